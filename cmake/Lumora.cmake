@@ -1,0 +1,59 @@
+# Helpers shared by every module: tests, fuzz targets, benchmarks and shipped data.
+
+set(LUMORA_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
+
+# lumora_test(<name> SOURCES ... [LIBS ...] [GUI])
+# A GoogleTest executable registered with CTest. GUI tests run under xvfb-run.
+function(lumora_test name)
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LUMORA_TEST_DIR})
+  target_compile_definitions(${name} PRIVATE
+    LUMORA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    LUMORA_BIN_DIR="${LUMORA_BIN_DIR}"
+    LUMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(T_GUI)
+    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "LUMORA_MACHINE_CONFIG=${CMAKE_BINARY_DIR}/test-machine")
+  endif()
+endfunction()
+
+# lumora_fuzz(<name> SOURCES ... [LIBS ...] CORPUS <dir>)
+# The target defines LLVMFuzzerTestOneInput. It is always built against the replay driver and
+# run over its corpus by CTest; with LUMORA_LIBFUZZER and clang it is also built for real fuzzing.
+function(lumora_fuzz name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name}_replay ${F_SOURCES})
+  target_link_libraries(${name}_replay PRIVATE ${F_LIBS} lumora_fuzz_replay)
+  set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LUMORA_TEST_DIR})
+  add_test(NAME ${name}_corpus COMMAND ${name}_replay ${F_CORPUS})
+  if(LUMORA_LIBFUZZER AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_executable(${name} ${F_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  endif()
+endfunction()
+
+# lumora_benchmark(<name> SOURCES ... [LIBS ...]): built, never run by CTest.
+function(lumora_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT LUMORA_BENCHMARKS)
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# lumora_library(<name> [SHARED|INTERFACE] SOURCES ... ) with the module's include/ folder public.
+function(lumora_library name)
+  cmake_parse_arguments(L "" "" "SOURCES" ${ARGN})
+  add_library(${name} SHARED ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)
+endfunction()
