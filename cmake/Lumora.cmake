@@ -57,3 +57,18 @@ function(lumora_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)
 endfunction()
+
+# lumora_glob_tests(<prefix> LIBS ...): every tests/<x>_test.cpp of the current folder becomes
+# its own test executable <prefix>_<x>_test, so one area's tests never block another's build.
+function(lumora_glob_tests prefix)
+  cmake_parse_arguments(G "GUI" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  foreach(t IN LISTS tests)
+    get_filename_component(stem ${t} NAME_WE)
+    if(G_GUI)
+      lumora_test(${prefix}_${stem} SOURCES ${t} LIBS ${G_LIBS} GUI)
+    else()
+      lumora_test(${prefix}_${stem} SOURCES ${t} LIBS ${G_LIBS})
+    endif()
+  endforeach()
+endfunction()
