@@ -1,0 +1,15 @@
+#pragma once
+// The foundation allocator. Classes that live behind counted handles allocate through it so
+// that objects created in one module are freed by the same allocator in another.
+#include <cstddef>
+
+class MMgt {
+ public:
+  // Never answers null: a failed allocation throws std::bad_alloc. A size of 0 gives a
+  // valid, unique block.
+  static void* Allocate(std::size_t size);
+  // Changes the size of a block from Allocate, keeping its contents; null allocates.
+  static void* Reallocate(void* block, std::size_t size);
+  // Null is accepted and ignored.
+  static void Free(void* block) noexcept;
+};
