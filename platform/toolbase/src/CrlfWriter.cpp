@@ -1,0 +1,70 @@
+#include "toolbase/CrlfWriter.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace toolbase {
+
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+  auto fail = [&](const std::string& what, int err) {
+    if (error) *error = what + " " + path.string() + ": " + std::strerror(err);
+    return false;
+  };
+  std::string tmp = path.string() + ".tmpXXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return fail("cannot create a temporary file for", errno);
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return fail("cannot write", err);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return fail("cannot flush", err);
+  }
+  // mkstemp creates the file private to its owner; give it the usual permissions.
+  ::fchmod(fd, 0644);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    return fail("cannot close", err);
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    return fail("cannot replace", err);
+  }
+  return true;
+}
+
+CrlfWriter& CrlfWriter::line(std::string_view text) {
+  buffer_.append(text);
+  buffer_ += "\r\n";
+  return *this;
+}
+
+CrlfWriter& CrlfWriter::text(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // LF follows
+    if (c == '\n') buffer_ += '\r';
+    buffer_ += c;
+  }
+  return *this;
+}
+
+}  // namespace toolbase

@@ -1,0 +1,112 @@
+// Text class, encodings, formatting and the CR LF writer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "toolbase/CrlfWriter.h"
+#include "toolbase/Encoding.h"
+#include "toolbase/Format.h"
+#include "toolbase/QZString.h"
+
+using QZUtil::String;
+
+TEST(QZString, ArgReplacesLowestMarkerEverywhere) {
+  struct Case {
+    String result;
+    const char* expected;
+  } cases[] = {
+      {String("%2 and %1, again %1").arg(7), "%2 and 7, again 7"},
+      {String("%1%2").arg("a").arg("b"), "ab"},
+      {String("%10 %9").arg(1), "%10 1"},
+      {String("no marker ").arg(3), "no marker 3"},
+      {String("[%1]").arg(-3.5, 8, 'f', 2, '0'), "[-0003.50]"},
+      {String("[%1]").arg(2.0, -6, 'f', 1, '*'), "[2.0***]"},
+      {String("[%1]").arg(1234.5, 0, 'e', 2), "[1.23e+03]"},
+      {String("[%1]").arg(0.1), "[0.1]"},
+      {String("[%1]").arg("ab", 4), "[  ab]"},
+      {String("%0 %1").arg(5), "%0 5"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.result.str(), c.expected);
+}
+
+TEST(QZString, DecodeKnowsUtf8AndGbkOnly) {
+  auto utf8 = String::decode("幕墙", String::kUtf8);
+  ASSERT_TRUE(utf8);
+  EXPECT_EQ(utf8->str(), "幕墙");
+  auto gbk = String::decode("\xC4\xBB\xC7\xBD", 2025);
+  ASSERT_TRUE(gbk);
+  EXPECT_EQ(gbk->str(), "幕墙");
+  EXPECT_FALSE(String::decode("\xC3\x28", String::kUtf8));  // broken sequence
+  EXPECT_FALSE(String::decode("abc", 4));                    // unknown encoding
+  EXPECT_FALSE(String::decode(nullptr, String::kUtf8));
+  EXPECT_EQ(String("a幕\xF0\x9F\x98\x80").getString(), u"a幕\U0001F600");
+  EXPECT_EQ(String("a\xFFz").getString(), u"a\uFFFDz");
+}
+
+TEST(Encoding, GbkRoundTripsChineseText) {
+  for (const char* text : {"幕墙计算书", "玻璃面板强度校核", "ASCII 123", "", "满足；不满足（ok）"}) {
+    auto gbk = toolbase::utf8ToGbk(text);
+    ASSERT_TRUE(gbk) << text;
+    auto back = toolbase::gbkToUtf8(*gbk);
+    ASSERT_TRUE(back) << text;
+    EXPECT_EQ(*back, text);
+  }
+  EXPECT_EQ(*toolbase::utf8ToGbk("计算"), "\xBC\xC6\xCB\xE3");
+}
+
+TEST(Encoding, InvalidInputIsReportedNotTruncated) {
+  EXPECT_FALSE(toolbase::utf8ToGbk("幕墙\xF0\x9F\x98\x80"));  // an emoji has no GBK form
+  EXPECT_FALSE(toolbase::utf8ToGbk("ab\xC0\xAF"));            // overlong UTF-8
+  EXPECT_FALSE(toolbase::gbkToUtf8("ab\xC4"));                // lead byte without trail byte
+  EXPECT_FALSE(toolbase::gbkToUtf8("\xFF\xFF"));
+}
+
+TEST(Encoding, Utf16RoundTripAndUnpairedSurrogate) {
+  const std::string text = "面板 \xF0\x9F\x98\x80 x";
+  EXPECT_EQ(toolbase::utf16ToUtf8(toolbase::utf8ToUtf16(text)), text);
+  EXPECT_EQ(toolbase::utf16ToUtf8(std::u16string(u"a") + char16_t(0xD800) + u"b"), "a\xEF\xBF\xBD" "b");
+}
+
+TEST(Format, ThreeDigitExponentsOnlyInFloatingConversions) {
+  struct Case {
+    std::string result;
+    const char* expected;
+  } cases[] = {
+      {toolbase::format(toolbase::kThreeDigitExponent, "%e", 1500.0), "1.500000e+003"},
+      {toolbase::format(toolbase::kThreeDigitExponent, "%.1e", 1500.0), "1.5e+003"},
+      {toolbase::format(toolbase::kThreeDigitExponent, "%G", 1.5e-7), "1.5E-007"},
+      {toolbase::format(toolbase::kThreeDigitExponent, "%g", 2.5), "2.5"},
+      {toolbase::format(toolbase::kThreeDigitExponent, "%12.3e|", 1500.0), "  1.500e+003|"},
+      {toolbase::format(toolbase::kThreeDigitExponent, "%-11.1e|", 1500.0), "1.5e+003   |"},
+      {toolbase::format(toolbase::kThreeDigitExponent, "e+03 %s %d %*.*e %%", "x", 5, 9, 1, 1e100),
+       "e+03 x 5  1.0e+100 %"},
+      {toolbase::format(toolbase::kThreeDigitExponent, "%ld %lld %5.2f %c", 7L, 8LL, 1.0, 'z'),
+       "7 8  1.00 z"},
+      {toolbase::format("%e", 1500.0), "1.500000e+03"},
+      {toolbase::formatDouble(1500.0, "%.1e", true), "1.5e+003"},
+      {toolbase::formatDouble(0.25), "0.25"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.result, c.expected);
+}
+
+TEST(CrlfWriter, WritesCrLfAndReplacesAtomically) {
+  const auto dir = std::filesystem::temp_directory_path() / ("crlf-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "model.txt";
+  toolbase::CrlfWriter w;
+  w.line("version 16").text("a\nb\r\nc");
+  EXPECT_EQ(w.contents(), "version 16\r\na\r\nb\r\nc");
+  std::string error;
+  ASSERT_TRUE(w.save(file, &error)) << error;
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream got;
+  got << in.rdbuf();
+  EXPECT_EQ(got.str(), w.contents());
+  // A folder that does not exist: reported, and nothing is left behind.
+  EXPECT_FALSE(w.save(dir / "missing" / "x.txt", &error));
+  EXPECT_NE(error.find("missing"), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  std::filesystem::remove_all(dir);
+}
