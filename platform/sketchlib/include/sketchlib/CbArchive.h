@@ -1,0 +1,171 @@
+#pragma once
+// CbArchive: the binary object archive over a memory file. Values are written and read in call
+// order, little-endian, without type marks; texts carry a length prefix; objects are written
+// with their class name once per stream and referenced by number when written again. The
+// byte format is described in docs/archive.md.
+//
+// Reading checks every length, count and number against the bytes left and against fixed
+// limits: a truncated or damaged stream throws CbArchiveException, never reads past the end and
+// never allocates more than the stream can describe.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <basekit/CXArray.h>
+#include <basekit/CXException.h>
+#include <basekit/TCollection.h>
+#include <sketchlib/CbObject.h>
+#include <sketchlib/QUNMemFile.h>
+#include <sketchlib/ValueArrays.h>
+#include <toolbase/QZString.h>
+
+class CbArchiveException : public CXException {
+ public:
+  using CXException::CXException;
+};
+
+class CbArchive {
+ public:
+  // Deepest nesting of objects read inside objects.
+  static constexpr int kMaxObjectDepth = 256;
+
+  // A storing archive writes at the file's position; a loading one reads from it.
+  CbArchive(QUNMemFile& file, bool storing);
+  CbArchive(QUNMemFile* file, bool storing);
+  CbArchive(const CbArchive&) = delete;
+  CbArchive& operator=(const CbArchive&) = delete;
+  ~CbArchive() = default;
+
+  bool IsStoring() const noexcept { return m_storing; }
+  bool IsLoading() const noexcept { return !m_storing; }
+  QUNMemFile* GetFile() const noexcept { return m_file; }
+
+  // Raw bytes. Read throws when fewer than size bytes are left.
+  void Write(const void* bytes, std::size_t size);
+  void Read(void* bytes, std::size_t size);
+  // Bytes left to read.
+  std::size_t Remaining() const noexcept;
+
+  CbArchive& operator<<(int value);
+  CbArchive& operator<<(unsigned value);
+  CbArchive& operator<<(long value);
+  CbArchive& operator<<(double value);
+  CbArchive& operator<<(bool value);
+  CbArchive& operator<<(char value);
+  CbArchive& operator<<(const std::string& text);
+  CbArchive& operator<<(const QZUtil::String& text);
+  CbArchive& operator<<(const char* text);
+  CbArchive& operator<<(const QUNMemFile& file);
+  CbArchive& operator<<(const CbObject* object);
+
+  CbArchive& operator>>(int& value);
+  CbArchive& operator>>(unsigned& value);
+  CbArchive& operator>>(long& value);
+  CbArchive& operator>>(double& value);
+  CbArchive& operator>>(bool& value);
+  CbArchive& operator>>(char& value);
+  CbArchive& operator>>(std::string& text);
+  CbArchive& operator>>(QZUtil::String& text);
+  CbArchive& operator>>(QUNMemFile& file);
+  CbArchive& operator>>(CbObject*& object);
+
+  // An object pointer of a derived class: storing writes it as a CbObject; loading throws when
+  // the stored object is of another class.
+  template <class T, class = std::enable_if_t<std::is_base_of_v<CbObject, T> && !std::is_same_v<T, CbObject>>>
+  CbArchive& operator<<(const T* object) {
+    return *this << static_cast<const CbObject*>(object);
+  }
+  template <class T, class = std::enable_if_t<std::is_base_of_v<CbObject, T> && !std::is_same_v<T, CbObject>>>
+  CbArchive& operator>>(T*& object) {
+    object = ReadObjectAs<T>();
+    return *this;
+  }
+
+  // Arrays: a count, then the elements.
+  template <class T, class R>
+  CbArchive& operator<<(const CXArray<T, R>& array) {
+    WriteCount(static_cast<std::size_t>(array.length()));
+    for (const T& element : array) *this << element;
+    return *this;
+  }
+  template <class T, class R>
+  CbArchive& operator>>(CXArray<T, R>& array) {
+    const int count = ReadCount(MinStoredSize(static_cast<T*>(nullptr)));
+    CXArray<T, R> loaded(count, array.growLength());
+    for (int i = 0; i < count; ++i) {
+      T element{};
+      *this >> element;
+      loaded.append(element);
+    }
+    array = std::move(loaded);
+    return *this;
+  }
+
+  // Maps: a count, then key and item of each entry in the map's order.
+  template <class K, class I, class H>
+  CbArchive& operator<<(const TCollection_DataMapOfBase<K, I, H>& map) {
+    WriteCount(static_cast<std::size_t>(map.Extent()));
+    for (TCollection_DataMapIterator<K, I, H> it(map); it.More(); it.Next()) *this << it.Key() << it.Value();
+    return *this;
+  }
+  template <class K, class I, class H>
+  CbArchive& operator>>(TCollection_DataMapOfBase<K, I, H>& map) {
+    const int count = ReadCount(MinStoredSize(static_cast<K*>(nullptr)) + MinStoredSize(static_cast<I*>(nullptr)));
+    TCollection_DataMapOfBase<K, I, H> loaded(map.NbBuckets());
+    for (int i = 0; i < count; ++i) {
+      K key{};
+      I item{};
+      *this >> key >> item;
+      if (!loaded.Bind(key, item)) Fail("a map holds the same key twice");
+    }
+    map = loaded;
+    return *this;
+  }
+
+  // Reads an object and checks its class.
+  template <class T>
+  T* ReadObjectAs() {
+    CbObject* object = nullptr;
+    const bool fresh = ReadObject(object);
+    if (!object) return nullptr;
+    if (T* typed = dynamic_cast<T*>(object)) return typed;
+    RejectObject(object, fresh);
+    return nullptr;
+  }
+
+  // Throws a CbArchiveException whose text tells the failure and the stream offset.
+  [[noreturn]] void Fail(const std::string& what) const;
+
+ private:
+  void WriteLength(std::size_t length);
+  std::size_t ReadLength(bool* utf16);
+  void WriteCount(std::size_t count);
+  // Reads a count of elements that take at least minElementSize bytes each.
+  int ReadCount(std::size_t minElementSize);
+  void RequireStoring() const;
+  void RequireLoading() const;
+  // Answers whether the object was created by this read (false for a null or a reference).
+  bool ReadObject(CbObject*& object);
+  [[noreturn]] void RejectObject(CbObject* object, bool fresh);
+
+  template <class T>
+  static constexpr std::size_t MinStoredSize(T*) {
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, char>) return 1;
+    else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, unsigned>) return 4;
+    else if constexpr (std::is_same_v<T, long> || std::is_same_v<T, double>) return 8;
+    else return 1;  // texts, arrays, maps, memory files, objects
+  }
+
+  QUNMemFile* m_file;
+  bool m_storing;
+  int m_depth = 0;
+  // Storing: class names and objects already written, with their numbers.
+  std::unordered_map<std::string, std::uint32_t> m_storedClasses;
+  std::unordered_map<const CbObject*, std::uint32_t> m_storedObjects;
+  // Loading: registrations and objects read so far (number i at position i - 1).
+  std::vector<const CbClassRegistration*> m_loadedClasses;
+  std::vector<CbObject*> m_loadedObjects;
+};

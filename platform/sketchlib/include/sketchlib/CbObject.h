@@ -1,0 +1,106 @@
+#pragma once
+// Persistent object base, runtime class records and class registrations.
+//
+// A runtime class record (CXRuntimeClass) names a class, links to its base's record and to
+// the next record of the process-wide list that starts at g_lpRuntimeClassListHead, and may
+// create an object of its class on a parent. A class registration (CbClassRegistration) binds
+// a class name to a function that creates an empty object; the archive uses it to re-create
+// stored objects by name. Records and registrations are static objects built at load time.
+#include <vector>
+
+class CbArchive;
+class CbObject;
+class CbClassRegistration;
+
+using CbCreateOnParentFunction = CbObject* (*)(CbObject* parent);
+using CbCreateFunction = CbObject* (*)();
+
+class CXRuntimeClass {
+ public:
+  // Links the record at the end of the process-wide list. objectSize and schema are kept for
+  // the callers that set them; the framework does not interpret them.
+  CXRuntimeClass(const char* className, int objectSize, int schema, const CXRuntimeClass* baseClass,
+                 CbCreateOnParentFunction createOnParent = nullptr);
+  CXRuntimeClass(const CXRuntimeClass&) = delete;
+  CXRuntimeClass& operator=(const CXRuntimeClass&) = delete;
+  // Unlinks the record from the list.
+  ~CXRuntimeClass();
+
+  // A new object of the class made on the parent, or null when the class cannot be created on
+  // a parent or refuses this one. With a name, the name is given to the new object
+  // (CbObject::SetCreationName).
+  CbObject* CreateObject(CbObject* parent) const;
+  CbObject* CreateObject(CbObject* parent, const char* name) const;
+  // True when this class is baseClass or derives from it.
+  bool IsDeriveFrom(const CXRuntimeClass* baseClass) const;
+
+  const char* GetClassName() const noexcept { return m_lpszClassName; }
+  operator const char*() const noexcept { return m_lpszClassName; }
+  const CXRuntimeClass* GetBaseClass() const noexcept { return m_pBaseClass; }
+  const CXRuntimeClass* GetNextClass() const noexcept { return m_pNextClass; }
+  bool CanCreateOnParent() const noexcept { return m_pfnCreateObject != nullptr; }
+
+  // The first record of the list with that class name, or null.
+  static const CXRuntimeClass* FromName(const char* className);
+
+  const char* m_lpszClassName;
+  int m_nObjectSize;
+  int m_wSchema;
+  const CXRuntimeClass* m_pBaseClass;
+  CbCreateOnParentFunction m_pfnCreateObject;
+  CXRuntimeClass* m_pNextClass = nullptr;
+};
+
+// Head of the list of every runtime class record of the process, in the order of construction.
+extern CXRuntimeClass* g_lpRuntimeClassListHead;
+
+class CbClassRegistration {
+ public:
+  // Registers the class name; a later registration of the same name replaces an earlier one
+  // for as long as it exists.
+  CbClassRegistration(const char* className, CbCreateFunction create);
+  CbClassRegistration(const CbClassRegistration&) = delete;
+  CbClassRegistration& operator=(const CbClassRegistration&) = delete;
+  ~CbClassRegistration();
+
+  const char* GetClassName() const noexcept { return m_className; }
+  // A new empty object of the class (null when the function gives none).
+  CbObject* CreateObject() const { return m_create ? m_create() : nullptr; }
+
+  // The registration of that class name, or null.
+  static const CbClassRegistration* Find(const char* className);
+
+ private:
+  const char* m_className;
+  CbCreateFunction m_create;
+};
+
+// Objects loaded from one stream, by 1-based object index (entry 0 stays empty); null while
+// storing.
+using CbObjectTable = std::vector<CbObject*>;
+
+class CbObject {
+ public:
+  CbObject() = default;
+  CbObject(const CbObject&) = default;
+  CbObject& operator=(const CbObject&) = default;
+  virtual ~CbObject();
+
+  // The record of CbObject itself, the root of every class chain.
+  static const CXRuntimeClass* Desc();
+  // The record of the object's own class.
+  virtual const CXRuntimeClass* IsA() const { return Desc(); }
+  // True when the object's class is cls or derives from it (identity of the records).
+  virtual bool IsKindOf(const CXRuntimeClass* cls) const;
+  // The registration by which the archive stores and re-creates the object; null for a class
+  // that cannot be stored.
+  virtual const CbClassRegistration* GetClassRegistration() const { return nullptr; }
+  // Writes the object's own values when the archive is storing, reads them when loading.
+  virtual void Serialize(CbArchive& archive);
+  // Writes or re-links the object's relations as object indices (table: loaded objects).
+  virtual void SerializeRelations(CbArchive& archive, CbObjectTable* table);
+  // Finishes the object's state after every object and relation of a stream is loaded.
+  virtual void PostProcessLoad() {}
+  // Gives an object created by its runtime class the item name it was created with.
+  virtual void SetCreationName(const char* name);
+};

@@ -1,0 +1,341 @@
+#include <sketchlib/CbArchive.h>
+
+#include <climits>
+#include <cstring>
+
+#include <toolbase/Encoding.h>
+
+namespace {
+
+// Object marks (see docs/archive.md).
+constexpr std::uint32_t kNullObject = 0;
+constexpr std::uint32_t kNewClass = 0xFFFFFFFFu;
+constexpr std::uint32_t kKnownClass = 0x80000000u;
+
+// Longest class name accepted from a stream.
+constexpr std::size_t kMaxClassName = 255;
+
+template <class U>
+void putLittleEndian(unsigned char* bytes, U value) {
+  for (std::size_t i = 0; i < sizeof(U); ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+template <class U>
+U getLittleEndian(const unsigned char* bytes) {
+  U value = 0;
+  for (std::size_t i = 0; i < sizeof(U); ++i) value |= static_cast<U>(bytes[i]) << (8 * i);
+  return value;
+}
+
+}  // namespace
+
+CbArchive::CbArchive(QUNMemFile& file, bool storing) : m_file(&file), m_storing(storing) {}
+
+CbArchive::CbArchive(QUNMemFile* file, bool storing) : m_file(file), m_storing(storing) {
+  if (!file) throw CbArchiveException("archive: no memory file given");
+}
+
+void CbArchive::Fail(const std::string& what) const {
+  throw CbArchiveException("archive: " + what + " (at byte " + std::to_string(m_file->GetPosition()) + ")");
+}
+
+void CbArchive::RequireStoring() const {
+  if (!m_storing) Fail("cannot write to a loading archive");
+}
+
+void CbArchive::RequireLoading() const {
+  if (m_storing) Fail("cannot read from a storing archive");
+}
+
+std::size_t CbArchive::Remaining() const noexcept {
+  const std::size_t length = m_file->GetLength();
+  const std::size_t position = m_file->GetPosition();
+  return position < length ? length - position : 0;
+}
+
+void CbArchive::Write(const void* bytes, std::size_t size) {
+  RequireStoring();
+  if (size == 0) return;
+  if (m_file->Write(bytes, size) != size) Fail("cannot write to the memory file");
+}
+
+void CbArchive::Read(void* bytes, std::size_t size) {
+  RequireLoading();
+  if (size == 0) return;
+  if (size > Remaining()) Fail("unexpected end of stream: " + std::to_string(size) + " bytes wanted, " +
+                               std::to_string(Remaining()) + " left");
+  m_file->Read(bytes, size);
+}
+
+namespace {
+
+template <class U>
+void writeUnsigned(CbArchive& archive, U value) {
+  unsigned char bytes[sizeof(U)];
+  putLittleEndian(bytes, value);
+  archive.Write(bytes, sizeof(U));
+}
+
+template <class U>
+U readUnsigned(CbArchive& archive) {
+  unsigned char bytes[sizeof(U)];
+  archive.Read(bytes, sizeof(U));
+  return getLittleEndian<U>(bytes);
+}
+
+}  // namespace
+
+CbArchive& CbArchive::operator<<(int value) {
+  writeUnsigned(*this, static_cast<std::uint32_t>(value));
+  return *this;
+}
+
+CbArchive& CbArchive::operator<<(unsigned value) {
+  writeUnsigned(*this, static_cast<std::uint32_t>(value));
+  return *this;
+}
+
+CbArchive& CbArchive::operator<<(long value) {
+  writeUnsigned(*this, static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+  return *this;
+}
+
+CbArchive& CbArchive::operator<<(double value) {
+  std::uint64_t bits = 0;
+  static_assert(sizeof(bits) == sizeof(value));
+  std::memcpy(&bits, &value, sizeof(bits));
+  writeUnsigned(*this, bits);
+  return *this;
+}
+
+CbArchive& CbArchive::operator<<(bool value) {
+  writeUnsigned(*this, static_cast<std::uint8_t>(value ? 1 : 0));
+  return *this;
+}
+
+CbArchive& CbArchive::operator<<(char value) {
+  writeUnsigned(*this, static_cast<std::uint8_t>(value));
+  return *this;
+}
+
+CbArchive& CbArchive::operator>>(int& value) {
+  value = static_cast<int>(readUnsigned<std::uint32_t>(*this));
+  return *this;
+}
+
+CbArchive& CbArchive::operator>>(unsigned& value) {
+  value = readUnsigned<std::uint32_t>(*this);
+  return *this;
+}
+
+CbArchive& CbArchive::operator>>(long& value) {
+  value = static_cast<long>(static_cast<std::int64_t>(readUnsigned<std::uint64_t>(*this)));
+  return *this;
+}
+
+CbArchive& CbArchive::operator>>(double& value) {
+  const std::uint64_t bits = readUnsigned<std::uint64_t>(*this);
+  std::memcpy(&value, &bits, sizeof(bits));
+  return *this;
+}
+
+CbArchive& CbArchive::operator>>(bool& value) {
+  value = readUnsigned<std::uint8_t>(*this) != 0;
+  return *this;
+}
+
+CbArchive& CbArchive::operator>>(char& value) {
+  value = static_cast<char>(readUnsigned<std::uint8_t>(*this));
+  return *this;
+}
+
+// Text lengths: one byte below 0xFF; else 0xFF and 16 bits below 0xFFFE; else 0xFF, 0xFFFF
+// and 32 bits. On reading, 0xFF 0xFFFE announces UTF-16 text whose length follows in the same
+// form, counted in 16-bit units.
+void CbArchive::WriteLength(std::size_t length) {
+  if (length < 0xFF) {
+    writeUnsigned(*this, static_cast<std::uint8_t>(length));
+  } else if (length < 0xFFFE) {
+    writeUnsigned(*this, static_cast<std::uint8_t>(0xFF));
+    writeUnsigned(*this, static_cast<std::uint16_t>(length));
+  } else if (length < 0xFFFFFFFFu) {
+    writeUnsigned(*this, static_cast<std::uint8_t>(0xFF));
+    writeUnsigned(*this, static_cast<std::uint16_t>(0xFFFF));
+    writeUnsigned(*this, static_cast<std::uint32_t>(length));
+  } else {
+    Fail("text too long to store");
+  }
+}
+
+std::size_t CbArchive::ReadLength(bool* utf16) {
+  *utf16 = false;
+  for (int marks = 0;; ++marks) {
+    const std::uint8_t small = readUnsigned<std::uint8_t>(*this);
+    if (small < 0xFF) return small;
+    const std::uint16_t medium = readUnsigned<std::uint16_t>(*this);
+    if (medium == 0xFFFE) {
+      if (marks > 0) Fail("damaged text length");
+      *utf16 = true;
+      continue;
+    }
+    if (medium < 0xFFFF) return medium;
+    const std::uint32_t large = readUnsigned<std::uint32_t>(*this);
+    if (large == 0xFFFFFFFFu) Fail("text length out of range");
+    return large;
+  }
+}
+
+CbArchive& CbArchive::operator<<(const std::string& text) {
+  WriteLength(text.size());
+  Write(text.data(), text.size());
+  return *this;
+}
+
+CbArchive& CbArchive::operator<<(const QZUtil::String& text) { return *this << text.str(); }
+
+CbArchive& CbArchive::operator<<(const char* text) { return *this << std::string(text ? text : ""); }
+
+CbArchive& CbArchive::operator>>(std::string& text) {
+  RequireLoading();
+  bool utf16 = false;
+  const std::size_t length = ReadLength(&utf16);
+  if (length > Remaining() || (utf16 && length > Remaining() / 2))
+    Fail("text length " + std::to_string(length) + " beyond the end of the stream");
+  if (!utf16) {
+    std::string loaded(length, '\0');
+    Read(loaded.data(), length);
+    text = std::move(loaded);
+    return *this;
+  }
+  std::u16string units(length, u'\0');
+  for (std::size_t i = 0; i < length; ++i) units[i] = static_cast<char16_t>(readUnsigned<std::uint16_t>(*this));
+  text = toolbase::utf16ToUtf8(units);
+  return *this;
+}
+
+CbArchive& CbArchive::operator>>(QZUtil::String& text) {
+  std::string loaded;
+  *this >> loaded;
+  text = QZUtil::String(std::move(loaded));
+  return *this;
+}
+
+void CbArchive::WriteCount(std::size_t count) {
+  if (count > static_cast<std::size_t>(INT_MAX)) Fail("count too large to store");
+  writeUnsigned(*this, static_cast<std::uint32_t>(count));
+}
+
+int CbArchive::ReadCount(std::size_t minElementSize) {
+  const std::uint32_t count = readUnsigned<std::uint32_t>(*this);
+  if (count > static_cast<std::uint32_t>(INT_MAX) || count > Remaining() / (minElementSize ? minElementSize : 1))
+    Fail("count " + std::to_string(count) + " beyond the end of the stream");
+  return static_cast<int>(count);
+}
+
+CbArchive& CbArchive::operator<<(const QUNMemFile& file) {
+  WriteCount(file.GetLength());
+  Write(file.GetBuffer(), file.GetLength());
+  return *this;
+}
+
+CbArchive& CbArchive::operator>>(QUNMemFile& file) {
+  const int length = ReadCount(1);
+  QUNMemFile loaded(static_cast<std::size_t>(length));
+  loaded.SetLength(static_cast<std::size_t>(length));
+  Read(loaded.GetBuffer(), static_cast<std::size_t>(length));
+  file = std::move(loaded);
+  return *this;
+}
+
+CbArchive& CbArchive::operator<<(const CbObject* object) {
+  RequireStoring();
+  if (!object) {
+    writeUnsigned(*this, kNullObject);
+    return *this;
+  }
+  if (auto found = m_storedObjects.find(object); found != m_storedObjects.end()) {
+    writeUnsigned(*this, found->second);
+    return *this;
+  }
+  const CbClassRegistration* registration = object->GetClassRegistration();
+  if (!registration) {
+    const CXRuntimeClass* cls = object->IsA();
+    Fail(std::string("an object of class ") + (cls ? cls->GetClassName() : "?") + " has no class registration");
+  }
+  if (m_storedObjects.size() >= 0x7FFFFFFFu - 1) Fail("too many objects in one stream");
+  const std::string name = registration->GetClassName();
+  if (auto known = m_storedClasses.find(name); known != m_storedClasses.end()) {
+    writeUnsigned(*this, kKnownClass | known->second);
+  } else {
+    if (name.empty() || name.size() > kMaxClassName) Fail("class name \"" + name + "\" cannot be stored");
+    writeUnsigned(*this, kNewClass);
+    *this << name;
+    m_storedClasses.emplace(name, static_cast<std::uint32_t>(m_storedClasses.size() + 1));
+  }
+  // Numbered before its values are written, so that the object may refer to itself.
+  m_storedObjects.emplace(object, static_cast<std::uint32_t>(m_storedObjects.size() + 1));
+  const_cast<CbObject*>(object)->Serialize(*this);
+  return *this;
+}
+
+CbArchive& CbArchive::operator>>(CbObject*& object) {
+  ReadObject(object);
+  return *this;
+}
+
+bool CbArchive::ReadObject(CbObject*& object) {
+  RequireLoading();
+  object = nullptr;
+  const std::uint32_t mark = readUnsigned<std::uint32_t>(*this);
+  if (mark == kNullObject) return false;
+
+  const CbClassRegistration* registration = nullptr;
+  if (mark == kNewClass) {
+    std::string name;
+    *this >> name;
+    if (name.empty() || name.size() > kMaxClassName) Fail("damaged class name");
+    registration = CbClassRegistration::Find(name.c_str());
+    if (!registration) Fail("unknown class \"" + name + "\"");
+    m_loadedClasses.push_back(registration);
+  } else if (mark & kKnownClass) {
+    const std::uint32_t number = mark & ~kKnownClass;
+    if (number == 0 || number > m_loadedClasses.size()) Fail("class number " + std::to_string(number) + " not defined");
+    registration = m_loadedClasses[number - 1];
+  } else {
+    if (mark > m_loadedObjects.size()) Fail("object number " + std::to_string(mark) + " not defined");
+    object = m_loadedObjects[mark - 1];
+    if (!object) Fail("object number " + std::to_string(mark) + " could not be read");
+    return false;
+  }
+
+  if (m_depth >= kMaxObjectDepth) Fail("objects nested too deeply");
+  CbObject* created = registration->CreateObject();
+  if (!created) Fail(std::string("class ") + registration->GetClassName() + " created no object");
+  m_loadedObjects.push_back(created);
+  const std::size_t number = m_loadedObjects.size();
+  ++m_depth;
+  try {
+    created->Serialize(*this);
+  } catch (...) {
+    // The object was never handed out: nothing else may keep it.
+    --m_depth;
+    m_loadedObjects[number - 1] = nullptr;
+    delete created;
+    throw;
+  }
+  --m_depth;
+  object = created;
+  return true;
+}
+
+void CbArchive::RejectObject(CbObject* object, bool fresh) {
+  const CXRuntimeClass* cls = object->IsA();
+  const CbClassRegistration* registration = object->GetClassRegistration();
+  const std::string name = registration ? registration->GetClassName() : (cls ? cls->GetClassName() : "?");
+  if (fresh) {
+    for (CbObject*& loaded : m_loadedObjects)
+      if (loaded == object) loaded = nullptr;
+    delete object;
+  }
+  Fail("an object of class " + name + " where another class was expected");
+}
