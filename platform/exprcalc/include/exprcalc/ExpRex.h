@@ -1,0 +1,43 @@
+#pragma once
+// The template expander. A template is text with embedded markers:
+//   ${expr}          the value of the expression
+//   ${expr#N}        a number with N decimals (0..15)
+//   ${let stmt; ...} statements run for their effect; nothing is written
+//   ${if cond} ... ${elif cond} ... ${else} ... ${end}   conditional text, nestable
+//   ${-- comment}    nothing
+//   $$               a literal '$'
+// Everything else passes through unchanged (RTF groups and control words, '^', CR LF).
+// Unescape prepares a stored template: '$' at the end of a line joins the next line, and
+// line ends become CR LF. Expand then replaces the markers, asking GetValue for each value.
+#include <string>
+#include <string_view>
+
+#include <toolbase/QZString.h>
+
+namespace QZUtil {
+
+class CXExpRex {
+ public:
+  CXExpRex();
+
+  // The value hooks, in this order. The int is the decimals of a '#N' format, -1 for none.
+  // By default each form falls back on the next simpler one: the int forms format what the
+  // plain forms give, the String form asks the std::string form, and that one has nothing to
+  // evaluate with and throws ExprError. A derived class overrides the form it has.
+  virtual void GetValue(std::string_view expression, int decimals, String& result);
+  virtual void GetValue(std::string_view expression, String& result);
+  virtual void GetValue(std::string_view expression, int decimals, std::string& result);
+  // Appends the value to result.
+  virtual void GetValue(std::string_view expression, std::string& result);
+  virtual ~CXExpRex();
+
+  // keepLineEnds: false turns LF and lone CR into CR LF, as result texts need.
+  void Unescape(std::string_view templateText, String& out, bool keepLineEnds);
+  // Throws ExprError naming the marker (its number and text) that failed.
+  void Expand(std::string_view unescaped, String& out);
+
+  // A value text with the given decimals; non-numeric texts are returned unchanged.
+  static std::string applyDecimals(std::string_view value, int decimals);
+};
+
+}  // namespace QZUtil

@@ -1,0 +1,111 @@
+#pragma once
+// The formula interpreter every check point owns. Statements assign values to names
+// ("POLE_Av=12.5", "PROJECTNAME='塔楼'", "BOLTLKJLN_Layout=[[50,50],[2,2],[100,100],0]") or are
+// expressions whose value is read back as text. The language is described in docs/interpreter.md.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <exprcalc/Value.h>
+#include <toolbase/QZString.h>
+
+namespace QZUtil {
+
+// The statement side of an interpreter: what publishers (map information, the data console's
+// definitions) need and nothing more.
+class interpreterIface {
+ public:
+  // Runs one or more statements separated by ';'. Throws ExprError on failure.
+  virtual void define(std::string_view statement) = 0;
+  virtual ~interpreterIface() = default;
+};
+
+class CXStringDefine;
+
+class CXInterpreter : public interpreterIface {
+ public:
+  using Args = std::span<const Value>;
+  using Function = std::function<Value(Args)>;
+  // A function of numbers only; the interpreter converts and checks the arguments, and it is
+  // what keeps numeric formulas off the heap.
+  using NumberFunction = double (*)(const double* args, std::size_t count);
+  static constexpr int kVariadic = -1;
+
+  CXInterpreter();
+  ~CXInterpreter() override;
+  CXInterpreter(const CXInterpreter&) = delete;
+  CXInterpreter& operator=(const CXInterpreter&) = delete;
+
+  void define(std::string_view statement) override;
+  // Runs the statements and writes the text of the last one's value into result (empty for
+  // a definition kept as a formula). Returns 0; failures throw ExprError.
+  int process(std::string_view statement, String& result);
+  // The text of the last value a statement produced; never null.
+  const char* result() const;
+
+  // On: assignments are evaluated at once. Off (while data are published): an assignment
+  // whose right side refers to names or functions is kept as a formula and evaluated each
+  // time the name is read, so publishing order does not matter and overrides stay live.
+  void setFlagEvaluateFunctions(bool on);
+  bool flagEvaluateFunctions() const;
+
+  // Makes this interpreter's dictionary the one that string defines created next join.
+  void SwitchDictMap();
+
+  // Function sets. Registering a name again replaces the function. A function may also give
+  // a numbers-only form, used whenever every argument is a number.
+  void addFunction(std::string_view name, int minArgs, int maxArgs, Function fn,
+                   NumberFunction numbersOnly = nullptr);
+  void addNumberFunction(std::string_view name, int minArgs, int maxArgs, NumberFunction fn);
+  bool hasFunction(std::string_view name) const;
+
+  // Direct access to the dictionary.
+  void setValue(std::string_view name, Value value);
+  // Throws ExprError for an unknown name.
+  Value value(std::string_view name);
+  bool isDefined(std::string_view name) const;
+  void undefine(std::string_view name);
+
+  // Evaluates one expression (no assignment) and returns its value.
+  Value evaluate(std::string_view expression);
+
+  // A name the language accepts: a letter (any non-ASCII character counts as one) or '_',
+  // then letters, digits and '_', and not a word of the language.
+  static bool isValidName(std::string_view name);
+
+  struct Impl;
+
+ private:
+  friend class CXStringDefine;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A text macro: the name reads as the value text, which is never parsed, so it can hold
+// anything (member models, long descriptions). Created with new after SwitchDictMap; the
+// current dictionary owns it and deletes it when the name is redefined or the interpreter
+// goes. Without a current dictionary it stays alone and its creator deletes it.
+class CXStringDefine {
+ public:
+  CXStringDefine(std::string_view value, std::string_view name);
+  virtual ~CXStringDefine();
+  CXStringDefine(const CXStringDefine&) = delete;
+  CXStringDefine& operator=(const CXStringDefine&) = delete;
+
+  const std::string& name() const { return name_; }
+  const std::shared_ptr<const std::string>& value() const { return value_; }
+  bool owned() const { return owner_ != nullptr; }
+
+ private:
+  friend struct CXInterpreter::Impl;
+  std::string name_;
+  std::shared_ptr<const std::string> value_;
+  CXInterpreter::Impl* owner_ = nullptr;
+};
+
+// Adds the base function set (mathematics, interpolation, lists, texts) and the constant pi.
+void InitBaseFunction(CXInterpreter* interpreter);
+
+}  // namespace QZUtil

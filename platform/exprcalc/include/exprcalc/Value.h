@@ -1,0 +1,66 @@
+#pragma once
+// Values of the calculation language: a number, a text, or a list whose items are any values
+// (a matrix is a list of lists). Texts and lists are shared and immutable, so copying a value
+// never copies its contents.
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace QZUtil {
+
+// Every failure of the interpreter and the template expander: syntax errors, unknown names,
+// wrong arguments, division by zero, a text where a number is needed. The message names the
+// statement or embedded expression that failed.
+class ExprError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Value {
+ public:
+  enum class Kind : std::uint8_t { Number, Text, List };
+
+  Value() = default;
+  Value(double number) : num_(number) {}  // NOLINT: numbers convert implicitly
+  static Value text(std::string text);
+  static Value text(std::shared_ptr<const std::string> text);
+  static Value list(std::vector<Value> items);
+
+  Kind kind() const { return kind_; }
+  bool isNumber() const { return kind_ == Kind::Number; }
+  bool isText() const { return kind_ == Kind::Text; }
+  bool isList() const { return kind_ == Kind::List; }
+
+  double number() const { return num_; }
+  // Valid only for the matching kind.
+  const std::string& text() const { return *text_; }
+  const std::vector<Value>& items() const { return *list_; }
+
+  // The number, or an ExprError saying that `what` needs a number.
+  double toNumber(std::string_view what) const;
+  // Numbers: non-zero; texts: non-empty; lists: non-empty.
+  bool truthy() const;
+  // The text a statement's result reads as: numbers by formatNumber, texts as they are,
+  // lists as literals ("[1,'air',6]") so that they can be published again.
+  std::string toText() const;
+  // Appends the value as a literal of the language (texts quoted and escaped).
+  void appendLiteral(std::string& out) const;
+
+  friend bool operator==(const Value& a, const Value& b);
+
+ private:
+  Kind kind_ = Kind::Number;
+  double num_ = 0.0;
+  std::shared_ptr<const std::string> text_;
+  std::shared_ptr<const std::vector<Value>> list_;
+};
+
+// Numbers as results read: whole numbers below 1e15 without decimals, others with ten
+// significant digits ("%.10g"); negative zero reads as 0.
+std::string formatNumber(double value);
+void appendNumber(std::string& out, double value);
+
+}  // namespace QZUtil

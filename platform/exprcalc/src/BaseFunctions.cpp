@@ -1,0 +1,222 @@
+// The base function set every check point's interpreter gets.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include <exprcalc/Interpreter.h>
+
+namespace QZUtil {
+
+namespace {
+
+using Args = CXInterpreter::Args;
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+double needNumber(const Value& v, const char* what) { return v.toNumber(what); }
+
+const std::vector<Value>& needList(const Value& v, const char* what) {
+  if (!v.isList()) throw ExprError(std::string(what) + " must be a list");
+  return v.items();
+}
+
+std::vector<double> numbers(const Value& v, const char* what) {
+  std::vector<double> out;
+  for (const Value& item : needList(v, what)) out.push_back(item.toNumber(what));
+  return out;
+}
+
+// Numbers of the arguments, lists flattened: min(1,2), min([1,2]) and min(L,0) all work.
+void collect(const Value& v, std::vector<double>& out) {
+  if (v.isList()) {
+    for (const Value& item : v.items()) collect(item, out);
+  } else {
+    out.push_back(v.toNumber("an item"));
+  }
+}
+
+std::vector<double> flatten(Args args) {
+  std::vector<double> out;
+  for (const Value& a : args) collect(a, out);
+  if (out.empty()) throw ExprError("no numbers given");
+  return out;
+}
+
+// Position of x between the ascending xs: the segment index and the fraction within it;
+// outside the range the end value holds (tables in the design codes are not extrapolated).
+std::pair<std::size_t, double> locate(const std::vector<double>& xs, double x, const char* what) {
+  if (xs.empty()) throw ExprError(std::string(what) + " is empty");
+  for (std::size_t k = 1; k < xs.size(); ++k)
+    if (!(xs[k] > xs[k - 1])) throw ExprError(std::string(what) + " must be strictly ascending");
+  if (xs.size() == 1 || x <= xs.front()) return {0, 0.0};
+  if (x >= xs.back()) return {xs.size() - 2, 1.0};
+  auto it = std::upper_bound(xs.begin(), xs.end(), x);
+  std::size_t k = static_cast<std::size_t>(it - xs.begin()) - 1;
+  return {k, (x - xs[k]) / (xs[k + 1] - xs[k])};
+}
+
+double at(const std::vector<double>& v, std::size_t k) { return v[std::min(k, v.size() - 1)]; }
+
+Value interp(Args a) {
+  std::vector<double> xs, ys;
+  if (a.size() == 2) {
+    for (const Value& row : needList(a[1], "the table")) {
+      const auto& pair = needList(row, "a table row");
+      if (pair.size() != 2) throw ExprError("table rows must be [x, y] pairs");
+      xs.push_back(pair[0].toNumber("a table row"));
+      ys.push_back(pair[1].toNumber("a table row"));
+    }
+  } else {
+    xs = numbers(a[1], "the x values");
+    ys = numbers(a[2], "the y values");
+  }
+  if (xs.size() != ys.size()) throw ExprError("x and y values differ in count");
+  auto [k, t] = locate(xs, needNumber(a[0], "x"), "the x values");
+  return at(ys, k) + t * (at(ys, k + 1) - at(ys, k));
+}
+
+Value interp2(Args a) {
+  std::vector<double> xs = numbers(a[2], "the x values");
+  std::vector<double> ys = numbers(a[3], "the y values");
+  const auto& rows = needList(a[4], "the table");
+  if (rows.size() != xs.size()) throw ExprError("the table needs one row per x value");
+  std::vector<std::vector<double>> t;
+  for (const Value& r : rows) {
+    t.push_back(numbers(r, "a table row"));
+    if (t.back().size() != ys.size()) throw ExprError("each table row needs one value per y value");
+  }
+  auto [i, u] = locate(xs, needNumber(a[0], "x"), "the x values");
+  auto [j, v] = locate(ys, needNumber(a[1], "y"), "the y values");
+  auto val = [&](std::size_t r, std::size_t c) { return at(t[std::min(r, t.size() - 1)], c); };
+  double low = val(i, j) + v * (val(i, j + 1) - val(i, j));
+  double high = val(i + 1, j) + v * (val(i + 1, j + 1) - val(i + 1, j));
+  return low + u * (high - low);
+}
+
+std::size_t utf8Length(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+Value fixed(Args a) {
+  double x = needNumber(a[0], "the value");
+  double d = a.size() > 1 ? needNumber(a[1], "the decimals") : 0;
+  if (d < 0 || d > 15 || d != std::floor(d)) throw ExprError("decimals must be a whole number 0 to 15");
+  char buf[400];
+  int n = std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(d), x);
+  std::string s(buf, static_cast<std::size_t>(std::max(0, std::min<int>(n, sizeof buf - 1))));
+  if (s.starts_with('-') && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return Value::text(std::move(s));
+}
+
+double roundTo(const double* a, std::size_t n) {
+  double scale = n > 1 ? std::pow(10.0, a[1]) : 1.0;
+  return std::round(a[0] * scale) / scale;
+}
+
+}  // namespace
+
+void InitBaseFunction(CXInterpreter* in) {
+  if (!in) return;
+  using F = CXInterpreter::NumberFunction;
+  struct One { const char* name; F fn; };
+  const One ones[] = {
+      {"sin", [](const double* a, std::size_t) { return std::sin(a[0]); }},
+      {"cos", [](const double* a, std::size_t) { return std::cos(a[0]); }},
+      {"tan", [](const double* a, std::size_t) { return std::tan(a[0]); }},
+      {"asin", [](const double* a, std::size_t) { return std::asin(a[0]); }},
+      {"acos", [](const double* a, std::size_t) { return std::acos(a[0]); }},
+      {"atan", [](const double* a, std::size_t) { return std::atan(a[0]); }},
+      {"sind", [](const double* a, std::size_t) { return std::sin(a[0] * kDeg); }},
+      {"cosd", [](const double* a, std::size_t) { return std::cos(a[0] * kDeg); }},
+      {"tand", [](const double* a, std::size_t) { return std::tan(a[0] * kDeg); }},
+      {"asind", [](const double* a, std::size_t) { return std::asin(a[0]) / kDeg; }},
+      {"acosd", [](const double* a, std::size_t) { return std::acos(a[0]) / kDeg; }},
+      {"atand", [](const double* a, std::size_t) { return std::atan(a[0]) / kDeg; }},
+      {"rad", [](const double* a, std::size_t) { return a[0] * kDeg; }},
+      {"deg", [](const double* a, std::size_t) { return a[0] / kDeg; }},
+      {"sqrt", [](const double* a, std::size_t) { return std::sqrt(a[0]); }},
+      {"cbrt", [](const double* a, std::size_t) { return std::cbrt(a[0]); }},
+      {"exp", [](const double* a, std::size_t) { return std::exp(a[0]); }},
+      {"ln", [](const double* a, std::size_t) { return a[0] > 0 ? std::log(a[0]) : NAN; }},
+      {"log10", [](const double* a, std::size_t) { return a[0] > 0 ? std::log10(a[0]) : NAN; }},
+      {"abs", [](const double* a, std::size_t) { return std::fabs(a[0]); }},
+      {"floor", [](const double* a, std::size_t) { return std::floor(a[0]); }},
+      {"ceil", [](const double* a, std::size_t) { return std::ceil(a[0]); }},
+      {"trunc", [](const double* a, std::size_t) { return std::trunc(a[0]); }},
+      {"sign", [](const double* a, std::size_t) { return a[0] > 0 ? 1.0 : a[0] < 0 ? -1.0 : 0.0; }},
+  };
+  for (const One& f : ones) in->addNumberFunction(f.name, 1, 1, f.fn);
+  struct Two { const char* name; F fn; };
+  const Two twos[] = {
+      {"atan2", [](const double* a, std::size_t) { return std::atan2(a[0], a[1]); }},
+      {"atan2d", [](const double* a, std::size_t) { return std::atan2(a[0], a[1]) / kDeg; }},
+      {"pow", [](const double* a, std::size_t) { return std::pow(a[0], a[1]); }},
+      {"hypot", [](const double* a, std::size_t) { return std::hypot(a[0], a[1]); }},
+      {"mod", [](const double* a, std::size_t) { return a[1] != 0 ? std::fmod(a[0], a[1]) : NAN; }},
+  };
+  for (const Two& f : twos) in->addNumberFunction(f.name, 2, 2, f.fn);
+  in->addNumberFunction("log", 1, 2, [](const double* a, std::size_t n) {
+    if (a[0] <= 0 || (n > 1 && (a[1] <= 0 || a[1] == 1))) return static_cast<double>(NAN);
+    return n > 1 ? std::log(a[0]) / std::log(a[1]) : std::log(a[0]);
+  });
+  in->addNumberFunction("round", 1, 2, roundTo);
+
+  auto minOf = [](Args a) { auto v = flatten(a); return Value(*std::min_element(v.begin(), v.end())); };
+  auto maxOf = [](Args a) { auto v = flatten(a); return Value(*std::max_element(v.begin(), v.end())); };
+  in->addFunction("min", 1, CXInterpreter::kVariadic, minOf, [](const double* a, std::size_t n) {
+    return *std::min_element(a, a + n);
+  });
+  in->addFunction("max", 1, CXInterpreter::kVariadic, maxOf, [](const double* a, std::size_t n) {
+    return *std::max_element(a, a + n);
+  });
+  in->addFunction("sum", 1, CXInterpreter::kVariadic, [](Args a) {
+    double s = 0;
+    for (double d : flatten(a)) s += d;
+    return Value(s);
+  });
+
+  in->addFunction("interp", 2, 3, interp);
+  in->addFunction("interp2", 5, 5, interp2);
+
+  in->addFunction("len", 1, 1, [](Args a) {
+    if (a[0].isList()) return Value(static_cast<double>(a[0].items().size()));
+    if (a[0].isText()) return Value(static_cast<double>(utf8Length(a[0].text())));
+    throw ExprError("needs a list or a text");
+  });
+  in->addFunction("rows", 1, 1, [](Args a) {
+    return Value(static_cast<double>(needList(a[0], "the matrix").size()));
+  });
+  in->addFunction("cols", 1, 1, [](Args a) {
+    const auto& rows = needList(a[0], "the matrix");
+    if (rows.empty()) return Value(0.0);
+    return Value(static_cast<double>(needList(rows[0], "a matrix row").size()));
+  });
+
+  in->addFunction("fmt", 1, 2, fixed);
+  in->addFunction("str", 1, 1, [](Args a) { return Value::text(a[0].toText()); });
+  in->addFunction("num", 1, 1, [](Args a) {
+    if (a[0].isNumber()) return a[0];
+    if (!a[0].isText()) throw ExprError("needs a text");
+    const std::string& t = a[0].text();
+    std::size_t b = t.find_first_not_of(" \t"), e = t.find_last_not_of(" \t");
+    double d = 0;
+    if (b == std::string::npos) throw ExprError("'' is not a number");
+    auto r = std::from_chars(t.data() + b, t.data() + e + 1, d);
+    if (r.ec != std::errc() || r.ptr != t.data() + e + 1) throw ExprError("'" + t + "' is not a number");
+    return Value(d);
+  });
+  in->addFunction("concat", 1, CXInterpreter::kVariadic, [](Args a) {
+    std::string s;
+    for (const Value& v : a) s += v.toText();
+    return Value::text(std::move(s));
+  });
+
+  in->setValue("pi", std::numbers::pi);
+  in->setValue("PI", std::numbers::pi);
+}
+
+}  // namespace QZUtil

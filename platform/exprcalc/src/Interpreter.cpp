@@ -1,0 +1,617 @@
+#include <exprcalc/Interpreter.h>
+
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+
+#include "Program.h"
+
+namespace QZUtil {
+
+namespace {
+
+using detail::Node;
+using detail::Op;
+using detail::Program;
+
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+template <class T>
+using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+
+// Parsed programs kept per interpreter; beyond this many the cache starts again, so one-off
+// statements cannot grow it without bound.
+constexpr std::size_t kCacheLimit = 4096;
+// Formulas that read formulas that read formulas...: a chain longer than this is refused.
+constexpr int kMaxFormulaDepth = 32;
+constexpr std::size_t kQuoteLimit = 160;
+
+thread_local CXInterpreter::Impl* g_currentDictionary = nullptr;
+
+std::string quoted(std::string_view text) {
+  std::string s = "\"";
+  if (text.size() > kQuoteLimit) {
+    s.append(text.substr(0, kQuoteLimit));
+    s += "...";
+  } else {
+    s.append(text);
+  }
+  return s + "\"";
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+struct CXInterpreter::Impl final : detail::Resolver {
+  enum class State : std::uint8_t { Undefined, Plain, Formula };
+  struct Slot {
+    std::string name;
+    State state = State::Undefined;
+    bool busy = false;
+    Value value;
+    std::shared_ptr<const Program> formula;
+    std::int32_t root = -1;
+    CXStringDefine* define = nullptr;
+  };
+  struct FunctionEntry {
+    std::string name;
+    int minArgs = 0, maxArgs = 0;
+    Function fn;
+    NumberFunction numberFn = nullptr;
+  };
+
+  std::vector<Slot> slots;
+  NameMap<std::int32_t> slotIndex;
+  std::vector<FunctionEntry> functions;
+  NameMap<std::int32_t> functionIndex;
+  NameMap<std::shared_ptr<const Program>> cache;
+  bool evaluateFunctions = true;
+  Value last;
+  bool lastIsEmpty = true;
+  mutable std::string lastText;
+  mutable bool lastTextValid = true;
+  int formulaDepth = 0;
+
+  ~Impl() {
+    if (g_currentDictionary == this) g_currentDictionary = nullptr;
+    for (Slot& s : slots) dropDefine(s);
+  }
+
+  // Resolver
+  std::int32_t slotFor(std::string_view name) override {
+    auto it = slotIndex.find(name);
+    if (it != slotIndex.end()) return it->second;
+    auto idx = static_cast<std::int32_t>(slots.size());
+    slots.emplace_back().name = std::string(name);
+    slotIndex.emplace(std::string(name), idx);
+    return idx;
+  }
+  std::int32_t functionFor(std::string_view name) const override {
+    auto it = functionIndex.find(name);
+    return it == functionIndex.end() ? -1 : it->second;
+  }
+
+  void dropDefine(Slot& s) {
+    if (s.define) {
+      s.define->owner_ = nullptr;
+      delete s.define;
+      s.define = nullptr;
+    }
+  }
+  void assign(std::int32_t idx, Value v) {
+    Slot& s = slots[static_cast<std::size_t>(idx)];
+    dropDefine(s);
+    s.formula.reset();
+    s.state = State::Plain;
+    s.value = std::move(v);
+  }
+  void assignFormula(std::int32_t idx, std::shared_ptr<const Program> p, std::int32_t root) {
+    Slot& s = slots[static_cast<std::size_t>(idx)];
+    dropDefine(s);
+    s.state = State::Formula;
+    s.value = Value();
+    s.formula = std::move(p);
+    s.root = root;
+  }
+  void setLast(Value v) {
+    last = std::move(v);
+    lastIsEmpty = false;
+    lastTextValid = false;
+  }
+  void clearLast() {
+    last = Value();
+    lastIsEmpty = true;
+    lastText.clear();
+    lastTextValid = true;
+  }
+  const std::string& lastResultText() const {
+    if (!lastTextValid) {
+      lastText = last.toText();
+      lastTextValid = true;
+    }
+    return lastText;
+  }
+
+  std::shared_ptr<const Program> program(std::string_view text) {
+    auto it = cache.find(text);
+    if (it != cache.end()) return it->second;
+    auto p = detail::parse(text, *this);
+    if (cache.size() >= kCacheLimit) cache.clear();
+    cache.emplace(std::string(text), p);
+    return p;
+  }
+
+  // NAME=number and NAME='text' are most of what is published; they skip the parser.
+  bool tryPlainAssignment(std::string_view s) {
+    std::size_t i = 0, n = s.size();
+    while (i < n && isBlank(s[i])) ++i;
+    std::size_t nameStart = i;
+    if (i >= n || !detail::isNameStart(static_cast<unsigned char>(s[i]))) return false;
+    while (i < n && detail::isNameChar(static_cast<unsigned char>(s[i]))) ++i;
+    std::string_view name = s.substr(nameStart, i - nameStart);
+    while (i < n && isBlank(s[i])) ++i;
+    if (i >= n || s[i] != '=' || (i + 1 < n && s[i + 1] == '=')) return false;
+    ++i;
+    while (i < n && isBlank(s[i])) ++i;
+    if (i >= n) return false;
+    Value v;
+    if (s[i] == '\'') {
+      std::string text;
+      std::size_t j = i + 1;
+      while (true) {
+        if (j >= n) return false;
+        if (s[j] == '\'') {
+          if (j + 1 < n && s[j + 1] == '\'') {
+            text += '\'';
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        text += s[j++];
+      }
+      i = j + 1;
+      v = Value::text(std::move(text));
+    } else {
+      double d = 0;
+      auto r = std::from_chars(s.data() + i, s.data() + n, d);
+      if (r.ec != std::errc()) return false;
+      i = static_cast<std::size_t>(r.ptr - s.data());
+      v = d;
+    }
+    while (i < n && isBlank(s[i])) ++i;
+    if (i != n || detail::isReservedWord(name)) return false;
+    std::int32_t idx = slotFor(name);
+    assign(idx, v);
+    setLast(std::move(v));
+    return true;
+  }
+
+  void run(std::string_view text) {
+    if (tryPlainAssignment(text)) return;
+    auto p = program(text);
+    clearLast();
+    for (const detail::Statement& st : p->statements) {
+      if (st.target < 0) {
+        setLast(evalRoot(*p, st.root));
+        continue;
+      }
+      if (evaluateFunctions || st.selfReference) {
+        Value v = evalRoot(*p, st.root);
+        assign(st.target, v);
+        setLast(std::move(v));
+      } else if (st.constant) {
+        // A constant that fails (a text times a number...) is kept and fails when read.
+        try {
+          Value v = evalRoot(*p, st.root);
+          assign(st.target, v);
+          setLast(std::move(v));
+        } catch (const ExprError&) {
+          assignFormula(st.target, p, st.root);
+          clearLast();
+        }
+      } else {
+        assignFormula(st.target, p, st.root);
+        clearLast();
+      }
+    }
+  }
+
+  void runGuarded(std::string_view text) {
+    formulaDepth = 0;
+    try {
+      run(text);
+    } catch (const ExprError& e) {
+      clearLast();
+      throw ExprError("error in " + quoted(text) + ": " + e.what());
+    } catch (const std::bad_alloc&) {
+      clearLast();
+      throw;
+    } catch (const std::exception& e) {
+      clearLast();
+      throw ExprError("error in " + quoted(text) + ": " + e.what());
+    }
+  }
+
+  // ---- evaluation ----
+
+  [[noreturn]] static void unknownName(const Slot& s) {
+    throw ExprError("unknown name '" + s.name + "'");
+  }
+
+  Value readSlot(std::int32_t idx) {
+    Slot& s = slots[static_cast<std::size_t>(idx)];
+    switch (s.state) {
+      case State::Plain: return s.value;
+      case State::Undefined: unknownName(s);
+      case State::Formula: break;
+    }
+    if (s.busy) throw ExprError("circular definition of '" + s.name + "'");
+    if (formulaDepth >= kMaxFormulaDepth)
+      throw ExprError("formulas nested too deeply at '" + s.name + "'");
+    auto p = s.formula;
+    std::int32_t root = s.root;
+    s.busy = true;
+    ++formulaDepth;
+    try {
+      Value v = evalRoot(*p, root);
+      --formulaDepth;
+      slots[static_cast<std::size_t>(idx)].busy = false;
+      return v;
+    } catch (const ExprError& e) {
+      --formulaDepth;
+      Slot& again = slots[static_cast<std::size_t>(idx)];
+      again.busy = false;
+      throw ExprError("in the formula of '" + again.name + "': " + e.what());
+    }
+  }
+
+  Value evalRoot(const Program& p, std::int32_t root) {
+    double d;
+    if (evalNumber(p, root, d)) return d;
+    return eval(p, root);
+  }
+
+  const FunctionEntry& function(const Program& p, const Node& n) {
+    std::int32_t& f = p.callFunctions[static_cast<std::size_t>(n.ref)];
+    if (f < 0) f = functionFor(p.callNames[static_cast<std::size_t>(n.ref)]);
+    if (f < 0) throw ExprError("unknown function '" + p.callNames[static_cast<std::size_t>(n.ref)] + "'");
+    const FunctionEntry& fe = functions[static_cast<std::size_t>(f)];
+    int count = static_cast<int>(n.count);
+    if (count < fe.minArgs || (fe.maxArgs >= 0 && count > fe.maxArgs)) {
+      std::string want = fe.minArgs == fe.maxArgs ? std::to_string(fe.minArgs)
+                         : fe.maxArgs < 0         ? "at least " + std::to_string(fe.minArgs)
+                                                  : std::to_string(fe.minArgs) + " to " + std::to_string(fe.maxArgs);
+      throw ExprError(fe.name + "() takes " + want + " argument" + (want == "1" ? "" : "s") +
+                      ", got " + std::to_string(count));
+    }
+    return fe;
+  }
+
+  static double checkedResult(const FunctionEntry& fe, double r, const double* args, std::size_t n) {
+    if (std::isnan(r)) {
+      for (std::size_t k = 0; k < n; ++k)
+        if (std::isnan(args[k])) return r;
+      throw ExprError(fe.name + "(): argument outside its domain");
+    }
+    return r;
+  }
+
+  static double arith(Op op, double x, double y) {
+    switch (op) {
+      case Op::Add: return x + y;
+      case Op::Sub: return x - y;
+      case Op::Mul: return x * y;
+      case Op::Div:
+        if (y == 0.0) throw ExprError("division by zero");
+        return x / y;
+      case Op::Mod:
+        if (y == 0.0) throw ExprError("division by zero in '%'");
+        return std::fmod(x, y);
+      case Op::Pow: {
+        double r = std::pow(x, y);
+        if (std::isnan(r) && !std::isnan(x) && !std::isnan(y))
+          throw ExprError("'^': a negative number to a fractional power");
+        if (x == 0.0 && y < 0.0) throw ExprError("division by zero in '^'");
+        return r;
+      }
+      case Op::Eq: return x == y;
+      case Op::Ne: return x != y;
+      case Op::Lt: return x < y;
+      case Op::Le: return x <= y;
+      case Op::Gt: return x > y;
+      case Op::Ge: return x >= y;
+      default: return 0.0;
+    }
+  }
+
+  static const char* opName(Op op) {
+    switch (op) {
+      case Op::Add: return "'+'";
+      case Op::Sub: return "'-'";
+      case Op::Mul: return "'*'";
+      case Op::Div: return "'/'";
+      case Op::Mod: return "'%'";
+      case Op::Pow: return "'^'";
+      case Op::Lt: return "'<'";
+      case Op::Le: return "'<='";
+      case Op::Gt: return "'>'";
+      case Op::Ge: return "'>='";
+      default: return "the operator";
+    }
+  }
+
+  // The path of numeric formulas: no Value, no allocation. Answers false when anything on the
+  // way is not a number; the caller then evaluates the node again in full.
+  bool evalNumber(const Program& p, std::int32_t i, double& out) {
+    const Node& n = p.nodes[static_cast<std::size_t>(i)];
+    switch (n.op) {
+      case Op::Num: out = n.num; return true;
+      case Op::Var: {
+        const Slot& s = slots[static_cast<std::size_t>(n.ref)];
+        if (s.state == State::Plain) {
+          if (!s.value.isNumber()) return false;
+          out = s.value.number();
+          return true;
+        }
+        if (s.state == State::Undefined) return false;
+        Value v = readSlot(n.ref);
+        if (!v.isNumber()) return false;
+        out = v.number();
+        return true;
+      }
+      case Op::Neg:
+        if (!evalNumber(p, n.a, out)) return false;
+        out = -out;
+        return true;
+      case Op::Not:
+        if (!evalNumber(p, n.a, out)) return false;
+        out = (out != 0.0 && !std::isnan(out)) ? 0.0 : 1.0;
+        return true;
+      case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::Pow:
+      case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: {
+        double x, y;
+        if (!evalNumber(p, n.a, x) || !evalNumber(p, n.b, y)) return false;
+        out = arith(n.op, x, y);
+        return true;
+      }
+      case Op::And: case Op::Or: {
+        double x;
+        if (!evalNumber(p, n.a, x)) return false;
+        bool t = x != 0.0 && !std::isnan(x);
+        if (n.op == Op::And ? !t : t) {
+          out = t ? 1.0 : 0.0;
+          return true;
+        }
+        if (!evalNumber(p, n.b, x)) return false;
+        out = (x != 0.0 && !std::isnan(x)) ? 1.0 : 0.0;
+        return true;
+      }
+      case Op::Cond: {
+        double x;
+        if (!evalNumber(p, n.a, x)) return false;
+        return evalNumber(p, (x != 0.0 && !std::isnan(x)) ? n.b : n.c, out);
+      }
+      case Op::Call: {
+        const FunctionEntry& fe = function(p, n);
+        if (!fe.numberFn || n.count > 16) return false;
+        double args[16];
+        for (std::uint32_t k = 0; k < n.count; ++k)
+          if (!evalNumber(p, p.args[n.first + k], args[k])) return false;
+        out = checkedResult(fe, fe.numberFn(args, n.count), args, n.count);
+        return true;
+      }
+      default: return false;
+    }
+  }
+
+  Value eval(const Program& p, std::int32_t i) {
+    const Node& n = p.nodes[static_cast<std::size_t>(i)];
+    switch (n.op) {
+      case Op::Num: return n.num;
+      case Op::Const: return p.consts[static_cast<std::size_t>(n.ref)];
+      case Op::Var: return readSlot(n.ref);
+      case Op::Neg: return -eval(p, n.a).toNumber("'-'");
+      case Op::Not: return eval(p, n.a).truthy() ? 0.0 : 1.0;
+      case Op::Add: {
+        Value x = eval(p, n.a), y = eval(p, n.b);
+        if (x.isNumber() && y.isNumber()) return x.number() + y.number();
+        if (x.isText() || y.isText()) {
+          std::string s = x.toText();
+          s += y.toText();
+          return Value::text(std::move(s));
+        }
+        throw ExprError("'+' needs numbers or texts, got a list");
+      }
+      case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::Pow: {
+        Value x = eval(p, n.a), y = eval(p, n.b);
+        const char* what = opName(n.op);
+        return arith(n.op, x.toNumber(what), y.toNumber(what));
+      }
+      case Op::Eq: return eval(p, n.a) == eval(p, n.b) ? 1.0 : 0.0;
+      case Op::Ne: return eval(p, n.a) == eval(p, n.b) ? 0.0 : 1.0;
+      case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: {
+        Value x = eval(p, n.a), y = eval(p, n.b);
+        if (x.isText() && y.isText()) {
+          int c = x.text().compare(y.text());
+          return arith(n.op, c, 0);
+        }
+        const char* what = opName(n.op);
+        return arith(n.op, x.toNumber(what), y.toNumber(what));
+      }
+      case Op::And:
+        if (!eval(p, n.a).truthy()) return 0.0;
+        return eval(p, n.b).truthy() ? 1.0 : 0.0;
+      case Op::Or:
+        if (eval(p, n.a).truthy()) return 1.0;
+        return eval(p, n.b).truthy() ? 1.0 : 0.0;
+      case Op::Cond: return eval(p, eval(p, n.a).truthy() ? n.b : n.c);
+      case Op::List: {
+        std::vector<Value> items;
+        items.reserve(n.count);
+        for (std::uint32_t k = 0; k < n.count; ++k) items.push_back(eval(p, p.args[n.first + k]));
+        return Value::list(std::move(items));
+      }
+      case Op::Index: {
+        Value v = eval(p, n.a);
+        v = index(v, eval(p, n.b));
+        if (n.c >= 0) v = index(v, eval(p, n.c));
+        return v;
+      }
+      case Op::Call: {
+        const FunctionEntry& fe = function(p, n);
+        std::vector<Value> args;
+        args.reserve(n.count);
+        for (std::uint32_t k = 0; k < n.count; ++k) args.push_back(eval(p, p.args[n.first + k]));
+        bool numbers = n.count <= 16;
+        for (const Value& a : args) numbers = numbers && a.isNumber();
+        if (fe.numberFn && (numbers || !fe.fn)) {
+          double nums[16];
+          if (n.count > 16) throw ExprError(fe.name + "(): too many arguments");
+          for (std::uint32_t k = 0; k < n.count; ++k)
+            nums[k] = args[k].toNumber("argument " + std::to_string(k + 1) + " of " + fe.name + "()");
+          return checkedResult(fe, fe.numberFn(nums, n.count), nums, n.count);
+        }
+        try {
+          return fe.fn(Args(args.data(), args.size()));
+        } catch (const ExprError& e) {
+          throw ExprError(fe.name + "(): " + e.what());
+        }
+      }
+    }
+    return 0.0;
+  }
+
+  static Value index(const Value& v, const Value& at) {
+    if (!v.isList()) throw ExprError("only lists can be indexed");
+    double d = at.toNumber("an index");
+    const auto& items = v.items();
+    if (d != std::floor(d) || d < 1 || d > static_cast<double>(items.size()))
+      throw ExprError("index " + formatNumber(d) + " outside 1.." + std::to_string(items.size()));
+    return items[static_cast<std::size_t>(d) - 1];
+  }
+
+  void addFunction(std::string_view name, int minArgs, int maxArgs, Function fn, NumberFunction nf) {
+    if (!isValidName(name)) throw ExprError("invalid function name '" + std::string(name) + "'");
+    FunctionEntry e{std::string(name), minArgs, maxArgs, std::move(fn), nf};
+    auto it = functionIndex.find(name);
+    if (it != functionIndex.end()) {
+      functions[static_cast<std::size_t>(it->second)] = std::move(e);
+      return;
+    }
+    functionIndex.emplace(std::string(name), static_cast<std::int32_t>(functions.size()));
+    functions.push_back(std::move(e));
+  }
+
+  void adopt(CXStringDefine* d) {
+    std::int32_t idx = slotFor(d->name_);
+    Slot& s = slots[static_cast<std::size_t>(idx)];
+    dropDefine(s);
+    s.formula.reset();
+    s.state = State::Plain;
+    s.value = Value::text(d->value_);
+    s.define = d;
+    d->owner_ = this;
+  }
+  void release(CXStringDefine* d) {
+    auto it = slotIndex.find(d->name_);
+    if (it == slotIndex.end()) return;
+    Slot& s = slots[static_cast<std::size_t>(it->second)];
+    if (s.define != d) return;
+    s.define = nullptr;
+    s.state = State::Undefined;
+    s.value = Value();
+  }
+};
+
+CXInterpreter::CXInterpreter() : impl_(std::make_unique<Impl>()) {}
+CXInterpreter::~CXInterpreter() = default;
+
+void CXInterpreter::define(std::string_view statement) { impl_->runGuarded(statement); }
+
+int CXInterpreter::process(std::string_view statement, String& result) {
+  impl_->runGuarded(statement);
+  result = String(impl_->lastResultText());
+  return 0;
+}
+
+const char* CXInterpreter::result() const { return impl_->lastResultText().c_str(); }
+
+void CXInterpreter::setFlagEvaluateFunctions(bool on) { impl_->evaluateFunctions = on; }
+bool CXInterpreter::flagEvaluateFunctions() const { return impl_->evaluateFunctions; }
+
+void CXInterpreter::SwitchDictMap() { g_currentDictionary = impl_.get(); }
+
+void CXInterpreter::addFunction(std::string_view name, int minArgs, int maxArgs, Function fn,
+                                NumberFunction numbersOnly) {
+  impl_->addFunction(name, minArgs, maxArgs, std::move(fn), numbersOnly);
+}
+
+void CXInterpreter::addNumberFunction(std::string_view name, int minArgs, int maxArgs, NumberFunction fn) {
+  impl_->addFunction(name, minArgs, maxArgs, nullptr, fn);
+}
+
+bool CXInterpreter::hasFunction(std::string_view name) const { return impl_->functionFor(name) >= 0; }
+
+void CXInterpreter::setValue(std::string_view name, Value value) {
+  if (!isValidName(name)) throw ExprError("invalid name '" + std::string(name) + "'");
+  impl_->assign(impl_->slotFor(name), std::move(value));
+}
+
+Value CXInterpreter::value(std::string_view name) {
+  auto it = impl_->slotIndex.find(name);
+  if (it == impl_->slotIndex.end()) throw ExprError("unknown name '" + std::string(name) + "'");
+  impl_->formulaDepth = 0;
+  return impl_->readSlot(it->second);
+}
+
+bool CXInterpreter::isDefined(std::string_view name) const {
+  auto it = impl_->slotIndex.find(name);
+  return it != impl_->slotIndex.end() &&
+         impl_->slots[static_cast<std::size_t>(it->second)].state != Impl::State::Undefined;
+}
+
+void CXInterpreter::undefine(std::string_view name) {
+  auto it = impl_->slotIndex.find(name);
+  if (it == impl_->slotIndex.end()) return;
+  auto& s = impl_->slots[static_cast<std::size_t>(it->second)];
+  impl_->dropDefine(s);
+  s.formula.reset();
+  s.state = Impl::State::Undefined;
+  s.value = Value();
+}
+
+Value CXInterpreter::evaluate(std::string_view expression) {
+  impl_->formulaDepth = 0;
+  try {
+    auto p = impl_->program(expression);
+    if (p->statements.size() != 1 || p->statements[0].target >= 0)
+      throw ExprError("one expression expected");
+    return impl_->evalRoot(*p, p->statements[0].root);
+  } catch (const ExprError& e) {
+    throw ExprError("error in " + quoted(expression) + ": " + e.what());
+  }
+}
+
+bool CXInterpreter::isValidName(std::string_view name) {
+  if (name.empty() || !detail::isNameStart(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name)
+    if (!detail::isNameChar(static_cast<unsigned char>(c))) return false;
+  return !detail::isReservedWord(name);
+}
+
+CXStringDefine::CXStringDefine(std::string_view value, std::string_view name)
+    : name_(name), value_(std::make_shared<const std::string>(value)) {
+  if (!CXInterpreter::isValidName(name_))
+    throw ExprError("invalid name for a string define: " + quoted(name_));
+  if (g_currentDictionary) g_currentDictionary->adopt(this);
+}
+
+CXStringDefine::~CXStringDefine() {
+  if (owner_) owner_->release(this);
+}
+
+}  // namespace QZUtil

@@ -1,0 +1,465 @@
+#include "Program.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace QZUtil::detail {
+
+bool isNameStart(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+}
+
+bool isNameChar(unsigned char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
+
+bool isReservedWord(std::string_view w) {
+  return w == "and" || w == "or" || w == "not" || w == "inf" || w == "nan";
+}
+
+namespace {
+
+enum class Tok : std::uint8_t {
+  End, Number, Text, Name,
+  Plus, Minus, Star, Slash, Percent, Caret, LParen, RParen, LBracket, RBracket, Comma,
+  Semicolon, Question, Colon, Assign, Eq, Ne, Lt, Le, Gt, Ge, And, Or, Not
+};
+
+struct Token {
+  Tok type = Tok::End;
+  std::size_t pos = 0;
+  std::string_view text;  // names; literal texts are unescaped into `value`
+  double number = 0.0;
+  std::string value;
+};
+
+[[noreturn]] void fail(std::size_t pos, const std::string& what) {
+  throw ExprError("syntax error at position " + std::to_string(pos + 1) + ": " + what);
+}
+
+std::vector<Token> tokenize(std::string_view s) {
+  std::vector<Token> out;
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (true) {
+    while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
+    Token t;
+    t.pos = i;
+    if (i >= n) {
+      out.push_back(std::move(t));
+      return out;
+    }
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if ((c >= '0' && c <= '9') || (c == '.' && i + 1 < n && s[i + 1] >= '0' && s[i + 1] <= '9')) {
+      double v = 0;
+      auto r = std::from_chars(s.data() + i, s.data() + n, v);
+      if (r.ec == std::errc::result_out_of_range) {
+        // Beyond the range of a double: the value is the limit the digits tend to.
+        std::size_t j = i;
+        while (j < n && (isNameChar(static_cast<unsigned char>(s[j])) || s[j] == '.' ||
+                         ((s[j] == '+' || s[j] == '-') && (s[j - 1] == 'e' || s[j - 1] == 'E'))))
+          ++j;
+        std::string_view lit = s.substr(i, j - i);
+        auto e = lit.find_first_of("eE");
+        v = (e != std::string_view::npos && lit.find('-', e) != std::string_view::npos)
+                ? 0.0
+                : std::numeric_limits<double>::infinity();
+        r.ptr = s.data() + j;
+        r.ec = std::errc();
+      }
+      if (r.ec != std::errc()) fail(i, "malformed number");
+      t.type = Tok::Number;
+      t.number = v;
+      i = static_cast<std::size_t>(r.ptr - s.data());
+      if (i < n && isNameChar(static_cast<unsigned char>(s[i]))) fail(i, "malformed number");
+      out.push_back(std::move(t));
+      continue;
+    }
+    if (isNameStart(c)) {
+      std::size_t j = i + 1;
+      while (j < n && isNameChar(static_cast<unsigned char>(s[j]))) ++j;
+      t.text = s.substr(i, j - i);
+      i = j;
+      if (t.text == "and") t.type = Tok::And;
+      else if (t.text == "or") t.type = Tok::Or;
+      else if (t.text == "not") t.type = Tok::Not;
+      else if (t.text == "inf" || t.text == "nan") {
+        t.type = Tok::Number;
+        t.number = t.text == "inf" ? std::numeric_limits<double>::infinity()
+                                   : std::numeric_limits<double>::quiet_NaN();
+      } else t.type = Tok::Name;
+      out.push_back(std::move(t));
+      continue;
+    }
+    if (c == '\'') {
+      std::size_t j = i + 1;
+      while (true) {
+        if (j >= n) fail(i, "text without closing quote");
+        if (s[j] == '\'') {
+          if (j + 1 < n && s[j + 1] == '\'') {
+            t.value += '\'';
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        t.value += s[j++];
+      }
+      t.type = Tok::Text;
+      i = j + 1;
+      out.push_back(std::move(t));
+      continue;
+    }
+    auto two = [&](char next) { return i + 1 < n && s[i + 1] == next; };
+    std::size_t len = 1;
+    switch (c) {
+      case '+': t.type = Tok::Plus; break;
+      case '-': t.type = Tok::Minus; break;
+      case '*': t.type = Tok::Star; break;
+      case '/': t.type = Tok::Slash; break;
+      case '%': t.type = Tok::Percent; break;
+      case '^': t.type = Tok::Caret; break;
+      case '(': t.type = Tok::LParen; break;
+      case ')': t.type = Tok::RParen; break;
+      case '[': t.type = Tok::LBracket; break;
+      case ']': t.type = Tok::RBracket; break;
+      case ',': t.type = Tok::Comma; break;
+      case ';': t.type = Tok::Semicolon; break;
+      case '?': t.type = Tok::Question; break;
+      case ':': t.type = Tok::Colon; break;
+      case '=':
+        if (two('=')) t.type = Tok::Eq, len = 2;
+        else t.type = Tok::Assign;
+        break;
+      case '!':
+        if (two('=')) t.type = Tok::Ne, len = 2;
+        else t.type = Tok::Not;
+        break;
+      case '<':
+        if (two('=')) t.type = Tok::Le, len = 2;
+        else if (two('>')) t.type = Tok::Ne, len = 2;
+        else t.type = Tok::Lt;
+        break;
+      case '>':
+        if (two('=')) t.type = Tok::Ge, len = 2;
+        else t.type = Tok::Gt;
+        break;
+      case '&':
+        if (!two('&')) fail(i, "'&' must be written '&&'");
+        t.type = Tok::And, len = 2;
+        break;
+      case '|':
+        if (!two('|')) fail(i, "'|' must be written '||'");
+        t.type = Tok::Or, len = 2;
+        break;
+      default: fail(i, "unexpected character");
+    }
+    i += len;
+    out.push_back(std::move(t));
+  }
+}
+
+class Parser {
+ public:
+  Parser(std::vector<Token> toks, Resolver& r) : toks_(std::move(toks)), res_(r) {
+    prog_ = std::make_shared<Program>();
+  }
+
+  std::shared_ptr<const Program> run() {
+    while (true) {
+      while (peek().type == Tok::Semicolon) ++pos_;
+      if (peek().type == Tok::End) break;
+      statement();
+      if (peek().type == Tok::Semicolon) continue;
+      if (peek().type != Tok::End) fail(peek().pos, "expected an operator or the end");
+    }
+    prog_->callFunctions.assign(prog_->callNames.size(), -1);
+    for (std::size_t k = 0; k < prog_->callNames.size(); ++k)
+      prog_->callFunctions[k] = res_.functionFor(prog_->callNames[k]);
+    return prog_;
+  }
+
+ private:
+  const Token& peek(std::size_t ahead = 0) const {
+    std::size_t k = pos_ + ahead;
+    return k < toks_.size() ? toks_[k] : toks_.back();
+  }
+  bool accept(Tok t) {
+    if (peek().type != t) return false;
+    ++pos_;
+    return true;
+  }
+  void expect(Tok t, const char* what) {
+    if (!accept(t)) fail(peek().pos, std::string("expected ") + what);
+  }
+
+  std::int32_t add(Node n) {
+    int d = 0;
+    for (std::int32_t ch : {n.a, n.b, n.c})
+      if (ch >= 0) d = std::max(d, depth_[static_cast<std::size_t>(ch)]);
+    for (std::uint32_t k = 0; k < n.count; ++k)
+      d = std::max(d, depth_[static_cast<std::size_t>(prog_->args[n.first + k])]);
+    if (d + 1 > kMaxDepth) fail(peek().pos, "expression nested too deeply");
+    prog_->nodes.push_back(n);
+    depth_.push_back(d + 1);
+    return static_cast<std::int32_t>(prog_->nodes.size() - 1);
+  }
+  std::int32_t binary(Op op, std::int32_t a, std::int32_t b) {
+    Node n;
+    n.op = op;
+    n.a = a;
+    n.b = b;
+    return add(n);
+  }
+  const Node& node(std::int32_t i) const { return prog_->nodes[static_cast<std::size_t>(i)]; }
+
+  void statement() {
+    Statement st;
+    if (peek().type == Tok::Name && peek(1).type == Tok::Assign) {
+      st.target = res_.slotFor(peek().text);
+      pos_ += 2;
+    }
+    st.root = expression();
+    st.constant = true;
+    scan(st.root, st);
+    prog_->statements.push_back(st);
+  }
+
+  // Marks whether a subtree reads names or calls functions, and whether it reads its target.
+  void scan(std::int32_t i, Statement& st) const {
+    const Node& n = node(i);
+    if (n.op == Op::Var) {
+      st.constant = false;
+      if (n.ref == st.target) st.selfReference = true;
+    }
+    if (n.op == Op::Call) st.constant = false;
+    for (std::int32_t ch : {n.a, n.b, n.c})
+      if (ch >= 0) scan(ch, st);
+    for (std::uint32_t k = 0; k < n.count; ++k) scan(prog_->args[n.first + k], st);
+  }
+
+  std::int32_t expression() {
+    if (++nesting_ > kMaxDepth) fail(peek().pos, "expression nested too deeply");
+    std::int32_t cond = logicOr();
+    if (accept(Tok::Question)) {
+      Node n;
+      n.op = Op::Cond;
+      n.a = cond;
+      n.b = expression();
+      expect(Tok::Colon, "':' of the conditional expression");
+      n.c = expression();
+      cond = add(n);
+    }
+    --nesting_;
+    return cond;
+  }
+  std::int32_t logicOr() {
+    std::int32_t l = logicAnd();
+    while (accept(Tok::Or)) l = binary(Op::Or, l, logicAnd());
+    return l;
+  }
+  std::int32_t logicAnd() {
+    std::int32_t l = logicNot();
+    while (accept(Tok::And)) l = binary(Op::And, l, logicNot());
+    return l;
+  }
+  std::int32_t logicNot() {
+    if (accept(Tok::Not)) {
+      if (++nesting_ > kMaxDepth) fail(peek().pos, "expression nested too deeply");
+      Node n;
+      n.op = Op::Not;
+      n.a = logicNot();
+      --nesting_;
+      return add(n);
+    }
+    return comparison();
+  }
+  std::int32_t comparison() {
+    std::int32_t l = sum();
+    while (true) {
+      Op op;
+      switch (peek().type) {
+        case Tok::Eq: op = Op::Eq; break;
+        case Tok::Ne: op = Op::Ne; break;
+        case Tok::Lt: op = Op::Lt; break;
+        case Tok::Le: op = Op::Le; break;
+        case Tok::Gt: op = Op::Gt; break;
+        case Tok::Ge: op = Op::Ge; break;
+        case Tok::Assign: fail(peek().pos, "'=' assigns only at the start of a statement; compare with '=='");
+        default: return l;
+      }
+      ++pos_;
+      l = binary(op, l, sum());
+    }
+  }
+  std::int32_t sum() {
+    std::int32_t l = product();
+    while (true) {
+      if (accept(Tok::Plus)) l = binary(Op::Add, l, product());
+      else if (accept(Tok::Minus)) l = binary(Op::Sub, l, product());
+      else return l;
+    }
+  }
+  std::int32_t product() {
+    std::int32_t l = unary();
+    while (true) {
+      if (accept(Tok::Star)) l = binary(Op::Mul, l, unary());
+      else if (accept(Tok::Slash)) l = binary(Op::Div, l, unary());
+      else if (accept(Tok::Percent)) l = binary(Op::Mod, l, unary());
+      else return l;
+    }
+  }
+  std::int32_t unary() {
+    if (peek().type == Tok::Minus || peek().type == Tok::Plus) {
+      bool neg = peek().type == Tok::Minus;
+      ++pos_;
+      if (++nesting_ > kMaxDepth) fail(peek().pos, "expression nested too deeply");
+      std::int32_t v = unary();
+      --nesting_;
+      if (!neg) return v;
+      if (node(v).op == Op::Num) {
+        prog_->nodes[static_cast<std::size_t>(v)].num = -node(v).num;
+        return v;
+      }
+      Node n;
+      n.op = Op::Neg;
+      n.a = v;
+      return add(n);
+    }
+    return power();
+  }
+  // '^' binds tighter than a leading minus (-2^2 is -4) and groups to the right.
+  std::int32_t power() {
+    std::int32_t base = postfix();
+    if (accept(Tok::Caret)) {
+      if (++nesting_ > kMaxDepth) fail(peek().pos, "expression nested too deeply");
+      std::int32_t e = unary();
+      --nesting_;
+      return binary(Op::Pow, base, e);
+    }
+    return base;
+  }
+  std::int32_t postfix() {
+    std::int32_t v = primary();
+    while (peek().type == Tok::LBracket) {
+      ++pos_;
+      Node n;
+      n.op = Op::Index;
+      n.a = v;
+      n.b = expression();
+      if (accept(Tok::Comma)) n.c = expression();
+      expect(Tok::RBracket, "']'");
+      v = add(n);
+    }
+    return v;
+  }
+  std::uint32_t argList(Tok close, const char* what, std::vector<std::int32_t>& items) {
+    if (!accept(close)) {
+      do items.push_back(expression());
+      while (accept(Tok::Comma));
+      expect(close, what);
+    }
+    return static_cast<std::uint32_t>(items.size());
+  }
+  std::int32_t primary() {
+    const Token& t = peek();
+    switch (t.type) {
+      case Tok::Number: {
+        ++pos_;
+        Node n;
+        n.op = Op::Num;
+        n.num = t.number;
+        return add(n);
+      }
+      case Tok::Text: {
+        ++pos_;
+        Node n;
+        n.op = Op::Const;
+        n.ref = static_cast<std::int32_t>(prog_->consts.size());
+        prog_->consts.push_back(Value::text(t.value));
+        return add(n);
+      }
+      case Tok::LParen: {
+        ++pos_;
+        std::int32_t v = expression();
+        expect(Tok::RParen, "')'");
+        return v;
+      }
+      case Tok::LBracket: {
+        ++pos_;
+        std::vector<std::int32_t> items;
+        argList(Tok::RBracket, "',' or ']' of the list", items);
+        return listNode(items);
+      }
+      case Tok::Name: {
+        std::string_view name = t.text;
+        ++pos_;
+        if (accept(Tok::LParen)) {
+          std::vector<std::int32_t> items;
+          argList(Tok::RParen, "',' or ')' of the call", items);
+          if (name == "if") {
+            // Lazy like the conditional expression: only the branch taken is evaluated.
+            if (items.size() != 3) fail(t.pos, "if() takes 3 arguments");
+            Node n;
+            n.op = Op::Cond;
+            n.a = items[0];
+            n.b = items[1];
+            n.c = items[2];
+            return add(n);
+          }
+          Node n;
+          n.op = Op::Call;
+          n.ref = static_cast<std::int32_t>(prog_->callNames.size());
+          prog_->callNames.emplace_back(name);
+          n.first = static_cast<std::uint32_t>(prog_->args.size());
+          n.count = static_cast<std::uint32_t>(items.size());
+          prog_->args.insert(prog_->args.end(), items.begin(), items.end());
+          return add(n);
+        }
+        Node n;
+        n.op = Op::Var;
+        n.ref = res_.slotFor(name);
+        return add(n);
+      }
+      case Tok::End: fail(t.pos, "expression ends too early");
+      default: fail(t.pos, "expected a number, a text, a name, '(' or '['");
+    }
+  }
+  // A list of literals is folded into one constant, so published matrices cost nothing to read.
+  std::int32_t listNode(const std::vector<std::int32_t>& items) {
+    bool literal = true;
+    for (std::int32_t i : items)
+      if (node(i).op != Op::Num && node(i).op != Op::Const) literal = false;
+    Node n;
+    if (literal) {
+      std::vector<Value> vals;
+      vals.reserve(items.size());
+      for (std::int32_t i : items)
+        vals.push_back(node(i).op == Op::Num ? Value(node(i).num)
+                                             : prog_->consts[static_cast<std::size_t>(node(i).ref)]);
+      n.op = Op::Const;
+      n.ref = static_cast<std::int32_t>(prog_->consts.size());
+      prog_->consts.push_back(Value::list(std::move(vals)));
+      return add(n);
+    }
+    n.op = Op::List;
+    n.first = static_cast<std::uint32_t>(prog_->args.size());
+    n.count = static_cast<std::uint32_t>(items.size());
+    prog_->args.insert(prog_->args.end(), items.begin(), items.end());
+    return add(n);
+  }
+
+  std::vector<Token> toks_;
+  std::size_t pos_ = 0;
+  int nesting_ = 0;
+  Resolver& res_;
+  std::shared_ptr<Program> prog_;
+  std::vector<int> depth_;
+};
+
+}  // namespace
+
+std::shared_ptr<const Program> parse(std::string_view text, Resolver& resolver) {
+  return Parser(tokenize(text), resolver).run();
+}
+
+}  // namespace QZUtil::detail

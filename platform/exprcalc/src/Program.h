@@ -1,0 +1,67 @@
+#pragma once
+// A parsed statement list: nodes in one flat array (children by index), so a cached program is
+// a few contiguous blocks and evaluation walks it without allocating.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <exprcalc/Value.h>
+
+namespace QZUtil::detail {
+
+enum class Op : std::uint8_t {
+  Num, Const, Var, Neg, Not,
+  Add, Sub, Mul, Div, Mod, Pow,
+  Eq, Ne, Lt, Le, Gt, Ge,
+  And, Or, Cond, Call, List, Index
+};
+
+struct Node {
+  Op op = Op::Num;
+  std::int32_t a = -1, b = -1, c = -1;
+  std::int32_t ref = -1;       // variable slot, constant index or call-name index
+  std::uint32_t first = 0;     // call arguments and list items: args[first .. first+count)
+  std::uint32_t count = 0;
+  double num = 0.0;
+};
+
+struct Statement {
+  std::int32_t target = -1;   // slot assigned, or -1 for an expression
+  std::int32_t root = -1;
+  bool constant = false;      // refers to no name and calls no function
+  bool selfReference = false; // the right side reads the name it assigns
+};
+
+struct Program {
+  std::vector<Node> nodes;
+  std::vector<std::int32_t> args;
+  std::vector<Value> consts;
+  std::vector<std::string> callNames;
+  mutable std::vector<std::int32_t> callFunctions;  // resolved lazily, -1 until found
+  std::vector<Statement> statements;
+};
+
+// What the parser needs from the interpreter: a dictionary slot per name and the function
+// registered under a name, if any.
+class Resolver {
+ public:
+  virtual std::int32_t slotFor(std::string_view name) = 0;
+  virtual std::int32_t functionFor(std::string_view name) const = 0;
+
+ protected:
+  ~Resolver() = default;
+};
+
+// Throws ExprError with the byte position of the fault.
+std::shared_ptr<const Program> parse(std::string_view text, Resolver& resolver);
+
+bool isNameStart(unsigned char c);
+bool isNameChar(unsigned char c);
+bool isReservedWord(std::string_view word);
+
+// Longest tree a program may hold, so evaluation stays within the stack.
+constexpr int kMaxDepth = 200;
+
+}  // namespace QZUtil::detail

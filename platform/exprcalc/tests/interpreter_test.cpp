@@ -1,0 +1,239 @@
+#include <exprcalc/Interpreter.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <variant>
+
+using QZUtil::CXInterpreter;
+using QZUtil::ExprError;
+using QZUtil::Value;
+
+namespace {
+
+struct Fixture : ::testing::Test {
+  Fixture() { QZUtil::InitBaseFunction(&in); }
+  std::string text(std::string_view expr) {
+    QZUtil::String r;
+    in.setFlagEvaluateFunctions(true);
+    in.process(expr, r);
+    return r.str();
+  }
+  std::string errorOf(std::string_view statement) {
+    in.setFlagEvaluateFunctions(true);
+    try {
+      in.define(statement);
+    } catch (const ExprError& e) {
+      return e.what();
+    }
+    return "(no error)";
+  }
+  CXInterpreter in;
+};
+
+using InterpreterTest = Fixture;
+
+// Every statement form the kernel publishes, run the way it runs them (evaluation off), and
+// what the name then reads as.
+TEST_F(InterpreterTest, PublishedStatementForms) {
+  struct Case { const char* statement; const char* name; const char* reads; };
+  const Case cases[] = {
+      {"POLE_Av=12.5", "POLE_Av", "12.5"},
+      {"BEAM_IMPORTANTCOEF=1e-05", "BEAM_IMPORTANTCOEF", "1e-05"},
+      {"GLOB_S0 = 1e+20", "GLOB_S0", "1e+20"},
+      {"WINDYEARS=-50", "WINDYEARS", "-50"},
+      {"LOAD_GIVEWK=inf", "LOAD_GIVEWK", "inf"},
+      {"X_NAN=-nan", "X_NAN", "-nan"},
+      {"PROJECTNAME = '东方大厦'", "PROJECTNAME", "东方大厦"},
+      {"CITYNAME=''", "CITYNAME", ""},
+      {"ω0 = 0.45", "ω0", "0.45"},
+      {"ψE=0.5", "ψE", "0.5"},
+      {"GLS_σwo=84", "GLS_σwo", "84"},
+      {"楼层_高度=3.6", "楼层_高度", "3.6"},
+      {"BOLTLKJLN_Layout=[[50,50],[2,2],[100,100],0]", "BOLTLKJLN_Layout", "[[50,50],[2,2],[100,100],0]"},
+      {"ARCH_LOADS=[[1.2,1.35,[1,-0.8,-1.2],[1.4,-1.12,-1.68]],[1,1.35,0,0]]", "ARCH_LOADS",
+       "[[1.2,1.35,[1,-0.8,-1.2],[1.4,-1.12,-1.68]],[1,1.35,0,0]]"},
+      {"KVALUE_GlassLayers=[[0,'浮法玻璃',6],[1,'空气',12,-1,10,1.28,1.7e-05,0.024,1008],[0,'浮法玻璃',6]]",
+       "KVALUE_GlassLayers",
+       "[[0,'浮法玻璃',6],[1,'空气',12,-1,10,1.28,1.7e-05,0.024,1008],[0,'浮法玻璃',6]]"},
+      {"MCV_FGINFO=[[1],[1]]", "MCV_FGINFO", "[[1],[1]]"},
+      {"LAYER=[1,'air',6]", "LAYER", "[1,'air',6]"},
+      {"GLASS_DESC='it''s 6+12A+6'", "GLASS_DESC", "it's 6+12A+6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    in.setFlagEvaluateFunctions(false);
+    in.define(c.statement);
+    EXPECT_EQ(text(c.name), c.reads);
+  }
+  // The empty statement the kernel runs for out-of-range choices does nothing.
+  EXPECT_NO_THROW(in.define(""));
+  EXPECT_NO_THROW(in.define("  ;; "));
+  EXPECT_EQ(text("BOLTLKJLN_Layout[3][1] + BOLTLKJLN_Layout[4]"), "100");
+  EXPECT_EQ(text("KVALUE_GlassLayers[2,2]"), "空气");
+}
+
+TEST_F(InterpreterTest, Expressions) {
+  in.define("a=3; b=4; s='ab'; m=[[1,2],[3,4]]; L=[1,'air',6]");
+  struct Case { const char* expr; const char* value; };
+  const Case cases[] = {
+      {"1+2*3", "7"},         {"(1+2)*3", "9"},       {"2^3^2", "512"},      {"-2^2", "-4"},
+      {"2^-1", "0.5"},        {"7 % 4", "3"},         {"10/4", "2.5"},       {"1/3", "0.3333333333"},
+      {"a<b", "1"},           {"a>=b", "0"},          {"a==3", "1"},         {"a!=3", "0"},
+      {"a<>3", "0"},          {"s=='ab'", "1"},       {"s<'b'", "1"},        {"L==[1,'air',6]", "1"},
+      {"a>1 and b>5", "0"},   {"a>1 or b>5", "1"},    {"not a", "0"},        {"!0 && 1 || 0", "1"},
+      {"a>b ? 'big' : 'small'", "small"},             {"if(a>2, a, 1/0)", "3"},
+      {"0 and 1/0", "0"},     {"1 or x_unknown", "1"},
+      {"s + 'c' + a", "abc3"}, {"m[2][1]", "3"},      {"m[2,2]", "4"},       {"len(L)", "3"},
+      {"[a, s, [b]]", "[3,'ab',[4]]"},                {"L[2]", "air"},
+      {"sind(30)", "0.5"},    {"cosd(60)", "0.5"},    {"round(sin(pi/2),6)", "1"},
+      {"atand(1)", "45"},     {"sqrt(16)+cbrt(27)", "7"}, {"pow(2,10)", "1024"},
+      {"ln(exp(2))", "2"},    {"log10(1000)", "3"},   {"log(8,2)", "3"},     {"abs(-2.5)", "2.5"},
+      {"floor(-1.5)", "-2"},  {"ceil(1.2)", "2"},     {"round(2.345,2)", "2.35"}, {"round(-2.5)", "-3"},
+      {"min(3,1,2)", "1"},    {"max([1,5],[7,2])", "7"}, {"sum(m)", "10"},
+      {"interp(15,[10,20],[1,3])", "2"},              {"interp(25,[10,20],[1,3])", "3"},
+      {"interp(12.5,[[10,1],[20,3]])", "1.5"},
+      {"interp2(15,5,[10,20],[0,10],[[0,10],[20,30]])", "15"},
+      {"rows(m)", "2"},       {"cols(m)", "2"},       {"len('中文ab')", "4"},
+      {"fmt(2/3,2)", "0.67"}, {"fmt(-0.001,2)", "0.00"}, {"concat('M=',fmt(1.5,1),'kN')", "M=1.5kN"},
+      {"str(12)+'mm'", "12mm"}, {"num(' 2.5')*2", "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expr);
+    EXPECT_EQ(text(c.expr), c.value);
+  }
+}
+
+TEST_F(InterpreterTest, ErrorsNameTheStatementAndLeaveTheInterpreterUsable) {
+  in.define("t='text'; v=[1,2]");
+  struct Case { const char* statement; const char* part; };
+  const Case cases[] = {
+      {"x = nosuch + 1", "unknown name 'nosuch'"},
+      {"y = 1/0", "division by zero"},
+      {"y = 5 % 0", "division by zero"},
+      {"y = 0^-1", "division by zero"},
+      {"y = t*2", "'*' needs a number, got a text"},
+      {"y = v + 1", "'+' needs numbers or texts"},
+      {"y = sqrt(-1)", "sqrt(): argument outside its domain"},
+      {"y = (-8)^(1/3)", "fractional power"},
+      {"y = sind(t)", "argument 1 of sind() needs a number"},
+      {"y = sind(1,2)", "sind() takes 1 argument, got 2"},
+      {"y = nofunc(1)", "unknown function 'nofunc'"},
+      {"y = v[3]", "index 3 outside 1..2"},
+      {"y = t[1]", "only lists can be indexed"},
+      {"y = interp(1,[2,1],[1,2])", "strictly ascending"},
+      {"y = (1+2", "expected ')'"},
+      {"y = 'open", "text without closing quote"},
+      {"y = 1 +", "expression ends too early"},
+      {"y = a = 1", "compare with '=='"},
+      {"y = 2x", "malformed number"},
+      {"y = 1 # 2", "unexpected character"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    std::string msg = errorOf(c.statement);
+    EXPECT_NE(msg.find(c.part), std::string::npos) << msg;
+    EXPECT_NE(msg.find(std::string("\"") + c.statement + "\""), std::string::npos) << msg;
+    EXPECT_STREQ(in.result(), "");
+  }
+  EXPECT_FALSE(in.isDefined("y"));
+  EXPECT_EQ(text("t"), "text");
+  // Deeply nested input is refused, not a stack overflow.
+  std::string deep(5000, '(');
+  EXPECT_NE(errorOf("z=" + deep + "1" + std::string(5000, ')')).find("nested too deeply"), std::string::npos);
+  std::string chain = "z=1";
+  for (int i = 0; i < 5000; ++i) chain += "+1";
+  EXPECT_NE(errorOf(chain).find("nested too deeply"), std::string::npos);
+}
+
+// With evaluation off (publishing) a right side that reads names is kept as a formula, so
+// values published later and overrides "V=F*1" flow into it; with it on, the value is fixed.
+TEST_F(InterpreterTest, FormulasKeptWhileEvaluationIsOff) {
+  in.setFlagEvaluateFunctions(false);
+  in.define("POLE_L=GLOB_H*1000*1");  // GLOB_H is published later
+  in.define("GLOB_H=3.6");
+  EXPECT_EQ(text("POLE_L"), "3600");
+  in.setFlagEvaluateFunctions(false);
+  in.define("GLOB_H=4");
+  EXPECT_EQ(text("POLE_L"), "4000");
+
+  in.setFlagEvaluateFunctions(true);
+  in.define("FIXED=GLOB_H*2");
+  in.define("GLOB_H=5");
+  EXPECT_EQ(text("FIXED"), "8");
+  EXPECT_EQ(text("POLE_L"), "5000");
+
+  // A formula that reads its own name takes the old value at once.
+  in.setFlagEvaluateFunctions(false);
+  in.define("GLOB_H=GLOB_H+1");
+  EXPECT_EQ(text("GLOB_H"), "6");
+
+  in.setFlagEvaluateFunctions(false);
+  in.define("A=B*1");
+  in.define("B=A*1");
+  EXPECT_NE(errorOf("C=A").find("circular definition"), std::string::npos);
+  in.setFlagEvaluateFunctions(false);
+  in.define("A=2");
+  EXPECT_EQ(text("B"), "2");
+  // A constant that cannot be evaluated fails when read, not while publishing.
+  in.setFlagEvaluateFunctions(false);
+  EXPECT_NO_THROW(in.define("T='x'*1"));
+  EXPECT_NE(errorOf("U=T+1").find("in the formula of 'T'"), std::string::npos);
+}
+
+struct CountingDefine : QZUtil::CXStringDefine {
+  CountingDefine(std::string_view v, std::string_view n, int& gone) : CXStringDefine(v, n), gone_(gone) {}
+  ~CountingDefine() override { ++gone_; }
+  int& gone_;
+};
+
+TEST_F(InterpreterTest, StringDefinesJoinTheSwitchedDictionary) {
+  CXInterpreter other;
+  int gone = 0;
+  in.SwitchDictMap();
+  // The value is never parsed: quotes and statement separators in it are plain text.
+  new CountingDefine("梁 1; X=1; 'y'", "POLE_INFO", gone);
+  other.SwitchDictMap();
+  new CountingDefine("other", "POLE_INFO", gone);
+  EXPECT_EQ(text("POLE_INFO"), "梁 1; X=1; 'y'");
+  EXPECT_FALSE(in.isDefined("X"));
+  EXPECT_EQ(other.value("POLE_INFO").text(), "other");
+  EXPECT_EQ(text("len(POLE_INFO)"), "13");
+
+  in.SwitchDictMap();
+  new CountingDefine("second", "POLE_INFO", gone);  // replaces and frees the first
+  EXPECT_EQ(gone, 1);
+  EXPECT_EQ(text("POLE_INFO"), "second");
+  in.define("POLE_INFO=2");  // an assignment frees it too
+  EXPECT_EQ(gone, 2);
+  EXPECT_THROW(QZUtil::CXStringDefine("v", "bad name"), ExprError);
+  {
+    CXInterpreter shortLived;
+    shortLived.SwitchDictMap();
+    new CountingDefine("x", "BEAM_INFO", gone);
+  }
+  EXPECT_EQ(gone, 3);
+  // The interpreter that went is no longer the current dictionary.
+  QZUtil::CXStringDefine alone("x", "BEAM_INFO");
+  EXPECT_FALSE(alone.owned());
+}
+
+TEST_F(InterpreterTest, ResultAndRegisteredFunctions) {
+  CXInterpreter fresh;
+  EXPECT_STREQ(fresh.result(), "");
+  in.addFunction("area", 2, 2, [](CXInterpreter::Args a) {
+    return Value(a[0].toNumber("b") * a[1].toNumber("h"));
+  });
+  QZUtil::String r;
+  in.process("W = area(2, 3)^2/6", r);
+  EXPECT_EQ(r, "6");
+  EXPECT_STREQ(in.result(), "6");
+  in.define("NAME='ab'");
+  EXPECT_STREQ(in.result(), "ab");
+  // Registered after a statement using it was parsed and cached: found at evaluation.
+  EXPECT_THROW(in.define("k=later(1)"), ExprError);
+  in.addNumberFunction("later", 1, 1, [](const double* a, std::size_t) { return a[0] + 1; });
+  in.define("k=later(1)");
+  EXPECT_EQ(text("k"), "2");
+}
+
+}  // namespace
