@@ -194,51 +194,25 @@ class TCollection_DataMapIterator {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Set of keys.
+// Set of keys: a data map whose items carry nothing.
 template <class K, class Hasher = TCollection_MapHasher<K>>
 class TCollection_Map : public TCollection_BasicMap {
+  using Keys = TCollection_DataMapOfBase<K, char, Hasher>;
+
  public:
   explicit TCollection_Map(int nbBuckets = 1) : TCollection_BasicMap(nbBuckets) {}
-  TCollection_Map(const TCollection_Map& other) : TCollection_BasicMap(other) {
-    for (const K& key : other.m_keys) Add(key);
-  }
-  TCollection_Map& operator=(const TCollection_Map& other) {
-    if (this != &other) {
-      Clear();
-      for (const K& key : other.m_keys) Add(key);
-    }
-    return *this;
-  }
 
-  int Extent() const noexcept { return static_cast<int>(m_keys.size()); }
-  bool IsEmpty() const noexcept { return m_keys.empty(); }
-  void Clear() {
-    m_index.clear();
-    m_keys.clear();
-  }
+  int Extent() const noexcept { return m_keys.Extent(); }
+  bool IsEmpty() const noexcept { return m_keys.IsEmpty(); }
+  void Clear() { m_keys.Clear(); }
   // Answers false when the key was already present.
-  bool Add(const K& key) {
-    if (m_index.count(&key)) return false;
-    m_keys.push_back(key);
-    auto node = std::prev(m_keys.end());
-    m_index.emplace(&*node, node);
-    return true;
-  }
-  bool Contains(const K& key) const { return m_index.count(&key) != 0; }
-  bool Remove(const K& key) {
-    auto found = m_index.find(&key);
-    if (found == m_index.end()) return false;
-    auto node = found->second;
-    m_index.erase(found);
-    m_keys.erase(node);
-    return true;
-  }
-  typename std::list<K>::const_iterator begin() const { return m_keys.begin(); }
-  typename std::list<K>::const_iterator end() const { return m_keys.end(); }
+  bool Add(const K& key) { return !m_keys.IsBound(key) && m_keys.Bind(key, 0); }
+  bool Contains(const K& key) const { return m_keys.IsBound(key); }
+  bool Remove(const K& key) { return m_keys.UnBind(key); }
+  const Keys& keys() const noexcept { return m_keys; }
 
  private:
-  std::list<K> m_keys;
-  basekit_detail::KeyIndex<K, Hasher, typename std::list<K>::iterator> m_index;
+  Keys m_keys;
 };
 
 template <class K, class Hasher = TCollection_MapHasher<K>>
@@ -246,24 +220,16 @@ class TCollection_MapIterator {
  public:
   TCollection_MapIterator() = default;
   explicit TCollection_MapIterator(const TCollection_Map<K, Hasher>& map) { Initialize(map); }
-  void Initialize(const TCollection_Map<K, Hasher>& map) {
-    m_current = map.begin();
-    m_end = map.end();
-    m_valid = true;
-  }
-  bool More() const noexcept { return m_valid && m_current != m_end; }
-  void Next() {
-    if (More()) ++m_current;
-  }
+  void Initialize(const TCollection_Map<K, Hasher>& map) { m_keys.Initialize(map.keys()); }
+  bool More() const noexcept { return m_keys.More(); }
+  void Next() { m_keys.Next(); }
   const K& Key() const {
     if (!More()) throw CXNoSuchObject("TCollection_MapIterator::Key");
-    return *m_current;
+    return m_keys.Key();
   }
 
  private:
-  typename std::list<K>::const_iterator m_current{};
-  typename std::list<K>::const_iterator m_end{};
-  bool m_valid = false;
+  TCollection_DataMapIterator<K, char, Hasher> m_keys;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -382,57 +348,6 @@ class TCollection_DoubleMapIterator {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Keys numbered from 1 in insertion order, each key once.
-template <class K, class Hasher = TCollection_MapHasher<K>>
-class TCollection_IndexedMap : public TCollection_BasicMap {
- public:
-  explicit TCollection_IndexedMap(int nbBuckets = 1) : TCollection_BasicMap(nbBuckets) {}
-  TCollection_IndexedMap(const TCollection_IndexedMap& other) : TCollection_BasicMap(other) {
-    for (const K& key : other.m_keys) Add(key);
-  }
-  TCollection_IndexedMap& operator=(const TCollection_IndexedMap& other) {
-    if (this != &other) {
-      Clear();
-      for (const K& key : other.m_keys) Add(key);
-    }
-    return *this;
-  }
-
-  int Extent() const noexcept { return static_cast<int>(m_keys.size()); }
-  bool IsEmpty() const noexcept { return m_keys.empty(); }
-  void Clear() {
-    m_index.clear();
-    m_keys.clear();
-  }
-  // Answers the key's index; a key already present keeps its index.
-  int Add(const K& key) {
-    if (auto found = m_index.find(&key); found != m_index.end()) return found->second;
-    m_keys.push_back(key);
-    m_index.emplace(&m_keys.back(), Extent());
-    return Extent();
-  }
-  bool Contains(const K& key) const { return m_index.count(&key) != 0; }
-  // 0 when the key is absent.
-  int FindIndex(const K& key) const {
-    auto found = m_index.find(&key);
-    return found == m_index.end() ? 0 : found->second;
-  }
-  const K& FindKey(int index) const {
-    if (index < 1 || index > Extent()) throw CXOutOfRange("TCollection_IndexedMap::FindKey");
-    return m_keys[index - 1];
-  }
-  const K& operator()(int index) const { return FindKey(index); }
-  void RemoveLast() {
-    if (m_keys.empty()) throw CXOutOfRange("TCollection_IndexedMap::RemoveLast");
-    m_index.erase(&m_keys.back());
-    m_keys.pop_back();
-  }
-
- private:
-  std::deque<K> m_keys;  // a deque keeps its elements in place when it grows at the end
-  basekit_detail::KeyIndex<K, Hasher, int> m_index;
-};
-
 // Keys with items, numbered from 1 in insertion order.
 template <class K, class I, class Hasher = TCollection_MapHasher<K>>
 class TCollection_IndexedDataMap : public TCollection_BasicMap {
@@ -496,6 +411,35 @@ class TCollection_IndexedDataMap : public TCollection_BasicMap {
 
   std::deque<std::pair<const K, I>> m_entries;
   basekit_detail::KeyIndex<K, Hasher, int> m_index;
+};
+
+// Keys numbered from 1 in insertion order, each key once: an indexed data map whose items
+// carry nothing.
+template <class K, class Hasher = TCollection_MapHasher<K>>
+class TCollection_IndexedMap : public TCollection_BasicMap {
+ public:
+  explicit TCollection_IndexedMap(int nbBuckets = 1) : TCollection_BasicMap(nbBuckets) {}
+
+  int Extent() const noexcept { return m_keys.Extent(); }
+  bool IsEmpty() const noexcept { return m_keys.IsEmpty(); }
+  void Clear() { m_keys.Clear(); }
+  // Answers the key's index; a key already present keeps its index.
+  int Add(const K& key) { return m_keys.Add(key, 0); }
+  bool Contains(const K& key) const { return m_keys.Contains(key); }
+  // 0 when the key is absent.
+  int FindIndex(const K& key) const { return m_keys.FindIndex(key); }
+  const K& FindKey(int index) const {
+    if (index < 1 || index > Extent()) throw CXOutOfRange("TCollection_IndexedMap::FindKey");
+    return m_keys.FindKey(index);
+  }
+  const K& operator()(int index) const { return FindKey(index); }
+  void RemoveLast() {
+    if (IsEmpty()) throw CXOutOfRange("TCollection_IndexedMap::RemoveLast");
+    m_keys.RemoveLast();
+  }
+
+ private:
+  TCollection_IndexedDataMap<K, char, Hasher> m_keys;
 };
 
 // ---------------------------------------------------------------------------------------------
