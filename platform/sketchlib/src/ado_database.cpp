@@ -1,0 +1,347 @@
+// Connections, values and prepared statements of the database layer.
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "sketchlib/ADO.h"
+
+CXPointer<CADOEXDatabase> g_pDataBase;
+CXPointer<CADOEXDatabase> g_pDwgDataBase;
+CXPointer<CADOEXDatabase> g_pCurrentDwgDatabase;
+CXPointer<CADOEXDatabase> g_pGlassLibDataBase;
+CXPointer<CADOEXDatabase> g_pNetDwgDataBase;
+
+namespace {
+
+bool iequalsAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string trim(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+// The file path in a connection text: the "Data Source" entry, or the whole text when it has
+// no entries at all.
+std::string dataSourceOf(std::string_view connection) {
+  if (connection.find('=') == std::string_view::npos) return trim(connection);
+  std::size_t start = 0;
+  while (start <= connection.size()) {
+    std::size_t end = connection.find(';', start);
+    if (end == std::string_view::npos) end = connection.size();
+    const std::string_view entry = connection.substr(start, end - start);
+    const std::size_t eq = entry.find('=');
+    if (eq != std::string_view::npos && iequalsAscii(trim(entry.substr(0, eq)), "Data Source")) {
+      std::string value = trim(entry.substr(eq + 1));
+      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+      return value;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+// SQLite's numeric reading of a text: its leading number, or 0.
+double leadingReal(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+
+void bindValue(sqlite3_stmt* stmt, int index, const CADOValue& v) {
+  switch (v.GetType()) {
+    case CADOValue::Null: sqlite3_bind_null(stmt, index); break;
+    case CADOValue::Integer: sqlite3_bind_int64(stmt, index, v.AsInteger()); break;
+    case CADOValue::Real: sqlite3_bind_double(stmt, index, v.AsReal()); break;
+    case CADOValue::Text:
+      sqlite3_bind_text(stmt, index, v.Bytes().data(), static_cast<int>(v.Bytes().size()), SQLITE_TRANSIENT);
+      break;
+    case CADOValue::Binary:
+      sqlite3_bind_blob(stmt, index, v.Bytes().data(), static_cast<int>(v.Bytes().size()), SQLITE_TRANSIENT);
+      break;
+  }
+}
+
+}  // namespace
+
+// ---- CADOValue ----
+
+CADOValue CADOValue::Blob(const void* data, std::size_t size) {
+  CADOValue v;
+  v.m_type = Binary;
+  if (size) v.m_bytes.assign(static_cast<const char*>(data), size);
+  return v;
+}
+
+long long CADOValue::AsInteger() const {
+  switch (m_type) {
+    case Integer: return m_int;
+    case Real:
+      if (!(std::fabs(m_real) < 9.2e18)) return 0;
+      return static_cast<long long>(m_real);
+    case Text: case Binary: {
+      const double d = leadingReal(m_bytes);
+      const long long i = std::strtoll(m_bytes.c_str(), nullptr, 10);
+      return (std::fabs(d) < 9.2e18 && static_cast<double>(i) != d) ? static_cast<long long>(d) : i;
+    }
+    default: return 0;
+  }
+}
+
+double CADOValue::AsReal() const {
+  switch (m_type) {
+    case Integer: return static_cast<double>(m_int);
+    case Real: return m_real;
+    case Text: case Binary: return leadingReal(m_bytes);
+    default: return 0.0;
+  }
+}
+
+std::string CADOValue::AsText() const {
+  switch (m_type) {
+    case Integer: return std::to_string(m_int);
+    case Real: {
+      char buffer[40];
+      std::snprintf(buffer, sizeof buffer, "%.15g", m_real);
+      return buffer;
+    }
+    case Text: case Binary: return m_bytes;
+    default: return {};
+  }
+}
+
+bool operator==(const CADOValue& a, const CADOValue& b) {
+  if (a.m_type != b.m_type) return false;
+  switch (a.m_type) {
+    case CADOValue::Null: return true;
+    case CADOValue::Integer: return a.m_int == b.m_int;
+    case CADOValue::Real: return a.m_real == b.m_real;
+    default: return a.m_bytes == b.m_bytes;
+  }
+}
+
+// ---- CADOStatement ----
+
+CADOStatement::CADOStatement(CADOEXDatabase& db, std::string_view sql) : m_db(db) {
+  if (!db.IsOpen()) throw CADOException("the database is not open");
+  const std::string text = CADOEXDatabase::TranslateSql(sql);
+  if (sqlite3_prepare_v2(db.GetHandle(), text.c_str(), static_cast<int>(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    db.Throw("cannot prepare the statement");
+  }
+  if (!m_stmt) throw CADOException("empty statement");
+}
+
+CADOStatement::~CADOStatement() { sqlite3_finalize(m_stmt); }
+
+CADOStatement& CADOStatement::Bind(int index, const CADOValue& value) {
+  if (index < 1 || index > sqlite3_bind_parameter_count(m_stmt))
+    throw CADOException("parameter " + std::to_string(index) + " out of range");
+  bindValue(m_stmt, index, value);
+  return *this;
+}
+
+CADOStatement& CADOStatement::BindAll(const CADOParams& values) {
+  if (static_cast<int>(values.size()) != sqlite3_bind_parameter_count(m_stmt))
+    throw CADOException("the statement takes " + std::to_string(sqlite3_bind_parameter_count(m_stmt)) +
+                        " parameters, " + std::to_string(values.size()) + " given");
+  for (std::size_t i = 0; i < values.size(); ++i) bindValue(m_stmt, static_cast<int>(i + 1), values[i]);
+  return *this;
+}
+
+bool CADOStatement::Step() {
+  const int rc = sqlite3_step(m_stmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  const std::string text = sqlite3_errmsg(m_db.GetHandle());
+  sqlite3_reset(m_stmt);
+  m_db.SetError(text);
+  throw CADOException(text, rc);
+}
+
+int CADOStatement::GetColumnCount() const { return sqlite3_column_count(m_stmt); }
+
+CADOValue CADOStatement::GetColumn(int index) const {
+  if (index < 0 || index >= sqlite3_column_count(m_stmt))
+    throw CADOException("column " + std::to_string(index) + " out of range");
+  switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_INTEGER: return CADOValue(static_cast<long long>(sqlite3_column_int64(m_stmt, index)));
+    case SQLITE_FLOAT: return CADOValue(sqlite3_column_double(m_stmt, index));
+    case SQLITE_TEXT: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
+      return CADOValue(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, index))));
+    }
+    case SQLITE_BLOB: {
+      const void* p = sqlite3_column_blob(m_stmt, index);
+      return CADOValue::Blob(p, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, index)));
+    }
+    default: return CADOValue();
+  }
+}
+
+long CADOStatement::Execute() {
+  while (Step()) {
+  }
+  const long changes = sqlite3_changes(m_db.GetHandle());
+  sqlite3_reset(m_stmt);
+  return changes;
+}
+
+void CADOStatement::Reset() { sqlite3_reset(m_stmt); }
+
+// ---- CADOEXDatabase ----
+
+CADOEXDatabase::~CADOEXDatabase() { Close(); }
+
+std::string CADOEXDatabase::GetDataSource() const { return dataSourceOf(m_connection); }
+
+bool CADOEXDatabase::Open(const char* connection, const char* /*user*/, const char* /*password*/) {
+  Close();
+  if (connection && *connection) m_connection = connection;
+  const std::string path = GetDataSource();
+  if (path.empty()) return SetError("no data source given");
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    return SetError("cannot open " + path + ": " + text);
+  }
+  // A file that is not a database opens lazily; read its schema now to fail here instead.
+  if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string text = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return SetError("cannot open " + path + ": " + text);
+  }
+  // The library file is shared with the CAD plug-in and the tools.
+  sqlite3_busy_timeout(db, 5000);
+  m_db = db;
+  m_lastError.clear();
+  return true;
+}
+
+bool CADOEXDatabase::Create(const char* path) {
+  Close();
+  if (!path || !*path) return SetError("no data source given");
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  sqlite3_close(db);
+  if (rc != SQLITE_OK) return SetError(std::string("cannot create ") + path + ": " + sqlite3_errstr(rc));
+  m_connection = path;
+  return Open();
+}
+
+void CADOEXDatabase::Close() {
+  if (m_db) {
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+  }
+}
+
+bool CADOEXDatabase::SetError(const std::string& text) {
+  m_lastError = text;
+  return false;
+}
+
+void CADOEXDatabase::Throw(const std::string& what) const {
+  std::string text = what;
+  int code = 0;
+  if (m_db) {
+    code = sqlite3_extended_errcode(m_db);
+    text += ": ";
+    text += sqlite3_errmsg(m_db);
+  }
+  const_cast<CADOEXDatabase*>(this)->m_lastError = text;
+  throw CADOException(text, code);
+}
+
+std::string CADOEXDatabase::TranslateSql(std::string_view sql) {
+  std::string out(sql);
+  static constexpr std::string_view kIdentity = "@@IDENTITY";
+  for (std::size_t i = 0; i + kIdentity.size() <= out.size(); ++i) {
+    if (out[i] == '\'') {  // leave literals alone
+      const std::size_t end = out.find('\'', i + 1);
+      if (end == std::string::npos) break;
+      i = end;
+      continue;
+    }
+    if (iequalsAscii(std::string_view(out).substr(i, kIdentity.size()), kIdentity)) {
+      out.replace(i, kIdentity.size(), "last_insert_rowid()");
+      i += std::strlen("last_insert_rowid()") - 1;
+    }
+  }
+  return out;
+}
+
+bool CADOEXDatabase::Execute(const char* sql) {
+  m_affected = 0;
+  if (!m_db) return SetError("the database is not open");
+  if (!sql) return SetError("no statement");
+  const std::string text = TranslateSql(sql);
+  char* error = nullptr;
+  if (sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    SetError(error ? error : sqlite3_errmsg(m_db));
+    sqlite3_free(error);
+    return false;
+  }
+  m_affected = sqlite3_changes(m_db);
+  return true;
+}
+
+bool CADOEXDatabase::Execute(const char* sql, const CADOParams& params) {
+  m_affected = 0;
+  if (!m_db) return SetError("the database is not open");
+  try {
+    CADOStatement stmt(*this, sql ? sql : "");
+    stmt.BindAll(params);
+    m_affected = stmt.Execute();
+    return true;
+  } catch (const CADOException& e) {
+    return SetError(e.what());
+  }
+}
+
+long long CADOEXDatabase::GetLastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+bool CADOEXDatabase::BeginTransaction() {
+  if (!m_db) throw CADOException("the database is not open");
+  if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) Throw("cannot begin a transaction");
+  return true;
+}
+
+bool CADOEXDatabase::CommitTransaction() {
+  if (!m_db) throw CADOException("the database is not open");
+  if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) Throw("cannot commit");
+  return true;
+}
+
+bool CADOEXDatabase::RollbackTransaction() {
+  if (!m_db) throw CADOException("the database is not open");
+  if (sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) Throw("cannot roll back");
+  return true;
+}
+
+bool CADOEXDatabase::InTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+// ---- CJetEngine ----
+
+bool CJetEngine::CompactDatabase(const char* source, const char* destination) {
+  if (!source || !destination) return false;
+  const std::string from = dataSourceOf(source);
+  const std::string to = dataSourceOf(destination);
+  if (from.empty() || to.empty()) return false;
+  std::error_code ec;
+  if (std::filesystem::exists(to, ec)) return false;
+  CADOEXDatabase db;
+  if (!db.Open(from.c_str())) return false;
+  return db.Execute("VACUUM INTO ?", {to});
+}
