@@ -1,0 +1,31 @@
+// glyphscope: the shape-font viewer, or one of its headless commands when given arguments.
+#include <iostream>
+
+#include <wx/wx.h>
+
+#include "CommandLine.h"
+#include "GlyphscopeDialog.h"
+
+namespace {
+
+class GlyphscopeApp : public wxApp {
+public:
+    bool OnInit() override {
+        glyphscope::GlyphscopeDialog dialog(nullptr);
+        SetTopWindow(&dialog);
+        dialog.ShowModal();
+        return false;  // the dialog has been closed: the program ends
+    }
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(GlyphscopeApp);
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        std::vector<std::string> args(argv + 1, argv + argc);
+        return glyphscope::RunCommandLine(args, std::cout, std::cerr);
+    }
+    return wxEntry(argc, argv);
+}

@@ -1,0 +1,38 @@
+// Feeds arbitrary bytes to the font reader, the source writer, the listing and the interpreter.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "glyphscope/Preview.h"
+#include "glyphscope/ShapeInterpreter.h"
+#include "glyphscope/ShpWriter.h"
+
+using namespace glyphscope;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<std::uint8_t> bytes(data, data + size);
+    ShxFile file(bytes);
+    std::string shp;
+    DecompileFont(file, shp);
+    ReadShxFontInfo(file);
+
+    ShxFile big(bytes);
+    PixelSurface surface(64, 32);
+    double x0 = 3.0, y0 = 24.0;
+    TextStyle style;
+    style.height = 19.2;
+    // Every code below 160 and a few two-byte codes, through the same paths as the preview.
+    std::string text;
+    for (int c = 1; c < 160; ++c) text += static_cast<char>(c);
+    text += "\xA1\xA1\xB0\xA1";
+    DrawTextPreview(file, big, text, x0, y0, style, surface);
+    for (const char* code : {"0", "41", "A1A1", "8141"}) {
+        ShowShapeCode(file, "fuzz.shx", code);
+        x0 = 3.0;
+        y0 = 24.0;
+        std::string message;
+        DrawCodeGlyph(file, code, message, x0, y0, style, surface);
+    }
+    return 0;
+}
