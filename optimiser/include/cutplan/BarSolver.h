@@ -1,0 +1,123 @@
+#pragma once
+// The two bar solvers: randomised greedy passes over enumerated cutting patterns. One stock
+// length (SingleStockSolver) or several stock types with prices and counts (MultiStockSolver).
+#include <cstdint>
+#include <vector>
+
+#include "cutplan/Environment.h"
+
+namespace cutplan {
+using DoubleArray = std::vector<double>;
+using IntArray = std::vector<int>;
+using DoubleRows = std::vector<std::vector<double>>;
+}  // namespace cutplan
+
+// A score or length paired with a position.
+struct ElementData {
+  double value = 0;
+  int index = 0;
+};
+
+// A stock type: bar length, price per metre and bars available (negative: unlimited).
+struct LOptimData {
+  double length = 0;
+  double price = 1.0;
+  int count = 0;
+};
+
+namespace cutplan {
+
+// What ChoosePattern needs of the calling solver.
+struct PatternContext {
+  double stockLength = 0;
+  double kerf = 0;
+  double shortest = 0;
+  bool wideChoice = false;
+};
+
+// Penalty for spending three or more of the shortest pieces in one bar.
+double ShortestPiecePenalty(const DoubleArray& pattern, double stockLength, double shortest);
+// Score of a pattern as ChoosePattern ranks it: used length (kerfs included, capped at the
+// stock length) plus the shortest-piece penalty.
+double PatternScore(const DoubleArray& pattern, const PatternContext& ctx);
+// Index of the pattern chosen at random among the best-scoring ones.
+int ChoosePattern(const DoubleRows& patterns, const PatternContext& ctx);
+// Keeps the carried patterns that could be cut once more in full; true when any remain.
+bool FilterCarriedPatterns(DoubleRows& patterns, const DoubleArray& lengths, const IntArray& counts);
+// Sorts lengths and counts together, longest first.
+void SortPiecesByLength(DoubleArray& lengths, IntArray& counts);
+// Rows of [length, count] of the pieces that the plan rows ([stock, cost, pieces...] when
+// withCost, else [stock, pieces...]) do not contain.
+DoubleRows MissingPieces(const DoubleRows& pieceRows, const DoubleRows& planRows, bool withCost);
+
+class SingleStockSolver {
+ public:
+  void Setup(const LOptimData& stock, double kerf, const DoubleRows& pieceRows, int passes,
+             double tolerance);
+  void Run(CXStepInterface* step);
+  // Plan rows [stock length, bar cost, pieces...] of the best pass.
+  void WriteResult(DoubleRows& planRows) const;
+  const DoubleRows& BestPlan() const { return m_best; }
+  // Pieces that the best pass could not cut because the stock ran out, as [length, count].
+  const DoubleRows& Uncut() const { return m_uncut; }
+
+  // The maximal patterns that extend cur within the remaining length x (exposed for tests).
+  void Enumerate(double x, const DoubleArray& H, const IntArray& HC, const DoubleArray& cur,
+                 std::uint32_t t0, DoubleRows& out);
+  PatternContext Context() const { return {m_stock.length, m_kerf, m_shortest, m_wide}; }
+
+ private:
+  bool Fits(double piece, double remaining) const { return piece <= remaining - m_kerf + m_tolerance; }
+  void BarStep(double remaining, DoubleArray& W, IntArray& C, const DoubleArray& cur, DoubleRows& P,
+               DoubleRows& Q);
+
+  LOptimData m_stock;
+  double m_kerf = 0, m_tolerance = 0, m_shortest = 0;
+  int m_passes = 0;
+  bool m_wide = true;
+  DoubleArray m_lengths;
+  IntArray m_counts;
+  DoubleRows m_best, m_uncut;
+  CXStepInterface* m_step = nullptr;
+};
+
+class MultiStockSolver {
+ public:
+  void Setup(const std::vector<LOptimData>& stock, double kerf, const DoubleRows& pieceRows,
+             int passes, double tolerance);
+  void Run(CXStepInterface* step);
+  void WriteResult(DoubleRows& planRows) const;
+  const DoubleRows& BestPlan() const { return m_best; }
+  const std::vector<LOptimData>& BestUsage() const { return m_bestUsage; }
+  const DoubleRows& Uncut() const { return m_uncut; }
+
+  static int PatternCap(int ratio);
+  // b better than a: lower price per length used, or with no prices, less waste.
+  static bool IsBetterStock(const LOptimData& a, double scoreA, const LOptimData& b, double scoreB);
+  // Chooses a stock type (index into the working types) and a pattern of its candidate list.
+  std::pair<int, int> ChooseStockAndPattern(const std::vector<DoubleRows>& E);
+  void SetWorkingTypes(std::vector<LOptimData> types) { m_types = std::move(types); }
+
+ private:
+  bool Fits(double piece, double remaining) const { return piece <= remaining - m_kerf + m_tolerance; }
+  void Enumerate(double x, const DoubleArray& H, const IntArray& HC, const DoubleArray& cur,
+                 DoubleRows& out);
+  DoubleRows TypeCandidates(double x, const DoubleArray& W, const IntArray& C, DoubleRows& carried,
+                            const DoubleArray& cur);
+  void BarStep(const DoubleArray& rem, DoubleArray& W, IntArray& C, const DoubleArray& cur,
+               DoubleRows& P, std::vector<DoubleRows>& S, std::vector<LOptimData>& U);
+
+  double m_kerf = 0, m_tolerance = 0, m_shortest = 0;
+  int m_passes = 0;
+  int m_cap = 20;
+  bool m_fewTypes = false;
+  LOptimData m_current;
+  DoubleArray m_lengths;
+  IntArray m_counts;
+  std::vector<LOptimData> m_types, m_initial;
+  DoubleRows m_best, m_uncut;
+  std::vector<LOptimData> m_bestUsage;
+  CXStepInterface* m_step = nullptr;
+};
+
+}  // namespace cutplan

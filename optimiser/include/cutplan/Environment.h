@@ -1,0 +1,40 @@
+#pragma once
+// The optimiser's outside world: the progress and cancel interface of a run, and the clocks the
+// solvers read. Tests and tools replace the clock to make runs reproducible.
+#include <cstdint>
+
+// Progress and cancel interface that the main program's status bar implements. The solvers call
+// Step once per pass (bars) or per placed piece (glass) and poll IsCancelled at their
+// checkpoints; a stop request ends a run by throwing the integer 0.
+class CXStepInterface {
+ public:
+  virtual ~CXStepInterface() = default;
+  virtual int Step() = 0;
+  virtual void SetCancel(int cancel) = 0;
+  virtual int IsCancelled() = 0;
+};
+
+namespace cutplan {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Seconds since 1 January 1970.
+  virtual std::int64_t Seconds() = 0;
+  // A millisecond tick count (wraps around like a 32-bit tick counter).
+  virtual std::uint32_t TickMs() = 0;
+  // Milliseconds since the process started.
+  virtual std::uint32_t ProcessMs() = 0;
+};
+
+// The clock in use; the system clock unless one was installed. SetClock(nullptr) restores the
+// system clock. The installed clock is not owned.
+Clock& GetClock();
+void SetClock(Clock* clock);
+
+// Checkpoint of a run: throws the integer 0 when the step interface reports a stop.
+inline void Checkpoint(CXStepInterface* step) {
+  if (step && step->IsCancelled()) throw 0;
+}
+
+}  // namespace cutplan

@@ -1,0 +1,52 @@
+#pragma once
+// One bar cutting problem: stock rows [length, count (-1 unlimited), price per metre], piece
+// rows [length, count], kerf, tolerance and pass count; solved by the single-stock solver
+// (one stock row) or the several-stock solver, keeping the plan rows
+// [stock length, bar cost, piece lengths...].
+#include "cutplan/BarSolver.h"
+
+class CGeneProblem {
+ public:
+  CGeneProblem() = default;
+
+  int SetOriData(const cutplan::DoubleRows& rows);
+  int SetElementData(const cutplan::DoubleRows& rows);
+  int GetOriEleData(cutplan::DoubleRows& out) const;
+  int GetElementData(cutplan::DoubleRows& out) const;
+  // Rows for editing in place; marks the data changed.
+  cutplan::DoubleRows& GetOriEleData();
+  cutplan::DoubleRows& GetElementData();
+
+  bool CanRunProblem() const { return !m_stock.empty() && !m_pieces.empty(); }
+  void ResetData();
+  bool ValidData() const;
+  // Solves; throws 0 (stopped), 1 (enumeration time-out) or 2 (a piece longer than every bar).
+  bool Begin(CXStepInterface* step);
+  // Plan rows without the cost column, utilisation (fraction) and total cost; returns the
+  // number of bars.
+  int GetResult(cutplan::DoubleRows& rows, double& utilisation, double& cost) const;
+  // Pieces the last plan could not cut because the stock ran out, as [length, count].
+  const cutplan::DoubleRows& GetUncutData() const { return m_uncut; }
+
+  int GetPassCount() const { return m_passes; }
+  void SetPassCount(int n) { m_passes = n; }
+  double GetKerf() const { return m_kerf; }
+  void SetKerf(double kerf);
+  double GetTolerance() const { return m_tolerance; }
+  void SetTolerance(double tolerance);
+  int GetReserved() const { return m_reserved; }
+  void SetReserved(int value) { m_reserved = value; }
+  const cutplan::DoubleRows& GetPlanRows() const { return m_plan; }
+  bool IsChanged() const { return m_changed != 0; }
+
+ private:
+  int m_passes = 50;
+  double m_kerf = 5.0;
+  double m_tolerance = 0.0;
+  int m_reserved = 0;
+  cutplan::DoubleRows m_stock;
+  cutplan::DoubleRows m_pieces;
+  cutplan::DoubleRows m_plan;
+  cutplan::DoubleRows m_uncut;
+  int m_changed = 1;
+};

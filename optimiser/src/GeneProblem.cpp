@@ -1,0 +1,141 @@
+#include "cutplan/GeneProblem.h"
+
+#include <algorithm>
+
+using cutplan::DoubleRows;
+
+namespace {
+
+void sortLongestFirst(DoubleRows& rows) {
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    return (a.empty() ? 0 : a[0]) < (b.empty() ? 0 : b[0]);
+  });
+  std::reverse(rows.begin(), rows.end());
+}
+
+}  // namespace
+
+int CGeneProblem::SetOriData(const DoubleRows& rows) {
+  if (rows == m_stock) return 1;
+  m_stock = rows;
+  m_changed = 1;
+  return 0;
+}
+
+int CGeneProblem::SetElementData(const DoubleRows& rows) {
+  if (rows == m_pieces) return 1;
+  m_pieces = rows;
+  m_changed = 1;
+  return 0;
+}
+
+int CGeneProblem::GetOriEleData(DoubleRows& out) const {
+  out = m_stock;
+  return static_cast<int>(out.size());
+}
+
+int CGeneProblem::GetElementData(DoubleRows& out) const {
+  out = m_pieces;
+  return static_cast<int>(out.size());
+}
+
+DoubleRows& CGeneProblem::GetOriEleData() {
+  m_changed = 1;
+  return m_stock;
+}
+
+DoubleRows& CGeneProblem::GetElementData() {
+  m_changed = 1;
+  return m_pieces;
+}
+
+void CGeneProblem::SetKerf(double kerf) {
+  if (kerf != m_kerf) m_changed = 1;
+  m_kerf = kerf;
+}
+
+void CGeneProblem::SetTolerance(double tolerance) {
+  if (tolerance != m_tolerance) m_changed = 1;
+  m_tolerance = tolerance;
+}
+
+void CGeneProblem::ResetData() {
+  sortLongestFirst(m_pieces);
+  for (int i = static_cast<int>(m_pieces.size()) - 2; i >= 0; --i) {
+    auto& a = m_pieces[i];
+    auto& b = m_pieces[i + 1];
+    if (a.size() >= 2 && b.size() >= 2 && a[0] == b[0]) {
+      b[1] += a[1];
+      m_pieces.erase(m_pieces.begin() + i);
+    }
+  }
+  sortLongestFirst(m_stock);
+  if (m_changed) {
+    m_plan.clear();
+    m_uncut.clear();
+    m_changed = 0;
+  }
+}
+
+bool CGeneProblem::ValidData() const {
+  if (m_stock.empty() || m_pieces.empty()) return true;
+  if (m_stock[0].empty() || m_pieces[0].empty()) return false;
+  return m_stock[0][0] >= m_pieces[0][0];
+}
+
+bool CGeneProblem::Begin(CXStepInterface* step) {
+  ResetData();
+  if (!ValidData()) throw 2;
+  auto stockRecord = [](const std::vector<double>& row) {
+    LOptimData d;
+    d.length = row.size() > 0 ? row[0] : 0;
+    d.count = row.size() > 1 ? static_cast<int>(row[1]) : 0;
+    d.price = row.size() > 2 ? row[2] : 0;
+    return d;
+  };
+  if (m_stock.size() == 1) {
+    cutplan::SingleStockSolver solver;
+    solver.Setup(stockRecord(m_stock[0]), m_kerf, m_pieces, m_passes, m_tolerance);
+    cutplan::Checkpoint(step);
+    solver.Run(step);
+    m_plan.clear();
+    cutplan::Checkpoint(step);
+    solver.WriteResult(m_plan);
+    m_uncut = solver.Uncut();
+  } else {
+    std::vector<LOptimData> types;
+    for (auto& row : m_stock) types.push_back(stockRecord(row));
+    cutplan::MultiStockSolver solver;
+    solver.Setup(types, m_kerf, m_pieces, m_passes, m_tolerance);
+    cutplan::Checkpoint(step);
+    solver.Run(step);
+    m_plan.clear();
+    cutplan::Checkpoint(step);
+    solver.WriteResult(m_plan);
+    m_uncut = solver.Uncut();
+  }
+  return true;
+}
+
+int CGeneProblem::GetResult(DoubleRows& rows, double& utilisation, double& cost) const {
+  rows.clear();
+  double used = 0, stock = 0;
+  cost = 0;
+  for (auto& plan : m_plan) {
+    std::vector<double> row;
+    if (!plan.empty()) row.push_back(plan[0]);
+    int pieces = 0;
+    for (std::size_t i = 2; i < plan.size(); ++i) {
+      row.push_back(plan[i]);
+      used += plan[i];
+      ++pieces;
+    }
+    if (pieces > 0) used += (pieces - 1) * m_kerf;
+    stock += plan.empty() ? 0 : plan[0];
+    cost += plan.size() > 1 ? plan[1] : 0;
+    rows.push_back(std::move(row));
+  }
+  // An empty plan uses nothing; 0/0 would give a utilisation that is no number.
+  utilisation = stock > 0 ? used / stock : 0;
+  return static_cast<int>(m_plan.size());
+}

@@ -1,0 +1,228 @@
+#include "cutplan/GlassProblem.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "cutplan/GlassDrawing.h"
+#include "cutplan/Random.h"
+
+int CXGlassProblem::SetOriData(const QUNGlassDataArray& sheets) {
+  if (sheets == m_sheets) return 1;
+  m_sheets = sheets;
+  m_changed = 1;
+  return 0;
+}
+
+int CXGlassProblem::SetElementData(const QUNGlassDataArray& pieces) {
+  if (pieces == m_pieces) return 1;
+  m_pieces = pieces;
+  m_changed = 1;
+  return 0;
+}
+
+int CXGlassProblem::GetOriEleData(QUNGlassDataArray& out) const {
+  out = m_sheets;
+  return out.length();
+}
+
+int CXGlassProblem::GetElementData(QUNGlassDataArray& out) const {
+  out = m_pieces;
+  return out.length();
+}
+
+QUNGlassDataArray& CXGlassProblem::GetOriEleData() {
+  m_changed = 1;
+  m_snapshot = 1;
+  m_sheetSnapshot = m_sheets;
+  return m_sheets;
+}
+
+QUNGlassDataArray& CXGlassProblem::GetElementData() {
+  m_changed = 1;
+  m_snapshot = 1;
+  m_pieceSnapshot = m_pieces;
+  return m_pieces;
+}
+
+bool CXGlassProblem::SetGapData(double gap) {
+  if (gap == m_gap) return false;
+  m_gap = gap;
+  m_changed = 1;
+  m_pieceTypes.clear();
+  return true;
+}
+
+bool CXGlassProblem::SetHasOrient(bool orient) {
+  if (orient == m_orient) return false;
+  m_orient = orient;
+  m_changed = 1;
+  m_pieceTypes.clear();
+  return true;
+}
+
+int CXGlassProblem::GetElementTotalNumber() const {
+  int total = 0;
+  for (int i = 0; i < m_pieces.length(); ++i) total += m_pieces[i].count;
+  return total + 2;
+}
+
+void CXGlassProblem::InstallContext() {
+  SetLayoutContext(&m_pieceTypes, m_sheetLong, m_sheetShort, m_minLong, m_minShort);
+  SetSheetTypeRegistry(&m_sheetTypes);
+}
+
+void CXGlassProblem::ResetData(CXStepInterface* step) {
+  if (!m_changed) {
+    m_snapshot = 0;
+    return;
+  }
+  if (m_snapshot && !m_pieceTypes.empty() && m_pieces == m_pieceSnapshot && m_sheets == m_sheetSnapshot) {
+    m_changed = 0;
+    m_snapshot = 0;
+    return;
+  }
+  m_changed = 0;
+  m_snapshot = 0;
+  m_pieceTypes.clear();
+  m_sheetTypes.clear();
+  try {
+    const int orientation = m_orient ? 1 : 0;
+    for (int i = 0; i < m_sheets.length(); ++i) {
+      const GLASSDATA s = m_sheets[i];
+      auto type = std::make_shared<CXGlassType>(s.width, s.height, s.count, s.price, orientation);
+      m_sheetTypes[type->GetHandleId()] = type;
+      cutplan::Checkpoint(step);
+    }
+    QUNGlassDataArray pieces = m_pieces;
+    QUNGlassDataArray::Sort(pieces);
+    for (int i = pieces.length() - 2; i >= 0; --i) {
+      const GLASSDATA next = pieces[i + 1];
+      GLASSDATA& cur = pieces[i];
+      if (cur.width == next.width && cur.height == next.height && cur.price == next.price) {
+        cur.count += next.count;
+        pieces.removeAt(i + 1);
+      }
+    }
+    m_minLong = m_minShort = 10000000;
+    for (int i = 0; i < pieces.length(); ++i) {
+      const GLASSDATA p = pieces[i];
+      // A piece row without pieces has nothing to cut.
+      if (p.count <= 0) continue;
+      auto type = std::make_shared<CXGlassType>(p.width, p.height, p.count, p.price, orientation);
+      m_minLong = std::min(m_minLong, std::max(p.width, p.height));
+      m_minShort = std::min(m_minShort, std::min(p.width, p.height));
+      m_pieceTypes[type->GetHandleId()] = type;
+      cutplan::Checkpoint(step);
+    }
+    m_sheetLong = m_sheets.isEmpty() ? 0 : std::max(m_sheets[0].width, m_sheets[0].height);
+    m_sheetShort = m_sheets.isEmpty() ? 0 : std::min(m_sheets[0].width, m_sheets[0].height);
+    InstallContext();
+    std::vector<std::shared_ptr<CXGlassType>> plain;
+    for (auto& [id, type] : m_pieceTypes) plain.push_back(type);
+    for (auto& type : plain) {
+      cutplan::Checkpoint(step);
+      type->MakeRepeatTypes(m_gap);
+    }
+    std::vector<std::shared_ptr<CXGlassType>> all;
+    for (auto& [id, type] : m_pieceTypes) all.push_back(type);
+    for (std::size_t r = 0; r < all.size(); ++r)
+      for (std::size_t j = r + 1; j < all.size(); ++j) {
+        cutplan::Checkpoint(step);
+        all[r]->MakePairTypes(*all[j], m_gap);
+      }
+    m_counts.clear();
+    m_groups.clear();
+    std::vector<CompositeData> entries;
+    ListGlassGroups(entries);
+    std::set<int> claimed;
+    for (auto& entry : entries) {
+      cutplan::Checkpoint(step);
+      m_groups.emplace_back(entry);
+      m_groups.back().BuildComposites(claimed);
+    }
+    InitPieceCounts(m_groups, m_counts);
+    m_result.Clear();
+  } catch (int) {
+    m_changed = 1;
+    m_pieceTypes.clear();
+    throw;
+  }
+}
+
+bool CXGlassProblem::DoEvolve(CXStepInterface* step) {
+  cutplan::Clock& clock = cutplan::GetClock();
+  const std::uint32_t started = clock.ProcessMs();
+  if (step) step->Step();
+  ResetData(step);
+  if (step) {
+    step->Step();
+    step->Step();
+  }
+  m_result.Clear();
+  m_unplaced.setLogicalLength(0);
+  const int breadth = (m_depth + 3) * 100;
+  if (m_sheetTypes.empty()) return false;
+  // The context may still point at another problem's types after a run of that problem.
+  InstallContext();
+  auto stopped = [step] { return step && step->IsCancelled(); };
+  GlassCountMap working = m_counts;
+  // Sheets left per type for this run; the types keep the counts as given.
+  std::map<int, int> sheetsLeft;
+  for (auto& [id, type] : m_sheetTypes) sheetsLeft[id] = type->m_count;
+  double usedTotal = 0, sheetAreaTotal = 0;
+  if (stopped()) return false;
+  for (;;) {
+    Ran2Reseed(static_cast<int>(clock.ProcessMs()));
+    CXGlassStock best(m_sheetTypes.begin()->first, m_depth, breadth, 0);
+    GlassCountMap bestCounts;
+    int bestType = 0;
+    int found = 0;
+    for (auto& [id, type] : m_sheetTypes) {
+      if (sheetsLeft[id] == 0) continue;
+      CXGlassStock stock(id, m_depth, breadth, m_gap);
+      stock.m_sheetsAvailable = sheetsLeft[id];
+      GlassCountMap counts = working;
+      stock.SearchLayout(&m_groups, counts, step);
+      found += stock.m_sheetCount;
+      if (stock.m_score < best.m_score) {
+        best = stock;
+        bestCounts = std::move(counts);
+        bestType = id;
+      }
+    }
+    if (found == 0 || bestType == 0 || best.m_sheetCount <= 0) break;
+    const CXGlassType& sheet = *m_sheetTypes[bestType];
+    if (sheetsLeft[bestType] > 0) sheetsLeft[bestType] -= best.m_sheetCount;
+    sheetAreaTotal += best.m_sheetCount * sheet.m_height * sheet.m_width;
+    working = std::move(bestCounts);
+    CXSingleGlassOptimResult single;
+    best.MakeSingleResult(single);
+    m_result.AddGlassLayout(single);
+    usedTotal += single.m_usedArea * best.m_sheetCount;
+    if (stopped()) return false;
+    if (step)
+      for (std::size_t k = 0; k < single.m_layouts.size() * best.m_sheetCount; ++k) step->Step();
+    if (stopped()) return false;
+  }
+  m_result.SortAndCombineResult();
+  if (stopped()) return false;
+  // Nothing placed: a utilisation of 0 rather than 0/0.
+  m_result.SetFitness(sheetAreaTotal > 0 ? usedTotal / sheetAreaTotal : 0);
+  for (auto& [id, left] : working) {
+    if (left <= 0) continue;
+    const CXGlassType& t = FindGlassType(m_pieceTypes, id);
+    m_unplaced.append(GLASSDATA{t.m_width, t.m_height, left, t.m_price});
+  }
+  m_runTime = (clock.ProcessMs() - started) * 0.001;
+  return true;
+}
+
+void CXGlassProblem::DumpResult() const {
+  m_result.DumpGlassLayoutResult(std::cout);
+  std::cout << " \t总用时间:" << m_runTime << std::endl;
+}
+
+void CXGlassProblem::DrawTest(int i) const {
+  QZUtil::String text;
+  DrawGlassLayouts(text, m_result, i, i + 1);
+}

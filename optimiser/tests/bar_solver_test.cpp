@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <cutplan/BarSolver.h>
+#include <cutplan/GeneProblem.h>
+
+#include <map>
+#include <numeric>
+
+#include "TestSupport.h"
+
+using cutplan::DoubleArray;
+using cutplan::DoubleRows;
+using cutplan::IntArray;
+using cutplan::PatternContext;
+
+namespace {
+
+// Every piece of the plan rows ([stock, cost, pieces...]) counted by length.
+std::map<double, int> piecesOf(const DoubleRows& plan) {
+  std::map<double, int> n;
+  for (auto& row : plan)
+    for (std::size_t i = 2; i < row.size(); ++i) ++n[row[i]];
+  return n;
+}
+
+// Every bar holds its pieces within its length, kerfs and tolerance included.
+void expectBarsHoldTheirPieces(const DoubleRows& plan, double kerf, double tolerance) {
+  for (auto& row : plan) {
+    double used = 0;
+    for (std::size_t i = 2; i < row.size(); ++i) used += row[i];
+    used += (row.size() - 3) * kerf;
+    EXPECT_LE(used, row[0] + tolerance * (row.size() - 2)) << "bar of " << row[0];
+  }
+}
+
+TEST(ChoosePattern, ScoresUsedLengthWithShortestPiecePenalty) {
+  struct Case {
+    DoubleArray pattern;
+    double score;
+  };
+  const PatternContext ctx{6000, 5, 500, false};
+  const Case cases[] = {
+      {{3000, 2000}, 5005},
+      {{3000, 3000, 3000}, 6000},              // capped at the stock length
+      {{1000, 500, 500}, 2010},                // two shortest: no penalty
+      {{1000, 500, 500, 500}, 2515 - 9},       // three shortest, first not above half: -3 each
+      {{3500, 500, 500, 500}, 5015 - 18},      // first above half the stock: -6 each
+  };
+  for (auto& c : cases) EXPECT_DOUBLE_EQ(cutplan::PatternScore(c.pattern, ctx), c.score);
+}
+
+TEST(ChoosePattern, NarrowPhaseTakesTheBestWhenItWastesMoreThan90) {
+  cutplan::test::Reproducible fixed;
+  const PatternContext ctx{6000, 0, 100, false};
+  const DoubleRows patterns{{5000}, {5909}, {5800}};  // best wastes 91
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(cutplan::ChoosePattern(patterns, ctx), 1);
+}
+
+TEST(ChoosePattern, DrawsAmongTheBestWithRankWeights) {
+  cutplan::test::Reproducible fixed;
+  // Narrow phase: scores 6000, 5990, 5980 are within 30 of the stock; 5000 stops the walk.
+  const PatternContext narrow{6000, 0, 100, false};
+  const DoubleRows patterns{{5000}, {5980}, {6000}, {5990}};
+  std::map<int, int> hits;
+  for (int i = 0; i < 6000; ++i) ++hits[cutplan::ChoosePattern(patterns, narrow)];
+  // k = 3 entries passed, count = min(4, 4): weights 4, 3, 2, 1 over ranks 6000, 5990, 5980, 5000.
+  EXPECT_NEAR(hits[2] / 6000.0, 0.4, 0.03);
+  EXPECT_NEAR(hits[3] / 6000.0, 0.3, 0.03);
+  EXPECT_NEAR(hits[1] / 6000.0, 0.2, 0.03);
+  EXPECT_NEAR(hits[0] / 6000.0, 0.1, 0.03);
+}
+
+TEST(FilterCarriedPatterns, KeepsPatternsThatCanBeCutOnceMore) {
+  DoubleRows patterns{{3000, 2000, 2000}, {3000, 1000}, {2000, 2000, 2000}, {2500}};
+  const DoubleArray W{3000, 2000, 1000};
+  const IntArray C{1, 2, 0};
+  EXPECT_TRUE(cutplan::FilterCarriedPatterns(patterns, W, C));
+  EXPECT_EQ(patterns, (DoubleRows{{3000, 2000, 2000}}));
+  DoubleRows none{{2500}};
+  EXPECT_FALSE(cutplan::FilterCarriedPatterns(none, W, C));
+}
+
+TEST(SingleStockSolver, EnumeratesMaximalPatterns) {
+  cutplan::test::Reproducible fixed;
+  cutplan::SingleStockSolver solver;
+  solver.Setup({6000, 1, -1}, 5, {}, 1, 0);
+  DoubleRows out;
+  // After a first piece of 3000: 2000 x 2 and 1000 x 3 left, 3000 remaining.
+  solver.Enumerate(3000, {2000, 1000}, {2, 3}, {3000}, 0, out);
+  EXPECT_EQ(out, (DoubleRows{{3000, 2000}, {3000, 1000, 1000}}));
+  // Nothing fits beside the first piece: the pattern is the first piece alone.
+  out.clear();
+  solver.Enumerate(0, {6000}, {1}, {6000}, 0, out);
+  EXPECT_EQ(out, (DoubleRows{{6000}}));
+}
+
+TEST(SingleStockSolver, ToleranceDecidesWhetherTwoHalvesFit) {
+  cutplan::test::Reproducible fixed;
+  for (auto [tolerance, bars] : {std::pair{0.0, 4}, std::pair{5.0, 2}}) {
+    cutplan::SingleStockSolver solver;
+    solver.Setup({6000, 1, -1}, 5, {{3000, 4}}, 5, tolerance);
+    solver.Run(nullptr);
+    EXPECT_EQ(solver.BestPlan().size(), static_cast<std::size_t>(bars)) << tolerance;
+  }
+}
+
+TEST(SingleStockSolver, RespectsALimitedStockCount) {
+  cutplan::test::Reproducible fixed;
+  cutplan::SingleStockSolver solver;
+  solver.Setup({6000, 1, 3}, 5, {{4000, 5}, {1500, 2}}, 10, 0);
+  solver.Run(nullptr);
+  EXPECT_EQ(solver.BestPlan().size(), 3u);
+  // Three bars take three 4000 and both 1500 pieces: the pass that leaves least uncut wins.
+  EXPECT_EQ(solver.Uncut(), (DoubleRows{{4000, 2}}));
+}
+
+TEST(SingleStockSolver, NoPassesGiveAnEmptyPlan) {
+  cutplan::test::Reproducible fixed;
+  cutplan::SingleStockSolver solver;
+  solver.Setup({6000, 1, -1}, 5, {{1000, 3}}, 0, 0);
+  solver.Run(nullptr);
+  EXPECT_TRUE(solver.BestPlan().empty());
+}
+
+TEST(SingleStockSolver, EnumerationTimeOutThrowsOne) {
+  cutplan::test::Reproducible fixed;
+  fixed.clock.tickStep = 6000;  // every read of the tick count moves 6 s on
+  cutplan::SingleStockSolver solver;
+  solver.Setup({6000, 1, -1}, 0, {{1000, 10}, {700, 10}, {300, 10}}, 3, 0);
+  EXPECT_THROW(
+      {
+        try {
+          solver.Run(nullptr);
+        } catch (int code) {
+          EXPECT_EQ(code, 1);
+          throw;
+        }
+      },
+      int);
+}
+
+TEST(MultiStockSolver, PatternCapTable) {
+  const int expected[] = {90, 90, 40, 18, 11, 8, 6, 5, 4, 3, 20, 20};
+  for (int ratio = 0; ratio <= 11; ++ratio)
+    EXPECT_EQ(cutplan::MultiStockSolver::PatternCap(ratio), expected[ratio]) << ratio;
+}
+
+TEST(MultiStockSolver, BetterStockByPricePerUsedLengthOrWaste) {
+  using S = cutplan::MultiStockSolver;
+  // 6000 at 10/m using 5900 vs 5000 at 11/m using 4950: 60000/5900 > 55000/4950? 10.17 < 11.11
+  EXPECT_FALSE(S::IsBetterStock({6000, 10, -1}, 5900, {5000, 11, -1}, 4950));
+  EXPECT_TRUE(S::IsBetterStock({6000, 11, -1}, 5000, {5000, 10, -1}, 4950));
+  // No prices: the smaller waste fraction wins; equal is not better.
+  EXPECT_TRUE(S::IsBetterStock({6000, 0, -1}, 5000, {5000, 0, -1}, 4950));
+  EXPECT_FALSE(S::IsBetterStock({6000, 0, -1}, 6000, {6000, 0, -1}, 6000));
+}
+
+TEST(MultiStockSolver, LimitedTypesRunOutAndAreRestoredEachPass) {
+  cutplan::test::Reproducible fixed;
+  cutplan::MultiStockSolver solver;
+  solver.Setup({{6000, 1, 2}, {4000, 1, -1}, {3000, 1, 0}}, 5, {{2900, 6}}, 4, 0);
+  solver.Run(nullptr);
+  DoubleRows plan;
+  solver.WriteResult(plan);
+  int long6000 = 0;
+  for (auto& row : plan) {
+    EXPECT_NE(row[0], 3000) << "a type without bars was used";
+    long6000 += row[0] == 6000;
+  }
+  EXPECT_LE(long6000, 2);
+  EXPECT_EQ(piecesOf(plan)[2900], 6);
+  EXPECT_TRUE(solver.Uncut().empty());
+  expectBarsHoldTheirPieces(plan, 5, 0);
+}
+
+TEST(MultiStockSolver, ExhaustedStockReportsTheUncutPieces) {
+  cutplan::test::Reproducible fixed;
+  cutplan::MultiStockSolver solver;
+  solver.Setup({{6000, 1, 1}, {4000, 1, 1}}, 5, {{3500, 3}, {1000, 2}}, 3, 0);
+  solver.Run(nullptr);
+  DoubleRows plan;
+  solver.WriteResult(plan);
+  EXPECT_EQ(plan.size(), 2u);
+  int uncut = 0;
+  for (auto& row : solver.Uncut()) uncut += static_cast<int>(row[1]);
+  int cut = 0;
+  for (auto& [len, n] : piecesOf(plan)) cut += n;
+  EXPECT_EQ(cut + uncut, 5);
+  EXPECT_GE(uncut, 1);
+}
+
+TEST(MultiStockSolver, ZeroPricesCompareWaste) {
+  cutplan::test::Reproducible fixed;
+  cutplan::MultiStockSolver solver;
+  solver.Setup({{6000, 0, -1}, {2000, 0, -1}}, 0, {{2000, 3}}, 5, 0);
+  solver.Run(nullptr);
+  DoubleRows plan;
+  solver.WriteResult(plan);
+  EXPECT_EQ(piecesOf(plan)[2000], 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(GeneProblem, ResetDataMergesEqualLengthsLongestFirst) {
+  CGeneProblem p;
+  p.SetElementData({{1200, 3}, {2500, 1}, {1200, 2}});
+  p.SetOriData({{4000, -1, 10}, {6000, -1, 12}});
+  p.ResetData();
+  DoubleRows pieces, stock;
+  p.GetElementData(pieces);
+  p.GetOriEleData(stock);
+  EXPECT_EQ(pieces, (DoubleRows{{2500, 1}, {1200, 5}}));
+  EXPECT_EQ(stock[0][0], 6000);
+}
+
+TEST(GeneProblem, ValidityAndCodeTwo) {
+  CGeneProblem p;
+  EXPECT_TRUE(p.ValidData());
+  EXPECT_FALSE(p.CanRunProblem());
+  p.SetOriData({{6000, -1, 10}});
+  p.SetElementData({{6000, 1}});
+  EXPECT_TRUE(p.ValidData());
+  p.SetElementData({{6000.5, 1}});
+  cutplan::test::FakeStep step;
+  try {
+    p.Begin(&step);
+    FAIL() << "no throw";
+  } catch (int code) {
+    EXPECT_EQ(code, 2);
+  }
+  EXPECT_EQ(step.steps, 0);
+}
+
+TEST(GeneProblem, EqualRowsKeepThePlan) {
+  cutplan::test::Reproducible fixed;
+  CGeneProblem p;
+  p.SetOriData({{6000, -1, 10}});
+  p.SetElementData({{2000, 3}});
+  p.Begin(nullptr);
+  ASSERT_FALSE(p.GetPlanRows().empty());
+  EXPECT_EQ(p.SetElementData({{2000, 3}}), 1);
+  p.ResetData();
+  EXPECT_FALSE(p.GetPlanRows().empty());
+  EXPECT_EQ(p.SetElementData({{2000, 4}}), 0);
+  p.ResetData();
+  EXPECT_TRUE(p.GetPlanRows().empty());
+}
+
+TEST(GeneProblem, UtilisationAndCostOfAPlan) {
+  cutplan::test::Reproducible fixed;
+  CGeneProblem p;
+  p.SetOriData({{6000, -1, 10}});
+  p.SetElementData({{3000, 1}, {2000, 1}});
+  p.SetPassCount(3);
+  p.Begin(nullptr);
+  DoubleRows rows;
+  double util = 0, cost = 0;
+  ASSERT_EQ(p.GetResult(rows, util, cost), 1);
+  EXPECT_EQ(rows, (DoubleRows{{6000, 3000, 2000}}));
+  EXPECT_DOUBLE_EQ(util, 5005.0 / 6000);
+  EXPECT_DOUBLE_EQ(cost, 60);
+
+  CGeneProblem empty;
+  EXPECT_EQ(empty.GetResult(rows, util, cost), 0);
+  EXPECT_EQ(util, 0);
+}
+
+TEST(GeneProblem, SeededRunsGiveTheSamePlan) {
+  auto run = [](const DoubleRows& stock) {
+    cutplan::test::Reproducible fixed(99);
+    CGeneProblem p;
+    p.SetOriData(stock);
+    p.SetElementData({{2150, 7}, {1730, 11}, {1200, 9}, {860, 14}, {455, 20}});
+    cutplan::test::FakeStep step;
+    p.Begin(&step);
+    EXPECT_EQ(step.steps, 50);  // one per pass
+    return p.GetPlanRows();
+  };
+  for (const DoubleRows& stock : {DoubleRows{{6000, -1, 10}}, DoubleRows{{6000, -1, 10}, {4500, -1, 9}}}) {
+    DoubleRows a = run(stock), b = run(stock);
+    EXPECT_EQ(a, b);
+    auto n = piecesOf(a);
+    EXPECT_EQ(n[2150], 7);
+    EXPECT_EQ(n[455], 20);
+    expectBarsHoldTheirPieces(a, 5, 0);
+  }
+}
+
+TEST(GeneProblem, StopRequestThrowsZeroAndKeepsNoPartialPlan) {
+  cutplan::test::Reproducible fixed;
+  for (int polls : {0, 3, 40}) {
+    CGeneProblem p;
+    p.SetOriData({{6000, -1, 10}, {5000, -1, 9}});
+    p.SetElementData({{1000, 30}, {700, 20}});
+    cutplan::test::FakeStep step;
+    step.stopAfterPolls = polls;
+    try {
+      p.Begin(&step);
+      FAIL() << "no throw";
+    } catch (int code) {
+      EXPECT_EQ(code, 0);
+    }
+    EXPECT_TRUE(p.GetPlanRows().empty());
+  }
+}
+
+}  // namespace
