@@ -1,0 +1,33 @@
+#pragma once
+// A named single-instance lock: a lock file in the runtime folder held with flock. The system
+// drops the lock when the process ends, however it ends, so a crash never blocks a restart.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace winapi {
+
+class SingleInstance {
+ public:
+  // Tries to take the lock of |name| ("Global\Pylex"; separators become '_').
+  explicit SingleInstance(std::string_view name);
+  // The same in another folder than the runtime folder.
+  SingleInstance(std::string_view name, const std::filesystem::path& folder);
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+  ~SingleInstance();
+
+  // True when this object holds the lock.
+  bool acquired() const noexcept { return fd_ >= 0; }
+  // True when another holder has it (false also when the lock file cannot be made at all).
+  bool alreadyRunning() const noexcept { return busy_; }
+  void release();
+  const std::filesystem::path& lockFile() const noexcept { return file_; }
+
+ private:
+  std::filesystem::path file_;
+  int fd_ = -1;
+  bool busy_ = false;
+};
+
+}  // namespace winapi

@@ -1,0 +1,161 @@
+// The file-backed registry store.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "winapi/Registry.h"
+
+namespace fs = std::filesystem;
+using winapi::Registry;
+using winapi::RegistryValue;
+
+namespace {
+
+class RegistryStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("registry-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    file_ = dir_ / "registry.txt";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_, file_;
+};
+
+const char* kSettings = "Software\\Lumora\\Pylex\\系统设定";
+
+TEST_F(RegistryStore, TypedValuesSurviveAReload) {
+  const std::string binary("\x00\x01\xff\"\\\n", 6);
+  const struct {
+    const char* name;
+    RegistryValue value;
+  } cases[] = {
+      {"Company Name", RegistryValue::string("XXX装饰工程公司")},
+      {"Tricky", RegistryValue::string("a \"quoted\" \\ path\r\n\t\x01 ;[x]=")},
+      {"Empty", RegistryValue::string("")},
+      {"Drawing Fill Mode", RegistryValue::dword(0xFFFFFFFFu)},
+      {"Big", RegistryValue::qword(0x0123456789ABCDEFull)},
+      {"Rect", RegistryValue::binary(binary)},
+      {"NoBytes", RegistryValue::binary("")},
+      {"", RegistryValue::string("default value")},
+  };
+  {
+    Registry reg(file_);
+    for (const auto& c : cases) ASSERT_TRUE(reg.setValue(kSettings, c.name, c.value)) << reg.lastError();
+  }
+  Registry again(file_);
+  for (const auto& c : cases) {
+    auto v = again.value(kSettings, c.name);
+    ASSERT_TRUE(v) << c.name;
+    EXPECT_EQ(*v, c.value) << c.name;
+  }
+  EXPECT_EQ(again.getDword(kSettings, "drawing fill mode"), 0xFFFFFFFFu);  // names ignore case
+  EXPECT_FALSE(again.getString(kSettings, "Drawing Fill Mode"));            // wrong type
+  EXPECT_FALSE(again.getDword(kSettings, "Missing"));
+  EXPECT_EQ(again.getBinary(kSettings, "Rect"), binary);
+  EXPECT_EQ(again.getQword(kSettings, "BIG"), 0x0123456789ABCDEFull);
+}
+
+TEST_F(RegistryStore, KeysAreCaseInsensitivePathsWithOptionalTrailingBackslash) {
+  Registry reg(file_);
+  ASSERT_TRUE(reg.createKey("SOFTWARE\\Autodesk\\AutoCAD\\R17.2\\ACAD-7001:804\\Applications"));
+  EXPECT_TRUE(reg.keyExists("SOFTWARE\\Autodesk\\AutoCAD\\"));
+  EXPECT_TRUE(reg.keyExists("software\\autodesk\\autocad"));
+  EXPECT_FALSE(reg.keyExists("SOFTWARE\\Autodesk\\AutoCA"));
+  EXPECT_FALSE(reg.keyExists("SOFTWARE\\\\Autodesk"));
+  EXPECT_FALSE(reg.createKey(""));
+  EXPECT_FALSE(reg.setString("a\\\\b", "x", "y"));
+  ASSERT_TRUE(reg.setString("software\\AUTODESK\\AutoCAD\\R18.0", "CurVer", "ACAD-8001:804"));
+  EXPECT_EQ(reg.subKeyNames("Software\\Autodesk\\AutoCAD"), (std::vector<std::string>{"R17.2", "R18.0"}));
+  EXPECT_EQ(reg.subKeyNames("SOFTWARE"), std::vector<std::string>{"Autodesk"});  // first spelling kept
+}
+
+TEST_F(RegistryStore, EnumerationAndDeletion) {
+  Registry reg(file_);
+  const std::string base = "Software\\Lumora\\Linewright";
+  ASSERT_TRUE(reg.setDword(base + "\\A", "b", 1));
+  ASSERT_TRUE(reg.setDword(base + "\\A", "a", 2));
+  ASSERT_TRUE(reg.setString(base + "\\A\\Deep\\Deeper\\Deepest", "x", "1"));
+  ASSERT_TRUE(reg.createKey(base + "\\B"));
+  EXPECT_EQ(reg.valueNames(base + "\\A"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(reg.subKeyNames(base), (std::vector<std::string>{"A", "B"}));
+  EXPECT_TRUE(reg.valueNames(base + "\\B").empty());
+  EXPECT_TRUE(reg.subKeyNames("No\\Such").empty());
+
+  ASSERT_TRUE(reg.deleteValue(base + "\\A", "B"));
+  EXPECT_FALSE(reg.deleteValue(base + "\\A", "B"));
+  EXPECT_EQ(reg.valueNames(base + "\\A"), std::vector<std::string>{"a"});
+  ASSERT_TRUE(reg.deleteKey(base + "\\a\\"));  // the whole tree below it
+  EXPECT_FALSE(reg.keyExists(base + "\\A\\Deep\\Deeper"));
+  EXPECT_FALSE(reg.deleteKey(base + "\\A"));
+  EXPECT_EQ(Registry(file_).subKeyNames(base), std::vector<std::string>{"B"});  // the empty key persists
+}
+
+TEST_F(RegistryStore, TwoHandlesOnOneFileSeeEachOthersChanges) {
+  Registry first(file_), second(file_);
+  ASSERT_TRUE(first.setDword(kSettings, "Refresh AutoRegerate preview text", 0));
+  EXPECT_EQ(second.getDword(kSettings, "Refresh AutoRegerate preview text"), 0u);
+  ASSERT_TRUE(second.setDword(kSettings, "Auto backup current file while save file", 1));
+  ASSERT_TRUE(first.setString(kSettings, "Drawing Font Name", "宋体"));
+  Registry third(file_);
+  EXPECT_EQ(third.valueNames(kSettings).size(), 3u);  // no change was lost
+}
+
+TEST_F(RegistryStore, DamagedLinesAreSkippedAndTheRestKept) {
+  const std::string text =
+      "LumoraRegistry 1\n"
+      "\"orphan\"=dword:00000001\n"
+      "[Software\\Good]\r\n"
+      "\"ok\"=dword:0000002a\r\n"
+      "\"short\"=dword:2a\n"
+      "\"bad hex\"=hex:0g\n"
+      "\"open=sz:\"x\n"
+      "\"type\"=float:1\n"
+      "[Bad%zz]\n"
+      "\"lost\"=sz:\"x\"\n"
+      "[Software\\%5BBracket%5D]\n"
+      "@=sz:\"d\"\n";
+  std::size_t skipped = 0;
+  const auto tree = winapi::RegistryTree::parse(text, &skipped);
+  EXPECT_EQ(skipped, 7u);
+  fs::create_directories(dir_);
+  std::ofstream(file_) << text;
+  Registry reg(file_);
+  EXPECT_EQ(reg.getDword("Software\\Good", "ok"), 42u);
+  EXPECT_EQ(reg.getString("Software\\[Bracket]", ""), "d");
+  EXPECT_EQ(reg.valueNames("Software\\Good").size(), 1u);
+  // Writing the tree out and reading it again gives the same tree.
+  EXPECT_EQ(winapi::RegistryTree::parse(tree.serialize()).serialize(), tree.serialize());
+}
+
+TEST_F(RegistryStore, AFileThatCannotBeWrittenIsReported) {
+  fs::create_directories(dir_);
+  const fs::path blocked = dir_ / "plain-file" / "registry.txt";
+  std::ofstream(dir_ / "plain-file") << "x";  // the parent is a file, not a folder
+  Registry reg(blocked);
+  EXPECT_FALSE(reg.setDword("A", "b", 1));
+  EXPECT_FALSE(reg.lastError().empty());
+  EXPECT_FALSE(reg.getDword("A", "b"));
+}
+
+TEST_F(RegistryStore, RootsLiveInTheConfiguredFolders) {
+  const char* machine = std::getenv("LUMORA_MACHINE_CONFIG");
+  ::setenv("LUMORA_MACHINE_CONFIG", (dir_ / "machine").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (dir_ / "user").c_str(), 1);
+  EXPECT_EQ(Registry::defaultFile(winapi::RegistryRoot::LocalMachine), dir_ / "machine" / "registry.txt");
+  EXPECT_EQ(Registry::defaultFile(winapi::RegistryRoot::CurrentUser), dir_ / "user" / "Lumora" / "registry.txt");
+  Registry hklm(winapi::RegistryRoot::LocalMachine);
+  ASSERT_TRUE(hklm.setString("SOFTWARE\\Autodesk\\AutoCAD", "CurVer", "R17.2"));
+  EXPECT_TRUE(fs::exists(dir_ / "machine" / "registry.txt"));
+  EXPECT_FALSE(Registry(winapi::RegistryRoot::CurrentUser).keyExists("SOFTWARE\\Autodesk"));
+  ::unsetenv("XDG_CONFIG_HOME");
+  if (machine) ::setenv("LUMORA_MACHINE_CONFIG", machine, 1);
+  else ::unsetenv("LUMORA_MACHINE_CONFIG");
+}
+
+}  // namespace

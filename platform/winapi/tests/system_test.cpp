@@ -1,0 +1,83 @@
+// Known folders, the single-instance lock and starting programs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "winapi/Folders.h"
+#include "winapi/Process.h"
+#include "winapi/SingleInstance.h"
+
+namespace fs = std::filesystem;
+
+TEST(Folders, XdgVariablesAndDefaults) {
+  ::setenv("HOME", "/home/engineer", 1);
+  ::setenv("XDG_DATA_HOME", "/data", 1);
+  ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+  EXPECT_EQ(winapi::userDataFolder(), fs::path("/data/Lumora/Pylex"));
+  EXPECT_EQ(winapi::userConfigFolder(), fs::path("/home/engineer/.config/Lumora"));
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(winapi::userDataFolder(), fs::path("/home/engineer/.local/share/Lumora/Pylex"));
+  ::unsetenv("XDG_CONFIG_HOME");
+  // The test executable lies in the build's tests folder.
+  EXPECT_TRUE(fs::exists(winapi::programFolder() / fs::path(::program_invocation_name).filename()));
+}
+
+TEST(Folders, TempFilesAreCreatedUnique) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("folders-" + std::to_string(::getpid()));
+  ASSERT_TRUE(winapi::ensureFolder(dir / "a" / "b"));
+  const fs::path one = winapi::createTempFile(dir, "QUN");
+  const fs::path two = winapi::createTempFile(dir, "QUN");
+  ASSERT_FALSE(one.empty());
+  EXPECT_NE(one, two);
+  EXPECT_TRUE(fs::exists(one));
+  EXPECT_EQ(one.filename().string().rfind("QUN", 0), 0u);
+  EXPECT_TRUE(winapi::createTempFile(dir / "missing", "QUN").empty());
+  fs::remove_all(dir);
+}
+
+TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstReleases) {
+  const fs::path dir = fs::path(::testing::TempDir());
+  const std::string name = "Global\\Pylex-test-" + std::to_string(::getpid());
+  winapi::SingleInstance first(name, dir);
+  ASSERT_TRUE(first.acquired());
+  EXPECT_EQ(first.lockFile().filename().string().find('\\'), std::string::npos);
+  winapi::SingleInstance second(name, dir);
+  EXPECT_FALSE(second.acquired());
+  EXPECT_TRUE(second.alreadyRunning());
+  first.release();
+  winapi::SingleInstance third(name, dir);
+  EXPECT_TRUE(third.acquired());
+  winapi::SingleInstance nowhere(name, dir / "no-such-folder");
+  EXPECT_FALSE(nowhere.acquired());
+  EXPECT_FALSE(nowhere.alreadyRunning());
+  fs::remove(third.lockFile());
+}
+
+TEST(Process, ArgumentsReachTheProgramUnchanged) {
+  const fs::path out = fs::path(::testing::TempDir()) / ("process-" + std::to_string(::getpid()) + ".txt");
+  // Shell syntax inside an argument stays plain text.
+  const std::string tricky = "a b; echo injected > /dev/null | $(id) '\"";
+  EXPECT_EQ(winapi::runProgram("/bin/sh", {"-c", "printf '%s|' \"$@\" > \"$0\"", out.string(), tricky, "幕墙"}), 0);
+  std::ifstream in(out);
+  std::string got;
+  std::getline(in, got);
+  EXPECT_EQ(got, tricky + "|幕墙|");
+  fs::remove(out);
+
+  EXPECT_EQ(winapi::runProgram("/bin/sh", {"-c", "exit 3"}), 3);
+  std::string error;
+  EXPECT_EQ(winapi::runProgram("/no/such/program", {}, &error), -1);
+  EXPECT_NE(error.find("/no/such/program"), std::string::npos);
+  EXPECT_FALSE(winapi::startProgram("/no/such/program", {}, &error));
+  const fs::path marker = fs::path(::testing::TempDir()) / ("started-" + std::to_string(::getpid()));
+  ASSERT_TRUE(winapi::startProgram("/bin/touch", {marker.string()}));
+  for (int i = 0; i < 200 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fs::exists(marker));
+  fs::remove(marker);
+}
