@@ -224,6 +224,9 @@ bool CADOEXDatabase::Open(const char* connection, const char* /*user*/, const ch
   }
   // The library file is shared with the CAD plug-in and the tools.
   sqlite3_busy_timeout(db, 5000);
+  // A library file the user picked may come from anywhere: its schema may not run functions
+  // with side effects.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   m_db = db;
   m_lastError.clear();
   return true;

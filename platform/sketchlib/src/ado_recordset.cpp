@@ -599,7 +599,7 @@ void CADOEXRecordset::Update() {
   m_edit = EditMode::None;
   if (mode == EditMode::Edit && !any) return;
   if (mode == EditMode::Edit && row.state == RowState::Unchanged) row.state = RowState::Modified;
-  if (m_batch) return;  // written by UpdateBatch
+  if (m_batch || m_disconnected) return;  // written by UpdateBatch
   try {
     WriteRow(row);
   } catch (...) {
@@ -619,7 +619,7 @@ void CADOEXRecordset::Delete() {
   Row& row = CurrentRow();
   const RowState before = row.state;
   row.state = RowState::Deleted;
-  if (!m_batch && row.stored) {
+  if (!m_batch && !m_disconnected && row.stored) {
     try {
       WriteRow(row);
     } catch (...) {
@@ -701,13 +701,13 @@ void CADOEXRecordset::ReloadRow(Row& row) {
   for (std::size_t k = 0; k < which.size(); ++k) row.values[which[k]] = st.GetColumn(static_cast<int>(k));
 }
 
-void CADOEXRecordset::UpdateBatch() {
+bool CADOEXRecordset::UpdateBatch() {
   RequireOpen();
   CommitPendingEdit();
   const bool pending = std::any_of(m_rows.begin(), m_rows.end(), [](const Row& r) {
     return r.state == RowState::New || r.state == RowState::Modified || (r.state == RowState::Deleted && r.stored);
   });
-  if (!pending) return;
+  if (!pending) return true;
   RequireConnection();
   if (!m_pDb->Execute("SAVEPOINT lumora_batch")) m_pDb->Throw("cannot start the batch");
   // Work on a copy so that a failure leaves every pending change in place for another try.
@@ -737,6 +737,7 @@ void CADOEXRecordset::UpdateBatch() {
   m_rows = std::move(rows);
   RebuildVisible();
   SetPosition(pos);
+  return true;
 }
 
 bool CADOEXRecordset::Search(const std::function<bool(const Row&)>& test, int direction) {

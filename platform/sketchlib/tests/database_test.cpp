@@ -281,6 +281,31 @@ TEST_F(Database, UpdateBatchWritesAllOrNothing) {
   }
 }
 
+TEST_F(Database, ADisconnectedRecordSetKeepsItsChangesUntilTheBatch) {
+  CADORecordset rs(&db_);
+  ASSERT_TRUE(rs.Open("Select IID, 名称, 密度, 备注 From 材料 Order by IID"));
+  rs.SetDisconnected(1);
+  rs.AddNew();
+  rs.SetFieldValue("名称", "石材");
+  rs.SetFieldValue("密度", 28.0);
+  rs.Update();
+  ASSERT_TRUE(rs.GotoRecord(0));
+  rs.Delete();
+  ASSERT_TRUE(rs.GotoRecord(0));
+  rs.SetFieldValue("备注", "改");
+  EXPECT_EQ(names(), "铝合金|钢材|玻璃|混凝土|花岗石|");
+  rs.SetDisconnected(0);
+  db_.BeginTransaction();
+  EXPECT_TRUE(rs.UpdateBatch());
+  db_.CommitTransaction();
+  EXPECT_EQ(names(), "钢材|玻璃|混凝土|花岗石|石材|");
+  EXPECT_EQ(count("SELECT count(*) FROM 材料 WHERE 备注 = '改' AND 名称 = '钢材'"), 1);
+  rs.MoveLast();
+  long id = 0;
+  rs.GetFieldValue("IID", id);  // the new row's automatic number after the batch
+  EXPECT_EQ(id, 6);
+}
+
 TEST_F(Database, FindWithBookmarkKeepsTheCurrentRecord) {
   db_.Execute("UPDATE 材料 SET 名称 = ? WHERE IID = 4", {"O'Brien; 混凝土"});
   CADOEXRecordset rs(&db_);

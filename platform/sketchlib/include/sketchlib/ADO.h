@@ -4,8 +4,9 @@
 // A record set reads all rows of its query into memory when it opens (a client-side cursor), so
 // positions, counts, filters, searches and clones work on that local copy. Rows of a query over
 // a single table remember the table's rowid and can be edited: in a record set opened with Open
-// every Update and Delete goes to the database at once; in one opened with OpenBatch the changes
-// stay local until UpdateBatch writes all of them in one transaction.
+// every Update and Delete goes to the database at once; in one opened with OpenBatch, or one
+// that is disconnected, the changes stay local until UpdateBatch writes all of them in one
+// transaction.
 //
 // Failures: database Open and Execute answer false and keep the error text
 // (GetLastErrorString); transactions, record set Open, positioning on no record, field access
@@ -238,14 +239,16 @@ class CADOEXRecordset {
   void Edit();
   // Appends an empty record and makes it current.
   void AddNew();
-  // Ends the pending edit or new record (written at once unless opened as a batch).
+  // Ends the pending edit or new record: written at once, unless the record set was opened as
+  // a batch or is disconnected, when it stays pending until UpdateBatch.
   void Update();
   void CancelUpdate();
-  // Removes the current record (at once unless opened as a batch); the next one becomes current.
+  // Removes the current record (at once, or pending like Update); the next one becomes current.
   void Delete();
-  // Writes every pending insertion, change and deletion in one transaction; when one of them
-  // fails nothing is written, the pending changes stay and CADOException is thrown.
-  void UpdateBatch();
+  // Writes every pending insertion, change and deletion in one transaction (a savepoint inside
+  // the caller's transaction); when one of them fails nothing is written, the pending changes
+  // stay and CADOException is thrown. True on success.
+  bool UpdateBatch();
 
   // Criteria: "<column> <op> <value>" joined by AND / OR (AND binds tighter); op is one of
   // = <> < > <= >= LIKE (wildcards * and %); values are numbers, 'texts' ('' for a quote) or
