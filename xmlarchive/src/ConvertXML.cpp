@@ -52,6 +52,8 @@ bool isPlainXmlChar(char32_t c) {
 }  // namespace
 
 std::string CConvertXML::CsUTF8toASCII(const std::string& text, unsigned char) {
+  // Text in memory is UTF-8 too: only characters of the byte block (lead byte 0xEE) change.
+  if (text.find('\xEE') == std::string::npos) return text;
   QZUtil::StringPointer decoded = QZUtil::String::decode(text.c_str(), QZUtil::String::kUtf8);
   if (!decoded) return text;
   const std::u16string wide = decoded->getString();

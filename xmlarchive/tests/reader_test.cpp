@@ -39,7 +39,7 @@ std::string read(CbArchiveXML& archive) {
   return "";
 }
 
-TEST(Reader, RootIsDroppedAndItsChildrenLoseTheirParent) {
+TEST(TagparseReader, RootIsDroppedAndItsChildrenLoseTheirParent) {
   CbArchiveXML archive(fixture("root.xml"), false, 1);
   ASSERT_EQ(read(archive), "");
   CPrsData* document = archive.GetCPrsData();
@@ -58,20 +58,20 @@ TEST(Reader, RootIsDroppedAndItsChildrenLoseTheirParent) {
   EXPECT_EQ(archive.GetCurrentElement(), nullptr);
 }
 
-TEST(Reader, Latin1FileComesBackAsUtf8) {
+TEST(TagparseReader, Latin1FileComesBackAsUtf8) {
   CbArchiveXML archive(fixture("latin1.xml"), false, 1);
   ASSERT_EQ(read(archive), "");
   EXPECT_EQ(value(archive.GetCPrsData()->pFindNode("A"), "V"), "± 5");
 }
 
-TEST(Reader, FileOfWholePiecesEndsWithAnEmptyFinalPiece) {
+TEST(TagparseReader, FileOfWholePiecesEndsWithAnEmptyFinalPiece) {
   ASSERT_EQ(std::filesystem::file_size(fixture("block512.xml")) % 256, 0u);
   CbArchiveXML archive(fixture("block512.xml"), false, 1);
   ASSERT_EQ(read(archive), "");
   EXPECT_EQ(walk(archive.GetCPrsData()), (std::vector<std::string>{"-/Block", "-/Block"}));
 }
 
-TEST(Reader, NamespaceSkipsForeignElementsAndKeepsAttributeNamesWhole) {
+TEST(TagparseReader, NamespaceSkipsForeignElementsAndKeepsAttributeNamesWhole) {
   CbArchiveXML archive(fixture("namespaced.xml"), false, 1);
   archive.EnableNameSpace("Lumora", "urn:lumora");
   ASSERT_EQ(read(archive), "");
@@ -85,7 +85,7 @@ TEST(Reader, NamespaceSkipsForeignElementsAndKeepsAttributeNamesWhole) {
   EXPECT_EQ(object->GetCPrsAttributeCount(), 2);
 }
 
-TEST(Reader, WithoutNamespacesPrefixedNamesStayWhole) {
+TEST(TagparseReader, WithoutNamespacesPrefixedNamesStayWhole) {
   CbArchiveXML archive(fixture("namespaced.xml"), false, 1);
   EXPECT_EQ(read(archive), "Data underflow (namespace mismatch ?)");
   const std::vector<std::string> names = walk(archive.GetCPrsData());
@@ -93,7 +93,7 @@ TEST(Reader, WithoutNamespacesPrefixedNamesStayWhole) {
   EXPECT_EQ(names[2], "Lumora:Object/x:Foreign");
 }
 
-TEST(Reader, UriMustBeFollowedBySeparator) {
+TEST(TagparseReader, UriMustBeFollowedBySeparator) {
   // "urn:lumor" is a prefix of the document's URI but names another namespace.
   CbArchiveXML archive(fixture("namespaced.xml"), false, 1);
   archive.EnableNameSpace("Lumora", "urn:lumor");
@@ -101,7 +101,7 @@ TEST(Reader, UriMustBeFollowedBySeparator) {
   EXPECT_EQ(archive.GetCPrsData(), nullptr);
 }
 
-TEST(Reader, FailureTexts) {
+TEST(TagparseReader, FailureTexts) {
   struct Case {
     const char* file;
     std::string text;
@@ -119,7 +119,7 @@ TEST(Reader, FailureTexts) {
   }
 }
 
-TEST(Reader, MisuseTexts) {
+TEST(TagparseReader, MisuseTexts) {
   CbArchiveXML storing(fixture("root.xml"), true, 1);
   try {
     storing.SerializeXML();
@@ -151,7 +151,7 @@ TEST(Reader, MisuseTexts) {
   }
 }
 
-TEST(Reader, DeepNestingNeedsNoDeepStack) {
+TEST(TagparseReader, DeepNestingNeedsNoDeepStack) {
   const std::string path = ::testing::TempDir() + "tagparse_deep.xml";
   const int depth = 200000;
   {

@@ -24,7 +24,7 @@ struct Tree {
   }
 };
 
-TEST(Tree, DeletingANodeKeepsItsChildrenInTheDocument) {
+TEST(TagparseTree, DeletingANodeKeepsItsChildrenInTheDocument) {
   Tree t;
   delete t.root;
   EXPECT_EQ(t.document.GetCPrsElementBaseCount(), 3);
@@ -37,7 +37,7 @@ TEST(Tree, DeletingANodeKeepsItsChildrenInTheDocument) {
   EXPECT_EQ(t.document.GetNextCPrsElementBase(t.children[0]), t.children[2]);
 }
 
-TEST(Tree, IteratorSurvivesRemovalOfItsElement) {
+TEST(TagparseTree, IteratorSurvivesRemovalOfItsElement) {
   for (bool forward : {true, false}) {
     Tree t;
     CPrsNode::CPrsElementBaseIterator it(t.root);
@@ -58,7 +58,7 @@ TEST(Tree, IteratorSurvivesRemovalOfItsElement) {
   }
 }
 
-TEST(Tree, Searches) {
+TEST(TagparseTree, Searches) {
   Tree t;
   const char* member[] = {"Width", "1.5", nullptr};
   auto* deep = new CPrsNode(&t.document, "Member", member, 1);

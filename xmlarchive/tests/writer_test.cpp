@@ -32,7 +32,7 @@ void spit(const std::string& path, const std::string& bytes) {
 
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n";
 
-TEST(Writer, EmptyArchiveHoldsDeclarationAndRoot) {
+TEST(TagparseWriter, EmptyArchiveHoldsDeclarationAndRoot) {
   const std::string path = tempPath("empty.xml");
   {
     CbArchiveXML archive(path, true, 0);
@@ -51,7 +51,7 @@ TEST(Writer, EmptyArchiveHoldsDeclarationAndRoot) {
   EXPECT_EQ(slurp(path), kDeclaration + "<Lumora:Root xmlns:Lumora=\"urn:u\">\r\n</Lumora:Root>\r\n");
 }
 
-TEST(Writer, LayoutOfTagsMembersAndComments) {
+TEST(TagparseWriter, LayoutOfTagsMembersAndComments) {
   const std::string path = tempPath("layout.xml");
   {
     CbArchiveXML archive(path, true, 0);
@@ -84,7 +84,7 @@ TEST(Writer, LayoutOfTagsMembersAndComments) {
   EXPECT_NO_THROW(reader.SerializeXML());
 }
 
-TEST(Writer, Escaping) {
+TEST(TagparseWriter, Escaping) {
   struct Case {
     std::string in, out;
   };
@@ -119,7 +119,7 @@ void expectRoundTrip(CbArchiveXML& reader, const std::string& name, T expected) 
   EXPECT_EQ(value, expected) << name;
 }
 
-TEST(Writer, EveryMemberTypeReadsBackExactly) {
+TEST(TagparseWriter, EveryMemberTypeReadsBackExactly) {
   const std::string path = tempPath("members.xml");
   const std::string control("\x01 bell\x07 nul\0 end\x1F", 18);
   const std::string texts[] = {"框支承玻璃幕墙 δ=0.5mm", control, "\"quoted\" & <tag> 'x'", "\"both ends\"", "\"\"", "\"", "", "\xB1\xFF broken",
@@ -214,7 +214,7 @@ TEST(Writer, EveryMemberTypeReadsBackExactly) {
   EXPECT_EQ(name, "");
 }
 
-TEST(Writer, ReadersOfOlderFilesStillUnderstandThem) {
+TEST(TagparseWriter, ReadersOfOlderFilesStillUnderstandThem) {
   // Values as older writers put them: six decimals, unsigned written negative, quoted text.
   const std::string path = tempPath("older.xml");
   spit(path, "<Root><O><Member d=\"0.100000\"/><Member u=\"-1\"/><Member s='\"a b\"'/><Member n=\"12abc\"/></O></Root>");
@@ -236,7 +236,7 @@ TEST(Writer, ReadersOfOlderFilesStillUnderstandThem) {
   EXPECT_EQ(n, 12);
 }
 
-TEST(Writer, OwnPrefixSurvivesAnotherArchive) {
+TEST(TagparseWriter, OwnPrefixSurvivesAnotherArchive) {
   const std::string path = tempPath("prefix.xml");
   {
     CbArchiveXML writer(path, true, 0);
@@ -258,7 +258,7 @@ TEST(Writer, OwnPrefixSurvivesAnotherArchive) {
   EXPECT_EQ(reader.GetCPrsData()->GetFirstCPrsElementBase()->GetCsName(), "Object");
 }
 
-TEST(Writer, Failures) {
+TEST(TagparseWriter, Failures) {
   const auto text = [](auto&& call) {
     try {
       call();
@@ -280,7 +280,7 @@ TEST(Writer, Failures) {
   EXPECT_EQ(text([&] { commenter.WriteCommentTag("%s", big.substr(1).c_str()); }), "");
 }
 
-TEST(Writer, FailedWriteIsReportedAndKeepsThePreviousFile) {
+TEST(TagparseWriter, FailedWriteIsReportedAndKeepsThePreviousFile) {
   const std::string path = tempPath("full.xml");
   spit(path, "previous");
   // A file size limit makes the writes fail as a full disk would.
