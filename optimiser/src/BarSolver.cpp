@@ -105,6 +105,24 @@ std::vector<ElementData> rankPatterns(const DoubleRows& patterns,
   return ranking;
 }
 
+// One step down the pattern enumeration: candidate i is added to the pattern; the candidates
+// left are those from i on that still fit the remaining length, which is returned.
+double childNode(double x, const DoubleArray& H, const IntArray& HC, const DoubleArray& cur,
+                 std::size_t i, double kerf, double tolerance, DoubleArray& c, DoubleArray& H2,
+                 IntArray& C2) {
+  c = cur;
+  c.push_back(H[i]);
+  H2.assign(H.begin() + i, H.end());
+  C2.assign(HC.begin() + i, HC.end());
+  --C2[0];
+  double x2 = x - kerf - H[i];
+  std::size_t drop = C2[0] <= 0 ? 1 : 0;
+  while (drop < H2.size() && x2 - kerf + tolerance < H2[drop]) ++drop;
+  H2.erase(H2.begin(), H2.begin() + drop);
+  C2.erase(C2.begin(), C2.begin() + drop);
+  return x2;
+}
+
 }  // namespace
 
 double ShortestPiecePenalty(const DoubleArray& pattern, double stockLength, double shortest) {
@@ -206,16 +224,9 @@ void SingleStockSolver::Enumerate(double x, const DoubleArray& H, const IntArray
   }
   for (std::size_t i = 0; i < H.size(); ++i) {
     Checkpoint(m_step);
-    DoubleArray c = cur;
-    c.push_back(H[i]);
-    DoubleArray H2(H.begin() + i, H.end());
-    IntArray C2(HC.begin() + i, HC.end());
-    --C2[0];
-    double x2 = x - m_kerf - H[i];
-    std::size_t drop = C2[0] <= 0 ? 1 : 0;
-    while (drop < H2.size() && x2 - m_kerf + m_tolerance < H2[drop]) ++drop;
-    H2.erase(H2.begin(), H2.begin() + drop);
-    C2.erase(C2.begin(), C2.begin() + drop);
+    DoubleArray c, H2;
+    IntArray C2;
+    double x2 = childNode(x, H, HC, cur, i, m_kerf, m_tolerance, c, H2, C2);
     if (static_cast<std::uint32_t>(GetClock().TickMs() - t0) >= 10000) throw 1;
     Enumerate(x2, H2, C2, c, t0, out);
   }
@@ -352,16 +363,9 @@ void MultiStockSolver::Enumerate(double x, const DoubleArray& H, const IntArray&
   if (static_cast<int>(out.size()) > m_cap) return;
   for (std::size_t i = 0; i < H.size(); ++i) {
     Checkpoint(m_step);
-    DoubleArray c = cur;
-    c.push_back(H[i]);
-    DoubleArray H2(H.begin() + i, H.end());
-    IntArray C2(HC.begin() + i, HC.end());
-    --C2[0];
-    double x2 = x - m_kerf - H[i];
-    std::size_t drop = C2[0] <= 0 ? 1 : 0;
-    while (drop < H2.size() && x2 - m_kerf + m_tolerance < H2[drop]) ++drop;
-    H2.erase(H2.begin(), H2.begin() + drop);
-    C2.erase(C2.begin(), C2.begin() + drop);
+    DoubleArray c, H2;
+    IntArray C2;
+    double x2 = childNode(x, H, HC, cur, i, m_kerf, m_tolerance, c, H2, C2);
     Checkpoint(m_step);
     Enumerate(x2, H2, C2, c, out);
   }
