@@ -1,2 +1,177 @@
+// Figures of the interpreter: publishing assignments, evaluating engineering formulas (with
+// muparser on the same formulas as the peer figure), expanding templates, and a whole check
+// point's publishing and expansion.
 #include <benchmark/benchmark.h>
+#include <muParser.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <exprcalc/ExpRex.h>
+#include <exprcalc/Interpreter.h>
+
+namespace {
+
+struct Var { const char* name; double value; };
+const Var kVars[] = {
+    {"q", 2.5},     {"L", 6000},    {"E", 206000},  {"I", 1.2e7},  {"W", 1.2e5},   {"M", 1.125e7},
+    {"N", 5e4},     {"A", 2400},    {"sx", 93.7},   {"sy", 41.2},  {"t", 12},      {"f", 215},
+    {"d", 17.1},    {"beta", 1.7},  {"muS", 1.4},   {"muZ", 1.23}, {"w0", 0.45},   {"wk", 1.3},
+    {"qE", 0.4},    {"a", 0.6},     {"f1", 215},    {"f2", 180},   {"gammaR", 0.9}, {"k", 0.05},
+    {"w", 3.1},     {"x", 0.3},     {"b", 1.5},     {"c", 4.2},    {"m", 78.5},    {"e1", 2.2},
+};
+
+// Twenty formulas of the kind the design checks evaluate, in syntax both parsers read.
+const char* const kFormulas[] = {
+    "q*L^2/8",
+    "5*q*L^4/(384*E*I)",
+    "M/W",
+    "sqrt(sx^2 + sy^2 - sx*sy + 3*t^2)",
+    "N/A + M/W",
+    "beta*muS*muZ*w0",
+    "(sx <= f) && (d <= L/250)",
+    "sin(a)*cos(a) + tan(a/2)",
+    "abs(sx - sy)/max(sx, sy)",
+    "1.4*wk + 0.5*1.3*qE",
+    "q*a^4/(E*t^3)",
+    "min(f1, f2)*gammaR",
+    "sx > f ? sx/f : 1",
+    "0.0442*q*a^2",
+    "exp(-k*t)*cos(w*t)",
+    "ln(1 + x)",
+    "(a + b)*(c - d)/(e1 + f)",
+    "sqrt(E*I/(m*L^4))",
+    "1 - 0.75*(1 - exp(-x))",
+    "w0*muZ*(1 + 2*0.14*(L/1000/10)^(-0.15))",
+};
+
+void setUp(QZUtil::CXInterpreter& in) {
+  QZUtil::InitBaseFunction(&in);
+  for (const Var& v : kVars) in.setValue(v.name, v.value);
+}
+
+void BM_PublishAssignments(benchmark::State& state) {
+  QZUtil::CXInterpreter in;
+  std::vector<std::string> statements;
+  char buf[64];
+  for (int i = 0; i < 256; ++i) {
+    std::snprintf(buf, sizeof buf, "POLE_V%d=%g", i, 12.5 + i * 0.37);
+    statements.emplace_back(buf);
+    std::snprintf(buf, sizeof buf, "POLE_T%d='型材 %d'", i, i);
+    statements.emplace_back(buf);
+  }
+  in.setFlagEvaluateFunctions(false);
+  for (auto _ : state)
+    for (const std::string& s : statements) in.define(s);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * statements.size()));
+}
+BENCHMARK(BM_PublishAssignments);
+
+void BM_EvaluateFormulas(benchmark::State& state) {
+  QZUtil::CXInterpreter in;
+  setUp(in);
+  double sum = 0;
+  for (auto _ : state)
+    for (const char* f : kFormulas) sum += in.evaluate(f).number();
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * std::size(kFormulas)));
+}
+BENCHMARK(BM_EvaluateFormulas);
+
+void BM_EvaluateFormulasMuparser(benchmark::State& state) {
+  std::vector<double> storage;
+  for (const Var& v : kVars) storage.push_back(v.value);
+  std::vector<mu::Parser> parsers(std::size(kFormulas));
+  for (std::size_t k = 0; k < parsers.size(); ++k) {
+    for (std::size_t i = 0; i < storage.size(); ++i) parsers[k].DefineVar(kVars[i].name, &storage[i]);
+    parsers[k].DefineFun("ln", [](double x) { return std::log(x); });
+    parsers[k].SetExpr(kFormulas[k]);
+    parsers[k].Eval();
+  }
+  double sum = 0;
+  for (auto _ : state)
+    for (mu::Parser& p : parsers) sum += p.Eval();
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * parsers.size()));
+}
+BENCHMARK(BM_EvaluateFormulasMuparser);
+
+class Expander : public QZUtil::CXExpRex {
+ public:
+  explicit Expander(QZUtil::CXInterpreter& in) : in_(in) {}
+  using QZUtil::CXExpRex::GetValue;
+  void GetValue(std::string_view expression, QZUtil::String& result) override {
+    in_.setFlagEvaluateFunctions(true);
+    in_.process(expression, result);
+  }
+
+ private:
+  QZUtil::CXInterpreter& in_;
+};
+
+const char* const kTemplate =
+    "{\\b ${NAME} 简支梁验算}\r\n"
+    "\\trowd\\cellx2000\\cellx6000 荷载\\cell q = ${q} N/mm\\cell\\row\r\n"
+    "M = qL^2/8 = ${M = q*L^2/8} N·mm = ${M/1e6#2} kN·m\r\n"
+    "σ = M/W = ${σ = M/W#2} N/mm^2 ${if σ <= f}≤ f = ${f}, 满足${else}> f = ${f}, 不满足${end}\r\n"
+    "δ = 5qL^4/(384EI) = ${δ = 5*q*L^4/(384*E*I)#2} mm, L/250 = ${L/250#1} mm\r\n"
+    "${let OK = σ <= f and δ <= L/250}结论: ${OK ? '满足要求' : '不满足要求'}\r\n";
+
+void BM_ExpandTemplate(benchmark::State& state) {
+  QZUtil::CXInterpreter in;
+  setUp(in);
+  in.define("NAME='次梁 B-1'");
+  Expander x(in);
+  QZUtil::String u, out;
+  x.Unescape(kTemplate, u, false);
+  for (auto _ : state) {
+    x.Expand(u.str(), out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * u.size()));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ExpandTemplate);
+
+// A new check point: base functions, about 300 published values (numbers, texts, matrices),
+// then ten template expansions.
+void BM_CheckPoint(benchmark::State& state) {
+  std::vector<std::string> statements;
+  char buf[160];
+  for (int i = 0; i < 240; ++i) {
+    std::snprintf(buf, sizeof buf, "OBJ%d_V%d=%g", i % 12, i, 1.5 + i * 0.37);
+    statements.emplace_back(buf);
+  }
+  for (int i = 0; i < 40; ++i) {
+    std::snprintf(buf, sizeof buf, "OBJ%d_DESC%d='型材 %d''s'", i % 12, i, i);
+    statements.emplace_back(buf);
+  }
+  for (int i = 0; i < 20; ++i) {
+    std::snprintf(buf, sizeof buf, "OBJ%d_Layout=[[50,50],[%d,2],[100,100],0]", i, i % 4 + 1);
+    statements.emplace_back(buf);
+  }
+  for (const Var& v : kVars) {
+    std::snprintf(buf, sizeof buf, "%s=%g", v.name, v.value);
+    statements.emplace_back(buf);
+  }
+  statements.emplace_back("NAME='次梁'");
+  for (auto _ : state) {
+    QZUtil::CXInterpreter in;
+    QZUtil::InitBaseFunction(&in);
+    in.setFlagEvaluateFunctions(false);
+    for (const std::string& s : statements) in.define(s);
+    Expander x(in);
+    QZUtil::String u, out;
+    for (int k = 0; k < 10; ++k) {
+      x.Unescape(kTemplate, u, false);
+      x.Expand(u.str(), out);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_CheckPoint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
 BENCHMARK_MAIN();

@@ -91,6 +91,11 @@ void CXExpRex::Unescape(std::string_view t, String& out, bool keepLineEnds) {
   s.reserve(t.size() + t.size() / 16);
   const std::size_t n = t.size();
   for (std::size_t i = 0; i < n; ++i) {
+    std::size_t stop = t.find_first_of(keepLineEnds ? std::string_view("$") : std::string_view("$\r\n"), i);
+    if (stop == std::string_view::npos) stop = n;
+    s.append(t.substr(i, stop - i));
+    if (stop >= n) break;
+    i = stop;
     char c = t[i];
     if (c == '$' && i + 1 < n) {
       char d = t[i + 1];

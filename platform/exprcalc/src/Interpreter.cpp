@@ -1,7 +1,11 @@
 #include <exprcalc/Interpreter.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <unordered_map>
 
 #include "Program.h"
@@ -14,9 +18,25 @@ using detail::Node;
 using detail::Op;
 using detail::Program;
 
+// Statement texts are hashed on every run; eight bytes at a time keeps that short.
 struct NameHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  std::size_t operator()(std::string_view s) const noexcept {
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = s.size() * kMul;
+    const char* p = s.data();
+    std::size_t n = s.size();
+    for (; n >= 8; n -= 8, p += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      h = (h ^ w) * kMul;
+      h ^= h >> 29;
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * kMul;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
 };
 template <class T>
 using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
@@ -53,7 +73,7 @@ struct CXInterpreter::Impl final : detail::Resolver {
     bool busy = false;
     Value value;
     std::shared_ptr<const Program> formula;
-    std::int32_t root = -1;
+    std::size_t statement = 0;  // of the formula's program
     CXStringDefine* define = nullptr;
   };
   struct FunctionEntry {
@@ -65,7 +85,7 @@ struct CXInterpreter::Impl final : detail::Resolver {
 
   std::vector<Slot> slots;
   NameMap<std::int32_t> slotIndex;
-  std::vector<FunctionEntry> functions;
+  std::deque<FunctionEntry> functions;  // entries never move: programs point at them
   NameMap<std::int32_t> functionIndex;
   NameMap<std::shared_ptr<const Program>> cache;
   bool evaluateFunctions = true;
@@ -74,6 +94,8 @@ struct CXInterpreter::Impl final : detail::Resolver {
   mutable std::string lastText;
   mutable bool lastTextValid = true;
   int formulaDepth = 0;
+  int running = 0;  // statements and evaluations under way
+  std::uint32_t functionGeneration = 0;
 
   ~Impl() {
     if (g_currentDictionary == this) g_currentDictionary = nullptr;
@@ -85,11 +107,11 @@ struct CXInterpreter::Impl final : detail::Resolver {
     auto it = slotIndex.find(name);
     if (it != slotIndex.end()) return it->second;
     auto idx = static_cast<std::int32_t>(slots.size());
-    slots.emplace_back().name = std::string(name);
-    slotIndex.emplace(std::string(name), idx);
+    auto [at, added] = slotIndex.try_emplace(std::string(name), idx);
+    slots.emplace_back().name = at->first;
     return idx;
   }
-  std::int32_t functionFor(std::string_view name) const override {
+  std::int32_t functionFor(std::string_view name) const {
     auto it = functionIndex.find(name);
     return it == functionIndex.end() ? -1 : it->second;
   }
@@ -108,13 +130,13 @@ struct CXInterpreter::Impl final : detail::Resolver {
     s.state = State::Plain;
     s.value = std::move(v);
   }
-  void assignFormula(std::int32_t idx, std::shared_ptr<const Program> p, std::int32_t root) {
+  void assignFormula(std::int32_t idx, std::shared_ptr<const Program> p, std::size_t statement) {
     Slot& s = slots[static_cast<std::size_t>(idx)];
     dropDefine(s);
     s.state = State::Formula;
     s.value = Value();
     s.formula = std::move(p);
-    s.root = root;
+    s.statement = statement;
   }
   void setLast(Value v) {
     last = std::move(v);
@@ -135,14 +157,33 @@ struct CXInterpreter::Impl final : detail::Resolver {
     return lastText;
   }
 
-  std::shared_ptr<const Program> program(std::string_view text) {
+  // The cached program of a text. The reference stays valid while anything runs: the cache
+  // only starts again between runs.
+  // In front of it, a small direct-mapped table of recent texts answers most lookups with
+  // one hash, one compare and no division.
+  const std::shared_ptr<const Program>& program(std::string_view text) {
+    const std::size_t h = NameHash{}(text);
+    Recent& r = recent[h & (kRecent - 1)];
+    if (r.program && r.hash == h && r.key == text) return *r.program;
     auto it = cache.find(text);
-    if (it != cache.end()) return it->second;
-    auto p = detail::parse(text, *this);
-    if (cache.size() >= kCacheLimit) cache.clear();
-    cache.emplace(std::string(text), p);
-    return p;
+    if (it == cache.end()) {
+      auto p = detail::parse(text, *this);
+      if (cache.size() >= kCacheLimit && running == 0) {
+        cache.clear();
+        recent.fill(Recent{});
+      }
+      it = cache.emplace(std::string(text), std::move(p)).first;
+    }
+    r = Recent{h, it->first, &it->second};
+    return it->second;
   }
+  struct Recent {
+    std::size_t hash = 0;
+    std::string_view key;  // the cache's own key text
+    const std::shared_ptr<const Program>* program = nullptr;
+  };
+  static constexpr std::size_t kRecent = 64;
+  std::array<Recent, kRecent> recent{};
 
   // NAME=number and NAME='text' are most of what is published; they skip the parser.
   bool tryPlainAssignment(std::string_view s) {
@@ -192,36 +233,44 @@ struct CXInterpreter::Impl final : detail::Resolver {
 
   void run(std::string_view text) {
     if (tryPlainAssignment(text)) return;
-    auto p = program(text);
+    const auto& p = program(text);
     clearLast();
-    for (const detail::Statement& st : p->statements) {
+    for (std::size_t k = 0; k < p->statements.size(); ++k) {
+      const detail::Statement& st = p->statements[k];
       if (st.target < 0) {
-        setLast(evalRoot(*p, st.root));
+        setLast(evalStatement(*p, st));
         continue;
       }
       if (evaluateFunctions || st.selfReference) {
-        Value v = evalRoot(*p, st.root);
+        Value v = evalStatement(*p, st);
         assign(st.target, v);
         setLast(std::move(v));
       } else if (st.constant) {
         // A constant that fails (a text times a number...) is kept and fails when read.
         try {
-          Value v = evalRoot(*p, st.root);
+          Value v = evalStatement(*p, st);
           assign(st.target, v);
           setLast(std::move(v));
         } catch (const ExprError&) {
-          assignFormula(st.target, p, st.root);
+          assignFormula(st.target, p, k);
           clearLast();
         }
       } else {
-        assignFormula(st.target, p, st.root);
+        assignFormula(st.target, p, k);
         clearLast();
       }
     }
   }
 
+  struct Running {
+    explicit Running(Impl& i) : impl(i) { ++impl.running; }
+    ~Running() { --impl.running; }
+    Impl& impl;
+  };
+
   void runGuarded(std::string_view text) {
     formulaDepth = 0;
+    Running guard(*this);
     try {
       run(text);
     } catch (const ExprError& e) {
@@ -253,11 +302,11 @@ struct CXInterpreter::Impl final : detail::Resolver {
     if (formulaDepth >= kMaxFormulaDepth)
       throw ExprError("formulas nested too deeply at '" + s.name + "'");
     auto p = s.formula;
-    std::int32_t root = s.root;
+    const detail::Statement& st = p->statements[s.statement];
     s.busy = true;
     ++formulaDepth;
     try {
-      Value v = evalRoot(*p, root);
+      Value v = evalStatement(*p, st);
       --formulaDepth;
       slots[static_cast<std::size_t>(idx)].busy = false;
       return v;
@@ -269,18 +318,23 @@ struct CXInterpreter::Impl final : detail::Resolver {
     }
   }
 
-  Value evalRoot(const Program& p, std::int32_t root) {
+  Value evalStatement(const Program& p, const detail::Statement& st) {
     double d;
-    if (evalNumber(p, root, d)) return d;
-    return eval(p, root);
+    if (st.codeStart >= 0 && runCode(p, st, d)) return d;
+    return eval(p, st.root);
   }
 
-  const FunctionEntry& function(const Program& p, const Node& n) {
-    std::int32_t& f = p.callFunctions[static_cast<std::size_t>(n.ref)];
-    if (f < 0) f = functionFor(p.callNames[static_cast<std::size_t>(n.ref)]);
-    if (f < 0) throw ExprError("unknown function '" + p.callNames[static_cast<std::size_t>(n.ref)] + "'");
+  const FunctionEntry& function(const Program& p, std::int32_t ref, std::uint32_t argCount) {
+    if (p.resolvedGeneration != functionGeneration) {
+      std::fill(p.callResolved.begin(), p.callResolved.end(), nullptr);
+      p.resolvedGeneration = functionGeneration;
+    }
+    const void*& resolved = p.callResolved[static_cast<std::size_t>(ref)];
+    if (resolved) return *static_cast<const FunctionEntry*>(resolved);
+    std::int32_t f = functionFor(p.callNames[static_cast<std::size_t>(ref)]);
+    if (f < 0) throw ExprError("unknown function '" + p.callNames[static_cast<std::size_t>(ref)] + "'");
     const FunctionEntry& fe = functions[static_cast<std::size_t>(f)];
-    int count = static_cast<int>(n.count);
+    int count = static_cast<int>(argCount);
     if (count < fe.minArgs || (fe.maxArgs >= 0 && count > fe.maxArgs)) {
       std::string want = fe.minArgs == fe.maxArgs ? std::to_string(fe.minArgs)
                          : fe.maxArgs < 0         ? "at least " + std::to_string(fe.minArgs)
@@ -312,6 +366,10 @@ struct CXInterpreter::Impl final : detail::Resolver {
         if (y == 0.0) throw ExprError("division by zero in '%'");
         return std::fmod(x, y);
       case Op::Pow: {
+        // Squares and cubes dominate engineering formulas; pow() is several times slower.
+        if (y == 2.0) return x * x;
+        if (y == 3.0) return x * x * x;
+        if (y == 4.0) return (x * x) * (x * x);
         double r = std::pow(x, y);
         if (std::isnan(r) && !std::isnan(x) && !std::isnan(y))
           throw ExprError("'^': a negative number to a fractional power");
@@ -344,68 +402,141 @@ struct CXInterpreter::Impl final : detail::Resolver {
     }
   }
 
-  // The path of numeric formulas: no Value, no allocation. Answers false when anything on the
-  // way is not a number; the caller then evaluates the node again in full.
-  bool evalNumber(const Program& p, std::int32_t i, double& out) {
-    const Node& n = p.nodes[static_cast<std::size_t>(i)];
-    switch (n.op) {
-      case Op::Num: out = n.num; return true;
-      case Op::Var: {
-        const Slot& s = slots[static_cast<std::size_t>(n.ref)];
-        if (s.state == State::Plain) {
-          if (!s.value.isNumber()) return false;
-          out = s.value.number();
-          return true;
-        }
-        if (s.state == State::Undefined) return false;
-        Value v = readSlot(n.ref);
-        if (!v.isNumber()) return false;
-        out = v.number();
-        return true;
-      }
-      case Op::Neg:
-        if (!evalNumber(p, n.a, out)) return false;
-        out = -out;
-        return true;
-      case Op::Not:
-        if (!evalNumber(p, n.a, out)) return false;
-        out = (out != 0.0 && !std::isnan(out)) ? 0.0 : 1.0;
-        return true;
-      case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::Pow:
-      case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: {
-        double x, y;
-        if (!evalNumber(p, n.a, x) || !evalNumber(p, n.b, y)) return false;
-        out = arith(n.op, x, y);
-        return true;
-      }
-      case Op::And: case Op::Or: {
-        double x;
-        if (!evalNumber(p, n.a, x)) return false;
-        bool t = x != 0.0 && !std::isnan(x);
-        if (n.op == Op::And ? !t : t) {
-          out = t ? 1.0 : 0.0;
-          return true;
-        }
-        if (!evalNumber(p, n.b, x)) return false;
-        out = (x != 0.0 && !std::isnan(x)) ? 1.0 : 0.0;
-        return true;
-      }
-      case Op::Cond: {
-        double x;
-        if (!evalNumber(p, n.a, x)) return false;
-        return evalNumber(p, (x != 0.0 && !std::isnan(x)) ? n.b : n.c, out);
-      }
-      case Op::Call: {
-        const FunctionEntry& fe = function(p, n);
-        if (!fe.numberFn || n.count > 16) return false;
-        double args[16];
-        for (std::uint32_t k = 0; k < n.count; ++k)
-          if (!evalNumber(p, p.args[n.first + k], args[k])) return false;
-        out = checkedResult(fe, fe.numberFn(args, n.count), args, n.count);
-        return true;
-      }
-      default: return false;
+  static bool truth(double x) { return x != 0.0 && !std::isnan(x); }
+
+  // The path of numeric formulas: no Value, no allocation, no recursion. Answers false when
+  // a value on the way is not a number; the caller then evaluates the tree in full.
+  bool runCode(const Program& p, const detail::Statement& st, double& out) {
+    // Threaded dispatch: one indirect jump per instruction kind predicts far better than a
+    // single switch. The table follows the order of detail::Ins.
+    static void* const kJump[] = {
+        &&Num, &&Var, &&Neg, &&Not, &&Add, &&Sub, &&Mul, &&Div, &&Pow, &&Binary,
+        &&AddNum, &&SubNum, &&MulNum, &&DivNum, &&Square, &&Call,
+        &&AndJump, &&OrJump, &&ToBool, &&JumpIfFalse, &&Jump, &&End};
+    static_assert(std::size(kJump) == static_cast<std::size_t>(detail::Ins::End) + 1);
+    double stack[detail::kMaxStack];
+    double* top = stack - 1;  // the topmost value
+    const detail::Instr* pc = p.code.data() + st.codeStart;
+    const detail::Instr* const base = p.code.data();
+#define NEXT goto *kJump[static_cast<std::size_t>((pc)->ins)]
+    NEXT;
+  Num:
+    *++top = pc->num;
+    ++pc;
+    NEXT;
+  Var: {
+    const Slot& s = slots[static_cast<std::size_t>(pc->ref)];
+    if (s.state == State::Plain && s.value.isNumber()) {
+      *++top = s.value.number();
+    } else {
+      if (s.state != State::Formula) return false;
+      Value v = readSlot(pc->ref);
+      if (!v.isNumber()) return false;
+      *++top = v.number();
     }
+    ++pc;
+    NEXT;
+  }
+  Neg:
+    *top = -*top;
+    ++pc;
+    NEXT;
+  Not:
+    *top = truth(*top) ? 0.0 : 1.0;
+    ++pc;
+    NEXT;
+  Add:
+    top[-1] += *top;
+    --top;
+    ++pc;
+    NEXT;
+  Sub:
+    top[-1] -= *top;
+    --top;
+    ++pc;
+    NEXT;
+  Mul:
+    top[-1] *= *top;
+    --top;
+    ++pc;
+    NEXT;
+  Div:
+    if (*top == 0.0) throw ExprError("division by zero");
+    top[-1] /= *top;
+    --top;
+    ++pc;
+    NEXT;
+  Pow:
+  Binary:
+    top[-1] = arith(pc->op, top[-1], *top);
+    --top;
+    ++pc;
+    NEXT;
+  AddNum:
+    *top += pc->num;
+    ++pc;
+    NEXT;
+  SubNum:
+    *top -= pc->num;
+    ++pc;
+    NEXT;
+  MulNum:
+    *top *= pc->num;
+    ++pc;
+    NEXT;
+  DivNum:
+    *top /= pc->num;
+    ++pc;
+    NEXT;
+  Square:
+    *top *= *top;
+    ++pc;
+    NEXT;
+  Call: {
+    const void* known = p.resolvedGeneration == functionGeneration
+                            ? p.callResolved[static_cast<std::size_t>(pc->ref)]
+                            : nullptr;
+    const FunctionEntry& fe = known ? *static_cast<const FunctionEntry*>(known)
+                                    : function(p, pc->ref, pc->count);
+    if (!fe.numberFn) return false;
+    double* args = top - pc->count + 1;
+    *args = checkedResult(fe, fe.numberFn(args, pc->count), args, pc->count);
+    top = args;
+    ++pc;
+    NEXT;
+  }
+  AndJump:
+    if (!truth(*top)) {
+      *top = 0.0;
+      pc = base + pc->ref;
+    } else {
+      --top;
+      ++pc;
+    }
+    NEXT;
+  OrJump:
+    if (truth(*top)) {
+      *top = 1.0;
+      pc = base + pc->ref;
+    } else {
+      --top;
+      ++pc;
+    }
+    NEXT;
+  ToBool:
+    *top = truth(*top) ? 1.0 : 0.0;
+    ++pc;
+    NEXT;
+  JumpIfFalse:
+    pc = truth(*top--) ? pc + 1 : base + pc->ref;
+    NEXT;
+  Jump:
+    pc = base + pc->ref;
+    NEXT;
+  End:
+#undef NEXT
+    out = stack[0];
+    return true;
   }
 
   Value eval(const Program& p, std::int32_t i) {
@@ -462,7 +593,7 @@ struct CXInterpreter::Impl final : detail::Resolver {
         return v;
       }
       case Op::Call: {
-        const FunctionEntry& fe = function(p, n);
+        const FunctionEntry& fe = function(p, n.ref, n.count);
         std::vector<Value> args;
         args.reserve(n.count);
         for (std::uint32_t k = 0; k < n.count; ++k) args.push_back(eval(p, p.args[n.first + k]));
@@ -499,6 +630,8 @@ struct CXInterpreter::Impl final : detail::Resolver {
     FunctionEntry e{std::string(name), minArgs, maxArgs, std::move(fn), nf};
     auto it = functionIndex.find(name);
     if (it != functionIndex.end()) {
+      // Calls resolved to the old entry check their argument count again.
+      ++functionGeneration;
       functions[static_cast<std::size_t>(it->second)] = std::move(e);
       return;
     }
@@ -527,7 +660,12 @@ struct CXInterpreter::Impl final : detail::Resolver {
   }
 };
 
-CXInterpreter::CXInterpreter() : impl_(std::make_unique<Impl>()) {}
+CXInterpreter::CXInterpreter() : impl_(std::make_unique<Impl>()) {
+  // A check point publishes a few hundred names; growing to that at once is cheaper.
+  impl_->slots.reserve(512);
+  impl_->slotIndex.reserve(512);
+  impl_->functionIndex.reserve(128);
+}
 CXInterpreter::~CXInterpreter() = default;
 
 void CXInterpreter::define(std::string_view statement) { impl_->runGuarded(statement); }
@@ -586,11 +724,12 @@ void CXInterpreter::undefine(std::string_view name) {
 
 Value CXInterpreter::evaluate(std::string_view expression) {
   impl_->formulaDepth = 0;
+  Impl::Running guard(*impl_);
   try {
-    auto p = impl_->program(expression);
+    const auto& p = impl_->program(expression);
     if (p->statements.size() != 1 || p->statements[0].target >= 0)
       throw ExprError("one expression expected");
-    return impl_->evalRoot(*p, p->statements[0].root);
+    return impl_->evalStatement(*p, p->statements[0]);
   } catch (const ExprError& e) {
     throw ExprError("error in " + quoted(expression) + ": " + e.what());
   }

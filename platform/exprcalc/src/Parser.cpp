@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -38,6 +39,7 @@ struct Token {
 
 std::vector<Token> tokenize(std::string_view s) {
   std::vector<Token> out;
+  out.reserve(s.size() / 3 + 2);
   std::size_t i = 0;
   const std::size_t n = s.size();
   while (true) {
@@ -172,9 +174,7 @@ class Parser {
       if (peek().type == Tok::Semicolon) continue;
       if (peek().type != Tok::End) fail(peek().pos, "expected an operator or the end");
     }
-    prog_->callFunctions.assign(prog_->callNames.size(), -1);
-    for (std::size_t k = 0; k < prog_->callNames.size(); ++k)
-      prog_->callFunctions[k] = res_.functionFor(prog_->callNames[k]);
+    prog_->callResolved.assign(prog_->callNames.size(), nullptr);
     return prog_;
   }
 
@@ -204,6 +204,23 @@ class Parser {
     return static_cast<std::int32_t>(prog_->nodes.size() - 1);
   }
   std::int32_t binary(Op op, std::int32_t a, std::int32_t b) {
+    // Constant parts of a formula (0.5*1.3*qE) are computed once, here.
+    if (node(a).op == Op::Num && node(b).op == Op::Num) {
+      const double x = node(a).num, y = node(b).num;
+      double r = 0;
+      bool fold = true;
+      switch (op) {
+        case Op::Add: r = x + y; break;
+        case Op::Sub: r = x - y; break;
+        case Op::Mul: r = x * y; break;
+        case Op::Div: fold = y != 0.0; r = fold ? x / y : 0.0; break;
+        default: fold = false;
+      }
+      if (fold) {
+        prog_->nodes[static_cast<std::size_t>(a)].num = r;
+        return a;
+      }
+    }
     Node n;
     n.op = op;
     n.a = a;
@@ -221,7 +238,93 @@ class Parser {
     st.root = expression();
     st.constant = true;
     scan(st.root, st);
+    auto& code = prog_->code;
+    const std::size_t start = code.size();
+    int sp = 0, maxSp = 0;
+    if (compile(st.root, sp, maxSp) && maxSp <= kMaxStack) {
+      st.codeStart = static_cast<std::int32_t>(start);
+      code.push_back({Ins::End, Op::Num, -1, 0, 0.0});
+    } else {
+      code.resize(start);
+    }
     prog_->statements.push_back(st);
+  }
+
+  // Emits the numeric code of a subtree; false when it holds texts, lists or indexing.
+  bool compile(std::int32_t i, int& sp, int& maxSp) {
+    const Node n = node(i);
+    auto& code = prog_->code;
+    auto emit = [&](Instr in) {
+      code.push_back(in);
+      return static_cast<std::int32_t>(code.size() - 1);
+    };
+    auto push = [&] { maxSp = std::max(maxSp, ++sp); };
+    switch (n.op) {
+      case Op::Num: emit({Ins::Num, n.op, -1, 0, n.num}); push(); return true;
+      case Op::Var: emit({Ins::Var, n.op, n.ref, 0, 0.0}); push(); return true;
+      case Op::Neg: case Op::Not:
+        if (!compile(n.a, sp, maxSp)) return false;
+        emit({n.op == Op::Neg ? Ins::Neg : Ins::Not, n.op, -1, 0, 0.0});
+        return true;
+      case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::Pow:
+      case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: {
+        if (!compile(n.a, sp, maxSp)) return false;
+        const Node& r = node(n.b);
+        if (r.op == Op::Num) {
+          Ins k = Ins::End;
+          if (n.op == Op::Add) k = Ins::AddNum;
+          if (n.op == Op::Sub) k = Ins::SubNum;
+          if (n.op == Op::Mul) k = Ins::MulNum;
+          if (n.op == Op::Div && r.num != 0.0) k = Ins::DivNum;
+          if (n.op == Op::Pow && r.num == 2.0) k = Ins::Square;
+          if (k != Ins::End) {
+            emit({k, n.op, -1, 0, r.num});
+            return true;
+          }
+        }
+        if (!compile(n.b, sp, maxSp)) return false;
+        Ins k = n.op == Op::Add ? Ins::Add
+              : n.op == Op::Sub ? Ins::Sub
+              : n.op == Op::Mul ? Ins::Mul
+              : n.op == Op::Div ? Ins::Div
+              : n.op == Op::Pow ? Ins::Pow
+                                : Ins::Binary;
+        emit({k, n.op, -1, 0, 0.0});
+        --sp;
+        return true;
+      }
+      case Op::And: case Op::Or: {
+        if (!compile(n.a, sp, maxSp)) return false;
+        std::int32_t jump = emit({n.op == Op::And ? Ins::AndJump : Ins::OrJump, n.op, -1, 0, 0.0});
+        --sp;
+        if (!compile(n.b, sp, maxSp)) return false;
+        emit({Ins::ToBool, n.op, -1, 0, 0.0});
+        code[static_cast<std::size_t>(jump)].ref = static_cast<std::int32_t>(code.size());
+        return true;
+      }
+      case Op::Cond: {
+        if (!compile(n.a, sp, maxSp)) return false;
+        std::int32_t toElse = emit({Ins::JumpIfFalse, n.op, -1, 0, 0.0});
+        --sp;
+        if (!compile(n.b, sp, maxSp)) return false;
+        std::int32_t toEnd = emit({Ins::Jump, n.op, -1, 0, 0.0});
+        --sp;
+        code[static_cast<std::size_t>(toElse)].ref = static_cast<std::int32_t>(code.size());
+        if (!compile(n.c, sp, maxSp)) return false;
+        code[static_cast<std::size_t>(toEnd)].ref = static_cast<std::int32_t>(code.size());
+        return true;
+      }
+      case Op::Call: {
+        if (n.count > 16) return false;
+        for (std::uint32_t k = 0; k < n.count; ++k)
+          if (!compile(prog_->args[n.first + k], sp, maxSp)) return false;
+        emit({Ins::Call, n.op, n.ref, n.count, 0.0});
+        sp -= static_cast<int>(n.count);
+        push();
+        return true;
+      }
+      default: return false;
+    }
   }
 
   // Marks whether a subtree reads names or calls functions, and whether it reads its target.

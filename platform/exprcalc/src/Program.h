@@ -27,11 +27,34 @@ struct Node {
   double num = 0.0;
 };
 
+// The numeric form of a statement: postfix code for a small stack machine, run when every
+// value on the way is a number (the usual case of a formula).
+enum class Ins : std::uint8_t {
+  Num, Var, Neg, Not,
+  Add, Sub, Mul, Div, Pow, Binary,  // Binary: any other operator, in `op`
+  AddNum, SubNum, MulNum, DivNum, Square,  // with a constant right operand in `num`
+  Call,
+  AndJump,   // top false: top := 0, jump; else pop
+  OrJump,    // top true: top := 1, jump; else pop
+  ToBool, JumpIfFalse, Jump, End
+};
+
+struct Instr {
+  Ins ins = Ins::Num;
+  Op op = Op::Num;            // the operator of Binary
+  std::int32_t ref = -1;      // slot, call-name index or jump target
+  std::uint32_t count = 0;    // arguments of Call
+  double num = 0.0;
+};
+
+constexpr int kMaxStack = 256;
+
 struct Statement {
   std::int32_t target = -1;   // slot assigned, or -1 for an expression
   std::int32_t root = -1;
   bool constant = false;      // refers to no name and calls no function
   bool selfReference = false; // the right side reads the name it assigns
+  std::int32_t codeStart = -1; // numeric code, ending with End; -1 when there is none
 };
 
 struct Program {
@@ -39,16 +62,18 @@ struct Program {
   std::vector<std::int32_t> args;
   std::vector<Value> consts;
   std::vector<std::string> callNames;
-  mutable std::vector<std::int32_t> callFunctions;  // resolved lazily, -1 until found
+  // The interpreter's function entry of each call, resolved (and its argument count checked)
+  // on the first run; null until then.
+  mutable std::vector<const void*> callResolved;
+  mutable std::uint32_t resolvedGeneration = 0;  // the interpreter's function generation
   std::vector<Statement> statements;
+  std::vector<Instr> code;
 };
 
-// What the parser needs from the interpreter: a dictionary slot per name and the function
-// registered under a name, if any.
+// What the parser needs from the interpreter: a dictionary slot per name.
 class Resolver {
  public:
   virtual std::int32_t slotFor(std::string_view name) = 0;
-  virtual std::int32_t functionFor(std::string_view name) const = 0;
 
  protected:
   ~Resolver() = default;

@@ -1,7 +1,7 @@
 #include <exprcalc/Value.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace QZUtil {
 
@@ -39,17 +39,17 @@ bool Value::truthy() const {
 }
 
 void appendNumber(std::string& out, double value) {
-  char buf[40];
-  int n;
   if (value == 0.0) {
     out += '0';
     return;
   }
+  char buf[40];
+  std::to_chars_result r;
   if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
-    n = std::snprintf(buf, sizeof buf, "%.0f", value);
+    r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 0);
   else
-    n = std::snprintf(buf, sizeof buf, "%.10g", value);
-  out.append(buf, static_cast<std::size_t>(n));
+    r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 10);
+  out.append(buf, r.ptr);
 }
 
 std::string formatNumber(double value) {

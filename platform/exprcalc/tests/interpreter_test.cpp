@@ -140,8 +140,8 @@ TEST_F(InterpreterTest, ErrorsNameTheStatementAndLeaveTheInterpreterUsable) {
   // Deeply nested input is refused, not a stack overflow.
   std::string deep(5000, '(');
   EXPECT_NE(errorOf("z=" + deep + "1" + std::string(5000, ')')).find("nested too deeply"), std::string::npos);
-  std::string chain = "z=1";
-  for (int i = 0; i < 5000; ++i) chain += "+1";
+  std::string chain = "z=t";
+  for (int i = 0; i < 5000; ++i) chain += "+t";
   EXPECT_NE(errorOf(chain).find("nested too deeply"), std::string::npos);
 }
 
@@ -234,6 +234,10 @@ TEST_F(InterpreterTest, ResultAndRegisteredFunctions) {
   in.addNumberFunction("later", 1, 1, [](const double* a, std::size_t) { return a[0] + 1; });
   in.define("k=later(1)");
   EXPECT_EQ(text("k"), "2");
+  // Registered again with another argument count: calls already made are checked anew.
+  in.addFunction("later", 2, 2, [](CXInterpreter::Args a) { return a[1]; });
+  EXPECT_THROW(in.define("k=later(1)"), ExprError);
+  EXPECT_EQ(text("later(1,5)"), "5");
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+#include <exprcalc/ExpRex.h>
+#include <exprcalc/Interpreter.h>
+#include <gtest/gtest.h>
+
+using QZUtil::ExprError;
+
+namespace {
+
+// Evaluates embedded expressions the way the check point's expander does.
+class Expander : public QZUtil::CXExpRex {
+ public:
+  explicit Expander(QZUtil::CXInterpreter& in) : in_(in) {}
+  using QZUtil::CXExpRex::GetValue;
+  void GetValue(std::string_view expression, QZUtil::String& result) override {
+    seen.emplace_back(expression);
+    in_.setFlagEvaluateFunctions(true);
+    in_.process(expression, result);
+  }
+  std::vector<std::string> seen;
+
+ private:
+  QZUtil::CXInterpreter& in_;
+};
+
+struct ExpRexTest : ::testing::Test {
+  ExpRexTest() : x(in) { QZUtil::InitBaseFunction(&in); }
+  std::string expand(std::string_view t) {
+    QZUtil::String u, out;
+    x.Unescape(t, u, false);
+    x.Expand(u.str(), out);
+    return out.str();
+  }
+  std::string errorOf(std::string_view t) {
+    try {
+      expand(t);
+    } catch (const ExprError& e) {
+      return e.what();
+    }
+    return "(no error)";
+  }
+  QZUtil::CXInterpreter in;
+  Expander x;
+};
+
+TEST_F(ExpRexTest, MarkersAndPassThrough) {
+  in.define("a=2; b=3.14159; name='立柱'; ok=1");
+  struct Case { const char* tmpl; const char* out; };
+  const Case cases[] = {
+      {"", ""},
+      {"plain text, no markers", "plain text, no markers"},
+      {"\\trowd\\cellx1000 {\\b a}\\cell\\row\r\n", "\\trowd\\cellx1000 {\\b a}\\cell\\row\r\n"},
+      {"{{\\f0 x}} m^2 $5 $$ 5$", "{{\\f0 x}} m^2 $5 $ 5$"},
+      {"a=${a}, b=${b#2}, ${ name }", "a=2, b=3.14, 立柱"},
+      {"${b#0}|${-b#3}|${name#2}", "3|-3.142|立柱"},
+      {"${'}{''#'}", "}{'#"},
+      {"x${let c = a*10; d = c+1}y${d}", "xy21"},
+      {"${e = a^3} ${e}", "8 8"},
+      {"${if ok}yes${else}no${end}", "yes"},
+      {"${if a>5}big${elif a>1}mid${else}small${end}", "mid"},
+      {"${if 0}${if 1}x${else}y${end}${else}${if 0}p${elif 1}q${end}${end}", "q"},
+      {"${if name}nonempty${end}${if ''}empty${end}", "nonempty"},
+      {"${-- a note}done", "done"},
+      {"line1\nline2\rline3\r\n", "line1\r\nline2\r\nline3\r\n"},
+      {"${let z=1}$\r\nnext$\nline", "nextline"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tmpl);
+    EXPECT_EQ(expand(c.tmpl), c.out);
+  }
+}
+
+TEST_F(ExpRexTest, UntakenBranchesAreNotEvaluated) {
+  in.define("n=0");
+  EXPECT_EQ(expand("${if 0}${let n=n+1}${1/0}${elif 0}${nosuch}${else}${let n=n+10}${end}${n}"), "10");
+  for (const std::string& e : x.seen) EXPECT_EQ(e.find("nosuch"), std::string::npos) << e;
+}
+
+TEST_F(ExpRexTest, FailuresNameTheMarker) {
+  in.define("a=1");
+  struct Case { const char* tmpl; const char* part; };
+  const Case cases[] = {
+      {"ok ${a} then ${a/0} rest", "template marker 2 \"${a/0}\": error in \"a/0\": division by zero"},
+      {"${nosuch+1}", "marker 1 \"${nosuch+1}\": error in \"nosuch+1\": unknown name 'nosuch'"},
+      {"text ${a+", "marker 1 \"${a+\": no closing '}'"},
+      {"${if a}x", "template marker 1: if without end"},
+      {"${end}", "end without if"},
+      {"${if 1}${else}${else}${end}", "else without if"},
+      {"${}", "empty marker"},
+      {"${a#x}", "number of decimals"},
+      {"${a#16}", "number of decimals"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tmpl);
+    std::string msg = errorOf(c.tmpl);
+    EXPECT_NE(msg.find(c.part), std::string::npos) << msg;
+  }
+}
+
+TEST(ExpRexBase, HooksFallBackAndTheBaseHasNoEvaluator) {
+  struct Plain : QZUtil::CXExpRex {
+    using QZUtil::CXExpRex::GetValue;
+    void GetValue(std::string_view e, std::string& r) override { r += "<" + std::string(e) + ">"; }
+  } p;
+  QZUtil::String out;
+  p.Expand("${1/3#2} and ${x}", out);
+  EXPECT_EQ(out, "<1/3> and <x>");
+  struct Number : QZUtil::CXExpRex {
+    using QZUtil::CXExpRex::GetValue;
+    void GetValue(std::string_view, std::string& r) override { r += "2.71828"; }
+  } n;
+  n.Expand("${e#3}", out);
+  EXPECT_EQ(out, "2.718");
+  std::string appended = "v=";
+  n.GetValue("e", 1, appended);
+  EXPECT_EQ(appended, "v=2.7");
+  QZUtil::CXExpRex base;
+  EXPECT_THROW(base.Expand("${1}", out), ExprError);
+}
+
+// The worked example of docs/interpreter.md: a simply supported steel beam under a uniform
+// load. By hand: M = 2.5*6000^2/8 = 11 250 000 N·mm; σ = M/W = 93.75 N/mm^2 <= 215;
+// δ = 5*2.5*6000^4/(384*206000*1.2e7) = 17.066 mm <= L/250 = 24 mm.
+TEST_F(ExpRexTest, WorkedBeamTemplate) {
+  in.setFlagEvaluateFunctions(false);
+  for (const char* s : {"BEAM_q=2.5", "BEAM_L=6000", "BEAM_E=206000", "BEAM_I=1.2e+07",
+                        "BEAM_W=120000", "BEAM_f=215", "BEAM_NAME='次梁 B-1'"})
+    in.define(s);
+  const char* tmpl =
+      "{\\b ${BEAM_NAME} 简支梁验算}\n"
+      "${let q=BEAM_q; L=BEAM_L; E=BEAM_E; I=BEAM_I; W=BEAM_W; f=BEAM_f}$\n"
+      "M = qL^2/8 = ${M = q*L^2/8} N·mm = ${M/1e6#2} kN·m\n"
+      "σ = M/W = ${σ = M/W#2} N/mm^2 ${if σ <= f}≤ f = ${f} N/mm^2, 满足${else}> f = ${f} N/mm^2, 不满足${end}\n"
+      "δ = 5qL^4/(384EI) = ${δ = 5*q*L^4/(384*E*I)#2} mm ${if δ <= L/250}≤${else}>${end} L/250 = ${L/250#1} mm\n"
+      "${let BEAM_OK = σ <= f and δ <= L/250}$\n"
+      "结论: ${BEAM_OK ? '满足要求' : '不满足要求'}\n";
+  EXPECT_EQ(expand(tmpl),
+            "{\\b 次梁 B-1 简支梁验算}\r\n"
+            "M = qL^2/8 = 11250000 N·mm = 11.25 kN·m\r\n"
+            "σ = M/W = 93.75 N/mm^2 ≤ f = 215 N/mm^2, 满足\r\n"
+            "δ = 5qL^4/(384EI) = 17.07 mm ≤ L/250 = 24.0 mm\r\n"
+            "结论: 满足要求\r\n");
+  EXPECT_STREQ((in.define("BEAM_OK"), in.result()), "1");
+  // A heavier load fails the stress check and the flag follows.
+  in.define("BEAM_q=6");
+  std::string heavy = expand(tmpl);
+  EXPECT_NE(heavy.find("σ = M/W = 225.00 N/mm^2 > f = 215 N/mm^2, 不满足"), std::string::npos) << heavy;
+  EXPECT_NE(heavy.find("结论: 不满足要求"), std::string::npos);
+  EXPECT_STREQ((in.define("BEAM_OK"), in.result()), "0");
+}
+
+}  // namespace
