@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "sketchlib/ADO.h"
+#include "ado_internal.h"
 
 CXPointer<CADOEXDatabase> g_pDataBase;
 CXPointer<CADOEXDatabase> g_pDwgDataBase;
@@ -17,13 +18,7 @@ CXPointer<CADOEXDatabase> g_pNetDwgDataBase;
 
 namespace {
 
-bool iequalsAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+using ado_internal::iequals;
 
 std::string trim(std::string_view s) {
   std::size_t b = 0, e = s.size();
@@ -42,7 +37,7 @@ std::string dataSourceOf(std::string_view connection) {
     if (end == std::string_view::npos) end = connection.size();
     const std::string_view entry = connection.substr(start, end - start);
     const std::size_t eq = entry.find('=');
-    if (eq != std::string_view::npos && iequalsAscii(trim(entry.substr(0, eq)), "Data Source")) {
+    if (eq != std::string_view::npos && iequals(trim(entry.substr(0, eq)), "Data Source")) {
       std::string value = trim(entry.substr(eq + 1));
       if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
@@ -267,6 +262,15 @@ void CADOEXDatabase::Throw(const std::string& what) const {
   throw CADOException(text, code);
 }
 
+std::string CADOEXDatabase::QuoteIdentifier(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + '"';
+}
+
 std::string CADOEXDatabase::TranslateSql(std::string_view sql) {
   std::string out(sql);
   static constexpr std::string_view kIdentity = "@@IDENTITY";
@@ -277,7 +281,7 @@ std::string CADOEXDatabase::TranslateSql(std::string_view sql) {
       i = end;
       continue;
     }
-    if (iequalsAscii(std::string_view(out).substr(i, kIdentity.size()), kIdentity)) {
+    if (iequals(std::string_view(out).substr(i, kIdentity.size()), kIdentity)) {
       out.replace(i, kIdentity.size(), "last_insert_rowid()");
       i += std::strlen("last_insert_rowid()") - 1;
     }

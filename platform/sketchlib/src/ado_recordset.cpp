@@ -9,6 +9,7 @@
 #include <toolbase/CrlfWriter.h>
 
 #include "sketchlib/ADO.h"
+#include "ado_internal.h"
 
 namespace {
 
@@ -46,22 +47,9 @@ CADOValue applyAffinity(const CADOValue& v, char affinity) {
   return CADOValue(d);
 }
 
-std::string quoteIdentifier(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + '"';
-}
+using ado_internal::iequals;
 
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+std::string quoteIdentifier(const std::string& name) { return CADOEXDatabase::QuoteIdentifier(name); }
 
 // ---- criteria ----
 

@@ -386,77 +386,83 @@ class FileLock {
 
 }  // namespace
 
-#define LUMORA_READ_LOCKED()                                                                         \
-  std::lock_guard<std::mutex> guard(state_->mutex);                                                  \
-  if (!refresh(file_, state_->tree, state_->loaded, state_->mtime, state_->size, state_->inode,      \
-               state_->lastError))                                                                   \
-    return {};
-
-bool Registry::keyExists(std::string_view key) const {
+bool Registry::read(std::string_view key, const std::function<void(const RegistryTree::Key&)>& visit) const {
   std::vector<std::string> parts;
   if (!splitPath(key, parts)) return false;
-  LUMORA_READ_LOCKED();
-  return findKey(state_->tree.root, parts) != nullptr;
+  State& s = *state_;
+  std::lock_guard<std::mutex> guard(s.mutex);
+  if (!refresh(file_, s.tree, s.loaded, s.mtime, s.size, s.inode, s.lastError)) return false;
+  const auto* k = findKey(s.tree.root, parts);
+  if (!k) return false;
+  visit(*k);
+  return true;
+}
+
+bool Registry::keyExists(std::string_view key) const {
+  return read(key, [](const RegistryTree::Key&) {});
 }
 
 std::vector<std::string> Registry::subKeyNames(std::string_view key) const {
-  std::vector<std::string> parts;
-  if (!splitPath(key, parts)) return {};
-  LUMORA_READ_LOCKED();
   std::vector<std::string> names;
-  if (const auto* k = findKey(state_->tree.root, parts))
-    for (const auto& [folded, child] : k->children) names.push_back(child.name);
+  read(key, [&](const RegistryTree::Key& k) {
+    for (const auto& [folded, child] : k.children) names.push_back(child.name);
+  });
   return names;
 }
 
 std::vector<std::string> Registry::valueNames(std::string_view key) const {
-  std::vector<std::string> parts;
-  if (!splitPath(key, parts)) return {};
-  LUMORA_READ_LOCKED();
   std::vector<std::string> names;
-  if (const auto* k = findKey(state_->tree.root, parts))
-    for (const auto& [folded, entry] : k->values) names.push_back(entry.first);
+  read(key, [&](const RegistryTree::Key& k) {
+    for (const auto& [folded, entry] : k.values) names.push_back(entry.first);
+  });
   return names;
 }
 
 std::optional<RegistryValue> Registry::value(std::string_view key, std::string_view name) const {
-  std::vector<std::string> parts;
-  if (!splitPath(key, parts)) return std::nullopt;
-  LUMORA_READ_LOCKED();
-  const auto* k = findKey(state_->tree.root, parts);
-  if (!k) return std::nullopt;
-  const auto it = k->values.find(fold(name));
-  if (it == k->values.end()) return std::nullopt;
-  return it->second.second;
+  std::optional<RegistryValue> found;
+  read(key, [&](const RegistryTree::Key& k) {
+    const auto it = k.values.find(fold(name));
+    if (it != k.values.end()) found = it->second.second;
+  });
+  return found;
 }
 
 bool Registry::valueExists(std::string_view key, std::string_view name) const { return value(key, name).has_value(); }
 
-std::optional<std::string> Registry::getString(std::string_view key, std::string_view name) const {
+std::optional<RegistryValue> Registry::typed(std::string_view key, std::string_view name, int type) const {
   auto v = value(key, name);
-  if (!v || v->type() != RegistryValue::String) return std::nullopt;
-  return v->bytes();
+  if (!v || v->type() != type) return std::nullopt;
+  return v;
+}
+
+std::optional<std::string> Registry::getString(std::string_view key, std::string_view name) const {
+  auto v = typed(key, name, RegistryValue::String);
+  return v ? std::optional<std::string>(v->bytes()) : std::nullopt;
 }
 
 std::optional<std::uint32_t> Registry::getDword(std::string_view key, std::string_view name) const {
-  auto v = value(key, name);
-  if (!v || v->type() != RegistryValue::Dword) return std::nullopt;
-  return static_cast<std::uint32_t>(v->number());
+  auto v = typed(key, name, RegistryValue::Dword);
+  return v ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(v->number())) : std::nullopt;
 }
 
 std::optional<std::uint64_t> Registry::getQword(std::string_view key, std::string_view name) const {
-  auto v = value(key, name);
-  if (!v || v->type() != RegistryValue::Qword) return std::nullopt;
-  return v->number();
+  auto v = typed(key, name, RegistryValue::Qword);
+  return v ? std::optional<std::uint64_t>(v->number()) : std::nullopt;
 }
 
 std::optional<std::string> Registry::getBinary(std::string_view key, std::string_view name) const {
-  auto v = value(key, name);
-  if (!v || v->type() != RegistryValue::Binary) return std::nullopt;
-  return v->bytes();
+  auto v = typed(key, name, RegistryValue::Binary);
+  return v ? std::optional<std::string>(v->bytes()) : std::nullopt;
 }
 
-bool Registry::change(const std::function<bool(RegistryTree&, bool& save)>& apply) {
+bool Registry::change(std::string_view key,
+                      const std::function<bool(RegistryTree&, std::vector<std::string>&, bool&)>& apply) {
+  std::vector<std::string> parts;
+  if (!splitPath(key, parts) || parts.empty()) {
+    std::lock_guard<std::mutex> guard(state_->mutex);
+    state_->lastError = "invalid key path \"" + std::string(key) + "\"";
+    return false;
+  }
   State& s = *state_;
   std::lock_guard<std::mutex> guard(s.mutex);
   std::error_code ec;
@@ -470,7 +476,7 @@ bool Registry::change(const std::function<bool(RegistryTree&, bool& save)>& appl
   if (!refresh(file_, s.tree, s.loaded, s.mtime, s.size, s.inode, s.lastError)) return false;
   RegistryTree before = s.tree;
   bool save = false;
-  const bool ok = apply(s.tree, save);
+  const bool ok = apply(s.tree, parts, save);
   if (!ok || !save) return ok;
   std::string error;
   if (!toolbase::writeFileAtomic(file_, s.tree.serialize(), &error)) {
@@ -483,12 +489,7 @@ bool Registry::change(const std::function<bool(RegistryTree&, bool& save)>& appl
 }
 
 bool Registry::createKey(std::string_view key) {
-  std::vector<std::string> parts;
-  if (!splitPath(key, parts) || parts.empty()) {
-    state_->lastError = "invalid key path";
-    return false;
-  }
-  return change([&](RegistryTree& t, bool& save) {
+  return change(key, [](RegistryTree& t, std::vector<std::string>& parts, bool& save) {
     save = findKey(t.root, parts) == nullptr;
     makeKey(t.root, parts);
     return true;
@@ -496,12 +497,7 @@ bool Registry::createKey(std::string_view key) {
 }
 
 bool Registry::deleteKey(std::string_view key) {
-  std::vector<std::string> parts;
-  if (!splitPath(key, parts) || parts.empty()) {
-    state_->lastError = "invalid key path";
-    return false;
-  }
-  return change([&](RegistryTree& t, bool& save) {
+  return change(key, [](RegistryTree& t, std::vector<std::string>& parts, bool& save) {
     const std::string last = fold(parts.back());
     parts.pop_back();
     auto* parent = findKey(t.root, parts);
@@ -512,12 +508,7 @@ bool Registry::deleteKey(std::string_view key) {
 }
 
 bool Registry::setValue(std::string_view key, std::string_view name, const RegistryValue& value) {
-  std::vector<std::string> parts;
-  if (!splitPath(key, parts) || parts.empty()) {
-    state_->lastError = "invalid key path";
-    return false;
-  }
-  return change([&](RegistryTree& t, bool& save) {
+  return change(key, [&](RegistryTree& t, std::vector<std::string>& parts, bool& save) {
     auto& entry = makeKey(t.root, parts).values[fold(name)];
     save = !(entry.first == name && entry.second == value);
     entry = {std::string(name), value};
@@ -526,9 +517,7 @@ bool Registry::setValue(std::string_view key, std::string_view name, const Regis
 }
 
 bool Registry::deleteValue(std::string_view key, std::string_view name) {
-  std::vector<std::string> parts;
-  if (!splitPath(key, parts)) return false;
-  return change([&](RegistryTree& t, bool& save) {
+  return change(key, [&](RegistryTree& t, std::vector<std::string>& parts, bool& save) {
     auto* k = findKey(t.root, parts);
     if (!k || k->values.erase(fold(name)) == 0) return false;
     save = true;

@@ -150,6 +150,8 @@ class CADOEXDatabase : public CXRefCountBase {
   CADOEXDatabase* GetActiveConnection() noexcept { return this; }
   sqlite3* GetHandle() const noexcept { return m_db; }
 
+  // A table or column name quoted for statement text (for names read from a database).
+  static std::string QuoteIdentifier(std::string_view name);
   // Adapts the statement dialect of the original database to SQLite ("@@IDENTITY").
   static std::string TranslateSql(std::string_view sql);
 

@@ -11,19 +11,6 @@
 
 #include "sketchlib/ADO.h"
 
-namespace {
-
-std::string quoteIdentifier(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + '"';
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t eol = input.find('\n');
@@ -52,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           tables.GetFieldValue(0, name);
           CADOEXRecordset rs(&db);
           try {
-            rs.Open(("SELECT * FROM " + quoteIdentifier(name) + " LIMIT 200").c_str());
+            rs.Open(("SELECT * FROM " + CADOEXDatabase::QuoteIdentifier(name) + " LIMIT 200").c_str());
             for (long row = 0; !rs.IsEOF(); rs.MoveNext(), ++row) {
               for (int i = 0; i < rs.GetFieldCount(); ++i) {
                 std::string text;

@@ -110,8 +110,13 @@ class Registry {
 
  private:
   struct State;
-  // Reloads under the file lock, applies the change and writes the file when it asks to.
-  bool change(const std::function<bool(RegistryTree&, bool& save)>& apply);
+  // Checks the key path, reloads under the file lock, applies the change to the key's path and
+  // writes the file when the change asks to.
+  bool change(std::string_view key,
+              const std::function<bool(RegistryTree&, std::vector<std::string>& path, bool& save)>& apply);
+  // Brings the tree up to date and shows |visit| the key; false when it does not exist.
+  bool read(std::string_view key, const std::function<void(const RegistryTree::Key&)>& visit) const;
+  std::optional<RegistryValue> typed(std::string_view key, std::string_view name, int type) const;
   std::filesystem::path file_;
   std::shared_ptr<State> state_;
 };
