@@ -15,9 +15,17 @@ CPrsElementBase::CPrsElementBase(CPrsData* document, const std::string& name,
     : name_(name) {
   if (document) document->AddCPrsElementBaseLast(this);
   if (!attributes) return;
-  for (const char* const* a = attributes; a[0] && a[1]; a += 2) {
-    const std::string value = convert ? CConvertXML::CsUTF8toASCII(a[1]) : std::string(a[1]);
-    new CPrsAttribute(this, a[0], value);
+  try {
+    for (const char* const* a = attributes; a[0] && a[1]; a += 2) {
+      const std::string value = convert ? CConvertXML::CsUTF8toASCII(a[1]) : std::string(a[1]);
+      new CPrsAttribute(this, a[0], value);
+    }
+  } catch (...) {
+    // No destructor runs for an element whose constructor fails: leave the document here so
+    // that it keeps no pointer to freed memory.
+    DeleteAllCPrsAttribute();
+    if (document) document->RemoveCPrsElementBase(this);
+    throw;
   }
 }
 
