@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,31 @@ TEST(TagparseReader, MisuseTexts) {
   } catch (const CbArchiveXMLException& e) {
     EXPECT_EQ(e.GetCsText(), "Assertion failed: !strcmp(_pTop->GetCsName(), CsNodeName)");
   }
+}
+
+// A handler that throws stops expat; the exception comes out of ParseBuffer unchanged and no
+// further events arrive.
+TEST(TagparseReader, HandlerExceptionStopsTheParser) {
+  struct Throwing : XmlParserBase {
+    std::vector<std::string> events;
+    void OnPostCreate() override {
+      EnableStartElementHandler();
+      EnableEndElementHandler();
+      SetUserData();
+    }
+    void OnStartElement(const char* name, const char**) override {
+      events.push_back(name);
+      if (events.size() == 2) throw std::runtime_error("stop");
+    }
+    void OnEndElement(const char* name) override { events.push_back(std::string("/") + name); }
+  } parser;
+  ASSERT_TRUE(parser.Create());
+  const std::string text = "<Root><A/><B/><C/></Root>";
+  void* buffer = parser.GetBuffer(static_cast<int>(text.size()));
+  ASSERT_NE(buffer, nullptr);
+  text.copy(static_cast<char*>(buffer), text.size());
+  EXPECT_THROW(parser.ParseBuffer(static_cast<int>(text.size()), true), std::runtime_error);
+  EXPECT_EQ(parser.events, (std::vector<std::string>{"Root", "A"}));
 }
 
 TEST(TagparseReader, DeepNestingNeedsNoDeepStack) {
