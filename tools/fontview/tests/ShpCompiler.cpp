@@ -258,4 +258,23 @@ const char* const kUniFontSource =
     "*20013,7,zhong\n"
     "7,65,2,020,1,0c4,0\n";
 
+std::vector<std::uint8_t> SampleFont() {
+    return CompileShapes({
+        {0, "sample", {10, 2, 0, 0}, false},
+        {' ', "", {2, 0x60, 0}, false},
+        {'?', "", {0x64, 0x40, 0x6C, 0x48, 2, 0x60, 0}, false},
+        {'D', "", {0xA4, 12, 0, 0xF6, 0x81, 2, 0x70, 0}, false},
+        {'H', "", {0xA4, 2, 8, 0, 0xFB, 1, 0x60, 2, 8, 0, 5, 1, 0xAC, 2, 0x20, 0}, false},
+        {'L', "", {2, 0xA4, 1, 0xAC, 0x60, 2, 0x20, 0}, false},
+        {'O', "", {2, 8, 0, 5, 1, 10, 5, 0x40, 2, 8, 12, 0xFB, 0}, false},
+        {'T', "", {2, 8, 0, 10, 1, 0x60, 2, 8, 0xFD, 0, 1, 0xAC, 2, 8, 5, 0, 0}, false},
+    });
+}
+
+std::vector<std::uint8_t> SampleBigFont() {
+    return CompileBigFont({{0, "samplebig", {10, 2, 0, 0}, false},
+                           {0xD6D0, "", {2, 8, 1, 3, 1, 0x54, 0x80, 0x5C, 0x88, 2, 8, 4, 7, 1, 0xAC, 2, 8, 5, 0, 0}, false}},
+                          {{0x81, 0xFE}});
+}
+
 }  // namespace glyphscope::testfonts

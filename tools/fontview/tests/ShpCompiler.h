@@ -52,4 +52,9 @@ extern const char* const kShapesSource;
 extern const char* const kBigFontSource;
 extern const char* const kUniFontSource;
 
+// A readable font of height 10 with the letters D, H, L, O, T, the space and '?', and a
+// big font of height 10 with the character 中 (GBK 0xD6D0), for pictures of sample text.
+std::vector<std::uint8_t> SampleFont();
+std::vector<std::uint8_t> SampleBigFont();
+
 }  // namespace glyphscope::testfonts

@@ -1,1 +1,155 @@
+// The viewer dialog on a real (virtual) display: its three modes, the code check and a
+// screenshot of a sample text.
 #include <gtest/gtest.h>
+
+#include <wx/dcscreen.h>
+#include <wx/wx.h>
+
+#include "GlyphscopeDialog.h"
+#include "ShpCompiler.h"
+
+using namespace glyphscope;
+using namespace glyphscope::testfonts;
+
+namespace {
+
+class WxEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static char name[] = "glyphscope_dialog_test";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        wxApp::SetInstance(new wxApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(wxTheApp->CallOnInit());
+        wxInitAllImageHandlers();
+    }
+    void TearDown() override { wxEntryCleanup(); }
+};
+
+::testing::Environment* const wxEnvironment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+void settle() {
+    for (int i = 0; i < 20; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+}
+
+void click(wxWindow* control, wxEventType type) {
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    if (auto* radio = dynamic_cast<wxRadioButton*>(control)) radio->SetValue(true);
+    control->GetEventHandler()->ProcessEvent(event);
+    settle();
+}
+
+// What the display shows of a window.
+wxImage grab(wxWindow* window) {
+    const wxRect r = window->GetScreenRect();
+    wxBitmap bitmap(r.width, r.height);
+    wxMemoryDC memory(bitmap);
+    wxScreenDC screen;
+    memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+    memory.SelectObject(wxNullBitmap);
+    return bitmap.ConvertToImage();
+}
+
+struct DialogTest : ::testing::Test {
+    GlyphscopeDialog* dialog = nullptr;
+    std::vector<std::string> messages;
+
+    void SetUp() override {
+        dialog = new GlyphscopeDialog(nullptr);
+        dialog->messageHook = [this](const std::string& text, const std::string&) { messages.push_back(text); };
+        dialog->Show();
+        settle();
+    }
+    void TearDown() override {
+        dialog->Destroy();
+        settle();
+    }
+};
+
+}  // namespace
+
+TEST_F(DialogTest, OpensInEachMode) {
+    EXPECT_EQ(dialog->GetTitle(), "Glyphscope");
+    EXPECT_EQ(dialog->GetDefaultItem(), dialog->exitButton());  // Enter closes the dialog
+    const struct {
+        int mode;
+        const char* run;
+        const char* second;
+        bool secondEnabled, inputEnabled, canvasShown;
+    } modes[] = {
+        {1, "代码查看", "&BIG文件...", false, true, true},
+        {2, "文字预览", "&BIG文件...", true, true, true},
+        {0, "反编译", "SH&P文件...", true, false, false},
+    };
+    for (const auto& m : modes) {
+        click(dialog->modeButton(m.mode), wxEVT_RADIOBUTTON);
+        EXPECT_EQ(static_cast<int>(dialog->model().state().mode), m.mode);
+        EXPECT_EQ(dialog->runButton()->GetLabel(), wxString::FromUTF8(m.run)) << m.mode;
+        EXPECT_EQ(dialog->secondButton()->GetLabel(), wxString::FromUTF8(m.second)) << m.mode;
+        EXPECT_EQ(dialog->secondButton()->IsEnabled(), m.secondEnabled) << m.mode;
+        EXPECT_EQ(dialog->inputEdit()->IsEnabled(), m.inputEnabled) << m.mode;
+        EXPECT_EQ(dialog->previewCanvas()->IsShown(), m.canvasShown) << m.mode;
+        EXPECT_EQ(dialog->messageText()->IsShown(), !m.canvasShown) << m.mode;
+    }
+}
+
+TEST_F(DialogTest, CodeFieldTakesOnlyFourHexDigits) {
+    click(dialog->modeButton(1), wxEVT_RADIOBUTTON);
+    wxTextCtrl* edit = dialog->inputEdit();
+    edit->SetValue("a1");
+    EXPECT_EQ(edit->GetValue(), "a1");
+    edit->SetValue("a1G");
+    EXPECT_EQ(edit->GetValue(), "a1");
+    edit->SetValue("a1b2c");
+    EXPECT_EQ(edit->GetValue(), "a1");
+    EXPECT_EQ(dialog->model().state().input, "a1");
+}
+
+TEST_F(DialogTest, DecompileShowsItsMessage) {
+    const std::string shx = WriteTempFile("dialog.shx", CompileShp(kShapesSource));
+    dialog->shxEdit()->SetValue(wxString::FromUTF8(shx));
+    dialog->secondEdit()->SetValue(wxString::FromUTF8(TempDir() + "/dialog.shp"));
+    click(dialog->runButton(), wxEVT_BUTTON);
+    EXPECT_EQ(dialog->messageText()->GetLabel(), wxString::FromUTF8("反编译成功！\n谢谢使用！"));
+    EXPECT_TRUE(messages.empty());
+    dialog->shxEdit()->SetValue("");
+    click(dialog->runButton(), wxEVT_BUTTON);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Wrong filename");
+}
+
+TEST_F(DialogTest, ScreenshotShowsSampleText) {
+    const std::string shx = WriteTempFile("dialog-sample.shx", SampleFont());
+    const std::string big = WriteTempFile("dialog-sample-big.shx", SampleBigFont());
+    click(dialog->modeButton(2), wxEVT_RADIOBUTTON);
+    dialog->shxEdit()->SetValue(wxString::FromUTF8(shx));
+    dialog->secondEdit()->SetValue(wxString::FromUTF8(big));
+    dialog->inputEdit()->SetValue(wxString::FromUTF8("HOLD 中"));
+    click(dialog->runButton(), wxEVT_BUTTON);
+    dialog->Refresh();
+    dialog->Update();
+    settle();
+
+    const wxImage whole = grab(dialog);
+    whole.SaveFile(wxString::FromUTF8(TempDir() + "/dialog.png"), wxBITMAP_TYPE_PNG);
+    const wxImage canvas = grab(dialog->previewCanvas());
+    const PixelSurface& preview = dialog->model().preview().pixels();
+    ASSERT_EQ(preview.width(), dialog->previewCanvas()->GetClientSize().x);
+    // The canvas shows the preview: its white strokes and the red baseline.
+    std::size_t white = 0, red = 0;
+    for (int y = 0; y < canvas.GetHeight(); ++y)
+        for (int x = 0; x < canvas.GetWidth(); ++x) {
+            const std::uint32_t shown = static_cast<std::uint32_t>(canvas.GetRed(x, y)) << 16 |
+                                        canvas.GetGreen(x, y) << 8 | canvas.GetBlue(x, y);
+            white += shown == kWhite;
+            red += shown == kRed;
+        }
+    EXPECT_GT(preview.count(kWhite), 150u);
+    EXPECT_EQ(white, preview.count(kWhite));
+    EXPECT_EQ(red, preview.count(kRed));
+}
