@@ -271,8 +271,40 @@ std::string CADOEXDatabase::QuoteIdentifier(std::string_view name) {
   return out + '"';
 }
 
+namespace {
+
+// "SELECT TOP n ..." becomes "SELECT ... LIMIT n".
+std::string translateTop(std::string out) {
+  std::size_t i = 0;
+  auto space = [&] {
+    const std::size_t b = i;
+    while (i < out.size() && std::isspace(static_cast<unsigned char>(out[i]))) ++i;
+    return i > b;
+  };
+  space();
+  if (!iequals(std::string_view(out).substr(i, 6), "SELECT")) return out;
+  i += 6;
+  const std::size_t topStart = i;
+  if (!space() || !iequals(std::string_view(out).substr(i, 3), "TOP")) return out;
+  i += 3;
+  if (!space()) return out;
+  const std::size_t digits = i;
+  while (i < out.size() && std::isdigit(static_cast<unsigned char>(out[i]))) ++i;
+  if (i == digits || i - digits > 9) return out;
+  const std::string count = out.substr(digits, i - digits);
+  if (!space()) return out;
+  out.erase(topStart, i - topStart);
+  out.insert(topStart, " ");
+  std::size_t end = out.size();
+  while (end > 0 && (std::isspace(static_cast<unsigned char>(out[end - 1])) || out[end - 1] == ';')) --end;
+  out.erase(end);
+  return out + " LIMIT " + count;
+}
+
+}  // namespace
+
 std::string CADOEXDatabase::TranslateSql(std::string_view sql) {
-  std::string out(sql);
+  std::string out = translateTop(std::string(sql));
   static constexpr std::string_view kIdentity = "@@IDENTITY";
   for (std::size_t i = 0; i + kIdentity.size() <= out.size(); ++i) {
     if (out[i] == '\'') {  // leave literals alone

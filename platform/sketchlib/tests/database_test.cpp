@@ -425,7 +425,7 @@ TEST_F(Database, BlobChunks) {
   EXPECT_FALSE(rs.GetChunk("SLD", dir_ / "no" / "such" / "dir.sld"));
 }
 
-TEST_F(Database, IdentityAndCompaction) {
+TEST_F(Database, DialectAndCompaction) {
   ASSERT_TRUE(db_.Execute("INSERT INTO 目录 (名称) VALUES (?)", {"新类别"}));
   CADOEXRecordset rs(&db_);
   rs.Open("Select @@IDENTITY");
@@ -433,6 +433,12 @@ TEST_F(Database, IdentityAndCompaction) {
   rs.GetFieldValue(0, id);
   EXPECT_EQ(id, db_.GetLastInsertId());
   EXPECT_GT(id, 0);
+  rs.Open("Select TOP 1 名称 From 材料 Where 名称 <> '@@IDENTITY' Order by IID DESC;");
+  EXPECT_EQ(rs.GetRecordCount(), 1);
+  std::string name;
+  rs.GetFieldValue(0, name);
+  EXPECT_EQ(name, "花岗石");
+  EXPECT_EQ(CADOEXDatabase::TranslateSql("SELECT TOPS FROM t"), "SELECT TOPS FROM t");
 
   const std::string target = (dir_ / "QUN1.tmp").string();
   const std::string jet = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";

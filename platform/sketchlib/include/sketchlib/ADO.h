@@ -152,7 +152,8 @@ class CADOEXDatabase : public CXRefCountBase {
 
   // A table or column name quoted for statement text (for names read from a database).
   static std::string QuoteIdentifier(std::string_view name);
-  // Adapts the statement dialect of the original database to SQLite ("@@IDENTITY").
+  // Adapts the statement dialect of the original database to SQLite ("@@IDENTITY",
+  // "SELECT TOP n").
   static std::string TranslateSql(std::string_view sql);
 
   // Records a failure text and answers false (used by the record sets as well).
