@@ -11,9 +11,11 @@ PluginManager::~PluginManager() { UnloadAll(); }
 
 void PluginManager::UnloadAll() {
   // Released in reverse order of loading: a later plug-in may rely on an earlier one.
-  for (auto it = plugins_.rbegin(); it != plugins_.rend(); ++it)
-    if (it->handle) dlclose(it->handle);
-  plugins_.clear();
+  std::vector<void*> handles;
+  for (const QUNPluginInfo& p : plugins_) handles.push_back(p.handle);
+  plugins_.Clear();
+  for (auto it = handles.rbegin(); it != handles.rend(); ++it)
+    if (*it) dlclose(*it);
 }
 
 int PluginManager::SetInfo(std::string_view folder, std::string_view pattern, std::string_view entry) {
@@ -54,7 +56,7 @@ int PluginManager::SetInfo(std::string_view folder, std::string_view pattern, st
     info.path = f.string();
     info.handle = h;
     info.entry = reinterpret_cast<QUNPluginInfo::Entry>(symbol);
-    plugins_.push_back(std::move(info));
+    plugins_.Append(info);
   }
-  return static_cast<int>(plugins_.size());
+  return plugins_.Extent();
 }

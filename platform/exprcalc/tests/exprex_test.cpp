@@ -22,8 +22,8 @@ class Expander : public QZUtil::CXExpRex {
   QZUtil::CXInterpreter& in_;
 };
 
-struct ExpRexTest : ::testing::Test {
-  ExpRexTest() : x(in) { QZUtil::InitBaseFunction(&in); }
+struct ExprcalcTemplateTest : ::testing::Test {
+  ExprcalcTemplateTest() : x(in) { QZUtil::InitBaseFunction(&in); }
   std::string expand(std::string_view t) {
     QZUtil::String u, out;
     x.Unescape(t, u, false);
@@ -42,7 +42,7 @@ struct ExpRexTest : ::testing::Test {
   Expander x;
 };
 
-TEST_F(ExpRexTest, MarkersAndPassThrough) {
+TEST_F(ExprcalcTemplateTest, MarkersAndPassThrough) {
   in.define("a=2; b=3.14159; name='立柱'; ok=1");
   struct Case { const char* tmpl; const char* out; };
   const Case cases[] = {
@@ -69,13 +69,13 @@ TEST_F(ExpRexTest, MarkersAndPassThrough) {
   }
 }
 
-TEST_F(ExpRexTest, UntakenBranchesAreNotEvaluated) {
+TEST_F(ExprcalcTemplateTest, UntakenBranchesAreNotEvaluated) {
   in.define("n=0");
   EXPECT_EQ(expand("${if 0}${let n=n+1}${1/0}${elif 0}${nosuch}${else}${let n=n+10}${end}${n}"), "10");
   for (const std::string& e : x.seen) EXPECT_EQ(e.find("nosuch"), std::string::npos) << e;
 }
 
-TEST_F(ExpRexTest, FailuresNameTheMarker) {
+TEST_F(ExprcalcTemplateTest, FailuresNameTheMarker) {
   in.define("a=1");
   struct Case { const char* tmpl; const char* part; };
   const Case cases[] = {
@@ -96,7 +96,7 @@ TEST_F(ExpRexTest, FailuresNameTheMarker) {
   }
 }
 
-TEST(ExpRexBase, HooksFallBackAndTheBaseHasNoEvaluator) {
+TEST(ExprcalcTemplateBase, HooksFallBackAndTheBaseHasNoEvaluator) {
   struct Plain : QZUtil::CXExpRex {
     using QZUtil::CXExpRex::GetValue;
     void GetValue(std::string_view e, std::string& r) override { r += "<" + std::string(e) + ">"; }
@@ -120,7 +120,7 @@ TEST(ExpRexBase, HooksFallBackAndTheBaseHasNoEvaluator) {
 // The worked example of docs/interpreter.md: a simply supported steel beam under a uniform
 // load. By hand: M = 2.5*6000^2/8 = 11 250 000 N·mm; σ = M/W = 93.75 N/mm^2 <= 215;
 // δ = 5*2.5*6000^4/(384*206000*1.2e7) = 17.066 mm <= L/250 = 24 mm.
-TEST_F(ExpRexTest, WorkedBeamTemplate) {
+TEST_F(ExprcalcTemplateTest, WorkedBeamTemplate) {
   in.setFlagEvaluateFunctions(false);
   for (const char* s : {"BEAM_q=2.5", "BEAM_L=6000", "BEAM_E=206000", "BEAM_I=1.2e+07",
                         "BEAM_W=120000", "BEAM_f=215", "BEAM_NAME='次梁 B-1'"})

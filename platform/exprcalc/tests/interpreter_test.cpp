@@ -30,11 +30,11 @@ struct Fixture : ::testing::Test {
   CXInterpreter in;
 };
 
-using InterpreterTest = Fixture;
+using ExprcalcInterpreterTest = Fixture;
 
 // Every statement form the kernel publishes, run the way it runs them (evaluation off), and
 // what the name then reads as.
-TEST_F(InterpreterTest, PublishedStatementForms) {
+TEST_F(ExprcalcInterpreterTest, PublishedStatementForms) {
   struct Case { const char* statement; const char* name; const char* reads; };
   const Case cases[] = {
       {"POLE_Av=12.5", "POLE_Av", "12.5"},
@@ -72,7 +72,7 @@ TEST_F(InterpreterTest, PublishedStatementForms) {
   EXPECT_EQ(text("KVALUE_GlassLayers[2,2]"), "空气");
 }
 
-TEST_F(InterpreterTest, Expressions) {
+TEST_F(ExprcalcInterpreterTest, Expressions) {
   in.define("a=3; b=4; s='ab'; m=[[1,2],[3,4]]; L=[1,'air',6]");
   struct Case { const char* expr; const char* value; };
   const Case cases[] = {
@@ -103,7 +103,7 @@ TEST_F(InterpreterTest, Expressions) {
   }
 }
 
-TEST_F(InterpreterTest, ErrorsNameTheStatementAndLeaveTheInterpreterUsable) {
+TEST_F(ExprcalcInterpreterTest, ErrorsNameTheStatementAndLeaveTheInterpreterUsable) {
   in.define("t='text'; v=[1,2]");
   struct Case { const char* statement; const char* part; };
   const Case cases[] = {
@@ -147,7 +147,7 @@ TEST_F(InterpreterTest, ErrorsNameTheStatementAndLeaveTheInterpreterUsable) {
 
 // With evaluation off (publishing) a right side that reads names is kept as a formula, so
 // values published later and overrides "V=F*1" flow into it; with it on, the value is fixed.
-TEST_F(InterpreterTest, FormulasKeptWhileEvaluationIsOff) {
+TEST_F(ExprcalcInterpreterTest, FormulasKeptWhileEvaluationIsOff) {
   in.setFlagEvaluateFunctions(false);
   in.define("POLE_L=GLOB_H*1000*1");  // GLOB_H is published later
   in.define("GLOB_H=3.6");
@@ -186,7 +186,7 @@ struct CountingDefine : QZUtil::CXStringDefine {
   int& gone_;
 };
 
-TEST_F(InterpreterTest, StringDefinesJoinTheSwitchedDictionary) {
+TEST_F(ExprcalcInterpreterTest, StringDefinesJoinTheSwitchedDictionary) {
   CXInterpreter other;
   int gone = 0;
   in.SwitchDictMap();
@@ -217,7 +217,7 @@ TEST_F(InterpreterTest, StringDefinesJoinTheSwitchedDictionary) {
   EXPECT_FALSE(alone.owned());
 }
 
-TEST_F(InterpreterTest, ResultAndRegisteredFunctions) {
+TEST_F(ExprcalcInterpreterTest, ResultAndRegisteredFunctions) {
   CXInterpreter fresh;
   EXPECT_STREQ(fresh.result(), "");
   in.addFunction("area", 2, 2, [](CXInterpreter::Args a) {

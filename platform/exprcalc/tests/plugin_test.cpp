@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PluginTest : public ::testing::Test {
+class ExprcalcPluginTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("exprcalc_plugins_" + std::to_string(::getpid()));
@@ -24,7 +24,7 @@ class PluginTest : public ::testing::Test {
   fs::path dir_, support_;
 };
 
-TEST_F(PluginTest, LoadsMatchingModulesAndCallsTheEntryOncePerInterpreter) {
+TEST_F(ExprcalcPluginTest, LoadsMatchingModulesAndCallsTheEntryOncePerInterpreter) {
   PluginManager mgr;
   // The Windows-style trailing separator of the configured folder is accepted.
   EXPECT_EQ(mgr.SetInfo(support_.string() + "/", "*.zdl", "InitFunction"), 1);
@@ -39,7 +39,7 @@ TEST_F(PluginTest, LoadsMatchingModulesAndCallsTheEntryOncePerInterpreter) {
   EXPECT_EQ(second.evaluate("pluginCall()").number(), 2.0);
 }
 
-TEST_F(PluginTest, MissingEntryFolderAndUnload) {
+TEST_F(ExprcalcPluginTest, MissingEntryFolderAndUnload) {
   PluginManager mgr;
   EXPECT_EQ(mgr.SetInfo(support_.string(), "*.zdl", "NoSuchEntry"), 0);
   EXPECT_EQ(mgr.errors().size(), 2u);

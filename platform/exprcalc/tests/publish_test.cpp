@@ -9,7 +9,7 @@ namespace {
 
 // Whatever a user types into a name or description reaches the interpreter as that exact text
 // and as nothing else: no statement of its own, no other name assigned.
-TEST(PublishTest, HostileTextsStayInsideTheirLiteral) {
+TEST(ExprcalcPublishTest, HostileTextsStayInsideTheirLiteral) {
   const std::string hostile[] = {
       "",
       "'",
@@ -36,7 +36,7 @@ TEST(PublishTest, HostileTextsStayInsideTheirLiteral) {
   }
 }
 
-TEST(PublishTest, NumberAndIntegerStatements) {
+TEST(ExprcalcPublishTest, NumberAndIntegerStatements) {
   EXPECT_EQ(QZUtil::quoteText("it's"), "'it''s'");
   EXPECT_EQ(QZUtil::formatNumberStatement("POLE_", "Av", 12.5), "POLE_Av=12.5");
   EXPECT_EQ(QZUtil::formatNumberStatement("", "ω0", 1.0 / 3), "ω0=0.333333");

@@ -4,8 +4,8 @@
 
 namespace {
 
-struct PanelaidTest : ::testing::Test {
-  PanelaidTest() {
+struct PanelaidFunctionsTest : ::testing::Test {
+  PanelaidFunctionsTest() {
     QZUtil::InitNewFunction(&in);
     QZUtil::InitMyFEFunction(&in);
   }
@@ -13,7 +13,7 @@ struct PanelaidTest : ::testing::Test {
   QZUtil::CXInterpreter in;
 };
 
-TEST_F(PanelaidTest, PlateCoefficients) {
+TEST_F(PanelaidFunctionsTest, PlateCoefficients) {
   struct Case { const char* expr; double value; };
   const Case cases[] = {
       {"plateM(1000, 1000)", 0.0442},  {"plateMu(1000, 1000)", 0.00406},
@@ -26,7 +26,7 @@ TEST_F(PanelaidTest, PlateCoefficients) {
   EXPECT_THROW(eval("plateM(0, 1000)"), QZUtil::ExprError);
 }
 
-TEST_F(PanelaidTest, BeamFormulas) {
+TEST_F(PanelaidFunctionsTest, BeamFormulas) {
   EXPECT_DOUBLE_EQ(eval("ssbM(2.5, 6000)"), 11.25e6);
   EXPECT_NEAR(eval("ssbF(2.5, 6000, 206000, 1.2e7)"), 17.0661, 1e-4);
   // Equal spans: the support moment of a two-span beam is qL^2/8.

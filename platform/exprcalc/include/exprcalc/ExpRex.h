@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include <basekit/MMgt.h>
 #include <toolbase/QZString.h>
 
 namespace QZUtil {
@@ -19,6 +20,8 @@ namespace QZUtil {
 class CXExpRex {
  public:
   CXExpRex();
+  static void* operator new(std::size_t size) { return MMgt::Allocate(size); }
+  static void operator delete(void* block) noexcept { MMgt::Free(block); }
 
   // The value hooks, in this order. The int is the decimals of a '#N' format, -1 for none.
   // By default each form falls back on the next simpler one: the int forms format what the

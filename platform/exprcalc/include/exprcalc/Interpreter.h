@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include <basekit/MMgt.h>
 #include <exprcalc/Value.h>
 #include <toolbase/QZString.h>
 
@@ -36,6 +37,9 @@ class CXInterpreter : public interpreterIface {
 
   CXInterpreter();
   ~CXInterpreter() override;
+  // Interpreters are made in one module and freed in another: one allocator for all.
+  static void* operator new(std::size_t size) { return MMgt::Allocate(size); }
+  static void operator delete(void* block) noexcept { MMgt::Free(block); }
   CXInterpreter(const CXInterpreter&) = delete;
   CXInterpreter& operator=(const CXInterpreter&) = delete;
 
@@ -91,6 +95,8 @@ class CXStringDefine {
  public:
   CXStringDefine(std::string_view value, std::string_view name);
   virtual ~CXStringDefine();
+  static void* operator new(std::size_t size) { return MMgt::Allocate(size); }
+  static void operator delete(void* block) noexcept { MMgt::Free(block); }
   CXStringDefine(const CXStringDefine&) = delete;
   CXStringDefine& operator=(const CXStringDefine&) = delete;
 
