@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "winapi/Profile.h"
 #include "winapi/Registry.h"
 
 namespace fs = std::filesystem;
@@ -156,6 +157,27 @@ TEST_F(RegistryStore, RootsLiveInTheConfiguredFolders) {
   ::unsetenv("XDG_CONFIG_HOME");
   if (machine) ::setenv("LUMORA_MACHINE_CONFIG", machine, 1);
   else ::unsetenv("LUMORA_MACHINE_CONFIG");
+}
+
+TEST_F(RegistryStore, ProfileEntriesReadTheirDefaultsUntilWritten) {
+  winapi::Profile profile(Registry(file_), "Lumora", "Pylex");
+  const char* section = "系统设定";
+  EXPECT_EQ(profile.getInt(section, "Refresh AutoRegerate preview text", 1), 1);
+  EXPECT_EQ(profile.getString(section, "Company Name", "XXX装饰工程公司"), "XXX装饰工程公司");
+  ASSERT_TRUE(profile.writeInt(section, "Drawing Fill Mode", 0));
+  ASSERT_TRUE(profile.writeInt(section, "Office Version", -1));
+  ASSERT_TRUE(profile.writeString(section, "Drawing Font Size", "12"));
+  ASSERT_TRUE(profile.writeString(section, "Drawing Library Path", ""));
+  winapi::Profile again(Registry(file_), "Lumora", "Pylex");
+  EXPECT_EQ(again.getInt(section, "drawing fill mode", 1), 0);
+  EXPECT_EQ(again.getInt(section, "Office Version", 2003), -1);
+  EXPECT_EQ(again.getInt(section, "Drawing Font Size", 7), 7);  // a text is not an integer
+  EXPECT_EQ(again.getString(section, "Drawing Library Path", "x"), "");
+  EXPECT_EQ(Registry(file_).getDword("Software\\Lumora\\Pylex\\系统设定", "Drawing Fill Mode"), 0u);
+  ASSERT_TRUE(again.deleteEntry(section, "Drawing Fill Mode"));
+  EXPECT_EQ(again.getInt(section, "Drawing Fill Mode", 1), 1);
+  ASSERT_TRUE(again.deleteSection(section));
+  EXPECT_EQ(again.getString(section, "Drawing Font Size", "11"), "11");
 }
 
 }  // namespace
