@@ -232,7 +232,7 @@ class CXArray {
   void reallocate(int n) {
     std::unique_ptr<T[]> block(n > 0 ? new T[n]() : nullptr);
     const int keep = std::min(m_logical, n);
-    if (keep > 0) Reallocator::move(block.get(), m_data.get(), keep);
+    if (keep > 0 && block && m_data) Reallocator::move(block.get(), m_data.get(), keep);
     m_data = std::move(block);
     m_physical = n;
     m_logical = keep;
