@@ -701,10 +701,11 @@ bool CADOEXRecordset::UpdateBatch() {
   // Work on a copy so that a failure leaves every pending change in place for another try.
   std::vector<Row> rows = m_rows;
   try {
-    for (auto& row : rows) {
-      if (row.state == RowState::Unchanged || (row.state == RowState::Deleted && !row.stored)) continue;
-      WriteRow(row);
-    }
+    // Deletions first, then changes, then insertions, so that a record may take over the key
+    // of one removed or renamed in the same batch.
+    for (const RowState pass : {RowState::Deleted, RowState::Modified, RowState::New})
+      for (auto& row : rows)
+        if (row.state == pass && (pass != RowState::Deleted || row.stored)) WriteRow(row);
   } catch (const std::exception& e) {
     const std::string text = e.what();
     m_pDb->Execute("ROLLBACK TO lumora_batch");

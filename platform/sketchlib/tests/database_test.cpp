@@ -270,6 +270,15 @@ TEST_F(Database, UpdateBatchWritesAllOrNothing) {
     db_.CommitTransaction();
     EXPECT_EQ(names(), "铝合金|钢材|混凝土|花岗石|石材|陶板|");
     EXPECT_EQ(count("SELECT count(*) FROM 材料 WHERE 密度 = 27.5"), 1);
+    // A new record may take the name of one deleted in the same batch.
+    ASSERT_TRUE(rs.GotoRecord(0));
+    rs.AddNew();
+    rs.SetFieldValue("名称", "铝合金");
+    rs.Update();
+    ASSERT_TRUE(rs.GotoRecord(0));
+    rs.Delete();
+    EXPECT_TRUE(rs.UpdateBatch());
+    EXPECT_EQ(names(), "钢材|混凝土|花岗石|石材|陶板|铝合金|");
     rs.UpdateBatch();  // nothing pending: no change
     EXPECT_EQ(count("SELECT count(*) FROM 材料"), 6);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 namespace toolbase {
 
@@ -114,7 +115,11 @@ std::string vformat(ThreeDigitExponent, const char* fmt, va_list args) {
         else if (length == "l" || length == "z" || length == "t") out += withStars(va_arg(ap, long));
         else out += withStars(va_arg(ap, int));
         break;
-      case 'u': case 'o': case 'x': case 'X': case 'c':
+      case 'c':
+        if (length == "l") out += withStars(static_cast<wint_t>(va_arg(ap, unsigned int)));
+        else out += withStars(va_arg(ap, int));
+        break;
+      case 'u': case 'o': case 'x': case 'X':
         if (length == "ll" || length == "q" || length == "j") out += withStars(va_arg(ap, unsigned long long));
         else if (length == "l" || length == "z" || length == "t") out += withStars(va_arg(ap, unsigned long));
         else out += withStars(va_arg(ap, unsigned int));
@@ -127,7 +132,10 @@ std::string vformat(ThreeDigitExponent, const char* fmt, va_list args) {
         if (length == "L") out += withStars(va_arg(ap, long double));
         else out += withStars(va_arg(ap, double));
         break;
-      case 's': out += withStars(va_arg(ap, const char*)); break;
+      case 's':
+        if (length == "l") out += withStars(va_arg(ap, const wchar_t*));
+        else out += withStars(va_arg(ap, const char*));
+        break;
       case 'p': out += withStars(va_arg(ap, void*)); break;
       default: out += spec; break;  // unknown conversion: kept as written, no argument taken
     }

@@ -84,6 +84,7 @@ TEST(Format, ThreeDigitExponentsOnlyInFloatingConversions) {
        "e+03 x 5  1.0e+100 %"},
       {toolbase::format(toolbase::kThreeDigitExponent, "%ld %lld %5.2f %c", 7L, 8LL, 1.0, 'z'),
        "7 8  1.00 z"},
+      {toolbase::format(toolbase::kThreeDigitExponent, "%ls%lc%hd|%5s|", L"ab", L'x', 7, "ab"), "abx7|   ab|"},
       {toolbase::format("%e", 1500.0), "1.500000e+03"},
       {toolbase::formatDouble(1500.0, "%.1e", true), "1.5e+003"},
       {toolbase::formatDouble(0.25), "0.25"},
