@@ -1,0 +1,67 @@
+#pragma once
+// Sparse direct solution of symmetric systems K x = b.
+//
+// SparseMatrixF describes a matrix in compressed column form over arrays that its caller owns;
+// DSSolver factorises it (LDL^T with a fill-reducing ordering) and solves right-hand sides in place.
+#include <memory>
+
+class SparseMatrixF {
+ public:
+  // neq: order of the matrix. values/rowIndex: the stored entries column by column;
+  // columnStart: neq + 1 offsets into them. rowShift/columnShift: the base of the row indices and
+  // of the column offsets (1 for 1-based arrays). symmetric: only one triangle is stored.
+  // borrowed: the arrays stay owned by the caller and must outlive this object.
+  // orientation: 1 = compressed columns (the only form accepted), anything else is rejected by
+  // DSSolver::LoadMatrix.
+  SparseMatrixF(unsigned long neq, const double* values, const unsigned long* rowIndex,
+                const unsigned long* columnStart, int rowShift, int columnShift, bool symmetric,
+                bool borrowed, int orientation);
+
+  unsigned long neq() const { return neq_; }
+  unsigned long nonZeros() const;
+  const double* values() const { return values_; }
+  const unsigned long* rowIndex() const { return rowIndex_; }
+  const unsigned long* columnStart() const { return columnStart_; }
+  int rowShift() const { return rowShift_; }
+  int columnShift() const { return columnShift_; }
+  bool symmetric() const { return symmetric_; }
+  bool borrowed() const { return borrowed_; }
+  int orientation() const { return orientation_; }
+
+ private:
+  unsigned long neq_;
+  const double* values_;
+  const unsigned long* rowIndex_;
+  const unsigned long* columnStart_;
+  int rowShift_, columnShift_;
+  bool symmetric_, borrowed_;
+  int orientation_;
+};
+
+class DSSolver {
+ public:
+  enum SolverType { eDSSFactorizationLDLT = 0, eDSSFactorizationLLT = 1 };
+  enum MatrixType { eDSSSymmetric = 0 };
+
+  explicit DSSolver(void* tracer = nullptr);
+  ~DSSolver();
+  DSSolver(const DSSolver&) = delete;
+  DSSolver& operator=(const DSSolver&) = delete;
+
+  // runCode is kept for the callers' sake; only the LDL^T of a symmetric matrix is offered.
+  bool Initialize(int runCode, int solverType, int matrixType);
+  // Copies the stored triangle (upper when read as columns) into the solver. false for a matrix
+  // that is not symmetric, not column oriented, or whose indices leave the matrix.
+  bool LoadMatrix(const SparseMatrixF* matrix, int copy);
+  // false when the matrix is singular: a zero or relatively vanishing pivot, or a non-finite one.
+  bool Factorize();
+  // Solves in place; returns 1 on success, 0 when nothing is factorised or the result is not finite.
+  int Solve(double* rhs);
+  void Close();
+
+  unsigned long neq() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

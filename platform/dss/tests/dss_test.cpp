@@ -1,0 +1,70 @@
+#include <dss/DSSolver.h>
+#include <dss/SymmetricSparseMatrix.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(SymmetricSparseMatrix, AddsIntoTheLowerTriangleAndKeepsThePattern) {
+  SymmetricSparseMatrix k(3);
+  k.add(0, 0, 4.0);
+  k.add(0, 1, 1.0);  // mirrored to (1, 0)
+  k.add(1, 0, 1.0);
+  k.add(2, 2, 3.0);
+  EXPECT_DOUBLE_EQ(k.value(1, 0), 2.0);
+  EXPECT_DOUBLE_EQ(k.value(0, 1), 2.0);
+  EXPECT_DOUBLE_EQ(k.value(2, 0), 0.0);
+  ASSERT_EQ(k.columns().size(), 3u);
+  k.setZero();
+  k.add(1, 1, 5.0);  // a new entry after the pattern exists
+  k.add(2, 2, 1.0);
+  EXPECT_DOUBLE_EQ(k.value(1, 1), 5.0);
+  EXPECT_DOUBLE_EQ(k.value(2, 2), 1.0);
+  EXPECT_DOUBLE_EQ(k.value(1, 0), 0.0);
+  const double x[3] = {1, 2, 3};
+  double y[3];
+  k.multiply(x, y);
+  EXPECT_DOUBLE_EQ(y[0], 0.0);
+  EXPECT_DOUBLE_EQ(y[1], 10.0);
+  EXPECT_DOUBLE_EQ(y[2], 3.0);
+  EXPECT_THROW(k.add(3, 0, 1.0), std::out_of_range);
+}
+
+namespace {
+// Upper triangle of [[4, 1, 0], [1, 3, 1], [0, 1, d]] by columns, 1-based.
+struct Small {
+  std::vector<double> values;
+  std::vector<unsigned long> rows{1, 1, 2, 2, 3}, starts{1, 2, 4, 6};
+  explicit Small(double d) : values{4, 1, 3, 1, d} {}
+};
+}  // namespace
+
+TEST(DSSolver, SolvesASymmetricSystemInPlace) {
+  Small s(2.0);
+  SparseMatrixF m(3, s.values.data(), s.rows.data(), s.starts.data(), 1, 1, true, true, 1);
+  DSSolver solver;
+  ASSERT_TRUE(solver.Initialize(1, DSSolver::eDSSFactorizationLDLT, DSSolver::eDSSSymmetric));
+  ASSERT_TRUE(solver.LoadMatrix(&m, 1));
+  ASSERT_TRUE(solver.Factorize());
+  double rhs[3] = {5, 5, 3};  // x = (1, 1, 1)
+  ASSERT_EQ(solver.Solve(rhs), 1);
+  for (double v : rhs) EXPECT_NEAR(v, 1.0, 1e-12);
+}
+
+TEST(DSSolver, ReportsSingularAndMalformedMatrices) {
+  // d = 1/3 makes the matrix singular: 4(3d - 1) - d = 0 for d = 4/11.
+  Small singular(4.0 / 11.0);
+  SparseMatrixF m(3, singular.values.data(), singular.rows.data(), singular.starts.data(), 1, 1, true, true, 1);
+  DSSolver solver;
+  solver.Initialize(1, 0, 0);
+  ASSERT_TRUE(solver.LoadMatrix(&m, 1));
+  EXPECT_FALSE(solver.Factorize());
+  double rhs[3] = {1, 1, 1};
+  EXPECT_EQ(solver.Solve(rhs), 0);
+
+  Small bad(2.0);
+  bad.rows[1] = 3;  // below the diagonal in column 2: not the upper triangle
+  SparseMatrixF wrong(3, bad.values.data(), bad.rows.data(), bad.starts.data(), 1, 1, true, true, 1);
+  EXPECT_FALSE(solver.LoadMatrix(&wrong, 1));
+  SparseMatrixF rowWise(3, bad.values.data(), bad.rows.data(), bad.starts.data(), 1, 1, true, true, 0);
+  EXPECT_FALSE(solver.LoadMatrix(&rowWise, 1));
+}
