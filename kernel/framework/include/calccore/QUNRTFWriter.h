@@ -1,0 +1,140 @@
+#pragma once
+// Calculation-book settings and the RTF renderer of result text. Result text uses CR LF line
+// ends, "^" for superscripts and carries RTF table rows that pass through unchanged.
+#include <cstdint>
+#include <ctime>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include <basekit/CXArray.h>
+
+class QUNWallCheck;
+class QUNMemFile;
+class QUNStringArray;
+class QUNIntArray;
+
+enum EN_OUTDOC_TYPE : std::int32_t { OUTDOC_RTF = 0, OUTDOC_DOC = 1 };
+
+class QUNRTFWriter {
+ public:
+  using CheckPointList = CXArray<QUNWallCheck*, CXArrayMemCopyReallocator<QUNWallCheck*>>;
+
+  // Segment kinds of the parser.
+  enum SegmentKind { kTableRow = -1, kParagraph = 0, kRun = 1, kSuperscript = 2 };
+
+  QUNRTFWriter();
+  QUNRTFWriter(const QUNRTFWriter& other);
+  explicit QUNRTFWriter(const QUNRTFWriter* other);
+  QUNRTFWriter& operator=(const QUNRTFWriter& other);
+
+ protected:
+  // The run font of one paragraph style; returns the length of |font|, which is never empty.
+  virtual int GetSpFontString(const std::string& style, std::string& font);
+
+ public:
+  virtual ~QUNRTFWriter();
+  // Today's local date in Chinese numerals, e.g. "二〇二四年三月十二日".
+  virtual std::string GetDateString();
+  // The path of a book called |name| in the folder of OutFile; empty when that folder is unknown.
+  virtual std::string GetNewOutFile(const std::string& name);
+
+  // Fills the run fonts of the active style set from the styles.
+  void GetFontString();
+
+  static std::string ChineseDate(int year, int month, int day);
+
+  // The segment parser. |superscriptN| adds the project's rule that "^n" is a superscript n.
+  static void DoParser(const std::string& text, QUNStringArray& texts, QUNIntArray& kinds);
+  static void ParseSegments(std::string_view text, bool superscriptN, QUNStringArray& texts,
+                            QUNIntArray& kinds);
+
+  // Renders one text as RTF paragraphs with the given paragraph style and run font.
+  static void WriteRTF(const std::string& text, const std::string& style, const std::string& font,
+                       std::ostream& out);
+  static void WriteRTF(const std::string& text, const std::string& style, const std::string& font,
+                       QUNMemFile& out);
+  // Shared renderer: |book| selects the file form (non-ASCII written as \uN? escapes so that any
+  // RTF reader shows it), otherwise the memory-file form of the report view.
+  static void RenderSegments(const QUNStringArray& texts, const QUNIntArray& kinds,
+                             const std::string& style, const std::string& font, bool book,
+                             std::string& out);
+
+  // A user text (a name, a description) made literal for RTF: "\", "{" and "}" are escaped and
+  // non-ASCII characters become \uN? escapes, so the text cannot change the document.
+  static std::string EscapeText(std::string_view text);
+  // Non-ASCII characters of already formed RTF written as \uN? escapes; RTF markup is kept.
+  static std::string EscapeNonAscii(std::string_view rtf);
+
+#define QUN_RTF_TEXT_FIELD(name)                                   \
+ public:                                                           \
+  const std::string& Get##name() const { return m_##name; }        \
+  void Set##name(const std::string& value) { m_##name = value; }   \
+                                                                   \
+ private:                                                          \
+  std::string m_##name;
+#define QUN_RTF_VALUE_FIELD(type, name)               \
+ public:                                              \
+  type Get##name() const { return m_##name; }         \
+  void Set##name(type value) { m_##name = value; }    \
+                                                      \
+ private:                                             \
+  type m_##name;
+
+  QUN_RTF_TEXT_FIELD(StyleTextD)
+  QUN_RTF_TEXT_FIELD(StyleTextC)
+  QUN_RTF_TEXT_FIELD(StyleText)
+  QUN_RTF_TEXT_FIELD(StyleSubItemD)
+  QUN_RTF_TEXT_FIELD(StyleSubItemC)
+  QUN_RTF_TEXT_FIELD(StyleSubItem)
+  QUN_RTF_TEXT_FIELD(StyleCalItemC)
+  QUN_RTF_TEXT_FIELD(StyleCalItem)
+  QUN_RTF_TEXT_FIELD(StyleCalCheck)
+  QUN_RTF_TEXT_FIELD(OutFile)
+  QUN_RTF_VALUE_FIELD(std::uint32_t, OutStyle)
+  QUN_RTF_VALUE_FIELD(std::int32_t, FullOut)
+  QUN_RTF_TEXT_FIELD(FontTextD)
+  QUN_RTF_TEXT_FIELD(FontTextC)
+  QUN_RTF_TEXT_FIELD(FontText)
+  QUN_RTF_TEXT_FIELD(FontSubItemD)
+  QUN_RTF_TEXT_FIELD(FontSubItemC)
+  QUN_RTF_TEXT_FIELD(FontSubItem)
+  QUN_RTF_TEXT_FIELD(FontCalItemC)
+  QUN_RTF_TEXT_FIELD(FontCalItem)
+  QUN_RTF_TEXT_FIELD(FontCalCheck)
+  QUN_RTF_TEXT_FIELD(FileTemplate2)
+  QUN_RTF_TEXT_FIELD(FileTemplate1)
+  QUN_RTF_VALUE_FIELD(EN_OUTDOC_TYPE, DocType)
+  QUN_RTF_TEXT_FIELD(DisplayTemplate)
+  QUN_RTF_TEXT_FIELD(CompanyName)
+
+ public:
+  std::int32_t GetCheckOK() const { return m_CheckOK; }
+
+ private:
+  std::int32_t m_CheckOK;
+
+  QUN_RTF_VALUE_FIELD(bool, BDisplay)
+
+ public:
+  const CheckPointList& GetCheckPointArray() const { return m_CheckPointArray; }
+  CheckPointList& GetCheckPointArray() { return m_CheckPointArray; }
+  void SetCheckPointArray(const CheckPointList& list) { m_CheckPointArray = list; }
+
+ private:
+  CheckPointList m_CheckPointArray;
+
+  QUN_RTF_TEXT_FIELD(FileTemplate3)
+  QUN_RTF_TEXT_FIELD(FontCalItemC2)
+  QUN_RTF_TEXT_FIELD(FontSubItemC2)
+  QUN_RTF_TEXT_FIELD(FontTextC2)
+  QUN_RTF_TEXT_FIELD(StyleCalItemC2)
+  QUN_RTF_TEXT_FIELD(StyleSubItemC2)
+  QUN_RTF_TEXT_FIELD(StyleTextC2)
+  QUN_RTF_TEXT_FIELD(StyleProjectC2)
+  QUN_RTF_TEXT_FIELD(FontProjectC2)
+  QUN_RTF_VALUE_FIELD(std::int32_t, BRefreshDir)
+
+#undef QUN_RTF_TEXT_FIELD
+#undef QUN_RTF_VALUE_FIELD
+};
