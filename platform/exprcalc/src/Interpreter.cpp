@@ -415,81 +415,81 @@ struct CXInterpreter::Impl final : detail::Resolver {
         &&AndJump, &&OrJump, &&ToBool, &&JumpIfFalse, &&Jump, &&End};
     static_assert(std::size(kJump) == static_cast<std::size_t>(detail::Ins::End) + 1);
     double stack[detail::kMaxStack];
-    double* top = stack - 1;  // the topmost value
+    double* top = stack;  // one past the topmost value
     const detail::Instr* pc = p.code.data() + st.codeStart;
     const detail::Instr* const base = p.code.data();
 #define NEXT goto *kJump[static_cast<std::size_t>((pc)->ins)]
     NEXT;
   Num:
-    *++top = pc->num;
+    *top++ = pc->num;
     ++pc;
     NEXT;
   Var: {
     const Slot& s = slots[static_cast<std::size_t>(pc->ref)];
     if (s.state == State::Plain && s.value.isNumber()) {
-      *++top = s.value.number();
+      *top++ = s.value.number();
     } else {
       if (s.state != State::Formula) return false;
       Value v = readSlot(pc->ref);
       if (!v.isNumber()) return false;
-      *++top = v.number();
+      *top++ = v.number();
     }
     ++pc;
     NEXT;
   }
   Neg:
-    *top = -*top;
+    top[-1] = -top[-1];
     ++pc;
     NEXT;
   Not:
-    *top = truth(*top) ? 0.0 : 1.0;
+    top[-1] = truth(top[-1]) ? 0.0 : 1.0;
     ++pc;
     NEXT;
   Add:
-    top[-1] += *top;
+    top[-2] += top[-1];
     --top;
     ++pc;
     NEXT;
   Sub:
-    top[-1] -= *top;
+    top[-2] -= top[-1];
     --top;
     ++pc;
     NEXT;
   Mul:
-    top[-1] *= *top;
+    top[-2] *= top[-1];
     --top;
     ++pc;
     NEXT;
   Div:
-    if (*top == 0.0) throw ExprError("division by zero");
-    top[-1] /= *top;
+    if (top[-1] == 0.0) throw ExprError("division by zero");
+    top[-2] /= top[-1];
     --top;
     ++pc;
     NEXT;
   Pow:
   Binary:
-    top[-1] = arith(pc->op, top[-1], *top);
+    top[-2] = arith(pc->op, top[-2], top[-1]);
     --top;
     ++pc;
     NEXT;
   AddNum:
-    *top += pc->num;
+    top[-1] += pc->num;
     ++pc;
     NEXT;
   SubNum:
-    *top -= pc->num;
+    top[-1] -= pc->num;
     ++pc;
     NEXT;
   MulNum:
-    *top *= pc->num;
+    top[-1] *= pc->num;
     ++pc;
     NEXT;
   DivNum:
-    *top /= pc->num;
+    top[-1] /= pc->num;
     ++pc;
     NEXT;
   Square:
-    *top *= *top;
+    top[-1] *= top[-1];
     ++pc;
     NEXT;
   Call: {
@@ -499,15 +499,15 @@ struct CXInterpreter::Impl final : detail::Resolver {
     const FunctionEntry& fe = known ? *static_cast<const FunctionEntry*>(known)
                                     : function(p, pc->ref, pc->count);
     if (!fe.numberFn) return false;
-    double* args = top - pc->count + 1;
+    double* args = top - pc->count;
     *args = checkedResult(fe, fe.numberFn(args, pc->count), args, pc->count);
-    top = args;
+    top = args + 1;
     ++pc;
     NEXT;
   }
   AndJump:
-    if (!truth(*top)) {
-      *top = 0.0;
+    if (!truth(top[-1])) {
+      top[-1] = 0.0;
       pc = base + pc->ref;
     } else {
       --top;
@@ -515,8 +515,8 @@ struct CXInterpreter::Impl final : detail::Resolver {
     }
     NEXT;
   OrJump:
-    if (truth(*top)) {
-      *top = 1.0;
+    if (truth(top[-1])) {
+      top[-1] = 1.0;
       pc = base + pc->ref;
     } else {
       --top;
@@ -524,11 +524,11 @@ struct CXInterpreter::Impl final : detail::Resolver {
     }
     NEXT;
   ToBool:
-    *top = truth(*top) ? 1.0 : 0.0;
+    top[-1] = truth(top[-1]) ? 1.0 : 0.0;
     ++pc;
     NEXT;
   JumpIfFalse:
-    pc = truth(*top--) ? pc + 1 : base + pc->ref;
+    pc = truth(*--top) ? pc + 1 : base + pc->ref;
     NEXT;
   Jump:
     pc = base + pc->ref;
