@@ -93,7 +93,8 @@ constexpr std::array<std::array<double, 2>, 16> kVectorDirections{{{1, 0},
 
 class Interpreter {
 public:
-    Interpreter(ShxFile& file, PixelSurface& surface) : file_(file), surface_(surface) {}
+    Interpreter(ShxFile& file, PixelSurface& surface)
+        : file_(file), surface_(surface), lookupCost_(1 + static_cast<long>(IndexCount(file))) {}
 
     bool aborted() const { return aborted_; }
 
@@ -267,6 +268,7 @@ private:
         if (f.extended && ref == 0) return extendedSubshape(f, s, depth);
         if (f.unicode && ref == 0) ref = file_.readByte();
         const std::int64_t resume = file_.tell();
+        if (!spend(lookupCost_)) return false;
         const auto entry = FindShape(file_, ShxKind::Unknown, ref, LookupUse::Subshape);
         if (entry) {
             if (depth + 1 > kMaxSubshapeDepth) {
@@ -292,6 +294,7 @@ private:
         // A zero height (of the reference or of the font) gives no scale to draw with.
         if (hh == 0 || f.fontHeight == 0) return true;
         const std::int64_t resume = file_.tell();
+        if (!spend(lookupCost_)) return false;
         const auto entry = FindShape(file_, ShxKind::Unknown, static_cast<std::uint32_t>(hi << 8 | lo),
                                      LookupUse::Subshape);
         if (entry) {
@@ -378,6 +381,8 @@ private:
 
     ShxFile& file_;
     PixelSurface& surface_;
+    // Each subshape lookup walks the index, so it is charged by the index size.
+    long lookupCost_;
     long work_ = 0;
     bool aborted_ = false;
 };

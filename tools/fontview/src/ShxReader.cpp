@@ -239,6 +239,17 @@ std::optional<ShapeEntry> FindShape(ShxFile& file, ShxKind kind, std::uint32_t c
     return std::nullopt;
 }
 
+unsigned IndexCount(ShxFile& file) {
+    const ShxKind kind = ReadShxKind(file);
+    const std::int64_t countAt = kind == ShxKind::Shapes ? 28 : static_cast<std::int64_t>(HeaderSize(kind));
+    if (kind == ShxKind::Unknown || !file.seek(countAt)) return 0;
+    try {
+        return file.readU16();
+    } catch (const ShxReadError&) {
+        return 0;
+    }
+}
+
 bool ReadBigFontEntry(ShxFile& file, ShapeEntry& entry) {
     std::uint8_t raw[8];
     if (file.read(raw, 8) != 8) return false;

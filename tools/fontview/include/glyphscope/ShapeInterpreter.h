@@ -26,8 +26,9 @@ struct GlyphParams {
 // Nested subshapes deeper than this make the glyph fail: real fonts nest a few levels, and
 // a shape that refers to itself would otherwise recurse without end.
 constexpr int kMaxSubshapeDepth = 16;
-// Commands and arc steps one glyph may execute before it is given up as damaged.
-constexpr long kMaxGlyphWork = 2'000'000;
+// Commands, arc steps and index entries walked for subshapes that one glyph may cost before
+// it is given up as damaged.
+constexpr long kMaxGlyphWork = 250'000;
 
 // Draws one shape as a glyph and moves the origin to its end point.
 bool DrawGlyph(const ShapeEntry& entry, ShxFile& file, GlyphParams& params, PixelSurface& surface);

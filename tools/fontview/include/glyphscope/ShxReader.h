@@ -82,6 +82,9 @@ std::optional<FontInfo> ReadShxFontInfo(ShxFile& file);
 // its kind; a subshape lookup recognises the kind from the start itself.
 std::optional<ShapeEntry> FindShape(ShxFile& file, ShxKind kind, std::uint32_t code, LookupUse use);
 
+// The number of index entries (or records) a lookup in this font may walk; 0 when unknown.
+unsigned IndexCount(ShxFile& file);
+
 // Reads one big-font index entry (code, length, absolute offset); false at a short read.
 bool ReadBigFontEntry(ShxFile& file, ShapeEntry& entry);
 

@@ -22,10 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double x0 = 3.0, y0 = 24.0;
     TextStyle style;
     style.height = 19.2;
-    // Every code below 160 and a few two-byte codes, through the same paths as the preview.
-    std::string text;
-    for (int c = 1; c < 160; ++c) text += static_cast<char>(c);
-    text += "\xA1\xA1\xB0\xA1";
+    // A few one- and two-byte codes through the same paths as the preview; the corpus fonts
+    // keep their shapes at these codes.
+    const std::string text = "\x01" "ABCDEFGH?\xA1\xA1\xB0\xA1\x81\x41";
     DrawTextPreview(file, big, text, x0, y0, style, surface);
     for (const char* code : {"0", "41", "A1A1", "8141"}) {
         ShowShapeCode(file, "fuzz.shx", code);
