@@ -1,0 +1,188 @@
+#include "cutplan/OptimDoc.h"
+
+#include <vector>
+
+// Run-time class records and registrations of every stored class, built at load time in base
+// order (all in this file, so the order of construction is the order below).
+#define CUTPLAN_IMPLEMENT_CLASS(Class, Base, a, b)                                            \
+  CbObject* Class::CreateObject() { return new Class(); }                                     \
+  CXRuntimeClass Class::s_class(#Class, a, b, Base::Desc());                                  \
+  CbClassRegistration Class::s_registration(#Class, &Class::CreateObject);                    \
+  const CXRuntimeClass* Class::Desc() { return &s_class; }                                    \
+  const CXRuntimeClass* Class::IsA() const { return &s_class; }                               \
+  const CbClassRegistration* Class::GetClassRegistration() const { return &s_registration; }  \
+  Class* Class::Cast(CbObject* object) {                                                      \
+    return object && object->IsKindOf(Desc()) ? static_cast<Class*>(object) : nullptr;       \
+  }
+
+CUTPLAN_IMPLEMENT_CLASS(CXOptimDoc, CbObject, 0, 0)
+CUTPLAN_IMPLEMENT_CLASS(CXOptimDocObject, CbObject, 0, 0)
+CUTPLAN_IMPLEMENT_CLASS(CXLinearOptim, CXOptimDocObject, 4, 4)
+CUTPLAN_IMPLEMENT_CLASS(CXGlassOptim, CXOptimDocObject, 4, 2)
+CUTPLAN_IMPLEMENT_CLASS(COptimResult, CXOptimDocObject, 0, 0)
+CUTPLAN_IMPLEMENT_CLASS(COptimLinResult, COptimResult, 0, 0)
+CUTPLAN_IMPLEMENT_CLASS(COptimLinBestResult, COptimLinResult, 0, 0)
+CUTPLAN_IMPLEMENT_CLASS(COptimLinCurResult, COptimLinResult, 0, 0)
+CUTPLAN_IMPLEMENT_CLASS(COptimGlassResult, COptimResult, 0, 0)
+CUTPLAN_IMPLEMENT_CLASS(COptimGlassBestResult, COptimGlassResult, 0, 0)
+CUTPLAN_IMPLEMENT_CLASS(COptimGlassCurResult, COptimGlassResult, 0, 0)
+
+namespace cutplan {
+
+QUNADoubleArray ToArray(const DoubleRows& rows) {
+  QUNADoubleArray array;
+  for (auto& row : rows) {
+    QUNDoubleArray r;
+    for (double v : row) r.append(v);
+    array.append(r);
+  }
+  return array;
+}
+
+DoubleRows FromArray(const QUNADoubleArray& array) {
+  DoubleRows rows;
+  for (const QUNDoubleArray& r : array) rows.emplace_back(r.begin(), r.end());
+  return rows;
+}
+
+}  // namespace cutplan
+
+// ----------------------------------------------------------------------------------------------
+
+CXOptimDoc::CXOptimDoc(CXOptimDoc* other) {
+  if (!other) return;
+  m_objects = other->m_objects;
+  m_bars = other->m_bars;
+  m_glasses = other->m_glasses;
+  other->m_objects = {};
+  other->m_bars = {};
+  other->m_glasses = {};
+  for (auto* o = m_objects.first; o; o = o->m_docLink.next) o->m_docLink.owner = this;
+  for (auto* o = m_bars.first; o; o = o->m_barLink.next) o->m_barLink.owner = this;
+  for (auto* o = m_glasses.first; o; o = o->m_glassLink.next) o->m_glassLink.owner = this;
+}
+
+CXOptimDoc::~CXOptimDoc() {
+  DeleteAllXOptimDocObject();
+  DeleteAllXLinearOptim();
+  DeleteAllXGlassOptim();
+}
+
+namespace {
+
+// A count or index list read from the stream must fit in the bytes that are left.
+int readCount(CbArchive& ar) {
+  int n = 0;
+  ar >> n;
+  if (n < 0 || static_cast<std::size_t>(n) > ar.Remaining() / 4 + 1) ar.Fail("damaged optimisation document");
+  return n;
+}
+
+template <class T>
+T* lookup(CbArchive& ar, CbObjectTable& table, int index) {
+  if (index < 1 || index >= static_cast<int>(table.size())) ar.Fail("object index out of range");
+  T* object = T::Cast(table[index]);
+  if (!object) ar.Fail("object index of the wrong class");
+  return object;
+}
+
+}  // namespace
+
+void CXOptimDoc::Serialize(CbArchive& ar) {
+  if (ar.IsStoring()) {
+    m_nVersion = cutplan::kOptimFormatVersion;
+    ar << m_nVersion;
+    ar << GetXOptimDocObjectCount();
+    int index = 1;
+    for (auto* o = GetFirstXOptimDocObject(); o; o = GetNextXOptimDocObject(o)) o->SetObjectIndex(index++);
+    for (auto* o = GetFirstXOptimDocObject(); o; o = GetNextXOptimDocObject(o)) ar << static_cast<const CbObject*>(o);
+    SerializeRelations(ar, nullptr);
+    for (auto* o = GetFirstXOptimDocObject(); o; o = GetNextXOptimDocObject(o)) o->SerializeRelations(ar, nullptr);
+    return;
+  }
+  ar >> m_nVersion;
+  const int n = readCount(ar);
+  CbObjectTable table(1, nullptr);
+  try {
+    for (int i = 0; i < n; ++i) table.push_back(ar.ReadObjectAs<CXOptimDocObject>());
+    SerializeRelations(ar, &table);
+    for (int i = 1; i <= n; ++i)
+      if (table[i]) table[i]->SerializeRelations(ar, &table);
+  } catch (...) {
+    // Objects not yet in the document have no other owner: free them without letting items
+    // free results twice.
+    for (auto* object : table) {
+      if (auto* bar = CXLinearOptim::Cast(object)) {
+        bar->RemoveOptimLinBestResult(bar->GetOptimLinBestResult());
+        bar->RemoveOptimLinCurResult(bar->GetOptimLinCurResult());
+      } else if (auto* glass = CXGlassOptim::Cast(object)) {
+        glass->RemoveOptimGlassBestResult(glass->GetOptimGlassBestResult());
+        glass->RemoveOptimGlassCurResult(glass->GetOptimGlassCurResult());
+      }
+    }
+    for (auto* object : table)
+      if (auto* o = static_cast<CXOptimDocObject*>(object); o && !o->GetXOptimDoc()) delete o;
+    throw;
+  }
+}
+
+void CXOptimDoc::SerializeRelations(CbArchive& ar, CbObjectTable* table) {
+  if (ar.IsStoring()) {
+    ar << GetXOptimDocObjectCount();
+    for (auto* o = GetFirstXOptimDocObject(); o; o = GetNextXOptimDocObject(o)) ar << o->GetObjectIndex();
+    ar << GetXLinearOptimCount();
+    for (auto* o = GetFirstXLinearOptim(); o; o = GetNextXLinearOptim(o)) ar << o->GetObjectIndex();
+    ar << GetXGlassOptimCount();
+    for (auto* o = GetFirstXGlassOptim(); o; o = GetNextXGlassOptim(o)) ar << o->GetObjectIndex();
+    return;
+  }
+  auto readList = [&](auto add) {
+    const int count = readCount(ar);
+    for (int i = 0; i < count; ++i) {
+      int index = 0;
+      ar >> index;
+      add(index);
+    }
+  };
+  if (m_nVersion >= 1) {
+    readList([&](int index) {
+      auto* o = lookup<CXOptimDocObject>(ar, *table, index);
+      if (o->GetXOptimDoc()) ar.Fail("object listed twice");
+      AddXOptimDocObjectLast(o);
+    });
+    readList([&](int index) {
+      auto* o = lookup<CXLinearOptim>(ar, *table, index);
+      if (o->m_barLink.owner) ar.Fail("object listed twice");
+      AddXLinearOptimLast(o);
+    });
+  }
+  if (m_nVersion >= 13) {
+    readList([&](int index) {
+      auto* o = lookup<CXGlassOptim>(ar, *table, index);
+      if (o->m_glassLink.owner) ar.Fail("object listed twice");
+      AddXGlassOptimLast(o);
+    });
+  }
+}
+
+// ----------------------------------------------------------------------------------------------
+
+CXOptimDocObject::CXOptimDocObject(CXOptimDoc* doc) {
+  if (doc) doc->AddXOptimDocObjectLast(this);
+}
+
+CXOptimDocObject::CXOptimDocObject(CXOptimDocObject* other) {
+  if (other && other->GetXOptimDoc()) other->GetXOptimDoc()->ReplaceXOptimDocObject(other, this);
+}
+
+CXOptimDocObject::~CXOptimDocObject() {
+  if (CXOptimDoc* doc = GetXOptimDoc()) doc->RemoveXOptimDocObject(this);
+}
+
+void CXOptimDocObject::Serialize(CbArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << cutplan::kOptimFormatVersion;
+  } else {
+    ar >> m_nVersion;
+  }
+}
