@@ -1,0 +1,37 @@
+#pragma once
+// The calculation book of a project: the dispatcher over the three layouts, the group writer of
+// the grouped layout and the project's renderer of result text into a book.
+#include <ostream>
+#include <string>
+#include <vector>
+
+class QUNWallContext;
+class QUNWallCheck;
+class QUNInfoBase;
+class QUNRTFWriter;
+
+namespace calccore {
+
+// The project's renderer: "^n" is a superscript, and every non-ASCII character is written as a
+// \uN? escape so that any RTF reader shows it.
+void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,
+                     std::ostream& out);
+
+// Each layout answers whether its book was written (false: cancelled or failed).
+// Writes the book(s) the writer asks for: layout 1 grouped by object class, layout 2 the check
+// points in sequence, otherwise one book per check point (which also sets each check point's
+// calculation index: 1 for brief books, 0 for full ones).
+void WriteBook(QUNWallContext& project, QUNRTFWriter& writer);
+bool WriteSingleBook(QUNWallContext& project, QUNRTFWriter& writer, QUNWallCheck& check);
+bool WriteGroupedBook(QUNWallContext& project, QUNRTFWriter& writer);
+bool WriteSequenceBook(QUNWallContext& project, QUNRTFWriter& writer);
+// One group of the grouped layout: the objects of one class across the check points.
+void WriteGroup(QUNRTFWriter& writer, const std::vector<QUNInfoBase*>& objects, std::ostream& out);
+
+// The template copied up to, and without, the brace that closes its outermost group.
+std::string TemplateFrame(const std::string& templateText);
+
+// The classes of the grouped layout, in book order.
+const std::vector<const char*>& GroupedBookClasses();
+
+}  // namespace calccore

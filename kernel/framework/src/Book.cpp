@@ -1,0 +1,303 @@
+#include "calccore/Book.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sketchlib/CbObject.h>
+#include <sketchlib/ValueArrays.h>
+
+#include "calccore/QUNGlobalInfos.h"
+#include "calccore/QUNInfoBase.h"
+#include "calccore/QUNRTFWriter.h"
+#include "calccore/QUNResultGenerator.h"
+#include "calccore/QUNWallCheck.h"
+#include "calccore/QUNWallContext.h"
+#include "calccore/QUNWallStruct.h"
+
+namespace calccore {
+namespace {
+
+constexpr unsigned kIconExclamation = 0x30;
+constexpr unsigned kIconInformation = 0x40;
+constexpr unsigned kNoHelp = static_cast<unsigned>(-1);
+
+QUNGlobalWindowFunc* Window() { return QUNGlobalInfos::m_gWindowFunc; }
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return std::string();
+  const auto e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  std::size_t pos = 0;
+  while ((pos = text.find(from, pos)) != std::string::npos) {
+    text.replace(pos, from.size(), to);
+    pos += to.size();
+  }
+}
+
+std::string Printf(const char* format, const std::string& value) {
+  const int n = std::snprintf(nullptr, 0, format, value.c_str());
+  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  std::snprintf(out.data(), out.size() + 1, format, value.c_str());
+  return out;
+}
+
+// A template named without a folder that is not in the current folder is taken from the
+// program's Template folder, where the shipped templates lie.
+bool ReadTemplate(const std::string& name, std::string& text) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> candidates{fs::path(name)};
+  if (fs::path(name).is_relative()) {
+    if (QUNGlobalWindowFunc* w = Window()) candidates.push_back(fs::path(w->GetTemplatePath()) / name);
+    candidates.push_back(fs::path(QUNGlobalInfos::GetProgramFolder()) / "Template" / name);
+  }
+  for (const auto& p : candidates) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) continue;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+  }
+  return false;
+}
+
+// The output is written beside the book and renamed over it when complete, so a failed book
+// never destroys the previous one.
+class BookFile {
+ public:
+  explicit BookFile(std::string path) : m_path(std::move(path)), m_part(m_path + ".part") {
+    m_out.open(m_part, std::ios::binary | std::ios::trunc);
+  }
+  ~BookFile() {
+    if (m_out.is_open()) {
+      m_out.close();
+      std::remove(m_part.c_str());
+    }
+  }
+  bool ok() const { return m_out.is_open(); }
+  std::ostream& stream() { return m_out; }
+  bool commit() {
+    m_out.flush();
+    const bool good = m_out.good();
+    m_out.close();
+    if (!good || std::rename(m_part.c_str(), m_path.c_str()) != 0) {
+      std::remove(m_part.c_str());
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  std::string m_path;
+  std::string m_part;
+  std::ofstream m_out;
+};
+
+enum class Layout { Single, Grouped, Sequence };
+
+struct Frame {
+  std::string name;         // proposed book name
+  std::string templateName;
+  std::string wallDescription;
+  std::string checkPoint;
+};
+
+template <typename Body>
+bool WriteLayout(QUNWallContext& project, QUNRTFWriter& writer, Layout layout, const Frame& frame, Body body) {
+  QUNGlobalWindowFunc* w = Window();
+  std::string path = writer.GetNewOutFile(frame.name);
+  if (w) {
+    path = w->AskReportFileName("保存计算书文件", path);
+    if (path.empty()) return false;
+  }
+  BookFile file(path);
+  std::string templateText;
+  const bool outputOk = file.ok();
+  const bool templateOk = outputOk && ReadTemplate(frame.templateName, templateText);
+  if (!outputOk || !templateOk) {
+    if (w) {
+      const std::string text = !outputOk ? Printf("不能打开输出文件 '%s'", path)
+                                         : Printf("不能打开模板文件 '%s'", frame.templateName);
+      w->MessageBox(text, kIconExclamation, kNoHelp);
+    }
+    return false;
+  }
+  if (w) {
+    if (layout == Layout::Single) {
+      w->SetStatusText(0, "正在生成计算书,请稍候...");
+      w->WaitCursor(true);
+    } else {
+      w->WaitCursor(true);
+      w->SetStatusText(0, "正在生成计算书,请稍候...");
+    }
+  }
+  // Names typed by the user go into the document literally, whatever characters they hold.
+  ReplaceAll(templateText, "[%PROJECTNAME%]", QUNRTFWriter::EscapeText(project.GetName()));
+  ReplaceAll(templateText, "[%WALLDESCRIPTION%]", QUNRTFWriter::EscapeText(frame.wallDescription));
+  ReplaceAll(templateText, "[%CHECKPOINT%]", QUNRTFWriter::EscapeText(frame.checkPoint));
+  ReplaceAll(templateText, "[%COMPANYNAME%]", QUNRTFWriter::EscapeText(writer.GetCompanyName()));
+  ReplaceAll(templateText, "[%DATETIME%]", QUNRTFWriter::EscapeText(writer.GetDateString()));
+
+  std::ostream& out = file.stream();
+  out << TemplateFrame(templateText) << "\n";
+  body(out);
+  out << "}";
+  const bool written = file.commit();
+  if (!w) return written;
+  if (!written) {
+    w->WaitCursor(false);
+    w->SetStatusText(0, "就绪");
+    w->MessageBox(Printf("不能打开输出文件 '%s'", path), kIconExclamation, kNoHelp);
+    return false;
+  }
+  if (layout != Layout::Grouped && writer.GetBRefreshDir() != 0) {
+    w->SetStatusText(0, "生成完毕,开始刷新目录");
+    w->RefreshWordTOC(path);
+  }
+  w->SetStatusText(0, "就绪");
+  w->WaitCursor(false);
+  w->MessageBox("计算书文件创建完成!\n" + path, kIconInformation, kNoHelp);
+  return true;
+}
+
+std::vector<QUNWallCheck*> CheckPoints(const QUNRTFWriter& writer) {
+  std::vector<QUNWallCheck*> out;
+  const auto& list = writer.GetCheckPointArray();
+  for (int i = 0; i < list.length(); ++i)
+    if (list[i]) out.push_back(list[i]);
+  return out;
+}
+
+std::string StructName(const QUNWallCheck& check) {
+  const QUNWallStruct* s = check.GetQUNWallStruct();
+  return s ? s->GetName() : std::string();
+}
+
+}  // namespace
+
+void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,
+                     std::ostream& out) {
+  QUNStringArray texts(0, 8);
+  QUNIntArray kinds(0, 8);
+  QUNRTFWriter::ParseSegments(text, true, texts, kinds);
+  std::string rtf;
+  QUNRTFWriter::RenderSegments(texts, kinds, style, font, true, rtf);
+  out << rtf;
+  out.flush();
+}
+
+std::string TemplateFrame(const std::string& t) {
+  int depth = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const bool escaped = i > 0 && t[i - 1] == '\\';
+    if (escaped) continue;
+    if (t[i] == '{') ++depth;
+    if (t[i] == '}' && --depth == 0) return t.substr(0, i);
+  }
+  return t;
+}
+
+const std::vector<const char*>& GroupedBookClasses() {
+  static const std::vector<const char*> classes{
+      "QUNProjectInfo",       "QUNLoadInfo",         "QUNWeldingAngle_NV", "QUNWeldingAngle_NAS",
+      "QUNWeldingAngle_NMV1", "QUNBoltLinkJL_N",     "QUNBoltLinkJL_NM",   "QUNBoltLinkLL_N",
+      "QUNBoltLinkLL_NM",     "QUNBoltLinkNMV",      "QUNGlassKValue"};
+  return classes;
+}
+
+void WriteGroup(QUNRTFWriter& writer, const std::vector<QUNInfoBase*>& objects, std::ostream& out) {
+  struct Results {
+    QUNStringArray texts{0, 8};
+    QUNIntArray indices{0, 8};
+  };
+  std::vector<QUNInfoBase*> present;
+  for (QUNInfoBase* o : objects)
+    if (o) present.push_back(o);
+  if (present.empty()) return;
+  std::vector<Results> results(present.size());
+  for (std::size_t k = 0; k < present.size(); ++k)
+    present[k]->GetResultTextEX(results[k].texts, results[k].indices, 0, 1);
+
+  WriteProjectRTF(present[0]->GetCalcTitle(), writer.GetStyleCalItemC(), writer.GetFontCalItemC(), out);
+  for (std::size_t k = 0; k < present.size(); ++k) {
+    QUNInfoBase* object = present[k];
+    QUNWallCheck* check = object->GetQUNWallCheck();
+    WriteProjectRTF(check ? check->GetName() : std::string(), writer.GetStyleSubItemC(),
+                    writer.GetFontSubItemC(), out);
+    // Every step the object has is written, in the order of their calc types: walking only up
+    // to the first object's first step's count would drop later steps with higher calc types.
+    const Results& r = results[k];
+    std::vector<int> calcTypes;
+    for (int p = 1; p < r.indices.length(); ++p)
+      if (r.indices[p] >= 0) calcTypes.push_back(r.indices[p]);
+    std::sort(calcTypes.begin(), calcTypes.end());
+    calcTypes.erase(std::unique(calcTypes.begin(), calcTypes.end()), calcTypes.end());
+    for (int j : calcTypes) {
+      int p = 1;
+      while (p < r.indices.length() && r.indices[p] != j) ++p;
+      WriteProjectRTF(Trim(r.texts[p - 1]), writer.GetStyleCalCheck(), writer.GetFontCalCheck(), out);
+      WriteProjectRTF(r.texts[p], writer.GetStyleTextC(), writer.GetFontTextC(), out);
+    }
+  }
+}
+
+bool WriteSingleBook(QUNWallContext& project, QUNRTFWriter& writer, QUNWallCheck& check) {
+  Frame frame{project.GetName() + check.GetName() + StructName(check), writer.GetFileTemplate2(),
+              StructName(check), check.GetName()};
+  return WriteLayout(project, writer, Layout::Single, frame,
+                     [&](std::ostream& out) { check.WriteRTF(writer, out); });
+}
+
+bool WriteGroupedBook(QUNWallContext& project, QUNRTFWriter& writer) {
+  Frame frame{project.GetName(), writer.GetFileTemplate1(), std::string(), std::string()};
+  const std::vector<QUNWallCheck*> checks = CheckPoints(writer);
+  return WriteLayout(project, writer, Layout::Grouped, frame, [&](std::ostream& out) {
+    std::vector<QUNInfoBase*> objects;
+    for (const char* name : GroupedBookClasses()) {
+      const CXRuntimeClass* cls = CXRuntimeClass::FromName(name);
+      if (!cls) continue;
+      if (project.GetPGInfoArray(objects, checks, cls) != 0) WriteGroup(writer, objects, out);
+    }
+  });
+}
+
+bool WriteSequenceBook(QUNWallContext& project, QUNRTFWriter& writer) {
+  Frame frame{project.GetName(), writer.GetFileTemplate3(), std::string(), std::string()};
+  const std::vector<QUNWallCheck*> checks = CheckPoints(writer);
+  return WriteLayout(project, writer, Layout::Sequence, frame, [&](std::ostream& out) {
+    for (QUNWallCheck* check : checks) {
+      WriteProjectRTF(check->GetName() + StructName(*check), writer.GetStyleProjectC2(),
+                      writer.GetFontProjectC2(), out);
+      check->WriteRTF(writer, out);
+    }
+  });
+}
+
+void WriteBook(QUNWallContext& project, QUNRTFWriter& writer) {
+  switch (writer.GetOutStyle()) {
+    case 1:
+      WriteGroupedBook(project, writer);
+      return;
+    case 2:
+      WriteSequenceBook(project, writer);
+      return;
+    default:
+      break;
+  }
+  for (QUNWallCheck* check : CheckPoints(writer)) {
+    // The index chooses the brief or full templates while the book is written and stays for
+    // the report view afterwards; a book that was cancelled or failed leaves it as it was.
+    const int previous = check->GetCalcIndex();
+    check->SetCalcIndex(writer.GetFullOut() == 0 ? 1 : 0);
+    if (!WriteSingleBook(project, writer, *check)) check->SetCalcIndex(previous);
+  }
+}
+
+}  // namespace calccore
