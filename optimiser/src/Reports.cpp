@@ -84,8 +84,18 @@ namespace {
 
 const char* kIndent12 = " ";  // "%12s" and friends are filled with a single space
 
-std::string countText(int count, const char* unit) {
-  return count < 0 ? std::string("不限") : format("%d%s", count, unit);
+// Right-aligns a text to a field as the report's fixed layout counts it: the layout was made for
+// a two-byte Chinese encoding, where every non-ASCII character takes two columns.
+std::string alignRight(const std::string& text, int width) {
+  int columns = 0;
+  for (unsigned char c : text)
+    if (c < 0x80) ++columns;
+    else if (c >= 0xC0) columns += 2;
+  return std::string(std::max(width - columns, 0), ' ') + text;
+}
+
+std::string countText(int count, const char* unit, int width) {
+  return alignRight(count < 0 ? std::string("不限") : format("%d%s", count, unit), width);
 }
 
 std::string sizeText(double w, double h) { return format("%6g×%-6g", w, h); }
@@ -263,8 +273,8 @@ std::vector<cutplan::ReportBlock> COptimLinResult::Report(bool numbered, bool vi
   body += "\r\n  原材料规格: ";
   for (auto& row : stock) {
     const int count = row.size() > 1 ? static_cast<int>(row[1]) : 0;
-    body += format("\r\n%12s长度:%8gmm    数量:%8s   价格:%8.2f元/米", kIndent12, row.empty() ? 0 : row[0],
-                   countText(count, "根").c_str(), row.size() > 2 ? row[2] : 0);
+    body += format("\r\n%12s长度:%8gmm    数量:%s   价格:%8.2f元/米", kIndent12, row.empty() ? 0 : row[0],
+                   countText(count, "根", 8).c_str(), row.size() > 2 ? row[2] : 0);
   }
   body += format("\r\n  料缝宽度:%gmm", kerf);
   body += format("\r\n  允许误差:%gmm", problem.GetTolerance());
@@ -373,8 +383,8 @@ std::vector<cutplan::ReportBlock> COptimGlassResult::Report(bool numbered, bool 
   body += "\r\n    原材料规格: ";
   for (int i = 0; i < sheets.length(); ++i) {
     const GLASSDATA s = sheets[i];
-    body += format("\r\n%6s尺寸:%14s  数量:%6s  价格:%8.2f元/平米", kIndent12, sizeText(s.width, s.height).c_str(),
-                   countText(s.count, "块").c_str(), s.price);
+    body += format("\r\n%6s尺寸:%14s  数量:%s  价格:%8.2f元/平米", kIndent12, sizeText(s.width, s.height).c_str(),
+                   countText(s.count, "块", 6).c_str(), s.price);
   }
   body += format("\r\n    料缝宽度:%gmm", problem.GetGapData());
   body += format("\r\n  材料利用率:%.2f%%", m_fitness * 100);
