@@ -1,0 +1,709 @@
+#include "platefem/ShellElement.h"
+
+#include <Eigen/Dense>
+#include <cmath>
+#include <iostream>
+#include <stdexcept>
+
+#include "dss/SymmetricSparseMatrix.h"
+#include "platefem/ShellMath.h"
+
+namespace {
+
+using Vec3 = Eigen::Vector3d;
+using Mat3 = Eigen::Matrix3d;
+using Mat6 = Eigen::Matrix<double, 6, 6>;
+using Vec20 = Eigen::Matrix<double, 20, 1>;
+using Mat20 = Eigen::Matrix<double, 20, 20>;
+using Mat9x20 = Eigen::Matrix<double, 9, 20>;
+using Mat6x20 = Eigen::Matrix<double, 6, 20>;
+using Mat24 = Eigen::Matrix<double, 24, 24>;
+
+const double kNodeXi[4] = {-1, 1, 1, -1};
+const double kNodeEta[4] = {-1, -1, 1, 1};
+constexpr unsigned kShellDofMask = 0x3Fu;  // "111111"
+
+struct Shapes {
+  double N[4], dXi[4], dEta[4];
+};
+
+Shapes shapes(double xi, double eta) {
+  Shapes s;
+  for (int i = 0; i < 4; ++i) {
+    s.N[i] = (1 + xi * kNodeXi[i]) * (1 + eta * kNodeEta[i]) / 4;
+    s.dXi[i] = kNodeXi[i] * (1 + eta * kNodeEta[i]) / 4;
+    s.dEta[i] = kNodeEta[i] * (1 + xi * kNodeXi[i]) / 4;
+  }
+  return s;
+}
+
+math_Matrix toMathM(const Eigen::MatrixXd& m) {
+  math_Matrix r(0, static_cast<int>(m.rows()) - 1, 0, static_cast<int>(m.cols()) - 1, 0.0);
+  for (int i = 0; i < m.rows(); ++i)
+    for (int j = 0; j < m.cols(); ++j) r(i, j) = m(i, j);
+  return r;
+}
+
+Eigen::MatrixXd fromMath(const math_Matrix& m) {
+  Eigen::MatrixXd r(m.RowNumber(), m.ColNumber());
+  for (int i = 0; i < m.RowNumber(); ++i)
+    for (int j = 0; j < m.ColNumber(); ++j) r(i, j) = m(m.LowerRow() + i, m.LowerCol() + j);
+  return r;
+}
+
+Eigen::VectorXd fromMath(const math_Vector& v) {
+  Eigen::VectorXd r(v.Length());
+  for (int i = 0; i < v.Length(); ++i) r(i) = v(v.Lower() + i);
+  return r;
+}
+
+math_Vector toMathV(const Eigen::VectorXd& v) {
+  math_Vector r(0, static_cast<int>(v.size()) - 1, 0.0);
+  for (int i = 0; i < v.size(); ++i) r(i) = v(i);
+  return r;
+}
+
+Mat3 frameFromNormal(const Vec3& n, Vec3 first, const Vec3& second, double tol) {
+  Vec3 c = n.cross(first);
+  if (c.norm() < tol) c = n.cross(second);
+  c.normalize();
+  Mat3 f;
+  f.row(0) = c.cross(n);
+  f.row(1) = c;
+  f.row(2) = n;
+  return f;
+}
+
+Mat6 strainTransformation(const Mat3& R) {
+  Mat6 T = Mat6::Zero();
+  for (int a = 0; a < 3; ++a)
+    for (int i = 0; i < 3; ++i) {
+      const int ap = (a + 1) % 3, ip = (i + 1) % 3;
+      T(a, i) = R(a, i) * R(a, i);
+      T(a, i + 3) = R(a, i) * R(a, ip);
+      T(a + 3, i) = 2 * R(ap, i) * R(a, i);
+      T(a + 3, i + 3) = R(ap, ip) * R(a, i) + R(ap, i) * R(a, ip);
+    }
+  return T;
+}
+
+Mat6 toMat6(const math_Matrix& m) {
+  Mat6 r;
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) r(i, j) = m(m.LowerRow() + i, m.LowerCol() + j);
+  return r;
+}
+
+// Everything the element needs at one point, in global axes.
+struct PointOps {
+  Mat3 J;
+  double detJ;
+  Mat9x20 G;  // rows 3c + a: d(u_c)/d(X_a)
+  Mat6x20 B;
+};
+
+// The element's geometry, frozen for one evaluation.
+struct Geometry {
+  Eigen::Matrix<double, 4, 3> x;
+  Mat3 dir[4];  // rows V1, V2, V3 per node
+  double t;
+
+  Vec3 normal(double xi, double eta) const {
+    const Shapes s = shapes(xi, eta);
+    Vec3 gx = Vec3::Zero(), ge = Vec3::Zero();
+    for (int i = 0; i < 4; ++i) {
+      gx += s.dXi[i] * x.row(i).transpose();
+      ge += s.dEta[i] * x.row(i).transpose();
+    }
+    return gx.cross(ge).normalized();
+  }
+  Mat3 directorFrame(double xi, double eta) const {
+    return frameFromNormal(normal(xi, eta), Vec3::UnitX(), Vec3::UnitY(), 0.1);
+  }
+  Mat3 edgeFrame(double xi, double eta) const {
+    const Vec3 r0 = (x.row(1) - x.row(0)).transpose(), r1 = (x.row(3) - x.row(0)).transpose();
+    return frameFromNormal(normal(xi, eta), r0, r1, 0.0);
+  }
+  Mat3 jacobian(double xi, double eta, double zeta) const {
+    const Shapes s = shapes(xi, eta);
+    Mat3 J = Mat3::Zero();
+    for (int i = 0; i < 4; ++i) {
+      const Vec3 p = x.row(i).transpose() + zeta * t / 2 * dir[i].row(2).transpose();
+      J.row(0) += s.dXi[i] * p.transpose();
+      J.row(1) += s.dEta[i] * p.transpose();
+      J.row(2) += t / 2 * s.N[i] * dir[i].row(2);
+    }
+    return J;
+  }
+  Mat9x20 naturalGradient(double xi, double eta, double zeta) const {
+    const Shapes s = shapes(xi, eta);
+    Mat9x20 G = Mat9x20::Zero();
+    for (int i = 0; i < 4; ++i) {
+      const int k = 5 * i;
+      const Vec3 v1 = dir[i].row(0).transpose(), v2 = dir[i].row(1).transpose();
+      for (int c = 0; c < 3; ++c) {
+        G(3 * c, k + c) = s.dXi[i];
+        G(3 * c + 1, k + c) = s.dEta[i];
+        G(3 * c, k + 3) = -0.5 * t * zeta * s.dXi[i] * v2(c);
+        G(3 * c, k + 4) = 0.5 * t * zeta * s.dXi[i] * v1(c);
+        G(3 * c + 1, k + 3) = -0.5 * t * zeta * s.dEta[i] * v2(c);
+        G(3 * c + 1, k + 4) = 0.5 * t * zeta * s.dEta[i] * v1(c);
+        G(3 * c + 2, k + 3) = -0.5 * t * s.N[i] * v2(c);
+        G(3 * c + 2, k + 4) = 0.5 * t * s.N[i] * v1(c);
+      }
+    }
+    return G;
+  }
+  PointOps ops(double xi, double eta, double zeta) const {
+    PointOps o;
+    o.J = jacobian(xi, eta, zeta);
+    o.detJ = o.J.determinant();
+    if (!(std::abs(o.detJ) > 0.0) || !std::isfinite(o.detJ))
+      throw std::runtime_error("CShellElement: degenerate element (singular Jacobian)");
+    const Mat3 Ji = o.J.inverse();
+    const Mat9x20 Gn = naturalGradient(xi, eta, zeta);
+    for (int c = 0; c < 3; ++c) o.G.middleRows<3>(3 * c) = Ji * Gn.middleRows<3>(3 * c);
+    o.B.row(0) = o.G.row(0);
+    o.B.row(1) = o.G.row(4);
+    o.B.row(2) = o.G.row(8);
+    o.B.row(3) = o.G.row(1) + o.G.row(3);
+    o.B.row(4) = o.G.row(5) + o.G.row(7);
+    o.B.row(5) = o.G.row(2) + o.G.row(6);
+    return o;
+  }
+};
+
+// Von Karman strain and virtual-strain operator at a point for the local dofs q.
+struct Strain {
+  Eigen::Matrix<double, 6, 1> E;
+  Mat6x20 Bv;  // d E / d q
+  Eigen::Matrix<double, 1, 20> g6, g7;
+};
+
+Strain strain(const PointOps& o, const Vec20& q) {
+  Strain s;
+  s.g6 = o.G.row(6);
+  s.g7 = o.G.row(7);
+  const double a = s.g6.dot(q), b = s.g7.dot(q);
+  s.E = o.B * q;
+  s.E(0) += 0.5 * a * a;
+  s.E(1) += 0.5 * b * b;
+  s.E(3) += a * b;
+  s.Bv = o.B;
+  s.Bv.row(0) += a * s.g6;
+  s.Bv.row(1) += b * s.g7;
+  s.Bv.row(3) += b * s.g6 + a * s.g7;
+  return s;
+}
+
+// Local dof map of node k: rows u, v, w, alpha, beta over Dx..Rz.
+Eigen::Matrix<double, 5, 6> lambda(const Mat3& dir) {
+  Eigen::Matrix<double, 5, 6> L = Eigen::Matrix<double, 5, 6>::Zero();
+  L(0, 0) = L(1, 1) = L(2, 2) = 1.0;
+  L.block<1, 3>(3, 3) = dir.row(0);
+  L.block<1, 3>(4, 3) = dir.row(1);
+  return L;
+}
+
+void writeNotShell(const char* where) {
+  (void)where;
+  std::cerr << std::endl
+            << "####         Error in NumIntElem::ShellIntegration           ####" << std::endl
+            << "#### The Element calling ShellIntegration is not a Shell! ####" << std::endl
+            << "#### It is a " << " number " << " ##### " << std::endl;
+}
+
+void writeBadScheme() {
+  std::cerr << std::endl
+            << "####         Error in BaseShell::SetBMatrix          ####" << std::endl
+            << "#### The selected integration scheme is not implemented! ####" << std::endl;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- element object
+
+const math_Matrix& CShellElement::ShellIntegrationPoints() {
+  static const math_Matrix table = *MakeIntegrationPoints(8);
+  return table;
+}
+
+CShellElement::CShellElement()
+    : nodes_(4, nullptr),
+      pointStress_(0, ShellIntegrationPoints().RowNumber() - 1, 0, MaskBitCount(kShellDofMask) - 1, 0.0) {}
+
+unsigned CShellElement::GetDofMask() const { return kShellDofMask; }
+
+math_Matrix CShellElement::GetIntegrationPoints() const { return ShellIntegrationPoints(); }
+
+bool CShellElement::SetNode(unsigned index, StructNode* node) {
+  if (nodes_.empty() || index >= 4) return false;
+  nodes_[index] = node;
+  return true;
+}
+
+void CShellElement::MarkNodeDofs() {
+  for (StructNode* n : nodes_)
+    if (n) n->ActiveMask() |= GetDofMask();
+}
+
+bool CShellElement::IsShell(unsigned mask) { return MaskBitCount(mask) == 6; }
+
+namespace {
+Geometry geometryOf(const std::vector<StructNode*>& nodes, double t) {
+  Geometry g;
+  g.t = t;
+  for (int i = 0; i < 4; ++i) {
+    if (!nodes[i]) throw std::runtime_error("CShellElement: element node missing");
+    g.x(i, 0) = nodes[i]->x();
+    g.x(i, 1) = nodes[i]->y();
+    g.x(i, 2) = nodes[i]->z();
+  }
+  for (int i = 0; i < 4; ++i) g.dir[i] = g.directorFrame(kNodeXi[i], kNodeEta[i]);
+  return g;
+}
+}  // namespace
+
+double CShellElement::GetVolume() const {
+  const Geometry g = geometryOf(nodes_, thickness_);
+  const math_Matrix pts = *MakeIntegrationPoints(2);
+  double v = 0.0;
+  for (int p = 0; p < pts.RowNumber(); ++p) v += pts(p, 3) * g.jacobian(pts(p, 0), pts(p, 1), pts(p, 2)).determinant();
+  return v;
+}
+
+// ---------------------------------------------------------------- geometry and strain operators
+
+void CShellElement::ShapeFunctions(const math_Vector& p, math_Vector& N) {
+  if (p.Length() != 3) return;
+  const Shapes s = shapes(p(p.Lower()), p(p.Lower() + 1));
+  for (int i = 0; i < 4; ++i) N(N.Lower() + i) = s.N[i];
+}
+
+math_Matrix CShellElement::ShapeDerivatives(const math_Vector& p) {
+  const Shapes s = shapes(p(p.Lower()), p(p.Lower() + 1));
+  math_Matrix D(0, 3, 0, 2, 0.0);
+  for (int i = 0; i < 4; ++i) {
+    D(i, 0) = s.dXi[i];
+    D(i, 1) = s.dEta[i];
+    D(i, 2) = s.N[i];
+  }
+  return D;
+}
+
+math_Vector CShellElement::NormalAt(const math_Matrix& pts, int row) const {
+  const Geometry g = geometryOf(nodes_, thickness_);
+  const Vec3 n = g.normal(pts(pts.LowerRow() + row, pts.LowerCol()), pts(pts.LowerRow() + row, pts.LowerCol() + 1));
+  return toMathV(Eigen::VectorXd(n));
+}
+
+math_Matrix CShellElement::DirectorFrameAt(const math_Matrix& pts, int row) const {
+  const Geometry g = geometryOf(nodes_, thickness_);
+  return toMathM(g.directorFrame(pts(pts.LowerRow() + row, pts.LowerCol()), pts(pts.LowerRow() + row, pts.LowerCol() + 1)));
+}
+
+math_Matrix CShellElement::NodalDirectors() const {
+  const Geometry g = geometryOf(nodes_, thickness_);
+  math_Matrix Dn(0, 11, 0, 2, 0.0);
+  for (int i = 0; i < 4; ++i)
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) Dn(3 * i + r, c) = g.dir[i](r, c);
+  return Dn;
+}
+
+math_Matrix CShellElement::EdgeFrameAt(const math_Matrix& pts, int row) const {
+  const Geometry g = geometryOf(nodes_, thickness_);
+  return toMathM(g.edgeFrame(pts(pts.LowerRow() + row, pts.LowerCol()), pts(pts.LowerRow() + row, pts.LowerCol() + 1)));
+}
+
+namespace {
+// Geometry whose directors are the given nodal director table.
+Geometry withDirectors(const std::vector<StructNode*>& nodes, double t, const math_Matrix& Dn) {
+  Geometry g = geometryOf(nodes, t);
+  for (int i = 0; i < 4; ++i)
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) g.dir[i](r, c) = Dn(Dn.LowerRow() + 3 * i + r, Dn.LowerCol() + c);
+  return g;
+}
+}  // namespace
+
+math_Matrix CShellElement::Jacobian(const math_Matrix&, const math_Matrix& Dn, const math_Matrix& pts, int row) const {
+  const Geometry g = withDirectors(nodes_, thickness_, Dn);
+  const int r = pts.LowerRow() + row, c = pts.LowerCol();
+  return toMathM(g.jacobian(pts(r, c), pts(r, c + 1), pts(r, c + 2)));
+}
+
+double CShellElement::PointJacobians(const math_Matrix& Dn, const math_Matrix& pts, std::vector<math_Matrix>& jacobians,
+                                     std::vector<double>& determinants) {
+  const Geometry g = withDirectors(nodes_, thickness_, Dn);
+  jacobians.clear();
+  determinants.clear();
+  double v = 0.0;
+  for (int p = 0; p < pts.RowNumber(); ++p) {
+    const int r = pts.LowerRow() + p, c = pts.LowerCol();
+    const Mat3 J = g.jacobian(pts(r, c), pts(r, c + 1), pts(r, c + 2));
+    jacobians.push_back(toMathM(J));
+    determinants.push_back(J.determinant());
+    v += pts(r, pts.UpperCol()) * determinants.back();
+  }
+  volume_ = v;
+  return v;
+}
+
+math_Matrix CShellElement::DisplacementGradientOperator(const math_Matrix& Dn, const math_Matrix&, const math_Matrix& pts,
+                                                        int row) const {
+  const Geometry g = withDirectors(nodes_, thickness_, Dn);
+  const int r = pts.LowerRow() + row, c = pts.LowerCol();
+  return toMathM(g.naturalGradient(pts(r, c), pts(r, c + 1), pts(r, c + 2)));
+}
+
+void CShellElement::stCoord2globalCoordShell(const math_Matrix& J, math_Matrix& G) const {
+  if (!IsShell(GetDofMask())) {
+    std::cerr << std::endl << "#####################################################" << std::endl
+              << "ERROR: in fe_base::Element::stCoord2globalCoordShell: " << std::endl
+              << "ERROR: The Element is not a Shell." << std::endl
+              << "#####################################################";
+    return;
+  }
+  const Eigen::MatrixXd Ji = fromMath(J).inverse();
+  Eigen::MatrixXd g = fromMath(G);
+  for (int c = 0; c < 3; ++c) g.middleRows(3 * c, 3) = (Ji * g.middleRows(3 * c, 3)).eval();
+  G = toMathM(g);
+}
+
+void CShellElement::SetBMatrix(const math_Matrix& G, math_Matrix& B, int scheme) const {
+  if (scheme != 1) return writeBadScheme();
+  if (!IsShell(GetDofMask())) return writeNotShell("SetBMatrix");
+  const int r0 = G.LowerRow(), c0 = G.LowerCol();
+  static const int pick[6][2] = {{0, -1}, {4, -1}, {8, -1}, {1, 3}, {5, 7}, {2, 6}};
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 20; ++j)
+      B(B.LowerRow() + i, B.LowerCol() + j) =
+          G(r0 + pick[i][0], c0 + j) + (pick[i][1] >= 0 ? G(r0 + pick[i][1], c0 + j) : 0.0);
+}
+
+math_Matrix CShellElement::NonlinearStrainMatrices(const math_Matrix& G) {
+  const Eigen::MatrixXd g = fromMath(G);
+  const Eigen::MatrixXd a = g.row(6).transpose() * g.row(7) + g.row(7).transpose() * g.row(6);
+  return toMathM(a);
+}
+
+math_Matrix CShellElement::NonlinearStrainRows(const math_Matrix& G, const math_Vector& q) {
+  const Eigen::MatrixXd g = fromMath(G);
+  const Eigen::VectorXd qq = fromMath(q);
+  const double a = g.row(6).dot(qq), b = g.row(7).dot(qq);
+  Eigen::MatrixXd bn = Eigen::MatrixXd::Zero(6, 20);
+  bn.row(0) = 0.5 * a * g.row(6);
+  bn.row(1) = 0.5 * b * g.row(7);
+  bn.row(3) = 0.5 * (b * g.row(6) + a * g.row(7));
+  return toMathM(bn);
+}
+
+void CShellElement::SetNonlinearBMatrix(const math_Matrix& G, const math_Vector& q, math_Matrix& BN, int scheme) const {
+  BN.Init(0.0);
+  if (scheme != 1) return writeBadScheme();
+  if (!IsShell(GetDofMask())) return writeNotShell("SetNonlinearBMatrix");
+  BN = NonlinearStrainRows(G, q);
+}
+
+void CShellElement::SetGeometricMatrix(const math_Matrix& G, const math_Matrix& stress, int row, math_Matrix& KG,
+                                       int scheme) const {
+  KG.Init(0.0);
+  if (scheme != 1) return writeBadScheme();
+  if (!IsShell(GetDofMask())) return writeNotShell("SetGeometricMatrix");
+  const Eigen::MatrixXd g = fromMath(G);
+  const int r = stress.LowerRow() + row, c = stress.LowerCol();
+  const Eigen::MatrixXd k = stress(r, c) * g.row(6).transpose() * g.row(6) + stress(r, c + 1) * g.row(7).transpose() * g.row(7) +
+                            stress(r, c + 3) * (g.row(6).transpose() * g.row(7) + g.row(7).transpose() * g.row(6));
+  KG = toMathM(k);
+}
+
+// ---------------------------------------------------------------- stiffness and internal force
+
+namespace {
+Vec20 gather(const std::vector<StructNode*>& nodes, const Geometry& g) {
+  Vec20 q;
+  for (int i = 0; i < 4; ++i) {
+    const math_Vector& d = nodes[i]->Deformation();
+    Eigen::Matrix<double, 6, 1> u;
+    for (int c = 0; c < 6; ++c) u(c) = d(c);
+    q.segment<5>(5 * i) = lambda(g.dir[i]) * u;
+  }
+  return q;
+}
+
+Mat6 shellMatrix(Material* m) {
+  if (!m) throw std::runtime_error("CShellElement: element without material");
+  return toMat6(m->Get(PlaneStressShell));
+}
+
+double drillingStiffness(Material* m, double volume) {
+  const std::string name = m->GetName();
+  if (name == "IsotropicMaterial") return m->Get("E") * volume * 1e-5;
+  if (name == "TransverseIsotropicMaterial23" || name == "OrthotropicMaterial")
+    return (2 * m->Get("E1") + m->Get("E2")) * 3.3333333333333333e-6 * volume;
+  std::cerr << std::endl << std::flush << " The requested material is not implemented " << std::endl << std::flush;
+  return 0.0;
+}
+}  // namespace
+
+math_Vector CShellElement::GatherLocalDofs() const {
+  const Geometry g = geometryOf(nodes_, thickness_);
+  return toMathV(Eigen::VectorXd(gather(nodes_, g)));
+}
+
+math_Vector CShellElement::ScatterLocalForce(const math_Vector& local) const {
+  const Geometry g = geometryOf(nodes_, thickness_);
+  math_Vector out(0, 23, 0.0);
+  for (int i = 0; i < 4; ++i) {
+    Eigen::Matrix<double, 5, 1> f;
+    for (int k = 0; k < 5; ++k) f(k) = local(local.Lower() + 5 * i + k);
+    const Eigen::Matrix<double, 6, 1> F = lambda(g.dir[i]).transpose() * f;
+    for (int c = 0; c < 6; ++c) out(6 * i + c) = F(c);
+  }
+  return out;
+}
+
+void CShellElement::EvalElementTangent(math_Vector& force, math_Matrix& tangent) {
+  EvalTangentAndForce(material_, ShellIntegrationPoints(), 0.0, GetThickness(), force, tangent);
+}
+
+void CShellElement::EvalTangentAndForce(Material* m, math_Matrix pts, double angle, double t, math_Vector& force,
+                                        math_Matrix& tangent) {
+  const Geometry g = geometryOf(nodes_, t);
+  const Vec20 q = gather(nodes_, g);
+  const int rows = pts.RowNumber(), fullRows = rows - 3;
+  const int r0 = pts.LowerRow(), c0 = pts.LowerCol(), wc = pts.UpperCol();
+
+  std::vector<PointOps> ops;
+  ops.reserve(static_cast<std::size_t>(rows));
+  double fullVolume = 0.0;
+  for (int p = 0; p < rows; ++p) {
+    ops.push_back(g.ops(pts(r0 + p, c0), pts(r0 + p, c0 + 1), pts(r0 + p, c0 + 2)));
+    if (p < fullRows) fullVolume += pts(r0 + p, wc) * ops.back().detJ;
+  }
+
+  Mat6 C = shellMatrix(m);
+  const double f = std::max(1.0 + 0.008 * fullVolume / (t * t * t), 1.2);
+  C(4, 4) /= f;
+  C(5, 5) /= f;
+  const std::string name = m->GetName();
+  if ((name == "TransverseIsotropicMaterial23" || name == "OrthotropicMaterial") && std::abs(angle) > 0.01) {
+    const Mat6 T = toMat6(StrainTransformation(RotationMatrix(0, 0, angle)));
+    C = (T.transpose() * C * T).eval();
+  }
+  Mat6 Cb = C, Cs = C;
+  Cb(4, 4) = Cb(4, 5) = Cb(5, 4) = Cb(5, 5) = 0.0;
+  Cs.topRows<4>().setZero();
+
+  Mat20 KL = Mat20::Zero();
+  Vec20 fint = Vec20::Zero();
+  double reducedVolume = 0.0;
+  for (int p = 0; p < rows; ++p) {
+    const bool full = p < fullRows;
+    const PointOps& o = ops[static_cast<std::size_t>(p)];
+    const double cp = o.detJ * pts(r0 + p, wc);
+    if (!full) reducedVolume += cp;
+    const double xi = pts(r0 + p, c0), eta = pts(r0 + p, c0 + 1);
+    const Mat6 T = strainTransformation(g.edgeFrame(xi, eta));
+    const Mat6 Cp = T.transpose() * (full ? Cb : Cs) * T;
+    const Strain s = strain(o, q);
+    const Eigen::Matrix<double, 6, 1> sigma = Cp * s.E;
+    for (int k = 0; k < 6; ++k) pointStress_(p, k) = sigma(k);
+    fint += cp * s.Bv.transpose() * sigma;
+    KL += cp * (s.Bv.transpose() * Cp * s.Bv);
+    KL += cp * (sigma(0) * s.g6.transpose() * s.g6 + sigma(1) * s.g7.transpose() * s.g7 +
+                sigma(3) * (s.g6.transpose() * s.g7 + s.g7.transpose() * s.g6));
+  }
+  volume_ = reducedVolume;
+
+  for (int i = 0; i < 20; ++i) force(force.Lower() + i) += fint(i);
+  math_Matrix Dn(0, 11, 0, 2, 0.0);
+  for (int i = 0; i < 4; ++i)
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) Dn(3 * i + r, c) = g.dir[i](r, c);
+  ExpandToNodalDofs(tangent, toMathM(Eigen::MatrixXd(KL)), Dn, m, reducedVolume);
+}
+
+void CShellElement::ExpandToNodalDofs(math_Matrix& out, const math_Matrix& KLm, const math_Matrix& Dn, Material* m,
+                                      double volume) const {
+  const double kd = drillingStiffness(m, volume);
+  const Eigen::MatrixXd KL = fromMath(KLm);
+  Mat3 dir[4];
+  for (int i = 0; i < 4; ++i)
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) dir[i](r, c) = Dn(Dn.LowerRow() + 3 * i + r, Dn.LowerCol() + c);
+  Mat24 K = Mat24::Zero();
+  for (int h = 0; h < 4; ++h)
+    for (int k = 0; k <= h; ++k) {
+      Eigen::Matrix<double, 6, 6> block = lambda(dir[h]).transpose() * KL.block<5, 5>(5 * h, 5 * k) * lambda(dir[k]);
+      const double d = (h == k) ? kd : kd * (-0.14285714285714285);
+      block.block<3, 3>(3, 3) += d * dir[h].row(2).transpose() * dir[k].row(2);
+      K.block<6, 6>(6 * h, 6 * k) = block;
+    }
+  for (int i = 0; i < 24; ++i)
+    for (int j = i + 1; j < 24; ++j) K(i, j) = K(j, i);
+  for (int i = 0; i < 24; ++i)
+    for (int j = 0; j < 24; ++j) out(out.LowerRow() + i, out.LowerCol() + j) = K(i, j);
+}
+
+void CShellElement::AssembleTangentAndForce(SymmetricSparseMatrix& K, math_Vector& F) {
+  math_Vector f(0, 19, 0.0);
+  math_Matrix Ke(0, 23, 0, 23, 0.0);
+  EvalElementTangent(f, Ke);
+  int eq[24];
+  for (int i = 0; i < 24; ++i) eq[i] = nodes_[static_cast<std::size_t>(i / 6)]->DofIndex(i % 6);
+  for (int i = 0; i < 24; ++i) {
+    if (eq[i] < 0) continue;
+    for (int j = 0; j <= i; ++j)
+      if (eq[j] >= 0) K.add(static_cast<std::size_t>(eq[i]), static_cast<std::size_t>(eq[j]), Ke(i, j));
+  }
+  const math_Vector f24 = ScatterLocalForce(f);
+  for (int i = 0; i < 24; ++i)
+    if (eq[i] >= 0) F(F.Lower() + eq[i]) += f24(i);
+}
+
+void CShellElement::EvalNodalForce(const math_Vector& qm, math_Vector& force) const {
+  const Geometry g = geometryOf(nodes_, thickness_);
+  Vec20 q;
+  for (int i = 0; i < 20; ++i) q(i) = qm(qm.Lower() + i);
+  Mat6 Cb = shellMatrix(material_);
+  Cb(4, 4) = Cb(4, 5) = Cb(5, 4) = Cb(5, 5) = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    const PointOps o = g.ops(kNodeXi[i], kNodeEta[i], 1.0);
+    const Mat6 T = strainTransformation(g.edgeFrame(kNodeXi[i], kNodeEta[i]));
+    const Strain s = strain(o, q);
+    const Eigen::Matrix<double, 6, 1> sigma = T.transpose() * Cb * T * s.E;
+    const Vec20 add = s.Bv.transpose() * sigma;
+    for (int k = 0; k < 20; ++k) force(force.Lower() + k) += add(k);
+  }
+}
+
+// ---------------------------------------------------------------- stresses and point results
+
+void CShellElement::AccumulateNodeStress(double zeta) {
+  const Geometry g = geometryOf(nodes_, thickness_);
+  const Vec20 q = gather(nodes_, g);
+  Mat6 Cb = shellMatrix(material_);
+  Cb(4, 4) = Cb(4, 5) = Cb(5, 4) = Cb(5, 5) = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    const PointOps o = g.ops(kNodeXi[i], kNodeEta[i], zeta);
+    const Mat6 T = strainTransformation(g.edgeFrame(kNodeXi[i], kNodeEta[i]));
+    const Eigen::Matrix<double, 6, 1> sigma = T.transpose() * Cb * T * strain(o, q).E;
+    for (int k = 0; k < 6; ++k) nodes_[i]->StressSum()(k) += sigma(k);
+    nodes_[i]->StressCount() += 1;
+  }
+}
+
+math_Vector CShellElement::GetPointStressRow(int p) const {
+  math_Vector r(0, 5, 0.0);
+  for (int k = 0; k < 6; ++k) r(k) = pointStress_(p, k);
+  return r;
+}
+
+math_Vector CShellElement::GetPointDisplacement(const math_Vector& p) const {
+  const Shapes s = shapes(p(p.Lower()), p(p.Lower() + 1));
+  math_Vector r(0, 5, 0.0);
+  for (int i = 0; i < 4; ++i) r += s.N[i] * nodes_[i]->Deformation();
+  return r;
+}
+
+void CShellElement::GetPointStress(const math_Vector& p, math_Vector& r) const {
+  r.Init(0.0);
+  const Shapes sh = shapes(p(p.Lower()), p(p.Lower() + 1));
+  math_Vector s(0, 5, 0.0);
+  for (int i = 0; i < 4; ++i) s += sh.N[i] * nodes_[i]->GetAveragedStress();
+  for (int k = 0; k < 6; ++k) r(r.Lower() + k) = s(k);
+  double s1, s2;
+  EvalPrinStress(s, s1, s2);
+  r(r.Lower() + 6) = s1;
+  r(r.Lower() + 7) = s2;
+  r(r.Lower() + 8) = MaxShearStress(s);
+}
+
+void CShellElement::GetPointCoordinates(const math_Vector& p, double& x, double& y, double& z) const {
+  const Shapes s = shapes(p(p.Lower()), p(p.Lower() + 1));
+  x = y = z = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    x += s.N[i] * nodes_[i]->x();
+    y += s.N[i] * nodes_[i]->y();
+    z += s.N[i] * nodes_[i]->z();
+  }
+}
+
+double CShellElement::GetPointDistance(const math_Vector& a, const math_Vector& b) const {
+  double x1, y1, z1, x2, y2, z2;
+  GetPointCoordinates(a, x1, y1, z1);
+  GetPointCoordinates(b, x2, y2, z2);
+  return std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2) + (z1 - z2) * (z1 - z2));
+}
+
+math_Matrix CShellElement::GetGlobalStrains(const math_Matrix& pts) const {
+  const Geometry g = geometryOf(nodes_, thickness_);
+  const Vec20 q = gather(nodes_, g);
+  math_Matrix out(0, pts.RowNumber() - 1, 0, 5, 0.0);
+  for (int p = 0; p < pts.RowNumber(); ++p) {
+    const int r = pts.LowerRow() + p, c = pts.LowerCol();
+    const Strain s = strain(g.ops(pts(r, c), pts(r, c + 1), pts(r, c + 2)), q);
+    for (int k = 0; k < 6; ++k) out(p, k) = s.E(k);
+  }
+  return out;
+}
+
+math_Matrix CShellElement::GetLocalStrains(const math_Matrix& pts) const {
+  const Geometry g = geometryOf(nodes_, thickness_);
+  const Eigen::MatrixXd e = fromMath(GetGlobalStrains(pts));
+  Eigen::MatrixXd out(e.rows(), 6);
+  for (int p = 0; p < e.rows(); ++p) {
+    const int r = pts.LowerRow() + p, c = pts.LowerCol();
+    out.row(p) = (strainTransformation(g.edgeFrame(pts(r, c), pts(r, c + 1))) * e.row(p).transpose()).transpose();
+  }
+  return toMathM(out);
+}
+
+math_Matrix CShellElement::GetMaterialStrains(const math_Matrix& pts, double angle) const {
+  const Eigen::MatrixXd e = fromMath(GetLocalStrains(pts));
+  const Mat6 T = toMat6(StrainTransformation(RotationMatrix(0, 0, angle)));
+  return toMathM(Eigen::MatrixXd((T * e.transpose()).transpose()));
+}
+
+math_Matrix CShellElement::evalElementDirectionStresses(const math_Matrix& pts, Material* m, double angle) {
+  const std::string name = m ? m->GetName() : std::string();
+  if (name == "IsotropicMaterial")
+    throw std::logic_error(
+        "BaseShell::evalElementDirectionStresses: no implementation for isotropic materials yet, use transverse "
+        "isotropic material instead!");
+  if (name != "TransverseIsotropicMaterial23")
+    throw std::logic_error("BaseShell::evalElementDirectionStresses: not implemented for this material type");
+  Mat6 C = shellMatrix(m);
+  std::vector<math_Matrix> js;
+  std::vector<double> dets;
+  const double savedVolume = volume_;
+  const double V = PointJacobians(NodalDirectors(), pts, js, dets);
+  volume_ = savedVolume;
+  const double t = GetThickness();
+  const double f = std::max(1.0 + 0.008 * V / (t * t * t), 1.2);
+  C(4, 4) /= f;
+  C(5, 5) /= f;
+  const Eigen::MatrixXd e = fromMath(GetMaterialStrains(pts, angle));
+  return toMathM(Eigen::MatrixXd((C * e.transpose()).transpose()));
+}
+
+math_Matrix CShellElement::GetElementStresses(const math_Matrix& pts, Material* m, double angle) {
+  const Eigen::MatrixXd s = fromMath(evalElementDirectionStresses(pts, m, angle));
+  const Mat6 R = toMat6(ShellRotation(-angle));
+  return toMathM(Eigen::MatrixXd((R * s.transpose()).transpose()));
+}
+
+math_Matrix CShellElement::GetEdgeFrameStresses(const math_Matrix& pts, Material* m, double angle) {
+  const Geometry g = geometryOf(nodes_, thickness_);
+  const Eigen::MatrixXd s = fromMath(GetElementStresses(pts, m, angle));
+  Eigen::MatrixXd out(s.rows(), 6);
+  for (int p = 0; p < s.rows(); ++p) {
+    const int r = pts.LowerRow() + p, c = pts.LowerCol();
+    // Stresses transform with the inverse transpose of the engineering-strain transformation.
+    const Mat6 Ts = strainTransformation(g.edgeFrame(pts(r, c), pts(r, c + 1))).transpose().inverse();
+    out.row(p) = (Ts * s.row(p).transpose()).transpose();
+  }
+  return toMathM(out);
+}

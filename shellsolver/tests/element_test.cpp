@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <array>
+#include <cmath>
+
+#include "dss/SymmetricSparseMatrix.h"
+#include "platefem/EfObject.h"
+#include "platefem/ShellElement.h"
+#include "platefem/ShellMath.h"
+
+namespace {
+
+struct Fixture {
+  std::array<StructNode, 4> nodes;
+  IsotropicMaterial material;
+  CShellElement element;
+  Fixture(const std::array<std::array<double, 3>, 4>& x, double t, double E = 70000, double nu = 0.3) {
+    material.SetAll(E, nu, 0, 0, 0);
+    for (unsigned i = 0; i < 4; ++i) {
+      nodes[i].SetCoordinates(x[i][0], x[i][1], x[i][2]);
+      element.SetNode(i, &nodes[i]);
+    }
+    element.SetMaterial(&material);
+    element.SetThickness(t);
+  }
+  static Fixture square(double a, double t) { return Fixture({{{0, 0, 0}, {a, 0, 0}, {a, a, 0}, {0, a, 0}}}, t); }
+  // Internal force (24 global components) and tangent at the nodes' current deformation.
+  void evaluate(Eigen::VectorXd& f, Eigen::MatrixXd& K) {
+    math_Vector local(0, 19, 0.0);
+    math_Matrix tangent(0, 23, 0, 23, 0.0);
+    element.EvalElementTangent(local, tangent);
+    const math_Vector g = element.ScatterLocalForce(local);
+    f.resize(24);
+    K.resize(24, 24);
+    for (int i = 0; i < 24; ++i) {
+      f(i) = g(i);
+      for (int j = 0; j < 24; ++j) K(i, j) = tangent(i, j);
+    }
+  }
+  void setDeformation(const Eigen::VectorXd& u) {
+    for (int i = 0; i < 4; ++i)
+      for (int c = 0; c < 6; ++c) nodes[i].Deformation()(c) = u(6 * i + c);
+  }
+};
+
+}  // namespace
+
+TEST(ShellElement, SquareGeometryJacobianVolumeAndFrames) {
+  Fixture fx = Fixture::square(100, 10);
+  const math_Matrix pts = *MakeIntegrationPoints(8);
+  const math_Matrix Dn = fx.element.NodalDirectors();
+  for (int i = 0; i < 4; ++i)
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(Dn(3 * i + r, c), r == c ? 1.0 : 0.0, 1e-15);
+  for (int p : {0, 7, 14}) {
+    const math_Matrix J = fx.element.Jacobian(CShellElement::ShapeDerivatives(math_Vector(0, 2, 0.0)), Dn, pts, p);
+    EXPECT_NEAR(J(0, 0), 50, 1e-12);
+    EXPECT_NEAR(J(1, 1), 50, 1e-12);
+    EXPECT_NEAR(J(2, 2), 5, 1e-12);
+    EXPECT_NEAR(J(0, 1), 0, 1e-12);
+    const math_Matrix E = fx.element.EdgeFrameAt(pts, p);
+    EXPECT_NEAR(E(0, 0), 1.0, 1e-15);
+    EXPECT_NEAR(E(2, 2), 1.0, 1e-15);
+  }
+  EXPECT_NEAR(fx.element.GetVolume(), 1e5, 1e-7);
+  EXPECT_NEAR(fx.element.GetArea(), 1e4, 1e-9);
+  EXPECT_FALSE(fx.element.SetNode(4, &fx.nodes[0]));
+
+  // A plate whose normal is X takes Y as the candidate of its director frame.
+  Fixture wall({{{0, 0, 0}, {0, 100, 0}, {0, 100, 100}, {0, 0, 100}}}, 10);
+  const math_Matrix d = wall.element.DirectorFrameAt(pts, 0);
+  EXPECT_NEAR(d(2, 0), 1.0, 1e-15);  // V3 = X
+  EXPECT_NEAR(d(1, 2), 1.0, 1e-15);  // V2 = X x Y = Z
+}
+
+TEST(ShellElement, TransverseShearFactorAndDrillingStiffness) {
+  // Tangent of the nodal w at zero deformation comes from the one-point shear only:
+  // K_ww = t G / (2 f), f = max(1 + 0.008 A / t^2, 1.2).
+  const struct {
+    double a, f;
+  } cases[] = {{1000, 81}, {100, 1.8}, {10, 1.2}};
+  for (const auto& c : cases) {
+    Fixture fx = Fixture::square(c.a, 10);
+    Eigen::VectorXd f;
+    Eigen::MatrixXd K;
+    fx.evaluate(f, K);
+    const double G = 70000 / 2.6;
+    EXPECT_NEAR(K(2, 2), 10 * G / (2 * c.f), 1e-6 * K(2, 2)) << c.a;
+    EXPECT_NEAR(f.norm(), 0.0, 1e-12);
+    EXPECT_NEAR((K - K.transpose()).norm(), 0.0, 1e-9 * K.norm());
+  }
+  // Drilling: E V 1e-5 on each node's own rotation about the normal, -1/7 of it between nodes.
+  Fixture fx = Fixture::square(1000, 10);
+  Eigen::VectorXd f;
+  Eigen::MatrixXd K;
+  fx.evaluate(f, K);
+  EXPECT_NEAR(K(5, 5), 7e6, 1e-3);
+  EXPECT_NEAR(K(11, 5), -1e6, 1e-3);
+  EXPECT_NEAR(fx.element.Volume(), 1e7, 1e-3);
+}
+
+TEST(ShellElement, RigidBodyMotionsCarryNoForce) {
+  // A skewed element in a tilted plane; the normal rotation is held by the drilling spring only.
+  const double s = std::sqrt(0.5);
+  auto tilt = [&](double x, double y) { return std::array<double, 3>{x, y * s, y * s}; };
+  Fixture fx({{tilt(0, 0), tilt(120, 10), tilt(140, 90), tilt(-10, 100)}}, 8);
+  Eigen::VectorXd f;
+  Eigen::MatrixXd K;
+  fx.evaluate(f, K);
+  const Eigen::Vector3d normal(0, -s, s);
+  const Eigen::Vector3d axes[5] = {Eigen::Vector3d::UnitX(), Eigen::Vector3d::UnitY(), Eigen::Vector3d::UnitZ(),
+                                   Eigen::Vector3d::UnitX(), Eigen::Vector3d(0, s, s)};
+  for (int m = 0; m < 5; ++m) {
+    Eigen::VectorXd u(24);
+    for (int i = 0; i < 4; ++i) {
+      const Eigen::Vector3d x(fx.nodes[i].x(), fx.nodes[i].y(), fx.nodes[i].z());
+      const Eigen::Vector3d d = m < 3 ? axes[m] : Eigen::Vector3d(axes[m].cross(x));
+      const Eigen::Vector3d r = m < 3 ? Eigen::Vector3d::Zero() : axes[m];
+      u.segment<3>(6 * i) = d;
+      u.segment<3>(6 * i + 3) = r;
+    }
+    EXPECT_LT((K * u).norm(), 1e-9 * K.norm() * u.norm()) << "mode " << m;
+  }
+  EXPECT_NEAR(normal.dot(axes[4]), 0.0, 1e-15);
+}
+
+TEST(ShellElement, TangentIsSymmetricAndTheDerivativeOfTheInternalForce) {
+  Fixture fx({{{0, 0, 0}, {200, 0, 0}, {210, 180, 0}, {-5, 190, 0}}}, 6);
+  Eigen::VectorXd u(24);
+  for (int i = 0; i < 24; ++i) u(i) = (i % 6 == 5) ? 0.0 : 0.05 * std::sin(1.7 * i + 0.3);
+  for (int i = 0; i < 4; ++i) u(6 * i + 2) = 4.0 * std::cos(i + 0.5);  // deflections near the thickness
+  fx.setDeformation(u);
+  Eigen::VectorXd f0;
+  Eigen::MatrixXd K;
+  fx.evaluate(f0, K);
+  EXPECT_LT((K - K.transpose()).norm(), 1e-10 * K.norm());
+  // Central differences of the internal force; the drilling spring has no internal force, so
+  // the normal rotations are left out.
+  const double h = 1e-6;
+  for (int j = 0; j < 24; ++j) {
+    if (j % 6 == 5) continue;
+    Eigen::VectorXd up = u, um = u, fp, fm;
+    Eigen::MatrixXd unused;
+    up(j) += h;
+    um(j) -= h;
+    fx.setDeformation(up);
+    fx.evaluate(fp, unused);
+    fx.setDeformation(um);
+    fx.evaluate(fm, unused);
+    const Eigen::VectorXd column = (fp - fm) / (2 * h);
+    for (int i = 0; i < 24; ++i) {
+      if (i % 6 == 5) continue;
+      EXPECT_NEAR(K(i, j), column(i), 1e-5 * K.diagonal().cwiseAbs().maxCoeff()) << i << "," << j;
+    }
+  }
+}
+
+TEST(ShellElement, MembranePatchTestOnADistortedMesh) {
+  // Four distorted elements around the inner node 4; a linear displacement field is
+  // reproduced: no out-of-balance force at the inner node and one stress everywhere.
+  EfObject model;
+  auto& nodes = model.GetNodes();
+  const double xy[9][2] = {{0, 0}, {100, 0}, {200, 0}, {0, 100}, {85, 115}, {200, 100}, {0, 200}, {100, 200}, {200, 200}};
+  nodes.resize(9);
+  for (int i = 0; i < 9; ++i) nodes[static_cast<std::size_t>(i)].SetCoordinates(xy[i][0], xy[i][1], 0);
+  auto* m = new IsotropicMaterial();
+  m->SetAll(70000, 0.3, 0, 0, 0);
+  model.GetMaterials().push_back(m);
+  const int quads[4][4] = {{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 7, 6}, {4, 5, 8, 7}};
+  for (const auto& q : quads) {
+    auto* e = new CShellElement();
+    for (unsigned k = 0; k < 4; ++k) e->SetNode(k, &nodes[static_cast<std::size_t>(q[k])]);
+    e->SetMaterial(m);
+    e->SetThickness(5);
+    model.GetElements().push_back(e);
+  }
+  const int n = model.CalDofCount();
+  ASSERT_EQ(n, 54);
+  math_Vector u(0, n - 1, 0.0);
+  for (auto& node : nodes) {
+    u(node.DofIndex(0)) = 1e-3 * node.x() + 2e-4 * node.y();
+    u(node.DofIndex(1)) = -3e-4 * node.x() + 5e-4 * node.y();
+  }
+  model.StoreNodalDeformations(u);
+  SymmetricSparseMatrix K;
+  math_Vector F(0, n - 1, 0.0);
+  model.GetTangetMatrixAndForce(K, F);
+  for (int c = 0; c < 6; ++c) EXPECT_NEAR(F(nodes[4].DofIndex(c)), 0.0, 1e-8) << c;
+  const double exx = 1e-3, eyy = 5e-4, gxy = -1e-4, k = 70000 / (1 - 0.09);
+  for (std::size_t e = 0; e < 4; ++e)
+    for (int p = 0; p < 12; ++p) {
+      const math_Vector s = model.GetElements()[e]->GetPointStressRow(p);
+      EXPECT_NEAR(s(0), k * (exx + 0.3 * eyy), 1e-8);
+      EXPECT_NEAR(s(1), k * (eyy + 0.3 * exx), 1e-8);
+      EXPECT_NEAR(s(3), 70000 / 2.6 * gxy, 1e-8);
+    }
+  model.CalNodeStress(1.0);
+  EXPECT_NEAR(nodes[4].GetAveragedStress()(0), k * (exx + 0.3 * eyy), 1e-8);
+  EXPECT_EQ(nodes[4].StressCount(), 4);
+}
