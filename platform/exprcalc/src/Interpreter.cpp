@@ -26,14 +26,18 @@ struct NameHash {
     std::uint64_t h = s.size() * kMul;
     const char* p = s.data();
     std::size_t n = s.size();
-    for (; n >= 8; n -= 8, p += 8) {
-      std::uint64_t w;
+    std::uint64_t w;
+    for (; n > 8; n -= 8, p += 8) {
       std::memcpy(&w, p, 8);
       h = (h ^ w) * kMul;
       h ^= h >> 29;
     }
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, n);
+    if (s.size() >= 8) {
+      std::memcpy(&w, s.data() + s.size() - 8, 8);  // the last eight, overlapping
+    } else {
+      w = 0;
+      for (std::size_t k = 0; k < n; ++k) w = (w << 8) | static_cast<unsigned char>(p[k]);
+    }
     h = (h ^ w) * kMul;
     return static_cast<std::size_t>(h ^ (h >> 32));
   }
@@ -404,6 +408,21 @@ struct CXInterpreter::Impl final : detail::Resolver {
 
   static bool truth(double x) { return x != 0.0 && !std::isnan(x); }
 
+  // The number a name holds; false when it holds something else or nothing (the caller then
+  // evaluates in full, which reports the right error).
+  bool slotNumber(std::int32_t ref, double& out) {
+    const Slot& s = slots[static_cast<std::size_t>(ref)];
+    if (s.state == State::Plain && s.value.isNumber()) [[likely]] {
+      out = s.value.number();
+      return true;
+    }
+    if (s.state != State::Formula) return false;
+    Value v = readSlot(ref);
+    if (!v.isNumber()) return false;
+    out = v.number();
+    return true;
+  }
+
   // The path of numeric formulas: no Value, no allocation, no recursion. Answers false when
   // a value on the way is not a number; the caller then evaluates the tree in full.
   bool runCode(const Program& p, const detail::Statement& st, double& out) {
@@ -411,7 +430,8 @@ struct CXInterpreter::Impl final : detail::Resolver {
     // single switch. The table follows the order of detail::Ins.
     static void* const kJump[] = {
         &&Num, &&Var, &&Neg, &&Not, &&Add, &&Sub, &&Mul, &&Div, &&Pow, &&Binary,
-        &&AddNum, &&SubNum, &&MulNum, &&DivNum, &&Square, &&Call,
+        &&AddNum, &&SubNum, &&MulNum, &&DivNum, &&Square,
+        &&AddVar, &&SubVar, &&MulVar, &&DivVar, &&Call,
         &&AndJump, &&OrJump, &&ToBool, &&JumpIfFalse, &&Jump, &&End};
     static_assert(std::size(kJump) == static_cast<std::size_t>(detail::Ins::End) + 1);
     double stack[detail::kMaxStack];
@@ -424,16 +444,37 @@ struct CXInterpreter::Impl final : detail::Resolver {
     *top++ = pc->num;
     ++pc;
     NEXT;
-  Var: {
-    const Slot& s = slots[static_cast<std::size_t>(pc->ref)];
-    if (s.state == State::Plain && s.value.isNumber()) {
-      *top++ = s.value.number();
-    } else {
-      if (s.state != State::Formula) return false;
-      Value v = readSlot(pc->ref);
-      if (!v.isNumber()) return false;
-      *top++ = v.number();
-    }
+  Var:
+    if (!slotNumber(pc->ref, *top)) return false;
+    ++top;
+    ++pc;
+    NEXT;
+  AddVar: {
+    double v;
+    if (!slotNumber(pc->ref, v)) return false;
+    top[-1] += v;
+    ++pc;
+    NEXT;
+  }
+  SubVar: {
+    double v;
+    if (!slotNumber(pc->ref, v)) return false;
+    top[-1] -= v;
+    ++pc;
+    NEXT;
+  }
+  MulVar: {
+    double v;
+    if (!slotNumber(pc->ref, v)) return false;
+    top[-1] *= v;
+    ++pc;
+    NEXT;
+  }
+  DivVar: {
+    double v;
+    if (!slotNumber(pc->ref, v)) return false;
+    if (v == 0.0) throw ExprError("division by zero");
+    top[-1] /= v;
     ++pc;
     NEXT;
   }

@@ -282,6 +282,15 @@ class Parser {
             return true;
           }
         }
+        if (r.op == Op::Var && (n.op == Op::Add || n.op == Op::Sub || n.op == Op::Mul || n.op == Op::Div)) {
+          Ins k = n.op == Op::Add ? Ins::AddVar
+                : n.op == Op::Sub ? Ins::SubVar
+                : n.op == Op::Mul ? Ins::MulVar
+                                  : Ins::DivVar;
+          emit({k, n.op, r.ref, 0, 0.0});
+          maxSp = std::max(maxSp, sp + 1);
+          return true;
+        }
         if (!compile(n.b, sp, maxSp)) return false;
         Ins k = n.op == Op::Add ? Ins::Add
               : n.op == Op::Sub ? Ins::Sub

@@ -33,6 +33,7 @@ enum class Ins : std::uint8_t {
   Num, Var, Neg, Not,
   Add, Sub, Mul, Div, Pow, Binary,  // Binary: any other operator, in `op`
   AddNum, SubNum, MulNum, DivNum, Square,  // with a constant right operand in `num`
+  AddVar, SubVar, MulVar, DivVar,          // with a name right operand, slot in `ref`
   Call,
   AndJump,   // top false: top := 0, jump; else pop
   OrJump,    // top true: top := 1, jump; else pop
