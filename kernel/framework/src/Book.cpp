@@ -167,6 +167,13 @@ bool WriteLayout(QUNWallContext& project, QUNRTFWriter& writer, Layout layout, c
   return true;
 }
 
+// A heading made of names the user typed: one paragraph holding the names literally.
+void WriteNameParagraph(const std::string& name, const std::string& style, const std::string& font,
+                        std::ostream& out) {
+  out << "\n\\par \\pard\\plain " << style << "{" << font << QUNRTFWriter::EscapeText(name) << "}\n";
+  out.flush();
+}
+
 std::vector<QUNWallCheck*> CheckPoints(const QUNRTFWriter& writer) {
   std::vector<QUNWallCheck*> out;
   const auto& list = writer.GetCheckPointArray();
@@ -229,8 +236,8 @@ void WriteGroup(QUNRTFWriter& writer, const std::vector<QUNInfoBase*>& objects, 
   for (std::size_t k = 0; k < present.size(); ++k) {
     QUNInfoBase* object = present[k];
     QUNWallCheck* check = object->GetQUNWallCheck();
-    WriteProjectRTF(check ? check->GetName() : std::string(), writer.GetStyleSubItemC(),
-                    writer.GetFontSubItemC(), out);
+    WriteNameParagraph(check ? check->GetName() : std::string(), writer.GetStyleSubItemC(),
+                       writer.GetFontSubItemC(), out);
     // Every step the object has is written, in the order of their calc types: walking only up
     // to the first object's first step's count would drop later steps with higher calc types.
     const Results& r = results[k];
@@ -273,8 +280,8 @@ bool WriteSequenceBook(QUNWallContext& project, QUNRTFWriter& writer) {
   const std::vector<QUNWallCheck*> checks = CheckPoints(writer);
   return WriteLayout(project, writer, Layout::Sequence, frame, [&](std::ostream& out) {
     for (QUNWallCheck* check : checks) {
-      WriteProjectRTF(check->GetName() + StructName(*check), writer.GetStyleProjectC2(),
-                      writer.GetFontProjectC2(), out);
+      WriteNameParagraph(check->GetName() + StructName(*check), writer.GetStyleProjectC2(),
+                         writer.GetFontProjectC2(), out);
       check->WriteRTF(writer, out);
     }
   });
