@@ -39,7 +39,10 @@ int PluginManager::SetInfo(std::string_view folder, std::string_view pattern, st
   std::sort(files.begin(), files.end());
 
   for (const fs::path& f : files) {
-    void* h = dlopen(f.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // RTLD_NODELETE: interpreters may still hold functions a plug-in registered (and their
+    // destructors live in its code) when the managers unload at shutdown; the module's code
+    // must outlive them.
+    void* h = dlopen(f.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!h) {
       const char* why = dlerror();
       errors_.push_back(f.string() + ": " + (why ? why : "cannot be loaded"));

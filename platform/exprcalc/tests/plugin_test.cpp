@@ -37,6 +37,9 @@ TEST_F(ExprcalcPluginTest, LoadsMatchingModulesAndCallsTheEntryOncePerInterprete
 
   EXPECT_EQ(first.evaluate("pluginCall()").number(), 1.0);
   EXPECT_EQ(second.evaluate("pluginCall()").number(), 2.0);
+  // Unloading at shutdown while interpreters still hold the plug-in's functions.
+  mgr.UnloadAll();
+  EXPECT_EQ(second.evaluate("pluginCall()").number(), 2.0);
 }
 
 TEST_F(ExprcalcPluginTest, MissingEntryFolderAndUnload) {
