@@ -2,7 +2,8 @@
 // screenshot of a sample text.
 #include <gtest/gtest.h>
 
-#include <wx/dcscreen.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <wx/wx.h>
 
 #include "GlyphscopeDialog.h"
@@ -44,30 +45,44 @@ void click(wxWindow* control, wxEventType type) {
     settle();
 }
 
-// What the display shows of a window.
+// What the display shows of a window, read back from the X server.
 wxImage grab(wxWindow* window) {
     const wxRect r = window->GetScreenRect();
-    wxBitmap bitmap(r.width, r.height);
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-    memory.SelectObject(wxNullBitmap);
-    return bitmap.ConvertToImage();
+    auto* display = static_cast<Display*>(wxGetDisplay());
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), r.x, r.y, static_cast<unsigned>(r.width),
+                             static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
+    wxImage image(r.width, r.height);
+    if (!shot) return image;
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            const unsigned long p = XGetPixel(shot, x, y);
+            image.SetRGB(x, y, static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                         static_cast<unsigned char>(p));
+        }
+    XDestroyImage(shot);
+    return image;
 }
 
+// One dialog serves all tests, as in the program; each test starts it again in decompile mode.
 struct DialogTest : ::testing::Test {
-    GlyphscopeDialog* dialog = nullptr;
-    std::vector<std::string> messages;
+    static inline GlyphscopeDialog* dialog = nullptr;
+    static inline std::vector<std::string> messages;
 
-    void SetUp() override {
+    static void SetUpTestSuite() {
         dialog = new GlyphscopeDialog(nullptr);
-        dialog->messageHook = [this](const std::string& text, const std::string&) { messages.push_back(text); };
+        dialog->messageHook = [](const std::string& text, const std::string&) { messages.push_back(text); };
         dialog->Show();
         settle();
     }
-    void TearDown() override {
+    static void TearDownTestSuite() {
         dialog->Destroy();
         settle();
+    }
+    void SetUp() override {
+        click(dialog->modeButton(0), wxEVT_RADIOBUTTON);
+        dialog->shxEdit()->SetValue("");
+        dialog->secondEdit()->SetValue("");
+        messages.clear();
     }
 };
 
@@ -131,9 +146,6 @@ TEST_F(DialogTest, ScreenshotShowsSampleText) {
     dialog->secondEdit()->SetValue(wxString::FromUTF8(big));
     dialog->inputEdit()->SetValue(wxString::FromUTF8("HOLD 中"));
     click(dialog->runButton(), wxEVT_BUTTON);
-    dialog->Refresh();
-    dialog->Update();
-    settle();
 
     const wxImage whole = grab(dialog);
     whole.SaveFile(wxString::FromUTF8(TempDir() + "/dialog.png"), wxBITMAP_TYPE_PNG);
@@ -152,4 +164,22 @@ TEST_F(DialogTest, ScreenshotShowsSampleText) {
     EXPECT_GT(preview.count(kWhite), 150u);
     EXPECT_EQ(white, preview.count(kWhite));
     EXPECT_EQ(red, preview.count(kRed));
+}
+
+TEST_F(DialogTest, CodeViewShowsListingAndGlyph) {
+    const std::string shx = WriteTempFile("dialog-code.shx", SampleFont());
+    click(dialog->modeButton(1), wxEVT_RADIOBUTTON);
+    dialog->shxEdit()->SetValue(wxString::FromUTF8(shx));
+    dialog->inputEdit()->SetValue("4f");
+    click(dialog->runButton(), wxEVT_BUTTON);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(std::string(dialog->secondEdit()->GetValue().ToUTF8()), "*79,13\n2,8,(0,5),1,10,(5,040),2,8,(12,-5),0");
+    const wxImage canvas = grab(dialog->previewCanvas());
+    canvas.SaveFile(wxString::FromUTF8(TempDir() + "/code-view.png"), wxBITMAP_TYPE_PNG);
+    std::size_t white = 0;
+    for (int y = 0; y < canvas.GetHeight(); ++y)
+        for (int x = 0; x < canvas.GetWidth(); ++x)
+            white += canvas.GetRed(x, y) == 255 && canvas.GetGreen(x, y) == 255 && canvas.GetBlue(x, y) == 255;
+    EXPECT_EQ(white, dialog->model().preview().pixels().count(kWhite));
+    EXPECT_GT(white, 40u);
 }
