@@ -28,7 +28,7 @@ struct GlyphParams {
 constexpr int kMaxSubshapeDepth = 16;
 // Commands, arc steps and index entries walked for subshapes that one glyph may cost before
 // it is given up as damaged.
-constexpr long kMaxGlyphWork = 250'000;
+constexpr long kMaxGlyphWork = 100'000;
 
 // Draws one shape as a glyph and moves the origin to its end point.
 bool DrawGlyph(const ShapeEntry& entry, ShxFile& file, GlyphParams& params, PixelSurface& surface);
