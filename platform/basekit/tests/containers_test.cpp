@@ -78,6 +78,21 @@ TEST(MapHasher, IntegersHashWithTheSignBitCleared) {
   EXPECT_LT(h, 7);
 }
 
+// A text class that only offers c_str() keys a map by its bytes.
+struct NamedText {
+  std::string text;
+  const char* c_str() const { return text.c_str(); }
+  bool operator==(const NamedText& other) const { return text == other.text; }
+};
+
+TEST(MapHasher, TextClassesHashByTheirBytes) {
+  EXPECT_EQ(TCollection_MapHasher<NamedText>::HashCode({"玻璃"}, 1000),
+            TCollection_MapHasher<std::string>::HashCode("玻璃", 1000));
+  TCollection_DoubleMap<long, NamedText> codes;
+  codes.Bind(7, {"JGJ 102"});
+  EXPECT_EQ(codes.Find2({"JGJ 102"}), 7);
+}
+
 TEST(Map, AddContainsRemoveInOrder) {
   TCollection_Map<int> set;
   EXPECT_TRUE(set.Add(3));

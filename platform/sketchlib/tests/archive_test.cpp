@@ -292,7 +292,7 @@ std::string u32(std::uint32_t v) {
 TEST(CbArchive, DamagedStreamsSayWhatIsWrong) {
   const std::string newNode = u32(0xFFFFFFFF) + "\x08TestNode";
   const std::string emptyNodeBody = u32(0) + std::string("\0", 1) + u32(0) + u32(0) + u32(0);
-  enum Reads { kInt, kText, kArray, kObject };
+  enum Reads { kInt, kText, kArray, kRows, kObject };
   struct Case {
     const char* what;
     std::string bytes;
@@ -302,6 +302,8 @@ TEST(CbArchive, DamagedStreamsSayWhatIsWrong) {
       {"short int", "\x01\x02\x03", kInt, "unexpected end of stream"},
       {"array count beyond the bytes", u32(0x7FFFFFF0) + "abcdefgh", kArray, "count 2147483632 beyond the end"},
       {"array count above the limit", u32(0xFFFFFFFF), kArray, "beyond the end"},
+      // Each row takes at least its own 4-byte count.
+      {"row count beyond the bytes", u32(4) + u32(0) + u32(0) + u32(0), kRows, "count 4 beyond the end"},
       {"text length beyond the bytes", "\xFF\xFF\xFF" + u32(1000) + "abc", kText, "text length 1000 beyond"},
       {"repeated wide-text marks", "\xFF\xFE\xFF\xFF\xFE\xFF", kText, "damaged text length"},
       {"unknown class", u32(0xFFFFFFFF) + "\x05Ghost", kObject, "unknown class \"Ghost\""},
@@ -320,11 +322,13 @@ TEST(CbArchive, DamagedStreamsSayWhatIsWrong) {
       int number = 0;
       std::string s;
       QUNDoubleArray a;
+      QUNADoubleArray rows;
       CbObject* object = nullptr;
       switch (c.reads) {
         case kInt: ar >> number; break;
         case kText: ar >> s; break;
         case kArray: ar >> a; break;
+        case kRows: ar >> rows; break;
         case kObject:
           ar >> object;
           delete object;

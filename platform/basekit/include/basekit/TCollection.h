@@ -21,7 +21,9 @@
 #include <basekit/CXException.h>
 
 // Hashing policy: HashCode(key, upper) in [0, upper) and IsEqual. Integers hash to their value
-// with the sign bit cleared; pointers to their address; texts to a hash of their bytes.
+// with the sign bit cleared; pointers to their address; texts (anything that views as a
+// std::string_view or offers c_str()) to a hash of their bytes; other keys through std::hash.
+// Specialise it for a key type that has none of these.
 template <class K>
 struct TCollection_MapHasher {
   static int HashCode(const K& key, int upper) {
@@ -33,6 +35,9 @@ struct TCollection_MapHasher {
       return static_cast<int>((reinterpret_cast<std::uintptr_t>(key) >> 3) % static_cast<std::uintptr_t>(upper));
     } else if constexpr (std::is_convertible_v<const K&, std::string_view>) {
       return static_cast<int>(std::hash<std::string_view>()(std::string_view(key)) % static_cast<std::size_t>(upper));
+    } else if constexpr (requires(const K& k) { std::string_view(k.c_str()); }) {
+      return static_cast<int>(std::hash<std::string_view>()(std::string_view(key.c_str())) %
+                              static_cast<std::size_t>(upper));
     } else {
       return static_cast<int>(std::hash<K>()(key) % static_cast<std::size_t>(upper));
     }

@@ -156,7 +156,10 @@ class CbArchive {
     if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, char>) return 1;
     else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, unsigned>) return 4;
     else if constexpr (std::is_same_v<T, long> || std::is_same_v<T, double>) return 8;
-    else return 1;  // texts, arrays, maps, memory files, objects
+    else if constexpr (std::is_pointer_v<T> || std::is_same_v<T, QUNMemFile> ||
+                       requires(const T& t) { t.growLength(); } || requires(const T& t) { t.NbBuckets(); })
+      return 4;  // object marks and the counts of memory files, arrays and maps
+    else return 1;  // texts
   }
 
   QUNMemFile* m_file;
