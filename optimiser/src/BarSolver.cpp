@@ -73,7 +73,7 @@ void preparePieces(const DoubleRows& rows, DoubleArray& lengths, IntArray& count
   counts.clear();
   for (auto& row : rows) {
     if (row.size() < 2) continue;
-    int n = static_cast<int>(row[1]);
+    int n = TruncateCount(row[1]);
     // A row without pieces has nothing to cut; left in, it would end every pass at its length.
     if (n <= 0) continue;
     lengths.push_back(row[0]);
@@ -124,6 +124,13 @@ double childNode(double x, const DoubleArray& H, const IntArray& HC, const Doubl
 }
 
 }  // namespace
+
+int TruncateCount(double value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0) return 2147483647;
+  if (value <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(value);
+}
 
 double ShortestPiecePenalty(const DoubleArray& pattern, double stockLength, double shortest) {
   int s = static_cast<int>(std::count(pattern.begin(), pattern.end(), shortest));

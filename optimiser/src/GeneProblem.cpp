@@ -89,7 +89,7 @@ bool CGeneProblem::Begin(CXStepInterface* step) {
   auto stockRecord = [](const std::vector<double>& row) {
     LOptimData d;
     d.length = row.size() > 0 ? row[0] : 0;
-    d.count = row.size() > 1 ? static_cast<int>(row[1]) : 0;
+    d.count = row.size() > 1 ? cutplan::TruncateCount(row[1]) : 0;
     d.price = row.size() > 2 ? row[2] : 0;
     return d;
   };

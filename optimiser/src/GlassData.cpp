@@ -141,8 +141,9 @@ void QUNGlassDataArray::SortRecursive(QUNGlassDataArray& array, int low, int hig
     GLASSDATA pivot = array[mid];
     int i = low, j = high;
     while (i <= j) {
-      while (GLASSDATA::IsSmaller(array[i], pivot)) ++i;
-      while (GLASSDATA::IsSmaller(pivot, array[j])) --j;
+      // Bounded scans: records that are no numbers must not carry a scan past the range.
+      while (i < high && GLASSDATA::IsSmaller(array[i], pivot)) ++i;
+      while (j > low && GLASSDATA::IsSmaller(pivot, array[j])) --j;
       if (i <= j) array.swap(i++, j--);
     }
     // Recurse into the smaller part, loop over the larger one: bounded stack depth.

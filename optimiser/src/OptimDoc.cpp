@@ -1,5 +1,6 @@
 #include "cutplan/OptimDoc.h"
 
+#include <set>
 #include <vector>
 
 // Run-time class records and registrations of every stored class, built at load time in base
@@ -86,6 +87,27 @@ T* lookup(CbArchive& ar, CbObjectTable& table, int index) {
   return object;
 }
 
+// Frees the loaded objects that did not join the document's object list. Items let go of their
+// results first, so that no result is freed twice.
+void discardUnlisted(CbObjectTable& table) {
+  for (auto* object : table) {
+    auto* o = static_cast<CXOptimDocObject*>(object);
+    if (!o || o->GetXOptimDoc()) continue;
+    if (auto* bar = CXLinearOptim::Cast(object)) {
+      bar->RemoveOptimLinBestResult(bar->GetOptimLinBestResult());
+      bar->RemoveOptimLinCurResult(bar->GetOptimLinCurResult());
+    } else if (auto* glass = CXGlassOptim::Cast(object)) {
+      glass->RemoveOptimGlassBestResult(glass->GetOptimGlassBestResult());
+      glass->RemoveOptimGlassCurResult(glass->GetOptimGlassCurResult());
+    }
+  }
+  for (auto*& object : table) {
+    auto* o = static_cast<CXOptimDocObject*>(object);
+    if (o && !o->GetXOptimDoc()) delete o;
+    object = nullptr;
+  }
+}
+
 }  // namespace
 
 void CXOptimDoc::Serialize(CbArchive& ar) {
@@ -104,26 +126,24 @@ void CXOptimDoc::Serialize(CbArchive& ar) {
   const int n = readCount(ar);
   CbObjectTable table(1, nullptr);
   try {
-    for (int i = 0; i < n; ++i) table.push_back(ar.ReadObjectAs<CXOptimDocObject>());
-    SerializeRelations(ar, &table);
-    for (int i = 1; i <= n; ++i)
-      if (table[i]) table[i]->SerializeRelations(ar, &table);
-  } catch (...) {
-    // Objects not yet in the document have no other owner: free them without letting items
-    // free results twice.
-    for (auto* object : table) {
-      if (auto* bar = CXLinearOptim::Cast(object)) {
-        bar->RemoveOptimLinBestResult(bar->GetOptimLinBestResult());
-        bar->RemoveOptimLinCurResult(bar->GetOptimLinCurResult());
-      } else if (auto* glass = CXGlassOptim::Cast(object)) {
-        glass->RemoveOptimGlassBestResult(glass->GetOptimGlassBestResult());
-        glass->RemoveOptimGlassCurResult(glass->GetOptimGlassCurResult());
-      }
+    std::set<CbObject*> seen;
+    for (int i = 0; i < n; ++i) {
+      CXOptimDocObject* object = ar.ReadObjectAs<CXOptimDocObject>();
+      // Every object of a document is stored once; a reference back to an earlier one (or no
+      // object) cannot come from a sound stream.
+      if (object && !seen.insert(object).second) ar.Fail("object stored twice in the document");
+      table.push_back(object);
+      if (!object) ar.Fail("missing object in the document");
     }
-    for (auto* object : table)
-      if (auto* o = static_cast<CXOptimDocObject*>(object); o && !o->GetXOptimDoc()) delete o;
+    SerializeRelations(ar, &table);
+    for (int i = 1; i <= n; ++i) table[i]->SerializeRelations(ar, &table);
+  } catch (...) {
+    discardUnlisted(table);
     throw;
   }
+  // Objects that no list names belong nowhere (a stream older than the lists, or one that
+  // leaves them out); they are dropped rather than leaked.
+  discardUnlisted(table);
 }
 
 void CXOptimDoc::SerializeRelations(CbArchive& ar, CbObjectTable* table) {

@@ -272,7 +272,7 @@ std::vector<cutplan::ReportBlock> COptimLinResult::Report(bool numbered, bool vi
   std::string body = format("  优化方案名称:%s--%s", item->GetDesc().c_str(), m_desc.c_str());
   body += "\r\n  原材料规格: ";
   for (auto& row : stock) {
-    const int count = row.size() > 1 ? static_cast<int>(row[1]) : 0;
+    const int count = row.size() > 1 ? cutplan::TruncateCount(row[1]) : 0;
     body += format("\r\n%12s长度:%8gmm    数量:%s   价格:%8.2f元/米", kIndent12, row.empty() ? 0 : row[0],
                    countText(count, "根", 8).c_str(), row.size() > 2 ? row[2] : 0);
   }
@@ -290,7 +290,7 @@ std::vector<cutplan::ReportBlock> COptimLinResult::Report(bool numbered, bool vi
   body += "\r\n  下料规格:";
   auto pieceText = [&](std::size_t i) {
     const auto& r = pieces[i];
-    return std::make_pair(r.empty() ? 0.0 : r[0], r.size() > 1 ? static_cast<int>(r[1]) : 0);
+    return std::make_pair(r.empty() ? 0.0 : r[0], r.size() > 1 ? cutplan::TruncateCount(r[1]) : 0);
   };
   for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
     auto [l1, n1] = pieceText(i);
@@ -308,7 +308,7 @@ std::vector<cutplan::ReportBlock> COptimLinResult::Report(bool numbered, bool vi
   if (!missing.empty()) {
     body += "\r\n  未能下料:";
     for (auto& row : missing)
-      body += format("\r\n%12s长度:%6.1fmm    数量:%6d根 ", kIndent12, row[0], static_cast<int>(row[1]));
+      body += format("\r\n%12s长度:%6.1fmm    数量:%6d根 ", kIndent12, row[0], cutplan::TruncateCount(row[1]));
   }
   blocks.push_back({body, 1, 1});
   blocks.push_back({view || numbered ? "2. 下料方式:" : "下料方式:", 2, -1});

@@ -35,6 +35,10 @@ struct PatternContext {
   bool wideChoice = false;
 };
 
+// A count stored as a double, truncated toward zero; values outside the int range (or not a
+// number, from a damaged file) are clamped rather than converted undefined.
+int TruncateCount(double value);
+
 // Penalty for spending three or more of the shortest pieces in one bar.
 double ShortestPiecePenalty(const DoubleArray& pattern, double stockLength, double shortest);
 // Score of a pattern as ChoosePattern ranks it: used length (kerfs included, capped at the
