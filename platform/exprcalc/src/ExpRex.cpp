@@ -90,8 +90,8 @@ void CXExpRex::Unescape(std::string_view t, String& out, bool keepLineEnds) {
   s.reserve(t.size() + t.size() / 16);
   const std::size_t n = t.size();
   for (std::size_t i = 0; i < n; ++i) {
-    std::size_t stop = t.find_first_of(keepLineEnds ? std::string_view("$") : std::string_view("$\r\n"), i);
-    if (stop == std::string_view::npos) stop = n;
+    std::size_t stop = i;
+    while (stop < n && t[stop] != '$' && (keepLineEnds || (t[stop] != '\r' && t[stop] != '\n'))) ++stop;
     s.append(t.substr(i, stop - i));
     if (stop >= n) break;
     i = stop;

@@ -7,12 +7,6 @@
 
 namespace QZUtil::detail {
 
-bool isNameStart(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
-}
-
-bool isNameChar(unsigned char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
-
 bool isReservedWord(std::string_view w) {
   return w == "and" || w == "or" || w == "not" || w == "inf" || w == "nan";
 }

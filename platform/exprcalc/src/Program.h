@@ -83,8 +83,12 @@ class Resolver {
 // Throws ExprError with the byte position of the fault.
 std::shared_ptr<const Program> parse(std::string_view text, Resolver& resolver);
 
-bool isNameStart(unsigned char c);
-bool isNameChar(unsigned char c);
+// Every byte of a multi-byte UTF-8 character counts as a letter, so names may hold any
+// non-ASCII letter (ω0, GLS_σwo, 楼层).
+inline bool isNameStart(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+}
+inline bool isNameChar(unsigned char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
 bool isReservedWord(std::string_view word);
 
 // Longest tree a program may hold, so evaluation stays within the stack.
