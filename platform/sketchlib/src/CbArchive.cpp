@@ -95,8 +95,11 @@ CbArchive& CbArchive::operator<<(unsigned value) {
   return *this;
 }
 
+// A long is stored in 32 bits, the width the stored formats give it; a value that does not fit
+// is refused rather than cut.
 CbArchive& CbArchive::operator<<(long value) {
-  writeUnsigned(*this, static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+  if (value < INT32_MIN || value > INT32_MAX) Fail("long value " + std::to_string(value) + " outside 32 bits");
+  writeUnsigned(*this, static_cast<std::uint32_t>(static_cast<std::int32_t>(value)));
   return *this;
 }
 
@@ -129,7 +132,7 @@ CbArchive& CbArchive::operator>>(unsigned& value) {
 }
 
 CbArchive& CbArchive::operator>>(long& value) {
-  value = static_cast<long>(static_cast<std::int64_t>(readUnsigned<std::uint64_t>(*this)));
+  value = static_cast<std::int32_t>(readUnsigned<std::uint32_t>(*this));
   return *this;
 }
 

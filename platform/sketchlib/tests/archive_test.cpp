@@ -88,7 +88,7 @@ TEST(CbArchive, EveryValueTypeRoundTrips) {
   QUNMemFile file;
   {
     CbArchive ar(file, true);
-    ar << std::numeric_limits<int>::min() << 4000000000u << std::numeric_limits<long>::min() << 3.141592653589793
+    ar << std::numeric_limits<int>::min() << 4000000000u << -2147483648L << 3.141592653589793
        << std::numeric_limits<double>::infinity() << std::nan("") << true << false << '\xE7' << std::string("工程")
        << QZUtil::String(binary) << "literal" << static_cast<const char*>(nullptr) << ints << reals << texts << rows
        << slide << calcInfo;
@@ -114,7 +114,7 @@ TEST(CbArchive, EveryValueTypeRoundTrips) {
   EXPECT_EQ(ar.Remaining(), 0u);
   EXPECT_EQ(i, std::numeric_limits<int>::min());
   EXPECT_EQ(u, 4000000000u);
-  EXPECT_EQ(l, std::numeric_limits<long>::min());
+  EXPECT_EQ(l, -2147483648L);
   EXPECT_EQ(pi, 3.141592653589793);
   EXPECT_TRUE(std::isinf(inf));
   EXPECT_TRUE(std::isnan(nan));
@@ -140,12 +140,15 @@ TEST(CbArchive, EveryValueTypeRoundTrips) {
 TEST(CbArchive, LittleEndianLayout) {
   QUNMemFile file;
   CbArchive ar(file, true);
-  ar << 0x01020304 << 1.0 << true << 5L;
+  ar << 0x01020304 << 1.0 << true << -2L;
   EXPECT_EQ(bytesOf(file), std::string("\x04\x03\x02\x01"
                                        "\0\0\0\0\0\0\xF0\x3F"
                                        "\x01"
-                                       "\x05\0\0\0\0\0\0\0",
-                                       21));
+                                       "\xFE\xFF\xFF\xFF",
+                                       17));
+  // A long takes 32 bits in the stream; a value beyond them is refused, not cut.
+  EXPECT_NE(archiveFailure([&] { ar << 0x100000000L; }).find("outside 32 bits"), std::string::npos);
+  EXPECT_EQ(file.GetLength(), 17u);
 }
 
 TEST(CbArchive, TextLengthPrefixForms) {

@@ -154,8 +154,8 @@ class CbArchive {
   template <class T>
   static constexpr std::size_t MinStoredSize(T*) {
     if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, char>) return 1;
-    else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, unsigned>) return 4;
-    else if constexpr (std::is_same_v<T, long> || std::is_same_v<T, double>) return 8;
+    else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, unsigned> || std::is_same_v<T, long>) return 4;
+    else if constexpr (std::is_same_v<T, double>) return 8;
     else if constexpr (std::is_pointer_v<T> || std::is_same_v<T, QUNMemFile> ||
                        requires(const T& t) { t.growLength(); } || requires(const T& t) { t.NbBuckets(); })
       return 4;  // object marks and the counts of memory files, arrays and maps
