@@ -66,7 +66,8 @@ class CXRTTIBase {
 
 // Declares the run-time type members of a class derived (directly or not) from CXRTTIBase:
 // its name, isA/isKindOf by name through the base chain, the cached type record, and
-// DownCast/Cast, which answer null for an object of another class.
+// DownCast/Cast, which answer null for an object of another class. Put it first in the class
+// body: it leaves the access private.
 #define CX_DECLARE_RTTI(Class, Base)                                                          \
  public:                                                                                      \
   static const char* Desc() { return #Class; }                                                \
