@@ -109,11 +109,13 @@ GlyphscopeDialog::GlyphscopeDialog(wxWindow* parent)
     shxButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { model_->chooseShxFile(); });
     secondButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { model_->chooseSecond(); });
     runButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { model_->run(); });
-    exitButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (IsModal())
-            EndModal(wxID_EXIT);
+    exitButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { closeDialog(); });
+    // Enter anywhere in the dialog acts as the exit button, the default button.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER)
+            closeDialog();
         else
-            Close();
+            event.Skip();
     });
     shxEdit_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         if (!refreshing_) model_->setShxPath(utf8(shxEdit_->GetValue()));
@@ -128,6 +130,13 @@ GlyphscopeDialog::GlyphscopeDialog(wxWindow* parent)
 GlyphscopeDialog::~GlyphscopeDialog() { canvas_->setSurface(nullptr); }
 
 wxWindow* GlyphscopeDialog::previewCanvas() const { return canvas_; }
+
+void GlyphscopeDialog::closeDialog() {
+    if (IsModal())
+        EndModal(wxID_EXIT);
+    else
+        Hide();
+}
 
 void GlyphscopeDialog::onInputChanged(wxCommandEvent&) {
     if (refreshing_) return;

@@ -47,6 +47,7 @@ public:
 
 private:
     void onInputChanged(wxCommandEvent& event);
+    void closeDialog();
 
     std::unique_ptr<ViewerModel> model_;
     wxRadioButton* modeButtons_[3] = {};

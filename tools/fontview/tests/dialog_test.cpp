@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <wx/uiaction.h>
 #include <wx/wx.h>
 
 #include "GlyphscopeDialog.h"
@@ -182,4 +183,16 @@ TEST_F(DialogTest, CodeViewShowsListingAndGlyph) {
             white += canvas.GetRed(x, y) == 255 && canvas.GetGreen(x, y) == 255 && canvas.GetBlue(x, y) == 255;
     EXPECT_EQ(white, dialog->model().preview().pixels().count(kWhite));
     EXPECT_GT(white, 40u);
+}
+
+TEST_F(DialogTest, EnterInAnEditClosesTheDialog) {
+    dialog->Raise();
+    dialog->shxEdit()->SetFocus();
+    settle();
+    wxUIActionSimulator keys;
+    keys.Char(WXK_RETURN);
+    settle();
+    EXPECT_FALSE(dialog->IsShown());
+    dialog->Show();
+    settle();
 }
