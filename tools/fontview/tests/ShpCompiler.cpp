@@ -198,14 +198,23 @@ std::vector<std::uint8_t> CompileShp(const std::string& text) {
 }
 
 std::string TempDir() {
-    static const std::string dir = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::filesystem::path p = std::filesystem::path(base ? base : "/tmp") /
-                                  ("glyphscope-test-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p.string();
-    }();
-    return dir;
+    // One folder per test process, removed when the process ends.
+    struct Folder {
+        std::string path;
+        Folder() {
+            const char* base = std::getenv("TMPDIR");
+            const std::filesystem::path p = std::filesystem::path(base ? base : "/tmp") /
+                                            ("glyphscope-test-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(p);
+            path = p.string();
+        }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 std::string WriteTempFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
