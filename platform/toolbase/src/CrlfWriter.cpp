@@ -48,6 +48,12 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
     ::unlink(tmp.c_str());
     return fail("cannot replace", err);
   }
+  // Make the rename itself durable; a folder that cannot be opened for this is no failure.
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+  if (const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
   return true;
 }
 
