@@ -142,6 +142,10 @@ void CXGlassProblem::ResetData(CXStepInterface* step) {
     }
     InitPieceCounts(m_groups, m_counts);
     m_result.Clear();
+    // The records the types were built from: records taken for editing and given back equal
+    // need no rebuild, whichever of the two lists was taken.
+    m_sheetSnapshot = m_sheets;
+    m_pieceSnapshot = m_pieces;
   } catch (int) {
     m_changed = 1;
     m_pieceTypes.clear();

@@ -2,6 +2,7 @@
 
 #include <cutplan/GlassDrawing.h>
 #include <cutplan/GlassProblem.h>
+#include <cutplan/OptimDoc.h>
 
 #include <map>
 #include <sstream>
@@ -354,6 +355,62 @@ TEST(GlassDrawing, LayoutsRenderAsPictureText) {
   DrawGlassLayouts(two, result, 1, 2);
   EXPECT_NE(one, two);
   EXPECT_THROW(DrawGlassLayouts(one, result, 3, 0), std::out_of_range);
+}
+
+}  // namespace
+
+namespace {
+
+// Identifiers handed out by a call: a rebuild of the types takes new ones, a skipped one none.
+template <class F>
+int identifiersTaken(F&& f) {
+  const int before = CXHandle().GetHandleId();
+  f();
+  return CXHandle().GetHandleId() - before - 1;
+}
+
+TEST(GlassProblem, RebuildsTypesOnlyWhenTheDataChanged) {
+  cutplan::test::Reproducible fixed;
+  CXGlassProblem p;
+  p.SetOriData(records({{2440, 3660, -1, 80}}));
+  p.SetElementData(records({{600, 1200, 2, 0}, {600, 1200, 3, 0}, {1200, 600, 2, 0}}));
+  // Equal size and price merge into one type of 5; the turned record stays a type of its own.
+  EXPECT_GT(identifiersTaken([&] { p.ResetData(nullptr); }), 3);
+  EXPECT_EQ(identifiersTaken([&] { p.ResetData(nullptr); }), 0);
+  QUNGlassDataArray& edit = p.GetElementData();  // taken for editing, given back unchanged
+  (void)edit;
+  EXPECT_EQ(identifiersTaken([&] { p.ResetData(nullptr); }), 0);
+  EXPECT_FALSE(p.SetGapData(0));
+  EXPECT_EQ(identifiersTaken([&] { p.ResetData(nullptr); }), 0);
+  EXPECT_TRUE(p.SetGapData(3));
+  EXPECT_GT(identifiersTaken([&] { p.ResetData(nullptr); }), 0);
+}
+
+TEST(GlassItem, HistoricalBestByUtilisation) {
+  cutplan::test::Reproducible fixed;
+  CXOptimDoc doc;
+  auto* item = new CXGlassOptim(&doc);
+  item->m_problem.SetOriData(records({{2440, 3660, -1, 80}, {1500, 2000, -1, 20}}));
+  item->m_problem.SetElementData(records({{900, 1400, 4, 0}, {700, 500, 6, 0}}));
+  item->DoSolve(nullptr);
+  ASSERT_TRUE(item->GetOptimGlassCurResult());
+  EXPECT_FALSE(item->GetOptimGlassBestResult());
+  const double firstFitness = item->GetOptimGlassCurResult()->GetDFitness();
+  EXPECT_GT(firstFitness, 0);
+  item->DoSolve(nullptr);
+  ASSERT_TRUE(item->GetOptimGlassBestResult());
+  EXPECT_DOUBLE_EQ(item->GetOptimGlassBestResult()->GetDFitness(), firstFitness);
+  // A cheaper but less used plan does not become the historical best.
+  item->GetOptimGlassCurResult()->SetDFitness(firstFitness / 2);
+  item->GetOptimGlassCurResult()->SetPrice(1);
+  item->DoSolve(nullptr);
+  EXPECT_DOUBLE_EQ(item->GetOptimGlassBestResult()->GetDFitness(), firstFitness);
+  // The summary reads the run figures of both results.
+  QUNStringArray lines;
+  QUNIntArray styles;
+  item->GetResultText(lines, styles, 0, 1);
+  ASSERT_EQ(lines.length(), 2);
+  EXPECT_NE(lines[1].find("历史最优需要玻璃总数:"), std::string::npos);
 }
 
 }  // namespace

@@ -176,6 +176,22 @@ TEST(OptimDoc, OlderVersionsLoad) {
   EXPECT_EQ(first->m_problem.GetPassCount(), 30);
   EXPECT_EQ(first->m_problem.GetKerf(), 4.0);
 
+  // A glass item of version 11 keeps an empty description, an empty problem and no results.
+  Fixture glass11(registrationOf("CXGlassOptim"), [](CbArchive& ar) { ar << 11; });
+  Fixture doc13(docReg, [&](CbArchive& ar) { ar << 13 << 1 << &glass11 << 1 << 1 << 0 << 1 << 1; });
+  QUNMemFile file13;
+  {
+    CbArchive out(file13, true);
+    out << &doc13;
+  }
+  std::unique_ptr<CXOptimDoc> withGlass(readBack(file13));
+  ASSERT_TRUE(withGlass);
+  ASSERT_EQ(withGlass->GetXGlassOptimCount(), 1);
+  CXGlassOptim* g = withGlass->GetFirstXGlassOptim();
+  EXPECT_EQ(g->GetDesc(), "");
+  EXPECT_FALSE(g->m_problem.CanRunProblem());
+  EXPECT_FALSE(g->GetOptimGlassCurResult());
+
   Fixture doc0(docReg, [](CbArchive& ar) { ar << 0 << 0; });
   QUNMemFile file0;
   {
