@@ -266,6 +266,8 @@ class CADOEXRecordset {
   const std::string& GetFilter() const noexcept { return m_filter; }
 
   // The object whose bookmark the callers save around a search: the record set itself.
+  // Bookmarks stay valid until the record set is opened again or a batch that deletes records
+  // is written.
   CADOEXRecordset* GetRecordset() noexcept { return this; }
   Bookmark GetBookmark() const;
   // False (position unchanged) when the bookmarked record is deleted or filtered out.
