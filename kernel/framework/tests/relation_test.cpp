@@ -80,7 +80,7 @@ struct Fixture {
   Item* operator[](char c) { return it[c - 'a']; }
 };
 
-TEST(Relation, ChangesGiveExpectedOrder) {
+TEST(CalccoreRelation, ChangesGiveExpectedOrder) {
   struct Case {
     const char* what;
     void (*change)(Fixture&);
@@ -112,7 +112,7 @@ TEST(Relation, ChangesGiveExpectedOrder) {
   }
 }
 
-TEST(Relation, RemoveAndReplaceClearLinks) {
+TEST(CalccoreRelation, RemoveAndReplaceClearLinks) {
   Fixture f;
   f.box.RemoveItem(f['b']);
   EXPECT_EQ(f['b']->link.owner, nullptr);
@@ -129,7 +129,7 @@ TEST(Relation, RemoveAndReplaceClearLinks) {
   delete f['c'];
 }
 
-TEST(Relation, MoveTakesMemberFromItsFormerOwner) {
+TEST(CalccoreRelation, MoveTakesMemberFromItsFormerOwner) {
   Fixture f;
   Box other;
   other.MoveItemLast(f['b']);
@@ -139,7 +139,7 @@ TEST(Relation, MoveTakesMemberFromItsFormerOwner) {
   EXPECT_EQ(f['b']->link.owner, &other);
 }
 
-TEST(Relation, SortIsStable) {
+TEST(CalccoreRelation, SortIsStable) {
   struct Case {
     std::vector<int> keys;
     const char* expected;
@@ -161,7 +161,7 @@ TEST(Relation, SortIsStable) {
   EXPECT_EQ(empty.GetItemCount(), 0);
 }
 
-TEST(Relation, IteratorWalksBothWaysWithFilter) {
+TEST(CalccoreRelation, IteratorWalksBothWaysWithFilter) {
   Fixture f({1, 2, 3, 4, 6});
   Box::ItemIterator all(f.box);
   std::string s;
@@ -188,7 +188,7 @@ TEST(Relation, IteratorWalksBothWaysWithFilter) {
   EXPECT_TRUE(first.IsFirst());
 }
 
-TEST(Relation, IteratorRepairedWhenCurrentIsRemoved) {
+TEST(CalccoreRelation, IteratorRepairedWhenCurrentIsRemoved) {
   struct Case {
     char removed;
     bool forward;
@@ -208,7 +208,7 @@ TEST(Relation, IteratorRepairedWhenCurrentIsRemoved) {
   }
 }
 
-TEST(Relation, IteratorFollowsReplacementAndReset) {
+TEST(CalccoreRelation, IteratorFollowsReplacementAndReset) {
   Fixture f;
   Box::ItemIterator on(f.box, nullptr, f['b']);
   Box::ItemIterator after(f.box, nullptr, f['a']);
@@ -224,7 +224,7 @@ TEST(Relation, IteratorFollowsReplacementAndReset) {
   EXPECT_EQ((++on)->name, "a");  // reset: starts again from the first
 }
 
-TEST(Relation, IteratorsLeaveTheLiveListWhenDestroyed) {
+TEST(CalccoreRelation, IteratorsLeaveTheLiveListWhenDestroyed) {
   Fixture f;
   {
     Box::ItemIterator a(f.box), b(f.box);
@@ -235,7 +235,7 @@ TEST(Relation, IteratorsLeaveTheLiveListWhenDestroyed) {
   EXPECT_EQ(Box::ItemIterator::rpLast, nullptr);
 }
 
-TEST(Relation, OneToOne) {
+TEST(CalccoreRelation, OneToOne) {
   using Rel = basekit::OneToOne<BoxTag>;
   Box a, b;
   Tag t, u;

@@ -196,6 +196,12 @@ struct OneToMany {
 };
 
 // Live iterator over one relation. All live iterators of a relation form one list.
+// An iterator on the stack joins the process-wide list and leaves it in its destructor; the
+// compiler cannot see the pairing, so its dangling-pointer warning is switched off here.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 template <class R>
 class RelationIterator {
  public:
@@ -313,6 +319,10 @@ class RelationIterator {
   Filter filter_;
 };
 
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
+
 template <class R>
 struct OneToOne {
   using O = typename R::Owner;
@@ -350,7 +360,9 @@ struct OneToOne {
   void Add##Name##After(R::Member* m, R::Member* a) { Name##Relation::addAfter(this, m, a); }     \
   void Add##Name##Before(R::Member* m, R::Member* a) { Name##Relation::addBefore(this, m, a); }   \
   void Remove##Name(R::Member* m) { Name##Relation::remove(this, m); }                            \
-  void DeleteAll##Name() { Name##Relation::deleteAll(this); }                                     \
+  /* a template, so that the member type need only be complete where it is called */            \
+  template <class R_ = R>                                                                         \
+  void DeleteAll##Name() { ::basekit::OneToMany<R_>::deleteAll(this); }                           \
   void Replace##Name(R::Member* o, R::Member* n) { Name##Relation::replace(this, o, n); }         \
   void Move##Name##First(R::Member* m) { Name##Relation::moveFirst(this, m); }                    \
   void Move##Name##Last(R::Member* m) { Name##Relation::moveLast(this, m); }                      \

@@ -1,0 +1,78 @@
+#pragma once
+// Calculation steps, the template expander of a check point and the report-view interface.
+#include <calccore/QUNInfoBase.h>
+
+#include <exprcalc/ExpRex.h>
+
+#include <string>
+
+// The report view, implemented by the main program.
+class QUNREditInnerFunc {
+ public:
+  QUNREditInnerFunc() = default;
+  QUNREditInnerFunc(const QUNREditInnerFunc&) = default;
+  QUNREditInnerFunc& operator=(const QUNREditInnerFunc&) = default;
+  virtual ~QUNREditInnerFunc();
+  // Appends a step's result lines, rendered, as block |block| (odd positions).
+  virtual void AddResultStrings(const QUNStringArray& lines, int block) = 0;
+  // Appends a caption line in caption style as block |block| (even positions).
+  virtual void AddResultText(const std::string& text, int block) = 0;
+  // Loads an RTF file into the view; relative names against the program folder.
+  virtual void LoadRTFFile(const std::string& fileName) = 0;
+  // Replaces the whole view text.
+  virtual void SetWndText(const std::string& text) = 0;
+};
+
+// One numbered section of a design object's result text, expanded from a template row.
+class QUNResultGenerator : public QUNWallContextObject {
+  QUN_DECLARE_RUNTIME(QUNResultGenerator)
+
+ public:
+  QUNResultGenerator();
+  explicit QUNResultGenerator(QUNInfoBase* owner);
+  explicit QUNResultGenerator(QUNResultGenerator* other);
+  ~QUNResultGenerator() override;
+
+  virtual int GetCalcIndex() const = 0;
+  virtual int GetMaxCalCount() const = 0;
+  virtual QUNWallCheck* GetWallCheck() const;
+  virtual int Solve() = 0;
+
+  QUNInfoBase* GetInfoBase() const { return m_stepLink.owner; }
+  int GetIsDone() const { return m_nIsDone; }
+  void SetIsDone(int v) { m_nIsDone = v; }
+  const std::string& GetCaption() const { return m_strCaption; }
+  QUNIntArray GetCalIndexs() const { return m_aCalIndexs; }
+  void SetCalIndexs(QUNIntArray v) { m_aCalIndexs = std::move(v); }
+  QUNStringArray GetResult() const { return m_aResult; }
+
+  // Loads the template row of |symbol| and expands it through the check point's interpreter;
+  // 1 when the query ran (with or without a row), 0 when an error was caught.
+  int DoMySolve(const std::string& symbol);
+
+ private:
+  friend struct QUNInfoSteps;
+  int m_nIsDone = 0;
+  std::string m_strCaption;
+  QUNIntArray m_aCalIndexs{0, 8};
+  QUNStringArray m_aResult{0, 8};
+  basekit::RelationLink<QUNInfoBase, QUNResultGenerator> m_stepLink;
+};
+
+// The template expander of a check point: every embedded expression is evaluated by the check
+// point's interpreter with function evaluation on.
+class QUNCalc_IP : public QZUtil::CXExpRex {
+ public:
+  explicit QUNCalc_IP(QUNWallCheck* check);
+  ~QUNCalc_IP() override;
+  QUNCalc_IP(const QUNCalc_IP&) = delete;
+  QUNCalc_IP& operator=(const QUNCalc_IP&) = delete;
+
+  using QZUtil::CXExpRex::GetValue;
+  void GetValue(std::string_view expression, QZUtil::String& result) override;
+  QUNWallCheck* GetWallCheck() const { return m_pCheck; }
+
+ private:
+  friend struct QUNCheckCalcIP;
+  QUNWallCheck* m_pCheck = nullptr;
+};

@@ -1,0 +1,120 @@
+#pragma once
+// One check point of a wall structure: its design-check objects and the formula interpreter
+// into which everything they need is published.
+#include <calccore/QUNWallStruct.h>
+
+#include <toolbase/QZString.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QUNInfoBase;
+class QUNSchemaCalcInfo;
+class QUNCalc_IP;
+class QUNRTFWriter;
+namespace QZUtil {
+class CXInterpreter;
+}
+
+struct QUNCheckInfos {
+  using Owner = QUNWallCheck;
+  using Member = QUNInfoBase;
+  static basekit::RelationHead<QUNInfoBase>& head(QUNWallCheck* o);
+  static basekit::RelationLink<QUNWallCheck, QUNInfoBase>& link(QUNInfoBase* m);
+};
+struct QUNCheckCalcInfo {
+  using Owner = QUNWallCheck;
+  using Partner = QUNSchemaCalcInfo;
+  static QUNSchemaCalcInfo*& partner(QUNWallCheck* o);
+  static QUNWallCheck*& owner(QUNSchemaCalcInfo* p);
+};
+struct QUNCheckCalcIP {
+  using Owner = QUNWallCheck;
+  using Partner = QUNCalc_IP;
+  static QUNCalc_IP*& partner(QUNWallCheck* o);
+  static QUNWallCheck*& owner(QUNCalc_IP* p);
+};
+
+class QUNWallCheck : public QUNWallContextObject {
+  QUN_DECLARE_RUNTIME(QUNWallCheck)
+  QUN_DECLARE_REGISTRATION(QUNWallCheck)
+
+ public:
+  using QUNInfoBaseIterator = basekit::RelationIterator<QUNCheckInfos>;
+
+  QUNWallCheck();
+  QUNWallCheck(QUNWallStruct* structure, const std::string& name);
+  explicit QUNWallCheck(QUNWallCheck* other);
+  ~QUNWallCheck() override;
+
+  BASEKIT_ONE_TO_MANY_MEMBERS(QUNInfoBase, QUNCheckInfos)
+  QUNSchemaCalcInfo* GetQUNSchemaCalcInfo() const { return m_pCalcInfo; }
+  void AddQUNSchemaCalcInfo(QUNSchemaCalcInfo* p);
+  void RemoveQUNSchemaCalcInfo(QUNSchemaCalcInfo* p);
+  void MoveQUNSchemaCalcInfo(QUNSchemaCalcInfo* p);
+  void ReplaceQUNSchemaCalcInfo(QUNSchemaCalcInfo* o, QUNSchemaCalcInfo* n);
+  QUNCalc_IP* GetCalc_IP() const { return m_pCalcIP; }
+  void AddCalc_IP(QUNCalc_IP* p);
+  void RemoveCalc_IP(QUNCalc_IP* p);
+  void MoveCalc_IP(QUNCalc_IP* p);
+  void ReplaceCalc_IP(QUNCalc_IP* o, QUNCalc_IP* n);
+
+  QUNWallStruct* GetQUNWallStruct() const { return m_checkLink.owner; }
+  QZUtil::CXInterpreter* GetInterpreter() const { return m_pInterpreter.get(); }
+
+  // Interpreter access. Process with a flag runs a statement (errors are logged and dropped so
+  // that one bad formula does not stop the rest); the String form throws the interpreter's
+  // error; the text form gives an empty text on error.
+  void Process(const std::string& statement, bool evaluate);
+  void Process(const std::string& statement, QZUtil::String& result);
+  void Process(const std::string& statement, std::string& result);
+  void AddStringDefine(const std::string& name, const std::string& value);
+  void Process_UpLevel();
+  static void ProcessMapFormula(QZUtil::CXInterpreter* ip);
+  void ProcessCustomFormula(QZUtil::CXInterpreter*) {}
+  static void RunPluginFunction(QZUtil::CXInterpreter* ip);
+  // Runs |statement| in |ip| with function evaluation off; the single door every publisher uses.
+  static void RunStatement(QZUtil::CXInterpreter* ip, const std::string& statement);
+
+  // Observer of every statement run in any check point's interpreter (tests, diagnostics).
+  using StatementHook = std::function<void(QZUtil::CXInterpreter*, const std::string&)>;
+  static void SetStatementHook(StatementHook hook);
+
+  void InitCalcInfo();
+  QUNInfoBase* GetTheObject(const CXRuntimeClass* cls, const std::string& name);
+  virtual void Purge();
+  virtual void SetResultToView(QUNREditInnerFunc* view, int enabled);
+  void WriteRTF(QUNRTFWriter& writer, std::ostream& out);
+  static int GetSecCombineTypeStringList(QUNStringArray& out);
+  static int GetComSecMaterialList(QUNStringArray& out);
+  QUNWallCheck* Clone();
+
+  void Serialize(CbArchive& ar) override;
+  void SerializeRelations(CbArchive& ar, QUNObjectTable* table) override;
+
+  const CXRuntimeClass* GetRuntimeFilter() const { return m_pRuntimeFilter; }
+  void SetRuntimeFilter(const CXRuntimeClass* c) { m_pRuntimeFilter = c; }
+  int GetCalcIndex() const { return m_nCalcIndex; }
+  void SetCalcIndex(int v) { m_nCalcIndex = v; }
+  const std::string& GetName() const { return m_strName; }
+  void SetName(const std::string& v) { m_strName = v; }
+
+ private:
+  friend struct QUNCheckInfos;
+  friend struct QUNCheckCalcInfo;
+  friend struct QUNCheckCalcIP;
+  friend struct QUNStructChecks;
+  void InitInterpreter();
+  void AddFunctionSets();
+
+  const CXRuntimeClass* m_pRuntimeFilter = nullptr;
+  int m_nCalcIndex = 0;
+  std::string m_strName;
+  std::unique_ptr<QZUtil::CXInterpreter> m_pInterpreter;
+  basekit::RelationHead<QUNInfoBase> m_infos;
+  QUNSchemaCalcInfo* m_pCalcInfo = nullptr;
+  QUNCalc_IP* m_pCalcIP = nullptr;
+  basekit::RelationLink<QUNWallStruct, QUNWallCheck> m_checkLink;
+};

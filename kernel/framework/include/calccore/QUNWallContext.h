@@ -1,0 +1,177 @@
+#pragma once
+// The project: site and design-code data of one curtain-wall job, the list of every persistent
+// object of the job and the list of its wall structures.
+#include <calccore/QUNWallContextObject.h>
+
+#include <basekit/TCollection.h>
+#include <sketchlib/ValueArrays.h>
+
+#include <ostream>
+#include <string>
+
+class QUNWallStruct;
+class QUNWallCheck;
+class QUNInfoBase;
+class QUNREditInnerFunc;
+namespace QZUtil {
+class CXInterpreter;
+}
+
+using EN_SNOWREGION = int;
+using EN_EARTHQUAKE_LEVEL = int;
+using EN_BUILDING_AREA = int;
+using EN_ANTIWIND_LEVEL = int;
+
+struct QUNContextStructs {
+  using Owner = QUNWallContext;
+  using Member = QUNWallStruct;
+  static basekit::RelationHead<QUNWallStruct>& head(QUNWallContext* o);
+  static basekit::RelationLink<QUNWallContext, QUNWallStruct>& link(QUNWallStruct* m);
+};
+
+class QUNWallContext : public CbObject {
+  QUN_DECLARE_RUNTIME(QUNWallContext)
+  QUN_DECLARE_REGISTRATION(QUNWallContext)
+
+ public:
+  using QUNWallContextObjectIterator = basekit::RelationIterator<QUNContextObjects>;
+  using QUNWallStructIterator = basekit::RelationIterator<QUNContextStructs>;
+  using SchemaMap = TCollection_DoubleMap<const CXRuntimeClass*, std::string>;
+
+  QUNWallContext();
+  explicit QUNWallContext(const std::string& name);
+  // Takes over the other project's objects and structures and copies every field.
+  explicit QUNWallContext(QUNWallContext* other);
+  ~QUNWallContext() override;
+  QUNWallContext(const QUNWallContext&) = delete;
+  QUNWallContext& operator=(const QUNWallContext&) = delete;
+
+
+  BASEKIT_ONE_TO_MANY_MEMBERS(QUNWallContextObject, QUNContextObjects)
+  BASEKIT_ONE_TO_MANY_MEMBERS(QUNWallStruct, QUNContextStructs)
+
+  // Stream: fields, then every object and every relation (object indices).
+  void Serialize(CbArchive& ar) override;
+  void SerializeRelations(CbArchive& ar, QUNObjectTable* table) override;
+  // Finishes a loaded project: version fix-ups, code globals, republishing.
+  void AfterSerializeLoad();
+  void PostProcessLoad() override;
+  virtual void SetResultToView(QUNREditInnerFunc* view, int enabled);
+  void GetResultText(QUNStringArray& texts, QUNIntArray& indices, int numbered, int clear);
+
+  // Writes the project (header excluded) into a memory stream and reads it back; null when the
+  // stream cannot be read.
+  static QUNWallContext* LoadFromStream(CbArchive& ar);
+
+  // Publishing; a null interpreter publishes to every check point of every structure.
+  void Process_All(QZUtil::CXInterpreter* ip);
+  void Process_AntiWLevel(QZUtil::CXInterpreter* ip);
+  void Process_DesignWPressure(QZUtil::CXInterpreter* ip);
+  void Process_BaseWPressure(QZUtil::CXInterpreter* ip);
+  void Process_BuildArea(QZUtil::CXInterpreter* ip);
+  void Process_WindYears(QZUtil::CXInterpreter* ip);
+  void Process_AntiEarthquakeLevel(QZUtil::CXInterpreter* ip);
+  void Process_EquakeAmax(QZUtil::CXInterpreter* ip);
+  void Process_TempDiff(QZUtil::CXInterpreter* ip);
+  void Process_SnowPressure(QZUtil::CXInterpreter* ip);
+  void Process_SnowRegion(QZUtil::CXInterpreter* ip);
+  void Process_City(QZUtil::CXInterpreter* ip);
+  void Process_Name(QZUtil::CXInterpreter* ip);
+  void Process_ClimateDistribution(QZUtil::CXInterpreter* ip);
+  void Process_Province(QZUtil::CXInterpreter* ip);
+
+  // Design-code globals: true copies the project's codes into them, false the reverse.
+  void SetCodeInfo(bool toGlobals);
+
+  int GetPGInfoArray(std::vector<QUNInfoBase*>& out, const std::vector<QUNWallCheck*>& checks,
+                     const CXRuntimeClass* cls);
+  // Merges the structures of another project file; returns how many were merged, 0 on failure.
+  int CombineProject(const std::string& path, std::vector<QUNWallStruct*>& merged);
+  // Deletes design objects outside their structure's schema and orphaned profiles and drawings.
+  void Purge();
+  void ModifySlideInfo();
+
+  static void InitSchemaMap();
+  static SchemaMap m_sMapOfSchema;
+  static bool m_sInitialized;
+
+  // Accessors.
+  bool GetModified() const { return m_bModified; }
+  void SetModified(bool v) { m_bModified = v; }
+  long GetWindYears() const { return m_nWindYears; }
+  void SetWindYears(long v);
+  long GetGlassCodeID() const { return m_nGlassCodeID; }
+  void SetGlassCodeID(long v);
+  long GetAlumCodeID() const { return m_nAlumCodeID; }
+  void SetAlumCodeID(long v);
+  const std::string& GetProvince() const { return m_strProvince; }
+  void SetProvince(const std::string& v);
+  long GetLoadCodeYear() const { return m_nLoadCodeYear; }
+  void SetLoadCodeYear(long v);
+  int GetFormatVersion() const { return m_nFormatVersion; }
+  double GetTemperatureDiff() const { return m_dTemperatureDiff; }
+  void SetTemperatureDiff(double v) { m_dTemperatureDiff = v; }
+  double GetSunLight() const { return m_dSunLight; }
+  void SetSunLight(double v) { m_dSunLight = v; }
+  EN_SNOWREGION GetSnowRegion() const { return m_nSnowRegion; }
+  void SetSnowRegion(EN_SNOWREGION v);
+  double GetSnowPressure() const { return m_dSnowPressure; }
+  void SetSnowPressure(double v);
+  const std::string& GetName() const { return m_strName; }
+  void SetName(const std::string& v);
+  double GetEquakeAmax() const { return m_dEquakeAmax; }
+  void SetEquakeAmax(double v);
+  const QUNStringArray& GetEarthQuakeStringList() const { return m_astrEarthQuake; }
+  EN_EARTHQUAKE_LEVEL GetEarthQuakeLevel() const { return m_nEarthQuakeLevel; }
+  void SetEarthQuakeLevel(EN_EARTHQUAKE_LEVEL v);
+  double GetDesignWindPress() const { return m_dDesignWindPress; }
+  void SetDesignWindPress(double v);
+  const std::string& GetCity() const { return m_strCity; }
+  void SetCity(const std::string& v);
+  const QUNStringArray& GetBuildingAreaStringList() const { return m_astrBuildingArea; }
+  EN_BUILDING_AREA GetBuildingArea() const { return m_nBuildingArea; }
+  void SetBuildingArea(EN_BUILDING_AREA v);
+  double GetBaseWindPressure() const { return m_dBaseWindPressure; }
+  void SetBaseWindPressure(double v);
+  const QUNStringArray& GetAntiWindStringList() const { return m_astrAntiWind; }
+  EN_ANTIWIND_LEVEL GetAntiWindLevel() const { return m_nAntiWindLevel; }
+  void SetAntiWindLevel(EN_ANTIWIND_LEVEL v);
+  const std::string& GetClimateDistribution() const { return m_strClimate; }
+  void SetClimateDistribution(const std::string& v);
+
+ private:
+  friend struct QUNContextObjects;
+  friend struct QUNContextStructs;
+  void InitDefaults();
+  void CopyFields(const QUNWallContext& other);
+  // Runs one statement in |ip|, or in every check point when |ip| is null.
+  void Run(QZUtil::CXInterpreter* ip, const std::string& statement);
+  void ReadObjects(CbArchive& ar);
+  void DeleteContents();
+
+  bool m_bModified = false;
+  long m_nWindYears = 50;
+  long m_nGlassCodeID = 1;
+  long m_nAlumCodeID = 2;
+  std::string m_strProvince = "北京";
+  long m_nLoadCodeYear = 2012;
+  int m_nFormatVersion = kQUNFormatVersion;
+  double m_dTemperatureDiff = 68.0;
+  double m_dSunLight = 3027.6;
+  EN_SNOWREGION m_nSnowRegion = 2;
+  double m_dSnowPressure = 0.4;
+  std::string m_strName;
+  double m_dEquakeAmax = 0.16;
+  QUNStringArray m_astrEarthQuake;
+  EN_EARTHQUAKE_LEVEL m_nEarthQuakeLevel = 3;
+  double m_dDesignWindPress = 0;
+  std::string m_strCity = "北京市";
+  QUNStringArray m_astrBuildingArea;
+  EN_BUILDING_AREA m_nBuildingArea = 2;
+  double m_dBaseWindPressure = 0.45;
+  QUNStringArray m_astrAntiWind;
+  EN_ANTIWIND_LEVEL m_nAntiWindLevel = 6;
+  std::string m_strClimate = "ⅡA";
+  basekit::RelationHead<QUNWallContextObject> m_objects;
+  basekit::RelationHead<QUNWallStruct> m_structs;
+};

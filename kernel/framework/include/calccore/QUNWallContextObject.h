@@ -1,0 +1,137 @@
+#pragma once
+// The base of every persistent kernel object that belongs to a project, and the class-record
+// macros every persistent kernel class uses.
+#include <sketchlib/CbArchive.h>
+#include <sketchlib/CbObject.h>
+
+#include <basekit/Relation.h>
+
+#include <vector>
+
+class QUNWallContext;
+class QUNWallContextObject;
+
+// Loaded objects by object index (entry 0 stays empty); null while storing.
+using QUNObjectTable = CbObjectTable;
+
+// Current object-format version written by every kernel object.
+inline constexpr int kQUNFormatVersion = 476;
+
+// The runtime class record of a class: Desc, IsA, Cast.
+#define QUN_DECLARE_RUNTIME(Class)                                   \
+ public:                                                             \
+  static const CXRuntimeClass* Desc() { return &X_theRuntime_Class; } \
+  const CXRuntimeClass* IsA() const override { return Desc(); }      \
+  static Class* Cast(CbObject* object) {                             \
+    return object && object->IsKindOf(Desc()) ? static_cast<Class*>(object) : nullptr; \
+  }                                                                  \
+                                                                     \
+ private:                                                            \
+  static const CXRuntimeClass X_theRuntime_Class;
+
+// The class registration of a class: GetClassRegistration and the archive's CreateObject.
+#define QUN_DECLARE_REGISTRATION(Class)                              \
+ public:                                                             \
+  const CbClassRegistration* GetClassRegistration() const override { return &_register##Class; } \
+                                                                     \
+ private:                                                            \
+  static CbObject* CreateObject() { return new Class(); }            \
+  static const CbClassRegistration _register##Class;
+
+#define QUN_IMPLEMENT_RUNTIME(Class, Base) \
+  const CXRuntimeClass Class::X_theRuntime_Class(#Class, 0, 0, Base::Desc());
+#define QUN_IMPLEMENT_RUNTIME_CREATABLE(Class, Base) \
+  const CXRuntimeClass Class::X_theRuntime_Class(#Class, 8, 8, Base::Desc(), &Class::CreateMyObject);
+#define QUN_IMPLEMENT_REGISTRATION(Class) \
+  const CbClassRegistration Class::_register##Class(#Class, &Class::CreateObject);
+
+struct QUNContextObjects {
+  using Owner = QUNWallContext;
+  using Member = QUNWallContextObject;
+  static basekit::RelationHead<QUNWallContextObject>& head(QUNWallContext* o);
+  static basekit::RelationLink<QUNWallContext, QUNWallContextObject>& link(QUNWallContextObject* m);
+};
+
+class QUNWallContextObject : public CbObject {
+  QUN_DECLARE_RUNTIME(QUNWallContextObject)
+  QUN_DECLARE_REGISTRATION(QUNWallContextObject)
+
+ public:
+  QUNWallContextObject();
+  explicit QUNWallContextObject(QUNWallContext* owner);
+  // Takes the other's owner and exact place in the project's list; the other is left unlinked.
+  explicit QUNWallContextObject(QUNWallContextObject* other);
+  ~QUNWallContextObject() override;
+  QUNWallContextObject(const QUNWallContextObject&) = delete;
+  QUNWallContextObject& operator=(const QUNWallContextObject&) = delete;
+
+  void Serialize(CbArchive& ar) override;
+  // Relations of the object; |table| maps object indices to loaded objects (null when storing).
+  void SerializeRelations(CbArchive& ar, QUNObjectTable* table) override;
+
+  QUNWallContext* GetQUNWallContext() const { return m_link.owner; }
+  // Moves the object to the end of another project's list (null: no project).
+  void SetOwner(QUNWallContext* owner);
+
+  int GetFormatVersion() const { return m_nFormatVersion; }
+  int GetObjectIndex() const { return m_nObjectIndex; }
+  void SetObjectIndex(int index) { m_nObjectIndex = index; }
+
+  bool IsDrawingBase() const;
+  bool IsProfileBase() const;
+  bool IsXDrawingBase() const;
+  bool IsXProfileBase() const;
+
+ protected:
+  void ConstructorInclude(QUNWallContext* owner);
+  void ReplaceConstructorInclude(QUNWallContextObject* other);
+  void DestructorInclude();
+  void SerializeConstructorInclude();
+
+  int m_nFormatVersion = kQUNFormatVersion;
+  int m_nObjectIndex = 0;
+
+ private:
+  friend struct QUNContextObjects;
+  basekit::RelationLink<QUNWallContext, QUNWallContextObject> m_link;
+};
+
+// Reading relations: each returns the table entry of a stored index as the wanted class, and
+// throws CbArchiveException for an index outside the table or an object of another class, so a
+// damaged stream never links a wrong object.
+namespace calccore {
+int ReadRelationCount(CbArchive& ar, const QUNObjectTable& table);
+CbObject* ReadRelationObject(CbArchive& ar, const QUNObjectTable& table, bool allowNull);
+template <class T>
+T* ReadRelation(CbArchive& ar, const QUNObjectTable& table, bool allowNull = true) {
+  CbObject* o = ReadRelationObject(ar, table, allowNull);
+  if (!o) return nullptr;
+  T* t = dynamic_cast<T*>(o);
+  if (!t) ar.Fail("relation names an object of another class");
+  return t;
+}
+void WriteRelation(CbArchive& ar, const QUNWallContextObject* object);
+
+// The object-format version written when storing: the current one, or an older one while a
+// ScopedStoreVersion lives (test fixtures of older files). Storing writes exactly the fields
+// the version's gates let a reader read.
+int StoreVersion();
+class ScopedStoreVersion {
+ public:
+  explicit ScopedStoreVersion(int version);
+  ~ScopedStoreVersion();
+  ScopedStoreVersion(const ScopedStoreVersion&) = delete;
+  ScopedStoreVersion& operator=(const ScopedStoreVersion&) = delete;
+
+ private:
+  int m_previous;
+};
+// The version that gates the fields: the one being written, or the one read.
+inline int SerialVersion(const CbArchive& ar, int loaded) { return ar.IsStoring() ? StoreVersion() : loaded; }
+// Writes or reads one field, as the archive's direction says.
+template <class T>
+void Field(CbArchive& ar, T& value) {
+  if (ar.IsStoring()) ar << value;
+  else ar >> value;
+}
+}  // namespace calccore

@@ -1,0 +1,324 @@
+#include "calccore/QUNInfoBase.h"
+
+#include "calccore/QUNDrawingBase.h"
+#include "calccore/QUNProfileBase.h"
+#include "calccore/QUNRTFWriter.h"
+#include "calccore/QUNResultGenerator.h"
+#include "calccore/QUNSchema.h"
+#include "calccore/Statement.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+using InfoRelation = basekit::OneToMany<QUNCheckInfos>;
+using StepRelation = basekit::OneToMany<QUNInfoSteps>;
+
+// A matrix text the kernel builds from numbers ("[[50,50],[2,2]]"); anything else is refused so
+// that no stored text can slip a statement in.
+bool IsMatrixText(const std::string& m) {
+  for (char c : m)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == ',' || c == '+' || c == '-' || c == 'e' || c == 'E' ||
+          c == '[' || c == ']' || c == ' '))
+      return false;
+  return true;
+}
+
+// The leading integer of a text, as C's atoi reads it.
+long LeadingInteger(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (value < 100000000) value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+}  // namespace
+
+QUN_IMPLEMENT_RUNTIME(QUNInfoBase, QUNWallContextObject)
+
+basekit::RelationLink<QUNWallCheck, QUNInfoBase>& QUNCheckInfos::link(QUNInfoBase* m) { return m->m_infoLink; }
+basekit::RelationHead<QUNResultGenerator>& QUNInfoSteps::head(QUNInfoBase* o) { return o->m_steps; }
+
+QUNInfoBase::QUNInfoBase() = default;
+
+QUNInfoBase::QUNInfoBase(QUNWallCheck* check) : QUNWallContextObject(check ? check->GetQUNWallContext() : nullptr) {
+  if (check) InfoRelation::addLast(check, this);
+}
+
+QUNInfoBase::QUNInfoBase(QUNInfoBase* other)
+    : QUNWallContextObject(other),
+      m_strCalcDesc(other->m_strCalcDesc),
+      m_strDesc(other->m_strDesc),
+      m_strName(other->m_strName) {
+  if (QUNWallCheck* c = other->GetQUNWallCheck()) InfoRelation::replace(c, other, this);
+  for (int slot = 0; slot < 3; ++slot)
+    if (QUNDrawingBase* d = other->m_pDrawing[slot]) {
+      other->UnlinkDrawing(slot, d);
+      LinkDrawing(slot, d, false);
+    }
+  while (QUNResultGenerator* s = other->GetFirstResultGenerator()) StepRelation::moveLast(this, s);
+  for (int slot = 0; slot < 2; ++slot)
+    if (QUNProfileBase* p = other->m_pProfile[slot]) {
+      other->UnlinkProfile(slot, p);
+      LinkProfile(slot, p, false);
+    }
+}
+
+QUNInfoBase::~QUNInfoBase() {
+  for (QUNDrawingBase*& d : m_pDrawing) delete d;  // each unlinks itself
+  for (QUNProfileBase*& p : m_pProfile) delete p;
+  ResultGeneratorIterator::CheckAll(this);
+  DeleteAllResultGenerator();
+  if (QUNWallCheck* c = GetQUNWallCheck()) InfoRelation::remove(c, this);
+}
+
+void QUNInfoBase::DeleteAllResultGenerator() { StepRelation::deleteAll(this); }
+
+void QUNInfoBase::LinkDrawing(int slot, QUNDrawingBase* d, bool move) {
+  if (!d) return;
+  if (move)
+    if (QUNInfoBase* former = d->m_pInfo[slot]; former && former != this) former->m_pDrawing[slot] = nullptr;
+  d->m_pInfo[slot] = this;
+  m_pDrawing[slot] = d;
+}
+void QUNInfoBase::UnlinkDrawing(int slot, QUNDrawingBase* d) {
+  if (m_pDrawing[slot] == d) m_pDrawing[slot] = nullptr;
+  if (d && d->m_pInfo[slot] == this) d->m_pInfo[slot] = nullptr;
+}
+void QUNInfoBase::LinkProfile(int slot, QUNProfileBase* p, bool move) {
+  if (!p) return;
+  if (move)
+    if (QUNInfoBase* former = p->m_pInfo[slot]; former && former != this) former->m_pProfile[slot] = nullptr;
+  p->m_pInfo[slot] = this;
+  m_pProfile[slot] = p;
+}
+void QUNInfoBase::UnlinkProfile(int slot, QUNProfileBase* p) {
+  if (m_pProfile[slot] == p) m_pProfile[slot] = nullptr;
+  if (p && p->m_pInfo[slot] == this) p->m_pInfo[slot] = nullptr;
+}
+
+// ---- publishing -------------------------------------------------------------------------------
+
+void QUNInfoBase::Publish(const std::string& statement) {
+  if (QUNWallCheck* c = GetQUNWallCheck()) c->Process(statement, false);
+}
+
+void QUNInfoBase::ProcessVariant(const std::string& name, double value) {
+  Publish(calccore::AssignNumber(GetPrefixText() + name, value));
+}
+void QUNInfoBase::ProcessVariant(const std::string& name, const std::string& text) {
+  Publish(calccore::AssignText(GetPrefixText() + name, text));
+}
+void QUNInfoBase::ProcessVariant(const std::string& name, int value) {
+  Publish(calccore::AssignInt(GetPrefixText() + name, value));
+}
+void QUNInfoBase::ProcessVariant(const std::string& name, bool value) {
+  Publish(calccore::AssignInt(GetPrefixText() + name, value ? 1 : 0));
+}
+void QUNInfoBase::ProcessVariant(const std::string& name, const QUNVariant& v) {
+  const std::string n = GetPrefixText() + name;
+  switch (v.type) {
+    case QUNVariant::Empty:
+    case QUNVariant::Null: Publish(calccore::AssignText(n, "")); break;
+    case QUNVariant::I2: Publish(calccore::AssignInt(n, static_cast<std::int16_t>(v.integer))); break;
+    case QUNVariant::UI1: Publish(calccore::AssignInt(n, static_cast<std::uint8_t>(v.integer))); break;
+    case QUNVariant::I4:
+    case QUNVariant::UI4:
+    case QUNVariant::Int: Publish(calccore::AssignInt(n, static_cast<std::int32_t>(static_cast<std::uint32_t>(v.integer)))); break;
+    case QUNVariant::R4: Publish(calccore::AssignNumber(n, static_cast<float>(v.real))); break;
+    case QUNVariant::R8: Publish(calccore::AssignNumber(n, v.real)); break;
+    case QUNVariant::Text: Publish(calccore::AssignText(n, v.text)); break;
+    case QUNVariant::Bool: Publish(calccore::AssignInt(n, v.integer == -1 ? 1 : 0)); break;
+    case QUNVariant::Decimal: {
+      const double mantissa = static_cast<double>(v.hi32) * 18446744073709551616.0 + static_cast<double>(v.lo64);
+      const double value = (v.negative ? -mantissa : mantissa) / std::pow(10.0, v.scale);
+      Publish(calccore::AssignNumber(n, value));
+      break;
+    }
+    case QUNVariant::Other: break;
+  }
+}
+void QUNInfoBase::ProcessMatrixVariant(const std::string& name, const std::string& matrix) {
+  if (IsMatrixText(matrix)) Publish(GetPrefixText() + name + "=" + matrix);
+}
+void QUNInfoBase::ProcessLongString(const std::string& name, const std::string& text) {
+  if (QUNWallCheck* c = GetQUNWallCheck()) c->AddStringDefine(GetPrefixText() + name, text);
+}
+
+std::string QUNInfoBase::GetCheckResult(const std::string& flagVariable) {
+  std::string value;
+  if (QUNWallCheck* c = GetQUNWallCheck()) c->Process(flagVariable, value);
+  return LeadingInteger(value) > 0.1 ? "满足" : "不满足";
+}
+
+// ---- formula overrides and results ------------------------------------------------------------
+
+bool QUNInfoBase::SchemaIsLimited() const {
+  QUNWallCheck* c = GetQUNWallCheck();
+  QUNWallStruct* s = c ? c->GetQUNWallStruct() : nullptr;
+  QUNSchemaBase* schema = s ? s->GetQUNSchemaBase() : nullptr;
+  return schema && schema->IsLimited();
+}
+
+void QUNInfoBase::FormulaPass(bool begin) {
+  if (!SchemaIsLimited()) return;
+  QUNWallCheck* check = GetQUNWallCheck();
+  const std::string prefix = GetPrefixText();
+  const auto& map = check->GetQUNWallStruct()->GetQUNSchemaBase()->GetMapOfFormula();
+  for (TCollection_DataMapIterator<std::string, std::string> it(map); it.More(); it.Next()) {
+    const std::string& var = it.Key();
+    if (var.compare(0, prefix.size(), prefix) != 0 || !QUNSchemaBase::IsUsableOverride(var, it.Value())) continue;
+    if (begin) {
+      std::string value;
+      check->Process(it.Value(), value);
+      // The value text came out of the interpreter; it is put back as a value, never as code.
+      char* end = nullptr;
+      const double number = std::strtod(value.c_str(), &end);
+      if (!value.empty() && end && *end == '\0')
+        check->Process(calccore::AssignNumber(var, number), false);
+      else
+        check->Process(calccore::AssignText(var, value), false);
+    } else {
+      check->Process(var + "=" + it.Value() + "*1", false);
+    }
+  }
+}
+
+void QUNInfoBase::BeginPreProcessInfoFormula() { FormulaPass(true); }
+void QUNInfoBase::EndPreProcessInfoFormula() { FormulaPass(false); }
+
+void QUNInfoBase::GetResultText(QUNStringArray&, QUNIntArray&, int, int) {}
+
+void QUNInfoBase::GetResultTextEX(QUNStringArray& texts, QUNIntArray& indices, int numbered, int enabled) {
+  if (!SchemaIsLimited()) {
+    GetResultText(texts, indices, numbered, enabled);
+    return;
+  }
+  FormulaPass(true);
+  GetResultText(texts, indices, numbered, enabled);
+  FormulaPass(false);
+}
+
+void QUNInfoBase::SetResultToViewEX(QUNREditInnerFunc* view, int enabled) {
+  if (!SchemaIsLimited()) {
+    SetResultToView(view, enabled);
+    return;
+  }
+  FormulaPass(true);
+  SetResultToView(view, enabled);
+  FormulaPass(false);
+}
+
+void QUNInfoBase::ListStepResults(QUNStringArray& texts, QUNIntArray& indices, int numbered, int enabled) {
+  if (!enabled) return;
+  ResultGeneratorIterator it(this);
+  int number = 0;
+  while (QUNResultGenerator* step = ++it) {
+    const int take = StepFilter(step);
+    if (take < 0) break;
+    if (take == 0) continue;
+    step->Solve();
+    ++number;
+    if (numbered) texts.append(std::to_string(number) + ". " + step->GetCaption() + "\r\n");
+    else texts.append(step->GetCaption());
+    indices.append(-1);
+    const QUNStringArray lines = step->GetResult();
+    for (int i = 0; i < lines.length(); ++i) texts.append(lines[i]);
+    const QUNIntArray calc = step->GetCalIndexs();
+    for (int i = 0; i < calc.length(); ++i) indices.append(calc[i]);
+  }
+}
+
+void QUNInfoBase::ShowStepResults(QUNREditInnerFunc* view, int enabled) {
+  if (!view) return;
+  view->SetWndText("");
+  if (!enabled) return;
+  ResultGeneratorIterator it(this);
+  int k = 0;
+  while (QUNResultGenerator* step = ++it) {
+    const int take = StepFilter(step);
+    if (take < 0) break;
+    if (take == 0) continue;
+    step->Solve();
+    view->AddResultText(std::to_string(k + 1) + ". " + step->GetCaption() + "\r\n", 2 * k);
+    view->AddResultStrings(step->GetResult(), 2 * k + 1);
+    ++k;
+  }
+}
+
+void QUNInfoBase::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
+  QUNStringArray texts(0, 8);
+  QUNIntArray indices(0, 8);
+  GetResultTextEX(texts, indices, 0, 1);
+  const bool c2 = writer.GetOutStyle() == 2;
+  QUNRTFWriter::WriteRTF(GetCalcTitle(), c2 ? writer.GetStyleCalItemC2() : writer.GetStyleCalItem(),
+                         c2 ? writer.GetFontCalItemC2() : writer.GetFontCalItem(), out);
+  for (int i = 0; i < texts.length(); ++i) {
+    if (i % 2 == 0) {
+      std::string& t = texts[i];
+      const auto first = t.find_first_not_of(" \t\r\n");
+      const auto last = t.find_last_not_of(" \t\r\n");
+      t = first == std::string::npos ? std::string() : t.substr(first, last - first + 1);
+      QUNRTFWriter::WriteRTF(t, c2 ? writer.GetStyleSubItemC2() : writer.GetStyleSubItem(),
+                             c2 ? writer.GetFontSubItemC2() : writer.GetFontSubItem(), out);
+    } else {
+      QUNRTFWriter::WriteRTF(texts[i], c2 ? writer.GetStyleTextC2() : writer.GetStyleText(),
+                             c2 ? writer.GetFontTextC2() : writer.GetFontText(), out);
+    }
+  }
+}
+
+// ---- stream -----------------------------------------------------------------------------------
+
+void QUNInfoBase::Serialize(CbArchive& ar) {
+  QUNWallContextObject::Serialize(ar);
+  if (ar.IsLoading()) SerializeConstructorInclude();
+  const int v = calccore::SerialVersion(ar, m_nFormatVersion);
+  if (v >= 20) calccore::Field(ar, m_strDesc);
+  if (v >= 60) calccore::Field(ar, m_strCalcDesc);
+  if (v >= 453) calccore::Field(ar, m_strName);
+}
+
+void QUNInfoBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
+  QUNWallContextObject::SerializeRelations(ar, table);
+  if (ar.IsStoring()) {
+    const int v = calccore::StoreVersion();
+    if (v < 2) return;
+    if (v >= 20) {
+      for (QUNDrawingBase* d : m_pDrawing) calccore::WriteRelation(ar, d);
+      ar << GetResultGeneratorCount();
+      for (QUNResultGenerator* s = GetFirstResultGenerator(); s; s = GetNextResultGenerator(s))
+        calccore::WriteRelation(ar, s);
+    }
+    if (v >= 101) calccore::WriteRelation(ar, m_pProfile[0]);
+    if (v >= 103) calccore::WriteRelation(ar, m_pProfile[1]);
+    return;
+  }
+  const int v = m_nFormatVersion;
+  if (v < 2 || !table) return;
+  if (v >= 20) {
+    for (int slot = 0; slot < 3; ++slot) {
+      auto* d = calccore::ReadRelation<QUNDrawingBase>(ar, *table);
+      if (!d) continue;
+      if (d->GetOwnerInfo()) ar.Fail("drawing linked twice");
+      if (!m_pDrawing[slot]) LinkDrawing(slot, d, false);
+    }
+    const int count = calccore::ReadRelationCount(ar, *table);
+    for (int i = 0; i < count; ++i) {
+      auto* s = calccore::ReadRelation<QUNResultGenerator>(ar, *table, false);
+      if (s->GetInfoBase()) ar.Fail("step listed twice");
+      StepRelation::addLast(this, s);
+    }
+  }
+  for (int slot = 0; slot < 2; ++slot) {
+    if (v < (slot == 0 ? 101 : 103)) break;
+    auto* p = calccore::ReadRelation<QUNProfileBase>(ar, *table);
+    if (!p) continue;
+    if (p->GetInfo() || p->GetCompoundInfo()) ar.Fail("profile linked twice");
+    if (!m_pProfile[slot]) LinkProfile(slot, p, false);
+  }
+}

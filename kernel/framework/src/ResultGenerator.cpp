@@ -1,0 +1,93 @@
+#include "calccore/QUNResultGenerator.h"
+
+#include <exprcalc/Interpreter.h>
+#include <sketchlib/ADO.h>
+
+#include <exception>
+#include <vector>
+
+namespace {
+using StepRelation = basekit::OneToMany<QUNInfoSteps>;
+using CalcIPRelation = basekit::OneToOne<QUNCheckCalcIP>;
+}  // namespace
+
+QUNREditInnerFunc::~QUNREditInnerFunc() = default;
+
+QUN_IMPLEMENT_RUNTIME(QUNResultGenerator, QUNWallContextObject)
+
+basekit::RelationLink<QUNInfoBase, QUNResultGenerator>& QUNInfoSteps::link(QUNResultGenerator* m) {
+  return m->m_stepLink;
+}
+
+QUNResultGenerator::QUNResultGenerator() = default;
+
+QUNResultGenerator::QUNResultGenerator(QUNInfoBase* owner)
+    : QUNWallContextObject(owner ? owner->GetQUNWallContext() : nullptr) {
+  if (owner) StepRelation::addLast(owner, this);
+}
+
+QUNResultGenerator::QUNResultGenerator(QUNResultGenerator* other)
+    : QUNWallContextObject(other),
+      m_nIsDone(other->m_nIsDone),
+      m_strCaption(other->m_strCaption),
+      m_aCalIndexs(other->m_aCalIndexs),
+      m_aResult(other->m_aResult) {
+  if (QUNInfoBase* o = other->GetInfoBase()) StepRelation::replace(o, other, this);
+}
+
+QUNResultGenerator::~QUNResultGenerator() {
+  if (QUNInfoBase* o = GetInfoBase()) StepRelation::remove(o, this);
+}
+
+QUNWallCheck* QUNResultGenerator::GetWallCheck() const {
+  return GetInfoBase() ? GetInfoBase()->GetQUNWallCheck() : nullptr;
+}
+
+int QUNResultGenerator::DoMySolve(const std::string& symbol) {
+  m_aResult.setLogicalLength(0);
+  m_aCalIndexs.setLogicalLength(0);
+  QUNWallCheck* check = GetWallCheck();
+  QUNCalc_IP* expander = check ? check->GetCalc_IP() : nullptr;
+  CADOEXRecordset rs(g_pDataBase.get());
+  try {
+    // The symbol goes in as a bound parameter, never into the statement text.
+    rs.Open("Select TITLE,CONTEXT From 计算模板 Where SYMBOL = ?", {CADOValue(symbol)});
+    if (!rs.IsBof() && !rs.IsEof()) {
+      const long size = rs.GetChunk("CONTEXT", nullptr);
+      std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 0) + 1, '\0');
+      if (size > 0) rs.GetChunk("CONTEXT", buffer.data());
+      const std::string text(buffer.data());
+      QZUtil::String unescaped;
+      QZUtil::String expanded;
+      if (expander) {
+        expander->Unescape(text, unescaped, false);
+        expander->Expand(unescaped.str(), expanded);
+      } else {
+        expanded = QZUtil::String(text);
+      }
+      m_aResult.append(expanded.str() + "\r\n");
+      m_aCalIndexs.append(GetCalcIndex());
+      rs.GetFieldValue("TITLE", m_strCaption, "");
+    }
+    rs.Close();
+    return 1;
+  } catch (const std::exception&) {
+    if (rs.IsOpen()) rs.Close();
+    return 0;
+  }
+}
+
+// ---- template expander ------------------------------------------------------------------------
+
+QUNCalc_IP::QUNCalc_IP(QUNWallCheck* check) {
+  if (check) CalcIPRelation::add(check, this);
+}
+
+QUNCalc_IP::~QUNCalc_IP() {
+  if (m_pCheck) CalcIPRelation::remove(m_pCheck, this);
+}
+
+void QUNCalc_IP::GetValue(std::string_view expression, QZUtil::String& result) {
+  if (!m_pCheck) throw QZUtil::ExprError("template expander without a check point");
+  m_pCheck->Process(std::string(expression), result);
+}

@@ -1,0 +1,273 @@
+#include "calccore/QUNSchema.h"
+
+#include "calccore/QUNGlobalInfos.h"
+#include "calccore/QUNWallCheck.h"
+
+#include <exprcalc/Interpreter.h>
+#include <tagparse/ArchiveXML.h>
+#include <tagparse/PrsData.h>
+
+#include <fstream>
+
+namespace {
+using SchemaRelation = basekit::OneToOne<QUNStructSchema>;
+using CalcInfoRelation = basekit::OneToOne<QUNCheckCalcInfo>;
+
+std::string& SchemaFolder() {
+  static std::string folder;
+  return folder;
+}
+
+bool IsTrueText(const std::string& s) {
+  if (s.size() != 4) return false;
+  const char* t = "TRUE";
+  for (int i = 0; i < 4; ++i)
+    if ((s[i] & ~0x20) != t[i]) return false;
+  return true;
+}
+
+const char* const kMKMQFormulas[][2] = {
+    {"GLS_COMP", "LOAD_COMP"},       {"GLS_COMPK", "LOAD_COMPK"},       {"POLE_WK", "LOAD_WVK"},
+    {"POLE_IMPORTANTCOEF", "LOAD_IMPORTANTCOEF"}, {"STRCON_N", "POLE_N"}, {"STRCON_Qv", "POLE_RQ"},
+    {"STRCON_tv", "POLE_tv"},        {"AMJ_Nv", "POLE_N"},              {"AMJ_Qv", "POLE_RQ"},
+    {"BOLTANR_Nv", "POLE_N"},        {"BOLTANR_Qv", "POLE_RQ"},         {"BEAM_IMPORTANTCOEF", "LOAD_IMPORTANTCOEF"},
+    {"BEAM_WK", "LOAD_WHK"},         {"BEAMCON_QH", "BEAM_RQH"},        {"BEAMCON_th", "BEAM_th"},
+    {"BEAMCON_GH", "BEAM_RQG"},      {"PROJ_ELEVATION", "LOAD_ELEVATION"}};
+}  // namespace
+
+QUN_IMPLEMENT_RUNTIME(QUNSchemaBase, QUNWallContextObject)
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNSchema_MKMQ, QUNSchemaBase)
+QUN_IMPLEMENT_REGISTRATION(QUNSchema_MKMQ)
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNSchema_SingleCalc, QUNSchemaBase)
+QUN_IMPLEMENT_REGISTRATION(QUNSchema_SingleCalc)
+QUN_IMPLEMENT_RUNTIME(QUNSchemaCalcInfo, QUNWallContextObject)
+QUN_IMPLEMENT_REGISTRATION(QUNSchemaCalcInfo)
+
+QUNWallCheck*& QUNCheckCalcInfo::owner(QUNSchemaCalcInfo* p) { return p->m_pCheck; }
+
+void QUNSchemaBase::SetSchemaFolder(const std::string& folder) { SchemaFolder() = folder; }
+std::string QUNSchemaBase::GetSchemaFolder() {
+  return SchemaFolder().empty() ? QUNGlobalInfos::GetProgramFolder() + "SchemaData/" : SchemaFolder();
+}
+
+QUNSchemaBase::QUNSchemaBase() = default;
+
+QUNSchemaBase::QUNSchemaBase(QUNWallStruct* owner, const std::string& name, bool limited)
+    : QUNWallContextObject(owner ? owner->GetQUNWallContext() : nullptr),
+      m_strName(name),
+      m_bLimited(limited),
+      m_strBoardMaterial("玻璃") {
+  if (owner) SchemaRelation::add(owner, this);
+}
+
+QUNSchemaBase::QUNSchemaBase(QUNSchemaBase* other)
+    : QUNWallContextObject(other),
+      m_strName(other->m_strName),
+      m_bLimited(other->m_bLimited),
+      m_strBoardMaterial(other->m_strBoardMaterial),
+      m_showSequence(other->m_showSequence),
+      m_classSequence(other->m_classSequence),
+      m_mapOfFormula(other->m_mapOfFormula),
+      m_classnameSequence(other->m_classnameSequence) {
+  if (QUNWallStruct* s = other->m_pOwner) SchemaRelation::replace(s, other, this);
+}
+
+QUNSchemaBase::~QUNSchemaBase() {
+  if (m_pOwner) SchemaRelation::remove(m_pOwner, this);
+}
+
+bool QUNSchemaBase::GetHasClass(const CXRuntimeClass* cls, const std::string& name) const {
+  return GetInternalIndex(cls, name) != 0;
+}
+
+int QUNSchemaBase::GetInternalIndex(const CXRuntimeClass* cls) const {
+  for (int i = 1; i <= m_classSequence.Length(); ++i)
+    if (m_classSequence.Value(i) == cls) return i;
+  return 0;
+}
+
+int QUNSchemaBase::GetInternalIndex(const CXRuntimeClass* cls, const std::string& name) const {
+  for (int i = 1; i <= m_classSequence.Length(); ++i)
+    if (m_classSequence.Value(i) == cls && i <= m_classnameSequence.Length() && m_classnameSequence.Value(i) == name)
+      return i;
+  return 0;
+}
+
+void QUNSchemaBase::Process_Formula(QZUtil::CXInterpreter* ip) {
+  for (TCollection_DataMapIterator<std::string, std::string> it(m_mapOfFormula); it.More(); it.Next()) {
+    if (!IsUsableOverride(it.Key(), it.Value())) continue;
+    const std::string statement = it.Key() + "=" + it.Value() + "*1";
+    if (ip) {
+      QUNWallCheck::RunStatement(ip, statement);
+    } else if (m_pOwner) {
+      for (QUNWallCheck* c = m_pOwner->GetFirstQUNWallCheck(); c; c = m_pOwner->GetNextQUNWallCheck(c))
+        c->Process(statement, false);
+    }
+  }
+}
+
+bool QUNSchemaBase::IsUsableOverride(const std::string& variable, const std::string& formula) {
+  return QZUtil::CXInterpreter::isValidName(variable) && !formula.empty() &&
+         formula.find_first_of(";\r\n") == std::string::npos;
+}
+
+void QUNSchemaBase::PostProcessLoad() {
+  LoadSchemaData();
+  Process_Formula(nullptr);
+}
+
+bool QUNSchemaBase::LoadSchemaData() {
+  if (!m_classSequence.IsEmpty()) return true;
+  const std::string path = GetSchemaFolder() + IsA()->GetClassName() + ".xml";
+  if (QUNGlobalInfos::m_gWindowFunc && !QUNGlobalInfos::m_gWindowFunc->FileExists(path)) return false;
+  try {
+    ReadSchemaFile(path);
+  } catch (const CbArchiveXMLException&) {
+    // An unreadable file leaves the schema without items; the next call tries again.
+    m_classSequence.Clear();
+    m_classnameSequence.Clear();
+    m_showSequence.Clear();
+    return false;
+  }
+  return !m_classSequence.IsEmpty();
+}
+
+bool QUNSchemaBase::ReadSchemaFile(const std::string& path) {
+  {
+    std::ifstream probe(path);
+    if (!probe) return false;
+  }
+  CbArchiveXML archive(path, false, 1);
+  archive.Open();
+  archive.SerializeXML();
+  CPrsData* doc = archive.GetCPrsData();
+  for (CPrsElementBase* e = doc ? doc->GetFirstCPrsElementBase() : nullptr; e; e = doc->GetNextCPrsElementBase(e)) {
+    CPrsNode* parent = e->GetCPrsNode();
+    if (!parent) continue;
+    auto attribute = [e](const char* n) {
+      std::string value;
+      for (CPrsAttribute* a = e->GetFirstCPrsAttribute(); a; a = e->GetNextCPrsAttribute(a))
+        if (a->GetCsName() == n) value = a->GetCsValue();
+      return value;
+    };
+    if (e->GetCsName() == "QUNInfoBase" && parent->GetCsName() == "SchemaClasses") {
+      const std::string className = attribute("ClassName");
+      if (className.empty() || !QUNWallStruct::m_gMapOfClass.IsBound2(className)) continue;
+      const CXRuntimeClass* cls = QUNWallStruct::m_gMapOfClass.Find2(className);
+      if (!cls->CanCreateOnParent()) continue;
+      m_classSequence.Append(cls);
+      m_classnameSequence.Append(attribute("Name"));
+      m_showSequence.Append(IsTrueText(attribute("Show")) ? 1 : 0);
+    } else if (e->GetCsName() == "FormulaInfo" && parent->GetCsName() == "SchemaFormulas") {
+      const std::string var = attribute("VarName");
+      const std::string formula = attribute("Formula");
+      if (var.empty() || formula.empty()) continue;
+      if (!m_mapOfFormula.Bind(var, formula)) m_mapOfFormula.ChangeFind(var) = formula;
+    }
+  }
+  archive.Close();
+  return true;
+}
+
+void QUNSchemaBase::DoConstructForXML() {
+  m_classSequence.Clear();
+  m_classnameSequence.Clear();
+  m_mapOfFormula.Clear();
+  ConstructRuntimeClass();
+  ConstructFormulaInfo();
+}
+
+bool QUNSchemaBase::WriteSchemaInfoToXML(const std::string& folder) {
+  std::ofstream out(folder + IsA()->GetClassName() + ".xml", std::ios::binary);
+  if (!out) return false;
+  out << "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
+  out << "<Root>\n\n";
+  out << " <!-- 请不要手工修改以下文本--> \n";
+  out << "\t<SchemaClasses> \n";
+  for (const CXRuntimeClass* cls : m_classSequence)
+    out << "  <QUNInfoBase ClassName=\"" << cls->GetClassName() << "\" />\n";
+  out << " </SchemaClasses> \n";
+  out << " <SchemaFormulas Encrypt=\"false\" >\n";
+  for (TCollection_DataMapIterator<std::string, std::string> it(m_mapOfFormula); it.More(); it.Next())
+    out << "   <FormulaInfo VarName=\"" << it.Key() << "\" Formula=\"" << it.Value() << "\" /> \n";
+  out << " </SchemaFormulas> \n";
+  out << "</Root>";
+  return static_cast<bool>(out);
+}
+
+void QUNSchemaBase::Serialize(CbArchive& ar) {
+  QUNWallContextObject::Serialize(ar);
+  if (ar.IsLoading()) SerializeConstructorInclude();
+  const int v = calccore::SerialVersion(ar, m_nFormatVersion);
+  if (v >= 2) calccore::Field(ar, m_strName);
+  if (v >= 44) calccore::Field(ar, m_bLimited);
+  if (v >= 137) calccore::Field(ar, m_strBoardMaterial);
+}
+
+// ---- the two schemas --------------------------------------------------------------------------
+
+QUNSchema_MKMQ::QUNSchema_MKMQ() { LoadSchemaData(); }
+QUNSchema_MKMQ::QUNSchema_MKMQ(QUNWallStruct* owner) : QUNSchemaBase(owner, "明框幕墙", true) { LoadSchemaData(); }
+
+CbObject* QUNSchema_MKMQ::CreateMyObject(CbObject* parent) {
+  QUNWallStruct* s = QUNWallStruct::Cast(parent);
+  return s ? new QUNSchema_MKMQ(s) : nullptr;
+}
+
+void QUNSchema_MKMQ::ConstructRuntimeClass() {
+  GetClassSequence().Clear();
+  if (const CXRuntimeClass* c = CXRuntimeClass::FromName("QUNProjectInfo")) GetClassSequence().Append(c);
+}
+
+void QUNSchema_MKMQ::ConstructFormulaInfo() {
+  for (const auto& f : kMKMQFormulas)
+    if (!GetMapOfFormula().Bind(f[0], f[1])) GetMapOfFormula().ChangeFind(f[0]) = f[1];
+}
+
+QUNSchema_SingleCalc::QUNSchema_SingleCalc() { LoadSchemaData(); }
+QUNSchema_SingleCalc::QUNSchema_SingleCalc(QUNWallStruct* owner) : QUNSchemaBase(owner, "杂项计算", false) {
+  LoadSchemaData();
+}
+
+CbObject* QUNSchema_SingleCalc::CreateMyObject(CbObject* parent) {
+  QUNWallStruct* s = QUNWallStruct::Cast(parent);
+  return s ? new QUNSchema_SingleCalc(s) : nullptr;
+}
+
+// ---- calculation flags of a check point -------------------------------------------------------
+
+QUNSchemaCalcInfo::QUNSchemaCalcInfo() = default;
+
+QUNSchemaCalcInfo::QUNSchemaCalcInfo(QUNWallCheck* check)
+    : QUNWallContextObject(check ? check->GetQUNWallContext() : nullptr) {
+  if (!check) return;
+  CalcInfoRelation::add(check, this);
+  if (QUNWallStruct* s = check->GetQUNWallStruct()) s->GetCalcInfo(m_calcInfo);
+}
+
+QUNSchemaCalcInfo::QUNSchemaCalcInfo(QUNSchemaCalcInfo* other)
+    : QUNWallContextObject(other), m_calcInfo(other->m_calcInfo) {
+  if (QUNWallCheck* c = other->m_pCheck) CalcInfoRelation::replace(c, other, this);
+}
+
+QUNSchemaCalcInfo::~QUNSchemaCalcInfo() {
+  if (m_pCheck) CalcInfoRelation::remove(m_pCheck, this);
+}
+
+bool QUNSchemaCalcInfo::GetHasClass(const CXRuntimeClass* cls, const std::string& name) const {
+  if (!cls) return false;
+  const int* flag = m_calcInfo.Seek(std::string(cls->GetClassName()) + name);
+  return flag && *flag > 0;
+}
+
+void QUNSchemaCalcInfo::SetClassCalcInfo(const CXRuntimeClass* cls, const std::string& name, int flag) {
+  if (!cls) return;
+  const std::string key = std::string(cls->GetClassName()) + name;
+  if (!m_calcInfo.Bind(key, flag)) m_calcInfo.ChangeFind(key) = flag;
+}
+
+void QUNSchemaCalcInfo::Serialize(CbArchive& ar) {
+  QUNWallContextObject::Serialize(ar);
+  if (ar.IsLoading()) SerializeConstructorInclude();
+  if (calccore::SerialVersion(ar, m_nFormatVersion) >= 2) calccore::Field(ar, m_calcInfo);
+}

@@ -1,0 +1,347 @@
+#include "calccore/QUNWallCheck.h"
+
+#include "calccore/QUNDrawingBase.h"
+#include "calccore/QUNGlobalInfos.h"
+#include "calccore/QUNInfoBase.h"
+#include "calccore/QUNMapInfo.h"
+#include "calccore/QUNProfileBase.h"
+#include "calccore/QUNResultGenerator.h"
+#include "calccore/QUNSchema.h"
+
+#include <exprcalc/Interpreter.h>
+#include <exprcalc/PluginManager.h>
+#include <panelaid/Panelaid.h>
+#include <sketchlib/MaterialStrength.h>
+#include <toolbase/Debug.h>
+
+#include <memory>
+
+
+namespace {
+using CheckRelation = basekit::OneToMany<QUNStructChecks>;
+using InfoRelation = basekit::OneToMany<QUNCheckInfos>;
+using CalcInfoRelation = basekit::OneToOne<QUNCheckCalcInfo>;
+using CalcIPRelation = basekit::OneToOne<QUNCheckCalcIP>;
+
+QUNWallCheck::StatementHook& Hook() {
+  static QUNWallCheck::StatementHook hook;
+  return hook;
+}
+
+QUNGlobalWindowFunc* Window() { return QUNGlobalInfos::m_gWindowFunc; }
+void Status(const char* text) {
+  if (Window()) Window()->SetStatusText(0, text);
+}
+
+void Define(QZUtil::CXInterpreter* ip, const std::string& statement, bool evaluate) {
+  if (!ip || statement.empty()) return;
+  if (Hook()) Hook()(ip, statement);
+  ip->setFlagEvaluateFunctions(evaluate);
+  try {
+    ip->define(statement);
+  } catch (const std::exception& e) {
+    // One bad formula must not stop the rest of the publishing; it shows in the debug log.
+    QZUtil::Debug::log((std::string("statement failed: ") + e.what()).c_str(), 2, __FILE__, __LINE__);
+  }
+}
+}  // namespace
+
+namespace calccore {
+std::unique_ptr<QUNWallContext> CopyProject(QUNWallContext* project);
+}
+
+QUN_IMPLEMENT_RUNTIME(QUNWallCheck, QUNWallContextObject)
+QUN_IMPLEMENT_REGISTRATION(QUNWallCheck)
+
+basekit::RelationLink<QUNWallStruct, QUNWallCheck>& QUNStructChecks::link(QUNWallCheck* m) { return m->m_checkLink; }
+basekit::RelationHead<QUNInfoBase>& QUNCheckInfos::head(QUNWallCheck* o) { return o->m_infos; }
+QUNSchemaCalcInfo*& QUNCheckCalcInfo::partner(QUNWallCheck* o) { return o->m_pCalcInfo; }
+QUNCalc_IP*& QUNCheckCalcIP::partner(QUNWallCheck* o) { return o->m_pCalcIP; }
+QUNWallCheck*& QUNCheckCalcIP::owner(QUNCalc_IP* p) { return p->m_pCheck; }
+
+void QUNWallCheck::SetStatementHook(StatementHook hook) { Hook() = std::move(hook); }
+
+QUNWallCheck::QUNWallCheck() {
+  InitInterpreter();
+  if (!m_pCalcIP) new QUNCalc_IP(this);
+}
+
+QUNWallCheck::QUNWallCheck(QUNWallStruct* structure, const std::string& name)
+    : QUNWallContextObject(structure ? structure->GetQUNWallContext() : nullptr), m_strName(name) {
+  if (structure) CheckRelation::addLast(structure, this);
+  InitInterpreter();
+  if (!m_pCalcIP) new QUNCalc_IP(this);
+  InitCalcInfo();
+  if (QUNWallContext* project = GetQUNWallContext()) project->Process_All(GetInterpreter());
+  if (structure) structure->Process_All(GetInterpreter());
+}
+
+QUNWallCheck::QUNWallCheck(QUNWallCheck* other)
+    : QUNWallContextObject(other),
+      m_pRuntimeFilter(other->m_pRuntimeFilter),
+      m_nCalcIndex(other->m_nCalcIndex),
+      m_strName(other->m_strName),
+      m_pInterpreter(std::move(other->m_pInterpreter)) {
+  if (QUNWallStruct* s = other->GetQUNWallStruct()) CheckRelation::replace(s, other, this);
+  while (QUNInfoBase* i = other->GetFirstQUNInfoBase()) InfoRelation::moveLast(this, i);
+  if (QUNSchemaCalcInfo* c = other->m_pCalcInfo) CalcInfoRelation::move(this, c);
+  if (QUNCalc_IP* p = other->m_pCalcIP) CalcIPRelation::move(this, p);
+  if (!m_pInterpreter) m_pInterpreter = std::make_unique<QZUtil::CXInterpreter>();
+  AddFunctionSets();
+}
+
+QUNWallCheck::~QUNWallCheck() {
+  Purge();
+  QUNInfoBaseIterator::CheckAll(this);
+  DeleteAllQUNInfoBase();
+  delete m_pCalcInfo;  // unlinks itself
+  m_pCalcInfo = nullptr;
+  delete m_pCalcIP;
+  m_pCalcIP = nullptr;
+  if (QUNWallStruct* s = GetQUNWallStruct()) CheckRelation::remove(s, this);
+  DestructorInclude();
+  m_pInterpreter.reset();
+}
+
+void QUNWallCheck::InitInterpreter() {
+  m_pInterpreter = std::make_unique<QZUtil::CXInterpreter>();
+  AddFunctionSets();
+}
+
+void QUNWallCheck::AddFunctionSets() {
+  QZUtil::CXInterpreter* ip = m_pInterpreter.get();
+  QZUtil::InitBaseFunction(ip);
+  QZUtil::InitNewFunction(ip);
+  QZUtil::InitMyFEFunction(ip);
+  RunPluginFunction(ip);
+  ProcessMapFormula(ip);
+}
+
+void QUNWallCheck::AddQUNSchemaCalcInfo(QUNSchemaCalcInfo* p) { CalcInfoRelation::add(this, p); }
+void QUNWallCheck::RemoveQUNSchemaCalcInfo(QUNSchemaCalcInfo* p) { CalcInfoRelation::remove(this, p); }
+void QUNWallCheck::MoveQUNSchemaCalcInfo(QUNSchemaCalcInfo* p) { CalcInfoRelation::move(this, p); }
+void QUNWallCheck::ReplaceQUNSchemaCalcInfo(QUNSchemaCalcInfo* o, QUNSchemaCalcInfo* n) {
+  CalcInfoRelation::replace(this, o, n);
+}
+void QUNWallCheck::AddCalc_IP(QUNCalc_IP* p) { CalcIPRelation::add(this, p); }
+void QUNWallCheck::RemoveCalc_IP(QUNCalc_IP* p) { CalcIPRelation::remove(this, p); }
+void QUNWallCheck::MoveCalc_IP(QUNCalc_IP* p) { CalcIPRelation::move(this, p); }
+void QUNWallCheck::ReplaceCalc_IP(QUNCalc_IP* o, QUNCalc_IP* n) { CalcIPRelation::replace(this, o, n); }
+
+// ---- interpreter access -----------------------------------------------------------------------
+
+void QUNWallCheck::RunStatement(QZUtil::CXInterpreter* ip, const std::string& statement) {
+  Define(ip, statement, false);
+}
+
+void QUNWallCheck::Process(const std::string& statement, bool evaluate) {
+  Define(GetInterpreter(), statement, evaluate);
+}
+
+void QUNWallCheck::Process(const std::string& statement, QZUtil::String& result) {
+  QZUtil::CXInterpreter* ip = GetInterpreter();
+  result.clear();
+  if (!ip) return;
+  ip->setFlagEvaluateFunctions(true);
+  ip->process(statement, result);
+}
+
+void QUNWallCheck::Process(const std::string& statement, std::string& result) {
+  result.clear();
+  QZUtil::String value;
+  try {
+    Process(statement, value);
+  } catch (const std::exception&) {
+    return;
+  }
+  result = value.str();
+}
+
+void QUNWallCheck::AddStringDefine(const std::string& name, const std::string& value) {
+  QZUtil::CXInterpreter* ip = GetInterpreter();
+  if (!ip) return;
+  if (Hook()) Hook()(ip, "#define " + name + " " + value);
+  ip->setFlagEvaluateFunctions(false);
+  ip->SwitchDictMap();
+  new QZUtil::CXStringDefine(value, name);  // the interpreter's dictionary owns it
+}
+
+void QUNWallCheck::Process_UpLevel() {
+  QUNWallStruct* s = GetQUNWallStruct();
+  if (QUNWallContext* p = GetQUNWallContext()) p->Process_All(GetInterpreter());
+  if (s) s->Process_All(GetInterpreter());
+}
+
+void QUNWallCheck::ProcessMapFormula(QZUtil::CXInterpreter* ip) {
+  if (ip) QUNGlobalInfos::GetMapInfo().Process(ip);
+}
+
+void QUNWallCheck::RunPluginFunction(QZUtil::CXInterpreter* ip) {
+  for (auto it = QUNGlobalInfos::GetPluginMgr().GetPluginIter(); it.More(); it.Next()) it.Value().Call(ip);
+}
+
+// ---- design objects ---------------------------------------------------------------------------
+
+void QUNWallCheck::InitCalcInfo() {
+  delete m_pCalcInfo;
+  m_pCalcInfo = nullptr;
+  new QUNSchemaCalcInfo(this);
+  QUNWallStruct* structure = GetQUNWallStruct();
+  QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
+  if (!schema) return;
+  const auto& classes = schema->GetClassSequence();
+  const auto& names = schema->GetClassnameSequence();
+  const bool limited = schema->IsLimited();
+  for (int i = 1; i <= classes.Length(); ++i) {
+    const CXRuntimeClass* cls = classes.Value(i);
+    const std::string name = i <= names.Length() ? names.Value(i) : std::string();
+    m_pRuntimeFilter = cls;
+    QUNInfoBaseIterator it(this, &QUNInfoBase::IsTheRuntimeClass);
+    if (!++it) {
+      if (!name.empty()) cls->CreateObject(this, name.c_str());
+      else cls->CreateObject(this);
+    }
+    if (!limited) {
+      QUNInfoBase* found = GetTheObject(cls, name);
+      if (!found) found = GetTheObject(cls, "");
+      if (found) found->PreProcessInfo();
+    }
+  }
+}
+
+QUNInfoBase* QUNWallCheck::GetTheObject(const CXRuntimeClass* cls, const std::string& name) {
+  m_pRuntimeFilter = cls;
+  for (QUNInfoBase* i = GetFirstQUNInfoBase(); i; i = GetNextQUNInfoBase(i))
+    if (i->IsTheRuntimeClass() && i->GetName() == name) return i;
+  return nullptr;
+}
+
+void QUNWallCheck::Purge() {
+  for (QUNInfoBase* i = GetFirstQUNInfoBase(); i; i = GetNextQUNInfoBase(i)) {
+    delete i->GetDrawing1();
+    delete i->GetDrawing2();
+    delete i->GetDrawing3();
+    delete i->GetProfileBase();
+    delete i->GetCompoundProfileBase();
+  }
+}
+
+void QUNWallCheck::SetResultToView(QUNREditInnerFunc* view, int) {
+  if (view) view->SetWndText("");
+}
+
+void QUNWallCheck::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
+  QUNWallStruct* structure = GetQUNWallStruct();
+  QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
+  if (!schema || !m_pCalcInfo) return;
+  const auto& classes = schema->GetClassSequence();
+  const auto& names = schema->GetClassnameSequence();
+  for (int i = 1; i <= classes.Length(); ++i) {
+    const std::string name = i <= names.Length() ? names.Value(i) : std::string();
+    if (!m_pCalcInfo->GetHasClass(classes.Value(i), name)) continue;
+    if (QUNInfoBase* o = GetTheObject(classes.Value(i), name)) o->WriteRTF(writer, out);
+  }
+}
+
+int QUNWallCheck::GetSecCombineTypeStringList(QUNStringArray& out) {
+  out.setLogicalLength(0);
+  out.append("单一截面");
+  out.append("叠合截面");
+  out.append("组合截面");
+  return 3;
+}
+
+int QUNWallCheck::GetComSecMaterialList(QUNStringArray& out) {
+  out.setLogicalLength(0);
+  g_AlumStrength.GetNameList(out);
+  g_FeStrength.GetNameList(out);
+  return out.length();
+}
+
+QUNWallCheck* QUNWallCheck::Clone() {
+  QUNWallContext* project = GetQUNWallContext();
+  QUNWallStruct* structure = GetQUNWallStruct();
+  if (!project || !structure) return nullptr;
+  Status("开始预处理复制信息");
+  std::unique_ptr<QUNWallContext> copy = calccore::CopyProject(project);
+  if (!copy) return nullptr;
+  Status("查找当前计算点信息");
+  int position = 0;
+  bool found = false;
+  for (QUNWallStruct* s = project->GetFirstQUNWallStruct(); s && !found; s = project->GetNextQUNWallStruct(s))
+    for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c)) {
+      if (c == this) {
+        found = true;
+        break;
+      }
+      ++position;
+    }
+  QUNWallCheck* target = nullptr;
+  int k = 0;
+  for (QUNWallStruct* s = copy->GetFirstQUNWallStruct(); s && !target; s = copy->GetNextQUNWallStruct(s))
+    for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c && !target; c = s->GetNextQUNWallCheck(c))
+      if (k++ == position) target = c;
+  if (!found || !target) return nullptr;
+  Status("处理计算点信息");
+  QUNWallStruct* targetStruct = target->GetQUNWallStruct();
+  for (QUNWallStruct* s = copy->GetFirstQUNWallStruct(); s;) {
+    QUNWallStruct* next = copy->GetNextQUNWallStruct(s);
+    if (s != targetStruct) delete s;
+    s = next;
+  }
+  for (QUNWallCheck* c = targetStruct->GetFirstQUNWallCheck(); c;) {
+    QUNWallCheck* next = targetStruct->GetNextQUNWallCheck(c);
+    if (c != target) delete c;
+    c = next;
+  }
+  Status("清理其他信息");
+  copy->Purge();
+  std::vector<QUNWallContextObject*> moved;
+  for (QUNWallContextObject* o = copy->GetFirstQUNWallContextObject(); o;) {
+    QUNWallContextObject* next = copy->GetNextQUNWallContextObject(o);
+    if (!o->IsKindOf(QUNWallStruct::Desc())) {
+      moved.push_back(o);
+      o->SetOwner(project);
+    }
+    o = next;
+  }
+  structure->MoveQUNWallCheckLast(target);
+  for (QUNWallContextObject* o : moved) o->PostProcessLoad();
+  project->Process_All(target->GetInterpreter());
+  structure->Process_All(target->GetInterpreter());
+  if (structure->GetQUNSchemaBase() && !structure->GetQUNSchemaBase()->IsLimited())
+    for (QUNInfoBase* i = target->GetFirstQUNInfoBase(); i; i = target->GetNextQUNInfoBase(i)) i->PreProcessInfo();
+  Status("就绪");
+  project->SetModified(true);
+  return target;  // the emptied copy goes with |copy|
+}
+
+// ---- stream -----------------------------------------------------------------------------------
+
+void QUNWallCheck::Serialize(CbArchive& ar) {
+  QUNWallContextObject::Serialize(ar);
+  if (ar.IsLoading()) SerializeConstructorInclude();
+  if (calccore::SerialVersion(ar, m_nFormatVersion) > 37) calccore::Field(ar, m_strName);
+}
+
+void QUNWallCheck::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
+  QUNWallContextObject::SerializeRelations(ar, table);
+  if (ar.IsStoring()) {
+    if (calccore::StoreVersion() < 2) return;
+    ar << GetQUNInfoBaseCount();
+    for (QUNInfoBase* i = GetFirstQUNInfoBase(); i; i = GetNextQUNInfoBase(i)) calccore::WriteRelation(ar, i);
+    calccore::WriteRelation(ar, m_pCalcInfo);
+    return;
+  }
+  if (m_nFormatVersion < 2 || !table) return;
+  const int count = calccore::ReadRelationCount(ar, *table);
+  for (int i = 0; i < count; ++i) {
+    auto* info = calccore::ReadRelation<QUNInfoBase>(ar, *table, false);
+    if (info->GetQUNWallCheck()) ar.Fail("design object listed twice");
+    InfoRelation::addLast(this, info);
+  }
+  if (auto* c = calccore::ReadRelation<QUNSchemaCalcInfo>(ar, *table)) {
+    if (c->GetQUNWallCheck()) ar.Fail("calculation information linked twice");
+    if (!m_pCalcInfo) CalcInfoRelation::add(this, c);
+  }
+}

@@ -1,0 +1,543 @@
+#include "calccore/QUNWallContext.h"
+
+#include "calccore/QUNDrawingBase.h"
+#include "calccore/QUNGlobalInfos.h"
+#include "calccore/QUNInfoBase.h"
+#include "calccore/QUNProfileBase.h"
+#include "calccore/QUNResultGenerator.h"
+#include "calccore/QUNSchema.h"
+#include "calccore/QUNWallCheck.h"
+#include "calccore/QUNWallStruct.h"
+#include "calccore/Statement.h"
+
+#include <sketchlib/MaterialStrength.h>
+#include <sketchlib/QUNMemFile.h>
+#include <sketchlib/XPlot.h>
+
+#include <memory>
+#include <unordered_set>
+
+namespace {
+using ObjectRelation = basekit::OneToMany<QUNContextObjects>;
+using StructRelation = basekit::OneToMany<QUNContextStructs>;
+
+const char* const kEarthQuake[] = {"6度(0.05g)", "7度(0.1g)", "7度(0.15g)", "8度(0.2g)", "8度(0.3g)", "9度(0.4g)"};
+const char* const kBuildingArea[] = {"A类", "B类", "C类", "D类"};
+const char* const kAntiWind[] = {"一级1kPa≤P3<1.5kPa", "二级1.5kPa≤P3<2kPa", "三级2kPa≤P3<2.5kPa",
+                                 "四级2.5kPa≤P3<3kPa", "五级3kPa≤P3<3.5kPa", "六级3.5kPa≤P3<4kPa",
+                                 "七级4kPa≤P3<4.5kPa", "八级4.5kPa≤P3<5kPa", "九级5.0kPa<P3",
+                                 "给定数据", "待计算"};
+const double kEquakeAmax[] = {0.04, 0.08, 0.12, 0.16, 0.24, 0.32};
+
+QUNGlobalWindowFunc* Window() { return QUNGlobalInfos::m_gWindowFunc; }
+void Status(const char* text) {
+  if (Window()) Window()->SetStatusText(0, text);
+}
+
+template <class F>
+void ForEachCheck(QUNWallContext* project, F f) {
+  for (QUNWallStruct* s = project->GetFirstQUNWallStruct(); s; s = project->GetNextQUNWallStruct(s))
+    for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c)) f(s, c);
+}
+
+void PreProcessUnlimited(QUNWallStruct* s) {
+  QUNSchemaBase* schema = s->GetQUNSchemaBase();
+  if (!schema || schema->IsLimited()) return;
+  for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
+    for (QUNInfoBase* i = c->GetFirstQUNInfoBase(); i; i = c->GetNextQUNInfoBase(i)) i->PreProcessInfo();
+}
+}  // namespace
+
+QUN_IMPLEMENT_RUNTIME(QUNWallContext, CbObject)
+QUN_IMPLEMENT_REGISTRATION(QUNWallContext)
+
+QUNWallContext::SchemaMap QUNWallContext::m_sMapOfSchema(1);
+bool QUNWallContext::m_sInitialized = false;
+
+basekit::RelationHead<QUNWallStruct>& QUNContextStructs::head(QUNWallContext* o) { return o->m_structs; }
+
+QUNWallContext::QUNWallContext() { InitDefaults(); }
+
+QUNWallContext::QUNWallContext(const std::string& name) : m_strName(name) {
+  InitDefaults();
+  SetCodeInfo(true);
+  if (!m_sInitialized) InitSchemaMap();
+}
+
+QUNWallContext::QUNWallContext(QUNWallContext* other) {
+  InitDefaults();
+  CopyFields(*other);
+  while (QUNWallContextObject* o = other->GetFirstQUNWallContextObject()) o->SetOwner(this);
+  while (QUNWallStruct* s = other->GetFirstQUNWallStruct()) {
+    StructRelation::remove(other, s);
+    StructRelation::addLast(this, s);
+  }
+}
+
+QUNWallContext::~QUNWallContext() { DeleteContents(); }
+
+void QUNWallContext::DeleteContents() {
+  QUNWallContextObjectIterator::CheckAll(this);
+  QUNWallStructIterator::CheckAll(this);
+  DeleteAllQUNWallContextObject();
+  while (QUNWallStruct* s = GetFirstQUNWallStruct()) delete s;
+}
+
+void QUNWallContext::InitDefaults() {
+  m_astrEarthQuake = QUNStringArray(0, 8);
+  for (const char* t : kEarthQuake) m_astrEarthQuake.append(t);
+  m_astrBuildingArea = QUNStringArray(0, 8);
+  for (const char* t : kBuildingArea) m_astrBuildingArea.append(t);
+  m_astrAntiWind = QUNStringArray(0, 8);
+  for (const char* t : kAntiWind) m_astrAntiWind.append(t);
+}
+
+void QUNWallContext::CopyFields(const QUNWallContext& o) {
+  m_bModified = o.m_bModified;
+  m_nWindYears = o.m_nWindYears;
+  m_nGlassCodeID = o.m_nGlassCodeID;
+  m_nAlumCodeID = o.m_nAlumCodeID;
+  m_strProvince = o.m_strProvince;
+  m_nLoadCodeYear = o.m_nLoadCodeYear;
+  m_nFormatVersion = o.m_nFormatVersion;
+  m_dTemperatureDiff = o.m_dTemperatureDiff;
+  m_dSunLight = o.m_dSunLight;
+  m_nSnowRegion = o.m_nSnowRegion;
+  m_dSnowPressure = o.m_dSnowPressure;
+  m_strName = o.m_strName;
+  m_dEquakeAmax = o.m_dEquakeAmax;
+  m_astrEarthQuake = o.m_astrEarthQuake;
+  m_nEarthQuakeLevel = o.m_nEarthQuakeLevel;
+  m_dDesignWindPress = o.m_dDesignWindPress;
+  m_strCity = o.m_strCity;
+  m_astrBuildingArea = o.m_astrBuildingArea;
+  m_nBuildingArea = o.m_nBuildingArea;
+  m_dBaseWindPressure = o.m_dBaseWindPressure;
+  m_astrAntiWind = o.m_astrAntiWind;
+  m_nAntiWindLevel = o.m_nAntiWindLevel;
+  m_strClimate = o.m_strClimate;
+}
+
+void QUNWallContext::InitSchemaMap() {
+  if (!m_sMapOfSchema.IsBound1(QUNSchema_MKMQ::Desc())) m_sMapOfSchema.Bind(QUNSchema_MKMQ::Desc(), "明框幕墙");
+  m_sInitialized = true;
+}
+
+// ---- publishing -------------------------------------------------------------------------------
+
+void QUNWallContext::Run(QZUtil::CXInterpreter* ip, const std::string& statement) {
+  if (ip) {
+    QUNWallCheck::RunStatement(ip, statement);
+    return;
+  }
+  ForEachCheck(this, [&](QUNWallStruct*, QUNWallCheck* c) { c->Process(statement, false); });
+}
+
+void QUNWallContext::Process_AntiWLevel(QZUtil::CXInterpreter* ip) {
+  const int level = m_nAntiWindLevel;
+  if (level >= -4 && level <= 4) m_dDesignWindPress = 3.0 + 0.5 * level;
+  if (level >= -4 && level <= 5) {
+    Run(ip, calccore::AssignNumber("LOAD_GIVEWK", m_dDesignWindPress));
+    Run(ip, calccore::AssignInt("ISGIVENW", 1));
+  } else {
+    Run(ip, calccore::AssignInt("ISGIVENW", 0));
+  }
+}
+void QUNWallContext::Process_DesignWPressure(QZUtil::CXInterpreter* ip) {
+  Run(ip, calccore::AssignNumber("LOAD_GIVEWK", m_dDesignWindPress));
+  Run(ip, calccore::AssignInt("ISGIVENW", 1));
+}
+void QUNWallContext::Process_BaseWPressure(QZUtil::CXInterpreter* ip) {
+  Run(ip, calccore::AssignNumber("ω0", m_dBaseWindPressure));
+}
+void QUNWallContext::Process_BuildArea(QZUtil::CXInterpreter* ip) {
+  static const char* const kRegion[] = {"A", "B", "C", "D"};
+  if (m_nBuildingArea >= 0 && m_nBuildingArea <= 3) Run(ip, calccore::AssignText("REGION", kRegion[m_nBuildingArea]));
+}
+void QUNWallContext::Process_WindYears(QZUtil::CXInterpreter* ip) {
+  Run(ip, calccore::AssignInt("WINDYEARS", m_nWindYears));
+}
+void QUNWallContext::Process_AntiEarthquakeLevel(QZUtil::CXInterpreter* ip) {
+  Run(ip, calccore::AssignInt("DegOfEq", m_nEarthQuakeLevel + 6));
+}
+void QUNWallContext::Process_EquakeAmax(QZUtil::CXInterpreter* ip) {
+  Run(ip, calccore::AssignNumber("ValOfEq", m_dEquakeAmax));
+}
+void QUNWallContext::Process_TempDiff(QZUtil::CXInterpreter* ip) {
+  Run(ip, calccore::AssignNumber("GLOB_TEMPDIFF", m_dTemperatureDiff));
+}
+void QUNWallContext::Process_SnowPressure(QZUtil::CXInterpreter* ip) {
+  Run(ip, calccore::AssignNumber("GLOB_S0", m_dSnowPressure));
+}
+void QUNWallContext::Process_SnowRegion(QZUtil::CXInterpreter* ip) {
+  Run(ip, calccore::AssignInt("GLOB_SNOWREGION", m_nSnowRegion));
+}
+void QUNWallContext::Process_City(QZUtil::CXInterpreter* ip) { Run(ip, calccore::AssignText("CITYNAME", m_strCity)); }
+void QUNWallContext::Process_Name(QZUtil::CXInterpreter* ip) { Run(ip, calccore::AssignText("PROJECTNAME", m_strName)); }
+void QUNWallContext::Process_ClimateDistribution(QZUtil::CXInterpreter* ip) {
+  Run(ip, calccore::AssignText("GLOB_CLIMATE", m_strClimate));
+}
+void QUNWallContext::Process_Province(QZUtil::CXInterpreter* ip) {
+  Run(ip, calccore::AssignText("GLOB_PROVINCE", m_strProvince));
+}
+
+void QUNWallContext::Process_All(QZUtil::CXInterpreter* ip) {
+  auto all = [this](QZUtil::CXInterpreter* i, bool windYearsLast) {
+    Process_AntiWLevel(i);
+    Process_BaseWPressure(i);
+    Process_BuildArea(i);
+    if (!windYearsLast) Process_WindYears(i);
+    Process_AntiEarthquakeLevel(i);
+    Process_EquakeAmax(i);
+    Process_TempDiff(i);
+    Process_SnowPressure(i);
+    Process_SnowRegion(i);
+    Process_City(i);
+    Process_Name(i);
+    if (windYearsLast) Process_WindYears(i);
+    Process_ClimateDistribution(i);
+    Process_Province(i);
+  };
+  if (ip) {
+    all(ip, false);
+    return;
+  }
+  ForEachCheck(this, [&](QUNWallStruct*, QUNWallCheck* c) {
+    if (c->GetInterpreter()) all(c->GetInterpreter(), true);
+  });
+}
+
+// ---- setters ----------------------------------------------------------------------------------
+
+void QUNWallContext::SetWindYears(long v) { m_nWindYears = v; Process_WindYears(nullptr); }
+void QUNWallContext::SetGlassCodeID(long v) {
+  m_nGlassCodeID = v;
+  XPlot::g_nGlassStrengthCodeID = static_cast<int>(v);
+  QUNGlobalInfos::InitGlassStrength();
+}
+void QUNWallContext::SetAlumCodeID(long v) {
+  m_nAlumCodeID = v;
+  XPlot::g_nAlumStrengthCodeID = static_cast<int>(v);
+  g_AlumStrength.ReLoad();
+}
+void QUNWallContext::SetProvince(const std::string& v) { m_strProvince = v; Process_Province(nullptr); }
+void QUNWallContext::SetLoadCodeYear(long v) {
+  m_nLoadCodeYear = v;
+  XPlot::g_uLoadCodeYear = static_cast<unsigned>(v);
+}
+void QUNWallContext::SetSnowRegion(EN_SNOWREGION v) { m_nSnowRegion = v; Process_SnowRegion(nullptr); }
+void QUNWallContext::SetSnowPressure(double v) { m_dSnowPressure = v; Process_SnowPressure(nullptr); }
+void QUNWallContext::SetName(const std::string& v) { m_strName = v; Process_Name(nullptr); }
+void QUNWallContext::SetEquakeAmax(double v) { m_dEquakeAmax = v; Process_EquakeAmax(nullptr); }
+void QUNWallContext::SetEarthQuakeLevel(EN_EARTHQUAKE_LEVEL v) {
+  m_nEarthQuakeLevel = v;
+  Process_AntiEarthquakeLevel(nullptr);
+  // Levels outside the list keep the coefficient they had.
+  if (v >= 0 && v <= 5) m_dEquakeAmax = kEquakeAmax[v];
+  Process_EquakeAmax(nullptr);
+}
+void QUNWallContext::SetDesignWindPress(double v) { m_dDesignWindPress = v; Process_DesignWPressure(nullptr); }
+void QUNWallContext::SetCity(const std::string& v) { m_strCity = v; Process_City(nullptr); }
+void QUNWallContext::SetBuildingArea(EN_BUILDING_AREA v) { m_nBuildingArea = v; Process_BuildArea(nullptr); }
+void QUNWallContext::SetBaseWindPressure(double v) { m_dBaseWindPressure = v; Process_BaseWPressure(nullptr); }
+void QUNWallContext::SetAntiWindLevel(EN_ANTIWIND_LEVEL v) { m_nAntiWindLevel = v; Process_AntiWLevel(nullptr); }
+void QUNWallContext::SetClimateDistribution(const std::string& v) {
+  m_strClimate = v;
+  Process_ClimateDistribution(nullptr);
+}
+
+void QUNWallContext::SetCodeInfo(bool toGlobals) {
+  if (toGlobals) {
+    XPlot::g_nGlassStrengthCodeID = static_cast<int>(m_nGlassCodeID);
+    XPlot::g_nAlumStrengthCodeID = static_cast<int>(m_nAlumCodeID);
+    XPlot::g_uLoadCodeYear = static_cast<unsigned>(m_nLoadCodeYear);
+    g_AlumStrength.ReLoad();
+    g_GlassStrength.ReLoad();
+  } else {
+    m_nGlassCodeID = XPlot::g_nGlassStrengthCodeID;
+    m_nAlumCodeID = XPlot::g_nAlumStrengthCodeID;
+    m_nLoadCodeYear = static_cast<long>(XPlot::g_uLoadCodeYear);
+  }
+}
+
+// ---- stream -----------------------------------------------------------------------------------
+
+void QUNWallContext::Serialize(CbArchive& ar) {
+  using calccore::Field;
+  int v = calccore::StoreVersion();
+  Field(ar, v);
+  if (ar.IsLoading()) {
+    if (v < 0) ar.Fail("negative object-format version");
+    m_nFormatVersion = v;
+  }
+  if (v > 35) {
+    Field(ar, m_dTemperatureDiff);
+    Field(ar, m_dSunLight);
+    Field(ar, m_nSnowRegion);
+    Field(ar, m_dSnowPressure);
+    Field(ar, m_strName);
+    Field(ar, m_dEquakeAmax);
+    Field(ar, m_nEarthQuakeLevel);
+    Field(ar, m_dDesignWindPress);
+    Field(ar, m_strCity);
+    Field(ar, m_nBuildingArea);
+    Field(ar, m_dBaseWindPressure);
+    Field(ar, m_nAntiWindLevel);
+  }
+  if (v > 265) Field(ar, m_strClimate);
+  if (v > 330) Field(ar, m_nWindYears);
+  if (v > 343) {
+    Field(ar, m_nGlassCodeID);
+    Field(ar, m_nAlumCodeID);
+  }
+  if (v > 464) Field(ar, m_strProvince);
+  if (v > 469) Field(ar, m_nLoadCodeYear);
+  if (ar.IsStoring()) {
+    int n = 0;
+    for (QUNWallContextObject* o = GetFirstQUNWallContextObject(); o; o = GetNextQUNWallContextObject(o))
+      o->SetObjectIndex(++n);
+    ar << n;
+    for (QUNWallContextObject* o = GetFirstQUNWallContextObject(); o; o = GetNextQUNWallContextObject(o)) ar << o;
+    SerializeRelations(ar, nullptr);
+    for (QUNWallContextObject* o = GetFirstQUNWallContextObject(); o; o = GetNextQUNWallContextObject(o))
+      o->SerializeRelations(ar, nullptr);
+    return;
+  }
+  ReadObjects(ar);
+}
+
+void QUNWallContext::ReadObjects(CbArchive& ar) {
+  int n = 0;
+  ar >> n;
+  // Every stored object takes several bytes, so a count beyond the bytes left is damage.
+  if (n < 0 || static_cast<std::size_t>(n) > ar.Remaining()) ar.Fail("object count outside the stream");
+  QUNObjectTable table(static_cast<std::size_t>(n) + 1, nullptr);
+  try {
+    std::unordered_set<CbObject*> seen;
+    for (int i = 1; i <= n; ++i) {
+      QUNWallContextObject* o = ar.ReadObjectAs<QUNWallContextObject>();
+      if (!o) ar.Fail("null object in the object table");
+      if (!seen.insert(o).second) ar.Fail("object stored twice in the object table");
+      table[i] = o;
+    }
+    SerializeRelations(ar, &table);
+    if (m_nFormatVersion < 2) {
+      // A project of the first format keeps no relations: nothing can reach the objects.
+      for (int i = 1; i <= n; ++i) delete table[i];
+      return;
+    }
+    for (int i = 1; i <= n; ++i) table[i]->SerializeRelations(ar, &table);
+  } catch (...) {
+    // Nothing half-linked survives: objects not yet in the project are deleted here, the
+    // others with the project's contents.
+    for (CbObject* o : table) {
+      auto* w = static_cast<QUNWallContextObject*>(o);
+      if (w && !w->GetQUNWallContext()) delete w;
+    }
+    DeleteContents();
+    throw;
+  }
+}
+
+void QUNWallContext::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
+  if (ar.IsStoring()) {
+    if (calccore::StoreVersion() < 2) return;
+    ar << GetQUNWallContextObjectCount();
+    for (QUNWallContextObject* o = GetFirstQUNWallContextObject(); o; o = GetNextQUNWallContextObject(o))
+      calccore::WriteRelation(ar, o);
+    ar << GetQUNWallStructCount();
+    for (QUNWallStruct* s = GetFirstQUNWallStruct(); s; s = GetNextQUNWallStruct(s)) calccore::WriteRelation(ar, s);
+    return;
+  }
+  if (m_nFormatVersion < 2 || !table) return;
+  const int count = calccore::ReadRelationCount(ar, *table);
+  // Every loaded object must be listed once, so that deleting the project reaches all of them.
+  if (static_cast<std::size_t>(count) + 1 != table->size()) ar.Fail("project lists a different number of objects");
+  for (int i = 0; i < count; ++i) {
+    auto* o = calccore::ReadRelation<QUNWallContextObject>(ar, *table, false);
+    if (o->GetQUNWallContext()) ar.Fail("object listed twice in the project");
+    ObjectRelation::addLast(this, o);
+  }
+  const int structs = calccore::ReadRelationCount(ar, *table);
+  for (int i = 0; i < structs; ++i) {
+    auto* s = calccore::ReadRelation<QUNWallStruct>(ar, *table, false);
+    if (QUNContextStructs::link(s).owner) ar.Fail("structure listed twice in the project");
+    StructRelation::addLast(this, s);
+  }
+}
+
+void QUNWallContext::AfterSerializeLoad() {
+  if (m_nFormatVersion < 383) {
+    if (m_nEarthQuakeLevel > 1) ++m_nEarthQuakeLevel;
+    if (m_nEarthQuakeLevel > 3) ++m_nEarthQuakeLevel;
+  }
+  XPlot::g_nGlassStrengthCodeID = static_cast<int>(m_nGlassCodeID);
+  XPlot::g_nAlumStrengthCodeID = static_cast<int>(m_nAlumCodeID);
+  XPlot::g_uLoadCodeYear = static_cast<unsigned>(m_nLoadCodeYear);
+  g_AlumStrength.ReLoad();
+  QUNGlobalInfos::InitGlassStrength();
+  PostProcessLoad();
+  for (QUNWallContextObject* o = GetFirstQUNWallContextObject(); o; o = GetNextQUNWallContextObject(o))
+    o->PostProcessLoad();
+  for (QUNWallStruct* s = GetFirstQUNWallStruct(); s; s = GetNextQUNWallStruct(s)) PreProcessUnlimited(s);
+  m_bModified = false;
+}
+
+void QUNWallContext::PostProcessLoad() {
+  Process_All(nullptr);
+  SetCodeInfo(true);
+}
+
+QUNWallContext* QUNWallContext::LoadFromStream(CbArchive& ar) {
+  std::unique_ptr<QUNWallContext> project(ar.ReadObjectAs<QUNWallContext>());
+  if (!project) ar.Fail("the stream holds no project");
+  project->AfterSerializeLoad();
+  return project.release();
+}
+
+void QUNWallContext::SetResultToView(QUNREditInnerFunc* view, int) {
+  if (!view) return;
+  view->SetWndText("");
+  view->LoadRTFFile("操作步骤.rtf");
+}
+
+void QUNWallContext::GetResultText(QUNStringArray& texts, QUNIntArray& indices, int, int clear) {
+  if (!clear) return;
+  texts.setLogicalLength(0);
+  indices.setLogicalLength(0);
+}
+
+void QUNWallContext::ModifySlideInfo() {
+  for (QUNWallContextObject* o = GetFirstQUNWallContextObject(); o; o = GetNextQUNWallContextObject(o))
+    if (o->IsXDrawingBase()) static_cast<QUNDrawingBase*>(o)->ModifySlide();
+  for (QUNWallContextObject* o = GetFirstQUNWallContextObject(); o; o = GetNextQUNWallContextObject(o))
+    if (o->IsXProfileBase()) static_cast<QUNProfileBase*>(o)->ModifySlide();
+}
+
+int QUNWallContext::GetPGInfoArray(std::vector<QUNInfoBase*>& out, const std::vector<QUNWallCheck*>& checks,
+                                   const CXRuntimeClass* cls) {
+  out.clear();
+  for (QUNWallCheck* c : checks) {
+    QUNSchemaCalcInfo* info = c ? c->GetQUNSchemaCalcInfo() : nullptr;
+    if (info && info->GetHasClass(cls, "")) out.push_back(c->GetTheObject(cls, ""));
+  }
+  return static_cast<int>(out.size());
+}
+
+// ---- merging and purging ----------------------------------------------------------------------
+
+int QUNWallContext::CombineProject(const std::string& path, std::vector<QUNWallStruct*>& merged) {
+  Status("开始预处理合并信息");
+  QUNIOFileBase file;
+  if (!file.Open(path.c_str(), "rb")) return 0;
+  const long size = file.Size();
+  if (size <= 0) return 0;
+  QUNMemFile mem(static_cast<std::size_t>(size));
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  const std::size_t got = file.Read(bytes.data(), static_cast<std::size_t>(size), 1);
+  file.Close();
+  if (got == 0) return 0;
+  mem.Write(bytes.data(), bytes.size());
+  mem.Seek(0, 0);
+
+  std::unique_ptr<QUNWallContext> other;
+  try {
+    unsigned char headerLength = 0;
+    if (mem.Read(&headerLength, 1) != 1) throw CbArchiveException("empty project file");
+    mem.Seek(headerLength + 1, 0);
+    CbArchive ar(mem, false);
+    int headerInt = 0;
+    long headerLong = 0;
+    ar >> headerInt >> headerLong;
+    other.reset(ar.ReadObjectAs<QUNWallContext>());
+    if (!other) throw CbArchiveException("the file holds no project");
+  } catch (const std::exception&) {
+    if (Window()) Window()->MessageBox("读取文件错误,请检查!", 0, 0);
+    return 0;
+  }
+
+  Status("清理其他信息");
+  other->Purge();
+  Status("逐个复制计算点");
+  std::vector<QUNWallContextObject*> moved;
+  while (QUNWallContextObject* o = other->GetFirstQUNWallContextObject()) {
+    moved.push_back(o);
+    o->SetOwner(this);
+  }
+  merged.clear();
+  while (QUNWallStruct* s = other->GetFirstQUNWallStruct()) {
+    merged.push_back(s);
+    StructRelation::remove(other.get(), s);
+    StructRelation::addLast(this, s);
+  }
+  Status("后处理信息");
+  for (QUNWallContextObject* o : moved) o->PostProcessLoad();
+  for (QUNWallStruct* s : merged) {
+    for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c)) {
+      Process_All(c->GetInterpreter());
+      s->Process_All(c->GetInterpreter());
+    }
+    PreProcessUnlimited(s);
+  }
+  Status("就绪");
+  m_bModified = true;
+  return static_cast<int>(merged.size());
+}
+
+void QUNWallContext::Purge() {
+  std::vector<QUNWallContextObject*> outside;   // design objects outside their schema
+  std::vector<QUNWallContextObject*> orphans;   // profiles, sub-profiles and drawings of no object
+  for (QUNWallStruct* s = GetFirstQUNWallStruct(); s; s = GetNextQUNWallStruct(s)) {
+    QUNSchemaBase* schema = s->GetQUNSchemaBase();
+    // A schema whose file could not be read has no items; that says nothing about which
+    // objects belong, so its structure keeps all of them.
+    if (!schema || schema->GetClassSequence().IsEmpty()) continue;
+    for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
+      for (QUNInfoBase* i = c->GetFirstQUNInfoBase(); i; i = c->GetNextQUNInfoBase(i))
+        // Any item of the class keeps the object, named items included (those are the
+        // schema's own objects).
+        if (!schema->GetInternalIndex(i->IsA())) outside.push_back(i);
+  }
+  const int count = GetQUNWallContextObjectCount();
+  if (Window()) Window()->EnableProgress(0, count, true, -1, -1, -1, 100, true);
+  Status("准备清理数据");
+  for (QUNWallContextObject* o = GetFirstQUNWallContextObject(); o; o = GetNextQUNWallContextObject(o)) {
+    if (Window()) Window()->StepProgress();
+    if (o->IsKindOf(QUNProfileBase::Desc())) {
+      auto* p = static_cast<QUNProfileBase*>(o);
+      if (p->GetInfo() || p->GetCompoundInfo()) continue;
+      orphans.push_back(p);
+      if (p->IsInsulation())
+        for (int k = 0; k < 4; ++k)
+          if (QUNSubProfileBase* sub = p->GetSubProfile(k)) orphans.push_back(sub);
+    } else if (auto* sub = dynamic_cast<QUNSubProfileBase*>(o)) {
+      if (!sub->GetInsulationProfile()) orphans.push_back(sub);
+    } else if (o->IsKindOf(QUNDrawingBase::Desc())) {
+      auto* d = static_cast<QUNDrawingBase*>(o);
+      if (!d->GetOwnerInfo()) orphans.push_back(d);
+    }
+  }
+  if (Window()) Window()->EnableProgress(0, -1, false, -1, -1, -1, 100, false);
+  Status("清理数据准备完成");
+  const bool any = !outside.empty() || !orphans.empty();
+  if (any) {
+    if (Window()) Window()->EnableProgress(0, static_cast<int>(outside.size() + orphans.size()), true, -1, -1, -1, 100, true);
+    Status("正在清理数据");
+    auto drop = [&](QUNWallContextObject* o) {
+      if (Window()) Window()->StepProgress();
+      // An object may already have gone with its owner (a sub-profile with its profile); only
+      // pointers still in the list are touched.
+      for (QUNWallContextObject* x = GetFirstQUNWallContextObject(); x; x = GetNextQUNWallContextObject(x))
+        if (x == o) {
+          delete o;
+          return;
+        }
+    };
+    for (QUNWallContextObject* o : outside) drop(o);
+    for (QUNWallContextObject* o : orphans) drop(o);
+    Status("清理完成");
+  }
+  if (Window()) Window()->EnableProgress(0, -1, false, -1, -1, -1, 100, false);
+  Status("就绪");
+  if (any) m_bModified = true;
+}

@@ -1,0 +1,22 @@
+// Loads arbitrary bytes as a project object stream: it must load or fail with an archive error,
+// never crash, hang or leave objects behind.
+#include <calccore/QUNWallContext.h>
+
+#include <sketchlib/CbArchive.h>
+#include <sketchlib/QUNMemFile.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  QUNMemFile file(data, size);
+  file.Seek(0, 0);
+  try {
+    CbArchive ar(file, false);
+    std::unique_ptr<QUNWallContext> project(QUNWallContext::LoadFromStream(ar));
+  } catch (const std::exception&) {
+  }
+  return 0;
+}

@@ -1,0 +1,363 @@
+// The project model end to end: building, storing to an object stream and loading back,
+// older format versions, damaged streams, publishing (also of hostile texts), purging, copies.
+#include "KernelTestKit.h"
+
+#include <calccore/QUNDrawingBase.h>
+#include <calccore/Statement.h>
+
+#include <fstream>
+
+KERNEL_TEST_KIT_DEFINITIONS
+
+namespace {
+
+std::vector<std::string> WithoutSlideHandles(std::vector<std::string> v) {
+  std::erase_if(v, [](const std::string& s) { return s.find("DRAWSLD") != std::string::npos; });
+  return v;
+}
+
+std::vector<QUNWallCheck*> Checks(QUNWallContext& p) {
+  std::vector<QUNWallCheck*> out;
+  for (QUNWallStruct* s = p.GetFirstQUNWallStruct(); s; s = p.GetNextQUNWallStruct(s))
+    for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c)) out.push_back(c);
+  return out;
+}
+
+TestItem* ItemOf(QUNWallCheck* c) { return dynamic_cast<TestItem*>(c->GetTheObject(TestItem::Desc(), "")); }
+
+class CalccoreProject : public KernelFixture {
+ protected:
+  // Two structures (the second on the unlimited schema), three check points.
+  void Build(QUNWallContext& p) {
+    auto* s1 = new QUNWallStruct(&p, "结构一");
+    auto* s2 = new QUNWallStruct(&p, "结构二");
+    s2->SetWallType("独立计算条目");
+    new QUNWallCheck(s1, "点一");
+    new QUNWallCheck(s1, "点二");
+    new QUNWallCheck(s2, "点三");
+    p.SetCity("上海市");
+    p.SetBaseWindPressure(0.55);
+    s1->SetMaterialVertical("钢-Q235");
+    int k = 0;
+    for (QUNWallCheck* c : Checks(p)) {
+      TestItem* item = ItemOf(c);
+      ASSERT_NE(item, nullptr);
+      item->SetValue(10.0 + k++);
+      item->SetLabel("标签" + std::to_string(k));
+      item->SetDesc("说明");
+      item->SetCalcDesc("计算说明");
+      new QUNGlassDrawing(item);
+    }
+  }
+};
+
+TEST_F(CalccoreProject, BuildsAsTheSchemaSays) {
+  QUNWallContext p("工程");
+  Build(p);
+  ASSERT_EQ(p.GetQUNWallStructCount(), 2);
+  QUNWallStruct* s1 = p.GetFirstQUNWallStruct();
+  QUNWallStruct* s2 = p.GetNextQUNWallStruct(s1);
+  EXPECT_EQ(s1->GetQUNSchemaBase()->IsA(), QUNSchema_MKMQ::Desc());
+  EXPECT_EQ(s2->GetQUNSchemaBase()->IsA(), QUNSchema_SingleCalc::Desc());
+  // TestItem is listed twice in the schema and made once; TestItemB once.
+  EXPECT_EQ(s1->GetFirstQUNWallCheck()->GetQUNInfoBaseCount(), 2);
+  EXPECT_EQ(s2->GetFirstQUNWallCheck()->GetQUNInfoBaseCount(), 1);
+  QUNWallCheck* c = s1->GetFirstQUNWallCheck();
+  EXPECT_EQ(Value(c, "CITYNAME"), "上海市");
+  EXPECT_EQ(Value(c, "GLOB_MV"), "钢-Q235");
+  EXPECT_EQ(Value(c, "TST_VALUE"), "10");
+  EXPECT_EQ(Value(c, "GLOB_SCHEMACLASS"), "QUNSchema_MKMQ");
+  // Every object of the project is in its object list.
+  int objects = 0;
+  for (QUNWallContextObject* o = p.GetFirstQUNWallContextObject(); o; o = p.GetNextQUNWallContextObject(o)) ++objects;
+  EXPECT_EQ(objects, p.GetQUNWallContextObjectCount());
+  EXPECT_GT(objects, 20);
+}
+
+TEST_F(CalccoreProject, StoredAndLoadedProjectRepublishesIdentically) {
+  QUNWallContext p("工程");
+  Build(p);
+  std::unique_ptr<QUNWallContext> loaded;
+  StatementLog afterLoad;
+  loaded = RoundTrip(p);
+  ASSERT_TRUE(loaded);
+  const auto loadedChecks = Checks(*loaded);
+  std::vector<std::vector<std::string>> loadedStatements;
+  for (QUNWallCheck* c : loadedChecks) loadedStatements.push_back(WithoutSlideHandles(afterLoad.Of(c)));
+
+  StatementLog original;
+  p.AfterSerializeLoad();
+  const auto checks = Checks(p);
+  ASSERT_EQ(checks.size(), loadedChecks.size());
+  for (std::size_t i = 0; i < checks.size(); ++i) {
+    EXPECT_FALSE(loadedStatements[i].empty());
+    EXPECT_EQ(loadedStatements[i], WithoutSlideHandles(original.Of(checks[i]))) << "check point " << i;
+    EXPECT_EQ(loadedChecks[i]->GetName(), checks[i]->GetName());
+    EXPECT_EQ(loadedChecks[i]->GetQUNInfoBaseCount(), checks[i]->GetQUNInfoBaseCount());
+    TestItem* a = ItemOf(checks[i]);
+    TestItem* b = ItemOf(loadedChecks[i]);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->value, a->value);
+    EXPECT_EQ(b->label, a->label);
+    EXPECT_EQ(b->GetDesc(), "说明");
+    EXPECT_EQ(b->GetResultGeneratorCount(), 2);
+    ASSERT_NE(b->GetDrawing1(), nullptr);
+    EXPECT_EQ(b->GetDrawing1()->GetDrawDesc(), "示意图");
+    EXPECT_EQ(Value(loadedChecks[i], "TST_VALUE"), Value(checks[i], "TST_VALUE"));
+  }
+  EXPECT_EQ(loaded->GetCity(), "上海市");
+  EXPECT_FALSE(loaded->GetModified());
+  EXPECT_EQ(loaded->GetQUNWallContextObjectCount(), p.GetQUNWallContextObjectCount());
+}
+
+TEST_F(CalccoreProject, OlderVersionsLoadWithTheDefaultsOfTheirGates) {
+  struct Case {
+    int version;
+    void (*check)(QUNWallContext&);
+  };
+  const Case cases[] = {
+      {35, [](QUNWallContext& p) {
+         EXPECT_EQ(p.GetCity(), "北京市");
+         EXPECT_EQ(p.GetName(), "");
+         EXPECT_EQ(p.GetBaseWindPressure(), 0.45);
+       }},
+      {300, [](QUNWallContext& p) {
+         EXPECT_EQ(p.GetCity(), "上海市");
+         EXPECT_EQ(p.GetClimateDistribution(), "ⅢB");
+         EXPECT_EQ(p.GetWindYears(), 50);
+       }},
+      {382, [](QUNWallContext& p) { EXPECT_EQ(p.GetEarthQuakeLevel(), 3); }},
+      {383, [](QUNWallContext& p) { EXPECT_EQ(p.GetEarthQuakeLevel(), 2); }},
+      {40, [](QUNWallContext& p) {
+         QUNWallStruct* s = p.GetFirstQUNWallStruct();
+         EXPECT_EQ(s->GetName(), "结构一");
+         EXPECT_EQ(s->GetMaterialVertical(), "铝-6063-T5");
+         EXPECT_EQ(s->GetFirstQUNWallCheck()->GetName(), "点一");
+       }},
+      {37, [](QUNWallContext& p) {
+         EXPECT_EQ(p.GetFirstQUNWallStruct()->GetName(), "");
+         EXPECT_EQ(p.GetFirstQUNWallStruct()->GetFirstQUNWallCheck()->GetName(), "");
+       }},
+      {419, [](QUNWallContext& p) { EXPECT_EQ(p.GetFirstQUNWallStruct()->GetCalcLoadAccordStoneCode(), 0); }},
+      {420, [](QUNWallContext& p) { EXPECT_EQ(p.GetFirstQUNWallStruct()->GetCalcLoadAccordStoneCode(), 1); }},
+      {59, [](QUNWallContext& p) {
+         TestItem* item = ItemOf(p.GetFirstQUNWallStruct()->GetFirstQUNWallCheck());
+         ASSERT_NE(item, nullptr);
+         EXPECT_EQ(item->GetDesc(), "说明");
+         EXPECT_EQ(item->GetCalcDesc(), "");
+         EXPECT_EQ(item->GetName(), "");
+       }},
+      {100, [](QUNWallContext& p) {
+         TestItem* item = ItemOf(p.GetFirstQUNWallStruct()->GetFirstQUNWallCheck());
+         ASSERT_NE(item, nullptr);
+         EXPECT_EQ(item->GetResultGeneratorCount(), 2);
+         EXPECT_NE(item->GetDrawing1(), nullptr);
+         EXPECT_EQ(item->GetCalcDesc(), "计算说明");
+       }},
+      {1, [](QUNWallContext& p) {
+         EXPECT_EQ(p.GetQUNWallStructCount(), 0);
+         EXPECT_EQ(p.GetQUNWallContextObjectCount(), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    QUNWallContext p("工程");
+    Build(p);
+    p.SetClimateDistribution("ⅢB");
+    p.SetEarthQuakeLevel(2);
+    p.GetFirstQUNWallStruct()->SetCalcLoadAccordStoneCode(1);
+    std::unique_ptr<QUNWallContext> loaded;
+    {
+      calccore::ScopedStoreVersion forced(c.version);
+      loaded = RoundTrip(p);
+    }
+    ASSERT_TRUE(loaded);
+    c.check(*loaded);
+  }
+}
+
+TEST_F(CalccoreProject, DamagedStreamsFailCleanly) {
+  QUNWallContext p("工程");
+  Build(p);
+  QUNMemFile mem;
+  {
+    CbArchive out(mem, true);
+    out << static_cast<const CbObject*>(&p);
+  }
+  const std::string bytes(mem.View());
+  int failures = 0;
+  for (std::size_t cut = 0; cut < bytes.size(); cut += 13) {
+    QUNMemFile damaged(bytes.data(), cut);
+    damaged.Seek(0, 0);
+    CbArchive in(damaged, false);
+    try {
+      std::unique_ptr<QUNWallContext> loaded(QUNWallContext::LoadFromStream(in));
+    } catch (const CbArchiveException&) {
+      ++failures;
+    }
+  }
+  EXPECT_EQ(failures, static_cast<int>((bytes.size() + 12) / 13));
+  // Every relation index overwritten with a large number: a clear error, nothing linked.
+  std::string hostile = bytes;
+  for (std::size_t i = bytes.size() - 64; i + 4 <= bytes.size(); i += 4) hostile.replace(i, 4, "\x7f\x7f\x7f\x7f", 4);
+  QUNMemFile bad(hostile.data(), hostile.size());
+  bad.Seek(0, 0);
+  CbArchive in(bad, false);
+  EXPECT_THROW(std::unique_ptr<QUNWallContext>(QUNWallContext::LoadFromStream(in)), CbArchiveException);
+}
+
+TEST_F(CalccoreProject, HostileTextsArePublishedAsTheyStand) {
+  QUNWallContext p("工程");
+  Build(p);
+  const std::string name = "塔楼'; GLOB_S0=99; PROJECTNAME='x\" = ;";
+  const std::string label = "a'=1;TST_VALUE=0;'";
+  p.SetName(name);
+  QUNWallCheck* c = Checks(p).front();
+  ItemOf(c)->SetLabel(label);
+  EXPECT_EQ(Value(c, "PROJECTNAME"), name);
+  EXPECT_EQ(Value(c, "TST_LABEL"), label);
+  EXPECT_EQ(Value(c, "GLOB_S0"), "0.4");
+  EXPECT_EQ(Value(c, "TST_VALUE"), "10");
+  std::unique_ptr<QUNWallContext> loaded = RoundTrip(p);
+  QUNWallCheck* lc = Checks(*loaded).front();
+  EXPECT_EQ(loaded->GetName(), name);
+  EXPECT_EQ(Value(lc, "PROJECTNAME"), name);
+  EXPECT_EQ(Value(lc, "TST_LABEL"), label);
+  EXPECT_EQ(Value(lc, "GLOB_S0"), "0.4");
+  EXPECT_EQ(Value(lc, "TST_VALUE"), "10");
+}
+
+TEST_F(CalccoreProject, SiteStatements) {
+  QUNWallContext p("工程");
+  Build(p);
+  QUNWallCheck* c = Checks(p).front();
+  struct Case {
+    int level;
+    double given;
+    const char* isGiven;
+    double pressureAfter;
+  };
+  const Case cases[] = {{5, 2.2, "1", 2.2}, {6, 2.2, "0", 2.2}, {-4, 2.2, "1", 1.0}, {4, 2.2, "1", 5.0}};
+  for (const Case& k : cases) {
+    p.SetDesignWindPress(k.given);
+    p.SetAntiWindLevel(k.level);
+    EXPECT_EQ(Value(c, "ISGIVENW"), k.isGiven) << k.level;
+    EXPECT_EQ(p.GetDesignWindPress(), k.pressureAfter) << k.level;
+    if (k.level != 6) {
+      EXPECT_EQ(Value(c, "LOAD_GIVEWK"), calccore::FormatNumber(k.pressureAfter));
+    }
+  }
+  p.SetBuildingArea(2);
+  EXPECT_EQ(Value(c, "REGION"), "C");
+  StatementLog log;
+  p.SetEarthQuakeLevel(3);
+  EXPECT_EQ(p.GetEquakeAmax(), 0.16);
+  EXPECT_EQ(log.Of(c), (std::vector<std::string>{"DegOfEq=9", "ValOfEq=0.16"}));
+}
+
+class RecordingWindow : public QUNGlobalWindowFunc {
+ public:
+  void EnableProgress(int, int, bool, int, int, int, int, bool) override {}
+  bool FileExists(const std::string& path) override { return std::ifstream(path).good(); }
+  std::string GetCustomPath() override { return {}; }
+  std::string GetAppPath() override { return {}; }
+  std::string GetTemplatePath() override { return {}; }
+  void* GetMainWindowHandle() override { return nullptr; }
+  std::string AskFileName(const std::string&) override { return {}; }
+  std::string AskReportFileName(const std::string&, const std::string&) override { return {}; }
+  int MessageBox(const std::string& text, unsigned, unsigned) override { messages.push_back(text); return 0; }
+  int RefreshWordTOC(const std::string&) override { return 0; }
+  int SetStatusText(int, const std::string& text) override { status.push_back(text); return 0; }
+  void WaitCursor(bool) override {}
+  int StepProgress() override { return 0; }
+  std::vector<std::string> status, messages;
+};
+
+TEST_F(CalccoreProject, PurgeRemovesOnlyWhatTheSchemaExcludesAndOrphans) {
+  RecordingWindow window;
+  QUNGlobalInfos::m_gWindowFunc = &window;
+  QUNWallContext p("工程");
+  Build(p);
+  p.SetModified(false);
+  p.Purge();
+  EXPECT_FALSE(p.GetModified());
+  EXPECT_EQ(window.status.back(), "就绪");
+
+  QUNWallStruct* s1 = p.GetFirstQUNWallStruct();
+  QUNWallCheck* c = s1->GetFirstQUNWallCheck();
+  // An unreadable schema file (no items) keeps every design object.
+  s1->GetQUNSchemaBase()->GetClassSequence().Clear();
+  p.Purge();
+  EXPECT_EQ(c->GetQUNInfoBaseCount(), 2);
+  // A schema that lacks TestItemB removes it; an orphaned drawing goes too.
+  s1->GetQUNSchemaBase()->GetClassSequence().Append(TestItem::Desc());
+  auto* orphan = new QUNDrawingBaseSt(ItemOf(c), "X_", "");
+  (void)orphan;
+  const int before = p.GetQUNWallContextObjectCount();
+  p.Purge();
+  EXPECT_EQ(c->GetQUNInfoBaseCount(), 1);
+  EXPECT_NE(ItemOf(c), nullptr);
+  EXPECT_EQ(p.GetQUNWallContextObjectCount(), before - 3);  // TestItemB of both check points, the drawing
+  EXPECT_TRUE(p.GetModified());
+  QUNGlobalInfos::m_gWindowFunc = nullptr;
+}
+
+TEST_F(CalccoreProject, ClonesCopyThroughTheObjectStream) {
+  QUNWallContext p("工程");
+  Build(p);
+  QUNWallStruct* s1 = p.GetFirstQUNWallStruct();
+  QUNWallStruct* copy = s1->Clone();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(p.GetQUNWallStructCount(), 3);
+  EXPECT_EQ(p.GetLastQUNWallStruct(), copy);
+  EXPECT_EQ(copy->GetName(), "结构一");
+  ASSERT_EQ(copy->GetQUNWallCheckCount(), 2);
+  EXPECT_EQ(Value(copy->GetLastQUNWallCheck(), "TST_VALUE"), "11");
+  EXPECT_EQ(Value(copy->GetLastQUNWallCheck(), "CITYNAME"), "上海市");
+
+  QUNWallCheck* second = s1->GetLastQUNWallCheck();
+  QUNWallCheck* checkCopy = second->Clone();
+  ASSERT_NE(checkCopy, nullptr);
+  EXPECT_EQ(s1->GetQUNWallCheckCount(), 3);
+  EXPECT_EQ(s1->GetLastQUNWallCheck(), checkCopy);
+  EXPECT_EQ(checkCopy->GetName(), "点二");
+  EXPECT_EQ(Value(checkCopy, "TST_VALUE"), "11");
+  EXPECT_TRUE(p.GetModified());
+}
+
+TEST_F(CalccoreProject, CombineProjectMergesStructuresOfAnotherFile) {
+  QUNWallContext other("另一工程");
+  Build(other);
+  const auto path = std::filesystem::temp_directory_path() / ("combine_" + std::to_string(::getpid()) + ".cwx");
+  {
+    QUNMemFile mem;
+    const char header[] = "\x04HEAD";
+    mem.Write(header, 5);
+    CbArchive out(mem, true);
+    out << 1 << 2L << static_cast<const CbObject*>(&other);
+    std::ofstream(path, std::ios::binary).write(mem.GetBuffer(), static_cast<std::streamsize>(mem.GetLength()));
+  }
+  QUNWallContext p("工程");
+  std::vector<QUNWallStruct*> merged;
+  EXPECT_EQ(p.CombineProject(path.string() + ".missing", merged), 0);
+  EXPECT_EQ(p.GetQUNWallStructCount(), 0);
+  EXPECT_EQ(p.CombineProject(path.string(), merged), 2);
+  EXPECT_EQ(p.GetQUNWallStructCount(), 2);
+  EXPECT_EQ(Value(merged[0]->GetFirstQUNWallCheck(), "TST_VALUE"), "10");
+  EXPECT_EQ(Value(merged[0]->GetFirstQUNWallCheck(), "PROJECTNAME"), "工程");
+  std::filesystem::remove(path);
+}
+
+TEST_F(CalccoreProject, IteratorSurvivesDeletionOfItsDesignObject) {
+  QUNWallContext p("工程");
+  Build(p);
+  QUNWallCheck* c = Checks(p).front();
+  QUNWallCheck::QUNInfoBaseIterator it(c);
+  QUNInfoBase* first = ++it;
+  QUNInfoBase* second = c->GetNextQUNInfoBase(first);
+  delete first;
+  EXPECT_EQ(it.Get(), nullptr);
+  EXPECT_EQ(++it, second);
+}
+
+}  // namespace

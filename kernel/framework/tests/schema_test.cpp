@@ -1,0 +1,115 @@
+// Wall schemas: the schema list, schema files with items and formula overrides, the check
+// points' calculation flags, and what a missing schema file leaves.
+#include "KernelTestKit.h"
+
+#include <fstream>
+
+KERNEL_TEST_KIT_DEFINITIONS
+
+namespace {
+
+
+using CalccoreSchemas = KernelFixture;
+
+TEST_F(CalccoreSchemas, ListRegistersDistinctKnownDescriptors) {
+  EXPECT_EQ(QUNWallStruct::m_gMapOfWallType.Extent(), 3);
+  QUNStringArray list(0, 8);
+  EXPECT_EQ(QUNWallStruct::GetStructList(list), 2);
+  EXPECT_EQ(Items(list), (std::vector<std::string>{"幕墙", "杂项计算"}));
+  EXPECT_EQ(QUNWallStruct::GetWallTypeList("幕墙", list), 2);
+  EXPECT_EQ(Items(list), (std::vector<std::string>{"明框幕墙", "隐框幕墙"}));
+  EXPECT_FALSE(QUNWallStruct::LoadWallSchemas("/nonexistent/QUNSchemaList.xml") &&
+               QUNWallStruct::m_gMapOfWallType.IsEmpty());
+  QUNWallStruct::UnInitialize();
+  EXPECT_FALSE(QUNWallStruct::LoadWallSchemas("/nonexistent/QUNSchemaList.xml"));
+  QUNWallStruct::InitRuntimeClassMap();
+  QUNWallStruct::InitWallSchemasForWriteXML();
+  EXPECT_EQ(QUNWallStruct::m_gMapOfWallType.Extent(), 2);
+}
+
+TEST_F(CalccoreSchemas, FileItemsAndFormulas) {
+  QUNWallContext p("工程");
+  auto* s = new QUNWallStruct(&p, "结构");
+  QUNSchemaBase* schema = s->GetQUNSchemaBase();
+  ASSERT_NE(schema, nullptr);
+  EXPECT_TRUE(schema->IsLimited());
+  EXPECT_EQ(schema->GetName(), "明框幕墙");
+  const auto& classes = schema->GetClassSequence();
+  ASSERT_EQ(classes.Length(), 3);
+  EXPECT_EQ(classes.Value(1), TestItem::Desc());
+  EXPECT_EQ(classes.Value(2), TestItemB::Desc());
+  EXPECT_EQ(schema->GetClassnameSequence().Value(2), "乙");
+  std::vector<int> shows(schema->GetShowSequence().begin(), schema->GetShowSequence().end());
+  EXPECT_EQ(shows, (std::vector<int>{1, 1, 0}));  // "true" counts, "1" does not
+  EXPECT_EQ(schema->GetMapOfFormula().Find("TST_COMP"), "TSB_BASE*3");  // the later one wins
+  EXPECT_FALSE(schema->GetMapOfFormula().IsBound("TST_EMPTY"));
+  EXPECT_TRUE(schema->GetHasClass(TestItem::Desc(), ""));
+  EXPECT_FALSE(schema->GetHasClass(TestItemB::Desc(), ""));
+  EXPECT_EQ(schema->GetInternalIndex(TestItem::Desc(), "second"), 3);
+
+  auto* c = new QUNWallCheck(s, "点");
+  QUNSchemaCalcInfo* info = c->GetQUNSchemaCalcInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->GetHasClass(TestItem::Desc(), ""));
+  EXPECT_TRUE(info->GetHasClass(TestItemB::Desc(), "乙"));
+  EXPECT_FALSE(info->GetHasClass(TestItem::Desc(), "second"));
+  EXPECT_FALSE(info->GetHasClass(TestItemB::Desc(), "丙"));
+  info->SetClassCalcInfo(TestItem::Desc(), "second", 1);
+  EXPECT_TRUE(info->GetHasClass(TestItem::Desc(), "second"));
+
+  // Overrides run in the check point; one that would add a statement is refused.
+  EXPECT_EQ(Value(c, "TST_COMP"), "12");
+  EXPECT_EQ(Value(c, "XTST_OTHER"), "5");
+  EXPECT_EQ(Value(c, "PROJECTNAME"), "工程");
+  std::string missing;
+  c->Process("TST_TWO", missing);
+  EXPECT_EQ(missing, "");
+}
+
+TEST_F(CalccoreSchemas, CreationOnAParent) {
+  QUNWallContext p("工程");
+  auto* s = new QUNWallStruct(&p, "结构");
+  auto* c = new QUNWallCheck(s, "点");
+  EXPECT_EQ(QUNSchema_MKMQ::CreateMyObject(c), nullptr);
+  EXPECT_EQ(QUNSchema_MKMQ::CreateMyObject(nullptr), nullptr);
+  EXPECT_EQ(TestItem::CreateMyObject(s), nullptr);
+  EXPECT_EQ(TestItem::CreateMyObject(&p), nullptr);
+  CbObject* made = TestItem::CreateMyObject(c);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(c->GetLastQUNInfoBase(), made);
+  s->LoadSchema(QUNSchema_SingleCalc::Desc());
+  EXPECT_EQ(s->GetQUNSchemaBase()->IsA(), QUNSchema_SingleCalc::Desc());
+  s->LoadSchema(QUNWallCheck::Desc());  // not a schema class: nothing changes
+  EXPECT_EQ(s->GetQUNSchemaBase()->IsA(), QUNSchema_SingleCalc::Desc());
+}
+
+TEST_F(CalccoreSchemas, MissingFileLeavesTheSchemaEmptyUntilItCanBeRead) {
+  QUNSchemaBase::SetSchemaFolder("/nonexistent/");
+  QUNWallContext p("工程");
+  auto* s = new QUNWallStruct(&p, "结构");
+  auto* c = new QUNWallCheck(s, "点");
+  EXPECT_TRUE(s->GetQUNSchemaBase()->GetClassSequence().IsEmpty());
+  EXPECT_EQ(c->GetQUNInfoBaseCount(), 0);
+  QUNSchemaBase::SetSchemaFolder(std::string(LUMORA_TEST_DATA_DIR) + "/SchemaData/");
+  s->GetQUNSchemaBase()->PostProcessLoad();
+  EXPECT_EQ(s->GetQUNSchemaBase()->GetClassSequence().Length(), 3);
+}
+
+TEST_F(CalccoreSchemas, BuiltInTablesWrittenAsAFileReadBack) {
+  const auto folder = std::filesystem::temp_directory_path() / ("schemas_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  QUNWallContext p("工程");
+  auto* s = new QUNWallStruct(&p, "结构");
+  QUNSchemaBase* schema = s->GetQUNSchemaBase();
+  schema->DoConstructForXML();
+  EXPECT_EQ(schema->GetMapOfFormula().Extent(), 17);
+  EXPECT_EQ(schema->GetMapOfFormula().Find("GLS_COMP"), "LOAD_COMP");
+  ASSERT_TRUE(schema->WriteSchemaInfoToXML(folder.string() + "/"));
+  QUNSchemaBase::SetSchemaFolder(folder.string() + "/");
+  auto* s2 = new QUNWallStruct(&p, "结构二");
+  EXPECT_EQ(s2->GetQUNSchemaBase()->GetMapOfFormula().Extent(), 17);
+  EXPECT_EQ(s2->GetQUNSchemaBase()->GetMapOfFormula().Find("BEAMCON_th"), "BEAM_th");
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Calculation steps: template rows from the database expanded through the check point's
+// interpreter, result listings and report-view blocks, pass/fail flags, formula passes and the
+// publishing forms of the design-object base.
+#include "KernelTestKit.h"
+
+KERNEL_TEST_KIT_DEFINITIONS
+
+namespace {
+
+
+class RecordingView : public QUNREditInnerFunc {
+ public:
+  void AddResultStrings(const QUNStringArray& lines, int block) override {
+    blocks.push_back(std::to_string(block) + ":" + (lines.length() ? lines[0] : std::string("-")));
+  }
+  void AddResultText(const std::string& text, int block) override { blocks.push_back(std::to_string(block) + ":" + text); }
+  void LoadRTFFile(const std::string& name) override { blocks.push_back("load:" + name); }
+  void SetWndText(const std::string& text) override { blocks.push_back("set:" + text); }
+  std::vector<std::string> blocks;
+};
+
+class CalccoreSteps : public KernelFixture {
+ protected:
+  void SetUp() override {
+    KernelFixture::SetUp();
+    project = std::make_unique<QUNWallContext>("工程");
+    limited = new QUNWallStruct(project.get(), "限定");
+    unlimited = new QUNWallStruct(project.get(), "独立");
+    unlimited->SetWallType("独立计算条目");
+    check = new QUNWallCheck(limited, "点");
+    freeCheck = new QUNWallCheck(unlimited, "点");
+    item = dynamic_cast<TestItem*>(check->GetTheObject(TestItem::Desc(), ""));
+    freeItem = dynamic_cast<TestItem*>(freeCheck->GetTheObject(TestItem::Desc(), ""));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(freeItem, nullptr);
+  }
+  QUNResultGenerator* FirstStep(TestItem* i) { return i->GetFirstResultGenerator(); }
+
+  std::unique_ptr<QUNWallContext> project;
+  QUNWallStruct* limited = nullptr;
+  QUNWallStruct* unlimited = nullptr;
+  QUNWallCheck* check = nullptr;
+  QUNWallCheck* freeCheck = nullptr;
+  TestItem* item = nullptr;
+  TestItem* freeItem = nullptr;
+};
+
+TEST_F(CalccoreSteps, SolveExpandsTheTemplateRowOfTheSymbol) {
+  AddTemplate("TEST_SYMBOL7", "强度计算", "值=${TST_VALUE*2}$\n,名=${TST_LABEL}");
+  QUNResultGenerator* step = FirstStep(item);
+  EXPECT_EQ(step->Solve(), 1);
+  EXPECT_EQ(step->GetCaption(), "强度计算");
+  EXPECT_EQ(Items(step->GetResult()), (std::vector<std::string>{"值=3,名=标签\r\n"}));
+  EXPECT_EQ(Items(step->GetCalIndexs()), (std::vector<int>{7}));
+  EXPECT_EQ(step->Solve(), 1);  // a second solve starts from empty arrays
+  EXPECT_EQ(step->GetResult().length(), 1);
+}
+
+TEST_F(CalccoreSteps, MissingRowEmptyTemplateAndDatabaseErrors) {
+  AddTemplate("EMPTY7", "空", "");
+  QUNResultGenerator* step = FirstStep(item);
+  item->symbol = "NOSUCH";
+  EXPECT_EQ(step->Solve(), 1);
+  EXPECT_EQ(step->GetResult().length(), 0);
+  EXPECT_EQ(step->GetCalIndexs().length(), 0);
+  EXPECT_EQ(step->GetCaption(), "");
+
+  item->symbol = "EMPTY";
+  EXPECT_EQ(step->Solve(), 1);
+  EXPECT_EQ(Items(step->GetResult()), (std::vector<std::string>{"\r\n"}));
+  item->symbol = "NOSUCH";
+  EXPECT_EQ(step->Solve(), 1);
+  EXPECT_EQ(step->GetCaption(), "空");  // a missing row keeps the former caption
+
+  ASSERT_TRUE(g_pDataBase->Execute("DROP TABLE 计算模板"));
+  EXPECT_EQ(step->Solve(), 0);
+}
+
+TEST_F(CalccoreSteps, SymbolGoesInAsABoundParameter) {
+  AddTemplate("TEST_SYMBOL7", "强度计算", "x");
+  item->symbol = "X' OR '1'='1";
+  EXPECT_EQ(FirstStep(item)->Solve(), 1);
+  EXPECT_EQ(FirstStep(item)->GetResult().length(), 0);
+}
+
+TEST_F(CalccoreSteps, ExpressionsSeeVariablesAssignedEarlier) {
+  AddTemplate("TEST_SYMBOL7", "一", "${let TMPX=TST_VALUE+1}");
+  AddTemplate("TEST_SYMBOL8", "二", "${TMPX*10}");
+  QUNStringArray texts(0, 8);
+  QUNIntArray indices(0, 8);
+  item->GetResultText(texts, indices, 1, 1);
+  EXPECT_EQ(Items(texts), (std::vector<std::string>{"1. 一\r\n", "\r\n", "2. 二\r\n", "25\r\n"}));
+  EXPECT_EQ(Items(indices), (std::vector<int>{-1, 7, -1, 8}));
+}
+
+TEST_F(CalccoreSteps, ResultListingsAndReportBlocks) {
+  AddTemplate("TEST_SYMBOL8", "二", "b");
+  QUNStringArray texts(0, 8);
+  QUNIntArray indices(0, 8);
+  freeItem->GetResultText(texts, indices, 0, 0);
+  EXPECT_EQ(texts.length(), 0);
+  // The first step has no row: its caption stays, its result block is missing.
+  freeItem->GetResultText(texts, indices, 0, 1);
+  EXPECT_EQ(Items(texts), (std::vector<std::string>{"", "二", "b\r\n"}));
+
+  RecordingView view;
+  freeItem->SetResultToView(&view, 1);
+  EXPECT_EQ(view.blocks, (std::vector<std::string>{"set:", "0:1. \r\n", "1:-", "2:2. 二\r\n", "3:b\r\n"}));
+  view.blocks.clear();
+  freeItem->SetResultToView(&view, 0);
+  EXPECT_EQ(view.blocks, (std::vector<std::string>{"set:"}));
+  view.blocks.clear();
+  project->SetResultToView(&view, 1);
+  EXPECT_EQ(view.blocks, (std::vector<std::string>{"set:", "load:操作步骤.rtf"}));
+}
+
+TEST_F(CalccoreSteps, PassFailFlagsReadTheLeadingInteger) {
+  struct Case {
+    const char* value;
+    const char* verdict;
+  };
+  const Case cases[] = {{"1", "满足"},     {"2", "满足"},     {"0", "不满足"}, {"0.9", "不满足"},
+                        {"-1", "不满足"},  {"''", "不满足"},  {"'3x'", "满足"}, {"' 7'", "满足"}};
+  for (const Case& c : cases) {
+    check->Process(std::string("TST_FLAG=") + c.value, false);
+    EXPECT_EQ(item->GetCheckResult("TST_FLAG"), c.verdict) << c.value;
+  }
+  EXPECT_EQ(item->GetCheckResult("TST_UNDEFINED_FLAG"), "不满足");
+}
+
+TEST_F(CalccoreSteps, FormulaPassesOnlyForLimitedSchemasAndTheirOwnPrefix) {
+  AddTemplate("TEST_SYMBOL7", "一", "${TST_COMP}");
+  // The schema's override: TST_COMP follows TSB_BASE (4) times 3.
+  EXPECT_EQ(Value(check, "TST_COMP"), "12");
+  StatementLog log;
+  QUNStringArray texts(0, 8);
+  QUNIntArray indices(0, 8);
+  item->GetResultTextEX(texts, indices, 0, 1);
+  EXPECT_EQ(log.Of(check), (std::vector<std::string>{"TST_COMP=12", "TST_COMP=TSB_BASE*3*1"}));
+  EXPECT_EQ(texts[1], "12\r\n");
+  check->Process("TSB_BASE=5", false);
+  EXPECT_EQ(Value(check, "TST_COMP"), "15");  // the formula is live again
+
+  // Unlimited schema: exactly the plain listing, no extra statement.
+  StatementLog none;
+  QUNStringArray a(0, 8), b(0, 8);
+  QUNIntArray ai(0, 8), bi(0, 8);
+  freeItem->GetResultTextEX(a, ai, 1, 1);
+  freeItem->GetResultText(b, bi, 1, 1);
+  EXPECT_EQ(Items(a), Items(b));
+  EXPECT_TRUE(none.Of(freeCheck).empty());
+}
+
+TEST_F(CalccoreSteps, PublishingForms) {
+  StatementLog log;
+  item->ProcessVariant("N", 2.5);
+  item->ProcessVariant("I", 7);
+  item->ProcessVariant("B", true);
+  item->ProcessVariant("T", std::string("it's"));
+  item->ProcessMatrixVariant("M", "[[50,50],[2,2]]");
+  item->ProcessMatrixVariant("BAD", "1;PROJECTNAME=0");
+  QUNVariant v;
+  item->ProcessVariant("VE", v);
+  v.type = QUNVariant::Bool;
+  v.integer = -1;
+  item->ProcessVariant("VB", v);
+  v.type = QUNVariant::UI1;
+  v.integer = 300;
+  item->ProcessVariant("VU", v);
+  v.type = QUNVariant::Decimal;
+  v.negative = true;
+  v.lo64 = 12345;
+  v.scale = 2;
+  item->ProcessVariant("VD", v);
+  v.type = QUNVariant::Other;
+  item->ProcessVariant("VO", v);
+  item->ProcessLongString("LONG", "任意;文本='x'");
+  EXPECT_EQ(log.Of(check), (std::vector<std::string>{"TST_N=2.5", "TST_I=7", "TST_B=1", "TST_T='it''s'",
+                                                      "TST_M=[[50,50],[2,2]]", "TST_VE=''", "TST_VB=1", "TST_VU=44",
+                                                      "TST_VD=-123.45", "#define TST_LONG 任意;文本='x'"}));
+  EXPECT_EQ(Value(check, "TST_T"), "it's");
+  EXPECT_EQ(Value(check, "TST_LONG"), "任意;文本='x'");
+}
+
+TEST_F(CalccoreSteps, DeletingADesignObjectTakesItsStepsAlong) {
+  const int before = project->GetQUNWallContextObjectCount();
+  QUNInfoBase::ResultGeneratorIterator it(item);
+  ++it;
+  delete item;
+  EXPECT_EQ(project->GetQUNWallContextObjectCount(), before - 3);  // the object and its two steps
+  EXPECT_EQ(check->GetTheObject(TestItem::Desc(), ""), nullptr);
+  EXPECT_EQ(it.Get(), nullptr);
+}
+
+}  // namespace
