@@ -20,12 +20,11 @@ public:
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(GlyphscopeApp);
-
 int main(int argc, char** argv) {
     if (argc > 1) {
         std::vector<std::string> args(argv + 1, argv + argc);
         return glyphscope::RunCommandLine(args, std::cout, std::cerr);
     }
+    wxApp::SetInstance(new GlyphscopeApp);
     return wxEntry(argc, argv);
 }
