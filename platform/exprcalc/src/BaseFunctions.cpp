@@ -28,6 +28,7 @@ std::vector<double> numbers(const Value& v, const char* what) {
 
 // Numbers of the arguments, lists flattened: min(1,2), min([1,2]) and min(L,0) all work.
 void collect(const Value& v, std::vector<double>& out) {
+  if (out.size() >= 1'000'000) throw ExprError("more than a million numbers");
   if (v.isList()) {
     for (const Value& item : v.items()) collect(item, out);
   } else {

@@ -593,6 +593,8 @@ struct CXInterpreter::Impl final : detail::Resolver {
         if (x.isNumber() && y.isNumber()) return x.number() + y.number();
         if (x.isText() || y.isText()) {
           std::string s = x.toText();
+          if (s.size() + (y.isText() ? y.text().size() : 0) > Value::kMaxText)
+            throw ExprError("text longer than 4 MB");
           s += y.toText();
           return Value::text(std::move(s));
         }

@@ -1,11 +1,17 @@
 #include <exprcalc/Value.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace QZUtil {
 
+namespace {
+[[noreturn]] void tooLong() { throw ExprError("text longer than 4 MB"); }
+}  // namespace
+
 Value Value::text(std::string text) {
+  if (text.size() > kMaxText) tooLong();
   return Value::text(std::make_shared<const std::string>(std::move(text)));
 }
 
@@ -17,8 +23,12 @@ Value Value::text(std::shared_ptr<const std::string> text) {
 }
 
 Value Value::list(std::vector<Value> items) {
+  int depth = 0;
+  for (const Value& item : items) depth = std::max(depth, static_cast<int>(item.depth_));
+  if (depth + 1 > kMaxNesting) throw ExprError("lists nested too deeply");
   Value v;
   v.kind_ = Kind::List;
+  v.depth_ = static_cast<std::uint8_t>(depth + 1);
   v.list_ = std::make_shared<const std::vector<Value>>(std::move(items));
   return v;
 }
@@ -76,6 +86,7 @@ void Value::appendLiteral(std::string& out) const {
         if (!first) out += ',';
         first = false;
         item.appendLiteral(out);
+        if (out.size() > kMaxText) tooLong();
       }
       out += ']';
       break;
@@ -90,14 +101,30 @@ std::string Value::toText() const {
   return s;
 }
 
-bool operator==(const Value& a, const Value& b) {
-  if (a.kind_ != b.kind_) return false;
-  switch (a.kind_) {
-    case Value::Kind::Number: return a.num_ == b.num_;
-    case Value::Kind::Text: return *a.text_ == *b.text_;
-    case Value::Kind::List: return *a.list_ == *b.list_;
+namespace {
+bool equal(const Value& a, const Value& b, long& budget) {
+  if (--budget < 0) throw ExprError("comparison of lists too large");
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case Value::Kind::Number: return a.number() == b.number();
+    case Value::Kind::Text: return a.text() == b.text();
+    case Value::Kind::List: {
+      const auto& x = a.items();
+      const auto& y = b.items();
+      if (&x == &y) return true;
+      if (x.size() != y.size()) return false;
+      for (std::size_t k = 0; k < x.size(); ++k)
+        if (!equal(x[k], y[k], budget)) return false;
+      return true;
+    }
   }
   return false;
+}
+}  // namespace
+
+bool operator==(const Value& a, const Value& b) {
+  long budget = 1'000'000;
+  return equal(a, b, budget);
 }
 
 }  // namespace QZUtil

@@ -140,6 +140,24 @@ TEST_F(ExprcalcInterpreterTest, ErrorsNameTheStatementAndLeaveTheInterpreterUsab
   // Deeply nested input is refused, not a stack overflow.
   std::string deep(5000, '(');
   EXPECT_NE(errorOf("z=" + deep + "1" + std::string(5000, ')')).find("nested too deeply"), std::string::npos);
+  // A few statements cannot build values beyond memory: doubling texts and lists that share
+  // their items stop at the limits, and so do lists nested without end.
+  in.define("d='0123456789'; w=[1]");
+  std::string msg;
+  for (int i = 0; i < 30 && msg.empty(); ++i) {
+    try {
+      in.define("d=d+d");
+    } catch (const ExprError& e) {
+      msg = e.what();
+    }
+  }
+  EXPECT_NE(msg.find("text longer than 4 MB"), std::string::npos) << msg;
+  for (int i = 0; i < 21; ++i) in.define("w=[w,w]");  // 2^21 items, four bytes each
+  EXPECT_NE(errorOf("z=len(str(w))").find("text longer than 4 MB"), std::string::npos);
+  EXPECT_NE(errorOf("z=sum(w)").find("more than a million"), std::string::npos);
+  in.define("n=[]");
+  for (int i = 0; i < 62; ++i) in.define("n=[n]");
+  EXPECT_NE(errorOf("n=[[n]]").find("lists nested too deeply"), std::string::npos);
   std::string chain = "z=t";
   for (int i = 0; i < 5000; ++i) chain += "+t";
   EXPECT_NE(errorOf(chain).find("nested too deeply"), std::string::npos);

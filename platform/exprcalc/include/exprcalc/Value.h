@@ -22,12 +22,17 @@ class ExprError : public std::runtime_error {
 class Value {
  public:
   enum class Kind : std::uint8_t { Number, Text, List };
+  // Limits that keep a few statements from building values beyond memory: lists may nest
+  // this deep, texts (and the text of a list) may grow this long; beyond, ExprError.
+  static constexpr int kMaxNesting = 64;
+  static constexpr std::size_t kMaxText = std::size_t{4} << 20;
 
   Value() = default;
   Value(double number) : num_(number) {}  // NOLINT: numbers convert implicitly
   static Value text(std::string text);
   static Value text(std::shared_ptr<const std::string> text);
   static Value list(std::vector<Value> items);
+  int nesting() const { return depth_; }
 
   Kind kind() const { return kind_; }
   bool isNumber() const { return kind_ == Kind::Number; }
@@ -49,10 +54,12 @@ class Value {
   // Appends the value as a literal of the language (texts quoted and escaped).
   void appendLiteral(std::string& out) const;
 
+  // Lists compare item by item; a comparison beyond a million items throws ExprError.
   friend bool operator==(const Value& a, const Value& b);
 
  private:
   Kind kind_ = Kind::Number;
+  std::uint8_t depth_ = 0;  // list nesting
   double num_ = 0.0;
   std::shared_ptr<const std::string> text_;
   std::shared_ptr<const std::vector<Value>> list_;
