@@ -324,7 +324,7 @@ TEST(BarItem, SeveralStocksCompareByPriceAndSaveFlag) {
   EXPECT_EQ(best->GetPrice(), 1e9);
 }
 
-TEST(Results, PlanRowsPatternsAndOwnership) {
+TEST(OptimResults, PlanRowsPatternsAndOwnership) {
   CXOptimDoc doc;
   auto* item = new CXLinearOptim(&doc);
   auto* cur = new COptimLinCurResult(item);
