@@ -199,3 +199,26 @@ TEST(ShellElement, MembranePatchTestOnADistortedMesh) {
   EXPECT_NEAR(nodes[4].GetAveragedStress()(0), k * (exx + 0.3 * eyy), 1e-8);
   EXPECT_EQ(nodes[4].StressCount(), 4);
 }
+
+TEST(ShellElement, MaterialDirectionStressesNeedATransverselyIsotropicMaterial) {
+  Fixture fx = Fixture::square(100, 10);
+  const math_Matrix pts = *MakeIntegrationPoints(2);
+  try {
+    fx.element.evalElementDirectionStresses(pts, &fx.material, 0.0);
+    FAIL();
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("no implementation for isotropic materials yet"), std::string::npos);
+  }
+  OrthotropicMaterial ortho;
+  EXPECT_THROW(fx.element.evalElementDirectionStresses(pts, &ortho, 0.0), std::logic_error);
+  // Uniform stretch along X: the material-direction stress at 90 degrees is the stress along Y.
+  TransverseIsotropicMaterial23 t;
+  t.SetAll(72000, 72000, 30000, 30000, 0.2, 0, 0, 0, 0);
+  for (int i = 0; i < 4; ++i) fx.nodes[i].Deformation()(0) = 1e-3 * fx.nodes[i].x();
+  const math_Matrix along = fx.element.evalElementDirectionStresses(pts, &t, 0.0);
+  const math_Matrix across = fx.element.evalElementDirectionStresses(pts, &t, M_PI / 2);
+  EXPECT_NEAR(along(0, 0), 75.0, 1e-9);
+  EXPECT_NEAR(across(0, 1), 75.0, 1e-9);
+  const math_Matrix back = fx.element.GetElementStresses(pts, &t, M_PI / 2);
+  EXPECT_NEAR(back(0, 0), 75.0, 1e-9);
+}

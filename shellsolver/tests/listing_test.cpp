@@ -64,6 +64,15 @@ TEST(TextListings, MeshAndResultFilesAndUnwritableDirectories) {
   m.write_max_deformation("max.txt", dir.string());
   EXPECT_EQ(read(dir / "max.txt"), "The Max Deformation is : 5");
 
+  // Point stresses as the last tangent evaluation left them, with the summary lines.
+  MyStructObject loaded;
+  loaded.create_model1(1000, 1000, 2, 2, 0.001, 10);
+  ASSERT_EQ(loaded.CalNonLinearInfoX(), SolveStatus::Converged);
+  loaded.write_element_stress("elements.txt", dir.string());
+  const std::string elements = read(dir / "elements.txt");
+  EXPECT_EQ(elements.rfind("The element stress is : \n     1    93\n     1", 0), 0u) << elements;
+  EXPECT_NE(elements.find("MaxStress : "), std::string::npos);
+
   m.write_node_stress("nodes.txt", (dir / "missing").string());
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Create FE model\n"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "missing" / "nodes.txt"));

@@ -194,3 +194,16 @@ TEST(StructuralModel, IterationLimitIsReportedAndZeroMeansOneLinearSolution) {
   ASSERT_EQ(model.CalNonLinearInfoX(), SolveStatus::Converged);
   EXPECT_NEAR(model.GetNodes()[centre(6)].Deformation()(2), w1, 1e-3);
 }
+
+TEST(StructuralModel, LineSearchNewtonEndsWithinItsIterationCount) {
+  CFeInfoDocument doc;
+  MakePanel(doc, 600, 600, 4, 4, EdgeSupport::Immovable);
+  MyStructObject model;
+  ASSERT_TRUE(model.CreateFEModel(&doc));
+  model.SetLoadsInfo(&doc, 0, 0, 1.0, 6);
+  model.SetIterCount(5);
+  model.CalNonLinearInfo();
+  EXPECT_GE(model.GetIteerStep(), 1u);
+  EXPECT_LE(model.GetIteerStep(), 6u);
+  EXPECT_EQ(model.GetDofSolution().Length(), static_cast<int>(model.GetDofCount()));
+}
