@@ -2,6 +2,7 @@
 // The optimisation document of a project: bar and glass optimisation items and their current
 // and historical-best results, in three intrusive lists with live iterators, stored in the
 // project file's object archive (format version 43).
+#include <basekit/MMgt.h>
 #include <basekit/Relation.h>
 #include <sketchlib/CbArchive.h>
 #include <sketchlib/CbObject.h>
@@ -53,6 +54,9 @@ DoubleRows FromArray(const QUNADoubleArray& array);
 
 #define CUTPLAN_DECLARE_CLASS(Class)                              \
  public:                                                          \
+  static void* operator new(std::size_t size) { return MMgt::Allocate(size); } \
+  static void* operator new(std::size_t, void* place) { return place; } \
+  static void operator delete(void* block) { MMgt::Free(block); }  \
   static const CXRuntimeClass* Desc();                            \
   const CXRuntimeClass* IsA() const override;                     \
   const CbClassRegistration* GetClassRegistration() const override; \
