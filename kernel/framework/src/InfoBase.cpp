@@ -255,7 +255,7 @@ void QUNInfoBase::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
   QUNIntArray indices(0, 8);
   GetResultTextEX(texts, indices, 0, 1);
   const bool c2 = writer.GetOutStyle() == 2;
-  QUNRTFWriter::WriteRTF(GetCalcTitle(), c2 ? writer.GetStyleCalItemC2() : writer.GetStyleCalItem(),
+  QUNWallContext::WriteRTF(GetCalcTitle(), c2 ? writer.GetStyleCalItemC2() : writer.GetStyleCalItem(),
                          c2 ? writer.GetFontCalItemC2() : writer.GetFontCalItem(), out);
   for (int i = 0; i < texts.length(); ++i) {
     if (i % 2 == 0) {
@@ -263,10 +263,10 @@ void QUNInfoBase::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
       const auto first = t.find_first_not_of(" \t\r\n");
       const auto last = t.find_last_not_of(" \t\r\n");
       t = first == std::string::npos ? std::string() : t.substr(first, last - first + 1);
-      QUNRTFWriter::WriteRTF(t, c2 ? writer.GetStyleSubItemC2() : writer.GetStyleSubItem(),
+      QUNWallContext::WriteRTF(t, c2 ? writer.GetStyleSubItemC2() : writer.GetStyleSubItem(),
                              c2 ? writer.GetFontSubItemC2() : writer.GetFontSubItem(), out);
     } else {
-      QUNRTFWriter::WriteRTF(texts[i], c2 ? writer.GetStyleTextC2() : writer.GetStyleText(),
+      QUNWallContext::WriteRTF(texts[i], c2 ? writer.GetStyleTextC2() : writer.GetStyleText(),
                              c2 ? writer.GetFontTextC2() : writer.GetFontText(), out);
     }
   }

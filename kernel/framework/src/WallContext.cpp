@@ -4,6 +4,7 @@
 #include "calccore/QUNGlobalInfos.h"
 #include "calccore/QUNInfoBase.h"
 #include "calccore/QUNProfileBase.h"
+#include "calccore/QUNRTFWriter.h"
 #include "calccore/QUNResultGenerator.h"
 #include "calccore/QUNSchema.h"
 #include "calccore/QUNWallCheck.h"
@@ -405,6 +406,11 @@ void QUNWallContext::GetResultText(QUNStringArray& texts, QUNIntArray& indices, 
   if (!clear) return;
   texts.setLogicalLength(0);
   indices.setLogicalLength(0);
+}
+
+void QUNWallContext::WriteRTF(const std::string& text, const std::string& style, const std::string& font,
+                              std::ostream& out) {
+  QUNRTFWriter::WriteRTF(text, style, font, out);
 }
 
 void QUNWallContext::ModifySlideInfo() {

@@ -193,6 +193,10 @@ void QUNWallStruct::SetResultToView(QUNREditInnerFunc* view, int) {
   if (view) view->SetWndText("");
 }
 
+void QUNWallStruct::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
+  for (QUNWallCheck* c = GetFirstQUNWallCheck(); c; c = GetNextQUNWallCheck(c)) c->WriteRTF(writer, out);
+}
+
 void QUNWallStruct::GetWallMaterialList(QUNStringArray& out, const std::string&, const std::string&) {
   out.setLogicalLength(0);
   g_AlumStrength.GetNameList(out);

@@ -3,6 +3,10 @@
 // publishing forms of the design-object base.
 #include "KernelTestKit.h"
 
+#include <calccore/QUNRTFWriter.h>
+
+#include <sstream>
+
 KERNEL_TEST_KIT_DEFINITIONS
 
 namespace {
@@ -190,6 +194,37 @@ TEST_F(CalccoreSteps, DeletingADesignObjectTakesItsStepsAlong) {
   EXPECT_EQ(project->GetQUNWallContextObjectCount(), before - 3);  // the object and its two steps
   EXPECT_EQ(check->GetTheObject(TestItem::Desc(), ""), nullptr);
   EXPECT_EQ(it.Get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CalccoreSteps, BookTextsTakeTheStyleOfTheirParity) {
+  AddTemplate("TEST_SYMBOL8", "two", "b  ");
+  QUNRTFWriter writer;
+  writer.SetStyleCalItem("S_TITLE");
+  writer.SetStyleSubItem("S_SUB");
+  writer.SetStyleText("S_TEXT");
+  writer.SetFontCalItem("F_TITLE ");
+  writer.SetFontSubItem("F_SUB ");
+  writer.SetFontText("F_TEXT ");
+  writer.SetStyleSubItemC2("C2_SUB");
+  writer.SetStyleTextC2("C2_TEXT");
+  writer.SetOutStyle(0);
+  std::ostringstream book;
+  freeItem->WriteRTF(writer, book);
+  // The first step has no row, so the second's caption falls on an odd place (text style, as
+  // it stands) and its result on an even one (trimmed, sub-item style).
+  const std::string rtf = book.str();
+  EXPECT_NE(rtf.find("S_TITLE"), std::string::npos);
+  EXPECT_NE(rtf.find("S_TEXT{F_TEXT two}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("S_SUB{F_SUB b}"), std::string::npos) << rtf;
+  writer.SetOutStyle(2);
+  std::ostringstream c2;
+  freeItem->WriteRTF(writer, c2);
+  EXPECT_NE(c2.str().find("C2_TEXT"), std::string::npos);
+  EXPECT_EQ(c2.str().find("S_TEXT"), std::string::npos);
 }
 
 }  // namespace

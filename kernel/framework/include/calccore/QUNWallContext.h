@@ -90,6 +90,8 @@ class QUNWallContext : public CbObject {
   // Deletes design objects outside their structure's schema and orphaned profiles and drawings.
   void Purge();
   void ModifySlideInfo();
+  // The renderer of book texts: one text as RTF paragraphs in a style and a run font.
+  static void WriteRTF(const std::string& text, const std::string& style, const std::string& font, std::ostream& out);
 
   static void InitSchemaMap();
   static SchemaMap m_sMapOfSchema;

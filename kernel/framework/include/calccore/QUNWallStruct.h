@@ -10,6 +10,7 @@
 
 class QUNWallCheck;
 class QUNSchemaBase;
+class QUNRTFWriter;
 
 // A wall-schema descriptor of the schema list.
 class QUNStructInfo {
@@ -96,6 +97,7 @@ class QUNWallStruct : public QUNWallContextObject {
   void LoadSchema(const std::string& wallType);
   void InitAllCheckCalcInfo();
   int GetCalcInfo(TCollection_DataMapOfBase<std::string, int>& map);
+  void WriteRTF(QUNRTFWriter& writer, std::ostream& out);
   void GetWallMaterialList(QUNStringArray& out, const std::string& = {}, const std::string& = {});
   QUNWallStruct* Clone();
 
