@@ -301,3 +301,28 @@ TEST(FEShellInfo, ColourBandsCountFromTheSmallerMagnitude) {
   min(0) = 1.0;  // equal extremes
   EXPECT_EQ(s.GetIndex(max, min, 0, 1.0), 1);
 }
+
+TEST(FEShellInfo, ExtentsOfAPanelBelowTheOriginAndCopiesWithoutTheModel) {
+  Panel p;
+  for (CNodeInfo* n = p.doc.GetFirstNodeInfo(); n; n = p.doc.GetNextNodeInfo(n)) {
+    n->X -= 1000;
+    n->Y -= 1000;
+  }
+  double xmin, ymin, zmin, xmax, ymax, zmax;
+  p.shell.GetExtends(xmin, ymin, zmin, xmax, ymax, zmax);
+  EXPECT_EQ(xmax - xmin, 600);
+  EXPECT_EQ(ymax - ymin, 400);
+  EXPECT_EQ(zmax, 0.0);
+  ASSERT_TRUE(p.shell.DoCalc());
+  CFEShellInfo copy(p.shell);
+  EXPECT_EQ(copy.Model(), nullptr);
+  double s1, d1, s2, d2;
+  p.shell.GetMaxInfo(s1, d1);
+  copy.GetMaxInfo(s2, d2);
+  EXPECT_EQ(s1, s2);
+  QZUtil::String table;
+  copy.DoOutputNodeTable(QZUtil::String(), table);
+  EXPECT_EQ(table, QZUtil::String("没有节点数据！"));
+  ASSERT_TRUE(copy.DoCalc());  // the copy calculates on its own model
+  EXPECT_NE(copy.Model(), p.shell.Model());
+}
