@@ -122,7 +122,7 @@ bool QUNSchemaBase::LoadSchemaData() {
   if (QUNGlobalInfos::m_gWindowFunc && !QUNGlobalInfos::m_gWindowFunc->FileExists(path)) return false;
   try {
     ReadSchemaFile(path);
-  } catch (const CbArchiveXMLException&) {
+  } catch (...) {
     // An unreadable file leaves the schema without items; the next call tries again.
     m_classSequence.Clear();
     m_classnameSequence.Clear();

@@ -95,6 +95,22 @@ TEST_F(CalccoreSchemas, MissingFileLeavesTheSchemaEmptyUntilItCanBeRead) {
   EXPECT_EQ(s->GetQUNSchemaBase()->GetClassSequence().Length(), 3);
 }
 
+TEST_F(CalccoreSchemas, DamagedFileReadsAsNoItemsAndPurgeKeepsTheObjects) {
+  QUNWallContext p("工程");
+  auto* s = new QUNWallStruct(&p, "结构");
+  auto* c = new QUNWallCheck(s, "点");
+  ASSERT_EQ(c->GetQUNInfoBaseCount(), 2);
+  const auto folder = std::filesystem::temp_directory_path() / ("broken_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "QUNSchema_MKMQ.xml") << "<Root><SchemaClasses><QUNInfoBase ClassName=\"TestItem\"";
+  QUNSchemaBase::SetSchemaFolder(folder.string() + "/");
+  s->LoadSchema(QUNSchema_MKMQ::Desc());
+  EXPECT_TRUE(s->GetQUNSchemaBase()->GetClassSequence().IsEmpty());
+  p.Purge();
+  EXPECT_EQ(c->GetQUNInfoBaseCount(), 2);
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(CalccoreSchemas, BuiltInTablesWrittenAsAFileReadBack) {
   const auto folder = std::filesystem::temp_directory_path() / ("schemas_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
