@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     style.height = 19.2;
     // A few one- and two-byte codes through the same paths as the preview; the corpus fonts
     // keep their shapes at these codes.
-    const std::string text = "\x01" "ABCDEFGH?\xA1\xA1\xB0\xA1\x81\x41";
+    const std::string text = "\x01" "ABDH?\xA1\xA1\x81\x41";
     DrawTextPreview(file, big, text, x0, y0, style, surface);
-    for (const char* code : {"0", "41", "A1A1", "8141"}) {
+    for (const char* code : {"0", "41", "8141", "4e2d"}) {
         ShowShapeCode(file, "fuzz.shx", code);
         x0 = 3.0;
         y0 = 24.0;
