@@ -172,7 +172,9 @@ struct CXInterpreter::Impl final : detail::Resolver {
     auto it = cache.find(text);
     if (it == cache.end()) {
       auto p = detail::parse(text, *this);
-      if (cache.size() >= kCacheLimit && running == 0) {
+      // Only a top-level run may start the cache again: a nested one (a function calling
+      // back) would pull the program of the run around it away.
+      if (cache.size() >= kCacheLimit && running <= 1) {
         cache.clear();
         recent.fill(Recent{});
       }
@@ -736,6 +738,8 @@ void CXInterpreter::addNumberFunction(std::string_view name, int minArgs, int ma
 }
 
 bool CXInterpreter::hasFunction(std::string_view name) const { return impl_->functionFor(name) >= 0; }
+
+std::size_t CXInterpreter::cachedStatements() const { return impl_->cache.size(); }
 
 void CXInterpreter::setValue(std::string_view name, Value value) {
   if (!isValidName(name)) throw ExprError("invalid name '" + std::string(name) + "'");

@@ -235,6 +235,17 @@ TEST_F(ExprcalcInterpreterTest, StringDefinesJoinTheSwitchedDictionary) {
   EXPECT_FALSE(alone.owned());
 }
 
+TEST_F(ExprcalcInterpreterTest, ParsedStatementsAreReusedWithinABound) {
+  in.define("x=2");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(text("x*3+1"), "7");
+  const std::size_t once = in.cachedStatements();
+  EXPECT_EQ(text("x*3+1"), "7");
+  EXPECT_EQ(in.cachedStatements(), once);
+  for (int i = 0; i < 10000; ++i) in.define("M" + std::to_string(i) + "=[x," + std::to_string(i) + "]");
+  EXPECT_LE(in.cachedStatements(), 4096u);
+  EXPECT_EQ(text("M9999[2]+x"), "10001");
+}
+
 TEST_F(ExprcalcInterpreterTest, ResultAndRegisteredFunctions) {
   CXInterpreter fresh;
   EXPECT_STREQ(fresh.result(), "");

@@ -73,6 +73,9 @@ class CXInterpreter : public interpreterIface {
   bool isDefined(std::string_view name) const;
   void undefine(std::string_view name);
 
+  // Parsed statements kept for reuse (bounded; one-off statements cannot grow it for ever).
+  std::size_t cachedStatements() const;
+
   // Evaluates one expression (no assignment) and returns its value.
   Value evaluate(std::string_view expression);
 
