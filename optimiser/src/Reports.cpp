@@ -16,7 +16,7 @@ namespace {
 MessageSink* g_messageSink = nullptr;
 }  // namespace
 
-MessageSink* GetMessageSink() { return g_messageSink; }
+MessageSink* GetMessageSink() { return g_messageSink ? g_messageSink : KernelMessageSink(); }
 void SetMessageSink(MessageSink* sink) { g_messageSink = sink; }
 
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNResultGenerator.h>
 #include <cutplan/OptimDoc.h>
 #include <sketchlib/XPlot.h>
 #include <unistd.h>
@@ -116,7 +118,7 @@ TEST(BarReport, ViewBlocksAndUncutPieces) {
   EXPECT_EQ(view.blocks[0].first, "1. 线材优化信息\r\n");
   EXPECT_TRUE(contains(view.blocks[1].first, "\r\n  未能下料:\r\n            长度: 800.0mm    数量:     2根 "));
   EXPECT_EQ(view.blocks[3].first.rfind("    方式  1#", 0), 0u);
-  f.cur->SetResultToView(nullptr, 1);  // no view: nothing happens
+  f.cur->SetResultToView(static_cast<cutplan::ReportView*>(nullptr), 1);  // no view: nothing happens
 }
 
 TEST(GlassReport, BodyAndLayoutDrawings) {
@@ -212,6 +214,55 @@ TEST(ResultFile, TextToRtf) {
   EXPECT_EQ(cutplan::ReportTextToRtf("x{\\pict\\pngblip 0a}y"), "x{\\pict\\pngblip 0a}y");
   EXPECT_EQ(cutplan::ReportTextToRtf("根"), "\\u26681?");
   EXPECT_EQ(cutplan::ReportTextToRtf("×"), "\\u215?");
+}
+
+}  // namespace
+
+namespace {
+
+struct KernelView : QUNREditInnerFunc {
+  std::vector<std::pair<std::string, int>> blocks;
+  void AddResultStrings(const QUNStringArray&, int) override { ADD_FAILURE(); }
+  void AddResultText(const std::string& text, int block) override { blocks.push_back({text, block}); }
+  void LoadRTFFile(const std::string&) override { ADD_FAILURE(); }
+  void SetWndText(const std::string& text) override { blocks.push_back({text, -1}); }
+};
+
+struct KernelWindow : QUNGlobalWindowFunc {
+  std::vector<std::pair<std::string, unsigned>> messages;
+  void EnableProgress(int, int, bool, int, int, int, int, bool) override {}
+  bool FileExists(const std::string&) override { return false; }
+  std::string GetCustomPath() override { return {}; }
+  std::string GetAppPath() override { return {}; }
+  std::string GetTemplatePath() override { return {}; }
+  void* GetMainWindowHandle() override { return nullptr; }
+  std::string AskFileName(const std::string&) override { return {}; }
+  std::string AskReportFileName(const std::string&, const std::string&) override { return {}; }
+  int MessageBox(const std::string& text, unsigned type, unsigned) override {
+    messages.push_back({text, type});
+    return 1;
+  }
+  int RefreshWordTOC(const std::string&) override { return 0; }
+  int SetStatusText(int, const std::string&) override { return 0; }
+  void WaitCursor(bool) override {}
+  int StepProgress() override { return 0; }
+};
+
+TEST(KernelReports, ViewAndMessagesThroughTheKernel) {
+  BarFixture f;
+  KernelView view;
+  f.item->SetResultToView(&view, 1);
+  ASSERT_EQ(view.blocks.size(), 3u);
+  EXPECT_EQ(view.blocks[0], (std::pair<std::string, int>{"", -1}));  // cleared first
+  EXPECT_EQ(view.blocks[1], (std::pair<std::string, int>{"线材优化信息", 0}));
+
+  KernelWindow window;
+  QUNGlobalInfos::m_gWindowFunc = &window;
+  f.cur->WriteRTF("/nonexistent/display.rtf", "/nonexistent/out.rtf");
+  QUNGlobalInfos::m_gWindowFunc = nullptr;
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.messages[0].first, "不能打开输出文件 '/nonexistent/out.rtf'");
+  EXPECT_EQ(window.messages[0].second, 48u);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 class CXOptimDoc;
 class CXOptimDocObject;
+class QUNREditInnerFunc;
 class CXLinearOptim;
 class CXGlassOptim;
 class COptimLinBestResult;
@@ -172,6 +173,8 @@ class COptimLinResult : public COptimResult {
                             const QUNDoubleArray& lengths, const QUNIntArray& numbers) const;
   virtual void GetResultText(QUNStringArray& lines, QUNIntArray& styles, int numbered, int enabled) const;
   virtual void SetResultToView(cutplan::ReportView* view, int enabled) const;
+  // The same into the kernel's report view.
+  void SetResultToView(QUNREditInnerFunc* view, int enabled) const;
   virtual void WriteRTF(const std::string& displayTemplate, const std::string& path) const;
   // The item whose problem the report reads: the current or historical-best link.
   virtual CXLinearOptim* GetItem() const { return nullptr; }
@@ -233,6 +236,8 @@ class COptimGlassResult : public COptimResult {
   void SetResult(const CXGlassOptimResult& r);
   virtual void GetResultText(QUNStringArray& lines, QUNIntArray& styles, int numbered, int enabled) const;
   virtual void SetResultToView(cutplan::ReportView* view, int enabled) const;
+  // The same into the kernel's report view.
+  void SetResultToView(QUNREditInnerFunc* view, int enabled) const;
   virtual void WriteRTF(const std::string& displayTemplate, const std::string& path) const;
   virtual CXGlassOptim* GetItem() const { return nullptr; }
   void Serialize(CbArchive& ar) override;
@@ -313,6 +318,8 @@ class CXLinearOptim : public CXOptimDocObject {
   void DoSolve(CXStepInterface* step);
   virtual void GetResultText(QUNStringArray& lines, QUNIntArray& styles, int numbered, int enabled) const;
   virtual void SetResultToView(cutplan::ReportView* view, int enabled) const;
+  // The same into the kernel's report view.
+  void SetResultToView(QUNREditInnerFunc* view, int enabled) const;
   void Serialize(CbArchive& ar) override;
   void SerializeRelations(CbArchive& ar, CbObjectTable* table) override;
 
@@ -360,6 +367,8 @@ class CXGlassOptim : public CXOptimDocObject {
   void DoSolve(CXStepInterface* step);
   virtual void GetResultText(QUNStringArray& lines, QUNIntArray& styles, int numbered, int enabled) const;
   virtual void SetResultToView(cutplan::ReportView* view, int enabled) const;
+  // The same into the kernel's report view.
+  void SetResultToView(QUNREditInnerFunc* view, int enabled) const;
   void Serialize(CbArchive& ar) override;
   void SerializeRelations(CbArchive& ar, CbObjectTable* table) override;
 

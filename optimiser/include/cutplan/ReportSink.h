@@ -22,9 +22,11 @@ class MessageSink {
   virtual int MessageBox(const std::string& text, int type, int helpId) = 0;
 };
 
-// The installed message box, or null (then no message is shown). Not owned.
+// The message box in use: the one installed here, else the kernel's application callback while
+// one is installed, else null (then no message is shown). Not owned.
 MessageSink* GetMessageSink();
 void SetMessageSink(MessageSink* sink);
+MessageSink* KernelMessageSink();
 
 // Report text (UTF-8, "\r\n" line ends, embedded "{\pict ...}" pictures) as an RTF fragment.
 std::string ReportTextToRtf(const std::string& text);
