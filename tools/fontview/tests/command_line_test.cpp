@@ -42,7 +42,7 @@ long whitePixels(const std::string& png) {
 
 }  // namespace
 
-TEST(CommandLine, DecodesAndLists) {
+TEST(GlyphscopeCommandLine, DecodesAndLists) {
     const std::string shx = WriteTempFile("cli.shx", CompileShp(kShapesSource));
     const Outcome decode = run({"decode", shx});
     EXPECT_EQ(decode.status, 0);
@@ -56,7 +56,7 @@ TEST(CommandLine, DecodesAndLists) {
     EXPECT_NE(missing.err.find("for read!"), std::string::npos);
 }
 
-TEST(CommandLine, RendersPictures) {
+TEST(GlyphscopeCommandLine, RendersPictures) {
     const std::string shx = WriteTempFile("cli-pic.shx", SampleFont());
     const std::string big = WriteTempFile("cli-pic-big.shx", SampleBigFont());
     const std::string text = TempDir() + "/text.png";
@@ -68,7 +68,7 @@ TEST(CommandLine, RendersPictures) {
     EXPECT_EQ(run({"glyph", shx, "zz", glyph}).status, 1);
 }
 
-TEST(CommandLine, RejectsWrongArguments) {
+TEST(GlyphscopeCommandLine, RejectsWrongArguments) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"decode"}, {"list", "a.shx"}, {"preview", "a", "b", "c", "--size", "1x1"},
           {"frobnicate"}, {"decode", "a.shx", "--what"}})

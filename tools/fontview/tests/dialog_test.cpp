@@ -65,7 +65,7 @@ wxImage grab(wxWindow* window) {
 }
 
 // One dialog serves all tests, as in the program; each test starts it again in decompile mode.
-struct DialogTest : ::testing::Test {
+struct GlyphscopeDialogTest : ::testing::Test {
     static inline GlyphscopeDialog* dialog = nullptr;
     static inline std::vector<std::string> messages;
 
@@ -89,7 +89,7 @@ struct DialogTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(DialogTest, OpensInEachMode) {
+TEST_F(GlyphscopeDialogTest, OpensInEachMode) {
     EXPECT_EQ(dialog->GetTitle(), "Glyphscope");
     EXPECT_EQ(dialog->GetDefaultItem(), dialog->exitButton());  // Enter closes the dialog
     const struct {
@@ -114,7 +114,7 @@ TEST_F(DialogTest, OpensInEachMode) {
     }
 }
 
-TEST_F(DialogTest, CodeFieldTakesOnlyFourHexDigits) {
+TEST_F(GlyphscopeDialogTest, CodeFieldTakesOnlyFourHexDigits) {
     click(dialog->modeButton(1), wxEVT_RADIOBUTTON);
     wxTextCtrl* edit = dialog->inputEdit();
     edit->SetValue("a1");
@@ -126,7 +126,7 @@ TEST_F(DialogTest, CodeFieldTakesOnlyFourHexDigits) {
     EXPECT_EQ(dialog->model().state().input, "a1");
 }
 
-TEST_F(DialogTest, DecompileShowsItsMessage) {
+TEST_F(GlyphscopeDialogTest, DecompileShowsItsMessage) {
     const std::string shx = WriteTempFile("dialog.shx", CompileShp(kShapesSource));
     dialog->shxEdit()->SetValue(wxString::FromUTF8(shx));
     dialog->secondEdit()->SetValue(wxString::FromUTF8(TempDir() + "/dialog.shp"));
@@ -139,7 +139,7 @@ TEST_F(DialogTest, DecompileShowsItsMessage) {
     EXPECT_EQ(messages[0], "Wrong filename");
 }
 
-TEST_F(DialogTest, ScreenshotShowsSampleText) {
+TEST_F(GlyphscopeDialogTest, ScreenshotShowsSampleText) {
     const std::string shx = WriteTempFile("dialog-sample.shx", SampleFont());
     const std::string big = WriteTempFile("dialog-sample-big.shx", SampleBigFont());
     click(dialog->modeButton(2), wxEVT_RADIOBUTTON);
@@ -167,7 +167,7 @@ TEST_F(DialogTest, ScreenshotShowsSampleText) {
     EXPECT_EQ(red, preview.count(kRed));
 }
 
-TEST_F(DialogTest, CodeViewShowsListingAndGlyph) {
+TEST_F(GlyphscopeDialogTest, CodeViewShowsListingAndGlyph) {
     const std::string shx = WriteTempFile("dialog-code.shx", SampleFont());
     click(dialog->modeButton(1), wxEVT_RADIOBUTTON);
     dialog->shxEdit()->SetValue(wxString::FromUTF8(shx));
@@ -185,7 +185,7 @@ TEST_F(DialogTest, CodeViewShowsListingAndGlyph) {
     EXPECT_GT(white, 40u);
 }
 
-TEST_F(DialogTest, EnterInAnEditClosesTheDialog) {
+TEST_F(GlyphscopeDialogTest, EnterInAnEditClosesTheDialog) {
     dialog->Raise();
     dialog->shxEdit()->SetFocus();
     settle();

@@ -51,7 +51,7 @@ int whiteInColumn(const PixelSurface& s, int x) {
 
 }  // namespace
 
-TEST(Preview, SurfaceLayout) {
+TEST(GlyphPreview, SurfaceLayout) {
     PreviewSurface p(200, 100);
     p.clear();
     p.drawBaseline();
@@ -64,7 +64,7 @@ TEST(Preview, SurfaceLayout) {
     EXPECT_DOUBLE_EQ(p.codeTextHeight(), 40.0);
 }
 
-TEST(Preview, TextSetsGlyphsOneAfterAnother) {
+TEST(GlyphPreview, TextSetsGlyphsOneAfterAnother) {
     // Height 6 in a preview 100 high: scale 60 / 6 = 10; A rises from the baseline at x = 3
     // and ends 20 pixels on, where B begins.
     const Drawn d = preview(normalFont(), bigFont(), "AB");
@@ -80,7 +80,7 @@ TEST(Preview, TextSetsGlyphsOneAfterAnother) {
     EXPECT_DOUBLE_EQ(d.y0, 75.0);
 }
 
-TEST(Preview, BigFontCodesAndSubstitutes) {
+TEST(GlyphPreview, BigFontCodesAndSubstitutes) {
     // 0xB0 0xA1 is big-font code 0xB0A1, drawn with the big font's scale 60 / 4 = 15.
     const Drawn big = preview(normalFont(), bigFont(), "\xB0\xA1");
     EXPECT_EQ(whiteInColumn(big.preview.pixels(), 3), 61);
@@ -96,7 +96,7 @@ TEST(Preview, BigFontCodesAndSubstitutes) {
     EXPECT_DOUBLE_EQ(preview(normalFont(), bigFont(), "B\xB0").x0, 3 + 30 + 10);
 }
 
-TEST(Preview, FontsWithoutInformationDrawNothing) {
+TEST(GlyphPreview, FontsWithoutInformationDrawNothing) {
     const Bytes noInfo = CompileShapes({{65, "A", {0x64, 0}, false}});
     for (const auto& [normal, big] : {std::pair{noInfo, bigFont()}, std::pair{normalFont(), noInfo}}) {
         const Drawn d = preview(normal, big, "A");
@@ -110,7 +110,7 @@ TEST(Preview, FontsWithoutInformationDrawNothing) {
     EXPECT_EQ(message, "Cannot open SHX file " + TempDir() + "/none.shx for read!");
 }
 
-TEST(Preview, CodeGlyph) {
+TEST(GlyphPreview, CodeGlyph) {
     const std::string path = WriteTempFile("code.shx", normalFont());
     const struct {
         std::string code;

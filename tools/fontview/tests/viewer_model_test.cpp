@@ -35,7 +35,7 @@ struct FakeUi : ViewerUi {
     void refresh() override { ++refreshes; }
 };
 
-struct ViewerModelTest : ::testing::Test {
+struct GlyphViewerModel : ::testing::Test {
     FakeUi ui;
     ViewerModel model{ui, 200, 100, "/start"};
 
@@ -47,7 +47,7 @@ struct ViewerModelTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(ViewerModelTest, StartsInDecompileMode) {
+TEST_F(GlyphViewerModel, StartsInDecompileMode) {
     const ViewerState& s = model.state();
     EXPECT_EQ(s.mode, ViewerMode::Decompile);
     EXPECT_EQ(s.secondButtonCaption, "SH&P文件...");
@@ -57,7 +57,7 @@ TEST_F(ViewerModelTest, StartsInDecompileMode) {
     EXPECT_EQ(s.lastFolder, "/start");
 }
 
-TEST_F(ViewerModelTest, ChoosingTheShxFileProposesTheShpPath) {
+TEST_F(GlyphViewerModel, ChoosingTheShxFileProposesTheShpPath) {
     chooseShx("/fonts/txt.shx");
     EXPECT_EQ(model.state().secondPath, "/fonts/txt.shp");
     EXPECT_EQ(model.state().lastFolder, "/fonts");
@@ -72,7 +72,7 @@ TEST_F(ViewerModelTest, ChoosingTheShxFileProposesTheShpPath) {
     EXPECT_EQ(model.state().shxPath, "/fonts/txt.shy");
 }
 
-TEST_F(ViewerModelTest, ChoosingTheShpFolderAppendsTheFileName) {
+TEST_F(GlyphViewerModel, ChoosingTheShpFolderAppendsTheFileName) {
     ui.folders.push_back("/out");
     model.chooseSecond();
     EXPECT_EQ(model.state().secondPath, "/out/GLYPHSCOPE");
@@ -84,7 +84,7 @@ TEST_F(ViewerModelTest, ChoosingTheShpFolderAppendsTheFileName) {
     EXPECT_EQ(ui.titles.back(), "选择SHP文件路径");
 }
 
-TEST_F(ViewerModelTest, ModeChanges) {
+TEST_F(GlyphViewerModel, ModeChanges) {
     model.setInput("41");
     model.enterMode(ViewerMode::CodeView);
     const ViewerState& s = model.state();
@@ -125,14 +125,14 @@ TEST_F(ViewerModelTest, ModeChanges) {
     EXPECT_EQ(ui.refreshes, refreshes);
 }
 
-TEST_F(ViewerModelTest, CodeCheckInCodeView) {
+TEST_F(GlyphViewerModel, CodeCheckInCodeView) {
     EXPECT_TRUE(model.acceptInput("anything goes"));
     model.enterMode(ViewerMode::CodeView);
     for (const char* ok : {"", "a1", "A1A1", "0f"}) EXPECT_TRUE(model.acceptInput(ok)) << ok;
     for (const char* bad : {"A1A1A", "G", "1g", "4 e"}) EXPECT_FALSE(model.acceptInput(bad)) << bad;
 }
 
-TEST_F(ViewerModelTest, RunDecompiles) {
+TEST_F(GlyphViewerModel, RunDecompiles) {
     model.run();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], std::make_pair(std::string("Wrong filename"), std::string("ERROR!")));
@@ -144,7 +144,7 @@ TEST_F(ViewerModelTest, RunDecompiles) {
     EXPECT_EQ(ui.busy, 0);
 }
 
-TEST_F(ViewerModelTest, RunListsAndDrawsACode) {
+TEST_F(GlyphViewerModel, RunListsAndDrawsACode) {
     const std::string shx = WriteTempFile("view.shx", CompileShp(kShapesSource));
     model.enterMode(ViewerMode::CodeView);
     model.run();
@@ -164,7 +164,7 @@ TEST_F(ViewerModelTest, RunListsAndDrawsACode) {
     EXPECT_EQ(model.preview().pixels().pixel(150, 75), kRed);
 }
 
-TEST_F(ViewerModelTest, PreviewDrawsText) {
+TEST_F(GlyphViewerModel, PreviewDrawsText) {
     model.enterMode(ViewerMode::Preview);
     model.setInput("AB");
     model.run();
@@ -189,7 +189,7 @@ TEST_F(ViewerModelTest, PreviewDrawsText) {
     EXPECT_EQ(model.preview().pixels().count(kRed), 200u);
 }
 
-TEST(ViewerText, Utf8ToGbk) {
+TEST(GlyphViewerText, Utf8ToGbk) {
     EXPECT_EQ(Utf8ToGbk("A中b"), "A\xD6\xD0" "b");
     EXPECT_EQ(Utf8ToGbk("x\xF0\x9F\x98\x80y"), "x?y");  // no GBK code for an emoji
     EXPECT_EQ(Utf8ToGbk("\xFFz"), "?z");
