@@ -94,7 +94,6 @@ struct CXInterpreter::Impl final : detail::Resolver {
   NameMap<std::shared_ptr<const Program>> cache;
   bool evaluateFunctions = true;
   Value last;
-  bool lastIsEmpty = true;
   mutable std::string lastText;
   mutable bool lastTextValid = true;
   int formulaDepth = 0;
@@ -144,12 +143,10 @@ struct CXInterpreter::Impl final : detail::Resolver {
   }
   void setLast(Value v) {
     last = std::move(v);
-    lastIsEmpty = false;
     lastTextValid = false;
   }
   void clearLast() {
     last = Value();
-    lastIsEmpty = true;
     lastText.clear();
     lastTextValid = true;
   }
@@ -717,11 +714,22 @@ void CXInterpreter::define(std::string_view statement) { impl_->runGuarded(state
 
 int CXInterpreter::process(std::string_view statement, String& result) {
   impl_->runGuarded(statement);
-  result = String(impl_->lastResultText());
+  try {
+    result = String(impl_->lastResultText());
+  } catch (const ExprError& e) {  // a list whose text is too long
+    impl_->clearLast();
+    throw ExprError("error in " + quoted(statement) + ": " + e.what());
+  }
   return 0;
 }
 
-const char* CXInterpreter::result() const { return impl_->lastResultText().c_str(); }
+const char* CXInterpreter::result() const {
+  try {
+    return impl_->lastResultText().c_str();
+  } catch (const ExprError&) {
+    return "";
+  }
+}
 
 void CXInterpreter::setFlagEvaluateFunctions(bool on) { impl_->evaluateFunctions = on; }
 bool CXInterpreter::flagEvaluateFunctions() const { return impl_->evaluateFunctions; }

@@ -154,6 +154,8 @@ TEST_F(ExprcalcInterpreterTest, ErrorsNameTheStatementAndLeaveTheInterpreterUsab
   EXPECT_NE(msg.find("text longer than 4 MB"), std::string::npos) << msg;
   for (int i = 0; i < 21; ++i) in.define("w=[w,w]");  // 2^21 items, four bytes each
   EXPECT_NE(errorOf("z=len(str(w))").find("text longer than 4 MB"), std::string::npos);
+  EXPECT_THROW(text("w"), ExprError);  // its result text would be too long
+  EXPECT_STREQ(in.result(), "");
   EXPECT_NE(errorOf("z=sum(w)").find("more than a million"), std::string::npos);
   in.define("n=[]");
   for (int i = 0; i < 62; ++i) in.define("n=[n]");
