@@ -1,5 +1,6 @@
 // The kernel's report view and application callback behind the optimiser's report interfaces.
 #include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNRTFWriter.h>
 #include <calccore/QUNResultGenerator.h>
 
 #include "cutplan/OptimDoc.h"
@@ -47,3 +48,10 @@ void CXLinearOptim::SetResultToView(QUNREditInnerFunc* view, int enabled) const 
 void CXGlassOptim::SetResultToView(QUNREditInnerFunc* view, int enabled) const { showIn(*this, view, enabled); }
 void COptimLinResult::SetResultToView(QUNREditInnerFunc* view, int enabled) const { showIn(*this, view, enabled); }
 void COptimGlassResult::SetResultToView(QUNREditInnerFunc* view, int enabled) const { showIn(*this, view, enabled); }
+
+void COptimLinResult::WriteRTF(const QUNRTFWriter& writer, const std::string& path) const {
+  WriteRTF(writer.GetDisplayTemplate(), path);
+}
+void COptimGlassResult::WriteRTF(const QUNRTFWriter& writer, const std::string& path) const {
+  WriteRTF(writer.GetDisplayTemplate(), path);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNRTFWriter.h>
 #include <calccore/QUNResultGenerator.h>
 #include <cutplan/OptimDoc.h>
 #include <sketchlib/XPlot.h>
@@ -258,11 +259,17 @@ TEST(KernelReports, ViewAndMessagesThroughTheKernel) {
 
   KernelWindow window;
   QUNGlobalInfos::m_gWindowFunc = &window;
-  f.cur->WriteRTF("/nonexistent/display.rtf", "/nonexistent/out.rtf");
+  QUNRTFWriter writer;
+  writer.SetDisplayTemplate("/nonexistent/display.rtf");
+  f.cur->WriteRTF(writer, "/nonexistent/out.rtf");
+  const std::string out = (std::filesystem::temp_directory_path() / "cutplan_kernel_out.rtf").string();
+  f.cur->WriteRTF(writer, out);
   QUNGlobalInfos::m_gWindowFunc = nullptr;
-  ASSERT_EQ(window.messages.size(), 1u);
+  ASSERT_EQ(window.messages.size(), 2u);
   EXPECT_EQ(window.messages[0].first, "不能打开输出文件 '/nonexistent/out.rtf'");
   EXPECT_EQ(window.messages[0].second, 48u);
+  EXPECT_EQ(window.messages[1].first, "不能打开模板文件 '/nonexistent/display.rtf'");
+  std::filesystem::remove(out);
 }
 
 }  // namespace

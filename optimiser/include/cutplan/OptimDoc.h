@@ -18,6 +18,7 @@
 class CXOptimDoc;
 class CXOptimDocObject;
 class QUNREditInnerFunc;
+class QUNRTFWriter;
 class CXLinearOptim;
 class CXGlassOptim;
 class COptimLinBestResult;
@@ -176,6 +177,8 @@ class COptimLinResult : public COptimResult {
   // The same into the kernel's report view.
   void SetResultToView(QUNREditInnerFunc* view, int enabled) const;
   virtual void WriteRTF(const std::string& displayTemplate, const std::string& path) const;
+  // The same with the display template of the calculation-book settings.
+  void WriteRTF(const QUNRTFWriter& writer, const std::string& path) const;
   // The item whose problem the report reads: the current or historical-best link.
   virtual CXLinearOptim* GetItem() const { return nullptr; }
   void Serialize(CbArchive& ar) override;
@@ -239,6 +242,8 @@ class COptimGlassResult : public COptimResult {
   // The same into the kernel's report view.
   void SetResultToView(QUNREditInnerFunc* view, int enabled) const;
   virtual void WriteRTF(const std::string& displayTemplate, const std::string& path) const;
+  // The same with the display template of the calculation-book settings.
+  void WriteRTF(const QUNRTFWriter& writer, const std::string& path) const;
   virtual CXGlassOptim* GetItem() const { return nullptr; }
   void Serialize(CbArchive& ar) override;
 
