@@ -105,11 +105,7 @@ Value fixed(Args a) {
   double x = needNumber(a[0], "the value");
   double d = a.size() > 1 ? needNumber(a[1], "the decimals") : 0;
   if (d < 0 || d > 15 || d != std::floor(d)) throw ExprError("decimals must be a whole number 0 to 15");
-  char buf[400];  // the widest double with 15 decimals fits
-  auto w = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, static_cast<int>(d));
-  std::string s(buf, w.ec == std::errc() ? w.ptr : buf);
-  if (s.starts_with('-') && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-  return Value::text(std::move(s));
+  return Value::text(formatFixed(x, static_cast<int>(d)));
 }
 
 double roundTo(const double* a, std::size_t n) {

@@ -57,11 +57,7 @@ std::string CXExpRex::applyDecimals(std::string_view value, int decimals) {
   double d = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), d);
   if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::string(value);
-  char buf[400];  // the widest double with 15 decimals fits
-  auto w = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, std::min(decimals, 15));
-  std::string out(buf, w.ec == std::errc() ? w.ptr : buf);
-  if (out.starts_with('-') && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
-  return out;
+  return formatFixed(d, decimals);
 }
 
 void CXExpRex::GetValue(std::string_view expression, int decimals, String& result) {

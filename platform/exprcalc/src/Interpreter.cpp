@@ -204,20 +204,7 @@ struct CXInterpreter::Impl final : detail::Resolver {
     Value v;
     if (s[i] == '\'') {
       std::string text;
-      std::size_t j = i + 1;
-      while (true) {
-        if (j >= n) return false;
-        if (s[j] == '\'') {
-          if (j + 1 < n && s[j + 1] == '\'') {
-            text += '\'';
-            j += 2;
-            continue;
-          }
-          break;
-        }
-        text += s[j++];
-      }
-      i = j + 1;
+      if (!detail::readQuoted(s, i, text)) return false;
       v = Value::text(std::move(text));
     } else {
       double d = 0;

@@ -7,6 +7,22 @@
 
 namespace QZUtil::detail {
 
+bool readQuoted(std::string_view s, std::size_t& i, std::string& out) {
+  std::size_t j = i + 1;
+  while (true) {
+    std::size_t q = s.find('\'', j);
+    if (q == std::string_view::npos) return false;
+    out.append(s.substr(j, q - j));
+    if (q + 1 < s.size() && s[q + 1] == '\'') {
+      out += '\'';
+      j = q + 2;
+      continue;
+    }
+    i = q + 1;
+    return true;
+  }
+}
+
 bool isReservedWord(std::string_view w) {
   return w == "and" || w == "or" || w == "not" || w == "inf" || w == "nan";
 }
@@ -87,21 +103,8 @@ std::vector<Token> tokenize(std::string_view s) {
       continue;
     }
     if (c == '\'') {
-      std::size_t j = i + 1;
-      while (true) {
-        if (j >= n) fail(i, "text without closing quote");
-        if (s[j] == '\'') {
-          if (j + 1 < n && s[j + 1] == '\'') {
-            t.value += '\'';
-            j += 2;
-            continue;
-          }
-          break;
-        }
-        t.value += s[j++];
-      }
+      if (!readQuoted(s, i, t.value)) fail(i, "text without closing quote");
       t.type = Tok::Text;
-      i = j + 1;
       out.push_back(std::move(t));
       continue;
     }

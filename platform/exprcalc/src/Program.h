@@ -91,6 +91,10 @@ inline bool isNameStart(unsigned char c) {
 inline bool isNameChar(unsigned char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
 bool isReservedWord(std::string_view word);
 
+// Reads the quoted text that starts at s[i] ('...' with '' for a quote) into out and moves i
+// past it; false when the closing quote is missing.
+bool readQuoted(std::string_view s, std::size_t& i, std::string& out);
+
 // Longest tree a program may hold, so evaluation stays within the stack.
 constexpr int kMaxDepth = 200;
 

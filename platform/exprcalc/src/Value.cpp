@@ -62,6 +62,15 @@ void appendNumber(std::string& out, double value) {
   out.append(buf, r.ptr);
 }
 
+std::string formatFixed(double value, int decimals) {
+  char buf[400];  // the widest double with 15 decimals fits
+  auto w = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
+                         std::clamp(decimals, 0, 15));
+  std::string s(buf, w.ec == std::errc() ? w.ptr : buf);
+  if (s.starts_with('-') && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
 std::string formatNumber(double value) {
   std::string s;
   appendNumber(s, value);

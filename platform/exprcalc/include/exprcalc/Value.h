@@ -69,5 +69,8 @@ class Value {
 // significant digits ("%.10g"); negative zero reads as 0.
 std::string formatNumber(double value);
 void appendNumber(std::string& out, double value);
+// A number with a fixed count of decimals (0..15), as reports show it; a value that rounds to
+// zero has no minus sign.
+std::string formatFixed(double value, int decimals);
 
 }  // namespace QZUtil
