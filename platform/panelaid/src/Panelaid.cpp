@@ -10,8 +10,8 @@ namespace {
 
 // Centre coefficients of a plate simply supported on four edges, uniform load, Poisson's
 // ratio 0.2, by a/b (short over long side) in steps of 0.05: m for M = m q a^2, mu for
-// w = mu q a^4 / D. Computed by Levy series (200 terms); the mechanics of JGJ 102-2003
-// Table 6.1.2-1 (see data/SOURCES.md of the design-code reference tables).
+// w = mu q a^4 / D. Computed by Levy series (200 terms), the mechanics behind JGJ 102-2003
+// Table 6.1.2-1; taken from the team's reference table jgj102_plate_coeff_computed.csv.
 struct PlateRow { double m, mu; };
 constexpr std::array<PlateRow, 21> kPlate = {{
     {0.1250, 0.01302}, {0.1250, 0.01302}, {0.1250, 0.01302}, {0.1250, 0.01302}, {0.1246, 0.01297},
