@@ -22,6 +22,8 @@ using Mat24 = Eigen::Matrix<double, 24, 24>;
 const double kNodeXi[4] = {-1, 1, 1, -1};
 const double kNodeEta[4] = {-1, -1, 1, 1};
 constexpr unsigned kShellDofMask = 0x3Fu;  // "111111"
+// Share of fully integrated transverse shear per t^2 / A (see EvalTangentAndForce).
+constexpr double kHourglassShare = 0.01;
 
 struct Shapes {
   double N[4], dXi[4], dEta[4];
@@ -496,6 +498,14 @@ void CShellElement::EvalTangentAndForce(Material* m, math_Matrix pts, double ang
   Cb(4, 4) = Cb(4, 5) = Cb(5, 4) = Cb(5, 5) = 0.0;
   Cs.topRows<4>().setZero();
 
+  // The one in-plane point of the transverse shear leaves the element a zero-energy mode of w
+  // (the checkerboard hourglass), a mechanism of panels held at a few points only. A small share
+  // of the fully integrated shear stiffens that mode alone: on a parallelogram the full and the
+  // one-point rule agree on the constant part of the shear strain, so the share only weighs its
+  // variation, which a smooth bending field hardly has.
+  const double area = fullVolume / t;
+  const double share = std::min(kHourglassShare * t * t / area, 0.5);
+
   Mat20 KL = Mat20::Zero();
   Vec20 fint = Vec20::Zero();
   double reducedVolume = 0.0;
@@ -506,7 +516,7 @@ void CShellElement::EvalTangentAndForce(Material* m, math_Matrix pts, double ang
     if (!full) reducedVolume += cp;
     const double xi = pts(r0 + p, c0), eta = pts(r0 + p, c0 + 1);
     const Mat6 T = strainTransformation(g.edgeFrame(xi, eta));
-    const Mat6 Cp = T.transpose() * (full ? Cb : Cs) * T;
+    const Mat6 Cp = T.transpose() * (full ? Cb : Mat6((1.0 - share) * Cs)) * T;
     const Strain s = strain(o, q);
     const Eigen::Matrix<double, 6, 1> sigma = Cp * s.E;
     for (int k = 0; k < 6; ++k) pointStress_(p, k) = sigma(k);
@@ -514,6 +524,13 @@ void CShellElement::EvalTangentAndForce(Material* m, math_Matrix pts, double ang
     KL += cp * (s.Bv.transpose() * Cp * s.Bv);
     KL += cp * (sigma(0) * s.g6.transpose() * s.g6 + sigma(1) * s.g7.transpose() * s.g7 +
                 sigma(3) * (s.g6.transpose() * s.g7 + s.g7.transpose() * s.g6));
+    if (full && share > 0.0) {
+      // Shear rows carry no nonlinear terms, so B serves for strain and variation alike.
+      const Mat6 Ch = T.transpose() * (share * Cs) * T;
+      const Eigen::Matrix<double, 6, 1> tau = Ch * s.E;
+      fint += cp * s.Bv.transpose() * tau;
+      KL += cp * (s.Bv.transpose() * Ch * s.Bv);
+    }
   }
   volume_ = reducedVolume;
 

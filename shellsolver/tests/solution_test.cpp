@@ -207,3 +207,19 @@ TEST(StructuralModel, LineSearchNewtonEndsWithinItsIterationCount) {
   EXPECT_LE(model.GetIteerStep(), 6u);
   EXPECT_EQ(model.GetDofSolution().Length(), static_cast<int>(model.GetDofCount()));
 }
+
+TEST(PlateSolution, PanelHeldAtItsCornersOnlyIsNoMechanism) {
+  // 1200 x 1200 x 8 mm glass held at the four corner nodes under 1 kN/m2. Reference: CalculiX,
+  // S4 shells with geometric nonlinearity, 40 x 40 elements: 15.40 mm at the centre.
+  const int n = 12;
+  CFeInfoDocument doc;
+  MakePanel(doc, 1200, 1200, n, n, EdgeSupport::Movable);
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i)
+      if (!((i == 0 || i == n) && (j == 0 || j == n))) doc.NodeAt(j * (n + 1) + i).m_nBoundary = -1;
+  MyStructObject model;
+  ASSERT_TRUE(model.CreateFEModel(&doc));
+  model.SetLoadsInfo(&doc, 0, 0, 1.0, 8);
+  ASSERT_EQ(model.CalNonLinearInfoX(), SolveStatus::Converged);
+  EXPECT_NEAR(model.GetNodes()[centre(n)].Deformation()(2) / 15.40, 1.0, 0.02);
+}

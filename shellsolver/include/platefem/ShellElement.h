@@ -3,6 +3,9 @@
 // the element each node has five (u, v, w and the rotations alpha, beta about its director axes
 // V1, V2); the rotation about the director normal gets a small artificial stiffness.
 //
+// Transverse shear is integrated at the centre of the element, with a small share (0.01 t^2 / A)
+// integrated fully so that the w hourglass mode is not a mechanism of point-held panels.
+//
 // Strains follow von Karman: exx = du/dX + (dw/dX)^2/2, eyy = dv/dY + (dw/dY)^2/2,
 // gxy = du/dY + dv/dX + dw/dX dw/dY; the other components are linear.
 #include <numkit/numkit.h>
