@@ -307,7 +307,20 @@ void QUNWallContext::Serialize(CbArchive& ar) {
   ReadObjects(ar);
 }
 
+namespace {
+// Projects being read; a stream that holds a project inside a project is damaged.
+int g_projectsLoading = 0;
+struct LoadingGuard {
+  LoadingGuard() { ++g_projectsLoading; }
+  ~LoadingGuard() { --g_projectsLoading; }
+  LoadingGuard(const LoadingGuard&) = delete;
+  LoadingGuard& operator=(const LoadingGuard&) = delete;
+};
+}  // namespace
+
 void QUNWallContext::ReadObjects(CbArchive& ar) {
+  if (g_projectsLoading > 0) ar.Fail("a project stored inside a project");
+  LoadingGuard guard;
   int n = 0;
   ar >> n;
   // Every stored object takes several bytes, so a count beyond the bytes left is damage.
@@ -318,7 +331,10 @@ void QUNWallContext::ReadObjects(CbArchive& ar) {
     for (int i = 1; i <= n; ++i) {
       QUNWallContextObject* o = ar.ReadObjectAs<QUNWallContextObject>();
       if (!o) ar.Fail("null object in the object table");
-      if (!seen.insert(o).second) ar.Fail("object stored twice in the object table");
+      // Only objects created by this read may enter the table: a reference to an object read
+      // before would put one object into two places.
+      if (o->GetObjectIndex() != 0 || !seen.insert(o).second) ar.Fail("object stored twice in the object table");
+      o->SetObjectIndex(i);
       table[i] = o;
     }
     SerializeRelations(ar, &table);
