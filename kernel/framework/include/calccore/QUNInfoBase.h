@@ -1,6 +1,24 @@
 #pragma once
 // The base of every design-check object of a check point: texts, drawings, steps, profiles,
 // publishing under the class prefix, formula overrides and result output.
+//
+// A design-object class:
+//   class QUNGlass : public QUNGlassBase {
+//     QUN_DECLARE_RUNTIME(QUNGlass)        // Desc, IsA, Cast
+//     QUN_DECLARE_REGISTRATION(QUNGlass)   // stored and re-created by the object archive
+//    public:
+//     QUNGlass();                          // for the archive: no links
+//     explicit QUNGlass(QUNWallCheck* c);  // joins the check point; InitCalcInfo; Process_All
+//     static CbObject* CreateMyObject(CbObject* parent);  // null unless a QUNWallCheck
+//     int IsTheRuntimeClass() const override { return GetQUNWallCheck()->GetRuntimeFilter() == Desc(); }
+//     ...
+//   };
+//   QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNGlass, QUNGlassBase)
+//   QUN_IMPLEMENT_REGISTRATION(QUNGlass)
+// Serialize calls the base first, then gates each own field on the version for both directions:
+//   if (calccore::SerialVersion(ar, m_nFormatVersion) >= 120) calccore::Field(ar, m_dThickness);
+// GetResultText and SetResultToView are ListStepResults and ShowStepResults, with StepFilter
+// saying which steps a class skips or stops at.
 #include <calccore/QUNWallCheck.h>
 
 #include <cstdint>
