@@ -66,6 +66,29 @@ TEST_F(CalccoreDrawings, NewDrawingPublishesIdDescriptionAndSlideHandle) {
   EXPECT_EQ(Value(check, "P_DRAWDESC_X"), "it's \"drawn\"; X=1");
 }
 
+TEST_F(CalccoreDrawings, ClassRecordsAndRegistrations) {
+  auto* d = new QUNDrawingOfCustom1(item, "P_", "");
+  QUNResultGenerator* step = item->GetFirstResultGenerator();
+  EXPECT_TRUE(item->IsKindOf(QUNInfoBase::Desc()));
+  EXPECT_FALSE(step->IsKindOf(QUNInfoBase::Desc()));
+  EXPECT_FALSE(d->IsKindOf(QUNInfoBase::Desc()));
+  EXPECT_EQ(d->IsA(), QUNDrawingBase::Desc());  // no record of its own: its nearest base's
+  EXPECT_TRUE(d->IsDrawingBase());
+  EXPECT_TRUE(d->IsXDrawingBase());
+  EXPECT_FALSE(item->IsXDrawingBase());
+  EXPECT_EQ(QUNInfoBase::Cast(step), nullptr);
+  EXPECT_EQ(TestItem::Cast(item), item);
+  EXPECT_EQ(QUNWallCheck::Cast(nullptr), nullptr);
+  for (const char* name : {"QUNWallContext", "QUNWallContextObject", "QUNWallStruct", "QUNWallCheck",
+                           "QUNSchemaCalcInfo", "QUNSchema_MKMQ", "QUNSchema_SingleCalc", "QUNGlassDrawing",
+                           "QUNDrawingOfCustom2", "QUNCPoleDProfileDrawing", "QUNFixedBlockDrawing"})
+    EXPECT_NE(CbClassRegistration::Find(name), nullptr) << name;
+  for (const char* name : {"QUNInfoBase", "QUNDrawingBase", "QUNResultGenerator", "QUNSchemaBase", "QUNProfileBase"})
+    EXPECT_EQ(CbClassRegistration::Find(name), nullptr) << name;
+  EXPECT_TRUE(QUNSchema_MKMQ::Desc()->CanCreateOnParent());
+  EXPECT_FALSE(QUNWallCheck::Desc()->CanCreateOnParent());
+}
+
 TEST_F(CalccoreDrawings, LibraryPicturesAndSlideRepair) {
   auto* d = new QUNGlassDrawing(item);
   d->SetID(5);
