@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include <sketchlib/CbObject.h>
+#include <sketchlib/QUNMemFile.h>
 #include <sketchlib/ValueArrays.h>
 
 #include "calccore/QUNGlobalInfos.h"
@@ -198,6 +199,16 @@ void WriteProjectRTF(const std::string& text, const std::string& style, const st
   QUNRTFWriter::RenderSegments(texts, kinds, style, font, true, rtf);
   out << rtf;
   out.flush();
+}
+
+void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,
+                     QUNMemFile& out) {
+  QUNStringArray texts(0, 8);
+  QUNIntArray kinds(0, 8);
+  QUNRTFWriter::ParseSegments(text, true, texts, kinds);
+  std::string rtf;
+  QUNRTFWriter::RenderSegments(texts, kinds, style, font, false, rtf);
+  out.fputs(rtf.c_str());
 }
 
 std::string TemplateFrame(const std::string& t) {

@@ -1,5 +1,6 @@
 #include "calccore/QUNWallContext.h"
 
+#include "calccore/Book.h"
 #include "calccore/QUNDrawingBase.h"
 #include "calccore/QUNGlobalInfos.h"
 #include "calccore/QUNInfoBase.h"
@@ -424,9 +425,32 @@ void QUNWallContext::GetResultText(QUNStringArray& texts, QUNIntArray& indices, 
   indices.setLogicalLength(0);
 }
 
+void QUNWallContext::DoParser(const std::string& text, QUNStringArray& texts, QUNIntArray& kinds) {
+  QUNRTFWriter::ParseSegments(text, true, texts, kinds);
+}
+
 void QUNWallContext::WriteRTF(const std::string& text, const std::string& style, const std::string& font,
                               std::ostream& out) {
-  QUNRTFWriter::WriteRTF(text, style, font, out);
+  calccore::WriteProjectRTF(text, style, font, out);
+}
+
+void QUNWallContext::WriteRTF(const std::string& text, const std::string& style, const std::string& font,
+                              QUNMemFile& file) {
+  calccore::WriteProjectRTF(text, style, font, file);
+}
+
+void QUNWallContext::WriteRTF(QUNRTFWriter& writer) { calccore::WriteBook(*this, writer); }
+
+void QUNWallContext::WriteSingleRTF(QUNRTFWriter& writer, QUNWallCheck* check) {
+  if (check) calccore::WriteSingleBook(*this, writer, *check);
+}
+
+void QUNWallContext::WriteComplexRTF(QUNRTFWriter& writer) { calccore::WriteGroupedBook(*this, writer); }
+
+void QUNWallContext::WriteComplexRTFEX(QUNRTFWriter& writer) { calccore::WriteSequenceBook(*this, writer); }
+
+void QUNWallContext::WriteRGRTF(QUNRTFWriter& writer, const std::vector<QUNInfoBase*>& objects, std::ostream& out) {
+  calccore::WriteGroup(writer, objects, out);
 }
 
 void QUNWallContext::ModifySlideInfo() {

@@ -120,7 +120,7 @@ class Books : public KernelFixture {
 }  // namespace
 
 TEST_F(Books, OneBookPerCheckPoint) {
-  calccore::WriteBook(*project, writer);
+  project->WriteRTF(writer);
   // "/" in a check point's name cannot stand in a file name.
   const auto book = outDir / "东方{大厦}#AA#BS#1.doc";
   ASSERT_TRUE(std::filesystem::exists(book));
@@ -202,4 +202,14 @@ TEST_F(Books, MissingTemplateKeepsThePreviousBook) {
   EXPECT_EQ(ReadFile(target), "previous");
   ASSERT_FALSE(window.calls.empty());
   EXPECT_EQ(window.calls.back(), "msg:48:-1:不能打开模板文件 'NoSuchTemplate.rtf'");
+}
+
+TEST_F(Books, ProjectRenderersKnowTheSuperscriptN) {
+  std::ostringstream book;
+  QUNWallContext::WriteRTF("x^n σ", "", "", book);
+  EXPECT_EQ(book.str(), "\n\\par \\pard\\plain {x}{\\super n}{ \\u963?}\n");
+  QUNMemFile view(0);
+  view.Open();
+  QUNWallContext::WriteRTF("x^n σ", "", "", view);
+  EXPECT_EQ(std::string(view.View()), "\n \\par \\pard\\plain {x}{\\super n}{ σ}\n");
 }

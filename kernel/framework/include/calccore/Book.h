@@ -9,6 +9,7 @@ class QUNWallContext;
 class QUNWallCheck;
 class QUNInfoBase;
 class QUNRTFWriter;
+class QUNMemFile;
 
 namespace calccore {
 
@@ -16,6 +17,9 @@ namespace calccore {
 // \uN? escape so that any RTF reader shows it.
 void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,
                      std::ostream& out);
+// The same for the report view: into a memory file, the text kept as it is.
+void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,
+                     QUNMemFile& out);
 
 // Each layout answers whether its book was written (false: cancelled or failed).
 // Writes the book(s) the writer asks for: layout 1 grouped by object class, layout 2 the check

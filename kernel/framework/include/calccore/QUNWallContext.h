@@ -13,6 +13,8 @@ class QUNWallStruct;
 class QUNWallCheck;
 class QUNInfoBase;
 class QUNREditInnerFunc;
+class QUNRTFWriter;
+class QUNMemFile;
 namespace QZUtil {
 class CXInterpreter;
 }
@@ -90,8 +92,18 @@ class QUNWallContext : public CbObject {
   // Deletes design objects outside their structure's schema and orphaned profiles and drawings.
   void Purge();
   void ModifySlideInfo();
-  // The renderer of book texts: one text as RTF paragraphs in a style and a run font.
+  // Calculation books. The renderers turn one result text into RTF paragraphs in a style and a
+  // run font ("^n" is a superscript n here); the file form escapes every non-ASCII character,
+  // the memory-file form (the report view) keeps the text as it is.
+  static void DoParser(const std::string& text, QUNStringArray& texts, QUNIntArray& kinds);
   static void WriteRTF(const std::string& text, const std::string& style, const std::string& font, std::ostream& out);
+  static void WriteRTF(const std::string& text, const std::string& style, const std::string& font, QUNMemFile& file);
+  // Writes the book(s) of the writer in its layout; the layouts one by one.
+  void WriteRTF(QUNRTFWriter& writer);
+  void WriteSingleRTF(QUNRTFWriter& writer, QUNWallCheck* check);
+  void WriteComplexRTF(QUNRTFWriter& writer);
+  void WriteComplexRTFEX(QUNRTFWriter& writer);
+  static void WriteRGRTF(QUNRTFWriter& writer, const std::vector<QUNInfoBase*>& objects, std::ostream& out);
 
   static void InitSchemaMap();
   static SchemaMap m_sMapOfSchema;
