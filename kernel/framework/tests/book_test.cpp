@@ -19,6 +19,21 @@ std::string ReadFile(const std::filesystem::path& p) {
   return s.str();
 }
 
+// Stands in for the load object, one of the classes the grouped book collects across check
+// points; the schema fixture names it, the other test programs leave it unknown.
+class TestLoadInfo : public TestItem {
+ public:
+  const CXRuntimeClass* IsA() const override { return &s_record; }
+  explicit TestLoadInfo(QUNWallCheck* check) : TestItem(check) { symbol = "LOAD"; }
+  static CbObject* Create(CbObject* parent) {
+    QUNWallCheck* c = QUNWallCheck::Cast(parent);
+    return c ? new TestLoadInfo(c) : nullptr;
+  }
+  std::string GetCalcTitle() const override { return "荷载计算"; }
+  static const CXRuntimeClass s_record;
+};
+const CXRuntimeClass TestLoadInfo::s_record("QUNLoadInfo", 8, 8, TestItem::Desc(), &TestLoadInfo::Create);
+
 class FixedDateWriter : public QUNRTFWriter {
  public:
   std::string GetDateString() override { return ChineseDate(2026, 12, 17); }
@@ -68,6 +83,8 @@ class Books : public KernelFixture {
     outDir = std::filesystem::temp_directory_path() / ("books_" + std::to_string(::getpid()));
     std::filesystem::create_directories(outDir);
     AddTemplate("TEST_SYMBOL7", "强度计算", "σ=${TST_VALUE*2} N/mm^2\r\n");
+    AddTemplate("LOAD7", "风荷载", "w=${TST_VALUE*0.5} kN/m^2\r\n");
+    AddTemplate("LOAD8", "组合", "S=${TST_VALUE*1.4}\r\n");
     AddTemplate("TEST_SYMBOL8", "挠度验算", "{\\trowd \\cellx2000 ${TST_LABEL}\\cell\\row}\r\nw=${TST_VALUE} mm\r\n");
     // Names hold RTF's own characters: they must come out literally.
     project = std::make_unique<QUNWallContext>("东方{大厦}\\A");
@@ -137,11 +154,22 @@ TEST_F(Books, GroupedAndSequenceLayouts) {
   calccore::WriteBook(*project, writer);
   ExpectGolden(outDir / "东方{大厦}#A.doc", "sequence.rtf");
 
-  // None of the grouped layout's classes is in this project: the frame and the closing brace.
+  // The grouped layout collects the load objects of both check points under one title.
   writer.SetOutStyle(1);
   writer.SetDocType(OUTDOC_RTF);
+  writer.SetStyleCalItemC("\\s1 ");
+  writer.SetStyleSubItemC("\\s2 ");
+  writer.SetStyleCalCheck("\\s3 ");
+  writer.SetStyleTextC("\\s0 ");
   calccore::WriteBook(*project, writer);
-  const std::string grouped = ReadFile(outDir / "东方{大厦}#A.rtf");
+  ExpectGolden(outDir / "东方{大厦}#A.rtf", "grouped.rtf");
+}
+
+TEST_F(Books, GroupedLayoutWithoutItsClassesWritesTheFrameOnly) {
+  writer.SetOutStyle(1);
+  writer.GetCheckPointArray().setLogicalLength(0);
+  calccore::WriteBook(*project, writer);
+  const std::string grouped = ReadFile(outDir / "东方{大厦}#A.doc");
   ASSERT_FALSE(grouped.empty());
   EXPECT_EQ(grouped.back(), '}');
   EXPECT_EQ(grouped.find("\\par \\pard"), std::string::npos);
