@@ -1,7 +1,12 @@
+#include <calccore/Book.h>
+#include <toolbase/CrlfWriter.h>
 #include <toolbase/Format.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -108,31 +113,26 @@ void writeResultFile(const std::string& templatePath, const std::string& path,
     ~EmfOutput() { XPlot::g_bEmfOut = false; }
   } emf;
   cutplan::MessageSink* sink = cutplan::GetMessageSink();
-  std::ofstream out(path);
-  std::ifstream in(templatePath);
-  if (!out || !in) {
+  // An output that cannot be created is reported before a missing template, as before.
+  const std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(path)).parent_path();
+  const bool outputCreatable = std::filesystem::is_directory(folder) && ::access(folder.c_str(), W_OK) == 0;
+  std::ifstream in(templatePath, std::ios::binary);
+  if (!outputCreatable || !in) {
     if (sink) {
-      if (!out) sink->MessageBox(format("不能打开输出文件 '%s'", path.c_str()), 48, -1);
+      if (!outputCreatable) sink->MessageBox(format("不能打开输出文件 '%s'", path.c_str()), 48, -1);
       else sink->MessageBox(format("不能打开模板文件 '%s'", templatePath.c_str()), 48, -1);
     }
     return;
   }
   const std::string tmpl((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  int depth = 0;
-  std::size_t end = 0;
-  for (; end < tmpl.size(); ++end) {
-    const bool escaped = end > 0 && tmpl[end - 1] == '\\';
-    if (tmpl[end] == '{' && !escaped) ++depth;
-    if (tmpl[end] == '}' && !escaped && --depth == 0) break;
-  }
-  out.write(tmpl.data(), static_cast<std::streamsize>(end));
+  std::string rtf = calccore::TemplateFrame(tmpl);
   for (auto& b : report) {
-    if (b.style < 0) out << "{\\b " << cutplan::ReportTextToRtf(b.text) << "}\\par\n";
-    else out << cutplan::ReportTextToRtf(b.text) << "\\par\n";
+    if (b.style < 0) rtf += "{\\b " + cutplan::ReportTextToRtf(b.text) + "}\\par\n";
+    else rtf += cutplan::ReportTextToRtf(b.text) + "\\par\n";
   }
-  out << "\n}";
-  out.close();
-  if (!out) {
+  rtf += "\n}";
+  // The file is replaced only when the whole report is written, so a failure keeps the old one.
+  if (!toolbase::writeFileAtomic(path, rtf)) {
     if (sink) sink->MessageBox(format("不能打开输出文件 '%s'", path.c_str()), 48, -1);
     return;
   }

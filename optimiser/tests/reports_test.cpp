@@ -202,6 +202,9 @@ TEST(ResultFile, TemplateResultsAndMessages) {
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_EQ(messages.shown[1].first, "不能打开模板文件 '" + (dir / "missing.rtf").string() + "'");
   EXPECT_EQ(messages.shown[1].second, 48);
+  std::stringstream kept;
+  kept << std::ifstream(out).rdbuf();
+  EXPECT_EQ(kept.str(), rtf);  // a failed report keeps the previous file
   f.cur->WriteRTF(tmpl, (dir / "no" / "such" / "dir.rtf").string());
   EXPECT_TRUE(contains(messages.shown.back().first, "不能打开输出文件"));
 
