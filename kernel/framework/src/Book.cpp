@@ -34,12 +34,25 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  std::size_t pos = 0;
-  while ((pos = text.find(from, pos)) != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos += to.size();
+std::string FillPlaceholders(const std::string& text,
+                             const std::vector<std::pair<std::string, std::string>>& values) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    bool filled = false;
+    if (text.compare(i, 2, "[%") == 0) {
+      for (const auto& [key, value] : values) {
+        if (text.compare(i, key.size(), key) != 0) continue;
+        out += QUNRTFWriter::EscapeText(value);
+        i += key.size();
+        filled = true;
+        break;
+      }
+    }
+    if (!filled) out += text[i++];
   }
+  return out;
 }
 
 std::string Printf(const char* format, const std::string& value) {
@@ -139,12 +152,13 @@ bool WriteLayout(QUNWallContext& project, QUNRTFWriter& writer, Layout layout, c
       w->SetStatusText(0, "正在生成计算书,请稍候...");
     }
   }
-  // Names typed by the user go into the document literally, whatever characters they hold.
-  ReplaceAll(templateText, "[%PROJECTNAME%]", QUNRTFWriter::EscapeText(project.GetName()));
-  ReplaceAll(templateText, "[%WALLDESCRIPTION%]", QUNRTFWriter::EscapeText(frame.wallDescription));
-  ReplaceAll(templateText, "[%CHECKPOINT%]", QUNRTFWriter::EscapeText(frame.checkPoint));
-  ReplaceAll(templateText, "[%COMPANYNAME%]", QUNRTFWriter::EscapeText(writer.GetCompanyName()));
-  ReplaceAll(templateText, "[%DATETIME%]", QUNRTFWriter::EscapeText(writer.GetDateString()));
+  // Names typed by the user go into the document literally, whatever characters they hold; one
+  // pass, so a name that looks like a placeholder is not filled in again.
+  templateText = FillPlaceholders(templateText, {{"[%PROJECTNAME%]", project.GetName()},
+                                                 {"[%WALLDESCRIPTION%]", frame.wallDescription},
+                                                 {"[%CHECKPOINT%]", frame.checkPoint},
+                                                 {"[%COMPANYNAME%]", writer.GetCompanyName()},
+                                                 {"[%DATETIME%]", writer.GetDateString()}});
 
   std::ostream& out = file.stream();
   out << TemplateFrame(templateText) << "\n";

@@ -175,6 +175,14 @@ TEST_F(Books, GroupedLayoutWithoutItsClassesWritesTheFrameOnly) {
   EXPECT_EQ(grouped.find("\\par \\pard"), std::string::npos);
 }
 
+TEST_F(Books, NamesThatLookLikePlaceholdersStayAsTyped) {
+  project->SetName("[%CHECKPOINT%]");
+  writer.GetCheckPointArray().setLogicalLength(1);
+  calccore::WriteBook(*project, writer);
+  const std::string text = ReadFile(outDir / "[%CHECKPOINT%]A#BS#1.doc");
+  EXPECT_NE(text.find(" [%CHECKPOINT%]\\par"), std::string::npos);  // the project line
+}
+
 TEST_F(Books, GroupWritesEveryStepOfEveryObject) {
   auto* a = dynamic_cast<TestItem*>(first->GetTheObject(TestItem::Desc(), ""));
   auto* b = dynamic_cast<TestItem*>(second->GetTheObject(TestItem::Desc(), ""));
