@@ -175,11 +175,12 @@ void QUNInfoBase::FormulaPass(bool begin) {
     if (begin) {
       std::string value;
       check->Process(it.Value(), value);
-      // The value text came out of the interpreter; it is put back as a value, never as code.
+      // The value text came out of the interpreter; it is put back as a value, never as code,
+      // and with all its digits, so the variable holds exactly the value the text gave.
       char* end = nullptr;
       const double number = std::strtod(value.c_str(), &end);
       if (!value.empty() && end && *end == '\0')
-        check->Process(calccore::AssignNumber(var, number), false);
+        check->Process(calccore::AssignExactNumber(var, number), false);
       else
         check->Process(calccore::AssignText(var, value), false);
     } else {

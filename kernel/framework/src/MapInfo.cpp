@@ -55,7 +55,7 @@ void QUNMapInfo::Process(QZUtil::interpreterIface* ip) const {
     const double number = std::strtod(value.c_str(), &end);
     const bool isNumber = !value.empty() && end && *end == '\0';
     try {
-      ip->define(isNumber ? calccore::AssignNumber(name, number) : calccore::AssignText(name, value));
+      ip->define(isNumber ? calccore::AssignExactNumber(name, number) : calccore::AssignText(name, value));
     } catch (const std::exception&) {
     }
   }

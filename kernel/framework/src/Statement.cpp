@@ -10,6 +10,12 @@ std::string QuoteText(std::string_view text) { return QZUtil::quoteText(text); }
 std::string AssignNumber(std::string_view name, double value) {
   return QZUtil::formatNumberStatement("", name, value);
 }
+std::string AssignExactNumber(std::string_view name, double value) {
+  std::string s(name);
+  s += '=';
+  s += QZUtil::formatNumberExact(value);
+  return s;
+}
 std::string AssignInt(std::string_view name, long value) {
   return QZUtil::formatIntStatement("", name, value);
 }

@@ -1,10 +1,16 @@
 // Global option lists, the name-and-number records and the file-name test.
 #include <calccore/FileName.h>
 #include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNMapInfo.h>
+
+#include <exprcalc/Interpreter.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +62,24 @@ TEST(CalccoreGlobalInfos, NameAndNumberRecords) {
   QUNPlateMaterial copy(&glass);
   EXPECT_EQ(copy.GetName(), "玻璃");
   EXPECT_EQ(copy.GetRatioValue(), 0.5);
+}
+
+TEST(CalccoreMapInfo, FileValuesReachTheInterpreterAsWritten) {
+  const auto folder = std::filesystem::temp_directory_path() / ("mapinfo_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "site.zdf") << "# site\nSITE_X = 116.4074123\nSITE_NAME=北京'东\nbad name=1\n";
+  std::ofstream(folder / "other.txt") << "SKIPPED=1\n";
+  QUNMapInfo info;
+  EXPECT_EQ(info.SetInfo(folder.string(), "*.zdf"), 2);
+  QZUtil::CXInterpreter ip;
+  info.Process(&ip);
+  QZUtil::String value;
+  ip.process("SITE_X", value);
+  EXPECT_EQ(value.str(), "116.4074123");
+  ip.process("SITE_NAME", value);
+  EXPECT_EQ(value.str(), "北京'东");
+  EXPECT_FALSE(ip.isDefined("SKIPPED"));
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

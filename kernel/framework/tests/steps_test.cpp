@@ -155,6 +155,16 @@ TEST_F(CalccoreSteps, FormulaPassesOnlyForLimitedSchemasAndTheirOwnPrefix) {
   EXPECT_TRUE(none.Of(freeCheck).empty());
 }
 
+TEST_F(CalccoreSteps, FormulaPassKeepsTheValueTheInterpreterGave) {
+  AddTemplate("TEST_SYMBOL7", "一", "${TST_COMP}");
+  check->Process("TSB_BASE=1.23456789", false);
+  ASSERT_EQ(Value(check, "TST_COMP"), "3.70370367");
+  QUNStringArray texts(0, 8);
+  QUNIntArray indices(0, 8);
+  item->GetResultTextEX(texts, indices, 0, 1);
+  EXPECT_EQ(texts[1], "3.70370367\r\n");
+}
+
 TEST_F(CalccoreSteps, PublishingForms) {
   StatementLog log;
   item->ProcessVariant("N", 2.5);

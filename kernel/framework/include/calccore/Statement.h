@@ -10,6 +10,9 @@ namespace calccore {
 
 // name=<number by "%lg"> (the same text "%g" gives).
 std::string AssignNumber(std::string_view name, double value);
+// name=<number with every digit it holds>, for a value read back from the interpreter that must
+// keep what it was.
+std::string AssignExactNumber(std::string_view name, double value);
 // name=<integer>
 std::string AssignInt(std::string_view name, long value);
 // name=<text as a quoted literal>
