@@ -107,8 +107,17 @@ void QUNSchemaBase::Process_Formula(QZUtil::CXInterpreter* ip) {
 }
 
 bool QUNSchemaBase::IsUsableOverride(const std::string& variable, const std::string& formula) {
-  return QZUtil::CXInterpreter::isValidName(variable) && !formula.empty() &&
-         formula.find_first_of(";\r\n") == std::string::npos;
+  if (!QZUtil::CXInterpreter::isValidName(variable) || formula.empty() ||
+      formula.find_first_of(";\r\n") != std::string::npos)
+    return false;
+  // A name followed by a lone '=' at the start is an assignment statement ("==", "<=", ">=" and
+  // "!=" are comparisons).
+  const auto eq = formula.find('=');
+  if (eq == std::string::npos || (eq + 1 < formula.size() && formula[eq + 1] == '=')) return true;
+  std::string head = formula.substr(0, eq);
+  head.erase(0, head.find_first_not_of(" \t"));
+  head.erase(head.find_last_not_of(" \t") + 1);
+  return !QZUtil::CXInterpreter::isValidName(head);
 }
 
 void QUNSchemaBase::PostProcessLoad() {

@@ -142,6 +142,7 @@ TEST_F(CalccoreSteps, FormulaPassesOnlyForLimitedSchemasAndTheirOwnPrefix) {
   item->GetResultTextEX(texts, indices, 0, 1);
   EXPECT_EQ(log.Of(check), (std::vector<std::string>{"TST_COMP=12", "TST_COMP=TSB_BASE*3*1"}));
   EXPECT_EQ(texts[1], "12\r\n");
+  EXPECT_EQ(Value(check, "PROJECTNAME"), "工程");  // a formula that assigns is refused
   check->Process("TSB_BASE=5", false);
   EXPECT_EQ(Value(check, "TST_COMP"), "15");  // the formula is live again
 

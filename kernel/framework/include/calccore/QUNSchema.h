@@ -47,7 +47,8 @@ class QUNSchemaBase : public QUNWallContextObject {
   QUNWallStruct* GetQUNWallStruct() const { return m_pOwner; }
 
   // A formula override usable as one assignment: a valid variable name and a formula that holds
-  // no statement separator, so a schema file cannot add statements of its own.
+  // no statement separator and is no assignment itself (the formula is also run alone, to take
+  // its value), so a schema file cannot add statements or set other variables.
   static bool IsUsableOverride(const std::string& variable, const std::string& formula);
 
   // Folder of the schema files; empty means the program folder followed by "SchemaData/".
