@@ -19,6 +19,8 @@ int Check(std::basic_string_view<Char> name) {
     const auto c = static_cast<unsigned>(static_cast<std::make_unsigned_t<Char>>(name[i]));
     if (c == '.') continue;
     onlyDots = false;
+    // A NUL would cut the name short where it becomes a path: never usable.
+    if (c == 0) return -1;
     if (c < 32 || c == '"' || c == '*' || c == '/' || c == ':' || c == '<' || c == '>' ||
         c == '?' || c == '\\' || c == '|')
       return static_cast<int>(c);

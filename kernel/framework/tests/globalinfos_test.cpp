@@ -23,7 +23,8 @@ TEST(CalccoreFileName, Codes) {
                         {"COM3", -9},       {"COMX", 0},       {"LPT1.doc", -16}, {"clock$", -2},
                         {std::string(300, 'a'), -1},           {"", -1},          {"幕墙计算书", 0},
                         {"aux", -3},        {"Nul.x", -5},     {"prn", -6},       {"LPT9", -24},
-                        {"a|b", '|'},       {"a\\b", '\\'},    {"tab\tx", 9},     {"报告.doc", 0}};
+                        {"a|b", '|'},       {"a\\b", '\\'},    {"tab\tx", 9},     {"报告.doc", 0},
+                        {std::string("a\0b", 3), -1}};
   for (const Case& c : cases) EXPECT_EQ(IsValidFileName(c.name), c.code) << c.name;
   EXPECT_EQ(IsValidFileName(static_cast<const char*>(nullptr)), -1);
   EXPECT_EQ(IsValidFileName(std::u16string_view(u"COM1")), -7);
