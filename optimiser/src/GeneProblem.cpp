@@ -93,26 +93,23 @@ bool CGeneProblem::Begin(CXStepInterface* step) {
     d.price = row.size() > 2 ? row[2] : 0;
     return d;
   };
-  if (m_stock.size() == 1) {
-    cutplan::SingleStockSolver solver;
-    solver.Setup(stockRecord(m_stock[0]), m_kerf, m_pieces, m_passes, m_tolerance);
+  auto run = [&](auto& solver, const auto& stock) {
+    solver.Setup(stock, m_kerf, m_pieces, m_passes, m_tolerance);
     cutplan::Checkpoint(step);
     solver.Run(step);
     m_plan.clear();
     cutplan::Checkpoint(step);
     solver.WriteResult(m_plan);
     m_uncut = solver.Uncut();
+  };
+  if (m_stock.size() == 1) {
+    cutplan::SingleStockSolver solver;
+    run(solver, stockRecord(m_stock[0]));
   } else {
     std::vector<LOptimData> types;
     for (auto& row : m_stock) types.push_back(stockRecord(row));
     cutplan::MultiStockSolver solver;
-    solver.Setup(types, m_kerf, m_pieces, m_passes, m_tolerance);
-    cutplan::Checkpoint(step);
-    solver.Run(step);
-    m_plan.clear();
-    cutplan::Checkpoint(step);
-    solver.WriteResult(m_plan);
-    m_uncut = solver.Uncut();
+    run(solver, types);
   }
   return true;
 }
