@@ -169,26 +169,30 @@ def effective_inertia(i1, i2, a1, a2, d1, d2, c=80.0, e=70000.0, length=4.0):
 SLD_W, SLD_H = 1000, 900  # the thumbnails are 100 × 90
 
 
-def slide(parts):
-    """parts: list of (colour, region). An AutoCAD slide (level 2, little-endian) of the
-    contours, scaled to fill the screen with a margin."""
-    xs = [p[0] for _, r in parts for c in r for p in c]
-    ys = [p[1] for _, r in parts for c in r for p in c]
+def slide_of_lines(parts):
+    """parts: list of (colour, polylines). An AutoCAD slide (level 2, little-endian) of the
+    polylines, scaled to fill the screen with a margin."""
+    xs = [p[0] for _, lines in parts for c in lines for p in c]
+    ys = [p[1] for _, lines in parts for c in lines for p in c]
     w, h = max(xs) - min(xs), max(ys) - min(ys)
     scale = 0.9 * min((SLD_W - 1) / w, (SLD_H - 1) / h)
     ox = (SLD_W - 1 - scale * w) / 2 - scale * min(xs)
     oy = (SLD_H - 1 - scale * h) / 2 - scale * min(ys)
     out = bytearray(b"AutoCAD Slide\r\n\x1a\x00")
     out += struct.pack("<BBHHIHH", 0x56, 2, SLD_W - 1, SLD_H - 1, round(SLD_W / SLD_H * 1e7), 0, 0x1234)
-    for colour, region in parts:
+    for colour, lines in parts:
         out += struct.pack("<H", 0xFF00 | colour)
-        for c in region:
+        for c in lines:
             pts = [(round(ox + scale * x), round(oy + scale * y)) for x, y in c]
-            for i in range(len(pts)):
-                (x0, y0), (x1, y1) = pts[i], pts[(i + 1) % len(pts)]
-                out += struct.pack("<HHHH", x0, y0, x1, y1)
+            for i in range(len(pts) - 1):
+                out += struct.pack("<HHHH", *pts[i], *pts[i + 1])
     out += struct.pack("<H", 0xFC00)
     return bytes(out)
+
+
+def slide(parts):
+    """parts: list of (colour, region): the closed contours of the regions."""
+    return slide_of_lines([(colour, [c + c[:1] for c in region]) for colour, region in parts])
 
 
 def drawing(parts, base):
@@ -307,30 +311,6 @@ def sketches():
     ]
 
 
-def sketch_slide(lines):
-    region = [c[:-1] if c[0] == c[-1] and len(c) > 2 else c for c in lines]
-    # Open polylines: draw each segment once (a slide has no open/closed distinction).
-    parts = []
-    for c in lines:
-        parts.append(c)
-    xs = [p[0] for c in parts for p in c]
-    ys = [p[1] for c in parts for p in c]
-    w, h = max(xs) - min(xs), max(ys) - min(ys)
-    scale = 0.9 * min((SLD_W - 1) / w, (SLD_H - 1) / h)
-    ox = (SLD_W - 1 - scale * w) / 2 - scale * min(xs)
-    oy = (SLD_H - 1 - scale * h) / 2 - scale * min(ys)
-    out = bytearray(b"AutoCAD Slide\r\n\x1a\x00")
-    out += struct.pack("<BBHHIHH", 0x56, 2, SLD_W - 1, SLD_H - 1, round(SLD_W / SLD_H * 1e7), 0, 0x1234)
-    out += struct.pack("<H", 0xFF00 | 7)
-    for c in parts:
-        pts = [(round(ox + scale * x), round(oy + scale * y)) for x, y in c]
-        for i in range(len(pts) - 1):
-            out += struct.pack("<HHHH", *pts[i], *pts[i + 1])
-    out += struct.pack("<H", 0xFC00)
-    del region
-    return bytes(out)
-
-
 def sketch_drawing(lines):
     ents = ["0", "SECTION", "2", "ENTITIES"]
     for c in lines:
@@ -391,7 +371,7 @@ def build():
                           [fmt(eff[c]) for c in PROP_COLUMNS] + [""])
 
     for name, remark, lines in sketches():
-        add_item(name, 7, remark, sketch_slide(lines), sketch_drawing(lines))
+        add_item(name, 7, remark, slide_of_lines([(7, lines)]), sketch_drawing(lines))
     return items, props, composites, blobs
 
 
