@@ -8,7 +8,7 @@ Nu = 0.035·(Gr·Pr)^0.38 (at least 1), radiation between the cavity faces with 
 Optical values (visible transmittance, total solar energy transmittance g) are typical catalogue
 values of the build-up, not computed; SC = g / 0.87.
 
-Run from the repository root: python3 data/tools/glazing_u.py > data/UserGlazing/玻璃构造表.csv
+Run from the repository root: python3 data/tools/glazing_u.py > data/databases/UserGlazing/玻璃构造表.csv
 """
 import csv
 import math
@@ -115,6 +115,9 @@ def layers_of(b):
 
 
 def main():
+    print("# Glass build-ups. U: EN 673 (GB/T 22476-2008) winter conditions; optical values: catalogue.")
+    print("# Written by data/tools/glazing_u.py; change the script, not this file.")
+    print("#! key: 名称")
     w = csv.writer(sys.stdout, lineterminator="\n")
     w.writerow(["IID", "名称", "构造类型", "外片厚度", "中间层厚度", "中片厚度", "末中间层厚度", "内片厚度",
                 "外片种类", "中片种类", "内片种类", "中间层材料", "末中间层材料", "镀膜ID", "镀膜面",

@@ -24,7 +24,7 @@ after the whole with "UP", "DOWN" and "MID", in folder 0); its composite row hol
 values, with IZ, IY and the moduli replaced by the effective values of the two aluminium parts
 joined by the strip (shear constant c = 80, E = 70000, length 4.0 m).
 
-Run from the repository root: python3 data/tools/profiles.py data/Pylex
+Run from the repository root: python3 data/tools/profiles.py data/databases/Pylex
 """
 import bz2
 import csv
@@ -352,7 +352,8 @@ def build():
         main = add_item(name, 3, remark, slide(parts), drawing(parts, (pw["CX"], pw["CY"])))
         ids = {}
         for suffix, region, p, colour in (("UP", up, pu, ALU), ("DOWN", low, pl, ALU), ("MID", strips, pm, STRIP)):
-            ids[suffix] = add_item(name + suffix, 0, "", slide([(colour, region)]),
+            part = {"UP": "外侧铝型材", "DOWN": "内侧铝型材", "MID": "隔热条"}[suffix]
+            ids[suffix] = add_item(name + suffix, 0, f"{name} 的{part}", slide([(colour, region)]),
                                    drawing([(colour, region)], (p["CX"], p["CY"])))
         add_props(main, "GRXC", pw)
         add_props(ids["UP"], "SUB", pu)
@@ -368,38 +369,60 @@ def build():
                     "WZ1": iz / (pw["IZ"] / pw["WZ1"]), "WZ2": iz / (pw["IZ"] / pw["WZ2"]),
                     "WY1": iy / (pw["IY"] / pw["WY1"]), "WY2": iy / (pw["IY"] / pw["WY2"])})
         composites.append([len(composites) + 1, main, ids["UP"], ids["MID"], ids["DOWN"], f"{length:g}"] +
-                          [fmt(eff[c]) for c in PROP_COLUMNS] + [""])
+                          [fmt(eff[c]) for c in PROP_COLUMNS])
 
     for name, remark, lines in sketches():
         add_item(name, 7, remark, slide_of_lines([(7, lines)]), sketch_drawing(lines))
     return items, props, composites, blobs
 
 
-def write_csv(path, header, rows):
+def write_csv(path, comments, header, rows):
     with open(path, "w", encoding="utf-8", newline="") as f:
+        for c in comments:
+            f.write(c + "\n")
         w = csv.writer(f, lineterminator="\n")
         w.writerow(header)
         w.writerows(rows)
 
 
-def sql_text(s):
-    return "'" + s.replace("'", "''") + "'"
+GENERATED = "# Written by data/tools/profiles.py from the profiles' geometry; change the script, not this file."
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else "data/Pylex"
+    out = sys.argv[1] if len(sys.argv) > 1 else "data/databases/Pylex"
     items, props, composites, blobs = build()
-    write_csv(os.path.join(out, "图库目录表.csv"), ["IID", "名称", "PARENTIID", "CANDEL", "ISDEL", "TYPE"],
+    write_csv(os.path.join(out, "图库目录表.csv"),
+              ["# Folders of the library tree: the three roots and the folders of the shipped profiles.",
+               GENERATED, "#! key: IID"],
+              ["IID", "名称", "PARENTIID", "CANDEL", "ISDEL", "TYPE"],
               [[i, n, p, c, 0, 1] for i, n, p, c in FOLDERS])
-    with open(os.path.join(out, "图库数据表.sql"), "w", encoding="utf-8", newline="\n") as f:
-        f.write("-- Library items: name, folder, flags and remark, then the slide and the compressed drawing.\n")
-        for (iid, name, folder, candel, isdel, remark), (_, sld, dwg) in zip(items, blobs):
-            f.write(f"INSERT INTO 图库数据表 (IID, 名称, 目录ID, CANDEL, ISDEL, REMARK, SLD, DWG) VALUES "
-                    f"({iid}, {sql_text(name)}, {folder}, {candel}, {isdel}, {sql_text(remark)}, "
-                    f"X'{sld.hex().upper()}', X'{dwg.hex().upper()}');\n")
-    write_csv(os.path.join(out, "型材参数表.csv"), ["IID", "图形ID", "标志"] + PROP_COLUMNS, props)
+    for sub in ("sld", "dwg"):
+        os.makedirs(os.path.join(out, sub), exist_ok=True)
+        for old in os.listdir(os.path.join(out, sub)):
+            os.remove(os.path.join(out, sub, old))
+    rows = []
+    for (iid, name, folder, candel, isdel, remark), (_, sld, dwg) in zip(items, blobs):
+        sld_name, dwg_name = f"sld/{iid:03d}.sld", f"dwg/{iid:03d}.dxf.bz2"
+        with open(os.path.join(out, sld_name), "wb") as f:
+            f.write(sld)
+        with open(os.path.join(out, dwg_name), "wb") as f:
+            f.write(dwg)
+        rows.append([iid, name, folder, candel, isdel, remark, sld_name, dwg_name])
+    write_csv(os.path.join(out, "图库数据表.csv"),
+              ["# Library items: the slide (AutoCAD slide file) and the drawing (DXF, bzip2) of each are",
+               "# files of this folder. Profile dimensions: nominal, mm.", GENERATED,
+               "#! key: 目录ID, 名称"],
+              ["IID", "名称", "目录ID", "CANDEL", "ISDEL", "REMARK", "SLD", "DWG"], rows)
+    write_csv(os.path.join(out, "型材参数表.csv"),
+              ["# Section properties computed from the geometry: IZ, IY cm4; WZ1, WZ2, WY1, WY2, SZ, SY cm3;",
+               "# AREA cm2; T, CX, CY, PERIM mm.", GENERATED, "#! key: 图形ID"],
+              ["IID", "图形ID", "标志"] + PROP_COLUMNS, props)
     write_csv(os.path.join(out, "复合型材参数表.csv"),
-              ["IID", "MAINID", "SUBID1", "SUBID2", "SUBID3", "LENGTH"] + PROP_COLUMNS + ["REMARK"], composites)
+              ["# Thermally broken profiles: the whole section's values, with IZ, IY and the moduli the",
+               "# effective values of the two aluminium parts joined by the strip (c = 80, E = 70000, LENGTH m).",
+               GENERATED, "#! key: MAINID"],
+              ["IID", "MAINID", "SUBID1", "SUBID2", "SUBID3", "LENGTH"] + PROP_COLUMNS, composites)
+
 
 if __name__ == "__main__":
     main()
