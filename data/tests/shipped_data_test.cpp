@@ -166,6 +166,9 @@ TEST_F(ProfileLibrary, SchemaAtVersionEight) {
   }
   EXPECT_EQ(materials, (std::vector<std::pair<std::string, double>>{
                            {"铝合金", 28.0}, {"钢材", 78.5}, {"玻璃", 25.6}, {"混凝土", 25.6}, {"花岗石", 28.0}}));
+  // Remarks are texts, empty where there is nothing to say, never NULL.
+  EXPECT_EQ(Real(Row(db, "Select Count(*) As N From 图库数据表 Where REMARK Is Null"), "N"), 0);
+  EXPECT_EQ(Real(Row(db, "Select Count(*) As N From 复合型材参数表 Where REMARK Is Null Or REMARK <> ''"), "N"), 0);
   // The engine refuses a material without a name and a composite row without its parts.
   EXPECT_FALSE(db.Execute("Insert Into 材料特性表 (NAME) Values ('')"));
   EXPECT_FALSE(db.Execute("Insert Into 复合型材参数表 (MAINID, SUBID1, SUBID2) Values (1, 2, 3)"));
