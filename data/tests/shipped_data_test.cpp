@@ -412,7 +412,7 @@ TEST_F(ShippedSchemas, FramedWallItemsAndFormulas) {
                                "QUNBoltAnchorNMV", "QUNRetractileGap", "QUNGlassKValue", "QUNAntiNoise",
                                "QUNWaterSealInfo"}));
   const std::vector<int> shows(schema->GetShowSequence().begin(), schema->GetShowSequence().end());
-  EXPECT_EQ(shows, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(shows, (std::vector<int>{1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}));
   // The file's overrides are exactly the schema's own table.
   const auto fromFile = schema->GetMapOfFormula();
   EXPECT_EQ(fromFile.Find("BEAMCON_th"), "BEAM_th");
