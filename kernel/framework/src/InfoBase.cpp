@@ -324,10 +324,16 @@ void QUNInfoBase::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
 void QUNInfoBase::Serialize(CbArchive& ar) {
   QUNWallContextObject::Serialize(ar);
   if (ar.IsLoading()) SerializeConstructorInclude();
-  const int v = calccore::SerialVersion(ar, m_nFormatVersion);
-  if (v >= 20) calccore::Field(ar, m_strDesc);
-  if (v >= 60) calccore::Field(ar, m_strCalcDesc);
-  if (v >= 453) calccore::Field(ar, m_strName);
+  Fields().Serialize(*this, ar, calccore::SerialVersion(ar, m_nFormatVersion));
+}
+
+const calccore::FieldTable<QUNInfoBase>& QUNInfoBase::Fields() {
+  static const calccore::FieldTable<QUNInfoBase> table{
+      calccore::Field("Desc", &QUNInfoBase::m_strDesc).Since(20),
+      calccore::Field("CalcDesc", &QUNInfoBase::m_strCalcDesc).Since(60),
+      calccore::Field("Name", &QUNInfoBase::m_strName).Since(453),
+  };
+  return table;
 }
 
 void QUNInfoBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
@@ -337,9 +343,7 @@ void QUNInfoBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
     if (v < 2) return;
     if (v >= 20) {
       for (QUNDrawingBase* d : m_pDrawing) calccore::WriteRelation(ar, d);
-      ar << GetResultGeneratorCount();
-      for (QUNResultGenerator* s = GetFirstResultGenerator(); s; s = GetNextResultGenerator(s))
-        calccore::WriteRelation(ar, s);
+      calccore::WriteMembers<QUNInfoSteps>(ar, this);
     }
     if (v >= 101) calccore::WriteRelation(ar, m_pProfile[0]);
     if (v >= 103) calccore::WriteRelation(ar, m_pProfile[1]);
@@ -354,12 +358,7 @@ void QUNInfoBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
       if (d->GetOwnerInfo()) ar.Fail("drawing linked twice");
       if (!m_pDrawing[slot]) LinkDrawing(slot, d, false);
     }
-    const int count = calccore::ReadRelationCount(ar, *table);
-    for (int i = 0; i < count; ++i) {
-      auto* s = calccore::ReadRelation<QUNResultGenerator>(ar, *table, false);
-      if (s->GetInfoBase()) ar.Fail("step listed twice");
-      StepRelation::addLast(this, s);
-    }
+    calccore::ReadMembers<QUNInfoSteps>(ar, *table, this, "step listed twice");
   }
   for (int slot = 0; slot < 2; ++slot) {
     if (v < (slot == 0 ? 101 : 103)) break;

@@ -19,6 +19,7 @@
 //   if (calccore::SerialVersion(ar, m_nFormatVersion) >= 120) calccore::Field(ar, m_dThickness);
 // GetResultText and SetResultToView are ListStepResults and ShowStepResults, with StepFilter
 // saying which steps a class skips or stops at.
+#include <calccore/FieldTable.h>
 #include <calccore/QUNWallCheck.h>
 
 #include <cstdint>
@@ -174,6 +175,7 @@ class QUNInfoBase : public QUNWallContextObject {
   void ShowStepResults(QUNREditInnerFunc* view, int enabled);
 
  private:
+  static const calccore::FieldTable<QUNInfoBase>& Fields();
   friend struct QUNInfoSteps;
   friend struct QUNCheckInfos;
   friend class QUNDrawingBase;

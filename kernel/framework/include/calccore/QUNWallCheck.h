@@ -106,6 +106,7 @@ class QUNWallCheck : public QUNWallContextObject {
   void SetName(const std::string& v) { m_strName = v; }
 
  private:
+  static const calccore::FieldTable<QUNWallCheck>& Fields();
   friend struct QUNCheckInfos;
   friend struct QUNCheckCalcInfo;
   friend struct QUNCheckCalcIP;
