@@ -449,3 +449,33 @@ TEST_F(Books, DecimalsComeFromTheNumber) {
   ASSERT_GE(texts.length(), 2);
   EXPECT_EQ(texts[1], "0.666666666666667|3333333333333334\r\n");
 }
+
+// The wind-load table of docs/templates.md: one table row per storey. By hand, with B = 1.2 m:
+// q_k = 0.85 × 1.2 = 1.020, 0.92 × 1.2 = 1.104, 0.98 × 1.2 = 1.176 kN/m; the largest on storey 3.
+TEST_F(Books, OneTableRowPerStorey) {
+  AddTemplate("WIND7", "风荷载",
+              "各层立柱承受的风荷载标准值 (q_k = w_k·B):\r\n"
+              "|楼层|层高 (m)|w_k (kN/m^2)|q_k (kN/m)|\r\n"
+              "${for k, h in LOAD_STOREYS}|${k}|${h#2}|${LOAD_WK[k]#3}|${LOAD_WK[k]*LOAD_B#3}|\r\n"
+              "${end}$\r\n"
+              "最大 q_k = ${max(LOAD_WK*LOAD_B)#3} kN/m (第 ${argmax(LOAD_WK*LOAD_B)} 层)\r\n");
+  first->Process("LOAD_STOREYS=[3.6,3.3,3.3]; LOAD_WK=[0.85,0.92,0.98]; LOAD_B=1.2", false);
+  auto* item = dynamic_cast<TestItem*>(first->GetTheObject(TestItem::Desc(), ""));
+  item->symbol = "WIND";
+  QUNStringArray texts(0, 8);
+  QUNIntArray indices(0, 8);
+  item->GetResultText(texts, indices, 0, 1);
+  ASSERT_GE(texts.length(), 2);
+  EXPECT_EQ(texts[1],
+            "各层立柱承受的风荷载标准值 (q_k = w_k·B):\r\n"
+            "|楼层|层高 (m)|w_k (kN/m^2)|q_k (kN/m)|\r\n"
+            "|1|3.60|0.850|1.020|\r\n|2|3.30|0.920|1.104|\r\n|3|3.30|0.980|1.176|\r\n"
+            "最大 q_k = 1.176 kN/m (第 3 层)\r\n\r\n");
+  std::ostringstream out;
+  QUNWallContext::WriteRTF(texts[1], "\\s0 ", "\\f17 ", out);
+  const RtfShape shape = ShapeOf(out.str());
+  EXPECT_TRUE(shape.balanced);
+  EXPECT_EQ(shape.rows, 4);
+  EXPECT_EQ(shape.cells, 16);
+  EXPECT_NE(out.str().find("{{\\f17 w_k (kN/m}{\\super \\f17 2}{\\f17 )}}\\cell"), std::string::npos) << out.str();
+}

@@ -151,7 +151,7 @@ TEST_F(ExprcalcTemplateTest, WorkedBeamTemplate) {
                         "BEAM_W=120000", "BEAM_f=215", "BEAM_NAME='次梁 B-1'"})
     in.define(s);
   const char* tmpl =
-      "{\\b ${BEAM_NAME} 简支梁验算}\n"
+      "${BEAM_NAME} 简支梁验算\n"
       "${let q=BEAM_q; L=BEAM_L; E=BEAM_E; I=BEAM_I; W=BEAM_W; f=BEAM_f}$\n"
       "M = qL^2/8 = ${M = q*L^2/8} N·mm = ${M/1e6#2} kN·m\n"
       "σ = M/W = ${σ = M/W#2} N/mm^2 ${if σ <= f}≤ f = ${f} N/mm^2, 满足${else}> f = ${f} N/mm^2, 不满足${end}\n"
@@ -159,7 +159,7 @@ TEST_F(ExprcalcTemplateTest, WorkedBeamTemplate) {
       "${let BEAM_OK = σ <= f and δ <= L/250}$\n"
       "结论: ${BEAM_OK ? '满足要求' : '不满足要求'}\n";
   EXPECT_EQ(expand(tmpl),
-            "{\\b 次梁 B-1 简支梁验算}\r\n"
+            "次梁 B-1 简支梁验算\r\n"
             "M = qL^2/8 = 11250000 N·mm = 11.25 kN·m\r\n"
             "σ = M/W = 93.75 N/mm^2 ≤ f = 215 N/mm^2, 满足\r\n"
             "δ = 5qL^4/(384EI) = 17.07 mm ≤ L/250 = 24.0 mm\r\n"
