@@ -285,6 +285,16 @@ RtfShape ShapeOf(const std::string& rtf) {
   return shape;
 }
 
+// The first step's result text of the check point's test object, solved with |symbol|.
+std::string ResultTextOf(QUNWallCheck* check, const std::string& symbol) {
+  auto* item = dynamic_cast<TestItem*>(check->GetTheObject(TestItem::Desc(), ""));
+  item->symbol = symbol;
+  QUNStringArray texts(0, 8);
+  QUNIntArray indices(0, 8);
+  item->GetResultText(texts, indices, 0, 1);
+  return texts.length() >= 2 ? std::string(texts[1]) : std::string();
+}
+
 // A design object with three steps, so that one can fail between two good ones.
 class ThreeStepItem : public TestItem {
  public:
@@ -441,13 +451,7 @@ TEST_F(Books, AVeryLongNameStillGivesABook) {
 // "#N" formats the number itself, not its ten-digit text.
 TEST_F(Books, DecimalsComeFromTheNumber) {
   AddTemplate("DECIMALS7", "精度", "${2/3#15}|${1e16/3#0}");
-  auto* item = dynamic_cast<TestItem*>(first->GetTheObject(TestItem::Desc(), ""));
-  item->symbol = "DECIMALS";
-  QUNStringArray texts(0, 8);
-  QUNIntArray indices(0, 8);
-  item->GetResultText(texts, indices, 0, 1);
-  ASSERT_GE(texts.length(), 2);
-  EXPECT_EQ(texts[1], "0.666666666666667|3333333333333334\r\n");
+  EXPECT_EQ(ResultTextOf(first, "DECIMALS"), "0.666666666666667|3333333333333334\r\n");
 }
 
 // The wind-load table of docs/templates.md: one table row per storey. By hand, with B = 1.2 m:
@@ -460,19 +464,14 @@ TEST_F(Books, OneTableRowPerStorey) {
               "${end}$\r\n"
               "最大 q_k = ${max(LOAD_WK*LOAD_B)#3} kN/m (第 ${argmax(LOAD_WK*LOAD_B)} 层)\r\n");
   first->Process("LOAD_STOREYS=[3.6,3.3,3.3]; LOAD_WK=[0.85,0.92,0.98]; LOAD_B=1.2", false);
-  auto* item = dynamic_cast<TestItem*>(first->GetTheObject(TestItem::Desc(), ""));
-  item->symbol = "WIND";
-  QUNStringArray texts(0, 8);
-  QUNIntArray indices(0, 8);
-  item->GetResultText(texts, indices, 0, 1);
-  ASSERT_GE(texts.length(), 2);
-  EXPECT_EQ(texts[1],
+  const std::string text = ResultTextOf(first, "WIND");
+  EXPECT_EQ(text,
             "各层立柱承受的风荷载标准值 (q_k = w_k·B):\r\n"
             "|楼层|层高 (m)|w_k (kN/m^2)|q_k (kN/m)|\r\n"
             "|1|3.60|0.850|1.020|\r\n|2|3.30|0.920|1.104|\r\n|3|3.30|0.980|1.176|\r\n"
             "最大 q_k = 1.176 kN/m (第 3 层)\r\n\r\n");
   std::ostringstream out;
-  QUNWallContext::WriteRTF(texts[1], "\\s0 ", "\\f17 ", out);
+  QUNWallContext::WriteRTF(text, "\\s0 ", "\\f17 ", out);
   const RtfShape shape = ShapeOf(out.str());
   EXPECT_TRUE(shape.balanced);
   EXPECT_EQ(shape.rows, 4);

@@ -160,8 +160,10 @@ void exactLiteral(const Value& v, std::string& out) {
   }
 }
 
-// Expanded text beyond this is refused, so that loops over long lists cannot run away.
+// Expanded text beyond this, or loops that run more often than this in one expansion, are
+// refused, so that nested loops over long lists cannot run away.
 constexpr std::size_t kMaxExpanded = std::size_t{16} << 20;
+constexpr std::size_t kMaxIterations = 1'000'000;
 
 }  // namespace
 
@@ -169,6 +171,7 @@ struct CXExpRex::Expansion {
   CXExpRex& self;
   std::vector<Token> tokens;
   String value;
+  std::size_t iterations = 0;
 
   std::string where(const Token& m) const {
     std::string w(m.text.substr(0, kQuoteLimit));
@@ -370,6 +373,7 @@ struct CXExpRex::Expansion {
     if (!items.isList()) fail(m, "for needs a list, got " + std::string(items.isText() ? "a text" : "a number"));
     std::string statement;
     for (std::size_t n = 0; n < items.items().size(); ++n) {
+      if (++iterations > kMaxIterations) fail(m, "loops ran more than a million times");
       statement.clear();
       if (!index.empty()) statement.append(index).append("=").append(std::to_string(n + 1)).append("; ");
       statement.append(item).append("=");
@@ -409,7 +413,7 @@ struct CXExpRex::Expansion {
 };
 
 void CXExpRex::Expand(std::string_view t, String& out) {
-  Expansion x{*this, {}, {}};
+  Expansion x{*this, {}, {}, 0};
   // Line numbers count the template's own lines, also those Unescape joined away.
   static const std::vector<std::size_t> kNone;
   const bool unescapedHere = !joins_.empty() && joinedText_ == std::hash<std::string_view>{}(t);

@@ -107,6 +107,9 @@ TEST_F(ExprcalcTemplateTest, FailuresNameTheMarker) {
       {"${for 1x in [1]}${end}", "'1x' is not a name"},
       {"${for x in [1]}", "for without end"},
       {"${for x in [1]}${else}${end}", "else without if"},
+      {"${let L=[1,2,3,4,5,6,7,8,9,10]}${for a in L}${for b in L}${for c in L}"
+       "${for d in L}${for e in L}${for f in L}${end}${end}${end}${end}${end}${end}",
+       "loops ran more than a million times"},
       {"${if a}x", "template marker 1 \"${if a}\" on line 1: if without end"},
       {"${end}", "end without if"},
       {"${if 1}${else}${else}${end}", "else without if"},
