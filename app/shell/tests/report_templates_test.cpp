@@ -9,6 +9,8 @@
 
 #include <calccore/QUNRTFWriter.h>
 
+#include <cstdlib>
+
 using namespace pylex;
 
 namespace {
@@ -145,11 +147,13 @@ TEST(WindowFunctions, FoldersQuestionsAndTheWordHandOver) {
   EXPECT_EQ(w.StepProgress(), 1);
   w.SetStatusText(0, "就绪");
   EXPECT_EQ(w.StatusBar().GetPane(0).text, "就绪");
-  if (FindOffice().empty()) {
-    std::vector<std::string> shown;
-    w.onMessage = [&](const std::string& t, unsigned) { shown.push_back(t); return 1; };
-    EXPECT_EQ(w.RefreshWordTOC("/tmp/none.doc"), 0);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find("LibreOffice"), std::string::npos);
-  }
+  // Without LibreOffice the refresh fails and says what it needs.
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", "/nonexistent", 1);
+  std::vector<std::string> shown;
+  w.onMessage = [&](const std::string& t, unsigned) { shown.push_back(t); return 1; };
+  EXPECT_EQ(w.RefreshWordTOC("/tmp/none.doc"), 0);
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("LibreOffice"), std::string::npos);
 }

@@ -10,6 +10,7 @@
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
 #include <sketchlib/ADO.h>
+#include <winapi/SingleInstance.h>
 
 #include <cstdio>
 #include <optional>
@@ -136,6 +137,14 @@ TEST_F(Program, FailuresExitWithAStatusAndAMessage) {
   EXPECT_NE(output.find("不能打开输出文件"), std::string::npos) << output;
   EXPECT_FALSE(fs::exists(tmp / "no-such-folder"));
   EXPECT_EQ(Run({"/p"}), 64);
+  {
+    // A start while another one is starting is refused.
+    winapi::SingleInstance starting("Global\\Pylex", tmp / "run");
+    ASSERT_TRUE(starting.acquired());
+    EXPECT_EQ(Run({project.string()}), 1);
+    EXPECT_NE(output.find("程序已经运行,请耐心等待！"), std::string::npos) << output;
+  }
+  EXPECT_EQ(Run({project.string()}), 0) << output;
 
   // A missing glass database is fatal: non-zero, with the message.
   fs::remove(prog / kGlassFile);
