@@ -81,6 +81,25 @@ struct MemberTemplates : ::testing::Test {
     in.define("BEAM_Ah=6; BEAM_Ihx=30; BEAM_Ihy=60; BEAM_Whxu=8; BEAM_Whxd=8; BEAM_Whyl=12; BEAM_Whyr=12");
     in.define("BEAM_Shy=7; BEAM_th=2.5; BEAM_PRODESCH='横梁 B'; BEAM_XIy=20; BEAM_XPRODESC='辅助型材'");
     in.define("BEAM_CALCWTRATIO=1; BEAM_B0=35; BEAM_BEAMOUTTYPE=1");
+    // An end-connected steel bracket and its end weld, a stability-factor item, an insulating
+    // profile: the default forces of the objects, sections of cm units as the library gives them.
+    in.define("LINKPOLE_VX=10; LINKPOLE_VY=10; LINKPOLE_MX=0; LINKPOLE_MY=0; LINKPOLE_N=10");
+    in.define("LINKPOLE_LengthVX=0.3; LINKPOLE_LengthVY=0.3; LINKPOLE_Length=0.3; LINKPOLE_MATERIAL='钢-Q235'");
+    in.define("LINKPOLE_f=215; LINKPOLE_fv=125; LINKPOLE_E=206000; LINKPOLE_PRODESC='方管 100×100×5'");
+    in.define("LINKPOLE_Area=18.36; LINKPOLE_Iz=271; LINKPOLE_Iy=271; LINKPOLE_Wz1=54.2; LINKPOLE_Wz2=54.2");
+    in.define("LINKPOLE_Wy1=54.2; LINKPOLE_Wy2=54.2; LINKPOLE_Sz=32.4; LINKPOLE_Sy=32.4; LINKPOLE_t=5");
+    in.define("LPWELD_VX=10; LPWELD_VY=10; LPWELD_MX=1; LPWELD_MY=1; LPWELD_N=10; LPWELD_LengthVX=180");
+    in.define("LPWELD_LengthVY=180; LPWELD_Hf=7; LPWELD_PRODESC='周边角焊缝'; LPWELD_Area=20.4");
+    in.define("LPWELD_Wz1=52; LPWELD_Wz2=52; LPWELD_Wy1=52; LPWELD_Wy2=52");
+    in.define("STABFACTOR_LX=4; STABFACTOR_LY=4; STABFACTOR_SEC='b类'; STABFACTOR_PRODESC='圆管'");
+    in.define("STABFACTOR_Area=10; STABFACTOR_Iz=160; STABFACTOR_Iy=160");
+    in.define("INSUPROP_PRODESC='隔热立柱'; INSUPROP_Area=14; INSUPROP_Iz=300; INSUPROP_Iy=80");
+    in.define("INSUPROP_Wz1=40; INSUPROP_Wz2=45; INSUPROP_Wy1=20; INSUPROP_Wy2=20");
+    in.define("INSUPROP_INSULENGTH=3.6; INSUPROP_INSUPARAMC=30; INSUPROP_INSUPARAME=70000");
+    for (const char* role : {"UP", "DOWN", "MID", "MAIN"})
+      in.define(std::string("INSUPROP_") + role + "Area=6; INSUPROP_" + role + "Iz=20; INSUPROP_" + role +
+                "Iy=30; INSUPROP_" + role + "Cx=0; INSUPROP_" + role + "PRODESC='部件'");
+    in.define("INSUPROP_UPCy=40; INSUPROP_DOWNCy=-40; INSUPROP_MIDCy=0; INSUPROP_MAINCy=0");
     in.SwitchDictMap();
     new QZUtil::CXStringDefine(model(1, 3.6), "POLE_INFO");
     new QZUtil::CXStringDefine(model(0, 1.5), "BEAM_INFO");
@@ -107,7 +126,8 @@ TEST_F(MemberTemplates, EverySymbolOfTheStepRulesHasARowThatExpands) {
   std::stringstream s;
   s << inc.rdbuf();
   const std::string all = s.str();
-  const std::regex row(R"(\{"QUNCalc_(Pole|Beam)[A-Za-z]*", StepCase::\w+, \{([^}]*)\}\})");
+  const std::regex row(
+      R"(\{"QUNCalc_(Pole|Beam|LinkPole|Stability|InsulationProfileProp)[A-Za-z]*", StepCase::\w+, \{([^}]*)\}\})");
   const std::regex sym("\"([^\"]+)\"");
   std::set<std::string> symbols;
   for (auto r = std::sregex_iterator(all.begin(), all.end(), row); r != std::sregex_iterator(); ++r) {
@@ -212,6 +232,23 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
     EXPECT_NE(expand(sym).find("σ = 112.61 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << sym;
     EXPECT_EQ(num("BEAM_FLESS"), 0);
   }
+}
+
+// Stability factor, b class, l0 = 4 m, i = √(160e4/1000) = 40 mm: λ = 100,
+// λn = 100/π × √(235/206000) = 1.0751; φ = [(0.965 + 0.3 × 1.0751 + 1.1559) - √(2.4434^2 - 4 × 1.1559)]
+// / (2 × 1.1559) = 0.555, the value GB 50017-2017 Table D.0.2 prints for λ = 100.
+// End weld: Mx = My = 1 + 10 × 0.18 = 2.8 kN·m; σf = 10000/2040 + 2 × 2.8e6/52000 = 4.90 + 107.69
+// = 112.59; τf = √200 × 1000/2040 = 6.93; √((112.59/1.22)^2 + 6.93^2) = 92.55 <= 160 N/mm2.
+TEST_F(MemberTemplates, StabilityFactorAndEndWeldWorkedExamples) {
+  EXPECT_NE(expand("STABPROFILE_FACTOR").find("φ = 0.555"), std::string::npos);
+  EXPECT_NEAR(num("STABFACTOR_PHI"), 0.555, 5e-4);
+  EXPECT_NE(expand("LPWELD_STRENGTH").find("= 92.55 N/mm^2 ≤ ffw = 160 N/mm^2，焊缝强度满足要求"), std::string::npos);
+  EXPECT_EQ(num("LPWELD_Strength"), 1);
+  // MX = MY = 3.5 kN·m: Mx = My = 5.3, σf = 4.90 + 203.85 = 208.75, √((208.75/1.22)^2 + 6.93^2)
+  // = 171.25 > 160.
+  in.define("LPWELD_MX=3.5; LPWELD_MY=3.5");
+  EXPECT_NE(expand("LPWELD_STRENGTH").find("焊缝强度不满足要求"), std::string::npos);
+  EXPECT_EQ(num("LPWELD_Strength"), 0);
 }
 
 TEST_F(MemberTemplates, AZeroSectionModulusIsAVerdictNotInfinity) {

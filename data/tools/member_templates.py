@@ -195,28 +195,115 @@ bodies["BEAM_WTRATIO"] = ("横梁构造验算", WT)
 bodies["BEAMCHECKTABLE"] = ("横梁构造验算（有限元）", WT)
 bodies["BEAMCHECKTABLECOMP"] = ("横梁组合截面构造验算", WT)
 
+
+# End-connected member (a cantilevered bracket fixed at its root): forces at the root section.
+LP_LET = r"""${let A=LINKPOLE_Area*100; Ix=LINKPOLE_Iz*1e4; Iy=LINKPOLE_Iy*1e4; Wx=min(LINKPOLE_Wz1,LINKPOLE_Wz2)*1000; Wy=min(LINKPOLE_Wy1,LINKPOLE_Wy2)*1000; Sx=LINKPOLE_Sz*1000; Sy=LINKPOLE_Sy*1000; t=LINKPOLE_t; STEEL=LINKPOLE_MATERIAL>='钢' and LINKPOLE_MATERIAL<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL; Mx=LINKPOLE_MX+LINKPOLE_VY*LINKPOLE_LengthVY; My=LINKPOLE_MY+LINKPOLE_VX*LINKPOLE_LengthVX}$
+"""
+bodies["LINKPOLE_DESC"] = ("端接构件受力", LP_LET + r"""端接构件长度 L = ${LINKPOLE_Length} m，材料 ${LINKPOLE_MATERIAL}
+端部作用（设计值）：VX = ${LINKPOLE_VX} kN（距根部 ${LINKPOLE_LengthVX} m），VY = ${LINKPOLE_VY} kN（距根部 ${LINKPOLE_LengthVY} m），MX = ${LINKPOLE_MX} kN·m，MY = ${LINKPOLE_MY} kN·m，N = ${LINKPOLE_N} kN
+根部弯矩 Mx = MX + VY·aY = ${LINKPOLE_MX} + ${LINKPOLE_VY}×${LINKPOLE_LengthVY} = ${Mx#3} kN·m；My = MY + VX·aX = ${LINKPOLE_MY} + ${LINKPOLE_VX}×${LINKPOLE_LengthVX} = ${My#3} kN·m""")
+bodies["LINKPOLE_PROFILE"] = ("端接构件截面特性", LP_LET + r"""截面：${LINKPOLE_PRODESC}，E = ${LINKPOLE_E} N/mm^2，f = ${LINKPOLE_f} N/mm^2，fv = ${LINKPOLE_fv} N/mm^2
+A = ${A#1} mm^2，Ix = ${Ix#0} mm^4，Iy = ${Iy#0} mm^4，Wx = ${Wx#0} mm^3，Wy = ${Wy#0} mm^3，Sx = ${Sx#0} mm^3，Sy = ${Sy#0} mm^3，t = ${t} mm""")
+bodies["LINKPOLE_STRENGTH"] = ("端接构件强度及挠度验算", LP_LET + r"""${if A > 0 and Wx > 0 and Wy > 0 and Ix > 0 and Iy > 0 and t > 0}$
+σ = N/A + Mx/(γ·Wx) + My/(γ·Wy) = ${LINKPOLE_N}×10^3/${A#1} + ${Mx#3}×10^6/(${DC_GAMMAP}×${Wx#0}) + ${My#3}×10^6/(${DC_GAMMAP}×${Wy#0}) = ${sig=abs(LINKPOLE_N)*1000/A+abs(Mx)*1e6/(DC_GAMMAP*Wx)+abs(My)*1e6/(DC_GAMMAP*Wy)#2} N/mm^2 ${if sig <= LINKPOLE_f}≤ f = ${LINKPOLE_f} N/mm^2，满足${else}> f = ${LINKPOLE_f} N/mm^2，不满足${end}
+τ = max(VY·Sx/(Ix·t), VX·Sy/(Iy·t)) = ${tau=max(abs(LINKPOLE_VY)*1000*Sx/(Ix*t), abs(LINKPOLE_VX)*1000*Sy/(Iy*t))#2} N/mm^2 ${if tau <= LINKPOLE_fv}≤ fv = ${LINKPOLE_fv} N/mm^2，满足${else}> fv = ${LINKPOLE_fv} N/mm^2，不满足${end}
+${let LINKPOLE_StrengthOK=sig<=LINKPOLE_f and tau<=LINKPOLE_fv ? 1 : 0; L=LINKPOLE_Length*1000; aX=min(LINKPOLE_LengthVX*1000, L); aY=min(LINKPOLE_LengthVY*1000, L)}$
+悬臂端挠度（按设计值偏安全）：dY = VY·a^2·(3L - a)/(6·E·Ix) = ${dY=abs(LINKPOLE_VY)*1000*aY^2*(3*L-aY)/(6*LINKPOLE_E*Ix)#2} mm，dX = ${dX=abs(LINKPOLE_VX)*1000*aX^2*(3*L-aX)/(6*LINKPOLE_E*Iy)#2} mm
+限值 2L/${DEN} = ${lim=2*L/DEN#2} mm（悬臂构件按2倍长度计，JGJ 102-2003 第6.2.7条）：${if dX <= lim and dY <= lim}满足${else}不满足${end}
+${let LINKPOLE_DispOK=dX<=lim and dY<=lim ? 1 : 0}$
+${else}$
+截面特性为零，无法验算，端接构件不满足要求
+${let LINKPOLE_StrengthOK=0; LINKPOLE_DispOK=0}$
+${end}""")
+
+WD_LET = r"""${let Aw=LPWELD_Area*100; Wx=min(LPWELD_Wz1,LPWELD_Wz2)*1000; Wy=min(LPWELD_Wy1,LPWELD_Wy2)*1000; Mx=LPWELD_MX+LPWELD_VY*LPWELD_LengthVY/1000; My=LPWELD_MY+LPWELD_VX*LPWELD_LengthVX/1000}$
+"""
+bodies["LPWELD_DESC"] = ("端部焊缝受力", WD_LET + r"""角焊缝焊脚尺寸 hf = ${LPWELD_Hf} mm，有效厚度 he = 0.7hf = ${0.7*LPWELD_Hf#2} mm
+作用（设计值）：VX = ${LPWELD_VX} kN（力臂 ${LPWELD_LengthVX} mm），VY = ${LPWELD_VY} kN（力臂 ${LPWELD_LengthVY} mm），MX = ${LPWELD_MX} kN·m，MY = ${LPWELD_MY} kN·m，N = ${LPWELD_N} kN
+焊缝处弯矩 Mx = ${Mx#3} kN·m，My = ${My#3} kN·m""")
+bodies["LPWELD_STRENGTH"] = ("端部焊缝强度验算", WD_LET + r"""焊缝计算截面：${LPWELD_PRODESC}，Aw = ${Aw#1} mm^2，Wwx = ${Wx#0} mm^3，Wwy = ${Wy#0} mm^3
+${if Aw > 0 and Wx > 0 and Wy > 0}$
+σf = N/Aw + Mx/Wwx + My/Wwy = ${sf=abs(LPWELD_N)*1000/Aw+abs(Mx)*1e6/Wx+abs(My)*1e6/Wy#2} N/mm^2
+τf = √(VX^2 + VY^2)/Aw = ${tf=sqrt(LPWELD_VX^2+LPWELD_VY^2)*1000/Aw#2} N/mm^2
+√((σf/βf)^2 + τf^2) = √((${sf#2}/${DC_BETAF})^2 + ${tf#2}^2) = ${r=sqrt((sf/DC_BETAF)^2+tf^2)#2} N/mm^2 ${if r <= DC_FFW}≤ ffw = ${DC_FFW} N/mm^2，焊缝强度满足要求${else}> ffw = ${DC_FFW} N/mm^2，焊缝强度不满足要求${end}（GB 50017-2017 第11.2.2条）
+${let LPWELD_Strength=r<=DC_FFW ? 1 : 0}$
+${else}$
+焊缝截面特性为零，无法验算，焊缝强度不满足要求
+${let LPWELD_Strength=0}$
+${end}""")
+
+SF_LET = r"""${let A=STABFACTOR_Area*100; ix=sqrt(STABFACTOR_Iz*1e4/A); iy=sqrt(STABFACTOR_Iy*1e4/A); k=STABFACTOR_SEC=='a类' ? 1 : STABFACTOR_SEC=='b类' ? 2 : STABFACTOR_SEC=='c类' ? 3 : 4}$
+"""
+bodies["STABPROFILE_PROFILE"] = ("稳定系数计算截面", r"""${if STABFACTOR_Area > 0 and STABFACTOR_Iz > 0 and STABFACTOR_Iy > 0}$
+""" + SF_LET + r"""截面：${STABFACTOR_PRODESC}，截面分类 ${STABFACTOR_SEC}
+A = ${A#1} mm^2，回转半径 ix = √(Ix/A) = ${ix#2} mm，iy = √(Iy/A) = ${iy#2} mm
+${else}$
+截面面积或惯性矩为零，无法计算回转半径
+${end}""")
+bodies["STABPROFILE_FACTOR"] = ("轴心受压构件稳定系数", r"""${if STABFACTOR_Area > 0 and STABFACTOR_Iz > 0 and STABFACTOR_Iy > 0}$
+""" + SF_LET + r"""${let lam=max(STABFACTOR_LX*1000/ix, STABFACTOR_LY*1000/iy); ln=lam/pi*sqrt(DC_FY235/DC_ESTEEL); big=ln > 1.05 and k >= 3; a1=DC_ALPHA1[k]; a2=big ? DC_ALPHA2L[k] : DC_ALPHA2[k]; a3=big ? DC_ALPHA3L[k] : DC_ALPHA3[k]}$
+长细比 λ = max(l0x/ix, l0y/iy) = max(${STABFACTOR_LX*1000#0}/${ix#2}, ${STABFACTOR_LY*1000#0}/${iy#2}) = ${lam#2}
+正则化长细比 λn = (λ/π)·√(fy/E) = ${ln#4}（按 Q235 钢，fy = ${DC_FY235} N/mm^2，E = ${DC_ESTEEL} N/mm^2）
+${if ln <= 0.215}$
+φ = 1 - α1·λn^2 = 1 - ${a1}×${ln#4}^2 = ${phi=1-a1*ln^2#3}（GB 50017-2017 附录D 式D.0.5-1）
+${else}$
+φ = [(α2 + α3·λn + λn^2) - √((α2 + α3·λn + λn^2)^2 - 4λn^2)]/(2λn^2)，α2 = ${a2}，α3 = ${a3}
+φ = ${phi=((a2+a3*ln+ln^2)-sqrt((a2+a3*ln+ln^2)^2-4*ln^2))/(2*ln^2)#3}（GB 50017-2017 附录D 式D.0.5-2）
+${end}
+${let STABFACTOR_PHI=phi}$
+${else}$
+截面面积或惯性矩为零，无法计算稳定系数
+${end}""")
+
+def part(role, title):
+    return ("隔热型材" + title, r"""${let p='INSUPROP_%s'}$
+%s：${INSUPROP_%sPRODESC}
+A = ${INSUPROP_%sArea} cm^2，Ix = ${INSUPROP_%sIz} cm^4，Iy = ${INSUPROP_%sIy} cm^4，形心相对整体形心 (${INSUPROP_%sCx}, ${INSUPROP_%sCy}) mm""" % ((role, title) + (role,) * 6))
+bodies["INSUPROP_UP"] = part("UP", "上部型材")
+bodies["INSUPROP_DOWN"] = part("DOWN", "下部型材")
+bodies["INSUPROP_MID"] = part("MID", "隔热条")
+bodies["INSUPROP_MAIN"] = part("MAIN", "整体截面")
+bodies["INSUPROP_TOTAL1"] = ("截面特性", r"""型材：${INSUPROP_PRODESC}（非隔热型材）
+A = ${INSUPROP_Area} cm^2，Ix = ${INSUPROP_Iz} cm^4，Iy = ${INSUPROP_Iy} cm^4，Wx = min(${INSUPROP_Wz1}, ${INSUPROP_Wz2}) cm^3，Wy = min(${INSUPROP_Wy1}, ${INSUPROP_Wy2}) cm^3""")
+bodies["INSUPROP_TOTAL"] = ("隔热型材有效截面特性", r"""${let A1=INSUPROP_UPArea*100; A2=INSUPROP_DOWNArea*100; a=abs(INSUPROP_UPCy-INSUPROP_DOWNCy); L=INSUPROP_INSULENGTH*1000; c=INSUPROP_INSUPARAMC; E=INSUPROP_INSUPARAME}$
+${if A1 > 0 and A2 > 0 and c > 0 and L > 0}$
+上、下部型材面积 A1 = ${A1#1} mm^2，A2 = ${A2#1} mm^2，形心距 a = ${a#2} mm；隔热条弹性值 c = ${c} N/mm^2，E = ${E} N/mm^2，构件长度 L = ${L#0} mm
+Is = A1·A2·a^2/(A1 + A2) = ${Is=A1*A2*a^2/(A1+A2)#0} mm^4
+组合系数 γ = 1/(1 + π^2·E·A1·A2/((A1 + A2)·c·L^2)) = ${g=1/(1+pi^2*E*A1*A2/((A1+A2)*c*L^2))#4}
+有效惯性矩 Ief = I1 + I2 + γ·Is = ${INSUPROP_UPIz*1e4#0} + ${INSUPROP_DOWNIz*1e4#0} + ${g#4}×${Is#0} = ${Ief=INSUPROP_UPIz*1e4+INSUPROP_DOWNIz*1e4+g*Is#0} mm^4
+${if INSUPROP_Wz1 > 0 and INSUPROP_Wz2 > 0}$
+外缘距离 y1 = I/W1 = ${y1=INSUPROP_Iz*10/INSUPROP_Wz1#2} mm，y2 = I/W2 = ${y2=INSUPROP_Iz*10/INSUPROP_Wz2#2} mm；有效抵抗矩 Wef = Ief/ymax = ${Ief/max(y1,y2)#0} mm^3
+${else}$
+截面抵抗矩为零，外缘距离无法确定，不能给出有效抵抗矩
+${end}
+${else}$
+型材部件面积、隔热条弹性值或构件长度为零，不能计算有效截面特性
+${end}""")
+
 def variants(base):
     return [base, "MG_" + base, base + "JD", "MG_" + base + "JD"]
 
 import re, sys
 inc = open(sys.argv[1]).read()
-rows = re.findall(r'\{"(QUNCalc_(?:Pole|Beam)[A-Za-z]*)", StepCase::\w+, \{([^}]*)\}\}', inc)
+rows = re.findall(r'\{"(QUNCalc_(?:Pole|Beam|LinkPole|Stability|InsulationProfileProp)[A-Za-z]*)", StepCase::\w+, \{([^}]*)\}\}', inc)
 symbols = []
 for cls, syms in rows:
     for s in re.findall(r'"([^"]*)"', syms):
         if s and s not in symbols:
             symbols.append(s)
-out = {"pole": [], "beam": []}
+out = {"pole": [], "beam": [], "linkpole": [], "stabfactor": [], "insuprop": []}
 for s in symbols:
     base = s[3:] if s.startswith("MG_") else s
-    if base.endswith("JD"):
+    if base.endswith("JD") and ("POLE" in base or "BEAM" in base):
         base = base[:-2]
     title, body = bodies[base]
-    fam = "pole" if "POLE" in base else "beam"
+    fam = ("linkpole" if base.startswith(("LINKPOLE", "LPWELD")) else "stabfactor" if base.startswith("STAB")
+           else "insuprop" if base.startswith("INSUPROP") else "pole" if "POLE" in base else "beam")
     out[fam].append((s, title, body))
 for fam, rows2 in out.items():
     with open(sys.argv[2] + f"/{fam}.txt", "w") as f:
-        name = "立柱" if fam == "pole" else "横梁"
+        name = {"pole": "立柱", "beam": "横梁", "linkpole": "端接构件及端部焊缝", "stabfactor": "稳定系数",
+                "insuprop": "隔热型材截面"}[fam]
         f.write(f"# {name}的计算步骤（JGJ 102-2003；铝合金 GB 50429-2007、钢 GB 50017-2017 的强度由材料强度表给出）。\n")
         f.write("# 常数取自设计常数表（DC_ 开头的名称）；MG_ 为计算书输出、JD 为单项简要校核，计算内容相同。\n")
         f.write("# Written by data/tools/member_templates.py; change the script, not this file.\n")
