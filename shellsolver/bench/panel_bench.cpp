@@ -61,7 +61,7 @@ void BM_SquarePanel(benchmark::State& state) {
     dofs = model.GetDofCount();
     corrections = model.LastCorrections();
     solveSeconds = model.LinearSolveSeconds();
-    benchmark::DoNotOptimize(w);
+    benchmark::ClobberMemory();
   }
   std::cout.rdbuf(saved);
   state.counters["dofs"] = dofs;
