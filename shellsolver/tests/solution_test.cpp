@@ -213,37 +213,37 @@ TEST(StructuralModel, LineSearchNewtonEndsWithinItsIterationCount) {
   EXPECT_EQ(model.GetDofSolution().Length(), static_cast<int>(model.GetDofCount()));
 }
 
-TEST(PlateSolution, PanelHeldAtItsCornersOnlyIsNoMechanism) {
-  // 1200 x 1200 x 8 mm glass held at the four corner nodes under 1 kN/m2. Reference: CalculiX,
-  // S4 shells with geometric nonlinearity, 40 x 40 elements: 15.40 mm at the centre.
-  const int n = 12;
+namespace {
+// 1200 x 1200 x 8 mm glass in n x n elements, held at the four corner nodes only, under 1 kN/m2.
+void SolveCornerHeldPanel(MyStructObject& model, int n, unsigned iterations) {
   CFeInfoDocument doc;
   MakePanel(doc, 1200, 1200, n, n, EdgeSupport::Movable);
   for (int j = 0; j <= n; ++j)
     for (int i = 0; i <= n; ++i)
       if (!((i == 0 || i == n) && (j == 0 || j == n))) doc.NodeAt(j * (n + 1) + i).m_nBoundary = -1;
-  MyStructObject model;
   ASSERT_TRUE(model.CreateFEModel(&doc));
   model.SetLoadsInfo(&doc, 0, 0, 1.0, 8);
+  model.SetIterCount(iterations);
   ASSERT_EQ(model.CalNonLinearInfoX(), SolveStatus::Converged);
+}
+}  // namespace
+
+TEST(PlateSolution, PanelHeldAtItsCornersOnlyIsNoMechanism) {
+  // Reference: CalculiX, S4 shells with geometric nonlinearity, 40 x 40 elements: 15.40 mm at the
+  // centre.
+  const int n = 12;
+  MyStructObject model;
+  SolveCornerHeldPanel(model, n, 300);
   EXPECT_NEAR(model.GetNodes()[centre(n)].Deformation()(2) / 15.40, 1.0, 0.02);
 }
 
 TEST(PlateSolution, CoarseMeshesOfPointHeldPanelsErrOnTheStiffSide) {
-  // 1200 x 1200 x 8 mm glass held at its four corners, 1 kN/m2, linear. The deflected surface is
-  // smooth at every mesh (no checkerboard: the centre's neighbour deflects a little less than the
-  // centre), and coarse meshes deflect less than fine ones.
+  // The corner-held panel, linear. The deflected surface is smooth at every mesh (no checkerboard:
+  // the centre's neighbour deflects a little less than the centre), and coarse meshes deflect less
+  // than fine ones.
   auto solve = [](int n, double& centreW, double& besideW) {
-    CFeInfoDocument doc;
-    MakePanel(doc, 1200, 1200, n, n, EdgeSupport::Movable);
-    for (int j = 0; j <= n; ++j)
-      for (int i = 0; i <= n; ++i)
-        if (!((i == 0 || i == n) && (j == 0 || j == n))) doc.NodeAt(j * (n + 1) + i).m_nBoundary = -1;
     MyStructObject model;
-    ASSERT_TRUE(model.CreateFEModel(&doc));
-    model.SetLoadsInfo(&doc, 0, 0, 1.0, 8);
-    model.SetIterCount(0);
-    ASSERT_EQ(model.CalNonLinearInfoX(), SolveStatus::Converged);
+    SolveCornerHeldPanel(model, n, 0);
     centreW = model.GetNodes()[centre(n)].Deformation()(2);
     besideW = model.GetNodes()[centre(n) + 1].Deformation()(2);
   };
