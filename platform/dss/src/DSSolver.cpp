@@ -20,8 +20,9 @@ unsigned long SparseMatrixF::nonZeros() const {
 
 // The factorisation is CHOLMOD's: a fill-reducing ordering (AMD, or METIS nested dissection when
 // that fills less), then a supernodal Cholesky factor. A matrix that is not positive definite is
-// factorised again as a simplicial LDL^T of the same ordering. The symbolic analysis is kept as long
-// as the loaded pattern does not change, so a Newton iteration pays for it once.
+// analysed and factorised again as a simplicial LDL^T, which takes negative pivots. The symbolic
+// analysis is kept as long as the loaded pattern does not change, so a Newton iteration pays for
+// it once.
 namespace {
 // CHOLMOD's supernodal kernels open OpenMP regions of a fixed thread count for every large
 // supernode. On a machine whose cores are busy those threads wait on each other far longer than
