@@ -114,42 +114,48 @@ bool DSSolver::LoadMatrix(const SparseMatrixF* m, int) {
   const unsigned long n = m->neq();
   if (n > 0 && (!m->columnStart() || !m->values() || !m->rowIndex())) return false;
   const unsigned long nnz = m->nonZeros();
-  // Check everything before CHOLMOD sees it (rows stay in the upper triangle), and give it a
-  // canonical pattern: rows ascending in each column, duplicates summed.
-  std::vector<SuiteSparse_long> start(n + 1, 0), rows;
-  std::vector<double> values;
-  rows.reserve(nnz);
-  values.reserve(nnz);
+  // Written straight into CHOLMOD's arrays, checked on the way (rows stay in the upper triangle)
+  // and made canonical: rows ascending in each column, repeated rows summed.
+  impl_->upper = cholmod_l_allocate_sparse(n, n, std::max(nnz, 1ul), 1, 1, 1, CHOLMOD_REAL, &impl_->common);
+  if (!impl_->upper) return false;
+  auto reject = [this] {
+    impl_->freeMatrix();
+    return false;
+  };
+  auto* start = static_cast<SuiteSparse_long*>(impl_->upper->p);
+  auto* rows = static_cast<SuiteSparse_long*>(impl_->upper->i);
+  auto* values = static_cast<double*>(impl_->upper->x);
   std::vector<std::pair<SuiteSparse_long, double>> column;
   const auto cshift = static_cast<unsigned long>(m->columnShift());
+  SuiteSparse_long written = 0;
   for (unsigned long c = 0; c < n; ++c) {
     const unsigned long first = m->columnStart()[c] - cshift;
     const unsigned long last = m->columnStart()[c + 1] - cshift;
-    if (last < first || last > nnz) return false;
-    column.clear();
+    if (last < first || last > nnz) return reject();
+    start[c] = written;
     bool ascending = true;
     for (unsigned long k = first; k < last; ++k) {
       const long r = static_cast<long>(m->rowIndex()[k]) - m->rowShift();
-      if (r < 0 || r > static_cast<long>(c)) return false;  // the upper triangle read by columns
-      if (!column.empty() && r <= column.back().first) ascending = false;
-      column.emplace_back(r, m->values()[k]);
+      if (r < 0 || r > static_cast<long>(c)) return reject();  // the upper triangle read by columns
+      if (written > start[c] && r <= rows[written - 1]) ascending = false;
+      rows[written] = r;
+      values[written++] = m->values()[k];
     }
-    if (!ascending) std::stable_sort(column.begin(), column.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (ascending) continue;
+    column.clear();
+    for (SuiteSparse_long k = start[c]; k < written; ++k) column.emplace_back(rows[k], values[k]);
+    std::stable_sort(column.begin(), column.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    written = start[c];
     for (const auto& [r, v] : column) {
-      if (static_cast<SuiteSparse_long>(rows.size()) > start[c] && rows.back() == r) {
-        values.back() += v;
+      if (written > start[c] && rows[written - 1] == r) {
+        values[written - 1] += v;
         continue;
       }
-      rows.push_back(r);
-      values.push_back(v);
+      rows[written] = r;
+      values[written++] = v;
     }
-    start[c + 1] = static_cast<SuiteSparse_long>(rows.size());
   }
-  impl_->upper = cholmod_l_allocate_sparse(n, n, rows.size(), 1, 1, 1, CHOLMOD_REAL, &impl_->common);
-  if (!impl_->upper) return false;
-  std::copy(start.begin(), start.end(), static_cast<SuiteSparse_long*>(impl_->upper->p));
-  std::copy(rows.begin(), rows.end(), static_cast<SuiteSparse_long*>(impl_->upper->i));
-  std::copy(values.begin(), values.end(), static_cast<double*>(impl_->upper->x));
+  start[n] = written;
   impl_->loaded = true;
   return true;
 }
