@@ -4,8 +4,6 @@
 
 #include <fstream>
 
-KERNEL_TEST_KIT_DEFINITIONS
-
 namespace {
 
 

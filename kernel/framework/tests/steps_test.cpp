@@ -7,8 +7,6 @@
 
 #include <sstream>
 
-KERNEL_TEST_KIT_DEFINITIONS
-
 namespace {
 
 

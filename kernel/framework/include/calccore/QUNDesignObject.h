@@ -25,10 +25,11 @@ class QUNDesignObject : public Base {
  public:
   using Base::Base;
 
-  // The check point shows the objects of its runtime filter class only.
+  // The check point shows the objects of its runtime filter class only (the object's own
+  // class record, so a subclass with a record of its own answers for itself).
   int IsTheRuntimeClass() const override {
     const QUNWallCheck* check = this->GetQUNWallCheck();
-    return check && check->GetRuntimeFilter() == Derived::Desc() ? 1 : 0;
+    return check && check->GetRuntimeFilter() == this->IsA() ? 1 : 0;
   }
   // The base's fields first (an intermediate base with a table of its own), then this class's.
   void Process_All() override {
