@@ -19,12 +19,20 @@ namespace {
 
 using calccore::ClassNameKind;
 
-// Design-object classes the lists name before they are built. A class leaves this set when it
-// is built (the test says so); a name in a list that is neither registered nor here fails.
+// The kernel's design-object classes, which the lists and the shipped schema files name before
+// they are built. A class leaves this set when it is built (the test says so); a name that is
+// neither registered nor here fails.
 const std::set<std::string> kNotYetBuilt{
-    "QUNProjectInfo",      "QUNLoadInfo",          "QUNWeldingAngle_NV", "QUNWeldingAngle_NAS",
-    "QUNWeldingAngle_NMV1", "QUNBoltLinkJL_N",     "QUNBoltLinkJL_NM",   "QUNBoltLinkLL_N",
-    "QUNBoltLinkLL_NM",    "QUNBoltLinkNMV",       "QUNGlassKValue"};
+    "QUNAntiNoise",          "QUNBoltAnchorNMV",      "QUNChemAnchorBolt",     "QUNChemicalBolt",
+    "QUNEmbeddingAnchorArea", "QUNExpandAnchorBolt",  "QUNGlassKValue",        "QUNHoldingBlock",
+    "QUNInsulationProfileProp", "QUNLinkPole",        "QUNLinkPoleWeld",       "QUNMidGlassGlue",
+    "QUNProjectInfo",        "QUNRetractileGap",      "QUNScrewLinkInfo",      "QUNStabilityFactor",
+    "QUNTroughEmbeddedInfo", "QUNWaterSealInfo",      "QUNWatertightOfWindow", "QUNWeldingNMV",
+    "QUNBeamInfo",           "QUNBoltLinkDblNMV",     "QUNBoltLinkNMV",        "QUNBoltLinkJL_N",
+    "QUNBoltLinkJL_NM",      "QUNBoltLinkLL_N",       "QUNBoltLinkLL_NM",      "QUNConnectorOfBeam",
+    "QUNConnectorOfStruct",  "QUNFixedBlock",         "QUNGlass",              "QUNLoadInfo",
+    "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB",        "QUNPole",
+    "QUNWeldingAngle_NAS",   "QUNWeldingAngle_NMV1",  "QUNWeldingAngle_NV"};
 
 void ExpectResolves(const std::string& where, const std::string& name, ClassNameKind kind) {
   if (kNotYetBuilt.count(name)) {
@@ -46,6 +54,7 @@ TEST(CalccoreClassRegistry, EveryNameInEveryListIsRegistered) {
 
 TEST(CalccoreClassRegistry, ShippedDataNamesRegisteredClasses) {
   // Wall-schema lists and schema files: every ClassName attribute is a runtime class.
+  int names = 0;
   const std::regex className("ClassName=\"([^\"]*)\"");
   const std::filesystem::path data = std::filesystem::path(LUMORA_SOURCE_DIR) / "data";
   for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
@@ -55,8 +64,9 @@ TEST(CalccoreClassRegistry, ShippedDataNamesRegisteredClasses) {
     text << in.rdbuf();
     const std::string s = text.str();
     for (std::sregex_iterator it(s.begin(), s.end(), className), end; it != end; ++it)
-      ExpectResolves(entry.path().filename().string(), (*it)[1], ClassNameKind::RuntimeClass);
+      ExpectResolves(entry.path().filename().string(), (*it)[1], ClassNameKind::RuntimeClass), ++names;
   }
+  EXPECT_GT(names, 0);  // the shipped schema files were found
 }
 
 TEST(CalccoreClassRegistry, UnknownAndMisspeltNamesDoNotResolve) {
