@@ -70,6 +70,8 @@ class TestItem : public QUNDesignObject<TestItem> {
     InitCalcInfo();
     Process_All();
   }
+  // Takes the other's place, links and fields.
+  explicit TestItem(TestItem* other) : QUNDesignObject(other) { CopyFields(*other); }
   static CbObject* CreateMyObject(CbObject* parent) {
     QUNWallCheck* c = QUNWallCheck::Cast(parent);
     return c ? new TestItem(c) : nullptr;

@@ -8,6 +8,7 @@
 //     QUN_DECLARE_REGISTRATION(QUNGlass)
 //    public:
 //     static const calccore::FieldTable<QUNGlass>& Fields();
+//     explicit QUNGlass(QUNGlass* other) : QUNDesignObject(other) { CopyFields(*other); }
 //     void SetThickness(double v) { SetField(&QUNGlass::m_dThickness, v); }
 //     void Process_Thickness() { PublishField(&QUNGlass::m_dThickness); }
 //     ...
@@ -52,6 +53,9 @@ class QUNDesignObject : public Base {
     Self().*member = std::forward<V>(value);
     PublishField(member);
   }
+  // The body of a replacing constructor: every field of the table taken from the other object
+  // (the base's constructor has taken the base's fields and the links).
+  void CopyFields(const Derived& other) { Derived::Fields().CopyAll(Self(), other); }
   // A Process_ member: publishes one field as the table says.
   template <class T>
   void PublishField(T Derived::*member) {
