@@ -146,6 +146,13 @@ void QUNWallCheck::Process(const std::string& statement, QZUtil::String& result)
   ip->process(statement, result);
 }
 
+QZUtil::Value QUNWallCheck::Evaluate(const std::string& statement) {
+  QZUtil::CXInterpreter* ip = GetInterpreter();
+  if (!ip) return QZUtil::Value::text(std::string());
+  ip->setFlagEvaluateFunctions(true);
+  return ip->processValue(statement);
+}
+
 void QUNWallCheck::Process(const std::string& statement, std::string& result) {
   result.clear();
   QZUtil::String value;

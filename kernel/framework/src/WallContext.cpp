@@ -395,7 +395,7 @@ void QUNWallContext::WriteRTF(const std::string& text, const std::string& style,
   calccore::WriteProjectRTF(text, style, font, file);
 }
 
-void QUNWallContext::WriteRTF(QUNRTFWriter& writer) { calccore::WriteBook(*this, writer); }
+bool QUNWallContext::WriteRTF(QUNRTFWriter& writer) { return calccore::AllWritten(calccore::WriteBook(*this, writer)); }
 
 void QUNWallContext::WriteSingleRTF(QUNRTFWriter& writer, QUNWallCheck* check) {
   if (check) calccore::WriteSingleBook(*this, writer, *check);

@@ -100,7 +100,8 @@ class QUNWallContext : public CbObject {
   static void WriteRTF(const std::string& text, const std::string& style, const std::string& font, std::ostream& out);
   static void WriteRTF(const std::string& text, const std::string& style, const std::string& font, QUNMemFile& file);
   // Writes the book(s) of the writer in its layout; the layouts one by one.
-  void WriteRTF(QUNRTFWriter& writer);
+  // False when a book could not be written (the reason also goes to the window callback).
+  bool WriteRTF(QUNRTFWriter& writer);
   void WriteSingleRTF(QUNRTFWriter& writer, QUNWallCheck* check);
   void WriteComplexRTF(QUNRTFWriter& writer);
   void WriteComplexRTFEX(QUNRTFWriter& writer);
