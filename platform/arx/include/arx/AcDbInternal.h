@@ -1,0 +1,29 @@
+// Links between the parts of the host library; not for modules.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "arx/AcDb.h"
+
+bool arxIsLiveDatabase(const AcDbDatabase* db);
+void arxRegisterDatabase(AcDbDatabase* db, bool live);
+// False for the objects a drawing cannot lose: its tables, the named object dictionary, model
+// and paper space, layer 0 and the three built-in line types.
+bool arxIsErasable(AcDbDatabase* db, const AcDbObjectId& id);
+// Where acutPrintf writes; the editor installs its command line here.
+std::function<void(const std::string&)>& arxOutputSink();
+
+struct ArxObjectAccess {
+    static void setIdentity(AcDbObject* o, const AcDbObjectId& id) { o->m_id = id; }
+    static void copyState(AcDbObject* to, const AcDbObject* from) {
+        to->m_owner = from->m_owner;
+        to->m_extDict = from->m_extDict;
+        to->m_erased = from->m_erased;
+    }
+    static void resetOpen(AcDbObject* o) {
+        o->m_readers = o->m_notifiers = 0;
+        o->m_writer = o->m_newObject = false;
+    }
+    static bool isOpen(const AcDbObject* o) { return o->m_readers || o->m_notifiers || o->m_writer; }
+};
