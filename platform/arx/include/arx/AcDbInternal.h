@@ -14,6 +14,17 @@ bool arxIsErasable(AcDbDatabase* db, const AcDbObjectId& id);
 // Where acutPrintf writes; the editor installs its command line here.
 std::function<void(const std::string&)>& arxOutputSink();
 
+inline std::string arxUpper(std::string s) {
+    for (auto& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+inline std::string arxTrim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
 struct ArxObjectAccess {
     static void setIdentity(AcDbObject* o, const AcDbObjectId& id) { o->m_id = id; }
     static void copyState(AcDbObject* to, const AcDbObject* from) {
