@@ -783,6 +783,11 @@ public:
     bool undoRecording() const { return m_undoRecording; }
     void disableUndoRecording(bool disable) { m_undoRecording = !disable; }
 
+    // The drawing as a DXF file (UTF-8, the 2007 format). Writing goes through a temporary file
+    // so a failure keeps the previous file; reading merges the file into this database.
+    Acad::ErrorStatus dxfOut(const ACHAR* fileName, int precision = 16);
+    Acad::ErrorStatus dxfIn(const ACHAR* fileName);
+
     const std::string& fileName() const { return m_fileName; }
     void setFileName(const std::string& f) { m_fileName = f; }
 
