@@ -639,6 +639,13 @@ void AcDbDatabase::endUndoGroup() {
     mergeTopFrame();
 }
 
+bool AcDbDatabase::abortUndoGroup() {
+    if (m_userGroups == 0 || m_frames.empty()) return false;
+    --m_userGroups;
+    discardTopFrame();
+    return true;
+}
+
 bool AcDbDatabase::undo() {
     if (!m_frames.empty() || m_history.empty()) return false;
     restoreFrame(*m_history.back());

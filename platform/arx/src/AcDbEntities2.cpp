@@ -544,11 +544,19 @@ Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& m) {
 
 // Calls f with a transformed copy of every entity of the block (attribute definitions left out)
 // and with every attribute.
+// A block that holds a reference to itself, directly or through others, is shown once: the
+// inner reference is left out instead of recursing without end.
 template <class F>
 static void forEachShown(const AcDbBlockReference& ref, const AcDbObjectIdArray& attrs, F f) {
     AcDbDatabase* db = ref.blockTableRecord().database();
     auto* r = db ? AcDbBlockTableRecord::cast(db->peek(ref.blockTableRecord().handle())) : nullptr;
     if (!r) return;
+    thread_local std::vector<AcDbObjectId> open;
+    if (std::find(open.begin(), open.end(), r->objectId()) != open.end()) return;
+    open.push_back(r->objectId());
+    struct Pop {
+        ~Pop() { open.pop_back(); }
+    } pop;
     AcGeMatrix3d m = ref.blockTransform();
     for (const auto& id : r->entityIds()) {
         auto* e = AcDbEntity::cast(db->peek(id.handle()));

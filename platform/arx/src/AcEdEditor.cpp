@@ -143,7 +143,9 @@ void ArxEditor::print(const std::string& s) {
 }
 
 bool ArxEditor::nextAnswer(const std::string& prompt, std::string& answer) {
-    print(prompt);
+    // A prompt opening with a line break starts a new line; it does not leave an empty one.
+    bool atLineStart = m_transcript.empty() || m_transcript.back() == '\n';
+    print(atLineStart && !prompt.empty() && prompt[0] == '\n' ? prompt.substr(1) : prompt);
     if (m_queue.empty()) {
         if (!m_source || !m_source(prompt, answer)) {
             print("\n");
@@ -182,6 +184,7 @@ void ArxEditor::runScript() {
         std::string line = m_queue.front();
         m_queue.pop_front();
         std::string t = trim(line);
+        if (!m_transcript.empty() && m_transcript.back() != '\n') print("\n");
         print("命令: " + t + "\n");
         if (t.empty() || t[0] == ';') continue;
         runCommand(t);
@@ -670,4 +673,35 @@ void ArxEditor::registerBuiltins() {
         acedSetVar("VIEWSIZE", &v);
     });
     for (const char* n : {"REDRAW", "REGEN", "REDRAWALL", "REGENALL"}) s->addBuiltin(n, [] {});
+    s->addBuiltin("ARXLOAD", [this] {
+        char path[4096];
+        if (acedGetString(1, "\n输入模块文件名: ", path, sizeof path) != RTNORM) return;
+        if (!acrxDynamicLinker()->loadModule(path)) {
+            print(acrxDynamicLinker()->lastError() + "\n");
+            return;
+        }
+        acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
+    });
+    s->addBuiltin("ARXUNLOAD", [this] {
+        char path[4096];
+        if (acedGetString(1, "\n输入模块文件名: ", path, sizeof path) != RTNORM) return;
+        if (!acrxDynamicLinker()->unloadModule(path)) print(acrxDynamicLinker()->lastError() + "\n");
+    });
+    // The drawing is kept as DXF.
+    s->addBuiltin("SAVEAS", [this] {
+        char path[4096];
+        if (!m_db || acedGetString(1, "\n保存为: ", path, sizeof path) != RTNORM) return;
+        Acad::ErrorStatus es = m_db->dxfOut(path);
+        if (es != Acad::eOk) print(std::string("无法保存: ") + path + " (" + Acad::errorString(es) + ")\n");
+    });
+    s->addBuiltin("QSAVE", [this] {
+        if (!m_db) return;
+        if (m_db->fileName().empty()) {
+            runCommand("SAVEAS");
+            return;
+        }
+        std::string path = m_db->fileName();
+        Acad::ErrorStatus es = m_db->dxfOut(path.c_str());
+        if (es != Acad::eOk) print("无法保存: " + path + " (" + Acad::errorString(es) + ")\n");
+    });
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -142,6 +143,17 @@ std::vector<Span> records(const std::vector<Pair>& pairs, size_t& i, const char*
     }
     return out;
 }
+
+// Releases a value chain however reading ends.
+struct ChainGuard {
+    resbuf* head = nullptr;
+    ~ChainGuard() { acutRelRb(head); }
+    resbuf* release() {
+        resbuf* h = head;
+        head = nullptr;
+        return h;
+    }
+};
 
 class Reader {
 public:
@@ -397,8 +409,9 @@ private:
         else t->setAlignmentPoint(t->position());
     }
 
-    AcDbPolyline* readLwPolyline(const Span& s) {
-        auto* pl = new AcDbPolyline;
+    std::unique_ptr<AcDbEntity> readLwPolyline(const Span& s) {
+        auto owned = std::make_unique<AcDbPolyline>();
+        AcDbPolyline* pl = owned.get();
         Span d = s.after("AcDbPolyline");
         int n = -1;
         double cw = -1;
@@ -431,12 +444,13 @@ private:
             }
         }
         if (cw > 0) pl->setConstantWidth(cw);
-        return pl;
+        return owned;
     }
 
     // Hatch loops: polyline paths as they are, edge paths of lines and arcs as vertices with bulges.
-    AcDbHatch* readHatch(const Span& s) {
-        auto* h = new AcDbHatch;
+    std::unique_ptr<AcDbEntity> readHatch(const Span& s) {
+        auto owned = std::make_unique<AcDbHatch>();
+        AcDbHatch* h = owned.get();
         Span d = s.after("AcDbHatch");
         std::string pattern = d.str(2, "SOLID");
         h->setPattern(AcDbHatch::kPreDefined, pattern.empty() ? "SOLID" : pattern.c_str());
@@ -445,7 +459,7 @@ private:
         const Pair* p = d.find(91);
         long long loops = p ? integer(*p) : 0;
         const Pair* end = d.e;
-        ++p;
+        if (p) ++p;
         for (long long l = 0; p && p < end && l < loops; ++l) {
             while (p < end && p->code != 92) ++p;
             if (p >= end) break;
@@ -496,28 +510,33 @@ private:
             }
             if (v.size() >= 2) h->appendLoop(type & ~AcDbHatch::kPolyline, v, b);
         }
-        return h;
+        return owned;
     }
 
-    AcDbEntity* build(const Span& s) {
+    std::unique_ptr<AcDbEntity> build(const Span& s) {
         std::string t = s.type();
         if (t == "LINE") {
             Span d = s.after("AcDbLine");
-            return new AcDbLine(d.point(10), d.point(11));
+            AcGePoint3d a = d.point(10), b = d.point(11);
+            return std::make_unique<AcDbLine>(a, b);
         }
         if (t == "CIRCLE") {
             double r = s.real(40, 0);
             if (!(r > 0)) return nullptr;
-            return new AcDbCircle(s.point(10), AcGeVector3d::kZAxis, r);
+            AcGePoint3d c = s.point(10);
+            return std::make_unique<AcDbCircle>(c, AcGeVector3d::kZAxis, r);
         }
         if (t == "ARC") {
             double r = s.real(40, 0);
             if (!(r > 0)) return nullptr;
-            return new AcDbArc(s.point(10), r, s.real(50, 0) * kRad, s.real(51, 0) * kRad);
+            AcGePoint3d c = s.point(10);
+            double a0 = s.real(50, 0) * kRad, a1 = s.real(51, 0) * kRad;
+            return std::make_unique<AcDbArc>(c, r, a0, a1);
         }
         if (t == "LWPOLYLINE") return readLwPolyline(s);
         if (t == "TEXT" || t == "ATTDEF") {
-            AcDbText* x = t == "TEXT" ? new AcDbText : new AcDbAttributeDefinition;
+            std::unique_ptr<AcDbText> owned(t == "TEXT" ? new AcDbText : new AcDbAttributeDefinition);
+            AcDbText* x = owned.get();
             readText(s, x);
             if (auto* ad = AcDbAttributeDefinition::cast(x)) {
                 Span d = s.after("AcDbAttributeDefinition");
@@ -528,10 +547,11 @@ private:
                 ad->setInvisible(f & 1);
                 ad->setConstant(f & 2);
             }
-            return x;
+            return owned;
         }
         if (t == "MTEXT") {
-            auto* m = new AcDbMText;
+            auto owned = std::make_unique<AcDbMText>();
+            AcDbMText* m = owned.get();
             Span d = s.after("AcDbMText");
             m->setLocation(d.point(10));
             double h = d.real(40, 2.5);
@@ -553,21 +573,25 @@ private:
             }
             double f = d.real(44, 1);
             if (f >= 0.25 && f <= 4) m->setLineSpacingFactor(f);
-            return m;
+            return owned;
         }
         if (t == "INSERT") {
             AcDbObjectId b = blockId(s.str(2));
             if (b.isNull()) return nullptr;
-            auto* r = new AcDbBlockReference(s.point(10), b);
-            double sx = s.real(41, 1), sy = s.real(42, 1), sz = s.real(43, 1);
+            AcGePoint3d at = s.point(10);
+            double sx = s.real(41, 1), sy = s.real(42, 1), sz = s.real(43, 1), rot = s.real(50, 0);
+            auto r = std::make_unique<AcDbBlockReference>(at, b);
             if (sx != 0 && sy != 0 && sz != 0) r->setScaleFactors(AcGeScale3d(sx, sy, sz));
-            r->setRotation(acge::normalizeAngle(s.real(50, 0) * kRad));
+            r->setRotation(acge::normalizeAngle(rot * kRad));
             return r;
         }
-        if (t == "POINT") return new AcDbPoint(s.point(10));
+        if (t == "POINT") {
+            AcGePoint3d p = s.point(10);
+            return std::make_unique<AcDbPoint>(p);
+        }
         if (t == "HATCH") return readHatch(s);
         if (t == "RAY") {
-            auto* r = new AcDbRay;
+            auto r = std::make_unique<AcDbRay>();
             r->setBasePoint(s.point(10));
             AcGePoint3d d = s.point(11, {1, 0, 0});
             r->setUnitDir(d - AcGePoint3d::kOrigin);
@@ -601,8 +625,8 @@ private:
     void xdata(const Span& s, AcDbObject* o) {
         const Pair* p = s.find(1001);
         if (!p) return;
-        resbuf* head = nullptr;
-        resbuf** tail = &head;
+        ChainGuard chain;
+        resbuf** tail = &chain.head;
         for (; p < s.e; ++p) {
             if (p->code < 1000) continue;
             resbuf* rb = valueOf(p, s.e);
@@ -613,8 +637,7 @@ private:
             tail = &rb->rbnext;
             if (dxfValueKind(p->code) == DxfValueKind::kPoint) p += 2;
         }
-        o->setXData(head);
-        acutRelRb(head);
+        o->setXData(chain.head);
     }
 
     resbuf* valueOf(const Pair* p, const Pair* end) {
@@ -664,26 +687,27 @@ private:
         return rb;
     }
 
-    AcDbObjectId append(const AcDbObjectId& owner, AcDbEntity* e, const Span& s) {
+    // The entity joins the block; what is read after that (extended data) may still fail, and
+    // the entity then stays in the database, closed.
+    AcDbObjectId append(const AcDbObjectId& owner, std::unique_ptr<AcDbEntity> owned, const Span& s) {
+        AcDbEntity* e = owned.get();
+        common(s, e);
         AcDbBlockTableRecord* b = nullptr;
         AcDbObjectId id;
-        if (acdbOpenObject(b, owner, AcDb::kForWrite) != Acad::eOk) {
-            delete e;
-            return id;
-        }
-        common(s, e);
-        if (b->appendAcDbEntity(id, e) != Acad::eOk) {
-            delete e;
-            b->close();
-            return AcDbObjectId();
-        }
+        if (acdbOpenObject(b, owner, AcDb::kForWrite) != Acad::eOk) return id;
+        Acad::ErrorStatus es = b->appendAcDbEntity(id, e);
+        b->close();
+        if (es != Acad::eOk) return AcDbObjectId();
+        owned.release();
+        struct Closer {
+            AcDbEntity* e;
+            ~Closer() { e->close(); }
+        } closer{e};
         xdata(s, e);
         remember(s, id);
         for (const Pair* p = s.b + 1; p < s.e; ++p)
             if (p->code == 102 && p->value == "{ACAD_XDICTIONARY" && p + 1 < s.e && p[1].code == 360)
                 m_extDicts.emplace_back(id, handleText(p[1]));
-        e->close();
-        b->close();
         return id;
     }
 
@@ -700,7 +724,8 @@ private:
                 if (flags & (8 | 16 | 64)) {
                     ++m_report.skippedEntities;
                 } else {
-                    auto* pl = new AcDbPolyline;
+                    auto owned = std::make_unique<AcDbPolyline>();
+                    AcDbPolyline* pl = owned.get();
                     pl->setClosed(flags & 1);
                     pl->setElevation(s.point(10).z);
                     for (size_t v = k + 1; v < e; ++v) {
@@ -708,38 +733,39 @@ private:
                         AcGePoint3d p = list[v].point(10);
                         pl->addVertexAt(pl->numVerts(), {p.x, p.y}, list[v].real(42, 0));
                     }
-                    append(owner, pl, s);
+                    append(owner, std::move(owned), s);
                 }
                 k = (e < list.size() && list[e].type() == "SEQEND") ? e : e - 1;
                 continue;
             }
             if (t == "SEQEND" || t == "ATTRIB" || t == "VERTEX") continue;  // taken with their parents
-            AcDbEntity* e = build(s);
+            std::unique_ptr<AcDbEntity> e = build(s);
             if (!e) {
                 ++m_report.skippedEntities;
                 continue;
             }
-            AcDbObjectId id = append(owner, e, s);
+            AcDbObjectId id = append(owner, std::move(e), s);
             if (t == "INSERT" && s.integer(66, 0) == 1 && !id.isNull()) {
                 AcDbBlockReference* ref = nullptr;
                 if (acdbOpenObject(ref, id, AcDb::kForWrite) != Acad::eOk) continue;
+                struct Closer {
+                    AcDbEntity* e;
+                    ~Closer() { e->close(); }
+                } closer{ref};
                 size_t a = k + 1;
                 for (; a < list.size() && list[a].type() == "ATTRIB"; ++a) {
-                    auto* at = new AcDbAttribute;
-                    readText(list[a], at);
+                    auto at = std::make_unique<AcDbAttribute>();
+                    readText(list[a], at.get());
                     Span d = list[a].after("AcDbAttribute");
                     if (at->setTag(d.str(2).c_str()) != Acad::eOk) at->setTag("TAG");
                     at->setInvisible(d.integer(70, 0) & 1);
-                    common(list[a], at);
+                    common(list[a], at.get());
                     AcDbObjectId aid;
-                    if (ref->appendAttribute(aid, at) == Acad::eOk) {
+                    if (ref->appendAttribute(aid, at.get()) == Acad::eOk) {
                         remember(list[a], aid);
-                        at->close();
-                    } else {
-                        delete at;
+                        at.release()->close();
                     }
                 }
-                ref->close();
                 k = (a < list.size() && list[a].type() == "SEQEND") ? a : a - 1;
             }
         }
@@ -799,9 +825,9 @@ private:
                     }
                     jobs.push_back({&child, existing});
                 } else if (type == "XRECORD") {
-                    auto* x = new AcDbXrecord;
-                    resbuf* head = nullptr;
-                    resbuf** tail = &head;
+                    auto x = std::make_unique<AcDbXrecord>();
+                    ChainGuard chain;
+                    resbuf** tail = &chain.head;
                     Span data = child.after("AcDbXrecord");
                     for (const Pair* q = data.b + 1; q < data.e; ++q) {
                         if (q->code == 280 && q == data.b + 1) continue;
@@ -814,21 +840,16 @@ private:
                             while (q + 1 < data.e && (q[1].code == q->code + 10 || q[1].code == q->code + 20)) ++q;
                         }
                     }
-                    x->setFromRbChain(head);
-                    acutRelRb(head);
-                    if (d->setAt(key.c_str(), x, existing) != Acad::eOk) {
-                        delete x;
-                        continue;
-                    }
-                    x->close();
+                    x->setFromRbChain(chain.head);
+                    if (d->setAt(key.c_str(), x.get(), existing) != Acad::eOk) continue;
+                    x.release()->close();
                     done.insert(&child);
                 } else if (type == "GROUP") {
-                    auto* g = new AcDbGroup(child.str(300).c_str(), child.integer(71, 1) != 0);
-                    if (d->setAt(key.c_str(), g, existing) != Acad::eOk) {
-                        delete g;
-                        continue;
-                    }
-                    g->close();
+                    std::string description = child.str(300);
+                    bool selectable = child.integer(71, 1) != 0;
+                    auto g = std::make_unique<AcDbGroup>(description.c_str(), selectable);
+                    if (d->setAt(key.c_str(), g.get(), existing) != Acad::eOk) continue;
+                    g.release()->close();
                     groups.emplace_back(&child, existing);
                     done.insert(&child);
                 } else {
@@ -857,14 +878,25 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& text, ArxDxfRe
     ArxDxfReport local;
     ArxDxfReport& r = report ? *report : local;
     if (!db || db->blockTableId().isNull()) return Acad::eInvalidInput;
+    // Reading is one undo group: a damaged file takes back all it added; a good one leaves no
+    // undo step behind when there was none before.
+    bool hadHistory = db->numUndoGroups() > 0;
+    bool recording = db->undoRecording();
+    db->disableUndoRecording(false);
+    db->beginUndoGroup();
     try {
         std::vector<Pair> pairs = tokenize(text);
         if (pairs.empty()) throw BadFile{"文件为空"};
         Reader(db, r).run(pairs);
     } catch (const BadFile& b) {
+        db->abortUndoGroup();
+        db->disableUndoRecording(!recording);
         r.error = b.why;
         return Acad::eBadDxfFile;
     }
+    db->endUndoGroup();
+    if (!hadHistory) db->clearUndoHistory();
+    db->disableUndoRecording(!recording);
     return Acad::eOk;
 }
 

@@ -331,9 +331,9 @@ TEST(Dxf, DamagedFilesAreRefusedWithTheLine) {
         {"group code not a number", "  0\nSECTION\nxx\nHEADER\n", Acad::eBadDxfFile, "第 3 行: 组码无效"},
         {"group code out of range", "99999\nX\n", Acad::eBadDxfFile, "第 1 行: 组码无效"},
         {"value missing", "  0\nSECTION\n  2\n", Acad::eBadDxfFile, "第 3 行: 组码后缺少值"},
-        {"coordinate not a number",
-         "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n1e999\n0\nENDSEC\n0\nEOF\n", Acad::eBadDxfFile,
-         "第 10 行: 数值无效"},
+        {"coordinate not a number, after a good line on a new layer",
+         "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nNEW\n10\n1\n0\nLINE\n8\n0\n10\n1e999\n0\nENDSEC\n0\nEOF\n",
+         Acad::eBadDxfFile, "第 16 行: 数值无效"},
         {"truncated after an entity", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n20\n2\n", Acad::eOk, ""},
     };
     for (const auto& c : cases) {
@@ -342,9 +342,25 @@ TEST(Dxf, DamagedFilesAreRefusedWithTheLine) {
         ArxDxfReport r;
         EXPECT_EQ(arxDxfRead(&db, c.text, &r), c.status);
         EXPECT_EQ(r.error, c.error);
+        // A refused file leaves nothing behind.
+        if (c.status != Acad::eOk) {
+            EXPECT_TRUE(summary(db).empty());
+            AcDbLayerTable* lt = nullptr;
+            db.getLayerTable(lt, AcDb::kForRead);
+            EXPECT_FALSE(lt->has("NEW"));
+            lt->close();
+        }
     }
     AcDbDatabase db;
     EXPECT_EQ(db.dxfIn("/nonexistent/x.dxf"), Acad::eFileNotFound);
+
+    // A block holding a reference to itself shows its own entities once, without recursing.
+    std::ifstream f(LUMORA_TEST_DATA_DIR "/../fuzz/corpus/dxf_read/self_referencing_block.dxf", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(arxDxfRead(&db, text), Acad::eOk);
+    ASSERT_EQ(db.updateExt(), Acad::eOk);
+    EXPECT_NEAR(db.extmin().x, 100, 1e-12);
+    EXPECT_NEAR(db.extmax().x, 105, 1e-12);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // A module loaded at run time registers its commands, is driven by a script and leaves cleanly.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "arx/AcDbEntities.h"
 #include "arx/AcEd.h"
 
@@ -46,6 +51,30 @@ TEST(Module, LoadsRunsFromAScriptAndUnloads) {
     linker->quitAll();
     EXPECT_EQ(acedRegCmds()->lookupCmd("BOX"), nullptr);
     ed.setDatabase(nullptr);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The program without a window runs a script against the sample module; its drawing is
+// compared with the golden one.
+TEST(Module, ScriptWithoutADisplayDrawsTheGoldenDrawing) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("arx_cadhost_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string script = readFile(LUMORA_TEST_DATA_DIR "/boxes.scr");
+    script.replace(script.find("${MODULE}"), 9, ARX_SAMPLE_MODULE);
+    std::ofstream(dir / "boxes.scr") << script;
+    std::string out = (dir / "boxes.dxf").string();
+    std::string cmd = std::string(CADHOST) + " --quiet --save " + out + " " + (dir / "boxes.scr").string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(readFile(out), readFile(LUMORA_TEST_DATA_DIR "/boxes_golden.dxf"));
+    EXPECT_NE(std::system((std::string(CADHOST) + " --quiet --open /nonexistent.dxf 2>/dev/null").c_str()), 0);
+    fs::remove_all(dir);
 }
 
 }  // namespace

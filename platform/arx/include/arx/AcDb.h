@@ -778,7 +778,10 @@ public:
     // Undo: every change made while a group is open is recorded; undo() takes back the last group.
     void beginUndoGroup();
     void endUndoGroup();
+    // Takes back what the innermost open group recorded and closes it.
+    bool abortUndoGroup();
     bool undo();
+    void clearUndoHistory() { m_history.clear(); }
     int numUndoGroups() const { return (int)m_history.size(); }
     bool undoRecording() const { return m_undoRecording; }
     void disableUndoRecording(bool disable) { m_undoRecording = !disable; }

@@ -15,6 +15,5 @@ struct ArxDxfReport {
 Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out);
 // Reads DXF text into the database: tables are merged by name, entities are added to model
 // space, paper space and the blocks, dictionaries, extension records and groups to the objects.
-// Damaged text gives eBadDxfFile with the reason in the report; the database may then hold what
-// was read before the damage.
+// Damaged text gives eBadDxfFile with the reason in the report and leaves the database as it was.
 Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& text, ArxDxfReport* report = nullptr);
