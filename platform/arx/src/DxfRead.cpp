@@ -326,6 +326,7 @@ private:
                     r->close();
                 }
             } else if (t == "BLOCK_RECORD") {
+                if (dimensionBlock(name)) continue;
                 if (auto* r = record<AcDbBlockTableRecord>(m_db->blockTableId(), canonicalBlock(name))) {
                     remember(s, r->objectId());
                     r->close();
@@ -353,7 +354,7 @@ private:
         for (size_t k = 0; k < all.size(); ++k) {
             if (all[k].type() != "BLOCK") continue;
             std::string name = canonicalBlock(all[k].str(2));
-            auto* r = record<AcDbBlockTableRecord>(m_db->blockTableId(), name);
+            auto* r = dimensionBlock(name) ? nullptr : record<AcDbBlockTableRecord>(m_db->blockTableId(), name);
             AcDbObjectId blockId;
             if (r) {
                 r->setOrigin(all[k].point(10));
@@ -513,6 +514,38 @@ private:
         return owned;
     }
 
+    // Linear dimensions; their blocks in the file are not kept, the host draws them itself.
+    std::unique_ptr<AcDbEntity> readDimension(const Span& s) {
+        Span d = s.after("AcDbDimension");
+        long long type = d.integer(70, 0);
+        AcGePoint3d dimLine = d.point(10), text = d.point(11);
+        Span a = s.after("AcDbAlignedDimension");
+        AcGePoint3d x1 = a.point(13), x2 = a.point(14);
+        std::unique_ptr<AcDbDimension> dim;
+        if ((type & 7) == 0) dim = std::make_unique<AcDbRotatedDimension>(a.real(50, 0) * kRad, x1, x2, dimLine);
+        else if ((type & 7) == 1) dim = std::make_unique<AcDbAlignedDimension>(x1, x2, dimLine);
+        else return nullptr;
+        dim->setDimensionText(d.str(1).c_str());
+        if (type & 128) dim->setTextPosition(text);
+        dim->setTextRotation(d.real(53, 0) * kRad);
+        dim->setHorizontalRotation(d.real(51, 0) * kRad);
+        auto* t = AcDbDimStyleTable::cast(m_db->peek(m_db->dimStyleTableId().handle()));
+        AcDbObjectId style;
+        if (t && t->getAt(d.str(3, "Standard").c_str(), style) == Acad::eOk) dim->setDimensionStyle(style);
+        // DIMTAD overridden in the ACAD application's DSTYLE data: (1070 77) (1070 value).
+        for (const Pair* p = s.b + 1; p + 1 < s.e; ++p)
+            if (p->code == 1070 && integer(*p) == 77 && p[1].code == 1070) {
+                long long v = integer(p[1]);
+                if (v >= 0 && v <= 4) dim->setDimtad((int)v);
+                break;
+            }
+        return dim;
+    }
+
+    static bool dimensionBlock(const std::string& name) {
+        return name.size() > 2 && name[0] == '*' && (name[1] == 'D' || name[1] == 'd');
+    }
+
     std::unique_ptr<AcDbEntity> build(const Span& s) {
         std::string t = s.type();
         if (t == "LINE") {
@@ -585,6 +618,7 @@ private:
             r->setRotation(acge::normalizeAngle(rot * kRad));
             return r;
         }
+        if (t == "DIMENSION") return readDimension(s);
         if (t == "POINT") {
             AcGePoint3d p = s.point(10);
             return std::make_unique<AcDbPoint>(p);
@@ -627,8 +661,12 @@ private:
         if (!p) return;
         ChainGuard chain;
         resbuf** tail = &chain.head;
+        // A dimension's ACAD data is its style override, read with the dimension itself.
+        bool skipAcad = AcDbDimension::cast(o) != nullptr, skipping = false;
         for (; p < s.e; ++p) {
             if (p->code < 1000) continue;
+            if (p->code == 1001) skipping = skipAcad && p->value == "ACAD";
+            if (skipping) continue;
             resbuf* rb = valueOf(p, s.e);
             if (!rb) continue;
             if (p->code == 1001)

@@ -23,6 +23,34 @@ public:
 
     Adesk::UInt64 extraHandle() { return m_next++; }
 
+    // What an entity outside the database (the pieces of a dimension's block) is written as.
+    Adesk::UInt64 m_transientHandle = 0, m_transientOwner = 0;
+
+    // Each dimension shows its pieces through a block of its own, "*D1", "*D2" ...
+    struct DimBlock {
+        const AcDbDimension* dim;
+        std::string name;
+        Adesk::UInt64 record;
+    };
+    std::vector<DimBlock> m_dimBlocks;
+    std::string dimBlockName(const AcDbDimension* d) const {
+        for (const auto& b : m_dimBlocks)
+            if (b.dim == d) return b.name;
+        return "";
+    }
+
+    void collectDimensions() {
+        auto* bt = AcDbBlockTable::cast(m_db->peek(m_db->blockTableId().handle()));
+        if (!bt) return;
+        for (const auto& rid : bt->recordIds()) {
+            auto* r = AcDbBlockTableRecord::cast(m_db->peek(rid.handle()));
+            if (!r || r->isErased()) continue;
+            for (const auto& id : r->entityIds())
+                if (auto* d = AcDbDimension::cast(m_db->peek(id.handle())); d && !d->isErased())
+                    m_dimBlocks.push_back({d, "*D" + std::to_string(m_dimBlocks.size() + 1), extraHandle()});
+        }
+    }
+
     void str(int code, const std::string& v) {
         char b[16];
         std::snprintf(b, sizeof b, "%3d\n", code);
@@ -59,6 +87,11 @@ public:
     // Handle, reactors (the owner dictionary), extension dictionary and owner.
     void objectHead(const char* type, const AcDbObject* o, bool ownerIsDictionary = false) {
         str(0, type);
+        if (m_transientHandle) {
+            handle(5, m_transientHandle);
+            handle(330, m_transientOwner);
+            return;
+        }
         handle(AcDbDimStyleTableRecord::cast(o) ? 105 : 5, o->objectId());
         if (ownerIsDictionary) {
             str(102, "{ACAD_REACTORS");
@@ -278,8 +311,36 @@ public:
             str(100, "AcDbRay");
             point(10, r->basePoint());
             point(11, AcGePoint3d::kOrigin + r->unitDir());
+        } else if (auto* d = AcDbDimension::cast(e)) {
+            bool rotated = AcDbRotatedDimension::cast(d) != nullptr;
+            str(100, "AcDbDimension");
+            str(2, dimBlockName(d));
+            point(10, d->dimLinePoint());
+            point(11, d->textPosition());
+            integer(70, (rotated ? 0 : 1) | 32 | (d->isUsingDefaultTextPosition() ? 0 : 128));
+            if (*d->dimensionText()) str(1, d->dimensionText());
+            if (d->textRotation() != 0) num(53, d->textRotation() * kDeg);
+            if (d->horizontalRotation() != 0) num(51, d->horizontalRotation() * kDeg);
+            std::string style = nameOf(d->dimensionStyle().isNull() ? m_db->dimstyle() : d->dimensionStyle());
+            str(3, style.empty() ? "Standard" : style);
+            str(100, "AcDbAlignedDimension");
+            point(13, d->xLine1Point());
+            point(14, d->xLine2Point());
+            if (auto* rd = AcDbRotatedDimension::cast(d)) {
+                num(50, rd->rotation() * kDeg);
+                str(100, "AcDbRotatedDimension");
+            }
         }
         xdata(e);
+        if (auto* d = AcDbDimension::cast(e); d && d->hasDimtadOverride()) {
+            // The override of the dimension's style, as extended data of the ACAD application.
+            str(1001, "ACAD");
+            str(1000, "DSTYLE");
+            str(1002, "{");
+            integer(1070, 77);
+            integer(1070, d->dimtad());
+            str(1002, "}");
+        }
         if (auto* br = AcDbBlockReference::cast(e); br && !br->attributeIds().empty()) {
             for (const auto& id : br->attributeIds())
                 if (auto* a = AcDbAttribute::cast(m_db->peek(id.handle())); a && !a->isErased()) entity(a, paper);
@@ -428,9 +489,20 @@ public:
         str(0, "ENDTAB");
 
         auto blocks = live<AcDbBlockTableRecord>(table<AcDbBlockTable>(m_db->blockTableId())->recordIds());
-        tableHead("BLOCK_RECORD", m_db->blockTableId(), blocks.size());
+        tableHead("BLOCK_RECORD", m_db->blockTableId(), blocks.size() + m_dimBlocks.size());
         for (auto* r : blocks) {
             recordHead("BLOCK_RECORD", "AcDbBlockTableRecord", r);
+            integer(70, 0);
+            integer(280, 1);
+            integer(281, 0);
+        }
+        for (const auto& b : m_dimBlocks) {
+            str(0, "BLOCK_RECORD");
+            handle(5, b.record);
+            handle(330, m_db->blockTableId());
+            str(100, "AcDbSymbolTableRecord");
+            str(100, "AcDbBlockTableRecord");
+            str(2, b.name);
             integer(70, 0);
             integer(280, 1);
             integer(281, 0);
@@ -474,7 +546,43 @@ public:
             str(8, "0");
             str(100, "AcDbBlockEnd");
         }
+        for (const auto& b : m_dimBlocks) {
+            blockBegin(b.name, b.record, 1);
+            AcDbVoidPtrArray parts;
+            b.dim->explode(parts);
+            for (void* p : parts) {
+                m_transientHandle = extraHandle();
+                m_transientOwner = b.record;
+                entity(static_cast<AcDbEntity*>(p), false);
+                m_transientHandle = m_transientOwner = 0;
+                delete static_cast<AcDbEntity*>(p);
+            }
+            blockEnd(b.record);
+        }
         str(0, "ENDSEC");
+    }
+
+    void blockBegin(const std::string& name, Adesk::UInt64 record, int flags) {
+        str(0, "BLOCK");
+        handle(5, extraHandle());
+        handle(330, record);
+        str(100, "AcDbEntity");
+        str(8, "0");
+        str(100, "AcDbBlockBegin");
+        str(2, name);
+        integer(70, flags);
+        point(10, AcGePoint3d::kOrigin);
+        str(3, name);
+        str(1, "");
+    }
+
+    void blockEnd(Adesk::UInt64 record) {
+        str(0, "ENDBLK");
+        handle(5, extraHandle());
+        handle(330, record);
+        str(100, "AcDbEntity");
+        str(8, "0");
+        str(100, "AcDbBlockEnd");
     }
 
     void entities() {
@@ -597,6 +705,7 @@ Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out) {
     w.m_first = w.extraHandle();
     w.extraHandle();
     w.extraHandle();
+    w.collectDimensions();
     w.tables();
     w.blocks();
     w.entities();

@@ -96,6 +96,11 @@ void buildSample(AcDbDatabase& db) {
     ansi->appendLoop(AcDbHatch::kExternal, {{20, 0}, {30, 0}}, {0, 1});
     append(db, ansi);
 
+    auto* rot = new AcDbRotatedDimension(0, {0, 0, 0}, {100, 20, 0}, {50, -10, 0});
+    rot->setDimtad(0);
+    append(db, rot);
+    append(db, new AcDbAlignedDimension({0, 0, 0}, {30, 40, 0}, {-5, 5, 0}, "<> mm"));
+
     AcDbBlockTable* bt = nullptr;
     db.getBlockTable(bt, AcDb::kForWrite);
     auto* blk = new AcDbBlockTableRecord;
@@ -252,7 +257,7 @@ TEST(Dxf, HostDrawingReadsBackTheSameAndOpensInEzdxf) {
     if (audit.find("No module named") != std::string::npos) GTEST_SKIP() << "python3-ezdxf is not installed";
     EXPECT_NE(audit.find("errors 0"), std::string::npos) << audit;
     for (const char* kind : {"LINE 1", "CIRCLE 1", "ARC 1", "LWPOLYLINE 1", "TEXT 1", "MTEXT 1", "POINT 1", "RAY 1",
-                             "HATCH 2", "INSERT 1"})
+                             "HATCH 2", "INSERT 1", "DIMENSION 2"})
         EXPECT_NE(audit.find(kind), std::string::npos) << kind << "\n" << audit;
     fs::remove_all(dir);
 }

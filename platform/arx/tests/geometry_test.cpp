@@ -244,4 +244,35 @@ TEST(Geometry, ParametersClosestPointsOffsetsAndSplits) {
     for (void* v : out) delete static_cast<AcDbEntity*>(v);
 }
 
+TEST(Geometry, DimensionsMeasureShowTheirTextAndFollowTransforms) {
+    AcDbRotatedDimension h(0, {0, 0, 0}, {100, 20, 0}, {50, -10, 0});
+    double v = 0;
+    h.measurement(v);
+    EXPECT_DOUBLE_EQ(v, 100);  // horizontal: only the X distance counts
+    EXPECT_EQ(h.formattedMeasurement(), "100");
+    h.setDimensionText("L=<>");
+    EXPECT_EQ(h.formattedMeasurement(), "L=100");
+    h.setDimensionText("");
+    EXPECT_EQ(h.dimtad(), 1);
+    EXPECT_EQ(h.setDimtad(7), Acad::eOutOfRange);
+    ASSERT_EQ(h.setDimtad(0), Acad::eOk);
+    EXPECT_EQ(h.dimtad(), 0);
+    AcDbAlignedDimension a({0, 0, 0}, {30, 40, 0}, {-5, 5, 0});
+    a.measurement(v);
+    EXPECT_DOUBLE_EQ(v, 50);
+    // Extension lines, dimension line, two ticks and the text.
+    AcDbVoidPtrArray parts;
+    ASSERT_EQ(h.explode(parts), Acad::eOk);
+    EXPECT_EQ(parts.size(), 6u);
+    auto* text = AcDbText::cast(static_cast<AcDbEntity*>(parts.back()));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->textString(), "100");
+    for (void* p : parts) delete static_cast<AcDbEntity*>(p);
+    ASSERT_EQ(h.transformBy(AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis)), Acad::eOk);
+    EXPECT_NEAR(h.rotation(), kPi / 2, 1e-12);
+    expectPoint(h.xLine2Point(), -20, 100);
+    h.measurement(v);
+    EXPECT_NEAR(v, 100, 1e-9);
+}
+
 }  // namespace

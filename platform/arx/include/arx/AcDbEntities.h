@@ -578,3 +578,96 @@ private:
     double m_scale = 1, m_angle = 0, m_elevation = 0;
     bool m_associative = false;
 };
+
+// Dimensions. The text shows the measurement unless a text is set ("<>" in it stands for the
+// measurement); vertical text placement (DIMTAD) may be overridden per dimension.
+class AcDbDimension : public AcDbEntity {
+public:
+    ACRX_DECLARE_MEMBERS(AcDbDimension)
+    const ACHAR* dimensionText() const { return m_text.c_str(); }
+    Acad::ErrorStatus setDimensionText(const ACHAR* text);
+    AcGePoint3d textPosition() const;
+    Acad::ErrorStatus setTextPosition(const AcGePoint3d& p);
+    bool isUsingDefaultTextPosition() const { return !m_userText; }
+    Acad::ErrorStatus useDefaultTextPosition();
+    AcDbObjectId dimensionStyle() const { return m_style; }
+    Acad::ErrorStatus setDimensionStyle(const AcDbObjectId& style);
+    double horizontalRotation() const { return m_horizontal; }
+    Acad::ErrorStatus setHorizontalRotation(double a);
+    double textRotation() const { return m_textRotation; }
+    Acad::ErrorStatus setTextRotation(double a);
+    // DIMTAD: the style's value unless overridden here.
+    int dimtad() const;
+    Acad::ErrorStatus setDimtad(int v);
+    bool hasDimtadOverride() const { return m_dimtad >= 0; }
+    virtual Acad::ErrorStatus measurement(double& value) const = 0;
+    // The text as shown: the set text with "<>" replaced, or the measurement alone.
+    std::string formattedMeasurement() const;
+    // Extension-line origins and the dimension-line point of linear dimensions.
+    virtual AcGePoint3d xLine1Point() const = 0;
+    virtual AcGePoint3d xLine2Point() const = 0;
+    virtual AcGePoint3d dimLinePoint() const = 0;
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    void draw(AcGiPrimitives& gi) const override;
+    const char* dxfTypeName() const override { return "DIMENSION"; }
+
+protected:
+    AcDbDimension() = default;
+    // The dimension line's direction.
+    virtual AcGeVector3d direction() const = 0;
+    const AcDbDimStyleTableRecord* style() const;
+    std::string m_text;
+    AcGePoint3d m_textPos;
+    bool m_userText = false;
+    AcDbObjectId m_style;
+    double m_horizontal = 0, m_textRotation = 0;
+    int m_dimtad = -1;
+};
+
+class AcDbRotatedDimension : public AcDbDimension {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbRotatedDimension)
+    AcDbRotatedDimension() = default;
+    AcDbRotatedDimension(double rotation, const AcGePoint3d& x1, const AcGePoint3d& x2, const AcGePoint3d& dimLine,
+                         const ACHAR* text = nullptr, AcDbObjectId style = AcDbObjectId());
+    double rotation() const { return m_rotation; }
+    Acad::ErrorStatus setRotation(double a);
+    AcGePoint3d xLine1Point() const override { return m_x1; }
+    AcGePoint3d xLine2Point() const override { return m_x2; }
+    AcGePoint3d dimLinePoint() const override { return m_dim; }
+    Acad::ErrorStatus setXLine1Point(const AcGePoint3d& p);
+    Acad::ErrorStatus setXLine2Point(const AcGePoint3d& p);
+    Acad::ErrorStatus setDimLinePoint(const AcGePoint3d& p);
+    Acad::ErrorStatus measurement(double& value) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+
+protected:
+    AcGeVector3d direction() const override;
+
+private:
+    double m_rotation = 0;
+    AcGePoint3d m_x1, m_x2, m_dim;
+};
+
+class AcDbAlignedDimension : public AcDbDimension {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbAlignedDimension)
+    AcDbAlignedDimension() = default;
+    AcDbAlignedDimension(const AcGePoint3d& x1, const AcGePoint3d& x2, const AcGePoint3d& dimLine,
+                         const ACHAR* text = nullptr, AcDbObjectId style = AcDbObjectId());
+    AcGePoint3d xLine1Point() const override { return m_x1; }
+    AcGePoint3d xLine2Point() const override { return m_x2; }
+    AcGePoint3d dimLinePoint() const override { return m_dim; }
+    Acad::ErrorStatus setXLine1Point(const AcGePoint3d& p);
+    Acad::ErrorStatus setXLine2Point(const AcGePoint3d& p);
+    Acad::ErrorStatus setDimLinePoint(const AcGePoint3d& p);
+    Acad::ErrorStatus measurement(double& value) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+
+protected:
+    AcGeVector3d direction() const override;
+
+private:
+    AcGePoint3d m_x1, m_x2, m_dim;
+};
