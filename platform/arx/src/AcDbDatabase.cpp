@@ -239,19 +239,13 @@ Acad::ErrorStatus AcDbBlockTableRecord::setComments(const ACHAR* c) {
 }
 
 // Simple setters of the records.
-#define ARX_SETTER(CLASS, NAME, TYPE, FIELD)           \
-    Acad::ErrorStatus CLASS::NAME(TYPE v) {            \
-        if (!writable()) return Acad::eNotOpenForWrite; \
-        FIELD = v;                                     \
-        return Acad::eOk;                              \
-    }
 
-ARX_SETTER(AcDbLayerTableRecord, setColor, const AcCmColor&, m_color)
-ARX_SETTER(AcDbLayerTableRecord, setIsOff, bool, m_off)
-ARX_SETTER(AcDbLayerTableRecord, setIsLocked, bool, m_locked)
-ARX_SETTER(AcDbLayerTableRecord, setIsPlottable, bool, m_plottable)
-ARX_SETTER(AcDbLayerTableRecord, setLinetypeObjectId, const AcDbObjectId&, m_linetype)
-ARX_SETTER(AcDbLayerTableRecord, setLineWeight, AcDb::LineWeight, m_lineWeight)
+ARX_ENT_SETTER(AcDbLayerTableRecord, setColor, const AcCmColor&, m_color)
+ARX_ENT_SETTER(AcDbLayerTableRecord, setIsOff, bool, m_off)
+ARX_ENT_SETTER(AcDbLayerTableRecord, setIsLocked, bool, m_locked)
+ARX_ENT_SETTER(AcDbLayerTableRecord, setIsPlottable, bool, m_plottable)
+ARX_ENT_SETTER(AcDbLayerTableRecord, setLinetypeObjectId, const AcDbObjectId&, m_linetype)
+ARX_ENT_SETTER(AcDbLayerTableRecord, setLineWeight, AcDb::LineWeight, m_lineWeight)
 
 Acad::ErrorStatus AcDbLayerTableRecord::setIsFrozen(bool v) {
     if (!writable()) return Acad::eNotOpenForWrite;
@@ -287,8 +281,8 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::setXScale(double s) {
     return Acad::eOk;
 }
 
-ARX_SETTER(AcDbTextStyleTableRecord, setObliquingAngle, double, m_oblique)
-ARX_SETTER(AcDbTextStyleTableRecord, setPriorSize, double, m_prior)
+ARX_ENT_SETTER(AcDbTextStyleTableRecord, setObliquingAngle, double, m_oblique)
+ARX_ENT_SETTER(AcDbTextStyleTableRecord, setPriorSize, double, m_prior)
 
 Acad::ErrorStatus AcDbLinetypeTableRecord::setComments(const ACHAR* c) {
     if (!writable()) return Acad::eNotOpenForWrite;
@@ -316,10 +310,10 @@ double AcDbLinetypeTableRecord::patternLength() const {
     return s;
 }
 
-ARX_SETTER(AcDbViewTableRecord, setCenterPoint, const AcGePoint2d&, m_center)
-ARX_SETTER(AcDbViewTableRecord, setTarget, const AcGePoint3d&, m_target)
-ARX_SETTER(AcDbViewTableRecord, setViewDirection, const AcGeVector3d&, m_direction)
-ARX_SETTER(AcDbViewTableRecord, setViewTwist, double, m_twist)
+ARX_ENT_SETTER(AcDbViewTableRecord, setCenterPoint, const AcGePoint2d&, m_center)
+ARX_ENT_SETTER(AcDbViewTableRecord, setTarget, const AcGePoint3d&, m_target)
+ARX_ENT_SETTER(AcDbViewTableRecord, setViewDirection, const AcGeVector3d&, m_direction)
+ARX_ENT_SETTER(AcDbViewTableRecord, setViewTwist, double, m_twist)
 
 Acad::ErrorStatus AcDbViewTableRecord::setHeight(double h) {
     if (!writable()) return Acad::eNotOpenForWrite;

@@ -2,16 +2,10 @@
 #include <cstdio>
 
 #include "arx/AcDbEntities.h"
+#include "arx/AcDbInternal.h"
 #include "arx/AcTextMetrics.h"
 
 using acge::Seg;
-
-#define ARX_ENT_SETTER(CLASS, NAME, TYPE, FIELD)        \
-    Acad::ErrorStatus CLASS::NAME(TYPE v) {             \
-        if (!writable()) return Acad::eNotOpenForWrite; \
-        FIELD = v;                                      \
-        return Acad::eOk;                               \
-    }
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDimension, AcDbEntity)
 ACRX_DXF_DEFINE_MEMBERS(AcDbRotatedDimension, AcDbDimension, "DIMENSION", "")
@@ -41,10 +35,7 @@ Acad::ErrorStatus AcDbDimension::useDefaultTextPosition() {
 
 Acad::ErrorStatus AcDbDimension::setDimensionStyle(const AcDbObjectId& s) {
     if (!writable()) return Acad::eNotOpenForWrite;
-    if (!s.isNull() && !AcDbDimStyleTableRecord::cast(s.database() ? s.database()->peek(s.handle()) : nullptr))
-        return Acad::eNotThatKindOfClass;
-    m_style = s;
-    return Acad::eOk;
+    return arxSetRecordId<AcDbDimStyleTableRecord>(m_style, s);
 }
 
 Acad::ErrorStatus AcDbDimension::setDimtad(int v) {

@@ -485,13 +485,6 @@ double AcDbCurve::length() const {
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbLine, AcDbCurve, "LINE", "")
 
-#define ARX_ENT_SETTER(CLASS, NAME, TYPE, FIELD)        \
-    Acad::ErrorStatus CLASS::NAME(TYPE v) {             \
-        if (!writable()) return Acad::eNotOpenForWrite; \
-        FIELD = v;                                      \
-        return Acad::eOk;                               \
-    }
-
 ARX_ENT_SETTER(AcDbLine, setStartPoint, const AcGePoint3d&, m_start)
 ARX_ENT_SETTER(AcDbLine, setEndPoint, const AcGePoint3d&, m_end)
 ARX_ENT_SETTER(AcDbLine, setThickness, double, m_thickness)

@@ -9,13 +9,6 @@ using acge::k2Pi;
 using acge::kPi;
 using acge::Seg;
 
-#define ARX_ENT_SETTER(CLASS, NAME, TYPE, FIELD)        \
-    Acad::ErrorStatus CLASS::NAME(TYPE v) {             \
-        if (!writable()) return Acad::eNotOpenForWrite; \
-        FIELD = v;                                      \
-        return Acad::eOk;                               \
-    }
-
 double arxtext::advance(const std::string& s) {
     double w = 0;
     for (size_t i = 0; i < s.size();) {
@@ -308,10 +301,7 @@ Acad::ErrorStatus AcDbText::setTextString(const ACHAR* s) {
 
 Acad::ErrorStatus AcDbText::setTextStyle(const AcDbObjectId& style) {
     if (!writable()) return Acad::eNotOpenForWrite;
-    if (!style.isNull() && !AcDbTextStyleTableRecord::cast(style.database() ? style.database()->peek(style.handle()) : nullptr))
-        return Acad::eNotThatKindOfClass;
-    m_style = style;
-    return Acad::eOk;
+    return arxSetRecordId<AcDbTextStyleTableRecord>(m_style, style);
 }
 
 Acad::ErrorStatus AcDbText::setHeight(double h) {
@@ -451,10 +441,7 @@ ACRX_DXF_DEFINE_MEMBERS(AcDbBlockReference, AcDbEntity, "INSERT", "")
 Acad::ErrorStatus AcDbBlockReference::setBlockTableRecord(const AcDbObjectId& block) {
     if (!writable()) return Acad::eNotOpenForWrite;
     if (block.isNull()) return Acad::eNullObjectId;
-    if (!AcDbBlockTableRecord::cast(block.database() ? block.database()->peek(block.handle()) : nullptr))
-        return Acad::eNotThatKindOfClass;
-    m_block = block;
-    return Acad::eOk;
+    return arxSetRecordId<AcDbBlockTableRecord>(m_block, block);
 }
 
 ARX_ENT_SETTER(AcDbBlockReference, setPosition, const AcGePoint3d&, m_position)
@@ -624,8 +611,7 @@ Acad::ErrorStatus AcDbMText::setWidth(double w) {
 
 Acad::ErrorStatus AcDbMText::setTextStyle(const AcDbObjectId& s) {
     if (!writable()) return Acad::eNotOpenForWrite;
-    m_style = s;
-    return Acad::eOk;
+    return arxSetRecordId<AcDbTextStyleTableRecord>(m_style, s);
 }
 
 Acad::ErrorStatus AcDbMText::setLineSpacingFactor(double f) {

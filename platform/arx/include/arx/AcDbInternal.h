@@ -25,6 +25,23 @@ inline std::string arxTrim(const std::string& s) {
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
+// A setter of a plain field: refused unless the object is open for write.
+#define ARX_ENT_SETTER(CLASS, NAME, TYPE, FIELD)        \
+    Acad::ErrorStatus CLASS::NAME(TYPE v) {             \
+        if (!writable()) return Acad::eNotOpenForWrite; \
+        FIELD = v;                                      \
+        return Acad::eOk;                               \
+    }
+
+// Stores a reference to a record of class R (a null id clears it).
+template <class R>
+Acad::ErrorStatus arxSetRecordId(AcDbObjectId& field, const AcDbObjectId& id) {
+    if (!id.isNull() && !R::cast(id.database() && arxIsLiveDatabase(id.database()) ? id.database()->peek(id.handle()) : nullptr))
+        return Acad::eNotThatKindOfClass;
+    field = id;
+    return Acad::eOk;
+}
+
 struct ArxObjectAccess {
     static void setIdentity(AcDbObject* o, const AcDbObjectId& id) { o->m_id = id; }
     static void copyState(AcDbObject* to, const AcDbObject* from) {
