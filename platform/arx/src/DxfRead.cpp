@@ -619,6 +619,30 @@ private:
             return r;
         }
         if (t == "DIMENSION") return readDimension(s);
+        if (t == "ELLIPSE") {
+            Span d = s.after("AcDbEllipse");
+            AcGePoint3d c = d.point(10), major = d.point(11), normal = d.point(210, {0, 0, 1});
+            double ratio = d.real(40, 1), t0 = d.real(41, 0), t1 = d.real(42, acge::k2Pi);
+            auto el = std::make_unique<AcDbEllipse>();
+            if (el->set(c, normal - AcGePoint3d::kOrigin, major - AcGePoint3d::kOrigin, ratio, t0, t1) != Acad::eOk)
+                return nullptr;
+            return el;
+        }
+        if (t == "SPLINE") {
+            Span d = s.after("AcDbSpline");
+            AcGeDoubleArray knots, weights;
+            AcGePoint3dArray ctrl, fitPts;
+            for (const Pair* p = d.b + 1; p < d.e; ++p) {
+                if (p->code == 40) knots.push_back(real(*p));
+                else if (p->code == 41) weights.push_back(real(*p));
+                else if (p->code == 10 || p->code == 11) (p->code == 10 ? ctrl : fitPts).push_back(Span{p - 1, d.e}.point(p->code));
+            }
+            long long degree = d.integer(71, 3);
+            auto sp = std::make_unique<AcDbSpline>();
+            if (degree >= 1 && degree <= 25 && sp->setNurbsData((int)degree, ctrl, knots, weights) == Acad::eOk) return sp;
+            if (fitPts.size() >= 2 && fitPts.size() <= 10000) return std::make_unique<AcDbSpline>(fitPts, 4);
+            return nullptr;
+        }
         if (t == "POINT") {
             AcGePoint3d p = s.point(10);
             return std::make_unique<AcDbPoint>(p);

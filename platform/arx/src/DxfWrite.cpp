@@ -311,6 +311,36 @@ public:
             str(100, "AcDbRay");
             point(10, r->basePoint());
             point(11, AcGePoint3d::kOrigin + r->unitDir());
+        } else if (auto* el = AcDbEllipse::cast(e)) {
+            str(100, "AcDbEllipse");
+            point(10, el->center());
+            point(11, AcGePoint3d::kOrigin + el->majorAxis());
+            point(210, AcGePoint3d::kOrigin + el->normal());
+            num(40, el->radiusRatio());
+            num(41, el->startParam());
+            num(42, el->endParam());
+        } else if (auto* sp = AcDbSpline::cast(e)) {
+            str(100, "AcDbSpline");
+            point(210, AcGePoint3d(0, 0, 1));
+            integer(70, 8 | (sp->isRational() ? 4 : 0) | (sp->isClosed() ? 1 : 0));
+            integer(71, sp->degree());
+            integer(72, (long long)sp->knots().size());
+            integer(73, sp->numControlPoints());
+            integer(74, sp->numFitPoints());
+            num(42, 1e-10);
+            num(43, 1e-10);
+            if (sp->hasFitData()) num(44, 1e-10);
+            for (double k : sp->knots()) num(40, k);
+            for (double wt : sp->weights()) num(41, wt);
+            AcGePoint3d p;
+            for (int i = 0; i < sp->numControlPoints(); ++i) {
+                sp->getControlPointAt(i, p);
+                point(10, p);
+            }
+            for (int i = 0; i < sp->numFitPoints(); ++i) {
+                sp->getFitPointAt(i, p);
+                point(11, p);
+            }
         } else if (auto* d = AcDbDimension::cast(e)) {
             bool rotated = AcDbRotatedDimension::cast(d) != nullptr;
             str(100, "AcDbDimension");

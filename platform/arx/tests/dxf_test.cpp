@@ -96,6 +96,8 @@ void buildSample(AcDbDatabase& db) {
     ansi->appendLoop(AcDbHatch::kExternal, {{20, 0}, {30, 0}}, {0, 1});
     append(db, ansi);
 
+    append(db, new AcDbEllipse({0, -50, 0}, AcGeVector3d::kZAxis, {20, 0, 0}, 0.5, 0, acge::kPi));
+    append(db, new AcDbSpline(AcGePoint3dArray{{0, 60, 0}, {10, 65, 0}, {20, 60, 0}, {30, 55, 0}}));
     auto* rot = new AcDbRotatedDimension(0, {0, 0, 0}, {100, 20, 0}, {50, -10, 0});
     rot->setDimtad(0);
     append(db, rot);
@@ -257,7 +259,7 @@ TEST(Dxf, HostDrawingReadsBackTheSameAndOpensInEzdxf) {
     if (audit.find("No module named") != std::string::npos) GTEST_SKIP() << "python3-ezdxf is not installed";
     EXPECT_NE(audit.find("errors 0"), std::string::npos) << audit;
     for (const char* kind : {"LINE 1", "CIRCLE 1", "ARC 1", "LWPOLYLINE 1", "TEXT 1", "MTEXT 1", "POINT 1", "RAY 1",
-                             "HATCH 2", "INSERT 1", "DIMENSION 2"})
+                             "HATCH 2", "INSERT 1", "DIMENSION 2", "ELLIPSE 1", "SPLINE 1"})
         EXPECT_NE(audit.find(kind), std::string::npos) << kind << "\n" << audit;
     fs::remove_all(dir);
 }
@@ -272,7 +274,7 @@ TEST(Dxf, EzdxfDrawingOpensInTheHost) {
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     ArxDxfReport report;
     ASSERT_EQ(arxDxfRead(&db, text, &report), Acad::eOk) << report.error;
-    EXPECT_EQ(report.skippedEntities, 1);  // the ellipse
+    EXPECT_EQ(report.skippedEntities, 0);
 
     std::map<std::string, int> kinds;
     AcDbBlockTableRecord* ms = nullptr;
@@ -302,7 +304,8 @@ TEST(Dxf, EzdxfDrawingOpensInTheHost) {
     }
     ms->close();
     EXPECT_EQ(kinds, (std::map<std::string, int>{{"ARC", 1}, {"CIRCLE", 1}, {"HATCH", 2}, {"INSERT", 1}, {"LINE", 1},
-                                                {"LWPOLYLINE", 1}, {"MTEXT", 1}, {"POINT", 1}, {"RAY", 1}, {"TEXT", 1}}));
+                                                {"LWPOLYLINE", 1}, {"MTEXT", 1}, {"POINT", 1}, {"RAY", 1}, {"TEXT", 1},
+                                                {"ELLIPSE", 1}}));
     // The edge path of a line and a half circle: the area of the half disc.
     for (const auto& id : AcDbBlockTableRecord::cast(db.peek(db.modelSpaceId().handle()))->entityIds())
         if (auto* h = AcDbHatch::cast(db.peek(id.handle())); h && std::string(h->patternName()) != "SOLID") {

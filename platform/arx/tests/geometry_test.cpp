@@ -244,6 +244,42 @@ TEST(Geometry, ParametersClosestPointsOffsetsAndSplits) {
     for (void* v : out) delete static_cast<AcDbEntity*>(v);
 }
 
+TEST(Geometry, EllipsesAndSplinesThroughTheirPoints) {
+    // An ellipse with axes 10 and 5: its quarter points, area and (for ratio 1) circumference.
+    AcDbEllipse e({0, 0, 0}, AcGeVector3d::kZAxis, {10, 0, 0}, 0.5);
+    AcGePoint3d p;
+    ASSERT_EQ(e.getPointAtParam(kPi / 2, p), Acad::eOk);
+    expectPoint(p, 0, 5);
+    double area = 0;
+    e.getArea(area);
+    EXPECT_NEAR(area, kPi * 50, 1e-9);
+    double t = 0;
+    ASSERT_EQ(e.getParamAtPoint({-10, 0, 0}, t), Acad::eOk);
+    EXPECT_NEAR(t, kPi, 1e-6);
+    AcDbEllipse circle({0, 0, 0}, AcGeVector3d::kZAxis, {3, 0, 0}, 1);
+    EXPECT_NEAR(circle.length(), 6 * kPi, 1e-9);
+    EXPECT_EQ(e.set({0, 0, 0}, AcGeVector3d::kZAxis, {10, 0, 0}, 1.5), Acad::eInvalidInput);
+    AcDbExtents x;
+    ASSERT_EQ(e.getGeomExtents(x), Acad::eOk);
+    EXPECT_NEAR(x.maxPoint().y, 5, 1e-3);
+
+    // A cubic through five points passes through each of them.
+    AcGePoint3dArray fit{{0, 0, 0}, {10, 5, 0}, {20, 0, 0}, {30, -5, 0}, {40, 0, 0}};
+    AcDbSpline s(fit);
+    EXPECT_EQ(s.degree(), 3);
+    EXPECT_EQ(s.numControlPoints(), 5);
+    for (const auto& f : fit) EXPECT_EQ(s.getParamAtPoint(f, t), Acad::eOk) << f.x;
+    s.getStartPoint(p);
+    expectPoint(p, 0, 0);
+    s.getEndPoint(p);
+    expectPoint(p, 40, 0);
+    // Moving a control point gives up the fit points.
+    ASSERT_EQ(s.setControlPointAt(0, {0, 1, 0}), Acad::eOk);
+    EXPECT_FALSE(s.hasFitData());
+    AcDbSpline bad;
+    EXPECT_EQ(bad.setNurbsData(3, fit, {0, 0, 0, 1}, {}), Acad::eInvalidInput);
+}
+
 TEST(Geometry, DimensionsMeasureShowTheirTextAndFollowTransforms) {
     AcDbRotatedDimension h(0, {0, 0, 0}, {100, 20, 0}, {50, -10, 0});
     double v = 0;

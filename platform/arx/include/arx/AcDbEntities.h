@@ -671,3 +671,85 @@ protected:
 private:
     AcGePoint3d m_x1, m_x2, m_dim;
 };
+
+// Curves drawn through their points: their outline is a fine polyline of chords, so
+// intersections, closest points and extents on them are exact to within a chord's sag
+// (below 1/1000 of their size).
+class AcDbEllipse : public AcDbCurve {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbEllipse)
+    AcDbEllipse() = default;
+    // Parameters run from startParam to endParam: p(t) = centre + major cos t + minor sin t.
+    AcDbEllipse(const AcGePoint3d& center, const AcGeVector3d& normal, const AcGeVector3d& majorAxis,
+                double radiusRatio, double startParam = 0, double endParam = acge::k2Pi);
+    AcGePoint3d center() const { return m_center; }
+    Acad::ErrorStatus setCenter(const AcGePoint3d& p);
+    AcGeVector3d majorAxis() const { return m_major; }
+    AcGeVector3d minorAxis() const;
+    AcGeVector3d normal() const { return m_normal; }
+    double radiusRatio() const { return m_ratio; }
+    // eInvalidInput unless 0 < ratio ≤ 1 and the axis is not zero.
+    Acad::ErrorStatus set(const AcGePoint3d& center, const AcGeVector3d& normal, const AcGeVector3d& majorAxis,
+                          double radiusRatio, double startParam = 0, double endParam = acge::k2Pi);
+    double startParam() const { return m_t0; }
+    double endParam() const { return m_t1; }
+    bool isClosed() const override;
+    Acad::ErrorStatus getStartParam(double& p) const override;
+    Acad::ErrorStatus getEndParam(double& p) const override;
+    Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& p) const override;
+    Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& p, double& param) const override;
+    Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Acad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+    Acad::ErrorStatus getArea(double& area) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    const char* dxfTypeName() const override { return "ELLIPSE"; }
+
+private:
+    AcGePoint3d m_center;
+    AcGeVector3d m_normal = AcGeVector3d::kZAxis, m_major = AcGeVector3d::kXAxis;
+    double m_ratio = 1, m_t0 = 0, m_t1 = acge::k2Pi;
+};
+
+// A NURBS curve by its control points, knots and weights; made from fit points it passes
+// through them (cubic, chord-length parameters). Its parameter runs over the knots.
+class AcDbSpline : public AcDbCurve {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbSpline)
+    AcDbSpline() = default;
+    AcDbSpline(int degree, bool rational, bool closed, bool periodic, const AcGePoint3dArray& controlPoints,
+               const AcGeDoubleArray& knots, const AcGeDoubleArray& weights, double controlPtTol = 0,
+               double knotTol = 0);
+    explicit AcDbSpline(const AcGePoint3dArray& fitPoints, int order = 4, double fitTolerance = 0);
+    int degree() const { return m_degree; }
+    int numControlPoints() const { return (int)m_ctrl.size(); }
+    Acad::ErrorStatus getControlPointAt(int index, AcGePoint3d& p) const;
+    Acad::ErrorStatus setControlPointAt(int index, const AcGePoint3d& p);
+    int numFitPoints() const { return (int)m_fit.size(); }
+    Acad::ErrorStatus getFitPointAt(int index, AcGePoint3d& p) const;
+    Acad::ErrorStatus setFitPointAt(int index, const AcGePoint3d& p);  // refits through the points
+    bool hasFitData() const { return !m_fit.empty(); }
+    const AcGeDoubleArray& knots() const { return m_knots; }
+    const AcGeDoubleArray& weights() const { return m_weights; }
+    bool isRational() const { return !m_weights.empty(); }
+    bool isClosed() const override;
+    Acad::ErrorStatus getStartParam(double& p) const override;
+    Acad::ErrorStatus getEndParam(double& p) const override;
+    Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& p) const override;
+    Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& p, double& param) const override;
+    Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Acad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    const char* dxfTypeName() const override { return "SPLINE"; }
+    // Sets the whole definition; eInvalidInput when knots and points do not fit the degree.
+    Acad::ErrorStatus setNurbsData(int degree, const AcGePoint3dArray& controlPoints, const AcGeDoubleArray& knots,
+                                   const AcGeDoubleArray& weights);
+
+private:
+    void fit();
+    AcGePoint3d evaluate(double t) const;
+    int m_degree = 3;
+    AcGePoint3dArray m_ctrl, m_fit;
+    AcGeDoubleArray m_knots, m_weights;
+};
