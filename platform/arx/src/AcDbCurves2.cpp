@@ -395,3 +395,84 @@ void AcDbSpline::segments(std::vector<Seg>& out) const {
     if (m_ctrl.size() < 2) return;
     chords(splineSamples(*this, [&](double t) { return evaluate(t); }), out);
 }
+
+// ---- leader ----
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbLeader, AcDbCurve, "LEADER", "")
+
+Acad::ErrorStatus AcDbLeader::appendVertex(const AcGePoint3d& p) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_v.push_back(p);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLeader::setVertexAt(int i, const AcGePoint3d& p) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (i < 0 || i >= numVertices()) return Acad::eInvalidIndex;
+    m_v[i] = p;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLeader::removeLastVertex() {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (m_v.empty()) return Acad::eInvalidIndex;
+    m_v.pop_back();
+    return Acad::eOk;
+}
+
+AcGePoint3d AcDbLeader::vertexAt(int i) const {
+    return i >= 0 && i < numVertices() ? m_v[i] : AcGePoint3d::kOrigin;
+}
+
+ARX_ENT_SETTER(AcDbLeader, setDimensionStyle, const AcDbObjectId&, m_style)
+
+Acad::ErrorStatus AcDbLeader::enableArrowHead() {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_arrow = true;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLeader::disableArrowHead() {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_arrow = false;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLeader::attachAnnotation(const AcDbObjectId& id) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (id.isNull()) return Acad::eNullObjectId;
+    if (database() && id.database() != database()) return Acad::eWrongDatabase;
+    m_annotation = id;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLeader::detachAnnotation() {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_annotation.setNull();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLeader::transformBy(const AcGeMatrix3d& m) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    for (auto& p : m_v) p.transformBy(m);
+    return Acad::eOk;
+}
+
+void AcDbLeader::segments(std::vector<Seg>& out) const {
+    for (size_t i = 1; i < m_v.size(); ++i) out.push_back(Seg::line(m_v[i - 1].convert2d(), m_v[i].convert2d()));
+}
+
+void AcDbLeader::draw(AcGiPrimitives& gi) const {
+    AcDbEntity::draw(gi);
+    if (!m_arrow || m_v.size() < 2) return;
+    // A closed arrowhead of the style's arrow size at the first vertex.
+    double size = 2.5;
+    AcDbObjectId sid = m_style.isNull() && database() ? database()->dimstyle() : m_style;
+    if (auto* s = sid.isNull() ? nullptr : AcDbDimStyleTableRecord::cast(sid.database()->peek(sid.handle())))
+        size = s->dimasz * s->dimscale;
+    AcGeVector3d d = (m_v[1] - m_v[0]);
+    if (d.isZeroLength()) return;
+    d = d.normal() * size;
+    AcGeVector3d n(-d.y / 6, d.x / 6, 0);
+    gi.polyline({m_v[0], m_v[0] + d + n, m_v[0] + d - n, m_v[0]}, effectiveColorIndex());
+}

@@ -177,6 +177,13 @@ public:
             ++i;
         }
         objects();
+        for (const auto& [leaderId, h] : m_leaderLinks) {
+            auto it = m_handles.find(h);
+            AcDbLeader* ld = nullptr;
+            if (it == m_handles.end() || acdbOpenObject(ld, leaderId, AcDb::kForWrite) != Acad::eOk) continue;
+            ld->attachAnnotation(it->second);
+            ld->close();
+        }
         applyHeader();
     }
 
@@ -187,6 +194,9 @@ private:
     std::map<std::string, std::string> m_header;
     std::vector<Span> m_objects;
     std::vector<std::pair<AcDbObjectId, std::string>> m_extDicts;  // object, file handle of its dictionary
+    // Leaders and the file handles of their annotations, linked when every entity is read.
+    std::string m_pendingAnnotation;
+    std::vector<std::pair<AcDbObjectId, std::string>> m_leaderLinks;
     std::map<std::string, std::string> m_styleHandleOfDim;
 
     void header(const std::vector<Pair>& pairs, size_t& i) {
@@ -619,6 +629,18 @@ private:
             return r;
         }
         if (t == "DIMENSION") return readDimension(s);
+        if (t == "LEADER") {
+            Span d = s.after("AcDbLeader");
+            auto ld = std::make_unique<AcDbLeader>();
+            for (const Pair* p = d.b + 1; p < d.e; ++p)
+                if (p->code == 10) ld->appendVertex(Span{p - 1, d.e}.point(10));
+            if (d.integer(71, 1) == 0) ld->disableArrowHead();
+            auto* t = AcDbDimStyleTable::cast(m_db->peek(m_db->dimStyleTableId().handle()));
+            AcDbObjectId style;
+            if (t && t->getAt(d.str(3, "Standard").c_str(), style) == Acad::eOk) ld->setDimensionStyle(style);
+            if (const Pair* a = d.find(340)) m_pendingAnnotation = handleText(*a);
+            return ld;
+        }
         if (t == "ELLIPSE") {
             Span d = s.after("AcDbEllipse");
             AcGePoint3d c = d.point(10), major = d.point(11), normal = d.point(210, {0, 0, 1});
@@ -697,14 +719,16 @@ private:
                 if (auto* r = record<AcDbRegAppTableRecord>(m_db->regAppTableId(), text(*p))) r->close();
             *tail = rb;
             tail = &rb->rbnext;
-            if (dxfValueKind(p->code) == DxfValueKind::kPoint) p += 2;
+            if (dxfValueKind(p->code) == DxfValueKind::kPoint)
+                while (p + 1 < s.e && (p[1].code == p->code + 10 || p[1].code == p->code + 20)) ++p;
         }
         o->setXData(chain.head);
     }
 
     resbuf* valueOf(const Pair* p, const Pair* end) {
         int c = p->code;
-        resbuf* rb = acutNewRb(c);
+        ChainGuard guard;
+        resbuf* rb = guard.head = acutNewRb(c);
         switch (dxfValueKind(c)) {
         case DxfValueKind::kString: {
             std::string v = text(*p);
@@ -726,10 +750,7 @@ private:
         case DxfValueKind::kInt64: rb->resval.mnInt64 = integer(*p); break;
         case DxfValueKind::kHandle: {
             auto it = m_handles.find(handleText(*p));
-            if (it == m_handles.end()) {
-                acutRelRb(rb);
-                return nullptr;
-            }
+            if (it == m_handles.end()) return nullptr;
             acdbGetAdsName(rb->resval.rlname, it->second);
             break;
         }
@@ -746,7 +767,7 @@ private:
             break;
         }
         }
-        return rb;
+        return guard.release();
     }
 
     // The entity joins the block; what is read after that (extended data) may still fail, and
@@ -801,12 +822,14 @@ private:
                 continue;
             }
             if (t == "SEQEND" || t == "ATTRIB" || t == "VERTEX") continue;  // taken with their parents
+            m_pendingAnnotation.clear();
             std::unique_ptr<AcDbEntity> e = build(s);
             if (!e) {
                 ++m_report.skippedEntities;
                 continue;
             }
             AcDbObjectId id = append(owner, std::move(e), s);
+            if (!m_pendingAnnotation.empty() && !id.isNull()) m_leaderLinks.emplace_back(id, m_pendingAnnotation);
             if (t == "INSERT" && s.integer(66, 0) == 1 && !id.isNull()) {
                 AcDbBlockReference* ref = nullptr;
                 if (acdbOpenObject(ref, id, AcDb::kForWrite) != Acad::eOk) continue;

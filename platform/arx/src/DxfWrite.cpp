@@ -341,6 +341,19 @@ public:
                 sp->getFitPointAt(i, p);
                 point(11, p);
             }
+        } else if (auto* ld = AcDbLeader::cast(e)) {
+            str(100, "AcDbLeader");
+            std::string style = nameOf(ld->dimensionStyle().isNull() ? m_db->dimstyle() : ld->dimensionStyle());
+            str(3, style.empty() ? "Standard" : style);
+            integer(71, ld->hasArrowHead() ? 1 : 0);
+            integer(72, 0);
+            bool annotated = !ld->annotationObjId().isNull() && !ld->annotationObjId().isErased();
+            integer(73, annotated ? 0 : 3);
+            integer(74, 1);
+            integer(75, 0);
+            integer(76, ld->numVertices());
+            for (int i = 0; i < ld->numVertices(); ++i) point(10, ld->vertexAt(i));
+            if (annotated) handle(340, ld->annotationObjId());
         } else if (auto* d = AcDbDimension::cast(e)) {
             bool rotated = AcDbRotatedDimension::cast(d) != nullptr;
             str(100, "AcDbDimension");

@@ -98,6 +98,15 @@ void buildSample(AcDbDatabase& db) {
 
     append(db, new AcDbEllipse({0, -50, 0}, AcGeVector3d::kZAxis, {20, 0, 0}, 0.5, 0, acge::kPi));
     append(db, new AcDbSpline(AcGePoint3dArray{{0, 60, 0}, {10, 65, 0}, {20, 60, 0}, {30, 55, 0}}));
+    auto* callout = new AcDbMText;
+    callout->setLocation({60, 80, 0});
+    callout->setContents("引出说明");
+    AcDbObjectId noteId = append(db, callout);
+    auto* leader = new AcDbLeader;
+    leader->appendVertex({40, 60, 0});
+    leader->appendVertex({60, 80, 0});
+    leader->attachAnnotation(noteId);
+    append(db, leader);
     auto* rot = new AcDbRotatedDimension(0, {0, 0, 0}, {100, 20, 0}, {50, -10, 0});
     rot->setDimtad(0);
     append(db, rot);
@@ -251,6 +260,13 @@ TEST(Dxf, HostDrawingReadsBackTheSameAndOpensInEzdxf) {
     EXPECT_DOUBLE_EQ(chain->rbnext->rbnext->rbnext->resval.rpoint[2], 3);
     acutRelRb(chain);
 
+    // The leader keeps its text.
+    for (const auto& id : AcDbBlockTableRecord::cast(back.peek(back.modelSpaceId().handle()))->entityIds())
+        if (auto* ld = AcDbLeader::cast(back.peek(id.handle()))) {
+            ASSERT_FALSE(ld->annotationObjId().isNull());
+            EXPECT_STREQ(AcDbMText::cast(back.peek(ld->annotationObjId().handle()))->contents(), "引出说明");
+        }
+
     // The saved file keeps a copy of the previous one.
     ASSERT_EQ(db.dxfOut(file.c_str()), Acad::eOk);
     EXPECT_TRUE(fs::exists(dir / "host.bak"));
@@ -258,7 +274,7 @@ TEST(Dxf, HostDrawingReadsBackTheSameAndOpensInEzdxf) {
     std::string audit = run(python() + " " + LUMORA_TEST_DATA_DIR "/ezdxf_audit.py " + file + " 2>&1");
     if (audit.find("No module named") != std::string::npos) GTEST_SKIP() << "python3-ezdxf is not installed";
     EXPECT_NE(audit.find("errors 0"), std::string::npos) << audit;
-    for (const char* kind : {"LINE 1", "CIRCLE 1", "ARC 1", "LWPOLYLINE 1", "TEXT 1", "MTEXT 1", "POINT 1", "RAY 1",
+    for (const char* kind : {"LINE 1", "CIRCLE 1", "ARC 1", "LWPOLYLINE 1", "TEXT 1", "MTEXT 2", "LEADER 1", "POINT 1", "RAY 1",
                              "HATCH 2", "INSERT 1", "DIMENSION 2", "ELLIPSE 1", "SPLINE 1"})
         EXPECT_NE(audit.find(kind), std::string::npos) << kind << "\n" << audit;
     fs::remove_all(dir);

@@ -753,3 +753,33 @@ private:
     AcGePoint3dArray m_ctrl, m_fit;
     AcGeDoubleArray m_knots, m_weights;
 };
+
+// A leader: a path of vertices with an arrowhead at the first, usually pointing from a text.
+class AcDbLeader : public AcDbCurve {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbLeader)
+    Acad::ErrorStatus appendVertex(const AcGePoint3d& p);
+    Acad::ErrorStatus setVertexAt(int index, const AcGePoint3d& p);
+    Acad::ErrorStatus removeLastVertex();
+    int numVertices() const { return (int)m_v.size(); }
+    AcGePoint3d vertexAt(int index) const;
+    AcGePoint3d firstVertex() const { return vertexAt(0); }
+    AcGePoint3d lastVertex() const { return vertexAt(numVertices() - 1); }
+    bool hasArrowHead() const { return m_arrow; }
+    Acad::ErrorStatus enableArrowHead();
+    Acad::ErrorStatus disableArrowHead();
+    AcDbObjectId annotationObjId() const { return m_annotation; }
+    Acad::ErrorStatus attachAnnotation(const AcDbObjectId& id);
+    Acad::ErrorStatus detachAnnotation();
+    AcDbObjectId dimensionStyle() const { return m_style; }
+    Acad::ErrorStatus setDimensionStyle(const AcDbObjectId& style);
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    void draw(AcGiPrimitives& gi) const override;
+    const char* dxfTypeName() const override { return "LEADER"; }
+
+private:
+    AcGePoint3dArray m_v;
+    bool m_arrow = true;
+    AcDbObjectId m_annotation, m_style;
+};
