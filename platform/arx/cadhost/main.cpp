@@ -1,6 +1,7 @@
 // cadhost: the CAD host without a window. Opens a drawing, loads modules, runs a script of
 // commands and answers, and saves the drawing:
-//   cadhost [--open in.dxf] [--load module.so]... [--save out.dxf] [--quiet] [script.scr | -]
+//   cadhost [--open in.dxf] [--load module.so]... [--save out.dxf] [--plot out.png|out.pdf]
+//           [--quiet] [script.scr | -]
 // The script is read from the file, or from standard input for "-". The command line goes to
 // standard output unless --quiet. Exit status: 0 done, 1 a drawing or module could not be
 // opened, loaded or saved, 2 wrong arguments.
@@ -13,11 +14,14 @@
 
 #include "arx/AcDbDxf.h"
 #include "arx/AcEd.h"
+#include "arx/AcPlot.h"
 
 namespace {
 
 int usage() {
-    std::fputs("用法: cadhost [--open 图形.dxf] [--load 模块.so]... [--save 图形.dxf] [--quiet] [脚本.scr | -]\n", stderr);
+    std::fputs("用法: cadhost [--open 图形.dxf] [--load 模块.so]... [--save 图形.dxf] [--plot 图纸.png|图纸.pdf] "
+               "[--quiet] [脚本.scr | -]\n",
+               stderr);
     return 2;
 }
 
@@ -34,7 +38,7 @@ std::vector<std::string> readLines(std::istream& in) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string open, save, script;
+    std::string open, save, plot, script;
     std::vector<std::string> modules;
     bool quiet = false;
     for (int i = 1; i < argc; ++i) {
@@ -48,6 +52,8 @@ int main(int argc, char** argv) {
             if (!value(open)) return usage();
         } else if (a == "--save") {
             if (!value(save)) return usage();
+        } else if (a == "--plot") {
+            if (!value(plot)) return usage();
         } else if (a == "--load") {
             std::string m;
             if (!value(m)) return usage();
@@ -101,6 +107,14 @@ int main(int argc, char** argv) {
         Acad::ErrorStatus es = db.dxfOut(save.c_str());
         if (es != Acad::eOk) {
             std::fprintf(stderr, "无法保存图形: %s (%s)\n", save.c_str(), Acad::errorString(es));
+            rc = 1;
+        }
+    }
+    if (!plot.empty()) {
+        bool pdf = plot.size() > 4 && plot.compare(plot.size() - 4, 4, ".pdf") == 0;
+        Acad::ErrorStatus es = pdf ? arxPlotPdf(&db, plot) : arxPlotPng(&db, plot);
+        if (es != Acad::eOk) {
+            std::fprintf(stderr, "无法打印图形: %s (%s)\n", plot.c_str(), Acad::errorString(es));
             rc = 1;
         }
     }

@@ -70,9 +70,12 @@ TEST(Module, ScriptWithoutADisplayDrawsTheGoldenDrawing) {
     script.replace(script.find("${MODULE}"), 9, ARX_SAMPLE_MODULE);
     std::ofstream(dir / "boxes.scr") << script;
     std::string out = (dir / "boxes.dxf").string();
-    std::string cmd = std::string(CADHOST) + " --quiet --save " + out + " " + (dir / "boxes.scr").string();
+    std::string png = (dir / "boxes.png").string();
+    std::string cmd = std::string(CADHOST) + " --quiet --save " + out + " --plot " + png + " " +
+                      (dir / "boxes.scr").string();
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(readFile(out), readFile(LUMORA_TEST_DATA_DIR "/boxes_golden.dxf"));
+    EXPECT_EQ(readFile(png).substr(1, 3), "PNG");
     EXPECT_NE(std::system((std::string(CADHOST) + " --quiet --open /nonexistent.dxf 2>/dev/null").c_str()), 0);
     fs::remove_all(dir);
 }
