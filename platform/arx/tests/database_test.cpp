@@ -3,18 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "arx/AcDbEntities.h"
+#include "arx_test_support.h"
 
 namespace {
 
-AcDbObjectId addToModelSpace(AcDbDatabase& db, AcDbEntity* e) {
-    AcDbBlockTableRecord* ms = nullptr;
-    EXPECT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-    AcDbObjectId id;
-    EXPECT_EQ(ms->appendAcDbEntity(id, e), Acad::eOk);
-    e->close();
-    ms->close();
-    return id;
-}
 
 TEST(Database, OpenRulesGiveTheStatusOfTheConflict) {
     AcDbDatabase db;

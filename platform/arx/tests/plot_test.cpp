@@ -8,20 +8,12 @@
 #include <fstream>
 
 #include "arx/AcPlot.h"
+#include "arx_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-AcDbObjectId add(AcDbDatabase& db, AcDbEntity* e) {
-    AcDbBlockTableRecord* ms = nullptr;
-    acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
-    AcDbObjectId id;
-    ms->appendAcDbEntity(id, e);
-    e->close();
-    ms->close();
-    return id;
-}
 
 unsigned pixel(cairo_surface_t* s, int x, int y) {
     cairo_surface_flush(s);
@@ -48,10 +40,10 @@ TEST(Plot, ExtentsFillThePictureWithPaletteColours) {
     frame->addVertexAt(3, {0, 100});
     frame->setClosed(true);
     frame->setColorIndex(7);
-    add(db, frame);
+    addToModelSpace(db, frame);
     auto* red = new AcDbLine({0, 50.5, 0}, {200, 50.5, 0});
     red->setColorIndex(1);
-    add(db, red);
+    addToModelSpace(db, red);
     ASSERT_EQ(arxPlotPng(&db, png, s), Acad::eOk);
     cairo_surface_t* img = cairo_image_surface_create_from_png(png.c_str());
     ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "arx/AcDbEntities.h"
+#include "arx_test_support.h"
 #include "arx/AcEd.h"
 
 namespace {
@@ -172,15 +173,6 @@ TEST_F(Prompts, KeywordAndStringPrompts) {
     EXPECT_STREQ(buf, "0123456");
 }
 
-AcDbObjectId add(AcDbDatabase& db, AcDbEntity* e) {
-    AcDbBlockTableRecord* ms = nullptr;
-    acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
-    AcDbObjectId id;
-    ms->appendAcDbEntity(id, e);
-    e->close();
-    ms->close();
-    return id;
-}
 
 int g_lastEvent = 0;
 bool recordEvent(ArxMsg* m) {
@@ -190,7 +182,7 @@ bool recordEvent(ArxMsg* m) {
 }
 
 TEST_F(Prompts, EntityPicksReportEmptySpaceAsAnErrorThatFiltersCanTellFromEnter) {
-    AcDbObjectId line = add(db, new AcDbLine({0, 0, 0}, {100, 0, 0}));
+    AcDbObjectId line = addToModelSpace(db, new AcDbLine({0, 0, 0}, {100, 0, 0}));
     ASSERT_TRUE(acedRegisterFilterWinMsg(recordEvent));
     ads_name en;
     ads_point pt;
@@ -209,13 +201,13 @@ TEST_F(Prompts, EntityPicksReportEmptySpaceAsAnErrorThatFiltersCanTellFromEnter)
 }
 
 TEST_F(Prompts, SelectionSetsWithPromptsModesAndFilters) {
-    AcDbObjectId line = add(db, new AcDbLine({0, 0, 0}, {10, 0, 0}));
-    AcDbObjectId text = add(db, new AcDbText({0, 10, 0}, "标题", AcDbObjectId(), 5));
+    AcDbObjectId line = addToModelSpace(db, new AcDbLine({0, 0, 0}, {10, 0, 0}));
+    AcDbObjectId text = addToModelSpace(db, new AcDbText({0, 10, 0}, "标题", AcDbObjectId(), 5));
     auto* mt = new AcDbMText;
     mt->setLocation({20, 20, 0});
     mt->setContents("说明\\P第二行");
-    AcDbObjectId mtext = add(db, mt);
-    AcDbObjectId circle = add(db, new AcDbCircle({50, 50, 0}, AcGeVector3d::kZAxis, 5));
+    AcDbObjectId mtext = addToModelSpace(db, mt);
+    AcDbObjectId circle = addToModelSpace(db, new AcDbCircle({50, 50, 0}, AcGeVector3d::kZAxis, 5));
 
     auto ids = [](ads_name ss) {
         AcDbObjectIdArray out;
@@ -329,7 +321,7 @@ void countingCommand() {
     EXPECT_STREQ(v.resval.rstring, "DRAWLINE");
     std::free(v.resval.rstring);
     auto* l = new AcDbLine({p[0], p[1], p[2]}, {p[0] + 10, p[1], p[2]});
-    add(*ArxEditor::instance().database(), l);
+    addToModelSpace(*ArxEditor::instance().database(), l);
 }
 
 TEST_F(Prompts, CommandsRunFromAScriptAndUndoOneAtATime) {
