@@ -1,5 +1,6 @@
 #include "calccore/QUNSchema.h"
 
+#include "calccore/ClassRegistry.h"
 #include "calccore/QUNGlobalInfos.h"
 #include "calccore/QUNWallCheck.h"
 
@@ -161,6 +162,8 @@ bool QUNSchemaBase::ReadSchemaFile(const std::string& path) {
     };
     if (e->GetCsName() == "QUNInfoBase" && parent->GetCsName() == "SchemaClasses") {
       const std::string className = attribute("ClassName");
+      // Files from elsewhere may name classes this program lacks; the shipped ones are proved
+      // to name registered classes by the class-registry test.
       if (className.empty() || !QUNWallStruct::m_gMapOfClass.IsBound2(className)) continue;
       const CXRuntimeClass* cls = QUNWallStruct::m_gMapOfClass.Find2(className);
       if (!cls->CanCreateOnParent()) continue;
@@ -187,30 +190,40 @@ void QUNSchemaBase::DoConstructForXML() {
 }
 
 bool QUNSchemaBase::WriteSchemaInfoToXML(const std::string& folder) {
-  std::ofstream out(folder + IsA()->GetClassName() + ".xml", std::ios::binary);
-  if (!out) return false;
-  out << "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
-  out << "<Root>\n\n";
-  out << " <!-- 请不要手工修改以下文本--> \n";
-  out << "\t<SchemaClasses> \n";
-  for (const CXRuntimeClass* cls : m_classSequence)
-    out << "  <QUNInfoBase ClassName=\"" << cls->GetClassName() << "\" />\n";
-  out << " </SchemaClasses> \n";
-  out << " <SchemaFormulas Encrypt=\"false\" >\n";
-  for (TCollection_DataMapIterator<std::string, std::string> it(m_mapOfFormula); it.More(); it.Next())
-    out << "   <FormulaInfo VarName=\"" << it.Key() << "\" Formula=\"" << it.Value() << "\" /> \n";
-  out << " </SchemaFormulas> \n";
-  out << "</Root>";
-  return static_cast<bool>(out);
+  // Through the XML archive: every value escaped (a formula holding '"' or '<' stays one
+  // attribute), and written beside the file first, so a failed write keeps the previous file.
+  try {
+    CbArchiveXML archive(folder + IsA()->GetClassName() + ".xml", true, 0);
+    archive.Open();
+    archive.WriteCommentTag("请不要手工修改以下文本");
+    archive.WriteStartTag("SchemaClasses");
+    for (const CXRuntimeClass* cls : m_classSequence)
+      archive.WriteAttributeTag("QUNInfoBase", {{"ClassName", cls->GetClassName()}}, true);
+    archive.WriteEndTag("SchemaClasses");
+    archive.WriteAttributeTag("SchemaFormulas", {{"Encrypt", "false"}}, false);
+    for (TCollection_DataMapIterator<std::string, std::string> it(m_mapOfFormula); it.More(); it.Next())
+      archive.WriteAttributeTag("FormulaInfo", {{"VarName", it.Key()}, {"Formula", it.Value()}}, true);
+    archive.WriteEndTag("SchemaFormulas");
+    archive.Close();
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
 }
 
 void QUNSchemaBase::Serialize(CbArchive& ar) {
   QUNWallContextObject::Serialize(ar);
   if (ar.IsLoading()) SerializeConstructorInclude();
-  const int v = calccore::SerialVersion(ar, m_nFormatVersion);
-  if (v >= 2) calccore::Field(ar, m_strName);
-  if (v >= 44) calccore::Field(ar, m_bLimited);
-  if (v >= 137) calccore::Field(ar, m_strBoardMaterial);
+  Fields().Serialize(*this, ar, calccore::SerialVersion(ar, m_nFormatVersion));
+}
+
+const calccore::FieldTable<QUNSchemaBase>& QUNSchemaBase::Fields() {
+  static const calccore::FieldTable<QUNSchemaBase> table{
+      calccore::Field("Name", &QUNSchemaBase::m_strName).Since(2),
+      calccore::Field("Limited", &QUNSchemaBase::m_bLimited).Since(44),
+      calccore::Field("BoardMaterial", &QUNSchemaBase::m_strBoardMaterial).Since(137),
+  };
+  return table;
 }
 
 // ---- the two schemas --------------------------------------------------------------------------
@@ -223,9 +236,14 @@ CbObject* QUNSchema_MKMQ::CreateMyObject(CbObject* parent) {
   return s ? new QUNSchema_MKMQ(s) : nullptr;
 }
 
+std::vector<std::string> QUNSchema_MKMQ::BuiltInClassNames() { return {"QUNProjectInfo"}; }
+
 void QUNSchema_MKMQ::ConstructRuntimeClass() {
   GetClassSequence().Clear();
-  if (const CXRuntimeClass* c = CXRuntimeClass::FromName("QUNProjectInfo")) GetClassSequence().Append(c);
+  // The registry test proves every name resolves once its class is built; until then a schema
+  // written from here leaves the class out rather than naming a class nothing can create.
+  for (const std::string& name : BuiltInClassNames())
+    if (const CXRuntimeClass* c = calccore::FindRuntimeClass(name)) GetClassSequence().Append(c);
 }
 
 void QUNSchema_MKMQ::ConstructFormulaInfo() {
@@ -278,5 +296,12 @@ void QUNSchemaCalcInfo::SetClassCalcInfo(const CXRuntimeClass* cls, const std::s
 void QUNSchemaCalcInfo::Serialize(CbArchive& ar) {
   QUNWallContextObject::Serialize(ar);
   if (ar.IsLoading()) SerializeConstructorInclude();
-  if (calccore::SerialVersion(ar, m_nFormatVersion) >= 2) calccore::Field(ar, m_calcInfo);
+  Fields().Serialize(*this, ar, calccore::SerialVersion(ar, m_nFormatVersion));
+}
+
+const calccore::FieldTable<QUNSchemaCalcInfo>& QUNSchemaCalcInfo::Fields() {
+  static const calccore::FieldTable<QUNSchemaCalcInfo> table{
+      calccore::Field("CalcInfo", &QUNSchemaCalcInfo::m_calcInfo).Since(2),
+  };
+  return table;
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <basekit/Relation.h>
 #include <tagparse/ConvertXML.h>
@@ -15,11 +17,13 @@ struct XML_ParserStruct;
 class CbArchiveXML;
 class XmlParser;
 
-class CbArchiveXMLException {
+// Derives from std::exception like every exception of the project, so one handler serves all.
+class CbArchiveXMLException : public std::exception {
  public:
   explicit CbArchiveXMLException(std::string text) : text_(std::move(text)) {}
-  virtual ~CbArchiveXMLException() = default;
+  ~CbArchiveXMLException() override = default;
   const std::string& GetCsText() const { return text_; }
+  const char* what() const noexcept override { return text_.c_str(); }
 
  private:
   std::string text_;
@@ -160,6 +164,10 @@ class CbArchiveXML {
                              const std::string& nameFrom, const std::string& classTo,
                              const std::string& nameTo);
   void WriteRelationMember(const std::string& name, int idxParent, int idxChild);
+  // An element with attributes in the given order, their values escaped: an empty element
+  // ("<name a=\"v\" />") or a start tag that WriteEndTag closes.
+  void WriteAttributeTag(const std::string& name, const std::vector<std::pair<std::string, std::string>>& attributes,
+                         bool emptyElement);
   void WriteCommentTag(const char* format, ...) __attribute__((format(printf, 2, 3)));
   std::string CsIndent() const;
 

@@ -1,0 +1,114 @@
+#include "pylex/BookOutput.h"
+
+#include "pylex/GlobalWinFunc.h"
+#include "pylex/Messages.h"
+#include "pylex/Office.h"
+#include "pylex/ReportTemplates.h"
+#include "pylex/Settings.h"
+#include "pylex/UserData.h"
+
+#include <calccore/Book.h>
+#include <calccore/QUNRTFWriter.h>
+#include <calccore/QUNWallCheck.h>
+#include <calccore/QUNWallContext.h>
+#include <calccore/QUNWallStruct.h>
+#include <sketchlib/XPlot.h>
+
+namespace pylex {
+
+namespace fs = std::filesystem;
+
+std::vector<QUNWallCheck*> AllCheckPoints(QUNWallContext& project) {
+  std::vector<QUNWallCheck*> out;
+  for (QUNWallStruct* s = project.GetFirstQUNWallStruct(); s; s = project.GetNextQUNWallStruct(s))
+    for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c)) out.push_back(c);
+  return out;
+}
+
+OutputSettings LoadOutputSettings(const Settings& settings, const fs::path& projectFile, const fs::path& programFolder) {
+  OutputSettings o;
+  o.docType = settings.getInt(kOutputSection, key::kDocType, 0);
+  o.outputControl = settings.getInt(kOutputSection, key::kOutputControl, 0);
+  o.outputChoice = settings.getInt(kOutputSection, key::kOutputChoice, 0);
+  o.refreshToc = settings.getInt(kOutputSection, key::kAutoRefreshToc, 0);
+  auto trimmed = [](std::string s) {
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+  };
+  const std::string def =
+      trimmed(projectFile.empty() ? programFolder.string() : GetFolderOfPath(projectFile.string()));
+  const std::string last = trimmed(settings.getString(kOutputSection, key::kLastOutFilePath, def));
+  o.folder = (FolderExists(last) ? last : def) + "/";
+  return o;
+}
+
+void SaveOutputSettings(Settings& settings, const OutputSettings& o) {
+  settings.writeInt(kOutputSection, key::kDocType, o.docType);
+  settings.writeInt(kOutputSection, key::kOutputControl, o.outputControl);
+  settings.writeInt(kOutputSection, key::kOutputChoice, o.outputChoice);
+  std::string folder = o.folder;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  settings.writeString(kOutputSection, key::kLastOutFilePath, folder);
+  settings.writeInt(kOutputSection, key::kAutoRefreshToc, o.refreshToc);
+}
+
+namespace {
+
+// Drawings are vector drawings only while a book is written.
+struct EmfOut {
+  EmfOut() { XPlot::g_bEmfOut = true; }
+  ~EmfOut() { XPlot::g_bEmfOut = false; }
+};
+
+}  // namespace
+
+BookResult WriteCalculationBook(QUNWallContext& project, const OutputSettings& output, const Settings& settings,
+                                const fs::path& programFolder, QUNGlobalWinFunc& window) {
+  BookResult result;
+  QUNRTFWriter writer;
+  writer.SetFullOut(output.outputControl == 0 ? 1 : 0);
+  writer.SetDocType(output.docType == 1 ? OUTDOC_DOC : OUTDOC_RTF);
+  writer.SetOutStyle(static_cast<std::uint32_t>(output.outputChoice));
+  writer.SetOutFile(output.folder);
+  writer.SetBRefreshDir(output.refreshToc);
+  QUNRTFWriter::CheckPointList checks;
+  for (QUNWallCheck* c : output.checkPoints) checks.append(c);
+  writer.SetCheckPointArray(checks);
+
+  result.setup = SetupReportTemplates(writer, settings, programFolder);
+  if (result.setup != 1) {
+    result.errors.push_back(TemplateSetupMessage(result.setup));
+    ShowMessage(result.errors.back(), kMbIconError);
+    return result;
+  }
+  writer.GetFontString();
+
+  std::vector<calccore::BookResult> books;
+  {
+    EmfOut emf;
+    window.WaitCursor(true);
+    try {
+      books = calccore::WriteBook(project, writer);
+    } catch (const std::exception& e) {
+      result.errors.push_back(std::string("计算书输出失败: ") + e.what());
+    }
+    window.WaitCursor(false);
+  }
+  for (const calccore::BookResult& b : books) {
+    if (b.written) result.books.emplace_back(b.path);
+    else if (!b.cancelled) result.errors.push_back(b.error.empty() ? "计算书未能写出: " + b.path : b.error);
+  }
+  if (output.docType == 1) {
+    for (const fs::path& p : result.books) {
+      std::string why;
+      if (!ConvertToDocx(p, fs::path(p).replace_extension(".docx"), &why)) {
+        result.errors.push_back(why);
+        ShowMessage(why, kMbIconExclamation);
+        break;
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace pylex
