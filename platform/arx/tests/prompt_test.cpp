@@ -325,6 +325,7 @@ void countingCommand() {
 }
 
 TEST_F(Prompts, CommandsRunFromAScriptAndUndoOneAtATime) {
+    g_calls = 0;
     AcEdCommandStack* cs = acedRegCmds();
     ASSERT_EQ(cs->addCommand("TESTGROUP", "DRAWLINE", "画线", ACRX_CMD::kModal, countingCommand), Acad::eOk);
     EXPECT_EQ(cs->addCommand("testgroup", "drawline", "x", 0, countingCommand), Acad::eDuplicateKey);
