@@ -220,6 +220,7 @@ GlazingResult centreOfGlassU(const std::vector<GlazingLayer>& layers, const Glaz
   }
   const double dT = c.tIn - c.tOut;
   if (!(std::abs(dT) > 0) || !(c.hcIn > 0) || !(c.hcOut > 0) || !(c.cavityHeight > 0) ||
+      !(c.tiltDeg >= 0 && c.tiltDeg <= 180) ||
       !(c.epsGlass > 0 && c.epsGlass <= 1) || !(c.epsLowE > 0 && c.epsLowE <= 1))
     throw std::invalid_argument("传热计算的边界条件无效");
   for (const Cavity& cav : cavities) {
@@ -228,6 +229,9 @@ GlazingResult centreOfGlassU(const std::vector<GlazingLayer>& layers, const Glaz
       throw std::invalid_argument("气体特性表中没有气体: " + cav.layer->material);
   }
 
+  // The correlations take the tilt from the side the heat leaves: a roof light losing heat
+  // upwards is heated from below (0°), one gaining heat from the outside from above (180°).
+  const double tilt = dT > 0 ? c.tiltDeg : 180 - c.tiltDeg;
   // Face temperatures, outside face first; a straight line to start with.
   const std::size_t faces = 2 * panes.size();
   std::vector<double> T(faces);
@@ -252,7 +256,7 @@ GlazingResult centreOfGlassU(const std::vector<GlazingLayer>& layers, const Glaz
       const double tm = (ta + tb) / 2 + kKelvin;
       const double ra = g.density * g.density * d * d * d * kG * g.specificHeat * std::abs(ta - tb) /
                         (tm * g.viscosity * g.conductivity);
-      const double hc = cavityNusselt(ra, c.tiltDeg, c.cavityHeight / d) * g.conductivity / d;
+      const double hc = cavityNusselt(ra, tilt, c.cavityHeight / d) * g.conductivity / d;
       const double eps = 1 / (1 / panes[p].epsIn + 1 / panes[p + 1].epsOut - 1);
       R[2 * p + 2] = 1 / (hc + radiative(ta, tb, eps));
     }

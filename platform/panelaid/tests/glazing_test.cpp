@@ -171,6 +171,11 @@ TEST_F(GlazingTest, ClearDoubleGlazingByHand) {
   EXPECT_NEAR(1 / lam - 1 / u, 0.006 + 0.0095, 0.002);
   // Lying flat, heat flowing upwards, the cavity convects: higher U.
   EXPECT_GT(in.evaluate("glassU([[0,'普通玻璃',6],[1,'空气',12],[0,'普通玻璃',6]], 0.837, 0.1, 3.6, 16, 0, 1.5, 0.16)").number(), u);
+  // A roof light gaining heat from outside is heated from above: its cavity only conducts, and
+  // it passes less than the same one losing heat upwards (the temperatures swapped).
+  const std::string flat = "glassU([[0,'普通玻璃',6],[1,'空气',12],[0,'普通玻璃',6]], 0.837, 0.1, 3.6, 16, 0, 1.5, 0.16";
+  EXPECT_LT(in.evaluate(flat + ", -20, 20)").number(), in.evaluate(flat + ", 20, -20)").number() - 0.2);
+  EXPECT_THROW(in.evaluate("glassU([[0,'普通玻璃',6]], 0.837, 0.1, 3.6, 16, 200, 1.5, 0.16)"), QZUtil::ExprError);
   // The optional temperatures: the 0 °C outside, h_e 20 condition of the other transcription
   // gives some 7 % more (warmer faces radiate more, the outside film is stiffer).
   const double mild = in.evaluate("glassU([[0,'普通玻璃',6],[1,'空气',12],[0,'普通玻璃',6]], 0.837, 0.1, 3.6, 20, 90, 1.5, 0.16, 20, 0)").number();
