@@ -40,6 +40,7 @@ void InitNewFunction(CXInterpreter* in) {
   if (!in) return;
   in->addNumberFunction("plateM", 2, 2, [](const double* a, std::size_t) { return plate(a, true); });
   in->addNumberFunction("plateMu", 2, 2, [](const double* a, std::size_t) { return plate(a, false); });
+  InitBoltLayoutFunction(in);
 }
 
 void InitMyFEFunction(CXInterpreter* in) {
