@@ -25,6 +25,12 @@ CREATE TABLE 不锈钢螺栓强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, ft 
 CREATE TABLE 螺栓强度表 (IID INTEGER PRIMARY KEY, 类型 TEXT, 等级 TEXT, ft REAL, fv REAL, fc REAL);
 CREATE TABLE 高强度螺栓预拉力表 (IID INTEGER PRIMARY KEY, 等级 TEXT, 直径 REAL, P REAL);
 CREATE TABLE 抗滑移系数表 (IID INTEGER PRIMARY KEY, 钢材牌号 TEXT, 处理方法 TEXT, 系数 REAL);
+-- Bolt connection rules of GB 50017-2017: the hole-type factor k of slip-critical bolts, and the
+-- limits of bolt spacing and edge distance as multiples of the hole diameter d0 and of the
+-- thickness t of the thinner outer plate (the maximum is the smaller of 最大d0·d0 and 最大t·t).
+CREATE TABLE 高强度螺栓孔型系数表 (IID INTEGER PRIMARY KEY, 孔型 TEXT, k REAL);
+CREATE TABLE 螺栓孔距边距表 (IID INTEGER PRIMARY KEY, 项目 TEXT, 方向 TEXT, 条件 TEXT,
+  最小d0 REAL, 最大d0 REAL, 最大t REAL);
 
 -- Site data: provinces and the cities of GB 50009-2012 附录E (风压数据.SID = 省表.IID). Pressures in
 -- kN/m², temperatures in °C, 海拔 in m; 雪荷载分区 1-3 (Ⅰ-Ⅲ), NULL where the code gives none.

@@ -260,6 +260,7 @@ void InitNewFunction(CXInterpreter* in) {
   in->addNumberFunction("plateA", 2, 3, plateSide);
   in->addNumberFunction("plateEta", 1, 1, [](const double* a, std::size_t) { return eta(a[0]); });
   in->addFunction("glassU", 8, 10, glassU);
+  InitBoltLayoutFunction(in);
 }
 
 void InitMyFEFunction(CXInterpreter* in) {
