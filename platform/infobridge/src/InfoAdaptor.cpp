@@ -50,7 +50,10 @@ QUNInfoAdaptor* QUNWPropListEx::GetInfoAdaptor(CbObject* object) {
 
 void QUNWPropListEx::FillCWInfo(int flag) {
   RemoveAll();
-  if (!current_) return;
+  if (!current_) {
+    SetComboDescription({});
+    return;
+  }
   current_->FillPropList(*this, flag);
   SetComboDescription(current_->GetDescription());
 }
