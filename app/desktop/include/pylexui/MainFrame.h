@@ -12,6 +12,8 @@
 #include "pylexui/ProjectTree.h"
 #include "pylexui/ReportView.h"
 
+#include <pylex/Progress.h>
+
 class QUNWallContext;
 
 namespace pylex {
