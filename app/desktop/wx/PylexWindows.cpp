@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 #include <wx/artprov.h>
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -353,6 +354,27 @@ CSettingsDialog::CSettingsDialog(wxWindow* parent, SettingsContext context)
   SetSizer(sizer);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     model_.OnOK();
+    if (IsModal()) EndModal(wxID_OK);
+    else Hide();
+  }, wxID_OK);
+  CentreOnParent();
+}
+
+CDlg_ProjectDescInfo::CDlg_ProjectDescInfo(const std::string& text, wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, W("工程说明信息对话框"), wxDefaultPosition, wxSize(480, 360),
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      text_(text) {
+  edit_ = new wxTextCtrl(this, 1077, W(text), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(edit_, 1, wxEXPAND | wxALL, 6);
+  auto* buttons = new wxStdDialogButtonSizer;
+  buttons->AddButton(new wxButton(this, wxID_OK, W("确定")));
+  buttons->AddButton(new wxButton(this, wxID_CANCEL, W("取消")));
+  buttons->Realize();
+  sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 6);
+  SetSizer(sizer);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    text_ = std::string(edit_->GetValue().utf8_str());
     if (IsModal()) EndModal(wxID_OK);
     else Hide();
   }, wxID_OK);

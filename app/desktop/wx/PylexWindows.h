@@ -13,6 +13,7 @@
 #include <wx/dialog.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/splash.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
@@ -103,6 +104,19 @@ class CSettingsDialog : public wxDialog {
 
  private:
   CDlg_SysInfoSetting model_;
+};
+
+// The project description dialog "工程说明信息对话框": a multi-line text; after a confirm the
+// caller reads GetText, after a cancel the text is the one it was given.
+class CDlg_ProjectDescInfo : public wxDialog {
+ public:
+  CDlg_ProjectDescInfo(const std::string& text, wxWindow* parent);
+  const std::string& GetText() const { return text_; }
+  wxTextCtrl* Edit() { return edit_; }
+
+ private:
+  std::string text_;
+  wxTextCtrl* edit_;
 };
 
 // The splash window: the program's name on a plain card, gone after |ms| or when closed.

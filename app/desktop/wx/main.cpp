@@ -84,11 +84,17 @@ class PylexDesktop : public wxApp {
     if (files_.empty() || !doc.OnOpenDocument(files_[0])) doc.OnNewDocument();
     auto* frame = new pylex::CMainWindow(doc, &app_.GetSettings(), app_.GetFolders().program, app_.GetFolders().user);
     frame->openDrawingLibrary = [this] { return app_.OpenDrawingLibrary(); };
+    // The kernel's status texts reach the status bar (the kernel runs on this thread).
+    app_.Window().StatusBar().onChange = [this, frame](int pane) {
+      if (wxTheApp && frame->GetStatusBar())
+        frame->SetStatusText(wxString::FromUTF8(app_.Window().StatusBar().GetPane(pane).text.c_str()), pane);
+    };
     frame->Show();
     SetTopWindow(frame);
     return true;
   }
   int OnExit() override {
+    app_.Window().StatusBar().onChange = nullptr;
     if (started_) app_.ExitInstance();
     return wxApp::OnExit();
   }

@@ -204,4 +204,18 @@ TEST_F(Desktop, SettingsDialogOpensAndCloses) {
   Settle();
 }
 
+TEST_F(Desktop, ProjectDescriptionComesBackOnlyWhenConfirmed) {
+  auto* dlg = new CDlg_ProjectDescInfo("设计依据:\nJGJ 102", frame);
+  dlg->Show();
+  Settle(3);
+  EXPECT_EQ(std::string(dlg->Edit()->GetValue().utf8_str()), "设计依据:\nJGJ 102");
+  dlg->Edit()->SetValue(wxString::FromUTF8("第一行\n第二行"));
+  EXPECT_EQ(dlg->GetText(), "设计依据:\nJGJ 102");  // nothing taken before the confirm
+  wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+  dlg->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+  EXPECT_EQ(dlg->GetText(), "第一行\n第二行");
+  dlg->Destroy();
+  Settle(3);
+}
+
 }  // namespace
