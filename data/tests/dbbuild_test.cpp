@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -35,7 +37,8 @@ class DbBuild : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("dbbuild_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("dbbuild_" + std::to_string(::getpid()) + "_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "src");
     fs::create_directories(dir_ / "tpl");

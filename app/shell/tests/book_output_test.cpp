@@ -70,9 +70,9 @@ TEST_F(Books, OneBookPerChosenCheckPointInTreeOrder) {
   const BookResult r = WriteCalculationBook(project, out, settings, program, caught.window);
   ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors[0]);
   ASSERT_EQ(r.books.size(), 2u);
-  EXPECT_EQ(r.books[0].filename(), "PAS1.rtf");
-  EXPECT_EQ(r.books[1].filename(), "PCS2.rtf");
-  EXPECT_FALSE(fs::exists(tmp / "PBS1.rtf"));
+  EXPECT_EQ(r.books[0].filename(), "P_A_S1.rtf");
+  EXPECT_EQ(r.books[1].filename(), "P_C_S2.rtf");
+  EXPECT_FALSE(fs::exists(tmp / "P_B_S1.rtf"));
   EXPECT_FALSE(XPlot::g_bEmfOut);
   EXPECT_EQ(caught.window.WaitDepth(), 0);
 }
@@ -110,12 +110,12 @@ TEST_F(Books, WordDocumentsAreConvertedByLibreOffice) {
   out.checkPoints = {AllCheckPoints(project)[0]};
   const BookResult r = WriteCalculationBook(project, out, settings, program, caught.window);
   ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors[0]);
-  const std::string docx = ReadFile(tmp / "PAS1.docx");
+  const std::string docx = ReadFile(tmp / "P_A_S1.docx");
   EXPECT_EQ(docx.substr(0, 2), "PK");  // a zip container
   // A document LibreOffice holds open is not replaced.
-  WriteFile(tmp / ".~lock.PAS1.docx#", "x");
+  WriteFile(tmp / ".~lock.P_A_S1.docx#", "x");
   std::string why;
-  EXPECT_FALSE(ConvertToDocx(tmp / "PAS1.doc", tmp / "PAS1.docx", &why));
+  EXPECT_FALSE(ConvertToDocx(tmp / "P_A_S1.doc", tmp / "P_A_S1.docx", &why));
   EXPECT_NE(why.find("正在被打开"), std::string::npos);
-  EXPECT_EQ(ReadFile(tmp / "PAS1.docx"), docx);
+  EXPECT_EQ(ReadFile(tmp / "P_A_S1.docx"), docx);
 }

@@ -109,8 +109,8 @@ TEST_F(Program, FirstStartFillsTheUserFolderAndPrintsABook) {
   ASSERT_TRUE(version.Step());
   EXPECT_EQ(version.GetColumn(0).AsInteger(), 2);
 
-  // The book lies beside the project, named after project, check point and structure.
-  const fs::path book = project.parent_path() / "东方大厦计算点1北立面.rtf";
+  // The book lies beside the project, named after project, check point and structure, joined.
+  const fs::path book = project.parent_path() / "东方大厦_计算点1_北立面.rtf";
   ASSERT_TRUE(fs::exists(book)) << output;
   const std::string rtf = ReadFile(book);
   EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
