@@ -10,7 +10,6 @@
 
 #include <mutex>
 
-KERNEL_TEST_KIT_DEFINITIONS
 
 using namespace pylex;
 

@@ -6,7 +6,6 @@
 #include <pylex/Messages.h>
 #include <pylexui/ProjectTree.h>
 
-KERNEL_TEST_KIT_DEFINITIONS
 
 using namespace pylex;
 

@@ -17,7 +17,6 @@
 
 #include <chrono>
 
-KERNEL_TEST_KIT_DEFINITIONS
 
 using namespace pylex;
 
