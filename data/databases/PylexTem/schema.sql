@@ -64,5 +64,10 @@ CREATE TABLE 拉杆参数表 (IID INTEGER PRIMARY KEY, 名称 TEXT, GBNUM TEXT, 
 CREATE TABLE 拉索参数表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 弹性模量 REAL, 膨胀系数 REAL, 泊松比 REAL,
   安全系数 REAL, 金属面积 REAL, 钢丝直径 REAL, 绞线直径 REAL, 破断拉力 REAL);
 
+-- Design constants of the member checks: 名称 is the interpreter name each check point defines,
+-- 数值 a literal of the calculation language (a number or a list), with its code and clause.
+CREATE TABLE 设计常数表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 数值 TEXT, 单位 TEXT, 规范 TEXT,
+  条文 TEXT, 说明 TEXT);
+
 -- Calculation templates: one row per step symbol, loaded from data/templates/*.txt.
 CREATE TABLE 计算模板 (IID INTEGER PRIMARY KEY, SYMBOL TEXT, TITLE TEXT, CONTEXT TEXT);

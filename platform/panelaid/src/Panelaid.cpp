@@ -1,8 +1,16 @@
 #include <panelaid/Panelaid.h>
 
+#include <panelaid/GlazingU.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <iobase/PoleDataIOInfo.h>
+#include <panelaid/BeamSolver.h>
 
 namespace QZUtil {
 
@@ -21,11 +29,43 @@ constexpr std::array<PlateRow, 21> kPlate = {{
     {0.0442, 0.00406},
 }};
 
+// Reduction factor eta of the stress and deflection of a four-edge supported pane for its large
+// deflection, by theta = w_k a^4 / (E t^4): JGJ 102-2003 Table 6.1.2-2 (clause 6.1.2), linear
+// between the printed rows; 1.00 at and below theta 5, 0.50 at and above 400.
+struct EtaRow { double theta, eta; };
+constexpr std::array<EtaRow, 14> kEta = {{
+    {5, 1.00},   {10, 0.96},  {20, 0.92},  {40, 0.84},  {60, 0.78},  {80, 0.73},  {100, 0.68},
+    {120, 0.65}, {150, 0.61}, {200, 0.57}, {250, 0.54}, {300, 0.52}, {350, 0.51}, {400, 0.50},
+}};
+
+double eta(double theta) {
+  if (!(theta >= 0)) return NAN;
+  if (theta <= kEta.front().theta) return kEta.front().eta;
+  if (theta >= kEta.back().theta) return kEta.back().eta;
+  std::size_t k = 1;
+  while (kEta[k].theta < theta) ++k;
+  const EtaRow& lo = kEta[k - 1];
+  const EtaRow& hi = kEta[k];
+  return lo.eta + (theta - lo.theta) / (hi.theta - lo.theta) * (hi.eta - lo.eta);
+}
+
+// The glass pane's support cases: 0 four edges simply supported; 1 top and bottom edges
+// simply supported, 2 left and right edges: a pane on two opposite edges bends as a strip over
+// the distance between them (cylindrical bending, the a/b = 0 row: m = 1/8, mu = 5/384).
+// Anything else is outside the domain.
+bool supportCase(const double* a, std::size_t n, int& sup) {
+  if (n < 3) return (sup = 0), true;
+  if (!(a[2] == 0 || a[2] == 1 || a[2] == 2)) return false;
+  sup = static_cast<int>(a[2]);
+  return true;
+}
+
 // NaN (reported by the interpreter as an argument outside the domain) for sides that are
 // not positive.
-double plate(const double* a, bool moment) {
-  if (!(a[0] > 0) || !(a[1] > 0)) return NAN;
-  const double r = std::min(a[0], a[1]) / std::max(a[0], a[1]);
+double plate(const double* a, std::size_t n, bool moment) {
+  int sup = 0;
+  if (!(a[0] > 0) || !(a[1] > 0) || !supportCase(a, n, sup)) return NAN;
+  const double r = sup == 0 ? std::min(a[0], a[1]) / std::max(a[0], a[1]) : 0.0;
   const double pos = r / 0.05;
   const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(pos), kPlate.size() - 2);
   const double t = pos - static_cast<double>(k);
@@ -34,12 +74,192 @@ double plate(const double* a, bool moment) {
   return lo + t * (hi - lo);
 }
 
+
+// feBeam: the actions list, term by term (see docs/interpreter.md).
+struct Actions {
+  std::vector<panelaid::BeamLoad> loads;
+  std::vector<panelaid::BeamSpring> springs;
+};
+
+[[noreturn]] void actionError(const std::string& why) { throw ExprError("feBeam(): " + why); }
+
+double num(const Value& v, const char* what) { return v.toNumber(what); }
+
+void readActions(const CXPoleDataIOInfo& model, double sMin, double sMax, const Value& list,
+                 double factor, int depth, Actions& out) {
+  if (!list.isList()) actionError("荷载应为列表");
+  if (depth > 8) actionError("荷载组合嵌套过深");
+  for (const Value& t : list.items()) {
+    if (!t.isList() || t.items().empty()) actionError("每个荷载项应为非空列表");
+    const auto& it = t.items();
+    if (it[0].isNumber()) {  // [factor, [terms]]: a combination
+      if (it.size() != 2) actionError("组合项应为 [系数, [荷载项]]");
+      readActions(model, sMin, sMax, it[1], factor * it[0].number(), depth + 1, out);
+      continue;
+    }
+    if (!it[0].isText()) actionError("荷载项应以其类型名开头");
+    const std::string kind = it[0].text();
+    const auto n = [&](std::size_t i) { return num(it[i], "feBeam()"); };
+    const auto need = [&](std::size_t lo, std::size_t hi) {
+      if (it.size() < lo || it.size() > hi) actionError("荷载项 '" + kind + "' 的参数个数不对");
+    };
+    using K = panelaid::BeamLoad::Kind;
+    if (kind == "q" || kind == "n") {
+      need(2, 4);
+      if (it.size() == 3) actionError("荷载项 '" + kind + "' 的范围应有起点和终点");
+      const double a = it.size() == 4 ? n(2) : sMin, b = it.size() == 4 ? n(3) : sMax;
+      out.loads.push_back({kind == "q" ? K::Transverse : K::Axial, factor * n(1), a, b, 0});
+      if (!(b > a)) actionError("分布荷载的终点应大于起点");
+    } else if (kind == "trap") {
+      need(5, 5);
+      if (!(n(3) > n(2))) actionError("分布荷载的终点应大于起点");
+      out.loads.push_back({K::Transverse, factor * n(1), n(2), n(3), n(4)});
+    } else if (kind == "p" || kind == "pn") {
+      need(3, 3);
+      out.loads.push_back({kind == "p" ? K::Transverse : K::Axial, factor * n(1), n(2), n(2), 0});
+    } else if (kind == "force") {
+      need(3, 3);
+      const int flag = static_cast<int>(n(2));
+      for (const auto& f : model.forces)
+        if (f.flag == flag) out.loads.push_back({K::Transverse, factor * (n(1) + f.value), f.position, f.position, 0});
+    } else if (kind == "edge") {
+      // Panels between the model's panel-division lines of one side, each passing its area load
+      // to the member along 45-degree lines: a trapezoid (a triangle for a panel narrower than
+      // high) of peak q·min(B, H)/2.
+      need(4, 4);
+      const double q = n(1), H = n(2);
+      const int side = static_cast<int>(n(3));
+      std::vector<double> lines;
+      for (const auto* list2 : {&model.boards, &model.borders})
+        for (const auto& m : *list2)
+          if (m.flag == side) lines.push_back(m.position);
+      std::sort(lines.begin(), lines.end());
+      if (!(H > 0)) actionError("板块高度应为正");
+      for (std::size_t k = 1; k < lines.size(); ++k) {
+        const double B = lines[k] - lines[k - 1];
+        if (B <= 1e-9) continue;
+        const double c = std::min(B, H) / 2;
+        out.loads.push_back({K::Transverse, factor * q * c, lines[k - 1], lines[k], c});
+      }
+    } else if (kind == "spring") {
+      need(4, 4);
+      if (!it[2].isText() || (it[2].text() != "x" && it[2].text() != "y" && it[2].text() != "r"))
+        actionError("弹簧方向应为 'x'、'y' 或 'r'");
+      const int dof = it[2].text() == "x" ? 0 : it[2].text() == "y" ? 1 : 2;
+      out.springs.push_back({static_cast<int>(n(1)), dof, n(3)});
+    } else {
+      actionError("未知的荷载项 '" + kind + "'");
+    }
+  }
+}
+
+Value feBeam(CXInterpreter::Args a) {
+  if (!a[0].isText()) throw ExprError("feBeam(): 第一个参数应为计算模型文本");
+  CXPoleDataIOInfo model;
+  if (!model.ReadData(a[0].text())) throw ExprError("feBeam(): 计算模型有误，" + model.ErrorText());
+  if (!a[5].isText()) throw ExprError("feBeam(): 第六个参数应为结果名");
+  try {
+    panelaid::BeamSolver solver(model, a[1].toNumber("feBeam()"), a[2].toNumber("feBeam()"),
+                                a[3].toNumber("feBeam()"));
+    double sMin = INFINITY, sMax = -INFINITY;
+    for (const auto& e : model.elements)
+      for (int m : {e.start, e.end}) {
+        sMin = std::min(sMin, solver.Axis(m));
+        sMax = std::max(sMax, solver.Axis(m));
+      }
+    Actions act;
+    readActions(model, sMin, sMax, a[4], 1.0, 0, act);
+    const panelaid::BeamResult r = solver.Solve(act.loads, act.springs);
+    const std::string& what = a[5].text();
+    const auto reaction = [&](const std::vector<double>& list) -> Value {
+      if (a.size() == 7) {
+        const double node = a[6].toNumber("feBeam()");
+        if (!(node >= 0 && node < static_cast<double>(list.size())) || node != std::floor(node))
+          throw ExprError("feBeam(): 节点号超出范围");
+        return list[static_cast<std::size_t>(node)];
+      }
+      double m = 0;
+      for (double v : list) m = std::max(m, std::fabs(v));
+      return m;
+    };
+    if (what == "M") return r.maxMoment;
+    if (what == "Mx") return r.momentAt;
+    if (what == "NM") return r.axialAtMaxMoment;
+    if (what == "V") return r.maxShear;
+    if (what == "N") return r.maxAxial;
+    if (what == "f") return r.maxDeflection;
+    if (what == "fs") return r.spanDeflection;
+    if (what == "fspan") return r.spanLength;
+    if (what == "R") return reaction(r.reactionT);
+    if (what == "RN") return reaction(r.reactionA);
+    if (what == "RM") return reaction(r.reactionM);
+    throw ExprError("feBeam(): 未知的结果名 '" + what + "'");
+  } catch (const panelaid::BeamError& e) {
+    throw ExprError(std::string("feBeam(): ") + e.what());
+  }
+}
+
+// The side a that m, mu and theta refer to, from the pane's width and height: the short side
+// on four edges, the span between the supported edges otherwise.
+double plateSide(const double* a, std::size_t n) {
+  int sup = 0;
+  if (!(a[0] > 0) || !(a[1] > 0) || !supportCase(a, n, sup)) return NAN;
+  return sup == 1 ? a[1] : sup == 2 ? a[0] : std::min(a[0], a[1]);
+}
+
+// glassU(layers, epsGlass, epsLowE, hcIn, hcOut, tilt, H, lambdaPVB[, tIn, tOut]): the layers
+// as the U-value object publishes them, outside first: [0,'普通玻璃',6] for glass,
+// [1,'空气',12,T,dT,密度,动态黏度,热导率,比热] for a gas (table units) and [2,'---',0.76] for
+// an interlayer. The gas properties are read again from `气体特性表` at the cavity's own mean
+// temperature as the iteration finds it; the layer's own values serve a gas the table lacks.
+Value glassU(CXInterpreter::Args a) {
+  const auto number = [&](std::size_t i, const char* what) { return a[i].toNumber(std::string("glassU: ") + what); };
+  if (!a[0].isList()) throw ExprError("glassU: 第一个参数必须是玻璃层结构矩阵");
+  std::vector<GlazingLayer> layers;
+  for (const Value& item : a[0].items()) {
+    if (!item.isList() || item.items().size() < 3 || !item.items()[1].isText())
+      throw ExprError("glassU: 玻璃层的格式不对: " + item.toText());
+    const std::vector<Value>& f = item.items();
+    GlazingLayer l;
+    l.type = static_cast<int>(f[0].toNumber("glassU: 层类型"));
+    l.material = f[1].text();
+    l.thickness = f[2].toNumber("glassU: 层厚度");
+    if (l.type == GlazingLayer::Gas && f.size() >= 9) {
+      l.hasOwnProperties = true;
+      l.own.density = f[5].toNumber("glassU: 密度");
+      l.own.viscosity = f[6].toNumber("glassU: 动态黏度") * 1e-5;
+      l.own.conductivity = f[7].toNumber("glassU: 热导率") * 1e-2;
+      l.own.specificHeat = f[8].toNumber("glassU: 比热") * 1e3;
+      l.hasOwnProperties = l.own.density > 0 && l.own.viscosity > 0 && l.own.conductivity > 0 && l.own.specificHeat > 0;
+    }
+    layers.push_back(std::move(l));
+  }
+  GlazingConditions c;
+  c.epsGlass = number(1, "玻璃表面发射率");
+  c.epsLowE = number(2, "镀膜面发射率");
+  c.hcIn = number(3, "室内对流换热系数");
+  c.hcOut = number(4, "室外对流换热系数");
+  c.tiltDeg = number(5, "玻璃倾角");
+  c.cavityHeight = number(6, "气体层高度");
+  c.lambdaInterlayer = number(7, "夹胶层导热系数");
+  if (a.size() > 8) c.tIn = number(8, "室内温度");
+  if (a.size() > 9) c.tOut = number(9, "室外温度");
+  try {
+    return centreOfGlassU(layers, c, GasPropertyTable::FromDatabase()).u;
+  } catch (const std::exception& e) {
+    throw ExprError(std::string("glassU: ") + e.what());
+  }
+}
+
 }  // namespace
 
 void InitNewFunction(CXInterpreter* in) {
   if (!in) return;
-  in->addNumberFunction("plateM", 2, 2, [](const double* a, std::size_t) { return plate(a, true); });
-  in->addNumberFunction("plateMu", 2, 2, [](const double* a, std::size_t) { return plate(a, false); });
+  in->addNumberFunction("plateM", 2, 3, [](const double* a, std::size_t n) { return plate(a, n, true); });
+  in->addNumberFunction("plateMu", 2, 3, [](const double* a, std::size_t n) { return plate(a, n, false); });
+  in->addNumberFunction("plateA", 2, 3, plateSide);
+  in->addNumberFunction("plateEta", 1, 1, [](const double* a, std::size_t) { return eta(a[0]); });
+  in->addFunction("glassU", 8, 10, glassU);
 }
 
 void InitMyFEFunction(CXInterpreter* in) {
@@ -54,6 +274,7 @@ void InitMyFEFunction(CXInterpreter* in) {
     const double L1 = a[1], L2 = a[2];
     return L1 > 0 && L2 > 0 ? a[0] * (L1 * L1 * L1 + L2 * L2 * L2) / (8 * (L1 + L2)) : NAN;
   });
+  in->addFunction("feBeam", 6, 7, feBeam);
 }
 
 }  // namespace QZUtil
