@@ -9,7 +9,8 @@
 //   priced      the facade pieces on three stock lengths with prices per metre.
 // Each bar run reports the bars used, the lower bound (the column-generation bound of the
 // cutting-stock LP, rounded up, computed here), first-fit decreasing as the floor any solver
-// should beat, and whether the run ended with the single-stock time-out. The priced family
+// should beat, and whether the run ended with the single-stock time-out (or was stopped after
+// two minutes, which that time-out does not bound). The priced family
 // reports costs: the solver's, the LP bound and first-fit decreasing's.
 // The bounds and first-fit decreasing count a piece as its length plus one kerf on a bar of the
 // stock length, as the solvers do.
@@ -21,6 +22,7 @@
 #include <cutplan/Random.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -292,6 +294,22 @@ cutplan::DoubleRows familyStock(Family f, bool severalStocks) {
   return severalStocks ? cutplan::DoubleRows{{6000, -1, 10}, {6000, -1, 10}} : cutplan::DoubleRows{{6000, -1, 10}};
 }
 
+// Stops a run that has taken longer than a user would wait: the single-stock time-out
+// bounds one enumeration, not the run, so a run may otherwise take hours.
+class Deadline : public CXStepInterface {
+ public:
+  explicit Deadline(double seconds)
+      : end_(std::chrono::steady_clock::now() +
+             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))) {}
+  int Step() override { return 0; }
+  void SetCancel(int) override {}
+  int IsCancelled() override { return std::chrono::steady_clock::now() > end_; }
+
+ private:
+  std::chrono::steady_clock::time_point end_;
+};
+constexpr double kRunBudgetSeconds = 120;
+
 void FacadeBars(benchmark::State& state, Family family, bool severalStocks) {
   constexpr double kKerf = 5;
   const auto pieces = familyPieces(family);
@@ -313,25 +331,28 @@ void FacadeBars(benchmark::State& state, Family family, bool severalStocks) {
 
   int bars = 0;
   double cost = 0, utilisation = 0;
-  bool timedOut = false;
+  bool timedOut = false, stopped = false;
   for (auto _ : state) {
     cutplan::SharedTwister().SetSeed(7);
     CGeneProblem p;
     p.SetKerf(kKerf);
     p.SetOriData(stockRows);
     p.SetElementData(pieces);
+    Deadline deadline(kRunBudgetSeconds);
     try {
-      p.Begin(nullptr);
+      p.Begin(&deadline);
       cutplan::DoubleRows rows;
       bars = p.GetResult(rows, utilisation, cost);
     } catch (int code) {
-      if (code != 1) {
+      if (code == 1) timedOut = true;
+      else if (code == 0) stopped = true;
+      else {
         state.SkipWithError("run failed");
         return;
       }
-      timedOut = true;
     }
   }
+  state.counters["stopped_at_budget"] = stopped;
   state.counters["pieces"] = pieceCount;
   state.counters["lengths"] = static_cast<double>(pieces.size());
   state.counters["timed_out"] = timedOut;
@@ -344,7 +365,11 @@ void FacadeBars(benchmark::State& state, Family family, bool severalStocks) {
   }
   state.counters["bars"] = bars;
   state.counters["ffd_bars"] = ffdBars;
-  if (timedOut) state.SetLabel(std::string("time-out: ") + kTimeOutMessage);
+  if (timedOut) {
+    std::string label = std::string("time-out: ") + kTimeOutMessage;
+    std::replace(label.begin(), label.end(), '\n', ' ');  // one line per run in the table
+    state.SetLabel(label);
+  }
 }
 
 void GlassPlan(benchmark::State& state) {
