@@ -4,16 +4,9 @@
 
 // Run-time class records and registrations of every stored class, built at load time in base
 // order (all in this file, so the order of construction is the order below).
-#define CUTPLAN_IMPLEMENT_CLASS(Class, Base, a, b)                                            \
-  CbObject* Class::CreateObject() { return new Class(); }                                     \
-  CXRuntimeClass Class::s_class(#Class, a, b, Base::Desc());                                  \
-  CbClassRegistration Class::s_registration(#Class, &Class::CreateObject);                    \
-  const CXRuntimeClass* Class::Desc() { return &s_class; }                                    \
-  const CXRuntimeClass* Class::IsA() const { return &s_class; }                               \
-  const CbClassRegistration* Class::GetClassRegistration() const { return &s_registration; }  \
-  Class* Class::Cast(CbObject* object) {                                                      \
-    return object && object->IsKindOf(Desc()) ? static_cast<Class*>(object) : nullptr;       \
-  }
+#define CUTPLAN_IMPLEMENT_CLASS(Class, Base, a, b) \
+  CB_IMPLEMENT_RUNTIME(Class, Base, a, b)          \
+  CB_IMPLEMENT_REGISTRATION(Class)
 
 CUTPLAN_IMPLEMENT_CLASS(CXOptimDoc, CbObject, 0, 0)
 CUTPLAN_IMPLEMENT_CLASS(CXOptimDocObject, CbObject, 0, 0)

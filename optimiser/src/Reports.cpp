@@ -1,6 +1,7 @@
 #include <calccore/Book.h>
 #include <toolbase/CrlfWriter.h>
 #include <toolbase/Format.h>
+#include <toolbase/Rtf.h>
 
 #include <unistd.h>
 
@@ -27,37 +28,9 @@ void SetMessageSink(MessageSink* sink) { g_messageSink = sink; }
 namespace {
 
 void appendRtfText(std::string& out, const std::string& text, std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i < to;) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\r' && i + 1 < to && text[i + 1] == '\n') {
-      out += "\\par\n";
-      i += 2;
-    } else if (c == '\n') {
-      out += "\\par\n";
-      ++i;
-    } else if (c == '\\' || c == '{' || c == '}') {
-      out += '\\';
-      out += static_cast<char>(c);
-      ++i;
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-    } else {
-      // One UTF-8 sequence as a Unicode escape (UTF-16 units, signed) with "?" as fallback.
-      int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-      unsigned cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : len == 2 ? c & 0x1F : 0xFFFD;
-      for (int k = 1; k < len && i + k < to; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-      auto unit = [&out](unsigned u) { out += "\\u" + std::to_string(static_cast<short>(u)) + "?"; };
-      if (cp >= 0x10000) {
-        cp -= 0x10000;
-        unit(0xD800 + (cp >> 10));
-        unit(0xDC00 + (cp & 0x3FF));
-      } else {
-        unit(cp);
-      }
-      i += len;
-    }
-  }
+  toolbase::rtf::TextOptions paragraphs;
+  paragraphs.lineEndEndsParagraph = true;
+  toolbase::rtf::appendText(out, std::string_view(text).substr(from, to - from), paragraphs);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <toolbase/Rtf.h>
+
 #include "femesh/FeInfoDocument.h"
 #include "platefem/FEShellInfo.h"
 #include "platefem/MyStructObject.h"
@@ -81,14 +83,12 @@ void keepExtreme(double& extreme, double v) {
 
 double slot(const std::vector<double>& values, std::size_t i) { return i < values.size() ? values[i] : 0.0; }
 
-// Text from outside (the material name) must not be able to change the RTF structure.
+// Text from outside (the material name) must not be able to change the RTF structure. The
+// tables keep their text as UTF-8, as their headers are.
 std::string rtfEscaped(const std::string& text) {
-  std::string r;
-  for (char c : text) {
-    if (c == '\\' || c == '{' || c == '}') r += '\\';
-    r += c;
-  }
-  return r;
+  toolbase::rtf::TextOptions utf8;
+  utf8.unicodeEscapes = false;
+  return toolbase::rtf::text(text, utf8);
 }
 
 void message(QZUtil::String& out, const char* text) {

@@ -17,19 +17,6 @@ constexpr char kNamespaceSeparator[] = "\x02";
 
 [[noreturn]] void fail(std::string text) { throw CbArchiveXMLException(std::move(text)); }
 
-// Builds tag texts with the archive's own prefix and puts the process-wide one back after, so
-// that another archive constructed meanwhile cannot change the tags this one writes.
-class PrefixScope {
- public:
-  explicit PrefixScope(const std::string& prefix) : saved_(CbXmlTag::GetCsNamespacePrefix()) {
-    CbXmlTag::SetCsNamespacePrefix(prefix);
-  }
-  ~PrefixScope() { CbXmlTag::SetCsNamespacePrefix(saved_); }
-
- private:
-  std::string saved_;
-};
-
 // Numbers are written so that they read back exactly: the shortest decimal form that round-trips,
 // whatever the locale.
 template <class T>
@@ -180,7 +167,6 @@ void CbArchiveXML::EnableNameSpace(const std::string& prefix, const std::string&
   if (!uri.empty()) uri_ = uri;
   namespaceOn_ = !prefix_.empty() && !uri_.empty();
   tagPrefix_ = namespaceOn_ ? prefix_ + ":" : std::string();
-  CbXmlTag::SetCsNamespacePrefix(tagPrefix_);
 }
 
 std::string CbArchiveXML::CsCheckTagname(const char* name) const {
@@ -232,12 +218,8 @@ void CbArchiveXML::WriteLine(const std::string& line) {
 }
 
 void CbArchiveXML::WriteTag(CbXmlTag& tag) {
-  std::string text;
-  {
-    PrefixScope scope(tagPrefix_);
-    text = tag;
-  }
-  WriteLine(CsIndent() + text + "\r\n");
+  tag.SetTagPrefix(tagPrefix_);
+  WriteLine(CsIndent() + static_cast<std::string>(tag) + "\r\n");
 }
 
 void CbArchiveXML::WriteStartTag(const std::string& name) {
@@ -255,12 +237,8 @@ void CbArchiveXML::WriteStartTag(const std::string& name, const std::string& val
 
 void CbArchiveXML::WriteEndTag(const std::string& name) {
   --indent_;
-  std::string text;
-  {
-    PrefixScope scope(tagPrefix_);
-    text = CbXmlEndTag(name);
-  }
-  WriteLine(CsIndent() + text + "\r\n");
+  CbXmlEndTag tag(name);
+  WriteTag(tag);
 }
 
 void CbArchiveXML::WriteRelationStartTag(const std::string& name, const std::string& classFrom,

@@ -23,7 +23,7 @@ void CbXmlStartTag::AddAVPair(const std::string& name, int value) {
 }
 
 void CbXmlStartTag::vCreateTag() {
-  text_ = "<" + GetCsNamespacePrefix() + name_;
+  text_ = "<" + tagPrefix_ + name_;
   for (CbXmlAVPair* p = GetFirstCbXmlAVPair(); p; p = GetNextCbXmlAVPair(p)) {
     text_ += ' ';
     text_ += p->GetCsPair();
@@ -32,6 +32,4 @@ void CbXmlStartTag::vCreateTag() {
   text_ += '>';
 }
 
-CbXmlEndTag::CbXmlEndTag(const std::string& name) : CbXmlTag(name) {
-  text_ = "</" + GetCsNamespacePrefix() + name_ + ">";
-}
+void CbXmlEndTag::vCreateTag() { text_ = "</" + tagPrefix_ + name_ + ">"; }

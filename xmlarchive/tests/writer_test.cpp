@@ -243,8 +243,10 @@ TEST(TagparseWriter, OwnPrefixSurvivesAnotherArchive) {
     CbArchiveXML writer(path, true, 0);
     writer.EnableNameSpace("Lumora", "urn:u");
     writer.Open();
-    CbArchiveXML other(tempPath("other.xml"), false, 1);  // resets the process-wide prefix
+    // The archive's prefix stays its own: tags built elsewhere do not get it.
     EXPECT_EQ(CbXmlTag::GetCsNamespacePrefix(), "");
+    EXPECT_EQ(static_cast<std::string>(CbXmlEndTag("Loose")), "</Loose>");
+    CbArchiveXML other(tempPath("other.xml"), false, 1);
     writer.WriteStartTag("Object");
     writer.WriteEndTag("Object");
     writer.Close();

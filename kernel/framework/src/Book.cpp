@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
+
+#include <toolbase/CrlfWriter.h>
 
 #include <sketchlib/CbObject.h>
 #include <sketchlib/QUNMemFile.h>
@@ -62,13 +65,17 @@ std::string Printf(const char* format, const std::string& value) {
   return out;
 }
 
-// A template named without a folder that is not in the current folder is taken from the
-// program's Template folder, where the shipped templates lie.
+// A template named without a folder is one of the program's: it is taken from the template
+// folder the application names, else from the Template folder beside the program, never from
+// whatever the current folder happens to be.
 bool ReadTemplate(const std::string& name, std::string& text) {
   namespace fs = std::filesystem;
-  std::vector<fs::path> candidates{fs::path(name)};
-  if (fs::path(name).is_relative()) {
-    if (QUNGlobalWindowFunc* w = Window()) candidates.push_back(fs::path(w->GetTemplatePath()) / name);
+  std::vector<fs::path> candidates;
+  if (fs::path(name).is_absolute()) {
+    candidates.push_back(fs::path(name));
+  } else {
+    if (QUNGlobalWindowFunc* w = Window())
+      if (const std::string folder = w->GetTemplatePath(); !folder.empty()) candidates.push_back(fs::path(folder) / name);
     candidates.push_back(fs::path(QUNGlobalInfos::GetProgramFolder()) / "Template" / name);
   }
   for (const auto& p : candidates) {
@@ -82,37 +89,16 @@ bool ReadTemplate(const std::string& name, std::string& text) {
   return false;
 }
 
-// The output is written beside the book and renamed over it when complete, so a failed book
-// never destroys the previous one.
-class BookFile {
- public:
-  explicit BookFile(std::string path) : m_path(std::move(path)), m_part(m_path + ".part") {
-    m_out.open(m_part, std::ios::binary | std::ios::trunc);
-  }
-  ~BookFile() {
-    if (m_out.is_open()) {
-      m_out.close();
-      std::remove(m_part.c_str());
-    }
-  }
-  bool ok() const { return m_out.is_open(); }
-  std::ostream& stream() { return m_out; }
-  bool commit() {
-    m_out.flush();
-    const bool good = m_out.good();
-    m_out.close();
-    if (!good || std::rename(m_part.c_str(), m_path.c_str()) != 0) {
-      std::remove(m_part.c_str());
-      return false;
-    }
-    return true;
-  }
-
- private:
-  std::string m_path;
-  std::string m_part;
-  std::ofstream m_out;
-};
+// Whether a book can be created at |path|: its folder exists and can be written. The book is
+// then built in memory and saved in one piece, so a failed book never destroys the previous one.
+bool OutputCreatable(const std::string& path) {
+  namespace fs = std::filesystem;
+  if (path.empty()) return false;
+  std::error_code ec;
+  const fs::path folder = fs::absolute(fs::path(path), ec).parent_path();
+  return !ec && fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK) == 0 &&
+         !fs::is_directory(fs::path(path), ec);
+}
 
 enum class Layout { Single, Grouped, Sequence };
 
@@ -124,24 +110,26 @@ struct Frame {
 };
 
 template <typename Body>
-bool WriteLayout(QUNWallContext& project, QUNRTFWriter& writer, Layout layout, const Frame& frame, Body body) {
+BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout layout, const Frame& frame,
+                       Body body) {
   QUNGlobalWindowFunc* w = Window();
-  std::string path = writer.GetNewOutFile(frame.name);
+  BookResult result;
+  result.path = settings.GetNewOutFile(frame.name);
   if (w) {
-    path = w->AskReportFileName("保存计算书文件", path);
-    if (path.empty()) return false;
+    result.path = w->AskReportFileName("保存计算书文件", result.path);
+    if (result.path.empty()) {
+      result.cancelled = true;
+      return result;
+    }
   }
-  BookFile file(path);
   std::string templateText;
-  const bool outputOk = file.ok();
+  const bool outputOk = OutputCreatable(result.path);
   const bool templateOk = outputOk && ReadTemplate(frame.templateName, templateText);
   if (!outputOk || !templateOk) {
-    if (w) {
-      const std::string text = !outputOk ? Printf("不能打开输出文件 '%s'", path)
-                                         : Printf("不能打开模板文件 '%s'", frame.templateName);
-      w->MessageBox(text, kIconExclamation, kNoHelp);
-    }
-    return false;
+    result.error = !outputOk ? Printf("不能打开输出文件 '%s'", result.path)
+                             : Printf("不能打开模板文件 '%s'", frame.templateName);
+    if (w) w->MessageBox(result.error, kIconExclamation, kNoHelp);
+    return result;
   }
   if (w) {
     if (layout == Layout::Single) {
@@ -152,6 +140,9 @@ bool WriteLayout(QUNWallContext& project, QUNRTFWriter& writer, Layout layout, c
       w->SetStatusText(0, "正在生成计算书,请稍候...");
     }
   }
+  // Styles still named by their style names are taken from this template's style sheet.
+  QUNRTFWriter writer(settings);
+  writer.UseTemplateStyles(templateText);
   // Names typed by the user go into the document literally, whatever characters they hold; one
   // pass, so a name that looks like a placeholder is not filled in again.
   templateText = FillPlaceholders(templateText, {{"[%PROJECTNAME%]", project.GetName()},
@@ -160,26 +151,31 @@ bool WriteLayout(QUNWallContext& project, QUNRTFWriter& writer, Layout layout, c
                                                  {"[%COMPANYNAME%]", writer.GetCompanyName()},
                                                  {"[%DATETIME%]", writer.GetDateString()}});
 
-  std::ostream& out = file.stream();
+  std::ostringstream out;
   out << TemplateFrame(templateText) << "\n";
-  body(out);
+  body(writer, out);
   out << "}";
-  const bool written = file.commit();
-  if (!w) return written;
+  std::string saveError;
+  const bool written = toolbase::writeFileAtomic(result.path, out.str(), &saveError);
   if (!written) {
-    w->WaitCursor(false);
-    w->SetStatusText(0, "就绪");
-    w->MessageBox(Printf("不能打开输出文件 '%s'", path), kIconExclamation, kNoHelp);
-    return false;
+    result.error = Printf("不能打开输出文件 '%s'", result.path);
+    if (w) {
+      w->WaitCursor(false);
+      w->SetStatusText(0, "就绪");
+      w->MessageBox(result.error, kIconExclamation, kNoHelp);
+    }
+    return result;
   }
+  result.written = true;
+  if (!w) return result;
   if (layout != Layout::Grouped && writer.GetBRefreshDir() != 0) {
     w->SetStatusText(0, "生成完毕,开始刷新目录");
-    w->RefreshWordTOC(path);
+    w->RefreshWordTOC(result.path);
   }
   w->SetStatusText(0, "就绪");
   w->WaitCursor(false);
-  w->MessageBox("计算书文件创建完成!\n" + path, kIconInformation, kNoHelp);
-  return true;
+  w->MessageBox("计算书文件创建完成!\n" + result.path, kIconInformation, kNoHelp);
+  return result;
 }
 
 // A heading made of names the user typed: one paragraph holding the names literally.
@@ -197,6 +193,18 @@ std::vector<QUNWallCheck*> CheckPoints(const QUNRTFWriter& writer) {
   return out;
 }
 
+// Names joined into one file name keep a separator, so that "AB" + "C" and "A" + "BC" differ and
+// the parts can be read back.
+std::string JoinNames(std::initializer_list<std::string> names) {
+  std::string out;
+  for (const std::string& n : names) {
+    if (n.empty()) continue;
+    if (!out.empty()) out += '_';
+    out += n;
+  }
+  return out;
+}
+
 std::string StructName(const QUNWallCheck& check) {
   const QUNWallStruct* s = check.GetQUNWallStruct();
   return s ? s->GetName() : std::string();
@@ -210,7 +218,7 @@ void WriteProjectRTF(const std::string& text, const std::string& style, const st
   QUNIntArray kinds(0, 8);
   QUNRTFWriter::ParseSegments(text, true, texts, kinds);
   std::string rtf;
-  QUNRTFWriter::RenderSegments(texts, kinds, style, font, true, rtf);
+  QUNRTFWriter::RenderSegments(texts, kinds, style, font, true, true, rtf);
   out << rtf;
   out.flush();
 }
@@ -221,7 +229,7 @@ void WriteProjectRTF(const std::string& text, const std::string& style, const st
   QUNIntArray kinds(0, 8);
   QUNRTFWriter::ParseSegments(text, true, texts, kinds);
   std::string rtf;
-  QUNRTFWriter::RenderSegments(texts, kinds, style, font, false, rtf);
+  QUNRTFWriter::RenderSegments(texts, kinds, style, font, false, true, rtf);
   out.fputs(rtf.c_str());
 }
 
@@ -274,62 +282,72 @@ void WriteGroup(QUNRTFWriter& writer, const std::vector<QUNInfoBase*>& objects, 
     for (int j : calcTypes) {
       int p = 1;
       while (p < r.indices.length() && r.indices[p] != j) ++p;
-      WriteProjectRTF(Trim(r.texts[p - 1]), writer.GetStyleCalCheck(), writer.GetFontCalCheck(), out);
-      WriteProjectRTF(r.texts[p], writer.GetStyleTextC(), writer.GetFontTextC(), out);
+      // The step's own caption is the nearest caption before its lines.
+      int q = p - 1;
+      while (q > 0 && r.indices[q] >= 0) --q;
+      WriteProjectRTF(Trim(r.texts[q]), writer.GetStyleCalCheck(), writer.GetFontCalCheck(), out);
+      for (; p < r.indices.length() && r.indices[p] == j; ++p)
+        WriteProjectRTF(r.texts[p], writer.GetStyleTextC(), writer.GetFontTextC(), out);
     }
   }
 }
 
-bool WriteSingleBook(QUNWallContext& project, QUNRTFWriter& writer, QUNWallCheck& check) {
-  Frame frame{project.GetName() + check.GetName() + StructName(check), writer.GetFileTemplate2(),
+BookResult WriteSingleBook(QUNWallContext& project, QUNRTFWriter& writer, QUNWallCheck& check) {
+  Frame frame{JoinNames({project.GetName(), check.GetName(), StructName(check)}), writer.GetFileTemplate2(),
               StructName(check), check.GetName()};
   return WriteLayout(project, writer, Layout::Single, frame,
-                     [&](std::ostream& out) { check.WriteRTF(writer, out); });
+                     [&](QUNRTFWriter& w, std::ostream& out) { check.WriteRTF(w, out); });
 }
 
-bool WriteGroupedBook(QUNWallContext& project, QUNRTFWriter& writer) {
+BookResult WriteGroupedBook(QUNWallContext& project, QUNRTFWriter& writer) {
   Frame frame{project.GetName(), writer.GetFileTemplate1(), std::string(), std::string()};
   const std::vector<QUNWallCheck*> checks = CheckPoints(writer);
-  return WriteLayout(project, writer, Layout::Grouped, frame, [&](std::ostream& out) {
+  return WriteLayout(project, writer, Layout::Grouped, frame, [&](QUNRTFWriter& w, std::ostream& out) {
     std::vector<QUNInfoBase*> objects;
     for (const char* name : GroupedBookClasses()) {
       const CXRuntimeClass* cls = CXRuntimeClass::FromName(name);
       if (!cls) continue;
-      if (project.GetPGInfoArray(objects, checks, cls) != 0) WriteGroup(writer, objects, out);
+      if (project.GetPGInfoArray(objects, checks, cls) != 0) WriteGroup(w, objects, out);
     }
   });
 }
 
-bool WriteSequenceBook(QUNWallContext& project, QUNRTFWriter& writer) {
+BookResult WriteSequenceBook(QUNWallContext& project, QUNRTFWriter& writer) {
   Frame frame{project.GetName(), writer.GetFileTemplate3(), std::string(), std::string()};
   const std::vector<QUNWallCheck*> checks = CheckPoints(writer);
-  return WriteLayout(project, writer, Layout::Sequence, frame, [&](std::ostream& out) {
+  return WriteLayout(project, writer, Layout::Sequence, frame, [&](QUNRTFWriter& w, std::ostream& out) {
     for (QUNWallCheck* check : checks) {
-      WriteNameParagraph(check->GetName() + StructName(*check), writer.GetStyleProjectC2(),
-                         writer.GetFontProjectC2(), out);
-      check->WriteRTF(writer, out);
+      WriteNameParagraph(check->GetName() + StructName(*check), w.GetStyleProjectC2(), w.GetFontProjectC2(), out);
+      check->WriteRTF(w, out);
     }
   });
 }
 
-void WriteBook(QUNWallContext& project, QUNRTFWriter& writer) {
+std::vector<BookResult> WriteBook(QUNWallContext& project, QUNRTFWriter& writer) {
   switch (writer.GetOutStyle()) {
     case 1:
-      WriteGroupedBook(project, writer);
-      return;
+      return {WriteGroupedBook(project, writer)};
     case 2:
-      WriteSequenceBook(project, writer);
-      return;
+      return {WriteSequenceBook(project, writer)};
     default:
       break;
   }
+  std::vector<BookResult> results;
   for (QUNWallCheck* check : CheckPoints(writer)) {
     // The index chooses the brief or full templates while the book is written and stays for
     // the report view afterwards; a book that was cancelled or failed leaves it as it was.
     const int previous = check->GetCalcIndex();
     check->SetCalcIndex(writer.GetFullOut() == 0 ? 1 : 0);
-    if (!WriteSingleBook(project, writer, *check)) check->SetCalcIndex(previous);
+    results.push_back(WriteSingleBook(project, writer, *check));
+    if (!results.back().written) check->SetCalcIndex(previous);
   }
+  return results;
+}
+
+bool AllWritten(const std::vector<BookResult>& results) {
+  for (const BookResult& r : results)
+    if (!r.written && !r.cancelled) return false;
+  return true;
 }
 
 }  // namespace calccore

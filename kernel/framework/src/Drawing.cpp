@@ -141,14 +141,16 @@ void QUNDrawingBase::Process_SldBaseFunction(const std::string& name) {
 void QUNDrawingBase::Serialize(CbArchive& ar) {
   QUNWallContextObject::Serialize(ar);
   if (ar.IsLoading()) SerializeConstructorInclude();
-  const int v = calccore::SerialVersion(ar, m_nFormatVersion);
-  if (v >= 20) {
-    long id = m_nID;
-    calccore::Field(ar, m_strDrawDesc);
-    calccore::Field(ar, id);
-    m_nID = static_cast<std::int32_t>(id);
-  }
-  if (v >= 391) calccore::Field(ar, m_sld);
+  Fields().Serialize(*this, ar, calccore::SerialVersion(ar, m_nFormatVersion));
+}
+
+const calccore::FieldTable<QUNDrawingBase>& QUNDrawingBase::Fields() {
+  static const calccore::FieldTable<QUNDrawingBase> table{
+      calccore::Field("DrawDesc", &QUNDrawingBase::m_strDrawDesc).Since(20),
+      calccore::Field("ID", &QUNDrawingBase::m_nID).Since(20).StoredAs<long>(&QUNDrawingBase::m_nID),
+      calccore::Field("Sld", &QUNDrawingBase::m_sld).Since(391),
+  };
+  return table;
 }
 
 void QUNDrawingBase::PostProcessLoad() {
@@ -177,10 +179,15 @@ void QUNDrawingBaseSt::Process_Sld() {
 
 void QUNDrawingBaseSt::Serialize(CbArchive& ar) {
   QUNDrawingBase::Serialize(ar);
-  if (calccore::SerialVersion(ar, m_nFormatVersion) >= 455) {
-    calccore::Field(ar, m_strPostfix);
-    calccore::Field(ar, m_strPrefix);
-  }
+  Fields().Serialize(*this, ar, calccore::SerialVersion(ar, m_nFormatVersion));
+}
+
+const calccore::FieldTable<QUNDrawingBaseSt>& QUNDrawingBaseSt::Fields() {
+  static const calccore::FieldTable<QUNDrawingBaseSt> table{
+      calccore::Field("Postfix", &QUNDrawingBaseSt::m_strPostfix).Since(455),
+      calccore::Field("Prefix", &QUNDrawingBaseSt::m_strPrefix).Since(455),
+  };
+  return table;
 }
 
 #define QUN_DEFINE_CUSTOM_DRAWING(Class, Slot)                                                          \
@@ -222,22 +229,14 @@ void QUNFixedDrawing::Process_Sld() {
   const QUNDrawingKind Class::kKind = {Slot, Desc, Id, Sld};          \
   Class::Class(QUNInfoBase* info) : QUNFixedDrawing(info, kKind) { Process_All(); }
 
-QUN_IMPLEMENT_RUNTIME(QUNGlassDrawing, QUNDrawingBase)
-QUN_IMPLEMENT_RUNTIME(QUNWallKValueDrawing, QUNDrawingBase)
-QUN_DEFINE_FIXED_DRAWING(QUNGlassDrawing, 1, "GLS_DRAWDESC", "GLS_DRAWID", "")
-QUN_DEFINE_FIXED_DRAWING(QUNWallKValueDrawing, 1, "KVALUE_DRAWDESC", "KVALUE_DRAWID", "")
-QUN_DEFINE_FIXED_DRAWING(QUNGlassGlueDrawing, 1, "GLUE_DRAWDESC", "GLUE_DRAWID", "")
-QUN_DEFINE_FIXED_DRAWING(QUNBeamInfoDrawing, 1, "BEAM_INFODRAWDESC", "BEAM_INFODRAWID", "BEAM_INFODRAWSLD")
-QUN_DEFINE_FIXED_DRAWING(QUNBeamDHInfoDrawing, 2, "BEAM_ALLDPRODRAWDESC", "BEAM_ALLDPROID", "")
-QUN_DEFINE_FIXED_DRAWING(QUNPoleDProfileDrawing, 1, "POLE_DPRODRAWDESC", "POLE_DPROID", "")
-QUN_DEFINE_FIXED_DRAWING(QUNBeamConnectorDrawing, 1, "BEAMCON_DRAWDESC", "BEAMCON_DRAWID", "")
-QUN_DEFINE_FIXED_DRAWING(QUNBoltAnchorDrawing, 1, "BOLTANR_DRAWDESC", "BOLTANR_DRAWID", "")
-QUN_DEFINE_FIXED_DRAWING(QUNChemicalBoltDrawing, 1, "CHEMBOLT_DRAWDESC", "CHEMBOLT_DRAWID", "")
-QUN_DEFINE_FIXED_DRAWING(QUNChmAnchorDrawing, 1, "CHMABOLT_DRAWDESC", "CHMABOLT_DRAWID", "CHMABOLT_DRAWSLD")
-QUN_DEFINE_FIXED_DRAWING(QUNEarBoardDrawing, 1, "EARBOARD_DRAWDESC", "EARBOARD_DRAWID", "")
-QUN_DEFINE_FIXED_DRAWING(QUNEmbeddingAnchorAreaDrawing, 1, "AMJ_DRAWDESC", "AMJ_DRAWID", "")
-QUN_DEFINE_FIXED_DRAWING(QUNExpandAnchorDrawing, 1, "EXABOLT_DRAWDESC", "EXABOLT_DRAWID", "")
-QUN_DEFINE_FIXED_DRAWING(QUNFixedBlockDrawing, 1, "FIXEDBLK_DRAWDESC", "FIXEDBLK_DRAWID", "")
+#define QUN_FIXED_DRAWING(Class, Slot, Desc, Id, Sld) QUN_DEFINE_FIXED_DRAWING(Class, Slot, Desc, Id, Sld)
+#define QUN_FIXED_DRAWING_RT(Class, Slot, Desc, Id, Sld) \
+  QUN_IMPLEMENT_RUNTIME(Class, QUNDrawingBase)           \
+  QUN_DEFINE_FIXED_DRAWING(Class, Slot, Desc, Id, Sld)
+#include <calccore/FixedDrawingList.inc>
+#undef QUN_FIXED_DRAWING_RT
+#undef QUN_FIXED_DRAWING
+#undef QUN_DEFINE_FIXED_DRAWING
 
 // ---- profiles (framework part) ----------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "calccore/Statement.h"
 
 #include <cmath>
+#include <exprcalc/Interpreter.h>
 #include <cstdlib>
 
 namespace {
@@ -22,6 +23,18 @@ bool IsMatrixText(const std::string& m) {
           c == '[' || c == ']' || c == ' '))
       return false;
   return true;
+}
+
+// Whether the text reads as a number or a list of them in the calculation language.
+bool IsMatrixLiteral(const std::string& m) {
+  QZUtil::CXInterpreter probe;
+  try {
+    probe.setFlagEvaluateFunctions(true);
+    probe.define("m=" + m);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 // The leading integer of a text, as C's atoi reads it.
@@ -143,13 +156,20 @@ void QUNInfoBase::ProcessVariant(const std::string& name, const QUNVariant& v) {
   }
 }
 void QUNInfoBase::ProcessMatrixVariant(const std::string& name, const std::string& matrix) {
-  if (IsMatrixText(matrix)) Publish(GetPrefixText() + name + "=" + matrix);
+  // A matrix text the language reads is published as it is; anything else (a damaged layout, a
+  // stray word) is published as a quoted text, so the name never keeps an earlier value and a
+  // template that indexes it fails with its error instead of computing with stale numbers.
+  const std::string variable = GetPrefixText() + name;
+  if (IsMatrixText(matrix) && IsMatrixLiteral(matrix)) Publish(variable + "=" + matrix);
+  else Publish(calccore::AssignText(variable, matrix));
 }
 void QUNInfoBase::ProcessLongString(const std::string& name, const std::string& text) {
   if (QUNWallCheck* c = GetQUNWallCheck()) c->AddStringDefine(GetPrefixText() + name, text);
 }
 
 std::string QUNInfoBase::GetCheckResult(const std::string& flagVariable) {
+  // A flag left from an earlier calculation says nothing about this one.
+  if (m_bCalcFailed) return "计算出错";
   std::string value;
   if (QUNWallCheck* c = GetQUNWallCheck()) c->Process(flagVariable, value);
   return LeadingInteger(value) > 0.1 ? "满足" : "不满足";
@@ -214,7 +234,14 @@ void QUNInfoBase::SetResultToViewEX(QUNREditInnerFunc* view, int enabled) {
   FormulaPass(false);
 }
 
+namespace {
+// Shown under a failed step: the object's remaining steps are not calculated, because they would
+// read values the failed step should have computed.
+const char* const kLaterStepsSkipped = "（本项其后的计算因上述错误未进行）\r\n";
+}  // namespace
+
 void QUNInfoBase::ListStepResults(QUNStringArray& texts, QUNIntArray& indices, int numbered, int enabled) {
+  m_bCalcFailed = false;
   if (!enabled) return;
   ResultGeneratorIterator it(this);
   int number = 0;
@@ -222,7 +249,7 @@ void QUNInfoBase::ListStepResults(QUNStringArray& texts, QUNIntArray& indices, i
     const int take = StepFilter(step);
     if (take < 0) break;
     if (take == 0) continue;
-    step->Solve();
+    const bool failed = step->Solve() == 0 || !step->GetError().empty();
     ++number;
     if (numbered) texts.append(std::to_string(number) + ". " + step->GetCaption() + "\r\n");
     else texts.append(step->GetCaption());
@@ -231,10 +258,18 @@ void QUNInfoBase::ListStepResults(QUNStringArray& texts, QUNIntArray& indices, i
     for (int i = 0; i < lines.length(); ++i) texts.append(lines[i]);
     const QUNIntArray calc = step->GetCalIndexs();
     for (int i = 0; i < calc.length(); ++i) indices.append(calc[i]);
+    for (int i = calc.length(); i < lines.length(); ++i) indices.append(step->GetCalcIndex());
+    if (failed) {
+      m_bCalcFailed = true;
+      texts.append(kLaterStepsSkipped);
+      indices.append(step->GetCalcIndex());
+      break;
+    }
   }
 }
 
 void QUNInfoBase::ShowStepResults(QUNREditInnerFunc* view, int enabled) {
+  m_bCalcFailed = false;
   if (!view) return;
   view->SetWndText("");
   if (!enabled) return;
@@ -244,10 +279,16 @@ void QUNInfoBase::ShowStepResults(QUNREditInnerFunc* view, int enabled) {
     const int take = StepFilter(step);
     if (take < 0) break;
     if (take == 0) continue;
-    step->Solve();
+    const bool failed = step->Solve() == 0 || !step->GetError().empty();
     view->AddResultText(std::to_string(k + 1) + ". " + step->GetCaption() + "\r\n", 2 * k);
-    view->AddResultStrings(step->GetResult(), 2 * k + 1);
+    QUNStringArray lines = step->GetResult();
+    if (failed) lines.append(kLaterStepsSkipped);
+    view->AddResultStrings(lines, 2 * k + 1);
     ++k;
+    if (failed) {
+      m_bCalcFailed = true;
+      break;
+    }
   }
 }
 
@@ -257,18 +298,23 @@ void QUNInfoBase::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
   GetResultTextEX(texts, indices, 0, 1);
   const bool c2 = writer.GetOutStyle() == 2;
   QUNWallContext::WriteRTF(GetCalcTitle(), c2 ? writer.GetStyleCalItemC2() : writer.GetStyleCalItem(),
-                         c2 ? writer.GetFontCalItemC2() : writer.GetFontCalItem(), out);
+                           c2 ? writer.GetFontCalItemC2() : writer.GetFontCalItem(), out);
+  // A caption is an entry whose index is -1 (the listing marks them so); each is followed by its
+  // own result lines, however many a step gave. Only a listing without indices falls back on
+  // alternating positions.
+  const bool marked = indices.length() == texts.length();
   for (int i = 0; i < texts.length(); ++i) {
-    if (i % 2 == 0) {
+    const bool caption = marked ? indices[i] < 0 : i % 2 == 0;
+    if (caption) {
       std::string& t = texts[i];
       const auto first = t.find_first_not_of(" \t\r\n");
       const auto last = t.find_last_not_of(" \t\r\n");
       t = first == std::string::npos ? std::string() : t.substr(first, last - first + 1);
       QUNWallContext::WriteRTF(t, c2 ? writer.GetStyleSubItemC2() : writer.GetStyleSubItem(),
-                             c2 ? writer.GetFontSubItemC2() : writer.GetFontSubItem(), out);
+                               c2 ? writer.GetFontSubItemC2() : writer.GetFontSubItem(), out);
     } else {
       QUNWallContext::WriteRTF(texts[i], c2 ? writer.GetStyleTextC2() : writer.GetStyleText(),
-                             c2 ? writer.GetFontTextC2() : writer.GetFontText(), out);
+                               c2 ? writer.GetFontTextC2() : writer.GetFontText(), out);
     }
   }
 }
@@ -278,10 +324,16 @@ void QUNInfoBase::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
 void QUNInfoBase::Serialize(CbArchive& ar) {
   QUNWallContextObject::Serialize(ar);
   if (ar.IsLoading()) SerializeConstructorInclude();
-  const int v = calccore::SerialVersion(ar, m_nFormatVersion);
-  if (v >= 20) calccore::Field(ar, m_strDesc);
-  if (v >= 60) calccore::Field(ar, m_strCalcDesc);
-  if (v >= 453) calccore::Field(ar, m_strName);
+  Fields().Serialize(*this, ar, calccore::SerialVersion(ar, m_nFormatVersion));
+}
+
+const calccore::FieldTable<QUNInfoBase>& QUNInfoBase::Fields() {
+  static const calccore::FieldTable<QUNInfoBase> table{
+      calccore::Field("Desc", &QUNInfoBase::m_strDesc).Since(20),
+      calccore::Field("CalcDesc", &QUNInfoBase::m_strCalcDesc).Since(60),
+      calccore::Field("Name", &QUNInfoBase::m_strName).Since(453),
+  };
+  return table;
 }
 
 void QUNInfoBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
@@ -291,9 +343,7 @@ void QUNInfoBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
     if (v < 2) return;
     if (v >= 20) {
       for (QUNDrawingBase* d : m_pDrawing) calccore::WriteRelation(ar, d);
-      ar << GetResultGeneratorCount();
-      for (QUNResultGenerator* s = GetFirstResultGenerator(); s; s = GetNextResultGenerator(s))
-        calccore::WriteRelation(ar, s);
+      calccore::WriteMembers<QUNInfoSteps>(ar, this);
     }
     if (v >= 101) calccore::WriteRelation(ar, m_pProfile[0]);
     if (v >= 103) calccore::WriteRelation(ar, m_pProfile[1]);
@@ -308,12 +358,7 @@ void QUNInfoBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
       if (d->GetOwnerInfo()) ar.Fail("drawing linked twice");
       if (!m_pDrawing[slot]) LinkDrawing(slot, d, false);
     }
-    const int count = calccore::ReadRelationCount(ar, *table);
-    for (int i = 0; i < count; ++i) {
-      auto* s = calccore::ReadRelation<QUNResultGenerator>(ar, *table, false);
-      if (s->GetInfoBase()) ar.Fail("step listed twice");
-      StepRelation::addLast(this, s);
-    }
+    calccore::ReadMembers<QUNInfoSteps>(ar, *table, this, "step listed twice");
   }
   for (int slot = 0; slot < 2; ++slot) {
     if (v < (slot == 0 ? 101 : 103)) break;

@@ -6,12 +6,17 @@
 
 #include <sketchlib/QUNMemFile.h>
 #include <sketchlib/ValueArrays.h>
-#include <toolbase/Encoding.h>
 #include <toolbase/RegExp.h>
+#include <toolbase/Rtf.h>
+
+#include <map>
+#include <vector>
 
 namespace {
 
-constexpr std::size_t kMaxPath = 260;
+// The longest path and file name (in bytes) the file system takes.
+constexpr std::size_t kMaxPath = 4095;
+constexpr std::size_t kMaxFileName = 255;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -34,52 +39,6 @@ void Store(std::string& segment, int kind, QUNStringArray& texts, QUNIntArray& k
   texts.append(segment);
   kinds.append(kind);
   segment.clear();
-}
-
-// Unicode scalar values of a UTF-8 text; bytes that are not valid UTF-8 come out as U+FFFD.
-void AppendUnicodeEscape(char32_t cp, std::string& out) {
-  auto unit = [&out](unsigned u) {
-    // RTF reads \u as a signed 16-bit number.
-    const int v = u > 32767 ? static_cast<int>(u) - 65536 : static_cast<int>(u);
-    out += "\\u" + std::to_string(v) + "?";
-  };
-  if (cp > 0xFFFF) {
-    cp -= 0x10000;
-    unit(0xD800 + static_cast<unsigned>(cp >> 10));
-    unit(0xDC00 + static_cast<unsigned>(cp & 0x3FF));
-  } else {
-    unit(static_cast<unsigned>(cp));
-  }
-}
-
-template <typename AsciiFn>
-std::string MapUtf8(std::string_view text, AsciiFn ascii) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 4);
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      ascii(static_cast<char>(c), out);
-      ++i;
-      continue;
-    }
-    std::size_t j = i + 1;
-    while (j < text.size() && (static_cast<unsigned char>(text[j]) & 0xC0) == 0x80 && j - i < 4) ++j;
-    const std::u16string units = toolbase::utf8ToUtf16(text.substr(i, j - i));
-    std::size_t k = 0;
-    while (k < units.size()) {
-      char32_t cp = units[k];
-      if (cp >= 0xD800 && cp < 0xDC00 && k + 1 < units.size()) {
-        cp = 0x10000 + ((cp - 0xD800) << 10) + (units[k + 1] - 0xDC00);
-        ++k;
-      }
-      AppendUnicodeEscape(cp, out);
-      ++k;
-    }
-    i = j;
-  }
-  return out;
 }
 
 }  // namespace
@@ -212,41 +171,122 @@ std::string QUNRTFWriter::GetNewOutFile(const std::string& name) {
   const auto cut = path.find_last_of('/');
   if (cut == std::string::npos) return std::string();
   std::string folder = path.substr(0, cut + 1);
-  std::string file = name;
-  for (char& c : file)
-    if (std::string_view("/\\:?*<>|\"").find(c) != std::string_view::npos) c = '#';
-  return folder + file + (m_DocType != OUTDOC_RTF ? ".doc" : ".rtf");
+  std::string file;
+  for (char c : name) {
+    if (c == '\0') continue;
+    file += std::string_view("/\\:?*<>|\"").find(c) != std::string_view::npos ? '#' : c;
+  }
+  // A file name longer than the file system takes gives no book at all: cut it, on a character
+  // boundary, so that the name and its extension fit.
+  const std::string extension = m_DocType != OUTDOC_RTF ? ".doc" : ".rtf";
+  if (file.size() + extension.size() > kMaxFileName) {
+    std::size_t keep = kMaxFileName - extension.size();
+    while (keep > 0 && (static_cast<unsigned char>(file[keep]) & 0xC0) == 0x80) --keep;
+    file.resize(keep);
+  }
+  return folder + file + extension;
 }
+
+namespace {
+
+// The characters a "\\" makes literal; before any other character a backslash is itself.
+bool Escapable(char c) { return c == '\\' || c == '^' || c == '|' || c == '\r' || c == '\n'; }
+
+// Where a line of the result text ends: the first CR or LF that no "\" escapes.
+std::size_t LineEnd(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  while (i < text.size() && text[i] != '\r' && text[i] != '\n') {
+    if (text[i] == '\\' && i + 1 < text.size() && Escapable(text[i + 1])) {
+      const bool crlf = text[i + 1] == '\r' && i + 2 < text.size() && text[i + 2] == '\n';
+      i += crlf ? 3 : 2;
+      continue;
+    }
+    ++i;
+  }
+  return i;
+}
+
+std::size_t SkipLineEnd(std::string_view text, std::size_t i) {
+  if (i < text.size() && text[i] == '\r') ++i;
+  if (i < text.size() && text[i] == '\n') ++i;
+  return i;
+}
+
+// The cells of a table row (the line after its leading "|"), split at every "|" that no "\"
+// escapes; escapes stay for the cell's own parse. A closing "|" opens no further cell.
+std::vector<std::string> SplitCells(std::string_view row) {
+  std::vector<std::string> cells(1);
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (row[i] == '\\' && i + 1 < row.size() && Escapable(row[i + 1])) {
+      cells.back() += row[i];
+      cells.back() += row[++i];
+      continue;
+    }
+    if (row[i] == '|') {
+      cells.emplace_back();
+      continue;
+    }
+    cells.back() += row[i];
+  }
+  auto blank = [](const std::string& c) { return c.find_first_not_of(" \t") == std::string::npos; };
+  if (cells.size() > 1 && blank(cells.back())) cells.pop_back();
+  for (std::string& c : cells) {
+    const auto b = c.find_first_not_of(" \t");
+    const auto e = c.find_last_not_of(" \t");
+    c = b == std::string::npos ? std::string() : c.substr(b, e - b + 1);
+  }
+  return cells;
+}
+
+// Text width of the shipped templates' pages (A4 less the margins), in twips.
+constexpr int kTableWidth = 9354;
+
+bool IsControlWords(const std::string& style) { return !style.empty() && style[0] == '\\'; }
+
+}  // namespace
 
 void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNStringArray& texts,
                                  QUNIntArray& kinds) {
-  if (text.empty()) return;
-  // The first character is never special, except that a text opening with an empty line
-  // (CR LF) must not swallow the first character of its second line.
-  const bool emptyFirstLine = text.size() >= 2 && text[0] == '\r' && text[1] == '\n';
-  std::string segment = emptyFirstLine ? std::string() : std::string(1, text[0]);
+  std::string segment;
   int kind = kParagraph;
-  std::size_t i = 1;
-  if (emptyFirstLine) {
-    Store(segment, kParagraph, texts, kinds);
-    i = 2;
-  }
-  auto endLine = [&](bool store) {
-    if (store) {
-      const int k = (kind == kParagraph && segment.find("\\trowd", 1) != std::string::npos) ? kTableRow : kind;
-      Store(segment, k, texts, kinds);
-    }
-    segment.clear();
-    kind = kParagraph;
-  };
+  std::size_t i = 0;
+  bool lineStart = true;
   while (i < text.size()) {
+    if (lineStart) {
+      lineStart = false;
+      if (text[i] == '|') {
+        // A table row: kept whole, its cells are parsed when the row is written.
+        const std::size_t end = LineEnd(text, i);
+        std::string row(text.substr(i + 1, end - i - 1));
+        Store(row, kTableRow, texts, kinds);
+        i = SkipLineEnd(text, end);
+        lineStart = true;
+        continue;
+      }
+    }
     const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      endLine(true);
-      i += 2;  // the other half of CR LF goes with it
+    if (c == '\\' && i + 1 < text.size() && Escapable(text[i + 1])) {
+      // An escaped character stands for itself; an escaped line end is a line break inside
+      // the paragraph.
+      const char d = text[i + 1];
+      if (d == '\r' || d == '\n') {
+        segment += '\n';
+        i = SkipLineEnd(text, i + 1);
+      } else {
+        segment += d;
+        i += 2;
+      }
       continue;
     }
-    if (c != '^') {
+    if (c == '\r' || c == '\n') {
+      Store(segment, kind, texts, kinds);
+      kind = kParagraph;
+      i = SkipLineEnd(text, i);
+      lineStart = true;
+      continue;
+    }
+    // The first character of a text is never special.
+    if (c != '^' || i == 0) {
       segment += c;
       ++i;
       continue;
@@ -287,16 +327,18 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
       kinds.removeLast();
       kind = kindBefore;
       segment += '^';
-      segment += next;
-      i += 2;
+      i += 1;
       continue;
     }
     std::string sup(text.substr(i + 1, j - (i + 1)));
     Store(sup, kSuperscript, texts, kinds);
     i = j;
     if (i < text.size() && (text[i] == '\r' || text[i] == '\n')) {
-      endLine(false);
-      i += 2;
+      // The line ends with its superscript: no empty run after it.
+      segment.clear();
+      kind = kParagraph;
+      i = SkipLineEnd(text, i);
+      lineStart = true;
     }
   }
   if (!segment.empty()) Store(segment, kind, texts, kinds);
@@ -308,26 +350,48 @@ void QUNRTFWriter::DoParser(const std::string& text, QUNStringArray& texts, QUNI
 
 void QUNRTFWriter::RenderSegments(const QUNStringArray& texts, const QUNIntArray& kinds,
                                   const std::string& style, const std::string& font, bool book,
-                                  std::string& out) {
+                                  bool superscriptN, std::string& out) {
+  const toolbase::rtf::TextOptions literal{book, false};
+  // A style that is still a name (not control words) is never written: it would print as text.
+  const std::string paragraphStyle = IsControlWords(style) ? style : std::string();
+  auto run = [&](int kind, const std::string& segment) {
+    out += kind == kSuperscript ? "{\\super " : "{";
+    out += font;
+    toolbase::rtf::appendText(out, segment, literal);
+    out += "}";
+  };
+  bool inTable = false;
   for (int i = 0; i < texts.length(); ++i) {
-    const std::string segment = book ? EscapeNonAscii(texts[i]) : std::string(texts[i]);
-    switch (kinds[i]) {
-      case kParagraph:
-        out += book ? "\n\\par \\pard\\plain " : "\n \\par \\pard\\plain ";
-        out += style + "{" + font + segment + "}";
-        break;
-      case kRun:
-        out += "{" + font + segment + "}";
-        break;
-      case kSuperscript:
-        out += "{\\super " + font + segment + "}";
-        break;
-      default:
-        out += book ? "\n" : "\n ";
-        out += segment;
-        break;
+    const int kind = kinds[i];
+    if (kind == kTableRow) {
+      if (!inTable) out += book ? "\n\\par \\pard\\plain\n" : "\n \\par \\pard\\plain\n";
+      inTable = true;
+      toolbase::rtf::Row row;
+      for (const std::string& cellText : SplitCells(texts[i])) {
+        QUNStringArray cellTexts(0, 8);
+        QUNIntArray cellKinds(0, 8);
+        ParseSegments(cellText, superscriptN, cellTexts, cellKinds);
+        std::string cell;
+        std::swap(cell, out);
+        for (int k = 0; k < cellTexts.length(); ++k) run(cellKinds[k], cellTexts[k]);
+        std::swap(cell, out);
+        row.cells.push_back(std::move(cell));
+      }
+      row.rightEdges = toolbase::rtf::equalColumns(static_cast<int>(row.cells.size()), kTableWidth);
+      toolbase::rtf::appendRow(out, row);
+      continue;
     }
+    if (inTable) {
+      out += "\\pard\\plain ";
+      inTable = false;
+    }
+    if (kind == kParagraph) {
+      out += book ? "\n\\par \\pard\\plain " : "\n \\par \\pard\\plain ";
+      out += paragraphStyle;
+    }
+    run(kind, texts[i]);
   }
+  if (inTable) out += "\\pard\\plain ";
   out += "\n";
 }
 
@@ -337,7 +401,7 @@ void QUNRTFWriter::WriteRTF(const std::string& text, const std::string& style, c
   QUNIntArray kinds(0, 8);
   DoParser(text, texts, kinds);
   std::string rtf;
-  RenderSegments(texts, kinds, style, font, true, rtf);
+  RenderSegments(texts, kinds, style, font, true, false, rtf);
   out << rtf;
   out.flush();
 }
@@ -348,22 +412,118 @@ void QUNRTFWriter::WriteRTF(const std::string& text, const std::string& style, c
   QUNIntArray kinds(0, 8);
   DoParser(text, texts, kinds);
   std::string rtf;
-  RenderSegments(texts, kinds, style, font, false, rtf);
+  RenderSegments(texts, kinds, style, font, false, false, rtf);
   out.fputs(rtf.c_str());
 }
 
-std::string QUNRTFWriter::EscapeText(std::string_view text) {
-  return MapUtf8(text, [](char c, std::string& out) {
-    if (c == '\\' || c == '{' || c == '}') out += '\\';
-    if (c == '\r') return;
-    if (c == '\n') {
-      out += "\\line ";
-      return;
+std::string QUNRTFWriter::EscapeText(std::string_view text) { return toolbase::rtf::text(text); }
+
+std::string QUNRTFWriter::LiteralResultText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += "\\\n";
+      continue;
     }
+    if (c == '\\' || c == '^' || c == '|') out += '\\';
     out += c;
-  });
+  }
+  return out;
 }
 
-std::string QUNRTFWriter::EscapeNonAscii(std::string_view rtf) {
-  return MapUtf8(rtf, [](char c, std::string& out) { out += c; });
+namespace {
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// Control words that describe the style sheet itself, not a paragraph's formatting.
+bool SheetOnlyWord(std::string_view word) {
+  for (const char* w : {"sbasedon", "snext", "slink", "styrsid", "sqformat", "spriority", "ssemihidden",
+                        "sunhideused", "additive", "sautoupd", "shidden", "slocked", "spersonal",
+                        "scompose", "sreply"})
+    if (word == w) return true;
+  return false;
+}
+
+// One entry of a style sheet ("\s1\ql\b\fs30 heading 1;"): its control words and its name.
+bool ParseStyleEntry(std::string_view entry, std::string& words, std::string& name) {
+  std::size_t i = 0;
+  words.clear();
+  while (i < entry.size()) {
+    if (entry[i] == ' ' || entry[i] == '\r' || entry[i] == '\n') {
+      ++i;
+      continue;
+    }
+    if (entry[i] != '\\') break;
+    if (i + 1 < entry.size() && entry[i + 1] == '*') return false;  // a character or other style
+    std::size_t j = i + 1;
+    while (j < entry.size() && std::isalpha(static_cast<unsigned char>(entry[j]))) ++j;
+    const std::string_view word = entry.substr(i + 1, j - i - 1);
+    if (j < entry.size() && (entry[j] == '-' || IsDigit(entry[j]))) {
+      ++j;
+      while (j < entry.size() && IsDigit(entry[j])) ++j;
+    }
+    if (word.empty()) return false;
+    if (word == "ds" || word == "ts" || word == "cs") return false;  // section, table, character
+    if (!SheetOnlyWord(word)) words.append(entry.substr(i, j - i));
+    if (j < entry.size() && entry[j] == ' ') ++j;
+    i = j;
+  }
+  const std::size_t semicolon = entry.find(';', i);
+  name = Trim(std::string(entry.substr(i, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - i)));
+  if (name.empty()) return false;
+  words += ' ';
+  return true;
+}
+
+}  // namespace
+
+std::map<std::string, std::string> QUNRTFWriter::StyleSheet(std::string_view t) {
+  std::map<std::string, std::string> sheet;
+  const std::size_t start = t.find("{\\stylesheet");
+  if (start == std::string_view::npos) return sheet;
+  int depth = 0;
+  std::string entry;
+  for (std::size_t i = start; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '\\' && i + 1 < t.size() && (t[i + 1] == '{' || t[i + 1] == '}' || t[i + 1] == '\\')) {
+      if (depth == 2) entry.append(t.substr(i, 2));
+      ++i;
+      continue;
+    }
+    if (c == '{') {
+      if (++depth == 2) {
+        entry.clear();
+      }
+      continue;
+    }
+    if (c == '}') {
+      if (depth == 2) {
+        std::string words, name;
+        if (ParseStyleEntry(entry, words, name)) sheet.emplace(LowerAscii(name), words);
+      }
+      if (--depth == 0) break;
+      continue;
+    }
+    if (depth == 2) entry += c;  // nested groups of an entry are left out
+  }
+  return sheet;
+}
+
+void QUNRTFWriter::UseTemplateStyles(std::string_view templateText) {
+  const auto sheet = StyleSheet(templateText);
+  for (std::string* style :
+       {&m_StyleTextD, &m_StyleTextC, &m_StyleText, &m_StyleSubItemD, &m_StyleSubItemC, &m_StyleSubItem,
+        &m_StyleCalItemC, &m_StyleCalItem, &m_StyleCalCheck, &m_StyleCalItemC2, &m_StyleSubItemC2,
+        &m_StyleTextC2, &m_StyleProjectC2}) {
+    if (IsControlWords(*style)) continue;
+    const auto it = sheet.find(LowerAscii(Trim(*style)));
+    *style = it == sheet.end() ? std::string() : it->second;
+  }
 }

@@ -1,6 +1,7 @@
 #include "calccore/QUNResultGenerator.h"
 
 #include <exprcalc/Interpreter.h>
+#include "calccore/QUNRTFWriter.h"
 #include <sketchlib/ADO.h>
 
 #include <exception>
@@ -46,6 +47,7 @@ QUNWallCheck* QUNResultGenerator::GetWallCheck() const {
 int QUNResultGenerator::DoMySolve(const std::string& symbol) {
   m_aResult.setLogicalLength(0);
   m_aCalIndexs.setLogicalLength(0);
+  m_strError.clear();
   QUNWallCheck* check = GetWallCheck();
   QUNCalc_IP* expander = check ? check->GetCalc_IP() : nullptr;
   CADOEXRecordset rs(g_pDataBase.get());
@@ -53,6 +55,8 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
     // The symbol goes in as a bound parameter, never into the statement text.
     rs.Open("Select TITLE,CONTEXT From 计算模板 Where SYMBOL = ?", {CADOValue(symbol)});
     if (!rs.IsBof() && !rs.IsEof()) {
+      // The caption first: a template that fails still shows under its own heading.
+      rs.GetFieldValue("TITLE", m_strCaption, "");
       const long size = rs.GetChunk("CONTEXT", nullptr);
       std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 0) + 1, '\0');
       if (size > 0) rs.GetChunk("CONTEXT", buffer.data());
@@ -67,12 +71,18 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
       }
       m_aResult.append(expanded.str() + "\r\n");
       m_aCalIndexs.append(GetCalcIndex());
-      rs.GetFieldValue("TITLE", m_strCaption, "");
     }
     rs.Close();
     return 1;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     if (rs.IsOpen()) rs.Close();
+    // The step shows what failed in place of its result, so neither the report view nor the
+    // book passes over it in silence.
+    m_strError = "计算出错: 模板 " + symbol + ": " + e.what();
+    m_aResult.setLogicalLength(0);
+    m_aCalIndexs.setLogicalLength(0);
+    m_aResult.append(QUNRTFWriter::LiteralResultText(m_strError) + "\r\n");
+    m_aCalIndexs.append(GetCalcIndex());
     return 0;
   }
 }
@@ -90,4 +100,15 @@ QUNCalc_IP::~QUNCalc_IP() {
 void QUNCalc_IP::GetValue(std::string_view expression, QZUtil::String& result) {
   if (!m_pCheck) throw QZUtil::ExprError("template expander without a check point");
   m_pCheck->Process(std::string(expression), result);
+}
+
+QZUtil::Value QUNCalc_IP::Evaluate(std::string_view expression) {
+  if (!m_pCheck) throw QZUtil::ExprError("template expander without a check point");
+  return m_pCheck->Evaluate(std::string(expression));
+}
+
+void QUNCalc_IP::GetValue(std::string_view expression, int decimals, QZUtil::String& result) {
+  QZUtil::CXExpRex::GetValue(expression, decimals, result);
+  // What the interpreter returns is text, never markup of the result text.
+  result = QZUtil::String(QUNRTFWriter::LiteralResultText(result.str()));
 }

@@ -1,5 +1,6 @@
 #include "calccore/QUNSchema.h"
 
+#include "calccore/ClassRegistry.h"
 #include "calccore/QUNGlobalInfos.h"
 #include "calccore/QUNWallCheck.h"
 
@@ -161,6 +162,8 @@ bool QUNSchemaBase::ReadSchemaFile(const std::string& path) {
     };
     if (e->GetCsName() == "QUNInfoBase" && parent->GetCsName() == "SchemaClasses") {
       const std::string className = attribute("ClassName");
+      // Files from elsewhere may name classes this program lacks; the shipped ones are proved
+      // to name registered classes by the class-registry test.
       if (className.empty() || !QUNWallStruct::m_gMapOfClass.IsBound2(className)) continue;
       const CXRuntimeClass* cls = QUNWallStruct::m_gMapOfClass.Find2(className);
       if (!cls->CanCreateOnParent()) continue;
@@ -207,10 +210,16 @@ bool QUNSchemaBase::WriteSchemaInfoToXML(const std::string& folder) {
 void QUNSchemaBase::Serialize(CbArchive& ar) {
   QUNWallContextObject::Serialize(ar);
   if (ar.IsLoading()) SerializeConstructorInclude();
-  const int v = calccore::SerialVersion(ar, m_nFormatVersion);
-  if (v >= 2) calccore::Field(ar, m_strName);
-  if (v >= 44) calccore::Field(ar, m_bLimited);
-  if (v >= 137) calccore::Field(ar, m_strBoardMaterial);
+  Fields().Serialize(*this, ar, calccore::SerialVersion(ar, m_nFormatVersion));
+}
+
+const calccore::FieldTable<QUNSchemaBase>& QUNSchemaBase::Fields() {
+  static const calccore::FieldTable<QUNSchemaBase> table{
+      calccore::Field("Name", &QUNSchemaBase::m_strName).Since(2),
+      calccore::Field("Limited", &QUNSchemaBase::m_bLimited).Since(44),
+      calccore::Field("BoardMaterial", &QUNSchemaBase::m_strBoardMaterial).Since(137),
+  };
+  return table;
 }
 
 // ---- the two schemas --------------------------------------------------------------------------
@@ -223,9 +232,14 @@ CbObject* QUNSchema_MKMQ::CreateMyObject(CbObject* parent) {
   return s ? new QUNSchema_MKMQ(s) : nullptr;
 }
 
+std::vector<std::string> QUNSchema_MKMQ::BuiltInClassNames() { return {"QUNProjectInfo"}; }
+
 void QUNSchema_MKMQ::ConstructRuntimeClass() {
   GetClassSequence().Clear();
-  if (const CXRuntimeClass* c = CXRuntimeClass::FromName("QUNProjectInfo")) GetClassSequence().Append(c);
+  // The registry test proves every name resolves once its class is built; until then a schema
+  // written from here leaves the class out rather than naming a class nothing can create.
+  for (const std::string& name : BuiltInClassNames())
+    if (const CXRuntimeClass* c = calccore::FindRuntimeClass(name)) GetClassSequence().Append(c);
 }
 
 void QUNSchema_MKMQ::ConstructFormulaInfo() {
@@ -278,5 +292,12 @@ void QUNSchemaCalcInfo::SetClassCalcInfo(const CXRuntimeClass* cls, const std::s
 void QUNSchemaCalcInfo::Serialize(CbArchive& ar) {
   QUNWallContextObject::Serialize(ar);
   if (ar.IsLoading()) SerializeConstructorInclude();
-  if (calccore::SerialVersion(ar, m_nFormatVersion) >= 2) calccore::Field(ar, m_calcInfo);
+  Fields().Serialize(*this, ar, calccore::SerialVersion(ar, m_nFormatVersion));
+}
+
+const calccore::FieldTable<QUNSchemaCalcInfo>& QUNSchemaCalcInfo::Fields() {
+  static const calccore::FieldTable<QUNSchemaCalcInfo> table{
+      calccore::Field("CalcInfo", &QUNSchemaCalcInfo::m_calcInfo).Since(2),
+  };
+  return table;
 }

@@ -1,6 +1,8 @@
 #include "calccore/StepCatalogue.h"
 
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace calccore {
 namespace {

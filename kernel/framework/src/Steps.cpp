@@ -1,7 +1,5 @@
 #include "calccore/Steps.h"
 
-#include <cstring>
-
 #include <sketchlib/XPlot.h>
 
 #include "calccore/QUNWallCheck.h"
@@ -14,7 +12,7 @@ QUN_IMPLEMENT_REGISTRATION(QUNCalc_ConnectorOfPole)
 
 namespace calccore {
 
-StepSituation StepSituationOf(const QUNResultGenerator& step, const char* family) {
+StepSituation StepSituationOf(const QUNResultGenerator& step) {
   StepSituation s;
   s.bookOutput = XPlot::g_bEmfOut;
   const QUNWallCheck* check = step.GetWallCheck();
@@ -24,8 +22,8 @@ StepSituation StepSituationOf(const QUNResultGenerator& step, const char* family
   const auto* owner = dynamic_cast<const QUNStepOwnerState*>(step.GetInfoBase());
   if (!owner) return s;
   // Transoms count any mode but the formula mode as finite elements; mullions only mode 1.
-  if (std::strcmp(family, "QUNCalc_BeamBase") == 0) s.feMode = owner->GetCalcMode() != 0;
-  if (std::strcmp(family, "QUNCalc_PoleBase") == 0) s.feMode = owner->GetCalcMode() == 1;
+  if (dynamic_cast<const QUNCalc_BeamBase*>(&step)) s.feMode = owner->GetCalcMode() != 0;
+  if (dynamic_cast<const QUNCalc_PoleBase*>(&step)) s.feMode = owner->GetCalcMode() == 1;
   s.compositeSection = owner->GetSecType() != 0;
   s.twoSidesSupported = owner->GetSupportSide() != 0;
   s.threeLayer = owner->GetGlassStructure() == 3;
@@ -34,8 +32,8 @@ StepSituation StepSituationOf(const QUNResultGenerator& step, const char* family
   return s;
 }
 
-int SolveCatalogueStep(QUNResultGenerator& step, const char* className, const char* family) {
-  const std::optional<std::string> symbol = StepSymbol(className, StepSituationOf(step, family));
+int SolveCatalogueStep(QUNResultGenerator& step, const char* className) {
+  const std::optional<std::string> symbol = StepSymbol(className, StepSituationOf(step));
   // No template in this situation (the project description in brief books): the step keeps
   // its caption and lines as they were.
   if (!symbol) return 1;

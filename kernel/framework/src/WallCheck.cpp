@@ -146,6 +146,13 @@ void QUNWallCheck::Process(const std::string& statement, QZUtil::String& result)
   ip->process(statement, result);
 }
 
+QZUtil::Value QUNWallCheck::Evaluate(const std::string& statement) {
+  QZUtil::CXInterpreter* ip = GetInterpreter();
+  if (!ip) return QZUtil::Value::text(std::string());
+  ip->setFlagEvaluateFunctions(true);
+  return ip->processValue(statement);
+}
+
 void QUNWallCheck::Process(const std::string& statement, std::string& result) {
   result.clear();
   QZUtil::String value;
@@ -321,25 +328,26 @@ QUNWallCheck* QUNWallCheck::Clone() {
 void QUNWallCheck::Serialize(CbArchive& ar) {
   QUNWallContextObject::Serialize(ar);
   if (ar.IsLoading()) SerializeConstructorInclude();
-  if (calccore::SerialVersion(ar, m_nFormatVersion) > 37) calccore::Field(ar, m_strName);
+  Fields().Serialize(*this, ar, calccore::SerialVersion(ar, m_nFormatVersion));
+}
+
+const calccore::FieldTable<QUNWallCheck>& QUNWallCheck::Fields() {
+  static const calccore::FieldTable<QUNWallCheck> table{
+      calccore::Field("Name", &QUNWallCheck::m_strName).Since(38),
+  };
+  return table;
 }
 
 void QUNWallCheck::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
   QUNWallContextObject::SerializeRelations(ar, table);
   if (ar.IsStoring()) {
     if (calccore::StoreVersion() < 2) return;
-    ar << GetQUNInfoBaseCount();
-    for (QUNInfoBase* i = GetFirstQUNInfoBase(); i; i = GetNextQUNInfoBase(i)) calccore::WriteRelation(ar, i);
+    calccore::WriteMembers<QUNCheckInfos>(ar, this);
     calccore::WriteRelation(ar, m_pCalcInfo);
     return;
   }
   if (m_nFormatVersion < 2 || !table) return;
-  const int count = calccore::ReadRelationCount(ar, *table);
-  for (int i = 0; i < count; ++i) {
-    auto* info = calccore::ReadRelation<QUNInfoBase>(ar, *table, false);
-    if (info->GetQUNWallCheck()) ar.Fail("design object listed twice");
-    InfoRelation::addLast(this, info);
-  }
+  calccore::ReadMembers<QUNCheckInfos>(ar, *table, this, "design object listed twice");
   if (auto* c = calccore::ReadRelation<QUNSchemaCalcInfo>(ar, *table)) {
     if (c->GetQUNWallCheck()) ar.Fail("calculation information linked twice");
     if (!m_pCalcInfo) CalcInfoRelation::add(this, c);

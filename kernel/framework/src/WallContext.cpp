@@ -95,29 +95,12 @@ void QUNWallContext::InitDefaults() {
 }
 
 void QUNWallContext::CopyFields(const QUNWallContext& o) {
+  Fields().CopyAll(*this, o);
   m_bModified = o.m_bModified;
-  m_nWindYears = o.m_nWindYears;
-  m_nGlassCodeID = o.m_nGlassCodeID;
-  m_nAlumCodeID = o.m_nAlumCodeID;
-  m_strProvince = o.m_strProvince;
-  m_nLoadCodeYear = o.m_nLoadCodeYear;
   m_nFormatVersion = o.m_nFormatVersion;
-  m_dTemperatureDiff = o.m_dTemperatureDiff;
-  m_dSunLight = o.m_dSunLight;
-  m_nSnowRegion = o.m_nSnowRegion;
-  m_dSnowPressure = o.m_dSnowPressure;
-  m_strName = o.m_strName;
-  m_dEquakeAmax = o.m_dEquakeAmax;
   m_astrEarthQuake = o.m_astrEarthQuake;
-  m_nEarthQuakeLevel = o.m_nEarthQuakeLevel;
-  m_dDesignWindPress = o.m_dDesignWindPress;
-  m_strCity = o.m_strCity;
   m_astrBuildingArea = o.m_astrBuildingArea;
-  m_nBuildingArea = o.m_nBuildingArea;
-  m_dBaseWindPressure = o.m_dBaseWindPressure;
   m_astrAntiWind = o.m_astrAntiWind;
-  m_nAntiWindLevel = o.m_nAntiWindLevel;
-  m_strClimate = o.m_strClimate;
 }
 
 void QUNWallContext::InitSchemaMap() {
@@ -135,77 +118,84 @@ void QUNWallContext::Run(QZUtil::CXInterpreter* ip, const std::string& statement
   ForEachCheck(this, [&](QUNWallStruct*, QUNWallCheck* c) { c->Process(statement, false); });
 }
 
-void QUNWallContext::Process_AntiWLevel(QZUtil::CXInterpreter* ip) {
-  const int level = m_nAntiWindLevel;
-  if (level >= -4 && level <= 4) m_dDesignWindPress = 3.0 + 0.5 * level;
-  if (level >= -4 && level <= 5) {
-    Run(ip, calccore::AssignNumber("LOAD_GIVEWK", m_dDesignWindPress));
-    Run(ip, calccore::AssignInt("ISGIVENW", 1));
-  } else {
-    Run(ip, calccore::AssignInt("ISGIVENW", 0));
-  }
+const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
+  using calccore::Field;
+  using Sink = calccore::StatementSink;
+  static const calccore::FieldTable<QUNWallContext> table{
+      Field("TemperatureDiff", &QUNWallContext::m_dTemperatureDiff).Since(36).Publish("GLOB_TEMPDIFF"),
+      Field("SunLight", &QUNWallContext::m_dSunLight).Since(36),
+      Field("SnowRegion", &QUNWallContext::m_nSnowRegion).Since(36).Publish("GLOB_SNOWREGION"),
+      Field("SnowPressure", &QUNWallContext::m_dSnowPressure).Since(36).Publish("GLOB_S0"),
+      Field("Name", &QUNWallContext::m_strName).Since(36).Publish("PROJECTNAME"),
+      Field("EquakeAmax", &QUNWallContext::m_dEquakeAmax).Since(36).Publish("ValOfEq"),
+      Field("EarthQuakeLevel", &QUNWallContext::m_nEarthQuakeLevel)
+          .Since(36)
+          .PublishWith([](QUNWallContext& p, const Sink& run) {
+            run(calccore::AssignInt("DegOfEq", p.m_nEarthQuakeLevel + 6));
+          }),
+      // Published by its setter only: a given design pressure is the anti-wind level's business
+      // when the whole project is published.
+      Field("DesignWindPress", &QUNWallContext::m_dDesignWindPress).Since(36),
+      Field("City", &QUNWallContext::m_strCity).Since(36).Publish("CITYNAME"),
+      Field("BuildingArea", &QUNWallContext::m_nBuildingArea)
+          .Since(36)
+          .PublishWith([](QUNWallContext& p, const Sink& run) {
+            static const char* const kRegion[] = {"A", "B", "C", "D"};
+            if (p.m_nBuildingArea >= 0 && p.m_nBuildingArea <= 3)
+              run(calccore::AssignText("REGION", kRegion[p.m_nBuildingArea]));
+          }),
+      Field("BaseWindPressure", &QUNWallContext::m_dBaseWindPressure).Since(36).Publish("ω0"),
+      Field("AntiWindLevel", &QUNWallContext::m_nAntiWindLevel)
+          .Since(36)
+          .PublishWith([](QUNWallContext& p, const Sink& run) {
+            const int level = p.m_nAntiWindLevel;
+            if (level >= -4 && level <= 4) p.m_dDesignWindPress = 3.0 + 0.5 * level;
+            if (level >= -4 && level <= 5) {
+              run(calccore::AssignNumber("LOAD_GIVEWK", p.m_dDesignWindPress));
+              run(calccore::AssignInt("ISGIVENW", 1));
+            } else {
+              run(calccore::AssignInt("ISGIVENW", 0));
+            }
+          }),
+      Field("ClimateDistribution", &QUNWallContext::m_strClimate).Since(266).Publish("GLOB_CLIMATE"),
+      Field("WindYears", &QUNWallContext::m_nWindYears).Since(331).Publish("WINDYEARS"),
+      Field("GlassCodeID", &QUNWallContext::m_nGlassCodeID).Since(344),
+      Field("AlumCodeID", &QUNWallContext::m_nAlumCodeID).Since(344),
+      Field("Province", &QUNWallContext::m_strProvince).Since(465).Publish("GLOB_PROVINCE"),
+      Field("LoadCodeYear", &QUNWallContext::m_nLoadCodeYear).Since(470),
+  };
+  return table;
 }
+
+calccore::StatementSink QUNWallContext::Sink(QZUtil::CXInterpreter* ip) {
+  return [this, ip](const std::string& statement) { Run(ip, statement); };
+}
+
+void QUNWallContext::Process_AntiWLevel(QZUtil::CXInterpreter* ip) { Publish(&QUNWallContext::m_nAntiWindLevel, ip); }
 void QUNWallContext::Process_DesignWPressure(QZUtil::CXInterpreter* ip) {
   Run(ip, calccore::AssignNumber("LOAD_GIVEWK", m_dDesignWindPress));
   Run(ip, calccore::AssignInt("ISGIVENW", 1));
 }
-void QUNWallContext::Process_BaseWPressure(QZUtil::CXInterpreter* ip) {
-  Run(ip, calccore::AssignNumber("ω0", m_dBaseWindPressure));
-}
-void QUNWallContext::Process_BuildArea(QZUtil::CXInterpreter* ip) {
-  static const char* const kRegion[] = {"A", "B", "C", "D"};
-  if (m_nBuildingArea >= 0 && m_nBuildingArea <= 3) Run(ip, calccore::AssignText("REGION", kRegion[m_nBuildingArea]));
-}
-void QUNWallContext::Process_WindYears(QZUtil::CXInterpreter* ip) {
-  Run(ip, calccore::AssignInt("WINDYEARS", m_nWindYears));
-}
-void QUNWallContext::Process_AntiEarthquakeLevel(QZUtil::CXInterpreter* ip) {
-  Run(ip, calccore::AssignInt("DegOfEq", m_nEarthQuakeLevel + 6));
-}
-void QUNWallContext::Process_EquakeAmax(QZUtil::CXInterpreter* ip) {
-  Run(ip, calccore::AssignNumber("ValOfEq", m_dEquakeAmax));
-}
-void QUNWallContext::Process_TempDiff(QZUtil::CXInterpreter* ip) {
-  Run(ip, calccore::AssignNumber("GLOB_TEMPDIFF", m_dTemperatureDiff));
-}
-void QUNWallContext::Process_SnowPressure(QZUtil::CXInterpreter* ip) {
-  Run(ip, calccore::AssignNumber("GLOB_S0", m_dSnowPressure));
-}
-void QUNWallContext::Process_SnowRegion(QZUtil::CXInterpreter* ip) {
-  Run(ip, calccore::AssignInt("GLOB_SNOWREGION", m_nSnowRegion));
-}
-void QUNWallContext::Process_City(QZUtil::CXInterpreter* ip) { Run(ip, calccore::AssignText("CITYNAME", m_strCity)); }
-void QUNWallContext::Process_Name(QZUtil::CXInterpreter* ip) { Run(ip, calccore::AssignText("PROJECTNAME", m_strName)); }
-void QUNWallContext::Process_ClimateDistribution(QZUtil::CXInterpreter* ip) {
-  Run(ip, calccore::AssignText("GLOB_CLIMATE", m_strClimate));
-}
-void QUNWallContext::Process_Province(QZUtil::CXInterpreter* ip) {
-  Run(ip, calccore::AssignText("GLOB_PROVINCE", m_strProvince));
-}
+void QUNWallContext::Process_BaseWPressure(QZUtil::CXInterpreter* ip) { Publish(&QUNWallContext::m_dBaseWindPressure, ip); }
+void QUNWallContext::Process_BuildArea(QZUtil::CXInterpreter* ip) { Publish(&QUNWallContext::m_nBuildingArea, ip); }
+void QUNWallContext::Process_WindYears(QZUtil::CXInterpreter* ip) { Publish(&QUNWallContext::m_nWindYears, ip); }
+void QUNWallContext::Process_AntiEarthquakeLevel(QZUtil::CXInterpreter* ip) { Publish(&QUNWallContext::m_nEarthQuakeLevel, ip); }
+void QUNWallContext::Process_EquakeAmax(QZUtil::CXInterpreter* ip) { Publish(&QUNWallContext::m_dEquakeAmax, ip); }
+void QUNWallContext::Process_TempDiff(QZUtil::CXInterpreter* ip) { Publish(&QUNWallContext::m_dTemperatureDiff, ip); }
+void QUNWallContext::Process_SnowPressure(QZUtil::CXInterpreter* ip) { Publish(&QUNWallContext::m_dSnowPressure, ip); }
+void QUNWallContext::Process_SnowRegion(QZUtil::CXInterpreter* ip) { Publish(&QUNWallContext::m_nSnowRegion, ip); }
+void QUNWallContext::Process_City(QZUtil::CXInterpreter* ip) { Publish(&QUNWallContext::m_strCity, ip); }
+void QUNWallContext::Process_Name(QZUtil::CXInterpreter* ip) { Publish(&QUNWallContext::m_strName, ip); }
+void QUNWallContext::Process_ClimateDistribution(QZUtil::CXInterpreter* ip) { Publish(&QUNWallContext::m_strClimate, ip); }
+void QUNWallContext::Process_Province(QZUtil::CXInterpreter* ip) { Publish(&QUNWallContext::m_strProvince, ip); }
 
 void QUNWallContext::Process_All(QZUtil::CXInterpreter* ip) {
-  auto all = [this](QZUtil::CXInterpreter* i, bool windYearsLast) {
-    Process_AntiWLevel(i);
-    Process_BaseWPressure(i);
-    Process_BuildArea(i);
-    if (!windYearsLast) Process_WindYears(i);
-    Process_AntiEarthquakeLevel(i);
-    Process_EquakeAmax(i);
-    Process_TempDiff(i);
-    Process_SnowPressure(i);
-    Process_SnowRegion(i);
-    Process_City(i);
-    Process_Name(i);
-    if (windYearsLast) Process_WindYears(i);
-    Process_ClimateDistribution(i);
-    Process_Province(i);
-  };
   if (ip) {
-    all(ip, false);
+    Fields().PublishAll(*this, "", Sink(ip));
     return;
   }
   ForEachCheck(this, [&](QUNWallStruct*, QUNWallCheck* c) {
-    if (c->GetInterpreter()) all(c->GetInterpreter(), true);
+    if (c->GetInterpreter()) Fields().PublishAll(*this, "", Sink(c->GetInterpreter()));
   });
 }
 
@@ -272,28 +262,7 @@ void QUNWallContext::Serialize(CbArchive& ar) {
     if (v < 0) ar.Fail("negative object-format version");
     m_nFormatVersion = v;
   }
-  if (v > 35) {
-    Field(ar, m_dTemperatureDiff);
-    Field(ar, m_dSunLight);
-    Field(ar, m_nSnowRegion);
-    Field(ar, m_dSnowPressure);
-    Field(ar, m_strName);
-    Field(ar, m_dEquakeAmax);
-    Field(ar, m_nEarthQuakeLevel);
-    Field(ar, m_dDesignWindPress);
-    Field(ar, m_strCity);
-    Field(ar, m_nBuildingArea);
-    Field(ar, m_dBaseWindPressure);
-    Field(ar, m_nAntiWindLevel);
-  }
-  if (v > 265) Field(ar, m_strClimate);
-  if (v > 330) Field(ar, m_nWindYears);
-  if (v > 343) {
-    Field(ar, m_nGlassCodeID);
-    Field(ar, m_nAlumCodeID);
-  }
-  if (v > 464) Field(ar, m_strProvince);
-  if (v > 469) Field(ar, m_nLoadCodeYear);
+  Fields().Serialize(*this, ar, v);
   if (ar.IsStoring()) {
     int n = 0;
     for (QUNWallContextObject* o = GetFirstQUNWallContextObject(); o; o = GetNextQUNWallContextObject(o))
@@ -360,28 +329,15 @@ void QUNWallContext::ReadObjects(CbArchive& ar) {
 void QUNWallContext::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
   if (ar.IsStoring()) {
     if (calccore::StoreVersion() < 2) return;
-    ar << GetQUNWallContextObjectCount();
-    for (QUNWallContextObject* o = GetFirstQUNWallContextObject(); o; o = GetNextQUNWallContextObject(o))
-      calccore::WriteRelation(ar, o);
-    ar << GetQUNWallStructCount();
-    for (QUNWallStruct* s = GetFirstQUNWallStruct(); s; s = GetNextQUNWallStruct(s)) calccore::WriteRelation(ar, s);
+    calccore::WriteMembers<QUNContextObjects>(ar, this);
+    calccore::WriteMembers<QUNContextStructs>(ar, this);
     return;
   }
   if (m_nFormatVersion < 2 || !table) return;
-  const int count = calccore::ReadRelationCount(ar, *table);
+  const int count = calccore::ReadMembers<QUNContextObjects>(ar, *table, this, "object listed twice in the project");
   // Every loaded object must be listed once, so that deleting the project reaches all of them.
   if (static_cast<std::size_t>(count) + 1 != table->size()) ar.Fail("project lists a different number of objects");
-  for (int i = 0; i < count; ++i) {
-    auto* o = calccore::ReadRelation<QUNWallContextObject>(ar, *table, false);
-    if (o->GetQUNWallContext()) ar.Fail("object listed twice in the project");
-    ObjectRelation::addLast(this, o);
-  }
-  const int structs = calccore::ReadRelationCount(ar, *table);
-  for (int i = 0; i < structs; ++i) {
-    auto* s = calccore::ReadRelation<QUNWallStruct>(ar, *table, false);
-    if (QUNContextStructs::link(s).owner) ar.Fail("structure listed twice in the project");
-    StructRelation::addLast(this, s);
-  }
+  calccore::ReadMembers<QUNContextStructs>(ar, *table, this, "structure listed twice in the project");
 }
 
 void QUNWallContext::AfterSerializeLoad() {
@@ -439,7 +395,7 @@ void QUNWallContext::WriteRTF(const std::string& text, const std::string& style,
   calccore::WriteProjectRTF(text, style, font, file);
 }
 
-void QUNWallContext::WriteRTF(QUNRTFWriter& writer) { calccore::WriteBook(*this, writer); }
+bool QUNWallContext::WriteRTF(QUNRTFWriter& writer) { return calccore::AllWritten(calccore::WriteBook(*this, writer)); }
 
 void QUNWallContext::WriteSingleRTF(QUNRTFWriter& writer, QUNWallCheck* check) {
   if (check) calccore::WriteSingleBook(*this, writer, *check);

@@ -104,27 +104,41 @@ void QUNWallStruct::Process_WallType(QZUtil::CXInterpreter* ip) {
   }
 }
 
-void QUNWallStruct::Process_HMaterial(QZUtil::CXInterpreter* ip) { Run(ip, calccore::AssignText("GLOB_MH", m_strMaterialH)); }
-void QUNWallStruct::Process_VMaterial(QZUtil::CXInterpreter* ip) { Run(ip, calccore::AssignText("GLOB_MV", m_strMaterialV)); }
+const calccore::FieldTable<QUNWallStruct>& QUNWallStruct::Fields() {
+  using calccore::Field;
+  static const calccore::FieldTable<QUNWallStruct> table{
+      Field("Name", &QUNWallStruct::m_strName).Since(38),
+      Field("StructType", &QUNWallStruct::m_strStructType).Since(44),
+      // The wall type is published with its schema (PostProcess_WallType).
+      Field("WallType", &QUNWallStruct::m_strWallType).Since(44),
+      Field("MaterialH", &QUNWallStruct::m_strMaterialH).Since(44).Publish("GLOB_MH"),
+      Field("MaterialV", &QUNWallStruct::m_strMaterialV).Since(44).Publish("GLOB_MV"),
+      Field("CalcLoadAccordStoneCode", &QUNWallStruct::m_nCalcLoadAccordStoneCode).Since(420).Publish("GLOB_LOADCODE"),
+  };
+  return table;
+}
+
+calccore::StatementSink QUNWallStruct::Sink(QZUtil::CXInterpreter* ip) {
+  return [this, ip](const std::string& statement) { Run(ip, statement); };
+}
+
+void QUNWallStruct::Process_HMaterial(QZUtil::CXInterpreter* ip) { Publish(&QUNWallStruct::m_strMaterialH, ip); }
+void QUNWallStruct::Process_VMaterial(QZUtil::CXInterpreter* ip) { Publish(&QUNWallStruct::m_strMaterialV, ip); }
 void QUNWallStruct::Process_CalcLoadAccordStoneCode(QZUtil::CXInterpreter* ip) {
-  Run(ip, calccore::AssignInt("GLOB_LOADCODE", m_nCalcLoadAccordStoneCode));
+  Publish(&QUNWallStruct::m_nCalcLoadAccordStoneCode, ip);
 }
 
 void QUNWallStruct::Process_All(QZUtil::CXInterpreter* ip) {
   if (ip) {
     if (m_pSchema) m_pSchema->Process_Formula(ip);
     PostProcess_WallType(ip);
-    Process_HMaterial(ip);
-    Process_VMaterial(ip);
-    Process_CalcLoadAccordStoneCode(ip);
+    Fields().PublishAll(*this, "", Sink(ip));
     return;
   }
   for (QUNWallCheck* c = GetFirstQUNWallCheck(); c; c = GetNextQUNWallCheck(c)) {
     QZUtil::CXInterpreter* i = c->GetInterpreter();
     Process_WallType(i);
-    Process_HMaterial(i);
-    Process_VMaterial(i);
-    Process_CalcLoadAccordStoneCode(i);
+    Fields().PublishAll(*this, "", Sink(i));
   }
 }
 
@@ -206,36 +220,21 @@ void QUNWallStruct::GetWallMaterialList(QUNStringArray& out, const std::string&,
 // ---- stream -----------------------------------------------------------------------------------
 
 void QUNWallStruct::Serialize(CbArchive& ar) {
-  using calccore::Field;
   QUNWallContextObject::Serialize(ar);
   if (ar.IsLoading()) SerializeConstructorInclude();
-  const int v = calccore::SerialVersion(ar, m_nFormatVersion);
-  if (v > 37) Field(ar, m_strName);
-  if (v > 43) {
-    Field(ar, m_strStructType);
-    Field(ar, m_strWallType);
-    Field(ar, m_strMaterialH);
-    Field(ar, m_strMaterialV);
-  }
-  if (v >= 420) Field(ar, m_nCalcLoadAccordStoneCode);
+  Fields().Serialize(*this, ar, calccore::SerialVersion(ar, m_nFormatVersion));
 }
 
 void QUNWallStruct::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
   QUNWallContextObject::SerializeRelations(ar, table);
   if (ar.IsStoring()) {
     if (calccore::StoreVersion() < 2) return;
-    ar << GetQUNWallCheckCount();
-    for (QUNWallCheck* c = GetFirstQUNWallCheck(); c; c = GetNextQUNWallCheck(c)) calccore::WriteRelation(ar, c);
+    calccore::WriteMembers<QUNStructChecks>(ar, this);
     calccore::WriteRelation(ar, m_pSchema);
     return;
   }
   if (m_nFormatVersion < 2 || !table) return;
-  const int count = calccore::ReadRelationCount(ar, *table);
-  for (int i = 0; i < count; ++i) {
-    auto* c = calccore::ReadRelation<QUNWallCheck>(ar, *table, false);
-    if (QUNStructChecks::link(c).owner) ar.Fail("check point listed twice");
-    CheckRelation::addLast(this, c);
-  }
+  calccore::ReadMembers<QUNStructChecks>(ar, *table, this, "check point listed twice");
   if (auto* s = calccore::ReadRelation<QUNSchemaBase>(ar, *table)) {
     if (s->GetQUNWallStruct()) ar.Fail("schema linked twice");
     if (!m_pSchema) SchemaRelation::add(this, s);
@@ -307,6 +306,7 @@ void QUNWallStruct::InitRuntimeClassMap() {
 
 bool QUNWallStruct::LoadWallSchemas(const std::string& path) {
   try {
+    std::vector<QUNStructInfo> read;
     CbArchiveXML archive(path, false, 1);
     archive.Open();
     archive.SerializeXML();
@@ -322,13 +322,13 @@ bool QUNWallStruct::LoadWallSchemas(const std::string& path) {
         }
         if (structDesc.empty() || checkDesc.empty() || className.empty()) continue;
         if (!m_gMapOfClass.IsBound2(className)) continue;
-        AddWallSchemaType(QUNStructInfo(structDesc, checkDesc, m_gMapOfClass.Find2(className)));
+        read.emplace_back(structDesc, checkDesc, m_gMapOfClass.Find2(className));
       }
     }
     archive.Close();
+    for (const QUNStructInfo& info : read) AddWallSchemaType(info);
   } catch (const std::exception&) {
     // A missing or unreadable list registers nothing from it.
-  } catch (const CbArchiveXMLException&) {
   }
   return !m_gMapOfWallType.IsEmpty();
 }

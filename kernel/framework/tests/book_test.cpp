@@ -85,7 +85,7 @@ class Books : public KernelFixture {
     AddTemplate("TEST_SYMBOL7", "强度计算", "σ=${TST_VALUE*2} N/mm^2\r\n");
     AddTemplate("LOAD7", "风荷载", "w=${TST_VALUE*0.5} kN/m^2\r\n");
     AddTemplate("LOAD8", "组合", "S=${TST_VALUE*1.4}\r\n");
-    AddTemplate("TEST_SYMBOL8", "挠度验算", "{\\trowd \\cellx2000 ${TST_LABEL}\\cell\\row}\r\nw=${TST_VALUE} mm\r\n");
+    AddTemplate("TEST_SYMBOL8", "挠度验算", "|标签|${TST_LABEL}|\r\nw=${TST_VALUE} mm\r\n");
     // Names hold RTF's own characters: they must come out literally.
     project = std::make_unique<QUNWallContext>("东方{大厦}\\A");
     structure = new QUNWallStruct(project.get(), "S\\1");
@@ -139,9 +139,9 @@ class Books : public KernelFixture {
 TEST_F(Books, OneBookPerCheckPoint) {
   project->WriteRTF(writer);
   // "/" in a check point's name cannot stand in a file name.
-  const auto book = outDir / "东方{大厦}#AA#BS#1.doc";
+  const auto book = outDir / "东方{大厦}#A_A#B_S#1.doc";
   ASSERT_TRUE(std::filesystem::exists(book));
-  ASSERT_TRUE(std::filesystem::exists(outDir / "东方{大厦}#AC{2}S#1.doc"));
+  ASSERT_TRUE(std::filesystem::exists(outDir / "东方{大厦}#A_C{2}_S#1.doc"));
   ExpectGolden(book, "single.rtf");
   const std::string text = ReadFile(book);
   EXPECT_EQ(text.find("[%"), std::string::npos);
@@ -179,7 +179,7 @@ TEST_F(Books, NamesThatLookLikePlaceholdersStayAsTyped) {
   project->SetName("[%CHECKPOINT%]");
   writer.GetCheckPointArray().setLogicalLength(1);
   calccore::WriteBook(*project, writer);
-  const std::string text = ReadFile(outDir / "[%CHECKPOINT%]A#BS#1.doc");
+  const std::string text = ReadFile(outDir / "[%CHECKPOINT%]_A#B_S#1.doc");
   EXPECT_NE(text.find(" [%CHECKPOINT%]\\par"), std::string::npos);  // the project line
 }
 
@@ -198,8 +198,8 @@ TEST_F(Books, GroupWritesEveryStepOfEveryObject) {
     for (auto p = rtf.find(s); p != std::string::npos; p = rtf.find(s, p + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(count(QUNRTFWriter::EscapeNonAscii("测试计算")), 1u);
-  EXPECT_EQ(count(QUNRTFWriter::EscapeNonAscii("挠度验算")), 2u);
+  EXPECT_EQ(count(QUNRTFWriter::EscapeText("测试计算")), 1u);
+  EXPECT_EQ(count(QUNRTFWriter::EscapeText("挠度验算")), 2u);
   EXPECT_EQ(count("{\\f21 C\\{2\\}}"), 1u);  // a check point's name stays literal
   EXPECT_NE(rtf.find("=3 N/mm}{\\super"), std::string::npos);
   EXPECT_NE(rtf.find("=8 N/mm}{\\super"), std::string::npos);
@@ -214,8 +214,8 @@ TEST_F(Books, QuestionsMessagesAndCalculationIndex) {
   EXPECT_EQ(second->GetCalcIndex(), 1);  // written brief: stays brief for the report view
   ASSERT_TRUE(std::filesystem::exists(outDir / "second.doc"));
   const std::vector<std::string> expected{
-      "ask:保存计算书文件:东方{大厦}#AA#BS#1.doc",
-      "ask:保存计算书文件:东方{大厦}#AC{2}S#1.doc",
+      "ask:保存计算书文件:东方{大厦}#A_A#B_S#1.doc",
+      "ask:保存计算书文件:东方{大厦}#A_C{2}_S#1.doc",
       "status:0:正在生成计算书,请稍候...",
       "wait:on",
       "status:0:生成完毕,开始刷新目录",
@@ -248,4 +248,233 @@ TEST_F(Books, ProjectRenderersKnowTheSuperscriptN) {
   view.Open();
   QUNWallContext::WriteRTF("x^n σ", "", "", view);
   EXPECT_EQ(std::string(view.View()), "\n \\par \\pard\\plain {x}{\\super n}{ σ}\n");
+}
+
+namespace {
+
+// The structure of an RTF text, for comparing a book with hostile names against one with plain
+// names: whether its braces balance and how many paragraphs, pages, rows and cells it has.
+struct RtfShape {
+  bool balanced = true;
+  int paragraphs = 0, pages = 0, rows = 0, cells = 0;
+  bool operator==(const RtfShape&) const = default;
+};
+
+RtfShape ShapeOf(const std::string& rtf) {
+  RtfShape shape;
+  int depth = 0;
+  for (std::size_t i = 0; i < rtf.size(); ++i) {
+    const char c = rtf[i];
+    if (c == '{') ++depth;
+    if (c == '}' && --depth < 0) shape.balanced = false;
+    if (c != '\\' || i + 1 >= rtf.size()) continue;
+    if (!std::isalpha(static_cast<unsigned char>(rtf[i + 1]))) {
+      ++i;  // an escaped symbol: \{ \} \\ and the like
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) ++j;
+    const std::string word = rtf.substr(i + 1, j - i - 1);
+    if (word == "par") ++shape.paragraphs;
+    if (word == "page") ++shape.pages;
+    if (word == "row") ++shape.rows;
+    if (word == "cell") ++shape.cells;
+    i = j - 1;
+  }
+  if (depth != 0) shape.balanced = false;
+  return shape;
+}
+
+// The first step's result text of the check point's test object, solved with |symbol|.
+std::string ResultTextOf(QUNWallCheck* check, const std::string& symbol) {
+  auto* item = dynamic_cast<TestItem*>(check->GetTheObject(TestItem::Desc(), ""));
+  item->symbol = symbol;
+  QUNStringArray texts(0, 8);
+  QUNIntArray indices(0, 8);
+  item->GetResultText(texts, indices, 0, 1);
+  return texts.length() >= 2 ? std::string(texts[1]) : std::string();
+}
+
+// A design object with three steps, so that one can fail between two good ones.
+class ThreeStepItem : public TestItem {
+ public:
+  explicit ThreeStepItem(QUNWallCheck* check) : TestItem(check) {
+    new TestStep(this, 9);
+    symbol = "TRUST";
+  }
+};
+
+}  // namespace
+
+// Hostile texts (names and a published label holding RTF's own characters, the result text's
+// marks, a line break and a placeholder) leave the book with the structure plain texts give.
+TEST_F(Books, HostileTextsKeepTheBookStructure) {
+  AddTemplate("HOSTILE7", "标签", "名称: ${TST_LABEL}\r\n|项目|${TST_LABEL}|m^2|\r\n");
+  dynamic_cast<TestItem*>(first->GetTheObject(TestItem::Desc(), ""))->symbol = "HOSTILE";
+  auto bookOf = [&](const std::string& text) {
+    project->SetName(text);
+    first->SetName(text);
+    structure->SetName(text);
+    auto* item = dynamic_cast<TestItem*>(first->GetTheObject(TestItem::Desc(), ""));
+    item->SetLabel(text);
+    writer.GetCheckPointArray().setLogicalLength(1);
+    const std::vector<calccore::BookResult> results = calccore::WriteBook(*project, writer);
+    EXPECT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results.front().written) << results.front().error;
+    return ReadFile(results.front().path);
+  };
+  const std::string plain = bookOf("普通名称");
+  const std::string hostile = bookOf("}{\\page \\ ^2 | a\r\nb [%DATETIME%] {\\*\\x}");
+  EXPECT_TRUE(ShapeOf(plain).balanced);
+  EXPECT_EQ(ShapeOf(hostile), ShapeOf(plain));
+  EXPECT_EQ(ShapeOf(plain).rows, 1);
+  EXPECT_EQ(ShapeOf(plain).cells, 3);
+  EXPECT_EQ(hostile.find("{\\page"), std::string::npos);
+  EXPECT_NE(hostile.find("\\}\\{\\\\page \\\\ ^2 | a\\line b"), std::string::npos);
+}
+
+// A failing template between two good ones: the failed step shows its symbol, the marker, the
+// template line and the cause; the step after it prints nothing computed from stale values; the
+// object's verdict reads as failed.
+TEST_F(Books, AFailedStepShowsItsErrorAndStopsTheObject) {
+  AddTemplate("TRUST7", "一", "a=${TST_VALUE*2}\r\n");
+  AddTemplate("TRUST8", "二", "${let TST_OK = TST_VALUE > 0}$\r\n说明\r\nY=${TRUST_Y = 1/(TST_VALUE-2)}\r\n");
+  AddTemplate("TRUST9", "三", "Y*10=${TRUST_Y*10} ${TST_OK ? '满足' : '不满足'}\r\n");
+  ThreeStepItem item(first);
+  item.SetValue(3);  // a good run first leaves TRUST_Y = 1 and TST_OK = 1 behind
+  QUNStringArray texts(0, 8);
+  QUNIntArray indices(0, 8);
+  item.GetResultText(texts, indices, 0, 1);
+  ASSERT_EQ(texts.length(), 6);
+  EXPECT_EQ(item.GetCheckResult("TST_OK"), "满足");
+
+  item.SetValue(2);
+  std::ostringstream out;
+  item.WriteRTF(writer, out);
+  const std::string rtf = out.str();
+  EXPECT_NE(rtf.find("a=4"), std::string::npos);
+  EXPECT_NE(rtf.find("\\s2 {\\f21 \\u20108?}"), std::string::npos) << rtf;  // the heading 二
+  for (const char* part : {"TRUST8", "marker 2", "on line 3", "division by zero"})
+    EXPECT_NE(rtf.find(part), std::string::npos) << part << "\n" << rtf;
+  EXPECT_EQ(rtf.find("Y*10"), std::string::npos);
+  EXPECT_EQ(rtf.find("\\u19977?"), std::string::npos);  // the heading 三
+  EXPECT_EQ(item.GetCheckResult("TST_OK"), "计算出错");
+  EXPECT_TRUE(ShapeOf(rtf).balanced);
+
+  // The report view gets the same: the error under the failed step, nothing after it.
+  struct View : QUNREditInnerFunc {
+    void AddResultStrings(const QUNStringArray& lines, int block) override {
+      for (int i = 0; i < lines.length(); ++i) blocks.push_back(std::to_string(block) + ":" + lines[i]);
+    }
+    void AddResultText(const std::string& text, int block) override { blocks.push_back(std::to_string(block) + ":" + text); }
+    void LoadRTFFile(const std::string&) override {}
+    void SetWndText(const std::string&) override {}
+    std::vector<std::string> blocks;
+  } view;
+  item.SetResultToView(&view, 1);
+  ASSERT_EQ(view.blocks.size(), 5u);
+  EXPECT_EQ(view.blocks[2], "2:2. 二\r\n");
+  EXPECT_NE(view.blocks[3].find("division by zero"), std::string::npos);
+  EXPECT_EQ(view.blocks[4].rfind("3:", 0), 0u);  // the note that later steps were not run
+}
+
+// A writer with its default settings takes the shipped template's styles: headings are headings
+// and no style name is printed as text.
+TEST_F(Books, DefaultSettingsGiveTheTemplateStyles) {
+  QUNRTFWriter defaults;
+  defaults.SetOutFile(writer.GetOutFile());
+  defaults.SetFileTemplate2(writer.GetFileTemplate2());
+  defaults.GetCheckPointArray().append(first);
+  const auto results = calccore::WriteBook(*project, defaults);
+  ASSERT_EQ(results.size(), 1u);
+  ASSERT_TRUE(results.front().written) << results.front().error;
+  const std::string text = ReadFile(results.front().path);
+  const std::string body = text.substr(text.find("\\par\\page\r\n\n", text.find("TOC")));
+  EXPECT_NE(body.find("\\pard\\plain \\s1\\ql\\sb240\\sa120\\keepn\\outlinelevel0\\b\\f21\\fs30 {"), std::string::npos) << body;
+  EXPECT_NE(body.find("\\pard\\plain \\s2\\ql"), std::string::npos);
+  EXPECT_NE(body.find("\\pard\\plain \\s0\\ql"), std::string::npos);
+  for (const char* name : {"heading", "Normal", "Plain Text"}) EXPECT_EQ(body.find(name), std::string::npos) << name;
+}
+
+// Without a window callback a failed book is still reported, to the caller.
+TEST_F(Books, FailuresReachTheCallerWithoutACallback) {
+  writer.SetOutFile((outDir / "no" / "such" / "folder" / "Test.rtf").string());
+  writer.GetCheckPointArray().setLogicalLength(1);
+  EXPECT_FALSE(project->WriteRTF(writer));
+  const auto results = calccore::WriteBook(*project, writer);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_FALSE(results.front().written);
+  EXPECT_EQ(results.front().error.rfind("不能打开输出文件 '", 0), 0u) << results.front().error;
+
+  writer.SetOutFile((outDir / "Test.rtf").string());
+  writer.SetFileTemplate2("NoSuchTemplate.rtf");
+  const auto missing = calccore::WriteBook(*project, writer);
+  EXPECT_EQ(missing.front().error, "不能打开模板文件 'NoSuchTemplate.rtf'");
+}
+
+// A template named without a folder comes from the template folder, never from the current one.
+TEST_F(Books, TemplatesAreFoundInTheTemplateFolderNotTheCurrentOne) {
+  const auto previous = std::filesystem::current_path();
+  const auto elsewhere = outDir / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  std::ofstream(elsewhere / "PylexTemplate2.RTF") << "{\\rtf1 STRAY TEMPLATE}";
+  std::filesystem::current_path(elsewhere);
+  writer.SetFileTemplate2("PylexTemplate2.RTF");
+  writer.GetCheckPointArray().setLogicalLength(1);
+  QUNGlobalInfos::m_gWindowFunc = &window;
+  const auto results = calccore::WriteBook(*project, writer);
+  QUNGlobalInfos::m_gWindowFunc = nullptr;
+  const auto withoutWindow = calccore::WriteBook(*project, writer);
+  std::filesystem::current_path(previous);
+  ASSERT_TRUE(results.front().written) << results.front().error;
+  const std::string text = ReadFile(results.front().path);
+  EXPECT_EQ(text.find("STRAY"), std::string::npos);
+  EXPECT_NE(text.find("\\stylesheet"), std::string::npos);
+  // Without the application's folder the program's own Template folder is used (none beside
+  // the test program), and still not the current folder's file.
+  EXPECT_FALSE(withoutWindow.front().written);
+}
+
+// A very long project name still gives a book, its file name cut to what the file system takes.
+TEST_F(Books, AVeryLongNameStillGivesABook) {
+  std::string name;
+  while (name.size() < 5000) name += "幕墙工程";
+  project->SetName(name);
+  writer.GetCheckPointArray().setLogicalLength(1);
+  const auto results = calccore::WriteBook(*project, writer);
+  ASSERT_EQ(results.size(), 1u);
+  ASSERT_TRUE(results.front().written) << results.front().error;
+  EXPECT_LE(std::filesystem::path(results.front().path).filename().string().size(), 255u);
+  EXPECT_NE(ReadFile(results.front().path).find(QUNRTFWriter::EscapeText(name)), std::string::npos);
+}
+
+// "#N" formats the number itself, not its ten-digit text.
+TEST_F(Books, DecimalsComeFromTheNumber) {
+  AddTemplate("DECIMALS7", "精度", "${2/3#15}|${1e16/3#0}");
+  EXPECT_EQ(ResultTextOf(first, "DECIMALS"), "0.666666666666667|3333333333333334\r\n");
+}
+
+// The wind-load table of docs/templates.md: one table row per storey. By hand, with B = 1.2 m:
+// q_k = 0.85 × 1.2 = 1.020, 0.92 × 1.2 = 1.104, 0.98 × 1.2 = 1.176 kN/m; the largest on storey 3.
+TEST_F(Books, OneTableRowPerStorey) {
+  AddTemplate("WIND7", "风荷载",
+              "各层立柱承受的风荷载标准值 (q_k = w_k·B):\r\n"
+              "|楼层|层高 (m)|w_k (kN/m^2)|q_k (kN/m)|\r\n"
+              "${for k, h in LOAD_STOREYS}|${k}|${h#2}|${LOAD_WK[k]#3}|${LOAD_WK[k]*LOAD_B#3}|\r\n"
+              "${end}$\r\n"
+              "最大 q_k = ${max(LOAD_WK*LOAD_B)#3} kN/m (第 ${argmax(LOAD_WK*LOAD_B)} 层)\r\n");
+  first->Process("LOAD_STOREYS=[3.6,3.3,3.3]; LOAD_WK=[0.85,0.92,0.98]; LOAD_B=1.2", false);
+  const std::string text = ResultTextOf(first, "WIND");
+  EXPECT_EQ(text,
+            "各层立柱承受的风荷载标准值 (q_k = w_k·B):\r\n"
+            "|楼层|层高 (m)|w_k (kN/m^2)|q_k (kN/m)|\r\n"
+            "|1|3.60|0.850|1.020|\r\n|2|3.30|0.920|1.104|\r\n|3|3.30|0.980|1.176|\r\n"
+            "最大 q_k = 1.176 kN/m (第 3 层)\r\n\r\n");
+  std::ostringstream out;
+  QUNWallContext::WriteRTF(text, "\\s0 ", "\\f17 ", out);
+  const RtfShape shape = ShapeOf(out.str());
+  EXPECT_TRUE(shape.balanced);
+  EXPECT_EQ(shape.rows, 4);
+  EXPECT_EQ(shape.cells, 16);
+  EXPECT_NE(out.str().find("{{\\f17 w_k (kN/m}{\\super \\f17 2}{\\f17 )}}\\cell"), std::string::npos) << out.str();
 }

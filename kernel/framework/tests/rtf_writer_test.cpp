@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -51,18 +52,23 @@ TEST(RtfWriterParser, Segments) {
       {"x^1.5 y", false, {{"x", 0}, {"1.5", 2}, {" y", 1}}},
       {"a^(b(c)d) e", false, {{"a", 0}, {"(b(c)d)", 2}, {" e", 1}}},
       {"a^(open", false, {{"a", 0}, {"(open", 2}}},
-      {"{\\trowd \\cell}\r\n", false, {{"{\\trowd \\cell}", -1}}},
-      {"\\trowd first\r\n", false, {{"\\trowd first", 0}}},
       {"\r\nab", false, {{"", 0}, {"ab", 0}}},
-      {"\nab", false, {{"\nab", 0}}},
+      {"\nab", false, {{"", 0}, {"ab", 0}}},
+      // Escapes: the next character stands for itself; an escaped line end stays in the line.
+      {"a\\^2 \\|x\\\\", false, {{"a^2 |x\\", 0}}},
+      {"a\\\r\nb\r\n", false, {{"a\nb", 0}}},
+      {"x^y^2", false, {{"x^y", 0}, {"2", 2}}},
+      // Table rows: a line that opens with "|", kept whole with its escapes for the cells.
+      {"| A | m^2 |\r\n|\\| |\r\nafter", false, {{" A | m^2 |", -1}, {"\\| |", -1}, {"after", 0}}},
+      {"{\\trowd \\cell}\r\n", false, {{"{\\trowd \\cell}", 0}}},
   };
   for (const auto& c : cases) EXPECT_EQ(Parse(c.text, c.projectRules), c.expected) << c.text;
 }
 
 TEST(RtfWriterRender, ParagraphsRunsSuperscriptsAndRows) {
   std::ostringstream out;
-  QUNRTFWriter::WriteRTF("M=1^2\r\n{\\trowd x}\r\n", "\\s1 ", "\\f17 ", out);
-  EXPECT_EQ(out.str(), "\n\\par \\pard\\plain \\s1 {\\f17 M=1}{\\super \\f17 2}\n{\\trowd x}\n");
+  QUNRTFWriter::WriteRTF("M=1^2\r\n", "\\s1 ", "\\f17 ", out);
+  EXPECT_EQ(out.str(), "\n\\par \\pard\\plain \\s1 {\\f17 M=1}{\\super \\f17 2}\n");
 
   QUNMemFile mem(0, 0);
   mem.Open();
@@ -71,12 +77,48 @@ TEST(RtfWriterRender, ParagraphsRunsSuperscriptsAndRows) {
   EXPECT_EQ(view, "\n \\par \\pard\\plain \\s2 {\\f1 σ=3}\n");
 }
 
-TEST(RtfWriterRender, BookFilesEscapeNonAscii) {
+// A superscript in a table cell stays in its cell: one row, two cells, no paragraph between.
+TEST(RtfWriterRender, SuperscriptInsideATableCell) {
   std::ostringstream out;
-  QUNRTFWriter::WriteRTF("σ≤f 满足", "", "", out);
-  EXPECT_EQ(out.str(), "\n\\par \\pard\\plain {\\u963?\\u8804?f \\u28385?\\u-29261?}\n");
-  EXPECT_EQ(QUNRTFWriter::EscapeText("a{b}\\c"), "a\\{b\\}\\\\c");
-  EXPECT_EQ(QUNRTFWriter::EscapeText("工程"), "\\u24037?\\u31243?");
+  QUNRTFWriter::WriteRTF("|面积|A = 2 m^2|\r\n", "\\s0 ", "\\f17 ", out);
+  const std::string rtf = out.str();
+  EXPECT_NE(rtf.find("{{\\f17 A = 2 m}{\\super \\f17 2}}\\cell"), std::string::npos) << rtf;
+  auto count = [&](const std::string& s) {
+    std::size_t n = 0;
+    for (auto p = rtf.find(s); p != std::string::npos; p = rtf.find(s, p + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\\cell\n"), 2u);
+  EXPECT_EQ(count("\\row"), 1u);
+  EXPECT_EQ(count("\\par "), 1u);  // only the one that closes the paragraph before the table
+  EXPECT_NE(rtf.find("\\cellx4677"), std::string::npos);
+  EXPECT_NE(rtf.find("\\cellx9354"), std::string::npos);
+}
+
+// Text is literal: braces and backslashes are escaped, a style still holding a name is left out.
+TEST(RtfWriterRender, TextIsLiteralAndStyleNamesAreNotPrinted) {
+  std::ostringstream out;
+  QUNRTFWriter::WriteRTF("}{\\page \\\\x", "heading 1", "\\f17 ", out);
+  EXPECT_EQ(out.str(), "\n\\par \\pard\\plain {\\f17 \\}\\{\\\\page \\\\x}\n");
+  EXPECT_EQ(QUNRTFWriter::LiteralResultText("a^2|b\\c\r\nd"), "a\\^2\\|b\\\\c\\\nd");
+}
+
+// The defaults are style names; the template's style sheet gives their definitions.
+TEST(RtfWriterStyles, DefaultsTakeTheTemplateStyles) {
+  const std::string sheet =
+      "{\\rtf1{\\stylesheet{\\s0\\ql\\f17\\fs21 Normal;}{\\s1\\ql\\b\\f21\\fs30\\sbasedon0\\snext0 heading 1;}"
+      "{\\*\\cs10 \\additive Default Paragraph Font;}{\\s2\\b\\fs28{\\*\\x y} Heading 2;}}}";
+  const auto styles = QUNRTFWriter::StyleSheet(sheet);
+  ASSERT_EQ(styles.size(), 3u);
+  EXPECT_EQ(styles.at("heading 1"), "\\s1\\ql\\b\\f21\\fs30 ");
+  QUNRTFWriter w;
+  w.SetStyleCalCheck("\\s7 ");
+  w.UseTemplateStyles(sheet);
+  EXPECT_EQ(w.GetStyleText(), "\\s0\\ql\\f17\\fs21 ");
+  EXPECT_EQ(w.GetStyleCalItem(), "\\s1\\ql\\b\\f21\\fs30 ");
+  EXPECT_EQ(w.GetStyleSubItem(), "\\s2\\b\\fs28 ");
+  EXPECT_EQ(w.GetStyleSubItemC2(), "");  // "heading 3" is not in this sheet
+  EXPECT_EQ(w.GetStyleCalCheck(), "\\s7 ");  // control words already: kept
 }
 
 TEST(RtfWriterFonts, RunFontFromStyle) {
@@ -104,6 +146,14 @@ TEST(RtfWriterSettings, DateAndOutputPath) {
   EXPECT_EQ(w.GetNewOutFile("PA/BS"), "/tmp/books/PA#BS.doc");
   w.SetDocType(OUTDOC_RTF);
   EXPECT_EQ(w.GetNewOutFile("a:b*c?\"d\"<>|\\"), "/tmp/books/a#b#c##d#####.rtf");
+  // A name beyond the file system's limit is cut on a character boundary, NUL left out.
+  std::string longName = std::string("x\0y", 3);
+  for (int i = 0; i < 2000; ++i) longName += "楼";
+  const std::string file = std::filesystem::path(w.GetNewOutFile(longName)).filename().string();
+  EXPECT_LE(file.size(), 255u);
+  EXPECT_GE(file.size(), 250u);
+  EXPECT_TRUE(file.starts_with("xy楼"));
+  EXPECT_TRUE(file.ends_with("楼.rtf"));
 
   QUNRTFWriter copy(&w);
   EXPECT_EQ(copy.GetOutFile(), "/tmp/books/Test.rtf");

@@ -191,7 +191,7 @@ TEST_F(CalccoreSteps, PublishingForms) {
   item->ProcessVariant("VO", v);
   item->ProcessLongString("LONG", "任意;文本='x'");
   EXPECT_EQ(log.Of(check), (std::vector<std::string>{"TST_N=2.5", "TST_I=7", "TST_B=1", "TST_T='it''s'",
-                                                      "TST_M=[[50,50],[2,2]]", "TST_VE=''", "TST_VB=1", "TST_VU=44",
+                                                      "TST_M=[[50,50],[2,2]]", "TST_BAD='1;PROJECTNAME=0'", "TST_VE=''", "TST_VB=1", "TST_VU=44",
                                                       "TST_VD=-123.45", "#define TST_LONG 任意;文本='x'"}));
   EXPECT_EQ(Value(check, "TST_T"), "it's");
   EXPECT_EQ(Value(check, "TST_LONG"), "任意;文本='x'");
@@ -211,31 +211,43 @@ TEST_F(CalccoreSteps, DeletingADesignObjectTakesItsStepsAlong) {
 
 namespace {
 
-TEST_F(CalccoreSteps, BookTextsTakeTheStyleOfTheirParity) {
-  AddTemplate("TEST_SYMBOL8", "two", "b  ");
+// Each caption keeps its own lines, whatever number of lines a step yields: a step with no
+// template row (none), then one whose listing adds three.
+TEST_F(CalccoreSteps, BookCaptionsPairWithTheirOwnLines) {
+  struct ThreeLines : TestItem {
+    using TestItem::TestItem;
+    void GetResultText(QUNStringArray& t, QUNIntArray& i, int numbered, int enabled) override {
+      ListStepResults(t, i, numbered, enabled);
+      for (const char* extra : {"b2", "b3"}) {
+        t.append(extra);
+        i.append(8);
+      }
+    }
+  };
+  AddTemplate("TEST_SYMBOL8", "two", "b1  ");
+  ThreeLines item(freeCheck);
   QUNRTFWriter writer;
-  writer.SetStyleCalItem("S_TITLE");
-  writer.SetStyleSubItem("S_SUB");
-  writer.SetStyleText("S_TEXT");
-  writer.SetFontCalItem("F_TITLE ");
-  writer.SetFontSubItem("F_SUB ");
-  writer.SetFontText("F_TEXT ");
-  writer.SetStyleSubItemC2("C2_SUB");
-  writer.SetStyleTextC2("C2_TEXT");
-  writer.SetOutStyle(0);
-  std::ostringstream book;
-  freeItem->WriteRTF(writer, book);
-  // The first step has no row, so the second's caption falls on an odd place (text style, as
-  // it stands) and its result on an even one (trimmed, sub-item style).
-  const std::string rtf = book.str();
-  EXPECT_NE(rtf.find("S_TITLE"), std::string::npos);
-  EXPECT_NE(rtf.find("S_TEXT{F_TEXT two}"), std::string::npos) << rtf;
-  EXPECT_NE(rtf.find("S_SUB{F_SUB b}"), std::string::npos) << rtf;
-  writer.SetOutStyle(2);
-  std::ostringstream c2;
-  freeItem->WriteRTF(writer, c2);
-  EXPECT_NE(c2.str().find("C2_TEXT"), std::string::npos);
-  EXPECT_EQ(c2.str().find("S_TEXT"), std::string::npos);
+  writer.SetStyleCalItem("\\s1 ");
+  writer.SetStyleSubItem("\\s2 ");
+  writer.SetStyleText("\\s0 ");
+  writer.SetFontSubItem("\\f21 ");
+  writer.SetFontText("\\f17 ");
+  writer.SetStyleSubItemC2("\\s3 ");
+  writer.SetStyleTextC2("\\s9 ");
+  for (unsigned layout : {0u, 2u}) {
+    writer.SetOutStyle(layout);
+    std::ostringstream book;
+    item.WriteRTF(writer, book);
+    const std::string rtf = book.str();
+    const std::string sub = layout == 2 ? "\\s3 " : "\\s2 ";
+    const std::string text = layout == 2 ? "\\s9 " : "\\s0 ";
+    SCOPED_TRACE(rtf);
+    // The first step's (empty) caption, then "two" as a caption and its three lines as text.
+    EXPECT_NE(rtf.find(sub + "{\\f21 two}"), std::string::npos);
+    for (const char* line : {"b1  ", "b2", "b3"})
+      EXPECT_NE(rtf.find(text + "{\\f17 " + std::string(line) + "}"), std::string::npos) << line;
+    EXPECT_EQ(rtf.find(text + "{\\f17 two}"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -59,15 +59,8 @@ DoubleRows FromArray(const QUNADoubleArray& array);
   static void* operator new(std::size_t size) { return MMgt::Allocate(size); } \
   static void* operator new(std::size_t, void* place) { return place; } \
   static void operator delete(void* block) { MMgt::Free(block); }  \
-  static const CXRuntimeClass* Desc();                            \
-  const CXRuntimeClass* IsA() const override;                     \
-  const CbClassRegistration* GetClassRegistration() const override; \
-  static Class* Cast(CbObject* object);                           \
-                                                                  \
- private:                                                         \
-  static CbObject* CreateObject();                                \
-  static CXRuntimeClass s_class;                                  \
-  static CbClassRegistration s_registration;
+  CB_DECLARE_RUNTIME(Class)                                       \
+  CB_DECLARE_REGISTRATION(Class)
 
 class CXOptimDoc : public CbObject {
   CUTPLAN_DECLARE_CLASS(CXOptimDoc)

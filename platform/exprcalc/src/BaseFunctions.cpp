@@ -175,6 +175,17 @@ void InitBaseFunction(CXInterpreter* in) {
     return Value(s);
   });
 
+  in->addFunction("count", 1, CXInterpreter::kVariadic, [](Args a) {
+    std::vector<double> all;
+    for (const Value& v : a) collect(v, all);
+    return Value(static_cast<double>(all.size()));
+  });
+  // The position (from 1) of the largest item; the first of equal ones.
+  in->addFunction("argmax", 1, CXInterpreter::kVariadic, [](Args a) {
+    auto v = flatten(a);
+    return Value(static_cast<double>(std::max_element(v.begin(), v.end()) - v.begin() + 1));
+  });
+
   in->addFunction("interp", 2, 3, interp);
   in->addFunction("interp2", 5, 5, interp2);
 

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <vector>
 
+#include <exprcalc/Interpreter.h>
 #include <exprcalc/Value.h>
 
 namespace QZUtil {
@@ -38,14 +40,6 @@ bool truthyText(std::string_view t) {
   return true;
 }
 
-struct Branch {
-  bool parentActive;  // the text around the if is being written
-  bool taken;         // a branch of this if has been chosen already
-  bool active;        // the current branch is being written
-  bool sawElse;
-  std::size_t marker;
-};
-
 }  // namespace
 
 CXExpRex::CXExpRex() = default;
@@ -61,8 +55,19 @@ std::string CXExpRex::applyDecimals(std::string_view value, int decimals) {
 }
 
 void CXExpRex::GetValue(std::string_view expression, int decimals, String& result) {
-  GetValue(expression, result);
-  if (decimals >= 0) result = String(applyDecimals(result.str(), decimals));
+  if (decimals < 0) {
+    GetValue(expression, result);
+    return;
+  }
+  // Decimals are applied to the number itself, not to its text, which holds ten digits only.
+  const Value v = Evaluate(expression);
+  result = String(v.isNumber() ? formatFixed(v.number(), decimals) : applyDecimals(v.toText(), decimals));
+}
+
+Value CXExpRex::Evaluate(std::string_view expression) {
+  String text;
+  GetValue(expression, text);
+  return Value::text(text.str());
 }
 
 void CXExpRex::GetValue(std::string_view expression, String& result) {
@@ -84,6 +89,7 @@ void CXExpRex::GetValue(std::string_view expression, std::string&) {
 void CXExpRex::Unescape(std::string_view t, String& out, bool keepLineEnds) {
   std::string s;
   s.reserve(t.size() + t.size() / 16);
+  joins_.clear();
   const std::size_t n = t.size();
   for (std::size_t i = 0; i < n; ++i) {
     std::size_t stop = i;
@@ -101,6 +107,7 @@ void CXExpRex::Unescape(std::string_view t, String& out, bool keepLineEnds) {
       }
       if (d == '\r' || d == '\n') {
         i += (d == '\r' && i + 2 < n && t[i + 2] == '\n') ? 2 : 1;
+        joins_.push_back(s.size());  // a template line the output no longer has
         continue;
       }
     }
@@ -111,136 +118,309 @@ void CXExpRex::Unescape(std::string_view t, String& out, bool keepLineEnds) {
     }
     s += c;
   }
+  joinedText_ = std::hash<std::string_view>{}(s);
   out = String(std::move(s));
 }
 
-void CXExpRex::Expand(std::string_view t, String& out) {
-  std::string s;
-  s.reserve(t.size() + t.size() / 4);
-  std::vector<Branch> branches;
-  bool active = true;
-  std::size_t markerCount = 0;
-  const std::size_t n = t.size();
+namespace {
+
+enum class Kind { Text, Dollar, Marker };
+
+struct Token {
+  Kind kind = Kind::Text;
+  std::string_view text;   // the text, or the whole marker "${...}"
+  std::string_view body;   // a marker's body, trimmed
+  std::size_t number = 0;  // a marker's number, from 1
+  std::size_t line = 0;    // the template line a marker stands on, from 1
+  std::size_t partner = 0; // if/elif/else: the next branch or the end; for: its end
+};
+
+Token plain(Kind kind, std::string_view text) {
+  Token t;
+  t.kind = kind;
+  t.text = text;
+  return t;
+}
+
+// A value as a literal of the language that reads back exactly (numbers with every digit).
+void exactLiteral(const Value& v, std::string& out) {
+  if (v.isNumber()) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v.number());
+    out.append(buf, r.ptr);
+  } else if (v.isText()) {
+    v.appendLiteral(out);
+  } else {
+    out += '[';
+    for (std::size_t k = 0; k < v.items().size(); ++k) {
+      if (k > 0) out += ',';
+      exactLiteral(v.items()[k], out);
+    }
+    out += ']';
+  }
+}
+
+// Expanded text beyond this, or loops that run more often than this in one expansion, are
+// refused, so that nested loops over long lists cannot run away.
+constexpr std::size_t kMaxExpanded = std::size_t{16} << 20;
+constexpr std::size_t kMaxIterations = 1'000'000;
+
+}  // namespace
+
+struct CXExpRex::Expansion {
+  CXExpRex& self;
+  std::vector<Token> tokens;
   String value;
-  std::size_t i = 0;
-  while (i < n) {
-    std::size_t dollar = t.find('$', i);
-    if (dollar == std::string_view::npos) dollar = n;
-    if (active) s.append(t.substr(i, dollar - i));
-    if (dollar >= n) break;
-    i = dollar;
-    if (i + 1 < n && t[i + 1] == '$') {
-      if (active) s += '$';
-      i += 2;
-      continue;
-    }
-    if (i + 1 >= n || t[i + 1] != '{') {
-      if (active) s += '$';
-      ++i;
-      continue;
-    }
-    // Find the closing brace outside quoted texts ('' inside a text is a quote).
-    std::size_t j = i + 2;
-    bool inText = false;
-    while (j < n && (inText || t[j] != '}')) {
-      if (t[j] == '\'') inText = !inText;
-      ++j;
-    }
-    ++markerCount;
-    std::string_view whole = t.substr(i, std::min(j + 1, n) - i);
-    auto where = [&] {
-      std::string w(whole.substr(0, kQuoteLimit));
-      if (whole.size() > kQuoteLimit) w += "...";
-      return "template marker " + std::to_string(markerCount) + " \"" + w + "\"";
-    };
-    if (j >= n) throw ExprError(where() + ": no closing '}'");
-    std::string_view body = trim(t.substr(i + 2, j - i - 2));
-    i = j + 1;
-    std::string_view rest;
+  std::size_t iterations = 0;
+
+  std::string where(const Token& m) const {
+    std::string w(m.text.substr(0, kQuoteLimit));
+    if (m.text.size() > kQuoteLimit) w += "...";
+    return "template marker " + std::to_string(m.number) + " \"" + w + "\" on line " + std::to_string(m.line);
+  }
+  [[noreturn]] void fail(const Token& m, const std::string& why) const { throw ExprError(where(m) + ": " + why); }
+
+  // Runs |f| for marker |m|, naming the marker in any failure.
+  template <class F>
+  void guarded(const Token& m, F f) {
     try {
-      if (body.starts_with("--")) continue;
-      if (directive(body, "if", rest)) {
-        if (rest.empty()) throw ExprError("if needs a condition");
-        bool cond = false;
-        if (active) {
-          GetValue(rest, value);
-          cond = truthyText(value.str());
-        }
-        branches.push_back({active, cond, active && cond, false, markerCount});
-        active = active && cond;
-        continue;
-      }
-      if (directive(body, "elif", rest)) {
-        if (branches.empty() || branches.back().sawElse) throw ExprError("elif without if");
-        if (rest.empty()) throw ExprError("elif needs a condition");
-        Branch& b = branches.back();
-        bool cond = false;
-        if (b.parentActive && !b.taken) {
-          GetValue(rest, value);
-          cond = truthyText(value.str());
-        }
-        b.active = b.parentActive && !b.taken && cond;
-        b.taken = b.taken || b.active;
-        active = b.active;
-        continue;
-      }
-      if (directive(body, "else", rest)) {
-        if (branches.empty() || branches.back().sawElse) throw ExprError("else without if");
-        if (!rest.empty()) throw ExprError("else takes no condition");
-        Branch& b = branches.back();
-        b.sawElse = true;
-        b.active = b.parentActive && !b.taken;
-        b.taken = true;
-        active = b.active;
-        continue;
-      }
-      if (directive(body, "end", rest)) {
-        if (branches.empty()) throw ExprError("end without if");
-        if (!rest.empty()) throw ExprError("end takes nothing after it");
-        active = branches.back().parentActive;
-        branches.pop_back();
-        continue;
-      }
-      if (directive(body, "let", rest)) {
-        if (rest.empty()) throw ExprError("let needs a statement");
-        if (active) GetValue(rest, value);
-        continue;
-      }
-      if (body.empty()) throw ExprError("empty marker");
-      if (!active) continue;
-      // The format follows the last '#' outside quoted texts.
-      std::size_t hash = std::string_view::npos;
-      bool q = false;
-      for (std::size_t k = 0; k < body.size(); ++k) {
-        if (body[k] == '\'') q = !q;
-        else if (body[k] == '#' && !q) hash = k;
-      }
-      int decimals = -1;
-      std::string_view expr = body;
-      if (hash != std::string_view::npos) {
-        std::string_view f = trim(body.substr(hash + 1));
-        int d = -1;
-        auto r = std::from_chars(f.data(), f.data() + f.size(), d);
-        if (f.empty() || r.ec != std::errc() || r.ptr != f.data() + f.size() || d < 0 || d > 15)
-          throw ExprError("the format after '#' must be a number of decimals 0 to 15");
-        decimals = d;
-        expr = trim(body.substr(0, hash));
-        if (expr.empty()) throw ExprError("empty expression");
-      }
-      value.clear();
-      GetValue(expr, decimals, value);
-      s += value.str();
+      f();
     } catch (const ExprError& e) {
-      throw ExprError(where() + ": " + e.what());
+      fail(m, e.what());
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception& e) {
-      throw ExprError(where() + ": " + e.what());
+      fail(m, e.what());
     }
   }
-  if (!branches.empty())
-    throw ExprError("template marker " + std::to_string(branches.back().marker) +
-                    ": if without end");
+
+  bool condition(const Token& m, std::string_view expression) {
+    bool holds = false;
+    guarded(m, [&] {
+      self.GetValue(expression, value);
+      holds = truthyText(value.str());
+    });
+    return holds;
+  }
+
+  void tokenize(std::string_view t, const std::vector<std::size_t>& joins) {
+    std::size_t markers = 0, line = 1, nextJoin = 0, counted = 0;
+    auto lineAt = [&](std::size_t pos) {
+      for (; counted < pos; ++counted) {
+        const char c = t[counted];
+        if (c == '\n' || (c == '\r' && (counted + 1 >= t.size() || t[counted + 1] != '\n'))) ++line;
+      }
+      while (nextJoin < joins.size() && joins[nextJoin] <= pos) {
+        ++line;
+        ++nextJoin;
+      }
+      return line;
+    };
+    const std::size_t n = t.size();
+    std::size_t i = 0;
+    while (i < n) {
+      std::size_t dollar = t.find('$', i);
+      if (dollar == std::string_view::npos) dollar = n;
+      if (dollar > i) tokens.push_back(plain(Kind::Text, t.substr(i, dollar - i)));
+      if (dollar >= n) break;
+      i = dollar;
+      if (i + 1 < n && t[i + 1] == '$') {
+        tokens.push_back(plain(Kind::Dollar, t.substr(i, 2)));
+        i += 2;
+        continue;
+      }
+      if (i + 1 >= n || t[i + 1] != '{') {
+        tokens.push_back(plain(Kind::Text, t.substr(i, 1)));
+        ++i;
+        continue;
+      }
+      // The closing brace outside quoted texts ('' inside a text is a quote).
+      std::size_t j = i + 2;
+      bool inText = false;
+      while (j < n && (inText || t[j] != '}')) {
+        if (t[j] == '\'') inText = !inText;
+        ++j;
+      }
+      Token m = plain(Kind::Marker, t.substr(i, std::min(j + 1, n) - i));
+      m.number = ++markers;
+      m.line = lineAt(i);
+      if (j >= n) fail(m, "no closing '}'");
+      m.body = trim(t.substr(i + 2, j - i - 2));
+      if (m.body.empty()) fail(m, "empty marker");
+      tokens.push_back(m);
+      i = j + 1;
+    }
+    link();
+  }
+
+  // Pairs every if and for with its branches and its end, so that structural faults are found
+  // before anything is evaluated.
+  void link() {
+    std::vector<std::size_t> open;  // if or for, then the latest branch of an if
+    std::vector<std::size_t> lastBranch;
+    std::string_view rest;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+      Token& m = tokens[k];
+      if (m.kind != Kind::Marker || m.body.starts_with("--")) continue;
+      if (directive(m.body, "if", rest) || directive(m.body, "for", rest)) {
+        open.push_back(k);
+        lastBranch.push_back(k);
+        continue;
+      }
+      const bool elif = directive(m.body, "elif", rest);
+      const bool otherwise = !elif && directive(m.body, "else", rest);
+      if (elif || otherwise) {
+        if (open.empty() || !directive(tokens[open.back()].body, "if", rest))
+          fail(m, elif ? "elif without if" : "else without if");
+        Token& previous = tokens[lastBranch.back()];
+        if (directive(previous.body, "else", rest)) fail(m, elif ? "elif after else" : "else without if");
+        previous.partner = k;
+        lastBranch.back() = k;
+        continue;
+      }
+      if (directive(m.body, "end", rest)) {
+        if (open.empty()) fail(m, "end without if");
+        if (!rest.empty()) fail(m, "end takes nothing after it");
+        tokens[lastBranch.back()].partner = k;
+        open.pop_back();
+        lastBranch.pop_back();
+      }
+    }
+    if (!open.empty()) {
+      const Token& m = tokens[open.back()];
+      fail(m, directive(m.body, "for", rest) ? "for without end" : "if without end");
+    }
+  }
+
+  // Expands tokens [from, to) onto out.
+  void expand(std::size_t from, std::size_t to, std::string& out) {
+    std::string_view rest;
+    for (std::size_t k = from; k < to; ++k) {
+      const Token& m = tokens[k];
+      if (out.size() > kMaxExpanded) throw ExprError("expanded template longer than 16 MB");
+      if (m.kind == Kind::Text) {
+        out.append(m.text);
+        continue;
+      }
+      if (m.kind == Kind::Dollar) {
+        out += '$';
+        continue;
+      }
+      if (m.body.starts_with("--")) continue;
+      if (directive(m.body, "if", rest)) {
+        k = branches(k, out);
+        continue;
+      }
+      if (directive(m.body, "for", rest)) {
+        loop(k, rest, out);
+        k = m.partner;
+        continue;
+      }
+      if (directive(m.body, "let", rest)) {
+        if (rest.empty()) fail(m, "let needs a statement");
+        guarded(m, [&] { self.GetValue(rest, value); });
+        continue;
+      }
+      writeValue(m, out);
+    }
+  }
+
+  // An if with its branches: the first whose condition holds is expanded. Returns the end.
+  std::size_t branches(std::size_t k, std::string& out) {
+    std::string_view rest;
+    for (std::size_t b = k;;) {
+      const Token& m = tokens[b];
+      const std::size_t next = m.partner;
+      bool take = false;
+      if (directive(m.body, "if", rest) || directive(m.body, "elif", rest)) {
+        if (rest.empty()) fail(m, std::string(directive(m.body, "if", rest) ? "if" : "elif") + " needs a condition");
+        take = condition(m, rest);
+      } else if (directive(m.body, "else", rest)) {
+        if (!rest.empty()) fail(m, "else takes no condition");
+        take = true;
+      } else {
+        return b;  // the end: no branch taken
+      }
+      if (take) {
+        expand(b + 1, next, out);
+        // Walk on to the end of this if.
+        std::size_t e = next;
+        while (!directive(tokens[e].body, "end", rest)) e = tokens[e].partner;
+        return e;
+      }
+      b = next;
+    }
+  }
+
+  // ${for x in list} or ${for k, x in list}: the body once per item, x holding the item and k
+  // its position from 1.
+  void loop(std::size_t k, std::string_view spec, std::string& out) {
+    const Token& m = tokens[k];
+    const std::size_t in = spec.find(" in ");
+    if (in == std::string_view::npos) fail(m, "for needs 'name in list'");
+    std::string_view names = trim(spec.substr(0, in));
+    std::string_view list = trim(spec.substr(in + 4));
+    std::string_view index, item = names;
+    if (const std::size_t comma = names.find(','); comma != std::string_view::npos) {
+      index = trim(names.substr(0, comma));
+      item = trim(names.substr(comma + 1));
+      if (!CXInterpreter::isValidName(index)) fail(m, "'" + std::string(index) + "' is not a name");
+    }
+    if (!CXInterpreter::isValidName(item)) fail(m, "'" + std::string(item) + "' is not a name");
+    if (list.empty()) fail(m, "for needs a list");
+    Value items;
+    guarded(m, [&] { items = self.Evaluate(list); });
+    if (!items.isList()) fail(m, "for needs a list, got " + std::string(items.isText() ? "a text" : "a number"));
+    std::string statement;
+    for (std::size_t n = 0; n < items.items().size(); ++n) {
+      if (++iterations > kMaxIterations) fail(m, "loops ran more than a million times");
+      statement.clear();
+      if (!index.empty()) statement.append(index).append("=").append(std::to_string(n + 1)).append("; ");
+      statement.append(item).append("=");
+      exactLiteral(items.items()[n], statement);
+      guarded(m, [&] { self.GetValue(statement, value); });
+      expand(k + 1, m.partner, out);
+    }
+  }
+
+  void writeValue(const Token& m, std::string& out) {
+    std::string_view body = m.body;
+    // The format follows the last '#' outside quoted texts.
+    std::size_t hash = std::string_view::npos;
+    bool q = false;
+    for (std::size_t k = 0; k < body.size(); ++k) {
+      if (body[k] == '\'') q = !q;
+      else if (body[k] == '#' && !q) hash = k;
+    }
+    int decimals = -1;
+    std::string_view expr = body;
+    if (hash != std::string_view::npos) {
+      std::string_view f = trim(body.substr(hash + 1));
+      int d = -1;
+      auto r = std::from_chars(f.data(), f.data() + f.size(), d);
+      if (f.empty() || r.ec != std::errc() || r.ptr != f.data() + f.size() || d < 0 || d > 15)
+        fail(m, "the format after '#' must be a number of decimals 0 to 15");
+      decimals = d;
+      expr = trim(body.substr(0, hash));
+      if (expr.empty()) fail(m, "empty expression");
+    }
+    guarded(m, [&] {
+      value.clear();
+      self.GetValue(expr, decimals, value);
+    });
+    out += value.str();
+  }
+};
+
+void CXExpRex::Expand(std::string_view t, String& out) {
+  Expansion x{*this, {}, {}, 0};
+  // Line numbers count the template's own lines, also those Unescape joined away.
+  static const std::vector<std::size_t> kNone;
+  const bool unescapedHere = !joins_.empty() && joinedText_ == std::hash<std::string_view>{}(t);
+  x.tokenize(t, unescapedHere ? joins_ : kNone);
+  std::string s;
+  s.reserve(t.size() + t.size() / 4);
+  x.expand(0, x.tokens.size(), s);
   out = String(std::move(s));
 }
 

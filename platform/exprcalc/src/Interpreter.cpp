@@ -572,7 +572,7 @@ struct CXInterpreter::Impl final : detail::Resolver {
       case Op::Num: return n.num;
       case Op::Const: return p.consts[static_cast<std::size_t>(n.ref)];
       case Op::Var: return readSlot(n.ref);
-      case Op::Neg: return -eval(p, n.a).toNumber("'-'");
+      case Op::Neg: return negate(eval(p, n.a));
       case Op::Not: return eval(p, n.a).truthy() ? 0.0 : 1.0;
       case Op::Add: {
         Value x = eval(p, n.a), y = eval(p, n.b);
@@ -584,12 +584,11 @@ struct CXInterpreter::Impl final : detail::Resolver {
           s += y.toText();
           return Value::text(std::move(s));
         }
-        throw ExprError("'+' needs numbers or texts, got a list");
+        return elementwise(n.op, x, y);
       }
       case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::Pow: {
         Value x = eval(p, n.a), y = eval(p, n.b);
-        const char* what = opName(n.op);
-        return arith(n.op, x.toNumber(what), y.toNumber(what));
+        return elementwise(n.op, x, y);
       }
       case Op::Eq: return eval(p, n.a) == eval(p, n.b) ? 1.0 : 0.0;
       case Op::Ne: return eval(p, n.a) == eval(p, n.b) ? 0.0 : 1.0;
@@ -643,6 +642,38 @@ struct CXInterpreter::Impl final : detail::Resolver {
       }
     }
     return 0.0;
+  }
+
+  // Arithmetic on lists goes item by item: two lists of the same length pair their items, a
+  // list and a number apply the number to every item; nested lists (matrices) the same way.
+  static Value elementwise(Op op, const Value& x, const Value& y) {
+    const char* what = opName(op);
+    if (!x.isList() && !y.isList()) return arith(op, x.toNumber(what), y.toNumber(what));
+    std::vector<Value> items;
+    if (x.isList() && y.isList()) {
+      const auto& a = x.items();
+      const auto& b = y.items();
+      if (a.size() != b.size())
+        throw ExprError(std::string(what) + ": lists of " + std::to_string(a.size()) + " and " +
+                        std::to_string(b.size()) + " items");
+      items.reserve(a.size());
+      for (std::size_t k = 0; k < a.size(); ++k) items.push_back(elementwise(op, a[k], b[k]));
+    } else if (x.isList()) {
+      items.reserve(x.items().size());
+      for (const Value& item : x.items()) items.push_back(elementwise(op, item, y));
+    } else {
+      items.reserve(y.items().size());
+      for (const Value& item : y.items()) items.push_back(elementwise(op, x, item));
+    }
+    return Value::list(std::move(items));
+  }
+
+  static Value negate(const Value& v) {
+    if (!v.isList()) return -v.toNumber("'-'");
+    std::vector<Value> items;
+    items.reserve(v.items().size());
+    for (const Value& item : v.items()) items.push_back(negate(item));
+    return Value::list(std::move(items));
   }
 
   static Value index(const Value& v, const Value& at) {
@@ -708,6 +739,11 @@ int CXInterpreter::process(std::string_view statement, String& result) {
     throw ExprError("error in " + quoted(statement) + ": " + e.what());
   }
   return 0;
+}
+
+Value CXInterpreter::processValue(std::string_view statement) {
+  impl_->runGuarded(statement);
+  return impl_->last;
 }
 
 const char* CXInterpreter::result() const {

@@ -16,6 +16,11 @@ class Expander : public QZUtil::CXExpRex {
     in_.setFlagEvaluateFunctions(true);
     in_.process(expression, result);
   }
+  QZUtil::Value Evaluate(std::string_view expression) override {
+    seen.emplace_back(expression);
+    in_.setFlagEvaluateFunctions(true);
+    return in_.processValue(expression);
+  }
   std::vector<std::string> seen;
 
  private:
@@ -62,11 +67,24 @@ TEST_F(ExprcalcTemplateTest, MarkersAndPassThrough) {
       {"${-- a note}done", "done"},
       {"line1\nline2\rline3\r\n", "line1\r\nline2\r\nline3\r\n"},
       {"${let z=1}$\r\nnext$\nline", "nextline"},
+      // One line per list item, with or without its position; nested, empty, with branches.
+      {"${for h in [3000, 3600.5]}层高 ${h#1}\n${end}", "层高 3000.0\r\n层高 3600.5\r\n"},
+      {"${for k, b in ['M12', 'M16']}|${k}|${b}|\n${end}", "|1|M12|\r\n|2|M16|\r\n"},
+      {"${for r in [[1,2],[3]]}${for x in r}${x}${end};${end}", "12;3;"},
+      {"a${for x in []}never${1/0}${end}b", "ab"},
+      {"${for x in [1,2,3]}${if x == 2}two${else}${x}${end} ${end}", "1 two 3 "},
+      {"${for x in [0.1, 1/3]}${x == 0.1 or x == 1/3}${end}", "11"},
+      {"${if 0}${for x in nosuch}${x}${end}${end}ok", "ok"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tmpl);
     EXPECT_EQ(expand(c.tmpl), c.out);
   }
+}
+
+// "#N" rounds the number itself, not the ten digits of its text.
+TEST_F(ExprcalcTemplateTest, DecimalsComeFromTheNumber) {
+  EXPECT_EQ(expand("${2/3#15} ${1/3#12} ${'x'#2}"), "0.666666666666667 0.333333333333 x");
 }
 
 TEST_F(ExprcalcTemplateTest, UntakenBranchesAreNotEvaluated) {
@@ -79,10 +97,20 @@ TEST_F(ExprcalcTemplateTest, FailuresNameTheMarker) {
   in.define("a=1");
   struct Case { const char* tmpl; const char* part; };
   const Case cases[] = {
-      {"ok ${a} then ${a/0} rest", "template marker 2 \"${a/0}\": error in \"a/0\": division by zero"},
-      {"${nosuch+1}", "marker 1 \"${nosuch+1}\": error in \"nosuch+1\": unknown name 'nosuch'"},
-      {"text ${a+", "marker 1 \"${a+\": no closing '}'"},
-      {"${if a}x", "template marker 1: if without end"},
+      {"ok ${a} then ${a/0} rest", "template marker 2 \"${a/0}\" on line 1: error in \"a/0\": division by zero"},
+      {"${nosuch+1}", "marker 1 \"${nosuch+1}\" on line 1: error in \"nosuch+1\": unknown name 'nosuch'"},
+      {"text ${a+", "marker 1 \"${a+\" on line 1: no closing '}'"},
+      // Lines are the template's own, also those a "$" at a line end joined away.
+      {"a\r\n${let x=1}$\r\nb\r\n\r\n${1/0}", "marker 2 \"${1/0}\" on line 5: error in"},
+      {"${for x in [1,2]}\n${x/(x-2)}\n${end}", "marker 2 \"${x/(x-2)}\" on line 2: error in"},
+      {"${for x in 3}${end}", "for needs a list, got a number"},
+      {"${for 1x in [1]}${end}", "'1x' is not a name"},
+      {"${for x in [1]}", "for without end"},
+      {"${for x in [1]}${else}${end}", "else without if"},
+      {"${let L=[1,2,3,4,5,6,7,8,9,10]}${for a in L}${for b in L}${for c in L}"
+       "${for d in L}${for e in L}${for f in L}${end}${end}${end}${end}${end}${end}",
+       "loops ran more than a million times"},
+      {"${if a}x", "template marker 1 \"${if a}\" on line 1: if without end"},
       {"${end}", "end without if"},
       {"${if 1}${else}${else}${end}", "else without if"},
       {"${}", "empty marker"},
@@ -126,7 +154,7 @@ TEST_F(ExprcalcTemplateTest, WorkedBeamTemplate) {
                         "BEAM_W=120000", "BEAM_f=215", "BEAM_NAME='次梁 B-1'"})
     in.define(s);
   const char* tmpl =
-      "{\\b ${BEAM_NAME} 简支梁验算}\n"
+      "${BEAM_NAME} 简支梁验算\n"
       "${let q=BEAM_q; L=BEAM_L; E=BEAM_E; I=BEAM_I; W=BEAM_W; f=BEAM_f}$\n"
       "M = qL^2/8 = ${M = q*L^2/8} N·mm = ${M/1e6#2} kN·m\n"
       "σ = M/W = ${σ = M/W#2} N/mm^2 ${if σ <= f}≤ f = ${f} N/mm^2, 满足${else}> f = ${f} N/mm^2, 不满足${end}\n"
@@ -134,7 +162,7 @@ TEST_F(ExprcalcTemplateTest, WorkedBeamTemplate) {
       "${let BEAM_OK = σ <= f and δ <= L/250}$\n"
       "结论: ${BEAM_OK ? '满足要求' : '不满足要求'}\n";
   EXPECT_EQ(expand(tmpl),
-            "{\\b 次梁 B-1 简支梁验算}\r\n"
+            "次梁 B-1 简支梁验算\r\n"
             "M = qL^2/8 = 11250000 N·mm = 11.25 kN·m\r\n"
             "σ = M/W = 93.75 N/mm^2 ≤ f = 215 N/mm^2, 满足\r\n"
             "δ = 5qL^4/(384EI) = 17.07 mm ≤ L/250 = 24.0 mm\r\n"

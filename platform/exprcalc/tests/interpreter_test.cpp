@@ -103,6 +103,34 @@ TEST_F(ExprcalcInterpreterTest, Expressions) {
   }
 }
 
+// Arithmetic on lists goes item by item; the aggregates read lists (storeys, bolts, anchors).
+TEST_F(ExprcalcInterpreterTest, ListArithmeticAndAggregates) {
+  in.define("h=[3000, 3600, 3300]; q=[1.2, 1.5, 1.4]; m=[[1,2],[3,4]]");
+  struct Case { const char* expression; const char* result; };
+  const Case cases[] = {
+      {"h/1000", "[3,3.6,3.3]"},
+      {"2*q", "[2.4,3,2.8]"},
+      {"q*h/1000", "[3.6,5.4,4.62]"},
+      {"h - [0, 600, 300]", "[3000,3000,3000]"},
+      {"-m", "[[-1,-2],[-3,-4]]"},
+      {"m*m + 1", "[[2,5],[10,17]]"},
+      {"h % 1000", "[0,600,300]"},
+      {"[1,2]^2", "[1,4]"},
+      {"sum(q*h/1000)", "13.62"},
+      {"count(h)", "3"},
+      {"count(m, 5)", "5"},
+      {"min(q)", "1.2"},
+      {"max(h)", "3600"},
+      {"argmax(q*h)", "2"},
+      {"argmax([5, 7, 7])", "2"},
+      {"h[argmax(h)]", "3600"},
+      {"'层' + [1,2]", "层[1,2]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text(c.expression), c.result) << c.expression;
+  EXPECT_THROW(in.define("y = argmax([])"), QZUtil::ExprError);
+  EXPECT_THROW(in.define("y = [1,2] / [1,0]"), QZUtil::ExprError);
+}
+
 TEST_F(ExprcalcInterpreterTest, ErrorsNameTheStatementAndLeaveTheInterpreterUsable) {
   in.define("t='text'; v=[1,2]");
   struct Case { const char* statement; const char* part; };
@@ -112,7 +140,8 @@ TEST_F(ExprcalcInterpreterTest, ErrorsNameTheStatementAndLeaveTheInterpreterUsab
       {"y = 5 % 0", "division by zero"},
       {"y = 0^-1", "division by zero"},
       {"y = t*2", "'*' needs a number, got a text"},
-      {"y = v + 1", "'+' needs numbers or texts"},
+      {"y = v + [1,2,3]", "'+': lists of 2 and 3 items"},
+      {"y = v * t", "'*' needs a number, got a text"},
       {"y = sqrt(-1)", "sqrt(): argument outside its domain"},
       {"y = (-8)^(1/3)", "fractional power"},
       {"y = sind(t)", "argument 1 of sind() needs a number"},

@@ -13,7 +13,10 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
     if (error) *error = what + " " + path.string() + ": " + std::strerror(err);
     return false;
   };
-  std::string tmp = path.string() + ".tmpXXXXXX";
+  // The temporary name must fit the file system's name limit too, also beside a long name.
+  std::string name = path.filename().string();
+  if (name.size() > 240) name.resize(240);
+  std::string tmp = (path.has_parent_path() ? path.parent_path().string() + "/" : std::string()) + name + ".tmpXXXXXX";
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) return fail("cannot create a temporary file for", errno);
   const char* p = bytes.data();

@@ -15,11 +15,13 @@ struct XML_ParserStruct;
 class CbArchiveXML;
 class XmlParser;
 
-class CbArchiveXMLException {
+// Derives from std::exception like every exception of the project, so one handler serves all.
+class CbArchiveXMLException : public std::exception {
  public:
   explicit CbArchiveXMLException(std::string text) : text_(std::move(text)) {}
-  virtual ~CbArchiveXMLException() = default;
+  ~CbArchiveXMLException() override = default;
   const std::string& GetCsText() const { return text_; }
+  const char* what() const noexcept override { return text_.c_str(); }
 
  private:
   std::string text_;

@@ -13,14 +13,18 @@ struct StartTagPairs;
 
 class CbXmlTag {
  public:
-  explicit CbXmlTag(const std::string& name) : name_(name) {}
+  explicit CbXmlTag(const std::string& name) : name_(name), tagPrefix_(prefix_) {}
   virtual ~CbXmlTag() = default;
 
-  // Builds the tag text with the namespace prefix as it stands now.
+  // Builds the tag text with the tag's prefix.
   operator std::string() { vCreateTag(); return text_; }
   const std::string& GetCsName() const { return name_; }
+  // The prefix of this tag (a namespace prefix and ":", or empty); an archive gives its own, so
+  // no archive's prefix reaches another's tags.
+  void SetTagPrefix(const std::string& prefix) { tagPrefix_ = prefix; }
+  const std::string& GetTagPrefix() const { return tagPrefix_; }
 
-  // The process-wide prefix put before every tag name: a namespace prefix and ":", or empty.
+  // The prefix a tag starts with when nobody gives it one (archives never change it).
   static void SetCsNamespacePrefix(const std::string& prefix) { prefix_ = prefix; }
   static const std::string& GetCsNamespacePrefix() { return prefix_; }
 
@@ -28,6 +32,7 @@ class CbXmlTag {
   virtual void vCreateTag() {}
   std::string text_;
   std::string name_;
+  std::string tagPrefix_;
 
  private:
   static inline std::string prefix_;
@@ -88,8 +93,10 @@ class CbXmlStartTag : public CbXmlTag {
 
 class CbXmlEndTag : public CbXmlTag {
  public:
-  // The text is complete at once, with the prefix as it stands now.
-  explicit CbXmlEndTag(const std::string& name);
+  explicit CbXmlEndTag(const std::string& name) : CbXmlTag(name) {}
+
+ protected:
+  void vCreateTag() override;
 };
 
 namespace tagparse::detail {

@@ -21,14 +21,24 @@ void WriteProjectRTF(const std::string& text, const std::string& style, const st
 void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,
                      QUNMemFile& out);
 
-// Each layout answers whether its book was written (false: cancelled or failed).
+// What became of one book: written, cancelled at the save question, or failed with the message
+// that was (or, without a window callback, would have been) shown.
+struct BookResult {
+  std::string path;
+  bool written = false;
+  bool cancelled = false;
+  std::string error;
+};
+
 // Writes the book(s) the writer asks for: layout 1 grouped by object class, layout 2 the check
 // points in sequence, otherwise one book per check point (which also sets each check point's
-// calculation index: 1 for brief books, 0 for full ones).
-void WriteBook(QUNWallContext& project, QUNRTFWriter& writer);
-bool WriteSingleBook(QUNWallContext& project, QUNRTFWriter& writer, QUNWallCheck& check);
-bool WriteGroupedBook(QUNWallContext& project, QUNRTFWriter& writer);
-bool WriteSequenceBook(QUNWallContext& project, QUNRTFWriter& writer);
+// calculation index: 1 for brief books, 0 for full ones). One result per book tried.
+std::vector<BookResult> WriteBook(QUNWallContext& project, QUNRTFWriter& writer);
+BookResult WriteSingleBook(QUNWallContext& project, QUNRTFWriter& writer, QUNWallCheck& check);
+BookResult WriteGroupedBook(QUNWallContext& project, QUNRTFWriter& writer);
+BookResult WriteSequenceBook(QUNWallContext& project, QUNRTFWriter& writer);
+// True when no book failed (cancelled ones do not count as failures).
+bool AllWritten(const std::vector<BookResult>& results);
 // One group of the grouped layout: the objects of one class across the check points.
 void WriteGroup(QUNRTFWriter& writer, const std::vector<QUNInfoBase*>& objects, std::ostream& out);
 

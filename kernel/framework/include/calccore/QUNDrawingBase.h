@@ -51,6 +51,7 @@ class QUNDrawingBase : public QUNWallContextObject {
   void Publish(const std::string& statement);
 
  private:
+  static const calccore::FieldTable<QUNDrawingBase>& Fields();
   friend class QUNInfoBase;
 
   std::string m_strDrawDesc;
@@ -79,6 +80,7 @@ class QUNDrawingBaseSt : public QUNDrawingBase {
   QUNInfoBase* GetInfo() const { return GetOwnerInfo(); }
 
  private:
+  static const calccore::FieldTable<QUNDrawingBaseSt>& Fields();
   std::string m_strPostfix;
   std::string m_strPrefix;
 };
@@ -130,20 +132,11 @@ class QUNFixedDrawing : public QUNDrawingBase {
    protected:                                             \
     const QUNDrawingKind& Kind() const override { return kKind; } \
   };
-QUN_DECLARE_FIXED_DRAWING(QUNGlassDrawing, QUN_DECLARE_RUNTIME(QUNGlassDrawing))
-QUN_DECLARE_FIXED_DRAWING(QUNWallKValueDrawing, QUN_DECLARE_RUNTIME(QUNWallKValueDrawing))
-QUN_DECLARE_FIXED_DRAWING(QUNGlassGlueDrawing, )
-QUN_DECLARE_FIXED_DRAWING(QUNBeamInfoDrawing, )
-QUN_DECLARE_FIXED_DRAWING(QUNBeamDHInfoDrawing, )
-QUN_DECLARE_FIXED_DRAWING(QUNPoleDProfileDrawing, )
-QUN_DECLARE_FIXED_DRAWING(QUNBeamConnectorDrawing, )
-QUN_DECLARE_FIXED_DRAWING(QUNBoltAnchorDrawing, )
-QUN_DECLARE_FIXED_DRAWING(QUNChemicalBoltDrawing, )
-QUN_DECLARE_FIXED_DRAWING(QUNChmAnchorDrawing, )
-QUN_DECLARE_FIXED_DRAWING(QUNEarBoardDrawing, )
-QUN_DECLARE_FIXED_DRAWING(QUNEmbeddingAnchorAreaDrawing, )
-QUN_DECLARE_FIXED_DRAWING(QUNExpandAnchorDrawing, )
-QUN_DECLARE_FIXED_DRAWING(QUNFixedBlockDrawing, )
+#define QUN_FIXED_DRAWING(Class, Slot, Desc, Id, Sld) QUN_DECLARE_FIXED_DRAWING(Class, )
+#define QUN_FIXED_DRAWING_RT(Class, Slot, Desc, Id, Sld) QUN_DECLARE_FIXED_DRAWING(Class, QUN_DECLARE_RUNTIME(Class))
+#include <calccore/FixedDrawingList.inc>
+#undef QUN_FIXED_DRAWING_RT
+#undef QUN_FIXED_DRAWING
 #undef QUN_DECLARE_FIXED_DRAWING
 
 // A named drawing with prefix "CPOLE_" and no postfix.

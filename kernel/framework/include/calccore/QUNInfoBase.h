@@ -19,6 +19,7 @@
 //   if (calccore::SerialVersion(ar, m_nFormatVersion) >= 120) calccore::Field(ar, m_dThickness);
 // GetResultText and SetResultToView are ListStepResults and ShowStepResults, with StepFilter
 // saying which steps a class skips or stops at.
+#include <calccore/FieldTable.h>
 #include <calccore/QUNWallCheck.h>
 
 #include <cstdint>
@@ -138,8 +139,11 @@ class QUNInfoBase : public QUNWallContextObject {
   void ProcessMatrixVariant(const std::string& name, const std::string& matrix);
   void ProcessLongString(const std::string& name, const std::string& text);
 
-  // Reads a pass/fail flag variable: "满足" when its value text starts with an integer > 0.
+  // Reads a pass/fail flag variable: "满足" when its value text starts with an integer > 0;
+  // "计算出错" when a step of the object's last result listing failed.
   std::string GetCheckResult(const std::string& flagVariable);
+  // Whether a step of the last result listing failed (its later steps were not calculated).
+  bool GetCalcFailed() const { return m_bCalcFailed; }
 
   const std::string& GetCalcDesc() const { return m_strCalcDesc; }
   void SetCalcDesc(const std::string& v) { m_strCalcDesc = v; }
@@ -164,12 +168,14 @@ class QUNInfoBase : public QUNWallContextObject {
   // Which steps the result listing takes: 1 take, 0 skip, -1 stop here. Every step by default.
   virtual int StepFilter(QUNResultGenerator*) { return 1; }
   // The result listing every design object uses: each step taken is solved, its caption
-  // ("%d. %s\r\n" when numbered) and its result lines are appended.
+  // ("%d. %s\r\n" when numbered, index -1) and its result lines are appended. A step that fails
+  // shows its error and ends the listing, and the object's verdicts read as failed.
   void ListStepResults(QUNStringArray& texts, QUNIntArray& indices, int numbered, int enabled);
   // The same into a report view: cleared first, captions at blocks 2k, results at 2k + 1.
   void ShowStepResults(QUNREditInnerFunc* view, int enabled);
 
  private:
+  static const calccore::FieldTable<QUNInfoBase>& Fields();
   friend struct QUNInfoSteps;
   friend struct QUNCheckInfos;
   friend class QUNDrawingBase;
@@ -184,6 +190,7 @@ class QUNInfoBase : public QUNWallContextObject {
   std::string m_strCalcDesc;
   std::string m_strDesc;
   std::string m_strName;
+  bool m_bCalcFailed = false;
   QUNDrawingBase* m_pDrawing[3] = {nullptr, nullptr, nullptr};
   basekit::RelationHead<QUNResultGenerator> m_steps;
   QUNProfileBase* m_pProfile[2] = {nullptr, nullptr};

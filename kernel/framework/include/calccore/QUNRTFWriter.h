@@ -1,7 +1,14 @@
 #pragma once
-// Calculation-book settings and the RTF renderer of result text. Result text uses CR LF line
-// ends, "^" for superscripts and carries RTF table rows that pass through unchanged.
+// Calculation-book settings and the RTF renderer of result text.
+//
+// Result text is plain text with three marks, the only markup a template has (docs/templates.md):
+// every line is a paragraph (CR LF), "^" writes a superscript (m^2, 10^-3, x^(n+1)), and a line
+// that begins with "|" is a table row whose cells are separated by "|". A "\" makes the next
+// character literal ("\^", "\|", "\\"; before a line end, a line break inside the paragraph);
+// before any other character it is a plain backslash. Everything else is literal text: "{", "}" and "\" reach the RTF escaped, so no text can change
+// the document's structure.
 #include <cstdint>
+#include <map>
 #include <ctime>
 #include <ostream>
 #include <string>
@@ -56,15 +63,26 @@ class QUNRTFWriter {
                        QUNMemFile& out);
   // Shared renderer: |book| selects the file form (non-ASCII written as \uN? escapes so that any
   // RTF reader shows it), otherwise the memory-file form of the report view.
+  // |superscriptN| is the project parser's rule, also inside table cells. A style that is still
+  // a style name is left out.
   static void RenderSegments(const QUNStringArray& texts, const QUNIntArray& kinds,
                              const std::string& style, const std::string& font, bool book,
-                             std::string& out);
+                             bool superscriptN, std::string& out);
 
   // A user text (a name, a description) made literal for RTF: "\", "{" and "}" are escaped and
   // non-ASCII characters become \uN? escapes, so the text cannot change the document.
   static std::string EscapeText(std::string_view text);
-  // Non-ASCII characters of already formed RTF written as \uN? escapes; RTF markup is kept.
-  static std::string EscapeNonAscii(std::string_view rtf);
+  // A text made literal inside result text: its "\", "^" and "|" escaped and its line ends
+  // turned into line breaks, so an interpreter value can add no superscript, cell or paragraph.
+  static std::string LiteralResultText(std::string_view text);
+
+  // The paragraph styles of an RTF template's style sheet: name -> the control words that open a
+  // paragraph of that style ("heading 1" -> "\s1\ql...\fs30 ").
+  static std::map<std::string, std::string> StyleSheet(std::string_view templateText);
+  // Every style field that still holds a style name (the defaults: "Normal", "heading 1", ...)
+  // takes the definition of that name from the template's style sheet, or nothing when the
+  // sheet lacks it. Fields already holding control words are kept.
+  void UseTemplateStyles(std::string_view templateText);
 
 #define QUN_RTF_TEXT_FIELD(name)                                   \
  public:                                                           \

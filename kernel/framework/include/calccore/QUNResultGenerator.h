@@ -47,13 +47,17 @@ class QUNResultGenerator : public QUNWallContextObject {
   QUNStringArray GetResult() const { return m_aResult; }
 
   // Loads the template row of |symbol| and expands it through the check point's interpreter;
-  // 1 when the query ran (with or without a row), 0 when an error was caught.
+  // 1 when the query ran (with or without a row), 0 when an error was caught. A failed step's
+  // result is one line naming the symbol, the marker and line of the template and the cause.
   int DoMySolve(const std::string& symbol);
+  // Why the last solve failed; empty when it did not.
+  const std::string& GetError() const { return m_strError; }
 
  private:
   friend struct QUNInfoSteps;
   int m_nIsDone = 0;
   std::string m_strCaption;
+  std::string m_strError;
   QUNIntArray m_aCalIndexs{0, 8};
   QUNStringArray m_aResult{0, 8};
   basekit::RelationLink<QUNInfoBase, QUNResultGenerator> m_stepLink;
@@ -70,6 +74,10 @@ class QUNCalc_IP : public QZUtil::CXExpRex {
 
   using QZUtil::CXExpRex::GetValue;
   void GetValue(std::string_view expression, QZUtil::String& result) override;
+  // The values written into the result text: formatted from the number itself and made literal
+  // result text, so a published name cannot add a superscript, a table cell or a paragraph.
+  void GetValue(std::string_view expression, int decimals, QZUtil::String& result) override;
+  QZUtil::Value Evaluate(std::string_view expression) override;
   QUNWallCheck* GetWallCheck() const { return m_pCheck; }
 
  private:

@@ -6,6 +6,7 @@
 #include <basekit/TCollection.h>
 
 #include <string>
+#include <vector>
 
 class QUNSchemaBase : public QUNWallContextObject {
   QUN_DECLARE_RUNTIME(QUNSchemaBase)
@@ -63,6 +64,7 @@ class QUNSchemaBase : public QUNWallContextObject {
   bool ReadSchemaFile(const std::string& path);
 
  private:
+  static const calccore::FieldTable<QUNSchemaBase>& Fields();
   friend struct QUNStructSchema;
   std::string m_strName;
   bool m_bLimited = false;
@@ -84,6 +86,8 @@ class QUNSchema_MKMQ : public QUNSchemaBase {
   static CbObject* CreateMyObject(CbObject* parent);
   void ConstructFormulaInfo() override;
   void ConstructRuntimeClass() override;
+  // The design-object classes the schema holds when it is written from the program.
+  static std::vector<std::string> BuiltInClassNames();
 
  protected:
   QUNSchema_MKMQ();
@@ -126,6 +130,7 @@ class QUNSchemaCalcInfo : public QUNWallContextObject {
   void Serialize(CbArchive& ar) override;
 
  private:
+  static const calccore::FieldTable<QUNSchemaCalcInfo>& Fields();
   friend struct QUNCheckCalcInfo;
   CalcMap m_calcInfo;
   QUNWallCheck* m_pCheck = nullptr;

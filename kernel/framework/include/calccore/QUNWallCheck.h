@@ -3,6 +3,7 @@
 // into which everything they need is published.
 #include <calccore/QUNWallStruct.h>
 
+#include <exprcalc/Value.h>
 #include <toolbase/QZString.h>
 
 #include <functional>
@@ -70,6 +71,9 @@ class QUNWallCheck : public QUNWallContextObject {
   void Process(const std::string& statement, bool evaluate);
   void Process(const std::string& statement, QZUtil::String& result);
   void Process(const std::string& statement, std::string& result);
+  // Runs the statements with function evaluation on and returns the last one's value (an empty
+  // text without an interpreter). Failures throw QZUtil::ExprError.
+  QZUtil::Value Evaluate(const std::string& statement);
   void AddStringDefine(const std::string& name, const std::string& value);
   void Process_UpLevel();
   static void ProcessMapFormula(QZUtil::CXInterpreter* ip);
@@ -102,6 +106,7 @@ class QUNWallCheck : public QUNWallContextObject {
   void SetName(const std::string& v) { m_strName = v; }
 
  private:
+  static const calccore::FieldTable<QUNWallCheck>& Fields();
   friend struct QUNCheckInfos;
   friend struct QUNCheckCalcInfo;
   friend struct QUNCheckCalcIP;

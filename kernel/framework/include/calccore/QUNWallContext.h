@@ -1,6 +1,7 @@
 #pragma once
 // The project: site and design-code data of one curtain-wall job, the list of every persistent
 // object of the job and the list of its wall structures.
+#include <calccore/FieldTable.h>
 #include <calccore/QUNWallContextObject.h>
 
 #include <basekit/TCollection.h>
@@ -99,7 +100,8 @@ class QUNWallContext : public CbObject {
   static void WriteRTF(const std::string& text, const std::string& style, const std::string& font, std::ostream& out);
   static void WriteRTF(const std::string& text, const std::string& style, const std::string& font, QUNMemFile& file);
   // Writes the book(s) of the writer in its layout; the layouts one by one.
-  void WriteRTF(QUNRTFWriter& writer);
+  // False when a book could not be written (the reason also goes to the window callback).
+  bool WriteRTF(QUNRTFWriter& writer);
   void WriteSingleRTF(QUNRTFWriter& writer, QUNWallCheck* check);
   void WriteComplexRTF(QUNRTFWriter& writer);
   void WriteComplexRTFEX(QUNRTFWriter& writer);
@@ -156,8 +158,14 @@ class QUNWallContext : public CbObject {
  private:
   friend struct QUNContextObjects;
   friend struct QUNContextStructs;
+  static const calccore::FieldTable<QUNWallContext>& Fields();
   void InitDefaults();
   void CopyFields(const QUNWallContext& other);
+  calccore::StatementSink Sink(QZUtil::CXInterpreter* ip);
+  template <class T>
+  void Publish(T QUNWallContext::*member, QZUtil::CXInterpreter* ip) {
+    Fields().Publish(*this, member, "", Sink(ip));
+  }
   // Runs one statement in |ip|, or in every check point when |ip| is null.
   void Run(QZUtil::CXInterpreter* ip, const std::string& statement);
   void ReadObjects(CbArchive& ar);

@@ -1,6 +1,7 @@
 #pragma once
 // The base of every persistent kernel object that belongs to a project, and the class-record
 // macros every persistent kernel class uses.
+#include <calccore/FieldTable.h>
 #include <sketchlib/CbArchive.h>
 #include <sketchlib/CbObject.h>
 
@@ -17,33 +18,13 @@ using QUNObjectTable = CbObjectTable;
 // Current object-format version written by every kernel object.
 inline constexpr int kQUNFormatVersion = 476;
 
-// The runtime class record of a class: Desc, IsA, Cast.
-#define QUN_DECLARE_RUNTIME(Class)                                   \
- public:                                                             \
-  static const CXRuntimeClass* Desc() { return &X_theRuntime_Class; } \
-  const CXRuntimeClass* IsA() const override { return Desc(); }      \
-  static Class* Cast(CbObject* object) {                             \
-    return object && object->IsKindOf(Desc()) ? static_cast<Class*>(object) : nullptr; \
-  }                                                                  \
-                                                                     \
- private:                                                            \
-  static const CXRuntimeClass X_theRuntime_Class;
-
-// The class registration of a class: GetClassRegistration and the archive's CreateObject.
-#define QUN_DECLARE_REGISTRATION(Class)                              \
- public:                                                             \
-  const CbClassRegistration* GetClassRegistration() const override { return &_register##Class; } \
-                                                                     \
- private:                                                            \
-  static CbObject* CreateObject() { return new Class(); }            \
-  static const CbClassRegistration _register##Class;
-
-#define QUN_IMPLEMENT_RUNTIME(Class, Base) \
-  const CXRuntimeClass Class::X_theRuntime_Class(#Class, 0, 0, Base::Desc());
-#define QUN_IMPLEMENT_RUNTIME_CREATABLE(Class, Base) \
-  const CXRuntimeClass Class::X_theRuntime_Class(#Class, 8, 8, Base::Desc(), &Class::CreateMyObject);
-#define QUN_IMPLEMENT_REGISTRATION(Class) \
-  const CbClassRegistration Class::_register##Class(#Class, &Class::CreateObject);
+// The class records of the kernel's classes (sketchlib's macros): runtime records of classes
+// created on a parent carry 8 and 8, all others 0 and 0.
+#define QUN_DECLARE_RUNTIME(Class) CB_DECLARE_RUNTIME(Class)
+#define QUN_DECLARE_REGISTRATION(Class) CB_DECLARE_REGISTRATION(Class)
+#define QUN_IMPLEMENT_RUNTIME(Class, Base) CB_IMPLEMENT_RUNTIME(Class, Base, 0, 0)
+#define QUN_IMPLEMENT_RUNTIME_CREATABLE(Class, Base) CB_IMPLEMENT_RUNTIME_CREATABLE(Class, Base, 8, 8)
+#define QUN_IMPLEMENT_REGISTRATION(Class) CB_IMPLEMENT_REGISTRATION(Class)
 
 struct QUNContextObjects {
   using Owner = QUNWallContext;
@@ -111,6 +92,27 @@ T* ReadRelation(CbArchive& ar, const QUNObjectTable& table, bool allowNull = tru
   return t;
 }
 void WriteRelation(CbArchive& ar, const QUNWallContextObject* object);
+
+// A one-to-many relation in the stream: the member count, then each member's object index in
+// list order.
+template <class Traits>
+void WriteMembers(CbArchive& ar, typename Traits::Owner* owner) {
+  using Relation = basekit::OneToMany<Traits>;
+  ar << Relation::count(owner);
+  for (auto* m = Relation::first(owner); m; m = Relation::next(owner, m)) WriteRelation(ar, m);
+}
+// Reads such a relation and links every member last; a member that already has an owner is
+// damage (|twice| says which). Returns the count read.
+template <class Traits>
+int ReadMembers(CbArchive& ar, const QUNObjectTable& table, typename Traits::Owner* owner, const char* twice) {
+  const int count = ReadRelationCount(ar, table);
+  for (int i = 0; i < count; ++i) {
+    auto* m = ReadRelation<typename Traits::Member>(ar, table, false);
+    if (Traits::link(m).owner) ar.Fail(twice);
+    basekit::OneToMany<Traits>::addLast(owner, m);
+  }
+  return count;
+}
 
 // The object-format version written when storing: the current one, or an older one while a
 // ScopedStoreVersion lives (test fixtures of older files). Storing writes exactly the fields

@@ -129,6 +129,12 @@ class QUNWallStruct : public QUNWallContextObject {
   friend struct QUNStructSchema;
   friend struct QUNContextStructs;
   void Run(QZUtil::CXInterpreter* ip, const std::string& statement);
+  static const calccore::FieldTable<QUNWallStruct>& Fields();
+  calccore::StatementSink Sink(QZUtil::CXInterpreter* ip);
+  template <class T>
+  void Publish(T QUNWallStruct::*member, QZUtil::CXInterpreter* ip) {
+    Fields().Publish(*this, member, "", Sink(ip));
+  }
 
   std::string m_strStructType = "幕墙";
   std::string m_strWallType = "明框幕墙";

@@ -50,12 +50,12 @@ using EN_SUBCONNECTOR_CALTYPE = std::int32_t;
 using EN_TROUGHEMBCALC_TYPE = std::int32_t;
 
 namespace calccore {
-// The situation a step of the given class reads: book output, the check point's index, the
+// The situation a step reads: book output, the check point's index, the
 // project's code year and its owner's state.
-StepSituation StepSituationOf(const QUNResultGenerator& step, const char* family);
+StepSituation StepSituationOf(const QUNResultGenerator& step);
 // Builds the step's symbol and solves it: 1 when done, 0 on failure; a step that loads no
 // template in the situation answers 1 at once.
-int SolveCatalogueStep(QUNResultGenerator& step, const char* className, const char* family);
+int SolveCatalogueStep(QUNResultGenerator& step, const char* className);
 // Stores or loads the calc type when the object's format version holds it.
 void SerializeCalcType(CbArchive& ar, int formatVersion, const char* family, std::int32_t& calcType);
 int FamilyMaxCalCount(const char* family);
@@ -128,7 +128,7 @@ class QUNCalc_BoltLinkBase : public QUNResultGenerator {
     explicit Class(QUNInfoBase* owner) : Family(owner, CalcType) {}            \
     explicit Class(Class* other) : Family(other) {}                            \
     ~Class() override = default;                                               \
-    int Solve() override { return calccore::SolveCatalogueStep(*this, #Class, #Family); } \
+    int Solve() override { return calccore::SolveCatalogueStep(*this, #Class); } \
                                                                                \
    protected:                                                                  \
     Class() : Family(CalcType) {}                                              \
@@ -147,7 +147,7 @@ class QUNCalc_ConnectorOfPole : public QUNResultGenerator {
   ~QUNCalc_ConnectorOfPole() override = default;
   int GetCalcIndex() const override { return 0; }
   int GetMaxCalCount() const override { return 1; }
-  int Solve() override { return calccore::SolveCatalogueStep(*this, "QUNCalc_ConnectorOfPole", ""); }
+  int Solve() override { return calccore::SolveCatalogueStep(*this, "QUNCalc_ConnectorOfPole"); }
 
  protected:
   QUNCalc_ConnectorOfPole() = default;

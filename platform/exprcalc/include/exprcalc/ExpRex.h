@@ -4,15 +4,19 @@
 //   ${expr#N}        a number with N decimals (0..15)
 //   ${let stmt; ...} statements run for their effect; nothing is written
 //   ${if cond} ... ${elif cond} ... ${else} ... ${end}   conditional text, nestable
+//   ${for x in list} ... ${end}, ${for k, x in list} ... ${end}   the text once per item
 //   ${-- comment}    nothing
 //   $$               a literal '$'
 // Everything else passes through unchanged (RTF groups and control words, '^', CR LF).
 // Unescape prepares a stored template: '$' at the end of a line joins the next line, and
 // line ends become CR LF. Expand then replaces the markers, asking GetValue for each value.
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <basekit/MMgt.h>
+#include <exprcalc/Value.h>
 #include <toolbase/QZString.h>
 
 namespace QZUtil {
@@ -23,9 +27,11 @@ class CXExpRex {
   static void* operator new(std::size_t size) { return MMgt::Allocate(size); }
   static void operator delete(void* block) noexcept { MMgt::Free(block); }
 
-  // The value hooks, in this order. The int is the decimals of a '#N' format, -1 for none.
-  // By default each form falls back on the next simpler one: the int forms format what the
-  // plain forms give, the String form asks the std::string form, and that one has nothing to
+  // The value hooks, in this order. Expand asks the int forms for the values it writes (the
+  // int is the decimals of a '#N' format, -1 for none) and the plain String form for
+  // conditions, let statements and loop variables. By default each form falls back on the
+  // next simpler one: the int forms format what the plain forms give (with decimals, what
+  // Evaluate gives), the String form asks the std::string form, and that one has nothing to
   // evaluate with and throws ExprError. A derived class overrides the form it has.
   virtual void GetValue(std::string_view expression, int decimals, String& result);
   virtual void GetValue(std::string_view expression, String& result);
@@ -33,14 +39,26 @@ class CXExpRex {
   // Appends the value to result.
   virtual void GetValue(std::string_view expression, std::string& result);
   virtual ~CXExpRex();
+  // The value itself: the list of a for loop, the number a '#N' format rounds. By default the
+  // text of GetValue as a text value; an expander with an interpreter gives the real value.
+  virtual Value Evaluate(std::string_view expression);
 
   // keepLineEnds: false turns LF and lone CR into CR LF, as result texts need.
   void Unescape(std::string_view templateText, String& out, bool keepLineEnds);
-  // Throws ExprError naming the marker (its number and text) that failed.
+  // Throws ExprError naming the marker (its number, its line in the template Unescape was
+  // given, and its text) that failed.
   void Expand(std::string_view unescaped, String& out);
 
   // A value text with the given decimals; non-numeric texts are returned unchanged.
   static std::string applyDecimals(std::string_view value, int decimals);
+
+ private:
+  struct Expansion;
+  friend struct Expansion;
+  // Where the last Unescape joined lines away (offsets in its output), and which output that
+  // was, so that Expand can give the template's own line numbers.
+  std::vector<std::size_t> joins_;
+  std::size_t joinedText_ = 0;
 };
 
 }  // namespace QZUtil

@@ -47,6 +47,9 @@ class CXInterpreter : public interpreterIface {
   // Runs the statements and writes the text of the last one's value into result (empty for
   // a definition kept as a formula). Returns 0; failures throw ExprError.
   int process(std::string_view statement, String& result);
+  // Runs the statements and returns the last one's value itself, with all its digits (meant
+  // for evaluation on; a definition kept as a formula gives 0). Failures throw ExprError.
+  Value processValue(std::string_view statement);
   // The text of the last value a statement produced; never null.
   const char* result() const;
 

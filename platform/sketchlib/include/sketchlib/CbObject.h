@@ -104,3 +104,36 @@ class CbObject {
   // Gives an object created by its runtime class the item name it was created with.
   virtual void SetCreationName(const char* name);
 };
+
+// The class-record macros every persistent class of every module uses.
+// In the class: CB_DECLARE_RUNTIME (Desc, IsA, Cast and the private record X_theRuntime_Class)
+// and, for a class the archive re-creates, CB_DECLARE_REGISTRATION (GetClassRegistration, the
+// private CreateObject making an empty object and the registration _register<Class>).
+// In one source file: CB_IMPLEMENT_RUNTIME (record with its two integers and the base's record),
+// CB_IMPLEMENT_RUNTIME_CREATABLE (the same with the class's CreateMyObject as the creation on a
+// parent) and CB_IMPLEMENT_REGISTRATION (registered under the class name).
+#define CB_DECLARE_RUNTIME(Class)                                                \
+ public:                                                                         \
+  static const CXRuntimeClass* Desc() { return &X_theRuntime_Class; }            \
+  const CXRuntimeClass* IsA() const override { return Desc(); }                  \
+  static Class* Cast(CbObject* object) {                                         \
+    return object && object->IsKindOf(Desc()) ? static_cast<Class*>(object) : nullptr; \
+  }                                                                              \
+                                                                                 \
+ private:                                                                        \
+  static const CXRuntimeClass X_theRuntime_Class;
+
+#define CB_DECLARE_REGISTRATION(Class)                                           \
+ public:                                                                         \
+  const CbClassRegistration* GetClassRegistration() const override { return &_register##Class; } \
+                                                                                 \
+ private:                                                                        \
+  static CbObject* CreateObject() { return new Class(); }                        \
+  static const CbClassRegistration _register##Class;
+
+#define CB_IMPLEMENT_RUNTIME(Class, Base, ObjectSize, Schema) \
+  const CXRuntimeClass Class::X_theRuntime_Class(#Class, ObjectSize, Schema, Base::Desc());
+#define CB_IMPLEMENT_RUNTIME_CREATABLE(Class, Base, ObjectSize, Schema) \
+  const CXRuntimeClass Class::X_theRuntime_Class(#Class, ObjectSize, Schema, Base::Desc(), &Class::CreateMyObject);
+#define CB_IMPLEMENT_REGISTRATION(Class) \
+  const CbClassRegistration Class::_register##Class(#Class, &Class::CreateObject);

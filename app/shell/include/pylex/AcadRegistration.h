@@ -1,0 +1,46 @@
+#pragma once
+// Finding the installed CAD host products and registering the CAD plug-in Linewright for
+// demand loading in one of them. The host's installer records each product in the machine
+// store under "SOFTWARE\Autodesk\AutoCAD\<release>\<product>\"; the plug-in's demand-load
+// entries go to the current user's copy of that product key, and every entry, including the
+// path the entries point to for older releases, lies in that one store.
+#include <string>
+#include <vector>
+
+#include <winapi/Registry.h>
+
+namespace pylex {
+
+inline constexpr const char* kAcadRootKey = "SOFTWARE\\Autodesk\\AutoCAD\\";
+
+struct ACADINFO {
+  std::string Release;
+  std::string ProductName;
+  std::string KeyPath;  // kAcadRootKey + release key + "\" + product key + "\"
+};
+
+struct ACADAPPINFO {
+  std::string GroupName;
+  std::string AppName;
+  std::string LoaderPath;
+  std::vector<std::string> Commands;
+};
+
+// The major release of a "Release" text: R17.2 -> 17, 17.2.54.0 -> 17, .5 -> 0, "" -> 0.
+int GetReleaseMajor(const std::string& release);
+
+// Appends every installed product; false (array unchanged) when the host's key is missing.
+// |machine| reads the machine store (null: the real one). A release key that cannot be read is
+// reported in |errors| and skipped.
+bool EnumAcadInstallations(std::vector<ACADINFO>& products, const winapi::Registry* machine = nullptr,
+                           std::vector<std::string>* errors = nullptr);
+// The plug-in's description for a product; false for a major release outside 15 to 18.
+bool BuildDemandLoadInfo(ACADAPPINFO& info, const ACADINFO& product, const std::string& programFolder);
+// Replaces the product's demand-load entries of the application. True only when every entry was
+// written; |user| writes the current user's store (null: the real one).
+bool WriteDemandLoadKeys(const ACADAPPINFO& app, const ACADINFO& product, const winapi::Registry* user = nullptr);
+// Removes them; true when nothing of them is left.
+bool RemoveDemandLoadKeys(const std::string& appName, const ACADINFO& product,
+                          const winapi::Registry* user = nullptr);
+
+}  // namespace pylex

@@ -1,0 +1,63 @@
+#pragma once
+// Start-up and shut-down of Pylex without windows, and the shell command line:
+//   pylex                       start with a new project
+//   pylex FILE.cwx              open a project
+//   pylex /p FILE.cwx [OUT]     write the project's calculation book (RTF) without a display
+//   pylex /install | /uninstall remove the calling user's per-user copies
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pylex/GlobalWinFunc.h"
+#include "pylex/ProjectDocument.h"
+#include "pylex/Settings.h"
+#include "pylex/UserData.h"
+
+namespace pylex {
+
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitFatal = 1,        // start-up failed (databases, a start already running)
+  kExitBadProject = 2,   // the project file cannot be read
+  kExitBookFailed = 3,   // the calculation book cannot be written
+  kExitUsage = 64,
+};
+
+class CPylexApp {
+ public:
+  explicit CPylexApp(Folders folders = Folders::Current());
+  ~CPylexApp();
+  CPylexApp(const CPylexApp&) = delete;
+  CPylexApp& operator=(const CPylexApp&) = delete;
+
+  // Runs the whole program for the arguments (without the program name); the exit status.
+  int Run(const std::vector<std::string>& args);
+
+  // Start-up up to the open databases and settings; false on a fatal failure (reported).
+  bool InitInstance();
+  // The print verb on an open shell: opens |project| and writes its book beside it or to |out|
+  // (a folder, or the file the first book goes to).
+  int PrintProject(const std::filesystem::path& project, const std::string& out);
+  void ExitInstance();
+
+  QUNGlobalWinFunc& Window() { return *window_; }
+  CPylexDoc& Document() { return document_; }
+  Settings& GetSettings() { return settings_; }
+  const Folders& GetFolders() const { return folders_; }
+
+ private:
+  bool Fatal(const std::string& message);
+  bool OpenDrawingLibrary();
+
+  Folders folders_;
+  Settings settings_;
+  std::unique_ptr<QUNGlobalWinFunc> window_;
+  CPylexDoc document_;
+  bool started_ = false;
+};
+
+// Releases the process-wide database handles; running it twice is harmless.
+void ReleaseGlobalDatabases();
+
+}  // namespace pylex

@@ -1,0 +1,67 @@
+#include "pylex/Office.h"
+
+#include <winapi/Folders.h>
+#include <winapi/Process.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <unistd.h>
+
+namespace pylex {
+
+namespace fs = std::filesystem;
+
+fs::path FindOffice() {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "/usr/bin:/usr/local/bin";
+  while (!rest.empty()) {
+    const auto colon = rest.find(':');
+    const fs::path dir(std::string(rest.substr(0, colon)));
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (dir.empty()) continue;
+    for (const char* name : {"soffice", "libreoffice"}) {
+      const fs::path p = dir / name;
+      if (::access(p.c_str(), X_OK) == 0) return p;
+    }
+  }
+  return {};
+}
+
+bool IsOpenInOffice(const fs::path& document) {
+  std::error_code ec;
+  return fs::exists(document.parent_path() / (".~lock." + document.filename().string() + "#"), ec);
+}
+
+bool ConvertToDocx(const fs::path& rtf, const fs::path& docx, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  const fs::path office = FindOffice();
+  if (office.empty()) return fail(kNeedOfficeMessage);
+  if (IsOpenInOffice(docx)) return fail("文档 " + docx.string() + " 正在被打开,请关闭后再输出");
+  std::error_code ec;
+  fs::path work = fs::temp_directory_path(ec) / ("pylex-docx-" + std::to_string(::getpid()));
+  fs::remove_all(work, ec);
+  if (!fs::create_directories(work, ec)) return fail("不能创建临时目录 " + work.string());
+  std::string why;
+  // A private profile folder, so a running LibreOffice of the user is neither needed nor used.
+  const int rc = winapi::runProgram(office,
+                                    {"-env:UserInstallation=file://" + (work / "profile").string(), "--headless",
+                                     "--convert-to", "docx", "--outdir", work.string(), rtf.string()},
+                                    &why);
+  const fs::path made = work / (rtf.stem().string() + ".docx");
+  bool ok = rc == 0 && fs::is_regular_file(made, ec);
+  if (ok) {
+    fs::rename(made, docx, ec);
+    if (ec) {
+      fs::copy_file(made, docx, fs::copy_options::overwrite_existing, ec);
+      ok = !ec;
+    }
+  }
+  fs::remove_all(work, ec);
+  if (!ok) return fail("LibreOffice 转换文档失败: " + rtf.string() + (why.empty() ? "" : ": " + why));
+  return true;
+}
+
+}  // namespace pylex

@@ -1,0 +1,176 @@
+#include "pylex/PylexApp.h"
+
+#include "pylex/BookOutput.h"
+#include "pylex/Messages.h"
+
+#include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNSchema.h>
+#include <calccore/QUNWallContext.h>
+#include <calccore/QUNWallStruct.h>
+#include <sketchlib/ADO.h>
+#include <sketchlib/XPlot.h>
+#include <winapi/SingleInstance.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace pylex {
+
+namespace fs = std::filesystem;
+
+void ReleaseGlobalDatabases() {
+  for (CXPointer<CADOEXDatabase>* h : {&g_pDataBase, &g_pDwgDataBase, &g_pNetDwgDataBase, &g_pGlassLibDataBase}) {
+    if (*h) (*h)->Close();
+    *h = nullptr;
+  }
+  g_pCurrentDwgDatabase = nullptr;
+}
+
+CPylexApp::CPylexApp(Folders folders)
+    : folders_(std::move(folders)), window_(std::make_unique<QUNGlobalWinFunc>(folders_.program)) {}
+
+CPylexApp::~CPylexApp() { ExitInstance(); }
+
+bool CPylexApp::Fatal(const std::string& message) {
+  if (!message.empty()) ShowMessage(message, kMbIconError);
+  ReleaseGlobalDatabases();
+  return false;
+}
+
+bool CPylexApp::OpenDrawingLibrary() {
+  const std::string custom = settings_.sys(key::kDrawingLibraryPath, "");
+  fs::path library = folders_.user / kLibraryFile;
+  if (!custom.empty() && FileExists(custom)) library = custom;
+  else settings_.writeString(kSystemSection, key::kDrawingLibraryPath, "");
+  return g_pDwgDataBase->Open(library.c_str());
+}
+
+bool CPylexApp::InitInstance() {
+  QUNGlobalInfos::m_gWindowFunc = window_.get();
+  // Guards start-up only: a start that overlaps another start is refused.
+  winapi::SingleInstance lock("Global\\Pylex");
+  if (lock.alreadyRunning()) return Fatal("程序已经运行,请耐心等待！");
+
+  g_pCurrentDwgDatabase = nullptr;
+  g_pDataBase = new CADOEXDatabase();
+  g_pDwgDataBase = new CADOEXDatabase();
+  g_pGlassLibDataBase = new CADOEXDatabase();
+  g_pNetDwgDataBase = new CADOEXDatabase();
+  g_pCurrentDwgDatabase = g_pDwgDataBase;
+
+  const fs::path library = folders_.user / kLibraryFile;
+  const fs::path mainData = folders_.user / kMainDataFile;
+  const fs::path glass = folders_.program / kGlassFile;
+  std::error_code ec;
+  fs::create_directories(folders_.user, ec);
+  if (PrepareProfileLibrary(1000, library, folders_) == 0) return Fatal("");
+  if (!FileExists(library) || !CopyCommonFiles(mainData, folders_) || !FileExists(glass))
+    return Fatal("严重错误: 找不到数据库文件！请重新安装本软件!");
+  if (!OpenDrawingLibrary()) return Fatal("严重错误: 不能打开数据库文件!");
+  if (!g_pDataBase->Open(mainData.c_str())) return Fatal("严重错误: 不能打开数据库文件!");
+  if (!g_pGlassLibDataBase->Open(glass.c_str())) return Fatal("严重错误: 不能打开玻璃数据库文件!");
+
+  XPlot::g_bEmfOut = false;
+  settings_.LoadStartup();
+  // The kernel's class catalogue, wall schemas and option lists.
+  QUNSchemaBase::SetSchemaFolder((folders_.program / "SchemaData").string() + "/");
+  QUNWallStruct::InitRuntimeClassMap();
+  if (!QUNWallStruct::LoadWallSchemas((folders_.program / "Support" / "QUNSchemaList.xml").string()))
+    QUNWallStruct::InitWallSchemasForWriteXML();
+  QUNGlobalInfos::Initialize();
+  settings_.LoadDrawingSettings();
+  started_ = true;
+  return true;
+}
+
+void CPylexApp::ExitInstance() {
+  document_.DeleteContents();
+  if (started_) {
+    QUNWallStruct::UnInitialize();
+    QUNGlobalInfos::UnInitialize();
+    started_ = false;
+  }
+  ReleaseGlobalDatabases();
+  if (QUNGlobalInfos::m_gWindowFunc == window_.get()) QUNGlobalInfos::m_gWindowFunc = nullptr;
+}
+
+int CPylexApp::PrintProject(const fs::path& project, const std::string& out) {
+  if (!document_.OnOpenDocument(project)) return kExitBadProject;
+  QUNWallContext& p = *document_.GetProject();
+  OutputSettings output = LoadOutputSettings(settings_, project, folders_.program);
+  output.docType = 0;  // printing writes the RTF book
+  output.refreshToc = 0;
+  output.checkPoints = AllCheckPoints(p);
+  if (output.checkPoints.empty()) {
+    ShowMessage("工程中没有计算点,未输出计算书: " + project.string(), kMbIconError);
+    return kExitBookFailed;
+  }
+  std::error_code ec;
+  fs::path target;  // the file the first book goes to, when OUT names a file
+  if (out.empty()) {
+    output.folder = GetFolderOfPath(project.string());
+  } else if (out.back() == '/' || fs::is_directory(out, ec)) {
+    output.folder = out.back() == '/' ? out : out + "/";
+  } else {
+    target = fs::absolute(out, ec);
+    output.folder = target.parent_path().string() + "/";
+  }
+  // Books are written without asking; the one named on the command line takes the first book.
+  auto previous = window_->onAskReportFileName;
+  window_->onAskReportFileName = [&](const std::string&, const std::string& proposed) {
+    if (!target.empty()) {
+      const std::string first = target.string();
+      target.clear();
+      return first;
+    }
+    return proposed;
+  };
+  auto previousMessage = window_->onMessage;
+  window_->onMessage = [](const std::string& text, unsigned type) {
+    std::fprintf((type & 0xF0) == kMbIconInformation ? stdout : stderr, "%s\n", text.c_str());
+    return static_cast<int>((type & 0xF) == kMbYesNoCancel ? kIdYes : kIdOk);
+  };
+  const BookResult result = WriteCalculationBook(p, output, settings_, folders_.program, *window_);
+  window_->onAskReportFileName = previous;
+  window_->onMessage = previousMessage;
+  return result.ok() ? kExitOk : kExitBookFailed;
+}
+
+int CPylexApp::Run(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& a : args) line += a + " ";
+  std::string lower = line;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (CleanUpUserCopies(lower, folders_)) return kExitOk;
+
+  // The command: none, a project to open, or the print verb.
+  bool print = false;
+  std::vector<std::string> files;
+  for (const std::string& a : args) {
+    if (a == "/p" || a == "/P" || a == "-p") print = true;
+    else files.push_back(a);
+  }
+  if ((print && (files.empty() || files.size() > 2)) || (!print && files.size() > 1)) {
+    std::fprintf(stderr, "用法: pylex [工程文件.cwx] | pylex /p 工程文件.cwx [输出文件或目录]\n");
+    return kExitUsage;
+  }
+  if (!InitInstance()) return kExitFatal;
+  int status = kExitOk;
+  if (print) {
+    status = PrintProject(files[0], files.size() > 1 ? files[1] : std::string());
+  } else if (!files.empty()) {
+    if (!FileExists(files[0])) {
+      ShowMessage("文件不存在，请检查！", kMbIconError);
+      status = kExitBadProject;
+    } else if (!document_.OnOpenDocument(files[0])) {
+      status = kExitBadProject;
+    }
+  } else {
+    document_.OnNewDocument();
+  }
+  ExitInstance();
+  return status;
+}
+
+}  // namespace pylex

@@ -1,0 +1,121 @@
+// Calculation-book output without its dialog: the output settings, the books written for the
+// chosen check points, and the Word hand-over.
+#include "ShellTestKit.h"
+
+#include <pylex/BookOutput.h>
+#include <pylex/Office.h>
+#include <pylex/Settings.h>
+
+#include <calccore/QUNWallCheck.h>
+#include <calccore/QUNWallContext.h>
+#include <calccore/QUNWallStruct.h>
+#include <sketchlib/XPlot.h>
+
+using namespace pylex;
+
+namespace {
+
+class Books : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QUNWallStruct::InitRuntimeClassMap();
+    QUNWallStruct::InitWallSchemasForWriteXML();
+    fs::create_directories(program / "Template");
+    for (const auto& e : fs::directory_iterator(fs::path(LUMORA_SOURCE_DIR) / "data/Template"))
+      fs::copy_file(e.path(), program / "Template" / e.path().filename());
+    project.SetName("P");
+    auto* a = new QUNWallStruct(&project, "S1");
+    new QUNWallCheck(a, "A");
+    new QUNWallCheck(a, "B");
+    auto* b = new QUNWallStruct(&project, "S2");
+    new QUNWallCheck(b, "C");
+  }
+  void TearDown() override { QUNWallStruct::UnInitialize(); }
+
+  TempFolder tmp;
+  fs::path program = tmp / "prog";
+  CaughtMessages caught{program};
+  Settings settings{winapi::Registry(tmp / "user.txt")};
+  QUNWallContext project;
+};
+
+}  // namespace
+
+TEST_F(Books, OutputSettingsOfferAnExistingFolder) {
+  fs::create_directories(tmp / "projects");
+  const OutputSettings first = LoadOutputSettings(settings, tmp / "projects" / "a.cwx", program);
+  EXPECT_EQ(first.folder, (tmp / "projects").string() + "/");
+  EXPECT_EQ(LoadOutputSettings(settings, {}, program).folder, program.string() + "/");
+  OutputSettings chosen = first;
+  chosen.docType = 1;
+  chosen.outputChoice = 2;
+  chosen.folder = (tmp / "out").string() + "/";
+  SaveOutputSettings(settings, chosen);
+  // The stored folder no longer exists: the project's folder is offered.
+  OutputSettings again = LoadOutputSettings(settings, tmp / "projects" / "a.cwx", program);
+  EXPECT_EQ(again.docType, 1);
+  EXPECT_EQ(again.outputChoice, 2);
+  EXPECT_EQ(again.folder, (tmp / "projects").string() + "/");
+  fs::create_directories(tmp / "out");
+  EXPECT_EQ(LoadOutputSettings(settings, tmp / "projects" / "a.cwx", program).folder, chosen.folder);
+}
+
+TEST_F(Books, OneBookPerChosenCheckPointInTreeOrder) {
+  OutputSettings out;
+  out.folder = tmp.path().string() + "/";
+  const auto all = AllCheckPoints(project);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[2]->GetName(), "C");
+  out.checkPoints = {all[0], all[2]};
+  const BookResult r = WriteCalculationBook(project, out, settings, program, caught.window);
+  ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors[0]);
+  ASSERT_EQ(r.books.size(), 2u);
+  EXPECT_EQ(r.books[0].filename(), "P_A_S1.rtf");
+  EXPECT_EQ(r.books[1].filename(), "P_C_S2.rtf");
+  EXPECT_FALSE(fs::exists(tmp / "P_B_S1.rtf"));
+  EXPECT_FALSE(XPlot::g_bEmfOut);
+  EXPECT_EQ(caught.window.WaitDepth(), 0);
+}
+
+TEST_F(Books, TemplateProblemsAndMissingOfficeAreReported) {
+  OutputSettings out;
+  out.folder = tmp.path().string() + "/";
+  out.checkPoints = AllCheckPoints(project);
+  settings.writeString(kSystemSection, key::kTextStyleSimple, "Body");
+  BookResult r = WriteCalculationBook(project, out, settings, program, caught.window);
+  EXPECT_EQ(r.setup, -4);
+  EXPECT_TRUE(r.books.empty());
+  EXPECT_EQ(caught.shown.back(), "找不到正文模板样式");
+  settings.writeString(kSystemSection, key::kTextStyleSimple, "Normal");
+
+  // Without LibreOffice on the PATH the RTF book stays and the result says why.
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", tmp.path().c_str(), 1);
+  out.docType = 1;
+  out.checkPoints.resize(1);
+  r = WriteCalculationBook(project, out, settings, program, caught.window);
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(r.books.size(), 1u);
+  EXPECT_EQ(r.books[0].extension(), ".doc");
+  EXPECT_FALSE(r.ok());
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0], kNeedOfficeMessage);
+}
+
+TEST_F(Books, WordDocumentsAreConvertedByLibreOffice) {
+  if (FindOffice().empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  OutputSettings out;
+  out.folder = tmp.path().string() + "/";
+  out.docType = 1;
+  out.checkPoints = {AllCheckPoints(project)[0]};
+  const BookResult r = WriteCalculationBook(project, out, settings, program, caught.window);
+  ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors[0]);
+  const std::string docx = ReadFile(tmp / "P_A_S1.docx");
+  EXPECT_EQ(docx.substr(0, 2), "PK");  // a zip container
+  // A document LibreOffice holds open is not replaced.
+  WriteFile(tmp / ".~lock.P_A_S1.docx#", "x");
+  std::string why;
+  EXPECT_FALSE(ConvertToDocx(tmp / "P_A_S1.doc", tmp / "P_A_S1.docx", &why));
+  EXPECT_NE(why.find("正在被打开"), std::string::npos);
+  EXPECT_EQ(ReadFile(tmp / "P_A_S1.docx"), docx);
+}

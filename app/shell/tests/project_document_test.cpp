@@ -1,0 +1,180 @@
+// The project document and its .cwx file: round trip, refusal of damaged files, the .bak copy,
+// failed saves and loads that keep what was there.
+#include "ShellTestKit.h"
+
+#include <pylex/GlobalWinFunc.h>
+#include <pylex/ProjectDocument.h>
+#include <pylex/Settings.h>
+
+#include <calccore/QUNWallCheck.h>
+#include <calccore/QUNWallContext.h>
+#include <calccore/QUNWallStruct.h>
+#include <cutplan/OptimDoc.h>
+
+using namespace pylex;
+#include <pylex/Messages.h>
+
+namespace {
+
+class Documents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QUNWallStruct::InitRuntimeClassMap();
+    QUNWallStruct::InitWallSchemasForWriteXML();
+    window.onMessage = [this](const std::string& t, unsigned) {
+      shown.push_back(t);
+      return answer;
+    };
+    Settings::s_autoBackup = 1;
+  }
+  void TearDown() override { QUNWallStruct::UnInitialize(); }
+
+  // A project with a structure and two check points, saved through a document.
+  void MakeProject(CPylexDoc& doc, const std::string& name) {
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.GetProject()->SetName(name);
+    doc.GetProject()->SetBaseWindPressure(0.55);
+    auto* s = new QUNWallStruct(doc.GetProject(), "幕墙一");
+    new QUNWallCheck(s, "计算点A");
+    new QUNWallCheck(s, "计算点B");
+    doc.SetModifiedFlag(true);
+  }
+
+  TempFolder tmp;
+  QUNGlobalWinFunc window{tmp.path()};
+  WindowFuncScope scope{&window};
+  std::vector<std::string> shown;
+  int answer = kIdOk;
+};
+
+class FullDisk : public CPylexDoc {
+ protected:
+  bool WriteBytes(int fd, const std::string& bytes) override {
+    // Half the file fits, then the disk is full.
+    return CPylexDoc::WriteBytes(fd, bytes.substr(0, bytes.size() / 2)) && false;
+  }
+};
+
+}  // namespace
+
+TEST_F(Documents, RoundTripIsByteIdentical) {
+  CPylexDoc doc;
+  MakeProject(doc, "东方大厦");
+  ASSERT_TRUE(doc.OnSaveDocument(tmp / "a.cwx"));
+  EXPECT_FALSE(doc.IsModified());
+  const std::string first = ReadFile(tmp / "a.cwx");
+  ASSERT_EQ(first.substr(0, 14), std::string("\x0d") + "Lumora Pylex ");
+  EXPECT_EQ(first.substr(14, 4), std::string("\x01\0\0\0", 4));
+
+  CPylexDoc again;
+  ASSERT_TRUE(again.OnOpenDocument(tmp / "a.cwx"));
+  EXPECT_EQ(again.GetProject()->GetName(), "东方大厦");
+  EXPECT_EQ(again.GetProject()->GetBaseWindPressure(), 0.55);
+  EXPECT_FALSE(again.IsModified());
+  ASSERT_NE(again.GetOptimDoc(), nullptr);
+  ASSERT_TRUE(again.OnSaveDocument(tmp / "b.cwx"));
+  EXPECT_EQ(ReadFile(tmp / "b.cwx"), first);
+
+  // A version other than 1 loads the same; the magic may come in the wide string form.
+  std::string other = first;
+  other[14] = 7;
+  WriteFile(tmp / "v7.cwx", other);
+  EXPECT_TRUE(again.OnOpenDocument(tmp / "v7.cwx"));
+  std::string wide("\xFF\xFE\xFF\x0D", 4);
+  for (char c : std::string("Lumora Pylex ")) wide += std::string{c, '\0'};
+  WriteFile(tmp / "wide.cwx", wide + first.substr(14));
+  EXPECT_TRUE(again.OnOpenDocument(tmp / "wide.cwx"));
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(Documents, DamagedFilesAreRefusedAndThePreviousProjectStays) {
+  CPylexDoc doc;
+  MakeProject(doc, "原工程");
+  ASSERT_TRUE(doc.OnSaveDocument(tmp / "good.cwx"));
+  const std::string good = ReadFile(tmp / "good.cwx");
+  std::string cutStream = good.substr(0, good.size() - 9);
+  std::string longer = good;
+  longer[18] = static_cast<char>(0xFF);  // length beyond the file
+  std::string flipped = good;
+  flipped[40] ^= 0x5A;
+  const std::pair<const char*, std::string> cases[] = {
+      {"wrong magic", "\x0dLumora Other " + good.substr(14)},
+      {"short header", good.substr(0, 16)},
+      {"cut stream", cutStream},
+      {"length too large", longer},
+      {"damaged stream", flipped},
+      {"empty", ""},
+  };
+  for (const auto& [what, bytes] : cases) {
+    WriteFile(tmp / "bad.cwx", bytes);
+    shown.clear();
+    EXPECT_FALSE(doc.OnOpenDocument(tmp / "bad.cwx")) << what;
+    ASSERT_EQ(shown.size(), 1u) << what;
+    EXPECT_EQ(shown[0].rfind(kDamagedProjectMessage, 0), 0u) << what << ": " << shown[0];
+    ASSERT_NE(doc.GetProject(), nullptr) << what;
+    EXPECT_EQ(doc.GetProject()->GetName(), "原工程") << what;
+    EXPECT_EQ(doc.GetPathName(), tmp / "good.cwx") << what;
+  }
+  EXPECT_FALSE(doc.OnOpenDocument(tmp / "missing.cwx"));
+  EXPECT_EQ(doc.GetProject()->GetName(), "原工程");
+}
+
+TEST_F(Documents, BackupCopyRules) {
+  CPylexDoc doc;
+  MakeProject(doc, "P");
+  WriteFile(tmp / "a.cwx", "previous content");
+  ASSERT_TRUE(doc.OnSaveDocument(tmp / "a.cwx"));
+  EXPECT_EQ(ReadFile(tmp / "a.cwx.bak"), "previous content");
+  // Over an empty file no copy is made; with the setting off none either.
+  WriteFile(tmp / "e.cwx", "");
+  ASSERT_TRUE(doc.OnSaveDocument(tmp / "e.cwx"));
+  EXPECT_FALSE(fs::exists(tmp / "e.cwx.bak"));
+  Settings::s_autoBackup = 0;
+  ASSERT_TRUE(doc.OnSaveDocument(tmp / "e.cwx"));
+  EXPECT_FALSE(fs::exists(tmp / "e.cwx.bak"));
+}
+
+TEST_F(Documents, AFailedSaveKeepsThePreviousFileAndTheModifiedFlag) {
+  FullDisk doc;
+  MakeProject(doc, "P");
+  WriteFile(tmp / "a.cwx", "previous content");
+  EXPECT_FALSE(doc.OnSaveDocument(tmp / "a.cwx"));
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(ReadFile(tmp / "a.cwx"), "previous content");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("保存工程文件失败", 0), 0u);
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(tmp.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 2u);  // a.cwx and a.cwx.bak, no temporary left
+
+  CPylexDoc plain;
+  MakeProject(plain, "P");
+  EXPECT_FALSE(plain.OnSaveDocument(tmp / "no-such-folder" / "a.cwx"));
+  EXPECT_TRUE(plain.IsModified());
+}
+
+TEST_F(Documents, SaveModifiedAsksOnlyForAModifiedProject) {
+  CPylexDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_TRUE(doc.SaveModified());
+  EXPECT_TRUE(shown.empty());
+  MakeProject(doc, "P");
+  ASSERT_TRUE(doc.OnSaveDocument(tmp / "a.cwx"));
+  doc.SetModifiedFlag(true);
+  answer = kIdCancel;
+  EXPECT_FALSE(doc.SaveModified());
+  EXPECT_EQ(shown.back(), "是否保存对 \"a.cwx\" 的修改？");
+  answer = kIdNo;
+  EXPECT_TRUE(doc.SaveModified());
+  EXPECT_TRUE(doc.IsModified());
+  answer = kIdYes;
+  EXPECT_TRUE(doc.SaveModified());
+  EXPECT_FALSE(doc.IsModified());
+
+  // A document that never had a project saves one named "[工程名称]".
+  CPylexDoc empty;
+  ASSERT_TRUE(empty.OnSaveDocument(tmp / "empty.cwx"));
+  CPylexDoc read;
+  ASSERT_TRUE(read.OnOpenDocument(tmp / "empty.cwx"));
+  EXPECT_EQ(read.GetProject()->GetName(), kNewProjectName);
+}

@@ -1,0 +1,162 @@
+// The program pylex run as a user runs it: first start on an empty home folder, fatal start-up
+// errors, "/uninstall", and the print verb on a project built through the kernel.
+#include "ShellTestKit.h"
+
+#include <pylex/ProjectDocument.h>
+#include <pylex/UserData.h>
+
+#include <calccore/QUNRTFWriter.h>
+#include <calccore/QUNWallCheck.h>
+#include <calccore/QUNWallContext.h>
+#include <calccore/QUNWallStruct.h>
+#include <sketchlib/ADO.h>
+#include <winapi/SingleInstance.h>
+
+#include <cstdio>
+#include <optional>
+#include <cstdlib>
+#include <sys/wait.h>
+
+using namespace pylex;
+
+namespace {
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A program folder of its own: the program, its shipped files and the glass database.
+    fs::create_directories(prog);
+    fs::copy_file(fs::path(LUMORA_BIN_DIR) / "pylex", prog / "pylex");
+    fs::copy(fs::path(LUMORA_BIN_DIR) / "Template", prog / "Template", fs::copy_options::recursive);
+    fs::create_directories(prog / kCommonFilesFolder);
+    fs::copy_file(fs::path(LUMORA_BIN_DIR) / kCommonFilesFolder / kMainDataFile, prog / kCommonFilesFolder / kMainDataFile);
+    CADOEXDatabase glass;
+    ASSERT_TRUE(glass.Create((prog / kGlassFile).c_str()));
+    glass.Close();
+    // An older (version 1) profile library to be copied and upgraded on the first start.
+    CADOEXDatabase lib;
+    ASSERT_TRUE(lib.Create((prog / kLibraryFile).c_str()));
+    ASSERT_TRUE(lib.Execute("CREATE TABLE 版本描述表 (主版本 INTEGER); INSERT INTO 版本描述表 VALUES (1);"
+                            "CREATE TABLE 型材参数表 (IID INTEGER PRIMARY KEY, 图形ID INTEGER);"));
+    lib.Close();
+    for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+      const char* old = std::getenv(v);
+      saved.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
+    }
+    fs::create_directories(tmp / "home");
+    fs::create_directories(tmp / "run");
+    ::setenv("HOME", (tmp / "home").c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("XDG_RUNTIME_DIR", (tmp / "run").c_str(), 1);
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+  }
+
+  // Runs pylex; its exit status, its output (both streams) in |output|.
+  int Run(const std::vector<std::string>& args) {
+    std::string cmd = "'" + (prog / "pylex").string() + "'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    cmd += " 2>&1";
+    output.clear();
+    FILE* p = ::popen(cmd.c_str(), "r");
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+    const int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // A project with one wall structure and one check point, saved through the document.
+  fs::path SaveProject() {
+    QUNWallStruct::InitRuntimeClassMap();
+    QUNWallStruct::InitWallSchemasForWriteXML();
+    CPylexDoc doc;
+    EXPECT_TRUE(doc.OnNewDocument());
+    doc.GetProject()->SetName("东方大厦");
+    auto* s = new QUNWallStruct(doc.GetProject(), "北立面");
+    new QUNWallCheck(s, "计算点1");
+    const fs::path file = tmp / "projects" / "东方大厦.cwx";
+    fs::create_directories(file.parent_path());
+    EXPECT_TRUE(doc.OnSaveDocument(file));
+    doc.DeleteContents();
+    QUNWallStruct::UnInitialize();
+    return file;
+  }
+
+  fs::path User() const { return tmp / "home/.local/share/Lumora/Pylex"; }
+
+  TempFolder tmp;
+  fs::path prog = tmp / "prog";
+  std::string output;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+}  // namespace
+
+TEST_F(Program, FirstStartFillsTheUserFolderAndPrintsABook) {
+  const fs::path project = SaveProject();
+  ASSERT_EQ(Run({"/p", project.string()}), 0) << output;
+  // The common files were copied and the older library upgraded.
+  EXPECT_TRUE(fs::exists(User() / kMainDataFile));
+  CADOEXDatabase lib;
+  ASSERT_TRUE(lib.Open((User() / kLibraryFile).c_str()));
+  CADOStatement version(lib, "SELECT 主版本 FROM 版本描述表");
+  ASSERT_TRUE(version.Step());
+  EXPECT_EQ(version.GetColumn(0).AsInteger(), 2);
+
+  // The book lies beside the project, named after project, check point and structure, joined.
+  const fs::path book = project.parent_path() / "东方大厦_计算点1_北立面.rtf";
+  ASSERT_TRUE(fs::exists(book)) << output;
+  const std::string rtf = ReadFile(book);
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+  EXPECT_EQ(rtf.back(), '}');
+  EXPECT_NE(rtf.find(QUNRTFWriter::EscapeText("东方大厦")), std::string::npos);
+  EXPECT_NE(rtf.find(QUNRTFWriter::EscapeText("计算点1")), std::string::npos);
+  EXPECT_NE(rtf.find(QUNRTFWriter::EscapeText("XXX装饰工程公司")), std::string::npos);
+  EXPECT_EQ(rtf.find("[%"), std::string::npos);
+
+  // OUT naming a file takes the book; OUT naming a folder takes it under its own name.
+  ASSERT_EQ(Run({"/p", project.string(), (tmp / "out.rtf").string()}), 0) << output;
+  EXPECT_TRUE(fs::exists(tmp / "out.rtf"));
+  fs::create_directories(tmp / "books");
+  ASSERT_EQ(Run({"/P", project.string(), (tmp / "books").string()}), 0) << output;
+  EXPECT_TRUE(fs::exists(tmp / "books" / book.filename()));
+}
+
+TEST_F(Program, FailuresExitWithAStatusAndAMessage) {
+  const fs::path project = SaveProject();
+  WriteFile(tmp / "bad.cwx", "not a project");
+  EXPECT_EQ(Run({"/p", (tmp / "bad.cwx").string()}), 2);
+  EXPECT_NE(output.find(kDamagedProjectMessage), std::string::npos) << output;
+  EXPECT_EQ(Run({"/p", (tmp / "missing.cwx").string()}), 2);
+  EXPECT_EQ(Run({"/p", project.string(), (tmp / "no-such-folder" / "x.rtf").string()}), 3);
+  EXPECT_NE(output.find("不能打开输出文件"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(tmp / "no-such-folder"));
+  EXPECT_EQ(Run({"/p"}), 64);
+  {
+    // A start while another one is starting is refused.
+    winapi::SingleInstance starting("Global\\Pylex", tmp / "run");
+    ASSERT_TRUE(starting.acquired());
+    EXPECT_EQ(Run({project.string()}), 1);
+    EXPECT_NE(output.find("程序已经运行,请耐心等待！"), std::string::npos) << output;
+  }
+  EXPECT_EQ(Run({project.string()}), 0) << output;
+
+  // A missing glass database is fatal: non-zero, with the message.
+  fs::remove(prog / kGlassFile);
+  EXPECT_EQ(Run({project.string()}), 1);
+  EXPECT_NE(output.find("严重错误: 找不到数据库文件！请重新安装本软件!"), std::string::npos) << output;
+}
+
+TEST_F(Program, UninstallCleansOnlyTheUsersCopies) {
+  WriteFile(User() / kMainDataFile, "edited");
+  WriteFile(User() / kLibraryFile, "library");
+  fs::remove(prog / kGlassFile);  // nothing but the clean-up may run
+  EXPECT_EQ(Run({"/UNINSTALL"}), 0) << output;
+  EXPECT_FALSE(fs::exists(User() / kMainDataFile));
+  EXPECT_TRUE(fs::exists(User() / kLibraryFile));
+}

@@ -1,0 +1,68 @@
+-- Main data database PylexTem.lib: the tables the kernel reads and the table editors maintain.
+-- Columns and their meaning: docs/data.md. Rows: one <table>.csv per table beside this file.
+
+-- Strength tables (docs/strength-tables.md). Strengths in N/mm², E and G in N/mm², midu/density
+-- in kN/m³, a in 1/°C, thicknesses in mm; a row applies to 最小厚度 < t <= 最大厚度.
+CREATE TABLE 钢材强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, 最小厚度 REAL, 最大厚度 REAL,
+  压弯拉强度 REAL, 抗剪强度 REAL, 端面承压 REAL, E REAL, G REAL, midu REAL, v REAL, a REAL);
+CREATE TABLE 铝材强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, 状态 TEXT, 最小厚度 REAL, 最大厚度 REAL,
+  f REAL, fv REAL, fce REAL, E REAL, G REAL, midu REAL, v REAL, a REAL, CODEID INTEGER);
+CREATE TABLE 混凝土强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, fc REAL, ft REAL, E REAL, G REAL,
+  midu REAL, v REAL, a REAL);
+CREATE TABLE 花岗石板强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, ft REAL, fv REAL, E REAL,
+  density REAL, v REAL, a REAL);
+CREATE TABLE 木材强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, fls REAL, flh REAL, fy REAL, fv REAL,
+  E REAL, midu REAL, v REAL, a REAL, G REAL);
+CREATE TABLE 塑料强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, f REAL, fv REAL, fce REAL, E REAL,
+  midu REAL, v REAL, a REAL, G REAL);
+CREATE TABLE 玻璃强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, CODEID INTEGER, 最小厚度 REAL,
+  最大厚度 REAL, fg REAL, fe REAL, E REAL, midu REAL, v REAL, a REAL);
+CREATE TABLE 钢筋强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, fy REAL, fyc REAL, E REAL);
+CREATE TABLE 结构胶强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, f1 REAL, f2 REAL);
+CREATE TABLE 锚栓强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, fut REAL, fyt REAL, fud REAL);
+CREATE TABLE 后切底锚栓强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, fut REAL, fyt REAL, fud REAL);
+CREATE TABLE 不锈钢螺栓强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, ft REAL, fv REAL, fc REAL);
+CREATE TABLE 螺栓强度表 (IID INTEGER PRIMARY KEY, 类型 TEXT, 等级 TEXT, ft REAL, fv REAL, fc REAL);
+CREATE TABLE 高强度螺栓预拉力表 (IID INTEGER PRIMARY KEY, 等级 TEXT, 直径 REAL, P REAL);
+CREATE TABLE 抗滑移系数表 (IID INTEGER PRIMARY KEY, 钢材牌号 TEXT, 处理方法 TEXT, 系数 REAL);
+
+-- Site data: provinces and the cities of GB 50009-2012 附录E (风压数据.SID = 省表.IID). Pressures in
+-- kN/m², temperatures in °C, 海拔 in m; 雪荷载分区 1-3 (Ⅰ-Ⅲ), NULL where the code gives none.
+CREATE TABLE 省表 (IID INTEGER PRIMARY KEY, 省名 TEXT);
+CREATE TABLE 风压数据 (IID INTEGER PRIMARY KEY, SID INTEGER, 城市 TEXT, 海拔 REAL,
+  十年风压 REAL, 基本风压 REAL, 百年风压 REAL, 十年雪压 REAL, 雪荷载 REAL, 百年雪压 REAL,
+  最低气温 REAL, 最高气温 REAL, 年温差 REAL, 雪荷载分区 INTEGER, 气候分布 TEXT);
+
+-- Design codes: 规范表 lists the codes a project may choose for its aluminium and glass strengths
+-- (the strength tables' CODEID); 标准规范表 the codes the calculation books cite, with OPERWORD bit k
+-- set when the code applies to facade kind k (0 框式幕墙 … 11 热工).
+CREATE TABLE 规范表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 标准号 TEXT, ALUM INTEGER, GLASS INTEGER);
+CREATE TABLE 标准规范表 (IID INTEGER PRIMARY KEY, CODENAME TEXT, CODENUMBER TEXT, CODEYEAR INTEGER,
+  OPERWORD INTEGER, REMARK TEXT);
+
+-- Gas properties of glazing cavities: 密度 kg/m³, 动态黏度 10⁻⁵ Pa·s, 热导率 10⁻² W/(m·K),
+-- 比热 kJ/(kg·K), at 温度 °C.
+CREATE TABLE 气体特性表 (IID INTEGER PRIMARY KEY, 气体 TEXT, 温度 REAL, 密度 REAL, 动态黏度 REAL,
+  热导率 REAL, 比热 REAL);
+
+-- Thermal materials: 导热系数 W/(m·K), 表面发射率 (hemispherical, 0-1), 目录ID = 材料类别表.ID.
+CREATE TABLE 材料类别表 (ID INTEGER PRIMARY KEY, 名称 TEXT, 备注 TEXT);
+CREATE TABLE 材料导热系数表 (ID INTEGER PRIMARY KEY, 名称 TEXT, 导热系数 REAL, 表面发射率 REAL,
+  目录ID INTEGER);
+
+-- Plate materials of the panel analysis: E N/mm², RHO kN/m³, ALPHA 10⁻⁵/°C.
+CREATE TABLE 板材分析数据表 (ID INTEGER PRIMARY KEY, NAME TEXT, E REAL, NU REAL, RHO REAL, ALPHA REAL);
+
+-- Structural sealant movement capability (fractions): under temperature and under earthquake.
+CREATE TABLE 结构胶参数 (IID INTEGER PRIMARY KEY, 名称 TEXT, 温差变位 REAL, 地震变位 REAL);
+
+-- Stainless tie rods: N/mm² and 1/°C; 安全系数 divides the yield strength.
+CREATE TABLE 拉杆参数表 (IID INTEGER PRIMARY KEY, 名称 TEXT, GBNUM TEXT, ASTM TEXT, 弹性模量 REAL,
+  膨胀系数 REAL, 泊松比 REAL, 屈服强度 REAL, 抗拉强度 REAL, 抗剪强度 REAL, 安全系数 REAL);
+
+-- Cables: 弹性模量 N/mm², 金属面积 mm², diameters mm, 破断拉力 kN; 安全系数 divides the breaking force.
+CREATE TABLE 拉索参数表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 弹性模量 REAL, 膨胀系数 REAL, 泊松比 REAL,
+  安全系数 REAL, 金属面积 REAL, 钢丝直径 REAL, 绞线直径 REAL, 破断拉力 REAL);
+
+-- Calculation templates: one row per step symbol, loaded from data/templates/*.txt.
+CREATE TABLE 计算模板 (IID INTEGER PRIMARY KEY, SYMBOL TEXT, TITLE TEXT, CONTEXT TEXT);

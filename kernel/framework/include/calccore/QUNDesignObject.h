@@ -1,0 +1,65 @@
+#pragma once
+// The shared part of every design-check object: what each class would otherwise write the same
+// way (its runtime-filter test, the result listing forwarders, Process_All, Serialize and the
+// setters' publishing) comes from the class's field table. See docs/design-objects.md.
+//
+//   class QUNGlass : public QUNDesignObject<QUNGlass, QUNGlassBase> {
+//     QUN_DECLARE_RUNTIME(QUNGlass)
+//     QUN_DECLARE_REGISTRATION(QUNGlass)
+//    public:
+//     static const calccore::FieldTable<QUNGlass>& Fields();
+//     void SetThickness(double v) { SetField(&QUNGlass::m_dThickness, v); }
+//     void Process_Thickness() { PublishField(&QUNGlass::m_dThickness); }
+//     ...
+//   };
+#include <calccore/FieldTable.h>
+#include <calccore/QUNInfoBase.h>
+
+#include <type_traits>
+#include <utility>
+
+template <class Derived, class Base = QUNInfoBase>
+class QUNDesignObject : public Base {
+  static_assert(std::is_base_of_v<QUNInfoBase, Base>, "a design object derives from QUNInfoBase");
+
+ public:
+  using Base::Base;
+
+  // The check point shows the objects of its runtime filter class only.
+  int IsTheRuntimeClass() const override {
+    const QUNWallCheck* check = this->GetQUNWallCheck();
+    return check && check->GetRuntimeFilter() == Derived::Desc() ? 1 : 0;
+  }
+  // The base's fields first (an intermediate base with a table of its own), then this class's.
+  void Process_All() override {
+    if constexpr (!std::is_same_v<Base, QUNInfoBase>) Base::Process_All();
+    Derived::Fields().PublishAll(Self(), this->GetPrefixText(), Sink());
+  }
+  void Serialize(CbArchive& ar) override {
+    Base::Serialize(ar);
+    Derived::Fields().Serialize(Self(), ar, calccore::SerialVersion(ar, this->m_nFormatVersion));
+  }
+  void GetResultText(QUNStringArray& texts, QUNIntArray& indices, int numbered, int enabled) override {
+    this->ListStepResults(texts, indices, numbered, enabled);
+  }
+  void SetResultToView(QUNREditInnerFunc* view, int enabled) override { this->ShowStepResults(view, enabled); }
+
+ protected:
+  // A setter: the value is kept and published at once.
+  template <class T, class V>
+  void SetField(T Derived::*member, V&& value) {
+    Self().*member = std::forward<V>(value);
+    PublishField(member);
+  }
+  // A Process_ member: publishes one field as the table says.
+  template <class T>
+  void PublishField(T Derived::*member) {
+    Derived::Fields().Publish(Self(), member, this->GetPrefixText(), Sink());
+  }
+
+ private:
+  Derived& Self() { return static_cast<Derived&>(*this); }
+  calccore::StatementSink Sink() {
+    return [this](const std::string& statement) { this->Publish(statement); };
+  }
+};
