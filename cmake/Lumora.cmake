@@ -3,7 +3,9 @@
 set(LUMORA_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 
 # lumora_test(<name> SOURCES ... [LIBS ...] [GUI])
-# A GoogleTest executable registered with CTest. GUI tests run under xvfb-run.
+# A GoogleTest executable registered with CTest as one test: all its cases in one process, in
+# shuffled order and twice, so that state one case leaves behind shows up in another.
+# GUI tests run under xvfb-run.
 function(lumora_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -13,11 +15,12 @@ function(lumora_test name)
     LUMORA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     LUMORA_BIN_DIR="${LUMORA_BIN_DIR}"
     LUMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set(shuffled --gtest_shuffle --gtest_repeat=2)
   if(T_GUI)
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}> ${shuffled})
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "LUMORA_MACHINE_CONFIG=${CMAKE_BINARY_DIR}/test-machine")
+    add_test(NAME ${name} COMMAND ${name} ${shuffled})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "LUMORA_MACHINE_CONFIG=${CMAKE_BINARY_DIR}/test-machine")
   endif()
 endfunction()
 

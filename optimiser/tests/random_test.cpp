@@ -31,6 +31,7 @@ TEST(Ran2, SeedsBelowOneSeedWithOne) {
 TEST(Ran2, ReseedWithTheSameValueContinuesTheSequence) {
   cutplan::test::FakeClock clock;
   cutplan::SetClock(&clock);
+  Ran2Reseed(76);  // the process keeps the last seed: make it one other than 77, whatever ran before
   Ran2Seed(77);
   auto fresh = draws(7);
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "RecordingWindow.h"
 #include "TestSupport.h"
 
 namespace {
@@ -232,26 +233,6 @@ struct KernelView : QUNREditInnerFunc {
   void SetWndText(const std::string& text) override { blocks.push_back({text, -1}); }
 };
 
-struct KernelWindow : QUNGlobalWindowFunc {
-  std::vector<std::pair<std::string, unsigned>> messages;
-  void EnableProgress(int, int, bool, int, int, int, int, bool) override {}
-  bool FileExists(const std::string&) override { return false; }
-  std::string GetCustomPath() override { return {}; }
-  std::string GetAppPath() override { return {}; }
-  std::string GetTemplatePath() override { return {}; }
-  void* GetMainWindowHandle() override { return nullptr; }
-  std::string AskFileName(const std::string&) override { return {}; }
-  std::string AskReportFileName(const std::string&, const std::string&) override { return {}; }
-  int MessageBox(const std::string& text, unsigned type, unsigned) override {
-    messages.push_back({text, type});
-    return 1;
-  }
-  int RefreshWordTOC(const std::string&) override { return 0; }
-  int SetStatusText(int, const std::string&) override { return 0; }
-  void WaitCursor(bool) override {}
-  int StepProgress() override { return 0; }
-};
-
 TEST(KernelReports, ViewAndMessagesThroughTheKernel) {
   BarFixture f;
   KernelView view;
@@ -260,7 +241,7 @@ TEST(KernelReports, ViewAndMessagesThroughTheKernel) {
   EXPECT_EQ(view.blocks[0], (std::pair<std::string, int>{"", -1}));  // cleared first
   EXPECT_EQ(view.blocks[1], (std::pair<std::string, int>{"线材优化信息", 0}));
 
-  KernelWindow window;
+  RecordingWindow window;
   QUNGlobalInfos::m_gWindowFunc = &window;
   QUNRTFWriter writer;
   writer.SetDisplayTemplate("/nonexistent/display.rtf");

@@ -1,6 +1,7 @@
 #include "platefem/EfObject.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <iostream>
@@ -57,33 +58,27 @@ int EfObject::DSSolve(const SymmetricSparseMatrix& K, const math_Vector& b, math
   const std::size_t n = static_cast<std::size_t>(x.Length());
   if (n == 0) return 0;
   if (K.rows() != n || static_cast<std::size_t>(b.Length()) < n) return -1;
-  // The lower triangle row by row is the upper triangle column by column; 1-based, exact zeros
-  // (diagonal ones included) left out.
-  std::vector<unsigned long> columnStart, rowIndex;
-  std::vector<double> values, rhs(n);
-  columnStart.reserve(n + 1);
-  values.reserve(K.values().size());
-  rowIndex.reserve(K.values().size());
+  // The lower triangle row by row is the upper triangle column by column; 1-based. Every stored
+  // entry goes over, zeros included: the assembled pattern is the same in every Newton correction,
+  // so the solver keeps its ordering and symbolic factorisation from the first one.
   const auto& start = K.rowStart();
   const auto& cols = K.columns();
   const auto& vals = K.values();
-  for (std::size_t i = 0; i < n; ++i) {
-    columnStart.push_back(values.size() + 1);
-    for (std::size_t k = start[i]; k < start[i + 1]; ++k) {
-      if (vals[k] == 0.0) continue;
-      values.push_back(vals[k]);
-      rowIndex.push_back(cols[k] + 1);
-    }
-  }
-  columnStart.push_back(values.size() + 1);
+  std::vector<unsigned long> columnStart(n + 1), rowIndex(cols.size());
+  for (std::size_t i = 0; i <= n; ++i) columnStart[i] = start[i] + 1;
+  for (std::size_t k = 0; k < cols.size(); ++k) rowIndex[k] = cols[k] + 1;
+  std::vector<double> rhs(n);
   for (std::size_t i = 0; i < n; ++i) rhs[i] = b(b.Lower() + static_cast<int>(i));
 
-  SparseMatrixF matrix(n, values.data(), rowIndex.data(), columnStart.data(), 1, 1, true, true, 1);
-  DSSolver solver(nullptr);
-  solver.Initialize(1, DSSolver::eDSSFactorizationLDLT, DSSolver::eDSSSymmetric);
+  const auto t0 = std::chrono::steady_clock::now();
+  SparseMatrixF matrix(n, vals.data(), rowIndex.data(), columnStart.data(), 1, 1, true, true, 1);
+  if (!solver_) {
+    solver_ = std::make_unique<DSSolver>(nullptr);
+    solver_->Initialize(1, DSSolver::eDSSFactorizationLDLT, DSSolver::eDSSSymmetric);
+  }
   int solved = 0;
-  if (solver.LoadMatrix(&matrix, 1) && solver.Factorize()) solved = solver.Solve(rhs.data());
-  solver.Close();
+  if (solver_->LoadMatrix(&matrix, 1) && solver_->Factorize()) solved = solver_->Solve(rhs.data());
+  solveSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   if (!solved) return -1;
   for (std::size_t i = 0; i < n; ++i) x(x.Lower() + static_cast<int>(i)) = rhs[i];
   return 0;
@@ -129,7 +124,16 @@ bool allFinite(const math_Vector& v) {
 }
 }  // namespace
 
+void EfObject::SetAnalysisMode() {
+  // An iteration count of 0 asks for a linear analysis: small strains throughout, so that the
+  // stresses recovered afterwards are those of the linear theory too.
+  const bool largeDeflection = iterCount_ != 0;
+  for (std::size_t e = 0; e < elements_.size(); ++e)
+    if (elements_[e]) elements_[e]->SetLargeDeflection(largeDeflection);
+}
+
 SolveStatus EfObject::CalNonLinearInfoX() {
+  SetAnalysisMode();
   const int n = CalDofCount();
   corrections_ = 0;
   Reassign(dofSolution_, zeros(n));
@@ -165,6 +169,7 @@ void EfObject::CalNonLinearInfo() {
   done_ = false;
   iterStep_ = 0;
   EfObjectEquationSet equations(this);
+  SetAnalysisMode();
   const int n = CalDofCount();
   Reassign(dofSolution_, zeros(n));
   if (n == 0) {

@@ -33,6 +33,7 @@ CFEShellInfo::CFEShellInfo(const CFEShellInfo& o)
       m_ColorSet(o.m_ColorSet),
       m_dMaxDisplacement(o.m_dMaxDisplacement),
       m_dMaxStress(o.m_dMaxStress),
+      m_nMaxStressFace(o.m_nMaxStressFace),
       m_lHandle(o.m_lHandle),
       m_strPrefix(o.m_strPrefix) {}
 
@@ -49,6 +50,7 @@ CFEShellInfo& CFEShellInfo::operator=(const CFEShellInfo& o) {
   m_ColorSet = o.m_ColorSet;
   m_dMaxDisplacement = o.m_dMaxDisplacement;
   m_dMaxStress = o.m_dMaxStress;
+  m_nMaxStressFace = o.m_nMaxStressFace;
   m_lHandle = o.m_lHandle;
   m_strPrefix = o.m_strPrefix;
   m_pModel.reset();
@@ -137,6 +139,7 @@ bool CFEShellInfo::DoCalc() {
     return false;
   }
   m_dMaxStress = m_dMaxDisplacement = 0.0;
+  m_nMaxStressFace = 1;
   m_strLastError.clear();
   CreateFEObject();
   const double t = m_PlateValues.logicalLength() > 0 ? m_PlateValues[0] : 0.0;
@@ -144,6 +147,7 @@ bool CFEShellInfo::DoCalc() {
     m_strLastError = why;
     m_pModel.reset();
     m_dMaxStress = m_dMaxDisplacement = 0.0;
+    m_nMaxStressFace = 1;
     QZUtil::Debug::log(("cal shell failed: " + why).c_str(), 1, "FEShellInfo", __LINE__);
     return false;
   };
@@ -164,18 +168,31 @@ bool CFEShellInfo::DoCalc() {
     CalDesignLoad(x, y, z);
     m_pModel->SetLoadsInfo(m_pDocument, x, y, z, t);
     if (!solve("design loads")) return false;
+    // Both faces: under a clamped or continuous edge, and under suction, the governing tension is
+    // on the face on the negative side of the normal. The top face goes last, so that the model
+    // holds its stresses as before.
+    auto storeStresses = [&](bool design, double& governing, int& face) {
+      double smax, smin;
+      m_pModel->StoreNodeStress(m_pDocument, -1.0, design);
+      m_pModel->GetMaxStressInfo(smax, smin, 6);
+      const double bottom = smax;
+      m_pModel->StoreNodeStress(m_pDocument, 1.0, design);
+      m_pModel->GetMaxStressInfo(smax, smin, 6);
+      governing = std::max(smax, bottom);
+      face = smax >= bottom ? 1 : -1;
+    };
     m_pModel->StoreNodeDeformation(m_pDocument, true);
-    m_pModel->StoreNodeStress(m_pDocument, 1.0, true);
-    double smax, smin;
-    m_pModel->GetMaxStressInfo(smax, smin, 6);
-    const double maxStress = smax;
+    double maxStress = 0.0, unused = 0.0;
+    int face = 1, unusedFace = 1;
+    storeStresses(true, maxStress, face);
 
     CalStandardLoad(x, y, z);
     m_pModel->SetLoadsInfo(m_pDocument, x, y, z, t);
     if (!solve("standard loads")) return false;
     m_pModel->StoreNodeDeformation(m_pDocument, false);
-    m_pModel->StoreNodeStress(m_pDocument, 1.0, false);
+    storeStresses(false, unused, unusedFace);
     m_dMaxStress = maxStress;
+    m_nMaxStressFace = face;
     m_dMaxDisplacement = MaxNodalDeformation(m_pModel->GetNodes());
     QZUtil::Debug::log("cal shell ok", 1, "FEShellInfo", __LINE__);
 
@@ -193,6 +210,8 @@ void CFEShellInfo::GetMaxInfo(double& stress, double& displacement) const {
   stress = m_dMaxStress;
   displacement = m_dMaxDisplacement;
 }
+
+int CFEShellInfo::GetMaxStressFace() const { return m_nMaxStressFace; }
 
 void CFEShellInfo::GetExtends(double& xmin, double& ymin, double& zmin, double& xmax, double& ymax, double& zmax) const {
   xmin = ymin = zmin = 1e31;

@@ -76,9 +76,11 @@ class Table {
   std::vector<int> bounds_;
 };
 
-// The signed value of largest magnitude; a value replaces it only when strictly larger.
-void keepExtreme(double& extreme, double v) {
-  if (std::abs(v) > std::abs(extreme)) extreme = v;
+// The signed value of largest magnitude; a value replaces it only when strictly larger (true then).
+bool keepExtreme(double& extreme, double v) {
+  if (!(std::abs(v) > std::abs(extreme))) return false;
+  extreme = v;
+  return true;
 }
 
 double slot(const std::vector<double>& values, std::size_t i) { return i < values.size() ? values[i] : 0.0; }
@@ -187,26 +189,47 @@ void CFEShellInfo::DoOutputStressTable(const QZUtil::String&, QZUtil::String& ou
   const Table t({600, 500, 500, 500, 500, 500, 500, 500, 500, 500}, 1.9);
   t.begin(out, {headerCell("节点编号"), headerCell("σx"), headerCell("σy"), headerCell("σz"), headerCell("τxy"),
                 headerCell("τyz"), headerCell("τzx"), headerCell("σmax"), headerCell("σmin"), headerCell("τmax")});
-  double extreme[9] = {0, 0, 0, 0, 0, 0, 1e-10, 1e-10, 1e-10};
-  long long k = 1;
-  for (const CNodeInfo* n = m_pDocument->GetFirstNodeInfo(); n; n = m_pDocument->GetNextNodeInfo(n), ++k) {
-    const std::vector<double>& s = design ? n->m_DesignStress : n->m_StandardStress;
-    double v[9];
+  // The rows list the face on the positive side of the normal; the extremes cover both faces, and
+  // a last row names the face each one was found on, since the governing tension of a clamped or
+  // continuous panel, or under suction, lies on the other face.
+  auto derived = [](const std::vector<double>& s, double v[9]) {
     for (std::size_t c = 0; c < 6; ++c) v[c] = slot(s, c);
     const double centre = (v[0] + v[1]) / 2, r = std::sqrt((v[0] - v[1]) * (v[0] - v[1]) / 4 + v[3] * v[3]);
     const double a = centre + r, b = centre - r;
     v[6] = std::abs(a) >= std::abs(b) ? a : b;
     v[7] = std::abs(a) >= std::abs(b) ? b : a;
     v[8] = r;
+  };
+  double extreme[9] = {0, 0, 0, 0, 0, 0, 1e-10, 1e-10, 1e-10};
+  bool onBottom[9] = {};
+  bool bottomFace = false;
+  long long k = 1;
+  for (const CNodeInfo* n = m_pDocument->GetFirstNodeInfo(); n; n = m_pDocument->GetNextNodeInfo(n), ++k) {
+    double v[9];
+    derived(design ? n->m_DesignStress : n->m_StandardStress, v);
     std::vector<std::string> cells{cell(std::to_string(k))};
     for (int c = 0; c < 9; ++c) {
       cells.push_back(cell(fixed(v[c], 3)));
-      keepExtreme(extreme[c], v[c]);
+      if (keepExtreme(extreme[c], v[c])) onBottom[c] = false;
     }
     t.row(out, cells);
+  }
+  for (const CNodeInfo* n = m_pDocument->GetFirstNodeInfo(); n; n = m_pDocument->GetNextNodeInfo(n)) {
+    const std::vector<double>& bottom = design ? n->m_DesignStressBottom : n->m_StandardStressBottom;
+    if (bottom.empty()) continue;
+    bottomFace = true;
+    double v[9];
+    derived(bottom, v);
+    for (int c = 0; c < 9; ++c)
+      if (keepExtreme(extreme[c], v[c])) onBottom[c] = true;
   }
   std::vector<std::string> closing{headerCell("最值")};
   for (double e : extreme) closing.push_back(cell(fixed(e, 3)));
   t.row(out, closing);
+  if (bottomFace) {
+    std::vector<std::string> faces{headerCell("所在面")};
+    for (bool b : onBottom) faces.push_back(cell(b ? "底面" : "顶面"));
+    t.row(out, faces);
+  }
   Table::end(out);
 }

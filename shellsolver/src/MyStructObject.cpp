@@ -6,6 +6,7 @@
 #include <functional>
 #include <iomanip>
 #include <iostream>
+#include <map>
 
 #include "platefem/ShellMath.h"
 
@@ -101,23 +102,38 @@ bool MyStructObject::SetLoadsInfo(const CFeInfoDocument* doc, double qx, double 
                                       std::abs(acc[j].fy - acc[i].fy) < 1e-6)
         acc[j].group = acc[i].group;
   }
-  // The list is sized to exactly the records needed; nodes are relinked afterwards, so growing it
-  // never leaves a stale link.
-  boundaries_.resize(static_cast<std::size_t>(supportCount_) + heads.size());
-  for (std::size_t g = 0; g < heads.size(); ++g) {
-    StructBoundCon rec;
-    rec.SetEntry(6, heads[g]->fx);
-    rec.SetEntry(7, heads[g]->fy);
-    rec.SetEntry(8, heads[g]->fz);
-    boundaries_[static_cast<std::size_t>(supportCount_) + g] = rec;
-  }
+  // A node with a support record still carries its share of the pressure on every component the
+  // support leaves free (a node held in plane only, or a Dz support with a prescribed value):
+  // such a node gets a record of its own kind, the support's entries plus the group's forces, one
+  // for each pair of support and load group that occurs.
+  std::map<std::pair<int, int>, std::size_t> combined;
+  std::vector<std::size_t> recordOf(nodes_.size());
   k = 0;
   for (const CNodeInfo* n = doc->GetFirstNodeInfo(); n && k < nodes_.size(); n = doc->GetNextNodeInfo(n), ++k) {
-    if (n->m_nBoundary >= 0 && n->m_nBoundary < supportCount_)
-      nodes_[k].SetBoundaryCondition(&boundaries_[static_cast<std::size_t>(n->m_nBoundary)]);
-    else
-      nodes_[k].SetBoundaryCondition(&boundaries_[static_cast<std::size_t>(supportCount_ + acc[k].group)]);
+    const int group = acc[k].group;
+    if (n->m_nBoundary >= 0 && n->m_nBoundary < supportCount_) {
+      const auto key = std::make_pair(n->m_nBoundary, group);
+      auto it = combined.find(key);
+      if (it == combined.end())
+        it = combined.emplace(key, static_cast<std::size_t>(supportCount_) + heads.size() + combined.size()).first;
+      recordOf[k] = it->second;
+    } else {
+      recordOf[k] = static_cast<std::size_t>(supportCount_ + group);
+    }
   }
+  // The list is sized to exactly the records needed; nodes are relinked afterwards, so growing it
+  // never leaves a stale link.
+  boundaries_.resize(static_cast<std::size_t>(supportCount_) + heads.size() + combined.size());
+  auto withLoad = [](StructBoundCon rec, const Acc& load) {
+    const double f[3] = {load.fx, load.fy, load.fz};
+    for (unsigned c = 0; c < 3; ++c) rec.SetEntry(6 + c, rec.Value(6 + c) + f[c]);
+    return rec;
+  };
+  for (std::size_t g = 0; g < heads.size(); ++g)
+    boundaries_[static_cast<std::size_t>(supportCount_) + g] = withLoad(StructBoundCon(), *heads[g]);
+  for (const auto& [key, record] : combined)
+    boundaries_[record] = withLoad(boundaries_[static_cast<std::size_t>(key.first)], *heads[static_cast<std::size_t>(key.second)]);
+  for (k = 0; k < nodes_.size() && k < recordOf.size(); ++k) nodes_[k].SetBoundaryCondition(&boundaries_[recordOf[k]]);
   return true;
 }
 
@@ -149,8 +165,11 @@ void MyStructObject::StoreNodeStress(CFeInfoDocument* doc, double z, bool design
   if (!doc) return;
   CalNodeStress(z);
   std::size_t k = 0;
-  for (CNodeInfo* n = doc->GetFirstNodeInfo(); n && k < nodes_.size(); n = doc->GetNextNodeInfo(n), ++k)
-    (design ? n->m_DesignStress : n->m_StandardStress) = six(nodes_[k].GetAveragedStress());
+  for (CNodeInfo* n = doc->GetFirstNodeInfo(); n && k < nodes_.size(); n = doc->GetNextNodeInfo(n), ++k) {
+    std::vector<double>& slot = z < 0 ? (design ? n->m_DesignStressBottom : n->m_StandardStressBottom)
+                                      : (design ? n->m_DesignStress : n->m_StandardStress);
+    slot = six(nodes_[k].GetAveragedStress());
+  }
 }
 
 void MyStructObject::RestoreNodeStress(const CFeInfoDocument* doc, bool design) {

@@ -22,8 +22,6 @@ using Mat24 = Eigen::Matrix<double, 24, 24>;
 const double kNodeXi[4] = {-1, 1, 1, -1};
 const double kNodeEta[4] = {-1, -1, 1, 1};
 constexpr unsigned kShellDofMask = 0x3Fu;  // "111111"
-// Share of fully integrated transverse shear per t^2 / A (see EvalTangentAndForce).
-constexpr double kHourglassShare = 0.01;
 
 struct Shapes {
   double N[4], dXi[4], dEta[4];
@@ -169,9 +167,42 @@ struct Geometry {
     o.B.row(1) = o.G.row(4);
     o.B.row(2) = o.G.row(8);
     o.B.row(3) = o.G.row(1) + o.G.row(3);
-    o.B.row(4) = o.G.row(5) + o.G.row(7);
-    o.B.row(5) = o.G.row(2) + o.G.row(6);
+    assumedShear(xi, eta, zeta, o.J, Ji, Gn, o.B);
     return o;
+  }
+  // Covariant strain rows at a point: 2 e_ij = g_i . du/dxi_j + g_j . du/dxi_i, g_i the rows of J.
+  static Eigen::Matrix<double, 1, 20> covariant(const Mat3& J, const Mat9x20& Gn, int i, int j) {
+    Eigen::Matrix<double, 1, 20> r = Eigen::Matrix<double, 1, 20>::Zero();
+    for (int c = 0; c < 3; ++c) r += J(i, c) * Gn.row(3 * c + j) + J(j, c) * Gn.row(3 * c + i);
+    return r;
+  }
+  // Transverse shear of the assumed natural strain kind (Bathe-Dvorkin): the covariant shear
+  // e_xi,zeta is taken at the edge midpoints (0, -1) and (0, 1) and interpolated along eta,
+  // e_eta,zeta at (-1, 0) and (1, 0) along xi. A bending field then has no spurious shear (no
+  // locking), and the checkerboard mode of w keeps its shear energy (no mechanism of point-held
+  // panels), so the full 2 x 2 rule serves the shear as it does the bending.
+  void assumedShear(double xi, double eta, double zeta, const Mat3& J, const Mat3& Ji, const Mat9x20& Gn,
+                    Mat6x20& B) const {
+    auto tied = [&](double x, double e, int i) {
+      return covariant(jacobian(x, e, zeta), naturalGradient(x, e, zeta), i, 2);
+    };
+    const Eigen::Matrix<double, 1, 20> exz = 0.5 * (1 - eta) * tied(0, -1, 0) + 0.5 * (1 + eta) * tied(0, 1, 0);
+    const Eigen::Matrix<double, 1, 20> eyz = 0.5 * (1 - xi) * tied(-1, 0, 1) + 0.5 * (1 + xi) * tied(1, 0, 1);
+    // Covariant tensor (halved off the diagonal, as the rows hold 2 e_ij), then Cartesian
+    // E = J^-1 e J^-T; its yz and zx entries, doubled, are the engineering shears.
+    Eigen::Matrix<double, 1, 20> e[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) e[i][j] = 0.5 * covariant(J, Gn, i, j);
+    e[0][2] = e[2][0] = 0.5 * exz;
+    e[1][2] = e[2][1] = 0.5 * eyz;
+    auto cartesian = [&](int a, int b) {
+      Eigen::Matrix<double, 1, 20> r = Eigen::Matrix<double, 1, 20>::Zero();
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r += Ji(a, i) * Ji(b, j) * e[i][j];
+      return r;
+    };
+    B.row(4) = 2 * cartesian(1, 2);
+    B.row(5) = 2 * cartesian(2, 0);
   }
 };
 
@@ -182,16 +213,18 @@ struct Strain {
   Eigen::Matrix<double, 1, 20> g6, g7;
 };
 
-Strain strain(const PointOps& o, const Vec20& q) {
+// largeDeflection false gives the small-strain measure: E = B q, and B as the virtual strain.
+Strain strain(const PointOps& o, const Vec20& q, bool largeDeflection) {
   Strain s;
   s.g6 = o.G.row(6);
   s.g7 = o.G.row(7);
-  const double a = s.g6.dot(q), b = s.g7.dot(q);
   s.E = o.B * q;
+  s.Bv = o.B;
+  if (!largeDeflection) return s;
+  const double a = s.g6.dot(q), b = s.g7.dot(q);
   s.E(0) += 0.5 * a * a;
   s.E(1) += 0.5 * b * b;
   s.E(3) += a * b;
-  s.Bv = o.B;
   s.Bv.row(0) += a * s.g6;
   s.Bv.row(1) += b * s.g7;
   s.Bv.row(3) += b * s.g6 + a * s.g7;
@@ -494,18 +527,11 @@ void CShellElement::EvalTangentAndForce(Material* m, math_Matrix pts, double ang
     const Mat6 T = toMat6(StrainTransformation(RotationMatrix(0, 0, angle)));
     C = (T.transpose() * C * T).eval();
   }
-  Mat6 Cb = C, Cs = C;
-  Cb(4, 4) = Cb(4, 5) = Cb(5, 4) = Cb(5, 5) = 0.0;
+  Mat6 Cs = C;
   Cs.topRows<4>().setZero();
 
-  // The one in-plane point of the transverse shear leaves the element a zero-energy mode of w
-  // (the checkerboard hourglass), a mechanism of panels held at a few points only. A small share
-  // of the fully integrated shear stiffens that mode alone: on a parallelogram the full and the
-  // one-point rule agree on the constant part of the shear strain, so the share only weighs its
-  // variation, which a smooth bending field hardly has.
-  const double area = fullVolume / t;
-  const double share = std::min(kHourglassShare * t * t / area, 0.5);
-
+  // Membrane, bending and the assumed transverse shear all take the full 2 x 2 x 3 rule; the centre
+  // points of the table only give the volume (drilling stiffness) and the listed point stresses.
   Mat20 KL = Mat20::Zero();
   Vec20 fint = Vec20::Zero();
   double reducedVolume = 0.0;
@@ -513,24 +539,23 @@ void CShellElement::EvalTangentAndForce(Material* m, math_Matrix pts, double ang
     const bool full = p < fullRows;
     const PointOps& o = ops[static_cast<std::size_t>(p)];
     const double cp = o.detJ * pts(r0 + p, wc);
-    if (!full) reducedVolume += cp;
     const double xi = pts(r0 + p, c0), eta = pts(r0 + p, c0 + 1);
     const Mat6 T = strainTransformation(g.edgeFrame(xi, eta));
-    const Mat6 Cp = T.transpose() * (full ? Cb : Mat6((1.0 - share) * Cs)) * T;
-    const Strain s = strain(o, q);
+    const Strain s = strain(o, q, largeDeflection_);
+    if (!full) {
+      reducedVolume += cp;
+      const Eigen::Matrix<double, 6, 1> tau = T.transpose() * Cs * T * s.E;
+      for (int k = 0; k < 6; ++k) pointStress_(p, k) = tau(k);
+      continue;
+    }
+    const Mat6 Cp = T.transpose() * C * T;
     const Eigen::Matrix<double, 6, 1> sigma = Cp * s.E;
     for (int k = 0; k < 6; ++k) pointStress_(p, k) = sigma(k);
     fint += cp * s.Bv.transpose() * sigma;
     KL += cp * (s.Bv.transpose() * Cp * s.Bv);
-    KL += cp * (sigma(0) * s.g6.transpose() * s.g6 + sigma(1) * s.g7.transpose() * s.g7 +
-                sigma(3) * (s.g6.transpose() * s.g7 + s.g7.transpose() * s.g6));
-    if (full && share > 0.0) {
-      // Shear rows carry no nonlinear terms, so B serves for strain and variation alike.
-      const Mat6 Ch = T.transpose() * (share * Cs) * T;
-      const Eigen::Matrix<double, 6, 1> tau = Ch * s.E;
-      fint += cp * s.Bv.transpose() * tau;
-      KL += cp * (s.Bv.transpose() * Ch * s.Bv);
-    }
+    if (largeDeflection_)
+      KL += cp * (sigma(0) * s.g6.transpose() * s.g6 + sigma(1) * s.g7.transpose() * s.g7 +
+                  sigma(3) * (s.g6.transpose() * s.g7 + s.g7.transpose() * s.g6));
   }
   volume_ = reducedVolume;
 
@@ -589,7 +614,7 @@ void CShellElement::EvalNodalForce(const math_Vector& qm, math_Vector& force) co
   for (int i = 0; i < 4; ++i) {
     const PointOps o = g.ops(kNodeXi[i], kNodeEta[i], 1.0);
     const Mat6 T = strainTransformation(g.edgeFrame(kNodeXi[i], kNodeEta[i]));
-    const Strain s = strain(o, q);
+    const Strain s = strain(o, q, largeDeflection_);
     const Eigen::Matrix<double, 6, 1> sigma = T.transpose() * Cb * T * s.E;
     const Vec20 add = s.Bv.transpose() * sigma;
     for (int k = 0; k < 20; ++k) force(force.Lower() + k) += add(k);
@@ -606,7 +631,7 @@ void CShellElement::AccumulateNodeStress(double zeta) {
   for (int i = 0; i < 4; ++i) {
     const PointOps o = g.ops(kNodeXi[i], kNodeEta[i], zeta);
     const Mat6 T = strainTransformation(g.edgeFrame(kNodeXi[i], kNodeEta[i]));
-    const Eigen::Matrix<double, 6, 1> sigma = T.transpose() * Cb * T * strain(o, q).E;
+    const Eigen::Matrix<double, 6, 1> sigma = T.transpose() * Cb * T * strain(o, q, largeDeflection_).E;
     for (int k = 0; k < 6; ++k) nodes_[i]->StressSum()(k) += sigma(k);
     nodes_[i]->StressCount() += 1;
   }
@@ -661,7 +686,7 @@ math_Matrix CShellElement::GetGlobalStrains(const math_Matrix& pts) const {
   math_Matrix out(0, pts.RowNumber() - 1, 0, 5, 0.0);
   for (int p = 0; p < pts.RowNumber(); ++p) {
     const int r = pts.LowerRow() + p, c = pts.LowerCol();
-    const Strain s = strain(g.ops(pts(r, c), pts(r, c + 1), pts(r, c + 2)), q);
+    const Strain s = strain(g.ops(pts(r, c), pts(r, c + 1), pts(r, c + 2)), q, largeDeflection_);
     for (int k = 0; k < 6; ++k) out(p, k) = s.E(k);
   }
   return out;

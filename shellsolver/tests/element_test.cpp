@@ -75,9 +75,9 @@ TEST(ShellElement, SquareGeometryJacobianVolumeAndFrames) {
 }
 
 TEST(ShellElement, TransverseShearFactorAndDrillingStiffness) {
-  // Tangent of the nodal w at zero deformation comes from the shear only: the one-point part
-  // t G / (2 f), f = max(1 + 0.008 A / t^2, 1.2), and the fully integrated share s = 0.01 t^2 / A
-  // (4/3 of it on a square), so K_ww = t G / (2 f) (1 + s / 3).
+  // Tangent of the nodal w at zero deformation comes from the shear only, f = max(1 + 0.008 A / t^2,
+  // 1.2). On a square the assumed shear of node 1's w is dw/dx = -(1 - eta) / (2a) (and its mirror
+  // in y), so K_ww = t G / f * 2 * integral of (1 - eta)^2 / (4 a^2) over the square = 2 t G / (3 f).
   const struct {
     double a, f;
   } cases[] = {{1000, 81}, {100, 1.8}, {10, 1.2}};
@@ -87,8 +87,7 @@ TEST(ShellElement, TransverseShearFactorAndDrillingStiffness) {
     Eigen::MatrixXd K;
     fx.evaluate(f, K);
     const double G = 70000 / 2.6;
-    const double share = 0.01 * 100 / (c.a * c.a);
-    EXPECT_NEAR(K(2, 2), 10 * G / (2 * c.f) * (1 + share / 3), 1e-9 * K(2, 2)) << c.a;
+    EXPECT_NEAR(K(2, 2), 2 * 10 * G / (3 * c.f), 1e-9 * K(2, 2)) << c.a;
     EXPECT_NEAR(f.norm(), 0.0, 1e-12);
     EXPECT_NEAR((K - K.transpose()).norm(), 0.0, 1e-9 * K.norm());
   }

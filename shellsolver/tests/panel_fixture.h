@@ -43,12 +43,14 @@ inline void MakePanel(CFeInfoDocument& doc, double a, double b, int nx, int ny, 
     }
 }
 
-// Navier series of a simply supported plate under uniform q (N/mm2): centre deflection and
-// centre moment Mx (N mm / mm).
-inline void NavierCentre(double a, double b, double t, double E, double nu, double q, double& w, double& mx) {
+// Navier series of a simply supported plate a (along x) by b under uniform q (N/mm2): centre
+// deflection and centre moments Mx, My (N mm / mm).
+inline void NavierCentre(double a, double b, double t, double E, double nu, double q, double& w, double& mx,
+                         double* my = nullptr) {
   const double D = E * t * t * t / (12 * (1 - nu * nu));
   const double pi = M_PI;
   w = mx = 0.0;
+  if (my) *my = 0.0;
   for (int m = 1; m < 400; m += 2)
     for (int n = 1; n < 400; n += 2) {
       const double k = m * m / (a * a) + n * n / (b * b);
@@ -56,5 +58,6 @@ inline void NavierCentre(double a, double b, double t, double E, double nu, doub
       const double sign = (((m - 1) / 2 + (n - 1) / 2) % 2) ? -1.0 : 1.0;
       w += wmn * sign;
       mx += D * wmn * pi * pi * (m * m / (a * a) + nu * n * n / (b * b)) * sign;
+      if (my) *my += D * wmn * pi * pi * (n * n / (b * b) + nu * m * m / (a * a)) * sign;
     }
 }

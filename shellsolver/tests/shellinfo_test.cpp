@@ -326,3 +326,72 @@ TEST(FEShellInfo, ExtentsOfAPanelBelowTheOriginAndCopiesWithoutTheModel) {
   ASSERT_TRUE(copy.DoCalc());  // the copy calculates on its own model
   EXPECT_NE(copy.Model(), p.shell.Model());
 }
+
+namespace {
+// Greatest major principal stress of a linear calculation of doc under one design load (kN/m2).
+double linearMaxStress(CFeInfoDocument& doc, double t, double q, int* face = nullptr) {
+  doc.m_nIterCount = 0;
+  CFEShellInfo shell;
+  shell.SetShellInfo(&doc);
+  shell.SetShellOther(90.0, false, doubles({t}));
+  shell.SetForceInfo(doubles({q}), doubles({q}), ints({0}));
+  EXPECT_TRUE(shell.DoCalc()) << shell.GetLastError();
+  double stress, displacement;
+  shell.GetMaxInfo(stress, displacement);
+  if (face) *face = shell.GetMaxStressFace();
+  return stress;
+}
+}  // namespace
+
+TEST(FEShellInfo, LinearStressOfASimplySupportedRectangleFollowsNavierAndTheLoad) {
+  // 1200 x 800 x 8 mm, E 72000, nu 0.2, simply supported, linear. Navier: the largest stress is
+  // sigma_y = 6 My / t^2 at the centre, on the face in tension; it is proportional to the load.
+  const double a = 1200, b = 800, t = 8, E = 72000, nu = 0.2;
+  CFeInfoDocument doc;
+  MakePanel(doc, a, b, 24, 16, EdgeSupport::Immovable, E, nu);
+  const double low = linearMaxStress(doc, t, 1.0), high = linearMaxStress(doc, t, 5.0);
+  double w, mx, my;
+  NavierCentre(a, b, t, E, nu, 0.001, w, mx, &my);
+  EXPECT_NEAR(low / (6 * my / (t * t)), 1.0, 0.02) << low << " vs " << 6 * my / (t * t);
+  EXPECT_NEAR(high / low, 5.0, 1e-9 * 5);
+  // No membrane stress at the mid-surface of a linear plate.
+  CFEShellInfo shell;
+  shell.SetShellInfo(&doc);
+  shell.SetShellOther(90.0, false, doubles({t}));
+  shell.SetForceInfo(doubles({5.0}), doubles({5.0}), ints({0}));
+  ASSERT_TRUE(shell.DoCalc());
+  shell.Model()->CalNodeStress(0.0);
+  const math_Vector mid = shell.Model()->GetNodes()[static_cast<std::size_t>(8 * 25 + 12)].GetAveragedStress();
+  EXPECT_LT(std::abs(mid(0)) + std::abs(mid(1)) + std::abs(mid(3)), 1e-6 * high);
+}
+
+TEST(FEShellInfo, MaximumStressCoversBothFacesAndNamesTheFace) {
+  // Clamped square 1000 x 1000 x 10 mm, nu 0.3, linear: the edge-midpoint moment 0.0513 q a^2
+  // (Timoshenko and Woinowsky-Krieger, clamped square plate, series solution) is the governing
+  // one, with tension on the face opposite the pressure; the top face alone reaches only the
+  // centre's 0.0231 q a^2. The moment falls steeply away from a clamped edge, so the mesh is graded
+  // (cosine spacing) to put its first row of elements within 0.005 a of the edges.
+  const double a = 1000, t = 10, q = 2.0;
+  CFeInfoDocument doc;
+  MakePanel(doc, a, a, 24, 24, EdgeSupport::Immovable, 72000, 0.3);
+  for (CNodeInfo* n = doc.GetFirstNodeInfo(); n; n = doc.GetNextNodeInfo(n)) {
+    n->X = a / 2 * (1 - std::cos(M_PI * n->X / a));
+    n->Y = a / 2 * (1 - std::cos(M_PI * n->Y / a));
+  }
+  doc.AddBoundary({1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0});
+  for (CNodeInfo* n = doc.GetFirstNodeInfo(); n; n = doc.GetNextNodeInfo(n))
+    if (n->m_nBoundary >= 0) n->m_nBoundary = doc.GetBoundaryCount() - 1;
+  int face = 0;
+  const double pressure = linearMaxStress(doc, t, q, &face);
+  const double edge = 6 * 0.0513 * q * 0.001 * a * a / (t * t);
+  EXPECT_NEAR(pressure / edge, 1.0, 0.03) << pressure << " vs " << edge;
+  EXPECT_EQ(face, -1);
+  double top = 0;
+  for (const CNodeInfo* n = doc.GetFirstNodeInfo(); n; n = doc.GetNextNodeInfo(n))
+    top = std::max(top, std::max(n->m_DesignStress[0], n->m_DesignStress[1]));
+  EXPECT_NEAR(top / (6 * 0.0231 * q * 0.001 * a * a / (t * t)), 1.0, 0.03);
+  // Suction: the same stress, now on the top face.
+  const double suction = linearMaxStress(doc, t, -q, &face);
+  EXPECT_NEAR(suction, pressure, 1e-9 * pressure);
+  EXPECT_EQ(face, 1);
+}

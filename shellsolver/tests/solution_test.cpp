@@ -68,8 +68,13 @@ TEST(StructuralModel, AreaLoadsAreSharedAmongNodesAndGrouped) {
   const StructBoundCon* centreLoad = model.GetNodes()[4].GetBoundaryCondition();
   ASSERT_NE(centreLoad, nullptr);
   EXPECT_NEAR(centreLoad->Value(8), 250.0, 1e-9);
-  EXPECT_EQ(model.GetBoundaryConditions().size(), static_cast<std::size_t>(doc.GetBoundaryCount()) + 3);
-  EXPECT_EQ(model.GetNodes()[0].GetBoundaryCondition(), &model.GetBoundaryConditions()[1]);  // keeps its support
+  // Supported nodes keep their support and take their share as well: one record for each pair of
+  // support and load group (pin + corner, roller + corner, edge + corner, edge + edge midpoint).
+  EXPECT_EQ(model.GetBoundaryConditions().size(), static_cast<std::size_t>(doc.GetBoundaryCount()) + 3 + 4);
+  const StructBoundCon* pin = model.GetNodes()[0].GetBoundaryCondition();
+  EXPECT_EQ(pin->FreeMask(), model.GetBoundaryConditions()[1].FreeMask());
+  EXPECT_NEAR(pin->Value(8), 62.5, 1e-9);
+  EXPECT_NEAR(model.GetNodes()[1].GetBoundaryCondition()->Value(8), 125.0, 1e-9);
 
   // Without supports every node carries its share: corners 62.5, edges 125, centre 250 N in
   // three groups; equal loads within 1e-6 share one.
@@ -208,18 +213,77 @@ TEST(StructuralModel, LineSearchNewtonEndsWithinItsIterationCount) {
   EXPECT_EQ(model.GetDofSolution().Length(), static_cast<int>(model.GetDofCount()));
 }
 
-TEST(PlateSolution, PanelHeldAtItsCornersOnlyIsNoMechanism) {
-  // 1200 x 1200 x 8 mm glass held at the four corner nodes under 1 kN/m2. Reference: CalculiX,
-  // S4 shells with geometric nonlinearity, 40 x 40 elements: 15.40 mm at the centre.
-  const int n = 12;
+namespace {
+// 1200 x 1200 x 8 mm glass in n x n elements, held at the four corner nodes only, under 1 kN/m2.
+void SolveCornerHeldPanel(MyStructObject& model, int n, unsigned iterations) {
   CFeInfoDocument doc;
   MakePanel(doc, 1200, 1200, n, n, EdgeSupport::Movable);
   for (int j = 0; j <= n; ++j)
     for (int i = 0; i <= n; ++i)
       if (!((i == 0 || i == n) && (j == 0 || j == n))) doc.NodeAt(j * (n + 1) + i).m_nBoundary = -1;
-  MyStructObject model;
   ASSERT_TRUE(model.CreateFEModel(&doc));
   model.SetLoadsInfo(&doc, 0, 0, 1.0, 8);
+  model.SetIterCount(iterations);
   ASSERT_EQ(model.CalNonLinearInfoX(), SolveStatus::Converged);
+}
+}  // namespace
+
+TEST(PlateSolution, PanelHeldAtItsCornersOnlyIsNoMechanism) {
+  // Reference: CalculiX, S4 shells with geometric nonlinearity, 40 x 40 elements: 15.40 mm at the
+  // centre.
+  const int n = 12;
+  MyStructObject model;
+  SolveCornerHeldPanel(model, n, 300);
   EXPECT_NEAR(model.GetNodes()[centre(n)].Deformation()(2) / 15.40, 1.0, 0.02);
+}
+
+TEST(PlateSolution, CoarseMeshesOfPointHeldPanelsErrOnTheStiffSide) {
+  // The corner-held panel, linear. The deflected surface is smooth at every mesh (no checkerboard:
+  // the centre's neighbour deflects a little less than the centre), and coarse meshes deflect less
+  // than fine ones.
+  auto solve = [](int n, double& centreW, double& besideW) {
+    MyStructObject model;
+    SolveCornerHeldPanel(model, n, 0);
+    centreW = model.GetNodes()[centre(n)].Deformation()(2);
+    besideW = model.GetNodes()[centre(n) + 1].Deformation()(2);
+  };
+  double fine, unused;
+  solve(24, fine, unused);
+  double previous = 0;
+  for (int n : {4, 8, 12}) {
+    double w, beside;
+    solve(n, w, beside);
+    EXPECT_LT(w, fine) << n;
+    EXPECT_GT(w, previous) << n;  // approaching the fine mesh from below
+    EXPECT_LT(beside, w) << n;
+    EXPECT_GT(beside, 0.85 * w) << n;
+    previous = w;
+  }
+  EXPECT_GT(previous, 0.97 * fine);
+}
+
+TEST(StructuralModel, ARestrainedNodeStillCarriesItsLoad) {
+  // Every inner node held in plane (Dx, Dy fixed, Dz free): the plate bends exactly as without
+  // those supports, so each of them must carry its share of the pressure.
+  const int n = 4;
+  CFeInfoDocument plain;
+  MakePanel(plain, 800, 800, n, n, EdgeSupport::Immovable);
+  CFeInfoDocument held = plain;
+  held.AddBoundary({1, 1, 0}, {0, 0, 0});
+  for (int j = 1; j < n; ++j)
+    for (int i = 1; i < n; ++i) held.NodeAt(j * (n + 1) + i).m_nBoundary = held.GetBoundaryCount() - 1;
+  double w[2];
+  int k = 0;
+  for (CFeInfoDocument* doc : {&plain, &held}) {
+    MyStructObject model;
+    ASSERT_TRUE(model.CreateFEModel(doc));
+    model.SetLoadsInfo(doc, 0, 0, 1.0, 6);
+    model.SetIterCount(0);
+    ASSERT_EQ(model.CalNonLinearInfoX(), SolveStatus::Converged);
+    const StructBoundCon* b = model.GetNodes()[centre(n)].GetBoundaryCondition();
+    EXPECT_NEAR(b->Value(8), 1.0 * 200 * 200 * 0.001, 1e-9);  // four quarters of 200 x 200 mm
+    w[k++] = model.GetNodes()[centre(n)].Deformation()(2);
+  }
+  EXPECT_GT(w[0], 0.0);
+  EXPECT_NEAR(w[1], w[0], 1e-9 * w[0]);
 }

@@ -260,6 +260,15 @@ void CbArchiveXML::WriteRelationMember(const std::string& name, int idxParent, i
   WriteTag(tag);
 }
 
+void CbArchiveXML::WriteAttributeTag(const std::string& name,
+                                     const std::vector<std::pair<std::string, std::string>>& attributes,
+                                     bool emptyElement) {
+  CbXmlStartTag tag(name, emptyElement ? 1 : 0);
+  for (const auto& [attribute, value] : attributes) tag.AddAVPair(attribute, value);
+  WriteTag(tag);
+  if (!emptyElement) ++indent_;
+}
+
 void CbArchiveXML::WriteCommentTag(const char* format, ...) {
   std::string text;
   if (format && *format) {

@@ -7,6 +7,7 @@
 #include "pylex/Settings.h"
 #include "pylex/UserData.h"
 
+#include <calccore/Book.h>
 #include <calccore/QUNRTFWriter.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
@@ -82,42 +83,21 @@ BookResult WriteCalculationBook(QUNWallContext& project, const OutputSettings& o
   }
   writer.GetFontString();
 
-  // The kernel reports through the callback object: note the books it was told to write and
-  // every warning it gave, and pass both on.
-  auto previousAsk = window.onAskReportFileName;
-  auto previousMessage = window.onMessage;
-  window.onAskReportFileName = [&](const std::string& title, const std::string& proposed) {
-    std::string chosen = previousAsk ? previousAsk(title, proposed) : proposed;
-    if (!chosen.empty()) result.books.emplace_back(chosen);
-    return chosen;
-  };
-  window.onMessage = [&](const std::string& text, unsigned type) {
-    if ((type & 0xF0) == kMbIconError || (type & 0xF0) == kMbIconExclamation) result.errors.push_back(text);
-    if (previousMessage) return previousMessage(text, type);
-    std::fprintf(stderr, "%s\n", text.c_str());
-    return static_cast<int>(kIdOk);
-  };
+  std::vector<calccore::BookResult> books;
   {
     EmfOut emf;
     window.WaitCursor(true);
     try {
-      project.WriteRTF(writer);
+      books = calccore::WriteBook(project, writer);
     } catch (const std::exception& e) {
       result.errors.push_back(std::string("计算书输出失败: ") + e.what());
     }
     window.WaitCursor(false);
   }
-  window.onAskReportFileName = previousAsk;
-  window.onMessage = previousMessage;
-
-  // A book the kernel was asked about but that is not there was not written.
-  std::vector<fs::path> written;
-  for (const fs::path& p : result.books) {
-    std::error_code ec;
-    if (fs::is_regular_file(p, ec)) written.push_back(p);
-    else result.errors.push_back("计算书未能写出: " + p.string());
+  for (const calccore::BookResult& b : books) {
+    if (b.written) result.books.emplace_back(b.path);
+    else if (!b.cancelled) result.errors.push_back(b.error.empty() ? "计算书未能写出: " + b.path : b.error);
   }
-  result.books = written;
   if (output.docType == 1) {
     for (const fs::path& p : result.books) {
       std::string why;

@@ -45,8 +45,8 @@ QUNDrawingBase::QUNDrawingBase(QUNInfoBase* info)
     : QUNWallContextObject(info ? info->GetQUNWallContext() : nullptr), m_strDrawDesc("示意图"), m_nHandle(NewHandle(this)) {}
 
 QUNDrawingBase::QUNDrawingBase(QUNDrawingBase* other)
-    : QUNWallContextObject(other), m_strDrawDesc(other->m_strDrawDesc), m_nID(other->m_nID), m_sld(other->m_sld),
-      m_nHandle(NewHandle(this)) {
+    : QUNWallContextObject(other), m_nHandle(NewHandle(this)) {
+  Fields().CopyAll(*this, *other);
   for (int slot = 0; slot < 3; ++slot)
     if (QUNInfoBase* info = other->m_pInfo[slot]) {
       info->UnlinkDrawing(slot, other);
@@ -165,7 +165,9 @@ QUNDrawingBaseSt::QUNDrawingBaseSt(QUNInfoBase* info, const std::string& prefix,
     : QUNDrawingBase(info), m_strPostfix(postfix), m_strPrefix(prefix) {}
 
 QUNDrawingBaseSt::QUNDrawingBaseSt(QUNDrawingBaseSt* other)
-    : QUNDrawingBase(other), m_strPostfix(other->m_strPostfix), m_strPrefix(other->m_strPrefix) {}
+    : QUNDrawingBase(other) {
+  Fields().CopyAll(*this, *other);
+}
 
 void QUNDrawingBaseSt::Process_ID() {
   Publish(calccore::AssignInt(m_strPrefix + "DRAWID" + m_strPostfix, GetID()));

@@ -66,6 +66,15 @@ std::string QUNGlobalInfos::GetProgramFolder() {
 
 void QUNGlobalInfos::Initialize() {
   if (m_bInitialize) return;
+  // The lists keep their contents after UnInitialize; filling them again starts them afresh, so
+  // a second start-up does not list every option twice.
+  for (QUNStringArray* list :
+       {&m_boltTypes, &m_frictionBoltLevels, &m_poleFixedModeArray, &m_calcModeArray, &m_profileTypeList,
+        &m_stoneTypeArray, &m_stoneThickArray, &m_slotMaterialArray, &m_concreteLevelArray, &m_boltDiameterArray,
+        &m_glassStrengthList, &m_glassStructList, &m_poleSectionTypeArray, &m_climateDistArray})
+    list->setLogicalLength(0);
+  m_plateMaterialArray.setLogicalLength(0);
+  m_layerDesignAngleArray.setLogicalLength(0);
   MaterialStrength::Initialize();
   g_BoltStrength.GetTypeList(m_boltTypes);
   for (int i = 0; i < m_boltTypes.length(); ++i)

@@ -62,11 +62,8 @@ QUNInfoBase::QUNInfoBase(QUNWallCheck* check) : QUNWallContextObject(check ? che
   if (check) InfoRelation::addLast(check, this);
 }
 
-QUNInfoBase::QUNInfoBase(QUNInfoBase* other)
-    : QUNWallContextObject(other),
-      m_strCalcDesc(other->m_strCalcDesc),
-      m_strDesc(other->m_strDesc),
-      m_strName(other->m_strName) {
+QUNInfoBase::QUNInfoBase(QUNInfoBase* other) : QUNWallContextObject(other) {
+  Fields().CopyAll(*this, *other);
   if (QUNWallCheck* c = other->GetQUNWallCheck()) InfoRelation::replace(c, other, this);
   for (int slot = 0; slot < 3; ++slot)
     if (QUNDrawingBase* d = other->m_pDrawing[slot]) {

@@ -190,21 +190,25 @@ void QUNSchemaBase::DoConstructForXML() {
 }
 
 bool QUNSchemaBase::WriteSchemaInfoToXML(const std::string& folder) {
-  std::ofstream out(folder + IsA()->GetClassName() + ".xml", std::ios::binary);
-  if (!out) return false;
-  out << "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
-  out << "<Root>\n\n";
-  out << " <!-- 请不要手工修改以下文本--> \n";
-  out << "\t<SchemaClasses> \n";
-  for (const CXRuntimeClass* cls : m_classSequence)
-    out << "  <QUNInfoBase ClassName=\"" << cls->GetClassName() << "\" />\n";
-  out << " </SchemaClasses> \n";
-  out << " <SchemaFormulas Encrypt=\"false\" >\n";
-  for (TCollection_DataMapIterator<std::string, std::string> it(m_mapOfFormula); it.More(); it.Next())
-    out << "   <FormulaInfo VarName=\"" << it.Key() << "\" Formula=\"" << it.Value() << "\" /> \n";
-  out << " </SchemaFormulas> \n";
-  out << "</Root>";
-  return static_cast<bool>(out);
+  // Through the XML archive: every value escaped (a formula holding '"' or '<' stays one
+  // attribute), and written beside the file first, so a failed write keeps the previous file.
+  try {
+    CbArchiveXML archive(folder + IsA()->GetClassName() + ".xml", true, 0);
+    archive.Open();
+    archive.WriteCommentTag("请不要手工修改以下文本");
+    archive.WriteStartTag("SchemaClasses");
+    for (const CXRuntimeClass* cls : m_classSequence)
+      archive.WriteAttributeTag("QUNInfoBase", {{"ClassName", cls->GetClassName()}}, true);
+    archive.WriteEndTag("SchemaClasses");
+    archive.WriteAttributeTag("SchemaFormulas", {{"Encrypt", "false"}}, false);
+    for (TCollection_DataMapIterator<std::string, std::string> it(m_mapOfFormula); it.More(); it.Next())
+      archive.WriteAttributeTag("FormulaInfo", {{"VarName", it.Key()}, {"Formula", it.Value()}}, true);
+    archive.WriteEndTag("SchemaFormulas");
+    archive.Close();
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
 }
 
 void QUNSchemaBase::Serialize(CbArchive& ar) {

@@ -47,14 +47,8 @@ QUNWallStruct::QUNWallStruct(QUNWallContext* project, const std::string& name)
   if (!m_pSchema) new QUNSchema_MKMQ(this);
 }
 
-QUNWallStruct::QUNWallStruct(QUNWallStruct* other)
-    : QUNWallContextObject(other),
-      m_strStructType(other->m_strStructType),
-      m_strWallType(other->m_strWallType),
-      m_strMaterialH(other->m_strMaterialH),
-      m_strMaterialV(other->m_strMaterialV),
-      m_nCalcLoadAccordStoneCode(other->m_nCalcLoadAccordStoneCode),
-      m_strName(other->m_strName) {
+QUNWallStruct::QUNWallStruct(QUNWallStruct* other) : QUNWallContextObject(other) {
+  Fields().CopyAll(*this, *other);
   if (QUNWallContext* p = other->m_structLink.owner) StructRelation::replace(p, other, this);
   while (QUNWallCheck* c = other->GetFirstQUNWallCheck()) CheckRelation::moveLast(this, c);
   if (QUNSchemaBase* s = other->m_pSchema) {

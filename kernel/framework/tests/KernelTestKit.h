@@ -1,7 +1,9 @@
 #pragma once
-// Test classes and fixtures shared by the kernel tests: two design-object classes with one
-// calculation step each, a template database, the schema fixtures and a statement recorder.
+// Test classes and fixtures shared by the kernel tests (the calccore_testkit library): two
+// design-object classes and their calculation step, a template database, the schema fixtures,
+// a statement recorder and the recording window callbacks.
 #include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNDesignObject.h>
 #include <calccore/QUNInfoBase.h>
 #include <calccore/QUNResultGenerator.h>
 #include <calccore/QUNSchema.h>
@@ -15,6 +17,8 @@
 #include <sketchlib/QUNMemFile.h>
 
 #include <gtest/gtest.h>
+
+#include "RecordingWindow.h"
 
 #include <filesystem>
 #include <map>
@@ -54,21 +58,25 @@ class TestStep : public QUNResultGenerator {
   int m_calcType = 7;
 };
 
-// A design object with a number and a text, prefix "TST_".
-class TestItem : public QUNInfoBase {
+// A design object with a number and a text, prefix "TST_", built as every design object is:
+// its fields in a field table.
+class TestItem : public QUNDesignObject<TestItem> {
   QUN_DECLARE_RUNTIME(TestItem)
   QUN_DECLARE_REGISTRATION(TestItem)
 
  public:
   TestItem() = default;
-  explicit TestItem(QUNWallCheck* check) : QUNInfoBase(check) {
+  explicit TestItem(QUNWallCheck* check) : QUNDesignObject(check) {
     InitCalcInfo();
     Process_All();
   }
+  // Takes the other's place, links and fields.
+  explicit TestItem(TestItem* other) : QUNDesignObject(other) { CopyFields(*other); }
   static CbObject* CreateMyObject(CbObject* parent) {
     QUNWallCheck* c = QUNWallCheck::Cast(parent);
     return c ? new TestItem(c) : nullptr;
   }
+  static const calccore::FieldTable<TestItem>& Fields();
   std::string GetPrefixText() const override { return "TST_"; }
   void InitCalcInfo() override {
     if (!GetFirstResultGenerator()) {
@@ -77,27 +85,10 @@ class TestItem : public QUNInfoBase {
     }
   }
   std::string GetCalcTitle() const override { return "测试计算"; }
-  int IsTheRuntimeClass() const override {
-    return GetQUNWallCheck() && GetQUNWallCheck()->GetRuntimeFilter() == IsA();
-  }
   void PreProcessInfo() override { ++preProcessed; }
-  void Process_All() override {
-    ProcessVariant("VALUE", value);
-    ProcessVariant("LABEL", label);
-  }
-  void SetValue(double v) { value = v; ProcessVariant("VALUE", value); }
-  void SetLabel(const std::string& v) { label = v; ProcessVariant("LABEL", label); }
-  void GetResultText(QUNStringArray& t, QUNIntArray& i, int numbered, int enabled) override {
-    ListStepResults(t, i, numbered, enabled);
-  }
-  void SetResultToView(QUNREditInnerFunc* view, int enabled) override { ShowStepResults(view, enabled); }
-  void Serialize(CbArchive& ar) override {
-    QUNInfoBase::Serialize(ar);
-    if (calccore::SerialVersion(ar, m_nFormatVersion) >= 300) {
-      calccore::Field(ar, value);
-      calccore::Field(ar, label);
-    }
-  }
+  void SetValue(double v) { SetField(&TestItem::value, v); }
+  void SetLabel(const std::string& v) { SetField(&TestItem::label, v); }
+  void Process_Value() { PublishField(&TestItem::value); }
 
   double value = 1.5;
   std::string label = "标签";
@@ -143,23 +134,8 @@ class StatementLog {
 // The kernel set up as the application does, on the test fixtures, with a template database.
 class KernelFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    QUNSchemaBase::SetSchemaFolder(std::string(LUMORA_TEST_DATA_DIR) + "/SchemaData/");
-    QUNWallStruct::InitRuntimeClassMap();
-    ASSERT_TRUE(QUNWallStruct::LoadWallSchemas(std::string(LUMORA_TEST_DATA_DIR) + "/Support/QUNSchemaList.xml"));
-    dbPath_ = std::filesystem::temp_directory_path() /
-              ("kernel_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".lib");
-    std::filesystem::remove(dbPath_);
-    auto* db = new CADOEXDatabase();
-    ASSERT_TRUE(db->Create(dbPath_.c_str()));
-    ASSERT_TRUE(db->Execute("CREATE TABLE 计算模板 (IID INTEGER PRIMARY KEY, SYMBOL TEXT, TITLE TEXT, CONTEXT TEXT)"));
-    g_pDataBase = db;
-  }
-  void TearDown() override {
-    g_pDataBase = nullptr;
-    std::filesystem::remove(dbPath_);
-    QUNWallStruct::UnInitialize();
-  }
+  void SetUp() override;
+  void TearDown() override;
   void AddTemplate(const std::string& symbol, const std::string& title, const std::string& context) {
     ASSERT_TRUE(g_pDataBase->Execute("INSERT INTO 计算模板 (SYMBOL, TITLE, CONTEXT) VALUES (?, ?, ?)",
                                      {CADOValue(symbol), CADOValue(title), CADOValue(context)}));
@@ -182,15 +158,3 @@ class KernelFixture : public ::testing::Test {
   }
   std::filesystem::path dbPath_;
 };
-
-// Definitions of the test classes' records (included once per test program).
-#define KERNEL_TEST_KIT_DEFINITIONS                                                      \
-  QUN_IMPLEMENT_REGISTRATION(TestStep)                                                   \
-  QUN_IMPLEMENT_RUNTIME_CREATABLE(TestItem, QUNInfoBase)                                 \
-  QUN_IMPLEMENT_REGISTRATION(TestItem)                                                   \
-  QUN_IMPLEMENT_RUNTIME_CREATABLE(TestItemB, QUNInfoBase)                                \
-  QUN_IMPLEMENT_REGISTRATION(TestItemB)                                                  \
-  int TestStep::Solve() {                                                                \
-    auto* item = dynamic_cast<TestItem*>(GetInfoBase());                                 \
-    return DoMySolve((item ? item->symbol : std::string("TEST_SYMBOL")) + std::to_string(GetCalcIndex())); \
-  }

@@ -8,8 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-KERNEL_TEST_KIT_DEFINITIONS
-
 namespace {
 
 std::string ReadFile(const std::filesystem::path& p) {
@@ -37,43 +35,6 @@ const CXRuntimeClass TestLoadInfo::s_record("QUNLoadInfo", 8, 8, TestItem::Desc(
 class FixedDateWriter : public QUNRTFWriter {
  public:
   std::string GetDateString() override { return ChineseDate(2026, 12, 17); }
-};
-
-class FakeWindow : public QUNGlobalWindowFunc {
- public:
-  void EnableProgress(int, int, bool, int, int, int, int, bool) override {}
-  bool FileExists(const std::string&) override { return false; }
-  std::string GetCustomPath() override { return {}; }
-  std::string GetAppPath() override { return {}; }
-  std::string GetTemplatePath() override { return templateDir; }
-  void* GetMainWindowHandle() override { return nullptr; }
-  std::string AskFileName(const std::string&) override { return {}; }
-  std::string AskReportFileName(const std::string& title, const std::string& proposed) override {
-    calls.push_back("ask:" + title + ":" + std::filesystem::path(proposed).filename().string());
-    if (answers.empty()) return proposed;
-    std::string a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  }
-  int MessageBox(const std::string& text, unsigned type, unsigned helpId) override {
-    calls.push_back("msg:" + std::to_string(type) + ":" + std::to_string(static_cast<int>(helpId)) + ":" +
-                    text.substr(0, text.find('\n')));
-    return 1;
-  }
-  int RefreshWordTOC(const std::string&) override {
-    calls.push_back("toc");
-    return 1;
-  }
-  int SetStatusText(int pane, const std::string& text) override {
-    calls.push_back("status:" + std::to_string(pane) + ":" + text);
-    return 1;
-  }
-  void WaitCursor(bool on) override { calls.push_back(on ? "wait:on" : "wait:off"); }
-  int StepProgress() override { return 0; }
-
-  std::string templateDir;
-  std::vector<std::string> answers;
-  std::vector<std::string> calls;
 };
 
 class Books : public KernelFixture {
@@ -131,7 +92,7 @@ class Books : public KernelFixture {
   QUNWallCheck* first = nullptr;
   QUNWallCheck* second = nullptr;
   FixedDateWriter writer;
-  FakeWindow window;
+  RecordingWindow window;
 };
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include <calccore/Steps.h>
 #include <sketchlib/XPlot.h>
 
-KERNEL_TEST_KIT_DEFINITIONS
-
 namespace {
 
 // A design object answering the state the member, glass and anchor steps read.

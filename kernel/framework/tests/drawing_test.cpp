@@ -4,8 +4,6 @@
 
 #include <calccore/QUNDrawingBase.h>
 
-KERNEL_TEST_KIT_DEFINITIONS
-
 namespace {
 
 class CalccoreDrawings : public KernelFixture {

@@ -51,6 +51,15 @@ TEST(CalccoreGlobalInfos, InitializeFillsTheListsOnce) {
   QUNGlobalInfos::UnInitialize();
   EXPECT_EQ(QUNGlobalInfos::IsInitialize(), 0);
   EXPECT_EQ(climate.length(), 28);  // the lists stay
+  // Starting again after a shutdown lists every option once.
+  QUNGlobalInfos::Initialize();
+  EXPECT_EQ(climate.length(), 28);
+  EXPECT_EQ(QUNGlobalInfos::GetBoltDiameterArray().length(), 24);
+  EXPECT_EQ(QUNGlobalInfos::GetPlateMaterialArray().length(), 3);
+  EXPECT_EQ(QUNGlobalInfos::GetCalcModeArray().length(), 2);
+  EXPECT_EQ(QUNGlobalInfos::GetLayerDesignAngleArray().length(), 6);
+  EXPECT_EQ(QUNGlobalInfos::GetGlassStructList().length(), 4);
+  QUNGlobalInfos::UnInitialize();
 }
 
 TEST(CalccoreGlobalInfos, NameAndNumberRecords) {

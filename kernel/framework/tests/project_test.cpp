@@ -7,8 +7,6 @@
 
 #include <fstream>
 
-KERNEL_TEST_KIT_DEFINITIONS
-
 namespace {
 
 std::vector<std::string> WithoutSlideHandles(std::vector<std::string> v) {
@@ -255,27 +253,10 @@ TEST_F(CalccoreProject, SiteStatements) {
   EXPECT_EQ(log.Of(c), (std::vector<std::string>{"DegOfEq=9", "ValOfEq=0.16"}));
 }
 
-class RecordingWindow : public QUNGlobalWindowFunc {
- public:
-  void EnableProgress(int, int, bool, int, int, int, int, bool) override {}
-  bool FileExists(const std::string& path) override { return std::ifstream(path).good(); }
-  std::string GetCustomPath() override { return {}; }
-  std::string GetAppPath() override { return {}; }
-  std::string GetTemplatePath() override { return {}; }
-  void* GetMainWindowHandle() override { return nullptr; }
-  std::string AskFileName(const std::string&) override { return {}; }
-  std::string AskReportFileName(const std::string&, const std::string&) override { return {}; }
-  int MessageBox(const std::string& text, unsigned, unsigned) override { messages.push_back(text); return 0; }
-  int RefreshWordTOC(const std::string&) override { return 0; }
-  int SetStatusText(int, const std::string& text) override { status.push_back(text); return 0; }
-  void WaitCursor(bool) override {}
-  int StepProgress() override { return 0; }
-  std::vector<std::string> status, messages;
-};
-
 TEST_F(CalccoreProject, PurgeRemovesOnlyWhatTheSchemaExcludesAndOrphans) {
   RecordingWindow window;
-  QUNGlobalInfos::m_gWindowFunc = &window;
+  window.realFiles = true;
+  window.Install();
   QUNWallContext p("工程");
   Build(p);
   p.SetModified(false);

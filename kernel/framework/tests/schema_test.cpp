@@ -4,8 +4,6 @@
 
 #include <fstream>
 
-KERNEL_TEST_KIT_DEFINITIONS
-
 namespace {
 
 
@@ -125,6 +123,17 @@ TEST_F(CalccoreSchemas, BuiltInTablesWrittenAsAFileReadBack) {
   auto* s2 = new QUNWallStruct(&p, "结构二");
   EXPECT_EQ(s2->GetQUNSchemaBase()->GetMapOfFormula().Extent(), 17);
   EXPECT_EQ(s2->GetQUNSchemaBase()->GetMapOfFormula().Find("BEAMCON_th"), "BEAM_th");
+
+  // Values holding XML's own characters are escaped, so they read back as they were; a file
+  // that cannot be written leaves no partial file and the previous one in place.
+  const std::string formula = "IF(GLS_T>6&&GLS_T<12,\"甲\",'乙')";
+  schema->GetMapOfFormula().Bind("GLS_QUOTED", formula);
+  ASSERT_TRUE(schema->WriteSchemaInfoToXML(folder.string() + "/"));
+  auto* s3 = new QUNWallStruct(&p, "结构三");
+  EXPECT_EQ(s3->GetQUNSchemaBase()->GetMapOfFormula().Extent(), 18);
+  EXPECT_EQ(s3->GetQUNSchemaBase()->GetMapOfFormula().Find("GLS_QUOTED"), formula);
+  EXPECT_FALSE(schema->WriteSchemaInfoToXML(folder.string() + "/no/such/folder/"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "no"));
   std::filesystem::remove_all(folder);
 }
 

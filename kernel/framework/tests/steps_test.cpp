@@ -7,8 +7,6 @@
 
 #include <sstream>
 
-KERNEL_TEST_KIT_DEFINITIONS
-
 namespace {
 
 
@@ -164,6 +162,30 @@ TEST_F(CalccoreSteps, FormulaPassKeepsTheValueTheInterpreterGave) {
   QUNIntArray indices(0, 8);
   item->GetResultTextEX(texts, indices, 0, 1);
   EXPECT_EQ(texts[1], "3.70370367\r\n");
+}
+
+TEST_F(CalccoreSteps, DesignObjectSettersReplacementAndRuntimeFilter) {
+  StatementLog log;
+  item->SetValue(4);
+  item->SetLabel("甲'乙");
+  item->Process_Value();
+  item->Process_All();
+  EXPECT_EQ(log.Of(check), (std::vector<std::string>{"TST_VALUE=4", "TST_LABEL='甲''乙'", "TST_VALUE=4",
+                                                      "TST_VALUE=4", "TST_LABEL='甲''乙'"}));
+  // A replacing object takes the other's fields, steps and place in its check point.
+  QUNInfoBase* before = check->GetPrevQUNInfoBase(item);
+  auto* copy = new TestItem(item);
+  EXPECT_EQ(copy->value, 4);
+  EXPECT_EQ(copy->label, "甲'乙");
+  EXPECT_EQ(copy->GetResultGeneratorCount(), 2);
+  EXPECT_EQ(item->GetQUNWallCheck(), nullptr);
+  EXPECT_EQ(check->GetPrevQUNInfoBase(copy), before);
+  delete item;
+  item = copy;
+  check->SetRuntimeFilter(TestItem::Desc());
+  EXPECT_EQ(copy->IsTheRuntimeClass(), 1);
+  check->SetRuntimeFilter(TestItemB::Desc());
+  EXPECT_EQ(copy->IsTheRuntimeClass(), 0);
 }
 
 TEST_F(CalccoreSteps, PublishingForms) {

@@ -1,7 +1,9 @@
 #include "dss/DSSolver.h"
 
-#include <Eigen/Sparse>
-#include <Eigen/SparseCholesky>
+#include <omp.h>
+#include <suitesparse/cholmod.h>
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -16,11 +18,84 @@ unsigned long SparseMatrixF::nonZeros() const {
   return columnStart_[neq_] - static_cast<unsigned long>(columnShift_);
 }
 
+// The factorisation is CHOLMOD's: a fill-reducing ordering (AMD, or METIS nested dissection when
+// that fills less), then a supernodal Cholesky factor. A matrix that is not positive definite is
+// analysed and factorised again as a simplicial LDL^T, which takes negative pivots. The symbolic
+// analysis is kept as long as the loaded pattern does not change, so a Newton iteration pays for
+// it once.
+namespace {
+// CHOLMOD's supernodal kernels open OpenMP regions of a fixed thread count for every large
+// supernode. On a machine whose cores are busy those threads wait on each other far longer than
+// the work takes, so the solver's calls run on the caller's thread alone; the process's own
+// OpenMP setting is given back afterwards.
+class SingleThreaded {
+ public:
+  SingleThreaded() : saved_(omp_get_max_active_levels()) { omp_set_max_active_levels(0); }
+  ~SingleThreaded() { omp_set_max_active_levels(saved_); }
+  SingleThreaded(const SingleThreaded&) = delete;
+  SingleThreaded& operator=(const SingleThreaded&) = delete;
+
+ private:
+  int saved_;
+};
+}  // namespace
+
 struct DSSolver::Impl {
-  using SpMat = Eigen::SparseMatrix<double, Eigen::ColMajor, long>;
-  SpMat upper;
-  Eigen::SimplicialLDLT<SpMat, Eigen::Upper> ldlt;
+  cholmod_common common;
+  cholmod_sparse* upper = nullptr;  // the loaded matrix, upper triangle, stype = 1
+  cholmod_factor* factor = nullptr;
+  bool analysedLdlt = false;        // the analysis held in factor is the simplicial LDL^T one
+  std::vector<SuiteSparse_long> analysedStart, analysedRows;  // pattern of that analysis
   bool initialised = false, loaded = false, factorised = false;
+
+  Impl() {
+    cholmod_l_start(&common);
+    common.print = 0;
+    common.error_handler = nullptr;
+  }
+  ~Impl() {
+    freeMatrix();
+    freeFactor();
+    cholmod_l_finish(&common);
+  }
+  void freeMatrix() {
+    if (upper) cholmod_l_free_sparse(&upper, &common);
+  }
+  void freeFactor() {
+    if (factor) cholmod_l_free_factor(&factor, &common);
+    analysedStart.clear();
+    analysedRows.clear();
+  }
+  bool samePattern() const {
+    const auto n = static_cast<std::size_t>(upper->ncol);
+    if (analysedStart.size() != n + 1) return false;
+    const auto* p = static_cast<const SuiteSparse_long*>(upper->p);
+    const auto* i = static_cast<const SuiteSparse_long*>(upper->i);
+    return std::equal(analysedStart.begin(), analysedStart.end(), p) &&
+           std::equal(analysedRows.begin(), analysedRows.end(), i);
+  }
+  bool analyse(bool ldlt) {
+    freeFactor();
+    common.supernodal = ldlt ? CHOLMOD_SIMPLICIAL : CHOLMOD_AUTO;
+    common.final_ll = ldlt ? 0 : 1;
+    factor = cholmod_l_analyze(upper, &common);
+    if (!factor || common.status < CHOLMOD_OK) {
+      freeFactor();
+      return false;
+    }
+    analysedLdlt = ldlt;
+    const auto n = static_cast<std::size_t>(upper->ncol);
+    const auto* p = static_cast<const SuiteSparse_long*>(upper->p);
+    const auto* i = static_cast<const SuiteSparse_long*>(upper->i);
+    analysedStart.assign(p, p + n + 1);
+    analysedRows.assign(i, i + p[n]);
+    return true;
+  }
+  // Numeric factorisation on the current analysis; false when a pivot fails.
+  bool numeric() {
+    if (!cholmod_l_factorize(upper, factor, &common)) return false;
+    return common.status == CHOLMOD_OK && factor->minor == factor->n;
+  }
 };
 
 DSSolver::DSSolver(void*) : impl_(std::make_unique<Impl>()) {}
@@ -34,58 +109,109 @@ bool DSSolver::Initialize(int, int solverType, int matrixType) {
 
 bool DSSolver::LoadMatrix(const SparseMatrixF* m, int) {
   impl_->loaded = impl_->factorised = false;
+  impl_->freeMatrix();
   if (!impl_->initialised || !m || !m->symmetric() || m->orientation() != 1) return false;
   const unsigned long n = m->neq();
   if (n > 0 && (!m->columnStart() || !m->values() || !m->rowIndex())) return false;
-  std::vector<Eigen::Triplet<double, long>> entries;
-  entries.reserve(m->nonZeros());
+  const unsigned long nnz = m->nonZeros();
+  // Written straight into CHOLMOD's arrays, checked on the way (rows stay in the upper triangle)
+  // and made canonical: rows ascending in each column, repeated rows summed.
+  impl_->upper = cholmod_l_allocate_sparse(n, n, std::max(nnz, 1ul), 1, 1, 1, CHOLMOD_REAL, &impl_->common);
+  if (!impl_->upper) return false;
+  auto reject = [this] {
+    impl_->freeMatrix();
+    return false;
+  };
+  auto* start = static_cast<SuiteSparse_long*>(impl_->upper->p);
+  auto* rows = static_cast<SuiteSparse_long*>(impl_->upper->i);
+  auto* values = static_cast<double*>(impl_->upper->x);
+  std::vector<std::pair<SuiteSparse_long, double>> column;
+  const auto cshift = static_cast<unsigned long>(m->columnShift());
+  SuiteSparse_long written = 0;
   for (unsigned long c = 0; c < n; ++c) {
-    const unsigned long first = m->columnStart()[c] - static_cast<unsigned long>(m->columnShift());
-    const unsigned long last = m->columnStart()[c + 1] - static_cast<unsigned long>(m->columnShift());
-    if (last < first || last > m->nonZeros()) return false;
+    const unsigned long first = m->columnStart()[c] - cshift;
+    const unsigned long last = m->columnStart()[c + 1] - cshift;
+    if (last < first || last > nnz) return reject();
+    start[c] = written;
+    bool ascending = true;
     for (unsigned long k = first; k < last; ++k) {
       const long r = static_cast<long>(m->rowIndex()[k]) - m->rowShift();
-      if (r < 0 || r > static_cast<long>(c)) return false;  // the upper triangle read by columns
-      entries.emplace_back(r, static_cast<long>(c), m->values()[k]);
+      if (r < 0 || r > static_cast<long>(c)) return reject();  // the upper triangle read by columns
+      if (written > start[c] && r <= rows[written - 1]) ascending = false;
+      rows[written] = r;
+      values[written++] = m->values()[k];
+    }
+    if (ascending) continue;
+    column.clear();
+    for (SuiteSparse_long k = start[c]; k < written; ++k) column.emplace_back(rows[k], values[k]);
+    std::stable_sort(column.begin(), column.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    written = start[c];
+    for (const auto& [r, v] : column) {
+      if (written > start[c] && rows[written - 1] == r) {
+        values[written - 1] += v;
+        continue;
+      }
+      rows[written] = r;
+      values[written++] = v;
     }
   }
-  impl_->upper.resize(static_cast<long>(n), static_cast<long>(n));
-  impl_->upper.setFromTriplets(entries.begin(), entries.end());
+  start[n] = written;
   impl_->loaded = true;
   return true;
 }
 
 bool DSSolver::Factorize() {
-  impl_->factorised = false;
-  if (!impl_->loaded) return false;
-  impl_->ldlt.compute(impl_->upper);
-  if (impl_->ldlt.info() != Eigen::Success) return false;
-  // A pivot that vanishes against the largest one marks a mechanism of the model; the
-  // factorisation itself only fails on an exact zero.
-  const auto d = impl_->ldlt.vectorD();
-  double largest = 0.0;
-  for (long i = 0; i < d.size(); ++i) {
-    if (!std::isfinite(d[i])) return false;
-    largest = std::max(largest, std::abs(d[i]));
+  Impl& s = *impl_;
+  s.factorised = false;
+  if (!s.loaded) return false;
+  const SingleThreaded oneThread;
+  if (s.upper->ncol == 0) return s.factorised = true;
+  bool ok = false;
+  if (s.factor && s.samePattern()) ok = s.numeric();
+  if (!ok && (!s.factor || !s.samePattern() || s.analysedLdlt)) {
+    // No usable analysis yet (or the last one was the LDL^T fallback: try the faster factor again).
+    if (s.analyse(false)) ok = s.numeric();
   }
-  for (long i = 0; i < d.size(); ++i)
-    if (std::abs(d[i]) <= 1e-13 * largest) return false;
-  impl_->factorised = true;
+  if (!ok && !s.analysedLdlt) {
+    // Not positive definite (or singular): the same ordering as an LDL^T, which takes negative
+    // pivots; a zero one still fails below.
+    if (s.analyse(true)) ok = s.numeric();
+  }
+  if (!ok) return false;
+  // A pivot that vanishes against the largest one marks a mechanism of the model: the estimate is
+  // (min/max of |D|) for LDL^T and of L_jj^2 for Cholesky, the same measure in both forms.
+  const double rcond = cholmod_l_rcond(s.factor, &s.common);
+  if (!std::isfinite(rcond) || rcond <= 1e-13) return false;
+  s.factorised = true;
   return true;
 }
 
 int DSSolver::Solve(double* rhs) {
-  if (!impl_->factorised || !rhs) return 0;
-  const long n = impl_->upper.rows();
-  Eigen::Map<Eigen::VectorXd> b(rhs, n);
-  Eigen::VectorXd x = impl_->ldlt.solve(b);
-  if (impl_->ldlt.info() != Eigen::Success || !x.allFinite()) return 0;
-  b = x;
-  return 1;
+  Impl& s = *impl_;
+  if (!s.factorised || !rhs) return 0;
+  const std::size_t n = s.upper->ncol;
+  if (n == 0) return 1;
+  const SingleThreaded oneThread;
+  cholmod_dense b;
+  b.nrow = n;
+  b.ncol = 1;
+  b.nzmax = n;
+  b.d = n;
+  b.x = rhs;
+  b.z = nullptr;
+  b.xtype = CHOLMOD_REAL;
+  b.dtype = CHOLMOD_DOUBLE;
+  cholmod_dense* x = cholmod_l_solve(CHOLMOD_A, s.factor, &b, &s.common);
+  if (!x) return 0;
+  const double* xv = static_cast<const double*>(x->x);
+  const bool finite = std::all_of(xv, xv + n, [](double v) { return std::isfinite(v); });
+  if (finite) std::copy(xv, xv + n, rhs);
+  cholmod_l_free_dense(&x, &s.common);
+  return finite ? 1 : 0;
 }
 
 void DSSolver::Close() {
   impl_ = std::make_unique<Impl>();
 }
 
-unsigned long DSSolver::neq() const { return static_cast<unsigned long>(impl_->upper.rows()); }
+unsigned long DSSolver::neq() const { return impl_->upper ? static_cast<unsigned long>(impl_->upper->nrow) : 0; }

@@ -48,6 +48,16 @@ TEST(DSSolver, SolvesASymmetricSystemInPlace) {
   double rhs[3] = {5, 5, 3};  // x = (1, 1, 1)
   ASSERT_EQ(solver.Solve(rhs), 1);
   for (double v : rhs) EXPECT_NEAR(v, 1.0, 1e-12);
+
+  // The same matrix with columns 2 and 3 unordered and the diagonal of column 2 in two parts.
+  const double values[] = {4, 1.5, 1, 1.5, 2, 1};
+  const unsigned long rows[] = {1, 2, 1, 2, 3, 2}, starts[] = {1, 2, 5, 7};
+  SparseMatrixF loose(3, values, rows, starts, 1, 1, true, true, 1);
+  ASSERT_TRUE(solver.LoadMatrix(&loose, 1));
+  ASSERT_TRUE(solver.Factorize());
+  double again[3] = {5, 5, 3};
+  ASSERT_EQ(solver.Solve(again), 1);
+  for (double v : again) EXPECT_NEAR(v, 1.0, 1e-12);
 }
 
 TEST(DSSolver, ReportsSingularAndMalformedMatrices) {
@@ -67,4 +77,20 @@ TEST(DSSolver, ReportsSingularAndMalformedMatrices) {
   EXPECT_FALSE(solver.LoadMatrix(&wrong, 1));
   SparseMatrixF rowWise(3, bad.values.data(), bad.rows.data(), bad.starts.data(), 1, 1, true, true, 0);
   EXPECT_FALSE(solver.LoadMatrix(&rowWise, 1));
+}
+
+TEST(DSSolver, RefactorisesNewValuesOfOnePatternAndTakesIndefiniteMatrices) {
+  // One solver, the same pattern three times: positive definite, then indefinite (d = -2: pivots
+  // 4, 11/4, -2 - 4/11), then positive definite again; each solution must be that of its values.
+  DSSolver solver;
+  solver.Initialize(1, DSSolver::eDSSFactorizationLDLT, DSSolver::eDSSSymmetric);
+  for (double d : {2.0, -2.0, 5.0}) {
+    Small s(d);
+    SparseMatrixF m(3, s.values.data(), s.rows.data(), s.starts.data(), 1, 1, true, true, 1);
+    ASSERT_TRUE(solver.LoadMatrix(&m, 1));
+    ASSERT_TRUE(solver.Factorize()) << d;
+    double rhs[3] = {5, 5, 1 + d};  // x = (1, 1, 1)
+    ASSERT_EQ(solver.Solve(rhs), 1);
+    for (double v : rhs) EXPECT_NEAR(v, 1.0, 1e-12) << d;
+  }
 }

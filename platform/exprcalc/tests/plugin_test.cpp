@@ -35,11 +35,14 @@ TEST_F(ExprcalcPluginTest, LoadsMatchingModulesAndCallsTheEntryOncePerInterprete
   for (QZUtil::CXInterpreter* in : {&first, &second})
     for (auto it = mgr.GetPluginIter(); it.More(); it.Next()) it.Value().Call(in);
 
-  EXPECT_EQ(first.evaluate("pluginCall()").number(), 1.0);
-  EXPECT_EQ(second.evaluate("pluginCall()").number(), 2.0);
+  // The module may stay mapped after an earlier test unloaded it (its count goes on), so the
+  // calls are told apart by their order.
+  const double firstCall = first.evaluate("pluginCall()").number();
+  EXPECT_GE(firstCall, 1.0);
+  EXPECT_EQ(second.evaluate("pluginCall()").number(), firstCall + 1);
   // Unloading at shutdown while interpreters still hold the plug-in's functions.
   mgr.UnloadAll();
-  EXPECT_EQ(second.evaluate("pluginCall()").number(), 2.0);
+  EXPECT_EQ(second.evaluate("pluginCall()").number(), firstCall + 1);
 }
 
 TEST_F(ExprcalcPluginTest, MissingEntryFolderAndUnload) {

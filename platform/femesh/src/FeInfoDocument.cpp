@@ -16,7 +16,9 @@
 //   NODE <x> <y> <z> <boundary index>
 //   BOUNDARY <n> <flag> <value> ... (n pairs, n <= 12)
 //   ELEMENT <type> <n> <node> ... (n <= 64)
-//   RESULT <node index> DS|SS|DD|SD <v1> ... <v6>   (design/standard stress, design/standard deformation)
+//   RESULT <node index> DS|SS|DD|SD|DSB|SSB <v1> ... <v6>   (design/standard stress, design/standard
+//                                                          deformation, design/standard stress of the
+//                                                          bottom face)
 //   END
 // Names and types are single tokens. Numbers are written so that they read back exactly.
 
@@ -115,6 +117,22 @@ void CFeInfoDocument::Clear() {
   m_nIterCount = 300;
 }
 
+const char* CNodeInfo::ResultSlotName(int slot) {
+  static const char* names[kResultSlots] = {"DS", "SS", "DD", "SD", "DSB", "SSB"};
+  return slot >= 0 && slot < kResultSlots ? names[slot] : "";
+}
+
+std::vector<double>& CNodeInfo::ResultSlot(int slot) {
+  switch (slot) {
+    case 0: return m_DesignStress;
+    case 1: return m_StandardStress;
+    case 2: return m_DesignDeformation;
+    case 3: return m_StandardDeformation;
+    case 4: return m_DesignStressBottom;
+    default: return m_StandardStressBottom;
+  }
+}
+
 void CFeInfoDocument::Write(std::ostream& out) const {
   out << "FEMESH 1\nITER " << m_nIterCount << '\n';
   for (const auto& m : materials_) {
@@ -134,14 +152,12 @@ void CFeInfoDocument::Write(std::ostream& out) const {
     for (int k : e.m_Nodes) out << ' ' << k;
     out << '\n';
   }
-  const char* slotNames[4] = {"DS", "SS", "DD", "SD"};
   for (std::size_t k = 0; k < nodes_.size(); ++k) {
-    const std::vector<double>* slots[4] = {&nodes_[k].m_DesignStress, &nodes_[k].m_StandardStress,
-                                           &nodes_[k].m_DesignDeformation, &nodes_[k].m_StandardDeformation};
-    for (int s = 0; s < 4; ++s) {
-      if (slots[s]->size() != 6) continue;
-      out << "RESULT " << k << ' ' << slotNames[s];
-      for (double v : *slots[s]) out << ' ' << number(v);
+    for (int s = 0; s < CNodeInfo::kResultSlots; ++s) {
+      const std::vector<double>& values = nodes_[k].ResultSlot(s);
+      if (values.size() != 6) continue;
+      out << "RESULT " << k << ' ' << CNodeInfo::ResultSlotName(s);
+      for (double v : values) out << ' ' << number(v);
       out << '\n';
     }
   }
@@ -232,12 +248,11 @@ bool CFeInfoDocument::Read(std::istream& in, std::string* error) {
       }
       AddElement(std::move(nodes), tok[1] == "-" ? std::string() : tok[1]);
     } else if (key == "RESULT") {
-      static const char* slotNames[4] = {"DS", "SS", "DD", "SD"};
       long k;
       int slot = -1;
       if (tok.size() != 9 || !toLong(tok[1], k) || k < 0) return fail(lineNo, "bad result");
-      for (int s = 0; s < 4; ++s)
-        if (tok[2] == slotNames[s]) slot = s;
+      for (int s = 0; s < CNodeInfo::kResultSlots; ++s)
+        if (tok[2] == CNodeInfo::ResultSlotName(s)) slot = s;
       if (slot < 0) return fail(lineNo, "bad result slot");
       Result r{k, slot, {}};
       for (int i = 0; i < 6; ++i) {
@@ -255,8 +270,7 @@ bool CFeInfoDocument::Read(std::istream& in, std::string* error) {
   for (auto& r : results) {
     if (r.node >= static_cast<long>(nodes_.size())) return fail(lineNo, "result of a missing node");
     CNodeInfo& n = nodes_[static_cast<std::size_t>(r.node)];
-    std::vector<double>* slots[4] = {&n.m_DesignStress, &n.m_StandardStress, &n.m_DesignDeformation, &n.m_StandardDeformation};
-    *slots[r.slot] = std::move(r.values);
+    n.ResultSlot(r.slot) = std::move(r.values);
   }
   return true;
 }

@@ -32,6 +32,7 @@ TEST(FeInfoDocument, TextFormRoundTripsEveryRecordAndResult) {
   doc.AddNode(5, 6, 7);
   doc.AddElement({0, 1, 1, 0}, "181");
   doc.NodeAt(1).m_StandardDeformation = {1, 2, 3, 4, 5, 6.5};
+  doc.NodeAt(0).m_StandardStressBottom = {-1, 2, 0, 0.25, 0, 0};
   std::stringstream s;
   doc.Write(s);
   CFeInfoDocument back;
@@ -42,6 +43,8 @@ TEST(FeInfoDocument, TextFormRoundTripsEveryRecordAndResult) {
   EXPECT_EQ(back.NodeAt(0).m_nBoundary, 0);
   EXPECT_EQ(back.NodeAt(1).m_StandardDeformation, doc.NodeAt(1).m_StandardDeformation);
   EXPECT_TRUE(back.NodeAt(1).m_DesignStress.empty());
+  EXPECT_EQ(back.NodeAt(0).m_StandardStressBottom, doc.NodeAt(0).m_StandardStressBottom);
+  EXPECT_TRUE(back.NodeAt(0).m_DesignStressBottom.empty());
   double nu = 0;
   ASSERT_TRUE(back.GetFirstMaterial()->GetPropInfo("nu", nu));
   EXPECT_EQ(nu, 0.2);

@@ -15,6 +15,7 @@
 #include "platefem/StructNode.h"
 
 class SymmetricSparseMatrix;
+class DSSolver;
 
 // Owning vector of pointers; copies hold clones.
 template <class T>
@@ -71,11 +72,14 @@ class EfObject {
   int DSSolve(const SymmetricSparseMatrix& K, const math_Vector& b, math_Vector& x);
   static bool IsSolutionReached(const math_Vector& d, const math_Vector& r, double tol);
   void GetTangetMatrixAndForce(SymmetricSparseMatrix& K, math_Vector& F);
-  // The Newton solution used by the panel calculation; reports how it ended.
+  // The Newton solution used by the panel calculation; reports how it ended. An iteration count
+  // of 0 makes it a linear analysis (small strains), whose stresses are proportional to the load.
   SolveStatus CalNonLinearInfoX();
   // Globally convergent Newton with line search.
   void CalNonLinearInfo();
   SolveStatus LastStatus() const { return status_; }
+  // Wall time spent in the sparse solver (loading, factorising, solving) since the model was made.
+  double LinearSolveSeconds() const { return solveSeconds_; }
   unsigned LastCorrections() const { return corrections_; }
 
   void StoreNodalDeformations(const math_Vector& u);
@@ -86,6 +90,9 @@ class EfObject {
   void info();
 
  protected:
+  // Large deflection for a Newton solution, small strains for an iteration count of 0; the
+  // elements keep the mode for the stresses recovered after the solution.
+  void SetAnalysisMode();
   void LineSearch(const math_Vector& xold, double fold, const math_Vector& g, math_Vector& p, math_Vector& x, double& f,
                   double stpmax, int& check);
   unsigned logLevel_;
@@ -102,6 +109,10 @@ class EfObject {
   unsigned iterCount_ = 300;
   SolveStatus status_ = SolveStatus::Converged;
   unsigned corrections_ = 0;
+  // Kept across the linear solutions of one model, so that the ordering and the symbolic
+  // factorisation are made once per matrix pattern, not once per Newton correction. Not copied.
+  std::unique_ptr<DSSolver> solver_;
+  double solveSeconds_ = 0.0;
 };
 
 // Adapter of the model to Numkit's equation-set interface.

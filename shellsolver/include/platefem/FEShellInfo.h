@@ -72,7 +72,12 @@ class CFEShellInfo : public CXBase {
   // when the Newton iteration does not converge within the document's iteration count. The
   // model is dropped then, so tables and drawings report that there are no results.
   bool DoCalc();
+  // stress: the largest major principal stress of the design loads over both faces of the shell;
+  // displacement: the largest nodal displacement of the standard loads.
   void GetMaxInfo(double& stress, double& displacement) const;
+  // The face of that stress: 1 for the face on the positive side of the shell normal (zeta = +1),
+  // -1 for the other one.
+  int GetMaxStressFace() const;
   QZUtil::String GetPrefixString() const { return m_strPrefix; }
   // Why the last DoCalc failed (empty after success).
   const std::string& GetLastError() const { return m_strLastError; }
@@ -137,6 +142,7 @@ class CFEShellInfo : public CXBase {
   XColorSet m_ColorSet;
   double m_dMaxDisplacement = 0.0;
   double m_dMaxStress = 0.0;
+  int m_nMaxStressFace = 1;
   long m_lHandle;
   QZUtil::String m_strPrefix;
   std::unique_ptr<MyStructObject> m_pModel;

@@ -18,10 +18,13 @@ class MyStructObject : public EfObject {
   // that is not a four-node shell ("181" with four nodes), a node or support index outside its
   // list. The model is left empty then.
   bool CreateFEModel(const CFeInfoDocument* doc);
-  // Pressures in kN/m2, thickness in mm.
+  // Pressures in kN/m2, thickness in mm. Every node takes its share of the pressure, supported
+  // nodes included (a fixed component takes it as a reaction).
   bool SetLoadsInfo(const CFeInfoDocument* doc, double qx, double qy, double qz, double t);
   void StoreNodeDeformation(CFeInfoDocument* doc, bool design);
   void RestoreNodeDeformation(const CFeInfoDocument* doc, bool design);
+  // Stresses at thickness coordinate z: z >= 0 fills the document's stress slot of the case,
+  // z < 0 its slot of the bottom face.
   void StoreNodeStress(CFeInfoDocument* doc, double z, bool design);
   void RestoreNodeStress(const CFeInfoDocument* doc, bool design);
   void GetMaxStress(const math_Vector& s, double& s1, double& s2, double& tau) const;

@@ -3,11 +3,14 @@
 // the element each node has five (u, v, w and the rotations alpha, beta about its director axes
 // V1, V2); the rotation about the director normal gets a small artificial stiffness.
 //
-// Transverse shear is integrated at the centre of the element, with a small share (0.01 t^2 / A)
-// integrated fully so that the w hourglass mode is not a mechanism of point-held panels.
+// Transverse shear is of the assumed natural strain kind (tied at the edge midpoints), integrated
+// by the full rule like membrane and bending: no shear locking, and no checkerboard mode of w, which
+// would make coarse meshes of point-held panels far too soft.
 //
 // Strains follow von Karman: exx = du/dX + (dw/dX)^2/2, eyy = dv/dY + (dw/dY)^2/2,
-// gxy = du/dY + dv/dX + dw/dX dw/dY; the other components are linear.
+// gxy = du/dY + dv/dX + dw/dX dw/dY; the other components are linear. A linear analysis turns the
+// slope terms off (SetLargeDeflection(false)) in the stiffness, the internal force and the
+// recovered stresses alike, so that its stresses are proportional to the load.
 #include <numkit/numkit.h>
 
 #include <vector>
@@ -46,6 +49,8 @@ class CShellElement {
   const std::vector<StructNode*>& Nodes() const { return nodes_; }
   void MarkNodeDofs();
   static bool IsShell(unsigned mask);
+  void SetLargeDeflection(bool on) { largeDeflection_ = on; }
+  bool LargeDeflection() const { return largeDeflection_; }
   unsigned char GetActive() const { return active_; }
   void SetActive(unsigned char a) { active_ = a; }
   double Volume() const { return volume_; }
@@ -100,6 +105,7 @@ class CShellElement {
   Material* material_ = nullptr;
   double thickness_ = 0.0;
   unsigned char active_ = 1;
+  bool largeDeflection_ = true;
   double volume_ = 0.0;
   std::vector<StructNode*> nodes_;
   math_Matrix pointStress_;

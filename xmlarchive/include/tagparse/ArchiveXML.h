@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <basekit/Relation.h>
 #include <tagparse/ConvertXML.h>
@@ -163,6 +165,10 @@ class CbArchiveXML {
                              const std::string& nameFrom, const std::string& classTo,
                              const std::string& nameTo);
   void WriteRelationMember(const std::string& name, int idxParent, int idxChild);
+  // An element with attributes in the given order, their values escaped: an empty element
+  // ("<name a=\"v\" />") or a start tag that WriteEndTag closes.
+  void WriteAttributeTag(const std::string& name, const std::vector<std::pair<std::string, std::string>>& attributes,
+                         bool emptyElement);
   void WriteCommentTag(const char* format, ...) __attribute__((format(printf, 2, 3)));
   std::string CsIndent() const;
 

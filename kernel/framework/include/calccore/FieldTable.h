@@ -2,8 +2,8 @@
 // The field table of a persistent kernel class: every field is declared once, with its member,
 // the first stream version that holds it, the interpreter variable it is published as (and how),
 // and the value it takes when an older stream lacks it. The class's Serialize, Process_All, its
-// Process_ members and its setters are all written from the table, so a field cannot be stored
-// but never published, published under two names, or read under a different gate than written.
+// Process_ members and its setters are all written from the table, so a field cannot be published
+// under two names, or read under another gate than it is written under.
 //
 //   const calccore::FieldTable<QUNSchemaBase>& QUNSchemaBase::Fields() {
 //     static const calccore::FieldTable<QUNSchemaBase> table{
@@ -34,9 +34,9 @@ namespace calccore {
 // object's publishing.
 using StatementSink = std::function<void(const std::string& statement)>;
 
-// How a field's value becomes an assignment. Automatic: numbers by "%lg", integers and flags
-// (1 or 0) as integers, texts quoted.
-enum class Format { Automatic, Number, Integer, Text };
+// How a number becomes an assignment. Automatic: floating point by "%lg", integers and flags
+// (1 or 0) as integers. Texts are always quoted.
+enum class Format { Automatic, Number, Integer };
 
 inline constexpr int kNotStored = -1;
 
@@ -50,7 +50,7 @@ class FieldDef {
       else ar >> object.*member;
     };
     m_copy = [member](C& to, const C& from) { to.*member = from.*member; };
-    m_assignable = std::is_arithmetic_v<T> || std::is_convertible_v<const T&, std::string_view>;
+    m_publishable = std::is_arithmetic_v<T> || std::is_convertible_v<const T&, std::string_view>;
     // Assigns a default (null object: only tells whether the value suits the member).
     m_assign = [member](C* object, const std::any& value) {
       std::optional<T> v;
@@ -77,7 +77,7 @@ class FieldDef {
   }
   // The interpreter variable (after the class's prefix) the field is published as.
   FieldDef&& Publish(const char* variable, Format format = Format::Automatic) && {
-    if (!m_assignable) throw std::logic_error("a field of this type is published with PublishWith: " + m_name);
+    if (!m_publishable) throw std::logic_error("a field of this type is published with PublishWith: " + m_name);
     m_variable = variable;
     m_format = format;
     return std::move(*this);
@@ -152,7 +152,7 @@ class FieldDef {
   std::any m_member;
   int m_since = kNotStored;
   const char* m_variable = nullptr;
-  bool m_assignable = false;
+  bool m_publishable = false;
   Format m_format = Format::Automatic;
   std::function<void(C&, CbArchive&)> m_serialize;
   std::function<void(C&, const C&)> m_copy;

@@ -8,6 +8,7 @@
 //     QUN_DECLARE_REGISTRATION(QUNGlass)
 //    public:
 //     static const calccore::FieldTable<QUNGlass>& Fields();
+//     explicit QUNGlass(QUNGlass* other) : QUNDesignObject(other) { CopyFields(*other); }
 //     void SetThickness(double v) { SetField(&QUNGlass::m_dThickness, v); }
 //     void Process_Thickness() { PublishField(&QUNGlass::m_dThickness); }
 //     ...
@@ -25,10 +26,11 @@ class QUNDesignObject : public Base {
  public:
   using Base::Base;
 
-  // The check point shows the objects of its runtime filter class only.
+  // The check point shows the objects of its runtime filter class only (the object's own
+  // class record, so a subclass with a record of its own answers for itself).
   int IsTheRuntimeClass() const override {
     const QUNWallCheck* check = this->GetQUNWallCheck();
-    return check && check->GetRuntimeFilter() == Derived::Desc() ? 1 : 0;
+    return check && check->GetRuntimeFilter() == this->IsA() ? 1 : 0;
   }
   // The base's fields first (an intermediate base with a table of its own), then this class's.
   void Process_All() override {
@@ -51,6 +53,9 @@ class QUNDesignObject : public Base {
     Self().*member = std::forward<V>(value);
     PublishField(member);
   }
+  // The body of a replacing constructor: every field of the table taken from the other object
+  // (the base's constructor has taken the base's fields and the links).
+  void CopyFields(const Derived& other) { Derived::Fields().CopyAll(Self(), other); }
   // A Process_ member: publishes one field as the table says.
   template <class T>
   void PublishField(T Derived::*member) {

@@ -2,7 +2,9 @@
 // Sparse direct solution of symmetric systems K x = b.
 //
 // SparseMatrixF describes a matrix in compressed column form over arrays that its caller owns;
-// DSSolver factorises it (LDL^T with a fill-reducing ordering) and solves right-hand sides in place.
+// DSSolver factorises it (fill-reducing ordering, supernodal Cholesky, LDL^T for a matrix that is not
+// positive definite) and solves right-hand sides in place. One solver loaded again with a matrix of
+// the same pattern keeps its ordering and symbolic factorisation and only factorises the new values.
 #include <memory>
 
 class SparseMatrixF {
@@ -48,10 +50,11 @@ class DSSolver {
   DSSolver(const DSSolver&) = delete;
   DSSolver& operator=(const DSSolver&) = delete;
 
-  // runCode is kept for the callers' sake; only the LDL^T of a symmetric matrix is offered.
+  // runCode is kept for the callers' sake; both factorisation types give the factorisation above.
   bool Initialize(int runCode, int solverType, int matrixType);
-  // Copies the stored triangle (upper when read as columns) into the solver. false for a matrix
-  // that is not symmetric, not column oriented, or whose indices leave the matrix.
+  // Copies the stored triangle (upper when read as columns) into the solver; entries repeated in a
+  // column are summed. false for a matrix that is not symmetric, not column oriented, or whose
+  // indices leave the matrix.
   bool LoadMatrix(const SparseMatrixF* matrix, int copy);
   // false when the matrix is singular: a zero or relatively vanishing pivot, or a non-finite one.
   bool Factorize();

@@ -20,8 +20,16 @@ class CNodeInfo {
   // Index of the node's CBoundary, negative for none.
   int m_nBoundary = -1;
   // Results: six values each when filled (stresses sx, sy, sz, txy, tyz, tzx; displacements
-  // Dx, Dy, Dz, Rx, Ry, Rz), empty before a calculation.
+  // Dx, Dy, Dz, Rx, Ry, Rz), empty before a calculation. The stresses are those of the face on the
+  // positive side of the shell normal (zeta = +1); the ...Bottom slots hold the other face.
   std::vector<double> m_DesignStress, m_StandardStress, m_DesignDeformation, m_StandardDeformation;
+  std::vector<double> m_DesignStressBottom, m_StandardStressBottom;
+
+  // The result slots in the order of the text form, which names them DS, SS, DD, SD, DSB, SSB.
+  static constexpr int kResultSlots = 6;
+  static const char* ResultSlotName(int slot);
+  std::vector<double>& ResultSlot(int slot);
+  const std::vector<double>& ResultSlot(int slot) const { return const_cast<CNodeInfo*>(this)->ResultSlot(slot); }
 };
 
 class CBoundary {

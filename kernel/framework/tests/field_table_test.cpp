@@ -1,0 +1,120 @@
+// The field table: one declaration per field gives the stream under its version gate, the value
+// an older stream leaves, the statement it is published as, and copying.
+#include <calccore/FieldTable.h>
+
+#include <basekit/TCollection.h>
+#include <sketchlib/CbArchive.h>
+#include <sketchlib/QUNMemFile.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Pane {
+  double thickness = 6.0;
+  int layers = 1;
+  long years = 50;
+  bool tempered = false;
+  std::string name = "玻璃";
+  TCollection_DataMapOfBase<std::string, int> flags{1};
+
+  static const calccore::FieldTable<Pane>& Fields() {
+    using calccore::Field;
+    static const calccore::FieldTable<Pane> table{
+        Field("Thickness", &Pane::thickness).Since(20).Publish("T"),
+        Field("Layers", &Pane::layers).Since(20).Publish("N", calccore::Format::Number),
+        Field("Years", &Pane::years).Since(100).Publish("Y").Default(25),
+        Field("Tempered", &Pane::tempered).Since(200).Publish("TEMPERED"),
+        Field("Name", &Pane::name).Since(300).Publish("NAME").Default("无名"),
+        Field("Flags", &Pane::flags).Since(300).PublishWith([](Pane& p, const calccore::StatementSink& run) {
+          run("FLAGS=" + std::to_string(p.flags.Extent()));
+        }),
+    };
+    return table;
+  }
+};
+
+// The bytes the table stores at a version, and an object read back from them.
+std::string Store(Pane& p, int version) {
+  QUNMemFile mem;
+  {
+    CbArchive out(mem, true);
+    Pane::Fields().Serialize(p, out, version);
+  }
+  return std::string(mem.View());
+}
+
+Pane Load(const std::string& bytes, int version) {
+  QUNMemFile mem;
+  mem.Write(bytes.data(), bytes.size());
+  mem.Seek(0, 0);
+  CbArchive in(mem, false);
+  Pane p;
+  p.thickness = 0;  // every stored field is read over what the object held
+  Pane::Fields().Serialize(p, in, version);
+  return p;
+}
+
+TEST(CalccoreFieldTable, StreamFollowsTheGatesAndOlderStreamsTakeTheDefaults) {
+  Pane a;
+  a.thickness = 8;
+  a.layers = 2;
+  a.years = 100;
+  a.tempered = true;
+  a.name = "钢化\"玻璃\"";
+  a.flags.Bind("x", 1);
+
+  const std::string now = Store(a, 476);
+  Pane b = Load(now, 476);
+  EXPECT_EQ(b.thickness, 8);
+  EXPECT_EQ(b.layers, 2);
+  EXPECT_EQ(b.years, 100);
+  EXPECT_TRUE(b.tempered);
+  EXPECT_EQ(b.name, a.name);
+  EXPECT_EQ(b.flags.Extent(), 1);
+
+  // Version 150: thickness, layers and years are stored; the flag keeps what the object had,
+  // the name takes its default.
+  const std::string old = Store(a, 150);
+  EXPECT_LT(old.size(), now.size());
+  Pane c = Load(old, 150);
+  EXPECT_EQ(c.thickness, 8);
+  EXPECT_EQ(c.years, 100);
+  EXPECT_FALSE(c.tempered);
+  EXPECT_EQ(c.name, "无名");
+  // Version 50: the years as well.
+  EXPECT_EQ(Load(Store(a, 50), 50).years, 25);
+  // Below every gate nothing is stored at all.
+  EXPECT_EQ(Store(a, 10), "");
+}
+
+TEST(CalccoreFieldTable, PublishingCopyingAndMistakes) {
+  Pane p;
+  p.name = "a\"b";
+  std::vector<std::string> statements;
+  const calccore::StatementSink sink = [&](const std::string& s) { statements.push_back(s); };
+  Pane::Fields().PublishAll(p, "GLS_", sink);
+  EXPECT_EQ(statements, (std::vector<std::string>{"GLS_T=6", "GLS_N=1", "GLS_Y=50", "GLS_TEMPERED=0",
+                                                  "GLS_NAME=" + calccore::QuoteText("a\"b"), "FLAGS=0"}));
+  statements.clear();
+  Pane::Fields().Publish(p, &Pane::years, "", sink);
+  EXPECT_EQ(statements, (std::vector<std::string>{"Y=50"}));
+
+  Pane q;
+  p.thickness = 12;
+  Pane::Fields().CopyAll(q, p);
+  EXPECT_EQ(q.thickness, 12);
+  EXPECT_EQ(q.name, "a\"b");
+
+  // A member outside the table, a map published as one assignment, a default of another type.
+  const calccore::FieldTable<Pane> partial{calccore::Field("Thickness", &Pane::thickness)};
+  EXPECT_THROW(partial.Publish(p, &Pane::layers, "", sink), std::logic_error);
+  EXPECT_THROW(calccore::Field("Flags", &Pane::flags).Publish("F"), std::logic_error);
+  EXPECT_THROW(calccore::Field("Name", &Pane::name).Default(3), std::logic_error);
+}
+
+}  // namespace
