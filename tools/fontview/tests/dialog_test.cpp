@@ -1,6 +1,7 @@
 // The viewer dialog on a real (virtual) display: its three modes, the code check and a
 // screenshot of a sample text.
 #include <gtest/gtest.h>
+#include <testsupport/WxTestEnvironment.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,22 +15,6 @@ using namespace glyphscope;
 using namespace glyphscope::testfonts;
 
 namespace {
-
-class WxEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static char name[] = "glyphscope_dialog_test";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-        wxInitAllImageHandlers();
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
-::testing::Environment* const wxEnvironment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 void settle() {
     for (int i = 0; i < 20; ++i) {

@@ -7,6 +7,7 @@
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/ProjectDocument.h>
 #include <pylex/Settings.h>
+#include <testsupport/WxTestEnvironment.h>
 
 #include "PylexWindows.h"
 
@@ -17,26 +18,9 @@
 
 #include <chrono>
 
-
 using namespace pylex;
 
 namespace {
-
-class WxEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static char name[] = "pylexui_desktop_gui_test";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    wxApp::SetInstance(new wxApp);
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    ASSERT_TRUE(wxTheApp->CallOnInit());
-    wxInitAllImageHandlers();
-  }
-  void TearDown() override { wxEntryCleanup(); }
-};
-
-::testing::Environment* const wxEnvironment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 void Settle(int rounds = 20) {
   for (int i = 0; i < rounds; ++i) {
