@@ -27,12 +27,11 @@ const std::set<std::string> kNotYetBuilt{
     "QUNEmbeddingAnchorArea", "QUNExpandAnchorBolt",  "QUNGlassKValue",        "QUNHoldingBlock",
     "QUNInsulationProfileProp", "QUNLinkPole",        "QUNLinkPoleWeld",       "QUNMidGlassGlue",
     "QUNProjectInfo",        "QUNRetractileGap",      "QUNScrewLinkInfo",      "QUNStabilityFactor",
-    "QUNTroughEmbeddedInfo", "QUNWaterSealInfo",      "QUNWatertightOfWindow", "QUNWeldingNMV",
+    "QUNTroughEmbeddedInfo", "QUNWaterSealInfo",      "QUNWatertightOfWindow",
     "QUNBeamInfo",           "QUNBoltLinkDblNMV",     "QUNBoltLinkNMV",        "QUNBoltLinkJL_N",
     "QUNBoltLinkJL_NM",      "QUNBoltLinkLL_N",       "QUNBoltLinkLL_NM",      "QUNConnectorOfBeam",
     "QUNConnectorOfStruct",  "QUNFixedBlock",         "QUNGlass",              "QUNLoadInfo",
-    "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB",        "QUNPole",
-    "QUNWeldingAngle_NAS",   "QUNWeldingAngle_NMV1",  "QUNWeldingAngle_NV"};
+    "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB",        "QUNPole"};
 
 void ExpectResolves(const std::string& where, const std::string& name, ClassNameKind kind) {
   if (kNotYetBuilt.count(name)) {
