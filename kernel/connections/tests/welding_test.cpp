@@ -269,11 +269,36 @@ TEST_F(Welding, AxialWeldsAndAngleConnectionsWorkedExamples) {
   EXPECT_EQ(nas->GetStrengthOK(), "不满足");
 }
 
-// Every symbol the fillet-weld steps can ask for (book and drawing output, brief and full) has
+// The transom end welded all round, h_f = 7, l_x = l_y = 180 (the defaults): h_e = 4.9,
+// l_w = 180 − 14 = 166 mm; I_x = 2 × 4.9 × 166 × 90² + 2 × 4.9 × 166³ / 12 = 13 177 080 +
+// 3 735 675 = 16 912 755 mm⁴, W_x = W_y = 16 912 755 / 90 = 187 920 mm³.
+// M_x = M_y = 1 kN·m, V_x = V_y = 10 kN: σ_f = 2 × 1e6 / 187 920 = 10.64; τ_x = τ_y =
+// 10 000 / (2 × 4.9 × 166) = 6.15, τ_f = 6.15 × √2 = 8.69; √((10.64 / 1.22)² + 8.69²) = 12.32
+// ≤ 160. M_x = M_y = 20 kN·m: σ_f = 212.86, √((212.86 / 1.22)² + 8.69²) = 174.69 > 160.
+TEST_F(Welding, TransomWeldWorkedExample) {
+  auto* w = new QUNWeldingNMV(check);
+  w->PreProcessInfo();
+  std::string text = Listing(w);
+  for (const char* line : {"水平焊缝 (承受水平剪力) 长度 l_x = 180 mm", "W_x = I_x/(l_y/2) = 187920 mm^3",
+                           "= 10.64 N/mm^2", "τ_f = √(τ_x^2 + τ_y^2) = √(6.15^2 + 6.15^2) = 8.69 N/mm^2",
+                           "12.32 N/mm^2 ≤ f_f^w = 160 N/mm^2, 横梁连接焊缝强度满足要求."})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_EQ(w->GetStrengthOK(), "满足");
+  w->SetMX(20);
+  w->SetMY(20);
+  text = Listing(w);
+  EXPECT_NE(text.find("= 212.86 N/mm^2"), std::string::npos) << text;
+  EXPECT_NE(text.find("174.69 N/mm^2 > f_f^w = 160 N/mm^2, 横梁连接焊缝强度不满足要求."), std::string::npos) << text;
+  EXPECT_EQ(w->GetStrengthOK(), "不满足");
+}
+
+// Every symbol the weld steps can ask for (book and drawing output, brief and full) has
 // a row that expands without an error, for every weld style and link type of the angle check.
 TEST_F(Welding, EverySymbolHasARowThatExpands) {
   auto* nas = new QUNWeldingAngle_NAS(check);
-  QUNInfoBase* objects[] = {nas, new QUNWeldingAngle_NMV1(check), new QUNWeldingAngle_NV(check)};
+  auto* transom = new QUNWeldingNMV(check);
+  transom->PreProcessInfo();
+  QUNInfoBase* objects[] = {nas, new QUNWeldingAngle_NMV1(check), new QUNWeldingAngle_NV(check), transom};
   nas->SetForce(150);
   for (bool emf : {false, true}) {
     XPlot::g_bEmfOut = emf;
