@@ -1,8 +1,13 @@
 #include <panelaid/Panelaid.h>
 
+#include <panelaid/GlazingU.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace QZUtil {
 
@@ -21,11 +26,43 @@ constexpr std::array<PlateRow, 21> kPlate = {{
     {0.0442, 0.00406},
 }};
 
+// Reduction factor eta of the stress and deflection of a four-edge supported pane for its large
+// deflection, by theta = w_k a^4 / (E t^4): JGJ 102-2003 Table 6.1.2-2 (clause 6.1.2), linear
+// between the printed rows; 1.00 at and below theta 5, 0.50 at and above 400.
+struct EtaRow { double theta, eta; };
+constexpr std::array<EtaRow, 14> kEta = {{
+    {5, 1.00},   {10, 0.96},  {20, 0.92},  {40, 0.84},  {60, 0.78},  {80, 0.73},  {100, 0.68},
+    {120, 0.65}, {150, 0.61}, {200, 0.57}, {250, 0.54}, {300, 0.52}, {350, 0.51}, {400, 0.50},
+}};
+
+double eta(double theta) {
+  if (!(theta >= 0)) return NAN;
+  if (theta <= kEta.front().theta) return kEta.front().eta;
+  if (theta >= kEta.back().theta) return kEta.back().eta;
+  std::size_t k = 1;
+  while (kEta[k].theta < theta) ++k;
+  const EtaRow& lo = kEta[k - 1];
+  const EtaRow& hi = kEta[k];
+  return lo.eta + (theta - lo.theta) / (hi.theta - lo.theta) * (hi.eta - lo.eta);
+}
+
+// The glass pane's support cases: 0 four edges simply supported; 1 top and bottom edges
+// simply supported, 2 left and right edges: a pane on two opposite edges bends as a strip over
+// the distance between them (cylindrical bending, the a/b = 0 row: m = 1/8, mu = 5/384).
+// Anything else is outside the domain.
+bool supportCase(const double* a, std::size_t n, int& sup) {
+  if (n < 3) return (sup = 0), true;
+  if (!(a[2] == 0 || a[2] == 1 || a[2] == 2)) return false;
+  sup = static_cast<int>(a[2]);
+  return true;
+}
+
 // NaN (reported by the interpreter as an argument outside the domain) for sides that are
 // not positive.
-double plate(const double* a, bool moment) {
-  if (!(a[0] > 0) || !(a[1] > 0)) return NAN;
-  const double r = std::min(a[0], a[1]) / std::max(a[0], a[1]);
+double plate(const double* a, std::size_t n, bool moment) {
+  int sup = 0;
+  if (!(a[0] > 0) || !(a[1] > 0) || !supportCase(a, n, sup)) return NAN;
+  const double r = sup == 0 ? std::min(a[0], a[1]) / std::max(a[0], a[1]) : 0.0;
   const double pos = r / 0.05;
   const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(pos), kPlate.size() - 2);
   const double t = pos - static_cast<double>(k);
@@ -34,12 +71,67 @@ double plate(const double* a, bool moment) {
   return lo + t * (hi - lo);
 }
 
+// The side a that m, mu and theta refer to, from the pane's width and height: the short side
+// on four edges, the span between the supported edges otherwise.
+double plateSide(const double* a, std::size_t n) {
+  int sup = 0;
+  if (!(a[0] > 0) || !(a[1] > 0) || !supportCase(a, n, sup)) return NAN;
+  return sup == 1 ? a[1] : sup == 2 ? a[0] : std::min(a[0], a[1]);
+}
+
+// glassU(layers, epsGlass, epsLowE, hcIn, hcOut, tilt, H, lambdaPVB[, tIn, tOut]): the layers
+// as the U-value object publishes them, outside first: [0,'普通玻璃',6] for glass,
+// [1,'空气',12,T,dT,密度,动态黏度,热导率,比热] for a gas (table units) and [2,'---',0.76] for
+// an interlayer. The gas properties are read again from `气体特性表` at the cavity's own mean
+// temperature as the iteration finds it; the layer's own values serve a gas the table lacks.
+Value glassU(CXInterpreter::Args a) {
+  const auto number = [&](std::size_t i, const char* what) { return a[i].toNumber(std::string("glassU: ") + what); };
+  if (!a[0].isList()) throw ExprError("glassU: 第一个参数必须是玻璃层结构矩阵");
+  std::vector<GlazingLayer> layers;
+  for (const Value& item : a[0].items()) {
+    if (!item.isList() || item.items().size() < 3 || !item.items()[1].isText())
+      throw ExprError("glassU: 玻璃层的格式不对: " + item.toText());
+    const std::vector<Value>& f = item.items();
+    GlazingLayer l;
+    l.type = static_cast<int>(f[0].toNumber("glassU: 层类型"));
+    l.material = f[1].text();
+    l.thickness = f[2].toNumber("glassU: 层厚度");
+    if (l.type == GlazingLayer::Gas && f.size() >= 9) {
+      l.hasOwnProperties = true;
+      l.own.density = f[5].toNumber("glassU: 密度");
+      l.own.viscosity = f[6].toNumber("glassU: 动态黏度") * 1e-5;
+      l.own.conductivity = f[7].toNumber("glassU: 热导率") * 1e-2;
+      l.own.specificHeat = f[8].toNumber("glassU: 比热") * 1e3;
+      l.hasOwnProperties = l.own.density > 0 && l.own.viscosity > 0 && l.own.conductivity > 0 && l.own.specificHeat > 0;
+    }
+    layers.push_back(std::move(l));
+  }
+  GlazingConditions c;
+  c.epsGlass = number(1, "玻璃表面发射率");
+  c.epsLowE = number(2, "镀膜面发射率");
+  c.hcIn = number(3, "室内对流换热系数");
+  c.hcOut = number(4, "室外对流换热系数");
+  c.tiltDeg = number(5, "玻璃倾角");
+  c.cavityHeight = number(6, "气体层高度");
+  c.lambdaInterlayer = number(7, "夹胶层导热系数");
+  if (a.size() > 8) c.tIn = number(8, "室内温度");
+  if (a.size() > 9) c.tOut = number(9, "室外温度");
+  try {
+    return centreOfGlassU(layers, c, GasPropertyTable::FromDatabase()).u;
+  } catch (const std::exception& e) {
+    throw ExprError(std::string("glassU: ") + e.what());
+  }
+}
+
 }  // namespace
 
 void InitNewFunction(CXInterpreter* in) {
   if (!in) return;
-  in->addNumberFunction("plateM", 2, 2, [](const double* a, std::size_t) { return plate(a, true); });
-  in->addNumberFunction("plateMu", 2, 2, [](const double* a, std::size_t) { return plate(a, false); });
+  in->addNumberFunction("plateM", 2, 3, [](const double* a, std::size_t n) { return plate(a, n, true); });
+  in->addNumberFunction("plateMu", 2, 3, [](const double* a, std::size_t n) { return plate(a, n, false); });
+  in->addNumberFunction("plateA", 2, 3, plateSide);
+  in->addNumberFunction("plateEta", 1, 1, [](const double* a, std::size_t) { return eta(a[0]); });
+  in->addFunction("glassU", 8, 10, glassU);
 }
 
 void InitMyFEFunction(CXInterpreter* in) {

@@ -26,6 +26,40 @@ TEST_F(PanelaidFunctionsTest, PlateCoefficients) {
   EXPECT_THROW(eval("plateM(0, 1000)"), QZUtil::ExprError);
 }
 
+TEST_F(PanelaidFunctionsTest, PlateCoefficientsBySupportCase) {
+  struct Case { const char* expr; double value; };
+  const Case cases[] = {
+      {"plateM(1500, 2500, 0)", 0.0869},  // a/b = 0.6, as without sup
+      {"plateM(1500, 2500, 1)", 0.1250},   {"plateMu(1500, 2500, 2)", 0.01302},
+      // a: the short side on four edges, the height between top and bottom supports, the
+      // width between the left and right ones.
+      {"plateA(1500, 2500)", 1500},        {"plateA(2500, 1500, 0)", 1500},
+      {"plateA(1500, 2500, 1)", 2500},     {"plateA(1500, 2500, 2)", 1500},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(eval(c.expr), c.value, 1e-9) << c.expr;
+  for (const char* bad : {"plateM(1000, 1000, 3)", "plateMu(1000, 1000, -1)", "plateA(0, 1000, 1)",
+                          "plateM(1000, 1000, 0.5)"})
+    EXPECT_THROW(eval(bad), QZUtil::ExprError) << bad;
+}
+
+// JGJ 102-2003 Table 6.1.2-2 and the interpolation between its rows.
+TEST_F(PanelaidFunctionsTest, LargeDeflectionReduction) {
+  struct Case { double theta, eta; };
+  const Case cases[] = {
+      {0, 1.00},   {5, 1.00},    {7.5, 0.98},  {10, 0.96},  {30, 0.88},   {100, 0.68},
+      {135, 0.63}, {375, 0.505}, {400, 0.50},  {1e4, 0.50},
+  };
+  for (const Case& c : cases) {
+    in.setValue("th", c.theta);
+    EXPECT_NEAR(eval("plateEta(th)"), c.eta, 1e-12) << c.theta;
+  }
+  // The insulating pane of the worked example: w_k 1.0 kN/m2 on 6 mm, a = 1500 mm:
+  // theta = 1.0e-3 x 1500^4 / (0.72e5 x 6^4) = 54.25, between 40 (0.84) and 60 (0.78):
+  // eta = 0.84 - 14.25/20 x 0.06 = 0.7973.
+  EXPECT_NEAR(eval("plateEta(1.0e-3 * 1500^4 / (0.72e5 * 6^4))"), 0.7973, 1e-4);
+  EXPECT_THROW(eval("plateEta(-1)"), QZUtil::ExprError);
+}
+
 TEST_F(PanelaidFunctionsTest, BeamFormulas) {
   EXPECT_DOUBLE_EQ(eval("ssbM(2.5, 6000)"), 11.25e6);
   EXPECT_NEAR(eval("ssbF(2.5, 6000, 206000, 1.2e7)"), 17.0661, 1e-4);

@@ -4,9 +4,12 @@
 
 namespace QZUtil {
 
-// Panels: plateM(a, b) and plateMu(a, b), the centre moment and deflection coefficients of a
-// rectangular plate simply supported on four edges under a uniform load (a, b its sides in any
-// order; M = m q a^2 and w = mu q a^4 / D with a the shorter side).
+// Panels: plateM(a, b[, sup]) and plateMu(a, b[, sup]), the centre moment and deflection
+// coefficients of a rectangular plate under a uniform load, M = m q a^2 and w = mu q a^4 / D;
+// sup is the glass pane's support case (0 four edges simply supported, the default, with a, b
+// in any order; 1 top and bottom edges, 2 left and right edges). plateA(width, height[, sup]):
+// the side a those formulas take (the shorter side, or the span between the supported edges).
+// plateEta(theta): the large-deflection reduction factor eta by theta = w_k a^4 / (E t^4).
 void InitNewFunction(CXInterpreter* interpreter);
 
 // Members: ssbM(q, L) and ssbF(q, L, E, I), the mid-span moment and deflection of a simply

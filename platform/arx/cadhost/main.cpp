@@ -1,0 +1,125 @@
+// cadhost: the CAD host without a window. Opens a drawing, loads modules, runs a script of
+// commands and answers, and saves the drawing:
+//   cadhost [--open in.dxf] [--load module.so]... [--save out.dxf] [--plot out.png|out.pdf]
+//           [--quiet] [script.scr | -]
+// The script is read from the file, or from standard input for "-". The command line goes to
+// standard output unless --quiet. Exit status: 0 done, 1 a drawing or module could not be
+// opened, loaded or saved, 2 wrong arguments.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "arx/AcDbDxf.h"
+#include "arx/AcEd.h"
+#include "arx/AcPlot.h"
+
+namespace {
+
+int usage() {
+    std::fputs("用法: cadhost [--open 图形.dxf] [--load 模块.so]... [--save 图形.dxf] [--plot 图纸.png|图纸.pdf] "
+               "[--quiet] [脚本.scr | -]\n",
+               stderr);
+    return 2;
+}
+
+std::vector<std::string> readLines(std::istream& in) {
+    std::vector<std::string> lines;
+    std::string l;
+    while (std::getline(in, l)) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string open, save, plot, script;
+    std::vector<std::string> modules;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        if (a == "--open") {
+            if (!value(open)) return usage();
+        } else if (a == "--save") {
+            if (!value(save)) return usage();
+        } else if (a == "--plot") {
+            if (!value(plot)) return usage();
+        } else if (a == "--load") {
+            std::string m;
+            if (!value(m)) return usage();
+            modules.push_back(m);
+        } else if (a == "--quiet") {
+            quiet = true;
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else if (script.empty() && (a == "-" || a[0] != '-')) {
+            script = a;
+        } else {
+            return usage();
+        }
+    }
+
+    AcDbDatabase db;
+    ArxEditor& ed = ArxEditor::instance();
+    ed.setEcho(!quiet);
+    if (!open.empty()) {
+        Acad::ErrorStatus es = db.dxfIn(open.c_str());
+        if (es != Acad::eOk) {
+            std::fprintf(stderr, "无法打开图形: %s (%s)\n", open.c_str(), Acad::errorString(es));
+            return 1;
+        }
+    }
+    ed.setDatabase(&db);
+    for (const auto& m : modules) {
+        if (!acrxDynamicLinker()->loadModule(m)) {
+            std::fprintf(stderr, "无法加载模块: %s\n", acrxDynamicLinker()->lastError().c_str());
+            return 1;
+        }
+    }
+    acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
+
+    if (!script.empty()) {
+        if (script == "-") {
+            ed.queueAnswers(readLines(std::cin));
+        } else {
+            std::ifstream f(script);
+            if (!f) {
+                std::fprintf(stderr, "无法打开脚本: %s\n", script.c_str());
+                return 1;
+            }
+            ed.queueAnswers(readLines(f));
+        }
+        ed.runScript();
+    }
+    int rc = 0;
+    if (!save.empty()) {
+        Acad::ErrorStatus es = db.dxfOut(save.c_str());
+        if (es != Acad::eOk) {
+            std::fprintf(stderr, "无法保存图形: %s (%s)\n", save.c_str(), Acad::errorString(es));
+            rc = 1;
+        }
+    }
+    if (!plot.empty()) {
+        bool pdf = plot.size() > 4 && plot.compare(plot.size() - 4, 4, ".pdf") == 0;
+        Acad::ErrorStatus es = pdf ? arxPlotPdf(&db, plot) : arxPlotPng(&db, plot);
+        if (es != Acad::eOk) {
+            std::fprintf(stderr, "无法打印图形: %s (%s)\n", plot.c_str(), Acad::errorString(es));
+            rc = 1;
+        }
+    }
+    acrxDynamicLinker()->sendToAll(AcRx::kUnloadDwgMsg);
+    acrxDynamicLinker()->quitAll();
+    ed.setDatabase(nullptr);
+    return rc;
+}

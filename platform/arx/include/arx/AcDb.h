@@ -1,0 +1,848 @@
+// The drawing database of the CAD host: object ids, objects opened and closed by their rules,
+// symbol tables, dictionaries, groups, extension records and transactions with undo.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arx/AcGe.h"
+#include "arx/AcRx.h"
+
+namespace Acad {
+// Outcomes of database calls. The command stack's answer for a group it does not hold is 22,
+// which callers test by number.
+enum ErrorStatus {
+    eOk = 0,
+    eNotImplementedYet = 1,
+    eNotApplicable = 2,
+    eInvalidInput = 3,
+    eAmbiguousInput = 4,
+    eInvalidIndex = 5,
+    eOutOfRange = 6,
+    eNullObjectId = 7,
+    eNullObjectPointer = 8,
+    eNullEntityPointer = 9,
+    eWasErased = 10,
+    ePermanentlyErased = 11,
+    eWasOpenedForRead = 12,
+    eWasOpenedForWrite = 13,
+    eWasOpenedForNotify = 14,
+    eNotOpenForRead = 15,
+    eNotOpenForWrite = 16,
+    eAtMaxReaders = 17,
+    eHadMultipleReaders = 18,
+    eNotThatKindOfClass = 19,
+    eDuplicateRecordName = 20,
+    eInvalidSymbolTableName = 21,
+    eKeyNotFound = 22,
+    eDuplicateKey = 23,
+    eAlreadyInDb = 24,
+    eNotInDatabase = 25,
+    eWrongDatabase = 26,
+    eDegenerateGeometry = 27,
+    eInvalidDxfCode = 28,
+    eNoActiveTransactions = 29,
+    eNotTopTransaction = 30,
+    eCannotBeErasedByCaller = 31,
+    eInvalidExtents = 32,
+    eUnknownHandle = 33,
+    eFileNotFound = 34,
+    eFileAccessErr = 35,
+    eBadDxfFile = 36,
+    eCannotScaleNonUniformly = 37,
+    eNotInGroup = 38,
+    eAlreadyInGroup = 39,
+    eNotAnEntity = 40,
+    eInvalidOffset = 41,
+};
+const char* errorString(ErrorStatus es);
+}  // namespace Acad
+const char* acadErrorStatusText(Acad::ErrorStatus es);
+
+namespace AcDb {
+enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
+enum Intersect { kOnBothOperands = 0, kExtendThis = 1, kExtendArg = 2, kExtendBoth = 3 };
+enum BoolOperType { kBoolUnite = 0, kBoolIntersect = 1, kBoolSubtract = 2 };
+enum Visibility { kVisible = 0, kInvisible = 1 };
+enum LineWeight { kLnWtByLayer = -1, kLnWtByBlock = -2, kLnWtByLwDefault = -3, kLnWt000 = 0 };
+enum TextHorzMode { kTextLeft = 0, kTextCenter = 1, kTextRight = 2, kTextAlign = 3, kTextMid = 4, kTextFit = 5 };
+enum TextVertMode { kTextBase = 0, kTextBottom = 1, kTextVertMid = 2, kTextTop = 3 };
+enum Poly2dType { k2dSimplePoly = 0, k2dFitCurvePoly = 1, k2dQuadSplinePoly = 2, k2dCubicSplinePoly = 3 };
+enum Poly3dType { k3dSimplePoly = 0, k3dQuadSplinePoly = 1, k3dCubicSplinePoly = 2 };
+enum SegType { kLine = 0, kArc = 1, kCoincident = 2, kPoint = 3, kEmpty = 4 };
+}  // namespace AcDb
+
+class AcDbDatabase;
+class AcDbObject;
+class AcDbEntity;
+
+class AcDbObjectId {
+public:
+    AcDbObjectId() = default;
+    AcDbObjectId(AcDbDatabase* db, Adesk::UInt64 handle) : m_db(db), m_handle(handle) {}
+    static const AcDbObjectId kNull;
+
+    bool isNull() const { return m_db == nullptr || m_handle == 0; }
+    void setNull() { *this = AcDbObjectId(); }
+    AcDbDatabase* database() const { return m_db; }
+    Adesk::UInt64 handle() const { return m_handle; }
+    bool isValid() const;
+    bool isErased() const;
+    // The runtime class of the object, null for a null or stale id.
+    AcRxClass* objectClass() const;
+
+    bool operator==(const AcDbObjectId& o) const { return m_db == o.m_db && m_handle == o.m_handle; }
+    bool operator!=(const AcDbObjectId& o) const { return !(*this == o); }
+    bool operator<(const AcDbObjectId& o) const {
+        return m_db != o.m_db ? m_db < o.m_db : m_handle < o.m_handle;
+    }
+
+private:
+    AcDbDatabase* m_db = nullptr;
+    Adesk::UInt64 m_handle = 0;
+};
+using AcDbObjectIdArray = std::vector<AcDbObjectId>;
+using AcDbVoidPtrArray = std::vector<void*>;
+
+class AcDbHandle {
+public:
+    AcDbHandle() = default;
+    explicit AcDbHandle(Adesk::UInt64 v) : m_value(v) {}
+    bool isNull() const { return m_value == 0; }
+    Adesk::UInt64 value() const { return m_value; }
+    std::string text() const;  // upper-case hexadecimal, as drawing files write it
+
+private:
+    Adesk::UInt64 m_value = 0;
+};
+
+// ---- result buffers: the typed value chains of extension records, filters and entity lists ----
+
+using ads_real = double;
+using ads_point = ads_real[3];
+using ads_name = long[2];
+
+enum {
+    RTNONE = 5000,
+    RTREAL = 5001,
+    RTPOINT = 5002,
+    RTSHORT = 5003,
+    RTANG = 5004,
+    RTSTR = 5005,
+    RTENAME = 5006,
+    RTPICKS = 5007,
+    RTORINT = 5008,
+    RT3DPOINT = 5009,
+    RTLONG = 5010,
+    RTVOID = 5014,
+    RTLB = 5016,
+    RTLE = 5017,
+    RTDOTE = 5018,
+    RTNIL = 5019,
+    RTDXF0 = 5020,
+    RTT = 5021,
+    RTNORM = 5100,
+    RTERROR = -5001,
+    RTCAN = -5002,
+    RTREJ = -5003,
+    RTFAIL = -5004,
+    RTKWORD = -5005,
+    RTINPUTTRUNCATED = -5008,
+};
+
+union resval {
+    ads_real rreal;
+    ads_real rpoint[3];
+    short rint;
+    ACHAR* rstring;
+    long rlname[2];
+    int rlong;
+    long long mnInt64;
+    struct {
+        int clen;
+        char* buf;
+    } rbinary;
+};
+
+struct resbuf {
+    resbuf* rbnext;
+    short restype;
+    union resval resval;
+};
+
+// What kind of value a group code carries, by the ranges of the drawing-file format.
+enum class DxfValueKind { kString, kPoint, kReal, kShort, kLong, kInt64, kHandle, kBool, kBinary };
+DxfValueKind dxfValueKind(int groupCode);
+
+resbuf* acutNewRb(int type);
+int acutRelRb(resbuf* rb);
+// Builds a chain from (type, value) pairs ended by 0 or RTNONE; values as the type's kind asks.
+resbuf* acutBuildList(int type, ...);
+resbuf* acutCopyRb(const resbuf* rb);  // deep copy of the chain
+// The wild-card match of names: * ? # @ . ~ [...] and commas between alternatives, case ignored.
+int acutWcMatch(const ACHAR* string, const ACHAR* pattern);
+int acutPrintf(const ACHAR* format, ...);
+
+// ---- objects ----
+
+class AcDbObject : public AcRxObject {
+public:
+    ACRX_DECLARE_MEMBERS(AcDbObject)
+    AcDbObject() = default;
+    AcDbObject(const AcDbObject& o);
+    ~AcDbObject() override;
+
+    AcDbObjectId objectId() const { return m_id; }
+    AcDbObjectId ownerId() const { return m_owner; }
+    Acad::ErrorStatus setOwnerId(const AcDbObjectId& owner);
+    AcDbDatabase* database() const { return m_id.database(); }
+    AcDbHandle getDbHandle() const { return AcDbHandle(m_id.handle()); }
+
+    bool isReadEnabled() const { return m_readers > 0 || m_writer || !m_id.database(); }
+    bool isWriteEnabled() const { return m_writer || !m_id.database(); }
+    bool isNotifyEnabled() const { return m_notifiers > 0; }
+    bool isNewObject() const { return m_newObject; }
+    bool isErased() const { return m_erased; }
+    int numReaders() const { return m_readers; }
+
+    Acad::ErrorStatus close();
+    Acad::ErrorStatus upgradeOpen();
+    Acad::ErrorStatus downgradeOpen();
+    Acad::ErrorStatus erase(bool erasing = true);
+
+    // The object's own dictionary of extension data.
+    Acad::ErrorStatus createExtensionDictionary();
+    AcDbObjectId extensionDictionary() const { return m_extDict; }
+    Acad::ErrorStatus releaseExtensionDictionary();
+    // Extended data: a chain of (1001 application, values) runs; the application must be registered.
+    resbuf* xData(const ACHAR* appName = nullptr) const;
+    Acad::ErrorStatus setXData(const resbuf* xdata);
+
+    // A copy outside the database (its id null), what undo records and what copies are made from.
+    virtual AcDbObject* clone() const { return new AcDbObject(*this); }
+    // Takes the content (not the id, owner or open state) of an object of the same class.
+    virtual void assignContent(const AcDbObject& o) { *this = o; }
+    // Takes over the content of another object of the same class, keeping this one's id.
+    virtual Acad::ErrorStatus copyFrom(const AcRxObject* other);
+
+protected:
+    AcDbObject& operator=(const AcDbObject& o);
+    // True when the object may be changed; otherwise a setter answers eNotOpenForWrite.
+    bool writable() const { return isWriteEnabled(); }
+
+private:
+    friend class AcDbDatabase;
+    friend struct ArxObjectAccess;
+    AcDbObjectId m_id;
+    AcDbObjectId m_owner;
+    AcDbObjectId m_extDict;
+    int m_readers = 0;
+    int m_notifiers = 0;
+    bool m_writer = false;
+    bool m_erased = false;
+    bool m_newObject = false;
+    resbuf* m_xdata = nullptr;  // owned chain
+};
+
+#define ACDB_DECLARE_MEMBERS(CLASS)                                  \
+    ACRX_DECLARE_MEMBERS(CLASS)                                      \
+    AcDbObject* clone() const override { return new CLASS(*this); } \
+    void assignContent(const AcDbObject& o) override { *this = static_cast<const CLASS&>(o); }
+
+// Opens the object behind an id. Rules: reading is refused while a writer has it
+// (eWasOpenedForWrite) and beyond 256 readers (eAtMaxReaders); writing is refused while it is
+// open for read (eWasOpenedForRead) or write (eWasOpenedForWrite); notify always succeeds. Erased
+// objects open only when asked (eWasErased); ids of removed objects give ePermanentlyErased.
+Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, const AcDbObjectId& id, AcDb::OpenMode mode,
+                                     bool openErased = false);
+Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, const AcDbObjectId& id, AcDb::OpenMode mode,
+                                     bool openErased = false);
+// The typed form answers eNotThatKindOfClass, with nothing opened, when the object is of another class.
+template <class T>
+Acad::ErrorStatus acdbOpenObject(T*& obj, const AcDbObjectId& id, AcDb::OpenMode mode, bool openErased = false) {
+    obj = nullptr;
+    AcDbObject* o = nullptr;
+    Acad::ErrorStatus es = acdbOpenAcDbObject(o, id, mode, openErased);
+    if (es != Acad::eOk) return es;
+    obj = T::cast(o);
+    if (!obj) {
+        o->close();
+        return Acad::eNotThatKindOfClass;
+    }
+    return Acad::eOk;
+}
+
+// Closes the object when the pointer leaves scope.
+template <class T>
+class AcDbObjectPointer {
+public:
+    AcDbObjectPointer() = default;
+    AcDbObjectPointer(const AcDbObjectId& id, AcDb::OpenMode mode, bool openErased = false) {
+        m_status = acdbOpenObject(m_p, id, mode, openErased);
+    }
+    ~AcDbObjectPointer() {
+        if (m_p && m_p->objectId().database()) m_p->close();
+    }
+    AcDbObjectPointer(const AcDbObjectPointer&) = delete;
+    AcDbObjectPointer& operator=(const AcDbObjectPointer&) = delete;
+    Acad::ErrorStatus openStatus() const { return m_status; }
+    T* operator->() const { return m_p; }
+    T* object() const { return m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+
+private:
+    T* m_p = nullptr;
+    Acad::ErrorStatus m_status = Acad::eNullObjectId;
+};
+
+// ---- dictionaries and extension records ----
+
+class AcDbDictionaryIterator;
+
+class AcDbDictionary : public AcDbObject {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbDictionary)
+    // Keys are compared without case; the stored key keeps the case it was given.
+    Acad::ErrorStatus getAt(const ACHAR* key, AcDbObjectId& id) const;
+    Acad::ErrorStatus getAt(const ACHAR* key, AcDbObject*& obj, AcDb::OpenMode mode) const;
+    bool has(const ACHAR* key) const;
+    bool has(const AcDbObjectId& id) const;
+    // Adds the object to the database when it is new, owned by this dictionary, and leaves it
+    // open for write. A key already used replaces that entry, which is erased.
+    Acad::ErrorStatus setAt(const ACHAR* key, AcDbObject* obj, AcDbObjectId& id);
+    Acad::ErrorStatus remove(const ACHAR* key);
+    Acad::ErrorStatus remove(const ACHAR* key, AcDbObjectId& removed);
+    Acad::ErrorStatus nameAt(const AcDbObjectId& id, std::string& key) const;
+    int numEntries() const { return (int)m_entries.size(); }
+    AcDbDictionaryIterator* newIterator() const;
+    const std::vector<std::pair<std::string, AcDbObjectId>>& entries() const { return m_entries; }
+
+private:
+    int find(const std::string& key) const;
+    std::vector<std::pair<std::string, AcDbObjectId>> m_entries;
+};
+
+class AcDbDictionaryIterator {
+public:
+    explicit AcDbDictionaryIterator(std::vector<std::pair<std::string, AcDbObjectId>> e) : m_e(std::move(e)) {}
+    bool done() const { return m_i >= m_e.size(); }
+    bool next() { return ++m_i < m_e.size(); }
+    const ACHAR* name() const { return m_e[m_i].first.c_str(); }
+    AcDbObjectId objectId() const { return m_e[m_i].second; }
+    Acad::ErrorStatus getObject(AcDbObject*& obj, AcDb::OpenMode mode) const {
+        return acdbOpenAcDbObject(obj, objectId(), mode);
+    }
+
+private:
+    std::vector<std::pair<std::string, AcDbObjectId>> m_e;
+    size_t m_i = 0;
+};
+
+class AcDbXrecord : public AcDbObject {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbXrecord)
+    AcDbXrecord() = default;
+    AcDbXrecord(const AcDbXrecord& o);
+    AcDbXrecord& operator=(const AcDbXrecord& o);
+    ~AcDbXrecord() override;
+    // A copy of the stored chain for the caller to release with acutRelRb.
+    Acad::ErrorStatus rbChain(resbuf** chain) const;
+    Acad::ErrorStatus setFromRbChain(const resbuf* chain);
+
+private:
+    resbuf* m_chain = nullptr;
+};
+
+// A named, ordered set of entities kept in the group dictionary.
+class AcDbGroup : public AcDbObject {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbGroup)
+    AcDbGroup() = default;
+    explicit AcDbGroup(const ACHAR* description, bool selectable = true)
+        : m_description(description ? description : ""), m_selectable(selectable) {}
+    const ACHAR* description() const { return m_description.c_str(); }
+    Acad::ErrorStatus setDescription(const ACHAR* d);
+    bool isSelectable() const { return m_selectable; }
+    Acad::ErrorStatus setSelectable(bool s);
+    bool isAnonymous() const { return m_anonymous; }
+    Acad::ErrorStatus setAnonymous();
+    // The group's name: its key in the group dictionary.
+    Acad::ErrorStatus getName(std::string& name) const;
+    const ACHAR* name() const;
+    Acad::ErrorStatus append(const AcDbObjectId& id);
+    Acad::ErrorStatus append(const AcDbObjectIdArray& ids);
+    Acad::ErrorStatus insertAt(int index, const AcDbObjectId& id);
+    Acad::ErrorStatus remove(const AcDbObjectId& id);
+    Acad::ErrorStatus removeAt(int index);
+    Acad::ErrorStatus clear();
+    bool has(const AcDbEntity* ent) const;
+    bool has(const AcDbObjectId& id) const;
+    int numEntities() const { return (int)m_ids.size(); }
+    // The members, leaving out erased ones.
+    int allEntityIds(AcDbObjectIdArray& ids) const;
+    Acad::ErrorStatus getIndex(const AcDbObjectId& id, int& index) const;
+
+private:
+    std::string m_description;
+    bool m_selectable = true;
+    bool m_anonymous = false;
+    AcDbObjectIdArray m_ids;
+    mutable std::string m_nameCache;
+};
+
+// ---- symbol tables ----
+
+class AcDbSymbolTableRecord : public AcDbObject {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbSymbolTableRecord)
+    Acad::ErrorStatus getName(std::string& name) const;
+    Acad::ErrorStatus getName(const ACHAR*& name) const;
+    const ACHAR* name() const { return m_name.c_str(); }
+    Acad::ErrorStatus setName(const ACHAR* name);
+    bool isDependent() const { return m_name.find('|') != std::string::npos; }
+
+private:
+    std::string m_name;
+};
+
+class AcDbSymbolTableIterator {
+public:
+    explicit AcDbSymbolTableIterator(AcDbObjectIdArray ids) : m_ids(std::move(ids)) {}
+    void start() { m_i = 0; }
+    bool done() const { return m_i >= m_ids.size(); }
+    void step() { ++m_i; }
+    Acad::ErrorStatus getRecordId(AcDbObjectId& id) const {
+        if (done()) return Acad::eInvalidIndex;
+        id = m_ids[m_i];
+        return Acad::eOk;
+    }
+    template <class R>
+    Acad::ErrorStatus getRecord(R*& rec, AcDb::OpenMode mode, bool openErased = false) const {
+        if (done()) return Acad::eInvalidIndex;
+        return acdbOpenObject(rec, m_ids[m_i], mode, openErased);
+    }
+
+private:
+    AcDbObjectIdArray m_ids;
+    size_t m_i = 0;
+};
+
+class AcDbSymbolTable : public AcDbObject {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbSymbolTable)
+    // Names are compared without case; erased records are found only when asked.
+    Acad::ErrorStatus getAt(const ACHAR* name, AcDbObjectId& id, bool getErased = false) const;
+    template <class R>
+    Acad::ErrorStatus getAt(const ACHAR* name, R*& rec, AcDb::OpenMode mode, bool openErased = false) const {
+        rec = nullptr;
+        AcDbObjectId id;
+        Acad::ErrorStatus es = getAt(name, id, openErased);
+        if (es != Acad::eOk) return es;
+        return acdbOpenObject(rec, id, mode, openErased);
+    }
+    bool has(const ACHAR* name) const;
+    bool has(const AcDbObjectId& id) const;
+    // The table must be open for write; the record gets the database and is left open for write.
+    Acad::ErrorStatus add(AcDbSymbolTableRecord* rec);
+    Acad::ErrorStatus add(AcDbObjectId& id, AcDbSymbolTableRecord* rec);
+    Acad::ErrorStatus newIterator(AcDbSymbolTableIterator*& it, bool atBeginning = true, bool skipErased = true) const;
+    const AcDbObjectIdArray& recordIds() const { return m_ids; }
+    // The class a record of this table must have.
+    virtual AcRxClass* recordClass() const;
+
+private:
+    friend class AcDbDatabase;
+    friend class AcDbSymbolTableRecord;
+    AcDbObjectIdArray m_ids;
+};
+
+// Checks a symbol name: not empty, at most 255 bytes, none of <>/\":;?*|,=` .
+bool acdbSNValid(const ACHAR* name, bool pipeAllowed = false);
+
+#define ACDB_DECLARE_TABLE(TABLE, RECORD)                                    \
+    class RECORD;                                                          \
+    class TABLE : public AcDbSymbolTable {                                 \
+    public:                                                                \
+        ACDB_DECLARE_MEMBERS(TABLE)                                        \
+        AcRxClass* recordClass() const override;                           \
+        using AcDbSymbolTable::getAt;                                      \
+        Acad::ErrorStatus getAt(const ACHAR* name, RECORD*& rec, AcDb::OpenMode mode, \
+                                bool openErased = false) const {           \
+            return AcDbSymbolTable::getAt<RECORD>(name, rec, mode, openErased); \
+        }                                                                  \
+    };
+
+ACDB_DECLARE_TABLE(AcDbBlockTable, AcDbBlockTableRecord)
+ACDB_DECLARE_TABLE(AcDbLayerTable, AcDbLayerTableRecord)
+ACDB_DECLARE_TABLE(AcDbTextStyleTable, AcDbTextStyleTableRecord)
+ACDB_DECLARE_TABLE(AcDbDimStyleTable, AcDbDimStyleTableRecord)
+ACDB_DECLARE_TABLE(AcDbLinetypeTable, AcDbLinetypeTableRecord)
+ACDB_DECLARE_TABLE(AcDbViewTable, AcDbViewTableRecord)
+ACDB_DECLARE_TABLE(AcDbRegAppTable, AcDbRegAppTableRecord)
+
+#define ACDB_MODEL_SPACE "*Model_Space"
+#define ACDB_PAPER_SPACE "*Paper_Space"
+
+class AcDbBlockTableRecordIterator {
+public:
+    explicit AcDbBlockTableRecordIterator(AcDbObjectIdArray ids) : m_ids(std::move(ids)) {}
+    void start() { m_i = 0; }
+    bool done() const { return m_i >= m_ids.size(); }
+    void step() { ++m_i; }
+    Acad::ErrorStatus getEntityId(AcDbObjectId& id) const {
+        if (done()) return Acad::eInvalidIndex;
+        id = m_ids[m_i];
+        return Acad::eOk;
+    }
+    Acad::ErrorStatus getEntity(AcDbEntity*& ent, AcDb::OpenMode mode, bool openErased = false) const {
+        if (done()) return Acad::eInvalidIndex;
+        return acdbOpenAcDbEntity(ent, m_ids[m_i], mode, openErased);
+    }
+
+private:
+    AcDbObjectIdArray m_ids;
+    size_t m_i = 0;
+};
+
+class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbBlockTableRecord)
+    // The record must be open for write and in a database; the entity joins the database, is
+    // owned by this block and is left open for write for the caller to close.
+    Acad::ErrorStatus appendAcDbEntity(AcDbEntity* ent);
+    Acad::ErrorStatus appendAcDbEntity(AcDbObjectId& id, AcDbEntity* ent);
+    // Iterates over the entities, skipping erased ones unless asked.
+    Acad::ErrorStatus newIterator(AcDbBlockTableRecordIterator*& it, bool atBeginning = true,
+                                  bool skipErased = true) const;
+    const AcDbObjectIdArray& entityIds() const { return m_entities; }
+    AcGePoint3d origin() const { return m_origin; }
+    Acad::ErrorStatus setOrigin(const AcGePoint3d& p);
+    bool isLayout() const;
+    bool isAnonymous() const { return name()[0] == '*' && !isLayout(); }
+    bool hasAttributeDefinitions() const;
+    const ACHAR* comments() const { return m_comments.c_str(); }
+    Acad::ErrorStatus setComments(const ACHAR* c);
+
+private:
+    friend class AcDbDatabase;
+    friend class AcDbEntity;
+    AcDbObjectIdArray m_entities;
+    AcGePoint3d m_origin;
+    std::string m_comments;
+};
+
+// A colour: an index of the standard palette (0 by block, 256 by layer) or a true colour.
+class AcCmColor {
+public:
+    enum ColorMethod { kByLayer = 0xC0, kByBlock = 0xC1, kByColor = 0xC2, kByACI = 0xC3, kNone = 0xC8 };
+    AcCmColor() = default;
+    ColorMethod colorMethod() const { return m_method; }
+    Adesk::Int16 colorIndex() const;
+    Acad::ErrorStatus setColorIndex(Adesk::Int16 index);
+    Acad::ErrorStatus setRGB(unsigned char r, unsigned char g, unsigned char b);
+    unsigned char red() const { return (m_rgb >> 16) & 0xFF; }
+    unsigned char green() const { return (m_rgb >> 8) & 0xFF; }
+    unsigned char blue() const { return m_rgb & 0xFF; }
+    bool isByLayer() const { return m_method == kByLayer; }
+    bool isByBlock() const { return m_method == kByBlock; }
+    bool operator==(const AcCmColor& o) const { return m_method == o.m_method && m_index == o.m_index && m_rgb == o.m_rgb; }
+    // The palette's RGB for an index (the first ten, greys and the hue wheel).
+    static unsigned int rgbOfIndex(int index);
+
+private:
+    ColorMethod m_method = kByLayer;
+    Adesk::Int16 m_index = 256;
+    unsigned int m_rgb = 0;
+};
+
+class AcDbLayerTableRecord : public AcDbSymbolTableRecord {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbLayerTableRecord)
+    AcCmColor color() const { return m_color; }
+    Acad::ErrorStatus setColor(const AcCmColor& c);
+    bool isOff() const { return m_off; }
+    Acad::ErrorStatus setIsOff(bool v);
+    bool isFrozen() const { return m_frozen; }
+    Acad::ErrorStatus setIsFrozen(bool v);
+    bool isLocked() const { return m_locked; }
+    Acad::ErrorStatus setIsLocked(bool v);
+    bool isPlottable() const { return m_plottable; }
+    Acad::ErrorStatus setIsPlottable(bool v);
+    AcDbObjectId linetypeObjectId() const { return m_linetype; }
+    Acad::ErrorStatus setLinetypeObjectId(const AcDbObjectId& id);
+    AcDb::LineWeight lineWeight() const { return m_lineWeight; }
+    Acad::ErrorStatus setLineWeight(AcDb::LineWeight w);
+
+private:
+    AcCmColor m_color;
+    bool m_off = false, m_frozen = false, m_locked = false, m_plottable = true;
+    AcDbObjectId m_linetype;
+    AcDb::LineWeight m_lineWeight = AcDb::kLnWtByLwDefault;
+
+public:
+    AcDbLayerTableRecord() { m_color.setColorIndex(7); }
+};
+
+class AcDbTextStyleTableRecord : public AcDbSymbolTableRecord {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbTextStyleTableRecord)
+    const ACHAR* fileName() const { return m_file.c_str(); }
+    Acad::ErrorStatus setFileName(const ACHAR* f);
+    const ACHAR* bigFontFileName() const { return m_bigFont.c_str(); }
+    Acad::ErrorStatus setBigFontFileName(const ACHAR* f);
+    double textSize() const { return m_size; }
+    Acad::ErrorStatus setTextSize(double h);
+    double xScale() const { return m_xScale; }
+    Acad::ErrorStatus setXScale(double s);
+    double obliquingAngle() const { return m_oblique; }
+    Acad::ErrorStatus setObliquingAngle(double a);
+    double priorSize() const { return m_prior; }
+    Acad::ErrorStatus setPriorSize(double h);
+
+private:
+    std::string m_file = "txt", m_bigFont;
+    double m_size = 0, m_xScale = 1, m_oblique = 0, m_prior = 2.5;
+};
+
+class AcDbDimStyleTableRecord : public AcDbSymbolTableRecord {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbDimStyleTableRecord)
+    // The dimension variables the toolkit reads and sets; the rest keep the drawing format's defaults.
+    double dimasz = 2.5, dimexe = 1.25, dimexo = 0.625, dimgap = 0.625, dimtxt = 2.5, dimscale = 1, dimlfac = 1;
+    int dimtad = 1, dimdec = 0, dimclrd = 0, dimclre = 0, dimclrt = 0, dimtih = 0, dimtoh = 0;
+    AcDbObjectId dimtxsty;
+    std::string dimblk;
+
+};
+
+class AcDbLinetypeTableRecord : public AcDbSymbolTableRecord {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbLinetypeTableRecord)
+    const ACHAR* comments() const { return m_comments.c_str(); }
+    Acad::ErrorStatus setComments(const ACHAR* c);
+    int numDashes() const { return (int)m_dashes.size(); }
+    double dashLengthAt(int i) const { return i >= 0 && i < numDashes() ? m_dashes[i] : 0; }
+    Acad::ErrorStatus setNumDashes(int n);
+    Acad::ErrorStatus setDashLengthAt(int i, double len);
+    double patternLength() const;
+
+private:
+    std::string m_comments;
+    std::vector<double> m_dashes;
+};
+
+class AcDbViewTableRecord : public AcDbSymbolTableRecord {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbViewTableRecord)
+    AcGePoint2d centerPoint() const { return m_center; }
+    Acad::ErrorStatus setCenterPoint(const AcGePoint2d& p);
+    double height() const { return m_height; }
+    Acad::ErrorStatus setHeight(double h);
+    double width() const { return m_width; }
+    Acad::ErrorStatus setWidth(double w);
+    AcGePoint3d target() const { return m_target; }
+    Acad::ErrorStatus setTarget(const AcGePoint3d& p);
+    AcGeVector3d viewDirection() const { return m_direction; }
+    Acad::ErrorStatus setViewDirection(const AcGeVector3d& v);
+    double viewTwist() const { return m_twist; }
+    Acad::ErrorStatus setViewTwist(double a);
+
+private:
+    AcGePoint2d m_center;
+    double m_height = 1, m_width = 1, m_twist = 0;
+    AcGePoint3d m_target;
+    AcGeVector3d m_direction = AcGeVector3d::kZAxis;
+};
+
+class AcDbRegAppTableRecord : public AcDbSymbolTableRecord {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbRegAppTableRecord)
+};
+
+// ---- transactions ----
+
+class AcTransaction {
+public:
+    Acad::ErrorStatus getObject(AcDbObject*& obj, const AcDbObjectId& id, AcDb::OpenMode mode,
+                                bool openErased = false);
+    int numOpenedObjects() const { return (int)m_objects.size(); }
+
+private:
+    friend class AcDbTransactionManager;
+    explicit AcTransaction(class AcDbTransactionManager* tm) : m_tm(tm) {}
+    AcDbTransactionManager* m_tm;
+    std::vector<AcDbObjectId> m_objects;  // what this transaction holds open
+};
+
+// Transactions nest. Objects got through a transaction stay open until the outermost one ends;
+// aborting a transaction takes back every change made to the database while it was active,
+// including objects opened outside it and objects added to the database.
+class AcDbTransactionManager {
+public:
+    explicit AcDbTransactionManager(AcDbDatabase* db) : m_db(db) {}
+    ~AcDbTransactionManager();
+    AcTransaction* startTransaction();
+    Acad::ErrorStatus endTransaction();
+    Acad::ErrorStatus abortTransaction();
+    int numActiveTransactions() const { return (int)m_stack.size(); }
+    AcTransaction* topTransaction() const { return m_stack.empty() ? nullptr : m_stack.back().get(); }
+    Acad::ErrorStatus getObject(AcDbObject*& obj, const AcDbObjectId& id, AcDb::OpenMode mode,
+                                bool openErased = false);
+    // Adds a new object opened outside a transaction to the top one, which then closes it.
+    Acad::ErrorStatus addNewlyCreatedDBRObject(AcDbObject* obj, bool add = true);
+
+private:
+    friend class AcTransaction;
+    void release(AcTransaction& t);
+    AcDbDatabase* m_db;
+    std::vector<std::unique_ptr<AcTransaction>> m_stack;
+};
+
+// ---- the database ----
+
+class AcDbDatabase {
+public:
+    // With default content: the tables, model and paper space, layer 0, the styles "Standard",
+    // the line types ByBlock, ByLayer and Continuous, the application "ACAD" and the named
+    // object dictionary with the group dictionary.
+    explicit AcDbDatabase(bool buildDefaultDrawing = true);
+    ~AcDbDatabase();
+    AcDbDatabase(const AcDbDatabase&) = delete;
+    AcDbDatabase& operator=(const AcDbDatabase&) = delete;
+
+    Acad::ErrorStatus getBlockTable(AcDbBlockTable*& t, AcDb::OpenMode mode);
+    Acad::ErrorStatus getLayerTable(AcDbLayerTable*& t, AcDb::OpenMode mode);
+    Acad::ErrorStatus getTextStyleTable(AcDbTextStyleTable*& t, AcDb::OpenMode mode);
+    Acad::ErrorStatus getDimStyleTable(AcDbDimStyleTable*& t, AcDb::OpenMode mode);
+    Acad::ErrorStatus getLinetypeTable(AcDbLinetypeTable*& t, AcDb::OpenMode mode);
+    Acad::ErrorStatus getViewTable(AcDbViewTable*& t, AcDb::OpenMode mode);
+    Acad::ErrorStatus getRegAppTable(AcDbRegAppTable*& t, AcDb::OpenMode mode);
+    Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& d, AcDb::OpenMode mode);
+    Acad::ErrorStatus getGroupDictionary(AcDbDictionary*& d, AcDb::OpenMode mode);
+    AcDbObjectId blockTableId() const { return m_tables[0]; }
+    AcDbObjectId layerTableId() const { return m_tables[1]; }
+    AcDbObjectId textStyleTableId() const { return m_tables[2]; }
+    AcDbObjectId dimStyleTableId() const { return m_tables[3]; }
+    AcDbObjectId linetypeTableId() const { return m_tables[4]; }
+    AcDbObjectId viewTableId() const { return m_tables[5]; }
+    AcDbObjectId regAppTableId() const { return m_tables[6]; }
+    AcDbObjectId namedObjectsDictionaryId() const { return m_nod; }
+    AcDbObjectId groupDictionaryId() const { return m_groupDict; }
+    AcDbObjectId modelSpaceId() const { return m_modelSpace; }
+    AcDbObjectId paperSpaceId() const { return m_paperSpace; }
+
+    // Current settings that new entities take.
+    AcDbObjectId clayer() const { return m_clayer; }
+    Acad::ErrorStatus setClayer(const AcDbObjectId& layer);
+    AcDbObjectId textstyle() const { return m_textstyle; }
+    Acad::ErrorStatus setTextstyle(const AcDbObjectId& style);
+    AcDbObjectId dimstyle() const { return m_dimstyle; }
+    Acad::ErrorStatus setDimstyle(const AcDbObjectId& style);
+    AcDbObjectId celtype() const { return m_celtype; }
+    Acad::ErrorStatus setCeltype(const AcDbObjectId& lt);
+    AcDbObjectId byLayerLinetype() const { return m_byLayer; }
+    AcDbObjectId byBlockLinetype() const { return m_byBlock; }
+    AcDbObjectId continuousLinetype() const { return m_continuous; }
+    AcCmColor cecolor() const { return m_cecolor; }
+    Acad::ErrorStatus setCecolor(const AcCmColor& c);
+    double textsize() const { return m_textsize; }
+    void setTextsize(double h) { m_textsize = h; }
+    double ltscale() const { return m_ltscale; }
+    void setLtscale(double s) { m_ltscale = s; }
+    AcGePoint3d extmin() const { return m_extmin; }
+    AcGePoint3d extmax() const { return m_extmax; }
+    // Recomputes EXTMIN and EXTMAX from model space.
+    Acad::ErrorStatus updateExt(bool doBestFit = false);
+    // The drawing's UCS (origin and axes), used by coordinate conversion.
+    AcGePoint3d ucsorg() const { return m_ucsOrg; }
+    AcGeVector3d ucsxdir() const { return m_ucsX; }
+    AcGeVector3d ucsydir() const { return m_ucsY; }
+    void setUcs(const AcGePoint3d& origin, const AcGeVector3d& xDir, const AcGeVector3d& yDir);
+    // Header variables read from or written to drawing files, by name ("$ACADVER" ...).
+    std::map<std::string, std::string>& headerValues() { return m_header; }
+
+    // Adds an object that has no owner yet (the caller sets one); it is left open for write.
+    Acad::ErrorStatus addAcDbObject(AcDbObjectId& id, AcDbObject* obj);
+    Acad::ErrorStatus addAcDbObject(AcDbObject* obj) {
+        AcDbObjectId id;
+        return addAcDbObject(id, obj);
+    }
+    Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& h);
+    Adesk::UInt64 handseed() const { return m_objects.size() + 1; }
+    int numObjects() const;
+
+    AcDbTransactionManager* transactionManager() { return &m_tm; }
+
+    // Undo: every change made while a group is open is recorded; undo() takes back the last group.
+    void beginUndoGroup();
+    void endUndoGroup();
+    // Takes back what the innermost open group recorded and closes it.
+    bool abortUndoGroup();
+    bool undo();
+    void clearUndoHistory() { m_history.clear(); }
+    int numUndoGroups() const { return (int)m_history.size(); }
+    bool undoRecording() const { return m_undoRecording; }
+    void disableUndoRecording(bool disable) { m_undoRecording = !disable; }
+
+    // The drawing as a DXF file (UTF-8, the 2007 format). Writing goes through a temporary file
+    // so a failure keeps the previous file; reading merges the file into this database.
+    Acad::ErrorStatus dxfOut(const ACHAR* fileName, int precision = 16);
+    Acad::ErrorStatus dxfIn(const ACHAR* fileName);
+
+    const std::string& fileName() const { return m_fileName; }
+    void setFileName(const std::string& f) { m_fileName = f; }
+
+    // Internal entry points of the object layer.
+    Acad::ErrorStatus openObject(AcDbObject*& obj, Adesk::UInt64 handle, AcDb::OpenMode mode, bool openErased);
+    AcDbObject* peek(Adesk::UInt64 handle) const;  // the object without opening it, or null
+    Acad::ErrorStatus addToDatabase(AcDbObject* obj, const AcDbObjectId& owner, AcDbObjectId& id);
+    Acad::ErrorStatus addWithHandle(AcDbObject* obj, Adesk::UInt64 handle);  // for readers of files
+    void recordModify(AcDbObject* obj);  // before a change to an object open for write
+
+private:
+    friend class AcDbTransactionManager;
+    struct UndoFrame {
+        std::map<Adesk::UInt64, std::unique_ptr<AcDbObject>> before;  // first state seen in the frame
+        std::vector<Adesk::UInt64> created;
+    };
+    void pushFrame();
+    void mergeTopFrame();           // into the frame below, or into history at the outermost level
+    void restoreFrame(UndoFrame& f);
+    void discardTopFrame();
+    Acad::ErrorStatus table(int index, AcDbObject*& t, AcDb::OpenMode mode);
+    void buildDefaults();
+
+    std::vector<std::unique_ptr<AcDbObject>> m_objects;  // by handle − 1
+    AcDbObjectId m_tables[7];
+    AcDbObjectId m_nod, m_groupDict, m_modelSpace, m_paperSpace;
+    AcDbObjectId m_clayer, m_textstyle, m_dimstyle, m_celtype, m_byLayer, m_byBlock, m_continuous;
+    AcCmColor m_cecolor;
+    double m_textsize = 2.5, m_ltscale = 1;
+    AcGePoint3d m_extmin{1e20, 1e20, 1e20}, m_extmax{-1e20, -1e20, -1e20};
+    AcGePoint3d m_ucsOrg;
+    AcGeVector3d m_ucsX = AcGeVector3d::kXAxis, m_ucsY = AcGeVector3d::kYAxis;
+    std::map<std::string, std::string> m_header;
+    AcDbTransactionManager m_tm{this};
+    std::vector<std::unique_ptr<UndoFrame>> m_frames;
+    std::vector<std::unique_ptr<UndoFrame>> m_history;
+    int m_userGroups = 0;
+    bool m_undoRecording = true;
+    std::string m_fileName;
+};
+
+// The working database of the host (the active document's), and the host's services.
+AcDbDatabase* acdbCurDwg();
+void acdbSetCurDwg(AcDbDatabase* db);
+class AcDbHostApplicationServices {
+public:
+    AcDbDatabase* workingDatabase() const { return acdbCurDwg(); }
+    void setWorkingDatabase(AcDbDatabase* db) { acdbSetCurDwg(db); }
+};
+AcDbHostApplicationServices* acdbHostApplicationServices();
+AcDbTransactionManager* acdbTransactionManager();
+
+// Entity names (ads_name) of the list interface and the ids behind them.
+Acad::ErrorStatus acdbGetAdsName(ads_name name, const AcDbObjectId& id);
+Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name);

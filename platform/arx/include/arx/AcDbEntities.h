@@ -1,0 +1,785 @@
+// Entities of the drawing database: their properties, geometry, transformation and extents.
+#pragma once
+
+#include "arx/AcDb.h"
+
+class AcDbExtents {
+public:
+    AcDbExtents() = default;
+    AcDbExtents(const AcGePoint3d& mn, const AcGePoint3d& mx) : m_min(mn), m_max(mx), m_valid(true) {}
+    AcGePoint3d minPoint() const { return m_min; }
+    AcGePoint3d maxPoint() const { return m_max; }
+    bool isValid() const { return m_valid; }
+    void addPoint(const AcGePoint3d& p);
+    void addExt(const AcDbExtents& e);
+    Acad::ErrorStatus set(const AcGePoint3d& mn, const AcGePoint3d& mx);
+    void transformBy(const AcGeMatrix3d& m);  // the box of the transformed corners
+
+private:
+    AcGePoint3d m_min, m_max;
+    bool m_valid = false;
+};
+
+// Lines and arcs the host draws an entity with: what plotting, slides and the window show.
+class AcGiPrimitives {
+public:
+    virtual ~AcGiPrimitives() = default;
+    virtual void polyline(const AcGePoint3dArray& pts, int colorIndex) = 0;
+    // The outline of a text, drawn by the host's stroke font.
+    virtual void text(const AcGePoint3d& pos, const AcGeVector3d& dir, double height, double widthFactor,
+                      const std::string& s, int colorIndex) = 0;
+};
+
+class AcDbEntity : public AcDbObject {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbEntity)
+    AcDbObjectId blockId() const { return ownerId(); }
+
+    const ACHAR* layer() const { return m_layer.c_str(); }
+    AcDbObjectId layerId() const;
+    // The layer must exist in the entity's database (eKeyNotFound); outside a database any name is kept.
+    Acad::ErrorStatus setLayer(const ACHAR* name, bool doSubents = true);
+    Acad::ErrorStatus setLayer(const AcDbObjectId& layer, bool doSubents = true);
+    AcCmColor color() const { return m_color; }
+    Adesk::Int16 colorIndex() const { return m_color.colorIndex(); }
+    Acad::ErrorStatus setColor(const AcCmColor& c, bool doSubents = true);
+    Acad::ErrorStatus setColorIndex(Adesk::Int16 index, bool doSubents = true);
+    const ACHAR* linetype() const { return m_linetype.c_str(); }
+    Acad::ErrorStatus setLinetype(const ACHAR* name, bool doSubents = true);
+    double linetypeScale() const { return m_ltScale; }
+    Acad::ErrorStatus setLinetypeScale(double s, bool doSubents = true);
+    AcDb::LineWeight lineWeight() const { return m_lineWeight; }
+    Acad::ErrorStatus setLineWeight(AcDb::LineWeight w, bool doSubents = true);
+    AcDb::Visibility visibility() const { return m_visibility; }
+    Acad::ErrorStatus setVisibility(AcDb::Visibility v, bool doSubents = true);
+    // Takes layer, colour, line type, scale, weight and visibility of another entity.
+    Acad::ErrorStatus setPropertiesFrom(const AcDbEntity* other, bool doSubents = true);
+    // Takes the database's current layer, colour, line type and scale.
+    void setDatabaseDefaults(AcDbDatabase* db = nullptr);
+    // The colour index it is drawn with: by-layer resolved through its layer.
+    int effectiveColorIndex() const;
+
+    virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const;
+    virtual Acad::ErrorStatus transformBy(const AcGeMatrix3d& m);
+    // A transformed copy; the default clones and transforms.
+    virtual Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& m, AcDbEntity*& copy) const;
+    // Intersection points with another entity, in world coordinates, projected on XY.
+    virtual Acad::ErrorStatus intersectWith(const AcDbEntity* other, AcDb::Intersect type,
+                                            AcGePoint3dArray& points) const;
+    // Simpler entities this one breaks into; the caller owns them.
+    virtual Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const;
+    virtual void draw(AcGiPrimitives& gi) const;
+    // The planar pieces of the entity's outline, what intersections and selection work on.
+    virtual void segments(std::vector<acge::Seg>& out) const;
+    Acad::ErrorStatus highlight() const;
+    Acad::ErrorStatus unhighlight() const;
+    bool isHighlighted() const { return m_highlighted; }
+    // The drawing format's type name ("LINE", "LWPOLYLINE" ...).
+    virtual const char* dxfTypeName() const;
+
+
+protected:
+    AcDbEntity() = default;
+
+private:
+    std::string m_layer = "0";
+    AcCmColor m_color;
+    std::string m_linetype = "ByLayer";
+    double m_ltScale = 1;
+    AcDb::LineWeight m_lineWeight = AcDb::kLnWtByLayer;
+    AcDb::Visibility m_visibility = AcDb::kVisible;
+    mutable bool m_highlighted = false;
+};
+
+class AcDbCurve : public AcDbEntity {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbCurve)
+    virtual bool isClosed() const { return false; }
+    virtual bool isPeriodic() const { return false; }
+    virtual Acad::ErrorStatus getStartParam(double& p) const;
+    virtual Acad::ErrorStatus getEndParam(double& p) const;
+    virtual Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& p) const;
+    virtual Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& p, double& param) const;
+    virtual Acad::ErrorStatus getDistAtParam(double param, double& dist) const;
+    virtual Acad::ErrorStatus getParamAtDist(double dist, double& param) const;
+    Acad::ErrorStatus getStartPoint(AcGePoint3d& p) const;
+    Acad::ErrorStatus getEndPoint(AcGePoint3d& p) const;
+    Acad::ErrorStatus getDistAtPoint(const AcGePoint3d& p, double& dist) const;
+    Acad::ErrorStatus getPointAtDist(double dist, AcGePoint3d& p) const;
+    Acad::ErrorStatus getFirstDeriv(double param, AcGeVector3d& d) const;
+    Acad::ErrorStatus getFirstDeriv(const AcGePoint3d& p, AcGeVector3d& d) const;
+    virtual Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& given, AcGePoint3d& closest,
+                                                bool extend = false) const;
+    // Offset curves on the right of the curve's direction for d > 0 (outwards on a circle and on
+    // a counter-clockwise arc); the caller owns them.
+    virtual Acad::ErrorStatus getOffsetCurves(double d, AcDbVoidPtrArray& curves) const;
+    // Pieces between the parameters, in order; the caller owns them.
+    virtual Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curves) const;
+    Acad::ErrorStatus getSplitCurves(const AcGePoint3dArray& points, AcDbVoidPtrArray& curves) const;
+    // Area enclosed by a closed curve (a curve's ends joined when it is open).
+    virtual Acad::ErrorStatus getArea(double& area) const;
+    double length() const;
+
+protected:
+    AcDbCurve() = default;
+    // Maps a parameter to a segment index and the fraction along it; curves with their own
+    // parameters (line, arc, circle) override the three parameter functions.
+    virtual double z() const { return 0; }
+};
+
+class AcDbLine : public AcDbCurve {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbLine)
+    AcDbLine() = default;
+    AcDbLine(const AcGePoint3d& start, const AcGePoint3d& end) : m_start(start), m_end(end) {}
+    AcGePoint3d startPoint() const { return m_start; }
+    AcGePoint3d endPoint() const { return m_end; }
+    Acad::ErrorStatus setStartPoint(const AcGePoint3d& p);
+    Acad::ErrorStatus setEndPoint(const AcGePoint3d& p);
+    AcGeVector3d normal() const { return m_normal; }
+    Acad::ErrorStatus setNormal(const AcGeVector3d& n);
+    double thickness() const { return m_thickness; }
+    Acad::ErrorStatus setThickness(double t);
+    AcGeVector3d delta() const { return m_end - m_start; }
+    double angle() const;  // of the line on XY from the X axis, [0, 2π)
+
+    Acad::ErrorStatus getStartParam(double& p) const override;
+    Acad::ErrorStatus getEndParam(double& p) const override;
+    Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& p) const override;
+    Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& p, double& param) const override;
+    Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Acad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+    Acad::ErrorStatus getOffsetCurves(double d, AcDbVoidPtrArray& curves) const override;
+    Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curves) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    void draw(AcGiPrimitives& gi) const override;
+    const char* dxfTypeName() const override { return "LINE"; }
+
+private:
+    AcGePoint3d m_start, m_end;
+    AcGeVector3d m_normal = AcGeVector3d::kZAxis;
+    double m_thickness = 0;
+};
+
+class AcDbRay : public AcDbCurve {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbRay)
+    AcGePoint3d basePoint() const { return m_base; }
+    Acad::ErrorStatus setBasePoint(const AcGePoint3d& p);
+    AcGeVector3d unitDir() const { return m_dir; }
+    Acad::ErrorStatus setUnitDir(const AcGeVector3d& v);
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    const char* dxfTypeName() const override { return "RAY"; }
+
+private:
+    AcGePoint3d m_base;
+    AcGeVector3d m_dir = AcGeVector3d::kXAxis;
+};
+
+class AcDbCircle : public AcDbCurve {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbCircle)
+    AcDbCircle() = default;
+    AcDbCircle(const AcGePoint3d& center, const AcGeVector3d& normal, double radius)
+        : m_center(center), m_normal(normal.normal()), m_radius(radius) {}
+    AcGePoint3d center() const { return m_center; }
+    Acad::ErrorStatus setCenter(const AcGePoint3d& p);
+    double radius() const { return m_radius; }
+    Acad::ErrorStatus setRadius(double r);  // eInvalidInput for r ≤ 0
+    AcGeVector3d normal() const { return m_normal; }
+    Acad::ErrorStatus setNormal(const AcGeVector3d& n);
+    double diameter() const { return 2 * m_radius; }
+    double circumference() const { return acge::k2Pi * m_radius; }
+
+    bool isClosed() const override { return true; }
+    bool isPeriodic() const override { return true; }
+    Acad::ErrorStatus getStartParam(double& p) const override;
+    Acad::ErrorStatus getEndParam(double& p) const override;
+    Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& p) const override;
+    Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& p, double& param) const override;
+    Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Acad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+    Acad::ErrorStatus getOffsetCurves(double d, AcDbVoidPtrArray& curves) const override;
+    Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curves) const override;
+    Acad::ErrorStatus getArea(double& area) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    const char* dxfTypeName() const override { return "CIRCLE"; }
+
+private:
+    AcGePoint3d m_center;
+    AcGeVector3d m_normal = AcGeVector3d::kZAxis;
+    double m_radius = 1;
+};
+
+// Angles run counter-clockwise about the normal from start to end.
+class AcDbArc : public AcDbCurve {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbArc)
+    AcDbArc() = default;
+    AcDbArc(const AcGePoint3d& center, double radius, double startAngle, double endAngle)
+        : m_center(center), m_radius(radius), m_start(acge::normalizeAngle(startAngle)),
+          m_end(acge::normalizeAngle(endAngle)) {}
+    AcGePoint3d center() const { return m_center; }
+    Acad::ErrorStatus setCenter(const AcGePoint3d& p);
+    double radius() const { return m_radius; }
+    Acad::ErrorStatus setRadius(double r);
+    double startAngle() const { return m_start; }
+    Acad::ErrorStatus setStartAngle(double a);
+    double endAngle() const { return m_end; }
+    Acad::ErrorStatus setEndAngle(double a);
+    AcGeVector3d normal() const { return m_normal; }
+    Acad::ErrorStatus setNormal(const AcGeVector3d& n);
+    double totalAngle() const;
+
+    Acad::ErrorStatus getStartParam(double& p) const override;
+    Acad::ErrorStatus getEndParam(double& p) const override;
+    Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& p) const override;
+    Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& p, double& param) const override;
+    Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Acad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+    Acad::ErrorStatus getOffsetCurves(double d, AcDbVoidPtrArray& curves) const override;
+    Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curves) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    const char* dxfTypeName() const override { return "ARC"; }
+
+private:
+    AcGePoint3d m_center;
+    AcGeVector3d m_normal = AcGeVector3d::kZAxis;
+    double m_radius = 1, m_start = 0, m_end = acge::kPi;
+};
+
+// The light-weight polyline: planar vertices with bulges, at an elevation. Its parameter is the
+// vertex index, fractions running along each segment (by angle on arc segments).
+class AcDbPolyline : public AcDbCurve {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbPolyline)
+    AcDbPolyline() = default;
+    explicit AcDbPolyline(unsigned int reserve) { m_v.reserve(reserve); }
+    unsigned int numVerts() const { return (unsigned int)m_v.size(); }
+    Acad::ErrorStatus addVertexAt(unsigned int index, const AcGePoint2d& p, double bulge = 0,
+                                  double startWidth = 0, double endWidth = 0);
+    Acad::ErrorStatus removeVertexAt(unsigned int index);
+    Acad::ErrorStatus getPointAt(unsigned int index, AcGePoint2d& p) const;
+    Acad::ErrorStatus getPointAt(unsigned int index, AcGePoint3d& p) const;
+    Acad::ErrorStatus setPointAt(unsigned int index, const AcGePoint2d& p);
+    Acad::ErrorStatus getBulgeAt(unsigned int index, double& bulge) const;
+    Acad::ErrorStatus setBulgeAt(unsigned int index, double bulge);
+    Acad::ErrorStatus getWidthsAt(unsigned int index, double& startWidth, double& endWidth) const;
+    Acad::ErrorStatus setWidthsAt(unsigned int index, double startWidth, double endWidth);
+    Acad::ErrorStatus setConstantWidth(double w);
+    Acad::ErrorStatus getConstantWidth(double& w) const;
+    AcDb::SegType segType(unsigned int index) const;
+    Acad::ErrorStatus getLineSegAt(unsigned int index, AcGePoint3d& start, AcGePoint3d& end) const;
+    Acad::ErrorStatus getArcSegAt(unsigned int index, AcGeCircArc3d& arc) const;
+    void setClosed(bool closed);
+    bool isClosed() const override { return m_closed; }
+    bool isOnlyLines() const;
+    double elevation() const { return m_elevation; }
+    Acad::ErrorStatus setElevation(double e);
+    AcGeVector3d normal() const { return m_normal; }
+    Acad::ErrorStatus setNormal(const AcGeVector3d& n);
+    double thickness() const { return m_thickness; }
+    Acad::ErrorStatus setThickness(double t);
+    unsigned int numSegs() const;
+
+    Acad::ErrorStatus getStartParam(double& p) const override;
+    Acad::ErrorStatus getEndParam(double& p) const override;
+    Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& p) const override;
+    Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& p, double& param) const override;
+    Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Acad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+    Acad::ErrorStatus getOffsetCurves(double d, AcDbVoidPtrArray& curves) const override;
+    Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curves) const override;
+    Acad::ErrorStatus getArea(double& area) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    const char* dxfTypeName() const override { return "LWPOLYLINE"; }
+
+    // Builds a polyline from joined segments (what offsets and splits give back).
+    static AcDbPolyline* fromSegments(const std::vector<acge::Seg>& segs, bool closed, double elevation);
+
+protected:
+    double z() const override { return m_elevation; }
+
+private:
+    struct Vertex {
+        AcGePoint2d p;
+        double bulge = 0, w0 = 0, w1 = 0;
+    };
+    acge::Seg seg(unsigned int i) const;
+    std::vector<Vertex> m_v;
+    bool m_closed = false;
+    double m_elevation = 0, m_thickness = 0, m_constantWidth = 0;
+    AcGeVector3d m_normal = AcGeVector3d::kZAxis;
+};
+
+class AcDbPoint : public AcDbEntity {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbPoint)
+    AcDbPoint() = default;
+    explicit AcDbPoint(const AcGePoint3d& p) : m_pos(p) {}
+    AcGePoint3d position() const { return m_pos; }
+    Acad::ErrorStatus setPosition(const AcGePoint3d& p);
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
+    void draw(AcGiPrimitives& gi) const override;
+    const char* dxfTypeName() const override { return "POINT"; }
+
+private:
+    AcGePoint3d m_pos;
+};
+
+// Single-line text. The alignment point governs all but left-aligned text, whose insertion
+// point governs; the host's metrics give its box.
+class AcDbText : public AcDbEntity {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbText)
+    AcDbText() = default;
+    AcDbText(const AcGePoint3d& position, const ACHAR* text, AcDbObjectId style = AcDbObjectId(),
+             double height = 0, double rotation = 0);
+    AcGePoint3d position() const { return m_position; }
+    Acad::ErrorStatus setPosition(const AcGePoint3d& p);
+    AcGePoint3d alignmentPoint() const { return m_alignment; }
+    Acad::ErrorStatus setAlignmentPoint(const AcGePoint3d& p);
+    bool isDefaultAlignment() const { return m_horz == AcDb::kTextLeft && m_vert == AcDb::kTextBase; }
+    const ACHAR* textString() const { return m_text.c_str(); }
+    Acad::ErrorStatus setTextString(const ACHAR* s);
+    AcDbObjectId textStyle() const { return m_style; }
+    Acad::ErrorStatus setTextStyle(const AcDbObjectId& style);
+    double height() const { return m_height; }
+    Acad::ErrorStatus setHeight(double h);  // eInvalidInput for h ≤ 0
+    double rotation() const { return m_rotation; }
+    Acad::ErrorStatus setRotation(double a);
+    double widthFactor() const { return m_widthFactor; }
+    Acad::ErrorStatus setWidthFactor(double w);
+    double oblique() const { return m_oblique; }
+    Acad::ErrorStatus setOblique(double a);
+    AcDb::TextHorzMode horizontalMode() const { return m_horz; }
+    Acad::ErrorStatus setHorizontalMode(AcDb::TextHorzMode m);
+    AcDb::TextVertMode verticalMode() const { return m_vert; }
+    Acad::ErrorStatus setVerticalMode(AcDb::TextVertMode m);
+    AcGeVector3d normal() const { return m_normal; }
+    Acad::ErrorStatus setNormal(const AcGeVector3d& n);
+    bool isMirroredInX() const { return m_mirrorX; }
+    Acad::ErrorStatus mirroredInX(bool m);
+    // Recomputes the insertion point from the alignment point and the text's box.
+    Acad::ErrorStatus adjustAlignment(AcDbDatabase* db = nullptr);
+    // The box of the string relative to the insertion point, unrotated.
+    void textBox(AcGePoint3d& lowerLeft, AcGePoint3d& upperRight) const;
+
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
+    void draw(AcGiPrimitives& gi) const override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    const char* dxfTypeName() const override { return "TEXT"; }
+
+protected:
+    std::string m_text;
+
+private:
+    AcGePoint3d m_position, m_alignment;
+    AcDbObjectId m_style;
+    double m_height = 2.5, m_rotation = 0, m_widthFactor = 1, m_oblique = 0;
+    AcDb::TextHorzMode m_horz = AcDb::kTextLeft;
+    AcDb::TextVertMode m_vert = AcDb::kTextBase;
+    AcGeVector3d m_normal = AcGeVector3d::kZAxis;
+    bool m_mirrorX = false;
+};
+
+class AcDbAttributeDefinition : public AcDbText {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbAttributeDefinition)
+    const ACHAR* tag() const { return m_tag.c_str(); }
+    Acad::ErrorStatus setTag(const ACHAR* t);
+    const ACHAR* prompt() const { return m_prompt.c_str(); }
+    Acad::ErrorStatus setPrompt(const ACHAR* p);
+    bool isInvisible() const { return m_invisible; }
+    Acad::ErrorStatus setInvisible(bool v);
+    bool isConstant() const { return m_constant; }
+    Acad::ErrorStatus setConstant(bool v);
+    const char* dxfTypeName() const override { return "ATTDEF"; }
+
+private:
+    std::string m_tag, m_prompt;
+    bool m_invisible = false, m_constant = false;
+};
+
+class AcDbAttribute : public AcDbText {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbAttribute)
+    const ACHAR* tag() const { return m_tag.c_str(); }
+    Acad::ErrorStatus setTag(const ACHAR* t);
+    bool isInvisible() const { return m_invisible; }
+    Acad::ErrorStatus setInvisible(bool v);
+    // Takes tag, text and placement from a definition, transformed by the reference's matrix.
+    Acad::ErrorStatus setAttributeFromBlock(const AcDbAttributeDefinition* def, const AcGeMatrix3d& blockTransform);
+    const char* dxfTypeName() const override { return "ATTRIB"; }
+
+private:
+    std::string m_tag;
+    bool m_invisible = false;
+};
+
+class AcDbObjectIterator {
+public:
+    explicit AcDbObjectIterator(AcDbObjectIdArray ids) : m_ids(std::move(ids)) {}
+    void start() { m_i = 0; }
+    bool done() const { return m_i >= m_ids.size(); }
+    void step() { ++m_i; }
+    AcDbObjectId objectId() const { return done() ? AcDbObjectId() : m_ids[m_i]; }
+
+private:
+    AcDbObjectIdArray m_ids;
+    size_t m_i = 0;
+};
+
+class AcDbBlockReference : public AcDbEntity {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbBlockReference)
+    AcDbBlockReference() = default;
+    AcDbBlockReference(const AcGePoint3d& position, const AcDbObjectId& block) : m_position(position), m_block(block) {}
+    AcDbObjectId blockTableRecord() const { return m_block; }
+    Acad::ErrorStatus setBlockTableRecord(const AcDbObjectId& block);
+    AcGePoint3d position() const { return m_position; }
+    Acad::ErrorStatus setPosition(const AcGePoint3d& p);
+    AcGeScale3d scaleFactors() const { return m_scale; }
+    Acad::ErrorStatus setScaleFactors(const AcGeScale3d& s);  // eInvalidInput for a zero scale
+    double rotation() const { return m_rotation; }
+    Acad::ErrorStatus setRotation(double a);
+    AcGeVector3d normal() const { return m_normal; }
+    Acad::ErrorStatus setNormal(const AcGeVector3d& n);
+    // Block coordinates to world: origin of the block moved to the position, scaled and rotated.
+    AcGeMatrix3d blockTransform() const;
+    Acad::ErrorStatus setBlockTransform(const AcGeMatrix3d& m);
+
+    // The reference must be in a database and open for write; the attribute is owned by it and
+    // left open for write.
+    Acad::ErrorStatus appendAttribute(AcDbAttribute* attr);
+    Acad::ErrorStatus appendAttribute(AcDbObjectId& id, AcDbAttribute* attr);
+    AcDbObjectIterator* attributeIterator() const;
+    const AcDbObjectIdArray& attributeIds() const { return m_attributes; }
+
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
+    void draw(AcGiPrimitives& gi) const override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    const char* dxfTypeName() const override { return "INSERT"; }
+
+private:
+    friend class AcDbDatabase;
+    AcGePoint3d m_position;
+    AcDbObjectId m_block;
+    AcGeScale3d m_scale;
+    double m_rotation = 0;
+    AcGeVector3d m_normal = AcGeVector3d::kZAxis;
+    AcDbObjectIdArray m_attributes;
+};
+
+// Paragraph text. The box width 0 means no wrapping; the contents keep their format codes.
+class AcDbMText : public AcDbEntity {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbMText)
+    enum AttachmentPoint {
+        kTopLeft = 1, kTopCenter, kTopRight, kMiddleLeft, kMiddleCenter, kMiddleRight,
+        kBottomLeft, kBottomCenter, kBottomRight
+    };
+    AcGePoint3d location() const { return m_location; }
+    Acad::ErrorStatus setLocation(const AcGePoint3d& p);
+    const ACHAR* contents() const { return m_contents.c_str(); }
+    Acad::ErrorStatus setContents(const ACHAR* s);
+    // The contents with the format codes taken out and paragraphs as line ends.
+    std::string text() const;
+    double textHeight() const { return m_height; }
+    Acad::ErrorStatus setTextHeight(double h);
+    double width() const { return m_width; }
+    Acad::ErrorStatus setWidth(double w);
+    double rotation() const { return m_rotation; }
+    Acad::ErrorStatus setRotation(double a);
+    AcDbObjectId textStyle() const { return m_style; }
+    Acad::ErrorStatus setTextStyle(const AcDbObjectId& s);
+    AttachmentPoint attachment() const { return m_attach; }
+    Acad::ErrorStatus setAttachment(AttachmentPoint a);
+    double lineSpacingFactor() const { return m_spacing; }
+    Acad::ErrorStatus setLineSpacingFactor(double f);
+    AcGeVector3d normal() const { return m_normal; }
+    AcGeVector3d direction() const;
+    // Size of the laid-out text.
+    double actualHeight() const;
+    double actualWidth() const;
+
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
+    void draw(AcGiPrimitives& gi) const override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    const char* dxfTypeName() const override { return "MTEXT"; }
+
+private:
+    std::vector<std::string> lines() const;
+    AcGePoint3d m_location;
+    std::string m_contents;
+    double m_height = 2.5, m_width = 0, m_rotation = 0, m_spacing = 1;
+    AcDbObjectId m_style;
+    AttachmentPoint m_attach = kTopLeft;
+    AcGeVector3d m_normal = AcGeVector3d::kZAxis;
+};
+
+// Hatch: a pattern (or solid fill) inside loops of polyline outlines.
+class AcDbHatch : public AcDbEntity {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbHatch)
+    enum HatchPatternType { kUserDefined = 0, kPreDefined = 1, kCustomDefined = 2 };
+    enum HatchLoopType { kDefault = 0, kExternal = 1, kPolyline = 2, kDerived = 4, kTextbox = 8, kOutermost = 0x10 };
+    Acad::ErrorStatus setPattern(HatchPatternType type, const ACHAR* name);
+    const ACHAR* patternName() const { return m_pattern.c_str(); }
+    HatchPatternType patternType() const { return m_patternType; }
+    bool isSolidFill() const { return m_pattern == "SOLID"; }
+    double patternScale() const { return m_scale; }
+    Acad::ErrorStatus setPatternScale(double s);
+    double patternAngle() const { return m_angle; }
+    Acad::ErrorStatus setPatternAngle(double a);
+    bool associative() const { return m_associative; }
+    Acad::ErrorStatus setAssociative(bool a);
+    double elevation() const { return m_elevation; }
+    Acad::ErrorStatus setElevation(double e);
+    // A loop as vertices with bulges (closed).
+    Acad::ErrorStatus appendLoop(int loopType, const AcGePoint2dArray& vertices, const AcGeDoubleArray& bulges);
+    // A loop taken from closed curves by their ids (circles, arcs closed by chords, polylines).
+    Acad::ErrorStatus appendLoop(int loopType, const AcDbObjectIdArray& ids);
+    int numLoops() const { return (int)m_loops.size(); }
+    Acad::ErrorStatus getLoopAt(int index, int& loopType, AcGePoint2dArray& vertices, AcGeDoubleArray& bulges) const;
+    Acad::ErrorStatus removeLoopAt(int index);
+    Acad::ErrorStatus evaluateHatch(bool underEstimate = false);
+    double area() const;
+
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    const char* dxfTypeName() const override { return "HATCH"; }
+
+private:
+    struct Loop {
+        int type = kDefault;
+        AcGePoint2dArray v;
+        AcGeDoubleArray b;
+    };
+    std::vector<Loop> m_loops;
+    std::string m_pattern = "SOLID";
+    HatchPatternType m_patternType = kPreDefined;
+    double m_scale = 1, m_angle = 0, m_elevation = 0;
+    bool m_associative = false;
+};
+
+// Dimensions. The text shows the measurement unless a text is set ("<>" in it stands for the
+// measurement); vertical text placement (DIMTAD) may be overridden per dimension.
+class AcDbDimension : public AcDbEntity {
+public:
+    ACRX_DECLARE_MEMBERS(AcDbDimension)
+    const ACHAR* dimensionText() const { return m_text.c_str(); }
+    Acad::ErrorStatus setDimensionText(const ACHAR* text);
+    AcGePoint3d textPosition() const;
+    Acad::ErrorStatus setTextPosition(const AcGePoint3d& p);
+    bool isUsingDefaultTextPosition() const { return !m_userText; }
+    Acad::ErrorStatus useDefaultTextPosition();
+    AcDbObjectId dimensionStyle() const { return m_style; }
+    Acad::ErrorStatus setDimensionStyle(const AcDbObjectId& style);
+    double horizontalRotation() const { return m_horizontal; }
+    Acad::ErrorStatus setHorizontalRotation(double a);
+    double textRotation() const { return m_textRotation; }
+    Acad::ErrorStatus setTextRotation(double a);
+    // DIMTAD: the style's value unless overridden here.
+    int dimtad() const;
+    Acad::ErrorStatus setDimtad(int v);
+    bool hasDimtadOverride() const { return m_dimtad >= 0; }
+    virtual Acad::ErrorStatus measurement(double& value) const = 0;
+    // The text as shown: the set text with "<>" replaced, or the measurement alone.
+    std::string formattedMeasurement() const;
+    // Extension-line origins and the dimension-line point of linear dimensions.
+    virtual AcGePoint3d xLine1Point() const = 0;
+    virtual AcGePoint3d xLine2Point() const = 0;
+    virtual AcGePoint3d dimLinePoint() const = 0;
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    void draw(AcGiPrimitives& gi) const override;
+    const char* dxfTypeName() const override { return "DIMENSION"; }
+
+protected:
+    AcDbDimension() = default;
+    // The dimension line's direction.
+    virtual AcGeVector3d direction() const = 0;
+    const AcDbDimStyleTableRecord* style() const;
+    std::string m_text;
+    AcGePoint3d m_textPos;
+    bool m_userText = false;
+    AcDbObjectId m_style;
+    double m_horizontal = 0, m_textRotation = 0;
+    int m_dimtad = -1;
+};
+
+class AcDbRotatedDimension : public AcDbDimension {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbRotatedDimension)
+    AcDbRotatedDimension() = default;
+    AcDbRotatedDimension(double rotation, const AcGePoint3d& x1, const AcGePoint3d& x2, const AcGePoint3d& dimLine,
+                         const ACHAR* text = nullptr, AcDbObjectId style = AcDbObjectId());
+    double rotation() const { return m_rotation; }
+    Acad::ErrorStatus setRotation(double a);
+    AcGePoint3d xLine1Point() const override { return m_x1; }
+    AcGePoint3d xLine2Point() const override { return m_x2; }
+    AcGePoint3d dimLinePoint() const override { return m_dim; }
+    Acad::ErrorStatus setXLine1Point(const AcGePoint3d& p);
+    Acad::ErrorStatus setXLine2Point(const AcGePoint3d& p);
+    Acad::ErrorStatus setDimLinePoint(const AcGePoint3d& p);
+    Acad::ErrorStatus measurement(double& value) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+
+protected:
+    AcGeVector3d direction() const override;
+
+private:
+    double m_rotation = 0;
+    AcGePoint3d m_x1, m_x2, m_dim;
+};
+
+class AcDbAlignedDimension : public AcDbDimension {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbAlignedDimension)
+    AcDbAlignedDimension() = default;
+    AcDbAlignedDimension(const AcGePoint3d& x1, const AcGePoint3d& x2, const AcGePoint3d& dimLine,
+                         const ACHAR* text = nullptr, AcDbObjectId style = AcDbObjectId());
+    AcGePoint3d xLine1Point() const override { return m_x1; }
+    AcGePoint3d xLine2Point() const override { return m_x2; }
+    AcGePoint3d dimLinePoint() const override { return m_dim; }
+    Acad::ErrorStatus setXLine1Point(const AcGePoint3d& p);
+    Acad::ErrorStatus setXLine2Point(const AcGePoint3d& p);
+    Acad::ErrorStatus setDimLinePoint(const AcGePoint3d& p);
+    Acad::ErrorStatus measurement(double& value) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+
+protected:
+    AcGeVector3d direction() const override;
+
+private:
+    AcGePoint3d m_x1, m_x2, m_dim;
+};
+
+// Curves drawn through their points: their outline is a fine polyline of chords, so
+// intersections, closest points and extents on them are exact to within a chord's sag
+// (below 1/1000 of their size).
+class AcDbEllipse : public AcDbCurve {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbEllipse)
+    AcDbEllipse() = default;
+    // Parameters run from startParam to endParam: p(t) = centre + major cos t + minor sin t.
+    AcDbEllipse(const AcGePoint3d& center, const AcGeVector3d& normal, const AcGeVector3d& majorAxis,
+                double radiusRatio, double startParam = 0, double endParam = acge::k2Pi);
+    AcGePoint3d center() const { return m_center; }
+    Acad::ErrorStatus setCenter(const AcGePoint3d& p);
+    AcGeVector3d majorAxis() const { return m_major; }
+    AcGeVector3d minorAxis() const;
+    AcGeVector3d normal() const { return m_normal; }
+    double radiusRatio() const { return m_ratio; }
+    // eInvalidInput unless 0 < ratio ≤ 1 and the axis is not zero.
+    Acad::ErrorStatus set(const AcGePoint3d& center, const AcGeVector3d& normal, const AcGeVector3d& majorAxis,
+                          double radiusRatio, double startParam = 0, double endParam = acge::k2Pi);
+    double startParam() const { return m_t0; }
+    double endParam() const { return m_t1; }
+    bool isClosed() const override;
+    Acad::ErrorStatus getStartParam(double& p) const override;
+    Acad::ErrorStatus getEndParam(double& p) const override;
+    Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& p) const override;
+    Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& p, double& param) const override;
+    Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Acad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+    Acad::ErrorStatus getArea(double& area) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    const char* dxfTypeName() const override { return "ELLIPSE"; }
+
+private:
+    AcGePoint3d m_center;
+    AcGeVector3d m_normal = AcGeVector3d::kZAxis, m_major = AcGeVector3d::kXAxis;
+    double m_ratio = 1, m_t0 = 0, m_t1 = acge::k2Pi;
+};
+
+// A NURBS curve by its control points, knots and weights; made from fit points it passes
+// through them (cubic, chord-length parameters). Its parameter runs over the knots.
+class AcDbSpline : public AcDbCurve {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbSpline)
+    AcDbSpline() = default;
+    AcDbSpline(int degree, bool rational, bool closed, bool periodic, const AcGePoint3dArray& controlPoints,
+               const AcGeDoubleArray& knots, const AcGeDoubleArray& weights, double controlPtTol = 0,
+               double knotTol = 0);
+    explicit AcDbSpline(const AcGePoint3dArray& fitPoints, int order = 4, double fitTolerance = 0);
+    int degree() const { return m_degree; }
+    int numControlPoints() const { return (int)m_ctrl.size(); }
+    Acad::ErrorStatus getControlPointAt(int index, AcGePoint3d& p) const;
+    Acad::ErrorStatus setControlPointAt(int index, const AcGePoint3d& p);
+    int numFitPoints() const { return (int)m_fit.size(); }
+    Acad::ErrorStatus getFitPointAt(int index, AcGePoint3d& p) const;
+    Acad::ErrorStatus setFitPointAt(int index, const AcGePoint3d& p);  // refits through the points
+    bool hasFitData() const { return !m_fit.empty(); }
+    const AcGeDoubleArray& knots() const { return m_knots; }
+    const AcGeDoubleArray& weights() const { return m_weights; }
+    bool isRational() const { return !m_weights.empty(); }
+    bool isClosed() const override;
+    Acad::ErrorStatus getStartParam(double& p) const override;
+    Acad::ErrorStatus getEndParam(double& p) const override;
+    Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& p) const override;
+    Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& p, double& param) const override;
+    Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Acad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    const char* dxfTypeName() const override { return "SPLINE"; }
+    // Sets the whole definition; eInvalidInput when knots and points do not fit the degree.
+    Acad::ErrorStatus setNurbsData(int degree, const AcGePoint3dArray& controlPoints, const AcGeDoubleArray& knots,
+                                   const AcGeDoubleArray& weights);
+
+private:
+    void fit();
+    AcGePoint3d evaluate(double t) const;
+    int m_degree = 3;
+    AcGePoint3dArray m_ctrl, m_fit;
+    AcGeDoubleArray m_knots, m_weights;
+};
+
+// A leader: a path of vertices with an arrowhead at the first, usually pointing from a text.
+class AcDbLeader : public AcDbCurve {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbLeader)
+    Acad::ErrorStatus appendVertex(const AcGePoint3d& p);
+    Acad::ErrorStatus setVertexAt(int index, const AcGePoint3d& p);
+    Acad::ErrorStatus removeLastVertex();
+    int numVertices() const { return (int)m_v.size(); }
+    AcGePoint3d vertexAt(int index) const;
+    AcGePoint3d firstVertex() const { return vertexAt(0); }
+    AcGePoint3d lastVertex() const { return vertexAt(numVertices() - 1); }
+    bool hasArrowHead() const { return m_arrow; }
+    Acad::ErrorStatus enableArrowHead();
+    Acad::ErrorStatus disableArrowHead();
+    AcDbObjectId annotationObjId() const { return m_annotation; }
+    Acad::ErrorStatus attachAnnotation(const AcDbObjectId& id);
+    Acad::ErrorStatus detachAnnotation();
+    AcDbObjectId dimensionStyle() const { return m_style; }
+    Acad::ErrorStatus setDimensionStyle(const AcDbObjectId& style);
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    void draw(AcGiPrimitives& gi) const override;
+    const char* dxfTypeName() const override { return "LEADER"; }
+
+private:
+    AcGePoint3dArray m_v;
+    bool m_arrow = true;
+    AcDbObjectId m_annotation, m_style;
+};

@@ -1,0 +1,235 @@
+// The editor of the CAD host: prompts for points, distances, angles, numbers, strings and
+// keywords, entity picks and selection sets, system variables, coordinate systems, text boxes,
+// and the command stack. Answers come from the user or from a script (see ArxEditor).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "arx/AcDb.h"
+
+// Input-control flags of acedInitGet.
+enum {
+    RSG_NONULL = 1,       // Enter is refused
+    RSG_NOZERO = 2,       // zero is refused
+    RSG_NONEG = 4,        // negative values are refused
+    RSG_NOLIM = 8,        // limits are not checked
+    RSG_GETZ = 16,        // a point's Z is asked for
+    RSG_DASH = 32,        // the rubber band is dashed
+    RSG_2D = 64,          // distances ignore Z
+    RSG_OTHER = 128,      // any input is accepted and read with acedGetInput
+    RSG_DDISTFIRST = 256,
+    RSG_TRACKUCS = 512,
+    RSG_NOORTHOZ = 1024,
+    RSG_NOOSNAP = 2048,
+    RSG_NODDIST = 4096,
+};
+
+// Keywords: blank-separated; capitals mark the short form ("eXit" answers to X or EXIT). A list
+// "Local ... _ Global ..." gives local keywords and the global names returned for them.
+int acedInitGet(int flags, const ACHAR* keywords);
+int acedGetPoint(const ads_point base, const ACHAR* prompt, ads_point result);
+int acedGetCorner(const ads_point base, const ACHAR* prompt, ads_point result);
+int acedGetDist(const ads_point base, const ACHAR* prompt, ads_real* result);
+int acedGetAngle(const ads_point base, const ACHAR* prompt, ads_real* result);
+int acedGetOrient(const ads_point base, const ACHAR* prompt, ads_real* result);
+int acedGetInt(const ACHAR* prompt, int* result);
+int acedGetReal(const ACHAR* prompt, ads_real* result);
+// cronly 0: the answer ends at its first blank. An answer longer than the buffer gives
+// RTINPUTTRUNCATED with the buffer holding what fits.
+int acedGetString(int cronly, const ACHAR* prompt, ACHAR* result, size_t bufLen);
+int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t bufLen);
+// The keyword (or arbitrary text under RSG_OTHER) of the last prompt that returned RTKWORD.
+int acedGetInput(ACHAR* str, size_t bufLen);
+
+// Entity pick: RTNORM with the entity and the pick point; RTERROR when nothing is picked or on
+// Enter; RTCAN when cancelled; RTKWORD for a keyword.
+int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point point);
+int acedNEntSel(const ACHAR* prompt, ads_name entity, ads_point point, ads_point xformres[4], resbuf** refstkres);
+
+// Selection sets. Modes: null (ask), ":$" (pt1 holds the select and remove prompts), ":S" (one
+// pick), "X" (the whole drawing through the filter), "W"/"C" (window/crossing from pt1 to pt2),
+// "L" (last entity), "P" (previous set), "I" (the pick-first set). Filters are group-code lists
+// with -4 operators (<AND AND> <OR OR> <NOT NOT> <XOR XOR>, relational tests on numbers).
+int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter, ads_name ss);
+int acedSSLength(const ads_name ss, Adesk::Int32* len);
+int acedSSName(const ads_name ss, Adesk::Int32 index, ads_name entity);
+int acedSSAdd(const ads_name entity, const ads_name ss, ads_name result);
+int acedSSDel(const ads_name entity, const ads_name ss);
+int acedSSMemb(const ads_name entity, const ads_name ss);
+int acedSSFree(const ads_name ss);
+int acedSSSetFirst(const ads_name pset, const ads_name unused);
+int acedSSGetFirst(resbuf** gset, resbuf** pset);
+// Whether one entity's definition list passes a filter.
+bool arxFilterMatches(const resbuf* filter, const resbuf* entityList);
+
+// The definition list of an entity (-1 name, 0 type, 5 handle, 8 layer, geometry ...).
+resbuf* acdbEntGet(const ads_name entity);
+int acdbEntLast(ads_name entity);
+int acdbEntDel(const ads_name entity);
+
+// System variables. Unknown names, wrong types and read-only variables give RTERROR.
+int acedGetVar(const ACHAR* name, resbuf* result);
+int acedSetVar(const ACHAR* name, const resbuf* value);
+
+// Coordinate systems: 0 world, 1 user, 2 display, 3 paper-space display; an entity name as
+// the system means its own.
+int acedTrans(const ads_point pt, const resbuf* from, const resbuf* to, int disp, ads_point result);
+int acdbUcs2Wcs(const ads_point p, ads_point q, bool isDisp);
+int acdbWcs2Ucs(const ads_point p, ads_point q, bool isDisp);
+int acdbEcs2Wcs(const ads_point p, ads_point q, const ads_point normal, bool isDisp);
+// Corners of a text's box relative to its insertion point, from its definition list.
+int acedTextBox(const resbuf* args, ads_point lowerLeft, ads_point upperRight);
+
+int acedRedraw(const ads_name entity, int mode);
+int acedGrDraw(const ads_point from, const ads_point to, int color, int highlight);
+int acedFindFile(const ACHAR* name, ACHAR* result, size_t bufLen);
+// Runs a command with its answers (acedCmd: a chain of strings, numbers and points).
+int acedCmd(const resbuf* args);
+int acedCommandS(int type, ...);
+int acedPostCommandPrompt();
+bool acedIsMenuGroupLoaded(const ACHAR* group);
+
+// ---- window messages a module may watch while a prompt waits ----
+
+struct ArxMsg {
+    void* hwnd = nullptr;
+    unsigned int message = 0;
+    std::uintptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+};
+constexpr unsigned int kWmKeyDown = 0x0100;
+constexpr unsigned int kWmLButtonDown = 0x0201;
+constexpr unsigned int kWmRButtonDown = 0x0204;
+constexpr unsigned int kWmCommand = 0x0111;
+using AcedFilterWinMsgFn = bool (*)(ArxMsg*);
+using AcedWatchWinMsgFn = void (*)(const ArxMsg*);
+bool acedRegisterFilterWinMsg(AcedFilterWinMsgFn fn);
+bool acedRemoveFilterWinMsg(AcedFilterWinMsgFn fn);
+bool acedRegisterWatchWinMsg(AcedWatchWinMsgFn fn);
+bool acedRemoveWatchWinMsg(AcedWatchWinMsgFn fn);
+
+// ---- commands ----
+
+namespace ACRX_CMD {
+enum { kModal = 0, kTransparent = 1, kUsePickSet = 2, kRedraw = 4 };
+}
+using AcRxFunctionPtr = void (*)();
+
+struct AcEdCommand {
+    std::string group, globalName, localName;
+    int flags = 0;
+    AcRxFunctionPtr function = nullptr;
+    std::function<void()> builtin;  // the host's own commands
+};
+
+class AcEdCommandStack {
+public:
+    // Names are compared without case; a global name already in the group gives eDuplicateKey.
+    Acad::ErrorStatus addCommand(const ACHAR* group, const ACHAR* globalName, const ACHAR* localName, int flags,
+                                 AcRxFunctionPtr function, void* uiContext = nullptr, int fcode = -1,
+                                 void* resourceHandle = nullptr, AcEdCommand** cmdPtrRet = nullptr);
+    Acad::ErrorStatus addBuiltin(const ACHAR* name, std::function<void()> body);
+    Acad::ErrorStatus removeCmd(const ACHAR* group, const ACHAR* globalName);
+    // eKeyNotFound (22) when no command of the group exists.
+    Acad::ErrorStatus removeGroup(const ACHAR* group);
+    const AcEdCommand* lookupGlobalCmd(const ACHAR* name) const;
+    const AcEdCommand* lookupLocalCmd(const ACHAR* name) const;
+    // A typed name: "_" asks for the global name, "." for the built-in one, else the local name.
+    const AcEdCommand* lookupCmd(const ACHAR* name) const;
+    std::vector<std::string> groups() const;
+
+private:
+    std::vector<AcEdCommand> m_cmds;
+};
+AcEdCommandStack* acedRegCmds();
+
+// ---- the editor session ----
+
+// Where answers come from and where the command line goes. A script is a list of lines, one
+// answer per line: a command name at the command prompt; then for each prompt a point
+// ("x,y[,z]", "@dx,dy" relative or "@d<angle" polar to the last point), a number, a keyword, a
+// text, an empty line for Enter, or "*cancel*" for Escape. Entity picks are points; selection
+// takes points, "W x1,y1 x2,y2", "C x1,y1 x2,y2", "ALL", "L", "P", "R" and "A" up to an empty line.
+class ArxEditor {
+public:
+    static ArxEditor& instance();
+
+    void setDatabase(AcDbDatabase* db);
+    AcDbDatabase* database() const { return m_db; }
+    void queueAnswers(const std::vector<std::string>& lines);  // after what is queued
+    void pushAnswersFront(const std::vector<std::string>& lines);
+    size_t pendingAnswers() const { return m_queue.size(); }
+    void clearAnswers() { m_queue.clear(); }
+    void dropFront(size_t n) {
+        while (n-- && !m_queue.empty()) m_queue.pop_front();
+    }
+    // Runs queued lines as commands and answers until the queue is empty.
+    void runScript();
+    // Runs one command by name with answers already queued; false for an unknown command.
+    bool runCommand(const std::string& name);
+    bool commandActive() const { return !m_active.empty(); }
+    const std::string& activeCommand() const { return m_active; }
+
+    // The command line: prompts, echoed answers and what commands print.
+    const std::string& transcript() const { return m_transcript; }
+    void clearTranscript() { m_transcript.clear(); }
+    void print(const std::string& s);
+    void setEcho(bool toStdout) { m_echo = toStdout; }
+
+    // An answer source for an interactive front end: asked when the queue is empty. Without one,
+    // an empty queue cancels the prompt.
+    void setInteractiveSource(std::function<bool(const std::string& prompt, std::string& answer)> src) {
+        m_source = std::move(src);
+    }
+
+    // Prompt plumbing used by the aced functions.
+    bool nextAnswer(const std::string& prompt, std::string& answer);
+    int initFlags() const { return m_initFlags; }
+    const std::string& keywords() const { return m_keywords; }
+    void setInitGet(int flags, const std::string& keywords) {
+        m_initFlags = flags;
+        m_keywords = keywords;
+    }
+    void resetInitGet() { setInitGet(0, ""); }
+    std::string lastInput;
+    AcGePoint3d lastPoint;
+    void postMessage(ArxMsg& msg);
+
+    // Selection sets by number; set 0 is never used.
+    std::map<long, AcDbObjectIdArray> selectionSets;
+    long nextSetId = 1;
+    AcDbObjectIdArray previousSet, pickFirst;
+
+    // System variables by upper-case name.
+    struct SysVar {
+        int type;  // RTSHORT, RTREAL, RTSTR, RTPOINT, RT3DPOINT, RTLONG
+        resval value{};
+        std::string text;
+        bool readOnly = false;
+    };
+    std::map<std::string, SysVar> sysvars;
+    std::vector<AcedFilterWinMsgFn> filters;
+    std::vector<AcedWatchWinMsgFn> watchers;
+    std::vector<std::string> loadedMenuGroups;
+
+private:
+    ArxEditor();
+    void defineSysVars();
+    void registerBuiltins();
+    AcDbDatabase* m_db = nullptr;
+    std::deque<std::string> m_queue;
+    std::string m_transcript, m_active;
+    bool m_echo = false;
+    int m_initFlags = 0;
+    std::string m_keywords;
+    std::function<bool(const std::string&, std::string&)> m_source;
+};
+
+// Keyword matching as the prompts do it; the global name of the match, or empty.
+std::string arxMatchKeyword(const std::string& keywordList, const std::string& input);

@@ -1,0 +1,217 @@
+#include <cmath>
+#include <cstdio>
+
+#include "arx/AcDbEntities.h"
+#include "arx/AcDbInternal.h"
+#include "arx/AcTextMetrics.h"
+
+using acge::Seg;
+
+ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDimension, AcDbEntity)
+ACRX_DXF_DEFINE_MEMBERS(AcDbRotatedDimension, AcDbDimension, "DIMENSION", "")
+ACRX_DXF_DEFINE_MEMBERS(AcDbAlignedDimension, AcDbDimension, "DIMENSION", "")
+
+Acad::ErrorStatus AcDbDimension::setDimensionText(const ACHAR* text) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_text = text ? text : "";
+    return Acad::eOk;
+}
+
+ARX_ENT_SETTER(AcDbDimension, setHorizontalRotation, double, m_horizontal)
+ARX_ENT_SETTER(AcDbDimension, setTextRotation, double, m_textRotation)
+
+Acad::ErrorStatus AcDbDimension::setTextPosition(const AcGePoint3d& p) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_textPos = p;
+    m_userText = true;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDimension::useDefaultTextPosition() {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_userText = false;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDimension::setDimensionStyle(const AcDbObjectId& s) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    return arxSetRecordId<AcDbDimStyleTableRecord>(m_style, s);
+}
+
+Acad::ErrorStatus AcDbDimension::setDimtad(int v) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (v < 0 || v > 4) return Acad::eOutOfRange;
+    m_dimtad = v;
+    return Acad::eOk;
+}
+
+// The style in use: its own, else the database's current one.
+const AcDbDimStyleTableRecord* AcDbDimension::style() const {
+    AcDbObjectId id = m_style;
+    AcDbDatabase* db = database();
+    if (id.isNull() && db) id = db->dimstyle();
+    return id.isNull() ? nullptr : AcDbDimStyleTableRecord::cast(id.database()->peek(id.handle()));
+}
+
+int AcDbDimension::dimtad() const {
+    if (m_dimtad >= 0) return m_dimtad;
+    const AcDbDimStyleTableRecord* s = style();
+    return s ? s->dimtad : 1;
+}
+
+std::string AcDbDimension::formattedMeasurement() const {
+    double v = 0;
+    measurement(v);
+    const AcDbDimStyleTableRecord* s = style();
+    int dec = s ? s->dimdec : 0;
+    double lfac = s ? s->dimlfac : 1;
+    char b[64];
+    std::snprintf(b, sizeof b, "%.*f", std::max(0, std::min(dec, 8)), v * lfac);
+    if (m_text.empty()) return b;
+    std::string t = m_text;
+    size_t at = t.find("<>");
+    if (at != std::string::npos) t.replace(at, 2, b);
+    return t;
+}
+
+AcGePoint3d AcDbDimension::textPosition() const {
+    if (m_userText) return m_textPos;
+    // Above the middle of the dimension line (on it when DIMTAD is 0).
+    AcGeVector3d d = direction();
+    AcGePoint3d a = dimLinePoint(), x1 = xLine1Point(), x2 = xLine2Point();
+    double t1 = (x1 - a).dotProduct(d), t2 = (x2 - a).dotProduct(d);
+    AcGePoint3d mid = a + d * ((t1 + t2) / 2);
+    const AcDbDimStyleTableRecord* s = style();
+    double h = (s ? s->dimtxt : 2.5) * (s ? s->dimscale : 1);
+    double gap = (s ? s->dimgap : 0.625) * (s ? s->dimscale : 1);
+    AcGeVector3d up(-d.y, d.x, 0);
+    return dimtad() == 0 ? mid : mid + up * (gap + h / 2);
+}
+
+// Extension lines, the dimension line with its ticks, and the text.
+Acad::ErrorStatus AcDbDimension::explode(AcDbVoidPtrArray& entities) const {
+    AcGeVector3d d = direction();
+    AcGeVector3d n(-d.y, d.x, 0);
+    AcGePoint3d a = dimLinePoint(), x1 = xLine1Point(), x2 = xLine2Point();
+    AcGePoint3d p1 = a + d * (x1 - a).dotProduct(d), p2 = a + d * (x2 - a).dotProduct(d);
+    const AcDbDimStyleTableRecord* s = style();
+    double scale = s ? s->dimscale : 1;
+    double exo = (s ? s->dimexo : 0.625) * scale, exe = (s ? s->dimexe : 1.25) * scale;
+    double arrow = (s ? s->dimasz : 2.5) * scale, h = (s ? s->dimtxt : 2.5) * scale;
+    auto add = [&](AcDbEntity* e) {
+        e->setPropertiesFrom(this);
+        entities.push_back(e);
+    };
+    for (auto [from, to] : {std::pair{x1, p1}, std::pair{x2, p2}}) {
+        AcGeVector3d v = to - from;
+        if (v.isZeroLength()) continue;
+        AcGeVector3d u = v.normal();
+        add(new AcDbLine(from + u * exo, to + u * exe));
+    }
+    add(new AcDbLine(p1, p2));
+    AcGeVector3d tick = (d + n).normal() * (arrow / 2);
+    add(new AcDbLine(p1 - tick, p1 + tick));
+    add(new AcDbLine(p2 - tick, p2 + tick));
+    std::string label = formattedMeasurement();
+    double w = arxtext::advance(label) * h;
+    double ang = std::atan2(d.y, d.x);
+    if (std::cos(ang) < -1e-9 || (std::fabs(std::cos(ang)) <= 1e-9 && std::sin(ang) < 0)) {
+        ang += acge::kPi;  // keep the text readable
+        d = -d;
+        n = -n;
+    }
+    AcGePoint3d c = textPosition();
+    auto* t = new AcDbText(c - d * (w / 2) - n * (h / 2), label.c_str(), AcDbObjectId(), h,
+                           acge::normalizeAngle(ang + m_textRotation));
+    add(t);
+    return Acad::eOk;
+}
+
+void AcDbDimension::segments(std::vector<Seg>& out) const {
+    AcDbVoidPtrArray parts;
+    explode(parts);
+    for (void* p : parts) {
+        static_cast<AcDbEntity*>(p)->segments(out);
+        delete static_cast<AcDbEntity*>(p);
+    }
+}
+
+void AcDbDimension::draw(AcGiPrimitives& gi) const {
+    AcDbVoidPtrArray parts;
+    explode(parts);
+    for (void* p : parts) {
+        static_cast<AcDbEntity*>(p)->draw(gi);
+        delete static_cast<AcDbEntity*>(p);
+    }
+}
+
+// ---- rotated ----
+
+AcDbRotatedDimension::AcDbRotatedDimension(double rotation, const AcGePoint3d& x1, const AcGePoint3d& x2,
+                                           const AcGePoint3d& dimLine, const ACHAR* text, AcDbObjectId style)
+    : m_rotation(rotation), m_x1(x1), m_x2(x2), m_dim(dimLine) {
+    m_text = text ? text : "";
+    m_style = style;
+}
+
+ARX_ENT_SETTER(AcDbRotatedDimension, setRotation, double, m_rotation)
+ARX_ENT_SETTER(AcDbRotatedDimension, setXLine1Point, const AcGePoint3d&, m_x1)
+ARX_ENT_SETTER(AcDbRotatedDimension, setXLine2Point, const AcGePoint3d&, m_x2)
+ARX_ENT_SETTER(AcDbRotatedDimension, setDimLinePoint, const AcGePoint3d&, m_dim)
+
+AcGeVector3d AcDbRotatedDimension::direction() const { return {std::cos(m_rotation), std::sin(m_rotation), 0}; }
+
+Acad::ErrorStatus AcDbRotatedDimension::measurement(double& value) const {
+    value = std::fabs((m_x2 - m_x1).dotProduct(direction()));
+    return Acad::eOk;
+}
+
+static Acad::ErrorStatus moveDimension(AcDbDimension* d, const AcGeMatrix3d& m, AcGePoint3d& x1, AcGePoint3d& x2,
+                                       AcGePoint3d& dim) {
+    x1.transformBy(m);
+    x2.transformBy(m);
+    dim.transformBy(m);
+    if (!d->isUsingDefaultTextPosition()) {
+        AcGePoint3d t = d->textPosition();
+        d->setTextPosition(t.transformBy(m));
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbRotatedDimension::transformBy(const AcGeMatrix3d& m) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    AcGeVector3d d = direction();
+    d.transformBy(m);
+    if (d.isZeroLength()) return Acad::eInvalidInput;
+    m_rotation = acge::normalizeAngle(std::atan2(d.y, d.x));
+    return moveDimension(this, m, m_x1, m_x2, m_dim);
+}
+
+// ---- aligned ----
+
+AcDbAlignedDimension::AcDbAlignedDimension(const AcGePoint3d& x1, const AcGePoint3d& x2, const AcGePoint3d& dimLine,
+                                           const ACHAR* text, AcDbObjectId style)
+    : m_x1(x1), m_x2(x2), m_dim(dimLine) {
+    m_text = text ? text : "";
+    m_style = style;
+}
+
+ARX_ENT_SETTER(AcDbAlignedDimension, setXLine1Point, const AcGePoint3d&, m_x1)
+ARX_ENT_SETTER(AcDbAlignedDimension, setXLine2Point, const AcGePoint3d&, m_x2)
+ARX_ENT_SETTER(AcDbAlignedDimension, setDimLinePoint, const AcGePoint3d&, m_dim)
+
+AcGeVector3d AcDbAlignedDimension::direction() const {
+    AcGeVector3d d = m_x2 - m_x1;
+    d.z = 0;
+    return d.isZeroLength() ? AcGeVector3d::kXAxis : d.normal();
+}
+
+Acad::ErrorStatus AcDbAlignedDimension::measurement(double& value) const {
+    value = m_x1.distanceTo(m_x2);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbAlignedDimension::transformBy(const AcGeMatrix3d& m) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    return moveDimension(this, m, m_x1, m_x2, m_dim);
+}

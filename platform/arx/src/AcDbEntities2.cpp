@@ -1,0 +1,864 @@
+#include <algorithm>
+#include <cstring>
+
+#include "arx/AcDbEntities.h"
+#include "arx/AcDbInternal.h"
+#include "arx/AcTextMetrics.h"
+
+using acge::k2Pi;
+using acge::kPi;
+using acge::Seg;
+
+double arxtext::advance(const std::string& s) {
+    double w = 0;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = s[i];
+        int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        w += len >= 3 ? kWideAdvance : kNarrowAdvance;
+        i += len;
+    }
+    return w;
+}
+
+Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* o, bool) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (!o) return Acad::eNullEntityPointer;
+    m_layer = o->m_layer;
+    m_color = o->m_color;
+    m_linetype = o->m_linetype;
+    m_ltScale = o->m_ltScale;
+    m_lineWeight = o->m_lineWeight;
+    m_visibility = o->m_visibility;
+    return Acad::eOk;
+}
+
+static bool mirrors(const AcGeMatrix3d& m) { return m(0, 0) * m(1, 1) - m(0, 1) * m(1, 0) < 0; }
+
+// ---- light-weight polyline ----
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbPolyline, AcDbCurve, "LWPOLYLINE", "")
+
+Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2d& p, double bulge, double w0, double w1) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (index > m_v.size()) index = (unsigned int)m_v.size();
+    m_v.insert(m_v.begin() + index, Vertex{p, bulge, w0, w1});
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::removeVertexAt(unsigned int index) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (index >= m_v.size()) return Acad::eInvalidIndex;
+    m_v.erase(m_v.begin() + index);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int i, AcGePoint2d& p) const {
+    if (i >= m_v.size()) return Acad::eInvalidIndex;
+    p = m_v[i].p;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int i, AcGePoint3d& p) const {
+    if (i >= m_v.size()) return Acad::eInvalidIndex;
+    p = AcGePoint3d(m_v[i].p.x, m_v[i].p.y, m_elevation);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::setPointAt(unsigned int i, const AcGePoint2d& p) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (i >= m_v.size()) return Acad::eInvalidIndex;
+    m_v[i].p = p;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::getBulgeAt(unsigned int i, double& b) const {
+    if (i >= m_v.size()) return Acad::eInvalidIndex;
+    b = m_v[i].bulge;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::setBulgeAt(unsigned int i, double b) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (i >= m_v.size()) return Acad::eInvalidIndex;
+    m_v[i].bulge = b;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::getWidthsAt(unsigned int i, double& w0, double& w1) const {
+    if (i >= m_v.size()) return Acad::eInvalidIndex;
+    w0 = m_v[i].w0;
+    w1 = m_v[i].w1;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::setWidthsAt(unsigned int i, double w0, double w1) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (i >= m_v.size()) return Acad::eInvalidIndex;
+    if (w0 < 0 || w1 < 0) return Acad::eInvalidInput;
+    m_v[i].w0 = w0;
+    m_v[i].w1 = w1;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::setConstantWidth(double w) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (w < 0) return Acad::eInvalidInput;
+    m_constantWidth = w;
+    for (auto& v : m_v) v.w0 = v.w1 = w;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::getConstantWidth(double& w) const {
+    for (const auto& v : m_v)
+        if (v.w0 != v.w1 || v.w0 != m_v.front().w0) return Acad::eNotApplicable;
+    w = m_v.empty() ? m_constantWidth : m_v.front().w0;
+    return Acad::eOk;
+}
+
+unsigned int AcDbPolyline::numSegs() const {
+    if (m_v.size() < 2) return 0;
+    return (unsigned int)(m_closed ? m_v.size() : m_v.size() - 1);
+}
+
+Seg AcDbPolyline::seg(unsigned int i) const {
+    const Vertex& a = m_v[i];
+    const Vertex& b = m_v[(i + 1) % m_v.size()];
+    return Seg::fromBulge(a.p, b.p, a.bulge);
+}
+
+AcDb::SegType AcDbPolyline::segType(unsigned int i) const {
+    if (m_v.empty()) return AcDb::kEmpty;
+    if (m_v.size() == 1) return AcDb::kPoint;
+    if (i >= numSegs()) return AcDb::kEmpty;
+    if (m_v[i].p.isEqualTo(m_v[(i + 1) % m_v.size()].p)) return AcDb::kCoincident;
+    return std::fabs(m_v[i].bulge) > 1e-12 ? AcDb::kArc : AcDb::kLine;
+}
+
+Acad::ErrorStatus AcDbPolyline::getLineSegAt(unsigned int i, AcGePoint3d& s, AcGePoint3d& e) const {
+    if (segType(i) != AcDb::kLine) return Acad::eInvalidIndex;
+    getPointAt(i, s);
+    getPointAt((i + 1) % numVerts(), e);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::getArcSegAt(unsigned int i, AcGeCircArc3d& arc) const {
+    if (segType(i) != AcDb::kArc) return Acad::eInvalidIndex;
+    Seg s = seg(i);
+    double a = s.sweep >= 0 ? s.a0 : s.a0 + s.sweep;
+    arc = AcGeCircArc3d({s.c.x, s.c.y, m_elevation}, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, s.r,
+                        acge::normalizeAngle(a), acge::normalizeAngle(a) + std::fabs(s.sweep));
+    return Acad::eOk;
+}
+
+void AcDbPolyline::setClosed(bool closed) {
+    if (writable()) m_closed = closed;
+}
+
+bool AcDbPolyline::isOnlyLines() const {
+    return std::all_of(m_v.begin(), m_v.end(), [](const Vertex& v) { return std::fabs(v.bulge) < 1e-12; });
+}
+
+ARX_ENT_SETTER(AcDbPolyline, setElevation, double, m_elevation)
+ARX_ENT_SETTER(AcDbPolyline, setThickness, double, m_thickness)
+
+Acad::ErrorStatus AcDbPolyline::setNormal(const AcGeVector3d& n) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (n.isZeroLength()) return Acad::eInvalidInput;
+    m_normal = n.normal();
+    return Acad::eOk;
+}
+
+void AcDbPolyline::segments(std::vector<Seg>& out) const {
+    for (unsigned int i = 0; i < numSegs(); ++i) out.push_back(seg(i));
+}
+
+// The parameter of a polyline is the vertex index, so it is read off the segments directly
+// rather than after dropping zero-length ones.
+Acad::ErrorStatus AcDbPolyline::getStartParam(double& p) const {
+    p = 0;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::getEndParam(double& p) const {
+    p = numSegs();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::getPointAtParam(double param, AcGePoint3d& p) const {
+    if (m_v.empty()) return Acad::eDegenerateGeometry;
+    return AcDbCurve::getPointAtParam(param, p);
+}
+
+Acad::ErrorStatus AcDbPolyline::getParamAtPoint(const AcGePoint3d& p, double& param) const {
+    return AcDbCurve::getParamAtPoint(p, param);
+}
+
+Acad::ErrorStatus AcDbPolyline::getDistAtParam(double param, double& dist) const {
+    return AcDbCurve::getDistAtParam(param, dist);
+}
+
+Acad::ErrorStatus AcDbPolyline::getParamAtDist(double dist, double& param) const {
+    return AcDbCurve::getParamAtDist(dist, param);
+}
+
+Acad::ErrorStatus AcDbPolyline::getOffsetCurves(double d, AcDbVoidPtrArray& curves) const {
+    size_t before = curves.size();
+    Acad::ErrorStatus es = AcDbCurve::getOffsetCurves(d, curves);
+    if (es == Acad::eOk && curves.size() > before)
+        static_cast<AcDbPolyline*>(curves.back())->setPropertiesFrom(this);
+    return es;
+}
+
+Acad::ErrorStatus AcDbPolyline::getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curves) const {
+    return AcDbCurve::getSplitCurves(params, curves);
+}
+
+Acad::ErrorStatus AcDbPolyline::getArea(double& area) const { return AcDbCurve::getArea(area); }
+
+Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& m) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (!m.isUniScaledOrtho() && !isOnlyLines()) return Acad::eCannotScaleNonUniformly;
+    bool flip = mirrors(m);
+    double newZ = m_elevation;
+    for (auto& v : m_v) {
+        AcGePoint3d p(v.p.x, v.p.y, m_elevation);
+        p.transformBy(m);
+        v.p = p.convert2d();
+        newZ = p.z;
+        if (flip) v.bulge = -v.bulge;
+        double s = m.scale();
+        v.w0 *= s;
+        v.w1 *= s;
+    }
+    m_elevation = newZ;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::explode(AcDbVoidPtrArray& entities) const {
+    for (unsigned int i = 0; i < numSegs(); ++i) {
+        Seg s = seg(i);
+        AcDbCurve* c;
+        if (!s.arc) {
+            c = new AcDbLine({s.p0.x, s.p0.y, m_elevation}, {s.p1.x, s.p1.y, m_elevation});
+        } else {
+            double a = s.sweep >= 0 ? s.a0 : s.a0 + s.sweep;
+            c = new AcDbArc({s.c.x, s.c.y, m_elevation}, s.r, a, a + std::fabs(s.sweep));
+        }
+        c->setPropertiesFrom(this);
+        entities.push_back(c);
+    }
+    return Acad::eOk;
+}
+
+AcDbPolyline* AcDbPolyline::fromSegments(const std::vector<Seg>& segs, bool closed, double elevation) {
+    auto* pl = new AcDbPolyline;
+    for (size_t i = 0; i < segs.size(); ++i) pl->m_v.push_back(Vertex{segs[i].p0, segs[i].bulge()});
+    if (!closed && !segs.empty()) pl->m_v.push_back(Vertex{segs.back().p1, 0});
+    pl->m_closed = closed;
+    pl->m_elevation = elevation;
+    return pl;
+}
+
+// ---- point ----
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbPoint, AcDbEntity, "POINT", "")
+ARX_ENT_SETTER(AcDbPoint, setPosition, const AcGePoint3d&, m_pos)
+
+Acad::ErrorStatus AcDbPoint::transformBy(const AcGeMatrix3d& m) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_pos.transformBy(m);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPoint::getGeomExtents(AcDbExtents& ext) const {
+    ext = AcDbExtents(m_pos, m_pos);
+    return Acad::eOk;
+}
+
+void AcDbPoint::draw(AcGiPrimitives& gi) const { gi.polyline({m_pos, m_pos}, effectiveColorIndex()); }
+
+// ---- text ----
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbText, AcDbEntity, "TEXT", "")
+
+AcDbText::AcDbText(const AcGePoint3d& position, const ACHAR* text, AcDbObjectId style, double height, double rotation)
+    : m_text(text ? text : ""), m_position(position), m_alignment(position), m_style(style),
+      m_height(height > 0 ? height : 2.5), m_rotation(rotation) {}
+
+ARX_ENT_SETTER(AcDbText, setPosition, const AcGePoint3d&, m_position)
+ARX_ENT_SETTER(AcDbText, setAlignmentPoint, const AcGePoint3d&, m_alignment)
+ARX_ENT_SETTER(AcDbText, setRotation, double, m_rotation)
+ARX_ENT_SETTER(AcDbText, setOblique, double, m_oblique)
+ARX_ENT_SETTER(AcDbText, setHorizontalMode, AcDb::TextHorzMode, m_horz)
+ARX_ENT_SETTER(AcDbText, setVerticalMode, AcDb::TextVertMode, m_vert)
+ARX_ENT_SETTER(AcDbText, mirroredInX, bool, m_mirrorX)
+
+Acad::ErrorStatus AcDbText::setTextString(const ACHAR* s) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_text = s ? s : "";
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbText::setTextStyle(const AcDbObjectId& style) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    return arxSetRecordId<AcDbTextStyleTableRecord>(m_style, style);
+}
+
+Acad::ErrorStatus AcDbText::setHeight(double h) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (!(h > 0)) return Acad::eInvalidInput;
+    m_height = h;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbText::setWidthFactor(double w) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (!(w > 0)) return Acad::eInvalidInput;
+    m_widthFactor = w;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbText::setNormal(const AcGeVector3d& n) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (n.isZeroLength()) return Acad::eInvalidInput;
+    m_normal = n.normal();
+    return Acad::eOk;
+}
+
+void AcDbText::textBox(AcGePoint3d& lowerLeft, AcGePoint3d& upperRight) const {
+    lowerLeft = AcGePoint3d::kOrigin;
+    upperRight = AcGePoint3d(arxtext::advance(m_text) * m_height * m_widthFactor, m_text.empty() ? 0 : m_height, 0);
+}
+
+Acad::ErrorStatus AcDbText::adjustAlignment(AcDbDatabase*) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (isDefaultAlignment()) return Acad::eOk;
+    AcGePoint3d lo, hi;
+    textBox(lo, hi);
+    double w = hi.x, dx = 0, dy = 0;
+    switch (m_horz) {
+    case AcDb::kTextCenter: dx = -w / 2; break;
+    case AcDb::kTextRight: dx = -w; break;
+    case AcDb::kTextMid: dx = -w / 2; break;
+    default: break;
+    }
+    if (m_horz == AcDb::kTextMid) dy = -m_height / 2;
+    else if (m_vert == AcDb::kTextVertMid) dy = -m_height / 2;
+    else if (m_vert == AcDb::kTextTop) dy = -m_height;
+    AcGeVector3d x(std::cos(m_rotation), std::sin(m_rotation), 0), y(-x.y, x.x, 0);
+    m_position = m_alignment + x * dx + y * dy;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& m) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    AcGeVector3d x(std::cos(m_rotation), std::sin(m_rotation), 0), y(-x.y, x.x, 0);
+    x.transformBy(m);
+    y.transformBy(m);
+    if (x.isZeroLength() || y.isZeroLength()) return Acad::eCannotScaleNonUniformly;
+    m_position.transformBy(m);
+    m_alignment.transformBy(m);
+    double newH = m_height * y.length();
+    m_widthFactor *= x.length() / y.length();
+    m_height = newH;
+    m_rotation = acge::normalizeAngle(std::atan2(x.y, x.x));
+    if (mirrors(m)) m_mirrorX = !m_mirrorX;
+    return Acad::eOk;
+}
+
+void AcDbText::segments(std::vector<Seg>& out) const {
+    AcGePoint3d lo, hi;
+    textBox(lo, hi);
+    AcGeVector3d x(std::cos(m_rotation), std::sin(m_rotation), 0), y(-x.y, x.x, 0);
+    double sx = m_mirrorX ? -1 : 1;
+    AcGePoint3d c[4] = {m_position + x * (sx * lo.x) + y * lo.y, m_position + x * (sx * hi.x) + y * lo.y,
+                        m_position + x * (sx * hi.x) + y * hi.y, m_position + x * (sx * lo.x) + y * hi.y};
+    for (int i = 0; i < 4; ++i) out.push_back(Seg::line(c[i].convert2d(), c[(i + 1) % 4].convert2d()));
+}
+
+Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& ext) const {
+    Acad::ErrorStatus es = AcDbEntity::getGeomExtents(ext);
+    if (es == Acad::eOk) ext = AcDbExtents({ext.minPoint().x, ext.minPoint().y, m_position.z},
+                                           {ext.maxPoint().x, ext.maxPoint().y, m_position.z});
+    return es;
+}
+
+Acad::ErrorStatus AcDbText::explode(AcDbVoidPtrArray&) const { return Acad::eNotApplicable; }
+
+void AcDbText::draw(AcGiPrimitives& gi) const {
+    AcGeVector3d x(std::cos(m_rotation), std::sin(m_rotation), 0);
+    if (m_mirrorX) x = -x;
+    gi.text(m_position, x, m_height, m_widthFactor, m_text, effectiveColorIndex());
+}
+
+// ---- attributes ----
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbAttributeDefinition, AcDbText, "ATTDEF", "")
+ACRX_DXF_DEFINE_MEMBERS(AcDbAttribute, AcDbText, "ATTRIB", "")
+
+static Acad::ErrorStatus setTagText(std::string& field, const ACHAR* t) {
+    if (!t || !*t || std::strchr(t, ' ')) return Acad::eInvalidInput;
+    field = t;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbAttributeDefinition::setTag(const ACHAR* t) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    return setTagText(m_tag, t);
+}
+
+Acad::ErrorStatus AcDbAttributeDefinition::setPrompt(const ACHAR* p) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_prompt = p ? p : "";
+    return Acad::eOk;
+}
+
+ARX_ENT_SETTER(AcDbAttributeDefinition, setInvisible, bool, m_invisible)
+ARX_ENT_SETTER(AcDbAttributeDefinition, setConstant, bool, m_constant)
+
+Acad::ErrorStatus AcDbAttribute::setTag(const ACHAR* t) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    return setTagText(m_tag, t);
+}
+
+ARX_ENT_SETTER(AcDbAttribute, setInvisible, bool, m_invisible)
+
+Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefinition* def, const AcGeMatrix3d& xf) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (!def) return Acad::eNullEntityPointer;
+    AcDbObjectId keep = textStyle();
+    static_cast<AcDbText&>(*this) = static_cast<const AcDbText&>(*def);
+    if (textStyle().isNull()) setTextStyle(keep);
+    m_tag = def->tag();
+    m_invisible = def->isInvisible();
+    return transformBy(xf);
+}
+
+// ---- block references ----
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbBlockReference, AcDbEntity, "INSERT", "")
+
+Acad::ErrorStatus AcDbBlockReference::setBlockTableRecord(const AcDbObjectId& block) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (block.isNull()) return Acad::eNullObjectId;
+    return arxSetRecordId<AcDbBlockTableRecord>(m_block, block);
+}
+
+ARX_ENT_SETTER(AcDbBlockReference, setPosition, const AcGePoint3d&, m_position)
+ARX_ENT_SETTER(AcDbBlockReference, setRotation, double, m_rotation)
+
+Acad::ErrorStatus AcDbBlockReference::setScaleFactors(const AcGeScale3d& s) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (s.sx == 0 || s.sy == 0 || s.sz == 0) return Acad::eInvalidInput;
+    m_scale = s;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockReference::setNormal(const AcGeVector3d& n) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (n.isZeroLength()) return Acad::eInvalidInput;
+    m_normal = n.normal();
+    return Acad::eOk;
+}
+
+AcGeMatrix3d AcDbBlockReference::blockTransform() const {
+    AcGePoint3d origin;
+    if (AcDbDatabase* db = m_block.database())
+        if (auto* r = AcDbBlockTableRecord::cast(db->peek(m_block.handle()))) origin = r->origin();
+    AcGeMatrix3d s;
+    m_scale.getMatrix(s);
+    return AcGeMatrix3d::translation(m_position.asVector()) * AcGeMatrix3d::rotation(m_rotation, AcGeVector3d::kZAxis) *
+           s * AcGeMatrix3d::translation(-origin.asVector());
+}
+
+Acad::ErrorStatus AcDbBlockReference::setBlockTransform(const AcGeMatrix3d& m) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    AcGePoint3d origin;
+    if (AcDbDatabase* db = m_block.database())
+        if (auto* r = AcDbBlockTableRecord::cast(db->peek(m_block.handle()))) origin = r->origin();
+    AcGeVector3d x(m(0, 0), m(1, 0), m(2, 0)), y(m(0, 1), m(1, 1), m(2, 1)), z(m(0, 2), m(1, 2), m(2, 2));
+    if (x.isZeroLength() || y.isZeroLength() || z.isZeroLength()) return Acad::eInvalidInput;
+    double sx = x.length(), sy = y.length(), sz = z.length();
+    // A mirrored reference keeps its X axis and takes a negative Y scale.
+    if (mirrors(m)) sy = -sy;
+    m_rotation = acge::normalizeAngle(std::atan2(x.y, x.x));
+    m_scale = AcGeScale3d(sx, sy, sz);
+    AcGePoint3d pos = origin;
+    m_position = pos.transformBy(m);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbAttribute* attr) {
+    AcDbObjectId id;
+    return appendAttribute(id, attr);
+}
+
+Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& id, AcDbAttribute* attr) {
+    if (!attr) return Acad::eNullEntityPointer;
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (!database()) return Acad::eNotInDatabase;
+    if (attr->database()) return Acad::eAlreadyInDb;
+    Acad::ErrorStatus es = database()->addToDatabase(attr, objectId(), id);
+    if (es != Acad::eOk) return es;
+    m_attributes.push_back(id);
+    return Acad::eOk;
+}
+
+AcDbObjectIterator* AcDbBlockReference::attributeIterator() const {
+    AcDbObjectIdArray live;
+    for (const auto& id : m_attributes)
+        if (!id.isErased()) live.push_back(id);
+    return new AcDbObjectIterator(std::move(live));
+}
+
+Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& m) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    Acad::ErrorStatus es = setBlockTransform(m * blockTransform());
+    if (es != Acad::eOk) return es;
+    if (AcDbDatabase* db = database())
+        for (const auto& id : m_attributes)
+            if (AcDbObject* o = db->peek(id.handle())) {
+                db->recordModify(o);
+                AcDbAttribute* a = AcDbAttribute::cast(o);
+                AcDbObject* opened = nullptr;
+                if (db->openObject(opened, id.handle(), AcDb::kForWrite, true) == Acad::eOk) {
+                    a->transformBy(m);
+                    a->close();
+                }
+            }
+    return Acad::eOk;
+}
+
+// Calls f with a transformed copy of every entity of the block (attribute definitions left out)
+// and with every attribute.
+// A block that holds a reference to itself, directly or through others, is shown once: the
+// inner reference is left out instead of recursing without end.
+template <class F>
+static void forEachShown(const AcDbBlockReference& ref, const AcDbObjectIdArray& attrs, F f) {
+    AcDbDatabase* db = ref.blockTableRecord().database();
+    auto* r = db ? AcDbBlockTableRecord::cast(db->peek(ref.blockTableRecord().handle())) : nullptr;
+    if (!r) return;
+    thread_local std::vector<AcDbObjectId> open;
+    if (std::find(open.begin(), open.end(), r->objectId()) != open.end()) return;
+    open.push_back(r->objectId());
+    struct Pop {
+        ~Pop() { open.pop_back(); }
+    } pop;
+    AcGeMatrix3d m = ref.blockTransform();
+    for (const auto& id : r->entityIds()) {
+        auto* e = AcDbEntity::cast(db->peek(id.handle()));
+        if (!e || e->isErased() || AcDbAttributeDefinition::cast(e)) continue;
+        AcDbEntity* c = nullptr;
+        if (e->getTransformedCopy(m, c) == Acad::eOk && c) {
+            f(*c);
+            delete c;
+        }
+    }
+    for (const auto& id : attrs) {
+        auto* a = AcDbAttribute::cast(db->peek(id.handle()));
+        if (a && !a->isErased() && !a->isInvisible()) f(*a);
+    }
+}
+
+Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& ext) const {
+    ext = AcDbExtents();
+    forEachShown(*this, m_attributes, [&](const AcDbEntity& e) {
+        AcDbExtents x;
+        if (e.getGeomExtents(x) == Acad::eOk) ext.addExt(x);
+    });
+    return ext.isValid() ? Acad::eOk : Acad::eInvalidExtents;
+}
+
+Acad::ErrorStatus AcDbBlockReference::explode(AcDbVoidPtrArray& entities) const {
+    forEachShown(*this, {}, [&](const AcDbEntity& e) { entities.push_back(e.clone()); });
+    return Acad::eOk;
+}
+
+void AcDbBlockReference::draw(AcGiPrimitives& gi) const {
+    forEachShown(*this, m_attributes, [&](const AcDbEntity& e) { e.draw(gi); });
+}
+
+void AcDbBlockReference::segments(std::vector<Seg>& out) const {
+    forEachShown(*this, m_attributes, [&](const AcDbEntity& e) { e.segments(out); });
+}
+
+// ---- paragraph text ----
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbMText, AcDbEntity, "MTEXT", "")
+ARX_ENT_SETTER(AcDbMText, setLocation, const AcGePoint3d&, m_location)
+ARX_ENT_SETTER(AcDbMText, setRotation, double, m_rotation)
+ARX_ENT_SETTER(AcDbMText, setAttachment, AttachmentPoint, m_attach)
+
+Acad::ErrorStatus AcDbMText::setContents(const ACHAR* s) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_contents = s ? s : "";
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbMText::setTextHeight(double h) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (!(h > 0)) return Acad::eInvalidInput;
+    m_height = h;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbMText::setWidth(double w) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (w < 0) return Acad::eInvalidInput;
+    m_width = w;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbMText::setTextStyle(const AcDbObjectId& s) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    return arxSetRecordId<AcDbTextStyleTableRecord>(m_style, s);
+}
+
+Acad::ErrorStatus AcDbMText::setLineSpacingFactor(double f) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (f < 0.25 || f > 4) return Acad::eOutOfRange;
+    m_spacing = f;
+    return Acad::eOk;
+}
+
+AcGeVector3d AcDbMText::direction() const { return {std::cos(m_rotation), std::sin(m_rotation), 0}; }
+
+std::string AcDbMText::text() const {
+    std::string r;
+    const std::string& s = m_contents;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '{' || c == '}') continue;
+        if (c != '\\' || i + 1 >= s.size()) {
+            r += c;
+            continue;
+        }
+        char k = s[++i];
+        switch (k) {
+        case 'P': r += '\n'; break;
+        case '~': r += ' '; break;
+        case '\\': case '{': case '}': r += k; break;
+        case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': break;
+        case 'S': {  // stacked text a^b: shown as a/b
+            size_t e = s.find(';', i);
+            std::string st = s.substr(i + 1, e == std::string::npos ? std::string::npos : e - i - 1);
+            std::replace(st.begin(), st.end(), '^', '/');
+            std::replace(st.begin(), st.end(), '#', '/');
+            r += st;
+            i = e == std::string::npos ? s.size() : e;
+            break;
+        }
+        default: {  // codes with a value up to ';' (\A1; \H2.5x; \f...; \C1; \T; \Q; \W)
+            size_t e = s.find(';', i);
+            i = e == std::string::npos ? s.size() : e;
+        }
+        }
+    }
+    return r;
+}
+
+std::vector<std::string> AcDbMText::lines() const {
+    std::vector<std::string> out;
+    std::string t = text(), cur;
+    for (char c : t) {
+        if (c == '\n') {
+            out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out.push_back(cur);
+    return out;
+}
+
+double AcDbMText::actualWidth() const {
+    double w = 0;
+    for (const auto& l : lines()) w = std::max(w, arxtext::advance(l) * m_height);
+    return w;
+}
+
+double AcDbMText::actualHeight() const {
+    size_t n = lines().size();
+    return m_height + (n - 1) * m_height * 5.0 / 3.0 * m_spacing;
+}
+
+// Corner of the box at the top left, from the attachment point.
+static AcGePoint3d topLeft(const AcDbMText& t) {
+    int a = t.attachment() - 1;
+    double w = t.width() > 0 ? t.width() : t.actualWidth(), h = t.actualHeight();
+    double dx = (a % 3) * w / 2, dy = (a / 3) * h / 2;
+    AcGeVector3d x = t.direction(), y(-x.y, x.x, 0);
+    return t.location() - x * dx + y * dy;
+}
+
+Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& m) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    AcGeVector3d x = direction();
+    x.transformBy(m);
+    if (x.isZeroLength()) return Acad::eInvalidInput;
+    double s = x.length();
+    m_location.transformBy(m);
+    m_height *= s;
+    m_width *= s;
+    m_rotation = acge::normalizeAngle(std::atan2(x.y, x.x));
+    return Acad::eOk;
+}
+
+void AcDbMText::segments(std::vector<Seg>& out) const {
+    AcGePoint3d tl = topLeft(*this);
+    double w = m_width > 0 ? m_width : actualWidth(), h = actualHeight();
+    AcGeVector3d x = direction(), y(-x.y, x.x, 0);
+    AcGePoint3d c[4] = {tl, tl + x * w, tl + x * w - y * h, tl - y * h};
+    for (int i = 0; i < 4; ++i) out.push_back(Seg::line(c[i].convert2d(), c[(i + 1) % 4].convert2d()));
+}
+
+Acad::ErrorStatus AcDbMText::getGeomExtents(AcDbExtents& ext) const { return AcDbEntity::getGeomExtents(ext); }
+
+Acad::ErrorStatus AcDbMText::explode(AcDbVoidPtrArray& entities) const {
+    AcGePoint3d tl = topLeft(*this);
+    AcGeVector3d x = direction(), y(-x.y, x.x, 0);
+    auto ls = lines();
+    for (size_t i = 0; i < ls.size(); ++i) {
+        AcGePoint3d base = tl - y * (m_height + i * m_height * 5.0 / 3.0 * m_spacing);
+        auto* t = new AcDbText(base, ls[i].c_str(), m_style, m_height, m_rotation);
+        t->setPropertiesFrom(this);
+        entities.push_back(t);
+    }
+    return Acad::eOk;
+}
+
+void AcDbMText::draw(AcGiPrimitives& gi) const {
+    AcDbVoidPtrArray parts;
+    explode(parts);
+    for (void* p : parts) {
+        static_cast<AcDbText*>(p)->draw(gi);
+        delete static_cast<AcDbText*>(p);
+    }
+}
+
+// ---- hatch ----
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbHatch, AcDbEntity, "HATCH", "")
+ARX_ENT_SETTER(AcDbHatch, setPatternAngle, double, m_angle)
+ARX_ENT_SETTER(AcDbHatch, setAssociative, bool, m_associative)
+ARX_ENT_SETTER(AcDbHatch, setElevation, double, m_elevation)
+
+Acad::ErrorStatus AcDbHatch::setPattern(HatchPatternType type, const ACHAR* name) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (!name || !*name) return Acad::eInvalidInput;
+    m_patternType = type;
+    m_pattern = name;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbHatch::setPatternScale(double s) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (!(s > 0)) return Acad::eInvalidInput;
+    m_scale = s;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbHatch::appendLoop(int loopType, const AcGePoint2dArray& v, const AcGeDoubleArray& b) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (v.size() < 2 || (!b.empty() && b.size() != v.size())) return Acad::eInvalidInput;
+    Loop l;
+    l.type = loopType | kPolyline;
+    l.v = v;
+    l.b = b.empty() ? AcGeDoubleArray(v.size(), 0.0) : b;
+    m_loops.push_back(std::move(l));
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbHatch::appendLoop(int loopType, const AcDbObjectIdArray& ids) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    for (const auto& id : ids) {
+        AcDbCurve* c = nullptr;
+        Acad::ErrorStatus es = acdbOpenObject(c, id, AcDb::kForRead);
+        if (es != Acad::eOk) return es;
+        std::vector<Seg> segs;
+        c->segments(segs);
+        c->close();
+        if (segs.empty()) return Acad::eDegenerateGeometry;
+        AcGePoint2dArray v;
+        AcGeDoubleArray b;
+        for (const auto& s : segs) {
+            // A whole circle has no finite bulge: it becomes two half arcs.
+            if (s.arc && std::fabs(s.sweep) > kPi + 1e-12) {
+                Seg h1 = Seg::arcOf(s.c, s.r, s.a0, s.sweep / 2), h2 = Seg::arcOf(s.c, s.r, s.a0 + s.sweep / 2, s.sweep / 2);
+                v.push_back(h1.p0);
+                b.push_back(h1.bulge());
+                v.push_back(h2.p0);
+                b.push_back(h2.bulge());
+            } else {
+                v.push_back(s.p0);
+                b.push_back(s.bulge());
+            }
+        }
+        Acad::ErrorStatus es2 = appendLoop(loopType, v, b);
+        if (es2 != Acad::eOk) return es2;
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbHatch::getLoopAt(int i, int& type, AcGePoint2dArray& v, AcGeDoubleArray& b) const {
+    if (i < 0 || i >= numLoops()) return Acad::eInvalidIndex;
+    type = m_loops[i].type;
+    v = m_loops[i].v;
+    b = m_loops[i].b;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbHatch::removeLoopAt(int i) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (i < 0 || i >= numLoops()) return Acad::eInvalidIndex;
+    m_loops.erase(m_loops.begin() + i);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbHatch::evaluateHatch(bool) { return m_loops.empty() ? Acad::eDegenerateGeometry : Acad::eOk; }
+
+static std::vector<Seg> loopSegs(const AcGePoint2dArray& v, const AcGeDoubleArray& b) {
+    std::vector<Seg> s;
+    for (size_t i = 0; i < v.size(); ++i) s.push_back(Seg::fromBulge(v[i], v[(i + 1) % v.size()], b[i]));
+    return s;
+}
+
+double AcDbHatch::area() const {
+    // The outer loop less the holes inside it.
+    double a = 0;
+    for (size_t i = 0; i < m_loops.size(); ++i) {
+        double s = 0;
+        for (const auto& seg : loopSegs(m_loops[i].v, m_loops[i].b)) {
+            s += (seg.p0.x * seg.p1.y - seg.p1.x * seg.p0.y) / 2;
+            if (seg.arc) s += seg.r * seg.r * (seg.sweep - std::sin(seg.sweep)) / 2;
+        }
+        a += i == 0 ? std::fabs(s) : -std::fabs(s);
+    }
+    return a;
+}
+
+Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (!m.isUniScaledOrtho()) return Acad::eCannotScaleNonUniformly;
+    bool flip = mirrors(m);
+    for (auto& l : m_loops) {
+        for (auto& p : l.v) {
+            AcGePoint3d q(p.x, p.y, m_elevation);
+            p = q.transformBy(m).convert2d();
+        }
+        if (flip)
+            for (auto& b : l.b) b = -b;
+    }
+    m_scale *= m.scale();
+    return Acad::eOk;
+}
+
+void AcDbHatch::segments(std::vector<Seg>& out) const {
+    for (const auto& l : m_loops) {
+        auto s = loopSegs(l.v, l.b);
+        out.insert(out.end(), s.begin(), s.end());
+    }
+}
+
+Acad::ErrorStatus AcDbHatch::getGeomExtents(AcDbExtents& ext) const { return AcDbEntity::getGeomExtents(ext); }
