@@ -30,7 +30,7 @@ const std::set<std::string> kNotYetBuilt{
     "QUNTroughEmbeddedInfo", "QUNWaterSealInfo",      "QUNWatertightOfWindow",
     "QUNBeamInfo",           "QUNBoltLinkDblNMV",     "QUNBoltLinkNMV",        "QUNBoltLinkJL_N",
     "QUNBoltLinkJL_NM",      "QUNBoltLinkLL_N",       "QUNBoltLinkLL_NM",      "QUNConnectorOfBeam",
-    "QUNConnectorOfStruct",  "QUNFixedBlock",         "QUNGlass",              "QUNLoadInfo",
+    "QUNConnectorOfStruct",  "QUNGlass",              "QUNLoadInfo",
     "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB",        "QUNPole"};
 
 void ExpectResolves(const std::string& where, const std::string& name, ClassNameKind kind) {
