@@ -26,17 +26,26 @@ endfunction()
 
 # lumora_fuzz(<name> SOURCES ... [LIBS ...] CORPUS <dir>)
 # The target defines LLVMFuzzerTestOneInput. It is always built against the replay driver and
-# run over its corpus by CTest; with LUMORA_LIBFUZZER and clang it is also built for real fuzzing.
+# run over its corpus by CTest; with LUMORA_LIBFUZZER and clang it is also built for real fuzzing
+# (the libraries it links are then instrumented as well, see the top-level CMakeLists.txt).
+# lumora_fuzz_replays and lumora_fuzzers collect the programs, so a build can make just those.
 function(lumora_fuzz name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name}_replay ${F_SOURCES})
   target_link_libraries(${name}_replay PRIVATE ${F_LIBS} lumora_fuzz_replay)
   set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LUMORA_TEST_DIR})
   add_test(NAME ${name}_corpus COMMAND ${name}_replay ${F_CORPUS})
-  if(LUMORA_LIBFUZZER AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  if(NOT TARGET lumora_fuzz_replays)
+    add_custom_target(lumora_fuzz_replays)
+  endif()
+  add_dependencies(lumora_fuzz_replays ${name}_replay)
+  if(LUMORA_LIBFUZZER)
     add_executable(${name} ${F_SOURCES})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    if(NOT TARGET lumora_fuzzers)
+      add_custom_target(lumora_fuzzers)
+    endif()
+    add_dependencies(lumora_fuzzers ${name})
     target_link_libraries(${name} PRIVATE ${F_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endif()

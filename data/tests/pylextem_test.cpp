@@ -6,6 +6,7 @@
 #include <sketchlib/MaterialStrength.h>
 #include <sketchlib/XPlot.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,6 +59,8 @@ TEST_F(PylexTem, EveryTableOpensWithItsStatements) {
       {"Select 类型,等级,ft,fv,fc,IID From 螺栓强度表 Order by IID", 6},
       {"Select 等级,直径,P,IID From 高强度螺栓预拉力表 Order by IID", 12},
       {"Select 钢材牌号,处理方法,系数,IID From 抗滑移系数表 Order by IID", 10},
+      {"Select 孔型,k,IID From 高强度螺栓孔型系数表 Order by IID", 4},
+      {"Select 项目,方向,条件,最小d0,最大d0,最大t,IID From 螺栓孔距边距表 Order by IID", 9},
       {"Select IID,气体,温度,密度,动态黏度,热导率,比热 From 气体特性表 Order by IID", 16},
       {"Select 气体 From 气体特性表 GROUP BY 气体", 4},
       {"Select ID,NAME,E,NU,RHO,ALPHA From 板材分析数据表 Order by ID", 4},
@@ -150,6 +153,32 @@ TEST_F(PylexTem, StrengthsOfSteelAndAluminiumFollowTheCodes) {
   QUNStringArray diameters;
   EXPECT_EQ(g_FBoltPForce.GetDiameterList("10.9", diameters), 6);
   EXPECT_DOUBLE_EQ(g_FBoltPForce.GetValue("10.9", "P"), 100);  // M16, GB 50017-2017 表11.4.2-2
+}
+
+TEST_F(PylexTem, SlipCriticalBoltAndBoltSpacingRules) {
+  auto value = [&](const std::string& sql) {
+    CADOStatement s(*g_pDataBase, sql);
+    EXPECT_TRUE(s.Step()) << sql;
+    return s.GetColumn(0).AsReal();
+  };
+  // M16 grade 8.8 friction-type bolt in standard holes, one slip plane, Q235 shot-blasted:
+  //   N_v^b = 0.9 k n_f μ P = 0.9 × 1.0 × 1 × 0.40 × 80 = 28.8 kN (GB 50017-2017 11.4.2)
+  const double k = value("Select k From 高强度螺栓孔型系数表 Where 孔型 = '标准孔'");
+  const double mu = value("Select 系数 From 抗滑移系数表 Where 钢材牌号 = 'Q235' And 处理方法 = '抛丸(喷砂)'");
+  const double P = value("Select P From 高强度螺栓预拉力表 Where 等级 = '8.8' And 直径 = 16");
+  EXPECT_NEAR(0.9 * k * 1 * mu * P, 28.8, 1e-9);
+  EXPECT_DOUBLE_EQ(value("Select k From 高强度螺栓孔型系数表 Where 孔型 = '大圆孔'"), 0.85);
+
+  // 表11.5.2 for d0 = 17.5 mm and an outer plate t = 8 mm: spacing at least 3 × 17.5 = 52.5 mm,
+  // in an outer row at most min(8 × 17.5, 12 × 8) = 96 mm; end distance at least 2 × 17.5 = 35 mm.
+  const double d0 = 17.5, t = 8;
+  const std::string outer = " From 螺栓孔距边距表 Where 方向 = '外排(垂直内力方向或顺内力方向)'";
+  EXPECT_DOUBLE_EQ(d0 * value("Select 最小d0" + outer), 52.5);
+  EXPECT_DOUBLE_EQ(std::min(d0 * value("Select 最大d0" + outer), t * value("Select 最大t" + outer)), 96);
+  EXPECT_DOUBLE_EQ(d0 * value("Select 最小d0 From 螺栓孔距边距表 Where 项目 = '中心至构件边缘距离' And "
+                              "方向 = '顺内力方向'"),
+                   35);
+  EXPECT_EQ(Count("Select count(*) From 螺栓孔距边距表 Where 最大d0 Is Null"), 1);  // the diagonal
 }
 
 TEST_F(PylexTem, CityClimateOfBeijingAndShanghai) {

@@ -1,19 +1,194 @@
-// Both solvers on generated instances of 20, 100 and 500 pieces. Bars: integer lengths drawn
-// uniformly from 20..100 as in the classic uniform bin-packing sets, scaled by 40 onto 6000 mm
-// stock (no kerf). Glass: pieces with sides of 300..2400 mm on 2440 x 3660 sheets. Each run
-// reports bars or sheets used against the lower bound (total length or area over the stock
-// size, rounded up) and the utilisation.
+// Both solvers on generated instances.
+//
+// Bars, uniform family: integer lengths drawn uniformly from 20..100 as in the classic uniform
+// bin-packing sets, scaled by 40 onto 6000 mm stock (no kerf), 20, 100 and 500 pieces.
+// Bars, the families a facade job meets, all with a 5 mm saw kerf:
+//   facade      three dozen distinct lengths with demands on 6000 mm stock, 15 % of the
+//               pieces short cleats of 100-400 mm;
+//   distinct    every piece a different length;
+//   priced      the facade pieces on three stock lengths with prices per metre.
+// Each bar run reports the bars used, the lower bound (the column-generation bound of the
+// cutting-stock LP, rounded up, computed here), first-fit decreasing as the floor any solver
+// should beat, and whether the run ended with the single-stock time-out (or was stopped after
+// two minutes, which that time-out does not bound). The priced family
+// reports costs: the solver's, the LP bound and first-fit decreasing's.
+// The bounds and first-fit decreasing count a piece as its length plus one kerf on a bar of the
+// stock length, as the solvers do.
+// Glass: pieces with sides of 300..2400 mm on 2440 x 3660 sheets, against the area bound.
 #include <benchmark/benchmark.h>
 
 #include <cutplan/GeneProblem.h>
 #include <cutplan/GlassProblem.h>
 #include <cutplan/Random.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
+
+// The text the main program shows when the single-stock enumeration times out (code 1).
+const char* const kTimeOutMessage =
+    "单材料单步优化时间太长，请使用多材料优化类型\n（在原杆件列表中增加一个同样长度的原杆类型即可）！";
+
+// ---- bounds and the floor -------------------------------------------------------------------
+
+struct StockType {
+  double length;
+  double barCost;  // what one bar costs; 1 counts bars
+};
+
+// Bounded knapsack over whole millimetres: the pattern of the stock length that is worth most
+// at the prices y, each piece taking its length plus the kerf.
+double bestPattern(const std::vector<double>& len, const std::vector<int>& demand, double kerf, double capacity,
+                   const std::vector<double>& y, std::vector<int>& pattern) {
+  const int cap = static_cast<int>(std::floor(capacity + 1e-9));
+  struct Chunk {
+    int item, copies, weight;
+    double value;
+  };
+  std::vector<Chunk> chunks;
+  for (std::size_t i = 0; i < len.size(); ++i) {
+    if (y[i] <= 0) continue;
+    const int w = static_cast<int>(std::ceil(len[i] + kerf - 1e-9));
+    int left = std::min(demand[i], cap / w);
+    for (int k = 1; left > 0; k *= 2) {
+      const int take = std::min(k, left);
+      chunks.push_back({static_cast<int>(i), take, take * w, take * y[i]});
+      left -= take;
+    }
+  }
+  std::vector<double> best(cap + 1, 0.0);
+  std::vector<std::vector<bool>> took(chunks.size(), std::vector<bool>(cap + 1, false));
+  for (std::size_t c = 0; c < chunks.size(); ++c)
+    for (int x = cap; x >= chunks[c].weight; --x)
+      if (best[x - chunks[c].weight] + chunks[c].value > best[x]) {
+        best[x] = best[x - chunks[c].weight] + chunks[c].value;
+        took[c][x] = true;
+      }
+  pattern.assign(len.size(), 0);
+  for (int c = static_cast<int>(chunks.size()) - 1, x = cap; c >= 0; --c)
+    if (took[c][x]) {
+      pattern[chunks[c].item] += chunks[c].copies;
+      x -= chunks[c].weight;
+    }
+  return best[cap];
+}
+
+// The Gilmore-Gomory LP of the cutting-stock problem, min sum cost x over patterns with every
+// demand met, solved by column generation on a revised simplex with an explicit basis inverse.
+// Its optimum bounds every plan from below.
+double LpBound(const std::vector<double>& len, const std::vector<int>& demand, double kerf,
+               const std::vector<StockType>& stock) {
+  const std::size_t m = len.size();
+  // Start: for each piece one pattern of that piece alone on the stock that cuts it cheapest.
+  std::vector<std::vector<double>> binv(m, std::vector<double>(m, 0.0));
+  std::vector<double> x(m), cb(m);
+  for (std::size_t i = 0; i < m; ++i) {
+    double bestCost = 0;
+    int bestCopies = 0;
+    for (const StockType& t : stock) {
+      const int copies = std::min(demand[i], static_cast<int>(std::floor(t.length / (len[i] + kerf) + 1e-9)));
+      if (copies > 0 && (bestCopies == 0 || t.barCost / copies < bestCost / bestCopies)) {
+        bestCost = t.barCost;
+        bestCopies = copies;
+      }
+    }
+    binv[i][i] = 1.0 / bestCopies;
+    x[i] = demand[i] / static_cast<double>(bestCopies);
+    cb[i] = bestCost;
+  }
+  std::vector<double> y(m), column(m), d(m);
+  std::vector<int> pattern;
+  for (int iteration = 0; iteration < 100000; ++iteration) {
+    for (std::size_t j = 0; j < m; ++j) {
+      y[j] = 0;
+      for (std::size_t i = 0; i < m; ++i) y[j] += cb[i] * binv[i][j];
+    }
+    // Pricing: the most negative reduced cost among the best pattern of each stock type and
+    // the surplus of each demand row.
+    double reduced = -1e-9;
+    double enteringCost = 0;
+    bool found = false;
+    for (const StockType& t : stock) {
+      std::vector<int> p;
+      const double value = bestPattern(len, demand, kerf, t.length, y, p);
+      if (t.barCost - value < reduced * t.barCost) {
+        reduced = (t.barCost - value) / t.barCost;
+        enteringCost = t.barCost;
+        pattern = p;
+        found = true;
+      }
+    }
+    if (found) {
+      for (std::size_t i = 0; i < m; ++i) column[i] = pattern[i];
+    } else {
+      std::size_t surplus = m;
+      for (std::size_t i = 0; i < m; ++i)
+        if (y[i] < -1e-9 && (surplus == m || y[i] < y[surplus])) surplus = i;
+      if (surplus == m) break;  // optimal
+      std::fill(column.begin(), column.end(), 0.0);
+      column[surplus] = -1;
+      enteringCost = 0;
+    }
+    for (std::size_t i = 0; i < m; ++i) {
+      d[i] = 0;
+      for (std::size_t k = 0; k < m; ++k) d[i] += binv[i][k] * column[k];
+    }
+    std::size_t r = m;
+    double theta = 0;
+    for (std::size_t i = 0; i < m; ++i)
+      if (d[i] > 1e-12 && (r == m || x[i] / d[i] < theta)) {
+        theta = x[i] / d[i];
+        r = i;
+      }
+    if (r == m) break;  // cannot happen: every demand is finite
+    for (std::size_t i = 0; i < m; ++i) x[i] -= theta * d[i];
+    x[r] = theta;
+    const double pivot = d[r];
+    for (double& v : binv[r]) v /= pivot;
+    for (std::size_t i = 0; i < m; ++i)
+      if (i != r && d[i] != 0)
+        for (std::size_t k = 0; k < m; ++k) binv[i][k] -= d[i] * binv[r][k];
+    cb[r] = enteringCost;
+  }
+  double z = 0;
+  for (std::size_t i = 0; i < m; ++i) z += cb[i] * x[i];
+  return z;
+}
+
+// First-fit decreasing on the longest stock; each bar is then cut from the cheapest stock
+// length that holds what it got. Returns the cost (bars when every bar costs 1).
+double FirstFitDecreasing(const cutplan::DoubleRows& pieces, double kerf, const std::vector<StockType>& stock,
+                          int* barsOut = nullptr) {
+  std::vector<double> all;
+  for (auto& r : pieces) all.insert(all.end(), static_cast<std::size_t>(r[1]), r[0]);
+  std::sort(all.rbegin(), all.rend());
+  double longest = 0;
+  for (auto& t : stock) longest = std::max(longest, t.length);
+  std::vector<double> used;
+  for (double piece : all) {
+    auto bar = std::find_if(used.begin(), used.end(), [&](double u) { return u + piece + kerf <= longest + 1e-9; });
+    if (bar == used.end()) used.push_back(piece + kerf);
+    else *bar += piece + kerf;
+  }
+  double cost = 0;
+  for (double u : used) {
+    double cheapest = -1;
+    for (auto& t : stock)
+      if (u <= t.length + 1e-9 && (cheapest < 0 || t.barCost < cheapest)) cheapest = t.barCost;
+    cost += cheapest;
+  }
+  if (barsOut) *barsOut = static_cast<int>(used.size());
+  return cost;
+}
+
+// ---- instances ---------------------------------------------------------------------------
 
 cutplan::DoubleRows barPieces(int n, unsigned seed) {
   std::mt19937 rng(seed);
@@ -36,9 +211,15 @@ QUNGlassDataArray glassPieces(int n, unsigned seed) {
 void BarPlan(benchmark::State& state, bool severalStocks) {
   const int n = static_cast<int>(state.range(0));
   const auto pieces = barPieces(n, 2026);
-  double total = 0;
-  for (auto& r : pieces) total += r[0] * r[1];
-  const double lowerBound = std::ceil(total / 6000);
+  std::vector<double> len;
+  std::vector<int> demand;
+  for (auto& r : pieces) {
+    len.push_back(r[0]);
+    demand.push_back(static_cast<int>(r[1]));
+  }
+  const double lowerBound = std::ceil(LpBound(len, demand, 0, {{6000, 1}}) - 1e-6);
+  int ffdBars = 0;
+  FirstFitDecreasing(pieces, 0, {{6000, 1}}, &ffdBars);
   int bars = 0;
   double utilisation = 0;
   for (auto _ : state) {
@@ -58,8 +239,137 @@ void BarPlan(benchmark::State& state, bool severalStocks) {
     bars = p.GetResult(rows, utilisation, cost);
   }
   state.counters["bars"] = bars;
-  state.counters["lower_bound"] = lowerBound;
+  state.counters["lp_bound"] = lowerBound;
+  state.counters["ffd_bars"] = ffdBars;
   state.counters["utilisation"] = utilisation;
+}
+
+// Three dozen distinct lengths of 450-2950 mm with demands of 2-16, and short cleats of
+// 100-400 mm making about 15 % of the pieces.
+cutplan::DoubleRows facadePieces(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::map<double, int> counts;
+  int total = 0;
+  while (counts.size() < 36) {
+    const double l = 450 + 10.0 * (rng() % 251);
+    if (counts.count(l)) continue;
+    const int n = 2 + static_cast<int>(rng() % 15);
+    counts[l] = n;
+    total += n;
+  }
+  const int cleats = static_cast<int>(std::lround(total * 0.15 / 0.85));
+  for (int i = 0; i < cleats; ++i) ++counts[100 + 5.0 * (rng() % 61)];
+  cutplan::DoubleRows rows;
+  for (auto& [l, c] : counts) rows.push_back({l, static_cast<double>(c)});
+  return rows;
+}
+
+// n pieces, every one a different length of 300-2900 mm.
+cutplan::DoubleRows distinctPieces(int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::map<double, int> counts;
+  while (static_cast<int>(counts.size()) < n) counts[300 + (rng() % 2601)] = 1;
+  cutplan::DoubleRows rows;
+  for (auto& [l, c] : counts) rows.push_back({l, static_cast<double>(c)});
+  return rows;
+}
+
+enum class Family { Facade, Distinct60, Distinct150, Priced };
+
+cutplan::DoubleRows familyPieces(Family f) {
+  switch (f) {
+    case Family::Facade: return facadePieces(2026);
+    case Family::Distinct60: return distinctPieces(60, 2026);
+    case Family::Distinct150: return distinctPieces(150, 2026);
+    case Family::Priced: return facadePieces(2027);
+  }
+  return {};
+}
+
+// Stock rows [length, count, price per metre]. One row runs the single-stock solver; the
+// same length twice is the several-stock solver on one length, as the time-out message
+// advises; the priced family has three lengths, the shorter dearer per metre.
+cutplan::DoubleRows familyStock(Family f, bool severalStocks) {
+  if (f == Family::Priced) return {{6000, -1, 30}, {4500, -1, 32}, {3000, -1, 36}};
+  return severalStocks ? cutplan::DoubleRows{{6000, -1, 10}, {6000, -1, 10}} : cutplan::DoubleRows{{6000, -1, 10}};
+}
+
+// Stops a run that has taken longer than a user would wait: the single-stock time-out
+// bounds one enumeration, not the run, so a run may otherwise take hours.
+class Deadline : public CXStepInterface {
+ public:
+  explicit Deadline(double seconds)
+      : end_(std::chrono::steady_clock::now() +
+             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))) {}
+  int Step() override { return 0; }
+  void SetCancel(int) override {}
+  int IsCancelled() override { return std::chrono::steady_clock::now() > end_; }
+
+ private:
+  std::chrono::steady_clock::time_point end_;
+};
+constexpr double kRunBudgetSeconds = 120;
+
+void FacadeBars(benchmark::State& state, Family family, bool severalStocks) {
+  constexpr double kKerf = 5;
+  const auto pieces = familyPieces(family);
+  const auto stockRows = familyStock(family, severalStocks);
+  const bool priced = family == Family::Priced;
+  std::vector<double> len;
+  std::vector<int> demand;
+  int pieceCount = 0;
+  for (auto& r : pieces) {
+    len.push_back(r[0]);
+    demand.push_back(static_cast<int>(r[1]));
+    pieceCount += static_cast<int>(r[1]);
+  }
+  std::vector<StockType> stock;
+  for (auto& r : stockRows) stock.push_back({r[0], priced ? r[0] * r[2] * 0.001 : 1.0});
+  const double lp = LpBound(len, demand, kKerf, stock);
+  int ffdBars = 0;
+  const double ffd = FirstFitDecreasing(pieces, kKerf, stock, &ffdBars);
+
+  int bars = 0;
+  double cost = 0, utilisation = 0;
+  bool timedOut = false, stopped = false;
+  for (auto _ : state) {
+    cutplan::SharedTwister().SetSeed(7);
+    CGeneProblem p;
+    p.SetKerf(kKerf);
+    p.SetOriData(stockRows);
+    p.SetElementData(pieces);
+    Deadline deadline(kRunBudgetSeconds);
+    try {
+      p.Begin(&deadline);
+      cutplan::DoubleRows rows;
+      bars = p.GetResult(rows, utilisation, cost);
+    } catch (int code) {
+      if (code == 1) timedOut = true;
+      else if (code == 0) stopped = true;
+      else {
+        state.SkipWithError("run failed");
+        return;
+      }
+    }
+  }
+  state.counters["stopped_at_budget"] = stopped;
+  state.counters["pieces"] = pieceCount;
+  state.counters["lengths"] = static_cast<double>(pieces.size());
+  state.counters["timed_out"] = timedOut;
+  if (priced) {
+    state.counters["cost"] = cost;
+    state.counters["lp_cost_bound"] = lp;
+    state.counters["ffd_cost"] = ffd;
+  } else {
+    state.counters["lp_bound"] = std::ceil(lp - 1e-6);
+  }
+  state.counters["bars"] = bars;
+  state.counters["ffd_bars"] = ffdBars;
+  if (timedOut) {
+    std::string label = std::string("time-out: ") + kTimeOutMessage;
+    std::replace(label.begin(), label.end(), '\n', ' ');  // one line per run in the table
+    state.SetLabel(label);
+  }
 }
 
 void GlassPlan(benchmark::State& state) {
@@ -95,6 +405,14 @@ void GlassPlan(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(BarPlan, single_stock, false)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BarPlan, several_stocks, true)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+// One iteration each: a single-stock enumeration may run into its ten-second time-out.
+BENCHMARK_CAPTURE(FacadeBars, facade_single_stock, Family::Facade, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FacadeBars, facade_several_stocks, Family::Facade, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FacadeBars, distinct60_single_stock, Family::Distinct60, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FacadeBars, distinct60_several_stocks, Family::Distinct60, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FacadeBars, distinct150_single_stock, Family::Distinct150, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FacadeBars, distinct150_several_stocks, Family::Distinct150, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FacadeBars, priced_stocks, Family::Priced, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(GlassPlan)
     ->Args({20, 0})->Args({100, 0})->Args({500, 0})
     ->Args({20, 1})->Args({100, 1})->Args({500, 1})

@@ -281,7 +281,7 @@ void SingleStockSolver::Run(CXStepInterface* step) {
   m_uncut = toRows(m_lengths, m_counts);
   std::size_t bestBars = 1000000;
   double bestUncut = std::numeric_limits<double>::infinity();
-  Ran2Reseed(static_cast<int>(GetClock().Seconds()));
+  StartRunDraws(static_cast<int>(GetClock().Seconds()));
   m_wide = true;
   bool narrowed = false;
   for (int r = 1; r <= m_passes; ++r) {
@@ -470,7 +470,7 @@ void MultiStockSolver::Run(CXStepInterface* step) {
   m_uncut = toRows(m_lengths, m_counts);
   double bestCost = 1e10;
   double bestUncut = std::numeric_limits<double>::infinity();
-  Ran2Reseed(static_cast<int>(GetClock().Seconds()));
+  StartRunDraws(static_cast<int>(GetClock().Seconds()));
   for (int pass = 1; pass <= m_passes; ++pass) {
     Checkpoint(step);
     m_types = m_initial;

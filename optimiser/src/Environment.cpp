@@ -1,6 +1,7 @@
 #include "cutplan/Environment.h"
 
 #include <chrono>
+#include <cstdio>
 
 namespace cutplan {
 namespace {
@@ -33,5 +34,11 @@ Clock* g_clock = &g_systemClock;
 
 Clock& GetClock() { return *g_clock; }
 void SetClock(Clock* clock) { g_clock = clock ? clock : &g_systemClock; }
+
+std::string InputNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
 
 }  // namespace cutplan

@@ -1,10 +1,42 @@
 #include "cutplan/GeneProblem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 using cutplan::DoubleRows;
 
 namespace {
+
+using cutplan::InputNumber;
+using cutplan::InvalidInput;
+
+bool positive(double v) { return std::isfinite(v) && v > 0; }
+bool notNegative(double v) { return std::isfinite(v) && v >= 0; }
+
+// Rows are numbered from 1 as the lists show them.
+void checkBarInput(const DoubleRows& stock, const DoubleRows& pieces, double kerf, double tolerance) {
+  if (!notNegative(kerf)) throw InvalidInput("锯缝宽度必须是不小于0的数（现为" + InputNumber(kerf) + "）");
+  if (!std::isfinite(tolerance)) throw InvalidInput("长度容差必须是数（现为" + InputNumber(tolerance) + "）");
+  for (std::size_t i = 0; i < stock.size(); ++i) {
+    const auto& row = stock[i];
+    const std::string where = "原杆第" + std::to_string(i + 1) + "行：";
+    if (row.empty() || !positive(row[0]))
+      throw InvalidInput(where + "长度必须大于0（现为" + (row.empty() ? "空" : InputNumber(row[0])) + "）");
+    if (row.size() > 1 && !std::isfinite(row[1]))
+      throw InvalidInput(where + "数量必须是数（现为" + InputNumber(row[1]) + "）");
+    if (row.size() > 2 && !notNegative(row[2]))
+      throw InvalidInput(where + "单价必须是不小于0的数（现为" + InputNumber(row[2]) + "）");
+  }
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const auto& row = pieces[i];
+    const std::string where = "加工杆件第" + std::to_string(i + 1) + "行：";
+    if (row.empty() || !positive(row[0]))
+      throw InvalidInput(where + "长度必须大于0（现为" + (row.empty() ? "空" : InputNumber(row[0])) + "）");
+    if (row.size() > 1 && !notNegative(row[1]))
+      throw InvalidInput(where + "数量必须是不小于0的数（现为" + InputNumber(row[1]) + "）");
+  }
+}
 
 void sortLongestFirst(DoubleRows& rows) {
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
@@ -84,6 +116,7 @@ bool CGeneProblem::ValidData() const {
 }
 
 bool CGeneProblem::Begin(CXStepInterface* step) {
+  checkBarInput(m_stock, m_pieces, m_kerf, m_tolerance);
   ResetData();
   if (!ValidData()) throw 2;
   auto stockRecord = [](const std::vector<double>& row) {

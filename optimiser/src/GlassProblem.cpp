@@ -1,10 +1,42 @@
 #include "cutplan/GlassProblem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
+#include <string>
 
 #include "cutplan/GlassDrawing.h"
 #include "cutplan/Random.h"
+
+namespace {
+
+using cutplan::InputNumber;
+using cutplan::InvalidInput;
+
+bool positive(double v) { return std::isfinite(v) && v > 0; }
+bool notNegative(double v) { return std::isfinite(v) && v >= 0; }
+
+// Rows are numbered from 1 as the lists show them.
+void checkGlassInput(const QUNGlassDataArray& sheets, const QUNGlassDataArray& pieces, double gap) {
+  if (!notNegative(gap)) throw InvalidInput("玻璃间隙必须是不小于0的数（现为" + InputNumber(gap) + "）");
+  const auto size = [](const GLASSDATA& r) { return InputNumber(r.width) + " × " + InputNumber(r.height); };
+  for (int i = 0; i < sheets.length(); ++i) {
+    const GLASSDATA r = sheets[i];
+    const std::string where = "原片第" + std::to_string(i + 1) + "行：";
+    if (!positive(r.width) || !positive(r.height))
+      throw InvalidInput(where + "宽度和高度必须大于0（现为" + size(r) + "）");
+    if (!notNegative(r.price)) throw InvalidInput(where + "单价必须是不小于0的数（现为" + InputNumber(r.price) + "）");
+  }
+  for (int i = 0; i < pieces.length(); ++i) {
+    const GLASSDATA r = pieces[i];
+    const std::string where = "玻璃第" + std::to_string(i + 1) + "行：";
+    if (!positive(r.width) || !positive(r.height))
+      throw InvalidInput(where + "宽度和高度必须大于0（现为" + size(r) + "）");
+    if (r.count < 0) throw InvalidInput(where + "数量不能为负数（现为" + std::to_string(r.count) + "）");
+  }
+}
+
+}  // namespace
 
 int CXGlassProblem::SetOriData(const QUNGlassDataArray& sheets) {
   if (sheets == m_sheets) return 1;
@@ -154,6 +186,7 @@ void CXGlassProblem::ResetData(CXStepInterface* step) {
 }
 
 bool CXGlassProblem::DoEvolve(CXStepInterface* step) {
+  checkGlassInput(m_sheets, m_pieces, m_gap);
   cutplan::Clock& clock = cutplan::GetClock();
   const std::uint32_t started = clock.ProcessMs();
   if (step) step->Step();

@@ -1,6 +1,5 @@
 #include "cutplan/OptimDoc.h"
 
-#include <set>
 #include <vector>
 
 // Run-time class records and registrations of every stored class, built at load time in base
@@ -101,6 +100,15 @@ void discardUnlisted(CbObjectTable& table) {
   }
 }
 
+// Documents being read on this thread: a sound stream never holds one inside another.
+thread_local int g_documentsLoading = 0;
+struct LoadingGuard {
+  LoadingGuard() { ++g_documentsLoading; }
+  ~LoadingGuard() { --g_documentsLoading; }
+  LoadingGuard(const LoadingGuard&) = delete;
+  LoadingGuard& operator=(const LoadingGuard&) = delete;
+};
+
 }  // namespace
 
 void CXOptimDoc::Serialize(CbArchive& ar) {
@@ -115,18 +123,20 @@ void CXOptimDoc::Serialize(CbArchive& ar) {
     for (auto* o = GetFirstXOptimDocObject(); o; o = GetNextXOptimDocObject(o)) o->SerializeRelations(ar, nullptr);
     return;
   }
+  if (g_documentsLoading > 0) ar.Fail("an optimisation document stored inside another");
+  LoadingGuard guard;
   ar >> m_nVersion;
   const int n = readCount(ar);
   CbObjectTable table(1, nullptr);
   try {
-    std::set<CbObject*> seen;
     for (int i = 0; i < n; ++i) {
-      CXOptimDocObject* object = ar.ReadObjectAs<CXOptimDocObject>();
-      // Every object of a document is stored once; a reference back to an earlier one (or no
-      // object) cannot come from a sound stream.
-      if (object && !seen.insert(object).second) ar.Fail("object stored twice in the document");
-      table.push_back(object);
+      bool created = false;
+      CXOptimDocObject* object = ar.ReadObjectAs<CXOptimDocObject>(&created);
       if (!object) ar.Fail("missing object in the document");
+      // Every object of a document is stored once, here; a reference back to an object read
+      // before belongs to someone else, and the table below deletes what it holds.
+      if (!created) ar.Fail("object stored twice in the document");
+      table.push_back(object);
     }
     SerializeRelations(ar, &table);
     for (int i = 1; i <= n; ++i) table[i]->SerializeRelations(ar, &table);

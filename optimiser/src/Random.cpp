@@ -109,6 +109,13 @@ QZUtil::mtwister& SharedTwister() {
   static QZUtil::mtwister twister;
   return twister;
 }
+
+void StartRunDraws(int seconds) {
+  if (seconds == 0) seconds = 1;  // 0 is Ran2Reseed's "seed from the clock once"
+  Ran2Seed(seconds);
+  g_ran2.lastSeed = seconds;
+  SharedTwister().SetSeed(seconds);
+}
 }  // namespace cutplan
 
 WeightedRoulette::WeightedRoulette(const double* values, unsigned n, double lower, double upper)

@@ -3,8 +3,12 @@
 #include <cutplan/BarSolver.h>
 #include <cutplan/GeneProblem.h>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <numeric>
+#include <random>
+#include <string>
 
 #include "TestSupport.h"
 
@@ -283,6 +287,88 @@ TEST(GeneProblem, SeededRunsGiveTheSamePlan) {
     EXPECT_EQ(n[2150], 7);
     EXPECT_EQ(n[455], 20);
     expectBarsHoldTheirPieces(a, 5, 0);
+  }
+}
+
+// The generators restart with every run: with the clock and seed fixed, a second run in the
+// same process gives the first run's plan.
+TEST(GeneProblem, SameInputsGiveTheSamePlanTwiceInOneProcess) {
+  cutplan::test::Reproducible fixed(99);
+  for (const DoubleRows& stock : {DoubleRows{{6000, -1, 10}}, DoubleRows{{6000, -1, 10}, {4500, -1, 9}, {3000, 4, 8}}}) {
+    CGeneProblem p;
+    p.SetOriData(stock);
+    p.SetElementData({{2150, 7}, {1730, 11}, {1200, 9}, {860, 14}, {455, 20}, {140, 12}});
+    p.Begin(nullptr);
+    const DoubleRows first = p.GetPlanRows();
+    p.Begin(nullptr);
+    EXPECT_EQ(p.GetPlanRows(), first) << stock.size() << " stock rows";
+  }
+}
+
+// Data that no plan can be made from is refused before the run, naming the row.
+TEST(GeneProblem, BadDataIsRefusedNamingTheRow) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    DoubleRows stock, pieces;
+    double kerf;
+    const char* says;
+  } cases[] = {
+      {{{6000, -1, 10}}, {{1100, 2}, {0, 3}}, 5, "加工杆件第2行：长度必须大于0（现为0）"},
+      {{{6000, -1, 10}}, {{-1100, 3}}, 5, "加工杆件第1行：长度必须大于0（现为-1100）"},
+      {{{6000, -1, 10}}, {{1100, 2}, {900, 1}, {nan, 3}}, 5, "加工杆件第3行：长度必须大于0（现为nan）"},
+      {{{6000, -1, 10}}, {{1100, -2}}, 5, "加工杆件第1行：数量必须是不小于0的数（现为-2）"},
+      {{{6000, -1, 10}}, {{1100, 9}}, -100, "锯缝宽度必须是不小于0的数（现为-100）"},
+      {{{6000, -1, 10}}, {{1100, 9}}, nan, "锯缝宽度必须是不小于0的数（现为nan）"},
+      {{{6000, -1, 10}, {-4500, -1, 9}}, {{1100, 9}}, 5, "原杆第2行：长度必须大于0（现为-4500）"},
+      {{{6000, nan, 10}}, {{1100, 9}}, 5, "原杆第1行：数量必须是数（现为nan）"},
+      {{{6000, -1, -10}}, {{1100, 9}}, 5, "原杆第1行：单价必须是不小于0的数（现为-10）"},
+      {DoubleRows(1), {{1100, 9}}, 5, "原杆第1行：长度必须大于0（现为空）"},
+  };
+  for (const auto& c : cases) {
+    CGeneProblem p;
+    p.SetOriData(c.stock);
+    p.SetElementData(c.pieces);
+    p.SetKerf(c.kerf);
+    try {
+      p.Begin(nullptr);
+      ADD_FAILURE() << "no refusal: " << c.says;
+    } catch (const cutplan::InvalidInput& e) {
+      EXPECT_EQ(std::string(e.what()), c.says);
+    }
+    EXPECT_TRUE(p.GetPlanRows().empty()) << c.says;
+  }
+}
+
+// Generated jobs of a facade's kind, every plan checked bar by bar and piece by piece.
+TEST(GeneProblem, GeneratedJobsGiveSoundPlans) {
+  cutplan::test::Reproducible fixed(5);
+  std::mt19937 gen(2024);
+  for (int job = 0; job < 16; ++job) {
+    DoubleRows stock{{6000, -1, 30}};
+    if (job % 2) stock = {{6000, -1, 30}, {4500, -1, 28}, {3000, static_cast<double>(job), 25}};
+    DoubleRows pieces;
+    const int kinds = 2 + static_cast<int>(gen() % 6);
+    for (int k = 0; k < kinds; ++k)
+      pieces.push_back({static_cast<double>(100 + gen() % 2900), static_cast<double>(1 + gen() % 12)});
+    const double kerf = static_cast<double>(gen() % 6);
+    CGeneProblem p;
+    p.SetOriData(stock);
+    p.SetElementData(pieces);
+    p.SetKerf(kerf);
+    p.SetPassCount(10);
+    p.Begin(nullptr);
+    const DoubleRows& plan = p.GetPlanRows();
+    expectBarsHoldTheirPieces(plan, kerf, 0);
+    for (auto& row : plan) {
+      ASSERT_GE(row.size(), 3u);
+      const bool known = std::any_of(stock.begin(), stock.end(), [&](auto& s) { return s[0] == row[0]; });
+      EXPECT_TRUE(known) << "bar of " << row[0];
+    }
+    std::map<double, int> wanted;
+    for (auto& row : pieces) wanted[row[0]] += static_cast<int>(row[1]);
+    auto cut = piecesOf(plan);
+    for (auto& row : p.GetUncutData()) cut[row[0]] += static_cast<int>(row[1]);
+    EXPECT_EQ(cut, wanted) << "job " << job;
   }
 }
 

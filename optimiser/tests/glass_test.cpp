@@ -4,8 +4,12 @@
 #include <cutplan/GlassProblem.h>
 #include <cutplan/OptimDoc.h>
 
+#include <algorithm>
+#include <limits>
 #include <map>
+#include <random>
 #include <sstream>
+#include <string>
 
 #include "TestSupport.h"
 
@@ -285,6 +289,74 @@ TEST(GlassProblem, SeededRunPlacesEveryPieceSoundly) {
   ASSERT_EQ(again.GetResult().size(), result.GetResult().size());
   for (std::size_t i = 0; i < again.GetResult().size(); ++i)
     EXPECT_EQ(again.GetResult()[i].m_layouts, result.GetResult()[i].m_layouts);
+}
+
+// Data that no layout can be made from is refused before the run, naming the row.
+TEST(GlassProblem, BadDataIsRefusedNamingTheRow) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    QUNGlassDataArray sheets, pieces;
+    double gap;
+    const char* says;
+  } cases[] = {
+      {records({{2440, 3660, -1, 80}, {-2440, 3660, -1, 80}}), records({{600, 1200, 2, 0}}), 4,
+       "原片第2行：宽度和高度必须大于0（现为-2440 × 3660）"},
+      {records({{2440, 3660, -1, -80}}), records({{600, 1200, 2, 0}}), 4, "原片第1行：单价必须是不小于0的数（现为-80）"},
+      {records({{2440, 3660, -1, 80}}), records({{600, 1200, 2, 0}, {0, 0, 5, 0}}), 4,
+       "玻璃第2行：宽度和高度必须大于0（现为0 × 0）"},
+      {records({{2440, 3660, -1, 80}}), records({{-600, 1200, 2, 0}}), 4, "玻璃第1行：宽度和高度必须大于0（现为-600 × 1200）"},
+      {records({{2440, 3660, -1, 80}}), records({{nan, 1200, 2, 0}}), 4, "玻璃第1行：宽度和高度必须大于0（现为nan × 1200）"},
+      {records({{2440, 3660, -1, 80}}), records({{600, 1200, -2, 0}}), 4, "玻璃第1行：数量不能为负数（现为-2）"},
+      {records({{2440, 3660, -1, 80}}), records({{600, 1200, 2, 0}}), -4, "玻璃间隙必须是不小于0的数（现为-4）"},
+  };
+  for (const auto& c : cases) {
+    CXGlassProblem p;
+    p.SetOriData(c.sheets);
+    p.SetElementData(c.pieces);
+    p.SetGapDirect(c.gap);
+    try {
+      p.DoEvolve(nullptr);
+      ADD_FAILURE() << "no refusal: " << c.says;
+    } catch (const cutplan::InvalidInput& e) {
+      EXPECT_EQ(std::string(e.what()), c.says);
+    }
+    EXPECT_EQ(p.GetResult().GetTotalCount(), 0) << c.says;
+  }
+}
+
+// Generated jobs: every piece placed once, on its sheet, apart from the others by the gap.
+TEST(GlassProblem, GeneratedJobsGiveSoundLayouts) {
+  cutplan::test::Reproducible fixed(11);
+  std::mt19937 gen(77);
+  for (int job = 0; job < 8; ++job) {
+    const double gap = static_cast<double>(gen() % 7);
+    QUNGlassDataArray pieces;
+    std::map<std::pair<double, double>, int> wanted;
+    const int kinds = 2 + static_cast<int>(gen() % 4);
+    for (int k = 0; k < kinds; ++k) {
+      const GLASSDATA r{static_cast<double>(200 + gen() % 1800), static_cast<double>(200 + gen() % 1800),
+                        1 + static_cast<int>(gen() % 5), 0};
+      pieces.append(r);
+      wanted[{std::min(r.width, r.height), std::max(r.width, r.height)}] += r.count;
+    }
+    CXGlassProblem p;
+    p.SetGapData(gap);
+    p.SetOriData(records({{2440, 3660, -1, 80}}));
+    p.SetElementData(pieces);
+    ASSERT_TRUE(p.DoEvolve(nullptr));
+    EXPECT_EQ(p.GetUnplacedData().length(), 0) << "job " << job;
+    expectSoundLayouts(p.GetResult());
+    EXPECT_EQ(placedPieces(p.GetResult()), wanted) << "job " << job;
+    for (auto& layout : p.GetResult().GetResult()) {
+      const auto& r = layout.m_layouts;
+      for (std::size_t i = 0; i < r.size(); ++i)
+        for (std::size_t j = i + 1; j < r.size(); ++j) {
+          const bool apart = r[i].x + r[i].width + gap <= r[j].x + 1e-9 || r[j].x + r[j].width + gap <= r[i].x + 1e-9 ||
+                             r[i].y + r[i].height + gap <= r[j].y + 1e-9 || r[j].y + r[j].height + gap <= r[i].y + 1e-9;
+          EXPECT_TRUE(apart) << "job " << job << " pieces " << i << ", " << j << " closer than the gap " << gap;
+        }
+    }
+  }
 }
 
 TEST(GlassProblem, SheetCountsAreRespectedAndLeftoversReported) {

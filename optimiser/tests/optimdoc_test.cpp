@@ -2,7 +2,12 @@
 
 #include <cutplan/OptimDoc.h>
 
+#include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
 
 #include "TestSupport.h"
 
@@ -236,6 +241,36 @@ TEST(OptimDoc, DamagedRelationsAreRejected) {
     }
     EXPECT_THROW(readBack(file), CbArchiveException) << c.what;
   }
+}
+
+// A document stored as an item of another holds, by back-reference, an item the outer one has
+// already read; it ends before its lists. Read in full it would free that item, and the outer
+// document would free it again: it must be refused before it is read.
+TEST(OptimDoc, NestedDocumentIsRefusedUnread) {
+  std::ifstream in(LUMORA_SOURCE_DIR "/optimiser/tests/fuzz/corpus/optimdoc_fuzz/nested_document", std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  QUNMemFile file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  try {
+    std::unique_ptr<CXOptimDoc> doc(readBack(file));
+    FAIL() << "a nested document was read";
+  } catch (const CbArchiveException& e) {
+    EXPECT_NE(std::string(e.what()).find("CXOptimDoc where another class was expected"), std::string::npos) << e.what();
+  }
+}
+
+// An item that refers back to one read before is not the document's own to delete.
+TEST(OptimDoc, BackReferenceAsItemIsRefused) {
+  const auto* docReg = registrationOf("CXOptimDoc");
+  CXOptimDoc source;
+  auto* item = new CXLinearOptim(&source);
+  Fixture doc(docReg, [&](CbArchive& ar) { ar << 43 << 2 << item << item << 0 << 0 << 0; });
+  QUNMemFile file;
+  {
+    CbArchive out(file, true);
+    out << &doc;
+  }
+  EXPECT_THROW(readBack(file), CbArchiveException);
 }
 
 TEST(OptimDoc, IteratorsSurviveRemovalAndFilter) {

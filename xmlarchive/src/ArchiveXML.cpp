@@ -72,12 +72,9 @@ CbArchiveXML::CbArchiveXML(const std::string& path, bool storing, int option)
 }
 
 CbArchiveXML::~CbArchiveXML() {
-  try {
-    Close();
-  } catch (const CbArchiveXMLException&) {
-    // Close has already closed the file and discarded an unfinished stored one; a destructor
-    // has no one left to tell.
-  }
+  // Only Close commits a stored file. Reaching here with the file still open means the caller
+  // never finished it (most often an exception on the way): the previous file stays.
+  CloseFile(true);
   _pTop = nullptr;
   delete document_;
   document_ = nullptr;
@@ -126,6 +123,16 @@ void CbArchiveXML::Close() {
     std::remove(tempPath_.c_str());
     fail("Cannot write file " + path_);
   }
+}
+
+void CbArchiveXML::CloseFile(bool discard) {
+  if (!discard) {
+    Close();
+    return;
+  }
+  if (!file_) return;
+  std::fclose(std::exchange(file_, nullptr));
+  if (storing_) std::remove(tempPath_.c_str());
 }
 
 void CbArchiveXML::SerializeXML() {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <tagparse/ArchiveXML.h>
@@ -65,7 +66,7 @@ TEST(TagparseWriter, LayoutOfTagsMembersAndComments) {
     archive.RdWrMember(1, "Count", count);
     archive.WriteEndTag("Project");
     archive.WriteCommentTag("%s", "");
-    // Closing in the destructor completes the file.
+    archive.Close();
   }
   EXPECT_EQ(slurp(path), kDeclaration +
                              "<Root>\r\n"
@@ -307,6 +308,21 @@ TEST(TagparseWriter, FailedWriteIsReportedAndKeepsThePreviousFile) {
   }
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_EQ(failure, "Cannot write file " + path);
+  EXPECT_EQ(slurp(path), "previous");
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+// A save abandoned by an exception between Open and Close leaves the previous file alone.
+TEST(TagparseWriter, ArchiveAbandonedByAnExceptionKeepsThePreviousFile) {
+  const std::string path = tempPath("abandoned.xml");
+  spit(path, "previous");
+  try {
+    CbArchiveXML writer(path, true, 0);
+    writer.Open();
+    writer.WriteStartTag("Project", "half");
+    throw std::runtime_error("the caller failed half way");
+  } catch (const std::runtime_error&) {
+  }
   EXPECT_EQ(slurp(path), "previous");
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
 }

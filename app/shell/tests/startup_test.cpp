@@ -59,7 +59,8 @@ class Program : public ::testing::Test {
 
   // Runs pylex; its exit status, its output (both streams) in |output|.
   int Run(const std::vector<std::string>& args) {
-    std::string cmd = "'" + (prog / "pylex").string() + "'";
+    // Without a display the program runs headless, which is what these runs check.
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + (prog / "pylex").string() + "'";
     for (const std::string& a : args) cmd += " '" + a + "'";
     cmd += " 2>&1";
     output.clear();

@@ -25,6 +25,12 @@ CREATE TABLE 不锈钢螺栓强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, ft 
 CREATE TABLE 螺栓强度表 (IID INTEGER PRIMARY KEY, 类型 TEXT, 等级 TEXT, ft REAL, fv REAL, fc REAL);
 CREATE TABLE 高强度螺栓预拉力表 (IID INTEGER PRIMARY KEY, 等级 TEXT, 直径 REAL, P REAL);
 CREATE TABLE 抗滑移系数表 (IID INTEGER PRIMARY KEY, 钢材牌号 TEXT, 处理方法 TEXT, 系数 REAL);
+-- Bolt connection rules of GB 50017-2017: the hole-type factor k of slip-critical bolts, and the
+-- limits of bolt spacing and edge distance as multiples of the hole diameter d0 and of the
+-- thickness t of the thinner outer plate (the maximum is the smaller of 最大d0·d0 and 最大t·t).
+CREATE TABLE 高强度螺栓孔型系数表 (IID INTEGER PRIMARY KEY, 孔型 TEXT, k REAL);
+CREATE TABLE 螺栓孔距边距表 (IID INTEGER PRIMARY KEY, 项目 TEXT, 方向 TEXT, 条件 TEXT,
+  最小d0 REAL, 最大d0 REAL, 最大t REAL);
 
 -- Site data: provinces and the cities of GB 50009-2012 附录E (风压数据.SID = 省表.IID). Pressures in
 -- kN/m², temperatures in °C, 海拔 in m; 雪荷载分区 1-3 (Ⅰ-Ⅲ), NULL where the code gives none.
@@ -69,6 +75,10 @@ CREATE TABLE 拉索参数表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 弹性模量
 CREATE TABLE 焊缝强度表 (IID INTEGER PRIMARY KEY, 钢材牌号 TEXT, 焊条型号 TEXT, 最小厚度 REAL,
   最大厚度 REAL, fcw REAL, ftw REAL, ftw3 REAL, fvw REAL, ffw REAL);
 CREATE TABLE 焊缝计算系数表 (IID INTEGER PRIMARY KEY, 符号 TEXT, 名称 TEXT, 值 REAL, 出处 TEXT);
+-- Design constants of the member checks: 名称 is the interpreter name each check point defines,
+-- 数值 a literal of the calculation language (a number or a list), with its code and clause.
+CREATE TABLE 设计常数表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 数值 TEXT, 单位 TEXT, 规范 TEXT,
+  条文 TEXT, 说明 TEXT);
 
 -- Calculation templates: one row per step symbol, loaded from data/templates/*.txt.
 CREATE TABLE 计算模板 (IID INTEGER PRIMARY KEY, SYMBOL TEXT, TITLE TEXT, CONTEXT TEXT);

@@ -2,6 +2,8 @@
 // The optimiser's outside world: the progress and cancel interface of a run, and the clocks the
 // solvers read. Tests and tools replace the clock to make runs reproducible.
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 // Progress and cancel interface that the main program's status bar implements. The solvers call
 // Step once per pass (bars) or per placed piece (glass) and poll IsCancelled at their
@@ -31,6 +33,18 @@ class Clock {
 // system clock. The installed clock is not owned.
 Clock& GetClock();
 void SetClock(Clock* clock);
+
+// Data a run refuses before it starts: a length or size that is not a positive number, a
+// negative kerf or gap, a value that is no number. The message (shown to the user as it is)
+// names the list and the row. Rows may hold such values while they are edited or stored; only
+// a run refuses them, so that no plan ever breaks a bar, a sheet or a gap.
+class InvalidInput : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// The text of a number in such a message ("nan" and "inf" included).
+std::string InputNumber(double value);
 
 // Checkpoint of a run: throws the integer 0 when the step interface reports a stop.
 inline void Checkpoint(CXStepInterface* step) {

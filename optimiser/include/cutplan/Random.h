@@ -40,6 +40,10 @@ class mtwister : public prng {
 namespace cutplan {
 // The shared twister of the roulette picker; tests seed it for reproducible runs.
 QZUtil::mtwister& SharedTwister();
+// Starts the draws of one bar run from its start time: both generators restart from it, so
+// that nothing an earlier run drew carries over and equal inputs at an equal time give the
+// same plan (runs started in different seconds still differ).
+void StartRunDraws(int seconds);
 }  // namespace cutplan
 
 class WeightedRoulette {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <iobase/PoleDataIOInfo.h>
+#include <panelaid/BeamSolver.h>
+
 namespace QZUtil {
 
 namespace {
@@ -69,6 +72,131 @@ double plate(const double* a, std::size_t n, bool moment) {
   const double lo = moment ? kPlate[k].m : kPlate[k].mu;
   const double hi = moment ? kPlate[k + 1].m : kPlate[k + 1].mu;
   return lo + t * (hi - lo);
+}
+
+
+// feBeam: the actions list, term by term (see docs/interpreter.md).
+struct Actions {
+  std::vector<panelaid::BeamLoad> loads;
+  std::vector<panelaid::BeamSpring> springs;
+};
+
+[[noreturn]] void actionError(const std::string& why) { throw ExprError("feBeam(): " + why); }
+
+double num(const Value& v, const char* what) { return v.toNumber(what); }
+
+void readActions(const CXPoleDataIOInfo& model, double sMin, double sMax, const Value& list,
+                 double factor, int depth, Actions& out) {
+  if (!list.isList()) actionError("荷载应为列表");
+  if (depth > 8) actionError("荷载组合嵌套过深");
+  for (const Value& t : list.items()) {
+    if (!t.isList() || t.items().empty()) actionError("每个荷载项应为非空列表");
+    const auto& it = t.items();
+    if (it[0].isNumber()) {  // [factor, [terms]]: a combination
+      if (it.size() != 2) actionError("组合项应为 [系数, [荷载项]]");
+      readActions(model, sMin, sMax, it[1], factor * it[0].number(), depth + 1, out);
+      continue;
+    }
+    if (!it[0].isText()) actionError("荷载项应以其类型名开头");
+    const std::string kind = it[0].text();
+    const auto n = [&](std::size_t i) { return num(it[i], "feBeam()"); };
+    const auto need = [&](std::size_t lo, std::size_t hi) {
+      if (it.size() < lo || it.size() > hi) actionError("荷载项 '" + kind + "' 的参数个数不对");
+    };
+    using K = panelaid::BeamLoad::Kind;
+    if (kind == "q" || kind == "n") {
+      need(2, 4);
+      if (it.size() == 3) actionError("荷载项 '" + kind + "' 的范围应有起点和终点");
+      const double a = it.size() == 4 ? n(2) : sMin, b = it.size() == 4 ? n(3) : sMax;
+      out.loads.push_back({kind == "q" ? K::Transverse : K::Axial, factor * n(1), a, b, 0});
+      if (!(b > a)) actionError("分布荷载的终点应大于起点");
+    } else if (kind == "trap") {
+      need(5, 5);
+      if (!(n(3) > n(2))) actionError("分布荷载的终点应大于起点");
+      out.loads.push_back({K::Transverse, factor * n(1), n(2), n(3), n(4)});
+    } else if (kind == "p" || kind == "pn") {
+      need(3, 3);
+      out.loads.push_back({kind == "p" ? K::Transverse : K::Axial, factor * n(1), n(2), n(2), 0});
+    } else if (kind == "force") {
+      need(3, 3);
+      const int flag = static_cast<int>(n(2));
+      for (const auto& f : model.forces)
+        if (f.flag == flag) out.loads.push_back({K::Transverse, factor * (n(1) + f.value), f.position, f.position, 0});
+    } else if (kind == "edge") {
+      // Panels between the model's panel-division lines of one side, each passing its area load
+      // to the member along 45-degree lines: a trapezoid (a triangle for a panel narrower than
+      // high) of peak q·min(B, H)/2.
+      need(4, 4);
+      const double q = n(1), H = n(2);
+      const int side = static_cast<int>(n(3));
+      std::vector<double> lines;
+      for (const auto* list2 : {&model.boards, &model.borders})
+        for (const auto& m : *list2)
+          if (m.flag == side) lines.push_back(m.position);
+      std::sort(lines.begin(), lines.end());
+      if (!(H > 0)) actionError("板块高度应为正");
+      for (std::size_t k = 1; k < lines.size(); ++k) {
+        const double B = lines[k] - lines[k - 1];
+        if (B <= 1e-9) continue;
+        const double c = std::min(B, H) / 2;
+        out.loads.push_back({K::Transverse, factor * q * c, lines[k - 1], lines[k], c});
+      }
+    } else if (kind == "spring") {
+      need(4, 4);
+      if (!it[2].isText() || (it[2].text() != "x" && it[2].text() != "y" && it[2].text() != "r"))
+        actionError("弹簧方向应为 'x'、'y' 或 'r'");
+      const int dof = it[2].text() == "x" ? 0 : it[2].text() == "y" ? 1 : 2;
+      out.springs.push_back({static_cast<int>(n(1)), dof, n(3)});
+    } else {
+      actionError("未知的荷载项 '" + kind + "'");
+    }
+  }
+}
+
+Value feBeam(CXInterpreter::Args a) {
+  if (!a[0].isText()) throw ExprError("feBeam(): 第一个参数应为计算模型文本");
+  CXPoleDataIOInfo model;
+  if (!model.ReadData(a[0].text())) throw ExprError("feBeam(): 计算模型有误，" + model.ErrorText());
+  if (!a[5].isText()) throw ExprError("feBeam(): 第六个参数应为结果名");
+  try {
+    panelaid::BeamSolver solver(model, a[1].toNumber("feBeam()"), a[2].toNumber("feBeam()"),
+                                a[3].toNumber("feBeam()"));
+    double sMin = INFINITY, sMax = -INFINITY;
+    for (const auto& e : model.elements)
+      for (int m : {e.start, e.end}) {
+        sMin = std::min(sMin, solver.Axis(m));
+        sMax = std::max(sMax, solver.Axis(m));
+      }
+    Actions act;
+    readActions(model, sMin, sMax, a[4], 1.0, 0, act);
+    const panelaid::BeamResult r = solver.Solve(act.loads, act.springs);
+    const std::string& what = a[5].text();
+    const auto reaction = [&](const std::vector<double>& list) -> Value {
+      if (a.size() == 7) {
+        const double node = a[6].toNumber("feBeam()");
+        if (!(node >= 0 && node < static_cast<double>(list.size())) || node != std::floor(node))
+          throw ExprError("feBeam(): 节点号超出范围");
+        return list[static_cast<std::size_t>(node)];
+      }
+      double m = 0;
+      for (double v : list) m = std::max(m, std::fabs(v));
+      return m;
+    };
+    if (what == "M") return r.maxMoment;
+    if (what == "Mx") return r.momentAt;
+    if (what == "NM") return r.axialAtMaxMoment;
+    if (what == "V") return r.maxShear;
+    if (what == "N") return r.maxAxial;
+    if (what == "f") return r.maxDeflection;
+    if (what == "fs") return r.spanDeflection;
+    if (what == "fspan") return r.spanLength;
+    if (what == "R") return reaction(r.reactionT);
+    if (what == "RN") return reaction(r.reactionA);
+    if (what == "RM") return reaction(r.reactionM);
+    throw ExprError("feBeam(): 未知的结果名 '" + what + "'");
+  } catch (const panelaid::BeamError& e) {
+    throw ExprError(std::string("feBeam(): ") + e.what());
+  }
 }
 
 // The side a that m, mu and theta refer to, from the pane's width and height: the short side
@@ -132,6 +260,7 @@ void InitNewFunction(CXInterpreter* in) {
   in->addNumberFunction("plateA", 2, 3, plateSide);
   in->addNumberFunction("plateEta", 1, 1, [](const double* a, std::size_t) { return eta(a[0]); });
   in->addFunction("glassU", 8, 10, glassU);
+  InitBoltLayoutFunction(in);
 }
 
 void InitMyFEFunction(CXInterpreter* in) {
@@ -146,6 +275,7 @@ void InitMyFEFunction(CXInterpreter* in) {
     const double L1 = a[1], L2 = a[2];
     return L1 > 0 && L2 > 0 ? a[0] * (L1 * L1 * L1 + L2 * L2 * L2) / (8 * (L1 + L2)) : NAN;
   });
+  in->addFunction("feBeam", 6, 7, feBeam);
 }
 
 }  // namespace QZUtil

@@ -286,7 +286,7 @@ CbArchive& CbArchive::operator>>(CbObject*& object) {
   return *this;
 }
 
-bool CbArchive::ReadObject(CbObject*& object) {
+bool CbArchive::ReadObject(CbObject*& object, bool (*accepts)(const CbObject*)) {
   RequireLoading();
   object = nullptr;
   const std::uint32_t mark = readUnsigned<std::uint32_t>(*this);
@@ -314,6 +314,10 @@ bool CbArchive::ReadObject(CbObject*& object) {
   if (m_depth >= kMaxObjectDepth) Fail("objects nested too deeply");
   CbObject* created = registration->CreateObject();
   if (!created) Fail(std::string("class ") + registration->GetClassName() + " created no object");
+  if (accepts && !accepts(created)) {
+    delete created;
+    Fail(std::string("an object of class ") + registration->GetClassName() + " where another class was expected");
+  }
   m_loadedObjects.push_back(created);
   const std::size_t number = m_loadedObjects.size();
   ++m_depth;

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 
 #include "glyphscope/Preview.h"
@@ -23,27 +24,40 @@ struct Options {
     std::string bigFont;
     int width = 480;
     int height = 120;
-    bool ok = true;
+    std::string error;  // what was wrong with the options; empty when they are usable
 };
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--big" && i + 1 < args.size()) {
+    for (std::size_t i = 1; i < args.size() && o.error.empty(); ++i) {
+        const std::string& a = args[i];
+        const bool valued = a == "--big" || a == "--size";
+        if (valued && i + 1 >= args.size()) {
+            o.error = "option " + a + " needs a value";
+        } else if (a == "--big") {
             o.bigFont = args[++i];
-        } else if (args[i] == "--size" && i + 1 < args.size()) {
+        } else if (a == "--size") {
             int w = 0, h = 0;
-            if (std::sscanf(args[++i].c_str(), "%dx%d", &w, &h) != 2 || w < 8 || h < 8 || w > 8192 || h > 8192)
-                o.ok = false;
+            char rest = 0;
+            if (std::sscanf(args[++i].c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 8 || h < 8 || w > 8192 ||
+                h > 8192)
+                o.error = "--size wants WIDTHxHEIGHT, each from 8 to 8192 pixels, not \"" + args[i] + "\"";
             o.width = w;
             o.height = h;
-        } else if (args[i].rfind("--", 0) == 0) {
-            o.ok = false;
+        } else if (a.rfind("--", 0) == 0) {
+            o.error = "unknown option " + a;
         } else {
-            o.positional.push_back(args[i]);
+            o.positional.push_back(a);
         }
     }
     return o;
+}
+
+// The number of arguments each command takes besides its options.
+bool argumentsFit(const std::string& command, std::size_t count) {
+    if (command == "decode") return count == 1 || count == 2;
+    if (command == "list") return count == 2;
+    return count == 3;  // preview and glyph
 }
 
 std::string defaultShpPath(const std::string& shx) {
@@ -70,23 +84,31 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         out << kUsage;
         return 0;
     }
-    if (!o.ok) {
-        err << kUsage;
+    if (command != "decode" && command != "list" && command != "preview" && command != "glyph") {
+        err << "glyphscope: unknown command \"" << command << "\"\n" << kUsage;
         return 2;
     }
-    if (command == "decode" && (p.size() == 1 || p.size() == 2)) {
+    if (!o.error.empty()) {
+        err << "glyphscope " << command << ": " << o.error << "\n" << kUsage;
+        return 2;
+    }
+    if (!argumentsFit(command, p.size())) {
+        err << "glyphscope " << command << ": wrong number of arguments\n" << kUsage;
+        return 2;
+    }
+    if (command == "decode") {
         const std::string shp = p.size() == 2 ? p[1] : defaultShpPath(p[0]);
         const std::string message = DecompileShx(p[0], shp, &out);
         const bool ok = message.rfind("反编译成功", 0) == 0;
         (ok ? out : err) << "\n" << message << "\n";
         return ok ? 0 : 1;
     }
-    if (command == "list" && p.size() == 2) {
+    if (command == "list") {
         const ShapeListing listing = ShowShapeCode(p[0], p[1]);
         (listing.ok ? out : err) << listing.text << "\n";
         return listing.ok ? 0 : 1;
     }
-    if (command == "preview" && p.size() == 3) {
+    if (command == "preview") {
         PreviewSurface preview(o.width, o.height);
         preview.clear();
         preview.drawBaseline();
@@ -101,7 +123,15 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         }
         return savePreview(preview, p[2], err);
     }
-    if (command == "glyph" && p.size() == 3) {
+    // glyph
+    {
+        // A code the font lacks is a failure here, as for list; the viewer itself draws the
+        // substitute (or nothing) instead.
+        const ShapeListing listing = ShowShapeCode(p[0], p[1]);
+        if (!listing.ok) {
+            err << listing.text << "\n";
+            return 1;
+        }
         PreviewSurface preview(o.width, o.height);
         preview.clear();
         preview.drawBaseline();
@@ -115,8 +145,20 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         }
         return savePreview(preview, p[2], err);
     }
-    err << kUsage;
-    return 2;
+}
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+void ReportNoDisplay(std::ostream& err) {
+    err << "glyphscope: the viewer needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+           "Its commands work without one:\n"
+        << kUsage;
 }
 
 }  // namespace glyphscope

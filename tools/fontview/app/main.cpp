@@ -25,6 +25,11 @@ int main(int argc, char** argv) {
         std::vector<std::string> args(argv + 1, argv + argc);
         return glyphscope::RunCommandLine(args, std::cout, std::cerr);
     }
+    // Without a display the toolkit would end the program with an error of its own.
+    if (!glyphscope::HasDisplay()) {
+        glyphscope::ReportNoDisplay(std::cerr);
+        return 1;
+    }
     wxApp::SetInstance(new GlyphscopeApp);
     return wxEntry(argc, argv);
 }

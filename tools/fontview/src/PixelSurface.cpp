@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cstdlib>
+#include <string>
+
+#include <toolbase/CrlfWriter.h>
 
 namespace glyphscope {
 
@@ -71,9 +74,16 @@ bool WritePng(const PixelSurface& surface, const std::string& path) {
         for (int x = 0; x < surface.width(); ++x) row[x] = surface.pixel(x, y);
     }
     cairo_surface_mark_dirty(image);
-    const bool ok = cairo_surface_write_to_png(image, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    // Encoded in memory and saved through a temporary file, so a failed save (a full disk)
+    // never leaves a cut-off picture over the previous one.
+    std::string png;
+    const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    const bool encoded = cairo_surface_write_to_png_stream(image, append, &png) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(image);
-    return ok;
+    return encoded && toolbase::writeFileAtomic(path, png);
 }
 
 }  // namespace glyphscope

@@ -26,21 +26,26 @@ GlyphParams glyphParams(const TextStyle& style, double x0, double y0, double xFa
 }
 
 // Draws `code`, or the substitute of `fallback` when it is missing; the origin moves on either way.
+// The first damaged shape met (the character's or its substitute's) is kept in `damage`.
 void drawWithSubstitute(ShxFile& file, std::uint32_t code, GlyphParams p, ShxFile* fallback,
-                        const GlyphParams& fallbackParams, double& x0, double& y0, PixelSurface& surface) {
-    std::string ignored;
+                        const GlyphParams& fallbackParams, double& x0, double& y0, PixelSurface& surface,
+                        std::string& damage) {
+    std::string message;
+    bool damaged = false;
     p.x0 = x0;
     p.y0 = y0;
-    if (DrawShapeByCode(file, code, ignored, p, surface)) {
+    if (DrawShapeByCode(file, code, message, p, surface, &damaged)) {
         x0 = p.x0;
         y0 = p.y0;
         return;
     }
+    if (damaged && damage.empty()) damage = message;
     if (!fallback) return;
     GlyphParams q = fallbackParams;
     q.x0 = x0;
     q.y0 = y0;
-    DrawShapeByCode(*fallback, kSubstitute, ignored, q, surface);
+    if (!DrawShapeByCode(*fallback, kSubstitute, message, q, surface, &damaged) && damaged && damage.empty())
+        damage = message;
     x0 = q.x0;
     y0 = q.y0;
 }
@@ -48,7 +53,8 @@ void drawWithSubstitute(ShxFile& file, std::uint32_t code, GlyphParams p, ShxFil
 }  // namespace
 
 bool DrawTextPreview(ShxFile& normal, ShxFile& big, const std::string& text, double& x0, double& y0,
-                     const TextStyle& style, PixelSurface& surface) {
+                     const TextStyle& style, PixelSurface& surface, std::string* damage) {
+    std::string firstDamage;
     const auto normalInfo = ReadShxFontInfo(normal);
     const auto bigInfo = ReadShxFontInfo(big);
     if (!normalInfo || !bigInfo) return false;
@@ -62,16 +68,17 @@ bool DrawTextPreview(ShxFile& normal, ShxFile& big, const std::string& text, dou
     for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
         const unsigned d = static_cast<unsigned char>(text[i]);
         if (d < kFirstBigFontByte) {
-            drawWithSubstitute(normal, d, normalParams, &normal, normalParams, x0, y0, surface);
+            drawWithSubstitute(normal, d, normalParams, &normal, normalParams, x0, y0, surface, firstDamage);
             continue;
         }
         // A lead byte at the end of the text stands for the code d * 256 and ends the walk.
         const bool last = i + 1 >= text.size() || text[i + 1] == '\0';
         unsigned code = d * 256;
         if (!last) code += static_cast<unsigned char>(text[++i]);
-        drawWithSubstitute(big, code, bigParams, &normal, normalParams, x0, y0, surface);
+        drawWithSubstitute(big, code, bigParams, &normal, normalParams, x0, y0, surface, firstDamage);
         if (last) break;
     }
+    if (damage) *damage = firstDamage;
     return true;
 }
 
@@ -79,18 +86,23 @@ bool DrawTextPreview(const std::string& normalPath, const std::string& bigPath, 
                      std::string& message, double& x0, double& y0, const TextStyle& style, PixelSurface& surface) {
     ShxFile normal, big;
     if (!normal.load(normalPath)) {
-        message = strf("Cannot open SHX file %s for read!", normalPath.c_str());
+        message = LoadFailure(normal, normalPath, "Cannot open SHX file %s for read!");
         return false;
     }
     if (!big.load(bigPath)) {
-        message = strf("Cannot open SHX file %s for read!", bigPath.c_str());
+        message = LoadFailure(big, bigPath, "Cannot open SHX file %s for read!");
         return false;
     }
-    return DrawTextPreview(normal, big, text, x0, y0, style, surface);
+    // A damaged font is reported, though what could be drawn stays on the surface.
+    std::string damage;
+    DrawTextPreview(normal, big, text, x0, y0, style, surface, &damage);
+    message = damage;
+    return damage.empty();
 }
 
 bool DrawCodeGlyph(ShxFile& file, const std::string& hexCode, std::string& message, double& x0, double& y0,
                    const TextStyle& style, PixelSurface& surface) {
+    std::string damage;
     const auto info = ReadShxFontInfo(file);
     if (!info) {
         message = "Get height data ERROR!";
@@ -109,19 +121,21 @@ bool DrawCodeGlyph(ShxFile& file, const std::string& hexCode, std::string& messa
     const double scale = style.height / info->height;
     if (*code < kFirstBigFontByte) {
         const GlyphParams p = glyphParams(style, 0, 0, style.xFactor * ratio, scale, info->extended, info->height);
-        drawWithSubstitute(file, *code, p, &file, p, x0, y0, surface);
+        drawWithSubstitute(file, *code, p, &file, p, x0, y0, surface, damage);
     } else {
         const GlyphParams p = glyphParams(style, 0, 0, style.xFactor, scale, info->extended, info->height);
-        drawWithSubstitute(file, *code, p, nullptr, p, x0, y0, surface);
+        drawWithSubstitute(file, *code, p, nullptr, p, x0, y0, surface, damage);
     }
-    return true;
+    // A missing code still succeeds (nothing or the substitute is drawn); a damaged one fails.
+    message = damage;
+    return damage.empty();
 }
 
 bool DrawCodeGlyph(const std::string& path, const std::string& hexCode, std::string& message, double& x0,
                    double& y0, const TextStyle& style, PixelSurface& surface) {
     ShxFile file;
     if (!file.load(path)) {
-        message = strf("Cannot open %s for read!", path.c_str());
+        message = LoadFailure(file, path, "Cannot open %s for read!");
         return false;
     }
     return DrawCodeGlyph(file, hexCode, message, x0, y0, style, surface);

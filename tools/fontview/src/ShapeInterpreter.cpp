@@ -410,7 +410,8 @@ bool DrawGlyph(const ShapeEntry& entry, ShxFile& file, GlyphParams& params, Pixe
 }
 
 bool DrawShapeByCode(ShxFile& file, std::uint32_t code, std::string& message, GlyphParams& params,
-                     PixelSurface& surface) {
+                     PixelSurface& surface, bool* damaged) {
+    if (damaged) *damaged = false;
     const ShxKind kind = ReadShxKind(file);
     if (kind == ShxKind::Unknown || !SeekPastHeader(file, kind)) return false;
     const auto entry = FindShape(file, kind, code, LookupUse::Direct);
@@ -420,6 +421,13 @@ bool DrawShapeByCode(ShxFile& file, std::uint32_t code, std::string& message, Gl
             case ShxKind::BigFont: message = strf("Cannot find code %u.", code); break;
             default: message = strf("Cannot find code %u", code); break;
         }
+        return false;
+    }
+    // An index that points past the end of the file (a font cut short after its index) is
+    // damage, not a missing character: the caller must be able to tell the two apart.
+    if (entry->offset < 0 || static_cast<std::uint64_t>(entry->offset) + entry->length > file.size()) {
+        message = strf("Shape %u is damaged: its data runs past the end of the file.", code);
+        if (damaged) *damaged = true;
         return false;
     }
     GlyphParams p = params;

@@ -281,7 +281,7 @@ DecompileStatus DecompileFont(ShxFile& file, std::string& shp, std::ostream* con
 
 std::string DecompileShx(const std::string& shxPath, const std::string& shpPath, std::ostream* console) {
     ShxFile file;
-    if (!file.load(shxPath)) return strf("Cannot open %s for read!", shxPath.c_str());
+    if (!file.load(shxPath)) return LoadFailure(file, shxPath, "Cannot open %s for read!");
     const std::string partPath = shpPath + ".part";
     if (!writeWhole(partPath, std::string())) return strf("Cannot open %s for write!", shpPath.c_str());
 
@@ -339,7 +339,7 @@ ShapeListing ShowShapeCode(ShxFile& file, const std::string& path, const std::st
 
 ShapeListing ShowShapeCode(const std::string& shxPath, const std::string& hexCode) {
     ShxFile file;
-    if (!file.load(shxPath)) return {false, strf("Cannot open %s for read!", shxPath.c_str())};
+    if (!file.load(shxPath)) return {false, LoadFailure(file, shxPath, "Cannot open %s for read!")};
     return ShowShapeCode(file, shxPath, hexCode);
 }
 

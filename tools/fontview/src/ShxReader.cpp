@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "Text.h"
+
 namespace glyphscope {
 
 namespace {
@@ -131,17 +133,28 @@ std::optional<ShapeEntry> findInUniFont(ShxFile& file, std::uint32_t code, Looku
 }  // namespace
 
 bool ShxFile::load(const std::string& path) {
+    tooLarge_ = false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxFontFileSize) return false;
+    if (size < 0) return false;
+    if (static_cast<std::uintmax_t>(size) > kMaxFontFileSize) {
+        tooLarge_ = true;
+        return false;
+    }
     in.seekg(0, std::ios::beg);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
     bytes_ = std::move(bytes);
     pos_ = 0;
     return true;
+}
+
+std::string LoadFailure(const ShxFile& file, const std::string& path, const char* cannotOpen) {
+    if (file.tooLarge())
+        return strf("%s is too large for a shape font (the limit is %ju MB).", path.c_str(), kMaxFontFileSize >> 20);
+    return strf(cannotOpen, path.c_str());
 }
 
 bool ShxFile::seek(std::int64_t pos) {

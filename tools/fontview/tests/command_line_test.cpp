@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "CommandLine.h"
@@ -11,6 +18,8 @@ using namespace glyphscope;
 using namespace glyphscope::testfonts;
 
 namespace {
+
+using Bytes = std::vector<std::uint8_t>;
 
 struct Outcome {
     int status;
@@ -68,10 +77,87 @@ TEST(GlyphscopeCommandLine, RendersPictures) {
     EXPECT_EQ(run({"glyph", shx, "zz", glyph}).status, 1);
 }
 
-TEST(GlyphscopeCommandLine, RejectsWrongArguments) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"decode"}, {"list", "a.shx"}, {"preview", "a", "b", "c", "--size", "1x1"},
-          {"frobnicate"}, {"decode", "a.shx", "--what"}})
-        EXPECT_EQ(run(args).status, 2) << args[0];
+TEST(GlyphscopeCommandLine, RejectsWrongArgumentsSayingWhatWasWrong) {
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"decode"}, "glyphscope decode: wrong number of arguments"},
+        {{"list", "a.shx"}, "glyphscope list: wrong number of arguments"},
+        {{"preview", "a", "b", "c", "--size", "1x1"}, "--size wants WIDTHxHEIGHT, each from 8 to 8192 pixels, not \"1x1\""},
+        {{"glyph", "a", "41", "c", "--size", "80x80x"}, "not \"80x80x\""},
+        {{"preview", "a", "b", "c", "--big"}, "glyphscope preview: option --big needs a value"},
+        {{"frobnicate"}, "glyphscope: unknown command \"frobnicate\""},
+        {{"decode", "a.shx", "--what"}, "glyphscope decode: unknown option --what"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.status, 2) << c.says;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("usage:"), std::string::npos);
+    }
     EXPECT_EQ(run({"--help"}).status, 0);
+}
+
+// Each case writes nothing where a picture would go and exits with 1, saying why.
+TEST(GlyphscopeCommandLine, FailuresExitNonZeroWithoutAPicture) {
+    Bytes cut = SampleFont();
+    cut.resize(cut.size() - 10);  // the last shape ('T') runs past the end of the file
+    const std::string font = WriteTempFile("fail.shx", SampleFont());
+    const std::string cutFont = WriteTempFile("fail-cut.shx", cut);
+    const std::string huge = TempDir() + "/huge.shx";
+    std::filesystem::resize_file(WriteTempFile("huge.shx", SampleFont()), (64u << 20) + 1);
+    const std::string png = TempDir() + "/fail.png";
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"glyph", font, "5A", png}, "Cannot find code   5a"},       // a character the font lacks
+        {{"glyph", font, "B0A1", png}, "Cannot find code b0a1"},     // a big-font code it lacks
+        {{"preview", cutFont, "HOLD T", png}, "Shape 84 is damaged"},
+        {{"glyph", huge, "41", png}, "too large for a shape font"},
+        {{"preview", huge, "HOLD", png}, "too large for a shape font"},
+        {{"list", huge, "41"}, "too large for a shape font"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.status, 1) << c.says;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_FALSE(std::filesystem::exists(png)) << c.says;
+    }
+}
+
+// A save that fails half way (the disk fills) keeps the previous picture whole.
+TEST(GlyphscopeCommandLine, FailedPictureSaveKeepsThePreviousPicture) {
+    const std::string font = WriteTempFile("full.shx", SampleFont());
+    const std::string png = TempDir() + "/full.png";
+    ASSERT_EQ(run({"glyph", font, "4f", png}).status, 0);
+    const auto before = std::filesystem::file_size(png);
+    const long whiteBefore = whitePixels(png);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 512;  // far less than the picture needs
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Outcome o = run({"preview", font, "HOLD", png, "--size", "600x200"});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("Cannot write " + png), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(png), before);
+    EXPECT_EQ(whitePixels(png), whiteBefore);
+}
+
+// The viewer without a display says so instead of failing inside the toolkit.
+TEST(GlyphscopeCommandLine, ViewerWithoutADisplaySaysSo) {
+    const std::string log = TempDir() + "/nodisplay.txt";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY " LUMORA_BIN_DIR "/glyphscope > " + log + " 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("the viewer needs a display"), std::string::npos) << text;
+    EXPECT_NE(text.find("usage:"), std::string::npos) << text;
 }

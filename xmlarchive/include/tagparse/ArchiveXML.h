@@ -121,7 +121,8 @@ class CbArchiveXML {
   // option nonzero: the attribute values of every element pass the UTF-8 conversion (those of
   // the outermost element always do).
   CbArchiveXML(const std::string& path, bool storing, int option = 1);
-  // Closes without throwing; an unfinished stored file is discarded.
+  // Closes without throwing. A stored file that Close has not completed is unfinished and is
+  // discarded: the previous file at the path stays as it was.
   ~CbArchiveXML();
   CbArchiveXML(const CbArchiveXML&) = delete;
   CbArchiveXML& operator=(const CbArchiveXML&) = delete;
@@ -203,6 +204,7 @@ class CbArchiveXML {
   friend struct tagparse::detail::ArchiveParser;
   using ParserRelation = basekit::OneToOne<tagparse::detail::ArchiveParser>;
 
+  // discard: closes without throwing and removes an unfinished stored file; otherwise Close.
   void CloseFile(bool discard);
   void WriteLine(const std::string& line);
   void WriteTag(CbXmlTag& tag);

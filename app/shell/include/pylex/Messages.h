@@ -5,7 +5,8 @@
 
 namespace pylex {
 
-enum MessageType : unsigned { kMbOk = 0, kMbYesNoCancel = 3, kMbIconError = 0x10, kMbIconExclamation = 0x30,
+enum MessageType : unsigned { kMbOk = 0, kMbOkCancel = 1, kMbYesNoCancel = 3, kMbYesNo = 4, kMbIconError = 0x10,
+                              kMbIconQuestion = 0x20, kMbIconExclamation = 0x30,
                               kMbIconInformation = 0x40 };
 enum MessageAnswer : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 

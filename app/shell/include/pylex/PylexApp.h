@@ -40,6 +40,9 @@ class CPylexApp {
   // (a folder, or the file the first book goes to).
   int PrintProject(const std::filesystem::path& project, const std::string& out);
   void ExitInstance();
+  // Opens the profile library named by the settings, else the per-user one; false when none
+  // could be opened.
+  bool OpenDrawingLibrary();
 
   QUNGlobalWinFunc& Window() { return *window_; }
   CPylexDoc& Document() { return document_; }
@@ -48,7 +51,6 @@ class CPylexApp {
 
  private:
   bool Fatal(const std::string& message);
-  bool OpenDrawingLibrary();
 
   Folders folders_;
   Settings settings_;

@@ -125,11 +125,15 @@ class CbArchive {
     return *this;
   }
 
-  // Reads an object and checks its class.
+  // Reads an object and checks its class. A new object is checked before its values are read,
+  // so that an object of another class never runs its own reading (which could pick up and
+  // free objects of the caller). created, when given, tells whether this read made the object
+  // (false for null and for a reference back to an object read before).
   template <class T>
-  T* ReadObjectAs() {
+  T* ReadObjectAs(bool* created = nullptr) {
     CbObject* object = nullptr;
-    const bool fresh = ReadObject(object);
+    const bool fresh = ReadObject(object, [](const CbObject* o) { return dynamic_cast<const T*>(o) != nullptr; });
+    if (created) *created = fresh;
     if (!object) return nullptr;
     if (T* typed = dynamic_cast<T*>(object)) return typed;
     RejectObject(object, fresh);
@@ -148,7 +152,8 @@ class CbArchive {
   void RequireStoring() const;
   void RequireLoading() const;
   // Answers whether the object was created by this read (false for a null or a reference).
-  bool ReadObject(CbObject*& object);
+  // With accepts, a new object that it refuses is deleted unread and the read fails.
+  bool ReadObject(CbObject*& object, bool (*accepts)(const CbObject*) = nullptr);
   [[noreturn]] void RejectObject(CbObject* object, bool fresh);
 
   template <class T>

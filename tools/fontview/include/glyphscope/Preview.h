@@ -40,12 +40,16 @@ struct TextStyle {
 
 // Draws text bytes: a byte below 160 is a character of the normal font, a byte of 160 or more
 // starts a two-byte code of the big font. Missing characters become the normal font's '?'.
+// damage, when given, receives the message of the first damaged shape met (empty if none).
 bool DrawTextPreview(ShxFile& normal, ShxFile& big, const std::string& text, double& x0, double& y0,
-                     const TextStyle& style, PixelSurface& surface);
+                     const TextStyle& style, PixelSurface& surface, std::string* damage = nullptr);
+// As above from font paths; false with the message when a font cannot be read or a shape it
+// uses is damaged (the surface keeps what could be drawn).
 bool DrawTextPreview(const std::string& normalPath, const std::string& bigPath, const std::string& text,
                      std::string& message, double& x0, double& y0, const TextStyle& style, PixelSurface& surface);
 
-// Draws the glyph of one hexadecimal code.
+// Draws the glyph of one hexadecimal code; false with the message when the font is unusable or
+// the shape is damaged (a code the font lacks is not a failure here).
 bool DrawCodeGlyph(ShxFile& file, const std::string& hexCode, std::string& message, double& x0, double& y0,
                    const TextStyle& style, PixelSurface& surface);
 bool DrawCodeGlyph(const std::string& path, const std::string& hexCode, std::string& message, double& x0,

@@ -35,7 +35,8 @@ bool DrawGlyph(const ShapeEntry& entry, ShxFile& file, GlyphParams& params, Pixe
 
 // Finds `code` in the font (direct lookup) and draws it with DrawGlyph. The extended flag of
 // `params` applies to big fonts only and the Unicode flag is set from the font's kind.
+// damaged, when given, tells a damaged shape (message says which) from a missing one.
 bool DrawShapeByCode(ShxFile& file, std::uint32_t code, std::string& message, GlyphParams& params,
-                     PixelSurface& surface);
+                     PixelSurface& surface, bool* damaged = nullptr);
 
 }  // namespace glyphscope

@@ -43,6 +43,8 @@ public:
 
     // False when the file cannot be opened or read (or is implausibly large for a font).
     bool load(const std::string& path);
+    // After a failed load: true when the file was refused for its size, not for a failed open.
+    bool tooLarge() const { return tooLarge_; }
 
     std::size_t size() const { return bytes_.size(); }
     std::int64_t tell() const { return pos_; }
@@ -61,7 +63,11 @@ public:
 private:
     std::vector<std::uint8_t> bytes_;
     std::int64_t pos_ = 0;
+    bool tooLarge_ = false;
 };
+
+// The message for a failed load: the size refusal, or cannotOpen (a format taking the path).
+std::string LoadFailure(const ShxFile& file, const std::string& path, const char* cannotOpen);
 
 constexpr std::size_t kShapesHeaderSize = 24;
 constexpr std::size_t kBigFontHeaderSize = 27;

@@ -1,0 +1,95 @@
+#pragma once
+// The report view without its window: the document it shows (paragraphs in caption or body
+// style, runs that are superscripts or failed checks), the kernel's result interface writing
+// into it, and the rendering of a result list off the interface thread.
+//
+// Rendering: one worker per view at a time. A new refresh sets the worker's stop flag (an
+// atomic), waits for it to end and starts the next. The worker reads only its own copy of the
+// list and never touches the view: it hands the finished document to the interface thread
+// through the poster, and the interface thread shows it only while the view still exists and
+// the render is the latest one. Waiting for a stopped worker needs no message pump, since the
+// worker never waits for the interface thread.
+#include <infobridge/InfoAdaptor.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pylex {
+
+struct ReportRun {
+  std::string text;
+  bool superscript = false;
+  bool failed = false;  // "不满足", shown red and bold
+  bool operator==(const ReportRun&) const = default;
+};
+
+struct ReportParagraph {
+  bool caption = false;
+  std::vector<ReportRun> runs;
+  bool operator==(const ReportParagraph&) const = default;
+};
+
+using ReportDocument = std::vector<ReportParagraph>;
+
+inline constexpr const char* kFailedText = "不满足";
+
+// Renders one text: a caption trimmed of surrounding white space, a body as it is; every line a
+// paragraph, "^" exponents as superscript runs, table rows as their cells' text.
+void RenderReportText(const std::string& text, bool caption, bool highlight, ReportDocument& out);
+// The worker's rendering of a result list (captions at even, bodies at odd positions), with
+// failed checks marked; stops early, answering false, once |stop| is set.
+bool RenderReportList(const std::vector<std::string>& texts, const std::atomic<bool>& stop, ReportDocument& out,
+                      const std::function<void()>& betweenEntries = {});
+// The document's plain text: paragraphs ended by "\n".
+std::string PlainText(const ReportDocument& doc);
+
+class CReportView : public QUNREditViewBase {
+ public:
+  // Runs a function on the interface thread, later (the wx binding queues an event).
+  using Poster = std::function<void(std::function<void()>)>;
+  explicit CReportView(Poster post);
+  ~CReportView() override;
+  CReportView(const CReportView&) = delete;
+  CReportView& operator=(const CReportView&) = delete;
+
+  // The kernel's result interface (interface thread). Text written so is never highlighted.
+  void AddResultStrings(const QUNStringArray& lines, int block) override;
+  void AddResultText(const std::string& text, int block) override;
+  void LoadRTFFile(const std::string& fileName) override;
+  void SetWndText(const std::string& text) override;
+
+  void SetViewText(const std::string& text) override;
+  // 0 with live preview off (the text stays); otherwise starts a worker and answers 1.
+  int StartRefresh(const std::vector<std::string>& texts) override;
+  void StopRefresh();
+  bool IsRendering() const { return running_.load(); }
+
+  const ReportDocument& Document() const { return doc_; }
+  std::string GetPlainText() const { return PlainText(doc_); }
+
+  // Told after every change of the document (interface thread).
+  std::function<void(const ReportDocument&)> onChanged;
+  // The live-preview setting; by default the process-wide one.
+  std::function<bool()> livePreview;
+  // Called by the worker between entries (tests make it slow).
+  std::function<void()> betweenEntries;
+  // The program folder for bare file names.
+  std::string programFolder;
+
+ private:
+  void Changed();
+  Poster post_;
+  ReportDocument doc_;
+  std::thread worker_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> running_{false};
+  unsigned generation_ = 0;
+  // Expires with the view, so a late result finds no view to touch.
+  std::shared_ptr<CReportView*> alive_;
+};
+
+}  // namespace pylex

@@ -1,0 +1,290 @@
+#include "pylexui/ReportView.h"
+
+#include <calccore/QUNRTFWriter.h>
+#include <pylex/Settings.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iconv.h>
+#include <sstream>
+
+namespace pylex {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+std::string Utf8(unsigned code) {
+  std::string out;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+// Bytes of the Chinese code page as UTF-8 (RTF's \'hh escapes); undecodable bytes are dropped.
+std::string FromGbk(const std::string& bytes) {
+  if (bytes.empty()) return {};
+  iconv_t cd = iconv_open("UTF-8", "GB18030");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string out(bytes.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  char* o = out.data();
+  std::size_t outLeft = out.size();
+  while (inLeft && iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<std::size_t>(-1)) {
+    ++in;
+    --inLeft;
+  }
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// The visible text of RTF: paragraphs as lines, cells as tabs; the font table, style sheet and
+// other destinations skipped.
+std::string RtfToText(std::string_view rtf) {
+  std::string text, pending;
+  auto flush = [&] {
+    text += FromGbk(pending);
+    pending.clear();
+  };
+  std::vector<bool> skip{false};
+  bool dropFallback = false;  // the one character after \uN stands in for readers without Unicode
+  std::size_t i = 0;
+  while (i < rtf.size()) {
+    const char c = rtf[i];
+    if (dropFallback) {
+      dropFallback = false;
+      if (c == '\\' && i + 3 < rtf.size() && rtf[i + 1] == '\'') {
+        i += 4;
+        continue;
+      }
+      if (c != '\\' && c != '{' && c != '}') {
+        ++i;
+        continue;
+      }
+    }
+    if (c == '{') {
+      skip.push_back(skip.back());
+      ++i;
+      continue;
+    }
+    if (c == '}') {
+      if (skip.size() > 1) skip.pop_back();
+      ++i;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    if (c != '\\') {
+      if (!skip.back()) {
+        flush();
+        text += c;
+      }
+      ++i;
+      continue;
+    }
+    if (i + 1 >= rtf.size()) break;
+    const char n = rtf[i + 1];
+    if (n == '\'' && i + 3 < rtf.size()) {
+      if (!skip.back()) pending += static_cast<char>(std::strtol(std::string(rtf.substr(i + 2, 2)).c_str(), nullptr, 16));
+      i += 4;
+      continue;
+    }
+    if (n == '*') {
+      skip.back() = true;
+      i += 2;
+      continue;
+    }
+    if (!std::isalpha(static_cast<unsigned char>(n))) {
+      if (!skip.back()) {
+        flush();
+        text += n;
+      }
+      i += 2;
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) ++j;
+    const std::string word(rtf.substr(i + 1, j - i - 1));
+    std::size_t k = j;
+    if (k < rtf.size() && (rtf[k] == '-' || std::isdigit(static_cast<unsigned char>(rtf[k])))) ++k;
+    while (k < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[k]))) ++k;
+    const long arg = k > j ? std::strtol(std::string(rtf.substr(j, k - j)).c_str(), nullptr, 10) : 0;
+    if (k < rtf.size() && rtf[k] == ' ') ++k;
+    i = k;
+    if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info" || word == "pict") {
+      skip.back() = true;
+    } else if (!skip.back()) {
+      flush();
+      if (word == "par" || word == "row" || word == "line") text += '\n';
+      else if (word == "tab" || word == "cell") text += '\t';
+      else if (word == "u") {
+        text += Utf8(static_cast<unsigned>(arg < 0 ? arg + 65536 : arg));
+        dropFallback = true;
+      }
+    }
+  }
+  flush();
+  return text;
+}
+
+void AddRuns(ReportParagraph& p, const std::string& text, bool superscript, bool highlight) {
+  std::size_t from = 0;
+  const std::string failed = kFailedText;
+  while (highlight) {
+    const std::size_t at = text.find(failed, from);
+    if (at == std::string::npos) break;
+    if (at > from) p.runs.push_back({text.substr(from, at - from), superscript, false});
+    p.runs.push_back({failed, superscript, true});
+    from = at + failed.size();
+  }
+  if (from < text.size() || p.runs.empty()) p.runs.push_back({text.substr(from), superscript, false});
+}
+
+void AddPlainParagraphs(const std::string& text, ReportDocument& out) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back({false, {{line}}});
+  }
+}
+
+}  // namespace
+
+void RenderReportText(const std::string& text, bool caption, bool highlight, ReportDocument& out) {
+  const std::string source = caption ? Trim(text) : text;
+  QUNStringArray segments(0, 8);
+  QUNIntArray kinds(0, 8);
+  QUNRTFWriter::ParseSegments(source, true, segments, kinds);
+  for (int i = 0; i < segments.length(); ++i) {
+    const int kind = kinds[i];
+    if (kind == QUNRTFWriter::kParagraph || kind == QUNRTFWriter::kTableRow || out.empty()) {
+      out.push_back({caption, {}});
+    }
+    std::string t = segments[i];
+    if (kind == QUNRTFWriter::kTableRow) {
+      t = RtfToText("{" + t + "}");
+      while (!t.empty() && (t.back() == '\n' || t.back() == '\t')) t.pop_back();
+    }
+    AddRuns(out.back(), t, kind == QUNRTFWriter::kSuperscript, highlight);
+  }
+}
+
+bool RenderReportList(const std::vector<std::string>& texts, const std::atomic<bool>& stop, ReportDocument& out,
+                      const std::function<void()>& betweenEntries) {
+  for (std::size_t j = 0; j < texts.size(); ++j) {
+    if (stop.load()) return false;
+    RenderReportText(texts[j], j % 2 == 0, true, out);
+    if (betweenEntries) betweenEntries();
+  }
+  return !stop.load();
+}
+
+std::string PlainText(const ReportDocument& doc) {
+  std::string s;
+  for (const auto& p : doc) {
+    for (const auto& r : p.runs) s += r.text;
+    s += '\n';
+  }
+  return s;
+}
+
+CReportView::CReportView(Poster post)
+    : post_(std::move(post)), alive_(std::make_shared<CReportView*>(this)) {
+  livePreview = [] { return Settings::s_previewRefresh != 0; };
+}
+
+CReportView::~CReportView() {
+  alive_.reset();
+  StopRefresh();
+}
+
+void CReportView::Changed() {
+  if (onChanged) onChanged(doc_);
+}
+
+void CReportView::AddResultStrings(const QUNStringArray& lines, int) {
+  for (int i = 0; i < lines.length(); ++i) RenderReportText(lines[i], false, false, doc_);
+  Changed();
+}
+
+void CReportView::AddResultText(const std::string& text, int block) {
+  RenderReportText(text, block % 2 == 0, false, doc_);
+  Changed();
+}
+
+void CReportView::LoadRTFFile(const std::string& fileName) {
+  std::string path = fileName;
+  if (path.find('/') == std::string::npos && !programFolder.empty()) path = programFolder + "/" + fileName;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;  // the content stays
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  StopRefresh();
+  doc_.clear();
+  AddPlainParagraphs(RtfToText(bytes.str()), doc_);
+  Changed();
+}
+
+void CReportView::SetWndText(const std::string& text) { SetViewText(text); }
+
+void CReportView::SetViewText(const std::string& text) {
+  StopRefresh();
+  doc_.clear();
+  AddPlainParagraphs(text, doc_);
+  Changed();
+}
+
+int CReportView::StartRefresh(const std::vector<std::string>& texts) {
+  if (livePreview && !livePreview()) return 0;
+  StopRefresh();
+  stop_ = false;
+  running_ = true;
+  const unsigned generation = ++generation_;
+  std::weak_ptr<CReportView*> alive = alive_;
+  worker_ = std::thread([this, texts, generation, alive, post = post_, slow = betweenEntries] {
+    auto doc = std::make_shared<ReportDocument>();
+    bool complete = false;
+    try {
+      complete = RenderReportList(texts, stop_, *doc, slow);
+    } catch (...) {
+      complete = false;  // a failed rendering leaves the view as it was
+    }
+    if (complete)
+      post([alive, generation, doc] {
+        auto view = alive.lock();
+        if (!view || (*view)->generation_ != generation) return;
+        (*view)->doc_ = std::move(*doc);
+        (*view)->Changed();
+      });
+    running_ = false;
+  });
+  return 1;
+}
+
+void CReportView::StopRefresh() {
+  ++generation_;  // a finished render not yet delivered is dropped too
+  if (!worker_.joinable()) return;
+  stop_ = true;
+  worker_.join();
+  running_ = false;
+}
+
+}  // namespace pylex

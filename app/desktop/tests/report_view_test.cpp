@@ -1,0 +1,151 @@
+// The report view: how result texts render, the worker's hand-over through posted calls, stops
+// and overtaking refreshes, and a view destroyed while its result is on the way.
+#include <pylexui/ReportView.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <unistd.h>
+
+using namespace pylex;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The interface thread's queue: the worker posts, the test runs what was posted.
+struct Queue {
+  CReportView::Poster poster() {
+    return [this](std::function<void()> f) {
+      std::lock_guard<std::mutex> l(m);
+      calls.push_back(std::move(f));
+    };
+  }
+  int Drain() {
+    std::vector<std::function<void()>> now;
+    {
+      std::lock_guard<std::mutex> l(m);
+      now.swap(calls);
+    }
+    for (auto& f : now) f();
+    return static_cast<int>(now.size());
+  }
+  std::mutex m;
+  std::vector<std::function<void()>> calls;
+};
+
+void WaitIdle(CReportView& v) {
+  for (int i = 0; i < 2000 && v.IsRendering(); ++i) std::this_thread::sleep_for(1ms);
+}
+
+TEST(ReportRendering, CaptionsBodiesSuperscriptsAndFailedChecks) {
+  ReportDocument doc;
+  RenderReportText("\t1. 立柱强度校核\r\n", true, true, doc);
+  RenderReportText("  W=12.5cm^3\r\nσ=215>205 不满足\r\n", false, true, doc);
+  ASSERT_EQ(doc.size(), 3u);
+  EXPECT_TRUE(doc[0].caption);
+  EXPECT_EQ(doc[0].runs, (std::vector<ReportRun>{{"1. 立柱强度校核"}}));
+  EXPECT_FALSE(doc[1].caption);
+  EXPECT_EQ(doc[1].runs, (std::vector<ReportRun>{{"  W=12.5cm"}, {"3", true}}));
+  EXPECT_EQ(doc[2].runs, (std::vector<ReportRun>{{"σ=215>205 "}, {"不满足", false, true}}));
+  EXPECT_EQ(PlainText(doc), "1. 立柱强度校核\n  W=12.5cm3\nσ=215>205 不满足\n");
+
+  // Text written through the result interface is not highlighted; block 4 is a caption, 5 a body.
+  Queue q;
+  CReportView view(q.poster());
+  view.AddResultText("\t2. 挠度\r\n", 4);
+  view.AddResultText("不满足", 5);
+  ASSERT_EQ(view.Document().size(), 2u);
+  EXPECT_TRUE(view.Document()[0].caption);
+  EXPECT_FALSE(view.Document()[1].runs[0].failed);
+}
+
+TEST(ReportRendering, WorkerHandsItsResultOverByPostedCalls) {
+  Queue q;
+  CReportView view(q.poster());
+  int changes = 0;
+  view.onChanged = [&](const ReportDocument&) { ++changes; };
+  view.SetViewText("旧文本");
+  view.livePreview = [] { return false; };
+  EXPECT_EQ(view.StartRefresh({"1. 标题", "正文"}), 0);
+  EXPECT_EQ(view.GetPlainText(), "旧文本\n");
+
+  view.livePreview = [] { return true; };
+  ASSERT_EQ(view.StartRefresh({"1. 标题", "正文"}), 1);
+  WaitIdle(view);
+  EXPECT_EQ(view.GetPlainText(), "旧文本\n");  // nothing touched the view from the worker
+  EXPECT_EQ(q.Drain(), 1);
+  EXPECT_EQ(view.GetPlainText(), "1. 标题\n正文\n");
+  EXPECT_TRUE(view.Document()[0].caption);
+
+  ASSERT_EQ(view.StartRefresh({}), 1);  // an empty list clears the view
+  WaitIdle(view);
+  q.Drain();
+  EXPECT_EQ(view.GetPlainText(), "");
+  EXPECT_EQ(changes, 3);
+}
+
+TEST(ReportRendering, ANewRefreshStopsTheOldAndOnlyTheLatestShows) {
+  Queue q;
+  CReportView view(q.poster());
+  view.livePreview = [] { return true; };
+  std::atomic<int> entries{0};
+  view.betweenEntries = [&] {
+    ++entries;
+    std::this_thread::sleep_for(20ms);
+  };
+  std::vector<std::string> longList(200, "很长的正文");
+  ASSERT_EQ(view.StartRefresh(longList), 1);
+  while (entries == 0) std::this_thread::sleep_for(1ms);
+  view.betweenEntries = nullptr;
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(view.StartRefresh({"1. 第二次", "结果"}), 1);  // stops the first at its next entry
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+  EXPECT_LT(entries.load(), 200);
+  WaitIdle(view);
+  q.Drain();
+  EXPECT_EQ(view.GetPlainText(), "1. 第二次\n结果\n");
+
+  // A finished render not yet delivered loses to plain text set meanwhile.
+  ASSERT_EQ(view.StartRefresh({"1. 迟到", "结果"}), 1);
+  WaitIdle(view);
+  view.SetViewText("新文本");
+  q.Drain();
+  EXPECT_EQ(view.GetPlainText(), "新文本\n");
+}
+
+TEST(ReportRendering, AStoppedOrLateRenderNeverTouchesADestroyedView) {
+  Queue q;
+  int changes = 0;
+  {
+    CReportView view(q.poster());
+    view.livePreview = [] { return true; };
+    view.onChanged = [&](const ReportDocument&) { ++changes; };
+    view.StartRefresh({"1. 标题", "正文"});
+    WaitIdle(view);
+    view.betweenEntries = [] { std::this_thread::sleep_for(5ms); };
+    view.StartRefresh(std::vector<std::string>(1000, "x"));  // still running when destroyed
+  }
+  q.Drain();  // the first result arrives after the view is gone
+  EXPECT_EQ(changes, 0);
+}
+
+TEST(ReportRendering, RtfFilesLoadFromTheProgramFolder) {
+  const auto dir = std::filesystem::temp_directory_path() / ("pylexui_rtf_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "help.rtf") << "{\\rtf1{\\fonttbl{\\f0 SimSun;}}\\pard \\'b2\\'bb\\'c2\\'fa\\'d7\\'e3\\par "
+                                     "{\\*\\hidden x}second\\u8451?\\par}";
+  Queue q;
+  CReportView view(q.poster());
+  view.programFolder = dir.string();
+  view.SetViewText("原文");
+  view.LoadRTFFile("missing.rtf");
+  EXPECT_EQ(view.GetPlainText(), "原文\n");
+  view.LoadRTFFile("help.rtf");
+  EXPECT_EQ(view.GetPlainText(), "不满足\nsecond℃\n");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

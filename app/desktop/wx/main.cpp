@@ -1,0 +1,143 @@
+// pylex: the main program. The print verb and the per-user clean-up run without windows, and
+// so does everything when there is no display; otherwise the desktop opens.
+#include <pylex/Messages.h>
+#include <pylex/PylexApp.h>
+
+#include "PylexWindows.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <unistd.h>
+
+namespace {
+
+const char kSorry[] =
+    "我们对程序出错给您造成的不便表示十分的歉意。\n请将您的操作过程以及机器配置反馈到我公司，以便于我们修正该错误。非常感谢！\n";
+
+void Crash(int sig) {
+  const char* head = sig == SIGSEGV || sig == SIGBUS ? "非常对不起！程序发生违规读取内存的错误！"
+                     : sig == SIGFPE                 ? "非常对不起！程序发生被0除的严重错误！"
+                                                     : "非常对不起！程序发生未知严重错误！";
+  ssize_t ignored = ::write(2, head, __builtin_strlen(head));
+  ignored = ::write(2, kSorry, sizeof kSorry - 1);
+  (void)ignored;
+  ::_exit(70);
+}
+
+bool HasDisplay() {
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* d = std::getenv(v); d && *d) return true;
+  return false;
+}
+
+bool HeadlessVerb(const std::vector<std::string>& args) {
+  for (std::string a : args) {
+    std::transform(a.begin(), a.end(), a.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (a == "/p" || a == "-p" || a == "/install" || a == "/uninstall") return true;
+  }
+  return false;
+}
+
+int AskBox(const std::string& text, unsigned type) {
+  long style = wxCENTRE;
+  switch (type & 0xF) {
+    case pylex::kMbOkCancel: style |= wxOK | wxCANCEL; break;
+    case pylex::kMbYesNoCancel: style |= wxYES_NO | wxCANCEL; break;
+    case pylex::kMbYesNo: style |= wxYES_NO; break;
+    default: style |= wxOK; break;
+  }
+  switch (type & 0xF0) {
+    case pylex::kMbIconError: style |= wxICON_ERROR; break;
+    case pylex::kMbIconQuestion: style |= wxICON_QUESTION; break;
+    case pylex::kMbIconExclamation: style |= wxICON_WARNING; break;
+    case pylex::kMbIconInformation: style |= wxICON_INFORMATION; break;
+    default: break;
+  }
+  switch (wxMessageBox(wxString::FromUTF8(text.c_str()), "Pylex", style)) {
+    case wxYES: return pylex::kIdYes;
+    case wxNO: return pylex::kIdNo;
+    case wxCANCEL: return pylex::kIdCancel;
+    default: return pylex::kIdOk;
+  }
+}
+
+class PylexDesktop : public wxApp {
+ public:
+  PylexDesktop(pylex::CPylexApp& app, std::vector<std::string> files) : app_(app), files_(std::move(files)) {}
+  bool OnInit() override {
+    wxInitAllImageHandlers();
+    pylex::ShowSplash(2000);
+    app_.Window().onMessage = AskBox;
+    if (!app_.InitInstance()) {
+      status = pylex::kExitFatal;
+      return false;
+    }
+    started_ = true;
+    pylex::CPylexDoc& doc = app_.Document();
+    if (files_.empty() || !doc.OnOpenDocument(files_[0])) doc.OnNewDocument();
+    auto* frame = new pylex::CMainWindow(doc, &app_.GetSettings(), app_.GetFolders().program, app_.GetFolders().user);
+    frame->openDrawingLibrary = [this] { return app_.OpenDrawingLibrary(); };
+    // The kernel's status texts reach the status bar (the kernel runs on this thread).
+    app_.Window().StatusBar().onChange = [this, frame](int pane) {
+      if (wxTheApp && frame->GetStatusBar())
+        frame->SetStatusText(wxString::FromUTF8(app_.Window().StatusBar().GetPane(pane).text.c_str()), pane);
+    };
+    frame->Show();
+    SetTopWindow(frame);
+    return true;
+  }
+  int OnExit() override {
+    app_.Window().StatusBar().onChange = nullptr;
+    if (started_) app_.ExitInstance();
+    return wxApp::OnExit();
+  }
+  int status = pylex::kExitOk;
+
+ private:
+  pylex::CPylexApp& app_;
+  std::vector<std::string> files_;
+  bool started_ = false;
+};
+
+int RunDesktop(pylex::CPylexApp& app, int argc, char** argv, const std::vector<std::string>& args) {
+  if (args.size() > 1) {
+    std::fprintf(stderr, "用法: pylex [工程文件.cwx] | pylex /p 工程文件.cwx [输出文件或目录]\n");
+    return pylex::kExitUsage;
+  }
+  auto* desktop = new PylexDesktop(app, args);
+  wxApp::SetInstance(desktop);
+  int status = 0;
+  if (wxEntryStart(argc, argv)) {
+    if (wxTheApp->CallOnInit()) {
+      status = wxTheApp->OnRun();
+      wxTheApp->OnExit();
+    }
+    status = status ? status : desktop->status;
+    wxEntryCleanup();
+  } else {
+    status = pylex::kExitFatal;
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, Crash);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    pylex::CPylexApp app;
+    if (HeadlessVerb(args) || !HasDisplay()) return app.Run(args);
+    return RunDesktop(app, argc, argv, args);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "非常对不起！程序发生未知严重错误！%s\n%s", e.what(), kSorry);
+    return 70;
+  }
+}

@@ -1,0 +1,262 @@
+// The mullion and transom templates of the shipped main data database: a row for every symbol the
+// step rules of the two families can produce, each expanding on a realistic check point, and
+// worked examples whose numbers were checked by hand.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <exprcalc/ExpRex.h>
+#include <exprcalc/Interpreter.h>
+#include <panelaid/Panelaid.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const std::string kPath = std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib";
+
+std::map<std::string, std::string> query(const char* sql) {
+  std::map<std::string, std::string> out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(kPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW)
+      out[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
+          reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+class Expander : public QZUtil::CXExpRex {
+ public:
+  explicit Expander(QZUtil::CXInterpreter& in) : in_(in) {}
+  QZUtil::Value Evaluate(std::string_view e) override {
+    in_.setFlagEvaluateFunctions(true);
+    return in_.processValue(e);
+  }
+  using QZUtil::CXExpRex::GetValue;
+  void GetValue(std::string_view e, std::string& out) override {
+    in_.setFlagEvaluateFunctions(true);
+    std::string s(e);
+    QZUtil::String r;
+    in_.process(s, r);
+    out += r.c_str();
+  }
+
+ private:
+  QZUtil::CXInterpreter& in_;
+};
+
+std::string model(int poleDirect, double L) {
+  std::ostringstream s;
+  s << "version 16\nsymmetry 1\npoledirect " << poleDirect << "\nnodelist\n"
+    << (poleDirect ? "0 0 0 1 0 0\n1 0 " : "0 0 0 0 1 0\n1 ") << L << (poleDirect ? " 1 1 0\n" : " 0 1 1 0\n")
+    << "elementlist\n0 0 1 0\nforcetype 0\n#End of file\n";
+  return s.str();
+}
+
+struct MemberTemplates : ::testing::Test {
+  MemberTemplates() {
+    QZUtil::InitBaseFunction(&in);
+    QZUtil::InitNewFunction(&in);
+    QZUtil::InitMyFEFunction(&in);
+    // What the check point defines from 设计常数表.
+    for (const auto& [name, value] : query("SELECT 名称, 数值 FROM 设计常数表")) in.define(name + "=" + value);
+    templates = query("SELECT SYMBOL, CONTEXT FROM 计算模板");
+    // A mullion of 3.6 m between floors, 1.2 m panels both sides, 6063-T5 aluminium.
+    in.define("POLE_Hvcal=3.6; POLE_Bl=1.2; POLE_Br=1.2; POLE_WK=1.5; POLE_GAKVL=0.5; POLE_GAKVR=0.5");
+    in.define("POLE_MVDH='铝-6063-T5'; POLE_f=85.5; POLE_fv=49.6; POLE_E=70000; POLE_NEEDCALCSTAB=0");
+    in.define("POLE_Av=12; POLE_Ivz=400; POLE_Wvz1=60; POLE_Wvz2=60; POLE_Svz=35; POLE_tv=3; POLE_PRODESCV='立柱 A'");
+    in.define("POLE_DIvz=100; POLE_DWvz1=20; POLE_DWvz2=20; POLE_DPRODESCV='衬芯'");
+    // A transom of 1.5 m between 1.2 m high panels.
+    in.define("BEAM_Bh=1.5; BEAM_Hhu=1.2; BEAM_Hhd=1.2; BEAM_WK=1.5; BEAM_GAKHU=0.5; BEAM_GAKHD=0.5");
+    in.define("BEAM_D='铝-6063-T5'; BEAM_f=85.5; BEAM_fv=49.6; BEAM_E=70000; BEAM_INFOCALTYPE=0");
+    in.define("BEAM_Ah=6; BEAM_Ihx=30; BEAM_Ihy=60; BEAM_Whxu=8; BEAM_Whxd=8; BEAM_Whyl=12; BEAM_Whyr=12");
+    in.define("BEAM_Shy=7; BEAM_th=2.5; BEAM_PRODESCH='横梁 B'; BEAM_XIy=20; BEAM_XPRODESC='辅助型材'");
+    in.define("BEAM_CALCWTRATIO=1; BEAM_B0=35; BEAM_BEAMOUTTYPE=1");
+    // An end-connected steel bracket and its end weld, a stability-factor item, an insulating
+    // profile: the default forces of the objects, sections of cm units as the library gives them.
+    in.define("LINKPOLE_VX=10; LINKPOLE_VY=10; LINKPOLE_MX=0; LINKPOLE_MY=0; LINKPOLE_N=10");
+    in.define("LINKPOLE_LengthVX=0.3; LINKPOLE_LengthVY=0.3; LINKPOLE_Length=0.3; LINKPOLE_MATERIAL='钢-Q235'");
+    in.define("LINKPOLE_f=215; LINKPOLE_fv=125; LINKPOLE_E=206000; LINKPOLE_PRODESC='方管 100×100×5'");
+    in.define("LINKPOLE_Area=18.36; LINKPOLE_Iz=271; LINKPOLE_Iy=271; LINKPOLE_Wz1=54.2; LINKPOLE_Wz2=54.2");
+    in.define("LINKPOLE_Wy1=54.2; LINKPOLE_Wy2=54.2; LINKPOLE_Sz=32.4; LINKPOLE_Sy=32.4; LINKPOLE_t=5");
+    in.define("LPWELD_VX=10; LPWELD_VY=10; LPWELD_MX=1; LPWELD_MY=1; LPWELD_N=10; LPWELD_LengthVX=180");
+    in.define("LPWELD_LengthVY=180; LPWELD_Hf=7; LPWELD_PRODESC='周边角焊缝'; LPWELD_Area=20.4");
+    in.define("LPWELD_Wz1=52; LPWELD_Wz2=52; LPWELD_Wy1=52; LPWELD_Wy2=52");
+    in.define("STABFACTOR_LX=4; STABFACTOR_LY=4; STABFACTOR_SEC='b类'; STABFACTOR_PRODESC='圆管'");
+    in.define("STABFACTOR_Area=10; STABFACTOR_Iz=160; STABFACTOR_Iy=160");
+    in.define("INSUPROP_PRODESC='隔热立柱'; INSUPROP_Area=14; INSUPROP_Iz=300; INSUPROP_Iy=80");
+    in.define("INSUPROP_Wz1=40; INSUPROP_Wz2=45; INSUPROP_Wy1=20; INSUPROP_Wy2=20");
+    in.define("INSUPROP_INSULENGTH=3.6; INSUPROP_INSUPARAMC=30; INSUPROP_INSUPARAME=70000");
+    for (const char* role : {"UP", "DOWN", "MID", "MAIN"})
+      in.define(std::string("INSUPROP_") + role + "Area=6; INSUPROP_" + role + "Iz=20; INSUPROP_" + role +
+                "Iy=30; INSUPROP_" + role + "Cx=0; INSUPROP_" + role + "PRODESC='部件'");
+    in.define("INSUPROP_UPCy=40; INSUPROP_DOWNCy=-40; INSUPROP_MIDCy=0; INSUPROP_MAINCy=0");
+    in.SwitchDictMap();
+    new QZUtil::CXStringDefine(model(1, 3.6), "POLE_INFO");
+    new QZUtil::CXStringDefine(model(0, 1.5), "BEAM_INFO");
+    new QZUtil::CXStringDefine("计算截面类型为单一截面", "POLE_MQVSECTHEORYDESC");
+    new QZUtil::CXStringDefine("计算截面类型为单一截面", "BEAM_SECTHEORYDESC");
+  }
+  std::string expand(const std::string& symbol) {
+    const auto it = templates.find(symbol);
+    if (it == templates.end()) throw std::runtime_error("no row " + symbol);
+    Expander x(in);
+    QZUtil::String u, out;
+    x.Unescape(it->second, u, false);
+    x.Expand(u.c_str(), out);
+    return out.c_str();
+  }
+  std::string text(const char* name) { return in.evaluate(name).toText(); }
+  double num(const char* name) { return in.evaluate(name).number(); }
+  QZUtil::CXInterpreter in;
+  std::map<std::string, std::string> templates;
+};
+
+TEST_F(MemberTemplates, EverySymbolOfTheStepRulesHasARowThatExpands) {
+  std::ifstream inc(std::string(LUMORA_SOURCE_DIR) + "/kernel/framework/src/StepCatalogueData.inc");
+  std::stringstream s;
+  s << inc.rdbuf();
+  const std::string all = s.str();
+  const std::regex row(
+      R"(\{"QUNCalc_(Pole|Beam|LinkPole|Stability|InsulationProfileProp)[A-Za-z]*", StepCase::\w+, \{([^}]*)\}\})");
+  const std::regex sym("\"([^\"]+)\"");
+  std::set<std::string> symbols;
+  for (auto r = std::sregex_iterator(all.begin(), all.end(), row); r != std::sregex_iterator(); ++r) {
+    const std::string list = (*r)[2];
+    for (auto m = std::sregex_iterator(list.begin(), list.end(), sym); m != std::sregex_iterator(); ++m)
+      symbols.insert((*m)[1]);
+  }
+  ASSERT_GT(symbols.size(), 60u);
+  // Both owner states that change a branch: a hanging and a standing mullion, a transom model
+  // with and without its panel-edge lists.
+  for (int standing = 0; standing < 2; ++standing) {
+    in.define(standing ? "POLE_NEEDCALCSTAB=1; BEAM_INFOCALTYPE=1" : "POLE_NEEDCALCSTAB=0; BEAM_INFOCALTYPE=0");
+    in.SwitchDictMap();
+    new QZUtil::CXStringDefine(
+        standing ? "version 16\nsymmetry 1\npoledirect 0\nnodelist\n0 0 0 1 1 0\n1 1.5 0 0 1 0\nelementlist\n"
+                   "0 0 1 0\nforcetype 1\nforcelist\n0 1 0.75 0\n1 0 0.75 0\nboardlist\nborderlist\n"
+                   "0 1 0 0\n1 0 0 0\n2 1 1.5 0\n3 0 1.5 0\n#End of file\n"
+                 : model(0, 1.5),
+        "BEAM_INFO");
+    for (const std::string& symbol : symbols) {
+      SCOPED_TRACE(symbol);
+      ASSERT_TRUE(templates.count(symbol)) << "no template row";
+      std::string out;
+      ASSERT_NO_THROW(out = expand(symbol));
+      EXPECT_EQ(out.find("${"), std::string::npos);
+    }
+  }
+}
+
+// Mullion, formula mode, by hand: B = (1.2 + 1.2)/2 = 1.2 m; qwk = 1.5 x 1.2 = 1.8 kN/m;
+// qw = 1.0 x 1.4 x 1.8 = 2.52 kN/m; Gk = (0.5 x 1.2 + 0.5 x 1.2)/2 x 3.6 = 2.16 kN;
+// N = 1.2 x 2.16 = 2.592 kN; M = 2.52 x 3.6^2/8 = 4.0824 kN·m;
+// σ = 2592/1200 + 4.0824e6/(1.05 x 60000) = 2.16 + 64.80 = 66.96 <= 85.5 N/mm2;
+// df = 5 x 1.8 x 3600^4/(384 x 70000 x 4e6) = 14.06 mm <= min(3600/180, 20) = 20 mm;
+// V = 2.52 x 3.6/2 = 4.536 kN, τ = 4536 x 35000/(4e6 x 3) = 13.23 <= 49.6 N/mm2.
+TEST_F(MemberTemplates, MullionFormulaModeWorkedExample) {
+  EXPECT_NE(expand("POLEPRECALC").find("M = qw·L^2/8 = 2.520×3.600^2/8 = 4.082 kN·m"), std::string::npos);
+  EXPECT_NE(expand("POLESELPROFILE").find("A = 1200.0 mm^2"), std::string::npos);
+  EXPECT_NE(expand("POLESTRENGTH").find("= 66.96 N/mm^2 ≤ f = 85.5 N/mm^2，立柱强度满足要求"), std::string::npos);
+  EXPECT_EQ(text("POLE_FLESS"), "满足");
+  EXPECT_NE(expand("POLEHARDNESS").find("df = 14.06 mm ≤ 20.00 mm，立柱挠度满足要求"), std::string::npos);
+  EXPECT_EQ(text("POLE_DFLESS"), "满足");
+  EXPECT_NE(expand("POLESHEARFORCE").find("= 13.23 N/mm^2"), std::string::npos);
+  EXPECT_EQ(text("POLE_TVLESS"), "满足");
+  EXPECT_NE(expand("POLESTABILITY").find("不需进行稳定性验算"), std::string::npos);
+  EXPECT_EQ(text("POLE_FWLESS"), "满足");
+  EXPECT_DOUBLE_EQ(num("POLE_Ical"), 4e6);
+  // wk = 2.2: qwk = 2.64, qw = 3.696, M = 3.696 x 12.96/8 = 5.98752 kN·m,
+  // σ = 2.16 + 5.98752e6/63000 = 2.16 + 95.04 = 97.20 > 85.5; df = 14.06 x 2.64/1.8 = 20.62 > 20.
+  in.define("POLE_WK=2.2");
+  EXPECT_NE(expand("POLESTRENGTH").find("σ = 97.20 N/mm^2 > f = 85.5 N/mm^2，立柱强度不满足要求"), std::string::npos);
+  EXPECT_EQ(text("POLE_FLESS"), "不满足");
+  EXPECT_NE(expand("POLEHARDNESS").find("df = 20.62 mm > 20.00 mm"), std::string::npos);
+  EXPECT_EQ(text("POLE_DFLESS"), "不满足");
+}
+
+// Mullion, finite-element mode on the default model (hanging from its head, held across at
+// both ends): the moment is the simple span's 4.0824 kN·m at mid-height, where the axial force
+// is half the panels' weight, 2.592/2 = 1.296 kN (tension): σ = 1296/1200 + 64.80 = 65.88.
+TEST_F(MemberTemplates, MullionFiniteElementModeWorkedExample) {
+  EXPECT_NE(expand("FEPOLEPRECALC").find("最大弯矩设计值 M = 4.082 kN·m（位置 1.800 m）"), std::string::npos);
+  EXPECT_NE(expand("FEPOLESTRENGTH").find("= 65.88 N/mm^2 ≤ f"), std::string::npos);
+  EXPECT_EQ(text("POLE_FDLESS"), "满足");
+  EXPECT_NE(expand("FEPOLEHARDNESS").find("df = 14.06 mm ≤ 20.00 mm"), std::string::npos);
+  EXPECT_EQ(text("POLE_DFDLESS"), "满足");
+  EXPECT_NE(expand("FEPOLESHEARFORCE").find("V = 4.536 kN"), std::string::npos);
+  // wk = 2.2: σ = 1.08 + 95.04 = 96.12 > 85.5.
+  in.define("POLE_WK=2.2");
+  EXPECT_NE(expand("FEPOLESTRENGTH").find("= 96.12 N/mm^2 > f"), std::string::npos);
+  EXPECT_EQ(text("POLE_FDLESS"), "不满足");
+}
+
+// Transom, 1.5 m, 1.2 m panels above and below, wk = 1.5: c = 0.6 m, peaks 0.9 kN/m;
+// Mx = 1.2 x 0.6 x 1.5^2/8 = 0.2025 kN·m; My = 1.4 x 2 x 0.9 x (3 x 2.25 - 4 x 0.36)/24 =
+// 0.5576 kN·m; σ = 202500/8400 + 557550/12600 = 24.11 + 44.25 = 68.36 <= 85.5;
+// dfy = 1.8 x (3.125 - 0.8 + 0.0512) x 1500^4/(240 x 70000 x 6e5) = 2.15 mm,
+// dfx = 5 x 0.6 x 1500^4/(384 x 70000 x 3e5) = 1.88 mm <= 1500/180 = 8.33 mm;
+// Vy = 1.4 x 2 x 0.9 x 0.9/2 = 1.134 kN, τ = 1134 x 7000/(6e5 x 2.5) = 5.29 N/mm2.
+TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
+  for (const char* sym : {"BEAMSTRENGTH", "BEAMSTRENGTHTABLE"}) {
+    SCOPED_TRACE(sym);
+    const std::string out = expand(sym);
+    // 0.2025 is just below its decimal value as a double: shown as 0.202.
+    EXPECT_NE(out.find("Mx = 0.202 kN·m，水平弯矩设计值 My = 0.558 kN·m"), std::string::npos) << out;
+    EXPECT_NE(out.find("= 68.36 N/mm^2 ≤ f = 85.5 N/mm^2，横梁强度满足要求"), std::string::npos);
+    EXPECT_EQ(num("BEAM_FLESS"), 1);
+  }
+  for (const char* sym : {"BEAMHARDNESS", "BEAMHARDNESSTABLE"}) {
+    SCOPED_TRACE(sym);
+    EXPECT_NE(expand(sym).find("dfy = 2.15 mm，竖向挠度 dfx = 1.88 mm"), std::string::npos);
+    EXPECT_EQ(num("BEAM_DHLESS"), 1);
+  }
+  EXPECT_NE(expand("BEAMSHEARFORCE").find("= 5.29 N/mm^2"), std::string::npos);
+  EXPECT_EQ(num("BEAM_FTHLESS"), 1);
+  // b0/t = 35/2.5 = 14 <= 50 (both edges stiffened); t = 2.5 >= 2.5 for a span over 1.2 m.
+  EXPECT_NE(expand("BEAM_WTRATIO").find("= 14.00 ≤ 50"), std::string::npos);
+  EXPECT_EQ(num("BEAM_WTRATIOLESS"), 1);
+  EXPECT_EQ(num("BEAM_CONSTRUCTLESS"), 1);
+  // wk = 3.0 doubles My: σ = 24.11 + 88.50 = 112.61 > 85.5.
+  in.define("BEAM_WK=3.0");
+  for (const char* sym : {"BEAMSTRENGTH", "BEAMSTRENGTHTABLE"}) {
+    EXPECT_NE(expand(sym).find("σ = 112.61 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << sym;
+    EXPECT_EQ(num("BEAM_FLESS"), 0);
+  }
+}
+
+// Stability factor, b class, l0 = 4 m, i = √(160e4/1000) = 40 mm: λ = 100,
+// λn = 100/π × √(235/206000) = 1.0751; φ = [(0.965 + 0.3 × 1.0751 + 1.1559) - √(2.4434^2 - 4 × 1.1559)]
+// / (2 × 1.1559) = 0.555, the value GB 50017-2017 Table D.0.2 prints for λ = 100.
+// End weld: Mx = My = 1 + 10 × 0.18 = 2.8 kN·m; σf = 10000/2040 + 2 × 2.8e6/52000 = 4.90 + 107.69
+// = 112.59; τf = √200 × 1000/2040 = 6.93; √((112.59/1.22)^2 + 6.93^2) = 92.55 <= 160 N/mm2.
+TEST_F(MemberTemplates, StabilityFactorAndEndWeldWorkedExamples) {
+  EXPECT_NE(expand("STABPROFILE_FACTOR").find("φ = 0.555"), std::string::npos);
+  EXPECT_NEAR(num("STABFACTOR_PHI"), 0.555, 5e-4);
+  EXPECT_NE(expand("LPWELD_STRENGTH").find("= 92.55 N/mm^2 ≤ ffw = 160 N/mm^2，焊缝强度满足要求"), std::string::npos);
+  EXPECT_EQ(num("LPWELD_Strength"), 1);
+  // MX = MY = 3.5 kN·m: Mx = My = 5.3, σf = 4.90 + 203.85 = 208.75, √((208.75/1.22)^2 + 6.93^2)
+  // = 171.25 > 160.
+  in.define("LPWELD_MX=3.5; LPWELD_MY=3.5");
+  EXPECT_NE(expand("LPWELD_STRENGTH").find("焊缝强度不满足要求"), std::string::npos);
+  EXPECT_EQ(num("LPWELD_Strength"), 0);
+}
+
+TEST_F(MemberTemplates, AZeroSectionModulusIsAVerdictNotInfinity) {
+  in.define("POLE_Wvz1=0");
+  const std::string out = expand("POLESTRENGTH");
+  EXPECT_NE(out.find("截面面积或抵抗矩为零"), std::string::npos);
+  EXPECT_EQ(out.find("inf"), std::string::npos);
+  EXPECT_EQ(text("POLE_FLESS"), "不满足");
+}
+
+}  // namespace

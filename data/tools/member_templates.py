@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+# Writes data/templates/pole.txt and beam.txt: one body per check, repeated for the symbol
+# variants (book output "MG_", brief single check "JD") that show the same calculation.
+# Usage: data/tools/member_templates.py kernel/framework/src/StepCatalogueData.inc data/templates
+import collections
+P_LET = r"""${let L=POLE_Hvcal; B=(POLE_Bl+POLE_Br)/2; qwk=POLE_WK*B; qw=DC_PSIW*DC_GAMMAW*qwk; Gk=(POLE_GAKVL*POLE_Bl+POLE_GAKVR*POLE_Br)/2*L; N=DC_GAMMAG*Gk; A=POLE_Av*100; I=POLE_Ivz*1e4; W=min(POLE_Wvz1,POLE_Wvz2)*1000; S=POLE_Svz*1000; STEEL=POLE_MVDH>='钢' and POLE_MVDH<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
+"""
+P_FE = r"""${let ACT=[[DC_PSIW*DC_GAMMAW, [['q', qwk]]], [DC_GAMMAG, [['n', -Gk/L]]]]}$
+"""
+P_DH = r"""${let ID=POLE_DIvz*1e4; WD=min(POLE_DWvz1,POLE_DWvz2)*1000; IT=I+ID}$
+"""
+B_LET = r"""${let L=BEAM_Bh; cu=min(L,BEAM_Hhu)/2; cd=min(L,BEAM_Hhd)/2; wu=BEAM_WK*cu; wd=BEAM_WK*cd; qGk=BEAM_GAKHU*BEAM_Hhu; A=BEAM_Ah*100; Ix=BEAM_Ihx*1e4; Iy=BEAM_Ihy*1e4; Wx=min(BEAM_Whxu,BEAM_Whxd)*1000; Wy=min(BEAM_Whyl,BEAM_Whyr)*1000; Sy=BEAM_Shy*1000; STEEL=BEAM_D>='钢' and BEAM_D<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
+"""
+B_FE = r"""${let WIND=BEAM_INFOCALTYPE ? [['edge', BEAM_WK, BEAM_Hhu, 1], ['edge', BEAM_WK, BEAM_Hhd, 0]] : [['trap', wu, 0, L, cu], ['trap', wd, 0, L, cd]]}$
+"""
+
+bodies = collections.OrderedDict()
+
+bodies["POLEPRECALC"] = ("立柱荷载计算", P_LET + r"""
+立柱按简支梁计算，计算跨度 L = ${L#3} m；左、右分格宽 Bl = ${POLE_Bl#3} m、Br = ${POLE_Br#3} m，受荷宽度 B = (Bl + Br)/2 = ${B#3} m
+风荷载标准值 wk = ${POLE_WK#3} kN/m^2
+风荷载线荷载标准值 qwk = wk·B = ${POLE_WK#3}×${B#3} = ${qwk#3} kN/m
+风荷载线荷载设计值 qw = ψw·γw·qwk = ${DC_PSIW}×${DC_GAMMAW}×${qwk#3} = ${qw#3} kN/m（JGJ 102-2003 第5.4.2、5.4.3条）
+面板自重标准值 Gk = (GAkl·Bl + GAkr·Br)/2·L = (${POLE_GAKVL}×${POLE_Bl} + ${POLE_GAKVR}×${POLE_Br})/2×${L#3} = ${Gk#3} kN
+轴力设计值 N = γG·Gk = ${DC_GAMMAG}×${Gk#3} = ${N#3} kN
+弯矩设计值 M = qw·L^2/8 = ${qw#3}×${L#3}^2/8 = ${M=qw*L^2/8#3} kN·m""")
+
+bodies["FEPOLEPRECALC"] = ("立柱荷载计算（有限元）", P_LET + P_FE + r"""
+立柱按计算模型（节点、支座、单元）用平面杆系有限元计算；受荷宽度 B = (Bl + Br)/2 = (${POLE_Bl#3} + ${POLE_Br#3})/2 = ${B#3} m
+风荷载线荷载标准值 qwk = wk·B = ${POLE_WK#3}×${B#3} = ${qwk#3} kN/m，设计值 qw = ψw·γw·qwk = ${DC_PSIW}×${DC_GAMMAW}×${qwk#3} = ${qw#3} kN/m
+面板自重标准值 Gk = (GAkl·Bl + GAkr·Br)/2·L = ${Gk#3} kN，沿立柱均布 gk = Gk/L = ${Gk/L#3} kN/m，设计值系数 γG = ${DC_GAMMAG}
+荷载组合 S = γG·SGk + ψw·γw·Swk（JGJ 102-2003 第5.4.1条）
+最大弯矩设计值 M = ${M=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')#3} kN·m（位置 ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'Mx')#3} m）
+该截面轴力设计值 N = ${NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))#3} kN；最大剪力设计值 V = ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'V')#3} kN
+支座最大反力设计值 R = ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'R')#3} kN""")
+
+SEL = r"""
+型材：${POLE_PRODESCV}，材料：${POLE_MVDH}，E = ${POLE_E} N/mm^2，f = ${POLE_f} N/mm^2，fv = ${POLE_fv} N/mm^2
+截面面积 A = ${A#1} mm^2，惯性矩 I = ${I#0} mm^4，抵抗矩 W = min(W1, W2) = ${W#0} mm^3，面积矩 S = ${S#0} mm^3，壁厚 t = ${POLE_tv} mm
+${let POLE_Ical=I; POLE_Wcal=W}$"""
+bodies["POLESELPROFILE"] = ("立柱型材截面特性", P_LET + SEL)
+bodies["POLEDHSELPROFILE"] = ("立柱组合截面特性", P_LET + P_DH + SEL + r"""
+辅助型材：${POLE_DPRODESCV}，惯性矩 ID = ${ID#0} mm^4，抵抗矩 WD = ${WD#0} mm^3
+${POLE_MQVSECTHEORYDESC}
+组合惯性矩 I总 = I + ID = ${I#0} + ${ID#0} = ${IT#0} mm^4
+${let POLE_Ical=IT}$""")
+
+def strength(m, n, flags):
+    return r"""
+${if A > 0 and W > 0}$
+σ = N/A + M/(γ·W) = ${%s#3}×10^3/${A#1} + ${%s#3}×10^6/(${DC_GAMMAP}×${W#0}) = ${sig=%s*1000/A+%s*1e6/(DC_GAMMAP*W)#2} N/mm^2（JGJ 102-2003 第6.3.7条）
+${if sig <= POLE_f}σ = ${sig#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2，立柱强度满足要求${else}σ = ${sig#2} N/mm^2 > f = ${POLE_f} N/mm^2，立柱强度不满足要求${end}
+${let %s}$
+${else}$
+截面面积或抵抗矩为零，无法计算应力，立柱强度不满足要求
+${let %s}$
+${end}""" % (n, m, n, m, "; ".join(f"{x}=sig<=POLE_f ? '满足' : '不满足'" for x in flags), "; ".join(f"{x}='不满足'" for x in flags))
+bodies["POLESTRENGTH"] = ("立柱强度验算", P_LET + "${let M=qw*L^2/8}$\n" + strength("M", "N", ["POLE_FLESS"]))
+bodies["FEPOLESTRENGTH"] = ("立柱强度验算（有限元）", P_LET + P_FE + "${let M=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M'); NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))}$\n" + strength("M", "NM", ["POLE_FLESS", "POLE_FDLESS"]))
+bodies["POLEDHSTRENGTH"] = ("立柱组合截面强度验算", P_LET + P_FE + P_DH + "${let M=feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT; NM=abs(feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'NM'))}$\n主型材按刚度分配的弯矩 M = M总·I/I总 = ${M#3} kN·m" + strength("M", "NM", ["POLE_FLESS", "POLE_FDLESS"]))
+
+def stability(mexpr, flags, I_name="I"):
+    ok = "; ".join(f"{x}=st<=POLE_f and lam<=DC_LAMBDAMAX ? '满足' : '不满足'" for x in flags)
+    yes = "; ".join(f"{x}='满足'" for x in flags)
+    return r"""
+${if not POLE_NEEDCALCSTAB}$
+立柱为吊挂式，轴力为拉力，不需进行稳定性验算，满足
+${let %s}$
+${else}$
+${let M=%s; i=sqrt(%s/A); lam=L*1000/i; phi=interp(lam, DC_PHIL, STEEL ? DC_PHIST : DC_PHIAL); NE=pi^2*POLE_E*A/(DC_NEK*lam^2)/1000}$
+回转半径 i = √(I/A) = ${i#2} mm，长细比 λ = L/i = ${L*1000#0}/${i#2} = ${lam#1} ${if lam <= DC_LAMBDAMAX}≤${else}>${end} [λ] = ${DC_LAMBDAMAX}（JGJ 102-2003 第6.3.9条）
+稳定系数 φ = ${phi#3}（JGJ 102-2003 表6.3.8，插值）
+临界轴压力 NE = π^2·E·A/(1.1·λ^2) = ${NE#2} kN（JGJ 102-2003 第6.3.8条）
+N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE)) = ${N#3}×10^3/(${phi#3}×${A#1}) + ${M#3}×10^6/(${DC_GAMMAP}×${W#0}×(1 - 0.8×${N#3}/${NE#2})) = ${st=N*1000/(phi*A)+M*1e6/(DC_GAMMAP*W*(1-0.8*N/NE))#2} N/mm^2
+${if st <= POLE_f and lam <= DC_LAMBDAMAX}${st#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2，立柱稳定性满足要求${else}立柱稳定性不满足要求${end}
+${let %s}$
+${end}""" % (yes, mexpr, I_name, ok)
+bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + stability("qw*L^2/8", ["POLE_FWLESS"]))
+bodies["FEPOLESTABILITY"] = ("立柱稳定性验算（有限元）", P_LET + P_FE + stability("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')", ["POLE_FWLESS", "POLE_FWDLESS"]))
+bodies["POLEDHSTABILITY"] = ("立柱组合截面稳定性验算", P_LET + P_FE + P_DH + stability("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT", ["POLE_FWLESS", "POLE_FWDLESS"]))
+
+def hardness(fexpr, lexpr, flags, Iname="I"):
+    ok = "; ".join(f"{x}=df<=lim ? '满足' : '不满足'" for x in flags)
+    return r"""
+${let df=%s; Lf=%s; lim=min(Lf/DEN, DC_DFABS)}$
+挠度按荷载标准值计算（JGJ 102-2003 第5.4.4条），qwk = ${qwk#3} kN/m，E·I = ${POLE_E}×${%s#0} N·mm^2
+df = ${df#2} mm
+限值 df,lim = min(l/${DEN}, ${DC_DFABS}) = min(${Lf#0}/${DEN}, ${DC_DFABS}) = ${lim#2} mm（JGJ 102-2003 第6.3.10条，GB/T 21086-2007 表2）
+${if df <= lim}df = ${df#2} mm ≤ ${lim#2} mm，立柱挠度满足要求${else}df = ${df#2} mm > ${lim#2} mm，立柱挠度不满足要求${end}
+${let %s}$""" % (fexpr, lexpr, Iname, ok)
+bodies["POLEHARDNESS"] = ("立柱挠度验算", P_LET + "\ndf = 5·qwk·L^4/(384·E·I) = 5×${qwk#3}×${L*1000#0}^4/(384×${POLE_E}×${I#0})" + hardness("5*qwk*(L*1000)^4/(384*POLE_E*I)", "L*1000", ["POLE_DFLESS"]))
+bodies["FEPOLEHARDNESS"] = ("立柱挠度验算（有限元）", P_LET + "\n最大挠度取各跨挠度与跨度之比最大者，悬臂段按其长度的2倍计" + hardness("feBeam(POLE_INFO, POLE_E, I, A, [['q', qwk]], 'fs')", "feBeam(POLE_INFO, POLE_E, I, A, [['q', qwk]], 'fspan')", ["POLE_DFLESS", "POLE_DFDLESS"]))
+bodies["POLEDHHARDNESS"] = ("立柱组合截面挠度验算", P_LET + P_DH + "\n两型材挠度相同，按组合惯性矩 I总 计算" + hardness("feBeam(POLE_INFO, POLE_E, IT, A, [['q', qwk]], 'fs')", "feBeam(POLE_INFO, POLE_E, IT, A, [['q', qwk]], 'fspan')", ["POLE_DFLESS", "POLE_DFDLESS"], "IT"))
+
+def shear(vexpr, flags):
+    ok = "; ".join(f"{x}=tau<=POLE_fv ? '满足' : '不满足'" for x in flags)
+    bad = "; ".join(f"{x}='不满足'" for x in flags)
+    return r"""
+${let V=%s}$
+剪力设计值 V = ${V#3} kN
+${if I > 0 and POLE_tv > 0}$
+τ = V·S/(I·t) = ${V#3}×10^3×${S#0}/(${I#0}×${POLE_tv}) = ${tau=V*1000*S/(I*POLE_tv)#2} N/mm^2
+${if tau <= POLE_fv}τ = ${tau#2} N/mm^2 ≤ fv = ${POLE_fv} N/mm^2，立柱抗剪满足要求${else}τ = ${tau#2} N/mm^2 > fv = ${POLE_fv} N/mm^2，立柱抗剪不满足要求${end}
+${let %s}$
+${else}$
+截面惯性矩或壁厚为零，无法计算剪应力，立柱抗剪不满足要求
+${let %s}$
+${end}""" % (vexpr, ok, bad)
+bodies["POLESHEARFORCE"] = ("立柱抗剪验算", P_LET + "\nV = qw·L/2 = ${qw#3}×${L#3}/2" + shear("qw*L/2", ["POLE_TVLESS"]))
+bodies["FEPOLESHEARFORCE"] = ("立柱抗剪验算（有限元）", P_LET + P_FE + shear("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'V')", ["POLE_TVLESS", "POLE_TDLESS"]))
+bodies["POLEDHSHEARFORCE"] = ("立柱组合截面抗剪验算", P_LET + P_FE + P_DH + "\n主型材按刚度分配剪力 V = V总·I/I总" + shear("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'V')*I/IT", ["POLE_TVLESS", "POLE_TDLESS"]))
+
+# Transom.
+BSEL = r"""
+型材：${BEAM_PRODESCH}，材料：${BEAM_D}，E = ${BEAM_E} N/mm^2，f = ${BEAM_f} N/mm^2，fv = ${BEAM_fv} N/mm^2
+截面面积 A = ${A#1} mm^2；绕竖轴（水平荷载）Iy = ${Iy#0} mm^4，Wy = ${Wy#0} mm^3；绕水平轴（竖向荷载）Ix = ${Ix#0} mm^4，Wx = ${Wx#0} mm^3；壁厚 t = ${BEAM_th} mm"""
+bodies["BEAMPROFILE"] = ("横梁型材截面特性", B_LET + BSEL)
+bodies["BEAMPROFILECOMP"] = ("横梁组合截面特性", B_LET + BSEL + r"""
+辅助型材：${BEAM_XPRODESC}，Iy' = ${BEAM_XIy*1e4#0} mm^4
+${BEAM_SECTHEORYDESC}""")
+
+BLOADS = r"""
+横梁跨度 L = ${L#3} m，上、下分格高 Hu = ${BEAM_Hhu#3} m、Hd = ${BEAM_Hhd#3} m，风荷载标准值 wk = ${BEAM_WK#3} kN/m^2
+水平风荷载按45°线分配为梯形（或三角形）荷载，上侧峰值 wk·cu = ${wu#3} kN/m（cu = min(L, Hu)/2 = ${cu#3} m），下侧峰值 wk·cd = ${wd#3} kN/m（cd = ${cd#3} m）
+竖向荷载：上侧面板自重 qGk = GAk·Hu = ${BEAM_GAKHU}×${BEAM_Hhu#3} = ${qGk#3} kN/m"""
+def bstrength(mx, my, flags, extra=""):
+    ok = "; ".join(f"{x}=sig<=BEAM_f ? 1 : 0" for x in flags)
+    bad = "; ".join(f"{x}=0" for x in flags)
+    return BLOADS + extra + r"""
+${let Mx=%s; My=%s}$
+竖向弯矩设计值 Mx = ${Mx#3} kN·m，水平弯矩设计值 My = ${My#3} kN·m
+${if Wx > 0 and Wy > 0}$
+σ = Mx/(γ·Wx) + My/(γ·Wy) = ${Mx#3}×10^6/(${DC_GAMMAP}×${Wx#0}) + ${My#3}×10^6/(${DC_GAMMAP}×${Wy#0}) = ${sig=Mx*1e6/(DC_GAMMAP*Wx)+My*1e6/(DC_GAMMAP*Wy)#2} N/mm^2（JGJ 102-2003 第6.2.4条）
+${if sig <= BEAM_f}σ = ${sig#2} N/mm^2 ≤ f = ${BEAM_f} N/mm^2，横梁强度满足要求${else}σ = ${sig#2} N/mm^2 > f = ${BEAM_f} N/mm^2，横梁强度不满足要求${end}
+${let %s}$
+${else}$
+截面抵抗矩为零，无法计算应力，横梁强度不满足要求
+${let %s}$
+${end}""" % (mx, my, ok, bad)
+MY_F = "DC_PSIW*DC_GAMMAW*(wu*(3*L^2-4*cu^2)+wd*(3*L^2-4*cd^2))/24"
+bodies["BEAMSTRENGTH"] = ("横梁强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F, ["BEAM_FLESS"], "\nMx = γG·qGk·L^2/8；My = ψw·γw·Σ w·(3L^2 - 4c^2)/24"))
+bodies["BEAMSTRENGTHCOMP"] = ("横梁组合截面强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F + "*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材刚度比分配，主型材 My = My总·Iy/(Iy + Iy')"))
+FE_MX = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, [['q', qGk]]]], 'M')"
+FE_MY = "feBeam(BEAM_INFO, BEAM_E, Iy, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'M')"
+bodies["BEAMSTRENGTHTABLE"] = ("横梁强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, FE_MY, ["BEAM_FLESS"]))
+bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+BEAM_XIy*1e4, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'M')*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FLESS", "BEAM_DHFLESS"]))
+
+def bhard(fy, fx, lexpr, flags):
+    ok = "; ".join(f"{x}=(dfy<=lim and dfx<=lim) ? 1 : 0" for x in flags)
+    return BLOADS + r"""
+${let dfy=%s; dfx=%s; Lf=%s; lim=min(Lf/DEN, DC_DFABS)}$
+挠度按荷载标准值计算（JGJ 102-2003 第5.4.4条）
+水平挠度 dfy = ${dfy#2} mm，竖向挠度 dfx = ${dfx#2} mm
+限值 df,lim = min(l/${DEN}, ${DC_DFABS}) = min(${Lf#0}/${DEN}, ${DC_DFABS}) = ${lim#2} mm（JGJ 102-2003 第6.2.7条，GB/T 21086-2007 表2）
+${if dfy <= lim and dfx <= lim}max(dfy, dfx) = ${max(dfy,dfx)#2} mm ≤ ${lim#2} mm，横梁挠度满足要求${else}max(dfy, dfx) = ${max(dfy,dfx)#2} mm > ${lim#2} mm，横梁挠度不满足要求${end}
+${let %s}$""" % (fy, fx, lexpr, ok)
+FY_F = "(wu*(25/8-5*(cu/L)^2+2*(cu/L)^4)+wd*(25/8-5*(cd/L)^2+2*(cd/L)^4))*(L*1000)^4/(240*BEAM_E*Iy)"
+FX_F = "5*qGk*(L*1000)^4/(384*BEAM_E*Ix)"
+bodies["BEAMHARDNESS"] = ("横梁挠度验算", B_LET + "\ndfy = Σ w·L^4·(25/8 - 5α^2 + 2α^4)/(240·E·Iy)，α = c/L；dfx = 5·qGk·L^4/(384·E·Ix)" + bhard(FY_F, FX_F, "L*1000", ["BEAM_DHLESS"]))
+bodies["BEAMHARDNESSCOMP"] = ("横梁组合截面挠度验算", B_LET + "\n两型材水平挠度相同，按 Iy + Iy' 计算" + bhard(FY_F + "*Iy/(Iy+BEAM_XIy*1e4)", FX_F, "L*1000", ["BEAM_DHLESS"]))
+bodies["BEAMHARDNESSTABLE"] = ("横梁挠度验算（有限元）", B_LET + B_FE + bhard("feBeam(BEAM_INFO, BEAM_E, Iy, A, WIND, 'fs')", "feBeam(BEAM_INFO, BEAM_E, Ix, A, [['q', qGk]], 'fs')", "feBeam(BEAM_INFO, BEAM_E, Iy, A, WIND, 'fspan')", ["BEAM_DHLESS", "BEAM_DHDLESS"]))
+
+def bshear(vy, flags):
+    ok = "; ".join(f"{x}=tau<=BEAM_fv ? 1 : 0" for x in flags)
+    bad = "; ".join(f"{x}=0" for x in flags)
+    return BLOADS + r"""
+${let Vy=%s}$
+水平剪力设计值 Vy = ${Vy#3} kN
+${if Iy > 0 and BEAM_th > 0}$
+τ = Vy·Sy/(Iy·t) = ${Vy#3}×10^3×${Sy#0}/(${Iy#0}×${BEAM_th}) = ${tau=Vy*1000*Sy/(Iy*BEAM_th)#2} N/mm^2（JGJ 102-2003 第6.2.5条）
+${if tau <= BEAM_fv}τ = ${tau#2} N/mm^2 ≤ fv = ${BEAM_fv} N/mm^2，横梁抗剪满足要求${else}τ = ${tau#2} N/mm^2 > fv = ${BEAM_fv} N/mm^2，横梁抗剪不满足要求${end}
+${let %s}$
+${else}$
+截面惯性矩或壁厚为零，无法计算剪应力，横梁抗剪不满足要求
+${let %s}$
+${end}""" % (vy, ok, bad)
+VY_F = "DC_PSIW*DC_GAMMAW*(wu*(L-cu)+wd*(L-cd))/2"
+bodies["BEAMSHEARFORCE"] = ("横梁抗剪验算", B_LET + "\nVy = ψw·γw·Σ w·(L - c)/2" + bshear(VY_F, ["BEAM_FTHLESS"]))
+bodies["BEAMSHEARFORCECOMP"] = ("横梁组合截面抗剪验算", B_LET + bshear(VY_F + "*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FTHLESS", "BEAM_DHFTHLESS"]))
+bodies["BEAMSHEARFORCETABLE"] = ("横梁抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'V')", ["BEAM_FTHLESS"]))
+bodies["BEAMSHEARFORCETABLECOMP"] = ("横梁组合截面抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy+BEAM_XIy*1e4, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'V')*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FTHLESS", "BEAM_DHFTHLESS"]))
+
+WT = B_LET + r"""
+${if BEAM_CALCWTRATIO}$
+${let r=BEAM_B0/BEAM_th; k=BEAM_BEAMOUTTYPE ? 2 : 1; rlim=STEEL ? DC_BTST[k] : DC_BTAL[k]}$
+截面自由挑出部分宽厚比 b0/t = ${BEAM_B0}/${BEAM_th} = ${r#2} ${if r <= rlim}≤ ${rlim}，满足要求${else}> ${rlim}，不满足要求${end}（JGJ 102-2003 表6.2.1）
+${let BEAM_WTRATIOLESS=r<=rlim ? 1 : 0}$
+${else}$
+不验算宽厚比
+${let BEAM_WTRATIOLESS=1}$
+${end}
+横梁主要受力部位壁厚 t = ${BEAM_th} mm ${if BEAM_th >= (STEEL ? DC_TMINST : (L > 1.2 ? DC_TMINAL2 : DC_TMINAL1))}≥ ${STEEL ? DC_TMINST : (L > 1.2 ? DC_TMINAL2 : DC_TMINAL1)} mm，满足要求${else}< ${STEEL ? DC_TMINST : (L > 1.2 ? DC_TMINAL2 : DC_TMINAL1)} mm，不满足要求${end}（JGJ 102-2003 第6.2.1条）
+${let BEAM_CONSTRUCTLESS=BEAM_th >= (STEEL ? DC_TMINST : (L > 1.2 ? DC_TMINAL2 : DC_TMINAL1)) ? 1 : 0}$"""
+bodies["BEAM_WTRATIO"] = ("横梁构造验算", WT)
+bodies["BEAMCHECKTABLE"] = ("横梁构造验算（有限元）", WT)
+bodies["BEAMCHECKTABLECOMP"] = ("横梁组合截面构造验算", WT)
+
+
+# End-connected member (a cantilevered bracket fixed at its root): forces at the root section.
+LP_LET = r"""${let A=LINKPOLE_Area*100; Ix=LINKPOLE_Iz*1e4; Iy=LINKPOLE_Iy*1e4; Wx=min(LINKPOLE_Wz1,LINKPOLE_Wz2)*1000; Wy=min(LINKPOLE_Wy1,LINKPOLE_Wy2)*1000; Sx=LINKPOLE_Sz*1000; Sy=LINKPOLE_Sy*1000; t=LINKPOLE_t; STEEL=LINKPOLE_MATERIAL>='钢' and LINKPOLE_MATERIAL<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL; Mx=LINKPOLE_MX+LINKPOLE_VY*LINKPOLE_LengthVY; My=LINKPOLE_MY+LINKPOLE_VX*LINKPOLE_LengthVX}$
+"""
+bodies["LINKPOLE_DESC"] = ("端接构件受力", LP_LET + r"""端接构件长度 L = ${LINKPOLE_Length} m，材料 ${LINKPOLE_MATERIAL}
+端部作用（设计值）：VX = ${LINKPOLE_VX} kN（距根部 ${LINKPOLE_LengthVX} m），VY = ${LINKPOLE_VY} kN（距根部 ${LINKPOLE_LengthVY} m），MX = ${LINKPOLE_MX} kN·m，MY = ${LINKPOLE_MY} kN·m，N = ${LINKPOLE_N} kN
+根部弯矩 Mx = MX + VY·aY = ${LINKPOLE_MX} + ${LINKPOLE_VY}×${LINKPOLE_LengthVY} = ${Mx#3} kN·m；My = MY + VX·aX = ${LINKPOLE_MY} + ${LINKPOLE_VX}×${LINKPOLE_LengthVX} = ${My#3} kN·m""")
+bodies["LINKPOLE_PROFILE"] = ("端接构件截面特性", LP_LET + r"""截面：${LINKPOLE_PRODESC}，E = ${LINKPOLE_E} N/mm^2，f = ${LINKPOLE_f} N/mm^2，fv = ${LINKPOLE_fv} N/mm^2
+A = ${A#1} mm^2，Ix = ${Ix#0} mm^4，Iy = ${Iy#0} mm^4，Wx = ${Wx#0} mm^3，Wy = ${Wy#0} mm^3，Sx = ${Sx#0} mm^3，Sy = ${Sy#0} mm^3，t = ${t} mm""")
+bodies["LINKPOLE_STRENGTH"] = ("端接构件强度及挠度验算", LP_LET + r"""${if A > 0 and Wx > 0 and Wy > 0 and Ix > 0 and Iy > 0 and t > 0}$
+σ = N/A + Mx/(γ·Wx) + My/(γ·Wy) = ${LINKPOLE_N}×10^3/${A#1} + ${Mx#3}×10^6/(${DC_GAMMAP}×${Wx#0}) + ${My#3}×10^6/(${DC_GAMMAP}×${Wy#0}) = ${sig=abs(LINKPOLE_N)*1000/A+abs(Mx)*1e6/(DC_GAMMAP*Wx)+abs(My)*1e6/(DC_GAMMAP*Wy)#2} N/mm^2 ${if sig <= LINKPOLE_f}≤ f = ${LINKPOLE_f} N/mm^2，满足${else}> f = ${LINKPOLE_f} N/mm^2，不满足${end}
+τ = max(VY·Sx/(Ix·t), VX·Sy/(Iy·t)) = ${tau=max(abs(LINKPOLE_VY)*1000*Sx/(Ix*t), abs(LINKPOLE_VX)*1000*Sy/(Iy*t))#2} N/mm^2 ${if tau <= LINKPOLE_fv}≤ fv = ${LINKPOLE_fv} N/mm^2，满足${else}> fv = ${LINKPOLE_fv} N/mm^2，不满足${end}
+${let LINKPOLE_StrengthOK=sig<=LINKPOLE_f and tau<=LINKPOLE_fv ? 1 : 0; L=LINKPOLE_Length*1000; aX=min(LINKPOLE_LengthVX*1000, L); aY=min(LINKPOLE_LengthVY*1000, L)}$
+悬臂端挠度（按设计值偏安全）：dY = VY·a^2·(3L - a)/(6·E·Ix) = ${dY=abs(LINKPOLE_VY)*1000*aY^2*(3*L-aY)/(6*LINKPOLE_E*Ix)#2} mm，dX = ${dX=abs(LINKPOLE_VX)*1000*aX^2*(3*L-aX)/(6*LINKPOLE_E*Iy)#2} mm
+限值 2L/${DEN} = ${lim=2*L/DEN#2} mm（悬臂构件按2倍长度计，JGJ 102-2003 第6.2.7条）：${if dX <= lim and dY <= lim}满足${else}不满足${end}
+${let LINKPOLE_DispOK=dX<=lim and dY<=lim ? 1 : 0}$
+${else}$
+截面特性为零，无法验算，端接构件不满足要求
+${let LINKPOLE_StrengthOK=0; LINKPOLE_DispOK=0}$
+${end}""")
+
+WD_LET = r"""${let Aw=LPWELD_Area*100; Wx=min(LPWELD_Wz1,LPWELD_Wz2)*1000; Wy=min(LPWELD_Wy1,LPWELD_Wy2)*1000; Mx=LPWELD_MX+LPWELD_VY*LPWELD_LengthVY/1000; My=LPWELD_MY+LPWELD_VX*LPWELD_LengthVX/1000}$
+"""
+bodies["LPWELD_DESC"] = ("端部焊缝受力", WD_LET + r"""角焊缝焊脚尺寸 hf = ${LPWELD_Hf} mm，有效厚度 he = 0.7hf = ${0.7*LPWELD_Hf#2} mm
+作用（设计值）：VX = ${LPWELD_VX} kN（力臂 ${LPWELD_LengthVX} mm），VY = ${LPWELD_VY} kN（力臂 ${LPWELD_LengthVY} mm），MX = ${LPWELD_MX} kN·m，MY = ${LPWELD_MY} kN·m，N = ${LPWELD_N} kN
+焊缝处弯矩 Mx = ${Mx#3} kN·m，My = ${My#3} kN·m""")
+bodies["LPWELD_STRENGTH"] = ("端部焊缝强度验算", WD_LET + r"""焊缝计算截面：${LPWELD_PRODESC}，Aw = ${Aw#1} mm^2，Wwx = ${Wx#0} mm^3，Wwy = ${Wy#0} mm^3
+${if Aw > 0 and Wx > 0 and Wy > 0}$
+σf = N/Aw + Mx/Wwx + My/Wwy = ${sf=abs(LPWELD_N)*1000/Aw+abs(Mx)*1e6/Wx+abs(My)*1e6/Wy#2} N/mm^2
+τf = √(VX^2 + VY^2)/Aw = ${tf=sqrt(LPWELD_VX^2+LPWELD_VY^2)*1000/Aw#2} N/mm^2
+√((σf/βf)^2 + τf^2) = √((${sf#2}/${DC_BETAF})^2 + ${tf#2}^2) = ${r=sqrt((sf/DC_BETAF)^2+tf^2)#2} N/mm^2 ${if r <= DC_FFW}≤ ffw = ${DC_FFW} N/mm^2，焊缝强度满足要求${else}> ffw = ${DC_FFW} N/mm^2，焊缝强度不满足要求${end}（GB 50017-2017 第11.2.2条）
+${let LPWELD_Strength=r<=DC_FFW ? 1 : 0}$
+${else}$
+焊缝截面特性为零，无法验算，焊缝强度不满足要求
+${let LPWELD_Strength=0}$
+${end}""")
+
+SF_LET = r"""${let A=STABFACTOR_Area*100; ix=sqrt(STABFACTOR_Iz*1e4/A); iy=sqrt(STABFACTOR_Iy*1e4/A); k=STABFACTOR_SEC=='a类' ? 1 : STABFACTOR_SEC=='b类' ? 2 : STABFACTOR_SEC=='c类' ? 3 : 4}$
+"""
+bodies["STABPROFILE_PROFILE"] = ("稳定系数计算截面", r"""${if STABFACTOR_Area > 0 and STABFACTOR_Iz > 0 and STABFACTOR_Iy > 0}$
+""" + SF_LET + r"""截面：${STABFACTOR_PRODESC}，截面分类 ${STABFACTOR_SEC}
+A = ${A#1} mm^2，回转半径 ix = √(Ix/A) = ${ix#2} mm，iy = √(Iy/A) = ${iy#2} mm
+${else}$
+截面面积或惯性矩为零，无法计算回转半径
+${end}""")
+bodies["STABPROFILE_FACTOR"] = ("轴心受压构件稳定系数", r"""${if STABFACTOR_Area > 0 and STABFACTOR_Iz > 0 and STABFACTOR_Iy > 0}$
+""" + SF_LET + r"""${let lam=max(STABFACTOR_LX*1000/ix, STABFACTOR_LY*1000/iy); ln=lam/pi*sqrt(DC_FY235/DC_ESTEEL); big=ln > 1.05 and k >= 3; a1=DC_ALPHA1[k]; a2=big ? DC_ALPHA2L[k] : DC_ALPHA2[k]; a3=big ? DC_ALPHA3L[k] : DC_ALPHA3[k]}$
+长细比 λ = max(l0x/ix, l0y/iy) = max(${STABFACTOR_LX*1000#0}/${ix#2}, ${STABFACTOR_LY*1000#0}/${iy#2}) = ${lam#2}
+正则化长细比 λn = (λ/π)·√(fy/E) = ${ln#4}（按 Q235 钢，fy = ${DC_FY235} N/mm^2，E = ${DC_ESTEEL} N/mm^2）
+${if ln <= 0.215}$
+φ = 1 - α1·λn^2 = 1 - ${a1}×${ln#4}^2 = ${phi=1-a1*ln^2#3}（GB 50017-2017 附录D 式D.0.5-1）
+${else}$
+φ = [(α2 + α3·λn + λn^2) - √((α2 + α3·λn + λn^2)^2 - 4λn^2)]/(2λn^2)，α2 = ${a2}，α3 = ${a3}
+φ = ${phi=((a2+a3*ln+ln^2)-sqrt((a2+a3*ln+ln^2)^2-4*ln^2))/(2*ln^2)#3}（GB 50017-2017 附录D 式D.0.5-2）
+${end}
+${let STABFACTOR_PHI=phi}$
+${else}$
+截面面积或惯性矩为零，无法计算稳定系数
+${end}""")
+
+def part(role, title):
+    return ("隔热型材" + title, r"""${let p='INSUPROP_%s'}$
+%s：${INSUPROP_%sPRODESC}
+A = ${INSUPROP_%sArea} cm^2，Ix = ${INSUPROP_%sIz} cm^4，Iy = ${INSUPROP_%sIy} cm^4，形心相对整体形心 (${INSUPROP_%sCx}, ${INSUPROP_%sCy}) mm""" % ((role, title) + (role,) * 6))
+bodies["INSUPROP_UP"] = part("UP", "上部型材")
+bodies["INSUPROP_DOWN"] = part("DOWN", "下部型材")
+bodies["INSUPROP_MID"] = part("MID", "隔热条")
+bodies["INSUPROP_MAIN"] = part("MAIN", "整体截面")
+bodies["INSUPROP_TOTAL1"] = ("截面特性", r"""型材：${INSUPROP_PRODESC}（非隔热型材）
+A = ${INSUPROP_Area} cm^2，Ix = ${INSUPROP_Iz} cm^4，Iy = ${INSUPROP_Iy} cm^4，Wx = min(${INSUPROP_Wz1}, ${INSUPROP_Wz2}) cm^3，Wy = min(${INSUPROP_Wy1}, ${INSUPROP_Wy2}) cm^3""")
+bodies["INSUPROP_TOTAL"] = ("隔热型材有效截面特性", r"""${let A1=INSUPROP_UPArea*100; A2=INSUPROP_DOWNArea*100; a=abs(INSUPROP_UPCy-INSUPROP_DOWNCy); L=INSUPROP_INSULENGTH*1000; c=INSUPROP_INSUPARAMC; E=INSUPROP_INSUPARAME}$
+${if A1 > 0 and A2 > 0 and c > 0 and L > 0}$
+上、下部型材面积 A1 = ${A1#1} mm^2，A2 = ${A2#1} mm^2，形心距 a = ${a#2} mm；隔热条弹性值 c = ${c} N/mm^2，E = ${E} N/mm^2，构件长度 L = ${L#0} mm
+Is = A1·A2·a^2/(A1 + A2) = ${Is=A1*A2*a^2/(A1+A2)#0} mm^4
+组合系数 γ = 1/(1 + π^2·E·A1·A2/((A1 + A2)·c·L^2)) = ${g=1/(1+pi^2*E*A1*A2/((A1+A2)*c*L^2))#4}
+有效惯性矩 Ief = I1 + I2 + γ·Is = ${INSUPROP_UPIz*1e4#0} + ${INSUPROP_DOWNIz*1e4#0} + ${g#4}×${Is#0} = ${Ief=INSUPROP_UPIz*1e4+INSUPROP_DOWNIz*1e4+g*Is#0} mm^4
+${if INSUPROP_Wz1 > 0 and INSUPROP_Wz2 > 0}$
+外缘距离 y1 = I/W1 = ${y1=INSUPROP_Iz*10/INSUPROP_Wz1#2} mm，y2 = I/W2 = ${y2=INSUPROP_Iz*10/INSUPROP_Wz2#2} mm；有效抵抗矩 Wef = Ief/ymax = ${Ief/max(y1,y2)#0} mm^3
+${else}$
+截面抵抗矩为零，外缘距离无法确定，不能给出有效抵抗矩
+${end}
+${else}$
+型材部件面积、隔热条弹性值或构件长度为零，不能计算有效截面特性
+${end}""")
+
+def variants(base):
+    return [base, "MG_" + base, base + "JD", "MG_" + base + "JD"]
+
+import re, sys
+inc = open(sys.argv[1]).read()
+rows = re.findall(r'\{"(QUNCalc_(?:Pole|Beam|LinkPole|Stability|InsulationProfileProp)[A-Za-z]*)", StepCase::\w+, \{([^}]*)\}\}', inc)
+symbols = []
+for cls, syms in rows:
+    for s in re.findall(r'"([^"]*)"', syms):
+        if s and s not in symbols:
+            symbols.append(s)
+out = {"pole": [], "beam": [], "linkpole": [], "stabfactor": [], "insuprop": []}
+for s in symbols:
+    base = s[3:] if s.startswith("MG_") else s
+    if base.endswith("JD") and ("POLE" in base or "BEAM" in base):
+        base = base[:-2]
+    title, body = bodies[base]
+    fam = ("linkpole" if base.startswith(("LINKPOLE", "LPWELD")) else "stabfactor" if base.startswith("STAB")
+           else "insuprop" if base.startswith("INSUPROP") else "pole" if "POLE" in base else "beam")
+    out[fam].append((s, title, body))
+for fam, rows2 in out.items():
+    with open(sys.argv[2] + f"/{fam}.txt", "w") as f:
+        name = {"pole": "立柱", "beam": "横梁", "linkpole": "端接构件及端部焊缝", "stabfactor": "稳定系数",
+                "insuprop": "隔热型材截面"}[fam]
+        f.write(f"# {name}的计算步骤（JGJ 102-2003；铝合金 GB 50429-2007、钢 GB 50017-2017 的强度由材料强度表给出）。\n")
+        f.write("# 常数取自设计常数表（DC_ 开头的名称）；MG_ 为计算书输出、JD 为单项简要校核，计算内容相同。\n")
+        f.write("# Written by data/tools/member_templates.py; change the script, not this file.\n")
+        for s, t, b in rows2:
+            f.write(f"\n== {s} | {t}\n{b.strip().replace(chr(36) + chr(10) + chr(10), chr(36) + chr(10))}\n")
+print(len(symbols), "symbols")

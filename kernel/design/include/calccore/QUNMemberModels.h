@@ -1,0 +1,86 @@
+#pragma once
+// The member models of a mullion (QUNPoleDivInfo) and of a transom (QUNWinBeamDivInfo): value
+// objects held inside their owners, stored with them, and published to the check point's
+// interpreter as the text model "version 16" (grammar: <iobase/PoleDataIOInfo.h>).
+#include <string>
+
+#include <sketchlib/ValueArrays.h>
+
+class CbArchive;
+class QUNWallCheck;
+
+class QUNPoleDivInfo {
+ public:
+  QUNPoleDivInfo();
+  QUNPoleDivInfo(const QUNPoleDivInfo& other) = default;
+  explicit QUNPoleDivInfo(const QUNPoleDivInfo* other) : QUNPoleDivInfo(*other) {}
+  virtual ~QUNPoleDivInfo() = default;
+  // A heap copy the caller owns.
+  virtual QUNPoleDivInfo* Copy() const { return new QUNPoleDivInfo(*this); }
+  // Interpreter list literals: "[1.5,2]" ("%lg" items), "[1,2]" ("%d" items); "[]" when empty.
+  virtual std::string GetArrayString(const QUNDoubleArray& values) const;
+  virtual std::string GetArrayStringX(const QUNIntArray& values) const;
+  virtual QUNPoleDivInfo& operator=(const QUNPoleDivInfo& other);
+  // Defines the string `name` in the check point's interpreter as the text model.
+  virtual void ProcessInfo(QUNWallCheck* check, const std::string& name) const;
+  // Storing writes 1 and the text; loading reads the version and the text.
+  virtual void Serialize(CbArchive& ar);
+
+  int GetVersion() const { return m_nVersion; }
+  const std::string& GetContext() const { return m_strContext; }
+  void SetContext(const std::string& text) { m_strContext = text; }
+  QUNDoubleArray GetDivInfo() const { return m_DivInfo; }
+  void SetDivInfo(const QUNDoubleArray& a) { m_DivInfo = a; }
+  QUNIntArray GetEleInfo() const { return m_EleInfo; }
+  void SetEleInfo(const QUNIntArray& a) { m_EleInfo = a; }
+  QUNIntArray GetSupInfo() const { return m_SupInfo; }
+  void SetSupInfo(const QUNIntArray& a) { m_SupInfo = a; }
+  std::string GetPoleString() const { return "立柱分段信息"; }
+
+  // The default model: one element of length L, held across at the foot and across and along
+  // at the head (the mullion hangs from its top support).
+  void SetToLength(double L);
+  // Whether the mullion of this model needs a stability check (a support along it lies below
+  // its highest node), filling `supports` with the reaction choices; a text the reader rejects
+  // answers false and leaves the list as it was.
+  static bool CheckNeedCalcStability(const std::string& text, QUNStringArray& supports);
+
+ private:
+  int m_nVersion = 1;
+  QUNIntArray m_SupInfo, m_EleInfo;
+  QUNDoubleArray m_DivInfo;
+  std::string m_strContext;
+};
+
+// The standard transom models (EN_HORIZONPOLE_TYPE): 0 the simply supported default, 1-12 the
+// generated kinds (cantilevered or pinned, divided end regions, an extra point, loads).
+using EN_HORIZONPOLE_TYPE = int;
+
+class QUNWinBeamDivInfo {
+ public:
+  QUNWinBeamDivInfo();
+  // Kind 0: the default model of length L; kinds 1-12: the generated model; others: no text.
+  QUNWinBeamDivInfo(double L, EN_HORIZONPOLE_TYPE kind, double b, double c, int n);
+  QUNWinBeamDivInfo(const QUNWinBeamDivInfo& other) = default;
+  explicit QUNWinBeamDivInfo(const QUNWinBeamDivInfo* other) : QUNWinBeamDivInfo(*other) {}
+  virtual ~QUNWinBeamDivInfo() = default;
+  virtual QUNWinBeamDivInfo& operator=(const QUNWinBeamDivInfo& other);
+  // Defines `name` as the text model, then publishes "<name>CALTYPE=<force type>" (0 for a
+  // text the reader rejects).
+  virtual void ProcessInfo(QUNWallCheck* check, const std::string& name) const;
+  virtual void Serialize(CbArchive& ar);
+  QUNWinBeamDivInfo* Copy() const { return new QUNWinBeamDivInfo(*this); }
+
+  int GetVersion() const { return m_nVersion; }
+  std::string GetContext() const { return m_strContext; }
+  void SetContext(const std::string& text) { m_strContext = text; }
+  std::string GetBeamString() const { return "横梁分格信息"; }
+
+  void SetToLength(double L);
+  // Kinds outside 1-12 leave the text unchanged.
+  void SetToOwnLength(double L, EN_HORIZONPOLE_TYPE kind, double b, double c, int n);
+
+ private:
+  int m_nVersion = 1;
+  std::string m_strContext;
+};

@@ -1,0 +1,185 @@
+#include <calccore/QUNMemberModels.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include <calccore/QUNWallCheck.h>
+#include <iobase/PoleDataIOInfo.h>
+#include <sketchlib/CbArchive.h>
+
+namespace {
+
+// The general form of a default output stream: what the model text holds.
+std::string num(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
+std::string twoNodeModel(int poleDirect, double L) {
+  const std::string l = num(L);
+  std::string t = "version 16\nsymmetry 1\npoledirect " + std::to_string(poleDirect) + "\nnodelist\n";
+  t += poleDirect ? "0 0 0 1 0 0\n1 0 " + l + " 1 1 0\n" : "0 0 0 0 1 0\n1 " + l + " 0 1 1 0\n";
+  return t + "elementlist\n0 0 1 0\nforcetype 0\n#End of file\n";
+}
+
+}  // namespace
+
+QUNPoleDivInfo::QUNPoleDivInfo() { SetToLength(4.0); }
+
+QUNPoleDivInfo& QUNPoleDivInfo::operator=(const QUNPoleDivInfo& other) {
+  if (this != &other) {
+    m_nVersion = other.m_nVersion;
+    m_SupInfo = other.m_SupInfo;
+    m_EleInfo = other.m_EleInfo;
+    m_DivInfo = other.m_DivInfo;
+    m_strContext = other.m_strContext;
+  }
+  return *this;
+}
+
+std::string QUNPoleDivInfo::GetArrayString(const QUNDoubleArray& values) const {
+  std::string s = "[";
+  for (int i = 0; i < values.length(); ++i) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%s%lg", i ? "," : "", values[i]);
+    s += b;
+  }
+  return s + "]";
+}
+
+std::string QUNPoleDivInfo::GetArrayStringX(const QUNIntArray& values) const {
+  std::string s = "[";
+  for (int i = 0; i < values.length(); ++i) s += (i ? "," : "") + std::to_string(values[i]);
+  return s + "]";
+}
+
+void QUNPoleDivInfo::ProcessInfo(QUNWallCheck* check, const std::string& name) const {
+  if (check) check->AddStringDefine(name, m_strContext);
+}
+
+void QUNPoleDivInfo::Serialize(CbArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << 1 << m_strContext;
+  } else {
+    ar >> m_nVersion >> m_strContext;
+  }
+}
+
+void QUNPoleDivInfo::SetToLength(double L) {
+  m_SupInfo.removeAll();
+  m_EleInfo.removeAll();
+  m_DivInfo.removeAll();
+  m_strContext = twoNodeModel(1, L);
+}
+
+bool QUNPoleDivInfo::CheckNeedCalcStability(const std::string& text, QUNStringArray& supports) {
+  CXPoleDataIOInfo model;
+  if (!model.ReadData(text)) return false;
+  supports.removeAll();
+  supports.append("支座最大反力组合");
+  double highest = -10000, lowestAxial = 10000;
+  bool result = false;
+  for (std::size_t i = 0; i < model.nodes.size(); ++i) {
+    const auto& n = model.nodes[i];
+    if (n.y > highest) highest = n.y;
+    if (n.fixY && n.y < lowestAxial) {
+      bool splice = false;
+      for (const auto& e : model.elements) splice = splice || (e.kind == 5 && e.start == static_cast<int>(i));
+      if (!splice) lowestAxial = n.y;
+    }
+    if (lowestAxial < highest) result = true;
+    if (n.fixX || n.fixY) supports.append("n" + std::to_string(i));
+  }
+  return result;
+}
+
+QUNWinBeamDivInfo::QUNWinBeamDivInfo() { SetToLength(1.0); }
+
+QUNWinBeamDivInfo::QUNWinBeamDivInfo(double L, EN_HORIZONPOLE_TYPE kind, double b, double c, int n) {
+  if (kind == 0) SetToLength(L);
+  else SetToOwnLength(L, kind, b, c, n);
+}
+
+QUNWinBeamDivInfo& QUNWinBeamDivInfo::operator=(const QUNWinBeamDivInfo& other) {
+  m_nVersion = other.m_nVersion;
+  m_strContext = other.m_strContext;
+  return *this;
+}
+
+void QUNWinBeamDivInfo::ProcessInfo(QUNWallCheck* check, const std::string& name) const {
+  if (!check) return;
+  check->AddStringDefine(name, m_strContext);
+  CXPoleDataIOInfo model;
+  const int type = model.ReadData(m_strContext) ? model.GetForceType() : 0;
+  check->Process(name + "CALTYPE=" + std::to_string(type), false);
+}
+
+void QUNWinBeamDivInfo::Serialize(CbArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << 1 << m_strContext;
+  } else {
+    ar >> m_nVersion >> m_strContext;
+  }
+}
+
+void QUNWinBeamDivInfo::SetToLength(double L) { m_strContext = twoNodeModel(0, L); }
+
+void QUNWinBeamDivInfo::SetToOwnLength(double L, EN_HORIZONPOLE_TYPE kind, double b, double c, int n) {
+  if (kind < 1 || kind > 12) return;
+  const bool pinned = kind == 5 || kind == 6 || kind >= 11;
+  const bool loads = kind % 2 == 0;
+  const bool extra = kind >= 9;
+  std::vector<double> xs{0};  // node positions by number
+  int bNode = -1;
+  const auto add = [&xs](double x) {
+    xs.push_back(x);
+    return static_cast<int>(xs.size()) - 1;
+  };
+  if (kind <= 2) {
+    add(L);
+  } else if (kind <= 6) {
+    add(b);
+    add(L);
+  } else {
+    const double K = L - c;
+    const double P = n > 1 ? c / n : c;
+    if (extra && b > 0.001 && L - c - b > 0.001) bNode = add(b);
+    if (c != L) add(K);
+    for (int k = 1; k <= n - 1; ++k) {
+      const double X = K + k * P;
+      if (extra && X - b > 0.001 && X - b < P - 0.001) bNode = add(b);
+      add(X);
+    }
+    if (extra && L - b > 0.001 && L - b < P - 0.001) bNode = add(b);
+    add(L);
+  }
+  const int last = static_cast<int>(xs.size()) - 1;  // the node at L
+  std::string t = "version 16\nsymmetry 1\npoledirect 0\nnodelist\n";
+  t += pinned ? "0 0 0 1 1 0\n" : "0 0 0 1 1 1\n";
+  for (int i = 1; i <= last; ++i) t += std::to_string(i) + " " + num(xs[i]) + " 0 0 0 0\n";
+  if (extra) {
+    int r = -1;
+    if (bNode >= 0) {
+      r = -bNode;
+    } else if (b <= 0.001) {
+      r = 0;
+    } else {
+      for (int i = 1; i <= last && r < 0; ++i)
+        if (std::fabs(xs[i] - b) <= 0.001) r = i;
+    }
+    t += std::to_string(last + 1) + " " + num(b) + " " + std::to_string(r) + " 0 0 0\n";
+  }
+  t += "elementlist\n";
+  for (int k = 0; k < last; ++k) t += std::to_string(k) + " " + std::to_string(k) + " " + std::to_string(k + 1) + " 0\n";
+  if (loads) {
+    const std::string h = num(L * 0.5), l = num(L);
+    t += "forcetype 1\nforcelist\n0 1 " + h + " 0\n1 0 " + h + " 0\nboardlist\nborderlist\n0 1 0 0\n1 0 0 0\n2 1 " + l +
+         " 0\n3 0 " + l + " 0\n";
+  } else {
+    t += "forcetype 0\n";
+  }
+  m_strContext = t + "#End of file\n";
+}

@@ -1,0 +1,196 @@
+#include "infobridge/PropList.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+
+namespace {
+
+template <class F>
+void Walk(CQUNPProp& p, F&& f) {
+  f(p);
+  for (int i = 0; i < p.GetSubItemsCount(); ++i) Walk(*p.GetSubItem(i), f);
+}
+
+// A whole number text in the ordinary reading: blanks around it allowed, nothing else.
+bool ParseNumber(const std::string& text, double& out) {
+  const char* s = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(s, &end);
+  if (end == s || errno == ERANGE) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+std::string CQUNPProp::m_strFormatDouble = "%lg";
+
+CQUNPProp::CQUNPProp(std::string name) : kind_(kGroup), name_(std::move(name)) {}
+
+CQUNPProp::CQUNPProp(Kind kind, std::string name, std::string value, std::string description, std::uintptr_t data)
+    : kind_(kind), name_(std::move(name)), description_(std::move(description)), data_(data), text_(std::move(value)),
+      allowEdit_(kind != kChoice && kind != kColour) {}
+
+CQUNPProp::CQUNPProp(std::string name, double value, std::string description, std::uintptr_t data)
+    : kind_(kNumber), name_(std::move(name)), description_(std::move(description)), data_(data), number_(value) {}
+
+std::unique_ptr<CQUNPProp> CQUNPProp::Colour(std::string name, std::uint32_t colour, std::string description,
+                                             std::uintptr_t data) {
+  auto p = std::make_unique<CQUNPProp>(kColour, std::move(name), std::string(), std::move(description), data);
+  p->colour_ = colour;
+  return p;
+}
+
+std::string CQUNPProp::FormatDouble(double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, m_strFormatDouble.c_str(), value);
+  return buf;
+}
+
+std::string CQUNPProp::GetValueText() const {
+  switch (kind_) {
+    case kNumber: return FormatDouble(number_);
+    case kColour: return std::to_string(colour_);
+    default: return text_;
+  }
+}
+
+void CQUNPProp::Changed() {
+  if (list_) list_->ItemChanged(*this);
+}
+
+void CQUNPProp::Enable(bool enable) {
+  if (enabled_ == enable) return;
+  enabled_ = enable;
+  Changed();
+}
+
+void CQUNPProp::Show(bool show) {
+  if (visible_ == show) return;
+  visible_ = show;
+  Changed();
+}
+
+void CQUNPProp::SetValue(const std::string& text) {
+  text_ = text;
+  Changed();
+}
+
+void CQUNPProp::SetValue(double number) {
+  number_ = number;
+  Changed();
+}
+
+void CQUNPProp::SetColour(std::uint32_t colour) {
+  colour_ = colour;
+  Changed();
+}
+
+CQUNPProp* CQUNPProp::AddSubItem(std::unique_ptr<CQUNPProp> item) {
+  item->parent_ = this;
+  Walk(*item, [this](CQUNPProp& p) { p.list_ = list_; });
+  children_.push_back(std::move(item));
+  return children_.back().get();
+}
+
+
+CQUNPPropList::~CQUNPPropList() = default;
+
+CQUNPProp* CQUNPPropList::AddProperty(std::unique_ptr<CQUNPProp> group) {
+  Walk(*group, [this](CQUNPProp& p) { p.list_ = this; });
+  groups_.push_back(std::move(group));
+  Reset();
+  return groups_.back().get();
+}
+
+void CQUNPPropList::RemoveAll() {
+  groups_.clear();
+  Reset();
+}
+
+CQUNPProp* CQUNPPropList::FindItemByData(std::uintptr_t data) const {
+  CQUNPProp* found = nullptr;
+  for (const auto& g : groups_)
+    Walk(*g, [&](CQUNPProp& p) {
+      if (!found && !p.IsGroup() && p.GetData() == data) found = &p;
+    });
+  return found;
+}
+
+CQUNPProp* CQUNPPropList::FindItemByName(const std::string& name) const {
+  CQUNPProp* found = nullptr;
+  for (const auto& g : groups_)
+    Walk(*g, [&](CQUNPProp& p) {
+      if (!found && p.GetName() == name) found = &p;
+    });
+  return found;
+}
+
+std::vector<CQUNPProp*> CQUNPPropList::GetDisplayItems() const {
+  std::vector<CQUNPProp*> items;
+  for (const auto& g : groups_)
+    Walk(*g, [&](CQUNPProp& p) {
+      if (!p.IsGroup()) items.push_back(&p);
+    });
+  if (alphabetic_)
+    std::stable_sort(items.begin(), items.end(),
+                     [](const CQUNPProp* a, const CQUNPProp* b) { return a->GetName() < b->GetName(); });
+  return items;
+}
+
+bool CQUNPPropList::TakeEdit(CQUNPProp& item, const std::function<void()>& apply) {
+  if (item.IsGroup() || !item.IsEnabled()) return false;
+  const std::string oldText = item.text_;
+  const double oldNumber = item.number_;
+  const std::uint32_t oldColour = item.colour_;
+  apply();
+  if (!ValidateItemData(item)) {
+    item.text_ = oldText;
+    item.number_ = oldNumber;
+    item.colour_ = oldColour;
+    return false;
+  }
+  ItemChanged(item);
+  OnPropertyChanged(item);
+  return true;
+}
+
+bool CQUNPPropList::EditValue(CQUNPProp& item, const std::string& text) {
+  if (item.GetKind() == CQUNPProp::kColour) return false;
+  if (!item.IsAllowEdit() &&
+      std::find(item.options_.begin(), item.options_.end(), text) == item.options_.end())
+    return false;
+  if (item.GetKind() == CQUNPProp::kNumber) {
+    double v = 0;
+    if (!ParseNumber(text, v)) return false;
+    return TakeEdit(item, [&] { item.number_ = v; });
+  }
+  return TakeEdit(item, [&] { item.text_ = text; });
+}
+
+bool CQUNPPropList::EditColour(CQUNPProp& item, std::uint32_t colour) {
+  if (item.GetKind() != CQUNPProp::kColour) return false;
+  return TakeEdit(item, [&] { item.colour_ = colour; });
+}
+
+void CQUNPPropList::RemoveListener(CQUNPPropListener* l) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
+}
+
+void CQUNPPropList::NotifyDescription(const std::string& text) {
+  for (auto* l : listeners_) l->OnDescriptionChanged(text);
+}
+
+void CQUNPPropList::Reset() {
+  for (auto* l : listeners_) l->OnItemsReset();
+}
+
+void CQUNPPropList::ItemChanged(CQUNPProp& item) {
+  for (auto* l : listeners_) l->OnItemChanged(item);
+}

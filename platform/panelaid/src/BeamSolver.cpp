@@ -1,0 +1,415 @@
+#include <panelaid/BeamSolver.h>
+
+#include <Eigen/Dense>
+#include <Eigen/Sparse>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace panelaid {
+
+namespace {
+
+using Mat6 = Eigen::Matrix<double, 6, 6>;
+using Vec6 = Eigen::Matrix<double, 6, 1>;
+
+constexpr int kDivisions = 16;     // sub-elements per element, besides the load breakpoints
+constexpr int kMaxElements = 2000;  // keeps one interpreter call bounded
+constexpr int kMaxLoads = 1000;
+
+std::string fmt(const char* f, double v) {
+  char b[96];
+  std::snprintf(b, sizeof b, f, v);
+  return b;
+}
+
+struct SubNode {
+  double x, y, s;
+  int model = -1;  // the model node it is, or -1
+};
+
+struct SubElement {
+  int p, q;
+  unsigned releases = 0;  // bits of the local dofs 0..5 that carry nothing
+  double s0, s1;          // axis coordinates of its ends
+};
+
+// Intensity of a distributed term at s, on the linear piece that holds `mid`.
+double intensity(const BeamLoad& l, double s, double mid) {
+  if (!(mid > l.a && mid < l.b)) return 0;
+  const double c = std::min(l.c, (l.b - l.a) / 2);
+  if (c > 0 && mid < l.a + c) return l.w * (s - l.a) / c;
+  if (c > 0 && mid > l.b - c) return l.w * (l.b - s) / c;
+  return l.w;
+}
+
+Mat6 localStiffness(double EA, double EI, double L) {
+  Mat6 k = Mat6::Zero();
+  const double a = EA / L, b = EI / (L * L * L);
+  k(0, 0) = k(3, 3) = a;
+  k(0, 3) = k(3, 0) = -a;
+  const double v[4][4] = {{12, 6 * L, -12, 6 * L},
+                          {6 * L, 4 * L * L, -6 * L, 2 * L * L},
+                          {-12, -6 * L, 12, -6 * L},
+                          {6 * L, 2 * L * L, -6 * L, 4 * L * L}};
+  const int idx[4] = {1, 2, 4, 5};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) k(idx[i], idx[j]) = b * v[i][j];
+  return k;
+}
+
+// Equivalent nodal loads of linear local loads: axial a1..a2, transverse p1..p2.
+Vec6 equivalentLoads(double L, double a1, double a2, double p1, double p2) {
+  Vec6 f;
+  f << L * (2 * a1 + a2) / 6, L * (7 * p1 + 3 * p2) / 20, L * L * (3 * p1 + 2 * p2) / 60,
+      L * (a1 + 2 * a2) / 6, L * (3 * p1 + 7 * p2) / 20, -L * L * (2 * p1 + 3 * p2) / 60;
+  return f;
+}
+
+Mat6 rotation(double c, double s) {
+  Mat6 T = Mat6::Zero();
+  for (int o : {0, 3}) {
+    T(o, o) = c;
+    T(o, o + 1) = s;
+    T(o + 1, o) = -s;
+    T(o + 1, o + 1) = c;
+    T(o + 2, o + 2) = 1;
+  }
+  return T;
+}
+
+}  // namespace
+
+BeamSolver::BeamSolver(const CXPoleDataIOInfo& model, double E, double I, double A)
+    : model_(model), EI_(E * I * 1e-9), EA_(E * A * 1e-3) {
+  if (model_.elements.empty()) throw BeamError("计算模型中没有单元");
+  if (static_cast<int>(model_.elements.size()) > kMaxElements) throw BeamError("计算模型的单元过多");
+  if (!(EI_ > 0) || !(EA_ > 0) || !std::isfinite(EI_) || !std::isfinite(EA_))
+    throw BeamError("截面刚度 EI、EA 必须为正");
+  for (const auto& e : model_.elements)
+    if (e.kind != 0 && e.kind != 1 && e.kind != 2 && e.kind != 3 && e.kind != 5)
+      throw BeamError("计算模型中的单元类型 " + std::to_string(e.kind) + " 无定义");
+}
+
+double BeamSolver::Axis(int node) const {
+  const auto& n = model_.nodes.at(static_cast<std::size_t>(node));
+  return model_.poleDirect == 1 ? n.y : n.x;
+}
+
+BeamResult BeamSolver::Solve(const std::vector<BeamLoad>& loads,
+                             const std::vector<BeamSpring>& springs) const {
+  if (static_cast<int>(loads.size()) > kMaxLoads) throw BeamError("荷载项过多");
+  const bool vertical = model_.poleDirect == 1;
+  const std::array<double, 2> dirT = vertical ? std::array<double, 2>{1, 0} : std::array<double, 2>{0, 1};
+  const std::array<double, 2> dirA = vertical ? std::array<double, 2>{0, 1} : std::array<double, 2>{1, 0};
+  const auto axisOf = [&](double x, double y) { return vertical ? y : x; };
+
+  // Sub-nodes: the model nodes the elements use, then the points inside each element.
+  std::vector<SubNode> nodes;
+  std::vector<int> subOf(model_.nodes.size(), -1);
+  const auto useNode = [&](int m) {
+    if (subOf[m] < 0) {
+      const auto& n = model_.nodes[m];
+      subOf[m] = static_cast<int>(nodes.size());
+      nodes.push_back({n.x, n.y, axisOf(n.x, n.y), m});
+    }
+    return subOf[m];
+  };
+  double sMin = INFINITY, sMax = -INFINITY;
+  for (const auto& e : model_.elements)
+    for (int m : {e.start, e.end}) {
+      useNode(m);
+      sMin = std::min(sMin, Axis(m));
+      sMax = std::max(sMax, Axis(m));
+    }
+  for (const auto& l : loads) {
+    if (!std::isfinite(l.w) || !std::isfinite(l.a) || !std::isfinite(l.b) || !std::isfinite(l.c) ||
+        l.b < l.a || l.c < 0)
+      throw BeamError("荷载的数值或范围无效");
+    if (l.point() && (l.a < sMin - 1e-9 || l.a > sMax + 1e-9))
+      throw BeamError(fmt("集中荷载的位置 %g m 不在杆件上", l.a));
+  }
+
+  std::vector<SubElement> elems;
+  for (const auto& e : model_.elements) {
+    const auto& A = model_.nodes[e.start];
+    const auto& B = model_.nodes[e.end];
+    const double s0 = Axis(e.start), s1 = Axis(e.end);
+    std::vector<double> ts;
+    for (int k = 1; k < kDivisions; ++k) ts.push_back(static_cast<double>(k) / kDivisions);
+    if (s1 != s0) {
+      for (const auto& l : loads) {
+        const double c = std::min(l.c, (l.b - l.a) / 2);
+        for (double s : {l.a, l.b, l.a + c, l.b - c}) {
+          const double t = (s - s0) / (s1 - s0);
+          if (t > 1e-9 && t < 1 - 1e-9) ts.push_back(t);
+        }
+      }
+    }
+    std::sort(ts.begin(), ts.end());
+    std::vector<double> unique;
+    for (double t : ts)
+      if (unique.empty() || t - unique.back() > 1e-9) unique.push_back(t);
+    int prev = subOf[e.start];
+    const unsigned startRel = e.kind == 1 || e.kind == 3 ? 1u << 2 : e.kind == 5 ? (1u << 0) | (1u << 2) : 0u;
+    const unsigned endRel = e.kind == 2 || e.kind == 3 ? 1u << 5 : 0u;
+    for (std::size_t k = 0; k <= unique.size(); ++k) {
+      int next;
+      if (k == unique.size()) {
+        next = subOf[e.end];
+      } else {
+        const double t = unique[k];
+        next = static_cast<int>(nodes.size());
+        const double x = A.x + t * (B.x - A.x), y = A.y + t * (B.y - A.y);
+        nodes.push_back({x, y, axisOf(x, y), -1});
+      }
+      SubElement se{prev, next, 0, nodes[prev].s, nodes[next].s};
+      if (k == 0) se.releases |= startRel;
+      if (k == unique.size()) se.releases |= endRel;
+      elems.push_back(se);
+      prev = next;
+    }
+  }
+
+  const int nDof = 3 * static_cast<int>(nodes.size());
+  std::vector<Eigen::Triplet<double>> trip;
+  Eigen::VectorXd F = Eigen::VectorXd::Zero(nDof);
+  std::vector<double> diag(nDof, 0.0);
+
+  struct ElemData {
+    Mat6 k, T;
+    Vec6 feq;
+    double L, a1, a2, p1, p2;
+  };
+  std::vector<ElemData> data(elems.size());
+  for (std::size_t i = 0; i < elems.size(); ++i) {
+    const SubElement& se = elems[i];
+    const SubNode &P = nodes[se.p], &Q = nodes[se.q];
+    const double dx = Q.x - P.x, dy = Q.y - P.y, L = std::hypot(dx, dy);
+    if (!(L > 1e-9)) throw BeamError("计算模型中有长度为零的单元");
+    const double c = dx / L, s = dy / L;
+    ElemData& d = data[i];
+    d.L = L;
+    d.T = rotation(c, s);
+    d.k = localStiffness(EA_, EI_, L);
+    // Distributed loads, per length of the element.
+    const double per = std::fabs(se.s1 - se.s0) / L, mid = (se.s0 + se.s1) / 2;
+    double gT[2] = {0, 0}, gA[2] = {0, 0};  // global transverse and axial intensities at p, q
+    if (per > 0) {
+      for (const auto& l : loads) {
+        if (l.point()) continue;
+        double* g = l.kind == BeamLoad::Kind::Transverse ? gT : gA;
+        g[0] += intensity(l, se.s0, mid) * per;
+        g[1] += intensity(l, se.s1, mid) * per;
+      }
+    }
+    // Local components: along the element (t) and across it (n).
+    const double tT = dirT[0] * c + dirT[1] * s, nT = -dirT[0] * s + dirT[1] * c;
+    const double tA = dirA[0] * c + dirA[1] * s, nA = -dirA[0] * s + dirA[1] * c;
+    d.a1 = gT[0] * tT + gA[0] * tA;
+    d.a2 = gT[1] * tT + gA[1] * tA;
+    d.p1 = gT[0] * nT + gA[0] * nA;
+    d.p2 = gT[1] * nT + gA[1] * nA;
+    d.feq = equivalentLoads(L, d.a1, d.a2, d.p1, d.p2);
+    // Released ends: static condensation of stiffness and loads.
+    Mat6 kc = d.k;
+    Vec6 fc = d.feq;
+    for (int r = 0; r < 6; ++r) {
+      if (!(se.releases & (1u << r))) continue;
+      const double krr = kc(r, r);
+      if (krr == 0) continue;
+      const Vec6 col = kc.col(r);
+      const Mat6 outer = col * col.transpose() / krr;
+      fc -= col * (fc(r) / krr);
+      kc -= outer;
+      kc.row(r).setZero();
+      kc.col(r).setZero();
+      fc(r) = 0;
+    }
+    const Mat6 kg = d.T.transpose() * kc * d.T;
+    const Vec6 fg = d.T.transpose() * fc;
+    const int dof[6] = {3 * se.p, 3 * se.p + 1, 3 * se.p + 2, 3 * se.q, 3 * se.q + 1, 3 * se.q + 2};
+    for (int a = 0; a < 6; ++a) {
+      F(dof[a]) += fg(a);
+      diag[dof[a]] += std::fabs(kg(a, a));
+      for (int b = 0; b < 6; ++b)
+        if (kg(a, b) != 0) trip.emplace_back(dof[a], dof[b], kg(a, b));
+    }
+  }
+
+  // Point loads at the sub-node on their position.
+  for (const auto& l : loads) {
+    if (!l.point()) continue;
+    int at = -1;
+    for (std::size_t n = 0; n < nodes.size() && at < 0; ++n)
+      if (std::fabs(nodes[n].s - l.a) < 1e-9) at = static_cast<int>(n);
+    if (at < 0) throw BeamError(fmt("集中荷载的位置 %g m 不在杆件上", l.a));
+    const auto& dir = l.kind == BeamLoad::Kind::Transverse ? dirT : dirA;
+    F(3 * at) += l.w * dir[0];
+    F(3 * at + 1) += l.w * dir[1];
+  }
+
+  std::vector<char> fixed(nDof, 0);
+  for (const auto& n : nodes) {
+    if (n.model < 0) continue;
+    const auto& mn = model_.nodes[n.model];
+    const int base = 3 * subOf[n.model];
+    fixed[base] = static_cast<char>(mn.fixX);
+    fixed[base + 1] = static_cast<char>(mn.fixY);
+    fixed[base + 2] = static_cast<char>(mn.fixR);
+  }
+  std::vector<double> springK(nDof, 0.0);
+  for (const auto& sp : springs) {
+    if (sp.node < 0 || sp.node >= static_cast<int>(model_.nodes.size()) || subOf[sp.node] < 0)
+      throw BeamError("弹簧支座的节点 " + std::to_string(sp.node) + " 不在杆件上");
+    if (sp.dof < 0 || sp.dof > 2 || !(sp.k >= 0) || !std::isfinite(sp.k)) throw BeamError("弹簧支座的刚度无效");
+    const int d = 3 * subOf[sp.node] + sp.dof;
+    springK[d] += sp.k;
+    diag[d] += sp.k;
+    trip.emplace_back(d, d, sp.k);
+  }
+  // A degree of freedom nothing holds (the rotation of a node between two hinges, the
+  // axial movement of a splice's free node) carries nothing: hold it.
+  for (int d = 0; d < nDof; ++d)
+    if (diag[d] == 0) fixed[d] = 1;
+
+  std::vector<int> freeIndex(nDof, -1);
+  int nFree = 0;
+  for (int d = 0; d < nDof; ++d)
+    if (!fixed[d]) freeIndex[d] = nFree++;
+  Eigen::VectorXd u = Eigen::VectorXd::Zero(nDof);
+  if (nFree > 0) {
+    std::vector<Eigen::Triplet<double>> reduced;
+    for (const auto& t : trip)
+      if (freeIndex[t.row()] >= 0 && freeIndex[t.col()] >= 0)
+        reduced.emplace_back(freeIndex[t.row()], freeIndex[t.col()], t.value());
+    Eigen::SparseMatrix<double> K(nFree, nFree);
+    K.setFromTriplets(reduced.begin(), reduced.end());
+    Eigen::VectorXd f(nFree);
+    for (int d = 0; d < nDof; ++d)
+      if (freeIndex[d] >= 0) f(freeIndex[d]) = F(d);
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt(K);
+    bool ok = ldlt.info() == Eigen::Success;
+    if (ok) {
+      const Eigen::VectorXd D = ldlt.vectorD();
+      const double big = D.cwiseAbs().maxCoeff();
+      ok = big > 0 && D.cwiseAbs().minCoeff() > big * 1e-11;
+    }
+    if (!ok) throw BeamError("计算模型为几何可变体系（支座或铰接不足）");
+    const Eigen::VectorXd x = ldlt.solve(f);
+    for (int d = 0; d < nDof; ++d)
+      if (freeIndex[d] >= 0) u(d) = x(freeIndex[d]);
+  }
+
+  BeamResult r;
+  // Reactions: what the supports and springs give the member.
+  Eigen::VectorXd Ku = Eigen::VectorXd::Zero(nDof);
+  for (const auto& t : trip) Ku(t.row()) += t.value() * u(t.col());
+  r.reactionT.assign(model_.nodes.size(), 0);
+  r.reactionA.assign(model_.nodes.size(), 0);
+  r.reactionM.assign(model_.nodes.size(), 0);
+  for (std::size_t m = 0; m < model_.nodes.size(); ++m) {
+    if (subOf[m] < 0) continue;
+    const int base = 3 * subOf[m];
+    double R[3];
+    for (int k = 0; k < 3; ++k) {
+      const int d = base + k;
+      R[k] = fixed[d] ? Ku(d) - F(d) : -springK[d] * u(d);
+    }
+    r.reactionT[m] = R[0] * dirT[0] + R[1] * dirT[1];
+    r.reactionA[m] = R[0] * dirA[0] + R[1] * dirA[1];
+    r.reactionM[m] = R[2];
+  }
+
+  // Spans between transverse supports, cantilevers counted twice their length.
+  std::vector<double> supports;
+  for (std::size_t m = 0; m < model_.nodes.size(); ++m) {
+    if (subOf[m] < 0) continue;
+    const int d = 3 * subOf[m] + (vertical ? 0 : 1);
+    if (model_.nodes[m].fixX * (vertical ? 1 : 0) + model_.nodes[m].fixY * (vertical ? 0 : 1) || springK[d] > 0)
+      supports.push_back(Axis(static_cast<int>(m)));
+  }
+  std::sort(supports.begin(), supports.end());
+  struct Span { double lo, hi, factor, defl = 0; };
+  std::vector<Span> spans;
+  if (supports.empty()) {
+    spans.push_back({sMin, sMax, 1});
+  } else {
+    if (supports.front() > sMin + 1e-9) spans.push_back({sMin, supports.front(), 2});
+    for (std::size_t k = 1; k < supports.size(); ++k)
+      if (supports[k] > supports[k - 1] + 1e-9) spans.push_back({supports[k - 1], supports[k], 1});
+    if (supports.back() < sMax - 1e-9) spans.push_back({supports.back(), sMax, 2});
+  }
+  const auto deflectionAt = [&](double s, double v) {
+    const double a = std::fabs(v) * 1000;
+    r.maxDeflection = std::max(r.maxDeflection, a);
+    for (Span& sp : spans)
+      if (s >= sp.lo - 1e-9 && s <= sp.hi + 1e-9) sp.defl = std::max(sp.defl, a);
+  };
+
+  constexpr int kSamples = 8;
+  for (std::size_t i = 0; i < elems.size(); ++i) {
+    const SubElement& se = elems[i];
+    const ElemData& d = data[i];
+    Vec6 ug;
+    ug << u(3 * se.p), u(3 * se.p + 1), u(3 * se.p + 2), u(3 * se.q), u(3 * se.q + 1), u(3 * se.q + 2);
+    Vec6 ul = d.T * ug;
+    // Released end displacements follow from the element's own equilibrium (no end force there).
+    if (se.releases) {
+      std::vector<int> rel;
+      for (int rr = 0; rr < 6; ++rr)
+        if (se.releases & (1u << rr)) rel.push_back(rr);
+      const int n = static_cast<int>(rel.size());
+      Eigen::MatrixXd krr(n, n);
+      Eigen::VectorXd rhs(n);
+      for (int a = 0; a < n; ++a) {
+        rhs(a) = d.feq(rel[a]);
+        for (int c = 0; c < 6; ++c)
+          if (!(se.releases & (1u << c))) rhs(a) -= d.k(rel[a], c) * ul(c);
+        for (int b = 0; b < n; ++b) krr(a, b) = d.k(rel[a], rel[b]);
+      }
+      const Eigen::VectorXd ur = krr.fullPivLu().solve(rhs);
+      for (int a = 0; a < n; ++a) ul(rel[a]) = ur(a);
+    }
+    const Vec6 end = d.k * ul - d.feq;
+    const double L = d.L;
+    const double c = d.T(0, 0), s = d.T(0, 1);
+    for (int k = 0; k <= kSamples; ++k) {
+      const double x = L * k / kSamples, xi = x / L;
+      const double M = -end(2) + x * end(1) + d.p1 * x * x / 2 + (d.p2 - d.p1) * x * x * x / (6 * L);
+      const double V = end(1) + d.p1 * x + (d.p2 - d.p1) * x * x / (2 * L);
+      const double N = -end(0) - (d.a1 * x + (d.a2 - d.a1) * x * x / (2 * L));
+      const double sx = se.s0 + xi * (se.s1 - se.s0);
+      if (std::fabs(M) > r.maxMoment + 1e-12) {
+        r.maxMoment = std::fabs(M);
+        r.momentAt = sx;
+        r.axialAtMaxMoment = N;
+      }
+      r.maxShear = std::max(r.maxShear, std::fabs(V));
+      r.maxAxial = std::max(r.maxAxial, std::fabs(N));
+      // Deflection: cubic between the ends plus the fixed-end part of the element's load.
+      const double h1 = 1 - 3 * xi * xi + 2 * xi * xi * xi, h2 = x * (1 - xi) * (1 - xi);
+      const double h3 = 3 * xi * xi - 2 * xi * xi * xi, h4 = x * (xi * xi - xi);
+      const double pm = (d.p1 + d.p2) / 2;
+      const double v = h1 * ul(1) + h2 * ul(2) + h3 * ul(4) + h4 * ul(5) + pm * x * x * (L - x) * (L - x) / (24 * EI_);
+      const double ua = (1 - xi) * ul(0) + xi * ul(3);
+      const double gx = ua * c - v * s, gy = ua * s + v * c;
+      deflectionAt(sx, gx * dirT[0] + gy * dirT[1]);
+    }
+  }
+  double best = -1;
+  for (const Span& sp : spans) {
+    const double len = (sp.hi - sp.lo) * sp.factor * 1000;
+    if (len <= 0) continue;
+    if (sp.defl / len > best) {
+      best = sp.defl / len;
+      r.spanDeflection = sp.defl;
+      r.spanLength = len;
+    }
+  }
+  return r;
+}
+
+}  // namespace panelaid

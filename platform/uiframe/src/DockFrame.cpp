@@ -1,0 +1,20 @@
+#include "uiframe/DockFrame.h"
+
+CQUNPDockFrame::CQUNPDockFrame(wxWindow* parent, const wxString& title, const wxSize& size)
+    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, size) {
+  manager_.SetManagedWindow(this);
+}
+
+CQUNPDockFrame::~CQUNPDockFrame() { manager_.UnInit(); }
+
+void CQUNPDockFrame::AddPane(wxWindow* window, const wxString& name, const wxString& caption, Side side, int width) {
+  wxAuiPaneInfo info;
+  info.Name(name).Caption(caption).BestSize(width, 300).MinSize(120, 80).CloseButton(false);
+  switch (side) {
+    case kLeft: info.Left(); break;
+    case kRight: info.Right(); break;
+    case kBottom: info.Bottom(); break;
+    case kCentre: info.CenterPane(); break;
+  }
+  manager_.AddPane(window, info);
+}

@@ -1,0 +1,146 @@
+#include "uiframe/PropGrid.h"
+
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/props.h>
+
+namespace {
+
+wxString W(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+std::string U(const wxString& s) { return std::string(s.utf8_str()); }
+
+wxPGChoices Choices(const CQUNPProp& item) {
+  wxPGChoices c;
+  for (const auto& o : item.GetOptions()) c.Add(W(o));
+  return c;
+}
+
+}  // namespace
+
+wxColour ToWxColour(std::uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+std::uint32_t FromWxColour(const wxColour& c) {
+  return static_cast<std::uint32_t>(c.Red()) | (static_cast<std::uint32_t>(c.Green()) << 8) |
+         (static_cast<std::uint32_t>(c.Blue()) << 16);
+}
+
+CQUNPPropGrid::CQUNPPropGrid(wxWindow* parent, CQUNPPropList& list, wxWindowID id)
+    : wxPropertyGrid(parent, id, wxDefaultPosition, wxDefaultSize, wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE),
+      list_(list) {
+  list_.AddListener(this);
+  Bind(wxEVT_PG_CHANGING, &CQUNPPropGrid::OnChanging, this);
+  Rebuild();
+}
+
+CQUNPPropGrid::~CQUNPPropGrid() { list_.RemoveListener(this); }
+
+wxPGProperty* CQUNPPropGrid::MakeRow(const CQUNPProp& item) {
+  const wxString name = W(item.GetName());
+  const wxString label = name;
+  const wxString key = wxString::Format("p%p", static_cast<const void*>(&item));
+  switch (item.GetKind()) {
+    case CQUNPProp::kChoice:
+      if (item.IsAllowEdit()) {
+        wxPGChoices c = Choices(item);
+        return new wxEditEnumProperty(label, key, c, W(item.GetValueText()));
+      }
+      {
+        wxPGChoices c = Choices(item);
+        auto* p = new wxEnumProperty(label, key, c);
+        const int at = c.Index(W(item.GetValueText()));
+        if (at >= 0) p->SetChoiceSelection(at);
+        return p;
+      }
+    case CQUNPProp::kNumber:
+      if (!item.GetOptions().empty()) {
+        wxPGChoices c = Choices(item);
+        return new wxEditEnumProperty(label, key, c, W(item.GetValueText()));
+      }
+      return new wxStringProperty(label, key, W(item.GetValueText()));
+    case CQUNPProp::kColour: return new wxColourProperty(label, key, ToWxColour(item.GetColour()));
+    case CQUNPProp::kFile: {
+      auto* p = new wxFileProperty(label, key, W(item.GetValueText()));
+      p->SetAttribute(wxPG_FILE_WILDCARD, W("图库文件 (*.lib)|*.lib|所有文件 (*.*)|*.*"));
+      return p;
+    }
+    default: return new wxStringProperty(label, key, W(item.GetValueText()));
+  }
+}
+
+void CQUNPPropGrid::Rebuild() {
+  rebuildPending_ = false;
+  Clear();
+  auto add = [&](wxPGProperty* parent, const CQUNPProp& item) {
+    wxPGProperty* row = MakeRow(item);
+    row->SetClientData(const_cast<CQUNPProp*>(&item));
+    row->SetHelpString(W(item.GetDescription()));
+    parent ? AppendIn(parent, row) : Append(row);
+    row->Enable(item.IsEnabled());
+    row->Hide(!item.IsVisible());
+  };
+  if (list_.IsAlphabeticMode()) {
+    for (const CQUNPProp* item : list_.GetDisplayItems()) add(nullptr, *item);
+  } else {
+    for (int g = 0; g < list_.GetPropertyCount(); ++g) {
+      const CQUNPProp& group = *list_.GetProperty(g);
+      wxPGProperty* cat = Append(new wxPropertyCategory(W(group.GetName()), wxString::Format("g%d", g)));
+      for (int i = 0; i < group.GetSubItemsCount(); ++i) add(cat, *group.GetSubItem(i));
+    }
+  }
+}
+
+wxPGProperty* CQUNPPropGrid::RowOf(const CQUNPProp* item) const {
+  return GetPropertyByName(wxString::Format("p%p", static_cast<const void*>(item)));
+}
+
+void CQUNPPropGrid::OnItemsReset() {
+  if (!inEvent_) {
+    Rebuild();
+    return;
+  }
+  if (rebuildPending_) return;
+  rebuildPending_ = true;
+  CallAfter([this] {
+    if (rebuildPending_) Rebuild();
+  });
+}
+
+void CQUNPPropGrid::Show(wxPGProperty* row, const CQUNPProp& item) {
+  if (&item != editing_) {
+    if (item.GetKind() == CQUNPProp::kColour) row->SetValue(WXVARIANT(ToWxColour(item.GetColour())));
+    else if (auto* e = dynamic_cast<wxEnumProperty*>(row); e && !dynamic_cast<wxEditEnumProperty*>(row))
+      e->SetChoiceSelection(std::max(0, e->GetChoices().Index(W(item.GetValueText()))));
+    else row->SetValueFromString(W(item.GetValueText()));
+  }
+  row->Enable(item.IsEnabled());
+  row->Hide(!item.IsVisible());
+}
+
+void CQUNPPropGrid::OnItemChanged(CQUNPProp& item) {
+  if (rebuildPending_) return;
+  if (wxPGProperty* row = RowOf(&item)) Show(row, item);
+  RefreshGrid();
+}
+
+void CQUNPPropGrid::OnChanging(wxPropertyGridEvent& event) {
+  wxPGProperty* row = event.GetProperty();
+  auto* item = row ? static_cast<CQUNPProp*>(row->GetClientData()) : nullptr;
+  if (!item) return;
+  const wxVariant value = event.GetValue();
+  inEvent_ = true;
+  editing_ = item;
+  bool taken = false;
+  if (item->GetKind() == CQUNPProp::kColour) {
+    wxColourPropertyValue cpv;
+    cpv << value;
+    taken = list_.EditColour(*item, FromWxColour(cpv.m_colour));
+  } else if (auto* e = dynamic_cast<wxEnumProperty*>(row); e && !dynamic_cast<wxEditEnumProperty*>(row)) {
+    const long index = value.GetLong();
+    taken = index >= 0 && static_cast<std::size_t>(index) < e->GetChoices().GetCount() &&
+            list_.EditValue(*item, U(e->GetChoices().GetLabel(static_cast<unsigned>(index))));
+  } else {
+    taken = list_.EditValue(*item, U(value.GetString()));
+  }
+  editing_ = nullptr;
+  inEvent_ = false;
+  if (!taken) event.Veto();
+}
