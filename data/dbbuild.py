@@ -188,12 +188,17 @@ def load_templates(db, folder, table="计算模板"):
                 continue
             m = HEADER.match(line)
             if m:
-                symbol, title = m.group(1), m.group(2)
-                if symbol in first_seen:
-                    raise SourceError(path, lineno, f"symbol {symbol} already defined at {first_seen[symbol]}")
-                first_seen[symbol] = f"{name}:{lineno}"
-                current = [symbol, title, [], lineno]
-                rows.append(current)
+                # Several symbols (the book and drawing variants) may share one text.
+                symbols, title = [x.strip() for x in m.group(1).split(",")], m.group(2)
+                text = []
+                for symbol in symbols:
+                    if not symbol:
+                        raise SourceError(path, lineno, "empty symbol")
+                    if symbol in first_seen:
+                        raise SourceError(path, lineno, f"symbol {symbol} already defined at {first_seen[symbol]}")
+                    first_seen[symbol] = f"{name}:{lineno}"
+                    current = [symbol, title, text, lineno]
+                    rows.append(current)
                 continue
             if line.startswith("\\#") or line.startswith("\\=="):
                 line = line[1:]

@@ -91,6 +91,8 @@ TEST_F(DbBuild, SourceFaultsFailNamingFileAndLine) {
       {"src/无此表.csv", "a\n1\n", "无此表.csv:1: no table 无此表 in the schema"},
       {"tpl/glass.txt", "== GS | 玻璃强度\nσ = ${s}\n== GS | 又一次\nx\n",
        "glass.txt:3: symbol GS already defined at glass.txt:1"},
+      {"tpl/glass.txt", "== GS | 玻璃强度\nx\n== GD, GS | 又一次\ny\n",
+       "glass.txt:3: symbol GS already defined at glass.txt:1"},
       {"tpl/glass.txt", "开头的文字\n== GS | 玻璃强度\nx\n", "glass.txt:1: text before the first"},
   };
   for (const Case& c : cases) {
@@ -119,7 +121,7 @@ TEST_F(DbBuild, GoodSourcesGiveNumbersAndTemplates) {
         "σ = ${s} N/mm²\n"
         "\\# not a comment\n"
         "\n"
-        "== GD | 玻璃挠度\n"
+        "== GD, MG_GD | 玻璃挠度\n"
         "df = ${d}\n\n\n");
   const Result r = Run();
   ASSERT_EQ(r.status, 0) << r.output;
@@ -147,10 +149,11 @@ TEST_F(DbBuild, GoodSourcesGiveNumbersAndTemplates) {
   std::map<std::string, std::pair<std::string, std::string>> rows;
   CADOStatement t(db, "Select SYMBOL, TITLE, CONTEXT From 计算模板");
   while (t.Step()) rows[t.GetColumn(0).AsText()] = {t.GetColumn(1).AsText(), t.GetColumn(2).AsText()};
-  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows["GS"].first, "玻璃强度计算");
   EXPECT_EQ(rows["GS"].second, "σ = ${s} N/mm²\n# not a comment");
   EXPECT_EQ(rows["GD"].second, "df = ${d}");
+  EXPECT_EQ(rows["MG_GD"], rows["GD"]);  // variants listed on one header share the text
 }
 
 }  // namespace

@@ -70,6 +70,11 @@ CREATE TABLE 拉杆参数表 (IID INTEGER PRIMARY KEY, 名称 TEXT, GBNUM TEXT, 
 CREATE TABLE 拉索参数表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 弹性模量 REAL, 膨胀系数 REAL, 泊松比 REAL,
   安全系数 REAL, 金属面积 REAL, 钢丝直径 REAL, 绞线直径 REAL, 破断拉力 REAL);
 
+-- Welds: design strengths of welds by steel, electrode and thickness band (N/mm²), and the
+-- coefficients of fillet-weld calculations, each with its clause.
+CREATE TABLE 焊缝强度表 (IID INTEGER PRIMARY KEY, 钢材牌号 TEXT, 焊条型号 TEXT, 最小厚度 REAL,
+  最大厚度 REAL, fcw REAL, ftw REAL, ftw3 REAL, fvw REAL, ffw REAL);
+CREATE TABLE 焊缝计算系数表 (IID INTEGER PRIMARY KEY, 符号 TEXT, 名称 TEXT, 值 REAL, 出处 TEXT);
 -- Design constants of the member checks: 名称 is the interpreter name each check point defines,
 -- 数值 a literal of the calculation language (a number or a list), with its code and clause.
 CREATE TABLE 设计常数表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 数值 TEXT, 单位 TEXT, 规范 TEXT,

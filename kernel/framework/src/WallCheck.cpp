@@ -7,6 +7,7 @@
 #include "calccore/QUNProfileBase.h"
 #include "calccore/QUNResultGenerator.h"
 #include "calccore/QUNSchema.h"
+#include "calccore/TableFunctions.h"
 
 #include <exprcalc/Interpreter.h>
 #include <exprcalc/PluginManager.h>
@@ -113,6 +114,7 @@ void QUNWallCheck::AddFunctionSets() {
   QZUtil::InitBaseFunction(ip);
   QZUtil::InitNewFunction(ip);
   QZUtil::InitMyFEFunction(ip);
+  calccore::InitTableFunctions(ip);
   RunPluginFunction(ip);
   ProcessMapFormula(ip);
 }

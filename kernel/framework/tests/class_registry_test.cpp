@@ -24,15 +24,14 @@ using calccore::ClassNameKind;
 // neither registered nor here fails.
 const std::set<std::string> kNotYetBuilt{
     "QUNAntiNoise",          "QUNBoltAnchorNMV",      "QUNChemAnchorBolt",     "QUNChemicalBolt",
-    "QUNEmbeddingAnchorArea", "QUNExpandAnchorBolt",  "QUNGlassKValue",        "QUNHoldingBlock",
+    "QUNEmbeddingAnchorArea", "QUNExpandAnchorBolt",  "QUNGlassKValue",
     "QUNInsulationProfileProp", "QUNLinkPole",        "QUNLinkPoleWeld",       "QUNMidGlassGlue",
     "QUNProjectInfo",        "QUNRetractileGap",      "QUNScrewLinkInfo",      "QUNStabilityFactor",
-    "QUNTroughEmbeddedInfo", "QUNWaterSealInfo",      "QUNWatertightOfWindow", "QUNWeldingNMV",
+    "QUNTroughEmbeddedInfo", "QUNWaterSealInfo",      "QUNWatertightOfWindow",
     "QUNBeamInfo",           "QUNBoltLinkDblNMV",     "QUNBoltLinkNMV",        "QUNBoltLinkJL_N",
     "QUNBoltLinkJL_NM",      "QUNBoltLinkLL_N",       "QUNBoltLinkLL_NM",      "QUNConnectorOfBeam",
-    "QUNConnectorOfStruct",  "QUNFixedBlock",         "QUNGlass",              "QUNLoadInfo",
-    "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB",        "QUNPole",
-    "QUNWeldingAngle_NAS",   "QUNWeldingAngle_NMV1",  "QUNWeldingAngle_NV"};
+    "QUNConnectorOfStruct",  "QUNGlass",              "QUNLoadInfo",
+    "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB",        "QUNPole"};
 
 void ExpectResolves(const std::string& where, const std::string& name, ClassNameKind kind) {
   if (kNotYetBuilt.count(name)) {

@@ -1,0 +1,63 @@
+#include <calccore/QUNHoldingBlock.h>
+
+#include <calccore/Steps.h>
+
+using calccore::Field;
+
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNHoldingBlock, QUNInfoBase)
+QUN_IMPLEMENT_REGISTRATION(QUNHoldingBlock)
+
+const calccore::FieldTable<QUNHoldingBlock>& QUNHoldingBlock::Fields() {
+  using C = QUNHoldingBlock;
+  static const calccore::FieldTable<C> table{
+      Field("L0", &C::m_dL0).Since(406).Publish("L0"),
+      Field("L", &C::m_dL).Since(406).Publish("L"),
+      Field("H", &C::m_dH).Since(406).Publish("H"),
+      Field("H0", &C::m_dH0).Since(406).Publish("H0"),
+      Field("W", &C::m_dW).Since(406).Publish("W"),
+      Field("Nm", &C::m_nNm).Since(406).Publish("Nm"),
+      Field("N", &C::m_nN).Since(406).Publish("N"),
+      Field("t", &C::m_dt).Since(406).Publish("T"),
+      Field("Dm", &C::m_dDm).Since(406).Publish("Dm"),
+      Field("MaterialOfMD", &C::m_strMaterialOfMD).Since(406).Publish("MDMATERIAL"),
+      Field("G", &C::m_dG).Since(406).Publish("G"),
+      Field("Material", &C::m_strMaterial).Since(406).Publish("MATERIAL"),
+  };
+  return table;
+}
+
+QUNHoldingBlock::QUNHoldingBlock(QUNWallCheck* check) : QUNDesignObject(check) {
+  SetDesc("玻璃托块信息");
+  SetCalcDesc("确定是否计算校核点的玻璃托块信息");
+  Process_All();
+  InitCalcInfo();
+}
+
+CbObject* QUNHoldingBlock::CreateMyObject(CbObject* parent) {
+  QUNWallCheck* check = QUNWallCheck::Cast(parent);
+  return check ? new QUNHoldingBlock(check) : nullptr;
+}
+
+void QUNHoldingBlock::InitCalcInfo() {
+  if (GetFirstResultGenerator()) return;
+  new QUNCalc_HoldingBlockDesc(this);
+  new QUNCalc_HoldingBlockJMStrength(this);
+  new QUNCalc_HoldingBlockJMFPStrength(this);
+  new QUNCalc_HoldingBlockMDStrength(this);
+  new QUNCalc_HoldingBlockMDShear(this);
+}
+
+// The pane weight G is left to PreProcessInfo.
+void QUNHoldingBlock::Process_All() {
+  Process_W();
+  Process_t();
+  Process_Nm();
+  Process_N();
+  Process_MaterialOfMD();
+  Process_L0();
+  Process_L();
+  Process_H0();
+  Process_H();
+  Process_Dm();
+  Process_Material();
+}

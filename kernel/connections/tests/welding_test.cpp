@@ -1,0 +1,318 @@
+// The weld design objects: what they publish (new, per setter, after loading), their streams
+// under the version gates, and their steps expanded through the shipped templates.
+#include "KernelTestKit.h"
+
+#include <calccore/QUNWelding.h>
+#include <sketchlib/XPlot.h>
+
+#include <functional>
+
+namespace {
+
+class Welding : public KernelFixture {
+ protected:
+  void SetUp() override {
+    KernelFixture::SetUp();
+    // The worked examples read the shipped templates and tables, not a test database.
+    auto* db = new CADOEXDatabase();
+    ASSERT_TRUE(db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str()));
+    g_pDataBase = db;
+    project = std::make_unique<QUNWallContext>("工程");
+    check = new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "点");
+  }
+  void TearDown() override {
+    XPlot::g_bEmfOut = false;
+    project.reset();
+    KernelFixture::TearDown();
+  }
+  // The step's result text, one string, after listing the object's results.
+  static std::string Listing(QUNInfoBase* o) {
+    QUNStringArray texts;
+    QUNIntArray indices;
+    o->GetResultText(texts, indices, 1, 1);
+    std::string all;
+    for (const std::string& t : Items(texts)) all += t;
+    return all;
+  }
+  std::unique_ptr<QUNWallContext> project;
+  QUNWallCheck* check = nullptr;
+};
+
+using Statements = std::vector<std::string>;
+
+TEST_F(Welding, NewObjectsPublishTheirFieldsInOrder) {
+  StatementLog log;
+  new QUNWeldingAngle_NAS(check);
+  new QUNWeldingAngle_NMV1(check);
+  new QUNWeldingAngle_NV(check);
+  new QUNWeldingNMV(check);
+  EXPECT_EQ(log.Of(check), (Statements{
+                               "WELDNAS_B=45", "WELDNAS_Double=0", "WELDNAS_Force=0", "WELDNAS_Hf=6",
+                               "WELDNAS_LinkType=0", "WELDNAS_Lw1=90", "WELDNAS_Lw2=75", "WELDNAS_WeldStyle=0",
+                               "WELDNMV1_B=400", "WELDNMV1_Hf=6", "WELDNMV1_Len=400", "WELDNMV1_M=1",
+                               "WELDNMV1_N=10", "WELDNMV1_V=10",
+                               // the number of welds: index 1 ("双肢") plus one
+                               "WELDNV_Angle=90", "WELDNV_Force=0", "WELDNV_Hf=6", "WELDNV_Length=100",
+                               "WELDNV_Double=2",
+                               // the transom weld's loads wait for PreProcessInfo
+                               "WNMV_Hf=7", "WNMV_LengthVX=180", "WNMV_LengthVY=180"}));
+}
+
+TEST_F(Welding, EverySetterPublishesItsOwnStatement) {
+  auto* nas = new QUNWeldingAngle_NAS(check);
+  auto* nmv1 = new QUNWeldingAngle_NMV1(check);
+  auto* nv = new QUNWeldingAngle_NV(check);
+  auto* wnmv = new QUNWeldingNMV(check);
+  const struct {
+    std::function<void()> set;
+    const char* statement;
+  } cases[] = {
+      {[&] { nas->SetB(50); }, "WELDNAS_B=50"},
+      {[&] { nas->SetDouble(1); }, "WELDNAS_Double=1"},
+      {[&] { nas->SetForce(120.5); }, "WELDNAS_Force=120.5"},
+      {[&] { nas->SetHf(8); }, "WELDNAS_Hf=8"},
+      {[&] { nas->SetLinkType(2); }, "WELDNAS_LinkType=2"},
+      {[&] { nas->SetLw1(110); }, "WELDNAS_Lw1=110"},
+      {[&] { nas->SetLw2(70); }, "WELDNAS_Lw2=70"},
+      {[&] { nas->SetWeldingStyle(1); }, "WELDNAS_WeldStyle=1"},
+      {[&] { nmv1->SetV(3); }, "WELDNMV1_V=3"},
+      {[&] { nmv1->SetN(4); }, "WELDNMV1_N=4"},
+      {[&] { nmv1->SetM(0.5); }, "WELDNMV1_M=0.5"},
+      {[&] { nmv1->SetLength(150); }, "WELDNMV1_Len=150"},
+      {[&] { nmv1->SetHf(5); }, "WELDNMV1_Hf=5"},
+      {[&] { nmv1->SetB(120); }, "WELDNMV1_B=120"},
+      {[&] { nv->SetLength(80); }, "WELDNV_Length=80"},
+      {[&] { nv->SetHf(5); }, "WELDNV_Hf=5"},
+      {[&] { nv->SetForce(12); }, "WELDNV_Force=12"},
+      {[&] { nv->SetDouble(0); }, "WELDNV_Double=1"},
+      {[&] { nv->SetAngle(45); }, "WELDNV_Angle=45"},
+      {[&] { wnmv->SetHf(6); }, "WNMV_Hf=6"},
+      {[&] { wnmv->SetVY(12); }, "WNMV_VY=12"},
+      {[&] { wnmv->SetVX(8); }, "WNMV_VX=8"},
+      {[&] { wnmv->SetMX(2.5); }, "WNMV_MX=2.5"},
+      {[&] { wnmv->SetLengthVX(160); }, "WNMV_LengthVX=160"},
+      {[&] { wnmv->SetLengthVY(140); }, "WNMV_LengthVY=140"},
+      {[&] { wnmv->SetMY(1.5); }, "WNMV_MY=1.5"},
+  };
+  for (const auto& c : cases) {
+    StatementLog log;
+    c.set();
+    EXPECT_EQ(log.Of(check), Statements{c.statement});
+  }
+  StatementLog log;
+  wnmv->PreProcessInfo();
+  EXPECT_EQ(log.Of(check), (Statements{"WNMV_MX=2.5", "WNMV_MY=1.5", "WNMV_VY=12", "WNMV_VX=8"}));
+}
+
+TEST_F(Welding, ClassesOptionListsAndTypeTests) {
+  auto* nas = new QUNWeldingAngle_NAS(check);
+  QUNWeldingBase* leaves[] = {nas, new QUNWeldingAngle_NMV1(check), new QUNWeldingAngle_NV(check)};
+  for (QUNWeldingBase* w : leaves) {
+    EXPECT_EQ(w->IsWeldingAngleBase(), 1);
+    EXPECT_EQ(w->GetResultGeneratorCount(), 1);
+  }
+  EXPECT_EQ(nas->IsWeldingAngle_NAS(), 1);
+  EXPECT_EQ(nas->IsWeldingAngle_NV() + nas->IsWeldingAngle_NMV1(), 0);
+  EXPECT_EQ(QUNWeldingAngleBase::Desc()->GetBaseClass(), QUNWeldingBase::Desc());
+  EXPECT_EQ(CbClassRegistration::Find("QUNWeldingBase"), nullptr);  // the bases are abstract
+
+  QUNStringArray list;
+  for (const char* t : {"a", "b", "c", "d", "e"}) list.append(t);
+  EXPECT_EQ(QUNWeldingAngle_NAS::GetLinkTypeStrings(list), 3);
+  EXPECT_EQ(Items(list), (std::vector<std::string>{"等肢角钢", "不等肢短肢连接", "不等肢长肢连接"}));
+  EXPECT_EQ(QUNWeldingAngle_NAS::GetWeldStyleStrings(list), 3);
+  EXPECT_EQ(list[2], "L形焊缝");
+  EXPECT_EQ(QUNWeldingAngle_NAS::GetAngleNumberStrings(list), 2);
+
+  auto* wnmv = new QUNWeldingNMV(check);
+  EXPECT_EQ(wnmv->GetResultGeneratorCount(), 2);
+  EXPECT_EQ(wnmv->GetCalcTitle(), "横梁连接焊缝强度计算");
+  EXPECT_EQ(wnmv->GetDesc(), "横梁与立柱焊接连接信息");
+}
+
+TEST_F(Welding, ProjectStreamRoundTripsAndRepublishes) {
+  auto* nas = new QUNWeldingAngle_NAS(check);
+  nas->SetLw1(130);
+  nas->SetWeldingStyle(2);
+  auto* nv = new QUNWeldingAngle_NV(check);
+  nv->SetDouble(0);
+  auto* wnmv = new QUNWeldingNMV(check);
+  wnmv->SetMY(3.5);
+  std::unique_ptr<QUNWallContext> loaded;
+  StatementLog log;
+  loaded = RoundTrip(*project);
+  ASSERT_TRUE(loaded);
+  QUNWallCheck* c = loaded->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
+  ASSERT_TRUE(c);
+  auto* nas2 = dynamic_cast<QUNWeldingAngle_NAS*>(c->GetTheObject(QUNWeldingAngle_NAS::Desc(), ""));
+  auto* nv2 = dynamic_cast<QUNWeldingAngle_NV*>(c->GetTheObject(QUNWeldingAngle_NV::Desc(), ""));
+  auto* wnmv2 = dynamic_cast<QUNWeldingNMV*>(c->GetTheObject(QUNWeldingNMV::Desc(), ""));
+  ASSERT_TRUE(nas2 && nv2 && wnmv2);
+  EXPECT_EQ(nas2->GetLw1(), 130);
+  EXPECT_EQ(nas2->GetWeldingStyle(), 2);
+  EXPECT_EQ(nv2->GetDouble(), 0);
+  EXPECT_EQ(wnmv2->GetMY(), 3.5);
+  EXPECT_EQ(nas2->GetResultGeneratorCount(), 1);  // the steps come back, none is added
+  EXPECT_EQ(wnmv2->GetResultGeneratorCount(), 2);
+  EXPECT_EQ(Value(c, "WELDNAS_Lw1"), "130");      // republished after loading
+  EXPECT_EQ(Value(c, "WELDNV_Double"), "1");
+}
+
+// Streams written before a field's gate leave the working constructor's values.
+TEST_F(Welding, OlderStreamsKeepTheDefaults) {
+  auto store = [](auto& object, int version) {
+    QUNMemFile mem;
+    {
+      CbArchive out(mem, true);
+      std::remove_reference_t<decltype(object)>::Fields().Serialize(object, out, version);
+    }
+    return std::string(mem.View());
+  };
+  auto load = [](auto& object, const std::string& bytes, int version) {
+    QUNMemFile mem;
+    mem.Write(bytes.data(), bytes.size());
+    mem.Seek(0, 0);
+    CbArchive in(mem, false);
+    std::remove_reference_t<decltype(object)>::Fields().Serialize(object, in, version);
+  };
+  QUNWeldingNMV a;
+  a.SetMY(4);
+  a.SetMX(3);
+  QUNWeldingNMV b;
+  load(b, store(a, 295), 295);  // from 291 to 296: MY is not in the stream
+  EXPECT_EQ(b.GetMX(), 3);
+  EXPECT_EQ(b.GetMY(), 1.0);
+  QUNWeldingNMV c;
+  load(c, store(a, 297), 297);
+  EXPECT_EQ(c.GetMY(), 4);
+  EXPECT_EQ(store(a, 290), "");
+
+  QUNWeldingAngle_NAS nas;
+  nas.SetHf(10);
+  EXPECT_EQ(store(nas, 68), "");
+  QUNWeldingAngle_NAS nas2;
+  load(nas2, store(nas, 69), 69);
+  EXPECT_EQ(nas2.GetHf(), 10);
+  EXPECT_EQ(nas2.GetLw1(), 90);
+}
+
+// A plate end welded on both sides under N, M and V (GB 50017-2017 11.2.2), checked by hand:
+// h_f = 6, l = 200: h_e = 0.7 × 6 = 4.2 mm, l_w = 200 − 2 × 6 = 188 mm,
+// A_w = 2 × 4.2 × 188 = 1579.2 mm², W_w = 2 × 4.2 × 188² / 6 = 49 481.6 mm³.
+// N = 20 kN, V = 30 kN, M = 1.5 kN·m: σ_N = 20 000 / 1579.2 = 12.66, σ_M = 1.5e6 / 49 481.6 =
+// 30.31, τ_f = 30 000 / 1579.2 = 19.00, σ_f = 42.98 N/mm²;
+// √((42.98 / 1.22)² + 19.00²) = √(1241.1 + 360.9) = 40.02 ≤ f_f^w = 160 (Q235, E43): passes.
+// M = 9.5 kN·m: σ_M = 9.5e6 / 49 481.6 = 191.99, σ_f = 204.66,
+// √((204.66 / 1.22)² + 19.00²) = √(28 141 + 361) = 168.82 > 160: fails.
+TEST_F(Welding, FilletWeldUnderNMVWorkedExample) {
+  auto* w = new QUNWeldingAngle_NMV1(check);
+  w->SetHf(6);
+  w->SetLength(200);
+  w->SetN(20);
+  w->SetV(30);
+  w->SetM(1.5);
+  std::string text = Listing(w);
+  EXPECT_NE(text.find("1. 弯矩、轴力、剪力作用下的角焊缝强度验算"), std::string::npos) << text;
+  for (const char* line : {"f_f^w = 160 N/mm^2", "l_w = l - 2h_f = 200 - 2×6 = 188.0 mm",
+                           "A_w = 2h_e·l_w = 2×4.20×188.0 = 1579.2 mm^2", "= 49482 mm^3",
+                           "σ_N = N/A_w = 20×10^3/1579.2 = 12.66 N/mm^2", "σ_M = M/W_w = 1.5×10^6/49482 = 30.31",
+                           "τ_f = V/A_w = 30×10^3/1579.2 = 19.00", "σ_f = σ_N + σ_M = 12.66 + 30.31 = 42.98",
+                           "√((42.98/1.22)^2 + 19.00^2) = 40.02 N/mm^2",
+                           "40.02 N/mm^2 ≤ f_f^w = 160 N/mm^2, 角焊缝强度满足要求."})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_EQ(w->GetStrengthOK(), "满足");
+
+  w->SetM(9.5);
+  text = Listing(w);
+  EXPECT_NE(text.find("σ_f = σ_N + σ_M = 12.66 + 191.99 = 204.66"), std::string::npos) << text;
+  EXPECT_NE(text.find("168.82 N/mm^2 > f_f^w = 160 N/mm^2, 角焊缝强度不满足要求."), std::string::npos) << text;
+  EXPECT_EQ(w->GetStrengthOK(), "不满足");
+}
+
+// Two welds of l = 100, h_f = 6 (l_w = 88, h_e = 4.2) under F = 60 kN at 90° (a front weld):
+// σ_f = 60 000 / (2 × 4.2 × 88) = 81.17, √((81.17 / 1.22)²) = 66.53 ≤ 160. At 45°: both parts
+// 42.43 kN, σ_f = τ_f = 57.40, √((57.40 / 1.22)² + 57.40²) = 74.21. F = 250 kN at 90°:
+// σ_f = 250 000 / 739.2 = 338.20, / 1.22 = 277.22 > 160.
+// An angle pair (n = 2) on side welds, equal legs (K_1 0.70, K_2 0.30), N = 200 kN, l_1 = 120,
+// l_2 = 80, h_f = 6: N_1 = 140 kN over l_w1 = 108: τ_1 = 140 000 / (2 × 4.2 × 108) = 154.32 ≤ 160;
+// N_2 = 60 kN over l_w2 = 68: τ_2 = 105.04. N = 300 kN: τ_1 = 231.48 > 160.
+TEST_F(Welding, AxialWeldsAndAngleConnectionsWorkedExamples) {
+  auto* nv = new QUNWeldingAngle_NV(check);
+  nv->SetForce(60);
+  std::string text = Listing(nv);
+  EXPECT_NE(text.find("σ_f = N_x/(n·h_e·l_w) = 60.00×10^3/(2×4.20×88.0) = 81.17 N/mm^2"), std::string::npos) << text;
+  EXPECT_NE(text.find("= 66.53 N/mm^2"), std::string::npos) << text;
+  EXPECT_EQ(nv->GetStrengthOK(), "满足");
+  nv->SetAngle(45);
+  text = Listing(nv);
+  EXPECT_NE(text.find("τ_f = N_y/(n·h_e·l_w) = 42.43×10^3/(2×4.20×88.0) = 57.40 N/mm^2"), std::string::npos) << text;
+  EXPECT_NE(text.find("= 74.21 N/mm^2"), std::string::npos) << text;
+  nv->SetAngle(90);
+  nv->SetForce(250);
+  text = Listing(nv);
+  EXPECT_NE(text.find("277.22 N/mm^2 > f_f^w = 160 N/mm^2, 角焊缝强度不满足要求"), std::string::npos) << text;
+  EXPECT_EQ(nv->GetStrengthOK(), "不满足");
+
+  auto* nas = new QUNWeldingAngle_NAS(check);
+  nas->SetDouble(1);
+  nas->SetForce(200);
+  nas->SetLw1(120);
+  nas->SetLw2(80);
+  text = Listing(nas);
+  EXPECT_NE(text.find("双肢等肢角钢与节点板两侧焊缝连接"), std::string::npos) << text;
+  EXPECT_NE(text.find("τ_1 = N_1/(2h_e·l_w1) = 140.00×10^3/(2×4.20×108.0) = 154.32 N/mm^2 ≤ f_f^w"), std::string::npos) << text;
+  EXPECT_NE(text.find("= 105.04 N/mm^2 ≤"), std::string::npos) << text;
+  EXPECT_EQ(nas->GetStrengthOK(), "满足");
+  nas->SetForce(300);
+  text = Listing(nas);
+  EXPECT_NE(text.find("= 231.48 N/mm^2 > f_f^w"), std::string::npos) << text;
+  EXPECT_EQ(nas->GetStrengthOK(), "不满足");
+}
+
+// The transom end welded all round, h_f = 7, l_x = l_y = 180 (the defaults): h_e = 4.9,
+// l_w = 180 − 14 = 166 mm; I_x = 2 × 4.9 × 166 × 90² + 2 × 4.9 × 166³ / 12 = 13 177 080 +
+// 3 735 675 = 16 912 755 mm⁴, W_x = W_y = 16 912 755 / 90 = 187 920 mm³.
+// M_x = M_y = 1 kN·m, V_x = V_y = 10 kN: σ_f = 2 × 1e6 / 187 920 = 10.64; τ_x = τ_y =
+// 10 000 / (2 × 4.9 × 166) = 6.15, τ_f = 6.15 × √2 = 8.69; √((10.64 / 1.22)² + 8.69²) = 12.32
+// ≤ 160. M_x = M_y = 20 kN·m: σ_f = 212.86, √((212.86 / 1.22)² + 8.69²) = 174.69 > 160.
+TEST_F(Welding, TransomWeldWorkedExample) {
+  auto* w = new QUNWeldingNMV(check);
+  w->PreProcessInfo();
+  std::string text = Listing(w);
+  for (const char* line : {"水平焊缝 (承受水平剪力) 长度 l_x = 180 mm", "W_x = I_x/(l_y/2) = 187920 mm^3",
+                           "= 10.64 N/mm^2", "τ_f = √(τ_x^2 + τ_y^2) = √(6.15^2 + 6.15^2) = 8.69 N/mm^2",
+                           "12.32 N/mm^2 ≤ f_f^w = 160 N/mm^2, 横梁连接焊缝强度满足要求."})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_EQ(w->GetStrengthOK(), "满足");
+  w->SetMX(20);
+  w->SetMY(20);
+  text = Listing(w);
+  EXPECT_NE(text.find("= 212.86 N/mm^2"), std::string::npos) << text;
+  EXPECT_NE(text.find("174.69 N/mm^2 > f_f^w = 160 N/mm^2, 横梁连接焊缝强度不满足要求."), std::string::npos) << text;
+  EXPECT_EQ(w->GetStrengthOK(), "不满足");
+}
+
+// Every symbol the weld steps can ask for (book and drawing output, brief and full) has
+// a row that expands without an error, for every weld style and link type of the angle check.
+TEST_F(Welding, EverySymbolHasARowThatExpands) {
+  auto* nas = new QUNWeldingAngle_NAS(check);
+  auto* transom = new QUNWeldingNMV(check);
+  transom->PreProcessInfo();
+  QUNInfoBase* objects[] = {nas, new QUNWeldingAngle_NMV1(check), new QUNWeldingAngle_NV(check), transom};
+  nas->SetForce(150);
+  for (bool emf : {false, true}) {
+    XPlot::g_bEmfOut = emf;
+    for (int style = 0; style < 3; ++style)
+      for (int link = 0; link < 3; ++link) {
+        nas->SetWeldingStyle(style);
+        nas->SetLinkType(link);
+        for (QUNInfoBase* o : objects) {
+          const std::string text = Listing(o);
+          EXPECT_FALSE(o->GetCalcFailed()) << text;
+          EXPECT_NE(text.find("满足"), std::string::npos) << text;  // a row was found and reached its verdict
+        }
+      }
+  }
+}
+
+}  // namespace
