@@ -318,6 +318,10 @@ void QUNInfoBase::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
 
 // ---- stream -----------------------------------------------------------------------------------
 
+// Still pure, so every class must publish its own fields; the empty body ends the chain when an
+// intermediate base without fields of its own forwards to it.
+void QUNInfoBase::Process_All() {}
+
 void QUNInfoBase::Serialize(CbArchive& ar) {
   QUNWallContextObject::Serialize(ar);
   if (ar.IsLoading()) SerializeConstructorInclude();
