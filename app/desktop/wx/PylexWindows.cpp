@@ -271,6 +271,8 @@ CMainWindow::~CMainWindow() {
   model_->View().StopRefresh();
   model_->Tree().onChanged = nullptr;
   model_->Properties().onDescriptionChanged = nullptr;
+  // The panes show the model's lists, so they go before the model does.
+  ReleasePanes();
 }
 
 void CMainWindow::UpdateTitle() {

@@ -100,6 +100,8 @@ class CMainWindow : public CQUNPDockFrame {
 class CSettingsDialog : public wxDialog {
  public:
   CSettingsDialog(wxWindow* parent, SettingsContext context);
+  // The page grids listen to the model's lists, so they go before the model does.
+  ~CSettingsDialog() override { DestroyChildren(); }
   CDlg_SysInfoSetting& Model() { return model_; }
 
  private:

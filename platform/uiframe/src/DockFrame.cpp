@@ -5,7 +5,16 @@ CQUNPDockFrame::CQUNPDockFrame(wxWindow* parent, const wxString& title, const wx
   manager_.SetManagedWindow(this);
 }
 
-CQUNPDockFrame::~CQUNPDockFrame() { manager_.UnInit(); }
+CQUNPDockFrame::~CQUNPDockFrame() {
+  if (!released_) manager_.UnInit();
+}
+
+void CQUNPDockFrame::ReleasePanes() {
+  if (released_) return;
+  manager_.UnInit();
+  released_ = true;
+  DestroyChildren();
+}
 
 void CQUNPDockFrame::AddPane(wxWindow* window, const wxString& name, const wxString& caption, Side side, int width) {
   wxAuiPaneInfo info;

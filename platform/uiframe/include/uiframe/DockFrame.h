@@ -12,7 +12,11 @@ class CQUNPDockFrame : public wxFrame {
   enum Side { kLeft, kRight, kBottom, kCentre };
   void AddPane(wxWindow* window, const wxString& name, const wxString& caption, Side side, int width = 260);
   wxAuiManager& Manager() { return manager_; }
+  // Lets go of the manager and destroys the panes now: a derived frame calls it first in its
+  // destructor when its panes observe members of its own, which die before this base does.
+  void ReleasePanes();
 
  private:
   wxAuiManager manager_;
+  bool released_ = false;
 };
