@@ -31,23 +31,7 @@ void click(wxWindow* control, wxEventType type) {
     settle();
 }
 
-// What the display shows of a window, read back from the X server.
-wxImage grab(wxWindow* window) {
-    const wxRect r = window->GetScreenRect();
-    auto* display = static_cast<Display*>(wxGetDisplay());
-    XImage* shot = XGetImage(display, DefaultRootWindow(display), r.x, r.y, static_cast<unsigned>(r.width),
-                             static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
-    wxImage image(r.width, r.height);
-    if (!shot) return image;
-    for (int y = 0; y < r.height; ++y)
-        for (int x = 0; x < r.width; ++x) {
-            const unsigned long p = XGetPixel(shot, x, y);
-            image.SetRGB(x, y, static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                         static_cast<unsigned char>(p));
-        }
-    XDestroyImage(shot);
-    return image;
-}
+wxImage grab(wxWindow* window) { return lumora::testing::GrabScreen(window); }
 
 // One dialog serves all tests, as in the program; each test starts it again in decompile mode.
 struct GlyphscopeDialogTest : ::testing::Test {

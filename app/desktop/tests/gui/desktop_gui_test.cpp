@@ -36,23 +36,7 @@ bool WaitFor(F done, int ms = 5000) {
   return done();
 }
 
-// What the display shows of a window, read back from the X server.
-wxImage Grab(wxWindow* window) {
-  const wxRect r = window->GetScreenRect();
-  auto* display = static_cast<Display*>(wxGetDisplay());
-  XImage* shot = XGetImage(display, DefaultRootWindow(display), r.x, r.y, static_cast<unsigned>(r.width),
-                           static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
-  wxImage image(r.width, r.height);
-  if (!shot) return image;
-  for (int y = 0; y < r.height; ++y)
-    for (int x = 0; x < r.width; ++x) {
-      const unsigned long p = XGetPixel(shot, x, y);
-      image.SetRGB(x, y, static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                   static_cast<unsigned char>(p));
-    }
-  XDestroyImage(shot);
-  return image;
-}
+wxImage Grab(wxWindow* window) { return lumora::testing::GrabScreen(window); }
 
 int CountPixels(const wxImage& image, bool (*match)(unsigned char, unsigned char, unsigned char)) {
   int n = 0;

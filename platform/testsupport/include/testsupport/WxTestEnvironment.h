@@ -1,7 +1,10 @@
-// Starts wxWidgets once for a GUI test program (under xvfb-run) and shuts it down at the end.
+// Starts wxWidgets once for a GUI test program (under xvfb-run) and shuts it down at the end;
+// also reads back what the virtual display shows.
 // Include it in exactly one source file of the program: the environment registers itself.
 #pragma once
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 #include <wx/wx.h>
 
@@ -22,5 +25,23 @@ class WxEnvironment : public ::testing::Environment {
 };
 
 inline ::testing::Environment* const wxEnvironment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+// What the display shows of a window, read back from the X server.
+inline wxImage GrabScreen(wxWindow* window) {
+  const wxRect r = window->GetScreenRect();
+  auto* display = static_cast<Display*>(wxGetDisplay());
+  XImage* shot = XGetImage(display, DefaultRootWindow(display), r.x, r.y, static_cast<unsigned>(r.width),
+                           static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
+  wxImage image(r.width, r.height);
+  if (!shot) return image;
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) {
+      const unsigned long p = XGetPixel(shot, x, y);
+      image.SetRGB(x, y, static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                   static_cast<unsigned char>(p));
+    }
+  XDestroyImage(shot);
+  return image;
+}
 
 }  // namespace lumora::testing
