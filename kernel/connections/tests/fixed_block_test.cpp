@@ -7,23 +7,12 @@
 
 namespace {
 
-class FixedBlock : public KernelFixture {
+class FixedBlock : public CheckPointFixture {
  protected:
-  void SetUp() override {
-    KernelFixture::SetUp();
-    project = std::make_unique<QUNWallContext>("工程");
-    check = new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "点");
-  }
-  void TearDown() override {
-    project.reset();
-    KernelFixture::TearDown();
-  }
   void Panel(const std::string& h, const std::string& w) {
     check->Process("FIXEDBLK_Hw=" + h, false);
     check->Process("FIXEDBLK_Bw=" + w, false);
   }
-  std::unique_ptr<QUNWallContext> project;
-  QUNWallCheck* check = nullptr;
 };
 
 using Statements = std::vector<std::string>;

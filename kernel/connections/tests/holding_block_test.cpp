@@ -7,20 +7,7 @@
 
 namespace {
 
-class HoldingBlock : public KernelFixture {
- protected:
-  void SetUp() override {
-    KernelFixture::SetUp();
-    project = std::make_unique<QUNWallContext>("工程");
-    check = new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "点");
-  }
-  void TearDown() override {
-    project.reset();
-    KernelFixture::TearDown();
-  }
-  std::unique_ptr<QUNWallContext> project;
-  QUNWallCheck* check = nullptr;
-};
+using HoldingBlock = CheckPointFixture;
 
 using Statements = std::vector<std::string>;
 

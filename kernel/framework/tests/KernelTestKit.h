@@ -158,3 +158,19 @@ class KernelFixture : public ::testing::Test {
   }
   std::filesystem::path dbPath_;
 };
+
+// A project with one wall structure and one check point, for the tests of one design object.
+class CheckPointFixture : public KernelFixture {
+ protected:
+  void SetUp() override {
+    KernelFixture::SetUp();
+    project = std::make_unique<QUNWallContext>("工程");
+    check = new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "点");
+  }
+  void TearDown() override {
+    project.reset();
+    KernelFixture::TearDown();
+  }
+  std::unique_ptr<QUNWallContext> project;
+  QUNWallCheck* check = nullptr;
+};
