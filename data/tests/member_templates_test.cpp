@@ -1,12 +1,14 @@
 // The mullion and transom templates of the shipped main data database: a row for every symbol the
 // step rules of the two families can produce, each expanding on a realistic check point, and
 // worked examples whose numbers were checked by hand.
+#include <calccore/TableFunctions.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <exprcalc/ExpRex.h>
 #include <exprcalc/Interpreter.h>
 #include <panelaid/Panelaid.h>
+#include <sketchlib/ADO.h>
 
 #include <cmath>
 #include <fstream>
@@ -68,7 +70,13 @@ struct MemberTemplates : ::testing::Test {
     QZUtil::InitNewFunction(&in);
     QZUtil::InitMyFEFunction(&in);
     // What the check point defines from 设计常数表.
-    for (const auto& [name, value] : query("SELECT 名称, 数值 FROM 设计常数表")) in.define(name + "=" + value);
+    std::vector<std::string> refused;
+    auto* db = new CADOEXDatabase();
+    EXPECT_TRUE(db->Open(kPath.c_str()));
+    g_pDataBase = db;
+    EXPECT_GT(calccore::DefineDesignConstants(&in, &refused), 0);
+    g_pDataBase = nullptr;
+    EXPECT_TRUE(refused.empty()) << refused.front();
     templates = query("SELECT SYMBOL, CONTEXT FROM 计算模板");
     // A mullion of 3.6 m between floors, 1.2 m panels both sides, 6063-T5 aluminium.
     in.define("POLE_Hvcal=3.6; POLE_Bl=1.2; POLE_Br=1.2; POLE_WK=1.5; POLE_GAKVL=0.5; POLE_GAKVR=0.5");

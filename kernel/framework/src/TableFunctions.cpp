@@ -3,6 +3,9 @@
 #include <exprcalc/Interpreter.h>
 #include <sketchlib/ADO.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +83,71 @@ Value TableValue(CXInterpreter::Args a) {
   return Value::text(v.AsText());
 }
 
+bool IsConstantName(const std::string& name) {
+  if (name.size() < 4 || name.compare(0, 3, "DC_") != 0) return false;
+  for (char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+std::optional<double> Number(std::string text) {
+  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
+  // strtod also reads hex and inf; the calculation language does not.
+  if (text.find_first_of("xXnN") != std::string::npos) return std::nullopt;
+  return v;
+}
+
+std::optional<Value> ConstantValue(const std::string& text) {
+  if (auto v = Number(text)) return Value(*v);
+  if (text.size() < 2 || text.front() != '[' || text.back() != ']') return std::nullopt;
+  std::vector<Value> items;
+  std::string body = text.substr(1, text.size() - 2);
+  std::size_t start = 0;
+  while (start <= body.size()) {
+    const std::size_t comma = body.find(',', start);
+    const std::string item = body.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    auto v = Number(item);
+    if (!v) return std::nullopt;
+    items.emplace_back(*v);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return Value::list(std::move(items));
+}
+
 }  // namespace
+
+int DefineDesignConstants(CXInterpreter* interpreter, std::vector<std::string>* refused) {
+  CADOEXDatabase* db = g_pDataBase.get();
+  if (!db || !interpreter) return 0;
+  int defined = 0;
+  try {
+    CADOEXRecordset rs(db);
+    rs.Open("SELECT 名称, 数值 FROM 设计常数表 ORDER BY IID");
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      std::string name, text;
+      rs.GetFieldValue(0, name);
+      rs.GetFieldValue(1, text);
+      std::optional<Value> value;
+      if (IsConstantName(name)) value = ConstantValue(text);
+      if (!value) {
+        if (refused) refused->push_back(name);
+        continue;
+      }
+      interpreter->setValue(name, *value);
+      ++defined;
+    }
+  } catch (const std::exception&) {
+    // A library without the table (an old user copy) defines nothing; the templates then name
+    // the missing constant in their own error.
+  }
+  return defined;
+}
 
 void InitTableFunctions(CXInterpreter* interpreter) {
   interpreter->addFunction("tableValue", 2, CXInterpreter::kVariadic, TableValue);

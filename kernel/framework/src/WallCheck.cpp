@@ -115,6 +115,7 @@ void QUNWallCheck::AddFunctionSets() {
   QZUtil::InitNewFunction(ip);
   QZUtil::InitMyFEFunction(ip);
   calccore::InitTableFunctions(ip);
+  calccore::DefineDesignConstants(ip);
   RunPluginFunction(ip);
   ProcessMapFormula(ip);
 }

@@ -2,6 +2,8 @@
 // against the database and keys are bound, so no argument can change the query.
 #include "KernelTestKit.h"
 
+#include <calccore/TableFunctions.h>
+#include <exprcalc/Interpreter.h>
 #include <exprcalc/Value.h>
 
 namespace {
@@ -55,6 +57,26 @@ TEST_F(TableFunctions, ReadsTheFirstMatchingRowAndRefusesWhatTheDatabaseLacks) {
     EXPECT_NE(r.find(c.result), std::string::npos) << c.expression << " gave " << r;
   }
   EXPECT_EQ(Run("tableValue('系数', '值', '符号', 'βf') * 2"), "2.44");
+}
+
+TEST_F(TableFunctions, DesignConstantsAreNumbersOrListsAndNothingElse) {
+  ASSERT_TRUE(g_pDataBase->Execute("CREATE TABLE 设计常数表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 数值 TEXT)"));
+  ASSERT_TRUE(g_pDataBase->Execute(
+      "INSERT INTO 设计常数表 (名称, 数值) VALUES ('DC_GAMMAW', '1.4'), ('DC_PHIL', '[20, 40,60]'), "
+      "('DC_X', '1; Y=2'), ('DC_H', '0x10'), ('DC_I', 'inf'), ('DC_E', '[1,,2]'), ('GAMMA', '1'), "
+      "('DC_A; B', '1'), ('DC_N', NULL)"));
+  QZUtil::CXInterpreter in;
+  QZUtil::InitBaseFunction(&in);
+  std::vector<std::string> refused;
+  EXPECT_EQ(calccore::DefineDesignConstants(&in, &refused), 2);
+  EXPECT_EQ(refused, (std::vector<std::string>{"DC_X", "DC_H", "DC_I", "DC_E", "GAMMA", "DC_A; B", "DC_N"}));
+  QZUtil::String v;
+  in.process("DC_GAMMAW * DC_PHIL[2]", v);
+  EXPECT_EQ(v.str(), "56");
+  EXPECT_FALSE(in.isDefined("Y"));
+  // A check point defines them when it sets up its interpreter.
+  auto* point = new QUNWallCheck(check->GetQUNWallStruct(), "点2");
+  EXPECT_EQ(Value(point, "DC_GAMMAW"), "1.4");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // The template function that reads a constant of the shipped tables of the main data database,
 // so that code values (weld strengths, coefficients) live in the tables with their clause and
 // never in a template's text.
+#include <string>
+#include <vector>
+
 namespace QZUtil {
 class CXInterpreter;
 }
@@ -12,5 +15,13 @@ namespace calccore {
 // whose key columns equal the keys; a number for a numeric cell, else its text. The table and
 // column names must be those of the database; the keys are bound parameters.
 void InitTableFunctions(QZUtil::CXInterpreter* interpreter);
+
+// Defines every row of 设计常数表 (the scalar code constants of the member checks: partial factors,
+// deflection limits, φ tables) as a variable named by its 名称, so that templates write DC_GAMMAW
+// rather than a number. Keyed lookups (strength by grade and thickness) use tableValue instead.
+// A row is taken only when its name is DC_ followed by letters, digits or _, and its value is a
+// number or a bracketed list of numbers: a library edited by hand can never make this run a
+// statement. Returns the rows defined; rows refused are listed in `refused` when given.
+int DefineDesignConstants(QZUtil::CXInterpreter* interpreter, std::vector<std::string>* refused = nullptr);
 
 }  // namespace calccore
