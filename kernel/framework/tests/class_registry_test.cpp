@@ -25,13 +25,13 @@ using calccore::ClassNameKind;
 const std::set<std::string> kNotYetBuilt{
     "QUNAntiNoise",          "QUNBoltAnchorNMV",      "QUNChemAnchorBolt",     "QUNChemicalBolt",
     "QUNEmbeddingAnchorArea", "QUNExpandAnchorBolt",  "QUNGlassKValue",
-    "QUNInsulationProfileProp", "QUNLinkPole",        "QUNLinkPoleWeld",       "QUNMidGlassGlue",
-    "QUNProjectInfo",        "QUNRetractileGap",      "QUNScrewLinkInfo",      "QUNStabilityFactor",
+    "QUNMidGlassGlue",
+    "QUNProjectInfo",        "QUNRetractileGap",      "QUNScrewLinkInfo",
     "QUNTroughEmbeddedInfo", "QUNWaterSealInfo",      "QUNWatertightOfWindow",
-    "QUNBeamInfo",           "QUNBoltLinkDblNMV",     "QUNBoltLinkNMV",        "QUNBoltLinkJL_N",
+    "QUNBoltLinkDblNMV",     "QUNBoltLinkNMV",        "QUNBoltLinkJL_N",
     "QUNBoltLinkJL_NM",      "QUNBoltLinkLL_N",       "QUNBoltLinkLL_NM",      "QUNConnectorOfBeam",
     "QUNConnectorOfStruct",  "QUNGlass",              "QUNLoadInfo",
-    "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB",        "QUNPole"};
+    "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB"};
 
 void ExpectResolves(const std::string& where, const std::string& name, ClassNameKind kind) {
   if (kNotYetBuilt.count(name)) {
