@@ -6,8 +6,13 @@
 #include <exprcalc/ExpRex.h>
 #include <exprcalc/Interpreter.h>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,5 +51,25 @@ class Expander : public QZUtil::CXExpRex {
  private:
   QZUtil::CXInterpreter& in_;
 };
+
+// Every symbol the step rules of the catalogue can produce for the families whose step classes
+// start with one of the alternatives (QUNCalc_<family>…), once each, in catalogue order; the ""
+// of a step that loads nothing is no symbol.
+std::vector<std::string> CatalogueSymbols(const std::string& families) {
+  std::ifstream inc(std::string(LUMORA_SOURCE_DIR) + "/kernel/framework/src/StepCatalogueData.inc");
+  std::stringstream text;
+  text << inc.rdbuf();
+  const std::string all = text.str();
+  const std::regex row("\\{\"QUNCalc_(" + families + ")[A-Za-z]*\", StepCase::\\w+, \\{([^}]*)\\}\\}");
+  const std::regex sym("\"([^\",]*)\"");
+  std::vector<std::string> symbols;
+  for (auto r = std::sregex_iterator(all.begin(), all.end(), row); r != std::sregex_iterator(); ++r) {
+    const std::string list = (*r)[2];
+    for (auto m = std::sregex_iterator(list.begin(), list.end(), sym); m != std::sregex_iterator(); ++m)
+      if ((*m)[1].length() > 0 && std::find(symbols.begin(), symbols.end(), (*m)[1]) == symbols.end())
+        symbols.push_back((*m)[1]);
+  }
+  return symbols;
+}
 
 }  // namespace

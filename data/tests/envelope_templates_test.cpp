@@ -189,21 +189,8 @@ TEST_F(EnvelopeTemplates, LaminatedGlass) {
 // options (given load, given coefficients, indoor, open building, 2006 code), the U-value's season
 // and the sound insulation's wall cases, the window's weather data.
 TEST_F(EnvelopeTemplates, EverySymbolOfTheStepRulesHasARowThatExpands) {
-  std::ifstream inc(std::string(LUMORA_SOURCE_DIR) + "/kernel/framework/src/StepCatalogueData.inc");
-  std::stringstream text;
-  text << inc.rdbuf();
-  const std::string all = text.str();
-  const std::regex row(
-      R"(\{"QUNCalc_(Glass|Load|ANoise|CWallKValue|MGlue|ProjectDesc|RetractileGap|WallU|WaterSeal|WatertightOfWindow)[A-Za-z]*", StepCase::\w+, \{([^}]*)\}\})");
-  // Items are quoted symbols; the project-description steps give "" where they load nothing.
-  const std::regex sym("\"([^\",]*)\"");
-  std::vector<std::string> symbols;
-  for (auto r = std::sregex_iterator(all.begin(), all.end(), row); r != std::sregex_iterator(); ++r) {
-    const std::string list = (*r)[2];
-    for (auto m = std::sregex_iterator(list.begin(), list.end(), sym); m != std::sregex_iterator(); ++m)
-      if ((*m)[1].length() > 0 && std::find(symbols.begin(), symbols.end(), (*m)[1]) == symbols.end())
-        symbols.push_back((*m)[1]);
-  }
+  const std::vector<std::string> symbols = CatalogueSymbols(
+      "Glass|Load|ANoise|CWallKValue|MGlue|ProjectDesc|RetractileGap|WallU|WaterSeal|WatertightOfWindow");
   ASSERT_GT(symbols.size(), 60u);
   const std::vector<std::string> states = {
       "",

@@ -96,19 +96,7 @@ struct MemberTemplates : ::testing::Test {
 };
 
 TEST_F(MemberTemplates, EverySymbolOfTheStepRulesHasARowThatExpands) {
-  std::ifstream inc(std::string(LUMORA_SOURCE_DIR) + "/kernel/framework/src/StepCatalogueData.inc");
-  std::stringstream s;
-  s << inc.rdbuf();
-  const std::string all = s.str();
-  const std::regex row(
-      R"(\{"QUNCalc_(Pole|Beam|LinkPole|Stability|InsulationProfileProp)[A-Za-z]*", StepCase::\w+, \{([^}]*)\}\})");
-  const std::regex sym("\"([^\"]+)\"");
-  std::set<std::string> symbols;
-  for (auto r = std::sregex_iterator(all.begin(), all.end(), row); r != std::sregex_iterator(); ++r) {
-    const std::string list = (*r)[2];
-    for (auto m = std::sregex_iterator(list.begin(), list.end(), sym); m != std::sregex_iterator(); ++m)
-      symbols.insert((*m)[1]);
-  }
+  const std::vector<std::string> symbols = CatalogueSymbols("Pole|Beam|LinkPole|Stability|InsulationProfileProp");
   ASSERT_GT(symbols.size(), 60u);
   // Both owner states that change a branch: a hanging and a standing mullion, a transom model
   // with and without its panel-edge lists.
