@@ -4,6 +4,7 @@
 #include "KernelTestKit.h"
 
 #include <calccore/QUNEnvelopeItems.h>
+#include <calccore/QUNGLayer.h>
 #include <calccore/QUNGlass.h>
 #include <calccore/QUNLoadInfo.h>
 
@@ -73,6 +74,35 @@ TEST_F(FramedWallCheckPoint, LoadsReachTheGlassPane) {
   glass->SetGlassTypeOfInner("浮法玻璃");
   Listing(glass);
   EXPECT_EQ(glass->GetCalStrengthOK(), "不满足");
+}
+
+// 气体特性表 holds air at -10, 0, 10 and 20 °C: 15 °C is the mean of the 10 and 20 °C rows,
+// 25 °C extrapolates from them, a tabulated temperature gives its row.
+TEST_F(FramedWallCheckPoint, GasPropertiesComeFromTheTableByTemperature) {
+  QUNGLayerStruct layer(1, 12, "空气");
+  QUNAirPropInfo air;
+  air.SetTemperature(15);
+  ASSERT_EQ(layer.GetAirPropInfo(air), 1);
+  EXPECT_NEAR(air.GetDratio(), (2.485 + 2.562) / 2, 1e-12);
+  air.SetTemperature(25);
+  layer.GetAirPropInfo(air);
+  EXPECT_NEAR(air.GetDratio(), 2.562 + (2.562 - 2.485) / 2, 1e-12);
+  air.SetTemperature(0);
+  layer.GetAirPropInfo(air);
+  EXPECT_DOUBLE_EQ(air.GetMidu(), 1.2925);
+  QUNAirPropInfo none;
+  none.SetName("六氟化硫");
+  EXPECT_EQ(layer.GetAirPropInfo(none), 0);
+  EXPECT_DOUBLE_EQ(none.GetMidu(), 1.277);  // unchanged
+  QUNStringArray gases;
+  EXPECT_EQ(QUNGLayerStruct::GetAirList(gases), 4);
+  // The cavity at -1 °C in the matrix the U-value object publishes.
+  QUNGLayerStructs stack;
+  stack.Add(QUNGLayerStruct(0, 6, "普通玻璃"));
+  stack.Add(layer);
+  stack.Add(QUNGLayerStruct(0, 6, "普通玻璃"));
+  EXPECT_EQ(stack.GetMatrixString(),
+            "[[0,'普通玻璃',6],[1,'空气',12,-1,10,1.29741,1.71676,2.3992,1.00609],[0,'普通玻璃',6]]");
 }
 
 }  // namespace
