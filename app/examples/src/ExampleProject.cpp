@@ -6,7 +6,13 @@
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
 #include <calccore/ClassRegistry.h>
-#include <calccore/QUNWelding.h>
+#include <calccore/QUNGlass.h>
+#include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNLoadInfo.h>
+#include <calccore/QUNMembers.h>
+#include <calccore/QUNProfileBase.h>
+
+#include <sketchlib/ADO.h>
 
 #include <cerrno>
 #include <cmath>
@@ -104,18 +110,97 @@ const Setters& StructureSetters() {
   return s;
 }
 
+// A member's section: the entry of that identifier in the profile library.
+Apply LibraryProfile(bool compound) {
+  return [compound](CbObject& object, const std::string& text) {
+    auto* info = dynamic_cast<QUNInfoBase*>(&object);
+    QUNProfileBase* profile = compound ? info->GetCompoundProfileBase() : info->GetProfileBase();
+    if (!profile) throw std::invalid_argument("对象没有型材");
+    if (!profile->SetProID(Parse<int>(text))) throw std::invalid_argument("型材库中读不到此型材: " + profile->LastLoadError());
+  };
+}
+
+template <class Member, class Model>
+Apply MemberModel(void (Member::*setter)(const Model&)) {
+  return [setter](CbObject& object, const std::string& text) {
+    Model model;
+    model.SetContext(text);
+    (dynamic_cast<Member&>(object).*setter)(model);
+  };
+}
+
+Setters LoadSetters() {
+  return {
+      {"Loadpos", Set(&QUNLoadInfo::SetLoadpos)},
+      {"WindPosition", Set(&QUNLoadInfo::SetWindPosition)},
+      {"Elevation", Set(&QUNLoadInfo::SetElevation)},
+      {"InnerCalc", Set(&QUNLoadInfo::SetInnerCalc)},
+      {"BaseWeight", Set(&QUNLoadInfo::SetBaseWeight)},
+      {"ImportantCoef", Set(&QUNLoadInfo::SetImportantCoef)},
+      {"Closed", Set(&QUNLoadInfo::SetClosed)},
+      {"SubordinationArea", Set(&QUNLoadInfo::SetSubordinationArea)},
+      {"GivenShapeCoef", Set(&QUNLoadInfo::SetGivenShapeCoef)},
+      {"ShapeCoefP", Set(&QUNLoadInfo::SetShapeCoefP)},
+      {"ShapeCoefN", Set(&QUNLoadInfo::SetShapeCoefN)},
+      {"SubordinationAreaPole", Set(&QUNLoadInfo::SetSubordinationAreaPole)},
+      {"SubordinationAreaBeam", Set(&QUNLoadInfo::SetSubordinationAreaBeam)},
+      {"InterferenceFactor", Set(&QUNLoadInfo::SetInterferenceFactor)},
+      {"EarthQuakeCombCoef", Set(&QUNLoadInfo::SetEarthQuakeCombCoef)},
+  };
+}
+
 // The design objects an example may hold, by class name.
 const std::map<std::string, Setters>& ObjectSetters() {
   static const std::map<std::string, Setters> s{
-      {"QUNWeldingAngle_NAS",
-       {{"B", Set(&QUNWeldingAngle_NAS::SetB)},
-        {"Double", Set(&QUNWeldingAngle_NAS::SetDouble)},
-        {"Force", Set(&QUNWeldingAngle_NAS::SetForce)},
-        {"Hf", Set(&QUNWeldingAngle_NAS::SetHf)},
-        {"LinkType", Set(&QUNWeldingAngle_NAS::SetLinkType)},
-        {"Lw1", Set(&QUNWeldingAngle_NAS::SetLw1)},
-        {"Lw2", Set(&QUNWeldingAngle_NAS::SetLw2)},
-        {"WeldingStyle", Set(&QUNWeldingAngle_NAS::SetWeldingStyle)}}},
+      {"QUNProjectInfo", {}},
+      {"QUNLoadInfoPHB", LoadSetters()},
+      {"QUNGlass",
+       {{"Width", Set(&QUNGlass::SetWidth)},
+        {"Height", Set(&QUNGlass::SetHeight)},
+        {"GlassStructure", Set(&QUNGlass::SetGlassStructure)},
+        {"SupportSide", Set(&QUNGlass::SetSupportSide)},
+        {"ThicknessOfOuter", Set(&QUNGlass::SetThicknessOfOuter)},
+        {"ThicknessOfInner", Set(&QUNGlass::SetThicknessOfInner)},
+        {"ThicknessOfMid", Set(&QUNGlass::SetThicknessOfMid)},
+        {"GlassTypeOfOuter", Set(&QUNGlass::SetGlassTypeOfOuter)},
+        {"GlassTypeOfInner", Set(&QUNGlass::SetGlassTypeOfInner)},
+        {"GlassStrength", Set(&QUNGlass::SetGlassStrength)},
+        {"GlassInnerStrength", Set(&QUNGlass::SetGlassInnerStrength)}}},
+      {"QUNPole",
+       {{"Profile", LibraryProfile(false)},
+        {"SecMaterial", Set(&QUNPole::SetSecMaterial)},
+        {"PoleFixedMode", Set(&QUNPole::SetPoleFixedMode)},
+        {"CalcMode", Set(&QUNPole::SetCalcMode)},
+        {"CalcLength", Set(&QUNPole::SetCalcLength)},
+        {"PoleDivInfo", MemberModel(&QUNPole::SetPoleDivInfo)},
+        {"HighOfStandLayer", Set(&QUNPole::SetHighOfStandLayer)},
+        {"LeftWidth", Set(&QUNPole::SetLeftWidth)},
+        {"RightWidth", Set(&QUNPole::SetRightWidth)},
+        {"LeftMaterial", Set(&QUNPole::SetLeftMaterial)},
+        {"RightMaterial", Set(&QUNPole::SetRightMaterial)},
+        {"LeftMaterialWeight", Set(&QUNPole::SetLeftMaterialWeight)},
+        {"RightMaterialWeight", Set(&QUNPole::SetRightMaterialWeight)},
+        {"NeedCalcStability", Set(&QUNPole::SetNeedCalcStability)},
+        {"ReactionID", Set(&QUNPole::SetReactionID)},
+        {"LinkRID", Set(&QUNPole::SetLinkRID)},
+        {"CalWeakAxisStab", Set(&QUNPole::SetCalWeakAxisStab)},
+        {"TrueSimpleBeam", Set(&QUNPole::SetTrueSimpleBeam)},
+        {"DrawingSize", Set(&QUNPole::SetDrawingSize)}}},
+      {"QUNBeamInfo",
+       {{"Profile", LibraryProfile(false)},
+        {"SecMaterial", Set(&QUNBeamInfo::SetSecMaterial)},
+        {"CalcMode", Set(&QUNBeamInfo::SetCalcMode)},
+        {"CalcLength", Set(&QUNBeamInfo::SetCalcLength)},
+        {"BeamDivInfo", MemberModel(&QUNBeamInfo::SetBeamDivInfo)},
+        {"UpHeight", Set(&QUNBeamInfo::SetUpHeight)},
+        {"DownHeight", Set(&QUNBeamInfo::SetDownHeight)},
+        {"UpMaterial", Set(&QUNBeamInfo::SetUpMaterial)},
+        {"DownMaterial", Set(&QUNBeamInfo::SetDownMaterial)},
+        {"UpWeight", Set(&QUNBeamInfo::SetUpWeight)},
+        {"DownWeight", Set(&QUNBeamInfo::SetDownWeight)},
+        {"CalcWTRatio", Set(&QUNBeamInfo::SetCalcWTRatio)},
+        {"BeamOutType", Set(&QUNBeamInfo::SetBeamOutType)},
+        {"B0", Set(&QUNBeamInfo::SetB0)}}},
   };
   return s;
 }
@@ -267,6 +352,33 @@ std::unique_ptr<QUNWallContext> BuildProject(const Description& d) {
   if (!projectSeen) throw DescriptionError(d.file + ": 缺少 [project] 节");
   project->SetModified(false);
   return project;
+}
+
+KernelSession::KernelSession(const std::filesystem::path& program) {
+  QUNSchemaBase::SetSchemaFolder((program / "SchemaData").string() + "/");
+  QUNWallStruct::InitRuntimeClassMap();
+  g_pDataBase = new CADOEXDatabase();
+  g_pDwgDataBase = new CADOEXDatabase();
+  if (!QUNWallStruct::LoadWallSchemas((program / "Support" / "QUNSchemaList.xml").string()) ||
+      !g_pDataBase->Open((program / "PylexCommonFiles" / "PylexTem.lib").c_str()) ||
+      !g_pDwgDataBase->Open((program / "Pylex.lib").c_str())) {
+    EndSession();
+    throw DescriptionError("不能读取程序目录的计算方案或数据库: " + program.string());
+  }
+  g_pCurrentDwgDatabase = g_pDwgDataBase;
+  QUNGlobalInfos::Initialize();
+}
+
+KernelSession::~KernelSession() { EndSession(); }
+
+void KernelSession::EndSession() {
+  QUNGlobalInfos::UnInitialize();
+  g_pCurrentDwgDatabase = nullptr;
+  for (CXPointer<CADOEXDatabase>* db : {&g_pDwgDataBase, &g_pDataBase}) {
+    if (*db) (*db)->Close();
+    *db = nullptr;
+  }
+  QUNWallStruct::UnInitialize();
 }
 
 }  // namespace pylex::examples

@@ -5,10 +5,7 @@
 
 #include <pylex/ProjectDocument.h>
 
-#include <calccore/QUNSchema.h>
 #include <calccore/QUNWallContext.h>
-#include <calccore/QUNWallStruct.h>
-#include <sketchlib/ADO.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -31,18 +28,9 @@ int main(int argc, char** argv) {
   std::ostringstream text;
   text << in.rdbuf();
 
-  QUNSchemaBase::SetSchemaFolder((program / "SchemaData").string() + "/");
-  QUNWallStruct::InitRuntimeClassMap();
-  if (!QUNWallStruct::LoadWallSchemas((program / "Support" / "QUNSchemaList.xml").string())) {
-    std::fprintf(stderr, "examplegen: cannot read the wall schemas of %s\n", program.c_str());
-    return 1;
-  }
-  // The design constants the check points define come from the template database.
-  g_pDataBase = new CADOEXDatabase();
-  if (!g_pDataBase->Open((program / "PylexCommonFiles" / "PylexTem.lib").c_str())) g_pDataBase = nullptr;
-
   int status = 0;
   try {
+    const pylex::examples::KernelSession kernel(program);
     const auto project =
         pylex::examples::BuildProject(pylex::examples::ReadDescription(text.str(), description.string()));
     const std::string bytes = pylex::StoreProjectFile(*project, nullptr);
@@ -58,8 +46,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "examplegen: %s\n", e.what());
     status = 1;
   }
-  if (g_pDataBase) g_pDataBase->Close();
-  g_pDataBase = nullptr;
-  QUNWallStruct::UnInitialize();
   return status;
 }

@@ -32,15 +32,10 @@ std::vector<fs::path> Descriptions() {
   return out;
 }
 
-// The kernel set up as the generator and the program set it up: the shipped wall schemas.
+// The kernel set up as the generator and the program set it up.
 class Examples : public ::testing::Test {
  protected:
-  void SetUp() override {
-    QUNSchemaBase::SetSchemaFolder((kBin / "SchemaData").string() + "/");
-    QUNWallStruct::InitRuntimeClassMap();
-    ASSERT_TRUE(QUNWallStruct::LoadWallSchemas((kBin / "Support" / "QUNSchemaList.xml").string()));
-  }
-  void TearDown() override { QUNWallStruct::UnInitialize(); }
+  KernelSession kernel{kBin};
 
   static std::string Build(const std::string& text) {
     return pylex::StoreProjectFile(*BuildProject(ReadDescription(text, "例.txt")), nullptr);
@@ -49,7 +44,11 @@ class Examples : public ::testing::Test {
 
 TEST_F(Examples, ShippedFilesAreCurrentAndSurviveALoadAndASaveByteForByte) {
   const auto descriptions = Descriptions();
-  ASSERT_FALSE(descriptions.empty());
+  // The examples the help pane offers, each a file of the "示例" folder.
+  std::vector<std::string> names;
+  for (const fs::path& d : descriptions) names.push_back(d.stem().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"横梁三角均布力", "横梁集中力", "横梁集中力风均布", "横梁风三角力重力集中力",
+                                             "立柱计算示例", "立柱计算示例2", "立柱计算示例3"}));
   for (const fs::path& d : descriptions) {
     SCOPED_TRACE(d.filename().string());
     const std::string shipped = ReadFile(kShipped / (d.stem().string() + ".cwx"));
@@ -154,7 +153,7 @@ class ExampleBooks : public ::testing::Test {
   PrivateHome home{tmp.path()};
 };
 
-TEST_F(ExampleBooks, EveryExampleBookHoldsItsCalculationsWithVerdicts) {
+TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
   int examples = 0;
   for (const auto& e : fs::directory_iterator(kShipped)) {
     if (e.path().extension() != ".cwx") continue;
@@ -163,10 +162,20 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsCalculationsWithVerdicts) {
     const auto books = Print(e.path());
     ASSERT_EQ(books.size(), 1u);
     const std::string& text = books.begin()->second;
-    EXPECT_NE(text.find("满足"), std::string::npos) << text;
-    EXPECT_EQ(text.find("[%"), std::string::npos) << text;
+    const bool mullion = e.path().stem().string().rfind("立柱", 0) == 0;
+    // Loads and glass come first, then the member's numbered steps, each with its verdict.
+    const std::size_t member = text.find(mullion ? "\n立柱计算\n" : "\n横梁计算\n");
+    ASSERT_NE(member, std::string::npos) << text;
+    EXPECT_LT(text.find("\n荷载计算\n"), member);
+    EXPECT_LT(text.find("\n玻璃计算\n"), member);
+    for (const char* step : {"强度", "挠度", "抗剪"}) {
+      const std::string verdict = std::string(mullion ? "立柱" : "横梁") + step;
+      EXPECT_NE(text.find(verdict + "满足要求", member), std::string::npos) << verdict << "\n" << text;
+    }
+    EXPECT_EQ(text.find("不满足"), std::string::npos) << text;
+    EXPECT_EQ(text.find("计算出错"), std::string::npos) << text;
   }
-  EXPECT_EQ(examples, static_cast<int>(Descriptions().size()));
+  EXPECT_EQ(examples, 7);
 }
 
 TEST_F(ExampleBooks, TheBookOfTheFirstMullionExampleIsTheGoldenOne) {
@@ -178,6 +187,14 @@ TEST_F(ExampleBooks, TheBookOfTheFirstMullionExampleIsTheGoldenOne) {
   // with LUMORA_UPDATE_GOLDEN=1 and review the new golden text as part of the change.
   if (std::getenv("LUMORA_UPDATE_GOLDEN")) WriteFile(golden, text);
   EXPECT_EQ(text, ReadFile(golden));
+
+  // By hand: L = 3.9 m, B = 1.2 m, wk = 1.0 kN/m² (the JGJ 102 minimum governs the computed
+  // 0.984), qw = 1.4 × 1.0 × 1.2 = 1.68 kN/m, M = 1.68 × 3.9²/8 = 3.194 kN·m; N = 1.2 × 0.4 ×
+  // 1.2 × 3.9 = 2.246 kN; 60×150×3.0: A = 1385.6 mm², W = 52098 mm³, I = 4406970 mm⁴;
+  // σ = 2246/1385.6 + 3.194e6/(1.05 × 52098) = 1.62 + 58.39 = 60.01 N/mm² ≤ 150;
+  // df = 5 × 1.2 × 3900⁴/(384 × 70000 × 4406970) = 11.72 mm ≤ min(3900/180, 20) = 20 mm.
+  EXPECT_NE(text.find("= 60.01 N/mm2 ≤ f = 150 N/mm2，立柱强度满足要求"), std::string::npos);
+  EXPECT_NE(text.find("df = 11.72 mm ≤ 20.00 mm，立柱挠度满足要求"), std::string::npos);
 }
 
 }  // namespace

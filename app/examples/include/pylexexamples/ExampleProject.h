@@ -17,6 +17,7 @@
 // user's edits would. A check point's key "calculate" lists the classes whose calculations its book
 // holds (every other item of its schema is left out). A value "<<END" takes the lines that follow,
 // up to a line "END", as one text (each line ended by a line feed).
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -53,7 +54,21 @@ struct Description {
 
 Description ReadDescription(std::string_view text, const std::string& file);
 
-// The project the description builds. The wall schemas must be loaded (QUNWallStruct).
+// The project the description builds, in a kernel session.
 std::unique_ptr<QUNWallContext> BuildProject(const Description& description);
+
+// The kernel set up as the program sets it up from its program folder, while this lives: the wall
+// schemas, the template database (design constants, material tables) and the profile library.
+class KernelSession {
+ public:
+  // Throws DescriptionError when the folder's schemas or databases cannot be read.
+  explicit KernelSession(const std::filesystem::path& programFolder);
+  ~KernelSession();
+  KernelSession(const KernelSession&) = delete;
+  KernelSession& operator=(const KernelSession&) = delete;
+
+ private:
+  static void EndSession();
+};
 
 }  // namespace pylex::examples
