@@ -46,6 +46,10 @@ def row(family, symbol, title, body, mg=True):
     names = f"{symbol}, MG_{symbol}" if mg else symbol
     while "\n\n" in body:
         body = body.replace("\n\n", "\n")
+    body = body.strip(chr(10))
+    # A last line ending in "$" would keep it: there is no next line to join.
+    if body.endswith("}$"):
+        body = body[:-1]
     files[family].append(f"== {names} | {title}\n{body.strip(chr(10))}\n")
 
 
@@ -102,7 +106,7 @@ ${{let {tflag} = Nt <= Ntb and ρ <= 1 ? 1 : 0; {vflag} = Fv <= Nvb ? 1 : 0}}$
 ${{else}}$
 √((N_v/N_v^b)^2 + (N_t/N_t^b)^2) = √((${{Fv#0}}/${{Nvb#0}})^2 + (${{Nt#0}}/${{Ntb#0}})^2) = ${{ρ = sqrt((Fv/Nvb)^2 + (Nt/Ntb)^2)#3}} (GB 50017-2017 式${{KIND == '承压型' ? '11.4.3-1' : '11.4.1-8'}})
 ${{let Nclim = KIND == '承压型' ? Ncb/DC_HSBCB : Ncb}}$
-承压: N_v = ${{Fv#0}} N ${{if Fv <= Nclim}}≤${{else}}>${{end}} ${{KIND == '承压型' ? 'N_c^b/1.2' : 'N_c^b'}} = ${{Nclim#0}} N
+承压: N_v = ${{Fv#0}} N ${{if Fv <= Nclim}}≤${{else}}>${{end}} ${{if KIND == '承压型'}}N_c^b/1.2${{else}}N_c^b${{end}} = ${{Nclim#0}} N
 ${{let {tflag} = Nt <= Ntb and ρ <= 1 ? 1 : 0; {vflag} = Fv <= Nvb and Fv <= Nclim ? 1 : 0}}$
 ${{end}}$
 受拉: N_t = ${{Nt#0}} N ${{if Nt <= Ntb}}≤${{else}}>${{end}} N_t^b = ${{Ntb#0}} N; 受剪: N_v = ${{Fv#0}} N ${{if Fv <= Nvb}}≤${{else}}>${{end}} N_v^b = ${{Nvb#0}} N
@@ -181,11 +185,11 @@ ${{end}}$
 # ---- anchor-bolt groups in concrete (N-M-V): bolt forces and strength, then anchorage and concrete
 def nmv_bolts(p, N, V, M, tflag, vflag, label):
     return layout_line(p) + bolt_block(p, f"{p}TT", "1") + f"""
-{label}荷载设计值: 拉力 N = ${{{N}}} kN (垂直于底板), 剪力 V = ${{{V}}} kN, 弯矩 M = ${{{M}}} kN·m
+{label}荷载设计值: 拉力 N = ${{{N}}} kN (垂直于底板), 剪力 V = ${{abs({V})}} kN, 弯矩 M = ${{{M}}} kN·m
 ${{let n = boltCount(L)}}$
 ${{if n > 0 and ({M} == 0 or boltIx(L) > 0)}}$
 最大拉力锚栓 N_t = ${{Nt = boltTensionMax(L, {N}*1000, {M}*1e6)#0}} N (Σy_i^2 = ${{boltIx(L)#0}} mm^2, 受压最外排螺栓出现压力时绕该排转动)
-每个锚栓的剪力 N_v = V/n = ${{{V}}}×10^3/${{n}} = ${{Fv = abs({V})*1000/n#0}} N
+每个锚栓的剪力 N_v = V/n = ${{abs({V})}}×10^3/${{n}} = ${{Fv = abs({V})*1000/n#0}} N
 """ + combined_block(tflag, vflag) + f"""${{else}}$
 ${{n > 0 ? '锚栓沿 Y 向只有一排, 不能承受弯矩' : '{NO_BOLT}'}}, 锚栓强度不满足要求.
 ${{let {tflag} = 0; {vflag} = 0}}$
@@ -304,7 +308,7 @@ def anchor_rows(family, p, s, chemical):
 荷载设计值: 剪力 V = ${{V}} kN, 法向力 N = ${{N}} kN (拉为正), 弯矩 M = ${{{p}FORCEGM}} kN·m, 扭矩 T = ${{{p}FORCET/1e6}} kN·m; e_1 = ${{{p}em1}} mm, e_2 = ${{{p}em2}} mm, 剪心距离 e_v = ${{{p}EV}} mm
 """, mg=False)
     row(family, s + "PULLCALC", f"{kind}群的受拉内力计算", C + f"""
-作用于锚栓群的弯矩 M = M_0 + V·e_2{'' } ${{{p}TYPE != 0 ? '+ N·e_1' : ''}} = ${{M/1e6#3}} kN·m, 法向拉力 N = ${{N}} kN
+作用于锚栓群的弯矩 M = M_0 + V·e_2${{{p}TYPE != 0 ? ' + N·e_1' : ''}} = ${{M/1e6#3}} kN·m, 法向拉力 N = ${{N}} kN
 ${{if OKL}}$
 各锚栓拉力 (JGJ 145-2013 第5.2.2条, 受压侧最外排锚栓出现压力时绕其转动): ${{for k, t in TT}}N_${{k}} = ${{t#0}} N${{k < len(TT) ? ', ' : ''}}${{end}}
 最大锚栓拉力 N_sd^h = ${{Nh#0}} N; 受拉锚栓拉力之和 N_sd^g = ${{Ng#0}} N; 拉力合力对受拉锚栓形心的偏心距 e_N = ${{eN#1}} mm

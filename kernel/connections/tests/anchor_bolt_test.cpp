@@ -7,6 +7,9 @@
 #include <calccore/QUNBoltLink.h>
 #include <sketchlib/XPlot.h>
 
+#include <calccore/StepCatalogue.h>
+
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -258,6 +261,182 @@ TEST_F(AnchorBolt, ProjectStreamRelinksLayoutsAndCopiesTakeThemOver) {
   EXPECT_EQ(chm2->GetChmABoltLayout(), nullptr);
   ASSERT_TRUE(copy.GetChmABoltLayout());
   EXPECT_EQ(copy.GetChmABoltLayout()->GetChemAnchorBolt(), &copy);
+}
+
+}  // namespace
+namespace {
+
+// One chemical anchor M12 (A2-70, f_stk 700, f_yk 450), h_ef = 110 mm, in cracked C30 concrete
+// 250 mm thick, 80 mm above the lower edge and far (200 mm) from the others; structural member.
+// JGJ 145-2013 as in 设计常数表, checked by hand:
+// steel: A_s = π(12 − 0.9382 × 1.75)²/4 = 84.3 mm², γ = 1.2 × 700/450 = 1.867, N_Rd,s = 31 600 N.
+// cone: N⁰ = 7.0 √30 × 110^1.5 = 44 233 N; s_cr = 330, c_cr = 165; A = (165 + 165)(80 + 165) =
+//   80 850 of 108 900 mm² (0.742); ψ_s = 0.7 + 0.3 × 80/165 = 0.845; N_Rk,c = 27 765 N,
+//   N_Rd,c = 27 765/3.0 = 9255 N.
+// bond: N⁰ = π × 12 × 110 × 5.0 = 20 735 N; s_cr,Np = 20 × 12 × √(10/7.5) = 277.1, c_cr,Np = 138.6;
+//   A = 277.1 × (80 + 138.6) = 60 570 of 76 800 mm² (0.789); ψ_s = 0.7 + 0.3 × 80/138.6 = 0.873;
+//   N_Rk,p = 14 279 N, N_Rd,p = 4760 N (governs the tension).
+// edge, shear towards the lower edge c1 = 80: l_f = min(120, 8d) = 96, α = 0.1(96/80)^0.5 = 0.1095,
+//   β = 0.1(12/80)^0.2 = 0.0684; V⁰ = 1.35 × 12^α × 96^β × √30 × 80^1.5 = 9493 N; A_c,V = 4.5c1²,
+//   every ψ 1.0; V_Rd,c = 9493/2.5 = 3797 N.
+// N = 3 kN, V = 1.5 kN: 3000 ≤ 4760; (3000/4760)^1.5 + (1500/3797)^1.5 = 0.500 + 0.248 = 0.749 ≤ 1:
+// passes. N = 5 kN: 5000 > 4760 N: the bond fails.
+TEST_F(AnchorBolt, ChemicalAnchorM12NearAnEdgeWorkedExample) {
+  auto* a = new QUNChemAnchorBolt(check);
+  a->SetD(12);
+  a->SetHef(110);
+  a->SetH(250);
+  a->SetConcreteLevel("混凝土-C30");
+  a->SetC1(200);
+  a->SetC2(80);
+  a->SetC3(200);
+  a->SetC4(200);
+  a->SetE2(0);
+  a->SetForceM(0);
+  a->SetForceV(3);    // published as Qv: the force normal to the plate
+  a->SetForceN(1.5);  // published as Nv: the shear force
+  ASSERT_TRUE(a->GetChmABoltLayout()->SetInfo(1, 1, 100, 100, 0, 0));
+  a->GetChmABoltLayout()->Process_All();
+  std::string text = Listing(a);
+  ExpectLines(text, {"N_Rd,s = A_s·f_stk/γ_Rs,N = 84.3×700/1.867 = 31600 N",
+                     "N_Rk,c^0 = 7√f_cu,k·h_ef^1.5 = 7×√30×110^1.5 = 44233 N", "= 80850 mm^2",
+                     "min(0.7 + 0.3×80/165, 1) = 0.845", "N_Rd,c = N_Rk,c/γ_Rc,N = 27765/3 = 9255 N",
+                     "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×12×110×5 = 20735 N", "N_Rd,p = N_Rk,p/γ_Rp = 14279/3 = 4760 N",
+                     "N_sd^g = 3000 N ≤ N_Rd,p = 4760 N, 粘结破坏承载力满足要求.",
+                     "V_Rd,c = V_Rk,c/γ_Rc,V = 9493/2.5 = 3797 N",
+                     "(3000/4760)^1.5 + (1500/3797)^1.5 = 0.749 ≤ 1", "锚栓构造要求满足."});
+  EXPECT_FALSE(a->GetCalcFailed());
+  for (auto ok : {&QUNChemAnchorBolt::GetBoltPullOK, &QUNChemAnchorBolt::GetBoltShearOK,
+                  &QUNChemAnchorBolt::GetBoltCompOK, &QUNChemAnchorBolt::GetBoltBaseCheckOK,
+                  &QUNChemAnchorBolt::GetMBThicknessOK})
+    EXPECT_EQ((a->*ok)(), "满足");
+  EXPECT_EQ(a->GetBoltLBForce(), "6kN");  // 2.0 × 3 kN
+
+  a->SetForceV(5);
+  text = Listing(a);
+  ExpectLines(text, {"N_sd^g = 5000 N > N_Rd,p = 4760 N, 粘结破坏承载力不满足要求.", "锚栓受拉承载力不满足要求."});
+  EXPECT_EQ(a->GetBoltPullOK(), "不满足");
+  EXPECT_EQ(a->GetBoltCompOK(), "不满足");
+  EXPECT_EQ(a->GetBoltShearOK(), "满足");
+}
+
+// Four expansion anchors M12 grade 5.8 (f_stk 500, f_yk 400) 2 × 2 at 150 mm on the 250 mm plate,
+// h_ef = 80 mm, cracked C30 200 mm thick, 200 mm from every edge, anchorage zone without the
+// reinforcement that waives ψ_re,N. By hand:
+// cone of the group: N⁰ = 7.0 √30 × 80^1.5 = 27 434 N; s_cr = 240, c_cr = 120;
+//   A = (120 + 150 + 120)² = 152 100 of 57 600 mm² (2.641); ψ_s = 1, ψ_re = 0.5 + 80/200 = 0.9,
+//   ψ_ec = 1 (centric); N_Rk,c = 65 199 N, N_Rd,c = 21 733 N.
+// edge c1 = 200: α = 0.0693, β = 0.0570, V⁰ = 32 221 N; A_c,V = (200 + 150 + 200) × 200 = 110 000 of
+//   180 000 mm²; ψ_s,V = 0.7 + 0.3 × 200/300 = 0.9, ψ_h,V = (300/200)^0.5 = 1.225; V_Rk,c = 21 704 N,
+//   V_Rd,c = 8682 N.
+// N = 12 kN, V = 4 kN: (12 000/21 733)^1.5 + (4000/8682)^1.5 = 0.410 + 0.313 = 0.723 ≤ 1: passes.
+// N = 24 kN: 24 000 > 21 733 N: the cone fails.
+TEST_F(AnchorBolt, ExpansionAnchorGroup2x2WorkedExample) {
+  auto* e = new QUNExpandAnchorBolt(check);
+  e->SetHef(80);
+  e->SetH(200);
+  e->SetConcreteLevel("混凝土-C30");
+  e->SetAnchorLevel("碳钢锚栓-5.8级");
+  for (auto set : {&QUNExpandAnchorBolt::SetC1, &QUNExpandAnchorBolt::SetC2, &QUNExpandAnchorBolt::SetC3,
+                   &QUNExpandAnchorBolt::SetC4})
+    (e->*set)(200);
+  e->SetE2(0);
+  e->SetForceM(0);
+  e->SetForceV(12);
+  e->SetForceN(4);
+  std::string text = Listing(e);
+  ExpectLines(text, {"N_1 = 3000 N, N_2 = 3000 N, N_3 = 3000 N, N_4 = 3000 N",
+                     "N_Rk,c^0 = 7√f_cu,k·h_ef^1.5 = 7×√30×80^1.5 = 27434 N", "= 152100 mm^2",
+                     "N_Rk,c = N_Rk,c^0·(A_c,N/A_c,N^0)·ψ_s,N·ψ_re,N·ψ_ec,N = 27434×2.641×1.000×0.900×1.000 = 65199 N",
+                     "N_sd^g = 12000 N ≤ N_Rd,c = 21733 N", "V_Rd,c = V_Rk,c/γ_Rc,V = 21704/2.5 = 8682 N",
+                     "(12000/21733)^1.5 + (4000/8682)^1.5 = 0.723 ≤ 1", "锚栓构造要求满足."});
+  EXPECT_EQ(text.find("粘结破坏"), std::string::npos);  // mechanical anchors: no bond check
+  EXPECT_EQ(e->GetBoltPullOK(), "满足");
+  EXPECT_EQ(e->GetBoltCompOK(), "满足");
+  e->SetForceV(24);
+  text = Listing(e);
+  ExpectLines(text, {"N_sd^g = 24000 N > N_Rd,c = 21733 N, 混凝土锥体受拉承载力不满足要求."});
+  EXPECT_EQ(e->GetBoltPullOK(), "不满足");
+  EXPECT_EQ(e->GetBoltCompOK(), "不满足");
+}
+
+// Every symbol the steps of these families can ask for (book output or not, check index or not)
+// has a row, and every row expands without an error in every state of its owner that chooses a
+// branch of it, with and without drawing output.
+TEST_F(AnchorBolt, StepRulesWalkEveryOwnerStateAndSymbol) {
+  const char* families[] = {"QUNCalc_BoltAnchorBase", "QUNCalc_BoltLinkBase", "QUNCalc_ChemBoltBase",
+                            "QUNCalc_ChmABoltBase", "QUNCalc_ExpaBoltBase"};
+  int symbols = 0;
+  for (const calccore::StepClassInfo& step : calccore::StepClasses()) {
+    if (std::find_if(std::begin(families), std::end(families), [&](const char* f) {
+          return std::string(f) == step.family;
+        }) == std::end(families))
+      continue;
+    for (bool book : {false, true})
+      for (int index : {0, 1}) {
+        calccore::StepSituation s;
+        s.bookOutput = book;
+        s.checkIndex = index;
+        const auto symbol = calccore::StepSymbol(step.className, s);
+        ASSERT_TRUE(symbol) << step.className;
+        CADOStatement q(*g_pDataBase, "SELECT COUNT(*) FROM 计算模板 WHERE SYMBOL = ?");
+        q.Bind(1, CADOValue(*symbol));
+        ASSERT_TRUE(q.Step());
+        EXPECT_EQ(q.GetColumn(0).AsInteger(), 1) << *symbol;
+        ++symbols;
+      }
+  }
+  EXPECT_EQ(symbols, 4 * (3 + 10 + 7 + 10 + 10));
+
+  check->Process("BOLTANR_Nv=5; BOLTANR_Qv=8", false);  // the schema's formulas give these
+  auto* chm = new QUNChemAnchorBolt(check);
+  auto* exa = new QUNExpandAnchorBolt(check);
+  auto* reb = new QUNChemicalBolt(check);
+  auto* anr = new QUNBoltAnchorNMV(check);
+  auto* jln = new QUNBoltLinkJL_N(check);
+  auto* jlnm = new QUNBoltLinkJL_NM(check);
+  auto* lln = new QUNBoltLinkLL_N(check);
+  auto* llnm = new QUNBoltLinkLL_NM(check);
+  auto* nmv = new QUNBoltLinkNMV(check);
+  auto* dbl = new QUNBoltLinkDblNMV(check);
+  for (QUNInfoBase* o : std::initializer_list<QUNInfoBase*>{chm, exa, reb, nmv, dbl}) o->PreProcessInfo();
+  QUNInfoBase* all[] = {chm, exa, reb, anr, jln, jlnm, lln, llnm, nmv, dbl};
+  QUNBoltLinkBase* groups[] = {jln, jlnm, lln, llnm, nmv, dbl};
+  const char* materials[] = {"C级普通螺栓-4.6级", "承压型高强度螺栓-10.9级", "摩擦型高强度螺栓-8.8级"};
+  int listings = 0;
+  for (bool emf : {false, true}) {
+    XPlot::g_bEmfOut = emf;
+    for (int state = 0; state < 3; ++state) {
+      // Fixing mode, concrete, member kind, edge reinforcement, anchorage zone and bolt kind all
+      // step through their choices together; the moment is zero in one state.
+      chm->SetAnchorFixedMode(state);
+      exa->SetAnchorFixedMode(state);
+      reb->SetAnchorFixedMode(state);
+      anr->SetAnchorFixedMode(state);
+      chm->SetConcreteOpenState(state % 2);
+      exa->SetConcreteOpenState(state % 2);
+      chm->SetLinkedStruct(state != 1);
+      exa->SetAnchorType(state % 2);
+      chm->SetSideConcreteType(state);
+      exa->SetAnchorAreaReinType(state);
+      reb->SetSteelLevel(state == 2 ? "钢筋-HRB400" : "钢-Q235");
+      chm->SetForceM(state == 1 ? 0 : 2);
+      for (QUNBoltLinkBase* g : groups) {
+        g->SetBoltMaterial(materials[state]);
+        g->SetD(16);
+        g->SetSimpleShear(state == 1 ? 0 : 1);
+      }
+      for (QUNInfoBase* o : all) {
+        const std::string text = Listing(o);
+        EXPECT_FALSE(o->GetCalcFailed()) << o->GetCalcTitle() << " state " << state << "\n" << text;
+        EXPECT_NE(text.find("满足"), std::string::npos) << text;
+        EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+        EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+        ++listings;
+      }
+    }
+  }
+  EXPECT_EQ(listings, 2 * 3 * 10);
 }
 
 }  // namespace
