@@ -1,7 +1,7 @@
 // Chemical anchors, expansion anchors and bonded rebars: what they and their layouts publish, the
 // free-layout rules, their streams under the version gates, worked examples checked by hand, and
 // the walk of every step over the owner states through the shipped templates.
-#include "KernelTestKit.h"
+#include "ShippedTemplatesFixture.h"
 
 #include <calccore/QUNAnchorBolt.h>
 #include <calccore/QUNBoltLink.h>
@@ -16,52 +16,7 @@ namespace {
 
 using Statements = std::vector<std::string>;
 
-class AnchorBolt : public KernelFixture {
- protected:
-  void SetUp() override {
-    KernelFixture::SetUp();
-    auto* db = new CADOEXDatabase();
-    ASSERT_TRUE(db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str()));
-    g_pDataBase = db;
-    project = std::make_unique<QUNWallContext>("工程");
-    check = new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "点");
-  }
-  void TearDown() override {
-    XPlot::g_bEmfOut = false;
-    project.reset();
-    KernelFixture::TearDown();
-  }
-  static std::string Listing(QUNInfoBase* o) {
-    QUNStringArray texts;
-    QUNIntArray indices;
-    o->GetResultText(texts, indices, 1, 1);
-    std::string all;
-    for (const std::string& t : Items(texts)) all += t;
-    return all;
-  }
-  static void ExpectLines(const std::string& text, std::initializer_list<const char*> lines) {
-    for (const char* line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
-  }
-  template <class T>
-  static void StreamAt(T& from, T& into, int version) {
-    QUNMemFile mem;
-    {
-      calccore::ScopedStoreVersion v(version);
-      CbArchive out(mem, true);
-      from.Serialize(out);
-    }
-    mem.Seek(0, 0);
-    CbArchive in(mem, false);
-    into.Serialize(in);
-  }
-  static QUNDoubleArray Doubles(std::initializer_list<double> v) {
-    QUNDoubleArray a;
-    for (double d : v) a.append(d);
-    return a;
-  }
-  std::unique_ptr<QUNWallContext> project;
-  QUNWallCheck* check = nullptr;
-};
+using AnchorBolt = ShippedTemplatesFixture;
 
 std::vector<double> Items(const QUNDoubleArray& a) {
   std::vector<double> v;

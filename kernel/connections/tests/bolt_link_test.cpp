@@ -1,7 +1,7 @@
 // Bolt groups and the through-bolt anchor plate: what they and their layouts publish, the layout
 // rules, their streams under the version gates, and their steps expanded through the shipped
 // templates with worked examples checked by hand.
-#include "KernelTestKit.h"
+#include "ShippedTemplatesFixture.h"
 
 #include <calccore/QUNBoltLink.h>
 #include <sketchlib/XPlot.h>
@@ -12,48 +12,7 @@ namespace {
 
 using Statements = std::vector<std::string>;
 
-class BoltLink : public KernelFixture {
- protected:
-  void SetUp() override {
-    KernelFixture::SetUp();
-    auto* db = new CADOEXDatabase();
-    ASSERT_TRUE(db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str()));
-    g_pDataBase = db;
-    project = std::make_unique<QUNWallContext>("工程");
-    check = new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "点");
-  }
-  void TearDown() override {
-    XPlot::g_bEmfOut = false;
-    project.reset();
-    KernelFixture::TearDown();
-  }
-  static std::string Listing(QUNInfoBase* o) {
-    QUNStringArray texts;
-    QUNIntArray indices;
-    o->GetResultText(texts, indices, 1, 1);
-    std::string all;
-    for (const std::string& t : Items(texts)) all += t;
-    return all;
-  }
-  static void ExpectLines(const std::string& text, std::initializer_list<const char*> lines) {
-    for (const char* line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
-  }
-  // Every statement the object stores, written at |version| and read back into |into|.
-  template <class T>
-  static void StreamAt(T& from, T& into, int version) {
-    QUNMemFile mem;
-    {
-      calccore::ScopedStoreVersion v(version);
-      CbArchive out(mem, true);
-      from.Serialize(out);
-    }
-    mem.Seek(0, 0);
-    CbArchive in(mem, false);
-    into.Serialize(in);
-  }
-  std::unique_ptr<QUNWallContext> project;
-  QUNWallCheck* check = nullptr;
-};
+using BoltLink = ShippedTemplatesFixture;
 
 TEST_F(BoltLink, NewGroupsPublishLayoutThenDataInOrder) {
   StatementLog log;
@@ -89,6 +48,18 @@ TEST_F(BoltLink, NewGroupsPublishLayoutThenDataInOrder) {
   EXPECT_EQ(dbl->IsBoltLinkNMV(), 0);  // not an N-M-V group by type
   EXPECT_EQ(jln->IsBoltLinkJL_N(), 1);
   EXPECT_EQ(jln->IsBoltLinkLL_N(), 0);
+
+  // The abstract bases have a runtime class only; the layouts a class registration only.
+  EXPECT_EQ(QUNBoltLinkJL_N::Desc()->GetBaseClass(), QUNBoltLinkJLBase::Desc());
+  EXPECT_EQ(QUNBoltLinkLLBase::Desc()->GetBaseClass(), QUNBoltLinkBase::Desc());
+  EXPECT_EQ(QUNBoltLinkNMV::Desc()->GetBaseClass(), QUNBoltLinkBase::Desc());
+  for (const char* name : {"QUNBoltLinkBase", "QUNBoltLinkJLBase", "QUNBoltLinkLLBase", "QUNBoltLayout"})
+    EXPECT_EQ(CbClassRegistration::Find(name), nullptr) << name;
+  for (const char* name : {"QUNBoltLayoutJL_N", "QUNBoltLayoutDblNMV", "QUNBoltAnchorLayoutNMV", "QUNChmABoltLayout",
+                           "QUNCommonBoltLayout", "QUNChemicalBoltLayout", "QUNBoltLinkDblNMV", "QUNBoltAnchorNMV"})
+    EXPECT_NE(CbClassRegistration::Find(name), nullptr) << name;
+  EXPECT_EQ(QUNBoltLinkJL_N::CreateMyObject(check->GetQUNWallStruct()), nullptr);
+  EXPECT_EQ(jln->GetBoltLayout()->IsA(), QUNWallContextObject::Desc());
 }
 
 TEST_F(BoltLink, SettersPublishTheirOwnStatementOnly) {
