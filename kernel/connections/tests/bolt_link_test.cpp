@@ -233,6 +233,42 @@ TEST_F(BoltLink, ProjectStreamRelinksLayoutsAndRepublishes) {
   EXPECT_EQ(Value(c, "BOLTANR_Length"), "260");
 }
 
+// The owner's layout index: 0 links nothing, an index naming another class links nothing, and a
+// group that has a layout already keeps it.
+TEST_F(BoltLink, StoredLayoutIndexLinksOnlyALayoutOfItsClass) {
+  auto relink = [](QUNBoltLinkBase& into, const QUNObjectTable& table, int index) {
+    QUNMemFile mem;
+    {
+      CbArchive out(mem, true);
+      out << index;
+    }
+    mem.Seek(0, 0);
+    CbArchive in(mem, false);
+    QUNObjectTable t = table;
+    calccore::LayoutLink<QUNBoltLinkBase, QUNBoltLayout>::Serialize(in, &t, &into, kQUNFormatVersion, 65);
+  };
+  QUNBoltLinkJL_N owner(check);
+  QUNBoltLayoutJL_N* free = new QUNBoltLayoutJL_N(&owner);  // takes the owner's link from its first layout
+  QUNBoltLinkJL_N loaded;
+  QUNBoltAnchorNMV other(check);
+  const QUNObjectTable table{nullptr, free, &other};
+  relink(loaded, table, 0);
+  EXPECT_EQ(loaded.GetBoltLayout(), nullptr);
+  relink(loaded, table, 2);  // an anchor plate, not a layout
+  EXPECT_EQ(loaded.GetBoltLayout(), nullptr);
+  owner.RemoveBoltLayout(free);
+  relink(loaded, table, 1);
+  EXPECT_EQ(loaded.GetBoltLayout(), free);
+  EXPECT_EQ(free->GetBoltLinkBase(), &loaded);
+  QUNBoltLayoutJL_N second;
+  const QUNObjectTable table2{nullptr, &second};
+  relink(loaded, table2, 1);
+  EXPECT_EQ(loaded.GetBoltLayout(), free);  // kept
+  EXPECT_EQ(second.GetBoltLinkBase(), nullptr);
+  loaded.RemoveBoltLayout(free);
+  delete free;
+}
+
 // Four M12 grade 4.6 bolts 2 × 2 at 80 mm (GB 50017-2017 11.4.1), single shear, plates 8 mm:
 // N_v^b = 1 × π × 12²/4 × 140 = 15 834 N, N_c^b = 12 × 8 × 305 = 29 280 N, so N_min^b = 15 834 N.
 // V = 20 kN across, M = 1.5 kN·m: Σr² = 4 × (40² + 40²) = 12 800 mm²; the far corner bolt takes
