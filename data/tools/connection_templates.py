@@ -170,7 +170,7 @@ for p, sym, title, moment in (("BOLTLKLLN_", "BOLTLINKLL_N", "轴力和剪力作
 荷载设计值: 拉力 N = ${{{p}ForceN}} kN (垂直于板面), 剪力 V = ${{{p}ForceV}} kN""" + (f", 弯矩 M = ${{{p}ForceM}} kN·m (使 +Y 侧螺栓受拉)" if moment else "") + f"""
 ${{let n = boltCount(L)}}$
 ${{if n > 0 and ({M} == 0 or boltIx(L) > 0)}}$
-""" + (f"""螺栓对形心轴的 Σy_i^2 = ${{boltIx(L)#0}} mm^2; 最外排螺栓受压时绕受压最外排螺栓转动 (GB 50017-2017 11.4.1 条文说明)
+""" + (f"""螺栓对形心轴的 Σy_i^2 = ${{boltIx(L)#0}} mm^2; 受压侧最外排螺栓按绕形心转动计算出现压力时 (大偏心受拉), 改为绕受压最外排螺栓转动
 """ if moment else "") + f"""最大拉力螺栓 N_t = ${{Nt = boltTensionMax(L, {p}ForceN*1000, {M}*1e6)#0}} N; 每个螺栓的剪力 N_v = V/n = ${{{p}ForceV}}×10^3/${{n}} = ${{Fv = abs({p}ForceV)*1000/n#0}} N
 """ + combined_block(p + "Strength", p + "VStrength") + f"""${{elif n > 0}}$
 螺栓沿 Y 向只有一排, 不能承受弯矩, 螺栓强度不满足要求.
