@@ -315,6 +315,42 @@ TEST_F(AnchorBolt, ExpansionAnchorGroup2x2WorkedExample) {
   EXPECT_EQ(e->GetBoltCompOK(), "不满足");
 }
 
+// Four bonded rebars HRB400 d = 16 (2 × 2 at 100 mm) with h_ef = 160 mm in C30 300 mm thick, holes
+// of 20 mm; f_bd = 3.7 N/mm² (植筋粘结强度表, to be checked). By hand, per bar:
+// steel f_y·A_s = 360 × π × 16²/4 = 72 382 N; adhesive to concrete π × 20 × 160 × 3.7 = 37 196 N;
+// adhesive to bar π × 16 × 160 × 3.7 = 29 757 N (governs).
+// N = 40 kN centric: 10 000 N per bar ≤ 29 757 N; V = 10 kN on four bars: 2500 N ≤ f_y/√3 × A_s =
+// 41 790 N; (10 000/29 757)² + (2500/41 790)² = 0.117 ≤ 1: passes.
+// N = 140 kN: 35 000 N > 29 757 N at the bar, ≤ 37 196 N at the hole wall: the bar's bond fails.
+TEST_F(AnchorBolt, BondedRebarBondWorkedExample) {
+  auto* r = new QUNChemicalBolt(check);
+  r->SetSteelLevel("钢筋-HRB400");
+  r->SetD(16);
+  r->SetDH(20);
+  r->SetHef(160);
+  r->SetH(300);
+  r->SetConcreteLevel("混凝土-C30");
+  r->SetE2(0);
+  r->SetForceM(0);
+  r->SetForceV(40);  // Qv: normal to the plate
+  r->SetForceN(10);  // Nv: the shear force
+  std::string text = Listing(r);
+  ExpectLines(text, {"N_Rd,s = f_y·A_s = 72382 N ≥ N_sd^h = 10000 N", "π×20×160×3.7 = 37196 N ≥ N_sd^h",
+                     "π×16×160×3.7 = 29757 N ≥ N_sd^h", "V_sd^h = 2500 N ≤ V_Rd,s = 41790 N",
+                     "(10000/29757)^2 + (2500/41790)^2 = 0.117 ≤ 1", "植筋构造要求满足."});
+  EXPECT_EQ(r->GetChemicalBoltPullOK(), "满足");
+  EXPECT_EQ(r->GetGlueSteelOK(), "满足");
+  EXPECT_EQ(r->GetChemicalBoltCompOK(), "满足");
+  EXPECT_EQ(r->GetChemicalBoltBaseCheckOK(), "满足");
+  r->SetForceV(140);
+  text = Listing(r);
+  ExpectLines(text, {"π×16×160×3.7 = 29757 N < N_sd^h", "植筋受拉承载力不满足要求."});
+  EXPECT_EQ(r->GetGlueSteelOK(), "不满足");
+  EXPECT_EQ(r->GetGlueConcreteOK(), "满足");
+  EXPECT_EQ(r->GetChemicalBoltPullOK(), "不满足");
+  EXPECT_EQ(r->GetChemicalBoltLBForce(), "70kN");  // 2.0 × 35 kN
+}
+
 // Every symbol the steps of these families can ask for (book output or not, check index or not)
 // has a row, and every row expands without an error in every state of its owner that chooses a
 // branch of it, with and without drawing output.
