@@ -221,7 +221,12 @@ QUNPostAnchor<D, L, A>::QUNPostAnchor(D* other) : QUNDesignObject<D>(other) {
 
 template <class D, class L, class A>
 QUNPostAnchor<D, L, A>::~QUNPostAnchor() {
-  delete m_pLayout;  // the layout unlinks itself
+  // The derived part is gone: the layout is let go here instead of unlinking itself through it.
+  if (L* layout = m_pLayout) {
+    m_pLayout = nullptr;
+    layout->SerializeConstructorInclude();
+    delete layout;
+  }
 }
 template <class D, class L, class A>
 void QUNPostAnchor<D, L, A>::AddLayout(L* layout) {
