@@ -212,8 +212,9 @@ TEST_F(AnchorBolt, ProjectStreamRelinksLayoutsAndCopiesTakeThemOver) {
   EXPECT_EQ(reb2->GetResultGeneratorCount(), 7);
   EXPECT_EQ(Value(c, "CHMBOLT_Layout"), "[[50,150],[100,100],[1,1],[1,1],[100,100],[100,100]]");
 
-  QUNChemAnchorBolt copy(chm2);
+  QUNChemAnchorBolt copy(chm2);  // takes the source's place and its layout
   EXPECT_EQ(chm2->GetChmABoltLayout(), nullptr);
+  delete chm2;
   ASSERT_TRUE(copy.GetChmABoltLayout());
   EXPECT_EQ(copy.GetChmABoltLayout()->GetChemAnchorBolt(), &copy);
 }

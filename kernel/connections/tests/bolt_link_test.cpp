@@ -156,9 +156,10 @@ TEST_F(BoltLink, AnchorPlatePublishesAndConvertsItsTorque) {
   StatementLog log2;
   a->SetForceT(0.25);
   EXPECT_EQ(log2.Of(check), Statements{"BOLTANR_FORCET=250000"});
-  QUNBoltAnchorNMV copy(a);  // takes the layout over
+  QUNBoltAnchorNMV copy(a);  // takes the source's place and its layout
   EXPECT_EQ(copy.GetForceT(), 0.25);
   EXPECT_EQ(a->GetBoltAnchorLayoutNMV(), nullptr);
+  delete a;
   EXPECT_EQ(copy.GetBoltAnchorLayoutNMV()->GetBoltAnchorNMV(), &copy);
 }
 
