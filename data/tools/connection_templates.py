@@ -275,7 +275,7 @@ ${{if {p}Strength and {p}StrengthV and t >= DC_PLATETD*d}}对穿锚栓连接满�
 
 def anchor_common(p):
     return f"""${{let L = {p}Layout; d = {p}D; hef = {p}HEF; h = {p}H; V = abs({p}Nv); N = {p}TYPE == 1 ? -abs({p}Qv) : abs({p}Qv); M = {p}FORCEGM*1e6 + V*1000*{p}em2 + ({p}TYPE != 0 ? abs({p}Qv)*1000*{p}em1 : 0); T = {p}FORCET + V*1000*{p}EV; ST = {p}STRUCT ? 1 : 2; CR = {p}COPEN == 1; GRADE = gradeName({p}CONLEVEL); fcu = gradeNumber(GRADE); n = boltCount(L)}}$
-${{let OKL = n > 0 and (M == 0 or boltIx(L) > 0) and (T == 0 or boltIp(L) > 0); TT = OKL ? boltTensions(L, N*1000, M) : [0]; Nh = max(TT); Ng = sum(TT); eN = OKL ? boltTensionEcc(L, N*1000, M) : 0; Vh = OKL ? boltShearMax(L, 0, V*1000, T) : 0; Vg = V*1000}}$
+${{let nvy = sum(L[4]); OKL = n > 0 and nvy > 0 and (M == 0 or boltIx(L) > 0) and (T == 0 or boltIp(L) > 0); TT = OKL ? boltTensions(L, N*1000, M) : [0]; Nh = max(TT); Ng = sum(TT); eN = OKL ? boltTensionEcc(L, N*1000, M) : 0; Vh = OKL ? V*1000/nvy + (T != 0 ? boltShearMax(L, 0, 0, T) : 0) : 0; Vg = V*1000}}$
 """
 
 
@@ -285,7 +285,7 @@ def anchor_steel(p):
 """
 
 
-NOLAYOUT = "锚栓布置不能承受该组荷载 (没有锚栓, 或只有一排、一个锚栓时承受弯矩或扭矩)"
+NOLAYOUT = "锚栓布置不能承受该组荷载 (没有锚栓或没有承受剪力的锚栓, 或只有一排、一个锚栓时承受弯矩或扭矩)"
 
 
 # The projected area of the concrete cone of the tensioned anchors (s_cr, c_cr given): Ac
@@ -319,7 +319,8 @@ ${{end}}$
     row(family, s + "SHEARCALC", f"{kind}群的受剪内力计算", C + f"""
 剪力 V = ${{V}} kN, 扭矩 T = T_0 + V·e_v = ${{T/1e6#3}} kN·m
 ${{if OKL}}$
-所有锚栓共同受剪, 受力最大锚栓的剪力 V_sd^h = √((V_x/n - T·y_i/Σr^2)^2 + (V_y/n + T·x_i/Σr^2)^2) = ${{Vh#0}} N (JGJ 145-2013 第5.3节)
+剪力由布置中标明承受 Y 向剪力的 n_v = ${{nvy}} 个锚栓平均承担, 扭矩由全部锚栓承担 (JGJ 145-2013 第5.3节)
+受力最大锚栓的剪力 V_sd^h = V/n_v + T·r_max/Σr^2 = ${{V}}×10^3/${{nvy}} + ${{T != 0 ? boltShearMax(L, 0, 0, T) : 0#0}} = ${{Vh#0}} N
 锚栓群剪力 V_sd^g = ${{Vg#0}} N
 ${{else}}$
 {NOLAYOUT}.

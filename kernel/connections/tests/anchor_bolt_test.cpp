@@ -413,6 +413,19 @@ TEST_F(AnchorBolt, StepRulesWalkEveryOwnerStateAndSymbol) {
       exa->SetAnchorAreaReinType(state);
       reb->SetSteelLevel(state == 2 ? "钢筋-HRB400" : "钢-Q235");
       chm->SetForceM(state == 1 ? 0 : 2);
+      if (state == 2) {  // a staggered 3 × 3 grid: five bolts
+        for (QUNBoltLinkBase* g : {static_cast<QUNBoltLinkBase*>(jln), static_cast<QUNBoltLinkBase*>(jlnm)}) {
+          g->GetBoltLayout()->SetRows(3);
+          g->GetBoltLayout()->SetCols(3);
+          g->GetBoltLayout()->SetInterleaving(1);
+          g->GetBoltLayout()->Process_All();
+        }
+        // Two of the four chemical anchors take no shear.
+        QUNIntArray flags;
+        for (int f : {1, 0, 1, 0}) flags.append(f);
+        chm->GetChmABoltLayout()->SetBoltCanHasLoadVY(flags);
+        chm->GetChmABoltLayout()->Process_All();
+      }
       for (QUNBoltLinkBase* g : groups) {
         g->SetBoltMaterial(materials[state]);
         g->SetD(16);
@@ -424,6 +437,8 @@ TEST_F(AnchorBolt, StepRulesWalkEveryOwnerStateAndSymbol) {
         EXPECT_NE(text.find("满足"), std::string::npos) << text;
         EXPECT_EQ(text.find("nan"), std::string::npos) << text;
         EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+        if (o == chm && state == 2)  // the shear goes to the two anchors flagged for it
+          EXPECT_NE(text.find("V_sd^h = V/n_v + T·r_max/Σr^2 = 10×10^3/2 + 0 = 5000 N"), std::string::npos) << text;
         ++listings;
       }
     }
