@@ -231,6 +231,7 @@ TEST_F(EnvelopeTemplates, EverySymbolOfTheStepRulesHasARowThatExpands) {
       std::string out;
       ASSERT_NO_THROW(out = Expand(symbol));
       EXPECT_EQ(out.find("${"), std::string::npos);
+      EXPECT_TRUE(out.empty() || out.back() != '$') << "a line-joining $ left at the end";
     }
   }
 }
