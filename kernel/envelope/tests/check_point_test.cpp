@@ -78,7 +78,7 @@ TEST_F(FramedWallCheckPoint, LoadsReachTheGlassPane) {
 
 // 气体特性表 holds air at -10, 0, 10 and 20 °C: 15 °C is the mean of the 10 and 20 °C rows,
 // 25 °C extrapolates from them, a tabulated temperature gives its row.
-TEST_F(FramedWallCheckPoint, GasPropertiesComeFromTheTableByTemperature) {
+TEST_F(FramedWallCheckPoint, GlassThicknessesAndGasPropertiesComeFromTheTables) {
   QUNGLayerStruct layer(1, 12, "空气");
   QUNAirPropInfo air;
   air.SetTemperature(15);
@@ -94,6 +94,11 @@ TEST_F(FramedWallCheckPoint, GasPropertiesComeFromTheTableByTemperature) {
   none.SetName("六氟化硫");
   EXPECT_EQ(layer.GetAirPropInfo(none), 0);
   EXPECT_DOUBLE_EQ(none.GetMidu(), 1.277);  // unchanged
+  QUNStringArray list;
+  QUNGlass::GetGlassThicknessArray("钢化玻璃", list);
+  EXPECT_EQ(Items(list), (std::vector<std::string>{"3", "4", "5", "6", "8", "10", "12", "15", "19"}));
+  QUNGlass::GetGlassThicknessArray("钢化玻璃' OR 1=1 --", list);
+  EXPECT_EQ(list.length(), 0);  // a name is a bound value, never SQL
   QUNStringArray gases;
   EXPECT_EQ(QUNGLayerStruct::GetAirList(gases), 4);
   // The cavity at -1 °C in the matrix the U-value object publishes.
