@@ -74,6 +74,9 @@ TEST_F(FramedWallCheckPoint, LoadsReachTheGlassPane) {
   glass->SetGlassTypeOfInner("浮法玻璃");
   Listing(glass);
   EXPECT_EQ(glass->GetCalStrengthOK(), "不满足");
+  // The steps follow the pane's support: on its left and right edges it is a strip.
+  glass->SetSupportSide(2);
+  EXPECT_NE(Listing(glass).find("对边简支 (左右边)中空玻璃"), std::string::npos);
 }
 
 // 气体特性表 holds air at -10, 0, 10 and 20 °C: 15 °C is the mean of the 10 and 20 °C rows,
