@@ -23,13 +23,11 @@ using calccore::ClassNameKind;
 // they are built. A class leaves this set when it is built (the test says so); a name that is
 // neither registered nor here fails.
 const std::set<std::string> kNotYetBuilt{
-    "QUNBoltAnchorNMV",      "QUNChemAnchorBolt",     "QUNChemicalBolt",
-    "QUNEmbeddingAnchorArea", "QUNExpandAnchorBolt",
+    "QUNEmbeddingAnchorArea",
     "QUNInsulationProfileProp", "QUNLinkPole",        "QUNLinkPoleWeld",
     "QUNScrewLinkInfo",      "QUNStabilityFactor",
     "QUNTroughEmbeddedInfo",
-    "QUNBeamInfo",           "QUNBoltLinkDblNMV",     "QUNBoltLinkNMV",        "QUNBoltLinkJL_N",
-    "QUNBoltLinkJL_NM",      "QUNBoltLinkLL_N",       "QUNBoltLinkLL_NM",      "QUNConnectorOfBeam",
+    "QUNBeamInfo",           "QUNConnectorOfBeam",
     "QUNConnectorOfStruct",
     "QUNPole"};
 
