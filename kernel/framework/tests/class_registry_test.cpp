@@ -23,13 +23,13 @@ using calccore::ClassNameKind;
 // they are built. A class leaves this set when it is built (the test says so); a name that is
 // neither registered nor here fails.
 const std::set<std::string> kNotYetBuilt{
-    "QUNAntiNoise",          "QUNEmbeddingAnchorArea", "QUNGlassKValue",
-    "QUNInsulationProfileProp", "QUNLinkPole",        "QUNLinkPoleWeld",       "QUNMidGlassGlue",
-    "QUNProjectInfo",        "QUNRetractileGap",      "QUNScrewLinkInfo",      "QUNStabilityFactor",
-    "QUNTroughEmbeddedInfo", "QUNWaterSealInfo",      "QUNWatertightOfWindow",
+    "QUNEmbeddingAnchorArea",
+    "QUNInsulationProfileProp", "QUNLinkPole",        "QUNLinkPoleWeld",
+    "QUNScrewLinkInfo",      "QUNStabilityFactor",
+    "QUNTroughEmbeddedInfo",
     "QUNBeamInfo",           "QUNConnectorOfBeam",
-    "QUNConnectorOfStruct",  "QUNGlass",              "QUNLoadInfo",
-    "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB",        "QUNPole"};
+    "QUNConnectorOfStruct",
+    "QUNPole"};
 
 void ExpectResolves(const std::string& where, const std::string& name, ClassNameKind kind) {
   if (kNotYetBuilt.count(name)) {
