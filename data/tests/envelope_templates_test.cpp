@@ -148,7 +148,18 @@ TEST_F(EnvelopeTemplates, InsulatingGlassUnderThatLoad) {
   in.define("GLS_NAMEO='浮法玻璃'; GLS_NAMEI='浮法玻璃'");
   EXPECT_HAS(Expand("WSTRENGTHXZ"), "= 33.27 N/mm^2 > f_g = 28 N/mm^2");
   EXPECT_EQ(Num("GLS_FWLESS"), 0);
-  in.define("LOAD_SHAPECOEFNEG=-1.4");
+  // On its left and right edges the unit spans a = 1500 mm as a strip: σ1 = 0.75 × 1.2442 × 10^-3
+  // × 1500^2/36 = 58.32 ≤ fe = 58.8 (tempered, edge); on top and bottom a = 2500:
+  // 58.32 × (2500/1500)^2 = 162.0 > 58.8. Deflection without η, μ = 5/384 = 0.01302 (the table's
+  // a/b = 0 row): 0.01302 × 1.5588 × 10^-3 × 1500^4/2314912 = 44.38 > 25 mm.
+  in.define("GLS_NAMEO='钢化玻璃'; GLS_NAMEI='钢化玻璃'; GLS_SUPSIDE=2");
+  EXPECT_HAS(Expand("WSTRENGTHTWOSIDEXZ"), "外片 σ_1 = 6×0.1250×1.244×10^-3×1500^2×1.000/6^2 = 58.32 N/mm^2 ≤ f_e = 58.8");
+  EXPECT_EQ(Num("GLS_FWLESS"), 1);
+  EXPECT_HAS(Expand("WDISPLACEMENTTWOSIDE"), "44.38 mm > 25.00 mm");
+  in.define("GLS_SUPSIDE=1");
+  EXPECT_HAS(Expand("WSTRENGTHTWOSIDEXZ"), "= 162.00 N/mm^2 > f_e = 58.8");
+  EXPECT_EQ(Num("GLS_FWLESS"), 0);
+  in.define("GLS_SUPSIDE=0; GLS_NAMEO='浮法玻璃'; GLS_NAMEI='浮法玻璃'; LOAD_SHAPECOEFNEG=-1.4");
   SolveLoads();
   EXPECT_NEAR(Num("LOAD_WK"), 2.0707, 5e-4);
   EXPECT_HAS(Expand("WDISPLACEMENT"), "31.24 mm > 25.00 mm, 玻璃挠度不满足要求");
@@ -220,6 +231,7 @@ TEST_F(EnvelopeTemplates, EverySymbolOfTheStepRulesHasARowThatExpands) {
       std::string out;
       ASSERT_NO_THROW(out = Expand(symbol));
       EXPECT_EQ(out.find("${"), std::string::npos);
+      EXPECT_TRUE(out.empty() || out.back() != '$') << "a line-joining $ left at the end";
     }
   }
 }

@@ -74,11 +74,14 @@ TEST_F(FramedWallCheckPoint, LoadsReachTheGlassPane) {
   glass->SetGlassTypeOfInner("浮法玻璃");
   Listing(glass);
   EXPECT_EQ(glass->GetCalStrengthOK(), "不满足");
+  // The steps follow the pane's support: on its left and right edges it is a strip.
+  glass->SetSupportSide(2);
+  EXPECT_NE(Listing(glass).find("对边简支 (左右边)中空玻璃"), std::string::npos);
 }
 
 // 气体特性表 holds air at -10, 0, 10 and 20 °C: 15 °C is the mean of the 10 and 20 °C rows,
 // 25 °C extrapolates from them, a tabulated temperature gives its row.
-TEST_F(FramedWallCheckPoint, GasPropertiesComeFromTheTableByTemperature) {
+TEST_F(FramedWallCheckPoint, GlassThicknessesAndGasPropertiesComeFromTheTables) {
   QUNGLayerStruct layer(1, 12, "空气");
   QUNAirPropInfo air;
   air.SetTemperature(15);
@@ -94,6 +97,11 @@ TEST_F(FramedWallCheckPoint, GasPropertiesComeFromTheTableByTemperature) {
   none.SetName("六氟化硫");
   EXPECT_EQ(layer.GetAirPropInfo(none), 0);
   EXPECT_DOUBLE_EQ(none.GetMidu(), 1.277);  // unchanged
+  QUNStringArray list;
+  QUNGlass::GetGlassThicknessArray("钢化玻璃", list);
+  EXPECT_EQ(Items(list), (std::vector<std::string>{"3", "4", "5", "6", "8", "10", "12", "15", "19"}));
+  QUNGlass::GetGlassThicknessArray("钢化玻璃' OR 1=1 --", list);
+  EXPECT_EQ(list.length(), 0);  // a name is a bound value, never SQL
   QUNStringArray gases;
   EXPECT_EQ(QUNGLayerStruct::GetAirList(gases), 4);
   // The cavity at -1 °C in the matrix the U-value object publishes.

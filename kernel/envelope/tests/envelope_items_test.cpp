@@ -128,6 +128,9 @@ TEST_F(EnvelopeItems, StreamsAndOlderVersions) {
   gap->SetRealGap(25);
   auto* info = new QUNProjectInfo(check);
   info->SetDescription("说明");
+  auto* window = new QUNWatertightOfWindow(check);
+  window->SetRegionType(0);
+  window->SetWindLevel(3);
   {
     auto loaded = RoundTrip(*project);
     EXPECT_EQ(Find<QUNGlass>(*loaded)->GetSupportSide(), 2);
@@ -137,6 +140,13 @@ TEST_F(EnvelopeItems, StreamsAndOlderVersions) {
     EXPECT_EQ(Find<QUNMidGlassGlue>(*loaded)->GetGlueName(), "硅酮");
     EXPECT_EQ(Find<QUNRetractileGap>(*loaded)->GetRealGap(), 25);
     EXPECT_EQ(Find<QUNProjectInfo>(*loaded)->GetDescription(), "说明");
+    EXPECT_EQ(Find<QUNWatertightOfWindow>(*loaded)->GetRegionType(), 0);
+  }
+  {
+    calccore::ScopedStoreVersion v(410);  // the region came with 411
+    auto loaded = RoundTrip(*project);
+    EXPECT_EQ(Find<QUNWatertightOfWindow>(*loaded)->GetWindLevel(), 3);
+    EXPECT_EQ(Find<QUNWatertightOfWindow>(*loaded)->GetRegionType(), 2);
   }
   {
     calccore::ScopedStoreVersion v(420);
