@@ -1,5 +1,7 @@
 #include <panelaid/BeamSolver.h>
 
+#include "FrameElement.h"
+
 #include <Eigen/Dense>
 #include <Eigen/Sparse>
 #include <algorithm>
@@ -12,8 +14,11 @@ namespace panelaid {
 
 namespace {
 
-using Mat6 = Eigen::Matrix<double, 6, 6>;
-using Vec6 = Eigen::Matrix<double, 6, 1>;
+using frame::Mat6;
+using frame::Vec6;
+using frame::equivalentLoads;
+using frame::localStiffness;
+using frame::rotation;
 
 constexpr int kDivisions = 16;     // sub-elements per element, besides the load breakpoints
 constexpr int kMaxElements = 2000;  // keeps one interpreter call bounded
@@ -43,41 +48,6 @@ double intensity(const BeamLoad& l, double s, double mid) {
   if (c > 0 && mid < l.a + c) return l.w * (s - l.a) / c;
   if (c > 0 && mid > l.b - c) return l.w * (l.b - s) / c;
   return l.w;
-}
-
-Mat6 localStiffness(double EA, double EI, double L) {
-  Mat6 k = Mat6::Zero();
-  const double a = EA / L, b = EI / (L * L * L);
-  k(0, 0) = k(3, 3) = a;
-  k(0, 3) = k(3, 0) = -a;
-  const double v[4][4] = {{12, 6 * L, -12, 6 * L},
-                          {6 * L, 4 * L * L, -6 * L, 2 * L * L},
-                          {-12, -6 * L, 12, -6 * L},
-                          {6 * L, 2 * L * L, -6 * L, 4 * L * L}};
-  const int idx[4] = {1, 2, 4, 5};
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) k(idx[i], idx[j]) = b * v[i][j];
-  return k;
-}
-
-// Equivalent nodal loads of linear local loads: axial a1..a2, transverse p1..p2.
-Vec6 equivalentLoads(double L, double a1, double a2, double p1, double p2) {
-  Vec6 f;
-  f << L * (2 * a1 + a2) / 6, L * (7 * p1 + 3 * p2) / 20, L * L * (3 * p1 + 2 * p2) / 60,
-      L * (a1 + 2 * a2) / 6, L * (3 * p1 + 7 * p2) / 20, -L * L * (2 * p1 + 3 * p2) / 60;
-  return f;
-}
-
-Mat6 rotation(double c, double s) {
-  Mat6 T = Mat6::Zero();
-  for (int o : {0, 3}) {
-    T(o, o) = c;
-    T(o, o + 1) = s;
-    T(o + 1, o) = -s;
-    T(o + 1, o + 1) = c;
-    T(o + 2, o + 2) = 1;
-  }
-  return T;
 }
 
 }  // namespace
