@@ -178,6 +178,7 @@ TEST_F(ArchObjects, ProjectStreamRoundTripsFieldsLoadsStepsAndProfile) {
   EXPECT_EQ(p2->GetIz(), 456.5);
   EXPECT_EQ(Value(c, "ARCHELLIPS_SHORTR"), "2.25");  // republished after loading
   EXPECT_EQ(Value(c, "ARCHELLIPS_Iz"), "456.5");
+  e2->PreProcessInfo();
   EXPECT_EQ(Value(c, "ARCHELLIPS_LOADS[1][4][2]"), "2.1");
 }
 

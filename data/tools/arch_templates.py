@@ -73,7 +73,7 @@ ${if OKT}$
 内力与变形按平面曲杆有限元计算（构件沿轴线分为 64 个直线单元，计入轴向变形）。
 ${end}$
 ${let P_FLESS=0; P_DFLESS=0}$"""
-    return text.replace("P_", p)
+    return text.replace("P_", p).removesuffix("$")
 
 def work_condition(p, k):
     m = MEMBERS[p]
@@ -115,6 +115,7 @@ ${let λcr=feArch(SH, E, I, A, HG, ACT, 'lcr'); Ncr=λcr*Nc; i=sqrt(I/A); l0=pi*
 平面内弹性屈曲分析：屈曲荷载系数 λcr = ${λcr#2}，最大轴压力处的临界轴力 Ncr = λcr·Nc = ${λcr#2}×${Nc#3} = ${Ncr#2} kN
 计算长度 l0 = π·√(E·I/Ncr) = π×√(${E}×${I#0}/(${Ncr#2}×10^3)) = ${l0#0} mm，长细比 λ = l0/i = ${l0#0}/${i#2} = ${λ#1} ${if λ <= DC_LAMBDAMAX}≤${else}>${end} [λ] = ${DC_LAMBDAMAX}（JGJ 102-2003 第6.3.9条）
 稳定系数 φ = ${φ#3}（JGJ 102-2003 表6.3.8，插值），NE = π^2·E·A/(1.1·λ^2) = ${NE#2} kN（JGJ 102-2003 第6.3.8条）
+N 取最大轴压力 Nc，M 取最大弯矩（两者不在同一截面时偏于安全）
 N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE)) = ${Nc#3}×10^3/(${φ#3}×${A#1}) + ${Mmax#3}×10^6/(${γ}×${W#0}×(1 - 0.8×${Nc#3}/${NE#2})) = ${st=Nc < NE ? Nc*1000/(φ*A)+Mmax*1e6/(γ*W*(1-0.8*Nc/NE)) : inf#2} N/mm^2（GB 50017-2017 第8.2.1条）
 ${let STOK=st <= fa and λ <= DC_LAMBDAMAX}$
 ${if STOK}${st#2} N/mm^2 ≤ f = ${fa} N/mm^2，平面内稳定满足要求${else}平面内稳定不满足要求${end}
@@ -134,7 +135,7 @@ ${let P_FLESS""" + str(k) + r"""=0; P_DFLESS""" + str(k) + r"""=0}$
 ${end}$
 """ + (r"""${let P_FLESS=""" + flags + r"""P_FLESS""" + str(k) + r""" ? 1 : 0; P_DFLESS=""" + dflags + r"""P_DFLESS""" + str(k) + r""" ? 1 : 0}$
 ${if P_FLESS}""" + m["name"] + r"""强度与稳定满足要求${else}""" + m["name"] + r"""强度或稳定不满足要求${end}；${if P_DFLESS}挠度满足要求${else}挠度不满足要求${end}""" if last else "")
-    return title, body.replace("P_", p).rstrip("\n")
+    return title, body.replace("P_", p).rstrip("\n").removesuffix("$")
 
 def main(out):
     rows = ["# 拱形与坡面构件（圆弧拱、椭圆拱、抛物线拱、双坡面、单坡面）的计算步骤：JGJ 102-2003、",
