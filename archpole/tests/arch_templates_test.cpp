@@ -9,20 +9,17 @@
 
 namespace {
 
-class ArchTemplates : public KernelFixture {
+class ArchTemplates : public CheckPointFixture {
  protected:
   void SetUp() override {
-    KernelFixture::SetUp();
+    CheckPointFixture::SetUp();
     // The worked examples read the shipped templates and tables, not a test database.
     auto* db = new CADOEXDatabase();
     ASSERT_TRUE(db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str()));
     g_pDataBase = db;
+    // A check point takes the code constants from the database when it is made.
     project = std::make_unique<QUNWallContext>("工程");
     check = new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "点");
-  }
-  void TearDown() override {
-    project.reset();
-    KernelFixture::TearDown();
   }
   // The result text of each step, captions included.
   static std::vector<std::string> Steps(QUNInfoBase* o) {
@@ -49,13 +46,11 @@ class ArchTemplates : public KernelFixture {
     p->SetWz1(wz);
     p->SetWz2(wz);
   }
-  std::unique_ptr<QUNWallContext> project;
-  QUNWallCheck* check = nullptr;
 };
 
 // A three-hinged circular arch: R = 3 m, springing angle 15° (half central angle α = 75°): span
 // l = 2·3·cos15° = 5.796 m, rise f = 3·(1 - sin15°) = 2.224 m; tributary width B = 1.2 m;
-// section A = 1200 mm², I = 3.0e6 mm⁴, W = 40 000 mm³; 6063-T5, f = 90 N/mm² (GB 50429-2007).
+// section A = 1200 mm², I = 3.0e6 mm⁴, W = 40 000 mm³; 6063-T5, f = 85.5 N/mm² (JGJ 102-2003 表5.2.2).
 // Work condition 1, dead load G = 0.75 kN/m² and wind W = 1.4 kN/m² on all three zones:
 // g = 0.9 kN/m down along the arch, p = 1.68 kN/m normal to it.
 // By hand, the arch being statically determinate:
@@ -66,8 +61,8 @@ class ArchTemplates : public KernelFixture {
 //  - H = 3.210 kN, V = 8.403 kN; M(φ) = V_g·R(sinφ + sinα) - gR²(sinφ(φ + α) + cosφ - cosα)
 //    - H_g·R(cosφ - cosα), N(φ) = pR + H_g·cosφ - (V_g - gR(φ + α))·sinφ;
 //  - the largest M is 0.482 kN·m, and N/A + M/(γW) is largest at φ = -53°: N = 8.19 kN,
-//    M = 0.482 kN·m, σ = 8190/1200 + 0.482e6/(1.05·40 000) = 18.3 N/mm² ≤ 90: passes.
-// With G = 3.0 kN/m² and W = 15 000 mm³: σ = 17.55e3/1200 + 1.928e6/(1.05·15 000) = 137.1 > 90.
+//    M = 0.482 kN·m, σ = 8190/1200 + 0.482e6/(1.05·40 000) = 18.3 N/mm² ≤ 85.5: passes.
+// With G = 3.0 kN/m² and W = 15 000 mm³: σ = 17.55e3/1200 + 1.928e6/(1.05·15 000) = 137.1 > 85.5.
 struct ArchByHand {
   double H, V, Mmax, sigma;
 };
@@ -106,13 +101,13 @@ TEST_F(ArchTemplates, ThreeHingedCircularArchWorkedExample) {
   EXPECT_NE(steps[0].find("跨度 l = 2R·cosθ0 = 2×3.000×cos15° = 5.796 m"), std::string::npos) << steps[0];
   EXPECT_NE(steps[0].find("矢高 f = R·(1 - sinθ0) = 3.000×(1 - sin15°) = 2.224 m"), std::string::npos);
   EXPECT_NE(steps[0].find("三铰拱"), std::string::npos);
-  EXPECT_NE(steps[0].find("f = 90 N/mm^2，E = 70000 N/mm^2"), std::string::npos) << steps[0];
+  EXPECT_NE(steps[0].find("f = 85.5 N/mm^2，E = 70000 N/mm^2"), std::string::npos) << steps[0];
   const std::string& wc1 = steps[1];
   EXPECT_NEAR(Number(wc1, "水平反力 H = ([-0-9.]+) kN"), pass.H, 0.002) << wc1;
   EXPECT_NEAR(Number(wc1, "RA = ([-0-9.]+) kN"), pass.V, 0.002);
   EXPECT_NEAR(Number(wc1, "最大弯矩 M = ([-0-9.]+) kN"), pass.Mmax, 0.005 * pass.Mmax);
   EXPECT_NEAR(Number(wc1, "σ = N/A \\+ M/\\(γ·W\\) = [^\\n]* = ([0-9.]+) N/mm\\^2"), pass.sigma, 0.005 * pass.sigma);
-  EXPECT_NE(wc1.find("≤ f = 90 N/mm^2，强度满足要求"), std::string::npos) << wc1;
+  EXPECT_NE(wc1.find("≤ f = 85.5 N/mm^2，强度满足要求"), std::string::npos) << wc1;
   EXPECT_NE(wc1.find("平面内稳定满足要求"), std::string::npos) << wc1;
   EXPECT_NE(wc1.find("挠度满足要求"), std::string::npos) << wc1;
   EXPECT_NE(steps[2].find("圆弧拱强度与稳定满足要求"), std::string::npos) << steps[2];
@@ -126,7 +121,7 @@ TEST_F(ArchTemplates, ThreeHingedCircularArchWorkedExample) {
   EXPECT_NEAR(fail.sigma, 137.07, 0.01);
   steps = Steps(arch);
   EXPECT_NEAR(Number(steps[1], "σ = N/A \\+ M/\\(γ·W\\) = [^\\n]* = ([0-9.]+) N/mm\\^2"), fail.sigma, 0.005 * fail.sigma);
-  EXPECT_NE(steps[1].find("> f = 90 N/mm^2，强度不满足要求"), std::string::npos) << steps[1];
+  EXPECT_NE(steps[1].find("> f = 85.5 N/mm^2，强度不满足要求"), std::string::npos) << steps[1];
   EXPECT_EQ(arch->GetStrengthOK(), "不满足");
 }
 
@@ -134,10 +129,10 @@ TEST_F(ArchTemplates, ThreeHingedCircularArchWorkedExample) {
 // A = 1000 mm², I = 4.0e6 mm⁴, W = 60 000 mm³. Work condition 1 (G = 0.75, W1 = 1.4 kN/m²):
 // across the member q = 1.4 + 0.75·cos30° = 2.0495 kN/m, M = qL²/8 = 4.099 kN·m; along it
 // 0.75·sin30° = 0.375 kN/m, carried at the lower end: N(x) = 0.375·(4 - x) kN. σ(x) =
-// N/A + M(x)/(γW) is largest near mid-span: 0.76 + 65.07 = 65.8 N/mm² ≤ 90: passes.
+// N/A + M(x)/(γW) is largest near mid-span: 0.76 + 65.07 = 65.8 N/mm² ≤ 85.5: passes.
 // Deflection with the characteristic loads: qk = 1.0 + 0.5·cos30° = 1.4330 kN/m,
 // df = 5·qk·L⁴/(384EI) = 5 × 1.4330 × 4000⁴/(384 × 70 000 × 4.0e6) = 17.06 mm ≤ min(4000/180, 20)
-// = 20 mm. With W = 30 000 mm³: σ = 0.76 + 130.1 = 130.9 N/mm² > 90: fails.
+// = 20 mm. With W = 30 000 mm³: σ = 0.76 + 130.1 = 130.9 N/mm² > 85.5: fails.
 double SlopeSigma(double W) {
   const double q = 1.4 + 0.75 * std::cos(M_PI / 6);
   double s = 0;

@@ -4,8 +4,10 @@
 # work condition. Usage: data/tools/arch_templates.py data/templates/archpole.txt
 import sys
 
-# The material of the bent and sloped profiles, read from 铝材强度表 (GB 50429-2007 表4.3.4).
-MAT = "tableValue('铝材强度表', '{c}', 'CODEID', 2, '牌号', '铝-6063', '状态', 'T5')"
+# The material of the bent and sloped profiles: 6063-T5 from 铝材强度表, the JGJ 102-2003 row
+# (表5.2.2), which is cross-checked and matches the stability factors of 表6.3.8; the GB 50429-2007
+# 6063 rows are not (docs/data.md).
+MAT = "tableValue('铝材强度表', '{c}', 'CODEID', 1, '牌号', '铝-6063', '状态', 'T5')"
 
 # Per member: prefix, name, the shape for feArch, the support type, the geometry lines, the wind
 # zones (part of the member, load key index, name) and the wind work conditions.
@@ -66,7 +68,7 @@ def description(p):
 支承：""" + m["hingeText"] + r"""
 ${if OKT}$
 左、右分格宽 Bl = ${P_LEFTW#3} m、Br = ${P_RIGHTW#3} m，受荷宽度 B = (Bl + Br)/2 = ${B#3} m
-型材：${P_PRODESC}，铝合金 6063-T5，f = ${fa} N/mm^2，E = ${E} N/mm^2（GB 50429-2007 表4.3.4）
+型材：${P_PRODESC}，铝合金 6063-T5，f = ${fa} N/mm^2，E = ${E} N/mm^2（JGJ 102-2003 表5.2.2、表5.2.8）
 截面面积 A = ${A#1} mm^2，惯性矩 I = ${I#0} mm^4，抵抗矩 W = min(W1, W2) = ${W#0} mm^3，回转半径 i = √(I/A) = ${sqrt(I/A)#2} mm
 荷载（kN/m^2，标准值/设计值）：恒荷载 Gk = ${Gk} / G = ${G}；风荷载 """ + wind + r"""；竖向荷载 Gsk = ${Gsk} / Gs = ${Gs}
 风荷载以垂直于构件表面、指向构件为正（压力），背离为负（吸力）；恒荷载、竖向荷载竖直向下，沿构件长度均布。

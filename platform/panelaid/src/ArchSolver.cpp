@@ -197,31 +197,11 @@ ArchResult ArchSolver::Solve(const std::vector<ArchLoad>& loads, double W, bool 
     }
   }
 
-  std::vector<int> freeIndex(nDof, -1);
-  int nFree = 0;
-  for (int d = 0; d < nDof; ++d)
-    if (!fixed[d]) freeIndex[d] = nFree++;
-  std::vector<Eigen::Triplet<double>> reduced;
-  for (const auto& t : trip)
-    if (freeIndex[t.row()] >= 0 && freeIndex[t.col()] >= 0)
-      reduced.emplace_back(freeIndex[t.row()], freeIndex[t.col()], t.value());
-  Eigen::SparseMatrix<double> K(nFree, nFree);
-  K.setFromTriplets(reduced.begin(), reduced.end());
-  Eigen::VectorXd f(nFree);
-  for (int d = 0; d < nDof; ++d)
-    if (freeIndex[d] >= 0) f(freeIndex[d]) = F(d);
-  Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt(K);
-  bool ok = ldlt.info() == Eigen::Success;
-  if (ok) {
-    const Eigen::VectorXd D = ldlt.vectorD();
-    const double big = D.cwiseAbs().maxCoeff();
-    ok = big > 0 && D.cwiseAbs().minCoeff() > big * 1e-13;
-  }
-  if (!ok) throw ArchError("计算模型为几何可变体系（支座或铰接不足）");
-  const Eigen::VectorXd x = ldlt.solve(f);
-  Eigen::VectorXd u = Eigen::VectorXd::Zero(nDof);
-  for (int d = 0; d < nDof; ++d)
-    if (freeIndex[d] >= 0) u(d) = x(freeIndex[d]);
+  frame::FreeSolve solved;
+  if (!frame::solveFree(trip, F, fixed, 1e-13, solved)) throw ArchError("计算模型为几何可变体系（支座或铰接不足）");
+  const Eigen::VectorXd& u = solved.u;
+  const std::vector<int>& freeIndex = solved.freeIndex;
+  const int nFree = solved.nFree;
 
   ArchResult r;
   Eigen::VectorXd Ku = Eigen::VectorXd::Zero(nDof);
@@ -264,19 +244,12 @@ ArchResult ArchSolver::Solve(const std::vector<ArchLoad>& loads, double W, bool 
     const double L = d.L;
     for (int k = 0; k <= 2; ++k) {
       const double xl = L * k / 2;
-      const double M = -end(2) + xl * end(1) + d.p * xl * xl / 2;
-      const double V = end(1) + d.p * xl;
-      const double N = -end(0) - d.a * xl;
+      const auto [N, V, M] = frame::sectionForces(end, L, xl, d.a, d.a, d.p, d.p);
       const double at = s_[e] + (s_[e + 1] - s_[e]) * k / 2;
       consider(at, N, V, M);
       if (k == 0 && e == 0) r.N[0] = N, r.M[0] = M;
       if (k == 2) r.N[e + 1] = N, r.M[e + 1] = M;
-      // Displacement across the element: the ends' cubic plus the element's own bending.
-      const double xi = xl / L;
-      const double h1 = 1 - 3 * xi * xi + 2 * xi * xi * xi, h2 = xl * (1 - xi) * (1 - xi);
-      const double h3 = 3 * xi * xi - 2 * xi * xi * xi, h4 = xl * (xi * xi - xi);
-      const double v = h1 * ul(1) + h2 * ul(2) + h3 * ul(4) + h4 * ul(5) + d.p * xl * xl * (L - xl) * (L - xl) / (24 * EI_);
-      r.maxDeflection = std::max(r.maxDeflection, std::fabs(v) * 1000);
+      r.maxDeflection = std::max(r.maxDeflection, std::fabs(frame::crossDisplacement(ul, L, xl, d.p, EI_)) * 1000);
     }
     axial[e] = -end(0) - d.a * L / 2;
   }
@@ -287,7 +260,7 @@ ArchResult ArchSolver::Solve(const std::vector<ArchLoad>& loads, double W, bool 
     // high). The factors are -1/μ of the real eigenvalues μ of K⁻¹(Kg + Kp); the smallest
     // positive factor comes from the most negative μ.
     Eigen::MatrixXd Kd = Eigen::MatrixXd::Zero(nFree, nFree), Gd = Eigen::MatrixXd::Zero(nFree, nFree);
-    for (const auto& t : reduced) Kd(t.row(), t.col()) += t.value();
+    for (const auto& t : solved.reduced) Kd(t.row(), t.col()) += t.value();
     for (int e = 0; e < n; ++e) {
       const Elem& d = el[e];
       Mat6 local = frame::geometricStiffness(axial[e], d.L);

@@ -245,33 +245,9 @@ BeamResult BeamSolver::Solve(const std::vector<BeamLoad>& loads,
   for (int d = 0; d < nDof; ++d)
     if (diag[d] == 0) fixed[d] = 1;
 
-  std::vector<int> freeIndex(nDof, -1);
-  int nFree = 0;
-  for (int d = 0; d < nDof; ++d)
-    if (!fixed[d]) freeIndex[d] = nFree++;
-  Eigen::VectorXd u = Eigen::VectorXd::Zero(nDof);
-  if (nFree > 0) {
-    std::vector<Eigen::Triplet<double>> reduced;
-    for (const auto& t : trip)
-      if (freeIndex[t.row()] >= 0 && freeIndex[t.col()] >= 0)
-        reduced.emplace_back(freeIndex[t.row()], freeIndex[t.col()], t.value());
-    Eigen::SparseMatrix<double> K(nFree, nFree);
-    K.setFromTriplets(reduced.begin(), reduced.end());
-    Eigen::VectorXd f(nFree);
-    for (int d = 0; d < nDof; ++d)
-      if (freeIndex[d] >= 0) f(freeIndex[d]) = F(d);
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt(K);
-    bool ok = ldlt.info() == Eigen::Success;
-    if (ok) {
-      const Eigen::VectorXd D = ldlt.vectorD();
-      const double big = D.cwiseAbs().maxCoeff();
-      ok = big > 0 && D.cwiseAbs().minCoeff() > big * 1e-11;
-    }
-    if (!ok) throw BeamError("计算模型为几何可变体系（支座或铰接不足）");
-    const Eigen::VectorXd x = ldlt.solve(f);
-    for (int d = 0; d < nDof; ++d)
-      if (freeIndex[d] >= 0) u(d) = x(freeIndex[d]);
-  }
+  frame::FreeSolve solved;
+  if (!frame::solveFree(trip, F, fixed, 1e-11, solved)) throw BeamError("计算模型为几何可变体系（支座或铰接不足）");
+  const Eigen::VectorXd& u = solved.u;
 
   BeamResult r;
   // Reactions: what the supports and springs give the member.
@@ -348,9 +324,7 @@ BeamResult BeamSolver::Solve(const std::vector<BeamLoad>& loads,
     const double c = d.T(0, 0), s = d.T(0, 1);
     for (int k = 0; k <= kSamples; ++k) {
       const double x = L * k / kSamples, xi = x / L;
-      const double M = -end(2) + x * end(1) + d.p1 * x * x / 2 + (d.p2 - d.p1) * x * x * x / (6 * L);
-      const double V = end(1) + d.p1 * x + (d.p2 - d.p1) * x * x / (2 * L);
-      const double N = -end(0) - (d.a1 * x + (d.a2 - d.a1) * x * x / (2 * L));
+      const auto [N, V, M] = frame::sectionForces(end, L, x, d.a1, d.a2, d.p1, d.p2);
       const double sx = se.s0 + xi * (se.s1 - se.s0);
       if (std::fabs(M) > r.maxMoment + 1e-12) {
         r.maxMoment = std::fabs(M);
@@ -360,10 +334,7 @@ BeamResult BeamSolver::Solve(const std::vector<BeamLoad>& loads,
       r.maxShear = std::max(r.maxShear, std::fabs(V));
       r.maxAxial = std::max(r.maxAxial, std::fabs(N));
       // Deflection: cubic between the ends plus the fixed-end part of the element's load.
-      const double h1 = 1 - 3 * xi * xi + 2 * xi * xi * xi, h2 = x * (1 - xi) * (1 - xi);
-      const double h3 = 3 * xi * xi - 2 * xi * xi * xi, h4 = x * (xi * xi - xi);
-      const double pm = (d.p1 + d.p2) / 2;
-      const double v = h1 * ul(1) + h2 * ul(2) + h3 * ul(4) + h4 * ul(5) + pm * x * x * (L - x) * (L - x) / (24 * EI_);
+      const double v = frame::crossDisplacement(ul, L, x, (d.p1 + d.p2) / 2, EI_);
       const double ua = (1 - xi) * ul(0) + xi * ul(3);
       const double gx = ua * c - v * s, gy = ua * s + v * c;
       deflectionAt(sx, gx * dirT[0] + gy * dirT[1]);
