@@ -172,6 +172,9 @@ TEST_F(ArchObjects, ProjectStreamRoundTripsFieldsLoadsStepsAndProfile) {
   EXPECT_EQ(s2->GetLength(), 4.75);
   EXPECT_EQ(e2->GetResultGeneratorCount(), 3);
   EXPECT_EQ(s2->GetResultGeneratorCount(), 4);
+  int kind = 0;  // the steps come back with their kinds, in order
+  QUNInfoBase::ResultGeneratorIterator it(s2);
+  while (QUNResultGenerator* step = ++it) EXPECT_EQ(step->GetCalcIndex(), kind++);
   auto* p2 = dynamic_cast<QUNProfileOfEllipseArchPole*>(e2->GetProfileBase());
   ASSERT_TRUE(p2);
   EXPECT_EQ(p2->GetInfo(), e2);
