@@ -343,6 +343,25 @@ void readLoads(const Value& list, double factor, int depth, std::vector<panelaid
   }
 }
 
+// The arguments exactly (a result text keeps only ten digits), as the key of the last solve.
+void appendKey(const Value& v, std::string& key) {
+  if (v.isList()) {
+    key += '[';
+    for (const Value& item : v.items()) {
+      appendKey(item, key);
+      key += ',';
+    }
+    key += ']';
+  } else if (v.isNumber()) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.17g", v.number());
+    key += b;
+  } else {
+    const std::string text = v.toText();
+    key += std::to_string(text.size()) + ':' + text;
+  }
+}
+
 // The last solve, so that the many results a template reads of one arch cost one solve.
 struct ArchCache {
   std::string key;
@@ -364,8 +383,11 @@ Value feArch(CXInterpreter::Args a) {
   if (at && !(arg >= 0 && arg <= 1)) archError("位置应在 0 与 1 之间");
   const bool buckling = what == "lcr";
   std::string key;
-  for (std::size_t i = 0; i < 6; ++i) key += a[i].toText() + "\x1f";
-  key += stress ? std::to_string(arg) : "";
+  for (std::size_t i = 0; i < 6; ++i) {
+    appendKey(a[i], key);
+    key += '|';
+  }
+  if (stress) appendKey(arg, key);
   key += buckling ? "b" : "";
   thread_local ArchCache cache;
   try {

@@ -179,6 +179,8 @@ TEST(ArchSolver, InterpreterFunctionAndItsErrors) {
   EXPECT_NEAR(v("feArch(['circle', 3, 0], 70000, 1e7, 1e7, 0, [['gh', 2]], 'H')"), 8 / M_PI, 5e-3);
   EXPECT_NEAR(v("feArch(['circle', 3, 0], 70000, 1e7, 1e7, 0, [[1.4, [['gh', 2]]]], 'H')"), 1.4 * 8 / M_PI, 7e-3);
   EXPECT_NEAR(v("feArch(['circle', 3, 0], 70000, 1e7, 1e7, 0, [], 'span')"), 6, 1e-9);
+  // The last solve is reused only for the very same arguments.
+  EXPECT_NE(v("feArch(['circle', 3.000000000001, 0], 70000, 1e7, 1e7, 0, [], 'span')"), 6);
   EXPECT_NEAR(v("feArch(['circle', 3, 0], 70000, 1e7, 1e7, 0, [], 'rise')"), 3, 1e-6);
   EXPECT_NEAR(v("feArch(['gable', 3, 30], 70000, 1e7, 1e7, 0, [], 'arc')"), 6, 1e-9);
   // The governing section of N/A + M/W, and the forces at a position.
