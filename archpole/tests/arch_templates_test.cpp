@@ -60,6 +60,7 @@ class ArchTemplates : public CheckPointFixture {
 //    M0 = gR²(α·sinα - 1 + cosα) = 4.238 kN·m, H_g = M0/f = 1.906 kN;
 //  - H = 3.210 kN, V = 8.403 kN; M(φ) = V_g·R(sinφ + sinα) - gR²(sinφ(φ + α) + cosφ - cosα)
 //    - H_g·R(cosφ - cosα), N(φ) = pR + H_g·cosφ - (V_g - gR(φ + α))·sinφ;
+//  - at the crown hinge M = 0 and N = pR + H_g = 6.946 kN;
 //  - the largest M is 0.482 kN·m, and N/A + M/(γW) is largest at φ = -53°: N = 8.19 kN,
 //    M = 0.482 kN·m, σ = 8190/1200 + 0.482e6/(1.05·40 000) = 18.3 N/mm² ≤ 85.5: passes.
 // With G = 3.0 kN/m² and W = 15 000 mm³: σ = 17.55e3/1200 + 1.928e6/(1.05·15 000) = 137.1 > 85.5.
@@ -107,6 +108,9 @@ TEST_F(ArchTemplates, ThreeHingedCircularArchWorkedExample) {
   EXPECT_NEAR(Number(wc1, "RA = ([-0-9.]+) kN"), pass.V, 0.002);
   EXPECT_NEAR(Number(wc1, "最大弯矩 M = ([-0-9.]+) kN"), pass.Mmax, 0.005 * pass.Mmax);
   EXPECT_NEAR(Number(wc1, "σ = N/A \\+ M/\\(γ·W\\) = [^\\n]* = ([0-9.]+) N/mm\\^2"), pass.sigma, 0.005 * pass.sigma);
+  // The table of the eight pieces: at the crown hinge N = -(pR + H_g) = -6.946 kN and M = 0.
+  EXPECT_NEAR(Number(wc1, "\\|4\\|3\\.927\\|(-?[0-9.]+)\\|"), -(1.68 * 3 + (pass.H - 1.68 * 3 * std::cos(alpha))), 0.005);
+  EXPECT_NE(wc1.find("|4|3.927|-6.945|0.000|"), std::string::npos) << wc1;
   EXPECT_NE(wc1.find("≤ f = 85.5 N/mm^2，强度满足要求"), std::string::npos) << wc1;
   EXPECT_NE(wc1.find("平面内稳定满足要求"), std::string::npos) << wc1;
   EXPECT_NE(wc1.find("挠度满足要求"), std::string::npos) << wc1;

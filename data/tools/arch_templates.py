@@ -17,6 +17,7 @@ ARCH_ZONES = [("0", "0.25", 1, "迎风区（拱轴前 1/4）"), ("0.25", "0.75",
 
 MEMBERS = {
     "ARCHCIRC_": dict(
+        pieces=True,
         name="圆弧拱", desc="ARCARCHDESCRIPTION", wcs=["ARCARCHWORKCONDITION1", "ARCARCHWORKCONDITION2"],
         shape="['circle', P_RADIUS, P_ANGLE]", hinge=ARCH_HINGE, hingeText=ARCH_HINGE_TEXT,
         geometry=r"""拱轴为圆弧，半径 R = ${P_RADIUS#3} m，拱脚角 θ0 = ${P_ANGLE}°（拱脚与圆心连线和水平线的夹角）
@@ -25,6 +26,7 @@ MEMBERS = {
 拱轴长度 S = R·(π - 2θ0) = ${P_RADIUS*(pi-2*rad(P_ANGLE))#3} m""",
         zones=ARCH_ZONES, winds=[None]),
     "ARCHELLIPS_": dict(
+        pieces=True,
         name="椭圆拱", desc="ELLIPARCHDESCRIPTION", wcs=["ELLIPARCHWORKCONDITION1", "ELLIPARCHWORKCONDITION2"],
         shape="['ellipse', P_LONGR, P_SHORTR, P_ANGLE, P_LONGAH]", hinge=ARCH_HINGE, hingeText=ARCH_HINGE_TEXT,
         geometry=r"""拱轴为椭圆弧，长半轴 a = ${P_LONGR#3} m，短半轴 b = ${P_SHORTR#3} m，长轴${P_LONGAH ? '水平' : '竖直'}
@@ -32,12 +34,14 @@ MEMBERS = {
 跨度 l = ${feArch(SH, 1, 1, 1, 0, [], 'span')#3} m，矢高 f = ${feArch(SH, 1, 1, 1, 0, [], 'rise')#3} m，拱轴长度 S = ${feArch(SH, 1, 1, 1, 0, [], 'arc')#3} m""",
         zones=ARCH_ZONES, winds=[None]),
     "ARCHPARA_": dict(
+        pieces=True,
         name="抛物线拱", desc="PARAARCHDESCRIPTION", wcs=["PARAARCHWORKCONDITION1", "PARAARCHWORKCONDITION2"],
         shape="['parabola', P_PARAMA, P_PARAMC]", hinge=ARCH_HINGE, hingeText=ARCH_HINGE_TEXT,
         geometry=r"""拱轴为抛物线 y = c·(1 - x^2/a^2)，半跨 a = ${P_PARAMA#3} m，矢高 c = ${P_PARAMC#3} m
 跨度 l = 2a = ${2*P_PARAMA#3} m，矢跨比 c/l = ${P_PARAMC/(2*P_PARAMA)#3}，拱轴长度 S = ${feArch(SH, 1, 1, 1, 0, [], 'arc')#3} m""",
         zones=ARCH_ZONES, winds=[None]),
     "DUALSLOPE_": dict(
+        pieces=False,
         name="双坡面构件", desc="DUALSLOPEARCHDESCRIPTION", wcs=["DUALSLOPEARCHWORKCONDITION1", "DUALSLOPEARCHWORKCONDITION2"],
         shape="['gable', P_LENGTH, P_ANGLE]", hinge="${let HG=0; OKT=1}$\n",
         hingeText="两坡在屋脊处刚接，两端为固定铰支座",
@@ -45,6 +49,7 @@ MEMBERS = {
 跨度 l = 2L·cosα = ${2*P_LENGTH*cosd(P_ANGLE)#3} m，脊高 h = L·sinα = ${P_LENGTH*sind(P_ANGLE)#3} m""",
         zones=[("0", "0.5", 1, "左坡（迎风坡）"), ("0.5", "1", 2, "右坡（背风坡）")], winds=[None]),
     "SINGLESLOPE_": dict(
+        pieces=False,
         name="单坡面构件", desc="SINGLESLOPEARCHDESCRIPTION",
         wcs=["SINGLESLOPEARCHWORKCONDITION1", "SINGLESLOPEARCHWORKCONDITION2", "SINGLESLOPEARCHWORKCONDITION3"],
         shape="['slope', P_LENGTH, P_ANGLE]", hinge="${let HG=3; OKT=1}$\n",
@@ -52,6 +57,16 @@ MEMBERS = {
         geometry=r"""构件长度 L = ${P_LENGTH#3} m，坡度角 α = ${P_ANGLE}°，水平投影长度 L·cosα = ${P_LENGTH*cosd(P_ANGLE)#3} m""",
         zones=[("0", "1", 1, "风压（第一组）"), ("0", "1", 2, "风吸（第二组）")], winds=[1, 2]),
 }
+
+# The forces at the ends of the member's equal pieces (the arches' Pieces).
+PIECES = r"""${if P_PIECENUM >= 1 and P_PIECENUM <= 1000}$
+${let MS=feArch(SH, E, I, A, HG, ACT, 'Mlist', P_PIECENUM); NS=feArch(SH, E, I, A, HG, ACT, 'Nlist', P_PIECENUM)}$
+拱轴等分为 ${P_PIECENUM} 段，各分段点截面内力（自左拱脚起，轴力拉为正）：
+|分段点|距左拱脚弧长 (m)|N (kN)|M (kN·m)|
+${for k, mk in MS}|${k-1}|${(k-1)*S/P_PIECENUM#3}|${NS[k]#3}|${mk#3}|
+${end}$
+${end}$
+"""
 
 def common(p):
     m = MEMBERS[p]
@@ -106,7 +121,7 @@ def work_condition(p, k):
 支座水平反力 H = ${feArch(SH, E, I, A, HG, ACT, 'H')#3} kN，竖向反力 RA = ${feArch(SH, E, I, A, HG, ACT, 'RA')#3} kN、RB = ${feArch(SH, E, I, A, HG, ACT, 'RB')#3} kN
 最大弯矩 M = ${Mmax=feArch(SH, E, I, A, HG, ACT, 'M')#3} kN·m（距左支座 ${feArch(SH, E, I, A, HG, ACT, 'Ms')*S#3} m），该截面轴力 N = ${feArch(SH, E, I, A, HG, ACT, 'NM')#3} kN（拉为正）
 最大轴压力 Nc = ${Nc=feArch(SH, E, I, A, HG, ACT, 'Nc')#3} kN
-(1) 强度验算
+""" + (PIECES if m["pieces"] else "") + r"""(1) 强度验算
 ${let SN=feArch(SH, E, I, A, HG, ACT, 'SN', γ*W); SM=feArch(SH, E, I, A, HG, ACT, 'SM', γ*W)}$
 控制截面（距左支座 ${feArch(SH, E, I, A, HG, ACT, 'Ss', γ*W)*S#3} m）：N = ${SN#3} kN，M = ${SM#3} kN·m
 σ = N/A + M/(γ·W) = ${abs(SN)#3}×10^3/${A#1} + ${abs(SM)#3}×10^6/(${γ}×${W#0}) = ${σ=abs(SN)*1000/A+abs(SM)*1e6/(γ*W)#2} N/mm^2（JGJ 102-2003 第6.3.7条）

@@ -377,10 +377,12 @@ Value feArch(CXInterpreter::Args a) {
   if (!(hinge == 0 || hinge == 1 || hinge == 2 || hinge == 3)) archError("支座类型应为 0、1、2 或 3");
   const bool stress = what == "S" || what == "SN" || what == "SM" || what == "Ss";
   const bool at = what == "Mat" || what == "Nat";
-  if ((stress || at) != (a.size() == 8)) archError("结果 '" + what + "' 的参数个数不对");
+  const bool table = what == "Mlist" || what == "Nlist";
+  if ((stress || at || table) != (a.size() == 8)) archError("结果 '" + what + "' 的参数个数不对");
   const double arg = a.size() == 8 ? a[7].toNumber("feArch()") : 0;
   if (stress && !(arg > 0)) archError("截面抵抗矩应为正");
   if (at && !(arg >= 0 && arg <= 1)) archError("位置应在 0 与 1 之间");
+  if (table && !(arg >= 1 && arg <= 1000 && arg == std::floor(arg))) archError("分段数应为 1 至 1000 的整数");
   const bool buckling = what == "lcr";
   std::string key;
   for (std::size_t i = 0; i < 6; ++i) {
@@ -423,11 +425,18 @@ Value feArch(CXInterpreter::Args a) {
   if (what == "SN") return r.stressAxial;
   if (what == "SM") return r.stressMoment;
   if (what == "Ss") return r.stressAt;
-  if (at) {
-    const auto& list = what == "Mat" ? r.M : r.N;
-    const auto k = std::min<std::size_t>(static_cast<std::size_t>(arg * (r.at.size() - 1)), r.at.size() - 2);
-    const double t = (arg - r.at[k]) / (r.at[k + 1] - r.at[k]);
+  // M or N at a fraction of the length, between the element ends.
+  const auto valueAt = [&](const std::vector<double>& list, double s) {
+    const auto k = std::min<std::size_t>(static_cast<std::size_t>(s * (r.at.size() - 1)), r.at.size() - 2);
+    const double t = (s - r.at[k]) / (r.at[k + 1] - r.at[k]);
     return list[k] + t * (list[k + 1] - list[k]);
+  };
+  if (at) return valueAt(what == "Mat" ? r.M : r.N, arg);
+  if (table) {
+    std::vector<Value> items;
+    const int pieces = static_cast<int>(arg);
+    for (int k = 0; k <= pieces; ++k) items.emplace_back(valueAt(what == "Mlist" ? r.M : r.N, static_cast<double>(k) / pieces));
+    return Value::list(std::move(items));
   }
   archError("未知的结果名 '" + what + "'");
 }

@@ -190,6 +190,14 @@ TEST(ArchSolver, InterpreterFunctionAndItsErrors) {
   EXPECT_NEAR(S, std::fabs(SN) * 1e3 / 1500 + std::fabs(SM) * 1e6 / 20000, 1e-9);
   EXPECT_NEAR(v("feArch(['slope', 4, 30], 70000, 1e7, 1500, 3, [['w', 1.2]], 'Mat', 0.5)"), 2.4, 1e-9);
   EXPECT_NEAR(v("feArch(['slope', 4, 30], 70000, 1e7, 1500, 3, [['g', 0.8]], 'Nat', 0)"), -1.6, 1e-9);
+  // The forces at the ends of equal pieces: wL²/8 at the middle of four, 3wL²/32 at a quarter.
+  in.setFlagEvaluateFunctions(true);
+  in.processValue("MS=feArch(['slope', 4, 30], 70000, 1e7, 1500, 3, [['w', 1.2]], 'Mlist', 4)");
+  in.processValue("NS=feArch(['slope', 4, 30], 70000, 1e7, 1500, 3, [['g', 0.8]], 'Nlist', 2)");
+  EXPECT_EQ(in.value("MS").items().size(), 5u);
+  EXPECT_NEAR(v("MS[3]"), 2.4, 1e-9);
+  EXPECT_NEAR(v("MS[2]"), 1.2 * 16 * 3 / 32, 1e-9);
+  EXPECT_NEAR(v("NS[1]"), -1.6, 1e-9);
   for (const char* bad : {
            "feArch(['circle', -3, 0], 70000, 1e7, 1e7, 0, [], 'M')",    // negative radius
            "feArch(['cone', 3, 0], 70000, 1e7, 1e7, 0, [], 'M')",       // unknown shape
@@ -199,6 +207,7 @@ TEST(ArchSolver, InterpreterFunctionAndItsErrors) {
            "feArch(['circle', 3, 0], 70000, 1e7, 1e7, 0, [['w', 1, 0.5, 0.2]], 'M')",
            "feArch(['circle', 3, 0], 70000, 1e7, 1e7, 0, [], 'S')",     // S needs W
            "feArch(['circle', 3, 0], 70000, 1e7, 1e7, 0, [], 'Mat', 2)",
+           "feArch(['circle', 3, 0], 70000, 1e7, 1e7, 0, [], 'Mlist', 2.5)",
            "feArch(['circle', 3, 0], 70000, 1e7, 1e7, 0, [], 'Q')",
        })
     EXPECT_THROW(in.evaluate(bad), QZUtil::ExprError) << bad;
