@@ -23,13 +23,11 @@ using calccore::ClassNameKind;
 // they are built. A class leaves this set when it is built (the test says so); a name that is
 // neither registered nor here fails.
 const std::set<std::string> kNotYetBuilt{
-    "QUNAntiNoise",          "QUNBoltAnchorNMV",      "QUNChemAnchorBolt",     "QUNChemicalBolt",
-    "QUNEmbeddingAnchorArea", "QUNExpandAnchorBolt",  "QUNGlassKValue",
+    "QUNAntiNoise",          "QUNEmbeddingAnchorArea", "QUNGlassKValue",
     "QUNInsulationProfileProp", "QUNLinkPole",        "QUNLinkPoleWeld",       "QUNMidGlassGlue",
     "QUNProjectInfo",        "QUNRetractileGap",      "QUNScrewLinkInfo",      "QUNStabilityFactor",
     "QUNTroughEmbeddedInfo", "QUNWaterSealInfo",      "QUNWatertightOfWindow",
-    "QUNBeamInfo",           "QUNBoltLinkDblNMV",     "QUNBoltLinkNMV",        "QUNBoltLinkJL_N",
-    "QUNBoltLinkJL_NM",      "QUNBoltLinkLL_N",       "QUNBoltLinkLL_NM",      "QUNConnectorOfBeam",
+    "QUNBeamInfo",           "QUNConnectorOfBeam",
     "QUNConnectorOfStruct",  "QUNGlass",              "QUNLoadInfo",
     "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB",        "QUNPole"};
 
