@@ -2,7 +2,7 @@
 
 #include <basekit/CXException.h>
 
-#include <cstdio>
+#include <exprcalc/Publish.h>
 
 using calccore::Field;
 
@@ -30,15 +30,11 @@ CbArchive& operator>>(CbArchive& ar, QUNArchLoadMap& loads) {
 namespace bowframe {
 
 std::string LoadsStatement(const std::string& prefix, const QUNArchLoadMap& loads, bool threeWinds) {
-  const auto v = [&](const char* key) { return loads.FindFromKey(key); };
-  char text[512];
-  if (threeWinds)
-    std::snprintf(text, sizeof text, "%sLOADS=[[%g,%g,[%g,%g,%g],[%g,%g,%g]],[%g,%g,0,0]]", prefix.c_str(), v("Gk"),
-                  v("G"), v("Wk1"), v("Wk2"), v("Wk3"), v("W1"), v("W2"), v("W3"), v("Gsk"), v("Gs"));
-  else
-    std::snprintf(text, sizeof text, "%sLOADS=[[%g,%g,[%g,%g],[%g,%g]],[%g,%g,0,0]]", prefix.c_str(), v("Gk"), v("G"),
-                  v("Wk1"), v("Wk2"), v("W1"), v("W2"), v("Gsk"), v("Gs"));
-  return text;
+  const auto v = [&](const char* key) { return QZUtil::formatNumber6(loads.FindFromKey(key)); };
+  std::string winds = threeWinds ? "[" + v("Wk1") + "," + v("Wk2") + "," + v("Wk3") + "],[" + v("W1") + "," + v("W2") +
+                                       "," + v("W3") + "]"
+                                 : "[" + v("Wk1") + "," + v("Wk2") + "],[" + v("W1") + "," + v("W2") + "]";
+  return prefix + "LOADS=[[" + v("Gk") + "," + v("G") + "," + winds + "],[" + v("Gsk") + "," + v("Gs") + ",0,0]]";
 }
 
 namespace {
