@@ -126,6 +126,9 @@ TEST_F(Members, MullionSettersPublishTheirStatements) {
       {[&] { pole->SetLength(3.6); }, {"POLE_Hvcal=3.6", "POLE_Hreal=3.6"}},
       {[&] { pole->SetCalcLength(3.5); }, {"POLE_Hvcal=3.5", "POLE_Hreal=3.5"}},
       {[&] { pole->SetSecType(2); }, {"POLE_MQVSECT=2"}},
+      {[&] { pole->SetSecMaterial("钢-Q235"); }, {"POLE_MVDH='钢-Q235'", "POLE_f=215", "POLE_fv=125", "POLE_E=206000"}},
+      // The strengths follow the wall thickness (Q235 above 16 mm: GB 50017-2017 表4.4.1).
+      {[&] { pole->GetProfileBase()->SetThickness(20); }, {"POLE_tv=20", "POLE_f=205", "POLE_fv=120", "POLE_E=206000"}},
   };
   for (const auto& [change, expected] : cases) EXPECT_EQ(Run(change), expected) << (expected.empty() ? "" : expected[0]);
   // A material the strength tables do not hold leaves no strength behind.
@@ -470,9 +473,21 @@ TEST_F(Members, EndMemberWeldAndStabilityFactorPublishAndStream) {
   EXPECT_EQ(Run([&] { weld->PreProcessInfo(); }),
             (Statements{"LPWELD_MX=1", "LPWELD_MY=1", "LPWELD_VY=10", "LPWELD_VX=10", "LPWELD_N=10"}));
   const std::vector<std::pair<std::function<void()>, Statements>> cases{
+      {[&] { link->SetVX(11); }, {"LINKPOLE_VX=11"}},
+      {[&] { link->SetVY(12); }, {"LINKPOLE_VY=12"}},
+      {[&] { link->SetMX(1.5); }, {"LINKPOLE_MX=1.5"}},
+      {[&] { link->SetMY(2.5); }, {"LINKPOLE_MY=2.5"}},
       {[&] { link->SetDistOfVX(0.25); }, {"LINKPOLE_LengthVX=0.25"}},
+      {[&] { link->SetDistOfVY(0.35); }, {"LINKPOLE_LengthVY=0.35"}},
       {[&] { link->SetLength(0.5); }, {"LINKPOLE_Length=0.5"}},
       {[&] { link->SetN(12); }, {"LINKPOLE_N=12"}},
+      {[&] { weld->SetVX(9); }, {"LPWELD_VX=9"}},
+      {[&] { weld->SetVY(8); }, {"LPWELD_VY=8"}},
+      {[&] { weld->SetMX(3); }, {"LPWELD_MX=3"}},
+      {[&] { weld->SetN(7); }, {"LPWELD_N=7"}},
+      {[&] { weld->SetLengthVX(150); }, {"LPWELD_LengthVX=150"}},
+      {[&] { weld->SetLengthVY(160); }, {"LPWELD_LengthVY=160"}},
+      {[&] { stab->SetLy(3.5); }, {"STABFACTOR_LY=3.5"}},
       {[&] { link->SetMaterial("Q345"); }, {"LINKPOLE_MATERIAL='Q345'", "LINKPOLE_f=305", "LINKPOLE_fv=175", "LINKPOLE_E=206000"}},
       {[&] { weld->SetHf(8); }, {"LPWELD_Hf=8"}},
       {[&] { weld->SetMY(2); }, {"LPWELD_MY=2"}},
@@ -494,6 +509,17 @@ TEST_F(Members, EndMemberWeldAndStabilityFactorPublishAndStream) {
   EXPECT_EQ(link2->GetDistOfVX(), 0.25);
   EXPECT_EQ(link2->GetMaterial(), "Q345");
   EXPECT_EQ(stab2->GetSecType(), "c类");
+  // 352: the weld keeps every default.
+  {
+    calccore::ScopedStoreVersion older352(352);
+    auto loaded352 = RoundTrip(*project);
+    QUNWallCheck* c352 = loaded352->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
+    auto* weld2 = dynamic_cast<QUNLinkPoleWeld*>(c352->GetTheObject(QUNLinkPoleWeld::Desc(), ""));
+    ASSERT_TRUE(weld2);
+    EXPECT_EQ(weld2->GetHf(), 7);
+    EXPECT_EQ(weld2->GetLengthVX(), 180);
+    EXPECT_EQ(weld2->GetMX(), 1);
+  }
   calccore::ScopedStoreVersion older231(231);
   auto loaded231 = RoundTrip(*project);
   c = loaded231->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
