@@ -23,15 +23,11 @@ using calccore::ClassNameKind;
 // they are built. A class leaves this set when it is built (the test says so); a name that is
 // neither registered nor here fails.
 const std::set<std::string> kNotYetBuilt{
-    "QUNAntiNoise",          "QUNBoltAnchorNMV",      "QUNChemAnchorBolt",     "QUNChemicalBolt",
-    "QUNEmbeddingAnchorArea", "QUNExpandAnchorBolt",  "QUNGlassKValue",
-    "QUNMidGlassGlue",
-    "QUNProjectInfo",        "QUNRetractileGap",      "QUNScrewLinkInfo",
-    "QUNTroughEmbeddedInfo", "QUNWaterSealInfo",      "QUNWatertightOfWindow",
-    "QUNBoltLinkDblNMV",     "QUNBoltLinkNMV",        "QUNBoltLinkJL_N",
-    "QUNBoltLinkJL_NM",      "QUNBoltLinkLL_N",       "QUNBoltLinkLL_NM",      "QUNConnectorOfBeam",
-    "QUNConnectorOfStruct",  "QUNGlass",              "QUNLoadInfo",
-    "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB"};
+    "QUNEmbeddingAnchorArea",
+    "QUNScrewLinkInfo",
+    "QUNTroughEmbeddedInfo",
+    "QUNConnectorOfBeam",
+    "QUNConnectorOfStruct"};
 
 void ExpectResolves(const std::string& where, const std::string& name, ClassNameKind kind) {
   if (kNotYetBuilt.count(name)) {
