@@ -3,11 +3,13 @@
 // calculation modes expanded through the shipped templates, strength tables and profile library.
 #include "KernelTestKit.h"
 
+#include <calccore/QUNLoadInfo.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfiles.h>
 #include <sketchlib/MaterialStrength.h>
 #include <sketchlib/XPlot.h>
 
+#include <calccore/QUNSchema.h>
 #include <calccore/StepCatalogue.h>
 
 #include <algorithm>
@@ -526,6 +528,28 @@ TEST_F(Members, EndMemberWeldAndStabilityFactorPublishAndStream) {
   stab2 = dynamic_cast<QUNStabilityFactor*>(c->GetTheObject(QUNStabilityFactor::Desc(), ""));
   EXPECT_EQ(stab2->GetLx(), 3);
   EXPECT_EQ(stab2->GetSecType(), "b类");
+}
+
+// On a framed curtain wall the members give the load object their subordinate areas.
+TEST_F(Members, WidthsHeightsAndSpansSetTheLoadObjectsAreas) {
+  auto* load = new QUNLoadInfoPHB(check);
+  auto* pole = new QUNPole(check);
+  auto* beam = new QUNBeamInfo(check);
+  pole->SetLeftWidth(1.2);
+  pole->SetRightWidth(1.4);
+  pole->SetHighOfStandLayer(3.6);
+  EXPECT_DOUBLE_EQ(load->GetSubordinationAreaPole(), (1.2 + 1.4) * 3.6 * 0.5);
+  beam->SetUpHeight(1.5);
+  beam->SetCalcLength(1.2);
+  EXPECT_DOUBLE_EQ(load->GetSubordinationAreaBeam(), (1.5 + 2.0) * 1.2 * 0.5);
+  // Another kind of wall: the member changes only itself.
+  auto* other = new QUNWallStruct(project.get(), "杂项");
+  other->LoadSchema(QUNSchema_SingleCalc::Desc());
+  auto* c = new QUNWallCheck(other, "点");
+  auto* load2 = new QUNLoadInfoPHB(c);
+  const double before = load2->GetSubordinationAreaPole();
+  (new QUNPole(c))->SetLeftWidth(3);
+  EXPECT_EQ(load2->GetSubordinationAreaPole(), before);
 }
 
 // Every owner state of the real objects on a realistic check point (library sections, the
