@@ -239,6 +239,28 @@ TEST_F(Profiles, CompositeProfilesStreamWithTheirPartsAndExtents) {
   }
 }
 
+// The replacing constructors take the other's place, links, parts and values; the other is
+// left unlinked for its owner to delete.
+TEST_F(Profiles, ReplacingConstructorsTakeOverLinksAndValues) {
+  QUNProfileBase* p = pole->GetProfileBase();
+  ASSERT_TRUE(p->SetProID(28));
+  QUNSubProfileBase* up = p->GetSubProfileOfUp();
+  auto* copy = new QUNProfileOfPole(static_cast<QUNProfileOfPole*>(p));
+  EXPECT_EQ(pole->GetProfileBase(), copy);
+  EXPECT_EQ(copy->GetSubProfileOfUp(), up);
+  EXPECT_EQ(up->GetInsulationProfile(), copy);
+  EXPECT_EQ(copy->GetIz(), p->GetIz());
+  EXPECT_FALSE(p->GetInfo() || p->GetSubProfileOfUp());
+  delete p;
+  EXPECT_EQ(Run([&] { copy->SetArea(5); }), (Statements{"POLE_Av=5"}));
+  auto* pole2 = new QUNPole(pole);
+  delete pole;
+  pole = pole2;
+  EXPECT_EQ(pole2->GetProfileBase(), copy);
+  EXPECT_EQ(pole2->GetResultGeneratorCount(), 6);
+  EXPECT_EQ(pole2->GetSecMaterial(), "钢-Q235");
+}
+
 TEST_F(Profiles, TheInsulatingProfileItemListsItsPartsOrSaysItIsNone) {
   StatementLog log;
   auto* item = new QUNInsulationProfileProp(check);
