@@ -607,6 +607,9 @@ TEST_F(Members, TheStepRulesFindAndExpandARowForEverySymbolInEveryOwnerState) {
             solveAll("book " + std::to_string(book) + " index " + std::to_string(index) + " mode " +
                      std::to_string(mode) + " section " + std::to_string(sec) + " variant " + std::to_string(variant));
           }
+  // The factor reads back as the interpreter writes it.
+  EXPECT_EQ(stab->GetCalcStabFactor(), Value(check, "STABFACTOR_fai"));
+  EXPECT_NE(stab->GetCalcStabFactor().find("0."), std::string::npos);
   // Every symbol the catalogue gives these families was met.
   std::ifstream inc(std::string(LUMORA_SOURCE_DIR) + "/kernel/framework/src/StepCatalogueData.inc");
   std::stringstream text;

@@ -160,6 +160,9 @@ TEST_F(Profiles, CompositeEntriesBuildTheirPartsAndTheEffectiveSection) {
   EXPECT_EQ(Value(check, "POLE_UPCy"), "50.8982");  // relative to the whole section
   EXPECT_EQ(Value(check, "POLE_DOWNPROID"), "30");
   EXPECT_EQ(Value(check, "POLE_MIDPRODESC"), "隔热立柱 60×150×3.0MID");
+  // A turned part publishes under the partner names, its identifier negated.
+  EXPECT_EQ(Run([&] { p->GetSubProfileOfUp()->SetRotated(1); }).back(), "POLE_UPPROID=-29");
+  EXPECT_EQ(Run([&] { p->GetSubProfileOfUp()->SetIy(7); }), (Statements{"POLE_UPIz=7"}));
   p->SetLength(0);
   EXPECT_NEAR(p->GetIz(), 156.53, 1e-2);
   EXPECT_EQ(Value(check, "POLE_Ivz"), calccore::FormatNumber(p->GetIz()));
