@@ -78,7 +78,8 @@ void PublishMemberStrength(QUNInfoBase& owner, const std::string& material, doub
     check->Process(AssignNumber(prefix + "E", E), false);
     return;
   }
-  QZUtil::Debug::log(("强度表中没有材料 " + material + " 的设计强度").c_str(), 1, __FILE__, __LINE__);
+  if (g_FeStrength.GetCount() + g_AlumStrength.GetCount() > 0)
+    QZUtil::Debug::log(("强度表中没有材料 " + material + " 的设计强度").c_str(), 1, __FILE__, __LINE__);
   if (QZUtil::CXInterpreter* ip = check->GetInterpreter())
     for (const char* v : {"f", "fv", "E"}) ip->undefine(prefix + v);
 }
