@@ -24,12 +24,10 @@ using calccore::ClassNameKind;
 // neither registered nor here fails.
 const std::set<std::string> kNotYetBuilt{
     "QUNEmbeddingAnchorArea",
-    "QUNInsulationProfileProp", "QUNLinkPole",        "QUNLinkPoleWeld",
-    "QUNScrewLinkInfo",      "QUNStabilityFactor",
+    "QUNScrewLinkInfo",
     "QUNTroughEmbeddedInfo",
-    "QUNBeamInfo",           "QUNConnectorOfBeam",
-    "QUNConnectorOfStruct",
-    "QUNPole"};
+    "QUNConnectorOfBeam",
+    "QUNConnectorOfStruct"};
 
 void ExpectResolves(const std::string& where, const std::string& name, ClassNameKind kind) {
   if (kNotYetBuilt.count(name)) {
