@@ -256,9 +256,13 @@ ${else}$
 ${end}""")
 
 def part(role, title):
-    return ("隔热型材" + title, r"""${let p='INSUPROP_%s'}$
+    # A plain profile has no parts (their names are not published): the text says so.
+    return ("隔热型材" + title, r"""${if INSUPROP_INSUPRO}$
 %s：${INSUPROP_%sPRODESC}
-A = ${INSUPROP_%sArea} cm^2，Ix = ${INSUPROP_%sIz} cm^4，Iy = ${INSUPROP_%sIy} cm^4，形心相对整体形心 (${INSUPROP_%sCx}, ${INSUPROP_%sCy}) mm""" % ((role, title) + (role,) * 6))
+A = ${INSUPROP_%sArea} cm^2，Ix = ${INSUPROP_%sIz} cm^4，Iy = ${INSUPROP_%sIy} cm^4，形心相对整体形心 (${INSUPROP_%sCx}, ${INSUPROP_%sCy}) mm
+${else}$
+不是隔热型材,请检查
+${end}""" % ((title,) + (role,) * 6))
 bodies["INSUPROP_UP"] = part("UP", "上部型材")
 bodies["INSUPROP_DOWN"] = part("DOWN", "下部型材")
 bodies["INSUPROP_MID"] = part("MID", "隔热条")

@@ -433,8 +433,10 @@ void QUNProfileBase::CalcNewLengthProp(double length) {
 }
 
 namespace {
-// The extents of a composite profile are part of its stream from this version on.
+// The extents of a composite profile are part of its stream from this version on (before, a
+// loaded composite profile divided by the default extents until its entry was read again).
 constexpr int kExtentsStoredSince = 477;
+static_assert(kExtentsStoredSince <= kQUNFormatVersion);
 }  // namespace
 
 void QUNProfileBase::Serialize(CbArchive& ar) {

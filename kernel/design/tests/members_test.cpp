@@ -3,13 +3,21 @@
 // calculation modes expanded through the shipped templates, strength tables and profile library.
 #include "KernelTestKit.h"
 
+#include <calccore/QUNLoadInfo.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfiles.h>
 #include <sketchlib/MaterialStrength.h>
 #include <sketchlib/XPlot.h>
 
+#include <calccore/QUNSchema.h>
+#include <calccore/StepCatalogue.h>
+
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -120,6 +128,9 @@ TEST_F(Members, MullionSettersPublishTheirStatements) {
       {[&] { pole->SetLength(3.6); }, {"POLE_Hvcal=3.6", "POLE_Hreal=3.6"}},
       {[&] { pole->SetCalcLength(3.5); }, {"POLE_Hvcal=3.5", "POLE_Hreal=3.5"}},
       {[&] { pole->SetSecType(2); }, {"POLE_MQVSECT=2"}},
+      {[&] { pole->SetSecMaterial("钢-Q235"); }, {"POLE_MVDH='钢-Q235'", "POLE_f=215", "POLE_fv=125", "POLE_E=206000"}},
+      // The strengths follow the wall thickness (Q235 above 16 mm: GB 50017-2017 表4.4.1).
+      {[&] { pole->GetProfileBase()->SetThickness(20); }, {"POLE_tv=20", "POLE_f=205", "POLE_fv=120", "POLE_E=206000"}},
   };
   for (const auto& [change, expected] : cases) EXPECT_EQ(Run(change), expected) << (expected.empty() ? "" : expected[0]);
   // A material the strength tables do not hold leaves no strength behind.
@@ -440,6 +451,181 @@ TEST_F(Members, PanelDivisionPublishesAndStreams) {
   back.Serialize(in);
   EXPECT_EQ(back.GetVersion(), 0);
   EXPECT_EQ(back.GetMCString(), "左宽:1.2m,右宽:1.5m,高:3.6m");
+}
+
+TEST_F(Members, EndMemberWeldAndStabilityFactorPublishAndStream) {
+  StatementLog log;
+  auto* link = new QUNLinkPole(check);
+  auto* weld = new QUNLinkPoleWeld(check);
+  auto* stab = new QUNStabilityFactor(check);
+  const Statements s = log.Of(check);
+  auto has = [&](const std::string& t) { return std::count(s.begin(), s.end(), t) == 1; };
+  EXPECT_TRUE(has("LINKPOLE_LengthVY=0.3") && has("LINKPOLE_LengthVX=0.3") && has("LINKPOLE_Length=0.3"));
+  EXPECT_TRUE(has("LINKPOLE_MATERIAL='钢-Q235'") && has("LINKPOLE_f=215"));
+  EXPECT_FALSE(has("LINKPOLE_N=10"));  // forces wait for the pre-processing
+  EXPECT_TRUE(has("LPWELD_Hf=7") && has("LPWELD_LengthVX=180") && has("LPWELD_LengthVY=180"));
+  EXPECT_TRUE(has("LINKPOLE_PRODESC='端接构件断面图'") && has("LPWELD_PRODESC='焊缝断面图'"));
+  // The factor's inputs come before its section.
+  const auto lx = std::find(s.begin(), s.end(), "STABFACTOR_LX=4");
+  const auto sec = std::find(s.begin(), s.end(), "STABFACTOR_SEC='b类'");
+  const auto area = std::find(s.begin(), s.end(), "STABFACTOR_Area=10");
+  EXPECT_TRUE(lx < sec && sec < area && area != s.end());
+  EXPECT_EQ(Run([&] { link->PreProcessInfo(); }),
+            (Statements{"LINKPOLE_MX=0", "LINKPOLE_MY=0", "LINKPOLE_VY=10", "LINKPOLE_VX=10", "LINKPOLE_N=10"}));
+  EXPECT_EQ(Run([&] { weld->PreProcessInfo(); }),
+            (Statements{"LPWELD_MX=1", "LPWELD_MY=1", "LPWELD_VY=10", "LPWELD_VX=10", "LPWELD_N=10"}));
+  const std::vector<std::pair<std::function<void()>, Statements>> cases{
+      {[&] { link->SetVX(11); }, {"LINKPOLE_VX=11"}},
+      {[&] { link->SetVY(12); }, {"LINKPOLE_VY=12"}},
+      {[&] { link->SetMX(1.5); }, {"LINKPOLE_MX=1.5"}},
+      {[&] { link->SetMY(2.5); }, {"LINKPOLE_MY=2.5"}},
+      {[&] { link->SetDistOfVX(0.25); }, {"LINKPOLE_LengthVX=0.25"}},
+      {[&] { link->SetDistOfVY(0.35); }, {"LINKPOLE_LengthVY=0.35"}},
+      {[&] { link->SetLength(0.5); }, {"LINKPOLE_Length=0.5"}},
+      {[&] { link->SetN(12); }, {"LINKPOLE_N=12"}},
+      {[&] { weld->SetVX(9); }, {"LPWELD_VX=9"}},
+      {[&] { weld->SetVY(8); }, {"LPWELD_VY=8"}},
+      {[&] { weld->SetMX(3); }, {"LPWELD_MX=3"}},
+      {[&] { weld->SetN(7); }, {"LPWELD_N=7"}},
+      {[&] { weld->SetLengthVX(150); }, {"LPWELD_LengthVX=150"}},
+      {[&] { weld->SetLengthVY(160); }, {"LPWELD_LengthVY=160"}},
+      {[&] { stab->SetLy(3.5); }, {"STABFACTOR_LY=3.5"}},
+      {[&] { link->SetMaterial("Q345"); }, {"LINKPOLE_MATERIAL='Q345'", "LINKPOLE_f=305", "LINKPOLE_fv=175", "LINKPOLE_E=206000"}},
+      {[&] { weld->SetHf(8); }, {"LPWELD_Hf=8"}},
+      {[&] { weld->SetMY(2); }, {"LPWELD_MY=2"}},
+      {[&] { stab->SetLx(3); }, {"STABFACTOR_LX=3"}},
+      {[&] { stab->SetSecType("c类"); }, {"STABFACTOR_SEC='c类'"}},
+  };
+  for (const auto& [change, expected] : cases) EXPECT_EQ(Run(change), expected) << expected[0];
+  EXPECT_EQ(link->GetResultGeneratorCount(), 3);
+  EXPECT_EQ(weld->GetResultGeneratorCount(), 2);
+  EXPECT_EQ(stab->GetResultGeneratorCount(), 2);
+  // 353: the member's length is not yet stored; 231: the section class is not.
+  calccore::ScopedStoreVersion older(353);
+  auto loaded = RoundTrip(*project);
+  QUNWallCheck* c = loaded->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
+  auto* link2 = dynamic_cast<QUNLinkPole*>(c->GetTheObject(QUNLinkPole::Desc(), ""));
+  auto* stab2 = dynamic_cast<QUNStabilityFactor*>(c->GetTheObject(QUNStabilityFactor::Desc(), ""));
+  ASSERT_TRUE(link2 && stab2);
+  EXPECT_EQ(link2->GetLength(), 0.3);
+  EXPECT_EQ(link2->GetDistOfVX(), 0.25);
+  EXPECT_EQ(link2->GetMaterial(), "Q345");
+  EXPECT_EQ(stab2->GetSecType(), "c类");
+  // 352: the weld keeps every default.
+  {
+    calccore::ScopedStoreVersion older352(352);
+    auto loaded352 = RoundTrip(*project);
+    QUNWallCheck* c352 = loaded352->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
+    auto* weld2 = dynamic_cast<QUNLinkPoleWeld*>(c352->GetTheObject(QUNLinkPoleWeld::Desc(), ""));
+    ASSERT_TRUE(weld2);
+    EXPECT_EQ(weld2->GetHf(), 7);
+    EXPECT_EQ(weld2->GetLengthVX(), 180);
+    EXPECT_EQ(weld2->GetMX(), 1);
+  }
+  calccore::ScopedStoreVersion older231(231);
+  auto loaded231 = RoundTrip(*project);
+  c = loaded231->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
+  stab2 = dynamic_cast<QUNStabilityFactor*>(c->GetTheObject(QUNStabilityFactor::Desc(), ""));
+  EXPECT_EQ(stab2->GetLx(), 3);
+  EXPECT_EQ(stab2->GetSecType(), "b类");
+}
+
+// On a framed curtain wall the members give the load object their subordinate areas.
+TEST_F(Members, WidthsHeightsAndSpansSetTheLoadObjectsAreas) {
+  auto* load = new QUNLoadInfoPHB(check);
+  auto* pole = new QUNPole(check);
+  auto* beam = new QUNBeamInfo(check);
+  pole->SetLeftWidth(1.2);
+  pole->SetRightWidth(1.4);
+  pole->SetHighOfStandLayer(3.6);
+  EXPECT_DOUBLE_EQ(load->GetSubordinationAreaPole(), (1.2 + 1.4) * 3.6 * 0.5);
+  beam->SetUpHeight(1.5);
+  beam->SetCalcLength(1.2);
+  EXPECT_DOUBLE_EQ(load->GetSubordinationAreaBeam(), (1.5 + 2.0) * 1.2 * 0.5);
+  // Another kind of wall: the member changes only itself.
+  auto* other = new QUNWallStruct(project.get(), "杂项");
+  other->LoadSchema(QUNSchema_SingleCalc::Desc());
+  auto* c = new QUNWallCheck(other, "点");
+  auto* load2 = new QUNLoadInfoPHB(c);
+  const double before = load2->GetSubordinationAreaPole();
+  (new QUNPole(c))->SetLeftWidth(3);
+  EXPECT_EQ(load2->GetSubordinationAreaPole(), before);
+}
+
+// Every owner state of the real objects on a realistic check point (library sections, the
+// shipped templates): every symbol the step rules of these families can produce is met, has a
+// row and expands without an error.
+TEST_F(Members, TheStepRulesFindAndExpandARowForEverySymbolInEveryOwnerState) {
+  auto* pole = new QUNPole(check);
+  pole->SetCalcLength(3.6);
+  pole->SetSecMaterial("铝-6063-T5");
+  ASSERT_TRUE(pole->GetProfileBase()->SetProID(5));
+  ASSERT_TRUE(pole->GetCompoundProfileBase()->SetProID(22));
+  auto* beam = new QUNBeamInfo(check);
+  beam->SetCalcLength(1.5);
+  beam->SetSecMaterial("铝-6063-T5");
+  ASSERT_TRUE(beam->GetProfileBase()->SetProID(14));
+  ASSERT_TRUE(beam->GetCompoundProfileBase()->SetProID(11));
+  auto* link = new QUNLinkPole(check);
+  ASSERT_TRUE(link->GetProfileBase()->SetProID(22));
+  auto* weld = new QUNLinkPoleWeld(check);
+  auto* stab = new QUNStabilityFactor(check);
+  ASSERT_TRUE(stab->GetProfileBase()->SetProID(21));
+  auto* insu = new QUNInsulationProfileProp(check);
+  for (QUNInfoBase* o : std::vector<QUNInfoBase*>{pole, beam, link, weld, stab, insu}) o->PreProcessInfo();
+  QUNPoleDivInfo standing;
+  standing.SetContext("version 16\nsymmetry 1\npoledirect 1\nnodelist\n0 0 0 1 1 0\n1 0 3.6 1 0 0\nelementlist\n"
+                      "0 0 1 0\nforcetype 0\n#End of file\n");
+  std::set<std::string> met;
+  auto solveAll = [&](const std::string& state) {
+    for (QUNInfoBase* o : std::vector<QUNInfoBase*>{pole, beam, link, weld, stab, insu})
+      for (QUNResultGenerator* step = o->GetFirstResultGenerator(); step; step = o->GetNextResultGenerator(step)) {
+        const std::string name = step->GetClassRegistration()->GetClassName();
+        const auto symbol = calccore::StepSymbol(name, calccore::StepSituationOf(*step));
+        ASSERT_TRUE(symbol) << name;
+        met.insert(*symbol);
+        EXPECT_EQ(step->Solve(), 1) << state << " " << *symbol;
+        EXPECT_EQ(step->GetError(), "") << state << " " << *symbol;
+      }
+  };
+  for (int book : {0, 1})
+    for (int index : {0, 1})
+      for (int mode : {0, 1})
+        for (int sec : {0, 1, 2})
+          for (int variant : {0, 1}) {
+            XPlot::g_bEmfOut = book;
+            check->SetCalcIndex(index);
+            pole->SetCalcMode(mode);
+            pole->SetSecType(sec);
+            pole->SetPoleFixedMode(variant);
+            if (mode == 1 && variant) pole->SetPoleDivInfo(standing);
+            beam->SetCalcMode(mode);
+            beam->SetSecType(sec);
+            beam->SetBeamDivInfo(variant ? QUNWinBeamDivInfo(1.5, 2, 0, 0, 1) : QUNWinBeamDivInfo(1.5, 0, 0, 0, 1));
+            beam->SetCalcWTRatio(variant);
+            insu->GetProfileBase()->SetProID(variant ? 28 : 1);
+            solveAll("book " + std::to_string(book) + " index " + std::to_string(index) + " mode " +
+                     std::to_string(mode) + " section " + std::to_string(sec) + " variant " + std::to_string(variant));
+          }
+  // The factor reads back as the interpreter writes it.
+  EXPECT_EQ(stab->GetCalcStabFactor(), Value(check, "STABFACTOR_fai"));
+  EXPECT_NE(stab->GetCalcStabFactor().find("0."), std::string::npos);
+  // Every symbol the catalogue gives these families was met.
+  std::ifstream inc(std::string(LUMORA_SOURCE_DIR) + "/kernel/framework/src/StepCatalogueData.inc");
+  std::stringstream text;
+  text << inc.rdbuf();
+  const std::string all = text.str();
+  const std::regex row(
+      R"(\{"QUNCalc_(Pole|Beam|LinkPole|Stability|InsulationProfileProp)[A-Za-z]*", StepCase::\w+, \{([^}]*)\}\})");
+  const std::regex sym("\"([^\"]+)\"");
+  std::set<std::string> listed;
+  for (auto r = std::sregex_iterator(all.begin(), all.end(), row); r != std::sregex_iterator(); ++r) {
+    const std::string list = (*r)[2];
+    for (auto m = std::sregex_iterator(list.begin(), list.end(), sym); m != std::sregex_iterator(); ++m)
+      listed.insert((*m)[1]);
+  }
+  ASSERT_GT(listed.size(), 60u);
+  for (const std::string& s : listed) EXPECT_TRUE(met.count(s)) << "never produced: " << s;
 }
 
 }  // namespace

@@ -23,8 +23,11 @@ using calccore::ClassNameKind;
 // they are built. A class leaves this set when it is built (the test says so); a name that is
 // neither registered nor here fails.
 const std::set<std::string> kNotYetBuilt{
-    "QUNEmbeddingAnchorArea", "QUNScrewLinkInfo",     "QUNTroughEmbeddedInfo",
-    "QUNConnectorOfBeam",    "QUNConnectorOfStruct"};
+    "QUNEmbeddingAnchorArea",
+    "QUNScrewLinkInfo",
+    "QUNTroughEmbeddedInfo",
+    "QUNConnectorOfBeam",
+    "QUNConnectorOfStruct"};
 
 void ExpectResolves(const std::string& where, const std::string& name, ClassNameKind kind) {
   if (kNotYetBuilt.count(name)) {
