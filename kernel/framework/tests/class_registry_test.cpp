@@ -24,13 +24,13 @@ using calccore::ClassNameKind;
 // neither registered nor here fails.
 const std::set<std::string> kNotYetBuilt{
     "QUNAntiNoise",          "QUNBoltAnchorNMV",      "QUNChemAnchorBolt",     "QUNChemicalBolt",
-    "QUNEmbeddingAnchorArea", "QUNExpandAnchorBolt",  "QUNGlassKValue",
+    "QUNExpandAnchorBolt",  "QUNGlassKValue",
     "QUNInsulationProfileProp", "QUNLinkPole",        "QUNLinkPoleWeld",       "QUNMidGlassGlue",
     "QUNProjectInfo",        "QUNRetractileGap",      "QUNScrewLinkInfo",      "QUNStabilityFactor",
-    "QUNTroughEmbeddedInfo", "QUNWaterSealInfo",      "QUNWatertightOfWindow",
+    "QUNWaterSealInfo",      "QUNWatertightOfWindow",
     "QUNBeamInfo",           "QUNBoltLinkDblNMV",     "QUNBoltLinkNMV",        "QUNBoltLinkJL_N",
-    "QUNBoltLinkJL_NM",      "QUNBoltLinkLL_N",       "QUNBoltLinkLL_NM",      "QUNConnectorOfBeam",
-    "QUNConnectorOfStruct",  "QUNGlass",              "QUNLoadInfo",
+    "QUNBoltLinkJL_NM",      "QUNBoltLinkLL_N",       "QUNBoltLinkLL_NM",
+    "QUNGlass",              "QUNLoadInfo",
     "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB",        "QUNPole"};
 
 void ExpectResolves(const std::string& where, const std::string& name, ClassNameKind kind) {
