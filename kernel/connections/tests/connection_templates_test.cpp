@@ -1,44 +1,19 @@
 // The connector, embedded-plate and channel-embedment steps expanded through the shipped
 // templates and tables: worked examples checked by hand, and a walk over every owner state.
-#include "KernelTestKit.h"
+#include "ShippedTemplatesFixture.h"
 
 #include <calccore/QUNConnectors.h>
 #include <calccore/QUNEmbeddingAnchorArea.h>
 #include <calccore/QUNTroughEmbeddedInfo.h>
 #include <calccore/StepCatalogue.h>
-#include <sketchlib/XPlot.h>
 
 namespace {
 
-class ConnectionTemplates : public KernelFixture {
+class ConnectionTemplates : public ShippedTemplatesFixture {
  protected:
-  void SetUp() override {
-    KernelFixture::SetUp();
-    // The shipped templates and tables, not a test database.
-    auto* db = new CADOEXDatabase();
-    ASSERT_TRUE(db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str()));
-    g_pDataBase = db;
-    project = std::make_unique<QUNWallContext>("工程");
-    check = new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "点");
-  }
-  void TearDown() override {
-    XPlot::g_bEmfOut = false;
-    project.reset();
-    KernelFixture::TearDown();
-  }
-  static std::string Listing(QUNInfoBase* o) {
-    QUNStringArray texts;
-    QUNIntArray indices;
-    o->GetResultText(texts, indices, 1, 1);
-    std::string all;
-    for (const std::string& t : Items(texts)) all += t;
-    return all;
-  }
   static void ExpectLines(const std::string& text, std::initializer_list<const char*> lines) {
     for (const char* line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
-  std::unique_ptr<QUNWallContext> project;
-  QUNWallCheck* check = nullptr;
 };
 
 // The mullion fixed to the slab edge by two steel angles (Q235, t_j = 5) either side of it, two
