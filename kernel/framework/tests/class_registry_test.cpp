@@ -4,12 +4,15 @@
 #include <calccore/QUNWallContext.h>
 
 #include <basekit/CXException.h>
+#include <sketchlib/CbArchive.h>
 #include <sketchlib/CbObject.h>
+#include <sketchlib/QUNMemFile.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -66,6 +69,65 @@ TEST(CalccoreClassRegistry, ShippedDataNamesRegisteredClasses) {
       ExpectResolves(entry.path().filename().string(), (*it)[1], ClassNameKind::RuntimeClass), ++names;
   }
   EXPECT_GT(names, 0);  // the shipped schema files were found
+}
+
+// The kernel's other classes that the class table lists before they are built (layouts, profiles
+// and the drawings of objects not built yet). A class leaves this set when it is built.
+const std::set<std::string> kNotYetBuiltParts{
+    // the abstract bases of the members, glass panes, loads and bolt groups
+    "QUNBeamBase", "QUNPoleBase", "QUNGlassBase", "QUNLoadBase", "QUNBoltLinkBase", "QUNBoltLinkJLBase",
+    "QUNBoltLinkLLBase",
+    // bolt, anchor and screw layouts
+    "QUNBoltAnchorLayoutNMV", "QUNBoltLayoutDblNMV", "QUNBoltLayoutJL_N", "QUNBoltLayoutJL_NM", "QUNBoltLayoutLL_N",
+    "QUNBoltLayoutLL_NM", "QUNBoltLayoutNMV", "QUNChemicalBoltLayout", "QUNChmABoltLayout", "QUNCommonBoltLayout",
+    "QUNScrewBoltLayoutInfo",
+    // profiles and sub-profiles
+    "QUNDProfileOfPole", "QUNProfileOfBeam", "QUNProfileOfBeamComp", "QUNProfileOfCustom1", "QUNProfileOfCustom2",
+    "QUNProfileOfInsulation", "QUNProfileOfLPWeld", "QUNProfileOfLinkPole", "QUNProfileOfPole", "QUNProfileOfWeld",
+    "QUNStabFactorProfile", "QUNSubProfileBase", "QUNSubProfileOfDown", "QUNSubProfileOfMain", "QUNSubProfileOfMid",
+    "QUNSubProfileOfUp"};
+
+// Every class of the table has its runtime record (with its base and creation on a parent) and
+// its registration, and every registered class is created by name and read back from a stream as
+// itself.
+TEST(CalccoreClassRegistry, EveryKernelClassIsInTheTableAndRoundTripsByName) {
+  std::set<std::string> names;
+  for (const calccore::KernelClass& k : calccore::KernelClasses()) {
+    EXPECT_TRUE(names.insert(k.name).second) << k.name << " is listed twice";
+    if (kNotYetBuilt.count(k.name) || kNotYetBuiltParts.count(k.name)) {
+      EXPECT_FALSE(calccore::IsRegisteredClass(k.name) || (*k.base && calccore::FindRuntimeClass(k.name)))
+          << k.name << " is built now: take it out of the not-yet-built sets";
+      continue;
+    }
+    if (*k.base) {
+      const CXRuntimeClass* record = calccore::FindRuntimeClass(k.name);
+      if (!record || !record->GetBaseClass()) {
+        ADD_FAILURE() << k.name << " has no runtime class record under " << k.base;
+        continue;
+      }
+      EXPECT_STREQ(record->GetBaseClass()->GetClassName(), k.base) << k.name;
+      EXPECT_EQ(record->CanCreateOnParent(), k.creatable) << k.name;
+    }
+    EXPECT_EQ(calccore::IsRegisteredClass(k.name), k.registered) << k.name;
+    if (!k.registered) continue;
+    const CbClassRegistration* registration = CbClassRegistration::Find(k.name);
+    if (!registration) continue;
+    std::unique_ptr<CbObject> made(registration->CreateObject());
+    ASSERT_NE(made, nullptr) << k.name;
+    QUNMemFile mem;
+    {
+      CbArchive out(mem, true);
+      out << made.get();
+    }
+    mem.Seek(0, 0);
+    CbArchive in(mem, false);
+    CbObject* read = nullptr;
+    EXPECT_NO_THROW(in >> read) << k.name;
+    std::unique_ptr<CbObject> back(read);
+    ASSERT_NE(back, nullptr) << k.name;
+    EXPECT_STREQ(back->GetClassRegistration()->GetClassName(), k.name);
+  }
+  EXPECT_EQ(names.size(), 63u + 166u);  // the runtime records and the further registrations
 }
 
 TEST(CalccoreClassRegistry, UnknownAndMisspeltNamesDoNotResolve) {
