@@ -4,6 +4,8 @@
 
 #include <calccore/QUNConnectors.h>
 #include <calccore/QUNEmbeddingAnchorArea.h>
+#include <calccore/QUNFixedBlock.h>
+#include <calccore/QUNHoldingBlock.h>
 #include <calccore/QUNTroughEmbeddedInfo.h>
 #include <calccore/StepCatalogue.h>
 
@@ -104,7 +106,10 @@ TEST_F(ConnectionTemplates, EveryStepRuleSymbolHasARowThatExpands) {
   for (const char* cls : {"QUNCalc_SubConnectorBeam", "QUNCalc_SubConnectorPole", "QUNCalc_ConnectorOfPole",
                           "QUNCalc_AnchorLoad", "QUNCalc_AnchorArea", "QUNCalc_AnchorWeld", "QUNCalc_AnchorLeng",
                           "QUNCalc_AnchorThickness", "QUNCalc_TrEmbDesc", "QUNCalc_TrEmbBoltStrength",
-                          "QUNCalc_TrEmbTroughStrength", "QUNCalc_TrEmbConcreteStrength"})
+                          "QUNCalc_TrEmbTroughStrength", "QUNCalc_TrEmbConcreteStrength", "QUNCalc_FixedBlockInfo",
+                          "QUNCalc_FixedBlockStrength", "QUNCalc_FixedBlockHardness", "QUNCalc_FixedBlockBoltStrength",
+                          "QUNCalc_HoldingBlockDesc", "QUNCalc_HoldingBlockJMStrength", "QUNCalc_HoldingBlockJMFPStrength",
+                          "QUNCalc_HoldingBlockMDStrength", "QUNCalc_HoldingBlockMDShear"})
     for (bool book : {false, true})
       for (int index : {0, 1})
         for (bool mode1 : {false, true}) {
@@ -120,14 +125,21 @@ TEST_F(ConnectionTemplates, EveryStepRuleSymbolHasARowThatExpands) {
           rs.GetFieldValue(0, rows);
           EXPECT_EQ(rows, 1) << *symbol;
         }
+  // The panel the clamps hold, as the glass pane of the check point publishes it.
+  check->Process("GLS_Hw=2.0", false);
+  check->Process("GLS_Bw=1.5", false);
+  check->Process("GLS_COMP=2.0", false);
 
   auto* beam = new QUNConnectorOfBeam(check);
   auto* pole = new QUNConnectorOfStruct(check);
   auto* plate = new QUNEmbeddingAnchorArea(check);
   auto* trough = new QUNTroughEmbeddedInfo(check);
-  for (QUNInfoBase* o : std::initializer_list<QUNInfoBase*>{beam, pole, plate, trough}) o->PreProcessInfo();
+  auto* clamp = new QUNFixedBlock(check);
+  auto* setting = new QUNHoldingBlock(check);
+  const std::initializer_list<QUNInfoBase*> objects{beam, pole, plate, trough, clamp, setting};
+  for (QUNInfoBase* o : objects) o->PreProcessInfo();
   auto expands = [&](const std::string& state) {
-    for (QUNInfoBase* o : std::initializer_list<QUNInfoBase*>{beam, pole, plate, trough}) {
+    for (QUNInfoBase* o : objects) {
       const std::string text = Listing(o);
       EXPECT_FALSE(o->GetCalcFailed()) << state << "\n" << text;
       EXPECT_NE(text.find("满足"), std::string::npos) << state << "\n" << text;
@@ -145,6 +157,10 @@ TEST_F(ConnectionTemplates, EveryStepRuleSymbolHasARowThatExpands) {
           beam->SetBoltMaterial(bolt);
           beam->SetBoltPoleMaterial(bolt);
           pole->SetBoltMaterial(bolt);
+          clamp->SetMaterial(clip);
+          clamp->SetBoltMaterial(bolt);
+          clamp->SetDoubleForce(std::string(clip) != "钢-Q235");  // one side for the steel clamp
+          setting->SetMaterial(clip);
           expands(std::string(clip) + bolt), ++states;
         }
       }
@@ -184,6 +200,51 @@ TEST_F(ConnectionTemplates, ChannelEmbedmentWorkedExample) {
   text = Listing(t);
   ExpectLines(text, {"= 0.819 ≤ 1.0", "= 301.39 N/mm^2 > ψf"});
   EXPECT_EQ(t->GetAnchorSteelStrength(), "不满足");
+}
+
+// Clamps (aluminium 6063-T5, GB 50429: f = 90, E = 70000; 50 long, 6.5 thick, load 20 from the bolt,
+// K = 1.5, both sides) on a 2.0 × 1.5 m panel under q = 2.0 kN/m²: at 350 mm spacing
+// 2 × (trunc(1950 / 350 + 1) + trunc(1450 / 350 + 1)) = 2 × (6 + 5) = 22 clamps; P = 2 × 2 × 1.5 / 22
+// = 0.273 kN, T = 0.545 kN; M = 0.273 × 20 = 5.455 kN·mm, W = 50 × 6.5² / 6 = 352.1 mm³,
+// σ = 1.5 × 5455 / 352.1 = 23.24 ≤ 90; I = 50 × 6.5³ / 12 = 1144.3 mm⁴, δ = 272.7 × 20³ /
+// (3 × 70000 × 1144.3) = 0.009 mm ≤ 40 / 180 = 0.222; A2-70 M6: d_e = 5.04, A_e = 19.95, N_t^b =
+// 6.384 kN ≥ 0.545. t = 2: W = 33.3, σ = 245.45 > 90 and δ = 0.312 > 0.222.
+// Setting blocks: G_k = 0.35 kN on two blocks, G = 1.2 × 0.35 / 2 = 0.210 kN; M = 0.21 × 25 = 5.250,
+// W = 50 × 3² / 6 = 75.0, σ = 70.00 ≤ 90; rivets: 0.21 × 25 / (3 × 15) = 0.117 kN ≤ π × 3.2² / 4 × 120
+// = 0.965 kN, 0.070 kN ≤ 1.247 kN. G_k = 0.6: G = 0.360, σ = 120.00 > 90.
+TEST_F(ConnectionTemplates, ClampAndSettingBlockWorkedExamples) {
+  check->Process("GLS_Hw=2.0", false);
+  check->Process("GLS_Bw=1.5", false);
+  check->Process("GLS_COMP=2.0", false);
+  auto* clamp = new QUNFixedBlock(check);
+  std::string text = Listing(clamp);  // the first listing takes the panel size from the pane
+  clamp->SetBlockDist(350);           // and the count follows it
+  EXPECT_EQ(clamp->GetBlockNumber(), 22);
+  text = Listing(clamp);
+  ExpectLines(text, {"P = qHB/n = 2×2×1.5/22 = 0.273 kN", "T = 2P = 0.545 kN", "W = r·Lt^2/6 = 1×50×6.5^2/6 = 352.1 mm^3",
+                     "= 23.24 N/mm^2 ≤ f = 90 N/mm^2", "0.009 mm ≤ 0.222 mm", "A_e = πd_e^2/4 = 19.95 mm^2",
+                     "= 6.384 kN"});
+  EXPECT_EQ(clamp->GetFixedBlkStrengthOK(), "满足");
+  EXPECT_EQ(clamp->GetFixedBlkHardnessOK(), "满足");
+  EXPECT_EQ(clamp->GetFixedBlkBoltOK(), "满足");
+  clamp->SetThickness(2);
+  text = Listing(clamp);
+  ExpectLines(text, {"= 245.45 N/mm^2 > f = 90 N/mm^2", "0.312 mm > 0.222 mm"});
+  EXPECT_EQ(clamp->GetFixedBlkStrengthOK(), "不满足");
+  EXPECT_EQ(clamp->GetFixedBlkHardnessOK(), "不满足");
+
+  auto* block = new QUNHoldingBlock(check);
+  block->PreProcessInfo();
+  text = Listing(block);
+  ExpectLines(text, {"G = γ_G·G_k/2 = 1.2×0.35/2 = 0.210 kN", "σ = M/W = 5.250×10^3/75.0 = 70.00 N/mm^2 ≤ f = 90",
+                     "0.117 kN ≤ 0.965 kN", "0.070 kN ≤ 1.247 kN"});
+  for (auto ok : {&QUNHoldingBlock::GetStrengthOK, &QUNHoldingBlock::GetPartialForceStrengthOK,
+                  &QUNHoldingBlock::GetMDPullStrengthOK, &QUNHoldingBlock::GetMDShearOK})
+    EXPECT_EQ((block->*ok)(), "满足");
+  block->SetG(0.6);
+  text = Listing(block);
+  ExpectLines(text, {"= 120.00 N/mm^2 > f = 90"});
+  EXPECT_EQ(block->GetStrengthOK(), "不满足");
 }
 
 }  // namespace
