@@ -4,8 +4,6 @@
 #include <sketchlib/ADO.h>
 #include <sketchlib/XPlot.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -135,22 +133,10 @@ Value MaterialValue(CXInterpreter::Args a) {
   return Value(v.AsReal());
 }
 
-// The number a grade text starts with: "8.8级" gives 8.8.
-Value GradeNumber(CXInterpreter::Args a) {
-  if (a[0].isNumber()) return a[0];
-  const std::string text = a[0].toText();
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || !std::isfinite(v)) throw ExprError("gradeNumber: " + text + " starts with no number");
-  return Value(v);
-}
-
 }  // namespace
 
 void InitMaterialFunctions(CXInterpreter* interpreter) {
-  if (!interpreter) return;
-  interpreter->addFunction("materialValue", 2, 3, MaterialValue);
-  interpreter->addFunction("gradeNumber", 1, 1, GradeNumber);
+  if (interpreter) interpreter->addFunction("materialValue", 2, 3, MaterialValue);
 }
 
 }  // namespace calccore

@@ -1,9 +1,13 @@
 #pragma once
-// A check point on the shipped main data database (templates, strength tables, code constants),
-// for the worked examples of the connection objects.
+// A project with one check point on the shipped main database (its templates and tables), for the
+// worked examples of the connection objects; with the helpers their tests share.
 #include "KernelTestKit.h"
 
+#include <calccore/QUNWallContextObject.h>
 #include <sketchlib/XPlot.h>
+
+#include <initializer_list>
+#include <string>
 
 class ShippedTemplatesFixture : public KernelFixture {
  protected:
@@ -28,6 +32,22 @@ class ShippedTemplatesFixture : public KernelFixture {
     std::string all;
     for (const std::string& t : Items(texts)) all += t;
     return all;
+  }
+  static void ExpectLines(const std::string& text, std::initializer_list<const char*> lines) {
+    for (const char* line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+  // The object written as a stream of object-format |version| and read back into |into|.
+  template <class T>
+  static void StreamAt(T& from, T& into, int version) {
+    QUNMemFile mem;
+    {
+      calccore::ScopedStoreVersion v(version);
+      CbArchive out(mem, true);
+      from.Serialize(out);
+    }
+    mem.Seek(0, 0);
+    CbArchive in(mem, false);
+    into.Serialize(in);
   }
   std::unique_ptr<QUNWallContext> project;
   QUNWallCheck* check = nullptr;

@@ -11,12 +11,7 @@
 
 namespace {
 
-class ConnectionTemplates : public ShippedTemplatesFixture {
- protected:
-  static void ExpectLines(const std::string& text, std::initializer_list<const char*> lines) {
-    for (const char* line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
-  }
-};
+using ConnectionTemplates = ShippedTemplatesFixture;
 
 // The mullion fixed to the slab edge by two steel angles (Q235, t_j = 5) either side of it, two
 // M12 C-grade 4.8 bolts through both (two shear planes each); mullion 6063-T5, wall 3 mm.
@@ -207,8 +202,8 @@ TEST_F(ConnectionTemplates, ChannelEmbedmentWorkedExample) {
 // 2 × (trunc(1950 / 350 + 1) + trunc(1450 / 350 + 1)) = 2 × (6 + 5) = 22 clamps; P = 2 × 2 × 1.5 / 22
 // = 0.273 kN, T = 0.545 kN; M = 0.273 × 20 = 5.455 kN·mm, W = 50 × 6.5² / 6 = 352.1 mm³,
 // σ = 1.5 × 5455 / 352.1 = 23.24 ≤ 90; I = 50 × 6.5³ / 12 = 1144.3 mm⁴, δ = 272.7 × 20³ /
-// (3 × 70000 × 1144.3) = 0.009 mm ≤ 40 / 180 = 0.222; A2-70 M6: d_e = 5.04, A_e = 19.95, N_t^b =
-// 6.384 kN ≥ 0.545. t = 2: W = 33.3, σ = 245.45 > 90 and δ = 0.312 > 0.222.
+// (3 × 70000 × 1144.3) = 0.009 mm ≤ 40 / 180 = 0.222; A2-70 M6 (p = 1.0): d_e = 6 − 0.9382 = 5.062,
+// A_e = 20.123, N_t^b = 20.123 × 320 = 6.439 kN ≥ 0.545. t = 2: W = 33.3, σ = 245.45 > 90 and δ = 0.312 > 0.222.
 // Setting blocks: G_k = 0.35 kN on two blocks, G = 1.2 × 0.35 / 2 = 0.210 kN; M = 0.21 × 25 = 5.250,
 // W = 50 × 3² / 6 = 75.0, σ = 70.00 ≤ 90; rivets: 0.21 × 25 / (3 × 15) = 0.117 kN ≤ π × 3.2² / 4 × 120
 // = 0.965 kN, 0.070 kN ≤ 1.247 kN. G_k = 0.6: G = 0.360, σ = 120.00 > 90.
@@ -222,8 +217,8 @@ TEST_F(ConnectionTemplates, ClampAndSettingBlockWorkedExamples) {
   EXPECT_EQ(clamp->GetBlockNumber(), 22);
   text = Listing(clamp);
   ExpectLines(text, {"P = qHB/n = 2×2×1.5/22 = 0.273 kN", "T = 2P = 0.545 kN", "W = r·Lt^2/6 = 1×50×6.5^2/6 = 352.1 mm^3",
-                     "= 23.24 N/mm^2 ≤ f = 90 N/mm^2", "0.009 mm ≤ 0.222 mm", "A_e = πd_e^2/4 = 19.95 mm^2",
-                     "= 6.384 kN"});
+                     "= 23.24 N/mm^2 ≤ f = 90 N/mm^2", "0.009 mm ≤ 0.222 mm", "A_e = πd_e^2/4 = 20.12 mm^2",
+                     "= 6.439 kN"});
   EXPECT_EQ(clamp->GetFixedBlkStrengthOK(), "满足");
   EXPECT_EQ(clamp->GetFixedBlkHardnessOK(), "满足");
   EXPECT_EQ(clamp->GetFixedBlkBoltOK(), "满足");

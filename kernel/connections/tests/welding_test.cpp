@@ -3,11 +3,13 @@
 #include "ShippedTemplatesFixture.h"
 
 #include <calccore/QUNWelding.h>
+#include <sketchlib/XPlot.h>
 
 #include <functional>
 
 namespace {
 
+// The worked examples read the shipped templates and tables, not a test database.
 using Welding = ShippedTemplatesFixture;
 
 using Statements = std::vector<std::string>;

@@ -26,14 +26,10 @@ using calccore::ClassNameKind;
 // they are built. A class leaves this set when it is built (the test says so); a name that is
 // neither registered nor here fails.
 const std::set<std::string> kNotYetBuilt{
-    "QUNAntiNoise",          "QUNBoltAnchorNMV",      "QUNChemAnchorBolt",     "QUNChemicalBolt",
-    "QUNExpandAnchorBolt",  "QUNGlassKValue",
-    "QUNInsulationProfileProp", "QUNLinkPole",        "QUNLinkPoleWeld",       "QUNMidGlassGlue",
-    "QUNProjectInfo",        "QUNRetractileGap",      "QUNScrewLinkInfo",      "QUNStabilityFactor",
-    "QUNWaterSealInfo",      "QUNWatertightOfWindow",
-    "QUNBeamInfo",           "QUNBoltLinkDblNMV",     "QUNBoltLinkNMV",        "QUNBoltLinkJL_N",
-    "QUNBoltLinkJL_NM",      "QUNBoltLinkLL_N",       "QUNBoltLinkLL_NM",
-    "QUNGlass",              "QUNLoadInfo",
+    "QUNAntiNoise",          "QUNGlassKValue",        "QUNInsulationProfileProp", "QUNLinkPole",
+    "QUNLinkPoleWeld",       "QUNMidGlassGlue",       "QUNProjectInfo",        "QUNRetractileGap",
+    "QUNScrewLinkInfo",      "QUNStabilityFactor",    "QUNWaterSealInfo",      "QUNWatertightOfWindow",
+    "QUNBeamInfo",           "QUNGlass",              "QUNLoadInfo",
     "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB",        "QUNPole"};
 
 void ExpectResolves(const std::string& where, const std::string& name, ClassNameKind kind) {
@@ -74,12 +70,9 @@ TEST(CalccoreClassRegistry, ShippedDataNamesRegisteredClasses) {
 // The kernel's other classes that the class table lists before they are built (layouts, profiles
 // and the drawings of objects not built yet). A class leaves this set when it is built.
 const std::set<std::string> kNotYetBuiltParts{
-    // the abstract bases of the members, glass panes, loads and bolt groups
-    "QUNBeamBase", "QUNPoleBase", "QUNGlassBase", "QUNLoadBase", "QUNBoltLinkBase", "QUNBoltLinkJLBase",
-    "QUNBoltLinkLLBase",
-    // bolt, anchor and screw layouts
-    "QUNBoltAnchorLayoutNMV", "QUNBoltLayoutDblNMV", "QUNBoltLayoutJL_N", "QUNBoltLayoutJL_NM", "QUNBoltLayoutLL_N",
-    "QUNBoltLayoutLL_NM", "QUNBoltLayoutNMV", "QUNChemicalBoltLayout", "QUNChmABoltLayout", "QUNCommonBoltLayout",
+    // the abstract bases of the members, glass panes and loads
+    "QUNBeamBase", "QUNPoleBase", "QUNGlassBase", "QUNLoadBase",
+    // the screw layout
     "QUNScrewBoltLayoutInfo",
     // profiles and sub-profiles
     "QUNDProfileOfPole", "QUNProfileOfBeam", "QUNProfileOfBeamComp", "QUNProfileOfCustom1", "QUNProfileOfCustom2",
