@@ -104,7 +104,8 @@ TEST_F(ConnectionTemplates, EveryStepRuleSymbolHasARowThatExpands) {
                           "QUNCalc_TrEmbTroughStrength", "QUNCalc_TrEmbConcreteStrength", "QUNCalc_FixedBlockInfo",
                           "QUNCalc_FixedBlockStrength", "QUNCalc_FixedBlockHardness", "QUNCalc_FixedBlockBoltStrength",
                           "QUNCalc_HoldingBlockDesc", "QUNCalc_HoldingBlockJMStrength", "QUNCalc_HoldingBlockJMFPStrength",
-                          "QUNCalc_HoldingBlockMDStrength", "QUNCalc_HoldingBlockMDShear"})
+                          "QUNCalc_HoldingBlockMDStrength", "QUNCalc_HoldingBlockMDShear", "QUNCalc_ScrewLinkLoadInfo",
+                          "QUNCalc_ScrewLinkBoltShear", "QUNCalc_ScrewLinkPolePartialStress"})
     for (bool book : {false, true})
       for (int index : {0, 1})
         for (bool mode1 : {false, true}) {

@@ -28,7 +28,7 @@ using calccore::ClassNameKind;
 const std::set<std::string> kNotYetBuilt{
     "QUNAntiNoise",          "QUNGlassKValue",        "QUNInsulationProfileProp", "QUNLinkPole",
     "QUNLinkPoleWeld",       "QUNMidGlassGlue",       "QUNProjectInfo",        "QUNRetractileGap",
-    "QUNScrewLinkInfo",      "QUNStabilityFactor",    "QUNWaterSealInfo",      "QUNWatertightOfWindow",
+    "QUNStabilityFactor",    "QUNWaterSealInfo",      "QUNWatertightOfWindow",
     "QUNBeamInfo",           "QUNGlass",              "QUNLoadInfo",
     "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB",        "QUNPole"};
 
@@ -72,8 +72,6 @@ TEST(CalccoreClassRegistry, ShippedDataNamesRegisteredClasses) {
 const std::set<std::string> kNotYetBuiltParts{
     // the abstract bases of the members, glass panes and loads
     "QUNBeamBase", "QUNPoleBase", "QUNGlassBase", "QUNLoadBase",
-    // the screw layout
-    "QUNScrewBoltLayoutInfo",
     // profiles and sub-profiles
     "QUNDProfileOfPole", "QUNProfileOfBeam", "QUNProfileOfBeamComp", "QUNProfileOfCustom1", "QUNProfileOfCustom2",
     "QUNProfileOfInsulation", "QUNProfileOfLPWeld", "QUNProfileOfLinkPole", "QUNProfileOfPole", "QUNProfileOfWeld",
