@@ -142,6 +142,33 @@ TEST_F(Connectors, EverySetterPublishesItsOwnStatement) {
       {[&] { a->SetConcreteLevel("混凝土-C30"); }, {"AMJ_CONCRETELEVEL='混凝土-C30'"}},
       {[&] { a->SetCalSteelAnchorLength(false); }, {"AMJ_CALSTL=0"}},
       {[&] { a->SetSteelAnchorLength(250); }, {"AMJ_STANLEN=250"}},
+      {[&] { a->SetAnchorDiameter(12); }, {"AMJ_Dmj=12"}},
+      {[&] { a->SetAnchorLayers(3); }, {"AMJ_GJLAYERNUM=3"}},
+      {[&] { a->SetAnchorLength(250); }, {"AMJ_Lmb=250"}},
+      {[&] { a->SetAnchorSteelLevel("锚筋-HRB400"); }, {"AMJ_STEELMJLEVEL='锚筋-HRB400'"}},
+      {[&] { a->SetAnchorSteelNumber(6); }, {"AMJ_GJTOTALNUM=6"}},
+      {[&] { a->SetAnchorThickness(14); }, {"AMJ_Tmj=14"}},
+      {[&] { a->SetAnchorWidth(200); }, {"AMJ_Wmb=200"}},
+      {[&] { a->SetE1(5); }, {"AMJ_Em1=5"}},
+      {[&] { a->SetE2(70); }, {"AMJ_Em2=70"}},
+      {[&] { a->SetPoleN(3); }, {"AMJ_Nv=3"}},
+      {[&] { a->SetPoleQ(4); }, {"AMJ_Qv=4"}},
+      {[&] { a->SetWeldingLength(120); }, {"AMJ_Lhf=120"}},
+      {[&] { a->SetWeldingHeight(6); }, {"AMJ_Hhf=6"}},
+      {[&] { t->SetBoltNum(4); }, {"TROEMB_BOLTNUM=4"}},
+      {[&] { t->SetBoltLevel("10.9级"); }, {"TROEMB_BOLTLEVEL='10.9级'"}},
+      {[&] { t->SetBoltType("摩擦型高强度螺栓"); }, {"TROEMB_BOLTTYPE='摩擦型高强度螺栓'"}},
+      {[&] { t->SetAnchorSteelNum(4); }, {"TROEMB_ANSTNUM=4"}},
+      {[&] { t->SetAnchorSteelArea(120); }, {"TROEMB_ANSTAREA=120"}},
+      {[&] { t->SetAnchorSteelLevel("钢-Q345"); }, {"TROEMB_ANSTLEVEL='钢-Q345'"}},
+      {[&] { t->SetAnchorBoardThickness(5); }, {"TROEMB_ANBDTHICK=5"}},
+      {[&] { t->SetConcreteLevel("混凝土-C35"); }, {"TROEMB_CONCRETELEVEL='混凝土-C35'"}},
+      {[&] { t->SetAnchorDepth(120); }, {"TROEMB_ANDEPTH=120"}},
+      {[&] { t->SetAnchorDiscountRatio(0.7); }, {"TROEMB_ANDISCOUNT=0.7"}},
+      {[&] { t->SetAnchorDistance(150); }, {"TROEMB_ANDIST=150"}},
+      {[&] { t->SetAnchorDescription("圆头锚筋"); }, {"TROEMB_ANDESC='圆头锚筋'"}},
+      {[&] { t->SetComponentMaterial("Q345"); }, {"TROEMB_COMPMATERIAL='Q345'"}},
+      {[&] { t->SetContactsTreatment("抛丸(喷砂)"); }, {"TROEMB_CONTATREAT='抛丸(喷砂)'"}},
       {[&] { t->SetBoltDiam("20"); }, {"TROEMB_BOLTDIAM=20"}},
       {[&] { t->SetBoltDiam("20; X=1"); }, {"TROEMB_BOLTDIAM='20; X=1'"}},  // never a second statement
       {[&] { t->SetLoadN(45000); }, {"TROEMB_LOADN=45000"}},
@@ -155,7 +182,7 @@ TEST_F(Connectors, EverySetterPublishesItsOwnStatement) {
   a->PreProcessInfo();
   t->PreProcessInfo();
   EXPECT_EQ(log.Of(check), (Statements{"BEAMCON_th=2.5", "BEAMCON_QH=12.5", "BEAMCON_GH=0.8", "STRCON_N=20",
-                                       "STRCON_Qv=15", "STRCON_tv=3.5", "AMJ_Qv=1", "AMJ_Nv=1", "AMJ_Mv=2.5",
+                                       "STRCON_Qv=15", "STRCON_tv=3.5", "AMJ_Qv=4", "AMJ_Nv=3", "AMJ_Mv=2.5",
                                        "TROEMB_LOADV=6000", "TROEMB_LOADN=45000"}));
 }
 

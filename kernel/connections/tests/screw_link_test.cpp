@@ -45,7 +45,17 @@ TEST_F(ScrewLink, NewConnectionPublishesLayoutDrawingAndFields) {
   StatementLog log3;
   s->PreProcessInfo();
   s->SetMaterial("不锈钢螺栓-A2-70");
-  EXPECT_EQ(log3.Of(check), (Statements{"SCRBOLT_PoleT=3", "SCRBOLT_Material='不锈钢螺栓-A2-70'"}));
+  s->SetForceHorizonOfUpBoard(2);
+  s->SetForceHorizonOfDownBoard(3);
+  s->SetDistOfUpBoard(25);
+  s->SetDistOfDownBoard(30);
+  s->SetWeightOfUpBoard(0.5);
+  s->SetDistOfWeight(12);
+  s->SetDiameter(8);
+  s->SetThickOfPole(4);
+  EXPECT_EQ(log3.Of(check), (Statements{"SCRBOLT_PoleT=3", "SCRBOLT_Material='不锈钢螺栓-A2-70'", "SCRBOLT_Fu=2",
+                                        "SCRBOLT_Fd=3", "SCRBOLT_Du=25", "SCRBOLT_Dd=30", "SCRBOLT_Wu=0.5",
+                                        "SCRBOLT_Wd=12", "SCRBOLT_D=8", "SCRBOLT_PoleT=4"}));
 }
 
 TEST_F(ScrewLink, StreamKeepsTheLayoutAndOlderStreamsThePlate) {
