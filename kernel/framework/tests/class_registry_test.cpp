@@ -26,11 +26,7 @@ using calccore::ClassNameKind;
 // they are built. A class leaves this set when it is built (the test says so); a name that is
 // neither registered nor here fails.
 const std::set<std::string> kNotYetBuilt{
-    "QUNAntiNoise",          "QUNGlassKValue",        "QUNInsulationProfileProp", "QUNLinkPole",
-    "QUNLinkPoleWeld",       "QUNMidGlassGlue",       "QUNProjectInfo",        "QUNRetractileGap",
-    "QUNStabilityFactor",    "QUNWaterSealInfo",      "QUNWatertightOfWindow",
-    "QUNBeamInfo",           "QUNGlass",              "QUNLoadInfo",
-    "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB",        "QUNPole"};
+    "QUNInsulationProfileProp", "QUNLinkPole", "QUNLinkPoleWeld", "QUNStabilityFactor", "QUNBeamInfo", "QUNPole"};
 
 void ExpectResolves(const std::string& where, const std::string& name, ClassNameKind kind) {
   if (kNotYetBuilt.count(name)) {
@@ -70,8 +66,8 @@ TEST(CalccoreClassRegistry, ShippedDataNamesRegisteredClasses) {
 // The kernel's other classes that the class table lists before they are built (layouts, profiles
 // and the drawings of objects not built yet). A class leaves this set when it is built.
 const std::set<std::string> kNotYetBuiltParts{
-    // the abstract bases of the members, glass panes and loads
-    "QUNBeamBase", "QUNPoleBase", "QUNGlassBase", "QUNLoadBase",
+    // the abstract bases of the members
+    "QUNBeamBase", "QUNPoleBase",
     // profiles and sub-profiles
     "QUNDProfileOfPole", "QUNProfileOfBeam", "QUNProfileOfBeamComp", "QUNProfileOfCustom1", "QUNProfileOfCustom2",
     "QUNProfileOfInsulation", "QUNProfileOfLPWeld", "QUNProfileOfLinkPole", "QUNProfileOfPole", "QUNProfileOfWeld",
