@@ -1,6 +1,7 @@
 // Every class name the kernel keeps in a list, and every class name the shipped data files give,
 // names a class of the one registry.
 #include <calccore/ClassRegistry.h>
+#include <calccore/QUNInfoBase.h>
 #include <calccore/QUNWallContext.h>
 
 #include <basekit/CXException.h>
@@ -101,6 +102,9 @@ TEST(CalccoreClassRegistry, EveryKernelClassIsInTheTableAndRoundTripsByName) {
     if (!registration) continue;
     std::unique_ptr<CbObject> made(registration->CreateObject());
     ASSERT_NE(made, nullptr) << k.name;
+    // Design objects are kinds of QUNInfoBase; steps, drawings, layouts and profiles are not.
+    const CXRuntimeClass* record = *k.base ? calccore::FindRuntimeClass(k.name) : nullptr;
+    EXPECT_EQ(made->IsKindOf(QUNInfoBase::Desc()), record && record->IsDeriveFrom(QUNInfoBase::Desc())) << k.name;
     QUNMemFile mem;
     {
       CbArchive out(mem, true);
