@@ -186,7 +186,19 @@ TEST_F(ExampleBooks, TheBookOfTheFirstMullionExampleIsTheGoldenOne) {
   // After a deliberate change of the example, its templates or the book layout, run the test once
   // with LUMORA_UPDATE_GOLDEN=1 and review the new golden text as part of the change.
   if (std::getenv("LUMORA_UPDATE_GOLDEN")) WriteFile(golden, text);
-  EXPECT_EQ(text, ReadFile(golden));
+  std::istringstream got(text), want(ReadFile(golden));
+  std::string g, w;
+  bool same = true;
+  for (int line = 1; same && std::getline(want, w); ++line) {
+    if (!std::getline(got, g) || g != w) {
+      same = false;
+      ADD_FAILURE() << "the book differs from " << golden << " at line " << line << ":\n  golden: " << w
+                    << "\n  book:   " << g;
+    }
+  }
+  if (same) {
+    EXPECT_FALSE(std::getline(got, g)) << "the book goes on after the golden text: " << g;
+  }
 
   // By hand: L = 3.9 m, B = 1.2 m, wk = 1.0 kN/m² (the JGJ 102 minimum governs the computed
   // 0.984), qw = 1.4 × 1.0 × 1.2 = 1.68 kN/m, M = 1.68 × 3.9²/8 = 3.194 kN·m; N = 1.2 × 0.4 ×
