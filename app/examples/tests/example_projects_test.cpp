@@ -201,7 +201,7 @@ TEST_F(ExampleBooks, TheBookOfTheFirstMullionExampleIsTheGoldenOne) {
   }
 
   // By hand: L = 3.9 m, B = 1.2 m, wk = 1.0 kN/m² (the JGJ 102 minimum governs the computed
-  // 0.984), qw = 1.4 × 1.0 × 1.2 = 1.68 kN/m, M = 1.68 × 3.9²/8 = 3.194 kN·m; N = 1.2 × 0.4 ×
+  // 0.976), qw = 1.4 × 1.0 × 1.2 = 1.68 kN/m, M = 1.68 × 3.9²/8 = 3.194 kN·m; N = 1.2 × 0.4 ×
   // 1.2 × 3.9 = 2.246 kN; 60×150×3.0: A = 1385.6 mm², W = 52098 mm³, I = 4406970 mm⁴;
   // σ = 2246/1385.6 + 3.194e6/(1.05 × 52098) = 1.62 + 58.39 = 60.01 N/mm² ≤ 150;
   // df = 5 × 1.2 × 3900⁴/(384 × 70000 × 4406970) = 11.72 mm ≤ min(3900/180, 20) = 20 mm.
