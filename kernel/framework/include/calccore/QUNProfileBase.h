@@ -281,6 +281,8 @@ class QUNProfileBaseSt : public QUNProfileBase {
 
 // A part of a composite section, owned by its composite profile.
 class QUNSubProfileBase : public QUNWallContextObject, public QUNSectionValues {
+  QUN_DECLARE_REGISTRATION(QUNSubProfileBase)
+
  public:
   QUNSubProfileBase() = default;
   QUNSubProfileBase(QUNProfileBase* owner, const std::string& desc, const std::string& prefix);
