@@ -13,6 +13,8 @@
 #include "arx/AcTextMetrics.h"
 
 bool arxParsePoint(const std::string& text, const AcGePoint3d& last, AcGePoint3d& out);
+void arxRegisterMenuCommands(AcEdCommandStack* s);
+void arxRegisterSlideCommands(AcEdCommandStack* s);
 
 namespace {
 
@@ -160,7 +162,32 @@ bool ArxEditor::nextAnswer(const std::string& prompt, std::string& answer) {
     return true;
 }
 
+bool ArxEditor::popAnswer(std::string& answer) {
+    if (m_queue.empty()) return false;
+    answer = m_queue.front();
+    m_queue.pop_front();
+    return true;
+}
+
+void ArxEditor::sendToCommandLine(const std::vector<std::string>& lines, bool cancelActive) {
+    if (busy()) {
+        if (cancelActive && commandActive()) {
+            m_queue.clear();
+            m_queue.push_back("*cancel*");
+        }
+        queueAnswers(lines);
+        return;
+    }
+    queueAnswers(lines);
+    runScript();
+}
+
 bool ArxEditor::runCommand(const std::string& typed) {
+    struct Depth {
+        int& d;
+        explicit Depth(int& x) : d(x) { ++d; }
+        ~Depth() { --d; }
+    } depth(m_depth);
     const AcEdCommand* c = acedRegCmds()->lookupCmd(trim(typed).c_str());
     if (!c) {
         print("未知命令“" + upper(trim(typed)) + "”。\n");
@@ -180,6 +207,7 @@ bool ArxEditor::runCommand(const std::string& typed) {
 }
 
 void ArxEditor::runScript() {
+    ++m_depth;
     while (!m_queue.empty()) {
         std::string line = m_queue.front();
         m_queue.pop_front();
@@ -189,6 +217,7 @@ void ArxEditor::runScript() {
         if (t.empty() || t[0] == ';') continue;
         runCommand(t);
     }
+    --m_depth;
 }
 
 namespace {
@@ -455,12 +484,32 @@ int acedTextBox(const resbuf* args, ads_point lowerLeft, ads_point upperRight) {
     return RTNORM;
 }
 
-int acedRedraw(const ads_name, int) { return RTNORM; }
+// Modes: 1 redraw (shows a blanked entity again), 2 blank, 3 highlight, 4 unhighlight; without
+// an entity the whole drawing is redrawn and nothing stays blanked.
+int acedRedraw(const ads_name entity, int mode) {
+    ArxEditor& e = ArxEditor::instance();
+    if (!entity || (!entity[0] && !entity[1])) {
+        if (mode == 0 || mode == 1) e.blanked.clear();
+        return RTNORM;
+    }
+    AcDbObjectId id;
+    if (acdbGetObjectId(id, entity) != Acad::eOk) return RTERROR;
+    if (mode == 1) e.blanked.erase(id);
+    else if (mode == 2) e.blanked.insert(id);
+    else if (mode == 3 || mode == 4) {
+        auto* ent = AcDbEntity::cast(id.database()->peek(id.handle()));
+        if (!ent) return RTERROR;
+        mode == 3 ? ent->highlight() : ent->unhighlight();
+    } else if (mode != 0) {
+        return RTERROR;
+    }
+    return RTNORM;
+}
 int acedGrDraw(const ads_point, const ads_point, int, int) { return RTNORM; }
 int acedPostCommandPrompt() { return RTNORM; }
 
 bool acedIsMenuGroupLoaded(const ACHAR* group) {
-    auto& g = ArxEditor::instance().loadedMenuGroups;
+    const auto& g = ArxEditor::instance().loadedMenuGroups;
     std::string n = upper(group ? group : "");
     return std::any_of(g.begin(), g.end(), [&](const std::string& s) { return upper(s) == n; });
 }
@@ -672,6 +721,8 @@ void ArxEditor::registerBuiltins() {
         v.resval.rreal = std::max({std::fabs(b.y - a.y), std::fabs(b.x - a.x) / aspect, 1e-6});
         acedSetVar("VIEWSIZE", &v);
     });
+    arxRegisterMenuCommands(s);
+    arxRegisterSlideCommands(s);
     for (const char* n : {"REDRAW", "REGEN", "REDRAWALL", "REGENALL"}) s->addBuiltin(n, [] {});
     s->addBuiltin("ARXLOAD", [this] {
         char path[4096];
