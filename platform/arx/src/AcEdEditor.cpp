@@ -463,7 +463,7 @@ int acdbEcs2Wcs(const ads_point p, ads_point q, const ads_point normal, bool isD
 }
 
 int acedTextBox(const resbuf* args, ads_point lowerLeft, ads_point upperRight) {
-    std::string text;
+    std::string text, style;
     double height = 0, width = 1;
     bool haveText = false;
     for (const resbuf* rb = args; rb; rb = rb->rbnext) {
@@ -471,6 +471,7 @@ int acedTextBox(const resbuf* args, ads_point lowerLeft, ads_point upperRight) {
         if (c == 1 && rb->resval.rstring) text = rb->resval.rstring, haveText = true;
         else if (c == 40) height = rb->resval.rreal;
         else if (c == 41) width = rb->resval.rreal;
+        else if (c == 7 && rb->resval.rstring) style = rb->resval.rstring;
     }
     if (!haveText) return RTERROR;
     if (height <= 0) {
@@ -478,7 +479,13 @@ int acedTextBox(const resbuf* args, ads_point lowerLeft, ads_point upperRight) {
         height = db ? db->textsize() : 2.5;
     }
     lowerLeft[0] = lowerLeft[1] = lowerLeft[2] = 0;
-    upperRight[0] = arxtext::advance(text) * height * (width > 0 ? width : 1);
+    // The style named, or the drawing's current one.
+    AcDbObjectId styleId;
+    if (AcDbDatabase* db = ArxEditor::instance().database()) {
+        auto* t = AcDbSymbolTable::cast(db->peek(db->textStyleTableId().handle()));
+        if (style.empty() || !t || t->getAt(style.c_str(), styleId) != Acad::eOk) styleId = db->textstyle();
+    }
+    upperRight[0] = arxtext::advance(text, styleId) * height * (width > 0 ? width : 1);
     upperRight[1] = text.empty() ? 0 : height;
     upperRight[2] = 0;
     return RTNORM;
