@@ -184,6 +184,9 @@ public:
     }
 
     void entity(const AcDbEntity* e, bool paper) {
+        // A region's faces would need a solid modeller's own data in the file, which no other
+        // reader shares with us; regions are working objects and stay out of drawing files.
+        if (AcDbRegion::cast(e)) return;
         const char* type = e->dxfTypeName();
         objectHead(type, e);
         entityCommon(e, paper);

@@ -56,6 +56,8 @@ enum ErrorStatus {
     eAlreadyInGroup = 39,
     eNotAnEntity = 40,
     eInvalidOffset = 41,
+    eNotCoplanar = 42,
+    eGeneralModelingFailure = 43,
 };
 const char* errorString(ErrorStatus es);
 }  // namespace Acad

@@ -783,3 +783,41 @@ private:
     bool m_arrow = true;
     AcDbObjectId m_annotation, m_style;
 };
+
+// A planar region: faces bounded by closed loops, built from curves, combined by booleans and
+// measured by area properties. The host's regions lie in planes parallel to XY.
+class AcDbRegion : public AcDbEntity {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbRegion)
+    AcDbRegion();
+    // One region for each closed loop the curves make: a closed curve alone, or open curves
+    // joined end to end. Curves that close no loop are left out (the list may come back empty);
+    // a loop that crosses itself gives eInvalidInput. The caller owns the regions.
+    static Acad::ErrorStatus createFromCurves(const AcDbVoidPtrArray& curves, AcDbVoidPtrArray& regions);
+    bool isNull() const;
+    Acad::ErrorStatus getArea(double& area) const;
+    Acad::ErrorStatus getPerimeter(double& perimeter) const;
+    // About axes through `origin` along xAxis and yAxis (in the region's plane): moments of
+    // inertia (about the X axis first), the product of inertia, the principal moments about the
+    // centroid (smaller first) with their axes, radii of gyration, and the extents; the centroid
+    // and extents in these axes.
+    Acad::ErrorStatus getAreaProp(const AcGePoint3d& origin, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis,
+                                  double& perimeter, double& area, AcGePoint2d& centroid, double momInertia[2],
+                                  double& prodInertia, double prinMoments[2], AcGeVector2d prinAxes[2],
+                                  double radiiGyration[2], AcGePoint2d& extentsLow, AcGePoint2d& extentsHigh) const;
+    // This region combined with the other; the other is left empty.
+    Acad::ErrorStatus booleanOper(AcDb::BoolOperType op, AcDbRegion* other);
+    double elevation() const { return m_z; }
+    AcGeVector3d normal() const { return AcGeVector3d::kZAxis; }
+    // Its boundary as lines and arcs (and short lines for other edges).
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    const char* dxfTypeName() const override { return "REGION"; }
+
+    struct Shape;  // the faces, shared between copies and replaced as a whole on change
+
+private:
+    std::shared_ptr<const Shape> m_shape;
+    double m_z = 0;
+};
