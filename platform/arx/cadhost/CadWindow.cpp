@@ -137,7 +137,7 @@ void CadCanvas::OnMouse(wxMouseEvent& e) {
 // ---- the frame ----
 
 CadFrame::CadFrame(AcDbDatabase* db)
-    : wxFrame(nullptr, wxID_ANY, "cadhost", wxDefaultPosition, wxSize(1000, 760)), m_db(db), m_timer(this) {
+    : wxFrame(nullptr, wxID_ANY, "cadhost", wxDefaultPosition, wxSize(1000, 760)), m_timer(this) {
     auto* panel = new wxPanel(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_toolbar = new wxPanel(panel);
@@ -159,7 +159,7 @@ CadFrame::CadFrame(AcDbDatabase* db)
     Bind(wxEVT_CLOSE_WINDOW, &CadFrame::OnClose, this);
     Bind(wxEVT_TIMER, &CadFrame::OnTimer, this);
 
-    ed().setDatabase(db);
+    if (db) ed().setDatabase(db);
     ed().setEcho(false);
     ed().setInteractiveSource([this](const std::string&, std::string& answer) { return WaitForAnswer(answer); });
     ArxMenuBar::instance().setListener([this] {

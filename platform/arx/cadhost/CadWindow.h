@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "arx/AcEd.h"
 #include "arx/AcPlot.h"
 
 class CadFrame;
@@ -37,7 +38,8 @@ private:
 
 class CadFrame : public wxFrame {
 public:
-    explicit CadFrame(AcDbDatabase* db);
+    // The drawing shown is the current document's; a database given becomes the editor's.
+    explicit CadFrame(AcDbDatabase* db = nullptr);
     ~CadFrame() override;
 
     // What the command line does with a line typed and Enter pressed.
@@ -63,7 +65,8 @@ public:
     wxTextCtrl* Input() { return m_input; }
     wxTextCtrl* History() { return m_history; }
     wxPanel* Toolbar() { return m_toolbar; }
-    AcDbDatabase* Database() { return m_db; }
+    // The current document's drawing.
+    AcDbDatabase* Database() { return ArxEditor::instance().database(); }
     void RefreshAll();
 
 private:
@@ -78,7 +81,6 @@ private:
     void OnClose(wxCloseEvent&);
     void OnTimer(wxTimerEvent&);
 
-    AcDbDatabase* m_db;
     CadCanvas* m_canvas;
     wxTextCtrl* m_history;
     wxTextCtrl* m_input;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "arx/AcAp.h"
 #include "arx/AcDbDxf.h"
 #include "arx/AcEd.h"
 #include "arx/AcInstall.h"
@@ -120,13 +121,14 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    ed.setDatabase(&db);
+    acDocManager->adoptDatabase(&db, open);
     if (script.empty() && save.empty() && plot.empty()) {
         winapi::Registry user(winapi::RegistryRoot::CurrentUser);
         for (const auto& app : arxDemandLoadApps(user, arxThisInstallation()))
             if ((app.loadCtrls & 2) && !app.loader.empty()) modules.push_back(app.loader);
         wxApp::SetInstance(new CadApp(&db, modules));
         int rc = wxEntry(argc, argv);
+        acDocManager->closeAll();
         ed.setDatabase(nullptr);
         return rc;
     }
@@ -169,6 +171,7 @@ int main(int argc, char** argv) {
     }
     acrxDynamicLinker()->sendToAll(AcRx::kUnloadDwgMsg);
     acrxDynamicLinker()->quitAll();
+    acDocManager->closeAll();
     ed.setDatabase(nullptr);
     return rc;
 }

@@ -60,6 +60,7 @@ const char* Acad::errorString(ErrorStatus es) {
     case eInvalidOffset: return "eInvalidOffset";
     case eNotCoplanar: return "eNotCoplanar";
     case eGeneralModelingFailure: return "eGeneralModelingFailure";
+    case eLockViolation: return "eLockViolation";
     }
     return "eUnknown";
 }

@@ -113,6 +113,19 @@ std::vector<std::string> AcEdCommandStack::groups() const {
     return g;
 }
 
+// ---- editor reactors ----
+
+static AcEditor s_editor;
+AcEditor* acedEditor = &s_editor;
+
+void AcEditor::addReactor(AcEditorReactor* r) {
+    if (r && std::find(m_reactors.begin(), m_reactors.end(), r) == m_reactors.end()) m_reactors.push_back(r);
+}
+
+void AcEditor::removeReactor(AcEditorReactor* r) {
+    m_reactors.erase(std::remove(m_reactors.begin(), m_reactors.end(), r), m_reactors.end());
+}
+
 // ---- the editor ----
 
 ArxEditor& ArxEditor::instance() {
@@ -151,6 +164,7 @@ bool ArxEditor::nextAnswer(const std::string& prompt, std::string& answer) {
     if (m_queue.empty()) {
         if (!m_source || !m_source(prompt, answer)) {
             print("\n");
+            m_cancelSeen = true;
             return false;
         }
     } else {
@@ -158,6 +172,7 @@ bool ArxEditor::nextAnswer(const std::string& prompt, std::string& answer) {
         m_queue.pop_front();
     }
     if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+    if (upper(trim(answer)) == "*CANCEL*") m_cancelSeen = true;
     print(answer + "\n");
     return true;
 }
@@ -189,8 +204,10 @@ bool ArxEditor::runCommand(const std::string& typed) {
         ~Depth() { --d; }
     } depth(m_depth);
     const AcEdCommand* c = acedRegCmds()->lookupCmd(trim(typed).c_str());
+    auto reactors = [] { return std::vector<AcEditorReactor*>(acedEditor->reactors()); };
     if (!c) {
         print("未知命令“" + upper(trim(typed)) + "”。\n");
+        for (auto* r : reactors()) r->unknownCommand(upper(trim(typed)).c_str());
         return false;
     }
     // A transparent command runs inside the active one; others only at the command prompt.
@@ -199,8 +216,13 @@ bool ArxEditor::runCommand(const std::string& typed) {
     if (m_db && outer.empty()) m_db->beginUndoGroup();
     resetInitGet();
     AcEdCommand copy = *c;  // the command may remove itself
+    bool outerCancel = m_cancelSeen;
+    m_cancelSeen = false;
+    for (auto* r : reactors()) r->commandWillStart(copy.globalName.c_str());
     if (copy.builtin) copy.builtin();
     else copy.function();
+    for (auto* r : reactors()) m_cancelSeen ? r->commandCancelled(copy.globalName.c_str()) : r->commandEnded(copy.globalName.c_str());
+    m_cancelSeen = outerCancel;
     if (m_db && outer.empty()) m_db->endUndoGroup();
     m_active = outer;
     return true;

@@ -58,6 +58,7 @@ enum ErrorStatus {
     eInvalidOffset = 41,
     eNotCoplanar = 42,
     eGeneralModelingFailure = 43,
+    eLockViolation = 44,
 };
 const char* errorString(ErrorStatus es);
 }  // namespace Acad

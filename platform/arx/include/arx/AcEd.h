@@ -154,6 +154,30 @@ private:
 };
 AcEdCommandStack* acedRegCmds();
 
+// ---- editor reactors: told of every command by its global name ----
+
+class AcEditorReactor {
+public:
+    virtual ~AcEditorReactor() = default;
+    virtual void commandWillStart(const ACHAR* cmdStr) { (void)cmdStr; }
+    virtual void commandEnded(const ACHAR* cmdStr) { (void)cmdStr; }
+    // A prompt of the command was cancelled.
+    virtual void commandCancelled(const ACHAR* cmdStr) { (void)cmdStr; }
+    virtual void commandFailed(const ACHAR* cmdStr) { (void)cmdStr; }
+    virtual void unknownCommand(const ACHAR* cmdStr) { (void)cmdStr; }
+};
+
+class AcEditor {
+public:
+    void addReactor(AcEditorReactor* r);
+    void removeReactor(AcEditorReactor* r);
+    const std::vector<AcEditorReactor*>& reactors() const { return m_reactors; }
+
+private:
+    std::vector<AcEditorReactor*> m_reactors;
+};
+extern AcEditor* acedEditor;
+
 // ---- the editor session ----
 
 // Where answers come from and where the command line goes. A script is a list of lines, one
@@ -248,6 +272,7 @@ private:
     std::string m_keywords;
     std::function<bool(const std::string&, std::string&)> m_source;
     int m_depth = 0;
+    bool m_cancelSeen = false;  // a prompt of the running command was cancelled
 };
 
 // Keyword matching as the prompts do it; the global name of the match, or empty.
