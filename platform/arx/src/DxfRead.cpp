@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "arx/AcDbDxf.h"
+#include "arx/AcDbDxfFiler.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
 
@@ -677,7 +678,28 @@ private:
             r->setUnitDir(d - AcGePoint3d::kOrigin);
             return r;
         }
-        return nullptr;
+        return custom(s);
+    }
+
+    // An entity of a module's class (registered with its application's name) reads its own
+    // groups, those after the entity's common ones up to the extended data. Without the module
+    // the entity is left out.
+    std::unique_ptr<AcDbEntity> custom(const Span& s) {
+        AcRxClass* cls = AcRxClass::findByDxfName(s.type());
+        if (!cls || !*cls->appName()) return nullptr;
+        std::unique_ptr<AcRxObject> o(cls->create());
+        if (!AcDbEntity::cast(o.get())) return nullptr;
+        std::unique_ptr<AcDbEntity> e(static_cast<AcDbEntity*>(o.release()));
+        const Pair* p = s.b + 1;
+        while (p < s.e && !(p->code == 100 && p->value != "AcDbEntity")) ++p;
+        std::vector<AcDbDxfFiler::Group> groups;
+        for (; p < s.e && p->code < 1000; ++p) groups.push_back({p->code, std::string(p->value)});
+        AcDbDxfFiler filer(std::move(groups), [this](const std::string& h) {
+            auto it = m_handles.find(arxUpper(arxTrim(h)));
+            return it == m_handles.end() ? AcDbObjectId() : it->second;
+        });
+        if (e->dxfInFields(&filer) != Acad::eOk || filer.filerStatus() != Acad::eOk) return nullptr;
+        return e;
     }
 
     void common(const Span& s, AcDbEntity* e) {

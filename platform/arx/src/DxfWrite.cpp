@@ -6,6 +6,7 @@
 #include <map>
 
 #include "arx/AcDbDxf.h"
+#include "arx/AcDbDxfFiler.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
 
@@ -22,6 +23,8 @@ public:
     Adesk::UInt64 m_next;  // handles for what the file needs and the database does not hold
 
     Adesk::UInt64 extraHandle() { return m_next++; }
+    // The modules' classes written, by class name, with their counts.
+    std::map<std::string, std::pair<const AcRxClass*, long>> m_customClasses;
 
     // What an entity outside the database (the pieces of a dimension's block) is written as.
     Adesk::UInt64 m_transientHandle = 0, m_transientOwner = 0;
@@ -376,6 +379,14 @@ public:
                 num(50, rd->rotation() * kDeg);
                 str(100, "AcDbRotatedDimension");
             }
+        } else {
+            // A class of a module files its own groups.
+            AcDbDxfFiler filer;
+            e->dxfOutFields(&filer);
+            for (const auto& g : filer.groups()) str(g.code, g.text);
+            auto& c = m_customClasses[e->isA()->name()];
+            c.first = e->isA();
+            ++c.second;
         }
         xdata(e);
         if (auto* d = AcDbDimension::cast(e); d && d->hasDimtadOverride()) {
@@ -737,6 +748,17 @@ public:
         str(0, "ENDSEC");
         str(0, "SECTION");
         str(2, "CLASSES");
+        for (const auto& [name, entry] : m_customClasses) {
+            const AcRxClass* cls = entry.first;
+            str(0, "CLASS");
+            str(1, cls->dxfName());
+            str(2, cls->name());
+            str(3, *cls->appName() ? cls->appName() : "ObjectDBX Classes");
+            integer(90, 0);  // no proxy may change it
+            integer(91, entry.second);
+            integer(280, 0);
+            integer(281, 1);  // an entity
+        }
         str(0, "ENDSEC");
         out += body;
     }
