@@ -671,6 +671,13 @@ private:
             return std::make_unique<AcDbPoint>(p);
         }
         if (t == "HATCH") return readHatch(s);
+        if (t == "SHAPE") {
+            double size = s.real(40, 1), width = s.real(41, 1);
+            auto sh = std::make_unique<AcDbShape>(s.point(10), size > 0 ? size : 1, s.str(2).c_str(), s.real(50, 0) * kRad,
+                                                  width > 0 ? width : 1);
+            sh->setOblique(s.real(51, 0) * kRad);
+            return sh;
+        }
         if (t == "RAY") {
             auto r = std::make_unique<AcDbRay>();
             r->setBasePoint(s.point(10));
@@ -826,17 +833,25 @@ private:
                 size_t e = k + 1;
                 while (e < list.size() && list[e].type() == "VERTEX") ++e;
                 long long flags = s.integer(70, 0);
-                if (flags & (8 | 16 | 64)) {
+                if (flags & (16 | 64)) {
                     ++m_report.skippedEntities;
+                } else if (flags & 8) {
+                    auto owned = std::make_unique<AcDb3dPolyline>();
+                    for (size_t v = k + 1; v < e; ++v)
+                        if (!(list[v].integer(70, 0) & 16)) owned->appendVertex(list[v].point(10));
+                    if (flags & 1) owned->makeClosed();
+                    append(owner, std::move(owned), s);
                 } else {
-                    auto owned = std::make_unique<AcDbPolyline>();
-                    AcDbPolyline* pl = owned.get();
-                    pl->setClosed(flags & 1);
-                    pl->setElevation(s.point(10).z);
+                    // Curve- and spline-fit polylines keep the vertices fitted; the frame
+                    // vertices of a spline fit (flag 16) only steer it.
+                    AcDb::Poly2dType type = !(flags & 6)   ? AcDb::k2dSimplePoly
+                                            : (flags & 2)  ? AcDb::k2dFitCurvePoly
+                                            : s.integer(75, 6) == 5 ? AcDb::k2dQuadSplinePoly
+                                                                    : AcDb::k2dCubicSplinePoly;
+                    auto owned = std::make_unique<AcDb2dPolyline>(type, AcGePoint3dArray{}, s.point(10).z, flags & 1);
                     for (size_t v = k + 1; v < e; ++v) {
                         if (list[v].integer(70, 0) & 16) continue;
-                        AcGePoint3d p = list[v].point(10);
-                        pl->addVertexAt(pl->numVerts(), {p.x, p.y}, list[v].real(42, 0));
+                        owned->appendVertex(list[v].point(10), list[v].real(42, 0));
                     }
                     append(owner, std::move(owned), s);
                 }

@@ -190,6 +190,8 @@ public:
         // A region's faces would need a solid modeller's own data in the file, which no other
         // reader shares with us; regions are working objects and stay out of drawing files.
         if (AcDbRegion::cast(e)) return;
+        // Multilines need their style objects in the file, which the host does not keep.
+        if (AcDbMline::cast(e)) return;
         const char* type = e->dxfTypeName();
         objectHead(type, e);
         entityCommon(e, paper);
@@ -379,6 +381,24 @@ public:
                 num(50, rd->rotation() * kDeg);
                 str(100, "AcDbRotatedDimension");
             }
+        } else if (auto* p2 = AcDb2dPolyline::cast(e)) {
+            str(100, "AcDb2dPolyline");
+            integer(66, 1);
+            point(10, AcGePoint3d(0, 0, p2->elevation()));
+            integer(70, p2->isClosed() ? 1 : 0);
+        } else if (auto* p3 = AcDb3dPolyline::cast(e)) {
+            str(100, "AcDb3dPolyline");
+            integer(66, 1);
+            point(10, AcGePoint3d::kOrigin);
+            integer(70, 8 | (p3->isClosed() ? 1 : 0));
+        } else if (auto* sh = AcDbShape::cast(e)) {
+            str(100, "AcDbShape");
+            point(10, sh->position());
+            num(40, sh->size());
+            str(2, sh->name());
+            if (sh->rotation() != 0) num(50, sh->rotation() * kDeg);
+            if (sh->widthFactor() != 1) num(41, sh->widthFactor());
+            if (sh->oblique() != 0) num(51, sh->oblique() * kDeg);
         } else {
             // A class of a module files its own groups.
             AcDbDxfFiler filer;
@@ -398,15 +418,37 @@ public:
             integer(1070, d->dimtad());
             str(1002, "}");
         }
+        auto* p2 = AcDb2dPolyline::cast(e);
+        auto* p3 = AcDb3dPolyline::cast(e);
+        if (p2 || p3) {
+            int n = p2 ? p2->numVerts() : p3->numVerts();
+            for (int i = 0; i < n; ++i) {
+                str(0, "VERTEX");
+                handle(5, extraHandle());
+                handle(330, e->objectId());
+                str(100, "AcDbEntity");
+                str(8, e->layer());
+                str(100, "AcDbVertex");
+                str(100, p2 ? "AcDb2dVertex" : "AcDb3dPolylineVertex");
+                point(10, p2 ? p2->vertexAt(i) : p3->vertexAt(i));
+                if (p2 && p2->bulgeAt(i) != 0) num(42, p2->bulgeAt(i));
+                integer(70, p2 ? 0 : 32);
+            }
+            seqend(e);
+        }
         if (auto* br = AcDbBlockReference::cast(e); br && !br->attributeIds().empty()) {
             for (const auto& id : br->attributeIds())
                 if (auto* a = AcDbAttribute::cast(m_db->peek(id.handle())); a && !a->isErased()) entity(a, paper);
-            str(0, "SEQEND");
-            handle(5, extraHandle());
-            handle(330, br->objectId());
-            str(100, "AcDbEntity");
-            str(8, br->layer());
+            seqend(br);
         }
+    }
+
+    void seqend(const AcDbEntity* parent) {
+        str(0, "SEQEND");
+        handle(5, extraHandle());
+        handle(330, parent->objectId());
+        str(100, "AcDbEntity");
+        str(8, parent->layer());
     }
 
     template <class T>
