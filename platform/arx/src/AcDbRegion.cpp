@@ -125,6 +125,88 @@ struct Chain {
     }
 };
 
+// Signed area of a closed chain (positive counter-clockwise), arcs followed closely.
+double signedArea(const std::vector<Seg>& chain) {
+    double a = 0;
+    for (const auto& s : chain) {
+        int n = s.arc ? 64 : 1;
+        AcGePoint2d p = s.p0;
+        for (int i = 1; i <= n; ++i) {
+            AcGePoint2d q = s.pointAt(double(i) / n);
+            a += p.x * q.y - q.x * p.y;
+            p = q;
+        }
+    }
+    return a / 2;
+}
+
+// The bounded faces of the graph the open chains make, each as a counter-clockwise chain.
+// Ends closer than the join tolerance are one node; chains hanging free (a node they alone
+// reach) are pruned first. Faces are traced by turning, at every node, to the next edge
+// clockwise from the one arrived by, which keeps the face on the left: bounded faces come out
+// counter-clockwise, the outer one of each connected part clockwise and is dropped.
+std::vector<Chain> boundedFaces(const std::vector<Chain>& edges) {
+    std::vector<AcGePoint2d> nodes;
+    auto nodeOf = [&](const AcGePoint2d& p) {
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i].distanceTo(p) <= kJoinTol) return (int)i;
+        nodes.push_back(p);
+        return (int)nodes.size() - 1;
+    };
+    struct Edge {
+        int from, to;
+        bool alive = true;
+    };
+    std::vector<Edge> es;
+    for (const auto& c : edges) es.push_back({nodeOf(c.start()), nodeOf(c.end())});
+    // Prune chains with a free end until none is left.
+    for (bool pruned = true; pruned;) {
+        pruned = false;
+        std::vector<int> degree(nodes.size(), 0);
+        for (const auto& e : es)
+            if (e.alive) ++degree[e.from], ++degree[e.to];
+        for (auto& e : es)
+            if (e.alive && (degree[e.from] < 2 || degree[e.to] < 2)) e.alive = false, pruned = true;
+    }
+    // Half-edge 2k runs along edge k, 2k + 1 against it.
+    auto head = [&](int h) { return h % 2 ? es[h / 2].from : es[h / 2].to; };
+    auto leaving = [&](int h) {
+        const Chain& c = edges[h / 2];
+        AcGeVector2d t = h % 2 ? -c.segs.back().tangentAt(1) : c.segs.front().tangentAt(0);
+        return std::atan2(t.y, t.x);
+    };
+    std::vector<std::vector<int>> around(nodes.size());
+    for (size_t k = 0; k < es.size(); ++k)
+        if (es[k].alive) {
+            around[es[k].from].push_back(2 * (int)k);
+            around[es[k].to].push_back(2 * (int)k + 1);
+        }
+    for (auto& list : around)
+        std::sort(list.begin(), list.end(), [&](int a, int b) { return leaving(a) < leaving(b); });
+    auto next = [&](int h) {
+        const auto& list = around[head(h)];
+        int twin = h ^ 1;
+        size_t i = std::find(list.begin(), list.end(), twin) - list.begin();
+        return list[(i + list.size() - 1) % list.size()];
+    };
+    std::vector<Chain> faces;
+    std::vector<bool> seen(2 * es.size(), false);
+    for (int h0 = 0; h0 < (int)seen.size(); ++h0) {
+        if (!es[h0 / 2].alive || seen[h0]) continue;
+        Chain face;
+        int h = h0;
+        for (size_t guard = 0; !seen[h] && guard <= seen.size(); ++guard) {
+            seen[h] = true;
+            Chain piece = edges[h / 2];
+            if (h % 2) piece.reverse();
+            face.segs.insert(face.segs.end(), piece.segs.begin(), piece.segs.end());
+            h = next(h);
+        }
+        if (h == h0 && signedArea(face.segs) > kJoinTol * kJoinTol) faces.push_back(std::move(face));
+    }
+    return faces;
+}
+
 }  // namespace
 
 AcDbRegion::AcDbRegion() : m_shape(std::make_shared<Shape>()) {}
@@ -145,28 +227,8 @@ Acad::ErrorStatus AcDbRegion::createFromCurves(const AcDbVoidPtrArray& curves, A
         if (!haveZ && c->getStartPoint(s) == Acad::eOk) z = s.z, haveZ = true;
         (ch.start().distanceTo(ch.end()) <= kJoinTol ? closed : open).push_back(std::move(ch));
     }
-    // Open curves are joined end to end until the chain comes back to its start.
-    std::vector<bool> used(open.size(), false);
-    for (size_t i = 0; i < open.size(); ++i) {
-        if (used[i]) continue;
-        used[i] = true;
-        Chain loop = open[i];
-        bool grew = true;
-        while (grew && loop.start().distanceTo(loop.end()) > kJoinTol) {
-            grew = false;
-            for (size_t j = 0; j < open.size(); ++j) {
-                if (used[j]) continue;
-                Chain next = open[j];
-                if (next.end().distanceTo(loop.end()) <= kJoinTol) next.reverse();
-                if (next.start().distanceTo(loop.end()) > kJoinTol) continue;
-                used[j] = true;
-                loop.segs.insert(loop.segs.end(), next.segs.begin(), next.segs.end());
-                grew = true;
-                break;
-            }
-        }
-        if (loop.start().distanceTo(loop.end()) <= kJoinTol) closed.push_back(std::move(loop));
-    }
+    // Open curves meeting at their ends make a planar graph; every bounded face of it is a loop.
+    for (auto& loop : boundedFaces(open)) closed.push_back(std::move(loop));
     std::vector<AcDbRegion*> made;
     for (auto& loop : closed) {
         // The last end meets the first start exactly, so that the wire closes.

@@ -136,6 +136,21 @@ TEST(Region, CurvesMakeOneRegionPerClosedLoop) {
     r[1]->getArea(area);
     EXPECT_NEAR(area, 400 + kPi * 25, 1e-6);
 
+    // Segments split where they meet, as a node drawing is: each bounded face is a region, a
+    // segment hanging free belongs to none.
+    auto cells = regionsOf({new AcDbLine({0, 0, 0}, {10, 0, 0}), new AcDbLine({10, 0, 0}, {20, 0, 0}),
+                            new AcDbLine({20, 0, 0}, {20, 10, 0}), new AcDbLine({20, 10, 0}, {10, 10, 0}),
+                            new AcDbLine({10, 10, 0}, {0, 10, 0}), new AcDbLine({0, 10, 0}, {0, 0, 0}),
+                            new AcDbLine({10, 0, 0}, {10, 10, 0}), new AcDbLine({20, 5, 0}, {30, 5, 0}),
+                            new AcDbArc({30, 5, 0}, 5, 0, kPi)},
+                           &es);
+    EXPECT_EQ(es, Acad::eOk);
+    ASSERT_EQ(cells.size(), 2u);
+    for (const auto& c : cells) {
+        c->getArea(area);
+        EXPECT_NEAR(area, 100, 1e-9);
+    }
+
     // A loop that crosses itself is refused; nothing at all is no error.
     auto* bow = new AcDbPolyline;
     for (AcGePoint2d p : {AcGePoint2d(0, 0), AcGePoint2d(10, 10), AcGePoint2d(10, 0), AcGePoint2d(0, 10)})
