@@ -9,6 +9,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GCPnts_UniformAbscissa.hxx>
@@ -25,6 +26,7 @@
 
 #include <cmath>
 
+#include "arx/AcBr.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
 
@@ -436,4 +438,35 @@ Acad::ErrorStatus AcDbRegion::explode(AcDbVoidPtrArray& entities) const {
         entities.push_back(e);
     }
     return Acad::eOk;
+}
+
+// ---- boundary representations ----
+
+AcBr::ErrorStatus AcBrBrep::set(const AcDbEntity& entity) {
+    auto* r = AcDbRegion::cast(&entity);
+    if (!r) return AcBr::eUnsuitableGeometry;
+    if (r->isNull()) return AcBr::eUninitialisedObject;
+    m_shape = r->m_shape;
+    return AcBr::eOk;
+}
+
+AcBr::ErrorStatus AcBrBrep::getPointContainment(const AcGePoint3d& point, AcGe::PointContainment& containment,
+                                                AcBrEntity*& container) const {
+    container = nullptr;
+    if (!m_shape) return AcBr::eUninitialisedObject;
+    double tol = AcGeContext::gTol.equalPoint();
+    containment = AcGe::kOutside;
+    try {
+        for (TopExp_Explorer e(m_shape->faces, TopAbs_FACE); e.More(); e.Next()) {
+            BRepClass_FaceClassifier c(TopoDS::Face(e.Current()), gp_Pnt(point.x, point.y, 0), tol);
+            if (c.State() == TopAbs_IN) {
+                containment = AcGe::kInside;
+                return AcBr::eOk;
+            }
+            if (c.State() == TopAbs_ON) containment = AcGe::kOnBoundary;
+        }
+    } catch (const Standard_Failure&) {
+        return AcBr::eUnsuitableGeometry;
+    }
+    return AcBr::eOk;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "arx/AcBr.h"
 #include "arx/AcDbEntities.h"
 
 namespace {
@@ -193,6 +194,25 @@ TEST(Region, BooleansMakeHollowSectionsAndIslands) {
     EXPECT_TRUE(a[0]->isNull());
     EXPECT_EQ(a[0]->getArea(area), Acad::eDegenerateGeometry);
     EXPECT_EQ(a[0]->booleanOper(AcDb::kBoolUnite, a[0].get()), Acad::eInvalidInput);
+
+    // Where points lie in the ring with its island: in the hole is outside.
+    AcBrBrep brep;
+    ASSERT_EQ(brep.set(*outer[0]), AcBr::eOk);
+    AcBrEntity* container = nullptr;
+    struct Case {
+        AcGePoint3d p;
+        AcGe::PointContainment where;
+    } cases[] = {{{5, 5, 0}, AcGe::kInside},     {{20, 30, 0}, AcGe::kOutside}, {{50, 30, 0}, AcGe::kInside},
+                 {{0, 30, 0}, AcGe::kOnBoundary}, {{200, 0, 0}, AcGe::kOutside}};
+    for (const auto& c : cases) {
+        AcGe::PointContainment where;
+        ASSERT_EQ(brep.getPointContainment(c.p, where, container), AcBr::eOk);
+        EXPECT_EQ(where, c.where) << c.p.x << "," << c.p.y;
+    }
+    AcBrBrep empty;
+    AcGe::PointContainment where;
+    EXPECT_EQ(empty.getPointContainment({0, 0, 0}, where, container), AcBr::eUninitialisedObject);
+    EXPECT_EQ(empty.set(*a[0]), AcBr::eUninitialisedObject);
 }
 
 TEST(Region, TransformsAndExplodes) {

@@ -818,6 +818,7 @@ public:
     struct Shape;  // the faces, shared between copies and replaced as a whole on change
 
 private:
+    friend class AcBrBrep;
     std::shared_ptr<const Shape> m_shape;
     double m_z = 0;
 };
