@@ -671,6 +671,23 @@ private:
             return std::make_unique<AcDbPoint>(p);
         }
         if (t == "HATCH") return readHatch(s);
+        if (t == "MLINE") {
+            auto ml = std::make_unique<AcDbMline>();
+            double scale = s.real(40, 1);
+            if (scale != 0) ml->setScale(scale);
+            long long just = s.integer(70, 0);
+            ml->setJustification(just == 1 ? AcDbMline::kZero : just == 2 ? AcDbMline::kBottom : AcDbMline::kTop);
+            ml->setClosedMline(s.integer(71, 0) & 2);
+            // Each vertex: 11, 21, 31 among its directions and element parameters.
+            for (const Pair* p = s.b + 1; p < s.e; ++p) {
+                if (p->code != 11) continue;
+                AcGePoint3d v(::real(*p), 0, 0);
+                if (p + 1 < s.e && p[1].code == 21) v.y = ::real(p[1]);
+                if (p + 2 < s.e && p[2].code == 31) v.z = ::real(p[2]);
+                ml->appendSeg(v);
+            }
+            return ml;
+        }
         if (t == "SHAPE") {
             double size = s.real(40, 1), width = s.real(41, 1);
             auto sh = std::make_unique<AcDbShape>(s.point(10), size > 0 ? size : 1, s.str(2).c_str(), s.real(50, 0) * kRad,

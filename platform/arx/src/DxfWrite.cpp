@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,8 @@ public:
     Adesk::UInt64 m_next;  // handles for what the file needs and the database does not hold
 
     Adesk::UInt64 extraHandle() { return m_next++; }
+    // Handles of the multiline style dictionary and style, once a multiline is written.
+    Adesk::UInt64 m_mlineDict = 0, m_mlineStyle = 0;
     // The modules' classes written, by class name, with their counts.
     std::map<std::string, std::pair<const AcRxClass*, long>> m_customClasses;
 
@@ -190,8 +193,6 @@ public:
         // A region's faces would need a solid modeller's own data in the file, which no other
         // reader shares with us; regions are working objects and stay out of drawing files.
         if (AcDbRegion::cast(e)) return;
-        // Multilines need their style objects in the file, which the host does not keep.
-        if (AcDbMline::cast(e)) return;
         const char* type = e->dxfTypeName();
         objectHead(type, e);
         entityCommon(e, paper);
@@ -391,6 +392,8 @@ public:
             integer(66, 1);
             point(10, AcGePoint3d::kOrigin);
             integer(70, 8 | (p3->isClosed() ? 1 : 0));
+        } else if (auto* ml = AcDbMline::cast(e)) {
+            mline(ml);
         } else if (auto* sh = AcDbShape::cast(e)) {
             str(100, "AcDbShape");
             point(10, sh->position());
@@ -440,6 +443,80 @@ public:
             for (const auto& id : br->attributeIds())
                 if (auto* a = AcDbAttribute::cast(m_db->peek(id.handle())); a && !a->isErased()) entity(a, paper);
             seqend(br);
+        }
+    }
+
+    // A multiline of the standard style: each vertex with its direction, its miter and, for
+    // each of the two elements, the distance along the miter to the element.
+    void mline(const AcDbMline* ml) {
+        if (!m_mlineDict) m_mlineDict = extraHandle(), m_mlineStyle = extraHandle();
+        str(100, "AcDbMline");
+        str(2, "Standard");
+        handle(340, m_mlineStyle);
+        num(40, ml->scale());
+        integer(70, ml->justification());
+        int n = ml->numVertices();
+        integer(71, (n ? 1 : 0) | (ml->closedMline() ? 2 : 0));
+        integer(72, n);
+        integer(73, 2);
+        point(10, n ? ml->vertexAt(0) : AcGePoint3d::kOrigin);
+        point(210, AcGePoint3d(0, 0, 1));
+        double shift = ml->justification() == AcDbMline::kTop ? -0.5 : ml->justification() == AcDbMline::kBottom ? 0.5 : 0;
+        auto dirTo = [&](int i, int j) {
+            AcGeVector3d d = ml->vertexAt(j) - ml->vertexAt(i);
+            d.z = 0;
+            return d.length() > 0 ? d.normal() : AcGeVector3d::kXAxis;
+        };
+        for (int i = 0; i < n; ++i) {
+            bool last = i == n - 1 && !ml->closedMline();
+            bool first = i == 0 && !ml->closedMline();
+            AcGeVector3d out = n < 2 ? AcGeVector3d::kXAxis : last ? dirTo(i - 1, i) : dirTo(i, (i + 1) % n);
+            AcGeVector3d in = n < 2 || first ? out : dirTo((i + n - 1) % n, i);
+            AcGeVector3d normalIn(-in.y, in.x, 0), miter(-(in + out).y, (in + out).x, 0);
+            miter = miter.length() > 1e-12 ? miter.normal() : normalIn;
+            double along = miter.dotProduct(normalIn);
+            point(11, ml->vertexAt(i));
+            point(12, AcGePoint3d(out.x, out.y, 0));
+            point(13, AcGePoint3d(miter.x, miter.y, 0));
+            for (double element : {0.5, -0.5}) {
+                integer(74, 2);
+                num(41, (element + shift) * ml->scale() / (std::fabs(along) > 1e-9 ? along : 1));
+                num(41, 0);
+                integer(75, 0);
+            }
+        }
+    }
+
+    // The style dictionary and the standard style the multilines name.
+    void mlineStyle() {
+        str(0, "DICTIONARY");
+        handle(5, m_mlineDict);
+        str(102, "{ACAD_REACTORS");
+        handle(330, m_db->namedObjectsDictionaryId());
+        str(102, "}");
+        handle(330, m_db->namedObjectsDictionaryId());
+        str(100, "AcDbDictionary");
+        integer(281, 1);
+        str(3, "Standard");
+        handle(350, m_mlineStyle);
+        str(0, "MLINESTYLE");
+        handle(5, m_mlineStyle);
+        str(102, "{ACAD_REACTORS");
+        handle(330, m_mlineDict);
+        str(102, "}");
+        handle(330, m_mlineDict);
+        str(100, "AcDbMlineStyle");
+        str(2, "Standard");
+        integer(70, 0);
+        str(3, "");
+        integer(62, 256);
+        num(51, 90);
+        num(52, 90);
+        integer(71, 2);
+        for (double offset : {0.5, -0.5}) {
+            num(49, offset);
+            integer(62, 256);
+            str(6, "BYLAYER");
         }
     }
 
@@ -698,11 +775,17 @@ public:
             objectHead("DICTIONARY", d, inDictionary);
             str(100, "AcDbDictionary");
             integer(281, 1);
+            bool named = d->objectId() == m_db->namedObjectsDictionaryId();
             for (const auto& [key, id] : d->entries()) {
                 AcDbObject* child = m_db->peek(id.handle());
                 if (!child || child->isErased() || !writable(child)) continue;
+                if (named && m_mlineDict && key == "ACAD_MLINESTYLE") continue;  // written anew below
                 str(3, key);
                 handle(child->ownerId() == d->objectId() ? 350 : 360, id);
+            }
+            if (named && m_mlineDict) {
+                str(3, "ACAD_MLINESTYLE");
+                handle(350, m_mlineDict);
             }
         } else if (auto* x = AcDbXrecord::cast(o)) {
             objectHead("XRECORD", x, inDictionary);
@@ -751,7 +834,12 @@ public:
             if (auto* d = AcDbDictionary::cast(o))
                 for (const auto& e : d->entries()) todo.push_back(e.second);
         }
-        for (auto* o : order) object(o);
+        AcDbObjectId oldStyles;
+        if (auto* nod = AcDbDictionary::cast(m_db->peek(m_db->namedObjectsDictionaryId().handle())))
+            nod->getAt("ACAD_MLINESTYLE", oldStyles);
+        for (auto* o : order)
+            if (!(m_mlineDict && !oldStyles.isNull() && o->objectId() == oldStyles)) object(o);
+        if (m_mlineDict) mlineStyle();
         str(0, "ENDSEC");
     }
 

@@ -66,7 +66,6 @@ TEST(Polylines, OlderPolylinesMultilinesAndShapesAndTheirFiles) {
 
     std::string text;
     ASSERT_EQ(arxDxfWrite(&db, text), Acad::eOk);
-    EXPECT_EQ(text.find("MLINE"), std::string::npos);
     AcDbDatabase back;
     ASSERT_EQ(arxDxfRead(&back, text), Acad::eOk);
     auto twoD = entitiesOf<AcDb2dPolyline>(back);
@@ -85,6 +84,12 @@ TEST(Polylines, OlderPolylinesMultilinesAndShapesAndTheirFiles) {
     EXPECT_STREQ(shapes[0]->name(), "BOLT");
     EXPECT_NEAR(shapes[0]->rotation(), acge::kPi / 2, 1e-12);
     EXPECT_EQ(shapes[0]->widthFactor(), 0.8);
+    auto mlines = entitiesOf<AcDbMline>(back);
+    ASSERT_EQ(mlines.size(), 1u);
+    EXPECT_EQ(mlines[0]->numVertices(), 3);
+    EXPECT_EQ(mlines[0]->justification(), AcDbMline::kTop);
+    EXPECT_EQ(mlines[0]->scale(), 20);
+    EXPECT_TRUE(mlines[0]->vertexAt(2).isEqualTo({100, 200, 0}));
 
     // A closed 3-D polyline in a plane makes a region, as the section tools build them.
     AcDb3dPolyline square(AcDb::k3dSimplePoly, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, true);
