@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "arx/AcAp.h"
 #include "arx/AcEd.h"
 #include "arx/AcMenu.h"
 
@@ -79,7 +80,12 @@ void CadCanvas::OnPaint(wxPaintEvent&) {
     LoadView();
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.x, s.y);
     cairo_t* cr = cairo_create(surface);
-    arxDrawView(m_frame->Database(), cr, m_view, m_frame->Highlighted(), ed().blanked, ed().transient);
+    // A drag's entities, and the rubber band from a prompt's base point to the cursor.
+    auto transient = [this](AcGiPrimitives& gi) {
+        if (ed().transient) ed().transient(gi);
+        if (m_frame->Waiting() && ed().rubberBand && m_haveCursor) gi.polyline({ed().rubberBase, m_cursor}, 7);
+    };
+    arxDrawView(m_frame->Database(), cr, m_view, m_frame->Highlighted(), ed().blanked, transient);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     wxImage image(s.x, s.y, false);
@@ -118,10 +124,12 @@ void CadCanvas::OnMouse(wxMouseEvent& e) {
             m_panFrom = p;
             StoreView();
             Refresh();
-        } else if (m_frame->Waiting() && ed().tracker) {
-            // A drag follows the cursor.
-            ed().tracker(m_view.toWorld(p.x, p.y));
-            Refresh();
+        } else if (m_frame->Waiting()) {
+            // A drag or a rubber band follows the cursor.
+            m_cursor = m_view.toWorld(p.x, p.y);
+            m_haveCursor = true;
+            if (ed().tracker) ed().tracker(m_cursor);
+            if (ed().tracker || ed().rubberBand) Refresh();
         }
     } else if (e.GetEventType() == wxEVT_LEFT_DOWN) {
         SetFocus();
@@ -195,6 +203,8 @@ void CadFrame::RefreshAll() {
     size_t nl = t.rfind('\n', t.empty() ? 0 : t.size() - 1);
     std::string last = Waiting() ? t.substr(nl == std::string::npos ? 0 : nl + 1) : "命令: ";
     SetStatusText(U(last));
+    AcApDocument* doc = acDocManager->curDocument();
+    SetTitle(U(std::string("cadhost") + (doc ? std::string(" - ") + doc->docTitle() : "")));
     m_canvas->Refresh();
 }
 
@@ -253,7 +263,6 @@ bool CadFrame::WaitForAnswer(std::string& answer) {
         if (!m_loop) m_timer.Stop();
         if (m_closing || !ed().popAnswer(answer)) return false;
     }
-    m_history->AppendText("");
     return true;
 }
 

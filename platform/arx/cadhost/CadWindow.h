@@ -34,6 +34,8 @@ private:
     ArxView m_view;
     wxPoint m_panFrom;
     bool m_panning = false;
+    AcGePoint3d m_cursor;  // in the drawing, while a prompt waits
+    bool m_haveCursor = false;
 };
 
 class CadFrame : public wxFrame {

@@ -245,6 +245,10 @@ public:
     std::function<void(const AcGePoint3d&)> tracker;
     std::function<void(AcGiPrimitives&)> transient;
     std::set<AcDbObjectId> blanked;
+    // While a point or distance is asked from a base point: the window draws a line from it
+    // to the cursor.
+    bool rubberBand = false;
+    AcGePoint3d rubberBase;
     long nextSetId = 1;
     AcDbObjectIdArray previousSet, pickFirst;
 

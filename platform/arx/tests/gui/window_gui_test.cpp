@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "CadWindow.h"
 #include "arx/AcDbEntities.h"
@@ -142,6 +143,89 @@ TEST_F(Window, MenuFileLoadedWithMenuloadShowsItsMenuAndRunsItsMacros) {
     EXPECT_FALSE(acedIsMenuGroupLoaded("SampleMenu"));
     EXPECT_EQ(frame->GetMenuBar()->FindMenu(wxString::FromUTF8("样例(&S)")), wxNOT_FOUND);
     EXPECT_TRUE(frame->Toolbar()->GetChildren().empty());
+}
+
+// Records where a drag draws its text.
+struct TextSpy : AcGiPrimitives {
+    std::vector<AcGePoint3d> texts;
+    int lines = 0;
+    void polyline(const AcGePoint3dArray&, int) override { ++lines; }
+    void text(const AcGePoint3d& pos, const AcGeVector3d&, double, double, const std::string&, int) override {
+        texts.push_back(pos);
+    }
+};
+
+// Steps run one by one, each when the host has taken everything before it: a prompt waits with
+// nothing typed ahead, or no command runs. A timer looks; a step that starts a command returns
+// only when the command has ended, and the timer keeps looking in the command's wait.
+struct Stepper : wxEvtHandler {
+    Stepper(CadFrame* frame, std::vector<std::function<void()>> list) : f(frame), steps(std::move(list)), timer(this) {
+        Bind(wxEVT_TIMER, &Stepper::OnTimer, this);
+        g_typed = false;
+        timer.Start(5);
+    }
+    void OnTimer(wxTimerEvent&) {
+        if (i >= steps.size()) {
+            timer.Stop();
+            g_typed = true;
+            return;
+        }
+        ArxEditor& ed = ArxEditor::instance();
+        if (scheduled || ed.pendingAnswers() != 0 || (ed.busy() && !f->Waiting())) return;
+        // Run from the event loop, not in the timer's own call, which would hold the timer.
+        scheduled = true;
+        f->CallAfter([this, k = i++] {
+            scheduled = false;
+            steps[k]();
+        });
+    }
+    CadFrame* f;
+    std::vector<std::function<void()>> steps;
+    size_t i = 0;
+    bool scheduled = false;
+    wxTimer timer;
+};
+
+TEST_F(Window, DragsAndRubberBandsFollowTheCursor) {
+    auto type = [this](const std::string& l) {
+        return [this, l] {
+            frame->Input()->ChangeValue(wxString::FromUTF8(l.c_str()));
+            wxCommandEvent e(wxEVT_TEXT_ENTER, frame->Input()->GetId());
+            e.SetEventObject(frame->Input());
+            frame->Input()->ProcessWindowEvent(e);
+        };
+    };
+    auto moveTo = [this](const AcGePoint3d& p) {
+        return [this, p] {
+            int x, y;
+            frame->Canvas()->ScreenPoint(p, x, y);
+            wxMouseEvent e(wxEVT_MOTION);
+            e.SetPosition({x, y});
+            e.SetEventObject(frame->Canvas());
+            frame->Canvas()->ProcessWindowEvent(e);
+        };
+    };
+    bool banded = false;
+    TextSpy spy;
+    std::vector<std::function<void()>> steps;
+    for (const char* l : {"ARXLOAD", ARX_SAMPLE_MODULE, "ZOOM", "W", "-10,-10", "30,30", "BOX", "0,0"}) steps.push_back(type(l));
+    steps.push_back(moveTo({12, 7, 0}));
+    steps.push_back([&] { banded = ArxEditor::instance().rubberBand && ArxEditor::instance().rubberBase.isEqualTo({0, 0, 0}); });
+    for (const char* l : {"20", "LABEL", "甲"}) steps.push_back(type(l));
+    steps.push_back(moveTo({12, 7, 0}));
+    steps.push_back([&] {
+        if (ArxEditor::instance().transient) ArxEditor::instance().transient(spy);
+    });
+    steps.push_back(type("*cancel*"));
+    Stepper stepper(frame, std::move(steps));
+    ASSERT_TRUE(WaitFor(Idle));
+    EXPECT_TRUE(banded);
+    EXPECT_FALSE(ArxEditor::instance().rubberBand);
+    ASSERT_EQ(spy.texts.size(), 1u);
+    // The text under the cursor, within a pixel.
+    EXPECT_NEAR(spy.texts[0].x, 12, 0.2);
+    EXPECT_NEAR(spy.texts[0].y, 7, 0.2);
+    EXPECT_FALSE(ArxEditor::instance().transient);
 }
 
 }  // namespace
