@@ -7,6 +7,8 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -73,7 +75,7 @@ class PylexDesktop : public wxApp {
   PylexDesktop(pylex::CPylexApp& app, std::vector<std::string> files) : app_(app), files_(std::move(files)) {}
   bool OnInit() override {
     wxInitAllImageHandlers();
-    pylex::ShowSplash(2000);
+    wxWeakRef<wxSplashScreen> splash = pylex::ShowSplash(2000);
     app_.Window().onMessage = AskBox;
     if (!app_.InitInstance()) {
       status = pylex::kExitFatal;
@@ -84,17 +86,20 @@ class PylexDesktop : public wxApp {
     if (files_.empty() || !doc.OnOpenDocument(files_[0])) doc.OnNewDocument();
     auto* frame = new pylex::CMainWindow(doc, &app_.GetSettings(), app_.GetFolders().program, app_.GetFolders().user);
     frame->openDrawingLibrary = [this] { return app_.OpenDrawingLibrary(); };
-    // The kernel's status texts reach the status bar (the kernel runs on this thread).
-    app_.Window().StatusBar().onChange = [this, frame](int pane) {
-      if (wxTheApp && frame->GetStatusBar())
-        frame->SetStatusText(wxString::FromUTF8(app_.Window().StatusBar().GetPane(pane).text.c_str()), pane);
+    // The kernel's status texts and progress reach the status bar (the kernel runs on this thread).
+    frame->BindStatusBar(app_.Window().StatusBar());
+    app_.Window().onWaitCursor = [](bool on) {
+      if (on) wxBeginBusyCursor();
+      else if (wxIsBusy()) wxEndBusyCursor();
     };
+    if (splash) splash->Destroy();  // gone before the main window shows
     frame->Show();
     SetTopWindow(frame);
     return true;
   }
   int OnExit() override {
     app_.Window().StatusBar().onChange = nullptr;
+    app_.Window().onWaitCursor = nullptr;
     if (started_) app_.ExitInstance();
     return wxApp::OnExit();
   }

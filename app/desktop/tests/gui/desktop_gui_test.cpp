@@ -1,9 +1,11 @@
 // The desktop on a virtual display: the splash shows and goes, the main window shows the
 // project's tree, selecting a check point puts its calculation into the report view (failed
-// checks red on screen), a slow calculation leaves the window answering, and the settings
-// dialog opens and closes.
+// checks red on screen, the text the calculation book holds), the help pane opens the example
+// projects, a slow calculation leaves the window answering, the settings, book and console
+// windows open and close, tree items drag, and the status bar shows progress.
 #include "KernelTestKit.h"
 
+#include <pylex/BookOutput.h>
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/ProjectDocument.h>
 #include <pylex/Settings.h>
@@ -13,10 +15,13 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <wx/notebook.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 #include <wx/wx.h>
 
 #include <chrono>
+#include <unistd.h>
 
 using namespace pylex;
 
@@ -46,6 +51,27 @@ int CountPixels(const wxImage& image, bool (*match)(unsigned char, unsigned char
   return n;
 }
 
+// The text of a written calculation book, as the report view reads an RTF file.
+std::string BookText(const std::filesystem::path& book) {
+  CReportView reader([](std::function<void()>) {});
+  reader.LoadRTFFile(book.string());
+  return reader.GetPlainText();
+}
+
+std::vector<std::string> BodyLines(const ReportDocument& doc) {
+  std::vector<std::string> lines;
+  for (const auto& p : doc) {
+    std::string line;
+    for (const auto& r : p.runs) line += r.text;
+    // The view numbers its captions itself; the book leaves the numbers to its heading styles.
+    std::size_t digits = 0;
+    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
+    if (digits && line.compare(digits, 2, ". ") == 0) line.erase(0, digits + 2);
+    if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
 class Desktop : public KernelFixture {
  protected:
   void SetUp() override {
@@ -64,7 +90,31 @@ class Desktop : public KernelFixture {
   void TearDown() override {
     frame->Destroy();
     Settle();
+    std::filesystem::remove_all(scratch);
     KernelFixture::TearDown();
+  }
+  // Selects the check point's item as a click would and waits for its report.
+  std::string ShowCheckPoint(QUNWallCheck* point) {
+    CXTreeItem* item = frame->Model().Tree().FindItem(point);
+    if (!item) return {};
+    frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(item));
+    WaitFor([&] { return !frame->View()->GetValue().empty() && !frame->Model().View().IsRendering(); });
+    Settle(3);
+    return std::string(frame->View()->GetValue().utf8_str());
+  }
+  // Every body line of the check point's report is in the book the core writes for it.
+  void ExpectBookHolds(QUNWallCheck* point) {
+    const auto lines = BodyLines(frame->Model().View().Document());
+    EXPECT_FALSE(lines.empty()) << PlainText(frame->Model().View().Document());
+    OutputSettings output;
+    output.folder = (scratch / "books").string() + "/";
+    std::filesystem::create_directories(scratch / "books");
+    output.checkPoints = {point};
+    const BookResult book = WriteCalculationBook(*doc.GetProject(), output, settings,
+                                                 std::filesystem::path(LUMORA_SOURCE_DIR) / "data", window);
+    ASSERT_TRUE(book.ok()) << (book.errors.empty() ? "" : book.errors[0]);
+    const std::string text = BookText(book.books[0]);
+    for (const auto& line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n---\n" << text;
   }
   std::vector<std::string> TreeTexts() {
     std::vector<std::string> v;
@@ -81,6 +131,7 @@ class Desktop : public KernelFixture {
   }
 
   std::filesystem::path tmp = std::filesystem::temp_directory_path();
+  std::filesystem::path scratch = tmp / ("pylexui_gui_" + std::to_string(::getpid()));
   QUNGlobalWinFunc window{"/nonexistent"};
   WindowFuncScope scope{&window};
   Settings settings{winapi::Registry(std::filesystem::temp_directory_path() / "pylexui_gui_settings.txt")};
@@ -130,6 +181,21 @@ TEST_F(Desktop, SelectingACheckPointShowsItsCalculation) {
   });
   EXPECT_GT(red, 10);
   EXPECT_GT(dark, red);
+  ExpectBookHolds(check);
+
+  // The whole window on screen: the tree, the property pane, the help pane and the report all
+  // draw something, and the window is kept beside the tests for a look.
+  const wxImage window = Grab(frame);
+  window.SaveFile("pylexui_main_window.png", wxBITMAP_TYPE_PNG);
+  for (wxWindow* pane : std::initializer_list<wxWindow*>{frame->Workspace(), frame->Properties(), frame->Help(),
+                                                         frame->View()}) {
+    ASSERT_TRUE(pane->IsShownOnScreen());
+    const wxImage part = Grab(pane);
+    const int inked = CountPixels(part, [](unsigned char r, unsigned char g, unsigned char b) {
+      return r < 140 && g < 140 && b < 255;  // text and lines, whatever their colour
+    });
+    EXPECT_GT(inked, 30) << pane->GetName();
+  }
 }
 
 TEST_F(Desktop, ASlowCalculationLeavesTheWindowAnswering) {
@@ -160,8 +226,21 @@ TEST_F(Desktop, SettingsDialogOpensAndCloses) {
   EXPECT_TRUE(dlg->IsShown());
   auto* book = dynamic_cast<wxNotebook*>(dlg->FindWindow(4011));
   ASSERT_NE(book, nullptr);
-  EXPECT_EQ(book->GetPageCount(), 2u);
+  EXPECT_EQ(book->GetPageCount(), 5u);
   EXPECT_EQ(std::string(book->GetPageText(0).utf8_str()), "基本设定");
+  EXPECT_EQ(std::string(book->GetPageText(4).utf8_str()), "绘图设定");
+  // The drawing page's preview shows its pictures.
+  book->SetSelection(4);
+  Settle(3);
+  auto* preview = dynamic_cast<wxRichTextCtrl*>(book->GetPage(4)->FindWindow(1112));
+  ASSERT_NE(preview, nullptr);
+  int pictures = 0;
+  for (wxRichTextObjectList::compatibility_iterator n = preview->GetBuffer().GetChildren().GetFirst(); n;
+       n = n->GetNext())
+    if (auto* para = wxDynamicCast(n->GetData(), wxRichTextParagraph))
+      for (auto c = para->GetChildren().GetFirst(); c; c = c->GetNext())
+        pictures += wxDynamicCast(c->GetData(), wxRichTextImage) != nullptr;
+  EXPECT_EQ(pictures, 6);
   wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
   dlg->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
   Settle();
@@ -183,6 +262,207 @@ TEST_F(Desktop, ProjectDescriptionComesBackOnlyWhenConfirmed) {
   EXPECT_EQ(dlg->GetText(), "第一行\n第二行");
   dlg->Destroy();
   Settle(3);
+}
+
+TEST_F(Desktop, HelpPaneOpensEachExample) {
+  // Seven small projects in the program folder's examples, each with its own structure.
+  const std::filesystem::path program = scratch / "program";
+  std::filesystem::create_directories(program / kExampleFolder);
+  CDynamicHelpViewBar listed(program);
+  int n = 0;
+  for (const HelpRecord* example : listed.Examples()) {
+    CPylexDoc other;
+    other.OnNewDocument();
+    other.GetProject()->SetName("示例工程" + std::to_string(++n));
+    new QUNWallCheck(new QUNWallStruct(other.GetProject(), "示例结构" + std::to_string(n)), "示例计算点");
+    ASSERT_TRUE(other.OnSaveDocument(listed.ExamplePath(*example)));
+  }
+  frame->Destroy();
+  Settle();
+  frame = new CMainWindow(doc, &settings, program, tmp);
+  frame->Show();
+  Settle();
+
+  wxTreeCtrl* help = frame->Help()->Tree();
+  n = 0;
+  for (const HelpRecord* example : listed.Examples()) {
+    const std::string name = "示例工程" + std::to_string(++n);
+    help->SelectItem(frame->Help()->Find(example->caption));
+    ASSERT_TRUE(WaitFor([&] { return doc.GetProject()->GetName() == name; })) << example->caption;
+    const auto texts = TreeTexts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0], name);
+    EXPECT_EQ(texts[1], "示例结构" + std::to_string(n));
+    QUNWallCheck* point = doc.GetProject()->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
+    EXPECT_NE(ShowCheckPoint(point).find("值=3"), std::string::npos);
+    ExpectBookHolds(point);
+  }
+  // A hint pops up and opens nothing.
+  help->SelectItem(frame->Help()->Find("产品结构"));
+  Settle(5);
+  EXPECT_EQ(doc.GetProject()->GetName(), "示例工程7");
+}
+
+TEST_F(Desktop, TheShippedExamplesOpenFromTheHelpPane) {
+  const std::filesystem::path program = LUMORA_PROGRAM_DIR;
+  CDynamicHelpViewBar listed(program);
+  std::vector<const HelpRecord*> present;
+  for (const HelpRecord* e : listed.Examples())
+    if (std::filesystem::exists(listed.ExamplePath(*e))) present.push_back(e);
+  if (present.empty()) GTEST_SKIP() << "no examples in " << program / kExampleFolder;
+  frame->Destroy();
+  Settle();
+  frame = new CMainWindow(doc, &settings, program, tmp);
+  frame->Show();
+  Settle();
+  for (const HelpRecord* example : present) {
+    const std::string before = doc.GetPathName().string();
+    frame->Help()->Tree()->SelectItem(frame->Help()->Find(example->caption));
+    ASSERT_TRUE(WaitFor([&] { return doc.GetPathName() == listed.ExamplePath(*example); }, 15000))
+        << example->caption;
+    QUNWallStruct* s = doc.GetProject()->GetFirstQUNWallStruct();
+    ASSERT_NE(s, nullptr) << example->caption;
+    QUNWallCheck* point = s->GetFirstQUNWallCheck();
+    ASSERT_NE(point, nullptr) << example->caption;
+    EXPECT_FALSE(ShowCheckPoint(point).empty()) << example->caption;
+  }
+}
+
+TEST_F(Desktop, BookDialogOpensTickedAndCloses) {
+  auto* dlg = static_cast<CBookDialog*>(frame->CreateBookDialog());
+  dlg->Show();
+  Settle(3);
+  CCheckTreeCtrl* tree = dlg->Tree();
+  CXTreeItem* root = dlg->Model().Tree().GetRootItem();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(tree->GetItemState(tree->IdOf(root)), kChecked);
+  // Space on the selected structure unticks it with its check points.
+  CXTreeItem* s = root->children[0].get();
+  tree->SelectItem(tree->IdOf(s));
+  wxTreeEvent key(wxEVT_TREE_KEY_DOWN, tree, tree->IdOf(s));
+  wxKeyEvent space(wxEVT_KEY_DOWN);
+  space.m_keyCode = WXK_SPACE;
+  key.SetKeyEvent(space);
+  tree->GetEventHandler()->ProcessEvent(key);
+  EXPECT_EQ(tree->GetItemState(tree->IdOf(s->children[0].get())), kUnchecked);
+  dlg->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_FALSE(dlg->FindWindow(wxID_OK)->IsEnabled());
+  tree->GetEventHandler()->ProcessEvent(key);
+  dlg->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_TRUE(dlg->FindWindow(wxID_OK)->IsEnabled());
+  EXPECT_FALSE(dlg->FindWindow(kChoiceMerged)->IsEnabled());
+  wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+  dlg->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+  Settle(2);
+  EXPECT_FALSE(dlg->IsShown());
+  EXPECT_EQ(dlg->Model().GetOutputSettings().checkPoints.size(), 2u);
+  dlg->Destroy();
+  Settle(2);
+}
+
+TEST_F(Desktop, DataConsoleWorksOnTheCheckPointAndEnds) {
+  frame->Model().Tree().SelectItem(frame->Model().Tree().FindItem(check));
+  auto* console = static_cast<CDataConsoleFrame*>(frame->CreateDataConsole());
+  ASSERT_NE(console, nullptr);
+  console->Show();
+  Settle(3);
+  EXPECT_EQ(std::string(console->GetTitle().utf8_str()), kConsoleTitle);
+  EXPECT_EQ(std::string(console->CommandView()->GetValue().utf8_str()), kCommandPrompt);
+  // Typed keys go through the console: the line is run in the check point's interpreter.
+  console->CommandView()->SetFocus();
+  console->CommandView()->SetInsertionPointEnd();
+  for (char c : std::string("TST_Q=7")) {
+    wxKeyEvent ch(wxEVT_CHAR);
+    ch.m_uniChar = static_cast<wxChar>(c);
+    ch.m_keyCode = c;
+    console->CommandView()->GetEventHandler()->ProcessEvent(ch);
+  }
+  wxKeyEvent enter(wxEVT_KEY_DOWN);
+  enter.m_keyCode = WXK_RETURN;
+  console->CommandView()->GetEventHandler()->ProcessEvent(enter);
+  EXPECT_EQ(std::string(console->CommandView()->GetValue().utf8_str()), "Command > TST_Q=7\nTST_Q=7\nCommand > ");
+  EXPECT_EQ(check->GetInterpreter()->value("TST_Q").number(), 7);
+  console->Model().Expand().Paste("Q2=${TST_Q*2}");
+  console->Model().Expand().TypeChar("\n");
+  EXPECT_EQ(std::string(console->ResultView()->GetValue().utf8_str()), "Q2=14");
+  wxWeakRef<wxFrame> alive = console;
+  console->Model().Command().Paste("exit");
+  console->Model().Command().TypeChar("\n");
+  EXPECT_TRUE(WaitFor([&] { return !alive; }));
+}
+
+TEST_F(Desktop, ATreeItemDragsToItsNewPlace) {
+  CXTreeModel& model = frame->Model().Tree();
+  QUNWallStruct* s = check->GetQUNWallStruct();
+  QUNWallCheck* second = s->GetNextQUNWallCheck(check);
+  ASSERT_NE(second, nullptr);
+  wxTreeCtrl* tree = frame->Workspace()->Tree();
+  // Dragging the second check point onto its structure makes it the first.
+  wxRect from, to;
+  ASSERT_TRUE(tree->GetBoundingRect(frame->Workspace()->IdOf(model.FindItem(second)), from, true));
+  ASSERT_TRUE(tree->GetBoundingRect(frame->Workspace()->IdOf(model.FindItem(s)), to, true));
+  // The tree's own drag notifications, as a mouse drag raises them.
+  wxTreeEvent begin(wxEVT_TREE_BEGIN_DRAG, tree, frame->Workspace()->IdOf(model.FindItem(second)));
+  begin.SetPoint(from.GetPosition());
+  tree->GetEventHandler()->ProcessEvent(begin);
+  EXPECT_TRUE(begin.IsAllowed());
+  wxTreeEvent end(wxEVT_TREE_END_DRAG, tree, frame->Workspace()->IdOf(model.FindItem(s)));
+  end.SetPoint(to.GetPosition());
+  tree->GetEventHandler()->ProcessEvent(end);
+  // A design-check object does not drag at all.
+  CXTreeItem* object = model.FindItem(check)->children.empty() ? nullptr : model.FindItem(check)->children[0].get();
+  if (object) {
+    wxTreeEvent refused(wxEVT_TREE_BEGIN_DRAG, tree, frame->Workspace()->IdOf(object));
+    tree->GetEventHandler()->ProcessEvent(refused);
+    EXPECT_FALSE(refused.IsAllowed());
+  }
+  ASSERT_TRUE(WaitFor([&] { return s->GetFirstQUNWallCheck() == second; }));
+  EXPECT_TRUE(doc.IsModified());
+  Settle(3);
+  const auto texts = TreeTexts();
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[2], "计算点二");
+}
+
+TEST_F(Desktop, StatusBarShowsTheProgressOfTheStatusModel) {
+  QUNGlobalWinFunc& status = window;  // outlives the window
+  CProgressStatusBar* bar = frame->BindStatusBar(status.StatusBar());
+  Settle(2);
+  status.EnableProgress(0, 10, true, -1, -1, -1, 40, true);
+  status.SetStatusText(0, "完成进度: ");
+  EXPECT_EQ(status.StepProgress(), 1);
+  status.StepProgress();
+  EXPECT_EQ(status.StepProgress(), 3);
+  EXPECT_TRUE(bar->Gauge()->IsShown());
+  EXPECT_EQ(bar->Gauge()->GetValue(), 3);
+  EXPECT_EQ(bar->Gauge()->GetRange(), 10);
+  EXPECT_EQ(std::string(bar->GetStatusText(0).utf8_str()), "完成进度: 30%");
+  status.EnableProgress(0, -1, false, -1, -1, -1, 100, false);
+  status.SetStatusText(0, "就绪");
+  EXPECT_FALSE(bar->Gauge()->IsShown());
+  EXPECT_EQ(std::string(bar->GetStatusText(0).utf8_str()), "就绪");
+}
+
+TEST_F(Desktop, PaneTogglesAndTheUnreachableOptimisation) {
+  auto run = [&](int id) {
+    wxCommandEvent e(wxEVT_MENU, id < 1000 ? id + 10000 : id - 30000);
+    frame->GetEventHandler()->ProcessEvent(e);
+    Settle(2);
+  };
+  EXPECT_TRUE(frame->IsPaneShown("help"));
+  run(kCmdToggleHelp);
+  EXPECT_FALSE(frame->IsPaneShown("help"));
+  run(kCmdToggleHelp);
+  EXPECT_TRUE(frame->IsPaneShown("help"));
+  run(kCmdToggleProperties);
+  EXPECT_FALSE(frame->IsPaneShown("properties"));
+  run(kCmdToggleProperties);
+  frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  wxMenuBar* bar = frame->GetMenuBar();
+  frame->GetMenuBar()->UpdateMenus();
+  EXPECT_FALSE(bar->IsEnabled(kCmdToggleLinOptim - 30000));
+  EXPECT_FALSE(bar->IsEnabled(kCmdToggleGlassOptim - 30000));
+  EXPECT_TRUE(bar->IsChecked(kCmdToggleTree - 30000));
 }
 
 }  // namespace
