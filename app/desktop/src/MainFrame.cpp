@@ -24,8 +24,14 @@ void CWPropList::FillProjectInfo() {
   SetComboDescription(p->GetName() + "(工程名称)");
 }
 
+bool CWPropList::ValidateItemData(CQUNPProp& item) {
+  if (beforeEdit) beforeEdit();
+  return QUNWPropListEx::ValidateItemData(item);
+}
+
 void CWPropList::OnPropertyChanged(CQUNPProp& item) {
   if (!GetCurrentInfoAdaptor()) return;
+  if (beforeEdit) beforeEdit();
   QUNWPropListEx::OnPropertyChanged(item);
   if (onModified) onModified();
 }
@@ -68,6 +74,8 @@ CMainFrame::CMainFrame(CPylexDoc& document, CReportView::Poster post)
   tree_.onSelChanged = [this](CXTreeItem* item) { ShowTreeItemProperties(item); };
   auto modified = [this] { doc_.SetModifiedFlag(true); };
   workspace_.onModified = modified;
+  workspace_.beforeChange = [this] { Quiesce(); };
+  properties_.List().beforeEdit = [this] { Quiesce(); };
   CWPropList& list = properties_.List();
   list.onModified = modified;
   list.reportView = [this]() -> QUNREditViewBase* { return &view_; };
@@ -82,6 +90,7 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::OnProjectChanged() { workspace_.LoadProjectTree(doc_.GetProject()); }
 
 void CMainFrame::OnDocumentClosed() {
+  view_.StopRefresh();
   tree_.onSelChanged = nullptr;
   workspace_.LoadProjectTree(nullptr);
   tree_.onSelChanged = [this](CXTreeItem* item) { ShowTreeItemProperties(item); };
@@ -91,17 +100,38 @@ void CMainFrame::OnDocumentClosed() {
 }
 
 void CMainFrame::ShowTreeItemProperties(const CXTreeItem* item) {
+  view_.StopRefresh();  // the pane's adaptor may touch what the worker reads
   properties_.ShowTreeItem(item, 1);
   if (!item) {
     view_.SetViewText("");
     return;
   }
-  if (!view_.StartRefresh(ResultTexts(item))) return;  // live preview off: the text stays
+  // The objects are gathered here; their calculation runs on the view's worker.
+  const std::vector<QUNInfoBase*> objects = ResultObjects(item);
+  view_.StartCalculation([objects](const std::atomic<bool>& stop) { return ResultTexts(objects, &stop); });
+}
+
+std::vector<QUNInfoBase*> CMainFrame::ResultObjects(const CXTreeItem* item) {
+  std::vector<QUNInfoBase*> objects;
+  if (!item || !item->data) return objects;
+  if (auto* info = QUNInfoBase::Cast(item->data)) {
+    objects.push_back(info);
+  } else if (QUNWallCheck::Cast(item->data)) {
+    for (const auto& child : item->children)
+      if (auto* i = QUNInfoBase::Cast(child->data)) objects.push_back(i);
+  }
+  return objects;
 }
 
 std::vector<std::string> CMainFrame::ResultTexts(const CXTreeItem* item) const {
+  return ResultTexts(ResultObjects(item), nullptr);
+}
+
+std::vector<std::string> CMainFrame::ResultTexts(const std::vector<QUNInfoBase*>& objects,
+                                                 const std::atomic<bool>* stop) {
   std::vector<std::string> out;
-  auto add = [&](QUNInfoBase* info) {
+  for (QUNInfoBase* info : objects) {
+    if (stop && stop->load()) break;
     QUNStringArray texts(0, 8);
     QUNIntArray indices(0, 8);
     info->GetResultTextEX(texts, indices, 1, 1);
@@ -115,16 +145,11 @@ std::vector<std::string> CMainFrame::ResultTexts(const CXTreeItem* item) const {
         out.back() += texts[i];
       }
     }
-  };
-  if (!item || !item->data) return out;
-  if (auto* info = QUNInfoBase::Cast(item->data)) {
-    add(info);
-  } else if (QUNWallCheck::Cast(item->data)) {
-    for (const auto& child : item->children)
-      if (auto* i = QUNInfoBase::Cast(child->data)) add(i);
   }
   return out;
 }
+
+void CMainFrame::Quiesce() { view_.StopRefresh(); }
 
 namespace {
 
@@ -200,6 +225,7 @@ bool CMainFrame::IsCommandEnabled(int id) const {
 
 bool CMainFrame::OnCommand(int id) {
   if (!IsCommandEnabled(id)) return false;
+  Quiesce();
   CXTreeItem* sel = tree_.GetSelectedItem();
   switch (id) {
     case kCmdCopyCheck: {

@@ -253,16 +253,21 @@ void CReportView::SetViewText(const std::string& text) {
 }
 
 int CReportView::StartRefresh(const std::vector<std::string>& texts) {
+  return StartCalculation([texts](const std::atomic<bool>&) { return texts; });
+}
+
+int CReportView::StartCalculation(Producer produce) {
   if (livePreview && !livePreview()) return 0;
   StopRefresh();
   stop_ = false;
   running_ = true;
   const unsigned generation = ++generation_;
   std::weak_ptr<CReportView*> alive = alive_;
-  worker_ = std::thread([this, texts, generation, alive, post = post_, slow = betweenEntries] {
+  worker_ = std::thread([this, produce = std::move(produce), generation, alive, post = post_, slow = betweenEntries] {
     auto doc = std::make_shared<ReportDocument>();
     bool complete = false;
     try {
+      const std::vector<std::string> texts = produce(stop_);
       complete = RenderReportList(texts, stop_, *doc, slow);
     } catch (...) {
       complete = false;  // a failed rendering leaves the view as it was

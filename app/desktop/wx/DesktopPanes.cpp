@@ -16,6 +16,7 @@
 #include <wx/renderer.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
+#include <wx/thread.h>
 #include <wx/statbox.h>
 #include <wx/tipwin.h>
 #include <wx/utils.h>
@@ -147,7 +148,11 @@ CProgressStatusBar::CProgressStatusBar(wxWindow* parent, XProgressBar& model)
     Place();
     e.Skip();
   });
-  model_.onChange = [this](int pane) { ShowPane(pane); };
+  // Only the interface thread touches the window; a change made elsewhere is shown after.
+  model_.onChange = [this](int pane) {
+    if (wxIsMainThread()) ShowPane(pane);
+    else CallAfter([this, pane] { ShowPane(pane); });
+  };
   for (int i = 0; i < XProgressBar::kPanes; ++i)
     if (!model_.GetPane(i).text.empty() || model_.GetPane(i).total >= 0) ShowPane(i);
 }

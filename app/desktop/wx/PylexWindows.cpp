@@ -121,7 +121,9 @@ CWorkSpacePane::CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar) : wxPanel(p
       if (id == e.GetItem()) drop = item;
     CXTreeItem* dragged = dragged_;
     dragged_ = nullptr;
-    if (dragged && drop) DropTreeItem(bar_.Tree(), dragged, drop);
+    if (!dragged || !drop) return;
+    if (bar_.beforeChange) bar_.beforeChange();
+    DropTreeItem(bar_.Tree(), dragged, drop);
   });
   Sync();
 }
@@ -464,6 +466,7 @@ void CMainWindow::WriteBook(const OutputSettings& output) {
 
 void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
   const int command = Command(e.GetId());
+  model_->Quiesce();
   if (const char* pane = PaneOf(command)) {
     TogglePane(pane);
     return;
@@ -527,6 +530,7 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
     }
     case wxID_SAVE:
     case wxID_SAVEAS: {
+      model_->Quiesce();
       std::filesystem::path path = doc.GetPathName();
       if (path.empty() || e.GetId() == wxID_SAVEAS) {
         wxFileDialog dlg(this, W("保存幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.cwx"),
@@ -545,6 +549,7 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
       return;
     }
     case Wx(kIdSettings): {
+      model_->Quiesce();  // the drawing page's preview borrows the plotter's settings
       wxDialog* dlg = CreateSettingsDialog();
       dlg->ShowModal();
       dlg->Destroy();

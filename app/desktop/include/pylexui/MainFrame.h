@@ -4,6 +4,7 @@
 // renders the selected object's results; edits mark the document modified).
 #include <infobridge/InfoAdaptor.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <pylex/Progress.h>
 
 class CXRuntimeClass;
+class QUNInfoBase;
 class QUNWallCheck;
 class QUNWallContext;
 
@@ -56,8 +58,11 @@ class CWPropList : public QUNWPropListEx {
   std::function<QUNREditViewBase*()> reportView;
   std::function<QUNWallContext*()> project;  // the active document's project; null: none
   std::function<void()> onModified;
+  // Before the adaptor reads or changes its object (the report worker stops first).
+  std::function<void()> beforeEdit;
 
  protected:
+  bool ValidateItemData(CQUNPProp& item) override;
   void OnPropertyChanged(CQUNPProp& item) override;
 };
 
@@ -98,8 +103,15 @@ class CMainFrame {
   void OnDocumentClosed();
   void ShowTreeItemProperties(const CXTreeItem* item);
   // The result texts the view renders for an object: a design-check object's steps, a check
-  // point's objects in tree order; nothing for the project and structures.
+  // point's objects in tree order; nothing for the project and structures. A selection has them
+  // calculated on the view's worker.
   std::vector<std::string> ResultTexts(const CXTreeItem* item) const;
+  static std::vector<QUNInfoBase*> ResultObjects(const CXTreeItem* item);
+  static std::vector<std::string> ResultTexts(const std::vector<QUNInfoBase*>& objects,
+                                              const std::atomic<bool>* stop);
+  // Stops the report worker before the interface thread changes kernel objects or the
+  // settings the calculation reads.
+  void Quiesce();
 
   // The selected check point, or the check point of the selected design-check object.
   QUNWallCheck* GetCurrentCheckPoint() const;

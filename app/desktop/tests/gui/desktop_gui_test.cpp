@@ -199,24 +199,40 @@ TEST_F(Desktop, SelectingACheckPointShowsItsCalculation) {
 }
 
 TEST_F(Desktop, ASlowCalculationLeavesTheWindowAnswering) {
+  // A template whose calculation does not end until the test lets it: every statement the
+  // check point runs off the interface thread waits at a gate.
+  const auto ui = std::this_thread::get_id();
+  std::atomic<bool> open{false};
+  std::atomic<int> waiting{0};
+  QUNWallCheck::SetStatementHook([&](QZUtil::CXInterpreter*, const std::string&) {
+    if (std::this_thread::get_id() == ui) return;
+    ++waiting;
+    for (int i = 0; i < 2000 && !open; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
   CReportView& view = frame->Model().View();
-  view.betweenEntries = [] { std::this_thread::sleep_for(std::chrono::milliseconds(40)); };
   CXTreeItem* point = frame->Model().Tree().FindItem(check);
-  frame->Model().Tree().SelectItem(point);
+  frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(point));
+  ASSERT_TRUE(WaitFor([&] { return waiting > 0; }));  // the calculation is under way, off this thread
   bool answered = false;
   frame->CallAfter([&] { answered = true; });
-  const auto t0 = std::chrono::steady_clock::now();
-  Settle(3);
-  EXPECT_TRUE(answered);
-  EXPECT_TRUE(view.IsRendering());  // the events were served while the worker still ran
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2000));
+  EXPECT_TRUE(WaitFor([&] { return answered; }));
+  EXPECT_TRUE(view.IsRendering());  // the window answered while the calculation still ran
+  EXPECT_TRUE(frame->View()->GetValue().empty());
+  open = true;
   ASSERT_TRUE(WaitFor([&] { return !frame->View()->GetValue().empty(); }));
-  view.betweenEntries = nullptr;
+  EXPECT_NE(std::string(frame->View()->GetValue().utf8_str()).find("值=3"), std::string::npos);
 
-  // Closing the window while a render runs: the worker stops and nothing reaches the view.
-  view.betweenEntries = [] { std::this_thread::sleep_for(std::chrono::milliseconds(40)); };
+  // Another selection while a calculation runs: the first one stops, only the last one shows.
+  open = false;
+  waiting = 0;
   frame->Model().Tree().SelectItem(frame->Model().Tree().GetRootItem());
   frame->Model().Tree().SelectItem(point);
+  ASSERT_TRUE(WaitFor([&] { return waiting > 0; }));
+  open = true;
+  QUNWallCheck::SetStatementHook(nullptr);
+  ASSERT_TRUE(WaitFor([&] { return !view.IsRendering(); }));
+  Settle(3);
+  EXPECT_NE(std::string(frame->View()->GetValue().utf8_str()).find("值=3"), std::string::npos);
 }
 
 TEST_F(Desktop, SettingsDialogOpensAndCloses) {
