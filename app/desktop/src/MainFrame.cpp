@@ -136,12 +136,16 @@ std::vector<std::string> CMainFrame::ResultTexts(const std::vector<QUNInfoBase*>
     QUNIntArray indices(0, 8);
     info->GetResultTextEX(texts, indices, 1, 1);
     // Captions at even and bodies at odd positions: a step's several result lines make one body.
+    // A caption is an entry whose index is negative, as the book takes them; a listing without
+    // indices alternates.
+    const bool marked = indices.length() == texts.length();
     for (int i = 0; i < texts.length(); ++i) {
-      if (indices[i] == -1 || out.size() % 2 == 0) {
-        if (out.size() % 2 == 1) out.emplace_back();
+      const bool caption = marked ? indices[i] < 0 : i % 2 == 0;
+      if (caption) {
         out.push_back(texts[i]);
         out.emplace_back();
       } else {
+        if (out.empty()) out.resize(2);
         out.back() += texts[i];
       }
     }

@@ -82,6 +82,12 @@ TEST_F(Desktop, SelectingACheckPointRendersItsCalculation) {
   const std::string text = frame.View().GetPlainText();
   EXPECT_NE(text.find("1. 强度计算\n值=3\n"), std::string::npos) << text;
   EXPECT_NE(text.find("结论 不满足"), std::string::npos);
+  // Captions are the steps' titles; the results under them are body text.
+  for (const auto& p : frame.View().Document()) {
+    if (p.runs.empty()) continue;
+    const bool title = p.runs[0].text.find("强度计算") != std::string::npos || p.runs[0].text.find("验算") != std::string::npos;
+    EXPECT_EQ(p.caption, title) << p.runs[0].text;
+  }
   bool failedShown = false;
   for (const auto& p : frame.View().Document())
     for (const auto& r : p.runs) failedShown |= r.failed && r.text == kFailedText;

@@ -86,7 +86,7 @@ void ShowReportDocument(wxRichTextCtrl& control, const ReportDocument& doc) {
 // ---------------------------------------------------------------------------------------------
 CCheckTreeCtrl::CCheckTreeCtrl(wxWindow* parent, wxWindowID id, CXTreeModel& model)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
-                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE),
+                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE),
       model_(model) {
   AssignStateImageList(CheckImages(this));
   Bind(wxEVT_TREE_STATE_IMAGE_CLICK, [this](wxTreeEvent& e) {

@@ -65,7 +65,7 @@ CWorkSpacePane::CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar) : wxPanel(p
                   W("删除强度计算信息"));
   tools_->Realize();
   tree_ = new wxTreeCtrl(this, 1, wxDefaultPosition, wxDefaultSize,
-                         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE);
+                         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(tools_, 0, wxEXPAND);
   sizer->Add(tree_, 1, wxEXPAND | wxALL, 1);

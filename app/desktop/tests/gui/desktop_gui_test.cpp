@@ -196,6 +196,13 @@ TEST_F(Desktop, SelectingACheckPointShowsItsCalculation) {
     });
     EXPECT_GT(inked, 30) << pane->GetName();
   }
+  // The selected check point is highlighted in the tree, and the help pane's texts are blue.
+  const auto blue = [](unsigned char r, unsigned char g, unsigned char b) { return r < 90 && g < 90 && b > 200; };
+  const auto highlight = [](unsigned char r, unsigned char g, unsigned char b) {
+    return b > 150 && b > r + 60 && g > 80;  // the theme's selection colour
+  };
+  EXPECT_GT(CountPixels(Grab(frame->Help()->Tree()), blue), 100);
+  EXPECT_GT(CountPixels(Grab(frame->Workspace()->Tree()), highlight), 200);
 }
 
 TEST_F(Desktop, ASlowCalculationLeavesTheWindowAnswering) {
