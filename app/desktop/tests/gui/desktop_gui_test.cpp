@@ -420,31 +420,53 @@ TEST_F(Desktop, ATreeItemDragsToItsNewPlace) {
   QUNWallCheck* second = s->GetNextQUNWallCheck(check);
   ASSERT_NE(second, nullptr);
   wxTreeCtrl* tree = frame->Workspace()->Tree();
-  // Dragging the second check point onto its structure makes it the first.
-  wxRect from, to;
-  ASSERT_TRUE(tree->GetBoundingRect(frame->Workspace()->IdOf(model.FindItem(second)), from, true));
-  ASSERT_TRUE(tree->GetBoundingRect(frame->Workspace()->IdOf(model.FindItem(s)), to, true));
-  // The tree's own drag notifications, as a mouse drag raises them.
-  wxTreeEvent begin(wxEVT_TREE_BEGIN_DRAG, tree, frame->Workspace()->IdOf(model.FindItem(second)));
-  begin.SetPoint(from.GetPosition());
-  tree->GetEventHandler()->ProcessEvent(begin);
-  EXPECT_TRUE(begin.IsAllowed());
-  wxTreeEvent end(wxEVT_TREE_END_DRAG, tree, frame->Workspace()->IdOf(model.FindItem(s)));
-  end.SetPoint(to.GetPosition());
-  tree->GetEventHandler()->ProcessEvent(end);
-  // A design-check object does not drag at all.
-  CXTreeItem* object = model.FindItem(check)->children.empty() ? nullptr : model.FindItem(check)->children[0].get();
-  if (object) {
-    wxTreeEvent refused(wxEVT_TREE_BEGIN_DRAG, tree, frame->Workspace()->IdOf(object));
-    tree->GetEventHandler()->ProcessEvent(refused);
-    EXPECT_FALSE(refused.IsAllowed());
+  int begins = 0;
+  tree->Bind(wxEVT_TREE_BEGIN_DRAG, [&](wxTreeEvent& e) {
+    ++begins;
+    e.Skip();
+  });
+  tree->Expand(frame->Workspace()->IdOf(model.FindItem(s)));
+  Settle(3);
+  // Where the rows are on screen, found as the mouse finds them.
+  auto rowOf = [&](const std::string& text) {
+    for (int y = 2; y < tree->GetClientSize().y; y += 3) {
+      int flags = 0;
+      const wxTreeItemId id = tree->HitTest(wxPoint(90, y), flags);
+      if (id.IsOk() && std::string(tree->GetItemText(id).utf8_str()) == text)
+        return tree->ClientToScreen(wxPoint(90, y + 4));
+    }
+    return wxPoint(-1, -1);
+  };
+  const wxPoint a = rowOf("计算点二");
+  const wxPoint b = rowOf("结构一");
+  ASSERT_GE(a.y, 0);
+  ASSERT_GE(b.y, 0);
+
+  // The second check point dragged with the mouse onto its structure becomes the first.
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(a);
+  Settle(3);
+  mouse.MouseDown();
+  ASSERT_TRUE(WaitFor([] { return wxGetMouseState().LeftIsDown(); }));
+  for (int i = 1; i <= 10; ++i) {
+    mouse.MouseMove(a + (b - a) * i / 10);
+    Settle(2);
   }
+  EXPECT_TRUE(WaitFor([&] { return begins == 1; }));
+  mouse.MouseUp();
   ASSERT_TRUE(WaitFor([&] { return s->GetFirstQUNWallCheck() == second; }));
   EXPECT_TRUE(doc.IsModified());
   Settle(3);
   const auto texts = TreeTexts();
   ASSERT_GE(texts.size(), 3u);
   EXPECT_EQ(texts[2], "计算点二");
+
+  // A design-check object does not drag at all.
+  CXTreeItem* point = model.FindItem(check);
+  ASSERT_FALSE(point->children.empty());
+  wxTreeEvent refused(wxEVT_TREE_BEGIN_DRAG, tree, frame->Workspace()->IdOf(point->children[0].get()));
+  tree->GetEventHandler()->ProcessEvent(refused);
+  EXPECT_FALSE(refused.IsAllowed());
 }
 
 TEST_F(Desktop, StatusBarShowsTheProgressOfTheStatusModel) {
