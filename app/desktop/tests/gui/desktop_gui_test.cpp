@@ -21,7 +21,12 @@
 #include <wx/wx.h>
 
 #include <chrono>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 using namespace pylex;
 
@@ -508,6 +513,82 @@ TEST_F(Desktop, PaneTogglesAndTheUnreachableOptimisation) {
   EXPECT_FALSE(bar->IsEnabled(kCmdToggleLinOptim - 30000));
   EXPECT_FALSE(bar->IsEnabled(kCmdToggleGlassOptim - 30000));
   EXPECT_TRUE(bar->IsChecked(kCmdToggleTree - 30000));
+}
+
+// The top-level X window whose title holds |part|, searched from the root; 0 when none.
+Window FindWindowTitled(Display* display, Window window, const std::string& part) {
+  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    const std::string title(reinterpret_cast<char*>(data), count);
+    XFree(data);
+    if (title.find(part) != std::string::npos) return window;
+  }
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &n)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < n && !found; ++i) found = FindWindowTitled(display, children[i], part);
+  if (children) XFree(children);
+  return found;
+}
+
+TEST(Program, StartsOnTheDisplayAndClosesWhenAsked) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("pylex_home_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home / "run");
+  const std::string program = std::string(LUMORA_PROGRAM_DIR) + "/pylex";
+  std::vector<std::string> env{"HOME=" + home.string(), "XDG_RUNTIME_DIR=" + (home / "run").string()};
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("HOME=", 0) && v.rfind("XDG_", 0)) env.push_back(v);
+  }
+  std::vector<char*> envp;
+  for (auto& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+  auto* display = static_cast<Display*>(wxGetDisplay());
+  Window main = 0;
+  int status = 0;
+  bool exited = false;
+  for (int i = 0; i < 3000 && !main && !exited; ++i) {  // up to 30 s on a loaded machine
+    main = FindWindowTitled(display, DefaultRootWindow(display), " - Pylex");
+    exited = waitpid(pid, &status, WNOHANG) == pid;
+    if (!main) wxMilliSleep(10);
+  }
+  EXPECT_FALSE(exited) << "pylex ended early with " << status;
+  EXPECT_NE(main, 0u) << "no main window";
+  if (main) {
+    // The window manager's close: the unmodified new project closes without a question.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = main;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, main, False, NoEventMask, &close);
+    XFlush(display);
+  }
+  for (int i = 0; i < 3000 && !exited; ++i) {
+    exited = waitpid(pid, &status, WNOHANG) == pid;
+    if (!exited) wxMilliSleep(10);
+  }
+  if (!exited) {
+    ::kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_TRUE(exited);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace
