@@ -16,11 +16,17 @@ function(lumora_test name)
     LUMORA_BIN_DIR="${LUMORA_BIN_DIR}"
     LUMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set(shuffled --gtest_shuffle --gtest_repeat=2)
+  # Each test program gets a temporary folder of its own, so that runs of other build trees on the
+  # same machine (and other programs of this run) never share a scratch file with it.
+  set(tmp "${CMAKE_BINARY_DIR}/test-tmp/${name}")
+  file(MAKE_DIRECTORY "${tmp}")
   if(T_GUI)
     add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}> ${shuffled})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "TEST_TMPDIR=${tmp}/;TMPDIR=${tmp}")
   else()
     add_test(NAME ${name} COMMAND ${name} ${shuffled})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "LUMORA_MACHINE_CONFIG=${CMAKE_BINARY_DIR}/test-machine")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "LUMORA_MACHINE_CONFIG=${CMAKE_BINARY_DIR}/test-machine;TEST_TMPDIR=${tmp}/;TMPDIR=${tmp}")
   endif()
 endfunction()
 

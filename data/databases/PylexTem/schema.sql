@@ -18,6 +18,8 @@ CREATE TABLE 塑料强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, f REAL, fv R
 CREATE TABLE 玻璃强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, CODEID INTEGER, 最小厚度 REAL,
   最大厚度 REAL, fg REAL, fe REAL, E REAL, midu REAL, v REAL, a REAL);
 CREATE TABLE 钢筋强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, fy REAL, fyc REAL, E REAL);
+-- Nominal thicknesses (mm) of each glass kind, the glass pane's thickness choices.
+CREATE TABLE 玻璃参数 (IID INTEGER PRIMARY KEY, 名称 TEXT, 厚度 REAL);
 CREATE TABLE 结构胶强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, f1 REAL, f2 REAL);
 CREATE TABLE 锚栓强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, fut REAL, fyt REAL, fud REAL);
 CREATE TABLE 后切底锚栓强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, fut REAL, fyt REAL, fud REAL);
@@ -31,6 +33,12 @@ CREATE TABLE 抗滑移系数表 (IID INTEGER PRIMARY KEY, 钢材牌号 TEXT, 处
 CREATE TABLE 高强度螺栓孔型系数表 (IID INTEGER PRIMARY KEY, 孔型 TEXT, k REAL);
 CREATE TABLE 螺栓孔距边距表 (IID INTEGER PRIMARY KEY, 项目 TEXT, 方向 TEXT, 条件 TEXT,
   最小d0 REAL, 最大d0 REAL, 最大t REAL);
+-- Bolt materials by the name a bolt group stores ("种类-等级"), with the keys of their strength rows;
+-- thread pitches for the stressed section A_e of bolts and anchors; the bond strength of bonded
+-- rebars by concrete grade.
+CREATE TABLE 螺栓材料表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 类型 TEXT, 等级 TEXT, 性能等级 TEXT, 连接 TEXT);
+CREATE TABLE 螺纹螺距表 (IID INTEGER PRIMARY KEY, 直径 REAL, 螺距 REAL);
+CREATE TABLE 植筋粘结强度表 (IID INTEGER PRIMARY KEY, 混凝土 TEXT, fbd REAL);
 
 -- Site data: provinces and the cities of GB 50009-2012 附录E (风压数据.SID = 省表.IID). Pressures in
 -- kN/m², temperatures in °C, 海拔 in m; 雪荷载分区 1-3 (Ⅰ-Ⅲ), NULL where the code gives none.

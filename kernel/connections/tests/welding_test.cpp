@@ -1,6 +1,6 @@
 // The weld design objects: what they publish (new, per setter, after loading), their streams
 // under the version gates, and their steps expanded through the shipped templates.
-#include "KernelTestKit.h"
+#include "ShippedTemplatesFixture.h"
 
 #include <calccore/QUNWelding.h>
 #include <sketchlib/XPlot.h>
@@ -9,34 +9,8 @@
 
 namespace {
 
-class Welding : public KernelFixture {
- protected:
-  void SetUp() override {
-    KernelFixture::SetUp();
-    // The worked examples read the shipped templates and tables, not a test database.
-    auto* db = new CADOEXDatabase();
-    ASSERT_TRUE(db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str()));
-    g_pDataBase = db;
-    project = std::make_unique<QUNWallContext>("工程");
-    check = new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "点");
-  }
-  void TearDown() override {
-    XPlot::g_bEmfOut = false;
-    project.reset();
-    KernelFixture::TearDown();
-  }
-  // The step's result text, one string, after listing the object's results.
-  static std::string Listing(QUNInfoBase* o) {
-    QUNStringArray texts;
-    QUNIntArray indices;
-    o->GetResultText(texts, indices, 1, 1);
-    std::string all;
-    for (const std::string& t : Items(texts)) all += t;
-    return all;
-  }
-  std::unique_ptr<QUNWallContext> project;
-  QUNWallCheck* check = nullptr;
-};
+// The worked examples read the shipped templates and tables, not a test database.
+using Welding = ShippedTemplatesFixture;
 
 using Statements = std::vector<std::string>;
 

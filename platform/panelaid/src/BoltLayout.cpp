@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,20 +163,28 @@ std::size_t largest(const std::vector<double>& f) {
   return 1;
 }
 
-// Tension of the most loaded bolt under N at the centroid and the moment M, with the lever arms
-// along Y (dir 0) or along X (dir 1). While the bolt on the compressed side stays in tension,
-// the group turns about its centroid: N/n + M·y1/Σy². Otherwise it turns about the outermost
-// row on the compressed side: (N·L + M)·y1'/Σy'², with y' and L measured from that row.
-// No bolt in tension gives 0.
-double tensionMax(Args a) {
+// Tension of each bolt under N at the centroid and the moment M, with the lever arms along Y
+// (dir 0) or along X (dir 1), in the order of the lever list. While the bolt on the compressed
+// side stays in tension, the group turns about its centroid: N/n + M·y/Σy². Otherwise it turns
+// about the outermost row on the compressed side: (N·L + M)·y'/Σy'², with y' and L measured
+// from that row. Bolts in compression carry 0.
+struct Tensions {
+  std::vector<double> t, u;  // tensions, lever coordinates
+};
+Tensions tensions(Args a) {
   const Bolts b = nonEmpty(a[0]);
   const double n0 = finite(a[1], "轴力"), m0 = finite(a[2], "弯矩");
   const double dir = a.size() > 3 ? finite(a[3], "力臂方向") : 0;
   if (dir != 0 && dir != 1) throw ExprError("力臂方向应为0(沿Y)或1(沿X), 而不是" + num(dir));
   const double n = static_cast<double>(b.size());
-  if (m0 == 0) return std::max(0.0, n0 / n);
+  Tensions r;
+  r.u = dir == 0 ? b.y : b.x;
+  if (m0 == 0) {
+    r.t.assign(b.size(), std::max(0.0, n0 / n));
+    return r;
+  }
   // Lever coordinates turned so that the moment puts tension on the +u side.
-  std::vector<double> u = dir == 0 ? b.y : b.x;
+  std::vector<double> u = r.u;
   if (m0 < 0)
     for (double& d : u) d = -d;
   const double m = std::abs(m0);
@@ -183,11 +192,53 @@ double tensionMax(Args a) {
   if (!(iu > 0))
     throw ExprError(std::string("螺栓沿") + (dir == 0 ? "Y" : "X") + "向只有一排, 不能承受弯矩: M = " + num(m0));
   const double uc = mean(u);
-  const auto [lo, hi] = std::minmax_element(u.begin(), u.end());
-  if (n0 / n - m * (uc - *lo) / iu >= 0) return n0 / n + m * (*hi - uc) / iu;
+  const double lo = *std::min_element(u.begin(), u.end());
+  if (n0 / n - m * (uc - lo) / iu >= 0) {
+    for (double d : u) r.t.push_back(n0 / n + m * (d - uc) / iu);
+    return r;
+  }
   double s = 0;
-  for (double d : u) s += (d - *lo) * (d - *lo);
-  return std::max(0.0, (n0 * (uc - *lo) + m) * (*hi - *lo) / s);
+  for (double d : u) s += (d - lo) * (d - lo);
+  for (double d : u) r.t.push_back(std::max(0.0, (n0 * (uc - lo) + m) * (d - lo) / s));
+  return r;
+}
+
+double tensionMax(Args a) {
+  const auto t = tensions(a).t;
+  return std::max(0.0, *std::max_element(t.begin(), t.end()));
+}
+
+// Distance between the resultant of the bolt tensions and the centroid of the bolts in tension,
+// along the lever direction (the eccentricity e_N of the tensioned group); 0 without tension.
+double tensionEcc(Args a) {
+  const Tensions r = tensions(a);
+  double sum = 0, moment = 0, centre = 0;
+  int count = 0;
+  for (std::size_t k = 0; k < r.t.size(); ++k)
+    if (r.t[k] > 0) {
+      sum += r.t[k];
+      moment += r.t[k] * r.u[k];
+      centre += r.u[k];
+      ++count;
+    }
+  return count ? std::abs(moment / sum - centre / count) : 0.0;
+}
+
+// The extent [xmin, xmax, ymin, ymax] of the bolts in tension (every bolt when none is).
+std::vector<double> tensionBox(Args a) {
+  const Tensions r = tensions(a);
+  const Bolts b = nonEmpty(a[0]);
+  bool any = false;
+  for (double t : r.t) any = any || t > 0;
+  std::vector<double> box{INFINITY, -INFINITY, INFINITY, -INFINITY};
+  for (std::size_t k = 0; k < b.size(); ++k) {
+    if (any && !(r.t[k] > 0)) continue;
+    box[0] = std::min(box[0], b.x[k]);
+    box[1] = std::max(box[1], b.x[k]);
+    box[2] = std::min(box[2], b.y[k]);
+    box[3] = std::max(box[3], b.y[k]);
+  }
+  return box;
 }
 
 // Smallest centre-to-centre distance of two bolts; sorted by X, a pair farther apart in X than
@@ -258,6 +309,28 @@ void InitBoltLayoutFunction(CXInterpreter* in) {
   });
   in->addFunction("boltShearIdx", 4, 4, [](Args a) { return Value(static_cast<double>(largest(shearForces(a)))); });
   in->addFunction("boltTensionMax", 3, 4, [](Args a) { return Value(tensionMax(a)); });
+  in->addFunction("boltTensions", 3, 4, [](Args a) { return listValue(tensions(a).t); });
+  in->addFunction("boltTensionEcc", 3, 4, [](Args a) { return Value(tensionEcc(a)); });
+  in->addFunction("boltTensionBox", 3, 4, [](Args a) { return listValue(tensionBox(a)); });
+  // The grade of a material name "kind-grade" ("混凝土-C30" → "C30", "不锈钢锚栓-A2-70" → "A2-70"),
+  // the key of the strength tables; a name without "-" is a grade already.
+  in->addFunction("gradeName", 1, 1, [](Args a) {
+    if (!a[0].isText()) throw ExprError("gradeName() 需要材料名称文字");
+    const std::string& t = a[0].text();
+    const std::size_t dash = t.find('-');
+    return Value::text(dash == std::string::npos ? t : t.substr(dash + 1));
+  });
+  // The number of a grade: the first number in it after its leading letters ("C30" → 30, so the
+  // cube strength f_cu,k of a concrete grade; "混凝土-C30" → 30).
+  in->addFunction("gradeNumber", 1, 1, [](Args a) {
+    if (!a[0].isText()) throw ExprError("gradeNumber() 需要材料名称文字");
+    const std::string& t = a[0].text();
+    const std::size_t dash = t.find('-');
+    const std::string grade = dash == std::string::npos ? t : t.substr(dash + 1);
+    const std::size_t digit = grade.find_first_of("0123456789");
+    if (digit == std::string::npos) throw ExprError("材料等级中没有数字: " + t);
+    return Value(std::strtod(grade.c_str() + digit, nullptr));
+  });
 }
 
 }  // namespace QZUtil

@@ -148,6 +148,36 @@ TEST_F(BoltLayoutTest, MostLoadedBoltInTension) {
   EXPECT_NEAR(eval("boltTensionMax(F, 30000, -1e6)"), 12500, 1e-9);
 }
 
+// Every bolt's tension, the eccentricity of the tension resultant and the extent of the bolts in
+// tension, on the 2 × 2 group above (rows at y 50 and 250, yc = 150).
+TEST_F(BoltLayoutTest, TensionsOfTheGroupForConeChecks) {
+  in.define("L=[[50,50],[2,2],[200,100],0]");
+  // About the centroid: 2500 ∓ 1250 on the bottom and top rows.
+  EXPECT_EQ(text("boltTensions(L, 10000, 0.5e6)"), "[1250,1250,3750,3750]");
+  // About the compressed row: the bottom row carries nothing, the top (10000·100 + 2e6)·200/80000.
+  EXPECT_EQ(text("boltTensions(L, 10000, 2e6)"), "[0,0,7500,7500]");
+  EXPECT_EQ(text("boltTensions(L, -10000, 0)"), "[0,0,0,0]");
+  // Resultant of 1250, 1250 at y 50 and 3750, 3750 at 250: (2500·50 + 7500·250)/10000 = 200,
+  // 50 above the centroid 150 of the four tensioned bolts.
+  EXPECT_DOUBLE_EQ(eval("boltTensionEcc(L, 10000, 0.5e6)"), 50);
+  EXPECT_DOUBLE_EQ(eval("boltTensionEcc(L, 10000, 2e6)"), 0);  // the top row alone, centric
+  EXPECT_DOUBLE_EQ(eval("boltTensionEcc(L, -10000, 0)"), 0);
+  EXPECT_EQ(text("boltTensionBox(L, 10000, 2e6)"), "[50,150,250,250]");
+  EXPECT_EQ(text("boltTensionBox(L, 10000, 0)"), "[50,150,50,250]");
+  EXPECT_EQ(text("boltTensionBox(L, -10000, 0)"), "[50,150,50,250]");  // none: every bolt
+  EXPECT_DOUBLE_EQ(eval("sum(boltTensions(L, 10000, 2e6)) - boltTensionMax(L, 10000, 2e6)"), 7500);
+}
+
+TEST_F(BoltLayoutTest, GradesOfMaterialNames) {
+  EXPECT_EQ(text("gradeName('混凝土-C30')"), "C30");
+  EXPECT_EQ(text("gradeName('不锈钢锚栓-A2-70')"), "A2-70");
+  EXPECT_EQ(text("gradeName('C25')"), "C25");
+  EXPECT_DOUBLE_EQ(eval("gradeNumber('混凝土-C30')"), 30);
+  EXPECT_DOUBLE_EQ(eval("gradeNumber('C12.5')"), 12.5);
+  EXPECT_NE(error("gradeNumber('混凝土-')").find("没有数字"), std::string::npos);
+  EXPECT_NE(error("gradeName(30)").find("材料名称"), std::string::npos);
+}
+
 TEST_F(BoltLayoutTest, ZeroDivisorsAndBadLayoutsAreErrorsWithTheirReason) {
   struct Case { const char* expr; const char* says; };
   const Case cases[] = {

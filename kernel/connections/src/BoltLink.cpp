@@ -1,0 +1,403 @@
+#include <calccore/QUNBoltLink.h>
+
+#include <calccore/QUNDrawingBase.h>
+#include <calccore/Steps.h>
+
+#include <sketchlib/MaterialStrength.h>
+
+#include <algorithm>
+
+using calccore::Field;
+
+QUN_IMPLEMENT_RUNTIME(QUNBoltLinkBase, QUNInfoBase)
+QUN_IMPLEMENT_RUNTIME(QUNBoltLinkJLBase, QUNBoltLinkBase)
+QUN_IMPLEMENT_RUNTIME(QUNBoltLinkLLBase, QUNBoltLinkBase)
+
+namespace {
+
+using BoltLayoutLink = calccore::LayoutLink<QUNBoltLinkBase, QUNBoltLayout>;
+
+template <class T>
+CbObject* CreateOn(CbObject* parent) {
+  QUNWallCheck* check = QUNWallCheck::Cast(parent);
+  return check ? new T(check) : nullptr;
+}
+
+}  // namespace
+
+// ---- QUNBoltLinkBase
+
+const calccore::FieldTable<QUNBoltLinkBase>& QUNBoltLinkBase::Fields() {
+  using C = QUNBoltLinkBase;
+  static const calccore::FieldTable<C> table{
+      Field("Width", &C::m_dWidth).Since(65).Publish("Width"),
+      Field("TopThickness", &C::m_dTopThickness).Since(65).Publish("TT"),
+      Field("SimpleShear", &C::m_nSimpleShear).Since(65).Publish("Simple"),
+      Field("MidThickness", &C::m_dMidThickness).Since(65).Publish("MT"),
+      Field("Length", &C::m_dLength).Since(65).Publish("Length"),
+      Field("ForceN", &C::m_dForceN).Since(65).Publish("ForceN"),
+      Field("D0", &C::m_dD0).Since(65).Publish("D0"),
+      Field("D", &C::m_dD).Since(65).Publish("D"),
+      Field("BottomThickness", &C::m_dBottomThickness).Since(65).Publish("BT"),
+      Field("BoltMaterial", &C::m_strBoltMaterial).Since(291).Publish("BOLTM"),
+  };
+  return table;
+}
+
+QUNBoltLinkBase::QUNBoltLinkBase(QUNBoltLinkBase* other) : QUNDesignObject(other) {
+  CopyFields(*other);
+  if (other->m_pLayout) BoltLayoutLink::Link(this, other->m_pLayout);
+}
+
+QUNBoltLinkBase::~QUNBoltLinkBase() { delete m_pLayout; }  // the layout unlinks itself
+
+void QUNBoltLinkBase::Serialize(CbArchive& ar) {
+  QUNDesignObject::Serialize(ar);
+  // The flag chooses between single and double shear: anything else is damage.
+  if (ar.IsLoading()) m_nSimpleShear = std::clamp(m_nSimpleShear, 0, 1);
+}
+
+void QUNBoltLinkBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
+  QUNInfoBase::SerializeRelations(ar, table);
+  BoltLayoutLink::Serialize(ar, table, this, m_nFormatVersion, 65);
+}
+
+int QUNBoltLinkBase::GetBoltDiameterList(QUNStringArray& list, int) {
+  static const char* const kDiameters[] = {"1.6", "2",  "2.5", "3",  "4",  "5",  "6",  "8",
+                                           "10",  "12", "14",  "16", "18", "20", "22", "24",
+                                           "27",  "30", "33",  "36", "39", "42", "45", "48"};
+  list.setLogicalLength(0);
+  for (const char* d : kDiameters) list.append(d);
+  return list.length();
+}
+
+int QUNBoltLinkBase::IsBoltLinkJL_N() const { return IsKindOf(QUNBoltLinkJL_N::Desc()) ? 1 : 0; }
+int QUNBoltLinkBase::IsBoltLinkJL_NM() const { return IsKindOf(QUNBoltLinkJL_NM::Desc()) ? 1 : 0; }
+int QUNBoltLinkBase::IsBoltLinkLL_N() const { return IsKindOf(QUNBoltLinkLL_N::Desc()) ? 1 : 0; }
+int QUNBoltLinkBase::IsBoltLinkLL_NM() const { return IsKindOf(QUNBoltLinkLL_NM::Desc()) ? 1 : 0; }
+int QUNBoltLinkBase::IsBoltLinkNMV() const { return IsKindOf(QUNBoltLinkNMV::Desc()) ? 1 : 0; }
+
+void QUNBoltLinkBase::AddBoltLayout(QUNBoltLayout* layout) { BoltLayoutLink::Link(this, layout); }
+void QUNBoltLinkBase::RemoveBoltLayout(QUNBoltLayout* layout) {
+  if (layout && layout->GetBoltLinkBase() == this) BoltLayoutLink::Unlink(layout);
+}
+void QUNBoltLinkBase::ReplaceBoltLayout(QUNBoltLayout* oldLayout, QUNBoltLayout* newLayout) {
+  RemoveBoltLayout(oldLayout);
+  AddBoltLayout(newLayout);
+}
+
+const calccore::FieldTable<QUNBoltLinkLLBase>& QUNBoltLinkLLBase::Fields() {
+  static const calccore::FieldTable<QUNBoltLinkLLBase> table{
+      Field("ForceV", &QUNBoltLinkLLBase::m_dForceV).Since(65).Publish("ForceV"),
+  };
+  return table;
+}
+
+// ---- the concrete groups
+
+#define QUN_BOLT_LINK_DEFINE(Class, Base, Prefix, Title)                                       \
+  QUN_IMPLEMENT_RUNTIME_CREATABLE(Class, Base)                                                 \
+  QUN_IMPLEMENT_REGISTRATION(Class)                                                            \
+  CbObject* Class::CreateMyObject(CbObject* parent) { return CreateOn<Class>(parent); }        \
+  std::string Class::GetPrefixText() const { return Prefix; }                                  \
+  std::string Class::GetCalcTitle() const { return Title; }
+QUN_BOLT_LINK_DEFINE(QUNBoltLinkJL_N, QUNBoltLinkJLBase, "BOLTLKJLN_", "轴力作用下的剪力螺栓群计算")
+QUN_BOLT_LINK_DEFINE(QUNBoltLinkJL_NM, QUNBoltLinkJLBase, "BOLTLKJLNM_", "轴力弯矩作用下的剪力螺栓群计算")
+QUN_BOLT_LINK_DEFINE(QUNBoltLinkLL_N, QUNBoltLinkLLBase, "BOLTLKLLN_", "轴力作用下的拉力螺栓群计算")
+QUN_BOLT_LINK_DEFINE(QUNBoltLinkLL_NM, QUNBoltLinkLLBase, "BOLTLKLLNM_", "轴力弯矩作用下的拉力螺栓群计算")
+QUN_BOLT_LINK_DEFINE(QUNBoltLinkNMV, QUNBoltLinkBase, "BOLTLKNMV_", "轴力剪力弯矩作用下的锚栓群计算")
+QUN_BOLT_LINK_DEFINE(QUNBoltLinkDblNMV, QUNBoltLinkBase, "BOLTLKDNMV_", "轴力剪力弯矩作用下的锚栓群计算")
+#undef QUN_BOLT_LINK_DEFINE
+
+namespace {
+
+// The order every plate-joint group publishes in; |forces| publishes its own forces after N.
+void PublishPlateJoint(QUNBoltLinkBase& g, void (*forces)(QUNBoltLinkBase&)) {
+  g.Process_BottomThickness();
+  g.Process_TopThickness();
+  g.Process_MidThickness();
+  g.Process_Length();
+  g.Process_D0();
+  g.Process_D();
+  g.Process_Width();
+  g.Process_SimpleShear();
+  g.Process_ForceN();
+  if (forces) forces(g);
+  g.Process_BoltMaterial();
+}
+
+// Steps: construction, texts, layout, publishing, steps.
+template <class Group, class Layout>
+void Construct(Group* g, const char* desc, const char* calcDesc) {
+  g->SetDesc(desc);
+  g->SetCalcDesc(calcDesc);
+  if (!g->GetBoltLayout()) new Layout(g);
+  g->Process_All();
+  g->InitCalcInfo();
+}
+
+}  // namespace
+
+// Shear-type under N.
+const calccore::FieldTable<QUNBoltLinkJL_N>& QUNBoltLinkJL_N::Fields() {
+  static const calccore::FieldTable<QUNBoltLinkJL_N> table{};
+  return table;
+}
+QUNBoltLinkJL_N::QUNBoltLinkJL_N(QUNWallCheck* check) : QUNDesignObject(check) {
+  Construct<QUNBoltLinkJL_N, QUNBoltLayoutJL_N>(this, "剪力螺栓群计算(N)", "确定是否输出轴力作用下的剪力螺栓群计算");
+}
+void QUNBoltLinkJL_N::InitCalcInfo() {
+  if (GetFirstResultGenerator()) return;
+  new QUNCalc_BoltLink_JLN(this);
+  new QUNCalc_BoltLink_JLN1(this);
+}
+void QUNBoltLinkJL_N::Process_All() { PublishPlateJoint(*this, nullptr); }
+
+// Shear-type under N, V and M.
+const calccore::FieldTable<QUNBoltLinkJL_NM>& QUNBoltLinkJL_NM::Fields() {
+  using C = QUNBoltLinkJL_NM;
+  static const calccore::FieldTable<C> table{
+      Field("ForceV", &C::m_dForceV).Since(65).Publish("ForceV"),
+      Field("ForceM", &C::m_dForceM).Since(65).Publish("ForceM"),
+  };
+  return table;
+}
+QUNBoltLinkJL_NM::QUNBoltLinkJL_NM(QUNWallCheck* check) : QUNDesignObject(check) {
+  Construct<QUNBoltLinkJL_NM, QUNBoltLayoutJL_NM>(this, "剪力螺栓群计算(NM)",
+                                                  "确定是否输出轴力弯矩作用下的剪力螺栓群计算");
+}
+void QUNBoltLinkJL_NM::InitCalcInfo() {
+  if (!GetFirstResultGenerator()) new QUNCalc_BoltLink_JLNM(this);
+}
+void QUNBoltLinkJL_NM::Process_All() {
+  PublishPlateJoint(*this, [](QUNBoltLinkBase& g) {
+    auto& self = static_cast<QUNBoltLinkJL_NM&>(g);
+    self.Process_ForceV();
+    self.Process_ForceM();
+  });
+}
+
+// Tension-type under N and V.
+const calccore::FieldTable<QUNBoltLinkLL_N>& QUNBoltLinkLL_N::Fields() {
+  static const calccore::FieldTable<QUNBoltLinkLL_N> table{};
+  return table;
+}
+QUNBoltLinkLL_N::QUNBoltLinkLL_N(QUNWallCheck* check) : QUNDesignObject(check) {
+  Construct<QUNBoltLinkLL_N, QUNBoltLayoutLL_N>(this, "拉力螺栓群计算(N)", "确定是否输出轴力作用下的拉力螺栓群计算");
+}
+void QUNBoltLinkLL_N::InitCalcInfo() {
+  if (!GetFirstResultGenerator()) new QUNCalc_BoltLink_LLN(this);
+}
+void QUNBoltLinkLL_N::Process_All() {
+  PublishPlateJoint(*this, [](QUNBoltLinkBase& g) { static_cast<QUNBoltLinkLL_N&>(g).Process_ForceV(); });
+}
+
+// Tension-type under N, V and M.
+const calccore::FieldTable<QUNBoltLinkLL_NM>& QUNBoltLinkLL_NM::Fields() {
+  static const calccore::FieldTable<QUNBoltLinkLL_NM> table{
+      Field("ForceM", &QUNBoltLinkLL_NM::m_dForceM).Since(65).Publish("ForceM"),
+  };
+  return table;
+}
+QUNBoltLinkLL_NM::QUNBoltLinkLL_NM(QUNWallCheck* check) : QUNDesignObject(check) {
+  Construct<QUNBoltLinkLL_NM, QUNBoltLayoutLL_NM>(this, "拉力螺栓群计算(NM)",
+                                                  "确定是否输出轴力弯矩作用下的拉力螺栓群计算");
+}
+void QUNBoltLinkLL_NM::InitCalcInfo() {
+  if (!GetFirstResultGenerator()) new QUNCalc_BoltLink_LLNM(this);
+}
+void QUNBoltLinkLL_NM::Process_All() {
+  PublishPlateJoint(*this, [](QUNBoltLinkBase& g) {
+    auto& self = static_cast<QUNBoltLinkLL_NM&>(g);
+    self.Process_ForceV();
+    self.Process_ForceM();
+  });
+}
+
+// Anchor-bolt group under N, V and M.
+const calccore::FieldTable<QUNBoltLinkNMV>& QUNBoltLinkNMV::Fields() {
+  using C = QUNBoltLinkNMV;
+  static const calccore::FieldTable<C> table{
+      Field("Nt", &C::m_dNt).Since(65).Publish("NCT"),
+      Field("ForceV", &C::m_dForceV).Since(65).Publish("ForceV"),
+      Field("ForceM", &C::m_dForceM).Since(65).Publish("ForceM"),
+      Field("ConcreteLevel", &C::m_strConcreteLevel).Since(65).Publish("CLevel"),
+  };
+  return table;
+}
+QUNBoltLinkNMV::QUNBoltLinkNMV(QUNWallCheck* check) : QUNDesignObject(check) {
+  Construct<QUNBoltLinkNMV, QUNBoltLayoutNMV>(this, "剪拉螺栓群计算", "确定是否输出轴力剪力弯矩作用下的螺栓群计算");
+}
+void QUNBoltLinkNMV::InitCalcInfo() {
+  if (GetFirstResultGenerator()) return;
+  new QUNCalc_BoltLink_NMV(this);
+  new QUNCalc_BoltLink_NMV1(this);
+}
+
+namespace {
+// The N-M-V groups: no lower plates and no single-shear flag (their Process_ are empty), the
+// concrete grade and Nt, no forces.
+template <class Group>
+void PublishAnchorGroup(Group& g) {
+  g.Process_BottomThickness();
+  g.Process_TopThickness();
+  g.Process_MidThickness();
+  g.Process_Length();
+  g.Process_D0();
+  g.Process_D();
+  g.Process_Width();
+  g.Process_SimpleShear();
+  g.Process_ConcreteLevel();
+  g.Process_Nt();
+  g.Process_BoltMaterial();
+}
+}  // namespace
+
+void QUNBoltLinkNMV::Process_All() { PublishAnchorGroup(*this); }
+void QUNBoltLinkNMV::PreProcessInfo() {
+  Process_ForceN();
+  Process_ForceV();
+  Process_ForceM();
+}
+void QUNBoltLinkNMV::GetConcreteLevelList(QUNStringArray& list) {
+  list.setLogicalLength(0);
+  g_ConcreteStrength.GetNameList(list);
+}
+
+// The same under two sets of forces.
+const calccore::FieldTable<QUNBoltLinkDblNMV>& QUNBoltLinkDblNMV::Fields() {
+  using C = QUNBoltLinkDblNMV;
+  static const calccore::FieldTable<C> table{
+      Field("Nt", &C::m_dNt).Since(209).Publish("NCT"),
+      Field("ForceV", &C::m_dForceV).Since(209).Publish("ForceV"),
+      Field("ForceM", &C::m_dForceM).Since(209).Publish("ForceM"),
+      Field("ConcreteLevel", &C::m_strConcreteLevel).Since(209).Publish("CLevel"),
+      Field("ForceNF", &C::m_dForceNF).Since(209).Publish("ForceNF"),
+      Field("ForceVF", &C::m_dForceVF).Since(209).Publish("ForceVF"),
+      Field("ForceMF", &C::m_dForceMF).Since(209).Publish("ForceMF"),
+  };
+  return table;
+}
+QUNBoltLinkDblNMV::QUNBoltLinkDblNMV(QUNWallCheck* check) : QUNDesignObject(check) {
+  Construct<QUNBoltLinkDblNMV, QUNBoltLayoutDblNMV>(this, "剪拉螺栓群计算",
+                                                    "确定是否输出轴力剪力弯矩作用下的螺栓群计算");
+}
+void QUNBoltLinkDblNMV::InitCalcInfo() {
+  if (GetFirstResultGenerator()) return;
+  new QUNCalc_BoltLink_DbNMVP(this);
+  new QUNCalc_BoltLink_DbNMVN(this);
+  new QUNCalc_BoltLink_DbNMV1(this);
+}
+void QUNBoltLinkDblNMV::Process_All() { PublishAnchorGroup(*this); }
+void QUNBoltLinkDblNMV::PreProcessInfo() {
+  Process_ForceN();
+  Process_ForceV();
+  Process_ForceM();
+  Process_ForceNF();
+  Process_ForceVF();
+  Process_ForceMF();
+}
+
+// ---- QUNBoltAnchorNMV
+
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNBoltAnchorNMV, QUNInfoBase)
+QUN_IMPLEMENT_REGISTRATION(QUNBoltAnchorNMV)
+
+namespace {
+using AnchorLayoutLink = calccore::LayoutLink<QUNBoltAnchorNMV, QUNBoltAnchorLayoutNMV>;
+}
+
+const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
+  using C = QUNBoltAnchorNMV;
+  static const calccore::FieldTable<C> table{
+      Field("Width", &C::m_dWidth).Since(126).Publish("Width"),
+      Field("TopThickness", &C::m_dTopThickness).Since(126).Publish("TT"),
+      Field("Nt", &C::m_dNt).Since(126).Publish("NCT"),
+      Field("Length", &C::m_dLength).Since(126).Publish("Length"),
+      Field("E2", &C::m_dE2).Since(126).Publish("em2"),
+      Field("E1", &C::m_dE1).Since(126).Publish("em1"),
+      Field("D0", &C::m_dD0).Since(126).Publish("D0"),
+      Field("D", &C::m_dD).Since(126).Publish("D"),
+      Field("ConcreteLevel", &C::m_strConcreteLevel).Since(126).Publish("CLevel"),
+      Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(126).Publish("TYPE"),
+      Field("BoltMaterial", &C::m_strBoltMaterial).Since(291).Publish("BOLTM"),
+      // Published in N·mm: the value is kept in kN·m.
+      Field("ForceT", &C::m_dForceT).Since(456).PublishWith([](C& o, const calccore::StatementSink& run) {
+        run(calccore::AssignNumber(o.GetPrefixText() + "FORCET", o.m_dForceT * 1000000));
+      }),
+  };
+  return table;
+}
+
+QUNBoltAnchorNMV::QUNBoltAnchorNMV(QUNWallCheck* check) : QUNDesignObject(check) {
+  SetDesc("对穿锚栓信息");
+  SetCalcDesc("确定是否计算校核点的对穿锚栓相关强度");
+  if (!m_pLayout) new QUNBoltAnchorLayoutNMV(this);
+  if (!GetDrawing1()) new QUNBoltAnchorDrawing(this);
+  Process_All();
+  InitCalcInfo();
+}
+
+QUNBoltAnchorNMV::QUNBoltAnchorNMV(QUNBoltAnchorNMV* other) : QUNDesignObject(other) {
+  CopyFields(*other);
+  if (other->m_pLayout) AnchorLayoutLink::Link(this, other->m_pLayout);
+}
+
+QUNBoltAnchorNMV::~QUNBoltAnchorNMV() { delete m_pLayout; }
+
+CbObject* QUNBoltAnchorNMV::CreateMyObject(CbObject* parent) { return CreateOn<QUNBoltAnchorNMV>(parent); }
+
+void QUNBoltAnchorNMV::InitCalcInfo() {
+  if (GetFirstResultGenerator()) return;
+  new QUNCalc_BoltAnchorForce(this);
+  new QUNCalc_BoltAnchorNMV(this);
+  new QUNCalc_BoltAnchorCalOK(this);
+}
+
+void QUNBoltAnchorNMV::Process_All() {
+  Process_TopThickness();
+  Process_Length();
+  Process_D0();
+  Process_D();
+  Process_Width();
+  Process_ConcreteLevel();
+  Process_Nt();
+  Process_E1();
+  Process_E2();
+  Process_AnchorFixedMode();
+  Process_BoltMaterial();
+  Process_ForceT();
+}
+
+void QUNBoltAnchorNMV::Serialize(CbArchive& ar) {
+  QUNDesignObject::Serialize(ar);
+  // Side, top or bottom of the structure: the three fixing modes.
+  if (ar.IsLoading()) m_nAnchorFixedMode = std::clamp(m_nAnchorFixedMode, 0, 2);
+}
+
+void QUNBoltAnchorNMV::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
+  QUNInfoBase::SerializeRelations(ar, table);
+  AnchorLayoutLink::Serialize(ar, table, this, m_nFormatVersion, 126);
+}
+
+void QUNBoltAnchorNMV::SetWidth(double v) {
+  m_dWidth = v;
+  if (m_pLayout) m_pLayout->ResetInfo();
+  Process_Width();
+}
+
+void QUNBoltAnchorNMV::SetLength(double v) {
+  m_dLength = v;
+  if (m_pLayout) m_pLayout->ResetInfo();
+  Process_Length();
+}
+
+void QUNBoltAnchorNMV::AddBoltAnchorLayoutNMV(QUNBoltAnchorLayoutNMV* layout) { AnchorLayoutLink::Link(this, layout); }
+void QUNBoltAnchorNMV::RemoveBoltAnchorLayoutNMV(QUNBoltAnchorLayoutNMV* layout) {
+  if (layout && layout->GetBoltAnchorNMV() == this) AnchorLayoutLink::Unlink(layout);
+}
+void QUNBoltAnchorNMV::ReplaceBoltAnchorLayoutNMV(QUNBoltAnchorLayoutNMV* oldLayout,
+                                                  QUNBoltAnchorLayoutNMV* newLayout) {
+  RemoveBoltAnchorLayoutNMV(oldLayout);
+  AddBoltAnchorLayoutNMV(newLayout);
+}

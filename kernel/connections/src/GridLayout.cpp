@@ -1,0 +1,204 @@
+#include <calccore/QUNBoltLayout.h>
+
+#include <calccore/QUNAnchorBolt.h>
+#include <calccore/QUNBoltLink.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// How many bolts fit from the first one at |edge| on a plate of |extent| at |spacing|, keeping
+// 10 mm from the far edge. Without a positive spacing only the first bolt can stand.
+int FitCount(double extent, double edge, double spacing) {
+  const double room = extent - edge - 10;
+  if (!(spacing > 0)) return room >= 0 ? 1 : 0;
+  const double n = std::trunc(room / spacing + 1);
+  return static_cast<int>(std::clamp(n, -1e9, 1e9));
+}
+
+}  // namespace
+
+// ---- QUNGridLayout
+
+void QUNGridLayout::CalcColsAndRows(double positionX, double positionY, double colDist, double rowDist, int,
+                                    int& maxCols, int& maxRows) {
+  double length = 0, width = 0;
+  if (!GetPlate(length, width)) return;
+  maxCols = FitCount(length, positionX, colDist);
+  maxRows = FitCount(width, positionY, rowDist);
+}
+
+std::string QUNGridLayout::GetDescString() const {
+  char text[96];
+  std::snprintf(text, sizeof text, "%d行%d列螺栓%s排列", m_nRows, m_nCols, m_nInterleaving ? "交错" : "");
+  return text;
+}
+
+void QUNGridLayout::ResetInfo() {
+  double length = 0, width = 0;
+  if (!GetPlate(length, width)) return;
+  m_nRows = m_nCols = 1;
+  m_nInterleaving = 0;
+  m_dPositionX = length / 2;
+  m_dPositionY = width / 2;
+  m_dRowDist = m_dColDist = 100.0;
+  Process_All();
+}
+
+void QUNGridLayout::Process_All() {
+  QUNInfoBase* owner = GetOwnerInfo();
+  QUNWallCheck* check = owner ? owner->GetQUNWallCheck() : nullptr;
+  if (!check) return;
+  char text[256];
+  std::snprintf(text, sizeof text, "=[[%g,%g],[%d,%d],[%g,%g],%d]", m_dPositionX, m_dPositionY, m_nRows, m_nCols,
+                m_dRowDist, m_dColDist, m_nInterleaving);
+  check->Process(m_strName + text, false);
+}
+
+void QUNGridLayout::SerializeGrid(CbArchive& ar, bool nameFirst, int gate) {
+  if (calccore::SerialVersion(ar, m_nFormatVersion) <= gate) return;
+  using calccore::Field;
+  if (nameFirst) Field(ar, m_strName);
+  Field(ar, m_nRows);
+  Field(ar, m_dRowDist);
+  Field(ar, m_dPositionY);
+  Field(ar, m_dPositionX);
+  if (!nameFirst) Field(ar, m_strName);
+  Field(ar, m_nInterleaving);
+  Field(ar, m_nCols);
+  Field(ar, m_dColDist);
+  // The arrangement indexes the editor's list of three; a damaged value would make the grid
+  // unreadable to every template.
+  if (ar.IsLoading()) m_nInterleaving = std::clamp(m_nInterleaving, 0, 2);
+}
+
+void QUNGridLayout::CopyGrid(const QUNGridLayout& o) {
+  m_strName = o.m_strName;
+  m_nRows = o.m_nRows;
+  m_dRowDist = o.m_dRowDist;
+  m_dPositionY = o.m_dPositionY;
+  m_dPositionX = o.m_dPositionX;
+  m_nInterleaving = o.m_nInterleaving;
+  m_nCols = o.m_nCols;
+  m_dColDist = o.m_dColDist;
+}
+
+// ---- QUNBoltLayout
+
+QUNBoltLayout::QUNBoltLayout(QUNBoltLinkBase* owner, const std::string& name)
+    : QUNGridLayout(owner ? owner->GetQUNWallContext() : nullptr, name) {
+  ConstructorInclude(owner);
+}
+
+QUNBoltLayout::QUNBoltLayout(QUNBoltLayout* other) {
+  CopyGrid(*other);
+  ReplaceConstructorInclude(other);
+}
+
+QUNBoltLayout::~QUNBoltLayout() { DestructorInclude(); }
+
+void QUNBoltLayout::ConstructorInclude(QUNBoltLinkBase* owner) {
+  calccore::LayoutLink<QUNBoltLinkBase, QUNBoltLayout>::Link(owner, this);
+}
+void QUNBoltLayout::DestructorInclude() { calccore::LayoutLink<QUNBoltLinkBase, QUNBoltLayout>::Unlink(this); }
+void QUNBoltLayout::ReplaceConstructorInclude(QUNBoltLayout* other) {
+  calccore::LayoutLink<QUNBoltLinkBase, QUNBoltLayout>::TakeOver(this, other);
+}
+
+void QUNBoltLayout::Serialize(CbArchive& ar) {
+  QUNWallContextObject::Serialize(ar);
+  SerializeGrid(ar, true, 64);
+}
+
+QUNInfoBase* QUNBoltLayout::GetOwnerInfo() const { return m_pOwner; }
+
+bool QUNBoltLayout::GetPlate(double& length, double& width) const {
+  if (!m_pOwner) return false;
+  length = m_pOwner->GetLength();
+  width = m_pOwner->GetWidth();
+  return true;
+}
+
+#define QUN_BOLT_LAYOUT_DEFINE(Class, Owner, Name)                     \
+  QUN_IMPLEMENT_REGISTRATION(Class)                                    \
+  Class::Class(Owner* owner) : QUNBoltLayout(owner, Name) { Process_All(); }
+QUN_BOLT_LAYOUT_DEFINE(QUNBoltLayoutJL_N, QUNBoltLinkJL_N, "BOLTLKJLN_Layout")
+QUN_BOLT_LAYOUT_DEFINE(QUNBoltLayoutJL_NM, QUNBoltLinkJL_NM, "BOLTLKJLNM_Layout")
+QUN_BOLT_LAYOUT_DEFINE(QUNBoltLayoutLL_N, QUNBoltLinkLL_N, "BOLTLKLLN_Layout")
+QUN_BOLT_LAYOUT_DEFINE(QUNBoltLayoutLL_NM, QUNBoltLinkLL_NM, "BOLTLKLLNM_Layout")
+QUN_BOLT_LAYOUT_DEFINE(QUNBoltLayoutNMV, QUNBoltLinkNMV, "BOLTLKNMV_Layout")
+QUN_BOLT_LAYOUT_DEFINE(QUNBoltLayoutDblNMV, QUNBoltLinkDblNMV, "BOLTLKDNMV_Layout")
+#undef QUN_BOLT_LAYOUT_DEFINE
+
+// ---- the layouts of one owner class
+
+template <class Owner, class Self>
+QUNOwnedGridLayout<Owner, Self>::QUNOwnedGridLayout(Owner* owner, const std::string& name)
+    : QUNGridLayout(owner ? owner->GetQUNWallContext() : nullptr, name) {
+  ConstructorInclude(owner);
+}
+
+template <class Owner, class Self>
+QUNOwnedGridLayout<Owner, Self>::QUNOwnedGridLayout(Self* other) {
+  CopyGrid(*other);
+  Link::TakeOver(self(), other);
+}
+
+template <class Owner, class Self>
+QUNOwnedGridLayout<Owner, Self>::~QUNOwnedGridLayout() {
+  DestructorInclude();
+}
+
+template <class Owner, class Self>
+void QUNOwnedGridLayout<Owner, Self>::ConstructorInclude(Owner* owner) {
+  Link::Link(owner, self());
+}
+template <class Owner, class Self>
+void QUNOwnedGridLayout<Owner, Self>::DestructorInclude() {
+  Link::Unlink(self());
+}
+template <class Owner, class Self>
+void QUNOwnedGridLayout<Owner, Self>::ReplaceConstructorInclude(Self* other) {
+  Link::TakeOver(self(), other);
+}
+
+template <class Owner, class Self>
+QUNInfoBase* QUNOwnedGridLayout<Owner, Self>::GetOwnerInfo() const {
+  return m_pOwner;
+}
+
+template <class Owner, class Self>
+bool QUNOwnedGridLayout<Owner, Self>::GetPlate(double& length, double& width) const {
+  if (!m_pOwner) return false;
+  length = m_pOwner->GetLength();
+  width = m_pOwner->GetWidth();
+  return true;
+}
+
+template class QUNOwnedGridLayout<QUNBoltAnchorNMV, QUNBoltAnchorLayoutNMV>;
+template class QUNOwnedGridLayout<QUNChemicalBolt, QUNChemicalBoltLayout>;
+
+QUN_IMPLEMENT_REGISTRATION(QUNBoltAnchorLayoutNMV)
+
+QUNBoltAnchorLayoutNMV::QUNBoltAnchorLayoutNMV(QUNBoltAnchorNMV* owner) : QUNOwnedGridLayout(owner, "BOLTANR_Layout") {
+  Process_All();
+}
+
+void QUNBoltAnchorLayoutNMV::Serialize(CbArchive& ar) {
+  QUNWallContextObject::Serialize(ar);
+  SerializeGrid(ar, true, 125);
+}
+
+QUN_IMPLEMENT_REGISTRATION(QUNChemicalBoltLayout)
+
+QUNChemicalBoltLayout::QUNChemicalBoltLayout(QUNChemicalBolt* owner) : QUNOwnedGridLayout(owner, "CHEMBOLT_Layout") {
+  Process_All();
+}
+
+void QUNChemicalBoltLayout::Serialize(CbArchive& ar) {
+  QUNWallContextObject::Serialize(ar);
+  // Read from stream version 283 on.
+  SerializeGrid(ar, false, 282);
+}

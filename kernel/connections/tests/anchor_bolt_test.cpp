@@ -1,0 +1,449 @@
+// Chemical anchors, expansion anchors and bonded rebars: what they and their layouts publish, the
+// free-layout rules, their streams under the version gates, worked examples checked by hand, and
+// the walk of every step over the owner states through the shipped templates.
+#include "ShippedTemplatesFixture.h"
+
+#include <calccore/QUNAnchorBolt.h>
+#include <calccore/QUNBoltLink.h>
+#include <sketchlib/XPlot.h>
+
+#include <calccore/StepCatalogue.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using Statements = std::vector<std::string>;
+
+using AnchorBolt = ShippedTemplatesFixture;
+
+std::vector<double> Items(const QUNDoubleArray& a) {
+  std::vector<double> v;
+  for (int i = 0; i < a.length(); ++i) v.push_back(a[i]);
+  return v;
+}
+
+TEST_F(AnchorBolt, NewAnchorsPublishLayoutThenDataAndForcesLater) {
+  StatementLog log;
+  auto* chm = new QUNChemAnchorBolt(check);
+  Statements s = log.Of(check);
+  ASSERT_FALSE(s.empty());
+  EXPECT_EQ(s.front(), "CHMBOLT_Layout=[[50,150,50,150],[50,50,150,150],[1,1,1,1],[1,1,1,1],[100,100],[100,100]]");
+  for (const char* statement : {"CHMBOLT_ANCHORTYPE='慧鱼-化学锚栓 FHB-A  10*60/10'", "CHMBOLT_FORCET=0.000",
+                                "CHMBOLT_C3=75", "CHMBOLT_C4=100", "CHMBOLT_DEDUCTDIST=10", "CHMBOLT_SIDECONTYPE=0",
+                                "CHMBOLT_SIDECONTYPEDESC='边缘为无筋的开裂混凝土'", "CHMBOLT_STRUCT=1"})
+    EXPECT_NE(std::find(s.begin(), s.end(), statement), s.end()) << statement;
+  for (const std::string& t : s) EXPECT_EQ(t.find("CHMBOLT_Nv"), std::string::npos) << t;
+  EXPECT_EQ(s.back(), "CHMBOLT_C4=100");
+  EXPECT_EQ(chm->GetResultGeneratorCount(), 10);
+  EXPECT_EQ(chm->GetChmABoltLayout()->GetDescString(), "共4个,X方向承受剪力数目4,Y方向承受剪力数目4");
+
+  StatementLog log2;
+  auto* exa = new QUNExpandAnchorBolt(check);
+  s = log2.Of(check);
+  EXPECT_EQ(s.front(), "EXABOLT_Layout=[[50,200,50,200],[50,50,200,200],[1,1,1,1],[1,1,1,1],[125,125],[125,125]]");
+  for (const char* statement : {"EXABOLT_ANCHORTYPE=0", "EXABOLT_WIDTH=250", "EXABOLT_LENGTH=250", "EXABOLT_C3=120",
+                                "EXABOLT_C4=120"})
+    EXPECT_NE(std::find(s.begin(), s.end(), statement), s.end()) << statement;
+
+  StatementLog log3;
+  auto* reb = new QUNChemicalBolt(check);
+  s = log3.Of(check);
+  EXPECT_EQ(s.front(), "CHEMBOLT_Layout=[[50,50],[2,2],[100,100],0]");
+  for (const char* statement : {"CHEMBOLT_NX=4", "CHEMBOLT_NY=4", "CHEMBOLT_GLUE='DJR-PTM'",
+                                "CHEMBOLT_STEELLEVEL='钢-Q235'", "CHEMBOLT_H=150"})
+    EXPECT_NE(std::find(s.begin(), s.end(), statement), s.end()) << statement;
+  EXPECT_EQ(reb->GetResultGeneratorCount(), 7);
+
+  const struct {
+    std::function<void()> run;
+    Statements statements;
+  } cases[] = {
+      {[&] { chm->PreProcessInfo(); }, {"CHMBOLT_Nv=10", "CHMBOLT_Qv=10", "CHMBOLT_FORCEGM=10"}},
+      {[&] { reb->PreProcessInfo(); }, {"CHEMBOLT_FORCEGM=10", "CHEMBOLT_Nv=10", "CHEMBOLT_Qv=10"}},
+      {[&] { chm->SetForceT(1.5); }, {"CHMBOLT_FORCET=1500000.000"}},
+      {[&] { chm->SetSideConcreteType(3); }, {"CHMBOLT_SIDECONTYPE=3", "CHMBOLT_SIDECONTYPEDESC=''"}},
+      {[&] { exa->SetAnchorType(1); }, {"EXABOLT_ANCHORTYPE=1"}},
+      {[&] { exa->SetDeductOfMDist(15); }, {"EXABOLT_DEDUCTDIST=15"}},
+      {[&] { reb->SetForceT(0.5); }, {"CHEMBOLT_FORCET=500000.000"}},
+      {[&] { reb->SetNy(2); }, {"CHEMBOLT_NY=2"}},
+      {[&] { reb->SetLinkedStruct(false); }, {"CHEMBOLT_STRUCT=0"}},
+  };
+  for (const auto& c : cases) {
+    StatementLog one;
+    c.run();
+    EXPECT_EQ(one.Of(check), c.statements);
+  }
+  // The pull-out test value is read back with its unit.
+  check->Process("CHMBOLT_LBFORCE=12.5", false);
+  EXPECT_EQ(chm->GetBoltLBForce(), "12.5kN");
+}
+
+TEST_F(AnchorBolt, FreeLayoutResetAndGrid) {
+  auto* chm = new QUNChemAnchorBolt(check);
+  QUNChmABoltLayout* l = chm->GetChmABoltLayout();
+  chm->SetLength(100);
+  chm->SetWidth(100);
+  l->ResetInfo();  // exactly 100 × 100: four anchors, all at (50, 50)
+  EXPECT_EQ(Items(l->GetPositionXArray()), (std::vector<double>{50, 50, 50, 50}));
+  EXPECT_EQ(l->GetForceNPosX(), 50);
+  chm->SetLength(99.9);
+  chm->SetWidth(200);
+  StatementLog log;
+  l->ResetInfo();
+  EXPECT_EQ(log.Of(check), Statements{"CHMBOLT_Layout=[[49.95],[100],[1],[1],[49.95,100],[49.95,100]]"});
+
+  chm->SetLength(200);
+  StatementLog quiet;
+  EXPECT_TRUE(l->SetInfo(2, 3, 50, 50, 100, 50));
+  EXPECT_TRUE(quiet.Of(check).empty());  // SetInfo publishes nothing
+  EXPECT_EQ(Items(l->GetPositionXArray()), (std::vector<double>{50, 100, 150, 50, 100, 150}));
+  EXPECT_EQ(Items(l->GetPositionYArray()), (std::vector<double>{50, 50, 50, 150, 150, 150}));
+  EXPECT_EQ(l->GetBoltCanHasLoadVY().length(), 6);
+  EXPECT_TRUE(l->SetInfo(1, 4, 50, 50, 0, 50));       // (4 − 1)·50 + 50 = 200: fits exactly
+  EXPECT_FALSE(l->SetInfo(1, 4, 50.001, 50, 0, 50));  // 0.001 beyond the plate
+  EXPECT_EQ(l->GetPositionXArray().length(), 4);
+
+  l->SetPositionXArray(QUNDoubleArray());
+  l->SetPositionYArray(QUNDoubleArray());
+  l->SetBoltCanHasLoadVX(QUNIntArray());
+  l->SetBoltCanHasLoadVY(QUNIntArray());
+  StatementLog log2;
+  l->Process_All();
+  EXPECT_EQ(log2.Of(check), Statements{"CHMBOLT_Layout=[[],[],[],[],[100,100],[100,100]]"});
+
+  auto* reb = new QUNChemicalBolt(check);
+  QUNChemicalBoltLayout* g = reb->GetChemicalBoltLayout();
+  EXPECT_EQ(g->GetDescString(), "2行2列螺栓排列");
+  int cols = 0, rows = 0;
+  g->CalcColsAndRows(50, 50, 100, 100, 0, cols, rows);
+  EXPECT_EQ(cols, 2);
+  EXPECT_EQ(rows, 2);
+}
+
+TEST_F(AnchorBolt, StreamsGatesDefaultsAndDamagedChoices) {
+  QUNExpandAnchorBolt a(check);
+  a.SetLinkedStruct(false);
+  a.SetSafeRatio(3);
+  a.SetC3(90);
+  a.SetDeductOfMDist(12);
+  QUNExpandAnchorBolt b294, b293, b461;
+  StreamAt(a, b294, 294);
+  EXPECT_FALSE(b294.GetLinkedStruct());
+  EXPECT_EQ(b294.GetSafeRatio(), 2.0);
+  StreamAt(a, b293, 293);
+  EXPECT_TRUE(b293.GetLinkedStruct());
+  StreamAt(a, b461, 461);
+  EXPECT_EQ(b461.GetDeductOfMDist(), 12);
+  EXPECT_EQ(b461.GetC3(), 120);
+  EXPECT_EQ(b461.GetC4(), 120);
+
+  QUNChemAnchorBolt c(check);
+  c.SetC3(60);
+  c.SetDeductOfMDist(20);
+  QUNChemAnchorBolt c461;
+  StreamAt(c, c461, 461);
+  EXPECT_EQ(c461.GetDeductOfMDist(), 20);
+  EXPECT_EQ(c461.GetC3(), 75);
+
+  QUNChemicalBolt r(check);
+  r.SetAngle(30);
+  r.SetGlue("胶-A");
+  r.SetOrientations2(1);
+  QUNChemicalBolt r284, r285;
+  StreamAt(r, r284, 284);
+  EXPECT_EQ(r284.GetAngle(), 30);
+  EXPECT_EQ(r284.GetGlue(), "DJR-PTM");
+  EXPECT_EQ(r284.GetOrientations2(), 0);
+  StreamAt(r, r285, 285);
+  EXPECT_EQ(r285.GetGlue(), "胶-A");
+
+  // Stored choices past their lists are kept within them.
+  c.SetSideConcreteType(7);
+  c.SetAnchorAreaReinType(-2);
+  c.SetConcreteOpenState(4);
+  r.SetAnchorFixedMode(5);
+  a.SetAnchorType(3);
+  QUNChemAnchorBolt c2;
+  QUNChemicalBolt r2;
+  QUNExpandAnchorBolt a2;
+  StreamAt(c, c2, 476);
+  StreamAt(r, r2, 476);
+  StreamAt(a, a2, 476);
+  EXPECT_EQ(c2.GetSideConcreteType(), 2);
+  EXPECT_EQ(c2.GetAnchorAreaReinType(), 0);
+  EXPECT_EQ(c2.GetConcreteOpenState(), 1);
+  EXPECT_EQ(r2.GetAnchorFixedMode(), 2);
+  EXPECT_EQ(a2.GetAnchorType(), 1);
+
+  // Layout streams: gates 299 (chemical), 291 (expansion).
+  QUNChmABoltLayout* l = c.GetChmABoltLayout();
+  QUNChmABoltLayout l298, l299;
+  StreamAt(*l, l298, 298);
+  StreamAt(*l, l299, 299);
+  EXPECT_EQ(l298.GetPositionXArray().length(), 0);
+  EXPECT_EQ(l299.GetPositionXArray().length(), 4);
+  EXPECT_EQ(l299.GetName(), "CHMBOLT_Layout");
+  QUNCommonBoltLayout e290;
+  StreamAt(*a.GetCommonBoltLayout(), e290, 290);
+  EXPECT_EQ(e290.GetName(), "EXABOLT_Layout");  // the load construction's name
+  EXPECT_EQ(e290.GetPositionXArray().length(), 0);
+}
+
+TEST_F(AnchorBolt, ProjectStreamRelinksLayoutsAndCopiesTakeThemOver) {
+  auto* chm = new QUNChemAnchorBolt(check);
+  chm->GetChmABoltLayout()->SetInfo(1, 2, 50, 100, 0, 100);
+  auto* reb = new QUNChemicalBolt(check);
+  reb->GetChemicalBoltLayout()->SetRows(3);
+  new QUNExpandAnchorBolt(check);
+  std::unique_ptr<QUNWallContext> loaded = RoundTrip(*project);
+  ASSERT_TRUE(loaded);
+  QUNWallCheck* c = loaded->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
+  auto* chm2 = dynamic_cast<QUNChemAnchorBolt*>(c->GetTheObject(QUNChemAnchorBolt::Desc(), ""));
+  auto* reb2 = dynamic_cast<QUNChemicalBolt*>(c->GetTheObject(QUNChemicalBolt::Desc(), ""));
+  auto* exa2 = dynamic_cast<QUNExpandAnchorBolt*>(c->GetTheObject(QUNExpandAnchorBolt::Desc(), ""));
+  ASSERT_TRUE(chm2 && reb2 && exa2);
+  EXPECT_EQ(chm2->GetChmABoltLayout()->GetChemAnchorBolt(), chm2);
+  EXPECT_EQ(chm2->GetChmABoltLayout()->GetPositionXArray().length(), 2);
+  EXPECT_EQ(reb2->GetChemicalBoltLayout()->GetRows(), 3);
+  EXPECT_EQ(exa2->GetCommonBoltLayout()->GetExpandAnchorBolt(), exa2);
+  EXPECT_EQ(chm2->GetResultGeneratorCount(), 10);
+  EXPECT_EQ(reb2->GetResultGeneratorCount(), 7);
+  EXPECT_EQ(Value(c, "CHMBOLT_Layout"), "[[50,150],[100,100],[1,1],[1,1],[100,100],[100,100]]");
+
+  QUNChemAnchorBolt copy(chm2);  // takes the source's place and its layout
+  EXPECT_EQ(chm2->GetChmABoltLayout(), nullptr);
+  delete chm2;
+  ASSERT_TRUE(copy.GetChmABoltLayout());
+  EXPECT_EQ(copy.GetChmABoltLayout()->GetChemAnchorBolt(), &copy);
+}
+
+}  // namespace
+namespace {
+
+// One chemical anchor M12 (A2-70, f_stk 700, f_yk 450), h_ef = 110 mm, in cracked C30 concrete
+// 250 mm thick, 80 mm above the lower edge and far (200 mm) from the others; structural member.
+// JGJ 145-2013 as in 设计常数表, checked by hand:
+// steel: A_s = π(12 − 0.9382 × 1.75)²/4 = 84.3 mm², γ = 1.2 × 700/450 = 1.867, N_Rd,s = 31 600 N.
+// cone: N⁰ = 7.0 √30 × 110^1.5 = 44 233 N; s_cr = 330, c_cr = 165; A = (165 + 165)(80 + 165) =
+//   80 850 of 108 900 mm² (0.742); ψ_s = 0.7 + 0.3 × 80/165 = 0.845; N_Rk,c = 27 765 N,
+//   N_Rd,c = 27 765/3.0 = 9255 N.
+// bond: N⁰ = π × 12 × 110 × 5.0 = 20 735 N; s_cr,Np = 20 × 12 × √(10/7.5) = 277.1, c_cr,Np = 138.6;
+//   A = 277.1 × (80 + 138.6) = 60 570 of 76 800 mm² (0.789); ψ_s = 0.7 + 0.3 × 80/138.6 = 0.873;
+//   N_Rk,p = 14 279 N, N_Rd,p = 4760 N (governs the tension).
+// edge, shear towards the lower edge c1 = 80: l_f = min(120, 8d) = 96, α = 0.1(96/80)^0.5 = 0.1095,
+//   β = 0.1(12/80)^0.2 = 0.0684; V⁰ = 1.35 × 12^α × 96^β × √30 × 80^1.5 = 9493 N; A_c,V = 4.5c1²,
+//   every ψ 1.0; V_Rd,c = 9493/2.5 = 3797 N.
+// N = 3 kN, V = 1.5 kN: 3000 ≤ 4760; (3000/4760)^1.5 + (1500/3797)^1.5 = 0.500 + 0.248 = 0.749 ≤ 1:
+// passes. N = 5 kN: 5000 > 4760 N: the bond fails.
+TEST_F(AnchorBolt, ChemicalAnchorM12NearAnEdgeWorkedExample) {
+  auto* a = new QUNChemAnchorBolt(check);
+  a->SetD(12);
+  a->SetHef(110);
+  a->SetH(250);
+  a->SetConcreteLevel("混凝土-C30");
+  a->SetC1(200);
+  a->SetC2(80);
+  a->SetC3(200);
+  a->SetC4(200);
+  a->SetE2(0);
+  a->SetForceM(0);
+  a->SetForceV(3);    // published as Qv: the force normal to the plate
+  a->SetForceN(1.5);  // published as Nv: the shear force
+  ASSERT_TRUE(a->GetChmABoltLayout()->SetInfo(1, 1, 100, 100, 0, 0));
+  a->GetChmABoltLayout()->Process_All();
+  std::string text = Listing(a);
+  ExpectLines(text, {"N_Rd,s = A_s·f_stk/γ_Rs,N = 84.3×700/1.867 = 31600 N",
+                     "N_Rk,c^0 = 7√f_cu,k·h_ef^1.5 = 7×√30×110^1.5 = 44233 N", "= 80850 mm^2",
+                     "min(0.7 + 0.3×80/165, 1) = 0.845", "N_Rd,c = N_Rk,c/γ_Rc,N = 27765/3 = 9255 N",
+                     "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×12×110×5 = 20735 N", "N_Rd,p = N_Rk,p/γ_Rp = 14279/3 = 4760 N",
+                     "N_sd^g = 3000 N ≤ N_Rd,p = 4760 N, 粘结破坏承载力满足要求.",
+                     "V_Rd,c = V_Rk,c/γ_Rc,V = 9493/2.5 = 3797 N",
+                     "(3000/4760)^1.5 + (1500/3797)^1.5 = 0.749 ≤ 1", "锚栓构造要求满足."});
+  EXPECT_FALSE(a->GetCalcFailed());
+  for (auto ok : {&QUNChemAnchorBolt::GetBoltPullOK, &QUNChemAnchorBolt::GetBoltShearOK,
+                  &QUNChemAnchorBolt::GetBoltCompOK, &QUNChemAnchorBolt::GetBoltBaseCheckOK,
+                  &QUNChemAnchorBolt::GetMBThicknessOK})
+    EXPECT_EQ((a->*ok)(), "满足");
+  EXPECT_EQ(a->GetBoltLBForce(), "6kN");  // 2.0 × 3 kN
+
+  a->SetForceV(5);
+  text = Listing(a);
+  ExpectLines(text, {"N_sd^g = 5000 N > N_Rd,p = 4760 N, 粘结破坏承载力不满足要求.", "锚栓受拉承载力不满足要求."});
+  EXPECT_EQ(a->GetBoltPullOK(), "不满足");
+  EXPECT_EQ(a->GetBoltCompOK(), "不满足");
+  EXPECT_EQ(a->GetBoltShearOK(), "满足");
+}
+
+// Four expansion anchors M12 grade 5.8 (f_stk 500, f_yk 400) 2 × 2 at 150 mm on the 250 mm plate,
+// h_ef = 80 mm, cracked C30 200 mm thick, 200 mm from every edge, anchorage zone without the
+// reinforcement that waives ψ_re,N. By hand:
+// cone of the group: N⁰ = 7.0 √30 × 80^1.5 = 27 434 N; s_cr = 240, c_cr = 120;
+//   A = (120 + 150 + 120)² = 152 100 of 57 600 mm² (2.641); ψ_s = 1, ψ_re = 0.5 + 80/200 = 0.9,
+//   ψ_ec = 1 (centric); N_Rk,c = 65 199 N, N_Rd,c = 21 733 N.
+// edge c1 = 200: α = 0.0693, β = 0.0570, V⁰ = 32 221 N; A_c,V = (200 + 150 + 200) × 200 = 110 000 of
+//   180 000 mm²; ψ_s,V = 0.7 + 0.3 × 200/300 = 0.9, ψ_h,V = (300/200)^0.5 = 1.225; V_Rk,c = 21 704 N,
+//   V_Rd,c = 8682 N.
+// N = 12 kN, V = 4 kN: (12 000/21 733)^1.5 + (4000/8682)^1.5 = 0.410 + 0.313 = 0.723 ≤ 1: passes.
+// N = 24 kN: 24 000 > 21 733 N: the cone fails.
+TEST_F(AnchorBolt, ExpansionAnchorGroup2x2WorkedExample) {
+  auto* e = new QUNExpandAnchorBolt(check);
+  e->SetHef(80);
+  e->SetH(200);
+  e->SetConcreteLevel("混凝土-C30");
+  e->SetAnchorLevel("碳钢锚栓-5.8级");
+  for (auto set : {&QUNExpandAnchorBolt::SetC1, &QUNExpandAnchorBolt::SetC2, &QUNExpandAnchorBolt::SetC3,
+                   &QUNExpandAnchorBolt::SetC4})
+    (e->*set)(200);
+  e->SetE2(0);
+  e->SetForceM(0);
+  e->SetForceV(12);
+  e->SetForceN(4);
+  std::string text = Listing(e);
+  ExpectLines(text, {"N_1 = 3000 N, N_2 = 3000 N, N_3 = 3000 N, N_4 = 3000 N",
+                     "N_Rk,c^0 = 7√f_cu,k·h_ef^1.5 = 7×√30×80^1.5 = 27434 N", "= 152100 mm^2",
+                     "N_Rk,c = N_Rk,c^0·(A_c,N/A_c,N^0)·ψ_s,N·ψ_re,N·ψ_ec,N = 27434×2.641×1.000×0.900×1.000 = 65199 N",
+                     "N_sd^g = 12000 N ≤ N_Rd,c = 21733 N", "V_Rd,c = V_Rk,c/γ_Rc,V = 21704/2.5 = 8682 N",
+                     "(12000/21733)^1.5 + (4000/8682)^1.5 = 0.723 ≤ 1", "锚栓构造要求满足."});
+  EXPECT_EQ(text.find("粘结破坏"), std::string::npos);  // mechanical anchors: no bond check
+  EXPECT_EQ(e->GetBoltPullOK(), "满足");
+  EXPECT_EQ(e->GetBoltCompOK(), "满足");
+  e->SetForceV(24);
+  text = Listing(e);
+  ExpectLines(text, {"N_sd^g = 24000 N > N_Rd,c = 21733 N, 混凝土锥体受拉承载力不满足要求."});
+  EXPECT_EQ(e->GetBoltPullOK(), "不满足");
+  EXPECT_EQ(e->GetBoltCompOK(), "不满足");
+}
+
+// Four bonded rebars HRB400 d = 16 (2 × 2 at 100 mm) with h_ef = 160 mm in C30 300 mm thick, holes
+// of 20 mm; f_bd = 3.7 N/mm² (植筋粘结强度表, to be checked). By hand, per bar:
+// steel f_y·A_s = 360 × π × 16²/4 = 72 382 N; adhesive to concrete π × 20 × 160 × 3.7 = 37 196 N;
+// adhesive to bar π × 16 × 160 × 3.7 = 29 757 N (governs).
+// N = 40 kN centric: 10 000 N per bar ≤ 29 757 N; V = 10 kN on four bars: 2500 N ≤ f_y/√3 × A_s =
+// 41 790 N; (10 000/29 757)² + (2500/41 790)² = 0.117 ≤ 1: passes.
+// N = 140 kN: 35 000 N > 29 757 N at the bar, ≤ 37 196 N at the hole wall: the bar's bond fails.
+TEST_F(AnchorBolt, BondedRebarBondWorkedExample) {
+  auto* r = new QUNChemicalBolt(check);
+  r->SetSteelLevel("钢筋-HRB400");
+  r->SetD(16);
+  r->SetDH(20);
+  r->SetHef(160);
+  r->SetH(300);
+  r->SetConcreteLevel("混凝土-C30");
+  r->SetE2(0);
+  r->SetForceM(0);
+  r->SetForceV(40);  // Qv: normal to the plate
+  r->SetForceN(10);  // Nv: the shear force
+  std::string text = Listing(r);
+  ExpectLines(text, {"N_Rd,s = f_y·A_s = 72382 N ≥ N_sd^h = 10000 N", "π×20×160×3.7 = 37196 N ≥ N_sd^h",
+                     "π×16×160×3.7 = 29757 N ≥ N_sd^h", "V_sd^h = 2500 N ≤ V_Rd,s = 41790 N",
+                     "(10000/29757)^2 + (2500/41790)^2 = 0.117 ≤ 1", "植筋构造要求满足."});
+  EXPECT_EQ(r->GetChemicalBoltPullOK(), "满足");
+  EXPECT_EQ(r->GetGlueSteelOK(), "满足");
+  EXPECT_EQ(r->GetChemicalBoltCompOK(), "满足");
+  EXPECT_EQ(r->GetChemicalBoltBaseCheckOK(), "满足");
+  r->SetForceV(140);
+  text = Listing(r);
+  ExpectLines(text, {"π×16×160×3.7 = 29757 N < N_sd^h", "植筋受拉承载力不满足要求."});
+  EXPECT_EQ(r->GetGlueSteelOK(), "不满足");
+  EXPECT_EQ(r->GetGlueConcreteOK(), "满足");
+  EXPECT_EQ(r->GetChemicalBoltPullOK(), "不满足");
+  EXPECT_EQ(r->GetChemicalBoltLBForce(), "70kN");  // 2.0 × 35 kN
+}
+
+// Every symbol the steps of these families can ask for (book output or not, check index or not)
+// has a row, and every row expands without an error in every state of its owner that chooses a
+// branch of it, with and without drawing output.
+TEST_F(AnchorBolt, StepRulesWalkEveryOwnerStateAndSymbol) {
+  const char* families[] = {"QUNCalc_BoltAnchorBase", "QUNCalc_BoltLinkBase", "QUNCalc_ChemBoltBase",
+                            "QUNCalc_ChmABoltBase", "QUNCalc_ExpaBoltBase"};
+  int symbols = 0;
+  for (const calccore::StepClassInfo& step : calccore::StepClasses()) {
+    if (std::find_if(std::begin(families), std::end(families), [&](const char* f) {
+          return std::string(f) == step.family;
+        }) == std::end(families))
+      continue;
+    for (bool book : {false, true})
+      for (int index : {0, 1}) {
+        calccore::StepSituation s;
+        s.bookOutput = book;
+        s.checkIndex = index;
+        const auto symbol = calccore::StepSymbol(step.className, s);
+        ASSERT_TRUE(symbol) << step.className;
+        CADOStatement q(*g_pDataBase, "SELECT COUNT(*) FROM 计算模板 WHERE SYMBOL = ?");
+        q.Bind(1, CADOValue(*symbol));
+        ASSERT_TRUE(q.Step());
+        EXPECT_EQ(q.GetColumn(0).AsInteger(), 1) << *symbol;
+        ++symbols;
+      }
+  }
+  EXPECT_EQ(symbols, 4 * (3 + 10 + 7 + 10 + 10));
+
+  check->Process("BOLTANR_Nv=5; BOLTANR_Qv=8", false);  // the schema's formulas give these
+  auto* chm = new QUNChemAnchorBolt(check);
+  auto* exa = new QUNExpandAnchorBolt(check);
+  auto* reb = new QUNChemicalBolt(check);
+  auto* anr = new QUNBoltAnchorNMV(check);
+  auto* jln = new QUNBoltLinkJL_N(check);
+  auto* jlnm = new QUNBoltLinkJL_NM(check);
+  auto* lln = new QUNBoltLinkLL_N(check);
+  auto* llnm = new QUNBoltLinkLL_NM(check);
+  auto* nmv = new QUNBoltLinkNMV(check);
+  auto* dbl = new QUNBoltLinkDblNMV(check);
+  for (QUNInfoBase* o : std::initializer_list<QUNInfoBase*>{chm, exa, reb, nmv, dbl}) o->PreProcessInfo();
+  QUNInfoBase* all[] = {chm, exa, reb, anr, jln, jlnm, lln, llnm, nmv, dbl};
+  QUNBoltLinkBase* groups[] = {jln, jlnm, lln, llnm, nmv, dbl};
+  const char* materials[] = {"C级普通螺栓-4.6级", "承压型高强度螺栓-10.9级", "摩擦型高强度螺栓-8.8级"};
+  int listings = 0;
+  for (bool emf : {false, true}) {
+    XPlot::g_bEmfOut = emf;
+    for (int state = 0; state < 3; ++state) {
+      // Fixing mode, concrete, member kind, edge reinforcement, anchorage zone and bolt kind all
+      // step through their choices together; the moment is zero in one state.
+      chm->SetAnchorFixedMode(state);
+      exa->SetAnchorFixedMode(state);
+      reb->SetAnchorFixedMode(state);
+      anr->SetAnchorFixedMode(state);
+      chm->SetConcreteOpenState(state % 2);
+      exa->SetConcreteOpenState(state % 2);
+      chm->SetLinkedStruct(state != 1);
+      exa->SetAnchorType(state % 2);
+      chm->SetSideConcreteType(state);
+      exa->SetAnchorAreaReinType(state);
+      reb->SetSteelLevel(state == 2 ? "钢筋-HRB400" : "钢-Q235");
+      chm->SetForceM(state == 1 ? 0 : 2);
+      if (state == 2) {  // a staggered 3 × 3 grid: five bolts
+        for (QUNBoltLinkBase* g : {static_cast<QUNBoltLinkBase*>(jln), static_cast<QUNBoltLinkBase*>(jlnm)}) {
+          g->GetBoltLayout()->SetRows(3);
+          g->GetBoltLayout()->SetCols(3);
+          g->GetBoltLayout()->SetInterleaving(1);
+          g->GetBoltLayout()->Process_All();
+        }
+        // Two of the four chemical anchors take no shear.
+        QUNIntArray flags;
+        for (int f : {1, 0, 1, 0}) flags.append(f);
+        chm->GetChmABoltLayout()->SetBoltCanHasLoadVY(flags);
+        chm->GetChmABoltLayout()->Process_All();
+      }
+      for (QUNBoltLinkBase* g : groups) {
+        g->SetBoltMaterial(materials[state]);
+        g->SetD(16);
+        g->SetSimpleShear(state == 1 ? 0 : 1);
+      }
+      for (QUNInfoBase* o : all) {
+        const std::string text = Listing(o);
+        EXPECT_FALSE(o->GetCalcFailed()) << o->GetCalcTitle() << " state " << state << "\n" << text;
+        EXPECT_NE(text.find("满足"), std::string::npos) << text;
+        EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+        EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+        if (o == chm && state == 2)  // the shear goes to the two anchors flagged for it
+          EXPECT_NE(text.find("V_sd^h = V/n_v + T·r_max/Σr^2 = 10×10^3/2 + 0 = 5000 N"), std::string::npos) << text;
+        ++listings;
+      }
+    }
+  }
+  EXPECT_EQ(listings, 2 * 3 * 10);
+}
+
+}  // namespace
