@@ -222,6 +222,17 @@ TEST_F(Desktop, ASlowCalculationLeavesTheWindowAnswering) {
     for (int i = 0; i < 2000 && !open; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   });
   CReportView& view = frame->Model().View();
+  // However the test ends: the gate opens, the worker ends, and only then the hook goes (the
+  // worker may be calling it).
+  struct Cleanup {
+    std::atomic<bool>& open;
+    CReportView& view;
+    ~Cleanup() {
+      open = true;
+      view.StopRefresh();
+      QUNWallCheck::SetStatementHook(nullptr);
+    }
+  } cleanup{open, view};
   CXTreeItem* point = frame->Model().Tree().FindItem(check);
   frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(point));
   ASSERT_TRUE(WaitFor([&] { return waiting > 0; }));  // the calculation is under way, off this thread
@@ -241,7 +252,6 @@ TEST_F(Desktop, ASlowCalculationLeavesTheWindowAnswering) {
   frame->Model().Tree().SelectItem(point);
   ASSERT_TRUE(WaitFor([&] { return waiting > 0; }));
   open = true;
-  QUNWallCheck::SetStatementHook(nullptr);
   ASSERT_TRUE(WaitFor([&] { return !view.IsRendering(); }));
   Settle(3);
   EXPECT_NE(std::string(frame->View()->GetValue().utf8_str()).find("值=3"), std::string::npos);
