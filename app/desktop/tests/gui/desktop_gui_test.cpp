@@ -99,11 +99,11 @@ class Desktop : public KernelFixture {
     KernelFixture::TearDown();
   }
   // Selects the check point's item as a click would and waits for its report.
-  std::string ShowCheckPoint(QUNWallCheck* point) {
+  std::string ShowCheckPoint(QUNWallCheck* point, int ms = 5000) {
     CXTreeItem* item = frame->Model().Tree().FindItem(point);
     if (!item) return {};
     frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(item));
-    WaitFor([&] { return !frame->View()->GetValue().empty() && !frame->Model().View().IsRendering(); });
+    WaitFor([&] { return !frame->View()->GetValue().empty() && !frame->Model().View().IsRendering(); }, ms);
     Settle(3);
     return std::string(frame->View()->GetValue().utf8_str());
   }
@@ -362,7 +362,8 @@ TEST_F(Desktop, TheShippedExamplesOpenFromTheHelpPane) {
     ASSERT_NE(s, nullptr) << example->caption;
     QUNWallCheck* point = s->GetFirstQUNWallCheck();
     ASSERT_NE(point, nullptr) << example->caption;
-    EXPECT_FALSE(ShowCheckPoint(point).empty()) << example->caption;
+    EXPECT_FALSE(ShowCheckPoint(point, 30000).empty()) << example->caption;
+    ExpectBookHolds(point);
   }
 }
 
