@@ -365,7 +365,7 @@ void BindConsole(wxTextCtrl* view, CConsoleEdit& edit) {
     }
     e.Skip();
   });
-  view->Bind(wxEVT_CHAR, [view, &edit, takeSelection](wxKeyEvent& e) {
+  view->Bind(wxEVT_CHAR, [&edit, takeSelection](wxKeyEvent& e) {
     const wxChar c = e.GetUnicodeKey();
     if (c == WXK_NONE || c < 32 || e.ControlDown()) {
       e.Skip();
@@ -373,7 +373,6 @@ void BindConsole(wxTextCtrl* view, CConsoleEdit& edit) {
     }
     takeSelection();
     edit.TypeChar(U(wxString(c)));
-    (void)view;
   });
 }
 

@@ -390,11 +390,17 @@ TEST_F(Desktop, BookDialogOpensTickedAndCloses) {
   dlg->UpdateWindowUI(wxUPDATE_UI_RECURSE);
   EXPECT_TRUE(dlg->FindWindow(wxID_OK)->IsEnabled());
   EXPECT_FALSE(dlg->FindWindow(kChoiceMerged)->IsEnabled());
+  // A click on a check point's box unticks just that one.
+  CXTreeItem* first = s->children[0].get();
+  wxTreeEvent click(wxEVT_TREE_STATE_IMAGE_CLICK, tree, tree->IdOf(first));
+  tree->GetEventHandler()->ProcessEvent(click);
+  EXPECT_EQ(tree->GetItemState(tree->IdOf(first)), kUnchecked);
+  EXPECT_EQ(tree->GetItemState(tree->IdOf(s)), kPartial);
   wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
   dlg->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
   Settle(2);
   EXPECT_FALSE(dlg->IsShown());
-  EXPECT_EQ(dlg->Model().GetOutputSettings().checkPoints.size(), 2u);
+  EXPECT_EQ(dlg->Model().GetOutputSettings().checkPoints.size(), 1u);
   dlg->Destroy();
   Settle(2);
 }
