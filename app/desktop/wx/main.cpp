@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/thread.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -48,6 +49,13 @@ bool HeadlessVerb(const std::vector<std::string>& args) {
 }
 
 int AskBox(const std::string& text, unsigned type) {
+  // The report worker calculates off the interface thread: its messages are shown afterwards,
+  // and it takes the first answer.
+  if (!wxIsMainThread()) {
+    if (wxTheApp)
+      wxTheApp->CallAfter([text] { wxMessageBox(wxString::FromUTF8(text.c_str()), "Pylex", wxOK | wxCENTRE); });
+    return (type & 0xF) == pylex::kMbYesNo || (type & 0xF) == pylex::kMbYesNoCancel ? pylex::kIdYes : pylex::kIdOk;
+  }
   long style = wxCENTRE;
   switch (type & 0xF) {
     case pylex::kMbOkCancel: style |= wxOK | wxCANCEL; break;
@@ -89,6 +97,7 @@ class PylexDesktop : public wxApp {
     // The kernel's status texts and progress reach the status bar (the kernel runs on this thread).
     frame->BindStatusBar(app_.Window().StatusBar());
     app_.Window().onWaitCursor = [](bool on) {
+      if (!wxIsMainThread()) return;
       if (on) wxBeginBusyCursor();
       else if (wxIsBusy()) wxEndBusyCursor();
     };
