@@ -672,20 +672,46 @@ CDlg_ProjectDescInfo::CDlg_ProjectDescInfo(const std::string& text, wxWindow* pa
   CentreOnParent();
 }
 
-wxSplashScreen* ShowSplash(int ms) {
-  wxBitmap card(420, 240);
-  {
-    wxMemoryDC dc(card);
-    dc.SetBackground(wxBrush(wxColour(32, 72, 120)));
-    dc.Clear();
-    dc.SetTextForeground(*wxWHITE);
-    dc.SetFont(wxFont(wxFontInfo(28).Bold()));
-    dc.DrawText("Pylex", 40, 60);
-    dc.SetFont(wxFont(wxFontInfo(14)));
-    dc.DrawText(W("幕墙设计计算"), 40, 120);
+namespace {
+
+// The splash card: the program's name, the title line, and the start-up step in blue.
+wxBitmap SplashCard(const std::string& status) {
+  wxBitmap card(600, 359);
+  wxMemoryDC dc(card);
+  dc.SetBackground(wxBrush(wxColour(240, 244, 250)));
+  dc.Clear();
+  dc.SetTextForeground(wxColour(0, 0, 255));
+  dc.SetFont(wxFont(wxFontInfo(30).Bold()));
+  dc.DrawLabel("Pylex", wxRect(60, 200, 530, 50), wxALIGN_CENTRE);
+  dc.SetFont(wxFont(wxFontInfo(15)));
+  dc.DrawLabel(W("幕墙设计计算"), wxRect(60, 260, 530, 30), wxALIGN_CENTRE);
+  if (!status.empty()) {
+    // The step's text shrinks until it fits the card, never below 6 points.
+    int points = 14;
+    wxSize extent;
+    do {
+      dc.SetFont(wxFont(wxFontInfo(points)));
+      extent = dc.GetTextExtent(W(status));
+    } while (extent.x > 540 && --points > 6);
+    dc.DrawLabel(W(status), wxRect(0, 310, 600, 40), wxALIGN_CENTRE);
   }
-  return new wxSplashScreen(card, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, ms, nullptr, wxID_ANY,
-                            wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE | wxSTAY_ON_TOP);
+  dc.SelectObject(wxNullBitmap);
+  return card;
+}
+
+}  // namespace
+
+wxSplashScreen* ShowSplash(int ms, const std::string& status) {
+  const long style = wxSPLASH_CENTRE_ON_SCREEN | (ms > 0 ? wxSPLASH_TIMEOUT : wxSPLASH_NO_TIMEOUT);
+  return new wxSplashScreen(SplashCard(status), style, ms, nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                            wxBORDER_NONE | wxSTAY_ON_TOP);
+}
+
+void SetSplashStatus(wxSplashScreen* splash, const std::string& status) {
+  if (!splash) return;
+  splash->GetSplashWindow()->SetBitmap(SplashCard(status));
+  splash->GetSplashWindow()->Refresh();
+  splash->GetSplashWindow()->Update();
 }
 
 }  // namespace pylex

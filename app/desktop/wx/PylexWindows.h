@@ -238,7 +238,10 @@ class CDlg_ProjectDescInfo : public wxDialog {
   wxTextCtrl* edit_;
 };
 
-// The splash window: the program's name on a plain card, gone after |ms| or when closed.
-wxSplashScreen* ShowSplash(int ms);
+// The splash window: the program's name and the start-up step on a card, gone after |ms| (0:
+// when hidden), a click or a key.
+wxSplashScreen* ShowSplash(int ms, const std::string& status = {});
+// Shows another start-up step on the splash; nothing without one.
+void SetSplashStatus(wxSplashScreen* splash, const std::string& status);
 
 }  // namespace pylex

@@ -83,9 +83,20 @@ class PylexDesktop : public wxApp {
   PylexDesktop(pylex::CPylexApp& app, std::vector<std::string> files) : app_(app), files_(std::move(files)) {}
   bool OnInit() override {
     wxInitAllImageHandlers();
-    wxWeakRef<wxSplashScreen> splash = pylex::ShowSplash(2000);
+    wxWeakRef<wxSplashScreen> splash = pylex::ShowSplash(0);
+    app_.onStartupStep = [&splash](const std::string& step) {
+      pylex::SetSplashStatus(splash, step);
+      wxYield();
+    };
+    app_.Window().onMessage = [&splash](const std::string& text, unsigned type) {
+      if (splash) splash->Destroy();  // a message at start-up is never hidden behind the splash
+      return AskBox(text, type);
+    };
+    const bool started = app_.InitInstance();
+    app_.onStartupStep = nullptr;
     app_.Window().onMessage = AskBox;
-    if (!app_.InitInstance()) {
+    if (!started) {
+      if (splash) splash->Destroy();
       status = pylex::kExitFatal;
       return false;
     }

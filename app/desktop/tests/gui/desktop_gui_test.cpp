@@ -146,7 +146,22 @@ class Desktop : public KernelFixture {
 };
 
 TEST_F(Desktop, SplashShowsAndGoes) {
-  wxWeakRef<wxSplashScreen> splash = ShowSplash(300);
+  // Without a time-out it stays through the start-up steps until it is hidden.
+  wxWeakRef<wxSplashScreen> splash = ShowSplash(0, "初始化...");
+  Settle(2);
+  ASSERT_TRUE(splash);
+  EXPECT_TRUE(splash->IsShown());
+  const auto blue = [](unsigned char r, unsigned char g, unsigned char b) { return r < 60 && g < 60 && b > 200; };
+  const int before = CountPixels(Grab(splash), blue);
+  EXPECT_GT(before, 100);
+  SetSplashStatus(splash, "检查数据库版本...");
+  Settle(3);
+  EXPECT_GT(CountPixels(Grab(splash), blue), before);  // the longer step shows
+  splash->Destroy();
+  EXPECT_TRUE(WaitFor([&] { return !splash; }));
+
+  // With one it goes by itself.
+  splash = ShowSplash(300);
   Settle(2);
   ASSERT_TRUE(splash);
   EXPECT_TRUE(splash->IsShown());
