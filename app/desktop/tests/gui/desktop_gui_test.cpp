@@ -273,10 +273,21 @@ TEST_F(Desktop, ASlowCalculationLeavesTheWindowAnswering) {
 }
 
 TEST_F(Desktop, SettingsDialogOpensAndCloses) {
+  // The program folder the build lays out, with the shipped templates.
+  frame->Destroy();
+  Settle();
+  frame = new CMainWindow(doc, &settings, LUMORA_PROGRAM_DIR, tmp);
+  frame->Show();
+  std::vector<std::string> shown;
+  window.onMessage = [&](const std::string& t, unsigned) {
+    shown.push_back(t);
+    return 1;
+  };
   wxDialog* dlg = frame->CreateSettingsDialog();
   dlg->Show();
   Settle();
   EXPECT_TRUE(dlg->IsShown());
+  EXPECT_TRUE(shown.empty()) << shown[0];
   auto* book = dynamic_cast<wxNotebook*>(dlg->FindWindow(4011));
   ASSERT_NE(book, nullptr);
   EXPECT_EQ(book->GetPageCount(), 5u);
@@ -294,6 +305,14 @@ TEST_F(Desktop, SettingsDialogOpensAndCloses) {
       for (auto c = para->GetChildren().GetFirst(); c; c = c->GetNext())
         pictures += wxDynamicCast(c->GetData(), wxRichTextImage) != nullptr;
   EXPECT_EQ(pictures, 6);
+  // The single book's page previews its eight sample lines in the template's styles.
+  book->SetSelection(1);
+  Settle(3);
+  auto* styles = dynamic_cast<wxRichTextCtrl*>(book->GetPage(1)->FindWindow(1112));
+  ASSERT_NE(styles, nullptr);
+  EXPECT_EQ(styles->GetNumberOfLines(), 8);
+  EXPECT_EQ(std::string(styles->GetLineText(0).utf8_str()), "一、计算条目样式");
+  Grab(dlg).SaveFile("pylexui_settings_dialog.png", wxBITMAP_TYPE_PNG);
   wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
   dlg->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
   Settle();
