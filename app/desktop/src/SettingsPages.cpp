@@ -5,6 +5,7 @@
 #include <pylex/Settings.h>
 #include <sketchlib/XPlot.h>
 
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
@@ -172,8 +173,11 @@ CXDrawingAdaptor::CXDrawingAdaptor(CXPropList& list, SettingsContext context)
 void CXDrawingAdaptor::FillPropList() {
   Settings& s = *ctx_.settings;
   auto fonts = std::make_unique<CQUNPProp>("绘图字体设置");
-  auto* face = fonts->AddSubItem(
-      Choice("字体列表", s.sys(key::kFontName, "宋体"), "选择绘图使用的字体名称", kFontName, ctx_.fontFaces));
+  // The stored face is offered even when it is not installed here, so that the list shows it.
+  const std::string stored = s.sys(key::kFontName, "宋体");
+  std::vector<std::string> faces = ctx_.fontFaces;
+  if (!faces.empty() && std::find(faces.begin(), faces.end(), stored) == faces.end()) faces.insert(faces.begin(), stored);
+  auto* face = fonts->AddSubItem(Choice("字体列表", stored, "选择绘图使用的字体名称", kFontName, faces));
   face->AllowEdit(ctx_.fontFaces.empty());
   auto size = [&](const char* name, const char* k, const char* def, const char* desc, int id) {
     auto p = std::make_unique<CQUNPProp>(name, TextToNumber(s.sys(k, def)), desc, id);

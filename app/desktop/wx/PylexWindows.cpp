@@ -583,7 +583,7 @@ void CMainWindow::OnClose(wxCloseEvent& e) {
 
 // ---------------------------------------------------------------------------------------------
 CSettingsDialog::CSettingsDialog(wxWindow* parent, SettingsContext context)
-    : wxDialog(parent, wxID_ANY, W("系统设置控制框"), wxDefaultPosition, wxSize(560, 460),
+    : wxDialog(parent, wxID_ANY, W("系统设置控制框"), wxDefaultPosition, wxSize(760, 500),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       model_(std::move(context)) {
   auto* book = new wxNotebook(this, 4011);
@@ -595,7 +595,7 @@ CSettingsDialog::CSettingsDialog(wxWindow* parent, SettingsContext context)
     // The list with its preview on the right, which keeps its width.
     auto* panel = new wxPanel(book);
     auto* grid = new CQUNPPropGrid(panel, *page.list);
-    auto* preview = new wxRichTextCtrl(panel, 1112, "", wxDefaultPosition, wxSize(220, -1),
+    auto* preview = new wxRichTextCtrl(panel, 1112, "", wxDefaultPosition, wxSize(320, -1),
                                        wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(grid, 1, wxEXPAND | wxRIGHT, 4);
