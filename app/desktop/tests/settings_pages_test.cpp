@@ -172,8 +172,12 @@ TEST_F(SettingsPages, DrawingPageSizesModesAndWrites) {
 }
 
 TEST_F(SettingsPages, DrawingPreviewFollowsTheFillModeAndRestoresThePlotter) {
+  ctx.fontFaces = {"DejaVu Sans", "Noto Sans CJK SC"};
   CDlg_SysInfoSetting dlg(ctx);
   CXPropList& list = *dlg.Pages()[4].list;
+  // The stored face is on offer even where it is not installed.
+  EXPECT_EQ(list.FindItemByData(kFontName)->GetOptions(),
+            (std::vector<std::string>{"宋体", "DejaVu Sans", "Noto Sans CJK SC"}));
   const auto& adaptor = *dlg.Pages()[4].adaptor;
   const std::string face = XPlot::g_sFaceName;
   const double height = XPlot::g_dFontHeight;
