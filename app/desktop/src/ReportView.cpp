@@ -180,8 +180,17 @@ void RenderReportText(const std::string& text, bool caption, bool highlight, Rep
     }
     std::string t = segments[i];
     if (kind == QUNRTFWriter::kTableRow) {
-      t = RtfToText("{" + t + "}");
+      // The row as the book writes it (cells split at the unescaped "|", escapes resolved),
+      // shown with its cells separated by tabs.
+      QUNStringArray row(0, 1);
+      QUNIntArray rowKind(0, 1);
+      row.append(t);
+      rowKind.append(QUNRTFWriter::kTableRow);
+      std::string rtf;
+      QUNRTFWriter::RenderSegments(row, rowKind, "", "", false, true, rtf);
+      t = RtfToText("{" + rtf + "}");
       while (!t.empty() && (t.back() == '\n' || t.back() == '\t')) t.pop_back();
+      while (!t.empty() && (t.front() == '\n' || t.front() == ' ')) t.erase(0, 1);
     }
     AddRuns(out.back(), t, kind == QUNRTFWriter::kSuperscript, highlight);
   }

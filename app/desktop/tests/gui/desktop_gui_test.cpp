@@ -6,8 +6,10 @@
 #include "KernelTestKit.h"
 
 #include <pylex/BookOutput.h>
+#include <pylex/PylexApp.h>
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/ProjectDocument.h>
+#include <pylex/Messages.h>
 #include <pylex/Settings.h>
 #include <testsupport/WxTestEnvironment.h>
 
@@ -375,32 +377,6 @@ TEST_F(Desktop, HelpPaneOpensEachExample) {
   EXPECT_EQ(doc.GetProject()->GetName(), "示例工程7");
 }
 
-TEST_F(Desktop, TheShippedExamplesOpenFromTheHelpPane) {
-  const std::filesystem::path program = LUMORA_PROGRAM_DIR;
-  CDynamicHelpViewBar listed(program);
-  std::vector<const HelpRecord*> present;
-  for (const HelpRecord* e : listed.Examples())
-    if (std::filesystem::exists(listed.ExamplePath(*e))) present.push_back(e);
-  if (present.empty()) GTEST_SKIP() << "no examples in " << program / kExampleFolder;
-  frame->Destroy();
-  Settle();
-  frame = new CMainWindow(doc, &settings, program, tmp);
-  frame->Show();
-  Settle();
-  for (const HelpRecord* example : present) {
-    const std::string before = doc.GetPathName().string();
-    frame->Help()->Tree()->SelectItem(frame->Help()->Find(example->caption));
-    ASSERT_TRUE(WaitFor([&] { return doc.GetPathName() == listed.ExamplePath(*example); }, 15000))
-        << example->caption;
-    QUNWallStruct* s = doc.GetProject()->GetFirstQUNWallStruct();
-    ASSERT_NE(s, nullptr) << example->caption;
-    QUNWallCheck* point = s->GetFirstQUNWallCheck();
-    ASSERT_NE(point, nullptr) << example->caption;
-    EXPECT_FALSE(ShowCheckPoint(point, 30000).empty()) << example->caption;
-    ExpectBookHolds(point);
-  }
-}
-
 TEST_F(Desktop, BookDialogOpensTickedAndCloses) {
   auto* dlg = static_cast<CBookDialog*>(frame->CreateBookDialog());
   dlg->Show();
@@ -564,6 +540,80 @@ TEST_F(Desktop, PaneTogglesAndTheUnreachableOptimisation) {
   EXPECT_FALSE(bar->IsEnabled(kCmdToggleLinOptim - 30000));
   EXPECT_FALSE(bar->IsEnabled(kCmdToggleGlassOptim - 30000));
   EXPECT_TRUE(bar->IsChecked(kCmdToggleTree - 30000));
+}
+
+// The example projects shipped in the program folder, opened from the help pane of a desktop on
+// the program's own start-up (its databases, schemas and templates): each shows its tree, and its
+// first check point's calculation is the text of the book the core writes for it.
+TEST(ShippedExamples, OpenFromTheHelpPane) {
+  const std::filesystem::path program = LUMORA_PROGRAM_DIR;
+  CDynamicHelpViewBar listed(program);
+  std::vector<const HelpRecord*> present;
+  for (const HelpRecord* e : listed.Examples())
+    if (std::filesystem::exists(listed.ExamplePath(*e))) present.push_back(e);
+  if (present.empty()) GTEST_SKIP() << "no examples in " << program / kExampleFolder;
+
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("pylex_examples_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home / "user");
+  std::filesystem::create_directories(home / "run");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntime = runtime ? runtime : "";
+  ::setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+  {
+    CPylexApp app(Folders{program, home / "user"});
+    std::vector<std::string> shown;
+    app.Window().onMessage = [&](const std::string& text, unsigned) {
+      shown.push_back(text);
+      return static_cast<int>(kIdOk);
+    };
+    ASSERT_TRUE(app.InitInstance());
+    Settings::s_previewRefresh = 1;
+    app.Document().OnNewDocument();
+    auto* frame = new CMainWindow(app.Document(), &app.GetSettings(), program, home / "user");
+    frame->Show();
+    Settle();
+    for (const HelpRecord* example : present) {
+      frame->Help()->Tree()->SelectItem(frame->Help()->Find(example->caption));
+      ASSERT_TRUE(WaitFor([&] { return app.Document().GetPathName() == listed.ExamplePath(*example); }, 30000))
+          << example->caption;
+      QUNWallContext* project = app.Document().GetProject();
+      QUNWallStruct* s = project->GetFirstQUNWallStruct();
+      ASSERT_NE(s, nullptr) << example->caption;
+      QUNWallCheck* point = s->GetFirstQUNWallCheck();
+      ASSERT_NE(point, nullptr) << example->caption;
+      CXTreeItem* item = frame->Model().Tree().FindItem(point);
+      ASSERT_NE(item, nullptr) << example->caption;
+      ASSERT_FALSE(item->children.empty()) << example->caption << ": the check point calculates nothing";
+      frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(item));
+      ASSERT_TRUE(WaitFor([&] { return !frame->View()->GetValue().empty() && !frame->Model().View().IsRendering(); },
+                          30000))
+          << example->caption;
+      EXPECT_TRUE(shown.empty()) << example->caption << ": " << shown[0];
+      // Every line the view shows is in the check point's book.
+      OutputSettings output;
+      output.folder = (home / "books").string() + "/";
+      std::filesystem::create_directories(home / "books");
+      output.checkPoints = {point};
+      const BookResult book = WriteCalculationBook(*project, output, app.GetSettings(), program, app.Window());
+      ASSERT_TRUE(book.ok()) << example->caption;
+      const std::string text = BookText(book.books[0]);
+      for (const auto& line : BodyLines(frame->Model().View().Document())) {
+        // A shipped example calculates without errors (whose texts name the template variant,
+        // which differs between the view and the book).
+        EXPECT_EQ(line.find("计算出错"), std::string::npos) << example->caption << ": " << line;
+        if (line.find("计算出错") == std::string::npos) {
+          EXPECT_NE(text.find(line), std::string::npos) << example->caption << ": " << line;
+        }
+      }
+      shown.clear();  // the book's own notice
+    }
+    frame->Destroy();
+    Settle();
+    app.ExitInstance();
+  }
+  if (savedRuntime.empty()) ::unsetenv("XDG_RUNTIME_DIR");
+  else ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+  std::filesystem::remove_all(home);
 }
 
 // The top-level X window whose title holds |part|, searched from the root; 0 when none.
