@@ -122,7 +122,7 @@ TEST_F(ArchObjects, StepsProfilesAndClassRecords) {
     }
     o->InitCalcInfo();  // steps present: none added
     EXPECT_EQ(o->GetResultGeneratorCount(), count);
-    auto* profile = dynamic_cast<QUNArchProfileBase*>(o->GetProfileBase());
+    auto* profile = dynamic_cast<QUNProfileBaseSt*>(o->GetProfileBase());
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->GetPrefix(), o->GetPrefixText());
     EXPECT_EQ(profile->GetQUNWallCheck(), o->GetQUNWallCheck());
@@ -151,7 +151,7 @@ TEST_F(ArchObjects, ProjectStreamRoundTripsFieldsLoadsStepsAndProfile) {
   loads.ChangeFromKey("W2") = 2.1;
   loads.Add("Extra", 7);
   ellipse->SetLoads(loads);
-  dynamic_cast<QUNArchProfileBase*>(ellipse->GetProfileBase())->SetIz(456.5);
+  dynamic_cast<QUNProfileBaseSt*>(ellipse->GetProfileBase())->SetIz(456.5);
   auto* single = new QUNSingleSlopeInfo(check);
   single->SetLength(4.75);
   StatementLog log;

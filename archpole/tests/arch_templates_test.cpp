@@ -40,7 +40,7 @@ class ArchTemplates : public CheckPointFixture {
     return std::stod(m[1]);
   }
   static void Section(QUNInfoBase* o, double area, double iz, double wz) {
-    auto* p = dynamic_cast<QUNArchProfileBase*>(o->GetProfileBase());
+    auto* p = dynamic_cast<QUNProfileBaseSt*>(o->GetProfileBase());
     p->SetArea(area);
     p->SetIz(iz);
     p->SetWz1(wz);
