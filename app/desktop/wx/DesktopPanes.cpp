@@ -52,30 +52,21 @@ wxImageList* CheckImages(wxWindow* window) {
 void ShowReportDocument(wxRichTextCtrl& control, const ReportDocument& doc) {
   control.Freeze();
   control.Clear();
-  const wxFont base = control.GetFont();
+  // Every run carries its whole look, so nothing of a caption carries over into the next body.
+  control.SetDefaultStyle(wxRichTextAttr());
+  const int size = control.GetFont().GetPointSize();
   for (std::size_t i = 0; i < doc.size(); ++i) {
     const ReportParagraph& p = doc[i];
-    if (p.caption) {
-      control.BeginBold();
-      control.BeginFontSize(base.GetPointSize() + 2);
-    }
     for (const ReportRun& r : p.runs) {
       wxRichTextAttr attr;
-      if (r.superscript) {
-        attr.SetTextEffects(wxTEXT_ATTR_EFFECT_SUPERSCRIPT);
-        attr.SetTextEffectFlags(wxTEXT_ATTR_EFFECT_SUPERSCRIPT);
-      }
-      if (r.failed) {
-        attr.SetTextColour(*wxRED);
-        attr.SetFontWeight(wxFONTWEIGHT_BOLD);
-      }
+      attr.SetFontWeight(p.caption || r.failed ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+      attr.SetFontSize(p.caption ? size + 2 : size);
+      attr.SetTextColour(r.failed ? *wxRED : *wxBLACK);
+      attr.SetTextEffectFlags(wxTEXT_ATTR_EFFECT_SUPERSCRIPT);
+      attr.SetTextEffects(r.superscript ? wxTEXT_ATTR_EFFECT_SUPERSCRIPT : 0);
       control.BeginStyle(attr);
       control.WriteText(W(r.text));
       control.EndStyle();
-    }
-    if (p.caption) {
-      control.EndFontSize();
-      control.EndBold();
     }
     if (i + 1 < doc.size()) control.Newline();
   }
