@@ -192,6 +192,16 @@ TEST_F(Desktop, SelectingACheckPointShowsItsCalculation) {
   EXPECT_EQ(std::string(frame->View()->GetValue().utf8_str()), plain);
   EXPECT_NE(plain.find("1. 强度计算\n值=3"), std::string::npos) << plain;
 
+  // Captions are bold, the text under them is not.
+  auto boldAt = [&](const char* text) {
+    const long at = frame->View()->GetValue().Find(wxString::FromUTF8(text));
+    wxRichTextAttr style;
+    return at >= 0 && frame->View()->GetStyle(at, style) && style.GetFontWeight() == wxFONTWEIGHT_BOLD;
+  };
+  EXPECT_TRUE(boldAt("强度计算"));
+  EXPECT_FALSE(boldAt("值=3"));
+  EXPECT_FALSE(boldAt("W=12.5"));
+
   // On screen the failed check is red, the rest of the report is not.
   Settle();
   const wxImage shot = Grab(frame->View());
