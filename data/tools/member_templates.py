@@ -18,6 +18,12 @@ B_LET = r"""${let L=BEAM_Bh; cu=min(L,BEAM_Hhu)/2; cd=min(L,BEAM_Hhd)/2; wu=BEAM
 B_FE = r"""${let PV=beamForces(BEAM_INFO, 1); PH=beamForces(BEAM_INFO, 0); GRAV=len(PV) > 0 ? [['force', 0, 1]] : [['q', qGk]]; WIND=BEAM_INFOCALTYPE ? [['edge', BEAM_WK, BEAM_Hhu, 1], ['edge', BEAM_WK, BEAM_Hhd, 0], ['force', 0, 0]] : [['trap', wu, 0, L, cu], ['trap', wd, 0, L, cd]]}$
 """
 
+# The mullion's support forces handed to its connectors and embedded plate (design values, kN):
+# the whole panel weight reaches the support that carries it, the wind the larger reaction.
+P_REACT = r"""
+支座处连接承受的荷载设计值：轴力 N = ${N#3} kN，水平反力 R = %s kN
+${let POLE_N=N; POLE_RQ=R}$"""
+
 bodies = collections.OrderedDict()
 
 bodies["POLEPRECALC"] = ("立柱荷载计算", P_LET + r"""
@@ -27,7 +33,7 @@ bodies["POLEPRECALC"] = ("立柱荷载计算", P_LET + r"""
 风荷载线荷载设计值 qw = ψw·γw·qwk = ${DC_PSIW}×${DC_GAMMAW}×${qwk#3} = ${qw#3} kN/m（JGJ 102-2003 第5.4.2、5.4.3条）
 面板自重标准值 Gk = (GAkl·Bl + GAkr·Br)/2·L = (${POLE_GAKVL}×${POLE_Bl} + ${POLE_GAKVR}×${POLE_Br})/2×${L#3} = ${Gk#3} kN
 轴力设计值 N = γG·Gk = ${DC_GAMMAG}×${Gk#3} = ${N#3} kN
-弯矩设计值 M = qw·L^2/8 = ${qw#3}×${L#3}^2/8 = ${M=qw*L^2/8#3} kN·m""")
+弯矩设计值 M = qw·L^2/8 = ${qw#3}×${L#3}^2/8 = ${M=qw*L^2/8#3} kN·m""" + P_REACT % "qw·L/2 = ${qw#3}×${L#3}/2 = ${R=qw*L/2#3}")
 
 bodies["FEPOLEPRECALC"] = ("立柱荷载计算（有限元）", P_LET + P_FE + r"""
 立柱按计算模型（节点、支座、单元）用平面杆系有限元计算；受荷宽度 B = (Bl + Br)/2 = (${POLE_Bl#3} + ${POLE_Br#3})/2 = ${B#3} m
@@ -36,7 +42,7 @@ bodies["FEPOLEPRECALC"] = ("立柱荷载计算（有限元）", P_LET + P_FE + r
 荷载组合 S = γG·SGk + ψw·γw·Swk（JGJ 102-2003 第5.4.1条）
 最大弯矩设计值 M = ${M=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')#3} kN·m（位置 ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'Mx')#3} m）
 该截面轴力设计值 N = ${NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))#3} kN；最大剪力设计值 V = ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'V')#3} kN
-支座最大反力设计值 R = ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'R')#3} kN""")
+支座最大反力设计值 R = ${R=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'R')#3} kN""" + P_REACT % "${R#3}")
 
 SEL = r"""
 型材：${POLE_PRODESCV}，材料：${POLE_MVDH}，E = ${POLE_E} N/mm^2，f = ${POLE_f} N/mm^2，fv = ${POLE_fv} N/mm^2
@@ -186,11 +192,18 @@ bodies["BEAMHARDNESS"] = ("横梁挠度验算", B_LET + "\ndfy = Σ w·L^4·(25/
 bodies["BEAMHARDNESSCOMP"] = ("横梁组合截面挠度验算", B_LET + "\n两型材水平挠度相同，按 Iy + Iy' 计算" + bhard(FY_F + "*Iy/(Iy+BEAM_XIy*1e4)", FX_F, "L*1000", ["BEAM_DHLESS"]))
 bodies["BEAMHARDNESSTABLE"] = ("横梁挠度验算（有限元）", B_LET + B_FE + bhard("feBeam(BEAM_INFO, BEAM_E, Iy, A, WIND, 'fs')", "feBeam(BEAM_INFO, BEAM_E, Ix, A, GRAV, 'fs')", "feBeam(BEAM_INFO, BEAM_E, Iy, A, WIND, 'fspan')", ["BEAM_DHLESS", "BEAM_DHDLESS"], loads=BLOADS_FE))
 
-def bshear(vy, flags, loads=BLOADS):
+# The transom's end reactions handed to its corner connectors (design values, kN): the whole
+# section's, before any share goes to an auxiliary profile.
+def bshear(vy, flags, loads=BLOADS, rh=None, rg=None, how=None):
     ok = "; ".join(f"{x}=tau<=BEAM_fv ? 1 : 0" for x in flags)
     bad = "; ".join(f"{x}=0" for x in flags)
+    rh = rh or vy
+    rg = rg or "DC_GAMMAG*qGk*L/2"
+    how = how or "水平 R_H = ψw·γw·Σ w·(L - c)/2 = ${RQH#3} kN，竖向 R_G = γG·qGk·L/2 = ${DC_GAMMAG}×${qGk#3}×${L#3}/2 = ${RQG#3} kN"
     return loads + r"""
-${let Vy=%s}$
+${let Vy=%s; RQH=%s; RQG=%s}$
+端部反力设计值（传给角码）：%s
+${let BEAM_RQH=RQH; BEAM_RQG=RQG}$
 水平剪力设计值 Vy = ${Vy#3} kN
 ${if Iy > 0 and BEAM_th > 0}$
 τ = Vy·Sy/(Iy·t) = ${Vy#3}×10^3×${Sy#0}/(${Iy#0}×${BEAM_th}) = ${tau=Vy*1000*Sy/(Iy*BEAM_th)#2} N/mm^2（JGJ 102-2003 第6.2.5条）
@@ -199,12 +212,15 @@ ${let %s}$
 ${else}$
 截面惯性矩或壁厚为零，无法计算剪应力，横梁抗剪不满足要求
 ${let %s}$
-${end}""" % (vy, ok, bad)
+${end}""" % (vy, rh, rg, how, ok, bad)
 VY_F = "DC_PSIW*DC_GAMMAW*(wu*(L-cu)+wd*(L-cd))/2"
 bodies["BEAMSHEARFORCE"] = ("横梁抗剪验算", B_LET + "\nVy = ψw·γw·Σ w·(L - c)/2" + bshear(VY_F, ["BEAM_FTHLESS"]))
-bodies["BEAMSHEARFORCECOMP"] = ("横梁组合截面抗剪验算", B_LET + bshear(VY_F + "*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FTHLESS", "BEAM_DHFTHLESS"]))
-bodies["BEAMSHEARFORCETABLE"] = ("横梁抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'V')", ["BEAM_FTHLESS"], loads=BLOADS_FE))
-bodies["BEAMSHEARFORCETABLECOMP"] = ("横梁组合截面抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy+BEAM_XIy*1e4, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'V')*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FTHLESS", "BEAM_DHFTHLESS"], loads=BLOADS_FE))
+bodies["BEAMSHEARFORCECOMP"] = ("横梁组合截面抗剪验算", B_LET + bshear(VY_F + "*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FTHLESS", "BEAM_DHFTHLESS"], rh=VY_F))
+FE_RH = "feBeam(BEAM_INFO, BEAM_E, Iy, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'R')"
+FE_RG = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'R')"
+FE_HOW = "按计算模型的支座最大反力，水平 R_H = ${RQH#3} kN，竖向 R_G = ${RQG#3} kN"
+bodies["BEAMSHEARFORCETABLE"] = ("横梁抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'V')", ["BEAM_FTHLESS"], loads=BLOADS_FE, rh=FE_RH, rg=FE_RG, how=FE_HOW))
+bodies["BEAMSHEARFORCETABLECOMP"] = ("横梁组合截面抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy+BEAM_XIy*1e4, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'V')*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FTHLESS", "BEAM_DHFTHLESS"], loads=BLOADS_FE, rh=FE_RH.replace("Iy, A", "Iy+BEAM_XIy*1e4, A"), rg=FE_RG, how=FE_HOW))
 
 WT = B_LET + r"""
 ${if BEAM_CALCWTRATIO}$

@@ -121,8 +121,11 @@ int QUNEmbeddingAnchorArea::StepFilter(QUNResultGenerator* step) {
   return 1;
 }
 
-// The loads are not part of it: PreProcessInfo publishes them.
+// The mullion's forces are not part of it: PreProcessInfo publishes them, or a limited schema's
+// formulas bring them. The moment at the plate is the user's entry, which no formula brings, so it
+// goes with the object.
 void QUNEmbeddingAnchorArea::Process_All() {
+  Process_PoleM();
   Process_AnchorDiameter();
   Process_AnchorFixedMode();
   Process_AnchorLayers();

@@ -9,7 +9,6 @@
 #include <calccore/QUNLoadInfo.h>
 
 #include <map>
-#include <set>
 
 namespace {
 
@@ -20,6 +19,8 @@ class FramedWallCheckPoint : public KernelFixture {
     auto* db = new CADOEXDatabase();
     ASSERT_TRUE(db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str()));
     g_pDataBase = db;
+    // The strength tables are read at start-up, as the program does, from the shipped database.
+    QUNGlobalInfos::Initialize();
     QUNSchemaBase::SetSchemaFolder(std::string(LUMORA_SOURCE_DIR) + "/data/SchemaData/");
     project = std::make_unique<QUNWallContext>("上海某办公楼");
     project->SetCity("上海市");
@@ -30,6 +31,7 @@ class FramedWallCheckPoint : public KernelFixture {
   }
   void TearDown() override {
     project.reset();
+    QUNGlobalInfos::UnInitialize();
     KernelFixture::TearDown();
   }
   static std::string Listing(QUNInfoBase* o) {
@@ -127,30 +129,42 @@ TEST_F(FramedWallCheckPoint, EveryItemOfAFreshCheckPointCalculates) {
   ASSERT_EQ(classes.Length(), 14);
   for (int i = 1; i <= classes.Length(); ++i)
     check->GetQUNSchemaCalcInfo()->SetClassCalcInfo(classes.Value(i), names.Value(i), 1);
-  // The member items and the connections fed by their results are left to the member tests.
-  const std::set<std::string> members = {"QUNPole", "QUNBeamInfo", "QUNConnectorOfBeam", "QUNConnectorOfStruct",
-                                         "QUNEmbeddingAnchorArea"};
   std::map<std::string, std::string> texts;
   for (int i = 1; i <= classes.Length(); ++i) {
     QUNInfoBase* o = check->GetTheObject(classes.Value(i), names.Value(i));
     ASSERT_NE(o, nullptr) << classes.Value(i)->GetClassName();
     const std::string text = texts[classes.Value(i)->GetClassName()] = Listing(o);
-    if (members.count(classes.Value(i)->GetClassName())) continue;
     EXPECT_FALSE(o->GetCalcFailed()) << classes.Value(i)->GetClassName() << ":\n" << text;
     EXPECT_EQ(text.find("计算出错"), std::string::npos) << classes.Value(i)->GetClassName() << ":\n" << text;
     EXPECT_FALSE(text.empty()) << classes.Value(i)->GetClassName();
   }
   // The sealant checks the pane under its load: the default 1 × 1 m pane at w = 1.530 kN/m² needs
   // c_s1 = 1.530×1000/(2000×0.2) = 3.83 mm, less than the 7 mm minimum the default joint has.
-  // The water tightness is taken at the load's height; the anchor plate asks for the mullion's forces.
+  // The water tightness is taken at the load's height.
   EXPECT_NE(texts["QUNMidGlassGlue"].find("= 1.530×1000/(2000×0.2) = 3.83 mm"), std::string::npos)
       << texts["QUNMidGlassGlue"];
   EXPECT_NE(texts["QUNMidGlassGlue"].find("中空玻璃结构胶满足要求"), std::string::npos) << texts["QUNMidGlassGlue"];
   EXPECT_NE(texts["QUNWaterSealInfo"].find("计算高度 z = "), std::string::npos) << texts["QUNWaterSealInfo"];
   // The pane's default 6 + 12A + 6 build-up: m = 25.6×12/9.8 = 31.35 kg/m², 13.5·lg 31.35 + 13 = 33.2 dB.
   EXPECT_NE(texts["QUNAntiNoise"].find("R_g = 13.5lg31.35 + 13 = 33.2 dB"), std::string::npos) << texts["QUNAntiNoise"];
-  EXPECT_NE(texts["QUNBoltAnchorNMV"].find("请先完成立柱计算"), std::string::npos) << texts["QUNBoltAnchorNMV"];
-  EXPECT_NE(texts["QUNBoltAnchorNMV"].find("对穿锚栓连接不满足要求"), std::string::npos) << texts["QUNBoltAnchorNMV"];
+  // The mullion hands its support forces to the connections: the default 4 m span, 1 m wide bays,
+  // wk = 1.0 kN/m² and panels of 0.5 kN/m² give N = γG·Gk = 1.2×(0.5×1 + 0.5×1)/2×4 = 2.400 kN and
+  // R = qw·L/2 = 1.4×1.0×4/2 = 2.800 kN.
+  EXPECT_NE(texts["QUNPole"].find("轴力 N = 2.400 kN，水平反力 R = qw·L/2 = 1.400×4.000/2 = 2.800 kN"), std::string::npos)
+      << texts["QUNPole"];
+  EXPECT_NE(texts["QUNConnectorOfStruct"].find("轴力 N = 2.4 kN, 水平力 Q = 2.8 kN"), std::string::npos)
+      << texts["QUNConnectorOfStruct"];
+  EXPECT_NE(texts["QUNEmbeddingAnchorArea"].find("竖向力 N_v = 2.4 kN, 水平力 Q_v = 2.8 kN"), std::string::npos)
+      << texts["QUNEmbeddingAnchorArea"];
+  EXPECT_NE(texts["QUNBoltAnchorNMV"].find("剪力设计值 V = 2.4 kN, 法向力设计值 N = 2.8 kN"), std::string::npos)
+      << texts["QUNBoltAnchorNMV"];
+  // The transom's end reactions under its uniform panel weight and its two triangular wind loads
+  // (L = 1 m, Hu = Hd = 2 m, so c = L/2): R_G = γG·qGk·L/2 = 1.2×(0.5×2)×1/2 = 0.600 kN and
+  // R_H = ψw·γw·Σ wk·c·(L - c)/2 = 1.0×1.4×2×0.5×0.5/2 = 0.350 kN.
+  EXPECT_NE(texts["QUNBeamInfo"].find("竖向 R_G = γG·qGk·L/2 = 1.2×1.000×1.000/2 = 0.600 kN"), std::string::npos)
+      << texts["QUNBeamInfo"];
+  EXPECT_NE(texts["QUNConnectorOfBeam"].find("水平力 Q_H = 0.35 kN, 竖向力 G_H = 0.6 kN"), std::string::npos)
+      << texts["QUNConnectorOfBeam"];
 }
 
 }  // namespace
