@@ -125,7 +125,6 @@ int QUNEmbeddingAnchorArea::StepFilter(QUNResultGenerator* step) {
 // formulas bring them. The moment at the plate is the user's entry, which no formula brings, so it
 // goes with the object.
 void QUNEmbeddingAnchorArea::Process_All() {
-  Process_PoleM();
   Process_AnchorDiameter();
   Process_AnchorFixedMode();
   Process_AnchorLayers();
@@ -149,6 +148,7 @@ void QUNEmbeddingAnchorArea::Process_All() {
   Process_DeductOfBMD();
   Process_DistOfBM();
   Process_AutoCalBMD();
+  Process_PoleM();
 }
 
 void QUNEmbeddingAnchorArea::PreProcessInfo() {

@@ -9,6 +9,7 @@
 #include <calccore/QUNLoadInfo.h>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -150,21 +151,47 @@ TEST_F(FramedWallCheckPoint, EveryItemOfAFreshCheckPointCalculates) {
   // The mullion hands its support forces to the connections: the default 4 m span, 1 m wide bays,
   // wk = 1.0 kN/m² and panels of 0.5 kN/m² give N = γG·Gk = 1.2×(0.5×1 + 0.5×1)/2×4 = 2.400 kN and
   // R = qw·L/2 = 1.4×1.0×4/2 = 2.800 kN.
-  EXPECT_NE(texts["QUNPole"].find("轴力 N = 2.400 kN，水平反力 R = qw·L/2 = 1.400×4.000/2 = 2.800 kN"), std::string::npos)
-      << texts["QUNPole"];
-  EXPECT_NE(texts["QUNConnectorOfStruct"].find("轴力 N = 2.4 kN, 水平力 Q = 2.8 kN"), std::string::npos)
-      << texts["QUNConnectorOfStruct"];
-  EXPECT_NE(texts["QUNEmbeddingAnchorArea"].find("竖向力 N_v = 2.4 kN, 水平力 Q_v = 2.8 kN"), std::string::npos)
-      << texts["QUNEmbeddingAnchorArea"];
-  EXPECT_NE(texts["QUNBoltAnchorNMV"].find("剪力设计值 V = 2.4 kN, 法向力设计值 N = 2.8 kN"), std::string::npos)
-      << texts["QUNBoltAnchorNMV"];
   // The transom's end reactions under its uniform panel weight and its two triangular wind loads
   // (L = 1 m, Hu = Hd = 2 m, so c = L/2): R_G = γG·qGk·L/2 = 1.2×(0.5×2)×1/2 = 0.600 kN and
   // R_H = ψw·γw·Σ wk·c·(L - c)/2 = 1.0×1.4×2×0.5×0.5/2 = 0.350 kN.
-  EXPECT_NE(texts["QUNBeamInfo"].find("竖向 R_G = γG·qGk·L/2 = 1.2×1.000×1.000/2 = 0.600 kN"), std::string::npos)
-      << texts["QUNBeamInfo"];
-  EXPECT_NE(texts["QUNConnectorOfBeam"].find("水平力 Q_H = 0.35 kN, 竖向力 G_H = 0.6 kN"), std::string::npos)
-      << texts["QUNConnectorOfBeam"];
+  const std::pair<const char*, const char*> handedOn[] = {
+      {"QUNPole", "轴力 N = 2.400 kN，水平反力 R = qw·L/2 = 1.400×4.000/2 = 2.800 kN"},
+      {"QUNConnectorOfStruct", "轴力 N = 2.4 kN, 水平力 Q = 2.8 kN"},
+      {"QUNEmbeddingAnchorArea", "竖向力 N_v = 2.4 kN, 水平力 Q_v = 2.8 kN"},
+      {"QUNBoltAnchorNMV", "剪力设计值 V = 2.4 kN, 法向力设计值 N = 2.8 kN"},
+      {"QUNBeamInfo", "竖向 R_G = γG·qGk·L/2 = 1.2×1.000×1.000/2 = 0.600 kN"},
+      {"QUNConnectorOfBeam", "水平力 Q_H = 0.35 kN, 竖向力 G_H = 0.6 kN"}};
+  for (const auto& [cls, line] : handedOn)
+    EXPECT_NE(texts[cls].find(line), std::string::npos) << cls << ":\n" << texts[cls];
+}
+
+// With the members switched off their forces are never worked out: the connections fed by them say
+// so and which calculation to finish first, and count as not satisfied, instead of failing.
+TEST_F(FramedWallCheckPoint, ConnectionsOfMembersNotCalculatedAskForThem) {
+  QUNSchemaBase* schema = check->GetQUNWallStruct()->GetQUNSchemaBase();
+  ASSERT_NE(schema, nullptr);
+  const auto& classes = schema->GetClassSequence();
+  const auto& names = schema->GetClassnameSequence();
+  for (int i = 1; i <= classes.Length(); ++i) {
+    const std::string name = classes.Value(i)->GetClassName();
+    check->GetQUNSchemaCalcInfo()->SetClassCalcInfo(classes.Value(i), names.Value(i),
+                                                    name == "QUNPole" || name == "QUNBeamInfo" ? 0 : 1);
+  }
+  const std::map<std::string, std::string> asked = {{"QUNConnectorOfBeam", "请先完成横梁计算"},
+                                                    {"QUNConnectorOfStruct", "请先完成立柱计算"},
+                                                    {"QUNEmbeddingAnchorArea", "请先完成立柱计算"},
+                                                    {"QUNBoltAnchorNMV", "请先完成立柱计算"}};
+  for (int i = 1; i <= classes.Length(); ++i) {
+    const auto it = asked.find(classes.Value(i)->GetClassName());
+    if (it == asked.end()) continue;
+    QUNInfoBase* o = check->GetTheObject(classes.Value(i), names.Value(i));
+    ASSERT_NE(o, nullptr) << it->first;
+    const std::string text = Listing(o);
+    EXPECT_FALSE(o->GetCalcFailed()) << it->first << ":\n" << text;
+    EXPECT_EQ(text.find("计算出错"), std::string::npos) << it->first << ":\n" << text;
+    EXPECT_NE(text.find(it->second), std::string::npos) << it->first << ":\n" << text;
+    EXPECT_NE(text.find("不满足要求"), std::string::npos) << it->first << ":\n" << text;
+  }
 }
 
 }  // namespace
