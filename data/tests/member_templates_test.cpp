@@ -103,7 +103,7 @@ struct MemberTemplates : ::testing::Test {
     in.define("STABFACTOR_Area=10; STABFACTOR_Iz=160; STABFACTOR_Iy=160");
     in.define("INSUPROP_PRODESC='隔热立柱'; INSUPROP_Area=14; INSUPROP_Iz=300; INSUPROP_Iy=80");
     in.define("INSUPROP_Wz1=40; INSUPROP_Wz2=45; INSUPROP_Wy1=20; INSUPROP_Wy2=20");
-    in.define("INSUPROP_INSULENGTH=3.6; INSUPROP_INSUPARAMC=30; INSUPROP_INSUPARAME=70000");
+    in.define("INSUPROP_INSUPRO=1; INSUPROP_INSULENGTH=3.6; INSUPROP_INSUPARAMC=30; INSUPROP_INSUPARAME=70000");
     for (const char* role : {"UP", "DOWN", "MID", "MAIN"})
       in.define(std::string("INSUPROP_") + role + "Area=6; INSUPROP_" + role + "Iz=20; INSUPROP_" + role +
                 "Iy=30; INSUPROP_" + role + "Cx=0; INSUPROP_" + role + "PRODESC='部件'");
@@ -175,21 +175,21 @@ TEST_F(MemberTemplates, MullionFormulaModeWorkedExample) {
   EXPECT_NE(expand("POLEPRECALC").find("M = qw·L^2/8 = 2.520×3.600^2/8 = 4.082 kN·m"), std::string::npos);
   EXPECT_NE(expand("POLESELPROFILE").find("A = 1200.0 mm^2"), std::string::npos);
   EXPECT_NE(expand("POLESTRENGTH").find("= 66.96 N/mm^2 ≤ f = 85.5 N/mm^2，立柱强度满足要求"), std::string::npos);
-  EXPECT_EQ(text("POLE_FLESS"), "满足");
+  EXPECT_EQ(num("POLE_FLESS"), 1);
   EXPECT_NE(expand("POLEHARDNESS").find("df = 14.06 mm ≤ 20.00 mm，立柱挠度满足要求"), std::string::npos);
-  EXPECT_EQ(text("POLE_DFLESS"), "满足");
+  EXPECT_EQ(num("POLE_DFLESS"), 1);
   EXPECT_NE(expand("POLESHEARFORCE").find("= 13.23 N/mm^2"), std::string::npos);
-  EXPECT_EQ(text("POLE_TVLESS"), "满足");
+  EXPECT_EQ(num("POLE_TVLESS"), 1);
   EXPECT_NE(expand("POLESTABILITY").find("不需进行稳定性验算"), std::string::npos);
-  EXPECT_EQ(text("POLE_FWLESS"), "满足");
+  EXPECT_EQ(num("POLE_FWLESS"), 1);
   EXPECT_DOUBLE_EQ(num("POLE_Ical"), 4e6);
   // wk = 2.2: qwk = 2.64, qw = 3.696, M = 3.696 x 12.96/8 = 5.98752 kN·m,
   // σ = 2.16 + 5.98752e6/63000 = 2.16 + 95.04 = 97.20 > 85.5; df = 14.06 x 2.64/1.8 = 20.62 > 20.
   in.define("POLE_WK=2.2");
   EXPECT_NE(expand("POLESTRENGTH").find("σ = 97.20 N/mm^2 > f = 85.5 N/mm^2，立柱强度不满足要求"), std::string::npos);
-  EXPECT_EQ(text("POLE_FLESS"), "不满足");
+  EXPECT_EQ(num("POLE_FLESS"), 0);
   EXPECT_NE(expand("POLEHARDNESS").find("df = 20.62 mm > 20.00 mm"), std::string::npos);
-  EXPECT_EQ(text("POLE_DFLESS"), "不满足");
+  EXPECT_EQ(num("POLE_DFLESS"), 0);
 }
 
 // Mullion, finite-element mode on the default model (hanging from its head, held across at
@@ -198,14 +198,14 @@ TEST_F(MemberTemplates, MullionFormulaModeWorkedExample) {
 TEST_F(MemberTemplates, MullionFiniteElementModeWorkedExample) {
   EXPECT_NE(expand("FEPOLEPRECALC").find("最大弯矩设计值 M = 4.082 kN·m（位置 1.800 m）"), std::string::npos);
   EXPECT_NE(expand("FEPOLESTRENGTH").find("= 65.88 N/mm^2 ≤ f"), std::string::npos);
-  EXPECT_EQ(text("POLE_FDLESS"), "满足");
+  EXPECT_EQ(num("POLE_FDLESS"), 1);
   EXPECT_NE(expand("FEPOLEHARDNESS").find("df = 14.06 mm ≤ 20.00 mm"), std::string::npos);
-  EXPECT_EQ(text("POLE_DFDLESS"), "满足");
+  EXPECT_EQ(num("POLE_DFDLESS"), 1);
   EXPECT_NE(expand("FEPOLESHEARFORCE").find("V = 4.536 kN"), std::string::npos);
   // wk = 2.2: σ = 1.08 + 95.04 = 96.12 > 85.5.
   in.define("POLE_WK=2.2");
   EXPECT_NE(expand("FEPOLESTRENGTH").find("= 96.12 N/mm^2 > f"), std::string::npos);
-  EXPECT_EQ(text("POLE_FDLESS"), "不满足");
+  EXPECT_EQ(num("POLE_FDLESS"), 0);
 }
 
 // Transom, 1.5 m, 1.2 m panels above and below, wk = 1.5: c = 0.6 m, peaks 0.9 kN/m;
@@ -250,6 +250,7 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
 TEST_F(MemberTemplates, StabilityFactorAndEndWeldWorkedExamples) {
   EXPECT_NE(expand("STABPROFILE_FACTOR").find("φ = 0.555"), std::string::npos);
   EXPECT_NEAR(num("STABFACTOR_PHI"), 0.555, 5e-4);
+  EXPECT_EQ(num("STABFACTOR_fai"), num("STABFACTOR_PHI"));
   EXPECT_NE(expand("LPWELD_STRENGTH").find("= 92.55 N/mm^2 ≤ ffw = 160 N/mm^2，焊缝强度满足要求"), std::string::npos);
   EXPECT_EQ(num("LPWELD_Strength"), 1);
   // MX = MY = 3.5 kN·m: Mx = My = 5.3, σf = 4.90 + 203.85 = 208.75, √((208.75/1.22)^2 + 6.93^2)
@@ -264,7 +265,7 @@ TEST_F(MemberTemplates, AZeroSectionModulusIsAVerdictNotInfinity) {
   const std::string out = expand("POLESTRENGTH");
   EXPECT_NE(out.find("截面面积或抵抗矩为零"), std::string::npos);
   EXPECT_EQ(out.find("inf"), std::string::npos);
-  EXPECT_EQ(text("POLE_FLESS"), "不满足");
+  EXPECT_EQ(num("POLE_FLESS"), 0);
 }
 
 }  // namespace

@@ -54,14 +54,14 @@ ${let %s}$
 ${else}$
 截面面积或抵抗矩为零，无法计算应力，立柱强度不满足要求
 ${let %s}$
-${end}""" % (n, m, n, m, "; ".join(f"{x}=sig<=POLE_f ? '满足' : '不满足'" for x in flags), "; ".join(f"{x}='不满足'" for x in flags))
+${end}""" % (n, m, n, m, "; ".join(f"{x}=sig<=POLE_f ? 1 : 0" for x in flags), "; ".join(f"{x}=0" for x in flags))
 bodies["POLESTRENGTH"] = ("立柱强度验算", P_LET + "${let M=qw*L^2/8}$\n" + strength("M", "N", ["POLE_FLESS"]))
 bodies["FEPOLESTRENGTH"] = ("立柱强度验算（有限元）", P_LET + P_FE + "${let M=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M'); NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))}$\n" + strength("M", "NM", ["POLE_FLESS", "POLE_FDLESS"]))
 bodies["POLEDHSTRENGTH"] = ("立柱组合截面强度验算", P_LET + P_FE + P_DH + "${let M=feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT; NM=abs(feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'NM'))}$\n主型材按刚度分配的弯矩 M = M总·I/I总 = ${M#3} kN·m" + strength("M", "NM", ["POLE_FLESS", "POLE_FDLESS"]))
 
 def stability(mexpr, flags, I_name="I"):
-    ok = "; ".join(f"{x}=st<=POLE_f and lam<=DC_LAMBDAMAX ? '满足' : '不满足'" for x in flags)
-    yes = "; ".join(f"{x}='满足'" for x in flags)
+    ok = "; ".join(f"{x}=st<=POLE_f and lam<=DC_LAMBDAMAX ? 1 : 0" for x in flags)
+    yes = "; ".join(f"{x}=1" for x in flags)
     return r"""
 ${if not POLE_NEEDCALCSTAB}$
 立柱为吊挂式，轴力为拉力，不需进行稳定性验算，满足
@@ -80,7 +80,7 @@ bodies["FEPOLESTABILITY"] = ("立柱稳定性验算（有限元）", P_LET + P_F
 bodies["POLEDHSTABILITY"] = ("立柱组合截面稳定性验算", P_LET + P_FE + P_DH + stability("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT", ["POLE_FWLESS", "POLE_FWDLESS"]))
 
 def hardness(fexpr, lexpr, flags, Iname="I"):
-    ok = "; ".join(f"{x}=df<=lim ? '满足' : '不满足'" for x in flags)
+    ok = "; ".join(f"{x}=df<=lim ? 1 : 0" for x in flags)
     return r"""
 ${let df=%s; Lf=%s; lim=min(Lf/DEN, DC_DFABS)}$
 挠度按荷载标准值计算（JGJ 102-2003 第5.4.4条），qwk = ${qwk#3} kN/m，E·I = ${POLE_E}×${%s#0} N·mm^2
@@ -93,8 +93,8 @@ bodies["FEPOLEHARDNESS"] = ("立柱挠度验算（有限元）", P_LET + "\n最�
 bodies["POLEDHHARDNESS"] = ("立柱组合截面挠度验算", P_LET + P_DH + "\n两型材挠度相同，按组合惯性矩 I总 计算" + hardness("feBeam(POLE_INFO, POLE_E, IT, A, [['q', qwk]], 'fs')", "feBeam(POLE_INFO, POLE_E, IT, A, [['q', qwk]], 'fspan')", ["POLE_DFLESS", "POLE_DFDLESS"], "IT"))
 
 def shear(vexpr, flags):
-    ok = "; ".join(f"{x}=tau<=POLE_fv ? '满足' : '不满足'" for x in flags)
-    bad = "; ".join(f"{x}='不满足'" for x in flags)
+    ok = "; ".join(f"{x}=tau<=POLE_fv ? 1 : 0" for x in flags)
+    bad = "; ".join(f"{x}=0" for x in flags)
     return r"""
 ${let V=%s}$
 剪力设计值 V = ${V#3} kN
@@ -250,15 +250,19 @@ ${else}$
 φ = [(α2 + α3·λn + λn^2) - √((α2 + α3·λn + λn^2)^2 - 4λn^2)]/(2λn^2)，α2 = ${a2}，α3 = ${a3}
 φ = ${phi=((a2+a3*ln+ln^2)-sqrt((a2+a3*ln+ln^2)^2-4*ln^2))/(2*ln^2)#3}（GB 50017-2017 附录D 式D.0.5-2）
 ${end}
-${let STABFACTOR_PHI=phi}$
+${let STABFACTOR_PHI=phi; STABFACTOR_fai=phi}$
 ${else}$
 截面面积或惯性矩为零，无法计算稳定系数
 ${end}""")
 
 def part(role, title):
-    return ("隔热型材" + title, r"""${let p='INSUPROP_%s'}$
+    # A plain profile has no parts (their names are not published): the text says so.
+    return ("隔热型材" + title, r"""${if INSUPROP_INSUPRO}$
 %s：${INSUPROP_%sPRODESC}
-A = ${INSUPROP_%sArea} cm^2，Ix = ${INSUPROP_%sIz} cm^4，Iy = ${INSUPROP_%sIy} cm^4，形心相对整体形心 (${INSUPROP_%sCx}, ${INSUPROP_%sCy}) mm""" % ((role, title) + (role,) * 6))
+A = ${INSUPROP_%sArea} cm^2，Ix = ${INSUPROP_%sIz} cm^4，Iy = ${INSUPROP_%sIy} cm^4，形心相对整体形心 (${INSUPROP_%sCx}, ${INSUPROP_%sCy}) mm
+${else}$
+不是隔热型材,请检查
+${end}""" % ((title,) + (role,) * 6))
 bodies["INSUPROP_UP"] = part("UP", "上部型材")
 bodies["INSUPROP_DOWN"] = part("DOWN", "下部型材")
 bodies["INSUPROP_MID"] = part("MID", "隔热条")

@@ -1,5 +1,6 @@
 #include <calccore/QUNWelding.h>
 
+#include <calccore/QUNProfiles.h>
 #include <calccore/Steps.h>
 
 using calccore::Field;
@@ -189,6 +190,7 @@ const calccore::FieldTable<QUNWeldingNMV>& QUNWeldingNMV::Fields() {
 QUNWeldingNMV::QUNWeldingNMV(QUNWallCheck* check) : QUNDesignObject(check) {
   SetDesc("横梁与立柱焊接连接信息");
   SetCalcDesc("确定是否计算校核点的连接焊缝强度");
+  if (!GetProfileBase()) new QUNProfileOfWeld(this, "焊缝断面");
   Process_All();
   InitCalcInfo();
 }

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <sstream>
 #include <vector>
 
 #include <calccore/QUNWallCheck.h>
+#include <calccore/Statement.h>
 #include <iobase/PoleDataIOInfo.h>
 #include <sketchlib/CbArchive.h>
 
@@ -182,4 +184,84 @@ void QUNWinBeamDivInfo::SetToOwnLength(double L, EN_HORIZONPOLE_TYPE kind, doubl
     t += "forcetype 0\n";
   }
   m_strContext = t + "#End of file\n";
+}
+
+// ---- QUNWinDivideInfo ---------------------------------------------------------------------------
+
+namespace {
+QUNDoubleArray Row(std::initializer_list<double> values) {
+  QUNDoubleArray a;
+  for (double v : values) a.append(v);
+  return a;
+}
+}  // namespace
+
+QUNWinDivideInfo::QUNWinDivideInfo() {
+  m_McInfo = Row({1, 1, 1, 1});
+  m_McfgRight.append(Row({1}));
+  m_McfgLeft.append(Row({1}));
+  m_McfgInfo.append(Row({1}));
+  m_McfgInfo.append(Row({1}));
+}
+
+QUNWinDivideInfo& QUNWinDivideInfo::operator=(const QUNWinDivideInfo& other) {
+  if (this != &other) {
+    m_nVersion = other.m_nVersion;
+    m_McInfo = other.m_McInfo;
+    m_McfgRight = other.m_McfgRight;
+    m_McfgLeft = other.m_McfgLeft;
+    m_McfgInfo = other.m_McfgInfo;
+  }
+  return *this;
+}
+
+std::string QUNWinDivideInfo::GetADArrayString(const QUNADoubleArray& rows) {
+  std::string s = "[";
+  for (int r = 0; r < rows.length(); ++r) {
+    s += r ? ",[" : "[";
+    for (int i = 0; i < rows[r].length(); ++i) s += (i ? "," : "") + calccore::FormatNumber(rows[r][i]);
+    s += "]";
+  }
+  return s + "]";
+}
+
+std::string QUNWinDivideInfo::GetMCString() const {
+  auto at = [&](int i) { return calccore::FormatNumber(i < m_McInfo.length() ? m_McInfo[i] : 0.0); };
+  return "左宽:" + at(0) + "m,右宽:" + at(2) + "m,高:" + at(3) + "m";
+}
+
+void QUNWinDivideInfo::ProcessInfo(QUNWallCheck* check) const {
+  if (!check) return;
+  std::string info = "[";
+  for (int i = 0; i < 4; ++i) info += (i ? "," : "") + calccore::FormatNumber(i < m_McInfo.length() ? m_McInfo[i] : 0.0);
+  check->Process("MCV_INFO=" + info + "]", false);
+  check->Process("MCV_FGINFO=" + GetADArrayString(m_McfgInfo), false);
+  check->Process("MCV_FGLEFT=" + GetADArrayString(m_McfgLeft), false);
+  check->Process("MCV_FGRIGHT=" + GetADArrayString(m_McfgRight), false);
+}
+
+void QUNWinDivideInfo::Serialize(CbArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << m_nVersion << m_McInfo << m_McfgInfo << m_McfgLeft << m_McfgRight;
+    return;
+  }
+  ar >> m_nVersion;
+  if (m_nVersion > 0) ar >> m_McInfo >> m_McfgInfo >> m_McfgLeft >> m_McfgRight;
+}
+
+CbArchive& operator<<(CbArchive& ar, const QUNPoleDivInfo& model) {
+  const_cast<QUNPoleDivInfo&>(model).Serialize(ar);
+  return ar;
+}
+CbArchive& operator>>(CbArchive& ar, QUNPoleDivInfo& model) {
+  model.Serialize(ar);
+  return ar;
+}
+CbArchive& operator<<(CbArchive& ar, const QUNWinBeamDivInfo& model) {
+  const_cast<QUNWinBeamDivInfo&>(model).Serialize(ar);
+  return ar;
+}
+CbArchive& operator>>(CbArchive& ar, QUNWinBeamDivInfo& model) {
+  model.Serialize(ar);
+  return ar;
 }

@@ -11,19 +11,30 @@
 
 namespace {
 // Slide handles: small integers that the drawing functions look up here, never addresses.
-std::unordered_map<std::int32_t, QUNDrawingBase*>& Handles() {
-  static std::unordered_map<std::int32_t, QUNDrawingBase*> handles;
+// Drawings and profiles draw them from one pool.
+std::unordered_map<std::int32_t, const QUNMemFile*>& Handles() {
+  static std::unordered_map<std::int32_t, const QUNMemFile*> handles;
   return handles;
 }
-std::int32_t NewHandle(QUNDrawingBase* d) {
+}  // namespace
+
+namespace calccore {
+std::int32_t RegisterSlide(const QUNMemFile* sld) {
   static std::int32_t next = 0;
   do {
     next = next == INT32_MAX ? 1 : next + 1;
   } while (Handles().count(next));
-  Handles()[next] = d;
+  Handles()[next] = sld;
   return next;
 }
+void ReleaseSlide(std::int32_t handle) { Handles().erase(handle); }
+const QUNMemFile* FindSlideOfHandle(std::int32_t handle) {
+  auto it = Handles().find(handle);
+  return it == Handles().end() ? nullptr : it->second;
+}
+}  // namespace calccore
 
+namespace {
 // Fills |sld| from the SLD field of the current row.
 void ReadSlide(CADOEXRecordset& rs, QUNMemFile& sld) {
   sld.Clear();
@@ -39,13 +50,13 @@ void ReadSlide(CADOEXRecordset& rs, QUNMemFile& sld) {
 
 QUN_IMPLEMENT_RUNTIME(QUNDrawingBase, QUNWallContextObject)
 
-QUNDrawingBase::QUNDrawingBase() : m_nHandle(NewHandle(this)) {}
+QUNDrawingBase::QUNDrawingBase() : m_nHandle(calccore::RegisterSlide(&m_sld)) {}
 
 QUNDrawingBase::QUNDrawingBase(QUNInfoBase* info)
-    : QUNWallContextObject(info ? info->GetQUNWallContext() : nullptr), m_strDrawDesc("示意图"), m_nHandle(NewHandle(this)) {}
+    : QUNWallContextObject(info ? info->GetQUNWallContext() : nullptr), m_strDrawDesc("示意图"), m_nHandle(calccore::RegisterSlide(&m_sld)) {}
 
 QUNDrawingBase::QUNDrawingBase(QUNDrawingBase* other)
-    : QUNWallContextObject(other), m_nHandle(NewHandle(this)) {
+    : QUNWallContextObject(other), m_nHandle(calccore::RegisterSlide(&m_sld)) {
   Fields().CopyAll(*this, *other);
   for (int slot = 0; slot < 3; ++slot)
     if (QUNInfoBase* info = other->m_pInfo[slot]) {
@@ -57,12 +68,11 @@ QUNDrawingBase::QUNDrawingBase(QUNDrawingBase* other)
 QUNDrawingBase::~QUNDrawingBase() {
   for (int slot = 0; slot < 3; ++slot)
     if (QUNInfoBase* info = m_pInfo[slot]) info->UnlinkDrawing(slot, this);
-  Handles().erase(m_nHandle);
+  calccore::ReleaseSlide(m_nHandle);
 }
 
 const QUNMemFile* QUNDrawingBase::FindSlide(std::int32_t handle) {
-  auto it = Handles().find(handle);
-  return it == Handles().end() ? nullptr : &it->second->m_sld;
+  return calccore::FindSlideOfHandle(handle);
 }
 
 QUNInfoBase* QUNDrawingBase::GetOwnerInfo() const {
@@ -239,23 +249,3 @@ void QUNFixedDrawing::Process_Sld() {
 #undef QUN_FIXED_DRAWING_RT
 #undef QUN_FIXED_DRAWING
 #undef QUN_DEFINE_FIXED_DRAWING
-
-// ---- profiles (framework part) ----------------------------------------------------------------
-
-QUN_IMPLEMENT_RUNTIME(QUNProfileBase, QUNWallContextObject)
-
-QUNProfileBase::QUNProfileBase(QUNProfileBase* other) : QUNWallContextObject(other) {
-  if (QUNInfoBase* info = other->m_pInfo[0]) {
-    info->UnlinkProfile(0, other);
-    info->LinkProfile(0, this, false);
-  }
-  if (QUNInfoBase* info = other->m_pInfo[1]) {
-    info->UnlinkProfile(1, other);
-    info->LinkProfile(1, this, false);
-  }
-}
-
-QUNProfileBase::~QUNProfileBase() {
-  for (int slot = 0; slot < 2; ++slot)
-    if (QUNInfoBase* info = m_pInfo[slot]) info->UnlinkProfile(slot, this);
-}

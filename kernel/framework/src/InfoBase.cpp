@@ -251,7 +251,7 @@ void QUNInfoBase::ListStepResults(QUNStringArray& texts, QUNIntArray& indices, i
     if (numbered) texts.append(std::to_string(number) + ". " + step->GetCaption() + "\r\n");
     else texts.append(step->GetCaption());
     indices.append(-1);
-    const QUNStringArray lines = step->GetResult();
+    const QUNStringArray lines = StepResultLines(step);
     for (int i = 0; i < lines.length(); ++i) texts.append(lines[i]);
     const QUNIntArray calc = step->GetCalIndexs();
     for (int i = 0; i < calc.length(); ++i) indices.append(calc[i]);
@@ -278,7 +278,7 @@ void QUNInfoBase::ShowStepResults(QUNREditInnerFunc* view, int enabled) {
     if (take == 0) continue;
     const bool failed = step->Solve() == 0 || !step->GetError().empty();
     view->AddResultText(std::to_string(k + 1) + ". " + step->GetCaption() + "\r\n", 2 * k);
-    QUNStringArray lines = step->GetResult();
+    QUNStringArray lines = StepResultLines(step);
     if (failed) lines.append(kLaterStepsSkipped);
     view->AddResultStrings(lines, 2 * k + 1);
     ++k;
@@ -369,3 +369,5 @@ void QUNInfoBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
     if (!m_pProfile[slot]) LinkProfile(slot, p, false);
   }
 }
+
+QUNStringArray QUNInfoBase::StepResultLines(QUNResultGenerator* step) { return step->GetResult(); }

@@ -24,12 +24,12 @@ using calccore::ClassNameKind;
 // neither registered nor here fails.
 const std::set<std::string> kNotYetBuilt{
     "QUNAntiNoise",          "QUNEmbeddingAnchorArea", "QUNGlassKValue",
-    "QUNInsulationProfileProp", "QUNLinkPole",        "QUNLinkPoleWeld",       "QUNMidGlassGlue",
-    "QUNProjectInfo",        "QUNRetractileGap",      "QUNScrewLinkInfo",      "QUNStabilityFactor",
+    "QUNMidGlassGlue",
+    "QUNProjectInfo",        "QUNRetractileGap",      "QUNScrewLinkInfo",
     "QUNTroughEmbeddedInfo", "QUNWaterSealInfo",      "QUNWatertightOfWindow",
-    "QUNBeamInfo",           "QUNConnectorOfBeam",
+    "QUNConnectorOfBeam",
     "QUNConnectorOfStruct",  "QUNGlass",              "QUNLoadInfo",
-    "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB",        "QUNPole"};
+    "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB"};
 
 void ExpectResolves(const std::string& where, const std::string& name, ClassNameKind kind) {
   if (kNotYetBuilt.count(name)) {

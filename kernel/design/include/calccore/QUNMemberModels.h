@@ -84,3 +84,46 @@ class QUNWinBeamDivInfo {
   int m_nVersion = 1;
   std::string m_strContext;
 };
+
+// A panel division (left width, value 1, right width, height in metres, and three row lists)
+// published as the MCV_ variables.
+class QUNWinDivideInfo {
+ public:
+  QUNWinDivideInfo();
+  QUNWinDivideInfo(const QUNWinDivideInfo& other) = default;
+  explicit QUNWinDivideInfo(const QUNWinDivideInfo* other) : QUNWinDivideInfo(*other) {}
+  virtual ~QUNWinDivideInfo() = default;
+  virtual QUNWinDivideInfo& operator=(const QUNWinDivideInfo& other);
+  // MCV_INFO, MCV_FGINFO, MCV_FGLEFT and MCV_FGRIGHT, in this order.
+  virtual void ProcessInfo(QUNWallCheck* check) const;
+  // Storing writes the version and the four arrays; loading reads the arrays only for a
+  // version above 0.
+  virtual void Serialize(CbArchive& ar);
+  QUNWinDivideInfo* Copy() const { return new QUNWinDivideInfo(*this); }
+
+  // "[[1],[1]]": the rows in brackets, "%lg" values.
+  static std::string GetADArrayString(const QUNADoubleArray& rows);
+  // "左宽:%lgm,右宽:%lgm,高:%lgm" of values 0, 2 and 3.
+  std::string GetMCString() const;
+
+  int GetVersion() const { return m_nVersion; }
+  QUNDoubleArray GetMcInfo() const { return m_McInfo; }
+  void SetMcInfo(const QUNDoubleArray& a) { m_McInfo = a; }
+  QUNADoubleArray GetMcfgInfo() const { return m_McfgInfo; }
+  void SetMcfgInfo(const QUNADoubleArray& a) { m_McfgInfo = a; }
+  QUNADoubleArray GetMcfgLeft() const { return m_McfgLeft; }
+  void SetMcfgLeft(const QUNADoubleArray& a) { m_McfgLeft = a; }
+  QUNADoubleArray GetMcfgRight() const { return m_McfgRight; }
+  void SetMcfgRight(const QUNADoubleArray& a) { m_McfgRight = a; }
+
+ private:
+  int m_nVersion = 1;
+  QUNDoubleArray m_McInfo;
+  QUNADoubleArray m_McfgRight, m_McfgLeft, m_McfgInfo;
+};
+
+// The archive form of the models, so that their owners list them in their field tables.
+CbArchive& operator<<(CbArchive& ar, const QUNPoleDivInfo& model);
+CbArchive& operator>>(CbArchive& ar, QUNPoleDivInfo& model);
+CbArchive& operator<<(CbArchive& ar, const QUNWinBeamDivInfo& model);
+CbArchive& operator>>(CbArchive& ar, QUNWinBeamDivInfo& model);

@@ -8,6 +8,14 @@
 #include <cstdint>
 #include <string>
 
+namespace calccore {
+// The handle a slide is published under while it lives; every handle is given once at a time.
+std::int32_t RegisterSlide(const QUNMemFile* sld);
+void ReleaseSlide(std::int32_t handle);
+// The slide of a handle, or null when none lives under it.
+const QUNMemFile* FindSlideOfHandle(std::int32_t handle);
+}  // namespace calccore
+
 class QUNDrawingBase : public QUNWallContextObject {
   QUN_DECLARE_RUNTIME(QUNDrawingBase)
 

@@ -167,6 +167,8 @@ class QUNInfoBase : public QUNWallContextObject {
   void Publish(const std::string& statement);
   // Which steps the result listing takes: 1 take, 0 skip, -1 stop here. Every step by default.
   virtual int StepFilter(QUNResultGenerator*) { return 1; }
+  // The result lines a listing shows for a solved step: the step's own by default.
+  virtual QUNStringArray StepResultLines(QUNResultGenerator* step);
   // The result listing every design object uses: each step taken is solved, its caption
   // ("%d. %s\r\n" when numbered, index -1) and its result lines are appended. A step that fails
   // shows its error and ends the listing, and the object's verdicts read as failed.

@@ -1,0 +1,641 @@
+#include <calccore/ClassRegistry.h>
+#include <calccore/QUNDrawingBase.h>
+#include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNMembers.h>
+#include <calccore/QUNProfiles.h>
+#include <calccore/QUNSchema.h>
+#include <calccore/Statement.h>
+
+#include <exprcalc/Interpreter.h>
+#include <sketchlib/MaterialStrength.h>
+#include <toolbase/Debug.h>
+
+#include <cstdlib>
+
+using calccore::Field;
+using calccore::StatementSink;
+
+QUN_IMPLEMENT_RUNTIME(QUNPoleBase, QUNInfoBase)
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNPole, QUNPoleBase)
+QUN_IMPLEMENT_REGISTRATION(QUNPole)
+QUN_IMPLEMENT_RUNTIME(QUNBeamBase, QUNInfoBase)
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNBeamInfo, QUNBeamBase)
+QUN_IMPLEMENT_REGISTRATION(QUNBeamInfo)
+
+namespace {
+
+constexpr const char* kMaxReaction = "支座最大反力组合";
+
+// The load object whose subordinate areas a member sets: the check point's first pane-and-bar
+// load object, else its first bar load object; only on a framed curtain wall.
+QUNSubordinationAreas* FramedWallLoad(QUNWallCheck* check) {
+  if (!check) return nullptr;
+  QUNWallStruct* structure = check->GetQUNWallStruct();
+  if (!structure || !dynamic_cast<QUNSchema_MKMQ*>(structure->GetQUNSchemaBase())) return nullptr;
+  for (const char* name : {"QUNLoadInfoPHB", "QUNLoadInfoB"}) {
+    if (!calccore::Resolves(name, calccore::ClassNameKind::RuntimeClass)) continue;
+    if (auto* load = dynamic_cast<QUNSubordinationAreas*>(check->GetTheObject(&calccore::ResolveRuntimeClass(name), "")))
+      return load;
+  }
+  return nullptr;
+}
+
+// A number read back from the interpreter: its leading decimal number, 0 when none.
+double ReadNumber(QUNWallCheck* check, const char* name) {
+  if (!check) return 0.0;
+  std::string text;
+  check->Process(name, text);
+  return std::strtod(text.c_str(), nullptr);
+}
+
+double ProfileThickness(const QUNInfoBase& owner) {
+  const QUNProfileBase* p = owner.GetProfileBase();
+  return p ? p->GetThickness() : 0.0;
+}
+
+}  // namespace
+
+namespace calccore {
+
+bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E) {
+  auto fromSteel = [&](const std::string& grade) {
+    const QUNStrengthRecord* r = g_FeStrength.Find(grade, thickness);
+    if (!r) return false;
+    f = r->Value("压弯拉强度"), fv = r->Value("抗剪强度"), E = r->Value("E");
+    return true;
+  };
+  auto fromAlum = [&](const std::string& name, const std::string* temper) {
+    const QUNStrengthRecord* r = g_AlumStrength.Find(name, thickness, temper);
+    if (!r) return false;
+    f = r->Value("f"), fv = r->Value("fv"), E = r->Value("E");
+    return true;
+  };
+  const std::string steel = "钢-", alum = "铝-";
+  if (material.rfind(steel, 0) == 0) return fromSteel(material.substr(steel.size()));
+  if (material.rfind(alum, 0) == 0) {
+    if (fromAlum(material, nullptr)) return true;
+    const std::size_t dash = material.rfind('-');
+    if (dash <= alum.size() - 1) return false;
+    const std::string temper = material.substr(dash + 1);
+    return fromAlum(material.substr(0, dash), &temper);
+  }
+  return fromSteel(material) || fromAlum(material, nullptr);
+}
+
+void PublishMemberStrength(QUNInfoBase& owner, const std::string& material, double thickness) {
+  QUNWallCheck* check = owner.GetQUNWallCheck();
+  if (!check) return;
+  const std::string prefix = owner.GetPrefixText();
+  double f = 0, fv = 0, E = 0;
+  if (MemberMaterialStrength(material, thickness, f, fv, E)) {
+    check->Process(AssignNumber(prefix + "f", f), false);
+    check->Process(AssignNumber(prefix + "fv", fv), false);
+    check->Process(AssignNumber(prefix + "E", E), false);
+    return;
+  }
+  QZUtil::Debug::log(("强度表中没有材料 " + material + " 的设计强度").c_str(), 1, __FILE__, __LINE__);
+  if (QZUtil::CXInterpreter* ip = check->GetInterpreter())
+    for (const char* v : {"f", "fv", "E"}) ip->undefine(prefix + v);
+}
+
+const char* SectionTheoryText(int secType) {
+  if (secType == 0) return "计算截面类型为单一截面";
+  if (secType == 1)
+    return "叠合式截面杆件截面之间没有任何约束，此时不能按照\"平截面假定\"条件进行计算，但由于二者有着共同的边界约束条件。"
+           "在正常受力下，变形在弹性范围内，两者各自沿自身截面中和轴产生挠曲，二者挠度相等，所以二者分配的荷载与各自截面"
+           "刚度(EI)成正比";
+  return "组合截面杆件截面结合处设置抗剪连接件，以约束沿杆件结合面的相互错动，二者相当于一体一样，沿统一的中和轴产生挠曲，"
+         "符合\"平截面假定\"条件";
+}
+
+}  // namespace calccore
+
+// ---- QUNPole ------------------------------------------------------------------------------------
+
+const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
+  using C = QUNPole;
+  static const calccore::FieldTable<C> table{
+      Field("RealCalLength", &C::m_dRealCalLength).Since(111).Publish("Hreal"),
+      Field("DrawingSize", &C::m_dDrawingSize).Since(111).Publish("DRAWSIZE"),
+      Field("SecType", &C::m_nSecType).Since(111).PublishWith([](C& o, const StatementSink& run) {
+        run(calccore::AssignInt("POLE_MQVSECT", o.m_nSecType));
+        if (QUNWallCheck* c = o.GetQUNWallCheck())
+          c->AddStringDefine("POLE_MQVSECTHEORYDESC", calccore::SectionTheoryText(o.m_nSecType));
+      }),
+      // The material's strengths go with it (the templates read POLE_f, POLE_fv and POLE_E).
+      Field("SecMaterial", &C::m_strSecMaterial).Since(111).PublishWith([](C& o, const StatementSink& run) {
+        run(calccore::AssignText("POLE_MVDH", o.m_strSecMaterial));
+        o.Process_Strength();
+      }),
+      Field("RightWidth", &C::m_dRightWidth).Since(111).Publish("Br"),
+      Field("RightMaterialWeight", &C::m_dRightMaterialWeight).Since(111).Publish("GAKVR"),
+      Field("RightMaterial", &C::m_strRightMaterial).Since(111),
+      Field("PoleFixedMode", &C::m_nPoleFixedMode).Since(111).Publish("FIXEDMODEV"),
+      Field("LeftWidth", &C::m_dLeftWidth).Since(111).Publish("Bl"),
+      Field("LeftMaterialWeight", &C::m_dLeftMaterialWeight).Since(111).Publish("GAKVL"),
+      Field("LeftMaterial", &C::m_strLeftMaterial).Since(111),
+      Field("CalcMode", &C::m_nCalcMode).Since(111).Publish("CONBEAM"),
+      Field("CalcLength", &C::m_dCalcLength).Since(111).Publish("Hvcal"),
+      Field("PoleDivInfo", &C::m_PoleDivInfo).Since(111).PublishWith([](C& o, const StatementSink&) {
+        o.m_PoleDivInfo.ProcessInfo(o.GetQUNWallCheck(), "POLE_INFO");
+      }),
+      Field("Wk", &C::m_dWk).Since(175).Publish("WK"),
+      Field("ImportantCoef", &C::m_dImportantCoef).Since(175).Publish("IMPORTANTCOEF"),
+      Field("ReactionID", &C::m_strReactionID).Since(286).Publish("RID"),
+      Field("NeedCalcStability", &C::m_bNeedCalcStability).Since(287).Publish("NEEDCALCSTAB"),
+      Field("Supports", &C::m_Supports).Since(289),
+      Field("LinkRID", &C::m_strLinkRID).Since(291).Publish("LNKRID"),
+      Field("CalWeakAxisStab", &C::m_bCalWeakAxisStab).Since(291).Publish("CALWEAKAXISSTAB"),
+      Field("HighOfStandLayer", &C::m_dHighOfStandLayer).Since(401).Publish("STLAYERHIGH"),
+      Field("TrueSimpleBeam", &C::m_bTrueSimpleBeam).Since(406).Publish("TRUESBEAM"),
+      Field("CalConversionStress", &C::m_bCalConversionStress).Since(406).Publish("CALCONSTRESS"),
+  };
+  return table;
+}
+
+// For the archive: the values an older stream leaves in place.
+QUNPole::QUNPole() {
+  m_strSecMaterial.clear();
+  m_strRightMaterial.clear();
+  m_strLeftMaterial.clear();
+}
+
+QUNPole::QUNPole(QUNWallCheck* check) : QUNDesignObject(check) {
+  SetDesc("立柱信息");
+  SetCalcDesc("确定是否计算校核点的立柱强度");
+  if (!GetProfileBase()) new QUNProfileOfPole(this, "未定义型材");
+  if (!GetDrawing1()) new QUNPoleDProfileDrawing(this);
+  if (!GetCompoundProfileBase()) new QUNDProfileOfPole(this, "未定义立柱辅助型材");
+  ResetSupports();
+  Process_All();
+  InitCalcInfo();
+}
+
+CbObject* QUNPole::CreateMyObject(CbObject* parent) {
+  QUNWallCheck* check = QUNWallCheck::Cast(parent);
+  return check ? new QUNPole(check) : nullptr;
+}
+
+void QUNPole::InitCalcInfo() {
+  if (GetFirstResultGenerator()) return;
+  new QUNCalc_PolePreCalc(this);
+  new QUNCalc_PoleSelProfile(this);
+  new QUNCalc_PoleStrength(this);
+  new QUNCalc_PoleStability(this);
+  new QUNCalc_PoleHardness(this);
+  new QUNCalc_PoleShearForce(this);
+}
+
+void QUNPole::Process_All() {
+  Process_CalcLength();
+  Process_CalcMode();
+  Process_LeftMWeight();
+  Process_LeftWidth();
+  Process_RightMWeight();
+  Process_RightWidth();
+  Process_PoleFixedMode();
+  Process_DivInfo();
+  Process_SecMaterial();
+  Process_SecType();
+  Process_DrawingSize();
+  m_dRealCalLength = m_dCalcLength;
+  Process_RealCalLength();
+  Process_ReactionID();
+  Process_NeedCalcStability();
+  Process_LinkRID();
+  Process_CalWeakAxisStab();
+  Process_HighOfStandLayer();
+  Process_TrueSimpleBeam();
+  Process_CalConversionStress();
+}
+
+void QUNPole::PreProcessInfo() {
+  Process_Wk();
+  Process_ImportantCoef();
+}
+
+void QUNPole::Process_Strength() { calccore::PublishMemberStrength(*this, m_strSecMaterial, ProfileThickness(*this)); }
+
+// The stability step is listed for a standing mullion in the formula mode, and in the
+// finite-element mode when the model needs it.
+int QUNPole::StepFilter(QUNResultGenerator* step) {
+  if (!dynamic_cast<QUNCalc_PoleStability*>(step)) return 1;
+  if (m_nCalcMode == 0 && m_nPoleFixedMode == 0) return 0;
+  if (m_nCalcMode == 1 && !m_bNeedCalcStability) return 0;
+  return 1;
+}
+
+double QUNPole::GetCalcInertia() const { return ReadNumber(GetQUNWallCheck(), "POLE_Ical"); }
+double QUNPole::GetCalcWz() const { return ReadNumber(GetQUNWallCheck(), "POLE_Wcal"); }
+
+void QUNPole::ResetSupports() {
+  m_Supports.setLogicalLength(0);
+  m_Supports.append(kMaxReaction);
+}
+
+void QUNPole::SetLength(double L) {
+  SetField(&QUNPole::m_dCalcLength, L);
+  SetField(&QUNPole::m_dRealCalLength, L);
+}
+
+// The model's stability need and reaction choices follow the model text.
+void QUNPole::ModelChanged() {
+  m_bNeedCalcStability = QUNPoleDivInfo::CheckNeedCalcStability(m_PoleDivInfo.GetContext(), m_Supports);
+  Process_NeedCalcStability();
+  Process_DivInfo();
+}
+
+void QUNPole::SetCalcLength(double L) {
+  SetLength(L);
+  if (m_nCalcMode == 1) {
+    m_PoleDivInfo.SetToLength(L);
+    ModelChanged();
+  } else {
+    ResetSupports();
+  }
+}
+
+void QUNPole::SetPoleDivInfo(const QUNPoleDivInfo& model) {
+  m_PoleDivInfo = model;
+  ModelChanged();
+}
+
+void QUNPole::SetCalcMode(int mode) {
+  SetField(&QUNPole::m_nCalcMode, mode);
+  if (mode == 1) {
+    m_PoleDivInfo.SetToLength(m_dCalcLength);
+    Process_DivInfo();
+    SetNeedCalcStability(QUNPoleDivInfo::CheckNeedCalcStability(m_PoleDivInfo.GetContext(), m_Supports));
+  } else {
+    ResetSupports();
+  }
+  SetField(&QUNPole::m_nSecType, 0);
+}
+
+void QUNPole::SetSecType(int type) {
+  const int previous = m_nSecType;
+  m_nSecType = type;
+  if (previous == 0 && !GetCompoundProfileBase()) new QUNDProfileOfPole(this, "未定义立柱辅助型材");
+  Process_SecType();
+}
+
+void QUNPole::UpdateSubordinateArea() {
+  if (QUNSubordinationAreas* load = FramedWallLoad(GetQUNWallCheck()))
+    load->SetSubordinationAreaPole((m_dLeftWidth + m_dRightWidth) * m_dHighOfStandLayer * 0.5);
+}
+
+void QUNPole::SetLeftWidth(double v) {
+  SetField(&QUNPole::m_dLeftWidth, v);
+  UpdateSubordinateArea();
+}
+void QUNPole::SetRightWidth(double v) {
+  SetField(&QUNPole::m_dRightWidth, v);
+  UpdateSubordinateArea();
+}
+void QUNPole::SetHighOfStandLayer(double v) {
+  SetField(&QUNPole::m_dHighOfStandLayer, v);
+  UpdateSubordinateArea();
+}
+
+void QUNPole::GetCalcModeArray(QUNStringArray& list) { list = QUNGlobalInfos::GetCalcModeArray(); }
+
+void QUNPole::GetPlateMaterialArray(QUNStringArray& list) {
+  list.setLogicalLength(0);
+  const QUNPlateMaterialArray& materials = QUNGlobalInfos::GetPlateMaterialArray();
+  for (int i = 0; i < materials.length(); ++i) list.append(materials[i].GetName());
+}
+
+// ---- QUNBeamInfo --------------------------------------------------------------------------------
+
+const calccore::FieldTable<QUNBeamInfo>& QUNBeamInfo::Fields() {
+  using C = QUNBeamInfo;
+  static const calccore::FieldTable<C> table{
+      Field("UpWeight", &C::m_dUpWeight).Since(108).Publish("GAKHU"),
+      Field("UpMaterial", &C::m_strUpMaterial).Since(108),
+      Field("UpHeight", &C::m_dUpHeight).Since(108).Publish("Hhu"),
+      Field("DownWeight", &C::m_dDownWeight).Since(108).Publish("GAKHD"),
+      Field("DownMaterial", &C::m_strDownMaterial).Since(108),
+      Field("DownHeight", &C::m_dDownHeight).Since(108).Publish("Hhd"),
+      Field("CalcMode", &C::m_nCalcMode).Since(108).Publish("HBEAM"),
+      Field("CalcLength", &C::m_dCalcLength).Since(108).Publish("Bh"),
+      Field("BeamDivInfo", &C::m_BeamDivInfo).Since(108).PublishWith([](C& o, const StatementSink&) {
+        o.m_BeamDivInfo.ProcessInfo(o.GetQUNWallCheck(), "BEAM_INFO");
+      }),
+      Field("ImportantCoef", &C::m_dImportantCoef).Since(175).Publish("IMPORTANTCOEF"),
+      Field("Wk", &C::m_dWk).Since(175).Publish("WK"),
+      Field("SecType", &C::m_nSecType).Since(221).PublishWith([](C& o, const StatementSink& run) {
+        run(calccore::AssignInt("BEAM_SECT", o.m_nSecType));
+        if (QUNWallCheck* c = o.GetQUNWallCheck())
+          c->AddStringDefine("BEAM_SECTHEORYDESC", calccore::SectionTheoryText(o.m_nSecType));
+      }),
+      Field("SecMaterial", &C::m_strSecMaterial).Since(221).PublishWith([](C& o, const StatementSink& run) {
+        run(calccore::AssignText("BEAM_D", o.m_strSecMaterial));
+        o.Process_Strength();
+      }),
+      Field("BeamOutType", &C::m_nBeamOutType).Since(295).Publish("BEAMOUTTYPE"),
+      Field("CalcWTRatio", &C::m_bCalcWTRatio).Since(295).Publish("CALCWTRATIO"),
+      Field("B0", &C::m_dB0).Since(295).Publish("B0"),
+      Field("CalConversionStress", &C::m_bCalConversionStress).Since(406).Publish("CALCONSTRESS"),
+  };
+  return table;
+}
+
+QUNBeamInfo::QUNBeamInfo() {
+  m_strUpMaterial.clear();
+  m_strDownMaterial.clear();
+}
+
+QUNBeamInfo::QUNBeamInfo(QUNWallCheck* check) : QUNDesignObject(check) {
+  SetDesc("横梁信息");
+  SetCalcDesc("确定是否计算校核点的横梁强度");
+  if (!GetProfileBase()) new QUNProfileOfBeam(this, "未定义型材");
+  if (!GetCompoundProfileBase()) new QUNProfileOfBeamComp(this, "未定义叠合型材");
+  Process_All();
+  if (!GetDrawing1()) new QUNBeamInfoDrawing(this);
+  if (!GetDrawing2()) new QUNBeamDHInfoDrawing(this);
+  InitCalcInfo();
+}
+
+CbObject* QUNBeamInfo::CreateMyObject(CbObject* parent) {
+  QUNWallCheck* check = QUNWallCheck::Cast(parent);
+  return check ? new QUNBeamInfo(check) : nullptr;
+}
+
+void QUNBeamInfo::InitCalcInfo() {
+  if (GetFirstResultGenerator()) return;
+  new QUNCalc_BeamProfile(this);
+  new QUNCalc_BeamStrength(this);
+  new QUNCalc_BeamHardness(this);
+  new QUNCalc_BeamShearforce(this);
+  new QUNCalc_BeamCheck(this);
+}
+
+void QUNBeamInfo::Process_All() {
+  Process_CalcLength();
+  Process_CalcMode();
+  Process_DownHeight();
+  Process_DownWeight();
+  Process_UpHeight();
+  Process_UpWeight();
+  Process_DivInfo();
+  Process_SecMaterial();
+  Process_SecType();
+  Process_CalcWTRatio();
+  Process_BeamOutType();
+  Process_B0();
+  Process_CalConversionStress();
+}
+
+void QUNBeamInfo::PreProcessInfo() {
+  Process_Wk();
+  Process_ImportantCoef();
+}
+
+void QUNBeamInfo::Process_Strength() {
+  calccore::PublishMemberStrength(*this, m_strSecMaterial, ProfileThickness(*this));
+}
+
+// The width-to-thickness step is listed in the finite-element mode, and in the formula mode
+// when the check is asked for.
+int QUNBeamInfo::StepFilter(QUNResultGenerator* step) {
+  if (!dynamic_cast<QUNCalc_BeamCheck*>(step)) return 1;
+  return m_nCalcMode == 0 && !m_bCalcWTRatio ? 0 : 1;
+}
+
+void QUNBeamInfo::UpdateSubordinateArea() {
+  if (QUNSubordinationAreas* load = FramedWallLoad(GetQUNWallCheck()))
+    load->SetSubordinationAreaBeam((m_dUpHeight + m_dDownHeight) * m_dCalcLength * 0.5);
+}
+
+void QUNBeamInfo::SetCalcLength(double L) {
+  SetField(&QUNBeamInfo::m_dCalcLength, L);
+  if (m_nCalcMode == 1) {
+    m_BeamDivInfo.SetToLength(L);
+    Process_DivInfo();
+  }
+  UpdateSubordinateArea();
+}
+
+void QUNBeamInfo::SetUpHeight(double v) {
+  SetField(&QUNBeamInfo::m_dUpHeight, v);
+  UpdateSubordinateArea();
+}
+
+void QUNBeamInfo::SetDownHeight(double v) {
+  SetField(&QUNBeamInfo::m_dDownHeight, v);
+  UpdateSubordinateArea();
+}
+
+void QUNBeamInfo::SetCalcMode(int mode) {
+  SetField(&QUNBeamInfo::m_nCalcMode, mode);
+  if (mode == 1) {
+    m_BeamDivInfo.SetToLength(m_dCalcLength);
+    Process_DivInfo();
+  }
+}
+
+void QUNBeamInfo::SetSecType(int type) {
+  const int previous = m_nSecType;
+  m_nSecType = type;
+  if (previous == 0 && !GetCompoundProfileBase()) new QUNProfileOfBeamComp(this, "未定义叠合型材");
+  Process_SecType();
+}
+
+void QUNBeamInfo::SetBeamDivInfo(const QUNWinBeamDivInfo& model) {
+  m_BeamDivInfo = model;
+  Process_DivInfo();
+}
+
+// ---- QUNLinkPole, QUNLinkPoleWeld ---------------------------------------------------------------
+
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNLinkPole, QUNInfoBase)
+QUN_IMPLEMENT_REGISTRATION(QUNLinkPole)
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNLinkPoleWeld, QUNInfoBase)
+QUN_IMPLEMENT_REGISTRATION(QUNLinkPoleWeld)
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNStabilityFactor, QUNInfoBase)
+QUN_IMPLEMENT_REGISTRATION(QUNStabilityFactor)
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNInsulationProfileProp, QUNInfoBase)
+QUN_IMPLEMENT_REGISTRATION(QUNInsulationProfileProp)
+
+const calccore::FieldTable<QUNLinkPole>& QUNLinkPole::Fields() {
+  using C = QUNLinkPole;
+  static const calccore::FieldTable<C> table{
+      Field("VX", &C::m_dVX).Since(353).Publish("VX"),
+      Field("VY", &C::m_dVY).Since(353).Publish("VY"),
+      Field("MX", &C::m_dMX).Since(353).Publish("MX"),
+      Field("MY", &C::m_dMY).Since(353).Publish("MY"),
+      Field("N", &C::m_dN).Since(353).Publish("N"),
+      Field("DistOfVX", &C::m_dDistOfVX).Since(353).Publish("LengthVX"),
+      Field("DistOfVY", &C::m_dDistOfVY).Since(353).Publish("LengthVY"),
+      Field("Material", &C::m_strMaterial).Since(353).PublishWith([](C& o, const StatementSink& run) {
+        run(calccore::AssignText("LINKPOLE_MATERIAL", o.m_strMaterial));
+        o.Process_Strength();
+      }),
+      Field("Length", &C::m_dLength).Since(354).Publish("Length"),
+  };
+  return table;
+}
+
+QUNLinkPole::QUNLinkPole(QUNWallCheck* check) : QUNDesignObject(check) {
+  SetDesc("端接构件计算信息");
+  SetCalcDesc("确定是否输出端接构件计算信息");
+  if (!GetProfileBase()) new QUNProfileOfLinkPole(this, "端接构件断面图");
+  Process_All();
+  InitCalcInfo();
+}
+
+CbObject* QUNLinkPole::CreateMyObject(CbObject* parent) {
+  QUNWallCheck* check = QUNWallCheck::Cast(parent);
+  return check ? new QUNLinkPole(check) : nullptr;
+}
+
+void QUNLinkPole::InitCalcInfo() {
+  if (GetFirstResultGenerator()) return;
+  new QUNCalc_LinkPoleDesc(this);
+  new QUNCalc_LinkPoleProfile(this);
+  new QUNCalc_LinkPoleStrength(this);
+}
+
+// The geometry goes with the object; the forces come from the structure unless the schema is
+// limited.
+void QUNLinkPole::Process_All() {
+  Process_DistOfVY();
+  Process_DistOfVX();
+  Process_Length();
+  Process_Material();
+}
+
+void QUNLinkPole::PreProcessInfo() {
+  Process_MX();
+  Process_MY();
+  Process_VY();
+  Process_VX();
+  Process_N();
+}
+
+void QUNLinkPole::Process_Strength() { calccore::PublishMemberStrength(*this, m_strMaterial, ProfileThickness(*this)); }
+
+const calccore::FieldTable<QUNLinkPoleWeld>& QUNLinkPoleWeld::Fields() {
+  using C = QUNLinkPoleWeld;
+  static const calccore::FieldTable<C> table{
+      Field("VY", &C::m_dVY).Since(353).Publish("VY"),
+      Field("VX", &C::m_dVX).Since(353).Publish("VX"),
+      Field("MY", &C::m_dMY).Since(353).Publish("MY"),
+      Field("MX", &C::m_dMX).Since(353).Publish("MX"),
+      Field("LengthVY", &C::m_dLengthVY).Since(353).Publish("LengthVY"),
+      Field("LengthVX", &C::m_dLengthVX).Since(353).Publish("LengthVX"),
+      Field("Hf", &C::m_dHf).Since(353).Publish("Hf"),
+      Field("N", &C::m_dN).Since(353).Publish("N"),
+  };
+  return table;
+}
+
+QUNLinkPoleWeld::QUNLinkPoleWeld(QUNWallCheck* check) : QUNDesignObject(check) {
+  SetDesc("端接焊缝计算信息");
+  SetCalcDesc("确定是否输出端接焊缝计算信息");
+  if (!GetProfileBase()) new QUNProfileOfLPWeld(this, "焊缝断面图");
+  Process_All();
+  InitCalcInfo();
+}
+
+CbObject* QUNLinkPoleWeld::CreateMyObject(CbObject* parent) {
+  QUNWallCheck* check = QUNWallCheck::Cast(parent);
+  return check ? new QUNLinkPoleWeld(check) : nullptr;
+}
+
+void QUNLinkPoleWeld::InitCalcInfo() {
+  if (GetFirstResultGenerator()) return;
+  new QUNCalc_LinkPoleWeldDesc(this);
+  new QUNCalc_LinkPoleWeldStrength(this);
+}
+
+void QUNLinkPoleWeld::Process_All() {
+  Process_Hf();
+  Process_LengthVX();
+  Process_LengthVY();
+}
+
+void QUNLinkPoleWeld::PreProcessInfo() {
+  Process_MX();
+  Process_MY();
+  Process_VY();
+  Process_VX();
+  Process_N();
+}
+
+// ---- QUNStabilityFactor -------------------------------------------------------------------------
+
+const calccore::FieldTable<QUNStabilityFactor>& QUNStabilityFactor::Fields() {
+  using C = QUNStabilityFactor;
+  static const calccore::FieldTable<C> table{
+      Field("Lx", &C::m_dLx).Since(231).Publish("LX"),
+      Field("Ly", &C::m_dLy).Since(231).Publish("LY"),
+      Field("SecType", &C::m_strSecType).Since(232).Publish("SEC"),
+  };
+  return table;
+}
+
+QUNStabilityFactor::QUNStabilityFactor(QUNWallCheck* check) : QUNDesignObject(check) {
+  SetDesc("稳定系数计算");
+  SetCalcDesc("确定是否计算轴心受压构件的稳定系数");
+  Process_All();
+  if (!GetProfileBase()) new QUNStabFactorProfile(this, "未定义构件断面");
+  InitCalcInfo();
+}
+
+CbObject* QUNStabilityFactor::CreateMyObject(CbObject* parent) {
+  QUNWallCheck* check = QUNWallCheck::Cast(parent);
+  return check ? new QUNStabilityFactor(check) : nullptr;
+}
+
+void QUNStabilityFactor::InitCalcInfo() {
+  if (GetFirstResultGenerator()) return;
+  new QUNCalc_StabilityProfile(this);
+  new QUNCalc_StabilityFactor(this);
+}
+
+std::string QUNStabilityFactor::GetCalcStabFactor() {
+  std::string text;
+  if (QUNWallCheck* c = GetQUNWallCheck()) c->Process("STABFACTOR_fai", text);
+  return text;
+}
+
+// ---- QUNInsulationProfileProp -------------------------------------------------------------------
+
+QUNInsulationProfileProp::QUNInsulationProfileProp(QUNWallCheck* check) : QUNInfoBase(check) {
+  SetDesc("隔热型材截面信息计算");
+  SetCalcDesc("确定是否计算隔热型材截面信息");
+  if (!GetProfileBase()) new QUNProfileOfInsulation(this, "未定义隔热型材", "INSUPROP_");
+  InitCalcInfo();
+}
+
+CbObject* QUNInsulationProfileProp::CreateMyObject(CbObject* parent) {
+  QUNWallCheck* check = QUNWallCheck::Cast(parent);
+  return check ? new QUNInsulationProfileProp(check) : nullptr;
+}
+
+int QUNInsulationProfileProp::IsTheRuntimeClass() const {
+  const QUNWallCheck* check = GetQUNWallCheck();
+  return check && check->GetRuntimeFilter() == IsA() ? 1 : 0;
+}
+
+void QUNInsulationProfileProp::InitCalcInfo() {
+  if (GetFirstResultGenerator()) return;
+  new QUNCalc_InsulationProfilePropUp(this);
+  new QUNCalc_InsulationProfilePropDown(this);
+  new QUNCalc_InsulationProfilePropMid(this);
+  new QUNCalc_InsulationProfilePropMain(this);
+  new QUNCalc_InsulationProfilePropTotal(this);
+}
+
+bool QUNInsulationProfileProp::IsInsulationItemWithInsulatingProfile() const {
+  const QUNProfileBase* p = GetProfileBase();
+  return p && p->GetBInsulation();
+}
+
+QUNStringArray QUNInsulationProfileProp::StepResultLines(QUNResultGenerator* step) {
+  if (IsInsulationItemWithInsulatingProfile()) return step->GetResult();
+  QUNStringArray lines;
+  lines.append("不是隔热型材,请检查");
+  return lines;
+}
