@@ -1,6 +1,8 @@
 // The mullion and transom templates of the shipped main data database: a row for every symbol the
 // step rules of the two families can produce, each expanding on a realistic check point, and
 // worked examples whose numbers were checked by hand.
+#include "TemplateHarness.h"
+
 #include <calccore/TableFunctions.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -19,42 +21,6 @@
 #include <string>
 
 namespace {
-
-const std::string kPath = std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib";
-
-std::map<std::string, std::string> query(const char* sql) {
-  std::map<std::string, std::string> out;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(kPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
-    while (sqlite3_step(st) == SQLITE_ROW)
-      out[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
-          reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return out;
-}
-
-class Expander : public QZUtil::CXExpRex {
- public:
-  explicit Expander(QZUtil::CXInterpreter& in) : in_(in) {}
-  QZUtil::Value Evaluate(std::string_view e) override {
-    in_.setFlagEvaluateFunctions(true);
-    return in_.processValue(e);
-  }
-  using QZUtil::CXExpRex::GetValue;
-  void GetValue(std::string_view e, std::string& out) override {
-    in_.setFlagEvaluateFunctions(true);
-    std::string s(e);
-    QZUtil::String r;
-    in_.process(s, r);
-    out += r.c_str();
-  }
-
- private:
-  QZUtil::CXInterpreter& in_;
-};
 
 std::string model(int poleDirect, double L) {
   std::ostringstream s;
@@ -130,19 +96,7 @@ struct MemberTemplates : ::testing::Test {
 };
 
 TEST_F(MemberTemplates, EverySymbolOfTheStepRulesHasARowThatExpands) {
-  std::ifstream inc(std::string(LUMORA_SOURCE_DIR) + "/kernel/framework/src/StepCatalogueData.inc");
-  std::stringstream s;
-  s << inc.rdbuf();
-  const std::string all = s.str();
-  const std::regex row(
-      R"(\{"QUNCalc_(Pole|Beam|LinkPole|Stability|InsulationProfileProp)[A-Za-z]*", StepCase::\w+, \{([^}]*)\}\})");
-  const std::regex sym("\"([^\"]+)\"");
-  std::set<std::string> symbols;
-  for (auto r = std::sregex_iterator(all.begin(), all.end(), row); r != std::sregex_iterator(); ++r) {
-    const std::string list = (*r)[2];
-    for (auto m = std::sregex_iterator(list.begin(), list.end(), sym); m != std::sregex_iterator(); ++m)
-      symbols.insert((*m)[1]);
-  }
+  const std::vector<std::string> symbols = CatalogueSymbols("Pole|Beam|LinkPole|Stability|InsulationProfileProp");
   ASSERT_GT(symbols.size(), 60u);
   // Both owner states that change a branch: a hanging and a standing mullion, a transom model
   // with and without its panel-edge lists.

@@ -18,6 +18,8 @@ CREATE TABLE 塑料强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, f REAL, fv R
 CREATE TABLE 玻璃强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, CODEID INTEGER, 最小厚度 REAL,
   最大厚度 REAL, fg REAL, fe REAL, E REAL, midu REAL, v REAL, a REAL);
 CREATE TABLE 钢筋强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, fy REAL, fyc REAL, E REAL);
+-- Nominal thicknesses (mm) of each glass kind, the glass pane's thickness choices.
+CREATE TABLE 玻璃参数 (IID INTEGER PRIMARY KEY, 名称 TEXT, 厚度 REAL);
 CREATE TABLE 结构胶强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, f1 REAL, f2 REAL);
 CREATE TABLE 锚栓强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, fut REAL, fyt REAL, fud REAL);
 CREATE TABLE 后切底锚栓强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, fut REAL, fyt REAL, fud REAL);

@@ -40,8 +40,10 @@ std::vector<std::string> ColumnsOf(CADOEXDatabase* db, const std::string& table)
   return columns;
 }
 
-Value TableValue(CXInterpreter::Args a) {
-  if (a.size() % 2 != 0) throw ExprError("tableValue: every key column needs its key");
+// The column of the first row (row order) whose key columns equal the keys of a[first...] and,
+// when a range is given, whose range columns hold the value: low < value <= high.
+Value LookUp(CXInterpreter::Args a, std::size_t first, const char* range[2], const Value* value) {
+  if ((a.size() - first) % 2 != 0) throw ExprError("tableValue: every key column needs its key");
   CADOEXDatabase* db = g_pDataBase.get();
   if (!db) throw ExprError("tableValue: no data database is open");
   const std::string table = TextArgument(a[0], "table name");
@@ -62,7 +64,15 @@ Value TableValue(CXInterpreter::Args a) {
   std::string sql = "SELECT " + Quoted(column) + " FROM " + Quoted(table);
   std::string where;
   CADOParams params;
-  for (std::size_t i = 2; i < a.size(); i += 2) {
+  if (range) {
+    if (!value->isNumber()) throw ExprError("tableValueIn: the value must be a number");
+    known(range[0]);
+    known(range[1]);
+    where = " WHERE " + Quoted(range[0]) + " < ? AND ? <= " + Quoted(range[1]);
+    params.push_back(CADOValue(value->number()));
+    params.push_back(CADOValue(value->number()));
+  }
+  for (std::size_t i = first; i < a.size(); i += 2) {
     const std::string key = TextArgument(a[i], "key column");
     known(key);
     where += (where.empty() ? " WHERE " : " AND ") + Quoted(key) + " = ?";
@@ -81,6 +91,17 @@ Value TableValue(CXInterpreter::Args a) {
   if (v.GetType() == CADOValue::Integer || v.GetType() == CADOValue::Real) return Value(v.AsReal());
   if (v.IsNull()) throw ExprError("tableValue: " + table + "." + column + " is empty in that row");
   return Value::text(v.AsText());
+}
+
+Value TableValue(CXInterpreter::Args a) { return LookUp(a, 2, nullptr, nullptr); }
+
+// tableValueIn(table, column, value, lowColumn, highColumn, keyColumn, key, ...): strengths by
+// thickness, where a row holds a range of thicknesses.
+Value TableValueIn(CXInterpreter::Args a) {
+  if (a.size() < 5) throw ExprError("tableValueIn: table, column, value and the two range columns are needed");
+  std::string low = TextArgument(a[3], "range column"), high = TextArgument(a[4], "range column");
+  const char* range[2] = {low.c_str(), high.c_str()};
+  return LookUp(a, 5, range, &a[2]);
 }
 
 bool IsConstantName(const std::string& name) {
@@ -151,6 +172,7 @@ int DefineDesignConstants(CXInterpreter* interpreter, std::vector<std::string>* 
 
 void InitTableFunctions(CXInterpreter* interpreter) {
   interpreter->addFunction("tableValue", 2, CXInterpreter::kVariadic, TableValue);
+  interpreter->addFunction("tableValueIn", 5, CXInterpreter::kVariadic, TableValueIn);
 }
 
 }  // namespace calccore

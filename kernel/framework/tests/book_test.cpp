@@ -17,21 +17,6 @@ std::string ReadFile(const std::filesystem::path& p) {
   return s.str();
 }
 
-// Stands in for the load object, one of the classes the grouped book collects across check
-// points; the schema fixture names it, the other test programs leave it unknown.
-class TestLoadInfo : public TestItem {
- public:
-  const CXRuntimeClass* IsA() const override { return &s_record; }
-  explicit TestLoadInfo(QUNWallCheck* check) : TestItem(check) { symbol = "LOAD"; }
-  static CbObject* Create(CbObject* parent) {
-    QUNWallCheck* c = QUNWallCheck::Cast(parent);
-    return c ? new TestLoadInfo(c) : nullptr;
-  }
-  std::string GetCalcTitle() const override { return "荷载计算"; }
-  static const CXRuntimeClass s_record;
-};
-const CXRuntimeClass TestLoadInfo::s_record("QUNLoadInfo", 8, 8, TestItem::Desc(), &TestLoadInfo::Create);
-
 class FixedDateWriter : public QUNRTFWriter {
  public:
   std::string GetDateString() override { return ChineseDate(2026, 12, 17); }
@@ -41,11 +26,15 @@ class Books : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    // The book's schema adds the load object, one of the classes the grouped book collects.
+    QUNSchemaBase::SetSchemaFolder(std::string(LUMORA_TEST_DATA_DIR) + "/BookSchemaData/");
     outDir = std::filesystem::temp_directory_path() / ("books_" + std::to_string(::getpid()));
     std::filesystem::create_directories(outDir);
     AddTemplate("TEST_SYMBOL7", "强度计算", "σ=${TST_VALUE*2} N/mm^2\r\n");
-    AddTemplate("LOAD7", "风荷载", "w=${TST_VALUE*0.5} kN/m^2\r\n");
-    AddTemplate("LOAD8", "组合", "S=${TST_VALUE*1.4}\r\n");
+    AddTemplate("LOAD_WINDSTANDCALC", "风荷载", "w=${TST_VALUE*0.5} kN/m^2\r\n");
+    AddTemplate("LOAD_WINDDESIGNCALC", "风荷载设计值", "w=${TST_VALUE*0.7} kN/m^2\r\n");
+    AddTemplate("LOAD_HORIEARTHQUAKECALC", "地震作用", "q=${TST_VALUE*0.1} kN/m^2\r\n");
+    AddTemplate("LOAD_COMPOUNDCALC", "组合", "S=${TST_VALUE*1.4}\r\n");
     AddTemplate("TEST_SYMBOL8", "挠度验算", "|标签|${TST_LABEL}|\r\nw=${TST_VALUE} mm\r\n");
     // Names hold RTF's own characters: they must come out literally.
     project = std::make_unique<QUNWallContext>("东方{大厦}\\A");

@@ -23,13 +23,11 @@ using calccore::ClassNameKind;
 // they are built. A class leaves this set when it is built (the test says so); a name that is
 // neither registered nor here fails.
 const std::set<std::string> kNotYetBuilt{
-    "QUNAntiNoise",          "QUNEmbeddingAnchorArea", "QUNGlassKValue",
-    "QUNMidGlassGlue",
-    "QUNProjectInfo",        "QUNRetractileGap",      "QUNScrewLinkInfo",
-    "QUNTroughEmbeddedInfo", "QUNWaterSealInfo",      "QUNWatertightOfWindow",
+    "QUNEmbeddingAnchorArea",
+    "QUNScrewLinkInfo",
+    "QUNTroughEmbeddedInfo",
     "QUNConnectorOfBeam",
-    "QUNConnectorOfStruct",  "QUNGlass",              "QUNLoadInfo",
-    "QUNLoadInfoB",          "QUNLoadInfoPB",         "QUNLoadInfoPHB"};
+    "QUNConnectorOfStruct"};
 
 void ExpectResolves(const std::string& where, const std::string& name, ClassNameKind kind) {
   if (kNotYetBuilt.count(name)) {

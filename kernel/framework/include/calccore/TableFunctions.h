@@ -14,6 +14,8 @@ namespace calccore {
 // tableValue(table, column, keyColumn, key, ...): the column of the first row (in row order)
 // whose key columns equal the keys; a number for a numeric cell, else its text. The table and
 // column names must be those of the database; the keys are bound parameters.
+// tableValueIn(table, column, value, lowColumn, highColumn, keyColumn, key, ...): the same for the
+// first row whose range holds the value, lowColumn < value <= highColumn (strength by thickness).
 void InitTableFunctions(QZUtil::CXInterpreter* interpreter);
 
 // Defines every row of 设计常数表 (the scalar code constants of the member checks: partial factors,

@@ -1,0 +1,236 @@
+#include <calccore/QUNEnvelopeItems.h>
+
+#include <calccore/Statement.h>
+#include <calccore/Steps.h>
+
+#include "ReadBack.h"
+
+using calccore::Field;
+
+namespace {
+
+using calccore::envelope::ResultNumber;
+using calccore::envelope::ResultText;
+
+template <class Item>
+CbObject* CreateOn(CbObject* parent) {
+  QUNWallCheck* check = QUNWallCheck::Cast(parent);
+  return check ? new Item(check) : nullptr;
+}
+
+void Fill(QUNStringArray& list, std::initializer_list<const char*> items) {
+  list.setLogicalLength(0);
+  for (const char* s : items) list.append(s);
+}
+
+}  // namespace
+
+// ---- design basis and description ---------------------------------------------------------------
+
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNProjectInfo, QUNInfoBase)
+QUN_IMPLEMENT_REGISTRATION(QUNProjectInfo)
+
+const calccore::FieldTable<QUNProjectInfo>& QUNProjectInfo::Fields() {
+  using C = QUNProjectInfo;
+  static const calccore::FieldTable<C> table{
+      Field("Description", &C::m_strDescription).Since(41).PublishWith([](C& o, const calccore::StatementSink& run) {
+        run(calccore::AssignText("PROJ_DESC", o.m_strDescription) + " ");
+      }),
+  };
+  return table;
+}
+
+QUNProjectInfo::QUNProjectInfo(QUNWallCheck* check) : QUNDesignObject(check) {
+  SetDesc("计算依据及说明");
+  SetCalcDesc("确定是否输出计算依据以及工程说明");
+  Process_Description();
+  InitCalcInfo();
+}
+
+CbObject* QUNProjectInfo::CreateMyObject(CbObject* parent) { return CreateOn<QUNProjectInfo>(parent); }
+
+void QUNProjectInfo::InitCalcInfo() {
+  if (GetFirstResultGenerator()) return;
+  new QUNCalc_ProjectDescOthers(this);
+  new QUNCalc_ProjectDescAccord(this);
+  new QUNCalc_ProjectDescFormula(this);
+}
+
+// ---- expansion gap ----------------------------------------------------------------------------
+
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNRetractileGap, QUNInfoBase)
+QUN_IMPLEMENT_REGISTRATION(QUNRetractileGap)
+
+const calccore::FieldTable<QUNRetractileGap>& QUNRetractileGap::Fields() {
+  using C = QUNRetractileGap;
+  static const calccore::FieldTable<C> table{
+      Field("RealGap", &C::m_dRealGap).Since(83).Publish("REAL"),
+      Field("PoleLength", &C::m_dPoleLength).Since(83).Publish("LENGTH"),
+      Field("ConstructError", &C::m_dConstructError).Since(83).Publish("CONERROR"),
+      Field("BuildingError", &C::m_dBuildingError).Since(83).Publish("BUILD"),
+      Field("AdjustRatio", &C::m_dAdjustRatio).Since(83).Publish("ADRATIO"),
+  };
+  return table;
+}
+
+QUNRetractileGap::QUNRetractileGap(QUNWallCheck* check) : QUNDesignObject(check) {
+  SetDesc("伸缩缝");
+  SetCalcDesc("确定是否计算伸缩缝");
+  Process_All();
+  InitCalcInfo();
+}
+
+CbObject* QUNRetractileGap::CreateMyObject(CbObject* parent) { return CreateOn<QUNRetractileGap>(parent); }
+
+void QUNRetractileGap::InitCalcInfo() {
+  if (!GetFirstResultGenerator()) new QUNCalc_RetractileGap(this);
+}
+
+void QUNRetractileGap::Process_All() {
+  Process_AdjustRatio();
+  Process_BuildError();
+  Process_ConstructError();
+  Process_PoleLength();
+  Process_RealGap();
+}
+
+// ---- water tightness ----------------------------------------------------------------------------
+
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNWaterSealInfo, QUNInfoBase)
+QUN_IMPLEMENT_REGISTRATION(QUNWaterSealInfo)
+
+const calccore::FieldTable<QUNWaterSealInfo>& QUNWaterSealInfo::Fields() {
+  using C = QUNWaterSealInfo;
+  static const calccore::FieldTable<C> table{
+      Field("Elevation", &C::m_dElevation).Since(264).Publish("ELEVATION"),
+      Field("RatioC", &C::m_dRatioC).Since(264).Publish("RATIOC"),
+  };
+  return table;
+}
+
+QUNWaterSealInfo::QUNWaterSealInfo(QUNWallCheck* check) : QUNDesignObject(check) {
+  SetDesc("水密性指标值计算");
+  SetCalcDesc("确定幕墙水密性能指标值");
+  Process_RatioC();
+  InitCalcInfo();
+}
+
+CbObject* QUNWaterSealInfo::CreateMyObject(CbObject* parent) { return CreateOn<QUNWaterSealInfo>(parent); }
+
+void QUNWaterSealInfo::InitCalcInfo() {
+  if (!GetFirstResultGenerator()) new QUNCalc_WaterSealInfo(this);
+}
+
+std::string QUNWaterSealInfo::GetCalcSealValue() { return ResultText(*this, "WSEAL_VALUE"); }
+
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNWatertightOfWindow, QUNInfoBase)
+QUN_IMPLEMENT_REGISTRATION(QUNWatertightOfWindow)
+
+const calccore::FieldTable<QUNWatertightOfWindow>& QUNWatertightOfWindow::Fields() {
+  using C = QUNWatertightOfWindow;
+  static const calccore::FieldTable<C> table{
+      Field("MeteorologicalData", &C::m_nMeteorologicalData).Since(410).Publish("METEDATA"),
+      Field("Elevation", &C::m_dElevation).Since(410).Publish("ELEVATION"),
+      Field("WindLevel", &C::m_nWindLevel).Since(410).Publish("WLEVEL"),
+      Field("AverageWindSpeed", &C::m_dAverageWindSpeed).Since(410).Publish("AWSPEED"),
+      Field("RegionType", &C::m_nRegionType).Since(411).Publish("REGION"),
+  };
+  return table;
+}
+
+QUNWatertightOfWindow::QUNWatertightOfWindow(QUNWallCheck* check) : QUNDesignObject(check) {
+  SetDesc("门窗水密性信息");
+  SetCalcDesc("确定是否计算校核点的门窗水密性信息");
+  Process_All();
+  InitCalcInfo();
+}
+
+CbObject* QUNWatertightOfWindow::CreateMyObject(CbObject* parent) {
+  return CreateOn<QUNWatertightOfWindow>(parent);
+}
+
+void QUNWatertightOfWindow::InitCalcInfo() {
+  if (!GetFirstResultGenerator()) new QUNCalc_WatertightOfWindowInfo(this);
+}
+
+// The height follows the check point's position: published before each calculation.
+void QUNWatertightOfWindow::Process_All() {
+  Process_WindLevel();
+  Process_MeteData();
+  Process_AverageWindSpeed();
+  Process_RegionType();
+}
+
+std::string QUNWatertightOfWindow::GetCalcSealValue() { return ResultText(*this, GetPrefixText() + "VALUE"); }
+
+// Each list is emptied first, so a property pane that asks again shows every entry once.
+int QUNWatertightOfWindow::GetMeteorologicalDataStringArray(QUNStringArray& list) {
+  Fill(list, {"无气象资料", "有气象资料", "有最大平均风速资料"});
+  return list.length();
+}
+
+int QUNWatertightOfWindow::GetWindLevelStringArray(QUNStringArray& list) {
+  Fill(list, {"四级风", "五级风", "六级风", "七级风", "八级风", "九级风", "十级风", "十一级风", "十二级风"});
+  return list.length();
+}
+
+int QUNWatertightOfWindow::GetRegionTypeStringArray(QUNStringArray& list) {
+  Fill(list, {"热带风暴地区", "台风地区", "非热带风暴和台风地区"});
+  return list.length();
+}
+
+// ---- insulating-glass structural sealant ---------------------------------------------------------
+
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNMidGlassGlue, QUNInfoBase)
+QUN_IMPLEMENT_REGISTRATION(QUNMidGlassGlue)
+
+const calccore::FieldTable<QUNMidGlassGlue>& QUNMidGlassGlue::Fields() {
+  using C = QUNMidGlassGlue;
+  static const calccore::FieldTable<C> table{
+      Field("WidthGls", &C::m_dWidthGls).Since(347).Publish("Bw"),
+      Field("Width", &C::m_dWidth).Since(347).Publish("CS"),
+      Field("Thickness", &C::m_dThickness).Since(347).Publish("TS"),
+      Field("TemperaturePos", &C::m_dTemperaturePos).Since(347).Publish("RADTMP"),
+      Field("NeedCalcCs2", &C::m_bNeedCalcCs2).Since(347).Publish("CALCCS2"),
+      Field("HeightGls", &C::m_dHeightGls).Since(347).Publish("Hw"),
+      Field("GlueName", &C::m_strGlueName).Since(347).Publish("GNAME"),
+      Field("CompoundLoad", &C::m_dCompoundLoad).Since(347).Publish("COMP"),
+      Field("ThicknessGls", &C::m_dThicknessGls).Since(347).Publish("GTS"),
+  };
+  return table;
+}
+
+QUNMidGlassGlue::QUNMidGlassGlue(QUNWallCheck* check) : QUNDesignObject(check) {
+  SetDesc("中空玻璃结构胶信息");
+  SetCalcDesc("确定是否计算校核点的中空玻璃结构胶强度");
+  Process_All();
+  InitCalcInfo();
+}
+
+CbObject* QUNMidGlassGlue::CreateMyObject(CbObject* parent) { return CreateOn<QUNMidGlassGlue>(parent); }
+
+void QUNMidGlassGlue::InitCalcInfo() {
+  if (GetFirstResultGenerator()) return;
+  new QUNCalc_MGlueWidth(this);
+  new QUNCalc_MGlueThickness(this);
+  new QUNCalc_MGlueStrength(this);
+}
+
+// The panel and its load come from the pane and the load object: published before a calculation.
+void QUNMidGlassGlue::Process_All() {
+  Process_TempPos();
+  Process_Thick();
+  Process_Width();
+  Process_NeedCalcCs2();
+  Process_GlsName();
+}
+
+void QUNMidGlassGlue::PreProcessInfo() {
+  Process_ThicknessGls();
+  Process_CompLoad();
+  Process_WidthGls();
+  Process_HeightGls();
+}
+
+double QUNMidGlassGlue::GetWidthOfCal() { return ResultNumber(*this, "MGGLUE_cscal"); }
+double QUNMidGlassGlue::GetThicknessOfCal() { return ResultNumber(*this, "MGGLUE_tscal"); }

@@ -1,0 +1,201 @@
+#include <calccore/QUNGlass.h>
+
+#include <calccore/QUNDrawingBase.h>
+#include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNLoadInfo.h>
+#include <calccore/Statement.h>
+
+#include <sketchlib/ADO.h>
+#include <sketchlib/MaterialStrength.h>
+
+#include "ReadBack.h"
+
+using calccore::Field;
+
+QUN_IMPLEMENT_RUNTIME(QUNGlassBase, QUNInfoBase)
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNGlass, QUNGlassBase)
+QUN_IMPLEMENT_REGISTRATION(QUNGlass)
+
+const calccore::FieldTable<QUNGlass>& QUNGlass::Fields() {
+  using C = QUNGlass;
+  using Sink = calccore::StatementSink;
+  static const calccore::FieldTable<C> table{
+      Field("Height", &C::m_dHeight).Since(29).Publish("Hw"),
+      Field("ThicknessMin", &C::m_dThicknessMin).Since(29),
+      Field("ThicknessOfInner", &C::m_dThicknessOfInner).Since(29).Publish("ti"),
+      Field("ThicknessOfMGlass", &C::m_dThicknessOfMGlass).Since(29).Publish("tmg"),
+      Field("ThicknessOfMid", &C::m_dThicknessOfMid).Since(29).Publish("tm"),
+      Field("ThicknessOfMLast", &C::m_dThicknessOfMLast).Since(29).Publish("tml"),
+      Field("ThicknessOfOuter", &C::m_dThicknessOfOuter).Since(29).Publish("to"),
+      Field("Width", &C::m_dWidth).Since(29).Publish("Bw"),
+      // The build-up, and the layers it does not use as zero thicknesses.
+      Field("GlassStructure", &C::m_nGlassStructure).Since(29).PublishWith([](C& o, const Sink& run) {
+        run(calccore::AssignInt("GLS_STRUCT", o.m_nGlassStructure));
+        const int s = o.m_nGlassStructure;
+        const bool two = s == 1 || s == 2, three = s == 3;
+        run(calccore::AssignNumber("GLS_ti", two || three ? o.m_dThicknessOfInner : 0));
+        run(calccore::AssignNumber("GLS_tm", two || three ? o.m_dThicknessOfMid : 0));
+        run(calccore::AssignNumber("GLS_tmg", three ? o.m_dThicknessOfMGlass : 0));
+        run(calccore::AssignNumber("GLS_tml", three ? o.m_dThicknessOfMLast : 0));
+      }),
+      Field("GlassStrength", &C::m_nGlassStrength).Since(29),
+      Field("GlassMidStrength", &C::m_nGlassMidStrength).Since(29),
+      Field("GlassInnerStrength", &C::m_nGlassInnerStrength).Since(29),
+      Field("CompoundLoad", &C::m_dCompoundLoad).Since(172).Publish("COMP"),
+      Field("CompoundLoadK", &C::m_dCompoundLoadK).Since(172).Publish("COMPK"),
+      Field("SupportSide", &C::m_nSupportSide).Since(270).Publish("SUPSIDE"),
+      Field("GlassTypeOfInner", &C::m_strGlassTypeOfInner).Since(430).Publish("NAMEI"),
+      Field("GlassTypeOfOuter", &C::m_strGlassTypeOfOuter).Since(430).Publish("NAMEO"),
+      Field("GlassTypeOfMid", &C::m_strGlassTypeOfMid).Since(430).Publish("NAMEM"),
+  };
+  return table;
+}
+
+QUNGlass::QUNGlass(QUNWallCheck* check) : QUNDesignObject(check) {
+  SetDesc("玻璃信息");
+  SetCalcDesc("确定是否计算校核点的玻璃强度");
+  Process_All();
+  if (!GetDrawing1()) new QUNGlassDrawing(this);
+  InitCalcInfo();
+}
+
+QUNGlass& QUNGlass::operator=(const QUNGlass& other) {
+  if (this != &other) CopyFields(other);
+  return *this;
+}
+
+CbObject* QUNGlass::CreateMyObject(CbObject* parent) {
+  QUNWallCheck* check = QUNWallCheck::Cast(parent);
+  return check ? new QUNGlass(check) : nullptr;
+}
+
+void QUNGlass::InitCalcInfo() {
+  if (GetFirstResultGenerator()) return;
+  new QUNCalc_GlassArea(this);
+  new QUNCalc_GlassWeight(this);
+  new QUNCalc_GlassStrength(this);
+  new QUNCalc_GlassDisp(this);
+}
+
+void QUNGlass::Process_All() {
+  Process_Height();
+  Process_Width();
+  Process_Ti();
+  Process_To();
+  Process_Tm();
+  Process_Tmg();
+  Process_Tml();
+  Process_Struct();
+  Process_SupportSide();
+  Process_GlassTypeOfOuter();
+  Process_GlassTypeOfInner();
+  Process_GlassTypeOfMid();
+}
+
+// The combined load comes from the load object's steps (the schema's formula overrides), so it
+// is published just before a calculation.
+void QUNGlass::PreProcessInfo() {
+  Process_CompLoad();
+  Process_CompLoadK();
+}
+
+void QUNGlass::PostProcessLoad() {
+  // Older files kept the glass kinds as indices into this fixed list.
+  static const char* const kKinds[] = {"浮法玻璃", "钢化玻璃", "夹丝磨光玻璃", "夹丝压花玻璃", "压花玻璃", "半钢化玻璃"};
+  auto kind = [](EN_GLASS_STRENGTH index, std::string& text) {
+    if (index >= 0 && index < static_cast<int>(std::size(kKinds))) text = kKinds[index];
+  };
+  if (m_nFormatVersion < 430) {
+    kind(m_nGlassInnerStrength, m_strGlassTypeOfInner);
+    kind(m_nGlassStrength, m_strGlassTypeOfOuter);
+    kind(m_nGlassMidStrength, m_strGlassTypeOfMid);
+  }
+  Process_All();
+}
+
+void QUNGlass::SetThicknessOfInner(double v) {
+  SetField(&QUNGlass::m_dThicknessOfInner, v);
+  CalcGlassWeight();
+}
+void QUNGlass::SetThicknessOfMGlass(double v) {
+  SetField(&QUNGlass::m_dThicknessOfMGlass, v);
+  CalcGlassWeight();
+}
+void QUNGlass::SetThicknessOfOuter(double v) {
+  SetField(&QUNGlass::m_dThicknessOfOuter, v);
+  CalcGlassWeight();
+}
+void QUNGlass::SetGlassStructure(EN_GLASS_STRUCTURE v) {
+  SetField(&QUNGlass::m_nGlassStructure, v);
+  CalcGlassWeight();
+}
+void QUNGlass::SetGlassStrength(EN_GLASS_STRENGTH v) {
+  m_nGlassStrength = v;
+  Process_StrengthO();
+}
+void QUNGlass::SetGlassMidStrength(EN_GLASS_STRENGTH v) {
+  m_nGlassMidStrength = v;
+  Process_StrengthM();
+}
+void QUNGlass::SetGlassInnerStrength(EN_GLASS_STRENGTH v) {
+  m_nGlassInnerStrength = v;
+  Process_StrengthI();
+}
+
+// An index outside the list names no glass: nothing is published.
+void QUNGlass::ProcessStrength(const char* variable, EN_GLASS_STRENGTH index) {
+  const QUNStringArray& list = QUNGlobalInfos::GetGlassStrengthList();
+  if (index < 0 || index >= list.length()) return;
+  Publish(calccore::AssignText(variable, list[index]));
+}
+
+void QUNGlass::CalcGlassWeight() {
+  double t = m_dThicknessOfOuter;
+  if (m_nGlassStructure == 1 || m_nGlassStructure == 2) t += m_dThicknessOfInner;
+  else if (m_nGlassStructure == 3) t += m_dThicknessOfMGlass + m_dThicknessOfInner;
+  QUNLoadInfo* load = QUNLoadInfo::WriteTarget(GetQUNWallCheck());
+  if (!load) return;
+  // Unit weight of glass, JGJ 102-2003 表5.3.1, unless the strength table gives its own.
+  double gamma = 25.6;
+  const double midu = g_GlassStrength.GetMidu("玻璃");
+  if (midu > 0) gamma = midu;
+  load->SetBaseWeight(gamma * t * 0.001);
+}
+
+double QUNGlass::GetCalDisplacement() { return calccore::envelope::ResultNumber(*this, "GLS_dfw"); }
+
+double QUNGlass::GetCalStrength(int pane) {
+  return calccore::envelope::ResultNumber(*this, pane == 1 ? "GLS_σwo" : pane == 2 ? "GLS_σwm" : "GLS_σwi");
+}
+
+void QUNGlass::GetGlassThicknessArray(const std::string& glassName, QUNStringArray& list) {
+  list.setLogicalLength(0);
+  if (!g_pDataBase) return;
+  try {
+    CADOEXRecordset rs(g_pDataBase.get());
+    if (!rs.Open("SELECT 厚度 FROM 玻璃参数 WHERE 名称 = ? ORDER BY IID", {CADOValue(glassName)})) return;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      double t = 0;
+      rs.GetFieldValue(0, t);
+      list.append(calccore::FormatNumber(t));
+    }
+  } catch (const std::exception&) {
+    // The rows read so far stay in the list.
+  }
+}
+
+void QUNGlass::GetGlassMidThicknessArray(EN_GLASS_STRUCTURE structure, QUNStringArray& list) {
+  list.setLogicalLength(0);
+  static const char* const kCavities[] = {"6", "9", "12", "15", "18"};
+  static const char* const kInterlayers[] = {"0.38", "0.76", "1.14", "1.52"};
+  if (structure == 2 || structure == 3)
+    for (const char* t : kInterlayers) list.append(t);
+  if (structure == 1 || structure == 3)
+    for (const char* t : kCavities) list.append(t);
+}
+
+int QUNGlass::GetGlassSupportSideArray(QUNStringArray& list) {
+  list.setLogicalLength(0);
+  for (const char* s : {"四边简支", "上下边对边简支", "左右边对边简支"}) list.append(s);
+  return list.length();
+}

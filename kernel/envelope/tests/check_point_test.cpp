@@ -1,0 +1,116 @@
+// A framed glass wall's check point built from the shipped schema and calculated with the shipped
+// templates: the load object's steps give the combined load that the schema's formula overrides
+// hand to the glass pane, whose dead weight went into the load object first.
+#include "KernelTestKit.h"
+
+#include <calccore/QUNEnvelopeItems.h>
+#include <calccore/QUNGLayer.h>
+#include <calccore/QUNGlass.h>
+#include <calccore/QUNLoadInfo.h>
+
+namespace {
+
+class FramedWallCheckPoint : public KernelFixture {
+ protected:
+  void SetUp() override {
+    KernelFixture::SetUp();
+    auto* db = new CADOEXDatabase();
+    ASSERT_TRUE(db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str()));
+    g_pDataBase = db;
+    QUNSchemaBase::SetSchemaFolder(std::string(LUMORA_SOURCE_DIR) + "/data/SchemaData/");
+    project = std::make_unique<QUNWallContext>("上海某办公楼");
+    project->SetCity("上海市");
+    project->SetBaseWindPressure(0.55);
+    project->SetBuildingArea(2);  // C
+    project->SetEquakeAmax(0.08);
+    check = new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "A");
+  }
+  void TearDown() override {
+    project.reset();
+    KernelFixture::TearDown();
+  }
+  static std::string Listing(QUNInfoBase* o) {
+    QUNStringArray texts;
+    QUNIntArray indices;
+    o->GetResultTextEX(texts, indices, 1, 1);
+    std::string all;
+    for (const std::string& t : Items(texts)) all += t;
+    return all;
+  }
+  std::unique_ptr<QUNWallContext> project;
+  QUNWallCheck* check = nullptr;
+};
+
+// The numbers of the worked example in data/tests/envelope_templates_test.cpp: wk = 1.559,
+// q = 2.262 kN/m²; the outer pane's stress 33.27 N/mm², the deflection 24.72 mm ≤ 25 mm.
+TEST_F(FramedWallCheckPoint, LoadsReachTheGlassPane) {
+  auto* load = dynamic_cast<QUNLoadInfo*>(check->GetTheObject(QUNLoadInfoPHB::Desc(), ""));
+  auto* glass = dynamic_cast<QUNGlass*>(check->GetTheObject(QUNGlass::Desc(), ""));
+  ASSERT_NE(load, nullptr);
+  ASSERT_NE(glass, nullptr);
+  ASSERT_NE(check->GetTheObject(QUNProjectInfo::Desc(), ""), nullptr);
+  load->SetElevation(100);
+  load->SetSubordinationArea(3.75);
+  glass->SetWidth(1.5);
+  glass->SetHeight(2.5);
+  glass->SetThicknessOfMid(12);
+  glass->SetGlassTypeOfOuter("钢化玻璃");
+  glass->SetGlassTypeOfInner("钢化玻璃");
+  glass->SetGlassStructure(1);
+  EXPECT_DOUBLE_EQ(load->GetBaseWeight(), 25.6 * 12 * 0.001);
+
+  const std::string loads = Listing(load);
+  EXPECT_NE(loads.find("= 2.262 kN/m^2"), std::string::npos) << loads;
+  EXPECT_NEAR(load->GetCurrentShapeCoefN(), -1.1180, 5e-5);
+  const std::string pane = Listing(glass);
+  EXPECT_NE(pane.find("= 33.27 N/mm^2 ≤ f_g = 84 N/mm^2"), std::string::npos) << pane;
+  EXPECT_EQ(glass->GetCalStrengthOK(), "满足");
+  EXPECT_EQ(glass->GetCalDispOK(), "满足");
+  EXPECT_NEAR(glass->GetCalDisplacement(), 24.72, 5e-3);
+  EXPECT_NEAR(glass->GetCalStrength(1), 33.27, 5e-3);
+
+  // Float glass fails its strength: the verdict follows the next calculation.
+  glass->SetGlassTypeOfOuter("浮法玻璃");
+  glass->SetGlassTypeOfInner("浮法玻璃");
+  Listing(glass);
+  EXPECT_EQ(glass->GetCalStrengthOK(), "不满足");
+  // The steps follow the pane's support: on its left and right edges it is a strip.
+  glass->SetSupportSide(2);
+  EXPECT_NE(Listing(glass).find("对边简支 (左右边)中空玻璃"), std::string::npos);
+}
+
+// 气体特性表 holds air at -10, 0, 10 and 20 °C: 15 °C is the mean of the 10 and 20 °C rows,
+// 25 °C extrapolates from them, a tabulated temperature gives its row.
+TEST_F(FramedWallCheckPoint, GlassThicknessesAndGasPropertiesComeFromTheTables) {
+  QUNGLayerStruct layer(1, 12, "空气");
+  QUNAirPropInfo air;
+  air.SetTemperature(15);
+  ASSERT_EQ(layer.GetAirPropInfo(air), 1);
+  EXPECT_NEAR(air.GetDratio(), (2.485 + 2.562) / 2, 1e-12);
+  air.SetTemperature(25);
+  layer.GetAirPropInfo(air);
+  EXPECT_NEAR(air.GetDratio(), 2.562 + (2.562 - 2.485) / 2, 1e-12);
+  air.SetTemperature(0);
+  layer.GetAirPropInfo(air);
+  EXPECT_DOUBLE_EQ(air.GetMidu(), 1.2925);
+  QUNAirPropInfo none;
+  none.SetName("六氟化硫");
+  EXPECT_EQ(layer.GetAirPropInfo(none), 0);
+  EXPECT_DOUBLE_EQ(none.GetMidu(), 1.277);  // unchanged
+  QUNStringArray list;
+  QUNGlass::GetGlassThicknessArray("钢化玻璃", list);
+  EXPECT_EQ(Items(list), (std::vector<std::string>{"3", "4", "5", "6", "8", "10", "12", "15", "19"}));
+  QUNGlass::GetGlassThicknessArray("钢化玻璃' OR 1=1 --", list);
+  EXPECT_EQ(list.length(), 0);  // a name is a bound value, never SQL
+  QUNStringArray gases;
+  EXPECT_EQ(QUNGLayerStruct::GetAirList(gases), 4);
+  // The cavity at -1 °C in the matrix the U-value object publishes.
+  QUNGLayerStructs stack;
+  stack.Add(QUNGLayerStruct(0, 6, "普通玻璃"));
+  stack.Add(layer);
+  stack.Add(QUNGLayerStruct(0, 6, "普通玻璃"));
+  EXPECT_EQ(stack.GetMatrixString(),
+            "[[0,'普通玻璃',6],[1,'空气',12,-1,10,1.29741,1.71676,2.3992,1.00609],[0,'普通玻璃',6]]");
+}
+
+}  // namespace
