@@ -46,8 +46,12 @@ std::optional<std::vector<Row>> Query(const char* sql, const CADOParams& params,
 std::string Text(const CADOValue& v) { return v.IsNull() ? std::string() : v.AsText(); }
 double Number(const CADOValue& v) { return v.IsNull() ? 0.0 : v.AsReal(); }
 
+// The error icon of the message box (MB_ICONERROR).
+constexpr unsigned kIconError = 0x10;
+
 void ShowError(const std::string& what, const std::string& error) {
   if (Hooks().showError) Hooks().showError(what + error);
+  else if (QUNGlobalInfos::m_gWindowFunc) QUNGlobalInfos::m_gWindowFunc->MessageBox(what + error, kIconError, 0);
 }
 
 constexpr const char* kCitiesOfProvince =

@@ -43,7 +43,7 @@ struct WindowHooks {
   std::function<void(const CXRuntimeClass*, const std::string&, int)> updateCalcItemNode;
   // The calculation items under the selected node must be listed again.
   std::function<void()> rebuildCheckNodes;
-  // A message box with the error icon.
+  // A message box with the error icon (unset: the kernel's window callbacks show it).
   std::function<void(const std::string&)> showError;
 };
 WindowHooks& Hooks();
