@@ -3,6 +3,7 @@
 #include "pylexada/KernelAdaptors.h"
 
 #include <calccore/QUNEnvelopeItems.h>
+#include <calccore/QUNGlass.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
@@ -46,6 +47,7 @@ void RegisterAdaptors() {
   Register<CWBaseStructAdaptor>("CWBaseStructAdaptor", QUNWallStruct::Desc(), "(产品信息)", 154);
   Register<CWCheckPointAdaptor>("CWCheckPointAdaptor", QUNWallCheck::Desc(), "(强度计算信息)", 157);
   Register<CProjectInfoAdaptor>("CProjectInfoAdaptor", QUNProjectInfo::Desc(), "计算依据及工程说明", 242);
+  Register<CGlassInfoAdaptor>("CGlassInfoAdaptor", QUNGlass::Desc(), "玻璃信息", 173);
   Register<CStandPoleInfoAdaptor>("CStandPoleInfoAdaptor", QUNPole::Desc(), "立柱信息", 174);
   // Registered, unlike before, so that expansion gaps can be edited; it has no icon of its own.
   Register<CRetractileGapAdaptor>("CRetractileGapAdaptor", QUNRetractileGap::Desc(), "伸缩缝信息", 0);

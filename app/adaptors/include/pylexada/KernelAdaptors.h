@@ -11,6 +11,7 @@ class QUNWallCheck;
 class QUNProjectInfo;
 class QUNPole;
 class QUNRetractileGap;
+class QUNGlass;
 
 namespace pylex::adaptors {
 
@@ -108,6 +109,24 @@ class CRetractileGapAdaptor : public CAdaptorOf<QUNRetractileGap> {
   bool Fill(QUNWPropListEx& list, QUNRetractileGap& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNRetractileGap& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNRetractileGap& o) override;
+};
+
+// The glass pane: its layers by glass structure, size, support and the strength verdicts.
+class CGlassInfoAdaptor : public CAdaptorOf<QUNGlass> {
+ public:
+  enum : std::uintptr_t {
+    kOuterType = 130, kStructure = 131, kHeight = 134, kWidth = 135, kOuterThickness = 136, kInnerThickness = 137,
+    kMidThickness = 138, kOuterStrength = 140, kDisplacement = 141, kInnerStrength = 142, kInnerType = 144,
+    kStrengthOK = 145, kDispOK = 146, kMGlassThickness = 151, kMLastThickness = 152, kMidStrength = 153,
+    kMidType = 154, kLoad = 158, kLoadK = 159, kSupport = 160
+  };
+  std::string GetDescription() const override { return "玻璃信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNGlass& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNGlass& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNGlass& o) override;
 };
 
 }  // namespace pylex::adaptors
