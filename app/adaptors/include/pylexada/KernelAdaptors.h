@@ -12,6 +12,7 @@ class QUNProjectInfo;
 class QUNPole;
 class QUNRetractileGap;
 class QUNGlass;
+class QUNWaterSealInfo;
 
 namespace pylex::adaptors {
 
@@ -127,6 +128,19 @@ class CGlassInfoAdaptor : public CAdaptorOf<QUNGlass> {
   bool Fill(QUNWPropListEx& list, QUNGlass& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNGlass& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNGlass& o) override;
+};
+
+// The water-tightness item: wind coefficient, elevation and the resulting value.
+class CWaterSealInfoAdaptor : public CAdaptorOf<QUNWaterSealInfo> {
+ public:
+  enum : std::uintptr_t { kElevation = 210, kRatioC = 211, kSealValue = 212 };
+  std::string GetDescription() const override { return "水密性能信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNWaterSealInfo& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWaterSealInfo& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNWaterSealInfo& o) override;
 };
 
 }  // namespace pylex::adaptors
