@@ -1,4 +1,5 @@
 #include <calccore/QUNAnchorBolt.h>
+#include <calccore/QUNScrewLinkInfo.h>
 
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/Steps.h>
@@ -130,7 +131,9 @@ void QUNFreeBoltLayout<Owner, Self>::ResetInfo() {
   m_adPositionY.setLogicalLength(0);
   m_anLoadVX.setLogicalLength(0);
   m_anLoadVY.setLogicalLength(0);
-  if (l >= 100 && w >= 100) {
+  // A screw layout starts from one screw at the centre whatever the plate size.
+  constexpr bool oneCentred = requires { Self::kOneCentred; };
+  if (l >= 100 && w >= 100 && !oneCentred) {
     for (double x : {50.0, l - 50, 50.0, l - 50}) m_adPositionX.append(x);
     for (double y : {50.0, 50.0, w - 50, w - 50}) m_adPositionY.append(y);
   } else {
@@ -175,6 +178,7 @@ void QUNFreeBoltLayout<Owner, Self>::ClampFlags() {
 
 template class QUNFreeBoltLayout<QUNChemAnchorBolt, QUNChmABoltLayout>;
 template class QUNFreeBoltLayout<QUNExpandAnchorBolt, QUNCommonBoltLayout>;
+template class QUNFreeBoltLayout<QUNScrewLinkInfo, QUNScrewBoltLayoutInfo>;
 
 QUN_IMPLEMENT_REGISTRATION(QUNChmABoltLayout)
 QUN_IMPLEMENT_REGISTRATION(QUNCommonBoltLayout)

@@ -437,8 +437,9 @@ TEST_F(AnchorBolt, StepRulesWalkEveryOwnerStateAndSymbol) {
         EXPECT_NE(text.find("满足"), std::string::npos) << text;
         EXPECT_EQ(text.find("nan"), std::string::npos) << text;
         EXPECT_EQ(text.find("inf"), std::string::npos) << text;
-        if (o == chm && state == 2)  // the shear goes to the two anchors flagged for it
+        if (o == chm && state == 2) {  // the shear goes to the two anchors flagged for it
           EXPECT_NE(text.find("V_sd^h = V/n_v + T·r_max/Σr^2 = 10×10^3/2 + 0 = 5000 N"), std::string::npos) << text;
+        }
         ++listings;
       }
     }

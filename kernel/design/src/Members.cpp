@@ -1,9 +1,8 @@
-#include <calccore/ClassRegistry.h>
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNLoadInfo.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfiles.h>
-#include <calccore/QUNSchema.h>
 #include <calccore/Statement.h>
 
 #include <exprcalc/Interpreter.h>
@@ -25,20 +24,6 @@ QUN_IMPLEMENT_REGISTRATION(QUNBeamInfo)
 namespace {
 
 constexpr const char* kMaxReaction = "支座最大反力组合";
-
-// The load object whose subordinate areas a member sets: the check point's first pane-and-bar
-// load object, else its first bar load object; only on a framed curtain wall.
-QUNSubordinationAreas* FramedWallLoad(QUNWallCheck* check) {
-  if (!check) return nullptr;
-  QUNWallStruct* structure = check->GetQUNWallStruct();
-  if (!structure || !dynamic_cast<QUNSchema_MKMQ*>(structure->GetQUNSchemaBase())) return nullptr;
-  for (const char* name : {"QUNLoadInfoPHB", "QUNLoadInfoB"}) {
-    if (!calccore::Resolves(name, calccore::ClassNameKind::RuntimeClass)) continue;
-    if (auto* load = dynamic_cast<QUNSubordinationAreas*>(check->GetTheObject(&calccore::ResolveRuntimeClass(name), "")))
-      return load;
-  }
-  return nullptr;
-}
 
 // A number read back from the interpreter: its leading decimal number, 0 when none.
 double ReadNumber(QUNWallCheck* check, const char* name) {
@@ -93,7 +78,8 @@ void PublishMemberStrength(QUNInfoBase& owner, const std::string& material, doub
     check->Process(AssignNumber(prefix + "E", E), false);
     return;
   }
-  QZUtil::Debug::log(("强度表中没有材料 " + material + " 的设计强度").c_str(), 1, __FILE__, __LINE__);
+  if (g_FeStrength.GetCount() + g_AlumStrength.GetCount() > 0)
+    QZUtil::Debug::log(("强度表中没有材料 " + material + " 的设计强度").c_str(), 1, __FILE__, __LINE__);
   if (QZUtil::CXInterpreter* ip = check->GetInterpreter())
     for (const char* v : {"f", "fv", "E"}) ip->undefine(prefix + v);
 }
@@ -280,7 +266,7 @@ void QUNPole::SetSecType(int type) {
 }
 
 void QUNPole::UpdateSubordinateArea() {
-  if (QUNSubordinationAreas* load = FramedWallLoad(GetQUNWallCheck()))
+  if (QUNLoadInfo* load = QUNLoadInfo::WriteTarget(GetQUNWallCheck()))
     load->SetSubordinationAreaPole((m_dLeftWidth + m_dRightWidth) * m_dHighOfStandLayer * 0.5);
 }
 
@@ -403,7 +389,7 @@ int QUNBeamInfo::StepFilter(QUNResultGenerator* step) {
 }
 
 void QUNBeamInfo::UpdateSubordinateArea() {
-  if (QUNSubordinationAreas* load = FramedWallLoad(GetQUNWallCheck()))
+  if (QUNLoadInfo* load = QUNLoadInfo::WriteTarget(GetQUNWallCheck()))
     load->SetSubordinationAreaBeam((m_dUpHeight + m_dDownHeight) * m_dCalcLength * 0.5);
 }
 

@@ -3,11 +3,13 @@
 // calculation modes expanded through the shipped templates, strength tables and profile library.
 #include "KernelTestKit.h"
 
+#include <calccore/QUNLoadInfo.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfiles.h>
 #include <sketchlib/MaterialStrength.h>
 #include <sketchlib/XPlot.h>
 
+#include <calccore/QUNSchema.h>
 #include <calccore/StepCatalogue.h>
 
 #include <algorithm>
@@ -126,6 +128,9 @@ TEST_F(Members, MullionSettersPublishTheirStatements) {
       {[&] { pole->SetLength(3.6); }, {"POLE_Hvcal=3.6", "POLE_Hreal=3.6"}},
       {[&] { pole->SetCalcLength(3.5); }, {"POLE_Hvcal=3.5", "POLE_Hreal=3.5"}},
       {[&] { pole->SetSecType(2); }, {"POLE_MQVSECT=2"}},
+      {[&] { pole->SetSecMaterial("钢-Q235"); }, {"POLE_MVDH='钢-Q235'", "POLE_f=215", "POLE_fv=125", "POLE_E=206000"}},
+      // The strengths follow the wall thickness (Q235 above 16 mm: GB 50017-2017 表4.4.1).
+      {[&] { pole->GetProfileBase()->SetThickness(20); }, {"POLE_tv=20", "POLE_f=205", "POLE_fv=120", "POLE_E=206000"}},
   };
   for (const auto& [change, expected] : cases) EXPECT_EQ(Run(change), expected) << (expected.empty() ? "" : expected[0]);
   // A material the strength tables do not hold leaves no strength behind.
@@ -470,9 +475,21 @@ TEST_F(Members, EndMemberWeldAndStabilityFactorPublishAndStream) {
   EXPECT_EQ(Run([&] { weld->PreProcessInfo(); }),
             (Statements{"LPWELD_MX=1", "LPWELD_MY=1", "LPWELD_VY=10", "LPWELD_VX=10", "LPWELD_N=10"}));
   const std::vector<std::pair<std::function<void()>, Statements>> cases{
+      {[&] { link->SetVX(11); }, {"LINKPOLE_VX=11"}},
+      {[&] { link->SetVY(12); }, {"LINKPOLE_VY=12"}},
+      {[&] { link->SetMX(1.5); }, {"LINKPOLE_MX=1.5"}},
+      {[&] { link->SetMY(2.5); }, {"LINKPOLE_MY=2.5"}},
       {[&] { link->SetDistOfVX(0.25); }, {"LINKPOLE_LengthVX=0.25"}},
+      {[&] { link->SetDistOfVY(0.35); }, {"LINKPOLE_LengthVY=0.35"}},
       {[&] { link->SetLength(0.5); }, {"LINKPOLE_Length=0.5"}},
       {[&] { link->SetN(12); }, {"LINKPOLE_N=12"}},
+      {[&] { weld->SetVX(9); }, {"LPWELD_VX=9"}},
+      {[&] { weld->SetVY(8); }, {"LPWELD_VY=8"}},
+      {[&] { weld->SetMX(3); }, {"LPWELD_MX=3"}},
+      {[&] { weld->SetN(7); }, {"LPWELD_N=7"}},
+      {[&] { weld->SetLengthVX(150); }, {"LPWELD_LengthVX=150"}},
+      {[&] { weld->SetLengthVY(160); }, {"LPWELD_LengthVY=160"}},
+      {[&] { stab->SetLy(3.5); }, {"STABFACTOR_LY=3.5"}},
       {[&] { link->SetMaterial("Q345"); }, {"LINKPOLE_MATERIAL='Q345'", "LINKPOLE_f=305", "LINKPOLE_fv=175", "LINKPOLE_E=206000"}},
       {[&] { weld->SetHf(8); }, {"LPWELD_Hf=8"}},
       {[&] { weld->SetMY(2); }, {"LPWELD_MY=2"}},
@@ -494,12 +511,45 @@ TEST_F(Members, EndMemberWeldAndStabilityFactorPublishAndStream) {
   EXPECT_EQ(link2->GetDistOfVX(), 0.25);
   EXPECT_EQ(link2->GetMaterial(), "Q345");
   EXPECT_EQ(stab2->GetSecType(), "c类");
+  // 352: the weld keeps every default.
+  {
+    calccore::ScopedStoreVersion older352(352);
+    auto loaded352 = RoundTrip(*project);
+    QUNWallCheck* c352 = loaded352->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
+    auto* weld2 = dynamic_cast<QUNLinkPoleWeld*>(c352->GetTheObject(QUNLinkPoleWeld::Desc(), ""));
+    ASSERT_TRUE(weld2);
+    EXPECT_EQ(weld2->GetHf(), 7);
+    EXPECT_EQ(weld2->GetLengthVX(), 180);
+    EXPECT_EQ(weld2->GetMX(), 1);
+  }
   calccore::ScopedStoreVersion older231(231);
   auto loaded231 = RoundTrip(*project);
   c = loaded231->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
   stab2 = dynamic_cast<QUNStabilityFactor*>(c->GetTheObject(QUNStabilityFactor::Desc(), ""));
   EXPECT_EQ(stab2->GetLx(), 3);
   EXPECT_EQ(stab2->GetSecType(), "b类");
+}
+
+// On a framed curtain wall the members give the load object their subordinate areas.
+TEST_F(Members, WidthsHeightsAndSpansSetTheLoadObjectsAreas) {
+  auto* load = new QUNLoadInfoPHB(check);
+  auto* pole = new QUNPole(check);
+  auto* beam = new QUNBeamInfo(check);
+  pole->SetLeftWidth(1.2);
+  pole->SetRightWidth(1.4);
+  pole->SetHighOfStandLayer(3.6);
+  EXPECT_DOUBLE_EQ(load->GetSubordinationAreaPole(), (1.2 + 1.4) * 3.6 * 0.5);
+  beam->SetUpHeight(1.5);
+  beam->SetCalcLength(1.2);
+  EXPECT_DOUBLE_EQ(load->GetSubordinationAreaBeam(), (1.5 + 2.0) * 1.2 * 0.5);
+  // Another kind of wall: the member changes only itself.
+  auto* other = new QUNWallStruct(project.get(), "杂项");
+  other->LoadSchema(QUNSchema_SingleCalc::Desc());
+  auto* c = new QUNWallCheck(other, "点");
+  auto* load2 = new QUNLoadInfoPHB(c);
+  const double before = load2->GetSubordinationAreaPole();
+  (new QUNPole(c))->SetLeftWidth(3);
+  EXPECT_EQ(load2->GetSubordinationAreaPole(), before);
 }
 
 // Every owner state of the real objects on a realistic check point (library sections, the
@@ -557,6 +607,9 @@ TEST_F(Members, TheStepRulesFindAndExpandARowForEverySymbolInEveryOwnerState) {
             solveAll("book " + std::to_string(book) + " index " + std::to_string(index) + " mode " +
                      std::to_string(mode) + " section " + std::to_string(sec) + " variant " + std::to_string(variant));
           }
+  // The factor reads back as the interpreter writes it.
+  EXPECT_EQ(stab->GetCalcStabFactor(), Value(check, "STABFACTOR_fai"));
+  EXPECT_NE(stab->GetCalcStabFactor().find("0."), std::string::npos);
   // Every symbol the catalogue gives these families was met.
   std::ifstream inc(std::string(LUMORA_SOURCE_DIR) + "/kernel/framework/src/StepCatalogueData.inc");
   std::stringstream text;

@@ -160,6 +160,9 @@ TEST_F(Profiles, CompositeEntriesBuildTheirPartsAndTheEffectiveSection) {
   EXPECT_EQ(Value(check, "POLE_UPCy"), "50.8982");  // relative to the whole section
   EXPECT_EQ(Value(check, "POLE_DOWNPROID"), "30");
   EXPECT_EQ(Value(check, "POLE_MIDPRODESC"), "隔热立柱 60×150×3.0MID");
+  // A turned part publishes under the partner names, its identifier negated.
+  EXPECT_EQ(Run([&] { p->GetSubProfileOfUp()->SetRotated(1); }).back(), "POLE_UPPROID=-29");
+  EXPECT_EQ(Run([&] { p->GetSubProfileOfUp()->SetIy(7); }), (Statements{"POLE_UPIz=7"}));
   p->SetLength(0);
   EXPECT_NEAR(p->GetIz(), 156.53, 1e-2);
   EXPECT_EQ(Value(check, "POLE_Ivz"), calccore::FormatNumber(p->GetIz()));
@@ -237,6 +240,28 @@ TEST_F(Profiles, CompositeProfilesStreamWithTheirPartsAndExtents) {
     QUNInfoBase* o = c->GetTheObject(QUNPole::Desc(), "");
     EXPECT_FALSE(o && o->GetProfileBase());  // profiles are linked from 101 on
   }
+}
+
+// The replacing constructors take the other's place, links, parts and values; the other is
+// left unlinked for its owner to delete.
+TEST_F(Profiles, ReplacingConstructorsTakeOverLinksAndValues) {
+  QUNProfileBase* p = pole->GetProfileBase();
+  ASSERT_TRUE(p->SetProID(28));
+  QUNSubProfileBase* up = p->GetSubProfileOfUp();
+  auto* copy = new QUNProfileOfPole(static_cast<QUNProfileOfPole*>(p));
+  EXPECT_EQ(pole->GetProfileBase(), copy);
+  EXPECT_EQ(copy->GetSubProfileOfUp(), up);
+  EXPECT_EQ(up->GetInsulationProfile(), copy);
+  EXPECT_EQ(copy->GetIz(), p->GetIz());
+  EXPECT_FALSE(p->GetInfo() || p->GetSubProfileOfUp());
+  delete p;
+  EXPECT_EQ(Run([&] { copy->SetArea(5); }), (Statements{"POLE_Av=5"}));
+  auto* pole2 = new QUNPole(pole);
+  delete pole;
+  pole = pole2;
+  EXPECT_EQ(pole2->GetProfileBase(), copy);
+  EXPECT_EQ(pole2->GetResultGeneratorCount(), 6);
+  EXPECT_EQ(pole2->GetSecMaterial(), "钢-Q235");
 }
 
 TEST_F(Profiles, TheInsulatingProfileItemListsItsPartsOrSaysItIsNone) {

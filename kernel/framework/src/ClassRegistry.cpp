@@ -54,6 +54,15 @@ bool Resolves(std::string_view name, ClassNameKind kind) {
   return false;
 }
 
+const std::vector<KernelClass>& KernelClasses() {
+  static const std::vector<KernelClass> classes{
+#define QUN_KERNEL_CLASS(Class, Base, Creatable, Registered) {#Class, Base, Creatable, Registered},
+#include <calccore/KernelClassList.inc>
+#undef QUN_KERNEL_CLASS
+  };
+  return classes;
+}
+
 std::vector<ClassNameList> ClassNameLists() {
   std::vector<ClassNameList> lists;
   ClassNameList steps{"steps", ClassNameKind::Registration, {}};

@@ -6,6 +6,7 @@
 #include "calccore/QUNMapInfo.h"
 #include "calccore/QUNProfileBase.h"
 #include "calccore/QUNResultGenerator.h"
+#include "calccore/MaterialFunctions.h"
 #include "calccore/QUNSchema.h"
 #include "calccore/TableFunctions.h"
 
@@ -115,6 +116,7 @@ void QUNWallCheck::AddFunctionSets() {
   QZUtil::InitNewFunction(ip);
   QZUtil::InitMyFEFunction(ip);
   calccore::InitTableFunctions(ip);
+  calccore::InitMaterialFunctions(ip);
   calccore::DefineDesignConstants(ip);
   RunPluginFunction(ip);
   ProcessMapFormula(ip);

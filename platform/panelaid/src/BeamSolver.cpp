@@ -1,5 +1,7 @@
 #include <panelaid/BeamSolver.h>
 
+#include "FrameElement.h"
+
 #include <Eigen/Dense>
 #include <Eigen/Sparse>
 #include <algorithm>
@@ -12,8 +14,11 @@ namespace panelaid {
 
 namespace {
 
-using Mat6 = Eigen::Matrix<double, 6, 6>;
-using Vec6 = Eigen::Matrix<double, 6, 1>;
+using frame::Mat6;
+using frame::Vec6;
+using frame::equivalentLoads;
+using frame::localStiffness;
+using frame::rotation;
 
 constexpr int kDivisions = 16;     // sub-elements per element, besides the load breakpoints
 constexpr int kMaxElements = 2000;  // keeps one interpreter call bounded
@@ -43,41 +48,6 @@ double intensity(const BeamLoad& l, double s, double mid) {
   if (c > 0 && mid < l.a + c) return l.w * (s - l.a) / c;
   if (c > 0 && mid > l.b - c) return l.w * (l.b - s) / c;
   return l.w;
-}
-
-Mat6 localStiffness(double EA, double EI, double L) {
-  Mat6 k = Mat6::Zero();
-  const double a = EA / L, b = EI / (L * L * L);
-  k(0, 0) = k(3, 3) = a;
-  k(0, 3) = k(3, 0) = -a;
-  const double v[4][4] = {{12, 6 * L, -12, 6 * L},
-                          {6 * L, 4 * L * L, -6 * L, 2 * L * L},
-                          {-12, -6 * L, 12, -6 * L},
-                          {6 * L, 2 * L * L, -6 * L, 4 * L * L}};
-  const int idx[4] = {1, 2, 4, 5};
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) k(idx[i], idx[j]) = b * v[i][j];
-  return k;
-}
-
-// Equivalent nodal loads of linear local loads: axial a1..a2, transverse p1..p2.
-Vec6 equivalentLoads(double L, double a1, double a2, double p1, double p2) {
-  Vec6 f;
-  f << L * (2 * a1 + a2) / 6, L * (7 * p1 + 3 * p2) / 20, L * L * (3 * p1 + 2 * p2) / 60,
-      L * (a1 + 2 * a2) / 6, L * (3 * p1 + 7 * p2) / 20, -L * L * (2 * p1 + 3 * p2) / 60;
-  return f;
-}
-
-Mat6 rotation(double c, double s) {
-  Mat6 T = Mat6::Zero();
-  for (int o : {0, 3}) {
-    T(o, o) = c;
-    T(o, o + 1) = s;
-    T(o + 1, o) = -s;
-    T(o + 1, o + 1) = c;
-    T(o + 2, o + 2) = 1;
-  }
-  return T;
 }
 
 }  // namespace
@@ -275,33 +245,9 @@ BeamResult BeamSolver::Solve(const std::vector<BeamLoad>& loads,
   for (int d = 0; d < nDof; ++d)
     if (diag[d] == 0) fixed[d] = 1;
 
-  std::vector<int> freeIndex(nDof, -1);
-  int nFree = 0;
-  for (int d = 0; d < nDof; ++d)
-    if (!fixed[d]) freeIndex[d] = nFree++;
-  Eigen::VectorXd u = Eigen::VectorXd::Zero(nDof);
-  if (nFree > 0) {
-    std::vector<Eigen::Triplet<double>> reduced;
-    for (const auto& t : trip)
-      if (freeIndex[t.row()] >= 0 && freeIndex[t.col()] >= 0)
-        reduced.emplace_back(freeIndex[t.row()], freeIndex[t.col()], t.value());
-    Eigen::SparseMatrix<double> K(nFree, nFree);
-    K.setFromTriplets(reduced.begin(), reduced.end());
-    Eigen::VectorXd f(nFree);
-    for (int d = 0; d < nDof; ++d)
-      if (freeIndex[d] >= 0) f(freeIndex[d]) = F(d);
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt(K);
-    bool ok = ldlt.info() == Eigen::Success;
-    if (ok) {
-      const Eigen::VectorXd D = ldlt.vectorD();
-      const double big = D.cwiseAbs().maxCoeff();
-      ok = big > 0 && D.cwiseAbs().minCoeff() > big * 1e-11;
-    }
-    if (!ok) throw BeamError("计算模型为几何可变体系（支座或铰接不足）");
-    const Eigen::VectorXd x = ldlt.solve(f);
-    for (int d = 0; d < nDof; ++d)
-      if (freeIndex[d] >= 0) u(d) = x(freeIndex[d]);
-  }
+  frame::FreeSolve solved;
+  if (!frame::solveFree(trip, F, fixed, 1e-11, solved)) throw BeamError("计算模型为几何可变体系（支座或铰接不足）");
+  const Eigen::VectorXd& u = solved.u;
 
   BeamResult r;
   // Reactions: what the supports and springs give the member.
@@ -378,9 +324,7 @@ BeamResult BeamSolver::Solve(const std::vector<BeamLoad>& loads,
     const double c = d.T(0, 0), s = d.T(0, 1);
     for (int k = 0; k <= kSamples; ++k) {
       const double x = L * k / kSamples, xi = x / L;
-      const double M = -end(2) + x * end(1) + d.p1 * x * x / 2 + (d.p2 - d.p1) * x * x * x / (6 * L);
-      const double V = end(1) + d.p1 * x + (d.p2 - d.p1) * x * x / (2 * L);
-      const double N = -end(0) - (d.a1 * x + (d.a2 - d.a1) * x * x / (2 * L));
+      const auto [N, V, M] = frame::sectionForces(end, L, x, d.a1, d.a2, d.p1, d.p2);
       const double sx = se.s0 + xi * (se.s1 - se.s0);
       if (std::fabs(M) > r.maxMoment + 1e-12) {
         r.maxMoment = std::fabs(M);
@@ -390,10 +334,7 @@ BeamResult BeamSolver::Solve(const std::vector<BeamLoad>& loads,
       r.maxShear = std::max(r.maxShear, std::fabs(V));
       r.maxAxial = std::max(r.maxAxial, std::fabs(N));
       // Deflection: cubic between the ends plus the fixed-end part of the element's load.
-      const double h1 = 1 - 3 * xi * xi + 2 * xi * xi * xi, h2 = x * (1 - xi) * (1 - xi);
-      const double h3 = 3 * xi * xi - 2 * xi * xi * xi, h4 = x * (xi * xi - xi);
-      const double pm = (d.p1 + d.p2) / 2;
-      const double v = h1 * ul(1) + h2 * ul(2) + h3 * ul(4) + h4 * ul(5) + pm * x * x * (L - x) * (L - x) / (24 * EI_);
+      const double v = frame::crossDisplacement(ul, L, x, (d.p1 + d.p2) / 2, EI_);
       const double ua = (1 - xi) * ul(0) + xi * ul(3);
       const double gx = ua * c - v * s, gy = ua * s + v * c;
       deflectionAt(sx, gx * dirT[0] + gy * dirT[1]);

@@ -276,6 +276,7 @@ void InitMyFEFunction(CXInterpreter* in) {
     return L1 > 0 && L2 > 0 ? a[0] * (L1 * L1 * L1 + L2 * L2 * L2) / (8 * (L1 + L2)) : NAN;
   });
   in->addFunction("feBeam", 6, 7, feBeam);
+  InitArchFunction(in);
 }
 
 }  // namespace QZUtil

@@ -12,15 +12,6 @@
 
 #include <string>
 
-// The load object of a check point as the members see it: the subordinate areas they set on a
-// framed curtain wall.
-class QUNSubordinationAreas {
- public:
-  virtual ~QUNSubordinationAreas() = default;
-  virtual void SetSubordinationAreaPole(double area) = 0;
-  virtual void SetSubordinationAreaBeam(double area) = 0;
-};
-
 namespace calccore {
 // f, fv and E (N/mm²) of a member material at a wall thickness (mm), from the steel and
 // aluminium strength tables. Names as the lists offer them ("Q235", "铝-6063") or with the kind

@@ -29,6 +29,18 @@ struct ClassNameList {
 };
 // Every such list: steps, step families, the grouped book, fixed drawings, schema items.
 std::vector<ClassNameList> ClassNameLists();
+// One class of the kernel library: its runtime class record's base ("" when the class has no
+// record of its own), whether the record creates on a parent, and whether the object archive can
+// re-create it by name.
+struct KernelClass {
+  const char* name;
+  const char* base;
+  bool creatable;
+  bool registered;
+};
+// Every class of the kernel, once (KernelClassList.inc).
+const std::vector<KernelClass>& KernelClasses();
+
 // True when the name resolves as the kind asks.
 bool Resolves(std::string_view name, ClassNameKind kind);
 

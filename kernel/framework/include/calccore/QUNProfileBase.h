@@ -237,14 +237,6 @@ class QUNProfileBase : public QUNWallContextObject, public QUNSectionValues {
  private:
   friend class QUNInfoBase;
   friend class QUNSubProfileBase;
-
-// A design object whose published strengths depend on the wall thickness of its profile: the
-// profile asks it to publish them again when its section changes.
-class QUNSectionStrengthUser {
- public:
-  virtual ~QUNSectionStrengthUser() = default;
-  virtual void Process_Strength() = 0;
-};
   void LinkSub(int role, QUNSubProfileBase* p);
   void UnlinkSub(int role, QUNSubProfileBase* p);
   QUNSubProfileBase* NewSub(int role, const std::string& prefix);
@@ -289,6 +281,8 @@ class QUNProfileBaseSt : public QUNProfileBase {
 
 // A part of a composite section, owned by its composite profile.
 class QUNSubProfileBase : public QUNWallContextObject, public QUNSectionValues {
+  QUN_DECLARE_REGISTRATION(QUNSubProfileBase)
+
  public:
   QUNSubProfileBase() = default;
   QUNSubProfileBase(QUNProfileBase* owner, const std::string& desc, const std::string& prefix);

@@ -29,4 +29,10 @@ void InitBoltLayoutFunction(CXInterpreter* interpreter);
 // continuous over two spans under a uniform load.
 void InitMyFEFunction(CXInterpreter* interpreter);
 
+// Curved and sloped members: feArch(shape, E, I, A, hinge, actions, what[, arg]), a member in
+// its plane (circular, elliptic, parabolic arch, gable, single slope) with its supports; its
+// forces, reactions, deflection and in-plane buckling factor (docs/interpreter.md). Registered
+// by InitMyFEFunction.
+void InitArchFunction(CXInterpreter* interpreter);
+
 }  // namespace QZUtil

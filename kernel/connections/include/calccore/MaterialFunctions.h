@@ -1,0 +1,14 @@
+#pragma once
+// The template function that reads a strength of a material named as the design objects'
+// option lists name it ("铝-6061-T4", "钢-Q235", "C级普通螺栓-4.8级", "不锈钢螺栓-A2-70",
+// "混凝土-C30", "锚筋-HRB400") from the shipped strength tables.
+namespace QZUtil {
+class CXInterpreter;
+}
+
+namespace calccore {
+
+// materialValue(name, column[, thickness]): see docs/interpreter.md.
+void InitMaterialFunctions(QZUtil::CXInterpreter* interpreter);
+
+}  // namespace calccore

@@ -1,0 +1,109 @@
+#include <calccore/QUNScrewLinkInfo.h>
+
+#include <calccore/QUNDrawingBase.h>
+#include <calccore/Steps.h>
+
+using calccore::Field;
+
+QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNScrewLinkInfo, QUNInfoBase)
+QUN_IMPLEMENT_REGISTRATION(QUNScrewLinkInfo)
+QUN_IMPLEMENT_REGISTRATION(QUNScrewBoltLayoutInfo)
+
+// ---- the layout
+
+void QUNScrewBoltLayoutInfo::Serialize(CbArchive& ar) {
+  QUNWallContextObject::Serialize(ar);
+  if (calccore::SerialVersion(ar, m_nFormatVersion) < 425) return;
+  using calccore::Field;
+  Field(ar, m_adPositionY);
+  Field(ar, m_adPositionX);
+  Field(ar, m_strName);
+  Field(ar, m_dForceVPosY);
+  Field(ar, m_dForceNPosY);
+  Field(ar, m_dForceVPosX);
+  Field(ar, m_dForceNPosX);
+  Field(ar, m_anLoadVY);
+  Field(ar, m_anLoadVX);
+  if (ar.IsLoading()) ClampFlags();
+}
+
+// ---- the connection
+
+const calccore::FieldTable<QUNScrewLinkInfo>& QUNScrewLinkInfo::Fields() {
+  using C = QUNScrewLinkInfo;
+  static const calccore::FieldTable<C> table{
+      Field("ForceHorizonOfUpBoard", &C::m_dForceHorizonOfUpBoard).Since(425).Publish("Fu"),
+      Field("ForceHorizonOfDownBoard", &C::m_dForceHorizonOfDownBoard).Since(425).Publish("Fd"),
+      Field("DistOfUpBoard", &C::m_dDistOfUpBoard).Since(425).Publish("Du"),
+      Field("DistOfDownBoard", &C::m_dDistOfDownBoard).Since(425).Publish("Dd"),
+      Field("WeightOfUpBoard", &C::m_dWeightOfUpBoard).Since(425).Publish("Wu"),
+      Field("DistOfWeight", &C::m_dDistOfWeight).Since(425).Publish("Wd"),
+      Field("Diameter", &C::m_dDiameter).Since(425).Publish("D"),
+      Field("Material", &C::m_strMaterial).Since(425).Publish("Material"),
+      Field("ThickOfPole", &C::m_dThickOfPole).Since(425).Publish("PoleT"),
+      Field("Length", &C::m_dLength).Since(463).Publish("LENGTH"),
+      Field("Width", &C::m_dWidth).Since(463).Publish("WIDTH"),
+  };
+  return table;
+}
+
+QUNScrewLinkInfo::QUNScrewLinkInfo(QUNWallCheck* check) : QUNDesignObject(check) {
+  SetDesc("螺钉连接信息");
+  SetCalcDesc("确定是否计算校核点的螺钉连接相关强度");
+  // The layout's reset publishes its matrix, and its constructor once more.
+  if (!m_pLayout) new QUNScrewBoltLayoutInfo(this);
+  if (!GetDrawing1()) new QUNScrewLinkDrawing(this);
+  Process_All();
+  InitCalcInfo();
+}
+
+QUNScrewLinkInfo::~QUNScrewLinkInfo() {
+  if (QUNScrewBoltLayoutInfo* layout = m_pLayout) {
+    m_pLayout = nullptr;
+    layout->SerializeConstructorInclude();
+    delete layout;
+  }
+}
+
+CbObject* QUNScrewLinkInfo::CreateMyObject(CbObject* parent) {
+  QUNWallCheck* check = QUNWallCheck::Cast(parent);
+  return check ? new QUNScrewLinkInfo(check) : nullptr;
+}
+
+void QUNScrewLinkInfo::InitCalcInfo() {
+  if (GetFirstResultGenerator()) return;
+  new QUNCalc_ScrewLinkLoadInfo(this);
+  new QUNCalc_ScrewLinkBoltShear(this);
+  new QUNCalc_ScrewLinkPolePartialStress(this);
+}
+
+// The mullion wall thickness is not part of it: PreProcessInfo publishes it.
+void QUNScrewLinkInfo::Process_All() {
+  Process_WeightOfUpBoard();
+  Process_Material();
+  Process_ForceHorizonOfUpBoard();
+  Process_ForceHorizonOfDownBoard();
+  Process_DistOfWeight();
+  Process_DistOfUpBoard();
+  Process_DistOfDownBoard();
+  Process_Diameter();
+  Process_Width();
+  Process_Length();
+}
+
+void QUNScrewLinkInfo::SetLength(double v) {
+  m_dLength = v;
+  if (m_pLayout) m_pLayout->ResetInfo();
+  Process_Length();
+}
+
+void QUNScrewLinkInfo::SetWidth(double v) {
+  m_dWidth = v;
+  if (m_pLayout) m_pLayout->ResetInfo();
+  Process_Width();
+}
+
+void QUNScrewLinkInfo::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
+  QUNInfoBase::SerializeRelations(ar, table);
+  Link::Serialize(ar, table, this, m_nFormatVersion, 425);
+}

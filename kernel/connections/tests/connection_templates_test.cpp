@@ -1,0 +1,246 @@
+// The connector, embedded-plate and channel-embedment steps expanded through the shipped
+// templates and tables: worked examples checked by hand, and a walk over every owner state.
+#include "ShippedTemplatesFixture.h"
+
+#include <calccore/QUNConnectors.h>
+#include <calccore/QUNEmbeddingAnchorArea.h>
+#include <calccore/QUNFixedBlock.h>
+#include <calccore/QUNHoldingBlock.h>
+#include <calccore/QUNTroughEmbeddedInfo.h>
+#include <calccore/StepCatalogue.h>
+
+namespace {
+
+using ConnectionTemplates = ShippedTemplatesFixture;
+
+// The mullion fixed to the slab edge by two steel angles (Q235, t_j = 5) either side of it, two
+// M12 C-grade 4.8 bolts through both (two shear planes each); mullion 6063-T5, wall 3 mm.
+// f_v^b = 140, N_v^b = 2 × π × 12² / 4 × 140 = 31.667 kN; mullion bearing f_ce = 185 (GB 50429,
+// the project's aluminium code): 12 × 2 × 3 × 185 = 13.320 kN; angles f_c^b = 305: 12 × 2 × 5 × 305
+// = 36.600 kN. N = 10, Q = 5 kN: R = √125 = 11.180 kN, 11.180 / 31.667 = 0.35 bolts needed, 5.590 kN
+// a bolt: passes. N = 25, Q = 15 kN: R = √850 = 29.155 kN, 14.577 kN a bolt > 13.320: the mullion
+// wall fails in bearing (0.92 bolts needed and the angles' 36.600 kN still hold).
+TEST_F(ConnectionTemplates, MullionToStructureConnectorWithTwoBolts) {
+  auto* c = new QUNConnectorOfStruct(check);
+  c->PreProcessInfo();  // the mullion values, as the check point publishes them when it sets up
+  c->SetPoleN(10);
+  c->SetPoleQv(5);
+  std::string text = Listing(c);
+  ExpectLines(text, {"1. ", "R = √(N^2 + Q^2) = √(10^2 + 5^2) = 11.180 kN",
+                     "N_v^b = n_v·πd^2/4·f_v^b = 2×π×12^2/4×140/10^3 = 31.667 kN",
+                     "N_c^b = d·2t_v·f_c^b = 12×2×3×185/10^3 = 13.320 kN", "= 12×2×5×305/10^3 = 36.600 kN",
+                     "R/N_v^b = 11.180/31.667 = 0.35 ≤ n = 2", "R/n = 11.180/2 = 5.590 kN",
+                     "立柱孔壁局部承压满足要求.", "连接构造满足要求."});
+  EXPECT_EQ(c->GetLZPFOK(), "满足");
+  EXPECT_EQ(c->GetJMPFOK(), "满足");
+  EXPECT_EQ(c->GetBoltNumOK(), "满足");
+  EXPECT_EQ(c->GetGZOK(), "满足");
+
+  c->SetPoleN(25);
+  c->SetPoleQv(15);
+  text = Listing(c);
+  ExpectLines(text, {"= 29.155 kN", "= 0.92 ≤ n = 2", "立柱局部承压: 14.577 kN > 13.320 kN", "立柱孔壁局部承压不满足要求."});
+  EXPECT_EQ(c->GetLZPFOK(), "不满足");
+  EXPECT_EQ(c->GetJMPFOK(), "满足");
+  c->SetBoltDiameter(8);  // below the 10 mm of the detailing rule
+  Listing(c);
+  EXPECT_EQ(c->GetGZOK(), "不满足");
+}
+
+// Four HRB400 bars d = 12 in two layers, z = 120, on the side of a C30 slab; plate 250 × 200 × 16.
+// f_y = min(360, 300) = 300, f_c = 14.3; α_r = 1.0; α_v = (4.0 − 0.96) × √(14.3 / 300) = 0.664;
+// α_b = 0.6 + 0.25 × 16 / 12 = 0.933; A_s = 4 × π × 12² / 4 = 452.4 mm².
+// V = 15 kN (the mullion's dead load), N = 10 kN (wind suction), e_2 = 60: M = 15 × 0.06 = 0.900 kN·m.
+// A_s1 = 15000 / (0.664 × 300) + 10000 / (0.8 × 0.933 × 300) + 0.9e6 / (1.3 × 0.933 × 300 × 120)
+//      = 75.33 + 44.64 + 20.60 = 140.6 mm² ≤ 452.4; A_s2 = 44.64 + 0.9e6 / 13440 = 111.6 mm².
+// Weld 2 × h_f 8, l 100: h_e 5.6, l_w 84, A_w 940.8, W_w 13171; σ_f = 10.63 + 68.33 = 78.96,
+// τ_f = 15.94, √((78.96 / 1.22)² + 15.94²) = 66.66 ≤ 160. Anchorage (135° hook): l_ab = 0.14 × 360 ×
+// 12 / 1.43 = 422.9, 0.6 l_ab = 253.8 ≤ 300 given. Plate: 16 ≥ 0.6 × 12 and ≥ 120 / 8 = 15.
+// V = 40, N = 60, M_0 = 2: M = 4.400; A_s1 = 200.89 + 267.86 + 100.73 = 569.5 > 452.4,
+// A_s2 = 267.86 + 327.38 = 595.2; the weld: σ_f = 397.84, τ_f = 42.52, 328.86 > 160.
+TEST_F(ConnectionTemplates, EmbeddedPlateWithFourBarsUnderShearTensionAndMoment) {
+  auto* a = new QUNEmbeddingAnchorArea(check);
+  a->PreProcessInfo();
+  a->SetAnchorSteelLevel("锚筋-HRB400");
+  a->SetConcreteLevel("混凝土-C30");
+  a->SetAnchorDiameter(12);
+  a->SetAnchorThickness(16);
+  a->SetAnchorLength(250);
+  a->SetAnchorWidth(200);
+  a->SetSteelAnchorLength(300);
+  a->SetPoleN(15);
+  a->SetPoleQ(10);
+  std::string text = Listing(a);
+  ExpectLines(text, {"剪力 V = N_v = 15 kN", "法向拉力 N = Q_v = 10 kN", "= 0.900 kN·m",
+                     "f_y = 300 N/mm^2 (钢筋 360 N/mm^2", "α_v = (4.0 - 0.08d)√(f_c/f_y) = (4.0 - 0.08×12)×√(14.3/300) = 0.664",
+                     "α_b = 0.6 + 0.25t/d = 0.6 + 0.25×16/12 = 0.933", "A_s = n·πd^2/4 = 4×π×12^2/4 = 452.4 mm^2",
+                     "= 140.6 mm^2 ≤ A_s = 452.4 mm^2", "= 111.6 mm^2 ≤ A_s", "σ_f = N/A_w + M/W_w = 10×10^3/940.8 + 0.900×10^6/13171 = 78.96",
+                     "66.66 N/mm^2 ≤ f_f^w = 160 N/mm^2", "l_ab = α·f_y·d/f_t = 0.14×360×12/1.43 = 422.9 mm",
+                     "0.6×422.9 = 253.8 mm", "锚板厚度满足要求."});
+  for (auto ok : {&QUNEmbeddingAnchorArea::GetArea1OK, &QUNEmbeddingAnchorArea::GetArea2OK, &QUNEmbeddingAnchorArea::GetMJPFOK,
+                  &QUNEmbeddingAnchorArea::GetHFSOK, &QUNEmbeddingAnchorArea::GetStAnchorLengthOK,
+                  &QUNEmbeddingAnchorArea::GetMBThicknessOK})
+    EXPECT_EQ((a->*ok)(), "满足");
+
+  a->SetPoleN(40);
+  a->SetPoleQ(60);
+  a->SetPoleM(2);
+  text = Listing(a);
+  ExpectLines(text, {"= 4.400 kN·m", "= 569.5 mm^2 > A_s = 452.4 mm^2", "= 595.2 mm^2 > A_s", "328.86 N/mm^2 > f_f^w",
+                     "锚筋面积不满足要求."});
+  EXPECT_EQ(a->GetArea1OK(), "不满足");
+  EXPECT_EQ(a->GetArea2OK(), "不满足");
+  EXPECT_EQ(a->GetHFSOK(), "不满足");
+  EXPECT_EQ(a->GetMBThicknessOK(), "满足");
+}
+
+// Every symbol the steps of these objects can ask for has a row, and each expands without an
+// error for every owner state (position, switches, anchorage forms, materials), in the normal
+// and the brief book, with and without drawing output.
+TEST_F(ConnectionTemplates, EveryStepRuleSymbolHasARowThatExpands) {
+  for (const char* cls : {"QUNCalc_SubConnectorBeam", "QUNCalc_SubConnectorPole", "QUNCalc_ConnectorOfPole",
+                          "QUNCalc_AnchorLoad", "QUNCalc_AnchorArea", "QUNCalc_AnchorWeld", "QUNCalc_AnchorLeng",
+                          "QUNCalc_AnchorThickness", "QUNCalc_TrEmbDesc", "QUNCalc_TrEmbBoltStrength",
+                          "QUNCalc_TrEmbTroughStrength", "QUNCalc_TrEmbConcreteStrength", "QUNCalc_FixedBlockInfo",
+                          "QUNCalc_FixedBlockStrength", "QUNCalc_FixedBlockHardness", "QUNCalc_FixedBlockBoltStrength",
+                          "QUNCalc_HoldingBlockDesc", "QUNCalc_HoldingBlockJMStrength", "QUNCalc_HoldingBlockJMFPStrength",
+                          "QUNCalc_HoldingBlockMDStrength", "QUNCalc_HoldingBlockMDShear", "QUNCalc_ScrewLinkLoadInfo",
+                          "QUNCalc_ScrewLinkBoltShear", "QUNCalc_ScrewLinkPolePartialStress"})
+    for (bool book : {false, true})
+      for (int index : {0, 1})
+        for (bool mode1 : {false, true}) {
+          calccore::StepSituation s;
+          s.bookOutput = book;
+          s.checkIndex = index;
+          s.anchorFixedMode1 = mode1;
+          const auto symbol = calccore::StepSymbol(cls, s);
+          ASSERT_TRUE(symbol) << cls;
+          CADOEXRecordset rs(g_pDataBase.get());
+          rs.Open("SELECT COUNT(*) FROM 计算模板 WHERE SYMBOL = ?", {CADOValue(*symbol)});
+          long long rows = 0;
+          rs.GetFieldValue(0, rows);
+          EXPECT_EQ(rows, 1) << *symbol;
+        }
+  // The panel the clamps hold, as the glass pane of the check point publishes it.
+  check->Process("GLS_Hw=2.0", false);
+  check->Process("GLS_Bw=1.5", false);
+  check->Process("GLS_COMP=2.0", false);
+
+  auto* beam = new QUNConnectorOfBeam(check);
+  auto* pole = new QUNConnectorOfStruct(check);
+  auto* plate = new QUNEmbeddingAnchorArea(check);
+  auto* trough = new QUNTroughEmbeddedInfo(check);
+  auto* clamp = new QUNFixedBlock(check);
+  auto* setting = new QUNHoldingBlock(check);
+  const std::initializer_list<QUNInfoBase*> objects{beam, pole, plate, trough, clamp, setting};
+  for (QUNInfoBase* o : objects) o->PreProcessInfo();
+  auto expands = [&](const std::string& state) {
+    for (QUNInfoBase* o : objects) {
+      const std::string text = Listing(o);
+      EXPECT_FALSE(o->GetCalcFailed()) << state << "\n" << text;
+      EXPECT_NE(text.find("满足"), std::string::npos) << state << "\n" << text;
+    }
+  };
+  int states = 0;
+  for (bool emf : {false, true})
+    for (int index : {0, 1}) {
+      XPlot::g_bEmfOut = emf;
+      check->SetCalcIndex(index);
+      for (const char* clip : {"铝-6061-T4", "钢-Q235"}) {
+        beam->SetJMMaterial(clip);
+        pole->SetMaterialAngleIron(clip);
+        for (const char* bolt : {"C级普通螺栓-4.8级", "不锈钢螺栓-A2-70"}) {
+          beam->SetBoltMaterial(bolt);
+          beam->SetBoltPoleMaterial(bolt);
+          pole->SetBoltMaterial(bolt);
+          clamp->SetMaterial(clip);
+          clamp->SetBoltMaterial(bolt);
+          clamp->SetDoubleForce(std::string(clip) != "钢-Q235");  // one side for the steel clamp
+          setting->SetMaterial(clip);
+          expands(std::string(clip) + bolt), ++states;
+        }
+      }
+      for (int mode = 0; mode < 3; ++mode)
+        for (int style = 0; style < QUNEmbeddingAnchorArea::kAnchorStyles; ++style)
+          for (int switches = 0; switches < 8; ++switches) {
+            plate->SetAnchorFixedMode(mode);
+            plate->SetAnchorStyle(style);
+            plate->SetCalWeld(switches & 1);
+            plate->SetCalSteelAnchorLength(switches & 2);
+            plate->SetConcludeFullStrength(switches & 4);
+            plate->SetAnchorSteelLevel(style % 2 ? "锚筋-一级" : "锚筋-HRB400");
+            plate->SetAnchorLayers(1 + style % 4);
+            expands("mode " + std::to_string(mode) + " style " + std::to_string(style)), ++states;
+          }
+    }
+  EXPECT_EQ(states, 4 * (4 + 3 * 7 * 8));
+}
+
+// The channel embedment with its defaults: 2 M16 8.8 friction bolts (P = 80 kN, μ = 0.30, k = 1.0,
+// one friction surface): N_v^b = 0.9 × 0.30 × 80 = 21.600 kN, N_t^b = 64.000 kN; V = 5 kN, N = 30 kN:
+// 2.5 / 21.6 + 15 / 64 = 0.116 + 0.234 = 0.350 ≤ 1. Bars 3 × 100 mm², Q235 f = 215, ψ = 0.6:
+// σ = 100, τ = 16.67, √(100² + 3 × 16.67²) = 104.08 ≤ 129. Concrete C30 f_t = 1.43, h_0 = 100,
+// s = 120: u_m = 314.16 + 2 × min(240, 314.16) = 794.16 mm, F = 0.7 × 1.43 × 794.16 × 100 / 1000 = 79.495 kN ≥ 30.
+// N = 90 kN: 45 / 64 + 0.116 = 0.819; bars σ = 300, 301.39 > 129: fail.
+TEST_F(ConnectionTemplates, ChannelEmbedmentWorkedExample) {
+  auto* t = new QUNTroughEmbeddedInfo(check);
+  t->PreProcessInfo();
+  std::string text = Listing(t);
+  ExpectLines(text, {"N_v^b = 0.9k·n_f·μ·P = 0.9×1×1×0.3×80 = 21.600 kN", "N_t^b = 0.8P = 0.8×80 = 64.000 kN",
+                     "= 0.350 ≤ 1.0", "√(σ^2 + 3τ^2) = 104.08 N/mm^2 ≤ ψf = 0.6×215 = 129.0",
+                     "= 794.2 mm", "= 79.495 kN"});
+  for (auto ok : {&QUNTroughEmbeddedInfo::GetBoltStrength, &QUNTroughEmbeddedInfo::GetPartialForceStrength,
+                  &QUNTroughEmbeddedInfo::GetAnchorSteelStrength, &QUNTroughEmbeddedInfo::GetConcreteStrength})
+    EXPECT_EQ((t->*ok)(), "满足");
+  t->SetLoadN(90000);
+  text = Listing(t);
+  ExpectLines(text, {"= 0.819 ≤ 1.0", "= 301.39 N/mm^2 > ψf"});
+  EXPECT_EQ(t->GetAnchorSteelStrength(), "不满足");
+}
+
+// Clamps (aluminium 6063-T5, GB 50429: f = 90, E = 70000; 50 long, 6.5 thick, load 20 from the bolt,
+// K = 1.5, both sides) on a 2.0 × 1.5 m panel under q = 2.0 kN/m²: at 350 mm spacing
+// 2 × (trunc(1950 / 350 + 1) + trunc(1450 / 350 + 1)) = 2 × (6 + 5) = 22 clamps; P = 2 × 2 × 1.5 / 22
+// = 0.273 kN, T = 0.545 kN; M = 0.273 × 20 = 5.455 kN·mm, W = 50 × 6.5² / 6 = 352.1 mm³,
+// σ = 1.5 × 5455 / 352.1 = 23.24 ≤ 90; I = 50 × 6.5³ / 12 = 1144.3 mm⁴, δ = 272.7 × 20³ /
+// (3 × 70000 × 1144.3) = 0.009 mm ≤ 40 / 180 = 0.222; A2-70 M6 (p = 1.0): d_e = 6 − 0.9382 = 5.062,
+// A_e = 20.123, N_t^b = 20.123 × 320 = 6.439 kN ≥ 0.545. t = 2: W = 33.3, σ = 245.45 > 90 and δ = 0.312 > 0.222.
+// Setting blocks: G_k = 0.35 kN on two blocks, G = 1.2 × 0.35 / 2 = 0.210 kN; M = 0.21 × 25 = 5.250,
+// W = 50 × 3² / 6 = 75.0, σ = 70.00 ≤ 90; rivets: 0.21 × 25 / (3 × 15) = 0.117 kN ≤ π × 3.2² / 4 × 120
+// = 0.965 kN, 0.070 kN ≤ 1.247 kN. G_k = 0.6: G = 0.360, σ = 120.00 > 90.
+TEST_F(ConnectionTemplates, ClampAndSettingBlockWorkedExamples) {
+  check->Process("GLS_Hw=2.0", false);
+  check->Process("GLS_Bw=1.5", false);
+  check->Process("GLS_COMP=2.0", false);
+  auto* clamp = new QUNFixedBlock(check);
+  std::string text = Listing(clamp);  // the first listing takes the panel size from the pane
+  clamp->SetBlockDist(350);           // and the count follows it
+  EXPECT_EQ(clamp->GetBlockNumber(), 22);
+  text = Listing(clamp);
+  ExpectLines(text, {"P = qHB/n = 2×2×1.5/22 = 0.273 kN", "T = 2P = 0.545 kN", "W = r·Lt^2/6 = 1×50×6.5^2/6 = 352.1 mm^3",
+                     "= 23.24 N/mm^2 ≤ f = 90 N/mm^2", "0.009 mm ≤ 0.222 mm", "A_e = πd_e^2/4 = 20.12 mm^2",
+                     "= 6.439 kN"});
+  EXPECT_EQ(clamp->GetFixedBlkStrengthOK(), "满足");
+  EXPECT_EQ(clamp->GetFixedBlkHardnessOK(), "满足");
+  EXPECT_EQ(clamp->GetFixedBlkBoltOK(), "满足");
+  clamp->SetThickness(2);
+  text = Listing(clamp);
+  ExpectLines(text, {"= 245.45 N/mm^2 > f = 90 N/mm^2", "0.312 mm > 0.222 mm"});
+  EXPECT_EQ(clamp->GetFixedBlkStrengthOK(), "不满足");
+  EXPECT_EQ(clamp->GetFixedBlkHardnessOK(), "不满足");
+
+  auto* block = new QUNHoldingBlock(check);
+  block->PreProcessInfo();
+  text = Listing(block);
+  ExpectLines(text, {"G = γ_G·G_k/2 = 1.2×0.35/2 = 0.210 kN", "σ = M/W = 5.250×10^3/75.0 = 70.00 N/mm^2 ≤ f = 90",
+                     "0.117 kN ≤ 0.965 kN", "0.070 kN ≤ 1.247 kN"});
+  for (auto ok : {&QUNHoldingBlock::GetStrengthOK, &QUNHoldingBlock::GetPartialForceStrengthOK,
+                  &QUNHoldingBlock::GetMDPullStrengthOK, &QUNHoldingBlock::GetMDShearOK})
+    EXPECT_EQ((block->*ok)(), "满足");
+  block->SetG(0.6);
+  text = Listing(block);
+  ExpectLines(text, {"= 120.00 N/mm^2 > f = 90"});
+  EXPECT_EQ(block->GetStrengthOK(), "不满足");
+}
+
+}  // namespace

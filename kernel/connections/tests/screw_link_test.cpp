@@ -1,0 +1,116 @@
+// The screw connection: its layout of one centred screw, what it publishes, its stream, and its
+// steps through the shipped templates.
+#include "ShippedTemplatesFixture.h"
+
+#include <calccore/QUNDrawingBase.h>
+#include <calccore/QUNScrewLinkInfo.h>
+
+namespace {
+
+using Statements = std::vector<std::string>;
+using ScrewLink = ShippedTemplatesFixture;
+
+TEST_F(ScrewLink, NewConnectionPublishesLayoutDrawingAndFields) {
+  StatementLog log;
+  auto* s = new QUNScrewLinkInfo(check);
+  Statements st = log.Of(check);
+  ASSERT_EQ(st.size(), 2u + 3u + 10u);
+  const std::string matrix = "SCRBOLT_Layout=[[100],[100],[1],[1],[100,100],[100,100]]";
+  EXPECT_EQ(st[0], matrix);  // by the reset, then by the layout's constructor
+  EXPECT_EQ(st[1], matrix);
+  EXPECT_EQ(st[2], "SCRBOLT_DRAWID=0");
+  EXPECT_EQ(st[3], "SCRBOLT_DRAWDESC='示意图'");
+  EXPECT_EQ(Statements(st.begin() + 5, st.end()),
+            (Statements{"SCRBOLT_Wu=1", "SCRBOLT_Material='C级普通螺栓-4.8级'", "SCRBOLT_Fu=1", "SCRBOLT_Fd=1",
+                        "SCRBOLT_Wd=10", "SCRBOLT_Du=20", "SCRBOLT_Dd=20", "SCRBOLT_D=6", "SCRBOLT_WIDTH=200",
+                        "SCRBOLT_LENGTH=200"}));
+  EXPECT_EQ(s->GetScrewBoltLayoutInfo()->GetDescString(), "共1个,X方向承受剪力数目1,Y方向承受剪力数目1");
+  EXPECT_EQ(s->GetResultGeneratorCount(), 3);
+
+  // Four screws, then a new length: back to one screw at the new centre, then the length.
+  QUNScrewBoltLayoutInfo* layout = s->GetScrewBoltLayoutInfo();
+  ASSERT_TRUE(layout->SetInfo(2, 2, 50, 50, 100, 100));
+  auto values = [](const QUNDoubleArray& a) {
+    std::vector<double> v;
+    for (int i = 0; i < a.length(); ++i) v.push_back(a[i]);
+    return v;
+  };
+  EXPECT_EQ(values(layout->GetPositionXArray()), (std::vector<double>{50, 150, 50, 150}));
+  EXPECT_EQ(values(layout->GetPositionYArray()), (std::vector<double>{50, 50, 150, 150}));
+  EXPECT_EQ(layout->GetBoltCanHasLoadVY().length(), 4);
+  StatementLog log2;
+  s->SetLength(300);
+  EXPECT_EQ(log2.Of(check), (Statements{"SCRBOLT_Layout=[[150],[100],[1],[1],[150,100],[150,100]]", "SCRBOLT_LENGTH=300"}));
+  EXPECT_FALSE(layout->SetInfo(3, 3, 50, 50, 100, 100));  // does not fit 300 × 200
+  StatementLog log3;
+  s->PreProcessInfo();
+  s->SetMaterial("不锈钢螺栓-A2-70");
+  s->SetForceHorizonOfUpBoard(2);
+  s->SetForceHorizonOfDownBoard(3);
+  s->SetDistOfUpBoard(25);
+  s->SetDistOfDownBoard(30);
+  s->SetWeightOfUpBoard(0.5);
+  s->SetDistOfWeight(12);
+  s->SetDiameter(8);
+  s->SetThickOfPole(4);
+  EXPECT_EQ(log3.Of(check), (Statements{"SCRBOLT_PoleT=3", "SCRBOLT_Material='不锈钢螺栓-A2-70'", "SCRBOLT_Fu=2",
+                                        "SCRBOLT_Fd=3", "SCRBOLT_Du=25", "SCRBOLT_Dd=30", "SCRBOLT_Wu=0.5",
+                                        "SCRBOLT_Wd=12", "SCRBOLT_D=8", "SCRBOLT_PoleT=4"}));
+}
+
+TEST_F(ScrewLink, StreamKeepsTheLayoutAndOlderStreamsThePlate) {
+  auto* s = new QUNScrewLinkInfo(check);
+  s->SetWidth(160);
+  ASSERT_TRUE(s->GetScrewBoltLayoutInfo()->SetInfo(1, 2, 40, 80, 0, 120));
+  std::unique_ptr<QUNWallContext> loaded = RoundTrip(*project);
+  ASSERT_TRUE(loaded);
+  QUNWallCheck* c = loaded->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
+  auto* s2 = dynamic_cast<QUNScrewLinkInfo*>(c->GetTheObject(QUNScrewLinkInfo::Desc(), ""));
+  ASSERT_NE(s2, nullptr);
+  ASSERT_NE(s2->GetScrewBoltLayoutInfo(), nullptr);
+  EXPECT_EQ(s2->GetScrewBoltLayoutInfo()->GetScrewLinkInfo(), s2);
+  EXPECT_EQ(s2->GetScrewBoltLayoutInfo()->GetPositionXArray().length(), 2);
+  EXPECT_EQ(s2->GetWidth(), 160);
+  EXPECT_EQ(Value(c, "SCRBOLT_Layout"), "[[40,160],[80,80],[1,1],[1,1],[100,80],[100,80]]");
+
+  QUNScrewLinkInfo old;
+  StreamAt(*s, old, 462);  // before 463 the plate keeps 200 × 200
+  EXPECT_EQ(old.GetWidth(), 200);
+}
+
+// One M6 4.8 screw cannot take the torque; four screws 2 × 2 at 100 on the 200 × 200 plate:
+// V_x = 1 + 1 = 2 kN, V_y = 1 kN, T = 1 × 20 + 1 × 20 + 1 × 10 = 50 kN·mm, Σr² = 4 × (50² + 50²)
+// = 20000 mm²; the screw at (150, 50): (2/4 + 50 × 50/20000, 1/4 + 50 × 50/20000) = (0.625, 0.375),
+// N_1 = 0.729 kN ≤ N_v^b = π × 6² / 4 × 140 = 3.958 kN; mullion wall 6063-T5 3 mm (f_ce 185):
+// N_c^b = 6 × 3 × 185 = 3.330 kN. F_u = F_d = 10 kN: V_x = 20, T = 410: (5 + 1.025, 0.25 + 1.025),
+// N_1 = √(6.025² + 1.275²) = 6.158 kN > 3.958 and > 3.330.
+TEST_F(ScrewLink, ScrewShearWorkedExample) {
+  auto* s = new QUNScrewLinkInfo(check);
+  s->PreProcessInfo();
+  std::string text = Listing(s);
+  EXPECT_NE(text.find("1 个螺钉不能承受面内扭矩 T = 50.000 kN·mm"), std::string::npos) << text;
+  EXPECT_FALSE(s->GetCalcFailed()) << text;
+  EXPECT_EQ(s->GetBoltShearOK(), "不满足");
+
+  QUNScrewBoltLayoutInfo* layout = s->GetScrewBoltLayoutInfo();
+  ASSERT_TRUE(layout->SetInfo(2, 2, 50, 50, 100, 100));
+  layout->Process_All();
+  text = Listing(s);
+  ExpectLines(text, {"V_x = F_u + F_d = 2.000 kN", "T = F_u·D_u + F_d·D_d + W_u·W_d = 50.000 kN·mm", "= 20000.0 mm^2",
+                     "= 0.729 kN ≤ N_v^b = 3.958 kN", "N_c^b = d·t·f_c^b = 6×3×185/10^3 = 3.330 kN"});
+  EXPECT_EQ(s->GetBoltShearOK(), "满足");
+  EXPECT_EQ(s->GetPolePartialStrengthOK(), "满足");
+  s->SetForceHorizonOfUpBoard(10);
+  s->SetForceHorizonOfDownBoard(10);
+  text = Listing(s);
+  ExpectLines(text, {"= 6.158 kN > N_v^b = 3.958 kN", "6.158 kN > N_c^b = 3.330 kN"});
+  EXPECT_EQ(s->GetBoltShearOK(), "不满足");
+  EXPECT_EQ(s->GetPolePartialStrengthOK(), "不满足");
+  for (bool emf : {false, true}) {  // every symbol of the steps has a row that expands
+    XPlot::g_bEmfOut = emf;
+    Listing(s);
+    EXPECT_FALSE(s->GetCalcFailed());
+  }
+}
+
+}  // namespace
