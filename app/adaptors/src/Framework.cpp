@@ -170,6 +170,12 @@ void SetOptions(CQUNPProp& item, const std::vector<std::string>& options) {
   for (const auto& o : options) item.AddOption(o);
 }
 
+CQUNPProp* FindGroup(QUNWPropListEx& list, const std::string& name) {
+  for (int i = 0; i < list.GetPropertyCount(); ++i)
+    if (list.GetProperty(i)->GetName() == name) return list.GetProperty(i);
+  return nullptr;
+}
+
 bool ValidateName(CQUNPProp& item) {
   const std::string trimmed = Trim(item.GetValueText());
   if (trimmed.empty()) return false;

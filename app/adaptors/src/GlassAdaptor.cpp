@@ -21,12 +21,6 @@ constexpr const char* kSizeGroup = "玻璃产品的物理特性";
 constexpr const char* kDesignGroup = "玻璃产品强度设计";
 constexpr const char* kStrengthDesc = "当前玻璃产品在风荷载和地震荷载组合作用下的最大应力(N/mm^2)";
 
-CQUNPProp* GroupNamed(QUNWPropListEx& list, const char* name) {
-  for (int i = 0; i < list.GetPropertyCount(); ++i)
-    if (list.GetProperty(i)->GetName() == name) return list.GetProperty(i);
-  return nullptr;
-}
-
 std::vector<std::string> Thicknesses(const std::string& type) {
   QUNStringArray a(0, 8);
   QUNGlass::GetGlassThicknessArray(type, a);
@@ -211,9 +205,9 @@ void CGlassInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNGlass& o
       break;
     case kStructure: {
       o.SetGlassStructure(IndexOf(QUNGlobalInfos::GetGlassStructList(), text));
-      CQUNPProp* types = GroupNamed(list, kTypeGroup);
-      CQUNPProp* sizes = GroupNamed(list, kSizeGroup);
-      CQUNPProp* design = GroupNamed(list, kDesignGroup);
+      CQUNPProp* types = FindGroup(list, kTypeGroup);
+      CQUNPProp* sizes = FindGroup(list, kSizeGroup);
+      CQUNPProp* design = FindGroup(list, kDesignGroup);
       if (!types || !sizes || !design) break;
       RemoveLayers(*types, *sizes, *design);
       AddLayers(*types, *sizes, *design, o, true);

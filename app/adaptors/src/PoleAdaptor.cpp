@@ -33,12 +33,6 @@ const std::vector<std::string> kYesNo{"是", "否"};
 
 std::string YesNo(bool v) { return v ? "是" : "否"; }
 
-CQUNPProp* GroupNamed(QUNWPropListEx& list, const char* name) {
-  for (int i = 0; i < list.GetPropertyCount(); ++i)
-    if (list.GetProperty(i)->GetName() == name) return list.GetProperty(i);
-  return nullptr;
-}
-
 QUNStringArray CalcModes() {
   QUNStringArray a(0, 8);
   QUNPole::GetCalcModeArray(a);
@@ -240,7 +234,7 @@ void CStandPoleInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNPole
     case kRightWeight: o.SetRightMaterialWeight(value); break;
     case kFixedMode: {
       o.SetPoleFixedMode(IndexOf(QUNGlobalInfos::GetPoleFixedModeArray(), text));
-      CQUNPProp* design = GroupNamed(list, kDesignGroup);
+      CQUNPProp* design = FindGroup(list, kDesignGroup);
       if (!design) break;
       design->RemoveSubItem(kStability);  // never twice, whatever was chosen before
       design->RemoveSubItem(kStabilityD);
@@ -254,15 +248,15 @@ void CStandPoleInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNPole
     case kCalcMode: {
       const int old = o.GetCalcMode();
       o.SetCalcMode(IndexOf(CalcModes(), text));
-      CQUNPProp* minimum = GroupNamed(list, kMinGroup);
-      CQUNPProp* model = GroupNamed(list, kModelGroup);
+      CQUNPProp* minimum = FindGroup(list, kMinGroup);
+      CQUNPProp* model = FindGroup(list, kModelGroup);
       if (o.GetCalcMode() == 1 && old != 1) {
         if (minimum) minimum->RemoveSubItem(kMinInertia), minimum->RemoveSubItem(kMinWz);
         if (model) model->RemoveSubItem(kSimpleBeam), AddModelItems(*model, o);
       } else if (o.GetCalcMode() != 1 && old == 1) {
         if (model) model->RemoveSubItem(kDrawingSize), model->RemoveSubItem(kWeakAxis), AddSimpleBeam(*model, o);
         if (minimum) AddMinItems(*minimum, o);
-        if (CQUNPProp* design = GroupNamed(list, kDesignGroup))
+        if (CQUNPProp* design = FindGroup(list, kDesignGroup))
           for (auto id : {kStrengthD, kShearD, kStiffnessD, kStabilityD}) design->RemoveSubItem(id);
       }
       SetSecTypeOptions(list, o);
@@ -271,7 +265,7 @@ void CStandPoleInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNPole
     }
     case kSecType: {
       o.SetSecType(IndexOf(SecTypes(), text));
-      CQUNPProp* design = GroupNamed(list, kDesignGroup);
+      CQUNPProp* design = FindGroup(list, kDesignGroup);
       if (!design) break;
       for (auto id : {kStrengthD, kShearD, kStiffnessD, kStabilityD}) design->RemoveSubItem(id);
       if (o.GetCalcMode() == 1 && o.GetSecType() != 0) {
