@@ -49,6 +49,7 @@ void RegisterAdaptors() {
   Register<CProjectInfoAdaptor>("CProjectInfoAdaptor", QUNProjectInfo::Desc(), "计算依据及工程说明", 242);
   Register<CGlassInfoAdaptor>("CGlassInfoAdaptor", QUNGlass::Desc(), "玻璃信息", 173);
   Register<CStandPoleInfoAdaptor>("CStandPoleInfoAdaptor", QUNPole::Desc(), "立柱信息", 174);
+  Register<CBeamInfoAdaptor>("CBeamInfoAdaptor", QUNBeamInfo::Desc(), "横梁信息", 175);
   Register<CWaterSealInfoAdaptor>("CWaterSealInfoAdaptor", QUNWaterSealInfo::Desc(), "水密性能信息", 312);
   // Registered, unlike before, so that expansion gaps can be edited; it has no icon of its own.
   Register<CRetractileGapAdaptor>("CRetractileGapAdaptor", QUNRetractileGap::Desc(), "伸缩缝信息", 0);

@@ -12,6 +12,7 @@ class QUNProjectInfo;
 class QUNPole;
 class QUNRetractileGap;
 class QUNGlass;
+class QUNBeamInfo;
 class QUNWaterSealInfo;
 
 namespace pylex::adaptors {
@@ -141,6 +142,25 @@ class CWaterSealInfoAdaptor : public CAdaptorOf<QUNWaterSealInfo> {
   bool Fill(QUNWPropListEx& list, QUNWaterSealInfo& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWaterSealInfo& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNWaterSealInfo& o) override;
+};
+
+// The transom: panels above and below, model, profile, section type, width-thickness check and
+// the strength verdicts.
+class CBeamInfoAdaptor : public CAdaptorOf<QUNBeamInfo> {
+ public:
+  enum : std::uintptr_t {
+    kLength = 210, kUpHeight = 211, kUpWeight = 212, kUpMaterial = 213, kDownHeight = 214, kDownWeight = 215,
+    kDownMaterial = 216, kStrength = 217, kStiffness = 218, kShear = 219, kCalcMode = 244, kSecType = 534,
+    kStrengthD = 548, kShearD = 549, kWk = 553, kImportant = 554, kCalcRatio = 650, kB0 = 651, kRatioOK = 656,
+    kStiffnessD = 666
+  };
+  std::string GetDescription() const override { return "横梁信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNBeamInfo& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBeamInfo& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNBeamInfo& o) override;
 };
 
 }  // namespace pylex::adaptors
