@@ -51,6 +51,7 @@ void RegisterAdaptors() {
   Register<CStandPoleInfoAdaptor>("CStandPoleInfoAdaptor", QUNPole::Desc(), "立柱信息", 174);
   Register<CBeamInfoAdaptor>("CBeamInfoAdaptor", QUNBeamInfo::Desc(), "横梁信息", 175);
   Register<CWaterSealInfoAdaptor>("CWaterSealInfoAdaptor", QUNWaterSealInfo::Desc(), "水密性能信息", 312);
+  Register<CLinkPoleAdaptor>("CLinkPoleAdaptor", QUNLinkPole::Desc(), "端接杆件计算", 337);
   // Registered, unlike before, so that expansion gaps can be edited; it has no icon of its own.
   Register<CRetractileGapAdaptor>("CRetractileGapAdaptor", QUNRetractileGap::Desc(), "伸缩缝信息", 0);
 }

@@ -31,7 +31,8 @@ std::string Selection(const QUNProfileBase& p) {
   return p.GetProfileDesc() + id;
 }
 
-void AddProfileItems(CQUNPProp& g, const QUNProfileBase& p, const ProfileIds& ids, const std::string& m) {
+void AddProfileItems(CQUNPProp& g, const QUNProfileBase& p, const ProfileIds& ids, const std::string& m,
+                     const std::string& thicknessUnit) {
   AddReadOnly(g, "型材名称", Selection(p), "确定" + m + "的型材名称,使用按钮选择型材", ids[0]);
   AddNumber(g, "X轴惯性矩", p.GetIz(), m + "截面的绕X轴的惯性矩(cm^4)", ids[1]);
   AddNumber(g, "Y轴惯性矩", p.GetIy(), m + "截面的绕Y轴的惯性矩(cm^4)", ids[2]);
@@ -42,7 +43,7 @@ void AddProfileItems(CQUNPProp& g, const QUNProfileBase& p, const ProfileIds& id
   AddNumber(g, "X面积矩", p.GetSs(), m + "截面的绕X轴的面积矩(cm^3)", ids[7]);
   AddNumber(g, "Y面积矩", p.GetSsy(), m + "截面的绕Y轴的面积矩(cm^3)", ids[8]);
   AddNumber(g, "面积", p.GetArea(), m + "截面的截面积(cm^2)", ids[9]);
-  AddNumber(g, "型材壁厚", p.GetThickness(), m + "截面的型材壁厚(mm)", ids[10]);
+  AddNumber(g, "型材壁厚", p.GetThickness(), m + "截面的型材壁厚(" + thicknessUnit + ")", ids[10]);
   AddChoice(g, "型材翻转", YesNo(p.GetRotated() != 0), kYesNo, m + "型材截面是否需要翻转90度", ids[11]);
 }
 

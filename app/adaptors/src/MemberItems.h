@@ -20,7 +20,8 @@ std::string Selection(const QUNProfileBase& p);
 // Data ids of a profile's items: name, Iz, Iy, Wz1, Wz2, Wy1, Wy2, Ss, Ssy, area, thickness, rotated.
 using ProfileIds = std::array<std::uintptr_t, 12>;
 // The items of the member's ("立柱"/"横梁") profile, in the pane's order.
-void AddProfileItems(CQUNPProp& group, const QUNProfileBase& p, const ProfileIds& ids, const std::string& member);
+void AddProfileItems(CQUNPProp& group, const QUNProfileBase& p, const ProfileIds& ids, const std::string& member,
+                     const std::string& thicknessUnit = "mm");
 // Applies an edit of one of the profile's items; false when the id is not one of them.
 bool ApplyProfileEdit(QUNProfileBase& p, const ProfileIds& ids, std::uintptr_t id, const CQUNPProp& item);
 bool IsProfileNumber(const ProfileIds& ids, std::uintptr_t id);

@@ -1,5 +1,6 @@
-// The mullion and transom adaptors on the shipped templates: the items of each mode, the validation table,
-// and edits that solve the mullion before its verdicts and the report are shown again.
+// The mullion and transom adaptors on the shipped templates: the items of each mode, the
+// validation tables, and edits that solve the member before its verdicts and the report are
+// shown again.
 #include "AdaptorTestKit.h"
 #include "ShippedKernel.h"
 
@@ -193,6 +194,37 @@ TEST_F(BeamAdaptor, AnEditSolvesBeforeTheVerdictIsShown) {
   ASSERT_TRUE(list.Edit(211, "1.2"));
   EXPECT_EQ(list.Value(217), "不满足") << "the verdict of the edit just made, not of the one before";
   EXPECT_TRUE(project->GetModified());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BeamAdaptor, EndConnectedMemberLimitsAndItsSection) {
+  auto* bar = new QUNLinkPole(check);
+  ASSERT_NE(list.Show(bar), nullptr);
+  EXPECT_EQ(list.GetComboDescription(), "端接杆件计算");
+  ASSERT_NE(bar->GetProfileBase(), nullptr) << "a section made on the first fill";
+  EXPECT_EQ(bar->GetProfileBase()->GetProfileDesc(), "端接构件断面图");
+  // The limited schema hides the end forces.
+  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"相关数据", "杆件型材特性", "强度数据"}));
+  EXPECT_EQ(list.Item(179).GetDescription(), "杆件截面的型材壁厚(cm)");
+  using L = CLinkPoleAdaptor;
+  struct Case {
+    std::uintptr_t id;
+    std::string text;
+    bool ok;
+  } cases[] = {{L::kDistVX, "0.001", false}, {L::kDistVX, "0.0011", true}, {L::kDistVY, "0", false},
+               {170, "0", false},           {178, "2", true}};
+  for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
+  EXPECT_EQ(bar->GetProfileBase()->GetArea(), 2);
+  EXPECT_EQ(list.Value(L::kStrengthOK), bar->GetStrengthOK());
+  L adaptor;  // the end forces, as an unlimited schema shows them
+  for (auto [id, v, ok] : std::vector<std::tuple<std::uintptr_t, double, bool>>{
+           {L::kMX, -1, false}, {L::kVY, 0, true}, {L::kN, -5, true}}) {
+    CQUNPProp force("f", v, "", id);
+    EXPECT_EQ(adaptor.ValidateItemData(list, force), ok) << id;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ class QUNProjectInfo;
 class QUNPole;
 class QUNRetractileGap;
 class QUNGlass;
+class QUNLinkPole;
 class QUNBeamInfo;
 class QUNWaterSealInfo;
 
@@ -161,6 +162,22 @@ class CBeamInfoAdaptor : public CAdaptorOf<QUNBeamInfo> {
   bool Fill(QUNWPropListEx& list, QUNBeamInfo& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBeamInfo& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNBeamInfo& o) override;
+};
+
+// The end-connected member: material, lever arms, section, end forces and its two verdicts.
+class CLinkPoleAdaptor : public CAdaptorOf<QUNLinkPole> {
+ public:
+  enum : std::uintptr_t {
+    kDistVX = 200, kDistVY = 204, kVX = 205, kVY = 206, kMX = 207, kMY = 208, kN = 209, kMaterial = 210,
+    kStrengthOK = 300, kDispOK = 301
+  };
+  std::string GetDescription() const override { return "端接杆件计算"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNLinkPole& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNLinkPole& o) override;
 };
 
 }  // namespace pylex::adaptors
