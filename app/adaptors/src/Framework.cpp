@@ -50,6 +50,7 @@ void RegisterAdaptors() {
   Register<CGlassInfoAdaptor>("CGlassInfoAdaptor", QUNGlass::Desc(), "玻璃信息", 173);
   Register<CStandPoleInfoAdaptor>("CStandPoleInfoAdaptor", QUNPole::Desc(), "立柱信息", 174);
   Register<CBeamInfoAdaptor>("CBeamInfoAdaptor", QUNBeamInfo::Desc(), "横梁信息", 175);
+  Register<CStabFactorInfoAdaptor>("CStabFactorInfoAdaptor", QUNStabilityFactor::Desc(), "稳定系数计算信息", 306);
   Register<CWaterSealInfoAdaptor>("CWaterSealInfoAdaptor", QUNWaterSealInfo::Desc(), "水密性能信息", 312);
   Register<CLinkPoleAdaptor>("CLinkPoleAdaptor", QUNLinkPole::Desc(), "端接杆件计算", 337);
   // Registered, unlike before, so that expansion gaps can be edited; it has no icon of its own.

@@ -1,5 +1,5 @@
-// The end-connected member: a bar checked for strength and deflection under the forces at its
-// connected end.
+// The end-connected member (a bar checked for strength and deflection under the forces at its
+// connected end) and the stability factor of a member's section.
 #include "pylexada/KernelAdaptors.h"
 
 #include "MemberItems.h"
@@ -15,8 +15,8 @@ namespace pylex::adaptors {
 
 namespace {
 
-using L = CLinkPoleAdaptor;
 constexpr member::ProfileIds kProfileIds{169, 170, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180};
+constexpr member::ProfileIds kStabProfileIds{206, 170, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180};
 
 }  // namespace
 
@@ -84,6 +84,44 @@ void CLinkPoleAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNLinkPole& o) {
 void CLinkPoleAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNLinkPole& o) {
   SetItem(list, kStrengthOK, o.GetStrengthOK());
   SetItem(list, kDispOK, o.GetDispOK());
+}
+
+bool CStabFactorInfoAdaptor::Fill(QUNWPropListEx& list, QUNStabilityFactor& o) {
+  auto physical = Group("物理特性");
+  AddNumber(*physical, "X计算长度", o.GetLx(), "X方向计算长度(m)", kLx);
+  AddNumber(*physical, "Y计算长度", o.GetLy(), "Y方向计算长度(m)", kLy);
+  AddChoice(*physical, "断面类型", o.GetSecType(), Options(QUNGlobalInfos::GetPoleSectionTypeArray()), "截面的类型",
+            kSecType);
+  if (!o.GetProfileBase()) new QUNStabFactorProfile(&o, "未定义构件断面");  // owned by the object from now on
+  auto section = Group("构件型材特性");
+  if (QUNProfileBase* p = o.GetProfileBase()) member::AddProfileItems(*section, *p, kStabProfileIds, "构件");
+  auto result = Group("构件稳定系数");
+  AddReadOnly(*result, "稳定系数", o.GetCalcStabFactor(), "当前构件的稳定系数", kFactor);
+  list.AddProperty(std::move(physical));
+  list.AddProperty(std::move(section));
+  list.AddProperty(std::move(result));
+  return true;
+}
+
+bool CStabFactorInfoAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
+  const bool positive =
+      member::IsProfileNumber(kStabProfileIds, item.GetData()) || item.GetData() == kLx || item.GetData() == kLy;
+  return positive ? ValidateNumber(item, Rule::kPositive) : true;
+}
+
+void CStabFactorInfoAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNStabilityFactor& o) {
+  if (QUNProfileBase* p = o.GetProfileBase(); p && member::ApplyProfileEdit(*p, kStabProfileIds, item.GetData(), item))
+    return;
+  switch (item.GetData()) {
+    case kLx: o.SetLx(item.GetNumber()); break;
+    case kLy: o.SetLy(item.GetNumber()); break;
+    case kSecType: o.SetSecType(item.GetValueText()); break;
+    default: break;
+  }
+}
+
+void CStabFactorInfoAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNStabilityFactor& o) {
+  SetItem(list, kFactor, o.GetCalcStabFactor());
 }
 
 }  // namespace pylex::adaptors

@@ -228,3 +228,24 @@ TEST_F(BeamAdaptor, EndConnectedMemberLimitsAndItsSection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BeamAdaptor, StabilityFactorRecomputedAfterEveryEdit) {
+  auto* factor = new QUNStabilityFactor(check);
+  ASSERT_NE(list.Show(factor), nullptr);
+  EXPECT_EQ(list.GetComboDescription(), "稳定系数计算信息");
+  EXPECT_EQ(factor->GetProfileBase()->GetProfileDesc(), "未定义构件断面");
+  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"物理特性", "构件型材特性", "构件稳定系数"}));
+  EXPECT_EQ(list.Item(CStabFactorInfoAdaptor::kSecType).GetOptions(),
+            (std::vector<std::string>{"a类", "b类", "c类", "d类"}));
+  EXPECT_FALSE(list.Edit(CStabFactorInfoAdaptor::kLx, "0"));
+  EXPECT_TRUE(list.Edit(CStabFactorInfoAdaptor::kLx, "0.001"));
+  EXPECT_FALSE(list.Edit(171, "-2"));
+  ASSERT_TRUE(list.Edit(CStabFactorInfoAdaptor::kSecType, "c类"));
+  EXPECT_EQ(factor->GetSecType(), "c类");
+  EXPECT_EQ(list.Value(CStabFactorInfoAdaptor::kFactor), factor->GetCalcStabFactor());
+  EXPECT_EQ(list.refreshes.size(), 3u) << "the fill and both accepted edits";
+}
+
+}  // namespace

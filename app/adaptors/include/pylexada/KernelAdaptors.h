@@ -13,6 +13,7 @@ class QUNPole;
 class QUNRetractileGap;
 class QUNGlass;
 class QUNLinkPole;
+class QUNStabilityFactor;
 class QUNBeamInfo;
 class QUNWaterSealInfo;
 
@@ -178,6 +179,19 @@ class CLinkPoleAdaptor : public CAdaptorOf<QUNLinkPole> {
   bool Fill(QUNWPropListEx& list, QUNLinkPole& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNLinkPole& o) override;
+};
+
+// The stability factor of a member's section: lengths, section class and section values.
+class CStabFactorInfoAdaptor : public CAdaptorOf<QUNStabilityFactor> {
+ public:
+  enum : std::uintptr_t { kLx = 200, kLy = 201, kSecType = 205, kFactor = 212 };
+  std::string GetDescription() const override { return "稳定系数计算信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNStabilityFactor& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNStabilityFactor& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNStabilityFactor& o) override;
 };
 
 }  // namespace pylex::adaptors
