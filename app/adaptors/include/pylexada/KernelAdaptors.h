@@ -13,6 +13,7 @@ class QUNPole;
 class QUNRetractileGap;
 class QUNGlass;
 class QUNLinkPole;
+class QUNLoadInfo;
 class QUNStabilityFactor;
 class QUNBeamInfo;
 class QUNWaterSealInfo;
@@ -192,6 +193,25 @@ class CStabFactorInfoAdaptor : public CAdaptorOf<QUNStabilityFactor> {
   bool Fill(QUNWPropListEx& list, QUNStabilityFactor& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNStabilityFactor& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNStabilityFactor& o) override;
+};
+
+// The load object: elevation, importance, dead weight, wind shape coefficients, subordinate areas.
+class CLoadInfoAdaptor : public CAdaptorOf<QUNLoadInfo> {
+ public:
+  enum : std::uintptr_t {
+    kElevation = 121, kImportant = 122, kWeight = 123, kInner = 124, kClosed = 125, kGivenP = 126, kGiven = 127,
+    kZoneN = 128, kZoneP = 129, kGivenN = 131, kPoleArea = 135, kBeamArea = 136, kPosition = 138, kQuakeComb = 139,
+    kInterference = 140, kScale = 141
+  };
+  // The positions on the building, in the kernel's order.
+  static const std::vector<std::string>& Positions();
+  std::string GetDescription() const override { return "荷载计算相关信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNLoadInfo& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLoadInfo& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNLoadInfo& o) override;
 };
 
 }  // namespace pylex::adaptors
