@@ -14,6 +14,7 @@ class QUNRetractileGap;
 class QUNGlass;
 class QUNLinkPole;
 class QUNLoadInfo;
+class QUNGlassKValue;
 class QUNStabilityFactor;
 class QUNBeamInfo;
 class QUNWaterSealInfo;
@@ -212,6 +213,26 @@ class CLoadInfoAdaptor : public CAdaptorOf<QUNLoadInfo> {
   bool Fill(QUNWPropListEx& list, QUNLoadInfo& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLoadInfo& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNLoadInfo& o) override;
+};
+
+// The U value of the glass and of the wall with its frame.
+class CWallKValueAdaptor : public CAdaptorOf<QUNGlassKValue> {
+ public:
+  enum : std::uintptr_t {
+    kGlassK = 500, kWallK = 501, kInterK = 505, kOuterK = 506, kAngle = 507, kCalcWall = 509, kPoleArea = 510,
+    kGlassArea = 511, kPoleHeat = 513, kEmissivity = 516, kLambdaPVB = 517, kSeason = 526, kH = 527, kFilm = 528
+  };
+  std::string GetDescription() const override { return "玻璃U值计算"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNGlassKValue& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNGlassKValue& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNGlassKValue& o) override;
+
+ private:
+  // The coatings and their surface emissivities, as the last fill read them.
+  std::vector<std::pair<std::string, double>> films_;
 };
 
 }  // namespace pylex::adaptors
