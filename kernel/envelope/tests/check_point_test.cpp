@@ -8,6 +8,9 @@
 #include <calccore/QUNGlass.h>
 #include <calccore/QUNLoadInfo.h>
 
+#include <map>
+#include <set>
+
 namespace {
 
 class FramedWallCheckPoint : public KernelFixture {
@@ -111,6 +114,43 @@ TEST_F(FramedWallCheckPoint, GlassThicknessesAndGasPropertiesComeFromTheTables) 
   stack.Add(QUNGLayerStruct(0, 6, "普通玻璃"));
   EXPECT_EQ(stack.GetMatrixString(),
             "[[0,'普通玻璃',6],[1,'空气',12,-1,10,1.29741,1.71676,2.3992,1.00609],[0,'普通玻璃',6]]");
+}
+
+// A check point just added to a framed glass wall, every item of its schema switched on and
+// nothing edited: each object calculates from its defaults and the schema's formulas, to verdicts
+// or to a message naming what to enter, never to an interpreter error.
+TEST_F(FramedWallCheckPoint, EveryItemOfAFreshCheckPointCalculates) {
+  QUNSchemaBase* schema = check->GetQUNWallStruct()->GetQUNSchemaBase();
+  ASSERT_NE(schema, nullptr);
+  const auto& classes = schema->GetClassSequence();
+  const auto& names = schema->GetClassnameSequence();
+  ASSERT_EQ(classes.Length(), 14);
+  for (int i = 1; i <= classes.Length(); ++i)
+    check->GetQUNSchemaCalcInfo()->SetClassCalcInfo(classes.Value(i), names.Value(i), 1);
+  // The member items and the connections fed by their results are left to the member tests.
+  const std::set<std::string> members = {"QUNPole", "QUNBeamInfo", "QUNConnectorOfBeam", "QUNConnectorOfStruct",
+                                         "QUNEmbeddingAnchorArea"};
+  std::map<std::string, std::string> texts;
+  for (int i = 1; i <= classes.Length(); ++i) {
+    QUNInfoBase* o = check->GetTheObject(classes.Value(i), names.Value(i));
+    ASSERT_NE(o, nullptr) << classes.Value(i)->GetClassName();
+    const std::string text = texts[classes.Value(i)->GetClassName()] = Listing(o);
+    if (members.count(classes.Value(i)->GetClassName())) continue;
+    EXPECT_FALSE(o->GetCalcFailed()) << classes.Value(i)->GetClassName() << ":\n" << text;
+    EXPECT_EQ(text.find("计算出错"), std::string::npos) << classes.Value(i)->GetClassName() << ":\n" << text;
+    EXPECT_FALSE(text.empty()) << classes.Value(i)->GetClassName();
+  }
+  // The sealant checks the pane under its load: the default 1 × 1 m pane at w = 1.530 kN/m² needs
+  // c_s1 = 1.530×1000/(2000×0.2) = 3.83 mm, less than the 7 mm minimum the default joint has.
+  // The water tightness is taken at the load's height; the anchor plate asks for the mullion's forces.
+  EXPECT_NE(texts["QUNMidGlassGlue"].find("= 1.530×1000/(2000×0.2) = 3.83 mm"), std::string::npos)
+      << texts["QUNMidGlassGlue"];
+  EXPECT_NE(texts["QUNMidGlassGlue"].find("中空玻璃结构胶满足要求"), std::string::npos) << texts["QUNMidGlassGlue"];
+  EXPECT_NE(texts["QUNWaterSealInfo"].find("计算高度 z = "), std::string::npos) << texts["QUNWaterSealInfo"];
+  // The pane's default 6 + 12A + 6 build-up: m = 25.6×12/9.8 = 31.35 kg/m², 13.5·lg 31.35 + 13 = 33.2 dB.
+  EXPECT_NE(texts["QUNAntiNoise"].find("R_g = 13.5lg31.35 + 13 = 33.2 dB"), std::string::npos) << texts["QUNAntiNoise"];
+  EXPECT_NE(texts["QUNBoltAnchorNMV"].find("请先完成立柱计算"), std::string::npos) << texts["QUNBoltAnchorNMV"];
+  EXPECT_NE(texts["QUNBoltAnchorNMV"].find("对穿锚栓连接不满足要求"), std::string::npos) << texts["QUNBoltAnchorNMV"];
 }
 
 }  // namespace

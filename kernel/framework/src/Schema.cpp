@@ -33,7 +33,14 @@ const char* const kMKMQFormulas[][2] = {
     {"STRCON_tv", "POLE_tv"},        {"AMJ_Nv", "POLE_N"},              {"AMJ_Qv", "POLE_RQ"},
     {"BOLTANR_Nv", "POLE_N"},        {"BOLTANR_Qv", "POLE_RQ"},         {"BEAM_IMPORTANTCOEF", "LOAD_IMPORTANTCOEF"},
     {"BEAM_WK", "LOAD_WHK"},         {"BEAMCON_QH", "BEAM_RQH"},        {"BEAMCON_th", "BEAM_th"},
-    {"BEAMCON_GH", "BEAM_RQG"},      {"PROJ_ELEVATION", "LOAD_ELEVATION"}};
+    {"BEAMCON_GH", "BEAM_RQG"},      {"PROJ_ELEVATION", "LOAD_ELEVATION"},
+    // The sealant joint and the sound insulation check the check point's own pane (the joint
+    // under its load), and the water tightness is taken at the check point's height: under a
+    // limited schema nothing else publishes these.
+    {"MGGLUE_Bw", "GLS_Bw"},         {"MGGLUE_Hw", "GLS_Hw"},           {"MGGLUE_GTS", "GLS_to"},
+    {"MGGLUE_COMP", "LOAD_COMP"},    {"ANTINOISE_GLASSSTRUCT", "GLS_STRUCT"}, {"ANTINOISE_to", "GLS_to"},
+    {"ANTINOISE_ti", "GLS_ti"},      {"ANTINOISE_tm", "GLS_tm"},        {"ANTINOISE_tmg", "GLS_tmg"},
+    {"ANTINOISE_tml", "GLS_tml"},    {"WSEAL_ELEVATION", "LOAD_ELEVATION"}};
 }  // namespace
 
 QUN_IMPLEMENT_RUNTIME(QUNSchemaBase, QUNWallContextObject)
