@@ -87,6 +87,7 @@ class CMainFrame {
   CPylexDoc& Document() { return doc_; }
 
  private:
+  void BindAdaptors();
   CPylexDoc& doc_;
   CXTreeModel tree_;
   CWorkSpaceBar workspace_;
