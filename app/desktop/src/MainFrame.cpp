@@ -6,6 +6,7 @@
 #include <calccore/QUNWallStruct.h>
 #include <pylex/ProjectDocument.h>
 #include <pylexada/Adaptors.h>
+#include <pylexada/PlugIns.h>
 
 namespace pylex {
 
@@ -75,6 +76,7 @@ CMainFrame::CMainFrame(CPylexDoc& document, CReportView::Poster post)
 // in the tree goes to the selected node.
 void CMainFrame::BindAdaptors() {
   adaptors::RegisterAdaptors();
+  plugInReport_ = adaptors::CallAdaptorPlugIns();
   auto& hooks = adaptors::Hooks();
   hooks.renameSelected = [this](const std::string& name) {
     if (CXTreeItem* s = tree_.GetSelectedItem()) {

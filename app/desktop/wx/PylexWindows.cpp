@@ -4,6 +4,8 @@
 #include <pylex/ProjectDocument.h>
 #include <pylex/Settings.h>
 
+#include <cstdio>
+
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -245,6 +247,11 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
   bar->Append(tools, W("设置(&S)"));
   SetMenuBar(bar);
   CreateStatusBar(XProgressBar::kPanes);
+  // A plug-in that cannot be used is told without stopping the start.
+  for (const std::string& line : model_->PlugInReport()) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    SetStatusText(W(line));
+  }
 
   workspace_ = new CWorkSpacePane(this, model_->Workspace());
   properties_ = new CPropertiesPane(this, model_->Properties());
