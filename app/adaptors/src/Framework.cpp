@@ -1,5 +1,6 @@
 #include "pylexada/Adaptors.h"
 
+#include "pylexada/ConnectionAdaptors.h"
 #include "pylexada/KernelAdaptors.h"
 
 #include <calccore/QUNEnvelopeItems.h>
@@ -8,6 +9,7 @@
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
 #include <calccore/QUNWallContextObject.h>
+#include <calccore/QUNWelding.h>
 #include <sketchlib/CbObject.h>
 
 namespace pylex::adaptors {
@@ -49,6 +51,8 @@ void RegisterAdaptors() {
   Register<CStandPoleInfoAdaptor>("CStandPoleInfoAdaptor", QUNPole::Desc(), "立柱信息", 174);
   // Registered, unlike before, so that expansion gaps can be edited; it has no icon of its own.
   Register<CRetractileGapAdaptor>("CRetractileGapAdaptor", QUNRetractileGap::Desc(), "伸缩缝信息", 0);
+  // The anchorage and connection adaptors.
+  Register<CWeldingNMVAdaptor>("CWeldingNMVAdaptor", QUNWeldingNMV::Desc(), "端焊缝信息", 256);
 }
 
 const std::vector<AdaptorInfo>& RegisteredAdaptors() { return Infos(); }

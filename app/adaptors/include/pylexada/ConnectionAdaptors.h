@@ -1,0 +1,27 @@
+#pragma once
+// The adaptors of the anchorage and connection objects.
+#include "pylexada/Adaptors.h"
+
+class QUNWeldingNMV;
+
+namespace pylex::adaptors {
+
+// The end weld under moments and shears: leg height and lengths, its section, its loads and the
+// strength verdict.
+class CWeldingNMVAdaptor : public CAdaptorOf<QUNWeldingNMV> {
+ public:
+  enum : std::uintptr_t {
+    kProfile = 169, kIz = 170, kIy = 171, kWz1 = 172, kWz2 = 173, kWy1 = 174, kWy2 = 175, kSs = 176, kArea = 177,
+    kSsy = 179, kRotated = 180, kHf = 220, kLengthVX = 221, kLengthVY = 222, kMX = 223, kVX = 224, kVY = 225,
+    kStrength = 226, kMY = 229
+  };
+  std::string GetDescription() const override { return "端焊缝信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNWeldingNMV& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWeldingNMV& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNWeldingNMV& o) override;
+};
+
+}  // namespace pylex::adaptors
