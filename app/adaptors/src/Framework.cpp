@@ -9,6 +9,7 @@
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
 #include <calccore/QUNWallContextObject.h>
+#include <calccore/QUNBoltLink.h>
 #include <calccore/QUNWelding.h>
 #include <sketchlib/CbObject.h>
 
@@ -52,6 +53,7 @@ void RegisterAdaptors() {
   // Registered, unlike before, so that expansion gaps can be edited; it has no icon of its own.
   Register<CRetractileGapAdaptor>("CRetractileGapAdaptor", QUNRetractileGap::Desc(), "伸缩缝信息", 0);
   // The anchorage and connection adaptors.
+  Register<CBoltAnchorAdaptor>("CBoltAnchorAdaptor", QUNBoltAnchorNMV::Desc(), "后置埋件信息", 270);
   Register<CWeldingNMVAdaptor>("CWeldingNMVAdaptor", QUNWeldingNMV::Desc(), "端焊缝信息", 256);
 }
 

@@ -21,14 +21,14 @@ std::string ProfileText(const QUNProfileBase& p) {
   return p.GetProfileDesc() + id;
 }
 
+}  // namespace
+
 bool SchemaLimited(QUNInfoBase& o) {
   QUNWallCheck* check = o.GetQUNWallCheck();
   QUNWallStruct* structure = check ? check->GetQUNWallStruct() : nullptr;
   QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
   return schema && schema->IsLimited();
 }
-
-}  // namespace
 
 bool CWeldingNMVAdaptor::Fill(QUNWPropListEx& list, QUNWeldingNMV& o) {
   auto basic = Group("焊缝基本信息");

@@ -1,9 +1,8 @@
 #include "Seamplug.h"
 
+#include <pylexada/ConnectionAdaptors.h>
+
 #include <calccore/QUNEnvelopeItems.h>
-#include <calccore/QUNSchema.h>
-#include <calccore/QUNWallCheck.h>
-#include <calccore/QUNWallStruct.h>
 #include <sketchlib/ADO.h>
 
 #include <algorithm>
@@ -52,13 +51,6 @@ std::optional<double> TemperaturePos(const std::string& name) {
   }
 }
 
-bool Limited(QUNMidGlassGlue& o) {
-  QUNWallCheck* check = o.GetQUNWallCheck();
-  QUNWallStruct* structure = check ? check->GetQUNWallStruct() : nullptr;
-  QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
-  return schema && schema->IsLimited();
-}
-
 std::unique_ptr<CQUNPProp> LongTermItem(QUNMidGlassGlue& o) {
   auto item = std::make_unique<CQUNPProp>(CQUNPProp::kText, "长期强度要求", o.GetCalCSOK(),
                                           "当前选定宽度是否满足长期强度要求", Seamplug::kCSOK);
@@ -93,7 +85,7 @@ bool Seamplug::Fill(QUNWPropListEx& list, QUNMidGlassGlue& o) {
   if (o.GetNeedCalcCs2()) design->AddSubItem(LongTermItem(o));
   AddReadOnly(*design, "构造要求", o.GetCheckOK(), "当前选定宽度厚度是否满足构造要求", kCheckOK);
 
-  if (!Limited(o)) {
+  if (!SchemaLimited(o)) {
     auto given = Group("前提条件");
     AddNumber(*given, "组合荷载设计值(kN/m^2)", o.GetCompoundLoad(), "组合荷载设计值(kN/m^2)", kCompoundLoad);
     AddNumber(*given, "外层玻璃厚(mm)", o.GetThicknessGls(), "当前玻璃体系的结构胶涂层外玻璃厚度", kThicknessGls);

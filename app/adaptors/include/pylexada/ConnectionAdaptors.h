@@ -3,8 +3,14 @@
 #include "pylexada/Adaptors.h"
 
 class QUNWeldingNMV;
+class QUNBoltAnchorNMV;
+class QUNInfoBase;
 
 namespace pylex::adaptors {
+
+// Whether the object's check point follows a limited schema (its loads are then the check
+// point's, not typed per object).
+bool SchemaLimited(QUNInfoBase& o);
 
 // The end weld under moments and shears: leg height and lengths, its section, its loads and the
 // strength verdict.
@@ -22,6 +28,23 @@ class CWeldingNMVAdaptor : public CAdaptorOf<QUNWeldingNMV> {
   bool Fill(QUNWPropListEx& list, QUNWeldingNMV& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWeldingNMV& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNWeldingNMV& o) override;
+};
+
+// The post-installed anchor plate: bolts, plate and concrete, installation and bolt layout, the
+// tested pull-out force and the two verdicts.
+class CBoltAnchorAdaptor : public CAdaptorOf<QUNBoltAnchorNMV> {
+ public:
+  enum : std::uintptr_t {
+    kD = 101, kLength = 102, kWidth = 103, kTopThickness = 104, kStrength = 105, kLayout = 106, kStrengthV = 107,
+    kConcrete = 108, kD0 = 109, kNt = 110, kFixedMode = 111, kDrawing = 112, kE1 = 113, kE2 = 114
+  };
+  std::string GetDescription() const override { return "后置埋件信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNBoltAnchorNMV& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBoltAnchorNMV& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNBoltAnchorNMV& o) override;
 };
 
 }  // namespace pylex::adaptors
