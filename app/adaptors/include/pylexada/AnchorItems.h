@@ -5,6 +5,7 @@
 // runner (the window shows it; tests drive it) and, after OK, put the new value into the item
 // and notify the adaptor through the list when the value changed.
 #include "pylexada/BoltLayoutDialog.h"
+#include "pylexada/FreeLayoutEditor.h"
 
 #include <infobridge/InfoAdaptor.h>
 
@@ -38,6 +39,7 @@ class CAnchorFixModeSelDlg {
 using AnchorChooserRunner = std::function<bool(CAnchorFixModeSelDlg&)>;
 // Runs a layout dialog modally; true on OK (the dialog has then written the layout).
 using LayoutDialogRunner = std::function<bool(CDlg_BoltLayoutInfo&)>;
+using FreeLayoutRunner = std::function<bool(CDlg_CommonBoltLayoutInfo&)>;
 
 // "安装位置": the mode as one of the three item texts (a closed choice, so the pane's list works
 // without the chooser too).
@@ -69,6 +71,16 @@ bool ClickLayoutItem(QUNWPropListEx& list, CQUNPProp& item, Layout* layout, cons
   CDlg_BoltLayoutInfo dialog(layout);
   dialog.OnInitDialog();
   if (!run(dialog)) return false;
+  return NotifyItem(list, item, layout->GetDescString());
+}
+
+// The free layouts' item: the same for the free editor on a common or chemical-anchor layout.
+template <class Layout>
+bool ClickFreeLayoutItem(QUNWPropListEx& list, CQUNPProp& item, Layout* layout, const FreeLayoutRunner& run) {
+  if (!layout) return false;
+  CDlg_CommonBoltLayoutInfo editor(layout);
+  editor.OnInitDialog();
+  if (!run(editor)) return false;
   return NotifyItem(list, item, layout->GetDescString());
 }
 

@@ -6,6 +6,7 @@
 
 #include "LayoutWindows.h"
 
+#include <calccore/QUNAnchorBolt.h>
 #include <calccore/QUNBoltLayout.h>
 #include <calccore/QUNBoltLink.h>
 #include <uiframe/PropGrid.h>
@@ -79,6 +80,48 @@ TEST_F(LayoutGui, CancelLeavesTheLayout) {
   wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
   dialog->FindWindow(wxID_CANCEL)->GetEventHandler()->ProcessEvent(cancel);
   EXPECT_EQ(layout->GetInterleaving(), 0);
+  dialog->Destroy();
+  Settle(3);
+}
+
+void Press(wxWindow* dialog, int id) {
+  wxCommandEvent e(wxEVT_BUTTON, id);
+  dialog->FindWindow(id)->GetEventHandler()->ProcessEvent(e);
+}
+
+void ClickAt(CDrawAlboardWnd* canvas, double x, double y) {
+  wxMouseEvent e(wxEVT_LEFT_DOWN);
+  const wxPoint p = canvas->ToScreen(x, y);
+  e.SetPosition(p);
+  e.m_x = p.x, e.m_y = p.y;
+  canvas->GetEventHandler()->ProcessEvent(e);
+}
+
+TEST_F(LayoutGui, FreeEditorPicksDeletesAddsAndWritesTheLayout) {
+  auto* anchor = new QUNExpandAnchorBolt(check);
+  anchor->SetLength(300);
+  anchor->SetWidth(200);
+  QUNCommonBoltLayout* free = anchor->GetCommonBoltLayout();
+  free->ResetInfo();  // four anchors 50 mm from the edges
+  CDlg_CommonBoltLayoutInfo model(free);
+  model.OnInitDialog();
+  auto* dialog = new CCommonBoltLayoutDialogWx(nullptr, model);
+  dialog->Show();
+  Settle();
+  EXPECT_GT(DarkPixels(lumora::testing::GrabScreen(dialog->Canvas())), 0) << "plate and anchors drawn";
+
+  ClickAt(dialog->Canvas(), 50, 50);
+  ASSERT_NE(model.Selected(), 0);
+  EXPECT_EQ(model.PropList().GetPropertyCount(), 2);
+  Press(dialog, CCommonBoltLayoutDialogWx::kDelete);
+  Press(dialog, CCommonBoltLayoutDialogWx::kAdd);
+  ClickAt(dialog->Canvas(), 150, 40);
+  Settle(3);
+  Press(dialog, wxID_OK);
+  const QUNDoubleArray xs = free->GetPositionXArray();
+  ASSERT_EQ(xs.length(), 4);
+  EXPECT_NEAR(xs[3], 150, 2) << "the added anchor, where the click was";
+  EXPECT_EQ(xs[0], 250) << "the one at (50, 50) was deleted";
   dialog->Destroy();
   Settle(3);
 }
