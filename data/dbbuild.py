@@ -212,6 +212,11 @@ def load_templates(db, folder, table="计算模板"):
                 text.pop()
             if not text:
                 raise SourceError(path, lineno, f"symbol {symbol} has no text")
+            # A row is stored without its last line end, so a joining `$` closing the last line
+            # would join nothing and be printed; `$$` is a printed dollar and stays.
+            tail = len(text[-1]) - len(text[-1].rstrip("$"))
+            if tail % 2 == 1:
+                text[-1] = text[-1][:-1]
             db.execute(f'INSERT INTO "{table}" (SYMBOL, TITLE, CONTEXT) VALUES (?, ?, ?)',
                        (symbol, title, "\n".join(text)))
 

@@ -122,7 +122,12 @@ TEST_F(DbBuild, GoodSourcesGiveNumbersAndTemplates) {
         "\\# not a comment\n"
         "\n"
         "== GD, MG_GD | 玻璃挠度\n"
-        "df = ${d}\n\n\n");
+        "df = ${d}\n\n\n"
+        "== GJ | 末行以连接符结尾\n"
+        "x = ${x}\n"
+        "${let ok = 1}$\n"
+        "== GP | 末行以美元符结尾\n"
+        "p = 5$$\n");
   const Result r = Run();
   ASSERT_EQ(r.status, 0) << r.output;
 
@@ -149,11 +154,14 @@ TEST_F(DbBuild, GoodSourcesGiveNumbersAndTemplates) {
   std::map<std::string, std::pair<std::string, std::string>> rows;
   CADOStatement t(db, "Select SYMBOL, TITLE, CONTEXT From 计算模板");
   while (t.Step()) rows[t.GetColumn(0).AsText()] = {t.GetColumn(1).AsText(), t.GetColumn(2).AsText()};
-  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows["GS"].first, "玻璃强度计算");
   EXPECT_EQ(rows["GS"].second, "σ = ${s} N/mm²\n# not a comment");
   EXPECT_EQ(rows["GD"].second, "df = ${d}");
   EXPECT_EQ(rows["MG_GD"], rows["GD"]);  // variants listed on one header share the text
+  // A joining `$` at the very end joins nothing, so it is not stored to be printed.
+  EXPECT_EQ(rows["GJ"].second, "x = ${x}\n${let ok = 1}");
+  EXPECT_EQ(rows["GP"].second, "p = 5$$");
 }
 
 }  // namespace

@@ -53,8 +53,9 @@ std::string FromGbk(const std::string& bytes) {
   return out;
 }
 
-// The visible text of RTF: paragraphs as lines, cells as tabs; the font table, style sheet and
-// other destinations skipped.
+}  // namespace
+
+// The font table, style sheet and other destinations are skipped.
 std::string RtfToText(std::string_view rtf) {
   std::string text, pending;
   auto flush = [&] {
@@ -143,6 +144,8 @@ std::string RtfToText(std::string_view rtf) {
   flush();
   return text;
 }
+
+namespace {
 
 void AddRuns(ReportParagraph& p, const std::string& text, bool superscript, bool highlight) {
   std::size_t from = 0;

@@ -4,11 +4,17 @@
 
 #include <pylex/GlobalWinFunc.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -54,3 +60,46 @@ struct CaughtMessages {
   std::vector<std::string> shown;
   int answer = 1;
 };
+
+// A home folder of the test's own for the program's per-user data and settings, while it lives.
+class PrivateHome {
+ public:
+  explicit PrivateHome(const fs::path& root) {
+    for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+      const char* old = std::getenv(v);
+      saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
+    }
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "run");
+    ::setenv("HOME", (root / "home").c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+  }
+  ~PrivateHome() {
+    for (const auto& [name, value] : saved_) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+  }
+  PrivateHome(const PrivateHome&) = delete;
+  PrivateHome& operator=(const PrivateHome&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Runs a program as a user runs it from a terminal without a display (so Pylex runs headless):
+// its exit status, and both of its output streams in |output|.
+inline int RunHeadless(const fs::path& program, const std::vector<std::string>& args, std::string& output) {
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + program.string() + "'";
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  cmd += " 2>&1";
+  output.clear();
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+  const int status = ::pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -12,10 +12,7 @@
 #include <sketchlib/ADO.h>
 #include <winapi/SingleInstance.h>
 
-#include <cstdio>
 #include <optional>
-#include <cstdlib>
-#include <sys/wait.h>
 
 using namespace pylex;
 
@@ -39,37 +36,11 @@ class Program : public ::testing::Test {
     ASSERT_TRUE(lib.Execute("CREATE TABLE 版本描述表 (主版本 INTEGER); INSERT INTO 版本描述表 VALUES (1);"
                             "CREATE TABLE 型材参数表 (IID INTEGER PRIMARY KEY, 图形ID INTEGER);"));
     lib.Close();
-    for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-      const char* old = std::getenv(v);
-      saved.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
-    }
-    fs::create_directories(tmp / "home");
-    fs::create_directories(tmp / "run");
-    ::setenv("HOME", (tmp / "home").c_str(), 1);
-    ::unsetenv("XDG_DATA_HOME");
-    ::unsetenv("XDG_CONFIG_HOME");
-    ::setenv("XDG_RUNTIME_DIR", (tmp / "run").c_str(), 1);
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : saved) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
-    }
+    home.emplace(tmp.path());
   }
 
   // Runs pylex; its exit status, its output (both streams) in |output|.
-  int Run(const std::vector<std::string>& args) {
-    // Without a display the program runs headless, which is what these runs check.
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + (prog / "pylex").string() + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " 2>&1";
-    output.clear();
-    FILE* p = ::popen(cmd.c_str(), "r");
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
-    const int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int Run(const std::vector<std::string>& args) { return RunHeadless(prog / "pylex", args, output); }
 
   // A project with one wall structure and one check point, saved through the document.
   fs::path SaveProject() {
@@ -93,7 +64,7 @@ class Program : public ::testing::Test {
   TempFolder tmp;
   fs::path prog = tmp / "prog";
   std::string output;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  std::optional<PrivateHome> home;
 };
 
 }  // namespace

@@ -1,10 +1,15 @@
-// cadhost: the CAD host without a window. Opens a drawing, loads modules, runs a script of
-// commands and answers, and saves the drawing:
+// cadhost: the CAD host. With a script, or asked to save or plot, it works without a window:
+// opens a drawing, loads modules, runs the script of commands and answers, and saves the drawing:
 //   cadhost [--open in.dxf] [--load module.so]... [--save out.dxf] [--plot out.png|out.pdf]
 //           [--quiet] [script.scr | -]
 // The script is read from the file, or from standard input for "-". The command line goes to
 // standard output unless --quiet. Exit status: 0 done, 1 a drawing or module could not be
 // opened, loaded or saved, 2 wrong arguments.
+// Otherwise it opens its window on the drawing with the modules loaded, and those registered to
+// load when the host starts.
+//   cadhost --register | --unregister
+// writes or removes the host's installation record in the machine's registry store, where the
+// toolkit's installer and the desktop look for installed CAD hosts.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,9 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "arx/AcAp.h"
 #include "arx/AcDbDxf.h"
 #include "arx/AcEd.h"
+#include "arx/AcInstall.h"
+#include "arx/AcMenu.h"
 #include "arx/AcPlot.h"
+#include "CadWindow.h"
 
 namespace {
 
@@ -34,6 +43,31 @@ std::vector<std::string> readLines(std::istream& in) {
     }
     return lines;
 }
+
+class CadApp : public wxApp {
+public:
+    CadApp(AcDbDatabase* db, std::vector<std::string> modules) : m_db(db), m_modules(std::move(modules)) {}
+    bool OnInit() override {
+        auto* frame = new CadFrame(m_db);
+        frame->Show();
+        for (const auto& m : m_modules)
+            if (!acrxDynamicLinker()->loadModule(m))
+                ArxEditor::instance().print("无法加载模块: " + acrxDynamicLinker()->lastError() + "\n");
+        acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
+        frame->RefreshAll();
+        return true;
+    }
+    int OnExit() override {
+        acrxDynamicLinker()->sendToAll(AcRx::kUnloadDwgMsg);
+        acrxDynamicLinker()->quitAll();
+        ArxMenuBar::instance().clear();
+        return wxApp::OnExit();
+    }
+
+private:
+    AcDbDatabase* m_db;
+    std::vector<std::string> m_modules;
+};
 
 }  // namespace
 
@@ -58,6 +92,13 @@ int main(int argc, char** argv) {
             std::string m;
             if (!value(m)) return usage();
             modules.push_back(m);
+        } else if (a == "--register" || a == "--unregister") {
+            winapi::Registry machine(winapi::RegistryRoot::LocalMachine);
+            std::string error;
+            bool ok = a == "--register" ? arxRegisterInstallation(machine, arxThisInstallation(), &error)
+                                        : arxUnregisterInstallation(machine, arxThisInstallation());
+            if (!ok) std::fprintf(stderr, "无法修改安装记录: %s\n", error.c_str());
+            return ok ? 0 : 1;
         } else if (a == "--quiet") {
             quiet = true;
         } else if (a == "--help" || a == "-h") {
@@ -80,7 +121,17 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    ed.setDatabase(&db);
+    acDocManager->adoptDatabase(&db, open);
+    if (script.empty() && save.empty() && plot.empty()) {
+        winapi::Registry user(winapi::RegistryRoot::CurrentUser);
+        for (const auto& app : arxDemandLoadApps(user, arxThisInstallation()))
+            if ((app.loadCtrls & 2) && !app.loader.empty()) modules.push_back(app.loader);
+        wxApp::SetInstance(new CadApp(&db, modules));
+        int rc = wxEntry(argc, argv);
+        acDocManager->closeAll();
+        ed.setDatabase(nullptr);
+        return rc;
+    }
     for (const auto& m : modules) {
         if (!acrxDynamicLinker()->loadModule(m)) {
             std::fprintf(stderr, "无法加载模块: %s\n", acrxDynamicLinker()->lastError().c_str());
@@ -120,6 +171,7 @@ int main(int argc, char** argv) {
     }
     acrxDynamicLinker()->sendToAll(AcRx::kUnloadDwgMsg);
     acrxDynamicLinker()->quitAll();
+    acDocManager->closeAll();
     ed.setDatabase(nullptr);
     return rc;
 }

@@ -58,6 +58,9 @@ const char* Acad::errorString(ErrorStatus es) {
     case eAlreadyInGroup: return "eAlreadyInGroup";
     case eNotAnEntity: return "eNotAnEntity";
     case eInvalidOffset: return "eInvalidOffset";
+    case eNotCoplanar: return "eNotCoplanar";
+    case eGeneralModelingFailure: return "eGeneralModelingFailure";
+    case eLockViolation: return "eLockViolation";
     }
     return "eUnknown";
 }

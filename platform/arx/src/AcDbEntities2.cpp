@@ -327,7 +327,7 @@ Acad::ErrorStatus AcDbText::setNormal(const AcGeVector3d& n) {
 
 void AcDbText::textBox(AcGePoint3d& lowerLeft, AcGePoint3d& upperRight) const {
     lowerLeft = AcGePoint3d::kOrigin;
-    upperRight = AcGePoint3d(arxtext::advance(m_text) * m_height * m_widthFactor, m_text.empty() ? 0 : m_height, 0);
+    upperRight = AcGePoint3d(arxtext::advance(m_text, m_style) * m_height * m_widthFactor, m_text.empty() ? 0 : m_height, 0);
 }
 
 Acad::ErrorStatus AcDbText::adjustAlignment(AcDbDatabase*) {
@@ -674,7 +674,7 @@ std::vector<std::string> AcDbMText::lines() const {
 
 double AcDbMText::actualWidth() const {
     double w = 0;
-    for (const auto& l : lines()) w = std::max(w, arxtext::advance(l) * m_height);
+    for (const auto& l : lines()) w = std::max(w, arxtext::advance(l, m_style) * m_height);
     return w;
 }
 

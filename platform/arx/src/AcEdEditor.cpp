@@ -13,6 +13,8 @@
 #include "arx/AcTextMetrics.h"
 
 bool arxParsePoint(const std::string& text, const AcGePoint3d& last, AcGePoint3d& out);
+void arxRegisterMenuCommands(AcEdCommandStack* s);
+void arxRegisterSlideCommands(AcEdCommandStack* s);
 
 namespace {
 
@@ -111,6 +113,19 @@ std::vector<std::string> AcEdCommandStack::groups() const {
     return g;
 }
 
+// ---- editor reactors ----
+
+static AcEditor s_editor;
+AcEditor* acedEditor = &s_editor;
+
+void AcEditor::addReactor(AcEditorReactor* r) {
+    if (r && std::find(m_reactors.begin(), m_reactors.end(), r) == m_reactors.end()) m_reactors.push_back(r);
+}
+
+void AcEditor::removeReactor(AcEditorReactor* r) {
+    m_reactors.erase(std::remove(m_reactors.begin(), m_reactors.end(), r), m_reactors.end());
+}
+
 // ---- the editor ----
 
 ArxEditor& ArxEditor::instance() {
@@ -149,6 +164,7 @@ bool ArxEditor::nextAnswer(const std::string& prompt, std::string& answer) {
     if (m_queue.empty()) {
         if (!m_source || !m_source(prompt, answer)) {
             print("\n");
+            m_cancelSeen = true;
             return false;
         }
     } else {
@@ -156,14 +172,42 @@ bool ArxEditor::nextAnswer(const std::string& prompt, std::string& answer) {
         m_queue.pop_front();
     }
     if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+    if (upper(trim(answer)) == "*CANCEL*") m_cancelSeen = true;
     print(answer + "\n");
     return true;
 }
 
+bool ArxEditor::popAnswer(std::string& answer) {
+    if (m_queue.empty()) return false;
+    answer = m_queue.front();
+    m_queue.pop_front();
+    return true;
+}
+
+void ArxEditor::sendToCommandLine(const std::vector<std::string>& lines, bool cancelActive) {
+    if (busy()) {
+        if (cancelActive && commandActive()) {
+            m_queue.clear();
+            m_queue.push_back("*cancel*");
+        }
+        queueAnswers(lines);
+        return;
+    }
+    queueAnswers(lines);
+    runScript();
+}
+
 bool ArxEditor::runCommand(const std::string& typed) {
+    struct Depth {
+        int& d;
+        explicit Depth(int& x) : d(x) { ++d; }
+        ~Depth() { --d; }
+    } depth(m_depth);
     const AcEdCommand* c = acedRegCmds()->lookupCmd(trim(typed).c_str());
+    auto reactors = [] { return std::vector<AcEditorReactor*>(acedEditor->reactors()); };
     if (!c) {
         print("未知命令“" + upper(trim(typed)) + "”。\n");
+        for (auto* r : reactors()) r->unknownCommand(upper(trim(typed)).c_str());
         return false;
     }
     // A transparent command runs inside the active one; others only at the command prompt.
@@ -172,14 +216,20 @@ bool ArxEditor::runCommand(const std::string& typed) {
     if (m_db && outer.empty()) m_db->beginUndoGroup();
     resetInitGet();
     AcEdCommand copy = *c;  // the command may remove itself
+    bool outerCancel = m_cancelSeen;
+    m_cancelSeen = false;
+    for (auto* r : reactors()) r->commandWillStart(copy.globalName.c_str());
     if (copy.builtin) copy.builtin();
     else copy.function();
+    for (auto* r : reactors()) m_cancelSeen ? r->commandCancelled(copy.globalName.c_str()) : r->commandEnded(copy.globalName.c_str());
+    m_cancelSeen = outerCancel;
     if (m_db && outer.empty()) m_db->endUndoGroup();
     m_active = outer;
     return true;
 }
 
 void ArxEditor::runScript() {
+    ++m_depth;
     while (!m_queue.empty()) {
         std::string line = m_queue.front();
         m_queue.pop_front();
@@ -189,6 +239,7 @@ void ArxEditor::runScript() {
         if (t.empty() || t[0] == ';') continue;
         runCommand(t);
     }
+    --m_depth;
 }
 
 namespace {
@@ -434,7 +485,7 @@ int acdbEcs2Wcs(const ads_point p, ads_point q, const ads_point normal, bool isD
 }
 
 int acedTextBox(const resbuf* args, ads_point lowerLeft, ads_point upperRight) {
-    std::string text;
+    std::string text, style;
     double height = 0, width = 1;
     bool haveText = false;
     for (const resbuf* rb = args; rb; rb = rb->rbnext) {
@@ -442,6 +493,7 @@ int acedTextBox(const resbuf* args, ads_point lowerLeft, ads_point upperRight) {
         if (c == 1 && rb->resval.rstring) text = rb->resval.rstring, haveText = true;
         else if (c == 40) height = rb->resval.rreal;
         else if (c == 41) width = rb->resval.rreal;
+        else if (c == 7 && rb->resval.rstring) style = rb->resval.rstring;
     }
     if (!haveText) return RTERROR;
     if (height <= 0) {
@@ -449,18 +501,44 @@ int acedTextBox(const resbuf* args, ads_point lowerLeft, ads_point upperRight) {
         height = db ? db->textsize() : 2.5;
     }
     lowerLeft[0] = lowerLeft[1] = lowerLeft[2] = 0;
-    upperRight[0] = arxtext::advance(text) * height * (width > 0 ? width : 1);
+    // The style named, or the drawing's current one.
+    AcDbObjectId styleId;
+    if (AcDbDatabase* db = ArxEditor::instance().database()) {
+        auto* t = AcDbSymbolTable::cast(db->peek(db->textStyleTableId().handle()));
+        if (style.empty() || !t || t->getAt(style.c_str(), styleId) != Acad::eOk) styleId = db->textstyle();
+    }
+    upperRight[0] = arxtext::advance(text, styleId) * height * (width > 0 ? width : 1);
     upperRight[1] = text.empty() ? 0 : height;
     upperRight[2] = 0;
     return RTNORM;
 }
 
-int acedRedraw(const ads_name, int) { return RTNORM; }
+// Modes: 1 redraw (shows a blanked entity again), 2 blank, 3 highlight, 4 unhighlight; without
+// an entity the whole drawing is redrawn and nothing stays blanked.
+int acedRedraw(const ads_name entity, int mode) {
+    ArxEditor& e = ArxEditor::instance();
+    if (!entity || (!entity[0] && !entity[1])) {
+        if (mode == 0 || mode == 1) e.blanked.clear();
+        return RTNORM;
+    }
+    AcDbObjectId id;
+    if (acdbGetObjectId(id, entity) != Acad::eOk) return RTERROR;
+    if (mode == 1) e.blanked.erase(id);
+    else if (mode == 2) e.blanked.insert(id);
+    else if (mode == 3 || mode == 4) {
+        auto* ent = AcDbEntity::cast(id.database()->peek(id.handle()));
+        if (!ent) return RTERROR;
+        mode == 3 ? ent->highlight() : ent->unhighlight();
+    } else if (mode != 0) {
+        return RTERROR;
+    }
+    return RTNORM;
+}
 int acedGrDraw(const ads_point, const ads_point, int, int) { return RTNORM; }
 int acedPostCommandPrompt() { return RTNORM; }
 
 bool acedIsMenuGroupLoaded(const ACHAR* group) {
-    auto& g = ArxEditor::instance().loadedMenuGroups;
+    const auto& g = ArxEditor::instance().loadedMenuGroups;
     std::string n = upper(group ? group : "");
     return std::any_of(g.begin(), g.end(), [&](const std::string& s) { return upper(s) == n; });
 }
@@ -672,6 +750,8 @@ void ArxEditor::registerBuiltins() {
         v.resval.rreal = std::max({std::fabs(b.y - a.y), std::fabs(b.x - a.x) / aspect, 1e-6});
         acedSetVar("VIEWSIZE", &v);
     });
+    arxRegisterMenuCommands(s);
+    arxRegisterSlideCommands(s);
     for (const char* n : {"REDRAW", "REGEN", "REDRAWALL", "REGENALL"}) s->addBuiltin(n, [] {});
     s->addBuiltin("ARXLOAD", [this] {
         char path[4096];

@@ -173,7 +173,18 @@ void put(ads_point p, const AcGePoint3d& q) {
 
 AcGePoint3d get(const ads_point p) { return {p[0], p[1], p[2]}; }
 
+// The rubber band from the base point lasts while the prompt waits.
+struct RubberBand {
+    explicit RubberBand(const ads_point base) {
+        if (!base) return;
+        ed().rubberBand = true;
+        ed().rubberBase = get(base);
+    }
+    ~RubberBand() { ed().rubberBand = false; }
+};
+
 int pointPrompt(const ads_point base, const ACHAR* prompt, ads_point result) {
+    RubberBand band(base);
     return ask(prompt, [&](const Rules& r, const std::string& a) -> int {
         AcGePoint3d p;
         if (arxParsePoint(a, base ? get(base) : ed().lastPoint, p)) {
@@ -188,6 +199,7 @@ int pointPrompt(const ads_point base, const ACHAR* prompt, ads_point result) {
 // Distances and angles: typed values, or points measured from the base (a second point is
 // asked for when there is no base).
 int measurePrompt(const ads_point base, const ACHAR* prompt, double* result, bool angle) {
+    RubberBand band(base);
     return ask(prompt, [&](const Rules& r, const std::string& a) -> int {
         double v;
         AcGePoint3d p;

@@ -442,6 +442,11 @@ AcGePoint3d asPoint(const void* p) {
 
 }  // namespace
 
+AcDbObjectId arxPickEntity(const AcGePoint3d& p) {
+    AcDbEntity* e = db() ? pickAt(p) : nullptr;
+    return e ? e->objectId() : AcDbObjectId();
+}
+
 int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point point) {
     int flags = ed().initFlags();
     std::string keywords = ed().keywords();
@@ -542,8 +547,12 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf*
     }
     bool single = m.find(":S") != std::string::npos;
     bool removing = false;
+    struct Showing {
+        ~Showing() { ed().selecting.clear(); }
+    } showing;
     while (true) {
         std::string a;
+        ed().selecting = ids;
         if (!ed().nextAnswer(removing ? removePrompt : selectPrompt, a)) return RTCAN;
         std::string u = upper(trim(a));
         if (u == "*CANCEL*") {

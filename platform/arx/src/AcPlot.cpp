@@ -1,23 +1,25 @@
 #include "arx/AcPlot.h"
+#include "arx/AcDbInternal.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 namespace {
 
 // Draws on a cairo context, the drawing's window mapped onto the page with Y up.
+// How colours come out: on paper white (7) is black; on the screen the background is dark
+// and 7 is white.
+enum class Medium { kPaper, kPaperMonochrome, kScreen };
+
 class CairoPrimitives : public AcGiPrimitives {
 public:
-    CairoPrimitives(cairo_t* cr, const ArxPlotSettings& s, const AcGePoint3d& lo, const AcGePoint3d& hi) : m_cr(cr), m_s(s) {
-        double w = std::max(hi.x - lo.x, 1e-9), h = std::max(hi.y - lo.y, 1e-9);
-        double m = s.margin * std::min(s.widthPx, s.heightPx);
-        m_scale = std::min((s.widthPx - 2 * m) / w, (s.heightPx - 2 * m) / h);
-        m_x0 = (s.widthPx - w * m_scale) / 2 - lo.x * m_scale;
-        m_y0 = (s.heightPx + h * m_scale) / 2 + lo.y * m_scale;
-    }
+    CairoPrimitives(cairo_t* cr, Medium medium, double scale, double x0, double y0)
+        : m_cr(cr), m_medium(medium), m_scale(scale), m_x0(x0), m_y0(y0) {}
+    void setHighlight(bool on) { m_highlight = on; }
 
     void polyline(const AcGePoint3dArray& pts, int colorIndex) override {
         if (pts.empty()) return;
@@ -51,14 +53,20 @@ private:
     double x(const AcGePoint3d& p) const { return m_x0 + p.x * m_scale; }
     double y(const AcGePoint3d& p) const { return m_y0 - p.y * m_scale; }
     void color(int index) {
-        // White (7) plots black on paper, as does everything in monochrome.
-        unsigned rgb = m_s.monochrome || index == 7 || index <= 0 || index > 255 ? 0 : AcCmColor::rgbOfIndex(index);
+        bool plain = index == 7 || index <= 0 || index > 255;
+        unsigned rgb = m_medium == Medium::kScreen ? (plain ? 0xFFFFFF : AcCmColor::rgbOfIndex(index))
+                       : m_medium == Medium::kPaperMonochrome || plain ? 0
+                                                                       : AcCmColor::rgbOfIndex(index);
         cairo_set_source_rgb(m_cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0);
-        cairo_set_line_width(m_cr, 1);
+        // Highlighted entities are drawn dashed, as a selection shows them.
+        static const double dash[] = {6, 4};
+        cairo_set_dash(m_cr, dash, m_highlight ? 2 : 0, 0);
+        cairo_set_line_width(m_cr, m_highlight ? 2 : 1);
     }
     cairo_t* m_cr;
-    const ArxPlotSettings& m_s;
+    Medium m_medium;
     double m_scale = 1, m_x0 = 0, m_y0 = 0;
+    bool m_highlight = false;
 };
 
 Acad::ErrorStatus window(AcDbDatabase* db, const ArxPlotSettings& s, AcGePoint3d& lo, AcGePoint3d& hi) {
@@ -73,31 +81,35 @@ Acad::ErrorStatus window(AcDbDatabase* db, const ArxPlotSettings& s, AcGePoint3d
     return Acad::eOk;
 }
 
-void drawAll(AcDbDatabase* db, cairo_t* cr, const ArxPlotSettings& s, const AcGePoint3d& lo, const AcGePoint3d& hi) {
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    CairoPrimitives gi(cr, s, lo, hi);
+// Model space's visible entities; plotting also leaves out layers that do not plot.
+void drawEntities(AcDbDatabase* db, CairoPrimitives& gi, bool plotting, const std::set<AcDbObjectId>& highlighted,
+                  const std::set<AcDbObjectId>& hidden = {}) {
     auto* ms = AcDbBlockTableRecord::cast(db->peek(db->modelSpaceId().handle()));
     if (!ms) return;
     for (const auto& id : ms->entityIds()) {
         auto* e = AcDbEntity::cast(db->peek(id.handle()));
-        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible) continue;
+        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || hidden.count(id)) continue;
         AcDbObjectId lid = e->layerId();
         auto* l = lid.isNull() ? nullptr : AcDbLayerTableRecord::cast(db->peek(lid.handle()));
-        if (l && (l->isOff() || l->isFrozen() || !l->isPlottable())) continue;
+        if (l && (l->isOff() || l->isFrozen() || (plotting && !l->isPlottable()))) continue;
+        gi.setHighlight(!plotting && (e->isHighlighted() || highlighted.count(id)));
         e->draw(gi);
     }
+    gi.setHighlight(false);
 }
 
-Acad::ErrorStatus finish(const std::filesystem::path& tmp, const std::string& path) {
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return Acad::eFileAccessErr;
-    }
-    return Acad::eOk;
+void drawAll(AcDbDatabase* db, cairo_t* cr, const ArxPlotSettings& s, const AcGePoint3d& lo, const AcGePoint3d& hi) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    double w = std::max(hi.x - lo.x, 1e-9), h = std::max(hi.y - lo.y, 1e-9);
+    double m = s.margin * std::min(s.widthPx, s.heightPx);
+    double scale = std::min((s.widthPx - 2 * m) / w, (s.heightPx - 2 * m) / h);
+    CairoPrimitives gi(cr, s.monochrome ? Medium::kPaperMonochrome : Medium::kPaper, scale,
+                       (s.widthPx - w * scale) / 2 - lo.x * scale, (s.heightPx + h * scale) / 2 + lo.y * scale);
+    drawEntities(db, gi, true, {});
 }
+
+Acad::ErrorStatus finish(const std::filesystem::path& tmp, const std::string& path) { return arxReplaceFile(tmp, path); }
 
 }  // namespace
 
@@ -140,4 +152,70 @@ Acad::ErrorStatus arxPlotPdf(AcDbDatabase* db, const std::string& path, const Ar
     cairo_surface_destroy(surface);
     if (!ok) return Acad::eFileAccessErr;
     return finish(tmp, path);
+}
+
+// ---- the screen ----
+
+void ArxView::resize(int widthPx, int heightPx) {
+    m_w = std::max(widthPx, 1);
+    m_h = std::max(heightPx, 1);
+}
+
+void ArxView::setView(const AcGePoint3d& center, double height) {
+    m_center = center;
+    if (std::isfinite(height) && height > 1e-9) m_height = height;
+}
+
+double ArxView::scale() const { return m_h / m_height; }
+
+AcGePoint3d ArxView::toWorld(double px, double py) const {
+    double s = scale();
+    return {m_center.x + (px - m_w / 2.0) / s, m_center.y - (py - m_h / 2.0) / s, 0};
+}
+
+void ArxView::toScreen(const AcGePoint3d& p, double& px, double& py) const {
+    double s = scale();
+    px = m_w / 2.0 + (p.x - m_center.x) * s;
+    py = m_h / 2.0 - (p.y - m_center.y) * s;
+}
+
+void ArxView::panPixels(double dx, double dy) {
+    double s = scale();
+    m_center.x -= dx / s;
+    m_center.y += dy / s;
+}
+
+// The point under the cursor stays where it is.
+void ArxView::zoomAt(double px, double py, double factor) {
+    if (!(factor > 0) || !std::isfinite(factor)) return;
+    AcGePoint3d before = toWorld(px, py);
+    double h = m_height / factor;
+    if (h < 1e-9 || h > 1e12) return;
+    m_height = h;
+    AcGePoint3d after = toWorld(px, py);
+    m_center.x += before.x - after.x;
+    m_center.y += before.y - after.y;
+}
+
+bool ArxView::zoomExtents(AcDbDatabase* db, double margin) {
+    if (!db || db->updateExt() != Acad::eOk) return false;
+    AcGePoint3d lo = db->extmin(), hi = db->extmax();
+    double w = std::max(hi.x - lo.x, 1e-6), h = std::max(hi.y - lo.y, 1e-6);
+    m_center = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0};
+    m_height = std::max(h, w * m_h / m_w) * (1 + 2 * margin);
+    return true;
+}
+
+void arxDrawView(AcDbDatabase* db, cairo_t* cr, const ArxView& view, const std::set<AcDbObjectId>& highlighted,
+                 const std::set<AcDbObjectId>& hidden, const std::function<void(AcGiPrimitives&)>& transient) {
+    cairo_set_source_rgb(cr, 0.13, 0.15, 0.18);
+    cairo_paint(cr);
+    double x0, y0;
+    view.toScreen(AcGePoint3d::kOrigin, x0, y0);
+    CairoPrimitives gi(cr, Medium::kScreen, view.scale(), x0, y0);
+    if (db) drawEntities(db, gi, false, highlighted, hidden);
+    if (transient) {
+        gi.setHighlight(false);
+        transient(gi);
+    }
 }

@@ -1,4 +1,5 @@
 #include "arx/AcRx.h"
+#include "arx/AcInstall.h"
 
 #include <dlfcn.h>
 
@@ -75,7 +76,10 @@ AcRxObject* acrxUnregisterService(const char* serviceName) {
     return o;
 }
 
-const char* acrxProductKey() { return "Software\\Lumora\\CadHost"; }
+const char* acrxProductKey() {
+    static const std::string key = ArxInstallation().keyPath();
+    return key.c_str();
+}
 
 // ---- modules ----
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "arx/AcDbDxf.h"
+#include "arx/AcDbDxfFiler.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
 
@@ -670,6 +671,30 @@ private:
             return std::make_unique<AcDbPoint>(p);
         }
         if (t == "HATCH") return readHatch(s);
+        if (t == "MLINE") {
+            auto ml = std::make_unique<AcDbMline>();
+            double scale = s.real(40, 1);
+            if (scale != 0) ml->setScale(scale);
+            long long just = s.integer(70, 0);
+            ml->setJustification(just == 1 ? AcDbMline::kZero : just == 2 ? AcDbMline::kBottom : AcDbMline::kTop);
+            ml->setClosedMline(s.integer(71, 0) & 2);
+            // Each vertex: 11, 21, 31 among its directions and element parameters.
+            for (const Pair* p = s.b + 1; p < s.e; ++p) {
+                if (p->code != 11) continue;
+                AcGePoint3d v(::real(*p), 0, 0);
+                if (p + 1 < s.e && p[1].code == 21) v.y = ::real(p[1]);
+                if (p + 2 < s.e && p[2].code == 31) v.z = ::real(p[2]);
+                ml->appendSeg(v);
+            }
+            return ml;
+        }
+        if (t == "SHAPE") {
+            double size = s.real(40, 1), width = s.real(41, 1);
+            auto sh = std::make_unique<AcDbShape>(s.point(10), size > 0 ? size : 1, s.str(2).c_str(), s.real(50, 0) * kRad,
+                                                  width > 0 ? width : 1);
+            sh->setOblique(s.real(51, 0) * kRad);
+            return sh;
+        }
         if (t == "RAY") {
             auto r = std::make_unique<AcDbRay>();
             r->setBasePoint(s.point(10));
@@ -677,7 +702,28 @@ private:
             r->setUnitDir(d - AcGePoint3d::kOrigin);
             return r;
         }
-        return nullptr;
+        return custom(s);
+    }
+
+    // An entity of a module's class (registered with its application's name) reads its own
+    // groups, those after the entity's common ones up to the extended data. Without the module
+    // the entity is left out.
+    std::unique_ptr<AcDbEntity> custom(const Span& s) {
+        AcRxClass* cls = AcRxClass::findByDxfName(s.type());
+        if (!cls || !*cls->appName()) return nullptr;
+        std::unique_ptr<AcRxObject> o(cls->create());
+        if (!AcDbEntity::cast(o.get())) return nullptr;
+        std::unique_ptr<AcDbEntity> e(static_cast<AcDbEntity*>(o.release()));
+        const Pair* p = s.b + 1;
+        while (p < s.e && !(p->code == 100 && p->value != "AcDbEntity")) ++p;
+        std::vector<AcDbDxfFiler::Group> groups;
+        for (; p < s.e && p->code < 1000; ++p) groups.push_back({p->code, std::string(p->value)});
+        AcDbDxfFiler filer(std::move(groups), [this](const std::string& h) {
+            auto it = m_handles.find(arxUpper(arxTrim(h)));
+            return it == m_handles.end() ? AcDbObjectId() : it->second;
+        });
+        if (e->dxfInFields(&filer) != Acad::eOk || filer.filerStatus() != Acad::eOk) return nullptr;
+        return e;
     }
 
     void common(const Span& s, AcDbEntity* e) {
@@ -804,17 +850,25 @@ private:
                 size_t e = k + 1;
                 while (e < list.size() && list[e].type() == "VERTEX") ++e;
                 long long flags = s.integer(70, 0);
-                if (flags & (8 | 16 | 64)) {
+                if (flags & (16 | 64)) {
                     ++m_report.skippedEntities;
+                } else if (flags & 8) {
+                    auto owned = std::make_unique<AcDb3dPolyline>();
+                    for (size_t v = k + 1; v < e; ++v)
+                        if (!(list[v].integer(70, 0) & 16)) owned->appendVertex(list[v].point(10));
+                    if (flags & 1) owned->makeClosed();
+                    append(owner, std::move(owned), s);
                 } else {
-                    auto owned = std::make_unique<AcDbPolyline>();
-                    AcDbPolyline* pl = owned.get();
-                    pl->setClosed(flags & 1);
-                    pl->setElevation(s.point(10).z);
+                    // Curve- and spline-fit polylines keep the vertices fitted; the frame
+                    // vertices of a spline fit (flag 16) only steer it.
+                    AcDb::Poly2dType type = !(flags & 6)   ? AcDb::k2dSimplePoly
+                                            : (flags & 2)  ? AcDb::k2dFitCurvePoly
+                                            : s.integer(75, 6) == 5 ? AcDb::k2dQuadSplinePoly
+                                                                    : AcDb::k2dCubicSplinePoly;
+                    auto owned = std::make_unique<AcDb2dPolyline>(type, AcGePoint3dArray{}, s.point(10).z, flags & 1);
                     for (size_t v = k + 1; v < e; ++v) {
                         if (list[v].integer(70, 0) & 16) continue;
-                        AcGePoint3d p = list[v].point(10);
-                        pl->addVertexAt(pl->numVerts(), {p.x, p.y}, list[v].real(42, 0));
+                        owned->appendVertex(list[v].point(10), list[v].real(42, 0));
                     }
                     append(owner, std::move(owned), s);
                 }

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include <map>
 
 #include "arx/AcDbDxf.h"
+#include "arx/AcDbDxfFiler.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
 
@@ -22,6 +24,10 @@ public:
     Adesk::UInt64 m_next;  // handles for what the file needs and the database does not hold
 
     Adesk::UInt64 extraHandle() { return m_next++; }
+    // Handles of the multiline style dictionary and style, once a multiline is written.
+    Adesk::UInt64 m_mlineDict = 0, m_mlineStyle = 0;
+    // The modules' classes written, by class name, with their counts.
+    std::map<std::string, std::pair<const AcRxClass*, long>> m_customClasses;
 
     // What an entity outside the database (the pieces of a dimension's block) is written as.
     Adesk::UInt64 m_transientHandle = 0, m_transientOwner = 0;
@@ -184,6 +190,9 @@ public:
     }
 
     void entity(const AcDbEntity* e, bool paper) {
+        // A region's faces would need a solid modeller's own data in the file, which no other
+        // reader shares with us; regions are working objects and stay out of drawing files.
+        if (AcDbRegion::cast(e)) return;
         const char* type = e->dxfTypeName();
         objectHead(type, e);
         entityCommon(e, paper);
@@ -373,6 +382,34 @@ public:
                 num(50, rd->rotation() * kDeg);
                 str(100, "AcDbRotatedDimension");
             }
+        } else if (auto* p2 = AcDb2dPolyline::cast(e)) {
+            str(100, "AcDb2dPolyline");
+            integer(66, 1);
+            point(10, AcGePoint3d(0, 0, p2->elevation()));
+            integer(70, p2->isClosed() ? 1 : 0);
+        } else if (auto* p3 = AcDb3dPolyline::cast(e)) {
+            str(100, "AcDb3dPolyline");
+            integer(66, 1);
+            point(10, AcGePoint3d::kOrigin);
+            integer(70, 8 | (p3->isClosed() ? 1 : 0));
+        } else if (auto* ml = AcDbMline::cast(e)) {
+            mline(ml);
+        } else if (auto* sh = AcDbShape::cast(e)) {
+            str(100, "AcDbShape");
+            point(10, sh->position());
+            num(40, sh->size());
+            str(2, sh->name());
+            if (sh->rotation() != 0) num(50, sh->rotation() * kDeg);
+            if (sh->widthFactor() != 1) num(41, sh->widthFactor());
+            if (sh->oblique() != 0) num(51, sh->oblique() * kDeg);
+        } else {
+            // A class of a module files its own groups.
+            AcDbDxfFiler filer;
+            e->dxfOutFields(&filer);
+            for (const auto& g : filer.groups()) str(g.code, g.text);
+            auto& c = m_customClasses[e->isA()->name()];
+            c.first = e->isA();
+            ++c.second;
         }
         xdata(e);
         if (auto* d = AcDbDimension::cast(e); d && d->hasDimtadOverride()) {
@@ -384,15 +421,111 @@ public:
             integer(1070, d->dimtad());
             str(1002, "}");
         }
+        auto* p2 = AcDb2dPolyline::cast(e);
+        auto* p3 = AcDb3dPolyline::cast(e);
+        if (p2 || p3) {
+            int n = p2 ? p2->numVerts() : p3->numVerts();
+            for (int i = 0; i < n; ++i) {
+                str(0, "VERTEX");
+                handle(5, extraHandle());
+                handle(330, e->objectId());
+                str(100, "AcDbEntity");
+                str(8, e->layer());
+                str(100, "AcDbVertex");
+                str(100, p2 ? "AcDb2dVertex" : "AcDb3dPolylineVertex");
+                point(10, p2 ? p2->vertexAt(i) : p3->vertexAt(i));
+                if (p2 && p2->bulgeAt(i) != 0) num(42, p2->bulgeAt(i));
+                integer(70, p2 ? 0 : 32);
+            }
+            seqend(e);
+        }
         if (auto* br = AcDbBlockReference::cast(e); br && !br->attributeIds().empty()) {
             for (const auto& id : br->attributeIds())
                 if (auto* a = AcDbAttribute::cast(m_db->peek(id.handle())); a && !a->isErased()) entity(a, paper);
-            str(0, "SEQEND");
-            handle(5, extraHandle());
-            handle(330, br->objectId());
-            str(100, "AcDbEntity");
-            str(8, br->layer());
+            seqend(br);
         }
+    }
+
+    // A multiline of the standard style: each vertex with its direction, its miter and, for
+    // each of the two elements, the distance along the miter to the element.
+    void mline(const AcDbMline* ml) {
+        if (!m_mlineDict) m_mlineDict = extraHandle(), m_mlineStyle = extraHandle();
+        str(100, "AcDbMline");
+        str(2, "Standard");
+        handle(340, m_mlineStyle);
+        num(40, ml->scale());
+        integer(70, ml->justification());
+        int n = ml->numVertices();
+        integer(71, (n ? 1 : 0) | (ml->closedMline() ? 2 : 0));
+        integer(72, n);
+        integer(73, 2);
+        point(10, n ? ml->vertexAt(0) : AcGePoint3d::kOrigin);
+        point(210, AcGePoint3d(0, 0, 1));
+        double shift = ml->justification() == AcDbMline::kTop ? -0.5 : ml->justification() == AcDbMline::kBottom ? 0.5 : 0;
+        auto dirTo = [&](int i, int j) {
+            AcGeVector3d d = ml->vertexAt(j) - ml->vertexAt(i);
+            d.z = 0;
+            return d.length() > 0 ? d.normal() : AcGeVector3d::kXAxis;
+        };
+        for (int i = 0; i < n; ++i) {
+            bool last = i == n - 1 && !ml->closedMline();
+            bool first = i == 0 && !ml->closedMline();
+            AcGeVector3d out = n < 2 ? AcGeVector3d::kXAxis : last ? dirTo(i - 1, i) : dirTo(i, (i + 1) % n);
+            AcGeVector3d in = n < 2 || first ? out : dirTo((i + n - 1) % n, i);
+            AcGeVector3d normalIn(-in.y, in.x, 0), miter(-(in + out).y, (in + out).x, 0);
+            miter = miter.length() > 1e-12 ? miter.normal() : normalIn;
+            double along = miter.dotProduct(normalIn);
+            point(11, ml->vertexAt(i));
+            point(12, AcGePoint3d(out.x, out.y, 0));
+            point(13, AcGePoint3d(miter.x, miter.y, 0));
+            for (double element : {0.5, -0.5}) {
+                integer(74, 2);
+                num(41, (element + shift) * ml->scale() / (std::fabs(along) > 1e-9 ? along : 1));
+                num(41, 0);
+                integer(75, 0);
+            }
+        }
+    }
+
+    // The style dictionary and the standard style the multilines name.
+    void mlineStyle() {
+        str(0, "DICTIONARY");
+        handle(5, m_mlineDict);
+        str(102, "{ACAD_REACTORS");
+        handle(330, m_db->namedObjectsDictionaryId());
+        str(102, "}");
+        handle(330, m_db->namedObjectsDictionaryId());
+        str(100, "AcDbDictionary");
+        integer(281, 1);
+        str(3, "Standard");
+        handle(350, m_mlineStyle);
+        str(0, "MLINESTYLE");
+        handle(5, m_mlineStyle);
+        str(102, "{ACAD_REACTORS");
+        handle(330, m_mlineDict);
+        str(102, "}");
+        handle(330, m_mlineDict);
+        str(100, "AcDbMlineStyle");
+        str(2, "Standard");
+        integer(70, 0);
+        str(3, "");
+        integer(62, 256);
+        num(51, 90);
+        num(52, 90);
+        integer(71, 2);
+        for (double offset : {0.5, -0.5}) {
+            num(49, offset);
+            integer(62, 256);
+            str(6, "BYLAYER");
+        }
+    }
+
+    void seqend(const AcDbEntity* parent) {
+        str(0, "SEQEND");
+        handle(5, extraHandle());
+        handle(330, parent->objectId());
+        str(100, "AcDbEntity");
+        str(8, parent->layer());
     }
 
     template <class T>
@@ -642,11 +775,17 @@ public:
             objectHead("DICTIONARY", d, inDictionary);
             str(100, "AcDbDictionary");
             integer(281, 1);
+            bool named = d->objectId() == m_db->namedObjectsDictionaryId();
             for (const auto& [key, id] : d->entries()) {
                 AcDbObject* child = m_db->peek(id.handle());
                 if (!child || child->isErased() || !writable(child)) continue;
+                if (named && m_mlineDict && key == "ACAD_MLINESTYLE") continue;  // written anew below
                 str(3, key);
                 handle(child->ownerId() == d->objectId() ? 350 : 360, id);
+            }
+            if (named && m_mlineDict) {
+                str(3, "ACAD_MLINESTYLE");
+                handle(350, m_mlineDict);
             }
         } else if (auto* x = AcDbXrecord::cast(o)) {
             objectHead("XRECORD", x, inDictionary);
@@ -695,7 +834,12 @@ public:
             if (auto* d = AcDbDictionary::cast(o))
                 for (const auto& e : d->entries()) todo.push_back(e.second);
         }
-        for (auto* o : order) object(o);
+        AcDbObjectId oldStyles;
+        if (auto* nod = AcDbDictionary::cast(m_db->peek(m_db->namedObjectsDictionaryId().handle())))
+            nod->getAt("ACAD_MLINESTYLE", oldStyles);
+        for (auto* o : order)
+            if (!(m_mlineDict && !oldStyles.isNull() && o->objectId() == oldStyles)) object(o);
+        if (m_mlineDict) mlineStyle();
         str(0, "ENDSEC");
     }
 
@@ -734,6 +878,17 @@ public:
         str(0, "ENDSEC");
         str(0, "SECTION");
         str(2, "CLASSES");
+        for (const auto& [name, entry] : m_customClasses) {
+            const AcRxClass* cls = entry.first;
+            str(0, "CLASS");
+            str(1, cls->dxfName());
+            str(2, cls->name());
+            str(3, *cls->appName() ? cls->appName() : "ObjectDBX Classes");
+            integer(90, 0);  // no proxy may change it
+            integer(91, entry.second);
+            integer(280, 0);
+            integer(281, 1);  // an entity
+        }
         str(0, "ENDSEC");
         out += body;
     }

@@ -98,6 +98,13 @@ void buildSample(AcDbDatabase& db) {
 
     append(db, new AcDbEllipse({0, -50, 0}, AcGeVector3d::kZAxis, {20, 0, 0}, 0.5, 0, acge::kPi));
     append(db, new AcDbSpline(AcGePoint3dArray{{0, 60, 0}, {10, 65, 0}, {20, 60, 0}, {30, 55, 0}}));
+    std::vector<double> bulges{0.5, 0, 0};
+    append(db, new AcDb2dPolyline(AcDb::k2dSimplePoly, {{50, 0, 0}, {60, 0, 0}, {60, 10, 0}}, 0, true, &bulges));
+    append(db, new AcDb3dPolyline(AcDb::k3dSimplePoly, {{70, 0, 0}, {80, 0, 5}, {80, 10, 10}}));
+    append(db, new AcDbShape({90, 0, 0}, 2.5, "BOLT"));
+    auto* ml = new AcDbMline;
+    for (AcGePoint3d p : {AcGePoint3d(0, 100, 0), AcGePoint3d(100, 100, 0), AcGePoint3d(100, 200, 0)}) ml->appendSeg(p);
+    append(db, ml);
     auto* callout = new AcDbMText;
     callout->setLocation({60, 80, 0});
     callout->setContents("引出说明");
@@ -275,7 +282,8 @@ TEST(Dxf, HostDrawingReadsBackTheSameAndOpensInEzdxf) {
     if (audit.find("No module named") != std::string::npos) GTEST_SKIP() << "python3-ezdxf is not installed";
     EXPECT_NE(audit.find("errors 0"), std::string::npos) << audit;
     for (const char* kind : {"LINE 1", "CIRCLE 1", "ARC 1", "LWPOLYLINE 1", "TEXT 1", "MTEXT 2", "LEADER 1", "POINT 1", "RAY 1",
-                             "HATCH 2", "INSERT 1", "DIMENSION 2", "ELLIPSE 1", "SPLINE 1"})
+                             "HATCH 2", "INSERT 1", "DIMENSION 2", "ELLIPSE 1", "SPLINE 1", "POLYLINE 2",
+                             "SHAPE 1", "MLINE 1"})
         EXPECT_NE(audit.find(kind), std::string::npos) << kind << "\n" << audit;
     fs::remove_all(dir);
 }
@@ -321,7 +329,7 @@ TEST(Dxf, EzdxfDrawingOpensInTheHost) {
     ms->close();
     EXPECT_EQ(kinds, (std::map<std::string, int>{{"ARC", 1}, {"CIRCLE", 1}, {"HATCH", 2}, {"INSERT", 1}, {"LINE", 1},
                                                 {"LWPOLYLINE", 1}, {"MTEXT", 1}, {"POINT", 1}, {"RAY", 1}, {"TEXT", 1},
-                                                {"ELLIPSE", 1}}));
+                                                {"ELLIPSE", 1}, {"MLINE", 1}, {"POLYLINE", 2}}));
     // The edge path of a line and a half circle: the area of the half disc.
     for (const auto& id : AcDbBlockTableRecord::cast(db.peek(db.modelSpaceId().handle()))->entityIds())
         if (auto* h = AcDbHatch::cast(db.peek(id.handle())); h && std::string(h->patternName()) != "SOLID") {
@@ -341,6 +349,13 @@ TEST(Dxf, EzdxfDrawingOpensInTheHost) {
     ASSERT_EQ(groups->getAt("G1", gid), Acad::eOk);
     groups->close();
     EXPECT_EQ(AcDbGroup::cast(db.peek(gid.handle()))->numEntities(), 2);
+
+    // Written back, with the multiline style the file named, it opens in ezdxf again.
+    std::string again = (dir / "again.dxf").string();
+    ASSERT_EQ(db.dxfOut(again.c_str()), Acad::eOk);
+    std::string audit = run(python() + " " + LUMORA_TEST_DATA_DIR "/ezdxf_audit.py " + again + " 2>&1");
+    EXPECT_NE(audit.find("errors 0"), std::string::npos) << audit;
+    EXPECT_NE(audit.find("MLINE 1"), std::string::npos) << audit;
     fs::remove_all(dir);
 }
 

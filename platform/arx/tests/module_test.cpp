@@ -53,6 +53,34 @@ TEST(Module, LoadsRunsFromAScriptAndUnloads) {
     ed.setDatabase(nullptr);
 }
 
+// The jig follows the answers: a click where the text already is changes nothing, a keyword
+// comes back as its number, Escape leaves nothing behind; acedDragGen's last sample is the pick.
+TEST(Module, JigsAndDragsTakeTheirPointsFromTheScript) {
+    AcDbDatabase db;
+    ArxEditor& ed = ArxEditor::instance();
+    ed.setDatabase(&db);
+    ed.clearTranscript();
+    ASSERT_TRUE(acrxDynamicLinker()->loadModule(ARX_SAMPLE_MODULE)) << acrxDynamicLinker()->lastError();
+    ed.queueAnswers({"LABEL", "甲", "0,0", "BIG", "7,8", "LABEL", "乙", "*cancel*", "LABEL", "丙", "q", "", "",
+                     "SHIFT", "ALL", "", "1,1", "4,5"});
+    ed.runScript();
+    EXPECT_EQ(ed.pendingAnswers(), 0u);
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    ASSERT_EQ(ms->entityIds().size(), 1u) << ed.transcript();
+    AcDbText* t = nullptr;
+    ASSERT_EQ(acdbOpenObject(t, ms->entityIds()[0], AcDb::kForRead), Acad::eOk);
+    EXPECT_STREQ(t->textString(), "甲");
+    EXPECT_DOUBLE_EQ(t->height(), 5);
+    EXPECT_TRUE(t->position().isEqualTo({10, 12, 0})) << t->position().x << "," << t->position().y;
+    t->close();
+    ms->close();
+    // "q" is no point and no keyword: asked again; Enter ends the drag without a text.
+    EXPECT_NE(ed.transcript().find("需要点或选项关键字。"), std::string::npos);
+    acrxDynamicLinker()->quitAll();
+    ed.setDatabase(nullptr);
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::ostringstream s;

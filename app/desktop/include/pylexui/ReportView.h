@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,8 @@ bool RenderReportList(const std::vector<std::string>& texts, const std::atomic<b
                       const std::function<void()>& betweenEntries = {});
 // The document's plain text: paragraphs ended by "\n".
 std::string PlainText(const ReportDocument& doc);
+// The visible text of RTF (a calculation book read back): paragraphs as lines, cells as tabs.
+std::string RtfToText(std::string_view rtf);
 
 class CReportView : public QUNREditViewBase {
  public:

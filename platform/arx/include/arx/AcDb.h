@@ -56,6 +56,9 @@ enum ErrorStatus {
     eAlreadyInGroup = 39,
     eNotAnEntity = 40,
     eInvalidOffset = 41,
+    eNotCoplanar = 42,
+    eGeneralModelingFailure = 43,
+    eLockViolation = 44,
 };
 const char* errorString(ErrorStatus es);
 }  // namespace Acad
@@ -226,6 +229,10 @@ public:
     virtual void assignContent(const AcDbObject& o) { *this = o; }
     // Takes over the content of another object of the same class, keeping this one's id.
     virtual Acad::ErrorStatus copyFrom(const AcRxObject* other);
+    // The groups of the object's own class in a drawing file (custom classes; the host files
+    // its own classes itself). The default files nothing.
+    virtual Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
+    virtual Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer);
 
 protected:
     AcDbObject& operator=(const AcDbObject& o);

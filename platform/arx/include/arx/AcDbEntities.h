@@ -783,3 +783,162 @@ private:
     bool m_arrow = true;
     AcDbObjectId m_annotation, m_style;
 };
+
+// A planar region: faces bounded by closed loops, built from curves, combined by booleans and
+// measured by area properties. The host's regions lie in planes parallel to XY.
+class AcDbRegion : public AcDbEntity {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbRegion)
+    AcDbRegion();
+    // One region for each closed loop the curves make: a closed curve alone, or open curves
+    // joined end to end. Curves that close no loop are left out (the list may come back empty);
+    // a loop that crosses itself gives eInvalidInput. The caller owns the regions.
+    static Acad::ErrorStatus createFromCurves(const AcDbVoidPtrArray& curves, AcDbVoidPtrArray& regions);
+    bool isNull() const;
+    Acad::ErrorStatus getArea(double& area) const;
+    Acad::ErrorStatus getPerimeter(double& perimeter) const;
+    // About axes through `origin` along xAxis and yAxis (in the region's plane): moments of
+    // inertia (about the X axis first), the product of inertia, the principal moments about the
+    // centroid (smaller first) with their axes, radii of gyration, and the extents; the centroid
+    // and extents in these axes.
+    Acad::ErrorStatus getAreaProp(const AcGePoint3d& origin, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis,
+                                  double& perimeter, double& area, AcGePoint2d& centroid, double momInertia[2],
+                                  double& prodInertia, double prinMoments[2], AcGeVector2d prinAxes[2],
+                                  double radiiGyration[2], AcGePoint2d& extentsLow, AcGePoint2d& extentsHigh) const;
+    // This region combined with the other; the other is left empty.
+    Acad::ErrorStatus booleanOper(AcDb::BoolOperType op, AcDbRegion* other);
+    double elevation() const { return m_z; }
+    AcGeVector3d normal() const { return AcGeVector3d::kZAxis; }
+    // Its boundary as lines and arcs (and short lines for other edges).
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    const char* dxfTypeName() const override { return "REGION"; }
+
+    struct Shape;  // the faces, shared between copies and replaced as a whole on change
+
+private:
+    friend class AcBrBrep;
+    std::shared_ptr<const Shape> m_shape;
+    double m_z = 0;
+};
+
+// A polyline of the older kind in a plane parallel to XY, its vertices with bulges. Drawing
+// files keep it as POLYLINE with VERTEX records; reading turns those into light-weight ones.
+class AcDb2dPolyline : public AcDbCurve {
+public:
+    ACDB_DECLARE_MEMBERS(AcDb2dPolyline)
+    AcDb2dPolyline() = default;
+    AcDb2dPolyline(AcDb::Poly2dType type, const AcGePoint3dArray& vertices, double elevation = 0, bool closed = false,
+                   const std::vector<double>* bulges = nullptr);
+    AcDb::Poly2dType polyType() const { return m_type; }
+    Acad::ErrorStatus setPolyType(AcDb::Poly2dType t);
+    int numVerts() const { return (int)m_pts.size(); }
+    // With the polyline's elevation as Z.
+    AcGePoint3d vertexAt(int i) const;
+    double bulgeAt(int i) const;
+    Acad::ErrorStatus appendVertex(const AcGePoint3d& p, double bulge = 0);
+    bool isClosed() const override { return m_closed; }
+    Acad::ErrorStatus makeClosed();
+    Acad::ErrorStatus makeOpen();
+    double elevation() const { return m_elevation; }
+    Acad::ErrorStatus setElevation(double e);
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    const char* dxfTypeName() const override { return "POLYLINE"; }
+
+private:
+    AcDb::Poly2dType m_type = AcDb::k2dSimplePoly;
+    std::vector<AcGePoint2d> m_pts;
+    std::vector<double> m_bulges;
+    double m_elevation = 0;
+    bool m_closed = false;
+};
+
+// A polyline through points in space, straight between them.
+class AcDb3dPolyline : public AcDbCurve {
+public:
+    ACDB_DECLARE_MEMBERS(AcDb3dPolyline)
+    AcDb3dPolyline() = default;
+    AcDb3dPolyline(AcDb::Poly3dType type, const AcGePoint3dArray& vertices, bool closed = false);
+    AcDb::Poly3dType polyType() const { return m_type; }
+    Acad::ErrorStatus setPolyType(AcDb::Poly3dType t);
+    int numVerts() const { return (int)m_pts.size(); }
+    AcGePoint3d vertexAt(int i) const { return i >= 0 && i < numVerts() ? m_pts[i] : AcGePoint3d(); }
+    Acad::ErrorStatus appendVertex(const AcGePoint3d& p);
+    Acad::ErrorStatus setVertexAt(int i, const AcGePoint3d& p);
+    bool isClosed() const override { return m_closed; }
+    Acad::ErrorStatus makeClosed();
+    Acad::ErrorStatus makeOpen();
+    Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& p) const override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    void draw(AcGiPrimitives& gi) const override;
+    const char* dxfTypeName() const override { return "POLYLINE"; }
+
+private:
+    AcDb::Poly3dType m_type = AcDb::k3dSimplePoly;
+    AcGePoint3dArray m_pts;
+    bool m_closed = false;
+};
+
+// A multiline of the standard style: two parallel lines a scale apart along its vertices,
+// placed by its justification.
+class AcDbMline : public AcDbEntity {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbMline)
+    enum MlineJustification { kTop = 0, kZero = 1, kBottom = 2 };
+    int numVertices() const { return (int)m_pts.size(); }
+    AcGePoint3d vertexAt(int i) const { return i >= 0 && i < numVertices() ? m_pts[i] : AcGePoint3d(); }
+    Acad::ErrorStatus appendSeg(const AcGePoint3d& p);
+    Acad::ErrorStatus removeLastSeg(AcGePoint3d& lastPt);
+    Acad::ErrorStatus moveVertexAt(int i, const AcGePoint3d& p);
+    bool closedMline() const { return m_closed; }
+    Acad::ErrorStatus setClosedMline(bool closed);
+    double scale() const { return m_scale; }
+    Acad::ErrorStatus setScale(double s);  // eInvalidInput for 0
+    MlineJustification justification() const { return m_just; }
+    Acad::ErrorStatus setJustification(MlineJustification j);
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    const char* dxfTypeName() const override { return "MLINE"; }
+
+private:
+    AcGePoint3dArray m_pts;
+    bool m_closed = false;
+    double m_scale = 20;
+    MlineJustification m_just = kTop;
+};
+
+// A shape of a shape font, placed like a text.
+class AcDbShape : public AcDbEntity {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbShape)
+    AcDbShape() = default;
+    AcDbShape(const AcGePoint3d& position, double size, const ACHAR* name, double rotation = 0, double widthFactor = 1);
+    AcGePoint3d position() const { return m_pos; }
+    Acad::ErrorStatus setPosition(const AcGePoint3d& p);
+    double size() const { return m_size; }
+    Acad::ErrorStatus setSize(double s);
+    const ACHAR* name() const { return m_name.c_str(); }
+    Acad::ErrorStatus setName(const ACHAR* n);
+    double rotation() const { return m_rotation; }
+    Acad::ErrorStatus setRotation(double a);
+    double widthFactor() const { return m_width; }
+    Acad::ErrorStatus setWidthFactor(double w);
+    double oblique() const { return m_oblique; }
+    Acad::ErrorStatus setOblique(double a);
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
+    void draw(AcGiPrimitives& gi) const override;
+    const char* dxfTypeName() const override { return "SHAPE"; }
+
+private:
+    AcGePoint3d m_pos;
+    double m_size = 1, m_rotation = 0, m_width = 1, m_oblique = 0;
+    std::string m_name;
+};

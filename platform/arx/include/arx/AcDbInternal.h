@@ -1,7 +1,10 @@
 // Links between the parts of the host library; not for modules.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "arx/AcDb.h"
@@ -13,6 +16,27 @@ void arxRegisterDatabase(AcDbDatabase* db, bool live);
 bool arxIsErasable(AcDbDatabase* db, const AcDbObjectId& id);
 // Where acutPrintf writes; the editor installs its command line here.
 std::function<void(const std::string&)>& arxOutputSink();
+
+// Puts a completely written temporary file in the place of the target; the target is left as it
+// was when that fails.
+inline Acad::ErrorStatus arxReplaceFile(const std::filesystem::path& tmp, const std::string& path) {
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        return Acad::eFileAccessErr;
+    }
+    return Acad::eOk;
+}
+
+inline bool arxReadWholeFile(const std::string& path, std::string& out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream s;
+    s << f.rdbuf();
+    out = s.str();
+    return true;
+}
 
 inline std::string arxUpper(std::string s) {
     for (auto& c : s)

@@ -8,10 +8,13 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "arx/AcDb.h"
+
+class AcGiPrimitives;
 
 // Input-control flags of acedInitGet.
 enum {
@@ -65,6 +68,8 @@ int acedSSMemb(const ads_name entity, const ads_name ss);
 int acedSSFree(const ads_name ss);
 int acedSSSetFirst(const ads_name pset, const ads_name unused);
 int acedSSGetFirst(resbuf** gset, resbuf** pset);
+// The entity a pick at p hits (within PICKBOX pixels of the view), or null.
+AcDbObjectId arxPickEntity(const AcGePoint3d& p);
 // Whether one entity's definition list passes a filter.
 bool arxFilterMatches(const resbuf* filter, const resbuf* entityList);
 
@@ -149,6 +154,30 @@ private:
 };
 AcEdCommandStack* acedRegCmds();
 
+// ---- editor reactors: told of every command by its global name ----
+
+class AcEditorReactor {
+public:
+    virtual ~AcEditorReactor() = default;
+    virtual void commandWillStart(const ACHAR* cmdStr) { (void)cmdStr; }
+    virtual void commandEnded(const ACHAR* cmdStr) { (void)cmdStr; }
+    // A prompt of the command was cancelled.
+    virtual void commandCancelled(const ACHAR* cmdStr) { (void)cmdStr; }
+    virtual void commandFailed(const ACHAR* cmdStr) { (void)cmdStr; }
+    virtual void unknownCommand(const ACHAR* cmdStr) { (void)cmdStr; }
+};
+
+class AcEditor {
+public:
+    void addReactor(AcEditorReactor* r);
+    void removeReactor(AcEditorReactor* r);
+    const std::vector<AcEditorReactor*>& reactors() const { return m_reactors; }
+
+private:
+    std::vector<AcEditorReactor*> m_reactors;
+};
+extern AcEditor* acedEditor;
+
 // ---- the editor session ----
 
 // Where answers come from and where the command line goes. A script is a list of lines, one
@@ -171,6 +200,12 @@ public:
     }
     // Runs queued lines as commands and answers until the queue is empty.
     void runScript();
+    // Lines sent as if typed (menu macros, a module's command strings): while a command runs
+    // they answer its prompts, after cancelling it when asked; at the command prompt they run.
+    void sendToCommandLine(const std::vector<std::string>& lines, bool cancelActive = false);
+    bool popAnswer(std::string& answer);
+    // Inside runScript or a command.
+    bool busy() const { return m_depth > 0; }
     // Runs one command by name with answers already queued; false for an unknown command.
     bool runCommand(const std::string& name);
     bool commandActive() const { return !m_active.empty(); }
@@ -203,6 +238,17 @@ public:
 
     // Selection sets by number; set 0 is never used.
     std::map<long, AcDbObjectIdArray> selectionSets;
+    // What a selection being made holds so far, shown highlighted.
+    AcDbObjectIdArray selecting;
+    // While a drag waits: the window reports the cursor to the tracker and draws the transient
+    // graphics over the drawing; entities blanked by acedRedraw are left out.
+    std::function<void(const AcGePoint3d&)> tracker;
+    std::function<void(AcGiPrimitives&)> transient;
+    std::set<AcDbObjectId> blanked;
+    // While a point or distance is asked from a base point: the window draws a line from it
+    // to the cursor.
+    bool rubberBand = false;
+    AcGePoint3d rubberBase;
     long nextSetId = 1;
     AcDbObjectIdArray previousSet, pickFirst;
 
@@ -229,6 +275,8 @@ private:
     int m_initFlags = 0;
     std::string m_keywords;
     std::function<bool(const std::string&, std::string&)> m_source;
+    int m_depth = 0;
+    bool m_cancelSeen = false;  // a prompt of the running command was cancelled
 };
 
 // Keyword matching as the prompts do it; the global name of the match, or empty.

@@ -17,3 +17,40 @@ struct ArxPlotSettings {
 // written. The previous file is kept until the new one is complete.
 Acad::ErrorStatus arxPlotPng(AcDbDatabase* db, const std::string& path, const ArxPlotSettings& s = {});
 Acad::ErrorStatus arxPlotPdf(AcDbDatabase* db, const std::string& path, const ArxPlotSettings& s = {});
+
+// ---- the drawing on the screen ----
+
+#include <functional>
+#include <set>
+
+typedef struct _cairo cairo_t;
+
+// What part of model space a window shows: a centre and the height of the visible strip in
+// drawing units, mapped onto widthPx × heightPx pixels with Y up.
+class ArxView {
+public:
+    void resize(int widthPx, int heightPx);
+    int widthPx() const { return m_w; }
+    int heightPx() const { return m_h; }
+    void setView(const AcGePoint3d& center, double height);
+    const AcGePoint3d& center() const { return m_center; }
+    double height() const { return m_height; }
+    double scale() const;  // pixels per drawing unit
+    AcGePoint3d toWorld(double px, double py) const;
+    void toScreen(const AcGePoint3d& p, double& px, double& py) const;
+    void panPixels(double dx, double dy);
+    void zoomAt(double px, double py, double factor);  // factor > 1 brings the drawing closer
+    // False for an empty drawing; the view is left as it was.
+    bool zoomExtents(AcDbDatabase* db, double margin = 0.05);
+
+private:
+    int m_w = 800, m_h = 600;
+    AcGePoint3d m_center{210, 148.5, 0};
+    double m_height = 297;
+};
+
+// Paints the view on a dark background: visible model-space entities but the hidden ones, the
+// highlighted ones (and those whose highlight() is on) dashed, then what `transient` draws (a
+// drag's entities).
+void arxDrawView(AcDbDatabase* db, cairo_t* cr, const ArxView& view, const std::set<AcDbObjectId>& highlighted,
+                 const std::set<AcDbObjectId>& hidden = {}, const std::function<void(AcGiPrimitives&)>& transient = {});

@@ -1,12 +1,25 @@
 // Text metrics of the host: the advance of each character as a fraction of the text height.
-// Wide (CJK) characters are square; the others take the narrow advance of the stroke font.
+// A text style's shape fonts give exact advances: the font's own advance of each glyph over the
+// font's height; big fonts take the characters outside ASCII by their GBK codes. Characters
+// no font holds, and text without a font found, take the fixed advances: wide (CJK) characters
+// are square, the others take the narrow advance of the stroke font.
 #pragma once
 
 #include <string>
 
+class AcDbDatabase;
+class AcDbObjectId;
+
 namespace arxtext {
 constexpr double kNarrowAdvance = 2.0 / 3.0;
 constexpr double kWideAdvance = 1.0;
-// Width of a UTF-8 string at height 1 and width factor 1.
+// Width of a UTF-8 string at height 1 and width factor 1, in the fixed advances.
 double advance(const std::string& utf8);
+// The same with the style's fonts (file names as the style stores them: "txt", "gbcbig.shx").
+// Fonts are looked for as acedFindFile does, then in Fonts/ beside the program.
+double advance(const std::string& utf8, const std::string& fontFile, const std::string& bigFontFile);
+// With the fonts of a text style record; the fixed advances for a null or stale id.
+double advance(const std::string& utf8, const AcDbObjectId& textStyle);
+// Forgets the fonts read so far (after fonts were changed on disk).
+void clearFontCache();
 }  // namespace arxtext

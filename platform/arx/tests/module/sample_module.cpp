@@ -1,9 +1,10 @@
 // A small module as the toolkit is one: entered through acrxEntryPoint, it registers a command
-// group, draws with prompts and leaves cleanly when unloaded.
+// group, draws with prompts and jigs, drags with acedDragGen and leaves cleanly when unloaded.
 #include <cstdio>
 
 #include "arx/AcDbEntities.h"
 #include "arx/AcEd.h"
+#include "arx/AcEdJig.h"
 
 namespace {
 
@@ -58,6 +59,85 @@ void countSelection() {
     acutPrintf("\n共 %d 个实体", (int)n);
 }
 
+// LABEL: a text dragged into place by a jig; the keyword Big doubles its height while dragging.
+class LabelJig : public AcEdJig {
+public:
+    explicit LabelJig(AcDbText* text) : m_text(text) {}
+    DragStatus sampler() override {
+        setUserInputControls(UserInputControls(kNullResponseAccepted | kAccept3dCoordinates));
+        AcGePoint3d p;
+        DragStatus s = acquirePoint(p);
+        if (s == kNormal) {
+            if (p.isEqualTo(m_text->position())) return kNoChange;
+            m_at = p;
+        }
+        return s;
+    }
+    bool update() override {
+        m_text->setPosition(m_at);
+        return true;
+    }
+    AcDbEntity* entity() const override { return m_text; }
+
+private:
+    AcDbText* m_text;
+    AcGePoint3d m_at;
+};
+
+void placeLabel() {
+    char text[128];
+    if (acedGetString(1, "\n输入文字: ", text, sizeof text) != RTNORM || !*text) return;
+    auto* t = new AcDbText(AcGePoint3d::kOrigin, text, AcDbObjectId(), 2.5);
+    LabelJig jig(t);
+    jig.setDispPrompt("\n指定文字位置 [加大(B)]: ");
+    jig.setKeywordList("Big");
+    while (true) {
+        AcEdJig::DragStatus s = jig.drag();
+        if (s == AcEdJig::kKW1) {
+            t->setHeight(t->height() * 2);
+            continue;
+        }
+        if (s == AcEdJig::kNormal) jig.append();
+        else delete t;
+        return;
+    }
+}
+
+// SHIFT: a selection dragged by its base point with acedDragGen, then moved where it was picked.
+AcGePoint3d g_base, g_to;
+int shiftSample(ads_point pt, ads_matrix m) {
+    g_to = {pt[0], pt[1], pt[2]};
+    m[0][3] = pt[0] - g_base.x;
+    m[1][3] = pt[1] - g_base.y;
+    m[2][3] = pt[2] - g_base.z;
+    return RTNORM;
+}
+
+void shiftSelection() {
+    ads_name ss;
+    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, ss) != RTNORM) return;
+    ads_point b, to;
+    if (acedGetPoint(nullptr, "\n指定基点: ", b) == RTNORM) {
+        g_base = {b[0], b[1], b[2]};
+        if (acedDragGen(ss, "\n指定第二个点: ", 0, shiftSample, to) == RTNORM) {
+            AcGeMatrix3d m = AcGeMatrix3d::translation(g_to - g_base);
+            Adesk::Int32 n = 0;
+            acedSSLength(ss, &n);
+            for (Adesk::Int32 i = 0; i < n; ++i) {
+                ads_name en;
+                AcDbObjectId id;
+                AcDbEntity* e = nullptr;
+                acedSSName(ss, i, en);
+                if (acdbGetObjectId(id, en) == Acad::eOk && acdbOpenAcDbEntity(e, id, AcDb::kForWrite) == Acad::eOk) {
+                    e->transformBy(m);
+                    e->close();
+                }
+            }
+        }
+    }
+    acedSSFree(ss);
+}
+
 }  // namespace
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
@@ -67,6 +147,8 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
         acrxDynamicLinker()->registerAppMDIAware(appId);
         acedRegCmds()->addCommand(kGroup, "BOX", "方框", ACRX_CMD::kModal, drawBox);
         acedRegCmds()->addCommand(kGroup, "COUNT", "计数", ACRX_CMD::kModal | ACRX_CMD::kUsePickSet, countSelection);
+        acedRegCmds()->addCommand(kGroup, "LABEL", "标注", ACRX_CMD::kModal, placeLabel);
+        acedRegCmds()->addCommand(kGroup, "SHIFT", "平移", ACRX_CMD::kModal, shiftSelection);
         break;
     case AcRx::kLoadDwgMsg: ++g_drawingsSeen; break;
     case AcRx::kUnloadAppMsg: acedRegCmds()->removeGroup(kGroup); break;

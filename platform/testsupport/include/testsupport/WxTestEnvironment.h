@@ -26,6 +26,22 @@ class WxEnvironment : public ::testing::Environment {
 
 inline ::testing::Environment* const wxEnvironment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
+// Lets the event loop run a few rounds: pending events, idle work, painting.
+inline void Settle(int rounds = 10) {
+  for (int i = 0; i < rounds; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+    wxMilliSleep(10);
+  }
+}
+
+// Runs the event loop until |done| holds or the time is up; whether it holds.
+template <class F>
+bool WaitFor(F done, int ms = 5000) {
+  for (int i = 0; i < ms / 10 && !done(); ++i) Settle(1);
+  return done();
+}
+
 // What the display shows of a window, read back from the X server.
 inline wxImage GrabScreen(wxWindow* window) {
   const wxRect r = window->GetScreenRect();

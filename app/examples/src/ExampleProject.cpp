@@ -1,0 +1,384 @@
+#include "pylexexamples/ExampleProject.h"
+
+#include <calccore/QUNInfoBase.h>
+#include <calccore/QUNSchema.h>
+#include <calccore/QUNWallCheck.h>
+#include <calccore/QUNWallContext.h>
+#include <calccore/QUNWallStruct.h>
+#include <calccore/ClassRegistry.h>
+#include <calccore/QUNGlass.h>
+#include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNLoadInfo.h>
+#include <calccore/QUNMembers.h>
+#include <calccore/QUNProfileBase.h>
+
+#include <sketchlib/ADO.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <type_traits>
+
+namespace pylex::examples {
+
+namespace {
+
+std::string Trim(std::string_view s) {
+  const auto b = s.find_first_not_of(" \t\r");
+  if (b == std::string_view::npos) return {};
+  return std::string(s.substr(b, s.find_last_not_of(" \t\r") - b + 1));
+}
+
+std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
+
+// ---- values -----------------------------------------------------------------------------------
+
+template <class V>
+V Parse(const std::string& text) {
+  if constexpr (std::is_same_v<V, std::string>) {
+    return text;
+  } else if constexpr (std::is_same_v<V, bool>) {
+    if (text == "1") return true;
+    if (text == "0") return false;
+    throw std::invalid_argument("需要 1 或 0: " + text);
+  } else if constexpr (std::is_floating_point_v<V>) {
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end || errno || !std::isfinite(v)) throw std::invalid_argument("需要数值: " + text);
+    return static_cast<V>(v);
+  } else {
+    static_assert(std::is_integral_v<V>);
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || errno) throw std::invalid_argument("需要整数: " + text);
+    return static_cast<V>(v);
+  }
+}
+
+// ---- setters ----------------------------------------------------------------------------------
+
+using Apply = std::function<void(CbObject&, const std::string&)>;
+using Setters = std::map<std::string, Apply>;
+
+// One key: the setter of class T with its value parsed as the setter's parameter.
+template <class T, class V>
+Apply Set(void (T::*setter)(V)) {
+  return [setter](CbObject& object, const std::string& text) {
+    T* target = dynamic_cast<T*>(&object);
+    if (!target) throw std::logic_error("对象类型不符");
+    (target->*setter)(Parse<std::decay_t<V>>(text));
+  };
+}
+
+const Setters& ProjectSetters() {
+  static const Setters s{
+      {"Name", Set(&QUNWallContext::SetName)},
+      {"Province", Set(&QUNWallContext::SetProvince)},
+      {"City", Set(&QUNWallContext::SetCity)},
+      {"ClimateDistribution", Set(&QUNWallContext::SetClimateDistribution)},
+      {"LoadCodeYear", Set(&QUNWallContext::SetLoadCodeYear)},
+      {"WindYears", Set(&QUNWallContext::SetWindYears)},
+      {"BaseWindPressure", Set(&QUNWallContext::SetBaseWindPressure)},
+      {"BuildingArea", Set(&QUNWallContext::SetBuildingArea)},
+      {"AntiWindLevel", Set(&QUNWallContext::SetAntiWindLevel)},
+      {"DesignWindPress", Set(&QUNWallContext::SetDesignWindPress)},
+      {"EarthQuakeLevel", Set(&QUNWallContext::SetEarthQuakeLevel)},
+      {"EquakeAmax", Set(&QUNWallContext::SetEquakeAmax)},
+      {"SnowRegion", Set(&QUNWallContext::SetSnowRegion)},
+      {"SnowPressure", Set(&QUNWallContext::SetSnowPressure)},
+      {"TemperatureDiff", Set(&QUNWallContext::SetTemperatureDiff)},
+      {"GlassCodeID", Set(&QUNWallContext::SetGlassCodeID)},
+      {"AlumCodeID", Set(&QUNWallContext::SetAlumCodeID)},
+  };
+  return s;
+}
+
+const Setters& StructureSetters() {
+  static const Setters s{
+      {"StructType", Set(&QUNWallStruct::SetStructType)},
+      {"WallType", Set(&QUNWallStruct::SetWallType)},
+      {"MaterialHorizontal", Set(&QUNWallStruct::SetMaterialHorizontal)},
+      {"MaterialVertical", Set(&QUNWallStruct::SetMaterialVertical)},
+      {"CalcLoadAccordStoneCode", Set(&QUNWallStruct::SetCalcLoadAccordStoneCode)},
+  };
+  return s;
+}
+
+// A member's section: the entry of that identifier in the profile library.
+Apply LibraryProfile(bool compound) {
+  return [compound](CbObject& object, const std::string& text) {
+    auto* info = dynamic_cast<QUNInfoBase*>(&object);
+    QUNProfileBase* profile = compound ? info->GetCompoundProfileBase() : info->GetProfileBase();
+    if (!profile) throw std::invalid_argument("对象没有型材");
+    if (!profile->SetProID(Parse<int>(text))) throw std::invalid_argument("型材库中读不到此型材: " + profile->LastLoadError());
+  };
+}
+
+template <class Member, class Model>
+Apply MemberModel(void (Member::*setter)(const Model&)) {
+  return [setter](CbObject& object, const std::string& text) {
+    Model model;
+    model.SetContext(text);
+    (dynamic_cast<Member&>(object).*setter)(model);
+  };
+}
+
+Setters LoadSetters() {
+  return {
+      {"Loadpos", Set(&QUNLoadInfo::SetLoadpos)},
+      {"WindPosition", Set(&QUNLoadInfo::SetWindPosition)},
+      {"Elevation", Set(&QUNLoadInfo::SetElevation)},
+      {"InnerCalc", Set(&QUNLoadInfo::SetInnerCalc)},
+      {"BaseWeight", Set(&QUNLoadInfo::SetBaseWeight)},
+      {"ImportantCoef", Set(&QUNLoadInfo::SetImportantCoef)},
+      {"Closed", Set(&QUNLoadInfo::SetClosed)},
+      {"SubordinationArea", Set(&QUNLoadInfo::SetSubordinationArea)},
+      {"GivenShapeCoef", Set(&QUNLoadInfo::SetGivenShapeCoef)},
+      {"ShapeCoefP", Set(&QUNLoadInfo::SetShapeCoefP)},
+      {"ShapeCoefN", Set(&QUNLoadInfo::SetShapeCoefN)},
+      {"SubordinationAreaPole", Set(&QUNLoadInfo::SetSubordinationAreaPole)},
+      {"SubordinationAreaBeam", Set(&QUNLoadInfo::SetSubordinationAreaBeam)},
+      {"InterferenceFactor", Set(&QUNLoadInfo::SetInterferenceFactor)},
+      {"EarthQuakeCombCoef", Set(&QUNLoadInfo::SetEarthQuakeCombCoef)},
+  };
+}
+
+// The design objects an example may hold, by class name.
+const std::map<std::string, Setters>& ObjectSetters() {
+  static const std::map<std::string, Setters> s{
+      {"QUNProjectInfo", {}},
+      {"QUNLoadInfoPHB", LoadSetters()},
+      {"QUNGlass",
+       {{"Width", Set(&QUNGlass::SetWidth)},
+        {"Height", Set(&QUNGlass::SetHeight)},
+        {"GlassStructure", Set(&QUNGlass::SetGlassStructure)},
+        {"SupportSide", Set(&QUNGlass::SetSupportSide)},
+        {"ThicknessOfOuter", Set(&QUNGlass::SetThicknessOfOuter)},
+        {"ThicknessOfInner", Set(&QUNGlass::SetThicknessOfInner)},
+        {"ThicknessOfMid", Set(&QUNGlass::SetThicknessOfMid)},
+        {"GlassTypeOfOuter", Set(&QUNGlass::SetGlassTypeOfOuter)},
+        {"GlassTypeOfInner", Set(&QUNGlass::SetGlassTypeOfInner)},
+        {"GlassStrength", Set(&QUNGlass::SetGlassStrength)},
+        {"GlassInnerStrength", Set(&QUNGlass::SetGlassInnerStrength)}}},
+      {"QUNPole",
+       {{"Profile", LibraryProfile(false)},
+        {"SecMaterial", Set(&QUNPole::SetSecMaterial)},
+        {"PoleFixedMode", Set(&QUNPole::SetPoleFixedMode)},
+        {"CalcMode", Set(&QUNPole::SetCalcMode)},
+        {"CalcLength", Set(&QUNPole::SetCalcLength)},
+        {"PoleDivInfo", MemberModel(&QUNPole::SetPoleDivInfo)},
+        {"HighOfStandLayer", Set(&QUNPole::SetHighOfStandLayer)},
+        {"LeftWidth", Set(&QUNPole::SetLeftWidth)},
+        {"RightWidth", Set(&QUNPole::SetRightWidth)},
+        {"LeftMaterial", Set(&QUNPole::SetLeftMaterial)},
+        {"RightMaterial", Set(&QUNPole::SetRightMaterial)},
+        {"LeftMaterialWeight", Set(&QUNPole::SetLeftMaterialWeight)},
+        {"RightMaterialWeight", Set(&QUNPole::SetRightMaterialWeight)},
+        {"NeedCalcStability", Set(&QUNPole::SetNeedCalcStability)},
+        {"ReactionID", Set(&QUNPole::SetReactionID)},
+        {"LinkRID", Set(&QUNPole::SetLinkRID)},
+        {"CalWeakAxisStab", Set(&QUNPole::SetCalWeakAxisStab)},
+        {"TrueSimpleBeam", Set(&QUNPole::SetTrueSimpleBeam)},
+        {"DrawingSize", Set(&QUNPole::SetDrawingSize)}}},
+      {"QUNBeamInfo",
+       {{"Profile", LibraryProfile(false)},
+        {"SecMaterial", Set(&QUNBeamInfo::SetSecMaterial)},
+        {"CalcMode", Set(&QUNBeamInfo::SetCalcMode)},
+        {"CalcLength", Set(&QUNBeamInfo::SetCalcLength)},
+        {"BeamDivInfo", MemberModel(&QUNBeamInfo::SetBeamDivInfo)},
+        {"UpHeight", Set(&QUNBeamInfo::SetUpHeight)},
+        {"DownHeight", Set(&QUNBeamInfo::SetDownHeight)},
+        {"UpMaterial", Set(&QUNBeamInfo::SetUpMaterial)},
+        {"DownMaterial", Set(&QUNBeamInfo::SetDownMaterial)},
+        {"UpWeight", Set(&QUNBeamInfo::SetUpWeight)},
+        {"DownWeight", Set(&QUNBeamInfo::SetDownWeight)},
+        {"CalcWTRatio", Set(&QUNBeamInfo::SetCalcWTRatio)},
+        {"BeamOutType", Set(&QUNBeamInfo::SetBeamOutType)},
+        {"B0", Set(&QUNBeamInfo::SetB0)}}},
+  };
+  return s;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// The classes of the check point's schema whose calculations its book holds: those listed.
+void ChooseCalculations(QUNWallCheck& check, const std::string& list) {
+  QUNWallStruct* structure = check.GetQUNWallStruct();
+  QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
+  QUNSchemaCalcInfo* info = check.GetQUNSchemaCalcInfo();
+  if (!schema || !info) throw std::invalid_argument("计算点所在结构没有计算方案(先给出结构的 WallType)");
+  std::set<std::string> wanted;
+  for (const std::string& w : Words(list)) wanted.insert(w);
+  const auto& classes = schema->GetClassSequence();
+  const auto& names = schema->GetClassnameSequence();
+  for (int i = 1; i <= classes.Length(); ++i) {
+    const std::string cls = classes.Value(i)->GetClassName();
+    info->SetClassCalcInfo(classes.Value(i), i <= names.Length() ? names.Value(i) : std::string(),
+                           wanted.erase(cls) ? 1 : 0);
+  }
+  if (!wanted.empty()) throw std::invalid_argument("计算方案中没有此类: " + *wanted.begin());
+}
+
+QUNInfoBase* FindOrCreate(QUNWallCheck& check, const std::string& className, const std::string& name) {
+  const CXRuntimeClass* cls = &calccore::ResolveRuntimeClass(className);
+  const CXRuntimeClass* filter = check.GetRuntimeFilter();
+  QUNInfoBase* found = check.GetTheObject(cls, name);
+  check.SetRuntimeFilter(filter);
+  if (found) return found;
+  CbObject* made = name.empty() ? cls->CreateObject(&check) : cls->CreateObject(&check, name.c_str());
+  auto* object = dynamic_cast<QUNInfoBase*>(made);
+  if (!object) {
+    delete made;
+    throw std::invalid_argument("不能在计算点中建立此类对象: " + className);
+  }
+  return object;
+}
+
+void ApplySettings(CbObject& object, const Setters& setters, const Section& section, const std::string& file) {
+  for (const Setting& s : section.settings) {
+    const auto it = setters.find(s.key);
+    if (it == setters.end()) throw DescriptionError(Where(file, s.line) + "[" + section.kind + "] 没有此项: " + s.key);
+    try {
+      it->second(object, s.value);
+    } catch (const std::exception& e) {
+      throw DescriptionError(Where(file, s.line) + s.key + ": " + e.what());
+    }
+  }
+}
+
+}  // namespace
+
+Description ReadDescription(std::string_view text, const std::string& file) {
+  Description d;
+  d.file = file;
+  std::istringstream in{std::string(text)};
+  std::string raw;
+  int line = 0;
+  while (std::getline(in, raw)) {
+    ++line;
+    const std::string l = Trim(raw);
+    if (l.empty() || l[0] == '#') continue;
+    if (l[0] == '[') {
+      if (l.back() != ']') throw DescriptionError(Where(file, line) + "节标题缺少 ]");
+      const std::string inner = Trim(std::string_view(l).substr(1, l.size() - 2));
+      const auto space = inner.find_first_of(" \t");
+      Section s;
+      s.kind = inner.substr(0, space);
+      s.name = space == std::string::npos ? std::string() : Trim(std::string_view(inner).substr(space));
+      s.line = line;
+      if (s.kind.empty()) throw DescriptionError(Where(file, line) + "节标题为空");
+      d.sections.push_back(std::move(s));
+      continue;
+    }
+    const auto eq = l.find('=');
+    if (eq == std::string::npos) throw DescriptionError(Where(file, line) + "需要 \"名称 = 值\": " + l);
+    if (d.sections.empty()) throw DescriptionError(Where(file, line) + "设置项前没有节标题");
+    Setting s{Trim(std::string_view(l).substr(0, eq)), Trim(std::string_view(l).substr(eq + 1)), line};
+    if (s.key.empty()) throw DescriptionError(Where(file, line) + "名称为空");
+    if (s.value.rfind("<<", 0) == 0) {
+      const std::string end = Trim(std::string_view(s.value).substr(2));
+      if (end.empty()) throw DescriptionError(Where(file, line) + "<< 后缺少结束标记");
+      std::string block;
+      bool closed = false;
+      while (std::getline(in, raw)) {
+        ++line;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        if (Trim(raw) == end) {
+          closed = true;
+          break;
+        }
+        block += raw + "\n";
+      }
+      if (!closed) throw DescriptionError(Where(file, s.line) + "文本没有以 " + end + " 结束");
+      s.value = block;
+    }
+    d.sections.back().settings.push_back(std::move(s));
+  }
+  return d;
+}
+
+std::unique_ptr<QUNWallContext> BuildProject(const Description& d) {
+  auto project = std::make_unique<QUNWallContext>();
+  QUNWallStruct* structure = nullptr;
+  QUNWallCheck* check = nullptr;
+  bool projectSeen = false;
+  for (const Section& section : d.sections) {
+    const std::string at = Where(d.file, section.line);
+    if (section.kind == "project") {
+      if (projectSeen) throw DescriptionError(at + "[project] 只能有一节");
+      projectSeen = true;
+      ApplySettings(*project, ProjectSetters(), section, d.file);
+    } else if (section.kind == "structure") {
+      if (section.name.empty()) throw DescriptionError(at + "结构需要名称");
+      structure = new QUNWallStruct(project.get(), section.name);
+      check = nullptr;
+      ApplySettings(*structure, StructureSetters(), section, d.file);
+    } else if (section.kind == "check") {
+      if (!structure) throw DescriptionError(at + "计算点前没有结构");
+      if (section.name.empty()) throw DescriptionError(at + "计算点需要名称");
+      check = new QUNWallCheck(structure, section.name);
+      for (const Setting& s : section.settings) {
+        if (s.key != "calculate") throw DescriptionError(Where(d.file, s.line) + "[check] 没有此项: " + s.key);
+        try {
+          ChooseCalculations(*check, s.value);
+        } catch (const std::exception& e) {
+          throw DescriptionError(Where(d.file, s.line) + e.what());
+        }
+      }
+    } else {
+      const auto setters = ObjectSetters().find(section.kind);
+      if (setters == ObjectSetters().end()) throw DescriptionError(at + "不认识的节: " + section.kind);
+      if (!check) throw DescriptionError(at + "对象前没有计算点");
+      QUNInfoBase* object = nullptr;
+      try {
+        object = FindOrCreate(*check, section.kind, section.name);
+      } catch (const std::exception& e) {
+        throw DescriptionError(at + e.what());
+      }
+      ApplySettings(*object, setters->second, section, d.file);
+    }
+  }
+  if (!projectSeen) throw DescriptionError(d.file + ": 缺少 [project] 节");
+  project->SetModified(false);
+  return project;
+}
+
+KernelSession::KernelSession(const std::filesystem::path& program) {
+  QUNSchemaBase::SetSchemaFolder((program / "SchemaData").string() + "/");
+  QUNWallStruct::InitRuntimeClassMap();
+  g_pDataBase = new CADOEXDatabase();
+  g_pDwgDataBase = new CADOEXDatabase();
+  if (!QUNWallStruct::LoadWallSchemas((program / "Support" / "QUNSchemaList.xml").string()) ||
+      !g_pDataBase->Open((program / "PylexCommonFiles" / "PylexTem.lib").c_str()) ||
+      !g_pDwgDataBase->Open((program / "Pylex.lib").c_str())) {
+    EndSession();
+    throw DescriptionError("不能读取程序目录的计算方案或数据库: " + program.string());
+  }
+  g_pCurrentDwgDatabase = g_pDwgDataBase;
+  QUNGlobalInfos::Initialize();
+}
+
+KernelSession::~KernelSession() { EndSession(); }
+
+void KernelSession::EndSession() {
+  QUNGlobalInfos::UnInitialize();
+  g_pCurrentDwgDatabase = nullptr;
+  for (CXPointer<CADOEXDatabase>* db : {&g_pDwgDataBase, &g_pDataBase}) {
+    if (*db) (*db)->Close();
+    *db = nullptr;
+  }
+  QUNWallStruct::UnInitialize();
+}
+
+}  // namespace pylex::examples

@@ -1,0 +1,50 @@
+// examplegen PROGRAM_FOLDER DESCRIPTION OUTPUT.cwx
+// Builds the example project of one description with the program folder's wall schemas and
+// databases and writes it as a project file, as the program saves it.
+#include "pylexexamples/ExampleProject.h"
+
+#include <pylex/ProjectDocument.h>
+
+#include <calccore/QUNWallContext.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: examplegen PROGRAM_FOLDER DESCRIPTION OUTPUT.cwx\n");
+    return 64;
+  }
+  const fs::path program = argv[1], description = argv[2], output = argv[3];
+  std::ifstream in(description, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "examplegen: cannot read %s\n", description.c_str());
+    return 1;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+
+  int status = 0;
+  try {
+    const pylex::examples::KernelSession kernel(program);
+    const auto project =
+        pylex::examples::BuildProject(pylex::examples::ReadDescription(text.str(), description.string()));
+    const std::string bytes = pylex::StoreProjectFile(*project, nullptr);
+    const fs::path temp = output.string() + ".tmp";
+    fs::create_directories(output.parent_path());
+    {
+      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      if (!out.flush()) throw std::runtime_error("cannot write " + temp.string());
+    }
+    fs::rename(temp, output);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "examplegen: %s\n", e.what());
+    status = 1;
+  }
+  return status;
+}

@@ -1,0 +1,212 @@
+// The shipped example projects: the descriptions they are written from, the files of the program
+// folder's "示例" folder (current, and stable through a load and a save), and the calculation books
+// the print verb writes of them.
+#include "../../shell/tests/ShellTestKit.h"
+
+#include <pylexexamples/ExampleProject.h>
+#include <pylexui/ReportView.h>
+#include <pylex/ProjectDocument.h>
+
+#include <calccore/QUNRTFWriter.h>
+#include <calccore/QUNSchema.h>
+#include <calccore/QUNWallContext.h>
+#include <calccore/QUNWallStruct.h>
+#include <cutplan/OptimDoc.h>
+#include <sketchlib/ADO.h>
+
+#include <algorithm>
+#include <ctime>
+
+using namespace pylex::examples;
+
+namespace {
+
+const fs::path kBin = LUMORA_BIN_DIR;
+const fs::path kShipped = kBin / "示例";
+
+std::vector<fs::path> Descriptions() {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(LUMORA_EXAMPLES_DIR))
+    if (e.path().extension() == ".txt") out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The kernel set up as the generator and the program set it up.
+class Examples : public ::testing::Test {
+ protected:
+  KernelSession kernel{kBin};
+
+  static std::string Build(const std::string& text) {
+    return pylex::StoreProjectFile(*BuildProject(ReadDescription(text, "例.txt")), nullptr);
+  }
+};
+
+TEST_F(Examples, ShippedFilesAreCurrentAndSurviveALoadAndASaveByteForByte) {
+  const auto descriptions = Descriptions();
+  // The examples the help pane offers, each a file of the "示例" folder.
+  std::vector<std::string> names;
+  for (const fs::path& d : descriptions) names.push_back(d.stem().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"横梁三角均布力", "横梁集中力", "横梁集中力风均布", "横梁风三角力重力集中力",
+                                             "立柱计算示例", "立柱计算示例2", "立柱计算示例3"}));
+  for (const fs::path& d : descriptions) {
+    SCOPED_TRACE(d.filename().string());
+    const std::string shipped = ReadFile(kShipped / (d.stem().string() + ".cwx"));
+    ASSERT_FALSE(shipped.empty());
+    // Writing the description again gives the very file the build shipped.
+    EXPECT_TRUE(Build(ReadFile(d)) == shipped);
+    std::unique_ptr<QUNWallContext> project;
+    std::unique_ptr<CXOptimDoc> optim;
+    std::string error;
+    ASSERT_TRUE(pylex::LoadProjectFile(shipped, project, optim, &error)) << error;
+    EXPECT_TRUE(pylex::StoreProjectFile(*project, optim.get()) == shipped);
+  }
+}
+
+TEST_F(Examples, ADescriptionIsReadInOrderWithItsTexts) {
+  const Description d = ReadDescription(
+      "# 注释\n[project]\nName = 某工程 \n\n[structure 北立面 A]\nWallType=独立计算条目\n"
+      "[check 点1]\nModel = <<END\nversion 16\n  nodelist\nEND\nLast = 1\n",
+      "例.txt");
+  ASSERT_EQ(d.sections.size(), 3u);
+  EXPECT_EQ(d.sections[1].kind, "structure");
+  EXPECT_EQ(d.sections[1].name, "北立面 A");
+  EXPECT_EQ(d.sections[1].settings[0].value, "独立计算条目");
+  ASSERT_EQ(d.sections[2].settings.size(), 2u);
+  EXPECT_EQ(d.sections[2].settings[0].value, "version 16\n  nodelist\n");
+  EXPECT_EQ(d.sections[2].settings[1].line, 12);
+
+  const auto project = BuildProject(ReadDescription("[project]\nName = 某工程\nBaseWindPressure = 0.55\n"
+                                                    "[structure 北立面]\nWallType = 独立计算条目\n[check 点1]\n",
+                                                    "例.txt"));
+  EXPECT_EQ(project->GetName(), "某工程");
+  EXPECT_DOUBLE_EQ(project->GetBaseWindPressure(), 0.55);
+  ASSERT_NE(project->GetFirstQUNWallStruct(), nullptr);
+  EXPECT_NE(project->GetFirstQUNWallStruct()->GetQUNSchemaBase(), nullptr);
+  EXPECT_FALSE(project->GetModified());
+}
+
+TEST_F(Examples, AFaultyDescriptionIsRefusedWithItsLine) {
+  const std::string head = "[project]\nName = 某工程\n[structure 北立面]\nWallType = 独立计算条目\n[check 点1]\n";
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"[project\n", "例.txt:1: 节标题缺少 ]"},
+      {"Name = 某工程\n", "例.txt:1: 设置项前没有节标题"},
+      {"[project]\nName\n", "例.txt:2: 需要 \"名称 = 值\""},
+      {"[project]\nName = <<END\nx\n", "例.txt:2: 文本没有以 END 结束"},
+      {"[project]\nHeight = 3\n", "例.txt:2: [project] 没有此项: Height"},
+      {"[project]\nBaseWindPressure = 0,45\n", "例.txt:2: BaseWindPressure: 需要数值: 0,45"},
+      {"[project]\nWindYears = 50.5\n", "例.txt:2: WindYears: 需要整数: 50.5"},
+      {"[structure 北立面]\n", "例.txt: 缺少 [project] 节"},
+      {"[project]\n[check 点1]\n", "例.txt:2: 计算点前没有结构"},
+      {"[project]\n[QUNNoSuchThing]\n", "例.txt:2: 不认识的节: QUNNoSuchThing"},
+      {head + "calculate = QUNNoSuchThing\n", "例.txt:6: 计算方案中没有此类: QUNNoSuchThing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      Build(c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const DescriptionError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+}
+
+// ---- the books ---------------------------------------------------------------------------------
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  ::localtime_r(&now, &t);
+  return QUNRTFWriter::ChineseDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; !from.empty() && (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+class ExampleBooks : public ::testing::Test {
+ protected:
+  // The text of the books `pylex /p` writes of a shipped example, by file name.
+  std::map<std::string, std::string> Print(const fs::path& example) {
+    const fs::path out = tmp / example.stem().string();
+    fs::create_directories(out);
+    const std::string before = Today();
+    std::string output;
+    EXPECT_EQ(RunHeadless(kBin / "pylex", {"/p", example.string(), out.string() + "/"}, output), 0) << output;
+    const std::string after = Today();
+    std::map<std::string, std::string> books;
+    for (const auto& e : fs::directory_iterator(out)) {
+      // The date of writing is the one part of a book that changes from day to day.
+      const std::string text = pylex::RtfToText(ReadFile(e.path()));
+      books[e.path().filename().string()] = Replaced(Replaced(text, before, "〈日期〉"), after, "〈日期〉");
+    }
+    return books;
+  }
+
+  TempFolder tmp;
+  PrivateHome home{tmp.path()};
+};
+
+TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
+  int examples = 0;
+  for (const auto& e : fs::directory_iterator(kShipped)) {
+    if (e.path().extension() != ".cwx") continue;
+    ++examples;
+    SCOPED_TRACE(e.path().filename().string());
+    const auto books = Print(e.path());
+    ASSERT_EQ(books.size(), 1u);
+    const std::string& text = books.begin()->second;
+    const bool mullion = e.path().stem().string().rfind("立柱", 0) == 0;
+    // Loads and glass come first, then the member's numbered steps, each with its verdict.
+    const std::size_t member = text.find(mullion ? "\n立柱计算\n" : "\n横梁计算\n");
+    ASSERT_NE(member, std::string::npos) << text;
+    EXPECT_LT(text.find("\n荷载计算\n"), member);
+    EXPECT_LT(text.find("\n玻璃计算\n"), member);
+    for (const char* step : {"强度", "挠度", "抗剪"}) {
+      const std::string verdict = std::string(mullion ? "立柱" : "横梁") + step;
+      EXPECT_NE(text.find(verdict + "满足要求", member), std::string::npos) << verdict << "\n" << text;
+    }
+    EXPECT_EQ(text.find("不满足"), std::string::npos) << text;
+    EXPECT_EQ(text.find("计算出错"), std::string::npos) << text;
+  }
+  EXPECT_EQ(examples, 7);
+}
+
+TEST_F(ExampleBooks, TheBookOfTheFirstMullionExampleIsTheGoldenOne) {
+  const fs::path golden = fs::path(LUMORA_TEST_DATA_DIR) / "立柱计算示例.book.txt";
+  const auto books = Print(kShipped / "立柱计算示例.cwx");
+  ASSERT_EQ(books.size(), 1u);
+  const std::string& text = books.begin()->second;
+  // After a deliberate change of the example, its templates or the book layout, run the test once
+  // with LUMORA_UPDATE_GOLDEN=1 and review the new golden text as part of the change.
+  if (std::getenv("LUMORA_UPDATE_GOLDEN")) WriteFile(golden, text);
+  std::istringstream got(text), want(ReadFile(golden));
+  std::string g, w;
+  bool same = true;
+  for (int line = 1; same && std::getline(want, w); ++line) {
+    if (!std::getline(got, g) || g != w) {
+      same = false;
+      ADD_FAILURE() << "the book differs from " << golden << " at line " << line << ":\n  golden: " << w
+                    << "\n  book:   " << g;
+    }
+  }
+  if (same) {
+    EXPECT_FALSE(std::getline(got, g)) << "the book goes on after the golden text: " << g;
+  }
+
+  // By hand: L = 3.9 m, B = 1.2 m, wk = 1.0 kN/m² (the JGJ 102 minimum governs the computed
+  // 0.976), qw = 1.4 × 1.0 × 1.2 = 1.68 kN/m, M = 1.68 × 3.9²/8 = 3.194 kN·m; N = 1.2 × 0.4 ×
+  // 1.2 × 3.9 = 2.246 kN; 60×150×3.0: A = 1385.6 mm², W = 52098 mm³, I = 4406970 mm⁴;
+  // σ = 2246/1385.6 + 3.194e6/(1.05 × 52098) = 1.62 + 58.39 = 60.01 N/mm² ≤ 150;
+  // df = 5 × 1.2 × 3900⁴/(384 × 70000 × 4406970) = 11.72 mm ≤ min(3900/180, 20) = 20 mm.
+  EXPECT_NE(text.find("= 60.01 N/mm2 ≤ f = 150 N/mm2，立柱强度满足要求"), std::string::npos);
+  EXPECT_NE(text.find("df = 11.72 mm ≤ 20.00 mm，立柱挠度满足要求"), std::string::npos);
+}
+
+}  // namespace

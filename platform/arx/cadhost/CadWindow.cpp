@@ -1,0 +1,388 @@
+#include "CadWindow.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "arx/AcAp.h"
+#include "arx/AcEd.h"
+#include "arx/AcMenu.h"
+
+namespace {
+
+ArxEditor& ed() { return ArxEditor::instance(); }
+
+wxString U(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+std::string S(const wxString& s) { return std::string(s.utf8_str()); }
+
+// Menu-file captions mark their short keys with "&" as wx does; "\t" starts an accelerator.
+wxString Caption(const std::string& s) { return U(s.empty() ? std::string(" ") : s); }
+
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+// ---- the drawing ----
+
+CadCanvas::CadCanvas(CadFrame* frame, wxWindow* parent)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(800, 560), wxWANTS_CHARS), m_frame(frame) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CadCanvas::OnPaint, this);
+    Bind(wxEVT_SIZE, &CadCanvas::OnSize, this);
+    for (auto t : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
+        Bind(t, &CadCanvas::OnMouse, this);
+}
+
+void CadCanvas::LoadView() {
+    resbuf c{}, h{};
+    if (acedGetVar("VIEWCTR", &c) == RTNORM && acedGetVar("VIEWSIZE", &h) == RTNORM)
+        m_view.setView({c.resval.rpoint[0], c.resval.rpoint[1], 0}, h.resval.rreal);
+}
+
+void CadCanvas::StoreView() {
+    resbuf v{};
+    v.restype = RT3DPOINT;
+    v.resval.rpoint[0] = m_view.center().x;
+    v.resval.rpoint[1] = m_view.center().y;
+    acedSetVar("VIEWCTR", &v);
+    v.restype = RTREAL;
+    v.resval.rreal = m_view.height();
+    acedSetVar("VIEWSIZE", &v);
+}
+
+void CadCanvas::ScreenPoint(const AcGePoint3d& p, int& x, int& y) const {
+    double px, py;
+    m_view.toScreen(p, px, py);
+    x = (int)std::lround(px);
+    y = (int)std::lround(py);
+}
+
+void CadCanvas::OnSize(wxSizeEvent& e) {
+    wxSize s = GetClientSize();
+    m_view.resize(s.x, s.y);
+    // Picks and zooms measure in pixels of this window.
+    auto& v = ed().sysvars["SCREENSIZE"];
+    v.value.rpoint[0] = std::max(s.x, 1);
+    v.value.rpoint[1] = std::max(s.y, 1);
+    Refresh();
+    e.Skip();
+}
+
+void CadCanvas::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    wxSize s = GetClientSize();
+    if (s.x <= 0 || s.y <= 0) return;
+    LoadView();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.x, s.y);
+    cairo_t* cr = cairo_create(surface);
+    // A drag's entities, and the rubber band from a prompt's base point to the cursor.
+    auto transient = [this](AcGiPrimitives& gi) {
+        if (ed().transient) ed().transient(gi);
+        if (m_frame->Waiting() && ed().rubberBand && m_haveCursor) gi.polyline({ed().rubberBase, m_cursor}, 7);
+    };
+    arxDrawView(m_frame->Database(), cr, m_view, m_frame->Highlighted(), ed().blanked, transient);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    wxImage image(s.x, s.y, false);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* rgb = image.GetData();
+    for (int y = 0; y < s.y; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < s.x; ++x, rgb += 3) {
+            rgb[0] = (row[x] >> 16) & 255;
+            rgb[1] = (row[x] >> 8) & 255;
+            rgb[2] = row[x] & 255;
+        }
+    }
+    cairo_surface_destroy(surface);
+    dc.DrawBitmap(wxBitmap(image), 0, 0);
+}
+
+void CadCanvas::OnMouse(wxMouseEvent& e) {
+    wxPoint p = e.GetPosition();
+    LoadView();
+    if (e.GetEventType() == wxEVT_MOUSEWHEEL) {
+        m_view.zoomAt(p.x, p.y, e.GetWheelRotation() > 0 ? 1.25 : 0.8);
+        StoreView();
+        Refresh();
+    } else if (e.GetEventType() == wxEVT_MIDDLE_DOWN) {
+        m_panning = true;
+        m_panFrom = p;
+        CaptureMouse();
+    } else if (e.GetEventType() == wxEVT_MIDDLE_UP) {
+        if (m_panning && HasCapture()) ReleaseMouse();
+        m_panning = false;
+    } else if (e.GetEventType() == wxEVT_MOTION) {
+        if (m_panning && e.MiddleIsDown()) {
+            m_view.panPixels(p.x - m_panFrom.x, p.y - m_panFrom.y);
+            m_panFrom = p;
+            StoreView();
+            Refresh();
+        } else if (m_frame->Waiting()) {
+            // A drag or a rubber band follows the cursor.
+            m_cursor = m_view.toWorld(p.x, p.y);
+            m_haveCursor = true;
+            if (ed().tracker) ed().tracker(m_cursor);
+            if (ed().tracker || ed().rubberBand) Refresh();
+        }
+    } else if (e.GetEventType() == wxEVT_LEFT_DOWN) {
+        SetFocus();
+        AcGePoint3d w = m_view.toWorld(p.x, p.y);
+        if (m_frame->Waiting()) m_frame->SubmitPoint(w);
+        else m_frame->Pick(w);
+    } else if (e.GetEventType() == wxEVT_RIGHT_DOWN) {
+        // The right button is Enter.
+        if (m_frame->Waiting()) m_frame->Submit("");
+    }
+}
+
+// ---- the frame ----
+
+CadFrame::CadFrame(AcDbDatabase* db)
+    : wxFrame(nullptr, wxID_ANY, "cadhost", wxDefaultPosition, wxSize(1000, 760)), m_timer(this) {
+    auto* panel = new wxPanel(this);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_toolbar = new wxPanel(panel);
+    m_toolbarSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_toolbar->SetSizer(m_toolbarSizer);
+    m_canvas = new CadCanvas(this, panel);
+    m_history = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxSize(-1, 110),
+                               wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+    m_input = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    sizer->Add(m_toolbar, 0, wxEXPAND);
+    sizer->Add(m_canvas, 1, wxEXPAND);
+    sizer->Add(m_history, 0, wxEXPAND);
+    sizer->Add(m_input, 0, wxEXPAND);
+    panel->SetSizer(sizer);
+    m_input->Bind(wxEVT_TEXT_ENTER, &CadFrame::OnEnter, this);
+    m_input->Bind(wxEVT_KEY_DOWN, &CadFrame::OnKey, this);
+    m_canvas->Bind(wxEVT_KEY_DOWN, &CadFrame::OnKey, this);
+    Bind(wxEVT_MENU, &CadFrame::OnMenu, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CadFrame::OnClose, this);
+    Bind(wxEVT_TIMER, &CadFrame::OnTimer, this);
+
+    if (db) ed().setDatabase(db);
+    ed().setEcho(false);
+    ed().setInteractiveSource([this](const std::string&, std::string& answer) { return WaitForAnswer(answer); });
+    ArxMenuBar::instance().setListener([this] {
+        if (m_menusDirty) return;
+        m_menusDirty = true;
+        CallAfter([this] { RebuildMenus(); });
+    });
+    RebuildMenus();
+    m_input->SetFocus();
+    RefreshAll();
+}
+
+CadFrame::~CadFrame() {
+    m_timer.Stop();
+    ArxMenuBar::instance().setListener({});
+    ed().setInteractiveSource({});
+}
+
+std::set<AcDbObjectId> CadFrame::Highlighted() const {
+    std::set<AcDbObjectId> s(ed().pickFirst.begin(), ed().pickFirst.end());
+    s.insert(ed().selecting.begin(), ed().selecting.end());
+    return s;
+}
+
+void CadFrame::RefreshAll() {
+    const std::string& t = ed().transcript();
+    if (t.size() < m_shownTranscript) m_shownTranscript = 0, m_history->Clear();
+    if (t.size() > m_shownTranscript) {
+        m_history->AppendText(U(t.substr(m_shownTranscript)));
+        m_shownTranscript = t.size();
+    }
+    // The prompt waiting is the transcript's last line.
+    size_t nl = t.rfind('\n', t.empty() ? 0 : t.size() - 1);
+    std::string last = Waiting() ? t.substr(nl == std::string::npos ? 0 : nl + 1) : "命令: ";
+    SetStatusText(U(last));
+    AcApDocument* doc = acDocManager->curDocument();
+    SetTitle(U(std::string("cadhost") + (doc ? std::string(" - ") + doc->docTitle() : "")));
+    m_canvas->Refresh();
+}
+
+void CadFrame::Run(const std::vector<std::string>& lines, bool cancel) {
+    if (ed().busy()) {
+        ed().sendToCommandLine(lines, cancel);
+        Wake();
+        return;
+    }
+    ed().sendToCommandLine(lines, cancel);
+    // A pick-first set serves one command.
+    ed().pickFirst.clear();
+    RefreshAll();
+    if (m_closing) CallAfter([this] { Close(true); });
+}
+
+void CadFrame::Submit(const std::string& line) {
+    if (!Trim(line).empty() && (m_typed.empty() || m_typed.back() != line)) m_typed.push_back(line);
+    m_recall = m_typed.size();
+    Run({line}, false);
+}
+
+void CadFrame::SubmitPoint(const AcGePoint3d& p) {
+    char b[80];
+    std::snprintf(b, sizeof b, "%.6g,%.6g", p.x, p.y);
+    Run({b}, false);
+}
+
+void CadFrame::Escape() {
+    if (ed().busy()) {
+        Run({"*cancel*"}, false);
+        return;
+    }
+    ed().pickFirst.clear();
+    RefreshAll();
+}
+
+void CadFrame::Pick(const AcGePoint3d& p) {
+    AcDbObjectId id = arxPickEntity(p);
+    auto& pf = ed().pickFirst;
+    if (id.isNull()) pf.clear();
+    else if (std::find(pf.begin(), pf.end(), id) == pf.end()) pf.push_back(id);
+    RefreshAll();
+}
+
+bool CadFrame::WaitForAnswer(std::string& answer) {
+    if (m_closing) return false;
+    if (!ed().popAnswer(answer)) {
+        wxGUIEventLoop loop;
+        wxGUIEventLoop* outer = m_loop;
+        m_loop = &loop;
+        RefreshAll();
+        m_timer.Start(50);
+        while (!m_closing && ed().pendingAnswers() == 0) loop.Run();
+        m_loop = outer;
+        if (!m_loop) m_timer.Stop();
+        if (m_closing || !ed().popAnswer(answer)) return false;
+    }
+    return true;
+}
+
+void CadFrame::Wake() {
+    if (m_loop && (m_closing || ed().pendingAnswers() > 0)) m_loop->Exit();
+}
+
+void CadFrame::OnTimer(wxTimerEvent&) { Wake(); }
+
+void CadFrame::OnEnter(wxCommandEvent&) {
+    std::string line = S(m_input->GetValue());
+    m_input->Clear();
+    Submit(line);
+}
+
+void CadFrame::OnKey(wxKeyEvent& e) {
+    int k = e.GetKeyCode();
+    if (k == WXK_ESCAPE) {
+        Escape();
+    } else if ((k == WXK_UP || k == WXK_DOWN) && e.GetEventObject() == m_input && !m_typed.empty()) {
+        if (k == WXK_UP && m_recall > 0) --m_recall;
+        if (k == WXK_DOWN && m_recall < m_typed.size()) ++m_recall;
+        m_input->ChangeValue(m_recall < m_typed.size() ? U(m_typed[m_recall]) : wxString());
+        m_input->SetInsertionPointEnd();
+    } else {
+        e.Skip();
+    }
+}
+
+void CadFrame::OnMenu(wxCommandEvent& e) {
+    if (e.GetId() == wxID_EXIT) {
+        Close();
+        return;
+    }
+    auto it = m_arxIds.find(e.GetId());
+    if (it != m_arxIds.end()) CallAfter([this, id = it->second] { Click(id); });
+}
+
+void CadFrame::Click(unsigned id) {
+    bool wasBusy = ed().busy();
+    ArxMenuBar::instance().click(id);
+    Wake();
+    if (!wasBusy) ed().pickFirst.clear();
+    RefreshAll();
+}
+
+void CadFrame::OnClose(wxCloseEvent& e) {
+    if (ed().busy()) {
+        // The command waiting is cancelled first; the window closes when it has unwound.
+        m_closing = true;
+        Wake();
+        if (e.CanVeto()) {
+            e.Veto();
+            return;
+        }
+    }
+    Destroy();
+}
+
+// Command ids of the host's menus run up to 0xFFFF; the window's own are smaller.
+int CadFrame::WxId(unsigned arxId) {
+    if (!arxId) return wxID_ANY;
+    for (const auto& [wx, arx] : m_arxIds)
+        if (arx == arxId) return wx;
+    int id = wxID_HIGHEST + 1 + (int)m_arxIds.size();
+    m_arxIds[id] = arxId;
+    return id;
+}
+
+int CadFrame::MenuId(unsigned arxId) const {
+    for (const auto& [wx, arx] : m_arxIds)
+        if (arx == arxId) return wx;
+    return wxNOT_FOUND;
+}
+
+void CadFrame::RebuildMenus() {
+    m_menusDirty = false;
+    auto* bar = new wxMenuBar;
+    auto* file = new wxMenu;
+    file->Append(wxID_EXIT, U("退出(&X)"));
+    bar->Append(file, U("文件(&F)"));
+    std::function<void(wxMenu*, const ArxMenuNode&)> fill = [&](wxMenu* m, const ArxMenuNode& n) {
+        for (const auto& i : n.items) {
+            if (i.separator) {
+                m->AppendSeparator();
+            } else if (i.popup) {
+                auto* sub = new wxMenu;
+                fill(sub, i);
+                m->AppendSubMenu(sub, Caption(i.caption), U(i.help));
+            } else {
+                wxMenuItem* item = m->Append(WxId(i.id), Caption(i.caption), U(i.help),
+                                             i.checked ? wxITEM_CHECK : wxITEM_NORMAL);
+                if (i.checked) item->Check(true);
+                item->Enable(i.enabled);
+            }
+        }
+    };
+    for (const ArxMenuNode* p : ArxMenuBar::instance().topLevel()) {
+        auto* m = new wxMenu;
+        fill(m, *p);
+        bar->Append(m, Caption(p->caption));
+    }
+    wxMenuBar* old = GetMenuBar();
+    SetMenuBar(bar);
+    delete old;
+    if (!GetStatusBar()) CreateStatusBar();
+
+    m_toolbar->DestroyChildren();
+    for (const auto& g : ArxMenuBar::instance().groups())
+        for (const auto& tb : g.toolbars) {
+            if (!tb.shown) continue;
+            for (const auto& b : tb.buttons) {
+                auto* button = new wxButton(m_toolbar, WxId(b.id), U(b.label), wxDefaultPosition, wxDefaultSize,
+                                            wxBU_EXACTFIT);
+                button->SetToolTip(U(b.help.empty() ? b.label : b.help));
+                // Clicked after the handler returns: the command may rebuild this very toolbar.
+                button->Bind(wxEVT_BUTTON, [this, id = b.id](wxCommandEvent&) { CallAfter([this, id] { Click(id); }); });
+                m_toolbarSizer->Add(button, 0, wxALL, 1);
+            }
+        }
+    m_toolbar->Layout();
+    m_toolbar->GetParent()->Layout();
+}

@@ -1,0 +1,98 @@
+// The window of the CAD host: the drawing, the menu bar and toolbars of loaded menus, and the
+// command line with its history. Commands run on the UI thread; while one waits for an
+// answer a nested event loop keeps the window alive until the command line, a click in the
+// drawing or a menu supplies it.
+#pragma once
+
+#include <wx/evtloop.h>
+#include <wx/wx.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "arx/AcEd.h"
+#include "arx/AcPlot.h"
+
+class CadFrame;
+
+class CadCanvas : public wxWindow {
+public:
+    CadCanvas(CadFrame* frame, wxWindow* parent);
+    ArxView& View() { return m_view; }
+    // The view follows the drawing's VIEWCTR and VIEWSIZE; pans and zooms write them back.
+    void LoadView();
+    void StoreView();
+    void ScreenPoint(const AcGePoint3d& p, int& x, int& y) const;
+
+private:
+    void OnPaint(wxPaintEvent&);
+    void OnSize(wxSizeEvent&);
+    void OnMouse(wxMouseEvent&);
+    CadFrame* m_frame;
+    ArxView m_view;
+    wxPoint m_panFrom;
+    bool m_panning = false;
+    AcGePoint3d m_cursor;  // in the drawing, while a prompt waits
+    bool m_haveCursor = false;
+};
+
+class CadFrame : public wxFrame {
+public:
+    // The drawing shown is the current document's; a database given becomes the editor's.
+    explicit CadFrame(AcDbDatabase* db = nullptr);
+    ~CadFrame() override;
+
+    // What the command line does with a line typed and Enter pressed.
+    void Submit(const std::string& line);
+    void SubmitPoint(const AcGePoint3d& p);
+    // Escape: cancels the waiting prompt, or clears the pick-first set.
+    void Escape();
+    // A click in the drawing at the command prompt: picks the entity under it into the
+    // pick-first set (a miss empties the set).
+    void Pick(const AcGePoint3d& p);
+    // A menu item or toolbar button clicked.
+    void Click(unsigned id);
+    // The window's id of a menu item or toolbar button of the host's menus, and back.
+    int MenuId(unsigned arxId) const;
+    unsigned ArxId(int menuId) const {
+        auto it = m_arxIds.find(menuId);
+        return it == m_arxIds.end() ? 0 : it->second;
+    }
+    bool Waiting() const { return m_loop != nullptr; }
+    std::set<AcDbObjectId> Highlighted() const;
+
+    CadCanvas* Canvas() { return m_canvas; }
+    wxTextCtrl* Input() { return m_input; }
+    wxTextCtrl* History() { return m_history; }
+    wxPanel* Toolbar() { return m_toolbar; }
+    // The current document's drawing.
+    AcDbDatabase* Database() { return ArxEditor::instance().database(); }
+    void RefreshAll();
+
+private:
+    bool WaitForAnswer(std::string& answer);
+    void Wake();
+    void Run(const std::vector<std::string>& lines, bool cancel);
+    void RebuildMenus();
+    int WxId(unsigned arxId);
+    void OnEnter(wxCommandEvent&);
+    void OnKey(wxKeyEvent&);
+    void OnMenu(wxCommandEvent&);
+    void OnClose(wxCloseEvent&);
+    void OnTimer(wxTimerEvent&);
+
+    CadCanvas* m_canvas;
+    wxTextCtrl* m_history;
+    wxTextCtrl* m_input;
+    wxPanel* m_toolbar;
+    wxBoxSizer* m_toolbarSizer;
+    wxTimer m_timer;
+    wxGUIEventLoop* m_loop = nullptr;
+    bool m_closing = false, m_menusDirty = false;
+    std::vector<std::string> m_typed;  // command-line history for Up and Down
+    size_t m_recall = 0;
+    size_t m_shownTranscript = 0;
+    std::map<int, unsigned> m_arxIds;  // window id → menu id
+};

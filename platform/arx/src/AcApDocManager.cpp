@@ -1,0 +1,173 @@
+#include <algorithm>
+#include <filesystem>
+
+#include "arx/AcAp.h"
+#include "arx/AcDbInternal.h"
+#include "arx/AcEd.h"
+#include "arx/AcMenu.h"
+
+AcApDocManager* acDocManagerPtr() {
+    static AcApDocManager m;
+    return &m;
+}
+
+AcDbTransactionManager* AcApDocument::transactionManager() const { return m_db ? m_db->transactionManager() : nullptr; }
+
+bool AcApDocument::isQuiescent() const {
+    return acDocManagerPtr()->curDocument() != this || !ArxEditor::instance().busy();
+}
+
+AcApDocManager::~AcApDocManager() { closeAll(); }
+
+AcApDocumentIterator* AcApDocManager::newAcApDocumentIterator() const {
+    auto* it = new AcApDocumentIterator;
+    it->m_docs = m_docs;
+    return it;
+}
+
+AcApDocument* AcApDocManager::document(const AcDbDatabase* db) const {
+    for (auto* d : m_docs)
+        if (d->m_db == db) return d;
+    return nullptr;
+}
+
+void AcApDocManager::addReactor(AcApDocManagerReactor* r) {
+    if (r && std::find(m_reactors.begin(), m_reactors.end(), r) == m_reactors.end()) m_reactors.push_back(r);
+}
+
+void AcApDocManager::removeReactor(AcApDocManagerReactor* r) {
+    m_reactors.erase(std::remove(m_reactors.begin(), m_reactors.end(), r), m_reactors.end());
+}
+
+AcApDocument* AcApDocManager::add(AcDbDatabase* db, bool owned, const std::string& path) {
+    auto* d = new AcApDocument;
+    d->m_db = db;
+    d->m_owned = owned;
+    d->m_path = path;
+    d->m_title = path.empty() ? "Drawing" + std::to_string(++m_untitled) + ".dxf"
+                              : std::filesystem::path(path).filename().string();
+    m_docs.push_back(d);
+    for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentCreated(d);
+    return d;
+}
+
+AcApDocument* AcApDocManager::adoptDatabase(AcDbDatabase* db, const std::string& path) {
+    if (!db) return nullptr;
+    if (AcApDocument* d = document(db)) return d;
+    AcApDocument* d = add(db, false, path);
+    if (!m_current) setCurDocument(d, AcAp::kNone, true);
+    return d;
+}
+
+Acad::ErrorStatus AcApDocManager::setCurDocument(AcApDocument* doc, AcAp::DocLockMode mode, bool activate) {
+    if (doc && std::find(m_docs.begin(), m_docs.end(), doc) == m_docs.end()) return Acad::eInvalidInput;
+    if (activate && doc && m_activation)
+        for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentToBeActivated(doc);
+    m_current = doc;
+    ArxEditor::instance().setDatabase(doc ? doc->m_db : nullptr);
+    for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentBecameCurrent(doc);
+    if (activate && doc && m_activation)
+        for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentActivated(doc);
+    if (doc && mode != AcAp::kNone) return lockDocument(doc, mode);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::activateDocument(AcApDocument* doc, bool) {
+    if (!m_activation) return Acad::eNotApplicable;
+    return setCurDocument(doc, AcAp::kNone, true);
+}
+
+Acad::ErrorStatus AcApDocManager::lockDocument(AcApDocument* doc, AcAp::DocLockMode mode, const ACHAR* globalCmdName,
+                                               const ACHAR*, bool) {
+    if (!doc || std::find(m_docs.begin(), m_docs.end(), doc) == m_docs.end()) return Acad::eInvalidInput;
+    // An exclusive lock admits nothing else; a further lock while one is held is nested.
+    if (!doc->m_locks.empty() && (doc->m_locks.back() == AcAp::kXWrite || mode == AcAp::kXWrite))
+        return Acad::eLockViolation;
+    AcAp::DocLockMode before = doc->lockMode();
+    doc->m_locks.push_back(mode == AcAp::kNone ? AcAp::kAutoWrite : mode);
+    for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors))
+        r->documentLockModeChanged(doc, before, doc->lockMode(), globalCmdName ? globalCmdName : "");
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::unlockDocument(AcApDocument* doc) {
+    if (!doc || std::find(m_docs.begin(), m_docs.end(), doc) == m_docs.end()) return Acad::eInvalidInput;
+    if (doc->m_locks.empty()) return Acad::eNotApplicable;
+    AcAp::DocLockMode before = doc->lockMode();
+    doc->m_locks.pop_back();
+    for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentLockModeChanged(doc, before, doc->lockMode(), "");
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::appContextNewDocument(const ACHAR* templateName) {
+    auto* db = new AcDbDatabase;
+    if (templateName && *templateName) {
+        Acad::ErrorStatus es = db->dxfIn(templateName);
+        if (es != Acad::eOk) {
+            delete db;
+            return es;
+        }
+    }
+    AcApDocument* d = add(db, true, "");
+    setCurDocument(d, AcAp::kNone, true);
+    acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::appContextOpenDocument(const ACHAR* path) {
+    if (!path || !*path) return Acad::eInvalidInput;
+    auto* db = new AcDbDatabase;
+    Acad::ErrorStatus es = db->dxfIn(path);
+    if (es != Acad::eOk) {
+        delete db;
+        return es;
+    }
+    AcApDocument* d = add(db, true, path);
+    setCurDocument(d, AcAp::kNone, true);
+    acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::appContextCloseDocument(AcApDocument* doc) {
+    auto it = std::find(m_docs.begin(), m_docs.end(), doc);
+    if (it == m_docs.end()) return Acad::eInvalidInput;
+    // The modules take leave of the drawing while it is still the current one.
+    AcApDocument* previous = m_current;
+    if (m_current != doc) setCurDocument(doc);
+    acrxDynamicLinker()->sendToAll(AcRx::kUnloadDwgMsg);
+    for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentToBeDestroyed(doc);
+    m_docs.erase(std::find(m_docs.begin(), m_docs.end(), doc));
+    AcApDocument* next = previous != doc ? previous : (m_docs.empty() ? nullptr : m_docs.back());
+    setCurDocument(next, AcAp::kNone, next != nullptr);
+    if (doc->m_owned) delete doc->m_db;
+    delete doc;
+    return Acad::eOk;
+}
+
+void AcApDocManager::closeAll() {
+    while (!m_docs.empty()) {
+        AcApDocument* d = m_docs.back();
+        for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentToBeDestroyed(d);
+        m_docs.pop_back();
+        if (d->m_owned) delete d->m_db;
+        delete d;
+    }
+    if (m_current) {
+        m_current = nullptr;
+        ArxEditor::instance().setDatabase(nullptr);
+    }
+}
+
+void AcApDocManager::executeInApplicationContext(void (*fn)(void*), void* data) {
+    if (fn) fn(data);
+}
+
+Acad::ErrorStatus AcApDocManager::sendStringToExecute(AcApDocument* doc, const ACHAR* text, bool activate, bool, bool) {
+    if (!doc || !text || std::find(m_docs.begin(), m_docs.end(), doc) == m_docs.end()) return Acad::eInvalidInput;
+    if (doc != m_current) setCurDocument(doc, AcAp::kNone, activate);
+    std::string t;
+    for (const char* c = text; *c; ++c)
+        if (*c != '\r') t += *c == '\n' ? ';' : *c;
+    ArxEditor::instance().sendToCommandLine(arxMacroAnswers(t));
+    return Acad::eOk;
+}

@@ -1,0 +1,102 @@
+// Documents: opened, switched, locked and closed by the document manager with its reactors
+// told; commands typed into a document; the editor reactor hears every command.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "arx/AcAp.h"
+#include "arx/AcEd.h"
+#include "arx_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Log : AcApDocManagerReactor, AcEditorReactor {
+    std::vector<std::string> events;
+    void documentCreated(AcApDocument* d) override { events.push_back(std::string("created ") + d->docTitle()); }
+    void documentToBeDestroyed(AcApDocument* d) override { events.push_back(std::string("destroyed ") + d->docTitle()); }
+    void documentActivated(AcApDocument* d) override { events.push_back(std::string("activated ") + d->docTitle()); }
+    void commandWillStart(const ACHAR* c) override { events.push_back(std::string("start ") + c); }
+    void commandEnded(const ACHAR* c) override { events.push_back(std::string("ended ") + c); }
+    void commandCancelled(const ACHAR* c) override { events.push_back(std::string("cancelled ") + c); }
+    void unknownCommand(const ACHAR* c) override { events.push_back(std::string("unknown ") + c); }
+};
+
+TEST(Documents, OpenSwitchLockAndClose) {
+    AcApDocManager* dm = acDocManager;
+    Log log;
+    dm->addReactor(&log);
+    acedEditor->addReactor(&log);
+    fs::path file = fs::temp_directory_path() / ("arx_docs_" + std::to_string(::getpid()) + ".dxf");
+    {
+        AcDbDatabase other;
+        addToModelSpace(other, new AcDbLine({0, 0, 0}, {1, 1, 0}));
+        ASSERT_EQ(other.dxfOut(file.c_str()), Acad::eOk);
+    }
+    AcDbDatabase db;
+    AcApDocument* first = dm->adoptDatabase(&db, "");
+    ASSERT_EQ(dm->curDocument(), first);
+    EXPECT_EQ(ArxEditor::instance().database(), &db);
+    EXPECT_EQ(acdbHostApplicationServices()->workingDatabase(), &db);
+
+    EXPECT_NE(dm->appContextOpenDocument("/nonexistent/x.dxf"), Acad::eOk);
+    EXPECT_EQ(dm->documentCount(), 1);
+    ASSERT_EQ(dm->appContextOpenDocument(file.c_str()), Acad::eOk);
+    AcApDocument* second = dm->curDocument();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(std::string(second->fileName()), file.string());
+    EXPECT_EQ(std::string(second->docTitle()), file.filename().string());
+    EXPECT_EQ(ArxEditor::instance().database(), second->database());
+    EXPECT_EQ(dm->document(second->database()), second);
+
+    std::unique_ptr<AcApDocumentIterator> it(dm->newAcApDocumentIterator());
+    std::vector<AcApDocument*> seen;
+    for (; !it->done(); it->step()) seen.push_back(it->document());
+    EXPECT_EQ(seen, (std::vector<AcApDocument*>{first, second}));
+
+    // Locks nest; an exclusive one admits no other.
+    EXPECT_EQ(second->lockMode(), AcAp::kNotLocked);
+    EXPECT_EQ(dm->lockDocument(second, AcAp::kWrite), Acad::eOk);
+    EXPECT_EQ(dm->lockDocument(second, AcAp::kRead), Acad::eOk);
+    EXPECT_EQ(second->lockMode(), AcAp::kRead);
+    EXPECT_EQ(dm->lockDocument(second, AcAp::kXWrite), Acad::eLockViolation);
+    EXPECT_EQ(dm->unlockDocument(second), Acad::eOk);
+    EXPECT_EQ(dm->unlockDocument(second), Acad::eOk);
+    EXPECT_EQ(dm->unlockDocument(second), Acad::eNotApplicable);
+
+    // A string sent to the first document runs there.
+    ASSERT_EQ(dm->sendStringToExecute(first, "SETVAR USERI1 7\n"), Acad::eOk);
+    EXPECT_EQ(dm->curDocument(), first);
+    resbuf v;
+    ASSERT_EQ(acedGetVar("USERI1", &v), RTNORM);
+    EXPECT_EQ(v.resval.rint, 7);
+    ArxEditor::instance().queueAnswers({"SETVAR", "*cancel*", "NOSUCH"});
+    ArxEditor::instance().runScript();
+
+    // Closing the current document makes the other current; the adopted drawing stays.
+    dm->setCurDocument(second, AcAp::kNone, true);
+    ASSERT_EQ(dm->appContextCloseDocument(second), Acad::eOk);
+    EXPECT_EQ(dm->curDocument(), first);
+    EXPECT_EQ(dm->appContextCloseDocument(second), Acad::eInvalidInput);
+    dm->closeAll();
+    EXPECT_EQ(dm->curDocument(), nullptr);
+    EXPECT_EQ(ArxEditor::instance().database(), nullptr);
+    dm->removeReactor(&log);
+    acedEditor->removeReactor(&log);
+
+    std::string title = file.filename().string();
+    std::vector<std::string> expected = {"created Drawing1.dxf", "activated Drawing1.dxf",
+                                         "created " + title, "activated " + title,
+                                         "activated Drawing1.dxf", "start SETVAR", "ended SETVAR",
+                                         "start SETVAR", "cancelled SETVAR", "unknown NOSUCH",
+                                         "activated " + title, "destroyed " + title, "activated Drawing1.dxf",
+                                         "destroyed Drawing1.dxf"};
+    // The untitled number depends on what ran before in this process.
+    for (auto& e : log.events)
+        if (e.find("Drawing") != std::string::npos) e = e.substr(0, e.find("Drawing")) + "Drawing1.dxf";
+    EXPECT_EQ(log.events, expected);
+    fs::remove(file);
+}
+
+}  // namespace
