@@ -4,6 +4,7 @@
 #include "pylexada/KernelAdaptors.h"
 
 #include <calccore/QUNEnvelopeItems.h>
+#include <calccore/QUNGlass.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
@@ -49,7 +50,12 @@ void RegisterAdaptors() {
   Register<CWBaseStructAdaptor>("CWBaseStructAdaptor", QUNWallStruct::Desc(), "(产品信息)", 154);
   Register<CWCheckPointAdaptor>("CWCheckPointAdaptor", QUNWallCheck::Desc(), "(强度计算信息)", 157);
   Register<CProjectInfoAdaptor>("CProjectInfoAdaptor", QUNProjectInfo::Desc(), "计算依据及工程说明", 242);
+  Register<CGlassInfoAdaptor>("CGlassInfoAdaptor", QUNGlass::Desc(), "玻璃信息", 173);
   Register<CStandPoleInfoAdaptor>("CStandPoleInfoAdaptor", QUNPole::Desc(), "立柱信息", 174);
+  Register<CBeamInfoAdaptor>("CBeamInfoAdaptor", QUNBeamInfo::Desc(), "横梁信息", 175);
+  Register<CStabFactorInfoAdaptor>("CStabFactorInfoAdaptor", QUNStabilityFactor::Desc(), "稳定系数计算信息", 306);
+  Register<CWaterSealInfoAdaptor>("CWaterSealInfoAdaptor", QUNWaterSealInfo::Desc(), "水密性能信息", 312);
+  Register<CLinkPoleAdaptor>("CLinkPoleAdaptor", QUNLinkPole::Desc(), "端接杆件计算", 337);
   // Registered, unlike before, so that expansion gaps can be edited; it has no icon of its own.
   Register<CRetractileGapAdaptor>("CRetractileGapAdaptor", QUNRetractileGap::Desc(), "伸缩缝信息", 0);
   // The anchorage and connection adaptors.
@@ -171,6 +177,12 @@ void SetItem(QUNWPropListEx& list, std::uintptr_t data, double value) {
 void SetOptions(CQUNPProp& item, const std::vector<std::string>& options) {
   item.RemoveAllOptions();
   for (const auto& o : options) item.AddOption(o);
+}
+
+CQUNPProp* FindGroup(QUNWPropListEx& list, const std::string& name) {
+  for (int i = 0; i < list.GetPropertyCount(); ++i)
+    if (list.GetProperty(i)->GetName() == name) return list.GetProperty(i);
+  return nullptr;
 }
 
 bool ValidateName(CQUNPProp& item) {

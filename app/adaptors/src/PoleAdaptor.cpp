@@ -3,6 +3,8 @@
 // add and remove items in place. Every edit solves the mullion before the verdicts are rewritten.
 #include "pylexada/KernelAdaptors.h"
 
+#include "MemberItems.h"
+
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfiles.h>
@@ -29,15 +31,9 @@ constexpr const char* kModelGroup = "立柱计算模型方式";
 constexpr const char* kMinGroup = "立柱型材最小截面特性";
 constexpr const char* kSecGroup = "立柱截面组合类型设置";
 constexpr const char* kDesignGroup = "立柱强度设计";
-const std::vector<std::string> kYesNo{"是", "否"};
-
-std::string YesNo(bool v) { return v ? "是" : "否"; }
-
-CQUNPProp* GroupNamed(QUNWPropListEx& list, const char* name) {
-  for (int i = 0; i < list.GetPropertyCount(); ++i)
-    if (list.GetProperty(i)->GetName() == name) return list.GetProperty(i);
-  return nullptr;
-}
+using member::kYesNo;
+using member::YesNo;
+constexpr member::ProfileIds kProfileIds{kProfile, kIz, kIy, kWz1, kWz2, kWy1, kWy2, kSs, kSsy, kArea, kThickness, kRotated};
 
 QUNStringArray CalcModes() {
   QUNStringArray a(0, 8);
@@ -53,21 +49,9 @@ QUNStringArray SecTypes() {
 
 std::string Entry(const QUNStringArray& a, int i) { return i >= 0 && i < a.length() ? a[i] : std::string(); }
 
-std::vector<std::string> PlateMaterials() {
-  QUNStringArray a(0, 8);
-  QUNPole::GetPlateMaterialArray(a);
-  return Options(a);
-}
-
 QUNProfileBase* PoleProfile(QUNPole& o) {
   if (!o.GetProfileBase()) new QUNProfileOfPole(&o, "未定义型材");  // linked to the mullion as its profile
   return o.GetProfileBase();
-}
-
-std::string Selection(const QUNProfileBase& p) {
-  char id[32];
-  std::snprintf(id, sizeof id, "(%d)", p.GetProID());
-  return p.GetProfileDesc() + id;
 }
 
 void AddMinItems(CQUNPProp& g, QUNPole& o) {
@@ -114,7 +98,7 @@ bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
             "标准层高,如果为单层则输入单层计算高度,用于计算从属面积(m)", kStorey);
   AddNumber(*physical, "左分格宽度(m)", o.GetLeftWidth(), "立柱的左分格宽度(m)", kLeftWidth);
   AddNumber(*physical, "右分格宽度(m)", o.GetRightWidth(), "立柱的右分格宽度(m)", kRightWidth);
-  const auto plates = PlateMaterials();
+  const auto plates = member::PlateMaterials();
   AddChoice(*physical, "左边材料", o.GetLeftMaterial(), plates, "立柱的左边平面材料", kLeftMaterial);
   AddChoice(*physical, "右边材料", o.GetRightMaterial(), plates, "立柱的右边平面材料", kRightMaterial);
   AddNumber(*physical, "左材平米重(kN/m^2)", o.GetLeftMaterialWeight(), "立柱的左边材料平米重", kLeftWeight);
@@ -142,21 +126,7 @@ bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
   if (!fem) AddMinItems(*minimum, o);
 
   auto section = Group("立柱型材特性");
-  if (profile) {
-    AddReadOnly(*section, "型材名称", Selection(*profile), "确定立柱的型材名称,使用按钮选择型材", kProfile);
-    AddNumber(*section, "X轴惯性矩", profile->GetIz(), "立柱截面的绕X轴的惯性矩(cm^4)", kIz);
-    AddNumber(*section, "Y轴惯性矩", profile->GetIy(), "立柱截面的绕Y轴的惯性矩(cm^4)", kIy);
-    AddNumber(*section, "X轴抵抗矩1", profile->GetWz1(), "立柱截面的绕X轴的抵抗矩(上)(cm^3)", kWz1);
-    AddNumber(*section, "X轴抵抗矩2", profile->GetWz2(), "立柱截面的绕X轴的抵抗矩(下)(cm^3)", kWz2);
-    AddNumber(*section, "Y轴抵抗矩1", profile->GetWy1(), "立柱截面的绕Y轴的抵抗矩(上)(cm^3)", kWy1);
-    AddNumber(*section, "Y轴抵抗矩2", profile->GetWy2(), "立柱截面的绕Y轴的抵抗矩(下)(cm^3)", kWy2);
-    AddNumber(*section, "X面积矩", profile->GetSs(), "立柱截面的绕X轴的面积矩(cm^3)", kSs);
-    AddNumber(*section, "Y面积矩", profile->GetSsy(), "立柱截面的绕Y轴的面积矩(cm^3)", kSsy);
-    AddNumber(*section, "面积", profile->GetArea(), "立柱截面的截面积(cm^2)", kArea);
-    AddNumber(*section, "型材壁厚", profile->GetThickness(), "立柱截面的型材壁厚(mm)", kThickness);
-    AddChoice(*section, "型材翻转", YesNo(profile->GetRotated() != 0), kYesNo, "立柱型材截面是否需要翻转90度",
-              kRotated);
-  }
+  if (profile) member::AddProfileItems(*section, *profile, kProfileIds, "立柱");
 
   auto secType = Group(kSecGroup);
   const auto types = SecTypes();
@@ -196,10 +166,9 @@ bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
 }
 
 bool CStandPoleInfoAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
+  if (member::IsProfileNumber(kProfileIds, item.GetData())) return ValidateNumber(item, Rule::kPositive);
   switch (item.GetData()) {
-    case kLength: case kIz: case kIy: case kWz1: case kWz2: case kWy1: case kWy2: case kSs: case kArea:
-    case kThickness: case kSsy: case kImportant: case kStorey:
-      return ValidateNumber(item, Rule::kPositive);
+    case kLength: case kImportant: case kStorey: return ValidateNumber(item, Rule::kPositive);
     case kLeftWidth: case kRightWidth: case kLeftWeight: case kRightWeight: case kWk:
       return ValidateNumber(item, Rule::kNonNegative);
     case kDrawingSize: return ValidateNumber(item, Rule::kAtLeast, 80);
@@ -211,14 +180,7 @@ void CStandPoleInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNPole
   const std::string text = item.GetValueText();
   const double value = item.GetNumber();
   QUNProfileBase* profile = o.GetProfileBase();
-  auto weightOf = [](const std::string& material) {
-    const auto names = PlateMaterials();
-    const auto& table = QUNGlobalInfos::GetPlateMaterialArray();
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] == material) at = i;
-    return static_cast<int>(at) < table.length() ? table[static_cast<int>(at)].GetRatioValue() : 0.0;
-  };
+  if (profile && member::ApplyProfileEdit(*profile, kProfileIds, item.GetData(), item)) return;
   switch (item.GetData()) {
     case kLength:
       o.SetCalcLength(value);
@@ -228,19 +190,19 @@ void CStandPoleInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNPole
     case kRightWidth: o.SetRightWidth(value); break;
     case kLeftMaterial:
       o.SetLeftMaterial(text);
-      o.SetLeftMaterialWeight(weightOf(o.GetLeftMaterial()));
+      o.SetLeftMaterialWeight(member::PlateWeight(o.GetLeftMaterial()));
       SetItem(list, kLeftWeight, o.GetLeftMaterialWeight());
       break;
     case kRightMaterial:
       o.SetRightMaterial(text);
-      o.SetRightMaterialWeight(weightOf(o.GetRightMaterial()));
+      o.SetRightMaterialWeight(member::PlateWeight(o.GetRightMaterial()));
       SetItem(list, kRightWeight, o.GetRightMaterialWeight());
       break;
     case kLeftWeight: o.SetLeftMaterialWeight(value); break;
     case kRightWeight: o.SetRightMaterialWeight(value); break;
     case kFixedMode: {
       o.SetPoleFixedMode(IndexOf(QUNGlobalInfos::GetPoleFixedModeArray(), text));
-      CQUNPProp* design = GroupNamed(list, kDesignGroup);
+      CQUNPProp* design = FindGroup(list, kDesignGroup);
       if (!design) break;
       design->RemoveSubItem(kStability);  // never twice, whatever was chosen before
       design->RemoveSubItem(kStabilityD);
@@ -254,15 +216,15 @@ void CStandPoleInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNPole
     case kCalcMode: {
       const int old = o.GetCalcMode();
       o.SetCalcMode(IndexOf(CalcModes(), text));
-      CQUNPProp* minimum = GroupNamed(list, kMinGroup);
-      CQUNPProp* model = GroupNamed(list, kModelGroup);
+      CQUNPProp* minimum = FindGroup(list, kMinGroup);
+      CQUNPProp* model = FindGroup(list, kModelGroup);
       if (o.GetCalcMode() == 1 && old != 1) {
         if (minimum) minimum->RemoveSubItem(kMinInertia), minimum->RemoveSubItem(kMinWz);
         if (model) model->RemoveSubItem(kSimpleBeam), AddModelItems(*model, o);
       } else if (o.GetCalcMode() != 1 && old == 1) {
         if (model) model->RemoveSubItem(kDrawingSize), model->RemoveSubItem(kWeakAxis), AddSimpleBeam(*model, o);
         if (minimum) AddMinItems(*minimum, o);
-        if (CQUNPProp* design = GroupNamed(list, kDesignGroup))
+        if (CQUNPProp* design = FindGroup(list, kDesignGroup))
           for (auto id : {kStrengthD, kShearD, kStiffnessD, kStabilityD}) design->RemoveSubItem(id);
       }
       SetSecTypeOptions(list, o);
@@ -271,7 +233,7 @@ void CStandPoleInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNPole
     }
     case kSecType: {
       o.SetSecType(IndexOf(SecTypes(), text));
-      CQUNPProp* design = GroupNamed(list, kDesignGroup);
+      CQUNPProp* design = FindGroup(list, kDesignGroup);
       if (!design) break;
       for (auto id : {kStrengthD, kShearD, kStiffnessD, kStabilityD}) design->RemoveSubItem(id);
       if (o.GetCalcMode() == 1 && o.GetSecType() != 0) {
@@ -283,17 +245,6 @@ void CStandPoleInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNPole
       }
       break;
     }
-    case kIz: if (profile) profile->SetIz(value); break;
-    case kIy: if (profile) profile->SetIy(value); break;
-    case kWz1: if (profile) profile->SetWz1(value); break;
-    case kWz2: if (profile) profile->SetWz2(value); break;
-    case kWy1: if (profile) profile->SetWy1(value); break;
-    case kWy2: if (profile) profile->SetWy2(value); break;
-    case kSs: if (profile) profile->SetSs(value); break;
-    case kSsy: if (profile) profile->SetSsy(value); break;
-    case kArea: if (profile) profile->SetArea(value); break;
-    case kThickness: if (profile) profile->SetThickness(value); break;
-    case kRotated: if (profile) profile->SetRotated(text == "是" ? 1 : 0); break;
     case kDrawingSize: o.SetDrawingSize(value); break;
     case kReaction: o.SetReactionID(text); break;
     case kLinkReaction: o.SetLinkRID(text); break;

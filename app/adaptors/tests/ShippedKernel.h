@@ -17,6 +17,7 @@ class ShippedKernel : public KernelFixture {
     QUNGlobalInfos::Initialize();
     savedAlumCode_ = XPlot::g_nAlumStrengthCodeID;
     MaterialStrength::Initialize();
+    QUNGlobalInfos::InitGlassStrength();  // the glass types of the strength table just read
     auto* library = new CADOEXDatabase();
     ASSERT_TRUE(library->Open((std::string(LUMORA_BIN_DIR) + "/Pylex.lib").c_str()));
     g_pCurrentDwgDatabase = library;

@@ -14,9 +14,9 @@ TEST(AdaptorFramework, RegistersInTheProgramsOrderOnce) {
   std::vector<std::string> names;
   for (const auto& a : RegisteredAdaptors()) names.push_back(a.className);
   const std::vector<std::string> expected{"CWContextAdaptor", "CWBaseStructAdaptor", "CWCheckPointAdaptor",
-                                          "CProjectInfoAdaptor", "CStandPoleInfoAdaptor"};
+                                          "CProjectInfoAdaptor", "CGlassInfoAdaptor", "CStandPoleInfoAdaptor"};
   ASSERT_GE(names.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5), expected);
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 6), expected);
   std::set<std::string> unique(names.begin(), names.end());
   EXPECT_EQ(unique.size(), names.size());
   EXPECT_NE(QUNAdaRC::Find(QUNPole::Desc()), nullptr);

@@ -143,4 +143,18 @@ TEST_F(StructAdaptors, ExpansionGapIsEditable) {
   EXPECT_EQ(list.Value(G::kGapOK), gap->GetGapOK());
 }
 
+TEST_F(StructAdaptors, WaterTightnessRecomputesItsValue) {
+  auto* seal = new QUNWaterSealInfo(check);
+  ASSERT_NE(list.Show(seal), nullptr);
+  using W = CWaterSealInfoAdaptor;
+  // The test check point's schema is limited: the elevation comes from elsewhere.
+  EXPECT_EQ(list.Labels("性能参数"), std::vector<std::string>{"风力系数"});
+  EXPECT_FALSE(list.Edit(W::kRatioC, "0"));
+  EXPECT_FALSE(list.Edit(W::kRatioC, "-1"));
+  EXPECT_TRUE(list.Edit(W::kRatioC, "0.001"));
+  EXPECT_TRUE(list.Edit(W::kRatioC, "1.5"));
+  EXPECT_EQ(seal->GetRatioC(), 1.5);
+  EXPECT_EQ(list.Value(W::kSealValue), seal->GetCalcSealValue());
+}
+
 }  // namespace

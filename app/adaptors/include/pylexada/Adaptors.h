@@ -118,6 +118,8 @@ std::vector<std::string> Options(const QUNStringArray& list, int count = -1);
 void SetItem(QUNWPropListEx& list, std::uintptr_t data, const std::string& value);
 void SetItem(QUNWPropListEx& list, std::uintptr_t data, double value);
 void SetOptions(CQUNPProp& item, const std::vector<std::string>& options);
+// The top-level group of that name, or null.
+CQUNPProp* FindGroup(QUNWPropListEx& list, const std::string& name);
 
 // The trimmed-name rule of the name items: blank is refused, otherwise the trimmed text is the
 // value taken.

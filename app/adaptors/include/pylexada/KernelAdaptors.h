@@ -11,6 +11,11 @@ class QUNWallCheck;
 class QUNProjectInfo;
 class QUNPole;
 class QUNRetractileGap;
+class QUNGlass;
+class QUNLinkPole;
+class QUNStabilityFactor;
+class QUNBeamInfo;
+class QUNWaterSealInfo;
 
 namespace pylex::adaptors {
 
@@ -108,6 +113,85 @@ class CRetractileGapAdaptor : public CAdaptorOf<QUNRetractileGap> {
   bool Fill(QUNWPropListEx& list, QUNRetractileGap& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNRetractileGap& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNRetractileGap& o) override;
+};
+
+// The glass pane: its layers by glass structure, size, support and the strength verdicts.
+class CGlassInfoAdaptor : public CAdaptorOf<QUNGlass> {
+ public:
+  enum : std::uintptr_t {
+    kOuterType = 130, kStructure = 131, kHeight = 134, kWidth = 135, kOuterThickness = 136, kInnerThickness = 137,
+    kMidThickness = 138, kOuterStrength = 140, kDisplacement = 141, kInnerStrength = 142, kInnerType = 144,
+    kStrengthOK = 145, kDispOK = 146, kMGlassThickness = 151, kMLastThickness = 152, kMidStrength = 153,
+    kMidType = 154, kLoad = 158, kLoadK = 159, kSupport = 160
+  };
+  std::string GetDescription() const override { return "玻璃信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNGlass& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNGlass& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNGlass& o) override;
+};
+
+// The water-tightness item: wind coefficient, elevation and the resulting value.
+class CWaterSealInfoAdaptor : public CAdaptorOf<QUNWaterSealInfo> {
+ public:
+  enum : std::uintptr_t { kElevation = 210, kRatioC = 211, kSealValue = 212 };
+  std::string GetDescription() const override { return "水密性能信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNWaterSealInfo& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWaterSealInfo& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNWaterSealInfo& o) override;
+};
+
+// The transom: panels above and below, model, profile, section type, width-thickness check and
+// the strength verdicts.
+class CBeamInfoAdaptor : public CAdaptorOf<QUNBeamInfo> {
+ public:
+  enum : std::uintptr_t {
+    kLength = 210, kUpHeight = 211, kUpWeight = 212, kUpMaterial = 213, kDownHeight = 214, kDownWeight = 215,
+    kDownMaterial = 216, kStrength = 217, kStiffness = 218, kShear = 219, kCalcMode = 244, kSecType = 534,
+    kStrengthD = 548, kShearD = 549, kWk = 553, kImportant = 554, kCalcRatio = 650, kB0 = 651, kRatioOK = 656,
+    kStiffnessD = 666
+  };
+  std::string GetDescription() const override { return "横梁信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNBeamInfo& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBeamInfo& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNBeamInfo& o) override;
+};
+
+// The end-connected member: material, lever arms, section, end forces and its two verdicts.
+class CLinkPoleAdaptor : public CAdaptorOf<QUNLinkPole> {
+ public:
+  enum : std::uintptr_t {
+    kDistVX = 200, kDistVY = 204, kVX = 205, kVY = 206, kMX = 207, kMY = 208, kN = 209, kMaterial = 210,
+    kStrengthOK = 300, kDispOK = 301
+  };
+  std::string GetDescription() const override { return "端接杆件计算"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNLinkPole& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNLinkPole& o) override;
+};
+
+// The stability factor of a member's section: lengths, section class and section values.
+class CStabFactorInfoAdaptor : public CAdaptorOf<QUNStabilityFactor> {
+ public:
+  enum : std::uintptr_t { kLx = 200, kLy = 201, kSecType = 205, kFactor = 212 };
+  std::string GetDescription() const override { return "稳定系数计算信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNStabilityFactor& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNStabilityFactor& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNStabilityFactor& o) override;
 };
 
 }  // namespace pylex::adaptors
