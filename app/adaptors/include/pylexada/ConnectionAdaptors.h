@@ -5,6 +5,7 @@
 class QUNWeldingNMV;
 class QUNBoltAnchorNMV;
 class QUNInfoBase;
+class QUNConnectorOfBeam;
 
 namespace pylex::adaptors {
 
@@ -46,5 +47,26 @@ class CBoltAnchorAdaptor : public CAdaptorOf<QUNBoltAnchorNMV> {
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBoltAnchorNMV& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNBoltAnchorNMV& o) override;
 };
+
+// The transom-to-mullion angle bracket: bracket, bolts on both legs, the forces of an unlimited
+// schema, and the four verdicts.
+class CSubConnectorAdaptor : public CAdaptorOf<QUNConnectorOfBeam> {
+ public:
+  enum : std::uintptr_t {
+    kBoltDiameter = 220, kJMMaterial = 221, kJMThickness = 222, kPoleBoltNum = 223, kBeamPOK = 224, kPolePOK = 225,
+    kBeamBoltNum = 226, kBoltNumOK = 227, kGZOK = 228, kBoltPoleDiameter = 229, kDrawing = 230,
+    kBoltPoleMaterial = 231, kBoltMaterial = 232, kBeamTh = 250, kBeamQH = 251, kBeamGH = 252
+  };
+  std::string GetDescription() const override { return "横梁连接件信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNConnectorOfBeam& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNConnectorOfBeam& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNConnectorOfBeam& o) override;
+};
+
+// The bolt materials the connectors offer: the bolt grades, then the stainless bolts.
+std::vector<std::string> BoltMaterials();
 
 }  // namespace pylex::adaptors
