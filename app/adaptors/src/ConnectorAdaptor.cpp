@@ -1,4 +1,4 @@
-// The transom-to-mullion connector.
+// The connectors: transom to mullion, mullion to the structure.
 #include "pylexada/ConnectionAdaptors.h"
 
 #include <calccore/QUNConnectors.h>
@@ -25,6 +25,16 @@ std::string DrawingText(const QUNDrawingBase& d) {
   char id[32];
   std::snprintf(id, sizeof id, "(%ld)", d.GetID());
   return d.GetDrawDesc() + id;
+}
+
+// A bolt count: whole bolts, at least |least|.
+bool WholeAtLeast(const CQUNPProp& item, double least) {
+  const double v = item.GetNumber();
+  return item.GetKind() != CQUNPProp::kNumber || (v >= least && std::floor(v) == v);
+}
+
+double NumberOf(const CQUNPProp& item) {
+  return item.GetKind() == CQUNPProp::kNumber ? item.GetNumber() : std::atof(item.GetValueText().c_str());
 }
 
 }  // namespace
@@ -69,11 +79,10 @@ bool CSubConnectorAdaptor::Fill(QUNWPropListEx& list, QUNConnectorOfBeam& o) {
 }
 
 bool CSubConnectorAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
-  const double v = item.GetNumber();
   switch (item.GetData()) {
     case kJMThickness: return ValidateNumber(item, Rule::kAtLeast, 3);
     // Counts are whole bolts, and one bolt alone is no connection.
-    case kPoleBoltNum: case kBeamBoltNum: return item.GetKind() != CQUNPProp::kNumber || (v >= 2 && std::floor(v) == v);
+    case kPoleBoltNum: case kBeamBoltNum: return WholeAtLeast(item, 2);
     case kBeamTh: return ValidateNumber(item, Rule::kAtLeast, 1);
     case kBeamQH: case kBeamGH: return ValidateNumber(item, Rule::kNonNegative);
     default: return true;
@@ -82,7 +91,7 @@ bool CSubConnectorAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
 
 void CSubConnectorAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNConnectorOfBeam& o) {
   const std::string text = item.GetValueText();
-  const double v = item.GetKind() == CQUNPProp::kNumber ? item.GetNumber() : std::atof(text.c_str());
+  const double v = NumberOf(item);
   switch (item.GetData()) {
     case kBoltDiameter: o.SetBoltDiameter(v); break;
     case kJMMaterial: o.SetJMMaterial(text); break;
@@ -102,6 +111,70 @@ void CSubConnectorAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNConnectorO
 void CSubConnectorAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNConnectorOfBeam& o) {
   SetItem(list, kBeamPOK, o.GetBeamPOK());
   SetItem(list, kPolePOK, o.GetPolePOK());
+  SetItem(list, kBoltNumOK, o.GetBoltNumOK());
+  SetItem(list, kGZOK, o.GetGZOK());
+}
+
+bool CMConnectorAdaptor::Fill(QUNWPropListEx& list, QUNConnectorOfStruct& o) {
+  auto bracket = Group("连接角码特性");
+  AddChoice(*bracket, "角码材料", o.GetMaterialAngleIron(), Options(QUNGlobalInfos::GetSlotMaterialArray()),
+            "立柱与结构连接的角码材料", kMaterial);
+  AddNumber(*bracket, "角码壁厚(mm)", o.GetAngleThickness(), "角码壁厚(mm)", kThickness);
+
+  auto bolts = Group("连接螺栓信息");
+  AddChoice(*bolts, "螺栓材料", o.GetBoltMaterial(), BoltMaterials(), "连接螺栓材料", kBoltMaterial);
+  AddChoice(*bolts, "连接螺栓直径(mm)", CQUNPProp::FormatDouble(o.GetBoltDiameter()),
+            Options(QUNGlobalInfos::GetBoltDiameterArray()), "连接螺栓直径(mm)", kBoltDiameter);
+  AddNumber(*bolts, "螺栓数量", o.GetBoltNumber(), "设定当前使用的螺栓数量", kBoltNumber);
+
+  auto calc = Group("计算信息");
+  AddReadOnly(*calc, "立柱局部承压能力", o.GetLZPFOK(), "立柱局部承压能力是否满足要求", kLZPFOK);
+  AddReadOnly(*calc, "角码局部承压能力", o.GetJMPFOK(), "角码局部承压能力是否满足要求", kJMPFOK);
+  AddReadOnly(*calc, "螺栓数量", o.GetBoltNumOK(), "螺栓数量是否满足计算要求", kBoltNumOK);
+  AddReadOnly(*calc, "构造要求", o.GetGZOK(), "当前设置是否满足构造要求", kGZOK);
+
+  if (!SchemaLimited(o)) {
+    auto needed = Group("相关必需信息");
+    AddNumber(*needed, "竖向集中力(kN)", o.GetPoleN(), "立柱传递来的竖向集中力(kN)", kPoleN);
+    AddNumber(*needed, "水平集中力(kN)", o.GetPoleQv(), "立柱传递来的水平集中力(kN))", kPoleQv);
+    AddNumber(*needed, "型材壁厚(mm)", o.GetPoleTv(), "立柱型材壁厚(mm))", kPoleTv);
+    list.AddProperty(std::move(needed));
+  }
+  list.AddProperty(std::move(bracket));
+  list.AddProperty(std::move(bolts));
+  list.AddProperty(std::move(calc));
+  return true;
+}
+
+bool CMConnectorAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
+  switch (item.GetData()) {
+    case kThickness: return ValidateNumber(item, Rule::kAtLeast, 3);
+    case kBoltNumber: return WholeAtLeast(item, 1);
+    case kPoleN: case kPoleQv: return ValidateNumber(item, Rule::kNonNegative);
+    case kPoleTv: return ValidateNumber(item, Rule::kAtLeast, 2);
+    default: return true;
+  }
+}
+
+void CMConnectorAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNConnectorOfStruct& o) {
+  const std::string text = item.GetValueText();
+  const double v = NumberOf(item);
+  switch (item.GetData()) {
+    case kBoltDiameter: o.SetBoltDiameter(v); break;
+    case kMaterial: o.SetMaterialAngleIron(text); break;
+    case kThickness: o.SetAngleThickness(v); break;
+    case kBoltNumber: o.SetBoltNumber(static_cast<int>(v)); break;
+    case kBoltMaterial: o.SetBoltMaterial(text); break;
+    case kPoleN: o.SetPoleN(v); break;
+    case kPoleQv: o.SetPoleQv(v); break;
+    case kPoleTv: o.SetPoleTv(v); break;
+    default: break;
+  }
+}
+
+void CMConnectorAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNConnectorOfStruct& o) {
+  SetItem(list, kLZPFOK, o.GetLZPFOK());
+  SetItem(list, kJMPFOK, o.GetJMPFOK());
   SetItem(list, kBoltNumOK, o.GetBoltNumOK());
   SetItem(list, kGZOK, o.GetGZOK());
 }

@@ -60,6 +60,7 @@ void RegisterAdaptors() {
   // Registered, unlike before, so that expansion gaps can be edited; it has no icon of its own.
   Register<CRetractileGapAdaptor>("CRetractileGapAdaptor", QUNRetractileGap::Desc(), "伸缩缝信息", 0);
   // The anchorage and connection adaptors.
+  Register<CMConnectorAdaptor>("CMConnectorAdaptor", QUNConnectorOfStruct::Desc(), "立柱与主结构连接信息", 176);
   Register<CSubConnectorAdaptor>("CSubConnectorAdaptor", QUNConnectorOfBeam::Desc(), "横梁连接件信息", 177);
   Register<CBoltAnchorAdaptor>("CBoltAnchorAdaptor", QUNBoltAnchorNMV::Desc(), "后置埋件信息", 270);
   Register<CWeldingNMVAdaptor>("CWeldingNMVAdaptor", QUNWeldingNMV::Desc(), "端焊缝信息", 256);

@@ -1,4 +1,4 @@
-// The transom connector adaptor: its groups and options, the rules of thicknesses and bolt
+// The transom and mullion connector adaptors: its groups and options, the rules of thicknesses and bolt
 // counts, and edits reaching the connector, the project's flag and the verdicts.
 #include "AdaptorTestKit.h"
 #include "ShippedKernel.h"
@@ -70,4 +70,38 @@ TEST_F(ConnectorAdaptor, EditsReachTheConnectorAndRefreshTheVerdicts) {
   EXPECT_EQ(connector->GetJMThickness(), 6);
   for (std::uintptr_t id : {A::kBeamPOK, A::kPolePOK, A::kBoltNumOK, A::kGZOK}) EXPECT_FALSE(list.Value(id).empty());
   EXPECT_EQ(list.Value(A::kBoltNumOK), connector->GetBoltNumOK());
+}
+
+class MullionConnectorAdaptor : public ShippedKernel {
+ protected:
+  using M = CMConnectorAdaptor;
+};
+
+TEST_F(MullionConnectorAdaptor, ItemsRulesAndEdits) {
+  auto* connector = new QUNConnectorOfStruct(check);
+  project->SetModified(false);
+  RecordingList list;
+  ASSERT_NE(list.Show(connector), nullptr);
+  EXPECT_EQ(list.GetComboDescription(), "立柱与主结构连接信息");
+  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"连接角码特性", "连接螺栓信息", "计算信息"}));
+  EXPECT_EQ(list.Item(M::kBoltMaterial).GetOptions(), BoltMaterials());
+  const struct { std::uintptr_t id; const char* text; bool accepted; } cases[] = {
+      {M::kBoltNumber, "0", false}, {M::kBoltNumber, "1", true}, {M::kThickness, "2.99", false},
+      {M::kThickness, "3", true}};
+  for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.accepted) << c.id << " " << c.text;
+  QUNInfoAdaptor* a = list.GetCurrentInfoAdaptor();
+  const struct { std::uintptr_t id; double v; bool accepted; } hidden[] = {
+      {M::kPoleTv, 2, true}, {M::kPoleTv, 1.99, false}, {M::kPoleN, -1, false}, {M::kPoleQv, 0, true}};
+  for (const auto& c : hidden) {
+    CQUNPProp item("", c.v, "", c.id);
+    EXPECT_EQ(a->ValidateItemData(list, item), c.accepted) << c.id << " " << c.v;
+  }
+  EXPECT_EQ(connector->GetBoltNumber(), 1);
+  EXPECT_EQ(connector->GetAngleThickness(), 3);
+  EXPECT_TRUE(project->GetModified());
+  const std::string diameter = list.Item(M::kBoltDiameter).GetOptions()[5];
+  ASSERT_TRUE(list.Edit(M::kBoltDiameter, diameter));
+  EXPECT_EQ(CQUNPProp::FormatDouble(connector->GetBoltDiameter()), diameter);
+  EXPECT_EQ(list.Value(M::kBoltNumOK), connector->GetBoltNumOK());
+  EXPECT_EQ(list.Value(M::kGZOK), connector->GetGZOK());
 }

@@ -6,6 +6,7 @@ class QUNWeldingNMV;
 class QUNBoltAnchorNMV;
 class QUNInfoBase;
 class QUNConnectorOfBeam;
+class QUNConnectorOfStruct;
 
 namespace pylex::adaptors {
 
@@ -64,6 +65,23 @@ class CSubConnectorAdaptor : public CAdaptorOf<QUNConnectorOfBeam> {
   bool Fill(QUNWPropListEx& list, QUNConnectorOfBeam& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNConnectorOfBeam& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNConnectorOfBeam& o) override;
+};
+
+// The mullion-to-structure angle bracket: bracket, bolts, the forces of an unlimited schema, and
+// the four verdicts.
+class CMConnectorAdaptor : public CAdaptorOf<QUNConnectorOfStruct> {
+ public:
+  enum : std::uintptr_t {
+    kBoltDiameter = 190, kMaterial = 191, kThickness = 192, kBoltNumber = 193, kLZPFOK = 194, kJMPFOK = 195,
+    kBoltNumOK = 196, kGZOK = 197, kBoltMaterial = 198, kPoleN = 200, kPoleQv = 201, kPoleTv = 202
+  };
+  std::string GetDescription() const override { return "立柱与主结构连接信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNConnectorOfStruct& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNConnectorOfStruct& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNConnectorOfStruct& o) override;
 };
 
 // The bolt materials the connectors offer: the bolt grades, then the stainless bolts.
