@@ -46,7 +46,7 @@ struct MemberTemplates : ::testing::Test {
     templates = query("SELECT SYMBOL, CONTEXT FROM 计算模板");
     // A mullion of 3.6 m between floors, 1.2 m panels both sides, 6063-T5 aluminium.
     in.define("POLE_Hvcal=3.6; POLE_Bl=1.2; POLE_Br=1.2; POLE_WK=1.5; POLE_GAKVL=0.5; POLE_GAKVR=0.5");
-    in.define("POLE_MVDH='铝-6063-T5'; POLE_f=85.5; POLE_fv=49.6; POLE_E=70000; POLE_NEEDCALCSTAB=0");
+    in.define("POLE_MVDH='铝-6063-T5'; POLE_f=85.5; POLE_fv=49.6; POLE_E=70000; POLE_NEEDCALCSTAB=0; POLE_FIXEDMODEV=0");
     in.define("POLE_Av=12; POLE_Ivz=400; POLE_Wvz1=60; POLE_Wvz2=60; POLE_Svz=35; POLE_tv=3; POLE_PRODESCV='立柱 A'");
     in.define("POLE_DIvz=100; POLE_DWvz1=20; POLE_DWvz2=20; POLE_DPRODESCV='衬芯'");
     // A transom of 1.5 m between 1.2 m high panels.
@@ -98,14 +98,15 @@ struct MemberTemplates : ::testing::Test {
 TEST_F(MemberTemplates, EverySymbolOfTheStepRulesHasARowThatExpands) {
   const std::vector<std::string> symbols = CatalogueSymbols("Pole|Beam|LinkPole|Stability|InsulationProfileProp");
   ASSERT_GT(symbols.size(), 60u);
-  // Both owner states that change a branch: a hanging and a standing mullion, a transom model
-  // with and without its panel-edge lists.
+  // Both owner states that change a branch: a hanging and a standing mullion (in either mode), a
+  // transom model with and without its point loads and panel-edge lists.
   for (int standing = 0; standing < 2; ++standing) {
-    in.define(standing ? "POLE_NEEDCALCSTAB=1; BEAM_INFOCALTYPE=1" : "POLE_NEEDCALCSTAB=0; BEAM_INFOCALTYPE=0");
+    in.define(standing ? "POLE_NEEDCALCSTAB=1; POLE_FIXEDMODEV=1; BEAM_INFOCALTYPE=1"
+                       : "POLE_NEEDCALCSTAB=0; POLE_FIXEDMODEV=0; BEAM_INFOCALTYPE=0");
     in.SwitchDictMap();
     new QZUtil::CXStringDefine(
         standing ? "version 16\nsymmetry 1\npoledirect 0\nnodelist\n0 0 0 1 1 0\n1 1.5 0 0 1 0\nelementlist\n"
-                   "0 0 1 0\nforcetype 1\nforcelist\n0 1 0.75 0\n1 0 0.75 0\nboardlist\nborderlist\n"
+                   "0 0 1 0\nforcetype 1\nforcelist\n0 1 0.75 0.3\n1 0 0.75 0.2\nboardlist\nborderlist\n"
                    "0 1 0 0\n1 0 0 0\n2 1 1.5 0\n3 0 1.5 0\n#End of file\n"
                  : model(0, 1.5),
         "BEAM_INFO");
@@ -144,6 +145,29 @@ TEST_F(MemberTemplates, MullionFormulaModeWorkedExample) {
   EXPECT_EQ(num("POLE_FLESS"), 0);
   EXPECT_NE(expand("POLEHARDNESS").find("df = 20.62 mm > 20.00 mm"), std::string::npos);
   EXPECT_EQ(num("POLE_DFLESS"), 0);
+}
+
+// A standing mullion in formula mode is compressed by the panels' weight and gets the stability
+// check, whatever the finite-element flag says. The fixture's mullion, by hand: i = √(4e6/1200)
+// = 57.74 mm, λ = 3600/57.74 = 62.4 ≤ 150; φ = 0.81 - 0.11 × 2.354/20 = 0.797 (aluminium, table
+// 6.3.8 between λ = 60 and 80); NE = π² × 70000 × 1200/(1.1 × 62.354²) = 193.85 kN;
+// N = 2.592 kN (compression), M = 4.0824 kN·m:
+// 2592/(0.797 × 1200) + 4.0824e6/(1.05 × 60000 × (1 - 0.8 × 2.592/193.85)) = 2.71 + 65.50
+// = 68.21 ≤ 85.5 N/mm2. With wk = 2.2, M = 5.98752: 2.71 + 96.07 = 98.78 > 85.5.
+TEST_F(MemberTemplates, AStandingMullionInFormulaModeIsCheckedForStability) {
+  in.define("POLE_FIXEDMODEV=1; POLE_NEEDCALCSTAB=0");
+  std::string out = expand("POLESTABILITY");
+  EXPECT_EQ(out.find("不需进行稳定性验算"), std::string::npos) << out;
+  EXPECT_NE(out.find("轴力设计值 N = 2.592 kN"), std::string::npos) << out;
+  EXPECT_NE(out.find("稳定系数 φ = 0.797"), std::string::npos) << out;
+  EXPECT_NE(out.find("临界轴压力 NE = π^2·E·A/(1.1·λ^2) = 193.85 kN"), std::string::npos) << out;
+  EXPECT_NE(out.find("68.21 N/mm^2 ≤ f = 85.5 N/mm^2，立柱稳定性满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("POLE_FWLESS"), 1);
+  in.define("POLE_WK=2.2");
+  out = expand("MG_POLESTABILITY");
+  EXPECT_NE(out.find("= 98.78 N/mm^2"), std::string::npos) << out;
+  EXPECT_NE(out.find("立柱稳定性不满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("POLE_FWLESS"), 0);
 }
 
 // Mullion, finite-element mode on the default model (hanging from its head, held across at
@@ -194,6 +218,49 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
     EXPECT_NE(expand(sym).find("σ = 112.61 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << sym;
     EXPECT_EQ(num("BEAM_FLESS"), 0);
   }
+}
+
+// A transom whose model carries the upper panel's weight on two setting blocks, P = 0.6 kN at L/4
+// from each end (and a zero placeholder line across the wall), by hand: between the blocks
+// Mx = γG·P·L/4 = 1.2 × 0.6 × 0.375 = 0.270 kN·m (the uniform 0.6 kN/m would give 0.2025);
+// My as in the uniform case, 0.558 kN·m; σ = 270000/8400 + 557550/12600 = 32.14 + 44.25 = 76.39
+// ≤ 85.5. Deflection from the standard loads, two equal loads at a = L/4:
+// dfx = P·a·(3L² - 4a²)/(24·E·Ix) = 11·P·L³/(384·E·Ix) = 11 × 600 × 1500³/(384 × 70000 × 3e5)
+// = 2.76 mm ≤ 8.33 mm. A horizontal load of 0.5 kN at mid-span, combined as wind, adds
+// 1.4 × 0.5 × 1.5/4 = 0.2625 kN·m to the mid-span My = 0.820 kN·m: σ = 32.14 + 65.08 = 97.23 > 85.5,
+// and P·L³/(48·E·Iy) = 500 × 1500³/(48 × 70000 × 6e5) = 0.84 mm to dfy = 2.15 + 0.84 = 2.99 mm.
+TEST_F(MemberTemplates, ATransomInFiniteElementModeCarriesThePointLoadsOfItsModel) {
+  const auto define = [&](const char* horizontal) {
+    in.define("BEAM_INFOCALTYPE=1");
+    in.SwitchDictMap();
+    new QZUtil::CXStringDefine(std::string("version 16\nsymmetry 1\npoledirect 0\nnodelist\n0 0 0 0 1 0\n"
+                                           "1 1.5 0 1 1 0\nelementlist\n0 0 1 0\nforcetype 1\nforcelist\n"
+                                           "0 1 0.375 0.6\n1 1 1.125 0.6\n2 0 0.75 ") +
+                                   horizontal +
+                                   "\nboardlist\nborderlist\n0 1 0 0\n1 0 0 0\n2 1 1.5 0\n3 0 1.5 0\n"
+                                   "#End of file\n",
+                               "BEAM_INFO");
+  };
+  define("0");
+  std::string out = expand("MG_BEAMSTRENGTHTABLE");
+  EXPECT_NE(out.find("取计算模型力表的竖向集中力"), std::string::npos) << out;
+  EXPECT_NE(out.find("|0.375|0.600|"), std::string::npos) << out;
+  EXPECT_NE(out.find("|1.125|0.600|"), std::string::npos) << out;
+  EXPECT_EQ(out.find("qGk = GAk·Hu"), std::string::npos) << out;
+  EXPECT_EQ(out.find("水平集中力"), std::string::npos) << out;
+  EXPECT_NE(out.find("Mx = 0.270 kN·m，水平弯矩设计值 My = 0.558 kN·m"), std::string::npos) << out;
+  EXPECT_NE(out.find("= 76.39 N/mm^2 ≤ f = 85.5 N/mm^2，横梁强度满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("BEAM_FLESS"), 1);
+  EXPECT_NE(expand("BEAMHARDNESSTABLE").find("dfy = 2.15 mm，竖向挠度 dfx = 2.76 mm"), std::string::npos);
+  EXPECT_EQ(num("BEAM_DHLESS"), 1);
+
+  define("0.5");
+  out = expand("MG_BEAMSTRENGTHTABLE");
+  EXPECT_NE(out.find("|0.750|0.500|"), std::string::npos) << out;
+  EXPECT_NE(out.find("Mx = 0.270 kN·m，水平弯矩设计值 My = 0.820 kN·m"), std::string::npos) << out;
+  EXPECT_NE(out.find("σ = 97.23 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("BEAM_FLESS"), 0);
+  EXPECT_NE(expand("BEAMHARDNESSTABLE").find("dfy = 2.99 mm，竖向挠度 dfx = 2.76 mm"), std::string::npos);
 }
 
 // Stability factor, b class, l0 = 4 m, i = √(160e4/1000) = 40 mm: λ = 100,

@@ -11,7 +11,11 @@ P_DH = r"""${let ID=POLE_DIvz*1e4; WD=min(POLE_DWvz1,POLE_DWvz2)*1000; IT=I+ID}$
 """
 B_LET = r"""${let L=BEAM_Bh; cu=min(L,BEAM_Hhu)/2; cd=min(L,BEAM_Hhd)/2; wu=BEAM_WK*cu; wd=BEAM_WK*cd; qGk=BEAM_GAKHU*BEAM_Hhu; A=BEAM_Ah*100; Ix=BEAM_Ihx*1e4; Iy=BEAM_Ihy*1e4; Wx=min(BEAM_Whxu,BEAM_Whxd)*1000; Wy=min(BEAM_Whyl,BEAM_Whyr)*1000; Sy=BEAM_Shy*1000; STEEL=BEAM_D>='钢' and BEAM_D<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
 """
-B_FE = r"""${let WIND=BEAM_INFOCALTYPE ? [['edge', BEAM_WK, BEAM_Hhu, 1], ['edge', BEAM_WK, BEAM_Hhd, 0]] : [['trap', wu, 0, L, cu], ['trap', wd, 0, L, cd]]}$
+# Finite-element mode takes the loads of the model: its concentrated loads (force list; flag 1
+# vertical, the panel weight through the setting blocks, flag 0 horizontal, combined as wind) and
+# its panel-division lines for the wind. Vertical point loads replace the uniform panel weight,
+# which they carry; a model without them (or with the generators' zero placeholders) keeps it.
+B_FE = r"""${let PV=beamForces(BEAM_INFO, 1); PH=beamForces(BEAM_INFO, 0); GRAV=len(PV) > 0 ? [['force', 0, 1]] : [['q', qGk]]; WIND=BEAM_INFOCALTYPE ? [['edge', BEAM_WK, BEAM_Hhu, 1], ['edge', BEAM_WK, BEAM_Hhd, 0], ['force', 0, 0]] : [['trap', wu, 0, L, cu], ['trap', wd, 0, L, cd]]}$
 """
 
 bodies = collections.OrderedDict()
@@ -59,14 +63,17 @@ bodies["POLESTRENGTH"] = ("立柱强度验算", P_LET + "${let M=qw*L^2/8}$\n" +
 bodies["FEPOLESTRENGTH"] = ("立柱强度验算（有限元）", P_LET + P_FE + "${let M=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M'); NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))}$\n" + strength("M", "NM", ["POLE_FLESS", "POLE_FDLESS"]))
 bodies["POLEDHSTRENGTH"] = ("立柱组合截面强度验算", P_LET + P_FE + P_DH + "${let M=feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT; NM=abs(feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'NM'))}$\n主型材按刚度分配的弯矩 M = M总·I/I总 = ${M#3} kN·m" + strength("M", "NM", ["POLE_FLESS", "POLE_FDLESS"]))
 
-def stability(mexpr, flags, I_name="I"):
+# `need` names what says the mullion is compressed: in formula mode its fixing mode (a standing
+# mullion carries the panels' weight in compression), in finite-element mode the supports of its
+# model, which the mullion reads into POLE_NEEDCALCSTAB.
+def stability(mexpr, flags, I_name="I", need="POLE_NEEDCALCSTAB", intro=""):
     ok = "; ".join(f"{x}=st<=POLE_f and lam<=DC_LAMBDAMAX ? 1 : 0" for x in flags)
     yes = "; ".join(f"{x}=1" for x in flags)
     return r"""
-${if not POLE_NEEDCALCSTAB}$
+${if not %s}$
 立柱为吊挂式，轴力为拉力，不需进行稳定性验算，满足
 ${let %s}$
-${else}$
+${else}$%s
 ${let M=%s; i=sqrt(%s/A); lam=L*1000/i; phi=interp(lam, DC_PHIL, STEEL ? DC_PHIST : DC_PHIAL); NE=pi^2*POLE_E*A/(DC_NEK*lam^2)/1000}$
 回转半径 i = √(I/A) = ${i#2} mm，长细比 λ = L/i = ${L*1000#0}/${i#2} = ${lam#1} ${if lam <= DC_LAMBDAMAX}≤${else}>${end} [λ] = ${DC_LAMBDAMAX}（JGJ 102-2003 第6.3.9条）
 稳定系数 φ = ${phi#3}（JGJ 102-2003 表6.3.8，插值）
@@ -74,8 +81,9 @@ ${let M=%s; i=sqrt(%s/A); lam=L*1000/i; phi=interp(lam, DC_PHIL, STEEL ? DC_PHIS
 N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE)) = ${N#3}×10^3/(${phi#3}×${A#1}) + ${M#3}×10^6/(${DC_GAMMAP}×${W#0}×(1 - 0.8×${N#3}/${NE#2})) = ${st=N*1000/(phi*A)+M*1e6/(DC_GAMMAP*W*(1-0.8*N/NE))#2} N/mm^2
 ${if st <= POLE_f and lam <= DC_LAMBDAMAX}${st#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2，立柱稳定性满足要求${else}立柱稳定性不满足要求${end}
 ${let %s}$
-${end}""" % (yes, mexpr, I_name, ok)
-bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + stability("qw*L^2/8", ["POLE_FWLESS"]))
+${end}""" % (need, yes, intro, mexpr, I_name, ok)
+bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + stability("qw*L^2/8", ["POLE_FWLESS"], need="POLE_FIXEDMODEV", intro="""
+立柱为座立式，面板自重使立柱受压，轴力设计值 N = ${N#3} kN，按压弯构件验算稳定性"""))
 bodies["FEPOLESTABILITY"] = ("立柱稳定性验算（有限元）", P_LET + P_FE + stability("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')", ["POLE_FWLESS", "POLE_FWDLESS"]))
 bodies["POLEDHSTABILITY"] = ("立柱组合截面稳定性验算", P_LET + P_FE + P_DH + stability("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT", ["POLE_FWLESS", "POLE_FWDLESS"]))
 
@@ -123,10 +131,28 @@ BLOADS = r"""
 横梁跨度 L = ${L#3} m，上、下分格高 Hu = ${BEAM_Hhu#3} m、Hd = ${BEAM_Hhd#3} m，风荷载标准值 wk = ${BEAM_WK#3} kN/m^2
 水平风荷载按45°线分配为梯形（或三角形）荷载，上侧峰值 wk·cu = ${wu#3} kN/m（cu = min(L, Hu)/2 = ${cu#3} m），下侧峰值 wk·cd = ${wd#3} kN/m（cd = ${cd#3} m）
 竖向荷载：上侧面板自重 qGk = GAk·Hu = ${BEAM_GAKHU}×${BEAM_Hhu#3} = ${qGk#3} kN/m"""
-def bstrength(mx, my, flags, extra=""):
+BLOADS_FE = r"""
+横梁跨度 L = ${L#3} m，上、下分格高 Hu = ${BEAM_Hhu#3} m、Hd = ${BEAM_Hhd#3} m，风荷载标准值 wk = ${BEAM_WK#3} kN/m^2
+水平风荷载按45°线分配为梯形（或三角形）荷载，上侧峰值 wk·cu = ${wu#3} kN/m（cu = min(L, Hu)/2 = ${cu#3} m），下侧峰值 wk·cd = ${wd#3} kN/m（cd = ${cd#3} m）
+${if len(PV) > 0}$
+竖向荷载：上侧面板自重经支承块以集中力传给横梁，取计算模型力表的竖向集中力（标准值，分项系数 γG = ${DC_GAMMAG}）：
+|位置 x (m)|竖向集中力 Pk (kN)|
+${for f in PV}|${f[1]#3}|${f[2]#3}|
+${end}$
+${else}$
+竖向荷载：上侧面板自重 qGk = GAk·Hu = ${BEAM_GAKHU}×${BEAM_Hhu#3} = ${qGk#3} kN/m
+${end}$
+${if len(PH) > 0}$
+计算模型力表的水平集中力（标准值，与风荷载同组合，ψw·γw = ${DC_PSIW}×${DC_GAMMAW}）：
+|位置 x (m)|水平集中力 Pk (kN)|
+${for f in PH}|${f[1]#3}|${f[2]#3}|
+${end}$
+${end}$
+弯矩、剪力和挠度按计算模型（节点、支座、单元）用平面杆系有限元计算"""
+def bstrength(mx, my, flags, extra="", loads=BLOADS):
     ok = "; ".join(f"{x}=sig<=BEAM_f ? 1 : 0" for x in flags)
     bad = "; ".join(f"{x}=0" for x in flags)
-    return BLOADS + extra + r"""
+    return loads + extra + r"""
 ${let Mx=%s; My=%s}$
 竖向弯矩设计值 Mx = ${Mx#3} kN·m，水平弯矩设计值 My = ${My#3} kN·m
 ${if Wx > 0 and Wy > 0}$
@@ -140,14 +166,14 @@ ${end}""" % (mx, my, ok, bad)
 MY_F = "DC_PSIW*DC_GAMMAW*(wu*(3*L^2-4*cu^2)+wd*(3*L^2-4*cd^2))/24"
 bodies["BEAMSTRENGTH"] = ("横梁强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F, ["BEAM_FLESS"], "\nMx = γG·qGk·L^2/8；My = ψw·γw·Σ w·(3L^2 - 4c^2)/24"))
 bodies["BEAMSTRENGTHCOMP"] = ("横梁组合截面强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F + "*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材刚度比分配，主型材 My = My总·Iy/(Iy + Iy')"))
-FE_MX = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, [['q', qGk]]]], 'M')"
+FE_MX = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'M')"
 FE_MY = "feBeam(BEAM_INFO, BEAM_E, Iy, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'M')"
-bodies["BEAMSTRENGTHTABLE"] = ("横梁强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, FE_MY, ["BEAM_FLESS"]))
-bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+BEAM_XIy*1e4, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'M')*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FLESS", "BEAM_DHFLESS"]))
+bodies["BEAMSTRENGTHTABLE"] = ("横梁强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, FE_MY, ["BEAM_FLESS"], loads=BLOADS_FE))
+bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+BEAM_XIy*1e4, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'M')*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FLESS", "BEAM_DHFLESS"], loads=BLOADS_FE))
 
-def bhard(fy, fx, lexpr, flags):
+def bhard(fy, fx, lexpr, flags, loads=BLOADS):
     ok = "; ".join(f"{x}=(dfy<=lim and dfx<=lim) ? 1 : 0" for x in flags)
-    return BLOADS + r"""
+    return loads + r"""
 ${let dfy=%s; dfx=%s; Lf=%s; lim=min(Lf/DEN, DC_DFABS)}$
 挠度按荷载标准值计算（JGJ 102-2003 第5.4.4条）
 水平挠度 dfy = ${dfy#2} mm，竖向挠度 dfx = ${dfx#2} mm
@@ -158,12 +184,12 @@ FY_F = "(wu*(25/8-5*(cu/L)^2+2*(cu/L)^4)+wd*(25/8-5*(cd/L)^2+2*(cd/L)^4))*(L*100
 FX_F = "5*qGk*(L*1000)^4/(384*BEAM_E*Ix)"
 bodies["BEAMHARDNESS"] = ("横梁挠度验算", B_LET + "\ndfy = Σ w·L^4·(25/8 - 5α^2 + 2α^4)/(240·E·Iy)，α = c/L；dfx = 5·qGk·L^4/(384·E·Ix)" + bhard(FY_F, FX_F, "L*1000", ["BEAM_DHLESS"]))
 bodies["BEAMHARDNESSCOMP"] = ("横梁组合截面挠度验算", B_LET + "\n两型材水平挠度相同，按 Iy + Iy' 计算" + bhard(FY_F + "*Iy/(Iy+BEAM_XIy*1e4)", FX_F, "L*1000", ["BEAM_DHLESS"]))
-bodies["BEAMHARDNESSTABLE"] = ("横梁挠度验算（有限元）", B_LET + B_FE + bhard("feBeam(BEAM_INFO, BEAM_E, Iy, A, WIND, 'fs')", "feBeam(BEAM_INFO, BEAM_E, Ix, A, [['q', qGk]], 'fs')", "feBeam(BEAM_INFO, BEAM_E, Iy, A, WIND, 'fspan')", ["BEAM_DHLESS", "BEAM_DHDLESS"]))
+bodies["BEAMHARDNESSTABLE"] = ("横梁挠度验算（有限元）", B_LET + B_FE + bhard("feBeam(BEAM_INFO, BEAM_E, Iy, A, WIND, 'fs')", "feBeam(BEAM_INFO, BEAM_E, Ix, A, GRAV, 'fs')", "feBeam(BEAM_INFO, BEAM_E, Iy, A, WIND, 'fspan')", ["BEAM_DHLESS", "BEAM_DHDLESS"], loads=BLOADS_FE))
 
-def bshear(vy, flags):
+def bshear(vy, flags, loads=BLOADS):
     ok = "; ".join(f"{x}=tau<=BEAM_fv ? 1 : 0" for x in flags)
     bad = "; ".join(f"{x}=0" for x in flags)
-    return BLOADS + r"""
+    return loads + r"""
 ${let Vy=%s}$
 水平剪力设计值 Vy = ${Vy#3} kN
 ${if Iy > 0 and BEAM_th > 0}$
@@ -177,8 +203,8 @@ ${end}""" % (vy, ok, bad)
 VY_F = "DC_PSIW*DC_GAMMAW*(wu*(L-cu)+wd*(L-cd))/2"
 bodies["BEAMSHEARFORCE"] = ("横梁抗剪验算", B_LET + "\nVy = ψw·γw·Σ w·(L - c)/2" + bshear(VY_F, ["BEAM_FTHLESS"]))
 bodies["BEAMSHEARFORCECOMP"] = ("横梁组合截面抗剪验算", B_LET + bshear(VY_F + "*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FTHLESS", "BEAM_DHFTHLESS"]))
-bodies["BEAMSHEARFORCETABLE"] = ("横梁抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'V')", ["BEAM_FTHLESS"]))
-bodies["BEAMSHEARFORCETABLECOMP"] = ("横梁组合截面抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy+BEAM_XIy*1e4, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'V')*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FTHLESS", "BEAM_DHFTHLESS"]))
+bodies["BEAMSHEARFORCETABLE"] = ("横梁抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'V')", ["BEAM_FTHLESS"], loads=BLOADS_FE))
+bodies["BEAMSHEARFORCETABLECOMP"] = ("横梁组合截面抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy+BEAM_XIy*1e4, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'V')*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FTHLESS", "BEAM_DHFTHLESS"], loads=BLOADS_FE))
 
 WT = B_LET + r"""
 ${if BEAM_CALCWTRATIO}$

@@ -1,12 +1,17 @@
 #include "pylexui/MainFrame.h"
 
+#include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNInfoBase.h>
+#include <calccore/QUNSchema.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
+#include <pylex/Messages.h>
 #include <pylex/ProjectDocument.h>
 #include <pylexada/Adaptors.h>
 #include <pylexada/PlugIns.h>
+
+#include <system_error>
 
 namespace pylex {
 
@@ -21,8 +26,14 @@ void CWPropList::FillProjectInfo() {
   SetComboDescription(p->GetName() + "(工程名称)");
 }
 
+bool CWPropList::ValidateItemData(CQUNPProp& item) {
+  if (beforeEdit) beforeEdit();
+  return QUNWPropListEx::ValidateItemData(item);
+}
+
 void CWPropList::OnPropertyChanged(CQUNPProp& item) {
   if (!GetCurrentInfoAdaptor()) return;
+  if (beforeEdit) beforeEdit();
   QUNWPropListEx::OnPropertyChanged(item);
   if (onModified) onModified();
 }
@@ -65,6 +76,8 @@ CMainFrame::CMainFrame(CPylexDoc& document, CReportView::Poster post)
   tree_.onSelChanged = [this](CXTreeItem* item) { ShowTreeItemProperties(item); };
   auto modified = [this] { doc_.SetModifiedFlag(true); };
   workspace_.onModified = modified;
+  workspace_.beforeChange = [this] { Quiesce(); };
+  properties_.List().beforeEdit = [this] { Quiesce(); };
   CWPropList& list = properties_.List();
   list.onModified = modified;
   list.reportView = [this]() -> QUNREditViewBase* { return &view_; };
@@ -104,6 +117,7 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::OnProjectChanged() { workspace_.LoadProjectTree(doc_.GetProject()); }
 
 void CMainFrame::OnDocumentClosed() {
+  view_.StopRefresh();
   tree_.onSelChanged = nullptr;
   workspace_.LoadProjectTree(nullptr);
   tree_.onSelChanged = [this](CXTreeItem* item) { ShowTreeItemProperties(item); };
@@ -113,39 +127,230 @@ void CMainFrame::OnDocumentClosed() {
 }
 
 void CMainFrame::ShowTreeItemProperties(const CXTreeItem* item) {
+  view_.StopRefresh();  // the pane's adaptor may touch what the worker reads
   properties_.ShowTreeItem(item, 1);
   if (!item) {
     view_.SetViewText("");
     return;
   }
-  if (!view_.StartRefresh(ResultTexts(item))) return;  // live preview off: the text stays
+  // The objects are gathered here; their calculation runs on the view's worker.
+  const std::vector<QUNInfoBase*> objects = ResultObjects(item);
+  view_.StartCalculation([objects](const std::atomic<bool>& stop) { return ResultTexts(objects, &stop); });
+}
+
+std::vector<QUNInfoBase*> CMainFrame::ResultObjects(const CXTreeItem* item) {
+  std::vector<QUNInfoBase*> objects;
+  if (!item || !item->data) return objects;
+  if (auto* info = QUNInfoBase::Cast(item->data)) {
+    objects.push_back(info);
+  } else if (QUNWallCheck::Cast(item->data)) {
+    for (const auto& child : item->children)
+      if (auto* i = QUNInfoBase::Cast(child->data)) objects.push_back(i);
+  }
+  return objects;
 }
 
 std::vector<std::string> CMainFrame::ResultTexts(const CXTreeItem* item) const {
+  return ResultTexts(ResultObjects(item), nullptr);
+}
+
+std::vector<std::string> CMainFrame::ResultTexts(const std::vector<QUNInfoBase*>& objects,
+                                                 const std::atomic<bool>* stop) {
   std::vector<std::string> out;
-  auto add = [&](QUNInfoBase* info) {
+  for (QUNInfoBase* info : objects) {
+    if (stop && stop->load()) break;
     QUNStringArray texts(0, 8);
     QUNIntArray indices(0, 8);
     info->GetResultTextEX(texts, indices, 1, 1);
     // Captions at even and bodies at odd positions: a step's several result lines make one body.
+    // A caption is an entry whose index is negative, as the book takes them; a listing without
+    // indices alternates.
+    const bool marked = indices.length() == texts.length();
     for (int i = 0; i < texts.length(); ++i) {
-      if (indices[i] == -1 || out.size() % 2 == 0) {
-        if (out.size() % 2 == 1) out.emplace_back();
+      const bool caption = marked ? indices[i] < 0 : i % 2 == 0;
+      if (caption) {
         out.push_back(texts[i]);
         out.emplace_back();
       } else {
+        if (out.empty()) out.resize(2);
         out.back() += texts[i];
       }
     }
-  };
-  if (!item || !item->data) return out;
-  if (auto* info = QUNInfoBase::Cast(item->data)) {
-    add(info);
-  } else if (QUNWallCheck::Cast(item->data)) {
-    for (const auto& child : item->children)
-      if (auto* i = QUNInfoBase::Cast(child->data)) add(i);
   }
   return out;
+}
+
+void CMainFrame::Quiesce() { view_.StopRefresh(); }
+
+namespace {
+
+void Wait(bool on) {
+  if (QUNGlobalInfos::m_gWindowFunc) QUNGlobalInfos::m_gWindowFunc->WaitCursor(on);
+}
+
+}  // namespace
+
+std::string ChildFrameCaption(const std::string& documentTitle, const std::string& frameTitle) {
+  std::string t = documentTitle.empty() ? frameTitle : documentTitle;
+  // Cut on a character boundary of the UTF-8 text.
+  std::size_t chars = 0, i = 0;
+  for (; i < t.size(); ++chars) {
+    if (chars == 515) return t.substr(0, i);
+    const auto c = static_cast<unsigned char>(t[i]);
+    i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  }
+  return t;
+}
+
+QUNWallCheck* CMainFrame::GetCurrentCheckPoint() const {
+  const CXTreeItem* sel = tree_.GetSelectedItem();
+  if (!sel) return nullptr;
+  if (auto* c = QUNWallCheck::Cast(sel->data)) return c;
+  return sel->parent ? QUNWallCheck::Cast(sel->parent->data) : nullptr;
+}
+
+void CMainFrame::UpdateCalcItemNode(const CXRuntimeClass* cls, const std::string& name, bool show) {
+  CXTreeItem* sel = tree_.GetSelectedItem();
+  if (!sel || !QUNWallCheck::Cast(sel->data)) return;
+  workspace_.UpdateClassItem(sel, cls, name, show);
+}
+
+void CMainFrame::RebuildCheckNodes(CXTreeItem* item) {
+  if (!item) item = tree_.GetSelectedItem();
+  if (!item) return;
+  for (auto& child : item->children) {
+    auto* c = QUNWallCheck::Cast(child->data);
+    if (!c) continue;
+    workspace_.DeleteChildItems(child.get());
+    workspace_.UpdateCheckItems(child.get(), c);
+  }
+  tree_.Changed();
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const {
+  const CXTreeItem* sel = tree_.GetSelectedItem();
+  const bool checkSelected = sel && QUNWallCheck::Cast(sel->data);
+  switch (id) {
+    case kCmdCopyCheck:
+    case kCmdCalcAll:
+    case kCmdCalcNone: return checkSelected;
+    case kCmdExtractModel:
+    case kCmdSetModel: return false;
+    case kCmdMergeProject: return doc_.GetProject() != nullptr;
+    case kCmdDataConsole: return GetCurrentCheckPoint() != nullptr;
+    case kCmdToggleLinOptim: return linOptimMode_;
+    case kCmdToggleGlassOptim: return glassOptimMode_;
+    case kCmdRefreshPreview: return sel && sel->data;
+    case kCmdPurge: return doc_.GetProject() != nullptr;
+    case kCmdCalculator:
+    case kCmdArchivist:
+    case kCmdBookOutput:
+    case kCmdSettings:
+    case kCmdToggleTree:
+    case kCmdToggleProperties:
+    case kCmdToggleHelp:
+    case kCmdToggleToolBar: return true;
+    default: return false;
+  }
+}
+
+bool CMainFrame::OnCommand(int id) {
+  if (!IsCommandEnabled(id)) return false;
+  Quiesce();
+  CXTreeItem* sel = tree_.GetSelectedItem();
+  switch (id) {
+    case kCmdCopyCheck: {
+      auto* check = QUNWallCheck::Cast(sel->data);
+      Wait(true);
+      QUNWallCheck* copy = check->Clone();
+      CXTreeItem* item = nullptr;
+      if (copy) {
+        item = tree_.AppendItem(sel->parent, copy->GetName(), copy, workspace_.imageOf(copy));
+        workspace_.UpdateCheckItems(item, copy);
+      }
+      Wait(false);
+      if (!item) return false;
+      tree_.Changed();
+      doc_.SetModifiedFlag(true);
+      return true;
+    }
+    case kCmdCalcAll:
+    case kCmdCalcNone: {
+      auto* check = QUNWallCheck::Cast(sel->data);
+      QUNSchemaCalcInfo* info = check->GetQUNSchemaCalcInfo();
+      QUNWallStruct* s = check->GetQUNWallStruct();
+      QUNSchemaBase* schema = s ? s->GetQUNSchemaBase() : nullptr;
+      if (!info || !schema) return false;
+      const bool all = id == kCmdCalcAll;
+      const auto& classes = schema->GetClassSequence();
+      const auto& names = schema->GetClassnameSequence();
+      for (int i = 1; i <= classes.Length(); ++i) {
+        const std::string name = i <= names.Length() ? names.Value(i) : std::string();
+        info->SetClassCalcInfo(classes.Value(i), name, all ? 1 : 0);
+        UpdateCalcItemNode(classes.Value(i), name, all);
+      }
+      if (QUNWallContext* p = doc_.GetProject()) p->SetModified(true);
+      doc_.SetModifiedFlag(true);
+      tree_.Changed();
+      ShowTreeItemProperties(sel);
+      return true;
+    }
+    case kCmdMergeProject: return MergeProject();
+    case kCmdRefreshPreview: {
+      CbObject* o = sel->data;
+      if (auto* info = QUNInfoBase::Cast(o)) info->SetResultToView(&view_, 1);
+      else if (auto* s = QUNWallStruct::Cast(o)) s->SetResultToView(&view_, 1);
+      else if (auto* p = QUNWallContext::Cast(o)) p->SetResultToView(&view_, 1);
+      else if (auto* c = QUNWallCheck::Cast(o)) c->SetResultToView(&view_, 1);
+      else view_.SetViewText("");
+      return true;
+    }
+    case kCmdPurge:
+      Wait(true);
+      doc_.GetProject()->Purge();
+      Wait(false);
+      return true;
+    case kCmdCalculator:
+      return StartCompanion("reckoner", "运行计算器程序 '%s'失败!");
+    case kCmdArchivist:
+      return StartCompanion("archivist", "运行图库备份工具程序 '%s'失败!");
+    default: return false;
+  }
+}
+
+bool CMainFrame::MergeProject() {
+  const std::string path = askMergeFile ? askMergeFile() : std::string();
+  if (path.empty()) return false;
+  std::vector<QUNWallStruct*> merged;
+  if (doc_.GetProject()->CombineProject(path, merged) == 0 || merged.empty()) return false;
+  CXTreeItem* root = tree_.GetRootItem();
+  Wait(true);
+  for (QUNWallStruct* s : merged) workspace_.InsertStructItem(root, s);
+  Wait(false);
+  tree_.Changed();
+  doc_.SetModifiedFlag(true);
+  return true;
+}
+
+bool CMainFrame::StartCompanion(const char* file, const char* failure) {
+  auto say = [&](const char* format) {
+    std::string text = format;
+    text.replace(text.find("%s"), 2, file);
+    ShowMessage(text);
+    return false;
+  };
+  const std::filesystem::path path = programFolder / file;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return say("找不到应用程序 '%s',请检查软件安装目录!");
+  if (!startProgram || !startProgram(path.string())) return say(failure);
+  return true;
+}
+
+TabPane CMainFrame::GetPaneForTab(const std::string& caption) const {
+  if (caption == "工程控制") return TabPane::kProjectTree;
+  if (caption == "线材优化" && linOptimMode_) return TabPane::kLinOptim;
+  if (caption == "板材优化" && glassOptimMode_) return TabPane::kGlassOptim;
+  return TabPane::kNone;
 }
 
 }  // namespace pylex

@@ -126,6 +126,7 @@ bool CWorkSpaceBar::IsCommandEnabled(int id) const {
 
 bool CWorkSpaceBar::OnCommand(int id) {
   if (!IsCommandEnabled(id)) return false;
+  if (beforeChange) beforeChange();
   CXTreeItem* sel = tree_.GetSelectedItem();
   switch (id) {
     case kCmdAddStruct: {

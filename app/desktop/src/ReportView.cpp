@@ -183,8 +183,17 @@ void RenderReportText(const std::string& text, bool caption, bool highlight, Rep
     }
     std::string t = segments[i];
     if (kind == QUNRTFWriter::kTableRow) {
-      t = RtfToText("{" + t + "}");
+      // The row as the book writes it (cells split at the unescaped "|", escapes resolved),
+      // shown with its cells separated by tabs.
+      QUNStringArray row(0, 1);
+      QUNIntArray rowKind(0, 1);
+      row.append(t);
+      rowKind.append(QUNRTFWriter::kTableRow);
+      std::string rtf;
+      QUNRTFWriter::RenderSegments(row, rowKind, "", "", false, true, rtf);
+      t = RtfToText("{" + rtf + "}");
       while (!t.empty() && (t.back() == '\n' || t.back() == '\t')) t.pop_back();
+      while (!t.empty() && (t.front() == '\n' || t.front() == ' ')) t.erase(0, 1);
     }
     AddRuns(out.back(), t, kind == QUNRTFWriter::kSuperscript, highlight);
   }
@@ -256,16 +265,21 @@ void CReportView::SetViewText(const std::string& text) {
 }
 
 int CReportView::StartRefresh(const std::vector<std::string>& texts) {
+  return StartCalculation([texts](const std::atomic<bool>&) { return texts; });
+}
+
+int CReportView::StartCalculation(Producer produce) {
   if (livePreview && !livePreview()) return 0;
   StopRefresh();
   stop_ = false;
   running_ = true;
   const unsigned generation = ++generation_;
   std::weak_ptr<CReportView*> alive = alive_;
-  worker_ = std::thread([this, texts, generation, alive, post = post_, slow = betweenEntries] {
+  worker_ = std::thread([this, produce = std::move(produce), generation, alive, post = post_, slow = betweenEntries] {
     auto doc = std::make_shared<ReportDocument>();
     bool complete = false;
     try {
+      const std::vector<std::string> texts = produce(stop_);
       complete = RenderReportList(texts, stop_, *doc, slow);
     } catch (...) {
       complete = false;  // a failed rendering leaves the view as it was

@@ -1,9 +1,11 @@
 #include "pylexui/SettingsPages.h"
 
 #include <pylex/Messages.h>
+#include <pylex/ReportTemplates.h>
 #include <pylex/Settings.h>
 #include <sketchlib/XPlot.h>
 
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
@@ -171,8 +173,11 @@ CXDrawingAdaptor::CXDrawingAdaptor(CXPropList& list, SettingsContext context)
 void CXDrawingAdaptor::FillPropList() {
   Settings& s = *ctx_.settings;
   auto fonts = std::make_unique<CQUNPProp>("绘图字体设置");
-  auto* face = fonts->AddSubItem(
-      Choice("字体列表", s.sys(key::kFontName, "宋体"), "选择绘图使用的字体名称", kFontName, ctx_.fontFaces));
+  // The stored face is offered even when it is not installed here, so that the list shows it.
+  const std::string stored = s.sys(key::kFontName, "宋体");
+  std::vector<std::string> faces = ctx_.fontFaces;
+  if (!faces.empty() && std::find(faces.begin(), faces.end(), stored) == faces.end()) faces.insert(faces.begin(), stored);
+  auto* face = fonts->AddSubItem(Choice("字体列表", stored, "选择绘图使用的字体名称", kFontName, faces));
   face->AllowEdit(ctx_.fontFaces.empty());
   auto size = [&](const char* name, const char* k, const char* def, const char* desc, int id) {
     auto p = std::make_unique<CQUNPProp>(name, TextToNumber(s.sys(k, def)), desc, id);
@@ -207,6 +212,94 @@ void CXDrawingAdaptor::FillPropList() {
   list_.AddProperty(std::move(fonts));
   list_.AddProperty(std::move(fill));
   list_.AddProperty(std::move(width));
+  RefreshPreview();
+}
+
+namespace {
+
+// The display template as stored, named from the current folder: a missing or unreadable one
+// leaves the styles as they are; a readable one must hold both styles (-3, -4).
+int PrepareDisplayStyles(const Settings& s) {
+  const std::string file = s.sys(key::kDisplayTemplate, "PylexTemplate.rtf");
+  std::error_code ec;
+  std::vector<TemplateStyle> styles;
+  if (!std::filesystem::is_regular_file(file, ec) || !ReadTemplateStyles(file, styles)) return 1;
+  std::string subItem = s.sys(key::kDisplaySubItemStyle, "heading 2");
+  if (!LookupTemplateStyle(styles, subItem)) return -3;
+  std::string text = s.sys(key::kDisplayTextStyle, "Normal");
+  if (!LookupTemplateStyle(styles, text)) return -4;
+  return 1;
+}
+
+std::string DrawFillSample(const char* caption, bool filled, std::uint32_t colour) {
+  XPlot plot;
+  plot.SetFrameScale(0.38, 0.38);
+  plot.reset();
+  plot.SetRange(0, 0, 400, 200, 0.2, 0.2, 5, 0.2);
+  plot.start_plot();
+  plot.setbase(0, 0);
+  const XPlot::Point box[] = {{0, 0}, {0, 200}, {400, 200}, {400, 0}};
+  if (filled) {
+    plot.fill_polygon(box, colour);
+  } else {
+    plot.move(box[0].x, box[0].y);
+    for (const auto& p : box) plot.vector(p.x, p.y);
+    plot.vector(box[0].x, box[0].y);
+  }
+  plot.justify_text(0);
+  plot.text_angle(0);
+  plot.put_text(400, 0, caption);
+  plot.end_plot();
+  return plot.GetPng();
+}
+
+std::string DrawTextSample(const char* text) {
+  XPlot plot;
+  plot.SetFrameScale(0.35, 0.1);
+  plot.reset();
+  plot.SetRange(0, 0, 10, 4.5, 0.2, 0.2, 5, 1.2);
+  plot.start_plot();
+  plot.setbase(0, 0);
+  plot.justify_text(0);
+  plot.text_angle(0);
+  plot.put_text(0, 0, text);
+  plot.end_plot();
+  return plot.GetPng();
+}
+
+}  // namespace
+
+std::vector<std::string> CXDrawingAdaptor::BuildSamplePictures() {
+  char face[sizeof XPlot::g_sFaceName];
+  std::memcpy(face, XPlot::g_sFaceName, sizeof face);
+  const double height = XPlot::g_dFontHeight, dispHeight = XPlot::g_dDispFontHeight;
+  std::memset(XPlot::g_sFaceName, 0, sizeof XPlot::g_sFaceName);
+  std::strncpy(XPlot::g_sFaceName, Value(list_, kFontName).c_str(), sizeof XPlot::g_sFaceName - 1);
+  XPlot::g_dFontHeight = Number(list_, kFontSize);
+  XPlot::g_dDispFontHeight = Number(list_, kDispFontSize);
+  const bool colourMode = Value(list_, kFillMode) == kColourMode;
+  std::vector<std::string> pictures;
+  pictures.push_back(DrawFillSample("弯矩填充示意", colourMode, Colour(list_, kMomentFill)));
+  pictures.push_back(DrawFillSample("剪力填充示意", colourMode, Colour(list_, kShearFill)));
+  pictures.push_back(DrawFillSample("位移填充示意", colourMode, Colour(list_, kDispFill)));
+  pictures.push_back(DrawFillSample("焊缝填充示意", true, Colour(list_, kWeldFill)));
+  pictures.push_back(DrawTextSample("显示文本示意"));
+  XPlot::g_dDispFontHeight = XPlot::g_dFontHeight;
+  pictures.push_back(DrawTextSample("输出文本示意"));
+  std::memcpy(XPlot::g_sFaceName, face, sizeof face);
+  XPlot::g_dFontHeight = height;
+  XPlot::g_dDispFontHeight = dispHeight;
+  return pictures;
+}
+
+void CXDrawingAdaptor::RefreshPreview() {
+  preview_ = {};
+  switch (PrepareDisplayStyles(*ctx_.settings)) {
+    case -3: preview_.message = "找不到计算子目模板样式"; break;
+    case -4: preview_.message = "找不到正文模板样式"; break;
+    default: preview_.pictures = BuildSamplePictures(); break;
+  }
+  PreviewChanged();
 }
 
 bool CXDrawingAdaptor::ValidateItemData(CQUNPProp& item) {
@@ -221,10 +314,12 @@ bool CXDrawingAdaptor::ValidateItemData(CQUNPProp& item) {
 }
 
 void CXDrawingAdaptor::OnPropertyChanged(CQUNPProp& item) {
-  if (item.GetData() != kFillMode) return;
-  const bool colourMode = item.GetValueText() == kColourMode;
-  for (int id : {kMomentFill, kShearFill, kDispFill})
-    if (CQUNPProp* p = list_.FindItemByData(static_cast<std::uintptr_t>(id))) p->Enable(colourMode);
+  if (item.GetData() == kFillMode) {
+    const bool colourMode = item.GetValueText() == kColourMode;
+    for (int id : {kMomentFill, kShearFill, kDispFill})
+      if (CQUNPProp* p = list_.FindItemByData(static_cast<std::uintptr_t>(id))) p->Enable(colourMode);
+  }
+  RefreshPreview();
 }
 
 int CXDrawingAdaptor::Apply() {
@@ -262,6 +357,9 @@ CDlg_SysInfoSetting::CDlg_SysInfoSetting(SettingsContext context) {
     pages_.push_back(std::move(page));
   };
   add("基本设定", [&](CXPropList& l) { return std::make_unique<CXBaseInfoAdaptor>(l, context); });
+  add("单独模板", [&](CXPropList& l) { return std::make_unique<CXSingleTempAdaptor>(l, context); });
+  add("合并模板", [&](CXPropList& l) { return std::make_unique<CXMultiTempAdaptor>(l, context); });
+  add("显示模板", [&](CXPropList& l) { return std::make_unique<CXDispTempAdaptor>(l, context); });
   add("绘图设定", [&](CXPropList& l) { return std::make_unique<CXDrawingAdaptor>(l, context); });
 }
 

@@ -8,7 +8,9 @@
 #include <pylex/Settings.h>
 #include <pylexui/MainFrame.h>
 
+#include <fstream>
 #include <mutex>
+#include <unistd.h>
 
 
 using namespace pylex;
@@ -80,6 +82,12 @@ TEST_F(Desktop, SelectingACheckPointRendersItsCalculation) {
   const std::string text = frame.View().GetPlainText();
   EXPECT_NE(text.find("1. 强度计算\n值=3\n"), std::string::npos) << text;
   EXPECT_NE(text.find("结论 不满足"), std::string::npos);
+  // Captions are the steps' titles; the results under them are body text.
+  for (const auto& p : frame.View().Document()) {
+    if (p.runs.empty()) continue;
+    const bool title = p.runs[0].text.find("强度计算") != std::string::npos || p.runs[0].text.find("验算") != std::string::npos;
+    EXPECT_EQ(p.caption, title) << p.runs[0].text;
+  }
   bool failedShown = false;
   for (const auto& p : frame.View().Document())
     for (const auto& r : p.runs) failedShown |= r.failed && r.text == kFailedText;
@@ -137,6 +145,124 @@ TEST_F(Desktop, HeaderItemsWithoutASelectionAndTheOrderButtons) {
   frame.OnDocumentClosed();
   EXPECT_TRUE(frame.Tree().Roots().empty());
   EXPECT_TRUE(pane.DescriptionBox().empty());
+}
+
+TEST_F(Desktop, CheckPointCommandsCopyAndSwitchTheCalculationItems) {
+  CXTreeItem* point = frame.Tree().FindItem(check);
+  for (int id : {kCmdCopyCheck, kCmdCalcAll, kCmdCalcNone, kCmdDataConsole}) EXPECT_FALSE(frame.IsCommandEnabled(id));
+  EXPECT_FALSE(frame.IsCommandEnabled(kCmdExtractModel));
+  frame.Tree().SelectItem(point);
+  for (int id : {kCmdCopyCheck, kCmdCalcAll, kCmdCalcNone, kCmdDataConsole}) EXPECT_TRUE(frame.IsCommandEnabled(id));
+  EXPECT_FALSE(frame.IsCommandEnabled(kCmdExtractModel));
+  EXPECT_FALSE(frame.IsCommandEnabled(kCmdSetModel));
+
+  // The data console also takes the check point of a selected design-check object.
+  const std::size_t items = point->children.size();
+  ASSERT_GT(items, 0u);
+  frame.Tree().SelectItem(point->children[0].get());
+  EXPECT_EQ(frame.GetCurrentCheckPoint(), check);
+  EXPECT_FALSE(frame.IsCommandEnabled(kCmdCopyCheck));
+
+  // None: only the check point's own node stays; all: every item class of the schema again.
+  frame.Tree().SelectItem(point);
+  ASSERT_TRUE(frame.OnCommand(kCmdCalcNone));
+  EXPECT_TRUE(point->children.empty());
+  EXPECT_TRUE(doc.IsModified());
+  ASSERT_TRUE(frame.OnCommand(kCmdCalcAll));
+  QUNSchemaBase* schema = check->GetQUNWallStruct()->GetQUNSchemaBase();
+  const std::size_t all = point->children.size();
+  EXPECT_GE(all, items);
+  EXPECT_LE(all, static_cast<std::size_t>(schema->GetClassSequence().Length()));
+  for (int i = 1; i <= schema->GetClassSequence().Length(); ++i)
+    EXPECT_TRUE(check->GetQUNSchemaCalcInfo()->GetHasClass(schema->GetClassSequence().Value(i),
+                                                           schema->GetClassnameSequence().Value(i)));
+
+  // The copy is the structure's last check point, in the project and in the tree.
+  QUNWallStruct* s = check->GetQUNWallStruct();
+  ASSERT_TRUE(frame.OnCommand(kCmdCopyCheck));
+  QUNWallCheck* last = nullptr;
+  for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c)) last = c;
+  ASSERT_NE(last, check);
+  CXTreeItem* structItem = point->parent;
+  ASSERT_EQ(structItem->children.size(), 2u);
+  EXPECT_EQ(structItem->children.back()->data, last);
+  EXPECT_EQ(structItem->children.back()->children.size(), all);
+}
+
+TEST_F(Desktop, MergeAppendsTheOtherProjectsStructuresOnly) {
+  const auto dir = std::filesystem::temp_directory_path() / ("pylexui_merge_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    CPylexDoc other;
+    other.OnNewDocument();
+    new QUNWallCheck(new QUNWallStruct(other.GetProject(), "合并结构"), "合并点");
+    ASSERT_TRUE(other.OnSaveDocument(dir / "other.cwx"));
+  }
+  std::ofstream(dir / "bad.cwx") << "not a project";
+  std::string chosen;
+  frame.askMergeFile = [&] { return chosen; };
+  CXTreeItem* root = frame.Tree().GetRootItem();
+  EXPECT_FALSE(frame.OnCommand(kCmdMergeProject));  // cancelled
+  chosen = (dir / "bad.cwx").string();
+  EXPECT_FALSE(frame.OnCommand(kCmdMergeProject));
+  EXPECT_EQ(root->children.size(), 1u);
+  chosen = (dir / "other.cwx").string();
+  ASSERT_TRUE(frame.OnCommand(kCmdMergeProject));
+  ASSERT_EQ(root->children.size(), 2u);
+  EXPECT_EQ(root->children[1]->text, "合并结构");
+  ASSERT_EQ(root->children[1]->children.size(), 1u);
+  EXPECT_EQ(root->children[1]->children[0]->text, "合并点");
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Desktop, RefreshPreviewPurgeCompanionsAndTheUnreachableOptimisation) {
+  EXPECT_TRUE(frame.IsCommandEnabled(kCmdRefreshPreview));  // the project is selected
+  frame.Tree().SelectItem(nullptr);
+  EXPECT_FALSE(frame.IsCommandEnabled(kCmdRefreshPreview));
+  frame.Tree().SelectItem(frame.Tree().FindItem(check->GetTheObject(TestItem::Desc(), "")));
+  Settle();
+  frame.View().SetViewText("");
+  ASSERT_TRUE(frame.OnCommand(kCmdRefreshPreview));
+  Settle();
+  EXPECT_NE(frame.View().GetPlainText().find("值=3"), std::string::npos) << frame.View().GetPlainText();
+  EXPECT_TRUE(frame.OnCommand(kCmdPurge));
+
+  std::vector<std::string> shown;
+  window.onMessage = [&](const std::string& t, unsigned) {
+    shown.push_back(t);
+    return 1;
+  };
+  const auto dir = std::filesystem::temp_directory_path() / ("pylexui_prog_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "archivist") << "";
+  frame.programFolder = dir;
+  std::vector<std::string> started;
+  frame.startProgram = [&](const std::string& p) {
+    started.push_back(p);
+    return false;
+  };
+  EXPECT_FALSE(frame.OnCommand(kCmdCalculator));
+  EXPECT_FALSE(frame.OnCommand(kCmdArchivist));
+  EXPECT_EQ(started, std::vector<std::string>{(dir / "archivist").string()});
+  EXPECT_EQ(shown, (std::vector<std::string>{"找不到应用程序 'reckoner',请检查软件安装目录!",
+                                             "运行图库备份工具程序 'archivist'失败!"}));
+  std::filesystem::remove_all(dir);
+
+  EXPECT_FALSE(frame.IsCommandEnabled(kCmdToggleLinOptim));
+  EXPECT_FALSE(frame.IsCommandEnabled(kCmdToggleGlassOptim));
+  EXPECT_EQ(frame.GetPaneForTab("工程控制"), TabPane::kProjectTree);
+  EXPECT_EQ(frame.GetPaneForTab("线材优化"), TabPane::kNone);
+  EXPECT_EQ(frame.GetPaneForTab("板材优化"), TabPane::kNone);
+}
+
+TEST(ChildFrame, CaptionIsTheDocumentTitleCutTo515Characters) {
+  EXPECT_EQ(ChildFrameCaption("工程.cwx", "Pylex"), "工程.cwx");
+  EXPECT_EQ(ChildFrameCaption("", "Pylex"), "Pylex");
+  std::string longTitle;
+  for (int i = 0; i < 600; ++i) longTitle += "幕";
+  const std::string cut = ChildFrameCaption(longTitle, "Pylex");
+  EXPECT_EQ(cut.size(), 515u * 3);
+  EXPECT_EQ(ChildFrameCaption(std::string(515, 'a'), ""), std::string(515, 'a'));
 }
 
 }  // namespace

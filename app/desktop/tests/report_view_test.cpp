@@ -52,6 +52,12 @@ TEST(ReportRendering, CaptionsBodiesSuperscriptsAndFailedChecks) {
   EXPECT_EQ(doc[2].runs, (std::vector<ReportRun>{{"σ=215>205 "}, {"不满足", false, true}}));
   EXPECT_EQ(PlainText(doc), "1. 立柱强度校核\n  W=12.5cm3\nσ=215>205 不满足\n");
 
+  // A table row of the result text shows its cells as the book's table holds them.
+  ReportDocument table;
+  RenderReportText("|构件| w_k (kN/m^2) |\\|a\\||\r\n|面板|1.000|\r\n", false, true, table);
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(PlainText(table), "构件\tw_k (kN/m2)\t|a|\n面板\t1.000\n");
+
   // Text written through the result interface is not highlighted; block 4 is a caption, 5 a body.
   Queue q;
   CReportView view(q.poster());

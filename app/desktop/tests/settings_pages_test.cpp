@@ -27,13 +27,25 @@ class SettingsPages : public ::testing::Test {
       return 1;
     };
     ctx.settings = &settings;
-    ctx.programFolder = "/opt/pylex";
+    fs::create_directories(tmp / "prog");
+    for (const char* name : {"PylexTemplate.rtf", "PylexTemplate1.rtf", "PylexTemplate2.rtf"})
+      WriteTemplate(tmp / "prog" / name, {"Normal", "heading 1", "heading 2", "heading 3"});
+    ctx.programFolder = tmp / "prog";
     ctx.userFolder = tmp / "user";
     ctx.machine = &machine;
     ctx.user = &user;
     ctx.openDrawingLibrary = [this] { return ++reopened > 0; };
   }
   void TearDown() override { fs::remove_all(tmp); }
+  // A template whose style sheet defines the styles \s0, \s1 ... in order; heading styles bold.
+  static void WriteTemplate(const fs::path& path, const std::vector<std::string>& styles) {
+    std::ofstream out(path, std::ios::binary);
+    out << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}\n{\\stylesheet";
+    for (std::size_t i = 0; i < styles.size(); ++i)
+      out << "{\\s" << i << (i ? "\\b\\fs" + std::to_string(36 - 4 * i) : std::string("\\fs21"))
+          << " \\sbasedon0 \\snext0 " << styles[i] << ";}";
+    out << "}\n\\pard\\plain \\s0 text\\par }";
+  }
   void Install(const std::string& key, const std::string& name, const std::string& release) {
     machine.setString(std::string(kAcadRootKey) + key, "ProductName", name);
     machine.setString(std::string(kAcadRootKey) + key, "Release", release);
@@ -125,7 +137,9 @@ TEST_F(SettingsPages, BasicPageValidatesAndWritesBack) {
 
 TEST_F(SettingsPages, DrawingPageSizesModesAndWrites) {
   CDlg_SysInfoSetting dlg(ctx);
-  CXPropList& list = *dlg.Pages()[1].list;
+  ASSERT_EQ(dlg.Pages().size(), 5u);
+  EXPECT_EQ(dlg.Pages()[4].tab, "绘图设定");
+  CXPropList& list = *dlg.Pages()[4].list;
   CQUNPProp& size = *list.FindItemByData(kFontSize);
   const auto& offered = size.GetOptions();
   EXPECT_EQ(std::count(offered.begin(), offered.end(), "5"), 1);
@@ -155,6 +169,90 @@ TEST_F(SettingsPages, DrawingPageSizesModesAndWrites) {
   EXPECT_EQ(settings.sys(key::kFillMode, 1), 0);
   EXPECT_EQ(settings.sys(key::kWeldFill, 0), 0x00FFCC35);
   EXPECT_EQ(settings.sys(key::kPaperSize, 0), 15500);
+}
+
+TEST_F(SettingsPages, DrawingPreviewFollowsTheFillModeAndRestoresThePlotter) {
+  ctx.fontFaces = {"DejaVu Sans", "Noto Sans CJK SC"};
+  CDlg_SysInfoSetting dlg(ctx);
+  CXPropList& list = *dlg.Pages()[4].list;
+  // The stored face is on offer even where it is not installed.
+  EXPECT_EQ(list.FindItemByData(kFontName)->GetOptions(),
+            (std::vector<std::string>{"宋体", "DejaVu Sans", "Noto Sans CJK SC"}));
+  const auto& adaptor = *dlg.Pages()[4].adaptor;
+  const std::string face = XPlot::g_sFaceName;
+  const double height = XPlot::g_dFontHeight;
+  ASSERT_EQ(adaptor.Preview().pictures.size(), 6u);
+  const auto colour = adaptor.Preview().pictures;
+  for (const auto& png : colour) EXPECT_EQ(png.substr(1, 3), "PNG");
+  ASSERT_TRUE(list.EditValue(*list.FindItemByData(kFillMode), "线条模式"));
+  const auto lines = adaptor.Preview().pictures;
+  ASSERT_EQ(lines.size(), 6u);
+  for (int i : {0, 1, 2}) EXPECT_TRUE(lines[i] != colour[i]) << i;  // outlines now
+  EXPECT_TRUE(lines[3] == colour[3]);                                // the weld stays filled
+  ASSERT_TRUE(list.EditValue(*list.FindItemByData(kFontSize), "20"));
+  EXPECT_TRUE(adaptor.Preview().pictures[5] != lines[5]);  // the output text at the new height
+  EXPECT_EQ(std::string(XPlot::g_sFaceName), face);  // only for the drawing
+  EXPECT_EQ(XPlot::g_dFontHeight, height);
+}
+
+TEST_F(SettingsPages, TemplatePagesOfferTheTemplatesStylesAndPreviewThem) {
+  settings.writeString(kSystemSection, key::kSubItemStyleSimple, "Heading 2");  // differs in case
+  CDlg_SysInfoSetting dlg(ctx);
+  ASSERT_EQ(dlg.Pages().size(), 5u);
+  EXPECT_EQ(dlg.Pages()[1].tab, "单独模板");
+  CXPropList& single = *dlg.Pages()[1].list;
+  CQUNPProp& file = *single.FindItemByData(kSingleFile);
+  EXPECT_EQ(fs::path(file.GetValueText()), tmp / "prog" / "PylexTemplate2.rtf");
+  CQUNPProp& sub = *single.FindItemByData(kSingleSubItem);
+  EXPECT_EQ(sub.GetValueText(), "Normal");  // unknown to the template: its first style
+  EXPECT_EQ(sub.GetOptions(), (std::vector<std::string>{"Normal", "heading 1", "heading 2", "heading 3"}));
+  EXPECT_FALSE(single.EditValue(sub, "heading 9"));
+  const auto& preview = dlg.Pages()[1].adaptor->Preview();
+  ASSERT_EQ(preview.samples.size(), 8u);
+  EXPECT_EQ(preview.samples[0].text, "一、计算条目样式");
+  EXPECT_EQ(preview.samples[0].controlWords, "\\s1\\b\\fs32 ");
+  EXPECT_TRUE(LookOfControlWords(preview.samples[0].controlWords).bold);
+  EXPECT_EQ(LookOfControlWords(preview.samples[0].controlWords).points, 16);
+  ASSERT_TRUE(single.EditValue(sub, "heading 2"));
+  EXPECT_EQ(preview.samples[1].style, "heading 2");
+
+  // The merged page: the check-point samples in the check-point style.
+  CXPropList& merged = *dlg.Pages()[2].list;
+  const auto& mp = dlg.Pages()[2].adaptor->Preview();
+  ASSERT_EQ(mp.samples.size(), 13u);
+  EXPECT_EQ(mp.samples[1].text, " (一).计算点样式");
+  EXPECT_EQ(mp.samples[1].style, "heading 3");
+  EXPECT_EQ(mp.samples[2].style, "heading 2");
+  EXPECT_EQ(mp.samples[3].style, "Normal");
+
+  // Another template lacking the check-point style: the preview says so at once, with the old
+  // names; a template that does not exist says that.
+  WriteTemplate(tmp / "other.rtf", {"Normal", "heading 1", "heading 2"});
+  ASSERT_TRUE(merged.EditValue(*merged.FindItemByData(kMultiFile), (tmp / "other.rtf").string()));
+  EXPECT_TRUE(mp.samples.empty());
+  EXPECT_EQ(mp.message, "找不到强度计算模板样式");
+  ASSERT_TRUE(merged.EditValue(*merged.FindItemByData(kMultiFile), (tmp / "none.rtf").string()));
+  EXPECT_EQ(mp.message, "模板文件不存在或读取模板文件错误");
+
+  // The display page; nothing is written before the confirm, then every page writes.
+  EXPECT_EQ(dlg.Pages()[3].tab, "显示模板");
+  EXPECT_EQ(dlg.Pages()[3].adaptor->Preview().samples.size(), 4u);
+  EXPECT_EQ(settings.sys(key::kSubItemStyleSimple, ""), "Heading 2");
+  dlg.OnOK();
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(settings.sys(key::kSubItemStyleSimple, ""), "heading 2");
+  EXPECT_EQ(settings.sys(key::kComplexTemplate, ""), (tmp / "none.rtf").string());
+  EXPECT_EQ(settings.sys(key::kCheckPointStyle, ""), "heading 3");
+  EXPECT_EQ(fs::path(settings.sys(key::kDisplayTemplate, "")), tmp / "prog" / "PylexTemplate.rtf");
+}
+
+TEST_F(SettingsPages, AnUnreadableTemplateLeavesItsPageEmpty) {
+  std::ofstream(tmp / "prog" / "PylexTemplate2.rtf") << "{\\rtf1\\mac nothing}";
+  CDlg_SysInfoSetting dlg(ctx);
+  EXPECT_EQ(shown, std::vector<std::string>{"模板文件有错误!"});
+  EXPECT_EQ(dlg.Pages()[1].list->GetPropertyCount(), 0);
+  dlg.OnOK();
+  EXPECT_EQ(settings.sys(key::kSimpleTemplate, "unset"), "unset");  // an empty page writes nothing
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "PylexWindows.h"
 
+#include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
+#include <pylex/GlobalWinFunc.h>
+#include <pylex/LibraryMaintenance.h>
 #include <pylex/ProjectDocument.h>
 #include <pylex/Settings.h>
+#include <sketchlib/ADO.h>
 
 #include <cstdio>
 
@@ -11,6 +16,10 @@
 #include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
+#include <wx/fontenum.h>
+#include <wx/mstream.h>
+#include <wx/richtext/richtextprint.h>
+#include <wx/utils.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -26,10 +35,20 @@ enum MenuId : int { kIdSettings = 32841 };
 
 // The commands keep their numbers in the models; wx wants window ids below 0x7FFF.
 constexpr int kIdBase = 30000;
-constexpr int Wx(int command) { return command - kIdBase; }
-constexpr int Command(int id) { return id + kIdBase; }
+// The few commands numbered below 1000 (the property pane's toggle) get a range of their own.
+constexpr int kLowBase = 10000;
+constexpr int Wx(int command) { return command < 1000 ? command + kLowBase : command - kIdBase; }
+constexpr int Command(int id) { return id >= kLowBase && id < kLowBase + 1000 ? id - kLowBase : id + kIdBase; }
 
 }  // namespace
+
+void AddOkCancel(wxWindow* dialog, wxSizer* sizer) {
+  auto* buttons = new wxStdDialogButtonSizer;
+  buttons->AddButton(new wxButton(dialog, wxID_OK, W("确定")));
+  buttons->AddButton(new wxButton(dialog, wxID_CANCEL, W("取消")));
+  buttons->Realize();
+  sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 6);
+}
 
 CReportView::Poster InterfaceThreadPoster() {
   return [](std::function<void()> f) {
@@ -48,7 +67,7 @@ CWorkSpacePane::CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar) : wxPanel(p
                   W("删除强度计算信息"));
   tools_->Realize();
   tree_ = new wxTreeCtrl(this, 1, wxDefaultPosition, wxDefaultSize,
-                         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE);
+                         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(tools_, 0, wxEXPAND);
   sizer->Add(tree_, 1, wxEXPAND | wxALL, 1);
@@ -81,9 +100,14 @@ CWorkSpacePane::CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar) : wxPanel(p
     menu.AppendSeparator();
     menu.Append(Wx(kCmdAddCheck), W("增加计算信息(&B)"));
     menu.Append(Wx(kCmdDeleteCheck), W("删除计算信息(&E)"));
+    if (!e.GetItem().IsOk()) return;  // empty tree space: no menu
     tree_->SelectItem(e.GetItem());
     for (int id : {kCmdAddStruct, kCmdDeleteStruct, kCmdAddCheck, kCmdDeleteCheck})
       menu.Enable(Wx(id), bar_.IsCommandEnabled(id));
+    if (extendMenu) extendMenu(menu);
+    if (commandEnabled)
+      for (wxMenuItem* item : menu.GetMenuItems())
+        if (!item->IsSeparator() && Command(item->GetId()) >= 33000) item->Enable(commandEnabled(Command(item->GetId())));
     PopupMenu(&menu);
   });
   tree_->Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& e) {
@@ -91,6 +115,7 @@ CWorkSpacePane::CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar) : wxPanel(p
     for (auto& [item, id] : ids_)
       if (id == e.GetItem()) dragged_ = item;
     if (CanStartDrag(dragged_)) e.Allow();
+    else e.Veto();
   });
   tree_->Bind(wxEVT_TREE_END_DRAG, [this](wxTreeEvent& e) {
     CXTreeItem* drop = nullptr;
@@ -98,7 +123,9 @@ CWorkSpacePane::CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar) : wxPanel(p
       if (id == e.GetItem()) drop = item;
     CXTreeItem* dragged = dragged_;
     dragged_ = nullptr;
-    if (dragged && drop) DropTreeItem(bar_.Tree(), dragged, drop);
+    if (!dragged || !drop) return;
+    if (bar_.beforeChange) bar_.beforeChange();
+    DropTreeItem(bar_.Tree(), dragged, drop);
   });
   Sync();
 }
@@ -182,41 +209,55 @@ CPylexView::CPylexView(wxWindow* parent, CReportView& view)
 
 CPylexView::~CPylexView() { view_.onChanged = nullptr; }
 
-void CPylexView::Show(const ReportDocument& doc) {
-  Freeze();
-  Clear();
-  wxFont base = GetFont();
-  for (std::size_t i = 0; i < doc.size(); ++i) {
-    const ReportParagraph& p = doc[i];
-    if (p.caption) {
-      BeginBold();
-      BeginFontSize(base.GetPointSize() + 2);
-    }
-    for (const ReportRun& r : p.runs) {
-      wxRichTextAttr attr;
-      if (r.superscript) {
-        attr.SetTextEffects(wxTEXT_ATTR_EFFECT_SUPERSCRIPT);
-        attr.SetTextEffectFlags(wxTEXT_ATTR_EFFECT_SUPERSCRIPT);
-      }
-      if (r.failed) {
-        attr.SetTextColour(*wxRED);
-        attr.SetFontWeight(wxFONTWEIGHT_BOLD);
-      }
-      BeginStyle(attr);
-      WriteText(W(r.text));
-      EndStyle();
-    }
-    if (p.caption) {
-      EndFontSize();
-      EndBold();
-    }
-    if (i + 1 < doc.size()) Newline();
-  }
-  SetInsertionPoint(0);
-  Thaw();
-}
+void CPylexView::Show(const ReportDocument& doc) { ShowReportDocument(*this, doc); }
 
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+// The main frame's commands with their menu texts and prompts.
+struct MenuEntry {
+  int command;
+  const char* text;
+  const char* prompt;
+};
+
+constexpr MenuEntry kTreeEntries[] = {
+    {kCmdAddStruct, "增加结构信息(&A)", "增加产品基本结构信息"},
+    {kCmdDeleteStruct, "删除结构信息(&D)", "删除产品当前基本结构信息"},
+    {0, nullptr, nullptr},
+    {kCmdAddCheck, "增加计算信息(&B)", "增加强度计算信息"},
+    {kCmdDeleteCheck, "删除计算信息(&E)", "删除强度计算信息"},
+};
+constexpr MenuEntry kCheckEntries[] = {
+    {kCmdCopyCheck, "复制计算信息(&C)", "复制当前选择的计算信息并插入到当前结构信息中"},
+    {kCmdCalcAll, "设置为全部计算", ""},
+    {kCmdCalcNone, "设置为全不计算", ""},
+    {0, nullptr, nullptr},
+    {kCmdExtractModel, "提取模型文件", ""},
+    {kCmdSetModel, "设置模型文件", ""},
+    {kCmdMergeProject, "合并工程文件", ""},
+    {0, nullptr, nullptr},
+    {kCmdDataConsole, "数据处理器", ""},
+};
+
+void AddEntries(wxMenu* menu, const MenuEntry* begin, const MenuEntry* end) {
+  for (const MenuEntry* e = begin; e != end; ++e) {
+    if (!e->command) menu->AppendSeparator();
+    else menu->Append(Wx(e->command), W(e->text), W(e->prompt));
+  }
+}
+
+const char* PaneOf(int command) {
+  switch (command) {
+    case kCmdToggleTree: return "workspace";
+    case kCmdToggleProperties: return "properties";
+    case kCmdToggleHelp: return "help";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::filesystem::path& programFolder,
                          const std::filesystem::path& userFolder)
     : CQUNPDockFrame(nullptr, "Pylex", wxSize(1100, 760)),
@@ -225,6 +266,17 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
       user_(userFolder) {
   model_ = std::make_unique<CMainFrame>(document, InterfaceThreadPoster());
   model_->View().programFolder = programFolder.string();
+  model_->programFolder = programFolder;
+  model_->askMergeFile = [this] {
+    wxFileDialog dlg(this, W("选择幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.*"),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    return dlg.ShowModal() == wxID_OK ? std::string(dlg.GetPath().utf8_str()) : std::string();
+  };
+  model_->startProgram = [](const std::string& path) {
+    return wxExecute(W(path), wxEXEC_ASYNC) > 0;
+  };
+  helpModel_ = std::make_unique<CDynamicHelpViewBar>(programFolder);
+  helpModel_->openDocument = [this](const std::filesystem::path& path) { return OpenDocument(path); };
 
   auto* file = new wxMenu;
   file->Append(wxID_NEW, W("新建(&N)\tCtrl+N"));
@@ -232,21 +284,54 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
   file->Append(wxID_SAVE, W("保存(&S)\tCtrl+S"));
   file->Append(wxID_SAVEAS, W("另存为(&A)..."));
   file->AppendSeparator();
+  file->Append(Wx(kCmdPurge), W("清理(&P)"), W("清除文件中的无用信息,减小文件尺寸"));
+  file->Append(Wx(kCmdBookOutput), W("计算书输出(&B)"), W("计算书输出选项控制以及文档输出"));
+  file->Append(wxID_PRINT, W("打印(&P)...\tCtrl+P"));
+  file->AppendSeparator();
   file->Append(wxID_EXIT, W("退出(&X)"));
   auto* edit = new wxMenu;
-  edit->Append(Wx(kCmdAddStruct), W("增加结构信息(&A)"));
-  edit->Append(Wx(kCmdDeleteStruct), W("删除结构信息(&D)"));
+  edit->Append(wxID_COPY, W("复制(&C)\tCtrl+C"));
   edit->AppendSeparator();
-  edit->Append(Wx(kCmdAddCheck), W("增加计算信息(&B)"));
-  edit->Append(Wx(kCmdDeleteCheck), W("删除计算信息(&E)"));
+  AddEntries(edit, std::begin(kTreeEntries), std::end(kTreeEntries));
+  edit->AppendSeparator();
+  AddEntries(edit, std::begin(kCheckEntries), std::end(kCheckEntries));
+  auto* view = new wxMenu;
+  view->AppendCheckItem(Wx(kCmdToggleToolBar), W("标准工具条(&T)"));
+  view->AppendCheckItem(Wx(kCmdToggleTree), W("工程控制框(&P)"), W("显示隐藏工程控制框"));
+  view->AppendCheckItem(Wx(kCmdToggleProperties), W("属性编辑框(&R)"), W("显示隐藏属性编辑框"));
+  view->AppendCheckItem(Wx(kCmdToggleHelp), W("动态帮助(&H)"), W("动态帮助"));
+  view->AppendCheckItem(Wx(kCmdToggleLinOptim), W("线材优化(&L)"), W("线材优化信息控制"));
+  view->AppendCheckItem(Wx(kCmdToggleGlassOptim), W("板材优化(&G)"), W("玻璃优化信息控制"));
+  view->AppendSeparator();
+  view->Append(Wx(kCmdRefreshPreview), W("刷新预览(&V)\tF5"), W("刷新预览区文本"));
   auto* tools = new wxMenu;
   tools->Append(Wx(kIdSettings), W("系统设置(&T)"));
+  tools->Append(Wx(kCmdCalculator), W("计算器(&C)"), W("运行计算器程序"));
+  tools->Append(Wx(kCmdArchivist), W("图库备份工具(&B)"), W("图库备份工具"));
+  auto* help = new wxMenu;
+  help->Append(Wx(kCmdLibraryMerge), W("图库合并(&L)"), W("合并旧库中的图形"));
+  help->Append(Wx(kCmdLibraryCompact), W("压缩库文件(&M)"), W("压缩库文件"));
   auto* bar = new wxMenuBar;
   bar->Append(file, W("文件(&F)"));
   bar->Append(edit, W("编辑(&E)"));
+  bar->Append(view, W("视图(&V)"));
   bar->Append(tools, W("设置(&S)"));
+  bar->Append(help, W("帮助(&H)"));
   SetMenuBar(bar);
-  CreateStatusBar(XProgressBar::kPanes);
+
+  toolBar_ = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL);
+  auto art = [](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR); };
+  toolBar_->AddTool(wxID_NEW, W("新建"), art(wxART_NEW), W("新建工程"));
+  toolBar_->AddTool(wxID_OPEN, W("打开"), art(wxART_FILE_OPEN), W("打开工程"));
+  toolBar_->AddTool(wxID_SAVE, W("保存"), art(wxART_FILE_SAVE), W("保存工程"));
+  toolBar_->AddSeparator();
+  toolBar_->AddTool(wxID_COPY, W("复制"), art(wxART_COPY), W("复制"));
+  toolBar_->AddTool(Wx(kCmdRefreshPreview), W("刷新"), art(wxART_REDO), W("刷新预览区文本"));
+  toolBar_->AddTool(wxID_PRINT, W("打印"), art(wxART_PRINT), W("打印"));
+  toolBar_->Realize();
+  toolBar_->SetName(W("标准栏"));
+  SetStatusBar(new wxStatusBar(this, wxID_ANY));
+  GetStatusBar()->SetFieldsCount(XProgressBar::kPanes);
   // A plug-in that cannot be used is told without stopping the start.
   for (const std::string& line : model_->PlugInReport()) {
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -255,9 +340,12 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
 
   workspace_ = new CWorkSpacePane(this, model_->Workspace());
   properties_ = new CPropertiesPane(this, model_->Properties());
+  help_ = new CHelpPane(this, *helpModel_);
   view_ = new CPylexView(this, model_->View());
   AddPane(workspace_, "workspace", W("工程控制"), kLeft);
   AddPane(properties_, "properties", W("属性编辑"), kRight, 300);
+  AddPane(help_, "help", W("动态帮助"), kRight, 300);
+  Manager().GetPane("help").Position(1);
   AddPane(view_, "report", W("计算书"), kCentre);
   Manager().Update();
 
@@ -267,6 +355,24 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
     Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) { e.Enable(model_->Workspace().IsCommandEnabled(Command(e.GetId()))); }, Wx(id));
   }
+  for (int id : {kCmdCopyCheck, kCmdCalcAll, kCmdCalcNone, kCmdExtractModel, kCmdSetModel, kCmdMergeProject,
+                 kCmdDataConsole, kCmdRefreshPreview, kCmdPurge, kCmdCalculator, kCmdArchivist, kCmdBookOutput,
+                 kCmdToggleTree, kCmdToggleProperties, kCmdToggleHelp, kCmdToggleLinOptim, kCmdToggleGlassOptim,
+                 kCmdToggleToolBar}) {
+    Bind(wxEVT_MENU, &CMainWindow::OnFrameCommand, this, Wx(id));
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+      const int command = Command(e.GetId());
+      e.Enable(model_->IsCommandEnabled(command));
+      if (const char* pane = PaneOf(command)) e.Check(IsPaneShown(pane));
+      if (command == kCmdToggleToolBar) e.Check(toolBar_ && toolBar_->IsShown());
+    }, Wx(id));
+  }
+  // The tree's context menu carries the check-point commands as well.
+  workspace_->extendMenu = [](wxMenu& menu) {
+    menu.AppendSeparator();
+    AddEntries(&menu, std::begin(kCheckEntries), std::end(kCheckEntries));
+  };
+  workspace_->commandEnabled = [this](int command) { return model_->IsCommandEnabled(command); };
   Bind(wxEVT_CLOSE_WINDOW, &CMainWindow::OnClose, this);
   model_->OnProjectChanged();
   workspace_->Sync();
@@ -278,6 +384,8 @@ CMainWindow::~CMainWindow() {
   model_->View().StopRefresh();
   model_->Tree().onChanged = nullptr;
   model_->Properties().onDescriptionChanged = nullptr;
+  helpModel_->showHint = nullptr;
+  helpModel_->openDocument = nullptr;
   // The panes show the model's lists, so they go before the model does.
   ReleasePanes();
 }
@@ -285,6 +393,27 @@ CMainWindow::~CMainWindow() {
 void CMainWindow::UpdateTitle() {
   const std::string title = model_->Document().GetTitle();
   SetTitle(W(title.empty() ? std::string("Pylex") : title + " - Pylex"));
+  // The report window's caption follows the document, as a child frame's would.
+  wxAuiPaneInfo& report = Manager().GetPane("report");
+  if (report.IsOk()) {
+    report.Caption(W(ChildFrameCaption(title, "Pylex")));
+    Manager().Update();
+  }
+}
+
+bool CMainWindow::OpenDocument(const std::filesystem::path& path) {
+  CPylexDoc& doc = model_->Document();
+  if (!doc.SaveModified()) return false;
+  model_->OnDocumentClosed();
+  const bool opened = doc.OnOpenDocument(path);
+  AfterDocumentChange();
+  return opened;
+}
+
+void CMainWindow::AfterDocumentChange() {
+  model_->OnProjectChanged();
+  workspace_->Sync();
+  UpdateTitle();
 }
 
 wxDialog* CMainWindow::CreateSettingsDialog() {
@@ -293,7 +422,102 @@ wxDialog* CMainWindow::CreateSettingsDialog() {
   ctx.programFolder = program_;
   ctx.userFolder = user_;
   ctx.openDrawingLibrary = openDrawingLibrary;
+  for (const wxString& f : wxFontEnumerator::GetFacenames()) ctx.fontFaces.push_back(std::string(f.utf8_str()));
+  std::sort(ctx.fontFaces.begin(), ctx.fontFaces.end());
   return new CSettingsDialog(this, ctx);
+}
+
+wxDialog* CMainWindow::CreateBookDialog() {
+  CPylexDoc& doc = model_->Document();
+  return new CBookDialog(this, *settings_, doc.GetProject(), doc.GetPathName(), program_);
+}
+
+wxFrame* CMainWindow::CreateDataConsole() {
+  QUNWallCheck* check = model_->GetCurrentCheckPoint();
+  if (!check) return nullptr;
+  return new CDataConsoleFrame(this, check->GetInterpreter());
+}
+
+CProgressStatusBar* CMainWindow::BindStatusBar(XProgressBar& model) {
+  auto* bar = new CProgressStatusBar(this, model);
+  wxStatusBar* old = GetStatusBar();
+  SetStatusBar(bar);
+  if (old) old->Destroy();
+  SendSizeEvent();
+  return bar;
+}
+
+void CMainWindow::TogglePane(const char* name) {
+  wxAuiPaneInfo& pane = Manager().GetPane(name);
+  if (!pane.IsOk()) return;
+  pane.Show(!pane.IsShown());
+  Manager().Update();
+}
+
+bool CMainWindow::IsPaneShown(const char* name) {
+  wxAuiPaneInfo& pane = Manager().GetPane(name);
+  return pane.IsOk() && pane.IsShown();
+}
+
+void CMainWindow::WriteBook(const OutputSettings& output) {
+  auto* window = dynamic_cast<QUNGlobalWinFunc*>(QUNGlobalInfos::m_gWindowFunc);
+  QUNWallContext* project = model_->Document().GetProject();
+  if (!window || !project) return;
+  const BookResult result = WriteCalculationBook(*project, output, *settings_, program_, *window);
+  if (result.setup == 1 && !result.errors.empty()) {
+    std::string text;
+    for (const auto& e : result.errors) text += e + "\n";
+    wxMessageBox(W(text), "Pylex", wxOK | wxICON_ERROR, this);
+  }
+}
+
+void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
+  const int command = Command(e.GetId());
+  model_->Quiesce();
+  if (const char* pane = PaneOf(command)) {
+    TogglePane(pane);
+    return;
+  }
+  switch (command) {
+    case kCmdToggleToolBar:
+      toolBar_->Show(!toolBar_->IsShown());
+      SendSizeEvent();
+      return;
+    case kCmdToggleLinOptim:
+    case kCmdToggleGlassOptim:
+      return;  // their panes are never created
+    case kCmdBookOutput: {
+      if (!model_->Document().GetProject()) return;
+      auto* dlg = static_cast<CBookDialog*>(CreateBookDialog());
+      const bool ok = dlg->ShowModal() == wxID_OK;
+      const OutputSettings output = dlg->Model().GetOutputSettings();
+      dlg->Destroy();
+      if (ok) WriteBook(output);
+      return;
+    }
+    case kCmdDataConsole: {
+      if (!model_->IsCommandEnabled(kCmdDataConsole)) return;
+      auto* console = static_cast<CDataConsoleFrame*>(CreateDataConsole());
+      if (!console) {
+        wxMessageBox(W("创建对话框窗口错误!"), "Pylex", wxOK | wxICON_ERROR, this);
+        return;
+      }
+      try {
+        console->RunModal();
+      } catch (...) {
+      }
+      console->Destroy();
+      Raise();
+      return;
+    }
+    case kCmdPurge:
+      Update();
+      model_->OnCommand(command);
+      return;
+    default:
+      if (model_->OnCommand(command)) workspace_->Sync();
+      return;
+  }
 }
 
 void CMainWindow::OnMenu(wxCommandEvent& e) {
@@ -307,13 +531,13 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
     case wxID_OPEN: {
       wxFileDialog dlg(this, W("选择幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.cwx|所有文件 (*.*)|*"),
                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-      if (dlg.ShowModal() != wxID_OK || !doc.SaveModified()) return;
-      model_->OnDocumentClosed();
-      doc.OnOpenDocument(std::string(dlg.GetPath().utf8_str()));
-      break;
+      if (dlg.ShowModal() != wxID_OK) return;
+      OpenDocument(std::string(dlg.GetPath().utf8_str()));
+      return;
     }
     case wxID_SAVE:
     case wxID_SAVEAS: {
+      model_->Quiesce();
       std::filesystem::path path = doc.GetPathName();
       if (path.empty() || e.GetId() == wxID_SAVEAS) {
         wxFileDialog dlg(this, W("保存幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.cwx"),
@@ -325,17 +549,35 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
       break;
     }
     case wxID_EXIT: Close(); return;
+    case wxID_COPY: view_->Copy(); return;
+    case wxID_PRINT: {
+      wxRichTextPrinting printing(W("计算书"), this);
+      printing.PrintBuffer(view_->GetBuffer());
+      return;
+    }
     case Wx(kIdSettings): {
+      model_->Quiesce();  // the drawing page's preview borrows the plotter's settings
       wxDialog* dlg = CreateSettingsDialog();
       dlg->ShowModal();
       dlg->Destroy();
       return;
     }
+    case Wx(kCmdLibraryMerge): {
+      wxFileDialog dlg(this, W("请选择旧版库文件"), "", "Pylex.lib", W("lib文件 (*.lib)|*.lib|所有文件 (*.*)|*.*"),
+                       wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+      if (dlg.ShowModal() != wxID_OK || !g_pDwgDataBase) return;
+      MergeProfileLibrary(*g_pDwgDataBase, std::string(dlg.GetPath().utf8_str()), QUNGlobalInfos::m_gWindowFunc);
+      return;
+    }
+    case Wx(kCmdLibraryCompact): {
+      if (!g_pDwgDataBase) return;
+      const bool ok = CompactProfileLibrary(*g_pDwgDataBase, user_);
+      wxMessageBox(W(ok ? "压缩库文件成功" : "压缩库文件失败"), "Pylex", wxOK, this);
+      return;
+    }
     default: e.Skip(); return;
   }
-  model_->OnProjectChanged();
-  workspace_->Sync();
-  UpdateTitle();
+  AfterDocumentChange();
 }
 
 void CMainWindow::OnClose(wxCloseEvent& e) {
@@ -348,18 +590,32 @@ void CMainWindow::OnClose(wxCloseEvent& e) {
 
 // ---------------------------------------------------------------------------------------------
 CSettingsDialog::CSettingsDialog(wxWindow* parent, SettingsContext context)
-    : wxDialog(parent, wxID_ANY, W("系统设置控制框"), wxDefaultPosition, wxSize(560, 460),
+    : wxDialog(parent, wxID_ANY, W("系统设置控制框"), wxDefaultPosition, wxSize(760, 500),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       model_(std::move(context)) {
   auto* book = new wxNotebook(this, 4011);
-  for (auto& page : model_.Pages()) book->AddPage(new CQUNPPropGrid(book, *page.list), W(page.tab));
+  for (auto& page : model_.Pages()) {
+    if (!page.adaptor->HasPreview()) {
+      book->AddPage(new CQUNPPropGrid(book, *page.list), W(page.tab));
+      continue;
+    }
+    // The list with its preview on the right, which keeps its width.
+    auto* panel = new wxPanel(book);
+    auto* grid = new CQUNPPropGrid(panel, *page.list);
+    auto* preview = new wxRichTextCtrl(panel, 1112, "", wxDefaultPosition, wxSize(320, -1),
+                                       wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(grid, 1, wxEXPAND | wxRIGHT, 4);
+    row->Add(preview, 0, wxEXPAND);
+    panel->SetSizer(row);
+    book->AddPage(panel, W(page.tab));
+    CXInfoAdaptor* adaptor = page.adaptor.get();
+    adaptor->onPreviewChanged = [preview, adaptor] { ShowPreview(*preview, adaptor->Preview()); };
+    ShowPreview(*preview, adaptor->Preview());
+  }
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(book, 1, wxEXPAND | wxALL, 6);
-  auto* buttons = new wxStdDialogButtonSizer;
-  buttons->AddButton(new wxButton(this, wxID_OK, W("确定")));
-  buttons->AddButton(new wxButton(this, wxID_CANCEL, W("取消")));
-  buttons->Realize();
-  sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 6);
+  AddOkCancel(this, sizer);
   SetSizer(sizer);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     model_.OnOK();
@@ -369,6 +625,43 @@ CSettingsDialog::CSettingsDialog(wxWindow* parent, SettingsContext context)
   CentreOnParent();
 }
 
+CSettingsDialog::~CSettingsDialog() {
+  for (auto& page : model_.Pages()) page.adaptor->onPreviewChanged = nullptr;
+  DestroyChildren();
+}
+
+void ShowPreview(wxRichTextCtrl& control, const StylePreview& preview) {
+  control.Freeze();
+  control.Clear();
+  if (!preview.message.empty()) control.WriteText(W(preview.message));
+  const wxFont base = control.GetFont();
+  for (std::size_t i = 0; i < preview.samples.size(); ++i) {
+    const StylePreview::Sample& sample = preview.samples[i];
+    const StyleLook look = LookOfControlWords(sample.controlWords);
+    wxRichTextAttr attr;
+    attr.SetFontWeight(look.bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+    attr.SetFontStyle(look.italic ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL);
+    attr.SetFontSize(look.points > 0 ? static_cast<int>(look.points + 0.5) : base.GetPointSize());
+    attr.SetLeftIndent(static_cast<int>(look.indent * 254 / 72));  // tenths of a millimetre
+    attr.SetParagraphSpacingBefore(static_cast<int>(look.spaceBefore * 254 / 72));
+    control.BeginStyle(attr);
+    std::string text = sample.text;
+    for (auto at = text.find('\t'); at != std::string::npos; at = text.find('\t')) text.replace(at, 1, "    ");
+    control.WriteText(W(text));
+    control.EndStyle();
+    if (i + 1 < preview.samples.size()) control.Newline();
+  }
+  for (const std::string& png : preview.pictures) {
+    wxMemoryInputStream in(png.data(), png.size());
+    wxImage image(in, wxBITMAP_TYPE_PNG);
+    if (!image.IsOk()) continue;
+    control.WriteImage(image, wxBITMAP_TYPE_PNG);
+    control.Newline();
+  }
+  control.SetInsertionPoint(0);
+  control.Thaw();
+}
+
 CDlg_ProjectDescInfo::CDlg_ProjectDescInfo(const std::string& text, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, W("工程说明信息对话框"), wxDefaultPosition, wxSize(480, 360),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
@@ -376,11 +669,7 @@ CDlg_ProjectDescInfo::CDlg_ProjectDescInfo(const std::string& text, wxWindow* pa
   edit_ = new wxTextCtrl(this, 1077, W(text), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(edit_, 1, wxEXPAND | wxALL, 6);
-  auto* buttons = new wxStdDialogButtonSizer;
-  buttons->AddButton(new wxButton(this, wxID_OK, W("确定")));
-  buttons->AddButton(new wxButton(this, wxID_CANCEL, W("取消")));
-  buttons->Realize();
-  sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 6);
+  AddOkCancel(this, sizer);
   SetSizer(sizer);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     text_ = std::string(edit_->GetValue().utf8_str());
@@ -390,20 +679,46 @@ CDlg_ProjectDescInfo::CDlg_ProjectDescInfo(const std::string& text, wxWindow* pa
   CentreOnParent();
 }
 
-wxSplashScreen* ShowSplash(int ms) {
-  wxBitmap card(420, 240);
-  {
-    wxMemoryDC dc(card);
-    dc.SetBackground(wxBrush(wxColour(32, 72, 120)));
-    dc.Clear();
-    dc.SetTextForeground(*wxWHITE);
-    dc.SetFont(wxFont(wxFontInfo(28).Bold()));
-    dc.DrawText("Pylex", 40, 60);
-    dc.SetFont(wxFont(wxFontInfo(14)));
-    dc.DrawText(W("幕墙设计计算"), 40, 120);
+namespace {
+
+// The splash card: the program's name, the title line, and the start-up step in blue.
+wxBitmap SplashCard(const std::string& status) {
+  wxBitmap card(600, 359);
+  wxMemoryDC dc(card);
+  dc.SetBackground(wxBrush(wxColour(240, 244, 250)));
+  dc.Clear();
+  dc.SetTextForeground(wxColour(0, 0, 255));
+  dc.SetFont(wxFont(wxFontInfo(30).Bold()));
+  dc.DrawLabel("Pylex", wxRect(60, 200, 530, 50), wxALIGN_CENTRE);
+  dc.SetFont(wxFont(wxFontInfo(15)));
+  dc.DrawLabel(W("幕墙设计计算"), wxRect(60, 260, 530, 30), wxALIGN_CENTRE);
+  if (!status.empty()) {
+    // The step's text shrinks until it fits the card, never below 6 points.
+    int points = 14;
+    wxSize extent;
+    do {
+      dc.SetFont(wxFont(wxFontInfo(points)));
+      extent = dc.GetTextExtent(W(status));
+    } while (extent.x > 540 && --points > 6);
+    dc.DrawLabel(W(status), wxRect(0, 310, 600, 40), wxALIGN_CENTRE);
   }
-  return new wxSplashScreen(card, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, ms, nullptr, wxID_ANY,
-                            wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE | wxSTAY_ON_TOP);
+  dc.SelectObject(wxNullBitmap);
+  return card;
+}
+
+}  // namespace
+
+wxSplashScreen* ShowSplash(int ms, const std::string& status) {
+  const long style = wxSPLASH_CENTRE_ON_SCREEN | (ms > 0 ? wxSPLASH_TIMEOUT : wxSPLASH_NO_TIMEOUT);
+  return new wxSplashScreen(SplashCard(status), style, ms, nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                            wxBORDER_NONE | wxSTAY_ON_TOP);
+}
+
+void SetSplashStatus(wxSplashScreen* splash, const std::string& status) {
+  if (!splash) return;
+  splash->GetSplashWindow()->SetBitmap(SplashCard(status));
+  splash->GetSplashWindow()->Refresh();
+  splash->GetSplashWindow()->Update();
 }
 
 }  // namespace pylex

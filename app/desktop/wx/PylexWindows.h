@@ -3,14 +3,24 @@
 // tree pane shows a CXTreeModel, the property pane a CWPropList, the report view a CReportView,
 // the settings dialog the pages of CDlg_SysInfoSetting. Only the interface thread touches them;
 // the report worker reaches the view through events queued on the application.
+#include <pylexui/BookDialog.h>
+#include <pylexui/DataConsole.h>
+#include <pylexui/HelpPane.h>
 #include <pylexui/MainFrame.h>
 #include <pylexui/SettingsPages.h>
 
 #include <uiframe/DockFrame.h>
 #include <uiframe/PropGrid.h>
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/gauge.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/statusbr.h>
+#include <wx/stattext.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/splash.h>
 #include <wx/textctrl.h>
@@ -34,6 +44,9 @@ class CWorkSpacePane : public wxPanel {
   // Rebuilds the window tree from the model now (it otherwise follows after the event).
   void Sync();
   wxTreeItemId IdOf(const CXTreeItem* item) const;
+  // The frame's additions to the context menu and their enabled states.
+  std::function<void(wxMenu&)> extendMenu;
+  std::function<bool(int command)> commandEnabled;
 
  private:
   void ScheduleSync();
@@ -70,6 +83,57 @@ class CPylexView : public wxRichTextCtrl {
   CReportView& view_;
 };
 
+// A tree window showing a CXTreeModel with check boxes as state images: a click on a box or
+// the space key toggles it in the model, which the window then shows.
+class CCheckTreeCtrl : public wxTreeCtrl {
+ public:
+  CCheckTreeCtrl(wxWindow* parent, wxWindowID id, CXTreeModel& model);
+  void Sync();
+  wxTreeItemId IdOf(const CXTreeItem* item) const;
+  CXTreeItem* ItemOf(const wxTreeItemId& id) const;
+
+ private:
+  CXTreeModel& model_;
+  std::map<const CXTreeItem*, wxTreeItemId> ids_;
+};
+
+// The status bar: pane 0 carries the messages and a gauge shown while a progress runs; the
+// model's changes reach it at once.
+class CProgressStatusBar : public wxStatusBar {
+ public:
+  CProgressStatusBar(wxWindow* parent, XProgressBar& model);
+  ~CProgressStatusBar() override;
+  wxGauge* Gauge() { return gauge_; }
+  void ShowPane(int pane);
+
+ private:
+  void Place();
+  XProgressBar& model_;
+  wxGauge* gauge_;
+};
+
+// The dynamic help pane.
+class CHelpPane : public wxPanel {
+ public:
+  CHelpPane(wxWindow* parent, CDynamicHelpViewBar& bar);
+  wxTreeCtrl* Tree() { return tree_; }
+  wxTreeItemId Find(const std::string& caption) const;
+
+ private:
+  CDynamicHelpViewBar& bar_;
+  wxTreeCtrl* tree_;
+  std::map<wxTreeItemId, const HelpRecord*> records_;
+};
+
+// The confirm and cancel buttons at the bottom right of a dialog's sizer.
+void AddOkCancel(wxWindow* dialog, wxSizer* sizer);
+
+// Shows a settings page's preview: the samples in their styles, the pictures, or the message.
+void ShowPreview(wxRichTextCtrl& control, const StylePreview& preview);
+
+// Shows a report document in a rich text control (the report view and the result panes).
+void ShowReportDocument(wxRichTextCtrl& control, const ReportDocument& doc);
+
 class CMainWindow : public CQUNPDockFrame {
  public:
   CMainWindow(CPylexDoc& document, Settings* settings, const std::filesystem::path& programFolder,
@@ -77,6 +141,17 @@ class CMainWindow : public CQUNPDockFrame {
   ~CMainWindow() override;
 
   CMainFrame& Model() { return *model_; }
+  CHelpPane* Help() { return help_; }
+  CDynamicHelpViewBar& HelpModel() { return *helpModel_; }
+  // Opens a project as the document (the current one closes first); false when it did not.
+  bool OpenDocument(const std::filesystem::path& path);
+  // The dialogs of the book output and of the data console; the caller shows them.
+  wxDialog* CreateBookDialog();
+  wxFrame* CreateDataConsole();
+  // Binds the status bar to the kernel's status model.
+  CProgressStatusBar* BindStatusBar(XProgressBar& model);
+  void TogglePane(const char* name);
+  bool IsPaneShown(const char* name);
   CWorkSpacePane* Workspace() { return workspace_; }
   CPropertiesPane* Properties() { return properties_; }
   CPylexView* View() { return view_; }
@@ -88,8 +163,14 @@ class CMainWindow : public CQUNPDockFrame {
 
  private:
   void OnMenu(wxCommandEvent& e);
+  void OnFrameCommand(wxCommandEvent& e);
   void OnClose(wxCloseEvent& e);
+  void WriteBook(const OutputSettings& output);
+  void AfterDocumentChange();
   std::unique_ptr<CMainFrame> model_;
+  std::unique_ptr<CDynamicHelpViewBar> helpModel_;
+  CHelpPane* help_ = nullptr;
+  wxToolBar* toolBar_ = nullptr;
   Settings* settings_;
   std::filesystem::path program_, user_;
   CWorkSpacePane* workspace_ = nullptr;
@@ -97,11 +178,47 @@ class CMainWindow : public CQUNPDockFrame {
   CPylexView* view_ = nullptr;
 };
 
+// The output settings dialog "输出设置对话框".
+class CBookDialog : public wxDialog {
+ public:
+  CBookDialog(wxWindow* parent, Settings& settings, QUNWallContext* project, const std::filesystem::path& file,
+              const std::filesystem::path& programFolder);
+  ~CBookDialog() override { DestroyChildren(); }
+  CDocTypeControlDlg& Model() { return model_; }
+  CCheckTreeCtrl* Tree() { return tree_; }
+
+ private:
+  CDocTypeControlDlg model_;
+  CCheckTreeCtrl* tree_;
+  wxStaticText* folder_;
+};
+
+// The data console frame "卢摩拉数据处理器". RunModal keeps the owner disabled until the
+// console ends; tests show it without.
+class CDataConsoleFrame : public wxFrame {
+ public:
+  CDataConsoleFrame(wxWindow* owner, QZUtil::CXInterpreter* interpreter);
+  ~CDataConsoleFrame() override;
+  CDataConsole& Model() { return model_; }
+  wxTextCtrl* ExpandView() { return expand_; }
+  wxTextCtrl* CommandView() { return command_; }
+  wxRichTextCtrl* ResultView() { return result_; }
+  void RunModal();
+  void EndConsole();
+
+ private:
+  CDataConsole model_;
+  wxTextCtrl* expand_;
+  wxTextCtrl* command_;
+  wxRichTextCtrl* result_;
+  wxEventLoopBase* loop_ = nullptr;
+};
+
 class CSettingsDialog : public wxDialog {
  public:
   CSettingsDialog(wxWindow* parent, SettingsContext context);
   // The page grids listen to the model's lists, so they go before the model does.
-  ~CSettingsDialog() override { DestroyChildren(); }
+  ~CSettingsDialog() override;
   CDlg_SysInfoSetting& Model() { return model_; }
 
  private:
@@ -121,7 +238,10 @@ class CDlg_ProjectDescInfo : public wxDialog {
   wxTextCtrl* edit_;
 };
 
-// The splash window: the program's name on a plain card, gone after |ms| or when closed.
-wxSplashScreen* ShowSplash(int ms);
+// The splash window: the program's name and the start-up step on a card, gone after |ms| (0:
+// when hidden), a click or a key.
+wxSplashScreen* ShowSplash(int ms, const std::string& status = {});
+// Shows another start-up step on the splash; nothing without one.
+void SetSplashStatus(wxSplashScreen* splash, const std::string& status);
 
 }  // namespace pylex

@@ -7,6 +7,9 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/thread.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,6 +49,13 @@ bool HeadlessVerb(const std::vector<std::string>& args) {
 }
 
 int AskBox(const std::string& text, unsigned type) {
+  // The report worker calculates off the interface thread: its messages are shown afterwards,
+  // and it takes the first answer.
+  if (!wxIsMainThread()) {
+    if (wxTheApp)
+      wxTheApp->CallAfter([text] { wxMessageBox(wxString::FromUTF8(text.c_str()), "Pylex", wxOK | wxCENTRE); });
+    return (type & 0xF) == pylex::kMbYesNo || (type & 0xF) == pylex::kMbYesNoCancel ? pylex::kIdYes : pylex::kIdOk;
+  }
   long style = wxCENTRE;
   switch (type & 0xF) {
     case pylex::kMbOkCancel: style |= wxOK | wxCANCEL; break;
@@ -73,9 +83,20 @@ class PylexDesktop : public wxApp {
   PylexDesktop(pylex::CPylexApp& app, std::vector<std::string> files) : app_(app), files_(std::move(files)) {}
   bool OnInit() override {
     wxInitAllImageHandlers();
-    pylex::ShowSplash(2000);
+    wxWeakRef<wxSplashScreen> splash = pylex::ShowSplash(0);
+    app_.onStartupStep = [&splash](const std::string& step) {
+      pylex::SetSplashStatus(splash, step);
+      wxYield();
+    };
+    app_.Window().onMessage = [&splash](const std::string& text, unsigned type) {
+      if (splash) splash->Destroy();  // a message at start-up is never hidden behind the splash
+      return AskBox(text, type);
+    };
+    const bool started = app_.InitInstance();
+    app_.onStartupStep = nullptr;
     app_.Window().onMessage = AskBox;
-    if (!app_.InitInstance()) {
+    if (!started) {
+      if (splash) splash->Destroy();
       status = pylex::kExitFatal;
       return false;
     }
@@ -84,17 +105,21 @@ class PylexDesktop : public wxApp {
     if (files_.empty() || !doc.OnOpenDocument(files_[0])) doc.OnNewDocument();
     auto* frame = new pylex::CMainWindow(doc, &app_.GetSettings(), app_.GetFolders().program, app_.GetFolders().user);
     frame->openDrawingLibrary = [this] { return app_.OpenDrawingLibrary(); };
-    // The kernel's status texts reach the status bar (the kernel runs on this thread).
-    app_.Window().StatusBar().onChange = [this, frame](int pane) {
-      if (wxTheApp && frame->GetStatusBar())
-        frame->SetStatusText(wxString::FromUTF8(app_.Window().StatusBar().GetPane(pane).text.c_str()), pane);
+    // The kernel's status texts and progress reach the status bar (the kernel runs on this thread).
+    frame->BindStatusBar(app_.Window().StatusBar());
+    app_.Window().onWaitCursor = [](bool on) {
+      if (!wxIsMainThread()) return;
+      if (on) wxBeginBusyCursor();
+      else if (wxIsBusy()) wxEndBusyCursor();
     };
+    if (splash) splash->Destroy();  // gone before the main window shows
     frame->Show();
     SetTopWindow(frame);
     return true;
   }
   int OnExit() override {
     app_.Window().StatusBar().onChange = nullptr;
+    app_.Window().onWaitCursor = nullptr;
     if (started_) app_.ExitInstance();
     return wxApp::OnExit();
   }

@@ -174,6 +174,31 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
     }
     EXPECT_EQ(text.find("不满足"), std::string::npos) << text;
     EXPECT_EQ(text.find("计算出错"), std::string::npos) << text;
+    // The standing mullion (formula mode) is compressed and checked for stability; the transoms
+    // whose models carry setting-block loads list them and are calculated with them.
+    const std::string name = e.path().stem().string();
+    if (name == "立柱计算示例2") {
+      // By hand: 150×100×5 Q235, A = 2334.1 mm², I = 7184090 mm⁴, W = 95788 mm³, L = 6.0 m:
+      // i = √(I/A) = 55.48 mm, λ = 6000/55.48 = 108.1 ≤ 150; φ = 0.56 - 0.07 × 0.815 = 0.503
+      // (steel, between λ = 100 and 110); NE = π² × 206000 × 2334.1/(1.1 × 108.15²) = 368.84 kN;
+      // N = 1.2 × 0.5 × 1.5 × 6.0 = 5.400 kN, M = 1.4 × 1.0 × 1.5 × 6.0²/8 = 9.450 kN·m;
+      // 5400/(0.503 × 2334.1) + 9.45e6/(1.05 × 95788 × (1 - 0.8 × 5.4/368.84)) = 4.60 + 95.07
+      // = 99.67 N/mm² ≤ 215.
+      EXPECT_NE(text.find("= 99.67 N/mm2\n99.67 N/mm2 ≤ f = 215 N/mm2，立柱稳定性满足要求", member),
+                std::string::npos)
+          << text;
+      EXPECT_EQ(text.find("不需进行稳定性验算"), std::string::npos) << text;
+    }
+    if (name.find("集中力") != std::string::npos) {
+      EXPECT_NE(text.find("竖向集中力 Pk (kN)", member), std::string::npos) << text;
+    }
+    if (name == "横梁集中力") {
+      // By hand: two blocks of Pk = 0.54 kN at a = L/4 = 0.375 m on L = 1.5 m:
+      // Mx = γG·Pk·a = 1.2 × 0.54 × 0.375 = 0.243 kN·m; dfx = Pk·a·(3L² - 4a²)/(24·E·Ix)
+      // = 11·Pk·L³/(384·E·Ix) = 11 × 540 × 1500³/(384 × 70000 × 1396160) = 0.53 mm.
+      EXPECT_NE(text.find("竖向弯矩设计值 Mx = 0.243 kN·m"), std::string::npos) << text;
+      EXPECT_NE(text.find("竖向挠度 dfx = 0.53 mm"), std::string::npos) << text;
+    }
   }
   EXPECT_EQ(examples, 7);
 }

@@ -67,7 +67,11 @@ int QUNGlobalWinFunc::SetStatusText(int pane, const std::string& text) {
   return 1;
 }
 
-void QUNGlobalWinFunc::WaitCursor(bool on) { waitDepth_ += on ? 1 : (waitDepth_ > 0 ? -1 : 0); }
+void QUNGlobalWinFunc::WaitCursor(bool on) {
+  if (!on && waitDepth_ == 0) return;  // an unmatched end changes nothing
+  waitDepth_ += on ? 1 : -1;
+  if (onWaitCursor) onWaitCursor(on);
+}
 
 int QUNGlobalWinFunc::StepProgress() { return statusBar_.Step(); }
 

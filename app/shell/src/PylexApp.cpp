@@ -47,10 +47,14 @@ bool CPylexApp::OpenDrawingLibrary() {
 }
 
 bool CPylexApp::InitInstance() {
+  auto step = [this](const char* text) {
+    if (onStartupStep) onStartupStep(text);
+  };
   QUNGlobalInfos::m_gWindowFunc = window_.get();
   // Guards start-up only: a start that overlaps another start is refused.
   winapi::SingleInstance lock("Global\\Pylex");
   if (lock.alreadyRunning()) return Fatal("程序已经运行,请耐心等待！");
+  step("初始化...");
 
   g_pCurrentDwgDatabase = nullptr;
   g_pDataBase = new CADOEXDatabase();
@@ -64,6 +68,7 @@ bool CPylexApp::InitInstance() {
   const fs::path glass = folders_.program / kGlassFile;
   std::error_code ec;
   fs::create_directories(folders_.user, ec);
+  step("检查数据库版本...");
   if (PrepareProfileLibrary(1000, library, folders_) == 0) return Fatal("");
   if (!FileExists(library) || !CopyCommonFiles(mainData, folders_) || !FileExists(glass))
     return Fatal("严重错误: 找不到数据库文件！请重新安装本软件!");
@@ -71,6 +76,7 @@ bool CPylexApp::InitInstance() {
   if (!g_pDataBase->Open(mainData.c_str())) return Fatal("严重错误: 不能打开数据库文件!");
   if (!g_pGlassLibDataBase->Open(glass.c_str())) return Fatal("严重错误: 不能打开玻璃数据库文件!");
 
+  step("文件载入...");
   XPlot::g_bEmfOut = false;
   settings_.LoadStartup();
   // The kernel's class catalogue, wall schemas and option lists.

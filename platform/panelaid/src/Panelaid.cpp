@@ -277,6 +277,7 @@ void InitMyFEFunction(CXInterpreter* in) {
   });
   in->addFunction("feBeam", 6, 7, feBeam);
   InitArchFunction(in);
+  InitMemberModelFunction(in);
 }
 
 }  // namespace QZUtil

@@ -178,6 +178,15 @@ TEST_F(FeBeamTest, PanelEdgesAndForcesOfTheTransomModel) {
   EXPECT_NEAR(fe(kind2, "[['edge', 1, 3, 0]]", "R", 0), -2.25, 1e-9);
   // The model's point loads of one direction flag: 5 kN at 1.5 m.
   EXPECT_NEAR(fe(kind2, "[['force', 5, 1]]", "M"), 7.5, 1e-9);
+  // beamForces lists the loads a book shows: the generator's zero lines are placeholders, not loads.
+  in.setValue("MODEL", QZUtil::Value::text(kind2));
+  EXPECT_EQ(in.evaluate("len(beamForces(MODEL, 1))").number(), 0);
+  std::string loaded = kind2;
+  loaded.replace(loaded.find("0 1 1.5 0\n"), 10, "0 1 1.5 0.54\n");
+  in.setValue("MODEL", QZUtil::Value::text(loaded));
+  EXPECT_EQ(in.evaluate("beamForces(MODEL, 1) == [[1.5, 0.54]]").number(), 1);
+  EXPECT_EQ(in.evaluate("len(beamForces(MODEL, 0))").number(), 0);
+  EXPECT_THROW(in.evaluate("beamForces('version 16', 1)"), QZUtil::ExprError);
 }
 
 TEST_F(FeBeamTest, BadCallsAreInterpreterErrors) {

@@ -59,7 +59,10 @@ wxPGProperty* CQUNPPropGrid::MakeRow(const CQUNPProp& item) {
     case CQUNPProp::kColour: return new wxColourProperty(label, key, ToWxColour(item.GetColour()));
     case CQUNPProp::kFile: {
       auto* p = new wxFileProperty(label, key, W(item.GetValueText()));
-      p->SetAttribute(wxPG_FILE_WILDCARD, W("图库文件 (*.lib)|*.lib|所有文件 (*.*)|*.*"));
+      // An item names its filter as its one option (the trailing "||" of the old form dropped).
+      std::string filter = item.GetOptions().empty() ? "图库文件 (*.lib)|*.lib|所有文件 (*.*)|*.*" : item.GetOptions()[0];
+      while (!filter.empty() && filter.back() == '|') filter.pop_back();
+      p->SetAttribute(wxPG_FILE_WILDCARD, W(filter));
       return p;
     }
     default: return new wxStringProperty(label, key, W(item.GetValueText()));

@@ -4,6 +4,8 @@
 // renders the selected object's results; edits mark the document modified).
 #include <infobridge/InfoAdaptor.h>
 
+#include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +16,9 @@
 
 #include <pylex/Progress.h>
 
+class CXRuntimeClass;
+class QUNInfoBase;
+class QUNWallCheck;
 class QUNWallContext;
 
 namespace pylex {
@@ -25,6 +30,24 @@ inline constexpr const char* kProjectNameItem = "工程名称";
 
 enum PaneCommand : int { kCmdCategorized = 32824, kCmdAlphabetic = 32825 };
 
+// The main frame's own commands (the tree's four are in ProjectTree.h).
+enum FrameCommand : int {
+  kCmdCopyCheck = 33002, kCmdCalcAll = 33025, kCmdCalcNone = 33024, kCmdExtractModel = 33026,
+  kCmdSetModel = 33027, kCmdMergeProject = 33028, kCmdDataConsole = 33031,
+  kCmdToggleTree = 32803, kCmdToggleProperties = 130, kCmdToggleHelp = 32862, kCmdToggleLinOptim = 32850,
+  kCmdToggleGlassOptim = 32852, kCmdToggleToolBar = 59392,
+  kCmdBookOutput = 32840, kCmdSettings = 32841, kCmdRefreshPreview = 32990, kCmdPurge = 32998,
+  kCmdCalculator = 32872, kCmdArchivist = 33018, kCmdLibraryMerge = 32964, kCmdLibraryCompact = 32969,
+  kCmdHelpTopics = 32995,
+};
+
+// The panes a docking tab maps to; the optimisation panes only while their mode is on.
+enum class TabPane { kNone, kProjectTree, kLinOptim, kGlassOptim };
+
+// The caption of the report window: the document's title (the frame's own without one), at
+// most 515 characters.
+std::string ChildFrameCaption(const std::string& documentTitle, const std::string& frameTitle);
+
 // The property list of the property pane: the adaptors' report operations reach the project's
 // report view, and every applied edit marks the document modified.
 class CWPropList : public QUNWPropListEx {
@@ -35,8 +58,11 @@ class CWPropList : public QUNWPropListEx {
   std::function<QUNREditViewBase*()> reportView;
   std::function<QUNWallContext*()> project;  // the active document's project; null: none
   std::function<void()> onModified;
+  // Before the adaptor reads or changes its object (the report worker stops first).
+  std::function<void()> beforeEdit;
 
  protected:
+  bool ValidateItemData(CQUNPProp& item) override;
   void OnPropertyChanged(CQUNPProp& item) override;
 };
 
@@ -77,8 +103,38 @@ class CMainFrame {
   void OnDocumentClosed();
   void ShowTreeItemProperties(const CXTreeItem* item);
   // The result texts the view renders for an object: a design-check object's steps, a check
-  // point's objects in tree order; nothing for the project and structures.
+  // point's objects in tree order; nothing for the project and structures. A selection has them
+  // calculated on the view's worker.
   std::vector<std::string> ResultTexts(const CXTreeItem* item) const;
+  static std::vector<QUNInfoBase*> ResultObjects(const CXTreeItem* item);
+  static std::vector<std::string> ResultTexts(const std::vector<QUNInfoBase*>& objects,
+                                              const std::atomic<bool>* stop);
+  // Stops the report worker before the interface thread changes kernel objects or the
+  // settings the calculation reads.
+  void Quiesce();
+
+  // The selected check point, or the check point of the selected design-check object.
+  QUNWallCheck* GetCurrentCheckPoint() const;
+  // Adds (show) or removes the node of a calculation item under the selected check point.
+  void UpdateCalcItemNode(const CXRuntimeClass* cls, const std::string& name, bool show);
+  // The calculation-item nodes of every check point under the item (default the selection).
+  void RebuildCheckNodes(CXTreeItem* item = nullptr);
+
+  bool IsCommandEnabled(int id) const;
+  // Runs an enabled command of the frame's own (not the windows' toggles, dialogs or the
+  // console, which the window runs); false when it was not enabled or did nothing.
+  bool OnCommand(int id);
+
+  TabPane GetPaneForTab(const std::string& caption) const;
+  // Nothing switches the optimisation modes on: their panes stay unreachable.
+  bool LinOptimMode() const { return linOptimMode_; }
+  bool GlassOptimMode() const { return glassOptimMode_; }
+
+  // The window's services: asking for a project file to merge (empty: cancelled), starting a
+  // companion program (false: it failed), the program folder.
+  std::function<std::string()> askMergeFile;
+  std::function<bool(const std::string& path)> startProgram;
+  std::filesystem::path programFolder;
 
   CXTreeModel& Tree() { return tree_; }
   CWorkSpaceBar& Workspace() { return workspace_; }
@@ -91,6 +147,10 @@ class CMainFrame {
  private:
   void BindAdaptors();
   std::vector<std::string> plugInReport_;
+  bool MergeProject();
+  bool StartCompanion(const char* file, const char* failure);
+  bool linOptimMode_ = false;
+  bool glassOptimMode_ = false;
   CPylexDoc& doc_;
   CXTreeModel tree_;
   CWorkSpaceBar workspace_;

@@ -56,6 +56,8 @@ class CWorkSpaceBar {
   // The main frame's services: whether a view is active, and marking the document modified.
   std::function<bool()> hasActiveView = [] { return true; };
   std::function<void()> onModified;
+  // Before a command or a drop changes the project (the report worker stops first).
+  std::function<void()> beforeChange;
   // The class icon of an object (-1: none).
   std::function<int(const CbObject*)> imageOf = [](const CbObject*) { return -1; };
 

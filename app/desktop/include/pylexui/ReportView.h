@@ -3,7 +3,7 @@
 // style, runs that are superscripts or failed checks), the kernel's result interface writing
 // into it, and the rendering of a result list off the interface thread.
 //
-// Rendering: one worker per view at a time. A new refresh sets the worker's stop flag (an
+// Rendering (and, for a selection, the calculation): one worker per view at a time. A new refresh sets the worker's stop flag (an
 // atomic), waits for it to end and starts the next. The worker reads only its own copy of the
 // list and never touches the view: it hands the finished document to the interface thread
 // through the poster, and the interface thread shows it only while the view still exists and
@@ -68,6 +68,11 @@ class CReportView : public QUNREditViewBase {
   void SetViewText(const std::string& text) override;
   // 0 with live preview off (the text stays); otherwise starts a worker and answers 1.
   int StartRefresh(const std::vector<std::string>& texts) override;
+  // The same with the texts produced on the worker as well: a long calculation never holds the
+  // interface thread. The producer should give up early once |stop| is set. Whoever changes
+  // what the producer reads stops the worker first (StopRefresh).
+  using Producer = std::function<std::vector<std::string>(const std::atomic<bool>& stop)>;
+  int StartCalculation(Producer produce);
   void StopRefresh();
   bool IsRendering() const { return running_.load(); }
 

@@ -21,6 +21,31 @@ namespace pylex {
 class Settings;
 class CXPropList;
 
+// What a page's preview control shows: a message instead of the samples, or the sample lines
+// in the template's styles, or the sample pictures of the drawings (PNG bytes).
+struct StylePreview {
+  struct Sample {
+    std::string text;
+    int kind = 0;              // the position of its style among the page's style items
+    std::string style;         // the style's name
+    std::string controlWords;  // its definition in the template
+  };
+  std::string message;
+  std::vector<Sample> samples;
+  std::vector<std::string> pictures;
+};
+
+// How a style's control words look on screen: bold, italic, size in points (0: as the
+// control's), left indent and space before in points.
+struct StyleLook {
+  bool bold = false;
+  bool italic = false;
+  double points = 0;
+  double indent = 0;
+  double spaceBefore = 0;
+};
+StyleLook LookOfControlWords(const std::string& controlWords);
+
 // The adaptor of a settings page.
 class CXInfoAdaptor {
  public:
@@ -31,8 +56,17 @@ class CXInfoAdaptor {
   virtual void FillPropList() = 0;
   virtual int Apply() = 0;
 
+  // Pages with a preview control: what it shows, and a call after every refresh.
+  virtual bool HasPreview() const { return false; }
+  const StylePreview& Preview() const { return preview_; }
+  std::function<void()> onPreviewChanged;
+
  protected:
+  void PreviewChanged() {
+    if (onPreviewChanged) onPreviewChanged();
+  }
   CXPropList& list_;
+  StylePreview preview_;
 };
 
 class CXPropList : public CQUNPPropList {
@@ -97,12 +131,77 @@ class CXDrawingAdaptor : public CXInfoAdaptor {
   bool ValidateItemData(CQUNPProp& item) override;
   void FillPropList() override;
   int Apply() override;
+  bool HasPreview() const override { return true; }
 
   // The sizes offered, each once.
   static const std::vector<double>& SizeOptions();
+  // The six sample pictures drawn with the values being edited: the moment, shear and
+  // displacement diagrams (filled in colour mode, outlined otherwise), the weld (always
+  // filled), the screen text and the output text. The plotting globals are as before after it.
+  std::vector<std::string> BuildSamplePictures();
+  // The pictures, or the message of a display template that lacks its styles.
+  void RefreshPreview();
 
  private:
   SettingsContext ctx_;
+};
+
+enum TemplateItem : int {
+  kSingleFile = 1014, kSingleItem = 1004, kSingleSubItem = 1005, kSingleText = 1006,
+  kMultiFile = 1015, kMultiItem = 1007, kMultiSubItem = 1008, kMultiCheck = 1009, kMultiText = 1010,
+  kDispFile = 1018, kDispSubItem = 1016, kDispText = 1017,
+};
+
+// A template page: the template file and the styles of one kind of document, with a preview
+// of sample lines in the chosen styles. The three pages differ only in their table.
+class CXTemplateAdaptor : public CXInfoAdaptor {
+ public:
+  struct StyleItem {
+    const char* caption;
+    int id;
+    const char* key;
+    const char* def;
+    const char* description;
+    int code;  // the set-up's code when the template lacks the style
+  };
+  struct Table {
+    const char* group;
+    int fileId;
+    const char* fileKey;
+    const char* fileDefault;
+    const char* fileDescription;
+    std::vector<StyleItem> items;     // in the page's order
+    std::vector<int> writerOrder;     // the order the set-up resolves (and Apply writes) them
+    std::vector<std::pair<const char*, int>> samples;  // text and the position of its style in items
+  };
+  CXTemplateAdaptor(CXPropList& list, SettingsContext context, const Table& table);
+  void OnPropertyChanged(CQUNPProp&) override { RefreshPreview(); }
+  bool ValidateItemData(CQUNPProp&) override { return true; }
+  void FillPropList() override;
+  // Writes the file, then the styles in the set-up's order; an empty page writes nothing.
+  int Apply() override;
+  bool HasPreview() const override { return true; }
+  void RefreshPreview();
+
+  // The page's template file as the page takes it from the settings.
+  std::filesystem::path TemplatePath(const std::string& stored) const;
+
+ private:
+  SettingsContext ctx_;
+  const Table& table_;
+};
+
+class CXSingleTempAdaptor : public CXTemplateAdaptor {
+ public:
+  CXSingleTempAdaptor(CXPropList& list, SettingsContext context);
+};
+class CXMultiTempAdaptor : public CXTemplateAdaptor {
+ public:
+  CXMultiTempAdaptor(CXPropList& list, SettingsContext context);
+};
+class CXDispTempAdaptor : public CXTemplateAdaptor {
+ public:
+  CXDispTempAdaptor(CXPropList& list, SettingsContext context);
 };
 
 // The dialog: the pages in tab order; confirming applies every page, cancelling none.

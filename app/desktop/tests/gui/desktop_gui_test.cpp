@@ -1,11 +1,15 @@
 // The desktop on a virtual display: the splash shows and goes, the main window shows the
 // project's tree, selecting a check point puts its calculation into the report view (failed
-// checks red on screen), a slow calculation leaves the window answering, and the settings
-// dialog opens and closes.
+// checks red on screen, the text the calculation book holds), the help pane opens the example
+// projects, a slow calculation leaves the window answering, the settings, book and console
+// windows open and close, tree items drag, and the status bar shows progress.
 #include "KernelTestKit.h"
 
+#include <pylex/BookOutput.h>
+#include <pylex/PylexApp.h>
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/ProjectDocument.h>
+#include <pylex/Messages.h>
 #include <pylex/Settings.h>
 #include <testsupport/WxTestEnvironment.h>
 
@@ -13,10 +17,18 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <wx/notebook.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 #include <wx/wx.h>
 
 #include <chrono>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace pylex;
 
@@ -46,6 +58,27 @@ int CountPixels(const wxImage& image, bool (*match)(unsigned char, unsigned char
   return n;
 }
 
+// The text of a written calculation book, as the report view reads an RTF file.
+std::string BookText(const std::filesystem::path& book) {
+  CReportView reader([](std::function<void()>) {});
+  reader.LoadRTFFile(book.string());
+  return reader.GetPlainText();
+}
+
+std::vector<std::string> BodyLines(const ReportDocument& doc) {
+  std::vector<std::string> lines;
+  for (const auto& p : doc) {
+    std::string line;
+    for (const auto& r : p.runs) line += r.text;
+    // The view numbers its captions itself; the book leaves the numbers to its heading styles.
+    std::size_t digits = 0;
+    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
+    if (digits && line.compare(digits, 2, ". ") == 0) line.erase(0, digits + 2);
+    if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
 class Desktop : public KernelFixture {
  protected:
   void SetUp() override {
@@ -64,7 +97,31 @@ class Desktop : public KernelFixture {
   void TearDown() override {
     frame->Destroy();
     Settle();
+    std::filesystem::remove_all(scratch);
     KernelFixture::TearDown();
+  }
+  // Selects the check point's item as a click would and waits for its report.
+  std::string ShowCheckPoint(QUNWallCheck* point, int ms = 5000) {
+    CXTreeItem* item = frame->Model().Tree().FindItem(point);
+    if (!item) return {};
+    frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(item));
+    WaitFor([&] { return !frame->View()->GetValue().empty() && !frame->Model().View().IsRendering(); }, ms);
+    Settle(3);
+    return std::string(frame->View()->GetValue().utf8_str());
+  }
+  // Every body line of the check point's report is in the book the core writes for it.
+  void ExpectBookHolds(QUNWallCheck* point) {
+    const auto lines = BodyLines(frame->Model().View().Document());
+    EXPECT_FALSE(lines.empty()) << PlainText(frame->Model().View().Document());
+    OutputSettings output;
+    output.folder = (scratch / "books").string() + "/";
+    std::filesystem::create_directories(scratch / "books");
+    output.checkPoints = {point};
+    const BookResult book = WriteCalculationBook(*doc.GetProject(), output, settings,
+                                                 std::filesystem::path(LUMORA_SOURCE_DIR) / "data", window);
+    ASSERT_TRUE(book.ok()) << (book.errors.empty() ? "" : book.errors[0]);
+    const std::string text = BookText(book.books[0]);
+    for (const auto& line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n---\n" << text;
   }
   std::vector<std::string> TreeTexts() {
     std::vector<std::string> v;
@@ -81,6 +138,7 @@ class Desktop : public KernelFixture {
   }
 
   std::filesystem::path tmp = std::filesystem::temp_directory_path();
+  std::filesystem::path scratch = tmp / ("pylexui_gui_" + std::to_string(::getpid()));
   QUNGlobalWinFunc window{"/nonexistent"};
   WindowFuncScope scope{&window};
   Settings settings{winapi::Registry(std::filesystem::temp_directory_path() / "pylexui_gui_settings.txt")};
@@ -90,7 +148,22 @@ class Desktop : public KernelFixture {
 };
 
 TEST_F(Desktop, SplashShowsAndGoes) {
-  wxWeakRef<wxSplashScreen> splash = ShowSplash(300);
+  // Without a time-out it stays through the start-up steps until it is hidden.
+  wxWeakRef<wxSplashScreen> splash = ShowSplash(0, "初始化...");
+  Settle(2);
+  ASSERT_TRUE(splash);
+  EXPECT_TRUE(splash->IsShown());
+  const auto blue = [](unsigned char r, unsigned char g, unsigned char b) { return r < 60 && g < 60 && b > 200; };
+  const int before = CountPixels(Grab(splash), blue);
+  EXPECT_GT(before, 100);
+  SetSplashStatus(splash, "检查数据库版本...");
+  Settle(3);
+  EXPECT_GT(CountPixels(Grab(splash), blue), before);  // the longer step shows
+  splash->Destroy();
+  EXPECT_TRUE(WaitFor([&] { return !splash; }));
+
+  // With one it goes by itself.
+  splash = ShowSplash(300);
   Settle(2);
   ASSERT_TRUE(splash);
   EXPECT_TRUE(splash->IsShown());
@@ -119,6 +192,16 @@ TEST_F(Desktop, SelectingACheckPointShowsItsCalculation) {
   EXPECT_EQ(std::string(frame->View()->GetValue().utf8_str()), plain);
   EXPECT_NE(plain.find("1. 强度计算\n值=3"), std::string::npos) << plain;
 
+  // Captions are bold, the text under them is not.
+  auto boldAt = [&](const char* text) {
+    const long at = frame->View()->GetValue().Find(wxString::FromUTF8(text));
+    wxRichTextAttr style;
+    return at >= 0 && frame->View()->GetStyle(at, style) && style.GetFontWeight() == wxFONTWEIGHT_BOLD;
+  };
+  EXPECT_TRUE(boldAt("强度计算"));
+  EXPECT_FALSE(boldAt("值=3"));
+  EXPECT_FALSE(boldAt("W=12.5"));
+
   // On screen the failed check is red, the rest of the report is not.
   Settle();
   const wxImage shot = Grab(frame->View());
@@ -130,38 +213,118 @@ TEST_F(Desktop, SelectingACheckPointShowsItsCalculation) {
   });
   EXPECT_GT(red, 10);
   EXPECT_GT(dark, red);
+  ExpectBookHolds(check);
+
+  // The whole window on screen: the tree, the property pane, the help pane and the report all
+  // draw something, and the window is kept beside the tests for a look.
+  const wxImage window = Grab(frame);
+  window.SaveFile("pylexui_main_window.png", wxBITMAP_TYPE_PNG);
+  for (wxWindow* pane : std::initializer_list<wxWindow*>{frame->Workspace(), frame->Properties(), frame->Help(),
+                                                         frame->View()}) {
+    ASSERT_TRUE(pane->IsShownOnScreen());
+    const wxImage part = Grab(pane);
+    const int inked = CountPixels(part, [](unsigned char r, unsigned char g, unsigned char b) {
+      return r < 140 && g < 140 && b < 255;  // text and lines, whatever their colour
+    });
+    EXPECT_GT(inked, 30) << pane->GetName();
+  }
+  // The selected check point is highlighted in the tree, and the help pane's texts are blue.
+  const auto blue = [](unsigned char r, unsigned char g, unsigned char b) { return r < 90 && g < 90 && b > 200; };
+  const auto highlight = [](unsigned char r, unsigned char g, unsigned char b) {
+    return b > 150 && b > r + 60 && g > 80;  // the theme's selection colour
+  };
+  EXPECT_GT(CountPixels(Grab(frame->Help()->Tree()), blue), 100);
+  EXPECT_GT(CountPixels(Grab(frame->Workspace()->Tree()), highlight), 200);
 }
 
 TEST_F(Desktop, ASlowCalculationLeavesTheWindowAnswering) {
+  // A template whose calculation does not end until the test lets it: every statement the
+  // check point runs off the interface thread waits at a gate.
+  const auto ui = std::this_thread::get_id();
+  std::atomic<bool> open{false};
+  std::atomic<int> waiting{0};
+  QUNWallCheck::SetStatementHook([&](QZUtil::CXInterpreter*, const std::string&) {
+    if (std::this_thread::get_id() == ui) return;
+    ++waiting;
+    for (int i = 0; i < 2000 && !open; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
   CReportView& view = frame->Model().View();
-  view.betweenEntries = [] { std::this_thread::sleep_for(std::chrono::milliseconds(40)); };
+  // However the test ends: the gate opens, the worker ends, and only then the hook goes (the
+  // worker may be calling it).
+  struct Cleanup {
+    std::atomic<bool>& open;
+    CReportView& view;
+    ~Cleanup() {
+      open = true;
+      view.StopRefresh();
+      QUNWallCheck::SetStatementHook(nullptr);
+    }
+  } cleanup{open, view};
   CXTreeItem* point = frame->Model().Tree().FindItem(check);
-  frame->Model().Tree().SelectItem(point);
+  frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(point));
+  ASSERT_TRUE(WaitFor([&] { return waiting > 0; }));  // the calculation is under way, off this thread
   bool answered = false;
   frame->CallAfter([&] { answered = true; });
-  const auto t0 = std::chrono::steady_clock::now();
-  Settle(3);
-  EXPECT_TRUE(answered);
-  EXPECT_TRUE(view.IsRendering());  // the events were served while the worker still ran
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2000));
+  EXPECT_TRUE(WaitFor([&] { return answered; }));
+  EXPECT_TRUE(view.IsRendering());  // the window answered while the calculation still ran
+  EXPECT_TRUE(frame->View()->GetValue().empty());
+  open = true;
   ASSERT_TRUE(WaitFor([&] { return !frame->View()->GetValue().empty(); }));
-  view.betweenEntries = nullptr;
+  EXPECT_NE(std::string(frame->View()->GetValue().utf8_str()).find("值=3"), std::string::npos);
 
-  // Closing the window while a render runs: the worker stops and nothing reaches the view.
-  view.betweenEntries = [] { std::this_thread::sleep_for(std::chrono::milliseconds(40)); };
+  // Another selection while a calculation runs: the first one stops, only the last one shows.
+  open = false;
+  waiting = 0;
   frame->Model().Tree().SelectItem(frame->Model().Tree().GetRootItem());
   frame->Model().Tree().SelectItem(point);
+  ASSERT_TRUE(WaitFor([&] { return waiting > 0; }));
+  open = true;
+  ASSERT_TRUE(WaitFor([&] { return !view.IsRendering(); }));
+  Settle(3);
+  EXPECT_NE(std::string(frame->View()->GetValue().utf8_str()).find("值=3"), std::string::npos);
 }
 
 TEST_F(Desktop, SettingsDialogOpensAndCloses) {
+  // The program folder the build lays out, with the shipped templates.
+  frame->Destroy();
+  Settle();
+  frame = new CMainWindow(doc, &settings, LUMORA_PROGRAM_DIR, tmp);
+  frame->Show();
+  std::vector<std::string> shown;
+  window.onMessage = [&](const std::string& t, unsigned) {
+    shown.push_back(t);
+    return 1;
+  };
   wxDialog* dlg = frame->CreateSettingsDialog();
   dlg->Show();
   Settle();
   EXPECT_TRUE(dlg->IsShown());
+  EXPECT_TRUE(shown.empty()) << shown[0];
   auto* book = dynamic_cast<wxNotebook*>(dlg->FindWindow(4011));
   ASSERT_NE(book, nullptr);
-  EXPECT_EQ(book->GetPageCount(), 2u);
+  EXPECT_EQ(book->GetPageCount(), 5u);
   EXPECT_EQ(std::string(book->GetPageText(0).utf8_str()), "基本设定");
+  EXPECT_EQ(std::string(book->GetPageText(4).utf8_str()), "绘图设定");
+  // The drawing page's preview shows its pictures.
+  book->SetSelection(4);
+  Settle(3);
+  auto* preview = dynamic_cast<wxRichTextCtrl*>(book->GetPage(4)->FindWindow(1112));
+  ASSERT_NE(preview, nullptr);
+  int pictures = 0;
+  for (wxRichTextObjectList::compatibility_iterator n = preview->GetBuffer().GetChildren().GetFirst(); n;
+       n = n->GetNext())
+    if (auto* para = wxDynamicCast(n->GetData(), wxRichTextParagraph))
+      for (auto c = para->GetChildren().GetFirst(); c; c = c->GetNext())
+        pictures += wxDynamicCast(c->GetData(), wxRichTextImage) != nullptr;
+  EXPECT_EQ(pictures, 6);
+  // The single book's page previews its eight sample lines in the template's styles.
+  book->SetSelection(1);
+  Settle(3);
+  auto* styles = dynamic_cast<wxRichTextCtrl*>(book->GetPage(1)->FindWindow(1112));
+  ASSERT_NE(styles, nullptr);
+  EXPECT_EQ(styles->GetNumberOfLines(), 8);
+  EXPECT_EQ(std::string(styles->GetLineText(0).utf8_str()), "一、计算条目样式");
+  Grab(dlg).SaveFile("pylexui_settings_dialog.png", wxBITMAP_TYPE_PNG);
   wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
   dlg->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
   Settle();
@@ -183,6 +346,360 @@ TEST_F(Desktop, ProjectDescriptionComesBackOnlyWhenConfirmed) {
   EXPECT_EQ(dlg->GetText(), "第一行\n第二行");
   dlg->Destroy();
   Settle(3);
+}
+
+TEST_F(Desktop, HelpPaneOpensEachExample) {
+  // Seven small projects in the program folder's examples, each with its own structure.
+  const std::filesystem::path program = scratch / "program";
+  std::filesystem::create_directories(program / kExampleFolder);
+  CDynamicHelpViewBar listed(program);
+  int n = 0;
+  for (const HelpRecord* example : listed.Examples()) {
+    CPylexDoc other;
+    other.OnNewDocument();
+    other.GetProject()->SetName("示例工程" + std::to_string(++n));
+    new QUNWallCheck(new QUNWallStruct(other.GetProject(), "示例结构" + std::to_string(n)), "示例计算点");
+    ASSERT_TRUE(other.OnSaveDocument(listed.ExamplePath(*example)));
+  }
+  frame->Destroy();
+  Settle();
+  frame = new CMainWindow(doc, &settings, program, tmp);
+  frame->Show();
+  Settle();
+
+  wxTreeCtrl* help = frame->Help()->Tree();
+  n = 0;
+  for (const HelpRecord* example : listed.Examples()) {
+    const std::string name = "示例工程" + std::to_string(++n);
+    help->SelectItem(frame->Help()->Find(example->caption));
+    ASSERT_TRUE(WaitFor([&] { return doc.GetProject()->GetName() == name; })) << example->caption;
+    const auto texts = TreeTexts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0], name);
+    EXPECT_EQ(texts[1], "示例结构" + std::to_string(n));
+    QUNWallCheck* point = doc.GetProject()->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
+    EXPECT_NE(ShowCheckPoint(point).find("值=3"), std::string::npos);
+    ExpectBookHolds(point);
+  }
+  // A hint pops up and opens nothing.
+  help->SelectItem(frame->Help()->Find("产品结构"));
+  Settle(5);
+  EXPECT_EQ(doc.GetProject()->GetName(), "示例工程7");
+}
+
+TEST_F(Desktop, BookDialogOpensTickedAndCloses) {
+  auto* dlg = static_cast<CBookDialog*>(frame->CreateBookDialog());
+  dlg->Show();
+  Settle(3);
+  CCheckTreeCtrl* tree = dlg->Tree();
+  CXTreeItem* root = dlg->Model().Tree().GetRootItem();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(tree->GetItemState(tree->IdOf(root)), kChecked);
+  // Space on the selected structure unticks it with its check points.
+  CXTreeItem* s = root->children[0].get();
+  tree->SelectItem(tree->IdOf(s));
+  wxTreeEvent key(wxEVT_TREE_KEY_DOWN, tree, tree->IdOf(s));
+  wxKeyEvent space(wxEVT_KEY_DOWN);
+  space.m_keyCode = WXK_SPACE;
+  key.SetKeyEvent(space);
+  tree->GetEventHandler()->ProcessEvent(key);
+  EXPECT_EQ(tree->GetItemState(tree->IdOf(s->children[0].get())), kUnchecked);
+  dlg->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_FALSE(dlg->FindWindow(wxID_OK)->IsEnabled());
+  tree->GetEventHandler()->ProcessEvent(key);
+  dlg->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_TRUE(dlg->FindWindow(wxID_OK)->IsEnabled());
+  EXPECT_FALSE(dlg->FindWindow(kChoiceMerged)->IsEnabled());
+  // A click on a check point's box unticks just that one.
+  CXTreeItem* first = s->children[0].get();
+  wxTreeEvent click(wxEVT_TREE_STATE_IMAGE_CLICK, tree, tree->IdOf(first));
+  tree->GetEventHandler()->ProcessEvent(click);
+  EXPECT_EQ(tree->GetItemState(tree->IdOf(first)), kUnchecked);
+  EXPECT_EQ(tree->GetItemState(tree->IdOf(s)), kPartial);
+  wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+  dlg->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+  Settle(2);
+  EXPECT_FALSE(dlg->IsShown());
+  EXPECT_EQ(dlg->Model().GetOutputSettings().checkPoints.size(), 1u);
+  dlg->Destroy();
+  Settle(2);
+}
+
+TEST_F(Desktop, DataConsoleWorksOnTheCheckPointAndEnds) {
+  frame->Model().Tree().SelectItem(frame->Model().Tree().FindItem(check));
+  auto* console = static_cast<CDataConsoleFrame*>(frame->CreateDataConsole());
+  ASSERT_NE(console, nullptr);
+  console->Show();
+  Settle(3);
+  EXPECT_EQ(std::string(console->GetTitle().utf8_str()), kConsoleTitle);
+  EXPECT_EQ(std::string(console->CommandView()->GetValue().utf8_str()), kCommandPrompt);
+  // Typed keys go through the console: the line is run in the check point's interpreter.
+  console->CommandView()->SetFocus();
+  console->CommandView()->SetInsertionPointEnd();
+  for (char c : std::string("TST_Q=7")) {
+    wxKeyEvent ch(wxEVT_CHAR);
+    ch.m_uniChar = static_cast<wxChar>(c);
+    ch.m_keyCode = c;
+    console->CommandView()->GetEventHandler()->ProcessEvent(ch);
+  }
+  wxKeyEvent enter(wxEVT_KEY_DOWN);
+  enter.m_keyCode = WXK_RETURN;
+  console->CommandView()->GetEventHandler()->ProcessEvent(enter);
+  EXPECT_EQ(std::string(console->CommandView()->GetValue().utf8_str()), "Command > TST_Q=7\nTST_Q=7\nCommand > ");
+  EXPECT_EQ(check->GetInterpreter()->value("TST_Q").number(), 7);
+  console->Model().Expand().Paste("Q2=${TST_Q*2}");
+  console->Model().Expand().TypeChar("\n");
+  EXPECT_EQ(std::string(console->ResultView()->GetValue().utf8_str()), "Q2=14");
+  wxWeakRef<wxFrame> alive = console;
+  console->Model().Command().Paste("exit");
+  console->Model().Command().TypeChar("\n");
+  EXPECT_TRUE(WaitFor([&] { return !alive; }));
+}
+
+TEST_F(Desktop, ATreeItemDragsToItsNewPlace) {
+  CXTreeModel& model = frame->Model().Tree();
+  QUNWallStruct* s = check->GetQUNWallStruct();
+  QUNWallCheck* second = s->GetNextQUNWallCheck(check);
+  ASSERT_NE(second, nullptr);
+  wxTreeCtrl* tree = frame->Workspace()->Tree();
+  int begins = 0;
+  tree->Bind(wxEVT_TREE_BEGIN_DRAG, [&](wxTreeEvent& e) {
+    ++begins;
+    e.Skip();
+  });
+  tree->Expand(frame->Workspace()->IdOf(model.FindItem(s)));
+  Settle(3);
+  // Where the rows are on screen, found as the mouse finds them.
+  auto rowOf = [&](const std::string& text) {
+    for (int y = 2; y < tree->GetClientSize().y; y += 3) {
+      int flags = 0;
+      const wxTreeItemId id = tree->HitTest(wxPoint(90, y), flags);
+      if (id.IsOk() && std::string(tree->GetItemText(id).utf8_str()) == text)
+        return tree->ClientToScreen(wxPoint(90, y + 4));
+    }
+    return wxPoint(-1, -1);
+  };
+  const wxPoint a = rowOf("计算点二");
+  const wxPoint b = rowOf("结构一");
+  ASSERT_GE(a.y, 0);
+  ASSERT_GE(b.y, 0);
+
+  // The second check point dragged with the mouse onto its structure becomes the first.
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(a);
+  Settle(3);
+  mouse.MouseDown();
+  ASSERT_TRUE(WaitFor([] { return wxGetMouseState().LeftIsDown(); }));
+  for (int i = 1; i <= 10; ++i) {
+    mouse.MouseMove(a + (b - a) * i / 10);
+    Settle(2);
+  }
+  EXPECT_TRUE(WaitFor([&] { return begins == 1; }));
+  mouse.MouseUp();
+  ASSERT_TRUE(WaitFor([&] { return s->GetFirstQUNWallCheck() == second; }));
+  EXPECT_TRUE(doc.IsModified());
+  Settle(3);
+  const auto texts = TreeTexts();
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[2], "计算点二");
+
+  // A design-check object does not drag at all.
+  CXTreeItem* point = model.FindItem(check);
+  ASSERT_FALSE(point->children.empty());
+  wxTreeEvent refused(wxEVT_TREE_BEGIN_DRAG, tree, frame->Workspace()->IdOf(point->children[0].get()));
+  tree->GetEventHandler()->ProcessEvent(refused);
+  EXPECT_FALSE(refused.IsAllowed());
+}
+
+TEST_F(Desktop, StatusBarShowsTheProgressOfTheStatusModel) {
+  QUNGlobalWinFunc& status = window;  // outlives the window
+  CProgressStatusBar* bar = frame->BindStatusBar(status.StatusBar());
+  Settle(2);
+  status.EnableProgress(0, 10, true, -1, -1, -1, 40, true);
+  status.SetStatusText(0, "完成进度: ");
+  EXPECT_EQ(status.StepProgress(), 1);
+  status.StepProgress();
+  EXPECT_EQ(status.StepProgress(), 3);
+  EXPECT_TRUE(bar->Gauge()->IsShown());
+  EXPECT_EQ(bar->Gauge()->GetValue(), 3);
+  EXPECT_EQ(bar->Gauge()->GetRange(), 10);
+  EXPECT_EQ(std::string(bar->GetStatusText(0).utf8_str()), "完成进度: 30%");
+  status.EnableProgress(0, -1, false, -1, -1, -1, 100, false);
+  status.SetStatusText(0, "就绪");
+  EXPECT_FALSE(bar->Gauge()->IsShown());
+  EXPECT_EQ(std::string(bar->GetStatusText(0).utf8_str()), "就绪");
+}
+
+TEST_F(Desktop, PaneTogglesAndTheUnreachableOptimisation) {
+  auto run = [&](int id) {
+    wxCommandEvent e(wxEVT_MENU, id < 1000 ? id + 10000 : id - 30000);
+    frame->GetEventHandler()->ProcessEvent(e);
+    Settle(2);
+  };
+  EXPECT_TRUE(frame->IsPaneShown("help"));
+  run(kCmdToggleHelp);
+  EXPECT_FALSE(frame->IsPaneShown("help"));
+  run(kCmdToggleHelp);
+  EXPECT_TRUE(frame->IsPaneShown("help"));
+  run(kCmdToggleProperties);
+  EXPECT_FALSE(frame->IsPaneShown("properties"));
+  run(kCmdToggleProperties);
+  frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  wxMenuBar* bar = frame->GetMenuBar();
+  frame->GetMenuBar()->UpdateMenus();
+  EXPECT_FALSE(bar->IsEnabled(kCmdToggleLinOptim - 30000));
+  EXPECT_FALSE(bar->IsEnabled(kCmdToggleGlassOptim - 30000));
+  EXPECT_TRUE(bar->IsChecked(kCmdToggleTree - 30000));
+}
+
+// The example projects shipped in the program folder, opened from the help pane of a desktop on
+// the program's own start-up (its databases, schemas and templates): each shows its tree, and its
+// first check point's calculation is the text of the book the core writes for it.
+TEST(ShippedExamples, OpenFromTheHelpPane) {
+  const std::filesystem::path program = LUMORA_PROGRAM_DIR;
+  CDynamicHelpViewBar listed(program);
+  std::vector<const HelpRecord*> present;
+  for (const HelpRecord* e : listed.Examples())
+    if (std::filesystem::exists(listed.ExamplePath(*e))) present.push_back(e);
+  if (present.empty()) GTEST_SKIP() << "no examples in " << program / kExampleFolder;
+
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("pylex_examples_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home / "user");
+  std::filesystem::create_directories(home / "run");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntime = runtime ? runtime : "";
+  ::setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+  {
+    CPylexApp app(Folders{program, home / "user"});
+    std::vector<std::string> shown;
+    app.Window().onMessage = [&](const std::string& text, unsigned) {
+      shown.push_back(text);
+      return static_cast<int>(kIdOk);
+    };
+    ASSERT_TRUE(app.InitInstance());
+    Settings::s_previewRefresh = 1;
+    app.Document().OnNewDocument();
+    auto* frame = new CMainWindow(app.Document(), &app.GetSettings(), program, home / "user");
+    frame->Show();
+    Settle();
+    for (const HelpRecord* example : present) {
+      frame->Help()->Tree()->SelectItem(frame->Help()->Find(example->caption));
+      ASSERT_TRUE(WaitFor([&] { return app.Document().GetPathName() == listed.ExamplePath(*example); }, 30000))
+          << example->caption;
+      QUNWallContext* project = app.Document().GetProject();
+      QUNWallStruct* s = project->GetFirstQUNWallStruct();
+      ASSERT_NE(s, nullptr) << example->caption;
+      QUNWallCheck* point = s->GetFirstQUNWallCheck();
+      ASSERT_NE(point, nullptr) << example->caption;
+      CXTreeItem* item = frame->Model().Tree().FindItem(point);
+      ASSERT_NE(item, nullptr) << example->caption;
+      ASSERT_FALSE(item->children.empty()) << example->caption << ": the check point calculates nothing";
+      frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(item));
+      ASSERT_TRUE(WaitFor([&] { return !frame->View()->GetValue().empty() && !frame->Model().View().IsRendering(); },
+                          30000))
+          << example->caption;
+      EXPECT_TRUE(shown.empty()) << example->caption << ": " << shown[0];
+      // Every line the view shows is in the check point's book.
+      OutputSettings output;
+      output.folder = (home / "books").string() + "/";
+      std::filesystem::create_directories(home / "books");
+      output.checkPoints = {point};
+      const BookResult book = WriteCalculationBook(*project, output, app.GetSettings(), program, app.Window());
+      ASSERT_TRUE(book.ok()) << example->caption;
+      const std::string text = BookText(book.books[0]);
+      for (const auto& line : BodyLines(frame->Model().View().Document())) {
+        // A shipped example calculates without errors (whose texts name the template variant,
+        // which differs between the view and the book).
+        EXPECT_EQ(line.find("计算出错"), std::string::npos) << example->caption << ": " << line;
+        if (line.find("计算出错") == std::string::npos) {
+          EXPECT_NE(text.find(line), std::string::npos) << example->caption << ": " << line;
+        }
+      }
+      shown.clear();  // the book's own notice
+    }
+    frame->Destroy();
+    Settle();
+    app.ExitInstance();
+  }
+  if (savedRuntime.empty()) ::unsetenv("XDG_RUNTIME_DIR");
+  else ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+  std::filesystem::remove_all(home);
+}
+
+// The top-level X window whose title holds |part|, searched from the root; 0 when none.
+Window FindWindowTitled(Display* display, Window window, const std::string& part) {
+  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    const std::string title(reinterpret_cast<char*>(data), count);
+    XFree(data);
+    if (title.find(part) != std::string::npos) return window;
+  }
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &n)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < n && !found; ++i) found = FindWindowTitled(display, children[i], part);
+  if (children) XFree(children);
+  return found;
+}
+
+TEST(Program, StartsOnTheDisplayAndClosesWhenAsked) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("pylex_home_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home / "run");
+  const std::string program = std::string(LUMORA_PROGRAM_DIR) + "/pylex";
+  std::vector<std::string> env{"HOME=" + home.string(), "XDG_RUNTIME_DIR=" + (home / "run").string()};
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("HOME=", 0) && v.rfind("XDG_", 0)) env.push_back(v);
+  }
+  std::vector<char*> envp;
+  for (auto& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+  auto* display = static_cast<Display*>(wxGetDisplay());
+  Window main = 0;
+  int status = 0;
+  bool exited = false;
+  for (int i = 0; i < 3000 && !main && !exited; ++i) {  // up to 30 s on a loaded machine
+    main = FindWindowTitled(display, DefaultRootWindow(display), " - Pylex");
+    exited = waitpid(pid, &status, WNOHANG) == pid;
+    if (!main) wxMilliSleep(10);
+  }
+  EXPECT_FALSE(exited) << "pylex ended early with " << status;
+  EXPECT_NE(main, 0u) << "no main window";
+  if (main) {
+    // The window manager's close: the unmodified new project closes without a question.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = main;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, main, False, NoEventMask, &close);
+    XFlush(display);
+  }
+  for (int i = 0; i < 3000 && !exited; ++i) {
+    exited = waitpid(pid, &status, WNOHANG) == pid;
+    if (!exited) wxMilliSleep(10);
+  }
+  if (!exited) {
+    ::kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_TRUE(exited);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace

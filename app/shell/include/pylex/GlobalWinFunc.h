@@ -40,6 +40,8 @@ class QUNGlobalWinFunc : public QUNGlobalWindowFunc {
   std::function<std::string(const std::string& name)> onAskFileName;
   std::function<std::string(const std::string& title, const std::string& proposed)> onAskReportFileName;
   std::function<int(const std::string& text, unsigned type)> onMessage;
+  // The desktop's busy cursor: told of every begin and matched end.
+  std::function<void(bool on)> onWaitCursor;
 
  private:
   std::filesystem::path program_;

@@ -5,6 +5,7 @@
 //   pylex /p FILE.cwx [OUT]     write the project's calculation book (RTF) without a display
 //   pylex /install | /uninstall remove the calling user's per-user copies
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ class CPylexApp {
   // Opens the profile library named by the settings, else the per-user one; false when none
   // could be opened.
   bool OpenDrawingLibrary();
+
+  // Told of each step of the start-up ("初始化...", "检查数据库版本...", "文件载入..."), for the
+  // splash window.
+  std::function<void(const std::string& step)> onStartupStep;
 
   QUNGlobalWinFunc& Window() { return *window_; }
   CPylexDoc& Document() { return document_; }

@@ -35,4 +35,9 @@ void InitMyFEFunction(CXInterpreter* interpreter);
 // by InitMyFEFunction.
 void InitArchFunction(CXInterpreter* interpreter);
 
+// beamForces(model, flag): the non-zero concentrated loads of a member model's force list with
+// that direction flag, as [[position m, value kN], ...] (docs/interpreter.md). Registered by
+// InitMyFEFunction.
+void InitMemberModelFunction(CXInterpreter* interpreter);
+
 }  // namespace QZUtil
