@@ -5,6 +5,8 @@
 
 #include <calccore/QUNEnvelopeItems.h>
 #include <calccore/QUNGlass.h>
+#include <calccore/QUNGlassKValue.h>
+#include <calccore/QUNLoadInfo.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
@@ -54,6 +56,8 @@ void RegisterAdaptors() {
   Register<CGlassInfoAdaptor>("CGlassInfoAdaptor", QUNGlass::Desc(), "玻璃信息", 173);
   Register<CStandPoleInfoAdaptor>("CStandPoleInfoAdaptor", QUNPole::Desc(), "立柱信息", 174);
   Register<CBeamInfoAdaptor>("CBeamInfoAdaptor", QUNBeamInfo::Desc(), "横梁信息", 175);
+  Register<CWallKValueAdaptor>("CWallKValueAdaptor", QUNGlassKValue::Desc(), "玻璃U值计算", 276);
+  Register<CLoadInfoAdaptor>("CLoadInfoAdaptor", QUNLoadInfo::Desc(), "荷载计算相关信息", 300);
   Register<CStabFactorInfoAdaptor>("CStabFactorInfoAdaptor", QUNStabilityFactor::Desc(), "稳定系数计算信息", 306);
   Register<CWaterSealInfoAdaptor>("CWaterSealInfoAdaptor", QUNWaterSealInfo::Desc(), "水密性能信息", 312);
   Register<CLinkPoleAdaptor>("CLinkPoleAdaptor", QUNLinkPole::Desc(), "端接杆件计算", 337);

@@ -16,13 +16,14 @@ class ShippedKernel : public KernelFixture {
     g_pDataBase = db;
     QUNGlobalInfos::Initialize();
     savedAlumCode_ = XPlot::g_nAlumStrengthCodeID;
+    savedGlassCode_ = XPlot::g_nGlassStrengthCodeID;
     MaterialStrength::Initialize();
-    QUNGlobalInfos::InitGlassStrength();  // the glass types of the strength table just read
     auto* library = new CADOEXDatabase();
     ASSERT_TRUE(library->Open((std::string(LUMORA_BIN_DIR) + "/Pylex.lib").c_str()));
     g_pCurrentDwgDatabase = library;
     project = std::make_unique<QUNWallContext>("工程");
-    project->SetAlumCodeID(1);  // JGJ 102-2003
+    project->SetAlumCodeID(1);  // JGJ 102-2003, for aluminium and glass alike
+    project->SetGlassCodeID(1);
     structure = new QUNWallStruct(project.get(), "幕墙");
     check = new QUNWallCheck(structure, "点");
     project->SetModified(false);
@@ -34,10 +35,12 @@ class ShippedKernel : public KernelFixture {
     g_pCurrentDwgDatabase = nullptr;
     MaterialStrength::UnInitialize();
     XPlot::g_nAlumStrengthCodeID = savedAlumCode_;
+    XPlot::g_nGlassStrengthCodeID = savedGlassCode_;
     KernelFixture::TearDown();
   }
   std::unique_ptr<QUNWallContext> project;
   QUNWallStruct* structure = nullptr;
   QUNWallCheck* check = nullptr;
   int savedAlumCode_ = 0;
+  int savedGlassCode_ = 0;
 };

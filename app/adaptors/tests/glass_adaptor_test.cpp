@@ -4,6 +4,7 @@
 #include "ShippedKernel.h"
 
 #include <calccore/QUNGlass.h>
+#include <calccore/QUNGlassKValue.h>
 
 using namespace pylex::adaptors;
 using G = CGlassInfoAdaptor;
@@ -93,6 +94,31 @@ TEST_F(GlassAdaptor, ValidationTableAndResultsAfterSolving) {
     CQUNPProp load("组合荷载设计值(kN/m^2)", v, "", G::kLoad);
     EXPECT_EQ(adaptor.ValidateItemData(list, load), ok) << v;
   }
+}
+
+TEST_F(GlassAdaptor, UValueSeasonCoatingAndWallItems) {
+  auto* u = new QUNGlassKValue(check);
+  ASSERT_NE(list.Show(u), nullptr);
+  using K = CWallKValueAdaptor;
+  EXPECT_EQ(list.GetComboDescription(), "玻璃U值计算");
+  ASSERT_TRUE(list.Edit(K::kCalcWall, "否"));
+  EXPECT_FALSE(list.Item(K::kPoleArea).IsEnabled());
+  EXPECT_FALSE(list.Item(K::kWallK).IsEnabled());
+  EXPECT_TRUE(list.Item(K::kGlassArea).IsEnabled());
+  ASSERT_TRUE(list.Edit(K::kCalcWall, "是"));
+  EXPECT_TRUE(list.Item(K::kPoleHeat).IsEnabled());
+  ASSERT_TRUE(list.Edit(K::kSeason, "冬季"));
+  EXPECT_EQ(list.Item(K::kInterK).GetNumber(), 3.6);
+  ASSERT_TRUE(list.Edit(K::kSeason, "夏季"));
+  EXPECT_EQ(list.Item(K::kInterK).GetNumber(), 2.5);
+  struct Case {
+    std::uintptr_t id;
+    std::string text;
+    bool ok;
+  } cases[] = {{K::kEmissivity, "1", false}, {K::kEmissivity, "0", false}, {K::kEmissivity, "0.999", true},
+               {K::kOuterK, "0", false},     {K::kLambdaPVB, "0.2", true}};
+  for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
+  EXPECT_EQ(list.Value(K::kGlassK), u->GetGlassKValue());
 }
 
 }  // namespace

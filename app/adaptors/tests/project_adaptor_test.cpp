@@ -5,6 +5,8 @@
 
 #include "KernelTestKit.h"
 
+#include <calccore/QUNGlassKValue.h>
+
 using namespace pylex::adaptors;
 using A = CWContextAdaptor;
 
@@ -179,6 +181,22 @@ TEST_F(ProjectAdaptor, DatabaseFaultsShowAMessageAndApplyNothing) {
   list.Edit(A::kWindYears, "100年");
   EXPECT_EQ(project->GetWindYears(), 50);
   EXPECT_EQ(list.Value(A::kWindYears), "50年");
+}
+
+// The coatings come from the thermal-conductivity table (catalogue 9); a chosen coating brings its
+// emissivity into the item and the object.
+TEST_F(ProjectAdaptor, CoatingBringsItsEmissivity) {
+  ASSERT_TRUE(g_pDataBase->Execute("CREATE TABLE 材料导热系数表 (ID INTEGER PRIMARY KEY, 目录ID INTEGER, 名称 TEXT, "
+                                   "导热系数 REAL, 表面发射率 REAL)"));
+  ASSERT_TRUE(g_pDataBase->Execute("INSERT INTO 材料导热系数表 VALUES (1, 9, '无镀膜', 0, 0.84), (2, 9, 'Low-E', 0, 0.1)"));
+  auto* u = new QUNGlassKValue(new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "点"));
+  ASSERT_NE(list.Show(u), nullptr);
+  using K = CWallKValueAdaptor;
+  EXPECT_EQ(list.Item(K::kFilm).GetOptions(), (std::vector<std::string>{"无镀膜", "Low-E"}));
+  ASSERT_TRUE(list.Edit(K::kFilm, "Low-E"));
+  EXPECT_EQ(u->GetGlassFilmType(), "Low-E");
+  EXPECT_EQ(u->GetGlassLowECheckRatio(), 0.1);
+  EXPECT_EQ(list.Item(K::kEmissivity).GetNumber(), 0.1);
 }
 
 TEST_F(ProjectAdaptor, OtherObjectsLeaveTheListEmpty) {

@@ -157,4 +157,33 @@ TEST_F(StructAdaptors, WaterTightnessRecomputesItsValue) {
   EXPECT_EQ(list.Value(W::kSealValue), seal->GetCalcSealValue());
 }
 
+TEST_F(StructAdaptors, LoadShapeCoefficientsGivenOrDerived) {
+  auto* load = new QUNLoadInfo(check);
+  load->SetGivenShapeCoef(false);
+  ASSERT_NE(list.Show(load), nullptr);
+  using L = CLoadInfoAdaptor;
+  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"结构荷载信息", "体型系数信息", "其它信息"}));
+  EXPECT_FALSE(list.Item(L::kGivenP).IsEnabled());
+  EXPECT_TRUE(list.Item(L::kPosition).IsEnabled());
+  struct Case {
+    std::uintptr_t id;
+    std::string text;
+    bool ok;
+  } cases[] = {{L::kImportant, "1.0", true}, {L::kImportant, "2.0", false}, {L::kImportant, "0.99", false},
+               {L::kZoneN, "0", true},       {L::kZoneN, "0.1", false},    {L::kElevation, "0", false},
+               {L::kElevation, "30", true}};
+  for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
+  // The derived coefficients the calculation used, read back after it ran.
+  EXPECT_EQ(list.Item(L::kGivenP).GetNumber(), load->GetCurrentShapeCoefP());
+  EXPECT_EQ(load->GetShapeCoefP(), load->GetCurrentShapeCoefP());
+
+  ASSERT_TRUE(list.Edit(L::kPosition, "其它部位（放大1.25倍）"));
+  EXPECT_EQ(load->GetLoadpos(), 4);
+  EXPECT_EQ(list.Item(L::kScale).GetNumber(), load->GetScalefactor());
+  ASSERT_TRUE(list.Edit(L::kGiven, "是"));
+  EXPECT_TRUE(list.Item(L::kGivenP).IsEnabled());
+  EXPECT_FALSE(list.Item(L::kPosition).IsEnabled());
+  EXPECT_FALSE(list.Edit(L::kPosition, "大面区域")) << "derived-only items are greyed";
+}
+
 }  // namespace

@@ -13,6 +13,8 @@ class QUNPole;
 class QUNRetractileGap;
 class QUNGlass;
 class QUNLinkPole;
+class QUNLoadInfo;
+class QUNGlassKValue;
 class QUNStabilityFactor;
 class QUNBeamInfo;
 class QUNWaterSealInfo;
@@ -192,6 +194,45 @@ class CStabFactorInfoAdaptor : public CAdaptorOf<QUNStabilityFactor> {
   bool Fill(QUNWPropListEx& list, QUNStabilityFactor& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNStabilityFactor& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNStabilityFactor& o) override;
+};
+
+// The load object: elevation, importance, dead weight, wind shape coefficients, subordinate areas.
+class CLoadInfoAdaptor : public CAdaptorOf<QUNLoadInfo> {
+ public:
+  enum : std::uintptr_t {
+    kElevation = 121, kImportant = 122, kWeight = 123, kInner = 124, kClosed = 125, kGivenP = 126, kGiven = 127,
+    kZoneN = 128, kZoneP = 129, kGivenN = 131, kPoleArea = 135, kBeamArea = 136, kPosition = 138, kQuakeComb = 139,
+    kInterference = 140, kScale = 141
+  };
+  // The positions on the building, in the kernel's order.
+  static const std::vector<std::string>& Positions();
+  std::string GetDescription() const override { return "荷载计算相关信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNLoadInfo& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLoadInfo& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNLoadInfo& o) override;
+};
+
+// The U value of the glass and of the wall with its frame.
+class CWallKValueAdaptor : public CAdaptorOf<QUNGlassKValue> {
+ public:
+  enum : std::uintptr_t {
+    kGlassK = 500, kWallK = 501, kInterK = 505, kOuterK = 506, kAngle = 507, kCalcWall = 509, kPoleArea = 510,
+    kGlassArea = 511, kPoleHeat = 513, kEmissivity = 516, kLambdaPVB = 517, kSeason = 526, kH = 527, kFilm = 528
+  };
+  std::string GetDescription() const override { return "玻璃U值计算"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNGlassKValue& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNGlassKValue& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNGlassKValue& o) override;
+
+ private:
+  // The coatings and their surface emissivities, as the last fill read them.
+  std::vector<std::pair<std::string, double>> films_;
 };
 
 }  // namespace pylex::adaptors
