@@ -1,5 +1,6 @@
 #include "pylexada/Adaptors.h"
 
+#include "pylexada/ConnectionAdaptors.h"
 #include "pylexada/KernelAdaptors.h"
 
 #include <calccore/QUNEnvelopeItems.h>
@@ -11,6 +12,9 @@
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
 #include <calccore/QUNWallContextObject.h>
+#include <calccore/QUNBoltLink.h>
+#include <calccore/QUNConnectors.h>
+#include <calccore/QUNWelding.h>
 #include <sketchlib/CbObject.h>
 
 namespace pylex::adaptors {
@@ -59,6 +63,11 @@ void RegisterAdaptors() {
   Register<CLinkPoleAdaptor>("CLinkPoleAdaptor", QUNLinkPole::Desc(), "端接杆件计算", 337);
   // Registered, unlike before, so that expansion gaps can be edited; it has no icon of its own.
   Register<CRetractileGapAdaptor>("CRetractileGapAdaptor", QUNRetractileGap::Desc(), "伸缩缝信息", 0);
+  // The anchorage and connection adaptors.
+  Register<CMConnectorAdaptor>("CMConnectorAdaptor", QUNConnectorOfStruct::Desc(), "立柱与主结构连接信息", 176);
+  Register<CSubConnectorAdaptor>("CSubConnectorAdaptor", QUNConnectorOfBeam::Desc(), "横梁连接件信息", 177);
+  Register<CBoltAnchorAdaptor>("CBoltAnchorAdaptor", QUNBoltAnchorNMV::Desc(), "后置埋件信息", 270);
+  Register<CWeldingNMVAdaptor>("CWeldingNMVAdaptor", QUNWeldingNMV::Desc(), "端焊缝信息", 256);
 }
 
 const std::vector<AdaptorInfo>& RegisteredAdaptors() { return Infos(); }

@@ -9,6 +9,7 @@
 #include <pylex/Messages.h>
 #include <pylex/ProjectDocument.h>
 #include <pylexada/Adaptors.h>
+#include <pylexada/PlugIns.h>
 
 #include <system_error>
 
@@ -88,6 +89,7 @@ CMainFrame::CMainFrame(CPylexDoc& document, CReportView::Poster post)
 // in the tree goes to the selected node.
 void CMainFrame::BindAdaptors() {
   adaptors::RegisterAdaptors();
+  plugInReport_ = adaptors::CallAdaptorPlugIns();
   auto& hooks = adaptors::Hooks();
   hooks.renameSelected = [this](const std::string& name) {
     if (CXTreeItem* s = tree_.GetSelectedItem()) {
