@@ -8,6 +8,8 @@
 #include <calccore/QUNWallStruct.h>
 #include <pylex/Messages.h>
 #include <pylex/ProjectDocument.h>
+#include <pylexada/Adaptors.h>
+#include <pylexada/PlugIns.h>
 
 #include <system_error>
 
@@ -80,9 +82,34 @@ CMainFrame::CMainFrame(CPylexDoc& document, CReportView::Poster post)
   list.onModified = modified;
   list.reportView = [this]() -> QUNREditViewBase* { return &view_; };
   list.project = [this] { return doc_.GetProject(); };
+  BindAdaptors();
+}
+
+// The design objects show in the property pane through their adaptors; what the adaptors change
+// in the tree goes to the selected node.
+void CMainFrame::BindAdaptors() {
+  adaptors::RegisterAdaptors();
+  plugInReport_ = adaptors::CallAdaptorPlugIns();
+  auto& hooks = adaptors::Hooks();
+  hooks.renameSelected = [this](const std::string& name) {
+    if (CXTreeItem* s = tree_.GetSelectedItem()) {
+      s->text = name;
+      tree_.Changed();
+    }
+  };
+  hooks.updateCalcItemNode = [this](const CXRuntimeClass* cls, const std::string& name, int on) {
+    if (CXTreeItem* s = tree_.GetSelectedItem()) workspace_.UpdateClassItem(s, cls, name, on != 0);
+  };
+  hooks.rebuildCheckNodes = [this] {
+    CXTreeItem* s = tree_.GetSelectedItem();
+    if (!s || !QUNWallStruct::Cast(s->data)) return;
+    for (const auto& child : s->children)
+      if (auto* check = QUNWallCheck::Cast(child->data)) workspace_.UpdateCheckItems(child.get(), check);
+  };
 }
 
 CMainFrame::~CMainFrame() {
+  adaptors::Hooks() = {};
   tree_.onSelChanged = nullptr;
   properties_.List().ClearAdapDataMap();
 }

@@ -115,7 +115,9 @@ TEST_F(Desktop, EditsGoThroughTheAdaptorMarkModifiedAndRefresh) {
 
   // An object without an adaptor: the list is empty and an edit reaches nobody.
   doc.SetModifiedFlag(false);
-  frame.Tree().SelectItem(frame.Tree().FindItem(check));
+  CXTreeItem* other = frame.Tree().FindItem(check->GetTheObject(TestItemB::Desc(), "乙"));
+  ASSERT_NE(other, nullptr);
+  frame.Tree().SelectItem(other);
   EXPECT_EQ(pane.List().GetCurrentInfoAdaptor(), nullptr);
   EXPECT_EQ(pane.List().GetPropertyCount(), 0);
   EXPECT_TRUE(pane.DescriptionBox().empty());

@@ -9,6 +9,8 @@
 #include <pylex/Settings.h>
 #include <sketchlib/ADO.h>
 
+#include <cstdio>
+
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -330,6 +332,11 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
   toolBar_->SetName(W("标准栏"));
   SetStatusBar(new wxStatusBar(this, wxID_ANY));
   GetStatusBar()->SetFieldsCount(XProgressBar::kPanes);
+  // A plug-in that cannot be used is told without stopping the start.
+  for (const std::string& line : model_->PlugInReport()) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    SetStatusText(W(line));
+  }
 
   workspace_ = new CWorkSpacePane(this, model_->Workspace());
   properties_ = new CPropertiesPane(this, model_->Properties());

@@ -50,7 +50,8 @@ std::string SideConcreteText(int type) {
 template <class Owner, class Self>
 QUNFreeBoltLayout<Owner, Self>::QUNFreeBoltLayout(Owner* owner, const std::string& name)
     : QUNWallContextObject(owner ? owner->GetQUNWallContext() : nullptr), m_strName(name) {
-  ConstructorInclude(owner);
+  // The owner is linked back by the leaf's constructor: only there is this object a Self.
+  m_pOwner = owner;
   if (m_adPositionX.length() == 0) ResetInfo();
   Process_All();
 }
@@ -65,13 +66,13 @@ QUNFreeBoltLayout<Owner, Self>::QUNFreeBoltLayout(Self* other)
       m_dForceNPosX(other->m_dForceNPosX),
       m_dForceNPosY(other->m_dForceNPosY),
       m_anLoadVX(other->m_anLoadVX),
-      m_anLoadVY(other->m_anLoadVY) {
-  Link::TakeOver(self(), other);
-}
+      m_anLoadVY(other->m_anLoadVY) {}  // the leaf's constructor takes the owner over
 
+// The leaf part is gone by now, so this is no longer a Self: the owner is let go through the
+// base part.
 template <class Owner, class Self>
 QUNFreeBoltLayout<Owner, Self>::~QUNFreeBoltLayout() {
-  DestructorInclude();
+  Link::ReleasePart(this);
 }
 template <class Owner, class Self>
 void QUNFreeBoltLayout<Owner, Self>::ConstructorInclude(Owner* owner) {

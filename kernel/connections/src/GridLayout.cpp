@@ -137,18 +137,20 @@ QUN_BOLT_LAYOUT_DEFINE(QUNBoltLayoutDblNMV, QUNBoltLinkDblNMV, "BOLTLKDNMV_Layou
 template <class Owner, class Self>
 QUNOwnedGridLayout<Owner, Self>::QUNOwnedGridLayout(Owner* owner, const std::string& name)
     : QUNGridLayout(owner ? owner->GetQUNWallContext() : nullptr, name) {
-  ConstructorInclude(owner);
+  // The owner is linked back by the leaf's constructor: only there is this object a Self.
+  m_pOwner = owner;
 }
 
 template <class Owner, class Self>
 QUNOwnedGridLayout<Owner, Self>::QUNOwnedGridLayout(Self* other) {
-  CopyGrid(*other);
-  Link::TakeOver(self(), other);
+  CopyGrid(*other);  // the leaf's constructor takes the owner over
 }
 
+// The leaf part is gone by now, so this is no longer a Self: the owner is let go through the
+// base part.
 template <class Owner, class Self>
 QUNOwnedGridLayout<Owner, Self>::~QUNOwnedGridLayout() {
-  DestructorInclude();
+  Link::ReleasePart(this);
 }
 
 template <class Owner, class Self>
@@ -183,6 +185,7 @@ template class QUNOwnedGridLayout<QUNChemicalBolt, QUNChemicalBoltLayout>;
 QUN_IMPLEMENT_REGISTRATION(QUNBoltAnchorLayoutNMV)
 
 QUNBoltAnchorLayoutNMV::QUNBoltAnchorLayoutNMV(QUNBoltAnchorNMV* owner) : QUNOwnedGridLayout(owner, "BOLTANR_Layout") {
+  ConstructorInclude(owner);
   Process_All();
 }
 
@@ -194,6 +197,7 @@ void QUNBoltAnchorLayoutNMV::Serialize(CbArchive& ar) {
 QUN_IMPLEMENT_REGISTRATION(QUNChemicalBoltLayout)
 
 QUNChemicalBoltLayout::QUNChemicalBoltLayout(QUNChemicalBolt* owner) : QUNOwnedGridLayout(owner, "CHEMBOLT_Layout") {
+  ConstructorInclude(owner);
   Process_All();
 }
 

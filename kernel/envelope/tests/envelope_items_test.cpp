@@ -173,6 +173,7 @@ TEST_F(EnvelopeItems, StreamsAndOlderVersions) {
   // A clone keeps the support and the glass kinds.
   QUNGlass copy(glass);
   EXPECT_EQ(copy.GetSupportSide(), 2);
+  delete glass;  // the copy took its place in the check point, so it is the caller's to delete
   EXPECT_EQ(copy.GetGlassTypeOfOuter(), "半钢化玻璃");
 }
 

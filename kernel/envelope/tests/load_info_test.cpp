@@ -156,6 +156,7 @@ TEST_F(LoadInfo, StreamsKeepTheirFieldsAndOlderOnesTheDefaults) {
   EXPECT_EQ(copy.GetScalefactor(), load->GetScalefactor());
   EXPECT_EQ(copy.GetInterferenceFactor(), 1.1);
   EXPECT_EQ(copy.GetEarthQuakeCombCoef(), 0.6);
+  delete load;  // the copy took its place in the check point, so it is the caller's to delete
 }
 
 TEST(SurfaceLoad, TextAndStream) {

@@ -96,9 +96,36 @@ CQUNPProp* CQUNPProp::AddSubItem(std::unique_ptr<CQUNPProp> item) {
   item->parent_ = this;
   Walk(*item, [this](CQUNPProp& p) { p.list_ = list_; });
   children_.push_back(std::move(item));
+  if (list_) list_->Reset();  // a group already shown grew
   return children_.back().get();
 }
 
+CQUNPProp* CQUNPProp::InsertSubItemAfter(std::unique_ptr<CQUNPProp> item, std::uintptr_t data) {
+  auto at = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c->GetData() == data; });
+  if (at != children_.end()) ++at;
+  item->parent_ = this;
+  Walk(*item, [this](CQUNPProp& p) { p.list_ = list_; });
+  CQUNPProp* added = children_.insert(at, std::move(item))->get();
+  if (list_) list_->Reset();
+  return added;
+}
+
+void CQUNPProp::RemoveSubItem(std::uintptr_t data) {
+  auto at = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c->GetData() == data; });
+  if (at == children_.end()) return;
+  children_.erase(at);
+  if (list_) list_->Reset();
+}
+
+void CQUNPProp::SetName(const std::string& name) {
+  name_ = name;
+  Changed();
+}
+
+void CQUNPProp::SetDescription(const std::string& description) {
+  description_ = description;
+  Changed();
+}
 
 CQUNPPropList::~CQUNPPropList() = default;
 

@@ -141,8 +141,12 @@ class CMainFrame {
   CPropertiesViewBar& Properties() { return properties_; }
   CReportView& View() { return view_; }
   CPylexDoc& Document() { return doc_; }
+  // What the adaptor plug-ins left to tell at start-up (damaged or missing files).
+  const std::vector<std::string>& PlugInReport() const { return plugInReport_; }
 
  private:
+  void BindAdaptors();
+  std::vector<std::string> plugInReport_;
   bool MergeProject();
   bool StartCompanion(const char* file, const char* failure);
   bool linOptimMode_ = false;

@@ -85,8 +85,10 @@ class QUNChmABoltLayout : public QUNFreeBoltLayout<QUNChemAnchorBolt, QUNChmABol
 
  public:
   QUNChmABoltLayout() = default;
-  explicit QUNChmABoltLayout(QUNChemAnchorBolt* owner) : QUNFreeBoltLayout(owner, "CHMBOLT_Layout") {}
-  explicit QUNChmABoltLayout(QUNChmABoltLayout* other) : QUNFreeBoltLayout(other) {}
+  explicit QUNChmABoltLayout(QUNChemAnchorBolt* owner) : QUNFreeBoltLayout(owner, "CHMBOLT_Layout") {
+    ConstructorInclude(owner);
+  }
+  explicit QUNChmABoltLayout(QUNChmABoltLayout* other) : QUNFreeBoltLayout(other) { ReplaceConstructorInclude(other); }
   void SetName(const std::string& v) { m_strName = v; }
   QUNChemAnchorBolt* GetChemAnchorBolt() const { return m_pOwner; }
   void Serialize(CbArchive& ar) override;
@@ -97,8 +99,10 @@ class QUNCommonBoltLayout : public QUNFreeBoltLayout<QUNExpandAnchorBolt, QUNCom
 
  public:
   QUNCommonBoltLayout() : QUNFreeBoltLayout("EXABOLT_Layout") {}
-  explicit QUNCommonBoltLayout(QUNExpandAnchorBolt* owner) : QUNFreeBoltLayout(owner, "EXABOLT_Layout") {}
-  explicit QUNCommonBoltLayout(QUNCommonBoltLayout* other) : QUNFreeBoltLayout(other) {}
+  explicit QUNCommonBoltLayout(QUNExpandAnchorBolt* owner) : QUNFreeBoltLayout(owner, "EXABOLT_Layout") {
+    ConstructorInclude(owner);
+  }
+  explicit QUNCommonBoltLayout(QUNCommonBoltLayout* other) : QUNFreeBoltLayout(other) { ReplaceConstructorInclude(other); }
   QUNExpandAnchorBolt* GetExpandAnchorBolt() const { return m_pOwner; }
   void Serialize(CbArchive& ar) override;
 };

@@ -83,6 +83,14 @@ struct LayoutLink {
     if (layout->m_pOwner && layout->m_pOwner->m_pLayout == layout) layout->m_pOwner->m_pLayout = nullptr;
     layout->m_pOwner = nullptr;
   }
+  // Lets the owner go from the base part of a layout whose leaf is already destroyed: the
+  // owner's pointer is compared as that part, so no Layout is formed from what is left.
+  template <class Part>
+  static void ReleasePart(Part* part) {
+    Owner* owner = part->m_pOwner;
+    if (owner && owner->m_pLayout && static_cast<Part*>(owner->m_pLayout) == part) owner->m_pLayout = nullptr;
+    part->m_pOwner = nullptr;
+  }
   // |to| takes the owner of |from|, which is left without one.
   static void TakeOver(Layout* to, Layout* from) {
     Owner* owner = from ? from->m_pOwner : nullptr;
@@ -187,7 +195,9 @@ class QUNBoltAnchorLayoutNMV : public QUNOwnedGridLayout<QUNBoltAnchorNMV, QUNBo
  public:
   QUNBoltAnchorLayoutNMV() = default;
   explicit QUNBoltAnchorLayoutNMV(QUNBoltAnchorNMV* owner);
-  explicit QUNBoltAnchorLayoutNMV(QUNBoltAnchorLayoutNMV* other) : QUNOwnedGridLayout(other) {}
+  explicit QUNBoltAnchorLayoutNMV(QUNBoltAnchorLayoutNMV* other) : QUNOwnedGridLayout(other) {
+    ReplaceConstructorInclude(other);
+  }
   void SetName(const std::string& v) { m_strName = v; }
   QUNBoltAnchorNMV* GetBoltAnchorNMV() const { return m_pOwner; }
   void Serialize(CbArchive& ar) override;
@@ -200,7 +210,9 @@ class QUNChemicalBoltLayout : public QUNOwnedGridLayout<QUNChemicalBolt, QUNChem
  public:
   QUNChemicalBoltLayout() = default;
   explicit QUNChemicalBoltLayout(QUNChemicalBolt* owner);
-  explicit QUNChemicalBoltLayout(QUNChemicalBoltLayout* other) : QUNOwnedGridLayout(other) {}
+  explicit QUNChemicalBoltLayout(QUNChemicalBoltLayout* other) : QUNOwnedGridLayout(other) {
+    ReplaceConstructorInclude(other);
+  }
   QUNChemicalBolt* GetChemicalBolt() const { return m_pOwner; }
   void Serialize(CbArchive& ar) override;
 };

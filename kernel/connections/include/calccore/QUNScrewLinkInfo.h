@@ -15,7 +15,9 @@ class QUNScrewBoltLayoutInfo : public QUNFreeBoltLayout<QUNScrewLinkInfo, QUNScr
 
  public:
   QUNScrewBoltLayoutInfo() = default;
-  explicit QUNScrewBoltLayoutInfo(QUNScrewLinkInfo* owner) : QUNFreeBoltLayout(owner, "SCRBOLT_Layout") {}
+  explicit QUNScrewBoltLayoutInfo(QUNScrewLinkInfo* owner) : QUNFreeBoltLayout(owner, "SCRBOLT_Layout") {
+    ConstructorInclude(owner);
+  }
   void SetName(const std::string& v) { m_strName = v; }
   QUNScrewLinkInfo* GetScrewLinkInfo() const { return m_pOwner; }
   // ResetInfo puts one screw at the plate centre, the resultant points there.

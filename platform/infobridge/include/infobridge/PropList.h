@@ -43,6 +43,7 @@ class CQUNPProp {
   // true for text and number items, false for choice and colour items by default).
   void AddOption(const std::string& option) { options_.push_back(option); }
   const std::vector<std::string>& GetOptions() const { return options_; }
+  void RemoveAllOptions() { options_.clear(); }
   void AllowEdit(bool allow) { allowEdit_ = allow; }
   bool IsAllowEdit() const { return allowEdit_; }
 
@@ -57,6 +58,13 @@ class CQUNPProp {
   int GetSubItemsCount() const { return static_cast<int>(children_.size()); }
   CQUNPProp* GetSubItem(int i) const { return children_[static_cast<std::size_t>(i)].get(); }
   CQUNPProp* GetParent() const { return parent_; }
+  // Puts the item right after the child with that data id (at the end when there is none).
+  CQUNPProp* InsertSubItemAfter(std::unique_ptr<CQUNPProp> item, std::uintptr_t data);
+  // Removes the child with that data id; nothing happens when there is none.
+  void RemoveSubItem(std::uintptr_t data);
+  // Relabels the item in place.
+  void SetName(const std::string& name);
+  void SetDescription(const std::string& description);
 
   // Sets the value without asking anybody (adaptors filling or correcting their items).
   void SetValue(const std::string& text);

@@ -1,0 +1,131 @@
+#pragma once
+// The property adaptors of the design-check classes. Each adaptor shows one kernel class in the
+// property list and applies accepted edits to it; every edit that reaches the kernel marks the
+// project modified, solves the object and only then refreshes the report and the verdict items.
+#include <infobridge/InfoAdaptor.h>
+
+#include <sketchlib/ValueArrays.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CbObject;
+class CXRuntimeClass;
+class QUNWallContext;
+
+namespace pylex::adaptors {
+
+// One registered adaptor: its class name, the kernel class it adapts, its title and icon id.
+struct AdaptorInfo {
+  std::string className;
+  const CXRuntimeClass* kernelClass = nullptr;
+  std::string title;
+  int iconId = 0;
+};
+
+// Registers every built adaptor with the property list's records, in the program's order (the
+// expansion-gap adaptor included). Calling it again changes nothing.
+void RegisterAdaptors();
+// The registrations made so far, in order.
+const std::vector<AdaptorInfo>& RegisteredAdaptors();
+// The icon id of the object's nearest registered class; 0 when none.
+int FindIcon(const CbObject* object);
+
+// What the adaptors ask of the windows around the list: the program sets them; unset hooks do
+// nothing (the tests and the headless runs).
+struct WindowHooks {
+  // The selected tree node shows a new name.
+  std::function<void(const std::string&)> renameSelected;
+  // A check point's calculation item was switched on (1) or off (0) for the selected node.
+  std::function<void(const CXRuntimeClass*, const std::string&, int)> updateCalcItemNode;
+  // The calculation items under the selected node must be listed again.
+  std::function<void()> rebuildCheckNodes;
+  // A message box with the error icon (unset: the kernel's window callbacks show it).
+  std::function<void(const std::string&)> showError;
+};
+WindowHooks& Hooks();
+
+// The result texts of a design object as the report view renders them: captions at even and
+// bodies at odd positions (a step's several result lines make one body). Solves the object.
+std::vector<std::string> ResultPairs(const QUNStringArray& texts, const QUNIntArray& indices);
+
+// Text helpers of the validators.
+std::string Trim(const std::string& text);
+int IndexOf(const QUNStringArray& list, const std::string& text);  // 0 when absent
+
+// The part every adaptor shares: the current object cast to its class, the edit entry that marks
+// the project modified and ends with the result refresh, and item builders.
+template <class Kernel>
+class CAdaptorOf : public QUNInfoAdaptor {
+ public:
+  Kernel* Current() const { return Kernel::Cast(GetObject()); }
+
+  void FillPropList(QUNWPropListEx& list, int refresh) final {
+    Kernel* o = Current();
+    if (!o) return;
+    if (!Fill(list, *o)) return;
+    if (refresh) Refresh(list, *o);
+  }
+  void OnPropertyChanged(QUNWPropListEx& list, CQUNPProp& item) final {
+    Kernel* o = Current();
+    if (!o) return;
+    Apply(list, item, *o);
+    MarkModified(o);
+    Refresh(list, *o);
+  }
+
+ protected:
+  // Builds the items; false when nothing could be shown (the refresh is then skipped too).
+  virtual bool Fill(QUNWPropListEx& list, Kernel& o) = 0;
+  virtual void Apply(QUNWPropListEx& list, CQUNPProp& item, Kernel& o) = 0;
+  // The result refresh: solve, hand the texts to the report, then rewrite the verdicts.
+  virtual void Refresh(QUNWPropListEx& list, Kernel& o) {
+    QUNStringArray texts(0, 8);
+    QUNIntArray styles(0, 8);
+    if constexpr (requires { o.GetResultText(texts, styles, 1, 1); }) o.GetResultText(texts, styles, 1, 1);
+    list.StartViewRefresh(ResultPairs(texts, styles));
+    ChangeCalcInfo(list, o);
+  }
+  virtual void ChangeCalcInfo(QUNWPropListEx&, Kernel&) {}
+  static void MarkModified(CbObject* o);
+};
+
+void MarkProjectModified(CbObject* o);
+template <class Kernel>
+void CAdaptorOf<Kernel>::MarkModified(CbObject* o) {
+  MarkProjectModified(o);
+}
+
+// Item builders: a group, a text, a number, a closed choice (options, AllowEdit off), a read-only
+// text or number.
+std::unique_ptr<CQUNPProp> Group(const std::string& name);
+CQUNPProp* AddText(CQUNPProp& group, const std::string& label, const std::string& value, const std::string& desc,
+                   std::uintptr_t data);
+CQUNPProp* AddNumber(CQUNPProp& group, const std::string& label, double value, const std::string& desc,
+                     std::uintptr_t data);
+CQUNPProp* AddChoice(CQUNPProp& group, const std::string& label, const std::string& value,
+                     const std::vector<std::string>& options, const std::string& desc, std::uintptr_t data,
+                     bool allowTyping = false);
+CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, const std::string& value, const std::string& desc,
+                       std::uintptr_t data);
+CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, double value, const std::string& desc,
+                       std::uintptr_t data);
+std::vector<std::string> Options(const QUNStringArray& list, int count = -1);
+// Sets the value of the list's item with that data id, when the list holds it.
+void SetItem(QUNWPropListEx& list, std::uintptr_t data, const std::string& value);
+void SetItem(QUNWPropListEx& list, std::uintptr_t data, double value);
+void SetOptions(CQUNPProp& item, const std::vector<std::string>& options);
+// The top-level group of that name, or null.
+CQUNPProp* FindGroup(QUNWPropListEx& list, const std::string& name);
+
+// The trimmed-name rule of the name items: blank is refused, otherwise the trimmed text is the
+// value taken.
+bool ValidateName(CQUNPProp& item);
+// Number rules as the checks mean them: the item's number compared as typed, no rounding.
+enum class Rule { kPositive, kNonNegative, kNonZero, kAtLeast };
+bool ValidateNumber(const CQUNPProp& item, Rule rule, double bound = 0);
+
+}  // namespace pylex::adaptors

@@ -1,0 +1,238 @@
+#pragma once
+// The adaptors of the project, its structures and check points, the project information and the
+// members.
+#include "pylexada/Adaptors.h"
+
+#include <map>
+
+class QUNWallContext;
+class QUNWallStruct;
+class QUNWallCheck;
+class QUNProjectInfo;
+class QUNPole;
+class QUNRetractileGap;
+class QUNGlass;
+class QUNLinkPole;
+class QUNLoadInfo;
+class QUNGlassKValue;
+class QUNStabilityFactor;
+class QUNBeamInfo;
+class QUNWaterSealInfo;
+
+namespace pylex::adaptors {
+
+// The project: name, site data of its city, design data and design codes.
+class CWContextAdaptor : public CAdaptorOf<QUNWallContext> {
+ public:
+  enum : std::uintptr_t {
+    kName = 100, kCity = 101, kBaseWind = 102, kTempDiff = 103, kSunLight = 104, kAntiWind = 106,
+    kDesignWind = 107, kEarthquake = 108, kBuildingArea = 109, kSnow = 110, kSnowRegion = 111, kEquakeAmax = 112,
+    kClimate = 113, kWindYears = 114, kGlassCode = 115, kAlumCode = 116, kProvince = 117, kLoadCodeYear = 118
+  };
+  static const std::vector<std::string>& SnowRegionNames();
+  static int GetSnowRegionIndex(const std::string& text);
+
+  std::string GetDescription() const override;
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNWallContext& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWallContext& o) override;
+  void Refresh(QUNWPropListEx& list, QUNWallContext& o) override;
+
+ private:
+  void ReadSiteData(QUNWPropListEx& list, QUNWallContext& o, bool provinceEdit, const std::string& text);
+  void ReadReturnPeriod(QUNWPropListEx& list, QUNWallContext& o);
+  std::map<long, std::string> codeText_;
+  std::map<std::string, long> codeNumber_;
+};
+
+// A wall structure ("product"): name, structure and wall type, member materials.
+class CWBaseStructAdaptor : public CAdaptorOf<QUNWallStruct> {
+ public:
+  enum : std::uintptr_t { kName = 1110, kStructType = 1111, kWallType = 1112, kMaterialV = 1113, kMaterialH = 1114 };
+  std::string GetDescription() const override;
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+  // Deletes the load objects of the structure's check points that its schema does not list.
+  static void RemoveUnlistedLoads(QUNWallStruct* structure);
+  static std::vector<std::string> Materials(QUNWallStruct& o);
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNWallStruct& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWallStruct& o) override;
+  void Refresh(QUNWPropListEx& list, QUNWallStruct& o) override;
+};
+
+// A check point: its name and, per calculation item of its schema, whether it is calculated.
+class CWCheckPointAdaptor : public CAdaptorOf<QUNWallCheck> {
+ public:
+  enum : std::uintptr_t { kName = 120, kFirstItem = 200 };
+  std::string GetDescription() const override;
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNWallCheck& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWallCheck& o) override;
+  void Refresh(QUNWPropListEx& list, QUNWallCheck& o) override;
+};
+
+// The design basis and project notes: one multi-line text.
+class CProjectInfoAdaptor : public CAdaptorOf<QUNProjectInfo> {
+ public:
+  enum : std::uintptr_t { kDescription = 200 };
+  std::string GetDescription() const override { return "计算依据及工程说明"; }
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNProjectInfo& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNProjectInfo& o) override;
+};
+
+// The mullion: lengths, panels, fixing, calculation model, profile and the strength verdicts.
+class CStandPoleInfoAdaptor : public CAdaptorOf<QUNPole> {
+ public:
+  std::string GetDescription() const override { return "立柱信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNPole& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNPole& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNPole& o) override;
+
+ private:
+  void ResetSupportItems(QUNWPropListEx& list, QUNPole& o);
+};
+
+// The expansion gap between mullion ends: the width needed against the width built.
+class CRetractileGapAdaptor : public CAdaptorOf<QUNRetractileGap> {
+ public:
+  enum : std::uintptr_t {
+    kPoleLength = 220, kBuildingError = 221, kConstructError = 222, kAdjustRatio = 223, kRealGap = 224, kGapOK = 225
+  };
+  std::string GetDescription() const override { return "伸缩缝信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNRetractileGap& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNRetractileGap& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNRetractileGap& o) override;
+};
+
+// The glass pane: its layers by glass structure, size, support and the strength verdicts.
+class CGlassInfoAdaptor : public CAdaptorOf<QUNGlass> {
+ public:
+  enum : std::uintptr_t {
+    kOuterType = 130, kStructure = 131, kHeight = 134, kWidth = 135, kOuterThickness = 136, kInnerThickness = 137,
+    kMidThickness = 138, kOuterStrength = 140, kDisplacement = 141, kInnerStrength = 142, kInnerType = 144,
+    kStrengthOK = 145, kDispOK = 146, kMGlassThickness = 151, kMLastThickness = 152, kMidStrength = 153,
+    kMidType = 154, kLoad = 158, kLoadK = 159, kSupport = 160
+  };
+  std::string GetDescription() const override { return "玻璃信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNGlass& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNGlass& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNGlass& o) override;
+};
+
+// The water-tightness item: wind coefficient, elevation and the resulting value.
+class CWaterSealInfoAdaptor : public CAdaptorOf<QUNWaterSealInfo> {
+ public:
+  enum : std::uintptr_t { kElevation = 210, kRatioC = 211, kSealValue = 212 };
+  std::string GetDescription() const override { return "水密性能信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNWaterSealInfo& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWaterSealInfo& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNWaterSealInfo& o) override;
+};
+
+// The transom: panels above and below, model, profile, section type, width-thickness check and
+// the strength verdicts.
+class CBeamInfoAdaptor : public CAdaptorOf<QUNBeamInfo> {
+ public:
+  enum : std::uintptr_t {
+    kLength = 210, kUpHeight = 211, kUpWeight = 212, kUpMaterial = 213, kDownHeight = 214, kDownWeight = 215,
+    kDownMaterial = 216, kStrength = 217, kStiffness = 218, kShear = 219, kCalcMode = 244, kSecType = 534,
+    kStrengthD = 548, kShearD = 549, kWk = 553, kImportant = 554, kCalcRatio = 650, kB0 = 651, kRatioOK = 656,
+    kStiffnessD = 666
+  };
+  std::string GetDescription() const override { return "横梁信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNBeamInfo& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBeamInfo& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNBeamInfo& o) override;
+};
+
+// The end-connected member: material, lever arms, section, end forces and its two verdicts.
+class CLinkPoleAdaptor : public CAdaptorOf<QUNLinkPole> {
+ public:
+  enum : std::uintptr_t {
+    kDistVX = 200, kDistVY = 204, kVX = 205, kVY = 206, kMX = 207, kMY = 208, kN = 209, kMaterial = 210,
+    kStrengthOK = 300, kDispOK = 301
+  };
+  std::string GetDescription() const override { return "端接杆件计算"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNLinkPole& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNLinkPole& o) override;
+};
+
+// The stability factor of a member's section: lengths, section class and section values.
+class CStabFactorInfoAdaptor : public CAdaptorOf<QUNStabilityFactor> {
+ public:
+  enum : std::uintptr_t { kLx = 200, kLy = 201, kSecType = 205, kFactor = 212 };
+  std::string GetDescription() const override { return "稳定系数计算信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNStabilityFactor& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNStabilityFactor& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNStabilityFactor& o) override;
+};
+
+// The load object: elevation, importance, dead weight, wind shape coefficients, subordinate areas.
+class CLoadInfoAdaptor : public CAdaptorOf<QUNLoadInfo> {
+ public:
+  enum : std::uintptr_t {
+    kElevation = 121, kImportant = 122, kWeight = 123, kInner = 124, kClosed = 125, kGivenP = 126, kGiven = 127,
+    kZoneN = 128, kZoneP = 129, kGivenN = 131, kPoleArea = 135, kBeamArea = 136, kPosition = 138, kQuakeComb = 139,
+    kInterference = 140, kScale = 141
+  };
+  // The positions on the building, in the kernel's order.
+  static const std::vector<std::string>& Positions();
+  std::string GetDescription() const override { return "荷载计算相关信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNLoadInfo& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLoadInfo& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNLoadInfo& o) override;
+};
+
+// The U value of the glass and of the wall with its frame.
+class CWallKValueAdaptor : public CAdaptorOf<QUNGlassKValue> {
+ public:
+  enum : std::uintptr_t {
+    kGlassK = 500, kWallK = 501, kInterK = 505, kOuterK = 506, kAngle = 507, kCalcWall = 509, kPoleArea = 510,
+    kGlassArea = 511, kPoleHeat = 513, kEmissivity = 516, kLambdaPVB = 517, kSeason = 526, kH = 527, kFilm = 528
+  };
+  std::string GetDescription() const override { return "玻璃U值计算"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNGlassKValue& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNGlassKValue& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNGlassKValue& o) override;
+
+ private:
+  // The coatings and their surface emissivities, as the last fill read them.
+  std::vector<std::pair<std::string, double>> films_;
+};
+
+}  // namespace pylex::adaptors

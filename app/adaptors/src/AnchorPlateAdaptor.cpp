@@ -1,0 +1,96 @@
+// The post-installed anchor plate with through bolts.
+#include "pylexada/AnchorItems.h"
+#include "pylexada/ConnectionAdaptors.h"
+
+#include <calccore/QUNBoltLayout.h>
+#include <calccore/QUNBoltLink.h>
+#include <calccore/QUNDrawingBase.h>
+#include <calccore/QUNGlobalInfos.h>
+
+namespace pylex::adaptors {
+
+bool CBoltAnchorAdaptor::Fill(QUNWPropListEx& list, QUNBoltAnchorNMV& o) {
+  auto bolt = Group("锚栓特性");
+  auto* d = AddNumber(*bolt, "锚栓直径", o.GetD(), "锚栓直径大小", kD);
+  SetOptions(*d, Options(QUNGlobalInfos::GetBoltDiameterArray()));  // typed values are taken too
+  AddNumber(*bolt, "锚栓孔径", o.GetD0(), "锚板上锚栓孔径大小", kD0);
+
+  auto plate = Group("受力及连接板特性");
+  AddNumber(*plate, "埋板厚(mm)", o.GetTopThickness(), "锚栓连接埋板厚度", kTopThickness);
+  AddChoice(*plate, "混凝土级别", o.GetConcreteLevel(), Options(QUNGlobalInfos::GetConcreteLevelArray()),
+            "底部混凝土级别", kConcrete);
+
+  auto place = Group("安装及锚栓排布");
+  AddNumber(*place, "底板长度(mm)", o.GetLength(), "锚栓排布板长度", kLength);
+  AddNumber(*place, "底板宽度(mm)", o.GetWidth(), "锚栓排布板宽度", kWidth);
+  place->AddSubItem(AnchorModeItem("安装位置", o.GetAnchorFixedMode(), "埋板的安装位置", kFixedMode));
+  AddNumber(*place, "作用点到埋板中心距离e1(mm)", o.GetE1(), "作用点到埋板中心距离e1(mm)", kE1)
+      ->Enable(o.GetAnchorFixedMode() != 0);
+  AddNumber(*place, "作用点到混凝土面距离e2(mm)", o.GetE2(), "作用点到混凝土面距离e2(mm)", kE2);
+  if (QUNDrawingBase* drawing = o.GetDrawing1())
+    AddReadOnly(*place, "埋件示意图", drawing->GetDrawDesc(), "后置埋件示意图,使用按钮选择", kDrawing);
+  place->AddSubItem(LayoutItem("锚栓排布设置", o.GetBoltAnchorLayoutNMV(), "锚栓排布设置,使用按钮选择", kLayout));
+
+  auto pull = Group("锚栓拉拔承载力");
+  AddNumber(*pull, "试验拉拔力(kN)", o.GetNt(), "锚栓实际拉拔力大小(kN)", kNt);
+
+  auto verdicts = Group("锚栓强度");
+  AddReadOnly(*verdicts, "锚栓强度", o.GetStrengthOK(), "锚栓强度是否满足要求", kStrength);
+  AddReadOnly(*verdicts, "锚栓拉拔承载力", o.GetStrengthVOK(), "锚栓拉拔强度是否满足要求", kStrengthV);
+
+  list.AddProperty(std::move(bolt));
+  list.AddProperty(std::move(plate));
+  list.AddProperty(std::move(place));
+  list.AddProperty(std::move(pull));
+  list.AddProperty(std::move(verdicts));
+  return true;
+}
+
+bool CBoltAnchorAdaptor::ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) {
+  auto* o = Current();
+  if (!o || item.GetKind() != CQUNPProp::kNumber) return true;
+  const double v = item.GetNumber();
+  (void)list;
+  switch (item.GetData()) {
+    case kD: return v >= 3 && v <= o->GetD0();
+    case kD0: return v >= 3 && v >= o->GetD();
+    case kLength: case kWidth: return v >= 50;
+    case kTopThickness: return v >= 5;
+    case kNt: return v >= 1;
+    case kE1: case kE2: return v >= 0;
+    default: return true;
+  }
+}
+
+void CBoltAnchorAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBoltAnchorNMV& o) {
+  const double v = item.GetNumber();
+  switch (item.GetData()) {
+    case kD: o.SetD(v); break;
+    case kLength:
+      o.SetLength(v);  // one bolt at the new plate's centre
+      SetItem(list, kLayout, o.GetBoltAnchorLayoutNMV()->GetDescString());
+      break;
+    case kWidth:
+      o.SetWidth(v);
+      SetItem(list, kLayout, o.GetBoltAnchorLayoutNMV()->GetDescString());
+      break;
+    case kTopThickness: o.SetTopThickness(v); break;
+    case kConcrete: o.SetConcreteLevel(item.GetValueText()); break;
+    case kD0: o.SetD0(v); break;
+    case kNt: o.SetNt(v); break;
+    case kFixedMode:
+      o.SetAnchorFixedMode(AnchorMode(item));
+      if (CQUNPProp* e1 = list.FindItemByData(kE1)) e1->Enable(o.GetAnchorFixedMode() != 0);
+      break;
+    case kE1: o.SetE1(v); break;
+    case kE2: o.SetE2(v); break;
+    default: break;  // the layout was written by its dialog
+  }
+}
+
+void CBoltAnchorAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNBoltAnchorNMV& o) {
+  SetItem(list, kStrength, o.GetStrengthOK());
+  SetItem(list, kStrengthV, o.GetStrengthVOK());
+}
+
+}  // namespace pylex::adaptors

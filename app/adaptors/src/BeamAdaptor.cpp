@@ -1,0 +1,172 @@
+// The transom adaptor: panels above and below, calculation model, profile, section type, the
+// width-thickness check and the verdicts. Optional items are added and removed in place, and
+// every edit solves the transom before its verdicts are rewritten.
+#include "pylexada/KernelAdaptors.h"
+
+#include "MemberItems.h"
+
+#include <calccore/QUNMembers.h>
+#include <calccore/QUNProfiles.h>
+#include <calccore/QUNSchema.h>
+#include <calccore/QUNWallCheck.h>
+#include <calccore/QUNWallStruct.h>
+
+namespace pylex::adaptors {
+
+namespace {
+
+using B = CBeamInfoAdaptor;
+constexpr const char* kSecGroup = "横梁组合类型设置";
+constexpr const char* kRatioGroup = "横梁宽厚比验算";
+constexpr const char* kDesignGroup = "横梁强度设计";
+constexpr member::ProfileIds kProfileIds{220, 221, 222, 223, 224, 225, 226, 227, 248, 228, 229, 250};
+
+template <class R>
+QUNStringArray List(R (*get)(QUNStringArray&)) {
+  QUNStringArray a(0, 8);
+  get(a);
+  return a;
+}
+
+std::string Entry(const QUNStringArray& a, int i) { return i >= 0 && i < a.length() ? a[i] : std::string(); }
+
+void AddSuperposedResults(CQUNPProp& design, QUNBeamInfo& o) {
+  AddReadOnly(design, "叠合截面承载力", o.GetStrengthDHOK(), "当前选定叠合截面是否满足承载力要求", B::kStrengthD);
+  AddReadOnly(design, "叠合截面剪力", o.GetTStrDHOK(), "当前选定叠合截面是否满足剪切强度要求", B::kShearD);
+  AddReadOnly(design, "叠合截面刚度", o.GetDispOKD(), "当前选定叠合截面是否满足刚度要求", B::kStiffnessD);
+}
+
+void AddRatioItems(CQUNPProp& g, QUNBeamInfo& o) {
+  AddNumber(g, "B0(mm)", o.GetB0(), "横梁的截面部位宽度b0(mm)", B::kB0);
+  AddReadOnly(g, "宽厚比要求", o.GetBeamWTRatioOK(), "横梁的宽厚比是否满足要求", B::kRatioOK);
+}
+
+}  // namespace
+
+bool CBeamInfoAdaptor::Fill(QUNWPropListEx& list, QUNBeamInfo& o) {
+  auto physical = Group("横梁物理特性");
+  AddNumber(*physical, "横梁长度(m)", o.GetCalcLength(), "横梁的计算长度(m)", kLength);
+  AddNumber(*physical, "上部面板高度(m)", o.GetUpHeight(), "横梁的上部面板高度(m)", kUpHeight);
+  AddNumber(*physical, "下部面板高度(m)", o.GetDownHeight(), "横梁的下部面板材料高度(m)", kDownHeight);
+  const auto plates = member::PlateMaterials();
+  AddChoice(*physical, "上部面板材料", o.GetUpMaterial(), plates, "横梁的上部面板材料", kUpMaterial);
+  AddChoice(*physical, "下部面板材料", o.GetDownMaterial(), plates, "横梁的下部面板材料", kDownMaterial);
+  AddNumber(*physical, "上部平米重(kN/m^2)", o.GetUpWeight(), "横梁的上部面板材料平米重", kUpWeight);
+  AddNumber(*physical, "下部平米重(kN/m^2)", o.GetDownWeight(), "横梁的下部面板材料平米重", kDownWeight);
+
+  auto model = Group("横梁计算模型方式");
+  const auto modes = List(&QUNBeamInfo::GetCalcModeArray);
+  AddChoice(*model, "计算模型", Entry(modes, o.GetCalcMode()), Options(modes),
+            "确定横梁的计算模型方式或选择已有的图形分析模式", kCalcMode);
+
+  if (!o.GetProfileBase()) new QUNProfileOfBeam(&o, "未定义型材");  // linked to the transom as its profile
+  QUNProfileBase* profile = o.GetProfileBase();
+  if (profile && profile->GetLength() != o.GetCalcLength()) profile->SetLength(o.GetCalcLength());
+  auto section = Group("横梁型材特性");
+  if (profile) member::AddProfileItems(*section, *profile, kProfileIds, "横梁");
+
+  auto secType = Group(kSecGroup);
+  const auto types = List(&QUNWallCheck::GetSecCombineTypeStringList);
+  AddChoice(*secType, "组合类型", Entry(types, o.GetSecType()), Options(types, 2), "横梁型材组合类型设置", kSecType);
+
+  auto ratio = Group(kRatioGroup);
+  AddChoice(*ratio, "验算宽厚比", member::YesNo(o.GetCalcWTRatio()), member::kYesNo, "是否验算横梁的截面宽厚比",
+            kCalcRatio, true);
+  if (o.GetCalcWTRatio()) AddRatioItems(*ratio, o);
+
+  auto design = Group(kDesignGroup);
+  AddReadOnly(*design, "承载力要求", o.GetStrengthOK(), "当前选定横梁截面是否满足承载力要求", kStrength);
+  AddReadOnly(*design, "刚度要求", o.GetDispOK(), "当前选定横梁截面是否满足刚度要求", kStiffness);
+  AddReadOnly(*design, "剪切强度要求", o.GetTStrOK(), "当前选定横梁截面是否满足剪切强度要求", kShear);
+  if (o.GetSecType() != 0) AddSuperposedResults(*design, o);
+
+  QUNWallCheck* check = o.GetQUNWallCheck();
+  QUNWallStruct* structure = check ? check->GetQUNWallStruct() : nullptr;
+  QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
+  if (!schema || !schema->IsLimited()) {
+    auto needed = Group("相关必需信息");
+    AddNumber(*needed, "风荷载标准值(kN/m^2)", o.GetWk(), "风荷载标准值(kN/m^2)", kWk);
+    AddNumber(*needed, "重要性系数", o.GetImportantCoef(), "结构重要性系数)", kImportant);
+    list.AddProperty(std::move(needed));
+  }
+  list.AddProperty(std::move(physical));
+  list.AddProperty(std::move(model));
+  list.AddProperty(std::move(section));
+  list.AddProperty(std::move(secType));
+  list.AddProperty(std::move(ratio));
+  list.AddProperty(std::move(design));
+  return true;
+}
+
+bool CBeamInfoAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
+  if (member::IsProfileNumber(kProfileIds, item.GetData())) return ValidateNumber(item, Rule::kPositive);
+  switch (item.GetData()) {
+    case kLength:
+    case kImportant: return ValidateNumber(item, Rule::kPositive);
+    case kUpHeight:
+    case kUpWeight:
+    case kDownHeight:
+    case kDownWeight:
+    case kWk: return ValidateNumber(item, Rule::kNonNegative);
+    default: return true;
+  }
+}
+
+void CBeamInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBeamInfo& o) {
+  const std::string text = item.GetValueText();
+  const double v = item.GetNumber();
+  QUNProfileBase* profile = o.GetProfileBase();
+  if (profile && member::ApplyProfileEdit(*profile, kProfileIds, item.GetData(), item)) return;
+  switch (item.GetData()) {
+    case kLength:
+      o.SetCalcLength(v);
+      if (profile) profile->SetLength(v);
+      break;
+    case kUpHeight: o.SetUpHeight(v); break;
+    case kDownHeight: o.SetDownHeight(v); break;
+    case kUpWeight: o.SetUpWeight(v); break;
+    case kDownWeight: o.SetDownWeight(v); break;
+    case kUpMaterial:
+      o.SetUpMaterial(text);
+      o.SetUpWeight(member::PlateWeight(o.GetUpMaterial()));
+      SetItem(list, kUpWeight, o.GetUpWeight());
+      break;
+    case kDownMaterial:
+      o.SetDownMaterial(text);
+      o.SetDownWeight(member::PlateWeight(o.GetDownMaterial()));
+      SetItem(list, kDownWeight, o.GetDownWeight());
+      break;
+    case kCalcMode: o.SetCalcMode(IndexOf(List(&QUNBeamInfo::GetCalcModeArray), text)); break;
+    case kSecType: {
+      o.SetSecType(IndexOf(List(&QUNWallCheck::GetSecCombineTypeStringList), text));
+      if (CQUNPProp* design = FindGroup(list, kDesignGroup)) {
+        for (auto id : {kStrengthD, kShearD, kStiffnessD}) design->RemoveSubItem(id);
+        if (o.GetSecType() != 0) AddSuperposedResults(*design, o);
+      }
+      break;
+    }
+    case kCalcRatio:
+      o.SetCalcWTRatio(text == "是");
+      if (CQUNPProp* ratio = FindGroup(list, kRatioGroup)) {
+        for (auto id : {kB0, kRatioOK}) ratio->RemoveSubItem(id);
+        if (o.GetCalcWTRatio()) AddRatioItems(*ratio, o);
+      }
+      break;
+    case kB0: o.SetB0(v); break;
+    case kWk: o.SetWk(v); break;
+    case kImportant: o.SetImportantCoef(v); break;
+    default: break;
+  }
+}
+
+void CBeamInfoAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNBeamInfo& o) {
+  SetItem(list, kStrength, o.GetStrengthOK());
+  SetItem(list, kStiffness, o.GetDispOK());
+  SetItem(list, kShear, o.GetTStrOK());
+  SetItem(list, kStrengthD, o.GetStrengthDHOK());
+  SetItem(list, kShearD, o.GetTStrDHOK());
+  SetItem(list, kStiffnessD, o.GetDispOKD());
+  SetItem(list, kRatioOK, o.GetBeamWTRatioOK());
+}
+
+}  // namespace pylex::adaptors

@@ -1,0 +1,214 @@
+#include "pylexada/Adaptors.h"
+
+#include "pylexada/ConnectionAdaptors.h"
+#include "pylexada/KernelAdaptors.h"
+
+#include <calccore/QUNEnvelopeItems.h>
+#include <calccore/QUNGlass.h>
+#include <calccore/QUNGlassKValue.h>
+#include <calccore/QUNLoadInfo.h>
+#include <calccore/QUNMembers.h>
+#include <calccore/QUNWallCheck.h>
+#include <calccore/QUNWallContext.h>
+#include <calccore/QUNWallStruct.h>
+#include <calccore/QUNWallContextObject.h>
+#include <calccore/QUNBoltLink.h>
+#include <calccore/QUNConnectors.h>
+#include <calccore/QUNWelding.h>
+#include <sketchlib/CbObject.h>
+
+namespace pylex::adaptors {
+
+namespace {
+
+struct Registration {
+  AdaptorInfo info;
+  std::unique_ptr<QUNAdaRC> record;
+};
+
+std::vector<Registration>& Registrations() {
+  static std::vector<Registration> r;
+  return r;
+}
+
+std::vector<AdaptorInfo>& Infos() {
+  static std::vector<AdaptorInfo> i;
+  return i;
+}
+
+template <class Adaptor>
+void Register(const char* className, const CXRuntimeClass* kernelClass, const char* title, int icon) {
+  AdaptorInfo info{className, kernelClass, title, icon};
+  Infos().push_back(info);
+  Registrations().push_back(
+      {info, std::make_unique<QUNAdaRC>(kernelClass, [] { return std::make_unique<Adaptor>(); })});
+}
+
+}  // namespace
+
+void RegisterAdaptors() {
+  if (!Registrations().empty()) return;
+  // The program's order; the adaptors of classes still to come join it where they stand.
+  Register<CWContextAdaptor>("CWContextAdaptor", QUNWallContext::Desc(), "(工程名称)", 156);
+  Register<CWBaseStructAdaptor>("CWBaseStructAdaptor", QUNWallStruct::Desc(), "(产品信息)", 154);
+  Register<CWCheckPointAdaptor>("CWCheckPointAdaptor", QUNWallCheck::Desc(), "(强度计算信息)", 157);
+  Register<CProjectInfoAdaptor>("CProjectInfoAdaptor", QUNProjectInfo::Desc(), "计算依据及工程说明", 242);
+  Register<CGlassInfoAdaptor>("CGlassInfoAdaptor", QUNGlass::Desc(), "玻璃信息", 173);
+  Register<CStandPoleInfoAdaptor>("CStandPoleInfoAdaptor", QUNPole::Desc(), "立柱信息", 174);
+  Register<CBeamInfoAdaptor>("CBeamInfoAdaptor", QUNBeamInfo::Desc(), "横梁信息", 175);
+  Register<CWallKValueAdaptor>("CWallKValueAdaptor", QUNGlassKValue::Desc(), "玻璃U值计算", 276);
+  Register<CLoadInfoAdaptor>("CLoadInfoAdaptor", QUNLoadInfo::Desc(), "荷载计算相关信息", 300);
+  Register<CStabFactorInfoAdaptor>("CStabFactorInfoAdaptor", QUNStabilityFactor::Desc(), "稳定系数计算信息", 306);
+  Register<CWaterSealInfoAdaptor>("CWaterSealInfoAdaptor", QUNWaterSealInfo::Desc(), "水密性能信息", 312);
+  Register<CLinkPoleAdaptor>("CLinkPoleAdaptor", QUNLinkPole::Desc(), "端接杆件计算", 337);
+  // Registered, unlike before, so that expansion gaps can be edited; it has no icon of its own.
+  Register<CRetractileGapAdaptor>("CRetractileGapAdaptor", QUNRetractileGap::Desc(), "伸缩缝信息", 0);
+  // The anchorage and connection adaptors.
+  Register<CMConnectorAdaptor>("CMConnectorAdaptor", QUNConnectorOfStruct::Desc(), "立柱与主结构连接信息", 176);
+  Register<CSubConnectorAdaptor>("CSubConnectorAdaptor", QUNConnectorOfBeam::Desc(), "横梁连接件信息", 177);
+  Register<CBoltAnchorAdaptor>("CBoltAnchorAdaptor", QUNBoltAnchorNMV::Desc(), "后置埋件信息", 270);
+  Register<CWeldingNMVAdaptor>("CWeldingNMVAdaptor", QUNWeldingNMV::Desc(), "端焊缝信息", 256);
+}
+
+const std::vector<AdaptorInfo>& RegisteredAdaptors() { return Infos(); }
+
+int FindIcon(const CbObject* object) {
+  if (!object) return 0;
+  for (const CXRuntimeClass* c = object->IsA(); c; c = c->GetBaseClass())
+    for (const auto& r : Registrations())
+      if (r.info.kernelClass == c) return r.info.iconId;
+  return 0;
+}
+
+WindowHooks& Hooks() {
+  static WindowHooks hooks;
+  return hooks;
+}
+
+std::vector<std::string> ResultPairs(const QUNStringArray& texts, const QUNIntArray& indices) {
+  std::vector<std::string> out;
+  for (int i = 0; i < texts.length(); ++i) {
+    const bool caption = i < indices.length() && indices[i] == -1;
+    if (caption || out.empty()) {
+      out.push_back(caption ? texts[i] : std::string());
+      out.emplace_back();
+    }
+    if (!caption) out.back() += texts[i];
+  }
+  return out;
+}
+
+std::string Trim(const std::string& text) {
+  // Blanks are ASCII white space and the ideographic space of Chinese input methods.
+  static const std::string kWide = "\xE3\x80\x80";
+  auto ascii = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+  std::size_t b = 0, e = text.size();
+  for (;;) {
+    if (b < e && ascii(text[b])) ++b;
+    else if (e - b >= 3 && text.compare(b, 3, kWide) == 0) b += 3;
+    else break;
+  }
+  for (;;) {
+    if (e > b && ascii(text[e - 1])) --e;
+    else if (e - b >= 3 && text.compare(e - 3, 3, kWide) == 0) e -= 3;
+    else break;
+  }
+  return text.substr(b, e - b);
+}
+
+int IndexOf(const QUNStringArray& list, const std::string& text) {
+  for (int i = 0; i < list.length(); ++i)
+    if (list[i] == text) return i;
+  return 0;
+}
+
+void MarkProjectModified(CbObject* o) {
+  QUNWallContext* project = QUNWallContext::Cast(o);
+  if (!project)
+    if (auto* member = dynamic_cast<QUNWallContextObject*>(o)) project = member->GetQUNWallContext();
+  if (project) project->SetModified(true);
+}
+
+std::unique_ptr<CQUNPProp> Group(const std::string& name) { return std::make_unique<CQUNPProp>(name); }
+
+CQUNPProp* AddText(CQUNPProp& group, const std::string& label, const std::string& value, const std::string& desc,
+                   std::uintptr_t data) {
+  return group.AddSubItem(std::make_unique<CQUNPProp>(CQUNPProp::kText, label, value, desc, data));
+}
+
+CQUNPProp* AddNumber(CQUNPProp& group, const std::string& label, double value, const std::string& desc,
+                     std::uintptr_t data) {
+  return group.AddSubItem(std::make_unique<CQUNPProp>(label, value, desc, data));
+}
+
+CQUNPProp* AddChoice(CQUNPProp& group, const std::string& label, const std::string& value,
+                     const std::vector<std::string>& options, const std::string& desc, std::uintptr_t data,
+                     bool allowTyping) {
+  auto* item = group.AddSubItem(std::make_unique<CQUNPProp>(CQUNPProp::kChoice, label, value, desc, data));
+  for (const auto& o : options) item->AddOption(o);
+  item->AllowEdit(allowTyping);
+  return item;
+}
+
+CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, const std::string& value, const std::string& desc,
+                       std::uintptr_t data) {
+  auto* item = AddText(group, label, value, desc, data);
+  item->AllowEdit(false);
+  item->Enable(false);
+  return item;
+}
+
+CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, double value, const std::string& desc,
+                       std::uintptr_t data) {
+  auto* item = AddNumber(group, label, value, desc, data);
+  item->AllowEdit(false);
+  item->Enable(false);
+  return item;
+}
+
+std::vector<std::string> Options(const QUNStringArray& list, int count) {
+  std::vector<std::string> out;
+  const int n = count < 0 || count > list.length() ? list.length() : count;
+  for (int i = 0; i < n; ++i) out.push_back(list[i]);
+  return out;
+}
+
+void SetItem(QUNWPropListEx& list, std::uintptr_t data, const std::string& value) {
+  if (CQUNPProp* item = list.FindItemByData(data)) item->SetValue(value);
+}
+
+void SetItem(QUNWPropListEx& list, std::uintptr_t data, double value) {
+  if (CQUNPProp* item = list.FindItemByData(data)) item->SetValue(value);
+}
+
+void SetOptions(CQUNPProp& item, const std::vector<std::string>& options) {
+  item.RemoveAllOptions();
+  for (const auto& o : options) item.AddOption(o);
+}
+
+CQUNPProp* FindGroup(QUNWPropListEx& list, const std::string& name) {
+  for (int i = 0; i < list.GetPropertyCount(); ++i)
+    if (list.GetProperty(i)->GetName() == name) return list.GetProperty(i);
+  return nullptr;
+}
+
+bool ValidateName(CQUNPProp& item) {
+  const std::string trimmed = Trim(item.GetValueText());
+  if (trimmed.empty()) return false;
+  if (trimmed != item.GetValueText()) item.SetValue(trimmed);
+  return true;
+}
+
+bool ValidateNumber(const CQUNPProp& item, Rule rule, double bound) {
+  if (item.GetKind() != CQUNPProp::kNumber) return true;
+  const double v = item.GetNumber();
+  switch (rule) {
+    case Rule::kPositive: return v > 0;
+    case Rule::kNonNegative: return v >= 0;
+    case Rule::kNonZero: return v != 0;
+    case Rule::kAtLeast: return v >= bound;
+  }
+  return true;
+}
+
+}  // namespace pylex::adaptors

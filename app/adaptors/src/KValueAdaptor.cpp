@@ -1,0 +1,109 @@
+// The U value of the glass and, when asked for, of the wall with its frame. The coating list is
+// read again by every fill; a chosen coating brings its surface emissivity with it.
+#include "pylexada/KernelAdaptors.h"
+
+#include <calccore/QUNGlassKValue.h>
+
+namespace pylex::adaptors {
+
+namespace {
+
+using K = CWallKValueAdaptor;
+
+void EnableWallItems(QUNWPropListEx& list, bool on) {
+  for (auto id : {K::kPoleHeat, K::kPoleArea, K::kWallK})
+    if (CQUNPProp* item = list.FindItemByData(id)) item->Enable(on);
+}
+
+}  // namespace
+
+bool CWallKValueAdaptor::Fill(QUNWPropListEx& list, QUNGlassKValue& o) {
+  QUNStringArray names(0, 8);
+  QUNDoubleArray emissivities(0, 8);
+  QUNGlassKValue::GetGlassFilmTypes(names, emissivities);
+  films_.clear();
+  for (int i = 0; i < names.length() && i < emissivities.length(); ++i) films_.emplace_back(names[i], emissivities[i]);
+  std::vector<std::string> filmNames;
+  for (const auto& f : films_) filmNames.push_back(f.first);
+
+  auto misc = Group("杂项参数");
+  AddNumber(*misc, "透光区高度", o.GetH(), "中空玻璃中间气体间层顶部到底部的距离,通常和幕墙/窗透光区域高度相同(m)", kH);
+  AddNumber(*misc, "玻璃倾斜角度", o.GetAirAngle(), "门窗/幕墙 玻璃面倾斜角度", kAngle);
+  AddNumber(*misc, "PVB胶片导热", o.GetLambdaPVB(), "PVB胶片导热系数(W/(m.K))", kLambdaPVB);
+  AddChoice(*misc, "镀膜类型", o.GetGlassFilmType(), filmNames, "玻璃镀膜类型", kFilm);
+  AddNumber(*misc, "表面发射率", o.GetGlassLowECheckRatio(), "镀膜玻璃表面的发射率", kEmissivity);
+  auto convection = Group("对流换热参数");
+  AddChoice(*convection, "季节", o.GetSeason() == 0 ? "夏季" : "冬季", {"夏季", "冬季"}, "季节类型信息", kSeason);
+  AddNumber(*convection, "室内换热系数", o.GetInterK(), "室内对流换热系数W/(m^2.K)", kInterK);
+  AddNumber(*convection, "室外换热系数", o.GetOuterK(), "室外对流换热系数W/(m^2.K)", kOuterK);
+  auto frame = Group("幕墙主材相关特性");
+  AddChoice(*frame, "是否计算幕墙U值", o.GetCalTotalK() ? "是" : "否", {"否", "是"}, "是否计算幕墙U值", kCalcWall);
+  AddNumber(*frame, "主材传热系数", o.GetPoleTransferHeat(), "主材传热系数W/(m^2.K)", kPoleHeat);
+  AddNumber(*frame, "主材面积(m^2)", o.GetPoleArea(), "幕墙平面上主材的面积", kPoleArea);
+  AddNumber(*frame, "玻璃面积(m^2)", o.GetGlassArea(), "幕墙平面上玻璃的面积", kGlassArea);
+  auto results = Group("计算相关U值");
+  AddReadOnly(*results, "玻璃U值", o.GetGlassKValue(), "计算的玻璃U值W/(m^2.K)", kGlassK);
+  AddReadOnly(*results, "幕墙U值", o.GetWallKValue(), "计算的幕墙U值W/(m^2.K)", kWallK);
+  list.AddProperty(std::move(misc));
+  list.AddProperty(std::move(convection));
+  list.AddProperty(std::move(frame));
+  list.AddProperty(std::move(results));
+  EnableWallItems(list, o.GetCalTotalK() != 0);
+  // Results stay read-only whatever the flag says.
+  if (CQUNPProp* wall = list.FindItemByData(kWallK)) wall->AllowEdit(false);
+  return true;
+}
+
+bool CWallKValueAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
+  switch (item.GetData()) {
+    case kInterK:
+    case kOuterK:
+    case kPoleArea:
+    case kGlassArea:
+    case kPoleHeat:
+    case kLambdaPVB: return ValidateNumber(item, Rule::kPositive);
+    case kEmissivity: return ValidateNumber(item, Rule::kPositive) && item.GetNumber() < 1;
+    default: return true;
+  }
+}
+
+void CWallKValueAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNGlassKValue& o) {
+  const double v = item.GetNumber();
+  const std::string text = item.GetValueText();
+  switch (item.GetData()) {
+    case kInterK: o.SetInterK(v); break;
+    case kOuterK: o.SetOuterK(v); break;
+    case kAngle: o.SetAirAngle(v); break;
+    case kPoleArea: o.SetPoleArea(v); break;
+    case kGlassArea: o.SetGlassArea(v); break;
+    case kPoleHeat: o.SetPoleTransferHeat(v); break;
+    case kEmissivity: o.SetGlassLowECheckRatio(v); break;
+    case kLambdaPVB: o.SetLambdaPVB(v); break;
+    case kH: o.SetH(v); break;
+    case kCalcWall:
+      o.SetCalTotalK(text == "是" ? 1 : 0);
+      EnableWallItems(list, o.GetCalTotalK() != 0);
+      break;
+    case kSeason:
+      o.SetSeason(text == "夏季" ? 0 : 1);
+      SetItem(list, kInterK, o.GetInterK());
+      break;
+    case kFilm:
+      for (const auto& [name, emissivity] : films_)
+        if (name == text) {
+          o.SetGlassFilmType(name);
+          o.SetGlassLowECheckRatio(emissivity);
+          SetItem(list, kEmissivity, emissivity);
+          break;
+        }
+      break;
+    default: break;
+  }
+}
+
+void CWallKValueAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNGlassKValue& o) {
+  SetItem(list, kGlassK, o.GetGlassKValue());
+  SetItem(list, kWallK, o.GetWallKValue());
+}
+
+}  // namespace pylex::adaptors

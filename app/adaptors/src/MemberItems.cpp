@@ -1,0 +1,73 @@
+#include "MemberItems.h"
+
+#include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNMembers.h>
+#include <calccore/QUNProfileBase.h>
+
+#include <cstdio>
+
+namespace pylex::adaptors::member {
+
+const std::vector<std::string> kYesNo{"是", "否"};
+
+std::vector<std::string> PlateMaterials() {
+  QUNStringArray a(0, 8);
+  QUNPole::GetPlateMaterialArray(a);
+  return Options(a);
+}
+
+double PlateWeight(const std::string& material) {
+  const auto names = PlateMaterials();
+  const auto& table = QUNGlobalInfos::GetPlateMaterialArray();
+  int at = 0;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == material) at = static_cast<int>(i);
+  return at < table.length() ? table[at].GetRatioValue() : 0.0;
+}
+
+std::string Selection(const QUNProfileBase& p) {
+  char id[32];
+  std::snprintf(id, sizeof id, "(%d)", p.GetProID());
+  return p.GetProfileDesc() + id;
+}
+
+void AddProfileItems(CQUNPProp& g, const QUNProfileBase& p, const ProfileIds& ids, const std::string& m,
+                     const std::string& thicknessUnit) {
+  AddReadOnly(g, "型材名称", Selection(p), "确定" + m + "的型材名称,使用按钮选择型材", ids[0]);
+  AddNumber(g, "X轴惯性矩", p.GetIz(), m + "截面的绕X轴的惯性矩(cm^4)", ids[1]);
+  AddNumber(g, "Y轴惯性矩", p.GetIy(), m + "截面的绕Y轴的惯性矩(cm^4)", ids[2]);
+  AddNumber(g, "X轴抵抗矩1", p.GetWz1(), m + "截面的绕X轴的抵抗矩(上)(cm^3)", ids[3]);
+  AddNumber(g, "X轴抵抗矩2", p.GetWz2(), m + "截面的绕X轴的抵抗矩(下)(cm^3)", ids[4]);
+  AddNumber(g, "Y轴抵抗矩1", p.GetWy1(), m + "截面的绕Y轴的抵抗矩(上)(cm^3)", ids[5]);
+  AddNumber(g, "Y轴抵抗矩2", p.GetWy2(), m + "截面的绕Y轴的抵抗矩(下)(cm^3)", ids[6]);
+  AddNumber(g, "X面积矩", p.GetSs(), m + "截面的绕X轴的面积矩(cm^3)", ids[7]);
+  AddNumber(g, "Y面积矩", p.GetSsy(), m + "截面的绕Y轴的面积矩(cm^3)", ids[8]);
+  AddNumber(g, "面积", p.GetArea(), m + "截面的截面积(cm^2)", ids[9]);
+  AddNumber(g, "型材壁厚", p.GetThickness(), m + "截面的型材壁厚(" + thicknessUnit + ")", ids[10]);
+  AddChoice(g, "型材翻转", YesNo(p.GetRotated() != 0), kYesNo, m + "型材截面是否需要翻转90度", ids[11]);
+}
+
+bool IsProfileNumber(const ProfileIds& ids, std::uintptr_t id) {
+  for (std::size_t i = 1; i <= 10; ++i)
+    if (ids[i] == id) return true;
+  return false;
+}
+
+bool ApplyProfileEdit(QUNProfileBase& p, const ProfileIds& ids, std::uintptr_t id, const CQUNPProp& item) {
+  const double v = item.GetNumber();
+  if (id == ids[1]) p.SetIz(v);
+  else if (id == ids[2]) p.SetIy(v);
+  else if (id == ids[3]) p.SetWz1(v);
+  else if (id == ids[4]) p.SetWz2(v);
+  else if (id == ids[5]) p.SetWy1(v);
+  else if (id == ids[6]) p.SetWy2(v);
+  else if (id == ids[7]) p.SetSs(v);
+  else if (id == ids[8]) p.SetSsy(v);
+  else if (id == ids[9]) p.SetArea(v);
+  else if (id == ids[10]) p.SetThickness(v);
+  else if (id == ids[11]) p.SetRotated(item.GetValueText() == "是" ? 1 : 0);
+  else return false;
+  return true;
+}
+
+}  // namespace pylex::adaptors::member

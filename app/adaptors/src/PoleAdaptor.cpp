@@ -1,0 +1,285 @@
+// The mullion adaptor. Which items exist follows the calculation mode (formula or finite
+// elements), the fixing (hanging or standing) and whether the schema is limited; edits of these
+// add and remove items in place. Every edit solves the mullion before the verdicts are rewritten.
+#include "pylexada/KernelAdaptors.h"
+
+#include "MemberItems.h"
+
+#include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNMembers.h>
+#include <calccore/QUNProfiles.h>
+#include <calccore/QUNSchema.h>
+#include <calccore/QUNWallCheck.h>
+#include <calccore/QUNWallStruct.h>
+
+#include <cstdio>
+
+namespace pylex::adaptors {
+
+namespace {
+
+enum : std::uintptr_t {
+  kLength = 160, kLeftWidth = 161, kRightWidth = 162, kLeftMaterial = 163, kRightMaterial = 164, kLeftWeight = 165,
+  kRightWeight = 166, kFixedMode = 167, kCalcMode = 168, kProfile = 169, kIz = 170, kIy = 171, kWz1 = 172, kWz2 = 173,
+  kWy1 = 174, kWy2 = 175, kSs = 176, kArea = 177, kThickness = 178, kMinInertia = 179, kMinWz = 180, kStrength = 181,
+  kShear = 182, kStiffness = 183, kStability = 184, kStiffnessD = 187, kSecType = 434, kStrengthD = 448,
+  kShearD = 449, kStabilityD = 451, kSsy = 452, kRotated = 455, kDrawingSize = 458, kReaction = 459, kWk = 553,
+  kImportant = 554, kWeakAxis = 555, kLinkReaction = 556, kStorey = 570, kSimpleBeam = 571
+};
+
+constexpr const char* kModelGroup = "立柱计算模型方式";
+constexpr const char* kMinGroup = "立柱型材最小截面特性";
+constexpr const char* kSecGroup = "立柱截面组合类型设置";
+constexpr const char* kDesignGroup = "立柱强度设计";
+using member::kYesNo;
+using member::YesNo;
+constexpr member::ProfileIds kProfileIds{kProfile, kIz, kIy, kWz1, kWz2, kWy1, kWy2, kSs, kSsy, kArea, kThickness, kRotated};
+
+QUNStringArray CalcModes() {
+  QUNStringArray a(0, 8);
+  QUNPole::GetCalcModeArray(a);
+  return a;
+}
+
+QUNStringArray SecTypes() {
+  QUNStringArray a(0, 8);
+  QUNWallCheck::GetSecCombineTypeStringList(a);
+  return a;
+}
+
+std::string Entry(const QUNStringArray& a, int i) { return i >= 0 && i < a.length() ? a[i] : std::string(); }
+
+QUNProfileBase* PoleProfile(QUNPole& o) {
+  if (!o.GetProfileBase()) new QUNProfileOfPole(&o, "未定义型材");  // linked to the mullion as its profile
+  return o.GetProfileBase();
+}
+
+void AddMinItems(CQUNPProp& g, QUNPole& o) {
+  AddReadOnly(g, "最小X轴惯性矩", o.GetCalcInertia(), "计算需要的立柱截面的绕X轴的最小惯性矩(cm^4)", kMinInertia);
+  AddReadOnly(g, "最小X轴抵抗矩", o.GetCalcWz(), "计算需要的立柱截面的绕X轴的最小抵抗矩(cm^3)", kMinWz);
+}
+
+void AddSimpleBeam(CQUNPProp& g, QUNPole& o) {
+  AddChoice(g, "是否单跨", YesNo(o.GetTrueSimpleBeam()), kYesNo, "是否为单跨模式简支梁,仅对支座反力有影响", kSimpleBeam);
+}
+
+void AddModelItems(CQUNPProp& g, QUNPole& o) {
+  AddNumber(g, "图形绘制尺寸(mm)", o.GetDrawingSize(),
+            "立柱内力图形绘制尺寸大小,立柱较复杂时可以调整输出的图形高度", kDrawingSize);
+  AddChoice(g, "是否验算弱轴", YesNo(o.GetCalWeakAxisStab()), kYesNo, "是否验算弱轴稳定性,长细比", kWeakAxis);
+}
+
+std::unique_ptr<CQUNPProp> StabilityItem(QUNPole& o) {
+  auto item = std::make_unique<CQUNPProp>(CQUNPProp::kText, "稳定性要求", o.GetStabilityOK(),
+                                          "当前选定立柱截面是否满足稳定性要求", kStability);
+  item->AllowEdit(false);
+  item->Enable(false);
+  return item;
+}
+
+void SetSecTypeOptions(QUNWPropListEx& list, QUNPole& o) {
+  if (CQUNPProp* item = list.FindItemByData(kSecType)) {
+    const auto types = SecTypes();
+    SetOptions(*item, Options(types, o.GetCalcMode() == 1 ? 2 : 1));
+    item->SetValue(Entry(types, o.GetSecType()));
+  }
+}
+
+}  // namespace
+
+bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
+  if (o.GetCalcMode() > 1) o.SetCalcMode(1);
+  const bool fem = o.GetCalcMode() == 1;
+  const bool standing = o.GetPoleFixedMode() == 1;
+
+  auto physical = Group("物理特性");
+  AddNumber(*physical, "立柱长度", o.GetCalcLength(), "立柱的计算长度(m)", kLength);
+  AddNumber(*physical, "标准层高", o.GetHighOfStandLayer(),
+            "标准层高,如果为单层则输入单层计算高度,用于计算从属面积(m)", kStorey);
+  AddNumber(*physical, "左分格宽度(m)", o.GetLeftWidth(), "立柱的左分格宽度(m)", kLeftWidth);
+  AddNumber(*physical, "右分格宽度(m)", o.GetRightWidth(), "立柱的右分格宽度(m)", kRightWidth);
+  const auto plates = member::PlateMaterials();
+  AddChoice(*physical, "左边材料", o.GetLeftMaterial(), plates, "立柱的左边平面材料", kLeftMaterial);
+  AddChoice(*physical, "右边材料", o.GetRightMaterial(), plates, "立柱的右边平面材料", kRightMaterial);
+  AddNumber(*physical, "左材平米重(kN/m^2)", o.GetLeftMaterialWeight(), "立柱的左边材料平米重", kLeftWeight);
+  AddNumber(*physical, "右边平米重(kN/m^2)", o.GetRightMaterialWeight(), "立柱的右边材料平米重", kRightWeight);
+
+  auto fixing = Group("立柱安装固定方式");
+  const auto& modes = QUNGlobalInfos::GetPoleFixedModeArray();
+  AddChoice(*fixing, "固定方式", Entry(modes, o.GetPoleFixedMode()), Options(modes), "立柱的安装固定方式", kFixedMode);
+  AddChoice(*fixing, "校核支座", o.GetReactionID(), Options(o.GetSupports()),
+            "确定后面计算需要对哪个支座的荷载进行校核", kReaction);
+  AddChoice(*fixing, "校核主结构连接", o.GetLinkRID(), Options(o.GetSupports()),
+            "确定后面计算需要采用哪个支座的荷载进行连接校核", kLinkReaction);
+
+  auto model = Group(kModelGroup);
+  const auto calcModes = CalcModes();
+  AddChoice(*model, "计算模型", Entry(calcModes, o.GetCalcMode()), Options(calcModes),
+            "确定立柱的计算模型方式或选择已有的图形分析模式", kCalcMode);
+  if (fem) AddModelItems(*model, o);
+  else AddSimpleBeam(*model, o);
+
+  QUNProfileBase* profile = PoleProfile(o);
+  if (profile && profile->GetLength() != o.GetHighOfStandLayer()) profile->SetLength(o.GetHighOfStandLayer());
+
+  auto minimum = Group(kMinGroup);
+  if (!fem) AddMinItems(*minimum, o);
+
+  auto section = Group("立柱型材特性");
+  if (profile) member::AddProfileItems(*section, *profile, kProfileIds, "立柱");
+
+  auto secType = Group(kSecGroup);
+  const auto types = SecTypes();
+  AddChoice(*secType, "组合类型", Entry(types, o.GetSecType()), Options(types, fem ? 2 : 1), "立柱型材截面组合类型设置",
+            kSecType);
+
+  auto design = Group(kDesignGroup);
+  AddReadOnly(*design, "承载力要求", o.GetStrengthOK(), "当前选定立柱截面是否满足承载力要求", kStrength);
+  if (standing) design->AddSubItem(StabilityItem(o));
+  AddReadOnly(*design, "刚度要求", o.GetDispOK(), "当前选定立柱截面是否满足刚度要求", kStiffness);
+  AddReadOnly(*design, "剪切强度要求", o.GetTStrOK(), "当前选定立柱截面是否满足剪切强度要求", kShear);
+  if (fem && o.GetSecType() != 0) {
+    AddReadOnly(*design, "叠合截面承载力", o.GetStrengthOKD(), "当前选定叠合截面是否满足承载力要求", kStrengthD);
+    AddReadOnly(*design, "叠合截面剪力", o.GetTStrOKD(), "当前选定叠合截面是否满足剪切强度要求", kShearD);
+    AddReadOnly(*design, "叠合截面刚度", o.GetDispOKD(), "当前选定叠合截面是否满足刚度要求", kStiffnessD);
+    if (standing)
+      AddReadOnly(*design, "叠合截面稳定性", o.GetStabilityOKD(), "当前选定叠合截面是否满足稳定性要求", kStabilityD);
+  }
+
+  QUNWallCheck* check = o.GetQUNWallCheck();
+  QUNWallStruct* structure = check ? check->GetQUNWallStruct() : nullptr;
+  QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
+  if (!schema || !schema->IsLimited()) {
+    auto needed = Group("相关必需信息");
+    AddNumber(*needed, "风荷载标准值(kN/m^2)", o.GetWk(), "风荷载标准值(kN/m^2)", kWk);
+    AddNumber(*needed, "重要性系数", o.GetImportantCoef(), "结构重要性系数)", kImportant);
+    list.AddProperty(std::move(needed));
+  }
+  list.AddProperty(std::move(physical));
+  list.AddProperty(std::move(fixing));
+  list.AddProperty(std::move(model));
+  list.AddProperty(std::move(minimum));
+  list.AddProperty(std::move(section));
+  list.AddProperty(std::move(secType));
+  list.AddProperty(std::move(design));
+  return true;
+}
+
+bool CStandPoleInfoAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
+  if (member::IsProfileNumber(kProfileIds, item.GetData())) return ValidateNumber(item, Rule::kPositive);
+  switch (item.GetData()) {
+    case kLength: case kImportant: case kStorey: return ValidateNumber(item, Rule::kPositive);
+    case kLeftWidth: case kRightWidth: case kLeftWeight: case kRightWeight: case kWk:
+      return ValidateNumber(item, Rule::kNonNegative);
+    case kDrawingSize: return ValidateNumber(item, Rule::kAtLeast, 80);
+    default: return true;
+  }
+}
+
+void CStandPoleInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNPole& o) {
+  const std::string text = item.GetValueText();
+  const double value = item.GetNumber();
+  QUNProfileBase* profile = o.GetProfileBase();
+  if (profile && member::ApplyProfileEdit(*profile, kProfileIds, item.GetData(), item)) return;
+  switch (item.GetData()) {
+    case kLength:
+      o.SetCalcLength(value);
+      ResetSupportItems(list, o);
+      break;
+    case kLeftWidth: o.SetLeftWidth(value); break;
+    case kRightWidth: o.SetRightWidth(value); break;
+    case kLeftMaterial:
+      o.SetLeftMaterial(text);
+      o.SetLeftMaterialWeight(member::PlateWeight(o.GetLeftMaterial()));
+      SetItem(list, kLeftWeight, o.GetLeftMaterialWeight());
+      break;
+    case kRightMaterial:
+      o.SetRightMaterial(text);
+      o.SetRightMaterialWeight(member::PlateWeight(o.GetRightMaterial()));
+      SetItem(list, kRightWeight, o.GetRightMaterialWeight());
+      break;
+    case kLeftWeight: o.SetLeftMaterialWeight(value); break;
+    case kRightWeight: o.SetRightMaterialWeight(value); break;
+    case kFixedMode: {
+      o.SetPoleFixedMode(IndexOf(QUNGlobalInfos::GetPoleFixedModeArray(), text));
+      CQUNPProp* design = FindGroup(list, kDesignGroup);
+      if (!design) break;
+      design->RemoveSubItem(kStability);  // never twice, whatever was chosen before
+      design->RemoveSubItem(kStabilityD);
+      if (o.GetPoleFixedMode() == 1) {
+        design->InsertSubItemAfter(StabilityItem(o), kStrength);
+        if (o.GetCalcMode() == 1 && o.GetSecType() != 0)
+          AddReadOnly(*design, "叠合截面稳定性", o.GetStabilityOKD(), "当前选定叠合截面是否满足稳定性要求", kStabilityD);
+      }
+      break;
+    }
+    case kCalcMode: {
+      const int old = o.GetCalcMode();
+      o.SetCalcMode(IndexOf(CalcModes(), text));
+      CQUNPProp* minimum = FindGroup(list, kMinGroup);
+      CQUNPProp* model = FindGroup(list, kModelGroup);
+      if (o.GetCalcMode() == 1 && old != 1) {
+        if (minimum) minimum->RemoveSubItem(kMinInertia), minimum->RemoveSubItem(kMinWz);
+        if (model) model->RemoveSubItem(kSimpleBeam), AddModelItems(*model, o);
+      } else if (o.GetCalcMode() != 1 && old == 1) {
+        if (model) model->RemoveSubItem(kDrawingSize), model->RemoveSubItem(kWeakAxis), AddSimpleBeam(*model, o);
+        if (minimum) AddMinItems(*minimum, o);
+        if (CQUNPProp* design = FindGroup(list, kDesignGroup))
+          for (auto id : {kStrengthD, kShearD, kStiffnessD, kStabilityD}) design->RemoveSubItem(id);
+      }
+      SetSecTypeOptions(list, o);
+      ResetSupportItems(list, o);
+      break;
+    }
+    case kSecType: {
+      o.SetSecType(IndexOf(SecTypes(), text));
+      CQUNPProp* design = FindGroup(list, kDesignGroup);
+      if (!design) break;
+      for (auto id : {kStrengthD, kShearD, kStiffnessD, kStabilityD}) design->RemoveSubItem(id);
+      if (o.GetCalcMode() == 1 && o.GetSecType() != 0) {
+        AddReadOnly(*design, "叠合截面承载力", o.GetStrengthOKD(), "当前选定叠合截面是否满足承载力要求", kStrengthD);
+        AddReadOnly(*design, "叠合截面剪力", o.GetTStrOKD(), "当前选定叠合截面是否满足剪切强度要求", kShearD);
+        AddReadOnly(*design, "叠合截面刚度", o.GetDispOKD(), "当前选定叠合截面是否满足刚度要求", kStiffnessD);
+        if (o.GetPoleFixedMode() == 1)
+          AddReadOnly(*design, "叠合截面稳定性", o.GetStabilityOKD(), "当前选定叠合截面是否满足稳定性要求", kStabilityD);
+      }
+      break;
+    }
+    case kDrawingSize: o.SetDrawingSize(value); break;
+    case kReaction: o.SetReactionID(text); break;
+    case kLinkReaction: o.SetLinkRID(text); break;
+    case kWk: o.SetWk(value); break;
+    case kImportant: o.SetImportantCoef(value); break;
+    case kWeakAxis: o.SetCalWeakAxisStab(text == "是"); break;
+    case kSimpleBeam: o.SetTrueSimpleBeam(text == "是"); break;
+    case kStorey:
+      o.SetHighOfStandLayer(value);
+      if (profile) profile->SetLength(value);
+      break;
+    default: break;
+  }
+}
+
+void CStandPoleInfoAdaptor::ResetSupportItems(QUNWPropListEx& list, QUNPole& o) {
+  const auto supports = Options(o.GetSupports());
+  for (auto id : {kReaction, kLinkReaction})
+    if (CQUNPProp* item = list.FindItemByData(id)) {
+      SetOptions(*item, supports);
+      item->SetValue(supports.empty() ? std::string() : supports.front());
+    }
+}
+
+void CStandPoleInfoAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNPole& o) {
+  SetItem(list, kStrength, o.GetStrengthOK());
+  SetItem(list, kShear, o.GetTStrOK());
+  SetItem(list, kStiffness, o.GetDispOK());
+  SetItem(list, kStability, o.GetStabilityOK());
+  SetItem(list, kStrengthD, o.GetStrengthOKD());
+  SetItem(list, kShearD, o.GetTStrOKD());
+  SetItem(list, kStiffnessD, o.GetDispOKD());
+  SetItem(list, kStabilityD, o.GetStabilityOKD());
+  SetItem(list, kMinInertia, o.GetCalcInertia());
+  SetItem(list, kMinWz, o.GetCalcWz());
+}
+
+}  // namespace pylex::adaptors

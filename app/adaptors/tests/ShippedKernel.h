@@ -1,0 +1,46 @@
+#pragma once
+// The kernel on the shipped template database, strength tables and profile library, as the
+// program runs it (the member worked examples need them).
+#include "KernelTestKit.h"
+
+#include <pylexada/Adaptors.h>
+#include <sketchlib/MaterialStrength.h>
+#include <sketchlib/XPlot.h>
+
+class ShippedKernel : public KernelFixture {
+ protected:
+  void SetUp() override {
+    KernelFixture::SetUp();
+    auto* db = new CADOEXDatabase();
+    ASSERT_TRUE(db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str()));
+    g_pDataBase = db;
+    QUNGlobalInfos::Initialize();
+    savedAlumCode_ = XPlot::g_nAlumStrengthCodeID;
+    savedGlassCode_ = XPlot::g_nGlassStrengthCodeID;
+    MaterialStrength::Initialize();
+    auto* library = new CADOEXDatabase();
+    ASSERT_TRUE(library->Open((std::string(LUMORA_BIN_DIR) + "/Pylex.lib").c_str()));
+    g_pCurrentDwgDatabase = library;
+    project = std::make_unique<QUNWallContext>("工程");
+    project->SetAlumCodeID(1);  // JGJ 102-2003, for aluminium and glass alike
+    project->SetGlassCodeID(1);
+    structure = new QUNWallStruct(project.get(), "幕墙");
+    check = new QUNWallCheck(structure, "点");
+    project->SetModified(false);
+    pylex::adaptors::RegisterAdaptors();
+  }
+  void TearDown() override {
+    pylex::adaptors::Hooks() = {};
+    project.reset();
+    g_pCurrentDwgDatabase = nullptr;
+    MaterialStrength::UnInitialize();
+    XPlot::g_nAlumStrengthCodeID = savedAlumCode_;
+    XPlot::g_nGlassStrengthCodeID = savedGlassCode_;
+    KernelFixture::TearDown();
+  }
+  std::unique_ptr<QUNWallContext> project;
+  QUNWallStruct* structure = nullptr;
+  QUNWallCheck* check = nullptr;
+  int savedAlumCode_ = 0;
+  int savedGlassCode_ = 0;
+};

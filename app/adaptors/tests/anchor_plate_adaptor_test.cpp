@@ -1,0 +1,125 @@
+// The post-installed anchor plate adaptor with its installation-mode and layout items: the items,
+// the rules of the bolt and plate values, edits reaching the plate, and the layout dialog and the
+// mode chooser run from the items' buttons.
+#include "AdaptorTestKit.h"
+#include "ShippedKernel.h"
+
+#include <pylexada/AnchorItems.h>
+#include <pylexada/ConnectionAdaptors.h>
+
+#include <calccore/QUNBoltLayout.h>
+#include <calccore/QUNBoltLink.h>
+#include <calccore/QUNGlobalInfos.h>
+
+using namespace pylex::adaptors;
+using A = CBoltAnchorAdaptor;
+
+class AnchorPlateAdaptor : public ShippedKernel {
+ protected:
+  void SetUp() override {
+    ShippedKernel::SetUp();
+    plate = new QUNBoltAnchorNMV(check);
+    project->SetModified(false);
+    ASSERT_NE(list.Show(plate), nullptr);
+  }
+  QUNBoltAnchorNMV* plate = nullptr;
+  RecordingList list;
+};
+
+TEST_F(AnchorPlateAdaptor, GroupsItemsAndOptions) {
+  EXPECT_EQ(list.GetComboDescription(), "后置埋件信息");
+  EXPECT_EQ(list.Groups(),
+            (std::vector<std::string>{"锚栓特性", "受力及连接板特性", "安装及锚栓排布", "锚栓拉拔承载力", "锚栓强度"}));
+  EXPECT_EQ(list.Item(A::kD).GetOptions().size(), static_cast<std::size_t>(QUNGlobalInfos::GetBoltDiameterArray().length()));
+  EXPECT_TRUE(list.Item(A::kD).IsAllowEdit()) << "a diameter outside the list may be typed";
+  EXPECT_FALSE(list.Item(A::kConcrete).IsAllowEdit());
+  EXPECT_EQ(list.Value(A::kFixedMode), CAnchorFixModeSelDlg::ItemTexts()[static_cast<std::size_t>(plate->GetAnchorFixedMode())]);
+  EXPECT_EQ(list.Item(A::kE1).IsEnabled(), plate->GetAnchorFixedMode() != 0);
+  EXPECT_EQ(list.Value(A::kLayout), plate->GetBoltAnchorLayoutNMV()->GetDescString());
+  EXPECT_EQ(list.Value(A::kStrength), plate->GetStrengthOK());
+  EXPECT_EQ(list.Value(A::kStrengthV), plate->GetStrengthVOK());
+}
+
+TEST_F(AnchorPlateAdaptor, ValidationTable) {
+  ASSERT_TRUE(list.Edit(A::kD0, "14"));
+  ASSERT_TRUE(list.Edit(A::kD, "12"));
+  const struct { std::uintptr_t id; const char* text; bool accepted; } cases[] = {
+      {A::kD, "2.5", false}, {A::kD, "14", true}, {A::kD, "16", false},    // at most the hole
+      {A::kD0, "13.9", false}, {A::kD0, "14", true}, {A::kD0, "2.9", false},  // at least the bolt
+      {A::kLength, "49.9", false}, {A::kLength, "50", true}, {A::kWidth, "49.9", false},
+      {A::kTopThickness, "4.9", false}, {A::kTopThickness, "5", true},
+      {A::kNt, "0.5", false}, {A::kNt, "1", true}, {A::kE2, "-1", false}, {A::kE2, "0", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.accepted) << c.id << " " << c.text;
+}
+
+TEST_F(AnchorPlateAdaptor, EditsReachThePlateMarkTheProjectAndRefreshTheVerdicts) {
+  const std::size_t refreshes = list.refreshes.size();
+  ASSERT_TRUE(list.Edit(A::kTopThickness, "12"));
+  EXPECT_EQ(plate->GetTopThickness(), 12);
+  EXPECT_TRUE(project->GetModified());
+  EXPECT_EQ(list.refreshes.size(), refreshes + 1);
+  const std::string grade = QUNGlobalInfos::GetConcreteLevelArray()[2];
+  ASSERT_TRUE(list.Edit(A::kConcrete, grade));
+  EXPECT_EQ(plate->GetConcreteLevel(), grade);
+  ASSERT_TRUE(list.Edit(A::kNt, "80"));
+  EXPECT_EQ(plate->GetNt(), 80);
+  EXPECT_EQ(list.Value(A::kStrength), plate->GetStrengthOK());
+  EXPECT_EQ(list.Value(A::kStrengthV), plate->GetStrengthVOK());
+  // A new plate length puts one bolt at its centre; the layout item shows it.
+  ASSERT_TRUE(list.Edit(A::kLength, "300"));
+  EXPECT_EQ(plate->GetLength(), 300);
+  EXPECT_EQ(list.Value(A::kLayout), "1行1列螺栓排列");
+}
+
+TEST_F(AnchorPlateAdaptor, InstallationModeChooserSwitchesE1) {
+  CQUNPProp& mode = list.Item(A::kFixedMode);
+  auto choose = [](int m) { return [m](CAnchorFixModeSelDlg& d) { d.OnClickImage(m); return true; }; };
+  const std::size_t refreshes = list.refreshes.size();
+  EXPECT_TRUE(ClickAnchorItem(list, mode, choose(1)));
+  EXPECT_EQ(plate->GetAnchorFixedMode(), 1);
+  EXPECT_EQ(list.Value(A::kFixedMode), "结构上部");
+  EXPECT_TRUE(list.Item(A::kE1).IsEnabled());
+  EXPECT_FALSE(ClickAnchorItem(list, mode, choose(1))) << "the same mode tells nobody";
+  EXPECT_FALSE(ClickAnchorItem(list, mode, [](CAnchorFixModeSelDlg& d) { d.OnClickImage(0); return false; }))
+      << "Cancel";
+  EXPECT_EQ(plate->GetAnchorFixedMode(), 1);
+  EXPECT_EQ(list.refreshes.size(), refreshes + 1);
+  EXPECT_TRUE(ClickAnchorItem(list, mode, choose(0)));
+  EXPECT_FALSE(list.Item(A::kE1).IsEnabled());
+  // The chooser itself: the checked picture's caption is blue; none checked gives the bottom.
+  CAnchorFixModeSelDlg d;
+  d.SetMode(1);
+  EXPECT_EQ(d.BlueCaption(), 1);
+  d.OnClickImage(2);
+  EXPECT_EQ(d.BlueCaption(), 2);
+  d.SetMode(7);
+  EXPECT_EQ(d.OnOK(), 2);
+}
+
+TEST_F(AnchorPlateAdaptor, LayoutDialogFromTheItemWritesTheLayoutAndKeepsTheEdit) {
+  ASSERT_TRUE(list.Edit(A::kLength, "300"));
+  CQUNPProp& item = list.Item(A::kLayout);
+  const std::size_t refreshes = list.refreshes.size();
+  project->SetModified(false);
+  auto twoByTwo = [](CDlg_BoltLayoutInfo& d) {
+    auto& l = d.PropList();
+    bool ok = l.EditValue(*l.FindItemByData(CBoltLayoutPropList::kStartX), "50") &&
+              l.EditValue(*l.FindItemByData(CBoltLayoutPropList::kStartY), "50") &&
+              l.EditValue(*l.FindItemByData(CBoltLayoutPropList::kColDist), "100") &&
+              l.EditValue(*l.FindItemByData(CBoltLayoutPropList::kCols), "3") &&
+              l.EditValue(*l.FindItemByData(CBoltLayoutPropList::kRows), "1");
+    if (ok) d.OnOK();
+    return ok;
+  };
+  EXPECT_TRUE(ClickLayoutItem(list, item, plate->GetBoltAnchorLayoutNMV(), twoByTwo));
+  EXPECT_EQ(plate->GetBoltAnchorLayoutNMV()->GetDescString(), "1行3列螺栓排列");
+  EXPECT_EQ(list.Value(A::kLayout), "1行3列螺栓排列") << "the item keeps the new layout";
+  EXPECT_TRUE(project->GetModified());
+  EXPECT_EQ(list.refreshes.size(), refreshes + 1) << "the adaptor was told once and refreshed";
+  EXPECT_FALSE(item.IsAllowEdit());
+
+  EXPECT_FALSE(ClickLayoutItem(list, item, plate->GetBoltAnchorLayoutNMV(), [](CDlg_BoltLayoutInfo&) { return false; }));
+  EXPECT_EQ(list.Value(A::kLayout), "1行3列螺栓排列");
+  EXPECT_EQ(list.refreshes.size(), refreshes + 1);
+}

@@ -1,0 +1,124 @@
+// The glass adaptor: layer items by glass structure (each once, whatever the order of choices),
+// thickness options that follow the glass type, and the validation table.
+#include "AdaptorTestKit.h"
+#include "ShippedKernel.h"
+
+#include <calccore/QUNGlass.h>
+#include <calccore/QUNGlassKValue.h>
+
+using namespace pylex::adaptors;
+using G = CGlassInfoAdaptor;
+
+namespace {
+
+class GlassAdaptor : public ShippedKernel {
+ protected:
+  void SetUp() override {
+    ShippedKernel::SetUp();
+    glass = new QUNGlass(check);
+    glass->SetGlassStructure(0);
+    structures = Options(QUNGlobalInfos::GetGlassStructList());
+  }
+  QUNGlass* glass = nullptr;
+  std::vector<std::string> structures;
+  RecordingList list;
+};
+
+TEST_F(GlassAdaptor, LayerItemsFollowTheStructureAndNeverRepeat) {
+  ASSERT_NE(list.Show(glass), nullptr);
+  EXPECT_EQ(list.GetComboDescription(), "玻璃信息");
+  EXPECT_EQ(list.Labels("玻璃特性"), (std::vector<std::string>{"外层玻璃特性", "结构类型"}));
+  EXPECT_EQ(list.Labels("玻璃产品的物理特性"), (std::vector<std::string>{"玻璃高(m)", "玻璃宽(m)", "外层厚度(mm)"}));
+  EXPECT_EQ(list.Labels("玻璃产品强度设计"),
+            (std::vector<std::string>{"外层玻璃计算强度(N/mm^2)", "玻璃计算挠度(mm)", "强度要求", "挠度要求"}));
+
+  const std::vector<std::string> threeTypes{"外层玻璃特性", "内层玻璃特性", "中间层玻璃特性", "结构类型"};
+  const std::vector<std::string> threeSizes{"玻璃高(m)",        "玻璃宽(m)",        "外层厚度(mm)",    "第一夹层厚度(mm)",
+                                            "中间玻璃厚度(mm)", "第二夹层厚度(mm)", "内层玻璃厚度(mm)"};
+  const std::vector<std::string> threeDesign{"外层玻璃计算强度(N/mm^2)", "内层玻璃计算强度(N/mm^2)",
+                                             "中间层玻璃计算强度(N/mm^2)", "玻璃计算挠度(mm)", "强度要求", "挠度要求"};
+  for (int round = 0; round < 2; ++round) {  // choosing three-layer glass again adds nothing
+    ASSERT_TRUE(list.Edit(G::kStructure, structures[3]));
+    EXPECT_EQ(glass->GetGlassStructure(), 3);
+    EXPECT_EQ(list.Labels("玻璃特性"), threeTypes);
+    EXPECT_EQ(list.Labels("玻璃产品的物理特性"), threeSizes);
+    EXPECT_EQ(list.Labels("玻璃产品强度设计"), threeDesign);
+  }
+  ASSERT_TRUE(list.Edit(G::kStructure, structures[2]));
+  EXPECT_EQ(list.Labels("玻璃产品的物理特性"),
+            (std::vector<std::string>{"玻璃高(m)", "玻璃宽(m)", "外层厚度(mm)", "中间厚度(mm)", "内层厚度(mm)"}));
+  EXPECT_EQ(list.Labels("玻璃特性"), (std::vector<std::string>{"外层玻璃特性", "内层玻璃特性", "结构类型"}));
+  ASSERT_TRUE(list.Edit(G::kStructure, structures[0]));
+  EXPECT_EQ(list.Labels("玻璃产品的物理特性"), (std::vector<std::string>{"玻璃高(m)", "玻璃宽(m)", "外层厚度(mm)"}));
+  // The list matches what a fresh fill of the same glass shows.
+  RecordingList fresh;
+  fresh.Show(glass);
+  EXPECT_EQ(fresh.Labels("玻璃产品强度设计"), list.Labels("玻璃产品强度设计"));
+}
+
+TEST_F(GlassAdaptor, ThicknessOptionsFollowTheGlassType) {
+  list.Show(glass);
+  const auto types = list.Item(G::kOuterType).GetOptions();
+  ASSERT_FALSE(types.empty());
+  for (const auto& type : types) {
+    ASSERT_TRUE(list.Edit(G::kOuterType, type));
+    QUNStringArray expected(0, 8);
+    QUNGlass::GetGlassThicknessArray(type, expected);
+    EXPECT_EQ(list.Item(G::kOuterThickness).GetOptions(), Options(expected)) << type;
+    if (expected.length() > 0) {
+      bool offered = false;
+      for (int i = 0; i < expected.length(); ++i)
+        offered |= expected[i] == CQUNPProp::FormatDouble(glass->GetThicknessOfOuter());
+      EXPECT_TRUE(offered) << type << " " << glass->GetThicknessOfOuter();
+    }
+  }
+}
+
+TEST_F(GlassAdaptor, ValidationTableAndResultsAfterSolving) {
+  list.Show(glass);
+  struct Case {
+    std::uintptr_t id;
+    std::string text;
+    bool ok;
+  } cases[] = {{G::kHeight, "13", true}, {G::kHeight, "13.01", false}, {G::kHeight, "0", false},
+               {G::kWidth, "1.5", true}, {G::kOuterThickness, "2.9", false}, {G::kOuterThickness, "3", true}};
+  for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
+  // The edits solved the glass before the results were rewritten.
+  EXPECT_EQ(list.Item(G::kDisplacement).GetNumber(), glass->GetCalDisplacement());
+  EXPECT_EQ(list.Value(G::kStrengthOK), glass->GetCalStrengthOK());
+  EXPECT_TRUE(project->GetModified());
+
+  // The compound loads: at least 1 kN/m² as a whole number, a half counting as a whole.
+  G adaptor;
+  for (auto [v, ok] : std::vector<std::pair<double, bool>>{{0.5, true}, {0.49, false}, {1.5, true}, {2.5, true}}) {
+    CQUNPProp load("组合荷载设计值(kN/m^2)", v, "", G::kLoad);
+    EXPECT_EQ(adaptor.ValidateItemData(list, load), ok) << v;
+  }
+}
+
+TEST_F(GlassAdaptor, UValueSeasonCoatingAndWallItems) {
+  auto* u = new QUNGlassKValue(check);
+  ASSERT_NE(list.Show(u), nullptr);
+  using K = CWallKValueAdaptor;
+  EXPECT_EQ(list.GetComboDescription(), "玻璃U值计算");
+  ASSERT_TRUE(list.Edit(K::kCalcWall, "否"));
+  EXPECT_FALSE(list.Item(K::kPoleArea).IsEnabled());
+  EXPECT_FALSE(list.Item(K::kWallK).IsEnabled());
+  EXPECT_TRUE(list.Item(K::kGlassArea).IsEnabled());
+  ASSERT_TRUE(list.Edit(K::kCalcWall, "是"));
+  EXPECT_TRUE(list.Item(K::kPoleHeat).IsEnabled());
+  ASSERT_TRUE(list.Edit(K::kSeason, "冬季"));
+  EXPECT_EQ(list.Item(K::kInterK).GetNumber(), 3.6);
+  ASSERT_TRUE(list.Edit(K::kSeason, "夏季"));
+  EXPECT_EQ(list.Item(K::kInterK).GetNumber(), 2.5);
+  struct Case {
+    std::uintptr_t id;
+    std::string text;
+    bool ok;
+  } cases[] = {{K::kEmissivity, "1", false}, {K::kEmissivity, "0", false}, {K::kEmissivity, "0.999", true},
+               {K::kOuterK, "0", false},     {K::kLambdaPVB, "0.2", true}};
+  for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
+  EXPECT_EQ(list.Value(K::kGlassK), u->GetGlassKValue());
+}
+
+}  // namespace

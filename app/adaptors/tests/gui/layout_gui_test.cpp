@@ -1,0 +1,129 @@
+// The bolt layout dialog on a virtual display: it opens on an anchor plate, draws its bolts, and
+// an edit in its grid followed by OK changes the plate's layout; Cancel leaves it.
+#include "ShippedKernel.h"
+
+#include <testsupport/WxTestEnvironment.h>
+
+#include "LayoutWindows.h"
+
+#include <calccore/QUNAnchorBolt.h>
+#include <calccore/QUNBoltLayout.h>
+#include <calccore/QUNBoltLink.h>
+#include <uiframe/PropGrid.h>
+
+using namespace pylex::adaptors;
+
+namespace {
+
+void Settle(int rounds = 10) {
+  for (int i = 0; i < rounds; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+    wxMilliSleep(10);
+  }
+}
+
+int DarkPixels(const wxImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x)
+      n += image.GetRed(x, y) < 60 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60;
+  return n;
+}
+
+class LayoutGui : public ShippedKernel {
+ protected:
+  void SetUp() override {
+    ShippedKernel::SetUp();
+    plate = new QUNBoltAnchorNMV(check);
+    plate->SetLength(300);
+    plate->SetWidth(200);  // one bolt at the centre
+    layout = plate->GetBoltAnchorLayoutNMV();
+  }
+  QUNBoltAnchorNMV* plate = nullptr;
+  QUNBoltAnchorLayoutNMV* layout = nullptr;
+};
+
+TEST_F(LayoutGui, OpensOnAPlateAndOkChangesItsLayout) {
+  CDlg_BoltLayoutInfo model(layout);
+  model.OnInitDialog();
+  auto* dialog = new CBoltLayoutDialogWx(nullptr, model);
+  dialog->Show();
+  Settle();
+  EXPECT_NE(dialog->Grid()->RowOf(model.PropList().FindItemByData(CBoltLayoutPropList::kCols)), nullptr);
+  const int oneBolt = DarkPixels(lumora::testing::GrabScreen(dialog->Canvas()));
+
+  auto& list = model.PropList();
+  ASSERT_TRUE(list.EditValue(*list.FindItemByData(CBoltLayoutPropList::kStartX), "50"));
+  ASSERT_TRUE(list.EditValue(*list.FindItemByData(CBoltLayoutPropList::kStartY), "50"));
+  ASSERT_TRUE(list.EditValue(*list.FindItemByData(CBoltLayoutPropList::kCols), "3"));
+  ASSERT_TRUE(list.EditValue(*list.FindItemByData(CBoltLayoutPropList::kRows), "2"));
+  Settle();
+  EXPECT_GT(DarkPixels(lumora::testing::GrabScreen(dialog->Canvas())), oneBolt) << "six bolts drawn";
+  EXPECT_EQ(layout->GetDescString(), "1行1列螺栓排列") << "nothing written before OK";
+
+  wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+  dialog->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+  EXPECT_EQ(layout->GetDescString(), "2行3列螺栓排列");
+  dialog->Destroy();
+  Settle(3);
+}
+
+TEST_F(LayoutGui, CancelLeavesTheLayout) {
+  CDlg_BoltLayoutInfo model(layout);
+  model.OnInitDialog();
+  auto* dialog = new CBoltLayoutDialogWx(nullptr, model);
+  dialog->Show();
+  Settle(3);
+  ASSERT_TRUE(model.PropList().EditValue(*model.PropList().FindItemByData(CBoltLayoutPropList::kArrangement),
+                                         "不规则排列1"));
+  wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+  dialog->FindWindow(wxID_CANCEL)->GetEventHandler()->ProcessEvent(cancel);
+  EXPECT_EQ(layout->GetInterleaving(), 0);
+  dialog->Destroy();
+  Settle(3);
+}
+
+void Press(wxWindow* dialog, int id) {
+  wxCommandEvent e(wxEVT_BUTTON, id);
+  dialog->FindWindow(id)->GetEventHandler()->ProcessEvent(e);
+}
+
+void ClickAt(CDrawAlboardWnd* canvas, double x, double y) {
+  wxMouseEvent e(wxEVT_LEFT_DOWN);
+  const wxPoint p = canvas->ToScreen(x, y);
+  e.SetPosition(p);
+  e.m_x = p.x, e.m_y = p.y;
+  canvas->GetEventHandler()->ProcessEvent(e);
+}
+
+TEST_F(LayoutGui, FreeEditorPicksDeletesAddsAndWritesTheLayout) {
+  auto* anchor = new QUNExpandAnchorBolt(check);
+  anchor->SetLength(300);
+  anchor->SetWidth(200);
+  QUNCommonBoltLayout* free = anchor->GetCommonBoltLayout();
+  free->ResetInfo();  // four anchors 50 mm from the edges
+  CDlg_CommonBoltLayoutInfo model(free);
+  model.OnInitDialog();
+  auto* dialog = new CCommonBoltLayoutDialogWx(nullptr, model);
+  dialog->Show();
+  Settle();
+  EXPECT_GT(DarkPixels(lumora::testing::GrabScreen(dialog->Canvas())), 0) << "plate and anchors drawn";
+
+  ClickAt(dialog->Canvas(), 50, 50);
+  ASSERT_NE(model.Selected(), 0);
+  EXPECT_EQ(model.PropList().GetPropertyCount(), 2);
+  Press(dialog, CCommonBoltLayoutDialogWx::kDelete);
+  Press(dialog, CCommonBoltLayoutDialogWx::kAdd);
+  ClickAt(dialog->Canvas(), 150, 40);
+  Settle(3);
+  Press(dialog, wxID_OK);
+  const QUNDoubleArray xs = free->GetPositionXArray();
+  ASSERT_EQ(xs.length(), 4);
+  EXPECT_NEAR(xs[3], 150, 2) << "the added anchor, where the click was";
+  EXPECT_EQ(xs[0], 250) << "the one at (50, 50) was deleted";
+  dialog->Destroy();
+  Settle(3);
+}
+
+}  // namespace

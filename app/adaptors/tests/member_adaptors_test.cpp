@@ -1,0 +1,251 @@
+// The mullion and transom adaptors on the shipped templates: the items of each mode, the
+// validation tables, and edits that solve the member before its verdicts and the report are
+// shown again.
+#include "AdaptorTestKit.h"
+#include "ShippedKernel.h"
+
+#include <calccore/QUNMembers.h>
+
+using namespace pylex::adaptors;
+
+namespace {
+
+class PoleAdaptor : public ShippedKernel {
+ protected:
+  void SetUp() override {
+    ShippedKernel::SetUp();
+    // The mullion of the worked example: 3.6 m between 1.2 m panels, wk = 1.5 kN/m², 6063-T5,
+    // Iz = 400 cm⁴, W = 60 cm³, A = 12 cm², t = 3 mm.
+    pole = new QUNPole(check);
+    pole->SetCalcLength(3.6);
+    pole->SetLeftWidth(1.2);
+    pole->SetRightWidth(1.2);
+    pole->SetWk(1.5);
+    QUNProfileBase* p = pole->GetProfileBase();
+    p->SetProfileDesc("立柱 A");
+    p->SetArea(12);
+    p->SetIz(400);
+    p->SetWz1(60);
+    p->SetWz2(60);
+    p->SetSs(35);
+    p->SetThickness(3);
+    pole->SetSecMaterial("铝-6063-T5");
+    project->SetModified(false);
+  }
+  static std::string Joined(const std::vector<std::string>& v) {
+    std::string all;
+    for (const auto& s : v) all += s;
+    return all;
+  }
+  QUNPole* pole = nullptr;
+  RecordingList list;
+};
+
+TEST_F(PoleAdaptor, FormulaModeItems) {
+  ASSERT_NE(list.Show(pole), nullptr);
+  EXPECT_EQ(list.GetComboDescription(), "立柱信息");
+  // The check point's schema is limited: no wind load or importance coefficient of its own.
+  ASSERT_TRUE(structure->GetQUNSchemaBase() && structure->GetQUNSchemaBase()->IsLimited());
+  EXPECT_EQ(list.FindItemByData(553), nullptr);
+  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"物理特性", "立柱安装固定方式", "立柱计算模型方式",
+                                                     "立柱型材最小截面特性", "立柱型材特性", "立柱截面组合类型设置",
+                                                     "立柱强度设计"}));
+  EXPECT_EQ(list.Labels("立柱计算模型方式"), (std::vector<std::string>{"计算模型", "是否单跨"}));
+  EXPECT_EQ(list.Labels("立柱型材最小截面特性"), (std::vector<std::string>{"最小X轴惯性矩", "最小X轴抵抗矩"}));
+  EXPECT_EQ(list.Item(434).GetOptions(), (std::vector<std::string>{"单一截面"}));
+  EXPECT_EQ(list.Item(160).GetNumber(), 3.6);
+  EXPECT_EQ(list.Value(169), "立柱 A(0)");
+  EXPECT_FALSE(list.Item(181).IsEnabled()) << "verdicts are read-only";
+  EXPECT_EQ(list.Value(181), "满足");
+  // Hanging: no stability verdict.
+  EXPECT_EQ(list.Labels("立柱强度设计"), (std::vector<std::string>{"承载力要求", "刚度要求", "剪切强度要求"}));
+  ASSERT_EQ(list.refreshes.size(), 1u);
+  EXPECT_NE(Joined(list.refreshes[0]).find("立柱强度满足要求"), std::string::npos);
+}
+
+// A 4.2 m span by hand: qw = 1.4 x 1.5 x 1.2 = 2.52 kN/m, M = 2.52 x 4.2²/8 = 5.557 kN·m,
+// σ ≥ M/(γW) = 5.557e6/(1.05 x 60e3) = 88.2 N/mm² > f = 85.5 N/mm²: the strength fails.
+TEST_F(PoleAdaptor, EditingTheSpanSolvesThenShowsTheNewVerdict) {
+  list.Show(pole);
+  ASSERT_TRUE(list.Edit(160, "4.2"));
+  EXPECT_EQ(pole->GetCalcLength(), 4.2);
+  EXPECT_EQ(list.Value(181), "不满足");
+  EXPECT_EQ(list.Value(183), "不满足");
+  ASSERT_EQ(list.refreshes.size(), 2u);
+  const std::string report = Joined(list.refreshes[1]);
+  EXPECT_NE(report.find("4.200^2/8 = 5.557 kN·m"), std::string::npos) << report;
+  EXPECT_NE(report.find("立柱强度不满足要求"), std::string::npos);
+  EXPECT_TRUE(project->GetModified());
+  EXPECT_EQ(list.Item(459).GetOptions(), std::vector<std::string>{pole->GetSupports()[0]});
+}
+
+TEST_F(PoleAdaptor, ValidationTable) {
+  list.Show(pole);
+  struct Case {
+    std::uintptr_t id;
+    std::string text;
+    bool ok;
+  } cases[] = {{160, "0", false},  {160, "0.5", true}, {161, "0", true},   {161, "-0.1", false}, {162, "0", true},
+               {170, "0", false},  {178, "0.5", true}, {166, "-1", false},
+               {570, "0", false},  {570, "3.6", true}};
+  for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
+  EXPECT_EQ(pole->GetHighOfStandLayer(), 3.6);
+}
+
+TEST_F(PoleAdaptor, FixingAndModeAddAndRemoveItemsOnce) {
+  list.Show(pole);
+  ASSERT_TRUE(list.Edit(167, "座立式"));
+  ASSERT_TRUE(list.Edit(167, "座立式"));
+  EXPECT_EQ(list.Labels("立柱强度设计"),
+            (std::vector<std::string>{"承载力要求", "稳定性要求", "刚度要求", "剪切强度要求"}));
+  ASSERT_TRUE(list.Edit(168, "有限元模式"));
+  EXPECT_EQ(list.Labels("立柱计算模型方式"),
+            (std::vector<std::string>{"计算模型", "图形绘制尺寸(mm)", "是否验算弱轴"}));
+  EXPECT_FALSE(list.Edit(458, "79.9"));
+  EXPECT_TRUE(list.Edit(458, "80"));
+  EXPECT_TRUE(list.Labels("立柱型材最小截面特性").empty());
+  EXPECT_EQ(list.Item(434).GetOptions(), (std::vector<std::string>{"单一截面", "叠合截面"}));
+  ASSERT_TRUE(list.Edit(434, "叠合截面"));
+  EXPECT_EQ(list.Labels("立柱强度设计"),
+            (std::vector<std::string>{"承载力要求", "稳定性要求", "刚度要求", "剪切强度要求", "叠合截面承载力",
+                                      "叠合截面剪力", "叠合截面刚度", "叠合截面稳定性"}));
+  ASSERT_TRUE(list.Edit(168, "公式模式"));
+  EXPECT_EQ(list.Labels("立柱计算模型方式"), (std::vector<std::string>{"计算模型", "是否单跨"}));
+  EXPECT_EQ(list.Labels("立柱强度设计"),
+            (std::vector<std::string>{"承载力要求", "稳定性要求", "刚度要求", "剪切强度要求"}));
+  ASSERT_TRUE(list.Edit(167, "吊挂式"));
+  EXPECT_EQ(list.Labels("立柱强度设计"), (std::vector<std::string>{"承载力要求", "刚度要求", "剪切强度要求"}));
+}
+
+TEST_F(PoleAdaptor, PanelMaterialSetsItsWeight) {
+  list.Show(pole);
+  ASSERT_TRUE(list.Edit(163, "石材"));
+  EXPECT_EQ(pole->GetLeftMaterial(), "石材");
+  EXPECT_EQ(pole->GetLeftMaterialWeight(), 1.1);
+  EXPECT_EQ(list.Item(165).GetNumber(), 1.1);
+}
+
+}  // namespace
+
+namespace {
+
+// The transom of the worked example of the kernel tests: 1.5 m between 1.2 m panels.
+class BeamAdaptor : public ShippedKernel {
+ protected:
+  void SetUp() override {
+    ShippedKernel::SetUp();
+    beam = new QUNBeamInfo(check);
+    beam->SetCalcLength(1.5);
+    beam->SetUpHeight(1.2);
+    beam->SetDownHeight(1.2);
+    beam->SetWk(1.5);
+    QUNProfileBase* p = beam->GetProfileBase();
+    p->SetArea(6);
+    p->SetIz(30);
+    p->SetIy(60);
+    p->SetWz1(8);
+    p->SetWz2(8);
+    p->SetWy1(12);
+    p->SetWy2(12);
+    p->SetSs(7);
+    p->SetSsy(7);
+    p->SetThickness(2.5);
+    project->SetModified(false);
+  }
+  QUNBeamInfo* beam = nullptr;
+  RecordingList list;
+};
+
+TEST_F(BeamAdaptor, ItemsValidationAndOptionalGroups) {
+  ASSERT_NE(list.Show(beam), nullptr);
+  EXPECT_EQ(list.GetComboDescription(), "横梁信息");
+  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"横梁物理特性", "横梁计算模型方式", "横梁型材特性",
+                                                     "横梁组合类型设置", "横梁宽厚比验算", "横梁强度设计"}));
+  EXPECT_EQ(list.Item(534).GetOptions(), (std::vector<std::string>{"单一截面", "叠合截面"}));
+  struct Case {
+    std::uintptr_t id;
+    std::string text;
+    bool ok;
+  } cases[] = {{210, "0", false}, {211, "0", true}, {212, "-0.1", false}, {221, "0", false}, {248, "0.5", true}};
+  for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
+
+  for (int round = 0; round < 2; ++round) {  // the same choice twice adds its items once
+    ASSERT_TRUE(list.Edit(534, "叠合截面"));
+    EXPECT_EQ(list.Labels("横梁强度设计"), (std::vector<std::string>{"承载力要求", "刚度要求", "剪切强度要求",
+                                                                     "叠合截面承载力", "叠合截面剪力", "叠合截面刚度"}));
+    ASSERT_TRUE(list.Edit(650, "是"));
+    EXPECT_EQ(list.Labels("横梁宽厚比验算"), (std::vector<std::string>{"验算宽厚比", "B0(mm)", "宽厚比要求"}));
+  }
+  ASSERT_TRUE(list.Edit(534, "单一截面"));
+  ASSERT_TRUE(list.Edit(650, "否"));
+  EXPECT_EQ(list.Labels("横梁宽厚比验算"), std::vector<std::string>{"验算宽厚比"});
+  EXPECT_EQ(list.Labels("横梁强度设计"), (std::vector<std::string>{"承载力要求", "刚度要求", "剪切强度要求"}));
+}
+
+// By hand (kernel worked example): wk = 1.5 kN/m² gives σ = 24.11 + 44.25 = 68.36 ≤ 85.5 N/mm²;
+// wk = 3.0 doubles My: σ = 24.11 + 88.50 = 112.61 > 85.5 N/mm².
+TEST_F(BeamAdaptor, AnEditSolvesBeforeTheVerdictIsShown) {
+  beam->SetSecMaterial("铝-6063-T5");
+  list.Show(beam);
+  EXPECT_EQ(list.Value(217), "满足");
+  // The wind load is typed where the schema leaves it to the transom; here it is set as the
+  // load object would.
+  beam->SetWk(3.0);
+  ASSERT_TRUE(list.Edit(211, "1.2"));
+  EXPECT_EQ(list.Value(217), "不满足") << "the verdict of the edit just made, not of the one before";
+  EXPECT_TRUE(project->GetModified());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BeamAdaptor, EndConnectedMemberLimitsAndItsSection) {
+  auto* bar = new QUNLinkPole(check);
+  ASSERT_NE(list.Show(bar), nullptr);
+  EXPECT_EQ(list.GetComboDescription(), "端接杆件计算");
+  ASSERT_NE(bar->GetProfileBase(), nullptr) << "a section made on the first fill";
+  EXPECT_EQ(bar->GetProfileBase()->GetProfileDesc(), "端接构件断面图");
+  // The limited schema hides the end forces.
+  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"相关数据", "杆件型材特性", "强度数据"}));
+  EXPECT_EQ(list.Item(179).GetDescription(), "杆件截面的型材壁厚(cm)");
+  using L = CLinkPoleAdaptor;
+  struct Case {
+    std::uintptr_t id;
+    std::string text;
+    bool ok;
+  } cases[] = {{L::kDistVX, "0.001", false}, {L::kDistVX, "0.0011", true}, {L::kDistVY, "0", false},
+               {170, "0", false},           {178, "2", true}};
+  for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
+  EXPECT_EQ(bar->GetProfileBase()->GetArea(), 2);
+  EXPECT_EQ(list.Value(L::kStrengthOK), bar->GetStrengthOK());
+  L adaptor;  // the end forces, as an unlimited schema shows them
+  for (auto [id, v, ok] : std::vector<std::tuple<std::uintptr_t, double, bool>>{
+           {L::kMX, -1, false}, {L::kVY, 0, true}, {L::kN, -5, true}}) {
+    CQUNPProp force("f", v, "", id);
+    EXPECT_EQ(adaptor.ValidateItemData(list, force), ok) << id;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BeamAdaptor, StabilityFactorRecomputedAfterEveryEdit) {
+  auto* factor = new QUNStabilityFactor(check);
+  ASSERT_NE(list.Show(factor), nullptr);
+  EXPECT_EQ(list.GetComboDescription(), "稳定系数计算信息");
+  EXPECT_EQ(factor->GetProfileBase()->GetProfileDesc(), "未定义构件断面");
+  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"物理特性", "构件型材特性", "构件稳定系数"}));
+  EXPECT_EQ(list.Item(CStabFactorInfoAdaptor::kSecType).GetOptions(),
+            (std::vector<std::string>{"a类", "b类", "c类", "d类"}));
+  EXPECT_FALSE(list.Edit(CStabFactorInfoAdaptor::kLx, "0"));
+  EXPECT_TRUE(list.Edit(CStabFactorInfoAdaptor::kLx, "0.001"));
+  EXPECT_FALSE(list.Edit(171, "-2"));
+  ASSERT_TRUE(list.Edit(CStabFactorInfoAdaptor::kSecType, "c类"));
+  EXPECT_EQ(factor->GetSecType(), "c类");
+  EXPECT_EQ(list.Value(CStabFactorInfoAdaptor::kFactor), factor->GetCalcStabFactor());
+  EXPECT_EQ(list.refreshes.size(), 3u) << "the fill and both accepted edits";
+}
+
+}  // namespace

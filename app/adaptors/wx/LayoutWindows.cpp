@@ -1,0 +1,224 @@
+#include "LayoutWindows.h"
+
+#include <uiframe/PropGrid.h>
+
+#include <wx/button.h>
+#include <wx/dcbuffer.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+namespace pylex::adaptors {
+
+namespace {
+wxString W(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+}  // namespace
+
+CBoltDrawWnd::CBoltDrawWnd(wxWindow* parent, const CDlg_BoltLayoutInfo& model)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(300, 280), wxBORDER_SIMPLE), model_(model) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_PAINT, &CBoltDrawWnd::OnPaint, this);
+}
+
+void CBoltDrawWnd::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  const double length = model_.PlateLength(), width = model_.PlateWidth();
+  if (!(length > 0 && width > 0)) return;
+  const wxSize size = GetClientSize();
+  const double margin = 10;
+  const double scale = std::min((size.x - 2 * margin) / length, (size.y - 2 * margin) / width);
+  // Y of the plate runs upwards on the drawing.
+  auto at = [&](double x, double y) {
+    return wxPoint(static_cast<int>(margin + x * scale), static_cast<int>(margin + (width - y) * scale));
+  };
+  dc.SetPen(*wxBLACK_PEN);
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(wxRect(at(0, width), at(length, 0)));
+  dc.SetBrush(*wxBLACK_BRUSH);
+  const int r = std::max(3, static_cast<int>(6 * scale));
+  for (const auto& [x, y] : model_.Bolts()) dc.DrawCircle(at(x, y), r);
+}
+
+CBoltLayoutDialogWx::CBoltLayoutDialogWx(wxWindow* parent, CDlg_BoltLayoutInfo& model)
+    : wxDialog(parent, wxID_ANY, W("螺栓排布设置对话框"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      model_(model) {
+  canvas_ = new CBoltDrawWnd(this, model);
+  grid_ = new CQUNPPropGrid(this, model.PropList());
+  grid_->SetMinSize(wxSize(240, 280));
+  model.onRedraw = [this] { canvas_->Refresh(); };
+  model.showMessage = [this](const std::string& text) {
+    wxMessageBox(W(text), W("螺栓排布设置对话框"), wxOK | wxICON_WARNING, this);
+  };
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  top->Add(canvas_, 1, wxEXPAND | wxALL, 6);
+  top->Add(grid_, 1, wxEXPAND | wxALL, 6);
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->AddStretchSpacer();
+  buttons->Add(new wxButton(this, wxID_OK, W("确定")), 0, wxALL, 6);
+  buttons->Add(new wxButton(this, wxID_CANCEL, W("取消")), 0, wxALL, 6);
+  auto* all = new wxBoxSizer(wxVERTICAL);
+  all->Add(top, 1, wxEXPAND);
+  all->Add(buttons, 0, wxEXPAND);
+  SetSizerAndFit(all);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    model_.OnOK();
+    EndDialog(wxID_OK);
+  }, wxID_OK);
+  Centre();
+}
+
+CBoltLayoutDialogWx::~CBoltLayoutDialogWx() {
+  model_.onRedraw = nullptr;
+  model_.showMessage = nullptr;
+}
+
+LayoutDialogRunner ModalLayoutDialog(wxWindow* parent) {
+  return [parent](CDlg_BoltLayoutInfo& model) {
+    CBoltLayoutDialogWx dialog(parent, model);
+    return dialog.ShowModal() == wxID_OK;
+  };
+}
+
+CDrawAlboardWnd::CDrawAlboardWnd(wxWindow* parent, CDlg_CommonBoltLayoutInfo& model)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(320, 300), wxBORDER_SIMPLE), model_(model) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_PAINT, &CDrawAlboardWnd::OnPaint, this);
+  Bind(wxEVT_LEFT_DOWN, &CDrawAlboardWnd::OnClick, this);
+}
+
+double CDrawAlboardWnd::Scale() const {
+  const auto w = model_.ViewWindow();
+  const wxSize size = GetClientSize();
+  const double span = std::max(w.x1 - w.x0, 1e-9);
+  return std::min(size.x, size.y) / span;
+}
+
+wxPoint CDrawAlboardWnd::ToScreen(double x, double y) const {
+  const auto w = model_.ViewWindow();
+  const double s = Scale();
+  return wxPoint(static_cast<int>((x - w.x0) * s), static_cast<int>((w.y1 - y) * s));
+}
+
+void CDrawAlboardWnd::ToPlate(const wxPoint& p, double& x, double& y) const {
+  const auto w = model_.ViewWindow();
+  const double s = Scale();
+  x = w.x0 + p.x / s;
+  y = w.y1 - p.y / s;
+}
+
+void CDrawAlboardWnd::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  const double s = Scale();
+  const int r = std::max(3, static_cast<int>(CDlg_CommonBoltLayoutInfo::kBoltRadius * s));
+  for (const auto& [id, p] : model_.Primitives()) {
+    switch (p.kind) {
+      case CDlg_CommonBoltLayoutInfo::Primitive::kPlate:
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(wxRect(ToScreen(0, p.y), ToScreen(p.x, 0)));
+        break;
+      case CDlg_CommonBoltLayoutInfo::Primitive::kBolt:
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetBrush(id == model_.Selected() ? *wxRED_BRUSH : *wxBLACK_BRUSH);
+        dc.DrawCircle(ToScreen(p.x, p.y), r);
+        break;
+      case CDlg_CommonBoltLayoutInfo::Primitive::kForce: {
+        dc.SetPen(wxPen(p.axial ? *wxBLUE : wxColour(0, 128, 0), 2));
+        const wxPoint c = ToScreen(p.x, p.y);
+        dc.DrawLine(c.x - 2 * r, c.y, c.x + 2 * r, c.y);
+        dc.DrawLine(c.x, c.y - 2 * r, c.x, c.y + 2 * r);
+        break;
+      }
+    }
+  }
+}
+
+void CDrawAlboardWnd::OnClick(wxMouseEvent& e) {
+  double x = 0, y = 0;
+  ToPlate(e.GetPosition(), x, y);
+  model_.Click(x, y);
+}
+
+namespace {
+
+// The quick layout dialog: four edits checked live, OK enabled while the grid fits.
+bool RunQuickDialog(wxWindow* parent, CDlg_BoltQuickParam& q) {
+  wxDialog d(parent, wxID_ANY, W("锚栓快速布置参数信息"));
+  auto* grid = new wxFlexGridSizer(2, 6, 6);
+  const std::pair<int, const char*> edits[] = {{CDlg_BoltQuickParam::kRowDist, "行  距:"},
+                                               {CDlg_BoltQuickParam::kColDist, "列  距:"},
+                                               {CDlg_BoltQuickParam::kRows, "行  数:"},
+                                               {CDlg_BoltQuickParam::kCols, "列  数:"}};
+  auto* all = new wxBoxSizer(wxVERTICAL);
+  all->Add(new wxStaticText(&d, wxID_ANY, W(q.PlateText())), 0, wxALL, 6);
+  for (const auto& [id, label] : edits) {
+    grid->Add(new wxStaticText(&d, wxID_ANY, W(label)), 0, wxALIGN_CENTER_VERTICAL);
+    auto* edit = new wxTextCtrl(&d, id, W(q.EditText(id)));
+    edit->Bind(wxEVT_TEXT, [&q, edit, id = id, &d](wxCommandEvent&) {
+      q.SetEditText(id, std::string(edit->GetValue().utf8_str()));
+      if (wxWindow* ok = d.FindWindow(wxID_OK)) ok->Enable(q.IsValid());
+    });
+    grid->Add(edit, 1, wxEXPAND);
+  }
+  all->Add(grid, 1, wxEXPAND | wxALL, 6);
+  all->Add(d.CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
+  d.SetSizerAndFit(all);
+  d.FindWindow(wxID_OK)->Enable(q.IsValid());
+  return d.ShowModal() == wxID_OK;
+}
+
+}  // namespace
+
+CCommonBoltLayoutDialogWx::CCommonBoltLayoutDialogWx(wxWindow* parent, CDlg_CommonBoltLayoutInfo& model)
+    : wxDialog(parent, wxID_ANY, W("锚栓布置对话框"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      model_(model) {
+  canvas_ = new CDrawAlboardWnd(this, model);
+  grid_ = new CQUNPPropGrid(this, model.PropList());
+  grid_->SetMinSize(wxSize(240, 300));
+  model.onRedraw = [this] { canvas_->Refresh(); };
+  auto* tools = new wxBoxSizer(wxHORIZONTAL);
+  tools->Add(new wxButton(this, kQuick, W("快速布置(&K)")), 0, wxALL, 4);
+  tools->Add(new wxButton(this, kAdd, W("增加(&A)")), 0, wxALL, 4);
+  tools->Add(new wxButton(this, kDelete, W("删除(&D)")), 0, wxALL, 4);
+  tools->AddStretchSpacer();
+  tools->Add(new wxButton(this, wxID_OK, W("确定")), 0, wxALL, 4);
+  tools->Add(new wxButton(this, wxID_CANCEL, W("取消")), 0, wxALL, 4);
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  top->Add(canvas_, 1, wxEXPAND | wxALL, 6);
+  top->Add(grid_, 1, wxEXPAND | wxALL, 6);
+  auto* all = new wxBoxSizer(wxVERTICAL);
+  all->Add(top, 1, wxEXPAND);
+  all->Add(tools, 0, wxEXPAND);
+  SetSizerAndFit(all);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    model_.OnQuickLayout([this](CDlg_BoltQuickParam& q) { return RunQuickDialog(this, q); });
+  }, kQuick);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { model_.BeginAddBolt(); }, kAdd);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { model_.OnDelete(); }, kDelete);
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(model_.CanDelete()); }, kDelete);
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(model_.CanOK()); }, wxID_OK);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (model_.OnOK()) EndDialog(wxID_OK);
+  }, wxID_OK);
+  Centre();
+}
+
+CCommonBoltLayoutDialogWx::~CCommonBoltLayoutDialogWx() { model_.onRedraw = nullptr; }
+
+FreeLayoutRunner ModalFreeLayoutEditor(wxWindow* parent) {
+  return [parent](CDlg_CommonBoltLayoutInfo& model) {
+    CCommonBoltLayoutDialogWx dialog(parent, model);
+    return dialog.ShowModal() == wxID_OK;
+  };
+}
+
+}  // namespace pylex::adaptors

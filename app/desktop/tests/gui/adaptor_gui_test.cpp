@@ -1,0 +1,223 @@
+// The property pane on a virtual display: selecting a mullion shows its items; editing its span
+// in the grid recalculates it, puts the new numbers into the report view and marks the project
+// modified (on a project the test builds, and on a shipped example opened as the program does).
+#include "KernelTestKit.h"
+
+#include <calccore/QUNMembers.h>
+#include <pylex/GlobalWinFunc.h>
+#include <pylex/PylexApp.h>
+#include <pylex/ProjectDocument.h>
+#include <pylex/Settings.h>
+#include <sketchlib/MaterialStrength.h>
+#include <sketchlib/XPlot.h>
+#include <testsupport/WxTestEnvironment.h>
+
+#include "PylexWindows.h"
+
+#include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
+#include <wx/wx.h>
+
+using namespace pylex;
+
+namespace {
+
+void Settle(int rounds = 20) {
+  for (int i = 0; i < rounds; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+    wxMilliSleep(10);
+  }
+}
+
+template <class F>
+bool WaitFor(F done, int ms = 5000) {
+  for (int i = 0; i < ms / 10 && !done(); ++i) Settle(1);
+  return done();
+}
+
+class PropertyPane : public KernelFixture {
+ protected:
+  void SetUp() override {
+    KernelFixture::SetUp();
+    // The shipped wall schemas: the framed glass wall lists the mullion.
+    QUNWallStruct::UnInitialize();
+    QUNSchemaBase::SetSchemaFolder(std::string(LUMORA_BIN_DIR) + "/SchemaData/");
+    QUNWallStruct::InitRuntimeClassMap();
+    ASSERT_TRUE(QUNWallStruct::LoadWallSchemas(std::string(LUMORA_BIN_DIR) + "/Support/QUNSchemaList.xml"));
+    auto* db = new CADOEXDatabase();
+    ASSERT_TRUE(db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str()));
+    g_pDataBase = db;
+    QUNGlobalInfos::Initialize();
+    savedAlumCode_ = XPlot::g_nAlumStrengthCodeID;
+    MaterialStrength::Initialize();
+    auto* library = new CADOEXDatabase();
+    ASSERT_TRUE(library->Open((std::string(LUMORA_BIN_DIR) + "/Pylex.lib").c_str()));
+    g_pCurrentDwgDatabase = library;
+    Settings::s_previewRefresh = 1;
+    doc.OnNewDocument();
+    doc.GetProject()->SetAlumCodeID(1);
+    auto* wall = new QUNWallStruct(doc.GetProject(), "幕墙");
+    wall->SetStructType("幕墙");
+    wall->SetWallType("明框幕墙");
+    auto* check = new QUNWallCheck(wall, "标准层");
+    // The worked example's mullion: 3.6 m between 1.2 m panels, wk = 1.5 kN/m², 6063-T5.
+    pole = QUNPole::Cast(check->GetTheObject(QUNPole::Desc(), ""));
+    if (!pole) pole = new QUNPole(check);
+    pole->SetCalcLength(3.6);
+    pole->SetLeftWidth(1.2);
+    pole->SetRightWidth(1.2);
+    pole->SetWk(1.5);
+    QUNProfileBase* p = pole->GetProfileBase();
+    p->SetArea(12);
+    p->SetIz(400);
+    p->SetWz1(60);
+    p->SetWz2(60);
+    p->SetSs(35);
+    p->SetThickness(3);
+    pole->SetSecMaterial("铝-6063-T5");
+    doc.SetModifiedFlag(false);
+    frame = new CMainWindow(doc, &settings, "/nonexistent", std::filesystem::temp_directory_path());
+    frame->Show();
+    Settle();
+  }
+  void TearDown() override {
+    frame->Destroy();
+    Settle();
+    g_pCurrentDwgDatabase = nullptr;
+    MaterialStrength::UnInitialize();
+    XPlot::g_nAlumStrengthCodeID = savedAlumCode_;
+    KernelFixture::TearDown();
+  }
+  std::string ViewText() { return std::string(frame->View()->GetValue().utf8_str()); }
+
+  QUNGlobalWinFunc window{"/nonexistent"};
+  WindowFuncScope scope{&window};
+  Settings settings{winapi::Registry(std::filesystem::temp_directory_path() / "pylexada_gui_settings.txt")};
+  CPylexDoc doc;
+  QUNPole* pole = nullptr;
+  CMainWindow* frame = nullptr;
+  int savedAlumCode_ = 0;
+};
+
+// The framed glass wall's schema takes the mullion's wk from the load object: 1.0 kN/m² (the
+// code's minimum for Beijing's 0.45 kN/m² at 10 m). By hand: qw = 1.4 x 1.0 x 1.2 = 1.68 kN/m;
+// 3.6 m gives M = 1.68 x 3.6²/8 = 2.722 kN·m, 4.2 m gives M = 1.68 x 4.2²/8 = 3.704 kN·m (the
+// view shows the exponent raised, so its plain text runs "3.6002").
+TEST_F(PropertyPane, EditingAMullionsSpanRecalculatesTheReport) {
+  wxTreeCtrl* tree = frame->Workspace()->Tree();
+  // The load object first, as it stands first under the check point: it works out the wind load.
+  CXTreeItem* node = frame->Model().Tree().FindItem(pole);
+  ASSERT_NE(node, nullptr);
+  CXTreeItem* load = nullptr;
+  for (const auto& child : node->parent->children)
+    if (!load && child->data && std::string(child->data->IsA()->GetClassName()).rfind("QUNLoadInfo", 0) == 0)
+      load = child.get();
+  ASSERT_NE(load, nullptr);
+  tree->SelectItem(frame->Workspace()->IdOf(load));
+  ASSERT_TRUE(WaitFor([&] { return ViewText().find("风荷载标准值") != std::string::npos; })) << ViewText();
+
+  tree->SelectItem(frame->Workspace()->IdOf(node));
+  ASSERT_TRUE(WaitFor([&] { return ViewText().find("1.680×3.6002/8 = 2.722 kN·m") != std::string::npos; }))
+      << ViewText();
+
+  CQUNPPropGrid* grid = frame->Properties()->Grid();
+  CWPropList& list = frame->Model().Properties().List();
+  EXPECT_EQ(list.GetComboDescription(), "立柱信息");
+  CQUNPProp* span = list.FindItemByData(160);
+  ASSERT_NE(span, nullptr);
+  EXPECT_EQ(span->GetName(), "立柱长度");
+  wxPGProperty* row = grid->RowOf(span);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetLabel(), wxString::FromUTF8("立柱长度"));
+  ASSERT_NE(grid->RowOf(list.FindItemByData(181)), nullptr) << "the strength verdict shows";
+
+  // The user types 4.2 into the span's editor and presses Enter.
+  ASSERT_TRUE(grid->SelectProperty(row, true));
+  Settle(2);
+  auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
+  ASSERT_NE(editor, nullptr);
+  editor->SetValue("4.2");
+  ASSERT_TRUE(grid->CommitChangesFromEditor());
+  Settle();
+  EXPECT_EQ(pole->GetCalcLength(), 4.2);
+  EXPECT_TRUE(doc.IsModified());
+  ASSERT_TRUE(WaitFor([&] { return ViewText().find("1.680×4.2002/8 = 3.704 kN·m") != std::string::npos; }))
+      << ViewText();
+}
+
+// Types a value into an item's editor in the grid and presses Enter.
+bool TypeInto(CQUNPPropGrid* grid, const CQUNPProp* item, const std::string& text) {
+  wxPGProperty* row = grid->RowOf(item);
+  if (!row || !grid->SelectProperty(row, true)) return false;
+  Settle(2);
+  auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
+  if (!editor) return false;
+  editor->SetValue(wxString::FromUTF8(text));
+  return grid->CommitChangesFromEditor();
+}
+
+TEST(ShippedExample, EditingAMullionsSpanChangesTheReport) {
+  const std::filesystem::path program = LUMORA_PROGRAM_DIR;
+  const std::filesystem::path file = program / "示例" / "立柱计算示例.cwx";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no example " << file;
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("pylexada_example_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home / "user");
+  std::filesystem::create_directories(home / "run");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntime = runtime ? runtime : "";
+  ::setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+  {
+    CPylexApp app(Folders{program, home / "user"});
+    app.Window().onMessage = [](const std::string&, unsigned) { return 1; };
+    ASSERT_TRUE(app.InitInstance());
+    Settings::s_previewRefresh = 1;
+    ASSERT_TRUE(app.Document().OnOpenDocument(file));
+    auto* frame = new CMainWindow(app.Document(), &app.GetSettings(), program, home / "user");
+    frame->Show();
+    Settle();
+    QUNPole* pole = nullptr;
+    for (QUNWallStruct* s = app.Document().GetProject()->GetFirstQUNWallStruct(); s && !pole;
+         s = app.Document().GetProject()->GetNextQUNWallStruct(s))
+      for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c && !pole; c = s->GetNextQUNWallCheck(c))
+        pole = QUNPole::Cast(c->GetTheObject(QUNPole::Desc(), ""));
+    ASSERT_NE(pole, nullptr);
+    CXTreeItem* node = frame->Model().Tree().FindItem(pole);
+    ASSERT_NE(node, nullptr);
+    auto viewText = [&] { return std::string(frame->View()->GetValue().utf8_str()); };
+    auto settled = [&] { return !viewText().empty() && !frame->Model().View().IsRendering(); };
+    // The check point first, as the engineer opens it: its loads are worked out for the mullion.
+    frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(node->parent));
+    ASSERT_TRUE(WaitFor(settled, 30000));
+    frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(node));
+    ASSERT_TRUE(WaitFor([&] { return settled() && viewText().find("立柱荷载计算") != std::string::npos; }, 30000));
+    EXPECT_EQ(viewText().find("计算出错"), std::string::npos) << viewText().substr(0, 1500);
+    CWPropList& list = frame->Model().Properties().List();
+    EXPECT_EQ(list.GetComboDescription(), "立柱信息");
+    CQUNPProp* span = list.FindItemByData(160);
+    ASSERT_NE(span, nullptr);
+    EXPECT_EQ(span->GetNumber(), pole->GetCalcLength());
+    const std::string before = viewText();
+    EXPECT_FALSE(app.Document().IsModified());
+
+    const double longer = pole->GetCalcLength() + 0.6;
+    ASSERT_TRUE(TypeInto(frame->Properties()->Grid(), span, CQUNPProp::FormatDouble(longer)));
+    Settle();
+    EXPECT_EQ(pole->GetCalcLength(), longer);
+    EXPECT_TRUE(app.Document().IsModified());
+    ASSERT_TRUE(WaitFor([&] { return settled() && viewText() != before; }, 30000));
+    char span3[32];
+    std::snprintf(span3, sizeof span3, "%.3f", longer);
+    EXPECT_NE(viewText().find(span3), std::string::npos) << "the new span in the report: " << span3 << "\n" << viewText().substr(0, 1500);
+    EXPECT_EQ(viewText().find("计算出错"), std::string::npos);
+    frame->Destroy();
+    Settle();
+    app.ExitInstance();
+  }
+  if (savedRuntime.empty()) ::unsetenv("XDG_RUNTIME_DIR");
+  else ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+  std::filesystem::remove_all(home);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "Seamplug.h"
+
+#include <pylexada/ConnectionAdaptors.h>
+
+#include <calccore/QUNEnvelopeItems.h>
+#include <sketchlib/ADO.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+using namespace pylex::adaptors;
+
+namespace {
+
+const std::vector<std::string> kYesNo{"是", "否"};
+
+// The sealant names of 结构胶参数 in table order, trimmed, each once. A database that cannot be
+// read gives the names read so far.
+std::vector<std::string> GlueNames() {
+  std::vector<std::string> names;
+  if (!g_pDataBase) return names;
+  try {
+    CADOEXRecordset rs(g_pDataBase.get());
+    rs.Open("Select 名称 From 结构胶参数 Order by IID", {});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      CADOValue v;
+      rs.GetFieldValue(0, v);
+      const std::string name = Trim(v.IsNull() ? std::string() : v.AsText());
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+  } catch (const CADOException&) {
+  }
+  return names;
+}
+
+// The temperature movement capability of the named sealant; none when it has no row or the
+// database cannot be read. The name is a parameter of the query, never part of its text.
+std::optional<double> TemperaturePos(const std::string& name) {
+  if (!g_pDataBase) return std::nullopt;
+  try {
+    CADOEXRecordset rs(g_pDataBase.get());
+    rs.Open("Select 温差变位 From 结构胶参数 Where 名称 = ?", {CADOValue(name)});
+    if (rs.IsEOF()) return std::nullopt;
+    CADOValue v;
+    rs.GetFieldValue(0, v);
+    if (v.IsNull()) return std::nullopt;
+    return v.AsReal();
+  } catch (const CADOException&) {
+    return std::nullopt;
+  }
+}
+
+std::unique_ptr<CQUNPProp> LongTermItem(QUNMidGlassGlue& o) {
+  auto item = std::make_unique<CQUNPProp>(CQUNPProp::kText, "长期强度要求", o.GetCalCSOK(),
+                                          "当前选定宽度是否满足长期强度要求", Seamplug::kCSOK);
+  item->AllowEdit(false);
+  item->Enable(false);
+  return item;
+}
+
+// Groups are not found by their data id; the verdict group is the one that carries it.
+CQUNPProp* DesignGroup(QUNWPropListEx& list) {
+  for (int i = 0; i < list.GetPropertyCount(); ++i)
+    if (list.GetProperty(i)->GetData() == Seamplug::kDesignGroup) return list.GetProperty(i);
+  return nullptr;
+}
+
+}  // namespace
+
+bool Seamplug::Fill(QUNWPropListEx& list, QUNMidGlassGlue& o) {
+  auto glue = Group("结构胶特性");
+  AddChoice(*glue, "结构胶类型", o.GetGlueName(), GlueNames(), "结构胶产品的类型", kGlueName);
+  AddNumber(*glue, "温差变位能力", o.GetTemperaturePos(), "结构胶产品的温差变位能力", kTemperaturePos);
+  AddChoice(*glue, "计算长期强度", o.GetNeedCalcCs2() ? "是" : "否", kYesNo, "是否需要计算长期强度", kNeedCs2);
+
+  auto joint = Group("胶缝特性选定值");
+  AddNumber(*joint, "胶缝宽度(mm)", o.GetWidth(), "胶缝宽度选定值", kWidth);
+  AddNumber(*joint, "胶缝厚度(mm)", o.GetThickness(), "胶缝厚度选定值", kThickness);
+
+  auto design = std::make_unique<CQUNPProp>(CQUNPProp::kGroup, "胶缝强度设计", "", "", kDesignGroup);
+  AddReadOnly(*design, "计算最小胶缝宽度(mm)", o.GetWidthOfCal(), "胶缝宽度推荐值", kWidthOfCal);
+  AddReadOnly(*design, "计算最小胶缝厚度(mm)", o.GetThicknessOfCal(), "胶缝厚度推荐值", kThicknessOfCal);
+  AddReadOnly(*design, "短期强度要求", o.GetCalDSOK(), "当前选定宽度是否满足短期强度要求", kDSOK);
+  if (o.GetNeedCalcCs2()) design->AddSubItem(LongTermItem(o));
+  AddReadOnly(*design, "构造要求", o.GetCheckOK(), "当前选定宽度厚度是否满足构造要求", kCheckOK);
+
+  if (!SchemaLimited(o)) {
+    auto given = Group("前提条件");
+    AddNumber(*given, "组合荷载设计值(kN/m^2)", o.GetCompoundLoad(), "组合荷载设计值(kN/m^2)", kCompoundLoad);
+    AddNumber(*given, "外层玻璃厚(mm)", o.GetThicknessGls(), "当前玻璃体系的结构胶涂层外玻璃厚度", kThicknessGls);
+    AddNumber(*given, "面板宽(m)", o.GetWidthGls(), "玻璃面板宽(m)", kWidthGls);
+    AddNumber(*given, "面板高(m)", o.GetHeightGls(), "玻璃面板高(m)", kHeightGls);
+    list.AddProperty(std::move(given));
+  }
+  list.AddProperty(std::move(glue));
+  list.AddProperty(std::move(joint));
+  list.AddProperty(std::move(design));
+  return true;
+}
+
+bool Seamplug::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
+  // Typed text that is no number never gets this far: the list refuses it for a number item and
+  // the pane shows why, so the handler below only ever sees numbers.
+  const double v = item.GetNumber();
+  if (item.GetKind() != CQUNPProp::kNumber) return true;
+  if (!std::isfinite(v)) return false;
+  switch (item.GetData()) {
+    case kTemperaturePos: return v > 0 && v <= 1.5;
+    case kWidth: return v >= 7;
+    case kThickness: return v >= 6;
+    case kWidthGls: case kHeightGls: return v > 0;
+    case kThicknessGls: return v >= 3;
+    case kCompoundLoad: return v >= 0;
+    default: return true;
+  }
+}
+
+void Seamplug::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNMidGlassGlue& o) {
+  const double v = item.GetNumber();
+  switch (item.GetData()) {
+    case kGlueName:
+      o.SetGlueName(item.GetValueText());
+      if (const auto pos = TemperaturePos(o.GetGlueName())) {
+        o.SetTemperaturePos(*pos);
+        SetItem(list, kTemperaturePos, o.GetTemperaturePos());
+      }
+      break;
+    case kTemperaturePos: o.SetTemperaturePos(v); break;
+    case kWidth: o.SetWidth(v); break;
+    case kThickness: o.SetThickness(v); break;
+    case kWidthGls: o.SetWidthGls(v); break;
+    case kHeightGls: o.SetHeightGls(v); break;
+    case kThicknessGls: o.SetThicknessGls(v); break;
+    case kCompoundLoad: o.SetCompoundLoad(v); break;
+    case kNeedCs2: {
+      const bool on = item.GetValueText() == "是";
+      o.SetNeedCalcCs2(on);
+      if (CQUNPProp* group = DesignGroup(list)) {
+        group->RemoveSubItem(kCSOK);
+        if (on) group->InsertSubItemAfter(LongTermItem(o), kDSOK);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void Seamplug::ChangeCalcInfo(QUNWPropListEx& list, QUNMidGlassGlue& o) {
+  SetItem(list, kDSOK, o.GetCalDSOK());
+  SetItem(list, kCheckOK, o.GetCheckOK());
+  if (list.FindItemByData(kCSOK)) SetItem(list, kCSOK, o.GetCalCSOK());
+  SetItem(list, kWidthOfCal, o.GetWidthOfCal());
+  SetItem(list, kThicknessOfCal, o.GetThicknessOfCal());
+}
+
+namespace {
+// The registration stays for the whole run: the host keeps the module loaded.
+std::unique_ptr<QUNAdaRC> g_record;
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void AdaptorFunctionEntry(void*) {
+  if (!g_record)
+    g_record = std::make_unique<QUNAdaRC>(QUNMidGlassGlue::Desc(), [] { return std::make_unique<Seamplug>(); });
+}

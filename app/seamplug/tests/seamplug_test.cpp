@@ -1,0 +1,140 @@
+// Seamplug: the module loads through the adaptor plug-in hook from a Support/ folder and edits a
+// glass-glue object; a damaged or missing plug-in file is reported and the program goes on.
+#include "AdaptorTestKit.h"
+#include "ShippedKernel.h"
+
+#include <pylexada/PlugIns.h>
+
+#include <calccore/QUNEnvelopeItems.h>
+#include <calccore/QUNGlobalInfos.h>
+#include <exprcalc/PluginManager.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace pylex::adaptors;
+
+namespace {
+
+enum : std::uintptr_t {
+  kGlueName = 150, kTemperaturePos = 151, kWidthOfCal = 155, kWidth = 157, kThickness = 158, kCSOK = 159,
+  kDSOK = 161, kWidthGls = 164, kHeightGls = 165, kThicknessGls = 166, kCompoundLoad = 167, kNeedCs2 = 168
+};
+
+class SeamplugTest : public ShippedKernel {
+ protected:
+  void SetUp() override {
+    ShippedKernel::SetUp();
+    // A folder per test: a module stays loaded under its path for the rest of the process.
+    support = fs::path(testing::TempDir()) / testing::UnitTest::GetInstance()->current_test_info()->name() / "Support";
+    fs::remove_all(support);
+    fs::create_directories(support);
+  }
+  void TearDown() override {
+    QUNGlobalInfos::GetAdapPluginManager().UnloadAll();
+    ShippedKernel::TearDown();
+  }
+  std::vector<std::string> Load() {
+    QUNGlobalInfos::GetAdapPluginManager().SetInfo(support.string() + "/", "*.zda", "AdaptorFunctionEntry");
+    return CallAdaptorPlugIns();
+  }
+  void Install() { fs::copy_file(SEAMPLUG_MODULE, support / "Seamplug.zda", fs::copy_options::overwrite_existing); }
+  fs::path support;
+};
+
+TEST_F(SeamplugTest, LoadsFromSupportAndEditsAGlassGlue) {
+  Install();
+  EXPECT_TRUE(Load().empty());
+  ASSERT_NE(QUNAdaRC::Find(QUNMidGlassGlue::Desc()), nullptr);
+
+  auto* glue = new QUNMidGlassGlue(check);
+  project->SetModified(false);
+  RecordingList list;
+  QUNInfoAdaptor* a = list.Show(glue);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetDescription(), "结构胶信息");
+  // The check point's schema is limited: the load and panel come from it, not from the pane.
+  ASSERT_TRUE(structure->GetQUNSchemaBase() && structure->GetQUNSchemaBase()->IsLimited());
+  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"结构胶特性", "胶缝特性选定值", "胶缝强度设计"}));
+  EXPECT_EQ(list.Labels("胶缝强度设计"), (std::vector<std::string>{"计算最小胶缝宽度(mm)", "计算最小胶缝厚度(mm)",
+                                                                "短期强度要求", "长期强度要求", "构造要求"}));
+  EXPECT_EQ(list.Item(kGlueName).GetOptions(), (std::vector<std::string>{"硅酮结构密封胶"}));
+  EXPECT_EQ(list.refreshes.size(), 1u);
+
+  // Accepted values reach the kernel, mark the project modified and refresh the verdicts.
+  ASSERT_TRUE(list.Edit(kWidth, "12"));
+  EXPECT_EQ(glue->GetWidth(), 12);
+  EXPECT_TRUE(project->GetModified());
+  EXPECT_EQ(list.Value(kDSOK), glue->GetCalDSOK());
+  EXPECT_EQ(list.Item(kWidthOfCal).GetNumber(), glue->GetWidthOfCal());
+  EXPECT_EQ(list.refreshes.size(), 2u);
+
+  // Choosing a sealant copies its movement capability from 结构胶参数.
+  ASSERT_TRUE(list.Edit(kTemperaturePos, "0.5"));
+  ASSERT_TRUE(list.Edit(kGlueName, "硅酮结构密封胶"));
+  EXPECT_EQ(glue->GetGlueName(), "硅酮结构密封胶");
+  EXPECT_DOUBLE_EQ(glue->GetTemperaturePos(), 0.125);
+  EXPECT_EQ(list.Item(kTemperaturePos).GetNumber(), 0.125);
+
+  // Long-term strength off removes its verdict; on puts it back right after the short-term one.
+  ASSERT_TRUE(list.Edit(kNeedCs2, "否"));
+  EXPECT_FALSE(glue->GetNeedCalcCs2());
+  EXPECT_EQ(list.FindItemByData(kCSOK), nullptr);
+  ASSERT_TRUE(list.Edit(kNeedCs2, "是"));
+  EXPECT_EQ(list.Labels("胶缝强度设计")[3], "长期强度要求");
+}
+
+TEST_F(SeamplugTest, ValidationTableAndNonNumericEntries) {
+  Install();
+  Load();
+  auto* glue = new QUNMidGlassGlue(check);
+  RecordingList list;
+  list.Show(glue);
+  struct Case { std::uintptr_t id; const char* text; bool accepted; };
+  const Case cases[] = {
+      {kTemperaturePos, "1.5", true}, {kTemperaturePos, "0", false}, {kTemperaturePos, "1.6", false},
+      {kWidth, "7", true}, {kWidth, "6.9", false}, {kThickness, "6", true}, {kThickness, "5.9", false},
+      // Text that is no number is refused and the object keeps its value; nothing is thrown.
+      {kWidth, "abc", false}, {kTemperaturePos, "", false}, {kThickness, "7mm", false},
+  };
+  for (const Case& c : cases) {
+    const std::string before = list.Value(c.id);
+    bool accepted = false;
+    EXPECT_NO_THROW(accepted = list.Edit(c.id, c.text)) << c.id << " " << c.text;
+    EXPECT_EQ(accepted, c.accepted) << c.id << " " << c.text;
+    if (!c.accepted) {
+      EXPECT_EQ(list.Value(c.id), before) << c.id << " " << c.text;
+    }
+  }
+  EXPECT_EQ(glue->GetWidth(), 7);
+  EXPECT_EQ(glue->GetThickness(), 6);
+
+  // The conditions a schema that is not limited lets the user type.
+  const struct { std::uintptr_t id; double value; bool accepted; } given[] = {
+      {kThicknessGls, 3, true}, {kThicknessGls, 2.9, false}, {kCompoundLoad, 0, true}, {kCompoundLoad, -0.1, false},
+      {kWidthGls, 0, false}, {kHeightGls, 0, false}, {kHeightGls, 2, true}};
+  QUNInfoAdaptor* a = list.GetCurrentInfoAdaptor();
+  for (const auto& c : given) {
+    CQUNPProp item("", c.value, "", c.id);
+    EXPECT_EQ(a->ValidateItemData(list, item), c.accepted) << c.id << " " << c.value;
+  }
+}
+
+TEST_F(SeamplugTest, DamagedOrMissingPlugInIsReportedAndTheProgramGoesOn) {
+  const auto missing = Load();
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_EQ(missing[0], "没有找到插件文件 Seamplug.zda,相应对象将没有属性项");
+
+  std::ofstream(support / "Seamplug.zda") << "not a module";
+  const auto damaged = Load();
+  ASSERT_EQ(damaged.size(), 1u);
+  EXPECT_EQ(damaged[0].rfind("插件文件无法加载: ", 0), 0u) << damaged[0];
+  EXPECT_NE(damaged[0].find("Seamplug.zda"), std::string::npos);
+
+  // The other adaptors still work.
+  RecordingList list;
+  EXPECT_NE(list.Show(project.get()), nullptr);
+}
+
+}  // namespace
