@@ -7,6 +7,8 @@ class QUNBoltAnchorNMV;
 class QUNInfoBase;
 class QUNConnectorOfBeam;
 class QUNConnectorOfStruct;
+class QUNChemicalBolt;
+class QUNChemAnchorBolt;
 
 namespace pylex::adaptors {
 
@@ -82,6 +84,51 @@ class CMConnectorAdaptor : public CAdaptorOf<QUNConnectorOfStruct> {
   bool Fill(QUNWPropListEx& list, QUNConnectorOfStruct& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNConnectorOfStruct& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNConnectorOfStruct& o) override;
+};
+
+// The data ids the bonded rebar and the chemical anchor share: both are rods set with adhesive
+// through a base plate into concrete, and their panes differ only in a few items.
+struct BondedAnchorItems {
+  enum : std::uintptr_t {
+    kD = 250, kDf = 251, kLength = 252, kWidth = 253, kBoardThickness = 254, kLayout = 255, kConcrete = 256,
+    kFixedMode = 257, kE1 = 258, kE2 = 259, kDrawing = 260, kPullOK = 261, kShearOK = 262, kCompOK = 263,
+    kBaseCheckOK = 264, kForceN = 265, kForceM = 266, kForceV = 267, kForceT = 268, kC1 = 269, kC2 = 270,
+    kDH = 271, kEv = 272, kH = 273, kHef = 274, kLf = 275, kNx = 276, kNy = 277, kSideConcrete = 278,
+    kGrade = 279, kOpenState = 280, kGlue = 281, kAngle = 282, kOrientationS2 = 283, kAreaRein = 285,
+    kAnchorType = 286, kLinked = 289, kLBForce = 290, kSafeRatio = 291, kParam = 292, kC3 = 369, kC4 = 370
+  };
+  // The concrete edge states, indexed by the objects' edge type.
+  static const std::vector<std::string>& SideConcreteTypes();
+  // The rebar and anchor diameters offered (a typed one is taken too).
+  static const std::vector<std::string>& Diameters();
+};
+
+// The post-installed bonded rebar group: rebar and grade, plate and layout, installation and
+// adhesive, edge distances and shear rebars, pull-out test with the four verdicts, and forces.
+class CChemicalBoltAdaptor : public CAdaptorOf<QUNChemicalBolt>, public BondedAnchorItems {
+ public:
+  std::string GetDescription() const override { return "化学植筋信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNChemicalBolt& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNChemicalBolt& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNChemicalBolt& o) override;
+};
+
+// The chemical anchor group: as the bonded rebar, with the anchor kind and grade, a free layout
+// that a new plate size rebuilds, four edge distances and the anchorage-zone reinforcement.
+class CChmAnchorBoltAdaptor : public CAdaptorOf<QUNChemAnchorBolt>, public BondedAnchorItems {
+ public:
+  std::string GetDescription() const override { return "锚栓信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+  // The anchorage-zone reinforcement kinds, indexed by the object's reinforcement type.
+  static const std::vector<std::string>& AreaReinTypes();
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNChemAnchorBolt& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNChemAnchorBolt& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNChemAnchorBolt& o) override;
 };
 
 // The bolt materials the connectors offer: the bolt grades, then the stainless bolts.

@@ -1,0 +1,250 @@
+// The bonded rebar and chemical anchor adaptors: groups and options, the rules of diameters, plate
+// sizes, angle and safety factor, edits reaching the object (choices mapped to the stored codes,
+// the forces of an unlimited schema), the project's flag, the verdicts, and the anchor's layout
+// rebuilt for a new plate.
+#include "AdaptorTestKit.h"
+#include "ShippedKernel.h"
+
+#include <pylexada/AnchorItems.h>
+#include <pylexada/ConnectionAdaptors.h>
+
+#include <calccore/QUNAnchorBolt.h>
+#include <calccore/QUNGlobalInfos.h>
+#include <sketchlib/MaterialStrength.h>
+
+using namespace pylex::adaptors;
+using B = BondedAnchorItems;
+
+namespace {
+
+struct Case {
+  std::uintptr_t id;
+  const char* text;
+  bool accepted;
+};
+// The rules both panes share, read against a rod of 12 in a hole of 13.
+const Case kSharedRules[] = {
+    {B::kD, "2.9", false}, {B::kD, "13", true}, {B::kD, "13.1", false},     // at most the hole
+    {B::kDf, "11.9", false}, {B::kDf, "12", true}, {B::kDf, "2.9", false},  // at least the rod
+    {B::kLength, "49.9", false}, {B::kLength, "50", true}, {B::kWidth, "49.9", false}, {B::kWidth, "50", true},
+    {B::kBoardThickness, "4.9", false}, {B::kBoardThickness, "5", true},
+    {B::kE2, "-0.1", false}, {B::kE2, "0", true},
+    {B::kAngle, "-1", false}, {B::kAngle, "0", true}, {B::kAngle, "180", true}, {B::kAngle, "181", false},
+    {B::kSafeRatio, "0.99", false}, {B::kSafeRatio, "1", true},
+    {B::kC1, "-5", true},  // edge distances, forces and depths have no rule here
+};
+
+template <class O>
+void RunRules(RecordingList& list, O& o) {
+  for (const auto& c : kSharedRules) {
+    o.SetD(12);
+    o.SetDf(13);
+    EXPECT_EQ(list.Edit(c.id, c.text), c.accepted) << c.id << " " << c.text;
+  }
+  // e1 is switched off at the side of the structure; its rule still holds for the adaptor.
+  QUNInfoAdaptor* a = list.GetCurrentInfoAdaptor();
+  CQUNPProp below("", -1.0, "", B::kE1), zero("", 0.0, "", B::kE1);
+  EXPECT_FALSE(a->ValidateItemData(list, below));
+  EXPECT_TRUE(a->ValidateItemData(list, zero));
+}
+
+// The forces an unlimited schema shows are applied by their ids: shear to N, axial to V.
+template <class O>
+void RunHiddenForces(RecordingList& list, O& o) {
+  ASSERT_EQ(list.FindItemByData(B::kForceN), nullptr) << "the limited schema hides them";
+  QUNInfoAdaptor* a = list.GetCurrentInfoAdaptor();
+  const struct { std::uintptr_t id; double v; } edits[] = {{B::kForceN, 11}, {B::kForceV, 22}, {B::kForceM, 3}};
+  for (const auto& e : edits) {
+    CQUNPProp item("", e.v, "", e.id);
+    a->OnPropertyChanged(list, item);
+  }
+  EXPECT_EQ(o.GetForceN(), 11);
+  EXPECT_EQ(o.GetForceV(), 22);
+  EXPECT_EQ(o.GetForceM(), 3);
+}
+
+// The codes the choices store, and the integer of a count.
+template <class O>
+void RunChoiceCodes(RecordingList& list, O& o) {
+  ASSERT_TRUE(list.Edit(B::kOpenState, "未开裂混凝土"));
+  EXPECT_EQ(o.GetConcreteOpenState(), 0);
+  ASSERT_TRUE(list.Edit(B::kOpenState, "开裂混凝土"));
+  EXPECT_EQ(o.GetConcreteOpenState(), 1);
+  ASSERT_TRUE(list.Edit(B::kOrientationS2, "沿底板宽度方向"));
+  EXPECT_EQ(o.GetOrientations2(), 1);
+  ASSERT_TRUE(list.Edit(B::kSideConcrete, B::SideConcreteTypes()[2]));
+  EXPECT_EQ(o.GetSideConcreteType(), 2);
+  ASSERT_TRUE(list.Edit(B::kLinked, "非结构构件"));
+  EXPECT_FALSE(o.GetLinkedStruct());
+  ASSERT_TRUE(list.Edit(B::kLinked, "其它"));  // typed: anything but the structural kind
+  EXPECT_FALSE(o.GetLinkedStruct());
+  ASSERT_TRUE(list.Edit(B::kLinked, "结构构件"));
+  EXPECT_TRUE(o.GetLinkedStruct());
+  // e1 counts only off the side of the structure.
+  CQUNPProp& mode = list.Item(B::kFixedMode);
+  ASSERT_EQ(o.GetAnchorFixedMode(), 0);
+  EXPECT_FALSE(list.Item(B::kE1).IsEnabled());
+  auto choose = [](int m) { return [m](CAnchorFixModeSelDlg& d) { d.OnClickImage(m); return true; }; };
+  ASSERT_TRUE(ClickAnchorItem(list, mode, choose(2)));
+  EXPECT_EQ(o.GetAnchorFixedMode(), 2);
+  EXPECT_TRUE(list.Item(B::kE1).IsEnabled());
+  ASSERT_TRUE(ClickAnchorItem(list, mode, choose(0)));
+  EXPECT_FALSE(list.Item(B::kE1).IsEnabled());
+}
+
+}  // namespace
+
+class ChemicalBoltAdaptor : public ShippedKernel {
+ protected:
+  void SetUp() override {
+    ShippedKernel::SetUp();
+    rebar = new QUNChemicalBolt(check);
+    project->SetModified(false);
+    ASSERT_NE(list.Show(rebar), nullptr);
+  }
+  QUNChemicalBolt* rebar = nullptr;
+  RecordingList list;
+};
+
+TEST_F(ChemicalBoltAdaptor, GroupsItemsAndOptions) {
+  EXPECT_EQ(list.GetComboDescription(), "化学植筋信息");
+  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"植筋受力", "植筋特性", "排布特性", "安装位置特性", "受力及其它特性",
+                                                     "化学植筋强度"}));
+  EXPECT_EQ(list.Labels("植筋受力"), std::vector<std::string>{"扭矩(kN.m)"}) << "a limited schema";
+  EXPECT_EQ(list.Labels("受力及其它特性"),
+            (std::vector<std::string>{"参数示意图", "边距C1(mm)", "边距C2(mm)", "剪心距离(mm)", "X向剪力筋数",
+                                      "Y向剪力筋数", "剪力角度", "参数S2的方向", "边缘配筋类别"}));
+  EXPECT_EQ(list.Item(B::kD).GetOptions(), B::Diameters());
+  EXPECT_EQ(B::Diameters().size(), 15u);
+  EXPECT_TRUE(list.Item(B::kD).IsAllowEdit());
+  EXPECT_TRUE(list.Item(B::kLinked).IsAllowEdit());
+  EXPECT_FALSE(list.Item(B::kGrade).IsAllowEdit());
+  // Rebar grades: the steel grades less the cold-formed ones, then the hot-rolled rebars.
+  QUNStringArray steel(0, 8), rebars(0, 8);
+  g_FeStrength.GetNameList(steel);
+  g_HRBFeStrength.GetNameList(rebars);
+  std::vector<std::string> expected;
+  for (const auto& s : steel)
+    if (s.find("冷弯") == std::string::npos) expected.push_back(s);
+  for (const auto& s : rebars) expected.push_back(s);
+  ASSERT_FALSE(rebars.length() == 0);
+  EXPECT_EQ(list.Item(B::kGrade).GetOptions(), expected);
+  EXPECT_EQ(list.Value(B::kOpenState), rebar->GetConcreteOpenState() == 1 ? "开裂混凝土" : "未开裂混凝土");
+  EXPECT_EQ(list.Value(B::kSideConcrete), B::SideConcreteTypes()[static_cast<std::size_t>(rebar->GetSideConcreteType())]);
+  EXPECT_EQ(list.Value(B::kLayout), rebar->GetChemicalBoltLayout()->GetDescString());
+  EXPECT_FALSE(list.Item(B::kLayout).IsAllowEdit());
+  EXPECT_EQ(list.Value(B::kPullOK), rebar->GetChemicalBoltPullOK());
+  EXPECT_EQ(list.Value(B::kLBForce), rebar->GetChemicalBoltLBForce());
+  EXPECT_EQ(list.FindItemByData(B::kC3), nullptr) << "the rebar has two edge distances";
+}
+
+TEST_F(ChemicalBoltAdaptor, ValidationTable) { RunRules(list, *rebar); }
+
+TEST_F(ChemicalBoltAdaptor, EditsReachTheRebarMarkTheProjectAndRefreshTheVerdicts) {
+  const std::size_t refreshes = list.refreshes.size();
+  ASSERT_TRUE(list.Edit(B::kHef, "200"));
+  EXPECT_EQ(rebar->GetHef(), 200);
+  EXPECT_TRUE(project->GetModified());
+  EXPECT_EQ(list.refreshes.size(), refreshes + 1);
+  ASSERT_TRUE(list.Edit(B::kNx, "3"));
+  EXPECT_EQ(rebar->GetNx(), 3);
+  const std::string glue = list.Item(B::kGlue).GetOptions().back();
+  ASSERT_TRUE(list.Edit(B::kGlue, glue));
+  EXPECT_EQ(rebar->GetGlue(), glue);
+  const std::string grade = list.Item(B::kGrade).GetOptions().back();
+  ASSERT_TRUE(list.Edit(B::kGrade, grade));
+  EXPECT_EQ(rebar->GetSteelLevel(), grade);
+  ASSERT_TRUE(list.Edit(B::kForceT, "1.5"));
+  EXPECT_EQ(rebar->GetForceT(), 1.5);
+  // A new plate size leaves the rebar layout and its item as they were.
+  const std::string layout = list.Value(B::kLayout);
+  ASSERT_TRUE(list.Edit(B::kLength, "300"));
+  EXPECT_EQ(rebar->GetLength(), 300);
+  EXPECT_EQ(rebar->GetChemicalBoltLayout()->GetDescString(), layout);
+  EXPECT_EQ(list.Value(B::kLayout), layout);
+  // Every edit rewrote the verdicts and the test value from the new calculation.
+  ASSERT_TRUE(list.Edit(B::kHef, "20"));
+  EXPECT_EQ(list.Value(B::kPullOK), rebar->GetChemicalBoltPullOK());
+  EXPECT_EQ(list.Value(B::kShearOK), rebar->GetChemicalBoltShearOK());
+  EXPECT_EQ(list.Value(B::kCompOK), rebar->GetChemicalBoltCompOK());
+  EXPECT_EQ(list.Value(B::kBaseCheckOK), rebar->GetChemicalBoltBaseCheckOK());
+  EXPECT_EQ(list.Value(B::kLBForce), rebar->GetChemicalBoltLBForce());
+  EXPECT_EQ(list.refreshes.size(), refreshes + 7);
+}
+
+TEST_F(ChemicalBoltAdaptor, ChoicesStoreTheirCodesAndTheForcesTheirFields) {
+  RunChoiceCodes(list, *rebar);
+  RunHiddenForces(list, *rebar);
+}
+
+class ChmAnchorBoltAdaptor : public ShippedKernel {
+ protected:
+  void SetUp() override {
+    ShippedKernel::SetUp();
+    anchor = new QUNChemAnchorBolt(check);
+    project->SetModified(false);
+    ASSERT_NE(list.Show(anchor), nullptr);
+  }
+  QUNChemAnchorBolt* anchor = nullptr;
+  RecordingList list;
+};
+
+TEST_F(ChmAnchorBoltAdaptor, GroupsItemsAndOptions) {
+  EXPECT_EQ(list.GetComboDescription(), "锚栓信息");
+  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"化学锚栓受力", "锚栓特性", "排布特性", "安装位置特性",
+                                                     "受力及其它特性", "化学锚栓强度"}));
+  EXPECT_EQ(list.Labels("化学锚栓受力"), std::vector<std::string>{"扭矩(kN.m)"});
+  EXPECT_EQ(list.Labels("受力及其它特性"),
+            (std::vector<std::string>{"参数示意图", "边距C1(mm)", "边距C2(mm)", "边距C3(mm)", "边距C4(mm)", "剪心距离(mm)",
+                                      "剪力角度", "参数S2的方向", "边缘配筋类别", "锚固区配筋类别"}));
+  EXPECT_EQ(list.FindItemByData(B::kNx), nullptr);
+  EXPECT_EQ(list.FindItemByData(B::kGlue), nullptr);
+  QUNStringArray grades(0, 8);
+  g_StAnchorStrength.GetNameList(grades);
+  g_TSAnchorStrength.GetNameList(grades);
+  EXPECT_EQ(list.Item(B::kGrade).GetOptions(), Options(grades));
+  EXPECT_EQ(list.Item(B::kAreaRein).GetOptions(), CChmAnchorBoltAdaptor::AreaReinTypes());
+  EXPECT_EQ(list.Value(B::kAreaRein),
+            CChmAnchorBoltAdaptor::AreaReinTypes()[static_cast<std::size_t>(anchor->GetAnchorAreaReinType())]);
+  EXPECT_EQ(list.Value(B::kBaseCheckOK), anchor->GetBoltBaseCheckOK());
+  EXPECT_EQ(list.Value(B::kLBForce), anchor->GetBoltLBForce());
+}
+
+TEST_F(ChmAnchorBoltAdaptor, ValidationTable) { RunRules(list, *anchor); }
+
+TEST_F(ChmAnchorBoltAdaptor, EditsReachTheAnchorAndANewPlateRebuildsTheLayout) {
+  const std::size_t refreshes = list.refreshes.size();
+  ASSERT_TRUE(list.Edit(B::kC3, "90"));
+  EXPECT_EQ(anchor->GetC3(), 90);
+  EXPECT_TRUE(project->GetModified());
+  EXPECT_EQ(list.refreshes.size(), refreshes + 1);
+  ASSERT_TRUE(list.Edit(B::kC4, "110"));
+  EXPECT_EQ(anchor->GetC4(), 110);
+  ASSERT_TRUE(list.Edit(B::kAnchorType, "特殊倒锥形"));
+  EXPECT_EQ(anchor->GetAnchorType(), "特殊倒锥形");
+  ASSERT_TRUE(list.Edit(B::kAreaRein, "锚固区d≤10mm,钢筋间距s≥100mm"));
+  EXPECT_EQ(anchor->GetAnchorAreaReinType(), 1);
+  ASSERT_TRUE(list.Edit(B::kAreaRein, "其它情况"));
+  EXPECT_EQ(anchor->GetAnchorAreaReinType(), 2);
+  const std::string grade = list.Item(B::kGrade).GetOptions().front();
+  ASSERT_TRUE(list.Edit(B::kGrade, grade));
+  EXPECT_EQ(anchor->GetAnchorLevel(), grade);
+  EXPECT_EQ(list.Value(B::kPullOK), anchor->GetBoltPullOK());
+  EXPECT_EQ(list.Value(B::kShearOK), anchor->GetBoltShearOK());
+  // A plate too small for four anchors 50 mm from its edges keeps one at its centre; the item
+  // shows the rebuilt layout, and the larger plate gets four again.
+  ASSERT_TRUE(list.Edit(B::kWidth, "200"));
+  ASSERT_TRUE(list.Edit(B::kLength, "80"));
+  QUNChmABoltLayout* layout = anchor->GetChmABoltLayout();
+  ASSERT_NE(layout, nullptr);
+  EXPECT_EQ(layout->GetPositionXArray().length(), 1);
+  EXPECT_EQ(list.Value(B::kLayout), layout->GetDescString());
+  ASSERT_TRUE(list.Edit(B::kLength, "200"));
+  EXPECT_EQ(layout->GetPositionXArray().length(), 4);
+  EXPECT_EQ(list.Value(B::kLayout), layout->GetDescString());
+}
+
+TEST_F(ChmAnchorBoltAdaptor, ChoicesStoreTheirCodesAndTheForcesTheirFields) {
+  RunChoiceCodes(list, *anchor);
+  RunHiddenForces(list, *anchor);
+}
