@@ -24,7 +24,7 @@ const std::vector<std::string>& BondedAnchorItems::Diameters() {
   return d;
 }
 
-const std::vector<std::string>& CChmAnchorBoltAdaptor::AreaReinTypes() {
+const std::vector<std::string>& BondedAnchorItems::AreaReinTypes() {
   static const std::vector<std::string> t{"锚固区钢筋间距s≥150mm", "锚固区d≤10mm,钢筋间距s≥100mm", "其它情况"};
   return t;
 }
@@ -192,7 +192,8 @@ Verdicts RebarVerdicts(QUNChemicalBolt& o) {
   return {o.GetChemicalBoltLBForce(), o.GetChemicalBoltPullOK(), o.GetChemicalBoltShearOK(),
           o.GetChemicalBoltCompOK(), o.GetChemicalBoltBaseCheckOK()};
 }
-Verdicts AnchorVerdicts(QUNChemAnchorBolt& o) {
+template <class O>
+Verdicts AnchorVerdicts(O& o) {
   return {o.GetBoltLBForce(), o.GetBoltPullOK(), o.GetBoltShearOK(), o.GetBoltCompOK(), o.GetBoltBaseCheckOK()};
 }
 
@@ -261,38 +262,47 @@ void CChemicalBoltAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNChemi
 
 void CChemicalBoltAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNChemicalBolt& o) { SetVerdicts(list, RebarVerdicts(o)); }
 
-// ---- the chemical anchor
+// ---- the chemical and the expansion anchor: one pane but for the anchor kind
 
-bool CChmAnchorBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemAnchorBolt& o) {
-  auto forces = ForceGroup("化学锚栓受力", "锚栓群", o);
+namespace {
+
+struct AnchorTexts {
+  const char* forces;    // the forces' group
+  const char* plate;     // what the plate items name
+  const char* strength;  // the verdicts' group
+};
+
+template <class O, class AddKind>
+void FillPostAnchor(QUNWPropListEx& list, O& o, const AnchorTexts& t, AddKind addKind) {
+  auto forces = ForceGroup(t.forces, "锚栓群", o);
 
   auto anchor = Group("锚栓特性");
-  AddText(*anchor, "锚栓类别", o.GetAnchorType(), "锚栓类别", kAnchorType);
+  addKind(*anchor);
   AddDiameterItems(*anchor, o, "锚栓", "锚栓");
-  AddNumber(*anchor, "锚栓孔径", o.GetDf(), "锚栓底板开孔径大小", kDf);
-  AddNumber(*anchor, "砼孔径", o.GetDH(), "锚栓在砼中孔径大小", kDH);
+  AddNumber(*anchor, "锚栓孔径", o.GetDf(), "锚栓底板开孔径大小", B::kDf);
+  AddNumber(*anchor, "砼孔径", o.GetDH(), "锚栓在砼中孔径大小", B::kDH);
   QUNStringArray grades(0, 8);
   g_StAnchorStrength.GetNameList(grades);
   g_TSAnchorStrength.GetNameList(grades);
-  AddChoice(*anchor, "锚栓级别", o.GetAnchorLevel(), Options(grades), "锚栓级别", kGrade);
-  AddNumber(*anchor, "有效锚固深度(mm)", o.GetHef(), "锚栓有效锚固深度", kHef);
-  AddNumber(*anchor, "锚栓有效长度(mm)", o.GetLf(), "在剪切荷载作用下锚栓的有效长度", kLf);
+  AddChoice(*anchor, "锚栓级别", o.GetAnchorLevel(), Options(grades), "锚栓级别", B::kGrade);
+  AddNumber(*anchor, "有效锚固深度(mm)", o.GetHef(), "锚栓有效锚固深度", B::kHef);
+  AddNumber(*anchor, "锚栓有效长度(mm)", o.GetLf(), "在剪切荷载作用下锚栓的有效长度", B::kLf);
 
-  auto plate = PlateGroup(o, "化学锚栓");
-  plate->AddSubItem(LayoutItem("锚栓排布图", o.GetChmABoltLayout(), "锚栓排布设置,使用按钮选择", kLayout));
+  auto plate = PlateGroup(o, t.plate);
+  plate->AddSubItem(LayoutItem("锚栓排布图", o.GetLayout(), "锚栓排布设置,使用按钮选择", B::kLayout));
 
   auto place = PlaceGroup(o, "锚栓示意图", "锚栓示意图,使用按钮选择");
 
   auto other = Group("受力及其它特性");
   AddEdgeItems(*other, o, "锚栓");
-  AddNumber(*other, "边距C3(mm)", o.GetC3(), "锚栓与混凝土基材边缘距离(水平右)", kC3);
-  AddNumber(*other, "边距C4(mm)", o.GetC4(), "锚栓与混凝土基材边缘距离(竖向上)", kC4);
-  AddNumber(*other, "剪心距离(mm)", o.GetEv(), "剪力合力点至受剪锚栓重心的距离", kEv);
+  AddNumber(*other, "边距C3(mm)", o.GetC3(), "锚栓与混凝土基材边缘距离(水平右)", B::kC3);
+  AddNumber(*other, "边距C4(mm)", o.GetC4(), "锚栓与混凝土基材边缘距离(竖向上)", B::kC4);
+  AddNumber(*other, "剪心距离(mm)", o.GetEv(), "剪力合力点至受剪锚栓重心的距离", B::kEv);
   AddShearDirectionItems(*other, o);
-  AddChoice(*other, "锚固区配筋类别", Entry(AreaReinTypes(), o.GetAnchorAreaReinType()), AreaReinTypes(), "锚固区配筋类别",
-            kAreaRein);
+  AddChoice(*other, "锚固区配筋类别", Entry(B::AreaReinTypes(), o.GetAnchorAreaReinType()), B::AreaReinTypes(),
+            "锚固区配筋类别", B::kAreaRein);
 
-  auto strength = StrengthGroup("化学锚栓强度", o.GetSafeRatio(), AnchorVerdicts(o), "锚栓", "拉拔试验数据");
+  auto strength = StrengthGroup(t.strength, o.GetSafeRatio(), AnchorVerdicts(o), "锚栓", "拉拔试验数据");
 
   list.AddProperty(std::move(forces));
   list.AddProperty(std::move(anchor));
@@ -300,33 +310,69 @@ bool CChmAnchorBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemAnchorBolt& o) {
   list.AddProperty(std::move(place));
   list.AddProperty(std::move(other));
   list.AddProperty(std::move(strength));
+}
+
+// The edits both anchors take; false for the anchor kind and the ids without an edit.
+template <class O>
+bool ApplyPostAnchor(QUNWPropListEx& list, CQUNPProp& item, O& o) {
+  if (ApplyCommon(list, item, o)) return true;
+  const double v = item.GetNumber();
+  switch (item.GetData()) {
+    case B::kLength:
+    case B::kWidth:
+      if (item.GetData() == B::kLength) o.SetLength(v); else o.SetWidth(v);
+      // Positions set for the old plate may lie off the new one: the layout starts afresh.
+      if (auto* layout = o.GetLayout()) {
+        layout->ResetInfo();
+        SetItem(list, B::kLayout, layout->GetDescString());
+      }
+      break;
+    case B::kGrade: o.SetAnchorLevel(item.GetValueText()); break;
+    case B::kAreaRein: o.SetAnchorAreaReinType(IndexIn(B::AreaReinTypes(), item.GetValueText())); break;
+    case B::kC3: o.SetC3(v); break;
+    case B::kC4: o.SetC4(v); break;
+    default: return false;
+  }
+  return true;
+}
+
+const char* const kMechanicalKinds[] = {"膨胀锚栓", "扩孔锚栓"};
+
+}  // namespace
+
+bool CChmAnchorBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemAnchorBolt& o) {
+  FillPostAnchor(list, o, {"化学锚栓受力", "化学锚栓", "化学锚栓强度"},
+                 [&](CQUNPProp& g) { AddText(g, "锚栓类别", o.GetAnchorType(), "锚栓类别", kAnchorType); });
   return true;
 }
 
 bool CChmAnchorBoltAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) { return ValidateBonded(Current(), item); }
 
 void CChmAnchorBoltAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNChemAnchorBolt& o) {
-  if (ApplyCommon(list, item, o)) return;
-  const double v = item.GetNumber();
-  switch (item.GetData()) {
-    case kLength:
-    case kWidth:
-      if (item.GetData() == kLength) o.SetLength(v); else o.SetWidth(v);
-      // Positions set for the old plate may lie off the new one: the layout starts afresh.
-      if (QUNChmABoltLayout* layout = o.GetChmABoltLayout()) {
-        layout->ResetInfo();
-        SetItem(list, kLayout, layout->GetDescString());
-      }
-      break;
-    case kGrade: o.SetAnchorLevel(item.GetValueText()); break;
-    case kAreaRein: o.SetAnchorAreaReinType(IndexIn(AreaReinTypes(), item.GetValueText())); break;
-    case kAnchorType: o.SetAnchorType(item.GetValueText()); break;
-    case kC3: o.SetC3(v); break;
-    case kC4: o.SetC4(v); break;
-    default: break;  // the layout was written by its editor
-  }
+  if (ApplyPostAnchor(list, item, o)) return;
+  if (item.GetData() == kAnchorType) o.SetAnchorType(item.GetValueText());  // the kind as typed
 }
 
 void CChmAnchorBoltAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNChemAnchorBolt& o) { SetVerdicts(list, AnchorVerdicts(o)); }
+
+bool CExpandAnchorBoltAdaptor::Fill(QUNWPropListEx& list, QUNExpandAnchorBolt& o) {
+  FillPostAnchor(list, o, {"锚栓受力", "锚栓", "锚栓强度"}, [&](CQUNPProp& g) {
+    AddChoice(g, "锚栓类别", kMechanicalKinds[o.GetAnchorType() != 0 ? 1 : 0], {kMechanicalKinds[0], kMechanicalKinds[1]},
+              "锚栓类别", kAnchorType, true);
+  });
+  return true;
+}
+
+bool CExpandAnchorBoltAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) { return ValidateBonded(Current(), item); }
+
+void CExpandAnchorBoltAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNExpandAnchorBolt& o) {
+  if (ApplyPostAnchor(list, item, o)) return;
+  // Any kind typed other than the expansion anchor is taken as the undercut one.
+  if (item.GetData() == kAnchorType) o.SetAnchorType(item.GetValueText() == kMechanicalKinds[0] ? 0 : 1);
+}
+
+void CExpandAnchorBoltAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNExpandAnchorBolt& o) {
+  SetVerdicts(list, AnchorVerdicts(o));
+}
 
 }  // namespace pylex::adaptors

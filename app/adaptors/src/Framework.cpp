@@ -70,6 +70,7 @@ void RegisterAdaptors() {
   Register<CBoltAnchorAdaptor>("CBoltAnchorAdaptor", QUNBoltAnchorNMV::Desc(), "后置埋件信息", 270);
   Register<CWeldingNMVAdaptor>("CWeldingNMVAdaptor", QUNWeldingNMV::Desc(), "端焊缝信息", 256);
   Register<CChemicalBoltAdaptor>("CChemicalBoltAdaptor", QUNChemicalBolt::Desc(), "化学植筋信息", 316);
+  Register<CExpandAnchorBoltAdaptor>("CExpandAnchorBoltAdaptor", QUNExpandAnchorBolt::Desc(), "锚栓信息", 179);
   Register<CChmAnchorBoltAdaptor>("CChmAnchorBoltAdaptor", QUNChemAnchorBolt::Desc(), "锚栓信息", 179);
 }
 

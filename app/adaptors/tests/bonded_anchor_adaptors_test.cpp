@@ -1,4 +1,4 @@
-// The bonded rebar and chemical anchor adaptors: groups and options, the rules of diameters, plate
+// The bonded rebar, chemical anchor and expansion anchor adaptors: groups and options, the rules of diameters, plate
 // sizes, angle and safety factor, edits reaching the object (choices mapped to the stored codes,
 // the forces of an unlimited schema), the project's flag, the verdicts, and the anchor's layout
 // rebuilt for a new plate.
@@ -90,6 +90,21 @@ void RunChoiceCodes(RecordingList& list, O& o) {
   EXPECT_TRUE(list.Item(B::kE1).IsEnabled());
   ASSERT_TRUE(ClickAnchorItem(list, mode, choose(0)));
   EXPECT_FALSE(list.Item(B::kE1).IsEnabled());
+}
+
+// A plate too small for four anchors 50 mm from its edges keeps one at its centre; the item shows
+// the rebuilt layout, and the larger plate gets four again.
+template <class O>
+void RunLayoutRebuild(RecordingList& list, O& o) {
+  ASSERT_TRUE(list.Edit(B::kWidth, "200"));
+  ASSERT_TRUE(list.Edit(B::kLength, "80"));
+  auto* layout = o.GetLayout();
+  ASSERT_NE(layout, nullptr);
+  EXPECT_EQ(layout->GetPositionXArray().length(), 1);
+  EXPECT_EQ(list.Value(B::kLayout), layout->GetDescString());
+  ASSERT_TRUE(list.Edit(B::kLength, "200"));
+  EXPECT_EQ(layout->GetPositionXArray().length(), 4);
+  EXPECT_EQ(list.Value(B::kLayout), layout->GetDescString());
 }
 
 }  // namespace
@@ -203,9 +218,9 @@ TEST_F(ChmAnchorBoltAdaptor, GroupsItemsAndOptions) {
   g_StAnchorStrength.GetNameList(grades);
   g_TSAnchorStrength.GetNameList(grades);
   EXPECT_EQ(list.Item(B::kGrade).GetOptions(), Options(grades));
-  EXPECT_EQ(list.Item(B::kAreaRein).GetOptions(), CChmAnchorBoltAdaptor::AreaReinTypes());
+  EXPECT_EQ(list.Item(B::kAreaRein).GetOptions(), B::AreaReinTypes());
   EXPECT_EQ(list.Value(B::kAreaRein),
-            CChmAnchorBoltAdaptor::AreaReinTypes()[static_cast<std::size_t>(anchor->GetAnchorAreaReinType())]);
+            B::AreaReinTypes()[static_cast<std::size_t>(anchor->GetAnchorAreaReinType())]);
   EXPECT_EQ(list.Value(B::kBaseCheckOK), anchor->GetBoltBaseCheckOK());
   EXPECT_EQ(list.Value(B::kLBForce), anchor->GetBoltLBForce());
 }
@@ -231,20 +246,60 @@ TEST_F(ChmAnchorBoltAdaptor, EditsReachTheAnchorAndANewPlateRebuildsTheLayout) {
   EXPECT_EQ(anchor->GetAnchorLevel(), grade);
   EXPECT_EQ(list.Value(B::kPullOK), anchor->GetBoltPullOK());
   EXPECT_EQ(list.Value(B::kShearOK), anchor->GetBoltShearOK());
-  // A plate too small for four anchors 50 mm from its edges keeps one at its centre; the item
-  // shows the rebuilt layout, and the larger plate gets four again.
-  ASSERT_TRUE(list.Edit(B::kWidth, "200"));
-  ASSERT_TRUE(list.Edit(B::kLength, "80"));
-  QUNChmABoltLayout* layout = anchor->GetChmABoltLayout();
-  ASSERT_NE(layout, nullptr);
-  EXPECT_EQ(layout->GetPositionXArray().length(), 1);
-  EXPECT_EQ(list.Value(B::kLayout), layout->GetDescString());
-  ASSERT_TRUE(list.Edit(B::kLength, "200"));
-  EXPECT_EQ(layout->GetPositionXArray().length(), 4);
-  EXPECT_EQ(list.Value(B::kLayout), layout->GetDescString());
+  RunLayoutRebuild(list, *anchor);
 }
 
 TEST_F(ChmAnchorBoltAdaptor, ChoicesStoreTheirCodesAndTheForcesTheirFields) {
+  RunChoiceCodes(list, *anchor);
+  RunHiddenForces(list, *anchor);
+}
+
+class ExpandAnchorBoltAdaptor : public ShippedKernel {
+ protected:
+  void SetUp() override {
+    ShippedKernel::SetUp();
+    anchor = new QUNExpandAnchorBolt(check);
+    project->SetModified(false);
+    ASSERT_NE(list.Show(anchor), nullptr);
+  }
+  QUNExpandAnchorBolt* anchor = nullptr;
+  RecordingList list;
+};
+
+TEST_F(ExpandAnchorBoltAdaptor, GroupsItemsAndOptions) {
+  EXPECT_EQ(list.GetComboDescription(), "锚栓信息");
+  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"锚栓受力", "锚栓特性", "排布特性", "安装位置特性", "受力及其它特性",
+                                                     "锚栓强度"}));
+  EXPECT_EQ(list.Labels("锚栓受力"), std::vector<std::string>{"扭矩(kN.m)"});
+  EXPECT_EQ(list.Item(B::kAnchorType).GetOptions(), (std::vector<std::string>{"膨胀锚栓", "扩孔锚栓"}));
+  EXPECT_TRUE(list.Item(B::kAnchorType).IsAllowEdit());
+  EXPECT_EQ(list.Value(B::kAnchorType), anchor->GetAnchorType() != 0 ? "扩孔锚栓" : "膨胀锚栓");
+  EXPECT_EQ(list.Value(B::kLayout), anchor->GetCommonBoltLayout()->GetDescString());
+  EXPECT_EQ(list.Value(B::kCompOK), anchor->GetBoltCompOK());
+}
+
+TEST_F(ExpandAnchorBoltAdaptor, ValidationTable) { RunRules(list, *anchor); }
+
+TEST_F(ExpandAnchorBoltAdaptor, EditsReachTheAnchorAndANewPlateRebuildsTheLayout) {
+  const std::size_t refreshes = list.refreshes.size();
+  ASSERT_TRUE(list.Edit(B::kAnchorType, "扩孔锚栓"));
+  EXPECT_EQ(anchor->GetAnchorType(), 1);
+  EXPECT_TRUE(project->GetModified());
+  EXPECT_EQ(list.refreshes.size(), refreshes + 1);
+  ASSERT_TRUE(list.Edit(B::kAnchorType, "膨胀锚栓"));
+  EXPECT_EQ(anchor->GetAnchorType(), 0);
+  ASSERT_TRUE(list.Edit(B::kAnchorType, "其它锚栓"));
+  EXPECT_EQ(anchor->GetAnchorType(), 1) << "a typed kind is the undercut one";
+  ASSERT_TRUE(list.Edit(B::kAreaRein, "锚固区钢筋间距s≥150mm"));
+  EXPECT_EQ(anchor->GetAnchorAreaReinType(), 0);
+  ASSERT_TRUE(list.Edit(B::kHef, "30"));
+  EXPECT_EQ(anchor->GetHef(), 30);
+  EXPECT_EQ(list.Value(B::kPullOK), anchor->GetBoltPullOK());
+  EXPECT_EQ(list.Value(B::kLBForce), anchor->GetBoltLBForce());
+  RunLayoutRebuild(list, *anchor);
+}
+
+TEST_F(ExpandAnchorBoltAdaptor, ChoicesStoreTheirCodesAndTheForcesTheirFields) {
   RunChoiceCodes(list, *anchor);
   RunHiddenForces(list, *anchor);
 }

@@ -9,6 +9,7 @@ class QUNConnectorOfBeam;
 class QUNConnectorOfStruct;
 class QUNChemicalBolt;
 class QUNChemAnchorBolt;
+class QUNExpandAnchorBolt;
 
 namespace pylex::adaptors {
 
@@ -101,6 +102,8 @@ struct BondedAnchorItems {
   static const std::vector<std::string>& SideConcreteTypes();
   // The rebar and anchor diameters offered (a typed one is taken too).
   static const std::vector<std::string>& Diameters();
+  // The anchorage-zone reinforcement kinds of the anchors, indexed by their reinforcement type.
+  static const std::vector<std::string>& AreaReinTypes();
 };
 
 // The post-installed bonded rebar group: rebar and grade, plate and layout, installation and
@@ -122,13 +125,24 @@ class CChmAnchorBoltAdaptor : public CAdaptorOf<QUNChemAnchorBolt>, public Bonde
  public:
   std::string GetDescription() const override { return "锚栓信息"; }
   bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
-  // The anchorage-zone reinforcement kinds, indexed by the object's reinforcement type.
-  static const std::vector<std::string>& AreaReinTypes();
 
  protected:
   bool Fill(QUNWPropListEx& list, QUNChemAnchorBolt& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNChemAnchorBolt& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNChemAnchorBolt& o) override;
+};
+
+// The expansion or undercut anchor group: the pane of the chemical anchor, the anchor kind chosen
+// between the two mechanical kinds.
+class CExpandAnchorBoltAdaptor : public CAdaptorOf<QUNExpandAnchorBolt>, public BondedAnchorItems {
+ public:
+  std::string GetDescription() const override { return "锚栓信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNExpandAnchorBolt& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNExpandAnchorBolt& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNExpandAnchorBolt& o) override;
 };
 
 // The bolt materials the connectors offer: the bolt grades, then the stainless bolts.
