@@ -10,6 +10,7 @@ class QUNConnectorOfStruct;
 class QUNChemicalBolt;
 class QUNChemAnchorBolt;
 class QUNExpandAnchorBolt;
+class QUNEmbeddingAnchorArea;
 
 namespace pylex::adaptors {
 
@@ -143,6 +144,26 @@ class CExpandAnchorBoltAdaptor : public CAdaptorOf<QUNExpandAnchorBolt>, public 
   bool Fill(QUNWPropListEx& list, QUNExpandAnchorBolt& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNExpandAnchorBolt& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNExpandAnchorBolt& o) override;
+};
+
+// The cast-in anchor plate: plate and anchor bars, concrete, the optional weld, the plate thickness
+// and anchorage length checks, and the loads of an unlimited schema.
+class CEmArchorAreaAdaptor : public CAdaptorOf<QUNEmbeddingAnchorArea> {
+ public:
+  enum : std::uintptr_t {
+    kSteelLevel = 200, kDiameter = 201, kThickness = 202, kLayers = 203, kFixedMode = 204, kSteelNumber = 205,
+    kLength = 206, kWidth = 207, kConcrete = 208, kE1 = 209, kE2 = 210, kArea1OK = 211, kArea2OK = 212,
+    kMJPFOK = 213, kOuterDist = 214, kWeldLength = 215, kWeldHeight = 216, kHFSOK = 217, kDrawing = 218,
+    kCalAnchorage = 219, kAnchorLength = 220, kAnchorLengthOK = 221, kPoleQ = 251, kPoleN = 252, kPoleM = 253,
+    kStyle = 255, kCover = 256, kCalWeld = 257, kAutoMDist = 259, kDeduct = 260, kGivenDist = 261
+  };
+  std::string GetDescription() const override { return "预埋件信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNEmbeddingAnchorArea& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNEmbeddingAnchorArea& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNEmbeddingAnchorArea& o) override;
 };
 
 // The bolt materials the connectors offer: the bolt grades, then the stainless bolts.
