@@ -15,6 +15,7 @@
 #include <calccore/QUNBoltLink.h>
 #include <calccore/QUNConnectors.h>
 #include <calccore/QUNAnchorBolt.h>
+#include <calccore/QUNTroughEmbeddedInfo.h>
 #include <calccore/QUNEmbeddingAnchorArea.h>
 #include <calccore/QUNWelding.h>
 #include <sketchlib/CbObject.h>
@@ -71,6 +72,7 @@ void RegisterAdaptors() {
   Register<CBoltAnchorAdaptor>("CBoltAnchorAdaptor", QUNBoltAnchorNMV::Desc(), "后置埋件信息", 270);
   Register<CWeldingNMVAdaptor>("CWeldingNMVAdaptor", QUNWeldingNMV::Desc(), "端焊缝信息", 256);
   Register<CEmArchorAreaAdaptor>("CEmArchorAreaAdaptor", QUNEmbeddingAnchorArea::Desc(), "预埋件信息", 179);
+  Register<CTroughEmbededAdaptor>("CTroughEmbededAdaptor", QUNTroughEmbeddedInfo::Desc(), "槽式埋件信息", 313);
   Register<CChemicalBoltAdaptor>("CChemicalBoltAdaptor", QUNChemicalBolt::Desc(), "化学植筋信息", 316);
   Register<CExpandAnchorBoltAdaptor>("CExpandAnchorBoltAdaptor", QUNExpandAnchorBolt::Desc(), "锚栓信息", 179);
   Register<CChmAnchorBoltAdaptor>("CChmAnchorBoltAdaptor", QUNChemAnchorBolt::Desc(), "锚栓信息", 179);

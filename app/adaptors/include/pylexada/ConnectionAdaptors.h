@@ -11,6 +11,7 @@ class QUNChemicalBolt;
 class QUNChemAnchorBolt;
 class QUNExpandAnchorBolt;
 class QUNEmbeddingAnchorArea;
+class QUNTroughEmbeddedInfo;
 
 namespace pylex::adaptors {
 
@@ -164,6 +165,25 @@ class CEmArchorAreaAdaptor : public CAdaptorOf<QUNEmbeddingAnchorArea> {
   bool Fill(QUNWPropListEx& list, QUNEmbeddingAnchorArea& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNEmbeddingAnchorArea& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNEmbeddingAnchorArea& o) override;
+};
+
+// The cast-in channel: friction bolts and their contact surfaces, anchor bars, the embedment with
+// its two drawings, concrete, the four verdicts, and the design loads (kN) of an unlimited schema.
+class CTroughEmbededAdaptor : public CAdaptorOf<QUNTroughEmbeddedInfo> {
+ public:
+  enum : std::uintptr_t {
+    kConcrete = 210, kConcreteDiscount = 211, kBoltNum = 213, kBoltLevel = 214, kBoltDiam = 215, kSteelNum = 216,
+    kSteelLevel = 217, kSteelArea = 218, kDistance = 219, kDiscountRatio = 220, kDescription = 221, kDepth = 222,
+    kBoardThickness = 223, kLoadN = 224, kLoadV = 225, kSteelOK = 226, kBoltOK = 227, kConcreteOK = 228,
+    kBearingOK = 229, kModelDrawing = 230, kDimDrawing = 231, kContacts = 232, kTreatment = 233, kMaterial = 234
+  };
+  std::string GetDescription() const override { return "槽式埋件信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNTroughEmbeddedInfo& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o) override;
 };
 
 // The bolt materials the connectors offer: the bolt grades, then the stainless bolts.
