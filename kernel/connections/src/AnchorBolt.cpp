@@ -220,8 +220,7 @@ void QUNCommonBoltLayout::Serialize(CbArchive& ar) {
 
 template <class D, class L, class A>
 QUNPostAnchor<D, L, A>::QUNPostAnchor(D* other) : QUNDesignObject<D>(other) {
-  this->CopyFields(*other);
-  if (other->m_pLayout) Link::Link(static_cast<D*>(this), other->m_pLayout);
+  this->CopyFields(*other);  // the leaf's constructor takes the layout over
 }
 
 template <class D, class L, class A>

@@ -6,9 +6,11 @@
 
 namespace {
 
+// Never destroyed: records held by other libraries' statics unregister themselves at exit,
+// possibly after this library's statics are gone.
 std::vector<QUNAdaRC*>& Records() {
-  static std::vector<QUNAdaRC*> records;
-  return records;
+  static auto* records = new std::vector<QUNAdaRC*>;
+  return *records;
 }
 
 }  // namespace

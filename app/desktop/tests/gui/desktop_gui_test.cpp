@@ -313,9 +313,9 @@ TEST_F(Desktop, SettingsDialogOpensAndCloses) {
   int pictures = 0;
   for (wxRichTextObjectList::compatibility_iterator n = preview->GetBuffer().GetChildren().GetFirst(); n;
        n = n->GetNext())
-    if (auto* para = wxDynamicCast(n->GetData(), wxRichTextParagraph))
+    if (auto* para = dynamic_cast<wxRichTextParagraph*>(n->GetData()))
       for (auto c = para->GetChildren().GetFirst(); c; c = c->GetNext())
-        pictures += wxDynamicCast(c->GetData(), wxRichTextImage) != nullptr;
+        pictures += dynamic_cast<wxRichTextImage*>(c->GetData()) != nullptr;
   EXPECT_EQ(pictures, 6);
   // The single book's page previews its eight sample lines in the template's styles.
   book->SetSelection(1);

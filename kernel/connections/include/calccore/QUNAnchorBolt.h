@@ -194,6 +194,10 @@ class QUNPostAnchor : public QUNDesignObject<Derived> {
   // Texts, layout, drawing, publishing, steps: the construction every anchor runs.
   template <class Drawing>
   void Construct(const char* desc, const char* calcDesc);
+  // The copy takes the other's layout; called by the leaf's constructor, where this is a Derived.
+  void TakeLayoutOf(Derived* other) {
+    if (other->m_pLayout) Link::Link(static_cast<Derived*>(this), other->m_pLayout);
+  }
   std::string Flag(const char* name) { return this->GetCheckResult(this->GetPrefixText() + name); }
   // The two fields published as more than one plain assignment.
   static calccore::FieldDef<Derived> SideConcreteField(int since);
@@ -247,7 +251,7 @@ class QUNChemAnchorBolt : public QUNPostAnchor<QUNChemAnchorBolt, QUNChmABoltLay
  public:
   QUNChemAnchorBolt() = default;
   explicit QUNChemAnchorBolt(QUNWallCheck* check);
-  explicit QUNChemAnchorBolt(QUNChemAnchorBolt* other) : QUNPostAnchor(other) {}
+  explicit QUNChemAnchorBolt(QUNChemAnchorBolt* other) : QUNPostAnchor(other) { TakeLayoutOf(other); }
   static CbObject* CreateMyObject(CbObject* parent);
   static const calccore::FieldTable<QUNChemAnchorBolt>& Fields();
   std::string GetPrefixText() const override { return "CHMBOLT_"; }
@@ -270,7 +274,7 @@ class QUNExpandAnchorBolt : public QUNPostAnchor<QUNExpandAnchorBolt, QUNCommonB
  public:
   QUNExpandAnchorBolt();
   explicit QUNExpandAnchorBolt(QUNWallCheck* check);
-  explicit QUNExpandAnchorBolt(QUNExpandAnchorBolt* other) : QUNPostAnchor(other) {}
+  explicit QUNExpandAnchorBolt(QUNExpandAnchorBolt* other) : QUNPostAnchor(other) { TakeLayoutOf(other); }
   static CbObject* CreateMyObject(CbObject* parent);
   static const calccore::FieldTable<QUNExpandAnchorBolt>& Fields();
   std::string GetPrefixText() const override { return "EXABOLT_"; }
