@@ -7,9 +7,7 @@
 
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfiles.h>
-#include <calccore/QUNSchema.h>
 #include <calccore/QUNWallCheck.h>
-#include <calccore/QUNWallStruct.h>
 
 namespace pylex::adaptors {
 
@@ -80,10 +78,7 @@ bool CBeamInfoAdaptor::Fill(QUNWPropListEx& list, QUNBeamInfo& o) {
   AddReadOnly(*design, "剪切强度要求", o.GetTStrOK(), "当前选定横梁截面是否满足剪切强度要求", kShear);
   if (o.GetSecType() != 0) AddSuperposedResults(*design, o);
 
-  QUNWallCheck* check = o.GetQUNWallCheck();
-  QUNWallStruct* structure = check ? check->GetQUNWallStruct() : nullptr;
-  QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
-  if (!schema || !schema->IsLimited()) {
+  if (!SchemaLimited(o)) {
     auto needed = Group("相关必需信息");
     AddNumber(*needed, "风荷载标准值(kN/m^2)", o.GetWk(), "风荷载标准值(kN/m^2)", kWk);
     AddNumber(*needed, "重要性系数", o.GetImportantCoef(), "结构重要性系数)", kImportant);

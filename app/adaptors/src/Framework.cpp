@@ -8,6 +8,7 @@
 #include <calccore/QUNGlassKValue.h>
 #include <calccore/QUNLoadInfo.h>
 #include <calccore/QUNMembers.h>
+#include <calccore/QUNSchema.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
@@ -21,6 +22,13 @@
 #include <sketchlib/CbObject.h>
 
 namespace pylex::adaptors {
+
+bool SchemaLimited(QUNInfoBase& o) {
+  QUNWallCheck* check = o.GetQUNWallCheck();
+  QUNWallStruct* structure = check ? check->GetQUNWallStruct() : nullptr;
+  QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
+  return schema && schema->IsLimited();
+}
 
 namespace {
 

@@ -3,9 +3,7 @@
 #include "pylexada/KernelAdaptors.h"
 
 #include <calccore/QUNEnvelopeItems.h>
-#include <calccore/QUNSchema.h>
 #include <calccore/QUNWallCheck.h>
-#include <calccore/QUNWallStruct.h>
 
 namespace pylex::adaptors {
 
@@ -53,10 +51,7 @@ void CRetractileGapAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNRetractileGa
 bool CWaterSealInfoAdaptor::Fill(QUNWPropListEx& list, QUNWaterSealInfo& o) {
   auto inputs = Group("性能参数");
   AddNumber(*inputs, "风力系数", o.GetRatioC(), "风力系数,一般可取1.2", kRatioC);
-  QUNWallCheck* check = o.GetQUNWallCheck();
-  QUNWallStruct* structure = check ? check->GetQUNWallStruct() : nullptr;
-  QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
-  if (!schema || !schema->IsLimited())
+  if (!SchemaLimited(o))
     AddNumber(*inputs, "标高(m)", o.GetElevation(), "强度校核位置的结构标高 (米)", kElevation);
   auto result = Group("水密性能");
   AddReadOnly(*result, "水密性指标", o.GetCalcSealValue(), "当前风压条件计算的水密性能指标值(Pa)", kSealValue);

@@ -5,9 +5,7 @@
 
 #include <calccore/QUNGlass.h>
 #include <calccore/QUNGlobalInfos.h>
-#include <calccore/QUNSchema.h>
 #include <calccore/QUNWallCheck.h>
-#include <calccore/QUNWallStruct.h>
 
 #include <cmath>
 
@@ -157,10 +155,7 @@ bool CGlassInfoAdaptor::Fill(QUNWPropListEx& list, QUNGlass& o) {
   AddReadOnly(*design, "挠度要求", o.GetCalDispOK(), "当前玻璃产品在风荷载和地震荷载组合作用下是否满足挠度要求", kDispOK);
   AddLayers(*types, *sizes, *design, o, false);
 
-  QUNWallCheck* check = o.GetQUNWallCheck();
-  QUNWallStruct* structure = check ? check->GetQUNWallStruct() : nullptr;
-  QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
-  if (!schema || !schema->IsLimited()) {
+  if (!SchemaLimited(o)) {
     auto loads = Group("玻璃计算荷载信息");
     AddNumber(*loads, "组合荷载设计值(kN/m^2)", o.GetCompoundLoad(), "组合荷载设计值(kN/m^2)", kLoad);
     AddNumber(*loads, "组合荷载标准值(kN/m^2)", o.GetCompoundLoadK(), "组合荷载标准值(kN/m^2)", kLoadK);

@@ -7,9 +7,7 @@
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfiles.h>
-#include <calccore/QUNSchema.h>
 #include <calccore/QUNWallCheck.h>
-#include <calccore/QUNWallStruct.h>
 
 namespace pylex::adaptors {
 
@@ -33,10 +31,7 @@ bool CLinkPoleAdaptor::Fill(QUNWPropListEx& list, QUNLinkPole& o) {
   AddReadOnly(*results, "强度要求", o.GetStrengthOK(), "构件在当前荷载作用下是否满足强度要求", kStrengthOK);
   AddReadOnly(*results, "挠度要求", o.GetDispOK(), "构件在当前荷载作用下是否满足挠度要求", kDispOK);
 
-  QUNWallCheck* check = o.GetQUNWallCheck();
-  QUNWallStruct* structure = check ? check->GetQUNWallStruct() : nullptr;
-  QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
-  if (!schema || !schema->IsLimited()) {
+  if (!SchemaLimited(o)) {
     auto loads = Group("端接构件承受荷载");
     AddNumber(*loads, "弯矩X(kN.m)", o.GetMX(), "构件端部承受的水平方向的弯矩(kN.m)", kMX);
     AddNumber(*loads, "弯矩Y(kN.m)", o.GetMY(), "构件端部承受的竖直方向的弯矩(kN.m)", kMY);

@@ -8,9 +8,7 @@
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfiles.h>
-#include <calccore/QUNSchema.h>
 #include <calccore/QUNWallCheck.h>
-#include <calccore/QUNWallStruct.h>
 
 #include <cstdio>
 
@@ -146,10 +144,7 @@ bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
       AddReadOnly(*design, "叠合截面稳定性", o.GetStabilityOKD(), "当前选定叠合截面是否满足稳定性要求", kStabilityD);
   }
 
-  QUNWallCheck* check = o.GetQUNWallCheck();
-  QUNWallStruct* structure = check ? check->GetQUNWallStruct() : nullptr;
-  QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
-  if (!schema || !schema->IsLimited()) {
+  if (!SchemaLimited(o)) {
     auto needed = Group("相关必需信息");
     AddNumber(*needed, "风荷载标准值(kN/m^2)", o.GetWk(), "风荷载标准值(kN/m^2)", kWk);
     AddNumber(*needed, "重要性系数", o.GetImportantCoef(), "结构重要性系数)", kImportant);

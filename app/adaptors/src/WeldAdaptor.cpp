@@ -2,9 +2,7 @@
 #include "pylexada/ConnectionAdaptors.h"
 
 #include <calccore/QUNProfiles.h>
-#include <calccore/QUNSchema.h>
 #include <calccore/QUNWallCheck.h>
-#include <calccore/QUNWallStruct.h>
 #include <calccore/QUNWelding.h>
 
 #include <cstdio>
@@ -22,13 +20,6 @@ std::string ProfileText(const QUNProfileBase& p) {
 }
 
 }  // namespace
-
-bool SchemaLimited(QUNInfoBase& o) {
-  QUNWallCheck* check = o.GetQUNWallCheck();
-  QUNWallStruct* structure = check ? check->GetQUNWallStruct() : nullptr;
-  QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
-  return schema && schema->IsLimited();
-}
 
 bool CWeldingNMVAdaptor::Fill(QUNWPropListEx& list, QUNWeldingNMV& o) {
   auto basic = Group("焊缝基本信息");

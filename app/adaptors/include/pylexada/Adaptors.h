@@ -14,9 +14,14 @@
 
 class CbObject;
 class CXRuntimeClass;
+class QUNInfoBase;
 class QUNWallContext;
 
 namespace pylex::adaptors {
+
+// Whether the object's check point follows a limited schema (its loads are then the check
+// point's, not typed per object).
+bool SchemaLimited(QUNInfoBase& o);
 
 // One registered adaptor: its class name, the kernel class it adapts, its title and icon id.
 struct AdaptorInfo {

@@ -15,10 +15,6 @@ class QUNTroughEmbeddedInfo;
 
 namespace pylex::adaptors {
 
-// Whether the object's check point follows a limited schema (its loads are then the check
-// point's, not typed per object).
-bool SchemaLimited(QUNInfoBase& o);
-
 // The end weld under moments and shears: leg height and lengths, its section, its loads and the
 // strength verdict.
 class CWeldingNMVAdaptor : public CAdaptorOf<QUNWeldingNMV> {
