@@ -15,13 +15,7 @@ using namespace pylex::adaptors;
 
 namespace {
 
-void Settle(int rounds = 10) {
-  for (int i = 0; i < rounds; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxYield();
-    wxMilliSleep(10);
-  }
-}
+using lumora::testing::Settle;
 
 int DarkPixels(const wxImage& image) {
   int n = 0;

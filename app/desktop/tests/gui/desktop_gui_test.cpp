@@ -34,19 +34,9 @@ using namespace pylex;
 
 namespace {
 
-void Settle(int rounds = 20) {
-  for (int i = 0; i < rounds; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxYield();
-    wxMilliSleep(10);
-  }
-}
-
-template <class F>
-bool WaitFor(F done, int ms = 5000) {
-  for (int i = 0; i < ms / 10 && !done(); ++i) Settle(1);
-  return done();
-}
+// These windows need a few more rounds to settle than the shared default.
+void Settle(int rounds = 20) { lumora::testing::Settle(rounds); }
+using lumora::testing::WaitFor;
 
 wxImage Grab(wxWindow* window) { return lumora::testing::GrabScreen(window); }
 
