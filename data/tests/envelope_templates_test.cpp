@@ -264,6 +264,10 @@ TEST_F(EnvelopeTemplates, SmallerItemsWorkedByHand) {
   EXPECT_HAS(Expand("ANTINOISE_GLASS"), "= 33.2 dB");
   EXPECT_HAS(Expand("MGLUEWIDTH"), "c_s1 = w·a/(2000f_1) = 2.262×1500/(2000×0.2) = 8.48 mm");
   EXPECT_EQ(Num("MGGLUE_CLESS"), 1);
+  // The same joint built only 8 mm wide is narrower than the 8.48 mm it needs.
+  in.define("MGGLUE_CS=8");
+  EXPECT_HAS(Expand("MGLUEWIDTH"), "实际粘接宽度 8 mm < 8.48 mm, 不满足要求");
+  EXPECT_EQ(Num("MGGLUE_CLESS"), 0);
 }
 
 }  // namespace
