@@ -1,4 +1,5 @@
 #include "pylexada/Adaptors.h"
+#include "pylexada/Dialogs.h"
 
 #include "pylexada/ConnectionAdaptors.h"
 #include "pylexada/KernelAdaptors.h"
@@ -100,6 +101,13 @@ WindowHooks& Hooks() {
   static WindowHooks hooks;
   return hooks;
 }
+
+DialogRunners& Dialogs() {
+  static DialogRunners runners;
+  return runners;
+}
+
+std::string ProSldSelection::Text() const { return desc + "(" + std::to_string(id) + ")"; }
 
 std::vector<std::string> ResultPairs(const QUNStringArray& texts, const QUNIntArray& indices) {
   std::vector<std::string> out;

@@ -1,5 +1,9 @@
 #include "LayoutWindows.h"
 
+#include "DialogWindows.h"
+
+#include <pylexada/Dialogs.h>
+
 #include <uiframe/PropGrid.h>
 
 #include <wx/button.h>
@@ -219,6 +223,11 @@ FreeLayoutRunner ModalFreeLayoutEditor(wxWindow* parent) {
     CCommonBoltLayoutDialogWx dialog(parent, model);
     return dialog.ShowModal() == wxID_OK;
   };
+}
+
+void InstallAnchorDialogs(wxWindow* parent) {
+  Dialogs().boltLayout = ModalLayoutDialog(parent);
+  Dialogs().freeLayout = ModalFreeLayoutEditor(parent);
 }
 
 }  // namespace pylex::adaptors

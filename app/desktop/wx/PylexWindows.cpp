@@ -1,5 +1,6 @@
 #include "PylexWindows.h"
 
+#include <DialogWindows.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
@@ -338,6 +339,8 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
     SetStatusText(W(line));
   }
 
+  // The pane's button items open their dialogs over this window.
+  adaptors::InstallDialogRunners(this);
   workspace_ = new CWorkSpacePane(this, model_->Workspace());
   properties_ = new CPropertiesPane(this, model_->Properties());
   help_ = new CHelpPane(this, *helpModel_);
@@ -380,6 +383,7 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
 }
 
 CMainWindow::~CMainWindow() {
+  adaptors::RemoveDialogRunners();
   // The view goes with its window; its worker stops first and no late result can reach it.
   model_->View().StopRefresh();
   model_->Tree().onChanged = nullptr;

@@ -127,6 +127,8 @@ void CQUNPProp::SetDescription(const std::string& description) {
   Changed();
 }
 
+CQUNPProp::~CQUNPProp() = default;
+
 CQUNPPropList::~CQUNPPropList() = default;
 
 CQUNPProp* CQUNPPropList::AddProperty(std::unique_ptr<CQUNPProp> group) {
@@ -199,6 +201,21 @@ bool CQUNPPropList::EditValue(CQUNPProp& item, const std::string& text) {
     return TakeEdit(item, [&] { item.number_ = v; });
   }
   return TakeEdit(item, [&] { item.text_ = text; });
+}
+
+bool CQUNPPropList::NotifyButtonEdit(CQUNPProp& item, const std::string& text) {
+  if (item.GetKind() == CQUNPProp::kColour) return false;
+  if (item.GetKind() == CQUNPProp::kNumber) {
+    double v = 0;
+    if (!ParseNumber(text, v)) return false;
+    return NotifyButtonEdit(item, v);
+  }
+  return TakeEdit(item, [&] { item.text_ = text; });
+}
+
+bool CQUNPPropList::NotifyButtonEdit(CQUNPProp& item, double number) {
+  if (item.GetKind() != CQUNPProp::kNumber) return NotifyButtonEdit(item, CQUNPProp::FormatDouble(number));
+  return TakeEdit(item, [&] { item.number_ = number; });
 }
 
 bool CQUNPPropList::EditColour(CQUNPProp& item, std::uint32_t colour) {

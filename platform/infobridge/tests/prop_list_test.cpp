@@ -82,6 +82,64 @@ TEST(PropList, EditsAreValidatedBeforeTheyAreTaken) {
   EXPECT_EQ(rec.changed, (std::vector<std::string>{"公司名称", "自动刷新", "绘图字体大小", "焊缝填充色", "公司名称"}));
 }
 
+// An item chosen in a dialog: its button is the only way in, so the value its dialog chose is
+// taken outside the closed choices, still validated, and the change handler may refill the list
+// (destroying the item) without the caller touching it afterwards.
+class Chooser : public CQUNPProp {
+ public:
+  Chooser() : CQUNPProp(kChoice, "截面部位类型", "自由挑出", "", 652) {
+    AddOption("自由挑出");
+    AllowEdit(false);
+    SetHasButton(true);
+  }
+  void OnClickButton() override {
+    CQUNPPropList* list = GetList();
+    const std::string chosen = answer;  // the item may be gone once the list has it
+    bool* report = taken;
+    *report = list && list->NotifyButtonEdit(*this, chosen);
+  }
+  std::string answer;
+  bool* taken = nullptr;
+};
+
+TEST(PropList, ButtonItemsPassTheirDialogsValueOn) {
+  struct Refilling : Checked {
+    void OnPropertyChanged(CQUNPProp& item) override {
+      Checked::OnPropertyChanged(item);
+      RemoveAll();  // a refill destroys the item that was edited
+    }
+  } list;
+  auto group = std::make_unique<CQUNPProp>("横梁截面设计");
+  auto* chooser = static_cast<Chooser*>(group->AddSubItem(std::make_unique<Chooser>()));
+  list.AddProperty(std::move(group));
+  bool taken = false;
+  chooser->taken = &taken;
+  EXPECT_TRUE(chooser->HasButton());
+  EXPECT_FALSE(list.EditValue(*chooser, "双侧加肋"));  // typed text does not get in
+
+  list.validate = [](CQUNPProp& item) { return item.GetValueText() != "无效"; };
+  chooser->answer = "无效";
+  chooser->OnClickButton();
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(chooser->GetValueText(), "自由挑出");
+
+  chooser->answer = "双侧加肋";
+  Chooser* alive = chooser;
+  alive->OnClickButton();  // the item is gone afterwards: only the list's record is read
+  EXPECT_TRUE(taken);
+  EXPECT_EQ(list.applied, std::vector<std::string>{"双侧加肋"});
+  EXPECT_EQ(list.GetPropertyCount(), 0);
+
+  // Numbers come back as numbers; text that is no number is refused.
+  CQUNPPropList plain;
+  auto g = std::make_unique<CQUNPProp>("g");
+  CQUNPProp* n = g->AddSubItem(std::make_unique<CQUNPProp>("类型", 0.0, "", 1));
+  plain.AddProperty(std::move(g));
+  EXPECT_TRUE(plain.NotifyButtonEdit(*n, 1.0));
+  EXPECT_DOUBLE_EQ(n->GetNumber(), 1.0);
+  EXPECT_FALSE(plain.NotifyButtonEdit(*n, "x"));
+}
+
 TEST(PropList, DisplayOrderByGroupsOrByName) {
   CQUNPPropList list;
   list.AddProperty(SampleGroup());

@@ -14,6 +14,25 @@ wxPGChoices Choices(const CQUNPProp& item) {
   return c;
 }
 
+// An item chosen in a dialog: its text read-only, the button active.
+class ButtonRow : public wxLongStringProperty {
+ public:
+  ButtonRow(CQUNPPropGrid& grid, const wxString& label, const wxString& key, const wxString& value)
+      : wxLongStringProperty(label, key, value), grid_(grid) {
+    ChangeFlag(wxPG_PROP_READONLY, true);
+    ChangeFlag(wxPG_PROP_ACTIVE_BTN, true);
+  }
+
+ protected:
+  bool DisplayEditorDialog(wxPropertyGrid*, wxVariant&) override {
+    if (auto* item = static_cast<CQUNPProp*>(GetClientData())) grid_.PressButton(*item);
+    return false;  // the value comes back through the list
+  }
+
+ private:
+  CQUNPPropGrid& grid_;
+};
+
 }  // namespace
 
 wxColour ToWxColour(std::uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -37,6 +56,7 @@ wxPGProperty* CQUNPPropGrid::MakeRow(const CQUNPProp& item) {
   const wxString name = W(item.GetName());
   const wxString label = name;
   const wxString key = wxString::Format("p%p", static_cast<const void*>(&item));
+  if (item.HasButton()) return new ButtonRow(*this, label, key, W(item.GetValueText()));
   switch (item.GetKind()) {
     case CQUNPProp::kChoice:
       if (item.IsAllowEdit()) {
@@ -122,6 +142,13 @@ void CQUNPPropGrid::OnItemChanged(CQUNPProp& item) {
   if (rebuildPending_) return;
   if (wxPGProperty* row = RowOf(&item)) Show(row, item);
   RefreshGrid();
+}
+
+void CQUNPPropGrid::PressButton(CQUNPProp& item) {
+  const bool outer = inEvent_;
+  inEvent_ = true;
+  item.OnClickButton();
+  inEvent_ = outer;
 }
 
 void CQUNPPropGrid::OnChanging(wxPropertyGridEvent& event) {

@@ -25,6 +25,7 @@ class CQUNPProp {
   // A colour item (0x00BBGGRR).
   static std::unique_ptr<CQUNPProp> Colour(std::string name, std::uint32_t colour, std::string description,
                                            std::uintptr_t data = 0);
+  virtual ~CQUNPProp();
   CQUNPProp(const CQUNPProp&) = delete;
   CQUNPProp& operator=(const CQUNPProp&) = delete;
 
@@ -66,6 +67,15 @@ class CQUNPProp {
   void SetName(const std::string& name);
   void SetDescription(const std::string& description);
 
+  // Items whose value is chosen in a dialog show a button beside their value (and usually take no
+  // typed text). The view calls OnClickButton when it is pressed; an item that takes a new value
+  // from its dialog passes it on with NotifyButtonEdit, so that the adaptor hears of it as of a
+  // typed edit. The list the item belongs to, null before it is added.
+  bool HasButton() const { return hasButton_; }
+  void SetHasButton(bool has) { hasButton_ = has; }
+  virtual void OnClickButton() {}
+  CQUNPPropList* GetList() const { return list_; }
+
   // Sets the value without asking anybody (adaptors filling or correcting their items).
   void SetValue(const std::string& text);
   void SetValue(double number);
@@ -87,6 +97,7 @@ class CQUNPProp {
   std::uint32_t colour_ = 0;
   std::vector<std::string> options_;
   bool allowEdit_ = true;
+  bool hasButton_ = false;
   bool enabled_ = true;
   bool visible_ = true;
   CQUNPProp* parent_ = nullptr;
@@ -132,6 +143,12 @@ class CQUNPPropList {
   // OnPropertyChanged runs.
   bool EditValue(CQUNPProp& item, const std::string& text);
   bool EditColour(CQUNPProp& item, std::uint32_t colour);
+  // The value an item's dialog chose: taken like a typed edit (validated, then OnPropertyChanged),
+  // but whatever the item's choices and allow-edit state, since the button is the item's only
+  // way to change. The change handler may refill the list, so the item may be gone afterwards:
+  // callers do not touch it once this returns true.
+  bool NotifyButtonEdit(CQUNPProp& item, const std::string& text);
+  bool NotifyButtonEdit(CQUNPProp& item, double number);
 
   void AddListener(CQUNPPropListener* l) { listeners_.push_back(l); }
   void RemoveListener(CQUNPPropListener* l);

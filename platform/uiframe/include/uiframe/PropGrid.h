@@ -17,6 +17,9 @@ class CQUNPPropGrid : public wxPropertyGrid, private CQUNPPropListener {
   CQUNPPropList& List() { return list_; }
   // The row of an item, or null.
   wxPGProperty* RowOf(const CQUNPProp* item) const;
+  // What pressing an item's button does: the item runs its dialog; a refill the dialog's result
+  // causes waits until it has returned.
+  void PressButton(CQUNPProp& item);
 
  private:
   void OnItemsReset() override;
