@@ -92,9 +92,17 @@ const std::vector<AdaptorInfo>& RegisteredAdaptors() { return Infos(); }
 int FindIcon(const CbObject* object) {
   if (!object) return 0;
   for (const CXRuntimeClass* c = object->IsA(); c; c = c->GetBaseClass())
-    for (const auto& r : Registrations())
-      if (r.info.kernelClass == c) return r.info.iconId;
+    for (const auto& info : Infos())
+      if (info.kernelClass == c) return info.iconId;
   return 0;
+}
+
+// The plug-in keeps its adaptor's record itself (its factory is the plug-in's code); the
+// framework only learns what the trees and the icon list need.
+void AddPlugInAdaptor(const AdaptorInfo& info) {
+  for (const auto& i : Infos())
+    if (i.kernelClass == info.kernelClass && i.module == info.module) return;
+  Infos().push_back(info);
 }
 
 WindowHooks& Hooks() {

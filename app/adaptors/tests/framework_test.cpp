@@ -4,7 +4,13 @@
 #include "KernelTestKit.h"
 
 #include <calccore/QUNEnvelopeItems.h>
+#include <calccore/QUNGlass.h>
 #include <calccore/QUNMembers.h>
+#include <pylexada/IconList.h>
+
+#include <fstream>
+#include <map>
+#include <set>
 
 using namespace pylex::adaptors;
 
@@ -30,6 +36,89 @@ TEST(AdaptorFramework, IconOfTheNearestRegisteredClass) {
   EXPECT_EQ(FindIcon(nullptr), 0);
   QUNSchemaCalcInfo unregistered;
   EXPECT_EQ(FindIcon(&unregistered), 0);
+}
+
+// A loader as the toolkit's: appends one image per call; the module's files are the icons it has.
+struct IconLoader {
+  std::set<std::pair<std::string, int>> files;
+  std::vector<std::pair<std::string, int>> appended;
+  int operator()(const AdaptorInfo& info) {
+    if (!files.count({info.module, info.iconId})) return -1;
+    appended.emplace_back(info.module, info.iconId);
+    return static_cast<int>(appended.size()) - 1;
+  }
+};
+
+TEST(AdaptorIconList, ImagesFollowTheClassChain) {
+  const std::vector<AdaptorInfo> registrations{
+      {"CWContextAdaptor", QUNWallContext::Desc(), "(工程名称)", 156},
+      {"CPoleBaseAdaptor", QUNPoleBase::Desc(), "立柱", 174},
+      {"CRetractileGapAdaptor", QUNRetractileGap::Desc(), "伸缩缝信息", 0},
+      {"CGlassInfoAdaptor", QUNGlass::Desc(), "玻璃信息", 173, ""},
+      {"CBeamInfoAdaptor", QUNBeamInfo::Desc(), "横梁信息", 175},  // its module lacks the icon
+      {"Seamplug", QUNMidGlassGlue::Desc(), "结构胶信息", 178, "Seamplug"},
+  };
+  IconLoader loader{{{kProgramModule, 156}, {kProgramModule, 174}, {kProgramModule, 173}, {"Seamplug", 178}}, {}};
+  AdaptorIconList icons;
+  EXPECT_EQ(icons.FindImage(nullptr), 0);
+  icons.Build(std::ref(loader), registrations);
+  ASSERT_TRUE(icons.IsBuilt());
+  // Neither the gap (icon id 0) nor the glass (no module) was loaded; the beam's icon is missing.
+  EXPECT_EQ(loader.appended, (std::vector<std::pair<std::string, int>>{
+                                 {kProgramModule, 156}, {kProgramModule, 174}, {"Seamplug", 178}}));
+
+  QUNWallContext project("工程");
+  QUNPole pole;  // registered through its base class only
+  QUNMidGlassGlue glue;
+  QUNRetractileGap gap;
+  QUNGlass glass;
+  QUNBeamInfo beam;
+  QUNSchemaCalcInfo unrelated;
+  const std::map<const CbObject*, int> expected{{&project, 0}, {&pole, 1}, {&glue, 2}, {&gap, 0},
+                                                {&glass, 0},   {&beam, 0}, {&unrelated, 0}};
+  for (const auto& [object, image] : expected) EXPECT_EQ(icons.FindImage(object), image) << object->IsA()->GetClassName();
+  EXPECT_EQ(icons.ImageOf(QUNPole::Desc()), -1);
+  EXPECT_EQ(icons.ImageOf(QUNRetractileGap::Desc()), -1);
+
+  // Built once: a second call asks for nothing and keeps every index.
+  icons.Build(std::ref(loader), {{"CGlassInfoAdaptor", QUNGlass::Desc(), "玻璃信息", 173}});
+  EXPECT_EQ(loader.appended.size(), 3u);
+  EXPECT_EQ(icons.FindImage(&glue), 2);
+  EXPECT_EQ(icons.ImageOf(QUNGlass::Desc()), -1);
+
+  icons.Clear();
+  EXPECT_FALSE(icons.IsBuilt());
+  EXPECT_EQ(icons.FindImage(&pole), 0);
+  EXPECT_EQ(icons.ImageOf(QUNPoleBase::Desc()), -1);
+}
+
+// Each icon of the program's registrations is shipped, as a 16 x 16 picture; so is the plug-in's.
+TEST(AdaptorIconList, EveryRegisteredIconIsShipped) {
+  RegisterAdaptors();
+  const std::filesystem::path data = std::filesystem::path(LUMORA_SOURCE_DIR) / "data";
+  std::vector<AdaptorInfo> icons;
+  for (const AdaptorInfo& info : RegisteredAdaptors())
+    if (info.iconId && info.module == kProgramModule) icons.push_back(info);
+  EXPECT_GE(icons.size(), 20u);
+  icons.push_back({"Seamplug", QUNMidGlassGlue::Desc(), "结构胶信息", 178, "Seamplug"});
+  for (const AdaptorInfo& info : icons) {
+    std::ifstream in(IconFile(data, info), std::ios::binary);
+    ASSERT_TRUE(in) << info.className << ": no icon " << IconFile(data, info);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    ASSERT_EQ(std::string(reinterpret_cast<char*>(head + 1), 3), "PNG") << info.className;
+    auto be32 = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+    EXPECT_EQ(be32(16), 16) << info.className;
+    EXPECT_EQ(be32(20), 16) << info.className;
+  }
+  // The program's registrations give the loader exactly those icons, each class its own image.
+  IconLoader loader;
+  for (const AdaptorInfo& info : icons) loader.files.insert({info.module, info.iconId});
+  AdaptorIconList list;
+  list.Build(std::ref(loader));
+  for (const AdaptorInfo& info : RegisteredAdaptors())
+    if (info.module == kProgramModule)
+      EXPECT_EQ(list.ImageOf(info.kernelClass) >= 0, info.iconId != 0) << info.className;
 }
 
 TEST(AdaptorFramework, TrimTakesAsciiAndIdeographicBlanks) {

@@ -3,6 +3,7 @@
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
+#include <pylexada/IconList.h>
 #include <pylex/Settings.h>
 
 namespace pylex {
@@ -20,13 +21,14 @@ CDocTypeControlDlg::CDocTypeControlDlg(Settings& settings, QUNWallContext* proje
                       : 0;
   SetFolder(saved.folder);
   if (!project) return;
-  CXTreeItem* root = tree_.AppendItem(nullptr, project->GetName(), project);
+  auto image = [](const CbObject* o) { return adaptors::AdaptorIcons().FindImage(o); };
+  CXTreeItem* root = tree_.AppendItem(nullptr, project->GetName(), project, image(project));
   root->check = kChecked;
   for (QUNWallStruct* s = project->GetFirstQUNWallStruct(); s; s = project->GetNextQUNWallStruct(s)) {
-    CXTreeItem* si = tree_.AppendItem(root, s->GetName(), s);
+    CXTreeItem* si = tree_.AppendItem(root, s->GetName(), s, image(s));
     si->check = kChecked;
     for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
-      tree_.AppendItem(si, c->GetName(), c)->check = kChecked;
+      tree_.AppendItem(si, c->GetName(), c, image(c))->check = kChecked;
     tree_.Expand(si);
   }
   tree_.Expand(root);

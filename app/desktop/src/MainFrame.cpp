@@ -9,6 +9,7 @@
 #include <pylex/Messages.h>
 #include <pylex/ProjectDocument.h>
 #include <pylexada/Adaptors.h>
+#include <pylexada/IconList.h>
 #include <pylexada/PlugIns.h>
 
 #include <system_error>
@@ -90,6 +91,9 @@ CMainFrame::CMainFrame(CPylexDoc& document, CReportView::Poster post)
 void CMainFrame::BindAdaptors() {
   adaptors::RegisterAdaptors();
   plugInReport_ = adaptors::CallAdaptorPlugIns();
+  // The tree's nodes show the icons of their objects' adaptors (the window toolkit builds the
+  // images once these registrations are made).
+  workspace_.imageOf = [](const CbObject* o) { return adaptors::AdaptorIcons().FindImage(o); };
   auto& hooks = adaptors::Hooks();
   hooks.renameSelected = [this](const std::string& name) {
     if (CXTreeItem* s = tree_.GetSelectedItem()) {

@@ -2,6 +2,7 @@
 // pane, the book dialog and the data console. Each binds a model of libpylexui.
 #include "PylexWindows.h"
 
+#include <AdaptorImages.h>
 #include <pylex/Settings.h>
 
 #include <wx/app.h>
@@ -101,7 +102,7 @@ void CCheckTreeCtrl::Sync() {
     DeleteAllItems();
     wxTreeItemId hidden = AddRoot("");
     std::function<void(const CXTreeItem*, wxTreeItemId)> add = [&](const CXTreeItem* item, wxTreeItemId parent) {
-      wxTreeItemId id = AppendItem(parent, W(item->text));
+      wxTreeItemId id = AppendItem(parent, W(item->text), item->image, item->image);
       ids_[item] = id;
       for (auto& c : item->children) add(c.get(), id);
     };
@@ -264,6 +265,7 @@ CBookDialog::CBookDialog(wxWindow* parent, Settings& settings, QUNWallContext* p
   auto* refresh = new wxCheckBox(this, kRefreshToc, W("生成后刷新目录"));
   auto* points = group("选择需要输出的计算信息点");
   tree_ = new CCheckTreeCtrl(this, kBookTree, model_.Tree());
+  tree_->SetImageList(adaptors::AdaptorImageList());
   points->Add(tree_, 1, wxEXPAND);
 
   (model_.docType == 1 ? doc : rtf)->SetValue(true);

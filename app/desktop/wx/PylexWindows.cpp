@@ -1,5 +1,6 @@
 #include "PylexWindows.h"
 
+#include <AdaptorImages.h>
 #include <DialogWindows.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNWallCheck.h>
@@ -146,9 +147,11 @@ void CWorkSpacePane::Sync() {
   tree_->DeleteAllItems();
   ids_.clear();
   CXTreeModel& model = bar_.Tree();
+  // Each node shows its object's icon (image and selected image alike).
+  tree_->SetImageList(adaptors::AdaptorImageList());
   wxTreeItemId hidden = tree_->AddRoot("");
   std::function<void(CXTreeItem*, wxTreeItemId)> add = [&](CXTreeItem* item, wxTreeItemId parent) {
-    wxTreeItemId id = tree_->AppendItem(parent, W(item->text));
+    wxTreeItemId id = tree_->AppendItem(parent, W(item->text), item->image, item->image);
     ids_[item] = id;
     for (auto& c : item->children) add(c.get(), id);
   };
@@ -266,6 +269,8 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
       program_(programFolder),
       user_(userFolder) {
   model_ = std::make_unique<CMainFrame>(document, InterfaceThreadPoster());
+  // The adaptors and the plug-ins' are registered now: the trees' icons follow them.
+  adaptors::BuildAdaptorImages(programFolder);
   model_->View().programFolder = programFolder.string();
   model_->programFolder = programFolder;
   model_->askMergeFile = [this] {

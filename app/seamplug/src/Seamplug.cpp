@@ -162,4 +162,6 @@ std::unique_ptr<QUNAdaRC> g_record;
 extern "C" __attribute__((visibility("default"))) void AdaptorFunctionEntry(void*) {
   if (!g_record)
     g_record = std::make_unique<QUNAdaRC>(QUNMidGlassGlue::Desc(), [] { return std::make_unique<Seamplug>(); });
+  // Its icon is this module's own (178, the sealed edge).
+  pylex::adaptors::AddPlugInAdaptor({"Seamplug", QUNMidGlassGlue::Desc(), "结构胶信息", 178, "Seamplug"});
 }

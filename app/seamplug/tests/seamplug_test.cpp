@@ -47,6 +47,11 @@ TEST_F(SeamplugTest, LoadsFromSupportAndEditsAGlassGlue) {
   Install();
   EXPECT_TRUE(Load().empty());
   ASSERT_NE(QUNAdaRC::Find(QUNMidGlassGlue::Desc()), nullptr);
+  // The framework learns of it after the program's own, with the module that holds its icon.
+  const AdaptorInfo& last = RegisteredAdaptors().back();
+  EXPECT_EQ(last.kernelClass, QUNMidGlassGlue::Desc());
+  EXPECT_EQ(last.module, "Seamplug");
+  EXPECT_EQ(last.iconId, 178);
 
   auto* glue = new QUNMidGlassGlue(check);
   project->SetModified(false);

@@ -23,12 +23,18 @@ namespace pylex::adaptors {
 // point's, not typed per object).
 bool SchemaLimited(QUNInfoBase& o);
 
-// One registered adaptor: its class name, the kernel class it adapts, its title and icon id.
+// The module whose resources hold the icons of the program's own adaptors.
+inline constexpr const char* kProgramModule = "pylex";
+
+// One registered adaptor: its class name, the kernel class it adapts, its title and icon id, and
+// the module whose resources hold that icon (the program's, or the plug-in's for its own
+// adaptors; empty: none, and the adaptor has no icon).
 struct AdaptorInfo {
   std::string className;
   const CXRuntimeClass* kernelClass = nullptr;
   std::string title;
   int iconId = 0;
+  std::string module = kProgramModule;
 };
 
 // Registers every built adaptor with the property list's records, in the program's order (the
@@ -38,6 +44,10 @@ void RegisterAdaptors();
 const std::vector<AdaptorInfo>& RegisteredAdaptors();
 // The icon id of the object's nearest registered class; 0 when none.
 int FindIcon(const CbObject* object);
+// A plug-in's entry tells the framework of each adaptor it registered with the property list,
+// with its own module as where the icon lives. Comes after the program's own; the same class
+// from the same module again changes nothing.
+void AddPlugInAdaptor(const AdaptorInfo& info);
 
 // What the adaptors ask of the windows around the list: the program sets them; unset hooks do
 // nothing (the tests and the headless runs).

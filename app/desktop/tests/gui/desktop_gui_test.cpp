@@ -5,7 +5,10 @@
 // windows open and close, tree items drag, and the status bar shows progress.
 #include "KernelTestKit.h"
 
+#include <AdaptorImages.h>
+#include <calccore/QUNMembers.h>
 #include <pylex/BookOutput.h>
+#include <pylexada/IconList.h>
 #include <pylex/PylexApp.h>
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/ProjectDocument.h>
@@ -23,6 +26,7 @@
 #include <wx/wx.h>
 
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -542,6 +546,27 @@ TEST_F(Desktop, PaneTogglesAndTheUnreachableOptimisation) {
   EXPECT_TRUE(bar->IsChecked(kCmdToggleTree - 30000));
 }
 
+// The tree window shows each node with its object's adaptor icon (image and selected image): the
+// project the project's, a mullion the mullion's. Gives the number of mullion nodes.
+int ExpectAdaptorIcons(CMainWindow& frame, const CXTreeItem& item) {
+  const adaptors::AdaptorIconList& icons = adaptors::AdaptorIcons();
+  wxTreeCtrl* tree = frame.Workspace()->Tree();
+  const wxTreeItemId id = frame.Workspace()->IdOf(&item);
+  int mullions = 0;
+  const CXRuntimeClass* cls = QUNWallContext::Cast(item.data) ? QUNWallContext::Desc()
+                              : QUNPole::Cast(item.data)      ? QUNPole::Desc()
+                                                              : nullptr;
+  const int image = cls ? icons.ImageOf(cls) : icons.FindImage(item.data);
+  if (cls) {
+    EXPECT_GE(image, 0) << item.text;
+  }
+  mullions += cls == QUNPole::Desc();
+  EXPECT_EQ(tree->GetItemImage(id), image) << item.text;
+  EXPECT_EQ(tree->GetItemImage(id, wxTreeItemIcon_Selected), image) << item.text;
+  for (const auto& c : item.children) mullions += ExpectAdaptorIcons(frame, *c);
+  return mullions;
+}
+
 // The example projects shipped in the program folder, opened from the help pane of a desktop on
 // the program's own start-up (its databases, schemas and templates): each shows its tree, and its
 // first check point's calculation is the text of the book the core writes for it.
@@ -569,9 +594,11 @@ TEST(ShippedExamples, OpenFromTheHelpPane) {
     ASSERT_TRUE(app.InitInstance());
     Settings::s_previewRefresh = 1;
     app.Document().OnNewDocument();
+    adaptors::ClearAdaptorImages();  // other tests' windows built it on a folder without icons
     auto* frame = new CMainWindow(app.Document(), &app.GetSettings(), program, home / "user");
     frame->Show();
     Settle();
+    int mullions = 0;
     for (const HelpRecord* example : present) {
       frame->Help()->Tree()->SelectItem(frame->Help()->Find(example->caption));
       ASSERT_TRUE(WaitFor([&] { return app.Document().GetPathName() == listed.ExamplePath(*example); }, 30000))
@@ -584,6 +611,7 @@ TEST(ShippedExamples, OpenFromTheHelpPane) {
       CXTreeItem* item = frame->Model().Tree().FindItem(point);
       ASSERT_NE(item, nullptr) << example->caption;
       ASSERT_FALSE(item->children.empty()) << example->caption << ": the check point calculates nothing";
+      mullions += ExpectAdaptorIcons(*frame, *frame->Model().Tree().GetRootItem());
       frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(item));
       ASSERT_TRUE(WaitFor([&] { return !frame->View()->GetValue().empty() && !frame->Model().View().IsRendering(); },
                           30000))
@@ -607,6 +635,21 @@ TEST(ShippedExamples, OpenFromTheHelpPane) {
       }
       shown.clear();  // the book's own notice
     }
+    EXPECT_GT(mullions, 0) << "an example with a mullion";
+    // The project's image is the shipped picture, in the book dialog's tree as well.
+    const int projectImage = adaptors::AdaptorIcons().ImageOf(QUNWallContext::Desc());
+    ASSERT_NE(adaptors::AdaptorImageList(), nullptr);
+    const wxImage shown156 = adaptors::AdaptorImageList()->GetBitmap(projectImage).ConvertToImage();
+    const wxImage shipped156(wxString::FromUTF8((program / "Support/Icons/pylex/156.png").string()), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(shipped156.IsOk());
+    ASSERT_EQ(shown156.GetSize(), shipped156.GetSize());
+    EXPECT_EQ(std::memcmp(shown156.GetData(), shipped156.GetData(), 16 * 16 * 3), 0);
+    EXPECT_NE(adaptors::AdaptorIcons().ImageOf(QUNPole::Desc()), projectImage);
+    auto* book = static_cast<CBookDialog*>(frame->CreateBookDialog());
+    CXTreeItem* bookRoot = book->Model().Tree().GetRootItem();
+    ASSERT_NE(bookRoot, nullptr);
+    EXPECT_EQ(book->Tree()->GetItemImage(book->Tree()->IdOf(bookRoot)), projectImage);
+    book->Destroy();
     frame->Destroy();
     Settle();
     app.ExitInstance();
