@@ -18,10 +18,10 @@ void AdaptorIconList::Build(const Loader& load, const std::vector<AdaptorInfo>& 
 }
 
 int AdaptorIconList::FindImage(const CbObject* object) const {
-  if (!object) return 0;
+  if (!object) return -1;
   for (const CXRuntimeClass* c = object->IsA(); c; c = c->GetBaseClass())
     if (int index = ImageOf(c); index >= 0) return index;
-  return 0;
+  return -1;
 }
 
 int AdaptorIconList::ImageOf(const CXRuntimeClass* cls) const {

@@ -60,7 +60,7 @@ TEST(AdaptorIconList, ImagesFollowTheClassChain) {
   };
   IconLoader loader{{{kProgramModule, 156}, {kProgramModule, 174}, {kProgramModule, 173}, {"Seamplug", 178}}, {}};
   AdaptorIconList icons;
-  EXPECT_EQ(icons.FindImage(nullptr), 0);
+  EXPECT_EQ(icons.FindImage(nullptr), -1);
   icons.Build(std::ref(loader), registrations);
   ASSERT_TRUE(icons.IsBuilt());
   // Neither the gap (icon id 0) nor the glass (no module) was loaded; the beam's icon is missing.
@@ -74,8 +74,9 @@ TEST(AdaptorIconList, ImagesFollowTheClassChain) {
   QUNGlass glass;
   QUNBeamInfo beam;
   QUNSchemaCalcInfo unrelated;
-  const std::map<const CbObject*, int> expected{{&project, 0}, {&pole, 1}, {&glue, 2}, {&gap, 0},
-                                                {&glass, 0},   {&beam, 0}, {&unrelated, 0}};
+  // Objects of no class with an image get none: image 0 is the project's.
+  const std::map<const CbObject*, int> expected{{&project, 0}, {&pole, 1}, {&glue, 2}, {&gap, -1},
+                                                {&glass, -1},  {&beam, -1}, {&unrelated, -1}};
   for (const auto& [object, image] : expected) EXPECT_EQ(icons.FindImage(object), image) << object->IsA()->GetClassName();
   EXPECT_EQ(icons.ImageOf(QUNPole::Desc()), -1);
   EXPECT_EQ(icons.ImageOf(QUNRetractileGap::Desc()), -1);
@@ -88,7 +89,7 @@ TEST(AdaptorIconList, ImagesFollowTheClassChain) {
 
   icons.Clear();
   EXPECT_FALSE(icons.IsBuilt());
-  EXPECT_EQ(icons.FindImage(&pole), 0);
+  EXPECT_EQ(icons.FindImage(&pole), -1);
   EXPECT_EQ(icons.ImageOf(QUNPoleBase::Desc()), -1);
 }
 
@@ -116,9 +117,10 @@ TEST(AdaptorIconList, EveryRegisteredIconIsShipped) {
   for (const AdaptorInfo& info : icons) loader.files.insert({info.module, info.iconId});
   AdaptorIconList list;
   list.Build(std::ref(loader));
-  for (const AdaptorInfo& info : RegisteredAdaptors())
-    if (info.module == kProgramModule)
-      EXPECT_EQ(list.ImageOf(info.kernelClass) >= 0, info.iconId != 0) << info.className;
+  for (const AdaptorInfo& info : RegisteredAdaptors()) {
+    if (info.module != kProgramModule) continue;
+    EXPECT_EQ(list.ImageOf(info.kernelClass) >= 0, info.iconId != 0) << info.className;
+  }
 }
 
 TEST(AdaptorFramework, TrimTakesAsciiAndIdeographicBlanks) {

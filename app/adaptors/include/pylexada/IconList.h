@@ -22,7 +22,8 @@ class AdaptorIconList {
   // id or module, or whose icon the loader cannot give, gets no image.
   void Build(const Loader& load, const std::vector<AdaptorInfo>& registrations = RegisteredAdaptors());
   bool IsBuilt() const { return built_; }
-  // The image of the object's class or of its nearest base with one; 0 when none has one.
+  // The image of the object's class or of its nearest base with one; -1 (no image) when none
+  // has one. Not image 0: that is some other class's icon, and a list without icons has none.
   int FindImage(const CbObject* object) const;
   // The image bound to exactly that class; -1 when none.
   int ImageOf(const CXRuntimeClass* cls) const;
