@@ -1,5 +1,6 @@
 #include "LayoutWindows.h"
 
+#include "AnchorWindows.h"
 #include "DialogWindows.h"
 
 #include <pylexada/Dialogs.h>
@@ -228,6 +229,8 @@ FreeLayoutRunner ModalFreeLayoutEditor(wxWindow* parent) {
 void InstallAnchorDialogs(wxWindow* parent) {
   Dialogs().boltLayout = ModalLayoutDialog(parent);
   Dialogs().freeLayout = ModalFreeLayoutEditor(parent);
+  Dialogs().anchorMode = ModalAnchorChooser(parent);
+  Dialogs().boltParam = ModalBoltParam(parent);
 }
 
 }  // namespace pylex::adaptors

@@ -4,6 +4,7 @@
 
 #include <testsupport/WxTestEnvironment.h>
 
+#include "AnchorWindows.h"
 #include "LayoutWindows.h"
 
 #include <calccore/QUNAnchorBolt.h>
@@ -116,6 +117,52 @@ TEST_F(LayoutGui, FreeEditorPicksDeletesAddsAndWritesTheLayout) {
   ASSERT_EQ(xs.length(), 4);
   EXPECT_NEAR(xs[3], 150, 2) << "the added anchor, where the click was";
   EXPECT_EQ(xs[0], 250) << "the one at (50, 50) was deleted";
+  dialog->Destroy();
+  Settle(3);
+}
+
+int Coloured(const wxImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x)
+      n += image.GetRed(x, y) != image.GetGreen(x, y) || image.GetGreen(x, y) != image.GetBlue(x, y);
+  return n;
+}
+
+// The chooser opened on mode 1: its picture framed and its caption blue; a click on the bottom
+// picture moves both; OK gives the bottom mode.
+TEST(AnchorWindowsGui, ChooserShowsTheCheckedPictureAndTurnsItsCaptionBlue) {
+  CAnchorFixModeSelDlg model;
+  model.SetMode(1);
+  auto* dialog = new CAnchorFixModeSelDlgWx(nullptr, model);
+  dialog->Show();
+  Settle();
+  const wxColour blue(0, 0, 255);
+  EXPECT_EQ(dialog->Caption(1)->GetForegroundColour(), blue);
+  EXPECT_NE(dialog->Caption(2)->GetForegroundColour(), blue);
+  EXPECT_EQ(dialog->Caption(0)->GetLabel(), wxString::FromUTF8("侧埋:受剪力、法向拉力和弯矩"));
+  for (int mode = 0; mode < 3; ++mode)
+    EXPECT_GT(DarkPixels(lumora::testing::GrabScreen(dialog->Picture(mode))), 50) << "picture " << mode << " drawn";
+  wxMouseEvent click(wxEVT_LEFT_DOWN);
+  dialog->Picture(2)->GetEventHandler()->ProcessEvent(click);
+  Settle();
+  EXPECT_EQ(dialog->Caption(2)->GetForegroundColour(), blue);
+  EXPECT_NE(dialog->Caption(1)->GetForegroundColour(), blue);
+  EXPECT_EQ(model.OnOK(), 2);
+  dialog->Destroy();
+  Settle(3);
+}
+
+TEST(AnchorWindowsGui, ParameterPictureIsDrawnWithItsExitButton) {
+  auto* dialog = new CDlg_BoltParamWx(nullptr);
+  dialog->Show();
+  Settle();
+  EXPECT_EQ(dialog->GetTitle(), wxString::FromUTF8("参数示意图"));
+  ASSERT_NE(dialog->FindWindow(wxID_OK), nullptr);
+  EXPECT_EQ(dialog->FindWindow(wxID_OK)->GetLabel(), wxString::FromUTF8("退出"));
+  const wxImage picture = lumora::testing::GrabScreen(dialog->Picture());
+  EXPECT_GT(DarkPixels(picture), 200) << "section and plan drawn";
+  EXPECT_GT(Coloured(picture), 200) << "dimensions and forces in colour";
   dialog->Destroy();
   Settle(3);
 }
