@@ -112,6 +112,28 @@ TEST_F(LayoutGui, FreeEditorPicksDeletesAddsAndWritesTheLayout) {
   Press(dialog, CCommonBoltLayoutDialogWx::kAdd);
   ClickAt(dialog->Canvas(), 150, 40);
   Settle(3);
+  // The tool bar: a pan drags the picture with the mouse; ZoomAll puts it back and ends the mode.
+  const wxPoint before = dialog->Canvas()->ToScreen(150, 100);
+  auto tool = [&](int id) {
+    wxCommandEvent e(wxEVT_TOOL, id);
+    dialog->GetEventHandler()->ProcessEvent(e);
+  };
+  auto mouse = [&](wxEventType type, int x, int y) {
+    wxMouseEvent e(type);
+    e.SetPosition(wxPoint(x, y));
+    dialog->Canvas()->GetEventHandler()->ProcessEvent(e);
+  };
+  tool(CCommonBoltLayoutDialogWx::kPan);
+  mouse(wxEVT_LEFT_DOWN, 100, 100);
+  mouse(wxEVT_MOTION, 130, 110);
+  mouse(wxEVT_LEFT_UP, 140, 120);
+  EXPECT_EQ(dialog->Canvas()->ToScreen(150, 100), before + wxPoint(40, 20));
+  EXPECT_EQ(free->GetPositionXArray().length(), 4) << "a pan adds no anchor";
+  tool(CCommonBoltLayoutDialogWx::kZoomAll);
+  EXPECT_EQ(dialog->Canvas()->ToScreen(150, 100), before);
+  EXPECT_EQ(model.View().GetMode(), CDrawAlboardView::kSelect);
+  Settle(3);
+
   Press(dialog, wxID_OK);
   const QUNDoubleArray xs = free->GetPositionXArray();
   ASSERT_EQ(xs.length(), 4);
