@@ -162,6 +162,31 @@ TEST_F(MemberGui, ProfileBrowserOpensAtTheCurrentProfileAndReturnsTheChosenOne) 
   EXPECT_EQ(selection.kind, 1);
 }
 
+// A profile gone from the library opens the browser at the roots; the thermally broken
+// profiles, under a root of their own, can be chosen.
+TEST_F(MemberGui, ProfileBrowserOnAMissingProfileReachesTheThermallyBrokenOnes) {
+  ProSldSelection selection("旧型材", 9999, 1);
+  WhenOpen<CProfileSelectDialogWx>([](CProfileSelectDialogWx& d) {
+    wxTreeCtrl* tree = d.Tree();
+    EXPECT_EQ(d.List()->GetItemCount(), 0);
+    EXPECT_FALSE(d.FindWindow(wxID_OK)->IsEnabled());
+    wxTreeItemIdValue cookie;
+    wxTreeItemId insulated;
+    for (wxTreeItemId root = tree->GetFirstChild(tree->GetRootItem(), cookie); root.IsOk();
+         root = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+      EXPECT_TRUE(tree->IsExpanded(root));
+      if (tree->GetItemText(root) == wxString::FromUTF8("隔热型材")) insulated = root;
+    }
+    ASSERT_TRUE(insulated.IsOk());
+    tree->SelectItem(insulated);
+    ASSERT_EQ(d.List()->GetItemCount(), 4);
+    SelectRow(d.List(), 0);
+    Press(d.FindWindow(wxID_OK));
+  });
+  EXPECT_TRUE(Dialogs().proSld(selection));
+  EXPECT_EQ(selection.Text(), "隔热横梁 60×80×2.5(40)");
+}
+
 TEST_F(MemberGui, SketchBrowserClearButtonAndCancel) {
   ProSldSelection selection("立柱简支梁计算简图", 44, 0);
   WhenOpen<CProfileSelectDialogWx>([](CProfileSelectDialogWx& d) {
