@@ -2,7 +2,9 @@
 #include "MemberWindows.h"
 
 #include "DialogWindows.h"
+#include "PoleWindows.h"
 
+#include <calccore/QUNMembers.h>
 #include <pylexada/Dialogs.h>
 #include <sketchlib/ADO.h>
 
@@ -330,6 +332,12 @@ void InstallMemberDialogs(wxWindow* parent) {
     model.OnInitDialog();
     CGlassLayerDialogWx dialog(parent, model);
     return dialog.ShowModal() == wxID_OK && model.ApplyTo(layers);
+  };
+  // The model is written into the mullion only when its text changed.
+  Dialogs().poleModel = [parent](QUNPole& pole) {
+    CPoleInfoEditDlg model(pole.GetPoleDivInfo());
+    CPoleModelDialogWx dialog(parent, model);
+    return dialog.ShowModal() == wxID_OK && model.ApplyTo(pole);
   };
 }
 

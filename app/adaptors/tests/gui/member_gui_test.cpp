@@ -2,14 +2,18 @@
 // pane's buttons open them: each is driven while it is modal, and the runner's answer checked.
 #include "ShippedKernel.h"
 
+#include <calccore/QUNMembers.h>  // before X11's macros
+
 #include <testsupport/WxTestEnvironment.h>
 
 #include "DialogWindows.h"
 #include "MemberWindows.h"
+#include "PoleWindows.h"
 
 #include <pylexada/Dialogs.h>
 
 #include <wx/choice.h>
+#include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -235,6 +239,44 @@ TEST_F(MemberGui, GlassLayerEditorBuildsAnInsulatingUnit) {
 
   WhenOpen<CGlassLayerDialogWx>([](CGlassLayerDialogWx& d) { Press(d.FindWindow(wxID_OK)); });
   EXPECT_FALSE(Dialogs().glassLayers(layers)) << "an unchanged stack is no change";
+}
+
+TEST_F(MemberGui, MullionModelEditorRebuildsTheModelFromSegments) {
+  auto* pole = new QUNPole(check);
+  WhenOpen<CPoleModelDialogWx>([](CPoleModelDialogWx& d) {
+    EXPECT_EQ(d.GetTitle(), wxString::FromUTF8("立柱支座信息编辑"));
+    WhenOpen<CPoleLengthDialogWx>([](CPoleLengthDialogWx& input) {
+      EXPECT_FALSE(input.FindWindow(wxID_OK)->IsEnabled());
+      input.Text()->SetValue("3000+");
+      EXPECT_EQ(input.StatusLine()->GetLabel(), wxString::FromUTF8("解析正确"));
+      input.Text()->SetValue("3000++4000");
+      EXPECT_EQ(input.StatusLine()->GetLabel(), wxString::FromUTF8("多个'+'字符"));
+      EXPECT_FALSE(input.FindWindow(wxID_OK)->IsEnabled());
+      input.Text()->SetValue("3000+4000");
+      std::string asked;
+      input.confirm = [&asked](const std::string& text) {
+        asked = text;
+        return true;
+      };
+      Press(input.FindWindow(wxID_OK));
+      EXPECT_NE(asked.find("总长为: 7000mm。"), std::string::npos) << asked;
+    });
+    Press(d.SegmentButton());
+    ASSERT_EQ(d.Nodes()->GetNumberRows(), 3);
+    EXPECT_EQ(d.Nodes()->GetCellValue(2, 0), "7");
+    EXPECT_TRUE(d.Nodes()->IsReadOnly(0, 0)) << "the foot cannot move";
+    EXPECT_FALSE(d.Nodes()->IsReadOnly(1, 0));
+    EXPECT_EQ(d.Nodes()->GetCellValue(1, 2), wxString::FromUTF8("自由"));
+    ASSERT_EQ(d.Elements()->GetNumberRows(), 2);
+    EXPECT_EQ(d.Elements()->GetCellValue(1, 2), wxString::FromUTF8("普通杆件"));
+    Press(d.FindWindow(wxID_OK));
+  });
+  EXPECT_TRUE(Dialogs().poleModel(*pole));
+  EXPECT_EQ(pole->GetCalcLength(), 7);
+  EXPECT_NE(pole->GetPoleDivInfo().GetContext().find("nodelist"), std::string::npos);
+
+  WhenOpen<CPoleModelDialogWx>([](CPoleModelDialogWx& d) { Press(d.FindWindow(wxID_OK)); });
+  EXPECT_FALSE(Dialogs().poleModel(*pole)) << "an unedited model is no change";
 }
 
 }  // namespace
