@@ -381,6 +381,139 @@ TEST_F(BeamAdaptor, AnEditSolvesBeforeTheVerdictIsShown) {
   EXPECT_TRUE(project->GetModified());
 }
 
+// wk = 3.0 fails with Wx = 8 and Wy = 12 cm³ (σ = 112.6 > 85.5 N/mm²). Profile 16 of the shipped
+// library, 明框横梁 60×100×3.0, has Wx = min(29.86, 29.33) = 29.33 and Wy = 19.00 cm³:
+// σ = 0.202e6/(1.05 x 29333) + 1.115e6/(1.05 x 19002) = 6.56 + 55.88 = 62.4 N/mm² ≤ 85.5: passes.
+TEST_F(BeamAdaptor, ProfileFromTheLibraryReachesTheKernelAndTheVerdict) {
+  ScriptedDialogs dialogs;
+  beam->SetSecMaterial("铝-6063-T5");
+  beam->SetWk(3.0);
+  list.Show(beam);
+  ASSERT_EQ(list.Value(217), "不满足");
+  dialogs->proSld = LibraryPick{16, "明框横梁 60×100×3.0"};
+  Press(list.Item(220));
+  QUNProfileBase* p = beam->GetProfileBase();
+  EXPECT_EQ(p->GetProID(), 16);
+  EXPECT_EQ(p->GetLength(), 1.5) << "the transom's length";
+  EXPECT_NEAR(list.Item(221).GetNumber(), 171.65, 0.01);
+  EXPECT_NEAR(list.Item(225).GetNumber(), 19.00, 0.01);
+  EXPECT_EQ(list.Value(250), "否");
+  EXPECT_EQ(list.Value(217), "满足");
+  std::string report;
+  for (const auto& s : list.refreshes.back()) report += s;
+  EXPECT_NE(report.find("σ = 62.46 N/mm^2 ≤ f = 85.5 N/mm^2"), std::string::npos) << report;
+
+  // The same entry, a cancelled browser and no browser change nothing.
+  project->SetModified(false);
+  const std::size_t shown = list.refreshes.size();
+  Press(list.Item(220));
+  dialogs->proSld = Cancel;
+  Press(list.Item(220));
+  dialogs->proSld = nullptr;
+  Press(list.Item(220));
+  EXPECT_EQ(list.refreshes.size(), shown);
+  EXPECT_FALSE(project->GetModified());
+}
+
+TEST_F(BeamAdaptor, ModelSlidesSecondSectionAndSectionPartType) {
+  ScriptedDialogs dialogs;
+  list.Show(beam);
+  EXPECT_EQ(list.Labels("横梁计算模型方式"), std::vector<std::string>{"计算模型"});
+  for (int round = 0; round < 2; ++round) {  // chosen twice, shown once
+    ASSERT_TRUE(list.Edit(244, "有限元模式"));
+    EXPECT_EQ(list.Labels("横梁计算模型方式"), (std::vector<std::string>{"计算模型", "横梁模型信息"}));
+  }
+  EXPECT_EQ(list.Value(245), "横梁计算模型信息");
+  // The model editor: only an OK that stored a model reaches the adaptor, which just recomputes.
+  std::size_t before = list.refreshes.size();
+  dialogs->beamModel = [](QUNBeamInfo&) { return false; };
+  Press(list.Item(245));
+  EXPECT_EQ(list.refreshes.size(), before);
+  QUNBeamInfo* edited = nullptr;
+  dialogs->beamModel = [&](QUNBeamInfo& b) {
+    edited = &b;
+    return true;
+  };
+  Press(list.Item(245));
+  EXPECT_EQ(edited, beam);
+  EXPECT_EQ(list.refreshes.size(), before + 1);
+  ASSERT_TRUE(list.Edit(244, "公式模式"));
+  EXPECT_EQ(list.Labels("横梁计算模型方式"), std::vector<std::string>{"计算模型"});
+
+  // The division slide (drawing 1).
+  ASSERT_NE(beam->GetDrawing1(), nullptr);
+  ProSldSelection opened;
+  dialogs->proSld = LibraryPick{45, "立柱双跨梁计算简图", &opened};
+  Press(list.Item(243));
+  EXPECT_EQ(opened.kind, 0);
+  EXPECT_EQ(beam->GetDrawing1()->GetID(), 45);
+  EXPECT_EQ(list.Value(243), "立柱双跨梁计算简图(45)");
+
+  // The second section: its profile and its composite-section slide (drawing 2).
+  ASSERT_TRUE(list.Edit(534, "叠合截面"));
+  EXPECT_EQ(list.Labels("横梁组合类型设置"),
+            (std::vector<std::string>{"组合类型", "组合材料", "组合型材名称", "X轴惯性矩", "Y轴惯性矩", "X轴抵抗矩1",
+                                      "X轴抵抗矩2", "Y轴抵抗矩1", "Y轴抵抗矩2", "X面积矩", "Y面积矩", "面积",
+                                      "型材壁厚", "型材翻转", "组合截面示意图"}));
+  EXPECT_EQ(list.Item(251).GetDescription(), "横梁型材截面是否需要翻转90度");
+  QUNProfileBase* compound = beam->GetCompoundProfileBase();
+  ASSERT_NE(compound, nullptr);
+  EXPECT_EQ(compound->GetLength(), 1.5);
+  struct Case {
+    std::uintptr_t id;
+    std::string text;
+    bool ok;
+  } cases[] = {{231, "0", false}, {239, "0.001", true}, {537, "-2", false}, {238, "3", true}};
+  for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
+  EXPECT_EQ(compound->GetThickness(), 0.001);
+  EXPECT_EQ(compound->GetArea(), 3);
+  dialogs->proSld = LibraryPick{17, "明框横梁 65×80×3.0"};
+  Press(list.Item(230));
+  EXPECT_EQ(compound->GetProID(), 17);
+  EXPECT_NEAR(list.Item(231).GetNumber(), 108.66, 0.01);
+  EXPECT_NEAR(list.Item(238).GetNumber(), 9.956, 0.001);
+  dialogs->proSld = LibraryPick{44, "立柱简支梁计算简图"};
+  Press(list.Item(538));
+  ASSERT_NE(beam->GetDrawing2(), nullptr);
+  EXPECT_EQ(beam->GetDrawing2()->GetID(), 44);
+  EXPECT_EQ(beam->GetDrawing1()->GetID(), 45) << "the division slide stays";
+
+  // The section-part type: chosen in its picture chooser, shown as text.
+  ASSERT_TRUE(list.Edit(650, "是"));
+  EXPECT_EQ(list.Value(652), "自由挑出");
+  before = list.refreshes.size();
+  int offered = -1;
+  dialogs->beamWTRatio = [&](int& type) {
+    offered = type;
+    return true;  // OK on the type already set
+  };
+  Press(list.Item(652));
+  dialogs->beamWTRatio = [](int& type) {
+    type = 1;
+    return false;
+  };
+  Press(list.Item(652));
+  dialogs->beamWTRatio = nullptr;
+  Press(list.Item(652));
+  EXPECT_EQ(offered, 0);
+  EXPECT_EQ(list.refreshes.size(), before) << "the same type, Cancel and no chooser change nothing";
+  dialogs->beamWTRatio = [](int& type) {
+    type = 1;
+    return true;
+  };
+  Press(list.Item(652));
+  EXPECT_EQ(beam->GetBeamOutType(), 1);
+  EXPECT_EQ(list.Value(652), "双侧加肋");
+  EXPECT_EQ(list.refreshes.size(), before + 1);
+  EXPECT_EQ(list.Value(656), beam->GetBeamWTRatioOK());
+  EXPECT_EQ(dynamic_cast<CProp_BeamWTRatio&>(list.Item(652)).GetType(), 1);
+  // A new fill shows what the kernel keeps.
+  RecordingList fresh;
+  fresh.Show(beam, 0);
+  EXPECT_EQ(fresh.Value(652), "双侧加肋");
+  EXPECT_EQ(fresh.Value(538), beam->GetDrawing2()->GetDrawDesc() + "(44)");
+}
+
 }  // namespace
 
 namespace {
@@ -404,6 +537,17 @@ TEST_F(BeamAdaptor, EndConnectedMemberLimitsAndItsSection) {
   for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
   EXPECT_EQ(bar->GetProfileBase()->GetArea(), 2);
   EXPECT_EQ(list.Value(L::kStrengthOK), bar->GetStrengthOK());
+  // A library profile replaces all ten section values and the rotation at once.
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(list.Edit(180, "是"));
+  dialogs->proSld = LibraryPick{22, "钢矩形管 120×60×4"};
+  Press(list.Item(169));
+  EXPECT_EQ(bar->GetProfileBase()->GetProID(), 22);
+  EXPECT_EQ(list.Value(169), "钢矩形管 120×60×4(22)");
+  EXPECT_NEAR(list.Item(170).GetNumber(), 240.41, 0.01);
+  EXPECT_NEAR(list.Item(178).GetNumber(), 13.34, 0.01);
+  EXPECT_EQ(list.Item(179).GetNumber(), bar->GetProfileBase()->GetThickness());
+  EXPECT_EQ(list.Value(180), bar->GetProfileBase()->GetRotated() ? "是" : "否");
   L adaptor;  // the end forces, as an unlimited schema shows them
   for (auto [id, v, ok] : std::vector<std::tuple<std::uintptr_t, double, bool>>{
            {L::kMX, -1, false}, {L::kVY, 0, true}, {L::kN, -5, true}}) {
