@@ -512,6 +512,13 @@ TEST_F(BeamAdaptor, ModelSlidesSecondSectionAndSectionPartType) {
   fresh.Show(beam, 0);
   EXPECT_EQ(fresh.Value(652), "双侧加肋");
   EXPECT_EQ(fresh.Value(538), beam->GetDrawing2()->GetDrawDesc() + "(44)");
+  // Type 2 is not offered but shows as stored, with the second section of type 1.
+  beam->SetSecType(2);
+  RecordingList combined;
+  combined.Show(beam, 0);
+  EXPECT_EQ(combined.Value(534), "组合截面");
+  EXPECT_EQ(combined.Labels("横梁组合类型设置").size(), 15u);
+  EXPECT_NE(combined.FindItemByData(666), nullptr);
 }
 
 }  // namespace
