@@ -43,14 +43,3 @@ class RecordingList : public QUNWPropListEx {
   }
   std::vector<std::vector<std::string>> refreshes;
 };
-
-// Scripted answers for the items' dialogs, unset again when the test ends whatever happens.
-#include <pylexada/Dialogs.h>
-struct ScriptedDialogs {
-  ScriptedDialogs() = default;
-  ScriptedDialogs(const ScriptedDialogs&) = delete;
-  ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
-  ~ScriptedDialogs() { pylex::adaptors::Dialogs() = {}; }
-  pylex::adaptors::DialogRunners& operator*() { return pylex::adaptors::Dialogs(); }
-  pylex::adaptors::DialogRunners* operator->() { return &pylex::adaptors::Dialogs(); }
-};

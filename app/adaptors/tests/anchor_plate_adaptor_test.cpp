@@ -2,6 +2,7 @@
 // the rules of the bolt and plate values, edits reaching the plate, and the layout dialog and the
 // mode chooser run from the items' buttons.
 #include "AdaptorTestKit.h"
+#include "ScriptedDialogs.h"
 #include "ShippedKernel.h"
 
 #include <pylexada/AnchorItems.h>

@@ -3,6 +3,7 @@
 // the forces of an unlimited schema), the project's flag, the verdicts, and the anchor's layout
 // rebuilt for a new plate.
 #include "AdaptorTestKit.h"
+#include "ScriptedDialogs.h"
 #include "ShippedKernel.h"
 
 #include <pylexada/AnchorItems.h>

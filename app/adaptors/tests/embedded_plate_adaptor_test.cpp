@@ -2,6 +2,7 @@
 // anchorage, the items switched or shown by the yes/no items, and edits reaching the plate and
 // its verdicts.
 #include "AdaptorTestKit.h"
+#include "ScriptedDialogs.h"
 #include "ShippedKernel.h"
 
 #include <pylexada/AnchorItems.h>
