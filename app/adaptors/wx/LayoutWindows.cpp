@@ -230,12 +230,15 @@ wxBitmap ToolPicture(int id) {
     dc.SetPen(wxPen(*wxBLACK, 1));
   };
   switch (id) {
-    case CCommonBoltLayoutDialogWx::kPan:
+    case CCommonBoltLayoutDialogWx::kPan: {
       dc.DrawLine(8, 1, 8, 14);
       dc.DrawLine(1, 7, 15, 7);
-      for (const wxPoint& p : {wxPoint(8, 1), wxPoint(8, 13)}) dc.DrawLine(p.x - 2, p.y + (p.y < 7 ? 2 : -2), p.x + 3, p.y + (p.y < 7 ? 2 : -2));
-      for (const wxPoint& p : {wxPoint(1, 7), wxPoint(14, 7)}) dc.DrawLine(p.x + (p.x < 8 ? 2 : -2), p.y - 2, p.x + (p.x < 8 ? 2 : -2), p.y + 3);
+      dc.SetBrush(*wxBLACK_BRUSH);
+      const wxPoint up[] = {{8, 0}, {5, 3}, {11, 3}}, down[] = {{8, 14}, {5, 11}, {11, 11}};
+      const wxPoint left[] = {{0, 7}, {3, 4}, {3, 10}}, right[] = {{15, 7}, {12, 4}, {12, 10}};
+      for (const wxPoint* head : {up, down, left, right}) dc.DrawPolygon(3, head);
       break;
+    }
     case CCommonBoltLayoutDialogWx::kZoomWindow:
       dc.SetPen(wxPen(*wxBLUE, 1, wxPENSTYLE_DOT));
       dc.DrawRectangle(0, 0, 16, 15);
