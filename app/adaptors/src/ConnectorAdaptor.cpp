@@ -19,15 +19,12 @@ std::vector<std::string> BoltMaterials() {
   return Options(names);
 }
 
-namespace {
-
 std::string DrawingText(const QUNDrawingBase& d) {
   char id[32];
   std::snprintf(id, sizeof id, "(%ld)", d.GetID());
   return d.GetDrawDesc() + id;
 }
 
-// A bolt count: whole bolts, at least |least|.
 bool WholeAtLeast(const CQUNPProp& item, double least) {
   const double v = item.GetNumber();
   return item.GetKind() != CQUNPProp::kNumber || (v >= least && std::floor(v) == v);
@@ -36,8 +33,6 @@ bool WholeAtLeast(const CQUNPProp& item, double least) {
 double NumberOf(const CQUNPProp& item) {
   return item.GetKind() == CQUNPProp::kNumber ? item.GetNumber() : std::atof(item.GetValueText().c_str());
 }
-
-}  // namespace
 
 bool CSubConnectorAdaptor::Fill(QUNWPropListEx& list, QUNConnectorOfBeam& o) {
   auto bracket = Group("连接角码特性");

@@ -13,12 +13,6 @@ using namespace pylex::adaptors;
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& v) {
-  std::string all;
-  for (const auto& s : v) all += s;
-  return all;
-}
-
 class SolveOrder : public ShippedKernel {
  protected:
   void SetUp() override {

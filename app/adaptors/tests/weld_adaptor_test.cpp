@@ -162,8 +162,7 @@ TEST_F(LinkPoleWeldAdaptor, EditsReachTheWeldAndTheNormalForceDecidesTheVerdict)
   EXPECT_EQ(w->GetN(), 150);
   EXPECT_TRUE(project->GetModified());
   EXPECT_EQ(list.Value(L::kStrength), "满足");
-  std::string report;
-  for (const auto& s : list.refreshes.back()) report += s;
+  std::string report = Joined(list.refreshes.back());
   EXPECT_NE(report.find("= 122.95 N/mm^2"), std::string::npos) << report;
 
   const std::size_t refreshes = list.refreshes.size();
@@ -171,8 +170,7 @@ TEST_F(LinkPoleWeldAdaptor, EditsReachTheWeldAndTheNormalForceDecidesTheVerdict)
   EXPECT_EQ(w->GetN(), 250);
   EXPECT_EQ(list.Value(L::kStrength), "不满足");
   EXPECT_EQ(list.refreshes.size(), refreshes + 1);
-  report.clear();
-  for (const auto& s : list.refreshes.back()) report += s;
+  report = Joined(list.refreshes.back());
   EXPECT_NE(report.find("= 204.92 N/mm^2"), std::string::npos) << report;
 
   ASSERT_TRUE(list.Edit(L::kHf, "8"));
