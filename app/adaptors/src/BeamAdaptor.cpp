@@ -1,10 +1,14 @@
-// The transom adaptor: panels above and below, calculation model, profile, section type, the
-// width-thickness check and the verdicts. Optional items are added and removed in place, and
-// every edit solves the transom before its verdicts are rewritten.
+// The transom adaptor: panels above and below, calculation model, profile, section type with the
+// second (superposed) section, the division slide, the width-thickness check and the verdicts.
+// Optional items are taken out and put back in place as the model, section type and check
+// choices say, so none shows twice, and every edit solves the transom before its verdicts are
+// rewritten.
 #include "pylexada/KernelAdaptors.h"
+#include "pylexada/MemberItems.h"
 
 #include "MemberItems.h"
 
+#include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfiles.h>
 #include <calccore/QUNWallCheck.h>
@@ -14,10 +18,21 @@ namespace pylex::adaptors {
 namespace {
 
 using B = CBeamInfoAdaptor;
+enum : std::uintptr_t {
+  kProfile = 220, kSecProfile = 230, kSecIz = 231, kSecIy = 232, kSecWz1 = 233, kSecWz2 = 234, kSecWy1 = 235,
+  kSecWy2 = 236, kSecSs = 237, kSecArea = 238, kSecThickness = 239, kDivSlide = 243, kModel = 245,
+  kSecRotated = 251, kSecMaterial = 535, kSecSsy = 537, kSecSlide = 538, kPartType = 652
+};
+constexpr const char* kModelGroup = "横梁计算模型方式";
 constexpr const char* kSecGroup = "横梁组合类型设置";
 constexpr const char* kRatioGroup = "横梁宽厚比验算";
 constexpr const char* kDesignGroup = "横梁强度设计";
-constexpr member::ProfileIds kProfileIds{220, 221, 222, 223, 224, 225, 226, 227, 248, 228, 229, 250};
+constexpr member::ProfileIds kProfileIds{kProfile, 221, 222, 223, 224, 225, 226, 227, 248, 228, 229, 250};
+constexpr member::ProfileIds kSecIds{kSecProfile, kSecIz, kSecIy,  kSecWz1,  kSecWz2,       kSecWy1,
+                                     kSecWy2,     kSecSs, kSecSsy, kSecArea, kSecThickness, kSecRotated};
+constexpr std::uintptr_t kSecondSection[] = {kSecMaterial, kSecProfile, kSecIz,        kSecIy,      kSecWy1,
+                                             kSecWy2,      kSecWz1,     kSecWz2,       kSecSs,      kSecSsy,
+                                             kSecArea,     kSecThickness, kSecRotated, kSecSlide};
 
 template <class R>
 QUNStringArray List(R (*get)(QUNStringArray&)) {
@@ -35,8 +50,28 @@ void AddSuperposedResults(CQUNPProp& design, QUNBeamInfo& o) {
 }
 
 void AddRatioItems(CQUNPProp& g, QUNBeamInfo& o) {
+  g.AddSubItem(std::make_unique<CProp_BeamWTRatio>("截面部位类型", o.GetBeamOutType(), "横梁的截面部位类型", kPartType));
   AddNumber(g, "B0(mm)", o.GetB0(), "横梁的截面部位宽度b0(mm)", B::kB0);
   AddReadOnly(g, "宽厚比要求", o.GetBeamWTRatioOK(), "横梁的宽厚比是否满足要求", B::kRatioOK);
+}
+
+void AddModelItem(CQUNPProp& g, QUNBeamInfo& o) {
+  g.AddSubItem(std::make_unique<CBeamDivProp>("横梁模型信息", CBeamDivInfo(&o), "横梁的连续梁计算模型信息输入", kModel));
+}
+
+// The second section: its material, compound profile and composite-section slide (drawing 2); the
+// compound profile and the drawing are made when the transom has none.
+void AddSecondSection(CQUNPProp& g, QUNBeamInfo& o) {
+  AddChoice(g, "组合材料", o.GetSecMaterial(), Options(List(&QUNWallCheck::GetComSecMaterialList)),
+            "横梁型材组合截面材料", kSecMaterial);
+  if (!o.GetCompoundProfileBase()) new QUNProfileOfBeamComp(&o, "未定义叠合型材");  // the transom's from now on
+  QUNProfileBase* compound = o.GetCompoundProfileBase();
+  if (compound->GetLength() != o.GetCalcLength()) compound->SetLength(o.GetCalcLength());
+  member::AddProfileItems(g, *compound, kSecIds,
+                          {"横梁组合", "mm", "组合型材名称", "确定横梁组合型材名称,使用按钮选择型材",
+                           "横梁型材截面是否需要翻转90度"});
+  if (!o.GetDrawing2()) new QUNBeamDHInfoDrawing(&o);  // linked as drawing 2
+  g.AddSubItem(member::SlideItem("组合截面示意图", *o.GetDrawing2(), "横梁组合截面示意图,使用按钮选择", kSecSlide));
 }
 
 }  // namespace
@@ -56,6 +91,7 @@ bool CBeamInfoAdaptor::Fill(QUNWPropListEx& list, QUNBeamInfo& o) {
   const auto modes = List(&QUNBeamInfo::GetCalcModeArray);
   AddChoice(*model, "计算模型", Entry(modes, o.GetCalcMode()), Options(modes),
             "确定横梁的计算模型方式或选择已有的图形分析模式", kCalcMode);
+  if (o.GetCalcMode() == 1) AddModelItem(*model, o);
 
   if (!o.GetProfileBase()) new QUNProfileOfBeam(&o, "未定义型材");  // linked to the transom as its profile
   QUNProfileBase* profile = o.GetProfileBase();
@@ -66,6 +102,11 @@ bool CBeamInfoAdaptor::Fill(QUNWPropListEx& list, QUNBeamInfo& o) {
   auto secType = Group(kSecGroup);
   const auto types = List(&QUNWallCheck::GetSecCombineTypeStringList);
   AddChoice(*secType, "组合类型", Entry(types, o.GetSecType()), Options(types, 2), "横梁型材组合类型设置", kSecType);
+  if (o.GetSecType() != 0) AddSecondSection(*secType, o);
+
+  auto division = Group("分格示意图");
+  if (!o.GetDrawing1()) new QUNBeamInfoDrawing(&o);  // linked as drawing 1
+  division->AddSubItem(member::SlideItem("横梁分格示意图名称", *o.GetDrawing1(), "分格示意图,使用按钮选择", kDivSlide));
 
   auto ratio = Group(kRatioGroup);
   AddChoice(*ratio, "验算宽厚比", member::YesNo(o.GetCalcWTRatio()), member::kYesNo, "是否验算横梁的截面宽厚比",
@@ -88,13 +129,15 @@ bool CBeamInfoAdaptor::Fill(QUNWPropListEx& list, QUNBeamInfo& o) {
   list.AddProperty(std::move(model));
   list.AddProperty(std::move(section));
   list.AddProperty(std::move(secType));
+  list.AddProperty(std::move(division));
   list.AddProperty(std::move(ratio));
   list.AddProperty(std::move(design));
   return true;
 }
 
 bool CBeamInfoAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
-  if (member::IsProfileNumber(kProfileIds, item.GetData())) return ValidateNumber(item, Rule::kPositive);
+  if (member::IsProfileNumber(kProfileIds, item.GetData()) || member::IsProfileNumber(kSecIds, item.GetData()))
+    return ValidateNumber(item, Rule::kPositive);
   switch (item.GetData()) {
     case kLength:
     case kImportant: return ValidateNumber(item, Rule::kPositive);
@@ -111,11 +154,32 @@ void CBeamInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBeamInfo&
   const std::string text = item.GetValueText();
   const double v = item.GetNumber();
   QUNProfileBase* profile = o.GetProfileBase();
+  QUNProfileBase* compound = o.GetCompoundProfileBase();
   if (profile && member::ApplyProfileEdit(*profile, kProfileIds, item.GetData(), item)) return;
+  if (compound && member::ApplyProfileEdit(*compound, kSecIds, item.GetData(), item)) return;
   switch (item.GetData()) {
     case kLength:
       o.SetCalcLength(v);
-      if (profile) profile->SetLength(v);
+      if (!profile) break;
+      profile->SetLength(v);
+      // A composite section's effective values follow its length.
+      if (profile->GetSubProfileOfMain()) member::ShowProfile(list, *profile, kProfileIds, false);
+      break;
+    case kProfile:
+      if (profile) member::ApplyProfileSelection(list, *profile, kProfileIds, item, o.GetCalcLength());
+      break;
+    case kSecProfile:
+      if (compound) member::ApplyProfileSelection(list, *compound, kSecIds, item, o.GetCalcLength());
+      break;
+    case kDivSlide:
+      if (QUNDrawingBase* slide = o.GetDrawing1()) member::ApplySlideSelection(*slide, item);
+      break;
+    case kSecSlide:
+      if (QUNDrawingBase* slide = o.GetDrawing2()) member::ApplySlideSelection(*slide, item);
+      break;
+    case kSecMaterial: o.SetSecMaterial(text); break;
+    case kPartType:
+      if (auto* part = dynamic_cast<CProp_BeamWTRatio*>(&item)) o.SetBeamOutType(part->GetType());
       break;
     case kUpHeight: o.SetUpHeight(v); break;
     case kDownHeight: o.SetDownHeight(v); break;
@@ -131,9 +195,19 @@ void CBeamInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBeamInfo&
       o.SetDownWeight(member::PlateWeight(o.GetDownMaterial()));
       SetItem(list, kDownWeight, o.GetDownWeight());
       break;
-    case kCalcMode: o.SetCalcMode(IndexOf(List(&QUNBeamInfo::GetCalcModeArray), text)); break;
+    case kCalcMode:
+      o.SetCalcMode(IndexOf(List(&QUNBeamInfo::GetCalcModeArray), text));
+      if (CQUNPProp* model = FindGroup(list, kModelGroup)) {
+        model->RemoveSubItem(kModel);
+        if (o.GetCalcMode() == 1) AddModelItem(*model, o);
+      }
+      break;
     case kSecType: {
       o.SetSecType(IndexOf(List(&QUNWallCheck::GetSecCombineTypeStringList), text));
+      if (CQUNPProp* section = FindGroup(list, kSecGroup)) {
+        for (auto id : kSecondSection) section->RemoveSubItem(id);
+        if (o.GetSecType() != 0) AddSecondSection(*section, o);
+      }
       if (CQUNPProp* design = FindGroup(list, kDesignGroup)) {
         for (auto id : {kStrengthD, kShearD, kStiffnessD}) design->RemoveSubItem(id);
         if (o.GetSecType() != 0) AddSuperposedResults(*design, o);
@@ -143,7 +217,9 @@ void CBeamInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBeamInfo&
     case kCalcRatio:
       o.SetCalcWTRatio(text == "是");
       if (CQUNPProp* ratio = FindGroup(list, kRatioGroup)) {
-        for (auto id : {kB0, kRatioOK}) ratio->RemoveSubItem(id);
+        ratio->RemoveSubItem(kPartType);
+        ratio->RemoveSubItem(kB0);
+        ratio->RemoveSubItem(kRatioOK);
         if (o.GetCalcWTRatio()) AddRatioItems(*ratio, o);
       }
       break;

@@ -3,6 +3,9 @@
 // the new structure, so choosing a structure again never shows an item twice.
 #include "pylexada/KernelAdaptors.h"
 
+#include "MemberItems.h"
+
+#include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlass.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNWallCheck.h>
@@ -14,6 +17,7 @@ namespace pylex::adaptors {
 namespace {
 
 using G = CGlassInfoAdaptor;
+constexpr std::uintptr_t kSlide = 150;
 constexpr const char* kTypeGroup = "玻璃特性";
 constexpr const char* kSizeGroup = "玻璃产品的物理特性";
 constexpr const char* kDesignGroup = "玻璃产品强度设计";
@@ -135,6 +139,8 @@ bool CGlassInfoAdaptor::Fill(QUNWPropListEx& list, QUNGlass& o) {
   const int s = o.GetGlassStructure();
   types->AddSubItem(Choice("结构类型", s >= 0 && s < structures.length() ? structures[s] : "", Options(structures),
                            "玻璃产品的结构类型", kStructure));
+  if (!o.GetDrawing1()) new QUNGlassDrawing(&o);  // linked as the glass's drawing 1
+  types->AddSubItem(member::SlideItem("玻璃结构图示", *o.GetDrawing1(), "玻璃结构示意图,使用按钮选择", kSlide));
   auto sizes = Group(kSizeGroup);
   AddNumber(*sizes, "玻璃高(m)", o.GetHeight(), "当前计算的玻璃产品的高度(m)", kHeight);
   AddNumber(*sizes, "玻璃宽(m)", o.GetWidth(), "当前计算的玻璃产品的宽度(m)", kWidth);
@@ -217,6 +223,9 @@ void CGlassInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNGlass& o
     case kMLastThickness: o.SetThicknessOfMLast(v); break;
     case kLoad: o.SetCompoundLoad(v); break;
     case kLoadK: o.SetCompoundLoadK(v); break;
+    case kSlide:
+      if (QUNDrawingBase* slide = o.GetDrawing1()) member::ApplySlideSelection(*slide, item);
+      break;
     case kSupport: {
       QUNStringArray sides(0, 8);
       QUNGlass::GetGlassSupportSideArray(sides);

@@ -1,7 +1,11 @@
 // The U value of the glass and, when asked for, of the wall with its frame. The coating list is
 // read again by every fill; a chosen coating brings its surface emissivity with it.
 #include "pylexada/KernelAdaptors.h"
+#include "pylexada/MemberItems.h"
 
+#include "MemberItems.h"
+
+#include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlassKValue.h>
 
 namespace pylex::adaptors {
@@ -9,6 +13,7 @@ namespace pylex::adaptors {
 namespace {
 
 using K = CWallKValueAdaptor;
+constexpr std::uintptr_t kLayers = 514, kSlide = 515;
 
 void EnableWallItems(QUNWPropListEx& list, bool on) {
   for (auto id : {K::kPoleHeat, K::kPoleArea, K::kWallK})
@@ -32,6 +37,9 @@ bool CWallKValueAdaptor::Fill(QUNWPropListEx& list, QUNGlassKValue& o) {
   AddNumber(*misc, "PVB胶片导热", o.GetLambdaPVB(), "PVB胶片导热系数(W/(m.K))", kLambdaPVB);
   AddChoice(*misc, "镀膜类型", o.GetGlassFilmType(), filmNames, "玻璃镀膜类型", kFilm);
   AddNumber(*misc, "表面发射率", o.GetGlassLowECheckRatio(), "镀膜玻璃表面的发射率", kEmissivity);
+  misc->AddSubItem(std::make_unique<CGLayerStructProp>("玻璃结构", o.GetGlassLayers(), "玻璃组成结构", kLayers));
+  if (!o.GetDrawing1()) new QUNWallKValueDrawing(&o);  // linked as drawing 1
+  misc->AddSubItem(member::SlideItem("玻璃结构图示", *o.GetDrawing1(), "玻璃结构示意图,使用按钮选择", kSlide));
   auto convection = Group("对流换热参数");
   AddChoice(*convection, "季节", o.GetSeason() == 0 ? "夏季" : "冬季", {"夏季", "冬季"}, "季节类型信息", kSeason);
   AddNumber(*convection, "室内换热系数", o.GetInterK(), "室内对流换热系数W/(m^2.K)", kInterK);
@@ -87,6 +95,16 @@ void CWallKValueAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNGlassKV
     case kSeason:
       o.SetSeason(text == "夏季" ? 0 : 1);
       SetItem(list, kInterK, o.GetInterK());
+      break;
+    case kLayers:
+      if (auto* layers = dynamic_cast<CGLayerStructProp*>(&item)) {
+        QUNGLayerStructs stack;
+        layers->GetLayerStructs(stack);
+        o.SetGlassLayers(stack);
+      }
+      break;
+    case kSlide:
+      if (QUNDrawingBase* slide = o.GetDrawing1()) member::ApplySlideSelection(*slide, item);
       break;
     case kFilm:
       for (const auto& [name, emissivity] : films_)

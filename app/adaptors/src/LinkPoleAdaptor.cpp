@@ -59,9 +59,13 @@ bool CLinkPoleAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
   }
 }
 
-void CLinkPoleAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNLinkPole& o) {
+void CLinkPoleAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole& o) {
   if (QUNProfileBase* p = o.GetProfileBase(); p && member::ApplyProfileEdit(*p, kProfileIds, item.GetData(), item))
     return;
+  if (QUNProfileBase* p = o.GetProfileBase(); p && item.GetData() == kProfileIds[0]) {
+    member::ApplyProfileSelection(list, *p, kProfileIds, item);
+    return;
+  }
   const double v = item.GetNumber();
   switch (item.GetData()) {
     case kMaterial: o.SetMaterial(item.GetValueText()); break;
@@ -104,9 +108,13 @@ bool CStabFactorInfoAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) 
   return positive ? ValidateNumber(item, Rule::kPositive) : true;
 }
 
-void CStabFactorInfoAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNStabilityFactor& o) {
+void CStabFactorInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNStabilityFactor& o) {
   if (QUNProfileBase* p = o.GetProfileBase(); p && member::ApplyProfileEdit(*p, kStabProfileIds, item.GetData(), item))
     return;
+  if (QUNProfileBase* p = o.GetProfileBase(); p && item.GetData() == kStabProfileIds[0]) {
+    member::ApplyProfileSelection(list, *p, kStabProfileIds, item);
+    return;
+  }
   switch (item.GetData()) {
     case kLx: o.SetLx(item.GetNumber()); break;
     case kLy: o.SetLy(item.GetNumber()); break;

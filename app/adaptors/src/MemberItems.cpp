@@ -1,10 +1,12 @@
 #include "MemberItems.h"
 
+#include "pylexada/MemberItems.h"
+
+#include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfileBase.h>
 
-#include <cstdio>
 
 namespace pylex::adaptors::member {
 
@@ -25,15 +27,27 @@ double PlateWeight(const std::string& material) {
   return at < table.length() ? table[at].GetRatioValue() : 0.0;
 }
 
-std::string Selection(const QUNProfileBase& p) {
-  char id[32];
-  std::snprintf(id, sizeof id, "(%d)", p.GetProID());
-  return p.GetProfileDesc() + id;
+ProSldSelection ProfileSelection(const QUNProfileBase& p) { return {p.GetProfileDesc(), p.GetProID(), 1}; }
+
+ProSldSelection SlideSelection(const QUNDrawingBase& d) {
+  return {d.GetDrawDesc(), static_cast<int>(d.GetID()), 0};
+}
+
+std::unique_ptr<CQUNPProp> SlideItem(const std::string& label, const QUNDrawingBase& d, const std::string& desc,
+                                     std::uintptr_t data) {
+  return std::make_unique<CProSldProp>(label, SlideSelection(d), desc, data);
 }
 
 void AddProfileItems(CQUNPProp& g, const QUNProfileBase& p, const ProfileIds& ids, const std::string& m,
                      const std::string& thicknessUnit) {
-  AddReadOnly(g, "型材名称", Selection(p), "确定" + m + "的型材名称,使用按钮选择型材", ids[0]);
+  AddProfileItems(g, p, ids, ProfileTexts{m, thicknessUnit, "型材名称", "", ""});
+}
+
+void AddProfileItems(CQUNPProp& g, const QUNProfileBase& p, const ProfileIds& ids, const ProfileTexts& t) {
+  const std::string& m = t.member;
+  g.AddSubItem(std::make_unique<CProSldProp>(
+      t.nameLabel, ProfileSelection(p), t.nameDesc.empty() ? "确定" + m + "的型材名称,使用按钮选择型材" : t.nameDesc,
+      ids[0]));
   AddNumber(g, "X轴惯性矩", p.GetIz(), m + "截面的绕X轴的惯性矩(cm^4)", ids[1]);
   AddNumber(g, "Y轴惯性矩", p.GetIy(), m + "截面的绕Y轴的惯性矩(cm^4)", ids[2]);
   AddNumber(g, "X轴抵抗矩1", p.GetWz1(), m + "截面的绕X轴的抵抗矩(上)(cm^3)", ids[3]);
@@ -43,8 +57,9 @@ void AddProfileItems(CQUNPProp& g, const QUNProfileBase& p, const ProfileIds& id
   AddNumber(g, "X面积矩", p.GetSs(), m + "截面的绕X轴的面积矩(cm^3)", ids[7]);
   AddNumber(g, "Y面积矩", p.GetSsy(), m + "截面的绕Y轴的面积矩(cm^3)", ids[8]);
   AddNumber(g, "面积", p.GetArea(), m + "截面的截面积(cm^2)", ids[9]);
-  AddNumber(g, "型材壁厚", p.GetThickness(), m + "截面的型材壁厚(" + thicknessUnit + ")", ids[10]);
-  AddChoice(g, "型材翻转", YesNo(p.GetRotated() != 0), kYesNo, m + "型材截面是否需要翻转90度", ids[11]);
+  AddNumber(g, "型材壁厚", p.GetThickness(), m + "截面的型材壁厚(" + t.thicknessUnit + ")", ids[10]);
+  AddChoice(g, "型材翻转", YesNo(p.GetRotated() != 0), kYesNo,
+            t.rotatedDesc.empty() ? m + "型材截面是否需要翻转90度" : t.rotatedDesc, ids[11]);
 }
 
 bool IsProfileNumber(const ProfileIds& ids, std::uintptr_t id) {
@@ -68,6 +83,50 @@ bool ApplyProfileEdit(QUNProfileBase& p, const ProfileIds& ids, std::uintptr_t i
   else if (id == ids[11]) p.SetRotated(item.GetValueText() == "是" ? 1 : 0);
   else return false;
   return true;
+}
+
+void ShowProfile(QUNWPropListEx& list, const QUNProfileBase& p, const ProfileIds& ids, bool all) {
+  SetItem(list, ids[1], p.GetIz());
+  SetItem(list, ids[2], p.GetIy());
+  SetItem(list, ids[3], p.GetWz1());
+  SetItem(list, ids[4], p.GetWz2());
+  SetItem(list, ids[5], p.GetWy1());
+  SetItem(list, ids[6], p.GetWy2());
+  SetItem(list, ids[7], p.GetSs());
+  SetItem(list, ids[8], p.GetSsy());
+  if (!all) return;
+  SetItem(list, ids[9], p.GetArea());
+  SetItem(list, ids[10], p.GetThickness());
+  SetItem(list, ids[11], YesNo(p.GetRotated() != 0));
+}
+
+bool ApplyProfileSelection(QUNWPropListEx& list, QUNProfileBase& p, const ProfileIds& ids, CQUNPProp& item,
+                           double length) {
+  auto* picker = dynamic_cast<CProSldProp*>(&item);
+  if (!picker) return false;
+  ProSldSelection chosen;
+  picker->GetSelection(chosen);
+  const std::string kept = p.GetProfileDesc();
+  p.SetProfileDesc(item.GetValueText());
+  if (!p.SetProID(chosen.id)) {
+    // The section and its id stayed; so does the name the pane and the report show.
+    p.SetProfileDesc(kept);
+    if (Hooks().showError) Hooks().showError("型材读取失败，保留原截面：" + p.LastLoadError());
+    picker->SetSelection(ProfileSelection(p));
+    return false;
+  }
+  if (length > 0) p.SetLength(length);
+  ShowProfile(list, p, ids);
+  return true;
+}
+
+void ApplySlideSelection(QUNDrawingBase& d, const CQUNPProp& item) {
+  auto* picker = dynamic_cast<const CProSldProp*>(&item);
+  if (!picker) return;
+  ProSldSelection chosen;
+  picker->GetSelection(chosen);
+  d.SetDrawDesc(chosen.GetDesc());
+  d.SetID(chosen.id);
 }
 
 }  // namespace pylex::adaptors::member

@@ -1,16 +1,18 @@
 // The mullion adaptor. Which items exist follows the calculation mode (formula or finite
-// elements), the fixing (hanging or standing) and whether the schema is limited; edits of these
-// add and remove items in place. Every edit solves the mullion before the verdicts are rewritten.
+// elements), the fixing (hanging or standing), the section type (a second, superposed section in
+// finite-element mode) and whether the schema is limited; edits of these take the dependent items
+// out and put back those the new state shows, so the list always matches a new fill and never
+// shows an item twice. Every edit solves the mullion before the verdicts are rewritten.
 #include "pylexada/KernelAdaptors.h"
+#include "pylexada/MemberItems.h"
 
 #include "MemberItems.h"
 
+#include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfiles.h>
 #include <calccore/QUNWallCheck.h>
-
-#include <cstdio>
 
 namespace pylex::adaptors {
 
@@ -20,9 +22,12 @@ enum : std::uintptr_t {
   kLength = 160, kLeftWidth = 161, kRightWidth = 162, kLeftMaterial = 163, kRightMaterial = 164, kLeftWeight = 165,
   kRightWeight = 166, kFixedMode = 167, kCalcMode = 168, kProfile = 169, kIz = 170, kIy = 171, kWz1 = 172, kWz2 = 173,
   kWy1 = 174, kWy2 = 175, kSs = 176, kArea = 177, kThickness = 178, kMinInertia = 179, kMinWz = 180, kStrength = 181,
-  kShear = 182, kStiffness = 183, kStability = 184, kStiffnessD = 187, kSecType = 434, kStrengthD = 448,
-  kShearD = 449, kStabilityD = 451, kSsy = 452, kRotated = 455, kDrawingSize = 458, kReaction = 459, kWk = 553,
-  kImportant = 554, kWeakAxis = 555, kLinkReaction = 556, kStorey = 570, kSimpleBeam = 571
+  kShear = 182, kStiffness = 183, kStability = 184, kStiffnessD = 187, kModel = 205, kSecType = 434,
+  kSecMaterial = 435, kSecProfile = 436, kSecIz = 437, kSecIy = 438, kSecWz1 = 439, kSecWz2 = 440, kSecWy1 = 441,
+  kSecWy2 = 442, kSecSs = 443, kSecArea = 444, kSecThickness = 445, kStrengthD = 448, kShearD = 449,
+  kSecSlide = 450, kStabilityD = 451, kSsy = 452, kSecSsy = 453, kRotated = 455, kSecRotated = 456,
+  kDrawingSize = 458, kReaction = 459, kWk = 553, kImportant = 554, kWeakAxis = 555, kLinkReaction = 556,
+  kStorey = 570, kSimpleBeam = 571
 };
 
 constexpr const char* kModelGroup = "立柱计算模型方式";
@@ -32,6 +37,12 @@ constexpr const char* kDesignGroup = "立柱强度设计";
 using member::kYesNo;
 using member::YesNo;
 constexpr member::ProfileIds kProfileIds{kProfile, kIz, kIy, kWz1, kWz2, kWy1, kWy2, kSs, kSsy, kArea, kThickness, kRotated};
+constexpr member::ProfileIds kSecIds{kSecProfile, kSecIz, kSecIy,  kSecWz1,  kSecWz2,       kSecWy1,
+                                     kSecWy2,     kSecSs, kSecSsy, kSecArea, kSecThickness, kSecRotated};
+constexpr std::uintptr_t kSecondSection[] = {kSecMaterial, kSecProfile, kSecIz,        kSecIy,     kSecWy1,
+                                             kSecWy2,      kSecWz1,     kSecWz2,       kSecSs,     kSecSsy,
+                                             kSecArea,     kSecThickness, kSecRotated, kSecSlide};
+constexpr std::uintptr_t kSuperposedResults[] = {kStrengthD, kShearD, kStiffnessD, kStabilityD};
 
 QUNStringArray CalcModes() {
   QUNStringArray a(0, 8);
@@ -62,6 +73,7 @@ void AddSimpleBeam(CQUNPProp& g, QUNPole& o) {
 }
 
 void AddModelItems(CQUNPProp& g, QUNPole& o) {
+  g.AddSubItem(std::make_unique<CPoleDivProp>("立柱模型信息", o, "立柱的连续梁计算模型信息输入", kModel));
   AddNumber(g, "图形绘制尺寸(mm)", o.GetDrawingSize(),
             "立柱内力图形绘制尺寸大小,立柱较复杂时可以调整输出的图形高度", kDrawingSize);
   AddChoice(g, "是否验算弱轴", YesNo(o.GetCalWeakAxisStab()), kYesNo, "是否验算弱轴稳定性,长细比", kWeakAxis);
@@ -73,6 +85,59 @@ std::unique_ptr<CQUNPProp> StabilityItem(QUNPole& o) {
   item->AllowEdit(false);
   item->Enable(false);
   return item;
+}
+
+// The items of the mode: the model (finite elements) or the single-span choice and the minimum
+// section values (formula).
+void ShowModeItems(QUNWPropListEx& list, QUNPole& o) {
+  const bool fem = o.GetCalcMode() == 1;
+  if (CQUNPProp* model = FindGroup(list, kModelGroup)) {
+    for (auto id : {kModel, kDrawingSize, kWeakAxis, kSimpleBeam}) model->RemoveSubItem(id);
+    if (fem) AddModelItems(*model, o);
+    else AddSimpleBeam(*model, o);
+  }
+  if (CQUNPProp* minimum = FindGroup(list, kMinGroup)) {
+    minimum->RemoveSubItem(kMinInertia);
+    minimum->RemoveSubItem(kMinWz);
+    if (!fem) AddMinItems(*minimum, o);
+  }
+}
+
+bool HasSecondSection(QUNPole& o) { return o.GetCalcMode() == 1 && o.GetSecType() != 0; }
+
+// The second section: its material, compound profile and composite-section slide; the compound
+// profile and the slide drawing are made when the mullion has none.
+void AddSecondSection(CQUNPProp& g, QUNPole& o) {
+  QUNStringArray materials(0, 8);
+  QUNWallCheck::GetComSecMaterialList(materials);
+  AddChoice(g, "组合材料", o.GetSecMaterial(), Options(materials), "门窗立挺型材组合截面材料", kSecMaterial);
+  if (!o.GetCompoundProfileBase()) new QUNDProfileOfPole(&o, "未定义型材");  // the mullion's from now on
+  QUNProfileBase* compound = o.GetCompoundProfileBase();
+  if (compound->GetLength() != o.GetHighOfStandLayer()) compound->SetLength(o.GetHighOfStandLayer());
+  member::AddProfileItems(g, *compound, kSecIds,
+                          {"立柱组合", "mm", "组合型材名称", "确定立柱组合型材名称,使用按钮选择型材", ""});
+  if (!o.GetDrawing1()) new QUNPoleDProfileDrawing(&o);  // linked as drawing 1
+  g.AddSubItem(member::SlideItem("组合截面示意图", *o.GetDrawing1(), "立柱组合截面示意图,使用按钮选择", kSecSlide));
+}
+
+void AddSuperposedResults(CQUNPProp& design, QUNPole& o) {
+  AddReadOnly(design, "叠合截面承载力", o.GetStrengthOKD(), "当前选定叠合截面是否满足承载力要求", kStrengthD);
+  AddReadOnly(design, "叠合截面剪力", o.GetTStrOKD(), "当前选定叠合截面是否满足剪切强度要求", kShearD);
+  AddReadOnly(design, "叠合截面刚度", o.GetDispOKD(), "当前选定叠合截面是否满足刚度要求", kStiffnessD);
+  if (o.GetPoleFixedMode() == 1)
+    AddReadOnly(design, "叠合截面稳定性", o.GetStabilityOKD(), "当前选定叠合截面是否满足稳定性要求", kStabilityD);
+}
+
+// Takes the second section and its verdicts out and puts them back when the mullion has one.
+void ShowSecondSection(QUNWPropListEx& list, QUNPole& o) {
+  if (CQUNPProp* section = FindGroup(list, kSecGroup)) {
+    for (auto id : kSecondSection) section->RemoveSubItem(id);
+    if (HasSecondSection(o)) AddSecondSection(*section, o);
+  }
+  if (CQUNPProp* design = FindGroup(list, kDesignGroup)) {
+    for (auto id : kSuperposedResults) design->RemoveSubItem(id);
+    if (HasSecondSection(o)) AddSuperposedResults(*design, o);
+  }
 }
 
 void SetSecTypeOptions(QUNWPropListEx& list, QUNPole& o) {
@@ -130,19 +195,14 @@ bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
   const auto types = SecTypes();
   AddChoice(*secType, "组合类型", Entry(types, o.GetSecType()), Options(types, fem ? 2 : 1), "立柱型材截面组合类型设置",
             kSecType);
+  if (HasSecondSection(o)) AddSecondSection(*secType, o);
 
   auto design = Group(kDesignGroup);
   AddReadOnly(*design, "承载力要求", o.GetStrengthOK(), "当前选定立柱截面是否满足承载力要求", kStrength);
   if (standing) design->AddSubItem(StabilityItem(o));
   AddReadOnly(*design, "刚度要求", o.GetDispOK(), "当前选定立柱截面是否满足刚度要求", kStiffness);
   AddReadOnly(*design, "剪切强度要求", o.GetTStrOK(), "当前选定立柱截面是否满足剪切强度要求", kShear);
-  if (fem && o.GetSecType() != 0) {
-    AddReadOnly(*design, "叠合截面承载力", o.GetStrengthOKD(), "当前选定叠合截面是否满足承载力要求", kStrengthD);
-    AddReadOnly(*design, "叠合截面剪力", o.GetTStrOKD(), "当前选定叠合截面是否满足剪切强度要求", kShearD);
-    AddReadOnly(*design, "叠合截面刚度", o.GetDispOKD(), "当前选定叠合截面是否满足刚度要求", kStiffnessD);
-    if (standing)
-      AddReadOnly(*design, "叠合截面稳定性", o.GetStabilityOKD(), "当前选定叠合截面是否满足稳定性要求", kStabilityD);
-  }
+  if (HasSecondSection(o)) AddSuperposedResults(*design, o);
 
   if (!SchemaLimited(o)) {
     auto needed = Group("相关必需信息");
@@ -161,7 +221,8 @@ bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
 }
 
 bool CStandPoleInfoAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
-  if (member::IsProfileNumber(kProfileIds, item.GetData())) return ValidateNumber(item, Rule::kPositive);
+  if (member::IsProfileNumber(kProfileIds, item.GetData()) || member::IsProfileNumber(kSecIds, item.GetData()))
+    return ValidateNumber(item, Rule::kPositive);
   switch (item.GetData()) {
     case kLength: case kImportant: case kStorey: return ValidateNumber(item, Rule::kPositive);
     case kLeftWidth: case kRightWidth: case kLeftWeight: case kRightWeight: case kWk:
@@ -175,7 +236,9 @@ void CStandPoleInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNPole
   const std::string text = item.GetValueText();
   const double value = item.GetNumber();
   QUNProfileBase* profile = o.GetProfileBase();
+  QUNProfileBase* compound = o.GetCompoundProfileBase();
   if (profile && member::ApplyProfileEdit(*profile, kProfileIds, item.GetData(), item)) return;
+  if (compound && member::ApplyProfileEdit(*compound, kSecIds, item.GetData(), item)) return;
   switch (item.GetData()) {
     case kLength:
       o.SetCalcLength(value);
@@ -203,43 +266,36 @@ void CStandPoleInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNPole
       design->RemoveSubItem(kStabilityD);
       if (o.GetPoleFixedMode() == 1) {
         design->InsertSubItemAfter(StabilityItem(o), kStrength);
-        if (o.GetCalcMode() == 1 && o.GetSecType() != 0)
+        if (HasSecondSection(o))
           AddReadOnly(*design, "叠合截面稳定性", o.GetStabilityOKD(), "当前选定叠合截面是否满足稳定性要求", kStabilityD);
       }
       break;
     }
-    case kCalcMode: {
-      const int old = o.GetCalcMode();
-      o.SetCalcMode(IndexOf(CalcModes(), text));
-      CQUNPProp* minimum = FindGroup(list, kMinGroup);
-      CQUNPProp* model = FindGroup(list, kModelGroup);
-      if (o.GetCalcMode() == 1 && old != 1) {
-        if (minimum) minimum->RemoveSubItem(kMinInertia), minimum->RemoveSubItem(kMinWz);
-        if (model) model->RemoveSubItem(kSimpleBeam), AddModelItems(*model, o);
-      } else if (o.GetCalcMode() != 1 && old == 1) {
-        if (model) model->RemoveSubItem(kDrawingSize), model->RemoveSubItem(kWeakAxis), AddSimpleBeam(*model, o);
-        if (minimum) AddMinItems(*minimum, o);
-        if (CQUNPProp* design = FindGroup(list, kDesignGroup))
-          for (auto id : {kStrengthD, kShearD, kStiffnessD, kStabilityD}) design->RemoveSubItem(id);
-      }
+    case kCalcMode:
+      o.SetCalcMode(IndexOf(CalcModes(), text));  // also takes the section type back to 0
+      ShowModeItems(list, o);
       SetSecTypeOptions(list, o);
+      ShowSecondSection(list, o);
       ResetSupportItems(list, o);
       break;
-    }
-    case kSecType: {
+    case kSecType:
       o.SetSecType(IndexOf(SecTypes(), text));
-      CQUNPProp* design = FindGroup(list, kDesignGroup);
-      if (!design) break;
-      for (auto id : {kStrengthD, kShearD, kStiffnessD, kStabilityD}) design->RemoveSubItem(id);
-      if (o.GetCalcMode() == 1 && o.GetSecType() != 0) {
-        AddReadOnly(*design, "叠合截面承载力", o.GetStrengthOKD(), "当前选定叠合截面是否满足承载力要求", kStrengthD);
-        AddReadOnly(*design, "叠合截面剪力", o.GetTStrOKD(), "当前选定叠合截面是否满足剪切强度要求", kShearD);
-        AddReadOnly(*design, "叠合截面刚度", o.GetDispOKD(), "当前选定叠合截面是否满足刚度要求", kStiffnessD);
-        if (o.GetPoleFixedMode() == 1)
-          AddReadOnly(*design, "叠合截面稳定性", o.GetStabilityOKD(), "当前选定叠合截面是否满足稳定性要求", kStabilityD);
-      }
+      ShowSecondSection(list, o);
       break;
-    }
+    case kModel:  // the editor has stored the model in the mullion
+      ResetSupportItems(list, o);
+      SetItem(list, kLength, o.GetCalcLength());
+      break;
+    case kProfile:
+      if (profile) member::ApplyProfileSelection(list, *profile, kProfileIds, item, o.GetHighOfStandLayer());
+      break;
+    case kSecProfile:
+      if (compound) member::ApplyProfileSelection(list, *compound, kSecIds, item, o.GetHighOfStandLayer());
+      break;
+    case kSecSlide:
+      if (QUNDrawingBase* slide = o.GetDrawing1()) member::ApplySlideSelection(*slide, item);
+      break;
+    case kSecMaterial: o.SetSecMaterial(text); break;
     case kDrawingSize: o.SetDrawingSize(value); break;
     case kReaction: o.SetReactionID(text); break;
     case kLinkReaction: o.SetLinkRID(text); break;
@@ -249,7 +305,10 @@ void CStandPoleInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNPole
     case kSimpleBeam: o.SetTrueSimpleBeam(text == "是"); break;
     case kStorey:
       o.SetHighOfStandLayer(value);
-      if (profile) profile->SetLength(value);
+      if (!profile) break;
+      profile->SetLength(value);
+      // A composite section's effective values follow its length.
+      if (profile->GetSubProfileOfMain()) member::ShowProfile(list, *profile, kProfileIds, false);
       break;
     default: break;
   }

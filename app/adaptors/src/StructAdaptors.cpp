@@ -1,5 +1,6 @@
 // The adaptors of a wall structure, a check point and the project information.
 #include "pylexada/KernelAdaptors.h"
+#include "pylexada/MemberItems.h"
 
 #include <calccore/QUNEnvelopeItems.h>
 #include <calccore/QUNLoadInfo.h>
@@ -208,14 +209,16 @@ void CWCheckPointAdaptor::Refresh(QUNWPropListEx& list, QUNWallCheck&) { Refresh
 bool CProjectInfoAdaptor::Fill(QUNWPropListEx& list, QUNProjectInfo& o) {
   auto g = Group("工程说明");
   // The whole text, line breaks included; the pane edits it in the description dialog.
-  auto* item = AddText(*g, "工程说明", o.GetDescription(), "工程信息说明", kDescription);
-  item->AllowEdit(false);
+  g->AddSubItem(std::make_unique<CProjectDescProp>("工程说明", o.GetDescription(), "工程信息说明", kDescription));
   list.AddProperty(std::move(g));
   return true;
 }
 
 void CProjectInfoAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNProjectInfo& o) {
-  if (item.GetData() == kDescription) o.SetDescription(item.GetValueText());
+  if (item.GetData() != kDescription) return;
+  // The item's own full text, whatever the pane shows of it.
+  const auto* desc = dynamic_cast<const CProjectDescProp*>(&item);
+  o.SetDescription(desc ? desc->GetText() : item.GetValueText());
 }
 
 }  // namespace pylex::adaptors

@@ -1,10 +1,13 @@
 // The glass adaptor: layer items by glass structure (each once, whatever the order of choices),
 // thickness options that follow the glass type, and the validation table.
 #include "AdaptorTestKit.h"
+#include "ScriptedDialogs.h"
 #include "ShippedKernel.h"
 
+#include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlass.h>
 #include <calccore/QUNGlassKValue.h>
+#include <pylexada/MemberItems.h>
 
 using namespace pylex::adaptors;
 using G = CGlassInfoAdaptor;
@@ -27,12 +30,12 @@ class GlassAdaptor : public ShippedKernel {
 TEST_F(GlassAdaptor, LayerItemsFollowTheStructureAndNeverRepeat) {
   ASSERT_NE(list.Show(glass), nullptr);
   EXPECT_EQ(list.GetComboDescription(), "玻璃信息");
-  EXPECT_EQ(list.Labels("玻璃特性"), (std::vector<std::string>{"外层玻璃特性", "结构类型"}));
+  EXPECT_EQ(list.Labels("玻璃特性"), (std::vector<std::string>{"外层玻璃特性", "结构类型", "玻璃结构图示"}));
   EXPECT_EQ(list.Labels("玻璃产品的物理特性"), (std::vector<std::string>{"玻璃高(m)", "玻璃宽(m)", "外层厚度(mm)"}));
   EXPECT_EQ(list.Labels("玻璃产品强度设计"),
             (std::vector<std::string>{"外层玻璃计算强度(N/mm^2)", "玻璃计算挠度(mm)", "强度要求", "挠度要求"}));
 
-  const std::vector<std::string> threeTypes{"外层玻璃特性", "内层玻璃特性", "中间层玻璃特性", "结构类型"};
+  const std::vector<std::string> threeTypes{"外层玻璃特性", "内层玻璃特性", "中间层玻璃特性", "结构类型", "玻璃结构图示"};
   const std::vector<std::string> threeSizes{"玻璃高(m)",        "玻璃宽(m)",        "外层厚度(mm)",    "第一夹层厚度(mm)",
                                             "中间玻璃厚度(mm)", "第二夹层厚度(mm)", "内层玻璃厚度(mm)"};
   const std::vector<std::string> threeDesign{"外层玻璃计算强度(N/mm^2)", "内层玻璃计算强度(N/mm^2)",
@@ -47,7 +50,8 @@ TEST_F(GlassAdaptor, LayerItemsFollowTheStructureAndNeverRepeat) {
   ASSERT_TRUE(list.Edit(G::kStructure, structures[2]));
   EXPECT_EQ(list.Labels("玻璃产品的物理特性"),
             (std::vector<std::string>{"玻璃高(m)", "玻璃宽(m)", "外层厚度(mm)", "中间厚度(mm)", "内层厚度(mm)"}));
-  EXPECT_EQ(list.Labels("玻璃特性"), (std::vector<std::string>{"外层玻璃特性", "内层玻璃特性", "结构类型"}));
+  EXPECT_EQ(list.Labels("玻璃特性"),
+            (std::vector<std::string>{"外层玻璃特性", "内层玻璃特性", "结构类型", "玻璃结构图示"}));
   ASSERT_TRUE(list.Edit(G::kStructure, structures[0]));
   EXPECT_EQ(list.Labels("玻璃产品的物理特性"), (std::vector<std::string>{"玻璃高(m)", "玻璃宽(m)", "外层厚度(mm)"}));
   // The list matches what a fresh fill of the same glass shows.
@@ -119,6 +123,82 @@ TEST_F(GlassAdaptor, UValueSeasonCoatingAndWallItems) {
                {K::kOuterK, "0", false},     {K::kLambdaPVB, "0.2", true}};
   for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
   EXPECT_EQ(list.Value(K::kGlassK), u->GetGlassKValue());
+}
+
+TEST_F(GlassAdaptor, StructureSlideIsPickedInTheLibrary) {
+  ScriptedDialogs dialogs;
+  list.Show(glass);
+  QUNDrawingBase* d = glass->GetDrawing1();
+  ASSERT_NE(d, nullptr);
+  const std::string before = list.Value(150);
+  EXPECT_EQ(before, d->GetDrawDesc() + "(" + std::to_string(d->GetID()) + ")");
+  EXPECT_TRUE(list.Item(150).HasButton());
+  dialogs->proSld = Cancel;
+  Press(list.Item(150));
+  EXPECT_EQ(list.Value(150), before);
+  EXPECT_FALSE(project->GetModified());
+  ProSldSelection opened;
+  dialogs->proSld = LibraryPick{46, "玻璃四边简支计算简图", &opened};
+  Press(list.Item(150));
+  EXPECT_EQ(opened.kind, 0);
+  EXPECT_EQ(d->GetID(), 46);
+  EXPECT_EQ(d->GetDrawDesc(), "玻璃四边简支计算简图");
+  EXPECT_EQ(list.Value(150), "玻璃四边简支计算简图(46)");
+  EXPECT_TRUE(project->GetModified());
+}
+
+// The glazing: one 6 mm pane, then 6 mm + 12 mm air + 6 mm insulating glass, whose air space
+// brings the glass U value down.
+TEST_F(GlassAdaptor, UValueLayersAndSlideAreEditedInTheirDialogs) {
+  ScriptedDialogs dialogs;
+  auto* u = new QUNGlassKValue(check);
+  QUNGLayerStructs single;
+  single.Reset();
+  u->SetGlassLayers(single);
+  using K = CWallKValueAdaptor;
+  list.Show(u);
+  EXPECT_EQ(list.Labels("杂项参数"), (std::vector<std::string>{"透光区高度", "玻璃倾斜角度", "PVB胶片导热", "镀膜类型",
+                                                               "表面发射率", "玻璃结构", "玻璃结构图示"}));
+  EXPECT_EQ(list.Value(514), "共1层结构");
+  EXPECT_TRUE(list.Item(514).HasButton());
+  const double singleU = std::stod(u->GetGlassKValue());
+
+  // Cancel, an unchanged stack and no editor change nothing.
+  dialogs->glassLayers = [](QUNGLayerStructs& s) {
+    s.Add(QUNGLayerStruct(s.GetAt(0)));
+    return false;
+  };
+  Press(list.Item(514));
+  dialogs->glassLayers = [](QUNGLayerStructs&) { return true; };
+  Press(list.Item(514));
+  dialogs->glassLayers = nullptr;
+  Press(list.Item(514));
+  EXPECT_EQ(u->GetGlassLayers().GetCount(), 1);
+  EXPECT_EQ(list.refreshes.size(), 1u);
+  EXPECT_FALSE(project->GetModified());
+
+  dialogs->glassLayers = [](QUNGLayerStructs& s) {
+    QUNGLayerStruct air;
+    air.SetType(1);
+    air.SetThickness(12);
+    s.Add(air);
+    s.Add(QUNGLayerStruct(s.GetAt(0)));
+    return true;
+  };
+  Press(list.Item(514));
+  ASSERT_EQ(u->GetGlassLayers().GetCount(), 3);
+  EXPECT_EQ(list.Value(514), "共3层结构");
+  QUNGLayerStructs kept;
+  dynamic_cast<CGLayerStructProp&>(list.Item(514)).GetLayerStructs(kept);
+  EXPECT_EQ(kept, u->GetGlassLayers());
+  EXPECT_LT(std::stod(u->GetGlassKValue()), singleU);
+  EXPECT_EQ(list.Value(K::kGlassK), u->GetGlassKValue());
+  EXPECT_TRUE(project->GetModified());
+
+  dialogs->proSld = LibraryPick{47, "中空玻璃构造示意"};
+  Press(list.Item(515));
+  EXPECT_EQ(u->GetDrawing1()->GetID(), 47);
+  EXPECT_EQ(list.Value(515), "中空玻璃构造示意(47)");
 }
 
 }  // namespace

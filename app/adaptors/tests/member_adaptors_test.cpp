@@ -2,9 +2,12 @@
 // validation tables, and edits that solve the member before its verdicts and the report are
 // shown again.
 #include "AdaptorTestKit.h"
+#include "ScriptedDialogs.h"
 #include "ShippedKernel.h"
 
+#include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNMembers.h>
+#include <pylexada/MemberItems.h>
 
 using namespace pylex::adaptors;
 
@@ -100,7 +103,8 @@ TEST_F(PoleAdaptor, FixingAndModeAddAndRemoveItemsOnce) {
             (std::vector<std::string>{"承载力要求", "稳定性要求", "刚度要求", "剪切强度要求"}));
   ASSERT_TRUE(list.Edit(168, "有限元模式"));
   EXPECT_EQ(list.Labels("立柱计算模型方式"),
-            (std::vector<std::string>{"计算模型", "图形绘制尺寸(mm)", "是否验算弱轴"}));
+            (std::vector<std::string>{"计算模型", "立柱模型信息", "图形绘制尺寸(mm)", "是否验算弱轴"}));
+  EXPECT_EQ(list.Value(205), "立柱计算模型信息");
   EXPECT_FALSE(list.Edit(458, "79.9"));
   EXPECT_TRUE(list.Edit(458, "80"));
   EXPECT_TRUE(list.Labels("立柱型材最小截面特性").empty());
@@ -123,6 +127,183 @@ TEST_F(PoleAdaptor, PanelMaterialSetsItsWeight) {
   EXPECT_EQ(pole->GetLeftMaterial(), "石材");
   EXPECT_EQ(pole->GetLeftMaterialWeight(), 1.1);
   EXPECT_EQ(list.Item(165).GetNumber(), 1.1);
+}
+
+TEST_F(PoleAdaptor, SecondSectionOnlyInFiniteElementModeWithASuperposedSection) {
+  pole->SetHighOfStandLayer(3.6);
+  pole->SetSecType(1);  // stored, but formula mode shows no second section
+  list.Show(pole);
+  EXPECT_EQ(list.Labels("立柱截面组合类型设置"), std::vector<std::string>{"组合类型"});
+  EXPECT_EQ(list.Value(434), "叠合截面");
+  EXPECT_EQ(list.FindItemByData(448), nullptr);
+
+  pole->SetCalcMode(1);
+  pole->SetSecType(1);
+  list.Show(pole);
+  const std::vector<std::string> second{"组合类型",   "组合材料",   "组合型材名称", "X轴惯性矩", "Y轴惯性矩",
+                                        "X轴抵抗矩1", "X轴抵抗矩2", "Y轴抵抗矩1",   "Y轴抵抗矩2", "X面积矩",
+                                        "Y面积矩",    "面积",       "型材壁厚",     "型材翻转",   "组合截面示意图"};
+  EXPECT_EQ(list.Labels("立柱截面组合类型设置"), second);
+  QUNProfileBase* compound = pole->GetCompoundProfileBase();
+  ASSERT_NE(compound, nullptr);
+  EXPECT_EQ(compound->GetLength(), 3.6) << "the storey height";
+  EXPECT_EQ(list.Value(436), compound->GetProfileDesc() + "(0)");
+  EXPECT_EQ(list.Item(436).GetDescription(), "确定立柱组合型材名称,使用按钮选择型材");
+  EXPECT_EQ(list.Item(437).GetDescription(), "立柱组合截面的绕X轴的惯性矩(cm^4)");
+  EXPECT_EQ(list.Value(435), "铝-6063-T5");
+  EXPECT_FALSE(list.Item(435).GetOptions().empty());
+  ASSERT_NE(pole->GetDrawing1(), nullptr);
+  EXPECT_EQ(list.Value(450), pole->GetDrawing1()->GetDrawDesc() + "(" + std::to_string(pole->GetDrawing1()->GetID()) + ")");
+  EXPECT_TRUE(list.Item(436).HasButton());
+  EXPECT_FALSE(list.Item(436).IsAllowEdit());
+  EXPECT_EQ(list.Labels("立柱强度设计"), (std::vector<std::string>{"承载力要求", "刚度要求", "剪切强度要求",
+                                                                   "叠合截面承载力", "叠合截面剪力", "叠合截面刚度"}));
+
+  struct Case {
+    std::uintptr_t id;
+    std::string text;
+    bool ok;
+  } cases[] = {{437, "0", false}, {437, "0.001", true}, {453, "-1", false}, {445, "0", false},
+               {444, "2.5", true}};
+  for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
+  EXPECT_EQ(compound->GetIz(), 0.001);
+  EXPECT_EQ(compound->GetArea(), 2.5);
+  const std::string steel = list.Item(435).GetOptions().back();  // the steel grades follow the aluminium ones
+  ASSERT_TRUE(list.Edit(435, steel));
+  EXPECT_EQ(pole->GetSecMaterial(), steel);
+
+  ASSERT_TRUE(list.Edit(434, "单一截面"));
+  EXPECT_EQ(list.Labels("立柱截面组合类型设置"), std::vector<std::string>{"组合类型"});
+  EXPECT_EQ(list.FindItemByData(448), nullptr);
+  for (int round = 0; round < 2; ++round) {  // the same choice again adds nothing
+    ASSERT_TRUE(list.Edit(434, "叠合截面"));
+    EXPECT_EQ(list.Labels("立柱截面组合类型设置"), second);
+  }
+  ASSERT_TRUE(list.Edit(167, "座立式"));
+  EXPECT_EQ(list.Labels("立柱强度设计").back(), "叠合截面稳定性");
+  // Leaving finite elements takes the second section and all superposed verdicts out.
+  ASSERT_TRUE(list.Edit(168, "公式模式"));
+  EXPECT_EQ(list.Labels("立柱截面组合类型设置"), std::vector<std::string>{"组合类型"});
+  EXPECT_EQ(list.Labels("立柱强度设计"),
+            (std::vector<std::string>{"承载力要求", "稳定性要求", "刚度要求", "剪切强度要求"}));
+  EXPECT_EQ(list.Item(434).GetOptions(), std::vector<std::string>{"单一截面"});
+}
+
+// The 4.2 m span fails with W = 60 cm³ (88.2 N/mm² > 85.5). Profile 7 of the shipped library,
+// 明框立柱 65×200×4.0, has Iz = 1145.26 cm⁴ and Wz = min(105.15, 106.95) = 105.15 cm³:
+// σ = 5.557e6 / (1.05 x 105.15e3) = 50.3 N/mm² ≤ 85.5 N/mm², so the strength passes.
+TEST_F(PoleAdaptor, ProfileFromTheLibraryReachesTheKernelAndTheVerdict) {
+  ScriptedDialogs dialogs;
+  list.Show(pole);
+  ASSERT_TRUE(list.Edit(160, "4.2"));
+  ASSERT_EQ(list.Value(181), "不满足");
+  EXPECT_TRUE(list.Item(169).HasButton());
+  EXPECT_FALSE(list.Edit(169, "typed")) << "chosen in the library only";
+
+  ProSldSelection opened;
+  dialogs->proSld = LibraryPick{7, "明框立柱 65×200×4.0", &opened};
+  const std::size_t before = list.refreshes.size();
+  Press(list.Item(169));
+  EXPECT_EQ(opened.kind, 1);
+  EXPECT_EQ(opened.desc, "立柱 A");
+  QUNProfileBase* p = pole->GetProfileBase();
+  EXPECT_EQ(p->GetProID(), 7);
+  EXPECT_EQ(p->GetProfileDesc(), "明框立柱 65×200×4.0") << "the library's name";
+  EXPECT_EQ(p->GetLength(), pole->GetHighOfStandLayer());
+  EXPECT_EQ(list.Value(169), "明框立柱 65×200×4.0(7)");
+  EXPECT_NEAR(list.Item(170).GetNumber(), 1145.26, 0.01);
+  EXPECT_NEAR(list.Item(172).GetNumber(), 105.15, 0.01);
+  EXPECT_EQ(list.Item(178).GetNumber(), 4);
+  EXPECT_EQ(list.Value(181), "满足");
+  EXPECT_EQ(list.refreshes.size(), before + 1);
+
+  // The same entry again, a cancelled browser and no browser at all change nothing.
+  project->SetModified(false);
+  Press(list.Item(169));
+  dialogs->proSld = Cancel;
+  Press(list.Item(169));
+  dialogs->proSld = nullptr;
+  Press(list.Item(169));
+  EXPECT_EQ(list.refreshes.size(), before + 1);
+  EXPECT_FALSE(project->GetModified());
+  EXPECT_EQ(list.Value(169), "明框立柱 65×200×4.0(7)");
+
+  // An entry the library cannot give keeps the section, says so, and the item shows it again.
+  std::string shown;
+  Hooks().showError = [&](const std::string& text) { shown = text; };
+  dialogs->proSld = LibraryPick{9999, "不存在"};
+  Press(list.Item(169));
+  EXPECT_NE(shown.find("型材读取失败"), std::string::npos);
+  EXPECT_EQ(p->GetProID(), 7);
+  EXPECT_EQ(p->GetProfileDesc(), "明框立柱 65×200×4.0");
+  EXPECT_EQ(list.Value(169), "明框立柱 65×200×4.0(7)");
+  EXPECT_NEAR(list.Item(170).GetNumber(), 1145.26, 0.01);
+}
+
+TEST_F(PoleAdaptor, ModelEditorAndSecondSectionPickers) {
+  ScriptedDialogs dialogs;
+  list.Show(pole);
+  ASSERT_TRUE(list.Edit(168, "有限元模式"));
+  ASSERT_EQ(list.Value(181), "满足");
+  const std::size_t before = list.refreshes.size();
+  // A cancelled editor and an editor that stored nothing leave everything.
+  dialogs->poleModel = [](QUNPole&) { return false; };
+  Press(list.Item(205));
+  dialogs->poleModel = nullptr;
+  Press(list.Item(205));
+  EXPECT_EQ(list.refreshes.size(), before);
+  // The editor stores a 4.2 m model as its OK does; the pane shows the new length and verdict.
+  dialogs->poleModel = [](QUNPole& m) {
+    QUNPoleDivInfo model = m.GetPoleDivInfo();
+    model.SetToLength(4.2);
+    m.SetPoleDivInfo(model);
+    m.SetLength(4.2);
+    return true;
+  };
+  Press(list.Item(205));
+  EXPECT_EQ(list.refreshes.size(), before + 1);
+  EXPECT_EQ(list.Item(160).GetNumber(), 4.2);
+  EXPECT_EQ(list.Value(181), "不满足");
+  EXPECT_EQ(list.Item(459).GetOptions(), Options(pole->GetSupports()));
+  EXPECT_EQ(list.Value(459), pole->GetReactionID());
+
+  ASSERT_TRUE(list.Edit(434, "叠合截面"));
+  ProSldSelection opened;
+  dialogs->proSld = LibraryPick{21, "钢矩形管 100×50×4", &opened};
+  Press(list.Item(436));
+  QUNProfileBase* compound = pole->GetCompoundProfileBase();
+  EXPECT_EQ(compound->GetProID(), 21);
+  EXPECT_EQ(compound->GetLength(), pole->GetHighOfStandLayer());
+  EXPECT_NEAR(list.Item(437).GetNumber(), 133.92, 0.01);
+  EXPECT_NEAR(list.Item(444).GetNumber(), 10.94, 0.01);
+  EXPECT_EQ(list.Value(436), "钢矩形管 100×50×4(21)");
+  EXPECT_EQ(pole->GetProfileBase()->GetProID(), 0) << "the first section stays";
+
+  dialogs->proSld = LibraryPick{44, "立柱简支梁计算简图", &opened};
+  Press(list.Item(450));
+  EXPECT_EQ(opened.kind, 0) << "the browser opens on slides";
+  EXPECT_EQ(pole->GetDrawing1()->GetID(), 44);
+  EXPECT_EQ(pole->GetDrawing1()->GetDrawDesc(), "立柱简支梁计算简图");
+  EXPECT_EQ(list.Value(450), "立柱简支梁计算简图(44)");
+}
+
+// A thermally broken profile's effective values depend on its length: a new storey height shows
+// them again; a plain profile's values stay as they are.
+TEST_F(PoleAdaptor, StoreyHeightShowsACompositeSectionsNewValues) {
+  ScriptedDialogs dialogs;
+  list.Show(pole);
+  ASSERT_TRUE(list.Edit(570, "4.5"));
+  EXPECT_EQ(list.Item(170).GetNumber(), 400) << "a plain profile";
+  dialogs->proSld = LibraryPick{28, "隔热立柱 60×150×3.0"};
+  Press(list.Item(169));
+  QUNProfileBase* p = pole->GetProfileBase();
+  ASSERT_NE(p->GetSubProfileOfMain(), nullptr);
+  const double iz = p->GetIz();
+  ASSERT_TRUE(list.Edit(570, "3.0"));
+  EXPECT_EQ(p->GetLength(), 3.0);
+  EXPECT_NE(p->GetIz(), iz);
+  EXPECT_EQ(list.Item(170).GetNumber(), p->GetIz());
+  EXPECT_EQ(list.Item(452).GetNumber(), p->GetSsy());
 }
 
 }  // namespace
@@ -160,7 +341,8 @@ TEST_F(BeamAdaptor, ItemsValidationAndOptionalGroups) {
   ASSERT_NE(list.Show(beam), nullptr);
   EXPECT_EQ(list.GetComboDescription(), "横梁信息");
   EXPECT_EQ(list.Groups(), (std::vector<std::string>{"横梁物理特性", "横梁计算模型方式", "横梁型材特性",
-                                                     "横梁组合类型设置", "横梁宽厚比验算", "横梁强度设计"}));
+                                                     "横梁组合类型设置", "分格示意图", "横梁宽厚比验算",
+                                                     "横梁强度设计"}));
   EXPECT_EQ(list.Item(534).GetOptions(), (std::vector<std::string>{"单一截面", "叠合截面"}));
   struct Case {
     std::uintptr_t id;
@@ -173,10 +355,13 @@ TEST_F(BeamAdaptor, ItemsValidationAndOptionalGroups) {
     ASSERT_TRUE(list.Edit(534, "叠合截面"));
     EXPECT_EQ(list.Labels("横梁强度设计"), (std::vector<std::string>{"承载力要求", "刚度要求", "剪切强度要求",
                                                                      "叠合截面承载力", "叠合截面剪力", "叠合截面刚度"}));
+    EXPECT_EQ(list.Labels("横梁组合类型设置").size(), 15u) << "the type and the fourteen second-section items";
     ASSERT_TRUE(list.Edit(650, "是"));
-    EXPECT_EQ(list.Labels("横梁宽厚比验算"), (std::vector<std::string>{"验算宽厚比", "B0(mm)", "宽厚比要求"}));
+    EXPECT_EQ(list.Labels("横梁宽厚比验算"),
+              (std::vector<std::string>{"验算宽厚比", "截面部位类型", "B0(mm)", "宽厚比要求"}));
   }
   ASSERT_TRUE(list.Edit(534, "单一截面"));
+  EXPECT_EQ(list.Labels("横梁组合类型设置"), std::vector<std::string>{"组合类型"});
   ASSERT_TRUE(list.Edit(650, "否"));
   EXPECT_EQ(list.Labels("横梁宽厚比验算"), std::vector<std::string>{"验算宽厚比"});
   EXPECT_EQ(list.Labels("横梁强度设计"), (std::vector<std::string>{"承载力要求", "刚度要求", "剪切强度要求"}));
@@ -194,6 +379,146 @@ TEST_F(BeamAdaptor, AnEditSolvesBeforeTheVerdictIsShown) {
   ASSERT_TRUE(list.Edit(211, "1.2"));
   EXPECT_EQ(list.Value(217), "不满足") << "the verdict of the edit just made, not of the one before";
   EXPECT_TRUE(project->GetModified());
+}
+
+// wk = 3.0 fails with Wx = 8 and Wy = 12 cm³ (σ = 112.6 > 85.5 N/mm²). Profile 16 of the shipped
+// library, 明框横梁 60×100×3.0, has Wx = min(29.86, 29.33) = 29.33 and Wy = 19.00 cm³:
+// σ = 0.202e6/(1.05 x 29333) + 1.115e6/(1.05 x 19002) = 6.56 + 55.88 = 62.4 N/mm² ≤ 85.5: passes.
+TEST_F(BeamAdaptor, ProfileFromTheLibraryReachesTheKernelAndTheVerdict) {
+  ScriptedDialogs dialogs;
+  beam->SetSecMaterial("铝-6063-T5");
+  beam->SetWk(3.0);
+  list.Show(beam);
+  ASSERT_EQ(list.Value(217), "不满足");
+  dialogs->proSld = LibraryPick{16, "明框横梁 60×100×3.0"};
+  Press(list.Item(220));
+  QUNProfileBase* p = beam->GetProfileBase();
+  EXPECT_EQ(p->GetProID(), 16);
+  EXPECT_EQ(p->GetLength(), 1.5) << "the transom's length";
+  EXPECT_NEAR(list.Item(221).GetNumber(), 171.65, 0.01);
+  EXPECT_NEAR(list.Item(225).GetNumber(), 19.00, 0.01);
+  EXPECT_EQ(list.Value(250), "否");
+  EXPECT_EQ(list.Value(217), "满足");
+  std::string report;
+  for (const auto& s : list.refreshes.back()) report += s;
+  EXPECT_NE(report.find("σ = 62.46 N/mm^2 ≤ f = 85.5 N/mm^2"), std::string::npos) << report;
+
+  // The same entry, a cancelled browser and no browser change nothing.
+  project->SetModified(false);
+  const std::size_t shown = list.refreshes.size();
+  Press(list.Item(220));
+  dialogs->proSld = Cancel;
+  Press(list.Item(220));
+  dialogs->proSld = nullptr;
+  Press(list.Item(220));
+  EXPECT_EQ(list.refreshes.size(), shown);
+  EXPECT_FALSE(project->GetModified());
+}
+
+TEST_F(BeamAdaptor, ModelSlidesSecondSectionAndSectionPartType) {
+  ScriptedDialogs dialogs;
+  list.Show(beam);
+  EXPECT_EQ(list.Labels("横梁计算模型方式"), std::vector<std::string>{"计算模型"});
+  for (int round = 0; round < 2; ++round) {  // chosen twice, shown once
+    ASSERT_TRUE(list.Edit(244, "有限元模式"));
+    EXPECT_EQ(list.Labels("横梁计算模型方式"), (std::vector<std::string>{"计算模型", "横梁模型信息"}));
+  }
+  EXPECT_EQ(list.Value(245), "横梁计算模型信息");
+  // The model editor: only an OK that stored a model reaches the adaptor, which just recomputes.
+  std::size_t before = list.refreshes.size();
+  dialogs->beamModel = [](QUNBeamInfo&) { return false; };
+  Press(list.Item(245));
+  EXPECT_EQ(list.refreshes.size(), before);
+  QUNBeamInfo* edited = nullptr;
+  dialogs->beamModel = [&](QUNBeamInfo& b) {
+    edited = &b;
+    return true;
+  };
+  Press(list.Item(245));
+  EXPECT_EQ(edited, beam);
+  EXPECT_EQ(list.refreshes.size(), before + 1);
+  ASSERT_TRUE(list.Edit(244, "公式模式"));
+  EXPECT_EQ(list.Labels("横梁计算模型方式"), std::vector<std::string>{"计算模型"});
+
+  // The division slide (drawing 1).
+  ASSERT_NE(beam->GetDrawing1(), nullptr);
+  ProSldSelection opened;
+  dialogs->proSld = LibraryPick{45, "立柱双跨梁计算简图", &opened};
+  Press(list.Item(243));
+  EXPECT_EQ(opened.kind, 0);
+  EXPECT_EQ(beam->GetDrawing1()->GetID(), 45);
+  EXPECT_EQ(list.Value(243), "立柱双跨梁计算简图(45)");
+
+  // The second section: its profile and its composite-section slide (drawing 2).
+  ASSERT_TRUE(list.Edit(534, "叠合截面"));
+  EXPECT_EQ(list.Labels("横梁组合类型设置"),
+            (std::vector<std::string>{"组合类型", "组合材料", "组合型材名称", "X轴惯性矩", "Y轴惯性矩", "X轴抵抗矩1",
+                                      "X轴抵抗矩2", "Y轴抵抗矩1", "Y轴抵抗矩2", "X面积矩", "Y面积矩", "面积",
+                                      "型材壁厚", "型材翻转", "组合截面示意图"}));
+  EXPECT_EQ(list.Item(251).GetDescription(), "横梁型材截面是否需要翻转90度");
+  QUNProfileBase* compound = beam->GetCompoundProfileBase();
+  ASSERT_NE(compound, nullptr);
+  EXPECT_EQ(compound->GetLength(), 1.5);
+  struct Case {
+    std::uintptr_t id;
+    std::string text;
+    bool ok;
+  } cases[] = {{231, "0", false}, {239, "0.001", true}, {537, "-2", false}, {238, "3", true}};
+  for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
+  EXPECT_EQ(compound->GetThickness(), 0.001);
+  EXPECT_EQ(compound->GetArea(), 3);
+  dialogs->proSld = LibraryPick{17, "明框横梁 65×80×3.0"};
+  Press(list.Item(230));
+  EXPECT_EQ(compound->GetProID(), 17);
+  EXPECT_NEAR(list.Item(231).GetNumber(), 108.66, 0.01);
+  EXPECT_NEAR(list.Item(238).GetNumber(), 9.956, 0.001);
+  dialogs->proSld = LibraryPick{44, "立柱简支梁计算简图"};
+  Press(list.Item(538));
+  ASSERT_NE(beam->GetDrawing2(), nullptr);
+  EXPECT_EQ(beam->GetDrawing2()->GetID(), 44);
+  EXPECT_EQ(beam->GetDrawing1()->GetID(), 45) << "the division slide stays";
+
+  // The section-part type: chosen in its picture chooser, shown as text.
+  ASSERT_TRUE(list.Edit(650, "是"));
+  EXPECT_EQ(list.Value(652), "自由挑出");
+  before = list.refreshes.size();
+  int offered = -1;
+  dialogs->beamWTRatio = [&](int& type) {
+    offered = type;
+    return true;  // OK on the type already set
+  };
+  Press(list.Item(652));
+  dialogs->beamWTRatio = [](int& type) {
+    type = 1;
+    return false;
+  };
+  Press(list.Item(652));
+  dialogs->beamWTRatio = nullptr;
+  Press(list.Item(652));
+  EXPECT_EQ(offered, 0);
+  EXPECT_EQ(list.refreshes.size(), before) << "the same type, Cancel and no chooser change nothing";
+  dialogs->beamWTRatio = [](int& type) {
+    type = 1;
+    return true;
+  };
+  Press(list.Item(652));
+  EXPECT_EQ(beam->GetBeamOutType(), 1);
+  EXPECT_EQ(list.Value(652), "双侧加肋");
+  EXPECT_EQ(list.refreshes.size(), before + 1);
+  EXPECT_EQ(list.Value(656), beam->GetBeamWTRatioOK());
+  EXPECT_EQ(dynamic_cast<CProp_BeamWTRatio&>(list.Item(652)).GetType(), 1);
+  // A new fill shows what the kernel keeps.
+  RecordingList fresh;
+  fresh.Show(beam, 0);
+  EXPECT_EQ(fresh.Value(652), "双侧加肋");
+  EXPECT_EQ(fresh.Value(538), beam->GetDrawing2()->GetDrawDesc() + "(44)");
+  // Type 2 is not offered but shows as stored, with the second section of type 1.
+  beam->SetSecType(2);
+  RecordingList combined;
+  combined.Show(beam, 0);
+  EXPECT_EQ(combined.Value(534), "组合截面");
+  EXPECT_EQ(combined.Labels("横梁组合类型设置").size(), 15u);
+  EXPECT_NE(combined.FindItemByData(666), nullptr);
 }
 
 }  // namespace
@@ -219,6 +544,17 @@ TEST_F(BeamAdaptor, EndConnectedMemberLimitsAndItsSection) {
   for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
   EXPECT_EQ(bar->GetProfileBase()->GetArea(), 2);
   EXPECT_EQ(list.Value(L::kStrengthOK), bar->GetStrengthOK());
+  // A library profile replaces all ten section values and the rotation at once.
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(list.Edit(180, "是"));
+  dialogs->proSld = LibraryPick{22, "钢矩形管 120×60×4"};
+  Press(list.Item(169));
+  EXPECT_EQ(bar->GetProfileBase()->GetProID(), 22);
+  EXPECT_EQ(list.Value(169), "钢矩形管 120×60×4(22)");
+  EXPECT_NEAR(list.Item(170).GetNumber(), 240.41, 0.01);
+  EXPECT_NEAR(list.Item(178).GetNumber(), 13.34, 0.01);
+  EXPECT_EQ(list.Item(179).GetNumber(), bar->GetProfileBase()->GetThickness());
+  EXPECT_EQ(list.Value(180), bar->GetProfileBase()->GetRotated() ? "是" : "否");
   L adaptor;  // the end forces, as an unlimited schema shows them
   for (auto [id, v, ok] : std::vector<std::tuple<std::uintptr_t, double, bool>>{
            {L::kMX, -1, false}, {L::kVY, 0, true}, {L::kN, -5, true}}) {

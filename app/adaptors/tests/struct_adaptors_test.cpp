@@ -1,5 +1,6 @@
 // The wall-structure, check-point, project-information and expansion-gap adaptors.
 #include "AdaptorTestKit.h"
+#include "ScriptedDialogs.h"
 #include "ShippedKernel.h"
 
 #include <calccore/QUNEnvelopeItems.h>
@@ -108,6 +109,7 @@ TEST_F(StructAdaptors, CheckPointSwitchesPerSchemaItem) {
 }
 
 TEST_F(StructAdaptors, ProjectInformationKeepsTheWholeText) {
+  ScriptedDialogs dialogs;
   auto* info = new QUNProjectInfo(check);
   const std::string text = "一、计算依据\n《玻璃幕墙工程技术规范》JGJ 102-2003\n二、工程概况";
   info->SetDescription(text);
@@ -116,12 +118,32 @@ TEST_F(StructAdaptors, ProjectInformationKeepsTheWholeText) {
   EXPECT_EQ(list.GetComboDescription(), "计算依据及工程说明");
   CQUNPProp& item = list.Item(CProjectInfoAdaptor::kDescription);
   EXPECT_EQ(item.GetValueText(), text);
+  EXPECT_TRUE(item.HasButton());
   EXPECT_FALSE(list.Edit(CProjectInfoAdaptor::kDescription, "typed")) << "changed through its dialog only";
-  // The dialog's OK: the item takes the text and the list hears of the change.
-  item.SetValue(text + "\n三、附注");
-  list.GetCurrentInfoAdaptor()->OnPropertyChanged(list, item);
+
+  // Cancel, and no dialog at all, change nothing.
+  std::string opened;
+  dialogs->projectDesc = [&](std::string& t) { opened = t; return false; };
+  Press(list.Item(CProjectInfoAdaptor::kDescription));
+  EXPECT_EQ(opened, text) << "the dialog edits the whole text";
+  dialogs->projectDesc = nullptr;
+  Press(list.Item(CProjectInfoAdaptor::kDescription));
+  EXPECT_TRUE(list.refreshes.empty());
+  EXPECT_FALSE(project->GetModified());
+
+  // OK: the item keeps the new text, line breaks included, and the kernel stores it.
+  dialogs->projectDesc = [&](std::string& t) { t += "\n三、附注"; return true; };
+  Press(list.Item(CProjectInfoAdaptor::kDescription));
   EXPECT_EQ(info->GetDescription(), text + "\n三、附注");
+  EXPECT_EQ(list.Value(CProjectInfoAdaptor::kDescription), text + "\n三、附注");
   EXPECT_EQ(list.refreshes.size(), 1u);
+  EXPECT_TRUE(project->GetModified());
+  // OK with the text unchanged still stores it and refreshes the report.
+  project->SetModified(false);
+  dialogs->projectDesc = [](std::string&) { return true; };
+  Press(list.Item(CProjectInfoAdaptor::kDescription));
+  EXPECT_EQ(info->GetDescription(), text + "\n三、附注");
+  EXPECT_EQ(list.refreshes.size(), 2u);
   EXPECT_TRUE(project->GetModified());
 }
 

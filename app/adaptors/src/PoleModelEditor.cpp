@@ -1,0 +1,229 @@
+#include "pylexada/PoleModelEditor.h"
+
+#include <calccore/QUNMemberModels.h>
+#include <calccore/QUNMembers.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace pylex::adaptors {
+
+// ---- segment input -------------------------------------------------------------------------
+
+const std::vector<std::string>& SegmentMessages() {
+  static const std::vector<std::string> messages{
+      "解析正确", "循环次数为0", "循环次数太大,大于10", "间距太小,小于50mm", "多个'*'字符", "')'扩符不匹配",
+      "'('扩符不匹配", "多个'+'字符", "'*'后不能直接跟'+'字符", "不允许'()'空扩符", "不允许零长度字符串", "未知错误"};
+  return messages;
+}
+
+int ParseSegments(const std::string& text, std::vector<double>& segments) {
+  segments.clear();
+  if (text.empty()) return 10;
+  enum { kNone, kDigit, kPoint, kOpen, kClose, kPlus, kRepeat } last = kNone;
+  std::string pending;
+  std::vector<std::size_t> opens, groups;
+  // A pending 0 stays pending and leads the next number, so "0+1200" reads as 1200.
+  auto flush = [&]() -> int {
+    if (pending.empty()) return 0;
+    const double v = std::atof(pending.c_str());
+    if (v > 0) {
+      if (v < 50) return 3;
+      segments.push_back(v);
+      pending.clear();
+    }
+    return 0;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
+      pending += c;
+      last = c == '.' ? kPoint : kDigit;
+      ++i;
+      continue;
+    }
+    if (c == ' ') {
+      ++i;
+      continue;
+    }
+    if (c == '+') {
+      if (const int s = flush()) return s;
+      if (last == kPlus) return 7;
+      last = kPlus;
+    } else if (c == '(') {
+      if (const int s = flush()) return s;
+      groups.push_back(segments.size());
+      opens.push_back(i);
+      last = kOpen;
+    } else if (c == ')') {
+      if (last == kPlus) return 7;
+      if (last == kOpen) return 9;
+      if (const int s = flush()) return s;
+      if (opens.empty()) return 5;
+      opens.pop_back();
+      last = kClose;
+    } else if (c == '*') {
+      if (last == kPlus) return 8;
+      if (last == kRepeat) return 4;
+      if (const int s = flush()) return s;
+      std::size_t j = i + 1;
+      long n = 0;
+      while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
+        n = std::min(n * 10 + (text[j] - '0'), 1000L);
+        ++j;
+      }
+      if (n == 0) return 1;
+      if (n > 10) return 2;
+      std::size_t from;
+      if (last == kClose) {
+        if (groups.empty()) return 5;
+        from = groups.back();
+        groups.pop_back();
+      } else {
+        if (segments.empty()) return 1;  // nothing before the '*' to repeat
+        from = segments.size() - 1;
+      }
+      const std::vector<double> block(segments.begin() + static_cast<long>(from), segments.end());
+      for (long k = 1; k < n; ++k) segments.insert(segments.end(), block.begin(), block.end());
+      last = kRepeat;
+      i = j;
+      continue;
+    } else {
+      return 11;
+    }
+    ++i;
+  }
+  if (const int s = flush()) return s;
+  return opens.empty() && groups.empty() ? 0 : 6;
+}
+
+std::string SegmentConfirmation(const std::vector<double>& segments, double& total) {
+  std::string text = "各分段分别为:\n";
+  total = 0;
+  char buf[64];
+  for (double s : segments) {
+    std::snprintf(buf, sizeof buf, "%g,", s);
+    text += buf;
+    total += s;
+  }
+  std::snprintf(buf, sizeof buf, "\n总长为: %gmm。", total);
+  return text + buf + "\n确定吗?";
+}
+
+// ---- the model -----------------------------------------------------------------------------
+
+CPoleInfoEditDlg::CPoleInfoEditDlg(const QUNPoleDivInfo& model) {
+  if (!model_.ReadData(model.GetContext())) model_ = CXPoleDataIOInfo();
+}
+
+const std::vector<std::string>& CPoleInfoEditDlg::ElementTypeNames() {
+  static const std::vector<std::string> names{"普通杆件",     "起点铰杆件",       "终点铰杆件",
+                                              "两端铰杆件",   "桁架杆件",         "起点轴向滑动杆件",
+                                              "终点轴向滑动杆件", "起点垂直滑动杆件", "终点垂直滑动杆件"};
+  return names;
+}
+
+const std::vector<std::string>& CPoleInfoEditDlg::FixNames() {
+  static const std::vector<std::string> names{"自由", "固定"};
+  return names;
+}
+
+double CPoleInfoEditDlg::NodeY(int node) const { return model_.nodes.at(static_cast<std::size_t>(node)).y; }
+
+double CPoleInfoEditDlg::Length() const {
+  double top = 0;
+  for (const auto& n : model_.nodes) top = std::max(top, n.y);
+  return top;
+}
+
+bool CPoleInfoEditDlg::Refuse(const char* text) {
+  message_ = text;
+  return false;
+}
+
+bool CPoleInfoEditDlg::CanMoveNode(int node) const {
+  if (node < 0 || node >= static_cast<int>(model_.nodes.size())) return false;
+  const double y = NodeY(node);
+  return y != 0 && y != Length();
+}
+
+// A node moves only between the far ends of its elements: never onto or past a neighbour,
+// never to the foot or below it.
+bool CPoleInfoEditDlg::SetNodeY(int node, double y) {
+  if (!CanMoveNode(node)) return Refuse("立柱的底部和顶部节点不能移动");
+  double lo = 1e300, hi = -1e300;
+  for (const auto& e : model_.elements)
+    if (e.start == node || e.end == node) {
+      lo = std::min(lo, NodeY(e.start));
+      hi = std::max(hi, NodeY(e.end));
+    }
+  if (!(y > 0 && y < hi && y > lo)) return Refuse("支座位置必须在相邻节点之间");
+  model_.nodes[static_cast<std::size_t>(node)].y = y;
+  return true;
+}
+
+bool CPoleInfoEditDlg::SetRestraint(int node, int which, bool fixed) {
+  if (node < 0 || node >= static_cast<int>(model_.nodes.size()) || which < kX || which > kRotation) return false;
+  auto& n = model_.nodes[static_cast<std::size_t>(node)];
+  (which == kX ? n.fixX : which == kY ? n.fixY : n.fixR) = fixed ? 1 : 0;
+  return true;
+}
+
+bool CPoleInfoEditDlg::SetElementKind(int element, int kind) {
+  if (element < 0 || element >= static_cast<int>(model_.elements.size())) return false;
+  if (kind < 0 || kind >= static_cast<int>(ElementTypeNames().size())) return false;
+  if (kind == kTruss) return Refuse("杆件的类型不能选择桁架杆件");
+  model_.elements[static_cast<std::size_t>(element)].kind = kind;
+  return true;
+}
+
+void CPoleInfoEditDlg::SetSegments(const std::vector<double>& segmentsMm) {
+  model_.nodes.clear();
+  model_.elements.clear();
+  model_.forces.clear();
+  model_.boards.clear();
+  model_.borders.clear();
+  model_.forceType = 0;
+  model_.poleDirect = 1;
+  double y = 0;
+  const int n = static_cast<int>(segmentsMm.size());
+  for (int k = 0; k <= n; ++k) {
+    if (k > 0) y += segmentsMm[static_cast<std::size_t>(k - 1)] * 0.001;
+    const bool end = k == 0 || k == n;
+    model_.nodes.push_back({0, y, 1, end ? 1 : 0, 0});
+  }
+  for (int k = 0; k < n; ++k) model_.elements.push_back({k, k + 1, 0});
+}
+
+double CPoleInfoEditDlg::CalcLength() const {
+  std::vector<CXPoleDataIOInfo::Element> chain = model_.elements;
+  std::stable_sort(chain.begin(), chain.end(), [this](const auto& a, const auto& b) { return NodeY(a.start) < NodeY(b.start); });
+  double run = 0, longest = 0;
+  for (const auto& e : chain) {
+    const double d = NodeY(e.end) - NodeY(e.start);
+    if (e.kind == 5) {
+      longest = std::max(longest, run);
+      run = d;
+    } else if (e.kind == 6) {
+      longest = std::max(longest, run + d);
+      run = 0;
+    } else {
+      run += d;
+    }
+  }
+  return std::max(longest, run);
+}
+
+bool CPoleInfoEditDlg::ApplyTo(QUNPole& pole) const {
+  const std::string text = ComposeText();
+  QUNPoleDivInfo model(pole.GetPoleDivInfo());
+  if (model.GetContext() == text) return false;
+  model.SetContext(text);
+  pole.SetPoleDivInfo(model);
+  pole.SetLength(CalcLength());
+  return true;
+}
+
+}  // namespace pylex::adaptors

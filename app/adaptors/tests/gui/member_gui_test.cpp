@@ -1,0 +1,282 @@
+// The member, glass and project dialogs on a virtual display, opened through their runners as the
+// pane's buttons open them: each is driven while it is modal, and the runner's answer checked.
+#include "ShippedKernel.h"
+
+#include <calccore/QUNMembers.h>  // before X11's macros
+
+#include <testsupport/WxTestEnvironment.h>
+
+#include "DialogWindows.h"
+#include "MemberWindows.h"
+#include "PoleWindows.h"
+
+#include <pylexada/Dialogs.h>
+
+#include <wx/choice.h>
+#include <wx/grid.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include <functional>
+
+using namespace pylex::adaptors;
+
+namespace {
+
+using lumora::testing::Settle;
+
+template <class D>
+D* OpenDialog() {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* d = dynamic_cast<D*>(w); d && d->IsShown()) return d;
+  return nullptr;
+}
+
+// Drives the dialog of type D once its runner has shown it; a dialog the drive leaves open is
+// cancelled, so a failing check never hangs the test.
+template <class D>
+void WhenOpen(std::function<void(D&)> drive, int tries = 100) {
+  wxTheApp->CallAfter([drive, tries] {
+    D* dialog = OpenDialog<D>();
+    if (!dialog) {
+      if (tries > 0) WhenOpen<D>(drive, tries - 1);
+      return;
+    }
+    drive(*dialog);
+    if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+  });
+}
+
+void Press(wxWindow* button) {
+  ASSERT_NE(button, nullptr);
+  wxCommandEvent e(wxEVT_BUTTON, button->GetId());
+  e.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(e);
+}
+
+void Choose(wxChoice* choice, int index) {
+  choice->SetSelection(index);
+  wxCommandEvent e(wxEVT_CHOICE, choice->GetId());
+  e.SetEventObject(choice);
+  e.SetInt(index);
+  choice->GetEventHandler()->ProcessEvent(e);
+}
+
+void SelectRow(wxListCtrl* list, int row) {
+  list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  wxListEvent e(wxEVT_LIST_ITEM_SELECTED, list->GetId());
+  e.SetEventObject(list);
+  e.m_itemIndex = row;
+  list->GetEventHandler()->ProcessEvent(e);
+}
+
+int Pixels(const wxImage& image, const std::function<bool(int, int, int)>& match) {
+  int n = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) n += match(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+  return n;
+}
+
+class MemberGui : public ShippedKernel {
+ protected:
+  void SetUp() override {
+    ShippedKernel::SetUp();
+    InstallDialogRunners(nullptr);
+  }
+  void TearDown() override {
+    RemoveDialogRunners();
+    Settle(2);
+    ShippedKernel::TearDown();
+  }
+};
+
+TEST_F(MemberGui, ProjectDescriptionOkWritesTheTextAndCancelKeepsIt) {
+  std::string text = "一期工程";
+  WhenOpen<CProjectDescDialogWx>([](CProjectDescDialogWx& d) {
+    EXPECT_EQ(d.GetTitle(), wxString::FromUTF8("工程说明信息对话框"));
+    EXPECT_EQ(d.Text()->GetValue(), wxString::FromUTF8("一期工程"));
+    d.Text()->SetValue(wxString::FromUTF8("一期工程\n二期工程"));
+    Press(d.FindWindow(wxID_OK));
+  });
+  EXPECT_TRUE(Dialogs().projectDesc(text));
+  EXPECT_EQ(text, "一期工程\n二期工程");
+
+  WhenOpen<CProjectDescDialogWx>([](CProjectDescDialogWx& d) {
+    d.Text()->SetValue("x");
+    Press(d.FindWindow(wxID_CANCEL));
+  });
+  EXPECT_FALSE(Dialogs().projectDesc(text));
+  EXPECT_EQ(text, "一期工程\n二期工程");
+}
+
+TEST_F(MemberGui, SectionPartChooserShowsBothPicturesAndTakesTheClickedOne) {
+  int type = 1;
+  WhenOpen<CBeamWTRatioDialogWx>([](CBeamWTRatioDialogWx& d) {
+    EXPECT_EQ(d.GetTitle(), wxString::FromUTF8("横梁截面部位类型选择"));
+    EXPECT_EQ(d.Caption(0)->GetLabel(), wxString::FromUTF8("截面自由挑出类型"));
+    EXPECT_EQ(d.Caption(1)->GetLabel(), wxString::FromUTF8("双侧加肋类型"));
+    EXPECT_TRUE(d.Picture(1)->IsChecked());
+    EXPECT_EQ(d.Caption(1)->GetForegroundColour(), wxColour(0, 0, 255));
+    Settle(3);
+    for (int t = 0; t < 2; ++t)
+      EXPECT_GT(Pixels(lumora::testing::GrabScreen(d.Picture(t)), [](int r, int g, int b) { return r > 180 && g < 60 && b < 60; }), 50)
+          << "the checked part of picture " << t << " is drawn in red";
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    d.Picture(0)->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(d.Picture(0)->IsChecked());
+    EXPECT_FALSE(d.Picture(1)->IsChecked());
+    EXPECT_EQ(d.Caption(0)->GetForegroundColour(), wxColour(0, 0, 255));
+    Press(d.FindWindow(wxID_OK));
+  });
+  EXPECT_TRUE(Dialogs().beamWTRatio(type));
+  EXPECT_EQ(type, 0);
+}
+
+TEST_F(MemberGui, ProfileBrowserOpensAtTheCurrentProfileAndReturnsTheChosenOne) {
+  ProSldSelection selection("明框立柱 60×100×2.5", 1, 1);
+  WhenOpen<CProfileSelectDialogWx>([](CProfileSelectDialogWx& d) {
+    EXPECT_EQ(d.GetTitle(), wxString::FromUTF8("型材选择"));
+    EXPECT_EQ(d.FindWindow(wxID_HIGHEST + 1), nullptr) << "no clear button for a profile";
+    ASSERT_TRUE(d.Tree()->GetSelection().IsOk());
+    EXPECT_EQ(d.Tree()->GetItemText(d.Tree()->GetSelection()), wxString::FromUTF8("明框幕墙立柱"));
+    wxListCtrl* list = d.List();
+    ASSERT_EQ(list->GetItemCount(), 10);
+    const long current = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    ASSERT_GE(current, 0);
+    EXPECT_EQ(list->GetItemText(current), wxString::FromUTF8("明框立柱 60×100×2.5"));
+    EXPECT_TRUE(d.Info()->GetValue().Contains("151.198"));
+    EXPECT_TRUE(d.FindWindow(wxID_OK)->IsEnabled());
+
+    // The thumbnails are the library's slides: more than the red frame is drawn.
+    const wxImage thumb = d.List()->GetImageList(wxIMAGE_LIST_NORMAL)->GetBitmap(0).ConvertToImage();
+    EXPECT_GT(Pixels(thumb, [](int r, int g, int b) { return r + g + b > 200 && !(r > 200 && g < 50 && b < 50); }), 20);
+
+    long other = -1;
+    for (long i = 0; i < list->GetItemCount(); ++i)
+      if (list->GetItemText(i) == wxString::FromUTF8("明框立柱 60×160×3.5")) other = i;
+    ASSERT_GE(other, 0);
+    SelectRow(list, static_cast<int>(other));
+    EXPECT_TRUE(d.Info()->GetValue().Contains(wxString::FromUTF8("型材面积")));
+    Press(d.FindWindow(wxID_OK));
+  });
+  EXPECT_TRUE(Dialogs().proSld(selection));
+  EXPECT_EQ(selection.Text(), "明框立柱 60×160×3.5(5)");
+  EXPECT_EQ(selection.kind, 1);
+}
+
+// A profile gone from the library opens the browser at the roots; the thermally broken
+// profiles, under a root of their own, can be chosen.
+TEST_F(MemberGui, ProfileBrowserOnAMissingProfileReachesTheThermallyBrokenOnes) {
+  ProSldSelection selection("旧型材", 9999, 1);
+  WhenOpen<CProfileSelectDialogWx>([](CProfileSelectDialogWx& d) {
+    wxTreeCtrl* tree = d.Tree();
+    EXPECT_EQ(d.List()->GetItemCount(), 0);
+    EXPECT_FALSE(d.FindWindow(wxID_OK)->IsEnabled());
+    wxTreeItemIdValue cookie;
+    wxTreeItemId insulated;
+    for (wxTreeItemId root = tree->GetFirstChild(tree->GetRootItem(), cookie); root.IsOk();
+         root = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+      EXPECT_TRUE(tree->IsExpanded(root));
+      if (tree->GetItemText(root) == wxString::FromUTF8("隔热型材")) insulated = root;
+    }
+    ASSERT_TRUE(insulated.IsOk());
+    tree->SelectItem(insulated);
+    ASSERT_EQ(d.List()->GetItemCount(), 4);
+    SelectRow(d.List(), 0);
+    Press(d.FindWindow(wxID_OK));
+  });
+  EXPECT_TRUE(Dialogs().proSld(selection));
+  EXPECT_EQ(selection.Text(), "隔热横梁 60×80×2.5(40)");
+}
+
+TEST_F(MemberGui, SketchBrowserClearButtonAndCancel) {
+  ProSldSelection selection("立柱简支梁计算简图", 44, 0);
+  WhenOpen<CProfileSelectDialogWx>([](CProfileSelectDialogWx& d) {
+    EXPECT_EQ(d.GetTitle(), wxString::FromUTF8("示意图选择"));
+    EXPECT_EQ(d.Tree()->GetItemText(d.Tree()->GetSelection()), wxString::FromUTF8("计算简图"));
+    Press(d.FindWindow(wxID_CANCEL));
+  });
+  EXPECT_FALSE(Dialogs().proSld(selection));
+  EXPECT_EQ(selection.id, 44);
+
+  WhenOpen<CProfileSelectDialogWx>([](CProfileSelectDialogWx& d) { Press(d.FindWindow(wxID_HIGHEST + 1)); });
+  EXPECT_TRUE(Dialogs().proSld(selection));
+  EXPECT_EQ(selection.Text(), "示意图(0)");
+}
+
+TEST_F(MemberGui, GlassLayerEditorBuildsAnInsulatingUnit) {
+  QUNGLayerStructs layers;
+  layers.Add(QUNGLayerStruct(0, 6, "普通玻璃"));
+  WhenOpen<CGlassLayerDialogWx>([](CGlassLayerDialogWx& d) {
+    EXPECT_EQ(d.GetTitle(), wxString::FromUTF8("玻璃结构信息对话框"));
+    EXPECT_EQ(d.Layers()->GetItemCount(), 1);
+    EXPECT_EQ(d.TypeList()->GetStringSelection(), wxString::FromUTF8("空气层"));
+    EXPECT_EQ(d.ThicknessBox()->GetValue(), "6");
+    EXPECT_TRUE(d.AirTempEdit()->IsEnabled());
+    EXPECT_FALSE(d.Action(1)->IsEnabled()) << "nothing selected to modify";
+    d.ThicknessBox()->SetValue("12");
+    Press(d.Action(0));  // 增加: the gas layer
+    Choose(d.TypeList(), 0);
+    EXPECT_FALSE(d.AirTempEdit()->IsEnabled());
+    EXPECT_FALSE(d.FindWindow(wxID_OK)->IsEnabled()) << "the stack ends with gas";
+    Press(d.Action(0));  // 增加: the inner pane
+    ASSERT_EQ(d.Layers()->GetItemCount(), 3);
+    EXPECT_EQ(d.Layers()->GetItemText(1, 3), "12");
+    EXPECT_EQ(d.Layers()->GetItemText(1, 4), "-1,10");
+    EXPECT_TRUE(d.FindWindow(wxID_OK)->IsEnabled());
+    SelectRow(d.Layers(), 0);
+    EXPECT_TRUE(d.Action(1)->IsEnabled());
+    EXPECT_FALSE(d.Action(3)->IsEnabled()) << "the first layer cannot move up";
+    Press(d.FindWindow(wxID_OK));
+  });
+  EXPECT_TRUE(Dialogs().glassLayers(layers));
+  ASSERT_EQ(layers.GetCount(), 3);
+  EXPECT_EQ(layers.GetDescString(), "共3层结构");
+  EXPECT_TRUE(layers.IsValid());
+  EXPECT_EQ(layers.GetAt(1).GetThickness(), 12);
+
+  WhenOpen<CGlassLayerDialogWx>([](CGlassLayerDialogWx& d) { Press(d.FindWindow(wxID_OK)); });
+  EXPECT_FALSE(Dialogs().glassLayers(layers)) << "an unchanged stack is no change";
+}
+
+TEST_F(MemberGui, MullionModelEditorRebuildsTheModelFromSegments) {
+  auto* pole = new QUNPole(check);
+  WhenOpen<CPoleModelDialogWx>([](CPoleModelDialogWx& d) {
+    EXPECT_EQ(d.GetTitle(), wxString::FromUTF8("立柱支座信息编辑"));
+    WhenOpen<CPoleLengthDialogWx>([](CPoleLengthDialogWx& input) {
+      EXPECT_FALSE(input.FindWindow(wxID_OK)->IsEnabled());
+      input.Text()->SetValue("3000+");
+      EXPECT_EQ(input.StatusLine()->GetLabel(), wxString::FromUTF8("解析正确"));
+      input.Text()->SetValue("3000++4000");
+      EXPECT_EQ(input.StatusLine()->GetLabel(), wxString::FromUTF8("多个'+'字符"));
+      EXPECT_FALSE(input.FindWindow(wxID_OK)->IsEnabled());
+      input.Text()->SetValue("3000+4000");
+      std::string asked;
+      input.confirm = [&asked](const std::string& text) {
+        asked = text;
+        return true;
+      };
+      Press(input.FindWindow(wxID_OK));
+      EXPECT_NE(asked.find("总长为: 7000mm。"), std::string::npos) << asked;
+    });
+    Press(d.SegmentButton());
+    ASSERT_EQ(d.Nodes()->GetNumberRows(), 3);
+    EXPECT_EQ(d.Nodes()->GetCellValue(2, 0), "7");
+    EXPECT_TRUE(d.Nodes()->IsReadOnly(0, 0)) << "the foot cannot move";
+    EXPECT_FALSE(d.Nodes()->IsReadOnly(1, 0));
+    EXPECT_EQ(d.Nodes()->GetCellValue(1, 2), wxString::FromUTF8("自由"));
+    ASSERT_EQ(d.Elements()->GetNumberRows(), 2);
+    EXPECT_EQ(d.Elements()->GetCellValue(1, 2), wxString::FromUTF8("普通杆件"));
+    Press(d.FindWindow(wxID_OK));
+  });
+  EXPECT_TRUE(Dialogs().poleModel(*pole));
+  EXPECT_EQ(pole->GetCalcLength(), 7);
+  EXPECT_NE(pole->GetPoleDivInfo().GetContext().find("nodelist"), std::string::npos);
+
+  WhenOpen<CPoleModelDialogWx>([](CPoleModelDialogWx& d) { Press(d.FindWindow(wxID_OK)); });
+  EXPECT_FALSE(Dialogs().poleModel(*pole)) << "an unedited model is no change";
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The profile and sketch library browser: folder tree on the left, the folder's thumbnails at
+// the top right and the selected profile's section values under them.
+#include "MemberWindows.h"
+
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+namespace pylex::adaptors {
+
+namespace {
+
+wxString W(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+constexpr int kThumbWidth = 100, kThumbHeight = 90;
+constexpr int kClearButton = wxID_HIGHEST + 1;
+
+// A folder of the tree: its id and whether its subfolders have been read.
+class FolderData : public wxTreeItemData {
+ public:
+  explicit FolderData(int folderId) : id(folderId) {}
+  int id;
+  bool loaded = false;
+};
+
+wxColour Aci(int index) {
+  const auto rgb = AciToColorRef(index);
+  return wxColour(rgb[0], rgb[1], rgb[2]);
+}
+
+}  // namespace
+
+wxBitmap CProfileSelectDialogWx::Thumbnail(const std::string& sld) {
+  wxBitmap bitmap(kThumbWidth, kThumbHeight, 24);
+  wxMemoryDC dc(bitmap);
+  dc.SetBackground(*wxBLACK_BRUSH);
+  dc.Clear();
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.SetPen(*wxRED_PEN);
+  dc.DrawRectangle(0, 0, kThumbWidth, kThumbHeight);
+  const SlideDrawing drawing = DrawSlide(sld, 0, 0, kThumbWidth, kThumbHeight);
+  for (const auto& line : drawing.lines) {
+    dc.SetPen(wxPen(Aci(line.color)));
+    dc.DrawLine(line.x0, line.y0, line.x1, line.y1);
+    dc.DrawPoint(line.x1, line.y1);  // a line ends on its last pixel
+  }
+  for (const auto& polygon : drawing.polygons) {
+    std::vector<wxPoint> points;
+    for (const auto& p : polygon.points) points.emplace_back(p[0], p[1]);
+    dc.SetPen(wxPen(Aci(polygon.color)));
+    dc.SetBrush(wxBrush(Aci(polygon.color)));
+    dc.DrawPolygon(static_cast<int>(points.size()), points.data());
+  }
+  dc.SelectObject(wxNullBitmap);
+  return bitmap;
+}
+
+CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectDlg& model)
+    : wxDialog(parent, wxID_ANY, W(model.Title()), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      model_(model) {
+  auto* outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, ConvertDialogToPixels(wxSize(349, 205)),
+                                     wxSP_3D | wxSP_LIVE_UPDATE);
+  auto* inner = new wxSplitterWindow(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
+  tree_ = new wxTreeCtrl(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE);
+  list_ = new wxListCtrl(inner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_ICON | wxLC_SINGLE_SEL | wxLC_AUTOARRANGE);
+  info_ = new wxTextCtrl(inner, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                         wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL | wxTE_DONTWRAP);
+  inner->SplitHorizontally(list_, info_, -150);
+  inner->SetSashGravity(1.0);
+  outer->SplitVertically(tree_, inner, 150);
+  outer->SetMinimumPaneSize(40);
+  inner->SetMinimumPaneSize(40);
+  list_->AssignImageList(new wxImageList(kThumbWidth, kThumbHeight, false), wxIMAGE_LIST_NORMAL);
+
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->AddStretchSpacer();
+  if (model_.HasClearButton()) buttons->Add(new wxButton(this, kClearButton, W("清除退出(&L)")), 0, wxALL, 6);
+  buttons->Add(new wxButton(this, wxID_OK, W("确定(&O)")), 0, wxALL, 6);
+  buttons->Add(new wxButton(this, wxID_CANCEL, W("取消(&C)")), 0, wxALL, 6);
+  auto* all = new wxBoxSizer(wxVERTICAL);
+  all->Add(outer, 1, wxEXPAND | wxALL, 6);
+  all->Add(buttons, 0, wxEXPAND);
+  SetSizerAndFit(all);
+
+  tree_->AddRoot("");
+  tree_->Bind(wxEVT_TREE_ITEM_EXPANDING, [this](wxTreeEvent& e) { LoadChildren(e.GetItem()); });
+  tree_->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
+    if (showing_ || !e.GetItem().IsOk()) return;
+    if (auto* data = dynamic_cast<FolderData*>(tree_->GetItemData(e.GetItem()))) {
+      model_.LoadFolder(data->id);
+      ShowFolder();
+    }
+  });
+  list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
+    if (showing_) return;
+    model_.SelectItem(static_cast<int>(e.GetIndex()));
+    info_->ChangeValue(W(model_.InfoText()));
+    ShowStates();
+  });
+  list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) {
+    if (showing_) return;
+    model_.SelectItem(-1);
+    ShowStates();
+  });
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (model_.OnOK()) EndDialog(wxID_OK);
+  }, wxID_OK);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    model_.OnClear();
+    EndDialog(wxID_OK);
+  }, kClearButton);
+
+  AddFolders(tree_->GetRootItem(), model_.Roots());
+  // Open at the folder of the current entry; without one, show every root's folders.
+  const std::vector<int> path = model_.CurrentPath();
+  wxTreeItemId at = tree_->GetRootItem(), found;
+  for (int id : path) {
+    const wxTreeItemId child = FindChild(at, id);
+    if (!child.IsOk()) break;
+    found = at = child;
+    tree_->Expand(at);
+  }
+  if (found.IsOk()) {
+    tree_->SelectItem(found);
+  } else {
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId root = tree_->GetFirstChild(tree_->GetRootItem(), cookie); root.IsOk();
+         root = tree_->GetNextChild(tree_->GetRootItem(), cookie))
+      tree_->Expand(root);
+  }
+  ShowStates();
+  Centre();
+}
+
+void CProfileSelectDialogWx::AddFolders(const wxTreeItemId& parent, const std::vector<LibFolder>& folders) {
+  for (const auto& folder : folders) {
+    const wxTreeItemId item = tree_->AppendItem(parent, W(folder.name), -1, -1, new FolderData(folder.id));
+    tree_->SetItemHasChildren(item, true);  // until its subfolders have been read
+  }
+}
+
+void CProfileSelectDialogWx::LoadChildren(const wxTreeItemId& item) {
+  auto* data = dynamic_cast<FolderData*>(tree_->GetItemData(item));
+  if (!data || data->loaded) return;
+  data->loaded = true;
+  const auto children = model_.Children(data->id);
+  AddFolders(item, children);
+  if (children.empty()) tree_->SetItemHasChildren(item, false);
+}
+
+wxTreeItemId CProfileSelectDialogWx::FindChild(const wxTreeItemId& parent, int folderId) const {
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = tree_->GetFirstChild(parent, cookie); child.IsOk();
+       child = tree_->GetNextChild(parent, cookie))
+    if (auto* data = dynamic_cast<FolderData*>(tree_->GetItemData(child)); data && data->id == folderId) return child;
+  return {};
+}
+
+void CProfileSelectDialogWx::ShowFolder() {
+  showing_ = true;
+  list_->DeleteAllItems();
+  wxImageList* images = list_->GetImageList(wxIMAGE_LIST_NORMAL);
+  images->RemoveAll();
+  const auto& items = model_.Items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const int image = images->Add(Thumbnail(items[i].sld));
+    list_->InsertItem(static_cast<long>(i), W(items[i].name), image);
+  }
+  if (model_.SelectedItem() >= 0) {
+    list_->SetItemState(model_.SelectedItem(), wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                        wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    list_->EnsureVisible(model_.SelectedItem());
+    info_->ChangeValue(W(model_.InfoText()));
+  }
+  showing_ = false;
+  ShowStates();
+}
+
+void CProfileSelectDialogWx::ShowStates() { FindWindow(wxID_OK)->Enable(model_.CanOK()); }
+
+}  // namespace pylex::adaptors
