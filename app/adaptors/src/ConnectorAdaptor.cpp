@@ -19,11 +19,15 @@ std::vector<std::string> BoltMaterials() {
   return Options(names);
 }
 
+namespace {
+
 std::string DrawingText(const QUNDrawingBase& d) {
   char id[32];
   std::snprintf(id, sizeof id, "(%ld)", d.GetID());
   return d.GetDrawDesc() + id;
 }
+
+}  // namespace
 
 bool WholeAtLeast(const CQUNPProp& item, double least) {
   const double v = item.GetNumber();

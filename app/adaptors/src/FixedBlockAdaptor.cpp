@@ -1,6 +1,8 @@
 // The clamp block that presses a panel onto its frame.
 #include "pylexada/ConnectionAdaptors.h"
 
+#include "MemberItems.h"
+
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNFixedBlock.h>
 #include <calccore/QUNGlobalInfos.h>
@@ -41,7 +43,7 @@ bool CFixedBlockInfoAdaptor::Fill(QUNWPropListEx& list, QUNFixedBlock& o) {
   AddNumber(*action, "强度计算安全系数", o.GetSafetyRatio(), "压块强度计算安全系数", kSafetyRatio);
   AddChoice(*action, "是否双面压块", o.GetDoubleForce() ? "是" : "否", kNoYes, "是否双面压块", kDoubleForce);
   if (QUNDrawingBase* drawing = o.GetDrawing1())
-    AddReadOnly(*action, "压块示意图", DrawingText(*drawing), "确定压块作用示意图,使用按钮选择", kDrawing);
+    action->AddSubItem(member::SlideItem("压块示意图", *drawing, "确定压块作用示意图,使用按钮选择", kDrawing));
   AddNumber(*action, "作用点距离(mm)", o.GetForceDist(), "力作用点到螺栓孔中心距离(mm)", kForceDist);
   if (!o.GetDoubleForce()) AddSupportDist(*action, o);
 
@@ -103,6 +105,9 @@ void CFixedBlockInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNFix
     case kBlockDist:
       o.SetBlockDist(static_cast<int>(v));
       SetItem(list, kBlockNumber, static_cast<double>(o.GetBlockNumber()));  // the kernel's recount
+      break;
+    case kDrawing:
+      if (QUNDrawingBase* drawing = o.GetDrawing1()) member::ApplySlideSelection(*drawing, item);
       break;
     case kBoltMaterial: o.SetBoltMaterial(text); break;
     default: break;

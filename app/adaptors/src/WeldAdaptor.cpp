@@ -1,27 +1,27 @@
 // The end welds under moments and shears: the connection's end weld and the end-connected
 // member's, which adds the normal force. Both panes are built and edited by the same code.
 #include "pylexada/ConnectionAdaptors.h"
+#include "pylexada/MemberItems.h"
+
+#include "MemberItems.h"
 
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfiles.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWelding.h>
 
-#include <cstdio>
 
 namespace pylex::adaptors {
 
 namespace {
 
 using W = WeldItems;
+using member::kYesNo;
 
-const std::vector<std::string> kYesNo{"是", "否"};
-
-std::string ProfileText(const QUNProfileBase& p) {
-  char id[32];
-  std::snprintf(id, sizeof id, "(%d)", p.GetProID());
-  return p.GetProfileDesc() + id;
-}
+// The section's items as the member profiles' helpers know them; a weld section has no wall
+// thickness, so its slot names an id the pane does not use.
+const member::ProfileIds kSectionIds{W::kProfile, W::kIz,  W::kIy,   W::kWz1, W::kWz2, W::kWy1,
+                                     W::kWy2,     W::kSs,  W::kSsy,  W::kArea, 178,     W::kRotated};
 
 // The member end weld carries a normal force as well.
 template <class Weld>
@@ -38,7 +38,8 @@ bool FillWeld(QUNWPropListEx& list, Weld& o, const char* sectionDesc) {
   if (!o.GetProfileBase()) new Section(&o, sectionDesc);
   QUNProfileBase& p = *o.GetProfileBase();
   auto section = Group("焊缝截面特性");
-  AddReadOnly(*section, "焊缝截面名称", ProfileText(p), "确定焊缝截面名称,使用按钮选择型材", W::kProfile);
+  section->AddSubItem(std::make_unique<CProSldProp>("焊缝截面名称", member::ProfileSelection(p),
+                                                   "确定焊缝截面名称,使用按钮选择型材", W::kProfile));
   AddNumber(*section, "X轴惯性矩", p.GetIz(), "焊缝截面的绕X轴的惯性矩(cm^4)", W::kIz);
   AddNumber(*section, "Y轴惯性矩", p.GetIy(), "焊缝截面的绕Y轴的惯性矩(cm^4)", W::kIy);
   AddNumber(*section, "X轴抵抗矩1", p.GetWz1(), "焊缝截面的绕X轴的抵抗矩(上)(cm^3)", W::kWz1);
@@ -79,9 +80,8 @@ bool ValidateWeld(CQUNPProp& item, bool hasNormalForce) {
 }
 
 template <class Weld>
-void ApplyWeld(CQUNPProp& item, Weld& o) {
+void ApplyWeld(QUNWPropListEx& list, CQUNPProp& item, Weld& o) {
   const double v = item.GetNumber();
-  QUNProfileBase* p = o.GetProfileBase();
   switch (item.GetData()) {
     case W::kHf: o.SetHf(v); break;
     case W::kLengthVX: o.SetLengthVX(v); break;
@@ -93,21 +93,13 @@ void ApplyWeld(CQUNPProp& item, Weld& o) {
     case W::kN:
       if constexpr (kHasNormalForce<Weld>) o.SetN(v);
       break;
-    default: break;
-  }
-  if (!p) return;
-  switch (item.GetData()) {
-    case W::kIz: p->SetIz(v); break;
-    case W::kIy: p->SetIy(v); break;
-    case W::kWz1: p->SetWz1(v); break;
-    case W::kWz2: p->SetWz2(v); break;
-    case W::kWy1: p->SetWy1(v); break;
-    case W::kWy2: p->SetWy2(v); break;
-    case W::kSs: p->SetSs(v); break;
-    case W::kSsy: p->SetSsy(v); break;
-    case W::kArea: p->SetArea(v); break;
-    case W::kRotated: p->SetRotated(item.GetValueText() == "是" ? 1 : 0); break;
-    default: break;
+    default:
+      if (QUNProfileBase* p = o.GetProfileBase()) {
+        // A library section replaces every section value shown, the turn switch included.
+        if (item.GetData() == W::kProfile) member::ApplyProfileSelection(list, *p, kSectionIds, item);
+        else member::ApplyProfileEdit(*p, kSectionIds, item.GetData(), item);
+      }
+      break;
   }
 }
 
@@ -117,7 +109,7 @@ bool CWeldingNMVAdaptor::Fill(QUNWPropListEx& list, QUNWeldingNMV& o) {
   return FillWeld<QUNProfileOfWeld>(list, o, "焊缝断面");
 }
 bool CWeldingNMVAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) { return ValidateWeld(item, false); }
-void CWeldingNMVAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNWeldingNMV& o) { ApplyWeld(item, o); }
+void CWeldingNMVAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWeldingNMV& o) { ApplyWeld(list, item, o); }
 void CWeldingNMVAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNWeldingNMV& o) {
   SetItem(list, kStrength, o.GetStrengthOK());
 }
@@ -126,7 +118,9 @@ bool CLinkPoleWeldAdaptor::Fill(QUNWPropListEx& list, QUNLinkPoleWeld& o) {
   return FillWeld<QUNProfileOfLPWeld>(list, o, "焊缝断面图");
 }
 bool CLinkPoleWeldAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) { return ValidateWeld(item, true); }
-void CLinkPoleWeldAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNLinkPoleWeld& o) { ApplyWeld(item, o); }
+void CLinkPoleWeldAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPoleWeld& o) {
+  ApplyWeld(list, item, o);
+}
 void CLinkPoleWeldAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNLinkPoleWeld& o) {
   SetItem(list, kStrength, o.GetStrengthOK());
 }

@@ -2,6 +2,7 @@
 // their bounds, the support distance that exists exactly while the clamp is one-sided, the clamp
 // count the kernel recounts for a new spacing, and edits reaching the clamp and its verdicts.
 #include "AdaptorTestKit.h"
+#include "ScriptedDialogs.h"
 #include "ShippedKernel.h"
 
 #include <pylexada/ConnectionAdaptors.h>
@@ -65,7 +66,7 @@ TEST_F(FixedBlockAdaptor, ItemsUnderALimitedSchemaAndTheSketchItGets) {
   QUNDrawingBase* sketch = block->GetDrawing1();
   ASSERT_NE(sketch, nullptr);
   EXPECT_NE(dynamic_cast<QUNFixedBlockDrawing*>(sketch), nullptr);
-  EXPECT_EQ(list.Value(F::kDrawing), DrawingText(*sketch));
+  EXPECT_EQ(list.Value(F::kDrawing), sketch->GetDrawDesc() + "(" + std::to_string(sketch->GetID()) + ")");
   EXPECT_FALSE(list.Item(F::kDrawing).IsAllowEdit());
   list.Show(block);
   EXPECT_EQ(block->GetDrawing1(), sketch);
@@ -171,6 +172,25 @@ TEST_F(FixedBlockAdaptor, EditsReachTheClampAndTheThicknessDecidesTheStrength) {
   EXPECT_EQ(block->GetForceDist(), 25);
   EXPECT_EQ(block->GetSafetyRatio(), 2);
   EXPECT_EQ(block->GetBoltMaterial(), boltMaterial);
+}
+
+}  // namespace
+
+namespace {
+
+// The sketch is chosen among the library's slides: its description, then its id reach the drawing.
+TEST_F(FixedBlockAdaptor, ASketchFromTheLibraryReachesTheDrawing) {
+  ScriptedDialogs dialogs;
+  list.Show(block);
+  ASSERT_TRUE(list.Item(F::kDrawing).HasButton());
+  ProSldSelection opened;
+  dialogs->proSld = LibraryPick{46, "玻璃四边简支计算简图", &opened};
+  Press(list.Item(F::kDrawing));
+  EXPECT_EQ(opened.kind, 0) << "a slide";
+  QUNDrawingBase* sketch = block->GetDrawing1();
+  EXPECT_EQ(sketch->GetID(), 46);
+  EXPECT_EQ(list.Value(F::kDrawing), "玻璃四边简支计算简图(46)");
+  EXPECT_TRUE(project->GetModified());
 }
 
 }  // namespace

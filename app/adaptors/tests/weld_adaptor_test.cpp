@@ -2,6 +2,7 @@
 // limits of the weld values and loads, the section values the user may overwrite, and every edit
 // reaching the weld, the project's modified flag and the verdict.
 #include "AdaptorTestKit.h"
+#include "ScriptedDialogs.h"
 #include "ShippedKernel.h"
 
 #include <pylexada/ConnectionAdaptors.h>
@@ -181,4 +182,39 @@ TEST_F(LinkPoleWeldAdaptor, EditsReachTheWeldAndTheNormalForceDecidesTheVerdict)
   EXPECT_EQ(w->GetLengthVX(), 120);
   EXPECT_EQ(w->GetLengthVY(), 150);
   EXPECT_EQ(w->GetProfileBase()->GetRotated(), 1);
+}
+
+// A section from the library replaces every section value the pane shows (profile 7 of the shipped
+// library, 明框立柱 65×200×4.0: Iz = 1145.26 cm⁴, Wz1 = 105.15 cm³); the end weld shares the code.
+TEST_F(LinkPoleWeldAdaptor, ASectionFromTheLibraryReplacesTheSectionValues) {
+  ScriptedDialogs dialogs;
+  list.Show(weld);
+  ASSERT_TRUE(list.Item(L::kProfile).HasButton());
+  EXPECT_FALSE(list.Edit(L::kProfile, "typed")) << "chosen in the library only";
+  ASSERT_TRUE(list.Edit(L::kIz, "1"));
+  ASSERT_TRUE(list.Edit(L::kRotated, "是"));
+  ProSldSelection opened;
+  dialogs->proSld = LibraryPick{7, "明框立柱 65×200×4.0", &opened};
+  project->SetModified(false);
+  Press(list.Item(L::kProfile));
+  EXPECT_EQ(opened.kind, 1);
+  EXPECT_EQ(opened.desc, "焊缝断面图");
+  QUNProfileBase* p = weld->GetProfileBase();
+  EXPECT_EQ(p->GetProID(), 7);
+  EXPECT_EQ(list.Value(L::kProfile), "明框立柱 65×200×4.0(7)");
+  EXPECT_NEAR(list.Item(L::kIz).GetNumber(), 1145.26, 0.01);
+  EXPECT_NEAR(list.Item(L::kWz1).GetNumber(), 105.15, 0.01);
+  const std::pair<std::uintptr_t, double> shown[] = {{L::kIy, p->GetIy()},   {L::kWz2, p->GetWz2()}, {L::kWy1, p->GetWy1()},
+                                                     {L::kWy2, p->GetWy2()}, {L::kSs, p->GetSs()},   {L::kSsy, p->GetSsy()},
+                                                     {L::kArea, p->GetArea()}};
+  for (auto [id, value] : shown) EXPECT_EQ(list.Item(id).GetNumber(), value) << id;
+  EXPECT_EQ(list.Value(L::kRotated), p->GetRotated() ? "是" : "否");
+  EXPECT_TRUE(project->GetModified());
+  EXPECT_EQ(list.Value(L::kStrength), weld->GetStrengthOK());
+
+  // The connection's end weld offers the same picker.
+  QUNWeldingNMV* end = new QUNWeldingNMV(check);
+  list.Show(end);
+  EXPECT_TRUE(list.Item(A::kProfile).HasButton());
+  EXPECT_EQ(list.Value(A::kProfile), "焊缝断面(0)");
 }

@@ -14,7 +14,6 @@ class QUNExpandAnchorBolt;
 class QUNEmbeddingAnchorArea;
 class QUNTroughEmbeddedInfo;
 class QUNFixedBlock;
-class QUNDrawingBase;
 
 namespace pylex::adaptors {
 
@@ -222,8 +221,6 @@ class CFixedBlockInfoAdaptor : public CAdaptorOf<QUNFixedBlock> {
 
 // The bolt materials the connectors offer: the bolt grades, then the stainless bolts.
 std::vector<std::string> BoltMaterials();
-// A sketch or library drawing as its item shows it: "description(id)".
-std::string DrawingText(const QUNDrawingBase& d);
 // A count typed into a number item: whole, and at least |least|.
 bool WholeAtLeast(const CQUNPProp& item, double least);
 // The number an item holds: a number item's own, or a chosen text read as a number.
