@@ -57,6 +57,18 @@ TEST_F(SolveOrder, AMullionSelectedBeforeItsLoadObjectCalculates) {
   EXPECT_EQ(Joined(list.refreshes.back()), report);
 }
 
+// Only the objects the book calculates are solved for it: with the load object switched off for
+// the check point, the mullion has no wind load in the pane, as in the book.
+TEST_F(SolveOrder, ASwitchedOffSourceIsNotSolved) {
+  QUNWallCheck* c = FreshCheckPoint("甲");
+  c->GetQUNSchemaCalcInfo()->SetClassCalcInfo(QUNLoadInfoPHB::Desc(), "", 0);
+  list.Show(Object<QUNPole>(c));
+  EXPECT_NE(Joined(list.refreshes.back()).find("unknown name 'LOAD_WVK'"), std::string::npos);
+  c->GetQUNSchemaCalcInfo()->SetClassCalcInfo(QUNLoadInfoPHB::Desc(), "", 1);
+  list.Show(Object<QUNPole>(c));
+  EXPECT_EQ(Joined(list.refreshes.back()).find("计算出错"), std::string::npos);
+}
+
 TEST_F(SolveOrder, ABracketSelectedFirstTakesTheMullionsForces) {
   QUNWallCheck* c = FreshCheckPoint("甲");
   auto* bracket = Object<QUNConnectorOfStruct>(c);
