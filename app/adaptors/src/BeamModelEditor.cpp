@@ -173,6 +173,12 @@ bool CDlg_BeamInfoEdit::SetBoardPosition(int line, double x) {
   return true;
 }
 
+bool CDlg_BeamInfoEdit::SetBoardSide(int line, int side) {
+  if (!InRange(model_.boards, line) || (side != kBelow && side != kAbove)) return false;
+  model_.boards[static_cast<std::size_t>(line)].flag = side;
+  return true;
+}
+
 bool CDlg_BeamInfoEdit::ApplyTo(QUNBeamInfo& beam) const {
   const std::string text = ComposeText();
   QUNWinBeamDivInfo model(beam.GetBeamDivInfo());

@@ -54,6 +54,7 @@ class CDlg_BeamInfoEdit : public CMemberModelEditor {
   bool AddBoard(int side);
   bool DeleteBoard(int line);
   bool SetBoardPosition(int line, double x);
+  bool SetBoardSide(int line, int side);
 
   // Writes the model into the transom when its text differs; whether it did.
   bool ApplyTo(QUNBeamInfo& beam) const;
