@@ -179,7 +179,10 @@ bool CDlg_BeamInfoEdit::SetBoardSide(int line, int side) {
   return true;
 }
 
+// An unreadable text opened as an empty model, and this editor builds no model from nothing:
+// writing it would only replace the transom's text with one that cannot be computed either.
 bool CDlg_BeamInfoEdit::ApplyTo(QUNBeamInfo& beam) const {
+  if (model_.elements.empty()) return false;
   const std::string text = ComposeText();
   QUNWinBeamDivInfo model(beam.GetBeamDivInfo());
   if (model.GetContext() == text) return false;

@@ -37,10 +37,6 @@ TEST(BeamModelEditor, EveryShippedKindReadsAndComposesItsOwnText) {
       EXPECT_EQ(m.borders.size(), 4u) << kind;
     }
   }
-  QUNWinBeamDivInfo broken;
-  broken.SetContext("no model");
-  CDlg_BeamInfoEdit empty(broken);
-  EXPECT_TRUE(empty.Model().nodes.empty()) << "an unreadable text starts an empty model";
 }
 
 TEST(BeamModelEditor, RulesAtTheirBounds) {
@@ -173,6 +169,16 @@ TEST_F(BeamModelApply, OkWritesOnlyAChangedModelIntoTheTransom) {
   ASSERT_TRUE(uniform.SetLoadType(CDlg_BeamInfoEdit::kUniform));
   ASSERT_TRUE(uniform.ApplyTo(*beam));
   EXPECT_EQ(Value(check, "BEAM_INFOCALTYPE"), "0");
+
+  // An unreadable text opens as an empty model, which is no model to write back.
+  QUNWinBeamDivInfo broken;
+  broken.SetContext("no model");
+  beam->SetBeamDivInfo(broken);
+  CDlg_BeamInfoEdit empty(beam->GetBeamDivInfo());
+  EXPECT_TRUE(empty.Model().nodes.empty());
+  EXPECT_FALSE(empty.AddSupport(0.5));
+  EXPECT_FALSE(empty.ApplyTo(*beam));
+  EXPECT_EQ(beam->GetBeamDivInfo().GetContext(), "no model");
 }
 
 }  // namespace

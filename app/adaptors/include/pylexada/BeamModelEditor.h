@@ -56,7 +56,8 @@ class CDlg_BeamInfoEdit : public CMemberModelEditor {
   bool SetBoardPosition(int line, double x);
   bool SetBoardSide(int line, int side);
 
-  // Writes the model into the transom when its text differs; whether it did.
+  // Writes the model into the transom when its text differs; whether it did. A model without
+  // elements is never written.
   bool ApplyTo(QUNBeamInfo& beam) const;
 
  protected:
