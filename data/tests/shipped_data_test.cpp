@@ -409,17 +409,17 @@ TEST_F(ShippedSchemas, FramedWallItemsAndFormulas) {
   EXPECT_EQ(Names(schema), (std::vector<std::string>{
                                "QUNProjectInfo", "QUNLoadInfoPHB", "QUNGlass", "QUNMidGlassGlue", "QUNPole",
                                "QUNBeamInfo", "QUNConnectorOfBeam", "QUNConnectorOfStruct", "QUNEmbeddingAnchorArea",
-                               "QUNBoltAnchorNMV", "QUNRetractileGap", "QUNGlassKValue", "QUNAntiNoise",
-                               "QUNWaterSealInfo"}));
+                               "QUNBoltAnchorNMV", "QUNExpandAnchorBolt", "QUNRetractileGap", "QUNGlassKValue",
+                               "QUNAntiNoise", "QUNWaterSealInfo"}));
   const std::vector<int> shows(schema->GetShowSequence().begin(), schema->GetShowSequence().end());
-  EXPECT_EQ(shows, (std::vector<int>{1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(shows, (std::vector<int>{1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
   // The file's overrides are exactly the schema's own table.
   const auto fromFile = schema->GetMapOfFormula();
   EXPECT_EQ(fromFile.Find("BEAMCON_th"), "BEAM_th");
   EXPECT_EQ(fromFile.Find("GLS_COMP"), "LOAD_COMP");
   schema->DoConstructForXML();
   const auto& builtIn = schema->GetMapOfFormula();
-  EXPECT_EQ(fromFile.Extent(), 28);
+  EXPECT_EQ(fromFile.Extent(), 31);
   EXPECT_EQ(builtIn.Extent(), fromFile.Extent());
   for (TCollection_DataMapIterator<std::string, std::string> it(builtIn); it.More(); it.Next()) {
     ASSERT_TRUE(fromFile.IsBound(it.Key())) << it.Key();

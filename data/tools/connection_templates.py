@@ -310,7 +310,17 @@ def cone_area(p, scr, ccr, name):
 def anchor_rows(family, p, s, chemical):
     kind = "化学锚栓" if chemical else "膨胀/扩孔锚栓"
     C = anchor_common(p)
-    row(family, s + "DESC", f"{kind}设计参数", C + f"""
+
+    # Under a schema that hands the anchors a mullion's reactions, the forces stay empty texts until
+    # the mullion has produced them: every step then says what is missing instead of calculating.
+    def ready_row(family, symbol, title, body, mg=True):
+        ready = f"${{if str({p}Nv) != '' and str({p}Qv) != ''}}$\n"
+        missing = f"""${{else}}$
+立柱传来的荷载 {p}Nv、{p}Qv 尚未算出 (由计算方案取立柱支座反力 POLE_N、POLE_RQ), 请先完成立柱计算, 不满足要求.
+${{end}}$
+"""
+        row(family, symbol, title, ready + body.strip(chr(10)) + "\n" + missing, mg)
+    ready_row(family, s + "DESC", f"{kind}设计参数", C + f"""
 锚栓: ${{{p}ANCHORTYPE{'' if chemical else " == 1 ? '扩孔型锚栓' : '膨胀型锚栓'"}}}, 钢材 ${{{p}ANCHORLEVEL}}, 直径 d = ${{d}} mm, 有效锚固深度 h_ef = ${{hef}} mm, 锚栓有效长度 l_f = ${{{p}LF}} mm
 混凝土基材: ${{GRADE}} (f_cu,k = ${{fcu}} N/mm^2), 厚度 h = ${{h}} mm, ${{CR ? '开裂混凝土' : '不开裂混凝土'}}; 边距 C1 = ${{{p}C1}}, C2 = ${{{p}C2}}, C3 = ${{{p}C3}}, C4 = ${{{p}C4}} mm
 边缘配筋: ${{{p}SIDECONTYPEDESC}}; 锚固区配筋: ${{{p}AREINTYPE == 0 ? '锚固区钢筋间距s≥150mm' : {p}AREINTYPE == 1 ? '锚固区d≤10mm,钢筋间距s≥100mm' : '其它情况'}}
@@ -318,7 +328,7 @@ def anchor_rows(family, p, s, chemical):
 安装方式: ${{{p}TYPE == 0 ? '侧埋 (受剪力、法向拉力和弯矩)' : {p}TYPE == 1 ? '面埋 (受剪力、法向压力和弯矩)' : '底埋 (受剪力、法向拉力和弯矩)'}}; 被连接构件为${{ST == 1 ? '结构构件' : '非结构构件'}}
 荷载设计值: 剪力 V = ${{V}} kN, 法向力 N = ${{N}} kN (拉为正), 弯矩 M = ${{{p}FORCEGM}} kN·m, 扭矩 T = ${{{p}FORCET/1e6}} kN·m; e_1 = ${{{p}em1}} mm, e_2 = ${{{p}em2}} mm, 剪心距离 e_v = ${{{p}EV}} mm
 """, mg=False)
-    row(family, s + "PULLCALC", f"{kind}群的受拉内力计算", C + f"""
+    ready_row(family, s + "PULLCALC", f"{kind}群的受拉内力计算", C + f"""
 作用于锚栓群的弯矩 M = M_0 + V·e_2${{{p}TYPE != 0 ? ' + N·e_1' : ''}} = ${{M/1e6#3}} kN·m, 法向拉力 N = ${{N}} kN
 ${{if OKL}}$
 各锚栓拉力 (JGJ 145-2013 第5.2.2条, 受压侧最外排锚栓出现压力时绕其转动): ${{for k, t in TT}}N_${{k}} = ${{t#0}} N${{k < len(TT) ? ', ' : ''}}${{end}}
@@ -327,7 +337,7 @@ ${{else}}$
 {NOLAYOUT}.
 ${{end}}$
 """)
-    row(family, s + "SHEARCALC", f"{kind}群的受剪内力计算", C + f"""
+    ready_row(family, s + "SHEARCALC", f"{kind}群的受剪内力计算", C + f"""
 剪力 V = ${{V}} kN, 扭矩 T = T_0 + V·e_v = ${{T/1e6#3}} kN·m
 ${{if OKL}}$
 剪力由布置中标明承受 Y 向剪力的 n_v = ${{nvy}} 个锚栓平均承担, 扭矩由全部锚栓承担 (JGJ 145-2013 第5.3节)
@@ -337,7 +347,7 @@ ${{else}}$
 {NOLAYOUT}.
 ${{end}}$
 """)
-    row(family, s + "PULLCHECK", "锚栓钢材受拉破坏验算", C + anchor_steel(p) + f"""
+    ready_row(family, s + "PULLCHECK", "锚栓钢材受拉破坏验算", C + anchor_steel(p) + f"""
 γ_Rs,N = max(1.2f_stk/f_yk, 1.4) = max(${{DC_A145GRSN[1]}}×${{fstk}}/${{fyk}}, ${{DC_A145GRSN[2]}}) = ${{γ = max(DC_A145GRSN[1]*fstk/fyk, DC_A145GRSN[2])#3}} (JGJ 145-2013 表4.3.10)
 N_Rd,s = A_s·f_stk/γ_Rs,N = ${{As#1}}×${{fstk}}/${{γ#3}} = ${{NRds = As*fstk/γ#0}} N
 ${{let {p}NRDS = NRds; {p}PULLSTEEL = OKL and Nh <= NRds ? 1 : 0}}$
@@ -355,7 +365,7 @@ N_Rd,p = N_Rk,p/γ_Rp = ${{NRkp#0}}/${{DC_A145GRP[ST]}} = ${{NRdp = NRkp/DC_A145
 ${{if Ng <= NRdp}}N_sd^g = ${{Ng#0}} N ≤ N_Rd,p = ${{NRdp#0}} N, 粘结破坏承载力满足要求.${{else}}N_sd^g = ${{Ng#0}} N > N_Rd,p = ${{NRdp#0}} N, 粘结破坏承载力不满足要求.${{end}}
 ${{let {p}NRDC = min(NRdc, NRdp); PULLOK = PULLOK and Ng <= NRdp}}$
 """
-    row(family, s + "CONEPULLCHECK", "混凝土锥体受拉破坏" + ("及粘结破坏" if chemical else "") + "验算", C + f"""
+    ready_row(family, s + "CONEPULLCHECK", "混凝土锥体受拉破坏" + ("及粘结破坏" if chemical else "") + "验算", C + f"""
 ${{if OKL}}$
 ${{let k = CR ? DC_A145KCR : DC_A145KUCR; scr = DC_A145SCRN*hef; ccr = DC_A145CCRN*hef}}$
 N_Rk,c^0 = ${{k}}√f_cu,k·h_ef^1.5 = ${{k}}×√${{fcu}}×${{hef}}^1.5 = ${{N0 = k*sqrt(fcu)*hef^1.5#0}} N (${{CR ? '开裂' : '不开裂'}}混凝土)
@@ -375,13 +385,13 @@ ${{let {p}PULLLESS = 0; {p}NRDC = 1}}$
 ${{end}}$
 ${{if {p}PULLLESS}}锚栓受拉承载力满足要求.${{else}}锚栓受拉承载力不满足要求.${{end}}
 """)
-    row(family, s + "SHEARCHECK", "锚栓钢材受剪破坏验算", C + anchor_steel(p) + f"""
+    ready_row(family, s + "SHEARCHECK", "锚栓钢材受剪破坏验算", C + anchor_steel(p) + f"""
 无杠杆臂受剪 (底板与混凝土表面紧贴): V_Rk,s = 0.5A_s·f_stk = 0.5×${{As#1}}×${{fstk}} = ${{VRks = 0.5*As*fstk#0}} N
 γ_Rs,V = max(1.2f_stk/f_yk, 1.25) = ${{γv = max(DC_A145GRSV[1]*fstk/fyk, DC_A145GRSV[2])#3}} (JGJ 145-2013 表4.3.10); V_Rd,s = V_Rk,s/γ_Rs,V = ${{VRds = VRks/γv#0}} N
 ${{let {p}VRDS = VRds; {p}SHEARSTEEL = OKL and Vh <= VRds ? 1 : 0}}$
 ${{if {p}SHEARSTEEL}}V_sd^h = ${{Vh#0}} N ≤ V_Rd,s = ${{VRds#0}} N, 锚栓钢材受剪承载力满足要求.${{elif OKL}}V_sd^h = ${{Vh#0}} N > V_Rd,s = ${{VRds#0}} N, 锚栓钢材受剪承载力不满足要求.${{else}}{NOLAYOUT}, 不满足要求.${{end}}
 """)
-    row(family, s + "WEDGESHEARCHECK", "混凝土楔形体受剪破坏验算", C + f"""
+    ready_row(family, s + "WEDGESHEARCHECK", "混凝土楔形体受剪破坏验算", C + f"""
 ${{let c1 = {p}C2; c2 = min({p}C1, {p}C3); lf = min({p}LF, 8*d); α = 0.1*(lf/c1)^0.5; β = 0.1*(d/c1)^0.2; kv = CR ? DC_A145VKCR : DC_A145VKUCR; θ = {p}ANGLE}}$
 剪力指向下边缘: c_1 = C2 = ${{c1}} mm, 垂直方向边距 c_2 = min(C1, C3) = ${{c2}} mm; l_f = min(l_f, 8d) = ${{lf}} mm; α = 0.1(l_f/c_1)^0.5 = ${{α#4}}, β = 0.1(d/c_1)^0.2 = ${{β#4}}
 V_Rk,c^0 = ${{kv}}·d^α·l_f^β·√f_cu,k·c_1^1.5 = ${{kv}}×${{d}}^${{α#4}}×${{lf}}^${{β#4}}×√${{fcu}}×${{c1}}^1.5 = ${{V0 = kv*d^α*lf^β*sqrt(fcu)*c1^1.5#0}} N
@@ -394,7 +404,7 @@ V_Rd,c = V_Rk,c/γ_Rc,V = ${{VRkc#0}}/${{DC_A145GRCV[ST]}} = ${{VRdc = VRkc/DC_A
 ${{let {p}VRDC = VRdc; {p}WEDGE = OKL and Vg <= VRdc ? 1 : 0}}$
 ${{if {p}WEDGE}}V_sd^g = ${{Vg#0}} N ≤ V_Rd,c = ${{VRdc#0}} N, 混凝土楔形体受剪承载力满足要求.${{else}}V_sd^g = ${{Vg#0}} N > V_Rd,c = ${{VRdc#0}} N, 混凝土楔形体受剪承载力不满足要求.${{end}}
 """)
-    row(family, s + "SHEARPRYCHECK", "混凝土剪撬破坏验算", C + f"""
+    ready_row(family, s + "SHEARPRYCHECK", "混凝土剪撬破坏验算", C + f"""
 ${{let k = CR ? DC_A145KCR : DC_A145KUCR; scr = DC_A145SCRN*hef; ccr = DC_A145CCRN*hef; X = boltX(L); Y = boltY(L); cmin = min({p}C1, {p}C2, {p}C3, {p}C4); ψre = {p}AREINTYPE <= 1 ? 1 : min(DC_A145PSIREN[1] + hef/DC_A145PSIREN[2], 1)}}$
 全部锚栓的混凝土锥体: A_c,N = ${{Acp = (min({p}C1, ccr) + min(max(X) - min(X), scr) + min({p}C3, ccr))*(min({p}C2, ccr) + min(max(Y) - min(Y), scr) + min({p}C4, ccr))#0}} mm^2, A_c,N^0 = ${{scr^2#0}} mm^2
 N_Rk,c = ${{k}}√f_cu,k·h_ef^1.5·(A_c,N/A_c,N^0)·ψ_s,N·ψ_re,N = ${{NRkcp = k*sqrt(fcu)*hef^1.5*Acp/scr^2*min(DC_A145PSISN[1] + DC_A145PSISN[2]*cmin/ccr, 1)*ψre#0}} N
@@ -404,7 +414,7 @@ ${{if OKL and Vg <= VRdcp}}V_sd^g = ${{Vg#0}} N ≤ V_Rd,cp = ${{VRdcp#0}} N, �
 ${{let {p}VRDC = min({p}VRDC, VRdcp); {p}SHEARLESS = {p}SHEARSTEEL and {p}WEDGE and OKL and Vg <= VRdcp ? 1 : 0}}$
 ${{if {p}SHEARLESS}}锚栓受剪承载力满足要求.${{else}}锚栓受剪承载力不满足要求.${{end}}
 """)
-    row(family, s + "COMPCHECK", "拉剪复合受力验算", C + f"""
+    ready_row(family, s + "COMPCHECK", "拉剪复合受力验算", C + f"""
 ${{if OKL}}$
 钢材破坏: (N_sd^h/N_Rd,s)^2 + (V_sd^h/V_Rd,s)^2 = (${{Nh#0}}/${{{p}NRDS#0}})^2 + (${{Vh#0}}/${{{p}VRDS#0}})^2 = ${{βs = (Nh/{p}NRDS)^DC_A145COMB[1] + (Vh/{p}VRDS)^DC_A145COMB[1]#3}} ${{if βs <= 1}}≤${{else}}>${{end}} 1
 混凝土破坏: (N_sd^g/N_Rd,c)^1.5 + (V_sd^g/V_Rd,c)^1.5 = (${{Ng#0}}/${{{p}NRDC#0}})^1.5 + (${{Vg#0}}/${{{p}VRDC#0}})^1.5 = ${{βc = (Ng/{p}NRDC)^DC_A145COMB[2] + (Vg/{p}VRDC)^DC_A145COMB[2]#3}} ${{if βc <= 1}}≤${{else}}>${{end}} 1
@@ -415,7 +425,7 @@ ${{let {p}COMPLESS = 0}}$
 ${{end}}$
 ${{if {p}COMPLESS}}锚栓拉剪复合受力满足要求.${{else}}锚栓拉剪复合受力不满足要求.${{end}}
 """)
-    row(family, s + "BASECHECK", "构造要求验算", C + f"""
+    ready_row(family, s + "BASECHECK", "构造要求验算", C + f"""
 ${{let cmin = min({p}C1, {p}C2, {p}C3, {p}C4); smin = n >= 2 ? boltMinSpacing(L) : 1e9; hmin = max(DC_A145HMIN[1]*hef, DC_A145HMIN[2]); t = {p}BT}}$
 混凝土基材厚度 h = ${{h}} mm ${{if h >= hmin}}≥${{else}}<${{end}} max(2h_ef, 100) = ${{hmin#0}} mm
 ${{if n >= 2}}锚栓最小间距 s = ${{smin#1}} mm ${{if smin >= DC_A145SMIN[1]*d}}≥${{else}}<${{end}} ${{DC_A145SMIN[1]}}d = ${{DC_A145SMIN[1]*d#0}} mm${{else}}单个锚栓, 无间距要求${{end}}

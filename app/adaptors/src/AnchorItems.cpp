@@ -1,6 +1,9 @@
 #include "pylexada/AnchorItems.h"
 
-#include "pylexada/Adaptors.h"
+#include "pylexada/Dialogs.h"
+
+#include <calccore/QUNAnchorBolt.h>
+#include <calccore/QUNBoltLayout.h>
 
 namespace pylex::adaptors {
 
@@ -15,17 +18,6 @@ const std::vector<std::string>& CAnchorFixModeSelDlg::ItemTexts() {
   return t;
 }
 
-std::unique_ptr<CQUNPProp> AnchorModeItem(const std::string& name, int mode, const std::string& description,
-                                          std::uintptr_t data) {
-  const auto& texts = CAnchorFixModeSelDlg::ItemTexts();
-  auto item = std::make_unique<CQUNPProp>(CQUNPProp::kChoice, name,
-                                          texts[static_cast<std::size_t>(mode >= 0 && mode <= 2 ? mode : 0)],
-                                          description, data);
-  for (const auto& t : texts) item->AddOption(t);
-  item->AllowEdit(false);
-  return item;
-}
-
 int AnchorMode(const CQUNPProp& item) {
   const auto& texts = CAnchorFixModeSelDlg::ItemTexts();
   for (std::size_t i = 0; i < texts.size(); ++i)
@@ -33,24 +25,113 @@ int AnchorMode(const CQUNPProp& item) {
   return 0;
 }
 
-bool ClickAnchorItem(QUNWPropListEx& list, CQUNPProp& item, const AnchorChooserRunner& run) {
-  const int before = AnchorMode(item);
-  CAnchorFixModeSelDlg chooser;
-  chooser.SetMode(before);
-  if (!run(chooser)) return false;
-  const int mode = chooser.OnOK();
-  // Only a changed mode reaches the adaptor; the item keeps what was chosen.
-  if (mode == before) return false;
-  return NotifyItem(list, item, CAnchorFixModeSelDlg::ItemTexts()[static_cast<std::size_t>(mode)]);
+namespace {
+
+const std::string& ModeText(int mode) {
+  return CAnchorFixModeSelDlg::ItemTexts()[static_cast<std::size_t>(mode >= 0 && mode <= 2 ? mode : 0)];
 }
 
-bool NotifyItem(QUNWPropListEx& list, CQUNPProp& item, const std::string& text) {
-  // The list takes edits of editable items only; a read-only text item is opened for the moment.
-  const bool allow = item.IsAllowEdit();
-  item.AllowEdit(true);
-  const bool taken = list.EditValue(item, text);
-  item.AllowEdit(allow);
-  return taken;
+// A button item: read-only text, the button its only way to change.
+void MakeButtonItem(CQUNPProp& item) {
+  item.SetHasButton(true);
+  item.AllowEdit(false);
+}
+
+}  // namespace
+
+CAnchorProp::CAnchorProp(const std::string& name, int mode, const std::string& description, std::uintptr_t data)
+    : CQUNPProp(kText, name, ModeText(mode), description, data) {
+  MakeButtonItem(*this);
+}
+
+void CAnchorProp::OnClickButton() {
+  const auto run = Dialogs().anchorMode;
+  if (!run) return;
+  const int before = GetMode();
+  CAnchorFixModeSelDlg chooser;
+  chooser.SetMode(before);
+  if (!run(chooser)) return;
+  const int mode = chooser.OnOK();
+  if (mode == before) return;
+  if (CQUNPPropList* list = GetList()) list->NotifyButtonEdit(*this, ModeText(mode));
+  else SetValue(ModeText(mode));
+}
+
+CLayoutPropBase::CLayoutPropBase(const std::string& name, const std::string& text, const std::string& description,
+                                 std::uintptr_t data)
+    : CQUNPProp(kText, name, text, description, data) {
+  MakeButtonItem(*this);
+}
+
+void CLayoutPropBase::TellList() {
+  const std::string text = FormatProperty();
+  if (CQUNPPropList* list = GetList()) list->NotifyButtonEdit(*this, text);
+  else SetValue(text);
+}
+
+namespace {
+
+template <class Layout>
+std::string Desc(const Layout* layout) {
+  return layout ? layout->GetDescString() : std::string();
+}
+
+// The regular and the free layout dialogs, run on the layout through the program's runner.
+template <class Dialog, class Layout, class Runner>
+bool RunLayoutDialog(Layout* layout, const Runner& run) {
+  if (!layout || !run) return false;
+  Dialog dialog(layout);
+  dialog.OnInitDialog();
+  return run(dialog);
+}
+
+}  // namespace
+
+CProp_BoltAnchorLayout::CProp_BoltAnchorLayout(const std::string& name, QUNBoltAnchorLayoutNMV* layout,
+                                               const std::string& description, std::uintptr_t data)
+    : CLayoutPropBase(name, Desc(layout), description, data), layout_(layout) {}
+
+std::string CProp_BoltAnchorLayout::FormatProperty() const { return Desc(layout_); }
+
+void CProp_BoltAnchorLayout::OnClickButton() {
+  if (RunLayoutDialog<CDlg_BoltLayoutInfo>(layout_, Dialogs().boltLayout)) TellList();
+}
+
+CProp_ChemicalBoltLayout::CProp_ChemicalBoltLayout(const std::string& name, QUNChemicalBoltLayout* layout,
+                                                   const std::string& description, std::uintptr_t data)
+    : CLayoutPropBase(name, Desc(layout), description, data), layout_(layout) {}
+
+std::string CProp_ChemicalBoltLayout::FormatProperty() const { return Desc(layout_); }
+
+void CProp_ChemicalBoltLayout::OnClickButton() {
+  if (RunLayoutDialog<CDlg_BoltLayoutInfo>(layout_, Dialogs().boltLayout)) TellList();
+}
+
+CProp_CommonBoltLayout::CProp_CommonBoltLayout(const std::string& name, QUNCommonBoltLayout* layout,
+                                               const std::string& description, std::uintptr_t data)
+    : CLayoutPropBase(name, Desc(layout), description, data), common_(layout) {}
+
+CProp_CommonBoltLayout::CProp_CommonBoltLayout(const std::string& name, QUNChmABoltLayout* layout,
+                                               const std::string& description, std::uintptr_t data)
+    : CLayoutPropBase(name, Desc(layout), description, data), chemical_(layout) {}
+
+std::string CProp_CommonBoltLayout::FormatProperty() const { return common_ ? Desc(common_) : Desc(chemical_); }
+
+void CProp_CommonBoltLayout::OnClickButton() {
+  const auto run = Dialogs().freeLayout;
+  const bool ok = common_ ? RunLayoutDialog<CDlg_CommonBoltLayoutInfo>(common_, run)
+                          : RunLayoutDialog<CDlg_CommonBoltLayoutInfo>(chemical_, run);
+  if (ok) TellList();
+}
+
+CProp_BoltParam::CProp_BoltParam(const std::string& name, const std::string& description, std::uintptr_t data)
+    : CQUNPProp(kText, name, Text(), description, data) {
+  MakeButtonItem(*this);
+}
+
+void CProp_BoltParam::OnClickButton() {
+  const auto run = Dialogs().boltParam;
+  if (run && run()) SetValue(Text());
 }
 
 }  // namespace pylex::adaptors

@@ -23,13 +23,14 @@ bool CBoltAnchorAdaptor::Fill(QUNWPropListEx& list, QUNBoltAnchorNMV& o) {
   auto place = Group("安装及锚栓排布");
   AddNumber(*place, "底板长度(mm)", o.GetLength(), "锚栓排布板长度", kLength);
   AddNumber(*place, "底板宽度(mm)", o.GetWidth(), "锚栓排布板宽度", kWidth);
-  place->AddSubItem(AnchorModeItem("安装位置", o.GetAnchorFixedMode(), "埋板的安装位置", kFixedMode));
+  place->AddSubItem(std::make_unique<CAnchorProp>("安装位置", o.GetAnchorFixedMode(), "埋板的安装位置", kFixedMode));
   AddNumber(*place, "作用点到埋板中心距离e1(mm)", o.GetE1(), "作用点到埋板中心距离e1(mm)", kE1)
       ->Enable(o.GetAnchorFixedMode() != 0);
   AddNumber(*place, "作用点到混凝土面距离e2(mm)", o.GetE2(), "作用点到混凝土面距离e2(mm)", kE2);
   if (QUNDrawingBase* drawing = o.GetDrawing1())
     AddReadOnly(*place, "埋件示意图", drawing->GetDrawDesc(), "后置埋件示意图,使用按钮选择", kDrawing);
-  place->AddSubItem(LayoutItem("锚栓排布设置", o.GetBoltAnchorLayoutNMV(), "锚栓排布设置,使用按钮选择", kLayout));
+  place->AddSubItem(std::make_unique<CProp_BoltAnchorLayout>("锚栓排布设置", o.GetBoltAnchorLayoutNMV(),
+                                                            "锚栓排布设置,使用按钮选择", kLayout));
 
   auto pull = Group("锚栓拉拔承载力");
   AddNumber(*pull, "试验拉拔力(kN)", o.GetNt(), "锚栓实际拉拔力大小(kN)", kNt);

@@ -85,7 +85,7 @@ std::unique_ptr<CQUNPProp> PlaceGroup(O& o, const char* drawingLabel, const char
   AddChoice(*g, "混凝土状态", kOpenTexts[o.GetConcreteOpenState() == 1 ? 1 : 0], {kOpenTexts[0], kOpenTexts[1]},
             "底部混凝土状态", B::kOpenState);
   AddNumber(*g, "砼基材厚度(mm)", o.GetH(), "砼基材厚度", B::kH);
-  g->AddSubItem(AnchorModeItem("安装位置", o.GetAnchorFixedMode(), "底部钢板的安装位置", B::kFixedMode));
+  g->AddSubItem(std::make_unique<CAnchorProp>("安装位置", o.GetAnchorFixedMode(), "底部钢板的安装位置", B::kFixedMode));
   AddNumber(*g, "作用点到埋板中心距离e1(mm)", o.GetE1(), "作用点到埋板中心距离e1(mm)", B::kE1)
       ->Enable(o.GetAnchorFixedMode() != 0);
   AddNumber(*g, "作用点到混凝土面距离e2(mm)", o.GetE2(), "作用点到混凝土面距离e2(mm)", B::kE2);
@@ -96,7 +96,7 @@ std::unique_ptr<CQUNPProp> PlaceGroup(O& o, const char* drawingLabel, const char
 // The parameter picture and the two edge distances every bonded anchor has.
 template <class O>
 void AddEdgeItems(CQUNPProp& g, O& o, const std::string& what) {
-  AddReadOnly(g, "参数示意图", std::string(), "锚栓设计各参数示意图", B::kParam);
+  g.AddSubItem(std::make_unique<CProp_BoltParam>("参数示意图", "锚栓设计各参数示意图", B::kParam));
   AddNumber(g, "边距C1(mm)", o.GetC1(), what + "与混凝土基材边缘距离(水平左)", B::kC1);
   AddNumber(g, "边距C2(mm)", o.GetC2(), what + "与混凝土基材边缘距离(竖向下)", B::kC2);
 }
@@ -219,7 +219,8 @@ bool CChemicalBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemicalBolt& o) {
   AddNumber(*rebar, "植筋有效长度(mm)", o.GetLf(), "在剪切荷载作用下植筋的有效长度", kLf);
 
   auto plate = PlateGroup(o, "植筋");
-  plate->AddSubItem(LayoutItem("植筋排布图", o.GetChemicalBoltLayout(), "化学植筋排布设置,使用按钮选择", kLayout));
+  plate->AddSubItem(std::make_unique<CProp_ChemicalBoltLayout>("植筋排布图", o.GetChemicalBoltLayout(),
+                                                              "化学植筋排布设置,使用按钮选择", kLayout));
 
   auto place = PlaceGroup(o, "植筋示意图", "化学植筋示意图,使用按钮选择");
   QUNStringArray glues(0, 8);
@@ -289,7 +290,7 @@ void FillPostAnchor(QUNWPropListEx& list, O& o, const AnchorTexts& t, AddKind ad
   AddNumber(*anchor, "锚栓有效长度(mm)", o.GetLf(), "在剪切荷载作用下锚栓的有效长度", B::kLf);
 
   auto plate = PlateGroup(o, t.plate);
-  plate->AddSubItem(LayoutItem("锚栓排布图", o.GetLayout(), "锚栓排布设置,使用按钮选择", B::kLayout));
+  plate->AddSubItem(std::make_unique<CProp_CommonBoltLayout>("锚栓排布图", o.GetLayout(), "锚栓排布设置,使用按钮选择", B::kLayout));
 
   auto place = PlaceGroup(o, "锚栓示意图", "锚栓示意图,使用按钮选择");
 

@@ -52,7 +52,7 @@ bool CEmArchorAreaAdaptor::Fill(QUNWPropListEx& list, QUNEmbeddingAnchorArea& o)
   AddNumber(*plate, "埋板高(mm)", o.GetAnchorLength(), "预埋件的埋板长度", kLength);
   AddNumber(*plate, "埋板宽(mm)", o.GetAnchorWidth(), "预埋件的埋板宽度(mm)", kWidth);
   AddNumber(*plate, "埋板厚(mm)", o.GetAnchorThickness(), "预埋件的埋板厚度(mm)", kThickness);
-  plate->AddSubItem(AnchorModeItem("安装位置", o.GetAnchorFixedMode(), "埋板的安装位置", kFixedMode));
+  plate->AddSubItem(std::make_unique<CAnchorProp>("安装位置", o.GetAnchorFixedMode(), "埋板的安装位置", kFixedMode));
   if (QUNDrawingBase* drawing = o.GetDrawing1())
     AddReadOnly(*plate, "埋件示意图", drawing->GetDrawDesc(), "预埋件示意图,使用按钮选择", kDrawing);
 

@@ -123,6 +123,95 @@ void CDlg_CommonBoltLayoutInfo::OnInitDialog() {
   list_.dialog_ = this;
   list_.RemoveAll();
   Build();
+  const Window w = ViewWindow();
+  view_.SetViewExtents({w.x0, w.y0, w.x1, w.y1});
+  ZoomAll();
+}
+
+void CDlg_CommonBoltLayoutInfo::ZoomAll() {
+  if (primitives_.empty()) return;
+  CDrawAlboardView::Box e{1e10, 1e10, -1e10, -1e10};
+  auto take = [&e](double x0, double y0, double x1, double y1) {
+    e.x0 = std::min(e.x0, x0), e.y0 = std::min(e.y0, y0), e.x1 = std::max(e.x1, x1), e.y1 = std::max(e.y1, y1);
+  };
+  for (const auto& [id, p] : primitives_) {
+    if (p.kind == Primitive::kPlate) take(0, 0, p.x, p.y);
+    else if (p.kind == Primitive::kBolt) take(p.x - kBoltRadius, p.y - kBoltRadius, p.x + kBoltRadius, p.y + kBoltRadius);
+    else take(p.x, p.y, p.x, p.y);
+  }
+  view_.ZoomAll(e);
+  Redraw();
+}
+
+// ---- the canvas's view
+
+void CDrawAlboardView::SetPanelSize(int width, int height) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+}
+
+double CDrawAlboardView::Scale() const {
+  const double w = std::max(window_.x1 - window_.x0, 1e-9), h = std::max(window_.y1 - window_.y0, 1e-9);
+  return std::min(width_ / w, height_ / h);
+}
+
+void CDrawAlboardView::ToWorld(double px, double py, double& x, double& y) const {
+  const double s = Scale();
+  x = (window_.x0 + window_.x1) / 2 + (px - width_ / 2.0) / s;
+  y = (window_.y0 + window_.y1) / 2 - (py - height_ / 2.0) / s;
+}
+
+void CDrawAlboardView::ToPanel(double x, double y, double& px, double& py) const {
+  const double s = Scale();
+  px = width_ / 2.0 + (x - (window_.x0 + window_.x1) / 2) * s;
+  py = height_ / 2.0 - (y - (window_.y0 + window_.y1) / 2) * s;
+}
+
+void CDrawAlboardView::SetMode(int mode) {
+  EndRubberBand();
+  mode_ = mode;
+}
+
+void CDrawAlboardView::ZoomAll(const Box& e) {
+  if (e.x1 < e.x0 || e.y1 < e.y0) return;
+  EndRubberBand();
+  const double m = 0.05 * std::max({e.x1 - e.x0, e.y1 - e.y0, 1.0});
+  window_ = {e.x0 - m, e.y0 - m, e.x1 + m, e.y1 + m};
+  if (mode_ > 4) mode_ = kSelect;
+}
+
+bool CDrawAlboardView::BeginDrag(int px, int py) {
+  if (mode_ != kPan && mode_ != kZoomWindow && mode_ != kZoomDynamic) return false;
+  dragging_ = true;
+  start_ = window_;
+  band_ = {px, py, px, py};
+  return true;
+}
+
+void CDrawAlboardView::DragTo(int px, int py) {
+  if (!dragging_) return;
+  band_.x1 = px, band_.y1 = py;
+  const double dx = px - band_.x0, dy = py - band_.y0;
+  if (mode_ == kPan) {
+    const double s = Scale();  // a pan keeps the scale, so the grabbed point stays under the cursor
+    window_ = {start_.x0 - dx / s, start_.y0 + dy / s, start_.x1 - dx / s, start_.y1 + dy / s};
+  } else if (mode_ == kZoomDynamic) {
+    const double f = std::pow(2.0, -dy / (height_ / 2.0));
+    const double cx = (start_.x0 + start_.x1) / 2, cy = (start_.y0 + start_.y1) / 2;
+    const double hw = (start_.x1 - start_.x0) / 2 / f, hh = (start_.y1 - start_.y0) / 2 / f;
+    window_ = {cx - hw, cy - hh, cx + hw, cy + hh};
+  }
+}
+
+void CDrawAlboardView::EndDrag(int px, int py) {
+  if (!dragging_) return;
+  DragTo(px, py);
+  dragging_ = false;
+  if (mode_ != kZoomWindow || std::abs(band_.x1 - band_.x0) < 3 || std::abs(band_.y1 - band_.y0) < 3) return;
+  double ax = 0, ay = 0, bx = 0, by = 0;
+  ToWorld(band_.x0, band_.y0, ax, ay);
+  ToWorld(band_.x1, band_.y1, bx, by);
+  window_ = {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
 }
 
 int CDlg_CommonBoltLayoutInfo::Add(const Primitive& p) {
@@ -158,8 +247,8 @@ CDlg_CommonBoltLayoutInfo::Window CDlg_CommonBoltLayoutInfo::ViewWindow() const 
 }
 
 int CDlg_CommonBoltLayoutInfo::Click(double x, double y) {
-  if (adding_) {
-    adding_ = false;
+  if (IsAdding()) {
+    view_.SetMode(CDrawAlboardView::kSelect);
     if (!OnPlate(x, y)) return selected_;
     Primitive b;
     b.x = x, b.y = y;
@@ -235,6 +324,9 @@ bool CDlg_CommonBoltLayoutInfo::OnQuickLayout(const std::function<bool(CDlg_Bolt
     }
   FillPropList(0);
   Build();
+  const Window w = ViewWindow();
+  view_.SetViewExtents({w.x0, w.y0, w.x1, w.y1});
+  ZoomAll();
   return true;
 }
 

@@ -2,6 +2,7 @@
 // the rules of the bolt and plate values, edits reaching the plate, and the layout dialog and the
 // mode chooser run from the items' buttons.
 #include "AdaptorTestKit.h"
+#include "ScriptedDialogs.h"
 #include "ShippedKernel.h"
 
 #include <pylexada/AnchorItems.h>
@@ -73,20 +74,34 @@ TEST_F(AnchorPlateAdaptor, EditsReachThePlateMarkTheProjectAndRefreshTheVerdicts
 }
 
 TEST_F(AnchorPlateAdaptor, InstallationModeChooserSwitchesE1) {
-  CQUNPProp& mode = list.Item(A::kFixedMode);
-  auto choose = [](int m) { return [m](CAnchorFixModeSelDlg& d) { d.OnClickImage(m); return true; }; };
+  ScriptedDialogs dialogs;
+  auto press = [&](int m, bool ok) {
+    dialogs->anchorMode = [m, ok](CAnchorFixModeSelDlg& d) {
+      d.OnClickImage(m);
+      return ok;
+    };
+    list.Item(A::kFixedMode).OnClickButton();
+  };
+  EXPECT_TRUE(list.Item(A::kFixedMode).HasButton());
+  EXPECT_FALSE(list.Item(A::kFixedMode).IsAllowEdit());
   const std::size_t refreshes = list.refreshes.size();
-  EXPECT_TRUE(ClickAnchorItem(list, mode, choose(1)));
+  press(1, true);
   EXPECT_EQ(plate->GetAnchorFixedMode(), 1);
   EXPECT_EQ(list.Value(A::kFixedMode), "结构上部");
   EXPECT_TRUE(list.Item(A::kE1).IsEnabled());
-  EXPECT_FALSE(ClickAnchorItem(list, mode, choose(1))) << "the same mode tells nobody";
-  EXPECT_FALSE(ClickAnchorItem(list, mode, [](CAnchorFixModeSelDlg& d) { d.OnClickImage(0); return false; }))
-      << "Cancel";
-  EXPECT_EQ(plate->GetAnchorFixedMode(), 1);
   EXPECT_EQ(list.refreshes.size(), refreshes + 1);
-  EXPECT_TRUE(ClickAnchorItem(list, mode, choose(0)));
+  press(1, true);  // the same mode tells nobody
+  press(0, false);  // Cancel
+  EXPECT_EQ(plate->GetAnchorFixedMode(), 1);
+  EXPECT_EQ(list.Value(A::kFixedMode), "结构上部");
+  EXPECT_EQ(list.refreshes.size(), refreshes + 1);
+  press(0, true);
   EXPECT_FALSE(list.Item(A::kE1).IsEnabled());
+  EXPECT_EQ(dynamic_cast<CAnchorProp&>(list.Item(A::kFixedMode)).GetMode(), 0);
+  // Without a chooser installed the button opens nothing.
+  dialogs->anchorMode = nullptr;
+  list.Item(A::kFixedMode).OnClickButton();
+  EXPECT_EQ(list.refreshes.size(), refreshes + 2);
   // The chooser itself: the checked picture's caption is blue; none checked gives the bottom.
   CAnchorFixModeSelDlg d;
   d.SetMode(1);
@@ -94,15 +109,17 @@ TEST_F(AnchorPlateAdaptor, InstallationModeChooserSwitchesE1) {
   d.OnClickImage(2);
   EXPECT_EQ(d.BlueCaption(), 2);
   d.SetMode(7);
+  EXPECT_EQ(d.Checked(), -1);
   EXPECT_EQ(d.OnOK(), 2);
 }
 
 TEST_F(AnchorPlateAdaptor, LayoutDialogFromTheItemWritesTheLayoutAndKeepsTheEdit) {
   ASSERT_TRUE(list.Edit(A::kLength, "300"));
-  CQUNPProp& item = list.Item(A::kLayout);
+  EXPECT_TRUE(list.Item(A::kLayout).HasButton());
   const std::size_t refreshes = list.refreshes.size();
   project->SetModified(false);
-  auto twoByTwo = [](CDlg_BoltLayoutInfo& d) {
+  ScriptedDialogs dialogs;
+  dialogs->boltLayout = [](CDlg_BoltLayoutInfo& d) {
     auto& l = d.PropList();
     bool ok = l.EditValue(*l.FindItemByData(CBoltLayoutPropList::kStartX), "50") &&
               l.EditValue(*l.FindItemByData(CBoltLayoutPropList::kStartY), "50") &&
@@ -112,14 +129,24 @@ TEST_F(AnchorPlateAdaptor, LayoutDialogFromTheItemWritesTheLayoutAndKeepsTheEdit
     if (ok) d.OnOK();
     return ok;
   };
-  EXPECT_TRUE(ClickLayoutItem(list, item, plate->GetBoltAnchorLayoutNMV(), twoByTwo));
+  list.Item(A::kLayout).OnClickButton();
   EXPECT_EQ(plate->GetBoltAnchorLayoutNMV()->GetDescString(), "1行3列螺栓排列");
   EXPECT_EQ(list.Value(A::kLayout), "1行3列螺栓排列") << "the item keeps the new layout";
   EXPECT_TRUE(project->GetModified());
   EXPECT_EQ(list.refreshes.size(), refreshes + 1) << "the adaptor was told once and refreshed";
-  EXPECT_FALSE(item.IsAllowEdit());
+  EXPECT_FALSE(list.Item(A::kLayout).IsAllowEdit());
 
-  EXPECT_FALSE(ClickLayoutItem(list, item, plate->GetBoltAnchorLayoutNMV(), [](CDlg_BoltLayoutInfo&) { return false; }));
+  // OK without a change still tells the adaptor once; Cancel tells nobody.
+  dialogs->boltLayout = [](CDlg_BoltLayoutInfo& d) { d.OnOK(); return true; };
+  list.Item(A::kLayout).OnClickButton();
   EXPECT_EQ(list.Value(A::kLayout), "1行3列螺栓排列");
-  EXPECT_EQ(list.refreshes.size(), refreshes + 1);
+  EXPECT_EQ(list.refreshes.size(), refreshes + 2);
+  dialogs->boltLayout = [](CDlg_BoltLayoutInfo&) { return false; };
+  list.Item(A::kLayout).OnClickButton();
+  EXPECT_EQ(list.Value(A::kLayout), "1行3列螺栓排列");
+  EXPECT_EQ(list.refreshes.size(), refreshes + 2);
+  // The item reads the kernel's description whenever it is asked.
+  plate->SetLength(200);
+  EXPECT_EQ(dynamic_cast<CLayoutPropBase&>(list.Item(A::kLayout)).FormatProperty(),
+            plate->GetBoltAnchorLayoutNMV()->GetDescString());
 }

@@ -3,6 +3,7 @@
 // the forces of an unlimited schema), the project's flag, the verdicts, and the anchor's layout
 // rebuilt for a new plate.
 #include "AdaptorTestKit.h"
+#include "ScriptedDialogs.h"
 #include "ShippedKernel.h"
 
 #include <pylexada/AnchorItems.h>
@@ -81,14 +82,17 @@ void RunChoiceCodes(RecordingList& list, O& o) {
   ASSERT_TRUE(list.Edit(B::kLinked, "结构构件"));
   EXPECT_TRUE(o.GetLinkedStruct());
   // e1 counts only off the side of the structure.
-  CQUNPProp& mode = list.Item(B::kFixedMode);
   ASSERT_EQ(o.GetAnchorFixedMode(), 0);
   EXPECT_FALSE(list.Item(B::kE1).IsEnabled());
-  auto choose = [](int m) { return [m](CAnchorFixModeSelDlg& d) { d.OnClickImage(m); return true; }; };
-  ASSERT_TRUE(ClickAnchorItem(list, mode, choose(2)));
+  ScriptedDialogs dialogs;
+  auto choose = [&](int m) {
+    dialogs->anchorMode = [m](CAnchorFixModeSelDlg& d) { d.OnClickImage(m); return true; };
+    list.Item(B::kFixedMode).OnClickButton();  // the pane's button
+  };
+  choose(2);
   EXPECT_EQ(o.GetAnchorFixedMode(), 2);
   EXPECT_TRUE(list.Item(B::kE1).IsEnabled());
-  ASSERT_TRUE(ClickAnchorItem(list, mode, choose(0)));
+  choose(0);
   EXPECT_FALSE(list.Item(B::kE1).IsEnabled());
 }
 
@@ -154,6 +158,19 @@ TEST_F(ChemicalBoltAdaptor, GroupsItemsAndOptions) {
 }
 
 TEST_F(ChemicalBoltAdaptor, ValidationTable) { RunRules(list, *rebar); }
+
+TEST_F(ChemicalBoltAdaptor, LayoutItemRunsTheRegularDialogOnTheRebarLayout) {
+  const std::size_t refreshes = list.refreshes.size();
+  ScriptedDialogs dialogs;
+  dialogs->boltLayout = [&](CDlg_BoltLayoutInfo& d) {
+    EXPECT_EQ(d.PlateLength(), rebar->GetLength());
+    d.OnOK();  // no change
+    return true;
+  };
+  list.Item(B::kLayout).OnClickButton();
+  EXPECT_EQ(list.Value(B::kLayout), rebar->GetChemicalBoltLayout()->GetDescString());
+  EXPECT_EQ(list.refreshes.size(), refreshes + 1) << "OK tells the adaptor even without a change";
+}
 
 TEST_F(ChemicalBoltAdaptor, EditsReachTheRebarMarkTheProjectAndRefreshTheVerdicts) {
   const std::size_t refreshes = list.refreshes.size();
@@ -226,6 +243,41 @@ TEST_F(ChmAnchorBoltAdaptor, GroupsItemsAndOptions) {
 }
 
 TEST_F(ChmAnchorBoltAdaptor, ValidationTable) { RunRules(list, *anchor); }
+
+// The free editor opens on the chemical anchor's own layout; after OK the item shows the anchors
+// placed and the adaptor hears of it once. The parameter picture tells nobody.
+TEST_F(ChmAnchorBoltAdaptor, LayoutAndParameterItemsRunTheirDialogs) {
+  ASSERT_TRUE(list.Edit(B::kLength, "300"));
+  ASSERT_TRUE(list.Edit(B::kWidth, "200"));
+  const std::size_t refreshes = list.refreshes.size();
+  ScriptedDialogs dialogs;
+  QUNChmABoltLayout* opened = nullptr;
+  dialogs->freeLayout = [&](CDlg_CommonBoltLayoutInfo& editor) {
+    opened = anchor->GetChmABoltLayout();
+    EXPECT_EQ(editor.PlateLength(), 300);
+    editor.BeginAddBolt();
+    editor.Click(150, 100);  // a fifth anchor at the plate's centre
+    return editor.OnOK();
+  };
+  const int before = anchor->GetChmABoltLayout()->GetPositionXArray().length();
+  list.Item(B::kLayout).OnClickButton();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(anchor->GetChmABoltLayout()->GetPositionXArray().length(), before + 1);
+  EXPECT_EQ(list.Value(B::kLayout), anchor->GetChmABoltLayout()->GetDescString());
+  EXPECT_EQ(list.refreshes.size(), refreshes + 1);
+  EXPECT_TRUE(project->GetModified());
+  dialogs->freeLayout = [](CDlg_CommonBoltLayoutInfo&) { return false; };
+  list.Item(B::kLayout).OnClickButton();
+  EXPECT_EQ(list.refreshes.size(), refreshes + 1) << "Cancel";
+
+  int pictures = 0;
+  dialogs->boltParam = [&] { return ++pictures, true; };
+  EXPECT_TRUE(list.Item(B::kParam).HasButton());
+  list.Item(B::kParam).OnClickButton();
+  EXPECT_EQ(pictures, 1);
+  EXPECT_EQ(list.Value(B::kParam), "锚栓各参数示意图");
+  EXPECT_EQ(list.refreshes.size(), refreshes + 1);
+}
 
 TEST_F(ChmAnchorBoltAdaptor, EditsReachTheAnchorAndANewPlateRebuildsTheLayout) {
   const std::size_t refreshes = list.refreshes.size();

@@ -2,6 +2,7 @@
 // anchorage, the items switched or shown by the yes/no items, and edits reaching the plate and
 // its verdicts.
 #include "AdaptorTestKit.h"
+#include "ScriptedDialogs.h"
 #include "ShippedKernel.h"
 
 #include <pylexada/AnchorItems.h>
@@ -100,11 +101,14 @@ TEST_F(EmbeddedPlateAdaptor, SwitchesEnableAndShowTheirItems) {
   EXPECT_TRUE(list.Item(E::kAnchorLength).IsAllowEdit());
   EXPECT_EQ(list.Value(E::kAnchorLengthOK), plate->GetStAnchorLengthOK());
 
-  CQUNPProp& mode = list.Item(E::kFixedMode);
-  auto choose = [](int m) { return [m](CAnchorFixModeSelDlg& d) { d.OnClickImage(m); return true; }; };
-  ASSERT_TRUE(ClickAnchorItem(list, mode, choose(1)));
+  ScriptedDialogs dialogs;
+  auto choose = [&](int m) {
+    dialogs->anchorMode = [m](CAnchorFixModeSelDlg& d) { d.OnClickImage(m); return true; };
+    list.Item(E::kFixedMode).OnClickButton();  // the pane's button
+  };
+  choose(1);
   EXPECT_TRUE(list.Item(E::kE1).IsEnabled());
-  ASSERT_TRUE(ClickAnchorItem(list, mode, choose(0)));
+  choose(0);
   EXPECT_FALSE(list.Item(E::kE1).IsEnabled());
 }
 

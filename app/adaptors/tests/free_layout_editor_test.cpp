@@ -178,6 +178,68 @@ TEST_F(FreeLayoutEditor, CancelLeavesTheLayoutAndTheViewIsSquare) {
   EXPECT_DOUBLE_EQ(w.y1, 260);
 }
 
+// The tool bar's view: everything fits after ZoomAll, a pan moves the picture with the cursor, a
+// window zoom shows the band, dynamic zoom scales about the centre, and ZoomAll brings back the
+// whole plate and the selection mode from any of them (and from the add mode).
+TEST_F(FreeLayoutEditor, PanZoomAndZoomAll) {
+  CDrawAlboardView& view = editor->View();
+  view.SetPanelSize(400, 300);
+  editor->ZoomAll();
+  auto panel = [&](double x, double y) {
+    double px = 0, py = 0;
+    view.ToPanel(x, y, px, py);
+    return std::pair{px, py};
+  };
+  // 300 x 200 plus 15 mm either side in a 400 x 300 panel: the width limits, 400/330 px per mm.
+  EXPECT_NEAR(view.Scale(), 400.0 / 330, 1e-9);
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {300, 200}, {0, 200}, {300, 0}}) {
+    const auto [px, py] = panel(x, y);
+    EXPECT_TRUE(px >= 0 && px <= 400 && py >= 0 && py <= 300) << x << "," << y;
+  }
+  EXPECT_NEAR(panel(150, 100).first, 200, 1e-9) << "centred";
+  EXPECT_LT(panel(0, 200).second, panel(0, 0).second) << "Y runs upwards";
+  const CDrawAlboardView::Box all = view.View();
+
+  EXPECT_FALSE(view.BeginDrag(10, 10)) << "selection takes clicks, not drags";
+  editor->SetViewMode(CDrawAlboardView::kPan);
+  const auto before = panel(50, 50);
+  ASSERT_TRUE(view.BeginDrag(100, 100));
+  view.DragTo(150, 80);
+  view.EndDrag(160, 70);
+  EXPECT_NEAR(panel(50, 50).first, before.first + 60, 1e-9);
+  EXPECT_NEAR(panel(50, 50).second, before.second - 30, 1e-9);
+  EXPECT_EQ(view.GetMode(), CDrawAlboardView::kPan) << "the mode stays for the next drag";
+
+  editor->SetViewMode(CDrawAlboardView::kZoomWindow);
+  view.BeginDrag(0, 0);
+  view.EndDrag(2, 200);  // a slip
+  EXPECT_NEAR(panel(50, 50).first, before.first + 60, 1e-9);
+  const auto [ax, ay] = panel(0, 100);
+  const auto [bx, by] = panel(150, 0);
+  view.BeginDrag(static_cast<int>(ax), static_cast<int>(ay));
+  EXPECT_TRUE(view.HasRubberBand());
+  view.EndDrag(static_cast<int>(bx), static_cast<int>(by));
+  EXPECT_FALSE(view.HasRubberBand());
+  EXPECT_NEAR(view.View().x0, 0, 1) << "the band's corners became the window";
+  EXPECT_NEAR(view.View().x1, 150, 1);
+  EXPECT_NEAR(view.View().y1, 100, 1);
+
+  editor->SetViewMode(CDrawAlboardView::kZoomDynamic);
+  const double scale = view.Scale();
+  view.BeginDrag(200, 200);
+  view.EndDrag(200, 50);  // half the panel's height upwards
+  EXPECT_NEAR(view.Scale(), 2 * scale, 1e-9);
+
+  editor->ZoomAll();
+  EXPECT_EQ(view.GetMode(), CDrawAlboardView::kSelect);
+  EXPECT_DOUBLE_EQ(view.View().x0, all.x0);
+  EXPECT_DOUBLE_EQ(view.View().y1, all.y1);
+  editor->BeginAddBolt();
+  editor->ZoomAll();
+  EXPECT_FALSE(editor->IsAdding());
+  EXPECT_TRUE(editor->CanZoom());
+}
+
 TEST_F(FreeLayoutEditor, ChemicalAnchorLayoutIsEditedToo) {
   auto* chemical = new QUNChemAnchorBolt(check);
   CDlg_CommonBoltLayoutInfo e(chemical->GetChmABoltLayout());

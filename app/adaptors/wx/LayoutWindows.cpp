@@ -1,5 +1,6 @@
 #include "LayoutWindows.h"
 
+#include "AnchorWindows.h"
 #include "DialogWindows.h"
 
 #include <pylexada/Dialogs.h>
@@ -12,8 +13,11 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/dcmemory.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pylex::adaptors {
 
@@ -92,35 +96,42 @@ LayoutDialogRunner ModalLayoutDialog(wxWindow* parent) {
 CDrawAlboardWnd::CDrawAlboardWnd(wxWindow* parent, CDlg_CommonBoltLayoutInfo& model)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(320, 300), wxBORDER_SIMPLE), model_(model) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
+  FollowSize();
+  model_.ZoomAll();
   Bind(wxEVT_PAINT, &CDrawAlboardWnd::OnPaint, this);
-  Bind(wxEVT_LEFT_DOWN, &CDrawAlboardWnd::OnClick, this);
+  Bind(wxEVT_LEFT_DOWN, &CDrawAlboardWnd::OnDown, this);
+  Bind(wxEVT_MOTION, &CDrawAlboardWnd::OnMove, this);
+  Bind(wxEVT_LEFT_UP, &CDrawAlboardWnd::OnUp, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+    model_.View().EndRubberBand();
+    Refresh();
+  });
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    FollowSize();
+    Refresh();
+    e.Skip();
+  });
 }
 
-double CDrawAlboardWnd::Scale() const {
-  const auto w = model_.ViewWindow();
+void CDrawAlboardWnd::FollowSize() {
   const wxSize size = GetClientSize();
-  const double span = std::max(w.x1 - w.x0, 1e-9);
-  return std::min(size.x, size.y) / span;
+  model_.View().SetPanelSize(size.x, size.y);
 }
 
 wxPoint CDrawAlboardWnd::ToScreen(double x, double y) const {
-  const auto w = model_.ViewWindow();
-  const double s = Scale();
-  return wxPoint(static_cast<int>((x - w.x0) * s), static_cast<int>((w.y1 - y) * s));
+  double px = 0, py = 0;
+  model_.View().ToPanel(x, y, px, py);
+  return wxPoint(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)));
 }
 
-void CDrawAlboardWnd::ToPlate(const wxPoint& p, double& x, double& y) const {
-  const auto w = model_.ViewWindow();
-  const double s = Scale();
-  x = w.x0 + p.x / s;
-  y = w.y1 - p.y / s;
-}
+void CDrawAlboardWnd::ToPlate(const wxPoint& p, double& x, double& y) const { model_.View().ToWorld(p.x, p.y, x, y); }
 
 void CDrawAlboardWnd::OnPaint(wxPaintEvent&) {
+  FollowSize();
   wxAutoBufferedPaintDC dc(this);
   dc.SetBackground(*wxWHITE_BRUSH);
   dc.Clear();
-  const double s = Scale();
+  const double s = model_.View().Scale();
   const int r = std::max(3, static_cast<int>(CDlg_CommonBoltLayoutInfo::kBoltRadius * s));
   for (const auto& [id, p] : model_.Primitives()) {
     switch (p.kind) {
@@ -143,12 +154,36 @@ void CDrawAlboardWnd::OnPaint(wxPaintEvent&) {
       }
     }
   }
+  if (model_.View().HasRubberBand()) {
+    const auto& b = model_.View().RubberBand();
+    dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SHORT_DASH));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(wxRect(wxPoint(b.x0, b.y0), wxPoint(b.x1, b.y1)));
+  }
 }
 
-void CDrawAlboardWnd::OnClick(wxMouseEvent& e) {
+void CDrawAlboardWnd::OnDown(wxMouseEvent& e) {
+  FollowSize();
+  if (model_.View().BeginDrag(e.GetX(), e.GetY())) {
+    if (!HasCapture()) CaptureMouse();
+    return;
+  }
   double x = 0, y = 0;
   ToPlate(e.GetPosition(), x, y);
   model_.Click(x, y);
+}
+
+void CDrawAlboardWnd::OnMove(wxMouseEvent& e) {
+  if (!model_.View().IsDragging()) return;
+  model_.View().DragTo(e.GetX(), e.GetY());
+  Refresh();
+}
+
+void CDrawAlboardWnd::OnUp(wxMouseEvent& e) {
+  if (!model_.View().IsDragging()) return;
+  model_.View().EndDrag(e.GetX(), e.GetY());
+  if (HasCapture()) ReleaseMouse();
+  Refresh();
 }
 
 namespace {
@@ -179,6 +214,70 @@ bool RunQuickDialog(wxWindow* parent, CDlg_BoltQuickParam& q) {
   return d.ShowModal() == wxID_OK;
 }
 
+// The tool bar's pictures, 16 × 15, drawn here: a four-way arrow, a magnifier over a dashed
+// window, a magnifier with a double arrow, a magnifier over a full frame.
+wxBitmap ToolPicture(int id) {
+  wxBitmap bitmap(16, 15);
+  wxMemoryDC dc(bitmap);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  dc.SetPen(wxPen(*wxBLACK, 1));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  auto magnifier = [&dc] {
+    dc.DrawCircle(6, 6, 4);
+    dc.SetPen(wxPen(*wxBLACK, 2));
+    dc.DrawLine(9, 9, 14, 14);
+    dc.SetPen(wxPen(*wxBLACK, 1));
+  };
+  switch (id) {
+    case CCommonBoltLayoutDialogWx::kPan: {
+      dc.DrawLine(8, 1, 8, 14);
+      dc.DrawLine(1, 7, 15, 7);
+      dc.SetBrush(*wxBLACK_BRUSH);
+      const wxPoint up[] = {{8, 0}, {5, 3}, {11, 3}}, down[] = {{8, 14}, {5, 11}, {11, 11}};
+      const wxPoint left[] = {{0, 7}, {3, 4}, {3, 10}}, right[] = {{15, 7}, {12, 4}, {12, 10}};
+      for (const wxPoint* head : {up, down, left, right}) dc.DrawPolygon(3, head);
+      break;
+    }
+    case CCommonBoltLayoutDialogWx::kZoomWindow:
+      dc.SetPen(wxPen(*wxBLUE, 1, wxPENSTYLE_DOT));
+      dc.DrawRectangle(0, 0, 16, 15);
+      dc.SetPen(wxPen(*wxBLACK, 1));
+      magnifier();
+      break;
+    case CCommonBoltLayoutDialogWx::kZoomDynamic:
+      magnifier();
+      dc.DrawLine(14, 1, 14, 7);
+      dc.DrawLine(12, 3, 16, 3);
+      break;
+    default:
+      dc.SetPen(wxPen(*wxBLUE, 1));
+      dc.DrawRectangle(0, 0, 16, 15);
+      dc.SetPen(wxPen(*wxBLACK, 1));
+      magnifier();
+      break;
+  }
+  dc.SelectObject(wxNullBitmap);
+  return bitmap;
+}
+
+wxToolBar* MakeViewToolBar(wxWindow* parent) {
+  auto* bar = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT);
+  bar->SetToolBitmapSize(wxSize(16, 15));
+  struct Tool {
+    int id;
+    const char* status;
+    const char* tip;
+  };
+  const Tool tools[] = {{CCommonBoltLayoutDialogWx::kPan, "平移视口图形", "平移视口图形"},
+                        {CCommonBoltLayoutDialogWx::kZoomWindow, "选择窗口进行缩放操作", ""},
+                        {CCommonBoltLayoutDialogWx::kZoomDynamic, "动态缩放图形", "动态缩放图形"},
+                        {CCommonBoltLayoutDialogWx::kZoomAll, "全图缩放操作", "全图缩放操作"}};
+  for (const Tool& t : tools) bar->AddTool(t.id, wxString(), ToolPicture(t.id), W(t.tip), wxITEM_NORMAL)->SetLongHelp(W(t.status));
+  bar->Realize();
+  return bar;
+}
+
 }  // namespace
 
 CCommonBoltLayoutDialogWx::CCommonBoltLayoutDialogWx(wxWindow* parent, CDlg_CommonBoltLayoutInfo& model)
@@ -189,6 +288,19 @@ CCommonBoltLayoutDialogWx::CCommonBoltLayoutDialogWx(wxWindow* parent, CDlg_Comm
   grid_ = new CQUNPPropGrid(this, model.PropList());
   grid_->SetMinSize(wxSize(240, 300));
   model.onRedraw = [this] { canvas_->Refresh(); };
+  auto* bar = MakeViewToolBar(this);
+  for (int id : {kPan, kZoomWindow, kZoomDynamic, kZoomAll})
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(model_.CanZoom()); }, id);
+  Bind(wxEVT_TOOL, [this](wxCommandEvent& e) {
+    model_.SetViewMode(e.GetId() == kPan ? CDrawAlboardView::kPan
+                       : e.GetId() == kZoomWindow ? CDrawAlboardView::kZoomWindow
+                                                  : CDrawAlboardView::kZoomDynamic);
+    canvas_->SetCursor(wxCursor(e.GetId() == kPan ? wxCURSOR_HAND : wxCURSOR_MAGNIFIER));
+  }, kPan, kZoomDynamic);
+  Bind(wxEVT_TOOL, [this](wxCommandEvent&) {
+    model_.ZoomAll();
+    canvas_->SetCursor(wxNullCursor);
+  }, kZoomAll);
   auto* tools = new wxBoxSizer(wxHORIZONTAL);
   tools->Add(new wxButton(this, kQuick, W("快速布置(&K)")), 0, wxALL, 4);
   tools->Add(new wxButton(this, kAdd, W("增加(&A)")), 0, wxALL, 4);
@@ -200,13 +312,17 @@ CCommonBoltLayoutDialogWx::CCommonBoltLayoutDialogWx(wxWindow* parent, CDlg_Comm
   top->Add(canvas_, 1, wxEXPAND | wxALL, 6);
   top->Add(grid_, 1, wxEXPAND | wxALL, 6);
   auto* all = new wxBoxSizer(wxVERTICAL);
+  all->Add(bar, 0, wxEXPAND);
   all->Add(top, 1, wxEXPAND);
   all->Add(tools, 0, wxEXPAND);
   SetSizerAndFit(all);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     model_.OnQuickLayout([this](CDlg_BoltQuickParam& q) { return RunQuickDialog(this, q); });
   }, kQuick);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { model_.BeginAddBolt(); }, kAdd);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    model_.BeginAddBolt();
+    canvas_->SetCursor(wxCursor(wxCURSOR_CROSS));
+  }, kAdd);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { model_.OnDelete(); }, kDelete);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(model_.CanDelete()); }, kDelete);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(model_.CanOK()); }, wxID_OK);
@@ -228,6 +344,8 @@ FreeLayoutRunner ModalFreeLayoutEditor(wxWindow* parent) {
 void InstallAnchorDialogs(wxWindow* parent) {
   Dialogs().boltLayout = ModalLayoutDialog(parent);
   Dialogs().freeLayout = ModalFreeLayoutEditor(parent);
+  Dialogs().anchorMode = ModalAnchorChooser(parent);
+  Dialogs().boltParam = ModalBoltParam(parent);
 }
 
 }  // namespace pylex::adaptors

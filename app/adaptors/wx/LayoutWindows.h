@@ -36,7 +36,8 @@ class CBoltLayoutDialogWx : public wxDialog {
 };
 
 // The free editor's plate canvas: plate, anchors (dark circles, the selected one red) and the
-// two force points (blue crosses); clicks select or, in add mode, add an anchor.
+// two force points (blue crosses); clicks select or, in add mode, add an anchor; in the tool bar's
+// modes the mouse pans or zooms the editor's view.
 class CDrawAlboardWnd : public wxPanel {
  public:
   CDrawAlboardWnd(wxWindow* parent, CDlg_CommonBoltLayoutInfo& model);
@@ -46,8 +47,10 @@ class CDrawAlboardWnd : public wxPanel {
 
  private:
   void OnPaint(wxPaintEvent&);
-  void OnClick(wxMouseEvent& e);
-  double Scale() const;
+  void OnDown(wxMouseEvent& e);
+  void OnMove(wxMouseEvent& e);
+  void OnUp(wxMouseEvent& e);
+  void FollowSize();
   CDlg_CommonBoltLayoutInfo& model_;
 };
 
@@ -60,6 +63,7 @@ class CCommonBoltLayoutDialogWx : public wxDialog {
   CDrawAlboardWnd* Canvas() { return canvas_; }
   CQUNPPropGrid* Grid() { return grid_; }
   enum { kQuick = 1141, kAdd = 1142, kDelete = 1143 };
+  enum { kPan = 32936, kZoomWindow = 32937, kZoomDynamic = 32938, kZoomAll = 32939 };  // the tool bar
 
  private:
   CDlg_CommonBoltLayoutInfo& model_;

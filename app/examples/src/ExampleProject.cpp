@@ -6,6 +6,9 @@
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
 #include <calccore/ClassRegistry.h>
+#include <calccore/QUNAnchorBolt.h>
+#include <calccore/QUNBoltLayout.h>
+#include <calccore/QUNBoltLink.h>
 #include <calccore/QUNGlass.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNLoadInfo.h>
@@ -59,6 +62,13 @@ V Parse(const std::string& text) {
     if (text.empty() || *end || errno) throw std::invalid_argument("需要整数: " + text);
     return static_cast<V>(v);
   }
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
 }
 
 // ---- setters ----------------------------------------------------------------------------------
@@ -149,6 +159,73 @@ Setters LoadSetters() {
   };
 }
 
+// An anchor plate's regular layout: "行数 列数 首栓X 首栓Y 行距 列距 [交错]" (mm), every bolt on the plate.
+Apply GridLayout() {
+  return [](CbObject& object, const std::string& text) {
+    auto& plate = dynamic_cast<QUNBoltAnchorNMV&>(object);
+    QUNBoltAnchorLayoutNMV* layout = plate.GetBoltAnchorLayoutNMV();
+    const std::vector<std::string> w = Words(text);
+    if (!layout || (w.size() != 6 && w.size() != 7)) throw std::invalid_argument("需要 行数 列数 首栓X 首栓Y 行距 列距 [交错]");
+    const int rows = Parse<int>(w[0]), cols = Parse<int>(w[1]);
+    const double x0 = Parse<double>(w[2]), y0 = Parse<double>(w[3]), dy = Parse<double>(w[4]), dx = Parse<double>(w[5]);
+    if (rows < 1 || cols < 1 || x0 < 0 || y0 < 0 || x0 + dx * (cols - 1) > plate.GetLength() ||
+        y0 + dy * (rows - 1) > plate.GetWidth())
+      throw std::invalid_argument("螺栓不在底板上: " + text);
+    layout->SetRows(rows);
+    layout->SetCols(cols);
+    layout->SetPositionX(x0);
+    layout->SetPositionY(y0);
+    layout->SetRowDist(dy);
+    layout->SetColDist(dx);
+    layout->SetInterleaving(w.size() == 7 ? Parse<int>(w[6]) : 0);
+    layout->Process_All();
+  };
+}
+
+// "x,y" in mm.
+std::pair<double, double> Point(const std::string& word) {
+  const auto comma = word.find(',');
+  if (comma == std::string::npos) throw std::invalid_argument("需要 x,y: " + word);
+  return {Parse<double>(word.substr(0, comma)), Parse<double>(word.substr(comma + 1))};
+}
+
+// A free anchor layout: "Anchors = x,y x,y ..." (each anchor takes shear both ways) and
+// "ForcePoint = x,y" (where the axial and the shear resultants act), all on the plate.
+template <class Anchor>
+Apply FreeAnchors() {
+  return [](CbObject& object, const std::string& text) {
+    auto& anchor = dynamic_cast<Anchor&>(object);
+    auto* layout = anchor.GetLayout();
+    if (!layout) throw std::invalid_argument("锚栓没有排布");
+    QUNDoubleArray xs, ys;
+    QUNIntArray flags;
+    for (const std::string& w : Words(text)) {
+      const auto [x, y] = Point(w);
+      if (x < 0 || y < 0 || x > anchor.GetLength() || y > anchor.GetWidth()) throw std::invalid_argument("锚栓不在底板上: " + w);
+      xs.append(x), ys.append(y), flags.append(1);
+    }
+    if (xs.length() < 2) throw std::invalid_argument("至少需要两个锚栓");
+    layout->SetPositionXArray(xs);
+    layout->SetPositionYArray(ys);
+    layout->SetBoltCanHasLoadVX(flags);
+    layout->SetBoltCanHasLoadVY(flags);
+    layout->Process_All();
+  };
+}
+template <class Anchor>
+Apply ForcePoint() {
+  return [](CbObject& object, const std::string& text) {
+    auto& anchor = dynamic_cast<Anchor&>(object);
+    auto* layout = anchor.GetLayout();
+    const auto [x, y] = Point(text);
+    if (!layout || x < 0 || y < 0 || x > anchor.GetLength() || y > anchor.GetWidth())
+      throw std::invalid_argument("作用点不在底板上: " + text);
+    layout->SetForceNPosX(x), layout->SetForceNPosY(y);
+    layout->SetForceVPosX(x), layout->SetForceVPosY(y);
+    layout->Process_All();
+  };
+}
+
 // The design objects an example may hold, by class name.
 const std::map<std::string, Setters>& ObjectSetters() {
   static const std::map<std::string, Setters> s{
@@ -201,15 +278,53 @@ const std::map<std::string, Setters>& ObjectSetters() {
         {"CalcWTRatio", Set(&QUNBeamInfo::SetCalcWTRatio)},
         {"BeamOutType", Set(&QUNBeamInfo::SetBeamOutType)},
         {"B0", Set(&QUNBeamInfo::SetB0)}}},
+      {"QUNBoltAnchorNMV",
+       {{"D", Set(&QUNBoltAnchorNMV::SetD)},
+        {"D0", Set(&QUNBoltAnchorNMV::SetD0)},
+        {"BoltMaterial", Set(&QUNBoltAnchorNMV::SetBoltMaterial)},
+        {"TopThickness", Set(&QUNBoltAnchorNMV::SetTopThickness)},
+        {"ConcreteLevel", Set(&QUNBoltAnchorNMV::SetConcreteLevel)},
+        {"Length", Set(&QUNBoltAnchorNMV::SetLength)},
+        {"Width", Set(&QUNBoltAnchorNMV::SetWidth)},
+        {"AnchorFixedMode", Set(&QUNBoltAnchorNMV::SetAnchorFixedMode)},
+        {"E1", Set(&QUNBoltAnchorNMV::SetE1)},
+        {"E2", Set(&QUNBoltAnchorNMV::SetE2)},
+        {"Nt", Set(&QUNBoltAnchorNMV::SetNt)},
+        {"ForceT", Set(&QUNBoltAnchorNMV::SetForceT)},
+        {"Layout", GridLayout()}}},
+      {"QUNExpandAnchorBolt",
+       {{"AnchorType", Set(&QUNExpandAnchorBolt::SetAnchorType)},
+        {"AnchorLevel", Set(&QUNExpandAnchorBolt::SetAnchorLevel)},
+        {"D", Set(&QUNExpandAnchorBolt::SetD)},
+        {"Df", Set(&QUNExpandAnchorBolt::SetDf)},
+        {"DH", Set(&QUNExpandAnchorBolt::SetDH)},
+        {"Hef", Set(&QUNExpandAnchorBolt::SetHef)},
+        {"Lf", Set(&QUNExpandAnchorBolt::SetLf)},
+        {"LinkedStruct", Set(&QUNExpandAnchorBolt::SetLinkedStruct)},
+        {"Length", Set(&QUNExpandAnchorBolt::SetLength)},
+        {"Width", Set(&QUNExpandAnchorBolt::SetWidth)},
+        {"BoardThickness", Set(&QUNExpandAnchorBolt::SetBoardThickness)},
+        {"ConcreteLevel", Set(&QUNExpandAnchorBolt::SetConcreteLevel)},
+        {"ConcreteOpenState", Set(&QUNExpandAnchorBolt::SetConcreteOpenState)},
+        {"H", Set(&QUNExpandAnchorBolt::SetH)},
+        {"AnchorFixedMode", Set(&QUNExpandAnchorBolt::SetAnchorFixedMode)},
+        {"E1", Set(&QUNExpandAnchorBolt::SetE1)},
+        {"E2", Set(&QUNExpandAnchorBolt::SetE2)},
+        {"C1", Set(&QUNExpandAnchorBolt::SetC1)},
+        {"C2", Set(&QUNExpandAnchorBolt::SetC2)},
+        {"C3", Set(&QUNExpandAnchorBolt::SetC3)},
+        {"C4", Set(&QUNExpandAnchorBolt::SetC4)},
+        {"Ev", Set(&QUNExpandAnchorBolt::SetEv)},
+        {"Angle", Set(&QUNExpandAnchorBolt::SetAngle)},
+        {"Orientations2", Set(&QUNExpandAnchorBolt::SetOrientations2)},
+        {"SideConcreteType", Set(&QUNExpandAnchorBolt::SetSideConcreteType)},
+        {"AnchorAreaReinType", Set(&QUNExpandAnchorBolt::SetAnchorAreaReinType)},
+        {"SafeRatio", Set(&QUNExpandAnchorBolt::SetSafeRatio)},
+        {"ForceT", Set(&QUNExpandAnchorBolt::SetForceT)},
+        {"Anchors", FreeAnchors<QUNExpandAnchorBolt>()},
+        {"ForcePoint", ForcePoint<QUNExpandAnchorBolt>()}}},
   };
   return s;
-}
-
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
 }
 
 // The classes of the check point's schema whose calculations its book holds: those listed.

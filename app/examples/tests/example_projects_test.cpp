@@ -188,6 +188,22 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
                 std::string::npos)
           << text;
       EXPECT_EQ(text.find("不需进行稳定性验算"), std::string::npos) << text;
+      // The mullion's support fixings take its axial force N = 5.4 kN as shear V and its reaction
+      // R = 1.4 × 1.0 × 1.5 × 6.0/2 = 6.3 kN as tension normal to the plate.
+      // Anchor plate, 2 × 2 M12 grade 4.8, rows 150 apart, e2 = 100 mm: M = 5.4 × 100 = 540 kN·mm;
+      // about the bolts' centre N/n ± M·y/Σy² = 1575 ± 540000 × 75/(4 × 75²) = 1575 ± 1800 < 0 at the
+      // bottom, so about the bottom row Nt = (540000 + 6300 × 75) × 150/(2 × 150²) = 3375 N; Nv =
+      // 5400/4 = 1350 N; Nvb = π × 12²/4 × 140 = 15834 N, Ae = π × (12 - 0.9382 × 1.75)²/4 = 84.3 mm²,
+      // Ntb = 84.3 × 170 = 14325 N; √((1350/15834)² + (3375/14325)²) = √(0.0073 + 0.0555) = 0.251 ≤ 1.
+      EXPECT_NE(text.find("√((1350/15834)2 + (3375/14325)2) = 0.251", member), std::string::npos) << text;
+      EXPECT_NE(text.find("对穿锚栓连接满足要求", member), std::string::npos) << text;
+      // Expansion anchors M12, h_ef = 80 mm, C30 cracked, rows 120 apart, e2 = 80 mm: M = 5.4 × 80
+      // = 432 kN·mm, about the bottom row each top anchor takes (432000 + 6300 × 60) × 120/(2 × 120²)
+      // = 3375 N, the group 6750 N. Cone: N_Rk,c0 = 7 × √30 × 80^1.5 = 27434 N, A_c,N = (120 + 120
+      // + 120) × (120 + 120) = 86400 mm² against s_cr,N² = 240² = 57600 mm² (edges 300 ≥ c_cr,N =
+      // 120), ψ_re,N = 0.5 + 80/200 = 0.9: N_Rd,c = 27434 × 1.5 × 0.9/3.0 = 12345 N ≥ 6750 N.
+      EXPECT_NE(text.find("N_sd^g = 6750 N ≤ N_Rd,c = 12345 N", member), std::string::npos) << text;
+      EXPECT_NE(text.find("锚栓构造要求满足", member), std::string::npos) << text;
     }
     if (name.find("集中力") != std::string::npos) {
       EXPECT_NE(text.find("竖向集中力 Pk (kN)", member), std::string::npos) << text;

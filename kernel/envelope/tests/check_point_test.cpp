@@ -127,7 +127,7 @@ TEST_F(FramedWallCheckPoint, EveryItemOfAFreshCheckPointCalculates) {
   ASSERT_NE(schema, nullptr);
   const auto& classes = schema->GetClassSequence();
   const auto& names = schema->GetClassnameSequence();
-  ASSERT_EQ(classes.Length(), 14);
+  ASSERT_EQ(classes.Length(), 15);
   for (int i = 1; i <= classes.Length(); ++i)
     check->GetQUNSchemaCalcInfo()->SetClassCalcInfo(classes.Value(i), names.Value(i), 1);
   std::map<std::string, std::string> texts;
@@ -159,6 +159,7 @@ TEST_F(FramedWallCheckPoint, EveryItemOfAFreshCheckPointCalculates) {
       {"QUNConnectorOfStruct", "轴力 N = 2.4 kN, 水平力 Q = 2.8 kN"},
       {"QUNEmbeddingAnchorArea", "竖向力 N_v = 2.4 kN, 水平力 Q_v = 2.8 kN"},
       {"QUNBoltAnchorNMV", "剪力设计值 V = 2.4 kN, 法向力设计值 N = 2.8 kN"},
+      {"QUNExpandAnchorBolt", "剪力 V = 2.4 kN, 法向力 N = 2.8 kN (拉为正), 弯矩 M = 0 kN·m"},
       {"QUNBeamInfo", "竖向 R_G = γG·qGk·L/2 = 1.2×1.000×1.000/2 = 0.600 kN"},
       {"QUNConnectorOfBeam", "水平力 Q_H = 0.35 kN, 竖向力 G_H = 0.6 kN"}};
   for (const auto& [cls, line] : handedOn)
@@ -180,7 +181,8 @@ TEST_F(FramedWallCheckPoint, ConnectionsOfMembersNotCalculatedAskForThem) {
   const std::map<std::string, std::string> asked = {{"QUNConnectorOfBeam", "请先完成横梁计算"},
                                                     {"QUNConnectorOfStruct", "请先完成立柱计算"},
                                                     {"QUNEmbeddingAnchorArea", "请先完成立柱计算"},
-                                                    {"QUNBoltAnchorNMV", "请先完成立柱计算"}};
+                                                    {"QUNBoltAnchorNMV", "请先完成立柱计算"},
+                                                    {"QUNExpandAnchorBolt", "请先完成立柱计算"}};
   for (int i = 1; i <= classes.Length(); ++i) {
     const auto it = asked.find(classes.Value(i)->GetClassName());
     if (it == asked.end()) continue;

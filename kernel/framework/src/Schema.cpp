@@ -40,7 +40,10 @@ const char* const kMKMQFormulas[][2] = {
     {"MGGLUE_Bw", "GLS_Bw"},         {"MGGLUE_Hw", "GLS_Hw"},           {"MGGLUE_GTS", "GLS_to"},
     {"MGGLUE_COMP", "LOAD_COMP"},    {"ANTINOISE_GLASSSTRUCT", "GLS_STRUCT"}, {"ANTINOISE_to", "GLS_to"},
     {"ANTINOISE_ti", "GLS_ti"},      {"ANTINOISE_tm", "GLS_tm"},        {"ANTINOISE_tmg", "GLS_tmg"},
-    {"ANTINOISE_tml", "GLS_tml"},    {"WSEAL_ELEVATION", "LOAD_ELEVATION"}};
+    {"ANTINOISE_tml", "GLS_tml"},    {"WSEAL_ELEVATION", "LOAD_ELEVATION"},
+    // The expansion anchors fixing a mullion's support take its reactions, as the anchor plate does;
+    // a hinged support passes no moment of its own (the eccentricities e1, e2 give the anchors theirs).
+    {"EXABOLT_Nv", "POLE_N"},        {"EXABOLT_Qv", "POLE_RQ"},         {"EXABOLT_FORCEGM", "0"}};
 }  // namespace
 
 QUN_IMPLEMENT_RUNTIME(QUNSchemaBase, QUNWallContextObject)

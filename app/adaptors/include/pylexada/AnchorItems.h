@@ -1,18 +1,22 @@
 #pragma once
 // The anchor adaptors' items whose value is chosen in a dialog: the installation mode (a picture
-// chooser) and the bolt layouts (the layout dialogs). The items are plain list items; the pane
-// shows their button and calls the Click functions, which run the dialog through the given
-// runner (the window shows it; tests drive it) and, after OK, put the new value into the item
-// and notify the adaptor through the list when the value changed.
+// chooser), the bolt layouts (the layout dialogs) and the parameter picture. Each shows its text
+// read-only with a button; the button runs the dialog through the program's runners (Dialogs()),
+// and a result the adaptor must hear of goes through the list like a typed edit. The adaptor may
+// refill the list on it, which destroys the item: nothing touches the item after telling the list.
 #include "pylexada/BoltLayoutDialog.h"
 #include "pylexada/FreeLayoutEditor.h"
 
-#include <infobridge/InfoAdaptor.h>
+#include <infobridge/PropList.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
+
+class QUNBoltAnchorLayoutNMV;
+class QUNChemicalBoltLayout;
+class QUNCommonBoltLayout;
+class QUNChmABoltLayout;
 
 namespace pylex::adaptors {
 
@@ -26,6 +30,8 @@ class CAnchorFixModeSelDlg {
   void SetMode(int mode) { checked_ = mode >= 0 && mode <= 2 ? mode : -1; }
   // A click on a picture.
   void OnClickImage(int mode) { SetMode(mode); }
+  // The checked picture, -1 for none.
+  int Checked() const { return checked_; }
   // The caption drawn in blue: the checked picture's, or the bottom one's when none is checked.
   int BlueCaption() const { return checked_ < 0 ? 2 : checked_; }
   // OK: the checked mode, the bottom when none is checked.
@@ -35,53 +41,91 @@ class CAnchorFixModeSelDlg {
   int checked_ = -1;
 };
 
-// Runs the chooser modally with the given mode; true on OK.
+// "参数示意图": a picture of the anchor parameters with an exit button; it changes nothing.
+class CDlg_BoltParam {
+ public:
+  static const char* Title() { return "参数示意图"; }
+  static const char* ExitText() { return "退出"; }
+};
+
+// Runs a dialog modally; true on OK (a layout dialog has then written the layout).
 using AnchorChooserRunner = std::function<bool(CAnchorFixModeSelDlg&)>;
-// Runs a layout dialog modally; true on OK (the dialog has then written the layout).
 using LayoutDialogRunner = std::function<bool(CDlg_BoltLayoutInfo&)>;
 using FreeLayoutRunner = std::function<bool(CDlg_CommonBoltLayoutInfo&)>;
 
-// "安装位置": the mode as one of the three item texts (a closed choice, so the pane's list works
-// without the chooser too).
-std::unique_ptr<CQUNPProp> AnchorModeItem(const std::string& name, int mode, const std::string& description,
-                                          std::uintptr_t data);
-// The mode an installation-mode item shows.
+// The mode an installation-mode item shows (0 for a text that is none of the three).
 int AnchorMode(const CQUNPProp& item);
-// The item's button: after OK with another mode the item takes it and the adaptor is told;
-// Cancel or the same mode change nothing. True when the adaptor was told.
-bool ClickAnchorItem(QUNWPropListEx& list, CQUNPProp& item, const AnchorChooserRunner& run);
 
-// Puts the text into the item through the list, so that the adaptor hears of it.
-bool NotifyItem(QUNWPropListEx& list, CQUNPProp& item, const std::string& text);
+// "安装位置": the installation mode, chosen among three pictures. Only a changed mode reaches the
+// adaptor; Cancel or the same mode leave everything as it was.
+class CAnchorProp : public CQUNPProp {
+ public:
+  CAnchorProp(const std::string& name, int mode, const std::string& description, std::uintptr_t data);
+  int GetMode() const { return AnchorMode(*this); }
+  std::string FormatProperty() const { return GetValueText(); }
+  void OnClickButton() override;
+};
 
-// "锚栓排布设置" of an anchor plate or a rebar plate: the layout's description, read-only text.
-template <class Layout>
-std::unique_ptr<CQUNPProp> LayoutItem(const std::string& name, Layout* layout, const std::string& description,
-                                      std::uintptr_t data) {
-  auto item = std::make_unique<CQUNPProp>(CQUNPProp::kText, name, layout ? layout->GetDescString() : std::string(),
-                                          description, data);
-  item->AllowEdit(false);
-  return item;
-}
-// The item's button: the regular layout dialog on the layout; after OK the item shows the new
-// description and the adaptor is told (the layout itself is already written). True when told.
-template <class Layout>
-bool ClickLayoutItem(QUNWPropListEx& list, CQUNPProp& item, Layout* layout, const LayoutDialogRunner& run) {
-  if (!layout) return false;
-  CDlg_BoltLayoutInfo dialog(layout);
-  dialog.OnInitDialog();
-  if (!run(dialog)) return false;
-  return NotifyItem(list, item, layout->GetDescString());
-}
+// What the three layout items share: after OK the item shows the layout's new description and the
+// adaptor is told once (the dialog has already written the layout), even when nothing changed.
+class CLayoutPropBase : public CQUNPProp {
+ public:
+  // The layout's description at the moment of the call.
+  virtual std::string FormatProperty() const = 0;
 
-// The free layouts' item: the same for the free editor on a common or chemical-anchor layout.
-template <class Layout>
-bool ClickFreeLayoutItem(QUNWPropListEx& list, CQUNPProp& item, Layout* layout, const FreeLayoutRunner& run) {
-  if (!layout) return false;
-  CDlg_CommonBoltLayoutInfo editor(layout);
-  editor.OnInitDialog();
-  if (!run(editor)) return false;
-  return NotifyItem(list, item, layout->GetDescString());
-}
+ protected:
+  CLayoutPropBase(const std::string& name, const std::string& text, const std::string& description,
+                  std::uintptr_t data);
+  void TellList();
+};
+
+// "锚栓排布设置" of an anchor plate: the regular layout dialog.
+class CProp_BoltAnchorLayout : public CLayoutPropBase {
+ public:
+  CProp_BoltAnchorLayout(const std::string& name, QUNBoltAnchorLayoutNMV* layout, const std::string& description,
+                         std::uintptr_t data);
+  std::string FormatProperty() const override;
+  void OnClickButton() override;
+
+ private:
+  QUNBoltAnchorLayoutNMV* layout_;
+};
+
+// "植筋排布图" of a bonded rebar group: the regular layout dialog.
+class CProp_ChemicalBoltLayout : public CLayoutPropBase {
+ public:
+  CProp_ChemicalBoltLayout(const std::string& name, QUNChemicalBoltLayout* layout, const std::string& description,
+                           std::uintptr_t data);
+  std::string FormatProperty() const override;
+  void OnClickButton() override;
+
+ private:
+  QUNChemicalBoltLayout* layout_;
+};
+
+// "锚栓排布图" of an expansion or a chemical anchor: the free layout editor on whichever layout the
+// item was built for.
+class CProp_CommonBoltLayout : public CLayoutPropBase {
+ public:
+  CProp_CommonBoltLayout(const std::string& name, QUNCommonBoltLayout* layout, const std::string& description,
+                         std::uintptr_t data);
+  CProp_CommonBoltLayout(const std::string& name, QUNChmABoltLayout* layout, const std::string& description,
+                         std::uintptr_t data);
+  std::string FormatProperty() const override;
+  void OnClickButton() override;
+
+ private:
+  QUNCommonBoltLayout* common_ = nullptr;
+  QUNChmABoltLayout* chemical_ = nullptr;
+};
+
+// "参数示意图": always "锚栓各参数示意图"; the picture explains, so the adaptor never hears of it.
+class CProp_BoltParam : public CQUNPProp {
+ public:
+  CProp_BoltParam(const std::string& name, const std::string& description, std::uintptr_t data);
+  static const char* Text() { return "锚栓各参数示意图"; }
+  std::string FormatProperty() const { return Text(); }
+  void OnClickButton() override;
+};
 
 }  // namespace pylex::adaptors

@@ -4,6 +4,7 @@
 
 #include <testsupport/WxTestEnvironment.h>
 
+#include "AnchorWindows.h"
 #include "LayoutWindows.h"
 
 #include <calccore/QUNAnchorBolt.h>
@@ -111,11 +112,79 @@ TEST_F(LayoutGui, FreeEditorPicksDeletesAddsAndWritesTheLayout) {
   Press(dialog, CCommonBoltLayoutDialogWx::kAdd);
   ClickAt(dialog->Canvas(), 150, 40);
   Settle(3);
+  // The tool bar: a pan drags the picture with the mouse; ZoomAll puts it back and ends the mode.
+  const wxPoint before = dialog->Canvas()->ToScreen(150, 100);
+  auto tool = [&](int id) {
+    wxCommandEvent e(wxEVT_TOOL, id);
+    dialog->GetEventHandler()->ProcessEvent(e);
+  };
+  auto mouse = [&](wxEventType type, int x, int y) {
+    wxMouseEvent e(type);
+    e.SetPosition(wxPoint(x, y));
+    dialog->Canvas()->GetEventHandler()->ProcessEvent(e);
+  };
+  tool(CCommonBoltLayoutDialogWx::kPan);
+  mouse(wxEVT_LEFT_DOWN, 100, 100);
+  mouse(wxEVT_MOTION, 130, 110);
+  mouse(wxEVT_LEFT_UP, 140, 120);
+  EXPECT_EQ(dialog->Canvas()->ToScreen(150, 100), before + wxPoint(40, 20));
+  EXPECT_EQ(free->GetPositionXArray().length(), 4) << "a pan adds no anchor";
+  tool(CCommonBoltLayoutDialogWx::kZoomAll);
+  EXPECT_EQ(dialog->Canvas()->ToScreen(150, 100), before);
+  EXPECT_EQ(model.View().GetMode(), CDrawAlboardView::kSelect);
+  Settle(3);
+
   Press(dialog, wxID_OK);
   const QUNDoubleArray xs = free->GetPositionXArray();
   ASSERT_EQ(xs.length(), 4);
   EXPECT_NEAR(xs[3], 150, 2) << "the added anchor, where the click was";
   EXPECT_EQ(xs[0], 250) << "the one at (50, 50) was deleted";
+  dialog->Destroy();
+  Settle(3);
+}
+
+int Coloured(const wxImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x)
+      n += image.GetRed(x, y) != image.GetGreen(x, y) || image.GetGreen(x, y) != image.GetBlue(x, y);
+  return n;
+}
+
+// The chooser opened on mode 1: its picture framed and its caption blue; a click on the bottom
+// picture moves both; OK gives the bottom mode.
+TEST(AnchorWindowsGui, ChooserShowsTheCheckedPictureAndTurnsItsCaptionBlue) {
+  CAnchorFixModeSelDlg model;
+  model.SetMode(1);
+  auto* dialog = new CAnchorFixModeSelDlgWx(nullptr, model);
+  dialog->Show();
+  Settle();
+  const wxColour blue(0, 0, 255);
+  EXPECT_EQ(dialog->Caption(1)->GetForegroundColour(), blue);
+  EXPECT_NE(dialog->Caption(2)->GetForegroundColour(), blue);
+  EXPECT_EQ(dialog->Caption(0)->GetLabel(), wxString::FromUTF8("侧埋:受剪力、法向拉力和弯矩"));
+  for (int mode = 0; mode < 3; ++mode)
+    EXPECT_GT(DarkPixels(lumora::testing::GrabScreen(dialog->Picture(mode))), 50) << "picture " << mode << " drawn";
+  wxMouseEvent click(wxEVT_LEFT_DOWN);
+  dialog->Picture(2)->GetEventHandler()->ProcessEvent(click);
+  Settle();
+  EXPECT_EQ(dialog->Caption(2)->GetForegroundColour(), blue);
+  EXPECT_NE(dialog->Caption(1)->GetForegroundColour(), blue);
+  EXPECT_EQ(model.OnOK(), 2);
+  dialog->Destroy();
+  Settle(3);
+}
+
+TEST(AnchorWindowsGui, ParameterPictureIsDrawnWithItsExitButton) {
+  auto* dialog = new CDlg_BoltParamWx(nullptr);
+  dialog->Show();
+  Settle();
+  EXPECT_EQ(dialog->GetTitle(), wxString::FromUTF8("参数示意图"));
+  ASSERT_NE(dialog->FindWindow(wxID_OK), nullptr);
+  EXPECT_EQ(dialog->FindWindow(wxID_OK)->GetLabel(), wxString::FromUTF8("退出"));
+  const wxImage picture = lumora::testing::GrabScreen(dialog->Picture());
+  EXPECT_GT(DarkPixels(picture), 200) << "section and plan drawn";
+  EXPECT_GT(Coloured(picture), 200) << "dimensions and forces in colour";
   dialog->Destroy();
   Settle(3);
 }

@@ -1,0 +1,197 @@
+// The anchor layouts edited from the property pane on a virtual display, on the shipped example
+// whose mullion stands on an anchor plate and hangs from expansion anchors: the layout item's
+// button opens the real dialog, the dialog is driven and confirmed, and the kernel layout, the
+// item's text, the project's modified flag and the report view all follow.
+#include <gtest/gtest.h>
+
+#include <calccore/QUNAnchorBolt.h>
+#include <calccore/QUNBoltLayout.h>
+#include <calccore/QUNBoltLink.h>
+#include <calccore/QUNWallCheck.h>
+#include <calccore/QUNWallContext.h>
+#include <calccore/QUNWallStruct.h>
+#include <pylex/PylexApp.h>
+#include <pylex/ProjectDocument.h>
+#include <pylex/Settings.h>
+#include <pylexada/ConnectionAdaptors.h>
+#include <testsupport/WxTestEnvironment.h>
+
+#include "LayoutWindows.h"
+#include "PylexWindows.h"
+
+#include <wx/timer.h>
+#include <wx/wx.h>
+
+#include <filesystem>
+#include <functional>
+
+using namespace pylex;
+using namespace pylex::adaptors;
+
+namespace {
+
+void Settle(int rounds = 20) { lumora::testing::Settle(rounds); }
+using lumora::testing::WaitFor;
+
+// Waits for the modal dialog of type D that a button opens and drives it; a dialog that never
+// ends is cancelled after a while, so a fault fails the test instead of hanging it.
+template <class D>
+class DriveModal : public wxTimer {
+ public:
+  explicit DriveModal(std::function<void(D&)> drive) : drive_(std::move(drive)) { Start(50); }
+  bool Found() const { return found_; }
+
+ private:
+  void Notify() override {
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<D*>(w);
+      if (!dialog || !dialog->IsModal()) continue;
+      if (!found_) {
+        found_ = true;
+        Settle(3);
+        drive_(*dialog);
+      } else if (++ticks_ > 100) {
+        dialog->EndModal(wxID_CANCEL);
+      }
+      return;
+    }
+  }
+  std::function<void(D&)> drive_;
+  bool found_ = false;
+  int ticks_ = 0;
+};
+
+void Press(wxWindow* dialog, int id) {
+  wxCommandEvent e(wxEVT_BUTTON, id);
+  dialog->FindWindow(id)->GetEventHandler()->ProcessEvent(e);
+}
+
+template <class T>
+T* FindObject(QUNWallContext& project) {
+  for (QUNWallStruct* s = project.GetFirstQUNWallStruct(); s; s = project.GetNextQUNWallStruct(s))
+    for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
+      if (auto* o = T::Cast(c->GetTheObject(T::Desc(), ""))) return o;
+  return nullptr;
+}
+
+class AnchorExample : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path file = program / "示例" / "立柱计算示例2.cwx";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no example " << file;
+    std::filesystem::create_directories(home / "user");
+    std::filesystem::create_directories(home / "run");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    savedRuntime = runtime ? runtime : "";
+    ::setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+    app = std::make_unique<CPylexApp>(Folders{program, home / "user"});
+    app->Window().onMessage = [](const std::string&, unsigned) { return 1; };
+    ASSERT_TRUE(app->InitInstance());
+    Settings::s_previewRefresh = 1;
+    ASSERT_TRUE(app->Document().OnOpenDocument(file));
+    frame = new CMainWindow(app->Document(), &app->GetSettings(), program, home / "user");
+    frame->Show();
+    Settle();
+  }
+  void TearDown() override {
+    if (frame) frame->Destroy();
+    Settle();
+    if (app) app->ExitInstance();
+    app.reset();
+    if (savedRuntime.empty()) ::unsetenv("XDG_RUNTIME_DIR");
+    else ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    std::filesystem::remove_all(home);
+  }
+  std::string ViewText() { return std::string(frame->View()->GetValue().utf8_str()); }
+  bool Settled() { return !ViewText().empty() && !frame->Model().View().IsRendering(); }
+  // Selects the object's node as the user does, its check point first (its loads are worked out).
+  void Select(CbObject* object, const std::string& shown) {
+    CXTreeItem* node = frame->Model().Tree().FindItem(object);
+    ASSERT_NE(node, nullptr);
+    frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(node->parent));
+    ASSERT_TRUE(WaitFor([&] { return Settled(); }, 30000));
+    frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(node));
+    ASSERT_TRUE(WaitFor([&] { return Settled() && ViewText().find(shown) != std::string::npos; }, 30000))
+        << ViewText().substr(0, 2000);
+  }
+
+  const std::filesystem::path program = LUMORA_PROGRAM_DIR;
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("pylexada_anchor_" + std::to_string(::getpid()));
+  std::string savedRuntime;
+  std::unique_ptr<CPylexApp> app;
+  CMainWindow* frame = nullptr;
+};
+
+// The anchor plate's bolts go from 2 × 2 to 3 rows of 2 at 75 mm through the regular dialog.
+TEST_F(AnchorExample, RegularLayoutDialogFromThePaneChangesThePlate) {
+  auto* plate = FindObject<QUNBoltAnchorNMV>(*app->Document().GetProject());
+  ASSERT_NE(plate, nullptr);
+  Select(plate, "2 行 × 2 列");
+  CWPropList& list = frame->Model().Properties().List();
+  EXPECT_EQ(list.GetComboDescription(), "后置埋件信息");
+  CQUNPProp* item = list.FindItemByData(CBoltAnchorAdaptor::kLayout);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetValueText(), "2行2列螺栓排列");
+  ASSERT_NE(frame->Properties()->Grid()->RowOf(item), nullptr) << "the pane shows the item";
+  EXPECT_TRUE(item->HasButton());
+  EXPECT_FALSE(app->Document().IsModified());
+  const std::string before = ViewText();
+
+  DriveModal<CBoltLayoutDialogWx> driver([](CBoltLayoutDialogWx& dialog) {
+    CQUNPPropList& values = dialog.Grid()->List();
+    EXPECT_TRUE(values.EditValue(*values.FindItemByData(CBoltLayoutPropList::kRowDist), "75"));
+    EXPECT_TRUE(values.EditValue(*values.FindItemByData(CBoltLayoutPropList::kRows), "3"));
+    Press(&dialog, wxID_OK);
+  });
+  frame->Properties()->Grid()->PressButton(*item);
+  Settle();
+  EXPECT_TRUE(driver.Found()) << "the layout dialog opened";
+  EXPECT_EQ(plate->GetBoltAnchorLayoutNMV()->GetRows(), 3);
+  EXPECT_EQ(plate->GetBoltAnchorLayoutNMV()->GetRowDist(), 75);
+  CQUNPProp* shown = list.FindItemByData(CBoltAnchorAdaptor::kLayout);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetValueText(), "3行2列螺栓排列");
+  EXPECT_TRUE(app->Document().IsModified());
+  ASSERT_TRUE(WaitFor([&] { return Settled() && ViewText() != before && ViewText().find("3 行 × 2 列") != std::string::npos; },
+                      30000))
+      << ViewText().substr(0, 2000);
+  EXPECT_EQ(ViewText().find("最大拉力锚栓 N_t = 3375 N"), std::string::npos) << "the bolts' forces were worked out again";
+}
+
+// The expansion anchors get a fifth anchor, added on the plate in the free editor.
+TEST_F(AnchorExample, FreeLayoutEditorFromThePaneAddsAnAnchor) {
+  auto* anchor = FindObject<QUNExpandAnchorBolt>(*app->Document().GetProject());
+  ASSERT_NE(anchor, nullptr);
+  Select(anchor, "共 4 个锚栓");
+  CWPropList& list = frame->Model().Properties().List();
+  CQUNPProp* item = list.FindItemByData(BondedAnchorItems::kLayout);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetValueText(), "共4个,X方向承受剪力数目4,Y方向承受剪力数目4");
+  ASSERT_NE(frame->Properties()->Grid()->RowOf(item), nullptr);
+  const std::string before = ViewText();
+
+  DriveModal<CCommonBoltLayoutDialogWx> driver([](CCommonBoltLayoutDialogWx& dialog) {
+    Press(&dialog, CCommonBoltLayoutDialogWx::kAdd);
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetPosition(dialog.Canvas()->ToScreen(110, 60));
+    dialog.Canvas()->GetEventHandler()->ProcessEvent(click);
+    Settle(3);
+    Press(&dialog, wxID_OK);
+  });
+  frame->Properties()->Grid()->PressButton(*item);
+  Settle();
+  EXPECT_TRUE(driver.Found()) << "the free editor opened";
+  const QUNDoubleArray xs = anchor->GetCommonBoltLayout()->GetPositionXArray();
+  ASSERT_EQ(xs.length(), 5);
+  EXPECT_NEAR(xs[4], 110, 2) << "where the click was";
+  CQUNPProp* shown = list.FindItemByData(BondedAnchorItems::kLayout);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetValueText(), "共5个,X方向承受剪力数目5,Y方向承受剪力数目5");
+  EXPECT_TRUE(app->Document().IsModified());
+  ASSERT_TRUE(WaitFor([&] { return Settled() && ViewText() != before && ViewText().find("共 5 个锚栓") != std::string::npos; },
+                      30000))
+      << ViewText().substr(0, 2000);
+}
+
+}  // namespace
