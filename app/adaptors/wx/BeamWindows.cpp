@@ -42,8 +42,8 @@ CBeamModelDialogWx::CBeamModelDialogWx(wxWindow* parent, CDlg_BeamInfoEdit& mode
     });
   }
   grids_ = std::make_unique<CMemberModelGridsWx>(this, model_, nullptr);
-  loads_ = NewGrid(this, {"X坐标(m)", "大小(kN)", "方向"}, 120);
-  lines_ = NewGrid(this, {"分格线", "面板", "X坐标(m)"}, 140);
+  loads_ = NewGrid(this, {"X坐标(m)", "大小(kN)", "方向"}, 100);
+  lines_ = NewGrid(this, {"分格线", "面板", "X坐标(m)"}, 120);
   addSupport_ = new wxButton(this, wxID_ANY, W("增加支座(&A)"));
   addLoad_ = new wxButton(this, wxID_ANY, W("增加荷载"));
   addLine_ = new wxButton(this, wxID_ANY, W("增加板线"));
@@ -54,7 +54,9 @@ CBeamModelDialogWx::CBeamModelDialogWx(wxWindow* parent, CDlg_BeamInfoEdit& mode
   all->Add(new wxStaticText(this, wxID_ANY, W("支座属性编辑")), 0, wxLEFT | wxTOP, 6);
   all->Add(grids_->Nodes(), 1, wxEXPAND | wxALL, 6);
   all->Add(grids_->Elements(), 1, wxEXPAND | wxALL, 6);
+  all->Add(new wxStaticText(this, wxID_ANY, W("集中荷载")), 0, wxLEFT, 6);
   all->Add(loads_, 1, wxEXPAND | wxALL, 6);
+  all->Add(new wxStaticText(this, wxID_ANY, W("幕墙面板分格线")), 0, wxLEFT, 6);
   all->Add(lines_, 1, wxEXPAND | wxALL, 6);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   for (wxButton* b : {addSupport_, addLoad_, addLine_, delete_}) buttons->Add(b, 0, wxALL, 6);

@@ -351,9 +351,19 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
   ASSERT_EQ(list.refreshes.size(), shown + 1) << "the adaptor recalculated";
   EXPECT_NE(report().find("竖向弯矩设计值 Mx = 0.900 kN·m"), std::string::npos) << report();
 
-  // Uniform loading, then Cancel: nothing is written.
+  // A support added and picked can be deleted; uniform loading, then Cancel: nothing is written.
   const std::string kept = beam->GetBeamDivInfo().GetContext();
   WhenOpen<CBeamModelDialogWx>([](CBeamModelDialogWx& d) {
+    Press(d.AddSupportButton());
+    ASSERT_EQ(d.Nodes()->GetNumberRows(), 3);
+    EXPECT_EQ(d.Nodes()->GetCellValue(2, 0), "0.75");
+    EXPECT_FALSE(d.DeleteButton()->IsEnabled());
+    d.Nodes()->SetGridCursor(0, 1);
+    EXPECT_FALSE(d.DeleteButton()->IsEnabled()) << "an end support stays";
+    d.Nodes()->SetGridCursor(2, 1);
+    EXPECT_TRUE(d.DeleteButton()->IsEnabled());
+    Press(d.DeleteButton());
+    EXPECT_EQ(d.Nodes()->GetNumberRows(), 2);
     wxCommandEvent e(wxEVT_RADIOBUTTON, d.LoadTypeRadio(0)->GetId());
     d.LoadTypeRadio(0)->SetValue(true);
     d.LoadTypeRadio(0)->GetEventHandler()->ProcessEvent(e);
