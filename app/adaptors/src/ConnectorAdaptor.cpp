@@ -27,7 +27,8 @@ std::string DrawingText(const QUNDrawingBase& d) {
   return d.GetDrawDesc() + id;
 }
 
-// A bolt count: whole bolts, at least |least|.
+}  // namespace
+
 bool WholeAtLeast(const CQUNPProp& item, double least) {
   const double v = item.GetNumber();
   return item.GetKind() != CQUNPProp::kNumber || (v >= least && std::floor(v) == v);
@@ -36,8 +37,6 @@ bool WholeAtLeast(const CQUNPProp& item, double least) {
 double NumberOf(const CQUNPProp& item) {
   return item.GetKind() == CQUNPProp::kNumber ? item.GetNumber() : std::atof(item.GetValueText().c_str());
 }
-
-}  // namespace
 
 bool CSubConnectorAdaptor::Fill(QUNWPropListEx& list, QUNConnectorOfBeam& o) {
   auto bracket = Group("连接角码特性");

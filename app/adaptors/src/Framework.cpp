@@ -20,6 +20,7 @@
 #include <calccore/QUNTroughEmbeddedInfo.h>
 #include <calccore/QUNEmbeddingAnchorArea.h>
 #include <calccore/QUNWelding.h>
+#include <calccore/QUNFixedBlock.h>
 #include <sketchlib/CbObject.h>
 
 namespace pylex::adaptors {
@@ -60,31 +61,32 @@ void Register(const char* className, const CXRuntimeClass* kernelClass, const ch
 
 void RegisterAdaptors() {
   if (!Registrations().empty()) return;
-  // The program's order; the adaptors of classes still to come join it where they stand.
+  // The program's order.
   Register<CWContextAdaptor>("CWContextAdaptor", QUNWallContext::Desc(), "(工程名称)", 156);
   Register<CWBaseStructAdaptor>("CWBaseStructAdaptor", QUNWallStruct::Desc(), "(产品信息)", 154);
   Register<CWCheckPointAdaptor>("CWCheckPointAdaptor", QUNWallCheck::Desc(), "(强度计算信息)", 157);
   Register<CProjectInfoAdaptor>("CProjectInfoAdaptor", QUNProjectInfo::Desc(), "计算依据及工程说明", 242);
   Register<CGlassInfoAdaptor>("CGlassInfoAdaptor", QUNGlass::Desc(), "玻璃信息", 173);
   Register<CStandPoleInfoAdaptor>("CStandPoleInfoAdaptor", QUNPole::Desc(), "立柱信息", 174);
+  Register<CMConnectorAdaptor>("CMConnectorAdaptor", QUNConnectorOfStruct::Desc(), "立柱与主结构连接信息", 176);
+  Register<CEmArchorAreaAdaptor>("CEmArchorAreaAdaptor", QUNEmbeddingAnchorArea::Desc(), "预埋件信息", 179);
+  Register<CFixedBlockInfoAdaptor>("CFixedBlockInfoAdaptor", QUNFixedBlock::Desc(), "固定压块信息", 241);
   Register<CBeamInfoAdaptor>("CBeamInfoAdaptor", QUNBeamInfo::Desc(), "横梁信息", 175);
+  Register<CSubConnectorAdaptor>("CSubConnectorAdaptor", QUNConnectorOfBeam::Desc(), "横梁连接件信息", 177);
   Register<CWallKValueAdaptor>("CWallKValueAdaptor", QUNGlassKValue::Desc(), "玻璃U值计算", 276);
+  Register<CBoltAnchorAdaptor>("CBoltAnchorAdaptor", QUNBoltAnchorNMV::Desc(), "后置埋件信息", 270);
   Register<CLoadInfoAdaptor>("CLoadInfoAdaptor", QUNLoadInfo::Desc(), "荷载计算相关信息", 300);
   Register<CStabFactorInfoAdaptor>("CStabFactorInfoAdaptor", QUNStabilityFactor::Desc(), "稳定系数计算信息", 306);
   Register<CWaterSealInfoAdaptor>("CWaterSealInfoAdaptor", QUNWaterSealInfo::Desc(), "水密性能信息", 312);
-  Register<CLinkPoleAdaptor>("CLinkPoleAdaptor", QUNLinkPole::Desc(), "端接杆件计算", 337);
-  // Registered, unlike before, so that expansion gaps can be edited; it has no icon of its own.
-  Register<CRetractileGapAdaptor>("CRetractileGapAdaptor", QUNRetractileGap::Desc(), "伸缩缝信息", 0);
-  // The anchorage and connection adaptors.
-  Register<CMConnectorAdaptor>("CMConnectorAdaptor", QUNConnectorOfStruct::Desc(), "立柱与主结构连接信息", 176);
-  Register<CSubConnectorAdaptor>("CSubConnectorAdaptor", QUNConnectorOfBeam::Desc(), "横梁连接件信息", 177);
-  Register<CBoltAnchorAdaptor>("CBoltAnchorAdaptor", QUNBoltAnchorNMV::Desc(), "后置埋件信息", 270);
-  Register<CWeldingNMVAdaptor>("CWeldingNMVAdaptor", QUNWeldingNMV::Desc(), "端焊缝信息", 256);
-  Register<CEmArchorAreaAdaptor>("CEmArchorAreaAdaptor", QUNEmbeddingAnchorArea::Desc(), "预埋件信息", 179);
   Register<CTroughEmbededAdaptor>("CTroughEmbededAdaptor", QUNTroughEmbeddedInfo::Desc(), "槽式埋件信息", 313);
   Register<CChemicalBoltAdaptor>("CChemicalBoltAdaptor", QUNChemicalBolt::Desc(), "化学植筋信息", 316);
   Register<CExpandAnchorBoltAdaptor>("CExpandAnchorBoltAdaptor", QUNExpandAnchorBolt::Desc(), "锚栓信息", 179);
   Register<CChmAnchorBoltAdaptor>("CChmAnchorBoltAdaptor", QUNChemAnchorBolt::Desc(), "锚栓信息", 179);
+  Register<CWeldingNMVAdaptor>("CWeldingNMVAdaptor", QUNWeldingNMV::Desc(), "端焊缝信息", 256);
+  Register<CLinkPoleAdaptor>("CLinkPoleAdaptor", QUNLinkPole::Desc(), "端接杆件计算", 337);
+  Register<CLinkPoleWeldAdaptor>("CLinkPoleWeldAdaptor", QUNLinkPoleWeld::Desc(), "端部焊接计算", 256);
+  // Registered, unlike before, so that expansion gaps can be edited; it has no icon of its own.
+  Register<CRetractileGapAdaptor>("CRetractileGapAdaptor", QUNRetractileGap::Desc(), "伸缩缝信息", 0);
 }
 
 const std::vector<AdaptorInfo>& RegisteredAdaptors() { return Infos(); }

@@ -1,56 +1,66 @@
-// The end weld under moments and shears.
+// The end welds under moments and shears: the connection's end weld and the end-connected
+// member's, which adds the normal force. Both panes are built and edited by the same code.
 #include "pylexada/ConnectionAdaptors.h"
+#include "pylexada/MemberItems.h"
 
+#include "MemberItems.h"
+
+#include <calccore/QUNMembers.h>
 #include <calccore/QUNProfiles.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWelding.h>
 
-#include <cstdio>
 
 namespace pylex::adaptors {
 
 namespace {
 
-const std::vector<std::string> kYesNo{"是", "否"};
+using W = WeldItems;
+using member::kYesNo;
 
-std::string ProfileText(const QUNProfileBase& p) {
-  char id[32];
-  std::snprintf(id, sizeof id, "(%d)", p.GetProID());
-  return p.GetProfileDesc() + id;
-}
+// The section's items as the member profiles' helpers know them; a weld section has no wall
+// thickness, so its slot names an id the pane does not use.
+const member::ProfileIds kSectionIds{W::kProfile, W::kIz,  W::kIy,   W::kWz1, W::kWz2, W::kWy1,
+                                     W::kWy2,     W::kSs,  W::kSsy,  W::kArea, 178,     W::kRotated};
 
-}  // namespace
+// The member end weld carries a normal force as well.
+template <class Weld>
+constexpr bool kHasNormalForce = requires(Weld& w) { w.GetN(); };
 
-bool CWeldingNMVAdaptor::Fill(QUNWPropListEx& list, QUNWeldingNMV& o) {
+// A weld without a section gets one of its kind (the weld owns it from then on).
+template <class Section, class Weld>
+bool FillWeld(QUNWPropListEx& list, Weld& o, const char* sectionDesc) {
   auto basic = Group("焊缝基本信息");
-  AddNumber(*basic, "焊缝高度(mm)", o.GetHf(), "焊缝高度(mm)", kHf);
-  AddNumber(*basic, "焊缝长度Lx", o.GetLengthVX(), "承受水平剪力的焊缝长度", kLengthVX);
-  AddNumber(*basic, "焊缝长度Ly", o.GetLengthVY(), "承受竖直方向剪力的焊缝长度", kLengthVY);
+  AddNumber(*basic, "焊缝高度(mm)", o.GetHf(), "焊缝高度(mm)", W::kHf);
+  AddNumber(*basic, "焊缝长度Lx", o.GetLengthVX(), "承受水平剪力的焊缝长度", W::kLengthVX);
+  AddNumber(*basic, "焊缝长度Ly", o.GetLengthVY(), "承受竖直方向剪力的焊缝长度", W::kLengthVY);
 
-  if (!o.GetProfileBase()) new QUNProfileOfWeld(&o, "焊缝断面");  // the weld owns it from now on
+  if (!o.GetProfileBase()) new Section(&o, sectionDesc);
   QUNProfileBase& p = *o.GetProfileBase();
   auto section = Group("焊缝截面特性");
-  AddReadOnly(*section, "焊缝截面名称", ProfileText(p), "确定焊缝截面名称,使用按钮选择型材", kProfile);
-  AddNumber(*section, "X轴惯性矩", p.GetIz(), "焊缝截面的绕X轴的惯性矩(cm^4)", kIz);
-  AddNumber(*section, "Y轴惯性矩", p.GetIy(), "焊缝截面的绕Y轴的惯性矩(cm^4)", kIy);
-  AddNumber(*section, "X轴抵抗矩1", p.GetWz1(), "焊缝截面的绕X轴的抵抗矩(上)(cm^3)", kWz1);
-  AddNumber(*section, "X轴抵抗矩2", p.GetWz2(), "焊缝截面的绕X轴的抵抗矩(下)(cm^3)", kWz2);
-  AddNumber(*section, "Y轴抵抗矩1", p.GetWy1(), "焊缝截面的绕Y轴的抵抗矩(上)(cm^3)", kWy1);
-  AddNumber(*section, "Y轴抵抗矩2", p.GetWy2(), "焊缝截面的绕Y轴的抵抗矩(下)(cm^3)", kWy2);
-  AddNumber(*section, "X面积矩", p.GetSs(), "焊缝截面的绕X轴的面积矩(cm^3)", kSs);
-  AddNumber(*section, "Y面积矩", p.GetSsy(), "焊缝截面的绕Y轴的面积矩(cm^3)", kSsy);
-  AddNumber(*section, "面积", p.GetArea(), "焊缝截面的截面积(cm^2)", kArea);
-  AddChoice(*section, "截面翻转", p.GetRotated() ? "是" : "否", kYesNo, "焊缝截面是否需要翻转90度", kRotated);
+  section->AddSubItem(std::make_unique<CProSldProp>("焊缝截面名称", member::ProfileSelection(p),
+                                                   "确定焊缝截面名称,使用按钮选择型材", W::kProfile));
+  AddNumber(*section, "X轴惯性矩", p.GetIz(), "焊缝截面的绕X轴的惯性矩(cm^4)", W::kIz);
+  AddNumber(*section, "Y轴惯性矩", p.GetIy(), "焊缝截面的绕Y轴的惯性矩(cm^4)", W::kIy);
+  AddNumber(*section, "X轴抵抗矩1", p.GetWz1(), "焊缝截面的绕X轴的抵抗矩(上)(cm^3)", W::kWz1);
+  AddNumber(*section, "X轴抵抗矩2", p.GetWz2(), "焊缝截面的绕X轴的抵抗矩(下)(cm^3)", W::kWz2);
+  AddNumber(*section, "Y轴抵抗矩1", p.GetWy1(), "焊缝截面的绕Y轴的抵抗矩(上)(cm^3)", W::kWy1);
+  AddNumber(*section, "Y轴抵抗矩2", p.GetWy2(), "焊缝截面的绕Y轴的抵抗矩(下)(cm^3)", W::kWy2);
+  AddNumber(*section, "X面积矩", p.GetSs(), "焊缝截面的绕X轴的面积矩(cm^3)", W::kSs);
+  AddNumber(*section, "Y面积矩", p.GetSsy(), "焊缝截面的绕Y轴的面积矩(cm^3)", W::kSsy);
+  AddNumber(*section, "面积", p.GetArea(), "焊缝截面的截面积(cm^2)", W::kArea);
+  AddChoice(*section, "截面翻转", p.GetRotated() ? "是" : "否", kYesNo, "焊缝截面是否需要翻转90度", W::kRotated);
 
   auto strength = Group("强度信息");
-  AddReadOnly(*strength, "强度要求", o.GetStrengthOK(), "焊缝强度要求是否满足要求", kStrength);
+  AddReadOnly(*strength, "强度要求", o.GetStrengthOK(), "焊缝强度要求是否满足要求", W::kStrength);
 
   if (!SchemaLimited(o)) {
     auto loads = Group("焊缝承受荷载");
-    AddNumber(*loads, "弯矩X(kN.m)", o.GetMX(), "焊缝承受的水平方向的弯矩(kN.m)", kMX);
-    AddNumber(*loads, "弯矩Y(kN.m)", o.GetMY(), "焊缝承受的竖直方向的弯矩(kN.m)", kMY);
-    AddNumber(*loads, "Vx(kN)", o.GetVX(), "焊缝承受的水平方向剪力(kN)", kVX);
-    AddNumber(*loads, "Vy(kN)", o.GetVY(), "焊缝承受的竖直方向剪力(kN)", kVY);
+    AddNumber(*loads, "弯矩X(kN.m)", o.GetMX(), "焊缝承受的水平方向的弯矩(kN.m)", W::kMX);
+    AddNumber(*loads, "弯矩Y(kN.m)", o.GetMY(), "焊缝承受的竖直方向的弯矩(kN.m)", W::kMY);
+    AddNumber(*loads, "Vx(kN)", o.GetVX(), "焊缝承受的水平方向剪力(kN)", W::kVX);
+    AddNumber(*loads, "Vy(kN)", o.GetVY(), "焊缝承受的竖直方向剪力(kN)", W::kVY);
+    if constexpr (kHasNormalForce<Weld>) AddNumber(*loads, "N(kN)", o.GetN(), "焊缝承受的正压力(kN)", W::kN);
     list.AddProperty(std::move(loads));
   }
   list.AddProperty(std::move(basic));
@@ -59,45 +69,59 @@ bool CWeldingNMVAdaptor::Fill(QUNWPropListEx& list, QUNWeldingNMV& o) {
   return true;
 }
 
-bool CWeldingNMVAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
+bool ValidateWeld(CQUNPProp& item, bool hasNormalForce) {
   switch (item.GetData()) {
-    case kHf: return ValidateNumber(item, Rule::kAtLeast, 3);
-    case kLengthVX: case kLengthVY: return ValidateNumber(item, Rule::kAtLeast, 10);
-    case kMX: case kMY: case kVX: case kVY: return ValidateNumber(item, Rule::kNonNegative);
+    case W::kHf: return ValidateNumber(item, Rule::kAtLeast, 3);
+    case W::kLengthVX: case W::kLengthVY: return ValidateNumber(item, Rule::kAtLeast, 10);
+    case W::kMX: case W::kMY: case W::kVX: case W::kVY: return ValidateNumber(item, Rule::kNonNegative);
+    case W::kN: return !hasNormalForce || ValidateNumber(item, Rule::kNonNegative);
     default: return true;  // the section values are the user's
   }
 }
 
-void CWeldingNMVAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNWeldingNMV& o) {
+template <class Weld>
+void ApplyWeld(QUNWPropListEx& list, CQUNPProp& item, Weld& o) {
   const double v = item.GetNumber();
-  QUNProfileBase* p = o.GetProfileBase();
   switch (item.GetData()) {
-    case kHf: o.SetHf(v); break;
-    case kLengthVX: o.SetLengthVX(v); break;
-    case kLengthVY: o.SetLengthVY(v); break;
-    case kMX: o.SetMX(v); break;
-    case kMY: o.SetMY(v); break;
-    case kVX: o.SetVX(v); break;
-    case kVY: o.SetVY(v); break;
-    default: break;
-  }
-  if (!p) return;
-  switch (item.GetData()) {
-    case kIz: p->SetIz(v); break;
-    case kIy: p->SetIy(v); break;
-    case kWz1: p->SetWz1(v); break;
-    case kWz2: p->SetWz2(v); break;
-    case kWy1: p->SetWy1(v); break;
-    case kWy2: p->SetWy2(v); break;
-    case kSs: p->SetSs(v); break;
-    case kSsy: p->SetSsy(v); break;
-    case kArea: p->SetArea(v); break;
-    case kRotated: p->SetRotated(item.GetValueText() == "是" ? 1 : 0); break;
-    default: break;
+    case W::kHf: o.SetHf(v); break;
+    case W::kLengthVX: o.SetLengthVX(v); break;
+    case W::kLengthVY: o.SetLengthVY(v); break;
+    case W::kMX: o.SetMX(v); break;
+    case W::kMY: o.SetMY(v); break;
+    case W::kVX: o.SetVX(v); break;
+    case W::kVY: o.SetVY(v); break;
+    case W::kN:
+      if constexpr (kHasNormalForce<Weld>) o.SetN(v);
+      break;
+    default:
+      if (QUNProfileBase* p = o.GetProfileBase()) {
+        // A library section replaces every section value shown, the turn switch included.
+        if (item.GetData() == W::kProfile) member::ApplyProfileSelection(list, *p, kSectionIds, item);
+        else member::ApplyProfileEdit(*p, kSectionIds, item.GetData(), item);
+      }
+      break;
   }
 }
 
+}  // namespace
+
+bool CWeldingNMVAdaptor::Fill(QUNWPropListEx& list, QUNWeldingNMV& o) {
+  return FillWeld<QUNProfileOfWeld>(list, o, "焊缝断面");
+}
+bool CWeldingNMVAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) { return ValidateWeld(item, false); }
+void CWeldingNMVAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWeldingNMV& o) { ApplyWeld(list, item, o); }
 void CWeldingNMVAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNWeldingNMV& o) {
+  SetItem(list, kStrength, o.GetStrengthOK());
+}
+
+bool CLinkPoleWeldAdaptor::Fill(QUNWPropListEx& list, QUNLinkPoleWeld& o) {
+  return FillWeld<QUNProfileOfLPWeld>(list, o, "焊缝断面图");
+}
+bool CLinkPoleWeldAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) { return ValidateWeld(item, true); }
+void CLinkPoleWeldAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPoleWeld& o) {
+  ApplyWeld(list, item, o);
+}
+void CLinkPoleWeldAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNLinkPoleWeld& o) {
   SetItem(list, kStrength, o.GetStrengthOK());
 }
 

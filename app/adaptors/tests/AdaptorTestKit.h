@@ -43,3 +43,10 @@ class RecordingList : public QUNWPropListEx {
   }
   std::vector<std::vector<std::string>> refreshes;
 };
+
+// The report texts of one refresh as one text, to look for a line in.
+inline std::string Joined(const std::vector<std::string>& texts) {
+  std::string all;
+  for (const auto& t : texts) all += t;
+  return all;
+}

@@ -11,15 +11,30 @@ using namespace pylex::adaptors;
 TEST(AdaptorFramework, RegistersInTheProgramsOrderOnce) {
   RegisterAdaptors();
   RegisterAdaptors();
-  std::vector<std::string> names;
-  for (const auto& a : RegisteredAdaptors()) names.push_back(a.className);
-  const std::vector<std::string> expected{"CWContextAdaptor", "CWBaseStructAdaptor", "CWCheckPointAdaptor",
-                                          "CProjectInfoAdaptor", "CGlassInfoAdaptor", "CStandPoleInfoAdaptor"};
-  ASSERT_GE(names.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 6), expected);
-  std::set<std::string> unique(names.begin(), names.end());
-  EXPECT_EQ(unique.size(), names.size());
-  EXPECT_NE(QUNAdaRC::Find(QUNPole::Desc()), nullptr);
+  // The program's 23 with their icons (one icon serves several: 179 three times, 256 twice), then
+  // the expansion gap, which has no icon of its own.
+  const std::vector<std::pair<std::string, int>> expected{
+      {"CWContextAdaptor", 156},       {"CWBaseStructAdaptor", 154},    {"CWCheckPointAdaptor", 157},
+      {"CProjectInfoAdaptor", 242},    {"CGlassInfoAdaptor", 173},      {"CStandPoleInfoAdaptor", 174},
+      {"CMConnectorAdaptor", 176},     {"CEmArchorAreaAdaptor", 179},   {"CFixedBlockInfoAdaptor", 241},
+      {"CBeamInfoAdaptor", 175},       {"CSubConnectorAdaptor", 177},   {"CWallKValueAdaptor", 276},
+      {"CBoltAnchorAdaptor", 270},     {"CLoadInfoAdaptor", 300},       {"CStabFactorInfoAdaptor", 306},
+      {"CWaterSealInfoAdaptor", 312},  {"CTroughEmbededAdaptor", 313},  {"CChemicalBoltAdaptor", 316},
+      {"CExpandAnchorBoltAdaptor", 179}, {"CChmAnchorBoltAdaptor", 179}, {"CWeldingNMVAdaptor", 256},
+      {"CLinkPoleAdaptor", 337},       {"CLinkPoleWeldAdaptor", 256},   {"CRetractileGapAdaptor", 0}};
+  std::vector<std::pair<std::string, int>> registered;
+  for (const auto& a : RegisteredAdaptors()) registered.emplace_back(a.className, a.iconId);
+  EXPECT_EQ(registered, expected);
+  // Each kernel class has its adaptor, whose title is the one registered.
+  for (const auto& a : RegisteredAdaptors()) {
+    const QUNAdaRC* record = QUNAdaRC::Find(a.kernelClass);
+    ASSERT_NE(record, nullptr) << a.className;
+    EXPECT_EQ(record->GetObjectClass(), a.kernelClass) << a.className;
+    // The project, structure and check point put the object's name before their label.
+    if (a.title.front() != '(') {
+      EXPECT_EQ(record->CreateAdaptor()->GetDescription(), a.title) << a.className;
+    }
+  }
   EXPECT_NE(QUNAdaRC::Find(QUNRetractileGap::Desc()), nullptr) << "the expansion gap can be edited";
 }
 

@@ -242,7 +242,7 @@ void QUNWallCheck::SetResultToView(QUNREditInnerFunc* view, int) {
   if (view) view->SetWndText("");
 }
 
-void QUNWallCheck::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
+void QUNWallCheck::VisitListedObjects(const std::function<bool(QUNInfoBase*, bool)>& visit) {
   QUNWallStruct* structure = GetQUNWallStruct();
   QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
   if (!schema || !m_pCalcInfo) return;
@@ -250,9 +250,28 @@ void QUNWallCheck::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
   const auto& names = schema->GetClassnameSequence();
   for (int i = 1; i <= classes.Length(); ++i) {
     const std::string name = i <= names.Length() ? names.Value(i) : std::string();
-    if (!m_pCalcInfo->GetHasClass(classes.Value(i), name)) continue;
-    if (QUNInfoBase* o = GetTheObject(classes.Value(i), name)) o->WriteRTF(writer, out);
+    QUNInfoBase* o = GetTheObject(classes.Value(i), name);
+    if (o && !visit(o, m_pCalcInfo->GetHasClass(classes.Value(i), name))) return;
   }
+}
+
+void QUNWallCheck::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
+  VisitListedObjects([&](QUNInfoBase* o, bool calculated) {
+    if (calculated) o->WriteRTF(writer, out);
+    return true;
+  });
+}
+
+void QUNWallCheck::SolveObjectsBefore(const QUNInfoBase* object) {
+  VisitListedObjects([&](QUNInfoBase* o, bool calculated) {
+    if (o == object) return false;
+    if (calculated) {
+      QUNStringArray texts(0, 8);
+      QUNIntArray indices(0, 8);
+      o->GetResultTextEX(texts, indices, 0, 1);
+    }
+    return true;
+  });
 }
 
 int QUNWallCheck::GetSecCombineTypeStringList(QUNStringArray& out) {

@@ -3,6 +3,7 @@
 #include "pylexada/Adaptors.h"
 
 class QUNWeldingNMV;
+class QUNLinkPoleWeld;
 class QUNBoltAnchorNMV;
 class QUNInfoBase;
 class QUNConnectorOfBeam;
@@ -12,18 +13,23 @@ class QUNChemAnchorBolt;
 class QUNExpandAnchorBolt;
 class QUNEmbeddingAnchorArea;
 class QUNTroughEmbeddedInfo;
+class QUNFixedBlock;
 
 namespace pylex::adaptors {
 
-// The end weld under moments and shears: leg height and lengths, its section, its loads and the
-// strength verdict.
-class CWeldingNMVAdaptor : public CAdaptorOf<QUNWeldingNMV> {
- public:
+// The data ids of the two end welds' panes (the member end weld adds the normal force N).
+struct WeldItems {
   enum : std::uintptr_t {
     kProfile = 169, kIz = 170, kIy = 171, kWz1 = 172, kWz2 = 173, kWy1 = 174, kWy2 = 175, kSs = 176, kArea = 177,
     kSsy = 179, kRotated = 180, kHf = 220, kLengthVX = 221, kLengthVY = 222, kMX = 223, kVX = 224, kVY = 225,
-    kStrength = 226, kMY = 229
+    kStrength = 226, kN = 227, kMY = 229
   };
+};
+
+// The end weld under moments and shears: leg height and lengths, its section, its loads and the
+// strength verdict.
+class CWeldingNMVAdaptor : public CAdaptorOf<QUNWeldingNMV>, public WeldItems {
+ public:
   std::string GetDescription() const override { return "端焊缝信息"; }
   bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
@@ -31,6 +37,18 @@ class CWeldingNMVAdaptor : public CAdaptorOf<QUNWeldingNMV> {
   bool Fill(QUNWPropListEx& list, QUNWeldingNMV& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWeldingNMV& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNWeldingNMV& o) override;
+};
+
+// The weld at the end of an end-connected member: the end weld's pane with the normal force N.
+class CLinkPoleWeldAdaptor : public CAdaptorOf<QUNLinkPoleWeld>, public WeldItems {
+ public:
+  std::string GetDescription() const override { return "端部焊接计算"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNLinkPoleWeld& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPoleWeld& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNLinkPoleWeld& o) override;
 };
 
 // The post-installed anchor plate: bolts, plate and concrete, installation and bolt layout, the
@@ -182,7 +200,30 @@ class CTroughEmbededAdaptor : public CAdaptorOf<QUNTroughEmbeddedInfo> {
   void ChangeCalcInfo(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o) override;
 };
 
+// The clamp block holding a panel to its frame: clamp, bolts, how the clamps act on the panel
+// (one- or two-sided, with its lever distances), and the three verdicts; shown whole under every
+// schema.
+class CFixedBlockInfoAdaptor : public CAdaptorOf<QUNFixedBlock> {
+ public:
+  enum : std::uintptr_t {
+    kLength = 330, kWidth = 331, kThickness = 332, kMaterial = 333, kBoltNumber = 334, kBoltDiameter = 335,
+    kBlockNumber = 336, kRatioW = 337, kDoubleForce = 338, kForceDist = 339, kSupportDist = 340, kStrengthOK = 341,
+    kHardnessOK = 342, kBoltOK = 343, kSafetyRatio = 344, kBlockDist = 345, kDrawing = 346, kBoltMaterial = 347
+  };
+  std::string GetDescription() const override { return "固定压块信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNFixedBlock& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNFixedBlock& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNFixedBlock& o) override;
+};
+
 // The bolt materials the connectors offer: the bolt grades, then the stainless bolts.
 std::vector<std::string> BoltMaterials();
+// A count typed into a number item: whole, and at least |least|.
+bool WholeAtLeast(const CQUNPProp& item, double least);
+// The number an item holds: a number item's own, or a chosen text read as a number.
+double NumberOf(const CQUNPProp& item);
 
 }  // namespace pylex::adaptors

@@ -188,6 +188,7 @@ class QUNInfoBase : public QUNWallContextObject {
   void UnlinkProfile(int slot, QUNProfileBase* p);
   bool SchemaIsLimited() const;
   void FormulaPass(bool begin);
+  void SolveFormulaSources();
 
   std::string m_strCalcDesc;
   std::string m_strDesc;

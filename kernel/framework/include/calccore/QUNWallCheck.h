@@ -91,6 +91,9 @@ class QUNWallCheck : public QUNWallContextObject {
   virtual void Purge();
   virtual void SetResultToView(QUNREditInnerFunc* view, int enabled);
   void WriteRTF(QUNRTFWriter& writer, std::ostream& out);
+  // Solves, as the book does and in its order, the calculated objects the schema lists before
+  // |object| (all of them when it lists |object| nowhere).
+  void SolveObjectsBefore(const QUNInfoBase* object);
   static int GetSecCombineTypeStringList(QUNStringArray& out);
   static int GetComSecMaterialList(QUNStringArray& out);
   QUNWallCheck* Clone();
@@ -113,6 +116,9 @@ class QUNWallCheck : public QUNWallContextObject {
   friend struct QUNStructChecks;
   void InitInterpreter();
   void AddFunctionSets();
+  // Visits the objects the schema lists, in its order, with whether each is calculated, until
+  // |visit| answers false.
+  void VisitListedObjects(const std::function<bool(QUNInfoBase*, bool)>& visit);
 
   const CXRuntimeClass* m_pRuntimeFilter = nullptr;
   int m_nCalcIndex = 0;
