@@ -114,70 +114,9 @@ std::string SegmentConfirmation(const std::vector<double>& segments, double& tot
 
 // ---- the model -----------------------------------------------------------------------------
 
-CPoleInfoEditDlg::CPoleInfoEditDlg(const QUNPoleDivInfo& model) {
-  if (!model_.ReadData(model.GetContext())) model_ = CXPoleDataIOInfo();
-}
-
-const std::vector<std::string>& CPoleInfoEditDlg::ElementTypeNames() {
-  static const std::vector<std::string> names{"普通杆件",     "起点铰杆件",       "终点铰杆件",
-                                              "两端铰杆件",   "桁架杆件",         "起点轴向滑动杆件",
-                                              "终点轴向滑动杆件", "起点垂直滑动杆件", "终点垂直滑动杆件"};
-  return names;
-}
-
-const std::vector<std::string>& CPoleInfoEditDlg::FixNames() {
-  static const std::vector<std::string> names{"自由", "固定"};
-  return names;
-}
-
-double CPoleInfoEditDlg::NodeY(int node) const { return model_.nodes.at(static_cast<std::size_t>(node)).y; }
-
-double CPoleInfoEditDlg::Length() const {
-  double top = 0;
-  for (const auto& n : model_.nodes) top = std::max(top, n.y);
-  return top;
-}
-
-bool CPoleInfoEditDlg::Refuse(const char* text) {
-  message_ = text;
-  return false;
-}
-
-bool CPoleInfoEditDlg::CanMoveNode(int node) const {
-  if (node < 0 || node >= static_cast<int>(model_.nodes.size())) return false;
-  const double y = NodeY(node);
-  return y != 0 && y != Length();
-}
-
-// A node moves only between the far ends of its elements: never onto or past a neighbour,
-// never to the foot or below it.
-bool CPoleInfoEditDlg::SetNodeY(int node, double y) {
-  if (!CanMoveNode(node)) return Refuse("立柱的底部和顶部节点不能移动");
-  double lo = 1e300, hi = -1e300;
-  for (const auto& e : model_.elements)
-    if (e.start == node || e.end == node) {
-      lo = std::min(lo, NodeY(e.start));
-      hi = std::max(hi, NodeY(e.end));
-    }
-  if (!(y > 0 && y < hi && y > lo)) return Refuse("支座位置必须在相邻节点之间");
-  model_.nodes[static_cast<std::size_t>(node)].y = y;
-  return true;
-}
-
-bool CPoleInfoEditDlg::SetRestraint(int node, int which, bool fixed) {
-  if (node < 0 || node >= static_cast<int>(model_.nodes.size()) || which < kX || which > kRotation) return false;
-  auto& n = model_.nodes[static_cast<std::size_t>(node)];
-  (which == kX ? n.fixX : which == kY ? n.fixY : n.fixR) = fixed ? 1 : 0;
-  return true;
-}
-
-bool CPoleInfoEditDlg::SetElementKind(int element, int kind) {
-  if (element < 0 || element >= static_cast<int>(model_.elements.size())) return false;
-  if (kind < 0 || kind >= static_cast<int>(ElementTypeNames().size())) return false;
-  if (kind == kTruss) return Refuse("杆件的类型不能选择桁架杆件");
-  model_.elements[static_cast<std::size_t>(element)].kind = kind;
-  return true;
-}
+CPoleInfoEditDlg::CPoleInfoEditDlg(const QUNPoleDivInfo& model)
+    : CMemberModelEditor(model.GetContext(), true,
+                         {"立柱的底部和顶部节点不能移动", "支座位置必须在相邻节点之间", "杆件的类型不能选择桁架杆件"}) {}
 
 void CPoleInfoEditDlg::SetSegments(const std::vector<double>& segmentsMm) {
   model_.nodes.clear();
@@ -199,10 +138,10 @@ void CPoleInfoEditDlg::SetSegments(const std::vector<double>& segmentsMm) {
 
 double CPoleInfoEditDlg::CalcLength() const {
   std::vector<CXPoleDataIOInfo::Element> chain = model_.elements;
-  std::stable_sort(chain.begin(), chain.end(), [this](const auto& a, const auto& b) { return NodeY(a.start) < NodeY(b.start); });
+  std::stable_sort(chain.begin(), chain.end(), [this](const auto& a, const auto& b) { return Position(a.start) < Position(b.start); });
   double run = 0, longest = 0;
   for (const auto& e : chain) {
-    const double d = NodeY(e.end) - NodeY(e.start);
+    const double d = Position(e.end) - Position(e.start);
     if (e.kind == 5) {
       longest = std::max(longest, run);
       run = d;

@@ -1,6 +1,7 @@
 // The dialogs of the member, glass and project items.
 #include "MemberWindows.h"
 
+#include "BeamWindows.h"
 #include "DialogWindows.h"
 #include "PoleWindows.h"
 
@@ -338,6 +339,12 @@ void InstallMemberDialogs(wxWindow* parent) {
     CPoleInfoEditDlg model(pole.GetPoleDivInfo());
     CPoleModelDialogWx dialog(parent, model);
     return dialog.ShowModal() == wxID_OK && model.ApplyTo(pole);
+  };
+  // Likewise the transom's model; Cancel writes nothing.
+  Dialogs().beamModel = [parent](QUNBeamInfo& beam) {
+    CDlg_BeamInfoEdit model(beam.GetBeamDivInfo());
+    CBeamModelDialogWx dialog(parent, model);
+    return dialog.ShowModal() == wxID_OK && model.ApplyTo(beam);
   };
 }
 

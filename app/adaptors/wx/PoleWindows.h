@@ -2,9 +2,12 @@
 // The mullion's support model editor and its segment-length input.
 #include <pylexada/PoleModelEditor.h>
 
+#include "MemberModelGrids.h"
+
 #include <wx/dialog.h>
 
 #include <functional>
+#include <memory>
 
 class wxButton;
 class wxGrid;
@@ -35,17 +38,15 @@ class CPoleLengthDialogWx : public wxDialog {
 class CPoleModelDialogWx : public wxDialog {
  public:
   CPoleModelDialogWx(wxWindow* parent, CPoleInfoEditDlg& model);
-  wxGrid* Nodes() const { return nodes_; }
-  wxGrid* Elements() const { return elements_; }
+  wxGrid* Nodes() const { return grids_->Nodes(); }
+  wxGrid* Elements() const { return grids_->Elements(); }
   wxButton* SegmentButton() const { return segmentButton_; }
   wxStaticText* MessageLine() const { return message_; }
 
  private:
-  void ShowModel();
   CPoleInfoEditDlg& model_;
-  wxGrid* nodes_ = nullptr;
-  wxGrid* elements_ = nullptr;
   wxStaticText* message_ = nullptr;
+  std::unique_ptr<CMemberModelGridsWx> grids_;
   wxButton* segmentButton_ = nullptr;
 };
 

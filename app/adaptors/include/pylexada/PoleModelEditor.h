@@ -2,7 +2,7 @@
 // The mullion's support model without a window: its nodes with their restraints and the
 // elements between them, edited on a copy of the model text under the editor's rules, and the
 // segment-length input that rebuilds the model from a line such as "(1200+1100)*3".
-#include <iobase/PoleDataIOInfo.h>
+#include <pylexada/MemberModelEditor.h>
 
 #include <string>
 #include <vector>
@@ -19,39 +19,20 @@ const std::vector<std::string>& SegmentMessages();
 // "各分段分别为:\n1200,1200,\n总长为: 2400mm。\n确定吗?" and the total in mm.
 std::string SegmentConfirmation(const std::vector<double>& segments, double& total);
 
-class CPoleInfoEditDlg {
+class CPoleInfoEditDlg : public CMemberModelEditor {
  public:
   static constexpr const char* kCaption = "立柱支座信息编辑";
-  static constexpr int kTruss = 4;
-  enum Restraint : int { kX = 0, kY = 1, kRotation = 2 };
 
   // An unreadable model text gives an empty model, which the segment input can rebuild.
   explicit CPoleInfoEditDlg(const QUNPoleDivInfo& model);
-  static const std::vector<std::string>& ElementTypeNames();
-  static const std::vector<std::string>& FixNames();  // "自由", "固定"
-
-  const CXPoleDataIOInfo& Model() const { return model_; }
-  double Length() const;  // the highest node, m
-  // Each answers false and changes nothing when the rule refuses the value (Message() says why).
-  bool CanMoveNode(int node) const;
-  bool SetNodeY(int node, double y);
-  bool SetRestraint(int node, int which, bool fixed);
-  bool SetElementKind(int element, int kind);
-  const std::string& Message() const { return message_; }
+  bool SetNodeY(int node, double y) { return SetNodePosition(node, y); }
   // A chain of elements over the segments (mm) from y = 0: foot and head held across and along,
   // the nodes between held across; uniform loading, no loads or panel lines.
   void SetSegments(const std::vector<double>& segmentsMm);
   // The longest run of elements between axial sliding joints, m.
   double CalcLength() const;
-  std::string ComposeText() const { return model_.WriteData(); }
   // Writes the model into the mullion when its text differs; whether it did.
   bool ApplyTo(QUNPole& pole) const;
-
- private:
-  bool Refuse(const char* text);
-  double NodeY(int node) const;
-  CXPoleDataIOInfo model_;
-  std::string message_;
 };
 
 }  // namespace pylex::adaptors

@@ -1,16 +1,19 @@
 // The member, glass and project dialogs on a virtual display, opened through their runners as the
 // pane's buttons open them: each is driven while it is modal, and the runner's answer checked.
+#include "AdaptorTestKit.h"
 #include "ShippedKernel.h"
 
 #include <calccore/QUNMembers.h>  // before X11's macros
 
 #include <testsupport/WxTestEnvironment.h>
 
+#include "BeamWindows.h"
 #include "DialogWindows.h"
 #include "MemberWindows.h"
 #include "PoleWindows.h"
 
 #include <pylexada/Dialogs.h>
+#include <pylexada/MemberItems.h>
 
 #include <wx/choice.h>
 #include <wx/grid.h>
@@ -70,6 +73,20 @@ void SelectRow(wxListCtrl* list, int row) {
   e.SetEventObject(list);
   e.m_itemIndex = row;
   list->GetEventHandler()->ProcessEvent(e);
+}
+
+// Types the text into the cell as a user does: the grid's editor opens, takes it and closes, so
+// the window's rules see the edit.
+void EditCell(wxGrid* grid, int row, int col, const wxString& text) {
+  grid->SetGridCursor(row, col);
+  grid->EnableCellEditControl();
+  ASSERT_TRUE(grid->IsCellEditControlShown());
+  wxGridCellEditor* editor = grid->GetCellEditor(row, col);
+  auto* entry = dynamic_cast<wxTextEntry*>(editor->GetControl());
+  editor->DecRef();
+  ASSERT_NE(entry, nullptr);
+  entry->SetValue(text);
+  grid->DisableCellEditControl();
 }
 
 int Pixels(const wxImage& image, const std::function<bool(int, int, int)>& match) {
@@ -277,6 +294,85 @@ TEST_F(MemberGui, MullionModelEditorRebuildsTheModelFromSegments) {
 
   WhenOpen<CPoleModelDialogWx>([](CPoleModelDialogWx& d) { Press(d.FindWindow(wxID_OK)); });
   EXPECT_FALSE(Dialogs().poleModel(*pole)) << "an unedited model is no change";
+}
+
+// A simply supported transom of the shipped fixture, 1.5 m, with a vertical point load at mid-span.
+// By hand, M = γG·P·L/4 with γG = 1.2 (JGJ 102-2003 5.4.2): P = 1 kN gives 1.2 × 1 × 1.5/4 =
+// 0.450 kN·m; raised to 2 kN in the editor, 1.2 × 2 × 1.5/4 = 0.900 kN·m.
+TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated) {
+  auto* beam = new QUNBeamInfo(check);
+  beam->SetCalcLength(1.5);
+  beam->SetUpHeight(1.2);
+  beam->SetDownHeight(1.2);
+  beam->SetWk(1.5);
+  beam->SetSecMaterial("铝-6063-T5");
+  QUNProfileBase* p = beam->GetProfileBase();
+  p->SetArea(6);
+  p->SetIz(30);
+  p->SetIy(60);
+  for (auto set : {&QUNProfileBase::SetWz1, &QUNProfileBase::SetWz2, &QUNProfileBase::SetWy1, &QUNProfileBase::SetWy2})
+    (p->*set)(10);
+  p->SetThickness(2.5);
+  beam->SetCalcMode(1);
+  {
+    CDlg_BeamInfoEdit start(beam->GetBeamDivInfo());
+    ASSERT_TRUE(start.SetLoadType(CDlg_BeamInfoEdit::kConcentrated));
+    ASSERT_TRUE(start.AddLoad());
+    ASSERT_TRUE(start.ApplyTo(*beam));
+  }
+  RecordingList list;
+  list.Show(beam);
+  const auto report = [&list] {
+    std::string all;
+    for (const auto& t : list.refreshes.back()) all += t;
+    return all;
+  };
+  EXPECT_NE(report().find("竖向弯矩设计值 Mx = 0.450 kN·m"), std::string::npos) << report();
+  const std::size_t shown = list.refreshes.size();
+
+  WhenOpen<CBeamModelDialogWx>([](CBeamModelDialogWx& d) {
+    EXPECT_EQ(d.GetTitle(), wxString::FromUTF8("横梁荷载信息编辑"));
+    EXPECT_TRUE(d.LoadTypeRadio(1)->GetValue());
+    EXPECT_TRUE(d.AddLoadButton()->IsEnabled());
+    ASSERT_EQ(d.Nodes()->GetNumberRows(), 2);
+    EXPECT_TRUE(d.Nodes()->IsReadOnly(1, 0)) << "the support at L stays";
+    EXPECT_EQ(d.Lines()->GetNumberRows(), 4);
+    ASSERT_EQ(d.Loads()->GetNumberRows(), 1);
+    EXPECT_EQ(d.Loads()->GetCellValue(0, 2), wxString::FromUTF8("竖向"));
+    EditCell(d.Loads(), 0, 1, "0");
+    EXPECT_EQ(d.Loads()->GetCellValue(0, 1), "1") << "a load of 0 is refused";
+    EditCell(d.Loads(), 0, 1, "2");
+    EXPECT_EQ(d.Loads()->GetCellValue(0, 1), "2");
+    Press(d.FindWindow(wxID_OK));
+  });
+  list.Item(245).OnClickButton();
+  EXPECT_NE(beam->GetBeamDivInfo().GetContext().find("forcelist\n0 1 0.75 2\n"), std::string::npos)
+      << beam->GetBeamDivInfo().GetContext();
+  ASSERT_EQ(list.refreshes.size(), shown + 1) << "the adaptor recalculated";
+  EXPECT_NE(report().find("竖向弯矩设计值 Mx = 0.900 kN·m"), std::string::npos) << report();
+
+  // A support added and picked can be deleted; uniform loading, then Cancel: nothing is written.
+  const std::string kept = beam->GetBeamDivInfo().GetContext();
+  WhenOpen<CBeamModelDialogWx>([](CBeamModelDialogWx& d) {
+    Press(d.AddSupportButton());
+    ASSERT_EQ(d.Nodes()->GetNumberRows(), 3);
+    EXPECT_EQ(d.Nodes()->GetCellValue(2, 0), "0.75");
+    EXPECT_FALSE(d.DeleteButton()->IsEnabled());
+    d.Nodes()->SetGridCursor(0, 1);
+    EXPECT_FALSE(d.DeleteButton()->IsEnabled()) << "an end support stays";
+    d.Nodes()->SetGridCursor(2, 1);
+    EXPECT_TRUE(d.DeleteButton()->IsEnabled());
+    Press(d.DeleteButton());
+    EXPECT_EQ(d.Nodes()->GetNumberRows(), 2);
+    wxCommandEvent e(wxEVT_RADIOBUTTON, d.LoadTypeRadio(0)->GetId());
+    d.LoadTypeRadio(0)->SetValue(true);
+    d.LoadTypeRadio(0)->GetEventHandler()->ProcessEvent(e);
+    EXPECT_EQ(d.Loads()->GetNumberRows(), 0);
+    EXPECT_FALSE(d.AddLoadButton()->IsEnabled());
+    Press(d.FindWindow(wxID_CANCEL));
+  });
+  EXPECT_FALSE(Dialogs().beamModel(*beam));
+  EXPECT_EQ(beam->GetBeamDivInfo().GetContext(), kept);
 }
 
 }  // namespace
