@@ -2,6 +2,8 @@
 #include "pylexada/AnchorItems.h"
 #include "pylexada/ConnectionAdaptors.h"
 
+#include "MemberItems.h"
+
 #include <calccore/QUNBoltLayout.h>
 #include <calccore/QUNBoltLink.h>
 #include <calccore/QUNDrawingBase.h>
@@ -27,8 +29,9 @@ bool CBoltAnchorAdaptor::Fill(QUNWPropListEx& list, QUNBoltAnchorNMV& o) {
   AddNumber(*place, "作用点到埋板中心距离e1(mm)", o.GetE1(), "作用点到埋板中心距离e1(mm)", kE1)
       ->Enable(o.GetAnchorFixedMode() != 0);
   AddNumber(*place, "作用点到混凝土面距离e2(mm)", o.GetE2(), "作用点到混凝土面距离e2(mm)", kE2);
-  if (QUNDrawingBase* drawing = o.GetDrawing1())
-    AddReadOnly(*place, "埋件示意图", drawing->GetDrawDesc(), "后置埋件示意图,使用按钮选择", kDrawing);
+  // A plate stored without its sketch gets one now and keeps it.
+  if (!o.GetDrawing1()) new QUNBoltAnchorDrawing(&o);
+  place->AddSubItem(member::SlideItem("埋件示意图", *o.GetDrawing1(), "后置埋件示意图,使用按钮选择", kDrawing));
   place->AddSubItem(std::make_unique<CProp_BoltAnchorLayout>("锚栓排布设置", o.GetBoltAnchorLayoutNMV(),
                                                             "锚栓排布设置,使用按钮选择", kLayout));
 
@@ -85,6 +88,9 @@ void CBoltAnchorAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBoltAnc
       break;
     case kE1: o.SetE1(v); break;
     case kE2: o.SetE2(v); break;
+    case kDrawing:
+      if (QUNDrawingBase* drawing = o.GetDrawing1()) member::ApplySlideSelection(*drawing, item);
+      break;
     default: break;  // the layout was written by its dialog
   }
 }

@@ -3,6 +3,8 @@
 #include "pylexada/AnchorItems.h"
 #include "pylexada/ConnectionAdaptors.h"
 
+#include "MemberItems.h"
+
 #include <calccore/QUNAnchorBolt.h>
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlobalInfos.h>
@@ -77,7 +79,8 @@ std::unique_ptr<CQUNPProp> PlateGroup(O& o, const std::string& what) {
   return g;
 }
 
-template <class O>
+// |Sketch| is the object's own slide drawing class, given to an object stored without its sketch.
+template <class Sketch, class O>
 std::unique_ptr<CQUNPProp> PlaceGroup(O& o, const char* drawingLabel, const char* drawingDesc) {
   auto g = Group("安装位置特性");
   AddChoice(*g, "混凝土级别", o.GetConcreteLevel(), Options(QUNGlobalInfos::GetConcreteLevelArray()), "底部混凝土级别",
@@ -89,7 +92,8 @@ std::unique_ptr<CQUNPProp> PlaceGroup(O& o, const char* drawingLabel, const char
   AddNumber(*g, "作用点到埋板中心距离e1(mm)", o.GetE1(), "作用点到埋板中心距离e1(mm)", B::kE1)
       ->Enable(o.GetAnchorFixedMode() != 0);
   AddNumber(*g, "作用点到混凝土面距离e2(mm)", o.GetE2(), "作用点到混凝土面距离e2(mm)", B::kE2);
-  if (QUNDrawingBase* drawing = o.GetDrawing1()) AddReadOnly(*g, drawingLabel, drawing->GetDrawDesc(), drawingDesc, B::kDrawing);
+  if (!o.GetDrawing1()) new Sketch(&o);
+  g->AddSubItem(member::SlideItem(drawingLabel, *o.GetDrawing1(), drawingDesc, B::kDrawing));
   return g;
 }
 
@@ -166,6 +170,9 @@ bool ApplyCommon(QUNWPropListEx& list, CQUNPProp& item, O& o) {
     case B::kOrientationS2: o.SetOrientations2(text == kS2Texts[0] ? 0 : 1); break;
     case B::kLinked: o.SetLinkedStruct(text == kLinkedTexts[1]); break;
     case B::kSafeRatio: o.SetSafeRatio(v); break;
+    case B::kDrawing:
+      if (QUNDrawingBase* drawing = o.GetDrawing1()) member::ApplySlideSelection(*drawing, item);
+      break;
     default: return false;
   }
   return true;
@@ -222,7 +229,7 @@ bool CChemicalBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemicalBolt& o) {
   plate->AddSubItem(std::make_unique<CProp_ChemicalBoltLayout>("植筋排布图", o.GetChemicalBoltLayout(),
                                                               "化学植筋排布设置,使用按钮选择", kLayout));
 
-  auto place = PlaceGroup(o, "植筋示意图", "化学植筋示意图,使用按钮选择");
+  auto place = PlaceGroup<QUNChemicalBoltDrawing>(o, "植筋示意图", "化学植筋示意图,使用按钮选择");
   QUNStringArray glues(0, 8);
   g_StructGlueStrength.GetNameList(glues);
   AddChoice(*place, "锚固胶", o.GetGlue(), Options(glues), "锚固胶类型", kGlue);
@@ -273,7 +280,7 @@ struct AnchorTexts {
   const char* strength;  // the verdicts' group
 };
 
-template <class O, class AddKind>
+template <class Sketch, class O, class AddKind>
 void FillPostAnchor(QUNWPropListEx& list, O& o, const AnchorTexts& t, AddKind addKind) {
   auto forces = ForceGroup(t.forces, "锚栓群", o);
 
@@ -292,7 +299,7 @@ void FillPostAnchor(QUNWPropListEx& list, O& o, const AnchorTexts& t, AddKind ad
   auto plate = PlateGroup(o, t.plate);
   plate->AddSubItem(std::make_unique<CProp_CommonBoltLayout>("锚栓排布图", o.GetLayout(), "锚栓排布设置,使用按钮选择", B::kLayout));
 
-  auto place = PlaceGroup(o, "锚栓示意图", "锚栓示意图,使用按钮选择");
+  auto place = PlaceGroup<Sketch>(o, "锚栓示意图", "锚栓示意图,使用按钮选择");
 
   auto other = Group("受力及其它特性");
   AddEdgeItems(*other, o, "锚栓");
@@ -342,8 +349,9 @@ const char* const kMechanicalKinds[] = {"膨胀锚栓", "扩孔锚栓"};
 }  // namespace
 
 bool CChmAnchorBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemAnchorBolt& o) {
-  FillPostAnchor(list, o, {"化学锚栓受力", "化学锚栓", "化学锚栓强度"},
-                 [&](CQUNPProp& g) { AddText(g, "锚栓类别", o.GetAnchorType(), "锚栓类别", kAnchorType); });
+  FillPostAnchor<QUNChmAnchorDrawing>(list, o, {"化学锚栓受力", "化学锚栓", "化学锚栓强度"}, [&](CQUNPProp& g) {
+    AddText(g, "锚栓类别", o.GetAnchorType(), "锚栓类别", kAnchorType);
+  });
   return true;
 }
 
@@ -357,7 +365,7 @@ void CChmAnchorBoltAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNChem
 void CChmAnchorBoltAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNChemAnchorBolt& o) { SetVerdicts(list, AnchorVerdicts(o)); }
 
 bool CExpandAnchorBoltAdaptor::Fill(QUNWPropListEx& list, QUNExpandAnchorBolt& o) {
-  FillPostAnchor(list, o, {"锚栓受力", "锚栓", "锚栓强度"}, [&](CQUNPProp& g) {
+  FillPostAnchor<QUNExpandAnchorDrawing>(list, o, {"锚栓受力", "锚栓", "锚栓强度"}, [&](CQUNPProp& g) {
     AddChoice(g, "锚栓类别", kMechanicalKinds[o.GetAnchorType() != 0 ? 1 : 0], {kMechanicalKinds[0], kMechanicalKinds[1]},
               "锚栓类别", kAnchorType, true);
   });

@@ -1,6 +1,8 @@
 // The cast-in channel with anchor bars and friction-type high-strength bolts.
 #include "pylexada/ConnectionAdaptors.h"
 
+#include "MemberItems.h"
+
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNTroughEmbeddedInfo.h>
@@ -54,10 +56,11 @@ bool CTroughEmbededAdaptor::Fill(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o)
   AddNumber(*embed, "埋件深度", o.GetAnchorDepth(), "槽式埋件有效埋置深度(mm)", kDepth);
   AddNumber(*embed, "锚板厚度", o.GetAnchorBoardThickness(), "槽式埋件锚板厚度(mm)", kBoardThickness);
   AddNumber(*embed, "强度折减系数", o.GetAnchorDiscountRatio(), "槽式埋件锚筋相互作用强度折减系数", kDiscountRatio);
-  if (QUNDrawingBase* d = o.GetDrawing1())
-    AddReadOnly(*embed, "槽式埋件模型图", d->GetDrawDesc(), "槽式埋件模型示意图,使用按钮选择", kModelDrawing);
-  if (QUNDrawingBase* d = o.GetDrawing2())
-    AddReadOnly(*embed, "槽式埋件尺寸图", d->GetDrawDesc(), "槽式埋件尺寸示意图,使用按钮选择", kDimDrawing);
+  // A channel stored without its model or dimension drawing gets it now and keeps it.
+  if (!o.GetDrawing1()) new QUNTroughAnchorModelDrawing(&o);
+  embed->AddSubItem(member::SlideItem("槽式埋件模型图", *o.GetDrawing1(), "槽式埋件模型示意图,使用按钮选择", kModelDrawing));
+  if (!o.GetDrawing2()) new QUNTroughAnchorDimDrawing(&o);
+  embed->AddSubItem(member::SlideItem("槽式埋件尺寸图", *o.GetDrawing2(), "槽式埋件尺寸示意图,使用按钮选择", kDimDrawing));
 
   auto concrete = Group("混凝土参数");
   work.removeAll();
@@ -134,6 +137,12 @@ void CTroughEmbededAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNTrou
       }
       break;
     }
+    case kModelDrawing:
+      if (QUNDrawingBase* d = o.GetDrawing1()) member::ApplySlideSelection(*d, item);
+      break;
+    case kDimDrawing:
+      if (QUNDrawingBase* d = o.GetDrawing2()) member::ApplySlideSelection(*d, item);
+      break;
     default: break;
   }
 }

@@ -1,6 +1,8 @@
 // The connectors: transom to mullion, mullion to the structure.
 #include "pylexada/ConnectionAdaptors.h"
 
+#include "MemberItems.h"
+
 #include <calccore/QUNConnectors.h>
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlobalInfos.h>
@@ -8,7 +10,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
 
 namespace pylex::adaptors {
 
@@ -18,16 +19,6 @@ std::vector<std::string> BoltMaterials() {
   g_StBoltStrength.GetNameList(names);
   return Options(names);
 }
-
-namespace {
-
-std::string DrawingText(const QUNDrawingBase& d) {
-  char id[32];
-  std::snprintf(id, sizeof id, "(%ld)", d.GetID());
-  return d.GetDrawDesc() + id;
-}
-
-}  // namespace
 
 bool WholeAtLeast(const CQUNPProp& item, double least) {
   const double v = item.GetNumber();
@@ -43,8 +34,9 @@ bool CSubConnectorAdaptor::Fill(QUNWPropListEx& list, QUNConnectorOfBeam& o) {
   AddChoice(*bracket, "角码材料", o.GetJMMaterial(), Options(QUNGlobalInfos::GetSlotMaterialArray()),
             "横梁与立柱连接的角码材料", kJMMaterial);
   AddNumber(*bracket, "角码壁厚(mm)", o.GetJMThickness(), "角码壁厚(mm)", kJMThickness);
-  if (QUNDrawingBase* drawing = o.GetDrawing1())
-    AddReadOnly(*bracket, "连接件示意图", DrawingText(*drawing), "横梁连接示意图,使用按钮选择", kDrawing);
+  // A connector stored without its sketch gets one now and keeps it.
+  if (!o.GetDrawing1()) new QUNBeamConnectorDrawing(&o);
+  bracket->AddSubItem(member::SlideItem("连接件示意图", *o.GetDrawing1(), "横梁连接示意图,使用按钮选择", kDrawing));
 
   const auto materials = BoltMaterials();
   const auto diameters = Options(QUNGlobalInfos::GetBoltDiameterArray());
@@ -103,6 +95,9 @@ void CSubConnectorAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNConnectorO
     case kBeamTh: o.SetBeamTh(v); break;
     case kBeamQH: o.SetBeamQH(v); break;
     case kBeamGH: o.SetBeamGH(v); break;
+    case kDrawing:
+      if (QUNDrawingBase* drawing = o.GetDrawing1()) member::ApplySlideSelection(*drawing, item);
+      break;
     default: break;
   }
 }

@@ -3,6 +3,8 @@
 #include "pylexada/AnchorItems.h"
 #include "pylexada/ConnectionAdaptors.h"
 
+#include "MemberItems.h"
+
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNEmbeddingAnchorArea.h>
 
@@ -53,8 +55,9 @@ bool CEmArchorAreaAdaptor::Fill(QUNWPropListEx& list, QUNEmbeddingAnchorArea& o)
   AddNumber(*plate, "埋板宽(mm)", o.GetAnchorWidth(), "预埋件的埋板宽度(mm)", kWidth);
   AddNumber(*plate, "埋板厚(mm)", o.GetAnchorThickness(), "预埋件的埋板厚度(mm)", kThickness);
   plate->AddSubItem(std::make_unique<CAnchorProp>("安装位置", o.GetAnchorFixedMode(), "埋板的安装位置", kFixedMode));
-  if (QUNDrawingBase* drawing = o.GetDrawing1())
-    AddReadOnly(*plate, "埋件示意图", drawing->GetDrawDesc(), "预埋件示意图,使用按钮选择", kDrawing);
+  // A plate stored without its sketch gets one now and keeps it.
+  if (!o.GetDrawing1()) new QUNEmbeddingAnchorAreaDrawing(&o);
+  plate->AddSubItem(member::SlideItem("埋件示意图", *o.GetDrawing1(), "预埋件示意图,使用按钮选择", kDrawing));
 
   auto bars = Group("锚筋特性");
   AddChoice(*bars, "锚筋级别", o.GetAnchorSteelLevel(), Options(o.GetAnchorSteelList()), "锚筋的级别", kSteelLevel);
@@ -172,6 +175,9 @@ void CEmArchorAreaAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNEmbed
       break;
     case kDeduct: o.SetDeductOfMDist(v); break;
     case kGivenDist: o.SetDistOfBoardM(v); break;
+    case kDrawing:
+      if (QUNDrawingBase* drawing = o.GetDrawing1()) member::ApplySlideSelection(*drawing, item);
+      break;
     default: break;
   }
 }

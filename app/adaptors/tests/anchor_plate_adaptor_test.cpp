@@ -4,6 +4,7 @@
 #include "AdaptorTestKit.h"
 #include "ScriptedDialogs.h"
 #include "ShippedKernel.h"
+#include "SlidePicker.h"
 
 #include <pylexada/AnchorItems.h>
 #include <pylexada/ConnectionAdaptors.h>
@@ -149,4 +150,8 @@ TEST_F(AnchorPlateAdaptor, LayoutDialogFromTheItemWritesTheLayoutAndKeepsTheEdit
   plate->SetLength(200);
   EXPECT_EQ(dynamic_cast<CLayoutPropBase&>(list.Item(A::kLayout)).FormatProperty(),
             plate->GetBoltAnchorLayoutNMV()->GetDescString());
+}
+
+TEST_F(AnchorPlateAdaptor, SketchIsPickedInTheLibrary) {
+  ExpectSlidePicker({plate, A::kDrawing, 1, typeid(QUNBoltAnchorDrawing), "BOLTANR_DRAWID"}, list, *project, check);
 }

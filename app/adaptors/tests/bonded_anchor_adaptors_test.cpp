@@ -5,6 +5,7 @@
 #include "AdaptorTestKit.h"
 #include "ScriptedDialogs.h"
 #include "ShippedKernel.h"
+#include "SlidePicker.h"
 
 #include <pylexada/AnchorItems.h>
 #include <pylexada/ConnectionAdaptors.h>
@@ -354,4 +355,19 @@ TEST_F(ExpandAnchorBoltAdaptor, EditsReachTheAnchorAndANewPlateRebuildsTheLayout
 TEST_F(ExpandAnchorBoltAdaptor, ChoicesStoreTheirCodesAndTheForcesTheirFields) {
   RunChoiceCodes(list, *anchor);
   RunHiddenForces(list, *anchor);
+}
+
+// Each bonded anchor has its own sketch class, picked in the library alike.
+class BondedAnchorSketches : public ShippedKernel {
+ protected:
+  RecordingList list;
+};
+
+TEST_F(BondedAnchorSketches, SketchIsPickedInTheLibrary) {
+  const SlidePicker cases[] = {
+      {new QUNChemicalBolt(check), B::kDrawing, 1, typeid(QUNChemicalBoltDrawing), "CHEMBOLT_DRAWID"},
+      {new QUNChemAnchorBolt(check), B::kDrawing, 1, typeid(QUNChmAnchorDrawing), "CHMABOLT_DRAWID"},
+      {new QUNExpandAnchorBolt(check), B::kDrawing, 1, typeid(QUNExpandAnchorDrawing), "EXABOLT_DRAWID"},
+  };
+  for (const auto& c : cases) ExpectSlidePicker(c, list, *project, check);
 }

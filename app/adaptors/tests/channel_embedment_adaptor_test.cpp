@@ -3,6 +3,7 @@
 // the member's steel, and the verdicts after every edit.
 #include "AdaptorTestKit.h"
 #include "ShippedKernel.h"
+#include "SlidePicker.h"
 
 #include <pylexada/ConnectionAdaptors.h>
 
@@ -104,4 +105,13 @@ TEST_F(ChannelEmbedmentAdaptor, EditsReachTheChannelAndTheTreatmentFollowsTheSte
   EXPECT_EQ(list.Value(T::kBoltOK), channel->GetBoltStrength());
   EXPECT_EQ(list.Value(T::kConcreteOK), channel->GetConcreteStrength());
   EXPECT_EQ(list.Value(T::kBearingOK), channel->GetPartialForceStrength());
+}
+
+// The model and the dimension drawing are picked each on its own.
+TEST_F(ChannelEmbedmentAdaptor, BothDrawingsArePickedInTheLibrary) {
+  const SlidePicker cases[] = {
+      {channel, T::kModelDrawing, 1, typeid(QUNTroughAnchorModelDrawing), "TROEMB_MODELDRAWID"},
+      {channel, T::kDimDrawing, 2, typeid(QUNTroughAnchorDimDrawing), "TROEMB_DIMDRAWID"},
+  };
+  for (const auto& c : cases) ExpectSlidePicker(c, list, *project, check);
 }

@@ -2,6 +2,7 @@
 // counts, and edits reaching the connector, the project's flag and the verdicts.
 #include "AdaptorTestKit.h"
 #include "ShippedKernel.h"
+#include "SlidePicker.h"
 
 #include <pylexada/ConnectionAdaptors.h>
 
@@ -70,6 +71,11 @@ TEST_F(ConnectorAdaptor, EditsReachTheConnectorAndRefreshTheVerdicts) {
   EXPECT_EQ(connector->GetJMThickness(), 6);
   for (std::uintptr_t id : {A::kBeamPOK, A::kPolePOK, A::kBoltNumOK, A::kGZOK}) EXPECT_FALSE(list.Value(id).empty());
   EXPECT_EQ(list.Value(A::kBoltNumOK), connector->GetBoltNumOK());
+}
+
+TEST_F(ConnectorAdaptor, SketchIsPickedInTheLibrary) {
+  ExpectSlidePicker({connector, A::kDrawing, 1, typeid(QUNBeamConnectorDrawing), "BEAMCON_DRAWID"}, list, *project,
+                    check);
 }
 
 class MullionConnectorAdaptor : public ShippedKernel {

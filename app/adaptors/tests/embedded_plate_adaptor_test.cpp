@@ -4,6 +4,7 @@
 #include "AdaptorTestKit.h"
 #include "ScriptedDialogs.h"
 #include "ShippedKernel.h"
+#include "SlidePicker.h"
 
 #include <pylexada/AnchorItems.h>
 #include <pylexada/ConnectionAdaptors.h>
@@ -143,4 +144,8 @@ TEST_F(EmbeddedPlateAdaptor, EditsReachThePlateMarkTheProjectAndRefreshTheVerdic
   EXPECT_EQ(plate->GetPoleN(), 5);
   EXPECT_EQ(plate->GetPoleQ(), 6);
   EXPECT_EQ(plate->GetPoleM(), 7);
+}
+
+TEST_F(EmbeddedPlateAdaptor, SketchIsPickedInTheLibrary) {
+  ExpectSlidePicker({plate, E::kDrawing, 1, typeid(QUNEmbeddingAnchorAreaDrawing), "AMJ_DRAWID"}, list, *project, check);
 }
