@@ -10,9 +10,19 @@
 
 namespace lumora::testing {
 
+// A failed toolkit assertion would open a modal message box and hang the test until its time
+// runs out; here it fails the running test and goes on.
+inline void FailOnWxAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                           const wxString& msg) {
+  ADD_FAILURE_AT(file.utf8_str().data(), line)
+      << "wx assertion " << cond.utf8_str().data() << " in " << func.utf8_str().data() << ": "
+      << msg.utf8_str().data();
+}
+
 class WxEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    wxSetAssertHandler(&FailOnWxAssert);
     static char name[] = "lumora_gui_test";
     static char* argv[] = {name, nullptr};
     int argc = 1;
