@@ -23,6 +23,15 @@ std::vector<std::string> Treatments(const std::string& steelGrade) {
   return Options(list, n);
 }
 
+// The grade as the shipped bolt tables key it: a new channel's grade reads "8.8级" while the tables
+// (and so the grade choices) say "8.8"; the calculation reads the number either way.
+std::string TableGrade(std::string grade) {
+  const std::string suffix = "级";
+  if (grade.size() > suffix.size() && grade.compare(grade.size() - suffix.size(), suffix.size(), suffix) == 0)
+    grade.erase(grade.size() - suffix.size());
+  return grade;
+}
+
 }  // namespace
 
 bool CTroughEmbededAdaptor::Fill(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o) {
@@ -32,7 +41,7 @@ bool CTroughEmbededAdaptor::Fill(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o)
   AddChoice(*bolts, "螺栓等级", o.GetBoltLevel(), Options(QUNGlobalInfos::GetFrictionBoltLevels()),
             "摩擦型高强度连接螺栓的等级", kBoltLevel);
   AddNumber(*bolts, "螺栓数量", o.GetBoltNum(), "槽式埋件上面摩擦型高强度连接螺栓的数量", kBoltNum);
-  int n = g_FBoltPForce.GetDiameterList(o.GetBoltLevel(), work);
+  int n = g_FBoltPForce.GetDiameterList(TableGrade(o.GetBoltLevel()), work);
   AddChoice(*bolts, "螺栓直径", o.GetBoltDiam(), Options(work, n), "摩擦型高强度连接螺栓的直径", kBoltDiam);
 
   auto contact = Group("摩擦型高强螺栓与构件接触面参数");

@@ -38,6 +38,9 @@ TEST_F(ChannelEmbedmentAdaptor, GroupsItemsAndOptions) {
                                                      "锚筋参数", "埋件参数", "混凝土参数", "槽式埋件强度计算"}));
   EXPECT_EQ(list.FindItemByData(T::kLoadN), nullptr);
   EXPECT_EQ(list.Item(T::kBoltLevel).GetOptions(), Options(QUNGlobalInfos::GetFrictionBoltLevels()));
+  // A new channel's grade reads "8.8级"; its diameters are the table's for 8.8 all the same.
+  ASSERT_EQ(channel->GetBoltLevel(), "8.8级");
+  EXPECT_EQ(list.Item(T::kBoltDiam).GetOptions(), (std::vector<std::string>{"16", "20", "22", "24", "27", "30"}));
   // The diameters are those the friction bolt table lists for the grade at the fill.
   const std::vector<std::string> levels = list.Item(T::kBoltLevel).GetOptions();  // each fill renews the items
   for (const auto& level : levels) {
