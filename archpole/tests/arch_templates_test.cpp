@@ -14,9 +14,7 @@ class ArchTemplates : public CheckPointFixture {
   void SetUp() override {
     CheckPointFixture::SetUp();
     // The worked examples read the shipped templates and tables, not a test database.
-    auto* db = new CADOEXDatabase();
-    ASSERT_TRUE(db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str()));
-    g_pDataBase = db;
+    ASSERT_TRUE(UseShippedTemplates());
     // A check point takes the code constants from the database when it is made.
     project = std::make_unique<QUNWallContext>("工程");
     check = new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "点");

@@ -41,8 +41,6 @@ QUNStringArray List(R (*get)(QUNStringArray&)) {
   return a;
 }
 
-std::string Entry(const QUNStringArray& a, int i) { return i >= 0 && i < a.length() ? a[i] : std::string(); }
-
 void AddSuperposedResults(CQUNPProp& design, QUNBeamInfo& o) {
   AddReadOnly(design, "叠合截面承载力", o.GetStrengthDHOK(), "当前选定叠合截面是否满足承载力要求", B::kStrengthD);
   AddReadOnly(design, "叠合截面剪力", o.GetTStrDHOK(), "当前选定叠合截面是否满足剪切强度要求", B::kShearD);
@@ -119,12 +117,7 @@ bool CBeamInfoAdaptor::Fill(QUNWPropListEx& list, QUNBeamInfo& o) {
   AddReadOnly(*design, "剪切强度要求", o.GetTStrOK(), "当前选定横梁截面是否满足剪切强度要求", kShear);
   if (o.GetSecType() != 0) AddSuperposedResults(*design, o);
 
-  if (!SchemaLimited(o)) {
-    auto needed = Group("相关必需信息");
-    AddNumber(*needed, "风荷载标准值(kN/m^2)", o.GetWk(), "风荷载标准值(kN/m^2)", kWk);
-    AddNumber(*needed, "重要性系数", o.GetImportantCoef(), "结构重要性系数)", kImportant);
-    list.AddProperty(std::move(needed));
-  }
+  if (!SchemaLimited(o)) list.AddProperty(member::MemberLoadGroup(o.GetWk(), o.GetImportantCoef(), kWk, kImportant));
   list.AddProperty(std::move(physical));
   list.AddProperty(std::move(model));
   list.AddProperty(std::move(section));

@@ -156,6 +156,10 @@ int IndexOf(const QUNStringArray& list, const std::string& text) {
   return 0;
 }
 
+std::string Entry(const QUNStringArray& list, int index) {
+  return index >= 0 && index < list.length() ? list[index] : std::string();
+}
+
 void MarkProjectModified(CbObject* o) {
   QUNWallContext* project = QUNWallContext::Cast(o);
   if (!project)

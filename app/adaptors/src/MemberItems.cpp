@@ -129,4 +129,12 @@ void ApplySlideSelection(QUNDrawingBase& d, const CQUNPProp& item) {
   d.SetID(chosen.id);
 }
 
+std::unique_ptr<CQUNPProp> MemberLoadGroup(double wk, double importance, std::uintptr_t wkId,
+                                           std::uintptr_t importanceId) {
+  auto needed = Group("相关必需信息");
+  AddNumber(*needed, "风荷载标准值(kN/m^2)", wk, "风荷载标准值(kN/m^2)", wkId);
+  AddNumber(*needed, "重要性系数", importance, "结构重要性系数)", importanceId);
+  return needed;
+}
+
 }  // namespace pylex::adaptors::member

@@ -53,6 +53,10 @@ void ShowProfile(QUNWPropListEx& list, const QUNProfileBase& p, const ProfileIds
 // profile as it was, says why, and the picker shows the kept profile again; false then.
 bool ApplyProfileSelection(QUNWPropListEx& list, QUNProfileBase& p, const ProfileIds& ids, CQUNPProp& item,
                            double length = 0);
+// "相关必需信息" of a member whose check point's schema is not limited: its own wind load and
+// importance factor.
+std::unique_ptr<CQUNPProp> MemberLoadGroup(double wk, double importance, std::uintptr_t wkId,
+                                           std::uintptr_t importanceId);
 // A library pick of a slide's picker: its description, then its id (which loads the slide).
 void ApplySlideSelection(QUNDrawingBase& d, const CQUNPProp& item);
 

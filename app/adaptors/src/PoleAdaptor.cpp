@@ -56,8 +56,6 @@ QUNStringArray SecTypes() {
   return a;
 }
 
-std::string Entry(const QUNStringArray& a, int i) { return i >= 0 && i < a.length() ? a[i] : std::string(); }
-
 QUNProfileBase* PoleProfile(QUNPole& o) {
   if (!o.GetProfileBase()) new QUNProfileOfPole(&o, "未定义型材");  // linked to the mullion as its profile
   return o.GetProfileBase();
@@ -204,12 +202,7 @@ bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
   AddReadOnly(*design, "剪切强度要求", o.GetTStrOK(), "当前选定立柱截面是否满足剪切强度要求", kShear);
   if (HasSecondSection(o)) AddSuperposedResults(*design, o);
 
-  if (!SchemaLimited(o)) {
-    auto needed = Group("相关必需信息");
-    AddNumber(*needed, "风荷载标准值(kN/m^2)", o.GetWk(), "风荷载标准值(kN/m^2)", kWk);
-    AddNumber(*needed, "重要性系数", o.GetImportantCoef(), "结构重要性系数)", kImportant);
-    list.AddProperty(std::move(needed));
-  }
+  if (!SchemaLimited(o)) list.AddProperty(member::MemberLoadGroup(o.GetWk(), o.GetImportantCoef(), kWk, kImportant));
   list.AddProperty(std::move(physical));
   list.AddProperty(std::move(fixing));
   list.AddProperty(std::move(model));

@@ -11,16 +11,12 @@ class ShippedKernel : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
-    auto* db = new CADOEXDatabase();
-    ASSERT_TRUE(db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str()));
-    g_pDataBase = db;
+    ASSERT_TRUE(UseShippedTemplates());
     QUNGlobalInfos::Initialize();
     savedAlumCode_ = XPlot::g_nAlumStrengthCodeID;
     savedGlassCode_ = XPlot::g_nGlassStrengthCodeID;
     MaterialStrength::Initialize();
-    auto* library = new CADOEXDatabase();
-    ASSERT_TRUE(library->Open((std::string(LUMORA_BIN_DIR) + "/Pylex.lib").c_str()));
-    g_pCurrentDwgDatabase = library;
+    ASSERT_TRUE(UseShippedLibrary());
     project = std::make_unique<QUNWallContext>("工程");
     project->SetAlumCodeID(1);  // JGJ 102-2003, for aluminium and glass alike
     project->SetGlassCodeID(1);

@@ -13,9 +13,7 @@ class ShippedTemplatesFixture : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
-    auto* db = new CADOEXDatabase();
-    ASSERT_TRUE(db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str()));
-    g_pDataBase = db;
+    ASSERT_TRUE(UseShippedTemplates());
     project = std::make_unique<QUNWallContext>("工程");
     check = new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "点");
   }

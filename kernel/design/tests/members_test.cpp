@@ -27,14 +27,10 @@ class Members : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
-    auto* db = new CADOEXDatabase();
-    ASSERT_TRUE(db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str()));
-    g_pDataBase = db;
+    ASSERT_TRUE(UseShippedTemplates());
     savedAlumCode_ = XPlot::g_nAlumStrengthCodeID;
     MaterialStrength::Initialize();
-    auto* library = new CADOEXDatabase();
-    ASSERT_TRUE(library->Open((std::string(LUMORA_BIN_DIR) + "/Pylex.lib").c_str()));
-    g_pCurrentDwgDatabase = library;
+    ASSERT_TRUE(UseShippedLibrary());
     project = std::make_unique<QUNWallContext>("工程");
     // The aluminium strengths of JGJ 102-2003 (code 1 of 规范表), as the worked examples take.
     project->SetAlumCodeID(1);

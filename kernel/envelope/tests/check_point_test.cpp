@@ -17,9 +17,7 @@ class FramedWallCheckPoint : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
-    auto* db = new CADOEXDatabase();
-    ASSERT_TRUE(db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str()));
-    g_pDataBase = db;
+    ASSERT_TRUE(UseShippedTemplates());
     // The strength tables are read at start-up, as the program does, from the shipped database.
     QUNGlobalInfos::Initialize();
     QUNSchemaBase::SetSchemaFolder(std::string(LUMORA_SOURCE_DIR) + "/data/SchemaData/");

@@ -27,6 +27,22 @@
 #include <unistd.h>
 #include <vector>
 
+#ifdef LUMORA_BIN_DIR
+// The shipped template and table database of the build as the kernel's database, as the program
+// reads it; false when it cannot be opened.
+inline bool UseShippedTemplates() {
+  auto* db = new CADOEXDatabase();
+  g_pDataBase = db;
+  return db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str());
+}
+// The shipped profile and slide library of the build as the current drawing database.
+inline bool UseShippedLibrary() {
+  auto* library = new CADOEXDatabase();
+  g_pCurrentDwgDatabase = library;
+  return library->Open((std::string(LUMORA_BIN_DIR) + "/Pylex.lib").c_str());
+}
+#endif
+
 // The entries of a value array, for comparisons.
 inline std::vector<std::string> Items(const QUNStringArray& a) {
   std::vector<std::string> v;

@@ -70,6 +70,7 @@ std::vector<std::string> ResultPairs(const QUNStringArray& texts, const QUNIntAr
 // Text helpers of the validators.
 std::string Trim(const std::string& text);
 int IndexOf(const QUNStringArray& list, const std::string& text);  // 0 when absent
+std::string Entry(const QUNStringArray& list, int index);        // "" outside the list
 
 // The part every adaptor shares: the current object cast to its class, the edit entry that marks
 // the project modified and ends with the result refresh, and item builders.

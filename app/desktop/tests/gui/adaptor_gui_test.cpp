@@ -35,15 +35,11 @@ class PropertyPane : public KernelFixture {
     QUNSchemaBase::SetSchemaFolder(std::string(LUMORA_BIN_DIR) + "/SchemaData/");
     QUNWallStruct::InitRuntimeClassMap();
     ASSERT_TRUE(QUNWallStruct::LoadWallSchemas(std::string(LUMORA_BIN_DIR) + "/Support/QUNSchemaList.xml"));
-    auto* db = new CADOEXDatabase();
-    ASSERT_TRUE(db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str()));
-    g_pDataBase = db;
+    ASSERT_TRUE(UseShippedTemplates());
     QUNGlobalInfos::Initialize();
     savedAlumCode_ = XPlot::g_nAlumStrengthCodeID;
     MaterialStrength::Initialize();
-    auto* library = new CADOEXDatabase();
-    ASSERT_TRUE(library->Open((std::string(LUMORA_BIN_DIR) + "/Pylex.lib").c_str()));
-    g_pCurrentDwgDatabase = library;
+    ASSERT_TRUE(UseShippedLibrary());
     Settings::s_previewRefresh = 1;
     doc.OnNewDocument();
     doc.GetProject()->SetAlumCodeID(1);
