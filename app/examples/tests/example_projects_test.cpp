@@ -210,10 +210,12 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
     }
     if (name == "横梁集中力") {
       // By hand: two blocks of Pk = 0.54 kN at a = L/4 = 0.375 m on L = 1.5 m:
-      // Mx = γG·Pk·a = 1.2 × 0.54 × 0.375 = 0.243 kN·m; dfx = Pk·a·(3L² - 4a²)/(24·E·Ix)
-      // = 11·Pk·L³/(384·E·Ix) = 11 × 540 × 1500³/(384 × 70000 × 1396160) = 0.53 mm.
+      // Mx = γG·Pk·a = 1.2 × 0.54 × 0.375 = 0.243 kN·m; the weight bends the 60×90 transom with
+      // its ledge about the library's y axis, Ix = IY = 566776 mm⁴ (not IZ = 1396155 mm⁴, which
+      // takes the wind): dfx = Pk·a·(3L² - 4a²)/(24·E·Ix) = 11·Pk·L³/(384·E·Ix)
+      // = 11 × 540 × 1500³/(384 × 70000 × 566776) = 1.32 mm.
       EXPECT_NE(text.find("竖向弯矩设计值 Mx = 0.243 kN·m"), std::string::npos) << text;
-      EXPECT_NE(text.find("竖向挠度 dfx = 0.53 mm"), std::string::npos) << text;
+      EXPECT_NE(text.find("竖向挠度 dfx = 1.32 mm"), std::string::npos) << text;
     }
   }
   EXPECT_EQ(examples, 7);

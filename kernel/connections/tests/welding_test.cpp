@@ -273,6 +273,50 @@ TEST_F(Welding, TransomWeldWorkedExample) {
   EXPECT_EQ(w->GetStrengthOK(), "不满足");
 }
 
+// GB 50017-2017 11.3.5: a fillet weld counts only with a calculated length of at least 8h_f and
+// 40 mm. Each weld family, by hand, with stresses far below f_f^w so that the length alone decides:
+// h_f = 6, l = 50: l_w = 50 − 2 × 6 = 38 mm < max(8 × 6, 40) = 48 mm, fails (it passed before on
+// its stress alone); l = 60: l_w = 48 mm, just enough. The transom weld, h_f = 7, l_x = 60:
+// l_wx = 60 − 14 = 46 mm < max(56, 40) = 56 mm.
+TEST_F(Welding, AWeldShorterThanItsMinimumCalculatedLengthFails) {
+  auto* nv = new QUNWeldingAngle_NV(check);
+  nv->SetForce(10);
+  auto* nmv1 = new QUNWeldingAngle_NMV1(check);
+  nmv1->SetN(1);
+  nmv1->SetV(1);
+  nmv1->SetM(0.01);
+  auto* nas = new QUNWeldingAngle_NAS(check);
+  nas->SetForce(10);
+  auto* transom = new QUNWeldingNMV(check);
+  transom->PreProcessInfo();
+  transom->SetMX(0.01);
+  transom->SetMY(0.01);
+  transom->SetVX(1);
+  transom->SetVY(1);
+  const struct {
+    QUNInfoBase* object;
+    std::function<void(double)> length;
+    double l;
+    const char* line;
+    const char* verdict;
+  } cases[] = {
+      {nv, [&](double l) { nv->SetLength(l); }, 50, "max(8×6, 40) = 48.0 mm (GB 50017-2017 第11.3.5条): l_w = 38.0 mm < 48.0 mm, 不满足", "不满足"},
+      {nv, [&](double l) { nv->SetLength(l); }, 60, "l_w = 48.0 mm ≥ 48.0 mm, 满足", "满足"},
+      {nmv1, [&](double l) { nmv1->SetLength(l); }, 50, "l_w = 38.0 mm < 48.0 mm, 不满足", "不满足"},
+      {nas, [&](double l) { nas->SetLw1(l); nas->SetLw2(l); }, 50, "l_w1 = 38.0 mm, l_w2 = 38.0 mm, 有焊缝小于 l_w,min, 不满足", "不满足"},
+      {nas, [&](double l) { nas->SetLw1(l); nas->SetLw2(l); }, 60, "均不小于 l_w,min, 满足", "满足"},
+      {transom, [&](double l) { transom->SetLengthVX(l); }, 60, "max(8×7, 40) = 56.0 mm (GB 50017-2017 第11.3.5条): min(l_wx, l_wy) = 46.0 mm < 56.0 mm, 不满足", "不满足"},
+  };
+  for (const auto& c : cases) {
+    c.length(c.l);
+    const std::string text = Listing(c.object);
+    EXPECT_NE(text.find(c.line), std::string::npos) << c.line << "\n" << text;
+    EXPECT_EQ(c.object->GetCheckResult(c.object->GetPrefixText() + "Strength"), c.verdict) << text;
+    if (std::string(c.verdict) == "不满足")
+      EXPECT_NE(text.find("焊缝计算长度小于最小计算长度"), std::string::npos) << text;
+  }
+}
+
 // Every symbol the weld steps can ask for (book and drawing output, brief and full) has
 // a row that expands without an error, for every weld style and link type of the angle check.
 TEST_F(Welding, EverySymbolHasARowThatExpands) {
