@@ -252,7 +252,7 @@ ${let r=BEAM_B0/BEAM_th; k=BEAM_BEAMOUTTYPE ? 2 : 1; rlim=STEEL ? DC_BTST[k] : D
 截面自由挑出部分宽厚比 b0/t = ${BEAM_B0}/${BEAM_th} = ${r#2} ${if r <= rlim}≤ ${rlim}，满足要求${else}> ${rlim}，不满足要求${end}（JGJ 102-2003 表6.2.1）
 ${let BEAM_WTRATIOLESS=r<=rlim ? 1 : 0}$
 ${else}$
-截面板件宽厚比：横梁信息中未选择“验算宽厚比”，未给出板件的计算宽度 b0，本计算不验算宽厚比（限值见 JGJ 102-2003 表6.2.1，由设计人按型材截面核对）
+截面板件宽厚比：横梁信息中未选择“验算宽厚比”，本计算不验算宽厚比（宽厚比限值见 JGJ 102-2003 表6.2.1，由设计人按型材截面核对）
 ${let BEAM_WTRATIOLESS=1}$
 ${end}$
 横梁主要受力部位壁厚 t = ${BEAM_th} mm ${if BEAM_th >= (STEEL ? DC_TMINST : (L > 1.2 ? DC_TMINAL2 : DC_TMINAL1))}≥ ${STEEL ? DC_TMINST : (L > 1.2 ? DC_TMINAL2 : DC_TMINAL1)} mm，满足要求${else}< ${STEEL ? DC_TMINST : (L > 1.2 ? DC_TMINAL2 : DC_TMINAL1)} mm，不满足要求${end}（JGJ 102-2003 第6.2.1条）
