@@ -367,8 +367,9 @@ TEST_F(BeamAdaptor, ItemsValidationAndOptionalGroups) {
   EXPECT_EQ(list.Labels("横梁强度设计"), (std::vector<std::string>{"承载力要求", "刚度要求", "剪切强度要求"}));
 }
 
-// By hand (kernel worked example): wk = 1.5 kN/m² gives σ = 24.11 + 44.25 = 68.36 ≤ 85.5 N/mm²;
-// wk = 3.0 doubles My: σ = 24.11 + 88.50 = 112.61 > 85.5 N/mm².
+// By hand (kernel worked example; the wind on WZ = 8, the weight on WY = 12 cm³): wk = 1.5 kN/m²
+// gives σ = 16.07 + 66.38 = 82.45 ≤ 85.5 N/mm²; wk = 3.0 doubles My: σ = 16.07 + 132.75 = 148.82
+// > 85.5 N/mm².
 TEST_F(BeamAdaptor, AnEditSolvesBeforeTheVerdictIsShown) {
   beam->SetSecMaterial("铝-6063-T5");
   list.Show(beam);
@@ -381,9 +382,10 @@ TEST_F(BeamAdaptor, AnEditSolvesBeforeTheVerdictIsShown) {
   EXPECT_TRUE(project->GetModified());
 }
 
-// wk = 3.0 fails with Wx = 8 and Wy = 12 cm³ (σ = 112.6 > 85.5 N/mm²). Profile 16 of the shipped
-// library, 明框横梁 60×100×3.0, has Wx = min(29.86, 29.33) = 29.33 and Wy = 19.00 cm³:
-// σ = 0.202e6/(1.05 x 29333) + 1.115e6/(1.05 x 19002) = 6.56 + 55.88 = 62.4 N/mm² ≤ 85.5: passes.
+// wk = 3.0 fails with WZ = 8 and WY = 12 cm³ (σ = 148.8 > 85.5 N/mm²). Profile 16 of the shipped
+// library, 明框横梁 60×100×3.0, takes the weight on WY = 19.00 cm³ and the wind on
+// WZ = min(29.86, 29.33) = 29.33 cm³: σ = 0.2025e6/(1.05 x 19002) + 1.1151e6/(1.05 x 29333)
+// = 10.15 + 36.20 = 46.35 N/mm² ≤ 85.5: passes.
 TEST_F(BeamAdaptor, ProfileFromTheLibraryReachesTheKernelAndTheVerdict) {
   ScriptedDialogs dialogs;
   beam->SetSecMaterial("铝-6063-T5");
@@ -401,7 +403,7 @@ TEST_F(BeamAdaptor, ProfileFromTheLibraryReachesTheKernelAndTheVerdict) {
   EXPECT_EQ(list.Value(217), "满足");
   std::string report;
   for (const auto& s : list.refreshes.back()) report += s;
-  EXPECT_NE(report.find("σ = 62.46 N/mm^2 ≤ f = 85.5 N/mm^2"), std::string::npos) << report;
+  EXPECT_NE(report.find("σ = 46.35 N/mm^2 ≤ f = 85.5 N/mm^2"), std::string::npos) << report;
 
   // The same entry, a cancelled browser and no browser change nothing.
   project->SetModified(false);
