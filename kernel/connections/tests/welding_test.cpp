@@ -311,7 +311,7 @@ TEST_F(Welding, AWeldShorterThanItsMinimumCalculatedLengthFails) {
       {nv, [&](double l) { nv->SetLength(l); }, 50, "max(8×6, 40) = 48.0 mm (GB 50017-2017 第11.3.5条): l_w = 38.0 mm < 48.0 mm, 不满足", "不满足"},
       {nv, [&](double l) { nv->SetLength(l); }, 60, "l_w = 48.0 mm ≥ 48.0 mm, 满足", "满足"},
       {nmv1, [&](double l) { nmv1->SetLength(l); }, 50, "l_w = 38.0 mm < 48.0 mm, 不满足", "不满足"},
-      {nas, [&](double l) { nas->SetLw1(l); nas->SetLw2(l); }, 50, "l_w1 = 38.0 mm, l_w2 = 38.0 mm, 有焊缝小于 l_w,min, 不满足", "不满足"},
+      {nas, [&](double l) { nas->SetLw1(l); nas->SetLw2(l); }, 50, "侧面焊缝 l_w1 = 38.0 mm, l_w2 = 38.0 mm, 有焊缝小于 l_w,min, 不满足", "不满足"},
       {nas, [&](double l) { nas->SetLw1(l); nas->SetLw2(l); }, 60, "均不小于 l_w,min, 满足", "满足"},
       {transom, [&](double l) { transom->SetLengthVX(l); }, 60, "max(8×7, 40) = 56.0 mm (GB 50017-2017 第11.3.5条): min(l_wx, l_wy) = 46.0 mm < 56.0 mm, 不满足", "不满足"},
       {plate, [&](double l) { plate->SetWeldingLength(l); }, 50, "l_w = 38.0 mm < 48.0 mm, 不满足", "不满足", "AMJ_FHFLESS"},
