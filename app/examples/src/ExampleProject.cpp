@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -63,9 +64,11 @@ V Parse(const std::string& text) {
     char* end = nullptr;
     const long long v = std::strtoll(text.c_str(), &end, 10);
     if (text.empty() || *end) throw std::invalid_argument("需要整数: " + text);
-    // A number the setter cannot hold is refused, never wrapped into another one.
-    if (errno || v < std::numeric_limits<V>::min() || v > std::numeric_limits<V>::max())
-      throw std::invalid_argument("整数超出范围: " + text);
+    // A number the setter or the project file cannot hold is refused, never wrapped into another
+    // one; the file keeps every integer (long included) in 32 bits.
+    constexpr long long lo = std::max<long long>(std::numeric_limits<V>::min(), std::numeric_limits<std::int32_t>::min());
+    constexpr long long hi = std::min<long long>(std::numeric_limits<V>::max(), std::numeric_limits<std::int32_t>::max());
+    if (errno || v < lo || v > hi) throw std::invalid_argument("整数超出范围: " + text);
     return static_cast<V>(v);
   }
 }
@@ -451,7 +454,9 @@ Description ReadDescription(std::string_view text, const std::string& file) {
 }
 
 std::unique_ptr<QUNWallContext> BuildProject(const Description& d) {
-  auto project = std::make_unique<QUNWallContext>();
+  // Made as the program makes a new project: its code choices (and with them the material
+  // tables of those codes) apply before the first member looks up its material.
+  auto project = std::make_unique<QUNWallContext>(std::string());
   QUNWallStruct* structure = nullptr;
   QUNWallCheck* check = nullptr;
   bool projectSeen = false;

@@ -9,6 +9,7 @@
 
 #include <calccore/QUNRTFWriter.h>
 #include <calccore/QUNSchema.h>
+#include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
 #include <cutplan/OptimDoc.h>
@@ -90,8 +91,27 @@ TEST_F(Examples, ADescriptionIsReadInOrderWithItsTexts) {
   EXPECT_FALSE(project->GetModified());
 }
 
+// A member's material is found in the tables of the project's code while the project is built
+// (before, the tables of no code were searched and the build warned for every aluminium member).
+// By hand: 6063-T6 under the default GB 50429-2007 (表4.3.4): f = 150, fv = 85 N/mm².
+TEST_F(Examples, MaterialsAreFoundWhileTheProjectIsBuilt) {
+  const auto project = BuildProject(ReadDescription(
+      "[project]\nName = 某工程\n[structure 南立面]\nWallType = 明框幕墙\n[check 点1]\ncalculate = QUNPole\n"
+      "[QUNPole]\nProfile = 4\nSecMaterial = 铝-6063-T6\n",
+      "例.txt"));
+  QUNWallCheck* check = project->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
+  ASSERT_NE(check, nullptr);
+  for (const auto& [name, value] : {std::pair{"POLE_f", "150"}, std::pair{"POLE_fv", "85"}}) {
+    std::string text;
+    check->Process(name, text);
+    EXPECT_EQ(text.substr(0, text.find_first_not_of("0123456789.")), value) << name << " = " << text;
+  }
+}
+
 TEST_F(Examples, AFaultyDescriptionIsRefusedWithItsLine) {
   const std::string head = "[project]\nName = 某工程\n[structure 北立面]\nWallType = 独立计算条目\n[check 点1]\n";
+  const std::string framed = "[project]\nName = 某工程\n[structure 南立面]\nWallType = 明框幕墙\n[check 点1]\n"
+                             "calculate = QUNGlass QUNBeamInfo\n";
   const struct {
     std::string text;
     std::string message;
@@ -109,12 +129,10 @@ TEST_F(Examples, AFaultyDescriptionIsRefusedWithItsLine) {
       {head + "calculate = QUNNoSuchThing\n", "例.txt:6: 计算方案中没有此类: QUNNoSuchThing"},
       // Numbers that do not fit are refused, not wrapped (99999999999 once became 1215752191).
       {"[project]\nWindYears = 99999999999\n", "例.txt:2: WindYears: 整数超出范围: 99999999999"},
-      {head + "calculate = QUNBeamInfo\n[QUNBeamInfo]\nProfile = 99999999999\n",
-       "例.txt:8: Profile: 整数超出范围: 99999999999"},
-      {head + "calculate = QUNGlass\n[QUNGlass]\nWidth = -1.2\n", "例.txt:8: Width: 尺寸必须大于0: -1.2"},
-      {head + "calculate = QUNGlass\n[QUNGlass]\nHeight = 0\n", "例.txt:8: Height: 尺寸必须大于0: 0"},
-      {head + "calculate = QUNGlass\n[QUNGlass]\nThicknessOfOuter = -6\n",
-       "例.txt:8: ThicknessOfOuter: 尺寸必须不小于0: -6"},
+      {framed + "[QUNBeamInfo]\nProfile = 99999999999\n", "例.txt:8: Profile: 整数超出范围: 99999999999"},
+      {framed + "[QUNGlass]\nWidth = -1.2\n", "例.txt:8: Width: 尺寸必须大于0: -1.2"},
+      {framed + "[QUNGlass]\nHeight = 0\n", "例.txt:8: Height: 尺寸必须大于0: 0"},
+      {framed + "[QUNGlass]\nThicknessOfOuter = -6\n", "例.txt:8: ThicknessOfOuter: 尺寸必须不小于0: -6"},
       // GBK text (南方) is not UTF-8: named with its line, before anything is built.
       {"[project]\nName = \xC4\xCF\xB7\xBD\n", "例.txt:2: 不是UTF-8文本"},
       {"\xEF\xBB\xBF[project]\n# \xC4\xCF\n", "例.txt:2: 不是UTF-8文本"},
