@@ -124,7 +124,7 @@ TEST_F(EnvelopeTemplates, WindLoadOfAPointHundredMetresHighInShanghai) {
 
 // The basic pressure is cited as the city's value of 表E.5 only when it is that value: Shanghai
 // gives 0.55 (R = 50) and 0.60 (R = 100); 0.70 is the user's, and so is any value of a city the
-// table does not list.
+// table does not list or lists without a wind pressure.
 TEST_F(EnvelopeTemplates, BasicWindPressureNamesItsSource) {
   struct Case { const char* state; const char* cited; };
   const Case cases[] = {
@@ -133,6 +133,8 @@ TEST_F(EnvelopeTemplates, BasicWindPressureNamesItsSource) {
       {"ω0=0.7; WINDYEARS=50", "w_0 = 0.7 kN/m^2 (由用户给定, 重现期 50 年)"},
       {"ω0=0.55; WINDYEARS=100", "(由用户给定, 重现期 100 年)"},
       {"ω0=0.55; WINDYEARS=50; CITYNAME='某新区'", "(由用户给定, 重现期 50 年)"},
+      // A station the table gives no wind pressure for.
+      {"ω0=0.3; WINDYEARS=50; CITYNAME='金佛山'", "(由用户给定, 重现期 50 年)"},
   };
   for (const Case& c : cases) {
     in.define(c.state);
