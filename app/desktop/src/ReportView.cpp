@@ -147,17 +147,17 @@ std::string RtfToText(std::string_view rtf) {
 
 namespace {
 
-void AddRuns(ReportParagraph& p, const std::string& text, bool superscript, bool highlight) {
+void AddRuns(ReportParagraph& p, const std::string& text, bool superscript, bool subscript, bool highlight) {
   std::size_t from = 0;
   const std::string failed = kFailedText;
   while (highlight) {
     const std::size_t at = text.find(failed, from);
     if (at == std::string::npos) break;
-    if (at > from) p.runs.push_back({text.substr(from, at - from), superscript, false});
-    p.runs.push_back({failed, superscript, true});
+    if (at > from) p.runs.push_back({text.substr(from, at - from), superscript, false, subscript});
+    p.runs.push_back({failed, superscript, true, subscript});
     from = at + failed.size();
   }
-  if (from < text.size() || p.runs.empty()) p.runs.push_back({text.substr(from), superscript, false});
+  if (from < text.size() || p.runs.empty()) p.runs.push_back({text.substr(from), superscript, false, subscript});
 }
 
 void AddPlainParagraphs(const std::string& text, ReportDocument& out) {
@@ -195,7 +195,7 @@ void RenderReportText(const std::string& text, bool caption, bool highlight, Rep
       while (!t.empty() && (t.back() == '\n' || t.back() == '\t')) t.pop_back();
       while (!t.empty() && (t.front() == '\n' || t.front() == ' ')) t.erase(0, 1);
     }
-    AddRuns(out.back(), t, kind == QUNRTFWriter::kSuperscript, highlight);
+    AddRuns(out.back(), t, kind == QUNRTFWriter::kSuperscript, kind == QUNRTFWriter::kSubscript, highlight);
   }
 }
 

@@ -56,7 +56,13 @@ TEST(ReportRendering, CaptionsBodiesSuperscriptsAndFailedChecks) {
   ReportDocument table;
   RenderReportText("|构件| w_k (kN/m^2) |\\|a\\||\r\n|面板|1.000|\r\n", false, true, table);
   ASSERT_EQ(table.size(), 2u);
-  EXPECT_EQ(PlainText(table), "构件\tw_k (kN/m2)\t|a|\n面板\t1.000\n");
+  EXPECT_EQ(PlainText(table), "构件\twk (kN/m2)\t|a|\n面板\t1.000\n");
+  // Indices are subscript runs, as exponents are superscript runs.
+  ReportDocument sub;
+  RenderReportText("β_gz·μ_sl = 1\r\n", false, true, sub);
+  ASSERT_EQ(sub.size(), 1u);
+  EXPECT_EQ(sub[0].runs, (std::vector<ReportRun>{{"β"}, {"gz", false, false, true}, {"·μ"}, {"sl", false, false, true},
+                                                   {" = 1"}}));
 
   // Text written through the result interface is not highlighted; block 4 is a caption, 5 a body.
   Queue q;

@@ -63,8 +63,10 @@ void ShowReportDocument(wxRichTextCtrl& control, const ReportDocument& doc) {
       attr.SetFontWeight(p.caption || r.failed ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
       attr.SetFontSize(p.caption ? size + 2 : size);
       attr.SetTextColour(r.failed ? *wxRED : *wxBLACK);
-      attr.SetTextEffectFlags(wxTEXT_ATTR_EFFECT_SUPERSCRIPT);
-      attr.SetTextEffects(r.superscript ? wxTEXT_ATTR_EFFECT_SUPERSCRIPT : 0);
+      attr.SetTextEffectFlags(wxTEXT_ATTR_EFFECT_SUPERSCRIPT | wxTEXT_ATTR_EFFECT_SUBSCRIPT);
+      attr.SetTextEffects(r.superscript ? wxTEXT_ATTR_EFFECT_SUPERSCRIPT
+                          : r.subscript ? wxTEXT_ATTR_EFFECT_SUBSCRIPT
+                                        : 0);
       control.BeginStyle(attr);
       control.WriteText(W(r.text));
       control.EndStyle();

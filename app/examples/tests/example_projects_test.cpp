@@ -244,7 +244,7 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
       // = 3375 N, the group 6750 N. Cone: N_Rk,c0 = 7 × √30 × 80^1.5 = 27434 N, A_c,N = (120 + 120
       // + 120) × (120 + 120) = 86400 mm² against s_cr,N² = 240² = 57600 mm² (edges 300 ≥ c_cr,N =
       // 120), ψ_re,N = 0.5 + 80/200 = 0.9: N_Rd,c = 27434 × 1.5 × 0.9/3.0 = 12345 N ≥ 6750 N.
-      EXPECT_NE(text.find("N_sd^g = 6750 N ≤ N_Rd,c = 12345 N", member), std::string::npos) << text;
+      EXPECT_NE(text.find("Nsd^g = 6750 N ≤ NRd,c = 12345 N", member), std::string::npos) << text;
       EXPECT_NE(text.find("锚栓构造要求满足", member), std::string::npos) << text;
     }
     if (name.find("集中力") != std::string::npos) {

@@ -151,12 +151,13 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
   QUNRTFWriter writer(settings);
   writer.UseTemplateStyles(templateText);
   // Names typed by the user go into the document literally, whatever characters they hold; one
-  // pass, so a name that looks like a placeholder is not filled in again.
+  // pass, so a name that looks like a placeholder is not filled in again. The date is the
+  // caller's writer's: the copy above is a plain writer and would lose an override of it.
   templateText = FillPlaceholders(templateText, {{"[%PROJECTNAME%]", project.GetName()},
                                                  {"[%WALLDESCRIPTION%]", frame.wallDescription},
                                                  {"[%CHECKPOINT%]", frame.checkPoint},
                                                  {"[%COMPANYNAME%]", writer.GetCompanyName()},
-                                                 {"[%DATETIME%]", writer.GetDateString()}});
+                                                 {"[%DATETIME%]", settings.GetDateString()}});
 
   std::ostringstream out;
   out << TemplateFrame(templateText) << "\n";

@@ -190,7 +190,22 @@ std::string QUNRTFWriter::GetNewOutFile(const std::string& name) {
 namespace {
 
 // The characters a "\\" makes literal; before any other character a backslash is itself.
-bool Escapable(char c) { return c == '\\' || c == '^' || c == '|' || c == '\r' || c == '\n'; }
+bool Escapable(char c) { return c == '\\' || c == '^' || c == '_' || c == '|' || c == '\r' || c == '\n'; }
+
+bool IsSubscriptChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The end of a group "(…)" that opens at |i|, after its closing parenthesis; the text's end when
+// it never closes.
+std::size_t GroupEnd(std::string_view text, std::size_t i) {
+  int depth = 0;
+  for (std::size_t j = i; j < text.size(); ++j) {
+    if (text[j] == '(') ++depth;
+    if (text[j] == ')' && --depth == 0) return j + 1;
+  }
+  return text.size();
+}
 
 // Where a line of the result text ends: the first CR or LF that no "\" escapes.
 std::size_t LineEnd(std::string_view text, std::size_t from) {
@@ -251,6 +266,18 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
   int kind = kParagraph;
   std::size_t i = 0;
   bool lineStart = true;
+  // A superscript or subscript run that ends at |end|; when the line ends with it, no empty run
+  // follows it.
+  const auto storeIndex = [&](std::string& run, int runKind, std::size_t end) {
+    Store(run, runKind, texts, kinds);
+    i = end;
+    if (i < text.size() && (text[i] == '\r' || text[i] == '\n')) {
+      segment.clear();
+      kind = kParagraph;
+      i = SkipLineEnd(text, i);
+      lineStart = true;
+    }
+  };
   while (i < text.size()) {
     if (lineStart) {
       lineStart = false;
@@ -286,9 +313,29 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
       continue;
     }
     // The first character of a text is never special.
-    if (c != '^' || i == 0) {
+    const bool subscript = c == '_' && i > 0 && i + 1 < text.size() &&
+                           (IsSubscriptChar(text[i + 1]) || text[i + 1] == '(');
+    if ((c != '^' && !subscript) || i == 0) {
       segment += c;
       ++i;
+      continue;
+    }
+    if (subscript) {
+      // "β_gz", "t_1^3": the letters and digits after "_"; "d_(f,lim)": the group, written
+      // without its parentheses.
+      Store(segment, kind, texts, kinds);
+      kind = kRun;
+      std::size_t j = i + 1;
+      std::string sub;
+      if (text[j] == '(') {
+        j = GroupEnd(text, j);
+        const std::size_t inner = j - (i + 2) - (text[j - 1] == ')' ? 1 : 0);
+        sub = std::string(text.substr(i + 2, inner));
+      } else {
+        while (j < text.size() && IsSubscriptChar(text[j])) ++j;
+        sub = std::string(text.substr(i + 1, j - (i + 1)));
+      }
+      storeIndex(sub, kSubscript, j);
       continue;
     }
     const int kindBefore = kind;
@@ -303,15 +350,7 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
       while (j < text.size() && (IsDigit(text[j]) || text[j] == '.')) ++j;
       superscript = true;
     } else if (next == '(') {
-      int depth = 0;
-      while (j < text.size()) {
-        if (text[j] == '(') ++depth;
-        if (text[j] == ')' && --depth == 0) {
-          ++j;
-          break;
-        }
-        ++j;
-      }
+      j = GroupEnd(text, j);
       superscript = true;
     } else if (next == 'n' && superscriptN) {
       std::string n("n");
@@ -331,15 +370,7 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
       continue;
     }
     std::string sup(text.substr(i + 1, j - (i + 1)));
-    Store(sup, kSuperscript, texts, kinds);
-    i = j;
-    if (i < text.size() && (text[i] == '\r' || text[i] == '\n')) {
-      // The line ends with its superscript: no empty run after it.
-      segment.clear();
-      kind = kParagraph;
-      i = SkipLineEnd(text, i);
-      lineStart = true;
-    }
+    storeIndex(sup, kSuperscript, j);
   }
   if (!segment.empty()) Store(segment, kind, texts, kinds);
 }
@@ -355,7 +386,7 @@ void QUNRTFWriter::RenderSegments(const QUNStringArray& texts, const QUNIntArray
   // A style that is still a name (not control words) is never written: it would print as text.
   const std::string paragraphStyle = IsControlWords(style) ? style : std::string();
   auto run = [&](int kind, const std::string& segment) {
-    out += kind == kSuperscript ? "{\\super " : "{";
+    out += kind == kSuperscript ? "{\\super " : kind == kSubscript ? "{\\sub " : "{";
     out += font;
     toolbase::rtf::appendText(out, segment, literal);
     out += "}";
@@ -428,7 +459,7 @@ std::string QUNRTFWriter::LiteralResultText(std::string_view text) {
       out += "\\\n";
       continue;
     }
-    if (c == '\\' || c == '^' || c == '|') out += '\\';
+    if (c == '\\' || c == '^' || c == '_' || c == '|') out += '\\';
     out += c;
   }
   return out;

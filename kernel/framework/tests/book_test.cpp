@@ -426,5 +426,5 @@ TEST_F(Books, OneTableRowPerStorey) {
   EXPECT_TRUE(shape.balanced);
   EXPECT_EQ(shape.rows, 4);
   EXPECT_EQ(shape.cells, 16);
-  EXPECT_NE(out.str().find("{{\\f17 w_k (kN/m}{\\super \\f17 2}{\\f17 )}}\\cell"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("{{\\f17 w}{\\sub \\f17 k}{\\f17  (kN/m}{\\super \\f17 2}{\\f17 )}}\\cell"), std::string::npos) << out.str();
 }

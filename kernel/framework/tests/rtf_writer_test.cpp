@@ -58,6 +58,12 @@ TEST(RtfWriterParser, Segments) {
       {"a\\^2 \\|x\\\\", false, {{"a^2 |x\\", 0}}},
       {"a\\\r\nb\r\n", false, {{"a\nb", 0}}},
       {"x^y^2", false, {{"x^y", 0}, {"2", 2}}},
+      // Subscripts: the letters and digits after "_", or a group without its parentheses; "_"
+      // first, before a space or a non-ASCII letter, or escaped, is text.
+      {"β_gz = 1.69", false, {{"β", 0}, {"gz", 3}, {" = 1.69", 1}}},
+      {"t_1^3 + d_(f,lim)", false, {{"t", 0}, {"1", 3}, {"", 1}, {"3", 2}, {" + d", 1}, {"f,lim", 3}}},
+      {"q_Ek\r\nnext", false, {{"q", 0}, {"Ek", 3}, {"next", 0}}},
+      {"_a b_ c_中 a\\_b", false, {{"_a b_ c_中 a_b", 0}}},
       // Table rows: a line that opens with "|", kept whole with its escapes for the cells.
       {"| A | m^2 |\r\n|\\| |\r\nafter", false, {{" A | m^2 |", -1}, {"\\| |", -1}, {"after", 0}}},
       {"{\\trowd \\cell}\r\n", false, {{"{\\trowd \\cell}", 0}}},
@@ -75,6 +81,12 @@ TEST(RtfWriterRender, ParagraphsRunsSuperscriptsAndRows) {
   QUNRTFWriter::WriteRTF("σ=3", "\\s2 ", "\\f1 ", mem);
   const std::string view(static_cast<const char*>(mem.GetBuffer()), mem.GetLength());
   EXPECT_EQ(view, "\n \\par \\pard\\plain \\s2 {\\f1 σ=3}\n");
+}
+
+TEST(RtfWriterRender, SubscriptsAsTheBookAndTheViewWriteThem) {
+  std::ostringstream out;
+  QUNRTFWriter::WriteRTF("β_gz = 1\r\n", "", "\\f17 ", out);
+  EXPECT_EQ(out.str(), "\n\\par \\pard\\plain {\\f17 \\u946?}{\\sub \\f17 gz}{\\f17  = 1}\n");
 }
 
 // A superscript in a table cell stays in its cell: one row, two cells, no paragraph between.
@@ -101,6 +113,8 @@ TEST(RtfWriterRender, TextIsLiteralAndStyleNamesAreNotPrinted) {
   QUNRTFWriter::WriteRTF("}{\\page \\\\x", "heading 1", "\\f17 ", out);
   EXPECT_EQ(out.str(), "\n\\par \\pard\\plain {\\f17 \\}\\{\\\\page \\\\x}\n");
   EXPECT_EQ(QUNRTFWriter::LiteralResultText("a^2|b\\c\r\nd"), "a\\^2\\|b\\\\c\\\nd");
+  // A name with "_" from a value stays a name.
+  EXPECT_EQ(QUNRTFWriter::LiteralResultText("立柱_1"), "立柱\\_1");
 }
 
 // The defaults are style names; the template's style sheet gives their definitions.

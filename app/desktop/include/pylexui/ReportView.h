@@ -25,6 +25,7 @@ struct ReportRun {
   std::string text;
   bool superscript = false;
   bool failed = false;  // "不满足", shown red and bold
+  bool subscript = false;
   bool operator==(const ReportRun&) const = default;
 };
 
@@ -39,7 +40,8 @@ using ReportDocument = std::vector<ReportParagraph>;
 inline constexpr const char* kFailedText = "不满足";
 
 // Renders one text: a caption trimmed of surrounding white space, a body as it is; every line a
-// paragraph, "^" exponents as superscript runs, table rows as their cells' text.
+// paragraph, "^" exponents as superscript runs and "_" indices as subscript runs, table rows as
+// their cells' text.
 void RenderReportText(const std::string& text, bool caption, bool highlight, ReportDocument& out);
 // The worker's rendering of a result list (captions at even, bodies at odd positions), with
 // failed checks marked; stops early, answering false, once |stop| is set.
