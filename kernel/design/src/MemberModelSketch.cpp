@@ -45,7 +45,7 @@ std::string MullionModelSketch(const std::string& modelText, const std::string& 
 
   // World units are metres; the member stands at x = 0, the wind acts from the left (+x) and
   // the supports hold it from the right.
-  const double a = 0.06 * H;  // support size
+  const double a = 0.08 * H;  // support size
   const double b = 0.18 * H;  // load depth
   XPlot plot;
   plot.SetFrameScale(0.55, 0.85);
