@@ -50,7 +50,8 @@ std::string MullionModelSketch(const std::string& modelText, const std::string& 
   XPlot plot;
   plot.SetFrameScale(0.55, 0.85);
   plot.reset();
-  plot.SetRange(-b - 0.02 * H, lo, 0.6 * H, hi, 9, 2.5, 1, 2.5);
+  // The node texts take about 0.5 H on the right, the load label its margin on the left.
+  plot.SetRange(-b - 0.02 * H, lo, 0.8 * H, hi, 9, 2.5, 1, 2.5);
   plot.start_plot();
   plot.setbase(0, 0);
 
