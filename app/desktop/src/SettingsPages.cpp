@@ -62,7 +62,7 @@ void CXBaseInfoAdaptor::FillPropList() {
   products_.clear();
   EnumAcadInstallations(products_, ctx_.machine);
   Settings& s = *ctx_.settings;
-  const std::string company = s.sys(key::kCompanyName, "幕墙公司名称");
+  const std::string company = s.sys(key::kCompanyName, "");
   const std::string designer = s.sys(key::kDesignerName, "设计人姓名");
   savedName_ = s.sys(key::kAcadVersion, "AutoCAD 2000");
   const int refresh = s.sys(key::kPreviewRefresh, 1);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PostQueue.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,26 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The interface thread's queue: the worker posts, the test runs what was posted.
-struct Queue {
-  CReportView::Poster poster() {
-    return [this](std::function<void()> f) {
-      std::lock_guard<std::mutex> l(m);
-      calls.push_back(std::move(f));
-    };
-  }
-  int Drain() {
-    std::vector<std::function<void()>> now;
-    {
-      std::lock_guard<std::mutex> l(m);
-      now.swap(calls);
-    }
-    for (auto& f : now) f();
-    return static_cast<int>(now.size());
-  }
-  std::mutex m;
-  std::vector<std::function<void()>> calls;
-};
+using Queue = pylex::test::PostQueue;
 
 void WaitIdle(CReportView& v) {
   for (int i = 0; i < 2000 && v.IsRendering(); ++i) std::this_thread::sleep_for(1ms);

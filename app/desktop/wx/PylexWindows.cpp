@@ -269,6 +269,7 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
       program_(programFolder),
       user_(userFolder) {
   model_ = std::make_unique<CMainFrame>(document, InterfaceThreadPoster());
+  converter_ = std::make_unique<CBookConverter>(InterfaceThreadPoster());
   // The adaptors and the plug-ins' are registered now: the trees' icons follow them.
   adaptors::BuildAdaptorImages(programFolder);
   model_->View().programFolder = programFolder.string();
@@ -389,6 +390,7 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
 
 CMainWindow::~CMainWindow() {
   adaptors::RemoveDialogRunners();
+  converter_.reset();  // a running conversion finishes; its result is no longer shown
   // The view goes with its window; its worker stops first and no late result can reach it.
   model_->View().StopRefresh();
   model_->Tree().onChanged = nullptr;
@@ -472,12 +474,25 @@ void CMainWindow::WriteBook(const OutputSettings& output) {
   auto* window = dynamic_cast<QUNGlobalWinFunc*>(QUNGlobalInfos::m_gWindowFunc);
   QUNWallContext* project = model_->Document().GetProject();
   if (!window || !project) return;
-  const BookResult result = WriteCalculationBook(*project, output, *settings_, program_, *window);
-  if (result.setup == 1 && !result.errors.empty()) {
-    std::string text;
-    for (const auto& e : result.errors) text += e + "\n";
-    wxMessageBox(W(text), "Pylex", wxOK | wxICON_ERROR, this);
+  if (converter_->IsRunning()) {
+    wxMessageBox(W("上一份计算书正在转换为Word文档,请稍候再输出。"), "Pylex", wxOK | wxICON_INFORMATION, this);
+    return;
   }
+  // The books are written here; LibreOffice's conversion runs on the converter's worker.
+  BookResult result = WriteCalculationBook(*project, output, *settings_, program_, *window, false);
+  auto report = [this](const std::vector<std::string>& errors) {
+    if (errors.empty()) return;
+    std::string text;
+    for (const auto& e : errors) text += e + "\n";
+    wxMessageBox(W(text), "Pylex", wxOK | wxICON_ERROR, this);
+  };
+  if (result.setup == 1) report(result.errors);
+  if (result.pending.empty()) return;
+  SetStatusText(W("正在生成Word文档并更新目录,请稍候..."));
+  converter_->Start(std::move(result.pending), [this, report](const std::vector<std::string>& errors) {
+    SetStatusText(W(errors.empty() ? "Word文档已生成" : "Word文档生成失败"));
+    report(errors);
+  });
 }
 
 void CMainWindow::OnFrameCommand(wxCommandEvent& e) {

@@ -3,6 +3,7 @@
 // tree pane shows a CXTreeModel, the property pane a CWPropList, the report view a CReportView,
 // the settings dialog the pages of CDlg_SysInfoSetting. Only the interface thread touches them;
 // the report worker reaches the view through events queued on the application.
+#include <pylexui/BookConverter.h>
 #include <pylexui/BookDialog.h>
 #include <pylexui/DataConsole.h>
 #include <pylexui/HelpPane.h>
@@ -176,6 +177,7 @@ class CMainWindow : public CQUNPDockFrame {
   CWorkSpacePane* workspace_ = nullptr;
   CPropertiesPane* properties_ = nullptr;
   CPylexView* view_ = nullptr;
+  std::unique_ptr<CBookConverter> converter_;
 };
 
 // The output settings dialog "输出设置对话框".

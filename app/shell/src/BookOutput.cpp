@@ -63,14 +63,16 @@ struct EmfOut {
 }  // namespace
 
 BookResult WriteCalculationBook(QUNWallContext& project, const OutputSettings& output, const Settings& settings,
-                                const fs::path& programFolder, QUNGlobalWinFunc& window) {
+                                const fs::path& programFolder, QUNGlobalWinFunc& window, bool convert) {
   BookResult result;
   QUNRTFWriter writer;
   writer.SetFullOut(output.outputControl == 0 ? 1 : 0);
   writer.SetDocType(output.docType == 1 ? OUTDOC_DOC : OUTDOC_RTF);
   writer.SetOutStyle(static_cast<std::uint32_t>(output.outputChoice));
   writer.SetOutFile(output.folder);
-  writer.SetBRefreshDir(output.refreshToc);
+  // The contents are refreshed by the conversion below, never inside the kernel's writer, so that
+  // an interactive caller can run it off the interface thread.
+  writer.SetBRefreshDir(0);
   QUNRTFWriter::CheckPointList checks;
   for (QUNWallCheck* c : output.checkPoints) checks.append(c);
   writer.SetCheckPointArray(checks);
@@ -98,17 +100,24 @@ BookResult WriteCalculationBook(QUNWallContext& project, const OutputSettings& o
     if (b.written) result.books.emplace_back(b.path);
     else if (!b.cancelled) result.errors.push_back(b.error.empty() ? "计算书未能写出: " + b.path : b.error);
   }
-  if (output.docType == 1) {
-    for (const fs::path& p : result.books) {
-      std::string why;
-      if (!ConvertToDocx(p, fs::path(p).replace_extension(".docx"), &why)) {
-        result.errors.push_back(why);
-        ShowMessage(why, kMbIconExclamation);
-        break;
-      }
+  if (output.docType == 1 || output.refreshToc != 0)
+    for (const fs::path& p : result.books) result.pending.push_back({p, fs::path(p).replace_extension(".docx")});
+  if (convert) {
+    for (const std::string& why : ConvertBooks(result.pending)) {
+      result.errors.push_back(why);
+      ShowMessage(why, kMbIconExclamation);
     }
+    result.pending.clear();
   }
   return result;
+}
+
+std::vector<std::string> ConvertBooks(const std::vector<BookConversion>& conversions) {
+  for (const BookConversion& c : conversions) {
+    std::string why;
+    if (!ConvertToDocx(c.rtf, c.docx, &why)) return {why};
+  }
+  return {};
 }
 
 }  // namespace pylex

@@ -202,6 +202,25 @@ Value feBeam(CXInterpreter::Args a) {
     if (what == "R") return reaction(r.reactionT);
     if (what == "RN") return reaction(r.reactionA);
     if (what == "RM") return reaction(r.reactionM);
+    if (what == "Rall" || what == "Rnode") {
+      // The supports: nodes of the member held across or along it.
+      std::vector<Value> all;
+      double largest = -1;
+      int largestNode = -1;
+      for (std::size_t k = 0; k < model.nodes.size(); ++k) {
+        const auto& n = model.nodes[k];
+        bool used = false;
+        for (const auto& e : model.elements) used = used || e.start == static_cast<int>(k) || e.end == static_cast<int>(k);
+        if (!used || !(n.fixX || n.fixY)) continue;
+        all.push_back(Value::list({static_cast<double>(k), solver.Axis(static_cast<int>(k)), r.reactionT[k], r.reactionA[k]}));
+        if (std::fabs(r.reactionT[k]) > largest + 1e-12) {
+          largest = std::fabs(r.reactionT[k]);
+          largestNode = static_cast<int>(k);
+        }
+      }
+      if (what == "Rnode") return static_cast<double>(largestNode);
+      return Value::list(std::move(all));
+    }
     throw ExprError("feBeam(): 未知的结果名 '" + what + "'");
   } catch (const panelaid::BeamError& e) {
     throw ExprError(std::string("feBeam(): ") + e.what());

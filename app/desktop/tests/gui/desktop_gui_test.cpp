@@ -323,7 +323,7 @@ TEST_F(Desktop, SettingsDialogOpensAndCloses) {
   dlg->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
   Settle();
   EXPECT_FALSE(dlg->IsShown());
-  EXPECT_EQ(settings.sys(key::kCompanyName, ""), "幕墙公司名称");  // the pages applied
+  EXPECT_EQ(settings.sys(key::kCompanyName, "x"), "");  // the pages applied, inventing no company
   dlg->Destroy();
   Settle();
 }

@@ -67,9 +67,11 @@ class QUNRTFWriter {
   // RTF reader shows it), otherwise the memory-file form of the report view.
   // |superscriptN| is the project parser's rule, also inside table cells. A style that is still
   // a style name is left out.
+  // |failed| holds the run control words of a failed verdict ("不满足"); empty leaves verdicts
+  // as plain text.
   static void RenderSegments(const QUNStringArray& texts, const QUNIntArray& kinds,
                              const std::string& style, const std::string& font, bool book,
-                             bool superscriptN, std::string& out);
+                             bool superscriptN, std::string& out, const std::string& failed = {});
 
   // A user text (a name, a description) made literal for RTF: "\", "{" and "}" are escaped and
   // non-ASCII characters become \uN? escapes, so the text cannot change the document.
@@ -85,7 +87,11 @@ class QUNRTFWriter {
   // Every style field that still holds a style name (the defaults: "Normal", "heading 1", ...)
   // takes the definition of that name from the template's style sheet, or nothing when the
   // sheet lacks it. Fields already holding control words are kept.
+  // The failed-verdict run takes the template's character style "Failed Check"; a template
+  // without it gives bold in the colour table's red (bold alone when it has no red).
   void UseTemplateStyles(std::string_view templateText);
+  // The index of pure red in a template's colour table, 0 when it has none.
+  static int RedColourIndex(std::string_view templateText);
 
 #define QUN_RTF_TEXT_FIELD(name)                                   \
  public:                                                           \
@@ -155,6 +161,8 @@ class QUNRTFWriter {
   QUN_RTF_TEXT_FIELD(StyleProjectC2)
   QUN_RTF_TEXT_FIELD(FontProjectC2)
   QUN_RTF_VALUE_FIELD(std::int32_t, BRefreshDir)
+  // Run control words of a failed verdict in a book, or the name of a character style.
+  QUN_RTF_TEXT_FIELD(StyleFailed)
 
 #undef QUN_RTF_TEXT_FIELD
 #undef QUN_RTF_VALUE_FIELD
