@@ -39,7 +39,9 @@ struct BookResult {
 };
 
 // Writes the books of the chosen check points. Word documents are converted from the written
-// RTF by LibreOffice; without it the RTF stays and the result says why.
+// RTF by LibreOffice; without it the RTF stays and the result says why. Every error has been
+// shown to the user once, where it arose, by the time this returns: callers do not show the
+// result's errors again.
 BookResult WriteCalculationBook(QUNWallContext& project, const OutputSettings& output, const Settings& settings,
                                 const std::filesystem::path& programFolder, QUNGlobalWinFunc& window);
 
