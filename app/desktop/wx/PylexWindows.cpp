@@ -382,6 +382,12 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
   };
   workspace_->commandEnabled = [this](int command) { return model_->IsCommandEnabled(command); };
   Bind(wxEVT_CLOSE_WINDOW, &CMainWindow::OnClose, this);
+  // Edits mark the project modified in the kernel, which tells nobody: the title catches up when
+  // the window is idle.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+    e.Skip();
+    if (GetTitle() != W(FrameTitle(model_->Document().GetTitle(), model_->Document().IsModified()))) UpdateTitle();
+  });
   model_->OnProjectChanged();
   workspace_->Sync();
   UpdateTitle();
@@ -401,7 +407,7 @@ CMainWindow::~CMainWindow() {
 
 void CMainWindow::UpdateTitle() {
   const std::string title = model_->Document().GetTitle();
-  SetTitle(W(title.empty() ? std::string("Pylex") : title + " - Pylex"));
+  SetTitle(W(FrameTitle(title, model_->Document().IsModified())));
   // The report window's caption follows the document, as a child frame's would.
   wxAuiPaneInfo& report = Manager().GetPane("report");
   if (report.IsOk()) {
@@ -472,12 +478,7 @@ void CMainWindow::WriteBook(const OutputSettings& output) {
   auto* window = dynamic_cast<QUNGlobalWinFunc*>(QUNGlobalInfos::m_gWindowFunc);
   QUNWallContext* project = model_->Document().GetProject();
   if (!window || !project) return;
-  const BookResult result = WriteCalculationBook(*project, output, *settings_, program_, *window);
-  if (result.setup == 1 && !result.errors.empty()) {
-    std::string text;
-    for (const auto& e : result.errors) text += e + "\n";
-    wxMessageBox(W(text), "Pylex", wxOK | wxICON_ERROR, this);
-  }
+  WriteCalculationBook(*project, output, *settings_, program_, *window);  // it tells of every failure
 }
 
 void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
