@@ -7,13 +7,14 @@
 #include "ShippedKernel.h"
 #include "SlidePicker.h"
 
-#include <algorithm>
 #include <pylexada/AnchorItems.h>
 #include <pylexada/ConnectionAdaptors.h>
 
 #include <calccore/QUNAnchorBolt.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <sketchlib/MaterialStrength.h>
+
+#include <algorithm>
 
 using namespace pylex::adaptors;
 using B = BondedAnchorItems;
