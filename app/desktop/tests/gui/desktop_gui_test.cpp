@@ -720,6 +720,20 @@ TEST(Program, ToolkitTextsAreChineseWhateverTheLocale) {
   std::setlocale(LC_MESSAGES, savedLocale.c_str());
 }
 
+// While another program's windows come and go, a window found a moment ago may be gone when it is
+// asked for its title: such errors are expected here and must not end the test program.
+class IgnoreXErrors {
+ public:
+  IgnoreXErrors() : previous_(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; })) {}
+  ~IgnoreXErrors() {
+    XSync(static_cast<Display*>(wxGetDisplay()), False);
+    XSetErrorHandler(previous_);
+  }
+
+ private:
+  XErrorHandler previous_;
+};
+
 // Starts the program with its own home folder on this display.
 pid_t StartProgram(const std::filesystem::path& home, const std::vector<std::string>& args) {
   std::filesystem::create_directories(home / "run");
@@ -782,6 +796,7 @@ bool WaitForExit(pid_t pid, bool exited, int* status) {
 
 TEST(Program, StartsOnTheDisplayAndClosesWhenAsked) {
   const std::filesystem::path home = std::filesystem::temp_directory_path() / ("pylex_home_" + std::to_string(::getpid()));
+  IgnoreXErrors ignore;
   const pid_t pid = StartProgram(home, {});
   ASSERT_NE(pid, 0);
   auto* display = static_cast<Display*>(wxGetDisplay());
@@ -803,6 +818,7 @@ TEST(Program, ADamagedProjectsMessageIsNotHiddenByTheSplash) {
   const std::filesystem::path home = std::filesystem::temp_directory_path() / ("pylex_damaged_" + std::to_string(::getpid()));
   std::filesystem::create_directories(home);
   std::ofstream(home / "损坏.cwx") << "Lumora Pylex \x01\x00\x00\x00\xff\xff\xff\x7f not a project";
+  IgnoreXErrors ignore;
   const pid_t pid = StartProgram(home, {(home / "损坏.cwx").string()});
   ASSERT_NE(pid, 0);
   auto* display = static_cast<Display*>(wxGetDisplay());
