@@ -157,7 +157,7 @@ int IndexOf(const QUNStringArray& list, const std::string& text) {
 }
 
 std::string Entry(const QUNStringArray& list, int index) {
-  return index >= 0 && index < list.length() ? list[index] : std::string();
+  return index >= 0 && index < list.length() ? list[index] : std::to_string(index);
 }
 
 void MarkProjectModified(CbObject* o) {

@@ -12,7 +12,10 @@
 #include <pylexada/IconList.h>
 #include <pylexada/PlugIns.h>
 
+#include <cstdlib>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace pylex {
 
@@ -206,6 +209,11 @@ std::string ChildFrameCaption(const std::string& documentTitle, const std::strin
   return t;
 }
 
+std::string FrameTitle(const std::string& documentTitle, bool modified) {
+  if (documentTitle.empty()) return "Pylex";
+  return documentTitle + (modified ? "*" : "") + " - Pylex";
+}
+
 QUNWallCheck* CMainFrame::GetCurrentCheckPoint() const {
   const CXTreeItem* sel = tree_.GetSelectedItem();
   if (!sel) return nullptr;
@@ -314,8 +322,7 @@ bool CMainFrame::OnCommand(int id) {
       doc_.GetProject()->Purge();
       Wait(false);
       return true;
-    case kCmdCalculator:
-      return StartCompanion("reckoner", "运行计算器程序 '%s'失败!");
+    case kCmdCalculator: return StartCalculator();
     case kCmdArchivist:
       return StartCompanion("archivist", "运行图库备份工具程序 '%s'失败!");
     default: return false;
@@ -336,6 +343,44 @@ bool CMainFrame::MergeProject() {
   return true;
 }
 
+const std::vector<std::string>& CMainFrame::Calculators() {
+  static const std::vector<std::string> names{"gnome-calculator", "kcalc", "mate-calc", "galculator",
+                                              "qalculate-gtk", "xcalc"};
+  return names;
+}
+
+std::string FindOnPath(const std::string& name, const std::string& path) {
+  std::size_t begin = 0;
+  while (begin <= path.size()) {
+    std::size_t end = path.find(':', begin);
+    if (end == std::string::npos) end = path.size();
+    const std::string dir = path.substr(begin, end - begin);
+    begin = end + 1;
+    if (dir.empty()) continue;  // the current folder is never searched
+    const std::filesystem::path candidate = std::filesystem::path(dir) / name;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0)
+      return candidate.string();
+  }
+  return {};
+}
+
+bool CMainFrame::StartCalculator() {
+  const char* path = std::getenv("PATH");
+  std::string names;
+  for (const std::string& name : Calculators()) {
+    const std::string found = FindOnPath(name, path ? path : "");
+    if (!found.empty()) {
+      if (startProgram && startProgram(found)) return true;
+      ShowMessage("运行计算器程序 '" + found + "'失败!");
+      return false;
+    }
+    names += (names.empty() ? "" : "、") + name;
+  }
+  ShowMessage("没有找到计算器程序。已查找: " + names + "。请安装其中之一。");
+  return false;
+}
+
 bool CMainFrame::StartCompanion(const char* file, const char* failure) {
   auto say = [&](const char* format) {
     std::string text = format;
@@ -345,7 +390,7 @@ bool CMainFrame::StartCompanion(const char* file, const char* failure) {
   };
   const std::filesystem::path path = programFolder / file;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return say("找不到应用程序 '%s',请检查软件安装目录!");
+  if (!std::filesystem::is_regular_file(path, ec)) return say("'%s' 尚未安装: 程序目录中没有这个程序。");
   if (!startProgram || !startProgram(path.string())) return say(failure);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/Settings.h>
 #include <pylexui/BookDialog.h>
+#include <winapi/Folders.h>
 #include <pylexui/DataConsole.h>
 #include <pylexui/HelpPane.h>
 
@@ -84,7 +85,7 @@ TEST_F(BookDialog, AProjectWithoutCheckPointsLeavesOkDisabled) {
   QUNWallContext empty("空工程");
   new QUNWallStruct(&empty, "结构");
   CDocTypeControlDlg dlg(settings, &empty, {}, tmp);
-  EXPECT_EQ(dlg.Folder(), tmp.string());  // no project file: the program folder
+  EXPECT_EQ(dlg.Folder(), winapi::homeFolder().string());  // no project file: the user's own folder
   EXPECT_FALSE(dlg.IsOkEnabled());
 }
 

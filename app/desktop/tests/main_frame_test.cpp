@@ -241,11 +241,33 @@ TEST_F(Desktop, RefreshPreviewPurgeCompanionsAndTheUnreachableOptimisation) {
     started.push_back(p);
     return false;
   };
+  // The calculator: the first of the list found on PATH runs (a folder holding the second and the
+  // third finds the second); with none, the message names every program looked for.
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  const auto bin = dir / "bin";
+  std::filesystem::create_directories(bin);
+  for (const std::string& name : {CMainFrame::Calculators()[2], CMainFrame::Calculators()[1]}) {
+    std::ofstream(bin / name) << "#!/bin/sh\n";
+    std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
+  }
+  std::ofstream(dir / CMainFrame::Calculators()[0]) << "";  // not executable: passed over
+  ::setenv("PATH", ("::" + dir.string() + ":" + bin.string()).c_str(), 1);
   EXPECT_FALSE(frame.OnCommand(kCmdCalculator));
+  ::setenv("PATH", (dir / "none").c_str(), 1);
+  EXPECT_FALSE(frame.OnCommand(kCmdCalculator));
+  ::setenv("PATH", savedPath.c_str(), 1);
   EXPECT_FALSE(frame.OnCommand(kCmdArchivist));
-  EXPECT_EQ(started, std::vector<std::string>{(dir / "archivist").string()});
-  EXPECT_EQ(shown, (std::vector<std::string>{"找不到应用程序 'reckoner',请检查软件安装目录!",
-                                             "运行图库备份工具程序 'archivist'失败!"}));
+  EXPECT_EQ(started, (std::vector<std::string>{(bin / CMainFrame::Calculators()[1]).string(), (dir / "archivist").string()}));
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], "运行计算器程序 '" + (bin / CMainFrame::Calculators()[1]).string() + "'失败!");
+  for (const std::string& name : CMainFrame::Calculators()) EXPECT_NE(shown[1].find(name), std::string::npos) << shown[1];
+  EXPECT_EQ(shown[2], "运行图库备份工具程序 'archivist'失败!");
+  // No archivist beside the program: it is not installed, and nothing starts.
+  std::filesystem::remove(dir / "archivist");
+  EXPECT_FALSE(frame.OnCommand(kCmdArchivist));
+  EXPECT_EQ(shown.back(), "'archivist' 尚未安装: 程序目录中没有这个程序。");
+  EXPECT_EQ(started.size(), 2u);
   std::filesystem::remove_all(dir);
 
   EXPECT_FALSE(frame.IsCommandEnabled(kCmdToggleLinOptim));
@@ -253,6 +275,12 @@ TEST_F(Desktop, RefreshPreviewPurgeCompanionsAndTheUnreachableOptimisation) {
   EXPECT_EQ(frame.GetPaneForTab("工程控制"), TabPane::kProjectTree);
   EXPECT_EQ(frame.GetPaneForTab("线材优化"), TabPane::kNone);
   EXPECT_EQ(frame.GetPaneForTab("板材优化"), TabPane::kNone);
+}
+
+TEST(MainWindow, TitleMarksUnsavedChanges) {
+  EXPECT_EQ(FrameTitle("工程.cwx", false), "工程.cwx - Pylex");
+  EXPECT_EQ(FrameTitle("工程.cwx", true), "工程.cwx* - Pylex");
+  EXPECT_EQ(FrameTitle("", true), "Pylex");
 }
 
 TEST(ChildFrame, CaptionIsTheDocumentTitleCutTo515Characters) {

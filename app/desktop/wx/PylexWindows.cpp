@@ -383,6 +383,12 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
   };
   workspace_->commandEnabled = [this](int command) { return model_->IsCommandEnabled(command); };
   Bind(wxEVT_CLOSE_WINDOW, &CMainWindow::OnClose, this);
+  // Edits mark the project modified in the kernel, which tells nobody: the title catches up when
+  // the window is idle.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+    e.Skip();
+    if (GetTitle() != W(FrameTitle(model_->Document().GetTitle(), model_->Document().IsModified()))) UpdateTitle();
+  });
   model_->OnProjectChanged();
   workspace_->Sync();
   UpdateTitle();
@@ -403,7 +409,7 @@ CMainWindow::~CMainWindow() {
 
 void CMainWindow::UpdateTitle() {
   const std::string title = model_->Document().GetTitle();
-  SetTitle(W(title.empty() ? std::string("Pylex") : title + " - Pylex"));
+  SetTitle(W(FrameTitle(title, model_->Document().IsModified())));
   // The report window's caption follows the document, as a child frame's would.
   wxAuiPaneInfo& report = Manager().GetPane("report");
   if (report.IsOk()) {
@@ -478,7 +484,8 @@ void CMainWindow::WriteBook(const OutputSettings& output) {
     wxMessageBox(W("上一份计算书正在转换为Word文档,请稍候再输出。"), "Pylex", wxOK | wxICON_INFORMATION, this);
     return;
   }
-  // The books are written here; LibreOffice's conversion runs on the converter's worker.
+  // The books are written here, and their failures told there; LibreOffice's conversion runs on
+  // the converter's worker, whose failures are told when it is done.
   BookResult result = WriteCalculationBook(*project, output, *settings_, program_, *window, false);
   auto report = [this](const std::vector<std::string>& errors) {
     if (errors.empty()) return;
@@ -486,7 +493,6 @@ void CMainWindow::WriteBook(const OutputSettings& output) {
     for (const auto& e : errors) text += e + "\n";
     wxMessageBox(W(text), "Pylex", wxOK | wxICON_ERROR, this);
   };
-  if (result.setup == 1) report(result.errors);
   if (result.pending.empty()) return;
   SetStatusText(W("正在生成Word文档并更新目录,请稍候..."));
   converter_->Start(std::move(result.pending), [this, report](const std::vector<std::string>& errors) {

@@ -47,6 +47,11 @@ enum class TabPane { kNone, kProjectTree, kLinOptim, kGlassOptim };
 // The caption of the report window: the document's title (the frame's own without one), at
 // most 515 characters.
 std::string ChildFrameCaption(const std::string& documentTitle, const std::string& frameTitle);
+// The main window's title: the document's, marked "*" while it has unsaved changes.
+std::string FrameTitle(const std::string& documentTitle, bool modified);
+// The executable file |name| in the first folder of the PATH-style list that holds one; empty
+// when none does (empty entries, the current folder, are skipped).
+std::string FindOnPath(const std::string& name, const std::string& path);
 
 // The property list of the property pane: the adaptors' report operations reach the project's
 // report view, and every applied edit marks the document modified.
@@ -126,6 +131,9 @@ class CMainFrame {
   bool OnCommand(int id);
 
   TabPane GetPaneForTab(const std::string& caption) const;
+  // The desktop calculators the calculator command looks for on PATH, in order; the first one
+  // found runs.
+  static const std::vector<std::string>& Calculators();
   // Nothing switches the optimisation modes on: their panes stay unreachable.
   bool LinOptimMode() const { return linOptimMode_; }
   bool GlassOptimMode() const { return glassOptimMode_; }
@@ -149,6 +157,7 @@ class CMainFrame {
   std::vector<std::string> plugInReport_;
   bool MergeProject();
   bool StartCompanion(const char* file, const char* failure);
+  bool StartCalculator();
   bool linOptimMode_ = false;
   bool glassOptimMode_ = false;
   CPylexDoc& doc_;

@@ -17,15 +17,21 @@
 #include <testsupport/WxTestEnvironment.h>
 
 #include "PylexWindows.h"
+#include "Startup.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <wx/notebook.h>
+#include <wx/stockitem.h>
+#include <wx/translation.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 #include <wx/wx.h>
 
 #include <chrono>
+#include <clocale>
+#include <libintl.h>
+#include <fstream>
 #include <cstring>
 #include <csignal>
 #include <spawn.h>
@@ -305,11 +311,26 @@ TEST_F(Desktop, SettingsDialogOpensAndCloses) {
   auto* preview = dynamic_cast<wxRichTextCtrl*>(book->GetPage(4)->FindWindow(1112));
   ASSERT_NE(preview, nullptr);
   int pictures = 0;
+  // No sample's text is cut by its picture's edge: no ink on the outermost rows and columns.
+  const auto inkOnEdge = [](const wxImage& image) {
+    const int w = image.GetWidth(), h = image.GetHeight();
+    auto ink = [&](int x, int y) { return image.GetRed(x, y) < 128 || image.GetGreen(x, y) < 128 || image.GetBlue(x, y) < 128; };
+    for (int x = 0; x < w; ++x)
+      if (ink(x, 0) || ink(x, h - 1)) return true;
+    for (int y = 0; y < h; ++y)
+      if (ink(0, y) || ink(w - 1, y)) return true;
+    return false;
+  };
   for (wxRichTextObjectList::compatibility_iterator n = preview->GetBuffer().GetChildren().GetFirst(); n;
        n = n->GetNext())
     if (auto* para = dynamic_cast<wxRichTextParagraph*>(n->GetData()))
       for (auto c = para->GetChildren().GetFirst(); c; c = c->GetNext())
-        pictures += dynamic_cast<wxRichTextImage*>(c->GetData()) != nullptr;
+        if (auto* picture = dynamic_cast<wxRichTextImage*>(c->GetData())) {
+          ++pictures;
+          wxImage image;
+          ASSERT_TRUE(picture->GetImageBlock().Load(image));
+          EXPECT_FALSE(inkOnEdge(image)) << "picture " << pictures << " is cut at its edge";
+        }
   EXPECT_EQ(pictures, 6);
   // The single book's page previews its eight sample lines in the template's styles.
   book->SetSelection(1);
@@ -659,8 +680,9 @@ TEST(ShippedExamples, OpenFromTheHelpPane) {
   std::filesystem::remove_all(home);
 }
 
-// The top-level X window whose title holds |part|, searched from the root; 0 when none.
-Window FindWindowTitled(Display* display, Window window, const std::string& part) {
+// The top-level X window whose title holds |part| (or is |part|, when exact), searched from the
+// root; 0 when none.
+Window FindWindowTitled(Display* display, Window window, const std::string& part, bool exact = false) {
   Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
   Atom type;
@@ -672,19 +694,48 @@ Window FindWindowTitled(Display* display, Window window, const std::string& part
       data) {
     const std::string title(reinterpret_cast<char*>(data), count);
     XFree(data);
-    if (title.find(part) != std::string::npos) return window;
+    if (exact ? title == part : title.find(part) != std::string::npos) return window;
   }
   Window root, parent, *children = nullptr;
   unsigned n = 0;
   if (!XQueryTree(display, window, &root, &parent, &children, &n)) return 0;
   Window found = 0;
-  for (unsigned i = 0; i < n && !found; ++i) found = FindWindowTitled(display, children[i], part);
+  for (unsigned i = 0; i < n && !found; ++i) found = FindWindowTitled(display, children[i], part, exact);
   if (children) XFree(children);
   return found;
 }
 
-TEST(Program, StartsOnTheDisplayAndClosesWhenAsked) {
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("pylex_home_" + std::to_string(::getpid()));
+// Under the C.UTF-8 messages locale the tests run in, the toolkit's buttons (the save question's)
+// and GTK's file-dialog texts come out Chinese once the program has chosen its language.
+TEST(Program, ToolkitTextsAreChineseWhateverTheLocale) {
+  const std::string savedLocale = std::setlocale(LC_MESSAGES, nullptr);
+  std::setlocale(LC_MESSAGES, "C");
+  ASSERT_TRUE(UseChineseTexts()) << "the toolkit's Chinese catalogue (wx3.2-i18n) is installed";
+  EXPECT_EQ(std::string(wxGetStockLabel(wxID_YES, wxSTOCK_NOFLAGS).utf8_str()), "是");
+  EXPECT_EQ(std::string(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS).utf8_str()), "取消");
+  EXPECT_EQ(std::string(dgettext("gtk30", "_Open")), "打开(_O)");
+  EXPECT_EQ(std::string(dgettext("gtk30", "Name")), "名称");
+  wxTranslations::Set(nullptr);
+  ::unsetenv("LANGUAGE");
+  std::setlocale(LC_MESSAGES, savedLocale.c_str());
+}
+
+// While another program's windows come and go, a window found a moment ago may be gone when it is
+// asked for its title: such errors are expected here and must not end the test program.
+class IgnoreXErrors {
+ public:
+  IgnoreXErrors() : previous_(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; })) {}
+  ~IgnoreXErrors() {
+    XSync(static_cast<Display*>(wxGetDisplay()), False);
+    XSetErrorHandler(previous_);
+  }
+
+ private:
+  XErrorHandler previous_;
+};
+
+// Starts the program with its own home folder on this display.
+pid_t StartProgram(const std::filesystem::path& home, const std::vector<std::string>& args) {
   std::filesystem::create_directories(home / "run");
   const std::string program = std::string(LUMORA_PROGRAM_DIR) + "/pylex";
   std::vector<std::string> env{"HOME=" + home.string(), "XDG_RUNTIME_DIR=" + (home / "run").string()};
@@ -695,43 +746,121 @@ TEST(Program, StartsOnTheDisplayAndClosesWhenAsked) {
   std::vector<char*> envp;
   for (auto& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
+  return pid;
+}
 
-  auto* display = static_cast<Display*>(wxGetDisplay());
-  Window main = 0;
-  int status = 0;
-  bool exited = false;
-  for (int i = 0; i < 3000 && !main && !exited; ++i) {  // up to 30 s on a loaded machine
-    main = FindWindowTitled(display, DefaultRootWindow(display), " - Pylex");
-    exited = waitpid(pid, &status, WNOHANG) == pid;
-    if (!main) wxMilliSleep(10);
+// Waits (up to 30 s on a loaded machine) for a window whose title holds |part|; 0 when none
+// came or the program ended first.
+Window WaitForWindow(Display* display, pid_t pid, const std::string& part, bool* exited, int* status) {
+  Window found = 0;
+  for (int i = 0; i < 3000 && !found && !*exited; ++i) {
+    found = FindWindowTitled(display, DefaultRootWindow(display), part);
+    *exited = waitpid(pid, status, WNOHANG) == pid;
+    if (!found) wxMilliSleep(10);
   }
-  EXPECT_FALSE(exited) << "pylex ended early with " << status;
-  EXPECT_NE(main, 0u) << "no main window";
-  if (main) {
-    // The window manager's close: the unmodified new project closes without a question.
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = main;
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, main, False, NoEventMask, &close);
-    XFlush(display);
-  }
+  return found;
+}
+
+// The window manager's close.
+void AskToClose(Display* display, Window window) {
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = window;
+  close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &close);
+  XFlush(display);
+}
+
+// Waits for the program to end (killed after 30 s); whether it ended by itself.
+bool WaitForExit(pid_t pid, bool exited, int* status) {
   for (int i = 0; i < 3000 && !exited; ++i) {
-    exited = waitpid(pid, &status, WNOHANG) == pid;
+    exited = waitpid(pid, status, WNOHANG) == pid;
     if (!exited) wxMilliSleep(10);
   }
   if (!exited) {
     ::kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+    waitpid(pid, status, 0);
   }
-  EXPECT_TRUE(exited);
+  return exited;
+}
+
+TEST(Program, StartsOnTheDisplayAndClosesWhenAsked) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("pylex_home_" + std::to_string(::getpid()));
+  IgnoreXErrors ignore;
+  const pid_t pid = StartProgram(home, {});
+  ASSERT_NE(pid, 0);
+  auto* display = static_cast<Display*>(wxGetDisplay());
+  int status = 0;
+  bool exited = false;
+  const Window main = WaitForWindow(display, pid, " - Pylex", &exited, &status);
+  EXPECT_FALSE(exited) << "pylex ended early with " << status;
+  EXPECT_NE(main, 0u) << "no main window";
+  // The unmodified new project closes without a question.
+  if (main) AskToClose(display, main);
+  EXPECT_TRUE(WaitForExit(pid, exited, &status));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::filesystem::remove_all(home);
+}
+
+// A damaged project named on the command line: its message shows with the splash already off the
+// screen (read back from the display), and once answered the program goes on with a new project.
+TEST(Program, ADamagedProjectsMessageIsNotHiddenByTheSplash) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("pylex_damaged_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home);
+  std::ofstream(home / "损坏.cwx") << "Lumora Pylex \x01\x00\x00\x00\xff\xff\xff\x7f not a project";
+  IgnoreXErrors ignore;
+  const pid_t pid = StartProgram(home, {(home / "损坏.cwx").string()});
+  ASSERT_NE(pid, 0);
+  auto* display = static_cast<Display*>(wxGetDisplay());
+  int status = 0;
+  bool exited = false;
+  // The message box is the one window titled by the program's name alone.
+  Window box = 0;
+  for (int i = 0; i < 3000 && !box && !exited; ++i) {
+    const Window w = FindWindowTitled(display, DefaultRootWindow(display), "Pylex", true);
+    if (w) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(display, w, &a) && a.map_state == IsViewable) box = w;
+    }
+    exited = waitpid(pid, &status, WNOHANG) == pid;
+    if (!box) wxMilliSleep(10);
+  }
+  ASSERT_NE(box, 0u) << "no message box";
+  EXPECT_EQ(FindWindowTitled(display, DefaultRootWindow(display), " - Pylex"), 0u) << "the message comes before the window";
+  wxMilliSleep(300);  // let both paint
+  XWindowAttributes root{};
+  XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+  XImage* shot = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(root.width),
+                           static_cast<unsigned>(root.height), AllPlanes, ZPixmap);
+  ASSERT_NE(shot, nullptr);
+  // The splash card: its light blue-grey ground and its blue lettering.
+  int card = 0, lettering = 0;
+  for (int y = 0; y < root.height; ++y)
+    for (int x = 0; x < root.width; ++x) {
+      const unsigned long p = XGetPixel(shot, x, y);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      card += r == 240 && g == 244 && b == 250;
+      lettering += r < 60 && g < 60 && b > 200;
+    }
+  XDestroyImage(shot);
+  EXPECT_LT(card, 1000) << "the splash is still on the screen";
+  EXPECT_LT(lettering, 50) << "the splash is still on the screen";
+
+  AskToClose(display, box);
+  const Window main = WaitForWindow(display, pid, " - Pylex", &exited, &status);
+  EXPECT_NE(main, 0u) << "no main window after the message";
+  if (main) AskToClose(display, main);
+  EXPECT_TRUE(WaitForExit(pid, exited, &status));
   std::filesystem::remove_all(home);
 }
 

@@ -49,6 +49,9 @@ struct BookResult {
   std::vector<BookConversion> pending;    // conversions left to the caller
   bool ok() const { return setup == 1 && !books.empty() && errors.empty(); }
 };
+
+// Every error of writing (and, with |convert|, of converting) has been shown to the user once,
+// where it arose, by the time this returns: callers do not show the result's errors again.
 BookResult WriteCalculationBook(QUNWallContext& project, const OutputSettings& output, const Settings& settings,
                                 const std::filesystem::path& programFolder, QUNGlobalWinFunc& window,
                                 bool convert = true);
