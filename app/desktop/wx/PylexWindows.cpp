@@ -213,7 +213,7 @@ CPylexView::CPylexView(wxWindow* parent, CReportView& view)
 
 CPylexView::~CPylexView() { view_.onChanged = nullptr; }
 
-void CPylexView::Show(const ReportDocument& doc) { ShowReportDocument(*this, doc); }
+void CPylexView::Show(const ReportDocument& doc) { ShowReportDocument(*this, doc, view_.Look()); }
 
 // ---------------------------------------------------------------------------------------------
 namespace {
@@ -272,6 +272,8 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
   // The adaptors and the plug-ins' are registered now: the trees' icons follow them.
   adaptors::BuildAdaptorImages(programFolder);
   model_->View().programFolder = programFolder.string();
+  model_->View().settings = settings_;
+  model_->View().CheckTemplates();  // the view shows the display template's styles
   model_->programFolder = programFolder;
   model_->askMergeFile = [this] {
     wxFileDialog dlg(this, W("选择幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.*"),
@@ -381,6 +383,7 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
     AddEntries(&menu, std::begin(kCheckEntries), std::end(kCheckEntries));
   };
   workspace_->commandEnabled = [this](int command) { return model_->IsCommandEnabled(command); };
+  InstallShellCommands();
   Bind(wxEVT_CLOSE_WINDOW, &CMainWindow::OnClose, this);
   model_->OnProjectChanged();
   workspace_->Sync();
@@ -389,6 +392,8 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
 
 CMainWindow::~CMainWindow() {
   adaptors::RemoveDialogRunners();
+  model_->Document().askSaveAsPath = nullptr;
+  app_->onDocumentChanged = nullptr;
   // The view goes with its window; its worker stops first and no late result can reach it.
   model_->View().StopRefresh();
   model_->Tree().onChanged = nullptr;
@@ -411,11 +416,8 @@ void CMainWindow::UpdateTitle() {
 }
 
 bool CMainWindow::OpenDocument(const std::filesystem::path& path) {
-  CPylexDoc& doc = model_->Document();
-  if (!doc.SaveModified()) return false;
-  model_->OnDocumentClosed();
-  const bool opened = doc.OnOpenDocument(path);
-  AfterDocumentChange();
+  const bool opened = app_->OpenDocumentFile(path);
+  UpdateRecentFileMenu();
   return opened;
 }
 
@@ -533,10 +535,8 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
   CPylexDoc& doc = model_->Document();
   switch (e.GetId()) {
     case wxID_NEW:
-      if (!doc.SaveModified()) return;
-      model_->OnDocumentClosed();
-      doc.OnNewDocument();
-      break;
+      app_->OpenDocumentFile({});
+      return;
     case wxID_OPEN: {
       wxFileDialog dlg(this, W("选择幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.cwx|所有文件 (*.*)|*"),
                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
@@ -554,7 +554,10 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
         if (dlg.ShowModal() != wxID_OK) return;
         path = std::string(dlg.GetPath().utf8_str());
       }
-      doc.OnSaveDocument(path);
+      if (doc.OnSaveDocument(path)) {
+        app_->OnDocumentSaved();
+        UpdateRecentFileMenu();
+      }
       break;
     }
     case wxID_EXIT: Close(); return;
@@ -567,8 +570,9 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
     case Wx(kIdSettings): {
       model_->Quiesce();  // the drawing page's preview borrows the plotter's settings
       wxDialog* dlg = CreateSettingsDialog();
-      dlg->ShowModal();
+      const bool confirmed = dlg->ShowModal() == wxID_OK;
       dlg->Destroy();
+      if (confirmed) model_->View().CheckTemplates();  // the display template may have changed
       return;
     }
     case Wx(kCmdLibraryMerge): {

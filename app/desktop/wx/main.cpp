@@ -113,7 +113,7 @@ class PylexDesktop : public wxApp {
       else if (wxIsBusy()) wxEndBusyCursor();
     };
     if (splash) splash->Destroy();  // gone before the main window shows
-    frame->Show();
+    frame->ShowMaximised();
     SetTopWindow(frame);
     return true;
   }
