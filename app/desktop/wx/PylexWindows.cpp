@@ -273,7 +273,9 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
   adaptors::BuildAdaptorImages(programFolder);
   model_->View().programFolder = programFolder.string();
   model_->View().settings = settings_;
-  model_->View().CheckTemplates();  // the view shows the display template's styles
+  // The view takes the display template's styles once the window is up, so that a question
+  // about the template is asked over the window, not under the splash.
+  CallAfter([this] { model_->View().CheckTemplates(); });
   model_->programFolder = programFolder;
   model_->askMergeFile = [this] {
     wxFileDialog dlg(this, W("选择幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.*"),
