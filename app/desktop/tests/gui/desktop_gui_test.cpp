@@ -556,6 +556,14 @@ TEST_F(Desktop, ApplicationCommandsOpenOrAct) {
   doc.SetModifiedFlag(false);
 }
 
+TEST_F(Desktop, TheWindowShowsMaximised) {
+  frame->Hide();
+  Settle(2);
+  frame->ShowMaximised();
+  EXPECT_TRUE(WaitFor([&] { return frame->IsMaximized(); }, 3000));
+  EXPECT_TRUE(frame->IsShown());
+}
+
 TEST_F(Desktop, TheReportViewShowsTheDisplayTemplatesStyles) {
   // The settings file outlives the test: the display settings go back to the defaults.
   struct Restore {
