@@ -121,9 +121,13 @@ CMainFrame::~CMainFrame() {
   properties_.List().ClearAdapDataMap();
 }
 
-void CMainFrame::OnProjectChanged() { workspace_.LoadProjectTree(doc_.GetProject()); }
+void CMainFrame::OnProjectChanged() {
+  workspace_.LoadProjectTree(doc_.GetProject());
+  activeView_ = doc_.GetProject() ? &view_ : nullptr;
+}
 
 void CMainFrame::OnDocumentClosed() {
+  activeView_ = nullptr;
   view_.StopRefresh();
   tree_.onSelChanged = nullptr;
   workspace_.LoadProjectTree(nullptr);
@@ -164,11 +168,13 @@ std::vector<std::string> CMainFrame::ResultTexts(const CXTreeItem* item) const {
 std::vector<std::string> CMainFrame::ResultTexts(const std::vector<QUNInfoBase*>& objects,
                                                  const std::atomic<bool>* stop) {
   std::vector<std::string> out;
+  // The captions are numbered through the whole check point, one sequence as in its book.
+  int number = 0;
   for (QUNInfoBase* info : objects) {
     if (stop && stop->load()) break;
     QUNStringArray texts(0, 8);
     QUNIntArray indices(0, 8);
-    info->GetResultTextEX(texts, indices, 1, 1);
+    info->GetResultTextEX(texts, indices, 0, 1);
     // Captions at even and bodies at odd positions: a step's several result lines make one body.
     // A caption is an entry whose index is negative, as the book takes them; a listing without
     // indices alternates.
@@ -176,7 +182,7 @@ std::vector<std::string> CMainFrame::ResultTexts(const std::vector<QUNInfoBase*>
     for (int i = 0; i < texts.length(); ++i) {
       const bool caption = marked ? indices[i] < 0 : i % 2 == 0;
       if (caption) {
-        out.push_back(texts[i]);
+        out.push_back(std::to_string(++number) + ". " + texts[i]);
         out.emplace_back();
       } else {
         if (out.empty()) out.resize(2);
@@ -261,7 +267,8 @@ bool CMainFrame::IsCommandEnabled(int id) const {
     case kCmdToggleTree:
     case kCmdToggleProperties:
     case kCmdToggleHelp:
-    case kCmdToggleToolBar: return true;
+    case kCmdToggleToolBar:
+    case kCmdHelpTopics: return true;
     default: return false;
   }
 }
@@ -325,6 +332,7 @@ bool CMainFrame::OnCommand(int id) {
     case kCmdCalculator: return StartCalculator();
     case kCmdArchivist:
       return StartCompanion("archivist", "运行图库备份工具程序 '%s'失败!");
+    case kCmdHelpTopics: return OpenHelp();
     default: return false;
   }
 }
@@ -400,6 +408,73 @@ TabPane CMainFrame::GetPaneForTab(const std::string& caption) const {
   if (caption == "线材优化" && linOptimMode_) return TabPane::kLinOptim;
   if (caption == "板材优化" && glassOptimMode_) return TabPane::kGlassOptim;
   return TabPane::kNone;
+}
+
+bool CMainFrame::OpenHelp() {
+  const std::filesystem::path path = programFolder / kHelpDocument;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    ShowMessage("找不到帮助文档 '" + path.string() + "',请检查软件安装目录!");
+    return false;
+  }
+  if (!openFile || !openFile(path)) {
+    ShowMessage("打开帮助文档 '" + path.string() + "'失败!");
+    return false;
+  }
+  return true;
+}
+
+ViewClass ViewClassOfPane(TabPane pane) {
+  switch (pane) {
+    case TabPane::kProjectTree: return ViewClass::kPylexView;
+    case TabPane::kLinOptim: return ViewClass::kLinOptimView;
+    case TabPane::kGlassOptim: return ViewClass::kGlassOptimView;
+    default: return ViewClass::kNone;
+  }
+}
+
+CPylexDoc* CMainFrame::GetActiveProjectDocument() const { return doc_.GetProject() ? &doc_ : nullptr; }
+
+CReportView* CMainFrame::FindViewOfClass(ViewClass cls) const {
+  if (cls != ViewClass::kPylexView || !GetActiveProjectDocument()) return nullptr;
+  return const_cast<CReportView*>(&view_);
+}
+
+CReportView* CMainFrame::OpenViewFrame(ViewClass cls, CPylexDoc* document) {
+  if (document && FindViewOfClass(cls)) {
+    if (activateViewFrame) activateViewFrame(cls);
+    return nullptr;
+  }
+  // The report view lives as long as its document; no other view has a frame to create.
+  return nullptr;
+}
+
+void CMainFrame::SetActivePane(TabPane pane) {
+  activePane_ = pane;
+  if (!activeView_ || ViewClassOfPane(pane) != ViewClass::kPylexView) activeView_ = GetActivePaneView();
+}
+
+CReportView* CMainFrame::GetActivePaneView() {
+  CPylexDoc* document = GetActiveProjectDocument();
+  if (activePane_ == TabPane::kNone || !document) return nullptr;
+  return OpenViewFrame(ViewClassOfPane(activePane_), document);
+}
+
+void CMainFrame::SwitchActivePane(TabPane pane, ViewClass cls) {
+  if (pane == TabPane::kNone || cls == ViewClass::kNone) return;
+  const bool viewOfClass = activeView_ && cls == ViewClass::kPylexView;
+  if (pane == activePane_ && viewOfClass) return;
+  CReportView* view = FindViewOfClass(cls);
+  activePane_ = pane;
+  activeView_ = view;
+  CPylexDoc* document = GetActiveProjectDocument();
+  if (!document) return;
+  if (view) {
+    OpenViewFrame(cls, document);
+    properties_.ShowTreeItem(tree_.GetSelectedItem(), 0);
+  } else {
+    activeView_ = OpenViewFrame(cls, document);
+  }
 }
 
 }  // namespace pylex

@@ -105,8 +105,8 @@ class Console : public CheckPointFixture {
 
 TEST_F(Console, DefinitionsEchoAndReachTheExpansion) {
   CDataConsole console(check->GetInterpreter());
-  CCommandConsole& cmd = console.Command();
-  CExpandConsole& exp = console.Expand();
+  CInterpreterView& cmd = console.Command();
+  CExpandView& exp = console.Expand();
   EXPECT_EQ(cmd.Text(), kCommandPrompt);
   EXPECT_EQ(exp.Text(), kExpandPrompt);
 
@@ -137,7 +137,7 @@ TEST_F(Console, DefinitionsEchoAndReachTheExpansion) {
 
 TEST_F(Console, ThePromptIsProtectedAndExitAndClsWork) {
   CDataConsole console(check->GetInterpreter());
-  CCommandConsole& cmd = console.Command();
+  CInterpreterView& cmd = console.Command();
   int exits = 0;
   console.onExit = [&] { ++exits; };
   const std::size_t start = cmd.InputStart();

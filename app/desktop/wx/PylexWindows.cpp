@@ -213,7 +213,7 @@ CPylexView::CPylexView(wxWindow* parent, CReportView& view)
 
 CPylexView::~CPylexView() { view_.onChanged = nullptr; }
 
-void CPylexView::Show(const ReportDocument& doc) { ShowReportDocument(*this, doc); }
+void CPylexView::Show(const ReportDocument& doc) { ShowReportDocument(*this, doc, view_.Look()); }
 
 // ---------------------------------------------------------------------------------------------
 namespace {
@@ -273,6 +273,10 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
   // The adaptors and the plug-ins' are registered now: the trees' icons follow them.
   adaptors::BuildAdaptorImages(programFolder);
   model_->View().programFolder = programFolder.string();
+  model_->View().settings = settings_;
+  // The view takes the display template's styles once the window is up, so that a question
+  // about the template is asked over the window, not under the splash.
+  CallAfter([this] { model_->View().CheckTemplates(); });
   model_->programFolder = programFolder;
   model_->askMergeFile = [this] {
     wxFileDialog dlg(this, W("选择幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.*"),
@@ -382,6 +386,7 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
     AddEntries(&menu, std::begin(kCheckEntries), std::end(kCheckEntries));
   };
   workspace_->commandEnabled = [this](int command) { return model_->IsCommandEnabled(command); };
+  InstallShellCommands();
   Bind(wxEVT_CLOSE_WINDOW, &CMainWindow::OnClose, this);
   // Edits mark the project modified in the kernel, which tells nobody: the title catches up when
   // the window is idle.
@@ -397,6 +402,8 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
 CMainWindow::~CMainWindow() {
   adaptors::RemoveDialogRunners();
   converter_.reset();  // a running conversion finishes; its result is no longer shown
+  model_->Document().askSaveAsPath = nullptr;
+  app_->onDocumentChanged = nullptr;
   // The view goes with its window; its worker stops first and no late result can reach it.
   model_->View().StopRefresh();
   model_->Tree().onChanged = nullptr;
@@ -419,11 +426,8 @@ void CMainWindow::UpdateTitle() {
 }
 
 bool CMainWindow::OpenDocument(const std::filesystem::path& path) {
-  CPylexDoc& doc = model_->Document();
-  if (!doc.SaveModified()) return false;
-  model_->OnDocumentClosed();
-  const bool opened = doc.OnOpenDocument(path);
-  AfterDocumentChange();
+  const bool opened = app_->OpenDocumentFile(path);
+  UpdateRecentFileMenu();
   return opened;
 }
 
@@ -554,10 +558,8 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
   CPylexDoc& doc = model_->Document();
   switch (e.GetId()) {
     case wxID_NEW:
-      if (!doc.SaveModified()) return;
-      model_->OnDocumentClosed();
-      doc.OnNewDocument();
-      break;
+      app_->OpenDocumentFile({});
+      return;
     case wxID_OPEN: {
       wxFileDialog dlg(this, W("选择幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.cwx|所有文件 (*.*)|*"),
                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
@@ -575,7 +577,10 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
         if (dlg.ShowModal() != wxID_OK) return;
         path = std::string(dlg.GetPath().utf8_str());
       }
-      doc.OnSaveDocument(path);
+      if (doc.OnSaveDocument(path)) {
+        app_->OnDocumentSaved();
+        UpdateRecentFileMenu();
+      }
       break;
     }
     case wxID_EXIT: Close(); return;
@@ -588,8 +593,9 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
     case Wx(kIdSettings): {
       model_->Quiesce();  // the drawing page's preview borrows the plotter's settings
       wxDialog* dlg = CreateSettingsDialog();
-      dlg->ShowModal();
+      const bool confirmed = dlg->ShowModal() == wxID_OK;
       dlg->Destroy();
+      if (confirmed) model_->View().CheckTemplates();  // the display template may have changed
       return;
     }
     case Wx(kCmdLibraryMerge): {

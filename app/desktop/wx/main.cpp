@@ -115,7 +115,7 @@ class PylexDesktop : public wxApp {
       else if (wxIsBusy()) wxEndBusyCursor();
     };
     pylex::CloseSplash(splash);  // gone before the main window shows
-    frame->Show();
+    frame->ShowMaximised();
     SetTopWindow(frame);
     return true;
   }

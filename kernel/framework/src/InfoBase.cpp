@@ -79,6 +79,10 @@ QUNInfoBase::QUNInfoBase(QUNInfoBase* other) : QUNWallContextObject(other) {
     }
 }
 
+void QUNInfoBase::AssignInfoBase(const QUNInfoBase& other) {
+  if (this != &other) Fields().CopyAll(*this, other);
+}
+
 QUNInfoBase::~QUNInfoBase() {
   for (QUNDrawingBase*& d : m_pDrawing) delete d;  // each unlinks itself
   for (QUNProfileBase*& p : m_pProfile) delete p;

@@ -43,6 +43,15 @@ enum FrameCommand : int {
 
 // The panes a docking tab maps to; the optimisation panes only while their mode is on.
 enum class TabPane { kNone, kProjectTree, kLinOptim, kGlassOptim };
+// The views the panes work with. Only the project's report view exists: the optimisation views
+// have no frame the program opens.
+enum class ViewClass { kNone, kPylexView, kLinOptimView, kGlassOptimView };
+ViewClass ViewClassOfPane(TabPane pane);
+
+// The help document the help button opens, in the program folder.
+inline constexpr const char* kHelpDocument = "Help/user-guide.md";
+inline constexpr const char* kWindowListCommandText = "窗口(&W)...";
+enum WindowCommand : int { kCmdWindowList = 32823 };
 
 // The caption of the report window: the document's title (the frame's own without one), at
 // most 515 characters.
@@ -152,7 +161,32 @@ class CMainFrame {
   // What the adaptor plug-ins left to tell at start-up (damaged or missing files).
   const std::vector<std::string>& PlugInReport() const { return plugInReport_; }
 
+  // The active project's document, none while no project is open.
+  CPylexDoc* GetActiveProjectDocument() const;
+  // The active document's view of a class, or none.
+  CReportView* FindViewOfClass(ViewClass cls) const;
+  // A view of the class open on the active document has its frame brought forward and nothing
+  // is returned; no other view class has a frame to open, so none is returned either.
+  CReportView* OpenViewFrame(ViewClass cls, CPylexDoc* document);
+  // The pane becomes the active one; the active view follows it when it is of another class.
+  void SetActivePane(TabPane pane);
+  // The view a frame newly opened for the active pane would show: none while a view of that
+  // class is open (its frame is only brought forward), without an active pane or document.
+  CReportView* GetActivePaneView();
+  // A pane's tab or the pane itself became active: the pane and its view become the active
+  // ones, the view's frame comes forward and the property pane shows the pane's selection.
+  void SwitchActivePane(TabPane pane, ViewClass cls);
+  TabPane ActivePane() const { return activePane_; }
+  CReportView* ActiveView() const { return activeView_; }
+  // The window brings a view's frame forward; opens a file with the desktop's program (false:
+  // it could not).
+  std::function<void(ViewClass)> activateViewFrame;
+  std::function<bool(const std::filesystem::path&)> openFile;
+
  private:
+  bool OpenHelp();
+  TabPane activePane_ = TabPane::kNone;
+  CReportView* activeView_ = nullptr;
   void BindAdaptors();
   std::vector<std::string> plugInReport_;
   bool MergeProject();

@@ -13,6 +13,7 @@
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/ProjectDocument.h>
 #include <pylex/Messages.h>
+#include <pylex/ReportTemplates.h>
 #include <pylex/Settings.h>
 #include <testsupport/WxTestEnvironment.h>
 
@@ -24,6 +25,8 @@
 #include <wx/notebook.h>
 #include <wx/stockitem.h>
 #include <wx/translation.h>
+#include <wx/printdlg.h>
+#include <wx/testing.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 #include <wx/wx.h>
@@ -78,6 +81,19 @@ std::vector<std::string> BodyLines(const ReportDocument& doc) {
   }
   return lines;
 }
+
+// A modal dialog the test answers itself: |answer| looks at it and gives ShowModal's result.
+template <class T>
+class ExpectDialog : public wxExpectModalBase<T, ExpectDialog<T>> {
+ public:
+  explicit ExpectDialog(std::function<int(T*)> answer) : answer_(std::move(answer)) {}
+
+ protected:
+  int OnInvoked(T* dialog) const override { return answer_(dialog); }
+
+ private:
+  std::function<int(T*)> answer_;
+};
 
 class Desktop : public KernelFixture {
  protected:
@@ -465,10 +481,148 @@ TEST_F(Desktop, DataConsoleWorksOnTheCheckPointAndEnds) {
   console->Model().Expand().Paste("Q2=${TST_Q*2}");
   console->Model().Expand().TypeChar("\n");
   EXPECT_EQ(std::string(console->ResultView()->GetValue().utf8_str()), "Q2=14");
+  // The consoles' column keeps its least width when the sash is dragged.
+  wxSplitterEvent drag(wxEVT_SPLITTER_SASH_POS_CHANGING, console->Columns());
+  drag.SetSashPosition(120);
+  console->Columns()->GetEventHandler()->ProcessEvent(drag);
+  EXPECT_EQ(drag.GetSashPosition(), kConsoleColumnMinWidth);
   wxWeakRef<wxFrame> alive = console;
   console->Model().Command().Paste("exit");
   console->Model().Command().TypeChar("\n");
   EXPECT_TRUE(WaitFor([&] { return !alive; }));
+}
+
+TEST_F(Desktop, ApplicationCommandsOpenOrAct) {
+  auto run = [&](int command) {
+    wxCommandEvent e(wxEVT_MENU, command - 30000);
+    frame->GetEventHandler()->ProcessEvent(e);
+    Settle(2);
+  };
+  std::vector<std::string> shown;
+  int answer = kIdNo;
+  window.onMessage = [&](const std::string& t, unsigned) {
+    // The project's pane reads city tables the test database does not have.
+    if (t.rfind("读取城市或规范数据失败", 0) != 0) shown.push_back(t);
+    return answer;
+  };
+  wxMenuBar* bar = frame->GetMenuBar();
+  for (int command : std::initializer_list<int>{kCmdPrintSetup, kCmdAbout, kCmdWindowList, kCmdHelpTopics})
+    EXPECT_NE(bar->FindItem(command - 30000), nullptr) << command;
+
+  // The print set-up opens the page set-up of the report's printing.
+  wxTEST_DIALOG(run(kCmdPrintSetup), ExpectDialog<wxDialog>([](wxDialog* d) {
+                  EXPECT_NE(dynamic_cast<wxPageSetupDialogBase*>(d), nullptr);
+                  return static_cast<int>(wxID_CANCEL);
+                }));
+
+  // The about box names the program and links the user guide.
+  wxTEST_DIALOG(run(kCmdAbout), ExpectDialog<CAboutDlg>([](CAboutDlg* d) {
+                  EXPECT_EQ(std::string(d->GetTitle().utf8_str()), "关于 Pylex");
+                  EXPECT_EQ(d->Link()->GetId(), 1041);
+                  EXPECT_TRUE(d->Link()->GetURL().EndsWith("Help/user-guide.md"));
+                  return static_cast<int>(wxID_OK);
+                }));
+
+  // The windows list shows a hidden pane again once it is chosen.
+  frame->TogglePane("help");
+  ASSERT_FALSE(frame->IsPaneShown("help"));
+  wxTEST_DIALOG(run(kCmdWindowList), ExpectDialog<CWindowsDialog>([](CWindowsDialog* d) {
+                  const int help = d->List()->FindString(wxString::FromUTF8("动态帮助 (隐藏)"));
+                  EXPECT_NE(help, wxNOT_FOUND);
+                  EXPECT_NE(d->List()->FindString(wxString::FromUTF8("工程控制")), wxNOT_FOUND);
+                  d->Activate(help);
+                  return static_cast<int>(wxID_OK);
+                }));
+  EXPECT_TRUE(frame->IsPaneShown("help"));
+
+  // The tool bar's help button opens the help document, or says it is missing.
+  ASSERT_NE(frame->GetToolBar()->FindById(kCmdHelpTopics - 30000), nullptr);
+  run(kCmdHelpTopics);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("找不到帮助文档"), std::string::npos) << shown[0];
+  shown.clear();
+
+  // A project opened is listed under the file menu; its entry opens it again after another
+  // project took its place.
+  CPylexDoc other;
+  other.OnNewDocument();
+  other.GetProject()->SetName("最近的工程");
+  std::filesystem::create_directories(scratch);
+  const std::filesystem::path recent = scratch / "最近.cwx";
+  ASSERT_TRUE(other.OnSaveDocument(recent));
+  ASSERT_TRUE(frame->OpenDocument(recent));
+  wxMenuItem* first = bar->FindItem(kCmdRecentFile1 - 30000);
+  ASSERT_NE(first, nullptr);
+  // (earlier runs left projects of the same name in the list: those show their folders)
+  const std::string label(first->GetItemLabelText().utf8_str());
+  EXPECT_EQ(label.rfind("1 ", 0), 0u) << label;
+  EXPECT_NE(label.find("最近.cwx"), std::string::npos) << label;
+  run(wxID_NEW + 30000);
+  EXPECT_EQ(doc.GetProject()->GetName(), kNewProjectName);
+  run(kCmdRecentFile1);
+  EXPECT_EQ(doc.GetProject()->GetName(), "最近的工程");
+  EXPECT_EQ(frame->Model().Tree().GetRootItem()->text, "最近的工程");
+  EXPECT_TRUE(shown.empty()) << shown[0];
+
+  // "Yes" to saving a modified new project asks for its file; cancelling that dialog keeps the
+  // project open (the headless tests save through it).
+  run(wxID_NEW + 30000);
+  doc.GetProject()->SetName("未保存的工程");
+  doc.SetModifiedFlag(true);
+  answer = kIdYes;
+  wxTEST_DIALOG(run(wxID_NEW + 30000), wxExpectModal<wxFileDialog>("", wxID_CANCEL));
+  EXPECT_EQ(doc.GetProject()->GetName(), "未保存的工程");
+  EXPECT_TRUE(doc.IsModified());
+  doc.SetModifiedFlag(false);
+}
+
+TEST_F(Desktop, TheWindowShowsMaximised) {
+  frame->Hide();
+  Settle(2);
+  frame->ShowMaximised();
+  EXPECT_TRUE(WaitFor([&] { return frame->IsMaximized(); }, 3000));
+  EXPECT_TRUE(frame->IsShown());
+}
+
+TEST_F(Desktop, TheReportViewShowsTheDisplayTemplatesStyles) {
+  // The settings file outlives the test: the display settings go back to the defaults.
+  struct Restore {
+    Settings& s;
+    ~Restore() { ResetDisplayTemplateSettings(s); }
+  } restore{settings};
+  std::filesystem::create_directories(scratch);
+  std::ofstream(scratch / "display.rtf", std::ios::binary)
+      << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Sans;}}"
+         "{\\stylesheet{\\s0\\f0\\fs16 Normal;}{\\s2\\i\\f0\\fs40 heading 2;}}\\pard\\par}";
+  settings.writeString(kSystemSection, key::kDisplayTemplate, (scratch / "display.rtf").string());
+  settings.writeString(kSystemSection, key::kDisplaySubItemStyle, "heading 2");
+  settings.writeString(kSystemSection, key::kDisplayTextStyle, "Normal");
+  frame->Destroy();
+  Settle();
+  frame = new CMainWindow(doc, &settings, "/nonexistent", tmp);
+  frame->Show();
+  Settle();
+  ASSERT_TRUE(frame->Model().View().Look().fromTemplate);
+  const std::string text = ShowCheckPoint(check);
+  ASSERT_NE(text.find("值=3"), std::string::npos) << text;
+  auto styleAt = [&](const char* what) {
+    wxRichTextAttr style;
+    const long at = frame->View()->GetValue().Find(wxString::FromUTF8(what));
+    EXPECT_GE(at, 0) << what;
+    frame->View()->GetStyle(at + 1, style);
+    return style;
+  };
+  // Captions in heading 2: 20 points, italic, not bold; bodies in Normal: 8 points.
+  const wxRichTextAttr caption = styleAt("强度计算");
+  EXPECT_EQ(caption.GetFontSize(), 20);
+  EXPECT_EQ(caption.GetFontStyle(), wxFONTSTYLE_ITALIC);
+  EXPECT_NE(caption.GetFontWeight(), wxFONTWEIGHT_BOLD);
+  EXPECT_EQ(styleAt("值=3").GetFontSize(), 8);
+  // A failed check stands out in the body's size.
+  const wxRichTextAttr failed = styleAt("不满足");
+  EXPECT_EQ(failed.GetFontWeight(), wxFONTWEIGHT_BOLD);
+  EXPECT_EQ(failed.GetTextColour(), *wxRED);
+  EXPECT_EQ(failed.GetFontSize(), 8);
 }
 
 TEST_F(Desktop, ATreeItemDragsToItsNewPlace) {
