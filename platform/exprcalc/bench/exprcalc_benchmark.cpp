@@ -1,10 +1,14 @@
 // Figures of the interpreter: publishing assignments, evaluating engineering formulas (with
-// muparser on the same formulas as the peer figure), expanding templates, and a whole check
-// point's publishing and expansion.
+// muparser on the same formulas as the peer figure, all together and one by one, with the
+// ratio printed against its goal), expanding templates, and a whole check point's publishing
+// and expansion.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,9 +50,47 @@ const char* const kFormulas[] = {
     "w0*muZ*(1 + 2*0.14*(L/1000/10)^(-0.15))",
 };
 
+// Storey heights and loads as lists for the interpreter, and the same numbers one by one for
+// muparser, which has no lists.
+const Var kListItems[] = {{"h1", 3000}, {"h2", 3600}, {"h3", 3300},
+                          {"q1", 1.2},  {"q2", 1.5},  {"q3", 1.4}};
+
 void setUp(QZUtil::CXInterpreter& in) {
   QZUtil::InitBaseFunction(&in);
   for (const Var& v : kVars) in.setValue(v.name, v.value);
+  in.setValue("hs", QZUtil::Value::list({3000.0, 3600.0, 3300.0}));
+  in.setValue("qs", QZUtil::Value::list({1.2, 1.5, 1.4}));
+}
+
+// One formula in both syntaxes (muparser's null: the same text).
+struct Case { const char* kind; const char* ours; const char* muparser; };
+std::vector<Case> cases() {
+  std::vector<Case> all;
+  const char* const kinds[] = {
+      "arithmetic", "arithmetic", "arithmetic", "function",   "arithmetic", "arithmetic", "comparison",
+      "function",   "function",   "arithmetic", "arithmetic", "function",   "comparison", "arithmetic",
+      "function",   "function",   "arithmetic", "function",   "function",   "arithmetic"};
+  static_assert(std::size(kinds) == std::size(kFormulas));
+  for (std::size_t k = 0; k < std::size(kFormulas); ++k) all.push_back({kinds[k], kFormulas[k], nullptr});
+  all.push_back({"comparison", "N/A + M/W <= f", nullptr});
+  all.push_back({"comparison", "sy >= 0.5*f || t > 10", nullptr});
+  all.push_back({"function", "max(abs(sx), abs(sy), 0.5*f)", nullptr});
+  all.push_back({"function", "atan2(sy, sx)*180/pi", "atan2(sy, sx)*180/_pi"});
+  all.push_back({"list", "hs[2]*qs[2]/1000", "h2*q2/1000"});
+  all.push_back({"list", "max(hs)/1000", "max(h1, h2, h3)/1000"});
+  all.push_back({"list", "sum(qs*hs)/1000", "sum(q1*h1, q2*h2, q3*h3)/1000"});
+  return all;
+}
+
+void defineMuparser(mu::Parser& p, std::vector<double>& storage) {
+  storage.clear();
+  for (const Var& v : kVars) storage.push_back(v.value);
+  for (const Var& v : kListItems) storage.push_back(v.value);
+  storage.shrink_to_fit();
+  std::size_t i = 0;
+  for (const Var& v : kVars) p.DefineVar(v.name, &storage[i++]);
+  for (const Var& v : kListItems) p.DefineVar(v.name, &storage[i++]);
+  p.DefineFun("ln", [](double x) { return std::log(x); });
 }
 
 void BM_PublishAssignments(benchmark::State& state) {
@@ -96,6 +138,77 @@ void BM_EvaluateFormulasMuparser(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * parsers.size()));
 }
 BENCHMARK(BM_EvaluateFormulasMuparser);
+
+// One formula per benchmark, ours and muparser's, so that the ratio of each can be read.
+void registerFormulaCases() {
+  const std::vector<Case> all = cases();
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    const Case c = all[k];
+    char name[48];
+    std::snprintf(name, sizeof name, "Formula/%02zu/lumora", k);
+    benchmark::RegisterBenchmark(name, [c](benchmark::State& state) {
+      QZUtil::CXInterpreter in;
+      setUp(in);
+      double sum = 0;
+      for (auto _ : state) sum += in.evaluate(c.ours).number();
+      benchmark::DoNotOptimize(sum);
+      state.SetLabel(c.ours);
+    });
+    std::snprintf(name, sizeof name, "Formula/%02zu/muparser", k);
+    benchmark::RegisterBenchmark(name, [c](benchmark::State& state) {
+      mu::Parser p;
+      std::vector<double> storage;
+      defineMuparser(p, storage);
+      p.SetExpr(c.muparser ? c.muparser : c.ours);
+      double sum = p.Eval();
+      for (auto _ : state) sum += p.Eval();
+      benchmark::DoNotOptimize(sum);
+      state.SetLabel(c.muparser ? c.muparser : c.ours);
+    });
+  }
+}
+
+// Prints as the console does and keeps each run's time for the ratio table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
+        times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+  }
+
+  void printRatios() const {
+    const std::vector<Case> all = cases();
+    std::vector<double> ratios;
+    std::printf("\nCached evaluation against muparser, per formula (CPU time ratio, lower is better)\n");
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      char base[48];
+      std::snprintf(base, sizeof base, "Formula/%02zu/", k);
+      auto ours = times_.find(std::string(base) + "lumora");
+      auto peer = times_.find(std::string(base) + "muparser");
+      if (ours == times_.end() || peer == times_.end()) continue;
+      double ratio = ours->second / peer->second;
+      ratios.push_back(ratio);
+      std::printf("  %-11s %6.1f ns %6.1f ns  %5.2fx  %s\n", all[k].kind, ours->second, peer->second,
+                  ratio, all[k].ours);
+    }
+    if (ratios.empty()) return;
+    std::vector<double> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t n = sorted.size();
+    double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    std::printf("  median %.2fx (goal at most 1.00x)   worst %.2fx (goal at most 1.50x)   %zu formulas\n",
+                median, sorted.back(), n);
+    auto all20 = times_.find("BM_EvaluateFormulas");
+    auto peer20 = times_.find("BM_EvaluateFormulasMuparser");
+    if (all20 != times_.end() && peer20 != times_.end())
+      std::printf("  the 20 formulas in a row: %.2fx\n", all20->second / peer20->second);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
 
 class Expander : public QZUtil::CXExpRex {
  public:
@@ -174,4 +287,13 @@ BENCHMARK(BM_CheckPoint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  registerFormulaCases();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printRatios();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include <exprcalc/Interpreter.h>
@@ -34,6 +35,36 @@ void collect(const Value& v, std::vector<double>& out) {
   } else {
     out.push_back(v.toNumber("an item"));
   }
+}
+
+// The same walk without gathering the numbers, for the aggregates that need each only once.
+template <class F>
+void visit(const Value& v, std::size_t& seen, F& f) {
+  if (seen >= 1'000'000) throw ExprError("more than a million numbers");
+  if (v.isList()) {
+    for (const Value& item : v.items()) visit(item, seen, f);
+  } else {
+    f(v.toNumber("an item"));
+    ++seen;
+  }
+}
+template <class F>
+void eachNumber(Args args, F f) {
+  std::size_t seen = 0;
+  for (const Value& a : args) visit(a, seen, f);
+  if (seen == 0) throw ExprError("no numbers given");
+}
+
+// The first of the smallest (largest), as min_element (max_element) picks it.
+template <class Better>
+Value extreme(Args args, Better better) {
+  double m = 0;
+  bool first = true;
+  eachNumber(args, [&](double x) {
+    if (first || better(x, m)) m = x;
+    first = false;
+  });
+  return Value(m);
 }
 
 std::vector<double> flatten(Args args) {
@@ -161,8 +192,8 @@ void InitBaseFunction(CXInterpreter* in) {
   });
   in->addNumberFunction("round", 1, 2, roundTo);
 
-  auto minOf = [](Args a) { auto v = flatten(a); return Value(*std::min_element(v.begin(), v.end())); };
-  auto maxOf = [](Args a) { auto v = flatten(a); return Value(*std::max_element(v.begin(), v.end())); };
+  auto minOf = [](Args a) { return extreme(a, std::less<>()); };
+  auto maxOf = [](Args a) { return extreme(a, std::greater<>()); };
   in->addFunction("min", 1, CXInterpreter::kVariadic, minOf, [](const double* a, std::size_t n) {
     return *std::min_element(a, a + n);
   });
@@ -171,7 +202,7 @@ void InitBaseFunction(CXInterpreter* in) {
   });
   in->addFunction("sum", 1, CXInterpreter::kVariadic, [](Args a) {
     double s = 0;
-    for (double d : flatten(a)) s += d;
+    eachNumber(a, [&](double d) { s += d; });
     return Value(s);
   });
 

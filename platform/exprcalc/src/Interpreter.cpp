@@ -69,7 +69,8 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
-struct CXInterpreter::Impl final : detail::Resolver {
+// Hidden, so that the library calls its own members directly rather than through the PLT.
+struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail::Resolver {
   enum class State : std::uint8_t { Undefined, Plain, Formula };
   struct Slot {
     std::string name;
@@ -158,14 +159,56 @@ struct CXInterpreter::Impl final : detail::Resolver {
     return lastText;
   }
 
+  struct TextKey {
+    std::uint64_t head = 0, tail = 0;
+    TextKey() = default;
+    explicit TextKey(std::string_view t) {
+      if (t.size() >= 8) {
+        std::memcpy(&head, t.data(), 8);
+        std::memcpy(&tail, t.data() + t.size() - 8, 8);
+      } else if (t.size() >= 4) {  // two overlapping words: unique for a given length
+        std::uint32_t lo, hi;
+        std::memcpy(&lo, t.data(), 4);
+        std::memcpy(&hi, t.data() + t.size() - 4, 4);
+        head = lo | (std::uint64_t{hi} << 32);
+      } else if (!t.empty()) {  // first, middle and last byte: all of a text of 1 to 3
+        const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(t[i])}; };
+        head = byte(0) | byte(t.size() / 2) << 8 | byte(t.size() - 1) << 16;
+      }
+    }
+    std::size_t slot(std::size_t size) const {
+      constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+      const std::uint64_t h = ((head * kMul) ^ tail ^ size) * kMul;
+      return static_cast<std::size_t>(h >> 58);  // kRecent slots
+    }
+    // Short texts are equal when their keys are; longer ones compare the bytes between.
+    bool matches(const TextKey& k, std::string_view mine, std::string_view other) const {
+      return head == k.head && tail == k.tail && mine.size() == other.size() &&
+             (mine.size() <= 16 || std::memcmp(mine.data() + 8, other.data() + 8, mine.size() - 16) == 0);
+    }
+  };
+  struct Recent {
+    TextKey key;
+    std::string_view text;  // the cache's own key text
+    const std::shared_ptr<const Program>* program = nullptr;
+    // The statement when the text is one expression with numeric code: evaluate's short way.
+    const detail::Statement* numeric = nullptr;
+  };
+  static constexpr std::size_t kRecent = 64;
+  static_assert(kRecent == std::size_t{1} << (64 - 58));
+
   // The cached program of a text. The reference stays valid while anything runs: the cache
   // only starts again between runs.
-  // In front of it, a small direct-mapped table of recent texts answers most lookups with
-  // one hash, one compare and no division.
-  const std::shared_ptr<const Program>& program(std::string_view text) {
-    const std::size_t h = NameHash{}(text);
-    Recent& r = recent[h & (kRecent - 1)];
-    if (r.program && r.hash == h && r.key == text) return *r.program;
+  // In front of it, a small direct-mapped table of recent texts answers most lookups without
+  // hashing the whole text: its slot comes from the length and the first and last eight bytes,
+  // which also settle the comparison of texts up to 16 bytes.
+  const Recent& recentEntry(std::string_view text) {
+    const TextKey key(text);
+    Recent& r = recent[key.slot(text.size())];
+    if (r.program && r.key.matches(key, r.text, text)) [[likely]] return r;
+    return cached(text, key, r);
+  }
+  [[gnu::noinline]] const Recent& cached(std::string_view text, const TextKey& key, Recent& r) {
     auto it = cache.find(text);
     if (it == cache.end()) {
       auto p = detail::parse(text, *this);
@@ -177,15 +220,15 @@ struct CXInterpreter::Impl final : detail::Resolver {
       }
       it = cache.emplace(std::string(text), std::move(p)).first;
     }
-    r = Recent{h, it->first, &it->second};
-    return it->second;
+    const Program& p = *it->second;
+    const detail::Statement* numeric = nullptr;
+    if (p.statements.size() == 1 && p.statements[0].target < 0 && p.statements[0].codeStart >= 0)
+      numeric = &p.statements[0];
+    r = Recent{key, it->first, &it->second, numeric};
+    return r;
   }
-  struct Recent {
-    std::size_t hash = 0;
-    std::string_view key;  // the cache's own key text
-    const std::shared_ptr<const Program>* program = nullptr;
-  };
-  static constexpr std::size_t kRecent = 64;
+  const std::shared_ptr<const Program>& program(std::string_view text) { return *recentEntry(text).program; }
+
   std::array<Recent, kRecent> recent{};
 
   // NAME=number and NAME='text' are most of what is published; they skip the parser.
@@ -332,6 +375,7 @@ struct CXInterpreter::Impl final : detail::Resolver {
       throw ExprError(fe.name + "() takes " + want + " argument" + (want == "1" ? "" : "s") +
                       ", got " + std::to_string(count));
     }
+    resolved = &fe;
     return fe;
   }
 
@@ -343,6 +387,8 @@ struct CXInterpreter::Impl final : detail::Resolver {
     }
     return r;
   }
+
+  [[noreturn, gnu::noinline, gnu::cold]] static void divisionByZero() { throw ExprError("division by zero"); }
 
   static double arith(Op op, double x, double y) {
     switch (op) {
@@ -402,7 +448,11 @@ struct CXInterpreter::Impl final : detail::Resolver {
       out = s.value.number();
       return true;
     }
-    if (s.state != State::Formula) return false;
+    return formulaNumber(ref, out);
+  }
+  // Out of line, so that the numeric code's loop keeps its registers for the common case.
+  [[gnu::noinline]] bool formulaNumber(std::int32_t ref, double& out) {
+    if (slots[static_cast<std::size_t>(ref)].state != State::Formula) return false;
     Value v = readSlot(ref);
     if (!v.isNumber()) return false;
     out = v.number();
@@ -416,8 +466,9 @@ struct CXInterpreter::Impl final : detail::Resolver {
     // single switch. The table follows the order of detail::Ins.
     static void* const kJump[] = {
         &&Num, &&Var, &&Neg, &&Not, &&Add, &&Sub, &&Mul, &&Div, &&Pow, &&Binary,
-        &&AddNum, &&SubNum, &&MulNum, &&DivNum, &&Square,
-        &&AddVar, &&SubVar, &&MulVar, &&DivVar, &&Call,
+        &&Eq, &&Ne, &&Lt, &&Le, &&Gt, &&Ge,
+        &&AddNum, &&SubNum, &&MulNum, &&DivNum, &&Square, &&Cube, &&Fourth,
+        &&AddVar, &&SubVar, &&MulVar, &&DivVar, &&Call, &&IndexVar,
         &&AndJump, &&OrJump, &&ToBool, &&JumpIfFalse, &&Jump, &&End};
     static_assert(std::size(kJump) == static_cast<std::size_t>(detail::Ins::End) + 1);
     double stack[detail::kMaxStack];
@@ -459,7 +510,7 @@ struct CXInterpreter::Impl final : detail::Resolver {
   DivVar: {
     double v;
     if (!slotNumber(pc->ref, v)) return false;
-    if (v == 0.0) throw ExprError("division by zero");
+    if (v == 0.0) divisionByZero();
     top[-1] /= v;
     ++pc;
     NEXT;
@@ -488,7 +539,7 @@ struct CXInterpreter::Impl final : detail::Resolver {
     ++pc;
     NEXT;
   Div:
-    if (top[-1] == 0.0) throw ExprError("division by zero");
+    if (top[-1] == 0.0) divisionByZero();
     top[-2] /= top[-1];
     --top;
     ++pc;
@@ -499,6 +550,18 @@ struct CXInterpreter::Impl final : detail::Resolver {
     --top;
     ++pc;
     NEXT;
+#define COMPARE(op)                      \
+  top[-2] = top[-2] op top[-1] ? 1.0 : 0.0; \
+  --top;                                  \
+  ++pc;                                   \
+  NEXT;
+  Eq: COMPARE(==)
+  Ne: COMPARE(!=)
+  Lt: COMPARE(<)
+  Le: COMPARE(<=)
+  Gt: COMPARE(>)
+  Ge: COMPARE(>=)
+#undef COMPARE
   AddNum:
     top[-1] += pc->num;
     ++pc;
@@ -519,6 +582,16 @@ struct CXInterpreter::Impl final : detail::Resolver {
     top[-1] *= top[-1];
     ++pc;
     NEXT;
+  Cube:
+    top[-1] *= top[-1] * top[-1];
+    ++pc;
+    NEXT;
+  Fourth: {
+    const double square = top[-1] * top[-1];
+    top[-1] = square * square;
+    ++pc;
+    NEXT;
+  }
   Call: {
     const void* known = p.resolvedGeneration == functionGeneration
                             ? p.callResolved[static_cast<std::size_t>(pc->ref)]
@@ -529,6 +602,26 @@ struct CXInterpreter::Impl final : detail::Resolver {
     double* args = top - pc->count;
     *args = checkedResult(fe, fe.numberFn(args, pc->count), args, pc->count);
     top = args + 1;
+    ++pc;
+    NEXT;
+  }
+  IndexVar: {
+    // Anything but a number in range (a formula, a text, a bad index) goes the full way,
+    // which gives the error its message.
+    const Slot& s = slots[static_cast<std::size_t>(pc->ref)];
+    if (s.state != State::Plain || !s.value.isList()) return false;
+    double* at = top - pc->count;
+    const Value* item = &s.value;
+    for (std::uint32_t k = 0; k < pc->count; ++k) {
+      if (!item->isList()) return false;
+      const auto& items = item->items();
+      const double d = at[k];
+      if (!(d >= 1 && d <= static_cast<double>(items.size())) || d != std::floor(d)) return false;
+      item = &items[static_cast<std::size_t>(d) - 1];
+    }
+    if (!item->isNumber()) return false;
+    *at = item->number();
+    top = at + 1;
     ++pc;
     NEXT;
   }
@@ -620,28 +713,37 @@ struct CXInterpreter::Impl final : detail::Resolver {
         if (n.c >= 0) v = index(v, eval(p, n.c));
         return v;
       }
-      case Op::Call: {
-        const FunctionEntry& fe = function(p, n.ref, n.count);
-        std::vector<Value> args;
-        args.reserve(n.count);
-        for (std::uint32_t k = 0; k < n.count; ++k) args.push_back(eval(p, p.args[n.first + k]));
-        bool numbers = n.count <= 16;
-        for (const Value& a : args) numbers = numbers && a.isNumber();
-        if (fe.numberFn && (numbers || !fe.fn)) {
-          double nums[16];
-          if (n.count > 16) throw ExprError(fe.name + "(): too many arguments");
-          for (std::uint32_t k = 0; k < n.count; ++k)
-            nums[k] = args[k].toNumber("argument " + std::to_string(k + 1) + " of " + fe.name + "()");
-          return checkedResult(fe, fe.numberFn(nums, n.count), nums, n.count);
-        }
-        try {
-          return fe.fn(Args(args.data(), args.size()));
-        } catch (const ExprError& e) {
-          throw ExprError(fe.name + "(): " + e.what());
-        }
-      }
+      case Op::Call: return call(p, n);
     }
     return 0.0;
+  }
+
+  // Apart from eval, so that only the frames of calls hold the argument buffer: eval recurses
+  // as deep as expressions and formulas nest.
+  [[gnu::noinline]] Value call(const Program& p, const Node& n) {
+    const FunctionEntry& fe = function(p, n.ref, n.count);
+    // Calls of a few arguments (nearly all) keep them on the stack rather than the heap.
+    constexpr std::uint32_t kLocal = 4;
+    std::array<Value, kLocal> local;
+    std::vector<Value> many;
+    if (n.count > kLocal) many.resize(n.count);
+    const std::span<Value> args = n.count > kLocal ? std::span<Value>(many)
+                                                   : std::span<Value>(local.data(), n.count);
+    for (std::uint32_t k = 0; k < n.count; ++k) args[k] = eval(p, p.args[n.first + k]);
+    bool numbers = n.count <= 16;
+    for (const Value& a : args) numbers = numbers && a.isNumber();
+    if (fe.numberFn && (numbers || !fe.fn)) {
+      double nums[16];
+      if (n.count > 16) throw ExprError(fe.name + "(): too many arguments");
+      for (std::uint32_t k = 0; k < n.count; ++k)
+        nums[k] = args[k].toNumber("argument " + std::to_string(k + 1) + " of " + fe.name + "()");
+      return checkedResult(fe, fe.numberFn(nums, n.count), nums, n.count);
+    }
+    try {
+      return fe.fn(Args(args.data(), args.size()));
+    } catch (const ExprError& e) {
+      throw ExprError(fe.name + "(): " + e.what());
+    }
   }
 
   // Arithmetic on lists goes item by item: two lists of the same length pair their items, a
@@ -804,10 +906,13 @@ Value CXInterpreter::evaluate(std::string_view expression) {
   impl_->formulaDepth = 0;
   Impl::Running guard(*impl_);
   try {
-    const auto& p = impl_->program(expression);
-    if (p->statements.size() != 1 || p->statements[0].target >= 0)
+    const Impl::Recent& r = impl_->recentEntry(expression);
+    const Program& p = **r.program;
+    double d;
+    if (r.numeric && impl_->runCode(p, *r.numeric, d)) return d;
+    if (p.statements.size() != 1 || p.statements[0].target >= 0)
       throw ExprError("one expression expected");
-    return impl_->evalStatement(*p, p->statements[0]);
+    return impl_->eval(p, p.statements[0].root);
   } catch (const ExprError& e) {
     throw ExprError("error in " + quoted(expression) + ": " + e.what());
   }

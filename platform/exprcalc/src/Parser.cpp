@@ -274,6 +274,8 @@ class Parser {
           if (n.op == Op::Mul) k = Ins::MulNum;
           if (n.op == Op::Div && r.num != 0.0) k = Ins::DivNum;
           if (n.op == Op::Pow && r.num == 2.0) k = Ins::Square;
+          if (n.op == Op::Pow && r.num == 3.0) k = Ins::Cube;
+          if (n.op == Op::Pow && r.num == 4.0) k = Ins::Fourth;
           if (k != Ins::End) {
             emit({k, n.op, -1, 0, r.num});
             return true;
@@ -294,6 +296,12 @@ class Parser {
               : n.op == Op::Mul ? Ins::Mul
               : n.op == Op::Div ? Ins::Div
               : n.op == Op::Pow ? Ins::Pow
+              : n.op == Op::Eq  ? Ins::Eq
+              : n.op == Op::Ne  ? Ins::Ne
+              : n.op == Op::Lt  ? Ins::Lt
+              : n.op == Op::Le  ? Ins::Le
+              : n.op == Op::Gt  ? Ins::Gt
+              : n.op == Op::Ge  ? Ins::Ge
                                 : Ins::Binary;
         emit({k, n.op, -1, 0, 0.0});
         --sp;
@@ -318,6 +326,23 @@ class Parser {
         code[static_cast<std::size_t>(toElse)].ref = static_cast<std::int32_t>(code.size());
         if (!compile(n.c, sp, maxSp)) return false;
         code[static_cast<std::size_t>(toEnd)].ref = static_cast<std::int32_t>(code.size());
+        return true;
+      }
+      case Op::Index: {
+        // v[i], m[i][j] and m[i, j] on a name: the item is read in place, without copying the list.
+        std::int32_t list = n.a, first = n.b, second = n.c;
+        if (node(list).op == Op::Index && second < 0 && node(list).c < 0) {
+          second = first;
+          first = node(list).b;
+          list = node(list).a;
+        }
+        if (node(list).op != Op::Var) return false;
+        if (!compile(first, sp, maxSp)) return false;
+        if (second >= 0 && !compile(second, sp, maxSp)) return false;
+        const std::uint32_t indices = second >= 0 ? 2 : 1;
+        emit({Ins::IndexVar, n.op, node(list).ref, indices, 0.0});
+        sp -= static_cast<int>(indices);
+        push();
         return true;
       }
       case Op::Call: {

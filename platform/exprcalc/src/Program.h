@@ -32,9 +32,11 @@ struct Node {
 enum class Ins : std::uint8_t {
   Num, Var, Neg, Not,
   Add, Sub, Mul, Div, Pow, Binary,  // Binary: any other operator, in `op`
-  AddNum, SubNum, MulNum, DivNum, Square,  // with a constant right operand in `num`
+  Eq, Ne, Lt, Le, Gt, Ge,
+  AddNum, SubNum, MulNum, DivNum, Square, Cube, Fourth,  // with a constant right operand in `num`
   AddVar, SubVar, MulVar, DivVar,          // with a name right operand, slot in `ref`
   Call,
+  IndexVar,  // item of the list a name holds: `count` indices on the stack, slot in `ref`
   AndJump,   // top false: top := 0, jump; else pop
   OrJump,    // top true: top := 1, jump; else pop
   ToBool, JumpIfFalse, Jump, End

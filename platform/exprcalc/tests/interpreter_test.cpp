@@ -96,6 +96,10 @@ TEST_F(ExprcalcInterpreterTest, Expressions) {
       {"rows(m)", "2"},       {"cols(m)", "2"},       {"len('中文ab')", "4"},
       {"fmt(2/3,2)", "0.67"}, {"fmt(-0.001,2)", "0.00"}, {"concat('M=',fmt(1.5,1),'kN')", "M=1.5kN"},
       {"str(12)+'mm'", "12mm"}, {"num(' 2.5')*2", "5"},
+      // Items read inside numeric formulas; a row or a text item still reads as itself.
+      {"m[2][1]*a + m[1,2]", "11"}, {"m[1]*2", "[2,4]"}, {"L[1] + L[3]", "7"},
+      {"L[2] + L[1]", "air1"},  {"m[a-1][b/2]*2", "8"},
+      {"a^3 + b^4 - a^2", "274"}, {"(a^2 == 9) + (b^3 > 63) + (a <= 3) + (b < 4)", "3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expr);
@@ -149,6 +153,9 @@ TEST_F(ExprcalcInterpreterTest, ErrorsNameTheStatementAndLeaveTheInterpreterUsab
       {"y = nofunc(1)", "unknown function 'nofunc'"},
       {"y = v[3]", "index 3 outside 1..2"},
       {"y = t[1]", "only lists can be indexed"},
+      {"y = v[1.5]*2", "index 1.5 outside 1..2"},
+      {"y = v[0]*2", "index 0 outside 1..2"},
+      {"y = v[1][1]*2", "only lists can be indexed"},
       {"y = interp(1,[2,1],[1,2])", "strictly ascending"},
       {"y = (1+2", "expected ')'"},
       {"y = 'open", "text without closing quote"},
@@ -227,6 +234,16 @@ TEST_F(ExprcalcInterpreterTest, FormulasKeptWhileEvaluationIsOff) {
   in.setFlagEvaluateFunctions(false);
   EXPECT_NO_THROW(in.define("T='x'*1"));
   EXPECT_NE(errorOf("U=T+1").find("in the formula of 'T'"), std::string::npos);
+
+  // A cached formula reads what its names hold now: a list kept as a formula, then one
+  // published as a plain list, then a number, which can no longer be indexed.
+  in.setFlagEvaluateFunctions(false);
+  in.define("SPANS=[A*1000, 1500]");
+  EXPECT_EQ(text("SPANS[1]/4"), "500");
+  in.define("SPANS=[1200, 1500]");
+  EXPECT_EQ(text("SPANS[1]/4"), "300");
+  in.define("SPANS=1200");
+  EXPECT_NE(errorOf("y=SPANS[1]/4").find("only lists can be indexed"), std::string::npos);
 }
 
 struct CountingDefine : QZUtil::CXStringDefine {
