@@ -41,6 +41,7 @@ App::App() {
 }
 
 App::~App() {
+  stopMenuCommands();
   if (popup) ArxMenuBar::instance().removePopup(popup);
   popup = 0;
   writeCheckBlockFlag(*this);

@@ -37,6 +37,7 @@ class App {
   bool reshowMenu();  // true when the pull-down had to be re-created
   void loadMenuFiles();
   void unloadMenuFiles();
+  void stopMenuCommands();  // before the module's code goes away
   unsigned popup = 0;
   std::map<unsigned, std::string> menuCommands;  // item id -> command line sent
 };

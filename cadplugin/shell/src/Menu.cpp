@@ -135,7 +135,9 @@ void onMenuCommand(const ArxMsg* msg) {
   const auto it = a->menuCommands.find(unsigned(msg->wParam));
   if (it == a->menuCommands.end()) return;
   if (ArxEditor::instance().commandActive()) acedPostCommandPrompt();
-  acDocManager->sendStringToExecute(acDocManager->mdiActiveDocument(), (it->second + " ").c_str(), true, false, true);
+  // The stored line already ends the command name; a further blank would answer the command's
+  // first prompt with Enter and end commands that ask on the command line.
+  acDocManager->sendStringToExecute(acDocManager->mdiActiveDocument(), it->second.c_str(), true, false, true);
 }
 
 // The menu file with the tool bar, in the GBK form the menu reader also accepts from older
@@ -239,8 +241,9 @@ void App::loadMenuFiles() {
   for (const char* ext : {".mnl", ".mns", ".mnr", ".mnc", ".cui"}) std::filesystem::remove(base.string() + ext, ec);
 }
 
+void App::stopMenuCommands() { acedRemoveWatchWinMsg(onMenuCommand); }
+
 void App::unloadMenuFiles() {
-  acedRemoveWatchWinMsg(onMenuCommand);
   ArxMenuBar::instance().unloadGroup(kMenuGroup);
 }
 

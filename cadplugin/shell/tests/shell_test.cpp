@@ -158,9 +158,17 @@ TEST_F(Toolkit, TheLibraryPathFollowsTheUsersChoiceAndAMissingFileFallsBack) {
 
   const fs::path lib = dir / "mine.lib";
   std::ofstream(lib) << "x";
-  std::string out = run({"CHANGELIBPATH", (dir / "nothere.lib").string(), "CHANGELIBPATH", lib.string()});
+  std::string out = run({"CHANGELIBPATH", (dir / "nothere.lib").string()});
   EXPECT_TRUE(contains(out, "找不到文件: " + (dir / "nothere.lib").string())) << out;
-  EXPECT_EQ(settings.sys(key, ""), lib.string());
+  EXPECT_EQ(settings.sys(key, "?"), "");
+  // From the menu item: the command waits for its answer rather than being sent an Enter.
+  ArxEditor::instance().setInteractiveSource([&](const std::string&, std::string& answer) {
+    answer = lib.string();
+    return true;
+  });
+  ArxMenuBar::instance().click(59352);
+  ArxEditor::instance().setInteractiveSource(nullptr);
+  EXPECT_EQ(settings.sys(key, ""), lib.string()) << ArxEditor::instance().transcript();
   out = run({"WHEREISLIB"});
   EXPECT_TRUE(contains(out, "\n" + lib.string())) << out;
   EXPECT_FALSE(contains(out, "图库文件位置")) << out;
