@@ -174,7 +174,7 @@ TEST_F(Toolkit, TheLibraryPathFollowsTheUsersChoiceAndAMissingFileFallsBack) {
   EXPECT_FALSE(contains(out, "图库文件位置")) << out;
 }
 
-// QUNAUTOLOAD and QUNUNLOAD from a host script, read back as the desktop and the host read the
+// The group listed and QUNAUTOLOAD and QUNUNLOAD run from a host script, read back as the desktop and the host read the
 // registration. Loaded from its build folder, beside the kernel, the module prints no notice.
 TEST_F(Toolkit, AutoLoadRegistrationFromAHostScript) {
   winapi::Registry machine(winapi::RegistryRoot::LocalMachine), user(winapi::RegistryRoot::CurrentUser);
@@ -194,7 +194,19 @@ TEST_F(Toolkit, AutoLoadRegistrationFromAHostScript) {
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     return readFile(dir / "out.txt");
   };
-  std::string out = cadhost("QUNAUTOLOAD");
+  std::string out = cadhost("HELP\nQUNAUTOLOAD");
+  // The group as the host lists it: all of its commands, local names where they differ.
+  const size_t group = out.find("命令组 QZZUTILAPITOOLS:\n");
+  ASSERT_NE(group, std::string::npos) << out;
+  std::istringstream listed(out.substr(group));
+  std::string line;
+  std::getline(listed, line);
+  std::vector<std::string> names;
+  while (std::getline(listed, line) && line.rfind("  ", 0) == 0) names.push_back(line.substr(2));
+  ASSERT_EQ(names.size(), 77u) << out;
+  EXPECT_EQ(names.front(), "LUMORA");
+  EXPECT_EQ(names[53], "DELTEXTCOINBOX (DETB)");
+  EXPECT_EQ(names.back(), "QUNCONFIGTOOLBAR (CFGTLB)");
   EXPECT_TRUE(contains(out, "自动加载工具包设置成功!")) << out;
   EXPECT_FALSE(contains(out, "欢迎使用")) << out;
   EXPECT_FALSE(user.keyExists(otherApps));  // one registration: the running host's
