@@ -113,6 +113,14 @@ std::vector<std::string> AcEdCommandStack::groups() const {
     return g;
 }
 
+std::vector<const AcEdCommand*> AcEdCommandStack::commands(const ACHAR* group) const {
+    std::vector<const AcEdCommand*> r;
+    const std::string g = upper(group ? group : "");
+    for (const auto& c : m_cmds)
+        if (!group || upper(c.group) == g) r.push_back(&c);
+    return r;
+}
+
 // ---- editor reactors ----
 
 static AcEditor s_editor;
@@ -666,6 +674,16 @@ int acedCommandS(int type, ...) {
 
 void ArxEditor::registerBuiltins() {
     AcEdCommandStack* s = acedRegCmds();
+    // Every command by group: the host's own, then each module's, with the local name where it
+    // differs from the global one.
+    s->addBuiltin("HELP", [this, s] {
+        for (const std::string& g : s->groups()) {
+            print("命令组 " + g + ":\n");
+            for (const AcEdCommand* c : s->commands(g.c_str()))
+                print("  " + c->globalName + (upper(c->localName) == upper(c->globalName) ? "" : " (" + c->localName + ")") +
+                      "\n");
+        }
+    });
     s->addBuiltin("U", [this] {
         if (!m_db) return;
         // The U command's own (empty) group is still open while it runs.

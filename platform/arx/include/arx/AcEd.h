@@ -148,6 +148,8 @@ public:
     // A typed name: "_" asks for the global name, "." for the built-in one, else the local name.
     const AcEdCommand* lookupCmd(const ACHAR* name) const;
     std::vector<std::string> groups() const;
+    // The commands of a group in registration order; every command for a null group.
+    std::vector<const AcEdCommand*> commands(const ACHAR* group = nullptr) const;
 
 private:
     std::vector<AcEdCommand> m_cmds;

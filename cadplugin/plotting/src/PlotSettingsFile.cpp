@@ -1,0 +1,120 @@
+#include "PlotSettingsFile.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "arx/AcDb.h"
+#include "winapi/Folders.h"
+
+namespace linewright {
+
+namespace {
+
+constexpr const char* kSymbols = "SymbolInfo";
+
+std::string trim(const std::string& s, const char* chars = " \t\r\n") {
+  const auto b = s.find_first_not_of(chars);
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(chars) - b + 1);
+}
+
+std::string key(const char* word, int i) { return word + std::to_string(i); }
+
+bool sameNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+PlotSettingsFile::PlotSettingsFile() : PlotSettingsFile((winapi::userDataFolder() / "linewright.ini").string()) {}
+
+PlotSettingsFile::PlotSettingsFile(const std::string& path) : m_ini(path) {
+  std::error_code ec;
+  m_missing = !std::filesystem::exists(path, ec);
+  if (m_missing) acutPrintf("\n找不到设置文件!");
+}
+
+bool PlotSettingsFile::read() {
+  if (m_missing) return false;
+  distances.clear();
+  orientations.clear();
+  xrefs.clear();
+  symbols.clear();
+  drawingNumberKeys.clear();
+  drawingNameKeys.clear();
+  printer = trim(m_ini.getString("PrintInfo", "CurrentPrinter", ""));
+  styleTable = trim(m_ini.getString("PlotStyleTable", "CurrentCTBFile", "acad.ctb"));
+  epsilon = m_ini.getDouble("PointCoinControl", "Epsilon", 0.00001);
+  boardFormat = m_ini.getString("BoardParserControl", "BoardFormatInfo", "长x宽(编号)");
+  count = m_ini.getInt(kSymbols, "Count", 0);
+  m_incomplete = true;
+  for (int i = 1; i <= count; ++i) {
+    const std::string symbol = trim(m_ini.getString(kSymbols, key("Symbol", i), ""), "\"");
+    if (symbol.empty()) return false;
+    const double dist = m_ini.getDouble(kSymbols, key("Dist", i), 0);
+    if (dist == 0) return false;
+    symbols.push_back(symbol);
+    distances.push_back(dist);
+    orientations.push_back(m_ini.getBool(kSymbols, key("Orient", i), false));
+    drawingNumberKeys.push_back(m_ini.getString(kSymbols, key("DrawingNumber", i), ""));
+    drawingNameKeys.push_back(m_ini.getString(kSymbols, key("DrawingName", i), ""));
+    xrefs.push_back(m_ini.getBool(kSymbols, key("XREF", i), false));
+  }
+  m_incomplete = false;
+  return true;
+}
+
+void PlotSettingsFile::write() {
+  if (m_missing || m_incomplete) return;
+  m_ini.writeString("PrintInfo", "CurrentPrinter", printer);
+  m_ini.writeString("PlotStyleTable", "CurrentCTBFile", styleTable);
+  m_ini.writeDouble("PointCoinControl", "Epsilon", epsilon);
+  m_ini.writeString("BoardParserControl", "BoardFormatInfo", boardFormat);
+  m_ini.deleteSection(kSymbols);
+  m_ini.writeInt(kSymbols, "Count", count);
+  const auto at = [](const auto& list, int i, auto def) { return size_t(i) < list.size() ? list[size_t(i)] : def; };
+  for (int i = 0; i < count; ++i) {
+    const int n = i + 1;
+    m_ini.writeString(kSymbols, key("Symbol", n), "\"" + at(symbols, i, std::string()) + "\"");
+    m_ini.writeDouble(kSymbols, key("Dist", n), at(distances, i, 0.0));
+    m_ini.writeBool(kSymbols, key("Orient", n), at(orientations, i, false));
+    m_ini.writeString(kSymbols, key("DrawingName", n), at(drawingNameKeys, i, std::string()));
+    m_ini.writeString(kSymbols, key("DrawingNumber", n), at(drawingNumberKeys, i, std::string()));
+    m_ini.writeBool(kSymbols, key("XREF", n), at(xrefs, i, false));
+  }
+}
+
+void PlotSettingsFile::validatePlotDevice(const std::vector<std::string>& devices,
+                                          const std::vector<std::string>& styleTables) {
+  if (!printer.empty() && std::find(devices.begin(), devices.end(), printer) == devices.end()) printer.clear();
+  if (std::none_of(styleTables.begin(), styleTables.end(), [&](const std::string& s) { return sameNoCase(s, styleTable); }))
+    styleTable = "acad.ctb";
+}
+
+bool PlotSettingsFile::findSymbol(const std::string& text, int& index) const {
+  const auto it = std::find(symbols.begin(), symbols.end(), text);
+  if (it == symbols.end()) return false;
+  index = int(it - symbols.begin());
+  return true;
+}
+
+bool PlotSettingsFile::parseRegion(const std::string& text, AcGeVector3d& offset, AcGeVector3d& size) {
+  if (text.empty()) return false;
+  std::vector<double> v;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    v.push_back(std::strtod(text.substr(start, comma - start).c_str(), nullptr));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (v.size() != 4) return false;
+  offset = AcGeVector3d(v[0], v[1], 0);
+  size = AcGeVector3d(v[2], v[3], 0);
+  return true;
+}
+
+}  // namespace linewright

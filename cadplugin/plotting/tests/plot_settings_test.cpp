@@ -1,0 +1,96 @@
+// The plot settings as the plotting commands use them: read, corrected against the host's lists,
+// written back without touching what the shell keeps, and never written after a failed read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "PlotSettingsFile.h"
+
+namespace fs = std::filesystem;
+using linewright::PlotSettingsFile;
+
+namespace {
+
+struct SettingsFile : ::testing::Test {
+  fs::path file = fs::temp_directory_path() / ("linewright_plot_" + std::to_string(::getpid()) + ".ini");
+  void TearDown() override { fs::remove(file); }
+  void put(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+  std::string bytes() const {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+};
+
+TEST_F(SettingsFile, ReadCorrectedAndWrittenBackKeepingThePlotBlockCheck) {
+  put("[PrintInfo]\nCurrentPrinter= DWF ePlot.pc3 \n[PlotStyleTable]\nCurrentCTBFile=MONO.CTB\n"
+      "[PlotBlockControl]\nCheckBlock=N\n[SymbolInfo]\nCount=2\nSymbol1=\" DRAWING NO. \"\nDist1=1.62018\n"
+      "Orient1=Y\nDrawingNumber1=0.500,-1.000,6.000,1.500\nSymbol2=图号\nDist2=2\n");
+  PlotSettingsFile s(file.string());
+  ASSERT_TRUE(s.read());
+  EXPECT_EQ(s.printer, "DWF ePlot.pc3");
+  EXPECT_EQ(s.epsilon, 0.00001);
+  EXPECT_EQ(s.boardFormat, "长x宽(编号)");
+  ASSERT_EQ(s.symbols, (std::vector<std::string>{" DRAWING NO. ", "图号"}));
+  EXPECT_EQ(s.orientations, (std::vector<bool>{true, false}));
+  int i = -1;
+  EXPECT_TRUE(s.findSymbol("图号", i));
+  EXPECT_EQ(i, 1);
+  EXPECT_FALSE(s.findSymbol("drawing no.", i));
+
+  s.validatePlotDevice({"PDF file"}, {"acad.ctb", "monochrome.ctb", "mono.ctb"});
+  EXPECT_EQ(s.printer, "");           // not offered by the host
+  EXPECT_EQ(s.styleTable, "MONO.CTB");  // offered, in other case
+  s.validatePlotDevice({"PDF file"}, {"acad.ctb"});
+  EXPECT_EQ(s.styleTable, "acad.ctb");
+  s.write();
+  EXPECT_EQ(bytes(),
+            "[PrintInfo]\nCurrentPrinter=\n[PlotStyleTable]\nCurrentCTBFile=acad.ctb\n[PlotBlockControl]\n"
+            "CheckBlock=N\n[PointCoinControl]\nEpsilon=1e-05\n[BoardParserControl]\nBoardFormatInfo=长x宽(编号)\n"
+            "[SymbolInfo]\nCount=2\nSymbol1=\" DRAWING NO. \"\nDist1=1.62018\nOrient1=Y\nDrawingName1=\n"
+            "DrawingNumber1=0.500,-1.000,6.000,1.500\nXREF1=N\nSymbol2=\"图号\"\nDist2=2\nOrient2=N\nDrawingName2=\n"
+            "DrawingNumber2=\nXREF2=N\n");
+
+  PlotSettingsFile again(file.string());
+  ASSERT_TRUE(again.read());
+  EXPECT_EQ(again.symbols, s.symbols);
+  EXPECT_EQ(again.drawingNumberKeys[0], "0.500,-1.000,6.000,1.500");
+}
+
+TEST_F(SettingsFile, AHalfReadFileIsNeverWrittenBack) {
+  for (const char* symbols : {"Count=2\nSymbol1=A\nDist1=1\nSymbol2=B\n", "Count=1\nSymbol1=\"\"\nDist1=1\n"}) {
+    const std::string text = std::string("[PrintInfo]\nCurrentPrinter=x\n[SymbolInfo]\n") + symbols;
+    put(text);
+    PlotSettingsFile s(file.string());
+    EXPECT_FALSE(s.read()) << symbols;
+    s.printer = "changed";
+    s.write();
+    EXPECT_EQ(bytes(), text);
+  }
+  put("[SymbolInfo]\nCount=0\n");
+  PlotSettingsFile none(file.string());
+  EXPECT_TRUE(none.read());
+  EXPECT_TRUE(none.symbols.empty());
+
+  fs::remove(file);
+  PlotSettingsFile missing(file.string());
+  EXPECT_TRUE(missing.missing());
+  EXPECT_FALSE(missing.read());
+  missing.write();
+  EXPECT_FALSE(fs::exists(file));
+}
+
+TEST(Region, FourNumbersOrNothing) {
+  AcGeVector3d offset, size;
+  ASSERT_TRUE(PlotSettingsFile::parseRegion("0.500,-1.000,6.000,1.500", offset, size));
+  EXPECT_EQ(offset.x, 0.5);
+  EXPECT_EQ(offset.y, -1.0);
+  EXPECT_EQ(size.x, 6.0);
+  EXPECT_EQ(size.y, 1.5);
+  for (const char* bad : {"", "1,2,3", "1,2,3,4,5"}) EXPECT_FALSE(PlotSettingsFile::parseRegion(bad, offset, size)) << bad;
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The command group: every command of the toolkit, registered at start-up and removed at the
+// end. Each entry checks that the engineering kernel lies beside the module, then runs its body;
+// commands whose tools belong to later work say so instead of doing nothing.
+#include <array>
+#include <utility>
+
+#include "Linewright.h"
+#include "SelfCommands.h"
+#include "arx/AcEd.h"
+
+namespace linewright {
+
+namespace {
+
+using Body = void (*)();
+
+struct Row {
+  const char* global;
+  const char* local;
+  int flags;
+  Body body;  // null: the tool is not built yet
+};
+
+// Registration order is the order users see in the command list and the menu refers to.
+constexpr Row kRows[] = {
+    {"LUMORA", "LUMORA", 0, cmdReshowMenu},
+    {"CFGSET", "CFGSET", 0, nullptr},
+    {"RICHEDIT", "FEDIT", 0, nullptr},
+    {"MRICHEDIT", "MFEDIT", 0, nullptr},
+    {"GROUPSWITCH", "GROUPSWITCH", 0, nullptr},
+    {"TEXTZOOM", "TEXTZOOM", 0, nullptr},
+    {"JSGXJ", "JSGXJ", 0, nullptr},
+    {"GRGXJJS", "GRGXJJS", 0, nullptr},
+    {"PINFO", "PINFO", 0, nullptr},
+    {"DOPRN", "DOPRN", 0, nullptr},
+    {"DMFPRN", "DMFPRN", 0, nullptr},
+    {"DDRAWDIR", "DDRAWDIR", 0, nullptr},
+    {"DEDITDIR", "DEDITDIR", 0, nullptr},
+    {"DSOPRN", "DSOPRN", 0, nullptr},
+    {"PRNBLKSET", "PRNBLKSET", 0, cmdTogglePlotBlockCheck},
+    {"PROEDIT", "PROEDIT", 0, nullptr},
+    {"INSBLKCMD", "INSBLKCMD", 0, nullptr},
+    {"PROCHECK", "PROCHECK", 0, nullptr},
+    {"ANADF", "ANADF", 0, nullptr},
+    {"DTITLE", "DTITLE", 0, nullptr},
+    {"DELEV", "DELEV", 0, nullptr},
+    {"DSSY1", "DSSY1", 0, nullptr},
+    {"DFHM", "DFHM", 0, nullptr},
+    {"DWELD", "DWELD", 0, nullptr},
+    {"DCUSH", "DCUSH", 0, nullptr},
+    {"DLTEXT", "DLTEXT", 0, nullptr},
+    {"DSCRW", "DSCRW", 0, nullptr},
+    {"DSCRWC", "DSCRWC", 0, nullptr},
+    {"SHOWLAY", "SHOWLAY", 0, nullptr},
+    {"HIDELA", "HIDELA", 0, nullptr},
+    {"SHOWALLA", "SHOWALLA", 0, nullptr},
+    {"CHANGEDIM", "CHANGEDIM", 0, nullptr},
+    {"MIRRORDIM", "MIRRORDIM", 0, nullptr},
+    {"ALIDIM", "ALIDIM", 0, nullptr},
+    {"COMBINEDIM", "COMBINEDIM", 0, nullptr},
+    {"BREAKDIM", "BREAKDIM", 0, nullptr},
+    {"COINDIM", "COINDIM", 0, nullptr},
+    {"DPARADIM", "DPARADIM", 0, nullptr},
+    {"DBOLT", "DBOLT", 0, nullptr},
+    {"PARATEXT", "PARATEXT", 0, nullptr},
+    {"XFINDTEXT", "XFINDTEXT", 0, nullptr},
+    {"SAMEHEIGHT", "SAMEHEIGHT", 0, nullptr},
+    {"EXPLODETEXT", "EXPLODETEXT", 0, nullptr},
+    {"RESTORETEXT", "RESTORETEXT", 0, nullptr},
+    {"STRUCTMODEL", "STRUCTMODEL", 0, nullptr},
+    {"STRUCTCHECK", "STRUCTCHECK", 0, nullptr},
+    {"STATWORD", "STATWORD", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, nullptr},
+    {"UPBASE", "UPBASE", 0, nullptr},
+    {"STATLBWORD", "STATLBWORD", ACRX_CMD::kTransparent | ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, nullptr},
+    {"STATLINE", "STATLINE", 0, nullptr},
+    {"ZEROCORDZ", "ZEROCORDZ", 0, nullptr},
+    {"STRUCTREAD", "STRUCTREAD", 0, nullptr},
+    {"CHECKTEXTCOIN", "CHECKTEXTCOIN", 0, nullptr},
+    {"DELTEXTCOINBOX", "DETB", 0, nullptr},
+    {"DWRITELNETSTRUCT", "DLNS", 0, nullptr},
+    {"DWRITEOOFEMSTRUCT3", "OODATA3", 0, nullptr},
+    {"DWRITEOOFEMSTRUCT4", "OODATA4", 0, nullptr},
+    {"DWRITETHERMINFO", "DTRM", ACRX_CMD::kTransparent, nullptr},
+    {"CHECKTHERMINFO", "CKTRM", 0, nullptr},
+    {"BLOCKSTAT", "BLOCKSTAT", 0, nullptr},
+    {"BREAKINTERPOINT", "BREAKINTERPOINT", 0, nullptr},
+    {"BREAKTHERM", "BREAKTHERM", 0, nullptr},
+    {"QUNAUTOLOAD", "QUNAUTOLOAD", 0, cmdRegisterAutoLoad},
+    {"QUNUNLOAD", "QUNUNLOAD", 0, cmdUnregisterAutoLoad},
+    {"DDCC", "QUNDDCC", 0, nullptr},
+    {"LBDIM", "QUNDLBDIM", 0, nullptr},
+    {"SHELLMODEL", "SHELLMODEL", 0, nullptr},
+    {"QUNCLAYPLATE", "QUNCLAYPLATE", 0, nullptr},
+    {"QUNCOMPGXJJS", "ZHGXJJS", 0, nullptr},
+    {"QUNDDHB", "DDHB", 0, nullptr},
+    {"QUNDXDDHB", "DXDDHB", 0, nullptr},
+    {"QUNLXXJ", "QUNLXXJ", 0, nullptr},
+    {"QUNYCXJ", "QUNYCXJ", 0, nullptr},
+    {"QUNWHEREISLIB", "WHEREISLIB", 0, cmdWhereIsLibrary},
+    {"QUNCHANGELIBPATH", "CHANGELIBPATH", 0, cmdChangeLibraryPath},
+    {"QUNCLEARDUPLICATE", "CLRDUPENT", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, nullptr},
+    {"QUNCONFIGTOOLBAR", "CFGTLB", 0, nullptr},
+};
+constexpr size_t kCount = std::size(kRows);
+static_assert(kCount == 77);
+
+// The maker's address at the end of the notice.
+constexpr const char* kMakerSite = "https://www.lumora.cn";
+
+// Checked at every command, so that a kernel installed while the host runs is seen at once.
+void printToolkitNotice() {
+  const App* a = app();
+  if (!a) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(a->moduleFolder / "libcalccore.so", ec) ||
+      !std::filesystem::exists(a->moduleFolder / "libpanelaid.so", ec))
+    print(std::string("\n欢迎使用卢摩拉幕墙工具包，需要最新幕墙计算软件请访问") + kMakerSite);
+}
+
+void run(size_t row) {
+  printToolkitNotice();
+  if (!app()) return;
+  if (kRows[row].body) kRows[row].body();
+  else print(std::string("\n") + kRows[row].global + ": not built yet");
+}
+
+template <size_t I>
+void entry() {
+  run(I);
+}
+
+template <size_t... I>
+constexpr std::array<AcRxFunctionPtr, kCount> entries(std::index_sequence<I...>) {
+  return {&entry<I>...};
+}
+constexpr auto kEntries = entries(std::make_index_sequence<kCount>());
+
+}  // namespace
+
+void registerCommands() {
+  for (size_t i = 0; i < kCount; ++i)
+    acedRegCmds()->addCommand(kGroup, kRows[i].global, kRows[i].local, kRows[i].flags, kEntries[i]);
+}
+
+void removeCommands() {
+  acedRegCmds()->removeGroup(kGroup);
+  acedRegCmds()->removeGroup(kQuickInsertGroup);
+}
+
+}  // namespace linewright

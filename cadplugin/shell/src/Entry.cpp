@@ -1,0 +1,85 @@
+// The toolkit's entry: start-up, per-drawing work and the two ways of ending (the host quitting,
+// or the module being unloaded while the host goes on).
+#include <dlfcn.h>
+
+#include <cstdio>
+
+#include "Linewright.h"
+#include "arx/AcAp.h"
+#include "arx/AcEd.h"
+#include "arx/AcMenu.h"
+#include "arx/AcRx.h"
+#include "winapi/Folders.h"
+
+namespace linewright {
+
+namespace {
+std::unique_ptr<App> g_app;
+
+std::filesystem::path ownModulePath() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&ownModulePath), &info) && info.dli_fname)
+    return std::filesystem::absolute(info.dli_fname);
+  return {};
+}
+}  // namespace
+
+App* app() { return g_app.get(); }
+
+void print(const std::string& text) { acutPrintf("%s", text.c_str()); }
+void message(const std::string& text) { print("\n" + text); }
+
+App::App() {
+  modulePath = ownModulePath();
+  moduleFolder = modulePath.parent_path();
+  // The desktop's per-user folder, spelt as the desktop spells it, so that the library and
+  // settings it prepared are found on a case-sensitive file system.
+  settingsFolder = winapi::userDataFolder();
+  readCheckBlockFlag(*this);
+  popup = ArxMenuBar::instance().addPopup(kMenuCaption);
+  buildMenu();
+}
+
+App::~App() {
+  stopMenuCommands();
+  if (popup) ArxMenuBar::instance().removePopup(popup);
+  popup = 0;
+  writeCheckBlockFlag(*this);
+}
+
+}  // namespace linewright
+
+using namespace linewright;
+
+extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
+  switch (msg) {
+    case AcRx::kInitAppMsg:
+      acrxDynamicLinker()->unlockApplication(appId);
+      acrxDynamicLinker()->registerAppMDIAware(appId);
+      g_app = std::make_unique<App>();
+      openCustomLibrary(*g_app);
+      registerCommands();
+      break;
+    case AcRx::kLoadDwgMsg:
+      if (g_app) g_app->loadMenuFiles();
+      break;
+    case AcRx::kUnloadDwgMsg:
+      // The pull-down goes with the last drawing.
+      if (g_app && acDocManager->documentCount() <= 1) g_app->showMenu(false);
+      break;
+    case AcRx::kUnloadAppMsg:
+      if (g_app) {
+        g_app->unloadMenuFiles();
+        removeCommands();
+        g_app.reset();
+      }
+      break;
+    case AcRx::kQuitMsg:
+      removeCommands();
+      g_app.reset();
+      break;
+    default:
+      break;
+  }
+  return AcRx::kRetOK;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The toolkit's process-wide state and the pieces of its shell.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace linewright {
+
+inline constexpr const char* kGroup = "QZZUTILAPITOOLS";
+inline constexpr const char* kQuickInsertGroup = "VUVODOVEREZO";
+inline constexpr const char* kAppName = "Linewright";
+inline constexpr const char* kMenuGroup = "Linewright";
+inline constexpr const char* kMenuCaption = "Lu&mora";
+inline constexpr const char* kSettingsFile = "linewright.ini";
+
+// Menu item ids whose caption or check mark commands change.
+inline constexpr unsigned kGroupSwitchItem = 32796;
+inline constexpr unsigned kPlotBlockItem = 59157;
+
+class App {
+ public:
+  App();   // reads the settings file, attaches and fills the pull-down
+  ~App();  // removes the pull-down, writes the settings back
+
+  // The module file, its folder, and the per-user folder the desktop prepares.
+  std::filesystem::path modulePath, moduleFolder, settingsFolder;
+  bool checkBlock = false;          // also look for frames inside block references when plotting
+  std::string customLibraryPath;    // empty while the default library is in use
+
+  std::filesystem::path defaultLibraryPath() const { return settingsFolder / "Pylex.lib"; }
+  std::filesystem::path settingsPath() const { return settingsFolder / kSettingsFile; }
+
+  // ---- menu ----
+  void buildMenu();
+  void showMenu(bool show);
+  bool reshowMenu();  // true when the pull-down had to be re-created
+  void loadMenuFiles();
+  void unloadMenuFiles();
+  void stopMenuCommands();  // before the module's code goes away
+  unsigned popup = 0;
+  std::map<unsigned, std::string> menuCommands;  // item id -> command line sent
+};
+
+App* app();  // null before start-up and after the end
+
+void registerCommands();
+void removeCommands();
+
+// Settings file and library path.
+void readCheckBlockFlag(App& a);
+void writeCheckBlockFlag(const App& a);
+void openCustomLibrary(App& a);
+
+// The command line; the host's message boxes are the command line in scripts.
+void print(const std::string& text);
+void message(const std::string& text);
+
+}  // namespace linewright

@@ -1,0 +1,224 @@
+// The toolkit as the host loads it: its command group, pull-down, settings file, menu files,
+// library path and demand-load registration, with a fresh user profile in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "arx/AcAp.h"
+#include "arx/AcEd.h"
+#include "arx/AcInstall.h"
+#include "arx/AcMenu.h"
+#include "arx/AcRx.h"
+#include "pylex/Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+short sysvar(const char* name) {
+  resbuf rb{};
+  acedGetVar(name, &rb);
+  return rb.resval.rint;
+}
+
+void setSysvar(const char* name, short v) {
+  resbuf rb{};
+  rb.restype = RTSHORT;
+  rb.resval.rint = v;
+  acedSetVar(name, &rb);
+}
+
+struct Toolkit : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("linewright_" + std::to_string(::getpid()));
+  fs::path plugin = dir / "plugin" / "Linewright.so";  // a folder without the kernel
+  fs::path data = dir / "data" / "Lumora" / "Pylex";
+  AcDbDatabase db;
+
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(plugin.parent_path());
+    fs::copy_file(LINEWRIGHT_MODULE, plugin);
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    ::setenv("LUMORA_MACHINE_CONFIG", (dir / "machine").c_str(), 1);
+    acDocManager->adoptDatabase(&db, "");
+    ArxEditor::instance().setDatabase(&db);
+    ArxEditor::instance().clearTranscript();
+  }
+  void TearDown() override {
+    acrxDynamicLinker()->quitAll();
+    acDocManager->closeAll();
+    ArxEditor::instance().setDatabase(nullptr);
+    fs::remove_all(dir);
+  }
+  std::string run(const std::vector<std::string>& lines) {
+    ArxEditor& ed = ArxEditor::instance();
+    ed.clearTranscript();
+    ed.queueAnswers(lines);
+    ed.runScript();
+    return ed.transcript();
+  }
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(Toolkit, LoadsItsGroupAndMenuRunsItsOwnCommandsAndLeavesNothingBehind) {
+  ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string())) << acrxDynamicLinker()->lastError();
+  // Global and local names of commands whose two names differ, and the group's first and last.
+  for (const auto& [global, local] : std::vector<std::pair<const char*, const char*>>{
+           {"LUMORA", "LUMORA"}, {"RICHEDIT", "FEDIT"}, {"DELTEXTCOINBOX", "DETB"},
+           {"DWRITEOOFEMSTRUCT4", "OODATA4"}, {"QUNWHEREISLIB", "WHEREISLIB"}, {"QUNCONFIGTOOLBAR", "CFGTLB"}}) {
+    const AcEdCommand* c = acedRegCmds()->lookupGlobalCmd(global);
+    ASSERT_NE(c, nullptr) << global;
+    EXPECT_EQ(c->localName, local);
+    EXPECT_EQ(c->group, "QZZUTILAPITOOLS");
+  }
+  EXPECT_EQ(acedRegCmds()->lookupGlobalCmd("STATLBWORD")->flags, 7);
+
+  // A fresh profile gets the default settings file, whose plot-block check is on.
+  const fs::path ini = data / "linewright.ini";
+  EXPECT_EQ(readFile(ini),
+            "[PrintInfo]\r\nCurrentPrinter=DWF ePlot.pc3\r\n[PlotStyleTable]\r\nCurrentCTBFile=acad.ctb\r\n"
+            "[PlotBlockControl]\r\nCheckBlock=Y\r\n[PointCoinControl]\r\nEpsilon=0.001\r\n[SymbolInfo]\r\n"
+            "Count=1\r\nSymbol1=DRAWING NO.\r\nDist1=1.62018\r\nOrient1=Y\r\n");
+  ArxMenuBar& bar = ArxMenuBar::instance();
+  ASSERT_NE(bar.findItem(59157), nullptr);
+  EXPECT_TRUE(bar.isChecked(59157));
+  EXPECT_EQ(bar.findItem(59294)->caption, "ST8×22");  // the countersunk ST8 ids out of sequence
+  EXPECT_EQ(bar.findItem(59293)->caption, "ST9.6×50");
+  EXPECT_EQ(bar.findItem(59233)->caption, "ST9.6×50");
+
+  // Without the kernel beside the module every command says so, then runs.
+  std::string out = run({"CFGSET", "PRNBLKSET", "WHEREISLIB"});
+  EXPECT_TRUE(contains(out, "欢迎使用卢摩拉幕墙工具包，需要最新幕墙计算软件请访问")) << out;
+  EXPECT_TRUE(contains(out, "CFGSET: not built yet")) << out;
+  EXPECT_FALSE(bar.isChecked(59157));
+  EXPECT_TRUE(contains(out, "图库文件位置: " + (data / "Pylex.lib").string())) << out;
+
+  // A click on an item sends its command.
+  ArxEditor::instance().clearTranscript();
+  bar.click(59341);
+  EXPECT_TRUE(contains(ArxEditor::instance().transcript(), "图库文件位置: ")) << ArxEditor::instance().transcript();
+
+  // LUMORA brings back a pull-down the host emptied.
+  const ArxMenuNode* top = bar.topLevel().front();
+  ASSERT_EQ(top->caption, "Lu&mora");
+  bar.removePopup(top->handle);
+  run({"LUMORA"});
+  ASSERT_NE(bar.findItem(59157), nullptr);
+
+  ASSERT_TRUE(acrxDynamicLinker()->unloadModule(plugin.string()));
+  EXPECT_EQ(acedRegCmds()->lookupGlobalCmd("QUNAUTOLOAD"), nullptr);
+  EXPECT_EQ(acedRegCmds()->lookupCmd("WHEREISLIB"), nullptr);
+  EXPECT_EQ(bar.findItem(59157), nullptr);
+  EXPECT_TRUE(contains(readFile(ini), "CheckBlock=N\r\n"));  // the toggled flag, kept for the next start
+}
+
+TEST_F(Toolkit, MenuFilesLoadWithTheUsersFileDialogsAndEchoGivenBack) {
+  fs::copy_file(ARX_SAMPLE_MODULE, plugin.parent_path() / "Ribbonkit.so");
+  setSysvar("FILEDIA", 1);
+  setSysvar("CMDECHO", 1);
+  ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string()));
+  acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
+  EXPECT_EQ(sysvar("FILEDIA"), 1);
+  EXPECT_EQ(sysvar("CMDECHO"), 1);
+  EXPECT_NE(acedRegCmds()->lookupGlobalCmd("BOX"), nullptr);  // the ribbon module came along
+  ASSERT_TRUE(acedIsMenuGroupLoaded("Linewright"));
+  const auto& groups = ArxMenuBar::instance().groups();
+  const auto g = std::find_if(groups.begin(), groups.end(), [](const auto& x) { return x.name == "Linewright"; });
+  ASSERT_NE(g, groups.end());
+  ASSERT_EQ(g->toolbars.size(), 1u);
+  EXPECT_EQ(g->toolbars[0].title, "卢摩拉工具");
+  ASSERT_EQ(g->toolbars[0].buttons.size(), 14u);
+  EXPECT_EQ(g->toolbars[0].buttons[13].help, "线长统计");
+  EXPECT_TRUE(fs::exists(data / "QUN.mnu"));
+
+  ASSERT_TRUE(acrxDynamicLinker()->unloadModule(plugin.string()));
+  EXPECT_FALSE(acedIsMenuGroupLoaded("Linewright"));
+}
+
+TEST_F(Toolkit, TheLibraryPathFollowsTheUsersChoiceAndAMissingFileFallsBack) {
+  pylex::Settings settings;
+  const auto key = pylex::key::kDrawingLibraryPath;
+  settings.writeString(pylex::kSystemSection, key, (dir / "gone.lib").string());
+  ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string()));
+  EXPECT_TRUE(contains(ArxEditor::instance().transcript(),
+                       "自定义图库不存在！软件将尝试打开系统自带图库!\n自定义图库位置:" + (dir / "gone.lib").string()));
+  EXPECT_EQ(settings.sys(key, "?"), "");
+
+  const fs::path lib = dir / "mine.lib";
+  std::ofstream(lib) << "x";
+  std::string out = run({"CHANGELIBPATH", (dir / "nothere.lib").string()});
+  EXPECT_TRUE(contains(out, "找不到文件: " + (dir / "nothere.lib").string())) << out;
+  EXPECT_EQ(settings.sys(key, "?"), "");
+  // From the menu item: the command waits for its answer rather than being sent an Enter.
+  ArxEditor::instance().setInteractiveSource([&](const std::string&, std::string& answer) {
+    answer = lib.string();
+    return true;
+  });
+  ArxMenuBar::instance().click(59352);
+  ArxEditor::instance().setInteractiveSource(nullptr);
+  EXPECT_EQ(settings.sys(key, ""), lib.string()) << ArxEditor::instance().transcript();
+  out = run({"WHEREISLIB"});
+  EXPECT_TRUE(contains(out, "\n" + lib.string())) << out;
+  EXPECT_FALSE(contains(out, "图库文件位置")) << out;
+}
+
+// The group listed and QUNAUTOLOAD and QUNUNLOAD run from a host script, read back as the desktop and the host read the
+// registration. Loaded from its build folder, beside the kernel, the module prints no notice.
+TEST_F(Toolkit, AutoLoadRegistrationFromAHostScript) {
+  winapi::Registry machine(winapi::RegistryRoot::LocalMachine), user(winapi::RegistryRoot::CurrentUser);
+  ArxInstallation running = arxThisInstallation(), other = running;
+  other.releaseKey = "R16.2";
+  other.productKey = "ACAD-4001:804";
+  other.release = "16.2";
+  ASSERT_TRUE(arxRegisterInstallation(machine, running));
+  ASSERT_TRUE(arxRegisterInstallation(machine, other));
+  const std::string otherApps = other.keyPath() + "\\Applications\\Linewright";
+  ASSERT_TRUE(user.createKey(otherApps));
+
+  const auto cadhost = [&](const std::string& command) {
+    std::ofstream(dir / "s.scr") << command << "\n";
+    const std::string cmd = std::string(CADHOST) + " --load " + LINEWRIGHT_MODULE + " " + (dir / "s.scr").string() +
+                            " > " + (dir / "out.txt").string() + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return readFile(dir / "out.txt");
+  };
+  std::string out = cadhost("HELP\nQUNAUTOLOAD");
+  // The group as the host lists it: all of its commands, local names where they differ.
+  const size_t group = out.find("命令组 QZZUTILAPITOOLS:\n");
+  ASSERT_NE(group, std::string::npos) << out;
+  std::istringstream listed(out.substr(group));
+  std::string line;
+  std::getline(listed, line);
+  std::vector<std::string> names;
+  while (std::getline(listed, line) && line.rfind("  ", 0) == 0) names.push_back(line.substr(2));
+  ASSERT_EQ(names.size(), 77u) << out;
+  EXPECT_EQ(names.front(), "LUMORA");
+  EXPECT_EQ(names[53], "DELTEXTCOINBOX (DETB)");
+  EXPECT_EQ(names.back(), "QUNCONFIGTOOLBAR (CFGTLB)");
+  EXPECT_TRUE(contains(out, "自动加载工具包设置成功!")) << out;
+  EXPECT_FALSE(contains(out, "欢迎使用")) << out;
+  EXPECT_FALSE(user.keyExists(otherApps));  // one registration: the running host's
+  auto apps = arxDemandLoadApps(user, running);
+  ASSERT_EQ(apps.size(), 1u);
+  EXPECT_EQ(apps[0].name, "Linewright");
+  EXPECT_EQ(apps[0].loader, fs::absolute(LINEWRIGHT_MODULE).string());
+  EXPECT_EQ(apps[0].loadCtrls, 2u);
+
+  out = cadhost("QUNUNLOAD");
+  EXPECT_TRUE(contains(out, "成功取消自动加载工具包设置!")) << out;
+  EXPECT_TRUE(arxDemandLoadApps(user, running).empty());
+}
+
+}  // namespace
