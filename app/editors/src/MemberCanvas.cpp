@@ -20,6 +20,8 @@ bool IsPanelFigure(const CGeGraph* o) {
 
 CDrawWndBase::CDrawWndBase() = default;
 
+CDrawWndBase::CDrawWndBase(bool horizontal) : horizontal_(horizontal) {}
+
 CDrawWndBase::~CDrawWndBase() { Clear(); }
 
 long CDrawWndBase::Bind(CGeGraph* object) {
@@ -123,12 +125,12 @@ void CDrawWndBase::BeginAddNode() {
 
 void CDrawWndBase::BeginAddPanelLine(bool on) {
   CancelTool();
-  tool_ = on && concentrated_ ? kAddPanelLine : kPick;
+  tool_ = on && HasPanelLines() ? kAddPanelLine : kPick;
 }
 
 void CDrawWndBase::BeginAddApplicationLine(bool on) {
   CancelTool();
-  tool_ = on && concentrated_ ? kAddApplicationLine : kPick;
+  tool_ = on && HasPanelLines() ? kAddApplicationLine : kPick;
 }
 
 void CDrawWndBase::BeginAddLoad(bool on) {
@@ -181,7 +183,7 @@ void CDrawWndBase::LeftDown(int px, int py) {
       return;
     case kAddPanelLine:
     case kAddApplicationLine:
-      if (concentrated_) return;
+      if (HasPanelLines()) return;
       break;
     default:
       break;
@@ -199,30 +201,50 @@ bool CDrawWndBase::NodeRange(double& lo, double& hi) const {
   for (const auto& [id, o] : objects_)
     if (const auto* s = CPoleSupport::Cast(o.get())) BoxExtend(box, s->Position());
   if (box.IsEmpty()) return false;
-  lo = box.minY, hi = box.maxY;
+  lo = horizontal_ ? box.minX : box.minY, hi = horizontal_ ? box.maxX : box.maxY;
   return true;
 }
 
-// The sense of a load placed at w: +1 right of the axis (the axis itself counts as right).
+// The sense of a load placed at w: on a mullion +1 right of the axis, on a transom −1 above it
+// (the axis itself counts as right, and as above).
 bool CDrawWndBase::LoadSign(CGePoint w, double& sign, double& height) const {
   GeBox box;
   for (const auto& [id, o] : objects_)
     if (const auto* s = CPoleSupport::Cast(o.get())) BoxExtend(box, s->Position());
-  if (box.IsEmpty() || w.y < box.minY || w.y > box.maxY) return false;
-  sign = w.x >= box.minX ? 1 : -1;
-  height = GeBoxHeight(box);
+  double lo, hi;
+  if (!NodeRange(lo, hi) || Along(w) < lo || Along(w) > hi) return false;
+  if (horizontal_) {
+    sign = w.y >= box.maxY ? -1 : 1;
+    height = GeBoxWidth(box);
+  } else {
+    sign = w.x >= box.minX ? 1 : -1;
+    height = GeBoxHeight(box);
+  }
+  return true;
+}
+
+bool CDrawWndBase::SpanAt(CGePoint w, bool& first, double& edge, double& mirrorEdge) const {
+  CGBox *a = leftSpan_.get(), *b = rightSpan_.get();
+  if (!a || !b) return false;
+  // Types 2 and 4 of a transom carry panel lines above the axis only.
+  const bool firstAllowed = !horizontal_ || loadType_ == 1;
+  first = firstAllowed && a->Contains(w);
+  if (!first && !b->Contains(w)) return false;
+  const double aEdge = Across(a->GetFirstPoint()), bEdge = Across(b->GetSecondPoint());
+  edge = first ? aEdge : bEdge;
+  mirrorEdge = first ? bEdge : aEdge;
   return true;
 }
 
 void CDrawWndBase::UpdateRubberLine(CGePoint w) {
-  CGBox *left = leftSpan_.get(), *right = rightSpan_.get();
-  if (!left || !right) return;
-  const bool inLeft = left->Contains(w);
-  if (!inLeft && !right->Contains(w)) {
+  if (leftSpan_.isNull() || rightSpan_.isNull()) return;
+  bool first;
+  double edge, mirrorEdge;
+  if (!SpanAt(w, first, edge, mirrorEdge)) {
     EndRubber();
     return;
   }
-  const CGePoint start{inLeft ? left->GetFirstPoint().x : right->GetSecondPoint().x, w.y}, end{0, w.y};
+  const CGePoint start = At(edge, Along(w)), end = At(0, Along(w));
   if (auto* line = CGLine::Cast(rubber_.get())) {
     line->SetStartPoint(start);
     line->SetEndPoint(end);
@@ -242,11 +264,11 @@ void CDrawWndBase::MouseMove(int px, int py) {
   readout_ = text;
   switch (tool_) {
     case kAddNode:
-      if (w.y > 0 && w.y < length_) {
+      if (Along(w) > 0 && Along(w) < length_) {
         if (auto* node = CPoleSupport::Cast(rubber_.get())) {
-          node->SetPosition({0, w.y});
+          node->SetPosition(At(0, Along(w)));
         } else {
-          auto* fresh = new CPoleSupport({0, w.y});
+          auto* fresh = new CPoleSupport(At(0, Along(w)));
           fresh->symbolKind = -1;
           fresh->SetSelected(true);
           rubber_ = fresh;
@@ -267,10 +289,10 @@ void CDrawWndBase::MouseMove(int px, int py) {
         break;
       }
       if (auto* load = CGeForce::Cast(rubber_.get())) {
-        load->SetPosition(w.y);
+        load->SetPosition(Along(w));
         load->SetValue(std::fabs(load->GetValue()) * sign);
       } else {
-        auto* fresh = new CGeForce({0, 0}, {0, height}, w.y, 4, sign, kLoadColour, kLoadSelectedColour);
+        auto* fresh = new CGeForce({0, 0}, At(0, height), Along(w), 4, sign, kLoadColour, kLoadSelectedColour);
         fresh->SetSelected(true);
         rubber_ = fresh;
       }
@@ -316,7 +338,7 @@ void CDrawWndBase::LeftUp(int px, int py) {
     case kAddNode:
       EndRubber();
       tool_ = kPick;
-      if (w.y > 0 && w.y < length_) PlaceNode(w.y);
+      if (Along(w) > 0 && Along(w) < length_) PlaceNode(Along(w));
       break;
     case kAddPanelLine:
     case kAddApplicationLine: {
@@ -331,7 +353,7 @@ void CDrawWndBase::LeftUp(int px, int py) {
       tool_ = kPick;
       double sign, height;
       if (LoadSign(w, sign, height)) {
-        Bind(new CGeForce({0, 0}, {0, height}, w.y, 4, sign, kLoadColour, kLoadSelectedColour));
+        Bind(new CGeForce({0, 0}, At(0, height), Along(w), 4, sign, kLoadColour, kLoadSelectedColour));
         Repaint();
       }
       break;
@@ -350,9 +372,9 @@ void CDrawWndBase::LeftUp(int px, int py) {
       // A press and release on the same pixel is a pick, not a drag.
       if (grabbed_ && (std::abs(px - grabX_) > 1 || std::abs(py - grabY_) > 1)) {
         if (CPoleSupport::Cast(Find(grabbed_)))
-          MoveNode(grabbed_, w.y);
+          MoveNode(grabbed_, Along(w));
         else
-          MoveLoad(grabbed_, w.y);
+          MoveLoad(grabbed_, Along(w));
       }
       grabbed_ = 0;
       break;
@@ -369,19 +391,22 @@ void CDrawWndBase::Refuse(std::string message) {
 void CDrawWndBase::PlaceNode(double y) {
   for (const auto& [id, o] : objects_) {
     const auto* s = CPoleSupport::Cast(o.get());
-    if (s && std::fabs(s->Position().y - y) <= kSamePoint) {
+    if (s && std::fabs(Along(s->Position()) - y) <= kSamePoint) {
       Refuse("两个节点不能位于同一点");
       return;
     }
   }
   message_.clear();
-  auto* node = new CPoleSupport({0, y});
-  node->SetSupport(1, 0, 0, 0);
+  auto* node = new CPoleSupport(At(0, y));
+  if (horizontal_)
+    node->SetSupport(0, 1, 0, 3);
+  else
+    node->SetSupport(1, 0, 0, 0);
   node->SetName(MakeUniqueName("N"));
   Bind(node);
   for (const auto& [id, o] : objects_) {
     auto* e = CXBeamElement::Cast(o.get());
-    if (!e || !(e->GetStartPoint().y < y && y <= e->GetEndPoint().y)) continue;
+    if (!e || !(Along(e->GetStartPoint()) < y && y <= Along(e->GetEndPoint()))) continue;
     auto* upper = new CXBeamElement(node, e->GetEndSupport());
     upper->SetName(MakeUniqueName("N"));
     e->SetEndSupport(node);
@@ -392,23 +417,21 @@ void CDrawWndBase::PlaceNode(double y) {
 }
 
 void CDrawWndBase::PlaceLine(CGePoint w, bool application) {
-  CGBox *left = leftSpan_.get(), *right = rightSpan_.get();
-  if (!left || !right) return;
-  const bool inLeft = left->Contains(w);
-  if (!inLeft && !right->Contains(w)) return;
-  const double leftEdge = left->GetFirstPoint().x, rightEdge = right->GetSecondPoint().x;
-  const CGePoint e{inLeft ? leftEdge : rightEdge, w.y}, a{0, w.y}, m{inLeft ? rightEdge : leftEdge, w.y};
+  bool first;
+  double edge, mirrorEdge;
+  if (!SpanAt(w, first, edge, mirrorEdge)) return;
+  const CGePoint e = At(edge, Along(w)), a = At(0, Along(w)), m = At(mirrorEdge, Along(w));
   CGLine* line;
   CGLine* mirror = nullptr;
   if (application) {
     auto* f = new CGForceLine(e, a);
     f->look.width = 1;
-    if (symmetric_) mirror = f->Clone();
+    if (Mirrors()) mirror = f->Clone();
     line = f;
   } else {
     auto* b = new CGBoardLine(e, a);
     b->look.width = 2;
-    if (symmetric_) mirror = b->Clone();
+    if (Mirrors()) mirror = b->Clone();
     line = b;
   }
   Bind(line);
@@ -425,10 +448,20 @@ void CDrawWndBase::SetConcentrated(bool on) {
   if (on == concentrated_) return;
   concentrated_ = on;
   if (on) return;
+  RemovePanelFigure();
+  Repaint();
+}
+
+void CDrawWndBase::RemovePanelFigure() {
   for (auto it = objects_.begin(); it != objects_.end();)
     it = IsPanelFigure(it->second.get()) ? objects_.erase(it) : std::next(it);
   if (!Find(pickedId_)) pickedId_ = 0;
-  Repaint();
+}
+
+void CDrawWndBaseH::SetLoadType(int type) {
+  if (type == loadType_) return;
+  loadType_ = type;
+  RemovePanelFigure();
 }
 
 void CDrawWndBase::UpdatePanelSpans(GeBox& out) {
@@ -440,7 +473,16 @@ void CDrawWndBase::UpdatePanelSpans(GeBox& out) {
     if (!line) continue;
     found = true;
     const CGePoint s = line->GetStartPoint(), e = line->GetEndPoint();
-    if (s.x <= e.x) {
+    if (horizontal_) {
+      // Lower side: the line starts below the axis; the left end line sets the first corner.
+      if (s.y < e.y) {
+        if (s.x <= 0) leftSpan_->SetCorner1(s);
+        else leftSpan_->SetCorner2(e);
+      } else {
+        if (s.x <= 0) rightSpan_->SetCorner1(e);
+        else rightSpan_->SetCorner2(s);
+      }
+    } else if (s.x <= e.x) {
       if (s.y > 0) leftSpan_->SetCorner2(e);
       else leftSpan_->SetCorner1(s);
     } else {
@@ -460,12 +502,11 @@ void CDrawWndBase::MoveMirrorLine(long id, double newY, double oldY, int side, c
   for (const auto& [key, o] : objects_) {
     if (key == id || !o->isKindOf(className)) continue;
     auto* line = CGLine::Cast(o.get());
-    if (!line || line->GetEndPoint().y != oldY) continue;
-    const bool leftLine = line->GetStartPoint().x < line->GetEndPoint().x;
-    const bool rightLine = line->GetStartPoint().x > line->GetEndPoint().x;
-    if ((side == 1 && !leftLine) || (side == 0 && !rightLine)) continue;
-    line->SetStartPoint({line->GetStartPoint().x, newY});
-    line->SetEndPoint({line->GetEndPoint().x, newY});
+    if (!line || Along(line->GetEndPoint()) != oldY) continue;
+    const double from = Across(line->GetStartPoint()), to = Across(line->GetEndPoint());
+    if ((side == 1 && !(from < to)) || (side == 0 && !(from > to))) continue;
+    line->SetStartPoint(At(from, newY));
+    line->SetEndPoint(At(to, newY));
     return;
   }
 }
@@ -501,7 +542,7 @@ void CDrawWndBase::DeleteObject(long id) {
     if (two[0]->GetStartSupport() == two[1]->GetEndSupport()) std::swap(two[0], two[1]);
     two[0]->SetEndSupport(two[1]->GetEndSupport());
     Remove(two[1]->GetID());
-  } else if (!CGeForce::Cast(o) && symmetric_) {
+  } else if (!CGeForce::Cast(o) && Mirrors()) {
     const auto* line = CGLine::Cast(o);
     const char* partnerClass = CGForceLine::Cast(o) ? "CGForceLine" : CGBoardLine::Cast(o) ? "CGBoardLine" : nullptr;
     if (line && partnerClass) {
@@ -523,7 +564,7 @@ void CDrawWndBase::DeleteObject(long id) {
 std::string CDrawWndBase::MoveNode(long id, double y) {
   auto* node = CPoleSupport::Cast(Find(id));
   if (!node) return {};
-  const double from = node->Position().y;
+  const double from = Along(node->Position());
   std::string refusal;
   std::vector<CXBeamElement*> elements;
   if (node->GetElements(elements) < 2 || from <= 0 || from >= length_) {
@@ -534,7 +575,7 @@ std::string CDrawWndBase::MoveNode(long id, double y) {
     for (const auto& [key, o] : objects_) {
       const auto* other = CPoleSupport::Cast(o.get());
       if (!other || key == id) continue;
-      const double oy = other->Position().y;
+      const double oy = Along(other->Position());
       if (std::fabs(oy - y) <= kSamePoint) {
         refusal = "两个节点不能位于同一点";
         break;
@@ -551,7 +592,7 @@ std::string CDrawWndBase::MoveNode(long id, double y) {
     return refusal;
   }
   message_.clear();
-  node->SetPosition({node->Position().x, y});
+  node->SetPosition(At(Across(node->Position()), y));
   Repaint();
   return {};
 }

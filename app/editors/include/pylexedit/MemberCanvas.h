@@ -19,7 +19,7 @@ class CDrawWndBase {
   using ObjectMap = std::map<long, CXPointer<CGeGraph>>;
 
   CDrawWndBase();
-  ~CDrawWndBase();
+  virtual ~CDrawWndBase();
   CDrawWndBase(const CDrawWndBase&) = delete;
   CDrawWndBase& operator=(const CDrawWndBase&) = delete;
 
@@ -103,7 +103,26 @@ class CDrawWndBase {
   std::function<void()> onRepaint;
   std::function<void(const std::string&)> onMessage;
 
+ protected:
+  // The horizontal twin runs its member along x from 0 to L, its glass below and above.
+  explicit CDrawWndBase(bool horizontal);
+  bool horizontal_ = false;
+  int loadType_ = 1;
+  // Removes panel, application and outermost lines, panel edges and axis extensions.
+  void RemovePanelFigure();
+
  private:
+  double Along(CGePoint p) const { return horizontal_ ? p.x : p.y; }
+  double Across(CGePoint p) const { return horizontal_ ? p.y : p.x; }
+  CGePoint At(double across, double along) const {
+    return horizontal_ ? CGePoint{along, across} : CGePoint{across, along};
+  }
+  // Whether panel and application lines exist in the current load type.
+  bool HasPanelLines() const { return horizontal_ ? loadType_ > 0 && loadType_ != 3 : concentrated_; }
+  // Whether a line placed in the span beside the axis gets its mirror image on the other side.
+  bool Mirrors() const { return symmetric_ && (!horizontal_ || loadType_ == 1); }
+  // The span holding w (first: left or lower; second: right or upper), and its edge across.
+  bool SpanAt(CGePoint w, bool& first, double& edge, double& mirrorEdge) const;
   CGePoint ToWorld(int px, int py) const { return graph_.ScreenToWorld(px, py); }
   void Repaint();
   void Refuse(std::string message);
@@ -132,4 +151,16 @@ class CDrawWndBase {
   // A node or load grabbed in the pick tool, and the pixel where it was grabbed.
   long grabbed_ = 0;
   int grabX_ = 0, grabY_ = 0;
+};
+
+// The transom's canvas: the member along x, supports free in x and fixed in y, the glass below
+// (−lower height … 0) and above (0 … upper height), and a load type in place of the
+// concentrated-load switch: 0 uniform and 3 triangular have no panel lines, 1 concentrated has
+// them on both sides, 2 and 4 (gravity as concentrated loads) only above the axis.
+class CDrawWndBaseH : public CDrawWndBase {
+ public:
+  CDrawWndBaseH() : CDrawWndBase(true) {}
+  // A change of type removes the whole panel figure, whatever the two types.
+  void SetLoadType(int type);
+  int GetLoadType() const { return loadType_; }
 };
