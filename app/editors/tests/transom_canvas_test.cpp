@@ -1,8 +1,11 @@
-#include <pylexedit/MemberCanvas.h>
+#include <pylexedit/MullionModel.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -134,6 +137,40 @@ TEST_F(TransomCanvas, NodeDragsRunAlongTheAxis) {
   EXPECT_EQ(canvas.MoveNode(id, 3.5), "");
   EXPECT_EQ(All<CPoleSupport>()[2]->GetFirstPoint().x, 3.5);
   EXPECT_EQ(canvas.MoveNode(id, 6), "节点不能移出杆件（应在 0 与 6 m 之间）");
+}
+
+std::string TransomText(int kind) {
+  char name[64];
+  std::snprintf(name, sizeof name, "/platform/iobase/tests/data/transom_kind%02d.txt", kind);
+  std::ifstream in(std::string(LUMORA_SOURCE_DIR) + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(TransomCanvas, GeneratedTransomModelsReadBackUnchanged) {
+  for (int kind = 1; kind <= 12; ++kind) {
+    const std::string text = TransomText(kind);
+    CXPoleDataIOInfo model;
+    ASSERT_TRUE(model.ReadData(text)) << kind;
+    LoadTransomModel(canvas, model, 0.9, 1.5);
+    EXPECT_EQ(canvas.GetLoadType(), model.forceType) << kind;
+    EXPECT_EQ(SaveTransomModel(canvas).WriteData(), text) << kind;
+  }
+}
+
+TEST_F(TransomCanvas, AddNodeAndApplicationLineChangeTheModelText) {
+  CXPoleDataIOInfo model;
+  ASSERT_TRUE(model.ReadData(TransomText(2)));  // 3 m, clamped at x = 0, application lines at 1.5 m
+  LoadTransomModel(canvas, model, 0.9, 1.5);
+  canvas.BeginAddNode();
+  Click(1, 0);
+  canvas.BeginAddApplicationLine(true);
+  Click(2.5, 1);
+  EXPECT_EQ(SaveTransomModel(canvas).WriteData(),
+            "version 16\nsymmetry 1\npoledirect 0\nnodelist\n0 0 0 1 1 1\n1 3 0 0 0 0\n2 1 0 0 1 0\n"
+            "elementlist\n0 0 2 0\n1 2 1 0\nforcetype 1\nforcelist\n0 1 1.5 0\n1 0 1.5 0\n2 0 2.5 0\n3 1 2.5 0\n"
+            "boardlist\nborderlist\n0 1 0 0\n1 0 0 0\n2 1 3 0\n3 0 3 0\n#End of file\n");
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ class CDrawWndBase {
   void SetSymmetric(bool on) { symmetric_ = on; }
   bool IsSymmetric() const { return symmetric_; }
   bool IsConcentrated() const { return concentrated_; }
+  bool IsHorizontal() const { return horizontal_; }
+  // Whether panel and application lines exist in the current load type.
+  bool HasPanelLines() const { return horizontal_ ? loadType_ > 0 && loadType_ != 3 : concentrated_; }
   void SetConcentrated(bool on);
   CGBox* GetPanelSpan(bool left) const { return left ? leftSpan_.get() : rightSpan_.get(); }
   void UpdatePanelSpans(GeBox& out);
@@ -117,8 +120,6 @@ class CDrawWndBase {
   CGePoint At(double across, double along) const {
     return horizontal_ ? CGePoint{along, across} : CGePoint{across, along};
   }
-  // Whether panel and application lines exist in the current load type.
-  bool HasPanelLines() const { return horizontal_ ? loadType_ > 0 && loadType_ != 3 : concentrated_; }
   // Whether a line placed in the span beside the axis gets its mirror image on the other side.
   bool Mirrors() const { return symmetric_ && (!horizontal_ || loadType_ == 1); }
   // The span holding w (first: left or lower; second: right or upper), and its edge across.

@@ -1,5 +1,5 @@
 #pragma once
-// Between a mullion's model text and its canvas: the objects a model text puts on the canvas,
+// Between a mullion's or a transom's model text and its canvas: the objects a model text puts on the canvas,
 // and the model the canvas's objects make.
 #include "pylexedit/MemberCanvas.h"
 
@@ -12,5 +12,11 @@
 void LoadMullionModel(CDrawWndBase& canvas, const CXPoleDataIOInfo& model, double leftWidth, double rightWidth);
 
 // The model of the canvas's objects, in the canvas's order: nodes, then elements; lines as
-// side flag (1 = left panel) and height.
+// side flag (1 = left panel of a mullion, lower panel of a transom) and place along the member.
 CXPoleDataIOInfo SaveMullionModel(const CDrawWndBase& canvas);
+inline CXPoleDataIOInfo SaveTransomModel(const CDrawWndBaseH& canvas) { return SaveMullionModel(canvas); }
+
+// The transom's twin: nodes along x, lines from the lower glass edge (−downHeight, side flag 1)
+// or the upper one (+upHeight, side flag 0) to the axis. A concentrated-load text gives load
+// type 1, any other type 0; types 2 to 4 have no place in the text.
+void LoadTransomModel(CDrawWndBaseH& canvas, const CXPoleDataIOInfo& model, double downHeight, double upHeight);
