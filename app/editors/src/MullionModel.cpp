@@ -1,0 +1,117 @@
+#include "pylexedit/MullionModel.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// across: where a line starts for side flag 1 and 0 (left/right glass edge of a mullion,
+// lower/upper edge of a transom).
+struct Sides {
+  double flag1, flag0;
+};
+
+CGePoint At(bool horizontal, double across, double along) {
+  return horizontal ? CGePoint{along, across} : CGePoint{across, along};
+}
+
+template <class Line>
+void AddLine(CDrawWndBase& canvas, const CXPoleDataIOInfo::Mark& m, Sides sides, int width) {
+  const bool h = canvas.IsHorizontal();
+  auto* line = new Line(At(h, m.flag == 1 ? sides.flag1 : sides.flag0, m.position), At(h, 0, m.position));
+  line->look.width = width;
+  canvas.Bind(line);
+}
+
+// Fills either canvas; the caller then sets the load type or the concentrated switch.
+void LoadModel(CDrawWndBase& canvas, const CXPoleDataIOInfo& model, Sides sides) {
+  const bool h = canvas.IsHorizontal();
+  canvas.CancelTool();
+  canvas.Clear();
+  double length = 0;
+  for (const auto& n : model.nodes) length = std::max(length, h ? n.x : n.y);
+  std::vector<CPoleSupport*> supports;
+  for (const auto& n : model.nodes) {
+    auto* s = new CPoleSupport({n.x, n.y});
+    const bool farEnd = (h ? n.x : n.y) == length && length > 0;
+    s->SetSupport(n.fixX, n.fixY, n.fixR, h ? (farEnd ? 4 : 3) : (farEnd ? 2 : 0));
+    s->SetName(canvas.MakeUniqueName("N"));
+    canvas.Bind(s);
+    supports.push_back(s);
+  }
+  for (const auto& e : model.elements) {
+    auto* element = new CXBeamElement(supports[e.start], supports[e.end]);
+    element->SetEndCondition(e.kind);
+    element->SetName(canvas.MakeUniqueName("N"));
+    canvas.Bind(element);
+  }
+  if (model.forceType != 0) {
+    for (const auto& m : model.borders) AddLine<CGOuterBoardLine>(canvas, m, sides, 2);
+    for (const auto& m : model.boards) AddLine<CGBoardLine>(canvas, m, sides, 2);
+    for (const auto& m : model.forces) AddLine<CGForceLine>(canvas, m, sides, 1);
+    for (const double edge : {sides.flag1, sides.flag0}) {
+      auto* line = new CGVOuterBoardLine(At(h, edge, -10), At(h, edge, length + 10));
+      line->look.width = 2;
+      canvas.Bind(line);
+    }
+    if (!h) {
+      for (const auto& [from, to] : {std::pair{length, length + 10}, std::pair{0.0, -10.0}}) {
+        auto* axis = new CGVCenterPoleLine({0, from}, {0, to});
+        axis->look.width = 2;
+        canvas.Bind(axis);
+      }
+    }
+  }
+  canvas.SetSymmetric(model.symmetry != 0);
+  canvas.SetLength(length);
+}
+
+}  // namespace
+
+void LoadMullionModel(CDrawWndBase& canvas, const CXPoleDataIOInfo& model, double leftWidth, double rightWidth) {
+  canvas.SetConcentrated(false);
+  LoadModel(canvas, model, {-leftWidth, rightWidth});
+  canvas.SetConcentrated(model.forceType != 0);
+  GeBox spans;
+  canvas.UpdatePanelSpans(spans);
+}
+
+void LoadTransomModel(CDrawWndBaseH& canvas, const CXPoleDataIOInfo& model, double downHeight, double upHeight) {
+  // Set before filling: a change of type removes the panel figure.
+  canvas.SetLoadType(model.forceType != 0 ? 1 : 0);
+  LoadModel(canvas, model, {-downHeight, upHeight});
+  GeBox spans;
+  canvas.UpdatePanelSpans(spans);
+}
+
+CXPoleDataIOInfo SaveMullionModel(const CDrawWndBase& canvas) {
+  CXPoleDataIOInfo model;
+  model.symmetry = canvas.IsSymmetric() ? 1 : 0;
+  const bool h = canvas.IsHorizontal();
+  model.poleDirect = h ? 0 : 1;
+  model.forceType = canvas.HasPanelLines() ? 1 : 0;
+  std::map<const CPoleSupport*, int> index;
+  for (const auto& [id, o] : canvas.Objects()) {
+    if (const auto* s = CPoleSupport::Cast(o.get())) {
+      int fx, fy, fr, placement;
+      s->GetSupport(fx, fy, fr, placement);
+      index[s] = static_cast<int>(model.nodes.size());
+      model.nodes.push_back({s->Position().x, s->Position().y, fx, fy, fr});
+      continue;
+    }
+    if (!canvas.HasPanelLines()) continue;
+    const auto* line = CGLine::Cast(o.get());
+    std::vector<CXPoleDataIOInfo::Mark>* list = CGOuterBoardLine::Cast(line) ? &model.borders
+                                                : CGBoardLine::Cast(line)    ? &model.boards
+                                                : CGForceLine::Cast(line)    ? &model.forces
+                                                                             : nullptr;
+    if (!list) continue;
+    const CGePoint from = line->GetStartPoint(), to = line->GetEndPoint();
+    const bool flag1 = h ? to.y > from.y : to.x > from.x;
+    list->push_back({flag1 ? 1 : 0, h ? to.x : to.y, 0});
+  }
+  for (const auto& [id, o] : canvas.Objects())
+    if (const auto* e = CXBeamElement::Cast(o.get()))
+      model.elements.push_back({index.at(e->GetStartSupport()), index.at(e->GetEndSupport()), e->GetEndCondition()});
+  return model;
+}

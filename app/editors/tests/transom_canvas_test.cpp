@@ -1,0 +1,176 @@
+#include <pylexedit/MullionModel.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A 6 m transom on two supports, glass 0.9 m high below and 1.5 m above, shown on 800 × 400
+// pixels at 100 pixels per metre (x from −1 to 7, y from −1 to 3).
+class TransomCanvas : public ::testing::Test {
+ protected:
+  void SetUp() override { Build(1); }
+  void Build(int loadType) {
+    canvas.Clear();
+    canvas.SetLoadType(loadType);
+    auto* left = new CPoleSupport({0, 0});
+    left->SetSupport(0, 1, 0, 3);
+    auto* right = new CPoleSupport({6, 0});
+    right->SetSupport(1, 1, 0, 4);
+    canvas.Bind(left);
+    canvas.Bind(right);
+    canvas.Bind(new CXBeamElement(left, right));
+    for (const double x : {0.0, 6.0})
+      for (const double edge : {-0.9, 1.5}) canvas.Bind(new CGOuterBoardLine({x, edge}, {x, 0}));
+    GeBox spans;
+    canvas.UpdatePanelSpans(spans);
+    canvas.SetLength(6);
+    canvas.SetClientSize(800, 400);
+    canvas.ZoomToRect({-1, -1}, {7, 3});
+  }
+  void Click(double x, double y) {
+    const int px = static_cast<int>(std::lround(400 + (x - 3) * 100)), py = static_cast<int>(std::lround(200 - (y - 1) * 100));
+    canvas.MouseMove(px, py);
+    canvas.LeftDown(px, py);
+    canvas.LeftUp(px, py);
+  }
+  template <class T>
+  std::vector<T*> All() const {
+    std::vector<T*> out;
+    for (const auto& [id, o] : canvas.Objects())
+      if (o->isA(T::Desc())) out.push_back(static_cast<T*>(o.get()));
+    return out;
+  }
+
+  CDrawWndBaseH canvas;
+};
+
+TEST_F(TransomCanvas, SpansReachFromTheMemberEndsToTheGlassEdges) {
+  const CGBox* lower = canvas.GetPanelSpan(true);
+  const CGBox* upper = canvas.GetPanelSpan(false);
+  EXPECT_EQ(lower->GetFirstPoint().y, -0.9);
+  EXPECT_EQ(lower->GetSecondPoint().x, 6);
+  EXPECT_EQ(upper->GetFirstPoint().x, 0);
+  EXPECT_EQ(upper->GetSecondPoint().y, 1.5);
+}
+
+TEST_F(TransomCanvas, AddNodeSitsOnTheAxisFreeAlongIt) {
+  canvas.BeginAddNode();
+  Click(2.5, 0.3);
+  const auto nodes = All<CPoleSupport>();
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[2]->GetFirstPoint().x, 2.5);
+  EXPECT_EQ(nodes[2]->GetFirstPoint().y, 0);
+  EXPECT_EQ(nodes[2]->symbolKind, 14) << "fixed in y only, below the member: a link downward";
+  const auto elements = All<CXBeamElement>();
+  ASSERT_EQ(elements.size(), 2u);
+  EXPECT_EQ(elements[0]->GetEndPoint().x, 2.5);
+  EXPECT_EQ(elements[1]->GetStartPoint().x, 2.5);
+  EXPECT_EQ(elements[1]->GetEndPoint().x, 6);
+}
+
+TEST_F(TransomCanvas, PanelLinesFollowTheLoadType) {
+  struct Case { int type; bool application; double x, y; std::vector<double> starts; };
+  const Case cases[] = {
+      {1, false, 2, -0.5, {-0.9, 1.5}},  // both sides, mirrored
+      {1, true, 4, 1, {1.5, -0.9}},
+      {2, false, 2, -0.5, {}},            // nothing below the axis in types 2 and 4
+      {2, false, 2, 0.5, {1.5}},          // above, and never mirrored
+      {4, true, 3, 1, {1.5}},
+  };
+  for (const Case& c : cases) {
+    Build(c.type);
+    c.application ? canvas.BeginAddApplicationLine(true) : canvas.BeginAddPanelLine(true);
+    Click(c.x, c.y);
+    std::vector<double> starts;
+    for (const auto& [id, o] : canvas.Objects())
+      if (o->isA(c.application ? "CGForceLine" : "CGBoardLine")) {
+        const auto* line = CGLine::Cast(o.get());
+        EXPECT_EQ(line->GetStartPoint().x, c.x);
+        EXPECT_EQ(line->GetEndPoint().y, 0);
+        starts.push_back(line->GetStartPoint().y);
+      }
+    EXPECT_EQ(starts, c.starts) << "type " << c.type << " at " << c.x << "," << c.y;
+  }
+  for (const int type : {0, 3}) {
+    Build(type);
+    canvas.BeginAddPanelLine(true);
+    EXPECT_EQ(canvas.CurrentTool(), CDrawWndBase::kPick) << type;
+    canvas.BeginAddApplicationLine(true);
+    EXPECT_EQ(canvas.CurrentTool(), CDrawWndBase::kPick) << type;
+  }
+}
+
+TEST_F(TransomCanvas, ChangingTheLoadTypeRemovesThePanelFigure) {
+  canvas.SetLoadType(2);
+  EXPECT_TRUE(All<CGOuterBoardLine>().empty());
+  EXPECT_EQ(All<CPoleSupport>().size(), 2u);
+  EXPECT_EQ(All<CXBeamElement>().size(), 1u);
+}
+
+TEST_F(TransomCanvas, LoadsPointDownFromAboveTheAxisAndUpFromBelow) {
+  struct Case { double x, y, value; };
+  for (const Case c : {Case{3, 0, -1}, Case{3, 0.5, -1}, Case{2, -0.5, 1}}) {
+    Build(1);
+    canvas.BeginAddLoad(true);
+    Click(c.x, c.y);
+    const auto loads = All<CGeForce>();
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0]->GetValue(), c.value) << c.y;
+    EXPECT_DOUBLE_EQ(loads[0]->GetPosition(), c.x);
+    EXPECT_DOUBLE_EQ(loads[0]->GetApplicationPoint().x, c.x);
+  }
+  canvas.BeginAddLoad(true);
+  Click(6.5, 0.5);
+  EXPECT_EQ(All<CGeForce>().size(), 1u) << "beyond the member's end nodes nothing is placed";
+}
+
+TEST_F(TransomCanvas, NodeDragsRunAlongTheAxis) {
+  canvas.BeginAddNode();
+  Click(2.5, 0);
+  const long id = All<CPoleSupport>()[2]->GetID();
+  EXPECT_EQ(canvas.MoveNode(id, 3.5), "");
+  EXPECT_EQ(All<CPoleSupport>()[2]->GetFirstPoint().x, 3.5);
+  EXPECT_EQ(canvas.MoveNode(id, 6), "节点不能移出杆件（应在 0 与 6 m 之间）");
+}
+
+std::string TransomText(int kind) {
+  char name[64];
+  std::snprintf(name, sizeof name, "/platform/iobase/tests/data/transom_kind%02d.txt", kind);
+  std::ifstream in(std::string(LUMORA_SOURCE_DIR) + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(TransomCanvas, GeneratedTransomModelsReadBackUnchanged) {
+  for (int kind = 1; kind <= 12; ++kind) {
+    const std::string text = TransomText(kind);
+    CXPoleDataIOInfo model;
+    ASSERT_TRUE(model.ReadData(text)) << kind;
+    LoadTransomModel(canvas, model, 0.9, 1.5);
+    EXPECT_EQ(canvas.GetLoadType(), model.forceType) << kind;
+    EXPECT_EQ(SaveTransomModel(canvas).WriteData(), text) << kind;
+  }
+}
+
+TEST_F(TransomCanvas, AddNodeAndApplicationLineChangeTheModelText) {
+  CXPoleDataIOInfo model;
+  ASSERT_TRUE(model.ReadData(TransomText(2)));  // 3 m, clamped at x = 0, application lines at 1.5 m
+  LoadTransomModel(canvas, model, 0.9, 1.5);
+  canvas.BeginAddNode();
+  Click(1, 0);
+  canvas.BeginAddApplicationLine(true);
+  Click(2.5, 1);
+  EXPECT_EQ(SaveTransomModel(canvas).WriteData(),
+            "version 16\nsymmetry 1\npoledirect 0\nnodelist\n0 0 0 1 1 1\n1 3 0 0 0 0\n2 1 0 0 1 0\n"
+            "elementlist\n0 0 2 0\n1 2 1 0\nforcetype 1\nforcelist\n0 1 1.5 0\n1 0 1.5 0\n2 0 2.5 0\n3 1 2.5 0\n"
+            "boardlist\nborderlist\n0 1 0 0\n1 0 0 0\n2 1 3 0\n3 0 3 0\n#End of file\n");
+}
+
+}  // namespace
