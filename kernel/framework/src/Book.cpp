@@ -156,7 +156,7 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
                                                  {"[%WALLDESCRIPTION%]", frame.wallDescription},
                                                  {"[%CHECKPOINT%]", frame.checkPoint},
                                                  {"[%COMPANYNAME%]", writer.GetCompanyName()},
-                                                 {"[%DATETIME%]", writer.GetDateString()}});
+                                                 {"[%DATETIME%]", settings.GetDateString()}});
 
   std::ostringstream out;
   out << TemplateFrame(templateText) << "\n";
