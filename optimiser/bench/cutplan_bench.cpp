@@ -6,6 +6,8 @@
 //   facade      three dozen distinct lengths with demands on 6000 mm stock, 15 % of the
 //               pieces short cleats of 100-400 mm;
 //   distinct    every piece a different length;
+//   cleats      short cleats of 100-400 mm only, dozens to a bar;
+//   many lengths  120 distinct lengths of 150-2400 mm, a few of each;
 //   priced      the facade pieces on three stock lengths with prices per metre.
 // Each bar run reports the bars used, the lower bound (the column-generation bound of the
 // cutting-stock LP, rounded up, computed here), first-fit decreasing as the floor any solver
@@ -244,6 +246,13 @@ void BarPlan(benchmark::State& state, bool severalStocks) {
   state.counters["utilisation"] = utilisation;
 }
 
+// Piece rows [length, count] of counts by length, shortest first.
+cutplan::DoubleRows rowsOf(const std::map<double, int>& counts) {
+  cutplan::DoubleRows rows;
+  for (auto& [l, c] : counts) rows.push_back({l, static_cast<double>(c)});
+  return rows;
+}
+
 // Three dozen distinct lengths of 450-2950 mm with demands of 2-16, and short cleats of
 // 100-400 mm making about 15 % of the pieces.
 cutplan::DoubleRows facadePieces(unsigned seed) {
@@ -259,9 +268,7 @@ cutplan::DoubleRows facadePieces(unsigned seed) {
   }
   const int cleats = static_cast<int>(std::lround(total * 0.15 / 0.85));
   for (int i = 0; i < cleats; ++i) ++counts[100 + 5.0 * (rng() % 61)];
-  cutplan::DoubleRows rows;
-  for (auto& [l, c] : counts) rows.push_back({l, static_cast<double>(c)});
-  return rows;
+  return rowsOf(counts);
 }
 
 // n pieces, every one a different length of 300-2900 mm.
@@ -269,18 +276,35 @@ cutplan::DoubleRows distinctPieces(int n, unsigned seed) {
   std::mt19937 rng(seed);
   std::map<double, int> counts;
   while (static_cast<int>(counts.size()) < n) counts[300 + (rng() % 2601)] = 1;
-  cutplan::DoubleRows rows;
-  for (auto& [l, c] : counts) rows.push_back({l, static_cast<double>(c)});
-  return rows;
+  return rowsOf(counts);
 }
 
-enum class Family { Facade, Distinct60, Distinct150, Priced };
+// Short cleats only: 24 distinct lengths of 100-400 mm, 5-30 of each, dozens to a bar, so the
+// single-stock enumeration of a bar's patterns is at its largest.
+cutplan::DoubleRows cleatPieces(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::map<double, int> counts;
+  while (counts.size() < 24) counts[100 + 5.0 * (rng() % 61)] = 5 + static_cast<int>(rng() % 26);
+  return rowsOf(counts);
+}
+
+// Many distinct lengths, short and long: 120 lengths of 150-2400 mm, 1-4 of each.
+cutplan::DoubleRows manyLengthPieces(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::map<double, int> counts;
+  while (counts.size() < 120) counts[150 + (rng() % 2251)] = 1 + static_cast<int>(rng() % 4);
+  return rowsOf(counts);
+}
+
+enum class Family { Facade, Distinct60, Distinct150, Cleats, ManyLengths, Priced };
 
 cutplan::DoubleRows familyPieces(Family f) {
   switch (f) {
     case Family::Facade: return facadePieces(2026);
     case Family::Distinct60: return distinctPieces(60, 2026);
     case Family::Distinct150: return distinctPieces(150, 2026);
+    case Family::Cleats: return cleatPieces(2026);
+    case Family::ManyLengths: return manyLengthPieces(2026);
     case Family::Priced: return facadePieces(2027);
   }
   return {};
@@ -412,6 +436,12 @@ BENCHMARK_CAPTURE(FacadeBars, distinct60_single_stock, Family::Distinct60, false
 BENCHMARK_CAPTURE(FacadeBars, distinct60_several_stocks, Family::Distinct60, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, distinct150_single_stock, Family::Distinct150, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, distinct150_several_stocks, Family::Distinct150, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The families that meet the time-out, with and without the message's remedy. The limit counts
+// the solver thread's CPU time, so "timed_out" reads the same on a loaded machine as on an idle one.
+BENCHMARK_CAPTURE(FacadeBars, cleats_single_stock, Family::Cleats, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FacadeBars, cleats_several_stocks, Family::Cleats, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FacadeBars, many_lengths_single_stock, Family::ManyLengths, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FacadeBars, many_lengths_several_stocks, Family::ManyLengths, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, priced_stocks, Family::Priced, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(GlassPlan)
     ->Args({20, 0})->Args({100, 0})->Args({500, 0})

@@ -234,7 +234,7 @@ void SingleStockSolver::Enumerate(double x, const DoubleArray& H, const IntArray
     DoubleArray c, H2;
     IntArray C2;
     double x2 = childNode(x, H, HC, cur, i, m_kerf, m_tolerance, c, H2, C2);
-    if (static_cast<std::uint32_t>(GetClock().TickMs() - t0) >= 10000) throw 1;
+    if (static_cast<std::uint32_t>(GetClock().ThreadCpuMs() - t0) >= 10000) throw 1;
     Enumerate(x2, H2, C2, c, t0, out);
   }
 }
@@ -251,7 +251,7 @@ void SingleStockSolver::BarStep(double remaining, DoubleArray& W, IntArray& C,
   Checkpoint(m_step);
   if (Q.empty() || G.empty()) {
     DoubleRows T;
-    Enumerate(remaining, H, HC, cur, GetClock().TickMs(), T);
+    Enumerate(remaining, H, HC, cur, GetClock().ThreadCpuMs(), T);
     if (Q.empty()) Q.insert(Q.end(), T.begin(), T.end());
     G.insert(G.end(), T.begin(), T.end());
   }

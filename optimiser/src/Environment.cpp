@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace cutplan {
 namespace {
@@ -24,6 +25,12 @@ class SystemClock : public Clock {
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::steady_clock::now() - g_processStart)
                                           .count());
+  }
+  std::uint32_t ThreadCpuMs() override {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(t.tv_sec) * 1000u +
+                                      static_cast<std::uint64_t>(t.tv_nsec) / 1000000u);
   }
 };
 

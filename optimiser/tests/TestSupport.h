@@ -12,9 +12,12 @@ class FakeClock : public Clock {
   std::uint32_t tick = 0;
   std::uint32_t tickStep = 0;  // added to the tick count on every read
   std::uint32_t process = 1000;
+  std::uint32_t cpu = 0;
+  std::uint32_t cpuStep = 0;  // added to the thread's CPU time on every read
   std::int64_t Seconds() override { return seconds; }
   std::uint32_t TickMs() override { return tick += tickStep; }
   std::uint32_t ProcessMs() override { return process += 7; }
+  std::uint32_t ThreadCpuMs() override { return cpu += cpuStep; }
 };
 
 class FakeStep : public CXStepInterface {

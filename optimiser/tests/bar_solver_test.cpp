@@ -4,6 +4,7 @@
 #include <cutplan/GeneProblem.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -126,21 +127,38 @@ TEST(SingleStockSolver, NoPassesGiveAnEmptyPlan) {
   EXPECT_TRUE(solver.BestPlan().empty());
 }
 
-TEST(SingleStockSolver, EnumerationTimeOutThrowsOne) {
-  cutplan::test::Reproducible fixed;
-  fixed.clock.tickStep = 6000;  // every read of the tick count moves 6 s on
-  cutplan::SingleStockSolver solver;
-  solver.Setup({6000, 1, -1}, 0, {{1000, 10}, {700, 10}, {300, 10}}, 3, 0);
-  EXPECT_THROW(
-      {
-        try {
-          solver.Run(nullptr);
-        } catch (int code) {
-          EXPECT_EQ(code, 1);
-          throw;
-        }
-      },
-      int);
+// The enumeration's 10 s limit counts the solver thread's own CPU time: 6 s of work per read ends
+// it, while wall time running on without work (a loaded machine) does not.
+TEST(SingleStockSolver, EnumerationTimeOutCountsTheThreadsCpuTime) {
+  struct Case {
+    std::uint32_t tickStep, cpuStep;
+    bool timesOut;
+  };
+  for (const Case c : {Case{0, 6000, true}, Case{6000, 0, false}}) {
+    SCOPED_TRACE(::testing::Message() << "wall step " << c.tickStep << ", CPU step " << c.cpuStep);
+    cutplan::test::Reproducible fixed;
+    fixed.clock.tickStep = c.tickStep;
+    fixed.clock.cpuStep = c.cpuStep;
+    cutplan::SingleStockSolver solver;
+    solver.Setup({6000, 1, -1}, 0, {{1000, 10}, {700, 10}, {300, 10}}, 3, 0);
+    int code = -1;
+    try {
+      solver.Run(nullptr);
+    } catch (int thrown) {
+      code = thrown;
+    }
+    EXPECT_EQ(code, c.timesOut ? 1 : -1);
+    if (!c.timesOut) EXPECT_FALSE(solver.BestPlan().empty());
+  }
+}
+
+// The system clock's CPU time stands still while the thread waits.
+TEST(SystemClock, ThreadCpuTimeDoesNotRunWhileTheThreadSleeps) {
+  cutplan::Clock& clock = cutplan::GetClock();
+  const std::uint32_t wall = clock.TickMs(), cpu = clock.ThreadCpuMs();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_GE(static_cast<std::uint32_t>(clock.TickMs() - wall), 300u);
+  EXPECT_LT(static_cast<std::uint32_t>(clock.ThreadCpuMs() - cpu), 100u);
 }
 
 TEST(MultiStockSolver, PatternCapTable) {

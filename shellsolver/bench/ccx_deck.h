@@ -1,6 +1,9 @@
 #pragma once
 // The same panel as a CalculiX input deck (S4 shells), run through ccx for comparison.
 #include <femesh/FeInfoDocument.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -52,14 +55,34 @@ inline bool WriteCalculixDeck(const CFeInfoDocument& doc, double thickness, doub
   return static_cast<bool>(out);
 }
 
-// Runs ccx on <dir>/<job>.inp; returns the wall time in seconds (negative on failure) and the
-// last Z displacement printed for the report node.
-inline double RunCalculix(const std::string& dir, const std::string& job, double& uz) {
-  const std::string cmd = "cd '" + dir + "' && OMP_NUM_THREADS=1 ccx -i " + job + " > " + job + ".log 2>&1";
+// Runs ccx on <dir>/<job>.inp with |threads| threads; returns the wall time in seconds (negative
+// on failure) and the last Z displacement printed for the report node, and sets the run's CPU time
+// in seconds and its peak resident memory in MiB.
+inline double RunCalculix(const std::string& dir, const std::string& job, int threads, double& uz, double& cpuSeconds,
+                          double& peakMiB) {
   const auto t0 = std::chrono::steady_clock::now();
-  const int rc = std::system(cmd.c_str());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    const std::string n = std::to_string(threads);
+    setenv("OMP_NUM_THREADS", n.c_str(), 1);
+    setenv("CCX_NPROC_EQUATION_SOLVER", n.c_str(), 1);
+    setenv("CCX_NPROC_STIFFNESS", n.c_str(), 1);
+    setenv("CCX_NPROC_RESULTS", n.c_str(), 1);
+    setenv("OPENBLAS_NUM_THREADS", n.c_str(), 1);
+    if (!freopen((job + ".log").c_str(), "w", stdout) || !freopen((job + ".log").c_str(), "a", stderr)) _exit(127);
+    execlp("ccx", "ccx", "-i", job.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid < 0) return -1.0;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  if (rc != 0) return -1.0;
+  peakMiB = static_cast<double>(usage.ru_maxrss) / 1024;
+  cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
   std::ifstream dat(dir + "/" + job + ".dat");
   std::string line;
   bool found = false;

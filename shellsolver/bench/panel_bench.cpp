@@ -1,27 +1,33 @@
-// Generated square glass panels (1000 x 1000 x 10 mm, edges held, 2 kN/m2) of 50 x 50, 100 x 100
-// and 200 x 200 elements: the nonlinear solution's time in the sparse solver, the whole run
-// (model, loads, Newton solution, nodal stresses of both faces) and the peak memory, beside the
-// same model run through CalculiX (S4 shells, geometric nonlinearity, one thread) with the ratio
-// of the two whole-run times.
+// Generated square glass panels (1000 x 1000 x 10 mm, edges held, 2 kN/m2), each beside the same
+// model run through CalculiX (S4 shells) with the ratio of the two whole-run times (model, loads,
+// solution, nodal stresses of both faces against ccx's whole run):
+//   nonlinear  50, 100 and 200 elements a side, large deflection (CalculiX: NLGEOM), one thread;
+//   linear     100, 200 and 300 elements a side, small strains, on one thread and on four
+//              (Platefem's factorisation and CalculiX's solver alike); goal at most 0.5x ccx.
+// Each also reports the time in the sparse solver, the peak resident memory of both runs, and the
+// CPU times of both with their ratio: on a loaded machine wall time counts the waits for a core.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "../tests/panel_fixture.h"
 #include "ccx_deck.h"
+#include "dss/DSSolver.h"
 #include "platefem/MyStructObject.h"
 
 namespace {
 
 constexpr double kSide = 1000, kThickness = 10, kPressure = 2.0;  // mm, mm, kN/m2
+constexpr double kLinearGoal = 0.5;                                 // at most this times ccx's time
 
-// Peak resident memory of this process, MiB.
+// Peak resident memory of this process since the last reset, MiB.
 double peakMemory() {
   std::ifstream status("/proc/self/status");
   std::string key;
@@ -32,30 +38,38 @@ double peakMemory() {
   return 0;
 }
 
-// Peak resident memory of the largest child waited for so far (the ccx runs), MiB.
-double childPeakMemory() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024;
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void BM_SquarePanel(benchmark::State& state) {
+// Starts the peak count again at the current resident size, so each case reports its own.
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void Panel(benchmark::State& state, bool nonlinear) {
   const int n = static_cast<int>(state.range(0));
+  const int threads = nonlinear ? 1 : static_cast<int>(state.range(1));
   CFeInfoDocument doc;
   MakePanel(doc, kSide, kSide, n, n, EdgeSupport::Immovable);
   const int centre = (n / 2) * (n + 1) + n / 2;
-  double w = 0, seconds = 0, solveSeconds = 0;
+  double w = 0, seconds = 0, cpuSeconds = 0, solveSeconds = 0;
   unsigned dofs = 0, corrections = 0;
+  DSSolver::SetThreads(threads);
+  resetPeakMemory();
   std::streambuf* saved = std::cout.rdbuf(nullptr);  // the model's start-up log line
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = processCpuSeconds();
     MyStructObject model;
     model.CreateFEModel(&doc);
     model.SetLoadsInfo(&doc, 0, 0, kPressure, kThickness);
+    if (!nonlinear) model.SetIterCount(0);
     const SolveStatus status = model.CalNonLinearInfoX();
     model.CalNodeStress(1.0);
     model.CalNodeStress(-1.0);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpuSeconds = processCpuSeconds() - cpu0;
     if (status != SolveStatus::Converged) state.SkipWithError("no convergence");
     w = model.GetNodes()[static_cast<std::size_t>(centre)].Deformation()(2);
     dofs = model.GetDofCount();
@@ -64,20 +78,23 @@ void BM_SquarePanel(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   std::cout.rdbuf(saved);
+  DSSolver::SetThreads(0);
+  state.counters["threads"] = threads;
   state.counters["dofs"] = dofs;
-  state.counters["newton_corrections"] = corrections;
+  if (nonlinear) state.counters["newton_corrections"] = corrections;
   state.counters["w_centre_mm"] = w;
   state.counters["solve_s"] = solveSeconds;
   state.counters["run_s"] = seconds;
+  state.counters["cpu_s"] = cpuSeconds;
   state.counters["peak_MiB"] = peakMemory();
 
   // The same panel through CalculiX, once.
   char dir[] = "/tmp/platefem-ccx-XXXXXX";
   if (!mkdtemp(dir)) return;
   const std::string job = "panel" + std::to_string(n);
-  double ccxW = 0, ccxSeconds = -1;
-  if (WriteCalculixDeck(doc, kThickness, kPressure * 0.001, true, centre, std::string(dir) + "/" + job + ".inp"))
-    ccxSeconds = RunCalculix(dir, job, ccxW);
+  double ccxW = 0, ccxSeconds = -1, ccxCpu = 0, ccxPeak = 0;
+  if (WriteCalculixDeck(doc, kThickness, kPressure * 0.001, nonlinear, centre, std::string(dir) + "/" + job + ".inp"))
+    ccxSeconds = RunCalculix(dir, job, threads, ccxW, ccxCpu, ccxPeak);
   std::system(("rm -rf '" + std::string(dir) + "'").c_str());
   if (ccxSeconds < 0) {
     state.counters["ccx_s"] = -1;
@@ -85,11 +102,21 @@ void BM_SquarePanel(benchmark::State& state) {
   }
   state.counters["ccx_w_centre_mm"] = ccxW;
   state.counters["ccx_s"] = ccxSeconds;
-  state.counters["ccx_peak_MiB"] = childPeakMemory();
+  state.counters["ccx_peak_MiB"] = ccxPeak;
   state.counters["run_over_ccx"] = seconds / ccxSeconds;
+  state.counters["ccx_cpu_s"] = ccxCpu;
+  state.counters["cpu_over_ccx"] = cpuSeconds / ccxCpu;
+  if (!nonlinear) {
+    state.counters["goal_max"] = kLinearGoal;
+    state.SetLabel(seconds / ccxSeconds <= kLinearGoal ? "goal met" : "goal not met");
+  }
 }
 
 }  // namespace
 
-BENCHMARK(BM_SquarePanel)->Arg(50)->Arg(100)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Panel, nonlinear, true)->Arg(50)->Arg(100)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Panel, linear, false)
+    ->ArgsProduct({{100, 200, 300}, {1, 4}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -21,22 +21,27 @@ std::string TextArgument(const Value& v, const char* what) {
   return v.toText();
 }
 
-// A name reaches the statement only after the database has confirmed it, and then quoted.
+// A name reaches a statement only quoted as an identifier, and the lookup itself only after the
+// database has confirmed the name.
 std::string Quoted(const std::string& name) {
   std::string q = "\"";
   for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
   return q + "\"";
 }
 
+// The table's columns (none when the database has no such table), from a statement that selects
+// all of them and no row: the database layer keeps it prepared, so a book that looks up one
+// table at every check point does not compile its column query each time.
 std::vector<std::string> ColumnsOf(CADOEXDatabase* db, const std::string& table) {
   std::vector<std::string> columns;
   CADOEXRecordset rs(db);
-  rs.Open("SELECT name FROM pragma_table_info(?)", {CADOValue(table)});
-  for (; !rs.IsEOF(); rs.MoveNext()) {
-    std::string name;
-    rs.GetFieldValue(0, name);
-    columns.push_back(name);
+  try {
+    rs.Open(("SELECT * FROM " + Quoted(table) + " LIMIT 0").c_str());
+  } catch (const CADOException& e) {
+    if (std::string(e.what()).find("no such table") != std::string::npos) return columns;
+    throw;
   }
+  for (int i = 0; i < rs.GetFieldCount(); ++i) columns.push_back(rs.GetFieldName(i));
   return columns;
 }
 

@@ -27,6 +27,9 @@ class Clock {
   virtual std::uint32_t TickMs() = 0;
   // Milliseconds since the process started.
   virtual std::uint32_t ProcessMs() = 0;
+  // Milliseconds of CPU time the calling thread has used (wraps around like TickMs). A limit on
+  // a run's own work counts this, so that a busy machine does not shorten it.
+  virtual std::uint32_t ThreadCpuMs() = 0;
 };
 
 // The clock in use; the system clock unless one was installed. SetClock(nullptr) restores the

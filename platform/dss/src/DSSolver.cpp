@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 SparseMatrixF::SparseMatrixF(unsigned long neq, const double* values, const unsigned long* rowIndex,
@@ -23,22 +24,51 @@ unsigned long SparseMatrixF::nonZeros() const {
 // analysed and factorised again as a simplicial LDL^T, which takes negative pivots. The symbolic
 // analysis is kept as long as the loaded pattern does not change, so a Newton iteration pays for
 // it once.
+// OpenBLAS (under CHOLMOD's supernodal kernels) keeps its own thread pool.
+extern "C" {
+void openblas_set_num_threads(int threads);
+int openblas_get_num_threads(void);
+}
+
 namespace {
+
+int g_threads = 0;  // set by DSSolver::SetThreads; 0: the environment decides
+
 // CHOLMOD's supernodal kernels open OpenMP regions of a fixed thread count for every large
-// supernode. On a machine whose cores are busy those threads wait on each other far longer than
-// the work takes, so the solver's calls run on the caller's thread alone; the process's own
-// OpenMP setting is given back afterwards.
-class SingleThreaded {
+// supernode, and call OpenBLAS, whose threads would take every core. On a machine whose cores are
+// busy such threads wait on each other far longer than the work takes, and OpenMP threads that
+// each start OpenBLAS threads take more cores than there are. So CHOLMOD's own regions run on the
+// caller's thread and only the dense kernels in OpenBLAS use the threads the user allows, one
+// unless told otherwise; the process's own settings are given back afterwards.
+class ThreadScope {
  public:
-  SingleThreaded() : saved_(omp_get_max_active_levels()) { omp_set_max_active_levels(0); }
-  ~SingleThreaded() { omp_set_max_active_levels(saved_); }
-  SingleThreaded(const SingleThreaded&) = delete;
-  SingleThreaded& operator=(const SingleThreaded&) = delete;
+  explicit ThreadScope(int threads) : levels_(omp_get_max_active_levels()), blasThreads_(openblas_get_num_threads()) {
+    omp_set_max_active_levels(0);
+    openblas_set_num_threads(threads);
+  }
+  ~ThreadScope() {
+    openblas_set_num_threads(blasThreads_);
+    omp_set_max_active_levels(levels_);
+  }
+  ThreadScope(const ThreadScope&) = delete;
+  ThreadScope& operator=(const ThreadScope&) = delete;
 
  private:
-  int saved_;
+  int levels_, blasThreads_;
 };
 }  // namespace
+
+void DSSolver::SetThreads(int threads) { g_threads = std::max(threads, 0); }
+
+int DSSolver::Threads() {
+  if (g_threads > 0) return g_threads;
+  const char* text = std::getenv("LUMORA_SOLVER_THREADS");
+  if (!text || !*text) return 1;
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  if (*end != '\0' || n < 1) return 1;
+  return static_cast<int>(std::min<long>(n, 256));
+}
 
 struct DSSolver::Impl {
   cholmod_common common;
@@ -164,7 +194,7 @@ bool DSSolver::Factorize() {
   Impl& s = *impl_;
   s.factorised = false;
   if (!s.loaded) return false;
-  const SingleThreaded oneThread;
+  const ThreadScope threads(Threads());
   if (s.upper->ncol == 0) return s.factorised = true;
   bool ok = false;
   if (s.factor && s.samePattern()) ok = s.numeric();
@@ -191,7 +221,7 @@ int DSSolver::Solve(double* rhs) {
   if (!s.factorised || !rhs) return 0;
   const std::size_t n = s.upper->ncol;
   if (n == 0) return 1;
-  const SingleThreaded oneThread;
+  const ThreadScope threads(Threads());
   cholmod_dense b;
   b.nrow = n;
   b.ncol = 1;

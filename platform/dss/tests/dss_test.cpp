@@ -2,6 +2,7 @@
 #include <dss/SymmetricSparseMatrix.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 TEST(SymmetricSparseMatrix, AddsIntoTheLowerTriangleAndKeepsThePattern) {
@@ -93,4 +94,56 @@ TEST(DSSolver, RefactorisesNewValuesOfOnePatternAndTakesIndefiniteMatrices) {
     ASSERT_EQ(solver.Solve(rhs), 1);
     for (double v : rhs) EXPECT_NEAR(v, 1.0, 1e-12) << d;
   }
+}
+
+extern "C" int openblas_get_num_threads(void);
+
+// The threads the solver may use: the program's setting first, then LUMORA_SOLVER_THREADS, and
+// one core when neither says otherwise or the variable is no positive count.
+TEST(DSSolver, ThreadsComeFromTheSettingThenTheEnvironmentElseOne) {
+  struct Case {
+    const char* variable;  // nullptr: unset
+    int setting, expected;
+  };
+  for (const Case c : {Case{nullptr, 0, 1}, Case{"", 0, 1}, Case{"4", 0, 4}, Case{"0", 0, 1}, Case{"-2", 0, 1},
+                       Case{"3x", 0, 1}, Case{"4", 2, 2}, Case{nullptr, 3, 3}}) {
+    SCOPED_TRACE(::testing::Message() << (c.variable ? c.variable : "(unset)") << ", setting " << c.setting);
+    if (c.variable) ::setenv("LUMORA_SOLVER_THREADS", c.variable, 1);
+    else ::unsetenv("LUMORA_SOLVER_THREADS");
+    DSSolver::SetThreads(c.setting);
+    EXPECT_EQ(DSSolver::Threads(), c.expected);
+  }
+  ::unsetenv("LUMORA_SOLVER_THREADS");
+  DSSolver::SetThreads(0);
+}
+
+// A system large enough for the supernodal factor (a 5-point grid operator plus the identity)
+// solved on one thread and on four: the same solution, and the process's BLAS thread count as
+// it was before.
+TEST(DSSolver, FourThreadsSolveAsOneAndGiveTheBlasSettingBack) {
+  constexpr unsigned long side = 60, n = side * side;
+  std::vector<double> values;
+  std::vector<unsigned long> rows, starts{0};
+  for (unsigned long c = 0; c < n; ++c) {
+    if (c >= side) rows.push_back(c - side), values.push_back(-1.0);
+    if (c % side) rows.push_back(c - 1), values.push_back(-1.0);
+    rows.push_back(c), values.push_back(5.0);
+    starts.push_back(rows.size());
+  }
+  SparseMatrixF m(n, values.data(), rows.data(), starts.data(), 0, 0, true, true, 1);
+  const int blasBefore = openblas_get_num_threads();
+  std::vector<std::vector<double>> solutions;
+  for (int threads : {1, 4}) {
+    DSSolver::SetThreads(threads);
+    DSSolver solver;
+    solver.Initialize(1, DSSolver::eDSSFactorizationLLT, DSSolver::eDSSSymmetric);
+    ASSERT_TRUE(solver.LoadMatrix(&m, 1));
+    ASSERT_TRUE(solver.Factorize());
+    std::vector<double> x(n, 1.0);
+    ASSERT_EQ(solver.Solve(x.data()), 1);
+    solutions.push_back(x);
+  }
+  DSSolver::SetThreads(0);
+  EXPECT_EQ(openblas_get_num_threads(), blasBefore);
+  for (unsigned long i = 0; i < n; ++i) ASSERT_NEAR(solutions[0][i], solutions[1][i], 1e-12) << i;
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "sketchlib/ADO.h"
 #include "ado_internal.h"
@@ -67,6 +69,109 @@ void bindValue(sqlite3_stmt* stmt, int index, const CADOValue& v) {
 
 }  // namespace
 
+// ---- kept statements ----
+
+namespace {
+
+struct KeptStatements {
+  std::unordered_multimap<std::string, sqlite3_stmt*> byText;
+  int schemaVersion = -1;
+};
+
+// Enough for every query of the shipped tables; statement texts built with values in them would
+// otherwise grow a connection's share without end.
+constexpr std::size_t kKeptPerConnection = 256;
+
+// Never destroyed: connections held in globals close after this file's other globals are gone.
+std::mutex& g_keptLock = *new std::mutex;
+std::unordered_map<sqlite3*, KeptStatements>& g_kept = *new std::unordered_map<sqlite3*, KeptStatements>;
+
+void finalizeAll(KeptStatements& kept) {
+  for (auto& [text, st] : kept.byText) sqlite3_finalize(st);
+  kept.byText.clear();
+}
+
+}  // namespace
+
+sqlite3_stmt* ado_internal::takeStatement(CADOEXDatabase& db, const std::string& text, const char* what) {
+  sqlite3* handle = db.GetHandle();
+  if (!handle) throw CADOException("the database is not open");
+  {
+    const std::lock_guard<std::mutex> lock(g_keptLock);
+    const auto c = g_kept.find(handle);
+    if (c != g_kept.end()) {
+      const auto it = c->second.byText.find(text);
+      if (it != c->second.byText.end()) {
+        sqlite3_stmt* st = it->second;
+        c->second.byText.erase(it);
+        return st;
+      }
+    }
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(handle, text.c_str(), static_cast<int>(text.size()), &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    if (!what) return nullptr;
+    db.Throw(what);
+  }
+  if (!st) {
+    if (!what) return nullptr;
+    throw CADOException("empty statement");
+  }
+  return st;
+}
+
+void ado_internal::giveBackStatement(const CADOEXDatabase& db, sqlite3_stmt* statement) noexcept {
+  if (!statement) return;
+  // A statement of a connection closed (or opened again) meanwhile is not kept.
+  sqlite3* handle = db.GetHandle();
+  const char* text = sqlite3_sql(statement);
+  if (!handle || sqlite3_db_handle(statement) != handle || !text) {
+    sqlite3_finalize(statement);
+    return;
+  }
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  try {
+    const std::lock_guard<std::mutex> lock(g_keptLock);
+    KeptStatements& kept = g_kept[handle];
+    if (kept.byText.size() < kKeptPerConnection) {
+      kept.byText.emplace(text, statement);
+      return;
+    }
+  } catch (...) {
+  }
+  sqlite3_finalize(statement);
+}
+
+void ado_internal::dropStatementsOfAnOldSchema(CADOEXDatabase& db) {
+  sqlite3_stmt* st = takeStatement(db, "PRAGMA schema_version", nullptr);
+  const int version = st && sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+  bool changed = false;
+  {
+    const std::lock_guard<std::mutex> lock(g_keptLock);
+    KeptStatements& kept = g_kept[db.GetHandle()];
+    changed = version < 0 || version != kept.schemaVersion;
+    if (changed) {
+      finalizeAll(kept);
+      kept.schemaVersion = version;
+    }
+  }
+  giveBackStatement(db, st);
+  // A connection prepares against the schema it read last; a table read runs the check that
+  // reads it again when another connection changed it, so the next statements see the change.
+  if (changed) sqlite3_exec(db.GetHandle(), "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+}
+
+void ado_internal::dropStatements(const CADOEXDatabase& db) noexcept {
+  if (!db.GetHandle()) return;
+  const std::lock_guard<std::mutex> lock(g_keptLock);
+  const auto c = g_kept.find(db.GetHandle());
+  if (c == g_kept.end()) return;
+  finalizeAll(c->second);
+  g_kept.erase(c);
+}
+
 // ---- CADOValue ----
 
 CADOValue CADOValue::Blob(const void* data, std::size_t size) {
@@ -127,16 +232,10 @@ bool operator==(const CADOValue& a, const CADOValue& b) {
 
 CADOStatement::CADOStatement(CADOEXDatabase& db, std::string_view sql) : m_db(db) {
   if (!db.IsOpen()) throw CADOException("the database is not open");
-  const std::string text = CADOEXDatabase::TranslateSql(sql);
-  if (sqlite3_prepare_v2(db.GetHandle(), text.c_str(), static_cast<int>(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(m_stmt);
-    m_stmt = nullptr;
-    db.Throw("cannot prepare the statement");
-  }
-  if (!m_stmt) throw CADOException("empty statement");
+  m_stmt = ado_internal::takeStatement(db, CADOEXDatabase::TranslateSql(sql), "cannot prepare the statement");
 }
 
-CADOStatement::~CADOStatement() { sqlite3_finalize(m_stmt); }
+CADOStatement::~CADOStatement() { ado_internal::giveBackStatement(m_db, m_stmt); }
 
 CADOStatement& CADOStatement::Bind(int index, const CADOValue& value) {
   if (index < 1 || index > sqlite3_bind_parameter_count(m_stmt))
@@ -239,6 +338,7 @@ bool CADOEXDatabase::Create(const char* path) {
 }
 
 void CADOEXDatabase::Close() {
+  ado_internal::dropStatements(*this);
   if (m_db) {
     sqlite3_close_v2(m_db);
     m_db = nullptr;

@@ -256,17 +256,13 @@ bool CADOEXRecordset::OpenImpl(const char* sql, const CADOParams& params, bool b
   m_disconnected = false;
   RequireConnection();
   if (!sql || !*sql) throw CADOException("no query");
-  sqlite3* db = m_pDb->GetHandle();
   const std::string text = CADOEXDatabase::TranslateSql(sql);
+  ado_internal::dropStatementsOfAnOldSchema(*m_pDb);
 
   std::vector<Column> columns;
   std::string table;
   {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, text.c_str(), -1, &st, nullptr) != SQLITE_OK || !st) {
-      sqlite3_finalize(st);
-      m_pDb->Throw("cannot prepare the query");
-    }
+    sqlite3_stmt* st = ado_internal::takeStatement(*m_pDb, text, "cannot prepare the query");
     const int n = sqlite3_column_count(st);
     bool single = n > 0;
     for (int i = 0; i < n; ++i) {
@@ -282,7 +278,7 @@ bool CADOEXRecordset::OpenImpl(const char* sql, const CADOParams& params, bool b
       else if (table != tab) single = false;
       columns.push_back(std::move(c));
     }
-    sqlite3_finalize(st);
+    ado_internal::giveBackStatement(*m_pDb, st);
     if (!single) table.clear();
   }
 
@@ -299,14 +295,13 @@ bool CADOEXRecordset::OpenImpl(const char* sql, const CADOParams& params, bool b
       while (r < text.size() && std::isspace(static_cast<unsigned char>(text[r]))) ++r;
       if (!iequals(std::string_view(text).substr(r, 8), "DISTINCT")) {
         const std::string candidate = text.substr(0, b) + "SELECT rowid, " + text.substr(r);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, candidate.c_str(), -1, &st, nullptr) == SQLITE_OK && st &&
-            sqlite3_column_count(st) == static_cast<int>(columns.size()) + 1 &&
+        sqlite3_stmt* st = ado_internal::takeStatement(*m_pDb, candidate, nullptr);
+        if (st && sqlite3_column_count(st) == static_cast<int>(columns.size()) + 1 &&
             sqlite3_column_table_name(st, 0) && table == sqlite3_column_table_name(st, 0)) {
           query = candidate;
           withRowid = true;
         }
-        sqlite3_finalize(st);
+        ado_internal::giveBackStatement(*m_pDb, st);
       }
     }
     if (!withRowid) table.clear();

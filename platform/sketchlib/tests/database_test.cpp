@@ -462,6 +462,77 @@ TEST_F(Database, DialectAndCompaction) {
   EXPECT_FALSE(CJetEngine::CompactDatabase((dir_ / "none.lib").c_str(), (dir_ / "x").c_str()));
 }
 
+// Statements are kept prepared per connection and text: a query run again gives the rows of its
+// new parameters, two uses of one text at once do not disturb each other, and a schema changed
+// meanwhile (by this connection or another) shows in the columns of the next record set.
+TEST_F(Database, KeptStatementsGiveCurrentRowsAndColumns) {
+  const char* byCatalogue = "SELECT 名称 FROM 材料 WHERE 目录ID = ? ORDER BY IID";
+  auto namesIn = [&](int catalogue) {
+    CADOEXRecordset rs(&db_);
+    rs.Open(byCatalogue, {CADOValue(catalogue)});
+    std::string all;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      std::string n;
+      rs.GetFieldValue(0, n);
+      all += n + "|";
+    }
+    return all;
+  };
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(namesIn(1), "铝合金|钢材|");
+    EXPECT_EQ(namesIn(3), "混凝土|花岗石|");
+    EXPECT_EQ(namesIn(9), "");
+  }
+
+  {
+    CADOStatement outer(db_, byCatalogue), inner(db_, byCatalogue);
+    outer.Bind(1, CADOValue(1));
+    inner.Bind(1, CADOValue(3));
+    ASSERT_TRUE(outer.Step());
+    ASSERT_TRUE(inner.Step());
+    EXPECT_EQ(outer.GetColumn(0).AsText(), "铝合金");
+    EXPECT_EQ(inner.GetColumn(0).AsText(), "混凝土");
+    ASSERT_TRUE(outer.Step());
+    EXPECT_EQ(outer.GetColumn(0).AsText(), "钢材");
+  }
+  // A statement that failed is usable again.
+  EXPECT_FALSE(db_.Execute("INSERT INTO 目录 (ID, 名称) VALUES (?, ?)", {1, "一"}) &&
+               db_.Execute("INSERT INTO 目录 (ID, 名称) VALUES (?, ?)", {1, "重复"}));
+  EXPECT_TRUE(db_.Execute("INSERT INTO 目录 (ID, 名称) VALUES (?, ?)", {2, "二"})) << db_.GetLastErrorString();
+
+  CADOEXRecordset all(&db_);
+  all.Open("SELECT * FROM 目录");
+  EXPECT_EQ(all.GetFieldCount(), 2);
+  ASSERT_TRUE(db_.Execute("ALTER TABLE 目录 ADD COLUMN 排序 INTEGER DEFAULT 7"));
+  all.Open("SELECT * FROM 目录");
+  ASSERT_EQ(all.GetFieldCount(), 3);
+  EXPECT_EQ(all.GetFieldName(2), "排序");
+  long order = 0;
+  all.GetFieldValue("排序", order);
+  EXPECT_EQ(order, 7);
+  {
+    CADOEXDatabase other;
+    ASSERT_TRUE(other.Open(path_.c_str()));
+    ASSERT_TRUE(other.Execute("ALTER TABLE 目录 ADD COLUMN 说明 TEXT DEFAULT '无'"));
+  }
+  all.Open("SELECT * FROM 目录");
+  ASSERT_EQ(all.GetFieldCount(), 4);
+  std::string note;
+  all.GetFieldValue("说明", note);
+  EXPECT_EQ(note, "无");
+
+  // Closed and opened on another file, the connection reads that file, not statements of the old.
+  const std::string second = (dir_ / "second.lib").string();
+  {
+    CADOEXDatabase make;
+    ASSERT_TRUE(make.Create(second.c_str()));
+    ASSERT_TRUE(make.Execute("CREATE TABLE 材料 (IID INTEGER PRIMARY KEY, 名称 TEXT, 目录ID INTEGER);"
+                             "INSERT INTO 材料 (名称, 目录ID) VALUES ('石材', 1)"));
+  }
+  ASSERT_TRUE(db_.Open(second.c_str()));
+  EXPECT_EQ(namesIn(1), "石材|");
+}
+
 TEST(DatabaseHandles, GlobalsHoldCountedDatabases) {
   g_pDataBase = new CADOEXDatabase;
   g_pCurrentDwgDatabase = CXPointer<CADOEXDatabase>(g_pDataBase.get(), false);

@@ -64,6 +64,11 @@ class DSSolver {
 
   unsigned long neq() const;
 
+  // The threads factorisations and solutions may use: those set here (the program's setting; 0
+  // goes back to the environment), else the environment variable LUMORA_SOLVER_THREADS, else one.
+  static void SetThreads(int threads);
+  static int Threads();
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
