@@ -260,6 +260,8 @@ void QUNWallCheck::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
     if (calculated) o->WriteRTF(writer, out);
     return true;
   });
+  // A book of many check points would otherwise hold every one's parsed templates at once.
+  if (m_pInterpreter) m_pInterpreter->trim();
 }
 
 void QUNWallCheck::SolveObjectsBefore(const QUNInfoBase* object) {

@@ -12,6 +12,7 @@
 #include "calccore/QUNWallStruct.h"
 #include "calccore/Statement.h"
 
+#include <exprcalc/Interpreter.h>
 #include <sketchlib/MaterialStrength.h>
 #include <sketchlib/QUNMemFile.h>
 #include <sketchlib/XPlot.h>
@@ -353,7 +354,13 @@ void QUNWallContext::AfterSerializeLoad() {
   PostProcessLoad();
   for (QUNWallContextObject* o = GetFirstQUNWallContextObject(); o; o = GetNextQUNWallContextObject(o))
     o->PostProcessLoad();
-  for (QUNWallStruct* s = GetFirstQUNWallStruct(); s; s = GetNextQUNWallStruct(s)) PreProcessUnlimited(s);
+  for (QUNWallStruct* s = GetFirstQUNWallStruct(); s; s = GetNextQUNWallStruct(s)) {
+    PreProcessUnlimited(s);
+    // Publishing filled every check point's cache of parsed statements; in a large project
+    // those caches together outweigh the project, and a calculation parses what it needs again.
+    for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
+      if (QZUtil::CXInterpreter* ip = c->GetInterpreter()) ip->trim();
+  }
   m_bModified = false;
 }
 

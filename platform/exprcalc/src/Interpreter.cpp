@@ -73,7 +73,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail::Resolver {
   enum class State : std::uint8_t { Undefined, Plain, Formula };
   struct Slot {
-    std::string name;
+    std::string_view name;  // the dictionary's own key, which never moves
     State state = State::Undefined;
     bool busy = false;
     Value value;
@@ -321,7 +321,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   // ---- evaluation ----
 
   [[noreturn]] static void unknownName(const Slot& s) {
-    throw ExprError("unknown name '" + s.name + "'");
+    throw ExprError("unknown name '" + std::string(s.name) + "'");
   }
 
   Value readSlot(std::int32_t idx) {
@@ -331,9 +331,9 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       case State::Undefined: unknownName(s);
       case State::Formula: break;
     }
-    if (s.busy) throw ExprError("circular definition of '" + s.name + "'");
+    if (s.busy) throw ExprError("circular definition of '" + std::string(s.name) + "'");
     if (formulaDepth >= kMaxFormulaDepth)
-      throw ExprError("formulas nested too deeply at '" + s.name + "'");
+      throw ExprError("formulas nested too deeply at '" + std::string(s.name) + "'");
     auto p = s.formula;
     const detail::Statement& st = p->statements[s.statement];
     s.busy = true;
@@ -347,7 +347,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       --formulaDepth;
       Slot& again = slots[static_cast<std::size_t>(idx)];
       again.busy = false;
-      throw ExprError("in the formula of '" + again.name + "': " + e.what());
+      throw ExprError("in the formula of '" + std::string(again.name) + "': " + e.what());
     }
   }
 
@@ -801,6 +801,14 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     functions.push_back(std::move(e));
   }
 
+  void trim() {
+    if (running > 0) return;  // a run may hold programs of the cache and slots by reference
+    cache.clear();
+    cache.rehash(0);
+    recent.fill(Recent{});
+    slots.shrink_to_fit();
+  }
+
   void adopt(CXStringDefine* d) {
     std::int32_t idx = slotFor(d->name_);
     Slot& s = slots[static_cast<std::size_t>(idx)];
@@ -873,6 +881,7 @@ void CXInterpreter::addNumberFunction(std::string_view name, int minArgs, int ma
 bool CXInterpreter::hasFunction(std::string_view name) const { return impl_->functionFor(name) >= 0; }
 
 std::size_t CXInterpreter::cachedStatements() const { return impl_->cache.size(); }
+void CXInterpreter::trim() { impl_->trim(); }
 
 void CXInterpreter::setValue(std::string_view name, Value value) {
   if (!isValidName(name)) throw ExprError("invalid name '" + std::string(name) + "'");

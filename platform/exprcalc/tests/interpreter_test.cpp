@@ -294,6 +294,35 @@ TEST_F(ExprcalcInterpreterTest, ParsedStatementsAreReusedWithinABound) {
   EXPECT_EQ(text("M9999[2]+x"), "10001");
 }
 
+// Trimming drops only the cache: formulas kept while publishing, string defines, plain values
+// and the names in later errors are as before. Asked from inside a run (a function calling
+// back), it must leave alone the program being run.
+TEST_F(ExprcalcInterpreterTest, TrimKeepsEverythingButTheCache) {
+  in.setFlagEvaluateFunctions(false);
+  in.define("POLE_L=GLOB_H*1000*1; GLOB_H=3.6; SPANS=[POLE_L, 1500]");
+  in.SwitchDictMap();
+  new QZUtil::CXStringDefine("立柱 1", "POLE_INFO");
+  for (int i = 0; i < 600; ++i) in.define("N" + std::to_string(i) + "=" + std::to_string(i));  // past the room kept at first
+  EXPECT_EQ(text("SPANS[1]/4"), "900");
+  ASSERT_GT(in.cachedStatements(), 0u);
+
+  in.trim();
+  EXPECT_EQ(in.cachedStatements(), 0u);
+  EXPECT_EQ(text("SPANS[1]/4 + N599"), "1499");
+  EXPECT_EQ(text("POLE_INFO"), "立柱 1");
+  in.setFlagEvaluateFunctions(false);
+  in.define("GLOB_H=4");  // the formula kept before the trim still reads what its names hold now
+  EXPECT_EQ(text("POLE_L"), "4000");
+  EXPECT_NE(errorOf("y=UNKNOWN_NAME*2").find("unknown name 'UNKNOWN_NAME'"), std::string::npos);
+
+  in.addFunction("trimming", 0, 0, [this](CXInterpreter::Args) {
+    in.trim();
+    return Value(1.0);
+  });
+  EXPECT_EQ(text("trimming() + POLE_L/1000 + N1"), "6");
+  EXPECT_GT(in.cachedStatements(), 0u);
+}
+
 TEST_F(ExprcalcInterpreterTest, ResultAndRegisteredFunctions) {
   CXInterpreter fresh;
   EXPECT_STREQ(fresh.result(), "");

@@ -78,6 +78,11 @@ class CXInterpreter : public interpreterIface {
 
   // Parsed statements kept for reuse (bounded; one-off statements cannot grow it for ever).
   std::size_t cachedStatements() const;
+  // Lets go of what only makes later statements faster: the parsed statements kept for reuse
+  // and the dictionary's spare room. Names, values and formulas stay, so results do not change.
+  // A project keeps an interpreter per check point, and their caches together would otherwise
+  // grow with the project. Does nothing while a statement runs.
+  void trim();
 
   // Evaluates one expression (no assignment) and returns its value.
   Value evaluate(std::string_view expression);
