@@ -112,7 +112,7 @@ def work_condition(p, k):
         act.append("[DC_PSIE*DC_GAMMAE, [['h', qEk]]]")
         loads = r"""恒荷载线荷载（竖直向下）：gk = Gk·B = ${Gk}×${B#3} = ${gk=Gk*B#3} kN/m，g = G·B = ${G}×${B#3} = ${g=G*B#3} kN/m
 风荷载线荷载（垂直于构件）：""" + "\n".join(lines) + r"""
-水平地震作用（JGJ 102-2003 第5.3.4条，Gk/A 取恒荷载标准值 Gk）：qEk = βE·αmax·Gk·B = ${DC_BETAE}×${ValOfEq}×${Gk}×${B#3} = ${qEk=DC_BETAE*ValOfEq*Gk*B#3} kN/m，设计值 ψE·γE·qEk = ${DC_PSIE}×${DC_GAMMAE}×${qEk#3} = ${DC_PSIE*DC_GAMMAE*qEk#3} kN/m，水平作用于构件平面内，自左支座指向右支座（与迎风侧风荷载的水平分量同向）
+水平地震作用（JGJ 102-2003 第5.3.4条，Gk/A 取构件输入的恒荷载标准值 Gk）：qEk = βE·αmax·Gk·B = ${DC_BETAE}×${ValOfEq}×${Gk}×${B#3} = ${qEk=DC_BETAE*ValOfEq*Gk*B#3} kN/m，设计值 ψE·γE·qEk = ${DC_PSIE}×${DC_GAMMAE}×${qEk#3} = ${DC_PSIE*DC_GAMMAE*qEk#3} kN/m，水平作用于构件平面内，自左支座指向右支座（与迎风侧风荷载的水平分量同向）
 """
     else:
         title = "工况%s：竖向荷载" % "一二三"[k - 1]

@@ -8,10 +8,10 @@ P_LET = r"""${let L=POLE_Hvcal; B=(POLE_Bl+POLE_Br)/2; qwk=POLE_WK*B; qw=DC_PSIW
 P_FE = r"""${let ACT=[[DC_PSIW*DC_GAMMAW, [['q', qwk]]], [DC_PSIE*DC_GAMMAE, [['q', qEk]]], [DC_GAMMAG, [['n', -Gk/L]]]]}$
 """
 # The horizontal seismic action of the mullion's tributary wall (JGJ 102-2003 5.3.4), acting with
-# the wind across the wall. Its weight is the panels' own (GAkl, GAkr), the weight the mullion's
-# axial force takes too; the frame's weight is in neither.
+# the wind across the wall. Its weight is the panel weight the mullion is given (GAkl, GAkr), the
+# one its axial force takes too, so that the two loads of one member agree.
 P_SEIS = r"""
-水平地震作用标准值 qEk = βE·αmax·(GAkl·Bl + GAkr·Br)/2 = ${DC_BETAE}×${ValOfEq}×(${POLE_GAKVL}×${POLE_Bl} + ${POLE_GAKVR}×${POLE_Br})/2 = ${qEk#3} kN/m（JGJ 102-2003 第5.3.4条，Gk/A 取面板自重标准值 GAkl、GAkr，不含框架自重）
+水平地震作用标准值 qEk = βE·αmax·(GAkl·Bl + GAkr·Br)/2 = ${DC_BETAE}×${ValOfEq}×(${POLE_GAKVL}×${POLE_Bl} + ${POLE_GAKVR}×${POLE_Br})/2 = ${qEk#3} kN/m（JGJ 102-2003 第5.3.4条，Gk/A 取左、右分格面板的重力荷载标准值 GAkl、GAkr，与立柱轴力所用相同）
 水平地震作用设计值 qE = ψE·γE·qEk = ${DC_PSIE}×${DC_GAMMAE}×${qEk#3} = ${qE#3} kN/m（JGJ 102-2003 第5.4.2、5.4.3条）"""
 P_COMB = r"""
 水平荷载组合设计值 q = ψw·γw·qwk + ψE·γE·qEk = ${qw#3} + ${qE#3} = ${q#3} kN/m（JGJ 102-2003 第5.4.1条）"""
@@ -148,13 +148,13 @@ ${BEAM_SECTHEORYDESC}""")
 BLOADS = r"""
 横梁跨度 L = ${L#3} m，上、下分格高 Hu = ${BEAM_Hhu#3} m、Hd = ${BEAM_Hhd#3} m，风荷载标准值 wk = ${BEAM_WK#3} kN/m^2
 水平风荷载按45°线分配为梯形（或三角形）荷载，上侧峰值 wk·cu = ${wu#3} kN/m（cu = min(L, Hu)/2 = ${cu#3} m），下侧峰值 wk·cd = ${wd#3} kN/m（cd = ${cd#3} m）
-水平地震作用标准值 qEk = βE·αmax·GAk（JGJ 102-2003 第5.3.4条，Gk/A 取面板自重标准值，不含框架自重）：上侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHU} = ${qEku#3} kN/m^2，下侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHD} = ${qEkd#3} kN/m^2，与风荷载同样按45°线分配
+水平地震作用标准值 qEk = βE·αmax·GAk（JGJ 102-2003 第5.3.4条，Gk/A 取上、下分格面板的重力荷载标准值 GAku、GAkd）：上侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHU} = ${qEku#3} kN/m^2，下侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHD} = ${qEkd#3} kN/m^2，与风荷载同样按45°线分配
 水平荷载设计值峰值 h = ψw·γw·wk·c + ψE·γE·qEk·c（JGJ 102-2003 第5.4.1条）：上侧 hu = ${DC_PSIW}×${DC_GAMMAW}×${wu#3} + ${DC_PSIE}×${DC_GAMMAE}×${qEku*cu#3} = ${hu#3} kN/m，下侧 hd = ${DC_PSIW}×${DC_GAMMAW}×${wd#3} + ${DC_PSIE}×${DC_GAMMAE}×${qEkd*cd#3} = ${hd#3} kN/m
 竖向荷载：上侧面板自重 qGk = GAk·Hu = ${BEAM_GAKHU}×${BEAM_Hhu#3} = ${qGk#3} kN/m"""
 BLOADS_FE = r"""
 横梁跨度 L = ${L#3} m，上、下分格高 Hu = ${BEAM_Hhu#3} m、Hd = ${BEAM_Hhd#3} m，风荷载标准值 wk = ${BEAM_WK#3} kN/m^2
 水平风荷载按45°线分配为梯形（或三角形）荷载，上侧峰值 wk·cu = ${wu#3} kN/m（cu = min(L, Hu)/2 = ${cu#3} m），下侧峰值 wk·cd = ${wd#3} kN/m（cd = ${cd#3} m）
-水平地震作用标准值 qEk = βE·αmax·GAk（JGJ 102-2003 第5.3.4条，Gk/A 取面板自重标准值，不含框架自重）：上侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHU} = ${qEku#3} kN/m^2，下侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHD} = ${qEkd#3} kN/m^2，与风荷载同样作用于计算模型（系数 ψE·γE = ${DC_PSIE}×${DC_GAMMAE}）
+水平地震作用标准值 qEk = βE·αmax·GAk（JGJ 102-2003 第5.3.4条，Gk/A 取上、下分格面板的重力荷载标准值 GAku、GAkd）：上侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHU} = ${qEku#3} kN/m^2，下侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHD} = ${qEkd#3} kN/m^2，与风荷载同样作用于计算模型（系数 ψE·γE = ${DC_PSIE}×${DC_GAMMAE}）
 水平荷载设计值峰值 h = ψw·γw·wk·c + ψE·γE·qEk·c（JGJ 102-2003 第5.4.1条）：上侧 hu = ${DC_PSIW}×${DC_GAMMAW}×${wu#3} + ${DC_PSIE}×${DC_GAMMAE}×${qEku*cu#3} = ${hu#3} kN/m，下侧 hd = ${DC_PSIW}×${DC_GAMMAW}×${wd#3} + ${DC_PSIE}×${DC_GAMMAE}×${qEkd*cd#3} = ${hd#3} kN/m
 ${if len(PV) > 0}$
 竖向荷载：上侧面板自重经支承块以集中力传给横梁，取计算模型力表的竖向集中力（标准值，分项系数 γG = ${DC_GAMMAG}）：
