@@ -66,8 +66,9 @@ TEST_F(PoleAdaptor, FormulaModeItems) {
   EXPECT_NE(Joined(list.refreshes[0]).find("立柱强度满足要求"), std::string::npos);
 }
 
-// A 4.2 m span by hand: qw = 1.4 x 1.5 x 1.2 = 2.52 kN/m, M = 2.52 x 4.2²/8 = 5.557 kN·m,
-// σ ≥ M/(γW) = 5.557e6/(1.05 x 60e3) = 88.2 N/mm² > f = 85.5 N/mm²: the strength fails.
+// A 4.2 m span by hand: qw = 1.4 x 1.5 x 1.2 = 2.52 kN/m and, at the project's α_max = 0.16,
+// qE = 0.5 x 1.3 x 5.0 x 0.16 x 0.5 x 1.2 = 0.312 kN/m: q = 2.832 kN/m, M = 2.832 x 4.2²/8 =
+// 6.245 kN·m, σ ≥ M/(γW) = 6.245e6/(1.05 x 60e3) = 99.1 N/mm² > f = 85.5 N/mm²: the strength fails.
 TEST_F(PoleAdaptor, EditingTheSpanSolvesThenShowsTheNewVerdict) {
   list.Show(pole);
   ASSERT_TRUE(list.Edit(160, "4.2"));
@@ -76,7 +77,7 @@ TEST_F(PoleAdaptor, EditingTheSpanSolvesThenShowsTheNewVerdict) {
   EXPECT_EQ(list.Value(183), "不满足");
   ASSERT_EQ(list.refreshes.size(), 2u);
   const std::string report = Joined(list.refreshes[1]);
-  EXPECT_NE(report.find("4.200^2/8 = 5.557 kN·m"), std::string::npos) << report;
+  EXPECT_NE(report.find("2.832×4.200^2/8 = 6.245 kN·m"), std::string::npos) << report;
   EXPECT_NE(report.find("立柱强度不满足要求"), std::string::npos);
   EXPECT_TRUE(project->GetModified());
   EXPECT_EQ(list.Item(459).GetOptions(), std::vector<std::string>{pole->GetSupports()[0]});
@@ -381,9 +382,11 @@ TEST_F(BeamAdaptor, AnEditSolvesBeforeTheVerdictIsShown) {
   EXPECT_TRUE(project->GetModified());
 }
 
-// wk = 3.0 fails with Wx = 8 and Wy = 12 cm³ (σ = 112.6 > 85.5 N/mm²). Profile 16 of the shipped
-// library, 明框横梁 60×100×3.0, has Wx = min(29.86, 29.33) = 29.33 and Wy = 19.00 cm³:
-// σ = 0.202e6/(1.05 x 29333) + 1.115e6/(1.05 x 19002) = 6.56 + 55.88 = 62.4 N/mm² ≤ 85.5: passes.
+// wk = 3.0 fails with Wx = 8 and Wy = 12 cm³. Profile 16 of the shipped library, 明框横梁
+// 60×100×3.0, has Wx = min(29.86, 29.33) = 29.33 and Wy = 19.00 cm³; the horizontal peaks are
+// h = 1.4 x 3.0 x 0.6 + 0.5 x 1.3 x (5.0 x 0.16 x 0.5) x 0.6 = 2.520 + 0.156 = 2.676 kN/m (the
+// project's α_max = 0.16), My = 2 x 2.676 x (3 x 1.5² - 4 x 0.6²)/24 = 1.184 kN·m:
+// σ = 0.202e6/(1.05 x 29333) + 1.184e6/(1.05 x 19002) = 6.56 + 59.35 = 65.9 N/mm² ≤ 85.5: passes.
 TEST_F(BeamAdaptor, ProfileFromTheLibraryReachesTheKernelAndTheVerdict) {
   ScriptedDialogs dialogs;
   beam->SetSecMaterial("铝-6063-T5");
@@ -401,7 +404,7 @@ TEST_F(BeamAdaptor, ProfileFromTheLibraryReachesTheKernelAndTheVerdict) {
   EXPECT_EQ(list.Value(217), "满足");
   std::string report;
   for (const auto& s : list.refreshes.back()) report += s;
-  EXPECT_NE(report.find("σ = 62.46 N/mm^2 ≤ f = 85.5 N/mm^2"), std::string::npos) << report;
+  EXPECT_NE(report.find("σ = 65.92 N/mm^2 ≤ f = 85.5 N/mm^2"), std::string::npos) << report;
 
   // The same entry, a cancelled browser and no browser change nothing.
   project->SetModified(false);
