@@ -267,6 +267,14 @@ TEST_F(MemberTemplates, ATransomInFiniteElementModeCarriesThePointLoadsOfItsMode
   EXPECT_NE(out.find("σ = 97.23 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("BEAM_FLESS"), 0);
   EXPECT_NE(expand("BEAMHARDNESSTABLE").find("dfy = 2.99 mm，竖向挠度 dfx = 2.76 mm"), std::string::npos);
+
+  // The seismic action goes on the model's panel edges as the wind does: at α_max = 0.16 the
+  // uniform-case My of 0.6266 kN·m (h = 1.416 kN/m), σ = 32.14 + 49.73 = 81.87 ≤ 85.5.
+  define("0");
+  in.define("ValOfEq=0.16");
+  out = expand("BEAMSTRENGTHTABLE");
+  EXPECT_NE(out.find("Mx = 0.270 kN·m，水平弯矩设计值 My = 0.627 kN·m"), std::string::npos) << out;
+  EXPECT_NE(out.find("σ = 81.87 N/mm^2"), std::string::npos) << out;
 }
 
 // Stability factor, b class, l0 = 4 m, i = √(160e4/1000) = 40 mm: λ = 100,
