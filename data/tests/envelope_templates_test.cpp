@@ -3,6 +3,7 @@
 // check point in every owner state, and worked examples whose numbers were checked by hand.
 #include "TemplateHarness.h"
 
+#include <calccore/MaterialFunctions.h>
 #include <calccore/TableFunctions.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -30,6 +31,7 @@ struct EnvelopeTemplates : ::testing::Test {
     QZUtil::InitBaseFunction(&in);
     QZUtil::InitNewFunction(&in);
     calccore::InitTableFunctions(&in);
+    calccore::InitMaterialFunctions(&in);
     auto* db = new CADOEXDatabase();
     EXPECT_TRUE(db->Open(kPath.c_str()));
     g_pDataBase = db;
@@ -56,7 +58,7 @@ struct EnvelopeTemplates : ::testing::Test {
     in.define("ANTINOISE_GLASSAREA=3; ANTINOISE_WALLAREA=8; ANTINOISE_CALCWNTYPE=1; ANTINOISE_WANGIVEN=45");
     in.define("MGGLUE_Bw=1.5; MGGLUE_Hw=2.5; MGGLUE_CS=12; MGGLUE_TS=7; MGGLUE_RADTMP=0.125; MGGLUE_CALCCS2=1");
     in.define("MGGLUE_GNAME='GE4400'; MGGLUE_COMP=2.262; MGGLUE_GTS=6");
-    in.define("PGAP_REAL=20; PGAP_LENGTH=4; PGAP_CONERROR=3; PGAP_BUILD=3; PGAP_ADRATIO=1");
+    in.define("PGAP_REAL=20; PGAP_LENGTH=4; PGAP_CONERROR=3; PGAP_BUILD=3; PGAP_ADRATIO=1; PGAP_MATERIAL='铝-6063-T5'");
     in.define("WSEAL_ELEVATION=100; WSEAL_RATIOC=1.2");
     in.define("WATERTIGHT_METEDATA=0; WATERTIGHT_ELEVATION=30; WATERTIGHT_WLEVEL=8; WATERTIGHT_AWSPEED=19");
     in.define("WATERTIGHT_REGION=1");
@@ -250,7 +252,8 @@ TEST_F(EnvelopeTemplates, UValuesOfGlazingAndWall) {
   EXPECT_EQ(Text("KVALUE_WALLK"), "计算出错");
 }
 
-// Smaller items by hand: the gap d = 2.35e-5 × 80 × 4000 + 3 + 3 = 13.52 mm, at least 15 mm;
+// Smaller items by hand: the gap of an aluminium mullion d = 2.35e-5 × 80 × 4000 + 3 + 3 = 13.52 mm,
+// at least 15 mm;
 // the wall's water tightness P = 1000 × 1.50 × 1.2 × 0.55 = 990 Pa (2 级); the glass's mass law
 // m = 25.6 × 12/9.8 = 31.35 kg/m², R = 13.5 lg31.35 + 13 = 33.2 dB; the sealant's width
 // cs1 = 2.262 × 1500/(2000 × 0.2) = 8.48 mm.
@@ -260,6 +263,17 @@ TEST_F(EnvelopeTemplates, SmallerItemsWorkedByHand) {
   in.define("PGAP_REAL=12");
   EXPECT_HAS(Expand("PGAPCALC"), "伸缩缝不满足要求");
   EXPECT_EQ(Num("PGAP_LESS"), 0);
+  // The gap follows the mullion's material. A 6 m mullion, gap 16 mm: aluminium needs
+  // 2.35e-5 × 80 × 6000 + 6 = 17.28 mm and fails; steel needs 1.2e-5 × 80 × 6000 + 6 = 11.76 mm,
+  // so 15 mm governs and it passes (it was failed with aluminium's coefficient before).
+  in.define("PGAP_REAL=16; PGAP_LENGTH=6");
+  EXPECT_HAS(Expand("PGAPCALC"), "铝合金线膨胀系数 α = 2.35×10^-5 /°C (JGJ 102-2003 表5.2.10)");
+  EXPECT_EQ(Num("PGAP_LESS"), 0);
+  in.define("PGAP_MATERIAL='钢-Q235'");
+  const std::string steel = Expand("PGAPCALC");
+  EXPECT_HAS(steel, "立柱材料 钢-Q235, 钢材线膨胀系数 α = 1.20×10^-5 /°C (GB 50017-2017 表4.4.8)");
+  EXPECT_HAS(steel, "= 11.76 mm, 且不小于 15 mm");
+  EXPECT_EQ(Num("PGAP_LESS"), 1);
   EXPECT_HAS(Expand("WATERSEAL_BASEINFO"), "P = 1000×1.500×1.2×0.55 = 990 Pa");
   EXPECT_HAS(Expand("ANTINOISE_GLASS"), "= 33.2 dB");
   EXPECT_HAS(Expand("MGLUEWIDTH"), "c_s1 = w·a/(2000f_1) = 2.262×1500/(2000×0.2) = 8.48 mm");

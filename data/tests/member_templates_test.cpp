@@ -53,11 +53,14 @@ struct MemberTemplates : ::testing::Test {
     in.define("POLE_fSRC='铝材强度表，JGJ 102-2003'; BEAM_fSRC='铝材强度表，JGJ 102-2003'");
     in.define("POLE_Av=12; POLE_Ivz=400; POLE_Wvz1=60; POLE_Wvz2=60; POLE_Svz=35; POLE_tv=3; POLE_PRODESCV='立柱 A'");
     in.define("POLE_DIvz=100; POLE_DWvz1=20; POLE_DWvz2=20; POLE_DPRODESCV='衬芯'");
-    // A transom of 1.5 m between 1.2 m high panels.
+    // A transom of 1.5 m between 1.2 m high panels. Its section as the library publishes it, depth
+    // along y: IZ = 30 cm4 about the in-plane x axis (BEAM_Ihx, against the wind), IY = 60 cm4
+    // (BEAM_Ihy, against the panels' weight), two stiffnesses 2x apart so that a swap shows.
     in.define("BEAM_Bh=1.5; BEAM_Hhu=1.2; BEAM_Hhd=1.2; BEAM_WK=1.5; BEAM_GAKHU=0.5; BEAM_GAKHD=0.5");
-    in.define("BEAM_D='铝-6063-T5'; BEAM_f=85.5; BEAM_fv=49.6; BEAM_E=70000; BEAM_INFOCALTYPE=0");
+    in.define("BEAM_D='铝-6063-T5'; BEAM_f=85.5; BEAM_fv=49.6; BEAM_E=70000; BEAM_INFOCALTYPE=0; BEAM_SECT=0");
     in.define("BEAM_Ah=6; BEAM_Ihx=30; BEAM_Ihy=60; BEAM_Whxu=8; BEAM_Whxd=8; BEAM_Whyl=12; BEAM_Whyr=12");
-    in.define("BEAM_Shy=7; BEAM_th=2.5; BEAM_PRODESCH='横梁 B'; BEAM_XIy=20; BEAM_XPRODESC='辅助型材'");
+    in.define("BEAM_Shz=5; BEAM_Shy=7; BEAM_th=2.5; BEAM_PRODESCH='横梁 B'; BEAM_XIy=40; BEAM_XIz=20");
+    in.define("BEAM_XPRODESC='辅助型材'");
     in.define("BEAM_CALCWTRATIO=1; BEAM_B0=35; BEAM_BEAMOUTTYPE=1");
     // An end-connected steel bracket and its end weld, a stability-factor item, an insulating
     // profile: the default forces of the objects, sections of cm units as the library gives them.
@@ -69,7 +72,7 @@ struct MemberTemplates : ::testing::Test {
     in.define("LINKPOLE_Wy1=54.2; LINKPOLE_Wy2=54.2; LINKPOLE_Sz=32.4; LINKPOLE_Sy=32.4; LINKPOLE_t=5");
     in.define("LPWELD_VX=10; LPWELD_VY=10; LPWELD_MX=1; LPWELD_MY=1; LPWELD_N=10; LPWELD_LengthVX=180");
     in.define("LPWELD_LengthVY=180; LPWELD_Hf=7; LPWELD_PRODESC='周边角焊缝'; LPWELD_Area=20.4");
-    in.define("LPWELD_Wz1=52; LPWELD_Wz2=52; LPWELD_Wy1=52; LPWELD_Wy2=52");
+    in.define("LPWELD_Wz1=52; LPWELD_Wz2=52; LPWELD_Wy1=52; LPWELD_Wy2=52; LPWELD_Iz=270.4; LPWELD_Iy=270.4");
     in.define("STABFACTOR_LX=4; STABFACTOR_LY=4; STABFACTOR_SEC='b类'; STABFACTOR_PRODESC='圆管'");
     in.define("STABFACTOR_Area=10; STABFACTOR_Iz=160; STABFACTOR_Iy=160");
     in.define("INSUPROP_PRODESC='隔热立柱'; INSUPROP_Area=14; INSUPROP_Iz=300; INSUPROP_Iy=80");
@@ -192,49 +195,145 @@ TEST_F(MemberTemplates, MullionFiniteElementModeWorkedExample) {
   EXPECT_EQ(num("POLE_FDLESS"), 0);
 }
 
-// Transom, 1.5 m, 1.2 m panels above and below, wk = 1.5: c = 0.6 m, peaks 0.9 kN/m;
+// Transom, 1.5 m, 1.2 m panels above and below, wk = 1.5: c = 0.6 m, peaks 0.9 kN/m. The wind
+// bends it about the library's x axis (IZ = 30 cm4, WZ = 8 cm3, SZ = 5 cm3), the panels' weight
+// about y (IY = 60 cm4, WY = 12 cm3, SY = 7 cm3):
 // Mx = 1.2 x 0.6 x 1.5^2/8 = 0.2025 kN·m; My = 1.4 x 2 x 0.9 x (3 x 2.25 - 4 x 0.36)/24 =
-// 0.5576 kN·m; σ = 202500/8400 + 557550/12600 = 24.11 + 44.25 = 68.36 <= 85.5;
-// dfy = 1.8 x (3.125 - 0.8 + 0.0512) x 1500^4/(240 x 70000 x 6e5) = 2.15 mm,
-// dfx = 5 x 0.6 x 1500^4/(384 x 70000 x 3e5) = 1.88 mm <= 1500/180 = 8.33 mm;
-// Vy = 1.4 x 2 x 0.9 x 0.9/2 = 1.134 kN, τ = 1134 x 7000/(6e5 x 2.5) = 5.29 N/mm2.
+// 0.5576 kN·m; σ = 202500/(1.05 x 12000) + 557550/(1.05 x 8000) = 16.07 + 66.38 = 82.45 <= 85.5;
+// dfy = 1.8 x (3.125 - 0.8 + 0.0512) x 1500^4/(240 x 70000 x 3e5) = 4.30 mm,
+// dfx = 5 x 0.6 x 1500^4/(384 x 70000 x 6e5) = 0.94 mm <= 1500/180 = 8.33 mm;
+// Vy = 1.4 x 2 x 0.9 x 0.9/2 = 1.134 kN, τy = 1134 x 5000/(3e5 x 2.5) = 7.56 N/mm2;
+// Vx = 1.2 x 0.6 x 1.5/2 = 0.540 kN, τx = 540 x 7000/(6e5 x 2.5) = 2.52 N/mm2.
+// (Bent about the swapped axes the same transom gave σ = 68.36, dfy = 2.15 and dfx = 1.88.)
 TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
+  const std::string profile = expand("BEAMPROFILE");
+  EXPECT_NE(profile.find("Iy = IZ = 300000 mm^4，Wy = min(WZ1, WZ2) = 8000 mm^3，Sy = SZ = 5000 mm^3"),
+            std::string::npos) << profile;
+  EXPECT_NE(profile.find("Ix = IY = 600000 mm^4，Wx = min(WY1, WY2) = 12000 mm^3，Sx = SY = 7000 mm^3"),
+            std::string::npos) << profile;
   for (const char* sym : {"BEAMSTRENGTH", "BEAMSTRENGTHTABLE"}) {
     SCOPED_TRACE(sym);
     const std::string out = expand(sym);
     // 0.2025 is just below its decimal value as a double: shown as 0.202.
     EXPECT_NE(out.find("Mx = 0.202 kN·m，水平弯矩设计值 My = 0.558 kN·m"), std::string::npos) << out;
-    EXPECT_NE(out.find("= 68.36 N/mm^2 ≤ f = 85.5 N/mm^2，横梁强度满足要求"), std::string::npos);
+    EXPECT_NE(out.find("= 82.45 N/mm^2 ≤ f = 85.5 N/mm^2，横梁强度满足要求"), std::string::npos) << out;
     EXPECT_EQ(num("BEAM_FLESS"), 1);
   }
   for (const char* sym : {"BEAMHARDNESS", "BEAMHARDNESSTABLE"}) {
     SCOPED_TRACE(sym);
-    EXPECT_NE(expand(sym).find("dfy = 2.15 mm，竖向挠度 dfx = 1.88 mm"), std::string::npos);
+    const std::string out = expand(sym);
+    EXPECT_NE(out.find("dfy = 4.30 mm（绕竖轴，E·Iy），竖向挠度 dfx = 0.94 mm"), std::string::npos) << out;
+    EXPECT_NE(out.find("20 mm：GB/T 21086-2007 第5.1.1.2条 表2"), std::string::npos) << out;
     EXPECT_EQ(num("BEAM_DHLESS"), 1);
   }
-  EXPECT_NE(expand("BEAMSHEARFORCE").find("= 5.29 N/mm^2"), std::string::npos);
-  EXPECT_EQ(num("BEAM_FTHLESS"), 1);
+  for (const char* sym : {"BEAMSHEARFORCE", "BEAMSHEARFORCETABLE"}) {
+    SCOPED_TRACE(sym);
+    const std::string out = expand(sym);
+    EXPECT_NE(out.find("Vy = 1.134 kN，竖向剪力设计值 Vx = 0.540 kN"), std::string::npos) << out;
+    EXPECT_NE(out.find("τy = Vy·Sy/(Iy·t) = 1.134×10^3×5000/(300000×2.5) = 7.56 N/mm^2"), std::string::npos) << out;
+    EXPECT_NE(out.find("τx = Vx·Sx/(Ix·t) = 0.540×10^3×7000/(600000×2.5) = 2.52 N/mm^2"), std::string::npos) << out;
+    EXPECT_NE(out.find("max(τy, τx) = 7.56 N/mm^2 ≤ fv = 49.6 N/mm^2，横梁抗剪满足要求"), std::string::npos) << out;
+    EXPECT_EQ(num("BEAM_FTHLESS"), 1);
+  }
   // b0/t = 35/2.5 = 14 <= 50 (both edges stiffened); t = 2.5 >= 2.5 for a span over 1.2 m.
   EXPECT_NE(expand("BEAM_WTRATIO").find("= 14.00 ≤ 50"), std::string::npos);
   EXPECT_EQ(num("BEAM_WTRATIOLESS"), 1);
   EXPECT_EQ(num("BEAM_CONSTRUCTLESS"), 1);
-  // wk = 3.0 doubles My: σ = 24.11 + 88.50 = 112.61 > 85.5.
+  // wk = 3.0 doubles My: σ = 16.07 + 132.75 = 148.82 > 85.5.
   in.define("BEAM_WK=3.0");
   for (const char* sym : {"BEAMSTRENGTH", "BEAMSTRENGTHTABLE"}) {
-    EXPECT_NE(expand(sym).find("σ = 112.61 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << sym;
+    EXPECT_NE(expand(sym).find("σ = 148.82 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << sym;
     EXPECT_EQ(num("BEAM_FLESS"), 0);
   }
+}
+
+// A deep transom (library IZ = 150 cm4 against the wind, IY = 40 cm4 against the weight) of
+// 2.4 m carrying a 2.4 m × 2.5 m pane of laminated insulating glass on two setting blocks at L/4,
+// Pk = 1.8 kN each. By hand, two equal loads at a = L/4:
+// dfx = 11·P·L³/(384·E·IY) = 11 × 1800 × 2400³/(384 × 70000 × 4e5) = 25.46 mm
+//   > min(2400/180, 20) = 13.33 mm: the transom fails (about IZ it gave 6.79 mm, "满足");
+// dfy = 1.8 × (25/8 - 5 × 0.25² + 2 × 0.25⁴) × 2400⁴/(240 × 70000 × 1.5e6) = 6.68 mm (about IY 25.06).
+// Vertical shear: Vx = 1.2 × 1.8 = 2.160 kN, τx = 2160 × 9000/(4e5 × 2.5) = 19.44 N/mm2.
+TEST_F(MemberTemplates, ADeepTransomOnSettingBlocksBendsAboutTheLibraryAxes) {
+  in.define("BEAM_Bh=2.4; BEAM_INFOCALTYPE=1; BEAM_Ihx=150; BEAM_Ihy=40; BEAM_Whxu=25; BEAM_Whxd=25");
+  in.define("BEAM_Whyl=13; BEAM_Whyr=13; BEAM_Shz=15; BEAM_Shy=9");
+  const auto blocks = [&](const std::string& P) {
+    in.SwitchDictMap();
+    new QZUtil::CXStringDefine("version 16\nsymmetry 1\npoledirect 0\nnodelist\n0 0 0 0 1 0\n1 2.4 0 1 1 0\n"
+                               "elementlist\n0 0 1 0\nforcetype 1\nforcelist\n0 1 0.6 " + P + "\n1 1 1.8 " + P +
+                                   "\nboardlist\nborderlist\n0 1 0 0\n1 0 0 0\n2 1 2.4 0\n3 0 2.4 0\n#End of file\n",
+                               "BEAM_INFO");
+  };
+  blocks("1.8");
+  std::string out = expand("BEAMHARDNESSTABLE");
+  EXPECT_NE(out.find("dfy = 6.68 mm（绕竖轴，E·Iy），竖向挠度 dfx = 25.46 mm"), std::string::npos) << out;
+  EXPECT_NE(out.find("max(dfy, dfx) = 25.46 mm > 13.33 mm，横梁挠度不满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("BEAM_DHLESS"), 0);
+  out = expand("BEAMSHEARFORCETABLE");
+  EXPECT_NE(out.find("τx = Vx·Sx/(Ix·t) = 2.160×10^3×9000/(400000×2.5) = 19.44 N/mm^2"), std::string::npos) << out;
+  // The vertical shear decides alone when it exceeds fv: a 1.0 mm web gives τx = 48.60, and
+  // with Vx = 1.2 × 2.2 = 2.64 kN, τx = 2640 × 9000/(4e5 × 1.0) = 59.40 > 49.6.
+  in.define("BEAM_th=1.0");
+  blocks("2.2");
+  out = expand("BEAMSHEARFORCETABLE");
+  EXPECT_NE(out.find("= 59.40 N/mm^2（JGJ 102-2003 第6.2.5条）"), std::string::npos) << out;
+  EXPECT_NE(out.find("横梁抗剪不满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("BEAM_FTHLESS"), 0);
+}
+
+// A composite transom: the auxiliary profile shares the wind by its own IZ' = 20 cm4 (not its
+// IY' = 40), the main profile keeps Iy/(Iy + Iy') = 30/50 = 0.6 of it:
+// σ = 16.07 + 0.6 × 66.38 = 16.07 + 39.83 = 55.90; dfy = 0.6 × 4.30 = 2.58 mm in either mode;
+// τy = 0.6 × 7.56 = 4.54 N/mm2, while the vertical shear stays the main profile's 2.52.
+TEST_F(MemberTemplates, ACompositeTransomSharesTheWindByTheAuxiliaryProfilesWindStiffness) {
+  in.define("BEAM_SECT=1");
+  const struct {
+    const char* symbol;
+    const char* expected;
+  } cases[] = {
+      {"BEAMPROFILECOMP", "绕竖轴 Iy' = IZ' = 200000 mm^4"},
+      {"BEAMSTRENGTHCOMP", "= 55.90 N/mm^2 ≤ f"},
+      {"BEAMSTRENGTHTABLECOMP", "= 55.90 N/mm^2 ≤ f"},
+      {"BEAMHARDNESSCOMP", "dfy = 2.58 mm"},
+      {"BEAMHARDNESSTABLE", "dfy = 2.58 mm"},
+      {"BEAMSHEARFORCECOMP", "max(τy, τx) = 4.54 N/mm^2"},
+      {"BEAMSHEARFORCETABLECOMP", "max(τy, τx) = 4.54 N/mm^2"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = expand(c.symbol);
+    EXPECT_NE(out.find(c.expected), std::string::npos) << c.symbol << "\n" << out;
+  }
+}
+
+// The loads are printed once, in the strength step; deflection and shear refer to it. Without the
+// width-thickness choice the finite-element step says why it does not check, with no blank line.
+TEST_F(MemberTemplates, ATransomBookShowsItsLoadsOnceAndAFullWidthThicknessStep) {
+  for (const char* mode : {"BEAM_INFOCALTYPE=0", "BEAM_INFOCALTYPE=1"}) {
+    in.define(mode);
+    for (const char* sym : {"MG_BEAMHARDNESS", "BEAMHARDNESSTABLE", "MG_BEAMSHEARFORCE", "BEAMSHEARFORCETABLE"}) {
+      const std::string out = expand(sym);
+      EXPECT_EQ(out.find("上、下分格高"), std::string::npos) << sym;
+      EXPECT_NE(out.find("荷载取值见横梁强度验算"), std::string::npos) << sym;
+    }
+  }
+  in.define("BEAM_CALCWTRATIO=0");
+  const std::string out = expand("BEAMCHECKTABLE");
+  EXPECT_NE(out.find("未选择“验算宽厚比”"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\n\r\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\n\n"), std::string::npos) << out;
+  EXPECT_EQ(num("BEAM_WTRATIOLESS"), 1);
 }
 
 // A transom whose model carries the upper panel's weight on two setting blocks, P = 0.6 kN at L/4
 // from each end (and a zero placeholder line across the wall), by hand: between the blocks
 // Mx = γG·P·L/4 = 1.2 × 0.6 × 0.375 = 0.270 kN·m (the uniform 0.6 kN/m would give 0.2025);
-// My as in the uniform case, 0.558 kN·m; σ = 270000/8400 + 557550/12600 = 32.14 + 44.25 = 76.39
-// ≤ 85.5. Deflection from the standard loads, two equal loads at a = L/4:
-// dfx = P·a·(3L² - 4a²)/(24·E·Ix) = 11·P·L³/(384·E·Ix) = 11 × 600 × 1500³/(384 × 70000 × 3e5)
-// = 2.76 mm ≤ 8.33 mm. A horizontal load of 0.5 kN at mid-span, combined as wind, adds
-// 1.4 × 0.5 × 1.5/4 = 0.2625 kN·m to the mid-span My = 0.820 kN·m: σ = 32.14 + 65.08 = 97.23 > 85.5,
-// and P·L³/(48·E·Iy) = 500 × 1500³/(48 × 70000 × 6e5) = 0.84 mm to dfy = 2.15 + 0.84 = 2.99 mm.
+// My as in the uniform case, 0.558 kN·m; σ = 270000/12600 + 557550/8400 = 21.43 + 66.38 = 87.80
+// > 85.5 (bent about the swapped axes it read 76.39, "满足"). Deflection from the standard loads,
+// two equal loads at a = L/4: dfx = P·a·(3L² - 4a²)/(24·E·Ix) = 11·P·L³/(384·E·Ix)
+// = 11 × 600 × 1500³/(384 × 70000 × 6e5) = 1.38 mm ≤ 8.33 mm. A horizontal load of 0.5 kN at
+// mid-span, combined as wind, adds 1.4 × 0.5 × 1.5/4 = 0.2625 kN·m to the mid-span My = 0.820
+// kN·m: σ = 21.43 + 97.63 = 119.05, and P·L³/(48·E·Iy) = 500 × 1500³/(48 × 70000 × 3e5) = 1.67 mm
+// to dfy = 4.30 + 1.67 = 5.97 mm.
 TEST_F(MemberTemplates, ATransomInFiniteElementModeCarriesThePointLoadsOfItsModel) {
   const auto define = [&](const char* horizontal) {
     in.define("BEAM_INFOCALTYPE=1");
@@ -255,26 +354,28 @@ TEST_F(MemberTemplates, ATransomInFiniteElementModeCarriesThePointLoadsOfItsMode
   EXPECT_EQ(out.find("qGk = GAk·Hu"), std::string::npos) << out;
   EXPECT_EQ(out.find("水平集中力"), std::string::npos) << out;
   EXPECT_NE(out.find("Mx = 0.270 kN·m，水平弯矩设计值 My = 0.558 kN·m"), std::string::npos) << out;
-  EXPECT_NE(out.find("= 76.39 N/mm^2 ≤ f = 85.5 N/mm^2，横梁强度满足要求"), std::string::npos) << out;
-  EXPECT_EQ(num("BEAM_FLESS"), 1);
-  EXPECT_NE(expand("BEAMHARDNESSTABLE").find("dfy = 2.15 mm，竖向挠度 dfx = 2.76 mm"), std::string::npos);
+  EXPECT_NE(out.find("= 87.80 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("BEAM_FLESS"), 0);
+  EXPECT_NE(expand("BEAMHARDNESSTABLE").find("dfy = 4.30 mm（绕竖轴，E·Iy），竖向挠度 dfx = 1.38 mm"), std::string::npos);
   EXPECT_EQ(num("BEAM_DHLESS"), 1);
 
   define("0.5");
   out = expand("MG_BEAMSTRENGTHTABLE");
   EXPECT_NE(out.find("|0.750|0.500|"), std::string::npos) << out;
   EXPECT_NE(out.find("Mx = 0.270 kN·m，水平弯矩设计值 My = 0.820 kN·m"), std::string::npos) << out;
-  EXPECT_NE(out.find("σ = 97.23 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("σ = 119.05 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("BEAM_FLESS"), 0);
-  EXPECT_NE(expand("BEAMHARDNESSTABLE").find("dfy = 2.99 mm，竖向挠度 dfx = 2.76 mm"), std::string::npos);
+  EXPECT_NE(expand("BEAMHARDNESSTABLE").find("dfy = 5.97 mm（绕竖轴，E·Iy），竖向挠度 dfx = 1.38 mm"), std::string::npos);
 
   // The seismic action goes on the model's panel edges as the wind does: at α_max = 0.16 the
-  // uniform-case My of 0.6266 kN·m (h = 1.416 kN/m), σ = 32.14 + 49.73 = 81.87 ≤ 85.5.
+  // uniform-case My of 0.6266 kN·m (h = 1.416 kN/m) on WZ, the blocks' Mx on WY:
+  // σ = 270000/12600 + 626580/8400 = 21.43 + 74.59 = 96.02 > 85.5.
   define("0");
   in.define("ValOfEq=0.16");
   out = expand("BEAMSTRENGTHTABLE");
   EXPECT_NE(out.find("Mx = 0.270 kN·m，水平弯矩设计值 My = 0.627 kN·m"), std::string::npos) << out;
-  EXPECT_NE(out.find("σ = 81.87 N/mm^2"), std::string::npos) << out;
+  EXPECT_NE(out.find("σ = 96.02 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("BEAM_FLESS"), 0);
 }
 
 // Stability factor, b class, l0 = 4 m, i = √(160e4/1000) = 40 mm: λ = 100,
@@ -282,12 +383,23 @@ TEST_F(MemberTemplates, ATransomInFiniteElementModeCarriesThePointLoadsOfItsMode
 // / (2 × 1.1559) = 0.555, the value GB 50017-2017 Table D.0.2 prints for λ = 100.
 // End weld: Mx = My = 1 + 10 × 0.18 = 2.8 kN·m; σf = 10000/2040 + 2 × 2.8e6/52000 = 4.90 + 107.69
 // = 112.59; τf = √200 × 1000/2040 = 6.93; √((112.59/1.22)^2 + 6.93^2) = 92.55 <= 160 N/mm2.
+// Its sides, from the weld section's outline: I/W = 270.4/52 = 5.2 cm to either edge, 104 mm a
+// side >= max(8 × 7, 40) = 56 mm (GB 50017-2017 11.3.5); an hf of 14 mm would need 112 mm.
 TEST_F(MemberTemplates, StabilityFactorAndEndWeldWorkedExamples) {
   EXPECT_NE(expand("STABPROFILE_FACTOR").find("φ = 0.555"), std::string::npos);
   EXPECT_NEAR(num("STABFACTOR_PHI"), 0.555, 5e-4);
   EXPECT_EQ(num("STABFACTOR_fai"), num("STABFACTOR_PHI"));
-  EXPECT_NE(expand("LPWELD_STRENGTH").find("= 92.55 N/mm^2 ≤ ffw = 160 N/mm^2，焊缝强度满足要求"), std::string::npos);
+  std::string weld = expand("LPWELD_STRENGTH");
+  EXPECT_NE(weld.find("= 92.55 N/mm^2 ≤ ffw = 160 N/mm^2（GB 50017-2017 第11.2.2条）"), std::string::npos) << weld;
+  EXPECT_NE(weld.find("\n焊缝强度满足要求"), std::string::npos) << weld;
+  EXPECT_NE(weld.find("= 56.0 mm（GB 50017-2017 第11.3.5条）：min(l_x, l_y) = 104.0 mm ≥ 56.0 mm，满足"), std::string::npos) << weld;
   EXPECT_EQ(num("LPWELD_Strength"), 1);
+  in.define("LPWELD_Hf=14");
+  weld = expand("LPWELD_STRENGTH");
+  EXPECT_NE(weld.find("min(l_x, l_y) = 104.0 mm < 112.0 mm，不满足"), std::string::npos) << weld;
+  EXPECT_NE(weld.find("焊缝应力满足，但焊缝长度小于最小计算长度，端部焊缝不满足要求"), std::string::npos) << weld;
+  EXPECT_EQ(num("LPWELD_Strength"), 0);
+  in.define("LPWELD_Hf=7");
   // MX = MY = 3.5 kN·m: Mx = My = 5.3, σf = 4.90 + 203.85 = 208.75, √((208.75/1.22)^2 + 6.93^2)
   // = 171.25 > 160.
   in.define("LPWELD_MX=3.5; LPWELD_MY=3.5");
@@ -354,14 +466,24 @@ TEST_F(MemberTemplates, TheSeismicActionJoinsTheWindInTheMullion) {
 
 // The transom's share, spread like the wind along 45° lines: qEk = 5.0 × 0.16 × 0.5 = 0.4 kN/m²
 // above and below; peaks h = 1.4 × 1.5 × 0.6 + 0.5 × 1.3 × 0.4 × 0.6 = 1.260 + 0.156 = 1.416 kN/m;
-// My = 2 × 1.416 × (3 × 1.5² - 4 × 0.6²)/24 = 0.6266 kN·m; σ = 24.11 + 626580/12600 = 24.11 + 49.73
-// = 73.84 ≤ 85.5; R_H = Vy = 2 × 1.416 × 0.9/2 = 1.274 kN, τ = 1274.4 × 7000/(6e5 × 2.5) = 5.95.
-// wk = 2.0: by the wind alone My = 0.7434, σ = 24.11 + 59.00 = 83.11 ≤ 85.5 (passed); with the
-// earthquake h = 1.68 + 0.156 = 1.836, My = 0.8124, σ = 24.11 + 64.48 = 88.59 > 85.5: fails.
+// My = 2 × 1.416 × (3 × 1.5² - 4 × 0.6²)/24 = 2 × 1.416 × 5.31/24 = 0.6266 kN·m. The horizontal
+// moment bends the fixture about the library's IZ (WZ = 8000 mm³), the panels' Mx = 0.2025 kN·m
+// about IY (WY = 12000 mm³): σx = 202500/(1.05 × 12000) = 16.07 in every case.
+// σ = 16.07 + My/(1.05 × 8000), h = 1.4·wk·0.6 + 0.156·α_max/0.16:
+//   wk 1.2: h = 1.008, My = 0.4460, σ = 16.07 + 53.10 = 69.17; with α_max 0.16
+//           h = 1.164, My = 0.5151, σ = 16.07 + 61.32 = 77.39 ≤ 85.5 (passes either way)
+//   wk 1.5: My = 0.5576, σ = 16.07 + 66.38 = 82.45 ≤ 85.5 by the wind alone; with α_max 0.16
+//           My = 0.6266, σ = 16.07 + 626580/8400 = 16.07 + 74.59 = 90.66 > 85.5: fails
+//   wk 2.0: h = 1.68, My = 0.7434, σ = 16.07 + 88.50 = 104.57; with α_max 0.16
+//           h = 1.836, My = 0.8124, σ = 16.07 + 96.72 = 112.79 (fails either way)
+// (About the swapped axes, before the transom followed the library, the pair that passed by the
+// wind and failed with the earthquake was wk 2.0: 83.11 and 88.59.)
+// R_H = Vy = 2 × 1.416 × (1.5 - 0.6)/2 = 1.274 kN, τy = 1274.4 × 5000/(3e5 × 2.5) = 8.50 N/mm² on
+// IZ and SZ (5.95 about the swapped axes); the vertical τx stays 2.52, so max(τy, τx) = 8.50.
 TEST_F(MemberTemplates, TheSeismicActionJoinsTheWindInTheTransom) {
   using Case = SeismicCase;
-  for (const Case& c : {Case{"0", "1.5", "68.36", 1}, Case{"0.16", "1.5", "73.84", 1}, Case{"0", "2.0", "83.11", 1},
-                        Case{"0.16", "2.0", "88.59", 0}})
+  for (const Case& c : {Case{"0", "1.2", "69.17", 1}, Case{"0.16", "1.2", "77.39", 1}, Case{"0", "1.5", "82.45", 1},
+                        Case{"0.16", "1.5", "90.66", 0}, Case{"0", "2.0", "104.57", 0}, Case{"0.16", "2.0", "112.79", 0}})
     for (const char* sym : {"BEAMSTRENGTH", "BEAMSTRENGTHTABLE"}) {
       SCOPED_TRACE(std::string(sym) + ": α_max = " + c.amax + ", wk = " + c.wk);
       in.define(std::string("ValOfEq=") + c.amax + "; BEAM_WK=" + c.wk);
@@ -373,15 +495,20 @@ TEST_F(MemberTemplates, TheSeismicActionJoinsTheWindInTheTransom) {
   const std::string out = expand("MG_BEAMSTRENGTH");
   EXPECT_NE(out.find("上侧 hu = 1×1.4×0.900 + 0.5×1.3×0.240 = 1.416 kN/m"), std::string::npos) << out;
   EXPECT_NE(out.find("水平弯矩设计值 My = 0.627 kN·m"), std::string::npos) << out;
+  EXPECT_NE(out.find("σ = 90.66 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
   for (const char* sym : {"BEAMSHEARFORCE", "BEAMSHEARFORCETABLE"}) {
     SCOPED_TRACE(sym);
     const std::string v = expand(sym);
     EXPECT_NE(v.find("水平剪力设计值 Vy = 1.274 kN"), std::string::npos) << v;
-    EXPECT_NE(v.find("= 5.95 N/mm^2"), std::string::npos) << v;
+    EXPECT_NE(v.find("τy = Vy·Sy/(Iy·t) = 1.274×10^3×5000/(300000×2.5) = 8.50 N/mm^2"), std::string::npos) << v;
+    EXPECT_NE(v.find("max(τy, τx) = 8.50 N/mm^2 ≤ fv"), std::string::npos) << v;
     EXPECT_NEAR(num("BEAM_RQH"), 1.2744, 1e-6);
   }
-  // Deflection by the characteristic wind alone, as without the earthquake.
-  EXPECT_NE(expand("BEAMHARDNESS").find("dfy = 2.15 mm"), std::string::npos);
+  // The formula-mode shear step names the peaks it takes from the strength step.
+  EXPECT_NE(expand("BEAMSHEARFORCE").find("hu = 1.416 kN/m，hd = 1.416 kN/m"), std::string::npos);
+  // Deflection by the characteristic wind alone, as without the earthquake (4.30 mm on IZ).
+  EXPECT_NE(expand("BEAMHARDNESS").find("dfy = 4.30 mm"), std::string::npos);
+  EXPECT_NE(expand("BEAMHARDNESSTABLE").find("dfy = 4.30 mm"), std::string::npos);
 }
 
 // φ comes from the column of JGJ 102-2003 表6.3.8 that holds the mullion's own material. The

@@ -154,7 +154,7 @@ ${end}$
 (3) 挠度验算（荷载标准值，JGJ 102-2003 第5.4.4条）
 ${let df=feArch(SH, E, I, A, HG, ACTK, 'f'); lim=min(l*1000/DC_DFAL, DC_DFABS)}$
 垂直于构件轴线的最大位移 df = ${df#2} mm
-限值 df,lim = min(l/${DC_DFAL}, ${DC_DFABS}) = min(${l*1000#0}/${DC_DFAL}, ${DC_DFABS}) = ${lim#2} mm（JGJ 102-2003 第6.3.10条，GB/T 21086-2007 表2）
+限值 df,lim = min(l/${DC_DFAL}, ${DC_DFABS}) = min(${l*1000#0}/${DC_DFAL}, ${DC_DFABS}) = ${lim#2} mm（l/${DC_DFAL}：JGJ 102-2003 第6.3.10条；${DC_DFABS} mm：GB/T 21086-2007 第5.1.1.2条 表2）
 ${if df <= lim}df = ${df#2} mm ≤ ${lim#2} mm，挠度满足要求${else}df = ${df#2} mm > ${lim#2} mm，挠度不满足要求${end}
 ${let P_FLESS""" + str(k) + r"""=σ <= fa and STOK ? 1 : 0; P_DFLESS""" + str(k) + r"""=df <= lim ? 1 : 0}$
 ${else}$

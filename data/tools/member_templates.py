@@ -17,7 +17,14 @@ P_COMB = r"""
 水平荷载组合设计值 q = ψw·γw·qwk + ψE·γE·qEk = ${qw#3} + ${qE#3} = ${q#3} kN/m（JGJ 102-2003 第5.4.1条）"""
 P_DH = r"""${let ID=POLE_DIvz*1e4; WD=min(POLE_DWvz1,POLE_DWvz2)*1000; IT=I+ID}$
 """
-B_LET = r"""${let L=BEAM_Bh; cu=min(L,BEAM_Hhu)/2; cd=min(L,BEAM_Hhd)/2; wu=BEAM_WK*cu; wd=BEAM_WK*cd; qEku=DC_BETAE*ValOfEq*BEAM_GAKHU; qEkd=DC_BETAE*ValOfEq*BEAM_GAKHD; hu=DC_PSIW*DC_GAMMAW*wu+DC_PSIE*DC_GAMMAE*qEku*cu; hd=DC_PSIW*DC_GAMMAW*wd+DC_PSIE*DC_GAMMAE*qEkd*cd; qGk=BEAM_GAKHU*BEAM_Hhu; A=BEAM_Ah*100; Ix=BEAM_Ihx*1e4; Iy=BEAM_Ihy*1e4; Wx=min(BEAM_Whxu,BEAM_Whxd)*1000; Wy=min(BEAM_Whyl,BEAM_Whyr)*1000; Sy=BEAM_Shy*1000; STEEL=BEAM_D>='钢' and BEAM_D<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
+# The library stores every section with its depth (normal to the wall) along y: IZ, WZ1/WZ2 and SZ
+# (published as BEAM_Ihx, BEAM_Whxu/BEAM_Whxd, BEAM_Shz) belong to bending about the x axis, which
+# lies in the wall plane, so they take the wind as they do for the mullion; IY, WY1/WY2 and SY
+# (BEAM_Ihy, BEAM_Whyl/BEAM_Whyr, BEAM_Shy) take the vertical loads of the panels. In the book a
+# transom's x values (Mx, Ix, Wx, Sx, Vx) are those of the vertical loads, its y values those of the
+# horizontal ones (wind and the horizontal seismic action, hu/hd their design peaks); IyX is the
+# auxiliary profile's stiffness against them.
+B_LET = r"""${let L=BEAM_Bh; cu=min(L,BEAM_Hhu)/2; cd=min(L,BEAM_Hhd)/2; wu=BEAM_WK*cu; wd=BEAM_WK*cd; qEku=DC_BETAE*ValOfEq*BEAM_GAKHU; qEkd=DC_BETAE*ValOfEq*BEAM_GAKHD; hu=DC_PSIW*DC_GAMMAW*wu+DC_PSIE*DC_GAMMAE*qEku*cu; hd=DC_PSIW*DC_GAMMAW*wd+DC_PSIE*DC_GAMMAE*qEkd*cd; qGk=BEAM_GAKHU*BEAM_Hhu; A=BEAM_Ah*100; Ix=BEAM_Ihy*1e4; Iy=BEAM_Ihx*1e4; Wx=min(BEAM_Whyl,BEAM_Whyr)*1000; Wy=min(BEAM_Whxu,BEAM_Whxd)*1000; Sx=BEAM_Shy*1000; Sy=BEAM_Shz*1000; IyX=BEAM_XIz*1e4; STEEL=BEAM_D>='钢' and BEAM_D<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
 """
 # Finite-element mode takes the loads of the model: its concentrated loads (force list; flag 1
 # vertical, the panel weight through the setting blocks, flag 0 horizontal, combined as wind) and
@@ -110,7 +117,7 @@ def hardness(fexpr, lexpr, flags, Iname="I"):
 ${let df=%s; Lf=%s; lim=min(Lf/DEN, DC_DFABS)}$
 挠度按荷载标准值计算（JGJ 102-2003 第5.4.4条），qwk = ${qwk#3} kN/m，E·I = ${POLE_E}×${%s#0} N·mm^2
 df = ${df#2} mm
-限值 df,lim = min(l/${DEN}, ${DC_DFABS}) = min(${Lf#0}/${DEN}, ${DC_DFABS}) = ${lim#2} mm（JGJ 102-2003 第6.3.10条，GB/T 21086-2007 表2）
+限值 df,lim = min(l/${DEN}, ${DC_DFABS} mm) = min(${Lf#0}/${DEN}, ${DC_DFABS}) = ${lim#2} mm（l/${DEN}：JGJ 102-2003 第6.3.10条；${DC_DFABS} mm：GB/T 21086-2007 第5.1.1.2条 表2）
 ${if df <= lim}df = ${df#2} mm ≤ ${lim#2} mm，立柱挠度满足要求${else}df = ${df#2} mm > ${lim#2} mm，立柱挠度不满足要求${end}
 ${let %s}$""" % (fexpr, lexpr, Iname, ok)
 bodies["POLEHARDNESS"] = ("立柱挠度验算", P_LET + "\ndf = 5·qwk·L^4/(384·E·I) = 5×${qwk#3}×${L*1000#0}^4/(384×${POLE_E}×${I#0})" + hardness("5*qwk*(L*1000)^4/(384*POLE_E*I)", "L*1000", ["POLE_DFLESS"]))
@@ -139,12 +146,17 @@ bodies["POLEDHSHEARFORCE"] = ("立柱组合截面抗剪验算", P_LET + P_FE + P
 BSEL = r"""
 型材：${BEAM_PRODESCH}，材料：${BEAM_D}，E = ${BEAM_E} N/mm^2，f = ${BEAM_f} N/mm^2，fv = ${BEAM_fv} N/mm^2
 强度设计值 f、fv 取自${BEAM_fSRC}
-截面面积 A = ${A#1} mm^2；绕竖轴（水平荷载）Iy = ${Iy#0} mm^4，Wy = ${Wy#0} mm^3；绕水平轴（竖向荷载）Ix = ${Ix#0} mm^4，Wx = ${Wx#0} mm^3；壁厚 t = ${BEAM_th} mm"""
+截面特性取自型材库（库中截面的 y 向为进深，即垂直于幕墙平面；IZ、WZ、SZ 为绕沿幕墙平面的 x 轴，IY、WY、SY 为绕 y 轴）
+截面面积 A = ${A#1} mm^2，壁厚 t = ${BEAM_th} mm
+绕竖轴（水平荷载，垂直于幕墙平面）：Iy = IZ = ${Iy#0} mm^4，Wy = min(WZ1, WZ2) = ${Wy#0} mm^3，Sy = SZ = ${Sy#0} mm^3
+绕水平轴（竖向荷载，幕墙平面内）：Ix = IY = ${Ix#0} mm^4，Wx = min(WY1, WY2) = ${Wx#0} mm^3，Sx = SY = ${Sx#0} mm^3"""
 bodies["BEAMPROFILE"] = ("横梁型材截面特性", B_LET + BSEL)
 bodies["BEAMPROFILECOMP"] = ("横梁组合截面特性", B_LET + BSEL + r"""
-辅助型材：${BEAM_XPRODESC}，Iy' = ${BEAM_XIy*1e4#0} mm^4
+辅助型材：${BEAM_XPRODESC}，绕竖轴 Iy' = IZ' = ${IyX#0} mm^4（辅助型材只分担水平荷载）
 ${BEAM_SECTHEORYDESC}""")
 
+# The loads are shown once, in the strength step; the deflection and shear steps, which follow it
+# in the book, refer to them.
 BLOADS = r"""
 横梁跨度 L = ${L#3} m，上、下分格高 Hu = ${BEAM_Hhu#3} m、Hd = ${BEAM_Hhd#3} m，风荷载标准值 wk = ${BEAM_WK#3} kN/m^2
 水平风荷载按45°线分配为梯形（或三角形）荷载，上侧峰值 wk·cu = ${wu#3} kN/m（cu = min(L, Hu)/2 = ${cu#3} m），下侧峰值 wk·cd = ${wd#3} kN/m（cd = ${cd#3} m）
@@ -171,6 +183,10 @@ ${for f in PH}|${f[1]#3}|${f[2]#3}|
 ${end}$
 ${end}$
 弯矩、剪力和挠度按计算模型（节点、支座、单元）用平面杆系有限元计算"""
+BREF = r"""
+荷载取值见横梁强度验算：L = ${L#3} m，wk = ${BEAM_WK#3} kN/m^2"""
+BREF_FE = BREF + "，竖向荷载及计算模型同强度验算"
+BREF += "，qGk = ${qGk#3} kN/m"
 def bstrength(mx, my, flags, extra="", loads=BLOADS):
     ok = "; ".join(f"{x}=sig<=BEAM_f ? 1 : 0" for x in flags)
     bad = "; ".join(f"{x}=0" for x in flags)
@@ -187,66 +203,75 @@ ${let %s}$
 ${end}""" % (mx, my, ok, bad)
 MY_F = "(hu*(3*L^2-4*cu^2)+hd*(3*L^2-4*cd^2))/24"
 bodies["BEAMSTRENGTH"] = ("横梁强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F, ["BEAM_FLESS"], "\nMx = γG·qGk·L^2/8；My = Σ h·(3L^2 - 4c^2)/24"))
-bodies["BEAMSTRENGTHCOMP"] = ("横梁组合截面强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F + "*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材刚度比分配，主型材 My = My总·Iy/(Iy + Iy')"))
+bodies["BEAMSTRENGTHCOMP"] = ("横梁组合截面强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F + "*Iy/(Iy+IyX)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')"))
 FE_MX = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'M')"
 FE_MY = "feBeam(BEAM_INFO, BEAM_E, Iy, A, HACT, 'M')"
 bodies["BEAMSTRENGTHTABLE"] = ("横梁强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, FE_MY, ["BEAM_FLESS"], loads=BLOADS_FE))
-bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+BEAM_XIy*1e4, A, HACT, 'M')*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FLESS", "BEAM_DHFLESS"], loads=BLOADS_FE))
+bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, HACT, 'M')*Iy/(Iy+IyX)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')", loads=BLOADS_FE))
 
-def bhard(fy, fx, lexpr, flags, loads=BLOADS):
+def bhard(fy, fx, lexpr, flags, loads=BREF, extra=""):
     ok = "; ".join(f"{x}=(dfy<=lim and dfx<=lim) ? 1 : 0" for x in flags)
-    return loads + r"""
+    return loads + extra + r"""
 ${let dfy=%s; dfx=%s; Lf=%s; lim=min(Lf/DEN, DC_DFABS)}$
 挠度按荷载标准值计算（JGJ 102-2003 第5.4.4条）
-水平挠度 dfy = ${dfy#2} mm，竖向挠度 dfx = ${dfx#2} mm
-限值 df,lim = min(l/${DEN}, ${DC_DFABS}) = min(${Lf#0}/${DEN}, ${DC_DFABS}) = ${lim#2} mm（JGJ 102-2003 第6.2.7条，GB/T 21086-2007 表2）
+水平挠度 dfy = ${dfy#2} mm（绕竖轴，E·Iy），竖向挠度 dfx = ${dfx#2} mm（绕水平轴，E·Ix）
+限值 df,lim = min(l/${DEN}, ${DC_DFABS} mm) = min(${Lf#0}/${DEN}, ${DC_DFABS}) = ${lim#2} mm（l/${DEN}：JGJ 102-2003 第6.2.7条；${DC_DFABS} mm：GB/T 21086-2007 第5.1.1.2条 表2）
 ${if dfy <= lim and dfx <= lim}max(dfy, dfx) = ${max(dfy,dfx)#2} mm ≤ ${lim#2} mm，横梁挠度满足要求${else}max(dfy, dfx) = ${max(dfy,dfx)#2} mm > ${lim#2} mm，横梁挠度不满足要求${end}
 ${let %s}$""" % (fy, fx, lexpr, ok)
 FY_F = "(wu*(25/8-5*(cu/L)^2+2*(cu/L)^4)+wd*(25/8-5*(cd/L)^2+2*(cd/L)^4))*(L*1000)^4/(240*BEAM_E*Iy)"
 FX_F = "5*qGk*(L*1000)^4/(384*BEAM_E*Ix)"
 bodies["BEAMHARDNESS"] = ("横梁挠度验算", B_LET + "\ndfy = Σ w·L^4·(25/8 - 5α^2 + 2α^4)/(240·E·Iy)，α = c/L；dfx = 5·qGk·L^4/(384·E·Ix)" + bhard(FY_F, FX_F, "L*1000", ["BEAM_DHLESS"]))
-bodies["BEAMHARDNESSCOMP"] = ("横梁组合截面挠度验算", B_LET + "\n两型材水平挠度相同，按 Iy + Iy' 计算" + bhard(FY_F + "*Iy/(Iy+BEAM_XIy*1e4)", FX_F, "L*1000", ["BEAM_DHLESS"]))
-bodies["BEAMHARDNESSTABLE"] = ("横梁挠度验算（有限元）", B_LET + B_FE + bhard("feBeam(BEAM_INFO, BEAM_E, Iy, A, WIND, 'fs')", "feBeam(BEAM_INFO, BEAM_E, Ix, A, GRAV, 'fs')", "feBeam(BEAM_INFO, BEAM_E, Iy, A, WIND, 'fspan')", ["BEAM_DHLESS", "BEAM_DHDLESS"], loads=BLOADS_FE))
+bodies["BEAMHARDNESSCOMP"] = ("横梁组合截面挠度验算", B_LET + "\n两型材水平挠度相同，按 Iy + Iy' 计算" + bhard(FY_F + "*Iy/(Iy+IyX)", FX_F, "L*1000", ["BEAM_DHLESS"]))
+# One finite-element deflection step serves the single and the composite section: a composite's
+# auxiliary profile stiffens it against the wind as in the formula mode.
+bodies["BEAMHARDNESSTABLE"] = ("横梁挠度验算（有限元）", B_LET + B_FE + "${let IyT=BEAM_SECT ? Iy+IyX : Iy}$" + bhard("feBeam(BEAM_INFO, BEAM_E, IyT, A, WIND, 'fs')", "feBeam(BEAM_INFO, BEAM_E, Ix, A, GRAV, 'fs')", "feBeam(BEAM_INFO, BEAM_E, IyT, A, WIND, 'fspan')", ["BEAM_DHLESS", "BEAM_DHDLESS"], loads=BREF_FE, extra="\n${if BEAM_SECT}两型材水平挠度相同，按 Iy + Iy' = ${Iy#0} + ${IyX#0} = ${IyT#0} mm^4 计算\n${end}$"))
 
 # The transom's end reactions handed to its corner connectors (design values, kN): the whole
-# section's, before any share goes to an auxiliary profile.
-def bshear(vy, flags, loads=BLOADS, rh=None, rg=None, how=None):
-    ok = "; ".join(f"{x}=tau<=BEAM_fv ? 1 : 0" for x in flags)
+# section's, before any share goes to an auxiliary profile. Both shears are checked: the
+# horizontal one from the wind with the seismic action and the vertical one from the panels' weight
+# (JGJ 102-2003 6.2.5), which the auxiliary profile does not share.
+def bshear(vy, vx, flags, loads=BREF, rh=None, rg=None, how=None):
+    ok = "; ".join(f"{x}=tauy<=BEAM_fv and taux<=BEAM_fv ? 1 : 0" for x in flags)
     bad = "; ".join(f"{x}=0" for x in flags)
     rh = rh or vy
     rg = rg or "DC_GAMMAG*qGk*L/2"
     how = how or "水平 R_H = Σ h·(L - c)/2 = ${RQH#3} kN，竖向 R_G = γG·qGk·L/2 = ${DC_GAMMAG}×${qGk#3}×${L#3}/2 = ${RQG#3} kN"
     return loads + r"""
-${let Vy=%s; RQH=%s; RQG=%s}$
+${let Vy=%s; Vx=%s; RQH=%s; RQG=%s}$
 端部反力设计值（传给角码）：%s
 ${let BEAM_RQH=RQH; BEAM_RQG=RQG}$
-水平剪力设计值 Vy = ${Vy#3} kN
-${if Iy > 0 and BEAM_th > 0}$
-τ = Vy·Sy/(Iy·t) = ${Vy#3}×10^3×${Sy#0}/(${Iy#0}×${BEAM_th}) = ${tau=Vy*1000*Sy/(Iy*BEAM_th)#2} N/mm^2（JGJ 102-2003 第6.2.5条）
-${if tau <= BEAM_fv}τ = ${tau#2} N/mm^2 ≤ fv = ${BEAM_fv} N/mm^2，横梁抗剪满足要求${else}τ = ${tau#2} N/mm^2 > fv = ${BEAM_fv} N/mm^2，横梁抗剪不满足要求${end}
+水平剪力设计值 Vy = ${Vy#3} kN，竖向剪力设计值 Vx = ${Vx#3} kN
+${if Iy > 0 and Ix > 0 and BEAM_th > 0}$
+水平方向 τy = Vy·Sy/(Iy·t) = ${Vy#3}×10^3×${Sy#0}/(${Iy#0}×${BEAM_th}) = ${tauy=Vy*1000*Sy/(Iy*BEAM_th)#2} N/mm^2
+竖直方向 τx = Vx·Sx/(Ix·t) = ${Vx#3}×10^3×${Sx#0}/(${Ix#0}×${BEAM_th}) = ${taux=Vx*1000*Sx/(Ix*BEAM_th)#2} N/mm^2（JGJ 102-2003 第6.2.5条）
+${if tauy <= BEAM_fv and taux <= BEAM_fv}max(τy, τx) = ${max(tauy,taux)#2} N/mm^2 ≤ fv = ${BEAM_fv} N/mm^2，横梁抗剪满足要求${else}max(τy, τx) = ${max(tauy,taux)#2} N/mm^2 > fv = ${BEAM_fv} N/mm^2，横梁抗剪不满足要求${end}
 ${let %s}$
 ${else}$
 截面惯性矩或壁厚为零，无法计算剪应力，横梁抗剪不满足要求
 ${let %s}$
-${end}""" % (vy, rh, rg, how, ok, bad)
+${end}""" % (vy, vx, rh, rg, how, ok, bad)
 VY_F = "(hu*(L-cu)+hd*(L-cd))/2"
-bodies["BEAMSHEARFORCE"] = ("横梁抗剪验算", B_LET + "\nVy = Σ h·(L - c)/2" + bshear(VY_F, ["BEAM_FTHLESS"]))
-bodies["BEAMSHEARFORCECOMP"] = ("横梁组合截面抗剪验算", B_LET + bshear(VY_F + "*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FTHLESS", "BEAM_DHFTHLESS"], rh=VY_F))
+VX_F = "DC_GAMMAG*qGk*L/2"
+bodies["BEAMSHEARFORCE"] = ("横梁抗剪验算", B_LET + "\nVy = Σ h·(L - c)/2（h 见强度验算：hu = ${hu#3} kN/m，hd = ${hd#3} kN/m）；Vx = γG·qGk·L/2" + bshear(VY_F, VX_F, ["BEAM_FTHLESS"]))
+bodies["BEAMSHEARFORCECOMP"] = ("横梁组合截面抗剪验算", B_LET + "\n主型材 Vy = Σ h·(L - c)/2·Iy/(Iy + Iy')（h 见强度验算：hu = ${hu#3} kN/m，hd = ${hd#3} kN/m）；Vx = γG·qGk·L/2" + bshear(VY_F + "*Iy/(Iy+IyX)", VX_F, ["BEAM_FTHLESS", "BEAM_DHFTHLESS"], rh=VY_F))
 FE_RH = "feBeam(BEAM_INFO, BEAM_E, Iy, A, HACT, 'R')"
 FE_RG = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'R')"
+FE_VX = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'V')"
 FE_HOW = "按计算模型的支座最大反力，水平 R_H = ${RQH#3} kN，竖向 R_G = ${RQG#3} kN"
-bodies["BEAMSHEARFORCETABLE"] = ("横梁抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy, A, HACT, 'V')", ["BEAM_FTHLESS"], loads=BLOADS_FE, rh=FE_RH, rg=FE_RG, how=FE_HOW))
-bodies["BEAMSHEARFORCETABLECOMP"] = ("横梁组合截面抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy+BEAM_XIy*1e4, A, HACT, 'V')*Iy/(Iy+BEAM_XIy*1e4)", ["BEAM_FTHLESS", "BEAM_DHFTHLESS"], loads=BLOADS_FE, rh=FE_RH.replace("Iy, A", "Iy+BEAM_XIy*1e4, A"), rg=FE_RG, how=FE_HOW))
+bodies["BEAMSHEARFORCETABLE"] = ("横梁抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy, A, HACT, 'V')", FE_VX, ["BEAM_FTHLESS"], loads=BREF_FE, rh=FE_RH, rg=FE_RG, how=FE_HOW))
+bodies["BEAMSHEARFORCETABLECOMP"] = ("横梁组合截面抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, HACT, 'V')*Iy/(Iy+IyX)", FE_VX, ["BEAM_FTHLESS", "BEAM_DHFTHLESS"], loads=BREF_FE, rh=FE_RH.replace("Iy, A", "Iy+IyX, A"), rg=FE_RG, how=FE_HOW))
 
+# The width-to-thickness check is the user's choice (item "验算宽厚比"); the finite-element mode
+# lists the step either way, so without the choice it says so and why.
 WT = B_LET + r"""
 ${if BEAM_CALCWTRATIO}$
 ${let r=BEAM_B0/BEAM_th; k=BEAM_BEAMOUTTYPE ? 2 : 1; rlim=STEEL ? DC_BTST[k] : DC_BTAL[k]}$
 截面自由挑出部分宽厚比 b0/t = ${BEAM_B0}/${BEAM_th} = ${r#2} ${if r <= rlim}≤ ${rlim}，满足要求${else}> ${rlim}，不满足要求${end}（JGJ 102-2003 表6.2.1）
 ${let BEAM_WTRATIOLESS=r<=rlim ? 1 : 0}$
 ${else}$
-不验算宽厚比
+截面板件宽厚比：横梁信息中未选择“验算宽厚比”，本计算不验算宽厚比（宽厚比限值见 JGJ 102-2003 表6.2.1，由设计人按型材截面核对）
 ${let BEAM_WTRATIOLESS=1}$
-${end}
+${end}$
 横梁主要受力部位壁厚 t = ${BEAM_th} mm ${if BEAM_th >= (STEEL ? DC_TMINST : (L > 1.2 ? DC_TMINAL2 : DC_TMINAL1))}≥ ${STEEL ? DC_TMINST : (L > 1.2 ? DC_TMINAL2 : DC_TMINAL1)} mm，满足要求${else}< ${STEEL ? DC_TMINST : (L > 1.2 ? DC_TMINAL2 : DC_TMINAL1)} mm，不满足要求${end}（JGJ 102-2003 第6.2.1条）
 ${let BEAM_CONSTRUCTLESS=BEAM_th >= (STEEL ? DC_TMINST : (L > 1.2 ? DC_TMINAL2 : DC_TMINAL1)) ? 1 : 0}$"""
 bodies["BEAM_WTRATIO"] = ("横梁构造验算", WT)
@@ -279,12 +304,18 @@ WD_LET = r"""${let Aw=LPWELD_Area*100; Wx=min(LPWELD_Wz1,LPWELD_Wz2)*1000; Wy=mi
 bodies["LPWELD_DESC"] = ("端部焊缝受力", WD_LET + r"""角焊缝焊脚尺寸 hf = ${LPWELD_Hf} mm，有效厚度 he = 0.7hf = ${0.7*LPWELD_Hf#2} mm
 作用（设计值）：VX = ${LPWELD_VX} kN（力臂 ${LPWELD_LengthVX} mm），VY = ${LPWELD_VY} kN（力臂 ${LPWELD_LengthVY} mm），MX = ${LPWELD_MX} kN·m，MY = ${LPWELD_MY} kN·m，N = ${LPWELD_N} kN
 焊缝处弯矩 Mx = ${Mx#3} kN·m，My = ${My#3} kN·m""")
+# The end weld runs round the member: the length of each side is the outline of the weld section
+# from the library (I/W to either edge), which GB 50017-2017 11.3.5 holds to at least 8hf and 40 mm.
 bodies["LPWELD_STRENGTH"] = ("端部焊缝强度验算", WD_LET + r"""焊缝计算截面：${LPWELD_PRODESC}，Aw = ${Aw#1} mm^2，Wwx = ${Wx#0} mm^3，Wwy = ${Wy#0} mm^3
 ${if Aw > 0 and Wx > 0 and Wy > 0}$
+${let hf=LPWELD_Hf; lx=(LPWELD_Iy/LPWELD_Wy1+LPWELD_Iy/LPWELD_Wy2)*10; ly=(LPWELD_Iz/LPWELD_Wz1+LPWELD_Iz/LPWELD_Wz2)*10; lmin=max(DC_WELDLWHF*hf, DC_WELDLWMIN); lok=min(lx,ly) >= lmin}$
+周边焊缝各边长度按焊缝截面外轮廓：宽 l_x = ${lx#1} mm，高 l_y = ${ly#1} mm（周边闭合焊缝，不扣除起落弧长度）
+最小计算长度 l_w,min = max(${DC_WELDLWHF}hf, ${DC_WELDLWMIN} mm) = max(${DC_WELDLWHF}×${hf}, ${DC_WELDLWMIN}) = ${lmin#1} mm（GB 50017-2017 第11.3.5条）：min(l_x, l_y) = ${min(lx,ly)#1} mm ${if lok}≥ ${lmin#1} mm，满足${else}< ${lmin#1} mm，不满足${end}
 σf = N/Aw + Mx/Wwx + My/Wwy = ${sf=abs(LPWELD_N)*1000/Aw+abs(Mx)*1e6/Wx+abs(My)*1e6/Wy#2} N/mm^2
 τf = √(VX^2 + VY^2)/Aw = ${tf=sqrt(LPWELD_VX^2+LPWELD_VY^2)*1000/Aw#2} N/mm^2
-√((σf/βf)^2 + τf^2) = √((${sf#2}/${DC_BETAF})^2 + ${tf#2}^2) = ${r=sqrt((sf/DC_BETAF)^2+tf^2)#2} N/mm^2 ${if r <= DC_FFW}≤ ffw = ${DC_FFW} N/mm^2，焊缝强度满足要求${else}> ffw = ${DC_FFW} N/mm^2，焊缝强度不满足要求${end}（GB 50017-2017 第11.2.2条）
-${let LPWELD_Strength=r<=DC_FFW ? 1 : 0}$
+√((σf/βf)^2 + τf^2) = √((${sf#2}/${DC_BETAF})^2 + ${tf#2}^2) = ${r=sqrt((sf/DC_BETAF)^2+tf^2)#2} N/mm^2 ${if r <= DC_FFW}≤ ffw = ${DC_FFW} N/mm^2${else}> ffw = ${DC_FFW} N/mm^2${end}（GB 50017-2017 第11.2.2条）
+${if r <= DC_FFW and lok}焊缝强度满足要求${elif r <= DC_FFW}焊缝应力满足，但焊缝长度小于最小计算长度，端部焊缝不满足要求${else}焊缝强度不满足要求${end}
+${let LPWELD_Strength=r<=DC_FFW and lok ? 1 : 0}$
 ${else}$
 焊缝截面特性为零，无法验算，焊缝强度不满足要求
 ${let LPWELD_Strength=0}$

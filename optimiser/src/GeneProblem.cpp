@@ -28,6 +28,8 @@ void checkBarInput(const DoubleRows& stock, const DoubleRows& pieces, double ker
     if (row.size() > 2 && !notNegative(row[2]))
       throw InvalidInput(where + "单价必须是不小于0的数（现为" + InputNumber(row[2]) + "）");
   }
+  double longestStock = 0;
+  for (const auto& row : stock) longestStock = std::max(longestStock, row[0]);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const auto& row = pieces[i];
     const std::string where = "加工杆件第" + std::to_string(i + 1) + "行：";
@@ -35,6 +37,10 @@ void checkBarInput(const DoubleRows& stock, const DoubleRows& pieces, double ker
       throw InvalidInput(where + "长度必须大于0（现为" + (row.empty() ? "空" : InputNumber(row[0])) + "）");
     if (row.size() > 1 && !notNegative(row[1]))
       throw InvalidInput(where + "数量必须是不小于0的数（现为" + InputNumber(row[1]) + "）");
+    // No bar can hold it: the user must see which piece, not a code.
+    if (!stock.empty() && row[0] > longestStock)
+      throw InvalidInput(where + "长度" + InputNumber(row[0]) + "大于最长的原杆长度" + InputNumber(longestStock) +
+                         "，无法下料");
   }
 }
 
@@ -118,7 +124,6 @@ bool CGeneProblem::ValidData() const {
 bool CGeneProblem::Begin(CXStepInterface* step) {
   checkBarInput(m_stock, m_pieces, m_kerf, m_tolerance);
   ResetData();
-  if (!ValidData()) throw 2;
   auto stockRecord = [](const std::vector<double>& row) {
     LOptimData d;
     d.length = row.size() > 0 ? row[0] : 0;

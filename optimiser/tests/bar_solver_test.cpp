@@ -217,20 +217,23 @@ TEST(GeneProblem, ResetDataMergesEqualLengthsLongestFirst) {
   EXPECT_EQ(stock[0][0], 6000);
 }
 
-TEST(GeneProblem, ValidityAndCodeTwo) {
+// A piece longer than every bar ends the run before it starts, with a message naming the piece's
+// row as the list shows it (not a bare code).
+TEST(GeneProblem, APieceLongerThanEveryBarIsNamed) {
   CGeneProblem p;
   EXPECT_TRUE(p.ValidData());
   EXPECT_FALSE(p.CanRunProblem());
   p.SetOriData({{6000, -1, 10}});
   p.SetElementData({{6000, 1}});
   EXPECT_TRUE(p.ValidData());
-  p.SetElementData({{6000.5, 1}});
+  p.SetOriData({{4500, -1, 8}, {6000, -1, 10}});
+  p.SetElementData({{1200, 4}, {6000.5, 1}});
   cutplan::test::FakeStep step;
   try {
     p.Begin(&step);
     FAIL() << "no throw";
-  } catch (int code) {
-    EXPECT_EQ(code, 2);
+  } catch (const cutplan::InvalidInput& e) {
+    EXPECT_STREQ(e.what(), "加工杆件第2行：长度6000.5大于最长的原杆长度6000，无法下料");
   }
   EXPECT_EQ(step.steps, 0);
 }

@@ -40,12 +40,9 @@ bool HasDisplay() {
   return false;
 }
 
+// Only the first argument is a verb: a project under ~/install/ is a project to open.
 bool HeadlessVerb(const std::vector<std::string>& args) {
-  for (std::string a : args) {
-    std::transform(a.begin(), a.end(), a.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (a == "/p" || a == "-p" || a == "/install" || a == "/uninstall") return true;
-  }
-  return false;
+  return !args.empty() && (pylex::IsPrintVerb(args.front()) || pylex::IsCleanUpVerb(args.front()));
 }
 
 int AskBox(const std::string& text, unsigned type) {

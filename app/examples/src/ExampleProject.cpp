@@ -16,11 +16,15 @@
 #include <calccore/QUNProfileBase.h>
 
 #include <sketchlib/ADO.h>
+#include <toolbase/Encoding.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -58,10 +62,27 @@ V Parse(const std::string& text) {
     static_assert(std::is_integral_v<V>);
     errno = 0;
     char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end || errno) throw std::invalid_argument("需要整数: " + text);
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end) throw std::invalid_argument("需要整数: " + text);
+    // A number the setter or the project file cannot hold is refused, never wrapped into another
+    // one; the file keeps every integer (long included) in 32 bits.
+    constexpr long long lo = std::max<long long>(std::numeric_limits<V>::min(), std::numeric_limits<std::int32_t>::min());
+    constexpr long long hi = std::min<long long>(std::numeric_limits<V>::max(), std::numeric_limits<std::int32_t>::max());
+    if (errno || v < lo || v > hi) throw std::invalid_argument("整数超出范围: " + text);
     return static_cast<V>(v);
   }
+}
+
+// A size: the setter's value must be above zero, or (|zeroAllowed|) not below it.
+template <class T>
+std::function<void(CbObject&, const std::string&)> Size(void (T::*setter)(double), bool zeroAllowed = false) {
+  return [setter, zeroAllowed](CbObject& object, const std::string& text) {
+    const double v = Parse<double>(text);
+    if (v < 0 || (v == 0 && !zeroAllowed)) throw std::invalid_argument("尺寸必须" + std::string(zeroAllowed ? "不小于0" : "大于0") + ": " + text);
+    T* target = dynamic_cast<T*>(&object);
+    if (!target) throw std::logic_error("对象类型不符");
+    (target->*setter)(v);
+  };
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -232,13 +253,13 @@ const std::map<std::string, Setters>& ObjectSetters() {
       {"QUNProjectInfo", {}},
       {"QUNLoadInfoPHB", LoadSetters()},
       {"QUNGlass",
-       {{"Width", Set(&QUNGlass::SetWidth)},
-        {"Height", Set(&QUNGlass::SetHeight)},
+       {{"Width", Size(&QUNGlass::SetWidth)},
+        {"Height", Size(&QUNGlass::SetHeight)},
         {"GlassStructure", Set(&QUNGlass::SetGlassStructure)},
         {"SupportSide", Set(&QUNGlass::SetSupportSide)},
-        {"ThicknessOfOuter", Set(&QUNGlass::SetThicknessOfOuter)},
-        {"ThicknessOfInner", Set(&QUNGlass::SetThicknessOfInner)},
-        {"ThicknessOfMid", Set(&QUNGlass::SetThicknessOfMid)},
+        {"ThicknessOfOuter", Size(&QUNGlass::SetThicknessOfOuter, true)},
+        {"ThicknessOfInner", Size(&QUNGlass::SetThicknessOfInner, true)},
+        {"ThicknessOfMid", Size(&QUNGlass::SetThicknessOfMid, true)},
         {"GlassTypeOfOuter", Set(&QUNGlass::SetGlassTypeOfOuter)},
         {"GlassTypeOfInner", Set(&QUNGlass::SetGlassTypeOfInner)},
         {"GlassStrength", Set(&QUNGlass::SetGlassStrength)},
@@ -377,6 +398,15 @@ void ApplySettings(CbObject& object, const Setters& setters, const Section& sect
 Description ReadDescription(std::string_view text, const std::string& file) {
   Description d;
   d.file = file;
+  // Editors on Windows start UTF-8 with a byte-order mark; it is no part of the first line.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // Names end up in the project and the books, which are UTF-8: other text would reach them garbled.
+  for (std::size_t at = 0, line = 1; at <= text.size(); ++line) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    if (!toolbase::isValidUtf8(text.substr(at, end - at)))
+      throw DescriptionError(Where(file, static_cast<int>(line)) + "不是UTF-8文本 (请以UTF-8编码保存)");
+    at = end + 1;
+  }
   std::istringstream in{std::string(text)};
   std::string raw;
   int line = 0;
@@ -424,7 +454,9 @@ Description ReadDescription(std::string_view text, const std::string& file) {
 }
 
 std::unique_ptr<QUNWallContext> BuildProject(const Description& d) {
-  auto project = std::make_unique<QUNWallContext>();
+  // Made as the program makes a new project: its code choices (and with them the material
+  // tables of those codes) apply before the first member looks up its material.
+  auto project = std::make_unique<QUNWallContext>(std::string());
   QUNWallStruct* structure = nullptr;
   QUNWallCheck* check = nullptr;
   bool projectSeen = false;

@@ -8,15 +8,31 @@
 #include <calccore/QUNWallContext.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace fs = std::filesystem;
 
+namespace {
+
+const char kUsage[] =
+    "usage: examplegen PROGRAM_FOLDER DESCRIPTION OUTPUT.cwx\n"
+    "Builds the example project of DESCRIPTION (UTF-8 text) with the wall schemas and databases of\n"
+    "PROGRAM_FOLDER and writes it to OUTPUT.cwx.\n"
+    "Exit status: 0 written; 1 the description or the program folder cannot be read or built,\n"
+    "or the project cannot be written; 64 a usage error.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc != 4) {
-    std::fprintf(stderr, "usage: examplegen PROGRAM_FOLDER DESCRIPTION OUTPUT.cwx\n");
+    std::fputs(kUsage, stderr);
     return 64;
   }
   const fs::path program = argv[1], description = argv[2], output = argv[3];

@@ -9,13 +9,16 @@
 
 #include <calccore/QUNRTFWriter.h>
 #include <calccore/QUNSchema.h>
+#include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
 #include <cutplan/OptimDoc.h>
 #include <sketchlib/ADO.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
+#include <thread>
 
 using namespace pylex::examples;
 
@@ -81,13 +84,34 @@ TEST_F(Examples, ADescriptionIsReadInOrderWithItsTexts) {
                                                     "例.txt"));
   EXPECT_EQ(project->GetName(), "某工程");
   EXPECT_DOUBLE_EQ(project->GetBaseWindPressure(), 0.55);
+  // A byte-order mark before the first section is no part of its header.
+  EXPECT_EQ(ReadDescription("\xEF\xBB\xBF[project]\nName = 某工程\n", "例.txt").sections.at(0).kind, "project");
   ASSERT_NE(project->GetFirstQUNWallStruct(), nullptr);
   EXPECT_NE(project->GetFirstQUNWallStruct()->GetQUNSchemaBase(), nullptr);
   EXPECT_FALSE(project->GetModified());
 }
 
+// A member's material is found in the tables of the project's code while the project is built
+// (before, the tables of no code were searched and the build warned for every aluminium member).
+// By hand: 6063-T6 under the default GB 50429-2007 (表4.3.4): f = 150, fv = 85 N/mm².
+TEST_F(Examples, MaterialsAreFoundWhileTheProjectIsBuilt) {
+  const auto project = BuildProject(ReadDescription(
+      "[project]\nName = 某工程\n[structure 南立面]\nWallType = 明框幕墙\n[check 点1]\ncalculate = QUNPole\n"
+      "[QUNPole]\nProfile = 4\nSecMaterial = 铝-6063-T6\n",
+      "例.txt"));
+  QUNWallCheck* check = project->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
+  ASSERT_NE(check, nullptr);
+  for (const auto& [name, value] : {std::pair{"POLE_f", "150"}, std::pair{"POLE_fv", "85"}}) {
+    std::string text;
+    check->Process(name, text);
+    EXPECT_EQ(text.substr(0, text.find_first_not_of("0123456789.")), value) << name << " = " << text;
+  }
+}
+
 TEST_F(Examples, AFaultyDescriptionIsRefusedWithItsLine) {
   const std::string head = "[project]\nName = 某工程\n[structure 北立面]\nWallType = 独立计算条目\n[check 点1]\n";
+  const std::string framed = "[project]\nName = 某工程\n[structure 南立面]\nWallType = 明框幕墙\n[check 点1]\n"
+                             "calculate = QUNGlass QUNBeamInfo\n";
   const struct {
     std::string text;
     std::string message;
@@ -103,6 +127,15 @@ TEST_F(Examples, AFaultyDescriptionIsRefusedWithItsLine) {
       {"[project]\n[check 点1]\n", "例.txt:2: 计算点前没有结构"},
       {"[project]\n[QUNNoSuchThing]\n", "例.txt:2: 不认识的节: QUNNoSuchThing"},
       {head + "calculate = QUNNoSuchThing\n", "例.txt:6: 计算方案中没有此类: QUNNoSuchThing"},
+      // Numbers that do not fit are refused, not wrapped (99999999999 once became 1215752191).
+      {"[project]\nWindYears = 99999999999\n", "例.txt:2: WindYears: 整数超出范围: 99999999999"},
+      {framed + "[QUNBeamInfo]\nProfile = 99999999999\n", "例.txt:8: Profile: 整数超出范围: 99999999999"},
+      {framed + "[QUNGlass]\nWidth = -1.2\n", "例.txt:8: Width: 尺寸必须大于0: -1.2"},
+      {framed + "[QUNGlass]\nHeight = 0\n", "例.txt:8: Height: 尺寸必须大于0: 0"},
+      {framed + "[QUNGlass]\nThicknessOfOuter = -6\n", "例.txt:8: ThicknessOfOuter: 尺寸必须不小于0: -6"},
+      // GBK text (南方) is not UTF-8: named with its line, before anything is built.
+      {"[project]\nName = \xC4\xCF\xB7\xBD\n", "例.txt:2: 不是UTF-8文本"},
+      {"\xEF\xBB\xBF[project]\n# \xC4\xCF\n", "例.txt:2: 不是UTF-8文本"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -113,6 +146,15 @@ TEST_F(Examples, AFaultyDescriptionIsRefusedWithItsLine) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
     }
   }
+}
+
+// The generator's own command line: its help names the status of a usage error, which it returns.
+TEST(ExampleGenerator, HelpNamesTheUsageStatus) {
+  std::string output;
+  EXPECT_EQ(RunHeadless(LUMORA_EXAMPLEGEN, {"--help"}, output), 0);
+  EXPECT_NE(output.find("64 a usage error"), std::string::npos) << output;
+  EXPECT_EQ(RunHeadless(LUMORA_EXAMPLEGEN, {"only-one-argument"}, output), 64);
+  EXPECT_NE(output.find("usage: examplegen"), std::string::npos) << output;
 }
 
 // ---- the books ---------------------------------------------------------------------------------
@@ -215,13 +257,48 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
     }
     if (name == "横梁集中力") {
       // By hand: two blocks of Pk = 0.54 kN at a = L/4 = 0.375 m on L = 1.5 m:
-      // Mx = γG·Pk·a = 1.2 × 0.54 × 0.375 = 0.243 kN·m; dfx = Pk·a·(3L² - 4a²)/(24·E·Ix)
-      // = 11·Pk·L³/(384·E·Ix) = 11 × 540 × 1500³/(384 × 70000 × 1396160) = 0.53 mm.
+      // Mx = γG·Pk·a = 1.2 × 0.54 × 0.375 = 0.243 kN·m; the weight bends the 60×90 transom with
+      // its ledge about the library's y axis, Ix = IY = 566776 mm⁴ (not IZ = 1396155 mm⁴, which
+      // takes the wind): dfx = Pk·a·(3L² - 4a²)/(24·E·Ix) = 11·Pk·L³/(384·E·Ix)
+      // = 11 × 540 × 1500³/(384 × 70000 × 566776) = 1.32 mm.
       EXPECT_NE(text.find("竖向弯矩设计值 Mx = 0.243 kN·m"), std::string::npos) << text;
-      EXPECT_NE(text.find("竖向挠度 dfx = 0.53 mm"), std::string::npos) << text;
+      EXPECT_NE(text.find("竖向挠度 dfx = 1.32 mm"), std::string::npos) << text;
     }
   }
   EXPECT_EQ(examples, 7);
+}
+
+// A batch: the seven examples printed by four `pylex /p` at a time, starting on an empty home
+// folder, so that the first starts also set up the per-user databases side by side. Every print
+// succeeds and writes its book.
+TEST_F(ExampleBooks, FourPrintsAtOnceAllSucceed) {
+  std::vector<fs::path> examples;
+  for (const auto& e : fs::directory_iterator(kShipped))
+    if (e.path().extension() == ".cwx") examples.push_back(e.path());
+  ASSERT_EQ(examples.size(), 7u);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove_all(tmp / "home");  // every round starts as a first start
+    fs::create_directories(tmp / "home");
+    std::atomic<std::size_t> next{0};
+    std::vector<int> status(examples.size(), -1);
+    std::vector<std::string> output(examples.size());
+    std::vector<std::thread> printers;
+    for (int i = 0; i < 4; ++i)
+      printers.emplace_back([&] {
+        for (std::size_t k; (k = next++) < examples.size();) {
+          const fs::path out = tmp / ("batch" + std::to_string(round)) / examples[k].stem();
+          fs::create_directories(out);
+          status[k] = RunHeadless(kBin / "pylex", {"/p", examples[k].string(), out.string() + "/"}, output[k]);
+        }
+      });
+    for (auto& t : printers) t.join();
+    for (std::size_t k = 0; k < examples.size(); ++k) {
+      EXPECT_EQ(status[k], 0) << examples[k].filename() << ": " << output[k];
+      const fs::path out = tmp / ("batch" + std::to_string(round)) / examples[k].stem();
+      EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1) << examples[k].filename();
+    }
+  }
 }
 
 TEST_F(ExampleBooks, TheBookOfTheFirstMullionExampleIsTheGoldenOne) {

@@ -7,6 +7,7 @@
 #include <cutplan/OptimDoc.h>
 #include <sketchlib/CbArchive.h>
 #include <sketchlib/QUNMemFile.h>
+#include <toolbase/CrlfWriter.h>
 
 #include <cerrno>
 #include <cstring>
@@ -172,6 +173,8 @@ bool CPylexDoc::OnNewDocument() {
 }
 
 bool CPylexDoc::OnOpenDocument(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return Fail("不能读取工程文件 " + path.string() + ": 这是一个文件夹,不是工程文件");
   bool read = false;
   const std::string bytes = ReadAll(path, read);
   if (!read) return Fail("不能读取工程文件 " + path.string() + ": " + std::strerror(errno));
@@ -207,9 +210,14 @@ bool CPylexDoc::OnSaveDocument(const fs::path& path) {
     return Fail("保存工程文件失败: " + path.string() + ": " + e.what());
   }
   std::error_code ec;
-  // The previous file is kept as "<name>.bak" before it is replaced.
+  // The previous file is kept as "<name>.bak" before it is replaced. The new backup replaces the
+  // older one only when it is complete; without a backup the previous file is not replaced either.
   if (Settings::s_autoBackup && fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec) {
-    fs::copy_file(path, fs::path(path.string() + ".bak"), fs::copy_options::overwrite_existing, ec);
+    const fs::path backup = path.string() + ".bak";
+    int e = 0;
+    if (!toolbase::copyFileAtomic(path, backup, nullptr, &e))
+      return Fail("保存工程文件失败: 不能建立备份文件 " + backup.string() + ": " + std::strerror(e) +
+                  "\n工程文件和原有备份均未改动。");
   }
   std::string temp = path.string() + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());

@@ -11,9 +11,8 @@
 #include <sketchlib/XPlot.h>
 #include <winapi/SingleInstance.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
+#include <optional>
 
 namespace pylex {
 
@@ -46,14 +45,20 @@ bool CPylexApp::OpenDrawingLibrary() {
   return g_pDwgDataBase->Open(library.c_str());
 }
 
-bool CPylexApp::InitInstance() {
+bool IsPrintVerb(std::string_view arg) { return arg == "/p" || arg == "/P" || arg == "-p"; }
+
+bool CPylexApp::InitInstance(bool printing) {
   auto step = [this](const char* text) {
     if (onStartupStep) onStartupStep(text);
   };
   QUNGlobalInfos::m_gWindowFunc = window_.get();
-  // Guards start-up only: a start that overlaps another start is refused.
-  winapi::SingleInstance lock("Global\\Pylex");
-  if (lock.alreadyRunning()) return Fatal("程序已经运行,请耐心等待！");
+  // Guards the desktop's start-up only: a desktop start that overlaps another of the same user is
+  // refused. Printing opens no window and may run beside anything, so batches run in parallel.
+  std::optional<winapi::SingleInstance> lock;
+  if (!printing) {
+    lock.emplace("Global\\Pylex");
+    if (lock->alreadyRunning()) return Fatal("程序已经运行,请耐心等待！");
+  }
   step("初始化...");
 
   g_pCurrentDwgDatabase = nullptr;
@@ -69,9 +74,14 @@ bool CPylexApp::InitInstance() {
   std::error_code ec;
   fs::create_directories(folders_.user, ec);
   step("检查数据库版本...");
-  if (PrepareProfileLibrary(1000, library, folders_) == 0) return Fatal("");
-  if (!FileExists(library) || !CopyCommonFiles(mainData, folders_) || !FileExists(glass))
-    return Fatal("严重错误: 找不到数据库文件！请重新安装本软件!");
+  {
+    // Several starts of one user (a batch of prints) set up the per-user files one after the
+    // other: no start reads a library another is still copying or upgrading.
+    const winapi::FileLock setup(folders_.user / ".setup.lock");
+    if (PrepareProfileLibrary(1000, library, folders_) == 0) return Fatal("");
+    if (!FileExists(library) || !CopyCommonFiles(mainData, folders_) || !FileExists(glass))
+      return Fatal("严重错误: 找不到数据库文件！请重新安装本软件!");
+  }
   if (!OpenDrawingLibrary()) return Fatal("严重错误: 不能打开数据库文件!");
   if (!g_pDataBase->Open(mainData.c_str())) return Fatal("严重错误: 不能打开数据库文件!");
   if (!g_pGlassLibDataBase->Open(glass.c_str())) return Fatal("严重错误: 不能打开玻璃数据库文件!");
@@ -144,24 +154,17 @@ int CPylexApp::PrintProject(const fs::path& project, const std::string& out) {
 }
 
 int CPylexApp::Run(const std::vector<std::string>& args) {
-  std::string line;
-  for (const std::string& a : args) line += a + " ";
-  std::string lower = line;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (CleanUpUserCopies(lower, folders_)) return kExitOk;
+  if (CleanUpUserCopies(args, folders_)) return kExitOk;
 
-  // The command: none, a project to open, or the print verb.
-  bool print = false;
-  std::vector<std::string> files;
-  for (const std::string& a : args) {
-    if (a == "/p" || a == "/P" || a == "-p") print = true;
-    else files.push_back(a);
-  }
+  // The command: none, a project to open, or the print verb. A verb is the first argument; what
+  // follows it are paths, whatever they look like.
+  const bool print = !args.empty() && IsPrintVerb(args.front());
+  const std::vector<std::string> files(args.begin() + (print ? 1 : 0), args.end());
   if ((print && (files.empty() || files.size() > 2)) || (!print && files.size() > 1)) {
     std::fprintf(stderr, "用法: pylex [工程文件.cwx] | pylex /p 工程文件.cwx [输出文件或目录]\n");
     return kExitUsage;
   }
-  if (!InitInstance()) return kExitFatal;
+  if (!InitInstance(print)) return kExitFatal;
   int status = kExitOk;
   if (print) {
     status = PrintProject(files[0], files.size() > 1 ? files[1] : std::string());

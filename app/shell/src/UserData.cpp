@@ -3,10 +3,12 @@
 #include "pylex/Messages.h"
 
 #include <sketchlib/ADO.h>
+#include <toolbase/CrlfWriter.h>
 #include <winapi/Folders.h>
 
 #include <bzlib.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -159,7 +161,8 @@ int PrepareProfileLibrary(int resourceId, const fs::path& library, const Folders
   std::error_code ec;
   const fs::path shipped = folders.program / kLibraryFile;
   if (FileExists(shipped)) {
-    fs::copy_file(shipped, library, fs::copy_options::skip_existing, ec);
+    // Whole or not at all: a start that ends half-way must not leave a part of a library behind.
+    toolbase::copyFileAtomic(shipped, library);
     return UpgradeLibraryFile(library);
   }
   const fs::path resources = folders.program / kResourceFolder;
@@ -204,16 +207,19 @@ bool CopyCommonFiles(const fs::path& mainData, const Folders& folders) {
     const std::string name = it->path().filename().string();
     const bool always = name.find(".LIB") != std::string::npos || name.find(".DLL") != std::string::npos;
     const fs::path target = folders.user / name;
-    std::error_code copyError;
-    fs::copy_file(it->path(), target,
-                  always ? fs::copy_options::overwrite_existing : fs::copy_options::skip_existing, copyError);
+    if (always || !FileExists(target)) toolbase::copyFileAtomic(it->path(), target);
   }
   return FileExists(mainData);
 }
 
-bool CleanUpUserCopies(const std::string& commandLine, const Folders& folders) {
-  if (commandLine.find("/install") == std::string::npos && commandLine.find("/uninstall") == std::string::npos)
-    return false;
+bool IsCleanUpVerb(std::string_view arg) {
+  std::string lower(arg);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == "/install" || lower == "/uninstall";
+}
+
+bool CleanUpUserCopies(const std::vector<std::string>& args, const Folders& folders) {
+  if (args.empty() || !IsCleanUpVerb(args.front())) return false;
   // Only the calling user's own copies: other accounts' folders, and whatever they edited
   // there, are theirs.
   if (!FolderExists(folders.user)) return true;

@@ -11,8 +11,14 @@
 #include <calccore/QUNWallStruct.h>
 #include <cutplan/OptimDoc.h>
 
-using namespace pylex;
 #include <pylex/Messages.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+using namespace pylex;
 
 namespace {
 
@@ -117,6 +123,14 @@ TEST_F(Documents, DamagedFilesAreRefusedAndThePreviousProjectStays) {
   }
   EXPECT_FALSE(doc.OnOpenDocument(tmp / "missing.cwx"));
   EXPECT_EQ(doc.GetProject()->GetName(), "原工程");
+  // A folder is no damaged project: the message says what it is.
+  fs::create_directories(tmp / "folder.cwx");
+  shown.clear();
+  EXPECT_FALSE(doc.OnOpenDocument(tmp / "folder.cwx"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("这是一个文件夹"), std::string::npos) << shown[0];
+  EXPECT_EQ(shown[0].find(kDamagedProjectMessage), std::string::npos) << shown[0];
+  EXPECT_EQ(doc.GetProject()->GetName(), "原工程");
 }
 
 TEST_F(Documents, BackupCopyRules) {
@@ -132,6 +146,40 @@ TEST_F(Documents, BackupCopyRules) {
   Settings::s_autoBackup = 0;
   ASSERT_TRUE(doc.OnSaveDocument(tmp / "e.cwx"));
   EXPECT_FALSE(fs::exists(tmp / "e.cwx.bak"));
+}
+
+// A disk that fills while the backup is written: the older backup stays whole, the project file
+// is not replaced, and the save says why. The child process gets a file-size limit, so every write
+// beyond it fails as on a full disk.
+TEST_F(Documents, ABackupThatCannotBeWrittenKeepsTheOlderBackupAndThePreviousFile) {
+  CPylexDoc doc;
+  MakeProject(doc, "P");
+  const std::string previous(64 * 1024, 'p');
+  WriteFile(tmp / "a.cwx", previous);
+  WriteFile(tmp / "a.cwx.bak", "older backup");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{32 * 1024, 32 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const bool saved = doc.OnSaveDocument(tmp / "a.cwx");
+    const bool told = shown.size() == 1 && shown[0].rfind("保存工程文件失败: 不能建立备份文件", 0) == 0 &&
+                      shown[0].find(std::strerror(EFBIG)) != std::string::npos;
+    ::_exit(!saved && told && doc.IsModified() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadFile(tmp / "a.cwx.bak"), "older backup");
+  EXPECT_TRUE(ReadFile(tmp / "a.cwx") == previous);
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(tmp.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 2u);  // no temporary left
+
+  // With room again the backup and the save both go through.
+  ASSERT_TRUE(doc.OnSaveDocument(tmp / "a.cwx"));
+  EXPECT_TRUE(ReadFile(tmp / "a.cwx.bak") == previous);
 }
 
 TEST_F(Documents, AFailedSaveKeepsThePreviousFileAndTheModifiedFlag) {

@@ -12,7 +12,11 @@
 #include <sketchlib/ADO.h>
 #include <winapi/SingleInstance.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <optional>
+#include <sys/resource.h>
 
 using namespace pylex;
 
@@ -107,6 +111,31 @@ TEST_F(Program, FailuresExitWithAStatusAndAMessage) {
   EXPECT_EQ(Run({"/p", (tmp / "missing.cwx").string()}), 2);
   EXPECT_EQ(Run({"/p", project.string(), (tmp / "no-such-folder" / "x.rtf").string()}), 3);
   EXPECT_NE(output.find("不能打开输出文件"), std::string::npos) << output;
+  EXPECT_NE(output.find(std::strerror(ENOENT)), std::string::npos) << output;
+  {
+    // A disk that fills while the book is written: the message gives the system's reason. The
+    // program runs under a file-size limit (as `ulimit -f`), which fails the write as a full
+    // disk would.
+    const rlimit saved = [] {
+      rlimit r{};
+      ::getrlimit(RLIMIT_FSIZE, &r);
+      return r;
+    }();
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);  // inherited: the write fails, not the program
+    const rlimit small{1024, saved.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const int status = Run({"/p", project.string(), (tmp / "full.rtf").string()});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(status, 3) << output;
+    EXPECT_NE(output.find("不能写入输出文件 '" + (tmp / "full.rtf").string() + "': " + std::strerror(EFBIG)),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(fs::exists(tmp / "full.rtf"));
+  }
+  // A folder given as the project is named a folder, not a damaged project.
+  EXPECT_EQ(Run({"/p", tmp.path().string()}), 2);
+  EXPECT_NE(output.find("这是一个文件夹"), std::string::npos) << output;
   EXPECT_FALSE(fs::exists(tmp / "no-such-folder"));
   EXPECT_EQ(Run({"/p"}), 64);
   {
@@ -122,6 +151,40 @@ TEST_F(Program, FailuresExitWithAStatusAndAMessage) {
   fs::remove(prog / kGlassFile);
   EXPECT_EQ(Run({project.string()}), 1);
   EXPECT_NE(output.find("严重错误: 找不到数据库文件！请重新安装本软件!"), std::string::npos) << output;
+}
+
+// The clean-up verb is the whole first argument. Paths holding the word are projects and books,
+// and never cost the user the tables edited in PylexTem.lib.
+TEST_F(Program, PathsThatHoldTheVerbsAreOnlyPaths) {
+  const fs::path saved = SaveProject();
+  ASSERT_EQ(Run({"/p", saved.string()}), 0) << output;  // the user's copies exist from here on
+  const std::string edited = ReadFile(User() / kMainDataFile);
+  for (const char* folder : {"install", "Uninstaller-notes", "x/uninstall"}) {
+    SCOPED_TRACE(folder);
+    const fs::path project = tmp / folder / "p.cwx";
+    fs::create_directories(project.parent_path());
+    fs::copy_file(saved, project, fs::copy_options::overwrite_existing);
+    const fs::path book = tmp / folder / "book.rtf";
+    EXPECT_EQ(Run({"/p", project.string(), book.string()}), 0) << output;
+    EXPECT_TRUE(fs::exists(book)) << output;
+    EXPECT_EQ(Run({project.string()}), 0) << output;  // the program started with such a file
+    ASSERT_TRUE(fs::exists(User() / kMainDataFile));
+    EXPECT_TRUE(ReadFile(User() / kMainDataFile) == edited);
+  }
+  // A verb-like word in another position, or a longer word, is a file name like any other.
+  EXPECT_EQ(Run({(tmp / "x").string(), "/install"}), 64) << output;
+  EXPECT_EQ(Run({"/installer"}), 2) << output;
+  EXPECT_NE(output.find("文件不存在，请检查！"), std::string::npos) << output;
+  EXPECT_TRUE(fs::exists(User() / kMainDataFile));
+}
+
+// Printing opens no window: neither a desktop starting nor other prints refuse it.
+TEST_F(Program, PrintingIsNotRefusedByAStartingDesktop) {
+  const fs::path project = SaveProject();
+  winapi::SingleInstance starting("Global\\Pylex", tmp / "run");
+  ASSERT_TRUE(starting.acquired());
+  EXPECT_EQ(Run({"/p", project.string(), (tmp / "out.rtf").string()}), 0) << output;
+  EXPECT_TRUE(fs::exists(tmp / "out.rtf"));
 }
 
 TEST_F(Program, UninstallCleansOnlyTheUsersCopies) {

@@ -154,8 +154,21 @@ TEST(UserData, UninstallCleansTheCallingUsersCopiesOnly) {
                             s.folders.user / "Pylex.lib", s.folders.user.parent_path() / "Casemate/Casemate.dll",
                             other / "PylexTem.lib"})
     WriteFile(f, "x");
-  EXPECT_FALSE(CleanUpUserCopies("pylex a.cwx", s.folders));
-  EXPECT_TRUE(CleanUpUserCopies("pylex /uninstall", s.folders));
+  // Only the whole first argument is the verb, in any letter case.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {},
+           {"a.cwx"},
+           {"/home/u/install/p.cwx"},
+           {"/home/u/Uninstaller-notes/p.cwx"},
+           {"/p", "/home/u/install/p.cwx"},
+           {"a.cwx", "/uninstall"},
+           {"/installer"},
+           {"install"}}) {
+    EXPECT_FALSE(CleanUpUserCopies(args, s.folders)) << (args.empty() ? "" : args[0]);
+    EXPECT_TRUE(fs::exists(s.folders.user / "PylexTem.lib"));
+  }
+  EXPECT_TRUE(IsCleanUpVerb("/Install"));
+  EXPECT_TRUE(CleanUpUserCopies({"/UnInstall"}, s.folders));
   EXPECT_FALSE(fs::exists(s.folders.user / "PylexTem.lib"));
   EXPECT_FALSE(fs::exists(s.folders.user / "QUN.dll"));
   EXPECT_FALSE(fs::exists(s.folders.user.parent_path() / "Casemate/Casemate.dll"));

@@ -43,7 +43,7 @@ Lookup Resolve(const std::string& name) {
     const int code = XPlot::g_nAlumStrengthCodeID;
     l.where = "牌号 = ? AND 状态 = ? AND (CODEID IS NULL OR CODEID = ? OR ? = 0)";
     l.params = {CADOValue(name.substr(0, dash)), CADOValue(name.substr(dash + 1)), CADOValue(code), CADOValue(code)};
-    l.columns = {{"f", "f"}, {"fv", "fv"}, {"fce", "fce"}, {"E", "E"}};
+    l.columns = {{"f", "f"}, {"fv", "fv"}, {"fce", "fce"}, {"E", "E"}, {"a", "a"}};
     l.thickness = true;
   } else if (StartsWith(name, "不锈钢螺栓-")) {
     l.kind = "螺栓";
@@ -81,7 +81,7 @@ Lookup Resolve(const std::string& name) {
     l.table = "钢材强度表";
     l.where = "牌号 = ?";
     l.params = {CADOValue(StartsWith(name, "钢-") ? name.substr(4) : name)};
-    l.columns = {{"f", "压弯拉强度"}, {"fv", "抗剪强度"}, {"fce", "端面承压"}, {"E", "E"}};
+    l.columns = {{"f", "压弯拉强度"}, {"fv", "抗剪强度"}, {"fce", "端面承压"}, {"E", "E"}, {"a", "a"}};
     l.thickness = true;
   } else if (StartsWith(name, "混凝土-") || StartsWith(name, "C")) {
     l.kind = "混凝土";

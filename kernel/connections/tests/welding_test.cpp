@@ -2,6 +2,7 @@
 // under the version gates, and their steps expanded through the shipped templates.
 #include "ShippedTemplatesFixture.h"
 
+#include <calccore/QUNEmbeddingAnchorArea.h>
 #include <calccore/QUNWelding.h>
 #include <sketchlib/XPlot.h>
 
@@ -271,6 +272,60 @@ TEST_F(Welding, TransomWeldWorkedExample) {
   EXPECT_NE(text.find("= 212.86 N/mm^2"), std::string::npos) << text;
   EXPECT_NE(text.find("174.69 N/mm^2 > f_f^w = 160 N/mm^2, 横梁连接焊缝强度不满足要求."), std::string::npos) << text;
   EXPECT_EQ(w->GetStrengthOK(), "不满足");
+}
+
+// GB 50017-2017 11.3.5: a fillet weld counts only with a calculated length of at least 8h_f and
+// 40 mm. Each weld family, by hand, with stresses far below f_f^w so that the length alone decides:
+// h_f = 6, l = 50: l_w = 50 − 2 × 6 = 38 mm < max(8 × 6, 40) = 48 mm, fails (it passed before on
+// its stress alone); l = 60: l_w = 48 mm, just enough. The transom weld, h_f = 7, l_x = 60:
+// l_wx = 60 − 14 = 46 mm < max(56, 40) = 56 mm. The embedded plate's clip weld, h_f = 6, l = 50
+// under the mullion's small reactions: l_w = 38 mm < 48 mm.
+TEST_F(Welding, AWeldShorterThanItsMinimumCalculatedLengthFails) {
+  auto* nv = new QUNWeldingAngle_NV(check);
+  nv->SetForce(10);
+  auto* nmv1 = new QUNWeldingAngle_NMV1(check);
+  nmv1->SetN(1);
+  nmv1->SetV(1);
+  nmv1->SetM(0.01);
+  auto* nas = new QUNWeldingAngle_NAS(check);
+  nas->SetForce(10);
+  auto* transom = new QUNWeldingNMV(check);
+  transom->PreProcessInfo();
+  transom->SetMX(0.01);
+  transom->SetMY(0.01);
+  transom->SetVX(1);
+  transom->SetVY(1);
+  auto* plate = new QUNEmbeddingAnchorArea(check);
+  plate->SetPoleN(0.1);
+  plate->SetPoleQ(0.1);
+  plate->SetPoleM(0);
+  plate->SetWeldingHeight(6);
+  const struct {
+    QUNInfoBase* object;
+    std::function<void(double)> length;
+    double l;
+    const char* line;
+    const char* verdict;
+    const char* flag = nullptr;  // the object's pass flag when it is not <prefix>Strength
+  } cases[] = {
+      {nv, [&](double l) { nv->SetLength(l); }, 50, "max(8×6, 40) = 48.0 mm (GB 50017-2017 第11.3.5条): l_w = 38.0 mm < 48.0 mm, 不满足", "不满足"},
+      {nv, [&](double l) { nv->SetLength(l); }, 60, "l_w = 48.0 mm ≥ 48.0 mm, 满足", "满足"},
+      {nmv1, [&](double l) { nmv1->SetLength(l); }, 50, "l_w = 38.0 mm < 48.0 mm, 不满足", "不满足"},
+      {nas, [&](double l) { nas->SetLw1(l); nas->SetLw2(l); }, 50, "侧面焊缝 l_w1 = 38.0 mm, l_w2 = 38.0 mm, 有焊缝小于 l_w,min, 不满足", "不满足"},
+      {nas, [&](double l) { nas->SetLw1(l); nas->SetLw2(l); }, 60, "均不小于 l_w,min, 满足", "满足"},
+      {transom, [&](double l) { transom->SetLengthVX(l); }, 60, "max(8×7, 40) = 56.0 mm (GB 50017-2017 第11.3.5条): min(l_wx, l_wy) = 46.0 mm < 56.0 mm, 不满足", "不满足"},
+      {plate, [&](double l) { plate->SetWeldingLength(l); }, 50, "l_w = 38.0 mm < 48.0 mm, 不满足", "不满足", "AMJ_FHFLESS"},
+      {plate, [&](double l) { plate->SetWeldingLength(l); }, 60, "l_w = 48.0 mm ≥ 48.0 mm, 满足", "满足", "AMJ_FHFLESS"},
+  };
+  for (const auto& c : cases) {
+    c.length(c.l);
+    const std::string text = Listing(c.object);
+    EXPECT_NE(text.find(c.line), std::string::npos) << c.line << "\n" << text;
+    EXPECT_EQ(c.object->GetCheckResult(c.flag ? c.flag : c.object->GetPrefixText() + "Strength"), c.verdict) << text;
+    if (std::string(c.verdict) == "不满足") {
+      EXPECT_NE(text.find("焊缝计算长度小于最小计算长度"), std::string::npos) << text;
+    }
+  }
 }
 
 // Every symbol the weld steps can ask for (book and drawing output, brief and full) has

@@ -381,14 +381,16 @@ TEST_F(Members, MullionWorkedExamplesInBothModes) {
   EXPECT_TRUE(Has(out, "水平反力 R = q·L/2 = 2.832×3.600/2 = 5.098 kN")) << out;
 }
 
-// The transom of 1.5 m between 1.2 m panels, 6063-T5, A = 6 cm², Ix = 30 cm⁴, Iy = 60 cm⁴,
-// Wx = 8 cm³, Wy = 12 cm³, Sy = 7 cm³, t = 2.5 mm, wk = 1.5 kN/m². By hand: c = 0.6 m;
-// Mx = 1.2 x 0.6 x 1.5^2/8 = 0.2025 kN·m; My = 1.4 x 2 x 0.9 x (3 x 2.25 - 4 x 0.36)/24 =
-// 0.5576 kN·m; σ = 202500/8400 + 557550/12600 = 24.11 + 44.25 = 68.36 <= 85.5 N/mm²;
-// dfy = 1.8 x (3.125 - 0.8 + 0.0512) x 1500^4/(240 x 70000 x 6e5) = 2.15 mm,
-// dfx = 5 x 0.6 x 1500^4/(384 x 70000 x 3e5) = 1.88 mm <= 1500/180 = 8.33 mm;
-// Vy = 1.4 x 2 x 0.9 x 0.9/2 = 1.134 kN, τ = 1134 x 7000/(6e5 x 2.5) = 5.29 N/mm².
-// Failing: wk = 3.0 doubles My, σ = 24.11 + 88.50 = 112.61 > 85.5 N/mm².
+// The transom of 1.5 m between 1.2 m panels, 6063-T5, A = 6 cm², its section as the library gives
+// it (depth along y): IZ = 30 cm⁴, WZ = 8 cm³, SZ = 5 cm³ against the wind, IY = 60 cm⁴,
+// WY = 12 cm³, SY = 7 cm³ against the panels' weight, t = 2.5 mm, wk = 1.5 kN/m². By hand:
+// c = 0.6 m; Mx = 1.2 x 0.6 x 1.5^2/8 = 0.2025 kN·m; My = 1.4 x 2 x 0.9 x (3 x 2.25 - 4 x 0.36)/24
+// = 0.5576 kN·m; σ = 202500/(1.05 x 12000) + 557550/(1.05 x 8000) = 16.07 + 66.38 = 82.45 <= 85.5;
+// dfy = 1.8 x (3.125 - 0.8 + 0.0512) x 1500^4/(240 x 70000 x 3e5) = 4.30 mm,
+// dfx = 5 x 0.6 x 1500^4/(384 x 70000 x 6e5) = 0.94 mm <= 1500/180 = 8.33 mm;
+// Vy = 1.4 x 2 x 0.9 x 0.9/2 = 1.134 kN, τy = 1134 x 5000/(3e5 x 2.5) = 7.56 N/mm²; the vertical
+// Vx = 1.2 x 0.6 x 1.5/2 = 0.54 kN, τx = 540 x 7000/(6e5 x 2.5) = 2.52 N/mm².
+// Failing: wk = 3.0 doubles My, σ = 16.07 + 132.75 = 148.82 > 85.5 N/mm².
 // Figures without earthquake (α_max = 0); the seismic share of a transom is worked in
 // data/tests/member_templates_test.cpp.
 TEST_F(Members, TransomWorkedExamplesInBothModes) {
@@ -409,6 +411,7 @@ TEST_F(Members, TransomWorkedExamplesInBothModes) {
   p->SetWz2(8);
   p->SetWy1(12);
   p->SetWy2(12);
+  p->SetSs(5);
   p->SetSsy(7);
   p->SetThickness(2.5);
   beam->SetSecMaterial("铝-6063-T5");
@@ -418,19 +421,19 @@ TEST_F(Members, TransomWorkedExamplesInBothModes) {
     beam->SetWk(1.5);
     std::string out = Listing(beam);
     EXPECT_TRUE(Has(out, "Mx = 0.202 kN·m，水平弯矩设计值 My = 0.558 kN·m")) << out;
-    EXPECT_TRUE(Has(out, "= 68.36 N/mm^2 ≤ f = 85.5 N/mm^2，横梁强度满足要求"));
-    EXPECT_TRUE(Has(out, "dfy = 2.15 mm，竖向挠度 dfx = 1.88 mm"));
+    EXPECT_TRUE(Has(out, "= 82.45 N/mm^2 ≤ f = 85.5 N/mm^2，横梁强度满足要求")) << out;
+    EXPECT_TRUE(Has(out, "dfy = 4.30 mm（绕竖轴，E·Iy），竖向挠度 dfx = 0.94 mm")) << out;
     EXPECT_EQ(beam->GetStrengthOK(), "满足");
     EXPECT_EQ(beam->GetDispOK(), "满足");
     beam->SetWk(3.0);
     out = Listing(beam);
-    EXPECT_TRUE(Has(out, "σ = 112.61 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"));
+    EXPECT_TRUE(Has(out, "σ = 148.82 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"));
     EXPECT_EQ(beam->GetStrengthOK(), "不满足");
   }
   beam->SetCalcMode(0);
   beam->SetWk(1.5);
   const std::string out = Listing(beam);
-  EXPECT_TRUE(Has(out, "= 5.29 N/mm^2"));
+  EXPECT_TRUE(Has(out, "max(τy, τx) = 7.56 N/mm^2 ≤ fv"));
   EXPECT_TRUE(Has(out, "= 14.00 ≤ 50"));
   EXPECT_EQ(beam->GetTStrOK(), "满足");
   EXPECT_EQ(beam->GetBeamWTRatioOK(), "满足");

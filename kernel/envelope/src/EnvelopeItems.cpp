@@ -1,4 +1,6 @@
 #include <calccore/QUNEnvelopeItems.h>
+#include <calccore/QUNMembers.h>
+#include <calccore/QUNWallCheck.h>
 
 #include <calccore/Statement.h>
 #include <calccore/Steps.h>
@@ -86,7 +88,17 @@ void QUNRetractileGap::InitCalcInfo() {
   if (!GetFirstResultGenerator()) new QUNCalc_RetractileGap(this);
 }
 
+std::string QUNRetractileGap::GetMemberMaterial() {
+  if (QUNWallCheck* check = GetQUNWallCheck())
+    for (QUNInfoBase* i = check->GetFirstQUNInfoBase(); i; i = check->GetNextQUNInfoBase(i))
+      if (auto* pole = dynamic_cast<QUNPole*>(i); pole && !pole->GetSecMaterial().empty()) return pole->GetSecMaterial();
+  return "铝-6063-T5";
+}
+
+void QUNRetractileGap::Process_MemberMaterial() { Publish(calccore::AssignText("PGAP_MATERIAL", GetMemberMaterial())); }
+
 void QUNRetractileGap::Process_All() {
+  Process_MemberMaterial();
   Process_AdjustRatio();
   Process_BuildError();
   Process_ConstructError();

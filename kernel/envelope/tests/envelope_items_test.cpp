@@ -6,6 +6,7 @@
 #include <calccore/QUNGLayer.h>
 #include <calccore/QUNGlass.h>
 #include <calccore/QUNGlassKValue.h>
+#include <calccore/QUNMembers.h>
 
 #include <functional>
 
@@ -28,7 +29,9 @@ TEST_F(EnvelopeItems, NewObjectsPublishTheirStatements) {
   } cases[] = {
       {[&] { return new QUNProjectInfo(check); }, {"PROJ_DESC='' "}, 3},
       {[&] { return new QUNRetractileGap(check); },
-       {"PGAP_ADRATIO=1", "PGAP_BUILD=3", "PGAP_CONERROR=3", "PGAP_LENGTH=4", "PGAP_REAL=20"}, 1},
+       {"PGAP_MATERIAL='铝-6063-T5'", "PGAP_ADRATIO=1", "PGAP_BUILD=3", "PGAP_CONERROR=3", "PGAP_LENGTH=4",
+        "PGAP_REAL=20"},
+       1},
       {[&] { return new QUNWaterSealInfo(check); }, {"WSEAL_RATIOC=1.2"}, 1},
       {[&] { return new QUNWatertightOfWindow(check); },
        {"WATERTIGHT_WLEVEL=8", "WATERTIGHT_METEDATA=0", "WATERTIGHT_AWSPEED=19", "WATERTIGHT_REGION=2"}, 1},
@@ -59,6 +62,18 @@ TEST_F(EnvelopeItems, NewObjectsPublishTheirStatements) {
     item->PreProcessInfo();
     delete item;
   }
+}
+
+// The expansion gap expands with the mullion it separates: aluminium where the check point has
+// no mullion, else the mullion's own material, read again before every calculation.
+TEST_F(EnvelopeItems, TheExpansionGapTakesTheMaterialOfItsCheckPointsMullion) {
+  auto* gap = new QUNRetractileGap(check);
+  EXPECT_EQ(gap->GetMemberMaterial(), "铝-6063-T5");
+  auto* pole = new QUNPole(check);
+  pole->SetSecMaterial("钢-Q235");
+  StatementLog log;
+  gap->PreProcessInfo();
+  EXPECT_EQ(log.Of(check), (Statements{"PGAP_MATERIAL='钢-Q235'"}));
 }
 
 TEST_F(EnvelopeItems, PreCalculationPublishingAndSetters) {

@@ -1,6 +1,8 @@
 #include "calccore/Book.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -89,15 +91,19 @@ bool ReadTemplate(const std::string& name, std::string& text) {
   return false;
 }
 
-// Whether a book can be created at |path|: its folder exists and can be written. The book is
-// then built in memory and saved in one piece, so a failed book never destroys the previous one.
-bool OutputCreatable(const std::string& path) {
+// Why no book can be created at |path| (the system's reason), or nothing when its folder exists
+// and can be written. The book is then built in memory and saved in one piece, so a failed book
+// never destroys the previous one.
+std::string OutputNotCreatable(const std::string& path) {
   namespace fs = std::filesystem;
-  if (path.empty()) return false;
+  if (path.empty()) return std::strerror(ENOENT);
   std::error_code ec;
   const fs::path folder = fs::absolute(fs::path(path), ec).parent_path();
-  return !ec && fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK) == 0 &&
-         !fs::is_directory(fs::path(path), ec);
+  if (ec) return ec.message();
+  if (!fs::is_directory(folder, ec)) return std::strerror(fs::exists(folder, ec) ? ENOTDIR : ENOENT);
+  if (::access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
+  if (fs::is_directory(fs::path(path), ec)) return std::strerror(EISDIR);
+  return {};
 }
 
 enum class Layout { Single, Grouped, Sequence };
@@ -123,10 +129,11 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
     }
   }
   std::string templateText;
-  const bool outputOk = OutputCreatable(result.path);
+  const std::string outputError = OutputNotCreatable(result.path);
+  const bool outputOk = outputError.empty();
   const bool templateOk = outputOk && ReadTemplate(frame.templateName, templateText);
   if (!outputOk || !templateOk) {
-    result.error = !outputOk ? Printf("不能打开输出文件 '%s'", result.path)
+    result.error = !outputOk ? Printf("不能打开输出文件 '%s': ", result.path) + outputError
                              : Printf("不能打开模板文件 '%s'", frame.templateName);
     if (w) w->MessageBox(result.error, kIconExclamation, kNoHelp);
     return result;
@@ -155,10 +162,10 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
   out << TemplateFrame(templateText) << "\n";
   body(writer, out);
   out << "}";
-  std::string saveError;
-  const bool written = toolbase::writeFileAtomic(result.path, out.str(), &saveError);
+  int saveError = 0;
+  const bool written = toolbase::writeFileAtomic(result.path, out.str(), nullptr, &saveError);
   if (!written) {
-    result.error = Printf("不能打开输出文件 '%s'", result.path);
+    result.error = Printf("不能写入输出文件 '%s': ", result.path) + std::strerror(saveError);
     if (w) {
       w->WaitCursor(false);
       w->SetStatusText(0, "就绪");

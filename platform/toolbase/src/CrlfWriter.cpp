@@ -8,9 +8,11 @@
 
 namespace toolbase {
 
-bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error,
+                     int* errorNumber) {
   auto fail = [&](const std::string& what, int err) {
     if (error) *error = what + " " + path.string() + ": " + std::strerror(err);
+    if (errorNumber) *errorNumber = err;
     return false;
   };
   // The temporary name must fit the file system's name limit too, also beside a long name.
@@ -57,6 +59,37 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
     ::fsync(dfd);
     ::close(dfd);
   }
+  return true;
+}
+
+bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error,
+                    int* errorNumber) {
+  std::string bytes;
+  const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  int err = 0;
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) != 0) err = errno;
+  if (fd >= 0 && err == 0) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) err = errno;
+      if (n <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+  } else if (fd < 0) {
+    err = errno;
+  }
+  if (fd >= 0) ::close(fd);
+  if (err != 0) {
+    if (error) *error = "cannot read " + from.string() + ": " + std::strerror(err);
+    if (errorNumber) *errorNumber = err;
+    return false;
+  }
+  if (!writeFileAtomic(to, bytes, error, errorNumber)) return false;
+  // A copy is as private as its original.
+  ::chmod(to.c_str(), st.st_mode & 07777);
   return true;
 }
 

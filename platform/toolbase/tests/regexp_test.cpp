@@ -60,7 +60,7 @@ TEST(DebugLog, WritesToTheFileNamedInTheEnvironment) {
   const std::string path = ::testing::TempDir() + "debug-log-test.txt";
   std::remove(path.c_str());
   ::setenv("LUMORA_DEBUG_LOG", path.c_str(), 1);
-  QZUtil::Debug::log("QUNBeamInfo", 1, "tree.cpp", 42);
+  QZUtil::Debug::log("QUNBeamInfo", 1, "/home/build/src/app/tree.cpp", 42);
   QZUtil::Debug::log("cal shell ok", 1, "FEShellInfo", 7);
   ::unsetenv("LUMORA_DEBUG_LOG");
   std::ifstream in(path);
@@ -68,4 +68,16 @@ TEST(DebugLog, WritesToTheFileNamedInTheEnvironment) {
   got << in.rdbuf();
   EXPECT_EQ(got.str(), "tree.cpp(42) [1] QUNBeamInfo\nFEShellInfo(7) [1] cal shell ok\n");
   std::remove(path.c_str());
+}
+
+TEST(DebugLog, SaysNothingUnlessAskedFor) {
+  ::unsetenv("LUMORA_DEBUG_LOG");
+  ::testing::internal::CaptureStderr();
+  QZUtil::Debug::log("QUNBeamInfo", 1, "tree.cpp", 42);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ::setenv("LUMORA_DEBUG_LOG", "-", 1);
+  ::testing::internal::CaptureStderr();
+  QZUtil::Debug::log("QUNBeamInfo", 1, "tree.cpp", 42);
+  ::unsetenv("LUMORA_DEBUG_LOG");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tree.cpp(42) [1] QUNBeamInfo\n");
 }

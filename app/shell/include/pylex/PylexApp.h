@@ -3,11 +3,12 @@
 //   pylex                       start with a new project
 //   pylex FILE.cwx              open a project
 //   pylex /p FILE.cwx [OUT]     write the project's calculation book (RTF) without a display
-//   pylex /install | /uninstall remove the calling user's per-user copies
+//   pylex /install | /uninstall remove the calling user's per-user copies (any letter case)
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pylex/GlobalWinFunc.h"
@@ -35,8 +36,10 @@ class CPylexApp {
   // Runs the whole program for the arguments (without the program name); the exit status.
   int Run(const std::vector<std::string>& args);
 
-  // Start-up up to the open databases and settings; false on a fatal failure (reported).
-  bool InitInstance();
+  // Start-up up to the open databases and settings; false on a fatal failure (reported). The
+  // single-start rule holds for the desktop; |printing| starts for the print verb, which any
+  // number of processes may run at once.
+  bool InitInstance(bool printing = false);
   // The print verb on an open shell: opens |project| and writes its book beside it or to |out|
   // (a folder, or the file the first book goes to).
   int PrintProject(const std::filesystem::path& project, const std::string& out);
@@ -63,6 +66,9 @@ class CPylexApp {
   CPylexDoc document_;
   bool started_ = false;
 };
+
+// True when |arg| is the print verb ("/p", "/P" or "-p"); only the first argument is a verb.
+bool IsPrintVerb(std::string_view arg);
 
 // Releases the process-wide database handles; running it twice is harmless.
 void ReleaseGlobalDatabases();

@@ -4,6 +4,8 @@
 // program folder on the first start; the glass database stays beside the program.
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace pylex {
 
@@ -41,9 +43,12 @@ bool CopyCommonFiles(const fs::path& mainData, const Folders& folders);
 // when the whole output was written; a failure removes the partial output, keeps the input and
 // leaves the reason in |error|.
 bool DecompressBz2File(const fs::path& path, std::string* error = nullptr);
-// "/install" or "/uninstall" in the (lower-cased) command line: removes the calling user's own
-// per-user copies so the next start takes fresh ones. False when neither is given.
-bool CleanUpUserCopies(const std::string& commandLine, const Folders& folders);
+// True when |arg| is the clean-up verb "/install" or "/uninstall", in any letter case. Only a
+// whole argument is a verb: a path that merely contains the word is a path.
+bool IsCleanUpVerb(std::string_view arg);
+// When the first argument (the verb position) is the clean-up verb: removes the calling user's
+// own per-user copies so the next start takes fresh ones, and answers true. False otherwise.
+bool CleanUpUserCopies(const std::vector<std::string>& args, const Folders& folders);
 // Brings a profile library to schema version 2 inside one transaction; 1 when usable, 0 when it
 // cannot be opened, its version table is empty (reported) or the upgrade failed (rolled back).
 int UpgradeLibraryFile(const fs::path& library);

@@ -55,6 +55,11 @@ class QUNRetractileGap : public QUNDesignObject<QUNRetractileGap> {
   void SetConstructError(double v) { SetField(&QUNRetractileGap::m_dConstructError, v); }
   void SetBuildingError(double v) { SetField(&QUNRetractileGap::m_dBuildingError, v); }
   void SetAdjustRatio(double v) { SetField(&QUNRetractileGap::m_dAdjustRatio, v); }
+  // The material of the mullion whose ends the gap separates: the check point's mullion's, or
+  // aluminium where the check point has none. Its thermal expansion sets the gap.
+  std::string GetMemberMaterial();
+  void PreProcessInfo() override { Process_MemberMaterial(); }
+  void Process_MemberMaterial();
   void Process_RealGap() { PublishField(&QUNRetractileGap::m_dRealGap); }
   void Process_PoleLength() { PublishField(&QUNRetractileGap::m_dPoleLength); }
   void Process_ConstructError() { PublishField(&QUNRetractileGap::m_dConstructError); }

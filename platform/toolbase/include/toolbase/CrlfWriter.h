@@ -9,9 +9,14 @@
 namespace toolbase {
 
 // Writes |bytes| to |path| through a temporary file and a rename. On failure returns false,
-// leaves the old file untouched and, when |error| is given, describes the failure there.
+// leaves the old file untouched and, when |error| is given, describes the failure there; the
+// system's error number goes to |errorNumber| when given.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, int* errorNumber = nullptr);
+// Copies |from| to |to| the same way: |to| is either the old file or the complete copy, never a
+// part of one (a backup on a full disk keeps the older backup).
+bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to,
+                    std::string* error = nullptr, int* errorNumber = nullptr);
 
 class CrlfWriter {
  public:

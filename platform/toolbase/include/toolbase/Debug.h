@@ -1,7 +1,8 @@
 #pragma once
-// QZUtil::Debug::log: the debug log. Entries go to the file named by the environment variable
-// LUMORA_DEBUG_LOG (appended), or to standard error when it is unset or cannot be opened.
-// One entry per line: "<file>(<line>) [<priority>] <message>".
+// QZUtil::Debug::log: the debug log, written only when asked for. Entries go to the file named by
+// the environment variable LUMORA_DEBUG_LOG (appended), or to standard error when it is "-" or the
+// file cannot be opened; without the variable nothing is written.
+// One entry per line: "<source file name>(<line>) [<priority>] <message>".
 namespace QZUtil {
 namespace Debug {
 

@@ -1,6 +1,8 @@
 #pragma once
 // A named single-instance lock: a lock file in the runtime folder held with flock. The system
 // drops the lock when the process ends, however it ends, so a crash never blocks a restart.
+// The lock is the calling user's: the file name carries the user id, so where the runtime folder
+// is the shared temporary folder one user's program never refuses another user's.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,6 +30,21 @@ class SingleInstance {
   std::filesystem::path file_;
   int fd_ = -1;
   bool busy_ = false;
+};
+
+// An exclusive lock on a file that waits for the holder: several processes of one user that set
+// up the same files take turns. Released when this ends (or the process does).
+class FileLock {
+ public:
+  explicit FileLock(const std::filesystem::path& file);
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
+  // False when the lock file could not be made or locked; the caller then goes on unguarded.
+  bool locked() const noexcept { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
 };
 
 }  // namespace winapi
