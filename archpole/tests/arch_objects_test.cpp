@@ -142,6 +142,47 @@ TEST_F(ArchObjects, StepsProfilesAndClassRecords) {
   EXPECT_FALSE(CbClassRegistration::Find("QUNCalc_ArcArchBase"));  // the family bases are abstract
 }
 
+TEST_F(ArchObjects, AssignmentTakesValuesAndLoadsButKeepsTheObjectsOwnParts) {
+  auto* source = new QUNArchInfo(check);
+  auto* target = new QUNArchInfo(check);
+  source->SetRadius(4.5);
+  source->SetPieces(12);
+  source->SetType(2);
+  QUNArchLoadMap loads;
+  for (const char* k : {"Gk", "G", "Wk1", "W1", "Wk2", "W2", "Wk3", "W3", "Gsk", "Gs"}) loads.Add(k, 1.5);
+  loads.ChangeFromKey("Wk2") = 0.8;
+  source->SetLoads(loads);
+  QUNProfileBase* ownProfile = target->GetProfileBase();
+  QUNResultGenerator* ownStep = target->GetFirstResultGenerator();
+  *target = *source;
+  EXPECT_EQ(target->GetRadius(), 4.5);
+  EXPECT_EQ(target->GetPieces(), 12);
+  EXPECT_EQ(target->GetType(), 2);
+  ASSERT_EQ(target->GetLoads().Extent(), 10);
+  EXPECT_EQ(target->GetLoads().FindFromKey("Wk2"), 0.8);
+  EXPECT_EQ(target->GetLoads().FindKey(5), "Wk2");  // in the source's order
+  EXPECT_EQ(target->GetProfileBase(), ownProfile);
+  EXPECT_EQ(target->GetFirstResultGenerator(), ownStep);
+  EXPECT_EQ(target->GetResultGeneratorCount(), 3);
+  EXPECT_EQ(source->GetResultGeneratorCount(), 3);
+  EXPECT_EQ(target->GetQUNWallCheck(), check);
+
+  // A step's copy keeps its kind and results and belongs to no member.
+  auto* step = dynamic_cast<QUNCalc_ArcArchWorkCondition1*>(
+      source->GetNextResultGenerator(source->GetFirstResultGenerator()));
+  ASSERT_NE(step, nullptr);
+  QUNCalc_ArcArchWorkCondition1 copy(*step);
+  EXPECT_EQ(copy.GetCalcType(), 1);
+  EXPECT_EQ(copy.GetCaption(), step->GetCaption());
+  EXPECT_EQ(copy.GetInfoBase(), nullptr);
+  EXPECT_EQ(source->GetResultGeneratorCount(), 3);
+  auto* description = dynamic_cast<QUNCalc_ArcArchBase*>(target->GetFirstResultGenerator());
+  ASSERT_NE(description, nullptr);
+  *description = copy;  // the family's assignment takes the kind
+  EXPECT_EQ(description->GetCalcIndex(), 1);
+  EXPECT_EQ(description->GetInfoBase(), target);
+}
+
 TEST_F(ArchObjects, ProjectStreamRoundTripsFieldsLoadsStepsAndProfile) {
   auto* ellipse = new QUNEllipseArchInfo(check);
   ellipse->SetLongAxisHorizontal(false);

@@ -14,6 +14,7 @@
 #include <sketchlib/ADO.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -88,30 +89,31 @@ struct EnvelopeTemplates : ::testing::Test {
 
 #define EXPECT_HAS(text, part) EXPECT_NE((text).find(part), std::string::npos) << (text)
 
-// GB 50009-2012, Shanghai w0 = 0.55 kN/m², terrain C, z = 100 m: μz = 1.50 (表8.2.1),
-// βgz = 1.69 (表8.6.1). Main wall, negative zone μsl(1) = -1.0; the pane's area A = 1.5 × 2.5 =
-// 3.75 m²: μsl(A) = -1.0 + (-0.8 + 1.0) × lg3.75/1.4 = -1.0 + 0.2 × 0.57403/1.4 = -0.91800;
-// internal pressure -0.2: μs = -1.11800. wk = 1.69 × 1.11800 × 1.50 × 0.55 = 1.559 kN/m²
-// (≥ 1.0). w = 1.4 × 1.559 = 2.182. Earthquake: G/A = 25.6 × 12 × 10^-3 = 0.3072 kN/m²,
-// qEk = 5.0 × 0.08 × 0.3072 = 0.1229, qE = 1.3 × 0.1229 = 0.1597; q = 1.0 × 1.4 × 1.5588 +
-// 0.5 × 0.1597 = 2.262 kN/m²; qk = wk = 1.559 kN/m².
+// GB 50009-2012, Shanghai w0 = 0.55 kN/m² (表E.5, R = 50), terrain C, z = 100 m: μz = 1.50
+// (表8.2.1), βgz = 1.69 (表8.6.1). Main wall, negative zone μsl = -1.0, internal pressure -0.2.
+// The pane is loaded directly: no area reduction (8.3.4), μs = -1.2, wk = 1.69 × 1.2 × 1.50 ×
+// 0.55 = 1.673 kN/m². (Reduced by its 3.75 m² as before, 1 - 0.2 × lg3.75/1.4 = 0.918, it took
+// μs -1.118 and wk 1.559: 7 % low.) The mullion's 4.5 m² is reduced: 1 - 0.2 × lg4.5/1.4 =
+// 0.90668, μs = -1.10668, wk = 1.39425 × 1.10668 = 1.543. w = 1.4 × 1.673 = 2.342.
+// Earthquake: G/A = 25.6 × 12 × 10^-3 = 0.3072 kN/m², qEk = 5.0 × 0.08 × 0.3072 = 0.1229;
+// q = 1.0 × 1.4 × 1.6731 + 0.5 × 1.3 × 0.1229 = 2.422 kN/m²; qk = wk = 1.673 kN/m².
 TEST_F(EnvelopeTemplates, WindLoadOfAPointHundredMetresHighInShanghai) {
   const std::string wind = Expand("LOAD_WINDSTANDCALC");
+  EXPECT_HAS(wind, "基本风压 w_0 = 0.55 kN/m^2 (上海市, 重现期 50 年, 附录E 表E.5)");
   EXPECT_HAS(wind, "风压高度变化系数 μ_z = 1.500");
   EXPECT_HAS(wind, "阵风系数 β_gz = 1.690");
-  EXPECT_HAS(wind, "μ_s- = (0.9180×1×(-1) - 0.2)×1 = -1.1180");
-  EXPECT_HAS(wind, "面板: w_k = β_gz·|μ_s|·μ_z·w_0 = 1.690×1.1180×1.500×0.55 = 1.559 kN/m^2");
-  EXPECT_NEAR(Num("LOAD_WK"), 1.5588, 5e-4);
-  EXPECT_NEAR(Num("LOAD_TRUESHAPECOEFN"), -1.1180, 5e-5);
-  // The mullion's 4.5 m²: 1 - 0.2 × lg4.5/1.4 = 0.90668, μs = 1.10668, wk = 1.39425 × 1.10668 = 1.543.
+  EXPECT_HAS(wind, "面板直接承受风荷载, μ_sl 不折减");
+  EXPECT_HAS(wind, "μ_s- = (1×(-1) - 0.2)×1 = -1.2000");
+  EXPECT_HAS(wind, "面板: w_k = β_gz·|μ_s|·μ_z·w_0 = 1.690×1.2000×1.500×0.55 = 1.673 kN/m^2");
+  EXPECT_NEAR(Num("LOAD_WK"), 1.6731, 5e-5);
+  EXPECT_NEAR(Num("LOAD_TRUESHAPECOEFN"), -1.2, 1e-12);
   EXPECT_NEAR(Num("LOAD_WVK"), 1.5430, 5e-4);
-  EXPECT_HAS(Expand("LOAD_WINDDESIGNCALC"), "面板: w = γ_w·w_k = 1.4×1.559 = 2.182 kN/m^2");
+  EXPECT_HAS(Expand("LOAD_WINDDESIGNCALC"), "面板: w = γ_w·w_k = 1.4×1.673 = 2.342 kN/m^2");
   EXPECT_HAS(Expand("LOAD_HORIEARTHQUAKECALC"), "q_Ek = 5×0.08×0.3072 = 0.1229 kN/m^2");
-  const std::string comp = Expand("LOAD_COMPOUNDCALC");
-  EXPECT_HAS(comp, "= 2.262 kN/m^2");
-  EXPECT_NEAR(Num("LOAD_COMP"), 2.2621, 5e-4);
-  EXPECT_NEAR(Num("LOAD_COMPK"), 1.5588, 5e-4);
-  // At 10 m the same wall takes μz 0.65 and βgz 2.05: 2.05 × 1.118 × 0.65 × 0.55 = 0.819, below
+  EXPECT_HAS(Expand("LOAD_COMPOUNDCALC"), "= 2.422 kN/m^2");
+  EXPECT_NEAR(Num("LOAD_COMP"), 2.4222, 5e-4);
+  EXPECT_NEAR(Num("LOAD_COMPK"), 1.6731, 5e-5);
+  // At 10 m the same wall takes μz 0.65 and βgz 2.05: 2.05 × 1.2 × 0.65 × 0.55 = 0.879, below
   // the code's minimum: wk = 1.0 kN/m².
   in.define("LOAD_ELEVATION=10");
   Expand("LOAD_WINDSTANDCALC");
@@ -122,77 +124,157 @@ TEST_F(EnvelopeTemplates, WindLoadOfAPointHundredMetresHighInShanghai) {
   EXPECT_DOUBLE_EQ(Num("LOAD_WHK"), 3.0);
 }
 
-// JGJ 102-2003 6.1.5, 6+12A+6 tempered, a = 1500 mm, a/b = 0.6: m = 0.0869, μ = 0.00867;
-// E = 72000, ν = 0.2, fg = 84 N/mm² (t ≤ 12, 表5.2.1). Load shares: q1 = 1.1 × 2.2621 × 0.5 =
-// 1.2442, q2 = 2.2621 × 0.5 = 1.1311 kN/m²; θ1 = 1.1 × 1.5588 × 0.5 × 10^-3 × 1500^4/(72000 × 6^4)
-// = 46.51 → η1 = 0.84 - (46.51 - 40)/20 × 0.06 = 0.820; σ1 = 6 × 0.0869 × 1.2442 × 10^-3 × 1500^2
-// × 0.820/36 = 33.27 ≤ 84. Deflection: te = 0.95 × 432^(1/3) = 7.18155 mm, D = 72000 × 7.1815^3
-// /(12 × 0.96) = 2314912 N·mm; θ = 1.5588 × 10^-3 × 1500^4/(72000 × 7.1815^4) = 41.20 → η =
-// 0.836; df = 0.00867 × 1.5588 × 10^-3 × 1500^4 × 0.836/2314912 = 24.72 ≤ 1500/60 = 25.00 mm.
+// The basic pressure is cited as the city's value of 表E.5 only when it is that value: Shanghai
+// gives 0.55 (R = 50) and 0.60 (R = 100); 0.70 is the user's, and so is any value of a city the
+// table does not list or lists without a wind pressure.
+TEST_F(EnvelopeTemplates, BasicWindPressureNamesItsSource) {
+  struct Case { const char* state; const char* cited; };
+  const Case cases[] = {
+      {"ω0=0.55; WINDYEARS=50", "(上海市, 重现期 50 年, 附录E 表E.5)"},
+      {"ω0=0.6; WINDYEARS=100", "(上海市, 重现期 100 年, 附录E 表E.5)"},
+      {"ω0=0.7; WINDYEARS=50", "w_0 = 0.7 kN/m^2 (由用户给定, 重现期 50 年)"},
+      {"ω0=0.55; WINDYEARS=100", "(由用户给定, 重现期 100 年)"},
+      {"ω0=0.55; WINDYEARS=50; CITYNAME='某新区'", "(由用户给定, 重现期 50 年)"},
+      // A station the table gives no wind pressure for.
+      {"ω0=0.3; WINDYEARS=50; CITYNAME='金佛山'", "(由用户给定, 重现期 50 年)"},
+  };
+  for (const Case& c : cases) {
+    in.define(c.state);
+    const std::string wind = Expand("LOAD_WINDSTANDCALC");
+    EXPECT_HAS(wind, c.cited);
+    if (std::string(c.cited).find("用户") != std::string::npos) EXPECT_EQ(wind.find("表E.5"), std::string::npos) << c.state;
+  }
+  in.define("ω0=0.7; WINDYEARS=50; CITYNAME='上海市'");
+  EXPECT_HAS(Expand("LOAD_WINDSTANDCALC2006"), "w_0 = 0.7 kN/m^2 (由用户给定)");
+}
+
+// JGJ 102-2003 6.1.5, 6+12A+6 tempered, a = 1500 mm, a/b = 0.6: m = 0.0868 (表6.1.2-1 as
+// printed), μ = 0.00867 (表6.1.3); E = 72000, ν = 0.2, fg = 84 N/mm² (t ≤ 12, 表5.2.1).
+// Wind by stiffness, earthquake by each pane's own weight: w = 1.0 × 1.4 × 1.6731 = 2.342;
+// qEk1 = qEk2 = 5 × 0.08 × 25.6 × 6 × 10^-3 = 0.0614; q1 = 1.1 × 2.3423 × 0.5 + 0.5 × 1.3 ×
+// 0.06144 = 1.2883 + 0.0399 = 1.328 kN/m²; q2 = 1.1712 + 0.0399 = 1.211. θ1 = 1.1 × 1.6731 ×
+// 0.5 × 10^-3 × 1500^4/(72000 × 6^4) = 49.92 → η1 = 0.84 - 9.92/20 × 0.06 = 0.810; σ1 = 6 ×
+// 0.0868 × 1.3282 × 10^-3 × 1500^2 × 0.810/36 = 35.03 ≤ 84.
+// Deflection: te = 0.95 × 432^(1/3) = 7.182 mm, D = 72000 × 7.1815^3/(12 × 0.96) = 2314912
+// N·mm; θ = 1.6731 × 10^-3 × 1500^4/(72000 × 7.1815^4) = 44.23 → η = 0.827; df = 0.00867 ×
+// 1.6731 × 10^-3 × 1500^4 × 0.827/2314912 = 26.24 > 1500/60 = 25.00 mm: the unit fails, where
+// the area-reduced pane load (wk 1.559: 24.72 mm) let it pass.
 TEST_F(EnvelopeTemplates, InsulatingGlassUnderThatLoad) {
   SolveLoads();
   EXPECT_HAS(Expand("WAREA"), "3.750 m^2");
   EXPECT_HAS(Expand("WWEIGHT"), "G_k/A = γ_g·t = 25.6×12×10^-3 = 0.3072 kN/m^2");
   const std::string s = Expand("WSTRENGTHXZ");
-  EXPECT_HAS(s, "外片 q_1 = 1.1q·t_1^3/(t_1^3 + t_2^3) = 1.1×2.262×0.5000 = 1.244 kN/m^2");
-  EXPECT_HAS(s, "θ_1 = 0.857×10^-3×1500^4/(72000×6^4) = 46.51, η_1 = 0.820");
-  EXPECT_HAS(s, "外片 σ_1 = 6×0.0869×1.244×10^-3×1500^2×0.820/6^2 = 33.27 N/mm^2 ≤ f_g = 84 N/mm^2");
+  EXPECT_HAS(s, "弯矩系数 m = 0.0868");
+  EXPECT_HAS(s, "风荷载设计值 w = ψ_w·γ_w·w_k = 1×1.4×1.673 = 2.342 kN/m^2");
+  EXPECT_HAS(s, "外片 q_Ek1 = β_E·α_max·γ_g·t_1 = 5×0.08×25.6×6×10^-3 = 0.0614 kN/m^2");
+  EXPECT_HAS(s, "外片 q_1 = 1.1w·t_1^3/(t_1^3 + t_2^3) + ψ_E·γ_E·q_Ek1 = 1.1×2.342×0.5000 + 0.5×1.3×0.0614 = 1.328 kN/m^2");
+  EXPECT_HAS(s, "内片 q_2 = w·t_2^3/(t_1^3 + t_2^3) + ψ_E·γ_E·q_Ek2 = 2.342×0.5000 + 0.5×1.3×0.0614 = 1.211 kN/m^2");
+  EXPECT_HAS(s, "θ_1 = 0.920×10^-3×1500^4/(72000×6^4) = 49.92, η_1 = 0.810");
+  EXPECT_HAS(s, "外片 σ_1 = 6×0.0868×1.328×10^-3×1500^2×0.810/6^2 = 35.03 N/mm^2 ≤ f_g = 84 N/mm^2");
   EXPECT_EQ(Num("GLS_FWLESS"), 1);
   const std::string d = Expand("WDISPLACEMENT");
   EXPECT_HAS(d, "= 0.95×(6^3 + 6^3)^(1/3) = 7.182 mm");
-  EXPECT_HAS(d, "θ = q_k·a^4/(E·t_e^4) = 1.559×10^-3×1500^4/(72000×7.182^4) = 41.20, η = 0.836");
-  EXPECT_HAS(d, "24.72 mm ≤ 25.00 mm, 玻璃挠度满足要求");
-  EXPECT_EQ(Num("GLS_DWLESS"), 1);
-  // The same unit of float glass (fg = 28): σ1 = 33.27 > 28, and in the windward corner zone
-  // (μsl -1.4: μs = -(1.4 × 0.918 + 0.2) = -1.48519, wk = 1.39425 × 1.48519 = 2.0707) the
-  // deflection grows past a/60: θ = 54.74, η = 0.7958, df = 24.72 × 2.0707/1.5588 × 0.7958/0.8364
-  // = 31.24 > 25.
-  in.define("GLS_NAMEO='浮法玻璃'; GLS_NAMEI='浮法玻璃'");
-  EXPECT_HAS(Expand("WSTRENGTHXZ"), "= 33.27 N/mm^2 > f_g = 28 N/mm^2");
-  EXPECT_EQ(Num("GLS_FWLESS"), 0);
-  // On its left and right edges the unit spans a = 1500 mm as a strip: σ1 = 0.75 × 1.2442 × 10^-3
-  // × 1500^2/36 = 58.32 ≤ fe = 58.8 (tempered, edge); on top and bottom a = 2500:
-  // 58.32 × (2500/1500)^2 = 162.0 > 58.8. Deflection without η, μ = 5/384 = 0.01302 (the table's
-  // a/b = 0 row): 0.01302 × 1.5588 × 10^-3 × 1500^4/2314912 = 44.38 > 25 mm.
-  in.define("GLS_NAMEO='钢化玻璃'; GLS_NAMEI='钢化玻璃'; GLS_SUPSIDE=2");
-  EXPECT_HAS(Expand("WSTRENGTHTWOSIDEXZ"), "外片 σ_1 = 6×0.1250×1.244×10^-3×1500^2×1.000/6^2 = 58.32 N/mm^2 ≤ f_e = 58.8");
-  EXPECT_EQ(Num("GLS_FWLESS"), 1);
-  EXPECT_HAS(Expand("WDISPLACEMENTTWOSIDE"), "44.38 mm > 25.00 mm");
-  in.define("GLS_SUPSIDE=1");
-  EXPECT_HAS(Expand("WSTRENGTHTWOSIDEXZ"), "= 162.00 N/mm^2 > f_e = 58.8");
-  EXPECT_EQ(Num("GLS_FWLESS"), 0);
-  in.define("GLS_SUPSIDE=0; GLS_NAMEO='浮法玻璃'; GLS_NAMEI='浮法玻璃'; LOAD_SHAPECOEFNEG=-1.4");
-  SolveLoads();
-  EXPECT_NEAR(Num("LOAD_WK"), 2.0707, 5e-4);
-  EXPECT_HAS(Expand("WDISPLACEMENT"), "31.24 mm > 25.00 mm, 玻璃挠度不满足要求");
+  EXPECT_HAS(d, "θ = q_k·a^4/(E·t_e^4) = 1.673×10^-3×1500^4/(72000×7.182^4) = 44.23, η = 0.827");
+  EXPECT_HAS(d, "26.24 mm > 25.00 mm, 玻璃挠度不满足要求");
   EXPECT_EQ(Num("GLS_DWLESS"), 0);
+  // The same unit of float glass (fg = 28): σ1 = 35.03 > 28.
+  in.define("GLS_NAMEO='浮法玻璃'; GLS_NAMEI='浮法玻璃'");
+  EXPECT_HAS(Expand("WSTRENGTHXZ"), "= 35.03 N/mm^2 > f_g = 28 N/mm^2");
+  EXPECT_EQ(Num("GLS_FWLESS"), 0);
+  // On its left and right edges the unit spans a = 1500 mm as a strip: σ1 = 0.75 × 1.3282 × 10^-3
+  // × 1500^2/36 = 62.26 > fe = 58.8 (tempered, edge); on top and bottom a = 2500: 62.26 ×
+  // (2500/1500)^2 = 172.95. Deflection without η, μ = 5/384 = 0.01302 (the table's a/b = 0 row):
+  // 0.01302 × 1.6731 × 10^-3 × 1500^4/2314912 = 47.64 > 25 mm.
+  in.define("GLS_NAMEO='钢化玻璃'; GLS_NAMEI='钢化玻璃'; GLS_SUPSIDE=2");
+  EXPECT_HAS(Expand("WSTRENGTHTWOSIDEXZ"), "外片 σ_1 = 6×0.1250×1.328×10^-3×1500^2×1.000/6^2 = 62.26 N/mm^2 > f_e = 58.8");
+  EXPECT_EQ(Num("GLS_FWLESS"), 0);
+  EXPECT_HAS(Expand("WDISPLACEMENTTWOSIDE"), "47.64 mm > 25.00 mm");
+  in.define("GLS_SUPSIDE=1");
+  EXPECT_HAS(Expand("WSTRENGTHTWOSIDEXZ"), "= 172.95 N/mm^2 > f_e = 58.8");
+  EXPECT_EQ(Num("GLS_FWLESS"), 0);
 }
 
-// JGJ 102-2003 6.1.4, 8+1.52PVB+8 tempered under the same load: q1 = q2 = 2.2621/2 = 1.1311;
-// θ1 = 0.7794 × 10^-3 × 1500^4/(72000 × 8^4) = 13.38 → η1 = 0.96 - 3.38/10 × 0.04 = 0.9465;
-// σ1 = 6 × 0.0869 × 1.1311 × 10^-3 × 1500^2 × 0.9465/64 = 19.62 ≤ 84. te = 2^(1/3) × 8 =
-// 10.079 mm, D = 72000 × 1024/0.96 = 6400000 (t_e^3 = 1024); θ = 10.62 → η = 0.9575;
-// df = 0.00867 × 1.5588 × 10^-3 × 1500^4 × 0.9575/6400000 = 10.24 ≤ 25 mm.
-// Failing: float glass 8 mm (fg 28) in the corner zone (μsl -1.4) of a 2000 × 3000 pane: A = 6 m²,
-// r = 1 - 0.2 × lg6/1.4 = 0.88884, μs = -(1.4 × 0.88884 + 0.2) = -1.44437, wk = 1.39425 × 1.44437
-// = 2.0138, q = 1.4 × 2.0138 + 0.0799 = 2.8992, q1 = 1.4496; a = 2000, a/b = 0.667: m = 0.0805 -
-// (0.0805 - 0.0742)/3 = 0.0784; θ1 = 1.0069 × 10^-3 × 2000^4/(72000 × 8^4) = 54.63, η1 = 0.84 -
-// 14.63/20 × 0.06 = 0.796; σ1 = 6 × 0.0784 × 1.4496 × 10^-3 × 2000^2 × 0.796/64 = 33.93 > 28.
+// 6.1.5 item 3: each pane of an insulating unit takes the earthquake of its own weight. Tempered
+// 8 + 12A + float 5, 2000 × 3000 mm, 9 degrees (α_max = 0.32), G/A = 25.6 × 13 × 10^-3 = 0.3328:
+// w = 1.4 × 1.6731 = 2.3423; t³ shares 512/637 = 0.8038 and 125/637 = 0.1962.
+// Own weight: qEk2 = 5 × 0.32 × 25.6 × 5 × 10^-3 = 0.2048, q2 = 2.3423 × 0.1962 + 0.65 × 0.2048 =
+// 0.4596 + 0.1331 = 0.593 kN/m²; a = 2000, m = 0.0783 (a/b = 0.667 between 0.0804 and 0.0742);
+// θ2 = 1.6731 × 0.1962 × 10^-3 × 2000^4/(72000 × 5^4) = 116.7 → η2 = 0.68 - 16.7/20 × 0.03 =
+// 0.655; σ2 = 6 × 0.0783 × 0.5927 × 10^-3 × 2000^2 × 0.655/25 = 29.19 > 28: the inner pane fails.
+// Split as a whole (qEk = 5 × 0.32 × 0.3328 = 0.5325, q = 2.3423 + 0.3461 = 2.6885, q2 = 2.6885
+// × 0.1962 = 0.5276) it showed σ2 = 25.98 ≤ 28 and passed. The tempered outer pane holds:
+// q1 = 1.1 × 2.3423 × 0.8038 + 0.65 × 0.3277 = 2.284, σ1 = 6 × 0.0783 × 2.284 × 10^-3 × 2000^2 ×
+// 0.729/64 = 48.9 ≤ 84.
+TEST_F(EnvelopeTemplates, InsulatingGlassPanesTakeTheEarthquakeOfTheirOwnWeight) {
+  in.define("GLS_NAMEO='钢化玻璃'; GLS_NAMEI='浮法玻璃'; GLS_to=8; GLS_ti=5; GLS_Bw=2; GLS_Hw=3");
+  in.define("ValOfEq=0.32; LOAD_BWEIGHT=0.3328");
+  SolveLoads();
+  const std::string s = Expand("WSTRENGTHXZ");
+  EXPECT_HAS(s, "内片 q_Ek2 = 5×0.32×25.6×5×10^-3 = 0.2048 kN/m^2");
+  EXPECT_HAS(s, "= 2.342×0.1962 + 0.5×1.3×0.2048 = 0.593 kN/m^2");
+  EXPECT_HAS(s, "内片 σ_2 = 6×0.0783×0.593×10^-3×2000^2×0.655/5^2 = 29.19 N/mm^2 > f_g = 28 N/mm^2");
+  EXPECT_EQ(Num("GLS_FWLESS"), 0);
+  // Without an earthquake the same pane holds: q2 = 0.4596, σ2 = 6 × 0.07833 × 0.4596 × 10^-3 ×
+  // 2000^2 × 0.6549/25 = 22.64.
+  in.define("ValOfEq=0");
+  SolveLoads();
+  EXPECT_HAS(Expand("WSTRENGTHXZ"), "= 22.64 N/mm^2 ≤ f_g = 28 N/mm^2");
+  EXPECT_EQ(Num("GLS_FWLESS"), 1);
+}
+
+// JGJ 102-2003 6.1.1: a monolithic pane not thinner than 6 mm (shall), laminated plies not thinner
+// than 5 mm and the plies or panes of laminated and insulating glass not more than 3 mm apart
+// (should). The book prints each check; GLS_TLESS carries the verdict.
+TEST_F(EnvelopeTemplates, GlassThicknessRules) {
+  struct Case { const char* buildUp; const char* line; int ok; };
+  const Case cases[] = {
+      {"GLS_STRUCT=0; GLS_to=6", "单片玻璃厚度 t = 6 mm ≥ 6 mm (不应小于), 满足要求", 1},
+      {"GLS_STRUCT=0; GLS_to=5", "单片玻璃厚度 t = 5 mm < 6 mm (不应小于), 不满足要求", 0},
+      {"GLS_STRUCT=2; GLS_to=6; GLS_ti=4; GLS_tm=0.76", "夹层玻璃单片厚度 min(t_1, t_2) = 4 mm < 5 mm (不宜小于), 不满足要求", 0},
+      {"GLS_STRUCT=2; GLS_to=10; GLS_ti=6; GLS_tm=1.52", "夹层玻璃两片厚度之差 |t_1 - t_2| = 4 mm > 3 mm (不宜大于), 不满足要求", 0},
+      {"GLS_STRUCT=2; GLS_to=8; GLS_ti=5; GLS_tm=1.52", "夹层玻璃两片厚度之差 |t_1 - t_2| = 3 mm ≤ 3 mm (不宜大于), 满足要求", 1},
+      {"GLS_STRUCT=1; GLS_to=10; GLS_ti=6; GLS_tm=12", "中空玻璃两片厚度之差 |t_1 - t_2| = 4 mm > 3 mm (不宜大于), 不满足要求", 0},
+      {"GLS_STRUCT=3; GLS_to=6; GLS_tm=12; GLS_tmg=10; GLS_tml=12; GLS_ti=6",
+       "|t_1 - t_2| = 4 mm, |t_2 - t_3| = 4 mm, 大于 3 mm (不宜大于), 不满足要求", 0},
+  };
+  SolveLoads();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.buildUp);
+    in.define(c.buildUp);
+    const std::string s = Expand(std::string(c.buildUp).find("STRUCT=3") != std::string::npos ? "WSTRENGTHTHREELAYER" : "WSTRENGTHXZ");
+    EXPECT_HAS(s, c.line);
+    EXPECT_EQ(Num("GLS_TLESS"), c.ok);
+    EXPECT_EQ(s.find("玻璃厚度不满足第6.1.1条的构造要求") != std::string::npos, c.ok == 0);
+    // A monolithic pane is no "外片".
+    if (std::string(c.buildUp).find("STRUCT=0") != std::string::npos) EXPECT_EQ(s.find("外片"), std::string::npos);
+  }
+}
+
+// JGJ 102-2003 6.1.4, 8+1.52PVB+8 tempered under the same load: q1 = q2 = 2.4222/2 = 1.2111;
+// θ1 = 0.8366 × 10^-3 × 1500^4/(72000 × 8^4) = 14.36 → η1 = 0.96 - 4.36/10 × 0.04 = 0.9426;
+// σ1 = 6 × 0.0868 × 1.2111 × 10^-3 × 1500^2 × 0.9426/64 = 20.90 ≤ 84. te = 2^(1/3) × 8 =
+// 10.079 mm, D = 72000 × 1024/(12 × 0.96) = 6400000 (t_e^3 = 1024); θ = 11.40 → η = 0.9544;
+// df = 0.00867 × 1.6731 × 10^-3 × 1500^4 × 0.9544/6400000 = 10.95 ≤ 25 mm.
+// Failing: float glass 8 mm (fg 28) in the corner zone (μsl -1.4) of a 2000 × 3000 pane:
+// μs = -(1.4 + 0.2) = -1.6, wk = 1.39425 × 1.6 = 2.2308, q = 1.4 × 2.2308 + 0.0799 = 3.2030,
+// q1 = 1.6015; a = 2000, a/b = 0.667: m = 0.0804 - (0.0804 - 0.0742)/3 = 0.0783; θ1 = 1.1154 ×
+// 10^-3 × 2000^4/(72000 × 8^4) = 60.51, η1 = 0.78 - 0.51/20 × 0.05 = 0.779; σ1 = 6 × 0.0783 ×
+// 1.6015 × 10^-3 × 2000^2 × 0.779/64 = 36.63 > 28.
 TEST_F(EnvelopeTemplates, LaminatedGlass) {
   in.define("GLS_STRUCT=2; GLS_to=8; GLS_ti=8; GLS_tm=1.52");
   SolveLoads();
   const std::string s = Expand("WSTRENGTHXZ");
-  EXPECT_HAS(s, "夹胶玻璃荷载分配 (第6.1.4条): q_1 = q·t_1^3/(t_1^3 + t_2^3) = 2.262×0.5000 = 1.131 kN/m^2");
-  EXPECT_HAS(s, "θ_1 = 0.779×10^-3×1500^4/(72000×8^4) = 13.38, η_1 = 0.946");
-  EXPECT_HAS(s, "= 19.62 N/mm^2 ≤ f_g = 84 N/mm^2");
+  EXPECT_HAS(s, "夹胶玻璃荷载分配 (第6.1.4条): q_1 = q·t_1^3/(t_1^3 + t_2^3) = 2.422×0.5000 = 1.211 kN/m^2");
+  EXPECT_HAS(s, "θ_1 = 0.837×10^-3×1500^4/(72000×8^4) = 14.36, η_1 = 0.943");
+  EXPECT_HAS(s, "= 20.90 N/mm^2 ≤ f_g = 84 N/mm^2");
   EXPECT_EQ(Num("GLS_FWLESS"), 1);
   const std::string d = Expand("WDISPLACEMENT");
   EXPECT_HAS(d, "t_e = (t_1^3 + t_2^3)^(1/3) = (8^3 + 8^3)^(1/3) = 10.079 mm");
-  EXPECT_HAS(d, "10.24 mm ≤ 25.00 mm");
+  EXPECT_HAS(d, "10.95 mm ≤ 25.00 mm");
   EXPECT_EQ(Num("GLS_DWLESS"), 1);
   in.define("GLS_NAMEO='浮法玻璃'; GLS_NAMEI='浮法玻璃'; GLS_Bw=2; GLS_Hw=3; LOAD_SHAPECOEFNEG=-1.4; LOAD_SUBAREA=6");
   SolveLoads();
-  EXPECT_HAS(Expand("WSTRENGTHXZ"), "外片 σ_1 = 6×0.0784×1.450×10^-3×2000^2×0.796/8^2 = 33.93 N/mm^2 > f_g = 28 N/mm^2");
+  EXPECT_HAS(Expand("WSTRENGTHXZ"), "外片 σ_1 = 6×0.0783×1.601×10^-3×2000^2×0.779/8^2 = 36.63 N/mm^2 > f_g = 28 N/mm^2");
   EXPECT_EQ(Num("GLS_FWLESS"), 0);
 }
 
@@ -238,12 +320,22 @@ TEST_F(EnvelopeTemplates, EverySymbolOfTheStepRulesHasARowThatExpands) {
   }
 }
 
-// A mismatch of the frame lists is a clear message, never a read past the end.
+// The U-value step shows what a reviewer checks U_g with: the boundary condition, the settled face
+// temperatures, each cavity's T_m, ΔT, λ, Ra, Nu, h_c = Nu·λ/d and h_r, the surface coefficients
+// and U_g = q/(T_in - T_out) to three decimals; no function of the program. A mismatch of the
+// frame lists is a clear message, never a read past the end.
 TEST_F(EnvelopeTemplates, UValuesOfGlazingAndWall) {
-  Expand("CWALLKVALUEGLASSK");
+  const std::string g = Expand("CWALLKVALUEGLASSK");
   const double ug = Num("KVALUE_GLASSK");
   EXPECT_GT(ug, 1.2);
   EXPECT_LT(ug, 1.9);
+  EXPECT_EQ(g.find("glassU"), std::string::npos) << g;
+  for (const char* part : {"室内 T_in = 20 °C, 室外 T_out = -20 °C", "|第 1 面|", "|第 4 面|", "h_out = h_(c,out) + h_(r,out) = 16 + ",
+                           "|Ra|Nu|h_c = Nu·λ/d", "|1 90%氩气|12|", "U_g = q/(T_in - T_out) = "})
+    EXPECT_HAS(g, part);
+  char u3[32];
+  std::snprintf(u3, sizeof u3, "= %.3f W/(m^2·K)", ug);
+  EXPECT_HAS(g, u3);
   // (80 Ug + 12 × 3.2 + 4 × 5.8)/(80 + 16) = (80 Ug + 61.6)/96.
   Expand("CWALLKVALUEWALLK");
   EXPECT_NEAR(Num("KVALUE_WALLK"), (80 * ug + 61.6) / 96, 1e-9);
@@ -255,8 +347,7 @@ TEST_F(EnvelopeTemplates, UValuesOfGlazingAndWall) {
 // Smaller items by hand: the gap of an aluminium mullion d = 2.35e-5 × 80 × 4000 + 3 + 3 = 13.52 mm,
 // at least 15 mm;
 // the wall's water tightness P = 1000 × 1.50 × 1.2 × 0.55 = 990 Pa (2 级); the glass's mass law
-// m = 25.6 × 12/9.8 = 31.35 kg/m², R = 13.5 lg31.35 + 13 = 33.2 dB; the sealant's width
-// cs1 = 2.262 × 1500/(2000 × 0.2) = 8.48 mm.
+// m = 25.6 × 12/9.8 = 31.35 kg/m², R = 13.5 lg31.35 + 13 = 33.2 dB.
 TEST_F(EnvelopeTemplates, SmallerItemsWorkedByHand) {
   EXPECT_HAS(Expand("PGAPCALC"), "= 13.52 mm, 且不小于 15 mm");
   EXPECT_EQ(Num("PGAP_LESS"), 1);
@@ -276,12 +367,33 @@ TEST_F(EnvelopeTemplates, SmallerItemsWorkedByHand) {
   EXPECT_EQ(Num("PGAP_LESS"), 1);
   EXPECT_HAS(Expand("WATERSEAL_BASEINFO"), "P = 1000×1.500×1.2×0.55 = 990 Pa");
   EXPECT_HAS(Expand("ANTINOISE_GLASS"), "= 33.2 dB");
-  EXPECT_HAS(Expand("MGLUEWIDTH"), "c_s1 = w·a/(2000f_1) = 2.262×1500/(2000×0.2) = 8.48 mm");
-  EXPECT_EQ(Num("MGGLUE_CLESS"), 1);
-  // The same joint built only 8 mm wide is narrower than the 8.48 mm it needs.
-  in.define("MGGLUE_CS=8");
-  EXPECT_HAS(Expand("MGLUEWIDTH"), "实际粘接宽度 8 mm < 8.48 mm, 不满足要求");
+}
+
+// The insulating unit's structural seal, JGJ 102-2003 5.6.3: cs1 = 2.262 × 1500/(2000 × 0.2) =
+// 8.48 mm; under the outer pane's weight the design value (γ_G = 1.2, 5.4.2) q_G = 1.2 × 25.6 ×
+// 6 × 10^-3 = 0.1843 kN/m², cs2 = 0.18432 × 1500 × 2500/(2000 × 4000 × 0.01) = 8.64 mm. A joint
+// 8.5 mm wide fails; with the standard weight 0.1536 (cs2 = 7.20) it passed on cs1.
+// Thickness: the panes move against each other by temperature, u_s = 1.0e-5 × 80 × 2500/2 =
+// 1.000 mm, t_s = 1.000/√(0.125 × 2.125) = 1.94 mm, 6 mm by 5.6.1; the book does not cite 5.6.5
+// for that movement (5.6.5's θ·h_g is the drift of the glass-to-frame joint).
+TEST_F(EnvelopeTemplates, InsulatingGlassSealant) {
+  in.define("MGGLUE_CS=8.5");
+  const std::string w = Expand("MGLUEWIDTH");
+  EXPECT_HAS(w, "c_s1 = w·a/(2000f_1) = 2.262×1500/(2000×0.2) = 8.48 mm");
+  EXPECT_HAS(w, "q_G = γ_G·γ_g·t = 1.2×25.6×6×10^-3 = 0.1843 kN/m^2");
+  EXPECT_HAS(w, "= 8.64 mm");
+  EXPECT_HAS(w, "实际粘接宽度 8.5 mm < 8.64 mm, 不满足要求");
   EXPECT_EQ(Num("MGGLUE_CLESS"), 0);
+  in.define("MGGLUE_CS=9");
+  Expand("MGLUEWIDTH");
+  EXPECT_EQ(Num("MGGLUE_CLESS"), 1);
+  const std::string t = Expand("MGLUETHICKNESS");
+  EXPECT_HAS(t, "u_s = α·ΔT·b/2 = 1e-05×80×2500/2 = 1.000 mm");
+  EXPECT_HAS(t, "t_s = u_s/√(δ(2 + δ)) = 1.000/√(0.125×(2 + 0.125)) = 1.94 mm");
+  EXPECT_HAS(t, "不是第5.6.5条玻璃与框架间的层间变位 θ·h_g");
+  EXPECT_EQ(t.find("第5.6.5条)"), std::string::npos) << t;
+  EXPECT_EQ(Num("MGGLUE_tscal"), 6);
+  EXPECT_EQ(Num("MGGLUE_DLESS"), 1);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ struct MemberTemplates : ::testing::Test {
     in.define("POLE_Hvcal=3.6; POLE_Bl=1.2; POLE_Br=1.2; POLE_WK=1.5; POLE_GAKVL=0.5; POLE_GAKVR=0.5");
     in.define("POLE_MVDH='铝-6063-T5'; POLE_f=85.5; POLE_fv=49.6; POLE_E=70000; POLE_NEEDCALCSTAB=0; POLE_FIXEDMODEV=0");
     in.define("POLE_fSRC='铝材强度表，JGJ 102-2003'; BEAM_fSRC='铝材强度表，JGJ 102-2003'");
+    in.define("POLE_LNKRID='支座最大反力组合'");
     in.define("POLE_Av=12; POLE_Ivz=400; POLE_Wvz1=60; POLE_Wvz2=60; POLE_Svz=35; POLE_tv=3; POLE_PRODESCV='立柱 A'");
     in.define("POLE_DIvz=100; POLE_DWvz1=20; POLE_DWvz2=20; POLE_DPRODESCV='衬芯'");
     // A transom of 1.5 m between 1.2 m high panels. Its section as the library publishes it, depth
@@ -183,7 +184,21 @@ TEST_F(MemberTemplates, AStandingMullionInFormulaModeIsCheckedForStability) {
 // both ends): the moment is the simple span's 4.0824 kN·m at mid-height, where the axial force
 // is half the panels' weight, 2.592/2 = 1.296 kN (tension): σ = 1296/1200 + 64.80 = 65.88.
 TEST_F(MemberTemplates, MullionFiniteElementModeWorkedExample) {
-  EXPECT_NE(expand("FEPOLEPRECALC").find("最大弯矩设计值 M = 4.082 kN·m（位置 1.800 m）"), std::string::npos);
+  std::string out = expand("FEPOLEPRECALC");
+  EXPECT_NE(out.find("最大弯矩设计值 M = 4.082 kN·m（位置 1.800 m）"), std::string::npos);
+  // The model and its reactions: qw = 1.4 x 1.5 x 1.2 = 2.52 kN/m, each end 2.52 x 3.6/2 = 4.536 kN;
+  // the head, held along the member, takes the whole weight 1.2 x 0.5 x 1.2 x 3.6 = 2.592 kN.
+  for (const char* line : {"|0|0.000|有|—|—|\r\n|1|3.600|有|有|—|", "|0|0|1|3.600|两端刚接|", "|跨 1|0.000|3.600|3.600|",
+                           "|0|0.000|4.536|0.000|\r\n|1|3.600|4.536|2.592|", "ΣR = 9.072 kN",
+                           "连接计算取水平反力绝对值最大的支座（节点 0）：R = 4.536 kN"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  EXPECT_EQ(out.find("反向反力："), std::string::npos);
+  // The support the user names for the connections is the one they take.
+  in.define("POLE_LNKRID='n1'");
+  out = expand("FEPOLEPRECALC");
+  EXPECT_NE(out.find("连接计算取指定支座（节点 1）的水平反力：R = 4.536 kN"), std::string::npos) << out;
+  EXPECT_NEAR(num("POLE_RQ"), 4.536, 1e-9);
+  in.define("POLE_LNKRID='支座最大反力组合'");
   EXPECT_NE(expand("FEPOLESTRENGTH").find("= 65.88 N/mm^2 ≤ f = 85.5"), std::string::npos);
   EXPECT_EQ(num("POLE_FDLESS"), 1);
   EXPECT_NE(expand("FEPOLEHARDNESS").find("df = 14.06 mm ≤ 20.00 mm"), std::string::npos);
@@ -457,6 +472,14 @@ TEST_F(MemberTemplates, TheSeismicActionJoinsTheWindInTheMullion) {
   EXPECT_NE(fe.find("最大弯矩设计值 M = 4.588 kN·m"), std::string::npos) << fe;
   EXPECT_NE(fe.find("S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk"), std::string::npos) << fe;
   EXPECT_NEAR(num("POLE_RQ"), 5.0976, 1e-6);
+  // The model's load table lists the earthquake beside the wind (0.480 kN/m × 0.5 × 1.3 = 0.312),
+  // and the supports carry both: each end 2.832 × 3.6/2 = 5.098 kN, their sum the whole horizontal
+  // design load q·L = 2.832 × 3.6 = 10.195 kN (9.072 by the wind alone); the weight stays at the head.
+  for (const char* line : {"|风荷载 qwk|水平|1.800|ψw·γw = 1.40|2.520|", "|水平地震作用 qEk|水平|0.480|ψE·γE = 0.65|0.312|",
+                           "q = qw + qE = 2.520 + 0.312 = 2.832 kN/m", "|0|0.000|5.098|0.000|\r\n|1|3.600|5.098|2.592|",
+                           "ΣR = 10.195 kN，等于立柱承受的水平荷载设计值 q·L = 2.832×3.600 = 10.195 kN",
+                           "连接计算取水平反力绝对值最大的支座（节点 0）：R = 5.098 kN"})
+    EXPECT_NE(fe.find(line), std::string::npos) << line << "\n" << fe;
   EXPECT_NE(expand("FEPOLESTRENGTH").find("= 73.90 N/mm^2 ≤ f"), std::string::npos);
   EXPECT_NE(expand("FEPOLESHEARFORCE").find("剪力设计值 V = 5.098 kN"), std::string::npos);
   // Deflection stays with the wind's characteristic value (5.4.4): 14.06 mm as without.

@@ -50,14 +50,51 @@ bodies["POLEPRECALC"] = ("立柱荷载计算", P_LET + r"""
 轴力设计值 N = γG·Gk = ${DC_GAMMAG}×${Gk#3} = ${N#3} kN
 弯矩设计值 M = q·L^2/8 = ${q#3}×${L#3}^2/8 = ${M=q*L^2/8#3} kN·m""" + P_REACT % "q·L/2 = ${q#3}×${L#3}/2 = ${R=q*L/2#3}")
 
+# The finite-element model as the book states it: nodes with their restraints, elements, the
+# spans between the supports across the member, and the loads the solver applies (ACT).
+P_MODEL = r"""
+${let NODES=beamNodes(POLE_INFO); ELEMS=beamElements(POLE_INFO); SPANS=beamSpans(POLE_INFO); ENDS=['两端刚接', '始端铰接', '末端铰接', '两端铰接', '—', '始端芯套连接（不传递弯矩和轴力）']; FIX=['—', '有']}$
+计算模型（位置 y 为节点距模型原点的高度）：
+|节点|位置 y (m)|水平约束|竖向约束|转动约束|
+${for n in NODES}|${n[1]#0}|${n[2]#3}|${FIX[n[3]+1]}|${FIX[n[4]+1]}|${FIX[n[5]+1]}|
+${end}$
+单元：
+|单元|始节点|终节点|长度 (m)|连接|
+${for e in ELEMS}|${e[1]#0}|${e[2]#0}|${e[3]#0}|${e[5]#3}|${ENDS[min(e[4], 5)+1]}|
+${end}$
+跨度（水平支座之间；立柱端部伸出最外支座的部分为悬臂段）：
+|区段|起点 y (m)|终点 y (m)|长度 (m)|
+${for k, s in SPANS}|${s[4] ? '悬臂' : '跨'} ${k}|${s[1]#3}|${s[2]#3}|${s[3]#3}|
+${end}$
+荷载（沿立柱全长 ${L#3} m 均布）：
+|荷载|方向|标准值 (kN/m)|分项系数|设计值 (kN/m)|
+|风荷载 qwk|水平|${qwk#3}|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}|${qw#3}|
+|水平地震作用 qEk|水平|${qEk#3}|ψE·γE = ${DC_PSIE*DC_GAMMAE#2}|${qE#3}|
+|面板自重 gk = Gk/L|竖向（沿立柱轴向）|${Gk/L#3}|γG = ${DC_GAMMAG}|${DC_GAMMAG*Gk/L#3}|"""
+
+# Every support's reaction, the check that they carry the whole horizontal load (wind and earthquake), and the one the
+# connection checks take: the support the user chose for them (POLE_LNKRID "n<node>") or the largest.
+P_SUPPORTS = r"""
+${let RALL=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'Rall'); RK=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'Rnode'); RPICK=0; RSUM=0; RREV=0}$
+${for n in RALL}${if POLE_LNKRID == concat('n', str(n[1]))}${let RK=n[1]; RPICK=1}${end}${end}$
+各支座反力设计值（水平反力以与水平荷载方向相反为正，负值为反向反力；竖向反力向上为正）：
+|支座节点|位置 y (m)|水平反力 R (kN)|竖向反力 N (kN)|
+${for n in RALL}|${n[1]#0}|${n[2]#3}|${abs(n[3]) < 1e-9 ? 0 : -n[3]#3}|${abs(n[4]) < 1e-9 ? 0 : n[4]#3}|${let RSUM=RSUM-n[3]; RREV=RREV or n[3] > 1e-9}
+${end}$
+校核：各支座水平反力之和 ΣR = ${RSUM#3} kN，等于立柱承受的水平荷载设计值 q·L = ${q#3}×${L#3} = ${q*L#3} kN（q = qw + qE，风荷载与水平地震作用）
+${if RREV}$
+有支座受反向反力：短跨（或悬臂段）一侧的支座把连续立柱拉回，相邻支座的反力因此大于其受荷范围内的水平荷载，各支座反力之和仍等于立柱承受的全部水平荷载
+${end}$
+${let R=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'R', RK))}$
+${if RPICK}连接计算取指定支座（节点 ${RK#0}）的水平反力${else}连接计算取水平反力绝对值最大的支座（节点 ${RK#0}）${end}：R = ${R#3} kN"""
+
 bodies["FEPOLEPRECALC"] = ("立柱荷载计算（有限元）", P_LET + P_FE + r"""
 立柱按计算模型（节点、支座、单元）用平面杆系有限元计算；受荷宽度 B = (Bl + Br)/2 = (${POLE_Bl#3} + ${POLE_Br#3})/2 = ${B#3} m
 风荷载线荷载标准值 qwk = wk·B = ${POLE_WK#3}×${B#3} = ${qwk#3} kN/m，设计值 qw = ψw·γw·qwk = ${DC_PSIW}×${DC_GAMMAW}×${qwk#3} = ${qw#3} kN/m""" + P_SEIS + r"""
-面板自重标准值 Gk = (GAkl·Bl + GAkr·Br)/2·L = ${Gk#3} kN，沿立柱均布 gk = Gk/L = ${Gk/L#3} kN/m，设计值系数 γG = ${DC_GAMMAG}
-荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条），水平均布荷载设计值 q = ${qw#3} + ${qE#3} = ${q#3} kN/m
+面板自重标准值 Gk = (GAkl·Bl + GAkr·Br)/2·L = ${Gk#3} kN，沿立柱均布 gk = Gk/L = ${Gk/L#3} kN/m，设计值系数 γG = ${DC_GAMMAG}""" + P_MODEL + r"""
+荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条），水平均布荷载设计值 q = qw + qE = ${qw#3} + ${qE#3} = ${q#3} kN/m
 最大弯矩设计值 M = ${M=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')#3} kN·m（位置 ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'Mx')#3} m）
-该截面轴力设计值 N = ${NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))#3} kN；最大剪力设计值 V = ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'V')#3} kN
-支座最大反力设计值 R = ${R=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'R')#3} kN""" + P_REACT % "${R#3}")
+该截面轴力设计值 N = ${NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))#3} kN；最大剪力设计值 V = ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'V')#3} kN""" + P_SUPPORTS + P_REACT % "${R#3}")
 
 SEL = r"""
 型材：${POLE_PRODESCV}，材料：${POLE_MVDH}，E = ${POLE_E} N/mm^2，f = ${POLE_f} N/mm^2，fv = ${POLE_fv} N/mm^2（${POLE_fSRC}）

@@ -86,7 +86,7 @@ void writeResultFile(const std::string& templatePath, const std::string& path,
     ~EmfOutput() { XPlot::g_bEmfOut = false; }
   } emf;
   cutplan::MessageSink* sink = cutplan::GetMessageSink();
-  // An output that cannot be created is reported before a missing template, as before.
+  // An output that cannot be created is reported before a missing template.
   const std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(path)).parent_path();
   const bool outputCreatable = std::filesystem::is_directory(folder) && ::access(folder.c_str(), W_OK) == 0;
   std::ifstream in(templatePath, std::ios::binary);

@@ -19,7 +19,7 @@ bool CBoltAnchorAdaptor::Fill(QUNWPropListEx& list, QUNBoltAnchorNMV& o) {
 
   auto plate = Group("受力及连接板特性");
   AddNumber(*plate, "埋板厚(mm)", o.GetTopThickness(), "锚栓连接埋板厚度", kTopThickness);
-  AddChoice(*plate, "混凝土级别", o.GetConcreteLevel(), Options(QUNGlobalInfos::GetConcreteLevelArray()),
+  AddChoice(*plate, "混凝土级别", o.GetConcreteLevel(), ConcreteNames(),
             "底部混凝土级别", kConcrete);
 
   auto place = Group("安装及锚栓排布");

@@ -60,7 +60,7 @@ void AddModelItem(CQUNPProp& g, QUNBeamInfo& o) {
 // The second section: its material, compound profile and composite-section slide (drawing 2); the
 // compound profile and the drawing are made when the transom has none.
 void AddSecondSection(CQUNPProp& g, QUNBeamInfo& o) {
-  AddChoice(g, "组合材料", o.GetSecMaterial(), Options(List(&QUNWallCheck::GetComSecMaterialList)),
+  AddChoice(g, "组合材料", o.GetSecMaterial(), SlotMaterialNames(),
             "横梁型材组合截面材料", kSecMaterial);
   if (!o.GetCompoundProfileBase()) new QUNProfileOfBeamComp(&o, "未定义叠合型材");  // the transom's from now on
   QUNProfileBase* compound = o.GetCompoundProfileBase();
@@ -82,8 +82,8 @@ bool CBeamInfoAdaptor::Fill(QUNWPropListEx& list, QUNBeamInfo& o) {
   const auto plates = member::PlateMaterials();
   AddChoice(*physical, "上部面板材料", o.GetUpMaterial(), plates, "横梁的上部面板材料", kUpMaterial);
   AddChoice(*physical, "下部面板材料", o.GetDownMaterial(), plates, "横梁的下部面板材料", kDownMaterial);
-  AddNumber(*physical, "上部平米重(kN/m^2)", o.GetUpWeight(), "横梁的上部面板材料平米重", kUpWeight);
-  AddNumber(*physical, "下部平米重(kN/m^2)", o.GetDownWeight(), "横梁的下部面板材料平米重", kDownWeight);
+  AddNumber(*physical, "上部平米重(kN/m²)", o.GetUpWeight(), "横梁的上部面板材料平米重", kUpWeight);
+  AddNumber(*physical, "下部平米重(kN/m²)", o.GetDownWeight(), "横梁的下部面板材料平米重", kDownWeight);
 
   auto model = Group("横梁计算模型方式");
   const auto modes = List(&QUNBeamInfo::GetCalcModeArray);

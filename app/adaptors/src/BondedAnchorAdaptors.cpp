@@ -38,9 +38,10 @@ const char* const kOpenTexts[] = {"未开裂混凝土", "开裂混凝土"};
 const char* const kS2Texts[] = {"沿底板长度方向", "沿底板宽度方向"};
 const char* const kS2Desc = "参数S2的取向:沿底板长度方向或沿底板宽度方向";
 
-// The entry at |index|, the first one for an index outside the list.
+// The entry at |index|; outside the list the stored index itself, never another entry.
 std::string Entry(const std::vector<std::string>& list, int index) {
-  return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)] : list.front();
+  return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)]
+                                                            : std::to_string(index);
 }
 // The index of |text| in the list, 0 when it is not there.
 int IndexIn(const std::vector<std::string>& list, const std::string& text) {
@@ -83,7 +84,7 @@ std::unique_ptr<CQUNPProp> PlateGroup(O& o, const std::string& what) {
 template <class Sketch, class O>
 std::unique_ptr<CQUNPProp> PlaceGroup(O& o, const char* drawingLabel, const char* drawingDesc) {
   auto g = Group("安装位置特性");
-  AddChoice(*g, "混凝土级别", o.GetConcreteLevel(), Options(QUNGlobalInfos::GetConcreteLevelArray()), "底部混凝土级别",
+  AddChoice(*g, "混凝土级别", o.GetConcreteLevel(), ConcreteNames(), "底部混凝土级别",
             B::kConcrete);
   AddChoice(*g, "混凝土状态", kOpenTexts[o.GetConcreteOpenState() == 1 ? 1 : 0], {kOpenTexts[0], kOpenTexts[1]},
             "底部混凝土状态", B::kOpenState);
@@ -215,13 +216,10 @@ bool CChemicalBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemicalBolt& o) {
   AddDiameterItems(*rebar, o, "植筋", "化学植筋");
   AddNumber(*rebar, "植筋孔径", o.GetDf(), "化学植筋底板开孔径大小", kDf);
   AddNumber(*rebar, "砼孔径", o.GetDH(), "植筋在砼中孔径大小", kDH);
-  // Steel grades without the cold-formed ones, then the hot-rolled rebar grades.
-  QUNStringArray grades(0, 8);
-  g_FeStrength.GetNameList(grades);
-  for (int i = grades.length() - 1; i >= 0; --i)
-    if (grades[i].find("冷弯") != std::string::npos) grades.removeAt(i);
-  g_HRBFeStrength.GetNameList(grades);
-  AddChoice(*rebar, "化学植筋类别", o.GetSteelLevel(), Options(grades), "化学植筋类别", kGrade);
+  // Steel rods, then the hot-rolled rebar grades.
+  std::vector<std::string> grades = SteelNames();
+  for (const std::string& g : RebarNames()) grades.push_back(g);
+  AddChoice(*rebar, "化学植筋类别", o.GetSteelLevel(), grades, "化学植筋类别", kGrade);
   AddNumber(*rebar, "有效锚固深度(mm)", o.GetHef(), "化学植筋有效锚固深度", kHef);
   AddNumber(*rebar, "植筋有效长度(mm)", o.GetLf(), "在剪切荷载作用下植筋的有效长度", kLf);
 
@@ -230,9 +228,9 @@ bool CChemicalBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemicalBolt& o) {
                                                               "化学植筋排布设置,使用按钮选择", kLayout));
 
   auto place = PlaceGroup<QUNChemicalBoltDrawing>(o, "植筋示意图", "化学植筋示意图,使用按钮选择");
-  QUNStringArray glues(0, 8);
-  g_StructGlueStrength.GetNameList(glues);
-  AddChoice(*place, "锚固胶", o.GetGlue(), Options(glues), "锚固胶类型", kGlue);
+  // The adhesive's product name, as its maker gives it: the book prints it, no table lists it (the
+  // structural sealants are no anchoring adhesive).
+  AddText(*place, "锚固胶", o.GetGlue(), "锚固胶类型", kGlue);
 
   auto other = Group("受力及其它特性");
   AddEdgeItems(*other, o, "化学植筋");
@@ -289,10 +287,7 @@ void FillPostAnchor(QUNWPropListEx& list, O& o, const AnchorTexts& t, AddKind ad
   AddDiameterItems(*anchor, o, "锚栓", "锚栓");
   AddNumber(*anchor, "锚栓孔径", o.GetDf(), "锚栓底板开孔径大小", B::kDf);
   AddNumber(*anchor, "砼孔径", o.GetDH(), "锚栓在砼中孔径大小", B::kDH);
-  QUNStringArray grades(0, 8);
-  g_StAnchorStrength.GetNameList(grades);
-  g_TSAnchorStrength.GetNameList(grades);
-  AddChoice(*anchor, "锚栓级别", o.GetAnchorLevel(), Options(grades), "锚栓级别", B::kGrade);
+  AddChoice(*anchor, "锚栓级别", o.GetAnchorLevel(), AnchorNames(), "锚栓级别", B::kGrade);
   AddNumber(*anchor, "有效锚固深度(mm)", o.GetHef(), "锚栓有效锚固深度", B::kHef);
   AddNumber(*anchor, "锚栓有效长度(mm)", o.GetLf(), "在剪切荷载作用下锚栓的有效长度", B::kLf);
 

@@ -13,13 +13,6 @@
 
 namespace pylex::adaptors {
 
-std::vector<std::string> BoltMaterials() {
-  QUNStringArray names(0, 8);
-  g_BoltStrength.GetNameList(names);
-  g_StBoltStrength.GetNameList(names);
-  return Options(names);
-}
-
 bool WholeAtLeast(const CQUNPProp& item, double least) {
   const double v = item.GetNumber();
   return item.GetKind() != CQUNPProp::kNumber || (v >= least && std::floor(v) == v);
@@ -31,14 +24,14 @@ double NumberOf(const CQUNPProp& item) {
 
 bool CSubConnectorAdaptor::Fill(QUNWPropListEx& list, QUNConnectorOfBeam& o) {
   auto bracket = Group("连接角码特性");
-  AddChoice(*bracket, "角码材料", o.GetJMMaterial(), Options(QUNGlobalInfos::GetSlotMaterialArray()),
+  AddChoice(*bracket, "角码材料", o.GetJMMaterial(), SlotMaterialNames(),
             "横梁与立柱连接的角码材料", kJMMaterial);
   AddNumber(*bracket, "角码壁厚(mm)", o.GetJMThickness(), "角码壁厚(mm)", kJMThickness);
   // A connector stored without its sketch gets one now and keeps it.
   if (!o.GetDrawing1()) new QUNBeamConnectorDrawing(&o);
   bracket->AddSubItem(member::SlideItem("连接件示意图", *o.GetDrawing1(), "横梁连接示意图,使用按钮选择", kDrawing));
 
-  const auto materials = BoltMaterials();
+  const auto materials = BoltNames();
   const auto diameters = Options(QUNGlobalInfos::GetBoltDiameterArray());
   auto bolts = Group("连接螺栓信息");
   AddChoice(*bolts, "横梁螺栓材料", o.GetBoltMaterial(), materials, "与横梁连接螺栓的材料", kBoltMaterial);
@@ -111,12 +104,12 @@ void CSubConnectorAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNConnectorOfBe
 
 bool CMConnectorAdaptor::Fill(QUNWPropListEx& list, QUNConnectorOfStruct& o) {
   auto bracket = Group("连接角码特性");
-  AddChoice(*bracket, "角码材料", o.GetMaterialAngleIron(), Options(QUNGlobalInfos::GetSlotMaterialArray()),
+  AddChoice(*bracket, "角码材料", o.GetMaterialAngleIron(), SlotMaterialNames(),
             "立柱与结构连接的角码材料", kMaterial);
   AddNumber(*bracket, "角码壁厚(mm)", o.GetAngleThickness(), "角码壁厚(mm)", kThickness);
 
   auto bolts = Group("连接螺栓信息");
-  AddChoice(*bolts, "螺栓材料", o.GetBoltMaterial(), BoltMaterials(), "连接螺栓材料", kBoltMaterial);
+  AddChoice(*bolts, "螺栓材料", o.GetBoltMaterial(), BoltNames(), "连接螺栓材料", kBoltMaterial);
   AddChoice(*bolts, "连接螺栓直径(mm)", CQUNPProp::FormatDouble(o.GetBoltDiameter()),
             Options(QUNGlobalInfos::GetBoltDiameterArray()), "连接螺栓直径(mm)", kBoltDiameter);
   AddNumber(*bolts, "螺栓数量", o.GetBoltNumber(), "设定当前使用的螺栓数量", kBoltNumber);

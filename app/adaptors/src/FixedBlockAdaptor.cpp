@@ -22,7 +22,7 @@ void AddSupportDist(CQUNPProp& group, const QUNFixedBlock& o) {
 
 bool CFixedBlockInfoAdaptor::Fill(QUNWPropListEx& list, QUNFixedBlock& o) {
   auto physical = Group("压块物理特性");
-  AddChoice(*physical, "压块材料", o.GetMaterial(), Options(QUNGlobalInfos::GetSlotMaterialArray()), "压块的材料类别",
+  AddChoice(*physical, "压块材料", o.GetMaterial(), SlotMaterialNames(), "压块的材料类别",
             kMaterial);
   AddNumber(*physical, "压块长度(mm)", o.GetLength(), "压块的长度(mm)", kLength);
   AddNumber(*physical, "压块宽度(mm)", o.GetWidth(), "压块的宽度(mm)", kWidth);
@@ -31,7 +31,7 @@ bool CFixedBlockInfoAdaptor::Fill(QUNWPropListEx& list, QUNFixedBlock& o) {
   auto bolts = Group("连接螺栓信息");
   AddChoice(*bolts, "连接螺栓直径(mm)", CQUNPProp::FormatDouble(o.GetBoltDiameter()),
             Options(QUNGlobalInfos::GetBoltDiameterArray()), "与压块连接的螺栓直径(mm)", kBoltDiameter);
-  AddChoice(*bolts, "连接螺栓材质", o.GetBoltMaterial(), BoltMaterials(), "与压块连接的螺栓材质", kBoltMaterial);
+  AddChoice(*bolts, "连接螺栓材质", o.GetBoltMaterial(), BoltNames(), "与压块连接的螺栓材质", kBoltMaterial);
   AddNumber(*bolts, "连接螺栓数量", o.GetBoltNumber(), "与压块连接的螺栓数量", kBoltNumber);
 
   // The sketch is the clamp's first drawing; a clamp without one gets it now and keeps it.

@@ -85,7 +85,7 @@ void RegisterAdaptors() {
   Register<CWeldingNMVAdaptor>("CWeldingNMVAdaptor", QUNWeldingNMV::Desc(), "端焊缝信息", 256);
   Register<CLinkPoleAdaptor>("CLinkPoleAdaptor", QUNLinkPole::Desc(), "端接杆件计算", 337);
   Register<CLinkPoleWeldAdaptor>("CLinkPoleWeldAdaptor", QUNLinkPoleWeld::Desc(), "端部焊接计算", 256);
-  // Registered, unlike before, so that expansion gaps can be edited; it has no icon of its own.
+  // Registered so that expansion gaps can be edited in the pane; it has no icon of its own.
   Register<CRetractileGapAdaptor>("CRetractileGapAdaptor", QUNRetractileGap::Desc(), "伸缩缝信息", 0);
 }
 
@@ -157,7 +157,7 @@ int IndexOf(const QUNStringArray& list, const std::string& text) {
 }
 
 std::string Entry(const QUNStringArray& list, int index) {
-  return index >= 0 && index < list.length() ? list[index] : std::string();
+  return index >= 0 && index < list.length() ? list[index] : std::to_string(index);
 }
 
 void MarkProjectModified(CbObject* o) {

@@ -20,7 +20,7 @@ constexpr member::ProfileIds kStabProfileIds{206, 170, 171, 172, 173, 174, 175, 
 
 bool CLinkPoleAdaptor::Fill(QUNWPropListEx& list, QUNLinkPole& o) {
   auto data = Group("相关数据");
-  AddChoice(*data, "构件材料", o.GetMaterial(), Options(QUNGlobalInfos::GetSlotMaterialArray()), "当前连接构件的材料类别",
+  AddChoice(*data, "构件材料", o.GetMaterial(), SlotMaterialNames(), "当前连接构件的材料类别",
             kMaterial);
   AddNumber(*data, "VY作用距离(m)", o.GetDistOfVY(), "Y方向剪力作用点到构件连接端部距离(m)", kDistVY);
   AddNumber(*data, "VX作用距离(m)", o.GetDistOfVX(), "X方向剪力作用点到构件连接端部距离(m)", kDistVX);

@@ -34,12 +34,14 @@ std::string CWBaseStructAdaptor::GetDescription() const {
   return o ? o->GetName() + "(产品信息)" : std::string();
 }
 
-std::vector<std::string> CWBaseStructAdaptor::Materials(QUNWallStruct& o) {
+std::vector<std::string> CWBaseStructAdaptor::Materials(QUNWallStruct&) {
+  // Aluminium by alloy and temper and steel, as the members store them, then timber and plastics.
+  std::vector<std::string> out = SlotMaterialNames();
   QUNStringArray list(0, 8);
-  o.GetWallMaterialList(list, o.GetStructType(), o.GetWallType());
   g_WoodStrength.GetNameList(list);
   g_PlasticStrength.GetNameList(list);
-  return Options(list);
+  for (const std::string& name : Options(list)) out.push_back(name);
+  return out;
 }
 
 bool CWBaseStructAdaptor::Fill(QUNWPropListEx& list, QUNWallStruct& o) {

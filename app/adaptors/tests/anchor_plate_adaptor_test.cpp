@@ -61,7 +61,8 @@ TEST_F(AnchorPlateAdaptor, EditsReachThePlateMarkTheProjectAndRefreshTheVerdicts
   EXPECT_EQ(plate->GetTopThickness(), 12);
   EXPECT_TRUE(project->GetModified());
   EXPECT_EQ(list.refreshes.size(), refreshes + 1);
-  const std::string grade = QUNGlobalInfos::GetConcreteLevelArray()[2];
+  const std::string grade = ConcreteNames()[2];
+  EXPECT_EQ(grade, "混凝土-C25") << "offered as the plate stores it";
   ASSERT_TRUE(list.Edit(A::kConcrete, grade));
   EXPECT_EQ(plate->GetConcreteLevel(), grade);
   ASSERT_TRUE(list.Edit(A::kNt, "80"));

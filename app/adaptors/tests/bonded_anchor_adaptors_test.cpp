@@ -14,6 +14,8 @@
 #include <calccore/QUNGlobalInfos.h>
 #include <sketchlib/MaterialStrength.h>
 
+#include <algorithm>
+
 using namespace pylex::adaptors;
 using B = BondedAnchorItems;
 
@@ -139,16 +141,21 @@ TEST_F(ChemicalBoltAdaptor, GroupsItemsAndOptions) {
   EXPECT_TRUE(list.Item(B::kD).IsAllowEdit());
   EXPECT_TRUE(list.Item(B::kLinked).IsAllowEdit());
   EXPECT_FALSE(list.Item(B::kGrade).IsAllowEdit());
-  // Rebar grades: the steel grades less the cold-formed ones, then the hot-rolled rebars.
+  // Rebar grades as the rebar stores them: the steel grades less the cold-formed ones, then the
+  // hot-rolled rebars.
   QUNStringArray steel(0, 8), rebars(0, 8);
   g_FeStrength.GetNameList(steel);
   g_HRBFeStrength.GetNameList(rebars);
   std::vector<std::string> expected;
   for (const auto& s : steel)
-    if (s.find("冷弯") == std::string::npos) expected.push_back(s);
-  for (const auto& s : rebars) expected.push_back(s);
+    if (s.find("冷弯") == std::string::npos) expected.push_back("钢-" + s);
+  for (const auto& s : rebars) expected.push_back("锚筋-" + s);
   ASSERT_FALSE(rebars.length() == 0);
   EXPECT_EQ(list.Item(B::kGrade).GetOptions(), expected);
+  EXPECT_EQ(list.Value(B::kGrade), rebar->GetSteelLevel());
+  // The adhesive is named as its maker names it.
+  EXPECT_TRUE(list.Item(B::kGlue).IsAllowEdit());
+  EXPECT_EQ(list.Value(B::kGlue), rebar->GetGlue());
   EXPECT_EQ(list.Value(B::kOpenState), rebar->GetConcreteOpenState() == 1 ? "开裂混凝土" : "未开裂混凝土");
   EXPECT_EQ(list.Value(B::kSideConcrete), B::SideConcreteTypes()[static_cast<std::size_t>(rebar->GetSideConcreteType())]);
   EXPECT_EQ(list.Value(B::kLayout), rebar->GetChemicalBoltLayout()->GetDescString());
@@ -181,7 +188,7 @@ TEST_F(ChemicalBoltAdaptor, EditsReachTheRebarMarkTheProjectAndRefreshTheVerdict
   EXPECT_EQ(list.refreshes.size(), refreshes + 1);
   ASSERT_TRUE(list.Edit(B::kNx, "3"));
   EXPECT_EQ(rebar->GetNx(), 3);
-  const std::string glue = list.Item(B::kGlue).GetOptions().back();
+  const std::string glue = "某品牌植筋胶";
   ASSERT_TRUE(list.Edit(B::kGlue, glue));
   EXPECT_EQ(rebar->GetGlue(), glue);
   const std::string grade = list.Item(B::kGrade).GetOptions().back();
@@ -232,10 +239,12 @@ TEST_F(ChmAnchorBoltAdaptor, GroupsItemsAndOptions) {
                                       "剪力角度", "参数S2的方向", "边缘配筋类别", "锚固区配筋类别"}));
   EXPECT_EQ(list.FindItemByData(B::kNx), nullptr);
   EXPECT_EQ(list.FindItemByData(B::kGlue), nullptr);
-  QUNStringArray grades(0, 8);
-  g_StAnchorStrength.GetNameList(grades);
-  g_TSAnchorStrength.GetNameList(grades);
-  EXPECT_EQ(list.Item(B::kGrade).GetOptions(), Options(grades));
+  // The grades as the anchor stores them, each the kind and the anchor table's grade.
+  EXPECT_EQ(list.Item(B::kGrade).GetOptions(), AnchorNames());
+  EXPECT_EQ(list.Value(B::kGrade), anchor->GetAnchorLevel());
+  const std::vector<std::string> some{"碳钢锚栓-4.6级", "不锈钢锚栓-A2-70", "后切底锚栓-8.8级", "后切底锚栓-A4-70"};
+  for (const auto& name : some)
+    EXPECT_NE(std::find(AnchorNames().begin(), AnchorNames().end(), name), AnchorNames().end()) << name;
   EXPECT_EQ(list.Item(B::kAreaRein).GetOptions(), B::AreaReinTypes());
   EXPECT_EQ(list.Value(B::kAreaRein),
             B::AreaReinTypes()[static_cast<std::size_t>(anchor->GetAnchorAreaReinType())]);

@@ -37,7 +37,10 @@ TEST_F(ChannelEmbedmentAdaptor, GroupsItemsAndOptions) {
   EXPECT_EQ(list.Groups(), (std::vector<std::string>{"摩擦型高强螺栓性能参数", "摩擦型高强螺栓与构件接触面参数",
                                                      "锚筋参数", "埋件参数", "混凝土参数", "槽式埋件强度计算"}));
   EXPECT_EQ(list.FindItemByData(T::kLoadN), nullptr);
-  EXPECT_EQ(list.Item(T::kBoltLevel).GetOptions(), Options(QUNGlobalInfos::GetFrictionBoltLevels()));
+  // The friction bolts' grades as the channel stores them, with their "级".
+  std::vector<std::string> stored;
+  for (const auto& level : Options(QUNGlobalInfos::GetFrictionBoltLevels())) stored.push_back(level + "级");
+  EXPECT_EQ(list.Item(T::kBoltLevel).GetOptions(), stored);
   // A new channel's grade reads "8.8级"; its diameters are the table's for 8.8 all the same.
   ASSERT_EQ(channel->GetBoltLevel(), "8.8级");
   EXPECT_EQ(list.Item(T::kBoltDiam).GetOptions(), (std::vector<std::string>{"16", "20", "22", "24", "27", "30"}));
@@ -45,7 +48,7 @@ TEST_F(ChannelEmbedmentAdaptor, GroupsItemsAndOptions) {
   const std::vector<std::string> levels = list.Item(T::kBoltLevel).GetOptions();  // each fill renews the items
   for (const auto& level : levels) {
     QUNStringArray d(0, 8);
-    const int n = g_FBoltPForce.GetDiameterList(level, d);
+    const int n = g_FBoltPForce.GetDiameterList(level.substr(0, level.size() - std::string("级").size()), d);
     list.Edit(T::kBoltLevel, level);  // false when it is the grade already shown
     list.Show(channel);
     EXPECT_EQ(list.Item(T::kBoltDiam).GetOptions(), Options(d, n)) << level;

@@ -24,11 +24,11 @@ class ConnectorAdaptor : public ShippedKernel {
   RecordingList list;
 };
 
-TEST_F(ConnectorAdaptor, GroupsOfALimitedSchemaAndTheBoltMaterials) {
+TEST_F(ConnectorAdaptor, GroupsOfALimitedSchemaAndTheBoltNames) {
   EXPECT_EQ(list.GetComboDescription(), "横梁连接件信息");
   EXPECT_EQ(list.Groups(), (std::vector<std::string>{"连接角码特性", "连接螺栓信息", "计算信息"}));
   EXPECT_EQ(list.FindItemByData(A::kBeamGH), nullptr);
-  const auto materials = BoltMaterials();
+  const auto materials = BoltNames();
   ASSERT_FALSE(materials.empty());
   EXPECT_EQ(list.Item(A::kBoltMaterial).GetOptions(), materials);
   EXPECT_EQ(list.Item(A::kBoltPoleMaterial).GetOptions(), materials) << "both sides offer the same list";
@@ -61,10 +61,11 @@ TEST_F(ConnectorAdaptor, EditsReachTheConnectorAndRefreshTheVerdicts) {
   const std::string diameter = list.Item(A::kBoltDiameter).GetOptions().back();
   ASSERT_TRUE(list.Edit(A::kBoltDiameter, diameter));
   EXPECT_EQ(CQUNPProp::FormatDouble(connector->GetBoltDiameter()), diameter);
-  const std::string material = BoltMaterials().back();
+  const std::string material = BoltNames().back();
   ASSERT_TRUE(list.Edit(A::kBoltPoleMaterial, material));
   EXPECT_EQ(connector->GetBoltPoleMaterial(), material);
-  const std::string bracket = QUNGlobalInfos::GetSlotMaterialArray()[0];
+  const std::string bracket = SlotMaterialNames()[0];
+  EXPECT_EQ(bracket, "铝-6061-T4") << "aluminium by alloy and temper, as stored";
   ASSERT_TRUE(list.Edit(A::kJMMaterial, bracket));
   EXPECT_EQ(connector->GetJMMaterial(), bracket);
   ASSERT_TRUE(list.Edit(A::kJMThickness, "6"));
@@ -90,7 +91,7 @@ TEST_F(MullionConnectorAdaptor, ItemsRulesAndEdits) {
   ASSERT_NE(list.Show(connector), nullptr);
   EXPECT_EQ(list.GetComboDescription(), "立柱与主结构连接信息");
   EXPECT_EQ(list.Groups(), (std::vector<std::string>{"连接角码特性", "连接螺栓信息", "计算信息"}));
-  EXPECT_EQ(list.Item(M::kBoltMaterial).GetOptions(), BoltMaterials());
+  EXPECT_EQ(list.Item(M::kBoltMaterial).GetOptions(), BoltNames());
   const struct { std::uintptr_t id; const char* text; bool accepted; } cases[] = {
       {M::kBoltNumber, "0", false}, {M::kBoltNumber, "1", true}, {M::kThickness, "2.99", false},
       {M::kThickness, "3", true}};

@@ -49,9 +49,9 @@ TEST_F(FixedBlockAdaptor, ItemsUnderALimitedSchemaAndTheSketchItGets) {
                                       "压块示意图", "作用点距离(mm)"}));
   EXPECT_EQ(list.Labels("压块强度设计"), (std::vector<std::string>{"承载力要求", "刚度要求", "螺栓抗拉强度"}));
 
-  EXPECT_EQ(list.Item(F::kMaterial).GetOptions(), Options(QUNGlobalInfos::GetSlotMaterialArray()));
+  EXPECT_EQ(list.Item(F::kMaterial).GetOptions(), SlotMaterialNames());
   EXPECT_EQ(list.Item(F::kBoltDiameter).GetOptions(), Options(QUNGlobalInfos::GetBoltDiameterArray()));
-  EXPECT_EQ(list.Item(F::kBoltMaterial).GetOptions(), BoltMaterials());
+  EXPECT_EQ(list.Item(F::kBoltMaterial).GetOptions(), BoltNames());
   EXPECT_EQ(list.Item(F::kDoubleForce).GetOptions(), (std::vector<std::string>{"否", "是"}));
   for (std::uintptr_t id : {F::kMaterial, F::kBoltDiameter, F::kBoltMaterial, F::kDoubleForce})
     EXPECT_FALSE(list.Item(id).IsAllowEdit()) << id;

@@ -150,7 +150,7 @@ TEST_F(PoleAdaptor, SecondSectionOnlyInFiniteElementModeWithASuperposedSection) 
   EXPECT_EQ(compound->GetLength(), 3.6) << "the storey height";
   EXPECT_EQ(list.Value(436), compound->GetProfileDesc() + "(0)");
   EXPECT_EQ(list.Item(436).GetDescription(), "确定立柱组合型材名称,使用按钮选择型材");
-  EXPECT_EQ(list.Item(437).GetDescription(), "立柱组合截面的绕X轴的惯性矩(cm^4)");
+  EXPECT_EQ(list.Item(437).GetDescription(), "立柱组合截面的绕X轴的惯性矩(cm⁴)");
   EXPECT_EQ(list.Value(435), "铝-6063-T5");
   EXPECT_FALSE(list.Item(435).GetOptions().empty());
   ASSERT_NE(pole->GetDrawing1(), nullptr);

@@ -63,7 +63,8 @@ TEST_F(SolveOrder, ASwitchedOffSourceIsNotSolved) {
   QUNWallCheck* c = FreshCheckPoint("甲");
   c->GetQUNSchemaCalcInfo()->SetClassCalcInfo(QUNLoadInfoPHB::Desc(), "", 0);
   list.Show(Object<QUNPole>(c));
-  EXPECT_NE(Joined(list.refreshes.back()).find("unknown name 'LOAD_WVK'"), std::string::npos);
+  // The error is result text: the name's "_" is escaped so that it prints as typed.
+  EXPECT_NE(Joined(list.refreshes.back()).find("unknown name 'LOAD\\_WVK'"), std::string::npos);
   c->GetQUNSchemaCalcInfo()->SetClassCalcInfo(QUNLoadInfoPHB::Desc(), "", 1);
   list.Show(Object<QUNPole>(c));
   EXPECT_EQ(Joined(list.refreshes.back()).find("计算出错"), std::string::npos);

@@ -139,9 +139,9 @@ void CConsoleEdit::Paste(const std::string& text) {
   if (onChanged) onChanged();
 }
 
-CCommandConsole::CCommandConsole(CDataConsole& console) : CConsoleEdit(kCommandPrompt), console_(console) {}
+CInterpreterView::CInterpreterView(CDataConsole& console) : CConsoleEdit(kCommandPrompt), console_(console) {}
 
-void CCommandConsole::RunLine(const std::string& line) {
+void CInterpreterView::RunLine(const std::string& line) {
   if (line.empty()) return;
   QZUtil::CXInterpreter* ip = console_.Interpreter();
   try {
@@ -161,9 +161,9 @@ void CCommandConsole::RunLine(const std::string& line) {
   }
 }
 
-CExpandConsole::CExpandConsole(CDataConsole& console) : CConsoleEdit(kExpandPrompt), console_(console) {}
+CExpandView::CExpandView(CDataConsole& console) : CConsoleEdit(kExpandPrompt), console_(console) {}
 
-void CExpandConsole::RunLine(const std::string& line) {
+void CExpandView::RunLine(const std::string& line) {
   CWindExp exp(console_.Interpreter());
   try {
     QZUtil::String unescaped, expanded;

@@ -12,7 +12,10 @@
 #include <pylexada/IconList.h>
 #include <pylexada/PlugIns.h>
 
+#include <cstdlib>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace pylex {
 
@@ -118,9 +121,13 @@ CMainFrame::~CMainFrame() {
   properties_.List().ClearAdapDataMap();
 }
 
-void CMainFrame::OnProjectChanged() { workspace_.LoadProjectTree(doc_.GetProject()); }
+void CMainFrame::OnProjectChanged() {
+  workspace_.LoadProjectTree(doc_.GetProject());
+  activeView_ = doc_.GetProject() ? &view_ : nullptr;
+}
 
 void CMainFrame::OnDocumentClosed() {
+  activeView_ = nullptr;
   view_.StopRefresh();
   tree_.onSelChanged = nullptr;
   workspace_.LoadProjectTree(nullptr);
@@ -161,11 +168,13 @@ std::vector<std::string> CMainFrame::ResultTexts(const CXTreeItem* item) const {
 std::vector<std::string> CMainFrame::ResultTexts(const std::vector<QUNInfoBase*>& objects,
                                                  const std::atomic<bool>* stop) {
   std::vector<std::string> out;
+  // The captions are numbered through the whole check point, one sequence as in its book.
+  int number = 0;
   for (QUNInfoBase* info : objects) {
     if (stop && stop->load()) break;
     QUNStringArray texts(0, 8);
     QUNIntArray indices(0, 8);
-    info->GetResultTextEX(texts, indices, 1, 1);
+    info->GetResultTextEX(texts, indices, 0, 1);
     // Captions at even and bodies at odd positions: a step's several result lines make one body.
     // A caption is an entry whose index is negative, as the book takes them; a listing without
     // indices alternates.
@@ -173,7 +182,7 @@ std::vector<std::string> CMainFrame::ResultTexts(const std::vector<QUNInfoBase*>
     for (int i = 0; i < texts.length(); ++i) {
       const bool caption = marked ? indices[i] < 0 : i % 2 == 0;
       if (caption) {
-        out.push_back(texts[i]);
+        out.push_back(std::to_string(++number) + ". " + texts[i]);
         out.emplace_back();
       } else {
         if (out.empty()) out.resize(2);
@@ -204,6 +213,11 @@ std::string ChildFrameCaption(const std::string& documentTitle, const std::strin
     i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
   }
   return t;
+}
+
+std::string FrameTitle(const std::string& documentTitle, bool modified) {
+  if (documentTitle.empty()) return "Pylex";
+  return documentTitle + (modified ? "*" : "") + " - Pylex";
 }
 
 QUNWallCheck* CMainFrame::GetCurrentCheckPoint() const {
@@ -253,7 +267,8 @@ bool CMainFrame::IsCommandEnabled(int id) const {
     case kCmdToggleTree:
     case kCmdToggleProperties:
     case kCmdToggleHelp:
-    case kCmdToggleToolBar: return true;
+    case kCmdToggleToolBar:
+    case kCmdHelpTopics: return true;
     default: return false;
   }
 }
@@ -314,10 +329,10 @@ bool CMainFrame::OnCommand(int id) {
       doc_.GetProject()->Purge();
       Wait(false);
       return true;
-    case kCmdCalculator:
-      return StartCompanion("reckoner", "运行计算器程序 '%s'失败!");
+    case kCmdCalculator: return StartCalculator();
     case kCmdArchivist:
       return StartCompanion("archivist", "运行图库备份工具程序 '%s'失败!");
+    case kCmdHelpTopics: return OpenHelp();
     default: return false;
   }
 }
@@ -336,6 +351,44 @@ bool CMainFrame::MergeProject() {
   return true;
 }
 
+const std::vector<std::string>& CMainFrame::Calculators() {
+  static const std::vector<std::string> names{"gnome-calculator", "kcalc", "mate-calc", "galculator",
+                                              "qalculate-gtk", "xcalc"};
+  return names;
+}
+
+std::string FindOnPath(const std::string& name, const std::string& path) {
+  std::size_t begin = 0;
+  while (begin <= path.size()) {
+    std::size_t end = path.find(':', begin);
+    if (end == std::string::npos) end = path.size();
+    const std::string dir = path.substr(begin, end - begin);
+    begin = end + 1;
+    if (dir.empty()) continue;  // the current folder is never searched
+    const std::filesystem::path candidate = std::filesystem::path(dir) / name;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0)
+      return candidate.string();
+  }
+  return {};
+}
+
+bool CMainFrame::StartCalculator() {
+  const char* path = std::getenv("PATH");
+  std::string names;
+  for (const std::string& name : Calculators()) {
+    const std::string found = FindOnPath(name, path ? path : "");
+    if (!found.empty()) {
+      if (startProgram && startProgram(found)) return true;
+      ShowMessage("运行计算器程序 '" + found + "'失败!");
+      return false;
+    }
+    names += (names.empty() ? "" : "、") + name;
+  }
+  ShowMessage("没有找到计算器程序。已查找: " + names + "。请安装其中之一。");
+  return false;
+}
+
 bool CMainFrame::StartCompanion(const char* file, const char* failure) {
   auto say = [&](const char* format) {
     std::string text = format;
@@ -345,7 +398,7 @@ bool CMainFrame::StartCompanion(const char* file, const char* failure) {
   };
   const std::filesystem::path path = programFolder / file;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return say("找不到应用程序 '%s',请检查软件安装目录!");
+  if (!std::filesystem::is_regular_file(path, ec)) return say("'%s' 尚未安装: 程序目录中没有这个程序。");
   if (!startProgram || !startProgram(path.string())) return say(failure);
   return true;
 }
@@ -355,6 +408,73 @@ TabPane CMainFrame::GetPaneForTab(const std::string& caption) const {
   if (caption == "线材优化" && linOptimMode_) return TabPane::kLinOptim;
   if (caption == "板材优化" && glassOptimMode_) return TabPane::kGlassOptim;
   return TabPane::kNone;
+}
+
+bool CMainFrame::OpenHelp() {
+  const std::filesystem::path path = programFolder / kHelpDocument;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    ShowMessage("找不到帮助文档 '" + path.string() + "',请检查软件安装目录!");
+    return false;
+  }
+  if (!openFile || !openFile(path)) {
+    ShowMessage("打开帮助文档 '" + path.string() + "'失败!");
+    return false;
+  }
+  return true;
+}
+
+ViewClass ViewClassOfPane(TabPane pane) {
+  switch (pane) {
+    case TabPane::kProjectTree: return ViewClass::kPylexView;
+    case TabPane::kLinOptim: return ViewClass::kLinOptimView;
+    case TabPane::kGlassOptim: return ViewClass::kGlassOptimView;
+    default: return ViewClass::kNone;
+  }
+}
+
+CPylexDoc* CMainFrame::GetActiveProjectDocument() const { return doc_.GetProject() ? &doc_ : nullptr; }
+
+CReportView* CMainFrame::FindViewOfClass(ViewClass cls) const {
+  if (cls != ViewClass::kPylexView || !GetActiveProjectDocument()) return nullptr;
+  return const_cast<CReportView*>(&view_);
+}
+
+CReportView* CMainFrame::OpenViewFrame(ViewClass cls, CPylexDoc* document) {
+  if (document && FindViewOfClass(cls)) {
+    if (activateViewFrame) activateViewFrame(cls);
+    return nullptr;
+  }
+  // The report view lives as long as its document; no other view has a frame to create.
+  return nullptr;
+}
+
+void CMainFrame::SetActivePane(TabPane pane) {
+  activePane_ = pane;
+  if (!activeView_ || ViewClassOfPane(pane) != ViewClass::kPylexView) activeView_ = GetActivePaneView();
+}
+
+CReportView* CMainFrame::GetActivePaneView() {
+  CPylexDoc* document = GetActiveProjectDocument();
+  if (activePane_ == TabPane::kNone || !document) return nullptr;
+  return OpenViewFrame(ViewClassOfPane(activePane_), document);
+}
+
+void CMainFrame::SwitchActivePane(TabPane pane, ViewClass cls) {
+  if (pane == TabPane::kNone || cls == ViewClass::kNone) return;
+  const bool viewOfClass = activeView_ && cls == ViewClass::kPylexView;
+  if (pane == activePane_ && viewOfClass) return;
+  CReportView* view = FindViewOfClass(cls);
+  activePane_ = pane;
+  activeView_ = view;
+  CPylexDoc* document = GetActiveProjectDocument();
+  if (!document) return;
+  if (view) {
+    OpenViewFrame(cls, document);
+    properties_.ShowTreeItem(tree_.GetSelectedItem(), 0);
+  } else {
+    activeView_ = OpenViewFrame(cls, document);
+  }
 }
 
 }  // namespace pylex

@@ -1,6 +1,9 @@
 #include "pylexui/ReportView.h"
 
+#include <calccore/Book.h>
 #include <calccore/QUNRTFWriter.h>
+#include <pylex/Messages.h>
+#include <pylex/ReportTemplates.h>
 #include <pylex/Settings.h>
 
 #include <cctype>
@@ -147,17 +150,17 @@ std::string RtfToText(std::string_view rtf) {
 
 namespace {
 
-void AddRuns(ReportParagraph& p, const std::string& text, bool superscript, bool highlight) {
+void AddRuns(ReportParagraph& p, const std::string& text, bool superscript, bool subscript, bool highlight) {
   std::size_t from = 0;
   const std::string failed = kFailedText;
   while (highlight) {
     const std::size_t at = text.find(failed, from);
     if (at == std::string::npos) break;
-    if (at > from) p.runs.push_back({text.substr(from, at - from), superscript, false});
-    p.runs.push_back({failed, superscript, true});
+    if (at > from) p.runs.push_back({text.substr(from, at - from), superscript, false, subscript});
+    p.runs.push_back({failed, superscript, true, subscript});
     from = at + failed.size();
   }
-  if (from < text.size() || p.runs.empty()) p.runs.push_back({text.substr(from), superscript, false});
+  if (from < text.size() || p.runs.empty()) p.runs.push_back({text.substr(from), superscript, false, subscript});
 }
 
 void AddPlainParagraphs(const std::string& text, ReportDocument& out) {
@@ -195,7 +198,7 @@ void RenderReportText(const std::string& text, bool caption, bool highlight, Rep
       while (!t.empty() && (t.back() == '\n' || t.back() == '\t')) t.pop_back();
       while (!t.empty() && (t.front() == '\n' || t.front() == ' ')) t.erase(0, 1);
     }
-    AddRuns(out.back(), t, kind == QUNRTFWriter::kSuperscript, highlight);
+    AddRuns(out.back(), t, kind == QUNRTFWriter::kSuperscript, kind == QUNRTFWriter::kSubscript, highlight);
   }
 }
 
@@ -216,6 +219,95 @@ std::string PlainText(const ReportDocument& doc) {
     s += '\n';
   }
   return s;
+}
+
+std::map<int, std::string> RtfFontTable(std::string_view rtf) {
+  std::map<int, std::string> faces;
+  const std::size_t table = rtf.find("\\fonttbl");
+  if (table == std::string_view::npos) return faces;
+  // Each entry is a group "{\fN ... name;}", possibly with groups of its own inside.
+  int depth = 0;
+  std::size_t start = std::string_view::npos;
+  for (std::size_t i = table; i < rtf.size(); ++i) {
+    const char c = rtf[i];
+    if (c == '\\') {
+      ++i;  // an escaped character or the first letter of a control word
+      continue;
+    }
+    if (c == '{') {
+      if (++depth == 1) start = i;
+    } else if (c == '}') {
+      if (depth == 0) break;  // the table's own closing brace
+      if (--depth == 0 && start != std::string_view::npos) {
+        const std::string_view entry = rtf.substr(start, i + 1 - start);
+        if (entry.compare(0, 3, "{\\f") == 0) {
+          const int number = std::atoi(std::string(entry.substr(3, 8)).c_str());
+          std::string name = RtfToText(entry);
+          while (!name.empty() && (name.back() == ';' || name.back() == ' ')) name.pop_back();
+          while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+          faces[number] = name;
+        }
+        start = std::string_view::npos;
+      }
+    }
+  }
+  return faces;
+}
+
+std::string TemplateStyleMessage(int result) {
+  switch (result) {
+    case -5: return "找不到强度计算模板样式";
+    case -4: return "找不到正文模板样式";
+    case -3: return "找不到计算子目模板样式";
+    case -2: return "找不到计算条目模板样式";
+    default: return "模板文件不存在或读取模板文件错误";
+  }
+}
+
+int CReportView::CheckTemplateFile() {
+  if (!settings) return 0;
+  QUNRTFWriter writer;
+  writer.SetFullOut(1);
+  writer.SetDocType(OUTDOC_RTF);
+  writer.SetOutStyle(0);
+  writer.SetBDisplay(true);
+  const std::filesystem::path folder = programFolder;
+  int result = SetupReportTemplates(writer, *settings, folder);
+  if (result == -1 &&
+      ShowMessage("模板文件不存在或读取模板文件错误,是否重置为缺省值?", kMbYesNo | kMbIconError) == kIdYes) {
+    ResetDisplayTemplateSettings(*settings);
+    result = SetupReportTemplates(writer, *settings, folder);
+  }
+  if (result < 1) {
+    ShowMessage(result == -1 ? "模板文件不存在或读取模板文件错误,请运行菜单[设置]---[系统设置],对话框设置模板确定,退出软件,再次运行即可"
+                             : TemplateStyleMessage(result),
+                kMbIconError);
+    return 0;
+  }
+  writer.GetFontString();
+  header_.clear();
+  std::ifstream in(writer.GetDisplayTemplate(), std::ios::binary);
+  if (in) {
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    header_ = calccore::TemplateFrame(bytes.str());
+  }
+  // The style strings now hold the styles' control words; the font strings name their fonts.
+  const std::map<int, std::string> faces = RtfFontTable(header_);
+  auto lookOf = [&](const std::string& style, const std::string& font, std::string& face) {
+    StyleLook look = LookOfControlWords(style);
+    const StyleLook named = LookOfControlWords(font);
+    if (look.font < 0) look.font = named.font;
+    if (look.points <= 0) look.points = named.points;
+    const auto f = faces.find(look.font);
+    face = f == faces.end() ? std::string() : f->second;
+    return look;
+  };
+  look_.caption = lookOf(writer.GetStyleSubItemD(), writer.GetFontSubItemD(), look_.captionFace);
+  look_.body = lookOf(writer.GetStyleTextD(), writer.GetFontTextD(), look_.bodyFace);
+  look_.fromTemplate = true;
+  Changed();
+  return 1;
 }
 
 CReportView::CReportView(Poster post)

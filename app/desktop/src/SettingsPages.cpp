@@ -62,7 +62,7 @@ void CXBaseInfoAdaptor::FillPropList() {
   products_.clear();
   EnumAcadInstallations(products_, ctx_.machine);
   Settings& s = *ctx_.settings;
-  const std::string company = s.sys(key::kCompanyName, "幕墙公司名称");
+  const std::string company = s.sys(key::kCompanyName, "");
   const std::string designer = s.sys(key::kDesignerName, "设计人姓名");
   savedName_ = s.sys(key::kAcadVersion, "AutoCAD 2000");
   const int refresh = s.sys(key::kPreviewRefresh, 1);
@@ -231,11 +231,20 @@ int PrepareDisplayStyles(const Settings& s) {
   return 1;
 }
 
+// The characters of a UTF-8 text; a CJK character is about one character height wide.
+double Characters(const char* text) {
+  double n = 0;
+  for (const char* c = text; *c; ++c) n += (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
+  return n;
+}
+
+// The samples' margins hold their texts whole at any font size: a text is centred on its point,
+// half a character height either side of it, and runs its width to the right.
 std::string DrawFillSample(const char* caption, bool filled, std::uint32_t colour) {
   XPlot plot;
   plot.SetFrameScale(0.38, 0.38);
   plot.reset();
-  plot.SetRange(0, 0, 400, 200, 0.2, 0.2, 5, 0.2);
+  plot.SetRange(0, 0, 400, 200, 0.2, 0.7, Characters(caption) + 0.5, 0.2);
   plot.start_plot();
   plot.setbase(0, 0);
   const XPlot::Point box[] = {{0, 0}, {0, 200}, {400, 200}, {400, 0}};
@@ -254,10 +263,10 @@ std::string DrawFillSample(const char* caption, bool filled, std::uint32_t colou
 }
 
 std::string DrawTextSample(const char* text) {
+  // No world to show: the picture is the text with half a character around it.
   XPlot plot;
-  plot.SetFrameScale(0.35, 0.1);
   plot.reset();
-  plot.SetRange(0, 0, 10, 4.5, 0.2, 0.2, 5, 1.2);
+  plot.SetRange(0, 0, 0, 0, 0.5, 1, Characters(text) + 0.5, 1);
   plot.start_plot();
   plot.setbase(0, 0);
   plot.justify_text(0);

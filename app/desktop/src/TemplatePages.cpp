@@ -31,16 +31,6 @@ bool ReadStylesQuietly(const fs::path& path, std::vector<TemplateStyle>& styles)
   return ParseTemplateStyles(bytes.str(), styles, &errors);
 }
 
-std::string PreviewMessage(int code) {
-  switch (code) {
-    case -5: return "找不到强度计算模板样式";
-    case -4: return "找不到正文模板样式";
-    case -3: return "找不到计算子目模板样式";
-    case -2: return "找不到计算条目模板样式";
-    default: return "模板文件不存在或读取模板文件错误";
-  }
-}
-
 const char* kTemplateFilter = "RTF文件 (*.rtf)|*.rtf|所有文件 (*.*)|*.*||";
 
 }  // namespace
@@ -61,6 +51,7 @@ StyleLook LookOfControlWords(const std::string& words) {
     else if (word == "fs" && hasArg) look.points = arg / 2.0;          // half points
     else if (word == "li" && hasArg) look.indent = arg / 20.0;         // twips
     else if (word == "sb" && hasArg) look.spaceBefore = arg / 20.0;
+    else if (word == "f" && hasArg) look.font = static_cast<int>(arg);
   }
   return look;
 }
@@ -147,7 +138,7 @@ void CXTemplateAdaptor::RefreshPreview() {
     }
   }
   if (code != 1) {
-    preview_.message = PreviewMessage(code);
+    preview_.message = TemplateStyleMessage(code);
   } else {
     for (const auto& [text, at] : table_.samples) {
       const auto k = static_cast<std::size_t>(at);

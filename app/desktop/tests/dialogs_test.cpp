@@ -6,6 +6,7 @@
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/Settings.h>
 #include <pylexui/BookDialog.h>
+#include <winapi/Folders.h>
 #include <pylexui/DataConsole.h>
 #include <pylexui/HelpPane.h>
 
@@ -84,7 +85,7 @@ TEST_F(BookDialog, AProjectWithoutCheckPointsLeavesOkDisabled) {
   QUNWallContext empty("空工程");
   new QUNWallStruct(&empty, "结构");
   CDocTypeControlDlg dlg(settings, &empty, {}, tmp);
-  EXPECT_EQ(dlg.Folder(), tmp.string());  // no project file: the program folder
+  EXPECT_EQ(dlg.Folder(), winapi::homeFolder().string());  // no project file: the user's own folder
   EXPECT_FALSE(dlg.IsOkEnabled());
 }
 
@@ -104,8 +105,8 @@ class Console : public CheckPointFixture {
 
 TEST_F(Console, DefinitionsEchoAndReachTheExpansion) {
   CDataConsole console(check->GetInterpreter());
-  CCommandConsole& cmd = console.Command();
-  CExpandConsole& exp = console.Expand();
+  CInterpreterView& cmd = console.Command();
+  CExpandView& exp = console.Expand();
   EXPECT_EQ(cmd.Text(), kCommandPrompt);
   EXPECT_EQ(exp.Text(), kExpandPrompt);
 
@@ -136,7 +137,7 @@ TEST_F(Console, DefinitionsEchoAndReachTheExpansion) {
 
 TEST_F(Console, ThePromptIsProtectedAndExitAndClsWork) {
   CDataConsole console(check->GetInterpreter());
-  CCommandConsole& cmd = console.Command();
+  CInterpreterView& cmd = console.Command();
   int exits = 0;
   console.onExit = [&] { ++exits; };
   const std::size_t start = cmd.InputStart();

@@ -6,7 +6,10 @@
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/ProjectDocument.h>
 #include <pylex/Settings.h>
+#include <pylexui/DocumentCommands.h>
 #include <pylexui/MainFrame.h>
+#include <pylex/Messages.h>
+#include <winapi/Registry.h>
 
 #include <fstream>
 #include <mutex>
@@ -95,6 +98,17 @@ TEST_F(Desktop, SelectingACheckPointRendersItsCalculation) {
 
   frame.Tree().SelectItem(nullptr);  // nothing selected: the view is emptied
   EXPECT_EQ(frame.View().GetPlainText(), "");
+}
+
+TEST_F(Desktop, CaptionsAreNumberedOnThroughTheCheckPointsObjects) {
+  // Two objects of two steps each: the second object's captions go on from the first's.
+  auto* first = static_cast<TestItem*>(check->GetTheObject(TestItem::Desc(), ""));
+  ASSERT_NE(first, nullptr);
+  auto* second = new TestItem(check);
+  const std::vector<std::string> texts = CMainFrame::ResultTexts({first, second}, nullptr);
+  std::vector<std::string> captions;
+  for (std::size_t i = 0; i < texts.size(); i += 2) captions.push_back(texts[i]);
+  EXPECT_EQ(captions, (std::vector<std::string>{"1. 强度计算", "2. 验算", "3. 强度计算", "4. 验算"}));
 }
 
 TEST_F(Desktop, EditsGoThroughTheAdaptorMarkModifiedAndRefresh) {
@@ -241,11 +255,33 @@ TEST_F(Desktop, RefreshPreviewPurgeCompanionsAndTheUnreachableOptimisation) {
     started.push_back(p);
     return false;
   };
+  // The calculator: the first of the list found on PATH runs (a folder holding the second and the
+  // third finds the second); with none, the message names every program looked for.
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  const auto bin = dir / "bin";
+  std::filesystem::create_directories(bin);
+  for (const std::string& name : {CMainFrame::Calculators()[2], CMainFrame::Calculators()[1]}) {
+    std::ofstream(bin / name) << "#!/bin/sh\n";
+    std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
+  }
+  std::ofstream(dir / CMainFrame::Calculators()[0]) << "";  // not executable: passed over
+  ::setenv("PATH", ("::" + dir.string() + ":" + bin.string()).c_str(), 1);
   EXPECT_FALSE(frame.OnCommand(kCmdCalculator));
+  ::setenv("PATH", (dir / "none").c_str(), 1);
+  EXPECT_FALSE(frame.OnCommand(kCmdCalculator));
+  ::setenv("PATH", savedPath.c_str(), 1);
   EXPECT_FALSE(frame.OnCommand(kCmdArchivist));
-  EXPECT_EQ(started, std::vector<std::string>{(dir / "archivist").string()});
-  EXPECT_EQ(shown, (std::vector<std::string>{"找不到应用程序 'reckoner',请检查软件安装目录!",
-                                             "运行图库备份工具程序 'archivist'失败!"}));
+  EXPECT_EQ(started, (std::vector<std::string>{(bin / CMainFrame::Calculators()[1]).string(), (dir / "archivist").string()}));
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], "运行计算器程序 '" + (bin / CMainFrame::Calculators()[1]).string() + "'失败!");
+  for (const std::string& name : CMainFrame::Calculators()) EXPECT_NE(shown[1].find(name), std::string::npos) << shown[1];
+  EXPECT_EQ(shown[2], "运行图库备份工具程序 'archivist'失败!");
+  // No archivist beside the program: it is not installed, and nothing starts.
+  std::filesystem::remove(dir / "archivist");
+  EXPECT_FALSE(frame.OnCommand(kCmdArchivist));
+  EXPECT_EQ(shown.back(), "'archivist' 尚未安装: 程序目录中没有这个程序。");
+  EXPECT_EQ(started.size(), 2u);
   std::filesystem::remove_all(dir);
 
   EXPECT_FALSE(frame.IsCommandEnabled(kCmdToggleLinOptim));
@@ -253,6 +289,136 @@ TEST_F(Desktop, RefreshPreviewPurgeCompanionsAndTheUnreachableOptimisation) {
   EXPECT_EQ(frame.GetPaneForTab("工程控制"), TabPane::kProjectTree);
   EXPECT_EQ(frame.GetPaneForTab("线材优化"), TabPane::kNone);
   EXPECT_EQ(frame.GetPaneForTab("板材优化"), TabPane::kNone);
+}
+
+TEST(MainWindow, TitleMarksUnsavedChanges) {
+  EXPECT_EQ(FrameTitle("工程.cwx", false), "工程.cwx - Pylex");
+  EXPECT_EQ(FrameTitle("工程.cwx", true), "工程.cwx* - Pylex");
+  EXPECT_EQ(FrameTitle("", true), "Pylex");
+}
+
+TEST_F(Desktop, RecentFilesOpenAfterTheCurrentProjectClosed) {
+  const auto dir = std::filesystem::temp_directory_path() / ("pylexui_mru_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  Settings settings{winapi::Registry(dir / "settings.txt")};
+  std::vector<std::string> shown;
+  int answer = kIdNo;
+  window.onMessage = [&](const std::string& t, unsigned) {
+    // The project's pane reads city tables the test database does not have.
+    if (t.rfind("读取城市或规范数据失败", 0) != 0) shown.push_back(t);
+    return answer;
+  };
+  // Five projects saved in turn: the list keeps the last four, the latest first.
+  for (int i = 1; i <= 5; ++i) {
+    CPylexDoc other;
+    other.OnNewDocument();
+    other.GetProject()->SetName("工程" + std::to_string(i));
+    ASSERT_TRUE(other.OnSaveDocument(dir / ("p" + std::to_string(i) + ".cwx")));
+  }
+  {
+    CMSDIWinApp app(frame, &settings);
+    for (int i = 1; i <= 5; ++i) ASSERT_TRUE(app.OpenDocumentFile(dir / ("p" + std::to_string(i) + ".cwx")));
+    ASSERT_TRUE(app.OpenDocumentFile(dir / "p3.cwx"));  // listed already: moves up
+    ASSERT_EQ(app.RecentFiles().Count(), 4);
+    EXPECT_EQ(app.RecentFiles().MenuText(0), "&1 p3.cwx");
+    EXPECT_EQ(app.RecentFiles().MenuText(1), "&2 p5.cwx");
+    EXPECT_EQ(app.RecentFiles().MenuText(3), "&4 p2.cwx");
+  }
+  // The list outlives the program; an entry opens through its command.
+  CMSDIWinApp app(frame, &settings);
+  ASSERT_EQ(app.RecentFiles().Count(), 4);
+  int changes = 0;
+  app.onDocumentChanged = [&] { ++changes; };
+  ASSERT_TRUE(app.OnOpenRecentFile(kCmdRecentFile1 + 3));
+  EXPECT_EQ(doc.GetProject()->GetName(), "工程2");
+  EXPECT_EQ(frame.Tree().GetRootItem()->text, "工程2");
+  EXPECT_GT(changes, 0);
+  EXPECT_EQ(app.RecentFiles().MenuText(0), "&1 p2.cwx");
+
+  // A modified project is asked about first; "Cancel" keeps it and opens nothing.
+  doc.SetModifiedFlag(true);
+  answer = kIdCancel;
+  EXPECT_FALSE(app.OnOpenRecentFile(kCmdRecentFile1 + 1));
+  EXPECT_EQ(doc.GetProject()->GetName(), "工程2");
+  EXPECT_EQ(shown, std::vector<std::string>{"是否保存对 \"p2.cwx\" 的修改？"});
+
+  // A file gone since: the current project closes first, then the message; the entry leaves.
+  std::filesystem::remove(dir / "p5.cwx");
+  answer = kIdNo;
+  shown.clear();
+  const int p5 = 2;
+  ASSERT_EQ(app.RecentFiles().MenuText(p5), "&3 p5.cwx");
+  EXPECT_FALSE(app.OnOpenRecentFile(kCmdRecentFile1 + p5));
+  EXPECT_EQ(shown, (std::vector<std::string>{"是否保存对 \"p2.cwx\" 的修改？", kMissingFileMessage}));
+  EXPECT_EQ(doc.GetProject(), nullptr);
+  EXPECT_EQ(frame.GetActiveProjectDocument(), nullptr);
+  EXPECT_EQ(app.RecentFiles().Count(), 3);
+  EXPECT_EQ(CMSDIWinApp(frame, &settings).RecentFiles().Count(), 3);
+  EXPECT_FALSE(app.OnOpenRecentFile(kCmdRecentFile1 + 3));  // no such entry
+  EXPECT_TRUE(app.OpenDocumentFile({}));  // a new project
+  EXPECT_EQ(doc.GetProject()->GetName(), kNewProjectName);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Desktop, ActivePaneAndViewFollowTheProjectTree) {
+  std::vector<ViewClass> brought;
+  frame.activateViewFrame = [&](ViewClass v) { brought.push_back(v); };
+  EXPECT_EQ(frame.GetActiveProjectDocument(), &doc);
+  EXPECT_EQ(frame.FindViewOfClass(ViewClass::kPylexView), &frame.View());
+  EXPECT_EQ(frame.FindViewOfClass(ViewClass::kLinOptimView), nullptr);
+  // The open report view's frame comes forward; the optimisation views have none to open.
+  EXPECT_EQ(frame.OpenViewFrame(ViewClass::kPylexView, &doc), nullptr);
+  EXPECT_EQ(frame.OpenViewFrame(ViewClass::kGlassOptimView, &doc), nullptr);
+  EXPECT_EQ(brought, std::vector<ViewClass>{ViewClass::kPylexView});
+
+  brought.clear();
+  frame.Tree().SelectItem(frame.Tree().FindItem(check));
+  Settle();
+  frame.Properties().List().RemoveAll();
+  frame.Properties().ClearDescription();
+  frame.SwitchActivePane(TabPane::kNone, ViewClass::kPylexView);  // nothing
+  EXPECT_EQ(frame.ActivePane(), TabPane::kNone);
+  frame.SwitchActivePane(frame.GetPaneForTab("工程控制"), ViewClass::kPylexView);
+  EXPECT_EQ(frame.ActivePane(), TabPane::kProjectTree);
+  EXPECT_EQ(frame.ActiveView(), &frame.View());
+  EXPECT_EQ(brought, std::vector<ViewClass>{ViewClass::kPylexView});
+  EXPECT_FALSE(frame.Properties().DescriptionBox().empty());  // the selected check point again
+  frame.SwitchActivePane(TabPane::kProjectTree, ViewClass::kPylexView);  // active already
+  EXPECT_EQ(brought.size(), 1u);
+  EXPECT_EQ(frame.GetActivePaneView(), nullptr);  // its view is open: only brought forward
+  EXPECT_EQ(brought.size(), 2u);
+
+  // An optimisation pane has no view: the active view follows it to none.
+  frame.SetActivePane(TabPane::kLinOptim);
+  EXPECT_EQ(frame.ActivePane(), TabPane::kLinOptim);
+  EXPECT_EQ(frame.ActiveView(), nullptr);
+  frame.OnDocumentClosed();
+  EXPECT_EQ(frame.ActiveView(), nullptr);
+}
+
+TEST_F(Desktop, HelpTopicsOpenTheProgramsHelpDocument) {
+  std::vector<std::string> shown;
+  window.onMessage = [&](const std::string& t, unsigned) {
+    shown.push_back(t);
+    return 1;
+  };
+  const auto dir = std::filesystem::temp_directory_path() / ("pylexui_help_" + std::to_string(::getpid()));
+  frame.programFolder = dir;
+  std::vector<std::filesystem::path> opened;
+  frame.openFile = [&](const std::filesystem::path& p) {
+    opened.push_back(p);
+    return true;
+  };
+  ASSERT_TRUE(frame.IsCommandEnabled(kCmdHelpTopics));
+  EXPECT_FALSE(frame.OnCommand(kCmdHelpTopics));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "找不到帮助文档 '" + (dir / kHelpDocument).string() + "',请检查软件安装目录!");
+  EXPECT_TRUE(opened.empty());
+  std::filesystem::create_directories((dir / kHelpDocument).parent_path());
+  std::ofstream(dir / kHelpDocument) << "# 用户指南\n";
+  EXPECT_TRUE(frame.OnCommand(kCmdHelpTopics));
+  EXPECT_EQ(opened, std::vector<std::filesystem::path>{dir / kHelpDocument});
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ChildFrame, CaptionIsTheDocumentTitleCutTo515Characters) {

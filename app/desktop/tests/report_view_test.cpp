@@ -1,8 +1,14 @@
 // The report view: how result texts render, the worker's hand-over through posted calls, stops
 // and overtaking refreshes, and a view destroyed while its result is on the way.
+#include <pylex/GlobalWinFunc.h>
+#include <pylex/Messages.h>
+#include <pylex/Settings.h>
 #include <pylexui/ReportView.h>
+#include <winapi/Registry.h>
 
 #include <gtest/gtest.h>
+
+#include "PostQueue.h"
 
 #include <chrono>
 #include <filesystem>
@@ -15,26 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The interface thread's queue: the worker posts, the test runs what was posted.
-struct Queue {
-  CReportView::Poster poster() {
-    return [this](std::function<void()> f) {
-      std::lock_guard<std::mutex> l(m);
-      calls.push_back(std::move(f));
-    };
-  }
-  int Drain() {
-    std::vector<std::function<void()>> now;
-    {
-      std::lock_guard<std::mutex> l(m);
-      now.swap(calls);
-    }
-    for (auto& f : now) f();
-    return static_cast<int>(now.size());
-  }
-  std::mutex m;
-  std::vector<std::function<void()>> calls;
-};
+using Queue = pylex::test::PostQueue;
 
 void WaitIdle(CReportView& v) {
   for (int i = 0; i < 2000 && v.IsRendering(); ++i) std::this_thread::sleep_for(1ms);
@@ -56,7 +43,13 @@ TEST(ReportRendering, CaptionsBodiesSuperscriptsAndFailedChecks) {
   ReportDocument table;
   RenderReportText("|构件| w_k (kN/m^2) |\\|a\\||\r\n|面板|1.000|\r\n", false, true, table);
   ASSERT_EQ(table.size(), 2u);
-  EXPECT_EQ(PlainText(table), "构件\tw_k (kN/m2)\t|a|\n面板\t1.000\n");
+  EXPECT_EQ(PlainText(table), "构件\twk (kN/m2)\t|a|\n面板\t1.000\n");
+  // Indices are subscript runs, as exponents are superscript runs.
+  ReportDocument sub;
+  RenderReportText("β_gz·μ_sl = 1\r\n", false, true, sub);
+  ASSERT_EQ(sub.size(), 1u);
+  EXPECT_EQ(sub[0].runs, (std::vector<ReportRun>{{"β"}, {"gz", false, false, true}, {"·μ"}, {"sl", false, false, true},
+                                                   {" = 1"}}));
 
   // Text written through the result interface is not highlighted; block 4 is a caption, 5 a body.
   Queue q;
@@ -152,6 +145,99 @@ TEST(ReportRendering, RtfFilesLoadFromTheProgramFolder) {
   view.LoadRTFFile("help.rtf");
   EXPECT_EQ(view.GetPlainText(), "不满足\nsecond℃\n");
   std::filesystem::remove_all(dir);
+}
+
+
+// A display template whose styles differ from the built-in look, with an escaped brace in its
+// header before the document's body.
+const char kDisplayTemplate[] =
+    "{\\rtf1\\ansi\\ansicpg936\\deff0\n"
+    "{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}{\\f3\\fswiss Arial;}}\n"
+    "{\\stylesheet{\\s0\\f0\\fs20 Normal;}{\\s2\\sb240\\li360\\i\\f3\\fs36 heading 2;}{\\s5\\f0\\fs24 Body Big;}}\n"
+    "{\\info{\\title a \\{ b}}\n"
+    "\\pard body text\\par}";
+
+class TemplateCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Display.rtf", std::ios::binary) << kDisplayTemplate;
+    settings.writeString(kSystemSection, key::kDisplayTemplate, (dir / "Display.rtf").string());
+    view.programFolder = dir.string();
+    view.settings = &settings;
+    window.onMessage = [this](const std::string& text, unsigned) {
+      asked.push_back(text);
+      return answer;
+    };
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("pylexui_tpl_" + std::to_string(::getpid()));
+  Settings settings{winapi::Registry(dir / "settings.txt")};
+  QUNGlobalWinFunc window{"/nonexistent"};
+  WindowFuncScope scope{&window};
+  Queue q;
+  CReportView view{q.poster()};
+  std::vector<std::string> asked;
+  int answer = kIdNo;
+};
+
+TEST_F(TemplateCheck, TheViewTakesItsLookFromTheDisplayTemplate) {
+  int changes = 0;
+  view.onChanged = [&](const ReportDocument&) { ++changes; };
+  EXPECT_FALSE(view.Look().fromTemplate);
+  ASSERT_EQ(view.CheckTemplates(), 1);
+  EXPECT_TRUE(asked.empty()) << asked[0];
+  EXPECT_EQ(changes, 1);  // the window shows the text again in the new look
+  const ReportLook& look = view.Look();
+  EXPECT_TRUE(look.fromTemplate);
+  // heading 2: italic Arial of 18 points, indented 18 points, 12 points before; not bold.
+  EXPECT_FALSE(look.caption.bold);
+  EXPECT_TRUE(look.caption.italic);
+  EXPECT_DOUBLE_EQ(look.caption.points, 18);
+  EXPECT_DOUBLE_EQ(look.caption.indent, 18);
+  EXPECT_DOUBLE_EQ(look.caption.spaceBefore, 12);
+  EXPECT_EQ(look.captionFace, "Arial");
+  // Normal: 10 points in the template's first font, whose name is written in the code page.
+  EXPECT_FALSE(look.body.bold);
+  EXPECT_DOUBLE_EQ(look.body.points, 10);
+  EXPECT_EQ(look.bodyFace, "宋体");
+  // The header ends before the document's closing brace; the escaped brace does not end it.
+  const std::string header = view.TemplateHeader();
+  EXPECT_EQ(header, std::string(kDisplayTemplate, sizeof kDisplayTemplate - 2));
+
+  // Another style named in the settings is taken on the next check.
+  settings.writeString(kSystemSection, key::kDisplayTextStyle, "Body Big");
+  ASSERT_EQ(view.CheckTemplateFile(), 1);
+  EXPECT_DOUBLE_EQ(view.Look().body.points, 12);
+}
+
+TEST_F(TemplateCheck, ProblemsAreToldAndAMissingTemplateMayBeReset) {
+  // A style the template lacks: told by its kind, the look stays.
+  settings.writeString(kSystemSection, key::kDisplaySubItemStyle, "heading 9");
+  EXPECT_EQ(view.CheckTemplateFile(), 0);
+  EXPECT_EQ(asked, std::vector<std::string>{"找不到计算子目模板样式"});
+  EXPECT_FALSE(view.Look().fromTemplate);
+
+  // A missing template: the reset question first; "No" keeps the settings and says what to do.
+  settings.writeString(kSystemSection, key::kDisplayTemplate, (dir / "gone.rtf").string());
+  asked.clear();
+  EXPECT_EQ(view.CheckTemplateFile(), 0);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0], "模板文件不存在或读取模板文件错误,是否重置为缺省值?");
+  EXPECT_NE(asked[1].find("[系统设置]"), std::string::npos) << asked[1];
+  EXPECT_EQ(settings.sys(key::kDisplayTemplate, ""), (dir / "gone.rtf").string());
+
+  // "Yes" resets the display settings to the shipped template and its styles, and the check
+  // succeeds on the program folder's copy.
+  std::filesystem::copy_file(dir / "Display.rtf", dir / "PylexTemplate.rtf");
+  asked.clear();
+  answer = kIdYes;
+  EXPECT_EQ(view.CheckTemplateFile(), 1);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(settings.sys(key::kDisplayTemplate, ""), "PylexTemplate.rtf");
+  EXPECT_EQ(settings.sys(key::kDisplaySubItemStyle, ""), "heading 2");
+  EXPECT_TRUE(view.Look().fromTemplate);
 }
 
 }  // namespace

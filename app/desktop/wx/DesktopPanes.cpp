@@ -50,26 +50,51 @@ wxImageList* CheckImages(wxWindow* window) {
 
 }  // namespace
 
-void ShowReportDocument(wxRichTextCtrl& control, const ReportDocument& doc) {
+void ShowReportDocument(wxRichTextCtrl& control, const ReportDocument& doc, const ReportLook& look) {
   control.Freeze();
   control.Clear();
   // Every run carries its whole look, so nothing of a caption carries over into the next body.
   control.SetDefaultStyle(wxRichTextAttr());
   const int size = control.GetFont().GetPointSize();
+  auto paragraphStyle = [&](bool caption) {
+    wxRichTextAttr attr;
+    if (!look.fromTemplate) {
+      attr.SetFontWeight(caption ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+      attr.SetFontSize(caption ? size + 2 : size);
+      return attr;
+    }
+    const StyleLook& s = caption ? look.caption : look.body;
+    const std::string& face = caption ? look.captionFace : look.bodyFace;
+    attr.SetFontWeight(s.bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+    attr.SetFontStyle(s.italic ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL);
+    attr.SetFontPointSize(s.points > 0 ? static_cast<int>(s.points + 0.5) : size);
+    if (!face.empty()) attr.SetFontFaceName(W(face));
+    attr.SetLeftIndent(static_cast<int>(s.indent * 254 / 72));  // tenths of a millimetre
+    attr.SetParagraphSpacingBefore(static_cast<int>(s.spaceBefore * 254 / 72));
+    return attr;
+  };
   for (std::size_t i = 0; i < doc.size(); ++i) {
     const ReportParagraph& p = doc[i];
+    const wxRichTextAttr base = paragraphStyle(p.caption);
+    // A new paragraph takes the paragraph style in force when it is begun.
+    control.BeginStyle(base);
+    if (i > 0) control.Newline();
+    const long first = control.GetInsertionPoint();
     for (const ReportRun& r : p.runs) {
-      wxRichTextAttr attr;
-      attr.SetFontWeight(p.caption || r.failed ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
-      attr.SetFontSize(p.caption ? size + 2 : size);
+      wxRichTextAttr attr = base;
+      if (r.failed) attr.SetFontWeight(wxFONTWEIGHT_BOLD);
       attr.SetTextColour(r.failed ? *wxRED : *wxBLACK);
-      attr.SetTextEffectFlags(wxTEXT_ATTR_EFFECT_SUPERSCRIPT);
-      attr.SetTextEffects(r.superscript ? wxTEXT_ATTR_EFFECT_SUPERSCRIPT : 0);
+      attr.SetTextEffectFlags(wxTEXT_ATTR_EFFECT_SUPERSCRIPT | wxTEXT_ATTR_EFFECT_SUBSCRIPT);
+      attr.SetTextEffects(r.superscript ? wxTEXT_ATTR_EFFECT_SUPERSCRIPT
+                          : r.subscript ? wxTEXT_ATTR_EFFECT_SUBSCRIPT
+                                        : 0);
       control.BeginStyle(attr);
       control.WriteText(W(r.text));
       control.EndStyle();
     }
-    if (i + 1 < doc.size()) control.Newline();
+    control.EndStyle();
+    if (i == 0) control.SetStyleEx(wxRichTextRange(first, control.GetInsertionPoint()), base,
+                                   wxRICHTEXT_SETSTYLE_PARAGRAPHS_ONLY);
   }
   control.SetInsertionPoint(0);
   control.Thaw();
@@ -381,7 +406,7 @@ CDataConsoleFrame::CDataConsoleFrame(wxWindow* owner, QZUtil::CXInterpreter* int
   bar->Append(file, W("文件"));
   SetMenuBar(bar);
   CreateStatusBar(4);
-  auto* outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+  auto* outer = columns_ = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
   auto* inner = new wxSplitterWindow(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
   expand_ = new wxTextCtrl(inner, wxID_ANY, "", wxDefaultPosition, wxSize(300, 300),
                            wxTE_MULTILINE | wxTE_RICH2 | wxTE_PROCESS_ENTER);
@@ -390,8 +415,12 @@ CDataConsoleFrame::CDataConsoleFrame(wxWindow* owner, QZUtil::CXInterpreter* int
   result_ = new wxRichTextCtrl(outer, 1000, "", wxDefaultPosition, wxDefaultSize,
                                wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL);
   inner->SplitHorizontally(expand_, command_, 300);
-  outer->SplitVertically(inner, result_, 450);
+  outer->SplitVertically(inner, result_, kConsoleColumnWidth);
   outer->SetMinimumPaneSize(1);
+  // The consoles' column keeps its least width; the result pane may shrink to nothing.
+  outer->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [](wxSplitterEvent& e) {
+    if (e.GetSashPosition() < kConsoleColumnMinWidth) e.SetSashPosition(kConsoleColumnMinWidth);
+  });
   inner->SetMinimumPaneSize(1);
   outer->SetSashGravity(0);
   BindConsole(expand_, model_.Expand());

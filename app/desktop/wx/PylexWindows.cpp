@@ -213,7 +213,7 @@ CPylexView::CPylexView(wxWindow* parent, CReportView& view)
 
 CPylexView::~CPylexView() { view_.onChanged = nullptr; }
 
-void CPylexView::Show(const ReportDocument& doc) { ShowReportDocument(*this, doc); }
+void CPylexView::Show(const ReportDocument& doc) { ShowReportDocument(*this, doc, view_.Look()); }
 
 // ---------------------------------------------------------------------------------------------
 namespace {
@@ -269,9 +269,14 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
       program_(programFolder),
       user_(userFolder) {
   model_ = std::make_unique<CMainFrame>(document, InterfaceThreadPoster());
+  converter_ = std::make_unique<CBookConverter>(InterfaceThreadPoster());
   // The adaptors and the plug-ins' are registered now: the trees' icons follow them.
   adaptors::BuildAdaptorImages(programFolder);
   model_->View().programFolder = programFolder.string();
+  model_->View().settings = settings_;
+  // The view takes the display template's styles once the window is up, so that a question
+  // about the template is asked over the window, not under the splash.
+  CallAfter([this] { model_->View().CheckTemplates(); });
   model_->programFolder = programFolder;
   model_->askMergeFile = [this] {
     wxFileDialog dlg(this, W("选择幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.*"),
@@ -381,7 +386,14 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
     AddEntries(&menu, std::begin(kCheckEntries), std::end(kCheckEntries));
   };
   workspace_->commandEnabled = [this](int command) { return model_->IsCommandEnabled(command); };
+  InstallShellCommands();
   Bind(wxEVT_CLOSE_WINDOW, &CMainWindow::OnClose, this);
+  // Edits mark the project modified in the kernel, which tells nobody: the title catches up when
+  // the window is idle.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+    e.Skip();
+    if (GetTitle() != W(FrameTitle(model_->Document().GetTitle(), model_->Document().IsModified()))) UpdateTitle();
+  });
   model_->OnProjectChanged();
   workspace_->Sync();
   UpdateTitle();
@@ -389,6 +401,9 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
 
 CMainWindow::~CMainWindow() {
   adaptors::RemoveDialogRunners();
+  converter_.reset();  // a running conversion finishes; its result is no longer shown
+  model_->Document().askSaveAsPath = nullptr;
+  app_->onDocumentChanged = nullptr;
   // The view goes with its window; its worker stops first and no late result can reach it.
   model_->View().StopRefresh();
   model_->Tree().onChanged = nullptr;
@@ -401,7 +416,7 @@ CMainWindow::~CMainWindow() {
 
 void CMainWindow::UpdateTitle() {
   const std::string title = model_->Document().GetTitle();
-  SetTitle(W(title.empty() ? std::string("Pylex") : title + " - Pylex"));
+  SetTitle(W(FrameTitle(title, model_->Document().IsModified())));
   // The report window's caption follows the document, as a child frame's would.
   wxAuiPaneInfo& report = Manager().GetPane("report");
   if (report.IsOk()) {
@@ -411,11 +426,8 @@ void CMainWindow::UpdateTitle() {
 }
 
 bool CMainWindow::OpenDocument(const std::filesystem::path& path) {
-  CPylexDoc& doc = model_->Document();
-  if (!doc.SaveModified()) return false;
-  model_->OnDocumentClosed();
-  const bool opened = doc.OnOpenDocument(path);
-  AfterDocumentChange();
+  const bool opened = app_->OpenDocumentFile(path);
+  UpdateRecentFileMenu();
   return opened;
 }
 
@@ -472,12 +484,25 @@ void CMainWindow::WriteBook(const OutputSettings& output) {
   auto* window = dynamic_cast<QUNGlobalWinFunc*>(QUNGlobalInfos::m_gWindowFunc);
   QUNWallContext* project = model_->Document().GetProject();
   if (!window || !project) return;
-  const BookResult result = WriteCalculationBook(*project, output, *settings_, program_, *window);
-  if (result.setup == 1 && !result.errors.empty()) {
-    std::string text;
-    for (const auto& e : result.errors) text += e + "\n";
-    wxMessageBox(W(text), "Pylex", wxOK | wxICON_ERROR, this);
+  if (converter_->IsRunning()) {
+    wxMessageBox(W("上一份计算书正在转换为Word文档,请稍候再输出。"), "Pylex", wxOK | wxICON_INFORMATION, this);
+    return;
   }
+  // The books are written here, and their failures told there; LibreOffice's conversion runs on
+  // the converter's worker, whose failures are told when it is done.
+  BookResult result = WriteCalculationBook(*project, output, *settings_, program_, *window, false);
+  auto report = [this](const std::vector<std::string>& errors) {
+    if (errors.empty()) return;
+    std::string text;
+    for (const auto& e : errors) text += e + "\n";
+    wxMessageBox(W(text), "Pylex", wxOK | wxICON_ERROR, this);
+  };
+  if (result.pending.empty()) return;
+  SetStatusText(W("正在生成Word文档并更新目录,请稍候..."));
+  converter_->Start(std::move(result.pending), [this, report](const std::vector<std::string>& errors) {
+    SetStatusText(W(errors.empty() ? "Word文档已生成" : "Word文档生成失败"));
+    report(errors);
+  });
 }
 
 void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
@@ -533,10 +558,8 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
   CPylexDoc& doc = model_->Document();
   switch (e.GetId()) {
     case wxID_NEW:
-      if (!doc.SaveModified()) return;
-      model_->OnDocumentClosed();
-      doc.OnNewDocument();
-      break;
+      app_->OpenDocumentFile({});
+      return;
     case wxID_OPEN: {
       wxFileDialog dlg(this, W("选择幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.cwx|所有文件 (*.*)|*"),
                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
@@ -554,7 +577,10 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
         if (dlg.ShowModal() != wxID_OK) return;
         path = std::string(dlg.GetPath().utf8_str());
       }
-      doc.OnSaveDocument(path);
+      if (doc.OnSaveDocument(path)) {
+        app_->OnDocumentSaved();
+        UpdateRecentFileMenu();
+      }
       break;
     }
     case wxID_EXIT: Close(); return;
@@ -567,8 +593,9 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
     case Wx(kIdSettings): {
       model_->Quiesce();  // the drawing page's preview borrows the plotter's settings
       wxDialog* dlg = CreateSettingsDialog();
-      dlg->ShowModal();
+      const bool confirmed = dlg->ShowModal() == wxID_OK;
       dlg->Destroy();
+      if (confirmed) model_->View().CheckTemplates();  // the display template may have changed
       return;
     }
     case Wx(kCmdLibraryMerge): {

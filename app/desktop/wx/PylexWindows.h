@@ -3,8 +3,10 @@
 // tree pane shows a CXTreeModel, the property pane a CWPropList, the report view a CReportView,
 // the settings dialog the pages of CDlg_SysInfoSetting. Only the interface thread touches them;
 // the report worker reaches the view through events queued on the application.
+#include <pylexui/BookConverter.h>
 #include <pylexui/BookDialog.h>
 #include <pylexui/DataConsole.h>
+#include <pylexui/DocumentCommands.h>
 #include <pylexui/HelpPane.h>
 #include <pylexui/MainFrame.h>
 #include <pylexui/SettingsPages.h>
@@ -17,12 +19,16 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/gauge.h>
+#include <wx/hyperlink.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/statusbr.h>
 #include <wx/stattext.h>
 #include <wx/richtext/richtextctrl.h>
+#include <wx/richtext/richtextprint.h>
 #include <wx/splash.h>
+#include <wx/splitter.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
@@ -132,7 +138,7 @@ void AddOkCancel(wxWindow* dialog, wxSizer* sizer);
 void ShowPreview(wxRichTextCtrl& control, const StylePreview& preview);
 
 // Shows a report document in a rich text control (the report view and the result panes).
-void ShowReportDocument(wxRichTextCtrl& control, const ReportDocument& doc);
+void ShowReportDocument(wxRichTextCtrl& control, const ReportDocument& doc, const ReportLook& look = {});
 
 class CMainWindow : public CQUNPDockFrame {
  public:
@@ -161,7 +167,19 @@ class CMainWindow : public CQUNPDockFrame {
 
   std::function<bool()> openDrawingLibrary;
 
+  // The document commands and the recent files.
+  CMSDIWinApp& App() { return *app_; }
+  // The window as the program first shows it: maximised.
+  void ShowMaximised();
+
  private:
+  void InstallShellCommands();
+  void UpdateRecentFileMenu();
+  void OnShellCommand(wxCommandEvent& e);
+  std::unique_ptr<CMSDIWinApp> app_;
+  std::unique_ptr<wxRichTextPrinting> printing_;
+  int recentAt_ = 0;
+  wxMenuItem* recentSeparator_ = nullptr;
   void OnMenu(wxCommandEvent& e);
   void OnFrameCommand(wxCommandEvent& e);
   void OnClose(wxCloseEvent& e);
@@ -176,6 +194,32 @@ class CMainWindow : public CQUNPDockFrame {
   CWorkSpacePane* workspace_ = nullptr;
   CPropertiesPane* properties_ = nullptr;
   CPylexView* view_ = nullptr;
+  std::unique_ptr<CBookConverter> converter_;
+};
+
+inline constexpr const char* kAboutText = "幕墙设计计算\n玻璃、金属与石材幕墙的结构与热工验算及计算书输出";
+
+// The about box; its link (1041) opens the user guide.
+class CAboutDlg : public wxDialog {
+ public:
+  CAboutDlg(wxWindow* parent, const std::filesystem::path& programFolder);
+  wxHyperlinkCtrl* Link() { return link_; }
+
+ private:
+  wxHyperlinkCtrl* link_;
+};
+
+// The windows list: the main window's panes; the one chosen is shown and takes the focus.
+class CWindowsDialog : public wxDialog {
+ public:
+  explicit CWindowsDialog(CMainWindow* frame);
+  wxListBox* List() { return list_; }
+  void Activate(int index);
+
+ private:
+  CMainWindow* frame_;
+  wxListBox* list_;
+  std::vector<wxString> names_;
 };
 
 // The output settings dialog "输出设置对话框".
@@ -203,6 +247,7 @@ class CDataConsoleFrame : public wxFrame {
   wxTextCtrl* ExpandView() { return expand_; }
   wxTextCtrl* CommandView() { return command_; }
   wxRichTextCtrl* ResultView() { return result_; }
+  wxSplitterWindow* Columns() { return columns_; }
   void RunModal();
   void EndConsole();
 
@@ -211,6 +256,7 @@ class CDataConsoleFrame : public wxFrame {
   wxTextCtrl* expand_;
   wxTextCtrl* command_;
   wxRichTextCtrl* result_;
+  wxSplitterWindow* columns_;
   wxEventLoopBase* loop_ = nullptr;
 };
 

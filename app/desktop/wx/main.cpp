@@ -4,6 +4,7 @@
 #include <pylex/PylexApp.h>
 
 #include "PylexWindows.h"
+#include "Startup.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
@@ -80,26 +81,30 @@ class PylexDesktop : public wxApp {
   PylexDesktop(pylex::CPylexApp& app, std::vector<std::string> files) : app_(app), files_(std::move(files)) {}
   bool OnInit() override {
     wxInitAllImageHandlers();
+    pylex::UseChineseTexts();
     wxWeakRef<wxSplashScreen> splash = pylex::ShowSplash(0);
     app_.onStartupStep = [&splash](const std::string& step) {
       pylex::SetSplashStatus(splash, step);
       wxYield();
     };
+    // A message at start-up (a missing database, a damaged project named on the command line)
+    // is never hidden behind the splash.
     app_.Window().onMessage = [&splash](const std::string& text, unsigned type) {
-      if (splash) splash->Destroy();  // a message at start-up is never hidden behind the splash
+      pylex::CloseSplash(splash);
       return AskBox(text, type);
     };
     const bool started = app_.InitInstance();
     app_.onStartupStep = nullptr;
-    app_.Window().onMessage = AskBox;
     if (!started) {
-      if (splash) splash->Destroy();
+      app_.Window().onMessage = AskBox;
+      pylex::CloseSplash(splash);
       status = pylex::kExitFatal;
       return false;
     }
     started_ = true;
     pylex::CPylexDoc& doc = app_.Document();
     if (files_.empty() || !doc.OnOpenDocument(files_[0])) doc.OnNewDocument();
+    app_.Window().onMessage = AskBox;
     auto* frame = new pylex::CMainWindow(doc, &app_.GetSettings(), app_.GetFolders().program, app_.GetFolders().user);
     frame->openDrawingLibrary = [this] { return app_.OpenDrawingLibrary(); };
     // The kernel's status texts and progress reach the status bar (the kernel runs on this thread).
@@ -109,8 +114,8 @@ class PylexDesktop : public wxApp {
       if (on) wxBeginBusyCursor();
       else if (wxIsBusy()) wxEndBusyCursor();
     };
-    if (splash) splash->Destroy();  // gone before the main window shows
-    frame->Show();
+    pylex::CloseSplash(splash);  // gone before the main window shows
+    frame->ShowMaximised();
     SetTopWindow(frame);
     return true;
   }

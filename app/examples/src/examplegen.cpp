@@ -45,22 +45,28 @@ int main(int argc, char** argv) {
   text << in.rdbuf();
 
   int status = 0;
+  const fs::path temp = output.string() + ".tmp";
   try {
     const pylex::examples::KernelSession kernel(program);
     const auto project =
         pylex::examples::BuildProject(pylex::examples::ReadDescription(text.str(), description.string()));
     const std::string bytes = pylex::StoreProjectFile(*project, nullptr);
-    const fs::path temp = output.string() + ".tmp";
     fs::create_directories(output.parent_path());
     {
       std::ofstream out(temp, std::ios::binary | std::ios::trunc);
       out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      if (!out.flush()) throw std::runtime_error("cannot write " + temp.string());
+      out.close();  // a full disk may show only here
+      if (!out) throw std::runtime_error("cannot write " + temp.string());
     }
     fs::rename(temp, output);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "examplegen: %s\n", e.what());
     status = 1;
+  }
+  // A failed write leaves no temporary file behind.
+  if (status != 0) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
   }
   return status;
 }

@@ -5,6 +5,7 @@
 
 #include <pylexexamples/ExampleProject.h>
 #include <pylexui/ReportView.h>
+#include <pylex/Office.h>
 #include <pylex/ProjectDocument.h>
 
 #include <calccore/QUNRTFWriter.h>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <ctime>
 #include <thread>
 
@@ -249,8 +251,38 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
       // against s_cr,N² = 240² = 57600 mm² (edges 300 ≥ c_cr,N = 120), ψ_re,N = 0.5 + 80/200 = 0.9,
       // ψ_ec,N = 1/(1 + 2 × 57.8/240) = 0.675: N_Rd,c = 27434 × 2.25 × 0.9 × 0.675/3.0 = 12496 N
       // ≥ 7470 N.
-      EXPECT_NE(text.find("N_sd^g = 7470 N ≤ N_Rd,c = 12496 N", member), std::string::npos) << text;
+      EXPECT_NE(text.find("Nsd^g = 7470 N ≤ NRd,c = 12496 N", member), std::string::npos) << text;
       EXPECT_NE(text.find("锚栓构造要求满足", member), std::string::npos) << text;
+    }
+    if (name == "立柱计算示例3") {
+      // The two-bracket mullion in finite-element mode states its model: nodes with restraints,
+      // elements, spans, loads, every support's reaction and the one its connections take.
+      for (const char* row : {"0\t0.000\t有\t—\t—\t", "1\t3.700\t有\t有\t—\t", "2\t4.200\t有\t—\t—\t",
+                              "1\t1\t2\t0.500\t两端刚接\t", "跨 1\t0.000\t3.700\t3.700\t", "跨 2\t3.700\t4.200\t0.500\t",
+                              "风荷载 qwk\t水平\t1.397\tψw·γw = 1.40\t1.956\t"})
+        EXPECT_NE(text.find(row, member), std::string::npos) << row << "\n" << text;
+      // By hand: wk = βgz·μsl·μz·w0 = 1.73 × 1.09965 × 1.36 × 0.45 = 1.16427 kN/m² (μsl = 1.0 ×
+      // (1 - 0.2 × lg 5.04/1.4) + 0.2 on the mullion's 1.2 × 4.2 m), qw = 1.4 × 1.2 × 1.16427 = 1.95597;
+      // the earthquake (8 度, αmax 0.16, panels 0.5 kN/m² both sides) qEk = 5 × 0.16 × (0.5 × 1.2 +
+      // 0.5 × 1.2)/2 = 0.480 kN/m, qE = 0.5 × 1.3 × 0.480 = 0.312 kN/m; q = 1.95597 + 0.312 = 2.26797
+      // kN/m on spans 3.7 and 0.5 m. Three moments: MB = q(3.7³ + 0.5³)/(8 × 4.2) = 50.778q/33.6 =
+      // 1.51125q = 3.427 kN·m (the largest moment, at the main bracket; 2.956 by the wind alone);
+      // RA = 1.85q - MB/3.7 = 1.44155q = 3.269 (2.820); RC = 0.25q - MB/0.5 = -2.7725q = -6.288
+      // (-5.423; the back-span pulls back); RB = 4.2q - RA - RC = 5.53095q = 12.544 kN (10.818), more
+      // than the whole horizontal load 4.2q = 9.525 kN (8.215 by the wind alone). The largest shear is
+      // beside the main bracket on the back-span: V = -RC + 0.5q = 6.288 + 1.134 = 7.422 kN.
+      // The main bracket alone is held along the member and takes the panel weight
+      // 1.2 × 0.5 × 1.2 × 4.2 = 3.024 kN.
+      EXPECT_NE(text.find("最大弯矩设计值 M = 3.427 kN·m（位置 3.700 m）", member), std::string::npos) << text;
+      for (const char* row : {"水平地震作用 qEk\t水平\t0.480\tψE·γE = 0.65\t0.312\t", "q = qw + qE = 1.956 + 0.312 = 2.268 kN/m",
+                              "最大剪力设计值 V = 7.422 kN",
+                              "0\t0.000\t3.269\t0.000\t", "1\t3.700\t12.544\t3.024\t", "2\t4.200\t-6.288\t0.000\t"})
+        EXPECT_NE(text.find(row, member), std::string::npos) << row << "\n" << text;
+      EXPECT_NE(text.find("ΣR = 9.525 kN，等于立柱承受的水平荷载设计值 q·L = 2.268×4.200 = 9.525 kN", member), std::string::npos);
+      EXPECT_NE(text.find("有支座受反向反力", member), std::string::npos);
+      EXPECT_NE(text.find("连接计算取水平反力绝对值最大的支座（节点 1）：R = 12.544 kN", member), std::string::npos) << text;
+      EXPECT_NE(text.find("立柱计算模型简图", member), std::string::npos);
+      EXPECT_NE(ReadFile(tmp / name / books.begin()->first).find("{\\pict\\pngblip"), std::string::npos);
     }
     if (name.find("集中力") != std::string::npos) {
       EXPECT_NE(text.find("竖向集中力 Pk (kN)", member), std::string::npos) << text;
@@ -333,6 +365,97 @@ TEST_F(ExampleBooks, TheBookOfTheFirstMullionExampleIsTheGoldenOne) {
   // df = 5 × 1.2 × 3900⁴/(384 × 70000 × 4406970) = 11.72 mm ≤ min(3900/180, 20) = 20 mm.
   EXPECT_NE(text.find("= 68.69 N/mm2 ≤ f = 150 N/mm2（铝材强度表，GB 50429-2007），立柱强度满足要求"), std::string::npos);
   EXPECT_NE(text.find("df = 11.72 mm ≤ 20.00 mm，立柱挠度满足要求"), std::string::npos);
+}
+
+// A failed check stands out in the book as in the report view: each "不满足" of a project whose
+// mullion is overloaded is a bold run in the template's red.
+TEST_F(ExampleBooks, AFailedCheckIsPrintedRedAndBold) {
+  KernelSession kernel{kBin};
+  // The first mullion example under a basic wind pressure of 1.6 kN/m² instead of 0.45: by hand
+  // wk grows to about 1.6/0.45 × 0.976 = 3.47 kN/m², σ to about 3.47 × 58.4 + 1.6 = 204 N/mm²
+  // > f = 150 N/mm², so at least the strength check fails.
+  const std::string description =
+      Replaced(ReadFile(fs::path(LUMORA_EXAMPLES_DIR) / "立柱计算示例.txt"), "BaseWindPressure = 0.45", "BaseWindPressure = 1.6");
+  const fs::path project = tmp / "超载立柱.cwx";
+  WriteFile(project, pylex::StoreProjectFile(*BuildProject(ReadDescription(description, "超载立柱.txt")), nullptr));
+  const fs::path out = tmp / "超载";
+  fs::create_directories(out);
+  std::string output;
+  ASSERT_EQ(RunHeadless(kBin / "pylex", {"/p", project.string(), out.string() + "/"}, output), 0) << output;
+  std::string rtf;
+  for (const auto& e : fs::directory_iterator(out)) rtf = ReadFile(e.path());
+  EXPECT_NE(pylex::RtfToText(rtf).find("立柱强度不满足要求"), std::string::npos);
+  // The red of the shipped templates' colour table is its entry 2.
+  ASSERT_EQ(QUNRTFWriter::RedColourIndex(rtf), 2);
+  const std::string failed = QUNRTFWriter::EscapeText("不满足");
+  int runs = 0;
+  for (std::size_t at = rtf.find(failed); at != std::string::npos; at = rtf.find(failed, at + 1)) {
+    ++runs;
+    const std::size_t open = rtf.rfind('{', at);
+    ASSERT_NE(open, std::string::npos);
+    const std::string head = rtf.substr(open, at - open);
+    EXPECT_NE(head.find("\\cs20\\b\\cf2 "), std::string::npos) << head;
+    EXPECT_EQ(rtf.compare(at + failed.size(), 1, "}"), 0);  // the verdict alone is coloured
+  }
+  EXPECT_GE(runs, 1);
+}
+
+// The Word document of a shipped example: LibreOffice, through the program's converter, fills the
+// table of contents (numbered headings with their pages) and numbers the pages.
+TEST_F(ExampleBooks, TheWordDocumentOfAnExampleHasItsContentsAndPageNumbers) {
+  if (pylex::FindOffice().empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  const fs::path out = tmp / "word";
+  fs::create_directories(out);
+  std::string output;
+  ASSERT_EQ(RunHeadless(kBin / "pylex", {"/p", (kShipped / "立柱计算示例.cwx").string(), out.string() + "/"}, output), 0)
+      << output;
+  fs::path rtf;
+  for (const auto& e : fs::directory_iterator(out)) rtf = e.path();
+  const fs::path docx = fs::path(rtf).replace_extension(".docx");
+  std::string why;
+  const bool converted = pylex::ConvertToDocx(rtf, docx, &why);
+  if (!converted && why == pylex::kNeedUnoMessage) GTEST_SKIP() << why;
+  ASSERT_TRUE(converted) << why;
+  // The parts of the document, read back from the zip container with the system's Python.
+  auto part = [&](const std::string& pattern) {
+    std::string text;
+    RunHeadless("/usr/bin/python3",
+                {"-c",
+                 "import re,sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\nfor n in z.namelist():\n"
+                 " if re.fullmatch(sys.argv[2],n): sys.stdout.write(z.read(n).decode())",
+                 docx.string(), pattern},
+                text);
+    return text;
+  };
+  const std::string document = part("word/document.xml");
+  ASSERT_FALSE(document.empty());
+  // The placeholder the RTF carries is gone; the entries link to the headings, numbered 1, 1.1.
+  EXPECT_EQ(document.find("更新域以生成目录"), std::string::npos);
+  EXPECT_NE(document.find("TOC \\"), std::string::npos);
+  int entries = 0;
+  for (std::size_t at = document.find("w:anchor=\"__RefHeading"); at != std::string::npos;
+       at = document.find("w:anchor=\"__RefHeading", at + 1))
+    ++entries;
+  EXPECT_GE(entries, 4) << document.substr(0, 4000);
+  // The contents' text without its markup: numbered entries, each with its page.
+  const std::size_t from = document.find("Table of Contents"), to = document.find("</w:sdtContent>");
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
+  std::string contents;
+  bool inTag = false;
+  for (std::size_t i = from; i < to; ++i) {
+    if (document[i] == '<') inTag = true;
+    if (!inTag) contents += document[i];
+    if (document[i] == '>') inTag = false;
+    if (document.compare(i, 7, "<w:tab/") == 0 || document.compare(i, 6, "</w:p>") == 0) contents += '|';
+  }
+  for (const std::string entry : {"1 计算依据及说明|", "|1.1 工程概况|", "|2 荷载计算|", "|4 立柱计算|", "|4.3 立柱强度验算|"}) {
+    const std::size_t at = contents.find(entry);
+    ASSERT_NE(at, std::string::npos) << entry << "\n" << contents;
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(contents[at + entry.size()]))) << entry << " has no page";
+  }
+  // The footer holds the page field; the header names the project.
+  EXPECT_NE(part("word/footer[0-9]*\\.xml").find("PAGE"), std::string::npos);
+  EXPECT_NE(part("word/header[0-9]*\\.xml").find("北京某办公楼幕墙工程"), std::string::npos);
 }
 
 }  // namespace

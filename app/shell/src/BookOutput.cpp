@@ -13,6 +13,9 @@
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
 #include <sketchlib/XPlot.h>
+#include <winapi/Folders.h>
+
+#include <algorithm>
 
 namespace pylex {
 
@@ -35,10 +38,21 @@ OutputSettings LoadOutputSettings(const Settings& settings, const fs::path& proj
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     return s;
   };
-  const std::string def =
-      trimmed(projectFile.empty() ? programFolder.string() : GetFolderOfPath(projectFile.string()));
+  // Books belong to the user: beside a project the user keeps, otherwise (a new project, a shipped
+  // example opened from the program folder) in the user's home folder, never among the program's
+  // files.
+  auto programs = [&](const std::string& folder) {
+    std::error_code ec;
+    const fs::path program = fs::weakly_canonical(programFolder, ec);
+    const fs::path f = fs::weakly_canonical(folder, ec);
+    if (programFolder.empty() || program.empty()) return false;
+    const auto [p, _] = std::mismatch(program.begin(), program.end(), f.begin(), f.end());
+    return p == program.end();
+  };
+  std::string def = projectFile.empty() ? std::string() : trimmed(GetFolderOfPath(projectFile.string()));
+  if (def.empty() || programs(def)) def = trimmed(winapi::homeFolder().string());
   const std::string last = trimmed(settings.getString(kOutputSection, key::kLastOutFilePath, def));
-  o.folder = (FolderExists(last) ? last : def) + "/";
+  o.folder = (FolderExists(last) && !programs(last) ? last : def) + "/";
   return o;
 }
 
@@ -63,14 +77,16 @@ struct EmfOut {
 }  // namespace
 
 BookResult WriteCalculationBook(QUNWallContext& project, const OutputSettings& output, const Settings& settings,
-                                const fs::path& programFolder, QUNGlobalWinFunc& window) {
+                                const fs::path& programFolder, QUNGlobalWinFunc& window, bool convert) {
   BookResult result;
   QUNRTFWriter writer;
   writer.SetFullOut(output.outputControl == 0 ? 1 : 0);
   writer.SetDocType(output.docType == 1 ? OUTDOC_DOC : OUTDOC_RTF);
   writer.SetOutStyle(static_cast<std::uint32_t>(output.outputChoice));
   writer.SetOutFile(output.folder);
-  writer.SetBRefreshDir(output.refreshToc);
+  // The contents are refreshed by the conversion below, never inside the kernel's writer, so that
+  // an interactive caller can run it off the interface thread.
+  writer.SetBRefreshDir(0);
   QUNRTFWriter::CheckPointList checks;
   for (QUNWallCheck* c : output.checkPoints) checks.append(c);
   writer.SetCheckPointArray(checks);
@@ -91,24 +107,32 @@ BookResult WriteCalculationBook(QUNWallContext& project, const OutputSettings& o
       books = calccore::WriteBook(project, writer);
     } catch (const std::exception& e) {
       result.errors.push_back(std::string("计算书输出失败: ") + e.what());
+      ShowMessage(result.errors.back(), kMbIconError);
     }
     window.WaitCursor(false);
   }
   for (const calccore::BookResult& b : books) {
     if (b.written) result.books.emplace_back(b.path);
-    else if (!b.cancelled) result.errors.push_back(b.error.empty() ? "计算书未能写出: " + b.path : b.error);
+    else if (!b.cancelled) result.errors.push_back(b.error.empty() ? "计算书未能写出: " + b.path : b.error);  // told by the writer
   }
-  if (output.docType == 1) {
-    for (const fs::path& p : result.books) {
-      std::string why;
-      if (!ConvertToDocx(p, fs::path(p).replace_extension(".docx"), &why)) {
-        result.errors.push_back(why);
-        ShowMessage(why, kMbIconExclamation);
-        break;
-      }
+  if (output.docType == 1 || output.refreshToc != 0)
+    for (const fs::path& p : result.books) result.pending.push_back({p, fs::path(p).replace_extension(".docx")});
+  if (convert) {
+    for (const std::string& why : ConvertBooks(result.pending)) {
+      result.errors.push_back(why);
+      ShowMessage(why, kMbIconExclamation);
     }
+    result.pending.clear();
   }
   return result;
+}
+
+std::vector<std::string> ConvertBooks(const std::vector<BookConversion>& conversions) {
+  for (const BookConversion& c : conversions) {
+    std::string why;
+    if (!ConvertToDocx(c.rtf, c.docx, &why)) return {why};
+  }
+  return {};
 }
 
 }  // namespace pylex

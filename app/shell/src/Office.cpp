@@ -4,6 +4,7 @@
 #include <winapi/Process.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -27,6 +28,22 @@ fs::path FindOffice() {
   return {};
 }
 
+fs::path FindBookConverter() {
+  // Beside this library in the program folder, wherever the running program lives.
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&FindBookConverter), &info) == 0 || !info.dli_fname) return {};
+  std::error_code ec;
+  const fs::path script = fs::absolute(fs::path(info.dli_fname), ec).parent_path() / "Support" / "bookconvert.py";
+  return fs::is_regular_file(script, ec) ? script : fs::path();
+}
+
+fs::path FindUnoPython() {
+  // Debian's python3-uno belongs to the system's interpreter, not to one earlier on the PATH.
+  for (const char* p : {"/usr/bin/python3", "/usr/local/bin/python3"})
+    if (::access(p, X_OK) == 0) return p;
+  return {};
+}
+
 bool IsOpenInOffice(const fs::path& document) {
   std::error_code ec;
   return fs::exists(document.parent_path() / (".~lock." + document.filename().string() + "#"), ec);
@@ -44,13 +61,23 @@ bool ConvertToDocx(const fs::path& rtf, const fs::path& docx, std::string* error
   fs::path work = fs::temp_directory_path(ec) / ("pylex-docx-" + std::to_string(::getpid()));
   fs::remove_all(work, ec);
   if (!fs::create_directories(work, ec)) return fail("不能创建临时目录 " + work.string());
+  const fs::path script = FindBookConverter();
+  const fs::path python = FindUnoPython();
+  if (script.empty() || python.empty()) {
+    fs::remove_all(work, ec);
+    return fail(kNeedUnoMessage);
+  }
   std::string why;
   // A private profile folder, so a running LibreOffice of the user is neither needed nor used.
-  const int rc = winapi::runProgram(office,
-                                    {"-env:UserInstallation=file://" + (work / "profile").string(), "--headless",
-                                     "--convert-to", "docx", "--outdir", work.string(), rtf.string()},
-                                    &why);
+  // The converter updates the contents and the page fields before it saves.
   const fs::path made = work / (rtf.stem().string() + ".docx");
+  const int rc = winapi::runProgram(python, {script.string(), office.string(), rtf.string(), made.string(),
+                                             (work / "profile").string()},
+                                    &why);
+  if (rc == 3) {
+    fs::remove_all(work, ec);
+    return fail(kNeedUnoMessage);
+  }
   bool ok = rc == 0 && fs::is_regular_file(made, ec);
   if (ok) {
     fs::rename(made, docx, ec);

@@ -267,8 +267,10 @@ bool CPylexDoc::SaveModified() {
   const int answer = ShowMessage(text, kMbYesNoCancel | kMbIconExclamation);
   if (answer == kIdCancel) return false;
   if (answer != kIdYes) return true;
-  if (path_.empty()) return Fail("工程尚未命名,请先另存为工程文件");
-  return OnSaveDocument(path_);
+  if (!path_.empty()) return OnSaveDocument(path_);
+  const fs::path chosen = askSaveAsPath ? askSaveAsPath() : fs::path();
+  if (chosen.empty()) return false;  // the save was cancelled: so is what asked for it
+  return OnSaveDocument(chosen);
 }
 
 }  // namespace pylex

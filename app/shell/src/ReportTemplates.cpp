@@ -309,7 +309,7 @@ int SetupReportTemplates(QUNRTFWriter& writer, const Settings& settings, const f
   writer.SetStyleSubItemC(settings.sys(kSubItemStyle, "heading 2"));
   writer.SetStyleTextC(settings.sys(kTextStyle, "Normal"));
   writer.SetStyleCalCheck(settings.sys(kCheckPointStyle, "heading 3"));
-  writer.SetCompanyName(settings.sys(kCompanyName, "XXX装饰工程公司"));
+  writer.SetCompanyName(settings.sys(kCompanyName, ""));
   writer.SetStyleCalItem(settings.sys(kItemStyleSimple, "heading 1"));
   writer.SetStyleSubItem(settings.sys(kSubItemStyleSimple, "heading 2"));
   writer.SetStyleText(settings.sys(kTextStyleSimple, "Normal"));

@@ -45,7 +45,22 @@ TEST_F(Books, OutputSettingsOfferAnExistingFolder) {
   fs::create_directories(tmp / "projects");
   const OutputSettings first = LoadOutputSettings(settings, tmp / "projects" / "a.cwx", program);
   EXPECT_EQ(first.folder, (tmp / "projects").string() + "/");
-  EXPECT_EQ(LoadOutputSettings(settings, {}, program).folder, program.string() + "/");
+  // A new project's books, and a shipped example's, go to the user's home folder, never among the
+  // program's files; nor does a folder stored from an earlier session in there come back.
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  ::setenv("HOME", (tmp / "home").c_str(), 1);
+  const std::string home = (tmp / "home").string() + "/";
+  fs::create_directories(program / "示例");
+  EXPECT_EQ(LoadOutputSettings(settings, {}, program).folder, home);
+  EXPECT_EQ(LoadOutputSettings(settings, program / "示例" / "立柱计算示例.cwx", program).folder, home);
+  EXPECT_EQ(LoadOutputSettings(settings, tmp / "prog" / "." / "示例" / "x.cwx", program).folder, home);
+  OutputSettings inProgram = first;
+  inProgram.folder = (program / "示例").string() + "/";
+  SaveOutputSettings(settings, inProgram);
+  EXPECT_EQ(LoadOutputSettings(settings, tmp / "projects" / "a.cwx", program).folder, first.folder);
+  EXPECT_EQ(LoadOutputSettings(settings, {}, program).folder, home);
+  ::setenv("HOME", savedHome.c_str(), 1);
   OutputSettings chosen = first;
   chosen.docType = 1;
   chosen.outputChoice = 2;
@@ -100,6 +115,21 @@ TEST_F(Books, TemplateProblemsAndMissingOfficeAreReported) {
   EXPECT_FALSE(r.ok());
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_EQ(r.errors[0], kNeedOfficeMessage);
+}
+
+// A folder that cannot take the book (here a file stands where the folder should be, which holds
+// for every user) is reported once, not again by whoever asked for the book.
+TEST_F(Books, AFolderThatCannotTakeTheBookIsReportedOnce) {
+  std::ofstream(tmp / "file") << "x";
+  OutputSettings out;
+  out.folder = (tmp / "file" / "books").string() + "/";
+  out.checkPoints = {AllCheckPoints(project)[0]};
+  const std::size_t before = caught.shown.size();
+  const BookResult r = WriteCalculationBook(project, out, settings, program, caught.window);
+  EXPECT_TRUE(r.books.empty());
+  ASSERT_EQ(r.errors.size(), 1u);
+  ASSERT_EQ(caught.shown.size(), before + 1);
+  EXPECT_EQ(caught.shown.back(), r.errors[0]);
 }
 
 TEST_F(Books, WordDocumentsAreConvertedByLibreOffice) {

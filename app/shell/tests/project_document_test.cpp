@@ -219,6 +219,29 @@ TEST_F(Documents, SaveModifiedAsksOnlyForAModifiedProject) {
   EXPECT_TRUE(doc.SaveModified());
   EXPECT_FALSE(doc.IsModified());
 
+  // "Yes" on a project that has no file yet asks where to save it: cancelled, nothing is
+  // saved and the caller stops; given a file, the project is saved there.
+  CPylexDoc untitled;
+  MakeProject(untitled, "Q");
+  untitled.SetModifiedFlag(true);
+  int asked = 0;
+  std::filesystem::path where;
+  untitled.askSaveAsPath = [&] {
+    ++asked;
+    return where;
+  };
+  EXPECT_FALSE(untitled.SaveModified());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(untitled.IsModified());
+  where = tmp / "untitled.cwx";
+  EXPECT_TRUE(untitled.SaveModified());
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(untitled.IsModified());
+  EXPECT_EQ(untitled.GetPathName(), where);
+  CPylexDoc saved;
+  ASSERT_TRUE(saved.OnOpenDocument(where));
+  EXPECT_EQ(saved.GetProject()->GetName(), "Q");
+
   // A document that never had a project saves one named "[工程名称]".
   CPylexDoc empty;
   ASSERT_TRUE(empty.OnSaveDocument(tmp / "empty.cwx"));

@@ -90,7 +90,7 @@ TEST(TemplateStyles, SetupFromTheSettings) {
 
   QUNRTFWriter single;
   ASSERT_EQ(SetupReportTemplates(single, settings, program), 1);
-  EXPECT_EQ(single.GetCompanyName(), "XXX装饰工程公司");
+  EXPECT_EQ(single.GetCompanyName(), "");  // no company is made up: the title line is the user's
   EXPECT_EQ(fs::path(single.GetFileTemplate2()).filename(), "PylexTemplate2.RTF");
   EXPECT_EQ(single.GetStyleCalItem().rfind("\\s1", 0), 0u);
   EXPECT_EQ(single.GetStyleText().back(), ' ');

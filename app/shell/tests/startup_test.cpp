@@ -92,7 +92,7 @@ TEST_F(Program, FirstStartFillsTheUserFolderAndPrintsABook) {
   EXPECT_EQ(rtf.back(), '}');
   EXPECT_NE(rtf.find(QUNRTFWriter::EscapeText("东方大厦")), std::string::npos);
   EXPECT_NE(rtf.find(QUNRTFWriter::EscapeText("计算点1")), std::string::npos);
-  EXPECT_NE(rtf.find(QUNRTFWriter::EscapeText("XXX装饰工程公司")), std::string::npos);
+  EXPECT_EQ(rtf.find(QUNRTFWriter::EscapeText("XXX装饰工程公司")), std::string::npos);
   EXPECT_EQ(rtf.find("[%"), std::string::npos);
 
   // OUT naming a file takes the book; OUT naming a folder takes it under its own name.

@@ -105,6 +105,11 @@ class QUNArchMemberBase : public QUNDesignObject<Derived> {
   using Profile = ProfileClass;                                                         \
   explicit Class(QUNWallCheck* check) : QUNArchMemberBase(check) { Construct(); }       \
   explicit Class(Class* other) : QUNArchMemberBase(other) { CopyFields(*other); }       \
+  /* Takes the other's values and loads; keeps its own place, profile and steps. */     \
+  Class& operator=(const Class& other) {                                                \
+    this->AssignFields(other);                                                          \
+    return *this;                                                                       \
+  }                                                                                     \
   ~Class() override { m_loads.Clear(); }                                                \
   static CbObject* CreateMyObject(CbObject* parent) {                                   \
     QUNWallCheck* c = QUNWallCheck::Cast(parent);                                       \

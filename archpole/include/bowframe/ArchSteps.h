@@ -19,6 +19,8 @@ class QUNSingleSlopeInfo;
    public:                                                                                          \
     Family(Owner* owner, Enum calcType);                                                            \
     explicit Family(Family* other) : QUNResultGenerator(other), m_nCalcType(other->m_nCalcType) {} \
+    Family(const Family& other) = default;                                                          \
+    Family& operator=(const Family& other) = default;                                               \
     Enum GetCalcType() const { return m_nCalcType; }                                                \
     int GetCalcIndex() const override { return m_nCalcType; }                                       \
     int GetMaxCalCount() const override { return Count; }                                           \
@@ -41,6 +43,8 @@ class QUNSingleSlopeInfo;
    public:                                                         \
     explicit Class(Owner* owner) : Family(owner, CalcType) {}      \
     explicit Class(Class* other) : Family(other) {}                \
+    Class(const Class& other) = default;                           \
+    Class& operator=(const Class& other) = default;                \
     ~Class() override = default;                                   \
     int Solve() override { return DoMySolve(Symbol); }             \
                                                                    \

@@ -204,6 +204,12 @@ QUNWinDivideInfo::QUNWinDivideInfo() {
   m_McfgInfo.append(Row({1}));
 }
 
+QUNWinHDivInfo::QUNWinHDivInfo() {
+  m_McInfo = Row({1, 1, 1, 1});
+  m_McfgInfo.append(Row({1}));
+  m_McfgInfo.append(Row({1}));
+}
+
 QUNWinDivideInfo& QUNWinDivideInfo::operator=(const QUNWinDivideInfo& other) {
   if (this != &other) {
     m_nVersion = other.m_nVersion;

@@ -1,3 +1,5 @@
+#include <calccore/Book.h>
+#include <calccore/MemberModelSketch.h>
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNLoadInfo.h>
@@ -277,6 +279,19 @@ void QUNPole::SetPoleDivInfo(const QUNPoleDivInfo& model) {
   m_PoleDivInfo = model;
   ModelChanged();
 }
+
+namespace {
+// In finite-element mode the mullion's book shows the sketch of its member model.
+std::string PoleModelPicture(QUNInfoBase& object, std::string& caption) {
+  caption.clear();
+  auto* pole = dynamic_cast<QUNPole*>(&object);
+  if (!pole || pole->GetCalcMode() != 1) return {};
+  std::string picture = calccore::MullionModelSketch(pole->GetPoleDivInfo().GetContext(), "水平荷载 q");
+  if (!picture.empty()) caption = "立柱计算模型简图（节点编号与高度、支座、单元连接、水平荷载）";
+  return picture;
+}
+const bool kPoleModelPicture = calccore::RegisterBookPicture(PoleModelPicture);
+}  // namespace
 
 void QUNPole::SetCalcMode(int mode) {
   SetField(&QUNPole::m_nCalcMode, mode);

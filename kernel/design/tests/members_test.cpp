@@ -474,6 +474,27 @@ TEST_F(Members, PanelDivisionPublishesAndStreams) {
   EXPECT_EQ(back.GetMCString(), "左宽:1.2m,右宽:1.5m,高:3.6m");
 }
 
+TEST(WindowHorizontalDivision, KeepsItsValuesAndCopiesThem) {
+  QUNWinHDivInfo d;
+  EXPECT_EQ(d.GetVersion(), 1);
+  EXPECT_EQ(d.GetMcInfo().length(), 4);
+  EXPECT_EQ(QUNWinDivideInfo::GetADArrayString(d.GetMcfgInfo()), "[[1],[1]]");
+  QUNDoubleArray mc;
+  for (double v : {0.9, 0.0, 0.9, 2.4}) mc.append(v);
+  QUNADoubleArray rows;
+  rows.append(mc);
+  d.SetMcInfo(mc);
+  d.SetMcfgInfo(rows);
+  QUNWinHDivInfo copy(d), fromPointer(&d), assigned;
+  assigned = d;
+  d.SetMcInfo(QUNDoubleArray());  // the copies keep their own arrays
+  for (const QUNWinHDivInfo* c : {&copy, &fromPointer, &assigned}) {
+    EXPECT_EQ(c->GetMcInfo().length(), 4);
+    EXPECT_DOUBLE_EQ(c->GetMcInfo()[3], 2.4);
+    EXPECT_EQ(QUNWinDivideInfo::GetADArrayString(c->GetMcfgInfo()), "[[0.9,0,0.9,2.4]]");
+  }
+}
+
 TEST_F(Members, EndMemberWeldAndStabilityFactorPublishAndStream) {
   StatementLog log;
   auto* link = new QUNLinkPole(check);

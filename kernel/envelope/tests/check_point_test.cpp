@@ -63,15 +63,18 @@ TEST_F(FramedWallCheckPoint, LoadsReachTheGlassPane) {
   glass->SetGlassStructure(1);
   EXPECT_DOUBLE_EQ(load->GetBaseWeight(), 25.6 * 12 * 0.001);
 
+  // The pane, loaded directly, takes μs = -(1.0 + 0.2) without area reduction: wk = 1.69 × 1.2 ×
+  // 1.50 × 0.55 = 1.673, q = 1.4 × 1.6731 + 0.65 × 0.1229 = 2.422 kN/m² (the worked example of
+  // data/tests/envelope_templates_test.cpp): σ1 = 35.03 ≤ 84, df = 26.24 > 25 mm.
   const std::string loads = Listing(load);
-  EXPECT_NE(loads.find("= 2.262 kN/m^2"), std::string::npos) << loads;
-  EXPECT_NEAR(load->GetCurrentShapeCoefN(), -1.1180, 5e-5);
+  EXPECT_NE(loads.find("= 2.422 kN/m^2"), std::string::npos) << loads;
+  EXPECT_NEAR(load->GetCurrentShapeCoefN(), -1.2, 1e-12);
   const std::string pane = Listing(glass);
-  EXPECT_NE(pane.find("= 33.27 N/mm^2 ≤ f_g = 84 N/mm^2"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("= 35.03 N/mm^2 ≤ f_g = 84 N/mm^2"), std::string::npos) << pane;
   EXPECT_EQ(glass->GetCalStrengthOK(), "满足");
-  EXPECT_EQ(glass->GetCalDispOK(), "满足");
-  EXPECT_NEAR(glass->GetCalDisplacement(), 24.72, 5e-3);
-  EXPECT_NEAR(glass->GetCalStrength(1), 33.27, 5e-3);
+  EXPECT_EQ(glass->GetCalDispOK(), "不满足");
+  EXPECT_NEAR(glass->GetCalDisplacement(), 26.24, 5e-3);
+  EXPECT_NEAR(glass->GetCalStrength(1), 35.03, 5e-3);
 
   // Float glass fails its strength: the verdict follows the next calculation.
   glass->SetGlassTypeOfOuter("浮法玻璃");

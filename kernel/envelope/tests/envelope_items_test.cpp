@@ -109,6 +109,45 @@ TEST_F(EnvelopeItems, PreCalculationPublishingAndSetters) {
   EXPECT_EQ(noise->GetGlassAntiNoiseParam(), "35.2dB");
 }
 
+TEST_F(EnvelopeItems, WaterTightnessCopiesTakeValuesNotPlaces) {
+  auto* seal = new QUNWaterSealInfo(check);
+  auto* window = new QUNWatertightOfWindow(check);
+  seal->SetName("水密一");
+  seal->SetElevation(48.0);
+  seal->SetRatioC(1.5);
+  window->SetElevation(36.0);
+  window->SetWindLevel(4);
+  window->SetRegionType(2);
+  const int objects = check->GetQUNInfoBaseCount();
+
+  // A plain copy has the values and belongs to no check point, so it publishes nothing.
+  StatementLog log;
+  QUNWaterSealInfo sealCopy(*seal);
+  QUNWatertightOfWindow windowCopy(*window);
+  sealCopy.SetRatioC(1.6);
+  EXPECT_TRUE(log.Of(check).empty());
+  EXPECT_EQ(sealCopy.GetQUNWallCheck(), nullptr);
+  EXPECT_EQ(sealCopy.GetName(), "水密一");
+  EXPECT_EQ(sealCopy.GetElevation(), 48.0);
+  EXPECT_EQ(windowCopy.GetWindLevel(), 4);
+  EXPECT_EQ(windowCopy.GetRegionType(), 2);
+  EXPECT_EQ(windowCopy.GetElevation(), 36.0);
+
+  // Assignment between objects of one check point: the values move, the objects stay where
+  // they are with their own steps, and the source is unchanged.
+  auto* other = new QUNWaterSealInfo(check);
+  *other = *seal;
+  EXPECT_EQ(other->GetQUNWallCheck(), check);
+  EXPECT_EQ(other->GetElevation(), 48.0);
+  EXPECT_EQ(other->GetRatioC(), 1.5);
+  EXPECT_EQ(other->GetResultGeneratorCount(), 1);
+  EXPECT_EQ(seal->GetResultGeneratorCount(), 1);
+  EXPECT_EQ(check->GetQUNInfoBaseCount(), objects + 1);
+  *seal = sealCopy;  // from a copy that lives outside the project
+  EXPECT_EQ(seal->GetRatioC(), 1.6);
+  EXPECT_EQ(seal->GetQUNWallCheck(), check);
+}
+
 TEST_F(EnvelopeItems, ChoiceListsAreFilledOnceEach) {
   QUNStringArray list;
   EXPECT_EQ(QUNWatertightOfWindow::GetWindLevelStringArray(list), 9);

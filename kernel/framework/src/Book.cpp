@@ -151,12 +151,15 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
   QUNRTFWriter writer(settings);
   writer.UseTemplateStyles(templateText);
   // Names typed by the user go into the document literally, whatever characters they hold; one
-  // pass, so a name that looks like a placeholder is not filled in again.
+  // pass, so a name that looks like a placeholder is not filled in again. The date is the
+  // caller's writer's: the copy above is a plain writer and would lose an override of it.
   templateText = FillPlaceholders(templateText, {{"[%PROJECTNAME%]", project.GetName()},
                                                  {"[%WALLDESCRIPTION%]", frame.wallDescription},
                                                  {"[%CHECKPOINT%]", frame.checkPoint},
                                                  {"[%COMPANYNAME%]", writer.GetCompanyName()},
-                                                 {"[%DATETIME%]", writer.GetDateString()}});
+                                                 // Asked of the caller's writer: the copy above
+                                                 // would lose a subclass's own date.
+                                                 {"[%DATETIME%]", settings.GetDateString()}});
 
   std::ostringstream out;
   out << TemplateFrame(templateText) << "\n";
@@ -219,13 +222,35 @@ std::string StructName(const QUNWallCheck& check) {
 
 }  // namespace
 
+namespace {
+std::vector<BookPictureMaker>& PictureMakers() {
+  static std::vector<BookPictureMaker> makers;
+  return makers;
+}
+}  // namespace
+
+bool RegisterBookPicture(BookPictureMaker maker) {
+  if (maker && std::find(PictureMakers().begin(), PictureMakers().end(), maker) == PictureMakers().end())
+    PictureMakers().push_back(maker);
+  return true;
+}
+
+std::string BookPicture(QUNInfoBase& object, std::string& caption) {
+  for (BookPictureMaker maker : PictureMakers()) {
+    std::string picture = maker(object, caption);
+    if (!picture.empty()) return picture;
+  }
+  caption.clear();
+  return {};
+}
+
 void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,
-                     std::ostream& out) {
+                     std::ostream& out, const std::string& failed) {
   QUNStringArray texts(0, 8);
   QUNIntArray kinds(0, 8);
   QUNRTFWriter::ParseSegments(text, true, texts, kinds);
   std::string rtf;
-  QUNRTFWriter::RenderSegments(texts, kinds, style, font, true, true, rtf);
+  QUNRTFWriter::RenderSegments(texts, kinds, style, font, true, true, rtf, failed);
   out << rtf;
   out.flush();
 }
@@ -292,9 +317,10 @@ void WriteGroup(QUNRTFWriter& writer, const std::vector<QUNInfoBase*>& objects, 
       // The step's own caption is the nearest caption before its lines.
       int q = p - 1;
       while (q > 0 && r.indices[q] >= 0) --q;
-      WriteProjectRTF(Trim(r.texts[q]), writer.GetStyleCalCheck(), writer.GetFontCalCheck(), out);
+      WriteProjectRTF(Trim(r.texts[q]), writer.GetStyleCalCheck(), writer.GetFontCalCheck(), out,
+                      writer.GetStyleFailed());
       for (; p < r.indices.length() && r.indices[p] == j; ++p)
-        WriteProjectRTF(r.texts[p], writer.GetStyleTextC(), writer.GetFontTextC(), out);
+        WriteProjectRTF(r.texts[p], writer.GetStyleTextC(), writer.GetFontTextC(), out, writer.GetStyleFailed());
     }
   }
 }

@@ -1,4 +1,5 @@
 #include "calccore/QUNInfoBase.h"
+#include "calccore/Book.h"
 
 #include "calccore/QUNDrawingBase.h"
 #include "calccore/QUNProfileBase.h"
@@ -76,6 +77,10 @@ QUNInfoBase::QUNInfoBase(QUNInfoBase* other) : QUNWallContextObject(other) {
       other->UnlinkProfile(slot, p);
       LinkProfile(slot, p, false);
     }
+}
+
+void QUNInfoBase::AssignInfoBase(const QUNInfoBase& other) {
+  if (this != &other) Fields().CopyAll(*this, other);
 }
 
 QUNInfoBase::~QUNInfoBase() {
@@ -333,6 +338,12 @@ void QUNInfoBase::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
   const bool c2 = writer.GetOutStyle() == 2;
   QUNWallContext::WriteRTF(GetCalcTitle(), c2 ? writer.GetStyleCalItemC2() : writer.GetStyleCalItem(),
                            c2 ? writer.GetFontCalItemC2() : writer.GetFontCalItem(), out);
+  std::string caption;
+  if (const std::string picture = calccore::BookPicture(*this, caption); !picture.empty()) {
+    out << "\n\\par \\pard\\plain \\qc " << picture << "\n";
+    QUNWallContext::WriteRTF(caption, c2 ? writer.GetStyleTextC2() : writer.GetStyleText(),
+                             c2 ? writer.GetFontTextC2() : writer.GetFontText(), out);
+  }
   // A caption is an entry whose index is -1 (the listing marks them so); each is followed by its
   // own result lines, however many a step gave. Only a listing without indices falls back on
   // alternating positions.
@@ -347,8 +358,8 @@ void QUNInfoBase::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
       QUNWallContext::WriteRTF(t, c2 ? writer.GetStyleSubItemC2() : writer.GetStyleSubItem(),
                                c2 ? writer.GetFontSubItemC2() : writer.GetFontSubItem(), out);
     } else {
-      QUNWallContext::WriteRTF(texts[i], c2 ? writer.GetStyleTextC2() : writer.GetStyleText(),
-                               c2 ? writer.GetFontTextC2() : writer.GetFontText(), out);
+      calccore::WriteProjectRTF(texts[i], c2 ? writer.GetStyleTextC2() : writer.GetStyleText(),
+                                c2 ? writer.GetFontTextC2() : writer.GetFontText(), out, writer.GetStyleFailed());
     }
   }
 }

@@ -69,7 +69,7 @@ QUNRTFWriter::QUNRTFWriter()
       m_FileTemplate1("PylexTemplate1.rtf"),
       m_DocType(OUTDOC_DOC),
       m_DisplayTemplate("PylexTemplate.rtf"),
-      m_CompanyName("XXX装饰工程公司"),
+      m_CompanyName(""),
       m_CheckOK(1),
       m_BDisplay(false),
       m_CheckPointArray(0, 8),
@@ -82,7 +82,8 @@ QUNRTFWriter::QUNRTFWriter()
       m_StyleTextC2("Normal"),
       m_StyleProjectC2("heading 1"),
       m_FontProjectC2("\\f23 "),
-      m_BRefreshDir(1) {}
+      m_BRefreshDir(1),
+      m_StyleFailed("Failed Check") {}
 
 QUNRTFWriter::QUNRTFWriter(const QUNRTFWriter& other) = default;
 QUNRTFWriter::QUNRTFWriter(const QUNRTFWriter* other) : QUNRTFWriter(*other) {}
@@ -190,7 +191,22 @@ std::string QUNRTFWriter::GetNewOutFile(const std::string& name) {
 namespace {
 
 // The characters a "\\" makes literal; before any other character a backslash is itself.
-bool Escapable(char c) { return c == '\\' || c == '^' || c == '|' || c == '\r' || c == '\n'; }
+bool Escapable(char c) { return c == '\\' || c == '^' || c == '_' || c == '|' || c == '\r' || c == '\n'; }
+
+bool IsSubscriptChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The end of a group "(…)" that opens at |i|, after its closing parenthesis; the text's end when
+// it never closes.
+std::size_t GroupEnd(std::string_view text, std::size_t i) {
+  int depth = 0;
+  for (std::size_t j = i; j < text.size(); ++j) {
+    if (text[j] == '(') ++depth;
+    if (text[j] == ')' && --depth == 0) return j + 1;
+  }
+  return text.size();
+}
 
 // Where a line of the result text ends: the first CR or LF that no "\" escapes.
 std::size_t LineEnd(std::string_view text, std::size_t from) {
@@ -251,6 +267,18 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
   int kind = kParagraph;
   std::size_t i = 0;
   bool lineStart = true;
+  // A superscript or subscript run that ends at |end|; when the line ends with it, no empty run
+  // follows it.
+  const auto storeIndex = [&](std::string& run, int runKind, std::size_t end) {
+    Store(run, runKind, texts, kinds);
+    i = end;
+    if (i < text.size() && (text[i] == '\r' || text[i] == '\n')) {
+      segment.clear();
+      kind = kParagraph;
+      i = SkipLineEnd(text, i);
+      lineStart = true;
+    }
+  };
   while (i < text.size()) {
     if (lineStart) {
       lineStart = false;
@@ -286,9 +314,29 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
       continue;
     }
     // The first character of a text is never special.
-    if (c != '^' || i == 0) {
+    const bool subscript = c == '_' && i > 0 && i + 1 < text.size() &&
+                           (IsSubscriptChar(text[i + 1]) || text[i + 1] == '(');
+    if ((c != '^' && !subscript) || i == 0) {
       segment += c;
       ++i;
+      continue;
+    }
+    if (subscript) {
+      // "β_gz", "t_1^3": the letters and digits after "_"; "d_(f,lim)": the group, written
+      // without its parentheses.
+      Store(segment, kind, texts, kinds);
+      kind = kRun;
+      std::size_t j = i + 1;
+      std::string sub;
+      if (text[j] == '(') {
+        j = GroupEnd(text, j);
+        const std::size_t inner = j - (i + 2) - (text[j - 1] == ')' ? 1 : 0);
+        sub = std::string(text.substr(i + 2, inner));
+      } else {
+        while (j < text.size() && IsSubscriptChar(text[j])) ++j;
+        sub = std::string(text.substr(i + 1, j - (i + 1)));
+      }
+      storeIndex(sub, kSubscript, j);
       continue;
     }
     const int kindBefore = kind;
@@ -303,15 +351,7 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
       while (j < text.size() && (IsDigit(text[j]) || text[j] == '.')) ++j;
       superscript = true;
     } else if (next == '(') {
-      int depth = 0;
-      while (j < text.size()) {
-        if (text[j] == '(') ++depth;
-        if (text[j] == ')' && --depth == 0) {
-          ++j;
-          break;
-        }
-        ++j;
-      }
+      j = GroupEnd(text, j);
       superscript = true;
     } else if (next == 'n' && superscriptN) {
       std::string n("n");
@@ -331,15 +371,7 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
       continue;
     }
     std::string sup(text.substr(i + 1, j - (i + 1)));
-    Store(sup, kSuperscript, texts, kinds);
-    i = j;
-    if (i < text.size() && (text[i] == '\r' || text[i] == '\n')) {
-      // The line ends with its superscript: no empty run after it.
-      segment.clear();
-      kind = kParagraph;
-      i = SkipLineEnd(text, i);
-      lineStart = true;
-    }
+    storeIndex(sup, kSuperscript, j);
   }
   if (!segment.empty()) Store(segment, kind, texts, kinds);
 }
@@ -350,15 +382,28 @@ void QUNRTFWriter::DoParser(const std::string& text, QUNStringArray& texts, QUNI
 
 void QUNRTFWriter::RenderSegments(const QUNStringArray& texts, const QUNIntArray& kinds,
                                   const std::string& style, const std::string& font, bool book,
-                                  bool superscriptN, std::string& out) {
+                                  bool superscriptN, std::string& out, const std::string& failed) {
   const toolbase::rtf::TextOptions literal{book, false};
+  // A failed verdict stands out as the report view shows it: its own run in the failed style.
+  const std::string_view verdict = "不满足";
+  const std::string failedWords = IsControlWords(failed) ? failed : std::string();
   // A style that is still a name (not control words) is never written: it would print as text.
   const std::string paragraphStyle = IsControlWords(style) ? style : std::string();
-  auto run = [&](int kind, const std::string& segment) {
-    out += kind == kSuperscript ? "{\\super " : "{";
+  auto plainRun = [&](int kind, std::string_view segment, const std::string& extra) {
+    out += kind == kSuperscript ? "{\\super " : kind == kSubscript ? "{\\sub " : "{";
     out += font;
+    out += extra;
     toolbase::rtf::appendText(out, segment, literal);
     out += "}";
+  };
+  auto run = [&](int kind, const std::string& segment) {
+    std::string_view rest = segment;
+    for (std::size_t at; !failedWords.empty() && (at = rest.find(verdict)) != std::string_view::npos;) {
+      if (at > 0) plainRun(kind, rest.substr(0, at), {});
+      plainRun(kind, verdict, failedWords);
+      rest.remove_prefix(at + verdict.size());
+    }
+    if (!rest.empty() || segment.empty()) plainRun(kind, rest, {});
   };
   bool inTable = false;
   for (int i = 0; i < texts.length(); ++i) {
@@ -428,7 +473,7 @@ std::string QUNRTFWriter::LiteralResultText(std::string_view text) {
       out += "\\\n";
       continue;
     }
-    if (c == '\\' || c == '^' || c == '|') out += '\\';
+    if (c == '\\' || c == '^' || c == '_' || c == '|') out += '\\';
     out += c;
   }
   return out;
@@ -461,7 +506,12 @@ bool ParseStyleEntry(std::string_view entry, std::string& words, std::string& na
       continue;
     }
     if (entry[i] != '\\') break;
-    if (i + 1 < entry.size() && entry[i + 1] == '*') return false;  // a character or other style
+    if (i + 1 < entry.size() && entry[i + 1] == '*') {  // "\\*": kept only for a character style
+      const std::size_t k = entry.find_first_not_of(' ', i + 2);
+      if (k == std::string_view::npos || entry.compare(k, 3, "\\cs") != 0) return false;
+      i = k;
+      continue;
+    }
     std::size_t j = i + 1;
     while (j < entry.size() && std::isalpha(static_cast<unsigned char>(entry[j]))) ++j;
     const std::string_view word = entry.substr(i + 1, j - i - 1);
@@ -470,7 +520,7 @@ bool ParseStyleEntry(std::string_view entry, std::string& words, std::string& na
       while (j < entry.size() && IsDigit(entry[j])) ++j;
     }
     if (word.empty()) return false;
-    if (word == "ds" || word == "ts" || word == "cs") return false;  // section, table, character
+    if (word == "ds" || word == "ts") return false;  // section and table styles
     if (!SheetOnlyWord(word)) words.append(entry.substr(i, j - i));
     if (j < entry.size() && entry[j] == ' ') ++j;
     i = j;
@@ -518,6 +568,11 @@ std::map<std::string, std::string> QUNRTFWriter::StyleSheet(std::string_view t) 
 
 void QUNRTFWriter::UseTemplateStyles(std::string_view templateText) {
   const auto sheet = StyleSheet(templateText);
+  if (!IsControlWords(m_StyleFailed)) {
+    const auto it = sheet.find(LowerAscii(Trim(m_StyleFailed)));
+    const int red = RedColourIndex(templateText);
+    m_StyleFailed = it != sheet.end() ? it->second : red > 0 ? "\\b\\cf" + std::to_string(red) + " " : "\\b ";
+  }
   for (std::string* style :
        {&m_StyleTextD, &m_StyleTextC, &m_StyleText, &m_StyleSubItemD, &m_StyleSubItemC, &m_StyleSubItem,
         &m_StyleCalItemC, &m_StyleCalItem, &m_StyleCalCheck, &m_StyleCalItemC2, &m_StyleSubItemC2,
@@ -526,4 +581,21 @@ void QUNRTFWriter::UseTemplateStyles(std::string_view templateText) {
     const auto it = sheet.find(LowerAscii(Trim(*style)));
     *style = it == sheet.end() ? std::string() : it->second;
   }
+}
+
+int QUNRTFWriter::RedColourIndex(std::string_view t) {
+  const std::size_t start = t.find("{\\colortbl");
+  if (start == std::string_view::npos) return 0;
+  const std::size_t end = t.find('}', start);
+  if (end == std::string_view::npos) return 0;
+  std::string_view table = t.substr(start + 10, end - start - 10);
+  int index = 0;
+  for (std::size_t semicolon; (semicolon = table.find(';')) != std::string_view::npos; ++index) {
+    std::string entry;
+    for (char c : table.substr(0, semicolon))
+      if (c != ' ' && c != '\r' && c != '\n') entry += c;
+    if (entry == "\\red255\\green0\\blue0") return index;
+    table.remove_prefix(semicolon + 1);
+  }
+  return 0;
 }

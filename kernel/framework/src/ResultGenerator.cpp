@@ -27,6 +27,19 @@ QUNResultGenerator::QUNResultGenerator(QUNInfoBase* owner)
   if (owner) StepRelation::addLast(owner, this);
 }
 
+QUNResultGenerator::QUNResultGenerator(const QUNResultGenerator& other) : QUNWallContextObject() { *this = other; }
+
+QUNResultGenerator& QUNResultGenerator::operator=(const QUNResultGenerator& other) {
+  if (this != &other) {
+    m_nIsDone = other.m_nIsDone;
+    m_strCaption = other.m_strCaption;
+    m_strError = other.m_strError;
+    m_aCalIndexs = other.m_aCalIndexs;
+    m_aResult = other.m_aResult;
+  }
+  return *this;
+}
+
 QUNResultGenerator::QUNResultGenerator(QUNResultGenerator* other)
     : QUNWallContextObject(other),
       m_nIsDone(other->m_nIsDone),

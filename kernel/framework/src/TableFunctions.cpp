@@ -41,13 +41,14 @@ std::vector<std::string> ColumnsOf(CADOEXDatabase* db, const std::string& table)
 }
 
 // The column of the first row (row order) whose key columns equal the keys of a[first...] and,
-// when a range is given, whose range columns hold the value: low < value <= high.
-Value LookUp(CXInterpreter::Args a, std::size_t first, const char* range[2], const Value* value) {
+// when a range is given, whose range columns hold the value: low < value <= high. With |exists|
+// a[1] is the first key column and the answer is 1 when such a row exists, else 0.
+Value LookUp(CXInterpreter::Args a, std::size_t first, const char* range[2], const Value* value, bool exists = false) {
   if ((a.size() - first) % 2 != 0) throw ExprError("tableValue: every key column needs its key");
   CADOEXDatabase* db = g_pDataBase.get();
   if (!db) throw ExprError("tableValue: no data database is open");
   const std::string table = TextArgument(a[0], "table name");
-  const std::string column = TextArgument(a[1], "column name");
+  const std::string column = exists ? std::string() : TextArgument(a[1], "column name");
   std::vector<std::string> columns;
   try {
     columns = ColumnsOf(db, table);
@@ -60,8 +61,8 @@ Value LookUp(CXInterpreter::Args a, std::size_t first, const char* range[2], con
       if (k == c) return;
     throw ExprError("tableValue: table " + table + " has no column " + c);
   };
-  known(column);
-  std::string sql = "SELECT " + Quoted(column) + " FROM " + Quoted(table);
+  if (!exists) known(column);
+  std::string sql = "SELECT " + (exists ? std::string("1") : Quoted(column)) + " FROM " + Quoted(table);
   std::string where;
   CADOParams params;
   if (range) {
@@ -85,6 +86,7 @@ Value LookUp(CXInterpreter::Args a, std::size_t first, const char* range[2], con
   } catch (const std::exception& e) {
     throw ExprError("tableValue: " + std::string(e.what()));
   }
+  if (exists) return Value(rs.IsEOF() ? 0.0 : 1.0);
   if (rs.IsEOF()) {
     // The keys go into the message, so that a book names what it looked for (a member's material
     // that a table lacks) rather than only the table.
@@ -101,6 +103,7 @@ Value LookUp(CXInterpreter::Args a, std::size_t first, const char* range[2], con
 }
 
 Value TableValue(CXInterpreter::Args a) { return LookUp(a, 2, nullptr, nullptr); }
+Value TableHas(CXInterpreter::Args a) { return LookUp(a, 1, nullptr, nullptr, true); }
 
 // tableValueIn(table, column, value, lowColumn, highColumn, keyColumn, key, ...): strengths by
 // thickness, where a row holds a range of thicknesses.
@@ -180,6 +183,7 @@ int DefineDesignConstants(CXInterpreter* interpreter, std::vector<std::string>* 
 void InitTableFunctions(CXInterpreter* interpreter) {
   interpreter->addFunction("tableValue", 2, CXInterpreter::kVariadic, TableValue);
   interpreter->addFunction("tableValueIn", 5, CXInterpreter::kVariadic, TableValueIn);
+  interpreter->addFunction("tableHas", 3, CXInterpreter::kVariadic, TableHas);
 }
 
 }  // namespace calccore

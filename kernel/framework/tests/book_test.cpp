@@ -340,7 +340,7 @@ TEST_F(Books, DefaultSettingsGiveTheTemplateStyles) {
   ASSERT_TRUE(results.front().written) << results.front().error;
   const std::string text = ReadFile(results.front().path);
   const std::string body = text.substr(text.find("\\par\\page\r\n\n", text.find("TOC")));
-  EXPECT_NE(body.find("\\pard\\plain \\s1\\ql\\sb240\\sa120\\keepn\\outlinelevel0\\b\\f21\\fs30 {"), std::string::npos) << body;
+  EXPECT_NE(body.find("\\pard\\plain \\s1\\ql\\sb240\\sa120\\keepn\\outlinelevel0\\ls1\\ilvl0\\b\\f21\\fs30 {"), std::string::npos) << body;
   EXPECT_NE(body.find("\\pard\\plain \\s2\\ql"), std::string::npos);
   EXPECT_NE(body.find("\\pard\\plain \\s0\\ql"), std::string::npos);
   for (const char* name : {"heading", "Normal", "Plain Text"}) EXPECT_EQ(body.find(name), std::string::npos) << name;
@@ -426,5 +426,5 @@ TEST_F(Books, OneTableRowPerStorey) {
   EXPECT_TRUE(shape.balanced);
   EXPECT_EQ(shape.rows, 4);
   EXPECT_EQ(shape.cells, 16);
-  EXPECT_NE(out.str().find("{{\\f17 w_k (kN/m}{\\super \\f17 2}{\\f17 )}}\\cell"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("{{\\f17 w}{\\sub \\f17 k}{\\f17  (kN/m}{\\super \\f17 2}{\\f17 )}}\\cell"), std::string::npos) << out.str();
 }

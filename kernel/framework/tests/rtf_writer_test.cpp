@@ -58,6 +58,12 @@ TEST(RtfWriterParser, Segments) {
       {"a\\^2 \\|x\\\\", false, {{"a^2 |x\\", 0}}},
       {"a\\\r\nb\r\n", false, {{"a\nb", 0}}},
       {"x^y^2", false, {{"x^y", 0}, {"2", 2}}},
+      // Subscripts: the letters and digits after "_", or a group without its parentheses; "_"
+      // first, before a space or a non-ASCII letter, or escaped, is text.
+      {"β_gz = 1.69", false, {{"β", 0}, {"gz", 3}, {" = 1.69", 1}}},
+      {"t_1^3 + d_(f,lim)", false, {{"t", 0}, {"1", 3}, {"", 1}, {"3", 2}, {" + d", 1}, {"f,lim", 3}}},
+      {"q_Ek\r\nnext", false, {{"q", 0}, {"Ek", 3}, {"next", 0}}},
+      {"_a b_ c_中 a\\_b", false, {{"_a b_ c_中 a_b", 0}}},
       // Table rows: a line that opens with "|", kept whole with its escapes for the cells.
       {"| A | m^2 |\r\n|\\| |\r\nafter", false, {{" A | m^2 |", -1}, {"\\| |", -1}, {"after", 0}}},
       {"{\\trowd \\cell}\r\n", false, {{"{\\trowd \\cell}", 0}}},
@@ -75,6 +81,12 @@ TEST(RtfWriterRender, ParagraphsRunsSuperscriptsAndRows) {
   QUNRTFWriter::WriteRTF("σ=3", "\\s2 ", "\\f1 ", mem);
   const std::string view(static_cast<const char*>(mem.GetBuffer()), mem.GetLength());
   EXPECT_EQ(view, "\n \\par \\pard\\plain \\s2 {\\f1 σ=3}\n");
+}
+
+TEST(RtfWriterRender, SubscriptsAsTheBookAndTheViewWriteThem) {
+  std::ostringstream out;
+  QUNRTFWriter::WriteRTF("β_gz = 1\r\n", "", "\\f17 ", out);
+  EXPECT_EQ(out.str(), "\n\\par \\pard\\plain {\\f17 \\u946?}{\\sub \\f17 gz}{\\f17  = 1}\n");
 }
 
 // A superscript in a table cell stays in its cell: one row, two cells, no paragraph between.
@@ -101,6 +113,8 @@ TEST(RtfWriterRender, TextIsLiteralAndStyleNamesAreNotPrinted) {
   QUNRTFWriter::WriteRTF("}{\\page \\\\x", "heading 1", "\\f17 ", out);
   EXPECT_EQ(out.str(), "\n\\par \\pard\\plain {\\f17 \\}\\{\\\\page \\\\x}\n");
   EXPECT_EQ(QUNRTFWriter::LiteralResultText("a^2|b\\c\r\nd"), "a\\^2\\|b\\\\c\\\nd");
+  // A name with "_" from a value stays a name.
+  EXPECT_EQ(QUNRTFWriter::LiteralResultText("立柱_1"), "立柱\\_1");
 }
 
 // The defaults are style names; the template's style sheet gives their definitions.
@@ -109,8 +123,9 @@ TEST(RtfWriterStyles, DefaultsTakeTheTemplateStyles) {
       "{\\rtf1{\\stylesheet{\\s0\\ql\\f17\\fs21 Normal;}{\\s1\\ql\\b\\f21\\fs30\\sbasedon0\\snext0 heading 1;}"
       "{\\*\\cs10 \\additive Default Paragraph Font;}{\\s2\\b\\fs28{\\*\\x y} Heading 2;}}}";
   const auto styles = QUNRTFWriter::StyleSheet(sheet);
-  ASSERT_EQ(styles.size(), 3u);
+  ASSERT_EQ(styles.size(), 4u);
   EXPECT_EQ(styles.at("heading 1"), "\\s1\\ql\\b\\f21\\fs30 ");
+  EXPECT_EQ(styles.at("default paragraph font"), "\\cs10 ");  // character styles too
   QUNRTFWriter w;
   w.SetStyleCalCheck("\\s7 ");
   w.UseTemplateStyles(sheet);
@@ -119,6 +134,49 @@ TEST(RtfWriterStyles, DefaultsTakeTheTemplateStyles) {
   EXPECT_EQ(w.GetStyleSubItem(), "\\s2\\b\\fs28 ");
   EXPECT_EQ(w.GetStyleSubItemC2(), "");  // "heading 3" is not in this sheet
   EXPECT_EQ(w.GetStyleCalCheck(), "\\s7 ");  // control words already: kept
+}
+
+// A failed verdict is a run of its own in the failed style, wherever it stands in the text (a
+// line, a cell), so the book shows it as the report view does: red and bold.
+TEST(RtfWriterRender, FailedVerdictsTakeTheFailedStyle) {
+  QUNStringArray texts(0, 8);
+  QUNIntArray kinds(0, 8);
+  QUNRTFWriter::ParseSegments("σ > f，不满足要求；δ不满足\r\n|挠度|不满足|\r\n", true, texts, kinds);
+  std::string rtf;
+  QUNRTFWriter::RenderSegments(texts, kinds, "\\s0 ", "\\f17 ", true, true, rtf, "\\cs20\\b\\cf2 ");
+  const std::string failed = "{\\f17 \\cs20\\b\\cf2 " + QUNRTFWriter::EscapeText("不满足") + "}";
+  EXPECT_NE(rtf.find("{\\f17 " + QUNRTFWriter::EscapeText("σ > f，") + "}" + failed + "{\\f17 " +
+                     QUNRTFWriter::EscapeText("要求；δ") + "}" + failed + "\n"),
+            std::string::npos)
+      << rtf;
+  EXPECT_NE(rtf.find("{" + failed + "}\\cell"), std::string::npos) << rtf;
+  // Without a failed style (or with one still a name) the text is the same, unmarked.
+  std::string plain, named;
+  QUNRTFWriter::RenderSegments(texts, kinds, "\\s0 ", "\\f17 ", true, true, plain);
+  QUNRTFWriter::RenderSegments(texts, kinds, "\\s0 ", "\\f17 ", true, true, named, "Failed Check");
+  EXPECT_EQ(plain.find("\\cf2"), std::string::npos);
+  EXPECT_EQ(named, plain);
+}
+
+// The failed style comes from the template: its character style "Failed Check", else bold in
+// the red of its colour table, else bold alone; a style given as control words stays.
+TEST(RtfWriterStyles, FailedStyleFromTheTemplate) {
+  const std::string head = "{\\rtf1{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}";
+  const struct {
+    std::string tmpl, given, expected;
+  } cases[] = {
+      {head + "{\\stylesheet{\\s0 Normal;}{\\*\\cs20 \\additive\\b\\cf2 Failed Check;}}}", "Failed Check", "\\cs20\\b\\cf2 "},
+      {head + "{\\stylesheet{\\s0 Normal;}}}", "Failed Check", "\\b\\cf2 "},
+      {"{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}}", "Failed Check", "\\b\\cf1 "},
+      {"{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}}", "Failed Check", "\\b "},
+      {head + "}", "\\b\\i ", "\\b\\i "},
+  };
+  for (const auto& c : cases) {
+    QUNRTFWriter w;
+    w.SetStyleFailed(c.given);
+    w.UseTemplateStyles(c.tmpl);
+    EXPECT_EQ(w.GetStyleFailed(), c.expected) << c.tmpl;
+  }
 }
 
 TEST(RtfWriterFonts, RunFontFromStyle) {
@@ -157,6 +215,6 @@ TEST(RtfWriterSettings, DateAndOutputPath) {
 
   QUNRTFWriter copy(&w);
   EXPECT_EQ(copy.GetOutFile(), "/tmp/books/Test.rtf");
-  EXPECT_EQ(copy.GetCompanyName(), "XXX装饰工程公司");
+  EXPECT_EQ(copy.GetCompanyName(), "");
   EXPECT_EQ(copy.GetCheckOK(), 1);
 }

@@ -51,6 +51,12 @@ TEST_F(TableFunctions, ReadsTheFirstMatchingRowAndRefusesWhatTheDatabaseLacks) {
       {"tableValue('系数', '值\" FROM 系数; --', '符号', 'βf')", "has no column"},
       {"tableValue('系数', '值', '符号')", "needs its key"},
       {"tableValue(1, '值')", "must be a text"},
+      // tableHas: whether a row has the keys; an empty cell matches no key.
+      {"tableHas('系数', '符号', 'βf', '值', 1.22)", "1"},
+      {"tableHas('系数', '符号', 'βf', '值', 1.23)", "0"},
+      {"tableHas('系数', '组', 2, '出处', '')", "0"},
+      {"tableHas('系数', '符号', 'βf'' OR 1=1 --')", "0"},
+      {"tableHas('系数', '无此列', 1)", "has no column"},
   };
   for (const auto& c : cases) {
     const std::string r = Run(c.expression);

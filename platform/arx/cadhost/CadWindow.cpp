@@ -85,7 +85,18 @@ void CadCanvas::OnPaint(wxPaintEvent&) {
         if (ed().transient) ed().transient(gi);
         if (m_frame->Waiting() && ed().rubberBand && m_haveCursor) gi.polyline({ed().rubberBase, m_cursor}, 7);
     };
-    arxDrawView(m_frame->Database(), cr, m_view, m_frame->Highlighted(), ed().blanked, transient);
+    ArxPlotReport report;
+    arxDrawView(m_frame->Database(), cr, m_view, m_frame->Highlighted(), ed().blanked, transient, &report);
+    // What the picture left out is said once on the command line, not at every repaint.
+    std::string said;
+    for (const auto& w : report.warnings) said += w + "\n";
+    if (said != m_toldOnPaint) {
+        m_toldOnPaint = said;
+        if (!said.empty()) CallAfter([this, said] {
+            ed().print(said);
+            m_frame->RefreshAll();
+        });
+    }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     wxImage image(s.x, s.y, false);

@@ -36,6 +36,7 @@ private:
     bool m_panning = false;
     AcGePoint3d m_cursor;  // in the drawing, while a prompt waits
     bool m_haveCursor = false;
+    std::string m_toldOnPaint;  // the last warnings of a repaint, printed on the command line
 };
 
 class CadFrame : public wxFrame {

@@ -3,8 +3,10 @@
 //   cadhost [--open in.dxf] [--load module.so]... [--save out.dxf] [--plot out.png|out.pdf]
 //           [--quiet] [script.scr | -]
 // The script is read from the file, or from standard input for "-". The command line goes to
-// standard output unless --quiet. Exit status: 0 done, 1 a drawing or module could not be
-// opened, loaded or saved, 2 wrong arguments.
+// standard output unless --quiet; warnings (text read with replacements, a plot drawn only in
+// part) go to standard error. Exit status: 0 done, 1 a drawing or module could not be opened,
+// loaded or saved, a plot could not be made or is not complete, or a command of the script
+// could not write its file, 2 wrong arguments.
 // Otherwise it opens its window on the drawing with the modules loaded, and those registered to
 // load when the host starts.
 //   cadhost --register | --unregister
@@ -115,9 +117,12 @@ int main(int argc, char** argv) {
     ArxEditor& ed = ArxEditor::instance();
     ed.setEcho(!quiet);
     if (!open.empty()) {
-        Acad::ErrorStatus es = db.dxfIn(open.c_str());
+        ArxDxfReport report;
+        Acad::ErrorStatus es = arxDxfIn(&db, open, &report);
+        for (const auto& w : report.warnings) std::fprintf(stderr, "%s: %s\n", open.c_str(), w.c_str());
         if (es != Acad::eOk) {
-            std::fprintf(stderr, "无法打开图形: %s (%s)\n", open.c_str(), Acad::errorString(es));
+            std::fprintf(stderr, "无法打开图形: %s (%s)\n", open.c_str(),
+                         report.error.empty() ? Acad::errorString(es) : report.error.c_str());
             return 1;
         }
     }
@@ -153,19 +158,25 @@ int main(int argc, char** argv) {
         }
         ed.runScript();
     }
-    int rc = 0;
+    int rc = ed.failures() > 0 ? 1 : 0;
     if (!save.empty()) {
         Acad::ErrorStatus es = db.dxfOut(save.c_str());
         if (es != Acad::eOk) {
-            std::fprintf(stderr, "无法保存图形: %s (%s)\n", save.c_str(), Acad::errorString(es));
+            std::fprintf(stderr, "无法保存图形: %s (%s)\n", save.c_str(),
+                         db.fileError().empty() ? Acad::errorString(es) : db.fileError().c_str());
             rc = 1;
         }
     }
     if (!plot.empty()) {
         bool pdf = plot.size() > 4 && plot.compare(plot.size() - 4, 4, ".pdf") == 0;
-        Acad::ErrorStatus es = pdf ? arxPlotPdf(&db, plot) : arxPlotPng(&db, plot);
+        ArxPlotReport report;
+        Acad::ErrorStatus es = pdf ? arxPlotPdf(&db, plot, {}, &report) : arxPlotPng(&db, plot, {}, &report);
+        for (const auto& w : report.warnings) std::fprintf(stderr, "%s: %s\n", plot.c_str(), w.c_str());
         if (es != Acad::eOk) {
-            std::fprintf(stderr, "无法打印图形: %s (%s)\n", plot.c_str(), Acad::errorString(es));
+            std::fprintf(stderr, "无法打印图形: %s (%s)\n", plot.c_str(),
+                         report.error.empty() ? Acad::errorString(es) : report.error.c_str());
+            rc = 1;
+        } else if (report.incomplete) {
             rc = 1;
         }
     }

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "arx/AcAp.h"
+#include "arx/AcDbDxf.h"
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "arx/AcMenu.h"
@@ -117,8 +118,12 @@ Acad::ErrorStatus AcApDocManager::appContextNewDocument(const ACHAR* templateNam
 Acad::ErrorStatus AcApDocManager::appContextOpenDocument(const ACHAR* path) {
     if (!path || !*path) return Acad::eInvalidInput;
     auto* db = new AcDbDatabase;
-    Acad::ErrorStatus es = db->dxfIn(path);
+    ArxDxfReport report;
+    Acad::ErrorStatus es = arxDxfIn(db, path, &report);
+    // Why a drawing does not open, and what was changed reading one, are the user's to see.
+    for (const auto& w : report.warnings) acutPrintf("\n%s: %s", path, w.c_str());
     if (es != Acad::eOk) {
+        if (!report.error.empty()) acutPrintf("\n无法打开图形 %s: %s", path, report.error.c_str());
         delete db;
         return es;
     }

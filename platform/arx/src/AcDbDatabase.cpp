@@ -7,6 +7,17 @@
 #include "arx/AcDbInternal.h"
 
 namespace {
+// Counts the changes of a record's name in any database; a table's name index built at an
+// older count is built again.
+unsigned long long g_nameEpoch = 1;
+
+std::string upperKey(const char* s) {
+    std::string k(s);
+    for (auto& c : k)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return k;
+}
+
 bool sameName(const char* a, const char* b) {
     size_t n = std::strlen(a);
     if (n != std::strlen(b)) return false;
@@ -105,25 +116,52 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
         AcDbObjectId other;
         if (t && t->getAt(name, other) == Acad::eOk && other != objectId()) return Acad::eDuplicateRecordName;
     }
+    if (database() && m_name != name) ++g_nameEpoch;
     m_name = name;
     return Acad::eOk;
 }
 
+AcDbSymbolTableRecord& AcDbSymbolTableRecord::operator=(const AcDbSymbolTableRecord& o) {
+    AcDbObject::operator=(o);
+    if (m_name != o.m_name) {
+        m_name = o.m_name;
+        ++g_nameEpoch;
+    }
+    return *this;
+}
+
 AcRxClass* AcDbSymbolTable::recordClass() const { return AcDbSymbolTableRecord::desc(); }
+
+void AcDbSymbolTable::syncIndex() const {
+    if (m_index.epoch != g_nameEpoch || m_index.covered > m_ids.size()) {
+        m_index = NameIndex();
+        m_index.epoch = g_nameEpoch;
+    }
+    AcDbDatabase* db = database();
+    for (; m_index.covered < m_ids.size(); ++m_index.covered) {
+        auto* r = db ? AcDbSymbolTableRecord::cast(db->peek(m_ids[m_index.covered].handle())) : nullptr;
+        if (r) m_index.byName[upperKey(r->name())].push_back(m_index.covered);
+    }
+}
 
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bool getErased) const {
     id.setNull();
     if (!name) return Acad::eInvalidInput;
     AcDbDatabase* db = database();
-    for (const auto& rid : m_ids) {
-        auto* r = db ? AcDbSymbolTableRecord::cast(db->peek(rid.handle())) : nullptr;
-        if (!r || (r->isErased() && !getErased)) continue;
-        if (sameName(r->name(), name)) {
-            id = rid;
-            return Acad::eOk;
-        }
+    syncIndex();
+    auto it = m_index.byName.find(upperKey(name));
+    if (it == m_index.byName.end()) return Acad::eKeyNotFound;
+    // The first record of the name in the table's order, as a walk through the table finds it.
+    size_t best = m_ids.size();
+    for (size_t pos : it->second) {
+        if (pos >= best) continue;
+        auto* r = db ? AcDbSymbolTableRecord::cast(db->peek(m_ids[pos].handle())) : nullptr;
+        if (!r || (r->isErased() && !getErased) || !sameName(r->name(), name)) continue;
+        best = pos;
     }
-    return Acad::eKeyNotFound;
+    if (best == m_ids.size()) return Acad::eKeyNotFound;
+    id = m_ids[best];
+    return Acad::eOk;
 }
 
 bool AcDbSymbolTable::has(const ACHAR* name) const {
@@ -477,11 +515,13 @@ Acad::ErrorStatus AcDbDatabase::setCecolor(const AcCmColor& c) {
 Acad::ErrorStatus AcDbDatabase::updateExt(bool) {
     AcDbExtents all;
     auto* ms = AcDbBlockTableRecord::cast(peek(m_modelSpace.handle()));
+    // Block references by their blocks' boxes, so that no block is expanded per reference.
+    ArxBlockBoxes boxes(this);
     if (ms)
         for (const auto& id : ms->entityIds()) {
             auto* e = AcDbEntity::cast(peek(id.handle()));
             AcDbExtents x;
-            if (e && !e->isErased() && e->getGeomExtents(x) == Acad::eOk) all.addExt(x);
+            if (e && !e->isErased() && boxes.entity(*e, x)) all.addExt(x);
         }
     if (!all.isValid()) {
         m_extmin = {1e20, 1e20, 1e20};
@@ -561,7 +601,10 @@ Acad::ErrorStatus AcDbDatabase::addToDatabase(AcDbObject* obj, const AcDbObjectI
     obj->m_writer = true;
     obj->m_newObject = true;
     if (auto* e = AcDbEntity::cast(obj)) (void)e;
-    if (m_undoRecording && !m_frames.empty()) m_frames.back()->created.push_back(id.handle());
+    if (m_undoRecording && !m_frames.empty()) {
+        m_frames.back()->created.push_back(id.handle());
+        m_frames.back()->createdSet.insert(id.handle());
+    }
     return Acad::eOk;
 }
 
@@ -580,7 +623,7 @@ void AcDbDatabase::recordModify(AcDbObject* obj) {
     if (!m_undoRecording || m_frames.empty() || !obj || obj->database() != this) return;
     UndoFrame& f = *m_frames.back();
     Adesk::UInt64 h = obj->objectId().handle();
-    if (f.before.count(h) || std::find(f.created.begin(), f.created.end(), h) != f.created.end()) return;
+    if (f.before.count(h) || f.createdSet.count(h)) return;
     std::unique_ptr<AcDbObject> snap(obj->clone());
     ArxObjectAccess::copyState(snap.get(), obj);
     f.before.emplace(h, std::move(snap));
@@ -598,10 +641,9 @@ void AcDbDatabase::mergeTopFrame() {
     }
     UndoFrame& parent = *m_frames.back();
     for (auto& [h, snap] : top->before)
-        if (!parent.before.count(h) &&
-            std::find(parent.created.begin(), parent.created.end(), h) == parent.created.end())
-            parent.before.emplace(h, std::move(snap));
+        if (!parent.before.count(h) && !parent.createdSet.count(h)) parent.before.emplace(h, std::move(snap));
     parent.created.insert(parent.created.end(), top->created.begin(), top->created.end());
+    parent.createdSet.insert(top->created.begin(), top->created.end());
 }
 
 void AcDbDatabase::restoreFrame(UndoFrame& f) {

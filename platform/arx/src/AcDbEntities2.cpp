@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
@@ -529,57 +530,217 @@ Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& m) {
     return Acad::eOk;
 }
 
-// Calls f with a transformed copy of every entity of the block (attribute definitions left out)
-// and with every attribute.
-// A block that holds a reference to itself, directly or through others, is shown once: the
-// inner reference is left out instead of recursing without end.
+// ---- what block references show ----
+
+struct ArxShowBudget::State {
+    size_t limit, left;
+    bool exceeded = false;
+};
+
+namespace {
+thread_local ArxShowBudget::State* g_openBudget = nullptr;
+}
+
+ArxShowBudget::ArxShowBudget(size_t entities) : m_state(g_openBudget), m_owner(!g_openBudget) {
+    if (m_owner) m_state = g_openBudget = new State{entities, entities};
+}
+
+ArxShowBudget::~ArxShowBudget() {
+    if (!m_owner) return;
+    g_openBudget = nullptr;
+    delete m_state;
+}
+
+bool ArxShowBudget::take() {
+    if (m_state->left == 0) {
+        m_state->exceeded = true;
+        return false;
+    }
+    --m_state->left;
+    return true;
+}
+
+bool ArxShowBudget::exceeded() const { return m_state->exceeded; }
+size_t ArxShowBudget::limit() const { return m_state->limit; }
+
+std::string ArxShowBudget::message(size_t limit) {
+    return "块参照展开的实体超过 " + std::to_string(limit) + " 个(块嵌套过深或过多),其余部分未画出。";
+}
+
+// Calls leaf with a transformed copy of every entity the reference shows: the entities of its
+// block (attribute definitions left out), those of nested references in their places, and the
+// visible attributes, each in the space its reference stands in. A block met again inside
+// itself is left out there instead of recursing without end. The walk keeps its own stack, so
+// a chain of any depth is safe, and stops when the open budget is spent (false then).
 template <class F>
-static void forEachShown(const AcDbBlockReference& ref, const AcDbObjectIdArray& attrs, F f) {
+static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf) {
     AcDbDatabase* db = ref.blockTableRecord().database();
-    auto* r = db ? AcDbBlockTableRecord::cast(db->peek(ref.blockTableRecord().handle())) : nullptr;
-    if (!r) return;
-    thread_local std::vector<AcDbObjectId> open;
-    if (std::find(open.begin(), open.end(), r->objectId()) != open.end()) return;
-    open.push_back(r->objectId());
-    struct Pop {
-        ~Pop() { open.pop_back(); }
-    } pop;
-    AcGeMatrix3d m = ref.blockTransform();
+    if (!db) return true;
+    ArxShowBudget budget(ArxShowBudget::kDefault);
+    struct Frame {
+        const AcDbBlockTableRecord* block;
+        AcGeMatrix3d toWorld;        // block coordinates to where the outermost reference stands
+        const AcDbBlockReference* via;
+        AcGeMatrix3d viaToWorld;     // the space the reference itself stands in
+        size_t next = 0;
+    };
+    std::vector<Frame> stack;
+    std::unordered_set<Adesk::UInt64> open;
+    auto enter = [&](const AcDbBlockReference& r, const AcGeMatrix3d& outer) {
+        Adesk::UInt64 h = r.blockTableRecord().handle();
+        auto* b = AcDbBlockTableRecord::cast(db->peek(h));
+        if (!b || !open.insert(h).second) return;
+        stack.push_back({b, outer * r.blockTransform(), &r, outer});
+    };
+    auto show = [&](const AcDbEntity& e, const AcGeMatrix3d& m, bool identity) {
+        if (identity) {
+            leaf(e);
+            return;
+        }
+        AcDbEntity* c = nullptr;
+        if (e.getTransformedCopy(m, c) == Acad::eOk && c) {
+            leaf(*c);
+            delete c;
+        }
+    };
+    enter(ref, AcGeMatrix3d::kIdentity);
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const auto& ids = f.block->entityIds();
+        if (f.next >= ids.size()) {
+            Frame done = f;
+            stack.pop_back();
+            open.erase(done.block->objectId().handle());
+            if (!attributes) continue;
+            for (const auto& id : done.via->attributeIds()) {
+                auto* a = AcDbAttribute::cast(db->peek(id.handle()));
+                if (!a || a->isErased() || a->isInvisible()) continue;
+                if (!budget.take()) return false;
+                show(*a, done.viaToWorld, done.via == &ref);
+            }
+            continue;
+        }
+        auto* e = AcDbEntity::cast(db->peek(ids[f.next++].handle()));
+        if (!e || e->isErased() || AcDbAttributeDefinition::cast(e)) continue;
+        if (!budget.take()) return false;
+        if (auto* inner = AcDbBlockReference::cast(e)) {
+            AcGeMatrix3d m = f.toWorld;  // f is gone once the stack grows
+            enter(*inner, m);
+            continue;
+        }
+        show(*e, f.toWorld, false);
+    }
+    return true;
+}
+
+const AcDbExtents& ArxBlockBoxes::block(Adesk::UInt64 handle) {
+    // Blocks are measured after the blocks they nest, with a stack of their own; a block met
+    // inside itself adds nothing there.
+    struct Frame {
+        Adesk::UInt64 handle;
+        const AcDbBlockTableRecord* block;
+        size_t next = 0;
+        AcDbExtents ext;
+    };
+    std::vector<Frame> stack;
+    std::unordered_set<Adesk::UInt64> open;
+    auto enter = [&](Adesk::UInt64 h) {
+        auto* b = AcDbBlockTableRecord::cast(m_db->peek(h));
+        if (!b) {
+            m_done[h] = AcDbExtents();
+            return;
+        }
+        open.insert(h);
+        stack.push_back({h, b, 0, AcDbExtents()});
+    };
+    if (!m_done.count(handle)) enter(handle);
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const auto& ids = f.block->entityIds();
+        if (f.next >= ids.size()) {
+            m_done[f.handle] = f.ext;
+            open.erase(f.handle);
+            stack.pop_back();
+            continue;
+        }
+        auto* e = AcDbEntity::cast(m_db->peek(ids[f.next].handle()));
+        if (!e || e->isErased() || AcDbAttributeDefinition::cast(e)) {
+            ++f.next;
+            continue;
+        }
+        AcDbExtents x;
+        if (auto* inner = AcDbBlockReference::cast(e)) {
+            Adesk::UInt64 h = inner->blockTableRecord().handle();
+            if (!m_done.count(h) && !open.count(h)) {
+                enter(h);  // this entity is taken again when the nested block is measured
+                continue;
+            }
+            ++f.next;
+            if (!open.count(h) && reference(*inner, x)) f.ext.addExt(x);
+            continue;
+        }
+        ++f.next;
+        if (e->getGeomExtents(x) == Acad::eOk) f.ext.addExt(x);
+    }
+    return m_done[handle];
+}
+
+bool ArxBlockBoxes::reference(const AcDbBlockReference& ref, AcDbExtents& ext) {
+    ext = AcDbExtents();
+    if (ref.blockTableRecord().database() == m_db) {
+        AcDbExtents b = block(ref.blockTableRecord().handle());
+        b.transformBy(ref.blockTransform());
+        ext.addExt(b);
+    }
+    for (const auto& id : ref.attributeIds()) {
+        auto* a = AcDbAttribute::cast(m_db->peek(id.handle()));
+        AcDbExtents x;
+        if (a && !a->isErased() && !a->isInvisible() && a->getGeomExtents(x) == Acad::eOk) ext.addExt(x);
+    }
+    return ext.isValid();
+}
+
+bool ArxBlockBoxes::entity(const AcDbEntity& e, AcDbExtents& ext) {
+    if (auto* r = AcDbBlockReference::cast(&e)) return reference(*r, ext);
+    return e.getGeomExtents(ext) == Acad::eOk;
+}
+
+// Exact for what fits a budget; a reference nesting more is measured by its blocks' boxes.
+Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& ext) const {
+    ext = AcDbExtents();
+    ArxShowBudget budget(100000);
+    bool complete = forEachShown(*this, true, [&](const AcDbEntity& e) {
+        AcDbExtents x;
+        if (e.getGeomExtents(x) == Acad::eOk) ext.addExt(x);
+    });
+    if (!complete) {
+        AcDbDatabase* db = m_block.database();
+        if (db) ArxBlockBoxes(db).reference(*this, ext);
+    }
+    return ext.isValid() ? Acad::eOk : Acad::eInvalidExtents;
+}
+
+// One level: nested references come out as references.
+Acad::ErrorStatus AcDbBlockReference::explode(AcDbVoidPtrArray& entities) const {
+    AcDbDatabase* db = m_block.database();
+    auto* r = db ? AcDbBlockTableRecord::cast(db->peek(m_block.handle())) : nullptr;
+    if (!r) return Acad::eOk;
+    AcGeMatrix3d m = blockTransform();
     for (const auto& id : r->entityIds()) {
         auto* e = AcDbEntity::cast(db->peek(id.handle()));
         if (!e || e->isErased() || AcDbAttributeDefinition::cast(e)) continue;
         AcDbEntity* c = nullptr;
-        if (e->getTransformedCopy(m, c) == Acad::eOk && c) {
-            f(*c);
-            delete c;
-        }
+        if (e->getTransformedCopy(m, c) == Acad::eOk && c) entities.push_back(c);
     }
-    for (const auto& id : attrs) {
-        auto* a = AcDbAttribute::cast(db->peek(id.handle()));
-        if (a && !a->isErased() && !a->isInvisible()) f(*a);
-    }
-}
-
-Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& ext) const {
-    ext = AcDbExtents();
-    forEachShown(*this, m_attributes, [&](const AcDbEntity& e) {
-        AcDbExtents x;
-        if (e.getGeomExtents(x) == Acad::eOk) ext.addExt(x);
-    });
-    return ext.isValid() ? Acad::eOk : Acad::eInvalidExtents;
-}
-
-Acad::ErrorStatus AcDbBlockReference::explode(AcDbVoidPtrArray& entities) const {
-    forEachShown(*this, {}, [&](const AcDbEntity& e) { entities.push_back(e.clone()); });
     return Acad::eOk;
 }
 
 void AcDbBlockReference::draw(AcGiPrimitives& gi) const {
-    forEachShown(*this, m_attributes, [&](const AcDbEntity& e) { e.draw(gi); });
+    forEachShown(*this, true, [&](const AcDbEntity& e) { e.draw(gi); });
 }
 
 void AcDbBlockReference::segments(std::vector<Seg>& out) const {
-    forEachShown(*this, m_attributes, [&](const AcDbEntity& e) { e.segments(out); });
+    forEachShown(*this, true, [&](const AcDbEntity& e) { e.segments(out); });
 }
 
 // ---- paragraph text ----

@@ -157,6 +157,11 @@ void ArxEditor::print(const std::string& s) {
     if (m_echo) std::fputs(s.c_str(), stdout);
 }
 
+void ArxEditor::reportFailure(const std::string& message) {
+    ++m_failures;
+    print(message);
+}
+
 bool ArxEditor::nextAnswer(const std::string& prompt, std::string& answer) {
     // A prompt opening with a line break starts a new line; it does not leave an empty one.
     bool atLineStart = m_transcript.empty() || m_transcript.back() == '\n';
@@ -768,20 +773,22 @@ void ArxEditor::registerBuiltins() {
         if (!acrxDynamicLinker()->unloadModule(path)) print(acrxDynamicLinker()->lastError() + "\n");
     });
     // The drawing is kept as DXF.
-    s->addBuiltin("SAVEAS", [this] {
+    auto saveTo = [this](const std::string& path) {
+        if (m_db->dxfOut(path.c_str()) != Acad::eOk)
+            reportFailure("无法保存: " + path + " (" + (m_db->fileError().empty() ? "无效的文件名" : m_db->fileError()) +
+                          ")\n");
+    };
+    s->addBuiltin("SAVEAS", [this, saveTo] {
         char path[4096];
         if (!m_db || acedGetString(1, "\n保存为: ", path, sizeof path) != RTNORM) return;
-        Acad::ErrorStatus es = m_db->dxfOut(path);
-        if (es != Acad::eOk) print(std::string("无法保存: ") + path + " (" + Acad::errorString(es) + ")\n");
+        saveTo(path);
     });
-    s->addBuiltin("QSAVE", [this] {
+    s->addBuiltin("QSAVE", [this, saveTo] {
         if (!m_db) return;
         if (m_db->fileName().empty()) {
             runCommand("SAVEAS");
             return;
         }
-        std::string path = m_db->fileName();
-        Acad::ErrorStatus es = m_db->dxfOut(path.c_str());
-        if (es != Acad::eOk) print("无法保存: " + path + " (" + Acad::errorString(es) + ")\n");
+        saveTo(m_db->fileName());
     });
 }

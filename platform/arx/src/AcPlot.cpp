@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <set>
 
+#include "toolbase/Encoding.h"
+
 namespace {
 
 // Draws on a cairo context, the drawing's window mapped onto the page with Y up.
@@ -34,9 +36,15 @@ public:
         cairo_stroke(m_cr);
     }
 
-    void text(const AcGePoint3d& pos, const AcGeVector3d& dir, double height, double widthFactor, const std::string& s,
+    void text(const AcGePoint3d& pos, const AcGeVector3d& dir, double height, double widthFactor, const std::string& given,
               int colorIndex) override {
-        if (s.empty()) return;
+        if (given.empty()) return;
+        // cairo stops drawing anything at all after a string that is not UTF-8.
+        std::string s = given;
+        if (!toolbase::isValidUtf8(s)) {
+            s = toolbase::utf16ToUtf8(toolbase::utf8ToUtf16(s));
+            m_replacedText = true;
+        }
         color(colorIndex);
         cairo_save(m_cr);
         cairo_translate(m_cr, x(pos), y(pos));
@@ -48,6 +56,8 @@ public:
         cairo_show_text(m_cr, s.c_str());
         cairo_restore(m_cr);
     }
+
+    bool replacedText() const { return m_replacedText; }
 
 private:
     double x(const AcGePoint3d& p) const { return m_x0 + p.x * m_scale; }
@@ -67,6 +77,7 @@ private:
     Medium m_medium;
     double m_scale = 1, m_x0 = 0, m_y0 = 0;
     bool m_highlight = false;
+    bool m_replacedText = false;
 };
 
 Acad::ErrorStatus window(AcDbDatabase* db, const ArxPlotSettings& s, AcGePoint3d& lo, AcGePoint3d& hi) {
@@ -81,11 +92,26 @@ Acad::ErrorStatus window(AcDbDatabase* db, const ArxPlotSettings& s, AcGePoint3d
     return Acad::eOk;
 }
 
-// Model space's visible entities; plotting also leaves out layers that do not plot.
+// Model space's visible entities; plotting also leaves out layers that do not plot. Block
+// references share one budget of shown entities.
 void drawEntities(AcDbDatabase* db, CairoPrimitives& gi, bool plotting, const std::set<AcDbObjectId>& highlighted,
-                  const std::set<AcDbObjectId>& hidden = {}) {
+                  const std::set<AcDbObjectId>& hidden, ArxPlotReport& report) {
     auto* ms = AcDbBlockTableRecord::cast(db->peek(db->modelSpaceId().handle()));
     if (!ms) return;
+    ArxShowBudget budget;
+    struct Tell {
+        ArxShowBudget& budget;
+        CairoPrimitives& gi;
+        ArxPlotReport& report;
+        ~Tell() {
+            if (budget.exceeded()) {
+                report.incomplete = true;
+                report.warnings.push_back(ArxShowBudget::message(budget.limit()));
+            }
+            if (gi.replacedText())
+                report.warnings.push_back("图中有文字不是有效的 UTF-8 编码,无效的字节画作“�”。");
+        }
+    } tell{budget, gi, report};
     for (const auto& id : ms->entityIds()) {
         auto* e = AcDbEntity::cast(db->peek(id.handle()));
         if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || hidden.count(id)) continue;
@@ -98,7 +124,8 @@ void drawEntities(AcDbDatabase* db, CairoPrimitives& gi, bool plotting, const st
     gi.setHighlight(false);
 }
 
-void drawAll(AcDbDatabase* db, cairo_t* cr, const ArxPlotSettings& s, const AcGePoint3d& lo, const AcGePoint3d& hi) {
+void drawAll(AcDbDatabase* db, cairo_t* cr, const ArxPlotSettings& s, const AcGePoint3d& lo, const AcGePoint3d& hi,
+             ArxPlotReport& report) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     double w = std::max(hi.x - lo.x, 1e-9), h = std::max(hi.y - lo.y, 1e-9);
@@ -106,52 +133,73 @@ void drawAll(AcDbDatabase* db, cairo_t* cr, const ArxPlotSettings& s, const AcGe
     double scale = std::min((s.widthPx - 2 * m) / w, (s.heightPx - 2 * m) / h);
     CairoPrimitives gi(cr, s.monochrome ? Medium::kPaperMonochrome : Medium::kPaper, scale,
                        (s.widthPx - w * scale) / 2 - lo.x * scale, (s.heightPx + h * scale) / 2 + lo.y * scale);
-    drawEntities(db, gi, true, {});
+    drawEntities(db, gi, true, {}, {}, report);
 }
 
-Acad::ErrorStatus finish(const std::filesystem::path& tmp, const std::string& path) { return arxReplaceFile(tmp, path); }
+// A context that failed (out of memory, say) has drawn nothing since; the plot is not made.
+bool drawnCompletely(cairo_t* cr, ArxPlotReport& report) {
+    cairo_status_t st = cairo_status(cr);
+    if (st == CAIRO_STATUS_SUCCESS) return true;
+    report.error = std::string("绘图失败: ") + cairo_status_to_string(st);
+    return false;
+}
+
+// cairo writes files through stdio and does not check their closing, so a full disk can pass
+// unnoticed: pictures are made in memory and written by the host.
+cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+Acad::ErrorStatus writePlot(const std::string& bytes, const std::string& path, ArxPlotReport& r) {
+    std::filesystem::path tmp = path + ".tmp";
+    if (!arxWriteFile(tmp, bytes, &r.error)) return Acad::eFileAccessErr;
+    Acad::ErrorStatus es = arxReplaceFile(tmp, path);
+    if (es != Acad::eOk) r.error = "无法替换 " + path;
+    return es;
+}
 
 }  // namespace
 
-Acad::ErrorStatus arxPlotPng(AcDbDatabase* db, const std::string& path, const ArxPlotSettings& s) {
+Acad::ErrorStatus arxPlotPng(AcDbDatabase* db, const std::string& path, const ArxPlotSettings& s, ArxPlotReport* report) {
+    ArxPlotReport local;
+    ArxPlotReport& r = report ? *report : local;
     if (!db || s.widthPx <= 0 || s.heightPx <= 0 || s.widthPx > 20000 || s.heightPx > 20000) return Acad::eInvalidInput;
     AcGePoint3d lo, hi;
     Acad::ErrorStatus es = window(db, s, lo, hi);
     if (es != Acad::eOk) return es;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.widthPx, s.heightPx);
     cairo_t* cr = cairo_create(surface);
-    drawAll(db, cr, s, lo, hi);
+    drawAll(db, cr, s, lo, hi, r);
+    bool drawn = drawnCompletely(cr, r);
     cairo_destroy(cr);
-    std::filesystem::path tmp = path + ".tmp";
-    bool ok = cairo_surface_write_to_png(surface, tmp.c_str()) == CAIRO_STATUS_SUCCESS;
+    std::string bytes;
+    bool encoded = drawn && cairo_surface_write_to_png_stream(surface, appendTo, &bytes) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
-    if (!ok) {
-        std::error_code ec;
-        std::filesystem::remove(tmp, ec);
-        return Acad::eFileAccessErr;
-    }
-    return finish(tmp, path);
+    if (!drawn) return Acad::eInvalidInput;
+    if (!encoded) return Acad::eFileAccessErr;
+    return writePlot(bytes, path, r);
 }
 
-Acad::ErrorStatus arxPlotPdf(AcDbDatabase* db, const std::string& path, const ArxPlotSettings& s) {
+Acad::ErrorStatus arxPlotPdf(AcDbDatabase* db, const std::string& path, const ArxPlotSettings& s, ArxPlotReport* report) {
+    ArxPlotReport local;
+    ArxPlotReport& r = report ? *report : local;
     if (!db || s.widthPx <= 0 || s.heightPx <= 0) return Acad::eInvalidInput;
     AcGePoint3d lo, hi;
     Acad::ErrorStatus es = window(db, s, lo, hi);
     if (es != Acad::eOk) return es;
-    std::filesystem::path tmp = path + ".tmp";
-    cairo_surface_t* surface = cairo_pdf_surface_create(tmp.c_str(), s.widthPx, s.heightPx);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return Acad::eFileAccessErr;
-    }
+    std::string bytes;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendTo, &bytes, s.widthPx, s.heightPx);
     cairo_t* cr = cairo_create(surface);
-    drawAll(db, cr, s, lo, hi);
+    drawAll(db, cr, s, lo, hi, r);
+    bool drawn = drawnCompletely(cr, r);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
+    if (!drawn) return Acad::eInvalidInput;
     if (!ok) return Acad::eFileAccessErr;
-    return finish(tmp, path);
+    return writePlot(bytes, path, r);
 }
 
 // ---- the screen ----
@@ -207,13 +255,15 @@ bool ArxView::zoomExtents(AcDbDatabase* db, double margin) {
 }
 
 void arxDrawView(AcDbDatabase* db, cairo_t* cr, const ArxView& view, const std::set<AcDbObjectId>& highlighted,
-                 const std::set<AcDbObjectId>& hidden, const std::function<void(AcGiPrimitives&)>& transient) {
+                 const std::set<AcDbObjectId>& hidden, const std::function<void(AcGiPrimitives&)>& transient,
+                 ArxPlotReport* report) {
+    ArxPlotReport local;
     cairo_set_source_rgb(cr, 0.13, 0.15, 0.18);
     cairo_paint(cr);
     double x0, y0;
     view.toScreen(AcGePoint3d::kOrigin, x0, y0);
     CairoPrimitives gi(cr, Medium::kScreen, view.scale(), x0, y0);
-    if (db) drawEntities(db, gi, false, highlighted, hidden);
+    if (db) drawEntities(db, gi, false, highlighted, hidden, report ? *report : local);
     if (transient) {
         gi.setHighlight(false);
         transient(gi);

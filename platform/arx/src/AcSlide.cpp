@@ -83,6 +83,7 @@ ArxSlide arxMakeSlide(AcDbDatabase* db, const ArxView& view) {
     auto* ms = db ? AcDbBlockTableRecord::cast(db->peek(db->modelSpaceId().handle())) : nullptr;
     if (!ms) return s;
     SlidePrimitives gi(view, s);
+    ArxShowBudget budget;
     for (const auto& id : ms->entityIds()) {
         auto* e = AcDbEntity::cast(db->peek(id.handle()));
         if (!e || e->isErased() || e->visibility() == AcDb::kInvisible) continue;
@@ -226,16 +227,14 @@ bool arxReadSlide(const std::string& b, ArxSlide& s, std::string& error) {
     return true;
 }
 
-Acad::ErrorStatus arxWriteSlideFile(const ArxSlide& slide, const std::string& path) {
+Acad::ErrorStatus arxWriteSlideFile(const ArxSlide& slide, const std::string& path, std::string* why) {
     std::string tmp = path + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) return Acad::eFileAccessErr;
-        std::string bytes = arxSlideBytes(slide);
-        f.write(bytes.data(), (std::streamsize)bytes.size());
-        if (!f.flush()) return Acad::eFileAccessErr;
+    if (!arxWriteFile(tmp, arxSlideBytes(slide), why)) return Acad::eFileAccessErr;
+    if (arxReplaceFile(tmp, path) != Acad::eOk) {
+        if (why) *why = "无法替换 " + path;
+        return Acad::eFileAccessErr;
     }
-    return arxReplaceFile(tmp, path);
+    return Acad::eOk;
 }
 
 bool arxReadSlideFile(const std::string& path, ArxSlide& slide, std::string& error) {
@@ -287,8 +286,8 @@ void arxRegisterSlideCommands(AcEdCommandStack* s) {
         view.resize((int)sz.resval.rpoint[0], (int)sz.resval.rpoint[1]);
         if (acedGetVar("VIEWCTR", &c) == RTNORM && acedGetVar("VIEWSIZE", &h) == RTNORM)
             view.setView({c.resval.rpoint[0], c.resval.rpoint[1], 0}, h.resval.rreal);
-        std::string p = arxTrim(path);
-        if (arxWriteSlideFile(arxMakeSlide(ArxEditor::instance().database(), view), p) != Acad::eOk)
-            ArxEditor::instance().print("无法写入幻灯片: " + p + "\n");
+        std::string p = arxTrim(path), why;
+        if (arxWriteSlideFile(arxMakeSlide(ArxEditor::instance().database(), view), p, &why) != Acad::eOk)
+            ArxEditor::instance().reportFailure("无法写入幻灯片: " + p + " (" + why + ")\n");
     });
 }

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,9 @@
 #include "arx/AcDbDxfFiler.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
+#include "toolbase/Encoding.h"
+
+#include <iconv.h>
 
 namespace {
 
@@ -61,6 +65,73 @@ std::vector<Pair> tokenize(const std::string& text) {
         pairs.push_back({code, v, codeLine});
     }
     return pairs;
+}
+
+// Drawings before the 2007 format hold their text in the code page the header names (ANSI_936
+// for Chinese drawings, which is GBK); later ones are UTF-8 whatever it names. The iconv name of
+// that code page, or empty when the text is UTF-8.
+std::string legacyCodePage(const std::vector<Pair>& pairs, std::string& named) {
+    std::string version;
+    for (size_t i = 0; i + 1 < pairs.size(); ++i) {
+        if (pairs[i].code == 0 && strip(pairs[i].value) == "ENDSEC") break;  // the header comes first
+        if (pairs[i].code != 9) continue;
+        std::string_view var = strip(pairs[i].value);
+        if (var == "$ACADVER") version = std::string(strip(pairs[i + 1].value));
+        else if (var == "$DWGCODEPAGE") named = arxUpper(std::string(strip(pairs[i + 1].value)));
+    }
+    if (named.empty() || (!version.empty() && version >= "AC1021")) return "";
+    if (named.compare(0, 5, "ANSI_") == 0) return "CP" + named.substr(5);
+    return "";
+}
+
+// Converts the whole text from the code page; a sequence it does not hold becomes U+FFFD.
+// False when iconv does not know the code page.
+bool fromCodePage(const std::string& charset, std::string& text, size_t& replaced) {
+    iconv_t cd = iconv_open("UTF-8", charset.c_str());
+    if (cd == (iconv_t)-1) return false;
+    std::string out;
+    out.reserve(text.size() * 3 / 2 + 16);
+    char* in = text.data();
+    size_t inLeft = text.size();
+    char buf[65536];
+    while (inLeft > 0) {
+        char* o = buf;
+        size_t oLeft = sizeof buf;
+        size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+        out.append(buf, o - buf);
+        if (r == (size_t)-1 && errno != E2BIG) {  // EILSEQ, or EINVAL for a sequence cut at the end
+            out += "\xEF\xBF\xBD";
+            ++replaced;
+            ++in;
+            --inLeft;
+        }
+    }
+    iconv_close(cd);
+    text.swap(out);
+    return true;
+}
+
+// Replaces what is not UTF-8 with U+FFFD, line by line; the first such line (from 1) or 0.
+size_t makeUtf8(std::string& text) {
+    if (toolbase::isValidUtf8(text)) return 0;
+    std::string out;
+    out.reserve(text.size() + 16);
+    size_t first = 0, line = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        size_t e = text.find('\n', pos);
+        e = e == std::string::npos ? text.size() : e + 1;
+        std::string_view l(text.data() + pos, e - pos);
+        ++line;
+        if (toolbase::isValidUtf8(l)) {
+            out += l;
+        } else {
+            if (!first) first = line;
+            out += toolbase::utf16ToUtf8(toolbase::utf8ToUtf16(l));
+        }
+        pos = e;
+    }
+    text.swap(out);
+    return first;
 }
 
 double real(const Pair& p) {
@@ -162,9 +233,12 @@ public:
 
     void run(const std::vector<Pair>& pairs) {
         size_t i = 0;
+        bool ended = false;
+        std::string open;  // the section not yet closed
         while (i < pairs.size()) {
             if (pairs[i].code == 0 && pairs[i].value == "SECTION" && i + 1 < pairs.size() && pairs[i + 1].code == 2) {
                 std::string name(strip(pairs[i + 1].value));
+                open = name;
                 i += 2;
                 if (name == "HEADER") header(pairs, i);
                 else if (name == "TABLES") tables(pairs, i);
@@ -174,8 +248,18 @@ public:
                 else records(pairs, i, "ENDSEC");
                 continue;
             }
-            if (pairs[i].code == 0 && pairs[i].value == "EOF") break;
+            if (pairs[i].code == 0 && strip(pairs[i].value) == "ENDSEC") open.clear();
+            if (pairs[i].code == 0 && strip(pairs[i].value) == "EOF") {
+                ended = true;
+                break;
+            }
             ++i;
+        }
+        // A file cut short (a full disk, a broken copy) must not open as if it were the drawing:
+        // saved again it would replace the whole one.
+        if (!ended) {
+            std::string where = "第 " + std::to_string(pairs.back().line + 1) + " 行: 文件到此中断,";
+            throw BadFile{where + (open.empty() ? "缺少文件结束标记 EOF" : open + " 段没有结束(缺少 ENDSEC 和 EOF)")};
         }
         objects();
         for (const auto& [leaderId, h] : m_leaderLinks) {
@@ -1026,6 +1110,32 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& text, ArxDxfRe
     try {
         std::vector<Pair> pairs = tokenize(text);
         if (pairs.empty()) throw BadFile{"文件为空"};
+        // Text is UTF-8 from here on: converted from an older drawing's code page, and what is
+        // still not UTF-8 replaced, so that nothing downstream (the renderer above all) meets
+        // bytes it cannot show.
+        std::string named, converted;
+        std::string charset = legacyCodePage(pairs, named);
+        size_t replaced = 0;
+        bool recoded = false;
+        if (!charset.empty()) {
+            converted = text;
+            recoded = fromCodePage(charset, converted, replaced);
+            if (!recoded) {
+                converted.clear();
+                r.warnings.push_back("不认识图形的代码页 " + named + ",文字按 UTF-8 读取。");
+            } else if (replaced) {
+                r.warnings.push_back("图形的文字中有 " + std::to_string(replaced) + " 处不是代码页 " + named +
+                                     " 的字符,已替换为“�”。");
+            }
+        }
+        if (!recoded) {
+            if (!toolbase::isValidUtf8(text)) converted = text;
+        }
+        if (!converted.empty()) {
+            if (size_t line = makeUtf8(converted))
+                r.warnings.push_back("第 " + std::to_string(line) + " 行起有文字不是 UTF-8 编码,无效的字节已替换为“�”。");
+            pairs = tokenize(converted);
+        }
         Reader(db, r).run(pairs);
     } catch (const BadFile& b) {
         db->abortUndoGroup();
@@ -1039,14 +1149,17 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& text, ArxDxfRe
     return Acad::eOk;
 }
 
+Acad::ErrorStatus arxDxfIn(AcDbDatabase* db, const std::string& path, ArxDxfReport* report) {
+    if (!db) return Acad::eInvalidInput;
+    std::string text;
+    if (!arxReadWholeFile(path, text)) return Acad::eFileNotFound;
+    if (db->blockTableId().isNull()) db->buildDefaults();
+    Acad::ErrorStatus es = arxDxfRead(db, text, report);
+    if (es == Acad::eOk) db->setFileName(path);
+    return es;
+}
+
 Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* fileName) {
     if (!fileName) return Acad::eInvalidInput;
-    std::ifstream f(fileName, std::ios::binary);
-    if (!f) return Acad::eFileNotFound;
-    std::ostringstream s;
-    s << f.rdbuf();
-    if (blockTableId().isNull()) buildDefaults();
-    Acad::ErrorStatus es = arxDxfRead(this, s.str());
-    if (es == Acad::eOk) m_fileName = fileName;
-    return es;
+    return arxDxfIn(this, fileName);
 }

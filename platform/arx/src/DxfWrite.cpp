@@ -916,31 +916,39 @@ Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out) {
 
 Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
     namespace fs = std::filesystem;
+    m_fileError.clear();
     if (!fileName || !*fileName) return Acad::eInvalidInput;
     std::string text;
     Acad::ErrorStatus es = arxDxfWrite(this, text);
     if (es != Acad::eOk) return es;
     fs::path target(fileName), tmp = target;
     tmp += ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f || !f.write(text.data(), (std::streamsize)text.size()) || !f.flush()) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return Acad::eFileAccessErr;
-        }
-    }
+    auto fail = [&](const std::string& why, std::initializer_list<fs::path> leftovers) {
+        std::error_code ec;
+        for (const auto& p : leftovers) fs::remove(p, ec);
+        m_fileError = why;
+        return Acad::eFileAccessErr;
+    };
+    std::string why;
+    if (!arxWriteFile(tmp, text, &why)) return fail("无法写入 " + tmp.string() + ": " + why, {});
+    // The previous file is kept as the backup: copied beside the old backup and renamed over it,
+    // so that a copy cut short by a full disk never takes the old backup's place. Without a new
+    // backup the drawing is not replaced either.
     std::error_code ec;
-    if (fs::exists(target, ec)) {
+    if (fs::is_regular_file(target, ec)) {
         fs::path bak = target;
         bak.replace_extension(".bak");
-        fs::copy_file(target, bak, fs::copy_options::overwrite_existing, ec);
+        fs::path bakTmp = bak;
+        bakTmp += ".tmp";
+        std::string previous;
+        if (!arxReadWholeFile(target.string(), previous))
+            return fail("无法备份为 " + bak.string() + ": 不能读取 " + target.string(), {tmp});
+        if (!arxWriteFile(bakTmp, previous, &why)) return fail("无法备份为 " + bak.string() + ": " + why, {tmp});
+        fs::rename(bakTmp, bak, ec);
+        if (ec) return fail("无法备份为 " + bak.string() + ": " + ec.message(), {bakTmp, tmp});
     }
     fs::rename(tmp, target, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return Acad::eFileAccessErr;
-    }
+    if (ec) return fail("无法替换 " + target.string() + ": " + ec.message(), {tmp});
     m_fileName = fileName;
     return Acad::eOk;
 }

@@ -274,6 +274,65 @@ TEST(Database, AbortingATransactionTakesBackItsChanges) {
     l->close();
 }
 
+// Tables are searched through an index by name; it must follow every way a name changes.
+TEST(Database, LookupsByNameFollowRenamesErasureAndUndo) {
+    AcDbDatabase db;
+    auto layerId = [&](const char* name, bool erased = false) {
+        AcDbLayerTable* t = nullptr;
+        db.getLayerTable(t, AcDb::kForRead);
+        AcDbObjectId id;
+        t->getAt(name, id, erased);
+        t->close();
+        return id;
+    };
+    auto addLayer = [&](const char* name) {
+        AcDbLayerTable* t = nullptr;
+        db.getLayerTable(t, AcDb::kForWrite);
+        auto* r = new AcDbLayerTableRecord;
+        r->setName(name);
+        AcDbObjectId id;
+        EXPECT_EQ(t->add(id, r), Acad::eOk);
+        r->close();
+        t->close();
+        return id;
+    };
+    auto change = [&](AcDbObjectId id, auto f) {
+        db.beginUndoGroup();
+        AcDbLayerTableRecord* r = nullptr;
+        ASSERT_EQ(acdbOpenObject(r, id, AcDb::kForWrite, true), Acad::eOk);
+        f(r);
+        r->close();
+        db.endUndoGroup();
+    };
+    AcDbObjectId a = addLayer("A");
+    EXPECT_EQ(layerId("a"), a);
+    change(a, [](AcDbLayerTableRecord* r) { r->setName("B"); });
+    EXPECT_TRUE(layerId("A").isNull());
+    EXPECT_EQ(layerId("b"), a);
+    ASSERT_TRUE(db.undo());  // the record takes its old name back
+    EXPECT_EQ(layerId("A"), a);
+    EXPECT_TRUE(layerId("B").isNull());
+    change(a, [](AcDbLayerTableRecord* r) { r->erase(); });
+    EXPECT_TRUE(layerId("A").isNull());
+    EXPECT_EQ(layerId("A", true), a);
+    // A new record of the erased one's name is found; asked with the erased ones, the first.
+    db.beginUndoGroup();
+    AcDbObjectId again = addLayer("a");
+    db.endUndoGroup();
+    EXPECT_EQ(layerId("A"), again);
+    EXPECT_EQ(layerId("A", true), a);
+    ASSERT_TRUE(db.undo());
+    EXPECT_TRUE(layerId("A").isNull());
+    // Copying a record's content takes its name along.
+    AcDbObjectId c = addLayer("C");
+    AcDbLayerTableRecord* from = nullptr;
+    acdbOpenObject(from, addLayer("D"), AcDb::kForRead);
+    std::unique_ptr<AcDbObject> copy(from->clone());
+    from->close();
+    change(c, [&](AcDbLayerTableRecord* r) { EXPECT_EQ(r->copyFrom(copy.get()), Acad::eOk); });
+    EXPECT_TRUE(layerId("C").isNull());
+}
+
 TEST(Database, UndoGroupsTakeBackOneCommandAtATime) {
     AcDbDatabase db;
     db.beginUndoGroup();

@@ -373,7 +373,11 @@ TEST(Dxf, DamagedFilesAreRefusedWithTheLine) {
         {"coordinate not a number, after a good line on a new layer",
          "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nNEW\n10\n1\n0\nLINE\n8\n0\n10\n1e999\n0\nENDSEC\n0\nEOF\n",
          Acad::eBadDxfFile, "第 16 行: 数值无效"},
-        {"truncated after an entity", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n20\n2\n", Acad::eOk, ""},
+        // A file cut short opens as nothing: saved again, the part would replace the whole.
+        {"cut short after an entity", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n20\n2\n", Acad::eBadDxfFile,
+         "第 10 行: 文件到此中断,ENTITIES 段没有结束(缺少 ENDSEC 和 EOF)"},
+        {"cut short between sections", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nNEW\n0\nENDSEC\n", Acad::eBadDxfFile,
+         "第 10 行: 文件到此中断,缺少文件结束标记 EOF"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

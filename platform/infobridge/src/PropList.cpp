@@ -61,6 +61,11 @@ std::string CQUNPProp::GetValueText() const {
   }
 }
 
+bool CQUNPProp::IsValueOffList() const {
+  if (kind_ != kChoice || allowEdit_ || options_.empty()) return false;
+  return std::find(options_.begin(), options_.end(), text_) == options_.end();
+}
+
 void CQUNPProp::Changed() {
   if (list_) list_->ItemChanged(*this);
 }

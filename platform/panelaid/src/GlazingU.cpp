@@ -242,9 +242,12 @@ GlazingResult centreOfGlassU(const std::vector<GlazingLayer>& layers, const Glaz
     return eps * kSigma * (ka * ka + kb * kb) * (ka + kb);
   };
   GlazingResult res;
+  res.cavities.resize(cavities.size());
   for (int it = 1; it <= 500; ++it) {
-    R[0] = 1 / (c.hcOut + radiative(T[0], c.tOut, panes.front().epsOut));
-    R[faces] = 1 / (c.hcIn + radiative(T[faces - 1], c.tIn, panes.back().epsIn));
+    res.hrOut = radiative(T[0], c.tOut, panes.front().epsOut);
+    res.hrIn = radiative(T[faces - 1], c.tIn, panes.back().epsIn);
+    R[0] = 1 / (c.hcOut + res.hrOut);
+    R[faces] = 1 / (c.hcIn + res.hrIn);
     for (std::size_t p = 0; p < panes.size(); ++p) {
       R[2 * p + 1] = panes[p].resistance;
       if (p + 1 == panes.size()) break;
@@ -256,9 +259,12 @@ GlazingResult centreOfGlassU(const std::vector<GlazingLayer>& layers, const Glaz
       const double tm = (ta + tb) / 2 + kKelvin;
       const double ra = g.density * g.density * d * d * d * kG * g.specificHeat * std::abs(ta - tb) /
                         (tm * g.viscosity * g.conductivity);
-      const double hc = cavityNusselt(ra, tilt, c.cavityHeight / d) * g.conductivity / d;
+      const double nu = cavityNusselt(ra, tilt, c.cavityHeight / d);
+      const double hc = nu * g.conductivity / d;
       const double eps = 1 / (1 / panes[p].epsIn + 1 / panes[p + 1].epsOut - 1);
-      R[2 * p + 2] = 1 / (hc + radiative(ta, tb, eps));
+      const double hr = radiative(ta, tb, eps);
+      R[2 * p + 2] = 1 / (hc + hr);
+      res.cavities[p] = {gas.material, gas.thickness, (ta + tb) / 2, std::abs(ta - tb), g.conductivity, ra, nu, hc, hr};
     }
     double total = 0;
     for (double r : R) total += r;

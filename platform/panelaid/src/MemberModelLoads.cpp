@@ -4,6 +4,8 @@
 
 #include <iobase/PoleDataIOInfo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,11 +27,94 @@ Value beamForces(CXInterpreter::Args a) {
   return Value::list(std::move(out));
 }
 
+CXPoleDataIOInfo ReadModel(const Value& text, const char* function) {
+  if (!text.isText()) throw ExprError(std::string(function) + ": 第一个参数应为计算模型文本");
+  CXPoleDataIOInfo model;
+  if (!model.ReadData(text.text())) throw ExprError(std::string(function) + ": 计算模型有误，" + model.ErrorText());
+  return model;
+}
+
+// Whether an element uses the node: nodes of no element (reference lines) are not part of the member.
+bool Used(const CXPoleDataIOInfo& model, std::size_t node) {
+  for (const auto& e : model.elements)
+    if (e.start == static_cast<int>(node) || e.end == static_cast<int>(node)) return true;
+  return false;
+}
+
+double Axis(const CXPoleDataIOInfo& model, std::size_t node) {
+  return model.poleDirect == 1 ? model.nodes[node].y : model.nodes[node].x;
+}
+
+// Restraints named by the member's own directions: across it and along it.
+int FixAcross(const CXPoleDataIOInfo& model, std::size_t node) {
+  return model.poleDirect == 1 ? model.nodes[node].fixX : model.nodes[node].fixY;
+}
+int FixAlong(const CXPoleDataIOInfo& model, std::size_t node) {
+  return model.poleDirect == 1 ? model.nodes[node].fixY : model.nodes[node].fixX;
+}
+
+// beamNodes(model): [[node, s, across, along, rotation], ...] of the member's nodes in model
+// order, s the axis position (m) and the restraints 0 or 1 across and along the member.
+Value beamNodes(CXInterpreter::Args a) {
+  const CXPoleDataIOInfo model = ReadModel(a[0], "beamNodes()");
+  std::vector<Value> out;
+  for (std::size_t k = 0; k < model.nodes.size(); ++k)
+    if (Used(model, k))
+      out.push_back(Value::list({static_cast<double>(k), Axis(model, k), static_cast<double>(FixAcross(model, k)),
+                                 static_cast<double>(FixAlong(model, k)), static_cast<double>(model.nodes[k].fixR)}));
+  return Value::list(std::move(out));
+}
+
+// beamElements(model): [[element, start node, end node, kind, length], ...] in model order.
+Value beamElements(CXInterpreter::Args a) {
+  const CXPoleDataIOInfo model = ReadModel(a[0], "beamElements()");
+  std::vector<Value> out;
+  for (std::size_t k = 0; k < model.elements.size(); ++k) {
+    const auto& e = model.elements[k];
+    const auto& n0 = model.nodes.at(static_cast<std::size_t>(e.start));
+    const auto& n1 = model.nodes.at(static_cast<std::size_t>(e.end));
+    out.push_back(Value::list({static_cast<double>(k), static_cast<double>(e.start), static_cast<double>(e.end),
+                               static_cast<double>(e.kind), std::hypot(n1.x - n0.x, n1.y - n0.y)}));
+  }
+  return Value::list(std::move(out));
+}
+
+// beamSpans(model): [[from, to, length, cantilever], ...] between the supports across the member,
+// from its lower end, an end beyond the outermost support a cantilever (1). The spans of the
+// deflection check (feBeam's 'fspan'), springs aside.
+Value beamSpans(CXInterpreter::Args a) {
+  const CXPoleDataIOInfo model = ReadModel(a[0], "beamSpans()");
+  std::vector<double> held;
+  double lo = INFINITY, hi = -INFINITY;
+  for (std::size_t k = 0; k < model.nodes.size(); ++k) {
+    if (!Used(model, k)) continue;
+    lo = std::min(lo, Axis(model, k));
+    hi = std::max(hi, Axis(model, k));
+    if (FixAcross(model, k)) held.push_back(Axis(model, k));
+  }
+  std::sort(held.begin(), held.end());
+  std::vector<Value> out;
+  auto span = [&](double from, double to, bool cantilever) {
+    if (to > from + 1e-9) out.push_back(Value::list({from, to, to - from, cantilever ? 1.0 : 0.0}));
+  };
+  if (held.empty()) {
+    if (hi > lo) span(lo, hi, false);
+    return Value::list(std::move(out));
+  }
+  span(lo, held.front(), true);
+  for (std::size_t k = 1; k < held.size(); ++k) span(held[k - 1], held[k], false);
+  span(held.back(), hi, true);
+  return Value::list(std::move(out));
+}
+
 }  // namespace
 
 void InitMemberModelFunction(CXInterpreter* in) {
   if (!in) return;
   in->addFunction("beamForces", 2, 2, beamForces);
+  in->addFunction("beamNodes", 1, 1, beamNodes);
+  in->addFunction("beamElements", 1, 1, beamElements);
+  in->addFunction("beamSpans", 1, 1, beamSpans);
 }
 
 }  // namespace QZUtil

@@ -16,18 +16,32 @@ namespace QZUtil {
 
 namespace {
 
-// Centre coefficients of a plate simply supported on four edges, uniform load, Poisson's
-// ratio 0.2, by a/b (short over long side) in steps of 0.05: m for M = m q a^2, mu for
-// w = mu q a^4 / D. Computed by Levy series (200 terms), the mechanics behind JGJ 102-2003
-// Table 6.1.2-1; taken from the team's reference table jgj102_plate_coeff_computed.csv.
-struct PlateRow { double m, mu; };
-constexpr std::array<PlateRow, 21> kPlate = {{
-    {0.1250, 0.01302}, {0.1250, 0.01302}, {0.1250, 0.01302}, {0.1250, 0.01302}, {0.1246, 0.01297},
-    {0.1233, 0.01282}, {0.1208, 0.01252}, {0.1169, 0.01207}, {0.1119, 0.01150}, {0.1062, 0.01084},
-    {0.0999, 0.01013}, {0.0934, 0.00940}, {0.0869, 0.00867}, {0.0805, 0.00796}, {0.0742, 0.00727},
-    {0.0683, 0.00663}, {0.0628, 0.00603}, {0.0576, 0.00547}, {0.0527, 0.00496}, {0.0483, 0.00449},
-    {0.0442, 0.00406},
+// Centre coefficients of a plate simply supported on four edges under a uniform load, by a/b
+// (short over long side): m for M = m q a^2 as printed in JGJ 102-2003 Table 6.1.2-1, mu for
+// w = mu q a^4 / D as printed in Table 6.1.3, linear between the printed rows. The books cite
+// those tables, so they print the tables' values, not the Levy series (nu = 0.2), which differs
+// from the printed m by up to 0.0004 at a/b 0.25-0.40. The row printed "0.33" stands for 1/3.
+// Source: the team's reference table jgj102_plate_coeff_printed.csv (all mu values and m from
+// a/b 0.5 up agree with the series to the printed digits).
+struct PlateRow { double ratio, value; };
+constexpr std::array<PlateRow, 15> kPlateM = {{
+    {0.00, 0.1250}, {0.25, 0.1230}, {1.0 / 3, 0.1180}, {0.40, 0.1115}, {0.50, 0.1000},
+    {0.55, 0.0934}, {0.60, 0.0868}, {0.65, 0.0804}, {0.70, 0.0742}, {0.75, 0.0683},
+    {0.80, 0.0628}, {0.85, 0.0576}, {0.90, 0.0528}, {0.95, 0.0483}, {1.00, 0.0442},
 }};
+constexpr std::array<PlateRow, 15> kPlateMu = {{
+    {0.00, 0.01302}, {0.20, 0.01297}, {0.25, 0.01282}, {1.0 / 3, 0.01223}, {0.50, 0.01013},
+    {0.55, 0.00940}, {0.60, 0.00867}, {0.65, 0.00796}, {0.70, 0.00727}, {0.75, 0.00663},
+    {0.80, 0.00603}, {0.85, 0.00547}, {0.90, 0.00496}, {0.95, 0.00449}, {1.00, 0.00406},
+}};
+
+double interpolate(const std::array<PlateRow, 15>& rows, double r) {
+  std::size_t k = 1;
+  while (k + 1 < rows.size() && rows[k].ratio < r) ++k;
+  const PlateRow& lo = rows[k - 1];
+  const PlateRow& hi = rows[k];
+  return lo.value + (r - lo.ratio) / (hi.ratio - lo.ratio) * (hi.value - lo.value);
+}
 
 // Reduction factor eta of the stress and deflection of a four-edge supported pane for its large
 // deflection, by theta = w_k a^4 / (E t^4): JGJ 102-2003 Table 6.1.2-2 (clause 6.1.2), linear
@@ -66,12 +80,7 @@ double plate(const double* a, std::size_t n, bool moment) {
   int sup = 0;
   if (!(a[0] > 0) || !(a[1] > 0) || !supportCase(a, n, sup)) return NAN;
   const double r = sup == 0 ? std::min(a[0], a[1]) / std::max(a[0], a[1]) : 0.0;
-  const double pos = r / 0.05;
-  const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(pos), kPlate.size() - 2);
-  const double t = pos - static_cast<double>(k);
-  const double lo = moment ? kPlate[k].m : kPlate[k].mu;
-  const double hi = moment ? kPlate[k + 1].m : kPlate[k + 1].mu;
-  return lo + t * (hi - lo);
+  return interpolate(moment ? kPlateM : kPlateMu, r);
 }
 
 
@@ -193,6 +202,25 @@ Value feBeam(CXInterpreter::Args a) {
     if (what == "R") return reaction(r.reactionT);
     if (what == "RN") return reaction(r.reactionA);
     if (what == "RM") return reaction(r.reactionM);
+    if (what == "Rall" || what == "Rnode") {
+      // The supports: nodes of the member held across or along it.
+      std::vector<Value> all;
+      double largest = -1;
+      int largestNode = -1;
+      for (std::size_t k = 0; k < model.nodes.size(); ++k) {
+        const auto& n = model.nodes[k];
+        bool used = false;
+        for (const auto& e : model.elements) used = used || e.start == static_cast<int>(k) || e.end == static_cast<int>(k);
+        if (!used || !(n.fixX || n.fixY)) continue;
+        all.push_back(Value::list({static_cast<double>(k), solver.Axis(static_cast<int>(k)), r.reactionT[k], r.reactionA[k]}));
+        if (std::fabs(r.reactionT[k]) > largest + 1e-12) {
+          largest = std::fabs(r.reactionT[k]);
+          largestNode = static_cast<int>(k);
+        }
+      }
+      if (what == "Rnode") return static_cast<double>(largestNode);
+      return Value::list(std::move(all));
+    }
     throw ExprError("feBeam(): 未知的结果名 '" + what + "'");
   } catch (const panelaid::BeamError& e) {
     throw ExprError(std::string("feBeam(): ") + e.what());
@@ -212,24 +240,25 @@ double plateSide(const double* a, std::size_t n) {
 // [1,'空气',12,T,dT,密度,动态黏度,热导率,比热] for a gas (table units) and [2,'---',0.76] for
 // an interlayer. The gas properties are read again from `气体特性表` at the cavity's own mean
 // temperature as the iteration finds it; the layer's own values serve a gas the table lacks.
-Value glassU(CXInterpreter::Args a) {
-  const auto number = [&](std::size_t i, const char* what) { return a[i].toNumber(std::string("glassU: ") + what); };
-  if (!a[0].isList()) throw ExprError("glassU: 第一个参数必须是玻璃层结构矩阵");
+GlazingResult solveGlazing(CXInterpreter::Args a, const char* fn) {
+  const std::string prefix = std::string(fn) + ": ";
+  const auto number = [&](std::size_t i, const char* what) { return a[i].toNumber(prefix + what); };
+  if (!a[0].isList()) throw ExprError(prefix + "第一个参数必须是玻璃层结构矩阵");
   std::vector<GlazingLayer> layers;
   for (const Value& item : a[0].items()) {
     if (!item.isList() || item.items().size() < 3 || !item.items()[1].isText())
-      throw ExprError("glassU: 玻璃层的格式不对: " + item.toText());
+      throw ExprError(prefix + "玻璃层的格式不对: " + item.toText());
     const std::vector<Value>& f = item.items();
     GlazingLayer l;
-    l.type = static_cast<int>(f[0].toNumber("glassU: 层类型"));
+    l.type = static_cast<int>(f[0].toNumber(prefix + "层类型"));
     l.material = f[1].text();
-    l.thickness = f[2].toNumber("glassU: 层厚度");
+    l.thickness = f[2].toNumber(prefix + "层厚度");
     if (l.type == GlazingLayer::Gas && f.size() >= 9) {
       l.hasOwnProperties = true;
-      l.own.density = f[5].toNumber("glassU: 密度");
-      l.own.viscosity = f[6].toNumber("glassU: 动态黏度") * 1e-5;
-      l.own.conductivity = f[7].toNumber("glassU: 热导率") * 1e-2;
-      l.own.specificHeat = f[8].toNumber("glassU: 比热") * 1e3;
+      l.own.density = f[5].toNumber(prefix + "密度");
+      l.own.viscosity = f[6].toNumber(prefix + "动态黏度") * 1e-5;
+      l.own.conductivity = f[7].toNumber(prefix + "热导率") * 1e-2;
+      l.own.specificHeat = f[8].toNumber(prefix + "比热") * 1e3;
       l.hasOwnProperties = l.own.density > 0 && l.own.viscosity > 0 && l.own.conductivity > 0 && l.own.specificHeat > 0;
     }
     layers.push_back(std::move(l));
@@ -245,10 +274,27 @@ Value glassU(CXInterpreter::Args a) {
   if (a.size() > 8) c.tIn = number(8, "室内温度");
   if (a.size() > 9) c.tOut = number(9, "室外温度");
   try {
-    return centreOfGlassU(layers, c, GasPropertyTable::FromDatabase()).u;
+    return centreOfGlassU(layers, c, GasPropertyTable::FromDatabase());
   } catch (const std::exception& e) {
-    throw ExprError(std::string("glassU: ") + e.what());
+    throw ExprError(prefix + e.what());
   }
+}
+
+Value glassU(CXInterpreter::Args a) { return solveGlazing(a, "glassU").u; }
+
+// glassUSteps(the arguments of glassU): what the book shows of the calculation, as a list
+// [U, q, [face temperatures, outside first], h_r,out, h_r,in, [cavity, ...]] with each cavity
+// [d, T_m, ΔT, λ, Ra, Nu, h_c, h_r, gas] (mm, °C, K, W/(m·K), -, -, W/(m²·K), W/(m²·K), text).
+Value glassUSteps(CXInterpreter::Args a) {
+  const GlazingResult r = solveGlazing(a, "glassUSteps");
+  std::vector<Value> faces, cavities;
+  for (double t : r.faceTemps) faces.emplace_back(t);
+  for (const CavityExchange& x : r.cavities)
+    cavities.push_back(Value::list({Value(x.thickness), Value(x.meanTemp), Value(x.deltaT), Value(x.conductivity),
+                                    Value(x.rayleigh), Value(x.nusselt), Value(x.hc), Value(x.hr),
+                                    Value::text(x.gas)}));
+  return Value::list({Value(r.u), Value(r.heatFlow), Value::list(std::move(faces)), Value(r.hrOut), Value(r.hrIn),
+                      Value::list(std::move(cavities))});
 }
 
 }  // namespace
@@ -260,6 +306,7 @@ void InitNewFunction(CXInterpreter* in) {
   in->addNumberFunction("plateA", 2, 3, plateSide);
   in->addNumberFunction("plateEta", 1, 1, [](const double* a, std::size_t) { return eta(a[0]); });
   in->addFunction("glassU", 8, 10, glassU);
+  in->addFunction("glassUSteps", 8, 10, glassUSteps);
   InitBoltLayoutFunction(in);
 }
 

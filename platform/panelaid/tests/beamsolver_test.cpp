@@ -189,6 +189,42 @@ TEST_F(FeBeamTest, PanelEdgesAndForcesOfTheTransomModel) {
   EXPECT_THROW(in.evaluate("beamForces('version 16', 1)"), QZUtil::ExprError);
 }
 
+// What a book states of a member model: its nodes with their restraints across and along it, its
+// elements, the spans between the supports across it, and every support's reactions.
+TEST_F(FeBeamTest, TheModelAndEverySupportReactionForTheBook) {
+  // A mullion held at its foot across (a sleeve), at 3.7 m across and along (the main bracket)
+  // and at 4.2 m across (the second bracket); a reference node 3 that no element uses.
+  const std::string m = model(1, {{0, 0, 1, 0, 0}, {0, 3.7, 1, 1, 0}, {0, 4.2, 1, 0, 0}, {0.5, 9, 1, 1, 1}},
+                              {{0, 1, 0}, {1, 2, 1}});
+  in.setValue("MODEL", QZUtil::Value::text(m));
+  auto is = [&](const std::string& expr) { return in.evaluate(expr).number() == 1; };
+  EXPECT_TRUE(is("beamNodes(MODEL) == [[0, 0, 1, 0, 0], [1, 3.7, 1, 1, 0], [2, 4.2, 1, 0, 0]]"));
+  EXPECT_TRUE(is("beamElements(MODEL)[2][1] == 1 and beamElements(MODEL)[2][4] == 1"));
+  EXPECT_NEAR(in.evaluate("beamElements(MODEL)[2][5]").number(), 0.5, 1e-12);
+  EXPECT_TRUE(is("len(beamSpans(MODEL)) == 2 and beamSpans(MODEL)[1][4] == 0"));
+  EXPECT_NEAR(in.evaluate("beamSpans(MODEL)[2][3]").number(), 0.5, 1e-12);
+  // Supported at 1 m and 3 m of a 4 m member: cantilevers at both ends.
+  in.setValue("MODEL", QZUtil::Value::text(beam({0, 1, 3, 4}, {0, 1, 1, 0})));
+  EXPECT_TRUE(is("[beamSpans(MODEL)[1][4], beamSpans(MODEL)[2][4], beamSpans(MODEL)[3][4]] == [1, 0, 1]"));
+  EXPECT_THROW(in.evaluate("beamNodes('version 16')"), QZUtil::ExprError);
+
+  // By hand, rigid elements under q = 2 kN/m on spans of 3.7 and 0.5 m, by the three-moment
+  // equation: MB = q(L1^3 + L2^3)/(8(L1 + L2)) = 2 x 50.778/33.6 = 3.0225 kN·m;
+  // RA = qL1/2 - MB/L1 = 3.7 - 0.8169 = 2.8831; RC = qL2/2 - MB/L2 = 0.5 - 6.0450 = -5.5450
+  // (pulled back); RB = q(L1 + L2) - RA - RC = 8.4 - 2.8831 + 5.5450 = 11.0619 kN, more than
+  // the whole load. Reactions are what the supports give the member (+x with the load: negative);
+  // the weight 0.1 kN/m x 4.2 m = 0.42 kN goes to node 1, the only one held along the member.
+  const std::string rigid = model(1, {{0, 0, 1, 0, 0}, {0, 3.7, 1, 1, 0}, {0, 4.2, 1, 0, 0}}, {{0, 1, 0}, {1, 2, 0}});
+  in.setValue("MODEL", QZUtil::Value::text(rigid));
+  const QZUtil::Value all = in.evaluate("feBeam(MODEL, 70000, 1e7, 1000, [['q', 2], ['n', -0.1]], 'Rall')");
+  ASSERT_EQ(all.items().size(), 3u);
+  const double expected[][4] = {{0, 0, -2.8831, 0}, {1, 3.7, -11.0619, 0.42}, {2, 4.2, 5.5450, 0}};
+  for (std::size_t k = 0; k < 3; ++k)
+    for (std::size_t j = 0; j < 4; ++j)
+      EXPECT_NEAR(all.items()[k].items()[j].number(), expected[k][j], 1e-4) << k << " " << j;
+  EXPECT_EQ(fe(rigid, "[['q', 2]]", "Rnode"), 1);
+}
+
 TEST_F(FeBeamTest, BadCallsAreInterpreterErrors) {
   const std::string ss = beam({0, 4}, {1, 1});
   const char* bad[] = {

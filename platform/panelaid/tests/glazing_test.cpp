@@ -238,3 +238,37 @@ TEST(GlazingNusselt, InclinationBranches) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the book prints lets a reviewer close the balance by hand: the same heat flow q crosses
+// the outside film (h_c,out + h_r,out)(T_1 - T_out), each pane λ(T_2 - T_1)/t, each cavity
+// (h_c + h_r)ΔT with h_c = Nu·λ/d, and the inside film; U_g = q/(T_in - T_out).
+TEST_F(GlazingTest, StepsCloseTheHeatBalance) {
+  const QZUtil::Value s = in.evaluate(
+      "glassUSteps([[0,'LOWE膜在内层',6],[1,'90%氩气',12],[0,'普通玻璃',6]], 0.837, 0.1, 3.6, 16, 90, 1.5, 0.16, 20, -20)");
+  const auto& v = s.items();
+  ASSERT_EQ(v.size(), 6u);
+  const double u = v[0].number(), q = v[1].number(), hrOut = v[3].number(), hrIn = v[4].number();
+  std::vector<double> T;
+  for (const auto& t : v[2].items()) T.push_back(t.number());
+  ASSERT_EQ(T.size(), 4u);
+  EXPECT_NEAR(u, glassU("[[0,'LOWE膜在内层',6],[1,'90%氩气',12],[0,'普通玻璃',6]]"), 1e-9);
+  EXPECT_NEAR(q, u * 40, 1e-9);
+  EXPECT_NEAR(q, (16 + hrOut) * (T[0] + 20), 1e-6);
+  EXPECT_NEAR(q, 1.0 / 0.006 * (T[1] - T[0]), 1e-6);
+  EXPECT_NEAR(q, (3.6 + hrIn) * (20 - T[3]), 1e-6);
+  ASSERT_EQ(v[5].items().size(), 1u);
+  const auto& c = v[5].items()[0].items();  // [d, T_m, ΔT, λ, Ra, Nu, h_c, h_r, gas]
+  EXPECT_EQ(c[0].number(), 12);
+  EXPECT_NEAR(c[1].number(), (T[1] + T[2]) / 2, 1e-9);
+  EXPECT_NEAR(c[2].number(), T[2] - T[1], 1e-9);
+  EXPECT_NEAR(c[6].number(), c[5].number() * c[3].number() / 0.012, 1e-9);
+  EXPECT_NEAR(q, (c[6].number() + c[7].number()) * c[2].number(), 1e-6);
+  // The low-e face (ε 0.1 against 0.837) holds the cavity's radiation near 0.1 × 4σT_m³ ≈ 0.5.
+  EXPECT_GT(c[7].number(), 0.3);
+  EXPECT_LT(c[7].number(), 0.7);
+  EXPECT_EQ(c[8].text(), "90%氩气");
+}
+
+}  // namespace

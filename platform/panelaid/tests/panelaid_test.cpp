@@ -17,10 +17,15 @@ TEST_F(PanelaidFunctionsTest, PlateCoefficients) {
   struct Case { const char* expr; double value; };
   const Case cases[] = {
       {"plateM(1000, 1000)", 0.0442},  {"plateMu(1000, 1000)", 0.00406},
-      {"plateM(500, 1000)", 0.0999},   {"plateM(1000, 500)", 0.0999},    // sides in any order
+      {"plateM(500, 1000)", 0.1000},   {"plateM(1000, 500)", 0.1000},    // sides in any order
       {"plateM(1, 1e9)", 0.1250},      {"plateMu(1, 1e9)", 0.01302},     // a strip
-      {"plateM(525, 1000)", (0.0999 + 0.0934) / 2},
+      {"plateM(525, 1000)", (0.1000 + 0.0934) / 2},
       {"plateMu(1200, 1600)", 0.00663},
+      // Where the printed table differs from the Levy series (0.1119, 0.1183) the book cites the
+      // table, so the printed value: a/b = 0.4 → 0.1115; 1/3 (printed "0.33") → 0.1180; 0.3
+      // between 0.25 and 1/3: 0.1230 - 0.05/0.08333 × 0.0050 = 0.1200.
+      {"plateM(400, 1000)", 0.1115},   {"plateM(1000, 3000)", 0.1180},   {"plateM(300, 1000)", 0.1200},
+      {"plateMu(200, 1000)", 0.01297}, {"plateMu(400, 1000)", 0.01223 + 0.4 * (0.01013 - 0.01223)},
   };
   for (const Case& c : cases) EXPECT_NEAR(eval(c.expr), c.value, 1e-9) << c.expr;
   EXPECT_THROW(eval("plateM(0, 1000)"), QZUtil::ExprError);
@@ -29,7 +34,7 @@ TEST_F(PanelaidFunctionsTest, PlateCoefficients) {
 TEST_F(PanelaidFunctionsTest, PlateCoefficientsBySupportCase) {
   struct Case { const char* expr; double value; };
   const Case cases[] = {
-      {"plateM(1500, 2500, 0)", 0.0869},  // a/b = 0.6, as without sup
+      {"plateM(1500, 2500, 0)", 0.0868},  // a/b = 0.6, as without sup
       {"plateM(1500, 2500, 1)", 0.1250},   {"plateMu(1500, 2500, 2)", 0.01302},
       // a: the short side on four edges, the height between top and bottom supports, the
       // width between the left and right ones.

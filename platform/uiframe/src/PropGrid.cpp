@@ -33,6 +33,32 @@ class ButtonRow : public wxLongStringProperty {
   CQUNPPropGrid& grid_;
 };
 
+// A closed choice shows the item's value and nothing else: a value none of the choices holds is
+// offered as one more entry, so that the row never shows a choice that was not calculated.
+wxPGChoices ChoicesShowing(const CQUNPProp& item) {
+  wxPGChoices c = Choices(item);
+  const wxString value = W(item.GetValueText());
+  if (c.Index(value) < 0 && (item.IsValueOffList() || !value.empty())) c.Add(value);
+  return c;
+}
+
+void SelectValue(wxEnumProperty& row, const CQUNPProp& item) {
+  const wxPGChoices wanted = ChoicesShowing(item);
+  if (!wanted.IsOk() || wanted.GetCount() == 0) return;  // nothing to show, no list to offer
+  if (!row.GetChoices().IsOk() || row.GetChoices().GetLabels() != wanted.GetLabels()) row.SetChoices(wanted);
+  const int at = row.GetChoices().Index(W(item.GetValueText()));
+  if (at >= 0) row.SetChoiceSelection(at);
+}
+
+// Marks a row whose value is in no list (red, and its description says so); the mark goes when
+// the value is one of the choices again. Only for rows already in the grid.
+void MarkOffList(wxPGProperty& row, const CQUNPProp& item) {
+  const bool offList = item.IsValueOffList();
+  if (offList) row.SetTextColour(*wxRED);
+  else row.SetDefaultColours();
+  row.SetHelpString(W(item.GetDescription() + (offList ? "（此值不在可选列表中，按原值计算）" : "")));
+}
+
 }  // namespace
 
 wxColour ToWxColour(std::uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -64,10 +90,9 @@ wxPGProperty* CQUNPPropGrid::MakeRow(const CQUNPProp& item) {
         return new wxEditEnumProperty(label, key, c, W(item.GetValueText()));
       }
       {
-        wxPGChoices c = Choices(item);
+        wxPGChoices c = ChoicesShowing(item);
         auto* p = new wxEnumProperty(label, key, c);
-        const int at = c.Index(W(item.GetValueText()));
-        if (at >= 0) p->SetChoiceSelection(at);
+        SelectValue(*p, item);
         return p;
       }
     case CQUNPProp::kNumber:
@@ -95,8 +120,8 @@ void CQUNPPropGrid::Rebuild() {
   auto add = [&](wxPGProperty* parent, const CQUNPProp& item) {
     wxPGProperty* row = MakeRow(item);
     row->SetClientData(const_cast<CQUNPProp*>(&item));
-    row->SetHelpString(W(item.GetDescription()));
     parent ? AppendIn(parent, row) : Append(row);
+    MarkOffList(*row, item);
     row->Enable(item.IsEnabled());
     row->Hide(!item.IsVisible());
   };
@@ -131,9 +156,10 @@ void CQUNPPropGrid::Show(wxPGProperty* row, const CQUNPProp& item) {
   if (&item != editing_) {
     if (item.GetKind() == CQUNPProp::kColour) row->SetValue(WXVARIANT(ToWxColour(item.GetColour())));
     else if (auto* e = dynamic_cast<wxEnumProperty*>(row); e && !dynamic_cast<wxEditEnumProperty*>(row))
-      e->SetChoiceSelection(std::max(0, e->GetChoices().Index(W(item.GetValueText()))));
+      SelectValue(*e, item);
     else row->SetValueFromString(W(item.GetValueText()));
   }
+  MarkOffList(*row, item);
   row->Enable(item.IsEnabled());
   row->Hide(!item.IsVisible());
 }

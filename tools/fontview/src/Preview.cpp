@@ -93,11 +93,23 @@ bool DrawTextPreview(const std::string& normalPath, const std::string& bigPath, 
         message = LoadFailure(big, bigPath, "Cannot open SHX file %s for read!");
         return false;
     }
+    // A font without readable font information (cut inside its index, say) draws nothing: it is
+    // damaged, not an empty picture.
+    for (auto [file, path] : {std::pair<ShxFile*, const std::string*>{&normal, &normalPath}, {&big, &bigPath}}) {
+        if (ReadShxKind(*file) == ShxKind::Unknown) {
+            message = strf("%s is not a shape font.", path->c_str());
+            return false;
+        }
+        if (!ReadShxFontInfo(*file)) {
+            message = strf("The font %s is damaged: its font information is missing or cut short.", path->c_str());
+            return false;
+        }
+    }
     // A damaged font is reported, though what could be drawn stays on the surface.
     std::string damage;
-    DrawTextPreview(normal, big, text, x0, y0, style, surface, &damage);
+    const bool drawn = DrawTextPreview(normal, big, text, x0, y0, style, surface, &damage);
     message = damage;
-    return damage.empty();
+    return drawn && damage.empty();
 }
 
 bool DrawCodeGlyph(ShxFile& file, const std::string& hexCode, std::string& message, double& x0, double& y0,

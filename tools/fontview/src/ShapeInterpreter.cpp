@@ -414,7 +414,13 @@ bool DrawShapeByCode(ShxFile& file, std::uint32_t code, std::string& message, Gl
     if (damaged) *damaged = false;
     const ShxKind kind = ReadShxKind(file);
     if (kind == ShxKind::Unknown || !SeekPastHeader(file, kind)) return false;
-    const auto entry = FindShape(file, kind, code, LookupUse::Direct);
+    bool indexCut = false;
+    const auto entry = FindShape(file, kind, code, LookupUse::Direct, &indexCut);
+    if (!entry && indexCut) {
+        message = strf("The font is damaged: its index runs past the end of the file (looking for code %u).", code);
+        if (damaged) *damaged = true;
+        return false;
+    }
     if (!entry) {
         switch (kind) {
             case ShxKind::Shapes: message = strf("Cannot find code %u .", code); break;

@@ -103,8 +103,10 @@ std::optional<ShapeEntry> findInBigFont(ShxFile& file, std::uint32_t code) {
     const std::uint16_t ranges = file.readU16();
     if (!file.seek(file.tell() + 4 * static_cast<std::int64_t>(ranges))) return std::nullopt;
     ShapeEntry e;
-    for (unsigned i = 0; i < count && ReadBigFontEntry(file, e); ++i)
+    for (unsigned i = 0; i < count; ++i) {
+        if (!ReadBigFontEntry(file, e)) throw ShxReadError("Read SHX file error!");  // the index is cut short
         if (e.length != 0 && e.code == code) return e;
+    }
     return std::nullopt;
 }
 
@@ -125,7 +127,7 @@ std::optional<ShapeEntry> findInUniFont(ShxFile& file, std::uint32_t code, Looku
         const std::uint16_t length = file.readU16();
         const std::int64_t offset = file.tell();
         if (c == code) return ShapeEntry{c, length, offset};
-        if (!file.seek(offset + length)) break;
+        if (!file.seek(offset + length)) throw ShxReadError("Read SHX file error!");  // a record runs past the end
     }
     return std::nullopt;
 }
@@ -237,7 +239,8 @@ std::optional<FontInfo> ReadShxFontInfo(ShxFile& file) {
     return std::nullopt;
 }
 
-std::optional<ShapeEntry> FindShape(ShxFile& file, ShxKind kind, std::uint32_t code, LookupUse use) {
+std::optional<ShapeEntry> FindShape(ShxFile& file, ShxKind kind, std::uint32_t code, LookupUse use, bool* indexCut) {
+    if (indexCut) *indexCut = false;
     if (use == LookupUse::Subshape) kind = ReadShxKind(file);
     try {
         switch (kind) {
@@ -248,6 +251,7 @@ std::optional<ShapeEntry> FindShape(ShxFile& file, ShxKind kind, std::uint32_t c
         }
     } catch (const ShxReadError&) {
         // A short index ends the walk without a match.
+        if (indexCut) *indexCut = true;
     }
     return std::nullopt;
 }

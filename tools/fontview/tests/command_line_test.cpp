@@ -105,6 +105,17 @@ TEST(GlyphscopeCommandLine, FailuresExitNonZeroWithoutAPicture) {
     cut.resize(cut.size() - 10);  // the last shape ('T') runs past the end of the file
     const std::string font = WriteTempFile("fail.shx", SampleFont());
     const std::string cutFont = WriteTempFile("fail-cut.shx", cut);
+    // Fonts cut inside their index: a shape font (its font information is then out of reach),
+    // a big font, and a Unicode font whose records stop inside the one after 'A'.
+    Bytes shapesIndexCut = SampleFont();
+    shapesIndexCut.resize(kShapesHeaderSize + 4 + 2 + 6);
+    const std::string shapesCut = WriteTempFile("fail-index.shx", shapesIndexCut);
+    Bytes bigIndexCut = SampleBigFont();
+    bigIndexCut.resize(kBigFontHeaderSize + 4 + 5);
+    const std::string bigCut = WriteTempFile("fail-big-index.shx", bigIndexCut);
+    Bytes uni = CompileShp(kUniFontSource);
+    uni.resize(uni.size() - 3);
+    const std::string uniCut = WriteTempFile("fail-uni-index.shx", uni);
     const std::string huge = TempDir() + "/huge.shx";
     std::filesystem::resize_file(WriteTempFile("huge.shx", SampleFont()), (64u << 20) + 1);
     const std::string png = TempDir() + "/fail.png";
@@ -115,6 +126,10 @@ TEST(GlyphscopeCommandLine, FailuresExitNonZeroWithoutAPicture) {
         {{"glyph", font, "5A", png}, "Cannot find code   5a"},       // a character the font lacks
         {{"glyph", font, "B0A1", png}, "Cannot find code b0a1"},     // a big-font code it lacks
         {{"preview", cutFont, "HOLD T", png}, "Shape 84 is damaged"},
+        {{"preview", shapesCut, "HOLD", png}, "fail-index.shx is damaged"},
+        {{"preview", font, "HOLD 中", png, "--big", bigCut}, "fail-big-index.shx is damaged"},
+        {{"preview", uniCut, "AB", png}, "its index runs past the end of the file"},
+        {{"preview", WriteTempFile("fail-none.shx", Bytes(40, 'x')), "A", png}, "is not a shape font"},
         {{"glyph", huge, "41", png}, "too large for a shape font"},
         {{"preview", huge, "HOLD", png}, "too large for a shape font"},
         {{"list", huge, "41"}, "too large for a shape font"},

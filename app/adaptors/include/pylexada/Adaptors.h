@@ -70,7 +70,9 @@ std::vector<std::string> ResultPairs(const QUNStringArray& texts, const QUNIntAr
 // Text helpers of the validators.
 std::string Trim(const std::string& text);
 int IndexOf(const QUNStringArray& list, const std::string& text);  // 0 when absent
-std::string Entry(const QUNStringArray& list, int index);        // "" outside the list
+// The entry at |index|; outside the list the stored index itself, so that the pane shows what the
+// object holds (and marks it) instead of another entry.
+std::string Entry(const QUNStringArray& list, int index);
 
 // The part every adaptor shares: the current object cast to its class, the edit entry that marks
 // the project modified and ends with the result refresh, and item builders.
@@ -130,6 +132,17 @@ CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, const std::st
 CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, double value, const std::string& desc,
                        std::uintptr_t data);
 std::vector<std::string> Options(const QUNStringArray& list, int count = -1);
+// The materials and grades offered by the choice items, named as the design objects store them
+// ("kind-grade", the form the calculations and the books read), in the strength tables' order:
+// 混凝土-C30; 钢-Q235 (cold-formed sections left out); 锚筋-HRB400; 铝-6063-T5 then 钢-Q235 (brackets,
+// clamps, rods); C级普通螺栓-4.8级 and 不锈钢螺栓-A2-70; 碳钢锚栓-5.8级, 不锈钢锚栓-A2-70 and
+// 后切底锚栓-8.8级.
+std::vector<std::string> ConcreteNames();
+std::vector<std::string> SteelNames();
+std::vector<std::string> RebarNames();
+std::vector<std::string> SlotMaterialNames();
+std::vector<std::string> BoltNames();
+std::vector<std::string> AnchorNames();
 // Sets the value of the list's item with that data id, when the list holds it.
 void SetItem(QUNWPropListEx& list, std::uintptr_t data, const std::string& value);
 void SetItem(QUNWPropListEx& list, std::uintptr_t data, double value);

@@ -219,8 +219,6 @@ class CFixedBlockInfoAdaptor : public CAdaptorOf<QUNFixedBlock> {
   void ChangeCalcInfo(QUNWPropListEx& list, QUNFixedBlock& o) override;
 };
 
-// The bolt materials the connectors offer: the bolt grades, then the stainless bolts.
-std::vector<std::string> BoltMaterials();
 // A count typed into a number item: whole, and at least |least|.
 bool WholeAtLeast(const CQUNPProp& item, double least);
 // The number an item holds: a number item's own, or a chosen text read as a number.

@@ -20,6 +20,9 @@ namespace pylex {
 inline constexpr const char* kConsoleTitle = "卢摩拉数据处理器";
 inline constexpr const char* kExpandPrompt = "Expand > ";
 inline constexpr const char* kCommandPrompt = "Command > ";
+// The consoles' column: its width at the start and the least it can be made.
+inline constexpr int kConsoleColumnWidth = 450;
+inline constexpr int kConsoleColumnMinWidth = 400;
 
 class CConsoleEdit {
  public:
@@ -64,18 +67,18 @@ class CConsoleEdit {
 
 class CDataConsole;
 
-class CCommandConsole : public CConsoleEdit {
+class CInterpreterView : public CConsoleEdit {
  public:
-  explicit CCommandConsole(CDataConsole& console);
+  explicit CInterpreterView(CDataConsole& console);
  protected:
   void RunLine(const std::string& line) override;
  private:
   CDataConsole& console_;
 };
 
-class CExpandConsole : public CConsoleEdit {
+class CExpandView : public CConsoleEdit {
  public:
-  explicit CExpandConsole(CDataConsole& console);
+  explicit CExpandView(CDataConsole& console);
  protected:
   void RunLine(const std::string& line) override;
  private:
@@ -86,8 +89,8 @@ class CDataConsole {
  public:
   // The interpreter is the check point's; the console never owns it. Null: every line fails.
   explicit CDataConsole(QZUtil::CXInterpreter* interpreter);
-  CExpandConsole& Expand() { return expand_; }
-  CCommandConsole& Command() { return command_; }
+  CExpandView& Expand() { return expand_; }
+  CInterpreterView& Command() { return command_; }
   QZUtil::CXInterpreter* Interpreter() const { return ip_; }
 
   // The result pane: the last expansion rendered, or a message.
@@ -100,8 +103,8 @@ class CDataConsole {
 
  private:
   QZUtil::CXInterpreter* ip_;
-  CExpandConsole expand_;
-  CCommandConsole command_;
+  CExpandView expand_;
+  CInterpreterView command_;
   ReportDocument result_;
 };
 

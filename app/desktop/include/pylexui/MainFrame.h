@@ -43,10 +43,24 @@ enum FrameCommand : int {
 
 // The panes a docking tab maps to; the optimisation panes only while their mode is on.
 enum class TabPane { kNone, kProjectTree, kLinOptim, kGlassOptim };
+// The views the panes work with. Only the project's report view exists: the optimisation views
+// have no frame the program opens.
+enum class ViewClass { kNone, kPylexView, kLinOptimView, kGlassOptimView };
+ViewClass ViewClassOfPane(TabPane pane);
+
+// The help document the help button opens, in the program folder.
+inline constexpr const char* kHelpDocument = "Help/user-guide.md";
+inline constexpr const char* kWindowListCommandText = "窗口(&W)...";
+enum WindowCommand : int { kCmdWindowList = 32823 };
 
 // The caption of the report window: the document's title (the frame's own without one), at
 // most 515 characters.
 std::string ChildFrameCaption(const std::string& documentTitle, const std::string& frameTitle);
+// The main window's title: the document's, marked "*" while it has unsaved changes.
+std::string FrameTitle(const std::string& documentTitle, bool modified);
+// The executable file |name| in the first folder of the PATH-style list that holds one; empty
+// when none does (empty entries, the current folder, are skipped).
+std::string FindOnPath(const std::string& name, const std::string& path);
 
 // The property list of the property pane: the adaptors' report operations reach the project's
 // report view, and every applied edit marks the document modified.
@@ -126,6 +140,9 @@ class CMainFrame {
   bool OnCommand(int id);
 
   TabPane GetPaneForTab(const std::string& caption) const;
+  // The desktop calculators the calculator command looks for on PATH, in order; the first one
+  // found runs.
+  static const std::vector<std::string>& Calculators();
   // Nothing switches the optimisation modes on: their panes stay unreachable.
   bool LinOptimMode() const { return linOptimMode_; }
   bool GlassOptimMode() const { return glassOptimMode_; }
@@ -144,11 +161,37 @@ class CMainFrame {
   // What the adaptor plug-ins left to tell at start-up (damaged or missing files).
   const std::vector<std::string>& PlugInReport() const { return plugInReport_; }
 
+  // The active project's document, none while no project is open.
+  CPylexDoc* GetActiveProjectDocument() const;
+  // The active document's view of a class, or none.
+  CReportView* FindViewOfClass(ViewClass cls) const;
+  // A view of the class open on the active document has its frame brought forward and nothing
+  // is returned; no other view class has a frame to open, so none is returned either.
+  CReportView* OpenViewFrame(ViewClass cls, CPylexDoc* document);
+  // The pane becomes the active one; the active view follows it when it is of another class.
+  void SetActivePane(TabPane pane);
+  // The view a frame newly opened for the active pane would show: none while a view of that
+  // class is open (its frame is only brought forward), without an active pane or document.
+  CReportView* GetActivePaneView();
+  // A pane's tab or the pane itself became active: the pane and its view become the active
+  // ones, the view's frame comes forward and the property pane shows the pane's selection.
+  void SwitchActivePane(TabPane pane, ViewClass cls);
+  TabPane ActivePane() const { return activePane_; }
+  CReportView* ActiveView() const { return activeView_; }
+  // The window brings a view's frame forward; opens a file with the desktop's program (false:
+  // it could not).
+  std::function<void(ViewClass)> activateViewFrame;
+  std::function<bool(const std::filesystem::path&)> openFile;
+
  private:
+  bool OpenHelp();
+  TabPane activePane_ = TabPane::kNone;
+  CReportView* activeView_ = nullptr;
   void BindAdaptors();
   std::vector<std::string> plugInReport_;
   bool MergeProject();
   bool StartCompanion(const char* file, const char* failure);
+  bool StartCalculator();
   bool linOptimMode_ = false;
   bool glassOptimMode_ = false;
   CPylexDoc& doc_;

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,10 +22,13 @@
 
 namespace pylex {
 
+class Settings;
+
 struct ReportRun {
   std::string text;
   bool superscript = false;
   bool failed = false;  // "不满足", shown red and bold
+  bool subscript = false;
   bool operator==(const ReportRun&) const = default;
 };
 
@@ -38,8 +42,35 @@ using ReportDocument = std::vector<ReportParagraph>;
 
 inline constexpr const char* kFailedText = "不满足";
 
+// How a style's control words look on screen: bold, italic, size in points (0: as the
+// control's), left indent and space before in points, the font's number in the template's
+// font table (-1: none named).
+struct StyleLook {
+  bool bold = false;
+  bool italic = false;
+  double points = 0;
+  double indent = 0;
+  double spaceBefore = 0;
+  int font = -1;
+};
+StyleLook LookOfControlWords(const std::string& controlWords);
+
+// The look of the report view: captions and bodies in the display template's styles, their
+// fonts named by the template's font table. Until a template was checked the view shows
+// captions bold and two points larger.
+struct ReportLook {
+  bool fromTemplate = false;
+  StyleLook caption, body;
+  std::string captionFace, bodyFace;  // empty: the control's own font
+};
+// The font names of an RTF document's font table, by number.
+std::map<int, std::string> RtfFontTable(std::string_view rtf);
+// The message for a template set-up result below 1 where a style or the file is missing.
+std::string TemplateStyleMessage(int result);
+
 // Renders one text: a caption trimmed of surrounding white space, a body as it is; every line a
-// paragraph, "^" exponents as superscript runs, table rows as their cells' text.
+// paragraph, "^" exponents as superscript runs and "_" indices as subscript runs, table rows as
+// their cells' text.
 void RenderReportText(const std::string& text, bool caption, bool highlight, ReportDocument& out);
 // The worker's rendering of a result list (captions at even, bodies at odd positions), with
 // failed checks marked; stops early, answering false, once |stop| is set.
@@ -76,6 +107,15 @@ class CReportView : public QUNREditViewBase {
   void StopRefresh();
   bool IsRendering() const { return running_.load(); }
 
+  // The display template named by the settings: its styles become the view's look (1), or the
+  // problem is told and the look stays (0). A missing or unreadable template may first be
+  // reset to the defaults, when the user agrees.
+  int CheckTemplateFile();
+  int CheckTemplates() { return CheckTemplateFile(); }
+  const ReportLook& Look() const { return look_; }
+  // The display template up to its closing brace: its font table and style sheet.
+  const std::string& TemplateHeader() const { return header_; }
+
   const ReportDocument& Document() const { return doc_; }
   std::string GetPlainText() const { return PlainText(doc_); }
 
@@ -85,13 +125,17 @@ class CReportView : public QUNREditViewBase {
   std::function<bool()> livePreview;
   // Called by the worker between entries (tests make it slow).
   std::function<void()> betweenEntries;
-  // The program folder for bare file names.
+  // The program folder for bare file names and the shipped templates.
   std::string programFolder;
+  // Where the display template and its styles are named; none: the look stays as it is.
+  Settings* settings = nullptr;
 
  private:
   void Changed();
   Poster post_;
   ReportDocument doc_;
+  ReportLook look_;
+  std::string header_;
   std::thread worker_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> running_{false};

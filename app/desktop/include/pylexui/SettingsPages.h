@@ -12,6 +12,8 @@
 
 #include <pylex/AcadRegistration.h>
 
+#include "pylexui/ReportView.h"
+
 namespace winapi {
 class Registry;
 }
@@ -35,16 +37,6 @@ struct StylePreview {
   std::vector<std::string> pictures;
 };
 
-// How a style's control words look on screen: bold, italic, size in points (0: as the
-// control's), left indent and space before in points.
-struct StyleLook {
-  bool bold = false;
-  bool italic = false;
-  double points = 0;
-  double indent = 0;
-  double spaceBefore = 0;
-};
-StyleLook LookOfControlWords(const std::string& controlWords);
 
 // The adaptor of a settings page.
 class CXInfoAdaptor {

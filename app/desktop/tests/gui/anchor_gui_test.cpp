@@ -123,6 +123,42 @@ class AnchorExample : public ::testing::Test {
   CMainWindow* frame = nullptr;
 };
 
+// What the grid's row of a choice item shows, as the user reads it.
+std::string RowText(CMainWindow& frame, const std::string& label) {
+  CQUNPProp* item = frame.Model().Properties().List().FindItemByName(label);
+  if (!item) return "<no item " + label + ">";
+  wxPGProperty* row = frame.Properties()->Grid()->RowOf(item);
+  return row ? std::string(row->GetValueAsString().utf8_str()) : "<no row " + label + ">";
+}
+
+// The pane shows the grades the calculation used, as the report (the book's text) prints them:
+// the anchors' stainless grade and concrete, and the plate's concrete as its file stores it.
+TEST_F(AnchorExample, ThePaneShowsTheGradesTheBookPrints) {
+  auto* plate = FindObject<QUNBoltAnchorNMV>(*app->Document().GetProject());
+  auto* anchor = FindObject<QUNExpandAnchorBolt>(*app->Document().GetProject());
+  ASSERT_TRUE(plate && anchor);
+  Select(anchor, "共 4 个锚栓");
+  EXPECT_EQ(RowText(*frame, "锚栓级别"), "不锈钢锚栓-A2-70");
+  EXPECT_NE(ViewText().find("钢材 不锈钢锚栓-A2-70"), std::string::npos) << ViewText().substr(0, 2000);
+  EXPECT_EQ(RowText(*frame, "混凝土级别"), "混凝土-C30");
+  EXPECT_NE(ViewText().find("混凝土基材: C30"), std::string::npos) << ViewText().substr(0, 2000);
+  Select(plate, "2 行 × 2 列");
+  // The plate's book names no concrete; the pane shows what the file stores.
+  EXPECT_EQ(RowText(*frame, "混凝土级别"), plate->GetConcreteLevel());
+  EXPECT_EQ(plate->GetConcreteLevel(), "混凝土-C30");
+
+  // A grade no list holds is shown as it stands, in red.
+  anchor->SetAnchorLevel("A2-70");
+  Select(anchor, "共 4 个锚栓");
+  EXPECT_EQ(RowText(*frame, "锚栓级别"), "A2-70");
+  CQUNPProp* item = frame->Model().Properties().List().FindItemByName("锚栓级别");
+  ASSERT_NE(item, nullptr);
+  wxPGProperty* row = frame->Properties()->Grid()->RowOf(item);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetCell(1).GetFgCol(), *wxRED);
+  EXPECT_NE(std::string(row->GetHelpString().utf8_str()).find("不在可选列表中"), std::string::npos);
+}
+
 // The anchor plate's bolts go from 2 × 2 to 3 rows of 2 at 75 mm through the regular dialog.
 TEST_F(AnchorExample, RegularLayoutDialogFromThePaneChangesThePlate) {
   auto* plate = FindObject<QUNBoltAnchorNMV>(*app->Document().GetProject());
@@ -189,6 +225,8 @@ TEST_F(AnchorExample, FreeLayoutEditorFromThePaneAddsAnAnchor) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->GetValueText(), "共5个,X方向承受剪力数目5,Y方向承受剪力数目5");
   EXPECT_TRUE(app->Document().IsModified());
+  EXPECT_TRUE(WaitFor([&] { return std::string(frame->GetTitle().utf8_str()).find("* - Pylex") != std::string::npos; }))
+      << "the title marks the unsaved change: " << frame->GetTitle().utf8_str();
   ASSERT_TRUE(WaitFor([&] { return Settled() && ViewText() != before && ViewText().find("共 5 个锚栓") != std::string::npos; },
                       30000))
       << ViewText().substr(0, 2000);

@@ -13,19 +13,28 @@
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/ProjectDocument.h>
 #include <pylex/Messages.h>
+#include <pylex/ReportTemplates.h>
 #include <pylex/Settings.h>
 #include <testsupport/WxTestEnvironment.h>
 
 #include "PylexWindows.h"
+#include "Startup.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <wx/notebook.h>
+#include <wx/stockitem.h>
+#include <wx/translation.h>
+#include <wx/printdlg.h>
+#include <wx/testing.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 #include <wx/wx.h>
 
 #include <chrono>
+#include <clocale>
+#include <libintl.h>
+#include <fstream>
 #include <cstring>
 #include <csignal>
 #include <spawn.h>
@@ -72,6 +81,19 @@ std::vector<std::string> BodyLines(const ReportDocument& doc) {
   }
   return lines;
 }
+
+// A modal dialog the test answers itself: |answer| looks at it and gives ShowModal's result.
+template <class T>
+class ExpectDialog : public wxExpectModalBase<T, ExpectDialog<T>> {
+ public:
+  explicit ExpectDialog(std::function<int(T*)> answer) : answer_(std::move(answer)) {}
+
+ protected:
+  int OnInvoked(T* dialog) const override { return answer_(dialog); }
+
+ private:
+  std::function<int(T*)> answer_;
+};
 
 class Desktop : public KernelFixture {
  protected:
@@ -305,11 +327,26 @@ TEST_F(Desktop, SettingsDialogOpensAndCloses) {
   auto* preview = dynamic_cast<wxRichTextCtrl*>(book->GetPage(4)->FindWindow(1112));
   ASSERT_NE(preview, nullptr);
   int pictures = 0;
+  // No sample's text is cut by its picture's edge: no ink on the outermost rows and columns.
+  const auto inkOnEdge = [](const wxImage& image) {
+    const int w = image.GetWidth(), h = image.GetHeight();
+    auto ink = [&](int x, int y) { return image.GetRed(x, y) < 128 || image.GetGreen(x, y) < 128 || image.GetBlue(x, y) < 128; };
+    for (int x = 0; x < w; ++x)
+      if (ink(x, 0) || ink(x, h - 1)) return true;
+    for (int y = 0; y < h; ++y)
+      if (ink(0, y) || ink(w - 1, y)) return true;
+    return false;
+  };
   for (wxRichTextObjectList::compatibility_iterator n = preview->GetBuffer().GetChildren().GetFirst(); n;
        n = n->GetNext())
     if (auto* para = dynamic_cast<wxRichTextParagraph*>(n->GetData()))
       for (auto c = para->GetChildren().GetFirst(); c; c = c->GetNext())
-        pictures += dynamic_cast<wxRichTextImage*>(c->GetData()) != nullptr;
+        if (auto* picture = dynamic_cast<wxRichTextImage*>(c->GetData())) {
+          ++pictures;
+          wxImage image;
+          ASSERT_TRUE(picture->GetImageBlock().Load(image));
+          EXPECT_FALSE(inkOnEdge(image)) << "picture " << pictures << " is cut at its edge";
+        }
   EXPECT_EQ(pictures, 6);
   // The single book's page previews its eight sample lines in the template's styles.
   book->SetSelection(1);
@@ -323,7 +360,7 @@ TEST_F(Desktop, SettingsDialogOpensAndCloses) {
   dlg->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
   Settle();
   EXPECT_FALSE(dlg->IsShown());
-  EXPECT_EQ(settings.sys(key::kCompanyName, ""), "幕墙公司名称");  // the pages applied
+  EXPECT_EQ(settings.sys(key::kCompanyName, "x"), "");  // the pages applied, inventing no company
   dlg->Destroy();
   Settle();
 }
@@ -444,10 +481,148 @@ TEST_F(Desktop, DataConsoleWorksOnTheCheckPointAndEnds) {
   console->Model().Expand().Paste("Q2=${TST_Q*2}");
   console->Model().Expand().TypeChar("\n");
   EXPECT_EQ(std::string(console->ResultView()->GetValue().utf8_str()), "Q2=14");
+  // The consoles' column keeps its least width when the sash is dragged.
+  wxSplitterEvent drag(wxEVT_SPLITTER_SASH_POS_CHANGING, console->Columns());
+  drag.SetSashPosition(120);
+  console->Columns()->GetEventHandler()->ProcessEvent(drag);
+  EXPECT_EQ(drag.GetSashPosition(), kConsoleColumnMinWidth);
   wxWeakRef<wxFrame> alive = console;
   console->Model().Command().Paste("exit");
   console->Model().Command().TypeChar("\n");
   EXPECT_TRUE(WaitFor([&] { return !alive; }));
+}
+
+TEST_F(Desktop, ApplicationCommandsOpenOrAct) {
+  auto run = [&](int command) {
+    wxCommandEvent e(wxEVT_MENU, command - 30000);
+    frame->GetEventHandler()->ProcessEvent(e);
+    Settle(2);
+  };
+  std::vector<std::string> shown;
+  int answer = kIdNo;
+  window.onMessage = [&](const std::string& t, unsigned) {
+    // The project's pane reads city tables the test database does not have.
+    if (t.rfind("读取城市或规范数据失败", 0) != 0) shown.push_back(t);
+    return answer;
+  };
+  wxMenuBar* bar = frame->GetMenuBar();
+  for (int command : std::initializer_list<int>{kCmdPrintSetup, kCmdAbout, kCmdWindowList, kCmdHelpTopics})
+    EXPECT_NE(bar->FindItem(command - 30000), nullptr) << command;
+
+  // The print set-up opens the page set-up of the report's printing.
+  wxTEST_DIALOG(run(kCmdPrintSetup), ExpectDialog<wxDialog>([](wxDialog* d) {
+                  EXPECT_NE(dynamic_cast<wxPageSetupDialogBase*>(d), nullptr);
+                  return static_cast<int>(wxID_CANCEL);
+                }));
+
+  // The about box names the program and links the user guide.
+  wxTEST_DIALOG(run(kCmdAbout), ExpectDialog<CAboutDlg>([](CAboutDlg* d) {
+                  EXPECT_EQ(std::string(d->GetTitle().utf8_str()), "关于 Pylex");
+                  EXPECT_EQ(d->Link()->GetId(), 1041);
+                  EXPECT_TRUE(d->Link()->GetURL().EndsWith("Help/user-guide.md"));
+                  return static_cast<int>(wxID_OK);
+                }));
+
+  // The windows list shows a hidden pane again once it is chosen.
+  frame->TogglePane("help");
+  ASSERT_FALSE(frame->IsPaneShown("help"));
+  wxTEST_DIALOG(run(kCmdWindowList), ExpectDialog<CWindowsDialog>([](CWindowsDialog* d) {
+                  const int help = d->List()->FindString(wxString::FromUTF8("动态帮助 (隐藏)"));
+                  EXPECT_NE(help, wxNOT_FOUND);
+                  EXPECT_NE(d->List()->FindString(wxString::FromUTF8("工程控制")), wxNOT_FOUND);
+                  d->Activate(help);
+                  return static_cast<int>(wxID_OK);
+                }));
+  EXPECT_TRUE(frame->IsPaneShown("help"));
+
+  // The tool bar's help button opens the help document, or says it is missing.
+  ASSERT_NE(frame->GetToolBar()->FindById(kCmdHelpTopics - 30000), nullptr);
+  run(kCmdHelpTopics);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("找不到帮助文档"), std::string::npos) << shown[0];
+  shown.clear();
+
+  // A project opened is listed under the file menu; its entry opens it again after another
+  // project took its place.
+  CPylexDoc other;
+  other.OnNewDocument();
+  other.GetProject()->SetName("最近的工程");
+  std::filesystem::create_directories(scratch);
+  const std::filesystem::path recent = scratch / "最近.cwx";
+  ASSERT_TRUE(other.OnSaveDocument(recent));
+  ASSERT_TRUE(frame->OpenDocument(recent));
+  wxMenuItem* first = bar->FindItem(kCmdRecentFile1 - 30000);
+  ASSERT_NE(first, nullptr);
+  // (earlier runs left projects of the same name in the list: those show their folders)
+  const std::string label(first->GetItemLabelText().utf8_str());
+  EXPECT_EQ(label.rfind("1 ", 0), 0u) << label;
+  EXPECT_NE(label.find("最近.cwx"), std::string::npos) << label;
+  run(wxID_NEW + 30000);
+  EXPECT_EQ(doc.GetProject()->GetName(), kNewProjectName);
+  run(kCmdRecentFile1);
+  EXPECT_EQ(doc.GetProject()->GetName(), "最近的工程");
+  EXPECT_EQ(frame->Model().Tree().GetRootItem()->text, "最近的工程");
+  EXPECT_TRUE(shown.empty()) << shown[0];
+
+  // "Yes" to saving a modified new project asks for its file; cancelling that dialog keeps the
+  // project open (the headless tests save through it).
+  run(wxID_NEW + 30000);
+  doc.GetProject()->SetName("未保存的工程");
+  doc.SetModifiedFlag(true);
+  answer = kIdYes;
+  wxTEST_DIALOG(run(wxID_NEW + 30000), wxExpectModal<wxFileDialog>("", wxID_CANCEL));
+  EXPECT_EQ(doc.GetProject()->GetName(), "未保存的工程");
+  EXPECT_TRUE(doc.IsModified());
+  doc.SetModifiedFlag(false);
+}
+
+TEST_F(Desktop, TheWindowShowsMaximised) {
+  frame->Hide();
+  Settle(2);
+  frame->ShowMaximised();
+  EXPECT_TRUE(WaitFor([&] { return frame->IsMaximized(); }, 3000));
+  EXPECT_TRUE(frame->IsShown());
+}
+
+TEST_F(Desktop, TheReportViewShowsTheDisplayTemplatesStyles) {
+  // The settings file outlives the test: the display settings go back to the defaults.
+  struct Restore {
+    Settings& s;
+    ~Restore() { ResetDisplayTemplateSettings(s); }
+  } restore{settings};
+  std::filesystem::create_directories(scratch);
+  std::ofstream(scratch / "display.rtf", std::ios::binary)
+      << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Sans;}}"
+         "{\\stylesheet{\\s0\\f0\\fs16 Normal;}{\\s2\\i\\f0\\fs40 heading 2;}}\\pard\\par}";
+  settings.writeString(kSystemSection, key::kDisplayTemplate, (scratch / "display.rtf").string());
+  settings.writeString(kSystemSection, key::kDisplaySubItemStyle, "heading 2");
+  settings.writeString(kSystemSection, key::kDisplayTextStyle, "Normal");
+  frame->Destroy();
+  Settle();
+  frame = new CMainWindow(doc, &settings, "/nonexistent", tmp);
+  frame->Show();
+  Settle();
+  ASSERT_TRUE(frame->Model().View().Look().fromTemplate);
+  const std::string text = ShowCheckPoint(check);
+  ASSERT_NE(text.find("值=3"), std::string::npos) << text;
+  auto styleAt = [&](const char* what) {
+    wxRichTextAttr style;
+    const long at = frame->View()->GetValue().Find(wxString::FromUTF8(what));
+    EXPECT_GE(at, 0) << what;
+    frame->View()->GetStyle(at + 1, style);
+    return style;
+  };
+  // Captions in heading 2: 20 points, italic, not bold; bodies in Normal: 8 points.
+  const wxRichTextAttr caption = styleAt("强度计算");
+  EXPECT_EQ(caption.GetFontSize(), 20);
+  EXPECT_EQ(caption.GetFontStyle(), wxFONTSTYLE_ITALIC);
+  EXPECT_NE(caption.GetFontWeight(), wxFONTWEIGHT_BOLD);
+  EXPECT_EQ(styleAt("值=3").GetFontSize(), 8);
+  // A failed check stands out in the body's size.
+  const wxRichTextAttr failed = styleAt("不满足");
+  EXPECT_EQ(failed.GetFontWeight(), wxFONTWEIGHT_BOLD);
+  EXPECT_EQ(failed.GetTextColour(), *wxRED);
+  EXPECT_EQ(failed.GetFontSize(), 8);
 }
 
 TEST_F(Desktop, ATreeItemDragsToItsNewPlace) {
@@ -659,8 +834,9 @@ TEST(ShippedExamples, OpenFromTheHelpPane) {
   std::filesystem::remove_all(home);
 }
 
-// The top-level X window whose title holds |part|, searched from the root; 0 when none.
-Window FindWindowTitled(Display* display, Window window, const std::string& part) {
+// The top-level X window whose title holds |part| (or is |part|, when exact), searched from the
+// root; 0 when none.
+Window FindWindowTitled(Display* display, Window window, const std::string& part, bool exact = false) {
   Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
   Atom type;
@@ -672,19 +848,48 @@ Window FindWindowTitled(Display* display, Window window, const std::string& part
       data) {
     const std::string title(reinterpret_cast<char*>(data), count);
     XFree(data);
-    if (title.find(part) != std::string::npos) return window;
+    if (exact ? title == part : title.find(part) != std::string::npos) return window;
   }
   Window root, parent, *children = nullptr;
   unsigned n = 0;
   if (!XQueryTree(display, window, &root, &parent, &children, &n)) return 0;
   Window found = 0;
-  for (unsigned i = 0; i < n && !found; ++i) found = FindWindowTitled(display, children[i], part);
+  for (unsigned i = 0; i < n && !found; ++i) found = FindWindowTitled(display, children[i], part, exact);
   if (children) XFree(children);
   return found;
 }
 
-TEST(Program, StartsOnTheDisplayAndClosesWhenAsked) {
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("pylex_home_" + std::to_string(::getpid()));
+// Under the C.UTF-8 messages locale the tests run in, the toolkit's buttons (the save question's)
+// and GTK's file-dialog texts come out Chinese once the program has chosen its language.
+TEST(Program, ToolkitTextsAreChineseWhateverTheLocale) {
+  const std::string savedLocale = std::setlocale(LC_MESSAGES, nullptr);
+  std::setlocale(LC_MESSAGES, "C");
+  ASSERT_TRUE(UseChineseTexts()) << "the toolkit's Chinese catalogue (wx3.2-i18n) is installed";
+  EXPECT_EQ(std::string(wxGetStockLabel(wxID_YES, wxSTOCK_NOFLAGS).utf8_str()), "是");
+  EXPECT_EQ(std::string(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS).utf8_str()), "取消");
+  EXPECT_EQ(std::string(dgettext("gtk30", "_Open")), "打开(_O)");
+  EXPECT_EQ(std::string(dgettext("gtk30", "Name")), "名称");
+  wxTranslations::Set(nullptr);
+  ::unsetenv("LANGUAGE");
+  std::setlocale(LC_MESSAGES, savedLocale.c_str());
+}
+
+// While another program's windows come and go, a window found a moment ago may be gone when it is
+// asked for its title: such errors are expected here and must not end the test program.
+class IgnoreXErrors {
+ public:
+  IgnoreXErrors() : previous_(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; })) {}
+  ~IgnoreXErrors() {
+    XSync(static_cast<Display*>(wxGetDisplay()), False);
+    XSetErrorHandler(previous_);
+  }
+
+ private:
+  XErrorHandler previous_;
+};
+
+// Starts the program with its own home folder on this display.
+pid_t StartProgram(const std::filesystem::path& home, const std::vector<std::string>& args) {
   std::filesystem::create_directories(home / "run");
   const std::string program = std::string(LUMORA_PROGRAM_DIR) + "/pylex";
   std::vector<std::string> env{"HOME=" + home.string(), "XDG_RUNTIME_DIR=" + (home / "run").string()};
@@ -695,43 +900,121 @@ TEST(Program, StartsOnTheDisplayAndClosesWhenAsked) {
   std::vector<char*> envp;
   for (auto& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
+  return pid;
+}
 
-  auto* display = static_cast<Display*>(wxGetDisplay());
-  Window main = 0;
-  int status = 0;
-  bool exited = false;
-  for (int i = 0; i < 3000 && !main && !exited; ++i) {  // up to 30 s on a loaded machine
-    main = FindWindowTitled(display, DefaultRootWindow(display), " - Pylex");
-    exited = waitpid(pid, &status, WNOHANG) == pid;
-    if (!main) wxMilliSleep(10);
+// Waits (up to 30 s on a loaded machine) for a window whose title holds |part|; 0 when none
+// came or the program ended first.
+Window WaitForWindow(Display* display, pid_t pid, const std::string& part, bool* exited, int* status) {
+  Window found = 0;
+  for (int i = 0; i < 3000 && !found && !*exited; ++i) {
+    found = FindWindowTitled(display, DefaultRootWindow(display), part);
+    *exited = waitpid(pid, status, WNOHANG) == pid;
+    if (!found) wxMilliSleep(10);
   }
-  EXPECT_FALSE(exited) << "pylex ended early with " << status;
-  EXPECT_NE(main, 0u) << "no main window";
-  if (main) {
-    // The window manager's close: the unmodified new project closes without a question.
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = main;
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, main, False, NoEventMask, &close);
-    XFlush(display);
-  }
+  return found;
+}
+
+// The window manager's close.
+void AskToClose(Display* display, Window window) {
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = window;
+  close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &close);
+  XFlush(display);
+}
+
+// Waits for the program to end (killed after 30 s); whether it ended by itself.
+bool WaitForExit(pid_t pid, bool exited, int* status) {
   for (int i = 0; i < 3000 && !exited; ++i) {
-    exited = waitpid(pid, &status, WNOHANG) == pid;
+    exited = waitpid(pid, status, WNOHANG) == pid;
     if (!exited) wxMilliSleep(10);
   }
   if (!exited) {
     ::kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+    waitpid(pid, status, 0);
   }
-  EXPECT_TRUE(exited);
+  return exited;
+}
+
+TEST(Program, StartsOnTheDisplayAndClosesWhenAsked) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("pylex_home_" + std::to_string(::getpid()));
+  IgnoreXErrors ignore;
+  const pid_t pid = StartProgram(home, {});
+  ASSERT_NE(pid, 0);
+  auto* display = static_cast<Display*>(wxGetDisplay());
+  int status = 0;
+  bool exited = false;
+  const Window main = WaitForWindow(display, pid, " - Pylex", &exited, &status);
+  EXPECT_FALSE(exited) << "pylex ended early with " << status;
+  EXPECT_NE(main, 0u) << "no main window";
+  // The unmodified new project closes without a question.
+  if (main) AskToClose(display, main);
+  EXPECT_TRUE(WaitForExit(pid, exited, &status));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::filesystem::remove_all(home);
+}
+
+// A damaged project named on the command line: its message shows with the splash already off the
+// screen (read back from the display), and once answered the program goes on with a new project.
+TEST(Program, ADamagedProjectsMessageIsNotHiddenByTheSplash) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("pylex_damaged_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home);
+  std::ofstream(home / "损坏.cwx") << "Lumora Pylex \x01\x00\x00\x00\xff\xff\xff\x7f not a project";
+  IgnoreXErrors ignore;
+  const pid_t pid = StartProgram(home, {(home / "损坏.cwx").string()});
+  ASSERT_NE(pid, 0);
+  auto* display = static_cast<Display*>(wxGetDisplay());
+  int status = 0;
+  bool exited = false;
+  // The message box is the one window titled by the program's name alone.
+  Window box = 0;
+  for (int i = 0; i < 3000 && !box && !exited; ++i) {
+    const Window w = FindWindowTitled(display, DefaultRootWindow(display), "Pylex", true);
+    if (w) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(display, w, &a) && a.map_state == IsViewable) box = w;
+    }
+    exited = waitpid(pid, &status, WNOHANG) == pid;
+    if (!box) wxMilliSleep(10);
+  }
+  ASSERT_NE(box, 0u) << "no message box";
+  EXPECT_EQ(FindWindowTitled(display, DefaultRootWindow(display), " - Pylex"), 0u) << "the message comes before the window";
+  wxMilliSleep(300);  // let both paint
+  XWindowAttributes root{};
+  XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+  XImage* shot = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(root.width),
+                           static_cast<unsigned>(root.height), AllPlanes, ZPixmap);
+  ASSERT_NE(shot, nullptr);
+  // The splash card: its light blue-grey ground and its blue lettering.
+  int card = 0, lettering = 0;
+  for (int y = 0; y < root.height; ++y)
+    for (int x = 0; x < root.width; ++x) {
+      const unsigned long p = XGetPixel(shot, x, y);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      card += r == 240 && g == 244 && b == 250;
+      lettering += r < 60 && g < 60 && b > 200;
+    }
+  XDestroyImage(shot);
+  EXPECT_LT(card, 1000) << "the splash is still on the screen";
+  EXPECT_LT(lettering, 50) << "the splash is still on the screen";
+
+  AskToClose(display, box);
+  const Window main = WaitForWindow(display, pid, " - Pylex", &exited, &status);
+  EXPECT_NE(main, 0u) << "no main window after the message";
+  if (main) AskToClose(display, main);
+  EXPECT_TRUE(WaitForExit(pid, exited, &status));
   std::filesystem::remove_all(home);
 }
 

@@ -31,16 +31,32 @@ OutputSettings LoadOutputSettings(const Settings& settings, const std::filesyste
 // What confirming the dialog writes.
 void SaveOutputSettings(Settings& settings, const OutputSettings& output);
 
+
+// A written book that LibreOffice turns into a Word document with its contents filled in.
+struct BookConversion {
+  std::filesystem::path rtf;
+  std::filesystem::path docx;
+};
+
+// Writes the books of the chosen check points. A Word document, or a book whose contents are to
+// be refreshed, is converted from the written RTF by LibreOffice (one .docx beside it): here
+// when |convert| is set, otherwise left in |pending| for the caller to run off the interface
+// thread (ConvertBooks). Without LibreOffice the RTF stays and the errors say why.
 struct BookResult {
   int setup = 0;                          // the template set-up's result (1 = ready)
   std::vector<std::filesystem::path> books;  // the books written
   std::vector<std::string> errors;        // what went wrong, in order
+  std::vector<BookConversion> pending;    // conversions left to the caller
   bool ok() const { return setup == 1 && !books.empty() && errors.empty(); }
 };
 
-// Writes the books of the chosen check points. Word documents are converted from the written
-// RTF by LibreOffice; without it the RTF stays and the result says why.
+// Every error of writing (and, with |convert|, of converting) has been shown to the user once,
+// where it arose, by the time this returns: callers do not show the result's errors again.
 BookResult WriteCalculationBook(QUNWallContext& project, const OutputSettings& output, const Settings& settings,
-                                const std::filesystem::path& programFolder, QUNGlobalWinFunc& window);
+                                const std::filesystem::path& programFolder, QUNGlobalWinFunc& window,
+                                bool convert = true);
+// Runs the conversions in order and answers what went wrong (empty when all were made). Touches
+// neither the kernel nor any window, so it may run on a worker thread; stops at the first failure.
+std::vector<std::string> ConvertBooks(const std::vector<BookConversion>& conversions);
 
 }  // namespace pylex

@@ -7,6 +7,7 @@
 // is complete, after the .bak copy of the previous file was made; a failed save keeps the
 // modified flag and says why. A failed load leaves the document as it was and says why.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,9 +41,17 @@ class CPylexDoc {
   // reason, keeps the previous file and the modified flag.
   bool OnSaveDocument(const std::filesystem::path& path);
   // Asks to save a modified project: true when the caller may go on (saved, or not wanted).
+  // "Yes" on a project without a file asks where to save it first.
   bool SaveModified();
   void DeleteContents();
-  void OnCloseDocument() { DeleteContents(); }
+  // No project is open afterwards, and no file.
+  void OnCloseDocument() {
+    DeleteContents();
+    path_.clear();
+  }
+
+  // Asks for the file of a project saved for the first time; empty: the user cancelled.
+  std::function<std::filesystem::path()> askSaveAsPath;
 
   void SetModifiedFlag(bool modified);
   bool IsModified() const;

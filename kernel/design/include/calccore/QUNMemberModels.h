@@ -122,6 +122,29 @@ class QUNWinDivideInfo {
   QUNADoubleArray m_McfgRight, m_McfgLeft, m_McfgInfo;
 };
 
+// A horizontal division of a window: a version and the division's values and row lists, kept
+// as the panel division keeps them. Nothing in the kernel holds one; it is offered to the
+// programs through its accessors.
+class QUNWinHDivInfo {
+ public:
+  QUNWinHDivInfo();
+  QUNWinHDivInfo(const QUNWinHDivInfo& other) = default;
+  explicit QUNWinHDivInfo(const QUNWinHDivInfo* other) : QUNWinHDivInfo(*other) {}
+  virtual ~QUNWinHDivInfo() = default;
+  QUNWinHDivInfo& operator=(const QUNWinHDivInfo& other) = default;
+
+  long GetVersion() const { return m_nVersion; }
+  QUNDoubleArray GetMcInfo() const { return m_McInfo; }
+  void SetMcInfo(const QUNDoubleArray& a) { m_McInfo = a; }
+  QUNADoubleArray GetMcfgInfo() const { return m_McfgInfo; }
+  void SetMcfgInfo(const QUNADoubleArray& a) { m_McfgInfo = a; }
+
+ private:
+  long m_nVersion = 1;
+  QUNDoubleArray m_McInfo;
+  QUNADoubleArray m_McfgInfo;
+};
+
 // The archive form of the models, so that their owners list them in their field tables.
 CbArchive& operator<<(CbArchive& ar, const QUNPoleDivInfo& model);
 CbArchive& operator>>(CbArchive& ar, QUNPoleDivInfo& model);

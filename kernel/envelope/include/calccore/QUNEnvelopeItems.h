@@ -82,6 +82,12 @@ class QUNWaterSealInfo : public QUNDesignObject<QUNWaterSealInfo> {
   QUNWaterSealInfo() = default;
   explicit QUNWaterSealInfo(QUNWallCheck* check);
   explicit QUNWaterSealInfo(QUNWaterSealInfo* other) : QUNDesignObject(other) { CopyFields(*other); }
+  // A copy holds the same values and belongs to no check point until it is placed in one.
+  QUNWaterSealInfo(const QUNWaterSealInfo& other) : QUNDesignObject() { AssignFields(other); }
+  QUNWaterSealInfo& operator=(const QUNWaterSealInfo& other) {
+    AssignFields(other);
+    return *this;
+  }
   static CbObject* CreateMyObject(CbObject* parent);
   static const calccore::FieldTable<QUNWaterSealInfo>& Fields();
   std::string GetPrefixText() const override { return "WSEAL_"; }
@@ -112,6 +118,12 @@ class QUNWatertightOfWindow : public QUNDesignObject<QUNWatertightOfWindow> {
   QUNWatertightOfWindow() = default;
   explicit QUNWatertightOfWindow(QUNWallCheck* check);
   explicit QUNWatertightOfWindow(QUNWatertightOfWindow* other) : QUNDesignObject(other) { CopyFields(*other); }
+  // A copy holds the same values and belongs to no check point until it is placed in one.
+  QUNWatertightOfWindow(const QUNWatertightOfWindow& other) : QUNDesignObject() { AssignFields(other); }
+  QUNWatertightOfWindow& operator=(const QUNWatertightOfWindow& other) {
+    AssignFields(other);
+    return *this;
+  }
   static CbObject* CreateMyObject(CbObject* parent);
   static const calccore::FieldTable<QUNWatertightOfWindow>& Fields();
   std::string GetPrefixText() const override { return "WATERTIGHT_"; }

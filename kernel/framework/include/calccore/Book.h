@@ -14,9 +14,10 @@ class QUNMemFile;
 namespace calccore {
 
 // The project's renderer: "^n" is a superscript, and every non-ASCII character is written as a
-// \uN? escape so that any RTF reader shows it.
+// \uN? escape so that any RTF reader shows it. A failed verdict takes the run control words
+// |failed| (the writer's StyleFailed).
 void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,
-                     std::ostream& out);
+                     std::ostream& out, const std::string& failed = {});
 // The same for the report view: into a memory file, the text kept as it is.
 void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,
                      QUNMemFile& out);
@@ -41,6 +42,13 @@ BookResult WriteSequenceBook(QUNWallContext& project, QUNRTFWriter& writer);
 bool AllWritten(const std::vector<BookResult>& results);
 // One group of the grouped layout: the objects of one class across the check points.
 void WriteGroup(QUNRTFWriter& writer, const std::vector<QUNInfoBase*>& objects, std::ostream& out);
+
+// Drawings a book shows under an object's title: each maker answers an RTF picture group made by
+// the program (never from outside text) and its caption, or an empty text for an object it does
+// not draw. The first non-empty answer is taken.
+using BookPictureMaker = std::string (*)(QUNInfoBase& object, std::string& caption);
+bool RegisterBookPicture(BookPictureMaker maker);
+std::string BookPicture(QUNInfoBase& object, std::string& caption);
 
 // The template copied up to, and without, the brace that closes its outermost group.
 std::string TemplateFrame(const std::string& templateText);

@@ -56,6 +56,13 @@ class QUNDesignObject : public Base {
   // The body of a replacing constructor: every field of the table taken from the other object
   // (the base's constructor has taken the base's fields and the links).
   void CopyFields(const Derived& other) { Derived::Fields().CopyAll(Self(), other); }
+  // The body of an assignment or a plain copy: the base's values and this class's fields; the
+  // object keeps its own place and links.
+  void AssignFields(const Derived& other) {
+    static_assert(std::is_same_v<Base, QUNInfoBase>, "an intermediate base assigns its own fields first");
+    this->AssignInfoBase(other);
+    CopyFields(other);
+  }
   // A Process_ member: publishes one field as the table says.
   template <class T>
   void PublishField(T Derived::*member) {

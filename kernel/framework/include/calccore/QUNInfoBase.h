@@ -153,6 +153,9 @@ class QUNInfoBase : public QUNWallContextObject {
   void SetName(const std::string& v) { m_strName = v; }
 
  protected:
+  // The assignment of the base part: its values, never its links (the object keeps its check
+  // point, drawings, profiles and steps).
+  void AssignInfoBase(const QUNInfoBase& other);
   using StepRelation = basekit::OneToMany<QUNInfoSteps>;
   friend class QUNResultGenerator;
   void AddResultGeneratorFirst(QUNResultGenerator* s) { StepRelation::addFirst(this, s); }

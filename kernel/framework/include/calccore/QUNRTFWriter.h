@@ -2,9 +2,11 @@
 // Calculation-book settings and the RTF renderer of result text.
 //
 // Result text is plain text with three marks, the only markup a template has (docs/templates.md):
-// every line is a paragraph (CR LF), "^" writes a superscript (m^2, 10^-3, x^(n+1)), and a line
-// that begins with "|" is a table row whose cells are separated by "|". A "\" makes the next
-// character literal ("\^", "\|", "\\"; before a line end, a line break inside the paragraph);
+// every line is a paragraph (CR LF), "^" writes a superscript (m^2, 10^-3, x^(n+1)), "_" after a
+// character writes a subscript of the letters and digits that follow (β_gz, t_1^3) or of a group
+// without its parentheses (d_(f,lim)), and a line that begins with "|" is a table row whose cells
+// are separated by "|". A "\" makes the next character literal ("\^", "\_", "\|", "\\"; before
+// a line end, a line break inside the paragraph);
 // before any other character it is a plain backslash. Everything else is literal text: "{", "}" and "\" reach the RTF escaped, so no text can change
 // the document's structure.
 #include <cstdint>
@@ -28,7 +30,7 @@ class QUNRTFWriter {
   using CheckPointList = CXArray<QUNWallCheck*, CXArrayMemCopyReallocator<QUNWallCheck*>>;
 
   // Segment kinds of the parser.
-  enum SegmentKind { kTableRow = -1, kParagraph = 0, kRun = 1, kSuperscript = 2 };
+  enum SegmentKind { kTableRow = -1, kParagraph = 0, kRun = 1, kSuperscript = 2, kSubscript = 3 };
 
   QUNRTFWriter();
   QUNRTFWriter(const QUNRTFWriter& other);
@@ -65,15 +67,18 @@ class QUNRTFWriter {
   // RTF reader shows it), otherwise the memory-file form of the report view.
   // |superscriptN| is the project parser's rule, also inside table cells. A style that is still
   // a style name is left out.
+  // |failed| holds the run control words of a failed verdict ("不满足"); empty leaves verdicts
+  // as plain text.
   static void RenderSegments(const QUNStringArray& texts, const QUNIntArray& kinds,
                              const std::string& style, const std::string& font, bool book,
-                             bool superscriptN, std::string& out);
+                             bool superscriptN, std::string& out, const std::string& failed = {});
 
   // A user text (a name, a description) made literal for RTF: "\", "{" and "}" are escaped and
   // non-ASCII characters become \uN? escapes, so the text cannot change the document.
   static std::string EscapeText(std::string_view text);
-  // A text made literal inside result text: its "\", "^" and "|" escaped and its line ends
-  // turned into line breaks, so an interpreter value can add no superscript, cell or paragraph.
+  // A text made literal inside result text: its "\", "^", "_" and "|" escaped and its line ends
+  // turned into line breaks, so an interpreter value can add no superscript, subscript, cell or
+  // paragraph.
   static std::string LiteralResultText(std::string_view text);
 
   // The paragraph styles of an RTF template's style sheet: name -> the control words that open a
@@ -82,7 +87,11 @@ class QUNRTFWriter {
   // Every style field that still holds a style name (the defaults: "Normal", "heading 1", ...)
   // takes the definition of that name from the template's style sheet, or nothing when the
   // sheet lacks it. Fields already holding control words are kept.
+  // The failed-verdict run takes the template's character style "Failed Check"; a template
+  // without it gives bold in the colour table's red (bold alone when it has no red).
   void UseTemplateStyles(std::string_view templateText);
+  // The index of pure red in a template's colour table, 0 when it has none.
+  static int RedColourIndex(std::string_view templateText);
 
 #define QUN_RTF_TEXT_FIELD(name)                                   \
  public:                                                           \
@@ -152,6 +161,8 @@ class QUNRTFWriter {
   QUN_RTF_TEXT_FIELD(StyleProjectC2)
   QUN_RTF_TEXT_FIELD(FontProjectC2)
   QUN_RTF_VALUE_FIELD(std::int32_t, BRefreshDir)
+  // Run control words of a failed verdict in a book, or the name of a character style.
+  QUN_RTF_TEXT_FIELD(StyleFailed)
 
 #undef QUN_RTF_TEXT_FIELD
 #undef QUN_RTF_VALUE_FIELD

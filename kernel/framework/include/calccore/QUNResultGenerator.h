@@ -33,6 +33,10 @@ class QUNResultGenerator : public QUNWallContextObject {
   explicit QUNResultGenerator(QUNResultGenerator* other);
   ~QUNResultGenerator() override;
 
+  // A step's copy takes its results, not its place: it belongs to no object.
+  QUNResultGenerator(const QUNResultGenerator& other);
+  QUNResultGenerator& operator=(const QUNResultGenerator& other);
+
   virtual int GetCalcIndex() const = 0;
   virtual int GetMaxCalCount() const = 0;
   virtual QUNWallCheck* GetWallCheck() const;

@@ -16,6 +16,8 @@ namespace calccore {
 // column names must be those of the database; the keys are bound parameters.
 // tableValueIn(table, column, value, lowColumn, highColumn, keyColumn, key, ...): the same for the
 // first row whose range holds the value, lowColumn < value <= highColumn (strength by thickness).
+// tableHas(table, keyColumn, key, ...): 1 when a row has these keys, else 0, so that a template
+// can tell a value taken from a table from one the user gave without an error for a missing row.
 void InitTableFunctions(QZUtil::CXInterpreter* interpreter);
 
 // Defines every row of 设计常数表 (the scalar code constants of the member checks: partial factors,

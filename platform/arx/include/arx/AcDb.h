@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "arx/AcGe.h"
@@ -404,11 +406,17 @@ private:
 class AcDbSymbolTableRecord : public AcDbObject {
 public:
     ACDB_DECLARE_MEMBERS(AcDbSymbolTableRecord)
+    AcDbSymbolTableRecord() = default;
+    AcDbSymbolTableRecord(const AcDbSymbolTableRecord&) = default;
     Acad::ErrorStatus getName(std::string& name) const;
     Acad::ErrorStatus getName(const ACHAR*& name) const;
     const ACHAR* name() const { return m_name.c_str(); }
     Acad::ErrorStatus setName(const ACHAR* name);
     bool isDependent() const { return m_name.find('|') != std::string::npos; }
+
+protected:
+    // Taking another record's name (undo, copyFrom) makes the tables look their names up anew.
+    AcDbSymbolTableRecord& operator=(const AcDbSymbolTableRecord& o);
 
 private:
     std::string m_name;
@@ -463,6 +471,22 @@ private:
     friend class AcDbDatabase;
     friend class AcDbSymbolTableRecord;
     AcDbObjectIdArray m_ids;
+    // Positions in m_ids by upper-case name, built as records are looked up, so that a table of
+    // many thousand records is searched in constant time. A copy starts without one.
+    struct NameIndex {
+        NameIndex() = default;
+        NameIndex(const NameIndex&) {}
+        NameIndex& operator=(const NameIndex&) {
+            byName.clear();
+            covered = 0;
+            return *this;
+        }
+        std::unordered_map<std::string, std::vector<size_t>> byName;
+        size_t covered = 0;           // m_ids[0, covered) are indexed
+        unsigned long long epoch = 0;  // of the record names it was built with
+    };
+    mutable NameIndex m_index;
+    void syncIndex() const;
 };
 
 // Checks a symbol name: not empty, at most 255 bytes, none of <>/\":;?*|,=` .
@@ -709,6 +733,7 @@ private:
 
 // ---- the database ----
 
+struct ArxDxfReport;
 class AcDbDatabase {
 public:
     // With default content: the tables, model and paper space, layer 0, the styles "Standard",
@@ -794,9 +819,12 @@ public:
     void disableUndoRecording(bool disable) { m_undoRecording = !disable; }
 
     // The drawing as a DXF file (UTF-8, the 2007 format). Writing goes through a temporary file
-    // so a failure keeps the previous file; reading merges the file into this database.
+    // so a failure keeps the previous file; the previous file becomes "<name>.bak" (made beside
+    // and renamed into place, so a backup that cannot be made keeps the old one and fails the
+    // save). Reading merges the file into this database. After a failure fileError() says why.
     Acad::ErrorStatus dxfOut(const ACHAR* fileName, int precision = 16);
     Acad::ErrorStatus dxfIn(const ACHAR* fileName);
+    const std::string& fileError() const { return m_fileError; }
 
     const std::string& fileName() const { return m_fileName; }
     void setFileName(const std::string& f) { m_fileName = f; }
@@ -810,9 +838,11 @@ public:
 
 private:
     friend class AcDbTransactionManager;
+    friend Acad::ErrorStatus arxDxfIn(AcDbDatabase* db, const std::string& path, ArxDxfReport* report);
     struct UndoFrame {
         std::map<Adesk::UInt64, std::unique_ptr<AcDbObject>> before;  // first state seen in the frame
         std::vector<Adesk::UInt64> created;
+        std::unordered_set<Adesk::UInt64> createdSet;  // the same, to look up
     };
     void pushFrame();
     void mergeTopFrame();           // into the frame below, or into history at the outermost level
@@ -837,6 +867,7 @@ private:
     int m_userGroups = 0;
     bool m_undoRecording = true;
     std::string m_fileName;
+    std::string m_fileError;
 };
 
 // The working database of the host (the active document's), and the host's services.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "arx/AcDb.h"
 
@@ -9,11 +10,18 @@ struct ArxDxfReport {
     int skippedEntities = 0;  // entity kinds the host does not keep
     int skippedObjects = 0;
     std::string error;        // why reading failed, with the line number
+    // What was read but changed: text of a drawing's code page that has no character, or text
+    // that is not UTF-8, read with U+FFFD in place of the bad bytes.
+    std::vector<std::string> warnings;
 };
 
 // Writes the whole database. Fails (eInvalidInput) only for a database without its tables.
 Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out);
 // Reads DXF text into the database: tables are merged by name, entities are added to model
 // space, paper space and the blocks, dictionaries, extension records and groups to the objects.
-// Damaged text gives eBadDxfFile with the reason in the report and leaves the database as it was.
+// Damaged text gives eBadDxfFile with the reason in the report and leaves the database as it was;
+// so does a file that ends before its end-of-file marker. Text of a drawing written before the
+// 2007 format is converted from its code page ($DWGCODEPAGE, such as ANSI_936 for GBK).
 Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& text, ArxDxfReport* report = nullptr);
+// dxfIn with the report: eFileNotFound when the file cannot be read.
+Acad::ErrorStatus arxDxfIn(AcDbDatabase* db, const std::string& path, ArxDxfReport* report = nullptr);

@@ -484,6 +484,31 @@ private:
     AcDbObjectIdArray m_attributes;
 };
 
+// Showing a block reference expands its block, and nested references can make what they show
+// grow exponentially with the file (26 blocks each inserting the one before twice show 67
+// million entities). Drawing, plotting, slides and the exact extents of a reference therefore
+// count the entities they expand against a budget for the whole operation; what lies beyond it
+// is left out, and the operation can tell. A budget opened while another is open shares it.
+class ArxShowBudget {
+public:
+    static constexpr size_t kDefault = 250000;
+    explicit ArxShowBudget(size_t entities = kDefault);
+    ~ArxShowBudget();
+    ArxShowBudget(const ArxShowBudget&) = delete;
+    ArxShowBudget& operator=(const ArxShowBudget&) = delete;
+    // Takes one entity from the budget; false once it is spent.
+    bool take();
+    bool exceeded() const;
+    size_t limit() const;
+    // What a user is told when a drawing was shown only in part.
+    static std::string message(size_t limit);
+    struct State;
+
+private:
+    State* m_state;
+    bool m_owner;
+};
+
 // Paragraph text. The box width 0 means no wrapping; the contents keep their format codes.
 class AcDbMText : public AcDbEntity {
 public:

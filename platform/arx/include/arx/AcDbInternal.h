@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arx/AcDb.h"
+#include "arx/AcDbEntities.h"
 
 bool arxIsLiveDatabase(const AcDbDatabase* db);
 void arxRegisterDatabase(AcDbDatabase* db, bool live);
@@ -16,6 +17,24 @@ void arxRegisterDatabase(AcDbDatabase* db, bool live);
 bool arxIsErasable(AcDbDatabase* db, const AcDbObjectId& id);
 // Where acutPrintf writes; the editor installs its command line here.
 std::function<void(const std::string&)>& arxOutputSink();
+
+// The extents of what block references show, every block measured once: a drawing is measured
+// in time proportional to its size however its blocks nest. The box of a nested block is carried
+// through its reference, so for a reference turned by other than right angles the box is a
+// little wider than the drawing it holds.
+class ArxBlockBoxes {
+public:
+    explicit ArxBlockBoxes(AcDbDatabase* db) : m_db(db) {}
+    // False when the reference shows nothing.
+    bool reference(const AcDbBlockReference& ref, AcDbExtents& ext);
+    // Of any entity: a reference as above, others their own extents.
+    bool entity(const AcDbEntity& e, AcDbExtents& ext);
+
+private:
+    const AcDbExtents& block(Adesk::UInt64 handle);
+    AcDbDatabase* m_db;
+    std::unordered_map<Adesk::UInt64, AcDbExtents> m_done;
+};
 
 // Puts a completely written temporary file in the place of the target; the target is left as it
 // was when that fails.
@@ -28,6 +47,10 @@ inline Acad::ErrorStatus arxReplaceFile(const std::filesystem::path& tmp, const 
     }
     return Acad::eOk;
 }
+
+// Writes a whole new file (flushed to the disk) in place of any there; on failure what was
+// written is removed and `why` holds the system's reason ("No space left on device").
+bool arxWriteFile(const std::filesystem::path& path, const std::string& bytes, std::string* why = nullptr);
 
 inline bool arxReadWholeFile(const std::string& path, std::string& out) {
     std::ifstream f(path, std::ios::binary);

@@ -216,6 +216,11 @@ public:
     void clearTranscript() { m_transcript.clear(); }
     void print(const std::string& s);
     void setEcho(bool toStdout) { m_echo = toStdout; }
+    // A command that could not do its work (a file it could not write) prints why and counts
+    // here, so that a script run without a window ends with a failing status.
+    void reportFailure(const std::string& message);
+    int failures() const { return m_failures; }
+    void clearFailures() { m_failures = 0; }
 
     // An answer source for an interactive front end: asked when the queue is empty. Without one,
     // an empty queue cancels the prompt.
@@ -266,6 +271,7 @@ public:
 
 private:
     ArxEditor();
+    int m_failures = 0;
     void defineSysVars();
     void registerBuiltins();
     AcDbDatabase* m_db = nullptr;

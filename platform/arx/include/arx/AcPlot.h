@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "arx/AcDbEntities.h"
 
@@ -13,10 +14,22 @@ struct ArxPlotSettings {
     bool monochrome = false;             // every colour black
 };
 
+// What a picture left out or changed: block references nested beyond the budget of shown
+// entities (ArxShowBudget), texts that were not valid UTF-8 (drawn with U+FFFD in place of the
+// bad bytes).
+struct ArxPlotReport {
+    bool incomplete = false;
+    std::vector<std::string> warnings;
+    std::string error;  // why a plot failed
+};
+
 // eInvalidExtents for an empty drawing without a window, eFileAccessErr when the file cannot be
-// written. The previous file is kept until the new one is complete.
-Acad::ErrorStatus arxPlotPng(AcDbDatabase* db, const std::string& path, const ArxPlotSettings& s = {});
-Acad::ErrorStatus arxPlotPdf(AcDbDatabase* db, const std::string& path, const ArxPlotSettings& s = {});
+// written (no temporary file is left behind). The previous file is kept until the new one is
+// complete. A picture drawn only in part is written, and the report says so.
+Acad::ErrorStatus arxPlotPng(AcDbDatabase* db, const std::string& path, const ArxPlotSettings& s = {},
+                             ArxPlotReport* report = nullptr);
+Acad::ErrorStatus arxPlotPdf(AcDbDatabase* db, const std::string& path, const ArxPlotSettings& s = {},
+                             ArxPlotReport* report = nullptr);
 
 // ---- the drawing on the screen ----
 
@@ -51,6 +64,7 @@ private:
 
 // Paints the view on a dark background: visible model-space entities but the hidden ones, the
 // highlighted ones (and those whose highlight() is on) dashed, then what `transient` draws (a
-// drag's entities).
+// drag's entities). The report says what the picture left out or changed.
 void arxDrawView(AcDbDatabase* db, cairo_t* cr, const ArxView& view, const std::set<AcDbObjectId>& highlighted,
-                 const std::set<AcDbObjectId>& hidden = {}, const std::function<void(AcGiPrimitives&)>& transient = {});
+                 const std::set<AcDbObjectId>& hidden = {}, const std::function<void(AcGiPrimitives&)>& transient = {},
+                 ArxPlotReport* report = nullptr);

@@ -33,7 +33,8 @@ std::string arxSlideBytes(const ArxSlide& slide);
 // False with a message for bytes that are no slide, or a damaged one (a slide of a million
 // records at most is read).
 bool arxReadSlide(const std::string& bytes, ArxSlide& slide, std::string& error);
-Acad::ErrorStatus arxWriteSlideFile(const ArxSlide& slide, const std::string& path);
+// Through a temporary file that is removed when the slide cannot be written; `why` then says why.
+Acad::ErrorStatus arxWriteSlideFile(const ArxSlide& slide, const std::string& path, std::string* why = nullptr);
 bool arxReadSlideFile(const std::string& path, ArxSlide& slide, std::string& error);
 // Draws the slide fitted into widthPx × heightPx (aspect kept), on a dark background.
 void arxDrawSlide(const ArxSlide& slide, cairo_t* cr, int widthPx, int heightPx);

@@ -47,6 +47,10 @@ class CQUNPProp {
   void RemoveAllOptions() { options_.clear(); }
   void AllowEdit(bool allow) { allowEdit_ = allow; }
   bool IsAllowEdit() const { return allowEdit_; }
+  // A closed choice whose value is none of its choices: a stored name no list holds (an older
+  // file, a table that changed). Views show such a value as it stands and mark it; they never
+  // show a choice in its place, since the engineer must see what was calculated.
+  bool IsValueOffList() const;
 
   // Whether the item takes edits at all (read-only items show their value only).
   void Enable(bool enable);

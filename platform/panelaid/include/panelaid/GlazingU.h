@@ -68,10 +68,25 @@ struct GlazingConditions {
   double tIn = 20, tOut = -20;  // °C; the radiant temperatures equal the air temperatures
 };
 
+// What a reviewer needs to check one gas cavity at the settled face temperatures.
+struct CavityExchange {
+  std::string gas;
+  double thickness = 0;     // mm
+  double meanTemp = 0;      // °C
+  double deltaT = 0;        // K, between its two faces
+  double conductivity = 0;  // W/(m·K) of the gas at the mean temperature
+  double rayleigh = 0;
+  double nusselt = 0;
+  double hc = 0;            // W/(m²·K), Nu·λ/d
+  double hr = 0;            // W/(m²·K), radiative, with the two faces' emissivities
+};
+
 struct GlazingResult {
   double u = 0;
   double heatFlow = 0;             // W/m², outwards
   std::vector<double> faceTemps;   // °C, outside face first, two per pane
+  std::vector<CavityExchange> cavities;  // outside first
+  double hrOut = 0, hrIn = 0;      // W/(m²·K), radiative parts of the surface coefficients
   int iterations = 0;
 };
 

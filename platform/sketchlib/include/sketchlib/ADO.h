@@ -152,7 +152,7 @@ class CADOEXDatabase : public CXRefCountBase {
 
   // A table or column name quoted for statement text (for names read from a database).
   static std::string QuoteIdentifier(std::string_view name);
-  // Adapts the statement dialect of the original database to SQLite ("@@IDENTITY",
+  // Adapts the statements the callers write in the Jet dialect to SQLite ("@@IDENTITY",
   // "SELECT TOP n").
   static std::string TranslateSql(std::string_view sql);
 

@@ -85,8 +85,10 @@ std::size_t HeaderSize(ShxKind kind);
 std::optional<FontInfo> ReadShxFontInfo(ShxFile& file);
 
 // Finds a shape by code. A direct lookup expects the file right after the header bytes of
-// its kind; a subshape lookup recognises the kind from the start itself.
-std::optional<ShapeEntry> FindShape(ShxFile& file, ShxKind kind, std::uint32_t code, LookupUse use);
+// its kind; a subshape lookup recognises the kind from the start itself. `indexCut` tells a
+// font whose index runs past the end of the file (damaged) from one that lacks the code.
+std::optional<ShapeEntry> FindShape(ShxFile& file, ShxKind kind, std::uint32_t code, LookupUse use,
+                                    bool* indexCut = nullptr);
 
 // The number of index entries (or records) a lookup in this font may walk; 0 when unknown.
 unsigned IndexCount(ShxFile& file);

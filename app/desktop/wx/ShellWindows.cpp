@@ -1,0 +1,181 @@
+// The main window's application commands: the recent files, the print set-up, the about box,
+// the windows list and the help button.
+#include "PylexWindows.h"
+
+#include <pylex/ProjectDocument.h>
+#include <pylex/Settings.h>
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/hyperlink.h>
+#include <wx/listbox.h>
+#include <wx/richtext/richtextprint.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+namespace pylex {
+
+namespace {
+
+wxString W(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+// The commands keep their numbers in the models; wx wants window ids below 0x7FFF.
+constexpr int Wx(int command) { return command - 30000; }
+
+}  // namespace
+
+CAboutDlg::CAboutDlg(wxWindow* parent, const std::filesystem::path& programFolder)
+    : wxDialog(parent, wxID_ANY, W("关于 Pylex")) {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  auto* name = new wxStaticText(this, wxID_ANY, "Pylex");
+  name->SetFont(wxFont(wxFontInfo(18).Bold()));
+  sizer->Add(name, 0, wxALL | wxALIGN_CENTRE, 10);
+  sizer->Add(new wxStaticText(this, wxID_ANY, W(kAboutText)), 0, wxLEFT | wxRIGHT | wxALIGN_CENTRE, 16);
+  const wxString guide = wxString("file://") + W((programFolder / kHelpDocument).string());
+  link_ = new wxHyperlinkCtrl(this, 1041, W("用户指南"), guide);
+  sizer->Add(link_, 0, wxALL | wxALIGN_CENTRE, 10);
+  sizer->Add(new wxButton(this, wxID_OK, W("确定")), 0, wxALL | wxALIGN_CENTRE, 8);
+  SetSizerAndFit(sizer);
+  SetIcon(wxArtProvider::GetIcon(wxART_INFORMATION, wxART_FRAME_ICON));
+  CentreOnParent();
+}
+
+CWindowsDialog::CWindowsDialog(CMainWindow* frame) : wxDialog(frame, wxID_ANY, W("窗口")), frame_(frame) {
+  list_ = new wxListBox(this, 1);
+  wxAuiPaneInfoArray& panes = frame_->Manager().GetAllPanes();
+  for (std::size_t i = 0; i < panes.GetCount(); ++i) {
+    names_.push_back(panes[i].name);
+    list_->Append(panes[i].caption + (panes[i].IsShown() ? wxString() : W(" (隐藏)")));
+  }
+  if (!names_.empty()) list_->SetSelection(0);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(new wxButton(this, wxID_APPLY, W("激活(&A)")), 0, wxALL, 4);
+  row->Add(new wxButton(this, wxID_CANCEL, W("关闭")), 0, wxALL, 4);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(list_, 1, wxEXPAND | wxALL, 6);
+  sizer->Add(row, 0, wxALIGN_RIGHT);
+  SetSizer(sizer);
+  SetSize(wxSize(320, 280));
+  auto activate = [this](wxCommandEvent&) {
+    Activate(list_->GetSelection());
+    if (IsModal()) EndModal(wxID_OK);
+    else Hide();
+  };
+  Bind(wxEVT_BUTTON, activate, wxID_APPLY);
+  list_->Bind(wxEVT_LISTBOX_DCLICK, activate);
+  CentreOnParent();
+}
+
+void CWindowsDialog::Activate(int index) {
+  if (index < 0 || index >= static_cast<int>(names_.size())) return;
+  wxAuiPaneInfo& pane = frame_->Manager().GetPane(names_[static_cast<std::size_t>(index)]);
+  if (!pane.IsOk()) return;
+  pane.Show();
+  frame_->Manager().Update();
+  if (pane.window) pane.window->SetFocus();
+}
+
+void CMainWindow::InstallShellCommands() {
+  app_ = std::make_unique<CMSDIWinApp>(*model_, settings_);
+  app_->onDocumentChanged = [this] { AfterDocumentChange(); };
+  CPylexDoc& doc = model_->Document();
+  doc.askSaveAsPath = [this]() -> std::filesystem::path {
+    wxFileDialog dlg(this, W("保存幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.cwx"),
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dlg.ShowModal() != wxID_OK) return {};
+    return std::string(dlg.GetPath().utf8_str());
+  };
+  printing_ = std::make_unique<wxRichTextPrinting>(W("计算书"), this);
+
+  wxMenuBar* bar = GetMenuBar();
+  wxMenu* file = bar->GetMenu(0);
+  // After "打印": the print set-up; between the separator and "退出": the recent files.
+  const int exitAt = static_cast<int>(file->GetMenuItemCount()) - 1;
+  file->Insert(static_cast<std::size_t>(exitAt - 1), Wx(kCmdPrintSetup), W("打印设置(&r)..."));
+  recentAt_ = exitAt + 1;
+  auto* window = new wxMenu;
+  window->Append(Wx(kCmdWindowList), W(kWindowListCommandText), W("管理当前打开的窗口"));
+  bar->Insert(bar->GetMenuCount() - 1, window, W("窗口(&W)"));
+  wxMenu* help = bar->GetMenu(bar->GetMenuCount() - 1);
+  help->Insert(0, Wx(kCmdHelpTopics), W("帮助主题(&H)"), W("打开帮助文档"));
+  help->AppendSeparator();
+  help->Append(Wx(kCmdAbout), W("关于 Pylex(&A)..."), W("显示程序信息"));
+  toolBar_->AddSeparator();
+  toolBar_->AddTool(Wx(kCmdHelpTopics), W("帮助"), wxArtProvider::GetBitmap(wxART_HELP, wxART_TOOLBAR), W("打开帮助文档"));
+  toolBar_->Realize();
+  model_->openFile = [](const std::filesystem::path& path) {
+    return wxLaunchDefaultApplication(W(path.string()));
+  };
+  model_->activateViewFrame = [this](ViewClass) {
+    wxAuiPaneInfo& report = Manager().GetPane("report");
+    if (!report.IsOk()) return;
+    if (!report.IsShown()) {
+      report.Show();
+      Manager().Update();
+    }
+    if (view_) view_->SetFocus();
+  };
+  // The project tree's pane taking the focus makes it the active pane, with the report view.
+  workspace_->Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& e) {
+    e.Skip();
+    if (model_->ActivePane() != TabPane::kProjectTree)
+      model_->SwitchActivePane(model_->GetPaneForTab("工程控制"), ViewClass::kPylexView);
+  });
+
+  Bind(wxEVT_MENU, &CMainWindow::OnShellCommand, this, Wx(kCmdPrintSetup));
+  Bind(wxEVT_MENU, &CMainWindow::OnShellCommand, this, Wx(kCmdAbout));
+  Bind(wxEVT_MENU, &CMainWindow::OnShellCommand, this, Wx(kCmdWindowList));
+  Bind(wxEVT_MENU, &CMainWindow::OnShellCommand, this, Wx(kCmdHelpTopics));
+  Bind(wxEVT_MENU, &CMainWindow::OnShellCommand, this, Wx(kCmdRecentFile1), Wx(kCmdRecentFile16));
+  UpdateRecentFileMenu();
+}
+
+void CMainWindow::UpdateRecentFileMenu() {
+  wxMenu* file = GetMenuBar()->GetMenu(0);
+  for (int id = kCmdRecentFile1; id <= kCmdRecentFile16; ++id)
+    if (file->FindItem(Wx(id))) file->Destroy(Wx(id));
+  if (recentSeparator_) file->Destroy(recentSeparator_);
+  recentSeparator_ = nullptr;
+  const CRecentFileList& recent = app_->RecentFiles();
+  if (recent.Count() == 0) return;
+  std::size_t at = static_cast<std::size_t>(recentAt_);
+  for (int i = 0; i < recent.Count(); ++i)
+    file->Insert(at++, Wx(kCmdRecentFile1 + i), W(recent.MenuText(i)), W(recent.File(i).string()));
+  recentSeparator_ = file->InsertSeparator(at);
+}
+
+void CMainWindow::OnShellCommand(wxCommandEvent& e) {
+  const int command = e.GetId() + 30000;
+  model_->Quiesce();
+  if (command >= kCmdRecentFile1 && command <= kCmdRecentFile16) {
+    app_->OnOpenRecentFile(command);
+    UpdateRecentFileMenu();
+    return;
+  }
+  switch (command) {
+    case kCmdPrintSetup:
+      printing_->PageSetup();
+      return;
+    case kCmdAbout: {
+      CAboutDlg about(this, program_);
+      about.ShowModal();
+      return;
+    }
+    case kCmdWindowList: {
+      CWindowsDialog windows(this);
+      windows.ShowModal();
+      return;
+    }
+    case kCmdHelpTopics:
+      model_->OnCommand(kCmdHelpTopics);
+      return;
+    default: return;
+  }
+}
+
+void CMainWindow::ShowMaximised() {
+  Maximize(true);
+  Show();
+}
+
+}  // namespace pylex
