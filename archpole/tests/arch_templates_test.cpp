@@ -82,6 +82,7 @@ ArchByHand ThreeHingedArch(double R, double alpha, double g, double p, double A,
 }
 
 TEST_F(ArchTemplates, ThreeHingedCircularArchWorkedExample) {
+  project->SetEquakeAmax(0);  // the figures by hand are of the dead load and the wind
   auto* arch = new QUNArchInfo(check);
   arch->SetType(1);
   arch->SetLeftWidth(1.2);
@@ -135,17 +136,24 @@ TEST_F(ArchTemplates, ThreeHingedCircularArchWorkedExample) {
 // Deflection with the characteristic loads: qk = 1.0 + 0.5·cos30° = 1.4330 kN/m,
 // df = 5·qk·L⁴/(384EI) = 5 × 1.4330 × 4000⁴/(384 × 70 000 × 4.0e6) = 17.06 mm ≤ min(4000/180, 20)
 // = 20 mm. With W = 30 000 mm³: σ = 0.76 + 130.1 = 130.9 N/mm² > 85.5: fails.
-double SlopeSigma(double W) {
-  const double q = 1.4 + 0.75 * std::cos(M_PI / 6);
+// With the earthquake (α_max 0.16): qEk = 5.0 × 0.16 × Gk·B = 5.0 × 0.16 × 0.5 × 1.0 = 0.40 kN/m,
+// horizontal in the member's plane; design 0.5 × 1.3 × 0.40 = 0.26 kN/m, of which 0.26·sin30° =
+// 0.13 kN/m across the member (q = 2.1795, M = 4.359 kN·m) and 0.26·cos30° = 0.225 kN/m up it,
+// against the dead load's 0.375 down it: N(x) = 0.150·(4 - x) kN. W = 60 000: σ = 69.5 N/mm².
+// W = 47 000 mm³ passed without it (83.8 N/mm²) and fails with it (88.6 > 85.5).
+double SlopeSigma(double W, double qE = 0) {
+  const double q = 1.4 + 0.75 * std::cos(M_PI / 6) + qE * std::sin(M_PI / 6);
+  const double n = 0.375 - qE * std::cos(M_PI / 6);
   double s = 0;
   for (int k = 0; k <= 40000; ++k) {
     const double x = 4.0 * k / 40000;
-    s = std::max(s, 0.375 * (4 - x) * 1e3 / 1000 + q * x * (4 - x) / 2 * 1e6 / (1.05 * W));
+    s = std::max(s, std::fabs(n * (4 - x)) * 1e3 / 1000 + q * x * (4 - x) / 2 * 1e6 / (1.05 * W));
   }
   return s;
 }
 
 TEST_F(ArchTemplates, SingleSlopeWorkedExample) {
+  project->SetEquakeAmax(0);
   auto* slope = new QUNSingleSlopeInfo(check);
   slope->SetLength(4);
   slope->SetAngle(30);
@@ -172,6 +180,30 @@ TEST_F(ArchTemplates, SingleSlopeWorkedExample) {
   EXPECT_NE(steps[1].find("强度不满足要求"), std::string::npos);
   EXPECT_EQ(slope->GetStrengthOK(), "不满足");
   EXPECT_EQ(slope->GetDispOK(), "满足");
+
+  // α_max = 0.16: the horizontal seismic action joins the first work condition.
+  project->SetEquakeAmax(0.16);
+  Section(slope, 10, 400, 60);
+  steps = Steps(slope);
+  EXPECT_NEAR(SlopeSigma(60000, 0.26), 69.5, 0.05);
+  EXPECT_NE(steps[1].find("qEk = βE·αmax·Gk·B = 5×0.16×0.5×1.000 = 0.400 kN/m，设计值 ψE·γE·qEk = 0.5×1.3×0.400 = 0.260 kN/m"),
+            std::string::npos)
+      << steps[1];
+  EXPECT_NEAR(Number(steps[1], "最大弯矩 M = ([-0-9.]+) kN"), 4.359, 0.001) << steps[1];
+  EXPECT_NEAR(Number(steps[1], "σ = N/A \\+ M/\\(γ·W\\) = [^\\n]* = ([0-9.]+) N/mm\\^2"), SlopeSigma(60000, 0.26), 0.01);
+  // The deflection keeps the characteristic dead load and wind (JGJ 102-2003 5.4.4).
+  EXPECT_NEAR(Number(steps[1], "最大位移 df = ([0-9.]+) mm"), df, 0.01);
+  EXPECT_NEAR(SlopeSigma(47000), 83.8, 0.05);
+  EXPECT_NEAR(SlopeSigma(47000, 0.26), 88.6, 0.05);
+  project->SetEquakeAmax(0);
+  Section(slope, 10, 400, 47);
+  steps = Steps(slope);
+  EXPECT_EQ(slope->GetStrengthOK(), "满足");
+  project->SetEquakeAmax(0.16);
+  Section(slope, 10, 400, 47);
+  steps = Steps(slope);
+  EXPECT_NEAR(Number(steps[1], "σ = N/A \\+ M/\\(γ·W\\) = [^\\n]* = ([0-9.]+) N/mm\\^2"), SlopeSigma(47000, 0.26), 0.01);
+  EXPECT_EQ(slope->GetStrengthOK(), "不满足");
 }
 
 // Every step of every member, in every state its templates branch on (hinge types, the ellipse's

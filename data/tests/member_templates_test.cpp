@@ -35,18 +35,22 @@ struct MemberTemplates : ::testing::Test {
     QZUtil::InitBaseFunction(&in);
     QZUtil::InitNewFunction(&in);
     QZUtil::InitMyFEFunction(&in);
-    // What the check point defines from 设计常数表.
+    calccore::InitTableFunctions(&in);
+    // What the check point defines from 设计常数表; the database stays open for tableValue.
     std::vector<std::string> refused;
     auto* db = new CADOEXDatabase();
     EXPECT_TRUE(db->Open(kPath.c_str()));
     g_pDataBase = db;
     EXPECT_GT(calccore::DefineDesignConstants(&in, &refused), 0);
-    g_pDataBase = nullptr;
     EXPECT_TRUE(refused.empty()) << refused.front();
     templates = query("SELECT SYMBOL, CONTEXT FROM 计算模板");
+    // No earthquake unless a case asks for one: the wind-only figures below are the ones the
+    // members gave before the seismic term, and a project with α_max = 0 still gives them.
+    in.define("ValOfEq=0");
     // A mullion of 3.6 m between floors, 1.2 m panels both sides, 6063-T5 aluminium.
     in.define("POLE_Hvcal=3.6; POLE_Bl=1.2; POLE_Br=1.2; POLE_WK=1.5; POLE_GAKVL=0.5; POLE_GAKVR=0.5");
     in.define("POLE_MVDH='铝-6063-T5'; POLE_f=85.5; POLE_fv=49.6; POLE_E=70000; POLE_NEEDCALCSTAB=0; POLE_FIXEDMODEV=0");
+    in.define("POLE_fSRC='铝材强度表，JGJ 102-2003'; BEAM_fSRC='铝材强度表，JGJ 102-2003'");
     in.define("POLE_LNKRID='支座最大反力组合'");
     in.define("POLE_Av=12; POLE_Ivz=400; POLE_Wvz1=60; POLE_Wvz2=60; POLE_Svz=35; POLE_tv=3; POLE_PRODESCV='立柱 A'");
     in.define("POLE_DIvz=100; POLE_DWvz1=20; POLE_DWvz2=20; POLE_DPRODESCV='衬芯'");
@@ -64,6 +68,7 @@ struct MemberTemplates : ::testing::Test {
     in.define("LINKPOLE_VX=10; LINKPOLE_VY=10; LINKPOLE_MX=0; LINKPOLE_MY=0; LINKPOLE_N=10");
     in.define("LINKPOLE_LengthVX=0.3; LINKPOLE_LengthVY=0.3; LINKPOLE_Length=0.3; LINKPOLE_MATERIAL='钢-Q235'");
     in.define("LINKPOLE_f=215; LINKPOLE_fv=125; LINKPOLE_E=206000; LINKPOLE_PRODESC='方管 100×100×5'");
+    in.define("LINKPOLE_fSRC='钢材强度表，GB 50017-2017'");
     in.define("LINKPOLE_Area=18.36; LINKPOLE_Iz=271; LINKPOLE_Iy=271; LINKPOLE_Wz1=54.2; LINKPOLE_Wz2=54.2");
     in.define("LINKPOLE_Wy1=54.2; LINKPOLE_Wy2=54.2; LINKPOLE_Sz=32.4; LINKPOLE_Sy=32.4; LINKPOLE_t=5");
     in.define("LPWELD_VX=10; LPWELD_VY=10; LPWELD_MX=1; LPWELD_MY=1; LPWELD_N=10; LPWELD_LengthVX=180");
@@ -84,6 +89,7 @@ struct MemberTemplates : ::testing::Test {
     new QZUtil::CXStringDefine("计算截面类型为单一截面", "POLE_MQVSECTHEORYDESC");
     new QZUtil::CXStringDefine("计算截面类型为单一截面", "BEAM_SECTHEORYDESC");
   }
+  ~MemberTemplates() override { g_pDataBase = nullptr; }
   std::string expand(const std::string& symbol) {
     const auto it = templates.find(symbol);
     if (it == templates.end()) throw std::runtime_error("no row " + symbol);
@@ -131,9 +137,9 @@ TEST_F(MemberTemplates, EverySymbolOfTheStepRulesHasARowThatExpands) {
 // df = 5 x 1.8 x 3600^4/(384 x 70000 x 4e6) = 14.06 mm <= min(3600/180, 20) = 20 mm;
 // V = 2.52 x 3.6/2 = 4.536 kN, τ = 4536 x 35000/(4e6 x 3) = 13.23 <= 49.6 N/mm2.
 TEST_F(MemberTemplates, MullionFormulaModeWorkedExample) {
-  EXPECT_NE(expand("POLEPRECALC").find("M = qw·L^2/8 = 2.520×3.600^2/8 = 4.082 kN·m"), std::string::npos);
+  EXPECT_NE(expand("POLEPRECALC").find("M = q·L^2/8 = 2.520×3.600^2/8 = 4.082 kN·m"), std::string::npos);
   EXPECT_NE(expand("POLESELPROFILE").find("A = 1200.0 mm^2"), std::string::npos);
-  EXPECT_NE(expand("POLESTRENGTH").find("= 66.96 N/mm^2 ≤ f = 85.5 N/mm^2，立柱强度满足要求"), std::string::npos);
+  EXPECT_NE(expand("POLESTRENGTH").find("= 66.96 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），立柱强度满足要求"), std::string::npos);
   EXPECT_EQ(num("POLE_FLESS"), 1);
   EXPECT_NE(expand("POLEHARDNESS").find("df = 14.06 mm ≤ 20.00 mm，立柱挠度满足要求"), std::string::npos);
   EXPECT_EQ(num("POLE_DFLESS"), 1);
@@ -145,7 +151,7 @@ TEST_F(MemberTemplates, MullionFormulaModeWorkedExample) {
   // wk = 2.2: qwk = 2.64, qw = 3.696, M = 3.696 x 12.96/8 = 5.98752 kN·m,
   // σ = 2.16 + 5.98752e6/63000 = 2.16 + 95.04 = 97.20 > 85.5; df = 14.06 x 2.64/1.8 = 20.62 > 20.
   in.define("POLE_WK=2.2");
-  EXPECT_NE(expand("POLESTRENGTH").find("σ = 97.20 N/mm^2 > f = 85.5 N/mm^2，立柱强度不满足要求"), std::string::npos);
+  EXPECT_NE(expand("POLESTRENGTH").find("σ = 97.20 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），立柱强度不满足要求"), std::string::npos);
   EXPECT_EQ(num("POLE_FLESS"), 0);
   EXPECT_NE(expand("POLEHARDNESS").find("df = 20.62 mm > 20.00 mm"), std::string::npos);
   EXPECT_EQ(num("POLE_DFLESS"), 0);
@@ -163,9 +169,9 @@ TEST_F(MemberTemplates, AStandingMullionInFormulaModeIsCheckedForStability) {
   std::string out = expand("POLESTABILITY");
   EXPECT_EQ(out.find("不需进行稳定性验算"), std::string::npos) << out;
   EXPECT_NE(out.find("轴力设计值 N = 2.592 kN"), std::string::npos) << out;
-  EXPECT_NE(out.find("稳定系数 φ = 0.797"), std::string::npos) << out;
+  EXPECT_NE(out.find("稳定系数 φ = 0.797（JGJ 102-2003 表6.3.8 6063-T5、6061-T4 一栏"), std::string::npos) << out;
   EXPECT_NE(out.find("临界轴压力 NE = π^2·E·A/(1.1·λ^2) = 193.85 kN"), std::string::npos) << out;
-  EXPECT_NE(out.find("68.21 N/mm^2 ≤ f = 85.5 N/mm^2，立柱稳定性满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("68.21 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），立柱稳定性满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("POLE_FWLESS"), 1);
   in.define("POLE_WK=2.2");
   out = expand("MG_POLESTABILITY");
@@ -193,7 +199,7 @@ TEST_F(MemberTemplates, MullionFiniteElementModeWorkedExample) {
   EXPECT_NE(out.find("连接计算取指定支座（节点 1）的水平反力：R = 4.536 kN"), std::string::npos) << out;
   EXPECT_NEAR(num("POLE_RQ"), 4.536, 1e-9);
   in.define("POLE_LNKRID='支座最大反力组合'");
-  EXPECT_NE(expand("FEPOLESTRENGTH").find("= 65.88 N/mm^2 ≤ f"), std::string::npos);
+  EXPECT_NE(expand("FEPOLESTRENGTH").find("= 65.88 N/mm^2 ≤ f = 85.5"), std::string::npos);
   EXPECT_EQ(num("POLE_FDLESS"), 1);
   EXPECT_NE(expand("FEPOLEHARDNESS").find("df = 14.06 mm ≤ 20.00 mm"), std::string::npos);
   EXPECT_EQ(num("POLE_DFDLESS"), 1);
@@ -375,6 +381,16 @@ TEST_F(MemberTemplates, ATransomInFiniteElementModeCarriesThePointLoadsOfItsMode
   EXPECT_NE(out.find("σ = 119.05 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("BEAM_FLESS"), 0);
   EXPECT_NE(expand("BEAMHARDNESSTABLE").find("dfy = 5.97 mm（绕竖轴，E·Iy），竖向挠度 dfx = 1.38 mm"), std::string::npos);
+
+  // The seismic action goes on the model's panel edges as the wind does: at α_max = 0.16 the
+  // uniform-case My of 0.6266 kN·m (h = 1.416 kN/m) on WZ, the blocks' Mx on WY:
+  // σ = 270000/12600 + 626580/8400 = 21.43 + 74.59 = 96.02 > 85.5.
+  define("0");
+  in.define("ValOfEq=0.16");
+  out = expand("BEAMSTRENGTHTABLE");
+  EXPECT_NE(out.find("Mx = 0.270 kN·m，水平弯矩设计值 My = 0.627 kN·m"), std::string::npos) << out;
+  EXPECT_NE(out.find("σ = 96.02 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("BEAM_FLESS"), 0);
 }
 
 // Stability factor, b class, l0 = 4 m, i = √(160e4/1000) = 40 mm: λ = 100,
@@ -404,6 +420,162 @@ TEST_F(MemberTemplates, StabilityFactorAndEndWeldWorkedExamples) {
   in.define("LPWELD_MX=3.5; LPWELD_MY=3.5");
   EXPECT_NE(expand("LPWELD_STRENGTH").find("焊缝强度不满足要求"), std::string::npos);
   EXPECT_EQ(num("LPWELD_Strength"), 0);
+}
+
+// The horizontal seismic action of the tributary wall, JGJ 102-2003 5.3.4 and 5.4.1, joins the
+// wind in the moments, shears and support reactions. The fixture's mullion at α_max = 0.16 (8 度):
+// Gk/A·B = (0.5 × 1.2 + 0.5 × 1.2)/2 = 0.6 kN/m; qEk = 5.0 × 0.16 × 0.6 = 0.480 kN/m;
+// qE = 0.5 × 1.3 × 0.48 = 0.312 kN/m; q = 2.520 + 0.312 = 2.832 kN/m;
+// M = 2.832 × 3.6²/8 = 4.588 kN·m; R = 2.832 × 3.6/2 = 5.098 kN (4.536 without: +12 %);
+// σ = 2592/1200 + 4.58784e6/(1.05 × 60000) = 2.16 + 72.82 = 74.98 ≤ 85.5.
+// In finite-element mode the hanging mullion's mid-height axial force is 1.296 kN:
+// σ = 1.08 + 72.82 = 73.90. With wk = 1.9 the wind alone gives qw = 1.4 × 1.9 × 1.2 = 3.192 kN/m,
+// M = 5.171 kN·m, σ = 2.16 + 82.08 = 84.24 ≤ 85.5 (passed without the earthquake); with it
+// q = 3.504 kN/m, M = 5.676 kN·m, σ = 2.16 + 90.10 = 92.26 > 85.5: fails.
+// A case of the seismic tables: α_max, wk, the stress the book prints, the verdict and (mullion)
+// the support reaction handed on, kN.
+struct SeismicCase {
+  const char* amax;
+  const char* wk;
+  const char* sigma;
+  double pass;
+  double R = 0;
+};
+
+TEST_F(MemberTemplates, TheSeismicActionJoinsTheWindInTheMullion) {
+  using Case = SeismicCase;
+  for (const Case& c : {Case{"0", "1.5", "66.96", 1, 4.536}, Case{"0.16", "1.5", "74.98", 1, 5.0976},
+                        Case{"0", "1.9", "84.24", 1, 5.7456}, Case{"0.16", "1.9", "92.26", 0, 6.3072}}) {
+    SCOPED_TRACE(std::string("α_max = ") + c.amax + ", wk = " + c.wk);
+    in.define(std::string("ValOfEq=") + c.amax + "; POLE_WK=" + c.wk);
+    const std::string pre = expand("MG_POLEPRECALC");
+    EXPECT_NEAR(num("POLE_RQ"), c.R, 1e-9) << pre;
+    EXPECT_NEAR(num("POLE_N"), 2.592, 1e-9);
+    EXPECT_NE(expand("POLESTRENGTH").find("σ = N/A + M/(γ·W) = 2.592×10^3/1200.0 + "), std::string::npos);
+    EXPECT_NE(expand("POLESTRENGTH").find(std::string("= ") + c.sigma + " N/mm^2（JGJ 102-2003 第6.3.7条）"),
+              std::string::npos)
+        << expand("POLESTRENGTH");
+    EXPECT_EQ(num("POLE_FLESS"), c.pass);
+  }
+  // The book shows the term with its values.
+  in.define("ValOfEq=0.16; POLE_WK=1.5");
+  const std::string pre = expand("POLEPRECALC");
+  EXPECT_NE(pre.find("qEk = βE·αmax·(GAkl·Bl + GAkr·Br)/2 = 5×0.16×(0.5×1.2 + 0.5×1.2)/2 = 0.480 kN/m"),
+            std::string::npos)
+      << pre;
+  EXPECT_NE(pre.find("qE = ψE·γE·qEk = 0.5×1.3×0.480 = 0.312 kN/m"), std::string::npos) << pre;
+  EXPECT_NE(pre.find("q = ψw·γw·qwk + ψE·γE·qEk = 2.520 + 0.312 = 2.832 kN/m"), std::string::npos) << pre;
+  EXPECT_NE(pre.find("水平反力 R = q·L/2 = 2.832×3.600/2 = 5.098 kN"), std::string::npos) << pre;
+  EXPECT_NE(expand("POLESHEARFORCE").find("剪力设计值 V = 5.098 kN"), std::string::npos);
+  // Finite-element mode: the same combination, its reaction handed on as well.
+  const std::string fe = expand("MG_FEPOLEPRECALC");
+  EXPECT_NE(fe.find("最大弯矩设计值 M = 4.588 kN·m"), std::string::npos) << fe;
+  EXPECT_NE(fe.find("S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk"), std::string::npos) << fe;
+  EXPECT_NEAR(num("POLE_RQ"), 5.0976, 1e-6);
+  // The model's load table lists the earthquake beside the wind (0.480 kN/m × 0.5 × 1.3 = 0.312),
+  // and the supports carry both: each end 2.832 × 3.6/2 = 5.098 kN, their sum the whole horizontal
+  // design load q·L = 2.832 × 3.6 = 10.195 kN (9.072 by the wind alone); the weight stays at the head.
+  for (const char* line : {"|风荷载 qwk|水平|1.800|ψw·γw = 1.40|2.520|", "|水平地震作用 qEk|水平|0.480|ψE·γE = 0.65|0.312|",
+                           "q = qw + qE = 2.520 + 0.312 = 2.832 kN/m", "|0|0.000|5.098|0.000|\r\n|1|3.600|5.098|2.592|",
+                           "ΣR = 10.195 kN，等于立柱承受的水平荷载设计值 q·L = 2.832×3.600 = 10.195 kN",
+                           "连接计算取水平反力绝对值最大的支座（节点 0）：R = 5.098 kN"})
+    EXPECT_NE(fe.find(line), std::string::npos) << line << "\n" << fe;
+  EXPECT_NE(expand("FEPOLESTRENGTH").find("= 73.90 N/mm^2 ≤ f"), std::string::npos);
+  EXPECT_NE(expand("FEPOLESHEARFORCE").find("剪力设计值 V = 5.098 kN"), std::string::npos);
+  // Deflection stays with the wind's characteristic value (5.4.4): 14.06 mm as without.
+  EXPECT_NE(expand("POLEHARDNESS").find("df = 14.06 mm ≤ 20.00 mm"), std::string::npos);
+  EXPECT_NE(expand("FEPOLEHARDNESS").find("df = 14.06 mm ≤ 20.00 mm"), std::string::npos);
+}
+
+// The transom's share, spread like the wind along 45° lines: qEk = 5.0 × 0.16 × 0.5 = 0.4 kN/m²
+// above and below; peaks h = 1.4 × 1.5 × 0.6 + 0.5 × 1.3 × 0.4 × 0.6 = 1.260 + 0.156 = 1.416 kN/m;
+// My = 2 × 1.416 × (3 × 1.5² - 4 × 0.6²)/24 = 2 × 1.416 × 5.31/24 = 0.6266 kN·m. The horizontal
+// moment bends the fixture about the library's IZ (WZ = 8000 mm³), the panels' Mx = 0.2025 kN·m
+// about IY (WY = 12000 mm³): σx = 202500/(1.05 × 12000) = 16.07 in every case.
+// σ = 16.07 + My/(1.05 × 8000), h = 1.4·wk·0.6 + 0.156·α_max/0.16:
+//   wk 1.2: h = 1.008, My = 0.4460, σ = 16.07 + 53.10 = 69.17; with α_max 0.16
+//           h = 1.164, My = 0.5151, σ = 16.07 + 61.32 = 77.39 ≤ 85.5 (passes either way)
+//   wk 1.5: My = 0.5576, σ = 16.07 + 66.38 = 82.45 ≤ 85.5 by the wind alone; with α_max 0.16
+//           My = 0.6266, σ = 16.07 + 626580/8400 = 16.07 + 74.59 = 90.66 > 85.5: fails
+//   wk 2.0: h = 1.68, My = 0.7434, σ = 16.07 + 88.50 = 104.57; with α_max 0.16
+//           h = 1.836, My = 0.8124, σ = 16.07 + 96.72 = 112.79 (fails either way)
+// (About the swapped axes, before the transom followed the library, the pair that passed by the
+// wind and failed with the earthquake was wk 2.0: 83.11 and 88.59.)
+// R_H = Vy = 2 × 1.416 × (1.5 - 0.6)/2 = 1.274 kN, τy = 1274.4 × 5000/(3e5 × 2.5) = 8.50 N/mm² on
+// IZ and SZ (5.95 about the swapped axes); the vertical τx stays 2.52, so max(τy, τx) = 8.50.
+TEST_F(MemberTemplates, TheSeismicActionJoinsTheWindInTheTransom) {
+  using Case = SeismicCase;
+  for (const Case& c : {Case{"0", "1.2", "69.17", 1}, Case{"0.16", "1.2", "77.39", 1}, Case{"0", "1.5", "82.45", 1},
+                        Case{"0.16", "1.5", "90.66", 0}, Case{"0", "2.0", "104.57", 0}, Case{"0.16", "2.0", "112.79", 0}})
+    for (const char* sym : {"BEAMSTRENGTH", "BEAMSTRENGTHTABLE"}) {
+      SCOPED_TRACE(std::string(sym) + ": α_max = " + c.amax + ", wk = " + c.wk);
+      in.define(std::string("ValOfEq=") + c.amax + "; BEAM_WK=" + c.wk);
+      const std::string out = expand(sym);
+      EXPECT_NE(out.find(std::string("σ = ") + c.sigma + " N/mm^2"), std::string::npos) << out;
+      EXPECT_EQ(num("BEAM_FLESS"), c.pass);
+    }
+  in.define("ValOfEq=0.16; BEAM_WK=1.5");
+  const std::string out = expand("MG_BEAMSTRENGTH");
+  EXPECT_NE(out.find("上侧 hu = 1×1.4×0.900 + 0.5×1.3×0.240 = 1.416 kN/m"), std::string::npos) << out;
+  EXPECT_NE(out.find("水平弯矩设计值 My = 0.627 kN·m"), std::string::npos) << out;
+  EXPECT_NE(out.find("σ = 90.66 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
+  for (const char* sym : {"BEAMSHEARFORCE", "BEAMSHEARFORCETABLE"}) {
+    SCOPED_TRACE(sym);
+    const std::string v = expand(sym);
+    EXPECT_NE(v.find("水平剪力设计值 Vy = 1.274 kN"), std::string::npos) << v;
+    EXPECT_NE(v.find("τy = Vy·Sy/(Iy·t) = 1.274×10^3×5000/(300000×2.5) = 8.50 N/mm^2"), std::string::npos) << v;
+    EXPECT_NE(v.find("max(τy, τx) = 8.50 N/mm^2 ≤ fv"), std::string::npos) << v;
+    EXPECT_NEAR(num("BEAM_RQH"), 1.2744, 1e-6);
+  }
+  // The formula-mode shear step names the peaks it takes from the strength step.
+  EXPECT_NE(expand("BEAMSHEARFORCE").find("hu = 1.416 kN/m，hd = 1.416 kN/m"), std::string::npos);
+  // Deflection by the characteristic wind alone, as without the earthquake (4.30 mm on IZ).
+  EXPECT_NE(expand("BEAMHARDNESS").find("dfy = 4.30 mm"), std::string::npos);
+  EXPECT_NE(expand("BEAMHARDNESSTABLE").find("dfy = 4.30 mm"), std::string::npos);
+}
+
+// φ comes from the column of JGJ 102-2003 表6.3.8 that holds the mullion's own material. The
+// standing fixture mullion, λ = 62.354 between the rows 60 and 80 (Δ = 2.354/20 = 0.1177):
+// Q235 0.81 - 0.12 × 0.1177 = 0.796; Q345 0.73 - 0.15 × 0.1177 = 0.712; 6063-T5 0.81 - 0.11 × 0.1177
+// = 0.797; 6063-T6 0.75 - 0.17 × 0.1177 = 0.730; 6061-T6 0.71 - 0.23 × 0.1177 = 0.683.
+TEST_F(MemberTemplates, TheStabilityFactorIsReadFromTheMembersOwnMaterialColumn) {
+  in.define("POLE_FIXEDMODEV=1");
+  struct Case {
+    const char* material;
+    const char* phi;
+    const char* column;
+  };
+  for (const Case& c : {Case{"钢-Q235", "0.796", "Q235 钢"}, Case{"钢-Q345", "0.712", "Q345 钢"},
+                        Case{"钢-Q355", "0.712", "Q345 钢"}, Case{"铝-6063-T5", "0.797", "6063-T5、6061-T4"},
+                        Case{"铝-6063-T6", "0.730", "6063-T6、6063A-T5、6063A-T6"},
+                        Case{"铝-6063A-T5", "0.730", "6063-T6、6063A-T5、6063A-T6"}, Case{"铝-6061-T6", "0.683", "6061-T6"}}) {
+    SCOPED_TRACE(c.material);
+    in.define(std::string("POLE_MVDH='") + c.material + "'");
+    const std::string out = expand("POLESTABILITY");
+    EXPECT_NE(out.find(std::string("稳定系数 φ = ") + c.phi + "（JGJ 102-2003 表6.3.8 " + c.column + " 一栏"),
+              std::string::npos)
+        << out;
+  }
+  // A 6063-T6 mullion (f = 140 N/mm², JGJ 102-2003 表5.2.2) under heavy panels, GAk = 1.5 kN/m²,
+  // wk = 2.95: N = 1.2 × 1.5 × 1.2 × 3.6 = 7.776 kN, M = 1.4 × 2.95 × 1.2 × 3.6²/8 = 8.029 kN·m,
+  // M/(γW(1 - 0.8N/NE)) = 8.02872e6/(63000 × (1 - 0.8 × 7.776/193.85)) = 131.67 N/mm². With the
+  // 6063-T5 column (φ 0.797) 7776/(0.797 × 1200) = 8.13 and 139.80 ≤ 140 passed; with its own
+  // (φ 0.730) 8.88 and 140.54 > 140 fails.
+  in.define("POLE_MVDH='铝-6063-T6'; POLE_f=140; POLE_GAKVL=1.5; POLE_GAKVR=1.5; POLE_WK=2.95");
+  const std::string out = expand("MG_POLESTABILITY");
+  EXPECT_NE(out.find("= 140.54 N/mm^2"), std::string::npos) << out;
+  EXPECT_NE(out.find("立柱稳定性不满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("POLE_FWLESS"), 0);
+  // A material the table has no column for gets no φ: the step fails with the material's name.
+  in.define("POLE_MVDH='铝-6082-T6'");
+  std::string error;
+  try {
+    expand("POLESTABILITY");
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  EXPECT_NE(error.find("稳定系数分组表"), std::string::npos) << error;
+  EXPECT_NE(error.find("铝-6082-T6"), std::string::npos) << error;
 }
 
 TEST_F(MemberTemplates, AZeroSectionModulusIsAVerdictNotInfinity) {

@@ -106,8 +106,14 @@ def work_condition(p, k):
                          % (zname, idx, idx, idx, idx, idx, idx, idx, idx))
             act.append("['w', LD[1][4][%d]*B, %s, %s]" % (idx, a, b))
             actk.append("['w', LD[1][3][%d]*B, %s, %s]" % (idx, a, b))
+        # The horizontal seismic action of the member's panels (JGJ 102-2003 5.3.4), in the
+        # member's plane from the windward (left) support towards the other, as the wind on the
+        # windward part pushes; the characteristic loads of the deflection leave it out (5.4.4).
+        act.append("[DC_PSIE*DC_GAMMAE, [['h', qEk]]]")
         loads = r"""恒荷载线荷载（竖直向下）：gk = Gk·B = ${Gk}×${B#3} = ${gk=Gk*B#3} kN/m，g = G·B = ${G}×${B#3} = ${g=G*B#3} kN/m
-风荷载线荷载（垂直于构件）：""" + "\n".join(lines) + "\n"
+风荷载线荷载（垂直于构件）：""" + "\n".join(lines) + r"""
+水平地震作用（JGJ 102-2003 第5.3.4条，Gk/A 取构件输入的恒荷载标准值 Gk）：qEk = βE·αmax·Gk·B = ${DC_BETAE}×${ValOfEq}×${Gk}×${B#3} = ${qEk=DC_BETAE*ValOfEq*Gk*B#3} kN/m，设计值 ψE·γE·qEk = ${DC_PSIE}×${DC_GAMMAE}×${qEk#3} = ${DC_PSIE*DC_GAMMAE*qEk#3} kN/m，水平作用于构件平面内，自左支座指向右支座（与迎风侧风荷载的水平分量同向）
+"""
     else:
         title = "工况%s：竖向荷载" % "一二三"[k - 1]
         act, actk = ["['g', gs]"], ["['g', gsk]"]
@@ -117,7 +123,7 @@ def work_condition(p, k):
     dflags = "".join(r"P_DFLESS%d and " % j for j in range(1, k))
     body = common(p) + r"""${if OKT}$
 """ + loads + r"""${let ACT=[""" + ", ".join(act) + r"""]; ACTK=[""" + ", ".join(actk) + r"""]; l=feArch(SH, E, I, A, HG, ACT, 'span'); S=feArch(SH, E, I, A, HG, ACT, 'arc')}$
-荷载效应按设计值计算（JGJ 102-2003 第5.4.1、5.4.2条），构件跨度 l = ${l#3} m，构件长度 S = ${S#3} m
+荷载效应按设计值计算（JGJ 102-2003 第5.4.1、5.4.2条""" + ("，S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk" if wind else "") + r"""），构件跨度 l = ${l#3} m，构件长度 S = ${S#3} m
 支座水平反力 H = ${feArch(SH, E, I, A, HG, ACT, 'H')#3} kN，竖向反力 RA = ${feArch(SH, E, I, A, HG, ACT, 'RA')#3} kN、RB = ${feArch(SH, E, I, A, HG, ACT, 'RB')#3} kN
 最大弯矩 M = ${Mmax=feArch(SH, E, I, A, HG, ACT, 'M')#3} kN·m（距左支座 ${feArch(SH, E, I, A, HG, ACT, 'Ms')*S#3} m），该截面轴力 N = ${feArch(SH, E, I, A, HG, ACT, 'NM')#3} kN（拉为正）
 最大轴压力 Nc = ${Nc=feArch(SH, E, I, A, HG, ACT, 'Nc')#3} kN
@@ -128,10 +134,15 @@ ${let SN=feArch(SH, E, I, A, HG, ACT, 'SN', γ*W); SM=feArch(SH, E, I, A, HG, AC
 ${if σ<=fa}σ = ${σ#2} N/mm^2 ≤ f = ${fa} N/mm^2，强度满足要求${else}σ = ${σ#2} N/mm^2 > f = ${fa} N/mm^2，强度不满足要求${end}
 (2) 平面内稳定验算
 ${if Nc > 0}$
-${let λcr=feArch(SH, E, I, A, HG, ACT, 'lcr'); Ncr=λcr*Nc; i=sqrt(I/A); l0=pi*sqrt(E*I/(Ncr*1000)); λ=l0/i; φ=interp(λ, DC_PHIL, DC_PHIAL); NE=pi^2*E*A/(DC_NEK*λ^2)/1000}$
+${let λcr=feArch(SH, E, I, A, HG, ACT, 'lcr'); Ncr=λcr*Nc; i=sqrt(I/A); l0=λcr > 0 ? pi*sqrt(E*I/(Ncr*1000)) : S*1000; λ=l0/i; φ=interp(λ, DC_PHIL, DC_PHIAL); NE=pi^2*E*A/(DC_NEK*λ^2)/1000}$
+${if λcr > 0}$
 平面内弹性屈曲分析：屈曲荷载系数 λcr = ${λcr#2}，最大轴压力处的临界轴力 Ncr = λcr·Nc = ${λcr#2}×${Nc#3} = ${Ncr#2} kN
-计算长度 l0 = π·√(E·I/Ncr) = π×√(${E}×${I#0}/(${Ncr#2}×10^3)) = ${l0#0} mm，长细比 λ = l0/i = ${l0#0}/${i#2} = ${λ#1} ${if λ <= DC_LAMBDAMAX}≤${else}>${end} [λ] = ${DC_LAMBDAMAX}（JGJ 102-2003 第6.3.9条）
-稳定系数 φ = ${φ#3}（JGJ 102-2003 表6.3.8，插值），NE = π^2·E·A/(1.1·λ^2) = ${NE#2} kN（JGJ 102-2003 第6.3.8条）
+计算长度 l0 = π·√(E·I/Ncr) = π×√(${E}×${I#0}/(${Ncr#2}×10^3)) = ${l0#0} mm，$
+${else}$
+平面内弹性屈曲分析在本工况荷载下未得到屈曲荷载系数，计算长度偏于安全取构件长度 l0 = S = ${l0#0} mm，$
+${end}$
+长细比 λ = l0/i = ${l0#0}/${i#2} = ${λ#1} ${if λ <= DC_LAMBDAMAX}≤${else}>${end} [λ] = ${DC_LAMBDAMAX}（JGJ 102-2003 第6.3.9条）
+稳定系数 φ = ${φ#3}（JGJ 102-2003 表6.3.8 6063-T5、6061-T4 一栏，按 λ 插值），NE = π^2·E·A/(1.1·λ^2) = ${NE#2} kN（JGJ 102-2003 第6.3.8条）
 N 取最大轴压力 Nc，M 取最大弯矩（两者不在同一截面时偏于安全）
 N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE)) = ${Nc#3}×10^3/(${φ#3}×${A#1}) + ${Mmax#3}×10^6/(${γ}×${W#0}×(1 - 0.8×${Nc#3}/${NE#2})) = ${st=Nc < NE ? Nc*1000/(φ*A)+Mmax*1e6/(γ*W*(1-0.8*Nc/NE)) : inf#2} N/mm^2（GB 50017-2017 第8.2.1条）
 ${let STOK=st <= fa and λ <= DC_LAMBDAMAX}$

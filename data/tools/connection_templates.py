@@ -42,6 +42,11 @@ HEADER = {
 files = {k: [] for k in HEADER}
 
 
+def shown(name):
+    """A variable name as the book prints it: "_" in result text lowers what follows."""
+    return name.replace("_", "\\_")
+
+
 def row(family, symbol, title, body, mg=True):
     names = f"{symbol}, MG_{symbol}" if mg else symbol
     while "\n\n" in body:
@@ -239,7 +244,7 @@ ANR_LET = f"""${{let L = {p}Layout; V = abs({p}Nv); N = {p}TYPE == 1 ? -abs({p}Q
 # The forces come from the mullion's results through the schema's formulas: until the mullion has
 # produced them they are empty texts, and the steps say what is missing instead of calculating.
 ANR_READY = f"str({p}Nv) != '' and str({p}Qv) != ''"
-ANR_MISSING = f"""立柱传来的荷载 {p}Nv、{p}Qv 尚未算出 (由计算方案取立柱支座反力 POLE_N、POLE_RQ), 请先完成立柱计算.
+ANR_MISSING = f"""立柱传来的荷载 {shown(p)}Nv、{shown(p)}Qv 尚未算出 (由计算方案取立柱支座反力 POLE\\_N、POLE\\_RQ), 请先完成立柱计算.
 """
 row("boltanchor", "BOLTANCHORFORCE", "对穿锚栓的受力计算", f"${{if {ANR_READY}}}$\n" + ANR_LET + layout_line(p) + f"""
 安装方式: ${{{p}TYPE == 0 ? '侧埋 (受剪力、法向拉力和弯矩)' : {p}TYPE == 1 ? '面埋 (受剪力、法向压力和弯矩)' : '底埋 (受剪力、法向拉力和弯矩)'}}
@@ -316,7 +321,7 @@ def anchor_rows(family, p, s, chemical):
     def ready_row(family, symbol, title, body, mg=True):
         ready = f"${{if str({p}Nv) != '' and str({p}Qv) != ''}}$\n"
         missing = f"""${{else}}$
-立柱传来的荷载 {p}Nv、{p}Qv 尚未算出 (由计算方案取立柱支座反力 POLE_N、POLE_RQ), 请先完成立柱计算, 不满足要求.
+立柱传来的荷载 {shown(p)}Nv、{shown(p)}Qv 尚未算出 (由计算方案取立柱支座反力 POLE\\_N、POLE\\_RQ), 请先完成立柱计算, 不满足要求.
 ${{end}}$
 """
         row(family, symbol, title, ready + body.strip(chr(10)) + "\n" + missing, mg)

@@ -3,10 +3,18 @@
 # variants (book output "MG_", brief single check "JD") that show the same calculation.
 # Usage: data/tools/member_templates.py kernel/framework/src/StepCatalogueData.inc data/templates
 import collections
-P_LET = r"""${let L=POLE_Hvcal; B=(POLE_Bl+POLE_Br)/2; qwk=POLE_WK*B; qw=DC_PSIW*DC_GAMMAW*qwk; Gk=(POLE_GAKVL*POLE_Bl+POLE_GAKVR*POLE_Br)/2*L; N=DC_GAMMAG*Gk; A=POLE_Av*100; I=POLE_Ivz*1e4; W=min(POLE_Wvz1,POLE_Wvz2)*1000; S=POLE_Svz*1000; STEEL=POLE_MVDH>='钢' and POLE_MVDH<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
+P_LET = r"""${let L=POLE_Hvcal; B=(POLE_Bl+POLE_Br)/2; qwk=POLE_WK*B; qw=DC_PSIW*DC_GAMMAW*qwk; GAk=(POLE_GAKVL*POLE_Bl+POLE_GAKVR*POLE_Br)/2; qEk=DC_BETAE*ValOfEq*GAk; qE=DC_PSIE*DC_GAMMAE*qEk; q=qw+qE; Gk=GAk*L; N=DC_GAMMAG*Gk; A=POLE_Av*100; I=POLE_Ivz*1e4; W=min(POLE_Wvz1,POLE_Wvz2)*1000; S=POLE_Svz*1000; STEEL=POLE_MVDH>='钢' and POLE_MVDH<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
 """
-P_FE = r"""${let ACT=[[DC_PSIW*DC_GAMMAW, [['q', qwk]]], [DC_GAMMAG, [['n', -Gk/L]]]]}$
+P_FE = r"""${let ACT=[[DC_PSIW*DC_GAMMAW, [['q', qwk]]], [DC_PSIE*DC_GAMMAE, [['q', qEk]]], [DC_GAMMAG, [['n', -Gk/L]]]]}$
 """
+# The horizontal seismic action of the mullion's tributary wall (JGJ 102-2003 5.3.4), acting with
+# the wind across the wall. Its weight is the panel weight the mullion is given (GAkl, GAkr), the
+# one its axial force takes too, so that the two loads of one member agree.
+P_SEIS = r"""
+水平地震作用标准值 qEk = βE·αmax·(GAkl·Bl + GAkr·Br)/2 = ${DC_BETAE}×${ValOfEq}×(${POLE_GAKVL}×${POLE_Bl} + ${POLE_GAKVR}×${POLE_Br})/2 = ${qEk#3} kN/m（JGJ 102-2003 第5.3.4条，Gk/A 取左、右分格面板的重力荷载标准值 GAkl、GAkr，与立柱轴力所用相同）
+水平地震作用设计值 qE = ψE·γE·qEk = ${DC_PSIE}×${DC_GAMMAE}×${qEk#3} = ${qE#3} kN/m（JGJ 102-2003 第5.4.2、5.4.3条）"""
+P_COMB = r"""
+水平荷载组合设计值 q = ψw·γw·qwk + ψE·γE·qEk = ${qw#3} + ${qE#3} = ${q#3} kN/m（JGJ 102-2003 第5.4.1条）"""
 P_DH = r"""${let ID=POLE_DIvz*1e4; WD=min(POLE_DWvz1,POLE_DWvz2)*1000; IT=I+ID}$
 """
 # The library stores every section with its depth (normal to the wall) along y: IZ, WZ1/WZ2 and SZ
@@ -14,14 +22,15 @@ P_DH = r"""${let ID=POLE_DIvz*1e4; WD=min(POLE_DWvz1,POLE_DWvz2)*1000; IT=I+ID}$
 # lies in the wall plane, so they take the wind as they do for the mullion; IY, WY1/WY2 and SY
 # (BEAM_Ihy, BEAM_Whyl/BEAM_Whyr, BEAM_Shy) take the vertical loads of the panels. In the book a
 # transom's x values (Mx, Ix, Wx, Sx, Vx) are those of the vertical loads, its y values those of the
-# horizontal ones; IyX is the auxiliary profile's stiffness against the wind.
-B_LET = r"""${let L=BEAM_Bh; cu=min(L,BEAM_Hhu)/2; cd=min(L,BEAM_Hhd)/2; wu=BEAM_WK*cu; wd=BEAM_WK*cd; qGk=BEAM_GAKHU*BEAM_Hhu; A=BEAM_Ah*100; Ix=BEAM_Ihy*1e4; Iy=BEAM_Ihx*1e4; Wx=min(BEAM_Whyl,BEAM_Whyr)*1000; Wy=min(BEAM_Whxu,BEAM_Whxd)*1000; Sx=BEAM_Shy*1000; Sy=BEAM_Shz*1000; IyX=BEAM_XIz*1e4; STEEL=BEAM_D>='钢' and BEAM_D<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
+# horizontal ones (wind and the horizontal seismic action, hu/hd their design peaks); IyX is the
+# auxiliary profile's stiffness against them.
+B_LET = r"""${let L=BEAM_Bh; cu=min(L,BEAM_Hhu)/2; cd=min(L,BEAM_Hhd)/2; wu=BEAM_WK*cu; wd=BEAM_WK*cd; qEku=DC_BETAE*ValOfEq*BEAM_GAKHU; qEkd=DC_BETAE*ValOfEq*BEAM_GAKHD; hu=DC_PSIW*DC_GAMMAW*wu+DC_PSIE*DC_GAMMAE*qEku*cu; hd=DC_PSIW*DC_GAMMAW*wd+DC_PSIE*DC_GAMMAE*qEkd*cd; qGk=BEAM_GAKHU*BEAM_Hhu; A=BEAM_Ah*100; Ix=BEAM_Ihy*1e4; Iy=BEAM_Ihx*1e4; Wx=min(BEAM_Whyl,BEAM_Whyr)*1000; Wy=min(BEAM_Whxu,BEAM_Whxd)*1000; Sx=BEAM_Shy*1000; Sy=BEAM_Shz*1000; IyX=BEAM_XIz*1e4; STEEL=BEAM_D>='钢' and BEAM_D<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
 """
 # Finite-element mode takes the loads of the model: its concentrated loads (force list; flag 1
 # vertical, the panel weight through the setting blocks, flag 0 horizontal, combined as wind) and
 # its panel-division lines for the wind. Vertical point loads replace the uniform panel weight,
 # which they carry; a model without them (or with the generators' zero placeholders) keeps it.
-B_FE = r"""${let PV=beamForces(BEAM_INFO, 1); PH=beamForces(BEAM_INFO, 0); GRAV=len(PV) > 0 ? [['force', 0, 1]] : [['q', qGk]]; WIND=BEAM_INFOCALTYPE ? [['edge', BEAM_WK, BEAM_Hhu, 1], ['edge', BEAM_WK, BEAM_Hhd, 0], ['force', 0, 0]] : [['trap', wu, 0, L, cu], ['trap', wd, 0, L, cd]]}$
+B_FE = r"""${let PV=beamForces(BEAM_INFO, 1); PH=beamForces(BEAM_INFO, 0); GRAV=len(PV) > 0 ? [['force', 0, 1]] : [['q', qGk]]; WIND=BEAM_INFOCALTYPE ? [['edge', BEAM_WK, BEAM_Hhu, 1], ['edge', BEAM_WK, BEAM_Hhd, 0], ['force', 0, 0]] : [['trap', wu, 0, L, cu], ['trap', wd, 0, L, cd]]; SEIS=BEAM_INFOCALTYPE ? [['edge', qEku, BEAM_Hhu, 1], ['edge', qEkd, BEAM_Hhd, 0]] : [['trap', qEku*cu, 0, L, cu], ['trap', qEkd*cd, 0, L, cd]]; HACT=[[DC_PSIW*DC_GAMMAW, WIND], [DC_PSIE*DC_GAMMAE, SEIS]]}$
 """
 
 # The mullion's support forces handed to its connectors and embedded plate (design values, kN):
@@ -36,10 +45,10 @@ bodies["POLEPRECALC"] = ("立柱荷载计算", P_LET + r"""
 立柱按简支梁计算，计算跨度 L = ${L#3} m；左、右分格宽 Bl = ${POLE_Bl#3} m、Br = ${POLE_Br#3} m，受荷宽度 B = (Bl + Br)/2 = ${B#3} m
 风荷载标准值 wk = ${POLE_WK#3} kN/m^2
 风荷载线荷载标准值 qwk = wk·B = ${POLE_WK#3}×${B#3} = ${qwk#3} kN/m
-风荷载线荷载设计值 qw = ψw·γw·qwk = ${DC_PSIW}×${DC_GAMMAW}×${qwk#3} = ${qw#3} kN/m（JGJ 102-2003 第5.4.2、5.4.3条）
+风荷载线荷载设计值 qw = ψw·γw·qwk = ${DC_PSIW}×${DC_GAMMAW}×${qwk#3} = ${qw#3} kN/m（JGJ 102-2003 第5.4.2、5.4.3条）""" + P_SEIS + P_COMB + r"""
 面板自重标准值 Gk = (GAkl·Bl + GAkr·Br)/2·L = (${POLE_GAKVL}×${POLE_Bl} + ${POLE_GAKVR}×${POLE_Br})/2×${L#3} = ${Gk#3} kN
 轴力设计值 N = γG·Gk = ${DC_GAMMAG}×${Gk#3} = ${N#3} kN
-弯矩设计值 M = qw·L^2/8 = ${qw#3}×${L#3}^2/8 = ${M=qw*L^2/8#3} kN·m""" + P_REACT % "qw·L/2 = ${qw#3}×${L#3}/2 = ${R=qw*L/2#3}")
+弯矩设计值 M = q·L^2/8 = ${q#3}×${L#3}^2/8 = ${M=q*L^2/8#3} kN·m""" + P_REACT % "q·L/2 = ${q#3}×${L#3}/2 = ${R=q*L/2#3}")
 
 # The finite-element model as the book states it: nodes with their restraints, elements, the
 # spans between the supports across the member, and the loads the solver applies (ACT).
@@ -60,34 +69,35 @@ ${end}$
 荷载（沿立柱全长 ${L#3} m 均布）：
 |荷载|方向|标准值 (kN/m)|分项系数|设计值 (kN/m)|
 |风荷载 qwk|水平|${qwk#3}|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}|${qw#3}|
+|水平地震作用 qEk|水平|${qEk#3}|ψE·γE = ${DC_PSIE*DC_GAMMAE#2}|${qE#3}|
 |面板自重 gk = Gk/L|竖向（沿立柱轴向）|${Gk/L#3}|γG = ${DC_GAMMAG}|${DC_GAMMAG*Gk/L#3}|"""
 
-# Every support's reaction, the check that they carry the whole wind load, and the one the
+# Every support's reaction, the check that they carry the whole horizontal load (wind and earthquake), and the one the
 # connection checks take: the support the user chose for them (POLE_LNKRID "n<node>") or the largest.
 P_SUPPORTS = r"""
 ${let RALL=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'Rall'); RK=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'Rnode'); RPICK=0; RSUM=0; RREV=0}$
 ${for n in RALL}${if POLE_LNKRID == concat('n', str(n[1]))}${let RK=n[1]; RPICK=1}${end}${end}$
-各支座反力设计值（水平反力以与风荷载方向相反为正，负值为反向反力；竖向反力向上为正）：
+各支座反力设计值（水平反力以与水平荷载方向相反为正，负值为反向反力；竖向反力向上为正）：
 |支座节点|位置 y (m)|水平反力 R (kN)|竖向反力 N (kN)|
 ${for n in RALL}|${n[1]#0}|${n[2]#3}|${abs(n[3]) < 1e-9 ? 0 : -n[3]#3}|${abs(n[4]) < 1e-9 ? 0 : n[4]#3}|${let RSUM=RSUM-n[3]; RREV=RREV or n[3] > 1e-9}
 ${end}$
-校核：各支座水平反力之和 ΣR = ${RSUM#3} kN，等于立柱承受的风荷载设计值 qw·L = ${qw#3}×${L#3} = ${qw*L#3} kN
+校核：各支座水平反力之和 ΣR = ${RSUM#3} kN，等于立柱承受的水平荷载设计值 q·L = ${q#3}×${L#3} = ${q*L#3} kN（q = qw + qE，风荷载与水平地震作用）
 ${if RREV}$
-有支座受反向反力：短跨（或悬臂段）一侧的支座把连续立柱拉回，相邻支座的反力因此大于其受荷范围内的风荷载，各支座反力之和仍等于立柱承受的全部风荷载
+有支座受反向反力：短跨（或悬臂段）一侧的支座把连续立柱拉回，相邻支座的反力因此大于其受荷范围内的水平荷载，各支座反力之和仍等于立柱承受的全部水平荷载
 ${end}$
 ${let R=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'R', RK))}$
 ${if RPICK}连接计算取指定支座（节点 ${RK#0}）的水平反力${else}连接计算取水平反力绝对值最大的支座（节点 ${RK#0}）${end}：R = ${R#3} kN"""
 
 bodies["FEPOLEPRECALC"] = ("立柱荷载计算（有限元）", P_LET + P_FE + r"""
 立柱按计算模型（节点、支座、单元）用平面杆系有限元计算；受荷宽度 B = (Bl + Br)/2 = (${POLE_Bl#3} + ${POLE_Br#3})/2 = ${B#3} m
-风荷载线荷载标准值 qwk = wk·B = ${POLE_WK#3}×${B#3} = ${qwk#3} kN/m，设计值 qw = ψw·γw·qwk = ${DC_PSIW}×${DC_GAMMAW}×${qwk#3} = ${qw#3} kN/m
+风荷载线荷载标准值 qwk = wk·B = ${POLE_WK#3}×${B#3} = ${qwk#3} kN/m，设计值 qw = ψw·γw·qwk = ${DC_PSIW}×${DC_GAMMAW}×${qwk#3} = ${qw#3} kN/m""" + P_SEIS + r"""
 面板自重标准值 Gk = (GAkl·Bl + GAkr·Br)/2·L = ${Gk#3} kN，沿立柱均布 gk = Gk/L = ${Gk/L#3} kN/m，设计值系数 γG = ${DC_GAMMAG}""" + P_MODEL + r"""
-荷载组合 S = γG·SGk + ψw·γw·Swk（JGJ 102-2003 第5.4.1条）
+荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条），水平均布荷载设计值 q = qw + qE = ${qw#3} + ${qE#3} = ${q#3} kN/m
 最大弯矩设计值 M = ${M=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')#3} kN·m（位置 ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'Mx')#3} m）
 该截面轴力设计值 N = ${NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))#3} kN；最大剪力设计值 V = ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'V')#3} kN""" + P_SUPPORTS + P_REACT % "${R#3}")
 
 SEL = r"""
-型材：${POLE_PRODESCV}，材料：${POLE_MVDH}，E = ${POLE_E} N/mm^2，f = ${POLE_f} N/mm^2，fv = ${POLE_fv} N/mm^2
+型材：${POLE_PRODESCV}，材料：${POLE_MVDH}，E = ${POLE_E} N/mm^2，f = ${POLE_f} N/mm^2，fv = ${POLE_fv} N/mm^2（${POLE_fSRC}）
 截面面积 A = ${A#1} mm^2，惯性矩 I = ${I#0} mm^4，抵抗矩 W = min(W1, W2) = ${W#0} mm^3，面积矩 S = ${S#0} mm^3，壁厚 t = ${POLE_tv} mm
 ${let POLE_Ical=I; POLE_Wcal=W}$"""
 bodies["POLESELPROFILE"] = ("立柱型材截面特性", P_LET + SEL)
@@ -101,13 +111,13 @@ def strength(m, n, flags):
     return r"""
 ${if A > 0 and W > 0}$
 σ = N/A + M/(γ·W) = ${%s#3}×10^3/${A#1} + ${%s#3}×10^6/(${DC_GAMMAP}×${W#0}) = ${sig=%s*1000/A+%s*1e6/(DC_GAMMAP*W)#2} N/mm^2（JGJ 102-2003 第6.3.7条）
-${if sig <= POLE_f}σ = ${sig#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2，立柱强度满足要求${else}σ = ${sig#2} N/mm^2 > f = ${POLE_f} N/mm^2，立柱强度不满足要求${end}
+${if sig <= POLE_f}σ = ${sig#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱强度满足要求${else}σ = ${sig#2} N/mm^2 > f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱强度不满足要求${end}
 ${let %s}$
 ${else}$
 截面面积或抵抗矩为零，无法计算应力，立柱强度不满足要求
 ${let %s}$
 ${end}""" % (n, m, n, m, "; ".join(f"{x}=sig<=POLE_f ? 1 : 0" for x in flags), "; ".join(f"{x}=0" for x in flags))
-bodies["POLESTRENGTH"] = ("立柱强度验算", P_LET + "${let M=qw*L^2/8}$\n" + strength("M", "N", ["POLE_FLESS"]))
+bodies["POLESTRENGTH"] = ("立柱强度验算", P_LET + "${let M=q*L^2/8}$\n" + strength("M", "N", ["POLE_FLESS"]))
 bodies["FEPOLESTRENGTH"] = ("立柱强度验算（有限元）", P_LET + P_FE + "${let M=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M'); NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))}$\n" + strength("M", "NM", ["POLE_FLESS", "POLE_FDLESS"]))
 bodies["POLEDHSTRENGTH"] = ("立柱组合截面强度验算", P_LET + P_FE + P_DH + "${let M=feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT; NM=abs(feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'NM'))}$\n主型材按刚度分配的弯矩 M = M总·I/I总 = ${M#3} kN·m" + strength("M", "NM", ["POLE_FLESS", "POLE_FDLESS"]))
 
@@ -122,18 +132,21 @@ ${if not %s}$
 立柱为吊挂式，轴力为拉力，不需进行稳定性验算，满足
 ${let %s}$
 ${else}$%s
-${let M=%s; i=sqrt(%s/A); lam=L*1000/i; phi=interp(lam, DC_PHIL, STEEL ? DC_PHIST : DC_PHIAL); NE=pi^2*POLE_E*A/(DC_NEK*lam^2)/1000}$
+${let M=%s; i=sqrt(%s/A); lam=L*1000/i; PG=tableValue('稳定系数分组表', '组', '材料', POLE_MVDH); phi=interp(lam, DC_PHIL, [DC_PHIST, DC_PHIQ345, DC_PHIAL, DC_PHIAL2, DC_PHIAL3][PG]); NE=pi^2*POLE_E*A/(DC_NEK*lam^2)/1000}$
 回转半径 i = √(I/A) = ${i#2} mm，长细比 λ = L/i = ${L*1000#0}/${i#2} = ${lam#1} ${if lam <= DC_LAMBDAMAX}≤${else}>${end} [λ] = ${DC_LAMBDAMAX}（JGJ 102-2003 第6.3.9条）
-稳定系数 φ = ${phi#3}（JGJ 102-2003 表6.3.8，插值）
+稳定系数 φ = ${phi#3}（JGJ 102-2003 表6.3.8 ${tableValue('稳定系数分组表', '栏', '材料', POLE_MVDH)} 一栏，按 λ 插值）
 临界轴压力 NE = π^2·E·A/(1.1·λ^2) = ${NE#2} kN（JGJ 102-2003 第6.3.8条）
 N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE)) = ${N#3}×10^3/(${phi#3}×${A#1}) + ${M#3}×10^6/(${DC_GAMMAP}×${W#0}×(1 - 0.8×${N#3}/${NE#2})) = ${st=N*1000/(phi*A)+M*1e6/(DC_GAMMAP*W*(1-0.8*N/NE))#2} N/mm^2
-${if st <= POLE_f and lam <= DC_LAMBDAMAX}${st#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2，立柱稳定性满足要求${else}立柱稳定性不满足要求${end}
+${if st <= POLE_f and lam <= DC_LAMBDAMAX}${st#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱稳定性满足要求${else}立柱稳定性不满足要求${end}
 ${let %s}$
 ${end}""" % (need, yes, intro, mexpr, I_name, ok)
-bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + stability("qw*L^2/8", ["POLE_FWLESS"], need="POLE_FIXEDMODEV", intro="""
-立柱为座立式，面板自重使立柱受压，轴力设计值 N = ${N#3} kN，按压弯构件验算稳定性"""))
-bodies["FEPOLESTABILITY"] = ("立柱稳定性验算（有限元）", P_LET + P_FE + stability("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')", ["POLE_FWLESS", "POLE_FWDLESS"]))
-bodies["POLEDHSTABILITY"] = ("立柱组合截面稳定性验算", P_LET + P_FE + P_DH + stability("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT", ["POLE_FWLESS", "POLE_FWDLESS"]))
+bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + stability("q*L^2/8", ["POLE_FWLESS"], need="POLE_FIXEDMODEV", intro="""
+立柱为座立式，面板自重使立柱受压，轴力设计值 N = ${N#3} kN，按压弯构件验算稳定性
+弯矩设计值 M = q·L^2/8 = ${q#3}×${L#3}^2/8 = ${q*L^2/8#3} kN·m（q 为风荷载与地震作用的组合设计值，JGJ 102-2003 第5.4.1条）"""))
+bodies["FEPOLESTABILITY"] = ("立柱稳定性验算（有限元）", P_LET + P_FE + stability("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')", ["POLE_FWLESS", "POLE_FWDLESS"], intro="""
+弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得"""))
+bodies["POLEDHSTABILITY"] = ("立柱组合截面稳定性验算", P_LET + P_FE + P_DH + stability("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT", ["POLE_FWLESS", "POLE_FWDLESS"], intro="""
+弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得"""))
 
 def hardness(fexpr, lexpr, flags, Iname="I"):
     ok = "; ".join(f"{x}=df<=lim ? 1 : 0" for x in flags)
@@ -156,19 +169,20 @@ ${let V=%s}$
 剪力设计值 V = ${V#3} kN
 ${if I > 0 and POLE_tv > 0}$
 τ = V·S/(I·t) = ${V#3}×10^3×${S#0}/(${I#0}×${POLE_tv}) = ${tau=V*1000*S/(I*POLE_tv)#2} N/mm^2
-${if tau <= POLE_fv}τ = ${tau#2} N/mm^2 ≤ fv = ${POLE_fv} N/mm^2，立柱抗剪满足要求${else}τ = ${tau#2} N/mm^2 > fv = ${POLE_fv} N/mm^2，立柱抗剪不满足要求${end}
+${if tau <= POLE_fv}τ = ${tau#2} N/mm^2 ≤ fv = ${POLE_fv} N/mm^2（${POLE_fSRC}），立柱抗剪满足要求${else}τ = ${tau#2} N/mm^2 > fv = ${POLE_fv} N/mm^2（${POLE_fSRC}），立柱抗剪不满足要求${end}
 ${let %s}$
 ${else}$
 截面惯性矩或壁厚为零，无法计算剪应力，立柱抗剪不满足要求
 ${let %s}$
 ${end}""" % (vexpr, ok, bad)
-bodies["POLESHEARFORCE"] = ("立柱抗剪验算", P_LET + "\nV = qw·L/2 = ${qw#3}×${L#3}/2" + shear("qw*L/2", ["POLE_TVLESS"]))
+bodies["POLESHEARFORCE"] = ("立柱抗剪验算", P_LET + "\nV = q·L/2 = ${q#3}×${L#3}/2（q = ψw·γw·qwk + ψE·γE·qEk）" + shear("q*L/2", ["POLE_TVLESS"]))
 bodies["FEPOLESHEARFORCE"] = ("立柱抗剪验算（有限元）", P_LET + P_FE + shear("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'V')", ["POLE_TVLESS", "POLE_TDLESS"]))
 bodies["POLEDHSHEARFORCE"] = ("立柱组合截面抗剪验算", P_LET + P_FE + P_DH + "\n主型材按刚度分配剪力 V = V总·I/I总" + shear("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'V')*I/IT", ["POLE_TVLESS", "POLE_TDLESS"]))
 
 # Transom.
 BSEL = r"""
 型材：${BEAM_PRODESCH}，材料：${BEAM_D}，E = ${BEAM_E} N/mm^2，f = ${BEAM_f} N/mm^2，fv = ${BEAM_fv} N/mm^2
+强度设计值 f、fv 取自${BEAM_fSRC}
 截面特性取自型材库（库中截面的 y 向为进深，即垂直于幕墙平面；IZ、WZ、SZ 为绕沿幕墙平面的 x 轴，IY、WY、SY 为绕 y 轴）
 截面面积 A = ${A#1} mm^2，壁厚 t = ${BEAM_th} mm
 绕竖轴（水平荷载，垂直于幕墙平面）：Iy = IZ = ${Iy#0} mm^4，Wy = min(WZ1, WZ2) = ${Wy#0} mm^3，Sy = SZ = ${Sy#0} mm^3
@@ -183,10 +197,14 @@ ${BEAM_SECTHEORYDESC}""")
 BLOADS = r"""
 横梁跨度 L = ${L#3} m，上、下分格高 Hu = ${BEAM_Hhu#3} m、Hd = ${BEAM_Hhd#3} m，风荷载标准值 wk = ${BEAM_WK#3} kN/m^2
 水平风荷载按45°线分配为梯形（或三角形）荷载，上侧峰值 wk·cu = ${wu#3} kN/m（cu = min(L, Hu)/2 = ${cu#3} m），下侧峰值 wk·cd = ${wd#3} kN/m（cd = ${cd#3} m）
+水平地震作用标准值 qEk = βE·αmax·GAk（JGJ 102-2003 第5.3.4条，Gk/A 取上、下分格面板的重力荷载标准值 GAku、GAkd）：上侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHU} = ${qEku#3} kN/m^2，下侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHD} = ${qEkd#3} kN/m^2，与风荷载同样按45°线分配
+水平荷载设计值峰值 h = ψw·γw·wk·c + ψE·γE·qEk·c（JGJ 102-2003 第5.4.1条）：上侧 hu = ${DC_PSIW}×${DC_GAMMAW}×${wu#3} + ${DC_PSIE}×${DC_GAMMAE}×${qEku*cu#3} = ${hu#3} kN/m，下侧 hd = ${DC_PSIW}×${DC_GAMMAW}×${wd#3} + ${DC_PSIE}×${DC_GAMMAE}×${qEkd*cd#3} = ${hd#3} kN/m
 竖向荷载：上侧面板自重 qGk = GAk·Hu = ${BEAM_GAKHU}×${BEAM_Hhu#3} = ${qGk#3} kN/m"""
 BLOADS_FE = r"""
 横梁跨度 L = ${L#3} m，上、下分格高 Hu = ${BEAM_Hhu#3} m、Hd = ${BEAM_Hhd#3} m，风荷载标准值 wk = ${BEAM_WK#3} kN/m^2
 水平风荷载按45°线分配为梯形（或三角形）荷载，上侧峰值 wk·cu = ${wu#3} kN/m（cu = min(L, Hu)/2 = ${cu#3} m），下侧峰值 wk·cd = ${wd#3} kN/m（cd = ${cd#3} m）
+水平地震作用标准值 qEk = βE·αmax·GAk（JGJ 102-2003 第5.3.4条，Gk/A 取上、下分格面板的重力荷载标准值 GAku、GAkd）：上侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHU} = ${qEku#3} kN/m^2，下侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHD} = ${qEkd#3} kN/m^2，与风荷载同样作用于计算模型（系数 ψE·γE = ${DC_PSIE}×${DC_GAMMAE}）
+水平荷载设计值峰值 h = ψw·γw·wk·c + ψE·γE·qEk·c（JGJ 102-2003 第5.4.1条）：上侧 hu = ${DC_PSIW}×${DC_GAMMAW}×${wu#3} + ${DC_PSIE}×${DC_GAMMAE}×${qEku*cu#3} = ${hu#3} kN/m，下侧 hd = ${DC_PSIW}×${DC_GAMMAW}×${wd#3} + ${DC_PSIE}×${DC_GAMMAE}×${qEkd*cd#3} = ${hd#3} kN/m
 ${if len(PV) > 0}$
 竖向荷载：上侧面板自重经支承块以集中力传给横梁，取计算模型力表的竖向集中力（标准值，分项系数 γG = ${DC_GAMMAG}）：
 |位置 x (m)|竖向集中力 Pk (kN)|
@@ -220,13 +238,13 @@ ${else}$
 截面抵抗矩为零，无法计算应力，横梁强度不满足要求
 ${let %s}$
 ${end}""" % (mx, my, ok, bad)
-MY_F = "DC_PSIW*DC_GAMMAW*(wu*(3*L^2-4*cu^2)+wd*(3*L^2-4*cd^2))/24"
-bodies["BEAMSTRENGTH"] = ("横梁强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F, ["BEAM_FLESS"], "\nMx = γG·qGk·L^2/8；My = ψw·γw·Σ w·(3L^2 - 4c^2)/24"))
+MY_F = "(hu*(3*L^2-4*cu^2)+hd*(3*L^2-4*cd^2))/24"
+bodies["BEAMSTRENGTH"] = ("横梁强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F, ["BEAM_FLESS"], "\nMx = γG·qGk·L^2/8；My = Σ h·(3L^2 - 4c^2)/24"))
 bodies["BEAMSTRENGTHCOMP"] = ("横梁组合截面强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F + "*Iy/(Iy+IyX)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')"))
 FE_MX = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'M')"
-FE_MY = "feBeam(BEAM_INFO, BEAM_E, Iy, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'M')"
+FE_MY = "feBeam(BEAM_INFO, BEAM_E, Iy, A, HACT, 'M')"
 bodies["BEAMSTRENGTHTABLE"] = ("横梁强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, FE_MY, ["BEAM_FLESS"], loads=BLOADS_FE))
-bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'M')*Iy/(Iy+IyX)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')", loads=BLOADS_FE))
+bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, HACT, 'M')*Iy/(Iy+IyX)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')", loads=BLOADS_FE))
 
 def bhard(fy, fx, lexpr, flags, loads=BREF, extra=""):
     ok = "; ".join(f"{x}=(dfy<=lim and dfx<=lim) ? 1 : 0" for x in flags)
@@ -247,14 +265,14 @@ bodies["BEAMHARDNESSTABLE"] = ("横梁挠度验算（有限元）", B_LET + B_FE
 
 # The transom's end reactions handed to its corner connectors (design values, kN): the whole
 # section's, before any share goes to an auxiliary profile. Both shears are checked: the
-# horizontal one from the wind and the vertical one from the panels' weight (JGJ 102-2003 6.2.5),
-# which the auxiliary profile does not share.
+# horizontal one from the wind with the seismic action and the vertical one from the panels' weight
+# (JGJ 102-2003 6.2.5), which the auxiliary profile does not share.
 def bshear(vy, vx, flags, loads=BREF, rh=None, rg=None, how=None):
     ok = "; ".join(f"{x}=tauy<=BEAM_fv and taux<=BEAM_fv ? 1 : 0" for x in flags)
     bad = "; ".join(f"{x}=0" for x in flags)
     rh = rh or vy
     rg = rg or "DC_GAMMAG*qGk*L/2"
-    how = how or "水平 R_H = ψw·γw·Σ w·(L - c)/2 = ${RQH#3} kN，竖向 R_G = γG·qGk·L/2 = ${DC_GAMMAG}×${qGk#3}×${L#3}/2 = ${RQG#3} kN"
+    how = how or "水平 R_H = Σ h·(L - c)/2 = ${RQH#3} kN，竖向 R_G = γG·qGk·L/2 = ${DC_GAMMAG}×${qGk#3}×${L#3}/2 = ${RQG#3} kN"
     return loads + r"""
 ${let Vy=%s; Vx=%s; RQH=%s; RQG=%s}$
 端部反力设计值（传给角码）：%s
@@ -269,16 +287,16 @@ ${else}$
 截面惯性矩或壁厚为零，无法计算剪应力，横梁抗剪不满足要求
 ${let %s}$
 ${end}""" % (vy, vx, rh, rg, how, ok, bad)
-VY_F = "DC_PSIW*DC_GAMMAW*(wu*(L-cu)+wd*(L-cd))/2"
+VY_F = "(hu*(L-cu)+hd*(L-cd))/2"
 VX_F = "DC_GAMMAG*qGk*L/2"
-bodies["BEAMSHEARFORCE"] = ("横梁抗剪验算", B_LET + "\nVy = ψw·γw·Σ w·(L - c)/2；Vx = γG·qGk·L/2" + bshear(VY_F, VX_F, ["BEAM_FTHLESS"]))
-bodies["BEAMSHEARFORCECOMP"] = ("横梁组合截面抗剪验算", B_LET + "\n主型材 Vy = ψw·γw·Σ w·(L - c)/2·Iy/(Iy + Iy')；Vx = γG·qGk·L/2" + bshear(VY_F + "*Iy/(Iy+IyX)", VX_F, ["BEAM_FTHLESS", "BEAM_DHFTHLESS"], rh=VY_F))
-FE_RH = "feBeam(BEAM_INFO, BEAM_E, Iy, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'R')"
+bodies["BEAMSHEARFORCE"] = ("横梁抗剪验算", B_LET + "\nVy = Σ h·(L - c)/2（h 见强度验算：hu = ${hu#3} kN/m，hd = ${hd#3} kN/m）；Vx = γG·qGk·L/2" + bshear(VY_F, VX_F, ["BEAM_FTHLESS"]))
+bodies["BEAMSHEARFORCECOMP"] = ("横梁组合截面抗剪验算", B_LET + "\n主型材 Vy = Σ h·(L - c)/2·Iy/(Iy + Iy')（h 见强度验算：hu = ${hu#3} kN/m，hd = ${hd#3} kN/m）；Vx = γG·qGk·L/2" + bshear(VY_F + "*Iy/(Iy+IyX)", VX_F, ["BEAM_FTHLESS", "BEAM_DHFTHLESS"], rh=VY_F))
+FE_RH = "feBeam(BEAM_INFO, BEAM_E, Iy, A, HACT, 'R')"
 FE_RG = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'R')"
 FE_VX = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'V')"
 FE_HOW = "按计算模型的支座最大反力，水平 R_H = ${RQH#3} kN，竖向 R_G = ${RQG#3} kN"
-bodies["BEAMSHEARFORCETABLE"] = ("横梁抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'V')", FE_VX, ["BEAM_FTHLESS"], loads=BREF_FE, rh=FE_RH, rg=FE_RG, how=FE_HOW))
-bodies["BEAMSHEARFORCETABLECOMP"] = ("横梁组合截面抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, [[DC_PSIW*DC_GAMMAW, WIND]], 'V')*Iy/(Iy+IyX)", FE_VX, ["BEAM_FTHLESS", "BEAM_DHFTHLESS"], loads=BREF_FE, rh=FE_RH.replace("Iy, A", "Iy+IyX, A"), rg=FE_RG, how=FE_HOW))
+bodies["BEAMSHEARFORCETABLE"] = ("横梁抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy, A, HACT, 'V')", FE_VX, ["BEAM_FTHLESS"], loads=BREF_FE, rh=FE_RH, rg=FE_RG, how=FE_HOW))
+bodies["BEAMSHEARFORCETABLECOMP"] = ("横梁组合截面抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, HACT, 'V')*Iy/(Iy+IyX)", FE_VX, ["BEAM_FTHLESS", "BEAM_DHFTHLESS"], loads=BREF_FE, rh=FE_RH.replace("Iy, A", "Iy+IyX, A"), rg=FE_RG, how=FE_HOW))
 
 # The width-to-thickness check is the user's choice (item "验算宽厚比"); the finite-element mode
 # lists the step either way, so without the choice it says so and why.
@@ -302,13 +320,13 @@ bodies["BEAMCHECKTABLECOMP"] = ("横梁组合截面构造验算", WT)
 LP_LET = r"""${let A=LINKPOLE_Area*100; Ix=LINKPOLE_Iz*1e4; Iy=LINKPOLE_Iy*1e4; Wx=min(LINKPOLE_Wz1,LINKPOLE_Wz2)*1000; Wy=min(LINKPOLE_Wy1,LINKPOLE_Wy2)*1000; Sx=LINKPOLE_Sz*1000; Sy=LINKPOLE_Sy*1000; t=LINKPOLE_t; STEEL=LINKPOLE_MATERIAL>='钢' and LINKPOLE_MATERIAL<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL; Mx=LINKPOLE_MX+LINKPOLE_VY*LINKPOLE_LengthVY; My=LINKPOLE_MY+LINKPOLE_VX*LINKPOLE_LengthVX}$
 """
 bodies["LINKPOLE_DESC"] = ("端接构件受力", LP_LET + r"""端接构件长度 L = ${LINKPOLE_Length} m，材料 ${LINKPOLE_MATERIAL}
-端部作用（设计值）：VX = ${LINKPOLE_VX} kN（距根部 ${LINKPOLE_LengthVX} m），VY = ${LINKPOLE_VY} kN（距根部 ${LINKPOLE_LengthVY} m），MX = ${LINKPOLE_MX} kN·m，MY = ${LINKPOLE_MY} kN·m，N = ${LINKPOLE_N} kN
+端部作用（设计值，为 JGJ 102-2003 第5.4.1条的荷载组合值，含风荷载与水平地震作用）：VX = ${LINKPOLE_VX} kN（距根部 ${LINKPOLE_LengthVX} m），VY = ${LINKPOLE_VY} kN（距根部 ${LINKPOLE_LengthVY} m），MX = ${LINKPOLE_MX} kN·m，MY = ${LINKPOLE_MY} kN·m，N = ${LINKPOLE_N} kN
 根部弯矩 Mx = MX + VY·aY = ${LINKPOLE_MX} + ${LINKPOLE_VY}×${LINKPOLE_LengthVY} = ${Mx#3} kN·m；My = MY + VX·aX = ${LINKPOLE_MY} + ${LINKPOLE_VX}×${LINKPOLE_LengthVX} = ${My#3} kN·m""")
-bodies["LINKPOLE_PROFILE"] = ("端接构件截面特性", LP_LET + r"""截面：${LINKPOLE_PRODESC}，E = ${LINKPOLE_E} N/mm^2，f = ${LINKPOLE_f} N/mm^2，fv = ${LINKPOLE_fv} N/mm^2
+bodies["LINKPOLE_PROFILE"] = ("端接构件截面特性", LP_LET + r"""截面：${LINKPOLE_PRODESC}，E = ${LINKPOLE_E} N/mm^2，f = ${LINKPOLE_f} N/mm^2，fv = ${LINKPOLE_fv} N/mm^2（${LINKPOLE_fSRC}）
 A = ${A#1} mm^2，Ix = ${Ix#0} mm^4，Iy = ${Iy#0} mm^4，Wx = ${Wx#0} mm^3，Wy = ${Wy#0} mm^3，Sx = ${Sx#0} mm^3，Sy = ${Sy#0} mm^3，t = ${t} mm""")
 bodies["LINKPOLE_STRENGTH"] = ("端接构件强度及挠度验算", LP_LET + r"""${if A > 0 and Wx > 0 and Wy > 0 and Ix > 0 and Iy > 0 and t > 0}$
-σ = N/A + Mx/(γ·Wx) + My/(γ·Wy) = ${LINKPOLE_N}×10^3/${A#1} + ${Mx#3}×10^6/(${DC_GAMMAP}×${Wx#0}) + ${My#3}×10^6/(${DC_GAMMAP}×${Wy#0}) = ${sig=abs(LINKPOLE_N)*1000/A+abs(Mx)*1e6/(DC_GAMMAP*Wx)+abs(My)*1e6/(DC_GAMMAP*Wy)#2} N/mm^2 ${if sig <= LINKPOLE_f}≤ f = ${LINKPOLE_f} N/mm^2，满足${else}> f = ${LINKPOLE_f} N/mm^2，不满足${end}
-τ = max(VY·Sx/(Ix·t), VX·Sy/(Iy·t)) = ${tau=max(abs(LINKPOLE_VY)*1000*Sx/(Ix*t), abs(LINKPOLE_VX)*1000*Sy/(Iy*t))#2} N/mm^2 ${if tau <= LINKPOLE_fv}≤ fv = ${LINKPOLE_fv} N/mm^2，满足${else}> fv = ${LINKPOLE_fv} N/mm^2，不满足${end}
+σ = N/A + Mx/(γ·Wx) + My/(γ·Wy) = ${LINKPOLE_N}×10^3/${A#1} + ${Mx#3}×10^6/(${DC_GAMMAP}×${Wx#0}) + ${My#3}×10^6/(${DC_GAMMAP}×${Wy#0}) = ${sig=abs(LINKPOLE_N)*1000/A+abs(Mx)*1e6/(DC_GAMMAP*Wx)+abs(My)*1e6/(DC_GAMMAP*Wy)#2} N/mm^2 ${if sig <= LINKPOLE_f}≤ f = ${LINKPOLE_f} N/mm^2（${LINKPOLE_fSRC}），满足${else}> f = ${LINKPOLE_f} N/mm^2（${LINKPOLE_fSRC}），不满足${end}
+τ = max(VY·Sx/(Ix·t), VX·Sy/(Iy·t)) = ${tau=max(abs(LINKPOLE_VY)*1000*Sx/(Ix*t), abs(LINKPOLE_VX)*1000*Sy/(Iy*t))#2} N/mm^2 ${if tau <= LINKPOLE_fv}≤ fv = ${LINKPOLE_fv} N/mm^2（${LINKPOLE_fSRC}），满足${else}> fv = ${LINKPOLE_fv} N/mm^2（${LINKPOLE_fSRC}），不满足${end}
 ${let LINKPOLE_StrengthOK=sig<=LINKPOLE_f and tau<=LINKPOLE_fv ? 1 : 0; L=LINKPOLE_Length*1000; aX=min(LINKPOLE_LengthVX*1000, L); aY=min(LINKPOLE_LengthVY*1000, L)}$
 悬臂端挠度（按设计值偏安全）：dY = VY·a^2·(3L - a)/(6·E·Ix) = ${dY=abs(LINKPOLE_VY)*1000*aY^2*(3*L-aY)/(6*LINKPOLE_E*Ix)#2} mm，dX = ${dX=abs(LINKPOLE_VX)*1000*aX^2*(3*L-aX)/(6*LINKPOLE_E*Iy)#2} mm
 限值 2L/${DEN} = ${lim=2*L/DEN#2} mm（悬臂构件按2倍长度计，JGJ 102-2003 第6.2.7条）：${if dX <= lim and dY <= lim}满足${else}不满足${end}
@@ -416,7 +434,7 @@ for fam, rows2 in out.items():
     with open(sys.argv[2] + f"/{fam}.txt", "w") as f:
         name = {"pole": "立柱", "beam": "横梁", "linkpole": "端接构件及端部焊缝", "stabfactor": "稳定系数",
                 "insuprop": "隔热型材截面"}[fam]
-        f.write(f"# {name}的计算步骤（JGJ 102-2003；铝合金 GB 50429-2007、钢 GB 50017-2017 的强度由材料强度表给出）。\n")
+        f.write(f"# {name}的计算步骤（JGJ 102-2003；强度取自材料强度表：铝合金按工程选用的规范 JGJ 102-2003 或 GB 50429-2007，钢 GB 50017-2017，行中注明）。\n")
         f.write("# 常数取自设计常数表（DC_ 开头的名称）；MG_ 为计算书输出、JD 为单项简要校核，计算内容相同。\n")
         f.write("# Written by data/tools/member_templates.py; change the script, not this file.\n")
         for s, t, b in rows2:

@@ -66,8 +66,9 @@ TEST_F(PoleAdaptor, FormulaModeItems) {
   EXPECT_NE(Joined(list.refreshes[0]).find("立柱强度满足要求"), std::string::npos);
 }
 
-// A 4.2 m span by hand: qw = 1.4 x 1.5 x 1.2 = 2.52 kN/m, M = 2.52 x 4.2²/8 = 5.557 kN·m,
-// σ ≥ M/(γW) = 5.557e6/(1.05 x 60e3) = 88.2 N/mm² > f = 85.5 N/mm²: the strength fails.
+// A 4.2 m span by hand: qw = 1.4 x 1.5 x 1.2 = 2.52 kN/m and, at the project's α_max = 0.16,
+// qE = 0.5 x 1.3 x 5.0 x 0.16 x 0.5 x 1.2 = 0.312 kN/m: q = 2.832 kN/m, M = 2.832 x 4.2²/8 =
+// 6.245 kN·m, σ ≥ M/(γW) = 6.245e6/(1.05 x 60e3) = 99.1 N/mm² > f = 85.5 N/mm²: the strength fails.
 TEST_F(PoleAdaptor, EditingTheSpanSolvesThenShowsTheNewVerdict) {
   list.Show(pole);
   ASSERT_TRUE(list.Edit(160, "4.2"));
@@ -76,7 +77,7 @@ TEST_F(PoleAdaptor, EditingTheSpanSolvesThenShowsTheNewVerdict) {
   EXPECT_EQ(list.Value(183), "不满足");
   ASSERT_EQ(list.refreshes.size(), 2u);
   const std::string report = Joined(list.refreshes[1]);
-  EXPECT_NE(report.find("4.200^2/8 = 5.557 kN·m"), std::string::npos) << report;
+  EXPECT_NE(report.find("2.832×4.200^2/8 = 6.245 kN·m"), std::string::npos) << report;
   EXPECT_NE(report.find("立柱强度不满足要求"), std::string::npos);
   EXPECT_TRUE(project->GetModified());
   EXPECT_EQ(list.Item(459).GetOptions(), std::vector<std::string>{pole->GetSupports()[0]});
@@ -367,25 +368,38 @@ TEST_F(BeamAdaptor, ItemsValidationAndOptionalGroups) {
   EXPECT_EQ(list.Labels("横梁强度设计"), (std::vector<std::string>{"承载力要求", "刚度要求", "剪切强度要求"}));
 }
 
-// By hand (kernel worked example; the wind on WZ = 8, the weight on WY = 12 cm³): wk = 1.5 kN/m²
-// gives σ = 16.07 + 66.38 = 82.45 ≤ 85.5 N/mm²; wk = 3.0 doubles My: σ = 16.07 + 132.75 = 148.82
-// > 85.5 N/mm².
+// By hand (kernel worked example; the horizontal loads on WZ = 8, the weight on WY = 12 cm³, the
+// project's α_max = 0.16, so qEk = 5.0 x 0.16 x 0.5 = 0.4 kN/m² adds 0.5 x 1.3 x 0.4 x 0.6 = 0.156
+// kN/m to each peak): wk = 1.2 kN/m² gives h = 1.4 x 1.2 x 0.6 + 0.156 = 1.164 kN/m,
+// My = 2 x 1.164 x (3 x 1.5² - 4 x 0.6²)/24 = 0.5151 kN·m, σ = 0.2025e6/(1.05 x 12000)
+// + 0.5151e6/(1.05 x 8000) = 16.07 + 61.32 = 77.39 ≤ 85.5 N/mm² (at wk = 1.5 the earthquake takes
+// it to 90.66, see data/tests/member_templates_test.cpp); wk = 3.0: h = 2.520 + 0.156 = 2.676,
+// My = 1.1841, σ = 16.07 + 140.97 = 157.04 > 85.5 N/mm².
 TEST_F(BeamAdaptor, AnEditSolvesBeforeTheVerdictIsShown) {
   beam->SetSecMaterial("铝-6063-T5");
+  beam->SetWk(1.2);
   list.Show(beam);
   EXPECT_EQ(list.Value(217), "满足");
+  std::string report;
+  for (const auto& s : list.refreshes.back()) report += s;
+  EXPECT_NE(report.find("σ = 77.39 N/mm^2 ≤ f = 85.5 N/mm^2"), std::string::npos) << report;
   // The wind load is typed where the schema leaves it to the transom; here it is set as the
   // load object would.
   beam->SetWk(3.0);
   ASSERT_TRUE(list.Edit(211, "1.2"));
   EXPECT_EQ(list.Value(217), "不满足") << "the verdict of the edit just made, not of the one before";
+  report.clear();
+  for (const auto& s : list.refreshes.back()) report += s;
+  EXPECT_NE(report.find("σ = 157.04 N/mm^2 > f = 85.5 N/mm^2"), std::string::npos) << report;
   EXPECT_TRUE(project->GetModified());
 }
 
-// wk = 3.0 fails with WZ = 8 and WY = 12 cm³ (σ = 148.8 > 85.5 N/mm²). Profile 16 of the shipped
-// library, 明框横梁 60×100×3.0, takes the weight on WY = 19.00 cm³ and the wind on
-// WZ = min(29.86, 29.33) = 29.33 cm³: σ = 0.2025e6/(1.05 x 19002) + 1.1151e6/(1.05 x 29333)
-// = 10.15 + 36.20 = 46.35 N/mm² ≤ 85.5: passes.
+// wk = 3.0 fails with WZ = 8 and WY = 12 cm³ (σ = 157.0 > 85.5 N/mm², below). Profile 16 of the
+// shipped library, 明框横梁 60×100×3.0, takes the weight on WY = 19.00 cm³ and the horizontal loads
+// on WZ = min(29.86, 29.33) = 29.33 cm³. The horizontal peaks are h = 1.4 x 3.0 x 0.6 + 0.5 x 1.3 x
+// (5.0 x 0.16 x 0.5) x 0.6 = 2.520 + 0.156 = 2.676 kN/m (the project's α_max = 0.16),
+// My = 2 x 2.676 x (3 x 1.5² - 4 x 0.6²)/24 = 1.1841 kN·m: σ = 0.2025e6/(1.05 x 19002)
+// + 1.1841e6/(1.05 x 29333) = 10.15 + 38.45 = 48.60 N/mm² ≤ 85.5: passes (46.35 by the wind alone).
 TEST_F(BeamAdaptor, ProfileFromTheLibraryReachesTheKernelAndTheVerdict) {
   ScriptedDialogs dialogs;
   beam->SetSecMaterial("铝-6063-T5");
@@ -403,7 +417,7 @@ TEST_F(BeamAdaptor, ProfileFromTheLibraryReachesTheKernelAndTheVerdict) {
   EXPECT_EQ(list.Value(217), "满足");
   std::string report;
   for (const auto& s : list.refreshes.back()) report += s;
-  EXPECT_NE(report.find("σ = 46.35 N/mm^2 ≤ f = 85.5 N/mm^2"), std::string::npos) << report;
+  EXPECT_NE(report.find("σ = 48.60 N/mm^2 ≤ f = 85.5 N/mm^2"), std::string::npos) << report;
 
   // The same entry, a cancelled browser and no browser change nothing.
   project->SetModified(false);

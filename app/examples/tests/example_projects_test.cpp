@@ -224,29 +224,34 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
     if (name == "立柱计算示例2") {
       // By hand: 150×100×5 Q235, A = 2334.1 mm², I = 7184090 mm⁴, W = 95788 mm³, L = 6.0 m:
       // i = √(I/A) = 55.48 mm, λ = 6000/55.48 = 108.1 ≤ 150; φ = 0.56 - 0.07 × 0.815 = 0.503
-      // (steel, between λ = 100 and 110); NE = π² × 206000 × 2334.1/(1.1 × 108.15²) = 368.84 kN;
-      // N = 1.2 × 0.5 × 1.5 × 6.0 = 5.400 kN, M = 1.4 × 1.0 × 1.5 × 6.0²/8 = 9.450 kN·m;
-      // 5400/(0.503 × 2334.1) + 9.45e6/(1.05 × 95788 × (1 - 0.8 × 5.4/368.84)) = 4.60 + 95.07
-      // = 99.67 N/mm² ≤ 215.
-      EXPECT_NE(text.find("= 99.67 N/mm2\n99.67 N/mm2 ≤ f = 215 N/mm2，立柱稳定性满足要求", member),
+      // (Q235 column, between λ = 100 and 110); NE = π² × 206000 × 2334.1/(1.1 × 108.15²) = 368.84 kN;
+      // N = 1.2 × 0.5 × 1.5 × 6.0 = 5.400 kN; wind 1.4 × 1.0 × 1.5 = 2.100 kN/m and, α_max = 0.16,
+      // earthquake 0.5 × 1.3 × 5.0 × 0.16 × 0.5 × 1.5 = 0.390 kN/m: q = 2.490 kN/m,
+      // M = 2.49 × 6.0²/8 = 11.205 kN·m (9.450 by the wind alone);
+      // 5400/(0.503 × 2334.1) + 11.205e6/(1.05 × 95788 × (1 - 0.8 × 5.4/368.84)) = 4.60 + 112.73
+      // = 117.33 N/mm² ≤ 215.
+      EXPECT_NE(text.find("= 117.33 N/mm2\n117.33 N/mm2 ≤ f = 215 N/mm2（钢材强度表，GB 50017-2017），立柱稳定性满足要求",
+                          member),
                 std::string::npos)
           << text;
       EXPECT_EQ(text.find("不需进行稳定性验算"), std::string::npos) << text;
       // The mullion's support fixings take its axial force N = 5.4 kN as shear V and its reaction
-      // R = 1.4 × 1.0 × 1.5 × 6.0/2 = 6.3 kN as tension normal to the plate.
+      // R = q·L/2 = 2.490 × 6.0/2 = 7.47 kN (6.3 kN by the wind alone) as tension normal to the plate.
       // Anchor plate, 2 × 2 M12 grade 4.8, rows 150 apart, e2 = 100 mm: M = 5.4 × 100 = 540 kN·mm;
-      // about the bolts' centre N/n ± M·y/Σy² = 1575 ± 540000 × 75/(4 × 75²) = 1575 ± 1800 < 0 at the
-      // bottom, so about the bottom row Nt = (540000 + 6300 × 75) × 150/(2 × 150²) = 3375 N; Nv =
-      // 5400/4 = 1350 N; Nvb = π × 12²/4 × 140 = 15834 N, Ae = π × (12 - 0.9382 × 1.75)²/4 = 84.3 mm²,
-      // Ntb = 84.3 × 170 = 14325 N; √((1350/15834)² + (3375/14325)²) = √(0.0073 + 0.0555) = 0.251 ≤ 1.
-      EXPECT_NE(text.find("√((1350/15834)2 + (3375/14325)2) = 0.251", member), std::string::npos) << text;
+      // about the bolts' centre N/n ± M·y/Σy² = 1867.5 ± 540000 × 75/(4 × 75²) = 1867.5 ± 1800 ≥ 0,
+      // every bolt in tension, the top row Nt = 3667.5 N; Nv = 5400/4 = 1350 N; Nvb = π × 12²/4 × 140
+      // = 15834 N, Ae = π × (12 - 0.9382 × 1.75)²/4 = 84.3 mm², Ntb = 84.3 × 170 = 14325 N;
+      // √((1350/15834)² + (3668/14325)²) = √(0.0073 + 0.0655) = 0.270 ≤ 1.
+      EXPECT_NE(text.find("√((1350/15834)2 + (3668/14325)2) = 0.270", member), std::string::npos) << text;
       EXPECT_NE(text.find("对穿锚栓连接满足要求", member), std::string::npos) << text;
       // Expansion anchors M12, h_ef = 80 mm, C30 cracked, rows 120 apart, e2 = 80 mm: M = 5.4 × 80
-      // = 432 kN·mm, about the bottom row each top anchor takes (432000 + 6300 × 60) × 120/(2 × 120²)
-      // = 3375 N, the group 6750 N. Cone: N_Rk,c0 = 7 × √30 × 80^1.5 = 27434 N, A_c,N = (120 + 120
-      // + 120) × (120 + 120) = 86400 mm² against s_cr,N² = 240² = 57600 mm² (edges 300 ≥ c_cr,N =
-      // 120), ψ_re,N = 0.5 + 80/200 = 0.9: N_Rd,c = 27434 × 1.5 × 0.9/3.0 = 12345 N ≥ 6750 N.
-      EXPECT_NE(text.find("Nsd^g = 6750 N ≤ NRd,c = 12345 N", member), std::string::npos) << text;
+      // = 432 kN·mm; 7470/4 ± 432000 × 60/(4 × 60²) = 1867.5 ± 1800: all four in tension, 67.5 N
+      // and 3667.5 N, the group 7470 N, its resultant e_N = 3600 × 120/7470 = 57.8 mm off their
+      // centre. Cone: N_Rk,c0 = 7 × √30 × 80^1.5 = 27434 N, A_c,N = (120 + 120 + 120)² = 129600 mm²
+      // against s_cr,N² = 240² = 57600 mm² (edges 300 ≥ c_cr,N = 120), ψ_re,N = 0.5 + 80/200 = 0.9,
+      // ψ_ec,N = 1/(1 + 2 × 57.8/240) = 0.675: N_Rd,c = 27434 × 2.25 × 0.9 × 0.675/3.0 = 12496 N
+      // ≥ 7470 N.
+      EXPECT_NE(text.find("Nsd^g = 7470 N ≤ NRd,c = 12496 N", member), std::string::npos) << text;
       EXPECT_NE(text.find("锚栓构造要求满足", member), std::string::npos) << text;
     }
     if (name == "立柱计算示例3") {
@@ -256,18 +261,26 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
                               "1\t1\t2\t0.500\t两端刚接\t", "跨 1\t0.000\t3.700\t3.700\t", "跨 2\t3.700\t4.200\t0.500\t",
                               "风荷载 qwk\t水平\t1.397\tψw·γw = 1.40\t1.956\t"})
         EXPECT_NE(text.find(row, member), std::string::npos) << row << "\n" << text;
-      // By hand, q = qw = 1.4 × 1.397 = 1.956 kN/m on spans 3.7 and 0.5 m: MB = q(3.7³ + 0.5³)/(8 × 4.2)
-      // = 1.51125q = 2.956 kN·m (the largest moment, at the main bracket); RA = 1.85q - MB/3.7
-      // = 1.44155q = 2.820; RC = 0.25q - MB/0.5 = -2.7725q = -5.423 (the back-span pulls back);
-      // RB = 4.2q - RA - RC = 5.53095q = 10.818 kN, more than the whole wind load 4.2q = 8.215 kN.
+      // By hand: wk = βgz·μsl·μz·w0 = 1.73 × 1.09965 × 1.36 × 0.45 = 1.16427 kN/m² (μsl = 1.0 ×
+      // (1 - 0.2 × lg 5.04/1.4) + 0.2 on the mullion's 1.2 × 4.2 m), qw = 1.4 × 1.2 × 1.16427 = 1.95597;
+      // the earthquake (8 度, αmax 0.16, panels 0.5 kN/m² both sides) qEk = 5 × 0.16 × (0.5 × 1.2 +
+      // 0.5 × 1.2)/2 = 0.480 kN/m, qE = 0.5 × 1.3 × 0.480 = 0.312 kN/m; q = 1.95597 + 0.312 = 2.26797
+      // kN/m on spans 3.7 and 0.5 m. Three moments: MB = q(3.7³ + 0.5³)/(8 × 4.2) = 50.778q/33.6 =
+      // 1.51125q = 3.427 kN·m (the largest moment, at the main bracket; 2.956 by the wind alone);
+      // RA = 1.85q - MB/3.7 = 1.44155q = 3.269 (2.820); RC = 0.25q - MB/0.5 = -2.7725q = -6.288
+      // (-5.423; the back-span pulls back); RB = 4.2q - RA - RC = 5.53095q = 12.544 kN (10.818), more
+      // than the whole horizontal load 4.2q = 9.525 kN (8.215 by the wind alone). The largest shear is
+      // beside the main bracket on the back-span: V = -RC + 0.5q = 6.288 + 1.134 = 7.422 kN.
       // The main bracket alone is held along the member and takes the panel weight
       // 1.2 × 0.5 × 1.2 × 4.2 = 3.024 kN.
-      EXPECT_NE(text.find("最大弯矩设计值 M = 2.956 kN·m（位置 3.700 m）", member), std::string::npos) << text;
-      for (const char* row : {"0\t0.000\t2.820\t0.000\t", "1\t3.700\t10.818\t3.024\t", "2\t4.200\t-5.423\t0.000\t"})
+      EXPECT_NE(text.find("最大弯矩设计值 M = 3.427 kN·m（位置 3.700 m）", member), std::string::npos) << text;
+      for (const char* row : {"水平地震作用 qEk\t水平\t0.480\tψE·γE = 0.65\t0.312\t", "q = qw + qE = 1.956 + 0.312 = 2.268 kN/m",
+                              "最大剪力设计值 V = 7.422 kN",
+                              "0\t0.000\t3.269\t0.000\t", "1\t3.700\t12.544\t3.024\t", "2\t4.200\t-6.288\t0.000\t"})
         EXPECT_NE(text.find(row, member), std::string::npos) << row << "\n" << text;
-      EXPECT_NE(text.find("ΣR = 8.215 kN，等于立柱承受的风荷载设计值 qw·L = 1.956×4.200 = 8.215 kN", member), std::string::npos);
+      EXPECT_NE(text.find("ΣR = 9.525 kN，等于立柱承受的水平荷载设计值 q·L = 2.268×4.200 = 9.525 kN", member), std::string::npos);
       EXPECT_NE(text.find("有支座受反向反力", member), std::string::npos);
-      EXPECT_NE(text.find("连接计算取水平反力绝对值最大的支座（节点 1）：R = 10.818 kN", member), std::string::npos) << text;
+      EXPECT_NE(text.find("连接计算取水平反力绝对值最大的支座（节点 1）：R = 12.544 kN", member), std::string::npos) << text;
       EXPECT_NE(text.find("立柱计算模型简图", member), std::string::npos);
       EXPECT_NE(ReadFile(tmp / name / books.begin()->first).find("{\\pict\\pngblip"), std::string::npos);
     }
@@ -343,11 +356,14 @@ TEST_F(ExampleBooks, TheBookOfTheFirstMullionExampleIsTheGoldenOne) {
   }
 
   // By hand: L = 3.9 m, B = 1.2 m, wk = 1.0 kN/m² (the JGJ 102 minimum governs the computed
-  // 0.976), qw = 1.4 × 1.0 × 1.2 = 1.68 kN/m, M = 1.68 × 3.9²/8 = 3.194 kN·m; N = 1.2 × 0.4 ×
-  // 1.2 × 3.9 = 2.246 kN; 60×150×3.0: A = 1385.6 mm², W = 52098 mm³, I = 4406970 mm⁴;
-  // σ = 2246/1385.6 + 3.194e6/(1.05 × 52098) = 1.62 + 58.39 = 60.01 N/mm² ≤ 150;
+  // 0.976), qw = 1.4 × 1.0 × 1.2 = 1.68 kN/m; α_max = 0.16, panels 0.4 kN/m²:
+  // qEk = 5.0 × 0.16 × 0.4 × 1.2 = 0.384 kN/m, 0.5 × 1.3 × 0.384 = 0.250 kN/m; q = 1.930 kN/m,
+  // M = 1.9296 × 3.9²/8 = 3.669 kN·m (3.194 by the wind alone, +15 %); N = 1.2 × 0.4 × 1.2 × 3.9
+  // = 2.246 kN; 60×150×3.0: A = 1385.6 mm², W = 52098 mm³, I = 4406970 mm⁴;
+  // σ = 2246/1385.6 + 3.669e6/(1.05 × 52098) = 1.62 + 67.06 = 68.69 N/mm² ≤ 150 (6063-T6 of
+  // GB 50429-2007, the project's aluminium code);
   // df = 5 × 1.2 × 3900⁴/(384 × 70000 × 4406970) = 11.72 mm ≤ min(3900/180, 20) = 20 mm.
-  EXPECT_NE(text.find("= 60.01 N/mm2 ≤ f = 150 N/mm2，立柱强度满足要求"), std::string::npos);
+  EXPECT_NE(text.find("= 68.69 N/mm2 ≤ f = 150 N/mm2（铝材强度表，GB 50429-2007），立柱强度满足要求"), std::string::npos);
   EXPECT_NE(text.find("df = 11.72 mm ≤ 20.00 mm，立柱挠度满足要求"), std::string::npos);
 }
 

@@ -88,5 +88,10 @@ CREATE TABLE 焊缝计算系数表 (IID INTEGER PRIMARY KEY, 符号 TEXT, 名称
 CREATE TABLE 设计常数表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 数值 TEXT, 单位 TEXT, 规范 TEXT,
   条文 TEXT, 说明 TEXT);
 
+-- Which column of the axial-compression stability table a member's material reads: 组 indexes the
+-- φ rows of 设计常数表 (1 DC_PHIST, 2 DC_PHIQ345, 3 DC_PHIAL, 4 DC_PHIAL2, 5 DC_PHIAL3); a material
+-- without a row has no φ, and the stability check says so instead of borrowing another's.
+CREATE TABLE 稳定系数分组表 (IID INTEGER PRIMARY KEY, 材料 TEXT, 组 INTEGER, 栏 TEXT, 规范 TEXT, 条文 TEXT);
+
 -- Calculation templates: one row per step symbol, loaded from data/templates/*.txt.
 CREATE TABLE 计算模板 (IID INTEGER PRIMARY KEY, SYMBOL TEXT, TITLE TEXT, CONTEXT TEXT);

@@ -1,6 +1,6 @@
 // The sketch of a mullion's finite-element model for its calculation book: the member, its
 // nodes, the supports across and along it, the hinges and splices of its elements, and the
-// uniform wind load the book's load table lists.
+// uniform horizontal load (wind and earthquake) the book's load table lists.
 #include <calccore/MemberModelSketch.h>
 
 #include <algorithm>
@@ -43,7 +43,7 @@ std::string MullionModelSketch(const std::string& modelText, const std::string& 
   const double H = hi - lo;
   if (!(H > 0) || !std::isfinite(H)) return {};
 
-  // World units are metres; the member stands at x = 0, the wind acts from the left (+x) and
+  // World units are metres; the member stands at x = 0, the horizontal load acts from the left (+x) and
   // the supports hold it from the right.
   const double a = 0.08 * H;  // support size
   const double b = 0.18 * H;  // load depth

@@ -8,10 +8,13 @@
 #include <calccore/Statement.h>
 
 #include <exprcalc/Interpreter.h>
+#include <sketchlib/ADO.h>
 #include <sketchlib/MaterialStrength.h>
+#include <sketchlib/XPlot.h>
 #include <toolbase/Debug.h>
 
 #include <cstdlib>
+#include <exception>
 
 using calccore::Field;
 using calccore::StatementSink;
@@ -35,6 +38,22 @@ double ReadNumber(QUNWallCheck* check, const char* name) {
   return std::strtod(text.c_str(), nullptr);
 }
 
+// The standard number of the aluminium code whose rows the strength table holds (规范表), empty
+// when the project names none or the table cannot be read.
+std::string AlumCodeName() {
+  const int code = XPlot::g_nAlumStrengthCodeID;
+  if (code <= 0 || !g_pDataBase) return {};
+  try {
+    CADOEXRecordset rs(g_pDataBase.get());
+    if (!rs.Open("SELECT 标准号 FROM 规范表 WHERE IID = ?", {CADOValue(code)}) || rs.IsEOF()) return {};
+    std::string name;
+    rs.GetFieldValue(0, name);
+    return name;
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 double ProfileThickness(const QUNInfoBase& owner) {
   const QUNProfileBase* p = owner.GetProfileBase();
   return p ? p->GetThickness() : 0.0;
@@ -45,16 +64,27 @@ double ProfileThickness(const QUNInfoBase& owner) {
 namespace calccore {
 
 bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E) {
+  std::string source;
+  return MemberMaterialStrength(material, thickness, f, fv, E, source);
+}
+
+bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E,
+                            std::string& source) {
   auto fromSteel = [&](const std::string& grade) {
     const QUNStrengthRecord* r = g_FeStrength.Find(grade, thickness);
     if (!r) return false;
     f = r->Value("压弯拉强度"), fv = r->Value("抗剪强度"), E = r->Value("E");
+    // The steel table holds one code's values (its rows are GB 50017-2017 表4.4.1).
+    source = "钢材强度表，GB 50017-2017";
     return true;
   };
   auto fromAlum = [&](const std::string& name, const std::string* temper) {
     const QUNStrengthRecord* r = g_AlumStrength.Find(name, thickness, temper);
     if (!r) return false;
     f = r->Value("f"), fv = r->Value("fv"), E = r->Value("E");
+    source = "铝材强度表";
+    const std::string code = AlumCodeName();
+    if (!code.empty()) source += "，" + code;
     return true;
   };
   const std::string steel = "钢-", alum = "铝-";
@@ -74,16 +104,18 @@ void PublishMemberStrength(QUNInfoBase& owner, const std::string& material, doub
   if (!check) return;
   const std::string prefix = owner.GetPrefixText();
   double f = 0, fv = 0, E = 0;
-  if (MemberMaterialStrength(material, thickness, f, fv, E)) {
+  std::string source;
+  if (MemberMaterialStrength(material, thickness, f, fv, E, source)) {
     check->Process(AssignNumber(prefix + "f", f), false);
     check->Process(AssignNumber(prefix + "fv", fv), false);
     check->Process(AssignNumber(prefix + "E", E), false);
+    check->Process(AssignText(prefix + "fSRC", source), false);
     return;
   }
   if (g_FeStrength.GetCount() + g_AlumStrength.GetCount() > 0)
     QZUtil::Debug::log(("强度表中没有材料 " + material + " 的设计强度").c_str(), 1, __FILE__, __LINE__);
   if (QZUtil::CXInterpreter* ip = check->GetInterpreter())
-    for (const char* v : {"f", "fv", "E"}) ip->undefine(prefix + v);
+    for (const char* v : {"f", "fv", "E", "fSRC"}) ip->undefine(prefix + v);
 }
 
 const char* SectionTheoryText(int secType) {
@@ -254,8 +286,8 @@ std::string PoleModelPicture(QUNInfoBase& object, std::string& caption) {
   caption.clear();
   auto* pole = dynamic_cast<QUNPole*>(&object);
   if (!pole || pole->GetCalcMode() != 1) return {};
-  std::string picture = calccore::MullionModelSketch(pole->GetPoleDivInfo().GetContext(), "风荷载 qw");
-  if (!picture.empty()) caption = "立柱计算模型简图（节点编号与高度、支座、单元连接、风荷载）";
+  std::string picture = calccore::MullionModelSketch(pole->GetPoleDivInfo().GetContext(), "水平荷载 q");
+  if (!picture.empty()) caption = "立柱计算模型简图（节点编号与高度、支座、单元连接、水平荷载）";
   return picture;
 }
 const bool kPoleModelPicture = calccore::RegisterBookPicture(PoleModelPicture);

@@ -82,7 +82,7 @@ TEST_F(Members, NewMullionPublishesItsDefaultsAndOwnsItsParts) {
   ASSERT_NE(own, s.end());
   EXPECT_EQ(Statements(own, s.end()),
             (Statements{"POLE_Hvcal=4", "POLE_CONBEAM=0", "POLE_GAKVL=0.5", "POLE_Bl=1", "POLE_GAKVR=0.5", "POLE_Br=1",
-                        "POLE_FIXEDMODEV=0", "POLE_MVDH='钢-Q235'", "POLE_f=215", "POLE_fv=125", "POLE_E=206000",
+                        "POLE_FIXEDMODEV=0", "POLE_MVDH='钢-Q235'", "POLE_f=215", "POLE_fv=125", "POLE_E=206000", "POLE_fSRC='钢材强度表，GB 50017-2017'",
                         "POLE_MQVSECT=0", "POLE_DRAWSIZE=130", "POLE_Hreal=4", "POLE_RID='支座最大反力组合'",
                         "POLE_NEEDCALCSTAB=0", "POLE_LNKRID='支座最大反力组合'", "POLE_CALWEAKAXISSTAB=0",
                         "POLE_STLAYERHIGH=4", "POLE_TRUESBEAM=1", "POLE_CALCONSTRESS=1"}));
@@ -103,7 +103,7 @@ TEST_F(Members, MullionSettersPublishTheirStatements) {
   const std::vector<std::pair<std::function<void()>, Statements>> cases{
       {[&] { pole->SetRealCalLength(3.3); }, {"POLE_Hreal=3.3"}},
       {[&] { pole->SetDrawingSize(150); }, {"POLE_DRAWSIZE=150"}},
-      {[&] { pole->SetSecMaterial("铝-6063-T5"); }, {"POLE_MVDH='铝-6063-T5'", "POLE_f=85.5", "POLE_fv=49.6", "POLE_E=70000"}},
+      {[&] { pole->SetSecMaterial("铝-6063-T5"); }, {"POLE_MVDH='铝-6063-T5'", "POLE_f=85.5", "POLE_fv=49.6", "POLE_E=70000", "POLE_fSRC='铝材强度表，JGJ 102-2003'"}},
       {[&] { pole->SetSecMaterial("Q235';POLE_f=999"); }, {"POLE_MVDH='Q235'';POLE_f=999'"}},
       {[&] { pole->SetRightMaterialWeight(0.6); }, {"POLE_GAKVR=0.6"}},
       {[&] { pole->SetLeftMaterialWeight(0.7); }, {"POLE_GAKVL=0.7"}},
@@ -124,14 +124,21 @@ TEST_F(Members, MullionSettersPublishTheirStatements) {
       {[&] { pole->SetLength(3.6); }, {"POLE_Hvcal=3.6", "POLE_Hreal=3.6"}},
       {[&] { pole->SetCalcLength(3.5); }, {"POLE_Hvcal=3.5", "POLE_Hreal=3.5"}},
       {[&] { pole->SetSecType(2); }, {"POLE_MQVSECT=2"}},
-      {[&] { pole->SetSecMaterial("钢-Q235"); }, {"POLE_MVDH='钢-Q235'", "POLE_f=215", "POLE_fv=125", "POLE_E=206000"}},
+      {[&] { pole->SetSecMaterial("钢-Q235"); }, {"POLE_MVDH='钢-Q235'", "POLE_f=215", "POLE_fv=125", "POLE_E=206000", "POLE_fSRC='钢材强度表，GB 50017-2017'"}},
       // The strengths follow the wall thickness (Q235 above 16 mm: GB 50017-2017 表4.4.1).
-      {[&] { pole->GetProfileBase()->SetThickness(20); }, {"POLE_tv=20", "POLE_f=205", "POLE_fv=120", "POLE_E=206000"}},
+      {[&] { pole->GetProfileBase()->SetThickness(20); }, {"POLE_tv=20", "POLE_f=205", "POLE_fv=120", "POLE_E=206000", "POLE_fSRC='钢材强度表，GB 50017-2017'"}},
   };
   for (const auto& [change, expected] : cases) EXPECT_EQ(Run(change), expected) << (expected.empty() ? "" : expected[0]);
   // A material the strength tables do not hold leaves no strength behind.
   pole->SetSecMaterial("不锈钢");
   EXPECT_EQ(Value(check, "POLE_f"), "");
+  EXPECT_EQ(Value(check, "POLE_fSRC"), "");
+  // The aluminium strengths and the code the book names follow the project's choice: 6063-T5 is
+  // 85.5 N/mm² in JGJ 102-2003 表5.2.2 and 90 N/mm² in GB 50429-2007 表4.3.4.
+  project->SetAlumCodeID(2);
+  EXPECT_EQ(Run([&] { pole->SetSecMaterial("铝-6063-T5"); }),
+            (Statements{"POLE_MVDH='铝-6063-T5'", "POLE_f=90", "POLE_fv=55", "POLE_E=70000",
+                        "POLE_fSRC='铝材强度表，GB 50429-2007'"}));
 }
 
 TEST_F(Members, MullionModesModelAndSectionType) {
@@ -185,7 +192,7 @@ TEST_F(Members, NewTransomPublishesItsDefaults) {
   ASSERT_NE(own, s.end());
   EXPECT_EQ(Statements(own, s.end()),
             (Statements{"BEAM_Bh=1", "BEAM_HBEAM=0", "BEAM_Hhd=2", "BEAM_GAKHD=0.5", "BEAM_Hhu=2", "BEAM_GAKHU=0.5",
-                        "BEAM_INFOCALTYPE=0", "BEAM_D='钢-Q235'", "BEAM_f=215", "BEAM_fv=125", "BEAM_E=206000",
+                        "BEAM_INFOCALTYPE=0", "BEAM_D='钢-Q235'", "BEAM_f=215", "BEAM_fv=125", "BEAM_E=206000", "BEAM_fSRC='钢材强度表，GB 50017-2017'",
                         "BEAM_SECT=0", "BEAM_CALCWTRATIO=0", "BEAM_BEAMOUTTYPE=0", "BEAM_B0=35", "BEAM_CALCONSTRESS=1",
                         // the drawings publish after the transom
                         "BEAM_INFODRAWID=0", "BEAM_INFODRAWDESC='示意图'", "BEAM_INFODRAWSLD=" + Value(check, "BEAM_INFODRAWSLD"),
@@ -215,7 +222,7 @@ TEST_F(Members, TransomSettersPublishTheirStatements) {
       {[&] { beam->SetDownHeight(1.1); }, {"BEAM_Hhd=1.1"}},
       {[&] { beam->SetImportantCoef(1.1); }, {"BEAM_IMPORTANTCOEF=1.1"}},
       {[&] { beam->SetWk(2); }, {"BEAM_WK=2"}},
-      {[&] { beam->SetSecMaterial("铝-6061-T6"); }, {"BEAM_D='铝-6061-T6'", "BEAM_f=190.5", "BEAM_fv=110.5", "BEAM_E=70000"}},
+      {[&] { beam->SetSecMaterial("铝-6061-T6"); }, {"BEAM_D='铝-6061-T6'", "BEAM_f=190.5", "BEAM_fv=110.5", "BEAM_E=70000", "BEAM_fSRC='铝材强度表，JGJ 102-2003'"}},
       {[&] { beam->SetBeamOutType(2); }, {"BEAM_BEAMOUTTYPE=2"}},
       {[&] { beam->SetCalcWTRatio(true); }, {"BEAM_CALCWTRATIO=1"}},
       {[&] { beam->SetB0(40); }, {"BEAM_B0=40"}},
@@ -317,7 +324,11 @@ TEST_F(Members, StreamsRoundTripAndOlderVersionsKeepTheirDefaults) {
 // df = 14.06 x 2.64/1.8 = 20.62 > 20 mm.
 // Finite elements on the default (hanging) model: N at mid-height is half the weight, 1.296 kN:
 // σ = 1.08 + 64.80 = 65.88; with wk = 2.2, 1.08 + 95.04 = 96.12 > 85.5.
+// These are the figures without earthquake (α_max = 0). The project's α_max = 0.16 adds
+// qEk = 5.0 × 0.16 × 0.6 = 0.48 kN/m, 0.5 × 1.3 × 0.48 = 0.312 kN/m to the 2.52: q = 2.832 kN/m,
+// M = 4.588 kN·m, σ = 2.16 + 72.82 = 74.98, and the reaction handed on R = 5.098 kN.
 TEST_F(Members, MullionWorkedExamplesInBothModes) {
+  project->SetEquakeAmax(0);
   auto* pole = new QUNPole(check);
   pole->SetCalcLength(3.6);
   pole->SetLeftWidth(1.2);
@@ -333,8 +344,8 @@ TEST_F(Members, MullionWorkedExamplesInBothModes) {
   p->SetThickness(3);
   pole->SetSecMaterial("铝-6063-T5");
   std::string out = Listing(pole);
-  EXPECT_TRUE(Has(out, "M = qw·L^2/8 = 2.520×3.600^2/8 = 4.082 kN·m")) << out;
-  EXPECT_TRUE(Has(out, "= 66.96 N/mm^2 ≤ f = 85.5 N/mm^2，立柱强度满足要求")) << out;
+  EXPECT_TRUE(Has(out, "M = q·L^2/8 = 2.520×3.600^2/8 = 4.082 kN·m")) << out;
+  EXPECT_TRUE(Has(out, "= 66.96 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），立柱强度满足要求")) << out;
   EXPECT_TRUE(Has(out, "df = 14.06 mm ≤ 20.00 mm，立柱挠度满足要求"));
   EXPECT_TRUE(Has(out, "= 13.23 N/mm^2"));
   EXPECT_EQ(pole->GetStrengthOK(), "满足");
@@ -343,7 +354,7 @@ TEST_F(Members, MullionWorkedExamplesInBothModes) {
   EXPECT_EQ(pole->GetCalcInertia(), 4e6);
   pole->SetWk(2.2);
   out = Listing(pole);
-  EXPECT_TRUE(Has(out, "σ = 97.20 N/mm^2 > f = 85.5 N/mm^2，立柱强度不满足要求"));
+  EXPECT_TRUE(Has(out, "σ = 97.20 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），立柱强度不满足要求"));
   EXPECT_TRUE(Has(out, "df = 20.62 mm > 20.00 mm"));
   EXPECT_EQ(pole->GetStrengthOK(), "不满足");
   EXPECT_EQ(pole->GetDispOK(), "不满足");
@@ -360,6 +371,14 @@ TEST_F(Members, MullionWorkedExamplesInBothModes) {
   out = Listing(pole);
   EXPECT_TRUE(Has(out, "= 96.12 N/mm^2 > f"));
   EXPECT_EQ(pole->GetStrengthOKD(), "不满足");
+
+  pole->SetCalcMode(0);
+  pole->SetWk(1.5);
+  project->SetEquakeAmax(0.16);
+  out = Listing(pole);
+  EXPECT_TRUE(Has(out, "q = ψw·γw·qwk + ψE·γE·qEk = 2.520 + 0.312 = 2.832 kN/m")) << out;
+  EXPECT_TRUE(Has(out, "= 74.98 N/mm^2 ≤ f = 85.5")) << out;
+  EXPECT_TRUE(Has(out, "水平反力 R = q·L/2 = 2.832×3.600/2 = 5.098 kN")) << out;
 }
 
 // The transom of 1.5 m between 1.2 m panels, 6063-T5, A = 6 cm², its section as the library gives
@@ -372,7 +391,10 @@ TEST_F(Members, MullionWorkedExamplesInBothModes) {
 // Vy = 1.4 x 2 x 0.9 x 0.9/2 = 1.134 kN, τy = 1134 x 5000/(3e5 x 2.5) = 7.56 N/mm²; the vertical
 // Vx = 1.2 x 0.6 x 1.5/2 = 0.54 kN, τx = 540 x 7000/(6e5 x 2.5) = 2.52 N/mm².
 // Failing: wk = 3.0 doubles My, σ = 16.07 + 132.75 = 148.82 > 85.5 N/mm².
+// Figures without earthquake (α_max = 0); the seismic share of a transom is worked in
+// data/tests/member_templates_test.cpp.
 TEST_F(Members, TransomWorkedExamplesInBothModes) {
+  project->SetEquakeAmax(0);
   auto* beam = new QUNBeamInfo(check);
   beam->SetCalcLength(1.5);
   beam->SetUpHeight(1.2);
@@ -510,7 +532,7 @@ TEST_F(Members, EndMemberWeldAndStabilityFactorPublishAndStream) {
       {[&] { weld->SetLengthVX(150); }, {"LPWELD_LengthVX=150"}},
       {[&] { weld->SetLengthVY(160); }, {"LPWELD_LengthVY=160"}},
       {[&] { stab->SetLy(3.5); }, {"STABFACTOR_LY=3.5"}},
-      {[&] { link->SetMaterial("Q345"); }, {"LINKPOLE_MATERIAL='Q345'", "LINKPOLE_f=305", "LINKPOLE_fv=175", "LINKPOLE_E=206000"}},
+      {[&] { link->SetMaterial("Q345"); }, {"LINKPOLE_MATERIAL='Q345'", "LINKPOLE_f=305", "LINKPOLE_fv=175", "LINKPOLE_E=206000", "LINKPOLE_fSRC='钢材强度表，GB 50017-2017'"}},
       {[&] { weld->SetHf(8); }, {"LPWELD_Hf=8"}},
       {[&] { weld->SetMY(2); }, {"LPWELD_MY=2"}},
       {[&] { stab->SetLx(3); }, {"STABFACTOR_LX=3"}},

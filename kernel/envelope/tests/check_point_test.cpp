@@ -150,19 +150,23 @@ TEST_F(FramedWallCheckPoint, EveryItemOfAFreshCheckPointCalculates) {
   // The pane's default 6 + 12A + 6 build-up: m = 25.6×12/9.8 = 31.35 kg/m², 13.5·lg 31.35 + 13 = 33.2 dB.
   EXPECT_NE(texts["QUNAntiNoise"].find("R_g = 13.5lg31.35 + 13 = 33.2 dB"), std::string::npos) << texts["QUNAntiNoise"];
   // The mullion hands its support forces to the connections: the default 4 m span, 1 m wide bays,
-  // wk = 1.0 kN/m² and panels of 0.5 kN/m² give N = γG·Gk = 1.2×(0.5×1 + 0.5×1)/2×4 = 2.400 kN and
-  // R = qw·L/2 = 1.4×1.0×4/2 = 2.800 kN.
-  // The transom's end reactions under its uniform panel weight and its two triangular wind loads
-  // (L = 1 m, Hu = Hd = 2 m, so c = L/2): R_G = γG·qGk·L/2 = 1.2×(0.5×2)×1/2 = 0.600 kN and
-  // R_H = ψw·γw·Σ wk·c·(L - c)/2 = 1.0×1.4×2×0.5×0.5/2 = 0.350 kN.
+  // wk = 1.0 kN/m², panels of 0.5 kN/m² and the project's α_max = 0.08 give N = γG·Gk =
+  // 1.2×(0.5×1 + 0.5×1)/2×4 = 2.400 kN and, with q = ψw·γw·wk·B + ψE·γE·βE·α_max·GAk·B =
+  // 1.4×1.0 + 0.5×1.3×5.0×0.08×0.5 = 1.400 + 0.130 = 1.530 kN/m, R = q·L/2 = 1.53×4/2 = 3.060 kN
+  // (2.800 by the wind alone).
+  // The transom's end reactions under its uniform panel weight and its two triangular horizontal
+  // loads (L = 1 m, Hu = Hd = 2 m, so c = L/2): R_G = γG·qGk·L/2 = 1.2×(0.5×2)×1/2 = 0.600 kN;
+  // peaks h = 1.4×1.0×0.5 + 0.5×1.3×(5.0×0.08×0.5)×0.5 = 0.700 + 0.065 = 0.765 kN/m,
+  // R_H = Σ h·(L - c)/2 = 2×0.765×0.5/2 = 0.3825 kN (0.350 by the wind alone).
   const std::pair<const char*, const char*> handedOn[] = {
-      {"QUNPole", "轴力 N = 2.400 kN，水平反力 R = qw·L/2 = 1.400×4.000/2 = 2.800 kN"},
-      {"QUNConnectorOfStruct", "轴力 N = 2.4 kN, 水平力 Q = 2.8 kN"},
-      {"QUNEmbeddingAnchorArea", "竖向力 N_v = 2.4 kN, 水平力 Q_v = 2.8 kN"},
-      {"QUNBoltAnchorNMV", "剪力设计值 V = 2.4 kN, 法向力设计值 N = 2.8 kN"},
-      {"QUNExpandAnchorBolt", "剪力 V = 2.4 kN, 法向力 N = 2.8 kN (拉为正), 弯矩 M = 0 kN·m"},
+      {"QUNPole", "轴力 N = 2.400 kN，水平反力 R = q·L/2 = 1.530×4.000/2 = 3.060 kN"},
+      {"QUNConnectorOfStruct", "轴力 N = 2.4 kN, 水平力 Q = 3.06 kN"},
+      {"QUNEmbeddingAnchorArea", "竖向力 N_v = 2.4 kN, 水平力 Q_v = 3.06 kN"},
+      {"QUNBoltAnchorNMV", "剪力设计值 V = 2.4 kN, 法向力设计值 N = 3.06 kN"},
+      {"QUNExpandAnchorBolt", "剪力 V = 2.4 kN, 法向力 N = 3.06 kN (拉为正), 弯矩 M = 0 kN·m"},
       {"QUNBeamInfo", "竖向 R_G = γG·qGk·L/2 = 1.2×1.000×1.000/2 = 0.600 kN"},
-      {"QUNConnectorOfBeam", "水平力 Q_H = 0.35 kN, 竖向力 G_H = 0.6 kN"}};
+      {"QUNBeamInfo", "上侧 hu = 1×1.4×0.500 + 0.5×1.3×0.100 = 0.765 kN/m"},
+      {"QUNConnectorOfBeam", "水平力 Q_H = 0.3825 kN, 竖向力 G_H = 0.6 kN"}};
   for (const auto& [cls, line] : handedOn)
     EXPECT_NE(texts[cls].find(line), std::string::npos) << cls << ":\n" << texts[cls];
 }

@@ -92,7 +92,14 @@ Value LookUp(CXInterpreter::Args a, std::size_t first, const char* range[2], con
     throw ExprError("tableValue: " + std::string(e.what()));
   }
   if (exists) return Value(rs.IsEOF() ? 0.0 : 1.0);
-  if (rs.IsEOF()) throw ExprError("tableValue: no row of " + table + " has these keys");
+  if (rs.IsEOF()) {
+    // The keys go into the message, so that a book names what it looked for (a member's material
+    // that a table lacks) rather than only the table.
+    std::string keys;
+    for (std::size_t i = first; i < a.size(); i += 2)
+      keys += (keys.empty() ? "" : ", ") + a[i].toText() + " = " + a[i + 1].toText();
+    throw ExprError("tableValue: no row of " + table + " has " + (keys.empty() ? std::string("these keys") : keys));
+  }
   CADOValue v;
   rs.GetFieldValue(0, v);
   if (v.GetType() == CADOValue::Integer || v.GetType() == CADOValue::Real) return Value(v.AsReal());

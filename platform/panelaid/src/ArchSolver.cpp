@@ -182,6 +182,7 @@ ArchResult ArchSolver::Solve(const std::vector<ArchLoad>& loads, double W, bool 
         case ArchLoad::Kind::Gravity: gy -= l.w * part; break;
         case ArchLoad::Kind::GravityPlan: gy -= l.w * part * std::fabs(dx) / d.L; break;
         case ArchLoad::Kind::Normal: pn -= l.w * part; break;
+        case ArchLoad::Kind::Horizontal: gx += l.w * part; break;
       }
     }
     d.a = gx * c + gy * s;
@@ -332,6 +333,7 @@ void readLoads(const Value& list, double factor, int depth, std::vector<panelaid
     if (kind == "g") l.kind = K::Gravity;
     else if (kind == "gh") l.kind = K::GravityPlan;
     else if (kind == "w") l.kind = K::Normal;
+    else if (kind == "h") l.kind = K::Horizontal;
     else archError("未知的荷载项 '" + kind + "'");
     if (it.size() != 2 && it.size() != 4) archError("荷载项 '" + kind + "' 的参数个数不对");
     l.w = factor * it[1].toNumber("feArch()");

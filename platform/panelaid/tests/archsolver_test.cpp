@@ -136,6 +136,13 @@ TEST(ArchSolver, SingleSlopeIsASimpleBeamAlongItsAxis) {
   EXPECT_NEAR(g.maxMoment, 0.8 * std::cos(M_PI / 6) * 16 / 8, 1e-9);
   EXPECT_NEAR(g.maxCompression, 0.8 * 0.5 * 4, 1e-9);
   EXPECT_NEAR(g.reactionLeft + g.reactionRight, 0.8 * 4, 1e-9);
+  // A horizontal load (the seismic action) of 1.0 kN/m along the member: across it
+  // 1.0 × sin30° = 0.5 kN/m, M = 0.5 × 4²/8 = 1.0 kN·m; along it 1.0 × cos30° = 0.866 kN/m up the
+  // slope, all held at the pinned lower end: N = 0.866 × 4 = 3.464 kN, tension.
+  const auto h = solver.Solve({{ArchLoad::Kind::Horizontal, 1.0}});
+  EXPECT_NEAR(h.maxMoment, 1.0, 1e-9);
+  EXPECT_NEAR(h.maxAxial, 4 * std::cos(M_PI / 6), 1e-9);
+  EXPECT_NEAR(h.maxCompression, 0, 1e-9);
 }
 
 // The same circular arch as 256 straight members in the member solver (each cut in 16 again):

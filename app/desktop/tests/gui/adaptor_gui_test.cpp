@@ -87,9 +87,11 @@ class PropertyPane : public KernelFixture {
 };
 
 // The framed glass wall's schema takes the mullion's wk from the load object: 1.0 kN/m² (the
-// code's minimum for Beijing's 0.45 kN/m² at 10 m). By hand: qw = 1.4 x 1.0 x 1.2 = 1.68 kN/m;
-// 3.6 m gives M = 1.68 x 3.6²/8 = 2.722 kN·m, 4.2 m gives M = 1.68 x 4.2²/8 = 3.704 kN·m (the
-// view shows the exponent raised, so its plain text runs "3.6002").
+// code's minimum for Beijing's 0.45 kN/m² at 10 m). By hand: qw = 1.4 x 1.0 x 1.2 = 1.68 kN/m,
+// with the project's α_max = 0.16 and 0.5 kN/m² panels qE = 0.5 x 1.3 x 5.0 x 0.16 x 0.5 x 1.2
+// = 0.312 kN/m, q = 1.992 kN/m; 3.6 m gives M = 1.992 x 3.6²/8 = 3.227 kN·m, 4.2 m gives
+// M = 1.992 x 4.2²/8 = 4.392 kN·m (the view shows the exponent raised, so its plain text runs
+// "3.6002").
 TEST_F(PropertyPane, EditingAMullionsSpanRecalculatesTheReport) {
   wxTreeCtrl* tree = frame->Workspace()->Tree();
   // The load object first, as it stands first under the check point: it works out the wind load.
@@ -104,7 +106,7 @@ TEST_F(PropertyPane, EditingAMullionsSpanRecalculatesTheReport) {
   ASSERT_TRUE(WaitFor([&] { return ViewText().find("风荷载标准值") != std::string::npos; })) << ViewText();
 
   tree->SelectItem(frame->Workspace()->IdOf(node));
-  ASSERT_TRUE(WaitFor([&] { return ViewText().find("1.680×3.6002/8 = 2.722 kN·m") != std::string::npos; }))
+  ASSERT_TRUE(WaitFor([&] { return ViewText().find("1.992×3.6002/8 = 3.227 kN·m") != std::string::npos; }))
       << ViewText();
 
   CQUNPPropGrid* grid = frame->Properties()->Grid();
@@ -128,7 +130,7 @@ TEST_F(PropertyPane, EditingAMullionsSpanRecalculatesTheReport) {
   Settle();
   EXPECT_EQ(pole->GetCalcLength(), 4.2);
   EXPECT_TRUE(doc.IsModified());
-  ASSERT_TRUE(WaitFor([&] { return ViewText().find("1.680×4.2002/8 = 3.704 kN·m") != std::string::npos; }))
+  ASSERT_TRUE(WaitFor([&] { return ViewText().find("1.992×4.2002/8 = 4.392 kN·m") != std::string::npos; }))
       << ViewText();
 }
 

@@ -17,8 +17,13 @@ namespace calccore {
 // aluminium strength tables. Names as the lists offer them ("Q235", "铝-6063") or with the kind
 // and temper ("钢-Q235", "铝-6063-T5"). False when no row holds the material at that thickness.
 bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E);
-// Publishes <prefix>f, <prefix>fv and <prefix>E of the material; when the tables do not hold it
-// the three variables are removed, so that a template using them stops with its error instead
+// The same, with the table and design code the values come from, as a book prints them beside
+// the values ("铝材强度表，GB 50429-2007"): aluminium follows the project's aluminium code.
+bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E,
+                            std::string& source);
+// Publishes <prefix>f, <prefix>fv, <prefix>E and <prefix>fSRC (their table and code) of the
+// material; when the tables do not hold it
+// the four variables are removed, so that a template using them stops with its error instead
 // of reading the values of another material.
 void PublishMemberStrength(QUNInfoBase& owner, const std::string& material, double thickness);
 // The section-type explanation the steps print.

@@ -40,6 +40,7 @@ struct ArchLoad {
     Gravity,     // downward, per length of member
     GravityPlan, // downward, per horizontal projection
     Normal,      // across the member, pressing on its outer (upper) face, per length of member
+    Horizontal,  // horizontal, from the left support towards the right, per length of member
   };
   Kind kind = Kind::Gravity;
   double w = 0;
