@@ -105,6 +105,16 @@ TEST(OptimCommands, NewRunStopDeleteOnOneBarAndOneGlassItem) {
     EXPECT_FALSE(glass->GetOptimGlassBestResult());
   }
 
+  // Data no plan can be made from is refused with the row named, and the results stay.
+  const DoubleRows barPlan = barCur->GetResult();
+  bar->m_problem.SetElementData({{7000, 1}});
+  EXPECT_THROW(bar->DoSolve(nullptr), cutplan::InvalidInput);
+  EXPECT_EQ(bar->GetOptimLinCurResult(), barCur);
+  EXPECT_EQ(barCur->GetResult(), barPlan);
+  glass->m_problem.SetElementData(records({{0, 800, 2, 0}}));
+  EXPECT_THROW(glass->DoSolve(nullptr), cutplan::InvalidInput);
+  EXPECT_EQ(glass->GetOptimGlassCurResult(), glassCur);
+
   // Delete: the item goes with its results; the other kind stays.
   delete bar;
   EXPECT_EQ(doc->GetXLinearOptimCount(), 0);
