@@ -249,7 +249,12 @@ CXGlassOptim::Input CXGlassOptim::CurrentInput() const {
 
 void CXGlassOptim::DoSolve(CXStepInterface* step) {
   const Input input = CurrentInput();
-  if (!m_problem.DoEvolve(step)) return;
+  if (!m_problem.DoEvolve(step)) {
+    // The problem ends quietly on a stop it sees between its steps; the caller must still learn
+    // that the user stopped the run, as with a stop inside a step.
+    if (step && step->IsCancelled()) throw 0;
+    return;
+  }
   if (!(input == m_solvedInput) && (m_best || m_cur)) {
     delete m_best;
     delete m_cur;

@@ -2,9 +2,19 @@
 // Fakes shared by the optimiser tests: a clock that only moves when told, and a step interface
 // that counts progress and can ask for a stop after a number of polls.
 #include <cutplan/Environment.h>
+#include <cutplan/GlassData.h>
 #include <cutplan/Random.h>
 
+#include <initializer_list>
+
 namespace cutplan::test {
+
+// Glass records {width, height, count, price} as the problems take them.
+inline QUNGlassDataArray records(std::initializer_list<GLASSDATA> list) {
+  QUNGlassDataArray a;
+  for (auto& r : list) a.append(r);
+  return a;
+}
 
 class FakeClock : public Clock {
  public:

@@ -15,11 +15,7 @@
 
 namespace {
 
-QUNGlassDataArray records(std::initializer_list<GLASSDATA> list) {
-  QUNGlassDataArray a;
-  for (auto& r : list) a.append(r);
-  return a;
-}
+using cutplan::test::records;
 
 TEST(GlassDataArray, RecordsFindAndSort) {
   GLASSDATA d;

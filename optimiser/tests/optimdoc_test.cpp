@@ -15,11 +15,7 @@ namespace {
 
 using cutplan::DoubleRows;
 
-QUNGlassDataArray records(std::initializer_list<GLASSDATA> list) {
-  QUNGlassDataArray a;
-  for (auto& r : list) a.append(r);
-  return a;
-}
+using cutplan::test::records;
 
 // Writes a hand-made record under the class name of a real class: the stored form of older
 // format versions.

@@ -93,6 +93,76 @@ TEST_F(Documents, RoundTripIsByteIdentical) {
   EXPECT_TRUE(shown.empty());
 }
 
+// The optimisation items of a project, with their data and both results, come back with it.
+TEST_F(Documents, OptimisationItemsAndResultsSurviveSaveAndReopen) {
+  CPylexDoc doc;
+  MakeProject(doc, "东方大厦");
+  CXOptimDoc* optim = doc.GetOptimDoc();
+  auto* bar = new CXLinearOptim(optim);
+  bar->SetDesc("立柱下料");
+  bar->m_problem.SetKerf(4);
+  bar->m_problem.SetOriData({{6000, -1, 12.5}});
+  bar->m_problem.SetElementData({{2150, 4}, {1730, 5}, {860, 6}});
+  bar->DoSolve(nullptr);
+  bar->DoSolve(nullptr);
+  auto* glass = new CXGlassOptim(optim);
+  glass->SetDesc("中空玻璃");
+  glass->m_problem.SetGapData(6);
+  QUNGlassDataArray sheets, pieces;
+  sheets.append(GLASSDATA{2440, 3660, -1, 85});
+  pieces.append(GLASSDATA{900, 1500, 5, 0});
+  pieces.append(GLASSDATA{600, 800, 7, 0});
+  glass->m_problem.SetOriData(sheets);
+  glass->m_problem.SetElementData(pieces);
+  glass->DoSolve(nullptr);
+  ASSERT_TRUE(bar->GetOptimLinBestResult() && glass->GetOptimGlassCurResult());
+  ASSERT_TRUE(doc.OnSaveDocument(tmp / "optim.cwx"));
+
+  CPylexDoc again;
+  ASSERT_TRUE(again.OnOpenDocument(tmp / "optim.cwx"));
+  EXPECT_EQ(again.GetProject()->GetName(), "东方大厦");
+  CXOptimDoc* back = again.GetOptimDoc();
+  ASSERT_EQ(back->GetXLinearOptimCount(), 1);
+  ASSERT_EQ(back->GetXGlassOptimCount(), 1);
+  EXPECT_EQ(back->GetXOptimDocObjectCount(), optim->GetXOptimDocObjectCount());
+
+  CXLinearOptim* b = back->GetFirstXLinearOptim();
+  EXPECT_EQ(b->GetDesc(), "立柱下料");
+  EXPECT_EQ(b->m_problem.GetKerf(), 4);
+  cutplan::DoubleRows stockA, stockB, piecesA, piecesB;
+  bar->m_problem.GetOriEleData(stockA);
+  b->m_problem.GetOriEleData(stockB);
+  bar->m_problem.GetElementData(piecesA);
+  b->m_problem.GetElementData(piecesB);
+  EXPECT_EQ(stockB, stockA);
+  EXPECT_EQ(piecesB, piecesA);
+  ASSERT_TRUE(b->GetOptimLinCurResult() && b->GetOptimLinBestResult());
+  EXPECT_EQ(b->GetOptimLinCurResult()->GetResult(), bar->GetOptimLinCurResult()->GetResult());
+  EXPECT_EQ(b->GetOptimLinBestResult()->GetResult(), bar->GetOptimLinBestResult()->GetResult());
+  EXPECT_DOUBLE_EQ(b->GetOptimLinBestResult()->GetDFitness(), bar->GetOptimLinBestResult()->GetDFitness());
+  EXPECT_DOUBLE_EQ(b->GetOptimLinCurResult()->GetPrice(), bar->GetOptimLinCurResult()->GetPrice());
+
+  CXGlassOptim* g = back->GetFirstXGlassOptim();
+  EXPECT_EQ(g->GetDesc(), "中空玻璃");
+  EXPECT_EQ(g->m_problem.GetGapData(), 6);
+  EXPECT_TRUE(g->m_problem.Sheets() == sheets);
+  EXPECT_TRUE(g->m_problem.Pieces() == pieces);
+  ASSERT_TRUE(g->GetOptimGlassCurResult());
+  EXPECT_FALSE(g->GetOptimGlassBestResult());
+  const CXGlassOptimResult& ra = glass->GetOptimGlassCurResult()->GetResult();
+  const CXGlassOptimResult& rb = g->GetOptimGlassCurResult()->GetResult();
+  EXPECT_EQ(rb.GetTotalCount(), ra.GetTotalCount());
+  ASSERT_EQ(rb.GetResult().size(), ra.GetResult().size());
+  for (std::size_t i = 0; i < ra.GetResult().size(); ++i) EXPECT_EQ(rb.GetResult()[i].m_layouts, ra.GetResult()[i].m_layouts);
+
+  // Saved again unchanged, the file is the same; a new run on the reopened item keeps its history.
+  ASSERT_TRUE(again.OnSaveDocument(tmp / "again.cwx"));
+  EXPECT_EQ(ReadFile(tmp / "again.cwx"), ReadFile(tmp / "optim.cwx"));
+  b->DoSolve(nullptr);
+  EXPECT_TRUE(b->GetOptimLinBestResult());
+  EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(Documents, DamagedFilesAreRefusedAndThePreviousProjectStays) {
   CPylexDoc doc;
   MakeProject(doc, "原工程");

@@ -362,6 +362,7 @@ class CXGlassOptim : public CXOptimDocObject {
   void RemoveOptimGlassCurResult(COptimGlassCurResult* r);
   void ReplaceOptimGlassCurResult(COptimGlassCurResult* old, COptimGlassCurResult* r);
 
+  // One run, as for bars; a stop by the user throws the integer 0 wherever the run sees it.
   void DoSolve(CXStepInterface* step);
   virtual void GetResultText(QUNStringArray& lines, QUNIntArray& styles, int numbered, int enabled) const;
   virtual void SetResultToView(cutplan::ReportView* view, int enabled) const;
