@@ -1,0 +1,119 @@
+// What the print benchmarks share: projects of many copies of the first mullion example's check
+// point, written through the kernel as examplegen writes the shipped examples, and `pylex /p` run
+// in a child inside a private home folder, so that no user's settings play a part.
+#pragma once
+
+#include <pylexexamples/ExampleProject.h>
+#include <pylex/ProjectDocument.h>
+
+#include <calccore/QUNWallContext.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace printbench {
+
+namespace fs = std::filesystem;
+
+inline const fs::path kBin = LUMORA_BIN_DIR;
+
+inline std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The first mullion example with its one check point repeated |n| times under distinct names.
+inline std::string RepeatedCheckPoints(int n) {
+  const std::string text = ReadAll(fs::path(LUMORA_EXAMPLES_DIR) / "立柱计算示例.txt");
+  const std::size_t check = text.find("[check ");
+  const std::size_t nameEnd = text.find(']', check);
+  std::string out = text.substr(0, check);
+  const std::string body = text.substr(nameEnd);  // "]" and the check point's sections
+  for (int i = 1; i <= n; ++i) out += "[check 立柱" + std::to_string(i) + body + "\n";
+  return out;
+}
+
+// A fresh work folder holding the private home, whose settings print every check point into one
+// book, in sequence. Empty when the folder cannot be made.
+inline fs::path MakeWorkFolder(const std::string& name) {
+  std::string pattern = "/tmp/" + name + ".XXXXXX";
+  if (!mkdtemp(pattern.data())) return {};
+  const fs::path work = pattern;
+  fs::create_directories(work / "home/.config/Lumora");
+  setenv("HOME", (work / "home").c_str(), 1);
+  std::ofstream(work / "home/.config/Lumora/registry.txt", std::ios::binary)
+      << "LumoraRegistry 1\n[Software]\n[Software\\Lumora]\n[Software\\Lumora\\Pylex]\n"
+         "[Software\\Lumora\\Pylex\\文档输出控制选项]\n\"输出选择\"=dword:00000002\n";
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DATA_HOME");
+  return work;
+}
+
+// The project of |n| check points, written into the work folder.
+inline fs::path WriteProject(const fs::path& work, int n) {
+  using namespace pylex::examples;
+  const fs::path project = work / ("book" + std::to_string(n) + ".cwx");
+  KernelSession kernel(kBin);
+  std::ofstream(project, std::ios::binary)
+      << pylex::StoreProjectFile(*BuildProject(ReadDescription(RepeatedCheckPoints(n), "bench.txt")), nullptr);
+  return project;
+}
+
+struct Run {
+  double cpu = 0, wall = 0;  // the child's own user and system time; the time waited for it
+  double peakMiB = 0;        // the child's own peak resident size
+  int status = -1;
+};
+
+inline double Seconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
+
+// `pylex /p project folder/` in a child, measured by wait4.
+inline Run Print(const fs::path& project, const fs::path& folder) {
+  const auto start = std::chrono::steady_clock::now();
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const std::string program = (kBin / "pylex").string();
+    const std::string out = folder.string() + "/";
+    if (!freopen("/dev/null", "w", stdout)) _exit(127);
+    execl(program.c_str(), program.c_str(), "/p", project.c_str(), out.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  Run r;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  r.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// Prints the project of |n| check points into a folder of its own; false (and says so) unless it
+// gave exactly one book.
+inline bool PrintOneBook(const fs::path& work, int n, Run& r) {
+  const fs::path project = WriteProject(work, n);
+  const fs::path out = work / ("out" + std::to_string(n));
+  fs::create_directories(out);
+  r = Print(project, out);
+  const auto books = std::distance(fs::directory_iterator(out), fs::directory_iterator());
+  if (r.status == 0 && books == 1) return true;
+  std::printf("%8d the print failed (exit status %d, %d books)\n", n, r.status, static_cast<int>(books));
+  return false;
+}
+
+}  // namespace printbench
