@@ -206,7 +206,8 @@ Value feBeam(CXInterpreter::Args a) {
       for (const auto& l : act.loads) {
         if (l.kind != panelaid::BeamLoad::Kind::Transverse) continue;
         const double len = l.b - l.a;
-        total += l.point() ? l.w : l.c <= 0 ? l.w * len : 2 * l.c <= len ? l.w * (len - l.c) : l.w * len * len / (4 * l.c);
+        // Ramps longer than half the length meet at its middle at the full w, as the solver takes them.
+        total += l.point() ? l.w : l.w * (len - std::min(std::max(l.c, 0.0), len / 2));
       }
       return total;
     }
