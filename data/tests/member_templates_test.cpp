@@ -587,3 +587,51 @@ TEST_F(MemberTemplates, AZeroSectionModulusIsAVerdictNotInfinity) {
 }
 
 }  // namespace
+
+// The transom's model in the book, worked by hand. L = 1.5 m on two supports (node 0 at 0 held
+// across, node 1 at 1.5 held across and along), panels 1.2 m high both sides, wk = 1.5 kN/m².
+// Wind on the model's panel edges: each side one panel, B = 1.5, c = min(1.5, 1.2)/2 = 0.6 m,
+// a trapezoid of peak 1.5 × 0.6 = 0.9 kN/m and area 0.9 × (1.5 - 0.6) = 0.81 kN, so
+// H = 1.4 × (0.81 + 0.81) + 1.4 × 0.5 (the horizontal force at 0.5 m) = 2.268 + 0.7 = 2.968 kN;
+// R_H0 = 2.268/2 + 0.7 × 1.0/1.5 = 1.134 + 0.467 = 1.601, R_H1 = 1.134 + 0.7 × 0.5/1.5 = 1.367 kN.
+// Setting blocks 0.6 kN at 0.375 and 0.9 kN at 1.125, γG = 1.2: G = 1.2 × 1.5 = 1.8 kN;
+// R_G0 = 1.2 × (0.6 × 1.125 + 0.9 × 0.375)/1.5 = 0.810, R_G1 = 1.2 × (0.6 × 0.375 + 0.9 × 1.125)/1.5
+// = 0.990 kN. The corner connectors take the largest of each: R_H at node 0, R_G at node 1.
+TEST_F(MemberTemplates, ATransomsModelAndEverySupportsReactionsAreInItsBook) {
+  in.define("BEAM_INFOCALTYPE=1");
+  in.SwitchDictMap();
+  new QZUtil::CXStringDefine("version 16\nsymmetry 1\npoledirect 0\nnodelist\n0 0 0 0 1 0\n"
+                             "1 1.5 0 1 1 0\nelementlist\n0 0 1 0\nforcetype 1\nforcelist\n"
+                             "0 1 0.375 0.6\n1 1 1.125 0.9\n2 0 0.5 0.5\n"
+                             "boardlist\nborderlist\n0 1 0 0\n1 0 0 0\n2 1 1.5 0\n3 0 1.5 0\n#End of file\n",
+                             "BEAM_INFO");
+  for (const char* step : {"MG_BEAMSTRENGTHTABLE", "BEAMSTRENGTHTABLECOMP"}) {
+    SCOPED_TRACE(step);
+    in.define(std::string("BEAM_SECT=") + (step[0] == 'M' ? "0" : "1"));
+    const std::string out = expand(step);
+    for (const char* row : {"|0|0.000|有|—|—|", "|1|1.500|有|有|—|",  // nodes and restraints
+                            "|0|0|1|1.500|两端刚接|",                  // the element
+                            "|跨 1|0.000|1.500|1.500|",               // one span
+                            "|水平集中力 ΣPk|水平|0.500 kN|", "|面板自重 ΣPk|竖向|1.500 kN|",
+                            "|0|0.000|1.601|0.810|", "|1|1.500|1.367|0.990|",  // R_H, R_G
+                            "= 2.968 kN", "竖向荷载设计值 G = γG·ΣPk = 1.2×1.500 = 1.800 kN",
+                            "ΣR_H = 2.968 kN = H = 2.968 kN；竖向反力之和 ΣR_G = 1.800 kN = G = 1.800 kN",
+                            "（节点 0）R_H = 1.601 kN", "（节点 1）R_G = 0.990 kN"})
+      EXPECT_NE(out.find(row), std::string::npos) << row << "\n" << out;
+    EXPECT_EQ(out.find("计算模型有误"), std::string::npos) << out;
+  }
+  // The shear step hands the connectors the same two reactions.
+  expand("BEAMSHEARFORCETABLE");
+  EXPECT_NEAR(num("BEAM_RQH"), 1.134 + 0.7 / 1.5, 1e-9);
+  EXPECT_NEAR(num("BEAM_RQG"), 0.99, 1e-9);
+
+  // Without the model's division lines the formula loads, which have no horizontal point loads
+  // (the book must not list the one the model carries): H = Σ h·(L - c) = 2 × 1.26 × 0.9 = 2.268 kN,
+  // 1.134 kN at each end.
+  in.define("BEAM_INFOCALTYPE=0; BEAM_SECT=0");
+  const std::string out = expand("BEAMSTRENGTHTABLE");
+  for (const char* row : {"H = Σ h·(L - c) = 1.260×(1.500 - 0.600) + 1.260×(1.500 - 0.600) = 2.268 kN",
+                          "|0|0.000|1.134|0.810|", "|1|1.500|1.134|0.990|", "ΣR_H = 2.268 kN = H"})
+    EXPECT_NE(out.find(row), std::string::npos) << row << "\n" << out;
+  EXPECT_EQ(out.find("水平集中力"), std::string::npos) << out;
+}

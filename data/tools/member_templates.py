@@ -50,21 +50,26 @@ bodies["POLEPRECALC"] = ("立柱荷载计算", P_LET + r"""
 轴力设计值 N = γG·Gk = ${DC_GAMMAG}×${Gk#3} = ${N#3} kN
 弯矩设计值 M = q·L^2/8 = ${q#3}×${L#3}^2/8 = ${M=q*L^2/8#3} kN·m""" + P_REACT % "q·L/2 = ${q#3}×${L#3}/2 = ${R=q*L/2#3}")
 
-# The finite-element model as the book states it: nodes with their restraints, elements, the
-# spans between the supports across the member, and the loads the solver applies (ACT).
-P_MODEL = r"""
-${let NODES=beamNodes(POLE_INFO); ELEMS=beamElements(POLE_INFO); SPANS=beamSpans(POLE_INFO); ENDS=['两端刚接', '始端铰接', '末端铰接', '两端铰接', '—', '始端芯套连接（不传递弯矩和轴力）']; FIX=['—', '有']}$
-计算模型（位置 y 为节点距模型原点的高度）：
-|节点|位置 y (m)|水平约束|竖向约束|转动约束|
-${for n in NODES}|${n[1]#0}|${n[2]#3}|${FIX[n[3]+1]}|${FIX[n[4]+1]}|${FIX[n[5]+1]}|
+MODEL_WORDS = "ENDS=['两端刚接', '始端铰接', '末端铰接', '两端铰接', '—', '始端芯套连接（不传递弯矩和轴力）']; FIX=['—', '有']"
+# The rows of the node, element and span tables, positions along |axis|; |spans| says what the
+# spans lie between and whose ends are cantilevers.
+def model_rows(axis, spans):
+    return r"""${for n in NODES}|${n[1]#0}|${n[2]#3}|${FIX[n[3]+1]}|${FIX[n[4]+1]}|${FIX[n[5]+1]}|
 ${end}$
 单元：
 |单元|始节点|终节点|长度 (m)|连接|
 ${for e in ELEMS}|${e[1]#0}|${e[2]#0}|${e[3]#0}|${e[5]#3}|${ENDS[min(e[4], 5)+1]}|
 ${end}$
-跨度（水平支座之间；立柱端部伸出最外支座的部分为悬臂段）：
-|区段|起点 y (m)|终点 y (m)|长度 (m)|
-${for k, s in SPANS}|${s[4] ? '悬臂' : '跨'} ${k}|${s[1]#3}|${s[2]#3}|${s[3]#3}|
+跨度（%s端部伸出最外支座的部分为悬臂段）：
+|区段|起点 %s (m)|终点 %s (m)|长度 (m)|
+${for k, s in SPANS}|${s[4] ? '悬臂' : '跨'} ${k}|${s[1]#3}|${s[2]#3}|${s[3]#3}|""" % (spans, axis, axis)
+# The finite-element model as the book states it: nodes with their restraints, elements, the
+# spans between the supports across the member, and the loads the solver applies (ACT).
+P_MODEL = r"""
+${let NODES=beamNodes(POLE_INFO); ELEMS=beamElements(POLE_INFO); SPANS=beamSpans(POLE_INFO); """ + MODEL_WORDS + r"""}$
+计算模型（位置 y 为节点距模型原点的高度）：
+|节点|位置 y (m)|水平约束|竖向约束|转动约束|
+""" + model_rows("y", "水平支座之间；立柱") + r"""
 ${end}$
 荷载（沿立柱全长 ${L#3} m 均布）：
 |荷载|方向|标准值 (kN/m)|分项系数|设计值 (kN/m)|
@@ -213,13 +218,53 @@ ${end}$
 ${else}$
 竖向荷载：上侧面板自重 qGk = GAk·Hu = ${BEAM_GAKHU}×${BEAM_Hhu#3} = ${qGk#3} kN/m
 ${end}$
-${if len(PH) > 0}$
+${if len(PH) > 0 and BEAM_INFOCALTYPE}$
 计算模型力表的水平集中力（标准值，与风荷载同组合，ψw·γw = ${DC_PSIW}×${DC_GAMMAW}）：
 |位置 x (m)|水平集中力 Pk (kN)|
 ${for f in PH}|${f[1]#3}|${f[2]#3}|
 ${end}$
 ${end}$
 弯矩、剪力和挠度按计算模型（节点、支座、单元）用平面杆系有限元计算"""
+# The transom's finite-element model as the book states it, as for the mullion: one model carries
+# both bendings (about IZ the horizontal wind and earthquake, HACT; about IY the panels' weight,
+# GRAV), so a node held across the member is held horizontally and vertically.
+B_MODEL = r"""
+${let NODES=beamNodes(BEAM_INFO); ELEMS=beamElements(BEAM_INFO); SPANS=beamSpans(BEAM_INFO); SPV=0; SPH=0; """ + MODEL_WORDS + r"""}$
+${for f in PV}${let SPV=SPV+f[2]}${end}${for f in PH}${let SPH=SPH+f[2]}${end}$
+计算模型（位置 x 为节点沿横梁距模型原点的距离；横向约束同时约束水平和竖向位移）：
+|节点|位置 x (m)|横向约束（水平、竖向）|轴向约束|转动约束|
+""" + model_rows("x", "横向支座之间；") + r"""
+${end}$
+荷载：
+|荷载|方向|标准值|分项系数|作用方式|
+|风荷载 wk|水平|${BEAM_WK#3} kN/m^2|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}|${BEAM_INFOCALTYPE ? '按计算模型的分格线，各分格面板按45°线分配为梯形（三角形）荷载' : '上、下分格按45°线分配为梯形（三角形）荷载，峰值 wk·c'}|
+|水平地震作用 qEk（上侧、下侧）|水平|${qEku#3}、${qEkd#3} kN/m^2|ψE·γE = ${DC_PSIE*DC_GAMMAE#2}|同风荷载|
+${if len(PH) > 0 and BEAM_INFOCALTYPE}|水平集中力 ΣPk|水平|${SPH#3} kN|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}|计算模型力表的位置|
+${end}${if len(PV) > 0}|面板自重 ΣPk|竖向|${SPV#3} kN|γG = ${DC_GAMMAG}|支承块处的集中力（见上表）|
+${else}|面板自重 qGk|竖向|${qGk#3} kN/m|γG = ${DC_GAMMAG}|沿横梁全长均布|
+${end}$"""
+
+# Every support's horizontal and vertical reaction, the checks that they carry the whole loads
+# (the totals summed from the load terms, not from the solution), and the ones the corner
+# connectors take: the largest horizontal and vertical reactions (R_H, R_G of the shear step).
+# %s is the stiffness the horizontal reactions are solved with (a composite's Iy + Iy').
+B_SUPPORTS = r"""
+${let RH=feBeam(BEAM_INFO, BEAM_E, %s, A, HACT, 'Rall'); RV=feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'Rall'); RHN=feBeam(BEAM_INFO, BEAM_E, %s, A, HACT, 'Rnode'); RVN=feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'Rnode'); QH=feBeam(BEAM_INFO, BEAM_E, %s, A, HACT, 'Q'); QV=feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'Q'); SH=0; SV=0}$
+各支座反力设计值（水平反力以与水平荷载方向相反为正，竖向反力向上为正，负值为反向反力）：
+|支座节点|位置 x (m)|水平反力 R_H (kN)|竖向反力 R_G (kN)|
+${for k, n in RH}|${n[1]#0}|${n[2]#3}|${abs(n[3]) < 1e-9 ? 0 : -n[3]#3}|${abs(RV[k][3]) < 1e-9 ? 0 : -RV[k][3]#3}|${let SH=SH-n[3]; SV=SV-RV[k][3]}
+${end}$
+${if BEAM_INFOCALTYPE}$
+横梁承受的水平荷载设计值 H = 各分格梯形荷载面积 × 系数之和${if len(PH) > 0} + ψw·γw·ΣPk = ${QH-DC_PSIW*DC_GAMMAW*SPH#3} + ${DC_PSIW*DC_GAMMAW#2}×${SPH#3}${end} = ${QH#3} kN
+${else}$
+横梁承受的水平荷载设计值 H = Σ h·(L - c) = ${hu#3}×(${L#3} - ${cu#3}) + ${hd#3}×(${L#3} - ${cd#3}) = ${QH#3} kN
+${end}$
+${if len(PV) > 0}竖向荷载设计值 G = γG·ΣPk = ${DC_GAMMAG}×${SPV#3} = ${QV#3} kN${else}竖向荷载设计值 G = γG·qGk·L = ${DC_GAMMAG}×${qGk#3}×${L#3} = ${QV#3} kN${end}
+校核：各支座水平反力之和 ΣR_H = ${SH#3} kN ${if abs(SH-QH) <= 1e-6*max(1, abs(QH))}= H = ${QH#3} kN${else}≠ H = ${QH#3} kN，计算模型有误，不满足要求${end}；竖向反力之和 ΣR_G = ${SV#3} kN ${if abs(SV-QV) <= 1e-6*max(1, abs(QV))}= G = ${QV#3} kN${else}≠ G = ${QV#3} kN，计算模型有误，不满足要求${end}
+角码连接计算取水平反力绝对值最大的支座（节点 ${RHN#0}）R_H = ${abs(feBeam(BEAM_INFO, BEAM_E, %s, A, HACT, 'R', RHN))#3} kN，竖向反力绝对值最大的支座（节点 ${RVN#0}）R_G = ${abs(feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'R', RVN))#3} kN"""
+def bmodel(ih):
+    return BLOADS_FE + B_MODEL + B_SUPPORTS % ((ih,) * 4)
+
 BREF = r"""
 荷载取值见横梁强度验算：L = ${L#3} m，wk = ${BEAM_WK#3} kN/m^2"""
 BREF_FE = BREF + "，竖向荷载及计算模型同强度验算"
@@ -243,8 +288,8 @@ bodies["BEAMSTRENGTH"] = ("横梁强度验算", B_LET + bstrength("DC_GAMMAG*qGk
 bodies["BEAMSTRENGTHCOMP"] = ("横梁组合截面强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F + "*Iy/(Iy+IyX)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')"))
 FE_MX = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'M')"
 FE_MY = "feBeam(BEAM_INFO, BEAM_E, Iy, A, HACT, 'M')"
-bodies["BEAMSTRENGTHTABLE"] = ("横梁强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, FE_MY, ["BEAM_FLESS"], loads=BLOADS_FE))
-bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, HACT, 'M')*Iy/(Iy+IyX)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')", loads=BLOADS_FE))
+bodies["BEAMSTRENGTHTABLE"] = ("横梁强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, FE_MY, ["BEAM_FLESS"], loads=bmodel("Iy")))
+bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, HACT, 'M')*Iy/(Iy+IyX)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')", loads=bmodel("Iy+IyX")))
 
 def bhard(fy, fx, lexpr, flags, loads=BREF, extra=""):
     ok = "; ".join(f"{x}=(dfy<=lim and dfx<=lim) ? 1 : 0" for x in flags)

@@ -295,6 +295,19 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
       // = 11 × 540 × 1500³/(384 × 70000 × 566776) = 1.32 mm.
       EXPECT_NE(text.find("竖向弯矩设计值 Mx = 0.243 kN·m"), std::string::npos) << text;
       EXPECT_NE(text.find("竖向挠度 dfx = 1.32 mm"), std::string::npos) << text;
+      // Its model in the book. Each side one panel 1.5 m wide and 1.8 m high, a triangle of
+      // c = min(1.5, 1.8)/2 = 0.75 m: wk = 1.006 kN/m², qEk = 5 × 0.16 × 0.4 = 0.32 kN/m², the peak
+      // h = 1.4 × 1.006 × 0.75 + 0.65 × 0.32 × 0.75 = 1.056 + 0.156 = 1.212 kN/m and the triangle's
+      // area h·(L - c) = 1.212 × 0.75 = 0.909 kN a side: H = 1.818 kN, half of it at each end
+      // (symmetric). The blocks: G = 1.2 × 2 × 0.54 = 1.296 kN, 0.648 kN at each end.
+      for (const char* row : {"0\t0.000\t有\t—\t—\t", "1\t1.500\t有\t有\t—\t", "跨 1\t0.000\t1.500\t1.500\t",
+                              "水平地震作用 qEk（上侧、下侧）\t水平\t0.320、0.320 kN/m2\tψE·γE = 0.65\t",
+                              "面板自重 ΣPk\t竖向\t1.080 kN\tγG = 1.2\t",
+                              "0\t0.000\t0.909\t0.648\t", "1\t1.500\t0.909\t0.648\t",
+                              "ΣRH = 1.818 kN = H = 1.818 kN；竖向反力之和 ΣRG = 1.296 kN = G = 1.296 kN",
+                              "（节点 0）RH = 0.909 kN", "水平 RH = 0.909 kN，竖向 RG = 0.648 kN", "横梁计算模型简图"})
+        EXPECT_NE(text.find(row, member), std::string::npos) << row << "\n" << text;
+      EXPECT_NE(ReadFile(tmp / name / books.begin()->first).find("{\\pict\\pngblip"), std::string::npos);
     }
   }
   EXPECT_EQ(examples, 7);

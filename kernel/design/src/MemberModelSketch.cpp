@@ -1,12 +1,14 @@
-// The sketch of a mullion's finite-element model for its calculation book: the member, its
-// nodes, the supports across and along it, the hinges and splices of its elements, and the
-// uniform horizontal load (wind and earthquake) the book's load table lists.
+// Sketches of the members' finite-element models for their calculation books: the member, its
+// nodes, the supports across and along it, the hinges and splices of its elements, and the loads
+// the book's load table lists.
 #include <calccore/MemberModelSketch.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <iobase/PoleDataIOInfo.h>
 #include <sketchlib/XPlot.h>
@@ -25,23 +27,45 @@ constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kLoad = 0x0000C0;     // loads in red (0x00BBGGRR)
 constexpr std::uint32_t kSupport = 0x804000;  // supports in dark blue
 
-}  // namespace
-
-std::string MullionModelSketch(const std::string& modelText, const std::string& loadLabel) {
-  CXPoleDataIOInfo model;
-  if (!model.ReadData(modelText) || model.elements.empty() || model.poleDirect != 1) return {};
+// The nodes the elements use.
+std::vector<bool> UsedNodes(const CXPoleDataIOInfo& model) {
   std::vector<bool> used(model.nodes.size(), false);
   for (const auto& e : model.elements)
     for (int n : {e.start, e.end})
       if (n >= 0 && static_cast<std::size_t>(n) < used.size()) used[static_cast<std::size_t>(n)] = true;
-  double lo = INFINITY, hi = -INFINITY;
+  return used;
+}
+
+// The used nodes' range along the member's axis (x of a lying member, y of a standing one);
+// false for a member of no length.
+bool Extent(const CXPoleDataIOInfo& model, const std::vector<bool>& used, bool lying, double& lo, double& hi) {
+  lo = INFINITY;
+  hi = -INFINITY;
   for (std::size_t k = 0; k < model.nodes.size(); ++k)
     if (used[k]) {
-      lo = std::min(lo, model.nodes[k].y);
-      hi = std::max(hi, model.nodes[k].y);
+      const double s = lying ? model.nodes[k].x : model.nodes[k].y;
+      lo = std::min(lo, s);
+      hi = std::max(hi, s);
     }
+  return hi - lo > 0 && std::isfinite(hi - lo);
+}
+
+// Reads a model of the given direction (1 standing, 0 lying) with its used nodes and extent.
+bool ReadMember(const std::string& text, int direction, CXPoleDataIOInfo& model, std::vector<bool>& used,
+                double& lo, double& hi) {
+  if (!model.ReadData(text) || model.elements.empty() || model.poleDirect != direction) return false;
+  used = UsedNodes(model);
+  return Extent(model, used, direction == 0, lo, hi);
+}
+
+}  // namespace
+
+std::string MullionModelSketch(const std::string& modelText, const std::string& loadLabel) {
+  CXPoleDataIOInfo model;
+  std::vector<bool> used;
+  double lo = 0, hi = 0;
+  if (!ReadMember(modelText, 1, model, used, lo, hi)) return {};
   const double H = hi - lo;
-  if (!(H > 0) || !std::isfinite(H)) return {};
 
   // World units are metres; the member stands at x = 0, the horizontal load acts from the left (+x) and
   // the supports hold it from the right.
@@ -124,6 +148,122 @@ std::string MullionModelSketch(const std::string& modelText, const std::string& 
         plot.move(x, n.y - 0.15 * a);
         plot.vector(x - 0.25 * a, n.y - 0.45 * a);
       }
+    }
+  }
+  plot.end_plot();
+  QZUtil::String picture;
+  plot.GetTagString(picture, XPlot::kImagePng);
+  return picture.str();
+}
+
+// The transom lies along x in the sketch, seen from the room. Its horizontal load (wind and
+// earthquake, normal to the wall) is drawn as the 45-degree trapezoids of the upper panels above
+// it, each of height min(B, Hu)/2 in the sketch's scale (the model's division lines in the
+// division-load mode, the whole span otherwise), with a dot-in-circle where it meets the member;
+// the setting blocks' vertical forces as arrows from above, horizontal point forces as circles.
+std::string TransomModelSketch(const std::string& modelText, double upperHeight, const std::string& loadLabel) {
+  CXPoleDataIOInfo model;
+  std::vector<bool> used;
+  double lo = 0, hi = 0;
+  if (!ReadMember(modelText, 0, model, used, lo, hi)) return {};
+  const double L = hi - lo;
+
+  const double a = 0.05 * L;                                  // support size
+  const double h = 0.12 * L;                                  // the trapezoids' full depth
+  double cMax = 0;
+  std::vector<std::pair<double, double>> panels;              // the upper panels' ends
+  if (model.forceType) {
+    std::vector<double> lines;
+    for (const auto* list : {&model.boards, &model.borders})
+      for (const auto& m : *list)
+        if (m.flag == 1) lines.push_back(m.position);
+    std::sort(lines.begin(), lines.end());
+    for (std::size_t k = 1; k < lines.size(); ++k)
+      if (lines[k] - lines[k - 1] > 1e-9) panels.emplace_back(lines[k - 1], lines[k]);
+  } else {
+    panels.emplace_back(lo, hi);
+  }
+  const double H = upperHeight > 0 ? upperHeight : L;
+  for (const auto& [p0, p1] : panels) cMax = std::max(cMax, std::min(p1 - p0, H) / 2);
+
+  XPlot plot;
+  plot.SetFrameScale(0.85, 0.45);
+  plot.reset();
+  plot.SetRange(lo - 0.2 * L, -0.18 * L, hi + 0.2 * L, 0.2 * L, 9, 1, 1, 1);
+  plot.start_plot();
+  plot.setbase(0, 0);
+
+  plot.linetype(0, kLoad);
+  plot.linewidth(1);
+  for (const auto& [p0, p1] : panels) {
+    const double c = std::min(p1 - p0, H) / 2;
+    const double top = cMax > 0 ? h * c / cMax : 0;
+    plot.move(p0, 0);
+    plot.vector(p0 + c, top);
+    plot.vector(p1 - c, top);
+    plot.vector(p1, 0);
+  }
+  plot.justify_text(1);
+  plot.text_angle(0);
+  plot.put_text(0.5 * (lo + hi), h + 0.04 * L, loadLabel.c_str());
+  for (const auto& f : model.forces) {
+    if (f.value == 0) continue;  // the generators' placeholders
+    if (f.flag == 1) {           // vertical: an arrow from above
+      plot.move(f.position, 0.6 * h);
+      plot.vector(f.position, 0);
+      plot.move(f.position - 0.2 * a, 0.3 * a);
+      plot.vector(f.position, 0);
+      plot.vector(f.position + 0.2 * a, 0.3 * a);
+      plot.justify_text(0);
+      plot.put_text(f.position + 0.2 * a, 0.5 * h, ("P = " + Fixed(f.value, 3) + " kN").c_str());
+    } else {                     // horizontal, normal to the wall
+      plot.point(f.position, 0, 4);
+      plot.justify_text(0);
+      plot.put_text(f.position + 0.2 * a, -0.35 * a, ("F = " + Fixed(f.value, 3) + " kN").c_str());
+    }
+  }
+
+  plot.linetype(0, kBlack);
+  plot.linewidth(3);
+  for (const auto& e : model.elements) {
+    plot.move(model.nodes.at(static_cast<std::size_t>(e.start)).x, 0);
+    plot.vector(model.nodes.at(static_cast<std::size_t>(e.end)).x, 0);
+  }
+  plot.linewidth(1);
+  for (const auto& e : model.elements) {
+    const double x0 = model.nodes.at(static_cast<std::size_t>(e.start)).x;
+    const double x1 = model.nodes.at(static_cast<std::size_t>(e.end)).x;
+    const double d = (x1 > x0 ? 1 : -1) * 0.35 * a;
+    if (e.kind == 1 || e.kind == 3 || e.kind == 5) plot.point(x0 + d, 0, e.kind == 5 ? 4 : 5);
+    if (e.kind == 2 || e.kind == 3) plot.point(x1 - d, 0, 5);
+  }
+
+  for (std::size_t k = 0; k < model.nodes.size(); ++k) {
+    if (!used[k]) continue;
+    const auto& n = model.nodes[k];
+    plot.linetype(0, kBlack);
+    plot.point(n.x, 0, 0);
+    plot.justify_text(1);
+    plot.put_text(n.x, -2.6 * a, ("n" + std::to_string(k) + "  x = " + Fixed(n.x, 3) + " m").c_str());
+    plot.linetype(0, kSupport);
+    if (n.fixY) {  // held across (horizontally and vertically): a triangle below with its ground
+      plot.move(n.x, 0);
+      plot.vector(n.x + 0.5 * a, -a);
+      plot.vector(n.x - 0.5 * a, -a);
+      plot.vector(n.x, 0);
+      plot.move(n.x - 0.7 * a, -1.3 * a);
+      plot.vector(n.x + 0.7 * a, -1.3 * a);
+      for (int i = 0; i < 4; ++i) {
+        const double x = n.x - 0.6 * a + 0.4 * a * i;
+        plot.move(x, -1.3 * a);
+        plot.vector(x - 0.25 * a, -1.6 * a);
+      }
+    }
+    if (n.fixX) {  // held along: a bar across the member's end
+      plot.linewidth(2);
+      plot.move(n.x, -0.6 * a);
+      plot.vector(n.x, 0.6 * a);
+      plot.linewidth(1);
     }
   }
   plot.end_plot();

@@ -291,6 +291,17 @@ std::string PoleModelPicture(QUNInfoBase& object, std::string& caption) {
   return picture;
 }
 const bool kPoleModelPicture = calccore::RegisterBookPicture(PoleModelPicture);
+
+std::string BeamModelPicture(QUNInfoBase& object, std::string& caption) {
+  caption.clear();
+  auto* beam = dynamic_cast<QUNBeamInfo*>(&object);
+  if (!beam || beam->GetCalcMode() != 1) return {};
+  std::string picture = calccore::TransomModelSketch(beam->GetBeamDivInfo().GetContext(), beam->GetUpHeight(),
+                                                     "水平荷载 h（垂直于幕墙平面）");
+  if (!picture.empty()) caption = "横梁计算模型简图（节点编号与位置、支座、单元连接、上侧分格的水平荷载、集中力）";
+  return picture;
+}
+const bool kBeamModelPicture = calccore::RegisterBookPicture(BeamModelPicture);
 }  // namespace
 
 void QUNPole::SetCalcMode(int mode) {

@@ -199,6 +199,18 @@ Value feBeam(CXInterpreter::Args a) {
     if (what == "f") return r.maxDeflection;
     if (what == "fs") return r.spanDeflection;
     if (what == "fspan") return r.spanLength;
+    if (what == "Q") {
+      // The whole transverse load, summed from the load terms rather than from the solution, so
+      // that a book can check the reactions against it.
+      double total = 0;
+      for (const auto& l : act.loads) {
+        if (l.kind != panelaid::BeamLoad::Kind::Transverse) continue;
+        const double len = l.b - l.a;
+        // Ramps longer than half the length meet at its middle at the full w, as the solver takes them.
+        total += l.point() ? l.w : l.w * (len - std::min(std::max(l.c, 0.0), len / 2));
+      }
+      return total;
+    }
     if (what == "R") return reaction(r.reactionT);
     if (what == "RN") return reaction(r.reactionA);
     if (what == "RM") return reaction(r.reactionM);

@@ -225,6 +225,25 @@ TEST_F(FeBeamTest, TheModelAndEverySupportReactionForTheBook) {
   EXPECT_EQ(fe(rigid, "[['q', 2]]", "Rnode"), 1);
 }
 
+// The whole transverse load a book checks the reactions against, from the terms alone: on a
+// 4 m beam pinned at both ends, by hand.
+TEST_F(FeBeamTest, TheWholeTransverseLoadIsSummedFromTheTerms) {
+  const std::string m = beam({0, 4}, {1, 1});
+  const struct { const char* loads; double total; } cases[] = {
+      {"[['q', 2]]", 8},                            // 2 × 4
+      {"[['q', 2, 1, 3], ['p', 1.5, 1]]", 5.5},     // 2 × 2 + 1.5
+      {"[['trap', 1, 0, 4, 1]]", 3},                // 1 × (4 - 1)
+      {"[['trap', 1, 0, 4, 2]]", 2},                // the triangle 1 × 4/2
+      {"[['trap', 1, 0, 2, 2]]", 1},                // ramps longer than half meet at 1 m: 1 × 2/2
+      {"[[1.4, [['q', 1]]], ['n', -3]]", 5.6},     // factored; the axial load is no part of it
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(fe(m, c.loads, "Q"), c.total, 1e-9) << c.loads;
+    // Two supports carry all of it.
+    EXPECT_NEAR(-fe(m, c.loads, "R", 0) - fe(m, c.loads, "R", 1), c.total, 1e-9) << c.loads;
+  }
+}
+
 TEST_F(FeBeamTest, BadCallsAreInterpreterErrors) {
   const std::string ss = beam({0, 4}, {1, 1});
   const char* bad[] = {

@@ -8,4 +8,10 @@ namespace calccore {
 // it, hinges and splices, and the uniform load from the left under |loadLabel|. An RTF picture
 // group; empty for a text the reader rejects or a model that is not a standing member.
 std::string MullionModelSketch(const std::string& modelText, const std::string& loadLabel);
+// A sketch of a transom's member model (a horizontal axis) for its book: the member, its nodes
+// numbered with their positions, the supports across and along it, hinges and splices, the
+// horizontal load as the upper panels' trapezoids (panel height |upperHeight| m) under
+// |loadLabel|, and the model's point forces. Empty for a text the reader rejects or a model
+// that is not a lying member.
+std::string TransomModelSketch(const std::string& modelText, double upperHeight, const std::string& loadLabel);
 }  // namespace calccore
