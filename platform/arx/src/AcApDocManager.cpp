@@ -44,12 +44,20 @@ AcApDocument* AcApDocManager::add(AcDbDatabase* db, bool owned, const std::strin
     auto* d = new AcApDocument;
     d->m_db = db;
     d->m_owned = owned;
-    d->m_path = path;
-    d->m_title = path.empty() ? "Drawing" + std::to_string(++m_untitled) + ".dxf"
-                              : std::filesystem::path(path).filename().string();
+    setPath(d, path);
     m_docs.push_back(d);
     for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentCreated(d);
     return d;
+}
+
+void AcApDocManager::setPath(AcApDocument* d, const std::string& path) {
+    d->m_path = path;
+    d->m_title = path.empty() ? "Drawing" + std::to_string(++m_untitled) + ".dxf"
+                              : std::filesystem::path(path).filename().string();
+}
+
+void AcApDocManager::documentSavedAs(const AcDbDatabase* db, const std::string& path) {
+    if (AcApDocument* d = document(db); d && !path.empty()) setPath(d, path);
 }
 
 AcApDocument* AcApDocManager::adoptDatabase(AcDbDatabase* db, const std::string& path) {

@@ -99,4 +99,27 @@ TEST(Documents, OpenSwitchLockAndClose) {
     fs::remove(file);
 }
 
+// SAVEAS gives the document the new name (the window's title shows it); a save that fails
+// leaves the name it had.
+TEST(Documents, SaveAsRenamesTheDocumentOnlyWhenSaved) {
+    AcApDocManager* dm = acDocManager;
+    fs::path dir = fs::temp_directory_path() / ("arx_saveas_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    AcDbDatabase db;
+    AcApDocument* doc = dm->adoptDatabase(&db, "");
+    ASSERT_NE(doc, nullptr);
+    std::string untitled = doc->docTitle();
+    ArxEditor& ed = ArxEditor::instance();
+    ed.queueAnswers({"SAVEAS", (dir / "nofolder" / "x.dxf").string()});
+    ed.runScript();
+    EXPECT_EQ(std::string(doc->docTitle()), untitled);
+    EXPECT_EQ(std::string(doc->fileName()), "");
+    ed.queueAnswers({"SAVEAS", (dir / "立柱.dxf").string()});
+    ed.runScript();
+    EXPECT_EQ(std::string(doc->docTitle()), "立柱.dxf");
+    EXPECT_EQ(std::string(doc->fileName()), (dir / "立柱.dxf").string());
+    dm->closeAll();
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -102,10 +102,13 @@ public:
     // The host's own: a document for a database the host program made (not deleted on close).
     AcApDocument* adoptDatabase(AcDbDatabase* db, const std::string& path);
     AcApDocument* document(const AcDbDatabase* db) const;
+    // The drawing was saved under another name: its document takes the new path and title.
+    void documentSavedAs(const AcDbDatabase* db, const std::string& path);
     void closeAll();
 
 private:
     AcApDocument* add(AcDbDatabase* db, bool owned, const std::string& path);
+    void setPath(AcApDocument* d, const std::string& path);
     std::vector<AcApDocument*> m_docs;
     AcApDocument* m_current = nullptr;
     std::vector<AcApDocManagerReactor*> m_reactors;
