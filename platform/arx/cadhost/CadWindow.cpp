@@ -209,6 +209,9 @@ void CadFrame::RefreshAll() {
     if (t.size() > m_shownTranscript) {
         m_history->AppendText(U(t.substr(m_shownTranscript)));
         m_shownTranscript = t.size();
+        // The toolkit follows appended text only while the view is already at the end; the
+        // newest line must show even after the user scrolled back.
+        m_history->ShowPosition(m_history->GetLastPosition());
     }
     // The prompt waiting is the transcript's last line.
     size_t nl = t.rfind('\n', t.empty() ? 0 : t.size() - 1);
