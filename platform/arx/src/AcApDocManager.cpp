@@ -60,6 +60,26 @@ void AcApDocManager::documentSavedAs(const AcDbDatabase* db, const std::string& 
     if (AcApDocument* d = document(db); d && !path.empty()) setPath(d, path);
 }
 
+bool AcApDocManager::mayCloseDocument(AcApDocument* doc,
+                                      const std::function<ArxCloseAnswer(const std::string&)>& ask,
+                                      const std::function<std::string()>& chooseFile, std::string* error) {
+    if (!doc || !doc->m_db || !doc->m_db->isModified()) return true;
+    switch (ask(doc->m_title)) {
+    case ArxCloseAnswer::kDiscard: return true;
+    case ArxCloseAnswer::kCancel: return false;
+    case ArxCloseAnswer::kSave: break;
+    }
+    std::string path = !doc->m_path.empty() ? doc->m_path : doc->m_db->fileName();
+    if (path.empty()) path = chooseFile();
+    if (path.empty()) return false;
+    if (doc->m_db->dxfOut(path.c_str()) != Acad::eOk) {
+        if (error) *error = "无法保存: " + path + " (" + doc->m_db->fileError() + ")";
+        return false;
+    }
+    setPath(doc, path);
+    return true;
+}
+
 AcApDocument* AcApDocManager::adoptDatabase(AcDbDatabase* db, const std::string& path) {
     if (!db) return nullptr;
     if (AcApDocument* d = document(db)) return d;
