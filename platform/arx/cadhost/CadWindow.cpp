@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
@@ -209,6 +210,9 @@ void CadFrame::RefreshAll() {
     if (t.size() > m_shownTranscript) {
         m_history->AppendText(U(t.substr(m_shownTranscript)));
         m_shownTranscript = t.size();
+        // The toolkit follows appended text only while the view is already at the end; the
+        // newest line must show even after the user scrolled back.
+        m_history->ShowPosition(m_history->GetLastPosition());
     }
     // The prompt waiting is the transcript's last line.
     size_t nl = t.rfind('\n', t.empty() ? 0 : t.size() - 1);
@@ -229,7 +233,8 @@ void CadFrame::Run(const std::vector<std::string>& lines, bool cancel) {
     // A pick-first set serves one command.
     ed().pickFirst.clear();
     RefreshAll();
-    if (m_closing) CallAfter([this] { Close(true); });
+    // Not forced: the drawings' unsaved edits are still asked about.
+    if (m_closing) CallAfter([this] { Close(); });
 }
 
 void CadFrame::Submit(const std::string& line) {
@@ -330,7 +335,35 @@ void CadFrame::OnClose(wxCloseEvent& e) {
             return;
         }
     }
+    if (e.CanVeto() && !MayClose()) {
+        m_closing = false;
+        e.Veto();
+        return;
+    }
     Destroy();
+}
+
+bool CadFrame::MayClose() {
+    std::unique_ptr<AcApDocumentIterator> it(acDocManager->newAcApDocumentIterator());
+    for (; !it->done(); it->step()) {
+        auto ask = [this](const std::string& title) {
+            wxMessageDialog d(this, U("是否保存对 " + title + " 的修改?"), "cadhost",
+                              wxYES_NO | wxCANCEL | wxICON_QUESTION);
+            d.SetYesNoCancelLabels(U("保存(&S)"), U("不保存(&N)"), U("取消"));
+            int r = d.ShowModal();
+            return r == wxID_YES ? ArxCloseAnswer::kSave : r == wxID_NO ? ArxCloseAnswer::kDiscard : ArxCloseAnswer::kCancel;
+        };
+        auto choose = [this] {
+            wxFileDialog d(this, U("保存图形"), "", "", U("图形 (*.dxf)|*.dxf"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+            return d.ShowModal() == wxID_OK ? S(d.GetPath()) : std::string();
+        };
+        std::string error;
+        if (!acDocManager->mayCloseDocument(it->document(), ask, choose, &error)) {
+            if (!error.empty()) wxMessageBox(U(error), "cadhost", wxOK | wxICON_ERROR, this);
+            return false;
+        }
+    }
+    return true;
 }
 
 // Command ids of the host's menus run up to 0xFFFF; the window's own are smaller.

@@ -82,6 +82,8 @@ private:
     void OnKey(wxKeyEvent&);
     void OnMenu(wxCommandEvent&);
     void OnClose(wxCloseEvent&);
+    // Each drawing with unsaved edits asked about: saved, discarded, or the close cancelled.
+    bool MayClose();
     void OnTimer(wxTimerEvent&);
 
     CadCanvas* m_canvas;

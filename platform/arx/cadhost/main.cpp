@@ -6,13 +6,14 @@
 // standard output unless --quiet; warnings (text read with replacements, a plot drawn only in
 // part) go to standard error. Exit status: 0 done, 1 a drawing or module could not be opened,
 // loaded or saved, a plot could not be made or is not complete, or a command of the script
-// could not write its file, 2 wrong arguments.
+// could not write its file, 2 wrong arguments, 3 the window was asked for without a display.
 // Otherwise it opens its window on the drawing with the modules loaded, and those registered to
 // load when the host starts.
 //   cadhost --register | --unregister
 // writes or removes the host's installation record in the machine's registry store, where the
 // toolkit's installer and the desktop look for installed CAD hosts.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -27,13 +28,59 @@
 #include "arx/AcPlot.h"
 #include "CadWindow.h"
 
+#include <X11/Xlib.h>
+
 namespace {
 
+const char kUsage[] =
+    "用法: cadhost [--open 图形.dxf] [--load 模块.so]... [--save 图形.dxf] [--plot 图纸.png|图纸.pdf] "
+    "[--quiet] [脚本.scr | -]\n"
+    "      cadhost --register | --unregister\n"
+    "      cadhost --help\n";
+
 int usage() {
-    std::fputs("用法: cadhost [--open 图形.dxf] [--load 模块.so]... [--save 图形.dxf] [--plot 图纸.png|图纸.pdf] "
-               "[--quiet] [脚本.scr | -]\n",
-               stderr);
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+int help() {
+    std::fputs(kUsage, stdout);
+    std::fputs("\n"
+               "运行方式:\n"
+               "  窗口     不给脚本、--save 和 --plot 时打开窗口: 图形、命令行及其历史、菜单;\n"
+               "           在注册表中登记为启动时加载的模块一并加载。需要图形显示 (DISPLAY 或 WAYLAND_DISPLAY)。\n"
+               "  脚本     给出脚本、--save 或 --plot 时不开窗口, 无需显示: 打开图形, 加载模块,\n"
+               "           逐行执行脚本中的命令和应答, 然后保存或打印。\n"
+               "  登记     --register / --unregister 写入或删除本程序在本机注册表中的安装记录。\n"
+               "\n"
+               "选项:\n"
+               "  --open 图形.dxf      打开的图形\n"
+               "  --load 模块.so       加载的模块, 可多次给出\n"
+               "  --save 图形.dxf      执行后保存图形 (原文件留作 .bak)\n"
+               "  --plot 图纸.png|.pdf 执行后打印图形\n"
+               "  --quiet              不向标准输出写命令行\n"
+               "  脚本.scr | -         脚本文件, \"-\" 为标准输入\n"
+               "  --register           登记安装记录\n"
+               "  --unregister         删除安装记录\n"
+               "  -h, --help           显示本说明\n"
+               "\n"
+               "退出状态: 0 完成; 1 图形或模块无法打开、加载或保存, 打印失败或不完整, 或脚本中的命令\n"
+               "无法写出文件; 2 参数错误; 3 要开窗口却没有图形显示。\n",
+               stdout);
+    return 0;
+}
+
+// The window needs an X or Wayland display; without one, or with an X display nobody serves,
+// the toolkit would abort the process. Empty when there is one, else why not.
+std::string displayMissing() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland) return {};
+    if (!x || !*x) return "未设置 DISPLAY 或 WAYLAND_DISPLAY";
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return std::string("无法连接 DISPLAY=") + x;
+    XCloseDisplay(d);
+    return {};
 }
 
 std::vector<std::string> readLines(std::istream& in) {
@@ -104,13 +151,21 @@ int main(int argc, char** argv) {
         } else if (a == "--quiet") {
             quiet = true;
         } else if (a == "--help" || a == "-h") {
-            usage();
-            return 0;
+            return help();
         } else if (script.empty() && (a == "-" || a[0] != '-')) {
             script = a;
         } else {
             return usage();
         }
+    }
+
+    bool window = script.empty() && save.empty() && plot.empty();
+    if (std::string why; window && !(why = displayMissing()).empty()) {
+        std::fprintf(stderr,
+                     "cadhost: 窗口需要图形显示, 但%s。\n"
+                     "不开窗口运行请给出脚本 (或 \"-\" 从标准输入读)、--save 或 --plot; 参见 cadhost --help。\n",
+                     why.c_str());
+        return 3;
     }
 
     AcDbDatabase db;
@@ -127,7 +182,7 @@ int main(int argc, char** argv) {
         }
     }
     acDocManager->adoptDatabase(&db, open);
-    if (script.empty() && save.empty() && plot.empty()) {
+    if (window) {
         winapi::Registry user(winapi::RegistryRoot::CurrentUser);
         for (const auto& app : arxDemandLoadApps(user, arxThisInstallation()))
             if ((app.loadCtrls & 2) && !app.loader.empty()) modules.push_back(app.loader);

@@ -44,12 +44,40 @@ AcApDocument* AcApDocManager::add(AcDbDatabase* db, bool owned, const std::strin
     auto* d = new AcApDocument;
     d->m_db = db;
     d->m_owned = owned;
-    d->m_path = path;
-    d->m_title = path.empty() ? "Drawing" + std::to_string(++m_untitled) + ".dxf"
-                              : std::filesystem::path(path).filename().string();
+    setPath(d, path);
     m_docs.push_back(d);
     for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentCreated(d);
     return d;
+}
+
+void AcApDocManager::setPath(AcApDocument* d, const std::string& path) {
+    d->m_path = path;
+    d->m_title = path.empty() ? "Drawing" + std::to_string(++m_untitled) + ".dxf"
+                              : std::filesystem::path(path).filename().string();
+}
+
+void AcApDocManager::documentSavedAs(const AcDbDatabase* db, const std::string& path) {
+    if (AcApDocument* d = document(db); d && !path.empty()) setPath(d, path);
+}
+
+bool AcApDocManager::mayCloseDocument(AcApDocument* doc,
+                                      const std::function<ArxCloseAnswer(const std::string&)>& ask,
+                                      const std::function<std::string()>& chooseFile, std::string* error) {
+    if (!doc || !doc->m_db || !doc->m_db->isModified()) return true;
+    switch (ask(doc->m_title)) {
+    case ArxCloseAnswer::kDiscard: return true;
+    case ArxCloseAnswer::kCancel: return false;
+    case ArxCloseAnswer::kSave: break;
+    }
+    std::string path = !doc->m_path.empty() ? doc->m_path : doc->m_db->fileName();
+    if (path.empty()) path = chooseFile();
+    if (path.empty()) return false;
+    if (doc->m_db->dxfOut(path.c_str()) != Acad::eOk) {
+        if (error) *error = "无法保存: " + path + " (" + doc->m_db->fileError() + ")";
+        return false;
+    }
+    setPath(doc, path);
+    return true;
 }
 
 AcApDocument* AcApDocManager::adoptDatabase(AcDbDatabase* db, const std::string& path) {

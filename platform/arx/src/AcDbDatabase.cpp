@@ -372,6 +372,7 @@ Acad::ErrorStatus AcDbViewTableRecord::setWidth(double w) {
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing) {
     arxRegisterDatabase(this, true);
     if (buildDefaultDrawing) buildDefaults();
+    markSaved();
 }
 
 AcDbDatabase::~AcDbDatabase() {
@@ -595,6 +596,7 @@ Acad::ErrorStatus AcDbDatabase::addToDatabase(AcDbObject* obj, const AcDbObjectI
     if (!obj) return Acad::eNullObjectPointer;
     if (obj->database()) return Acad::eAlreadyInDb;
     m_objects.emplace_back(obj);
+    ++m_changes;
     id = AcDbObjectId(this, m_objects.size());
     obj->m_id = id;
     obj->m_owner = owner;
@@ -620,6 +622,7 @@ Acad::ErrorStatus AcDbDatabase::addWithHandle(AcDbObject* obj, Adesk::UInt64 han
 }
 
 void AcDbDatabase::recordModify(AcDbObject* obj) {
+    if (obj && obj->database() == this) ++m_changes;
     if (!m_undoRecording || m_frames.empty() || !obj || obj->database() != this) return;
     UndoFrame& f = *m_frames.back();
     Adesk::UInt64 h = obj->objectId().handle();

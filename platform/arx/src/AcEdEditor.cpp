@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "arx/AcAp.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
@@ -792,14 +793,16 @@ void ArxEditor::registerBuiltins() {
     });
     // The drawing is kept as DXF.
     auto saveTo = [this](const std::string& path) {
-        if (m_db->dxfOut(path.c_str()) != Acad::eOk)
-            reportFailure("无法保存: " + path + " (" + (m_db->fileError().empty() ? "无效的文件名" : m_db->fileError()) +
-                          ")\n");
+        if (m_db->dxfOut(path.c_str()) == Acad::eOk) return true;
+        reportFailure("无法保存: " + path + " (" + (m_db->fileError().empty() ? "无效的文件名" : m_db->fileError()) +
+                      ")\n");
+        return false;
     };
     s->addBuiltin("SAVEAS", [this, saveTo] {
         char path[4096];
         if (!m_db || acedGetString(1, "\n保存为: ", path, sizeof path) != RTNORM) return;
-        saveTo(path);
+        // The window's title and QSAVE follow the drawing to its new name.
+        if (saveTo(path)) acDocManager->documentSavedAs(m_db, m_db->fileName());
     });
     s->addBuiltin("QSAVE", [this, saveTo] {
         if (!m_db) return;

@@ -1153,9 +1153,12 @@ Acad::ErrorStatus arxDxfIn(AcDbDatabase* db, const std::string& path, ArxDxfRepo
     if (!db) return Acad::eInvalidInput;
     std::string text;
     if (!arxReadWholeFile(path, text)) return Acad::eFileNotFound;
+    // A drawing read into an unedited database is as its file; one merged into edits is not.
+    bool wasModified = db->isModified();
     if (db->blockTableId().isNull()) db->buildDefaults();
     Acad::ErrorStatus es = arxDxfRead(db, text, report);
     if (es == Acad::eOk) db->setFileName(path);
+    if (es == Acad::eOk && !wasModified) db->markSaved();
     return es;
 }
 

@@ -950,5 +950,6 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
     fs::rename(tmp, target, ec);
     if (ec) return fail("无法替换 " + target.string() + ": " + ec.message(), {tmp});
     m_fileName = fileName;
+    markSaved();
     return Acad::eOk;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "arx/AcAp.h"
+#include "arx/AcDbDxf.h"
 #include "arx/AcEd.h"
 #include "arx_test_support.h"
 
@@ -97,6 +98,97 @@ TEST(Documents, OpenSwitchLockAndClose) {
         if (e.find("Drawing") != std::string::npos) e = e.substr(0, e.find("Drawing")) + "Drawing1.dxf";
     EXPECT_EQ(log.events, expected);
     fs::remove(file);
+}
+
+// SAVEAS gives the document the new name (the window's title shows it); a save that fails
+// leaves the name it had.
+TEST(Documents, SaveAsRenamesTheDocumentOnlyWhenSaved) {
+    AcApDocManager* dm = acDocManager;
+    fs::path dir = fs::temp_directory_path() / ("arx_saveas_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    AcDbDatabase db;
+    AcApDocument* doc = dm->adoptDatabase(&db, "");
+    ASSERT_NE(doc, nullptr);
+    std::string untitled = doc->docTitle();
+    ArxEditor& ed = ArxEditor::instance();
+    ed.queueAnswers({"SAVEAS", (dir / "nofolder" / "x.dxf").string()});
+    ed.runScript();
+    EXPECT_EQ(std::string(doc->docTitle()), untitled);
+    EXPECT_EQ(std::string(doc->fileName()), "");
+    ed.queueAnswers({"SAVEAS", (dir / "立柱.dxf").string()});
+    ed.runScript();
+    EXPECT_EQ(std::string(doc->docTitle()), "立柱.dxf");
+    EXPECT_EQ(std::string(doc->fileName()), (dir / "立柱.dxf").string());
+    dm->closeAll();
+    fs::remove_all(dir);
+}
+
+// A drawing counts as edited from an added or changed object until it is saved or read; closing
+// an edited one asks, and only a save that worked (or discarding) lets it close.
+TEST(Documents, ClosingAskedOnlyForUnsavedEditsAndSavesWhatWasAnswered) {
+    fs::path dir = fs::temp_directory_path() / ("arx_close_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    {
+        AcDbDatabase db;
+        EXPECT_FALSE(db.isModified());
+        AcDbObjectId id = addToModelSpace(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
+        EXPECT_TRUE(db.isModified());
+        ASSERT_EQ(db.dxfOut((dir / "a.dxf").c_str()), Acad::eOk);
+        EXPECT_FALSE(db.isModified());
+        AcDbEntity* e = nullptr;
+        ASSERT_EQ(acdbOpenObject(e, id, AcDb::kForRead), Acad::eOk);
+        e->close();
+        EXPECT_FALSE(db.isModified());
+        ASSERT_EQ(acdbOpenObject(e, id, AcDb::kForWrite), Acad::eOk);
+        e->erase();
+        e->close();
+        EXPECT_TRUE(db.isModified());
+        AcDbDatabase read;
+        ASSERT_EQ(arxDxfIn(&read, (dir / "a.dxf").string()), Acad::eOk);
+        EXPECT_FALSE(read.isModified());
+    }
+    struct Case {
+        const char* name;
+        bool edited;
+        const char* path;  // the document's file; empty: never saved
+        ArxCloseAnswer answer;
+        const char* chosen;  // the name the file dialog gives
+        bool closes, asked;
+        const char* savedTo;  // the file written, which the document is then named after
+    } cases[] = {
+        {"unedited", false, "", ArxCloseAnswer::kCancel, "", true, false, ""},
+        {"cancel", true, "b.dxf", ArxCloseAnswer::kCancel, "", false, true, ""},
+        {"discard", true, "b.dxf", ArxCloseAnswer::kDiscard, "", true, true, ""},
+        {"save to its file", true, "b.dxf", ArxCloseAnswer::kSave, "", true, true, "b.dxf"},
+        {"save, never saved, name given", true, "", ArxCloseAnswer::kSave, "c.dxf", true, true, "c.dxf"},
+        {"save, never saved, no name", true, "", ArxCloseAnswer::kSave, "", false, true, ""},
+        {"save fails", true, "nofolder/d.dxf", ArxCloseAnswer::kSave, "", false, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* f : {"b.dxf", "c.dxf"}) fs::remove(dir / f);
+        AcDbDatabase db;
+        if (c.edited) addToModelSpace(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
+        AcApDocument* doc = acDocManager->adoptDatabase(&db, *c.path ? (dir / c.path).string() : "");
+        bool asked = false;
+        std::string error;
+        bool closes = acDocManager->mayCloseDocument(
+            doc, [&](const std::string&) { return asked = true, c.answer; },
+            [&] { return *c.chosen ? (dir / c.chosen).string() : std::string(); }, &error);
+        EXPECT_EQ(closes, c.closes);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(error.empty(), std::string(c.name) != "save fails") << error;
+        if (*c.savedTo) {
+            AcDbDatabase back;
+            ASSERT_EQ(arxDxfIn(&back, (dir / c.savedTo).string()), Acad::eOk);
+            EXPECT_FALSE(db.isModified());
+            EXPECT_EQ(std::string(doc->docTitle()), c.savedTo);
+        } else {
+            EXPECT_EQ(db.isModified(), c.edited);
+        }
+        acDocManager->closeAll();
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // editor's and the working database.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ private:
     std::string m_path, m_title;
     std::vector<AcAp::DocLockMode> m_locks;
 };
+
+// What the user answers when a drawing with unsaved edits is to close.
+enum class ArxCloseAnswer { kSave, kDiscard, kCancel };
 
 class AcApDocManagerReactor {
 public:
@@ -102,10 +106,19 @@ public:
     // The host's own: a document for a database the host program made (not deleted on close).
     AcApDocument* adoptDatabase(AcDbDatabase* db, const std::string& path);
     AcApDocument* document(const AcDbDatabase* db) const;
+    // The drawing was saved under another name: its document takes the new path and title.
+    void documentSavedAs(const AcDbDatabase* db, const std::string& path);
+    // Whether the document may close. An unedited one may; for one with unsaved edits `ask`
+    // decides (given the title): kSave saves to its file, or to the name `chooseFile` gives
+    // for a drawing never saved (empty: it stays open); a failed save keeps it open and says
+    // why in *error.
+    bool mayCloseDocument(AcApDocument* doc, const std::function<ArxCloseAnswer(const std::string&)>& ask,
+                          const std::function<std::string()>& chooseFile, std::string* error = nullptr);
     void closeAll();
 
 private:
     AcApDocument* add(AcDbDatabase* db, bool owned, const std::string& path);
+    void setPath(AcApDocument* d, const std::string& path);
     std::vector<AcApDocument*> m_docs;
     AcApDocument* m_current = nullptr;
     std::vector<AcApDocManagerReactor*> m_reactors;

@@ -828,6 +828,10 @@ public:
 
     const std::string& fileName() const { return m_fileName; }
     void setFileName(const std::string& f) { m_fileName = f; }
+    // Whether an object was added or opened for write since the drawing was made, read from
+    // its file or saved; what closing the window asks about.
+    bool isModified() const { return m_changes != m_savedChanges; }
+    void markSaved() { m_savedChanges = m_changes; }
 
     // Internal entry points of the object layer.
     Acad::ErrorStatus openObject(AcDbObject*& obj, Adesk::UInt64 handle, AcDb::OpenMode mode, bool openErased);
@@ -868,6 +872,7 @@ private:
     bool m_undoRecording = true;
     std::string m_fileName;
     std::string m_fileError;
+    unsigned long m_changes = 0, m_savedChanges = 0;
 };
 
 // The working database of the host (the active document's), and the host's services.

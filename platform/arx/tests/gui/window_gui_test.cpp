@@ -8,7 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include <unistd.h>
+#include <wx/filename.h>
+
 #include "CadWindow.h"
+#include "arx/AcAp.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcEd.h"
 #include "arx/AcMenu.h"
@@ -226,6 +230,32 @@ TEST_F(Window, DragsAndRubberBandsFollowTheCursor) {
     EXPECT_NEAR(spy.texts[0].x, 12, 0.2);
     EXPECT_NEAR(spy.texts[0].y, 7, 0.2);
     EXPECT_FALSE(ArxEditor::instance().transient);
+}
+
+// After more commands than the history has lines, the newest line shows at its bottom, also
+// when the user had scrolled back; the title follows the drawing saved under a new name.
+TEST_F(Window, HistoryShowsItsLastLineAndTheTitleTheSavedName) {
+    acDocManager->adoptDatabase(&db, "");
+    wxTextCtrl* h = frame->History();
+    auto bottomRow = [h] {
+        Settle();
+        long col = 0, row = -1;
+        h->HitTest(wxPoint(4, h->GetClientSize().y - 8), &col, &row);
+        return row;
+    };
+    Type(frame, std::vector<std::string>(40, "REDRAW"));
+    ASSERT_TRUE(WaitFor(Idle));
+    // The transcript ends with a line break, so the last line with text is the one before.
+    EXPECT_GE(bottomRow(), h->GetNumberOfLines() - 2) << h->GetNumberOfLines();
+    h->ShowPosition(0);
+    ASSERT_LT(bottomRow(), 20);
+    std::string file = (wxFileName::GetTempDir() + "/arx_title_" + std::to_string(::getpid()) + ".dxf").utf8_string();
+    Type(frame, {"SAVEAS", file});
+    ASSERT_TRUE(WaitFor(Idle));
+    EXPECT_GE(bottomRow(), h->GetNumberOfLines() - 2) << h->GetNumberOfLines();
+    EXPECT_TRUE(frame->GetTitle().EndsWith(wxFileName(wxString::FromUTF8(file)).GetFullName())) << frame->GetTitle();
+    acDocManager->closeAll();
+    wxRemoveFile(wxString::FromUTF8(file));
 }
 
 }  // namespace

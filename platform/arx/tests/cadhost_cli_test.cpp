@@ -1,0 +1,88 @@
+// The program's command line as a user meets it: its help, and what it does without a display.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Runs cadhost in a child process with no display (unless `env` gives one) and standard input
+// empty; its two output streams are kept apart.
+Outcome cadhost(const std::string& args, const std::string& env = "") {
+    fs::path dir = fs::temp_directory_path() / ("arx_cli_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string cmd = "cd " + dir.string() + " && env -u DISPLAY -u WAYLAND_DISPLAY " + env + " " + CADHOST + " " +
+                      args + " </dev/null >out.txt 2>err.txt";
+    Outcome r;
+    int ws = std::system(cmd.c_str());
+    r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+    r.out = readFile(dir / "out.txt");
+    r.err = readFile(dir / "err.txt");
+    fs::remove_all(dir);
+    return r;
+}
+
+TEST(CadhostCommandLine, WithoutADisplayOnlyTheWindowIsRefused) {
+    struct Case {
+        const char* args;
+        const char* env;
+        int status;
+    } cases[] = {
+        {"", "", 3},
+        {"--open a.dxf --load m.so --quiet", "", 3},  // still the window: refused before opening
+        {"", "WAYLAND_DISPLAY=", 3},                 // set but empty is no display
+        {"", "DISPLAY=:9876", 3},                    // an X display nobody serves
+        {"--quiet -", "", 0},                        // script mode needs none
+        {"--quiet --save out.dxf", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("args: ") + c.args + " env: " + c.env);
+        Outcome r = cadhost(c.args, c.env);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status == 3) {
+            EXPECT_NE(r.err.find("需要图形显示"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("--help"), std::string::npos);
+            EXPECT_EQ(r.out, "");
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+    }
+}
+
+TEST(CadhostCommandLine, HelpListsEveryModeAndOption) {
+    for (const char* flag : {"--help", "-h"}) {
+        SCOPED_TRACE(flag);
+        Outcome r = cadhost(flag);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        for (const char* word : {"窗口", "脚本", "登记", "--open", "--load", "--save", "--plot", "--quiet", "--register",
+                                 "--unregister", "--help", "DISPLAY", "退出状态"})
+            EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    }
+    // A wrong argument gets the short form on standard error, not the help.
+    Outcome bad = cadhost("--no-such-option");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_NE(bad.err.find("用法"), std::string::npos);
+}
+
+}  // namespace
