@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "ChecksCommands.h"
 #include "Linewright.h"
 #include "SelfCommands.h"
 #include "arx/AcEd.h"
@@ -40,7 +41,7 @@ constexpr Row kRows[] = {
     {"PRNBLKSET", "PRNBLKSET", 0, cmdTogglePlotBlockCheck},
     {"PROEDIT", "PROEDIT", 0, nullptr},
     {"INSBLKCMD", "INSBLKCMD", 0, nullptr},
-    {"PROCHECK", "PROCHECK", 0, nullptr},
+    {"PROCHECK", "PROCHECK", 0, cmdCheckProfile},
     {"ANADF", "ANADF", 0, nullptr},
     {"DTITLE", "DTITLE", 0, nullptr},
     {"DELEV", "DELEV", 0, nullptr},
@@ -68,27 +69,27 @@ constexpr Row kRows[] = {
     {"EXPLODETEXT", "EXPLODETEXT", 0, nullptr},
     {"RESTORETEXT", "RESTORETEXT", 0, nullptr},
     {"STRUCTMODEL", "STRUCTMODEL", 0, nullptr},
-    {"STRUCTCHECK", "STRUCTCHECK", 0, nullptr},
-    {"STATWORD", "STATWORD", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, nullptr},
+    {"STRUCTCHECK", "STRUCTCHECK", 0, cmdCheckStructure},
+    {"STATWORD", "STATWORD", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdStatWord},
     {"UPBASE", "UPBASE", 0, nullptr},
-    {"STATLBWORD", "STATLBWORD", ACRX_CMD::kTransparent | ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, nullptr},
-    {"STATLINE", "STATLINE", 0, nullptr},
-    {"ZEROCORDZ", "ZEROCORDZ", 0, nullptr},
+    {"STATLBWORD", "STATLBWORD", ACRX_CMD::kTransparent | ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdPanelStat},
+    {"STATLINE", "STATLINE", 0, cmdStatLine},
+    {"ZEROCORDZ", "ZEROCORDZ", 0, cmdZeroZ},
     {"STRUCTREAD", "STRUCTREAD", 0, nullptr},
-    {"CHECKTEXTCOIN", "CHECKTEXTCOIN", 0, nullptr},
-    {"DELTEXTCOINBOX", "DETB", 0, nullptr},
+    {"CHECKTEXTCOIN", "CHECKTEXTCOIN", 0, cmdCheckTextOverlap},
+    {"DELTEXTCOINBOX", "DETB", 0, cmdDeleteTextOverlapBoxes},
     {"DWRITELNETSTRUCT", "DLNS", 0, nullptr},
     {"DWRITEOOFEMSTRUCT3", "OODATA3", 0, nullptr},
     {"DWRITEOOFEMSTRUCT4", "OODATA4", 0, nullptr},
     {"DWRITETHERMINFO", "DTRM", ACRX_CMD::kTransparent, nullptr},
     {"CHECKTHERMINFO", "CKTRM", 0, nullptr},
-    {"BLOCKSTAT", "BLOCKSTAT", 0, nullptr},
+    {"BLOCKSTAT", "BLOCKSTAT", 0, cmdBlockStat},
     {"BREAKINTERPOINT", "BREAKINTERPOINT", 0, nullptr},
     {"BREAKTHERM", "BREAKTHERM", 0, nullptr},
     {"QUNAUTOLOAD", "QUNAUTOLOAD", 0, cmdRegisterAutoLoad},
     {"QUNUNLOAD", "QUNUNLOAD", 0, cmdUnregisterAutoLoad},
-    {"DDCC", "QUNDDCC", 0, nullptr},
-    {"LBDIM", "QUNDLBDIM", 0, nullptr},
+    {"DDCC", "QUNDDCC", 0, cmdCheckDrawing},
+    {"LBDIM", "QUNDLBDIM", 0, cmdPanelLabel},
     {"SHELLMODEL", "SHELLMODEL", 0, nullptr},
     {"QUNCLAYPLATE", "QUNCLAYPLATE", 0, nullptr},
     {"QUNCOMPGXJJS", "ZHGXJJS", 0, nullptr},
@@ -98,7 +99,7 @@ constexpr Row kRows[] = {
     {"QUNYCXJ", "QUNYCXJ", 0, nullptr},
     {"QUNWHEREISLIB", "WHEREISLIB", 0, cmdWhereIsLibrary},
     {"QUNCHANGELIBPATH", "CHANGELIBPATH", 0, cmdChangeLibraryPath},
-    {"QUNCLEARDUPLICATE", "CLRDUPENT", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, nullptr},
+    {"QUNCLEARDUPLICATE", "CLRDUPENT", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdClearDuplicates},
     {"QUNCONFIGTOOLBAR", "CFGTLB", 0, nullptr},
 };
 constexpr size_t kCount = std::size(kRows);

@@ -1,0 +1,203 @@
+#include "CheckUtil.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "arx/AcDbEntities.h"
+#include "winapi/Folders.h"
+#include "winapi/Ini.h"
+#include "winapi/Profile.h"
+
+namespace linewright::checks {
+
+namespace {
+
+constexpr const char* kSettingsFile = "linewright.ini";
+constexpr const char* kCompany = "Lumora";
+constexpr const char* kHostApplication = "cadhost";
+
+std::filesystem::path settingsPath() { return winapi::userDataFolder() / kSettingsFile; }
+
+AcDbObjectIdArray idsOf(const ads_name ss) {
+  AcDbObjectIdArray ids;
+  Adesk::Int32 n = 0;
+  if (acedSSLength(ss, &n) != RTNORM) return ids;
+  for (Adesk::Int32 i = 0; i < n; ++i) {
+    ads_name e;
+    AcDbObjectId id;
+    if (acedSSName(ss, i, e) == RTNORM && acdbGetObjectId(id, e) == Acad::eOk && !id.isNull()) ids.push_back(id);
+  }
+  return ids;
+}
+
+}  // namespace
+
+void say(const std::string& text) { acutPrintf("%s", text.c_str()); }
+
+int selectEntities(const std::string& prompt, const std::string& removePrompt, const resbuf* filter,
+                   AcDbObjectIdArray& ids) {
+  ids.clear();
+  const ACHAR* prompts[2] = {prompt.c_str(), removePrompt.c_str()};
+  ads_name ss{0, 0};
+  acedInitGet(0, nullptr);
+  int rc = acedSSGet(":$", prompts, nullptr, filter, ss);
+  if (rc == RTNORM) ids = idsOf(ss);
+  acedSSFree(ss);
+  return rc;
+}
+
+AcDbObjectIdArray selectAll(const resbuf* filter) {
+  ads_name ss{0, 0};
+  AcDbObjectIdArray ids;
+  if (acedSSGet("X", nullptr, nullptr, filter, ss) == RTNORM) ids = idsOf(ss);
+  acedSSFree(ss);
+  return ids;
+}
+
+resbuf* typeFilter(const std::vector<std::string>& dxfNames) {
+  resbuf head{};
+  resbuf* tail = &head;
+  auto add = [&](int code, const std::string& s) {
+    resbuf* rb = acutNewRb(code);
+    rb->resval.rstring = strdup(s.c_str());
+    tail->rbnext = rb;
+    tail = rb;
+  };
+  add(-4, "<or");
+  for (const auto& n : dxfNames) add(RTDXF0, n);
+  add(-4, "or>");
+  return head.rbnext;
+}
+
+int pickText(const char* prompt, const char* wrongKind, AcDbObjectId& id) {
+  while (true) {
+    id.setNull();
+    ads_name en;
+    ads_point pt;
+    int rc = acedEntSel(prompt, en, pt);
+    if (rc != RTNORM) return rc;
+    AcDbObjectId picked;
+    if (acdbGetObjectId(picked, en) != Acad::eOk) return RTNORM;
+    AcDbEntity* e = nullptr;
+    if (acdbOpenAcDbEntity(e, picked, AcDb::kForRead) != Acad::eOk) return RTNORM;
+    bool isText = AcDbText::cast(e) && !AcDbAttribute::cast(e) && !AcDbAttributeDefinition::cast(e);
+    e->close();
+    if (isText) {
+      id = picked;
+      return RTNORM;
+    }
+    say(wrongKind);
+  }
+}
+
+void gripHighlight(const AcDbObjectIdArray& ids, bool on) {
+  ArxEditor& ed = ArxEditor::instance();
+  for (const auto& id : ids) {
+    AcDbEntity* e = nullptr;
+    if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
+    on ? e->highlight() : e->unhighlight();
+    e->close();
+  }
+  if (on) ed.pickFirst = ids;
+  else ed.pickFirst.clear();
+}
+
+double pointTolerance() {
+  std::error_code ec;
+  if (!std::filesystem::exists(settingsPath(), ec)) return 0.1;
+  return winapi::Ini(settingsPath()).getDouble("PointCoinControl", "Epsilon", 0.1);
+}
+
+std::string boardFormat() {
+  return winapi::Ini(settingsPath()).getString("BoardParserControl", "BoardFormatInfo", "长x宽(编号)");
+}
+
+bool setBoardFormat(const std::string& format) {
+  return winapi::Ini(settingsPath()).writeString("BoardParserControl", "BoardFormatInfo", format);
+}
+
+int profileInt(const std::string& section, const std::string& key, int def) {
+  return winapi::Profile(kCompany, kHostApplication).getInt(section, key, def);
+}
+std::string profileString(const std::string& section, const std::string& key, const std::string& def) {
+  return winapi::Profile(kCompany, kHostApplication).getString(section, key, def);
+}
+void writeProfileInt(const std::string& section, const std::string& key, int value) {
+  winapi::Profile(kCompany, kHostApplication).writeInt(section, key, value);
+}
+void writeProfileString(const std::string& section, const std::string& key, const std::string& value) {
+  winapi::Profile(kCompany, kHostApplication).writeString(section, key, value);
+}
+
+bool askString(const std::string& prompt, std::string& out) {
+  char buf[1024] = {0};
+  int rc = acedGetString(1, prompt.c_str(), buf, sizeof buf);
+  if (rc != RTNORM && rc != RTNONE) return false;
+  out = buf;
+  return true;
+}
+
+bool askKeyword(const std::string& prompt, const char* keywords, std::string& keyword) {
+  acedInitGet(0, keywords);
+  char answer[64] = {0};
+  int rc = acedGetKword(prompt.c_str(), answer, sizeof answer);
+  if (rc != RTNORM && rc != RTNONE) return false;
+  keyword = rc == RTNONE ? "" : answer;
+  return true;
+}
+
+std::string trimmed(const std::string& s) {
+  const char* ws = " \t\r\n";
+  size_t a = s.find_first_not_of(ws);
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(ws) - a + 1);
+}
+
+std::string fmtG(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+
+bool writeFileReplacing(const std::string& path, const std::string& bytes, std::string* error) {
+  namespace fs = std::filesystem;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (path.empty()) return fail("没有文件名");
+  fs::path target(path);
+  std::error_code ec;
+  if (fs::is_directory(target, ec)) return fail(path + " 是一个文件夹");
+  fs::path tmp = target;
+  tmp += ".tmp" + std::to_string(::getpid());
+  {
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return fail(path + ": " + std::strerror(errno));
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = (std::fflush(f) == 0) && ok;
+    ok = (::fsync(fileno(f)) == 0) && ok;
+    int savedErrno = errno;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) {
+      fs::remove(tmp, ec);
+      return fail(path + ": " + std::strerror(savedErrno ? savedErrno : EIO));
+    }
+  }
+  return moveIntoPlace(tmp.string(), path, error);
+}
+
+bool moveIntoPlace(const std::string& tmp, const std::string& path, std::string* error) {
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (!ec) return true;
+  if (error) *error = path + ": " + ec.message();
+  std::filesystem::remove(tmp, ec);
+  return false;
+}
+
+}  // namespace linewright::checks

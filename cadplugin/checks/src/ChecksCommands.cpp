@@ -1,0 +1,41 @@
+#include "ChecksCommands.h"
+
+#include <exception>
+
+#include "CheckUtil.h"
+#include "ClearLoop.h"
+#include "PanelLabelling.h"
+#include "PanelStat.h"
+#include "Statistics.h"
+#include "TextOverlap.h"
+
+namespace linewright {
+
+namespace {
+
+// A failure inside a tool ends the command with a notice instead of ending the host.
+template <class F>
+void guarded(F f) {
+  try {
+    f();
+  } catch (const std::exception&) {
+    checks::say("\n发生错误!");
+  }
+}
+
+}  // namespace
+
+void cmdCheckTextOverlap() { guarded([] { checks::checkTextOverlap(acdbCurDwg()); }); }
+void cmdDeleteTextOverlapBoxes() { guarded([] { checks::deleteTextOverlapBoxes(acdbCurDwg()); }); }
+void cmdCheckProfile() { guarded(checks::checkProfile); }
+void cmdCheckStructure() { guarded(checks::checkStructure); }
+void cmdCheckDrawing() { guarded(checks::checkDrawing); }
+void cmdZeroZ() { guarded(checks::zeroEntitiesZ); }
+void cmdClearDuplicates() { guarded(checks::clearDuplicates); }
+void cmdBlockStat() { guarded(checks::blockStatCommand); }
+void cmdStatWord() { guarded(checks::statWordCommand); }
+void cmdStatLine() { guarded(checks::statLineCommand); }
+void cmdPanelLabel() { guarded(checks::panelLabelCommand); }
+void cmdPanelStat() { guarded(checks::panelStatCommand); }
+
+}  // namespace linewright

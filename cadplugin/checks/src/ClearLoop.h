@@ -1,0 +1,57 @@
+#pragma once
+// Clean-up of drawn geometry: zero-length and overlying curves, gaps between curve ends,
+// Z coordinates, and entities that duplicate one another.
+#include <string>
+#include <vector>
+
+#include "arx/AcDb.h"
+
+class AcDbCurve;
+class AcDbEntity;
+
+namespace linewright::checks {
+
+// What one clean pass found and did.
+struct CleanReport {
+  int duplicates = 0;
+  int zeroLength = 0;
+  int snapped = 0;                      // curves whose ends were moved
+  std::vector<AcGePoint3d> openPoints;  // ends that met no other end
+};
+
+enum class KeepOf { kLonger, kShorter };
+
+// One pass over curves: erases zero-length curves, then of two curves lying on each other the
+// shorter (kLonger kept) or the longer (kShorter kept); collects the ends that meet no other end
+// within the point tolerance and, with `fix`, moves the ends that do onto each other. The
+// tolerance used for the ends is the point tolerance only when the last curve is a line,
+// polyline, spline or arc (ends of other curves are not moved). The process-wide tolerance is
+// what it was before when the pass returns.
+CleanReport cleanCurves(const AcDbObjectIdArray& curves, KeepOf keep, bool fix, double pointTolerance);
+
+// The curves among the entities, in their order.
+AcDbObjectIdArray curvesAmong(const AcDbObjectIdArray& ids);
+
+// The three checks as commands: ask for the curves, clean, report (PROCHECK also marks the open
+// ends with red crosses). The process-wide tolerance is given back on every path.
+void checkProfile();    // PROCHECK
+void checkStructure();  // STRUCTCHECK
+void checkDrawing();    // DDCC
+
+// Z of the defining points set to 0 (ZEROCORDZ's work on one entity open for write).
+void zeroEntityZ(AcDbEntity* e);
+void zeroEntitiesZ();  // ZEROCORDZ
+
+// ---- duplicates ----
+
+// Sets of entities equal to one another: each lists the ones found equal to an entity E in
+// selection order, then E itself (the one selected first, which stays). Entities are compared
+// only within their exact class, and only when their extents are equal.
+std::vector<AcDbObjectIdArray> findDuplicateSets(const AcDbObjectIdArray& selection);
+// Whether two open entities of one class are duplicates by the rule of their kind.
+bool isDuplicate(const AcDbEntity* a, const AcDbEntity* b);
+// Erases every member of the sets but the last.
+int eraseDuplicates(const std::vector<AcDbObjectIdArray>& sets);
+void clearDuplicates();  // CLRDUPENT
+
+}  // namespace linewright::checks

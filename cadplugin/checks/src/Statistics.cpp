@@ -1,0 +1,251 @@
+#include "Statistics.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "CheckUtil.h"
+#include "arx/AcDbEntities.h"
+
+namespace linewright::checks {
+
+namespace {
+
+struct RbDeleter {
+  void operator()(resbuf* rb) const { acutRelRb(rb); }
+};
+using Filter = std::unique_ptr<resbuf, RbDeleter>;
+
+std::string fixed3(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.3f", v);
+  return b;
+}
+
+}  // namespace
+
+template <class K>
+std::vector<std::pair<K, int>> countTable(std::vector<K> keys) {
+  std::sort(keys.begin(), keys.end());
+  std::vector<std::pair<K, int>> t;
+  for (auto& k : keys) {
+    if (!t.empty() && t.back().first == k) ++t.back().second;
+    else t.emplace_back(std::move(k), 1);
+  }
+  return t;
+}
+template std::vector<std::pair<std::string, int>> countTable(std::vector<std::string>);
+template std::vector<std::pair<AcDbObjectId, int>> countTable(std::vector<AcDbObjectId>);
+
+std::vector<BlockCount> countBlockReferences(const AcDbObjectIdArray& references) {
+  std::vector<AcDbObjectId> blocks;
+  for (const auto& id : references) {
+    AcDbBlockReference* r = nullptr;
+    if (acdbOpenObject(r, id, AcDb::kForRead) != Acad::eOk) continue;
+    blocks.push_back(r->blockTableRecord());
+    r->close();
+  }
+  std::vector<BlockCount> out;
+  for (const auto& [block, n] : countTable(std::move(blocks))) {
+    BlockCount c;
+    c.count = n;
+    AcDbBlockTableRecord* rec = nullptr;
+    if (acdbOpenObject(rec, block, AcDb::kForRead) == Acad::eOk) {
+      c.name = rec->name();
+      rec->close();
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string blockReport(const std::vector<BlockCount>& counts, const std::string& name) {
+  std::string r;
+  if (!name.empty()) {
+    auto it = std::find_if(counts.begin(), counts.end(), [&](const BlockCount& c) { return c.name == name; });
+    r = "共 " + std::to_string(it == counts.end() ? 0 : it->count) + " 个名为\"" + name + "\"的块\r\n";
+  }
+  r += "总共包含 " + std::to_string(counts.size()) + " 个块\r\n其中";
+  for (const auto& c : counts) r += "\r\n    " + c.name + "  \t" + std::to_string(c.count) + "个";
+  return r;
+}
+
+void BlockStatController::countAll() {
+  Filter f(acutBuildList(RTDXF0, "INSERT", 0));
+  report = blockReport(countBlockReferences(selectAll(f.get())), trimmed(name));
+}
+
+void BlockStatController::countSelection() {
+  Filter f(acutBuildList(RTDXF0, "INSERT", 0));
+  AcDbObjectIdArray ids;
+  int rc = selectEntities("\n请选择需要统计的块实体: ", "移出", f.get(), ids);
+  if (rc != RTNORM && rc != RTERROR) {
+    report = "\n没有块实体.";
+    return;
+  }
+  if (ids.empty()) {
+    report = "\n没有选择.";
+    return;
+  }
+  report = blockReport(countBlockReferences(ids), trimmed(name));
+}
+
+bool wildcardMatches(const std::string& text, const std::string& pattern) {
+  return acutWcMatch(text.c_str(), pattern.c_str()) == RTNORM;
+}
+
+TextCount countTexts(const AcDbObjectIdArray& ids, const std::string& pattern, bool includeMText) {
+  TextCount c;
+  std::vector<std::string> strings;
+  for (const auto& id : ids) {
+    AcDbEntity* e = nullptr;
+    if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
+    const char* s = nullptr;
+    if (auto* t = AcDbText::cast(e)) s = t->textString();
+    else if (auto* mt = AcDbMText::cast(e); mt && includeMText) s = mt->contents();
+    if (s && wildcardMatches(s, pattern)) {
+      c.matched.push_back(id);
+      strings.push_back(s);
+    }
+    e->close();
+  }
+  c.total = int(c.matched.size());
+  c.perText = countTable(std::move(strings));
+  return c;
+}
+
+TextCount countTextsInModelSpace(AcDbDatabase* db, const std::string& pattern, bool includeMText) {
+  AcDbBlockTableRecord* ms = nullptr;
+  if (!db || acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return {};
+  AcDbObjectIdArray ids = ms->entityIds();
+  ms->close();
+  return countTexts(ids, pattern, includeMText);
+}
+
+std::string textReport(const TextCount& c) {
+  std::string r = "共 " + std::to_string(c.total) + " 个\r\n其中";
+  for (const auto& [s, n] : c.perText) r += "\r\n    " + s + "  \t" + std::to_string(n) + "个";
+  return r;
+}
+
+void StatWordController::init() {
+  selectAfterExit = profileInt(kSection, "SELAFTEREXIT", 0) != 0;
+  report = "共 0 个";
+  matched.clear();
+}
+
+bool StatWordController::canCount() const { return !trimmed(pattern).empty(); }
+
+void StatWordController::countModelSpace() {
+  TextCount c = countTextsInModelSpace(acdbCurDwg(), trimmed(pattern), includeMText);
+  matched = c.matched;
+  report = textReport(c);
+}
+
+bool StatWordController::countSelection() {
+  Filter f(acutBuildList(-4, "<or", RTDXF0, "TEXT", RTDXF0, "MTEXT", -4, "or>", 0));
+  AcDbObjectIdArray ids;
+  if (selectEntities("\n请选择文本实体: ", "移出", f.get(), ids) != RTNORM) return false;
+  TextCount c = countTexts(ids, trimmed(pattern), includeMText);
+  matched = c.matched;
+  report = textReport(c);
+  return true;
+}
+
+void StatWordController::exit() {
+  writeProfileInt(kSection, "SELAFTEREXIT", selectAfterExit ? 1 : 0);
+  if (!matched.empty() && selectAfterExit) gripHighlight(matched, true);
+}
+
+LengthSums sumLengths(const AcDbObjectIdArray& ids) {
+  LengthSums s;
+  for (const auto& id : ids) {
+    AcDbEntity* e = nullptr;
+    if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
+    if (auto* c = AcDbCurve::cast(e)) {
+      double p = 0, L = 0;
+      if (c->getEndParam(p) == Acad::eOk && c->getDistAtParam(p, L) == Acad::eOk) {
+        s.total += L;
+        if (AcDbLine::cast(e)) s.lines += L;
+        else if (AcDbPolyline::cast(e)) s.polylines += L;
+        else if (AcDbCircle::cast(e)) s.circles += L;
+        else if (AcDbArc::cast(e)) s.arcs += L;
+      }
+    } else if (auto* m = AcDbMline::cast(e)) {
+      double L = 0;
+      const int n = m->numVertices();
+      for (int k = 1; k < n; ++k) L += m->vertexAt(k - 1).distanceTo(m->vertexAt(k));
+      if (m->closedMline() && n > 1) L += m->vertexAt(n - 1).distanceTo(m->vertexAt(0));
+      s.mlines += L;
+      s.total += L;
+    }
+    e->close();
+  }
+  return s;
+}
+
+std::string lengthReport(const LengthSums& s) {
+  return "统计结果如下:\n直线长度:" + fixed3(s.lines) + "\n多义线长度:" + fixed3(s.polylines) + "\n圆长度:" +
+         fixed3(s.circles) + "\n圆弧长度:" + fixed3(s.arcs) + "\n多线长度:" + fixed3(s.mlines) + "\n总长度:" +
+         fixed3(s.total);
+}
+
+void blockStatCommand() {
+  BlockStatController dlg;
+  say("\n块数量统计");
+  while (true) {
+    std::string kw;
+    if (!askKeyword("\n[统计(S)/选择统计(T)/块名称(N)/退出(X)] <退出>: ", "S T N X _ Stat Select Name eXit", kw)) return;
+    if (kw.empty() || kw == "eXit") return;
+    if (kw == "Name") {
+      if (!askString("\n统计块名称: ", dlg.name)) return;
+      continue;
+    }
+    if (kw == "Stat") dlg.countAll();
+    else dlg.countSelection();
+    say("\n" + dlg.report);
+  }
+}
+
+void statWordCommand() {
+  StatWordController dlg;
+  dlg.init();
+  say("\n文字统计");
+  while (true) {
+    std::string prompt = std::string("\n统计文本 \"") + dlg.pattern + "\" [文本(P)/统计(S)/选择统计(T)/包含MTEXT(M)=" +
+                         (dlg.includeMText ? "是" : "否") + "/选中(E)=" + (dlg.selectAfterExit ? "是" : "否") +
+                         "/退出(X)] <退出>: ";
+    std::string kw;
+    if (!askKeyword(prompt, "P S T M E X _ Pattern Stat Select Mtext Keep eXit", kw)) return;
+    if (kw.empty() || kw == "eXit") break;
+    if (kw == "Pattern") {
+      if (!askString("\n统计文本: ", dlg.pattern)) return;
+    } else if (kw == "Mtext") {
+      dlg.includeMText = !dlg.includeMText;
+    } else if (kw == "Keep") {
+      dlg.selectAfterExit = !dlg.selectAfterExit;
+    } else if (!dlg.canCount()) {
+      say("\n请先输入统计文本。");
+    } else {
+      if (kw == "Stat") dlg.countModelSpace();
+      else if (!dlg.countSelection()) continue;
+      say("\n" + dlg.report);
+    }
+  }
+  dlg.exit();
+}
+
+void statLineCommand() {
+  Filter f(acutBuildList(-4, "<or", RTDXF0, "LINE", RTDXF0, "LWPOLYLINE", RTDXF0, "CIRCLE", RTDXF0, "ARC", RTDXF0, "MLINE", -4, "or>", 0));
+  AcDbObjectIdArray ids;
+  int rc = selectEntities("\n请选择线类实体: ", "移出", f.get(), ids);
+  if (rc != RTNORM || ids.empty()) {
+    say(rc == RTERROR ? "\n没有选择线类实体。" : "\n用户取消!");
+    return;
+  }
+  LengthSums s = sumLengths(ids);
+  say("\n" + lengthReport(s));
+  say("\n所选线总长度为" + fixed3(s.total));
+}
+
+}  // namespace linewright::checks

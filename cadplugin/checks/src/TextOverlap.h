@@ -1,0 +1,42 @@
+#pragma once
+// Outline boxes of the texts a drawing shows, and the check for texts whose boxes overlap.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "arx/AcDb.h"
+
+class AcDbText;
+
+namespace linewright::checks {
+
+inline constexpr const char* kTextBoxGroup = "VOSK_TEXT_BOX_GROUP";
+
+struct TextBox {
+  std::array<AcGePoint2d, 4> corner;  // in drawing order round the box
+  double area() const;
+  void extents(AcGePoint2d& lo, AcGePoint2d& hi) const;
+};
+
+// Corners of a text's box relative to its insertion point, in its own unrotated frame.
+Acad::ErrorStatus getTextBox(const AcDbText* text, AcGePoint3d& lowerLeft, AcGePoint3d& upperRight);
+
+// The boxes of every text model space shows: texts, paragraph texts, dimension texts, visible
+// attributes, and the texts of block definitions wherever a reference places them (nested
+// blocks breadth first). Attribute definitions inside blocks are the attributes' templates and
+// get no box.
+std::vector<TextBox> collectTextBoxes(AcDbDatabase* db);
+
+// The boxes that overlap another one, largest first. Only pairs whose extents meet are
+// compared, found by a sweep over the boxes ordered by their left edge.
+std::vector<TextBox> overlappingBoxes(std::vector<TextBox> boxes);
+
+// The group by name (the empty groups passed on the way are erased); RTNORM with the id, or a
+// null id when there is none; RTERROR when the group dictionary cannot be read.
+int findGroupByName(AcDbDatabase* db, const std::string& name, AcDbObjectId& id);
+
+// The two commands: boxes of overlapping texts drawn in blue and grouped; those boxes erased.
+int checkTextOverlap(AcDbDatabase* db);  // number of boxes added
+void deleteTextOverlapBoxes(AcDbDatabase* db);
+
+}  // namespace linewright::checks

@@ -1,0 +1,387 @@
+// The drawing checks and statistics run as commands of the host on drawings with planted
+// contents, read from DXF files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "ChecksCommands.h"
+#include "ClearLoop.h"
+#include "Statistics.h"
+#include "TextOverlap.h"
+#include "arx/AcAp.h"
+#include "arx/AcEd.h"
+#include "fixtures.h"
+
+namespace fs = std::filesystem;
+using namespace linewright::checks;
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct Checks : ::testing::Test {
+  fs::path dir = fs::path(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") /
+                 ("checks_" + std::to_string(::getpid()));
+  AcDbDatabase source;
+  AcDbDatabase db{false};
+
+  static void SetUpTestSuite() {
+    const std::pair<const char*, AcRxFunctionPtr> cmds[] = {
+        {"CHECKTEXTCOIN", linewright::cmdCheckTextOverlap}, {"DETB", linewright::cmdDeleteTextOverlapBoxes},
+        {"PROCHECK", linewright::cmdCheckProfile},          {"STRUCTCHECK", linewright::cmdCheckStructure},
+        {"DDCC", linewright::cmdCheckDrawing},              {"ZEROCORDZ", linewright::cmdZeroZ},
+        {"CLRDUPENT", linewright::cmdClearDuplicates},      {"STATLINE", linewright::cmdStatLine},
+        {"BLOCKSTAT", linewright::cmdBlockStat}};
+    for (auto [name, fn] : cmds) acedRegCmds()->addCommand("CHECKS_TEST", name, name, 0, fn);
+  }
+  static void TearDownTestSuite() { acedRegCmds()->removeGroup("CHECKS_TEST"); }
+
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // No settings file: the point tolerance is 0.1.
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  }
+  // The drawing as a file holds it, made the host's current drawing.
+  void open() {
+    ASSERT_EQ(fixtures::roundTrip(source, (dir / "fixture.dxf").string(), db), "");
+    acDocManager->adoptDatabase(&db, (dir / "fixture.dxf").string());
+    ArxEditor::instance().setDatabase(&db);
+  }
+  void TearDown() override {
+    acDocManager->closeAll();
+    ArxEditor::instance().setDatabase(nullptr);
+    fs::remove_all(dir);
+  }
+  std::string run(const std::vector<std::string>& lines) {
+    ArxEditor& ed = ArxEditor::instance();
+    ed.clearTranscript();
+    ed.queueAnswers(lines);
+    ed.runScript();
+    return ed.transcript();
+  }
+  template <class T>
+  std::vector<T*> all() {  // open for read; the caller closes
+    std::vector<T*> out;
+    AcDbBlockTableRecord* ms = nullptr;
+    acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead);
+    for (const auto& id : ms->entityIds()) {
+      T* e = nullptr;
+      if (acdbOpenObject(e, id, AcDb::kForRead) == Acad::eOk) out.push_back(e);
+    }
+    ms->close();
+    return out;
+  }
+  template <class T>
+  int count() {
+    auto v = all<T>();
+    for (T* e : v) e->close();
+    return int(v.size());
+  }
+};
+
+TEST_F(Checks, OverlapCheckBoxesExactlyThePlantedTextsAndDetbTakesThemAway) {
+  fixtures::overlapDrawing(source);
+  open();
+  AcDbDictionary* groups = nullptr;
+  db.getGroupDictionary(groups, AcDb::kForWrite);
+  auto* old = new AcDbGroup("left over");  // an empty group passed on the way
+  AcDbObjectId stale;
+  groups->setAt("OLD", old, stale);
+  old->close();
+  groups->close();
+
+  std::string out = run({"CHECKTEXTCOIN"});
+  EXPECT_TRUE(contains(out, "共发现 6 处文字重叠!")) << out;
+  EXPECT_TRUE(contains(out, "键入DETB命令删除所有文字外框")) << out;
+  auto boxes = all<AcDbPolyline>();
+  ASSERT_EQ(int(boxes.size()), fixtures::kPlantedOverlapBoxes);
+  // Each box lies at one of the three planted places: 0–20, 100–200 and 200–215 in X.
+  int atPlace[3] = {0, 0, 0};
+  for (AcDbPolyline* b : boxes) {
+    AcDbExtents e;
+    b->getGeomExtents(e);
+    double x = e.minPoint().x;
+    atPlace[x < 50 ? 0 : x < 199 ? 1 : 2] += e.maxPoint().x < 300;
+    EXPECT_EQ(b->colorIndex(), 5);
+    EXPECT_TRUE(b->isClosed());
+    b->close();
+  }
+  EXPECT_EQ(atPlace[0], 2);
+  EXPECT_EQ(atPlace[1], 2);
+  EXPECT_EQ(atPlace[2], 2);
+  AcDbObjectId gid;
+  ASSERT_EQ(findGroupByName(&db, kTextBoxGroup, gid), RTNORM);
+  ASSERT_FALSE(gid.isNull());
+  EXPECT_TRUE(stale.isErased());
+  {
+    AcDbObjectPointer<AcDbGroup> g(gid, AcDb::kForRead);
+    EXPECT_EQ(g->numEntities(), 6);
+    EXPECT_FALSE(g->isSelectable());
+  }
+  // A second run replaces the boxes of the first.
+  run({"CHECKTEXTCOIN"});
+  EXPECT_EQ(count<AcDbPolyline>(), 6);
+  out = run({"DETB"});
+  EXPECT_EQ(count<AcDbPolyline>(), 0);
+  ASSERT_EQ(findGroupByName(&db, kTextBoxGroup, gid), RTNORM);
+  EXPECT_TRUE(gid.isNull());
+}
+
+TEST_F(Checks, OverlapCheckOfADrawingWithoutTextsSaysSoAndLeavesNoGroup) {
+  fixtures::line(source, {0, 0, 0}, {10, 0, 0});
+  open();
+  EXPECT_TRUE(contains(run({"CHECKTEXTCOIN"}), "没有发现文字重叠!"));
+  AcDbObjectId gid;
+  findGroupByName(&db, kTextBoxGroup, gid);
+  EXPECT_TRUE(gid.isNull());
+  EXPECT_EQ(count<AcDbPolyline>(), 0);
+}
+
+TEST(TextBoxes, RotatedTextsGetRotatedBoxesAndTouchingBoxesCount) {
+  AcDbDatabase db;
+  AcDbText t({0, 0, 0}, "ABC", db.textstyle(), 2.5, acge::kPi / 2);
+  AcGePoint3d lo, hi;
+  ASSERT_EQ(getTextBox(&t, lo, hi), Acad::eOk);
+  fixtures::add(db, new AcDbText({0, 0, 0}, "ABC", db.textstyle(), 2.5, acge::kPi / 2));
+  std::vector<TextBox> boxes = collectTextBoxes(&db);
+  ASSERT_EQ(boxes.size(), 1u);
+  AcGePoint2d bl, bh;
+  boxes[0].extents(bl, bh);
+  // Turned a quarter: the box's width lies along Y, its height along −X.
+  EXPECT_NEAR(bh.y - bl.y, hi.x - lo.x, 1e-9);
+  EXPECT_NEAR(bh.x - bl.x, hi.y - lo.y, 1e-9);
+  // Two boxes sharing an edge only are overlapping outlines; a gap of 0.01 is not.
+  auto square = [](double x0) {
+    TextBox b;
+    b.corner = {AcGePoint2d(x0, 0), AcGePoint2d(x0 + 1, 0), AcGePoint2d(x0 + 1, 1), AcGePoint2d(x0, 1)};
+    return b;
+  };
+  EXPECT_EQ(overlappingBoxes({square(0), square(1)}).size(), 2u);
+  EXPECT_EQ(overlappingBoxes({square(0), square(1.01)}).size(), 0u);
+}
+
+struct ProfileCase {
+  const char* command;
+  double keptOfPair;  // the collinear pair: the length of the one that stays
+  bool gapClosed;
+  const char* openMessage;  // PROCHECK only
+};
+
+void checkProfileCase(Checks& t, const ProfileCase& c) {
+  fixtures::profileDrawing(t.source);
+  t.open();
+  const AcGeTol users(1e-4, 1e-7);
+  AcGeContext::gTol = users;
+  std::string out = t.run({c.command, "ALL", ""});
+  // The user's tolerance is what it was: the check replaced it only while it compared ends.
+  EXPECT_EQ(AcGeContext::gTol.equalPoint(), users.equalPoint());
+  EXPECT_EQ(AcGeContext::gTol.equalVector(), users.equalVector());
+  AcGeContext::gTol = AcGeTol();
+  EXPECT_TRUE(contains(out, "---***共删除1条重线***---")) << out;
+  EXPECT_TRUE(contains(out, "---***共删除1条零长度的线***---")) << out;
+  if (c.openMessage) EXPECT_TRUE(contains(out, c.openMessage)) << out;
+  else EXPECT_FALSE(contains(out, "不闭合点")) << out;
+  bool keptFound = false;
+  AcGePoint3d gapLeft, gapRight;
+  for (AcDbLine* l : t.all<AcDbLine>()) {
+    AcGePoint3d s = l->startPoint(), e = l->endPoint();
+    if (s.y == 0 && s.x >= 200 && e.x <= 300) keptFound = std::fabs(s.distanceTo(e) - c.keptOfPair) < 1e-9;
+    if (s.x == 350) gapLeft = e;
+    if (e.x == 450) gapRight = s;
+    l->close();
+  }
+  EXPECT_TRUE(keptFound);
+  EXPECT_EQ(gapLeft.isEqualTo(gapRight, AcGeTol(0, 0)), c.gapClosed) << gapLeft.x << " " << gapRight.x;
+}
+
+// Rectangle closed; the zero-length line and one of the collinear pair erased (PROCHECK keeps
+// the longer, the others the shorter); open ends: the kept line's two and the gap pair's outer two.
+TEST_F(Checks, ProcheckKeepsTheLongerClosesTheGapAndCountsOpenEnds) {
+  checkProfileCase(*this, {"PROCHECK", 100, true, "---***共找到4处不闭合点***---"});
+}
+TEST_F(Checks, StructcheckKeepsTheShorterAndClosesTheGap) { checkProfileCase(*this, {"STRUCTCHECK", 40, true, nullptr}); }
+TEST_F(Checks, DdccKeepsTheShorterAndMovesNoEnd) { checkProfileCase(*this, {"DDCC", 40, false, nullptr}); }
+
+TEST_F(Checks, ACancelledCheckLeavesTheToleranceAlone) {
+  open();
+  AcGeContext::gTol = AcGeTol(1e-3, 1e-3);
+  run({"PROCHECK", "*cancel*"});
+  EXPECT_EQ(AcGeContext::gTol.equalPoint(), 1e-3);
+  AcGeContext::gTol = AcGeTol();
+}
+
+TEST_F(Checks, ClosedShapesHaveNoOpenPointsAndNearlyClosedPolylinesAreClosed) {
+  auto* nearly = new AcDbPolyline;
+  nearly->addVertexAt(0, {0, 0});
+  nearly->addVertexAt(1, {100, 0});
+  nearly->addVertexAt(2, {100, 100});
+  nearly->addVertexAt(3, {0.05, 0});
+  fixtures::add(source, nearly);
+  fixtures::add(source, new AcDbCircle({500, 0, 0}, AcGeVector3d::kZAxis, 10));
+  fixtures::line(source, {600, 0, 0}, {700, 0, 0});  // the last curve: the point tolerance applies
+  fixtures::line(source, {700, 0, 0}, {600, 0, 0});  // a duplicate, erased
+  open();
+  std::string out = run({"PROCHECK", "ALL", ""});
+  EXPECT_TRUE(contains(out, "共找到2处不闭合点")) << out;  // the ends of the remaining line
+  auto pls = all<AcDbPolyline>();
+  ASSERT_EQ(pls.size(), 1u);
+  EXPECT_TRUE(pls[0]->isClosed());
+  pls[0]->close();
+}
+
+TEST_F(Checks, ZeroZFlattensLinesAndReferences) {
+  fixtures::line(source, {0, 0, 5}, {10, 0, -3});
+  AcDbObjectId blk = fixtures::block(source, "B", {new AcDbLine({0, 0, 0}, {1, 0, 0})});
+  fixtures::insert(source, blk, {5, 5, 7});
+  open();
+  EXPECT_TRUE(contains(run({"ZEROCORDZ", "ALL", ""}), "所选实体Z坐标修改完成"));
+  for (AcDbLine* l : all<AcDbLine>()) {
+    EXPECT_EQ(l->startPoint().z, 0);
+    EXPECT_EQ(l->endPoint().z, 0);
+    EXPECT_EQ(l->endPoint().x, 10);
+    l->close();
+  }
+  for (AcDbBlockReference* r : all<AcDbBlockReference>()) {
+    EXPECT_EQ(r->position().z, 0);
+    r->close();
+  }
+}
+
+TEST_F(Checks, DuplicateSetsHoldExactlyThePlantedDuplicatesInSelectionOrder) {
+  fixtures::duplicateDrawing(source);
+  open();
+  AcDbBlockTableRecord* ms = nullptr;
+  acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead);
+  AcDbObjectIdArray ids = ms->entityIds();
+  ms->close();
+  std::vector<AcDbObjectIdArray> sets = findDuplicateSets(ids);
+  ASSERT_EQ(int(sets.size()), fixtures::kPlantedDuplicateSets);
+  // Lines A, B, C selected in that order: B, C, then A, which stays.
+  EXPECT_EQ(sets[0], (AcDbObjectIdArray{ids[1], ids[2], ids[0]}));
+  EXPECT_EQ(sets[1], (AcDbObjectIdArray{ids[4], ids[3]}));  // the reversed copy
+  std::vector<int> sizes;
+  for (const auto& s : sets) sizes.push_back(int(s.size()));
+  EXPECT_EQ(sizes, (std::vector<int>{3, 2, 2, 2, 2}));
+}
+
+TEST_F(Checks, ClearingDuplicatesErasesExactlyThemAndUndoBringsThemBack) {
+  fixtures::duplicateDrawing(source);
+  open();
+  const int before = count<AcDbEntity>();
+  std::string out = run({"CLRDUPENT", "ALL", "", ""});  // Enter takes the default: all
+  EXPECT_TRUE(contains(out, "检查到有5处共11个重复的图形")) << out;
+  EXPECT_TRUE(contains(out, "清理完毕!")) << out;
+  EXPECT_EQ(count<AcDbEntity>(), before - fixtures::kPlantedDuplicatesErased);
+  EXPECT_TRUE(findDuplicateSets([&] {
+                AcDbObjectPointer<AcDbBlockTableRecord> ms(db.modelSpaceId(), AcDb::kForRead);
+                return ms->entityIds();
+              }()).empty());
+  run({"U"});
+  EXPECT_EQ(count<AcDbEntity>(), before);
+  EXPECT_TRUE(contains(run({"CLRDUPENT", "ALL", "", "X"}), "检查到有5处"));
+  EXPECT_EQ(count<AcDbEntity>(), before);
+
+  // One by one: to the second set, clean it, leave.
+  out = run({"CLRDUPENT", "ALL", "", "B", "N", "C", "X"});
+  EXPECT_TRUE(contains(out, "[清理当前(C)/上一组(U)/下一组(N)/清理剩余(R)/清理全部(A)/退出(X)] <Current>:")) << out;
+  EXPECT_EQ(count<AcDbEntity>(), before - 1);
+  // A selection without duplicates says so.
+  out = run({"CLRDUPENT", "360,0", ""});
+  EXPECT_TRUE(contains(out, "没有检查到重复图形!")) << out;
+}
+
+TEST(DuplicateRules, KindByKind) {
+  AcDbDatabase db;
+  auto pl = [](std::vector<AcGePoint2d> v) {
+    auto* p = new AcDbPolyline;
+    for (unsigned k = 0; k < v.size(); ++k) p->addVertexAt(k, v[k]);
+    return p;
+  };
+  struct Case {
+    const char* what;
+    AcDbEntity* a;
+    AcDbEntity* b;
+    bool duplicate;
+  };
+  AcDbObjectId blk = fixtures::block(db, "B", {new AcDbLine({0, 0, 0}, {1, 1, 0})});
+  auto mline = [](bool reversed) {
+    auto* m = new AcDbMline;
+    m->setJustification(AcDbMline::kZero);  // centred: the reversed copy covers the same ground
+    std::vector<AcGePoint3d> v{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}};
+    if (reversed) std::reverse(v.begin(), v.end());
+    for (auto& p : v) m->appendSeg(p);
+    return m;
+  };
+  Case cases[] = {
+      {"polylines, one holding the other's vertices first", pl({{0, 0}, {10, 0}}), pl({{0, 0}, {10, 0}, {10, 0}}), false},
+      {"arcs", new AcDbArc({0, 0, 0}, 5, 0, 1), new AcDbArc({0, 0, 0}, 5, 0, 1), true},
+      {"arcs of other angles", new AcDbArc({0, 0, 0}, 5, 0, 1), new AcDbArc({0, 0, 0}, 5, 0, 1.5), false},
+      {"multilines reversed", mline(false), mline(true), true},
+      {"references of one block", new AcDbBlockReference({0, 0, 0}, blk), new AcDbBlockReference({0, 0, 0}, blk), true},
+      {"points are never compared", new AcDbPoint({0, 0, 0}), new AcDbPoint({0, 0, 0}), false},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AcDbObjectIdArray ids{fixtures::add(db, c.a), fixtures::add(db, c.b)};
+    EXPECT_EQ(findDuplicateSets(ids).size(), c.duplicate ? 1u : 0u);
+  }
+}
+
+TEST_F(Checks, BlockStatisticsCountEveryBlockAndTheNamedOne) {
+  fixtures::Facade f = fixtures::facadeDrawing(source, false);
+  open();
+  std::string out = run({"BLOCKSTAT", "N", "C1", "S", "N", "c1", "S", "X"});
+  EXPECT_TRUE(contains(out, "共 3 个名为\"C1\"的块\r\n总共包含 2 个块\r\n其中\r\n    C1  \t3个\r\n    M2  \t2个")) << out;
+  EXPECT_TRUE(contains(out, "共 0 个名为\"c1\"的块\r\n总共包含 2 个块")) << out;
+  EXPECT_EQ(f.references.size(), 5u);
+}
+
+TEST(BlockStatistics, AnEmptyDrawingSaysItHoldsNoBlock) {
+  EXPECT_EQ(blockReport({}, ""), "总共包含 0 个块\r\n其中");
+  EXPECT_EQ(blockReport({}, "A"), "共 0 个名为\"A\"的块\r\n总共包含 0 个块\r\n其中");
+}
+
+TEST_F(Checks, TextStatisticsCountTheMatchingTextsPerText) {
+  fixtures::Facade f = fixtures::facadeDrawing(source);
+  auto* mt = new AcDbMText;
+  mt->setContents("1200x1500(LB02)");
+  fixtures::add(source, mt);
+  open();
+  // The labels, counted here from how the facade was drawn: LB01 three times, LB02 … LB10 once.
+  TextCount all = countTextsInModelSpace(&db, "*", false);
+  EXPECT_EQ(all.total, int(f.labels.size()));
+  TextCount nine = countTextsInModelSpace(&db, "1200x1500(LB0#)", false);
+  EXPECT_EQ(nine.total, 3 + 8);
+  ASSERT_FALSE(nine.perText.empty());
+  EXPECT_EQ(nine.perText.front(), (std::pair<std::string, int>{"1200x1500(LB01)", 3}));
+  EXPECT_EQ(countTextsInModelSpace(&db, "*LB02*", true).total, 2);  // the paragraph text too
+  EXPECT_EQ(textReport(countTextsInModelSpace(&db, "*LB10*", false)), "共 1 个\r\n其中\r\n    1200x1500(LB10)  \t1个");
+  StatWordController c;
+  c.pattern = "  \t ";
+  EXPECT_FALSE(c.canCount());
+}
+
+TEST_F(Checks, LengthStatisticsSumEachKind) {
+  fixtures::facadeDrawing(source, false);
+  fixtures::add(source, new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 100));
+  fixtures::add(source, new AcDbArc({0, 0, 0}, 200, 0, acge::kPi / 2));
+  auto* m = new AcDbMline;
+  for (AcGePoint3d p : {AcGePoint3d(0, 0, 0), AcGePoint3d(300, 0, 0), AcGePoint3d(300, 400, 0)}) m->appendSeg(p);
+  m->setClosedMline(true);
+  fixtures::add(source, m);
+  open();
+  std::string out = run({"STATLINE", "ALL", ""});
+  // Grid: 5 verticals of 3 × 1500 and 4 horizontals of 4 × 1200, plus the blocks' own lines
+  // are inside references and not selected. Circle 2π·100, arc π/2·200, multiline 300+400+500.
+  const double lines = 5 * 4500.0 + 4 * 4800.0, circle = 2 * acge::kPi * 100, arc = acge::kPi / 2 * 200;
+  char expect[256];
+  std::snprintf(expect, sizeof expect, "直线长度:%.3f\n多义线长度:0.000\n圆长度:%.3f\n圆弧长度:%.3f\n多线长度:1200.000\n总长度:%.3f",
+                lines, circle, arc, lines + circle + arc + 1200);
+  EXPECT_TRUE(contains(out, expect)) << out;
+  EXPECT_TRUE(contains(run({"STATLINE", "*cancel*"}), "用户取消!"));
+}
+
+}  // namespace
