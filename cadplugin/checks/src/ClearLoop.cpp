@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 #include "CheckUtil.h"
 #include "arx/AcDbEntities.h"
@@ -392,21 +393,28 @@ void setsOfGroup(const AcDbObjectIdArray& group, std::vector<AcDbObjectIdArray>&
     valid[i] = e->getGeomExtents(ext[i]) == Acad::eOk;
     e->close();
   }
-  // Candidates are looked up by the left edge of their extents: two duplicates have equal
-  // extents, so only neighbours within the tolerance there need comparing.
-  std::vector<size_t> byLeft;
+  // Two duplicates have equal extents, so their lower-left corners lie within the tolerance of
+  // each other: candidates are found in the cell of a grid that corner falls in and its
+  // neighbours, the cells a few tolerances wide.
+  const double cellSize = std::max(AcGeContext::gTol.equalPoint(), 1e-9) * 16;
+  auto key = [cellSize](double v) { return (long long)std::floor(v / cellSize); };
+  std::unordered_map<long long, std::unordered_map<long long, std::vector<size_t>>> cells;
   for (size_t i = 0; i < n; ++i)
-    if (valid[i]) byLeft.push_back(i);
-  auto left = [&](size_t i) { return ext[i].minPoint().x; };
-  std::sort(byLeft.begin(), byLeft.end(), [&](size_t a, size_t b) { return left(a) < left(b) || (left(a) == left(b) && a < b); });
-  const double tol = AcGeContext::gTol.equalPoint();
+    if (valid[i]) cells[key(ext[i].minPoint().x)][key(ext[i].minPoint().y)].push_back(i);
   for (size_t i = 0; i < n; ++i) {
     if (!valid[i] || removed[i]) continue;
-    auto from = std::lower_bound(byLeft.begin(), byLeft.end(), left(i) - tol,
-                                 [&](size_t k, double v) { return left(k) < v; });
     std::vector<size_t> candidates;
-    for (auto it = from; it != byLeft.end() && left(*it) <= left(i) + tol; ++it)
-      if (*it > i && !removed[*it] && sameExtents(ext[i], ext[*it])) candidates.push_back(*it);
+    const long long cx = key(ext[i].minPoint().x), cy = key(ext[i].minPoint().y);
+    for (long long x = cx - 1; x <= cx + 1; ++x) {
+      auto column = cells.find(x);
+      if (column == cells.end()) continue;
+      for (long long y = cy - 1; y <= cy + 1; ++y) {
+        auto members = column->second.find(y);
+        if (members == column->second.end()) continue;
+        for (size_t j : members->second)
+          if (j > i && !removed[j] && sameExtents(ext[i], ext[j])) candidates.push_back(j);
+      }
+    }
     if (candidates.empty()) continue;
     std::sort(candidates.begin(), candidates.end());
     AcDbEntity* a = nullptr;

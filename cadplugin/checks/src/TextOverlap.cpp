@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <numeric>
+#include <unordered_map>
 
 #include "CheckUtil.h"
 #include "arx/AcDbEntities.h"
@@ -234,22 +235,45 @@ std::vector<TextBox> overlappingBoxes(std::vector<TextBox> boxes) {
 
   std::vector<AcGePoint2d> lo(n), hi(n);
   for (size_t i = 0; i < n; ++i) sorted[i].extents(lo[i], hi[i]);
-  std::vector<size_t> byLeft(n);
-  std::iota(byLeft.begin(), byLeft.end(), 0);
-  std::sort(byLeft.begin(), byLeft.end(), [&](size_t a, size_t b) { return lo[a].x < lo[b].x; });
-
   std::vector<char> marked(n, 0);
-  for (size_t k = 0; k < n; ++k) {
-    const size_t a = byLeft[k];
-    for (size_t l = k + 1; l < n && lo[byLeft[l]].x <= hi[a].x; ++l) {
-      const size_t b = byLeft[l];
-      if (hi[b].y < lo[a].y || hi[a].y < lo[b].y) continue;  // extents that only touch go on
-      const size_t i = std::min(a, b), j = std::max(a, b);   // i is the larger box
-      if (marked[i] && marked[j]) continue;
-      if (outlinesMeet(sorted[i], sorted[j]) || insideOrOn(sorted[i], sorted[j].corner[0]))
-        marked[i] = marked[j] = 1;
+  auto test = [&](size_t a, size_t b) {
+    if (hi[b].x < lo[a].x || hi[a].x < lo[b].x || hi[b].y < lo[a].y || hi[a].y < lo[b].y) return;  // touching goes on
+    const size_t i = std::min(a, b), j = std::max(a, b);  // i is the larger box
+    if (marked[i] && marked[j]) return;
+    if (outlinesMeet(sorted[i], sorted[j]) || insideOrOn(sorted[i], sorted[j].corner[0])) marked[i] = marked[j] = 1;
+  };
+  // Pairs whose extents meet are found through a grid of cells about one box in size: each
+  // box joins the cells its extents cover, and a pair is tested in the one cell holding the
+  // lower-left corner of where their extents meet. Boxes covering very many cells (a long
+  // title across a sheet) are tested against every box instead.
+  double size = 0;
+  for (size_t i = 0; i < n; ++i) size += (hi[i].x - lo[i].x) + (hi[i].y - lo[i].y);
+  size = n ? std::max(size / double(n), 1e-6) : 1;
+  auto cell = [size](double v) { return (long long)std::floor(v / size); };
+  constexpr long long kMaxCells = 1024;
+  std::unordered_map<long long, std::unordered_map<long long, std::vector<size_t>>> grid;
+  std::vector<size_t> large;
+  std::vector<char> isLarge(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const long long x0 = cell(lo[i].x), x1 = cell(hi[i].x), y0 = cell(lo[i].y), y1 = cell(hi[i].y);
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
+      large.push_back(i);
+      isLarge[i] = 1;
+      continue;
     }
+    for (long long x = x0; x <= x1; ++x)
+      for (long long y = y0; y <= y1; ++y) grid[x][y].push_back(i);
   }
+  for (const auto& [x, column] : grid)
+    for (const auto& [y, members] : column)
+      for (size_t k = 0; k < members.size(); ++k)
+        for (size_t l = k + 1; l < members.size(); ++l) {
+          const size_t a = members[k], b = members[l];
+          if (cell(std::max(lo[a].x, lo[b].x)) == x && cell(std::max(lo[a].y, lo[b].y)) == y) test(a, b);
+        }
+  for (size_t a : large)
+    for (size_t b = 0; b < n; ++b)
+      if (b != a && !(isLarge[b] && b < a)) test(a, b);  // two large ones once
   std::vector<TextBox> kept;
   for (size_t i = 0; i < n; ++i)
     if (marked[i]) kept.push_back(sorted[i]);

@@ -161,6 +161,19 @@ TEST(TextBoxes, RotatedTextsGetRotatedBoxesAndTouchingBoxesCount) {
   };
   EXPECT_EQ(overlappingBoxes({square(0), square(1)}).size(), 2u);
   EXPECT_EQ(overlappingBoxes({square(0), square(1.01)}).size(), 0u);
+  // Two titles running across 5000 small texts, far longer than the texts: every text and both
+  // titles overlap.
+  std::vector<TextBox> many;
+  for (int k = 0; k < 5000; ++k) many.push_back(square(3.0 * k));
+  for (double y : {0.4, 0.5}) {
+    TextBox title;
+    title.corner = {AcGePoint2d(-1, y), AcGePoint2d(1e5, y), AcGePoint2d(1e5, y + 0.2), AcGePoint2d(-1, y + 0.2)};
+    many.push_back(title);
+  }
+  EXPECT_EQ(overlappingBoxes(many).size(), 5002u);
+  many.pop_back();
+  many.pop_back();
+  EXPECT_EQ(overlappingBoxes(many).size(), 0u);
 }
 
 struct ProfileCase {
