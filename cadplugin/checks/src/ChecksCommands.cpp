@@ -6,6 +6,7 @@
 #include "ClearLoop.h"
 #include "PanelLabelling.h"
 #include "PanelStat.h"
+#include "PanelStatDialog.h"
 #include "Statistics.h"
 #include "TextOverlap.h"
 
@@ -36,6 +37,10 @@ void cmdBlockStat() { guarded(checks::blockStatCommand); }
 void cmdStatWord() { guarded(checks::statWordCommand); }
 void cmdStatLine() { guarded(checks::statLineCommand); }
 void cmdPanelLabel() { guarded(checks::panelLabelCommand); }
-void cmdPanelStat() { guarded(checks::panelStatCommand); }
+void cmdPanelStat() {
+  guarded([] {
+    if (!checks::showPanelStatDialog()) checks::panelStatCommand();  // a script answers on the command line
+  });
+}
 
 }  // namespace linewright

@@ -1,0 +1,127 @@
+// The panel statistics table on a virtual display: the facade's labels read into the grid, shown
+// (checked on the screen's pixels), merged and exported; the workbook read back.
+#include <gtest/gtest.h>
+#include <testsupport/WxTestEnvironment.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include <wx/button.h>
+#include <wx/grid.h>
+
+#include "PanelStatDialog.h"
+#include "arx/AcAp.h"
+#include "arx/AcEd.h"
+#include "../fixtures.h"
+
+namespace fs = std::filesystem;
+using namespace linewright::checks;
+using lumora::testing::Settle;
+
+namespace {
+
+void Click(wxWindow* dialog, int id) {
+  wxCommandEvent e(wxEVT_BUTTON, id);
+  e.SetEventObject(dialog->FindWindow(id));
+  dialog->FindWindow(id)->ProcessWindowEvent(e);
+  Settle();
+}
+
+std::string shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while (p && (n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  if (p) ::pclose(p);
+  return out;
+}
+
+// Horizontal bands of the image holding dark pixels (text) between x0 and x1.
+int TextBands(const wxImage& im, int x0, int x1) {
+  int bands = 0;
+  bool in = false;
+  for (int y = 0; y < im.GetHeight(); ++y) {
+    bool dark = false;
+    for (int x = std::max(0, x0); x < std::min(im.GetWidth(), x1) && !dark; ++x)
+      dark = im.GetRed(x, y) < 90 && im.GetGreen(x, y) < 90 && im.GetBlue(x, y) < 90;
+    if (dark && !in) ++bands;
+    in = dark;
+  }
+  return bands;
+}
+
+TEST(PanelTableWindow, ShowsTheLabelsMergesAndExports) {
+  const fs::path dir = fs::path(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") /
+                       ("panels_gui_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  AcDbDatabase db;
+  fixtures::Facade f = fixtures::facadeDrawing(db);
+  acDocManager->adoptDatabase(&db, "");
+  ArxEditor::instance().setDatabase(&db);
+
+  PanelStatController c;
+  c.open();
+  auto* d = new PanelStatDialog(nullptr, c, &db);
+  std::vector<std::pair<std::string, bool>> told;
+  d->notify = [&](const std::string& m, bool failed) { told.emplace_back(m, failed); };
+  d->Show();
+  Settle();
+  // Nothing is read until asked; OK waits for a change.
+  EXPECT_EQ(d->Grid()->GetNumberRows(), 0);
+  EXPECT_FALSE(d->FindWindow(wxID_OK)->IsEnabled());
+  EXPECT_FALSE(d->FindWindow(PanelStatDialog::kExportWorkbook)->IsEnabled());
+
+  Click(d, PanelStatDialog::kExtract);
+  ASSERT_EQ(d->Grid()->GetNumberRows(), int(f.labels.size()));
+  EXPECT_EQ(d->FindWindow(PanelStatDialog::kExtract)->GetLabel(), wxString::FromUTF8("重新提取(&F)"));
+  EXPECT_EQ(d->Grid()->GetCellValue(0, 0), "1200");
+  EXPECT_EQ(d->Grid()->GetCellValue(0, 2), "LB01");
+  EXPECT_EQ(d->Grid()->GetCellValue(0, 5), "1200x1500(LB01)");
+  EXPECT_EQ(d->Grid()->GetColLabelValue(4), wxString::FromUTF8("面积"));
+  EXPECT_EQ(d->Grid()->GetCornerLabelValue(), wxString::FromUTF8("序号"));
+
+  // The screen shows the table: the header and a band of text for every row that fits.
+  d->Raise();
+  d->Refresh();
+  d->Update();
+  Settle(30);
+  wxImage shot = lumora::testing::GrabScreen(d->Grid());
+  ASSERT_TRUE(shot.IsOk());
+  // Kept beside the test's scratch folder for a look after the run.
+  const fs::path png = dir.parent_path() / "panels_table.png";
+  shot.SaveFile(wxString::FromUTF8(png.c_str()), wxBITMAP_TYPE_PNG);
+  const int rowHeight = d->Grid()->GetDefaultRowSize(), header = d->Grid()->GetColLabelSize();
+  const int visibleRows = std::min(int(f.labels.size()), (shot.GetHeight() - header) / rowHeight);
+  const int textColumnLeft = d->Grid()->GetRowLabelSize() + d->Grid()->GetColSize(0) * 5;
+  EXPECT_GE(TextBands(shot, textColumnLeft, shot.GetWidth()), visibleRows) << "see " << png;
+  EXPECT_GE(visibleRows, 10);
+
+  // Merge: LB01 three times becomes one row of 3.
+  Click(d, PanelStatDialog::kMerge);
+  EXPECT_EQ(d->Grid()->GetNumberRows(), int(f.labels.size()) - 2);
+  EXPECT_EQ(d->FindWindow(PanelStatDialog::kMerge)->GetLabel(), wxString::FromUTF8("拆分(M)"));
+  EXPECT_EQ(d->Grid()->GetCellValue(0, 3), "3");
+
+  // Export to a workbook.
+  const fs::path xlsx = dir / "板材数据.xlsx";
+  d->choosePath = [&](bool workbook) { return workbook ? xlsx.string() : std::string(); };
+  Click(d, PanelStatDialog::kExportWorkbook);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], (std::pair<std::string, bool>{"数据文件导出完成!", false}));
+  // 10 records and the summary: 12 panels of 1.8 m², 21.6 m².
+  EXPECT_EQ(shell("/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+                  "print(ws.max_row, ws.cell(ws.max_row, 4).value, round(ws.cell(ws.max_row, 6).value, 9))\" '" +
+                  xlsx.string() + "'"),
+            "12 12 21.6\n");
+  d->Destroy();
+  Settle();
+  acDocManager->closeAll();
+  ArxEditor::instance().setDatabase(nullptr);
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "PanelStatDialog.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/filedlg.h>
+#include <wx/grid.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/textdlg.h>
+
+#include "CheckUtil.h"
+#include "arx/AcDbEntities.h"
+
+namespace linewright::checks {
+
+namespace {
+
+wxString U(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+// Grid rows and columns are the table's data rows and columns 1-6; the grid's row labels are
+// the table's column 0 (the row number).
+class Table : public wxGridTableBase {
+ public:
+  explicit Table(PanelStatController& c) : m_c(c) {}
+  int GetNumberRows() override { return int(m_c.records.size()); }
+  int GetNumberCols() override { return PanelStatController::kColumns - 1; }
+  wxString GetValue(int row, int col) override { return U(m_c.cellText(row + 1, col + 1)); }
+  void SetValue(int row, int col, const wxString& value) override {
+    m_c.commitEdit(row + 1, col + 1, value.utf8_string());
+  }
+  wxString GetColLabelValue(int col) override { return U(PanelStatController::header(col + 1)); }
+  wxString GetRowLabelValue(int row) override { return U(m_c.cellText(row + 1, 0)); }
+  wxString GetCornerLabelValue() const override { return U(PanelStatController::header(0)); }
+  wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind) override {
+    auto* a = new wxGridCellAttr;
+    a->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+    a->SetReadOnly(!m_c.canEdit(row + 1, col + 1));
+    return a;
+  }
+
+ private:
+  PanelStatController& m_c;
+};
+
+}  // namespace
+
+PanelStatDialog::PanelStatDialog(wxWindow* parent, PanelStatController& c, AcDbDatabase* db)
+    : wxDialog(parent, wxID_ANY, U("铝板统计"), wxDefaultPosition, wxSize(900, 520),
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_c(c),
+      m_db(db) {
+  m_grid = new wxGrid(this, kGrid);
+  m_grid->SetRowLabelSize(60);
+  auto* buttons = new wxBoxSizer(wxVERTICAL);
+  auto add = [&](int id, const char* label) {
+    auto* b = new wxButton(this, id, U(label));
+    buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);
+    return b;
+  };
+  add(kPick, "选择提取(&X)");
+  add(kExtract, "提取(&F)");
+  add(kSort, "排序(&S)");
+  add(kMerge, "合并(M)");
+  add(kFormat, "设置(&N)");
+  add(kExportText, "导出(&O)");
+  add(kExportWorkbook, "导出到Excel");
+  add(kNumber, "智能编号");
+  add(kLocate, "查找定位(&L)");
+  m_keep = new wxCheckBox(this, kKeepGrips, U("保持夹点"));
+  buttons->Add(m_keep, 0, wxBOTTOM, 12);
+  add(wxID_OK, "确定");
+  add(wxID_CANCEL, "取消");
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  top->Add(m_grid, 1, wxEXPAND | wxALL, 6);
+  top->Add(buttons, 0, wxALL, 6);
+  SetSizer(top);
+
+  choosePath = [this](bool workbook) {
+    wxFileDialog d(this, U("保存板材数据文件"), "", U(workbook ? "板材数据.xlsx" : "板材数据.txt"),
+                   U(workbook ? "EXCEL文件 (*.xlsx)|*.xlsx|所有文件 (*.*)|*.*" : "文本文件 (*.txt)|*.txt|所有文件 (*.*)|*.*"),
+                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    return d.ShowModal() == wxID_OK ? d.GetPath().utf8_string() : std::string();
+  };
+  notify = [this](const std::string& m, bool failed) {
+    wxMessageBox(U(m), U("铝板统计"), wxOK | (failed ? wxICON_ERROR : wxICON_INFORMATION), this);
+  };
+  askFormat = [this](const std::string& current) {
+    wxTextEntryDialog d(this, U(FormatSettingController::hint()), U("板材格式定义"), U(current));
+    return d.ShowModal() == wxID_OK ? d.GetValue().utf8_string() : std::string();
+  };
+
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    m_c.extractFromModelSpace(m_db);
+    Reload();
+  }, kExtract);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    // The drawing is needed for the selection: the table steps aside meanwhile.
+    Hide();
+    std::unique_ptr<resbuf, int (*)(resbuf*)> f(typeFilter({"TEXT", "MTEXT"}), acutRelRb);
+    AcDbObjectIdArray ids;
+    if (selectEntities("\n请选择文本实体: ", "移出", f.get(), ids) == RTNORM && !ids.empty()) m_c.extract(ids);
+    Show();
+    Reload();
+  }, kPick);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    TakeSelection();
+    if (!m_c.canSort()) return;
+    m_c.sortByColumn(m_c.selection.left);
+    m_grid->ForceRefresh();
+  }, kSort);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (m_c.mergeOrSplit()) Reload();
+  }, kMerge);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    FormatSettingController f(m_c.format.format());
+    f.edit = askFormat(f.edit);
+    if (f.edit.empty() || !f.canAccept()) return;
+    m_c.changeFormat(f.edit);
+    m_grid->ForceRefresh();
+    UpdateControls();
+  }, kFormat);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Export(false); }, kExportText);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Export(true); }, kExportWorkbook);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    TakeSelection();
+    if (m_c.applyNumbering()) m_grid->ForceRefresh();
+    UpdateControls();
+  }, kNumber);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    m_c.highlightSelectedRows(false);
+    Hide();
+    AcDbObjectId id;
+    int found = -1;
+    while (found < 0 && pickText("\n请选择文本: ", "所选不是文本", id) == RTNORM && !id.isNull()) {
+      found = m_c.recordOfLabel(id);
+      if (found < 0) say("\n选择文本不在列表中,请重新选择!");
+    }
+    Show();
+    if (found >= 0) {
+      m_grid->ClearSelection();
+      m_grid->SelectRow(found);
+      m_grid->MakeCellVisible(found, 0);
+      m_grid->SetGridCursor(found, 0);
+      TakeSelection();
+    }
+    m_c.highlightSelectedRows(true);
+  }, kLocate);
+  Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { m_c.keepGrips = e.IsChecked(); }, kKeepGrips);
+  Bind(wxEVT_GRID_RANGE_SELECTED, [this](wxGridRangeSelectEvent& e) {
+    e.Skip();
+    m_c.highlightSelectedRows(false);
+    TakeSelection();
+    m_c.highlightSelectedRows(true);
+    UpdateControls();
+  });
+  Bind(wxEVT_GRID_CELL_CHANGED, [this](wxGridEvent& e) {
+    e.Skip();
+    m_grid->ForceRefresh();
+    UpdateControls();
+  });
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    EndModal(wxID_OK);
+    m_c.accept(m_db);
+  }, wxID_OK);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    m_c.cancel();
+    EndModal(wxID_CANCEL);
+  }, wxID_CANCEL);
+
+  m_keep->SetValue(m_c.keepGrips);
+  Reload();
+  CentreOnParent();
+}
+
+void PanelStatDialog::Reload() {
+  // The table's row count changed: the grid is told by binding the table anew.
+  m_grid->SetTable(new Table(m_c), true, wxGrid::wxGridSelectCells);
+  const int widths[6] = {90, 90, 110, 70, 80, 260};
+  for (int k = 0; k < 6; ++k) m_grid->SetColSize(k, widths[k]);
+  m_grid->ForceRefresh();
+  UpdateControls();
+}
+
+void PanelStatDialog::TakeSelection() {
+  CellRange r;
+  for (const wxGridBlockCoords& b : m_grid->GetSelectedBlocks()) {
+    r = {b.GetTopRow() + 1, b.GetLeftCol() + 1, b.GetBottomRow() + 1, b.GetRightCol() + 1};
+    break;
+  }
+  if (!r.valid() && m_grid->GetGridCursorRow() >= 0)
+    r = {m_grid->GetGridCursorRow() + 1, m_grid->GetGridCursorCol() + 1, m_grid->GetGridCursorRow() + 1,
+         m_grid->GetGridCursorCol() + 1};
+  m_c.selection = r;
+}
+
+void PanelStatDialog::UpdateControls() {
+  TakeSelection();
+  const bool any = m_c.canExport();
+  FindWindow(kExtract)->SetLabel(U(std::string(m_c.extractCaption()) + "(&F)"));
+  FindWindow(kMerge)->SetLabel(U(std::string(m_c.mergeCaption()) + "(M)"));
+  FindWindow(kSort)->Enable(m_c.canSort());
+  FindWindow(kExportText)->Enable(any);
+  FindWindow(kExportWorkbook)->Enable(any);
+  FindWindow(kLocate)->Enable(any);
+  FindWindow(kNumber)->Enable(m_c.canNumber());
+  FindWindow(wxID_OK)->Enable(m_c.canAccept());
+}
+
+void PanelStatDialog::Export(bool workbook) {
+  const std::string path = choosePath(workbook);
+  if (path.empty()) return;
+  std::string error;
+  const bool ok = workbook ? m_c.exportWorkbook(path, &error) : m_c.exportTextFile(path, &error);
+  if (ok) notify("数据文件导出完成!", false);
+  else notify(std::string(workbook ? "数据EXCEL文件创建失败!请检查!" : "数据文件创建失败!请检查!") + "\n" + error, true);
+}
+
+bool showPanelStatDialog() {
+  if (!wxTheApp || !wxTheApp->IsMainLoopRunning() || !wxTheApp->GetTopWindow()) return false;
+  PanelStatController c;
+  c.open();
+  PanelStatDialog d(wxTheApp->GetTopWindow(), c, acdbCurDwg());
+  d.ShowModal();
+  return true;
+}
+
+}  // namespace linewright::checks

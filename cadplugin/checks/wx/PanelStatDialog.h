@@ -1,0 +1,52 @@
+#pragma once
+// The panel statistics table in a window: the grid shows the controller's records (the grid
+// stores no texts of its own), the buttons run its operations.
+#include <functional>
+#include <string>
+
+#include <wx/dialog.h>
+
+#include "PanelStat.h"
+
+class wxGrid;
+class wxCheckBox;
+
+namespace linewright::checks {
+
+class PanelStatDialog : public wxDialog {
+ public:
+  // Control ids of the table's buttons.
+  enum {
+    kGrid = 278, kExtract = 279, kSort = 280, kMerge = 281, kFormat = 282, kExportText = 283,
+    kPick = 289, kExportWorkbook = 359, kNumber = 360, kLocate = 375, kKeepGrips = 376
+  };
+  PanelStatDialog(wxWindow* parent, PanelStatController& c, AcDbDatabase* db);
+
+  wxGrid* Grid() const { return m_grid; }
+  PanelStatController& Controller() const { return m_c; }
+  // Binds the grid anew after the records changed and sets the buttons' states and captions.
+  void Reload();
+  void UpdateControls();
+  // The grid's selected cells into the controller's selection.
+  void TakeSelection();
+
+  // The file an export goes to (empty: cancelled), and how the outcome is told; a file dialog
+  // and a message box unless replaced.
+  std::function<std::string(bool workbook)> choosePath;
+  std::function<void(const std::string& message, bool failed)> notify;
+  // The new format asked of the user (empty: cancelled).
+  std::function<std::string(const std::string& current)> askFormat;
+
+  void Export(bool workbook);
+
+ private:
+  PanelStatController& m_c;
+  AcDbDatabase* m_db;
+  wxGrid* m_grid = nullptr;
+  wxCheckBox* m_keep = nullptr;
+};
+
+// STATLBWORD with the host's window as parent; false when there is no window to show it in.
+bool showPanelStatDialog();
+
+}  // namespace linewright::checks
