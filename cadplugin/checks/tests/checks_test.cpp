@@ -32,7 +32,7 @@ struct Checks : ::testing::Test {
         {"PROCHECK", linewright::cmdCheckProfile},          {"STRUCTCHECK", linewright::cmdCheckStructure},
         {"DDCC", linewright::cmdCheckDrawing},              {"ZEROCORDZ", linewright::cmdZeroZ},
         {"CLRDUPENT", linewright::cmdClearDuplicates},      {"STATLINE", linewright::cmdStatLine},
-        {"BLOCKSTAT", linewright::cmdBlockStat}};
+        {"BLOCKSTAT", linewright::cmdBlockStat},            {"STATLBWORD", linewright::cmdPanelStat}};
     for (auto [name, fn] : cmds) acedRegCmds()->addCommand("CHECKS_TEST", name, name, 0, fn);
   }
   static void TearDownTestSuite() { acedRegCmds()->removeGroup("CHECKS_TEST"); }
@@ -350,6 +350,16 @@ TEST_F(Checks, BlockStatisticsCountEveryBlockAndTheNamedOne) {
   EXPECT_TRUE(contains(out, "共 3 个名为\"C1\"的块\r\n总共包含 2 个块\r\n其中\r\n    C1  \t3个\r\n    M2  \t2个")) << out;
   EXPECT_TRUE(contains(out, "共 0 个名为\"c1\"的块\r\n总共包含 2 个块")) << out;
   EXPECT_EQ(f.references.size(), 5u);
+}
+
+TEST_F(Checks, StatisticsOfAnEmptyDrawingSaySo) {
+  open();
+  EXPECT_TRUE(contains(run({"STATLINE", "ALL", ""}), "没有选择线类实体。"));
+  std::string out = run({"STATLBWORD", "F", "W", "O", "Y", "Q"});
+  EXPECT_TRUE(contains(out, "没有找到符合格式\"长x宽(编号)\"的板材标注文字。")) << out;
+  EXPECT_TRUE(contains(out, "没有板材数据可导出。")) << out;
+  EXPECT_TRUE(contains(out, "表格没有修改。")) << out;
+  EXPECT_TRUE(contains(run({"BLOCKSTAT", "S", "X"}), "总共包含 0 个块\r\n其中"));
 }
 
 TEST(BlockStatistics, AnEmptyDrawingSaysItHoldsNoBlock) {

@@ -59,7 +59,7 @@ void overlapDrawing(AcDbDatabase& db) {
   mt->setTextHeight(2.5);
   mt->setWidth(500);  // a wide column: the box follows the text, not the column
   add(db, mt);
-  text(db, {1000, 10, 0}, "RIGHT OF THE COLUMN", 2.5);
+  text(db, {600, 8, 0}, "INSIDE THE COLUMN", 2.5);  // beside the text, within its column
   insert(db, tag, {500, 0, 0});
   insert(db, tag, {600, 0, 0});
   auto* def = new AcDbAttributeDefinition;
