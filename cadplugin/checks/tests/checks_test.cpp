@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "ChecksCommands.h"
 #include "ClearLoop.h"
@@ -32,7 +33,8 @@ struct Checks : ::testing::Test {
         {"PROCHECK", linewright::cmdCheckProfile},          {"STRUCTCHECK", linewright::cmdCheckStructure},
         {"DDCC", linewright::cmdCheckDrawing},              {"ZEROCORDZ", linewright::cmdZeroZ},
         {"CLRDUPENT", linewright::cmdClearDuplicates},      {"STATLINE", linewright::cmdStatLine},
-        {"BLOCKSTAT", linewright::cmdBlockStat},            {"STATLBWORD", linewright::cmdPanelStat}};
+        {"BLOCKSTAT", linewright::cmdBlockStat},            {"STATLBWORD", linewright::cmdPanelStat},
+        {"LBDIM", linewright::cmdPanelLabel}};
     for (auto [name, fn] : cmds) acedRegCmds()->addCommand("CHECKS_TEST", name, name, 0, fn);
   }
   static void TearDownTestSuite() { acedRegCmds()->removeGroup("CHECKS_TEST"); }
@@ -218,6 +220,13 @@ TEST_F(Checks, ProcheckKeepsTheLongerClosesTheGapAndCountsOpenEnds) {
 TEST_F(Checks, StructcheckKeepsTheShorterAndClosesTheGap) { checkProfileCase(*this, {"STRUCTCHECK", 40, true, nullptr}); }
 TEST_F(Checks, DdccKeepsTheShorterAndMovesNoEnd) { checkProfileCase(*this, {"DDCC", 40, false, nullptr}); }
 
+// The point tolerance comes from the settings file: at 0.01 the gap of 0.05 stays open.
+TEST_F(Checks, ThePointToleranceIsTheSettingsFiles) {
+  fs::create_directories(dir / "data" / "Lumora" / "Pylex");
+  std::ofstream(dir / "data" / "Lumora" / "Pylex" / "linewright.ini") << "[PointCoinControl]\r\nEpsilon=0.01\r\n";
+  checkProfileCase(*this, {"PROCHECK", 100, false, "---***共找到6处不闭合点***---"});
+}
+
 TEST_F(Checks, ACancelledCheckLeavesTheToleranceAlone) {
   open();
   AcGeContext::gTol = AcGeTol(1e-3, 1e-3);
@@ -360,6 +369,39 @@ TEST_F(Checks, StatisticsOfAnEmptyDrawingSaySo) {
   EXPECT_TRUE(contains(out, "没有板材数据可导出。")) << out;
   EXPECT_TRUE(contains(out, "表格没有修改。")) << out;
   EXPECT_TRUE(contains(run({"BLOCKSTAT", "S", "X"}), "总共包含 0 个块\r\n其中"));
+}
+
+TEST_F(Checks, SelectedTextsStaySelectedAfterTheTextCountWhenAsked) {
+  fixtures::facadeDrawing(source);
+  open();
+  StatWordController c;
+  c.init();
+  c.pattern = "*LB02*";
+  c.countModelSpace();
+  c.selectAfterExit = true;
+  c.exit();
+  EXPECT_EQ(ArxEditor::instance().pickFirst, c.matched);
+  ASSERT_EQ(c.matched.size(), 1u);
+  StatWordController again;
+  again.init();
+  EXPECT_TRUE(again.selectAfterExit);  // kept in the profile
+  ArxEditor::instance().pickFirst.clear();
+}
+
+// The dragged line's second point may not be its first; object snap is off while labelling and
+// the user's setting comes back.
+TEST_F(Checks, LabellingFromTheCommandLine) {
+  fixtures::facadeDrawing(source, false);
+  open();
+  resbuf rb{};
+  rb.restype = RTSHORT;
+  rb.resval.rint = 37;
+  acedSetVar("OSMODE", &rb);
+  std::string out = run({"LBDIM", "L", "-500,3700", "-500,3700", "5300,3700", "", "C"});
+  EXPECT_TRUE(contains(out, "不能选择同一点!")) << out;
+  EXPECT_EQ(count<AcDbText>(), 4);
+  acedGetVar("OSMODE", &rb);
+  EXPECT_EQ(rb.resval.rint, 37);
 }
 
 TEST(BlockStatistics, AnEmptyDrawingSaysItHoldsNoBlock) {
