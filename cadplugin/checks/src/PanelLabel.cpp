@@ -11,6 +11,10 @@ namespace {
 
 const std::string kLength = "长", kWidth = "宽", kNumber = "编号";
 constexpr size_t kMaxCapture = 255;  // characters a capture may hold
+// Bytes a label may have: three captures of at most 255 characters, the format's own text and
+// some blanks. The matcher recurses once per character, so a text of a few hundred thousand
+// characters (a drawing may hold one) would exhaust the stack; such a text is no label.
+constexpr size_t kMaxLabelBytes = 4096;
 
 size_t codePoints(const std::string& s) {
   size_t n = 0;
@@ -114,7 +118,7 @@ std::shared_ptr<const std::regex> compile(const std::string& pattern) {
 bool matchCompiled(const std::string& text, const std::regex* re, std::array<std::string, 3>& captures) {
   for (auto& c : captures) c.clear();
   std::smatch m;
-  if (!re || !std::regex_match(text, m, *re)) return false;
+  if (!re || text.size() > kMaxLabelBytes || !std::regex_match(text, m, *re)) return false;
   for (size_t g = 1; g < m.size() && g <= 3; ++g) {
     if (codePoints(m[g].str()) > kMaxCapture) return false;
     captures[g - 1] = m[g].str();

@@ -120,6 +120,8 @@ TEST(LabelFormat, ReadsLabelsByTheFormatsFields) {
   LabelFormat f;
   f.set("长x宽(编号)");
   PlateInfo p;
+  // A text far longer than any label is refused, not matched (the matcher's depth grows with it).
+  EXPECT_FALSE(f.parse("1000x1200(" + std::string(300000, 'A') + ")", p));
   ASSERT_TRUE(f.parse("1000x1200(LB01)", p));
   EXPECT_DOUBLE_EQ(p.area, 1.2);  // 1000 × 1200 mm² = 1.2 m²
   EXPECT_EQ(f.tokens(), (std::vector<std::string>{"", "长", "x", "宽", "(", "编号", ")"}));
