@@ -1,6 +1,7 @@
 #include "CheckUtil.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -155,6 +156,14 @@ std::string trimmed(const std::string& s) {
   size_t a = s.find_first_not_of(ws);
   if (a == std::string::npos) return {};
   return s.substr(a, s.find_last_not_of(ws) - a + 1);
+}
+
+long long gridCell(double v, double cellSize) {
+  constexpr double kLimit = 1e15;  // well inside long long, so that neighbours ±1 exist
+  double c = std::floor(v / cellSize);
+  if (!(c > -kLimit)) return (long long)-kLimit;  // NaN too
+  if (c > kLimit) return (long long)kLimit;
+  return (long long)c;
 }
 
 std::string fmtG(double v) {

@@ -61,6 +61,11 @@ bool askKeyword(const std::string& prompt, const char* keywords, std::string& ke
 
 std::string trimmed(const std::string& s);
 
+// The index of the cell of a grid of the given cell size that a coordinate falls in; far-off
+// and non-finite coordinates (a damaged drawing) land in the outermost cells instead of
+// overflowing.
+long long gridCell(double v, double cellSize);
+
 // "%g" of a number, as the reports and labels print it.
 std::string fmtG(double v);
 

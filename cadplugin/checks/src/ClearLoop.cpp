@@ -397,7 +397,7 @@ void setsOfGroup(const AcDbObjectIdArray& group, std::vector<AcDbObjectIdArray>&
   // each other: candidates are found in the cell of a grid that corner falls in and its
   // neighbours, the cells a few tolerances wide.
   const double cellSize = std::max(AcGeContext::gTol.equalPoint(), 1e-9) * 16;
-  auto key = [cellSize](double v) { return (long long)std::floor(v / cellSize); };
+  auto key = [cellSize](double v) { return gridCell(v, cellSize); };
   std::unordered_map<long long, std::unordered_map<long long, std::vector<size_t>>> cells;
   for (size_t i = 0; i < n; ++i)
     if (valid[i]) cells[key(ext[i].minPoint().x)][key(ext[i].minPoint().y)].push_back(i);

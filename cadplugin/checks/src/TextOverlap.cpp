@@ -247,16 +247,20 @@ std::vector<TextBox> overlappingBoxes(std::vector<TextBox> boxes) {
   // lower-left corner of where their extents meet. Boxes covering very many cells (a long
   // title across a sheet) are tested against every box instead.
   double size = 0;
-  for (size_t i = 0; i < n; ++i) size += (hi[i].x - lo[i].x) + (hi[i].y - lo[i].y);
-  size = n ? std::max(size / double(n), 1e-6) : 1;
-  auto cell = [size](double v) { return (long long)std::floor(v / size); };
+  size_t finite = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double s = (hi[i].x - lo[i].x) + (hi[i].y - lo[i].y);
+    if (std::isfinite(s)) size += s, ++finite;
+  }
+  size = finite ? std::max(size / double(finite), 1e-6) : 1;
+  auto cell = [size](double v) { return gridCell(v, size); };
   constexpr long long kMaxCells = 1024;
   std::unordered_map<long long, std::unordered_map<long long, std::vector<size_t>>> grid;
   std::vector<size_t> large;
   std::vector<char> isLarge(n, 0);
   for (size_t i = 0; i < n; ++i) {
     const long long x0 = cell(lo[i].x), x1 = cell(hi[i].x), y0 = cell(lo[i].y), y1 = cell(hi[i].y);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
+    if (double(x1 - x0 + 1) * double(y1 - y0 + 1) > kMaxCells) {
       large.push_back(i);
       isLarge[i] = 1;
       continue;
