@@ -72,11 +72,18 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
   list_ = new wxListCtrl(inner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_ICON | wxLC_SINGLE_SEL | wxLC_AUTOARRANGE);
   info_ = new wxTextCtrl(inner, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                          wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL | wxTE_DONTWRAP);
-  inner->SplitHorizontally(list_, info_, -150);
+  // The splitters open where the last confirmed choice left them.
+  const int height = ConvertDialogToPixels(wxSize(349, 205)).GetHeight();
+  model_.Outer().firstSize = 150;
+  model_.Inner().firstSize = height - 150;
+  model_.Inner().extent = height;
+  model_.OnInitDialog();
   inner->SetSashGravity(1.0);
-  outer->SplitVertically(tree_, inner, 150);
   outer->SetMinimumPaneSize(40);
   inner->SetMinimumPaneSize(40);
+  inner->SplitHorizontally(list_, info_, model_.Inner().firstSize);
+  if (model_.Inner().IsCollapsed()) inner->Unsplit(info_);  // the lower pane collapses
+  outer->SplitVertically(tree_, inner, model_.Outer().firstSize);
   list_->AssignImageList(new wxImageList(kThumbWidth, kThumbHeight, false), wxIMAGE_LIST_NORMAL);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -109,9 +116,18 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
     model_.SelectItem(-1);
     ShowStates();
   });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+  Bind(wxEVT_BUTTON, [this, outer, inner](wxCommandEvent&) {
+    model_.Outer().firstSize = outer->GetSashPosition();
+    if (inner->IsSplit()) model_.Inner().firstSize = inner->GetSashPosition();
     if (model_.OnOK()) EndDialog(wxID_OK);
   }, wxID_OK);
+  // The placement is kept however the dialog closes.
+  Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+    e.Skip();
+    if (e.IsShown()) return;
+    const wxRect r = GetRect();
+    model_.SavePlacement(r.x, r.y, r.width, r.height);
+  });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     model_.OnClear();
     EndDialog(wxID_OK);
@@ -136,7 +152,9 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
       tree_->Expand(root);
   }
   ShowStates();
-  Centre();
+  int x = 0, y = 0, w = 0, h = 0;
+  if (model_.RestorePlacement(x, y, w, h)) SetSize(x, y, w, h);
+  else Centre();
 }
 
 void CProfileSelectDialogWx::AddFolders(const wxTreeItemId& parent, const std::vector<LibFolder>& folders) {
