@@ -124,13 +124,18 @@ void CGridkitWindow::FitColumns() {
     for (int c = 0; c < n; ++c) SetColSize(c, model_.GetColumnWidth(c + model_.GetFixedColumnCount()));
     return;
   }
-  // Each column as wide as its header, then the spare width shared out.
+  // Each column as wide as its header and the texts of the first rows, then the spare width
+  // shared out.
   std::vector<int> widths(static_cast<std::size_t>(n));
   int total = 0;
   wxClientDC dc(GetGridColLabelWindow());
-  dc.SetFont(GetLabelFont());
+  const int rows = std::min(GetNumberRows(), 40);
   for (int c = 0; c < n; ++c) {
-    widths[static_cast<std::size_t>(c)] = dc.GetTextExtent(GetColLabelValue(c)).GetWidth() + 16;
+    dc.SetFont(GetLabelFont());
+    int w = dc.GetTextExtent(GetColLabelValue(c)).GetWidth();
+    dc.SetFont(GetDefaultCellFont());
+    for (int r = 0; r < rows; ++r) w = std::max(w, dc.GetTextExtent(GetCellValue(r, c)).GetWidth());
+    widths[static_cast<std::size_t>(c)] = std::min(w, GetCharWidth() * 40) + 16;
     total += widths[static_cast<std::size_t>(c)];
   }
   const int client = GetGridWindow()->GetClientSize().GetWidth();

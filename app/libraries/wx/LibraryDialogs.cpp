@@ -1,10 +1,14 @@
 #include "LibraryDialogs.h"
 
+#include <algorithm>
+
 #include <pylexlib/SpecialEditors.h>
 #include <pylexlib/TableEditor.h>
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/display.h>
+#include <wx/gdicmn.h>
 #include <wx/toplevel.h>
 #include <wx/sizer.h>
 
@@ -34,7 +38,10 @@ CLibraryEditorWindow::CLibraryEditorWindow(wxWindow* parent, const LibraryComman
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       command_(command) {
   SetFont(wxFont(wxFontInfo(9).FaceName("宋体")));
-  SetSize(ConvertDialogToPixels(units));
+  // The design-code editor is wider than a small screen: it opens no larger than the display.
+  const wxRect screen = wxGetClientDisplayRect();
+  const wxSize want = ConvertDialogToPixels(units);
+  SetSize(std::min(want.x, screen.width), std::min(want.y, screen.height));
 }
 
 CLibraryEditorWindow::~CLibraryEditorWindow() {

@@ -140,6 +140,10 @@ TEST_F(LibraryEditors, EachCommandOpensItsTableAndSavesAValueTypedIntoACell) {
                     EXPECT_GE(main->GetNumberRows(), 1);
                     EXPECT_EQ(std::string(main->GetColLabelValue(0).utf8_str()), main->Model().GetCellText(0, 1));
                     EXPECT_GT(DarkPixels(main), 300) << "the grid shows no text";
+                    // For a reviewer's eye: LUMORA_SHOTS_DIR=folder keeps a picture of each editor.
+                    if (const char* shots = std::getenv("LUMORA_SHOTS_DIR"))
+                      lumora::testing::GrabScreen(d).SaveFile(
+                          wxString::Format("%s/%d.png", shots, t.command), wxBITMAP_TYPE_PNG);
                     if (t.command == 32993) {
                       Click(main, 1, 1);  // the first category: its materials
                       EXPECT_TRUE(WaitFor([&] { return d->Grids()[1]->GetNumberRows() > 1; }));
