@@ -97,7 +97,8 @@ class CProfileSelectDialogWx : public wxDialog {
   static wxBitmap Thumbnail(const std::string& sld);
 
  private:
-  void AddFolders(const wxTreeItemId& parent, const std::vector<LibFolder>& folders);
+  void AddFolders(const wxTreeItemId& parent, const std::vector<std::unique_ptr<CLibDirTreeCtrl::Item>>& folders,
+                  std::size_t from);
   void LoadChildren(const wxTreeItemId& item);
   wxTreeItemId FindChild(const wxTreeItemId& parent, int folderId) const;
   void ShowFolder();
