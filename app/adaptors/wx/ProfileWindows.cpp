@@ -199,12 +199,16 @@ wxTreeItemId CProfileSelectDialogWx::FindChild(const wxTreeItemId& parent, int f
 
 void CProfileSelectDialogWx::ShowFolder() {
   showing_ = true;
+  ++generation_;  // a folder still being drawn stops drawing
   list_->DeleteAllItems();
   wxImageList* images = list_->GetImageList(wxIMAGE_LIST_NORMAL);
   images->RemoveAll();
+  // Every item at once with an empty picture; the pictures follow one by one, in list order, so
+  // a large folder does not hold the window.
+  const wxBitmap empty = Thumbnail({});
   const auto& items = model_.Items();
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const int image = images->Add(Thumbnail(items[i].sld));
+    const int image = images->Add(empty);
     list_->InsertItem(static_cast<long>(i), W(items[i].name), image);
   }
   if (model_.SelectedItem() >= 0) {
@@ -215,6 +219,27 @@ void CProfileSelectDialogWx::ShowFolder() {
   }
   showing_ = false;
   ShowStates();
+  DrawThumbnail(generation_, 0);
+}
+
+void CProfileSelectDialogWx::DrawThumbnail(unsigned generation, std::size_t index) {
+  CallAfter([this, generation, index] {
+    const auto& items = model_.Items();
+    if (generation != generation_) return;
+    if (index >= items.size()) {
+      drawn_ = generation;
+      return;
+    }
+    if (!items[index].sld.empty()) {
+      list_->GetImageList(wxIMAGE_LIST_NORMAL)->Replace(static_cast<int>(index), Thumbnail(items[index].sld));
+      list_->RefreshItem(static_cast<long>(index));
+    }
+    DrawThumbnail(generation, index + 1);
+  });
+}
+
+bool CProfileSelectDialogWx::ThumbnailsDrawn() const {
+  return drawn_ == generation_;
 }
 
 void CProfileSelectDialogWx::ShowStates() { FindWindow(wxID_OK)->Enable(model_.CanOK()); }

@@ -171,7 +171,9 @@ TEST_F(MemberGui, ProfileBrowserOpensAtTheCurrentProfileAndReturnsTheChosenOne) 
     EXPECT_TRUE(d.Info()->GetValue().Contains("151.198"));
     EXPECT_TRUE(d.FindWindow(wxID_OK)->IsEnabled());
 
-    // The thumbnails are the library's slides: more than the red frame is drawn.
+    // The thumbnails are the library's slides: more than the red frame is drawn (after the items,
+    // one by one).
+    EXPECT_TRUE(lumora::testing::WaitFor([&] { return d.ThumbnailsDrawn(); }));
     const wxImage thumb = d.List()->GetImageList(wxIMAGE_LIST_NORMAL)->GetBitmap(0).ConvertToImage();
     EXPECT_GT(Pixels(thumb, [](int r, int g, int b) { return r + g + b > 200 && !(r > 200 && g < 50 && b < 50); }), 20);
 
@@ -206,6 +208,12 @@ TEST_F(MemberGui, ProfileBrowserOnAMissingProfileReachesTheThermallyBrokenOnes) 
     ASSERT_TRUE(insulated.IsOk());
     tree->SelectItem(insulated);
     ASSERT_EQ(d.List()->GetItemCount(), 4);
+    // The items came at once; every picture follows.
+    ASSERT_TRUE(lumora::testing::WaitFor([&] { return d.ThumbnailsDrawn(); }));
+    for (int i = 0; i < 4; ++i) {
+      const wxImage thumb = d.List()->GetImageList(wxIMAGE_LIST_NORMAL)->GetBitmap(i).ConvertToImage();
+      EXPECT_GT(Pixels(thumb, [](int r, int g, int b) { return r + g + b > 200 && !(r > 200 && g < 50 && b < 50); }), 20) << i;
+    }
     SelectRow(d.List(), 0);
     Press(d.FindWindow(wxID_OK));
   });
