@@ -95,14 +95,19 @@ class CProfileSelectDialogWx : public wxDialog {
   wxTextCtrl* Info() const { return info_; }
   // The thumbnail of a slide as the list shows it.
   static wxBitmap Thumbnail(const std::string& sld);
+  // Every picture of the folder shown has been drawn.
+  bool ThumbnailsDrawn() const;
 
  private:
-  void AddFolders(const wxTreeItemId& parent, const std::vector<LibFolder>& folders);
+  void AddFolders(const wxTreeItemId& parent, const std::vector<std::unique_ptr<CLibDirTreeCtrl::Item>>& folders,
+                  std::size_t from);
   void LoadChildren(const wxTreeItemId& item);
   wxTreeItemId FindChild(const wxTreeItemId& parent, int folderId) const;
   void ShowFolder();
+  void DrawThumbnail(unsigned generation, std::size_t index);
   void ShowStates();
   CProfileSecectDlg& model_;
+  unsigned generation_ = 0, drawn_ = 0;
   wxTreeCtrl* tree_ = nullptr;
   wxListCtrl* list_ = nullptr;
   wxTextCtrl* info_ = nullptr;

@@ -20,12 +20,11 @@ wxString W(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 constexpr int kThumbWidth = 100, kThumbHeight = 90;
 constexpr int kClearButton = wxID_HIGHEST + 1;
 
-// A folder of the tree: its id and whether its subfolders have been read.
+// A folder of the tree: the model's item.
 class FolderData : public wxTreeItemData {
  public:
-  explicit FolderData(int folderId) : id(folderId) {}
-  int id;
-  bool loaded = false;
+  explicit FolderData(CLibDirTreeCtrl::Item* folder) : item(folder) {}
+  CLibDirTreeCtrl::Item* item;
 };
 
 wxColour Aci(int index) {
@@ -68,15 +67,22 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
                                      wxSP_3D | wxSP_LIVE_UPDATE);
   auto* inner = new wxSplitterWindow(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
   tree_ = new wxTreeCtrl(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE);
+                         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_EDIT_LABELS);
   list_ = new wxListCtrl(inner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_ICON | wxLC_SINGLE_SEL | wxLC_AUTOARRANGE);
   info_ = new wxTextCtrl(inner, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                          wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL | wxTE_DONTWRAP);
-  inner->SplitHorizontally(list_, info_, -150);
+  // The splitters open where the last confirmed choice left them.
+  const int height = ConvertDialogToPixels(wxSize(349, 205)).GetHeight();
+  model_.Outer().firstSize = 150;
+  model_.Inner().firstSize = height - 150;
+  model_.Inner().extent = height;
+  model_.OnInitDialog();
   inner->SetSashGravity(1.0);
-  outer->SplitVertically(tree_, inner, 150);
   outer->SetMinimumPaneSize(40);
   inner->SetMinimumPaneSize(40);
+  inner->SplitHorizontally(list_, info_, model_.Inner().firstSize);
+  if (model_.Inner().IsCollapsed()) inner->Unsplit(info_);  // the lower pane collapses
+  outer->SplitVertically(tree_, inner, model_.Outer().firstSize);
   list_->AssignImageList(new wxImageList(kThumbWidth, kThumbHeight, false), wxIMAGE_LIST_NORMAL);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -91,12 +97,25 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
 
   tree_->AddRoot("");
   tree_->Bind(wxEVT_TREE_ITEM_EXPANDING, [this](wxTreeEvent& e) { LoadChildren(e.GetItem()); });
+  model_.Tree().onFolderSelected = [this](int folderId) {
+    model_.LoadFolder(folderId);
+    ShowFolder();
+  };
   tree_->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
     if (showing_ || !e.GetItem().IsOk()) return;
-    if (auto* data = dynamic_cast<FolderData*>(tree_->GetItemData(e.GetItem()))) {
-      model_.LoadFolder(data->id);
-      ShowFolder();
-    }
+    if (auto* data = dynamic_cast<FolderData*>(tree_->GetItemData(e.GetItem()))) model_.Tree().OnSelChanged(data->item);
+  });
+  // Folders are renamed in place; the roots keep their names.
+  tree_->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [this](wxTreeEvent& e) {
+    auto* data = dynamic_cast<FolderData*>(tree_->GetItemData(e.GetItem()));
+    if (!data || !model_.Tree().CanEditLabel(*data->item)) e.Veto();
+  });
+  tree_->Bind(wxEVT_TREE_END_LABEL_EDIT, [this](wxTreeEvent& e) {
+    auto* data = dynamic_cast<FolderData*>(tree_->GetItemData(e.GetItem()));
+    e.Veto();  // the tree shows what the model keeps
+    if (!data || e.IsEditCancelled()) return;
+    if (model_.Tree().OnEndLabelEdit(*data->item, std::string(e.GetLabel().utf8_str())))
+      tree_->SetItemText(e.GetItem(), W(data->item->text));
   });
   list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
     if (showing_) return;
@@ -109,15 +128,24 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
     model_.SelectItem(-1);
     ShowStates();
   });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+  Bind(wxEVT_BUTTON, [this, outer, inner](wxCommandEvent&) {
+    model_.Outer().firstSize = outer->GetSashPosition();
+    if (inner->IsSplit()) model_.Inner().firstSize = inner->GetSashPosition();
     if (model_.OnOK()) EndDialog(wxID_OK);
   }, wxID_OK);
+  // The placement is kept however the dialog closes.
+  Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+    e.Skip();
+    if (e.IsShown()) return;
+    const wxRect r = GetRect();
+    model_.SavePlacement(r.x, r.y, r.width, r.height);
+  });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     model_.OnClear();
     EndDialog(wxID_OK);
   }, kClearButton);
 
-  AddFolders(tree_->GetRootItem(), model_.Roots());
+  AddFolders(tree_->GetRootItem(), model_.Tree().Roots(), 0);
   // Open at the folder of the current entry; without one, show every root's folders.
   const std::vector<int> path = model_.CurrentPath();
   wxTreeItemId at = tree_->GetRootItem(), found;
@@ -136,41 +164,51 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
       tree_->Expand(root);
   }
   ShowStates();
-  Centre();
+  int x = 0, y = 0, w = 0, h = 0;
+  if (model_.RestorePlacement(x, y, w, h)) SetSize(x, y, w, h);
+  else Centre();
 }
 
-void CProfileSelectDialogWx::AddFolders(const wxTreeItemId& parent, const std::vector<LibFolder>& folders) {
-  for (const auto& folder : folders) {
-    const wxTreeItemId item = tree_->AppendItem(parent, W(folder.name), -1, -1, new FolderData(folder.id));
-    tree_->SetItemHasChildren(item, true);  // until its subfolders have been read
+void CProfileSelectDialogWx::AddFolders(const wxTreeItemId& parent,
+                                        const std::vector<std::unique_ptr<CLibDirTreeCtrl::Item>>& folders,
+                                        std::size_t from) {
+  for (std::size_t i = from; i < folders.size(); ++i) {
+    CLibDirTreeCtrl::Item* folder = folders[i].get();
+    const wxTreeItemId item = tree_->AppendItem(parent, W(folder->text), -1, -1, new FolderData(folder));
+    tree_->SetItemHasChildren(item, folder->HasButton());  // until its subfolders have been read
   }
 }
 
 void CProfileSelectDialogWx::LoadChildren(const wxTreeItemId& item) {
   auto* data = dynamic_cast<FolderData*>(tree_->GetItemData(item));
-  if (!data || data->loaded) return;
-  data->loaded = true;
-  const auto children = model_.Children(data->id);
-  AddFolders(item, children);
-  if (children.empty()) tree_->SetItemHasChildren(item, false);
+  if (!data || data->item->record.state != 0) return;
+  const std::size_t before = data->item->children.size();
+  model_.Tree().OnItemExpanding(*data->item);
+  AddFolders(item, data->item->children, before);
+  if (!data->item->HasButton()) tree_->SetItemHasChildren(item, false);
 }
 
 wxTreeItemId CProfileSelectDialogWx::FindChild(const wxTreeItemId& parent, int folderId) const {
   wxTreeItemIdValue cookie;
   for (wxTreeItemId child = tree_->GetFirstChild(parent, cookie); child.IsOk();
        child = tree_->GetNextChild(parent, cookie))
-    if (auto* data = dynamic_cast<FolderData*>(tree_->GetItemData(child)); data && data->id == folderId) return child;
+    if (auto* data = dynamic_cast<FolderData*>(tree_->GetItemData(child)); data && data->item->record.id == folderId)
+      return child;
   return {};
 }
 
 void CProfileSelectDialogWx::ShowFolder() {
   showing_ = true;
+  ++generation_;  // a folder still being drawn stops drawing
   list_->DeleteAllItems();
   wxImageList* images = list_->GetImageList(wxIMAGE_LIST_NORMAL);
   images->RemoveAll();
+  // Every item at once with an empty picture; the pictures follow one by one, in list order, so
+  // a large folder does not hold the window.
+  const wxBitmap empty = Thumbnail({});
   const auto& items = model_.Items();
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const int image = images->Add(Thumbnail(items[i].sld));
+    const int image = images->Add(empty);
     list_->InsertItem(static_cast<long>(i), W(items[i].name), image);
   }
   if (model_.SelectedItem() >= 0) {
@@ -181,6 +219,27 @@ void CProfileSelectDialogWx::ShowFolder() {
   }
   showing_ = false;
   ShowStates();
+  DrawThumbnail(generation_, 0);
+}
+
+void CProfileSelectDialogWx::DrawThumbnail(unsigned generation, std::size_t index) {
+  CallAfter([this, generation, index] {
+    const auto& items = model_.Items();
+    if (generation != generation_) return;
+    if (index >= items.size()) {
+      drawn_ = generation;
+      return;
+    }
+    if (!items[index].sld.empty()) {
+      list_->GetImageList(wxIMAGE_LIST_NORMAL)->Replace(static_cast<int>(index), Thumbnail(items[index].sld));
+      list_->RefreshItem(static_cast<long>(index));
+    }
+    DrawThumbnail(generation, index + 1);
+  });
+}
+
+bool CProfileSelectDialogWx::ThumbnailsDrawn() const {
+  return drawn_ == generation_;
 }
 
 void CProfileSelectDialogWx::ShowStates() { FindWindow(wxID_OK)->Enable(model_.CanOK()); }

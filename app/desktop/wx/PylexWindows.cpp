@@ -2,6 +2,7 @@
 
 #include <AdaptorImages.h>
 #include <DialogWindows.h>
+#include <LibraryDialogs.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
@@ -319,6 +320,9 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
   tools->Append(Wx(kIdSettings), W("系统设置(&T)"));
   tools->Append(Wx(kCmdCalculator), W("计算器(&C)"), W("运行计算器程序"));
   tools->Append(Wx(kCmdArchivist), W("图库备份工具(&B)"), W("图库备份工具"));
+  // The material, climate and design-code tables of the main database.
+  auto* libraries = new wxMenu;
+  for (const lib::LibraryCommand& c : lib::LibraryCommands()) libraries->Append(Wx(c.id), W(c.menuText));
   auto* help = new wxMenu;
   help->Append(Wx(kCmdLibraryMerge), W("图库合并(&L)"), W("合并旧库中的图形"));
   help->Append(Wx(kCmdLibraryCompact), W("压缩库文件(&M)"), W("压缩库文件"));
@@ -327,6 +331,7 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
   bar->Append(edit, W("编辑(&E)"));
   bar->Append(view, W("视图(&V)"));
   bar->Append(tools, W("设置(&S)"));
+  bar->Append(libraries, W("材料库(&M)"));
   bar->Append(help, W("帮助(&H)"));
   SetMenuBar(bar);
 
@@ -611,7 +616,15 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
       wxMessageBox(W(ok ? "压缩库文件成功" : "压缩库文件失败"), "Pylex", wxOK, this);
       return;
     }
-    default: e.Skip(); return;
+    default:
+      if (lib::FindLibraryCommand(Command(e.GetId()))) {
+        // A strength table read again after OK must not change under a running calculation.
+        model_->Quiesce();
+        lib::RunLibraryCommand(this, Command(e.GetId()), g_pDataBase.get());
+        return;
+      }
+      e.Skip();
+      return;
   }
   AfterDocumentChange();
 }

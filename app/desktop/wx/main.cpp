@@ -1,5 +1,6 @@
 // pylex: the main program. The print verb and the per-user clean-up run without windows, and
 // so does everything when there is no display; otherwise the desktop opens.
+#include <pylexada/ProfileBrowser.h>
 #include <pylex/Messages.h>
 #include <pylex/PylexApp.h>
 
@@ -107,6 +108,8 @@ class PylexDesktop : public wxApp {
     app_.Window().onMessage = AskBox;
     auto* frame = new pylex::CMainWindow(doc, &app_.GetSettings(), app_.GetFolders().program, app_.GetFolders().user);
     frame->openDrawingLibrary = [this] { return app_.OpenDrawingLibrary(); };
+    // The profile browser keeps its splitter positions and placement with the program's settings.
+    pylex::adaptors::CProfileSecectDlg::SettingsProfile() = &app_.GetSettings().profile();
     // The kernel's status texts and progress reach the status bar (the kernel runs on this thread).
     frame->BindStatusBar(app_.Window().StatusBar());
     app_.Window().onWaitCursor = [](bool on) {

@@ -1,52 +1,45 @@
 #pragma once
 // The profile and sketch library browser without a window: the folder tree, the entries of a
-// folder with their slides, the section values of the selected profile, and the choice it
-// returns. Also the slide renderer its thumbnails use.
+// folder with their slides, the section values of the selected profile, the two splitters of its
+// panes, and the choice it returns.
+#include "pylexada/DialogSplitter.h"
 #include "pylexada/Dialogs.h"
+#include "pylexada/LibDirTree.h"
+#include "pylexada/SldThumbList.h"
+#include "pylexada/SlideRender.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
 class CADOEXDatabase;
+namespace winapi {
+class Profile;
+}
 
 namespace pylex::adaptors {
-
-// A slide (the library's vector thumbnail) fitted into a device rectangle, as lines and filled
-// polygons in colour-index colours. Device Y grows downwards.
-struct SlideDrawing {
-  struct Line {
-    int x0, y0, x1, y1, color;
-  };
-  struct Polygon {
-    std::vector<std::array<int, 2>> points;
-    int color;
-  };
-  std::vector<Line> lines;
-  std::vector<Polygon> polygons;
-};
-// What a slide's bytes draw into (left, top, right, bottom); bytes that are no slide draw
-// nothing, a damaged slide what came before the damage.
-SlideDrawing DrawSlide(const std::string& bytes, int left, int top, int right, int bottom);
-// The RGB colour of a colour index 0-255.
-std::array<unsigned char, 3> AciToColorRef(int index);
-
-struct LibFolder {
-  int id = 0;
-  std::string name;
-};
-
-struct LibItem {
-  int id = 0;
-  std::string name;
-  std::string sld;  // the slide's bytes; empty when the entry has none
-};
 
 class CProfileSecectDlg {
  public:
   // Mode 1 chooses a profile, 0 a sketch. The library may be null (nothing to browse).
   CProfileSecectDlg(int mode, CADOEXDatabase* library);
-  static constexpr const char* kSectionError = "取截面信息错误！";
+  static constexpr const char* kSectionError = CSldThumbList::kSectionError;
+  // Where the dialog's position and size are kept.
+  static constexpr const char* kPlacementSection = "ZQ_PROFILESELECTDLG";
+  static constexpr int kOuterSplitterId = 0xE900, kInnerSplitterId = 0xE901;
+  // The program's settings the splitters and the placement are kept in; none: nothing is kept.
+  static winapi::Profile*& SettingsProfile();
+
+  // The dialog opens: the profile library becomes the drawing database in use, the splitters
+  // take their stored positions and the tree its roots.
+  void OnInitDialog();
+  CLibDirTreeCtrl& Tree() { return tree_; }
+  CSldThumbList& List() { return list_; }
+  CDialogSplitterWnd& Outer() { return outer_; }
+  CDialogSplitterWnd& Inner() { return inner_; }
+  // The dialog's position and size from the last run; false when none is stored.
+  bool RestorePlacement(int& x, int& y, int& width, int& height) const;
+  void SavePlacement(int x, int y, int width, int height) const;
 
   // Filled by the caller before the dialog opens, read after OK.
   ProSldSelection m_selection;
@@ -64,8 +57,8 @@ class CProfileSecectDlg {
 
   // Lists a folder's entries by name; the selection's entry, when listed, becomes selected.
   void LoadFolder(int folderId);
-  int Folder() const { return folder_; }
-  const std::vector<LibItem>& Items() const { return items_; }
+  int Folder() const { return list_.Folder(); }
+  const std::vector<LibItem>& Items() const { return list_.Items(); }
   // Selecting an entry (-1 none) shows its section values; selecting none keeps the last text.
   void SelectItem(int index);
   int SelectedItem() const { return selected_; }
@@ -73,18 +66,18 @@ class CProfileSecectDlg {
 
   // An entry without a slide cannot be chosen.
   bool CanOK() const;
-  // Takes the selected entry into the selection; false (nothing taken) when it cannot.
+  // Takes the selected entry into the selection and keeps the splitter positions; false
+  // (nothing taken) when it cannot.
   bool OnOK();
   // Sketch mode's "清除退出": no entry.
   void OnClear();
 
  private:
-  std::vector<LibFolder> Folders(const char* sql, int param, bool withParam) const;
-  std::string SectionText(int id) const;
   int mode_;
   CADOEXDatabase* library_;
-  int folder_ = -1;
-  std::vector<LibItem> items_;
+  CLibDirTreeCtrl tree_;
+  CSldThumbList list_;
+  CDialogSplitterWnd outer_, inner_;
   int selected_ = -1;
   std::string info_;
 };

@@ -20,7 +20,12 @@
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/splitter.h>
 #include <wx/treectrl.h>
+#include <winapi/Profile.h>
+
+#include <filesystem>
+#include <unistd.h>
 
 #include <functional>
 
@@ -166,7 +171,9 @@ TEST_F(MemberGui, ProfileBrowserOpensAtTheCurrentProfileAndReturnsTheChosenOne) 
     EXPECT_TRUE(d.Info()->GetValue().Contains("151.198"));
     EXPECT_TRUE(d.FindWindow(wxID_OK)->IsEnabled());
 
-    // The thumbnails are the library's slides: more than the red frame is drawn.
+    // The thumbnails are the library's slides: more than the red frame is drawn (after the items,
+    // one by one).
+    EXPECT_TRUE(lumora::testing::WaitFor([&] { return d.ThumbnailsDrawn(); }));
     const wxImage thumb = d.List()->GetImageList(wxIMAGE_LIST_NORMAL)->GetBitmap(0).ConvertToImage();
     EXPECT_GT(Pixels(thumb, [](int r, int g, int b) { return r + g + b > 200 && !(r > 200 && g < 50 && b < 50); }), 20);
 
@@ -201,11 +208,49 @@ TEST_F(MemberGui, ProfileBrowserOnAMissingProfileReachesTheThermallyBrokenOnes) 
     ASSERT_TRUE(insulated.IsOk());
     tree->SelectItem(insulated);
     ASSERT_EQ(d.List()->GetItemCount(), 4);
+    // The items came at once; every picture follows.
+    ASSERT_TRUE(lumora::testing::WaitFor([&] { return d.ThumbnailsDrawn(); }));
+    for (int i = 0; i < 4; ++i) {
+      const wxImage thumb = d.List()->GetImageList(wxIMAGE_LIST_NORMAL)->GetBitmap(i).ConvertToImage();
+      EXPECT_GT(Pixels(thumb, [](int r, int g, int b) { return r + g + b > 200 && !(r > 200 && g < 50 && b < 50); }), 20) << i;
+    }
     SelectRow(d.List(), 0);
     Press(d.FindWindow(wxID_OK));
   });
   EXPECT_TRUE(Dialogs().proSld(selection));
   EXPECT_EQ(selection.Text(), "隔热横梁 60×80×2.5(40)");
+}
+
+// The browser opens where it was left: its size always, its splitter only after a confirmed
+// choice.
+TEST_F(MemberGui, ProfileBrowserKeepsItsPlacementAndTheSplitterOfAConfirmedChoice) {
+  const auto file = std::filesystem::temp_directory_path() / ("member_gui_profile_" + std::to_string(::getpid()) + ".txt");
+  winapi::Profile profile(winapi::Registry(file), "Lumora", "Pylex");
+  CProfileSecectDlg::SettingsProfile() = &profile;
+  auto splitter = [](CProfileSelectDialogWx& d) { return wxDynamicCast(d.Tree()->GetParent(), wxSplitterWindow); };
+  ProSldSelection selection("明框立柱 60×100×2.5", 1, 1);
+  WhenOpen<CProfileSelectDialogWx>([&](CProfileSelectDialogWx& d) {
+    d.SetSize(800, 560);
+    splitter(d)->SetSashPosition(210);
+    Settle(3);
+    Press(d.FindWindow(wxID_OK));
+  });
+  EXPECT_TRUE(Dialogs().proSld(selection));
+  EXPECT_EQ(profile.getInt("splt\\init_v59648", "VertSplitPos", 0), 210);
+  EXPECT_EQ(profile.getInt("ZQ_PROFILESELECTDLG", "Width", 0), 800);
+  WhenOpen<CProfileSelectDialogWx>([&](CProfileSelectDialogWx& d) {
+    EXPECT_EQ(d.GetSize().GetWidth(), 800);
+    EXPECT_EQ(splitter(d)->GetSashPosition(), 210);
+    d.SetSize(760, 520);
+    splitter(d)->SetSashPosition(120);
+    Settle(3);
+    Press(d.FindWindow(wxID_CANCEL));
+  });
+  EXPECT_FALSE(Dialogs().proSld(selection));
+  EXPECT_EQ(profile.getInt("splt\\init_v59648", "VertSplitPos", 0), 210);  // not kept on Cancel
+  EXPECT_EQ(profile.getInt("ZQ_PROFILESELECTDLG", "Width", 0), 760);        // kept however it closes
+  CProfileSecectDlg::SettingsProfile() = nullptr;
+  std::filesystem::remove(file);
 }
 
 TEST_F(MemberGui, SketchBrowserClearButtonAndCancel) {

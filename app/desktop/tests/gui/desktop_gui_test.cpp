@@ -17,6 +17,7 @@
 #include <pylex/Settings.h>
 #include <testsupport/WxTestEnvironment.h>
 
+#include "ExpectDialog.h"
 #include "PylexWindows.h"
 #include "Startup.h"
 
@@ -81,19 +82,6 @@ std::vector<std::string> BodyLines(const ReportDocument& doc) {
   }
   return lines;
 }
-
-// A modal dialog the test answers itself: |answer| looks at it and gives ShowModal's result.
-template <class T>
-class ExpectDialog : public wxExpectModalBase<T, ExpectDialog<T>> {
- public:
-  explicit ExpectDialog(std::function<int(T*)> answer) : answer_(std::move(answer)) {}
-
- protected:
-  int OnInvoked(T* dialog) const override { return answer_(dialog); }
-
- private:
-  std::function<int(T*)> answer_;
-};
 
 class Desktop : public KernelFixture {
  protected:

@@ -1,0 +1,106 @@
+#include "pylexada/LibDirTree.h"
+
+#include <sketchlib/ADO.h>
+
+namespace pylex::adaptors {
+
+namespace {
+std::string Trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+}  // namespace
+
+std::vector<LibFolder> CLibDirTreeCtrl::ReadFolders(CADOEXDatabase* library, const char* sql, int param,
+                                                    bool withParam, std::vector<int>* canDel) {
+  std::vector<LibFolder> out;
+  if (!library) return out;
+  CADOEXRecordset rs(library);
+  try {
+    if (withParam) rs.Open(sql, {CADOValue(param)});
+    else rs.Open(sql);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      LibFolder f;
+      rs.GetFieldValue("IID", f.id);
+      rs.GetFieldValue("名称", f.name);
+      if (canDel) {
+        int c = 0;
+        rs.GetFieldValue("CANDEL", c);
+        canDel->push_back(c);
+      }
+      out.push_back(std::move(f));
+    }
+  } catch (const std::exception&) {
+    // The folders read so far stay.
+  }
+  return out;
+}
+
+void CLibDirTreeCtrl::Append(std::vector<std::unique_ptr<Item>>& to, Item* parent, const char* sql, int param,
+                             bool withParam) {
+  std::vector<int> canDel;
+  const auto folders = ReadFolders(library_, sql, param, withParam, &canDel);
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    auto item = std::make_unique<Item>();
+    item->text = folders[i].name;
+    item->record = {0, folders[i].id, canDel[i]};
+    item->parent = parent;
+    to.push_back(std::move(item));
+  }
+}
+
+void CLibDirTreeCtrl::Reset(int mode) {
+  roots_.clear();
+  selected_ = -1;
+  LoadRoots(mode);
+}
+
+bool CLibDirTreeCtrl::LoadRoots(int mode) {
+  // Profile mode offers every profile root but not the drawing root (2): the library keeps its
+  // thermally broken profiles under a root of their own.
+  if (mode == 1)
+    Append(roots_, nullptr,
+           "Select * From 图库目录表 Where PARENTIID = 0 And ISDEL = 0 AND TYPE=1 And IID <> 2 ORDER BY IID", 0, false);
+  else
+    Append(roots_, nullptr,
+           "Select * From 图库目录表 Where PARENTIID = 0 And ISDEL = 0 AND TYPE=1 And (IID = 1 OR IID=2) ORDER BY IID",
+           0, false);
+  return library_ != nullptr;
+}
+
+int CLibDirTreeCtrl::LoadChildren(Item& item) {
+  const std::size_t before = item.children.size();
+  Append(item.children, &item, "Select * From 图库目录表 Where ISDEL = 0 AND TYPE=1 AND PARENTIID = ? ORDER BY IID",
+         item.record.id, true);
+  return static_cast<int>(item.children.size() - before);
+}
+
+CLibDirTreeCtrl::Item* CLibDirTreeCtrl::FindChild(Item* parent, int folderId) const {
+  const auto& list = parent ? parent->children : roots_;
+  for (const auto& c : list)
+    if (c->record.id == folderId) return c.get();
+  return nullptr;
+}
+
+void CLibDirTreeCtrl::OnItemExpanding(Item& item) {
+  if (item.record.state != 0) return;
+  item.record.state = LoadChildren(item) > 0 ? 2 : 1;
+}
+
+void CLibDirTreeCtrl::OnSelChanged(Item* item) {
+  if (!item) return;
+  selected_ = item->record.id;
+  if (onFolderSelected) onFolderSelected(selected_);
+}
+
+bool CLibDirTreeCtrl::OnEndLabelEdit(Item& item, const std::string& text) {
+  if (!CanEditLabel(item)) return false;
+  const std::string name = Trimmed(text);
+  if (name.empty() || name == item.text) return false;
+  item.text = name;
+  if (library_) library_->Execute("Update 图库目录表 Set 名称 = ? Where IID = ?", {CADOValue(name), CADOValue(item.record.id)});
+  return true;
+}
+
+}  // namespace pylex::adaptors

@@ -1,0 +1,25 @@
+#pragma once
+// The desktop's material and library commands: which editor each opens, and what the kernel
+// reads again after the editor was closed with OK.
+#include <string>
+#include <vector>
+
+namespace pylex::lib {
+
+enum class EditorKind { kTable, kCodes, kThermal };
+
+struct LibraryCommand {
+  int id;
+  const char* menuText;
+  EditorKind kind;
+  const char* table;  // the table edited (kTable: the description's name)
+};
+
+// In menu order.
+const std::vector<LibraryCommand>& LibraryCommands();
+const LibraryCommand* FindLibraryCommand(int id);
+// After OK: the kernel's in-memory copy of the edited strength table is read again, so the next
+// calculation uses the new values. False when the table has no such copy.
+bool ReloadAfterOk(const LibraryCommand& command);
+
+}  // namespace pylex::lib

@@ -1,0 +1,188 @@
+#pragma once
+// The editors of the material and climate tables of the main database, without windows. One
+// grid class serves every table: a table description names the loading statement, the columns
+// (field, format, the rule a stored value must keep, the rule of the new-entry row, default) and
+// the key test. The grid shows the record set loaded whole and detached; every edit stays in it
+// until OK writes all of them in one transaction; Cancel writes nothing.
+//
+// Every value is checked before it is stored: a number column takes numbers only, a key must not
+// be empty nor repeat another record's, thickness bands of one grade must not overlap. A refused
+// value keeps the stored one; Refusal() says why, for the window to show.
+#include "pylexlib/GridCtrl.h"
+
+#include <sketchlib/ADO.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pylex::lib {
+
+enum class ColumnKind { kText, kNumber, kInteger };
+
+// What a number must be.
+enum class ValueRule {
+  kPositive,      // > 0
+  kNonNegative,   // >= 0
+  kAny,           // any number
+  kAtLeastOne,    // >= 1
+  kFraction,      // > 0 and <= 1
+  kAboveThirty,   // > 30
+  kZone,          // 1 to 3
+  kEmissivity,    // >= 0 and < 1
+  kMinThickness,  // >= 0 and below the band's maximum
+  kMaxThickness,  // > 0 and above the band's minimum
+};
+
+// What a text must be.
+enum class TextRule {
+  kKey,         // trimmed, not empty
+  kKeyOrEmpty,  // trimmed, may be empty
+  kNotEmpty,    // trimmed, not empty, may repeat
+  kAsTyped,     // the text as typed
+};
+
+struct ColumnDesc {
+  std::string header;
+  std::string field;
+  ColumnKind kind = ColumnKind::kNumber;
+  std::string format = "%g";
+  std::string newFormat;  // of the new-entry row; empty: as |format|
+  ValueRule stored = ValueRule::kPositive;
+  ValueRule added = ValueRule::kPositive;
+  TextRule text = TextRule::kKey;
+  double def = 0;
+  std::string defText;
+  // A key column: an edit (and a new record) must not repeat another record's value.
+  bool unique = false;
+  // The new record may leave this key empty (an empty key is still tested for repeats).
+  bool newMayBeEmpty = false;
+  // An accepted value also sets column |drives| to |drivesFactor| times the value.
+  int drives = 0;
+  double drivesFactor = 1;
+  bool centred = false;  // a text column shown centred
+};
+
+// How the key of a record is tested against the others.
+enum class ConflictKind {
+  kColumns,         // each unique column on its own
+  kThickness,       // grade (col 1) and thickness band (cols 2, 3): bands must not overlap
+  kStateThickness,  // grade (col 1), state (col 2), band (cols 3, 4)
+  kGasTemperature,  // gas name (col 1) at a temperature (col 2)
+};
+
+struct TableDesc {
+  std::string table;
+  std::string caption;
+  std::string statement;  // names the columns and the order; no outside text
+  int width = 400, height = 240;  // dialog units
+  std::string deleteLabel = "删除", okLabel = "确定", cancelLabel = "取消";
+  double factor = 3;      // width of the row-number column in maximum character widths
+  std::vector<ColumnDesc> columns;  // grid columns 1..n
+  ConflictKind conflict = ConflictKind::kColumns;
+  // The new-entry row keeps a value only when it passes the column's rule (else: kept as
+  // typed and tested when the row is complete).
+  bool newKeepsOnlyValid = false;
+};
+
+// The descriptions of the tables; null for an unknown table name.
+const TableDesc* FindTableDesc(const std::string& table);
+const std::vector<TableDesc>& TableDescs();
+
+// Reads |text| as a number: the whole trimmed text must be one. Empty when it is not.
+std::optional<double> ReadNumber(const std::string& text);
+std::string Trim(const std::string& text);
+std::string FormatNumber(const std::string& format, double value);
+
+class CTableGrid : public CGridCtrl {
+ public:
+  explicit CTableGrid(const TableDesc& desc);
+  const TableDesc& Desc() const { return desc_; }
+
+  void InitGrid();
+  // Attaches a loaded record set; the modified flag is cleared unless |keepModified|.
+  void BindRecordset(CADOEXRecordset* rs, bool editable, bool keepModified = false);
+  CADOEXRecordset* Recordset() const { return rs_; }
+  // Records shown (the record set's count under its filter).
+  int RecordCount() const;
+  bool GridCallback(GV_ITEM& item) const;
+
+  bool OnEditCell(int row, int col) override;
+  void OnEndEditCell(int row, int col, const std::string& text) override;
+  // Deletes the selected record rows from the record set; false when the record set failed.
+  bool DeleteSelectedRows();
+  bool IsModified() const { return modified_; }
+
+  // The new record, by grid column (texts of text columns, values of number columns).
+  std::vector<std::string> newText;
+  std::vector<double> newValue;
+  void ResetNewRecord();
+  // Why the new record is not appended yet; empty when it may be.
+  std::string NewRecordProblem() const;
+  bool IsValidNewRecord() const { return NewRecordProblem().empty(); }
+  void WriteNewRecord();
+
+  // Why the last edit was refused; empty after an accepted or unchanged one.
+  const std::string& Refusal() const { return refusal_; }
+
+  // Hooks of the thermal tables: more fields written with a new record, and the defaults a reset
+  // gives on top of the table's.
+  std::function<void(CADOEXRecordset&)> writeExtra;
+  std::function<void()> afterReset;
+
+ private:
+  // The record's values by grid column.
+  std::vector<CADOValue> RecordValues(long position) const;
+  std::vector<CADOValue> NewValues() const;
+  // The conflict of a candidate key with the records other than |exclude|; the text that says
+  // which record it meets, empty when none. |column| is the edited column, 0 for a new record.
+  std::string FindConflict(const std::vector<CADOValue>& candidate, long exclude, int column) const;
+  std::string RuleProblem(int col, double value, ValueRule rule, const std::vector<CADOValue>& row) const;
+  void EditStoredRow(int row, int col, const std::string& text);
+  void EditNewRow(int col, const std::string& text);
+  std::string FormatCell(int col, const CADOValue& value, bool newRow) const;
+
+  const TableDesc& desc_;
+  CADOEXRecordset* rs_ = nullptr;
+  bool modified_ = false;
+  std::string refusal_;
+};
+
+// One modal run of an editor: load, edit, OK (save in one transaction) or Cancel (nothing).
+class CTableDialog {
+ public:
+  explicit CTableDialog(const TableDesc& desc, CADOEXDatabase* db = nullptr);
+  ~CTableDialog();
+  const TableDesc& Desc() const { return grid_.Desc(); }
+  CTableGrid& Grid() { return grid_; }
+
+  bool OnInitDialog() { return LoadTable(); }
+  // Loads the table; false (reported) when it cannot be read.
+  bool LoadTable();
+  // Writes every change in one transaction; false (reported, rolled back) when it failed.
+  bool SaveTable();
+  // OK: saves; the dialog closes either way.
+  void OnOK() { SaveTable(); }
+  void OnDelete() { grid_.DeleteSelectedRows(); }
+  bool CanOK() const { return grid_.IsModified(); }
+  bool CanDelete() const;
+
+ private:
+  CADOEXDatabase* db_;
+  std::unique_ptr<CADOEXRecordset> rs_;
+  CTableGrid grid_;
+};
+
+// Saves a detached record set: attach, one transaction, detach again on failure. The error text
+// is shown to the user.
+bool SaveRecordset(CADOEXDatabase& db, CADOEXRecordset& rs);
+// Rolls back what a failed save began and tells the user once.
+void ReportFailedSave(CADOEXDatabase& db);
+// The rows of |statement| in a record set detached from the database; null (reported, naming the
+// table |what|) when they cannot be read.
+std::unique_ptr<CADOEXRecordset> OpenDetached(CADOEXDatabase* db, const std::string& statement, const std::string& what);
+inline constexpr const char* kSaveError = "保存数据过程中发生错误！";
+
+}  // namespace pylex::lib
