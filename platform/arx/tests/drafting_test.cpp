@@ -277,12 +277,15 @@ TEST(Drafting, FileCommandsKeepSeveralDrawings) {
     ASSERT_EQ(dm->documentCount(), 2);
     AcApDocument* fresh = dm->curDocument();
     EXPECT_NE(fresh->database(), &start);
+    // Brought up again as the window's list does it, the first drawing takes back its line:
+    // NEW left the undo group it began there complete.
+    dm->activateDocument(dm->document(&start));
+    type({"U"});
+    EXPECT_TRUE(all<AcDbLine>(start).empty());
+    dm->activateDocument(fresh);
     type({"OPEN", a.string()});
     EXPECT_EQ(dm->curDocument()->database(), &start) << "the drawing already open comes up";
     EXPECT_EQ(dm->documentCount(), 2);
-    // NEW left the drawing it started on with its undo group complete: U takes back the line.
-    type({"U"});
-    EXPECT_TRUE(all<AcDbLine>(start).empty());
     ed.clearFailures();
     type({"OPEN", (dir.path / "无.dxf").string()});
     EXPECT_EQ(ed.failures(), 1);
