@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "arx/AcAp.h"
 #include "arx/AcDbDxf.h"
@@ -198,6 +199,29 @@ TEST(Drafting, ListPrintsTypeLayerAndGeometry) {
     for (const char* s : {"LINE  图层: 0", "起点 X=0.0000  Y=0.0000", "端点 X=30.0000  Y=40.0000", "长度 = 50.0000  角度 = 53.1301",
                           "CIRCLE  图层: 0", "半径 10.0000", "周长 62.8319", "面积 314.1593"})
         EXPECT_NE(out.find(s), std::string::npos) << s << "\n" << out;
+    ed.setDatabase(nullptr);
+}
+
+// ZOOM E on the line 0,0–100,0 in the 1280 × 900 window without a display: the view's height
+// is the line's length over the aspect, 100 / (1280/900) = 70.3125, about 50,0; 2X halves it to
+// 35.15625; PAN from 0,0 to 10,0 moves the drawing right, the view's centre to 40,0.
+TEST(Drafting, ZoomAndPanSetTheView) {
+    AcDbDatabase db;
+    ArxEditor& ed = ArxEditor::instance();
+    ed.setDatabase(&db);
+    auto view = [] {
+        resbuf c{}, h{};
+        acedGetVar("VIEWCTR", &c);
+        acedGetVar("VIEWSIZE", &h);
+        return std::make_tuple(c.resval.rpoint[0], c.resval.rpoint[1], h.resval.rreal);
+    };
+    type({"LINE", "0,0", "100,0", "", "ZOOM", "E"});
+    EXPECT_EQ(view(), std::make_tuple(50.0, 0.0, 70.3125));
+    type({"ZOOM", "2X", "PAN", "0,0", "10,0"});
+    EXPECT_EQ(view(), std::make_tuple(40.0, 0.0, 35.15625));
+    type({"ZOOM", "0.5", "ZOOM", "-2", "ZOOM", "x"});
+    EXPECT_EQ(view(), std::make_tuple(40.0, 0.0, 70.3125));
+    EXPECT_NE(ed.transcript().rfind("需要点、比例因子或选项关键字。"), std::string::npos);
     ed.setDatabase(nullptr);
 }
 
