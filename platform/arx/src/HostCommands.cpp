@@ -285,7 +285,7 @@ void arcCommand() {
 void textCommand() {
     ads_point p;
     if (acedGetPoint(nullptr, "\n指定文字的起点: ", p) != RTNORM) return;
-    double h = db() ? db()->textsize() : 2.5, rot = 0;
+    double h = db()->textsize(), rot = 0;
     acedInitGet(RSG_NOZERO | RSG_NONEG, nullptr);
     int rc = acedGetDist(p, ("\n指定高度 <" + num(h) + ">: ").c_str(), &h);
     if (rc != RTNORM && rc != RTNONE) return;
@@ -293,7 +293,6 @@ void textCommand() {
     if (rc != RTNORM && rc != RTNONE) return;
     char s[1024];
     if (acedGetString(1, "\n输入文字: ", s, sizeof s) != RTNORM || !*s) return;
-    if (!db()) return;
     db()->setTextsize(h);
     append(new AcDbText(P(p), s, db()->textstyle(), h, rot));
 }
@@ -430,7 +429,6 @@ void listCommand() {
 
 void redoCommand() {
     AcDbDatabase* d = db();
-    if (!d) return;
     // The command's own (empty) group is still open while it runs.
     d->endUndoGroup();
     ed().print(d->redo() ? "重做一个命令\n" : "没有可重做的操作。\n");
@@ -440,15 +438,22 @@ void redoCommand() {
 }  // namespace
 
 void arxRegisterDrawingCommands(AcEdCommandStack* s) {
-    s->addBuiltin("LINE", lineCommand);
-    s->addBuiltin("PLINE", plineCommand);
-    s->addBuiltin("CIRCLE", circleCommand);
-    s->addBuiltin("ARC", arcCommand);
-    s->addBuiltin("TEXT", textCommand);
-    s->addBuiltin("MOVE", moveCommand);
-    s->addBuiltin("COPY", copyCommand);
-    s->addBuiltin("ROTATE", rotateCommand);
-    s->addBuiltin("REDO", redoCommand);
-    s->addBuiltin("PAN", panCommand);
-    s->addBuiltin("LIST", listCommand);
+    // With every drawing closed there is nothing to draw on: said at once, not after the prompts.
+    auto onDrawing = [](void (*body)()) {
+        return [body] {
+            if (db()) body();
+            else ed().print("没有打开的图形。\n");
+        };
+    };
+    s->addBuiltin("LINE", onDrawing(lineCommand));
+    s->addBuiltin("PLINE", onDrawing(plineCommand));
+    s->addBuiltin("CIRCLE", onDrawing(circleCommand));
+    s->addBuiltin("ARC", onDrawing(arcCommand));
+    s->addBuiltin("TEXT", onDrawing(textCommand));
+    s->addBuiltin("MOVE", onDrawing(moveCommand));
+    s->addBuiltin("COPY", onDrawing(copyCommand));
+    s->addBuiltin("ROTATE", onDrawing(rotateCommand));
+    s->addBuiltin("REDO", onDrawing(redoCommand));
+    s->addBuiltin("PAN", onDrawing(panCommand));
+    s->addBuiltin("LIST", onDrawing(listCommand));
 }

@@ -323,9 +323,11 @@ TEST(Drafting, FileCommandsKeepSeveralDrawings) {
     EXPECT_EQ(dm->curDocument(), fresh);
     EXPECT_EQ(all<AcDbLine>(*ed.database()).size(), 0u);
     // An unedited drawing closes without a question; no drawing left, commands say so.
-    type({"CLOSE", "CLOSE"});
+    size_t from = ed.transcript().size();
+    type({"CLOSE", "CLOSE", "LINE"});
     EXPECT_EQ(dm->documentCount(), 0);
-    EXPECT_NE(ed.transcript().rfind("没有打开的图形。"), std::string::npos);
+    EXPECT_EQ(ed.transcript().substr(from).find("指定第一个点"), std::string::npos) << ed.transcript().substr(from);
+    EXPECT_NE(ed.transcript().find("没有打开的图形。", from), std::string::npos);
     // Opened when none was: drawn on and taken back.
     type({"OPEN", a.string(), "LINE", "5,5", "6,6", "", "U"});
     EXPECT_EQ(all<AcDbLine>(*ed.database()).size(), 1u);
