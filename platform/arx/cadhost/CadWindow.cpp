@@ -9,6 +9,7 @@
 
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
+#include "arx/AcHost.h"
 #include "arx/AcMenu.h"
 
 namespace {
@@ -20,6 +21,18 @@ std::string S(const wxString& s) { return std::string(s.utf8_str()); }
 
 // Menu-file captions mark their short keys with "&" as wx does; "\t" starts an accelerator.
 wxString Caption(const std::string& s) { return U(s.empty() ? std::string(" ") : s); }
+
+// The File menu's own commands, and the first id of its list of open drawings.
+// Below wx's stock ids and the ids WxId hands out above wxID_HIGHEST.
+enum {
+    kIdNew = 3000,
+    kIdOpen,
+    kIdClose,
+    kIdSave,
+    kIdSaveAs,
+    kIdDrawings,  // … one per open drawing
+};
+constexpr int kMaxListedDrawings = 20;
 
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
@@ -182,6 +195,10 @@ CadFrame::CadFrame(AcDbDatabase* db)
     if (db) ed().setDatabase(db);
     ed().setEcho(false);
     ed().setInteractiveSource([this](const std::string&, std::string& answer) { return WaitForAnswer(answer); });
+    arxHostUi().chooseFile = [this](const std::string& title, bool save, const std::string& proposed) {
+        return ChooseFile(title, save, proposed);
+    };
+    arxHostUi().askSave = [this](const std::string& title) { return AskSave(title); };
     ArxMenuBar::instance().setListener([this] {
         if (m_menusDirty) return;
         m_menusDirty = true;
@@ -196,6 +213,7 @@ CadFrame::~CadFrame() {
     m_timer.Stop();
     ArxMenuBar::instance().setListener({});
     ed().setInteractiveSource({});
+    arxHostUi() = ArxHostUi();
 }
 
 std::set<AcDbObjectId> CadFrame::Highlighted() const {
@@ -218,8 +236,16 @@ void CadFrame::RefreshAll() {
     size_t nl = t.rfind('\n', t.empty() ? 0 : t.size() - 1);
     std::string last = Waiting() ? t.substr(nl == std::string::npos ? 0 : nl + 1) : "命令: ";
     SetStatusText(U(last));
+    // The title says which drawing shows, whether it has unsaved edits, and how many are open.
     AcApDocument* doc = acDocManager->curDocument();
-    SetTitle(U(std::string("cadhost") + (doc ? std::string(" - ") + doc->docTitle() : "")));
+    std::string title = "cadhost";
+    if (doc) title += std::string(" - ") + doc->docTitle() + (doc->database()->isModified() ? " *" : "");
+    if (acDocManager->documentCount() > 1) title += " (" + std::to_string(acDocManager->documentCount()) + " 个图形)";
+    SetTitle(U(title));
+    if (Documents() != m_listedDocs && !m_menusDirty) {
+        m_menusDirty = true;
+        CallAfter([this] { RebuildMenus(); });
+    }
     m_canvas->Refresh();
 }
 
@@ -243,9 +269,24 @@ void CadFrame::Submit(const std::string& line) {
     Run({line}, false);
 }
 
-void CadFrame::SubmitPoint(const AcGePoint3d& p) {
+AcGePoint3d CadFrame::SnapClick(const AcGePoint3d& p) {
+    resbuf mode{}, aperture{};
+    if (acedGetVar("OSMODE", &mode) != RTNORM || acedGetVar("APERTURE", &aperture) != RTNORM) return p;
+    int modes = mode.resval.rint & (kOsnapEnd | kOsnapMid | kOsnapInt);
+    // Bit 16384 turns the running snaps off while keeping which are chosen.
+    if (!modes || (mode.resval.rint & 16384)) return p;
+    AcGePoint3d snapped;
+    // The aperture in the view shown now; a command may have zoomed since the last repaint.
+    m_canvas->LoadView();
+    double reach = aperture.resval.rint / m_canvas->View().scale();
+    return arxOsnap(ArxEditor::instance().database(), p, modes, reach, snapped) ? snapped : p;
+}
+
+void CadFrame::SubmitPoint(const AcGePoint3d& clicked) {
+    AcGePoint3d p = SnapClick(clicked);
     char b[80];
-    std::snprintf(b, sizeof b, "%.6g,%.6g", p.x, p.y);
+    // A snapped point is given exactly; a plain click to the precision a pixel has.
+    std::snprintf(b, sizeof b, p.isEqualTo(clicked) ? "%.6g,%.6g" : "%.17g,%.17g", p.x, p.y);
     Run({b}, false);
 }
 
@@ -313,6 +354,24 @@ void CadFrame::OnMenu(wxCommandEvent& e) {
         Close();
         return;
     }
+    // File items run their commands as typed, ending one that waits.
+    static const std::map<int, const char*> kFileCommands = {
+        {kIdNew, "NEW"}, {kIdOpen, "OPEN"}, {kIdClose, "CLOSE"}, {kIdSave, "QSAVE"}, {kIdSaveAs, "SAVEAS"}};
+    if (auto f = kFileCommands.find(e.GetId()); f != kFileCommands.end()) {
+        CallAfter([this, cmd = std::string(f->second)] { Run({cmd}, true); });
+        return;
+    }
+    if (e.GetId() >= kIdDrawings && e.GetId() < kIdDrawings + kMaxListedDrawings) {
+        size_t i = e.GetId() - kIdDrawings;
+        // Another drawing comes up only at the command prompt: a waiting command works on this one.
+        if (i < m_listedDocs.size() && !ed().busy()) {
+            acDocManager->activateDocument(m_listedDocs[i]);
+            ed().pickFirst.clear();
+            m_canvas->LoadView();
+        }
+        RefreshAll();
+        return;
+    }
     auto it = m_arxIds.find(e.GetId());
     if (it != m_arxIds.end()) CallAfter([this, id = it->second] { Click(id); });
 }
@@ -346,17 +405,8 @@ void CadFrame::OnClose(wxCloseEvent& e) {
 bool CadFrame::MayClose() {
     std::unique_ptr<AcApDocumentIterator> it(acDocManager->newAcApDocumentIterator());
     for (; !it->done(); it->step()) {
-        auto ask = [this](const std::string& title) {
-            wxMessageDialog d(this, U("是否保存对 " + title + " 的修改?"), "cadhost",
-                              wxYES_NO | wxCANCEL | wxICON_QUESTION);
-            d.SetYesNoCancelLabels(U("保存(&S)"), U("不保存(&N)"), U("取消"));
-            int r = d.ShowModal();
-            return r == wxID_YES ? ArxCloseAnswer::kSave : r == wxID_NO ? ArxCloseAnswer::kDiscard : ArxCloseAnswer::kCancel;
-        };
-        auto choose = [this] {
-            wxFileDialog d(this, U("保存图形"), "", "", U("图形 (*.dxf)|*.dxf"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-            return d.ShowModal() == wxID_OK ? S(d.GetPath()) : std::string();
-        };
+        auto ask = [this](const std::string& title) { return AskSave(title); };
+        auto choose = [this] { return ChooseFile("保存图形", true, ""); };
         std::string error;
         if (!acDocManager->mayCloseDocument(it->document(), ask, choose, &error)) {
             if (!error.empty()) wxMessageBox(U(error), "cadhost", wxOK | wxICON_ERROR, this);
@@ -364,6 +414,26 @@ bool CadFrame::MayClose() {
         }
     }
     return true;
+}
+
+ArxCloseAnswer CadFrame::AskSave(const std::string& title) {
+    wxMessageDialog d(this, U("是否保存对 " + title + " 的修改?"), "cadhost", wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    d.SetYesNoCancelLabels(U("保存(&S)"), U("不保存(&N)"), U("取消"));
+    int r = d.ShowModal();
+    return r == wxID_YES ? ArxCloseAnswer::kSave : r == wxID_NO ? ArxCloseAnswer::kDiscard : ArxCloseAnswer::kCancel;
+}
+
+std::string CadFrame::ChooseFile(const std::string& title, bool save, const std::string& proposed) {
+    wxFileDialog d(this, U(title), "", U(proposed), U("图形 (*.dxf)|*.dxf|所有文件 (*)|*"),
+                   save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    return d.ShowModal() == wxID_OK ? S(d.GetPath()) : std::string();
+}
+
+std::vector<AcApDocument*> CadFrame::Documents() const {
+    std::vector<AcApDocument*> docs;
+    std::unique_ptr<AcApDocumentIterator> it(acDocManager->newAcApDocumentIterator());
+    for (; !it->done(); it->step()) docs.push_back(it->document());
+    return docs;
 }
 
 // Command ids of the host's menus run up to 0xFFFF; the window's own are smaller.
@@ -386,6 +456,20 @@ void CadFrame::RebuildMenus() {
     m_menusDirty = false;
     auto* bar = new wxMenuBar;
     auto* file = new wxMenu;
+    file->Append(kIdNew, U("新建(&N)\tCtrl+N"));
+    file->Append(kIdOpen, U("打开(&O)...\tCtrl+O"));
+    file->Append(kIdClose, U("关闭(&C)"));
+    file->AppendSeparator();
+    file->Append(kIdSave, U("保存(&S)\tCtrl+S"));
+    file->Append(kIdSaveAs, U("另存为(&A)..."));
+    // The open drawings, the current one checked: choosing one brings it up.
+    m_listedDocs = Documents();
+    if (!m_listedDocs.empty()) file->AppendSeparator();
+    for (size_t i = 0; i < m_listedDocs.size() && i < (size_t)kMaxListedDrawings; ++i) {
+        wxMenuItem* item = file->AppendCheckItem(kIdDrawings + (int)i, U(std::to_string(i + 1) + " " + m_listedDocs[i]->docTitle()));
+        item->Check(m_listedDocs[i] == acDocManager->curDocument());
+    }
+    file->AppendSeparator();
     file->Append(wxID_EXIT, U("退出(&X)"));
     bar->Append(file, U("文件(&F)"));
     std::function<void(wxMenu*, const ArxMenuNode&)> fill = [&](wxMenu* m, const ArxMenuNode& n) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "arx/AcAp.h"
 #include "arx/AcEd.h"
 #include "arx/AcPlot.h"
 
@@ -50,6 +51,9 @@ public:
     void SubmitPoint(const AcGePoint3d& p);
     // Escape: cancels the waiting prompt, or clears the pick-first set.
     void Escape();
+    // A point clicked while a prompt waits: snapped by OSMODE to an end, mid-point or
+    // intersection within APERTURE pixels. Kept as the answer given.
+    AcGePoint3d SnapClick(const AcGePoint3d& p);
     // A click in the drawing at the command prompt: picks the entity under it into the
     // pick-first set (a miss empties the set).
     void Pick(const AcGePoint3d& p);
@@ -84,6 +88,10 @@ private:
     void OnClose(wxCloseEvent&);
     // Each drawing with unsaved edits asked about: saved, discarded, or the close cancelled.
     bool MayClose();
+    ArxCloseAnswer AskSave(const std::string& title);
+    std::string ChooseFile(const std::string& title, bool save, const std::string& proposed);
+    // The drawings open, as the File menu lists them; the menu is rebuilt when they change.
+    std::vector<AcApDocument*> Documents() const;
     void OnTimer(wxTimerEvent&);
 
     CadCanvas* m_canvas;
@@ -98,4 +106,5 @@ private:
     size_t m_recall = 0;
     size_t m_shownTranscript = 0;
     std::map<int, unsigned> m_arxIds;  // window id → menu id
+    std::vector<AcApDocument*> m_listedDocs;  // the drawings the File menu lists, by its ids
 };

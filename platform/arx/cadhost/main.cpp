@@ -1,5 +1,6 @@
 // cadhost: the CAD host. With a script, or asked to save or plot, it works without a window:
-// opens a drawing, loads modules, runs the script of commands and answers, and saves the drawing:
+// opens a drawing, loads modules, runs the script of commands and answers, and saves the drawing
+// current at its end (the script may open, make and close drawings):
 //   cadhost [--open in.dxf] [--load module.so]... [--save out.dxf] [--plot out.png|out.pdf]
 //           [--quiet] [script.scr | -]
 // The script is read from the file, or from standard input for "-". The command line goes to
@@ -214,18 +215,25 @@ int main(int argc, char** argv) {
         ed.runScript();
     }
     int rc = ed.failures() > 0 ? 1 : 0;
-    if (!save.empty()) {
-        Acad::ErrorStatus es = db.dxfOut(save.c_str());
+    // The script may have opened, made or closed drawings: the one current at its end is saved
+    // and plotted.
+    AcDbDatabase* current = ed.database();
+    if ((!save.empty() || !plot.empty()) && !current) {
+        std::fprintf(stderr, "没有打开的图形可保存或打印。\n");
+        rc = 1;
+    }
+    if (!save.empty() && current) {
+        Acad::ErrorStatus es = current->dxfOut(save.c_str());
         if (es != Acad::eOk) {
             std::fprintf(stderr, "无法保存图形: %s (%s)\n", save.c_str(),
-                         db.fileError().empty() ? Acad::errorString(es) : db.fileError().c_str());
+                         current->fileError().empty() ? Acad::errorString(es) : current->fileError().c_str());
             rc = 1;
         }
     }
-    if (!plot.empty()) {
+    if (!plot.empty() && current) {
         bool pdf = plot.size() > 4 && plot.compare(plot.size() - 4, 4, ".pdf") == 0;
         ArxPlotReport report;
-        Acad::ErrorStatus es = pdf ? arxPlotPdf(&db, plot, {}, &report) : arxPlotPng(&db, plot, {}, &report);
+        Acad::ErrorStatus es = pdf ? arxPlotPdf(current, plot, {}, &report) : arxPlotPng(current, plot, {}, &report);
         for (const auto& w : report.warnings) std::fprintf(stderr, "%s: %s\n", plot.c_str(), w.c_str());
         if (es != Acad::eOk) {
             std::fprintf(stderr, "无法打印图形: %s (%s)\n", plot.c_str(),

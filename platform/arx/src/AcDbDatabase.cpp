@@ -639,7 +639,10 @@ void AcDbDatabase::mergeTopFrame() {
     std::unique_ptr<UndoFrame> top = std::move(m_frames.back());
     m_frames.pop_back();
     if (m_frames.empty()) {
-        if (!top->before.empty() || !top->created.empty()) m_history.push_back(std::move(top));
+        if (!top->before.empty() || !top->created.empty()) {
+            m_history.push_back(std::move(top));
+            m_redo.clear();
+        }
         return;
     }
     UndoFrame& parent = *m_frames.back();
@@ -687,8 +690,42 @@ bool AcDbDatabase::abortUndoGroup() {
 
 bool AcDbDatabase::undo() {
     if (!m_frames.empty() || m_history.empty()) return false;
-    restoreFrame(*m_history.back());
+    RedoFrame r;
+    r.undone = std::move(m_history.back());
     m_history.pop_back();
+    UndoFrame& f = *r.undone;
+    // What redo needs is taken before the frame restores: the created objects themselves and a
+    // copy of each changed object as it stands now.
+    for (Adesk::UInt64 h : f.created)
+        if (h <= m_objects.size() && m_objects[h - 1]) r.created.emplace(h, std::move(m_objects[h - 1]));
+    for (auto& [h, snap] : f.before)
+        if (AcDbObject* o = peek(h)) {
+            std::unique_ptr<AcDbObject> now(o->clone());
+            ArxObjectAccess::copyState(now.get(), o);
+            r.after.emplace(h, std::move(now));
+        }
+    restoreFrame(f);
+    m_redo.push_back(std::move(r));
+    ++m_changes;
+    return true;
+}
+
+bool AcDbDatabase::redo() {
+    if (!m_frames.empty() || m_redo.empty()) return false;
+    RedoFrame r = std::move(m_redo.back());
+    m_redo.pop_back();
+    for (auto& [h, obj] : r.created) {
+        ArxObjectAccess::resetOpen(obj.get());
+        if (h <= m_objects.size()) m_objects[h - 1] = std::move(obj);
+    }
+    for (auto& [h, now] : r.after)
+        if (AcDbObject* o = peek(h)) {
+            o->assignContent(*now);
+            ArxObjectAccess::copyState(o, now.get());
+            ArxObjectAccess::resetOpen(o);
+        }
+    m_history.push_back(std::move(r.undone));
+    ++m_changes;
     return true;
 }
 

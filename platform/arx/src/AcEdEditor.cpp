@@ -11,6 +11,7 @@
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
+#include "arx/AcHost.h"
 #include "arx/AcTextMetrics.h"
 
 bool arxParsePoint(const std::string& text, const AcGePoint3d& last, AcGePoint3d& out);
@@ -149,6 +150,12 @@ ArxEditor::ArxEditor() {
 }
 
 void ArxEditor::setDatabase(AcDbDatabase* db) {
+    // A command that opens, makes or closes a drawing leaves the undo group it began on the
+    // drawing it left complete, and goes on recording on the one it switched to.
+    if (m_undoDb && m_undoDb != db) {
+        m_undoDb->endUndoGroup();
+        if ((m_undoDb = db)) m_undoDb->beginUndoGroup();
+    }
     m_db = db;
     acdbSetCurDwg(db);
 }
@@ -227,7 +234,7 @@ bool ArxEditor::runCommand(const std::string& typed) {
     // A transparent command runs inside the active one; others only at the command prompt.
     std::string outer = m_active;
     m_active = c->globalName;
-    if (m_db && outer.empty()) m_db->beginUndoGroup();
+    if (outer.empty() && (m_undoDb = m_db)) m_undoDb->beginUndoGroup();
     resetInitGet();
     AcEdCommand copy = *c;  // the command may remove itself
     bool outerCancel = m_cancelSeen;
@@ -237,7 +244,8 @@ bool ArxEditor::runCommand(const std::string& typed) {
     else copy.function();
     for (auto* r : reactors()) m_cancelSeen ? r->commandCancelled(copy.globalName.c_str()) : r->commandEnded(copy.globalName.c_str());
     m_cancelSeen = outerCancel;
-    if (m_db && outer.empty()) m_db->endUndoGroup();
+    if (outer.empty() && m_undoDb) m_undoDb->endUndoGroup();
+    if (outer.empty()) m_undoDb = nullptr;
     m_active = outer;
     return true;
 }
@@ -299,6 +307,7 @@ void ArxEditor::defineSysVars() {
         sh(n, 0);
     sysvars["CMDACTIVE"].readOnly = true;
     sh("PICKBOX", 3);
+    sh("APERTURE", 10);  // pixels within which a click snaps to an object snap point
     sh("LUNITS", 2);
     sh("LUPREC", 4);
     sh("AUPREC", 0);
@@ -739,16 +748,30 @@ void ArxEditor::registerBuiltins() {
         acedSSFree(ss);
     });
     s->addBuiltin("ZOOM", [this] {
-        acedInitGet(0, "All Extents Window");
+        acedInitGet(RSG_OTHER, "All Extents Window");
         ads_point p;
-        int rc = acedGetPoint(nullptr, "\n指定窗口的角点，或 [全部(A)/范围(E)/窗口(W)]: ", p);
+        int rc = acedGetPoint(nullptr, "\n指定窗口的角点，输入比例因子 (nX)，或 [全部(A)/范围(E)/窗口(W)]: ", p);
         AcGePoint3d a, b;
         if (rc == RTKWORD) {
-            char kw[32];
+            char kw[64];
             acedGetInput(kw, sizeof kw);
-            if (std::string(kw) == "Window") {
+            const std::string k = kw;
+            if (k == "Window") {
                 if (acedGetPoint(nullptr, "\n指定第一个角点: ", p) != RTNORM) return;
                 rc = RTNORM;
+            } else if (k != "All" && k != "Extents") {
+                // A scale of the view now, about its centre: "2" or "2X" shows things twice as big.
+                char* end = nullptr;
+                double f = std::strtod(kw, &end);
+                resbuf size{};
+                if (end == kw || !(*end == '\0' || ((*end == 'x' || *end == 'X') && end[1] == '\0')) || !(f > 0) ||
+                    !std::isfinite(f) || acedGetVar("VIEWSIZE", &size) != RTNORM) {
+                    print("需要点、比例因子或选项关键字。\n");
+                    return;
+                }
+                size.resval.rreal /= f;
+                acedSetVar("VIEWSIZE", &size);
+                return;
             } else {
                 if (!m_db || m_db->updateExt() != Acad::eOk) return;
                 a = m_db->extmin();
@@ -791,25 +814,6 @@ void ArxEditor::registerBuiltins() {
         if (acedGetString(1, "\n输入模块文件名: ", path, sizeof path) != RTNORM) return;
         if (!acrxDynamicLinker()->unloadModule(path)) print(acrxDynamicLinker()->lastError() + "\n");
     });
-    // The drawing is kept as DXF.
-    auto saveTo = [this](const std::string& path) {
-        if (m_db->dxfOut(path.c_str()) == Acad::eOk) return true;
-        reportFailure("无法保存: " + path + " (" + (m_db->fileError().empty() ? "无效的文件名" : m_db->fileError()) +
-                      ")\n");
-        return false;
-    };
-    s->addBuiltin("SAVEAS", [this, saveTo] {
-        char path[4096];
-        if (!m_db || acedGetString(1, "\n保存为: ", path, sizeof path) != RTNORM) return;
-        // The window's title and QSAVE follow the drawing to its new name.
-        if (saveTo(path)) acDocManager->documentSavedAs(m_db, m_db->fileName());
-    });
-    s->addBuiltin("QSAVE", [this, saveTo] {
-        if (!m_db) return;
-        if (m_db->fileName().empty()) {
-            runCommand("SAVEAS");
-            return;
-        }
-        saveTo(m_db->fileName());
-    });
+    arxRegisterFileCommands(s);
+    arxRegisterDrawingCommands(s);
 }

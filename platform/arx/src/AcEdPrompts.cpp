@@ -8,6 +8,7 @@
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
+#include "arx/AcHost.h"
 
 using acge::kPi;
 
@@ -187,7 +188,9 @@ int pointPrompt(const ads_point base, const ACHAR* prompt, ads_point result) {
     RubberBand band(base);
     return ask(prompt, [&](const Rules& r, const std::string& a) -> int {
         AcGePoint3d p;
-        if (arxParsePoint(a, base ? get(base) : ed().lastPoint, p)) {
+        int snap = arxSnapTyped(ed().database(), a, base ? get(base) : ed().lastPoint, p);
+        if (snap < 0) return ed().print("未找到捕捉点。\n"), 0;
+        if (snap > 0 || arxParsePoint(a, base ? get(base) : ed().lastPoint, p)) {
             ed().lastPoint = p;
             put(result, p);
             return RTNORM;

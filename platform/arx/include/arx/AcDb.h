@@ -813,7 +813,13 @@ public:
     // Takes back what the innermost open group recorded and closes it.
     bool abortUndoGroup();
     bool undo();
-    void clearUndoHistory() { m_history.clear(); }
+    // Puts back what the last undo() took back; any new change recorded forgets what could be redone.
+    bool redo();
+    int numRedoGroups() const { return (int)m_redo.size(); }
+    void clearUndoHistory() {
+        m_history.clear();
+        m_redo.clear();
+    }
     int numUndoGroups() const { return (int)m_history.size(); }
     bool undoRecording() const { return m_undoRecording; }
     void disableUndoRecording(bool disable) { m_undoRecording = !disable; }
@@ -868,6 +874,13 @@ private:
     AcDbTransactionManager m_tm{this};
     std::vector<std::unique_ptr<UndoFrame>> m_frames;
     std::vector<std::unique_ptr<UndoFrame>> m_history;
+    // An undone group with the state it took back: the objects it had created (kept alive by
+    // handle) and the later state of those it had changed.
+    struct RedoFrame {
+        std::unique_ptr<UndoFrame> undone;
+        std::map<Adesk::UInt64, std::unique_ptr<AcDbObject>> created, after;
+    };
+    std::vector<RedoFrame> m_redo;
     int m_userGroups = 0;
     bool m_undoRecording = true;
     std::string m_fileName;

@@ -277,6 +277,7 @@ private:
     void defineSysVars();
     void registerBuiltins();
     AcDbDatabase* m_db = nullptr;
+    AcDbDatabase* m_undoDb = nullptr;  // where the running command's undo group is open
     std::deque<std::string> m_queue;
     std::string m_transcript, m_active;
     bool m_echo = false;

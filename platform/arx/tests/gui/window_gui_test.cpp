@@ -250,7 +250,8 @@ TEST_F(Window, HistoryShowsItsLastLineAndTheTitleTheSavedName) {
     h->ShowPosition(0);
     ASSERT_LT(bottomRow(), 20);
     std::string file = (wxFileName::GetTempDir() + "/arx_title_" + std::to_string(::getpid()) + ".dxf").utf8_string();
-    Type(frame, {"SAVEAS", file});
+    // The name on the command line, not in a file dialog.
+    Type(frame, {"SETVAR", "FILEDIA", "0", "SAVEAS", file, "SETVAR", "FILEDIA", "1"});
     ASSERT_TRUE(WaitFor(Idle));
     EXPECT_GE(bottomRow(), h->GetNumberOfLines() - 2) << h->GetNumberOfLines();
     EXPECT_TRUE(frame->GetTitle().EndsWith(wxFileName(wxString::FromUTF8(file)).GetFullName())) << frame->GetTitle();

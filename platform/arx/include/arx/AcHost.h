@@ -1,0 +1,37 @@
+// The host as a CAD program of its own: its file, drawing, edit and view commands, object snaps,
+// and what a window lends those commands (file dialogs, the question before a drawing closes).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "arx/AcAp.h"
+#include "arx/AcDb.h"
+
+class AcEdCommandStack;
+
+// What the window offers the file commands. Without a window, or while FILEDIA is 0, the
+// commands ask on the command line instead, so scripts answer them.
+struct ArxHostUi {
+    // A file to open or to save to (title, proposed name); empty when the user cancels.
+    std::function<std::string(const std::string& title, bool save, const std::string& proposed)> chooseFile;
+    // Save, discard or cancel for a drawing with unsaved edits, given its title.
+    std::function<ArxCloseAnswer(const std::string& title)> askSave;
+};
+ArxHostUi& arxHostUi();
+
+// Object snap modes, the bits of OSMODE.
+enum ArxOsnapMode { kOsnapEnd = 1, kOsnapMid = 2, kOsnapInt = 32 };
+
+// The snap point of the given modes nearest to p among the model-space entities of db, within
+// `aperture` drawing units (any distance when it is negative); false when there is none.
+bool arxOsnap(AcDbDatabase* db, const AcGePoint3d& p, int modes, double aperture, AcGePoint3d& snapped);
+
+// A point typed with a snap word in front ("END 10,0", "MID …", "INT …"): 1 with the snap
+// point of that kind nearest to the typed one, -1 when the word is there but no point or no
+// snap is, 0 for an answer without such a word.
+int arxSnapTyped(AcDbDatabase* db, const std::string& answer, const AcGePoint3d& last, AcGePoint3d& out);
+
+// The host's commands, registered with the other builtins.
+void arxRegisterFileCommands(AcEdCommandStack* s);
+void arxRegisterDrawingCommands(AcEdCommandStack* s);

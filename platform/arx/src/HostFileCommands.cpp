@@ -1,0 +1,125 @@
+// The host's file commands on its open drawings: NEW, OPEN, CLOSE, SAVE/QSAVE and SAVEAS.
+// File names come from the window's dialogs while FILEDIA is 1 and a window lends them, else
+// from the command line, which is how scripts answer them.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "arx/AcAp.h"
+#include "arx/AcDbInternal.h"
+#include "arx/AcEd.h"
+#include "arx/AcHost.h"
+
+ArxHostUi& arxHostUi() {
+    static ArxHostUi ui;
+    return ui;
+}
+
+namespace {
+
+ArxEditor& ed() { return ArxEditor::instance(); }
+
+// A name sent ahead (a menu macro's, a script's) answers the prompt without a dialog.
+bool fileDialogs() {
+    resbuf v{};
+    return arxHostUi().chooseFile && ed().pendingAnswers() == 0 && acedGetVar("FILEDIA", &v) == RTNORM &&
+           v.resval.rint == 1;
+}
+
+// Empty when the user gave no name or cancelled.
+std::string askFile(const char* prompt, const std::string& title, bool save, const std::string& proposed) {
+    if (fileDialogs()) return arxHostUi().chooseFile(title, save, proposed);
+    char path[4096];
+    if (acedGetString(1, prompt, path, sizeof path) != RTNORM) return {};
+    return arxTrim(path);
+}
+
+// The drawing is kept as DXF.
+bool saveTo(AcDbDatabase* db, const std::string& path) {
+    if (db->dxfOut(path.c_str()) == Acad::eOk) return true;
+    ed().reportFailure("无法保存: " + path + " (" + (db->fileError().empty() ? "无效的文件名" : db->fileError()) + ")\n");
+    return false;
+}
+
+std::string proposedName(AcDbDatabase* db) {
+    AcApDocument* doc = acDocManager->document(db);
+    if (!db->fileName().empty()) return db->fileName();
+    return doc ? doc->docTitle() : "";
+}
+
+void saveAs() {
+    AcDbDatabase* db = ed().database();
+    if (!db) return;
+    std::string path = askFile("\n保存为: ", "图形另存为", true, proposedName(db));
+    if (path.empty()) return;
+    // The window's title and QSAVE follow the drawing to its new name.
+    if (saveTo(db, path)) acDocManager->documentSavedAs(db, db->fileName());
+}
+
+void quickSave() {
+    AcDbDatabase* db = ed().database();
+    if (!db) return;
+    if (db->fileName().empty()) saveAs();
+    else saveTo(db, db->fileName());
+}
+
+AcApDocument* openDocument(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path wanted = fs::weakly_canonical(path, ec);
+    std::unique_ptr<AcApDocumentIterator> it(acDocManager->newAcApDocumentIterator());
+    for (; !it->done(); it->step())
+        if (*it->document()->fileName() && fs::weakly_canonical(it->document()->fileName(), ec) == wanted)
+            return it->document();
+    return nullptr;
+}
+
+void openCommand() {
+    std::string path = askFile("\n输入要打开的图形文件名: ", "打开图形", false, "");
+    if (path.empty()) return;
+    // A drawing open twice would have two versions saved over each other: the open one comes up.
+    if (AcApDocument* doc = openDocument(path)) {
+        acDocManager->activateDocument(doc);
+        ed().print(std::string("图形已打开: ") + doc->docTitle() + "\n");
+        return;
+    }
+    if (acDocManager->appContextOpenDocument(path.c_str()) != Acad::eOk)
+        ed().reportFailure("\n无法打开图形: " + path + "\n");
+}
+
+// Asked on the command line when no window asks: Enter saves.
+ArxCloseAnswer askOnCommandLine(const std::string& title) {
+    acedInitGet(0, "Yes No Cancel");
+    char kw[32] = "";
+    int rc = acedGetKword(("\n是否将改动保存到 " + title + "? [是(Y)/否(N)/取消(C)] <是>: ").c_str(), kw, sizeof kw);
+    if (rc == RTNONE || (rc == RTNORM && std::string(kw) == "Yes")) return ArxCloseAnswer::kSave;
+    if (rc == RTNORM && std::string(kw) == "No") return ArxCloseAnswer::kDiscard;
+    return ArxCloseAnswer::kCancel;
+}
+
+void closeCommand() {
+    AcApDocument* doc = acDocManager->curDocument();
+    if (!doc) {
+        ed().print("没有打开的图形。\n");
+        return;
+    }
+    auto ask = arxHostUi().askSave ? arxHostUi().askSave : askOnCommandLine;
+    auto choose = [doc] { return askFile("\n保存为: ", "保存图形", true, doc->docTitle()); };
+    std::string error;
+    if (!acDocManager->mayCloseDocument(doc, ask, choose, &error)) {
+        if (!error.empty()) ed().reportFailure(error + "\n");
+        return;
+    }
+    acDocManager->appContextCloseDocument(doc);
+}
+
+}  // namespace
+
+void arxRegisterFileCommands(AcEdCommandStack* s) {
+    s->addBuiltin("NEW", [] { acDocManager->appContextNewDocument(); });
+    s->addBuiltin("OPEN", openCommand);
+    s->addBuiltin("CLOSE", closeCommand);
+    s->addBuiltin("SAVEAS", saveAs);
+    s->addBuiltin("QSAVE", quickSave);
+    s->addBuiltin("SAVE", quickSave);
+}
