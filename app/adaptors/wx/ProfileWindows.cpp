@@ -2,6 +2,8 @@
 // the top right and the selected profile's section values under them.
 #include "MemberWindows.h"
 
+#include "DialogSplitterWindow.h"
+
 #include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
@@ -63,9 +65,9 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
     : wxDialog(parent, wxID_ANY, W(model.Title()), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       model_(model) {
-  auto* outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, ConvertDialogToPixels(wxSize(349, 205)),
-                                     wxSP_3D | wxSP_LIVE_UPDATE);
-  auto* inner = new wxSplitterWindow(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
+  auto* outer = new CDialogSplitterWindow(this, model_.Outer());
+  outer->SetInitialSize(ConvertDialogToPixels(wxSize(349, 205)));
+  auto* inner = new CDialogSplitterWindow(outer, model_.Inner());
   tree_ = new wxTreeCtrl(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                          wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_EDIT_LABELS);
   list_ = new wxListCtrl(inner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_ICON | wxLC_SINGLE_SEL | wxLC_AUTOARRANGE);
@@ -81,8 +83,9 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
   outer->SetMinimumPaneSize(40);
   inner->SetMinimumPaneSize(40);
   inner->SplitHorizontally(list_, info_, model_.Inner().firstSize);
-  if (model_.Inner().IsCollapsed()) inner->Unsplit(info_);  // the lower pane collapses
   outer->SplitVertically(tree_, inner, model_.Outer().firstSize);
+  // A lower pane stored collapsed opens collapsed, once the window has its size.
+  CallAfter([inner] { inner->ShowModel(); });
   list_->AssignImageList(new wxImageList(kThumbWidth, kThumbHeight, false), wxIMAGE_LIST_NORMAL);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -129,8 +132,8 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
     ShowStates();
   });
   Bind(wxEVT_BUTTON, [this, outer, inner](wxCommandEvent&) {
-    model_.Outer().firstSize = outer->GetSashPosition();
-    if (inner->IsSplit()) model_.Inner().firstSize = inner->GetSashPosition();
+    outer->TakePosition();
+    inner->TakePosition();
     if (model_.OnOK()) EndDialog(wxID_OK);
   }, wxID_OK);
   // The placement is kept however the dialog closes.

@@ -8,6 +8,7 @@
 #include <testsupport/WxTestEnvironment.h>
 
 #include "BeamWindows.h"
+#include "DialogSplitterWindow.h"
 #include "DialogWindows.h"
 #include "MemberWindows.h"
 #include "PoleWindows.h"
@@ -21,6 +22,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/splitter.h>
+#include <wx/uiaction.h>
 #include <wx/treectrl.h>
 #include <winapi/Profile.h>
 
@@ -233,14 +235,28 @@ TEST_F(MemberGui, ProfileBrowserKeepsItsPlacementAndTheSplitterOfAConfirmedChoic
     d.SetSize(800, 560);
     splitter(d)->SetSashPosition(210);
     Settle(3);
+    // The arrow on the bar between the thumbnails and the section values squeezes the lower pane.
+    auto* inner = dynamic_cast<CDialogSplitterWindow*>(d.List()->GetParent());
+    ASSERT_NE(inner, nullptr);
+    const int open = inner->GetSashPosition();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(inner->ClientToScreen(inner->ButtonRect().GetPosition() + wxPoint(25, inner->ButtonRect().height / 2)));
+    Settle(3);
+    mouse.MouseClick();
+    Settle(5);
+    EXPECT_GT(inner->GetSashPosition(), open + 50);
     Press(d.FindWindow(wxID_OK));
   });
   EXPECT_TRUE(Dialogs().proSld(selection));
   EXPECT_EQ(profile.getInt("splt\\init_v59648", "VertSplitPos", 0), 210);
+  EXPECT_LT(profile.getInt("splt\\init_h59649", "HorizSplitPos", 0), 0);  // kept collapsed
   EXPECT_EQ(profile.getInt("ZQ_PROFILESELECTDLG", "Width", 0), 800);
   WhenOpen<CProfileSelectDialogWx>([&](CProfileSelectDialogWx& d) {
     EXPECT_EQ(d.GetSize().GetWidth(), 800);
     EXPECT_EQ(splitter(d)->GetSashPosition(), 210);
+    Settle(3);
+    auto* inner = dynamic_cast<CDialogSplitterWindow*>(d.List()->GetParent());
+    EXPECT_GE(inner->GetSashPosition() + inner->GetSashSize(), inner->GetClientSize().GetHeight() - 2);  // reopened collapsed
     d.SetSize(760, 520);
     splitter(d)->SetSashPosition(120);
     Settle(3);
