@@ -256,6 +256,8 @@ const char* PaneOf(int command) {
     case kCmdToggleTree: return "workspace";
     case kCmdToggleProperties: return "properties";
     case kCmdToggleHelp: return "help";
+    case kCmdToggleLinOptim: return "linoptim";
+    case kCmdToggleGlassOptim: return "glassoptim";
     default: return nullptr;
   }
 }
@@ -387,6 +389,7 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
   };
   workspace_->commandEnabled = [this](int command) { return model_->IsCommandEnabled(command); };
   InstallShellCommands();
+  InstallOptimisation();
   Bind(wxEVT_CLOSE_WINDOW, &CMainWindow::OnClose, this);
   // Edits mark the project modified in the kernel, which tells nobody: the title catches up when
   // the window is idle.
@@ -517,9 +520,6 @@ void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
       toolBar_->Show(!toolBar_->IsShown());
       SendSizeEvent();
       return;
-    case kCmdToggleLinOptim:
-    case kCmdToggleGlassOptim:
-      return;  // their panes are never created
     case kCmdBookOutput: {
       if (!model_->Document().GetProject()) return;
       auto* dlg = static_cast<CBookDialog*>(CreateBookDialog());
@@ -595,7 +595,10 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
       wxDialog* dlg = CreateSettingsDialog();
       const bool confirmed = dlg->ShowModal() == wxID_OK;
       dlg->Destroy();
-      if (confirmed) model_->View().CheckTemplates();  // the display template may have changed
+      if (confirmed) {
+        model_->View().CheckTemplates();  // the display template may have changed
+        model_->LoadOptimModes();         // and so may the optimisation modes
+      }
       return;
     }
     case Wx(kCmdLibraryMerge): {
@@ -617,6 +620,14 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
 }
 
 void CMainWindow::OnClose(wxCloseEvent& e) {
+  // A running optimisation is stopped first; the window closes when asked again.
+  if (model_->IsOptimRunning()) {
+    model_->OnCommand(kCmdOptimStop);
+    if (e.CanVeto()) {
+      e.Veto();
+      return;
+    }
+  }
   if (e.CanVeto() && !model_->Document().SaveModified()) {
     e.Veto();
     return;
