@@ -251,11 +251,8 @@ void CMainFrame::OnDocumentClosed() {
   activeView_ = nullptr;
   linViewOpen_ = glassViewOpen_ = false;
   if (activePane_ != TabPane::kProjectTree) activePane_ = TabPane::kNone;
-  for (COptimBar* bar : {static_cast<COptimBar*>(&linBar_), static_cast<COptimBar*>(&glassBar_)}) {
-    bar->Tree().onSelChanged = nullptr;
-    bar->LoadOptimTree(nullptr);
-    bar->Tree().onSelChanged = [this](CXTreeItem* item) { ShowTreeItemProperties(item); };
-  }
+  linBar_.LoadOptimTree(nullptr);
+  glassBar_.LoadOptimTree(nullptr);
   linView_.ShowObject(nullptr);
   glassView_.ShowObject(nullptr);
   view_.StopRefresh();
@@ -449,10 +446,8 @@ bool CMainFrame::OnCommand(int id) {
     case kCmdGlassDelete:
     case kCmdGlassRun:
     case kCmdGlassExport: {
-      COptimBar& bar = CommandsOf(OptimKind::kBar).newItem == id || CommandsOf(OptimKind::kBar).deleteItem == id ||
-                               CommandsOf(OptimKind::kBar).run == id || CommandsOf(OptimKind::kBar).exportResult == id
-                           ? static_cast<COptimBar&>(linBar_)
-                           : static_cast<COptimBar&>(glassBar_);
+      const bool lin = id == kCmdLinNew || id == kCmdLinDelete || id == kCmdLinRun || id == kCmdLinExport;
+      COptimBar& bar = lin ? static_cast<COptimBar&>(linBar_) : glassBar_;
       const bool done = bar.OnCommand(id);
       if (done && id != kCmdLinExport && id != kCmdGlassExport) doc_.SetModifiedFlag(true);
       return done;

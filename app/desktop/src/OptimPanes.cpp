@@ -264,14 +264,10 @@ bool COptimBar::DeleteItem() {
   CXTreeItem* item = ItemOfSelection();
   if (!item) return false;
   if (ShowMessage("确定删除吗?", kMbOkCancel | kMbIconQuestion) != kIdOk) return false;
-  // The tree lets go of the objects before they go: its selection may still point at a result.
+  // The tree and the property pane let go of the item and its results before they go.
   CbObject* object = item->data;
-  tree_.onSelChanged = nullptr;
   tree_.DeleteItem(item);
-  tree_.onSelChanged = [this](CXTreeItem* i) {
-    if (showProperties) showProperties(i);
-  };
-  if (showProperties) showProperties(nullptr);  // the pane lets go of the object first
+  if (showProperties) showProperties(nullptr);
   if (auto* bar = CXLinearOptim::Cast(object)) delete bar;
   else if (auto* glass = CXGlassOptim::Cast(object)) delete glass;
   if (!tree_.Roots().empty()) tree_.SelectItem(tree_.Roots().front().get());

@@ -218,6 +218,12 @@ COptimViewWindow::~COptimViewWindow() {
 }
 
 // ---------------------------------------------------------------------------------------------
+bool CMainWindow::PaneReachable(const wxString& name) const {
+  if (name == "linoptim" || name == "linview") return model_->LinOptimMode();
+  if (name == "glassoptim" || name == "glassview") return model_->GlassOptimMode();
+  return true;
+}
+
 void CMainWindow::InstallOptimisation() {
   CMainFrame& m = *model_;
   linPane_ = new COptimPaneWindow(this, m, m.LinOptimBar());
@@ -234,11 +240,17 @@ void CMainWindow::InstallOptimisation() {
 
   // The View menu switches the modes; the optimisation menu holds both panes' commands.
   wxMenuBar* bar = GetMenuBar();
-  wxMenu* view = bar->GetMenu(static_cast<std::size_t>(bar->FindMenu(W("视图(&V)"))));
+  auto menuAt = [bar](const char* label) {
+    for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
+      if (bar->GetMenuLabelText(i) == W(label)) return i;
+    return bar->GetMenuCount() - 1;
+  };
+  wxMenu* view = bar->GetMenu(menuAt("视图"));
   auto* modes = new wxMenu;
   modes->AppendCheckItem(Wx(kCmdLinOptimMode), W("线材优化模式(&L)"), W("打开或关闭线材优化模式"));
   modes->AppendCheckItem(Wx(kCmdGlassOptimMode), W("板材优化模式(&G)"), W("打开或关闭板材优化模式"));
-  view->Insert(7, wxID_ANY, W("优化模式(&O)"), modes);
+  // After the pane toggles.
+  view->Insert(6, wxID_ANY, W("优化模式(&O)"), modes);
   auto* optim = new wxMenu;
   const std::pair<int, const char*> entries[] = {
       {kCmdLinNew, "新建线材优化项目(&N)"}, {kCmdLinDelete, "删除线材优化项目(&D)"}, {kCmdLinRun, "执行线材优化(&R)"},
@@ -249,7 +261,7 @@ void CMainWindow::InstallOptimisation() {
     if (!id) optim->AppendSeparator();
     else optim->Append(Wx(id), W(text), W(OptimCommandPrompt(id)));
   }
-  bar->Insert(static_cast<std::size_t>(bar->FindMenu(W("设置(&S)"))), optim, W("优化(&O)"));
+  bar->Insert(menuAt("设置"), optim, W("优化(&O)"));
   for (int id : {kCmdLinNew, kCmdLinDelete, kCmdLinRun, kCmdLinExport, kCmdGlassNew, kCmdGlassDelete, kCmdGlassRun,
                  kCmdGlassExport, kCmdOptimStop, kCmdLinOptimMode, kCmdGlassOptimMode}) {
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { model_->OnCommand(Command(e.GetId())); }, Wx(id));
@@ -278,6 +290,7 @@ void CMainWindow::InstallOptimisation() {
     for (ViewClass c : {ViewClass::kPylexView, ViewClass::kLinOptimView, ViewClass::kGlassOptimView})
       Manager().GetPane(ViewName(c)).Show(c == cls);
     Manager().Update();
+    if (cls == ViewClass::kPylexView && view_) view_->SetFocus();
   };
   // A pane taking the focus makes it the active pane, with its view.
   for (auto [window, pane] : {std::pair<wxWindow*, TabPane>{linPane_, TabPane::kLinOptim},
@@ -304,12 +317,18 @@ void CMainWindow::InstallOptimisation() {
     if (wxTheApp) wxTheApp->Yield(true);
   };
   m.onOptimRunState = [this](bool running) {
+    // Disabling moves the focus away; it comes back to the running pane, which stays the active
+    // one with its view.
+    COptimPaneWindow* runner = model_->LinOptimBar().IsRunning() || model_->ActivePane() == TabPane::kLinOptim
+                                   ? linPane_
+                                   : glassPane_;
     for (wxWindow* w : {static_cast<wxWindow*>(workspace_), static_cast<wxWindow*>(properties_),
                         static_cast<wxWindow*>(linPane_->Tree()), static_cast<wxWindow*>(glassPane_->Tree())})
       w->Enable(!running);
     if (toolBar_) toolBar_->Enable(!running);
     for (std::size_t i = 0; i < GetMenuBar()->GetMenuCount(); ++i) GetMenuBar()->EnableTop(i, !running);
     for (COptimPaneWindow* p : {linPane_, glassPane_}) p->Tools()->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+    if (!running) runner->Tree()->SetFocus();
     if (GetStatusBar()) GetStatusBar()->Update();
   };
   model_->LoadOptimModes();

@@ -168,6 +168,8 @@ class CMainWindow : public CQUNPDockFrame {
   COptimPaneWindow* GlassOptimPane() { return glassPane_; }
   COptimViewWindow* LinOptimView() { return linView_; }
   COptimViewWindow* GlassOptimView() { return glassView_; }
+  // Whether the windows list may offer the pane: an optimisation pane or view only with its mode.
+  bool PaneReachable(const wxString& name) const;
   void UpdateTitle();
   // The settings dialog, modal unless |modal| is false (tests close it themselves).
   wxDialog* CreateSettingsDialog();

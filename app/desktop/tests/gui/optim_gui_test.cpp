@@ -9,8 +9,8 @@
 #include <pylex/PylexApp.h>
 #include <pylex/Settings.h>
 #include <pylexui/HelpPane.h>
+#include <pylexui/OptimAdaptors.h>
 #include <cutplan/OptimDoc.h>
-#include <testsupport/WxTestEnvironment.h>
 
 #include "OptimWindows.h"
 #include "PylexWindows.h"
@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/filedlg.h>
-#include <wx/testing.h>
 #include <wx/wx.h>
+
+// Last: it brings the X11 headers and their macros.
+#include <testsupport/WxTestEnvironment.h>
 
 #include <filesystem>
 #include <fstream>
@@ -73,6 +75,10 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   if (!std::filesystem::exists(example)) GTEST_SKIP() << "no example " << example;
   const std::filesystem::path home =
       std::filesystem::temp_directory_path() / ("pylex_optim_gui_" + std::to_string(::getpid()));
+  struct Remove {
+    std::filesystem::path path;
+    ~Remove() { std::filesystem::remove_all(path); }
+  } remove{home};
   std::filesystem::create_directories(home / "user");
   std::filesystem::create_directories(home / "run");
   ::setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
@@ -87,6 +93,17 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   ASSERT_TRUE(app.InitInstance());
   app.Document().OnNewDocument();
   auto* frame = new CMainWindow(app.Document(), &app.GetSettings(), program, home / "user");
+  // A failed assertion leaves early: the window still goes before the application.
+  struct Closer {
+    CMainWindow* frame;
+    CPylexApp& app;
+    ~Closer() {
+      app.Document().SetModifiedFlag(false);
+      frame->Destroy();
+      Settle();
+      app.ExitInstance();
+    }
+  } closer{frame, app};
   CProgressStatusBar* status = frame->BindStatusBar(app.Window().StatusBar());
   frame->SetSize(1200, 860);
   frame->Show();
@@ -190,15 +207,19 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   EXPECT_TRUE(ToolEnabled(pane, kCmdLinRun));
   model.pumpEvents = pump;
 
-  // Export the first item's result through the save dialog.
+  // Export the first item's result.
   CXTreeItem* resultNode = model.LinOptimBar().Tree().FindItem(item->GetOptimLinCurResult());
   ASSERT_NE(resultNode, nullptr);
-  model.LinOptimBar().Tree().SelectItem(resultNode);
+  pane->Tree()->SetFocus();
+  pane->Tree()->SelectItem(pane->IdOf(resultNode));
   Settle();
+  EXPECT_EQ(model.ActivePane(), TabPane::kLinOptim);
   const std::string out = (home / "下料结果.doc").string();
   shown.clear();
-  wxTEST_DIALOG(Command(pane->Tools(), kCmdLinExport, wxEVT_TOOL), wxExpectModal<wxFileDialog>(wxString::FromUTF8(out)));
-  ASSERT_TRUE(std::filesystem::exists(out));
+  // The save dialog's answer (a dialog the test answers gives no path under GTK).
+  model.askExportPath = [&] { return out; };
+  Command(pane->Tools(), kCmdLinExport, wxEVT_TOOL);
+  ASSERT_TRUE(std::filesystem::exists(out)) << (shown.empty() ? std::string("(nothing said)") : shown.back());
   std::stringstream rtf;
   rtf << std::ifstream(out).rdbuf();
   EXPECT_EQ(rtf.str().rfind("{\\rtf", 0), 0u);
@@ -208,6 +229,7 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   // Save and reopen: the item and its result come back, and the result draws the same.
   const std::filesystem::path saved = home / "带优化的工程.cwx";
   ASSERT_TRUE(app.Document().OnSaveDocument(saved));
+  EXPECT_FALSE(app.Document().IsModified());
   const std::vector<double> stockLengths = [&] {
     std::vector<double> v;
     for (const auto& row : item->GetOptimLinCurResult()->GetResult()) v.push_back(row.empty() ? 0 : row[0]);
@@ -226,17 +248,11 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   std::vector<double> again;
   for (const auto& row : reopened->GetOptimLinCurResult()->GetResult()) again.push_back(row.empty() ? 0 : row[0]);
   EXPECT_EQ(again, stockLengths);
-  model.SwitchActivePane(TabPane::kLinOptim, ViewClass::kLinOptimView);
-  model.LinOptimBar().Tree().SelectItem(roots[0]->children[0].get());
+  pane->Tree()->SetFocus();
+  pane->Tree()->SelectItem(pane->IdOf(roots[0]->children[0].get()));
   Settle();
   EXPECT_TRUE(frame->IsPaneShown("linview"));
   EXPECT_GT(CountColour(lumora::testing::GrabScreen(frame->LinOptimView()->Canvas()), COptimCanvas::PieceColour()), 2000);
-
-  app.Document().SetModifiedFlag(false);
-  frame->Destroy();
-  Settle();
-  app.ExitInstance();
-  std::filesystem::remove_all(home);
 }
 
 }  // namespace
