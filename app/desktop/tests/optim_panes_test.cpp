@@ -15,6 +15,7 @@
 #include <winapi/Registry.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -356,6 +357,20 @@ TEST_F(OptimPanes, TheRunsResultsAreTheOptimisersOwn) {
   ASSERT_EQ(got.GetResult().size(), expectGlass.GetResult().size());
   for (std::size_t i = 0; i < got.GetResult().size(); ++i)
     EXPECT_EQ(got.GetResult()[i].GetLayouts(), expectGlass.GetResult()[i].GetLayouts());
+
+  // By hand: the pieces total 4 x 2150 + 5 x 1730 + 6 x 860 = 22410 mm, more than three bars of
+  // 6000 can hold, so four bars is the least; the plan cuts every piece exactly once.
+  cutplan::DoubleRows patterns;
+  QUNIntArray counts;
+  item->GetOptimLinCurResult()->GetRealResult(patterns, counts);
+  int bars = 0;
+  std::map<double, int> cut;
+  for (std::size_t k = 0; k < patterns.size(); ++k) {
+    bars += counts[static_cast<int>(k)];
+    for (std::size_t i = 1; i < patterns[k].size(); ++i) cut[patterns[k][i]] += counts[static_cast<int>(k)];
+  }
+  EXPECT_EQ(bars, 4);
+  EXPECT_EQ(cut, (std::map<double, int>{{860, 6}, {1730, 5}, {2150, 4}}));
 
   // The bar picture, checked by hand against the first pattern: the pieces laid end to end with a
   // 5 mm kerf between them, the rest after the last cut = stock - pieces - (n-1) kerfs - one kerf.

@@ -204,9 +204,10 @@ COptimViewWindow::COptimViewWindow(wxWindow* parent, COptimView& view)
   canvas_ = new COptimCanvas(this, view);
   text_ = new wxRichTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL | wxHSCROLL);
+  // The drawing and the report share the height.
   SetMinimumPaneSize(60);
-  SetSashGravity(0.6);
-  SplitHorizontally(canvas_, text_, 360);
+  SetSashGravity(0.5);
+  SplitHorizontally(canvas_, text_, 0);
   view_.onPictureChanged = [this] { canvas_->Layout(true); };
   view_.Report().onChanged = [this](const ReportDocument& doc) { ShowReportDocument(*text_, doc, view_.Report().Look()); };
   ShowReportDocument(*text_, view_.Report().Document(), view_.Report().Look());
@@ -323,6 +324,7 @@ void CMainWindow::InstallOptimisation() {
                                    ? linPane_
                                    : glassPane_;
     for (wxWindow* w : {static_cast<wxWindow*>(workspace_), static_cast<wxWindow*>(properties_),
+                        static_cast<wxWindow*>(help_),
                         static_cast<wxWindow*>(linPane_->Tree()), static_cast<wxWindow*>(glassPane_->Tree())})
       w->Enable(!running);
     if (toolBar_) toolBar_->Enable(!running);

@@ -366,7 +366,9 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
 
   Bind(wxEVT_MENU, &CMainWindow::OnMenu, this);
   for (int id : {kCmdAddStruct, kCmdDeleteStruct, kCmdAddCheck, kCmdDeleteCheck}) {
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { model_->Workspace().OnCommand(Command(e.GetId())); }, Wx(id));
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+      if (!model_->IsOptimRunning()) model_->Workspace().OnCommand(Command(e.GetId()));
+    }, Wx(id));
     Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) { e.Enable(model_->Workspace().IsCommandEnabled(Command(e.GetId()))); }, Wx(id));
   }
@@ -510,6 +512,7 @@ void CMainWindow::WriteBook(const OutputSettings& output) {
 
 void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
   const int command = Command(e.GetId());
+  if (model_->IsOptimRunning()) return;  // an accelerator while the menus are disabled
   model_->Quiesce();
   if (const char* pane = PaneOf(command)) {
     TogglePane(pane);
@@ -556,6 +559,12 @@ void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
 
 void CMainWindow::OnMenu(wxCommandEvent& e) {
   CPylexDoc& doc = model_->Document();
+  // Nothing closes, saves or changes the project under a running optimisation; other handlers
+  // (the stop command's) still see the event.
+  if (model_->IsOptimRunning()) {
+    e.Skip();
+    return;
+  }
   switch (e.GetId()) {
     case wxID_NEW:
       app_->OpenDocumentFile({});

@@ -147,6 +147,7 @@ void CMainWindow::UpdateRecentFileMenu() {
 
 void CMainWindow::OnShellCommand(wxCommandEvent& e) {
   const int command = e.GetId() + 30000;
+  if (model_->IsOptimRunning()) return;
   model_->Quiesce();
   if (command >= kCmdRecentFile1 && command <= kCmdRecentFile16) {
     app_->OnOpenRecentFile(command);

@@ -151,9 +151,16 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   ASSERT_TRUE(ToolEnabled(pane, kCmdLinRun));
 
   // The run: the gauge shows while it goes, and the stop button is the only one enabled.
-  bool gaugeSeen = false, stopEnabled = false, runEnabled = true;
+  // A new project asked for meanwhile (its accelerator) changes nothing.
+  bool gaugeSeen = false, stopEnabled = false, runEnabled = true, newTried = false;
+  const QUNWallContext* project = app.Document().GetProject();
   const auto pump = model.pumpEvents;
   model.pumpEvents = [&] {
+    if (!newTried) {
+      newTried = true;
+      wxCommandEvent fresh(wxEVT_MENU, wxID_NEW);
+      frame->GetEventHandler()->ProcessEvent(fresh);
+    }
     gaugeSeen = gaugeSeen || status->Gauge()->IsShown();
     stopEnabled = stopEnabled || ToolEnabled(pane, kCmdOptimStop);
     runEnabled = runEnabled && ToolEnabled(pane, kCmdLinRun);
@@ -161,6 +168,8 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   };
   Command(pane->Tools(), kCmdLinRun, wxEVT_TOOL);
   Settle();
+  EXPECT_TRUE(newTried);
+  EXPECT_EQ(app.Document().GetProject(), project);
   EXPECT_TRUE(gaugeSeen);
   EXPECT_TRUE(stopEnabled);
   EXPECT_FALSE(runEnabled);
