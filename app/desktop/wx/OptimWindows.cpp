@@ -134,11 +134,17 @@ COptimCanvas::COptimCanvas(wxWindow* parent, const COptimView& view)
 }
 
 void COptimCanvas::Layout(bool scrollToTop) {
-  // One scale for every layout, so that their sizes compare: the widest fills the window.
-  double widest = 0;
-  for (const auto& b : view_.Picture().blocks) widest = std::max(widest, b.stockWidth);
+  // One scale for every layout, so that their sizes compare: the widest fills the window's
+  // width and the tallest (a sheet) its height, whichever is the smaller scale.
+  double widest = 0, tallest = 0;
+  for (const auto& b : view_.Picture().blocks) {
+    widest = std::max(widest, b.stockWidth);
+    tallest = std::max(tallest, b.stockHeight);
+  }
   const int width = std::max(GetClientSize().x - 2 * kMargin, 100);
+  const int tall = std::max(GetClientSize().y - 2 * kMargin - kCaptionGap - kBlockGap, 60);
   scale_ = widest > 0 ? width / widest : 1;
+  if (tallest > 0) scale_ = std::min(scale_, tall / tallest);
   double height = kMargin;
   for (const auto& b : view_.Picture().blocks) height += kCaptionGap + std::max(b.stockHeight * scale_, 8.0) + kBlockGap;
   SetVirtualSize(GetClientSize().x, static_cast<int>(height) + kMargin);
