@@ -27,6 +27,14 @@
 namespace pylex {
 
 void CWPropList::FillProjectInfo() {
+  // An optimisation view's header is its empty category.
+  const ViewClass cls = activeViewClass ? activeViewClass() : ViewClass::kPylexView;
+  if (cls == ViewClass::kLinOptimView || cls == ViewClass::kGlassOptimView) {
+    const char* header = cls == ViewClass::kLinOptimView ? kLinOptimGroup : kGlassOptimGroup;
+    AddProperty(std::make_unique<CQUNPProp>(header));
+    SetComboDescription(header);
+    return;
+  }
   QUNWallContext* p = project ? project() : nullptr;
   if (!p || !GetReportView()) return;
   auto g = std::make_unique<CQUNPProp>(kProjectInfoGroup);
@@ -96,6 +104,7 @@ CMainFrame::CMainFrame(CPylexDoc& document, CReportView::Poster post)
   list.reportView = [this]() -> QUNREditViewBase* { return activeView_ ? activeView_ : &view_; };
   list.project = [this] { return doc_.GetProject(); };
   list.locked = [this] { return IsOptimRunning(); };
+  list.activeViewClass = [this] { return ClassOfView(activeView_ ? activeView_ : &view_); };
   BindAdaptors();
   BindOptimPanes();
 }

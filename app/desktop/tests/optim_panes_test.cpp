@@ -282,6 +282,8 @@ TEST_F(OptimPanes, NewRunStopDeleteOnTheBarAndGlassItems) {
   EXPECT_EQ(doc.GetOptimDoc()->GetXLinearOptimCount(), 2);
   answer = nullptr;
   doc.SetModifiedFlag(false);
+  Activate(TabPane::kLinOptim);
+  lin.Tree().SelectItem(Find(lin, bar->GetOptimLinBestResult()));
   ASSERT_TRUE(frame.OnCommand(kCmdLinDelete));
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(doc.GetOptimDoc()->GetXLinearOptimCount(), 1);
@@ -289,7 +291,11 @@ TEST_F(OptimPanes, NewRunStopDeleteOnTheBarAndGlassItems) {
   EXPECT_EQ(lin.Tree().GetSelectedItem(), lin.Tree().Roots().front().get());
   ASSERT_TRUE(frame.OnCommand(kCmdLinDelete));
   EXPECT_TRUE(lin.Tree().Roots().empty());
+  // The property pane shows the header of the pane's view alone.
   EXPECT_EQ(frame.Properties().List().GetCurrentInfoAdaptor(), nullptr);
+  ASSERT_EQ(frame.Properties().List().GetPropertyCount(), 1);
+  EXPECT_EQ(frame.Properties().List().GetProperty(0)->GetName(), kLinOptimGroup);
+  EXPECT_EQ(frame.Properties().DescriptionBox(), std::vector<std::string>{kLinOptimGroup});
   EXPECT_EQ(doc.GetOptimDoc()->GetXLinearOptimCount(), 0);
 }
 

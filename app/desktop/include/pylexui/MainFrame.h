@@ -77,6 +77,8 @@ class CWPropList : public QUNWPropListEx {
   std::function<void()> beforeEdit;
   // True while no edit may start (an optimisation runs).
   std::function<bool()> locked;
+  // The class of the active view, whose header items show without a selection.
+  std::function<ViewClass()> activeViewClass;
 
  protected:
   bool ValidateItemData(CQUNPProp& item) override;
