@@ -1,5 +1,3 @@
-#include <cerrno>
-#include <cstring>
 #include <gtest/gtest.h>
 
 #include <calccore/QUNGlobalInfos.h>
@@ -9,6 +7,8 @@
 #include <sketchlib/XPlot.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
