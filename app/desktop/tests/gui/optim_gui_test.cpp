@@ -109,7 +109,10 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   frame->Show();
   Settle();
   CMainFrame& model = frame->Model();
-  ASSERT_TRUE(frame->OpenDocument(example));
+  // A copy of the shipped example, which the File menu's save writes back to.
+  const std::filesystem::path saved = home / "带优化的工程.cwx";
+  std::filesystem::copy_file(example, saved);
+  ASSERT_TRUE(frame->OpenDocument(saved));
   Settle();
 
   // The mode is off: the pane cannot be shown. The View menu switches it on and shows the pane.
@@ -236,8 +239,9 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   EXPECT_EQ(shown.back(), "线材优化结果文件创建完成!\n" + out);
 
   // Save and reopen: the item and its result come back, and the result draws the same.
-  const std::filesystem::path saved = home / "带优化的工程.cwx";
-  ASSERT_TRUE(app.Document().OnSaveDocument(saved));
+  wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+  frame->GetEventHandler()->ProcessEvent(save);
+  EXPECT_FALSE(app.Document().IsModified());
   EXPECT_FALSE(app.Document().IsModified());
   const std::vector<double> stockLengths = [&] {
     std::vector<double> v;
