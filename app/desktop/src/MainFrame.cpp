@@ -141,9 +141,9 @@ void CMainFrame::BindOptimPanes() {
       if (onOptimRunState) onOptimRunState(running);
     };
     bar.askExportPath = [this] { return askExportPath ? askExportPath() : std::string(); };
-    // Only an open report view writes a result out, in the display template's styles.
-    bar.exportTemplate = [this, pane]() -> std::string {
-      if (!activeView_ || !view_.settings || ClassOfView(activeView_) != ViewClassOfPane(pane)) return {};
+    // Only with an active report view is a result written out, in the display template's styles.
+    bar.exportTemplate = [this]() -> std::string {
+      if (!activeView_ || !view_.settings) return {};
       QUNRTFWriter writer;
       writer.SetBDisplay(true);
       if (SetupReportTemplates(writer, *view_.settings, programFolder) < 1) return {};

@@ -407,8 +407,9 @@ TEST_F(OptimPanes, ExportWritesTheResultOrSaysWhy) {
   std::string path = (dir / "线材结果.doc").string();
   frame.askExportPath = [&] { return path; };
   lin.Tree().SelectItem(Find(lin, bar->GetOptimLinCurResult()));
-  // Not while another view is active: nothing written, nothing said.
-  frame.SwitchActivePane(TabPane::kProjectTree, ViewClass::kPylexView);
+  // Without an active view (a pane whose mode is off has none): nothing written, nothing said.
+  frame.SetActivePane(TabPane::kGlassOptim);
+  ASSERT_EQ(frame.ActiveView(), nullptr);
   shown.clear();
   EXPECT_FALSE(frame.OnCommand(kCmdLinExport));
   EXPECT_FALSE(std::filesystem::exists(path));
