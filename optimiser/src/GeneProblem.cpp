@@ -14,8 +14,10 @@ using cutplan::InvalidInput;
 bool positive(double v) { return std::isfinite(v) && v > 0; }
 bool notNegative(double v) { return std::isfinite(v) && v >= 0; }
 
+}  // namespace
+
 // Rows are numbered from 1 as the lists show them.
-void checkBarInput(const DoubleRows& stock, const DoubleRows& pieces, double kerf, double tolerance) {
+void cutplan::CheckBarInput(const DoubleRows& stock, const DoubleRows& pieces, double kerf, double tolerance) {
   if (!notNegative(kerf)) throw InvalidInput("锯缝宽度必须是不小于0的数（现为" + InputNumber(kerf) + "）");
   if (!std::isfinite(tolerance)) throw InvalidInput("长度容差必须是数（现为" + InputNumber(tolerance) + "）");
   for (std::size_t i = 0; i < stock.size(); ++i) {
@@ -43,6 +45,8 @@ void checkBarInput(const DoubleRows& stock, const DoubleRows& pieces, double ker
                          "，无法下料");
   }
 }
+
+namespace {
 
 void sortLongestFirst(DoubleRows& rows) {
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
@@ -122,7 +126,7 @@ bool CGeneProblem::ValidData() const {
 }
 
 bool CGeneProblem::Begin(CXStepInterface* step) {
-  checkBarInput(m_stock, m_pieces, m_kerf, m_tolerance);
+  cutplan::CheckBarInput(m_stock, m_pieces, m_kerf, m_tolerance);
   ResetData();
   auto stockRecord = [](const std::vector<double>& row) {
     LOptimData d;

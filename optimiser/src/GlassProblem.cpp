@@ -16,8 +16,10 @@ using cutplan::InvalidInput;
 bool positive(double v) { return std::isfinite(v) && v > 0; }
 bool notNegative(double v) { return std::isfinite(v) && v >= 0; }
 
+}  // namespace
+
 // Rows are numbered from 1 as the lists show them.
-void checkGlassInput(const QUNGlassDataArray& sheets, const QUNGlassDataArray& pieces, double gap) {
+void cutplan::CheckGlassInput(const QUNGlassDataArray& sheets, const QUNGlassDataArray& pieces, double gap) {
   if (!notNegative(gap)) throw InvalidInput("玻璃间隙必须是不小于0的数（现为" + InputNumber(gap) + "）");
   const auto size = [](const GLASSDATA& r) { return InputNumber(r.width) + " × " + InputNumber(r.height); };
   for (int i = 0; i < sheets.length(); ++i) {
@@ -35,8 +37,6 @@ void checkGlassInput(const QUNGlassDataArray& sheets, const QUNGlassDataArray& p
     if (r.count < 0) throw InvalidInput(where + "数量不能为负数（现为" + std::to_string(r.count) + "）");
   }
 }
-
-}  // namespace
 
 int CXGlassProblem::SetOriData(const QUNGlassDataArray& sheets) {
   if (sheets == m_sheets) return 1;
@@ -186,7 +186,7 @@ void CXGlassProblem::ResetData(CXStepInterface* step) {
 }
 
 bool CXGlassProblem::DoEvolve(CXStepInterface* step) {
-  checkGlassInput(m_sheets, m_pieces, m_gap);
+  cutplan::CheckGlassInput(m_sheets, m_pieces, m_gap);
   cutplan::Clock& clock = cutplan::GetClock();
   const std::uint32_t started = clock.ProcessMs();
   if (step) step->Step();

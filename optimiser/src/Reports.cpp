@@ -92,7 +92,8 @@ void writeResultFile(const std::string& templatePath, const std::string& path,
   std::ifstream in(templatePath, std::ios::binary);
   if (!outputCreatable || !in) {
     if (sink) {
-      if (!outputCreatable) sink->MessageBox(format("不能打开输出文件 '%s'", path.c_str()), 48, -1);
+      if (!outputCreatable)
+        sink->MessageBox(format("不能打开输出文件 '%s': 目录不存在或没有写入权限", path.c_str()), 48, -1);
       else sink->MessageBox(format("不能打开模板文件 '%s'", templatePath.c_str()), 48, -1);
     }
     return;
@@ -105,8 +106,9 @@ void writeResultFile(const std::string& templatePath, const std::string& path,
   }
   rtf += "\n}";
   // The file is replaced only when the whole report is written, so a failure keeps the old one.
-  if (!toolbase::writeFileAtomic(path, rtf)) {
-    if (sink) sink->MessageBox(format("不能打开输出文件 '%s'", path.c_str()), 48, -1);
+  std::string why;
+  if (!toolbase::writeFileAtomic(path, rtf, &why)) {
+    if (sink) sink->MessageBox(format("不能写入输出文件 '%s': %s", path.c_str(), why.c_str()), 48, -1);
     return;
   }
   if (sink) sink->MessageBox(std::string(done) + path, 64, -1);

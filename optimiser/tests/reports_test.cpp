@@ -7,6 +7,8 @@
 #include <sketchlib/XPlot.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -208,6 +210,13 @@ TEST(ResultFile, TemplateResultsAndMessages) {
   EXPECT_EQ(kept.str(), rtf);  // a failed report keeps the previous file
   f.cur->WriteRTF(tmpl, (dir / "no" / "such" / "dir.rtf").string());
   EXPECT_TRUE(contains(messages.shown.back().first, "不能打开输出文件"));
+  EXPECT_TRUE(contains(messages.shown.back().first, "目录不存在或没有写入权限"));
+  // The rename over a folder fails after the text was written: the message gives the system's reason.
+  fs::create_directories(dir / "taken.rtf");
+  f.cur->WriteRTF(tmpl, (dir / "taken.rtf").string());
+  EXPECT_TRUE(contains(messages.shown.back().first, "不能写入输出文件 '" + (dir / "taken.rtf").string() + "': "));
+  EXPECT_TRUE(contains(messages.shown.back().first, std::strerror(EISDIR))) << messages.shown.back().first;
+  EXPECT_EQ(messages.shown.back().second, 48);
 
   cutplan::SetMessageSink(nullptr);
   f.cur->WriteRTF((dir / "missing.rtf").string(), out);  // no callback: silent
@@ -250,7 +259,7 @@ TEST(KernelReports, ViewAndMessagesThroughTheKernel) {
   f.cur->WriteRTF(writer, out);
   QUNGlobalInfos::m_gWindowFunc = nullptr;
   ASSERT_EQ(window.messages.size(), 2u);
-  EXPECT_EQ(window.messages[0].first, "不能打开输出文件 '/nonexistent/out.rtf'");
+  EXPECT_EQ(window.messages[0].first, "不能打开输出文件 '/nonexistent/out.rtf': 目录不存在或没有写入权限");
   EXPECT_EQ(window.messages[0].second, 48u);
   EXPECT_EQ(window.messages[1].first, "不能打开模板文件 '/nonexistent/display.rtf'");
   std::filesystem::remove(out);

@@ -2,15 +2,22 @@
 
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNInfoBase.h>
+#include <calccore/QUNRTFWriter.h>
 #include <calccore/QUNSchema.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
+#include <cutplan/OptimDoc.h>
+#include <pylex/GlobalWinFunc.h>
 #include <pylex/Messages.h>
 #include <pylex/ProjectDocument.h>
+#include <pylex/ReportTemplates.h>
+#include <pylex/Settings.h>
 #include <pylexada/Adaptors.h>
 #include <pylexada/IconList.h>
 #include <pylexada/PlugIns.h>
+
+#include "pylexui/OptimAdaptors.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -20,6 +27,14 @@
 namespace pylex {
 
 void CWPropList::FillProjectInfo() {
+  // An optimisation view's header is its empty category.
+  const ViewClass cls = activeViewClass ? activeViewClass() : ViewClass::kPylexView;
+  if (cls == ViewClass::kLinOptimView || cls == ViewClass::kGlassOptimView) {
+    const char* header = cls == ViewClass::kLinOptimView ? kLinOptimGroup : kGlassOptimGroup;
+    AddProperty(std::make_unique<CQUNPProp>(header));
+    SetComboDescription(header);
+    return;
+  }
   QUNWallContext* p = project ? project() : nullptr;
   if (!p || !GetReportView()) return;
   auto g = std::make_unique<CQUNPProp>(kProjectInfoGroup);
@@ -31,6 +46,7 @@ void CWPropList::FillProjectInfo() {
 }
 
 bool CWPropList::ValidateItemData(CQUNPProp& item) {
+  if (locked && locked()) return false;
   if (beforeEdit) beforeEdit();
   return QUNWPropListEx::ValidateItemData(item);
 }
@@ -76,7 +92,7 @@ bool CPropertiesViewBar::IsChecked(int id) const {
 }
 
 CMainFrame::CMainFrame(CPylexDoc& document, CReportView::Poster post)
-    : doc_(document), workspace_(tree_), view_(std::move(post)) {
+    : doc_(document), workspace_(tree_), view_(post), linView_(post), glassView_(post) {
   tree_.onSelChanged = [this](CXTreeItem* item) { ShowTreeItemProperties(item); };
   auto modified = [this] { doc_.SetModifiedFlag(true); };
   workspace_.onModified = modified;
@@ -84,9 +100,117 @@ CMainFrame::CMainFrame(CPylexDoc& document, CReportView::Poster post)
   properties_.List().beforeEdit = [this] { Quiesce(); };
   CWPropList& list = properties_.List();
   list.onModified = modified;
-  list.reportView = [this]() -> QUNREditViewBase* { return &view_; };
+  // The adaptors write into the active view: the optimisation view while its pane is active.
+  list.reportView = [this]() -> QUNREditViewBase* { return activeView_ ? activeView_ : &view_; };
   list.project = [this] { return doc_.GetProject(); };
+  list.locked = [this] { return IsOptimRunning(); };
+  list.activeViewClass = [this] { return ClassOfView(activeView_ ? activeView_ : &view_); };
   BindAdaptors();
+  BindOptimPanes();
+}
+
+void CMainFrame::BindOptimPanes() {
+  RegisterOptimAdaptors();
+  OptimHooks().renameSelected = [this](const std::string& desc) {
+    for (COptimBar* bar : {static_cast<COptimBar*>(&linBar_), static_cast<COptimBar*>(&glassBar_)}) {
+      CXTreeItem* s = bar->Tree().GetSelectedItem();
+      if (s && s->data == properties_.List().GetCurrentInfoAdaptor()->GetObject()) {
+        s->text = desc;
+        bar->Tree().Changed();
+      }
+    }
+  };
+  for (TabPane pane : {TabPane::kLinOptim, TabPane::kGlassOptim}) {
+    COptimBar& bar = *OptimBarOf(pane);
+    COptimView& view = *OptimViewOf(ViewClassOfPane(pane));
+    bar.optimDoc = [this] { return doc_.GetProject() ? doc_.GetOptimDoc() : nullptr; };
+    bar.statusBar = []() -> XProgressBar* {
+      auto* window = dynamic_cast<QUNGlobalWinFunc*>(QUNGlobalInfos::m_gWindowFunc);
+      return window ? &window->StatusBar() : nullptr;
+    };
+    bar.activate = [this, pane] { SetActivePane(pane); };
+    bar.showProperties = [this](const CXTreeItem* item) { ShowTreeItemProperties(item); };
+    bar.onModified = [this] { doc_.SetModifiedFlag(true); };
+    bar.reportView = [&view]() -> QUNREditInnerFunc* { return &view.Report(); };
+    bar.showInView = [&view](const CbObject* o) { view.ShowObject(o); };
+    bar.pump = [this] {
+      if (pumpEvents) pumpEvents();
+    };
+    bar.onRunState = [this](bool running) {
+      if (running) Quiesce();
+      if (onOptimRunState) onOptimRunState(running);
+    };
+    bar.askExportPath = [this] { return askExportPath ? askExportPath() : std::string(); };
+    // Only with an active report view is a result written out, in the display template's styles.
+    bar.exportTemplate = [this]() -> std::string {
+      if (!activeView_ || !view_.settings) return {};
+      QUNRTFWriter writer;
+      writer.SetBDisplay(true);
+      if (SetupReportTemplates(writer, *view_.settings, programFolder) < 1) return {};
+      return writer.GetDisplayTemplate();
+    };
+    bar.imageOf = [this](const CbObject* o) { return workspace_.imageOf(o); };
+  }
+}
+
+COptimBar* CMainFrame::OptimBarOf(TabPane pane) {
+  if (pane == TabPane::kLinOptim) return &linBar_;
+  if (pane == TabPane::kGlassOptim) return &glassBar_;
+  return nullptr;
+}
+
+COptimView* CMainFrame::OptimViewOf(ViewClass cls) {
+  if (cls == ViewClass::kLinOptimView) return &linView_;
+  if (cls == ViewClass::kGlassOptimView) return &glassView_;
+  return nullptr;
+}
+
+ViewClass CMainFrame::ClassOfView(const CReportView* view) const {
+  if (!view) return ViewClass::kNone;
+  if (view == &view_) return ViewClass::kPylexView;
+  if (view == &const_cast<COptimView&>(linView_).Report()) return ViewClass::kLinOptimView;
+  if (view == &const_cast<COptimView&>(glassView_).Report()) return ViewClass::kGlassOptimView;
+  return ViewClass::kNone;
+}
+
+CXTreeModel* CMainFrame::TreeOfPane(TabPane pane) {
+  if (pane == TabPane::kProjectTree) return &tree_;
+  COptimBar* bar = OptimBarOf(pane);
+  return bar ? &bar->Tree() : nullptr;
+}
+
+bool CMainFrame::SetOptimMode(TabPane pane, bool on) {
+  COptimBar* bar = OptimBarOf(pane);
+  if (!bar || IsOptimRunning()) return false;
+  bool& mode = pane == TabPane::kLinOptim ? linOptimMode_ : glassOptimMode_;
+  if (view_.settings)
+    view_.settings->writeInt(kSystemSection, pane == TabPane::kLinOptim ? kLinOptimModeKey : kGlassOptimModeKey, on);
+  if (mode == on) return true;
+  mode = on;
+  if (on) {
+    bar->LoadOptimTree(doc_.GetProject() ? doc_.GetOptimDoc() : nullptr);
+  } else {
+    const ViewClass cls = ViewClassOfPane(pane);
+    if (activePane_ == pane || ClassOfView(activeView_) == cls) SwitchActivePane(TabPane::kProjectTree, ViewClass::kPylexView);
+    if (activePane_ == pane) activePane_ = TabPane::kNone;
+    if (ClassOfView(activeView_) == cls) activeView_ = nullptr;
+    (pane == TabPane::kLinOptim ? linViewOpen_ : glassViewOpen_) = false;
+    // The property pane lets go of an object of the pane before its tree empties.
+    if (QUNInfoAdaptor* a = properties_.List().GetCurrentInfoAdaptor(); a && CXOptimDocObject::Cast(a->GetObject()))
+      properties_.ShowTreeItem(nullptr, 0);
+    bar->LoadOptimTree(nullptr);
+    OptimViewOf(cls)->ShowObject(nullptr);
+  }
+  if (onOptimModeChanged) onOptimModeChanged();
+  return true;
+}
+
+void CMainFrame::LoadOptimModes() {
+  if (!view_.settings) return;
+  const bool lin = view_.settings->sys(kLinOptimModeKey, 0) != 0;
+  const bool glass = view_.settings->sys(kGlassOptimModeKey, 0) != 0;
+  if (lin != linOptimMode_) SetOptimMode(TabPane::kLinOptim, lin);
+  if (glass != glassOptimMode_) SetOptimMode(TabPane::kGlassOptim, glass);
 }
 
 // The design objects show in the property pane through their adaptors; what the adaptors change
@@ -117,6 +241,7 @@ void CMainFrame::BindAdaptors() {
 
 CMainFrame::~CMainFrame() {
   adaptors::Hooks() = {};
+  OptimHooks() = {};
   tree_.onSelChanged = nullptr;
   properties_.List().ClearAdapDataMap();
 }
@@ -124,10 +249,21 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::OnProjectChanged() {
   workspace_.LoadProjectTree(doc_.GetProject());
   activeView_ = doc_.GetProject() ? &view_ : nullptr;
+  if (activePane_ != TabPane::kProjectTree) activePane_ = TabPane::kNone;
+  // The panes of the modes that are on show the new project's items at once.
+  CXOptimDoc* optim = doc_.GetProject() ? doc_.GetOptimDoc() : nullptr;
+  if (linOptimMode_) linBar_.LoadOptimTree(optim);
+  if (glassOptimMode_) glassBar_.LoadOptimTree(optim);
 }
 
 void CMainFrame::OnDocumentClosed() {
   activeView_ = nullptr;
+  linViewOpen_ = glassViewOpen_ = false;
+  if (activePane_ != TabPane::kProjectTree) activePane_ = TabPane::kNone;
+  linBar_.LoadOptimTree(nullptr);
+  glassBar_.LoadOptimTree(nullptr);
+  linView_.ShowObject(nullptr);
+  glassView_.ShowObject(nullptr);
   view_.StopRefresh();
   tree_.onSelChanged = nullptr;
   workspace_.LoadProjectTree(nullptr);
@@ -142,6 +278,16 @@ void CMainFrame::ShowTreeItemProperties(const CXTreeItem* item) {
   properties_.ShowTreeItem(item, 1);
   if (!item) {
     view_.SetViewText("");
+    return;
+  }
+  // An optimisation object shows its report and its layouts in its own view.
+  CbObject* o = item->data;
+  if (CXLinearOptim::Cast(o) || COptimLinResult::Cast(o)) {
+    linView_.ShowObject(o);
+    return;
+  }
+  if (CXGlassOptim::Cast(o) || COptimGlassResult::Cast(o)) {
+    glassView_.ShowObject(o);
     return;
   }
   // The objects are gathered here; their calculation runs on the view's worker.
@@ -246,6 +392,22 @@ void CMainFrame::RebuildCheckNodes(CXTreeItem* item) {
 }
 
 bool CMainFrame::IsCommandEnabled(int id) const {
+  // Nothing but stop while an optimisation runs: no second run, no edit.
+  if (IsOptimRunning()) return id == kCmdOptimStop;
+  switch (id) {
+    case kCmdLinNew:
+    case kCmdLinDelete:
+    case kCmdLinRun:
+    case kCmdLinExport: return linOptimMode_ && linBar_.IsCommandEnabled(id);
+    case kCmdGlassNew:
+    case kCmdGlassDelete:
+    case kCmdGlassRun:
+    case kCmdGlassExport: return glassOptimMode_ && glassBar_.IsCommandEnabled(id);
+    case kCmdLinOptimMode:
+    case kCmdGlassOptimMode: return true;
+    case kCmdOptimStop: return false;
+    default: break;
+  }
   const CXTreeItem* sel = tree_.GetSelectedItem();
   const bool checkSelected = sel && QUNWallCheck::Cast(sel->data);
   switch (id) {
@@ -258,7 +420,14 @@ bool CMainFrame::IsCommandEnabled(int id) const {
     case kCmdDataConsole: return GetCurrentCheckPoint() != nullptr;
     case kCmdToggleLinOptim: return linOptimMode_;
     case kCmdToggleGlassOptim: return glassOptimMode_;
-    case kCmdRefreshPreview: return sel && sel->data;
+    case kCmdRefreshPreview: {
+      // The active optimisation pane's selection in its own view.
+      if (const COptimBar* bar = const_cast<CMainFrame*>(this)->OptimBarOf(activePane_)) {
+        const CXTreeItem* s = const_cast<COptimBar*>(bar)->Tree().GetSelectedItem();
+        return s && s->data && ClassOfView(activeView_) == ViewClassOfPane(activePane_);
+      }
+      return sel && sel->data;
+    }
     case kCmdPurge: return doc_.GetProject() != nullptr;
     case kCmdCalculator:
     case kCmdArchivist:
@@ -278,6 +447,23 @@ bool CMainFrame::OnCommand(int id) {
   Quiesce();
   CXTreeItem* sel = tree_.GetSelectedItem();
   switch (id) {
+    case kCmdLinNew:
+    case kCmdLinDelete:
+    case kCmdLinRun:
+    case kCmdLinExport:
+    case kCmdGlassNew:
+    case kCmdGlassDelete:
+    case kCmdGlassRun:
+    case kCmdGlassExport: {
+      const bool lin = id == kCmdLinNew || id == kCmdLinDelete || id == kCmdLinRun || id == kCmdLinExport;
+      COptimBar& bar = lin ? static_cast<COptimBar&>(linBar_) : glassBar_;
+      const bool done = bar.OnCommand(id);
+      if (done && id != kCmdLinExport && id != kCmdGlassExport) doc_.SetModifiedFlag(true);
+      return done;
+    }
+    case kCmdOptimStop: return (linBar_.IsRunning() ? static_cast<COptimBar&>(linBar_) : glassBar_).OnCommand(id);
+    case kCmdLinOptimMode: return SetOptimMode(TabPane::kLinOptim, !linOptimMode_);
+    case kCmdGlassOptimMode: return SetOptimMode(TabPane::kGlassOptim, !glassOptimMode_);
     case kCmdCopyCheck: {
       auto* check = QUNWallCheck::Cast(sel->data);
       Wait(true);
@@ -316,6 +502,10 @@ bool CMainFrame::OnCommand(int id) {
     }
     case kCmdMergeProject: return MergeProject();
     case kCmdRefreshPreview: {
+      if (COptimBar* bar = OptimBarOf(activePane_)) {
+        OptimViewOf(ViewClassOfPane(activePane_))->ShowObject(bar->Tree().GetSelectedItem()->data);
+        return true;
+      }
       CbObject* o = sel->data;
       if (auto* info = QUNInfoBase::Cast(o)) info->SetResultToView(&view_, 1);
       else if (auto* s = QUNWallStruct::Cast(o)) s->SetResultToView(&view_, 1);
@@ -436,8 +626,14 @@ ViewClass ViewClassOfPane(TabPane pane) {
 CPylexDoc* CMainFrame::GetActiveProjectDocument() const { return doc_.GetProject() ? &doc_ : nullptr; }
 
 CReportView* CMainFrame::FindViewOfClass(ViewClass cls) const {
-  if (cls != ViewClass::kPylexView || !GetActiveProjectDocument()) return nullptr;
-  return const_cast<CReportView*>(&view_);
+  if (!GetActiveProjectDocument()) return nullptr;
+  auto* self = const_cast<CMainFrame*>(this);
+  switch (cls) {
+    case ViewClass::kPylexView: return &self->view_;
+    case ViewClass::kLinOptimView: return linViewOpen_ ? &self->linView_.Report() : nullptr;
+    case ViewClass::kGlassOptimView: return glassViewOpen_ ? &self->glassView_.Report() : nullptr;
+    default: return nullptr;
+  }
 }
 
 CReportView* CMainFrame::OpenViewFrame(ViewClass cls, CPylexDoc* document) {
@@ -445,13 +641,27 @@ CReportView* CMainFrame::OpenViewFrame(ViewClass cls, CPylexDoc* document) {
     if (activateViewFrame) activateViewFrame(cls);
     return nullptr;
   }
-  // The report view lives as long as its document; no other view has a frame to create.
-  return nullptr;
+  // The report view lives as long as its document; an optimisation view opens while its mode
+  // is on, and on its first showing its pane lists the document's items.
+  const bool lin = cls == ViewClass::kLinOptimView;
+  if (!document || !(lin ? linOptimMode_ : cls == ViewClass::kGlassOptimView && glassOptimMode_)) return nullptr;
+  (lin ? linViewOpen_ : glassViewOpen_) = true;
+  COptimBar& bar = lin ? static_cast<COptimBar&>(linBar_) : glassBar_;
+  bar.LoadOptimTree(document->GetOptimDoc());
+  COptimView& view = *OptimViewOf(cls);
+  view.ShowObject(nullptr);
+  ShowTreeItemProperties(nullptr);
+  if (activateViewFrame) activateViewFrame(cls);
+  return &view.Report();
 }
 
 void CMainFrame::SetActivePane(TabPane pane) {
   activePane_ = pane;
-  if (!activeView_ || ViewClassOfPane(pane) != ViewClass::kPylexView) activeView_ = GetActivePaneView();
+  const ViewClass cls = ViewClassOfPane(pane);
+  if (ClassOfView(activeView_) != cls || !activeView_) {
+    CReportView* opened = GetActivePaneView();
+    activeView_ = opened ? opened : FindViewOfClass(cls);
+  }
 }
 
 CReportView* CMainFrame::GetActivePaneView() {
@@ -462,7 +672,7 @@ CReportView* CMainFrame::GetActivePaneView() {
 
 void CMainFrame::SwitchActivePane(TabPane pane, ViewClass cls) {
   if (pane == TabPane::kNone || cls == ViewClass::kNone) return;
-  const bool viewOfClass = activeView_ && cls == ViewClass::kPylexView;
+  const bool viewOfClass = activeView_ && ClassOfView(activeView_) == cls;
   if (pane == activePane_ && viewOfClass) return;
   CReportView* view = FindViewOfClass(cls);
   activePane_ = pane;
@@ -471,7 +681,8 @@ void CMainFrame::SwitchActivePane(TabPane pane, ViewClass cls) {
   if (!document) return;
   if (view) {
     OpenViewFrame(cls, document);
-    properties_.ShowTreeItem(tree_.GetSelectedItem(), 0);
+    CXTreeModel* tree = TreeOfPane(pane);
+    properties_.ShowTreeItem(tree ? tree->GetSelectedItem() : nullptr, 0);
   } else {
     activeView_ = OpenViewFrame(cls, document);
   }

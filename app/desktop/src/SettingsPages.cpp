@@ -1,5 +1,7 @@
 #include "pylexui/SettingsPages.h"
 
+#include "pylexui/OptimPanes.h"
+
 #include <pylex/Messages.h>
 #include <pylex/ReportTemplates.h>
 #include <pylex/Settings.h>
@@ -93,6 +95,11 @@ void CXBaseInfoAdaptor::FillPropList() {
                        {kOffice2003, kOffice2007}));
   g->AddSubItem(std::make_unique<CQUNPProp>(CQUNPProp::kFile, "图库文件", libraryPath_,
                                             "修改当前使用的图库文件目录,为空则采用系统默认位置图库", kLibrary));
+  // The cutting optimisation's panes and views are reachable only while their mode is on.
+  g->AddSubItem(Choice("线材优化模式", s.sys(kLinOptimModeKey, 0) ? kYes : kNo,
+                       "是否打开线材(型材下料)优化: 打开后视图菜单和线材优化框可用", kLinOptimModeItem, {kNo, kYes}));
+  g->AddSubItem(Choice("板材优化模式", s.sys(kGlassOptimModeKey, 0) ? kYes : kNo,
+                       "是否打开板材(玻璃排料)优化: 打开后视图菜单和板材优化框可用", kGlassOptimModeItem, {kNo, kYes}));
   list_.AddProperty(std::move(g));
 }
 
@@ -147,6 +154,8 @@ int CXBaseInfoAdaptor::Apply() {
   s.writeInt(kSystemSection, key::kPreviewRefresh, Settings::s_previewRefresh);
   Settings::s_autoBackup = Value(list_, kBackup) == kYes;
   s.writeInt(kSystemSection, key::kAutoBackup, Settings::s_autoBackup);
+  s.writeInt(kSystemSection, kLinOptimModeKey, Value(list_, kLinOptimModeItem) == kYes);
+  s.writeInt(kSystemSection, kGlassOptimModeKey, Value(list_, kGlassOptimModeItem) == kYes);
   const std::string office = Value(list_, kOffice);
   const auto at = office.find("20");
   const int version = at == std::string::npos ? 2003 : std::atoi(office.substr(at, 4).c_str());

@@ -3,6 +3,7 @@
 #include <pylex/AcadRegistration.h>
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/Settings.h>
+#include <pylexui/OptimPanes.h>
 #include <pylexui/SettingsPages.h>
 #include <sketchlib/XPlot.h>
 
@@ -125,6 +126,8 @@ TEST_F(SettingsPages, BasicPageValidatesAndWritesBack) {
   std::ofstream(tmp / "mine.lib") << "x";
   EXPECT_TRUE(list.EditValue(*list.FindItemByData(kLibrary), (tmp / "mine.lib").string()));
   EXPECT_TRUE(list.EditValue(*list.FindItemByData(kRefresh), "否"));
+  EXPECT_EQ(list.FindItemByData(kLinOptimModeItem)->GetValueText(), "否");  // the modes start off
+  EXPECT_TRUE(list.EditValue(*list.FindItemByData(kLinOptimModeItem), "是"));
   EXPECT_EQ(settings.sys(key::kCompanyName, ""), "");  // nothing written while open
   dlg.OnOK();
   EXPECT_EQ(settings.sys(key::kCompanyName, ""), " 幕墙公司 ");
@@ -132,6 +135,8 @@ TEST_F(SettingsPages, BasicPageValidatesAndWritesBack) {
   EXPECT_EQ(settings.sys(key::kPreviewRefresh, 1), 0);
   EXPECT_EQ(Settings::s_previewRefresh, 0);
   EXPECT_EQ(reopened, 1);  // the library changed
+  EXPECT_EQ(settings.sys(kLinOptimModeKey, 0), 1);
+  EXPECT_EQ(settings.sys(kGlassOptimModeKey, 1), 0);
   Settings::s_previewRefresh = 1;
 }
 

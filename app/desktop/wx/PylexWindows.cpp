@@ -257,6 +257,8 @@ const char* PaneOf(int command) {
     case kCmdToggleTree: return "workspace";
     case kCmdToggleProperties: return "properties";
     case kCmdToggleHelp: return "help";
+    case kCmdToggleLinOptim: return "linoptim";
+    case kCmdToggleGlassOptim: return "glassoptim";
     default: return nullptr;
   }
 }
@@ -369,7 +371,9 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
 
   Bind(wxEVT_MENU, &CMainWindow::OnMenu, this);
   for (int id : {kCmdAddStruct, kCmdDeleteStruct, kCmdAddCheck, kCmdDeleteCheck}) {
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { model_->Workspace().OnCommand(Command(e.GetId())); }, Wx(id));
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+      if (!model_->IsOptimRunning()) model_->Workspace().OnCommand(Command(e.GetId()));
+    }, Wx(id));
     Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) { e.Enable(model_->Workspace().IsCommandEnabled(Command(e.GetId()))); }, Wx(id));
   }
@@ -392,6 +396,7 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
   };
   workspace_->commandEnabled = [this](int command) { return model_->IsCommandEnabled(command); };
   InstallShellCommands();
+  InstallOptimisation();
   Bind(wxEVT_CLOSE_WINDOW, &CMainWindow::OnClose, this);
   // Edits mark the project modified in the kernel, which tells nobody: the title catches up when
   // the window is idle.
@@ -512,6 +517,7 @@ void CMainWindow::WriteBook(const OutputSettings& output) {
 
 void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
   const int command = Command(e.GetId());
+  if (model_->IsOptimRunning()) return;  // an accelerator while the menus are disabled
   model_->Quiesce();
   if (const char* pane = PaneOf(command)) {
     TogglePane(pane);
@@ -522,9 +528,6 @@ void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
       toolBar_->Show(!toolBar_->IsShown());
       SendSizeEvent();
       return;
-    case kCmdToggleLinOptim:
-    case kCmdToggleGlassOptim:
-      return;  // their panes are never created
     case kCmdBookOutput: {
       if (!model_->Document().GetProject()) return;
       auto* dlg = static_cast<CBookDialog*>(CreateBookDialog());
@@ -561,6 +564,12 @@ void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
 
 void CMainWindow::OnMenu(wxCommandEvent& e) {
   CPylexDoc& doc = model_->Document();
+  // Nothing closes, saves or changes the project under a running optimisation; other handlers
+  // (the stop command's) still see the event.
+  if (model_->IsOptimRunning()) {
+    e.Skip();
+    return;
+  }
   switch (e.GetId()) {
     case wxID_NEW:
       app_->OpenDocumentFile({});
@@ -600,7 +609,10 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
       wxDialog* dlg = CreateSettingsDialog();
       const bool confirmed = dlg->ShowModal() == wxID_OK;
       dlg->Destroy();
-      if (confirmed) model_->View().CheckTemplates();  // the display template may have changed
+      if (confirmed) {
+        model_->View().CheckTemplates();  // the display template may have changed
+        model_->LoadOptimModes();         // and so may the optimisation modes
+      }
       return;
     }
     case Wx(kCmdLibraryMerge): {
@@ -630,6 +642,14 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
 }
 
 void CMainWindow::OnClose(wxCloseEvent& e) {
+  // A running optimisation is stopped first; the window closes when asked again.
+  if (model_->IsOptimRunning()) {
+    model_->OnCommand(kCmdOptimStop);
+    if (e.CanVeto()) {
+      e.Veto();
+      return;
+    }
+  }
   if (e.CanVeto() && !model_->Document().SaveModified()) {
     e.Veto();
     return;

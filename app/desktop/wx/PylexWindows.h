@@ -39,6 +39,8 @@
 namespace pylex {
 
 class CPylexApp;
+class COptimPaneWindow;
+class COptimViewWindow;
 
 // The worker's results are queued on the application object, which outlives every view.
 CReportView::Poster InterfaceThreadPoster();
@@ -161,6 +163,13 @@ class CMainWindow : public CQUNPDockFrame {
   CWorkSpacePane* Workspace() { return workspace_; }
   CPropertiesPane* Properties() { return properties_; }
   CPylexView* View() { return view_; }
+  // The optimisation panes and views (hidden while their mode is off).
+  COptimPaneWindow* LinOptimPane() { return linPane_; }
+  COptimPaneWindow* GlassOptimPane() { return glassPane_; }
+  COptimViewWindow* LinOptimView() { return linView_; }
+  COptimViewWindow* GlassOptimView() { return glassView_; }
+  // Whether the windows list may offer the pane: an optimisation pane or view only with its mode.
+  bool PaneReachable(const wxString& name) const;
   void UpdateTitle();
   // The settings dialog, modal unless |modal| is false (tests close it themselves).
   wxDialog* CreateSettingsDialog();
@@ -174,6 +183,7 @@ class CMainWindow : public CQUNPDockFrame {
 
  private:
   void InstallShellCommands();
+  void InstallOptimisation();
   void UpdateRecentFileMenu();
   void OnShellCommand(wxCommandEvent& e);
   std::unique_ptr<CMSDIWinApp> app_;
@@ -194,6 +204,10 @@ class CMainWindow : public CQUNPDockFrame {
   CWorkSpacePane* workspace_ = nullptr;
   CPropertiesPane* properties_ = nullptr;
   CPylexView* view_ = nullptr;
+  COptimPaneWindow* linPane_ = nullptr;
+  COptimPaneWindow* glassPane_ = nullptr;
+  COptimViewWindow* linView_ = nullptr;
+  COptimViewWindow* glassView_ = nullptr;
   std::unique_ptr<CBookConverter> converter_;
 };
 

@@ -44,6 +44,7 @@ CWindowsDialog::CWindowsDialog(CMainWindow* frame) : wxDialog(frame, wxID_ANY, W
   list_ = new wxListBox(this, 1);
   wxAuiPaneInfoArray& panes = frame_->Manager().GetAllPanes();
   for (std::size_t i = 0; i < panes.GetCount(); ++i) {
+    if (!frame_->PaneReachable(panes[i].name)) continue;
     names_.push_back(panes[i].name);
     list_->Append(panes[i].caption + (panes[i].IsShown() ? wxString() : W(" (隐藏)")));
   }
@@ -146,6 +147,7 @@ void CMainWindow::UpdateRecentFileMenu() {
 
 void CMainWindow::OnShellCommand(wxCommandEvent& e) {
   const int command = e.GetId() + 30000;
+  if (model_->IsOptimRunning()) return;
   model_->Quiesce();
   if (command >= kCmdRecentFile1 && command <= kCmdRecentFile16) {
     app_->OnOpenRecentFile(command);

@@ -5,6 +5,12 @@
 // [stock length, bar cost, piece lengths...].
 #include "cutplan/BarSolver.h"
 
+namespace cutplan {
+// Throws InvalidInput naming the list and the row for data no plan can be made from; a run
+// checks this first, and editors check an edit with it before they take it.
+void CheckBarInput(const DoubleRows& stock, const DoubleRows& pieces, double kerf, double tolerance);
+}  // namespace cutplan
+
 class CGeneProblem {
  public:
   CGeneProblem() = default;

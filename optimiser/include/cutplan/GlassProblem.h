@@ -7,6 +7,12 @@
 #include "cutplan/Environment.h"
 #include "cutplan/GlassStock.h"
 
+namespace cutplan {
+// Throws InvalidInput naming the list and the row for sheets, pieces or a gap no layout can be
+// made from; a run checks this first, and editors check an edit with it before they take it.
+void CheckGlassInput(const QUNGlassDataArray& sheets, const QUNGlassDataArray& pieces, double gap);
+}  // namespace cutplan
+
 class CXGlassProblem {
  public:
   explicit CXGlassProblem(int depth = 0) : m_depth(depth) {}

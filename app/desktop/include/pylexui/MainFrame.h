@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pylexui/OptimPanes.h"
 #include "pylexui/ProjectTree.h"
 #include "pylexui/ReportView.h"
 
@@ -43,8 +44,8 @@ enum FrameCommand : int {
 
 // The panes a docking tab maps to; the optimisation panes only while their mode is on.
 enum class TabPane { kNone, kProjectTree, kLinOptim, kGlassOptim };
-// The views the panes work with. Only the project's report view exists: the optimisation views
-// have no frame the program opens.
+// The views the panes work with: the project's report view, and the optimisation views that open
+// while their mode is on.
 enum class ViewClass { kNone, kPylexView, kLinOptimView, kGlassOptimView };
 ViewClass ViewClassOfPane(TabPane pane);
 
@@ -74,6 +75,10 @@ class CWPropList : public QUNWPropListEx {
   std::function<void()> onModified;
   // Before the adaptor reads or changes its object (the report worker stops first).
   std::function<void()> beforeEdit;
+  // True while no edit may start (an optimisation runs).
+  std::function<bool()> locked;
+  // The class of the active view, whose header items show without a selection.
+  std::function<ViewClass()> activeViewClass;
 
  protected:
   bool ValidateItemData(CQUNPProp& item) override;
@@ -143,9 +148,27 @@ class CMainFrame {
   // The desktop calculators the calculator command looks for on PATH, in order; the first one
   // found runs.
   static const std::vector<std::string>& Calculators();
-  // Nothing switches the optimisation modes on: their panes stay unreachable.
+  // The optimisation modes: while one is off its pane and view are unreachable.
   bool LinOptimMode() const { return linOptimMode_; }
   bool GlassOptimMode() const { return glassOptimMode_; }
+  // Switches a mode (kLinOptim or kGlassOptim) and keeps it in the settings; switching it off
+  // closes its view and empties its pane. Refused (false) while an optimisation runs.
+  bool SetOptimMode(TabPane pane, bool on);
+  // The modes the settings keep (both off without settings).
+  void LoadOptimModes();
+  std::function<void()> onOptimModeChanged;
+
+  CLinearOptimBar& LinOptimBar() { return linBar_; }
+  CGlassOptimBar& GlassOptimBar() { return glassBar_; }
+  COptimBar* OptimBarOf(TabPane pane);
+  COptimView* OptimViewOf(ViewClass cls);
+  bool IsOptimRunning() const { return linBar_.IsRunning() || glassBar_.IsRunning(); }
+  // Asks for the file a result is exported to (empty: cancelled).
+  std::function<std::string()> askExportPath;
+  // Dispatches the window's pending events while an optimisation runs; told when one starts and
+  // when it ends.
+  std::function<void()> pumpEvents;
+  std::function<void(bool running)> onOptimRunState;
 
   // The window's services: asking for a project file to merge (empty: cancelled), starting a
   // companion program (false: it failed), the program folder.
@@ -185,6 +208,9 @@ class CMainFrame {
 
  private:
   bool OpenHelp();
+  void BindOptimPanes();
+  ViewClass ClassOfView(const CReportView* view) const;
+  CXTreeModel* TreeOfPane(TabPane pane);
   TabPane activePane_ = TabPane::kNone;
   CReportView* activeView_ = nullptr;
   void BindAdaptors();
@@ -199,6 +225,12 @@ class CMainFrame {
   CWorkSpaceBar workspace_;
   CPropertiesViewBar properties_;
   CReportView view_;
+  CLinearOptimBar linBar_;
+  CGlassOptimBar glassBar_;
+  COptimView linView_;
+  COptimView glassView_;
+  bool linViewOpen_ = false;
+  bool glassViewOpen_ = false;
 };
 
 }  // namespace pylex

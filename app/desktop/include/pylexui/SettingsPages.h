@@ -93,7 +93,7 @@ struct SettingsContext {
 };
 
 enum BaseItem : int { kCompany = 1011, kDesigner = 1012, kAcad = 1013, kRefresh = 1014, kOffice = 1015,
-                      kBackup = 1016, kLibrary = 1017 };
+                      kBackup = 1016, kLibrary = 1017, kLinOptimModeItem = 1018, kGlassOptimModeItem = 1019 };
 
 class CXBaseInfoAdaptor : public CXInfoAdaptor {
  public:

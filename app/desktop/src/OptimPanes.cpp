@@ -1,0 +1,386 @@
+#include "pylexui/OptimPanes.h"
+
+#include <calccore/QUNGlobalInfos.h>
+#include <cutplan/GlassDrawing.h>
+#include <cutplan/OptimDoc.h>
+#include <pylex/Messages.h>
+#include <pylex/Progress.h>
+#include <toolbase/Format.h>
+
+#include <algorithm>
+
+namespace pylex {
+
+namespace {
+
+void Wait(bool on) {
+  if (QUNGlobalInfos::m_gWindowFunc) QUNGlobalInfos::m_gWindowFunc->WaitCursor(on);
+}
+
+// The run's progress interface: the status bar's, with the window's pending events dispatched
+// after every step and, at most every |interval|, whenever the solver polls for a stop.
+class PumpingStep : public CXStepInterface {
+ public:
+  PumpingStep(XProgressBar& bar, const std::function<void()>& pump, std::chrono::milliseconds interval)
+      : bar_(bar), pump_(pump), interval_(interval) {}
+  int Step() override {
+    const int at = bar_.Step();
+    Pump();
+    return at;
+  }
+  void SetCancel(int stop) override { bar_.SetCancel(stop); }
+  int IsCancelled() override {
+    if (std::chrono::steady_clock::now() - last_ >= interval_) Pump();
+    return bar_.IsCancelled();
+  }
+
+ private:
+  void Pump() {
+    last_ = std::chrono::steady_clock::now();
+    if (pump_) pump_();
+  }
+  XProgressBar& bar_;
+  const std::function<void()>& pump_;
+  std::chrono::milliseconds interval_;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+std::string Number(double v) { return toolbase::format("%g", v); }
+
+OptimPicture BarPicture(const COptimLinResult& result) {
+  OptimPicture picture;
+  const CXLinearOptim* item = result.GetItem();
+  const double kerf = item ? item->m_problem.GetKerf() : 0;
+  cutplan::DoubleRows patterns;
+  QUNIntArray counts;
+  result.GetRealResult(patterns, counts);
+  for (std::size_t k = 0; k < patterns.size(); ++k) {
+    const auto& p = patterns[k];
+    if (p.empty() || p[0] <= 0) continue;
+    OptimPicture::Block block;
+    block.stockWidth = p[0];
+    // A bar is drawn with a depth of a twentieth of its length, so its pieces keep room for text.
+    block.stockHeight = p[0] / 20;
+    double x = 0, used = 0;
+    for (std::size_t i = 1; i < p.size(); ++i) {
+      block.shapes.push_back({OptimShape::kPiece, x, 0, p[i], block.stockHeight, Number(p[i])});
+      used += p[i];
+      x += p[i] + kerf;
+    }
+    const int n = static_cast<int>(p.size()) - 1;
+    // What is left after the cuts, as the report counts it (one kerf for the last cut).
+    double rest = p[0] - used - (n - 1) * kerf;
+    rest = rest <= 0 ? 0 : rest - kerf;
+    if (rest > 0) block.shapes.push_back({OptimShape::kWaste, p[0] - rest, 0, rest, block.stockHeight, Number(rest)});
+    const int count = static_cast<int>(k) < counts.length() ? counts[static_cast<int>(k)] : 0;
+    block.caption = toolbase::format("方式%d#  原材料:%gmm  余%gmm  需%d根", static_cast<int>(k + 1), p[0],
+                                     std::max(rest, 0.0), count);
+    picture.blocks.push_back(std::move(block));
+  }
+  return picture;
+}
+
+OptimPicture GlassPicture(const COptimGlassResult& result) {
+  OptimPicture picture;
+  int number = 0;
+  for (const CXSingleGlassOptimResult& layout : result.GetResult().GetResult()) {
+    ++number;
+    OptimPicture::Block block;
+    // As the book draws it: the sheet's height runs across, its width down.
+    block.stockWidth = layout.m_height;
+    block.stockHeight = layout.m_width;
+    std::vector<LayoutResult> rects = layout.m_layouts;
+    NormaliseLayoutPieces(rects);
+    for (const LayoutResult& r : rects)
+      block.shapes.push_back({OptimShape::kPiece, r.x, block.stockHeight - r.y - r.height, r.width, r.height,
+                              Number(r.width) + "×" + Number(r.height)});
+    const double area = layout.m_width * layout.m_height;
+    const double rate = area > 0 ? 100.0 * layout.m_usedArea / area : 0;
+    block.caption = toolbase::format("方式%d: 原片 %g×%gmm  共%d片  利用率%.1f%%", number, layout.m_width,
+                                     layout.m_height, layout.m_count, rate);
+    picture.blocks.push_back(std::move(block));
+  }
+  return picture;
+}
+
+}  // namespace
+
+const OptimCommandSet& CommandsOf(OptimKind kind) {
+  static const OptimCommandSet bar{kCmdLinNew, kCmdLinDelete, kCmdLinRun, kCmdLinExport};
+  static const OptimCommandSet glass{kCmdGlassNew, kCmdGlassDelete, kCmdGlassRun, kCmdGlassExport};
+  return kind == OptimKind::kBar ? bar : glass;
+}
+
+std::string OptimCommandPrompt(int id) {
+  switch (id) {
+    case kCmdLinNew: return "新建线材优化项目";
+    case kCmdLinDelete: return "删除当前选定线材优化条目";
+    case kCmdLinRun: return "执行线材优化操作";
+    case kCmdLinExport: return "输出线材优化结果";
+    case kCmdGlassNew: return "新建玻璃优化项目";
+    case kCmdGlassDelete: return "删除当前选定玻璃优化条目";
+    case kCmdGlassRun: return "执行玻璃优化操作";
+    case kCmdGlassExport: return "输出玻璃优化结果";
+    case kCmdOptimStop: return "中断当前优化过程";
+    default: return {};
+  }
+}
+
+OptimPicture PictureOf(const CbObject* object) {
+  auto* o = const_cast<CbObject*>(object);
+  if (auto* r = COptimLinResult::Cast(o)) return BarPicture(*r);
+  if (auto* r = COptimGlassResult::Cast(o)) return GlassPicture(*r);
+  if (auto* i = CXLinearOptim::Cast(o)) {
+    if (i->GetOptimLinCurResult()) return BarPicture(*i->GetOptimLinCurResult());
+    if (i->GetOptimLinBestResult()) return BarPicture(*i->GetOptimLinBestResult());
+  }
+  if (auto* i = CXGlassOptim::Cast(o)) {
+    if (i->GetOptimGlassCurResult()) return GlassPicture(*i->GetOptimGlassCurResult());
+    if (i->GetOptimGlassBestResult()) return GlassPicture(*i->GetOptimGlassBestResult());
+  }
+  return {};
+}
+
+void COptimView::ShowObject(const CbObject* object) {
+  auto* o = const_cast<CbObject*>(object);
+  if (auto* r = COptimLinResult::Cast(o)) r->SetResultToView(static_cast<QUNREditInnerFunc*>(&report_), 1);
+  else if (auto* r = COptimGlassResult::Cast(o)) r->SetResultToView(static_cast<QUNREditInnerFunc*>(&report_), 1);
+  else if (auto* i = CXLinearOptim::Cast(o)) i->SetResultToView(static_cast<QUNREditInnerFunc*>(&report_), 1);
+  else if (auto* i = CXGlassOptim::Cast(o)) i->SetResultToView(static_cast<QUNREditInnerFunc*>(&report_), 1);
+  else report_.SetViewText("");
+  picture_ = PictureOf(object);
+  if (onPictureChanged) onPictureChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+COptimBar::COptimBar(OptimKind kind) : kind_(kind) {
+  tree_.onSelChanged = [this](CXTreeItem* item) {
+    if (showProperties) showProperties(item);
+  };
+}
+
+COptimBar::~COptimBar() { tree_.onSelChanged = nullptr; }
+
+bool COptimBar::IsItem(const CbObject* o) const {
+  auto* p = const_cast<CbObject*>(o);
+  return kind_ == OptimKind::kBar ? CXLinearOptim::Cast(p) != nullptr : CXGlassOptim::Cast(p) != nullptr;
+}
+
+bool COptimBar::IsResult(const CbObject* o) const {
+  auto* p = const_cast<CbObject*>(o);
+  return kind_ == OptimKind::kBar ? COptimLinResult::Cast(p) != nullptr : COptimGlassResult::Cast(p) != nullptr;
+}
+
+bool COptimBar::CanRun(const CbObject* item) const {
+  auto* p = const_cast<CbObject*>(item);
+  if (kind_ == OptimKind::kBar) {
+    auto* i = CXLinearOptim::Cast(p);
+    return i && i->m_problem.CanRunProblem();
+  }
+  auto* i = CXGlassOptim::Cast(p);
+  return i && i->m_problem.CanRunProblem();
+}
+
+void COptimBar::LoadOptimTree(CXOptimDoc* doc) {
+  tree_.DeleteAllItems();
+  if (doc) {
+    if (kind_ == OptimKind::kBar) {
+      CXOptimDoc::XLinearOptimIterator it(doc);
+      while (CXLinearOptim* i = ++it) AppendItem(i);
+    } else {
+      CXOptimDoc::XGlassOptimIterator it(doc);
+      while (CXGlassOptim* i = ++it) AppendItem(i);
+    }
+  }
+  tree_.Changed();
+}
+
+CXTreeItem* COptimBar::AppendItem(CbObject* object) {
+  std::string text;
+  CbObject* cur = nullptr;
+  CbObject* best = nullptr;
+  if (auto* i = CXLinearOptim::Cast(object)) {
+    text = i->GetDesc();
+    cur = i->GetOptimLinCurResult();
+    best = i->GetOptimLinBestResult();
+  } else if (auto* g = CXGlassOptim::Cast(object)) {
+    text = g->GetDesc();
+    cur = g->GetOptimGlassCurResult();
+    best = g->GetOptimGlassBestResult();
+  }
+  CXTreeItem* item = tree_.AppendItem(nullptr, text, object, imageOf(object));
+  for (CbObject* r : {cur, best})
+    if (r) tree_.AppendItem(item, static_cast<COptimResult*>(r)->GetDesc(), r, imageOf(r));
+  return item;
+}
+
+CXTreeItem* COptimBar::ItemOfSelection() const {
+  CXTreeItem* item = tree_.GetSelectedItem();
+  while (item && !IsItem(item->data)) item = item->parent;
+  return item;
+}
+
+bool COptimBar::IsCommandEnabled(int id) const {
+  if (id == kCmdOptimStop) return running_ > 0 && progress_;
+  if (running_ > 0) return false;
+  const OptimCommandSet& c = Commands();
+  const CXTreeItem* sel = tree_.GetSelectedItem();
+  if (id == c.newItem) return optimDoc && optimDoc();
+  if (id == c.deleteItem) return sel != nullptr;
+  if (id == c.run) return sel && IsItem(sel->data) && CanRun(sel->data);
+  if (id == c.exportResult) return sel && COptimResult::Cast(sel->data) && IsResult(sel->data);
+  return false;
+}
+
+bool COptimBar::OnCommand(int id) {
+  if (!IsCommandEnabled(id)) return false;
+  const OptimCommandSet& c = Commands();
+  if (id == kCmdOptimStop) {
+    static_cast<XProgressBar*>(progress_)->SetStop(1);
+    return true;
+  }
+  if (id == c.newItem) return NewItem();
+  if (id == c.deleteItem) return DeleteItem();
+  if (id == c.run) return Run();
+  if (id == c.exportResult) return Export();
+  return false;
+}
+
+bool COptimBar::NewItem() {
+  CXOptimDoc* doc = optimDoc ? optimDoc() : nullptr;
+  if (!doc) return false;
+  if (activate) activate();
+  CbObject* object = kind_ == OptimKind::kBar ? static_cast<CbObject*>(new CXLinearOptim(doc))
+                                              : static_cast<CbObject*>(new CXGlassOptim(doc));
+  CXTreeItem* item = AppendItem(object);
+  tree_.Changed();
+  tree_.SelectItem(item);
+  Modified();
+  return true;
+}
+
+bool COptimBar::DeleteItem() {
+  if (!optimDoc || !optimDoc()) return false;
+  CXTreeItem* item = ItemOfSelection();
+  if (!item) return false;
+  if (ShowMessage("确定删除吗?", kMbOkCancel | kMbIconQuestion) != kIdOk) return false;
+  // The tree and the property pane let go of the item and its results before they go.
+  CbObject* object = item->data;
+  tree_.DeleteItem(item);
+  if (showProperties) showProperties(nullptr);
+  if (auto* bar = CXLinearOptim::Cast(object)) delete bar;
+  else if (auto* glass = CXGlassOptim::Cast(object)) delete glass;
+  if (!tree_.Roots().empty()) tree_.SelectItem(tree_.Roots().front().get());
+  else if (showInView) showInView(nullptr);
+  tree_.Changed();
+  Modified();
+  return true;
+}
+
+bool COptimBar::Run() {
+  CXOptimDoc* doc = optimDoc ? optimDoc() : nullptr;
+  XProgressBar* bar = statusBar ? statusBar() : nullptr;
+  CXTreeItem* node = ItemOfSelection();
+  if (!doc || !bar || !node) return false;
+  CbObject* object = node->data;
+  auto* barItem = CXLinearOptim::Cast(object);
+  auto* glassItem = CXGlassOptim::Cast(object);
+  Wait(true);
+  running_ = 1;
+  progress_ = bar;
+  if (onRunState) onRunState(true);
+  const int total = barItem ? barItem->m_problem.GetPassCount() : glassItem->m_problem.GetElementTotalNumber();
+  bar->EnableProgress(0, total, true);
+  bar->SetPaneText(0, kOptimProgressText);
+  bar->SetStop(0);
+  PumpingStep step(*bar, pump, pumpInterval);
+  auto idle = [bar] {
+    bar->EnableProgress(0, -1, false);
+    bar->SetPaneText(0, kReadyText);
+  };
+  try {
+    if (barItem) barItem->DoSolve(&step);
+    else glassItem->DoSolve(&step);
+  } catch (int code) {
+    bar->SetStop(0);
+    idle();
+    const char* text = kind_ == OptimKind::kGlass ? kUserCancelled
+                       : code == 1                ? kBarTooSlow
+                       : code == 2                ? kPieceTooLong
+                                                  : kUserCancelled;
+    EndRun();
+    ShowMessage(text, kMbIconExclamation);
+    return false;
+  } catch (const cutplan::InvalidInput& e) {
+    // Data no plan can be made from: the solver names the list and the row; nothing changed.
+    bar->SetStop(0);
+    idle();
+    EndRun();
+    ShowMessage(e.what(), kMbIconExclamation);
+    return false;
+  } catch (...) {
+    bar->SetStop(0);
+    idle();
+    EndRun();
+    ShowMessage(kRunFailed, kMbIconInformation);
+    return false;
+  }
+  idle();
+  // Result nodes are added once: a second run replaces the objects the nodes already show.
+  CbObject* results[2];
+  if (barItem) {
+    results[0] = barItem->GetOptimLinCurResult();
+    results[1] = barItem->GetOptimLinBestResult();
+  } else {
+    results[0] = glassItem->GetOptimGlassCurResult();
+    results[1] = glassItem->GetOptimGlassBestResult();
+  }
+  for (int k = 0; k < 2; ++k) {
+    CbObject* r = results[k];
+    if (!r) continue;
+    const CXRuntimeClass* cls = r->IsA();
+    CXTreeItem* existing = nullptr;
+    for (auto& child : node->children)
+      if (child->data && child->data->IsKindOf(cls)) existing = child.get();
+    if (existing) {
+      existing->data = r;
+      existing->text = static_cast<COptimResult*>(r)->GetDesc();
+    } else {
+      tree_.AppendItem(node, static_cast<COptimResult*>(r)->GetDesc(), r, imageOf(r));
+    }
+  }
+  tree_.Expand(node);
+  tree_.Changed();
+  if (showInView) {
+    showInView(object);
+  } else if (QUNREditInnerFunc* view = reportView ? reportView() : nullptr) {
+    if (barItem) barItem->SetResultToView(view, 1);
+    else glassItem->SetResultToView(view, 1);
+  }
+  EndRun();
+  Modified();
+  return true;
+}
+
+void COptimBar::EndRun() {
+  running_ = 0;
+  progress_ = nullptr;
+  Wait(false);
+  if (onRunState) onRunState(false);
+}
+
+bool COptimBar::Export() {
+  const CXTreeItem* sel = tree_.GetSelectedItem();
+  if (!sel || !IsResult(sel->data)) return false;
+  const std::string path = askExportPath ? askExportPath() : std::string();
+  if (path.empty()) return false;
+  const std::string tmpl = exportTemplate ? exportTemplate() : std::string();
+  if (tmpl.empty()) return false;
+  Wait(true);
+  if (auto* r = COptimLinResult::Cast(sel->data)) r->WriteRTF(tmpl, path);
+  else if (auto* g = COptimGlassResult::Cast(sel->data)) g->WriteRTF(tmpl, path);
+  Wait(false);
+  return true;
+}
+
+}  // namespace pylex
