@@ -37,13 +37,71 @@ wxBitmap ToBitmap(std::vector<unsigned char> rgb) {
 
 LibraryPanel::LibraryPanel(ArchivistDialog* owner, wxWindow* treeParent, wxWindow* listParent) : owner_(owner) {
   tree_ = new wxTreeCtrl(treeParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE);
-  list_ = new wxListCtrl(listParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_ICON | wxLC_SINGLE_SEL);
+                         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_EDIT_LABELS);
+  list_ = new wxListCtrl(listParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_ICON | wxLC_SINGLE_SEL | wxLC_EDIT_LABELS);
   images_ = std::make_unique<wxImageList>(kThumbSize, kThumbSize, false, 1);
   list_->SetImageList(images_.get(), wxIMAGE_LIST_NORMAL);
   tree_->Bind(wxEVT_TREE_ITEM_EXPANDING, &LibraryPanel::OnExpanding, this);
   tree_->Bind(wxEVT_TREE_SEL_CHANGED, &LibraryPanel::OnSelected, this);
   list_->Bind(EVT_THUMBNAIL, &LibraryPanel::OnThumbnail, this);
+  tree_->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &LibraryPanel::OnTreeLabelBegin, this);
+  tree_->Bind(wxEVT_TREE_END_LABEL_EDIT, &LibraryPanel::OnTreeLabelEnd, this);
+  tree_->Bind(wxEVT_TREE_KEY_DOWN, &LibraryPanel::OnTreeKey, this);
+  list_->Bind(wxEVT_LIST_END_LABEL_EDIT, &LibraryPanel::OnListLabelEnd, this);
+  list_->Bind(wxEVT_LIST_KEY_DOWN, &LibraryPanel::OnListKey, this);
+}
+
+// Root folders keep their names.
+void LibraryPanel::OnTreeLabelBegin(wxTreeEvent& e) {
+  if (tree_->GetItemParent(e.GetItem()) == tree_->GetRootItem()) e.Veto();
+}
+
+void LibraryPanel::OnTreeLabelEnd(wxTreeEvent& e) {
+  e.Veto();  // the tree shows what was stored, trimmed
+  if (e.IsEditCancelled()) return;
+  wxString label = e.GetLabel();
+  const std::string name = label.Trim(true).Trim(false).utf8_string();
+  if (RenameFolder(db_, FolderOf(e.GetItem()), name)) tree_->SetItemText(e.GetItem(), wxString::FromUTF8(name));
+}
+
+void LibraryPanel::OnTreeKey(wxTreeEvent& e) {
+  const wxTreeItemId item = tree_->GetSelection();
+  const int folder = FolderOf(item);
+  if (e.GetKeyCode() != WXK_DELETE || folder <= profilelib::kDrawingRoot) {
+    e.Skip();
+    return;
+  }
+  if (owner_->confirm && !owner_->confirm("该操作将不可恢复,确认删除吗？")) return;
+  if (!DeleteFolderBranch(db_, folder)) return;
+  StopLoader();
+  list_->DeleteAllItems();
+  shownFolder_ = -1;
+  tree_->Delete(item);
+}
+
+void LibraryPanel::OnListLabelEnd(wxListEvent& e) {
+  e.Veto();
+  const std::string name = e.GetLabel().utf8_string();
+  const long index = e.GetIndex();
+  if (e.IsEditCancelled() || name.empty() || name == list_->GetItemText(index).utf8_string()) return;
+  std::string why;
+  if (RenameDrawing(db_, static_cast<int>(list_->GetItemData(index)), name, &why)) {
+    list_->SetItemText(index, wxString::FromUTF8(name));
+  } else if (!why.empty() && owner_->message) {
+    owner_->message(why);
+  }
+}
+
+void LibraryPanel::OnListKey(wxListEvent& e) {
+  const long index = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  if (e.GetKeyCode() != WXK_DELETE || index < 0) {
+    e.Skip();
+    return;
+  }
+  if (!DeleteDrawing(db_, static_cast<int>(list_->GetItemData(index)))) return;
+  LoadFolder(shownFolder_);
+  const long count = list_->GetItemCount();
+  if (count > 0) list_->SetItemState(index < count ? index : 0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
 }
 
 LibraryPanel::~LibraryPanel() { StopLoader(); }
@@ -156,6 +214,7 @@ ArchivistDialog::ArchivistDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, W(kTitle), wxDefaultPosition, wxSize(1000, 700),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxMINIMIZE_BOX) {
   message = [this](const std::string& text) { wxMessageBox(W(text), W(kTitle), wxOK, this); };
+  confirm = [this](const std::string& text) { return wxMessageBox(W(text), W(kTitle), wxYES_NO, this) == wxYES; };
   auto* rows = new wxSplitterWindow(this, 1000, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
   auto* upper = new wxSplitterWindow(rows, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
   auto* lower = new wxSplitterWindow(rows, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);

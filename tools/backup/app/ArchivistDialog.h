@@ -53,6 +53,11 @@ class LibraryPanel {
   void OnExpanding(wxTreeEvent& e);
   void OnSelected(wxTreeEvent& e);
   void OnThumbnail(wxThreadEvent& e);
+  void OnTreeLabelBegin(wxTreeEvent& e);
+  void OnTreeLabelEnd(wxTreeEvent& e);
+  void OnTreeKey(wxTreeEvent& e);
+  void OnListLabelEnd(wxListEvent& e);
+  void OnListKey(wxListEvent& e);
 
   ArchivistDialog* owner_;
   CADOEXDatabase db_;
@@ -79,8 +84,9 @@ class ArchivistDialog : public wxDialog {
   bool OpenTarget(const std::string& path);
   bool CreateEmptyTarget(const std::string& path);
 
-  // Where messages go (a message box unless a test catches them).
+  // Where messages go, and the yes/no question before a delete (boxes unless a test answers).
   std::function<void(const std::string&)> message;
+  std::function<bool(const std::string&)> confirm;
 
   // A drag that started in |from| (a tree or a list) and ended over the screen point.
   void Drop(wxWindow* from, const wxPoint& screen);

@@ -182,3 +182,29 @@ TEST(CopyEngine, MovesWithinOneLibraryKeepTheTreeATree) {
   EXPECT_EQ(RootOf(l.source, 50), 2);
   EXPECT_EQ(RootOf(l.source, 999), -1);
 }
+
+TEST(CopyEngine, RenamesAndBranchDeletes) {
+  Libraries l;
+  EXPECT_FALSE(RenameFolder(l.source, 30, "   "));
+  EXPECT_TRUE(RenameFolder(l.source, 30, "  新名  "));
+  EXPECT_EQ(Text(l.source, "SELECT 名称 FROM 图库目录表 WHERE IID = 30"), "新名;");
+  // Another drawing of the folder holds the name in another letter case: refused.
+  std::string why;
+  EXPECT_FALSE(RenameDrawing(l.source, 72, "gr60up", &why));
+  EXPECT_EQ(why, "列表中有同名图形存在!");
+  EXPECT_TRUE(RenameDrawing(l.source, 72, "GR60下", &why));
+
+  // Four levels with drawings, sections and a deleted folder: nothing of the branch is left.
+  Libraries::Exec(l.source, "INSERT INTO 图库目录表 (IID, 名称, PARENTIID, CANDEL, ISDEL, TYPE) VALUES (34, '层四', 32, 1, 0, 2);"
+                            "INSERT INTO 图库数据表 (IID, 名称, 目录ID, ISDEL, CANDEL) VALUES (64, '四号', 34, 0, 1);"
+                            "INSERT INTO 型材参数表 (图形ID, 标志) VALUES (64, 'HL')");
+  EXPECT_FALSE(DeleteFolderBranch(l.source, 1));
+  ASSERT_TRUE(DeleteFolderBranch(l.source, 10));
+  EXPECT_EQ(Text(l.source, "SELECT IID FROM 图库目录表 ORDER BY IID"), "1;2;3;11;40;50;");
+  EXPECT_EQ(Scalar(l.source, "SELECT COUNT(*) FROM 图库数据表 WHERE IID IN (20, 60, 61, 62, 63, 64)"), 0);
+  EXPECT_EQ(Scalar(l.source, "SELECT COUNT(*) FROM 型材参数表 WHERE 图形ID IN (20, 60, 61, 64)"), 0);
+  // A composite goes with its record.
+  ASSERT_TRUE(DeleteDrawing(l.source, 70));
+  EXPECT_EQ(Scalar(l.source, "SELECT COUNT(*) FROM 复合型材参数表"), 0);
+  EXPECT_EQ(Scalar(l.source, "SELECT COUNT(*) FROM 型材参数表 WHERE 图形ID = 70"), 0);
+}

@@ -42,6 +42,18 @@ CopyOutcome CopyFolderToLibrary(CADOEXDatabase& source, CADOEXDatabase& target, 
 bool MoveDrawingToFolder(CADOEXDatabase& db, int drawingId, int targetFolder);
 bool MoveFolder(CADOEXDatabase& db, int folderId, int newParent);
 
+// Renames a folder of the tree kind; the name is trimmed of blanks, and a name of blanks only
+// keeps the old one (false).
+bool RenameFolder(CADOEXDatabase& db, int folderId, const std::string& name);
+// Renames a drawing; refused (false, |error| set) when another live drawing of its folder has
+// the name in any letter case.
+bool RenameDrawing(CADOEXDatabase& db, int drawingId, const std::string& name, std::string* error = nullptr);
+// Removes a folder with everything below it (subfolders of every kind, deleted ones too), their
+// drawings, section rows and composite records, in one transaction. Roots 1 and 2 stay.
+bool DeleteFolderBranch(CADOEXDatabase& db, int folderId);
+// Removes a drawing with its section rows and composite records.
+bool DeleteDrawing(CADOEXDatabase& db, int drawingId);
+
 // The top folder above |folderId| (itself for a root); -1 when the chain is broken.
 int RootOf(CADOEXDatabase& db, int folderId);
 // True when |folderId| lies in the branch below |ancestor| (or is it).
