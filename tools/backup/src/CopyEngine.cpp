@@ -210,21 +210,28 @@ CopyOutcome InTransaction(CADOEXDatabase& source, CADOEXDatabase& target, Body b
   return out;
 }
 
-bool OneStatement(CADOEXDatabase& db, const char* sql, const CADOParams& params) {
+template <class Body>
+bool Transaction(CADOEXDatabase& db, Body body) {
   try {
     db.BeginTransaction();
-    if (db.Execute(sql, params)) {
-      db.CommitTransaction();
-      return true;
-    }
-    db.RollbackTransaction();
+    body();
+    db.CommitTransaction();
+    return true;
   } catch (const CADOException&) {
     try {
       if (db.InTransaction()) db.RollbackTransaction();
     } catch (const CADOException&) {
     }
+    return false;
   }
-  return false;
+}
+
+bool OneStatement(CADOEXDatabase& db, const char* sql, const CADOParams& params) {
+  return Transaction(db, [&] {
+    CADOStatement st(db, sql);
+    st.BindAll(params);
+    st.Execute();
+  });
 }
 
 }  // namespace
@@ -290,21 +297,6 @@ void DeleteDrawingRows(CADOEXDatabase& db, int drawingId) {
   }
 }
 
-template <class Body>
-bool Transaction(CADOEXDatabase& db, Body body) {
-  try {
-    db.BeginTransaction();
-    body();
-    db.CommitTransaction();
-    return true;
-  } catch (const CADOException&) {
-    try {
-      if (db.InTransaction()) db.RollbackTransaction();
-    } catch (const CADOException&) {
-    }
-    return false;
-  }
-}
 
 }  // namespace
 
