@@ -7,6 +7,10 @@
 #include <profilelib/LibrarySchema.h>
 #include <sketchlib/ADO.h>
 
+#include <wx/app.h>
+
+#include "ProEditWindow.h"
+
 #include "Linewright.h"
 
 namespace linewright {
@@ -27,6 +31,16 @@ void cmdProEdit() {
   out.box = [](const std::string& text) { print("\n" + text); };
   if (!profilelib::UpgradeLibraryDatabase(library, out)) {
     print("\n图库文件不能打开或不能升级: " + library.string());
+    return;
+  }
+  // With the host's window the manager opens over it, modal; a script gets the listing.
+  if (wxTheApp && wxTheApp->GetTopWindow()) {
+    profilelib::ProEditWindow window(wxTheApp->GetTopWindow(), library.string());
+    if (!window.IsOpen()) {
+      print("\n图库文件不能打开: " + window.OpenError());
+      return;
+    }
+    window.ShowModal();
     return;
   }
   CADOEXDatabase db;

@@ -4,7 +4,6 @@
 #include "LibraryFixtures.h"
 
 #include <ArchivistDialog.h>
-#include <archivist/Thumbnail.h>
 #include <profilelib/LibraryBrowser.h>
 
 #include <testsupport/WxTestEnvironment.h>

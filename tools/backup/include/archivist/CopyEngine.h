@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include <profilelib/LibraryEdit.h>
+
 class CADOEXDatabase;
 
 namespace archivist {
@@ -38,25 +40,14 @@ CopyOutcome CopyDrawing(CADOEXDatabase& source, CADOEXDatabase& target, int draw
 CopyOutcome CopyFolderToLibrary(CADOEXDatabase& source, CADOEXDatabase& target, int sourceFolder,
                                 const std::string& name, int targetParent);
 
-// Moves within one library; false (nothing changed) on a database error.
-bool MoveDrawingToFolder(CADOEXDatabase& db, int drawingId, int targetFolder);
-bool MoveFolder(CADOEXDatabase& db, int folderId, int newParent);
-
-// Renames a folder of the tree kind; the name is trimmed of blanks, and a name of blanks only
-// keeps the old one (false).
-bool RenameFolder(CADOEXDatabase& db, int folderId, const std::string& name);
-// Renames a drawing; refused (false, |error| set) when another live drawing of its folder has
-// the name in any letter case.
-bool RenameDrawing(CADOEXDatabase& db, int drawingId, const std::string& name, std::string* error = nullptr);
-// Removes a folder with everything below it (subfolders of every kind, deleted ones too), their
-// drawings, section rows and composite records, in one transaction. Roots 1 and 2 stay.
-bool DeleteFolderBranch(CADOEXDatabase& db, int folderId);
-// Removes a drawing with its section rows and composite records.
-bool DeleteDrawing(CADOEXDatabase& db, int drawingId);
-
-// The top folder above |folderId| (itself for a root); -1 when the chain is broken.
-int RootOf(CADOEXDatabase& db, int folderId);
-// True when |folderId| lies in the branch below |ancestor| (or is it).
-bool IsInBranch(CADOEXDatabase& db, int folderId, int ancestor);
+// The edits of one library that Archivist's views offer too.
+using profilelib::DeleteDrawing;
+using profilelib::DeleteFolderBranch;
+using profilelib::IsInBranch;
+using profilelib::MoveDrawingToFolder;
+using profilelib::MoveFolder;
+using profilelib::RenameDrawing;
+using profilelib::RenameFolder;
+using profilelib::RootOf;
 
 }  // namespace archivist

@@ -1,11 +1,11 @@
-#include "archivist/Thumbnail.h"
+#include "Thumbnail.h"
 
 #include <arx/AcSlide.h>
 #include <cairo.h>
 
 #include <cstdint>
 
-namespace archivist {
+namespace profilelib {
 
 std::vector<unsigned char> RenderThumbnail(const std::string& slide) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kThumbSize, kThumbSize);
@@ -43,4 +43,4 @@ std::vector<unsigned char> RenderThumbnail(const std::string& slide) {
   return rgb;
 }
 
-}  // namespace archivist
+}  // namespace profilelib

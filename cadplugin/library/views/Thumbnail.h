@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-namespace archivist {
+namespace profilelib {
 
 inline constexpr int kThumbSize = 100;
 
 // RGB bytes, row by row, kThumbSize × kThumbSize × 3.
 std::vector<unsigned char> RenderThumbnail(const std::string& slide);
 
-}  // namespace archivist
+}  // namespace profilelib
