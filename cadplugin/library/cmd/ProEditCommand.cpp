@@ -6,6 +6,7 @@
 #include <profilelib/LibraryBrowser.h>
 #include <profilelib/LibrarySchema.h>
 #include <sketchlib/ADO.h>
+#include <winapi/Profile.h>
 
 #include <wx/app.h>
 
@@ -35,7 +36,8 @@ void cmdProEdit() {
   }
   // With the host's window the manager opens over it, modal; a script gets the listing.
   if (wxTheApp && wxTheApp->GetTopWindow()) {
-    profilelib::ProEditWindow window(wxTheApp->GetTopWindow(), library.string());
+    // The insertion options live in the host's application profile.
+    profilelib::ProEditWindow window(wxTheApp->GetTopWindow(), library.string(), winapi::Profile("Lumora", "cadhost"));
     if (!window.IsOpen()) {
       print("\n图库文件不能打开: " + window.OpenError());
       return;

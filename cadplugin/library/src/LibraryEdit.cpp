@@ -60,6 +60,17 @@ void DeleteDrawingRows(CADOEXDatabase& db, int drawingId) {
 
 }  // namespace
 
+int AddFolder(CADOEXDatabase& db, int parent, const std::string& name) {
+  int id = -1;
+  RunInTransaction(db, [&] {
+    CADOStatement st(db, "INSERT INTO 图库目录表 (名称, PARENTIID, CANDEL, ISDEL, TYPE) VALUES (?, ?, 1, 0, 1)");
+    st.Bind(1, name).Bind(2, parent);
+    st.Execute();
+    id = static_cast<int>(db.GetLastInsertId());
+  });
+  return id;
+}
+
 bool MoveDrawingToFolder(CADOEXDatabase& db, int drawingId, int targetFolder) {
   return OneStatement(db, "UPDATE 图库数据表 SET 目录ID = ? WHERE IID = ?", {targetFolder, drawingId});
 }

@@ -4,6 +4,7 @@
 
 #include <profilelib/LibraryBrowser.h>
 #include <profilelib/LibrarySchema.h>
+#include <profilelib/ProEditCommands.h>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,45 @@ TEST(LibraryBrowser, TopFolderWordDropsEveryFolderMark) {
   const std::pair<const char*, const char*> cases[] = {
       {"型材目录", "型材"}, {"图形目录", "图形"}, {"隔热型材", "隔热型材"}, {"目录", ""}, {"目录型材目录", "型材"}};
   for (const auto& [name, word] : cases) EXPECT_EQ(TopFolderWord(name), word) << name;
+}
+
+TEST(ProEditCommands, EnablingFollowsTheSelection) {
+  using C = ProEditCommand;
+  TempDir tmp;
+  const fs::path store = tmp / "profile.txt";
+  ProEditCommands commands(winapi::Profile(winapi::Registry(store), "Lumora", "cadhost"));
+  ProEditSelection none;
+  ProEditSelection empty{7, false, 1, "图形目录", 0, 0};
+  ProEditSelection full{4, false, 1, "型材目录", 3, 1};
+  struct Case {
+    C command;
+    const ProEditSelection& s;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {C::AddFolder, none, false},       {C::AddFolder, empty, true},     {C::DeleteFolder, empty, true},
+      {C::DeleteFolder, full, false},    {C::EditItem, empty, false},     {C::DeleteItem, full, true},
+      {C::BatchAdd, empty, true},        {C::BatchAdd, full, false},      {C::BatchAdd, none, false},
+      {C::ServerLibrary, full, false},   {C::InsertAsBlock, none, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(commands.Enabled(c.command, c.s), c.enabled) << static_cast<int>(c.command);
+  ProEditSelection parent = empty, root = empty;
+  parent.folderHasChildren = true;
+  root.folderCandel = 0;
+  EXPECT_FALSE(commands.Enabled(C::DeleteFolder, parent));
+  EXPECT_FALSE(commands.Enabled(C::DeleteFolder, root));
+
+  // Both options start on; a toggle writes at once, twice leaves the setting as it was.
+  EXPECT_TRUE(commands.Checked(C::InsertAsBlock));
+  EXPECT_TRUE(commands.Checked(C::ExitAfterInsert));
+  winapi::Profile profile(winapi::Registry(store), "Lumora", "cadhost");
+  commands.Toggle(C::InsertAsBlock);
+  EXPECT_EQ(profile.getInt(kProEditSection, "InsertAsBlock", -1), 0);
+  commands.Toggle(C::InsertAsBlock);
+  EXPECT_EQ(profile.getInt(kProEditSection, "InsertAsBlock", -1), 1);
+  EXPECT_EQ(profile.getInt(kProEditSection, "UseServerDrawingLibrary", -1), 0);
+  EXPECT_EQ(ProEditCommands::ButtonText(C::DeleteItem, "图形目录"), "删除图形");
+  EXPECT_EQ(ProEditCommands::ButtonText(C::AddItem, ""), "增加型材");
 }
 
 // The toolkit in the host, on the user's copy of the shipped library.

@@ -31,7 +31,8 @@ TEST(ProEditWindow, ShowsTreeThumbnailsAndRemark) {
   TempDir tmp;
   const fs::path lib = tmp / "Pylex.lib";
   fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", lib);
-  auto* window = new profilelib::ProEditWindow(nullptr, lib.string());
+  auto* window = new profilelib::ProEditWindow(nullptr, lib.string(),
+                                               winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "cadhost"));
   ASSERT_TRUE(window->IsOpen()) << window->OpenError();
   window->SetSize(900, 620);
   window->Move(10, 10);
@@ -64,6 +65,31 @@ TEST(ProEditWindow, ShowsTreeThumbnailsAndRemark) {
   const std::string info = window->Info()->GetValue().utf8_string();
   EXPECT_NE(info.find("名称: 明框立柱 60×100×2.5\n备注: 6063-T5/T6 铝合金闭口立柱"), std::string::npos) << info;
   EXPECT_NE(info.find("截面面积 A = "), std::string::npos) << info;
+  // The item buttons carry the top folder's word.
+  Settle();
+  EXPECT_EQ(window->Button(profilelib::ProEditCommand::DeleteItem)->GetLabel(), wxString::FromUTF8("删除型材"));
+  EXPECT_TRUE(window->Button(profilelib::ProEditCommand::DeleteItem)->IsEnabled());
+  EXPECT_FALSE(window->Button(profilelib::ProEditCommand::DeleteFolder)->IsEnabled()) << "the folder holds drawings";
+
+  // 增加目录 under the selected folder, then 删除目录 on the new, empty folder.
+  window->askFolderName = [] { return std::string("新目录"); };
+  window->Run(profilelib::ProEditCommand::AddFolder);
+  CADOEXDatabase db;
+  ASSERT_TRUE(db.Open(lib.c_str()));
+  const long long added = Scalar(db, "SELECT IID FROM 图库目录表 WHERE PARENTIID = 4 AND 名称 = '新目录' AND CANDEL = 1");
+  ASSERT_GT(added, 0);
+  const wxTreeItemId item = panel.FindFolder(static_cast<int>(added));
+  ASSERT_TRUE(item.IsOk());
+  panel.Tree()->SelectItem(item);
+  Settle();
+  EXPECT_TRUE(window->Button(profilelib::ProEditCommand::DeleteFolder)->IsEnabled());
+  window->Run(profilelib::ProEditCommand::DeleteFolder);
+  EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM 图库目录表 WHERE IID = ?", {added}), 0);
+  EXPECT_FALSE(panel.FindFolder(static_cast<int>(added)).IsOk());
+  panel.Tree()->SelectItem(columns);
+  ASSERT_TRUE(WaitFor([&] { return !panel.LoaderRunning(); }));
+  Settle(20);
+
   GrabScreen(window).SaveFile(wxString::FromUTF8((fs::temp_directory_path() / "proedit-window.png").string()),
                               wxBITMAP_TYPE_PNG);
   window->Destroy();

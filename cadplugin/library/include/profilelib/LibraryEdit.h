@@ -13,6 +13,8 @@ namespace profilelib {
 bool RunInTransaction(CADOEXDatabase& db, const std::function<void()>& body);
 bool HasTable(CADOEXDatabase& db, const std::string& table);
 
+// Adds a folder the tools made (CANDEL 1) under |parent|; its IID, or -1.
+int AddFolder(CADOEXDatabase& db, int parent, const std::string& name);
 bool MoveDrawingToFolder(CADOEXDatabase& db, int drawingId, int targetFolder);
 // Refused when the new parent lies in the folder's own branch.
 bool MoveFolder(CADOEXDatabase& db, int folderId, int newParent);
