@@ -43,16 +43,21 @@ KitstartDialog::KitstartDialog(wxWindow* parent, Kitstart& logic)
   CentreOnScreen();
 }
 
+void KitstartDialog::Finish(int code) {
+  if (IsModal()) EndModal(code);
+  else Hide();
+}
+
 void KitstartDialog::OnUpdateButtons(wxUpdateUIEvent& e) { e.Enable(!(products_->GetCount() == 0)); }
 
 void KitstartDialog::OnLoad(wxCommandEvent&) {
   logic_.Install(products_->GetStringSelection().utf8_string());
-  EndModal(wxID_OK);
+  Finish(wxID_OK);
 }
 
 void KitstartDialog::OnUnload(wxCommandEvent&) {
   logic_.Uninstall(products_->GetStringSelection().utf8_string());
-  EndModal(wxID_CANCEL);
+  Finish(wxID_CANCEL);
 }
 
 }  // namespace kitstart

@@ -18,6 +18,8 @@ class KitstartDialog : public wxDialog {
   void OnLoad(wxCommandEvent&);
   void OnUnload(wxCommandEvent&);
   void OnUpdateButtons(wxUpdateUIEvent& e);
+  // Both buttons close the dialog.
+  void Finish(int code);
 
   Kitstart& logic_;
   wxComboBox* products_;
