@@ -2,6 +2,8 @@
 
 #include <wx/filedlg.h>
 
+#include <cstdlib>
+
 #include <archivist/CopyEngine.h>
 #include <profilelib/LibraryBrowser.h>
 #include <profilelib/LibrarySchema.h>
@@ -14,9 +16,10 @@ wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 
 }  // namespace
 
-ArchivistDialog::ArchivistDialog(wxWindow* parent)
+ArchivistDialog::ArchivistDialog(wxWindow* parent, winapi::Profile profile)
     : wxDialog(parent, wxID_ANY, W(kTitle), wxDefaultPosition, wxSize(1000, 700),
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxMINIMIZE_BOX) {
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxMINIMIZE_BOX),
+      profile_(std::move(profile)) {
   message = [this](const std::string& text) { wxMessageBox(W(text), W(kTitle), wxOK, this); };
   confirm = [this](const std::string& text) { return wxMessageBox(W(text), W(kTitle), wxYES_NO, this) == wxYES; };
   auto* rows = new wxSplitterWindow(this, 1000, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
@@ -28,9 +31,21 @@ ArchivistDialog::ArchivistDialog(wxWindow* parent)
     p->message = [this](const std::string& text) { Tell(text); };
     p->confirm = [this](const std::string& text) { return !confirm || confirm(text); };
   }
-  upper->SplitVertically(source_->Tree(), source_->List(), 250);
-  lower->SplitVertically(target_->Tree(), target_->List(), 250);
-  rows->SplitHorizontally(upper, lower, 320);
+  // The first column's width and the first row's height as the last 确定 left them.
+  const int column = std::abs(profile_.getInt("splt\\init_v1000", "VertSplitPos", 250));
+  const int row = std::abs(profile_.getInt("splt\\init_h1000", "HorizSplitPos", 320));
+  upper->SplitVertically(source_->Tree(), source_->List(), column);
+  lower->SplitVertically(target_->Tree(), target_->List(), column);
+  rows->SplitHorizontally(upper, lower, row);
+  rows_ = rows, upper_ = upper, lower_ = lower;
+  upper->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& e) {
+    lower_->SetSashPosition(e.GetSashPosition());
+    e.Skip();
+  });
+  lower->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& e) {
+    upper_->SetSashPosition(e.GetSashPosition());
+    e.Skip();
+  });
   rows->SetSashGravity(0.5);
 
   openSource_ = new wxButton(this, 1006, W("打开源库"));
@@ -45,6 +60,10 @@ ArchivistDialog::ArchivistDialog(wxWindow* parent)
   top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
   SetSizer(top);
   ok->SetDefault();
+  ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+    SavePositions();
+    e.Skip();
+  });
 
   openSource_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     wxFileDialog dlg(this, W("请选择原图库文件"), "", "", W("图库文件 (*.lib)|*.lib|图库文件 (*.mdb)|*.mdb"),
@@ -78,6 +97,11 @@ ArchivistDialog::ArchivistDialog(wxWindow* parent)
 ArchivistDialog::~ArchivistDialog() {
   source_->StopLoader();
   target_->StopLoader();
+}
+
+void ArchivistDialog::SavePositions() {
+  profile_.writeInt("splt\\init_v1000", "VertSplitPos", upper_->GetSashPosition());
+  profile_.writeInt("splt\\init_h1000", "HorizSplitPos", rows_->GetSashPosition());
 }
 
 bool ArchivistDialog::OpenSource(const std::string& path) {

@@ -9,6 +9,8 @@
 #include <wx/splitter.h>
 #include <wx/wx.h>
 
+#include <winapi/Profile.h>
+
 #include "LibraryViews.h"
 
 namespace archivist {
@@ -19,7 +21,8 @@ using profilelib::LibraryPanel;
 
 class ArchivistDialog : public wxDialog {
  public:
-  explicit ArchivistDialog(wxWindow* parent);
+  // |profile| remembers the splitter positions between runs.
+  ArchivistDialog(wxWindow* parent, winapi::Profile profile);
   ~ArchivistDialog() override;
 
   LibraryPanel& Source() { return *source_; }
@@ -51,6 +54,14 @@ class ArchivistDialog : public wxDialog {
   wxButton* openSource_;
   wxButton* openTarget_;
   wxButton* createTarget_;
+  winapi::Profile profile_;
+  wxSplitterWindow* rows_;
+  wxSplitterWindow* upper_;
+  wxSplitterWindow* lower_;
+
+ public:
+  // 确定: keeps the positions of the splitter bars for the next start, then closes.
+  void SavePositions();
 };
 
 }  // namespace archivist

@@ -13,7 +13,7 @@ class ArchivistApp : public wxApp {
  public:
   bool OnInit() override {
     wxInitAllImageHandlers();
-    archivist::ArchivistDialog dialog(nullptr);
+    archivist::ArchivistDialog dialog(nullptr, winapi::Profile("Lumora", "Archivist"));
     SetTopWindow(&dialog);
     if (argc > 1) dialog.OpenSource(argv[1].utf8_string());
     if (argc > 2) dialog.OpenTarget(argv[2].utf8_string());

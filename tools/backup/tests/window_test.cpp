@@ -57,7 +57,7 @@ TEST(ArchivistWindow, DragCopiesAFolderWithItsDrawings) {
   const fs::path source = tmp / "source.lib", target = tmp / "target.lib";
   fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", source);
 
-  auto* dialog = new archivist::ArchivistDialog(nullptr);
+  auto* dialog = new archivist::ArchivistDialog(nullptr, winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"));
   std::vector<std::string> shown;
   dialog->message = [&](const std::string& t) { shown.push_back(t); };
   dialog->SetSize(1000, 700);
@@ -128,5 +128,30 @@ TEST(ArchivistWindow, DragCopiesAFolderWithItsDrawings) {
   Settle(10);
   EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM 图库目录表"), folders);
   dialog->Destroy();
+  Settle();
+}
+
+// Splitter positions left by 确定 come back at the next start; closing otherwise keeps the old.
+TEST(ArchivistWindow, SplitterPositionsAreRemembered) {
+  TempDir tmp;
+  const auto profile = [&] { return winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"); };
+  auto* first = new archivist::ArchivistDialog(nullptr, profile());
+  first->SetSize(1000, 700);
+  first->Show();
+  Settle();
+  auto* rows = static_cast<wxSplitterWindow*>(first->FindWindow(1000));
+  ASSERT_NE(rows, nullptr);
+  rows->SetSashPosition(200);
+  first->SavePositions();
+  rows->SetSashPosition(260);  // not saved: the window is closed another way
+  first->Destroy();
+  Settle();
+  auto* second = new archivist::ArchivistDialog(nullptr, profile());
+  second->SetSize(1000, 700);
+  second->Show();
+  Settle();
+  EXPECT_EQ(static_cast<wxSplitterWindow*>(second->FindWindow(1000))->GetSashPosition(), 200);
+  EXPECT_EQ(profile().getInt("splt\\init_v1000", "VertSplitPos", -1), 250);
+  second->Destroy();
   Settle();
 }
