@@ -2,6 +2,7 @@
 
 #include "pylex/Messages.h"
 
+#include <profilelib/LibrarySchema.h>
 #include <sketchlib/ADO.h>
 #include <toolbase/CrlfWriter.h>
 #include <winapi/Folders.h>
@@ -121,39 +122,11 @@ bool DecompressBz2File(const fs::path& path, std::string* error) {
 }
 
 int UpgradeLibraryFile(const fs::path& library) {
-  CADOEXDatabase db;
-  if (!FileExists(library) || !db.Open(library.c_str())) return 0;
-  try {
-    CADOEXRecordset rs(&db);
-    rs.Open("Select TOP 1 主版本 From 版本描述表");
-    if (rs.IsEOF()) {
-      ShowMessage("库文件毁坏！不能更新！");
-      return 0;
-    }
-    int version = 0;
-    rs.GetFieldValue(0, version);
-    rs.Close();
-    if (version >= 2) return 1;
-    db.BeginTransaction();
-    const bool ok = db.Execute("ALTER TABLE 型材参数表 ADD COLUMN CX REAL DEFAULT 0.0") &&
-                    db.Execute("ALTER TABLE 型材参数表 ADD COLUMN CY REAL DEFAULT 0.0") &&
-                    db.Execute("Update 型材参数表 Set CX = 0.0, CY = 0.0") &&
-                    db.Execute("Update 版本描述表 Set 主版本 = 2");
-    if (!ok) {
-      db.RollbackTransaction();
-      return 0;
-    }
-    db.CommitTransaction();
-    return 1;
-  } catch (const CADOException&) {
-    if (db.IsOpen() && db.InTransaction()) {
-      try {
-        db.RollbackTransaction();
-      } catch (const CADOException&) {
-      }
-    }
-    return 0;
-  }
+  // The same chain as the CAD toolkit's and Kitstart's; the desktop has no command line, so only
+  // the damaged-library text is shown (the callers report a failure in their own words).
+  profilelib::UpgradeOutput out;
+  out.box = [](const std::string& text) { ShowMessage(text); };
+  return profilelib::UpgradeLibraryDatabase(library, out) ? 1 : 0;
 }
 
 int PrepareProfileLibrary(int resourceId, const fs::path& library, const Folders& folders) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ChecksCommands.h"
+#include "LibraryCommands.h"
 #include "Linewright.h"
 #include "SelfCommands.h"
 #include "arx/AcEd.h"
@@ -39,7 +40,7 @@ constexpr Row kRows[] = {
     {"DEDITDIR", "DEDITDIR", 0, nullptr},
     {"DSOPRN", "DSOPRN", 0, nullptr},
     {"PRNBLKSET", "PRNBLKSET", 0, cmdTogglePlotBlockCheck},
-    {"PROEDIT", "PROEDIT", 0, nullptr},
+    {"PROEDIT", "PROEDIT", 0, cmdProEdit},
     {"INSBLKCMD", "INSBLKCMD", 0, nullptr},
     {"PROCHECK", "PROCHECK", 0, cmdCheckProfile},
     {"ANADF", "ANADF", 0, nullptr},

@@ -49,8 +49,9 @@ bool IsCleanUpVerb(std::string_view arg);
 // When the first argument (the verb position) is the clean-up verb: removes the calling user's
 // own per-user copies so the next start takes fresh ones, and answers true. False otherwise.
 bool CleanUpUserCopies(const std::vector<std::string>& args, const Folders& folders);
-// Brings a profile library to schema version 2 inside one transaction; 1 when usable, 0 when it
-// cannot be opened, its version table is empty (reported) or the upgrade failed (rolled back).
+// Brings a profile library to the current schema version (profilelib's chain, one transaction);
+// 1 when usable, 0 when it cannot be opened, its version table is empty (reported) or the
+// upgrade failed (rolled back).
 int UpgradeLibraryFile(const fs::path& library);
 
 }  // namespace pylex

@@ -1,0 +1,238 @@
+#include "profilelib/LibrarySchema.h"
+
+#include <sketchlib/ADO.h>
+
+#include <system_error>
+
+namespace profilelib {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Box(const UpgradeOutput& out, const std::string& text) {
+  if (out.box) out.box(text);
+}
+
+void Print(const UpgradeOutput& out, const std::string& text) {
+  if (out.print) out.print(text);
+}
+
+// The fill-in after a column is added does not decide the step: the column's default already
+// gives every row the value.
+void FillIn(CADOEXDatabase& db, const char* sql) { db.Execute(sql); }
+
+bool SetVersion(CADOEXDatabase& db, int version) {
+  return db.Execute("UPDATE 版本描述表 SET 主版本 = ?", {version});
+}
+
+}  // namespace
+
+bool AddProfileCentroidColumns(CADOEXDatabase& db) {
+  if (!db.Execute("ALTER TABLE 型材参数表 ADD COLUMN CX REAL DEFAULT 0.0") ||
+      !db.Execute("ALTER TABLE 型材参数表 ADD COLUMN CY REAL DEFAULT 0.0"))
+    return false;
+  FillIn(db, "UPDATE 型材参数表 SET CX = 0.0, CY = 0.0");
+  return true;
+}
+
+bool AddProfilePerimeterColumn(CADOEXDatabase& db) {
+  if (!db.Execute("ALTER TABLE 型材参数表 ADD COLUMN PERIM REAL DEFAULT 0.0")) return false;
+  FillIn(db, "UPDATE 型材参数表 SET PERIM = 0.0");
+  return true;
+}
+
+bool AddItemRemarkColumn(CADOEXDatabase& db) {
+  // 增加图形的具体信息
+  if (!db.Execute("ALTER TABLE 图库数据表 ADD COLUMN REMARK TEXT DEFAULT ''")) return false;
+  FillIn(db, "UPDATE 图库数据表 SET REMARK = ''");
+  return true;
+}
+
+// The two tables the chain creates are declared exactly as in the current schema, so that an
+// upgraded file and a new one cannot be told apart (a test compares them).
+bool CreateCompositeProfileTable(CADOEXDatabase& db) {
+  return db.Execute(
+      "CREATE TABLE 复合型材参数表 (\n"
+      "  IID INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+      "  MAINID INTEGER NOT NULL,\n"
+      "  SUBID1 INTEGER NOT NULL,\n"
+      "  SUBID2 INTEGER NOT NULL,\n"
+      "  SUBID3 INTEGER NOT NULL,\n"
+      "  LENGTH REAL NOT NULL DEFAULT 4.0,\n"
+      "  IZ REAL, IY REAL, WZ1 REAL, WZ2 REAL, WY1 REAL, WY2 REAL, SZ REAL, SY REAL,\n"
+      "  AREA REAL, T REAL, CX REAL, CY REAL, PERIM REAL,\n"
+      "  REMARK TEXT DEFAULT ''\n"
+      ")");
+}
+
+bool AddThermalBreakDirectory(CADOEXDatabase& db) {
+  return db.Execute("INSERT INTO 图库目录表 (IID, 名称, PARENTIID, CANDEL, ISDEL, TYPE) VALUES (3, '隔热型材', 0, 0, 0, 1)");
+}
+
+bool CreateMaterialTable(CADOEXDatabase& db) {
+  return db.Execute(
+      "CREATE TABLE 材料特性表 (\n"
+      "  IID INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+      "  NAME TEXT NOT NULL CHECK (NAME <> ''),\n"
+      "  DENSITY REAL DEFAULT 28.0,\n"
+      "  REMARK TEXT DEFAULT ''\n"
+      ")");
+}
+
+bool FillDefaultMaterials(CADOEXDatabase& db) {
+  // Unit weights in kN/m3 as the library has always carried them (aluminium, steel and glass
+  // as JGJ 102-2003 Table 5.3.1).
+  static const char* const rows[] = {
+      "INSERT INTO 材料特性表 (IID, NAME, DENSITY, REMARK) VALUES (1, '铝合金', 28.0, '')",
+      "INSERT INTO 材料特性表 (IID, NAME, DENSITY, REMARK) VALUES (2, '钢材', 78.5, '')",
+      "INSERT INTO 材料特性表 (IID, NAME, DENSITY, REMARK) VALUES (3, '玻璃', 25.6, '')",
+      "INSERT INTO 材料特性表 (IID, NAME, DENSITY, REMARK) VALUES (4, '混凝土', 25.6, '')",
+      "INSERT INTO 材料特性表 (IID, NAME, DENSITY, REMARK) VALUES (5, '花岗石', 28.0, '')",
+  };
+  for (const char* sql : rows)
+    if (!db.Execute(sql)) return false;
+  return true;
+}
+
+bool ReadLibraryVersion(CADOEXDatabase& db, int& version) {
+  CADOStatement st(db, "SELECT 主版本 FROM 版本描述表 LIMIT 1");
+  if (!st.Step()) return false;
+  const CADOValue v = st.GetColumn(0);
+  version = v.IsNull() ? 0 : static_cast<int>(v.AsInteger());
+  return true;
+}
+
+int GetLibraryVersion(CADOEXDatabase& db) {
+  int version = 0;
+  try {
+    if (!ReadLibraryVersion(db, version)) return 0;
+  } catch (const CADOException&) {
+    return 0;
+  }
+  return version;
+}
+
+bool SetLibraryVersion3(CADOEXDatabase& db) {
+  db.BeginTransaction();
+  if (!SetVersion(db, 3)) {
+    db.RollbackTransaction();
+    return false;
+  }
+  db.CommitTransaction();
+  return true;
+}
+
+bool UpgradeLibrarySchema(CADOEXDatabase& db, int version, const UpgradeOutput& out) {
+  if (version == kCurrentVersion) return true;
+  try {
+    db.BeginTransaction();
+  } catch (const CADOException&) {
+    Print(out, kUpgradeFailed);
+    return false;
+  }
+  bool ok = true;
+  try {
+    // Each test sees the version the steps before it left, so one open runs 3 to 8 at once;
+    // 2 matches none (it waits for UPBASE) and neither does anything above 8.
+    if (ok && version <= 1) {
+      ok = AddProfileCentroidColumns(db) && SetVersion(db, 2);
+      version = 2;
+    }
+    if (ok && version == 3) {
+      ok = AddProfilePerimeterColumn(db) && SetVersion(db, 4);
+      version = 4;
+    }
+    if (ok && version == 4) {
+      ok = AddItemRemarkColumn(db) && SetVersion(db, 5);
+      version = 5;
+    }
+    if (ok && version == 5) {
+      ok = CreateCompositeProfileTable(db) && SetVersion(db, 6);
+      version = 6;
+    }
+    if (ok && version == 6) {
+      ok = AddThermalBreakDirectory(db) && SetVersion(db, 7);
+      version = 7;
+    }
+    if (ok && version == 7) {
+      ok = CreateMaterialTable(db) && SetVersion(db, 8) && FillDefaultMaterials(db);
+      version = 8;
+    }
+  } catch (const CADOException&) {
+    ok = false;
+  }
+  // A version update or a material row that does not go in would leave a file that claims a
+  // version it does not have, so unlike the steps' fill-ins they fail the upgrade.
+  if (ok) {
+    try {
+      db.CommitTransaction();
+      Print(out, kUpgradeDone);
+      return true;
+    } catch (const CADOException&) {
+    }
+  }
+  try {
+    db.RollbackTransaction();
+  } catch (const CADOException&) {
+  }
+  Print(out, kUpgradeFailed);
+  return false;
+}
+
+bool UpgradeLibraryDatabase(const fs::path& library, const UpgradeOutput& out) {
+  std::error_code ec;
+  if (library.empty() || !fs::is_regular_file(library, ec)) return false;
+  CADOEXDatabase db;
+  if (!db.Open(library.c_str())) return false;
+  int version = 0;
+  try {
+    if (!ReadLibraryVersion(db, version)) {
+      db.Close();
+      Box(out, kLibraryDamaged);
+      return false;
+    }
+  } catch (const CADOException&) {
+    // No version table, or a file that is no database: nothing to upgrade it from.
+    return false;
+  }
+  const bool ok = UpgradeLibrarySchema(db, version, out);
+  db.Close();
+  return ok;
+}
+
+bool WriteEmptyLibrary(const fs::path& path, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  std::error_code ec;
+  const fs::path temp = path.string() + ".new";
+  fs::remove(temp, ec);
+  {
+    CADOEXDatabase db;
+    if (!db.Create(temp.c_str())) return fail("不能创建文件 " + temp.string() + ": " + db.GetLastErrorString());
+    const bool ok =
+        db.Execute(LibrarySchemaSql()) &&
+        db.Execute("INSERT INTO 版本描述表 (ID, 主版本, 版本字串, 版本描述) VALUES (1, ?, '1.1.0.0', '')",
+                   {kCurrentVersion}) &&
+        db.Execute("INSERT INTO 图库目录表 (IID, 名称, PARENTIID, CANDEL, ISDEL, TYPE) VALUES "
+                   "(1, '型材目录', 0, 0, 0, 1), (2, '图形目录', 0, 0, 0, 1)") &&
+        AddThermalBreakDirectory(db) && FillDefaultMaterials(db);
+    if (!ok) {
+      const std::string why = db.GetLastErrorString();
+      db.Close();
+      fs::remove(temp, ec);
+      return fail("不能写入空图库: " + why);
+    }
+    db.Close();
+  }
+  fs::rename(temp, path, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    return fail("不能写入文件 " + path.string());
+  }
+  return true;
+}
+
+}  // namespace profilelib

@@ -1,0 +1,97 @@
+// The library manager window under the virtual display: the tree, the thumbnails rendered from
+// the slides, and the remark pane of the drawing picked with the real pointer.
+#include "LibraryFixtures.h"
+
+#include <ProEditWindow.h>
+
+#include <testsupport/WxTestEnvironment.h>
+
+#include <X11/extensions/XTest.h>
+#include <gtest/gtest.h>
+
+using namespace libfixture;
+using lumora::testing::GrabScreen;
+using lumora::testing::Settle;
+using lumora::testing::WaitFor;
+
+namespace {
+
+void Click(const wxPoint& p) {
+  auto* x = static_cast<Display*>(wxGetDisplay());
+  XTestFakeMotionEvent(x, -1, p.x, p.y, CurrentTime);
+  XTestFakeButtonEvent(x, 1, True, CurrentTime);
+  XTestFakeButtonEvent(x, 1, False, CurrentTime);
+  XFlush(x);
+  Settle(10);
+}
+
+}  // namespace
+
+TEST(ProEditWindow, ShowsTreeThumbnailsAndRemark) {
+  TempDir tmp;
+  const fs::path lib = tmp / "Pylex.lib";
+  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", lib);
+  auto* window = new profilelib::ProEditWindow(nullptr, lib.string(),
+                                               winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "cadhost"));
+  ASSERT_TRUE(window->IsOpen()) << window->OpenError();
+  window->SetSize(900, 620);
+  window->Move(10, 10);
+  window->Show();
+  Settle();
+  auto& panel = window->Panel();
+  const wxTreeItemId columns = panel.FindFolder(4);
+  ASSERT_TRUE(columns.IsOk());
+  EXPECT_EQ(panel.Tree()->GetItemText(panel.FindFolder(3)), wxString::FromUTF8("隔热型材"));
+  panel.Tree()->SelectItem(columns);
+  ASSERT_TRUE(WaitFor([&] { return !panel.LoaderRunning(); }));
+  Settle(20);
+  ASSERT_GT(panel.List()->GetItemCount(), 0);
+
+  // Every thumbnail on screen has its red frame and a drawn slide.
+  const wxImage shot = GrabScreen(panel.List());
+  int red = 0;
+  for (int y = 0; y < shot.GetHeight(); ++y)
+    for (int x = 0; x < shot.GetWidth(); ++x) {
+      const int r = shot.GetRed(x, y), g = shot.GetGreen(x, y), b = shot.GetBlue(x, y);
+      red += r > 200 && g < 40 && b < 40;
+    }
+  EXPECT_GE(red, panel.List()->GetItemCount() * 300);
+
+  // A click on the first picture shows the drawing's remark and sections.
+  wxRect r;
+  ASSERT_TRUE(panel.List()->GetItemRect(0, r, wxLIST_RECT_ICON));
+  Click(panel.List()->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
+  ASSERT_TRUE(WaitFor([&] { return !window->Info()->GetValue().empty(); }));
+  const std::string info = window->Info()->GetValue().utf8_string();
+  EXPECT_NE(info.find("名称: 明框立柱 60×100×2.5\n备注: 6063-T5/T6 铝合金闭口立柱"), std::string::npos) << info;
+  EXPECT_NE(info.find("截面面积 A = "), std::string::npos) << info;
+  // The item buttons carry the top folder's word.
+  Settle();
+  EXPECT_EQ(window->Button(profilelib::ProEditCommand::DeleteItem)->GetLabel(), wxString::FromUTF8("删除型材"));
+  EXPECT_TRUE(window->Button(profilelib::ProEditCommand::DeleteItem)->IsEnabled());
+  EXPECT_FALSE(window->Button(profilelib::ProEditCommand::DeleteFolder)->IsEnabled()) << "the folder holds drawings";
+
+  // 增加目录 under the selected folder, then 删除目录 on the new, empty folder.
+  window->askFolderName = [] { return std::string("新目录"); };
+  window->Run(profilelib::ProEditCommand::AddFolder);
+  CADOEXDatabase db;
+  ASSERT_TRUE(db.Open(lib.c_str()));
+  const long long added = Scalar(db, "SELECT IID FROM 图库目录表 WHERE PARENTIID = 4 AND 名称 = '新目录' AND CANDEL = 1");
+  ASSERT_GT(added, 0);
+  const wxTreeItemId item = panel.FindFolder(static_cast<int>(added));
+  ASSERT_TRUE(item.IsOk());
+  panel.Tree()->SelectItem(item);
+  Settle();
+  EXPECT_TRUE(window->Button(profilelib::ProEditCommand::DeleteFolder)->IsEnabled());
+  window->Run(profilelib::ProEditCommand::DeleteFolder);
+  EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM 图库目录表 WHERE IID = ?", {added}), 0);
+  EXPECT_FALSE(panel.FindFolder(static_cast<int>(added)).IsOk());
+  panel.Tree()->SelectItem(columns);
+  ASSERT_TRUE(WaitFor([&] { return !panel.LoaderRunning(); }));
+  Settle(20);
+
+  GrabScreen(window).SaveFile(wxString::FromUTF8((fs::temp_directory_path() / "proedit-window.png").string()),
+                              wxBITMAP_TYPE_PNG);
+  window->Destroy();
+  Settle();
+}

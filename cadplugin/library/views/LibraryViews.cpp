@@ -1,0 +1,233 @@
+#include "LibraryViews.h"
+
+#include <profilelib/LibraryBrowser.h>
+#include <profilelib/LibraryEdit.h>
+#include <profilelib/LibrarySchema.h>
+
+#include "Thumbnail.h"
+
+namespace profilelib {
+
+namespace {
+
+wxString W(const std::string& s) { return wxString::FromUTF8(s); }
+
+wxDEFINE_EVENT(EVT_THUMBNAIL, wxThreadEvent);
+
+struct FolderData : wxTreeItemData {
+  FolderData(int i, bool l) : id(i), loaded(l) {}
+  int id;
+  bool loaded;
+};
+
+struct ThumbPayload {
+  unsigned generation;
+  int index;
+  std::vector<unsigned char> rgb;
+};
+
+wxBitmap ToBitmap(std::vector<unsigned char> rgb) {
+  wxImage image(kThumbSize, kThumbSize, false);
+  std::copy(rgb.begin(), rgb.end(), image.GetData());
+  return wxBitmap(image);
+}
+
+}  // namespace
+
+LibraryPanel::LibraryPanel(wxWindow* treeParent, wxWindow* listParent) {
+  tree_ = new wxTreeCtrl(treeParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_EDIT_LABELS);
+  list_ = new wxListCtrl(listParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_ICON | wxLC_SINGLE_SEL | wxLC_EDIT_LABELS);
+  images_ = std::make_unique<wxImageList>(kThumbSize, kThumbSize, false, 1);
+  list_->SetImageList(images_.get(), wxIMAGE_LIST_NORMAL);
+  tree_->Bind(wxEVT_TREE_ITEM_EXPANDING, &LibraryPanel::OnExpanding, this);
+  tree_->Bind(wxEVT_TREE_SEL_CHANGED, &LibraryPanel::OnSelected, this);
+  list_->Bind(EVT_THUMBNAIL, &LibraryPanel::OnThumbnail, this);
+  tree_->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &LibraryPanel::OnTreeLabelBegin, this);
+  tree_->Bind(wxEVT_TREE_END_LABEL_EDIT, &LibraryPanel::OnTreeLabelEnd, this);
+  tree_->Bind(wxEVT_TREE_KEY_DOWN, &LibraryPanel::OnTreeKey, this);
+  list_->Bind(wxEVT_LIST_END_LABEL_EDIT, &LibraryPanel::OnListLabelEnd, this);
+  list_->Bind(wxEVT_LIST_KEY_DOWN, &LibraryPanel::OnListKey, this);
+  list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
+    if (onItem) onItem(static_cast<int>(list_->GetItemData(e.GetIndex())));
+    e.Skip();
+  });
+}
+
+int LibraryPanel::SelectedDrawing() const {
+  const long index = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  return index < 0 ? -1 : static_cast<int>(list_->GetItemData(index));
+}
+
+// Root folders keep their names.
+void LibraryPanel::OnTreeLabelBegin(wxTreeEvent& e) {
+  if (tree_->GetItemParent(e.GetItem()) == tree_->GetRootItem()) e.Veto();
+}
+
+void LibraryPanel::OnTreeLabelEnd(wxTreeEvent& e) {
+  e.Veto();  // the tree shows what was stored, trimmed
+  if (e.IsEditCancelled()) return;
+  wxString label = e.GetLabel();
+  const std::string name = label.Trim(true).Trim(false).utf8_string();
+  if (RenameFolder(db_, FolderOf(e.GetItem()), name)) tree_->SetItemText(e.GetItem(), wxString::FromUTF8(name));
+}
+
+void LibraryPanel::OnTreeKey(wxTreeEvent& e) {
+  const wxTreeItemId item = tree_->GetSelection();
+  const int folder = FolderOf(item);
+  if (e.GetKeyCode() != WXK_DELETE || folder <= profilelib::kDrawingRoot) {
+    e.Skip();
+    return;
+  }
+  if (confirm && !confirm("该操作将不可恢复,确认删除吗？")) return;
+  if (!DeleteFolderBranch(db_, folder)) return;
+  StopLoader();
+  list_->DeleteAllItems();
+  shownFolder_ = -1;
+  tree_->Delete(item);
+}
+
+void LibraryPanel::OnListLabelEnd(wxListEvent& e) {
+  e.Veto();
+  const std::string name = e.GetLabel().utf8_string();
+  const long index = e.GetIndex();
+  if (e.IsEditCancelled() || name.empty() || name == list_->GetItemText(index).utf8_string()) return;
+  std::string why;
+  if (RenameDrawing(db_, static_cast<int>(list_->GetItemData(index)), name, &why)) {
+    list_->SetItemText(index, wxString::FromUTF8(name));
+  } else if (!why.empty() && message) {
+    message(why);
+  }
+}
+
+void LibraryPanel::OnListKey(wxListEvent& e) {
+  const long index = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  if (e.GetKeyCode() != WXK_DELETE || index < 0) {
+    e.Skip();
+    return;
+  }
+  if (!DeleteDrawing(db_, static_cast<int>(list_->GetItemData(index)))) return;
+  LoadFolder(shownFolder_);
+  const long count = list_->GetItemCount();
+  if (count > 0) list_->SetItemState(index < count ? index : 0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+}
+
+LibraryPanel::~LibraryPanel() { StopLoader(); }
+
+bool LibraryPanel::Open(const std::string& path, std::string& error) {
+  if (!db_.Open(path.c_str())) {
+    error = db_.GetLastErrorString();
+    return false;
+  }
+  FillTree();
+  return true;
+}
+
+void LibraryPanel::AddFolderItem(const wxTreeItemId& parent, int id, const std::string& name) {
+  const wxTreeItemId item = tree_->AppendItem(parent, W(name), -1, -1, new FolderData(id, false));
+  tree_->SetItemHasChildren(item, true);  // until it is first expanded
+}
+
+void LibraryPanel::FillTree() {
+  StopLoader();
+  tree_->DeleteAllItems();
+  const wxTreeItemId root = tree_->AddRoot("");
+  for (const auto& f : profilelib::RootFolders(db_)) AddFolderItem(root, f.id, f.name);
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree_->GetFirstChild(root, cookie); c.IsOk(); c = tree_->GetNextChild(root, cookie)) tree_->Expand(c);
+}
+
+void LibraryPanel::ExpandFolder(const wxTreeItemId& item) {
+  auto* data = static_cast<FolderData*>(tree_->GetItemData(item));
+  if (!data || data->loaded) return;
+  data->loaded = true;
+  const auto children = profilelib::ChildFolders(db_, data->id);
+  for (const auto& f : children) AddFolderItem(item, f.id, f.name);
+  tree_->SetItemHasChildren(item, !children.empty());
+}
+
+void LibraryPanel::ReloadChildren(const wxTreeItemId& item) {
+  auto* data = static_cast<FolderData*>(tree_->GetItemData(item));
+  if (!data) return;
+  if (data->loaded) {
+    tree_->DeleteChildren(item);
+    data->loaded = false;
+  }
+  tree_->SetItemHasChildren(item, true);
+  ExpandFolder(item);
+  tree_->Expand(item);
+}
+
+void LibraryPanel::OnExpanding(wxTreeEvent& e) { ExpandFolder(e.GetItem()); }
+
+void LibraryPanel::OnSelected(wxTreeEvent& e) {
+  const int folder = FolderOf(e.GetItem());
+  if (folder > 0) LoadFolder(folder);
+}
+
+int LibraryPanel::FolderOf(const wxTreeItemId& item) const {
+  if (!item.IsOk()) return -1;
+  auto* data = static_cast<FolderData*>(tree_->GetItemData(item));
+  return data ? data->id : -1;
+}
+
+int LibraryPanel::SelectedFolder() const { return FolderOf(tree_->GetSelection()); }
+
+wxTreeItemId LibraryPanel::FindFolder(int folder) const {
+  std::vector<wxTreeItemId> todo{tree_->GetRootItem()};
+  while (!todo.empty()) {
+    const wxTreeItemId item = todo.back();
+    todo.pop_back();
+    if (FolderOf(item) == folder) return item;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree_->GetFirstChild(item, cookie); c.IsOk(); c = tree_->GetNextChild(item, cookie)) todo.push_back(c);
+  }
+  return {};
+}
+
+void LibraryPanel::StopLoader() {
+  stop_ = true;
+  if (worker_.joinable()) worker_.join();
+  running_ = false;
+}
+
+void LibraryPanel::LoadFolder(int folder) {
+  StopLoader();
+  shownFolder_ = folder;
+  ++generation_;
+  list_->DeleteAllItems();
+  images_->RemoveAll();
+  const auto items = profilelib::FolderItems(db_, folder);
+  const wxBitmap blank = ToBitmap(RenderThumbnail({}));
+  list_->Freeze();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    images_->Add(blank);
+    const long at = list_->InsertItem(static_cast<long>(i), W(items[i].name), static_cast<int>(i));
+    list_->SetItemData(at, items[i].id);
+  }
+  list_->Thaw();
+  // The worker renders from its own copy of the slides and never touches the connection; each
+  // picture reaches the list as an event, so only this thread changes the widgets.
+  std::vector<std::string> slides;
+  for (const auto& it : items) slides.push_back(it.slide);
+  stop_ = false;
+  running_ = true;
+  worker_ = std::thread([this, slides = std::move(slides), generation = generation_]() {
+    for (std::size_t i = 0; i < slides.size() && !stop_; ++i) {
+      if (slides[i].empty()) continue;
+      auto* event = new wxThreadEvent(EVT_THUMBNAIL);
+      event->SetPayload(std::make_shared<ThumbPayload>(ThumbPayload{generation, static_cast<int>(i), RenderThumbnail(slides[i])}));
+      wxQueueEvent(list_, event);
+    }
+    running_ = false;
+  });
+}
+
+void LibraryPanel::OnThumbnail(wxThreadEvent& e) {
+  const auto payload = e.GetPayload<std::shared_ptr<ThumbPayload>>();
+  if (payload->generation != generation_ || payload->index >= images_->GetImageCount()) return;
+  images_->Replace(payload->index, ToBitmap(payload->rgb));
+  list_->RefreshItem(payload->index);
+}
+
+}  // namespace profilelib

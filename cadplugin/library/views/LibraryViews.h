@@ -1,0 +1,78 @@
+#pragma once
+// A profile library as its browsers show it: the folder tree, read one level at a time, and the
+// thumbnails of the selected folder's drawings, rendered from their slides on a worker thread.
+// Folders and drawings are renamed in place and deleted with the Delete key. Used by the
+// toolkit's library manager and by Archivist.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/treectrl.h>
+#include <wx/wx.h>
+
+#include <sketchlib/ADO.h>
+
+namespace profilelib {
+
+
+// One library: its connection, its tree and its thumbnail list, and the list's loader thread.
+class LibraryPanel {
+ public:
+  LibraryPanel(wxWindow* treeParent, wxWindow* listParent);
+  ~LibraryPanel();
+
+  bool Open(const std::string& path, std::string& error);
+  bool IsOpen() const { return db_.IsOpen(); }
+  CADOEXDatabase& Db() { return db_; }
+  wxTreeCtrl* Tree() const { return tree_; }
+  wxListCtrl* List() const { return list_; }
+
+  void FillTree();
+  // Shows a folder's drawings: names at once, pictures from the loader thread.
+  void LoadFolder(int folder);
+  void StopLoader();
+  // The drawing whose entry is selected; -1 without one.
+  int SelectedDrawing() const;
+  // Where the panel's messages go, and its question before a delete; |onItem| hears of a newly
+  // selected drawing.
+  std::function<void(const std::string&)> message;
+  std::function<bool(const std::string&)> confirm;
+  std::function<void(int drawing)> onItem;
+  bool LoaderRunning() const { return running_; }
+  int ShownFolder() const { return shownFolder_; }
+  int FolderOf(const wxTreeItemId& item) const;
+  int SelectedFolder() const;
+  wxTreeItemId FindFolder(int folder) const;
+  // Makes sure the children of |item| are in the tree.
+  void ExpandFolder(const wxTreeItemId& item);
+  // Reads the children of |item| anew (after a folder arrived there) and shows them.
+  void ReloadChildren(const wxTreeItemId& item);
+
+ private:
+  void AddFolderItem(const wxTreeItemId& parent, int id, const std::string& name);
+  void OnExpanding(wxTreeEvent& e);
+  void OnSelected(wxTreeEvent& e);
+  void OnThumbnail(wxThreadEvent& e);
+  void OnTreeLabelBegin(wxTreeEvent& e);
+  void OnTreeLabelEnd(wxTreeEvent& e);
+  void OnTreeKey(wxTreeEvent& e);
+  void OnListLabelEnd(wxListEvent& e);
+  void OnListKey(wxListEvent& e);
+
+  CADOEXDatabase db_;
+  wxTreeCtrl* tree_;
+  wxListCtrl* list_;
+  std::unique_ptr<wxImageList> images_;
+  int shownFolder_ = -1;
+  std::thread worker_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> running_{false};
+  unsigned generation_ = 0;
+};
+
+}  // namespace profilelib

@@ -1,0 +1,48 @@
+#pragma once
+// The toolkit's library manager window: the folder tree on the left, the thumbnails of the
+// selected folder above and the selected drawing's remark and section properties below.
+#include <string>
+
+#include <wx/splitter.h>
+#include <wx/wx.h>
+
+#include <profilelib/ProEditCommands.h>
+
+#include "LibraryViews.h"
+
+namespace profilelib {
+
+inline constexpr const char* kProEditTitle = "卢摩拉图库管理工具";
+
+class ProEditWindow : public wxDialog {
+ public:
+  // |profile| keeps the insertion options (the host's application profile).
+  ProEditWindow(wxWindow* parent, const std::string& library, winapi::Profile profile);
+  ~ProEditWindow() override;
+
+  bool IsOpen() const { return panel_->IsOpen(); }
+  const std::string& OpenError() const { return error_; }
+  LibraryPanel& Panel() { return *panel_; }
+  wxTextCtrl* Info() const { return info_; }
+  wxStaticText* Prompt() const { return prompt_; }
+  wxWindow* Button(ProEditCommand c) const { return FindWindow(WindowId(c)); }
+  // Window ids stay below the toolkit's limit; the commands keep their numbers.
+  static int WindowId(ProEditCommand c) {
+    const int n = static_cast<int>(c);
+    return n > 30000 ? n - 30000 : n;
+  }
+  ProEditSelection Selection();
+  // Runs a command as its button does.
+  void Run(ProEditCommand c);
+  // Asks the new folder's name (a text box unless a test answers).
+  std::function<std::string()> askFolderName;
+
+ private:
+  std::unique_ptr<LibraryPanel> panel_;
+  wxTextCtrl* info_;
+  wxStaticText* prompt_;
+  std::string error_;
+  ProEditCommands commands_;
+};
+
+}  // namespace profilelib

@@ -1,0 +1,238 @@
+#include "ArchivistDialog.h"
+
+#include <wx/filedlg.h>
+
+#include <cstdlib>
+
+#include <archivist/CopyEngine.h>
+#include <profilelib/LibraryBrowser.h>
+#include <profilelib/LibrarySchema.h>
+
+namespace archivist {
+
+namespace {
+
+wxString W(const std::string& s) { return wxString::FromUTF8(s); }
+
+}  // namespace
+
+ArchivistDialog::ArchivistDialog(wxWindow* parent, winapi::Profile profile)
+    : wxDialog(parent, wxID_ANY, W(kTitle), wxDefaultPosition, wxSize(1000, 700),
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxMINIMIZE_BOX),
+      profile_(std::move(profile)) {
+  message = [this](const std::string& text) { wxMessageBox(W(text), W(kTitle), wxOK, this); };
+  confirm = [this](const std::string& text) { return wxMessageBox(W(text), W(kTitle), wxYES_NO, this) == wxYES; };
+  auto* rows = new wxSplitterWindow(this, 1000, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
+  auto* upper = new wxSplitterWindow(rows, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
+  auto* lower = new wxSplitterWindow(rows, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
+  source_ = std::make_unique<LibraryPanel>(upper, upper);
+  target_ = std::make_unique<LibraryPanel>(lower, lower);
+  for (LibraryPanel* p : {source_.get(), target_.get()}) {
+    p->message = [this](const std::string& text) { Tell(text); };
+    p->confirm = [this](const std::string& text) { return !confirm || confirm(text); };
+  }
+  // The first column's width and the first row's height as the last 确定 left them.
+  const int column = std::abs(profile_.getInt("splt\\init_v1000", "VertSplitPos", 250));
+  const int row = std::abs(profile_.getInt("splt\\init_h1000", "HorizSplitPos", 320));
+  upper->SplitVertically(source_->Tree(), source_->List(), column);
+  lower->SplitVertically(target_->Tree(), target_->List(), column);
+  rows->SplitHorizontally(upper, lower, row);
+  rows_ = rows, upper_ = upper, lower_ = lower;
+  upper->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& e) {
+    lower_->SetSashPosition(e.GetSashPosition());
+    e.Skip();
+  });
+  lower->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& e) {
+    upper_->SetSashPosition(e.GetSashPosition());
+    e.Skip();
+  });
+  rows->SetSashGravity(0.5);
+
+  openSource_ = new wxButton(this, 1006, W("打开源库"));
+  openTarget_ = new wxButton(this, 1007, W("打开目标库"));
+  createTarget_ = new wxButton(this, 1008, W("建空目标库"));
+  auto* ok = new wxButton(this, wxID_OK, W("确定"));
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->AddStretchSpacer();
+  for (wxButton* b : {openSource_, openTarget_, createTarget_, ok}) buttons->Add(b, 0, wxLEFT, 8);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(rows, 1, wxEXPAND | wxALL, 7);
+  top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
+  SetSizer(top);
+  ok->SetDefault();
+  ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+    SavePositions();
+    e.Skip();
+  });
+
+  openSource_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    wxFileDialog dlg(this, W("请选择原图库文件"), "", "", W("图库文件 (*.lib)|*.lib|图库文件 (*.mdb)|*.mdb"),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dlg.ShowModal() == wxID_OK) OpenSource(dlg.GetPath().utf8_string());
+  });
+  openTarget_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    wxFileDialog dlg(this, W("请选择目标图库文件"), "", "", W("图库文件 (*.lib)|*.lib|图库文件 (*.mdb)|*.mdb"),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dlg.ShowModal() == wxID_OK) OpenTarget(dlg.GetPath().utf8_string());
+  });
+  createTarget_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    wxFileDialog dlg(this, W("请指定空图库文件名称"), "", "", W("图库文件 (*.lib)|*.lib"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dlg.ShowModal() != wxID_OK) return;
+    wxString path = dlg.GetPath();
+    if (!path.Lower().EndsWith(".lib")) path += ".lib";
+    CreateEmptyTarget(path.utf8_string());
+  });
+
+  for (LibraryPanel* p : {source_.get(), target_.get()}) {
+    p->Tree()->Bind(wxEVT_TREE_BEGIN_DRAG, [this, p](wxTreeEvent& e) {
+      // The built-in roots stay where they are.
+      if (p->FolderOf(e.GetItem()) < 3) return;
+      p->Tree()->SelectItem(e.GetItem());
+      StartDrag(p->Tree());
+    });
+    p->List()->Bind(wxEVT_LIST_BEGIN_DRAG, [this, p](wxListEvent&) { StartDrag(p->List()); });
+  }
+}
+
+ArchivistDialog::~ArchivistDialog() {
+  source_->StopLoader();
+  target_->StopLoader();
+}
+
+void ArchivistDialog::SavePositions() {
+  profile_.writeInt("splt\\init_v1000", "VertSplitPos", upper_->GetSashPosition());
+  profile_.writeInt("splt\\init_h1000", "HorizSplitPos", rows_->GetSashPosition());
+}
+
+bool ArchivistDialog::OpenSource(const std::string& path) {
+  std::string error;
+  if (!source_->Open(path, error)) {
+    Tell("打不开源库文件,严重错误: " + error);
+    return false;
+  }
+  openSource_->Disable();
+  return true;
+}
+
+bool ArchivistDialog::OpenTarget(const std::string& path) {
+  std::string error;
+  if (!target_->Open(path, error)) {
+    Tell("打不开目标库文件,严重错误: " + error);
+    return false;
+  }
+  openTarget_->Disable();
+  createTarget_->Disable();
+  return true;
+}
+
+bool ArchivistDialog::CreateEmptyTarget(const std::string& path) {
+  std::string error;
+  if (!profilelib::WriteEmptyLibrary(path, &error)) {
+    Tell(error);
+    return false;
+  }
+  return OpenTarget(path);
+}
+
+void ArchivistDialog::StartDrag(wxWindow* from) {
+  if (dragging_) return;
+  // The host of the list's items is its main window; the drag ends wherever the button is let go.
+  dragging_ = from;
+  from->CaptureMouse();
+  from->Bind(wxEVT_LEFT_UP, &ArchivistDialog::EndDrag, this);
+  from->Bind(wxEVT_MOUSE_CAPTURE_LOST, &ArchivistDialog::OnCaptureLost, this);
+  from->SetCursor(wxCursor(wxCURSOR_HAND));
+}
+
+void ArchivistDialog::OnCaptureLost(wxMouseCaptureLostEvent&) {
+  if (!dragging_) return;
+  dragging_->Unbind(wxEVT_LEFT_UP, &ArchivistDialog::EndDrag, this);
+  dragging_->Unbind(wxEVT_MOUSE_CAPTURE_LOST, &ArchivistDialog::OnCaptureLost, this);
+  dragging_->SetCursor(wxNullCursor);
+  dragging_ = nullptr;
+}
+
+void ArchivistDialog::EndDrag(wxMouseEvent& e) {
+  wxWindow* from = dragging_;
+  if (!from) {
+    e.Skip();
+    return;
+  }
+  from->Unbind(wxEVT_LEFT_UP, &ArchivistDialog::EndDrag, this);
+  from->Unbind(wxEVT_MOUSE_CAPTURE_LOST, &ArchivistDialog::OnCaptureLost, this);
+  from->SetCursor(wxNullCursor);
+  dragging_ = nullptr;
+  if (from->HasCapture()) from->ReleaseMouse();
+  Drop(from, wxGetMousePosition());
+}
+
+LibraryPanel* ArchivistDialog::PanelOf(wxWindow* w, bool& isTree) {
+  for (; w; w = w->GetParent())
+    for (LibraryPanel* p : {source_.get(), target_.get()}) {
+      if (w == p->Tree()) return isTree = true, p;
+      if (w == p->List()) return isTree = false, p;
+    }
+  return nullptr;
+}
+
+void ArchivistDialog::Drop(wxWindow* from, const wxPoint& screen) {
+  bool fromTree = false, toTree = false;
+  LibraryPanel* src = PanelOf(from, fromTree);
+  LibraryPanel* dst = PanelOf(wxFindWindowAtPoint(screen), toTree);
+  if (!src || !dst || !src->IsOpen() || !dst->IsOpen()) return;
+  const bool sameLibrary = src == dst;
+
+  // The target folder: the folder under the pointer on a tree, the selected folder for a list.
+  int targetFolder = -1;
+  wxTreeItemId targetItem;
+  if (toTree) {
+    int flags = 0;
+    targetItem = dst->Tree()->HitTest(dst->Tree()->ScreenToClient(screen), flags);
+    targetFolder = dst->FolderOf(targetItem);
+  } else {
+    if (fromTree || dst == src) return;  // a tree is not dropped on a list; nor a list on itself
+    targetFolder = dst->SelectedFolder();
+    targetItem = dst->Tree()->GetSelection();
+  }
+  if (targetFolder < 0) return;
+  const bool targetProfiles = profilelib::kProfileRoot == RootOf(dst->Db(), targetFolder);
+
+  if (fromTree) {
+    const wxTreeItemId item = src->Tree()->GetSelection();
+    const int folder = src->FolderOf(item);
+    if (folder < 3 || src->Tree()->GetItemParent(item) == src->Tree()->GetRootItem()) return;  // roots stay
+    if ((RootOf(src->Db(), folder) == profilelib::kProfileRoot) != targetProfiles) return;
+    const std::string name = src->Tree()->GetItemText(item).utf8_string();
+    if (sameLibrary) {
+      if (RootOf(src->Db(), folder) != RootOf(src->Db(), targetFolder) || !MoveFolder(src->Db(), folder, targetFolder)) return;
+      src->Tree()->Delete(item);
+    } else {
+      const CopyOutcome out = CopyFolderToLibrary(src->Db(), dst->Db(), folder, name, targetFolder);
+      if (!out.ok) {
+        Tell(out.error);
+        return;
+      }
+    }
+    // The new place shows the folder when it is read: reread the target's children.
+    dst->ReloadChildren(targetItem);
+    return;
+  }
+
+  const long entry = src->List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  if (entry < 0) return;
+  const int drawing = static_cast<int>(src->List()->GetItemData(entry));
+  if ((RootOf(src->Db(), src->ShownFolder()) == profilelib::kProfileRoot) != targetProfiles) return;
+  if (sameLibrary) {
+    if (targetFolder == src->ShownFolder() || RootOf(src->Db(), targetFolder) != RootOf(src->Db(), src->ShownFolder())) return;
+    if (MoveDrawingToFolder(src->Db(), drawing, targetFolder)) src->LoadFolder(src->ShownFolder());
+    return;
+  }
+  const CopyOutcome out = CopyDrawing(src->Db(), dst->Db(), drawing, targetFolder);
+  if (!out.ok) {
+    Tell(out.error);
+    return;
+  }
+  if (dst->ShownFolder() == targetFolder) dst->LoadFolder(targetFolder);
+}
+
+}  // namespace archivist

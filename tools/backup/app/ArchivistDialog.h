@@ -1,0 +1,67 @@
+#pragma once
+// Archivist's window: the source library (upper row) and the target library (lower row), each
+// as a folder tree and the thumbnails of the selected folder. Dragging a folder or a drawing
+// moves it within one library or copies it into the other.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <wx/splitter.h>
+#include <wx/wx.h>
+
+#include <winapi/Profile.h>
+
+#include "LibraryViews.h"
+
+namespace archivist {
+
+inline constexpr const char* kTitle = "卢摩拉图库备份工具";
+
+using profilelib::LibraryPanel;
+
+class ArchivistDialog : public wxDialog {
+ public:
+  // |profile| remembers the splitter positions between runs.
+  ArchivistDialog(wxWindow* parent, winapi::Profile profile);
+  ~ArchivistDialog() override;
+
+  LibraryPanel& Source() { return *source_; }
+  LibraryPanel& Target() { return *target_; }
+
+  // What the buttons do once a file is chosen; false (reported) when the file cannot be used.
+  bool OpenSource(const std::string& path);
+  bool OpenTarget(const std::string& path);
+  bool CreateEmptyTarget(const std::string& path);
+
+  // Where messages go, and the yes/no question before a delete (boxes unless a test answers).
+  std::function<void(const std::string&)> message;
+  std::function<bool(const std::string&)> confirm;
+
+  // A drag that started in |from| (a tree or a list) and ended over the screen point.
+  void Drop(wxWindow* from, const wxPoint& screen);
+
+ private:
+  void Tell(const std::string& text) {
+    if (message) message(text);
+  }
+  void StartDrag(wxWindow* from);
+  void EndDrag(wxMouseEvent& e);
+  void OnCaptureLost(wxMouseCaptureLostEvent& e);
+  LibraryPanel* PanelOf(wxWindow* w, bool& isTree);
+
+  std::unique_ptr<LibraryPanel> source_, target_;
+  wxWindow* dragging_ = nullptr;
+  wxButton* openSource_;
+  wxButton* openTarget_;
+  wxButton* createTarget_;
+  winapi::Profile profile_;
+  wxSplitterWindow* rows_;
+  wxSplitterWindow* upper_;
+  wxSplitterWindow* lower_;
+
+ public:
+  // 确定: keeps the positions of the splitter bars for the next start, then closes.
+  void SavePositions();
+};
+
+}  // namespace archivist

@@ -1,0 +1,244 @@
+#include "archivist/CopyEngine.h"
+
+#include <profilelib/LibraryEdit.h>
+#include <profilelib/LibrarySchema.h>
+#include <sketchlib/ADO.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <vector>
+
+namespace archivist {
+
+using profilelib::HasTable;
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::vector<std::string> ColumnsOf(CADOEXDatabase& db, const std::string& table) {
+  std::vector<std::string> names;
+  CADOStatement st(db, "SELECT name FROM pragma_table_info(?)");
+  st.Bind(1, table);
+  while (st.Step()) names.push_back(st.GetColumn(0).AsText());
+  return names;
+}
+
+// One copy operation: the two connections, the target's columns, and which source drawing
+// became which target drawing (and in which folder), so composite records can follow.
+class Copier {
+ public:
+  Copier(CADOEXDatabase& source, CADOEXDatabase& target) : src_(source), dst_(target) {}
+
+  // Inserts the source record set's current row into |table| of the target: every column the
+  // target has, by name, except IID; |set| overrides or adds columns. A column only the source
+  // has may be dropped only while it is empty, else the copy would lose what it holds.
+  int Transfer(const CADOEXRecordset& row, const std::string& table, const std::vector<std::pair<std::string, CADOValue>>& set) {
+    const std::vector<std::string>& cols = TargetColumns(table);
+    std::vector<std::string> names;
+    CADOParams values;
+    auto put = [&](const std::string& name, const CADOValue& value) {
+      const std::string key = Lower(name);
+      for (std::size_t i = 0; i < names.size(); ++i)
+        if (Lower(names[i]) == key) {
+          values[i] = value;
+          return;
+        }
+      names.push_back(name);
+      values.push_back(value);
+    };
+    for (int i = 0; i < row.GetFieldCount(); ++i) {
+      const std::string name = row.GetFieldName(i);
+      if (Lower(name) == "iid") continue;
+      CADOValue value;
+      row.GetFieldValue(i, value);
+      const bool known = std::any_of(cols.begin(), cols.end(), [&](const std::string& c) { return Lower(c) == Lower(name); });
+      if (!known) {
+        if (!value.IsNull()) throw CADOException("目标库的" + table + "没有列 " + name);
+        continue;
+      }
+      put(name, value);
+    }
+    for (const auto& [name, value] : set) put(name, value);
+    std::string sql = "INSERT INTO " + CADOEXDatabase::QuoteIdentifier(table) + " (";
+    std::string marks;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      sql += (i ? ", " : "") + CADOEXDatabase::QuoteIdentifier(names[i]);
+      marks += i ? ", ?" : "?";
+    }
+    sql += ") VALUES (" + marks + ")";
+    CADOStatement st(dst_, sql);
+    st.BindAll(values);
+    st.Execute();
+    return static_cast<int>(dst_.GetLastInsertId());
+  }
+
+  void RefuseNameClash(const std::string& table, const std::string& parentColumn, int parent, const std::string& name,
+                       const char* what) {
+    CADOStatement st(dst_, "SELECT COUNT(*) FROM " + CADOEXDatabase::QuoteIdentifier(table) + " WHERE " +
+                               CADOEXDatabase::QuoteIdentifier(parentColumn) + " = ? AND ISDEL = 0 AND lower(名称) = lower(?)");
+    st.Bind(1, parent).Bind(2, name);
+    if (st.Step() && st.GetColumn(0).AsInteger() > 0)
+      throw Refusal("目标目录中已有同名" + std::string(what) + "“" + name + "”，没有复制。");
+  }
+
+  // Copies one drawing with its first section-property row. Answers the new IID, or -1 when
+  // the source has no such drawing.
+  int CopyItem(int drawingId, int targetFolder, bool checkName) {
+    CADOEXRecordset rs(&src_);
+    rs.Open("SELECT * FROM 图库数据表 WHERE IID = ?", {drawingId});
+    if (rs.IsEOF()) return -1;
+    return CopyItemRow(rs, targetFolder, checkName);
+  }
+
+  int CopyItemRow(const CADOEXRecordset& rs, int targetFolder, bool checkName) {
+    int oldId = 0;
+    rs.GetFieldValue("IID", oldId);
+    if (checkName) {
+      std::string name;
+      rs.GetFieldValue("名称", name);
+      RefuseNameClash(profilelib::kItemTable, "目录ID", targetFolder, name, "图形");
+    }
+    const int newId = Transfer(rs, profilelib::kItemTable, {{"目录ID", targetFolder}});
+    items_[oldId] = newId;
+    folderOf_[newId] = targetFolder;
+    // Every drawing that has section properties takes them along, whichever root it lies
+    // under: the thermal-break profiles below root 3 have them as much as those below root 1.
+    CADOEXRecordset prs(&src_);
+    prs.Open("SELECT * FROM 型材参数表 WHERE 图形ID = ? ORDER BY IID", {oldId});
+    if (!prs.IsEOF()) Transfer(prs, profilelib::kProfileTable, {{"图形ID", newId}});
+    return newId;
+  }
+
+  void CopyFolderDrawings(int targetFolder, int sourceFolder) {
+    CADOEXRecordset rs(&src_);
+    rs.Open("SELECT * FROM 图库数据表 WHERE 目录ID = ?", {sourceFolder});
+    for (; !rs.IsEOF(); rs.MoveNext()) CopyItemRow(rs, targetFolder, false);
+  }
+
+  void CopyFolderTree(int targetFolder, int sourceFolder) {
+    // A folder table whose parents run in a circle would copy for ever.
+    if (!visited_.insert(sourceFolder).second) throw CADOException("图库目录表的目录循环引用");
+    CADOEXRecordset rs(&src_);
+    rs.Open("SELECT * FROM 图库目录表 WHERE PARENTIID = ?", {sourceFolder});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      int oldId = 0;
+      rs.GetFieldValue("IID", oldId);
+      const int newId = Transfer(rs, profilelib::kFolderTable, {{"PARENTIID", targetFolder}});
+      CopyFolderDrawings(newId, oldId);
+      CopyFolderTree(newId, oldId);
+    }
+  }
+
+  // The composite records of the copied drawings, their part ids pointing at the copies; a
+  // part that was not copied yet is copied into the folder of its composite's copy.
+  void CopyComposites() {
+    if (!HasTable(src_, profilelib::kCompositeTable)) return;
+    const std::map<int, int> copied = items_;
+    for (const auto& [oldMain, newMain] : copied) {
+      CADOEXRecordset rs(&src_);
+      rs.Open("SELECT * FROM 复合型材参数表 WHERE MAINID = ? ORDER BY IID", {oldMain});
+      for (; !rs.IsEOF(); rs.MoveNext()) {
+        std::vector<std::pair<std::string, CADOValue>> set{{"MAINID", newMain}};
+        for (const char* col : {"SUBID1", "SUBID2", "SUBID3"}) {
+          int oldPart = 0;
+          rs.GetFieldValue(col, oldPart);
+          auto it = items_.find(oldPart);
+          int newPart = it != items_.end() ? it->second : CopyItem(oldPart, folderOf_[newMain], true);
+          if (newPart < 0) throw CADOException("复合型材的组成型材不存在");
+          set.emplace_back(col, newPart);
+        }
+        Transfer(rs, profilelib::kCompositeTable, set);
+      }
+    }
+  }
+
+  struct Refusal {
+    std::string text;
+  };
+
+ private:
+  const std::vector<std::string>& TargetColumns(const std::string& table) {
+    auto it = columns_.find(table);
+    if (it == columns_.end()) it = columns_.emplace(table, ColumnsOf(dst_, table)).first;
+    return it->second;
+  }
+
+  CADOEXDatabase& src_;
+  CADOEXDatabase& dst_;
+  std::map<std::string, std::vector<std::string>> columns_;
+  std::map<int, int> items_;     // source drawing -> its copy
+  std::map<int, int> folderOf_;  // copy -> its folder
+  std::set<int> visited_;
+};
+
+template <class Body>
+CopyOutcome InTransaction(CADOEXDatabase& source, CADOEXDatabase& target, Body body) {
+  CopyOutcome out;
+  out.error = VersionMismatch(source, target);
+  if (!out.error.empty()) return out;
+  try {
+    target.BeginTransaction();
+  } catch (const CADOException&) {
+    out.error = kCopyFailed;
+    return out;
+  }
+  try {
+    Copier copier(source, target);
+    out.newId = body(copier);
+    copier.CopyComposites();
+    target.CommitTransaction();
+    out.ok = true;
+    return out;
+  } catch (const Copier::Refusal& r) {
+    out.error = r.text;
+  } catch (const CADOException&) {
+    out.error = kCopyFailed;
+  }
+  try {
+    target.RollbackTransaction();
+  } catch (const CADOException&) {
+  }
+  out.newId = -1;
+  return out;
+}
+
+}  // namespace
+
+std::string VersionMismatch(CADOEXDatabase& source, CADOEXDatabase& target) {
+  int a = 0, b = 0;
+  try {
+    if (!profilelib::ReadLibraryVersion(source, a) || !profilelib::ReadLibraryVersion(target, b))
+      return "图库的版本表是空的，不能确定图库的版本，没有复制。";
+  } catch (const CADOException&) {
+    return "读不出图库的版本，不是合法的图库文件，没有复制。";
+  }
+  if (a == b) return {};
+  return "源库(版本" + std::to_string(a) + ")与目标库(版本" + std::to_string(b) +
+         ")的版本不同，不能复制。请先在卢摩拉工具中打开版本较旧的图库，把它升级到版本" +
+         std::to_string(std::max(a, b)) + "后再复制。";
+}
+
+CopyOutcome CopyDrawing(CADOEXDatabase& source, CADOEXDatabase& target, int drawingId, int targetFolder) {
+  return InTransaction(source, target, [&](Copier& c) { return c.CopyItem(drawingId, targetFolder, true); });
+}
+
+CopyOutcome CopyFolderToLibrary(CADOEXDatabase& source, CADOEXDatabase& target, int sourceFolder,
+                                const std::string& name, int targetParent) {
+  return InTransaction(source, target, [&](Copier& c) {
+    c.RefuseNameClash(profilelib::kFolderTable, "PARENTIID", targetParent, name, "目录");
+    CADOStatement st(target, "INSERT INTO 图库目录表 (名称, PARENTIID, CANDEL, ISDEL, TYPE) VALUES (?, ?, 1, 0, 1)");
+    st.Bind(1, name).Bind(2, targetParent);
+    st.Execute();
+    const int top = static_cast<int>(target.GetLastInsertId());
+    c.CopyFolderTree(top, sourceFolder);
+    c.CopyFolderDrawings(top, sourceFolder);
+    return top;
+  });
+}
+
+}  // namespace archivist

@@ -1,0 +1,157 @@
+// Archivist's window under the virtual display: both libraries with their thumbnails, and a
+// folder dragged with the real pointer (the X server's test extension) from the source tree
+// into the target tree, copied with its drawings.
+#include "LibraryFixtures.h"
+
+#include <ArchivistDialog.h>
+#include <profilelib/LibraryBrowser.h>
+
+#include <testsupport/WxTestEnvironment.h>
+
+#include <X11/extensions/XTest.h>
+#include <gtest/gtest.h>
+
+using namespace libfixture;
+using lumora::testing::GrabScreen;
+using lumora::testing::Settle;
+using lumora::testing::WaitFor;
+
+namespace {
+
+Display* X() { return static_cast<Display*>(wxGetDisplay()); }
+
+void MoveTo(const wxPoint& p) {
+  XTestFakeMotionEvent(X(), -1, p.x, p.y, CurrentTime);
+  XFlush(X());
+  Settle(3);
+}
+
+void Button(bool down) {
+  XTestFakeButtonEvent(X(), 1, down, CurrentTime);
+  XFlush(X());
+  Settle(3);
+}
+
+wxPoint CentreOf(wxTreeCtrl* tree, const wxTreeItemId& item) {
+  wxRect r;
+  EXPECT_TRUE(tree->GetBoundingRect(item, r, true));
+  return tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+}
+
+// Pixels of the picture that are the frame's red, and that are neither red nor black (drawn).
+std::pair<int, int> RedAndDrawn(const wxImage& image) {
+  int red = 0, drawn = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+      if (r > 200 && g < 40 && b < 40) ++red;
+      else if (r + g + b > 150 && !(r > 200 && g < 40 && b < 40) && (r != g || g != b || r < 250)) ++drawn;
+    }
+  return {red, drawn};
+}
+
+}  // namespace
+
+TEST(ArchivistWindow, DragCopiesAFolderWithItsDrawings) {
+  TempDir tmp;
+  const fs::path source = tmp / "source.lib", target = tmp / "target.lib";
+  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", source);
+
+  auto* dialog = new archivist::ArchivistDialog(nullptr, winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"));
+  std::vector<std::string> shown;
+  dialog->message = [&](const std::string& t) { shown.push_back(t); };
+  dialog->SetSize(1000, 700);
+  dialog->Move(10, 10);
+  dialog->Show();
+  Settle();
+  ASSERT_TRUE(dialog->OpenSource(source.string()));
+  ASSERT_TRUE(dialog->CreateEmptyTarget(target.string()));
+
+  auto& src = dialog->Source();
+  auto& dst = dialog->Target();
+  // The new target shows its roots, the source its roots and their folders.
+  const wxTreeItemId profiles = dst.FindFolder(1);
+  ASSERT_TRUE(profiles.IsOk());
+  EXPECT_EQ(dst.Tree()->GetItemText(profiles), wxString::FromUTF8("型材目录"));
+  const wxTreeItemId columns = src.FindFolder(4);
+  ASSERT_TRUE(columns.IsOk());
+  const std::string name = src.Tree()->GetItemText(columns).utf8_string();
+
+  // Selecting the folder lists its drawings; the loader renders their slides.
+  src.Tree()->SelectItem(columns);
+  ASSERT_TRUE(WaitFor([&] { return !src.LoaderRunning(); }));
+  Settle(20);
+  const int count = src.List()->GetItemCount();
+  ASSERT_GT(count, 0);
+  const auto [red, drawn] = RedAndDrawn(GrabScreen(src.List()));
+  EXPECT_GE(red, count * 300) << "every thumbnail has its frame";
+  EXPECT_GT(drawn, count * 50) << "and a drawn slide inside";
+
+  // Press on the folder, move past the drag threshold, carry it onto the target's root, let go.
+  const wxPoint from = CentreOf(src.Tree(), columns);
+  const wxPoint to = CentreOf(dst.Tree(), profiles);
+  MoveTo(from);
+  Button(true);
+  for (int i = 1; i <= 10; ++i) MoveTo(from + wxPoint(0, i * 2));
+  for (int i = 1; i <= 10; ++i) MoveTo(from + (to - from) * i / 10);
+  Button(false);
+  Settle(20);
+  EXPECT_TRUE(shown.empty()) << (shown.empty() ? "" : shown.front());
+
+  CADOEXDatabase db;
+  ASSERT_TRUE(db.Open(target.c_str()));
+  const long long copied =
+      Scalar(db, "SELECT IID FROM 图库目录表 WHERE PARENTIID = 1 AND 名称 = ?", {name});
+  ASSERT_GT(copied, 0) << "the folder arrived under the target's profile root";
+  EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM 图库数据表 WHERE 目录ID = ?", {copied}), count);
+  EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM 型材参数表 p JOIN 图库数据表 d ON d.IID = p.图形ID WHERE d.目录ID = ?", {copied}),
+            count);
+
+  // The target tree shows the copy; selected, it shows the copied drawings with their pictures.
+  const wxTreeItemId arrived = dst.FindFolder(static_cast<int>(copied));
+  ASSERT_TRUE(arrived.IsOk());
+  dst.Tree()->SelectItem(arrived);
+  ASSERT_TRUE(WaitFor([&] { return !dst.LoaderRunning(); }));
+  Settle(20);
+  EXPECT_EQ(dst.List()->GetItemCount(), count);
+  EXPECT_GT(RedAndDrawn(GrabScreen(dst.List())).second, count * 50);
+  GrabScreen(dialog).SaveFile(wxString::FromUTF8((fs::temp_directory_path() / "archivist-window.png").string()),
+                              wxBITMAP_TYPE_PNG);
+
+  // The built-in roots are not dragged: nothing changes.
+  const long long folders = Scalar(db, "SELECT COUNT(*) FROM 图库目录表");
+  const wxPoint root = CentreOf(src.Tree(), src.FindFolder(1));
+  MoveTo(root);
+  Button(true);
+  for (int i = 1; i <= 10; ++i) MoveTo(root + (to - root) * i / 10);
+  Button(false);
+  Settle(10);
+  EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM 图库目录表"), folders);
+  dialog->Destroy();
+  Settle();
+}
+
+// Splitter positions left by 确定 come back at the next start; closing otherwise keeps the old.
+TEST(ArchivistWindow, SplitterPositionsAreRemembered) {
+  TempDir tmp;
+  const auto profile = [&] { return winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"); };
+  auto* first = new archivist::ArchivistDialog(nullptr, profile());
+  first->SetSize(1000, 700);
+  first->Show();
+  Settle();
+  auto* rows = static_cast<wxSplitterWindow*>(first->FindWindow(1000));
+  ASSERT_NE(rows, nullptr);
+  rows->SetSashPosition(200);
+  first->SavePositions();
+  rows->SetSashPosition(260);  // not saved: the window is closed another way
+  first->Destroy();
+  Settle();
+  auto* second = new archivist::ArchivistDialog(nullptr, profile());
+  second->SetSize(1000, 700);
+  second->Show();
+  Settle();
+  EXPECT_EQ(static_cast<wxSplitterWindow*>(second->FindWindow(1000))->GetSashPosition(), 200);
+  EXPECT_EQ(profile().getInt("splt\\init_v1000", "VertSplitPos", -1), 250);
+  second->Destroy();
+  Settle();
+}

@@ -1,0 +1,131 @@
+#include "kitstart/Kitstart.h"
+
+#include <profilelib/LibrarySchema.h>
+#include <sketchlib/ADO.h>
+#include <toolbase/CrlfWriter.h>
+#include <winapi/Folders.h>
+
+#include <system_error>
+
+namespace kitstart {
+
+Environment Environment::Current() {
+  return {winapi::programFolder(), winapi::userDataFolder(), winapi::Registry(winapi::RegistryRoot::LocalMachine),
+          winapi::Registry(winapi::RegistryRoot::CurrentUser), winapi::Profile("Lumora", "Kitstart")};
+}
+
+Kitstart::Kitstart(Environment env) : env_(std::move(env)) {}
+
+void Kitstart::Show(const std::string& text) const {
+  if (message) message(text);
+}
+
+bool Kitstart::PrepareLibrary() {
+  std::error_code ec;
+  fs::create_directories(env_.userFolder, ec);
+  const fs::path library = LibraryPath();
+  if (!fs::exists(library, ec)) {
+    const fs::path shipped = env_.programFolder / "Pylex.lib";
+    if (!fs::is_regular_file(shipped, ec)) {
+      Show("严重错误: 找不到数据库文件！请重新安装本软件!");
+      return false;
+    }
+    // Whole or not at all: an interrupted first start must not leave half a library.
+    if (!toolbase::copyFileAtomic(shipped, library)) {
+      Show("严重错误: 不能复制数据库文件到 " + library.string());
+      return false;
+    }
+  }
+  profilelib::UpgradeOutput out;
+  out.box = [this](const std::string& text) { Show(text); };
+  if (!profilelib::UpgradeLibraryDatabase(library, out)) {
+    Show("数据库更新错误!请联系开发商--卢摩拉软件解决问题!");
+    return false;
+  }
+  CADOEXDatabase db;
+  if (!db.Open(library.c_str())) {
+    Show("严重错误: " + db.GetLastErrorString());
+    return false;
+  }
+  return true;
+}
+
+void Kitstart::Load() {
+  products_.clear();
+  pylex::EnumAcadInstallations(products_, &env_.machine);
+  const std::string name = env_.profile.getString(kSection, kRememberedKey, kDefaultProduct);
+  remembered_ = products_.empty() ? -1 : 0;
+  for (std::size_t i = 0; i < products_.size(); ++i)
+    if (products_[i].ProductName == name) remembered_ = static_cast<int>(i);
+}
+
+std::string Kitstart::Preselected() const {
+  return remembered_ >= 0 ? products_[static_cast<std::size_t>(remembered_)].ProductName : std::string();
+}
+
+bool Kitstart::IsRegistered(const pylex::ACADINFO& product) const {
+  return env_.user.keyExists(product.KeyPath + "Applications\\" + kAppName);
+}
+
+int Kitstart::Find(const std::string& name) const {
+  for (std::size_t i = 0; i < products_.size(); ++i)
+    if (products_[i].ProductName == name) return static_cast<int>(i);
+  return -1;
+}
+
+// The toolkit writes its menu file at load; the compiled and customised copies a host made of
+// an older one would hide the new menu, so they go.
+void Kitstart::RemoveMenuFiles() const {
+  std::error_code ec;
+  for (const char* name : {"QUN.mnc", "QUN.mnr", "QUN.mns", "QUN.cui"}) fs::remove(env_.userFolder / name, ec);
+}
+
+bool Kitstart::Install(const std::string& productName) {
+  env_.profile.writeString(kSection, kRememberedKey, productName);
+  if (products_.empty()) return false;
+  const int found = Find(productName);
+  if (remembered_ >= 0) {
+    pylex::RemoveDemandLoadKeys(kAppName, products_[static_cast<std::size_t>(remembered_)], &env_.user);
+    RemoveMenuFiles();
+  }
+  if (found < 0) return false;
+  const pylex::ACADINFO& product = products_[static_cast<std::size_t>(found)];
+  pylex::ACADAPPINFO info;
+  if (!pylex::BuildDemandLoadInfo(info, product, env_.programFolder.string() + "/")) {
+    Show("对不起，当前版本不支持您的ACAD版本!");
+    return false;
+  }
+  // One module serves every release of the host: the entry names the module beside Kitstart.
+  info.LoaderPath = (env_.programFolder / "Linewright.so").string();
+  const bool ok = pylex::WriteDemandLoadKeys(info, product, &env_.user);
+  remembered_ = found;
+  return ok;
+}
+
+bool Kitstart::Uninstall(const std::string& productName) {
+  env_.profile.writeString(kSection, kRememberedKey, "");
+  if (products_.empty()) return false;
+  const int found = Find(productName);
+  bool ok = true;
+  if (remembered_ >= 0) {
+    ok = pylex::RemoveDemandLoadKeys(kAppName, products_[static_cast<std::size_t>(remembered_)], &env_.user);
+    RemoveMenuFiles();
+  }
+  if (found >= 0 && found != remembered_) {
+    ok = pylex::RemoveDemandLoadKeys(kAppName, products_[static_cast<std::size_t>(found)], &env_.user) && ok;
+    RemoveMenuFiles();
+  }
+  return ok && found >= 0;
+}
+
+std::string Kitstart::HelpText() {
+  return "1.选择需要自动加载工具包的版本，确定退出即可\n"
+         "2.关闭正在运行的CAD版本程序,再次打开程序即可看到自动加载的工具条\n"
+         "3.可以通过运行\"toolbar\"命令显示快捷工具条\n"
+         "4.正常显示字体需要复制shx文件到CAD字体目录下\n"
+         "5.当前支持版本Acad2000 ~ Acad2013\n"
+         "6.在CAD2010下,请使用MENUBAR调出菜单项\n"
+         "7.欢迎关注卢摩拉软件, 使用中的意见和建议请发送给我们";
+}
+
+}  // namespace kitstart
