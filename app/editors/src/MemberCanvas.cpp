@@ -65,15 +65,7 @@ void CDrawWndBase::Repaint() {
 }
 
 void CDrawWndBase::DrawAll(cairo_t* cr) {
-  graph_.SetContext(cr);
-  cairo_save(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
-  cairo_restore(cr);
-  for (const auto& [id, o] : objects_)
-    if (!o->IsSelected()) o->Draw(graph_);
-  for (const auto& [id, o] : objects_)
-    if (o->IsSelected()) o->Draw(graph_);
+  PaintPrimitives(graph_, cr, objects_);
   if (!rubber_.isNull()) {
     if (tool_ == kAddNode) graph_.SetSymbolSize(2 * graph_.SymbolSize());
     rubber_->Draw(graph_);
