@@ -330,14 +330,7 @@ std::string CPoleModelEditor::Check() const {
     if (ys[k] - ys[k - 1] < 1e-9) return Fmt("两个节点位于同一点（y = %.3f m）", ys[k]);
   for (const auto& l : model.loads)
     if (l.position < 0 || l.position > L) return Fmt("荷载位置 %.3f m 不在立柱上", l.position);
-  try {
-    // Any loads across and along the member: a model the solver cannot hold is a mechanism.
-    panelaid::BeamSolver solver(model, 70000, 1e6, 1000);
-    solver.Solve({{panelaid::BeamLoad::Kind::Transverse, 1, 0, L, 0}, {panelaid::BeamLoad::Kind::Axial, -1, 0, L, 0}});
-  } catch (const panelaid::BeamError& e) {
-    return e.what();
-  }
-  return "";
+  return panelaid::CheckBeamModel(model);
 }
 
 bool CPoleModelEditor::Save() {

@@ -70,6 +70,20 @@ void LoadComponents(const CXPoleDataIOInfo& model, const CXPoleDataIOInfo::Load&
   axial = vertical ? fy : fx;
 }
 
+std::string CheckBeamModel(const CXPoleDataIOInfo& model) {
+  try {
+    const BeamSolver solver(model, 70000, 1e6, 1000);
+    double lo = INFINITY, hi = -INFINITY;
+    for (const auto& e : model.elements)
+      for (int n : {e.start, e.end}) lo = std::min(lo, solver.Axis(n)), hi = std::max(hi, solver.Axis(n));
+    if (!(hi > lo)) return "计算模型中有长度为零的单元";
+    solver.Solve({{BeamLoad::Kind::Transverse, 1, lo, hi, 0}, {BeamLoad::Kind::Axial, -1, lo, hi, 0}});
+  } catch (const BeamError& e) {
+    return e.what();
+  }
+  return "";
+}
+
 BeamSolver::BeamSolver(const CXPoleDataIOInfo& model, double E, double I, double A)
     : model_(model), EI_(E * I * 1e-9), EA_(E * A * 1e-3) {
   if (model_.elements.empty()) throw BeamError("计算模型中没有单元");

@@ -66,6 +66,10 @@ struct BeamResult {
 void LoadComponents(const CXPoleDataIOInfo& model, const CXPoleDataIOInfo::Load& load, double& transverse,
                     double& axial);
 
+// Why the solver cannot calculate a model, or "" when it can: no element, an element kind it has
+// no case for, a mechanism (found under a load across and along the whole member).
+std::string CheckBeamModel(const CXPoleDataIOInfo& model);
+
 class BeamSolver {
  public:
   // Throws BeamError when the model holds no element or is not a member the solver handles.
