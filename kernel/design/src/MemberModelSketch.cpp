@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <iobase/PoleDataIOInfo.h>
+#include <panelaid/BeamSolver.h>
 #include <sketchlib/XPlot.h>
 
 namespace calccore {
@@ -96,6 +97,33 @@ std::string MullionModelSketch(const std::string& modelText, const std::string& 
   plot.justify_text(2);
   plot.text_angle(0);
   plot.put_text(-b - 0.3 * a, lo + 0.5 * H, loadLabel.c_str());
+
+  // The concentrated loads of the model editor the calculation takes (kind 1): an arrow onto the
+  // member for each component, across it from the side it pushes from, along it beside it.
+  for (const auto& l : model.loads) {
+    if (l.kind != 1) continue;
+    double across = 0, along = 0;
+    panelaid::LoadComponents(model, l, across, along);
+    const double y = l.position, c = 0.5 * b;
+    if (across != 0) {
+      const double s = across > 0 ? -1 : 1;
+      plot.move(s * c, y);
+      plot.vector(0, y);
+      plot.move(s * 0.3 * a, y + 0.18 * a);
+      plot.vector(0, y);
+      plot.vector(s * 0.3 * a, y - 0.18 * a);
+    }
+    if (along != 0) {
+      const double x = -0.4 * a, s = along > 0 ? -1 : 1;
+      plot.move(x, y + s * c);
+      plot.vector(x, y);
+      plot.move(x - 0.18 * a, y + s * 0.3 * a);
+      plot.vector(x, y);
+      plot.vector(x + 0.18 * a, y + s * 0.3 * a);
+    }
+    plot.justify_text(2);
+    plot.put_text(-0.5 * a, y + 0.25 * a, ("P = " + Fixed(l.value, 3) + " kN").c_str());
+  }
 
   // The member and its elements' end connections.
   plot.linetype(0, kBlack);
