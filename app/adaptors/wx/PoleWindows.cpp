@@ -5,6 +5,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/propgrid/manager.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 #include <wx/radiobut.h>
@@ -83,14 +84,17 @@ CPoleModelDialogWx::CPoleModelDialogWx(wxWindow* parent, CPoleModelEditor& model
   canvas_->showMessage = [this](const std::string& m) { Say(m); };
   canvas.onPick = [this](int id) { ShowProperties(id); };
 
-  props_ = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(300, 300)),
-                              wxPG_DEFAULT_STYLE | wxPG_DESCRIPTION);
+  // A manager, for the description area under the list.
+  auto* manager = new wxPropertyGridManager(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(300, 300)),
+                                            wxPG_DEFAULT_STYLE | wxPG_DESCRIPTION);
+  manager->AddPage();
+  props_ = manager->GetGrid();
   message_ = new wxStaticText(this, wxID_ANY, "");
   message_->SetForegroundColour(*wxRED);
 
   auto* side = new wxBoxSizer(wxVERTICAL);
   side->Add(new wxStaticText(this, wxID_ANY, W("支座属性编辑")), 0, wxBOTTOM, 4);
-  side->Add(props_, 1, wxEXPAND);
+  side->Add(manager, 1, wxEXPAND);
   auto* type = new wxStaticBoxSizer(wxHORIZONTAL, this, W("荷载类型"));
   auto* uniform = new wxRadioButton(type->GetStaticBox(), wxID_ANY, W("均布"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
   auto* concentrated = new wxRadioButton(type->GetStaticBox(), wxID_ANY, W("集中力"));

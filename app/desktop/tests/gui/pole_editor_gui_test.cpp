@@ -116,8 +116,11 @@ TEST(ShippedExample, MullionModelEditorOnTheCanvasRecalculatesTheReport) {
           if (s->Position().y > 1 && s->Position().y < 3) nodeY = s->Position().y;
         }
       EXPECT_EQ(supports, 4) << canvas.LastMessage();
-      // Within a pixel of where the pointer was.
+      // Within a pixel of where the pointer was, on a whole millimetre (the text writes it short).
       EXPECT_NEAR(nodeY, 1.85, 1.5 / perMetre);
+      char shortForm[32];
+      std::snprintf(shortForm, sizeof shortForm, "%g", nodeY);
+      EXPECT_EQ(CXPoleDataIOInfo::FormatNumber(nodeY), shortForm);
 
       // A load placed right of the axis at 2.5 m, then dragged by its arrow to 3 m.
       wxCommandEvent load(wxEVT_BUTTON, dialog->Control("增加荷载")->GetId());
@@ -141,14 +144,18 @@ TEST(ShippedExample, MullionModelEditorOnTheCanvasRecalculatesTheReport) {
       Button(false);
       EXPECT_NEAR(force->GetPosition(), 3.0, 1.5 / perMetre) << canvas.LastMessage();
       loadY = force->GetPosition();
+      std::snprintf(shortForm, sizeof shortForm, "%g", loadY);
+      EXPECT_EQ(CXPoleDataIOInfo::FormatNumber(loadY), shortForm);
       Settle();
       shot = GrabScreen(window);
       shot.SaveFile((home / "editor_after.png").string(), wxBITMAP_TYPE_PNG);
       const wxPoint drawn = local(a.x + v.x / 2, force->GetPosition());
       EXPECT_GT(Near(shot, drawn.x, drawn.y, 4, [](int r, int g, int b) { return Blue(r, g, b) || (r > 200 && g > 150 && b < 60); }), 2)
           << "the load is drawn where it was dragged";
-      // The load's value, typed as the engineer would.
+      // The picked load's items beside the canvas; the whole dialog kept for a look.
       dialog->ShowProperties(force->GetID());
+      Settle();
+      GrabScreen(dialog).SaveFile((home / "editor_dialog.png").string(), wxBITMAP_TYPE_PNG);
       driven = true;
       wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
       ok.SetEventObject(dialog->FindWindow(wxID_OK));
@@ -172,7 +179,7 @@ TEST(ShippedExample, MullionModelEditorOnTheCanvasRecalculatesTheReport) {
     EXPECT_EQ(after.find("计算出错"), std::string::npos);
     // The screenshots stay beside the tests for a look.
     std::error_code ignored;
-    for (const char* shot : {"editor_before.png", "editor_after.png"})
+    for (const char* shot : {"editor_before.png", "editor_after.png", "editor_dialog.png"})
       std::filesystem::copy_file(home / shot, std::filesystem::temp_directory_path() / (std::string("pole_") + shot),
                                  std::filesystem::copy_options::overwrite_existing, ignored);
   }
