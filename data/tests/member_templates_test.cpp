@@ -255,6 +255,13 @@ TEST_F(MemberTemplates, MullionModelEditsChangeTheBookAsByHand) {
   out = expand("FEPOLEPRECALC");
   EXPECT_NE(out.find("立柱轴力取各支座竖向反力之和（含计算模型中的轴向集中荷载）：N = 6.192 kN"), std::string::npos) << out;
   EXPECT_NEAR(num("POLE_N"), 6.192, 1e-9);
+  // The stability check takes the same axial force (the largest of the solution, at the head).
+  in.define("POLE_NEEDCALCSTAB=1");
+  out = expand("FEPOLESTABILITY");
+  EXPECT_NE(out.find("由有限元求得\r\n轴力设计值取有限元求得的最大轴力（含计算模型中的集中荷载与单元荷载因子）：N = 6.192 kN\r\n回转半径"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("= 6.192×10^3/("), std::string::npos) << out;
+  in.define("POLE_NEEDCALCSTAB=0");
 
   // Load factor 2 on the lower half (a free node at 1.8 m): R0 = (2q·1.8·2.7 + q·1.8·0.9)/3.6
   // = 3.15q = 7.938, R1 = 2.25q = 5.670; shear zero at 3.15q/2q = 1.575 m,

@@ -160,10 +160,15 @@ ${end}""" % (need, yes, intro, mexpr, I_name, ok)
 bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + stability("q*L^2/8", ["POLE_FWLESS"], need="POLE_FIXEDMODEV", intro="""
 立柱为座立式，面板自重使立柱受压，轴力设计值 N = ${N#3} kN，按压弯构件验算稳定性
 弯矩设计值 M = q·L^2/8 = ${q#3}×${L#3}^2/8 = ${q*L^2/8#3} kN·m（q 为风荷载与地震作用的组合设计值，JGJ 102-2003 第5.4.1条）"""))
+# The drawn loads along the mullion and the element load factors change its axial force: then the
+# largest axial force of the finite-element solution is the one checked.
+def fe_axial(I_name):
+    return r"""${if len(beamLoads(POLE_INFO)) > 0 or beamFactors(POLE_INFO)}${let N=feBeam(POLE_INFO, POLE_E, %s, A, ACT, 'N')}
+轴力设计值取有限元求得的最大轴力（含计算模型中的集中荷载与单元荷载因子）：N = ${N#3} kN${end}""" % I_name
 bodies["FEPOLESTABILITY"] = ("立柱稳定性验算（有限元）", P_LET + P_FE + stability("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')", ["POLE_FWLESS", "POLE_FWDLESS"], intro="""
-弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得"""))
+弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("I")))
 bodies["POLEDHSTABILITY"] = ("立柱组合截面稳定性验算", P_LET + P_FE + P_DH + stability("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT", ["POLE_FWLESS", "POLE_FWDLESS"], intro="""
-弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得"""))
+弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("IT")))
 
 def hardness(fexpr, lexpr, flags, Iname="I"):
     ok = "; ".join(f"{x}=df<=lim ? 1 : 0" for x in flags)
