@@ -210,6 +210,69 @@ TEST_F(MemberTemplates, MullionFiniteElementModeWorkedExample) {
   EXPECT_EQ(num("POLE_FDLESS"), 0);
 }
 
+// What the mullion editor writes changes the book as a hand calculation says. The fixture's
+// mullion: L = 3.6 m, q = ψw·γw·qwk = 1.4 × 1.8 = 2.52 kN/m (no earthquake), EI = 70000 × 4e6,
+// W = 60000 mm³, the head held along the member.
+TEST_F(MemberTemplates, MullionModelEditsChangeTheBookAsByHand) {
+  const std::string head = "version 16\nsymmetry 1\npoledirect 1\nnodelist\n";
+  const auto use = [&](const std::string& text) { new QZUtil::CXStringDefine(text, "POLE_INFO"); };
+
+  // A second bracket at mid-height: two spans of l = 1.8 m, support moment q·l²/8 = 2.52 × 1.8²/8
+  // = 1.021 (a quarter of the single span's 4.082), reactions 0.375·q·l = 1.701 and 1.25·q·l = 5.67.
+  use(head + "0 0 0 1 0 0\n1 0 3.6 1 1 0\n2 0 1.8 1 0 0\nelementlist\n0 0 2 0\n1 2 1 0\nforcetype 0\n#End of file\n");
+  std::string out = expand("FEPOLEPRECALC");
+  for (const char* line : {"最大弯矩设计值 M = 1.021 kN·m（位置 1.800 m）", "|2|1.800|5.670|0.000|", "|0|0.000|1.701|0.000|",
+                           "ΣR = 9.072 kN，等于立柱承受的水平荷载设计值 q·L = 2.520×3.600 = 9.072 kN"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+
+  // A horizontal concentrated load Pk at mid-height on the single span, combined as wind
+  // (1.4·Pk): M = q·L²/8 + 1.4·Pk·L/4, σ = N/A + M/(γ·W) with N = 1.296 kN at mid-height,
+  // df = 5·qwk·L⁴/(384EI) + Pk·L³/(48EI) = 14.059 + Pk × 3.4714 mm against 20 mm.
+  // Pk = 0.5: M = 4.082 + 0.630 = 4.712, σ = 1.08 + 74.80 = 75.88 ≤ 85.5, df = 15.79 mm: both pass.
+  // Pk = 2: M = 4.082 + 2.520 = 6.602, σ = 1.08 + 104.80 = 105.88 > 85.5, df = 21.00 mm > 20: both fail.
+  const auto withLoad = [&](const char* pk) {
+    return head + "0 0 0 1 0 0\n1 0 3.6 1 1 0\nelementlist\n0 0 1 0\nforcetype 0\nloadlist\n0 1 1 1.8 " + pk +
+           "\n#End of file\n";
+  };
+  use(withLoad("0.5"));
+  out = expand("FEPOLEPRECALC");
+  for (const char* line : {"最大弯矩设计值 M = 4.712 kN·m（位置 1.800 m）", "|1.800|整体X方向|0.500|0.500|0.000|",
+                           "|0|0.000|4.886|0.000|", "ΣR = 9.772 kN，等于立柱承受的水平荷载设计值 ΣQ = 9.772 kN"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  EXPECT_NE(expand("FEPOLESTRENGTH").find("= 75.88 N/mm^2 ≤ f = 85.5"), std::string::npos);
+  EXPECT_NE(expand("FEPOLEHARDNESS").find("df = 15.79 mm ≤ 20.00 mm"), std::string::npos);
+  EXPECT_EQ(num("POLE_DFDLESS"), 1);
+  use(withLoad("2"));
+  EXPECT_NE(expand("FEPOLESTRENGTH").find("= 105.88 N/mm^2 > f"), std::string::npos);
+  EXPECT_EQ(num("POLE_FDLESS"), 0);
+  out = expand("FEPOLEHARDNESS");
+  EXPECT_NE(out.find("df = 21.00 mm > 20.00 mm，立柱挠度不满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("挠度计入计算模型中集中荷载垂直于立柱的分量"), std::string::npos);
+
+  // A load of 3 kN downward (global Y, −3) at mid-height reaches the head, which holds the
+  // mullion along it: N = γG·(Gk + 3) = 2.592 + 1.2 × 3 = 6.192 kN for the connections.
+  use(head + "0 0 0 1 0 0\n1 0 3.6 1 1 0\nelementlist\n0 0 1 0\nforcetype 0\nloadlist\n0 1 2 1.8 -3\n#End of file\n");
+  out = expand("FEPOLEPRECALC");
+  EXPECT_NE(out.find("立柱轴力取各支座竖向反力之和（含计算模型中的轴向集中荷载）：N = 6.192 kN"), std::string::npos) << out;
+  EXPECT_NEAR(num("POLE_N"), 6.192, 1e-9);
+  // The stability check takes the same axial force (the largest of the solution, at the head).
+  in.define("POLE_NEEDCALCSTAB=1");
+  out = expand("FEPOLESTABILITY");
+  EXPECT_NE(out.find("由有限元求得\r\n轴力设计值取有限元求得的最大轴力（含计算模型中的集中荷载与单元荷载因子）：N = 6.192 kN\r\n回转半径"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("= 6.192×10^3/("), std::string::npos) << out;
+  in.define("POLE_NEEDCALCSTAB=0");
+
+  // Load factor 2 on the lower half (a free node at 1.8 m): R0 = (2q·1.8·2.7 + q·1.8·0.9)/3.6
+  // = 3.15q = 7.938, R1 = 2.25q = 5.670; shear zero at 3.15q/2q = 1.575 m,
+  // M = 3.15q·1.575 − 2q·1.575²/2 = 2.480625q = 6.251 kN·m; ΣQ = 5.4q = 13.608.
+  use(head + "0 0 0 1 0 0\n1 0 3.6 1 1 0\n2 0 1.8 0 0 0\nelementlist\n0 0 2 0 2\n1 2 1 0\nforcetype 0\n#End of file\n");
+  out = expand("FEPOLEPRECALC");
+  for (const char* line : {"最大弯矩设计值 M = 6.251 kN·m（位置 1.575 m）", "|0|0|2|1.800|两端刚接|2.00|",
+                           "|0|0.000|7.938|0.000|", "|1|3.600|5.670|", "ΣR = 13.608 kN，等于立柱承受的水平荷载设计值 ΣQ = 13.608 kN"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
 // Transom, 1.5 m, 1.2 m panels above and below, wk = 1.5: c = 0.6 m, peaks 0.9 kN/m. The wind
 // bends it about the library's x axis (IZ = 30 cm4, WZ = 8 cm3, SZ = 5 cm3), the panels' weight
 // about y (IY = 60 cm4, WY = 12 cm3, SY = 7 cm3):

@@ -5,7 +5,10 @@
 import collections
 P_LET = r"""${let L=POLE_Hvcal; B=(POLE_Bl+POLE_Br)/2; qwk=POLE_WK*B; qw=DC_PSIW*DC_GAMMAW*qwk; GAk=(POLE_GAKVL*POLE_Bl+POLE_GAKVR*POLE_Br)/2; qEk=DC_BETAE*ValOfEq*GAk; qE=DC_PSIE*DC_GAMMAE*qEk; q=qw+qE; Gk=GAk*L; N=DC_GAMMAG*Gk; A=POLE_Av*100; I=POLE_Ivz*1e4; W=min(POLE_Wvz1,POLE_Wvz2)*1000; S=POLE_Svz*1000; STEEL=POLE_MVDH>='钢' and POLE_MVDH<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
 """
-P_FE = r"""${let ACT=[[DC_PSIW*DC_GAMMAW, [['q', qwk]]], [DC_PSIE*DC_GAMMAE, [['q', qEk]]], [DC_GAMMAG, [['n', -Gk/L]]]]}$
+# The concentrated loads drawn in the mullion's model are characteristic values: their components
+# across the mullion combine with the wind (as the transom's horizontal point forces do), those
+# along it with the panel weight; every load on an element is scaled by its load factor.
+P_FE = r"""${let ACT=[[DC_PSIW*DC_GAMMAW, [['q', qwk], ['model', 'T']]], [DC_PSIE*DC_GAMMAE, [['q', qEk]]], [DC_GAMMAG, [['n', -Gk/L], ['model', 'A']]]]}$
 """
 # The horizontal seismic action of the mullion's tributary wall (JGJ 102-2003 5.3.4), acting with
 # the wind across the wall. Its weight is the panel weight the mullion is given (GAkl, GAkr), the
@@ -50,15 +53,15 @@ bodies["POLEPRECALC"] = ("立柱荷载计算", P_LET + r"""
 轴力设计值 N = γG·Gk = ${DC_GAMMAG}×${Gk#3} = ${N#3} kN
 弯矩设计值 M = q·L^2/8 = ${q#3}×${L#3}^2/8 = ${M=q*L^2/8#3} kN·m""" + P_REACT % "q·L/2 = ${q#3}×${L#3}/2 = ${R=q*L/2#3}")
 
-MODEL_WORDS = "ENDS=['两端刚接', '始端铰接', '末端铰接', '两端铰接', '—', '始端芯套连接（不传递弯矩和轴力）']; FIX=['—', '有']"
+MODEL_WORDS = "ENDS=['两端刚接', '始端铰接', '末端铰接', '两端铰接', '—', '始端芯套连接（不传递弯矩和轴力）']; FIX=['—', '有']; FAC=beamFactors(%s)"
 # The rows of the node, element and span tables, positions along |axis|; |spans| says what the
 # spans lie between and whose ends are cantilevers.
 def model_rows(axis, spans):
     return r"""${for n in NODES}|${n[1]#0}|${n[2]#3}|${FIX[n[3]+1]}|${FIX[n[4]+1]}|${FIX[n[5]+1]}|
 ${end}$
-单元：
-|单元|始节点|终节点|长度 (m)|连接|
-${for e in ELEMS}|${e[1]#0}|${e[2]#0}|${e[3]#0}|${e[5]#3}|${ENDS[min(e[4], 5)+1]}|
+单元${if FAC}（荷载因子：该单元上的全部荷载乘以此系数）${end}：
+|单元|始节点|终节点|长度 (m)|连接|${if FAC}荷载因子|${end}
+${for e in ELEMS}|${e[1]#0}|${e[2]#0}|${e[3]#0}|${e[5]#3}|${ENDS[min(e[4], 5)+1]}|${if FAC}${e[6]#2}|${end}
 ${end}$
 跨度（%s端部伸出最外支座的部分为悬臂段）：
 |区段|起点 %s (m)|终点 %s (m)|长度 (m)|
@@ -66,7 +69,7 @@ ${for k, s in SPANS}|${s[4] ? '悬臂' : '跨'} ${k}|${s[1]#3}|${s[2]#3}|${s[3]#
 # The finite-element model as the book states it: nodes with their restraints, elements, the
 # spans between the supports across the member, and the loads the solver applies (ACT).
 P_MODEL = r"""
-${let NODES=beamNodes(POLE_INFO); ELEMS=beamElements(POLE_INFO); SPANS=beamSpans(POLE_INFO); """ + MODEL_WORDS + r"""}$
+${let NODES=beamNodes(POLE_INFO); ELEMS=beamElements(POLE_INFO); SPANS=beamSpans(POLE_INFO); PM=beamLoads(POLE_INFO); PT=0; PA=0; DIRS=['整体X方向', '整体Y方向', '局部X方向', '局部Y方向']; """ + MODEL_WORDS % "POLE_INFO" + r"""}$
 计算模型（位置 y 为节点距模型原点的高度）：
 |节点|位置 y (m)|水平约束|竖向约束|转动约束|
 """ + model_rows("y", "水平支座之间；立柱") + r"""
@@ -75,23 +78,32 @@ ${end}$
 |荷载|方向|标准值 (kN/m)|分项系数|设计值 (kN/m)|
 |风荷载 qwk|水平|${qwk#3}|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}|${qw#3}|
 |水平地震作用 qEk|水平|${qEk#3}|ψE·γE = ${DC_PSIE*DC_GAMMAE#2}|${qE#3}|
-|面板自重 gk = Gk/L|竖向（沿立柱轴向）|${Gk/L#3}|γG = ${DC_GAMMAG}|${DC_GAMMAG*Gk/L#3}|"""
+|面板自重 gk = Gk/L|竖向（沿立柱轴向）|${Gk/L#3}|γG = ${DC_GAMMAG}|${DC_GAMMAG*Gk/L#3}|
+${if len(PM) > 0}$
+计算模型中的集中荷载（标准值 Pk；垂直于立柱的分量与风荷载同组合，分项系数 ψw·γw = ${DC_PSIW*DC_GAMMAW#2}，沿立柱轴向的分量与面板自重同组合，γG = ${DC_GAMMAG}；水平分量与 qwk 同向为正，轴向分量向上为正）：
+|位置 y (m)|方向|Pk (kN)|水平分量 (kN)|轴向分量 (kN)|
+${for p in PM}|${p[1]#3}|${DIRS[p[2]]}|${p[3]#3}|${p[4]#3}|${p[5]#3}|${let PT=PT+p[4]; PA=PA+p[5]}
+${end}$
+水平分量之和 ΣPk,h = ${PT#3} kN，设计值 ψw·γw·ΣPk,h = ${DC_PSIW*DC_GAMMAW*PT#3} kN；轴向分量之和 ΣPk,a = ${PA#3} kN，设计值 γG·ΣPk,a = ${DC_GAMMAG*PA#3} kN
+${end}$"""
 
 # Every support's reaction, the check that they carry the whole horizontal load (wind and earthquake), and the one the
 # connection checks take: the support the user chose for them (POLE_LNKRID "n<node>") or the largest.
 P_SUPPORTS = r"""
-${let RALL=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'Rall'); RK=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'Rnode'); RPICK=0; RSUM=0; RREV=0}$
+${let RALL=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'Rall'); RK=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'Rnode'); RPICK=0; RSUM=0; RREV=0; RNSUM=0}$
 ${for n in RALL}${if POLE_LNKRID == concat('n', str(n[1]))}${let RK=n[1]; RPICK=1}${end}${end}$
 各支座反力设计值（水平反力以与水平荷载方向相反为正，负值为反向反力；竖向反力向上为正）：
 |支座节点|位置 y (m)|水平反力 R (kN)|竖向反力 N (kN)|
-${for n in RALL}|${n[1]#0}|${n[2]#3}|${abs(n[3]) < 1e-9 ? 0 : -n[3]#3}|${abs(n[4]) < 1e-9 ? 0 : n[4]#3}|${let RSUM=RSUM-n[3]; RREV=RREV or n[3] > 1e-9}
+${for n in RALL}|${n[1]#0}|${n[2]#3}|${abs(n[3]) < 1e-9 ? 0 : -n[3]#3}|${abs(n[4]) < 1e-9 ? 0 : n[4]#3}|${let RSUM=RSUM-n[3]; RNSUM=RNSUM+n[4]; RREV=RREV or n[3] > 1e-9}
 ${end}$
-校核：各支座水平反力之和 ΣR = ${RSUM#3} kN，等于立柱承受的水平荷载设计值 q·L = ${q#3}×${L#3} = ${q*L#3} kN（q = qw + qE，风荷载与水平地震作用）
+${if len(PM) == 0 and not FAC}校核：各支座水平反力之和 ΣR = ${RSUM#3} kN，等于立柱承受的水平荷载设计值 q·L = ${q#3}×${L#3} = ${q*L#3} kN（q = qw + qE，风荷载与水平地震作用）${else}校核：各支座水平反力之和 ΣR = ${RSUM#3} kN，等于立柱承受的水平荷载设计值 ΣQ = ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'Q')#3} kN（${if FAC}各单元上的 q = qw + qE 乘其荷载因子${else}q·L = ${q*L#3} kN${end}${if PT != 0}，加水平集中荷载设计值 ψw·γw·ΣPk,h${end}）${end}
 ${if RREV}$
 有支座受反向反力：短跨（或悬臂段）一侧的支座把连续立柱拉回，相邻支座的反力因此大于其受荷范围内的水平荷载，各支座反力之和仍等于立柱承受的全部水平荷载
 ${end}$
 ${let R=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'R', RK))}$
-${if RPICK}连接计算取指定支座（节点 ${RK#0}）的水平反力${else}连接计算取水平反力绝对值最大的支座（节点 ${RK#0}）${end}：R = ${R#3} kN"""
+${if RPICK}连接计算取指定支座（节点 ${RK#0}）的水平反力${else}连接计算取水平反力绝对值最大的支座（节点 ${RK#0}）${end}：R = ${R#3} kN
+${if PA != 0 or FAC}${let N=RNSUM}立柱轴力取各支座竖向反力之和（含计算模型中的轴向集中荷载${if FAC}与单元荷载因子${end}）：N = ${N#3} kN
+${end}$"""
 
 bodies["FEPOLEPRECALC"] = ("立柱荷载计算（有限元）", P_LET + P_FE + r"""
 立柱按计算模型（节点、支座、单元）用平面杆系有限元计算；受荷宽度 B = (Bl + Br)/2 = (${POLE_Bl#3} + ${POLE_Br#3})/2 = ${B#3} m
@@ -148,10 +160,15 @@ ${end}""" % (need, yes, intro, mexpr, I_name, ok)
 bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + stability("q*L^2/8", ["POLE_FWLESS"], need="POLE_FIXEDMODEV", intro="""
 立柱为座立式，面板自重使立柱受压，轴力设计值 N = ${N#3} kN，按压弯构件验算稳定性
 弯矩设计值 M = q·L^2/8 = ${q#3}×${L#3}^2/8 = ${q*L^2/8#3} kN·m（q 为风荷载与地震作用的组合设计值，JGJ 102-2003 第5.4.1条）"""))
+# The drawn loads along the mullion and the element load factors change its axial force: then the
+# largest axial force of the finite-element solution is the one checked.
+def fe_axial(I_name):
+    return r"""${if len(beamLoads(POLE_INFO)) > 0 or beamFactors(POLE_INFO)}${let N=feBeam(POLE_INFO, POLE_E, %s, A, ACT, 'N')}
+轴力设计值取有限元求得的最大轴力（含计算模型中的集中荷载与单元荷载因子）：N = ${N#3} kN${end}""" % I_name
 bodies["FEPOLESTABILITY"] = ("立柱稳定性验算（有限元）", P_LET + P_FE + stability("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')", ["POLE_FWLESS", "POLE_FWDLESS"], intro="""
-弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得"""))
+弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("I")))
 bodies["POLEDHSTABILITY"] = ("立柱组合截面稳定性验算", P_LET + P_FE + P_DH + stability("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT", ["POLE_FWLESS", "POLE_FWDLESS"], intro="""
-弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得"""))
+弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("IT")))
 
 def hardness(fexpr, lexpr, flags, Iname="I"):
     ok = "; ".join(f"{x}=df<=lim ? 1 : 0" for x in flags)
@@ -162,9 +179,10 @@ df = ${df#2} mm
 限值 df,lim = min(l/${DEN}, ${DC_DFABS} mm) = min(${Lf#0}/${DEN}, ${DC_DFABS}) = ${lim#2} mm（l/${DEN}：JGJ 102-2003 第6.3.10条；${DC_DFABS} mm：GB/T 21086-2007 第5.1.1.2条 表2）
 ${if df <= lim}df = ${df#2} mm ≤ ${lim#2} mm，立柱挠度满足要求${else}df = ${df#2} mm > ${lim#2} mm，立柱挠度不满足要求${end}
 ${let %s}$""" % (fexpr, lexpr, Iname, ok)
+P_PK = "${if len(beamLoads(POLE_INFO)) > 0}；挠度计入计算模型中集中荷载垂直于立柱的分量（标准值）${end}${if beamFactors(POLE_INFO)}；各单元荷载乘其荷载因子${end}"
 bodies["POLEHARDNESS"] = ("立柱挠度验算", P_LET + "\ndf = 5·qwk·L^4/(384·E·I) = 5×${qwk#3}×${L*1000#0}^4/(384×${POLE_E}×${I#0})" + hardness("5*qwk*(L*1000)^4/(384*POLE_E*I)", "L*1000", ["POLE_DFLESS"]))
-bodies["FEPOLEHARDNESS"] = ("立柱挠度验算（有限元）", P_LET + "\n最大挠度取各跨挠度与跨度之比最大者，悬臂段按其长度的2倍计" + hardness("feBeam(POLE_INFO, POLE_E, I, A, [['q', qwk]], 'fs')", "feBeam(POLE_INFO, POLE_E, I, A, [['q', qwk]], 'fspan')", ["POLE_DFLESS", "POLE_DFDLESS"]))
-bodies["POLEDHHARDNESS"] = ("立柱组合截面挠度验算", P_LET + P_DH + "\n两型材挠度相同，按组合惯性矩 I总 计算" + hardness("feBeam(POLE_INFO, POLE_E, IT, A, [['q', qwk]], 'fs')", "feBeam(POLE_INFO, POLE_E, IT, A, [['q', qwk]], 'fspan')", ["POLE_DFLESS", "POLE_DFDLESS"], "IT"))
+bodies["FEPOLEHARDNESS"] = ("立柱挠度验算（有限元）", P_LET + "\n最大挠度取各跨挠度与跨度之比最大者，悬臂段按其长度的2倍计" + P_PK + hardness("feBeam(POLE_INFO, POLE_E, I, A, [['q', qwk], ['model', 'T']], 'fs')", "feBeam(POLE_INFO, POLE_E, I, A, [['q', qwk], ['model', 'T']], 'fspan')", ["POLE_DFLESS", "POLE_DFDLESS"]))
+bodies["POLEDHHARDNESS"] = ("立柱组合截面挠度验算", P_LET + P_DH + "\n两型材挠度相同，按组合惯性矩 I总 计算" + P_PK + hardness("feBeam(POLE_INFO, POLE_E, IT, A, [['q', qwk], ['model', 'T']], 'fs')", "feBeam(POLE_INFO, POLE_E, IT, A, [['q', qwk], ['model', 'T']], 'fspan')", ["POLE_DFLESS", "POLE_DFDLESS"], "IT"))
 
 def shear(vexpr, flags):
     ok = "; ".join(f"{x}=tau<=POLE_fv ? 1 : 0" for x in flags)
@@ -229,7 +247,7 @@ ${end}$
 # both bendings (about IZ the horizontal wind and earthquake, HACT; about IY the panels' weight,
 # GRAV), so a node held across the member is held horizontally and vertically.
 B_MODEL = r"""
-${let NODES=beamNodes(BEAM_INFO); ELEMS=beamElements(BEAM_INFO); SPANS=beamSpans(BEAM_INFO); SPV=0; SPH=0; """ + MODEL_WORDS + r"""}$
+${let NODES=beamNodes(BEAM_INFO); ELEMS=beamElements(BEAM_INFO); SPANS=beamSpans(BEAM_INFO); SPV=0; SPH=0; """ + MODEL_WORDS % "BEAM_INFO" + r"""}$
 ${for f in PV}${let SPV=SPV+f[2]}${end}${for f in PH}${let SPH=SPH+f[2]}${end}$
 计算模型（位置 x 为节点沿横梁距模型原点的距离；横向约束同时约束水平和竖向位移）：
 |节点|位置 x (m)|横向约束（水平、竖向）|轴向约束|转动约束|

@@ -2,6 +2,7 @@
 
 #include <calccore/QUNMemberModels.h>
 #include <calccore/QUNMembers.h>
+#include <panelaid/BeamSolver.h>
 
 #include <algorithm>
 
@@ -181,6 +182,8 @@ bool CDlg_BeamInfoEdit::SetBoardSide(int line, int side) {
 
 // An unreadable text opened as an empty model, and this editor builds no model from nothing:
 // writing it would only replace the transom's text with one that cannot be computed either.
+std::string CDlg_BeamInfoEdit::Check() const { return panelaid::CheckBeamModel(model_); }
+
 bool CDlg_BeamInfoEdit::ApplyTo(QUNBeamInfo& beam) const {
   if (model_.elements.empty()) return false;
   const std::string text = ComposeText();

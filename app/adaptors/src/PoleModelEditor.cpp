@@ -155,14 +155,15 @@ double CPoleInfoEditDlg::CalcLength() const {
   return std::max(longest, run);
 }
 
-bool CPoleInfoEditDlg::ApplyTo(QUNPole& pole) const {
-  const std::string text = ComposeText();
+bool ApplyPoleModel(QUNPole& pole, const std::string& text, double calcLength) {
   QUNPoleDivInfo model(pole.GetPoleDivInfo());
   if (model.GetContext() == text) return false;
   model.SetContext(text);
   pole.SetPoleDivInfo(model);
-  pole.SetLength(CalcLength());
+  pole.SetLength(calcLength);
   return true;
 }
+
+bool CPoleInfoEditDlg::ApplyTo(QUNPole& pole) const { return ApplyPoleModel(pole, ComposeText(), CalcLength()); }
 
 }  // namespace pylex::adaptors

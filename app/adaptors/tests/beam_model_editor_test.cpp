@@ -39,6 +39,22 @@ TEST(BeamModelEditor, EveryShippedKindReadsAndComposesItsOwnText) {
   }
 }
 
+// OK refuses what the beam calculation cannot take, with its reason: the generated kinds pinned
+// at one node only (5, 6, 11, 12) are mechanisms; the others can be calculated.
+TEST(BeamModelEditor, OkNamesTheModelsTheCalculationCannotTake) {
+  for (int kind = 0; kind <= 12; ++kind) {
+    CDlg_BeamInfoEdit editor(Kind(kind));
+    const bool mechanism = kind == 5 || kind == 6 || kind == 11 || kind == 12;
+    EXPECT_EQ(editor.Check().find("几何可变") != std::string::npos, mechanism) << "kind " << kind << ": " << editor.Check();
+    EXPECT_EQ(editor.Check().empty(), !mechanism) << "kind " << kind;
+  }
+  CDlg_BeamInfoEdit simple(QUNWinBeamDivInfo(3, 0, 0, 0, 1));
+  ASSERT_TRUE(simple.Check().empty()) << simple.Check();
+  // Freeing the far end across leaves a member pinned at one node.
+  ASSERT_TRUE(simple.SetRestraint(1, CMemberModelEditor::kY, false));
+  EXPECT_NE(simple.Check().find("几何可变"), std::string::npos) << simple.Check();
+}
+
 TEST(BeamModelEditor, RulesAtTheirBounds) {
   CDlg_BeamInfoEdit editor(Kind(4));  // nodes at 0, 0.5 and 3, loads and lines
   ASSERT_EQ(editor.Model().nodes.size(), 3u);

@@ -58,6 +58,9 @@ CBeamModelDialogWx::CBeamModelDialogWx(wxWindow* parent, CDlg_BeamInfoEdit& mode
   all->Add(loads_, 1, wxEXPAND | wxALL, 6);
   all->Add(new wxStaticText(this, wxID_ANY, W("幕墙面板分格线")), 0, wxLEFT, 6);
   all->Add(lines_, 1, wxEXPAND | wxALL, 6);
+  message_ = new wxStaticText(this, wxID_ANY, "");
+  message_->SetForegroundColour(*wxRED);
+  all->Add(message_, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   for (wxButton* b : {addSupport_, addLoad_, addLine_, delete_}) buttons->Add(b, 0, wxALL, 6);
   buttons->AddStretchSpacer();
@@ -65,6 +68,14 @@ CBeamModelDialogWx::CBeamModelDialogWx(wxWindow* parent, CDlg_BeamInfoEdit& mode
   buttons->Add(new wxButton(this, wxID_CANCEL, W("取消")), 0, wxALL, 6);
   all->Add(buttons, 0, wxEXPAND);
   SetSizerAndFit(all);
+  // OK writes only a model the beam calculation can take; otherwise the reason stays on screen.
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    const std::string why = model_.Check();
+    if (why.empty())
+      EndModal(wxID_OK);
+    else
+      message_->SetLabel(W(why));
+  }, wxID_OK);
 
   loads_->Bind(wxEVT_GRID_CELL_CHANGING, [this](wxGridEvent& e) {
     const int row = e.GetRow();

@@ -10,6 +10,7 @@
 #include <memory>
 
 class wxButton;
+class wxStaticText;
 class wxGrid;
 class wxRadioButton;
 
@@ -27,6 +28,8 @@ class CBeamModelDialogWx : public wxDialog {
   wxButton* AddLoadButton() const { return addLoad_; }
   wxButton* AddLineButton() const { return addLine_; }
   wxButton* DeleteButton() const { return delete_; }
+  // Why OK did not write the model (empty while nothing is refused).
+  wxStaticText* MessageLine() const { return message_; }
 
  private:
   void ShowModel();
@@ -41,6 +44,7 @@ class CBeamModelDialogWx : public wxDialog {
   wxButton* addLoad_ = nullptr;
   wxButton* addLine_ = nullptr;
   wxButton* delete_ = nullptr;
+  wxStaticText* message_ = nullptr;
   // The grid and row last picked, for the delete button.
   wxGrid* picked_ = nullptr;
   int pickedRow_ = -1;

@@ -1,5 +1,7 @@
 #include "LayoutWindows.h"
 
+#include "MemberCanvasWindow.h"
+
 #include "AnchorWindows.h"
 #include "DialogWindows.h"
 
@@ -32,24 +34,14 @@ CBoltDrawWnd::CBoltDrawWnd(wxWindow* parent, const CDlg_BoltLayoutInfo& model)
 }
 
 void CBoltDrawWnd::OnPaint(wxPaintEvent&) {
-  wxAutoBufferedPaintDC dc(this);
-  dc.SetBackground(*wxWHITE_BRUSH);
-  dc.Clear();
-  const double length = model_.PlateLength(), width = model_.PlateWidth();
-  if (!(length > 0 && width > 0)) return;
+  wxPaintDC dc(this);
   const wxSize size = GetClientSize();
-  const double margin = 10;
-  const double scale = std::min((size.x - 2 * margin) / length, (size.y - 2 * margin) / width);
-  // Y of the plate runs upwards on the drawing.
-  auto at = [&](double x, double y) {
-    return wxPoint(static_cast<int>(margin + x * scale), static_cast<int>(margin + (width - y) * scale));
-  };
-  dc.SetPen(*wxBLACK_PEN);
-  dc.SetBrush(*wxTRANSPARENT_BRUSH);
-  dc.DrawRectangle(wxRect(at(0, width), at(length, 0)));
-  dc.SetBrush(*wxBLACK_BRUSH);
-  const int r = std::max(3, static_cast<int>(6 * scale));
-  for (const auto& [x, y] : model_.Bolts()) dc.DrawCircle(at(x, y), r);
+  picture_.SetClientSize(size.x, size.y);
+  const double length = model_.PlateLength(), width = model_.PlateWidth();
+  if (length > 0 && width > 0) picture_.SetPlate({0, 0}, {length, width});
+  const XBoltGridData& g = model_.Grid();
+  picture_.SetBoltGrid({g.startX, g.startY, g.colDist, g.rowDist, g.cols, g.rows, g.arrangement});
+  dc.DrawBitmap(wxBitmap(RenderCanvasImage(size.x, size.y, [this](cairo_t* cr) { picture_.DrawAll(cr); })), 0, 0);
 }
 
 CBoltLayoutDialogWx::CBoltLayoutDialogWx(wxWindow* parent, CDlg_BoltLayoutInfo& model)

@@ -3,6 +3,7 @@
 // to it.
 #include <pylexada/AnchorItems.h>
 #include <pylexada/BoltLayoutDialog.h>
+#include <pylexedit/BoltCanvas.h>
 
 #include <wx/dialog.h>
 #include <wx/panel.h>
@@ -11,14 +12,17 @@ class CQUNPPropGrid;
 
 namespace pylex::adaptors {
 
-// The bolt canvas: the plate as a rectangle, each bolt as a dark dot, scaled to the panel.
+// The bolt canvas: the bolt grid picture of the layout's plate and grid (red plate, white bolt
+// markers on black), fitted to the panel and rebuilt from the layout at every paint.
 class CBoltDrawWnd : public wxPanel {
  public:
   CBoltDrawWnd(wxWindow* parent, const CDlg_BoltLayoutInfo& model);
+  const ::CBoltDrawWnd& Picture() const { return picture_; }
 
  private:
   void OnPaint(wxPaintEvent&);
   const CDlg_BoltLayoutInfo& model_;
+  ::CBoltDrawWnd picture_;
 };
 
 // "螺栓排布设置对话框": the canvas on the left, the seven values on the right; OK writes the layout.

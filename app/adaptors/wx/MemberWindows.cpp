@@ -336,9 +336,11 @@ void InstallMemberDialogs(wxWindow* parent) {
   };
   // The model is written into the mullion only when its text changed.
   Dialogs().poleModel = [parent](QUNPole& pole) {
-    CPoleInfoEditDlg model(pole.GetPoleDivInfo());
+    CPoleModelEditor model(pole.GetPoleDivInfo().GetContext());
+    model.SetPanelWidths(pole.GetLeftWidth(), pole.GetRightWidth());
+    model.LoadModel();
     CPoleModelDialogWx dialog(parent, model);
-    return dialog.ShowModal() == wxID_OK && model.ApplyTo(pole);
+    return dialog.ShowModal() == wxID_OK && ApplyPoleModel(pole, model.Text(), model.CalcLength());
   };
   // Likewise the transom's model; Cancel writes nothing.
   Dialogs().beamModel = [parent](QUNBeamInfo& beam) {

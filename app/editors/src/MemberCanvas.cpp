@@ -65,15 +65,7 @@ void CDrawWndBase::Repaint() {
 }
 
 void CDrawWndBase::DrawAll(cairo_t* cr) {
-  graph_.SetContext(cr);
-  cairo_save(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
-  cairo_restore(cr);
-  for (const auto& [id, o] : objects_)
-    if (!o->IsSelected()) o->Draw(graph_);
-  for (const auto& [id, o] : objects_)
-    if (o->IsSelected()) o->Draw(graph_);
+  PaintPrimitives(graph_, cr, objects_);
   if (!rubber_.isNull()) {
     if (tool_ == kAddNode) graph_.SetSymbolSize(2 * graph_.SymbolSize());
     rubber_->Draw(graph_);
@@ -257,8 +249,15 @@ void CDrawWndBase::UpdateRubberLine(CGePoint w) {
   Repaint();
 }
 
-void CDrawWndBase::MouseMove(int px, int py) {
+CGePoint CDrawWndBase::MouseAt(int px, int py) const {
+  // What the mouse places or drags sits on a whole millimetre along the member, so a model
+  // edited by hand holds the positions the engineer reads, not the pixel's binary fraction.
   const CGePoint w = ToWorld(px, py);
+  return At(Across(w), std::round(Along(w) * 1000) / 1000);
+}
+
+void CDrawWndBase::MouseMove(int px, int py) {
+  const CGePoint w = MouseAt(px, py);
   char text[64];
   std::snprintf(text, sizeof text, "%.3f,%.3f", w.x, w.y);
   readout_ = text;
@@ -332,7 +331,7 @@ void CDrawWndBase::MouseMove(int px, int py) {
 }
 
 void CDrawWndBase::LeftUp(int px, int py) {
-  const CGePoint w = ToWorld(px, py);
+  const CGePoint w = MouseAt(px, py);
   dragging_ = false;
   switch (tool_) {
     case kAddNode:

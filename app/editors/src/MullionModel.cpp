@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr GeColour kLoadColour = 0xFF0000, kLoadSelectedColour = 0x00D7FF;
+
 // across: where a line starts for side flag 1 and 0 (left/right glass edge of a mullion,
 // lower/upper edge of a transom).
 struct Sides {
@@ -42,9 +44,15 @@ void LoadModel(CDrawWndBase& canvas, const CXPoleDataIOInfo& model, Sides sides)
   for (const auto& e : model.elements) {
     auto* element = new CXBeamElement(supports[e.start], supports[e.end]);
     element->SetEndCondition(e.kind);
+    element->SetLoadFactor(e.factor);
     element->SetName(canvas.MakeUniqueName("N"));
     canvas.Bind(element);
   }
+  // Only the loads the editor draws (kind 1): the calculation takes no other kind either.
+  for (const auto& l : model.loads)
+    if (l.kind == 1)
+      canvas.Bind(new CGeForce({0, 0}, At(h, 0, length), l.position, l.direction, l.value, kLoadColour,
+                               kLoadSelectedColour));
   if (model.forceType != 0) {
     for (const auto& m : model.borders) AddLine<CGOuterBoardLine>(canvas, m, sides, 2);
     for (const auto& m : model.boards) AddLine<CGBoardLine>(canvas, m, sides, 2);
@@ -112,6 +120,13 @@ CXPoleDataIOInfo SaveMullionModel(const CDrawWndBase& canvas) {
   }
   for (const auto& [id, o] : canvas.Objects())
     if (const auto* e = CXBeamElement::Cast(o.get()))
-      model.elements.push_back({index.at(e->GetStartSupport()), index.at(e->GetEndSupport()), e->GetEndCondition()});
+      model.elements.push_back({index.at(e->GetStartSupport()), index.at(e->GetEndSupport()), e->GetEndCondition(),
+                                e->GetLoadFactor()});
+  // The mullion's book calculates the drawn loads; the transom's takes its loads from the force
+  // list, so a transom canvas writes none here.
+  if (!h)
+    for (const auto& [id, o] : canvas.Objects())
+      if (const auto* l = CGeForce::Cast(o.get()))
+        model.loads.push_back({1, l->GetDirectionKind(), l->GetPosition(), l->GetValue()});
   return model;
 }

@@ -32,12 +32,11 @@ MemberCanvasWindow::~MemberCanvasWindow() {
   canvas_.onMessage = nullptr;
 }
 
-wxImage MemberCanvasWindow::Render() const {
-  const wxSize size = GetClientSize();
-  const int w = std::max(size.x, 1), h = std::max(size.y, 1);
+wxImage RenderCanvasImage(int width, int height, const std::function<void(cairo_t*)>& paint) {
+  const int w = std::max(width, 1), h = std::max(height, 1);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   cairo_t* cr = cairo_create(surface);
-  canvas_.DrawAll(cr);
+  paint(cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   wxImage image(w, h);
@@ -52,6 +51,11 @@ wxImage MemberCanvasWindow::Render() const {
   }
   cairo_surface_destroy(surface);
   return image;
+}
+
+wxImage MemberCanvasWindow::Render() const {
+  const wxSize size = GetClientSize();
+  return RenderCanvasImage(size.x, size.y, [this](cairo_t* cr) { canvas_.DrawAll(cr); });
 }
 
 void MemberCanvasWindow::OnPaint(wxPaintEvent&) {

@@ -8,6 +8,11 @@
 #include <functional>
 #include <string>
 
+struct _cairo;
+
+// An image of the given size painted by |paint| through cairo (what a canvas window shows).
+wxImage RenderCanvasImage(int width, int height, const std::function<void(_cairo*)>& paint);
+
 class MemberCanvasWindow : public wxWindow {
  public:
   MemberCanvasWindow(wxWindow* parent, wxWindowID id, CDrawWndBase& canvas, const wxSize& size = wxDefaultSize);

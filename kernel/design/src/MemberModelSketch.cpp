@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <iobase/PoleDataIOInfo.h>
+#include <panelaid/BeamSolver.h>
 #include <sketchlib/XPlot.h>
 
 namespace calccore {
@@ -26,6 +27,7 @@ std::string Fixed(double v, int decimals) {
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kLoad = 0x0000C0;     // loads in red (0x00BBGGRR)
 constexpr std::uint32_t kSupport = 0x804000;  // supports in dark blue
+constexpr std::uint32_t kPointLoad = 0x008000;  // concentrated loads of the model in green
 
 // The nodes the elements use.
 std::vector<bool> UsedNodes(const CXPoleDataIOInfo& model) {
@@ -96,6 +98,37 @@ std::string MullionModelSketch(const std::string& modelText, const std::string& 
   plot.justify_text(2);
   plot.text_angle(0);
   plot.put_text(-b - 0.3 * a, lo + 0.5 * H, loadLabel.c_str());
+
+  // The concentrated loads of the model editor the calculation takes (kind 1), in their own colour
+  // over the uniform load: a heavy arrow onto the member for each component, across it from the
+  // side it pushes from, along it beside it; its magnitude to the right with the node texts.
+  plot.linetype(0, kPointLoad);
+  for (const auto& l : model.loads) {
+    if (l.kind != 1) continue;
+    double across = 0, along = 0;
+    panelaid::LoadComponents(model, l, across, along);
+    const double y = l.position, c = 0.9 * b;
+    plot.linewidth(3);
+    if (across != 0) {
+      const double s = across > 0 ? -1 : 1;
+      plot.move(s * c, y);
+      plot.vector(0, y);
+      plot.move(s * 0.45 * a, y + 0.27 * a);
+      plot.vector(0, y);
+      plot.vector(s * 0.45 * a, y - 0.27 * a);
+    }
+    if (along != 0) {
+      const double x = -0.4 * a, s = along > 0 ? -1 : 1;
+      plot.move(x, y + s * c);
+      plot.vector(x, y);
+      plot.move(x - 0.27 * a, y + s * 0.45 * a);
+      plot.vector(x, y);
+      plot.vector(x + 0.27 * a, y + s * 0.45 * a);
+    }
+    plot.linewidth(1);
+    plot.justify_text(0);
+    plot.put_text(2.2 * a, y, ("P = " + Fixed(std::fabs(l.value), 3) + " kN").c_str());
+  }
 
   // The member and its elements' end connections.
   plot.linetype(0, kBlack);

@@ -1,3 +1,4 @@
+#include <calccore/MemberModelSketch.h>
 #include <calccore/QUNMemberModels.h>
 #include <gtest/gtest.h>
 #include <iobase/PoleDataIOInfo.h>
@@ -111,3 +112,14 @@ TEST(QUNPoleDivInfo, StreamWritesVersionOneWhateverWasLoaded) {
 }
 
 }  // namespace
+
+// The book's sketch of a mullion draws the loads the calculation takes and no other.
+TEST(MullionModelSketch, DrawsTheCalculatedLoadsOnly) {
+  const std::string plain =
+      "version 16\nsymmetry 1\npoledirect 1\nnodelist\n0 0 0 1 0 0\n1 0 4 1 1 0\nelementlist\n0 0 1 0\nforcetype 0\n";
+  const std::string bare = calccore::MullionModelSketch(plain + "#End of file\n", "q");
+  ASSERT_FALSE(bare.empty());
+  EXPECT_NE(calccore::MullionModelSketch(plain + "loadlist\n0 1 1 2 1.5\n#End of file\n", "q"), bare);
+  // A load of another kind is kept in the text but not calculated, so not drawn.
+  EXPECT_EQ(calccore::MullionModelSketch(plain + "loadlist\n0 2 1 2 1.5\n#End of file\n", "q"), bare);
+}

@@ -36,8 +36,8 @@ class Reader {
 
   [[noreturn]] void fail(std::string reason) const { throw ReadFault{line_, std::move(reason)}; }
 
-  // Splits a line at single spaces into exactly n items.
-  std::vector<std::string_view> items(std::string_view s, std::size_t n) const {
+  // Splits a line at single spaces into exactly n items (or lo to n).
+  std::vector<std::string_view> items(std::string_view s, std::size_t n, std::size_t lo = 0) const {
     std::vector<std::string_view> out;
     std::size_t start = 0;
     for (;;) {
@@ -48,7 +48,9 @@ class Reader {
       if (sp == std::string_view::npos) break;
       start = sp + 1;
     }
-    if (out.size() != n) fail("应有 " + std::to_string(n) + " 项，实有 " + std::to_string(out.size()) + " 项");
+    if (out.size() > n || out.size() < (lo ? lo : n))
+      fail("应有 " + (lo ? std::to_string(lo) + "～" : "") + std::to_string(n) + " 项，实有 " +
+           std::to_string(out.size()) + " 项");
     return out;
   }
 
@@ -170,7 +172,7 @@ bool CXPoleDataIOInfo::ReadData(const char* data, std::size_t length) {
     }
     r.expect("elementlist");
     while (!r.atEnd() && isDataLine(r.peek())) {
-      const auto it = r.items(r.next(), 4);
+      const auto it = r.items(r.next(), 5, 4);
       if (r.integer(it[0], "单元号") != static_cast<int>(m.elements.size()))
         r.fail("单元号应为 " + std::to_string(m.elements.size()));
       Element e;
@@ -181,6 +183,7 @@ bool CXPoleDataIOInfo::ReadData(const char* data, std::size_t length) {
       if (e.start < 0 || e.start >= count || e.end < 0 || e.end >= count) r.fail("单元的节点不存在");
       if (e.start == e.end) r.fail("单元的起点与终点相同");
       if (e.kind < 0) r.fail("单元类型不能为负");
+      if (it.size() == 5) e.factor = r.real(it[4], "荷载因子");
       m.elements.push_back(e);
     }
     m.forceType = r.keyed("forcetype", "荷载类型");
@@ -189,6 +192,21 @@ bool CXPoleDataIOInfo::ReadData(const char* data, std::size_t length) {
       readMarks(r, "forcelist", m.forces);
       readMarks(r, "boardlist", m.boards);
       readMarks(r, "borderlist", m.borders);
+    }
+    if (r.peek() == "loadlist") {
+      r.expect("loadlist");
+      while (!r.atEnd() && isDataLine(r.peek())) {
+        const auto it = r.items(r.next(), 5);
+        if (r.integer(it[0], "荷载号") != static_cast<int>(m.loads.size()))
+          r.fail("荷载号应为 " + std::to_string(m.loads.size()));
+        Load l;
+        l.kind = r.integer(it[1], "荷载种类");
+        l.direction = r.integer(it[2], "荷载方向");
+        if (l.direction < 1 || l.direction > 4) r.fail("荷载方向应为 1～4");
+        l.position = r.real(it[3], "位置");
+        l.value = r.real(it[4], "数值");
+        m.loads.push_back(l);
+      }
     }
     r.expect("#End of file");
     if (!r.atEnd()) {
@@ -239,7 +257,10 @@ std::string CXPoleDataIOInfo::WriteData() const {
   t += "elementlist\n";
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const Element& e = elements[i];
-    add(i2s(static_cast<int>(i)), i2s(e.start), i2s(e.end), i2s(e.kind));
+    if (e.factor == 1)
+      add(i2s(static_cast<int>(i)), i2s(e.start), i2s(e.end), i2s(e.kind));
+    else
+      add(i2s(static_cast<int>(i)), i2s(e.start), i2s(e.end), i2s(e.kind), num(e.factor));
   }
   t += "forcetype " + std::to_string(forceType) + "\n";
   if (forceType == 1) {
@@ -252,6 +273,13 @@ std::string CXPoleDataIOInfo::WriteData() const {
     marks("forcelist", forces);
     marks("boardlist", boards);
     marks("borderlist", borders);
+  }
+  if (!loads.empty()) {
+    t += "loadlist\n";
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+      const Load& l = loads[i];
+      add(i2s(static_cast<int>(i)), i2s(l.kind), i2s(l.direction), num(l.position), num(l.value));
+    }
   }
   t += "#End of file\n";
   return t;

@@ -81,6 +81,41 @@ TEST(PoleDataIOInfo, DefaultMullionModel) {
   EXPECT_EQ(m.WriteData(), fixture("mullion_default.txt"));
 }
 
+// A model edited in the mullion editor: an element load factor and concentrated loads. The text
+// of a model without either is the one earlier versions wrote, byte for byte.
+TEST(PoleDataIOInfo, LoadFactorsAndEditorLoads) {
+  const std::string text =
+      "version 16\nsymmetry 1\npoledirect 1\nnodelist\n0 0 0 1 0 0\n1 0 1.5 1 0 0\n2 0 4 1 1 0\n"
+      "elementlist\n0 0 1 0 1.25\n1 1 2 2\nforcetype 0\nloadlist\n0 1 1 2.5 -3\n1 1 4 0.75 1.5\n#End of file\n";
+  CXPoleDataIOInfo m;
+  ASSERT_TRUE(m.ReadData(text)) << m.ErrorText();
+  EXPECT_EQ(m.elements, (std::vector<CXPoleDataIOInfo::Element>{{0, 1, 0, 1.25}, {1, 2, 2, 1}}));
+  EXPECT_EQ(m.loads, (std::vector<CXPoleDataIOInfo::Load>{{1, 1, 2.5, -3}, {1, 4, 0.75, 1.5}}));
+  EXPECT_EQ(m.WriteData(), text);
+  // The load list follows the panel sections of a concentrated-load model.
+  m.forceType = 1;
+  m.boards = {{1, 2, 0}};
+  const std::string withPanels = m.WriteData();
+  EXPECT_NE(withPanels.find("boardlist\n0 1 2 0\nborderlist\nloadlist\n0 1 1 2.5 -3\n"), std::string::npos);
+  CXPoleDataIOInfo back;
+  ASSERT_TRUE(back.ReadData(withPanels)) << back.ErrorText();
+  EXPECT_EQ(back, m);
+  // Old texts: factor 1, no loads, the same bytes back.
+  ASSERT_TRUE(m.ReadData(fixture("mullion_default.txt")));
+  EXPECT_EQ(m.elements[0].factor, 1);
+  EXPECT_TRUE(m.loads.empty());
+  EXPECT_EQ(m.WriteData(), fixture("mullion_default.txt"));
+  // Refused: a direction outside 1..4, a short load line, a factor that is no number, six items.
+  const CXPoleDataIOInfo before = m;
+  for (const auto& [from, to] : {std::pair{"0 1 1 2.5 -3", "0 1 5 2.5 -3"}, {"0 1 1 2.5 -3", "0 1 1 2.5"},
+                                 {"0 0 1 0 1.25", "0 0 1 0 x"}, {"0 0 1 0 1.25", "0 0 1 0 1.25 1"}}) {
+    std::string bad = text;
+    bad.replace(bad.find(from), std::string(from).size(), to);
+    EXPECT_FALSE(m.ReadData(bad)) << to;
+    EXPECT_EQ(m, before);
+  }
+}
+
 TEST(PoleDataIOInfo, NumbersWriteAsADefaultStreamDoes) {
   const std::pair<double, const char*> cases[] = {
       {4, "4"}, {3.25, "3.25"}, {1.0 / 3, "0.333333"}, {1e-5, "1e-05"}, {123456, "123456"},

@@ -39,6 +39,7 @@ struct SubElement {
   int p, q;
   unsigned releases = 0;  // bits of the local dofs 0..5 that carry nothing
   double s0, s1;          // axis coordinates of its ends
+  double factor = 1;      // the model element's load factor
 };
 
 // Intensity of a distributed term at s, on the linear piece that holds `mid`.
@@ -52,15 +53,48 @@ double intensity(const BeamLoad& l, double s, double mid) {
 
 }  // namespace
 
+void LoadComponents(const CXPoleDataIOInfo& model, const CXPoleDataIOInfo::Load& load, double& transverse,
+                    double& axial) {
+  const bool vertical = model.poleDirect == 1;
+  // The member axis: +y for a standing member, +x for a lying one.
+  const double ax = vertical ? 0 : 1, ay = vertical ? 1 : 0;
+  double dx = 1, dy = 0;
+  switch (load.direction) {
+    case 2: dx = 0, dy = 1; break;
+    case 3: dx = ax, dy = ay; break;
+    case 4: dx = -ay, dy = ax; break;
+    default: break;
+  }
+  const double fx = load.value * dx, fy = load.value * dy;
+  transverse = vertical ? fx : fy;
+  axial = vertical ? fy : fx;
+}
+
+std::string CheckBeamModel(const CXPoleDataIOInfo& model) {
+  try {
+    const BeamSolver solver(model, 70000, 1e6, 1000);
+    double lo = INFINITY, hi = -INFINITY;
+    for (const auto& e : model.elements)
+      for (int n : {e.start, e.end}) lo = std::min(lo, solver.Axis(n)), hi = std::max(hi, solver.Axis(n));
+    if (!(hi > lo)) return "计算模型中有长度为零的单元";
+    solver.Solve({{BeamLoad::Kind::Transverse, 1, lo, hi, 0}, {BeamLoad::Kind::Axial, -1, lo, hi, 0}});
+  } catch (const BeamError& e) {
+    return e.what();
+  }
+  return "";
+}
+
 BeamSolver::BeamSolver(const CXPoleDataIOInfo& model, double E, double I, double A)
     : model_(model), EI_(E * I * 1e-9), EA_(E * A * 1e-3) {
   if (model_.elements.empty()) throw BeamError("计算模型中没有单元");
   if (static_cast<int>(model_.elements.size()) > kMaxElements) throw BeamError("计算模型的单元过多");
   if (!(EI_ > 0) || !(EA_ > 0) || !std::isfinite(EI_) || !std::isfinite(EA_))
     throw BeamError("截面刚度 EI、EA 必须为正");
-  for (const auto& e : model_.elements)
+  for (const auto& e : model_.elements) {
     if (e.kind != 0 && e.kind != 1 && e.kind != 2 && e.kind != 3 && e.kind != 5)
       throw BeamError("计算模型中的单元类型 " + std::to_string(e.kind) + " 无定义");
+    if (!(e.factor >= 0) || !std::isfinite(e.factor)) throw BeamError("单元的荷载因子应为非负的有限数");
+  }
 }
 
 double BeamSolver::Axis(int node) const {
@@ -135,7 +169,7 @@ BeamResult BeamSolver::Solve(const std::vector<BeamLoad>& loads,
         const double x = A.x + t * (B.x - A.x), y = A.y + t * (B.y - A.y);
         nodes.push_back({x, y, axisOf(x, y), -1});
       }
-      SubElement se{prev, next, 0, nodes[prev].s, nodes[next].s};
+      SubElement se{prev, next, 0, nodes[prev].s, nodes[next].s, e.factor};
       if (k == 0) se.releases |= startRel;
       if (k == unique.size()) se.releases |= endRel;
       elems.push_back(se);
@@ -154,6 +188,7 @@ BeamResult BeamSolver::Solve(const std::vector<BeamLoad>& loads,
     double L, a1, a2, p1, p2;
   };
   std::vector<ElemData> data(elems.size());
+  BeamResult r;
   for (std::size_t i = 0; i < elems.size(); ++i) {
     const SubElement& se = elems[i];
     const SubNode &P = nodes[se.p], &Q = nodes[se.q];
@@ -171,10 +206,11 @@ BeamResult BeamSolver::Solve(const std::vector<BeamLoad>& loads,
       for (const auto& l : loads) {
         if (l.point()) continue;
         double* g = l.kind == BeamLoad::Kind::Transverse ? gT : gA;
-        g[0] += intensity(l, se.s0, mid) * per;
-        g[1] += intensity(l, se.s1, mid) * per;
+        g[0] += intensity(l, se.s0, mid) * per * se.factor;
+        g[1] += intensity(l, se.s1, mid) * per * se.factor;
       }
     }
+    r.transverseTotal += (gT[0] + gT[1]) / 2 * L;
     // Local components: along the element (t) and across it (n).
     const double tT = dirT[0] * c + dirT[1] * s, nT = -dirT[0] * s + dirT[1] * c;
     const double tA = dirA[0] * c + dirA[1] * s, nA = -dirA[0] * s + dirA[1] * c;
@@ -209,7 +245,11 @@ BeamResult BeamSolver::Solve(const std::vector<BeamLoad>& loads,
     }
   }
 
-  // Point loads at the sub-node on their position.
+  // Point loads at the sub-node on their position, scaled by the factor of the element they lie
+  // on; at a node between two elements by the larger of their factors.
+  std::vector<double> nodeFactor(nodes.size(), -1);
+  for (const SubElement& se : elems)
+    for (int n : {se.p, se.q}) nodeFactor[n] = std::max(nodeFactor[n], se.factor);
   for (const auto& l : loads) {
     if (!l.point()) continue;
     int at = -1;
@@ -217,8 +257,10 @@ BeamResult BeamSolver::Solve(const std::vector<BeamLoad>& loads,
       if (std::fabs(nodes[n].s - l.a) < 1e-9) at = static_cast<int>(n);
     if (at < 0) throw BeamError(fmt("集中荷载的位置 %g m 不在杆件上", l.a));
     const auto& dir = l.kind == BeamLoad::Kind::Transverse ? dirT : dirA;
-    F(3 * at) += l.w * dir[0];
-    F(3 * at + 1) += l.w * dir[1];
+    const double w = l.w * nodeFactor[at];
+    F(3 * at) += w * dir[0];
+    F(3 * at + 1) += w * dir[1];
+    if (l.kind == BeamLoad::Kind::Transverse) r.transverseTotal += w;
   }
 
   std::vector<char> fixed(nDof, 0);
@@ -249,7 +291,6 @@ BeamResult BeamSolver::Solve(const std::vector<BeamLoad>& loads,
   if (!frame::solveFree(trip, F, fixed, 1e-11, solved)) throw BeamError("计算模型为几何可变体系（支座或铰接不足）");
   const Eigen::VectorXd& u = solved.u;
 
-  BeamResult r;
   // Reactions: what the supports and springs give the member.
   Eigen::VectorXd Ku = Eigen::VectorXd::Zero(nDof);
   for (const auto& t : trip) Ku(t.row()) += t.value() * u(t.col());

@@ -3,6 +3,7 @@
 #include <panelaid/Panelaid.h>
 
 #include <iobase/PoleDataIOInfo.h>
+#include <panelaid/BeamSolver.h>
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +66,7 @@ Value beamNodes(CXInterpreter::Args a) {
   return Value::list(std::move(out));
 }
 
-// beamElements(model): [[element, start node, end node, kind, length], ...] in model order.
+// beamElements(model): [[element, start node, end node, kind, length, load factor], ...] in model order.
 Value beamElements(CXInterpreter::Args a) {
   const CXPoleDataIOInfo model = ReadModel(a[0], "beamElements()");
   std::vector<Value> out;
@@ -74,9 +75,32 @@ Value beamElements(CXInterpreter::Args a) {
     const auto& n0 = model.nodes.at(static_cast<std::size_t>(e.start));
     const auto& n1 = model.nodes.at(static_cast<std::size_t>(e.end));
     out.push_back(Value::list({static_cast<double>(k), static_cast<double>(e.start), static_cast<double>(e.end),
-                               static_cast<double>(e.kind), std::hypot(n1.x - n0.x, n1.y - n0.y)}));
+                               static_cast<double>(e.kind), std::hypot(n1.x - n0.x, n1.y - n0.y), e.factor}));
   }
   return Value::list(std::move(out));
+}
+
+// beamLoads(model): [[position, direction, value, across, along], ...] of the concentrated loads
+// drawn in the model editor (kind 1), in model order; across and along are the components (kN)
+// the solver takes through the action term ['model', 'T'] or ['model', 'A'].
+Value beamLoads(CXInterpreter::Args a) {
+  const CXPoleDataIOInfo model = ReadModel(a[0], "beamLoads()");
+  std::vector<Value> out;
+  for (const auto& l : model.loads) {
+    if (l.kind != 1) continue;
+    double t = 0, ax = 0;
+    panelaid::LoadComponents(model, l, t, ax);
+    out.push_back(Value::list({l.position, static_cast<double>(l.direction), l.value, t, ax}));
+  }
+  return Value::list(std::move(out));
+}
+
+// beamFactors(model): 1 when an element of the model has a load factor other than 1, else 0.
+Value beamFactors(CXInterpreter::Args a) {
+  const CXPoleDataIOInfo model = ReadModel(a[0], "beamFactors()");
+  for (const auto& e : model.elements)
+    if (e.factor != 1) return 1.0;
+  return 0.0;
 }
 
 // beamSpans(model): [[from, to, length, cantilever], ...] between the supports across the member,
@@ -115,6 +139,8 @@ void InitMemberModelFunction(CXInterpreter* in) {
   in->addFunction("beamNodes", 1, 1, beamNodes);
   in->addFunction("beamElements", 1, 1, beamElements);
   in->addFunction("beamSpans", 1, 1, beamSpans);
+  in->addFunction("beamLoads", 1, 1, beamLoads);
+  in->addFunction("beamFactors", 1, 1, beamFactors);
 }
 
 }  // namespace QZUtil

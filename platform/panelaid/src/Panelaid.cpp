@@ -131,6 +131,20 @@ void readActions(const CXPoleDataIOInfo& model, double sMin, double sMax, const 
       const int flag = static_cast<int>(n(2));
       for (const auto& f : model.forces)
         if (f.flag == flag) out.loads.push_back({K::Transverse, factor * (n(1) + f.value), f.position, f.position, 0});
+    } else if (kind == "model") {
+      // The concentrated loads drawn in the model editor: their components across ('T') or
+      // along ('A') the member.
+      need(2, 2);
+      if (!it[1].isText() || (it[1].text() != "T" && it[1].text() != "A"))
+        actionError("荷载项 'model' 的分量应为 'T' 或 'A'");
+      const bool across = it[1].text() == "T";
+      for (const auto& l : model.loads) {
+        if (l.kind != 1) continue;
+        double t = 0, ax = 0;
+        panelaid::LoadComponents(model, l, t, ax);
+        const double w = across ? t : ax;
+        if (w != 0) out.loads.push_back({across ? K::Transverse : K::Axial, factor * w, l.position, l.position, 0});
+      }
     } else if (kind == "edge") {
       // Panels between the model's panel-division lines of one side, each passing its area load
       // to the member along 45-degree lines: a trapezoid (a triangle for a panel narrower than
@@ -199,18 +213,9 @@ Value feBeam(CXInterpreter::Args a) {
     if (what == "f") return r.maxDeflection;
     if (what == "fs") return r.spanDeflection;
     if (what == "fspan") return r.spanLength;
-    if (what == "Q") {
-      // The whole transverse load, summed from the load terms rather than from the solution, so
-      // that a book can check the reactions against it.
-      double total = 0;
-      for (const auto& l : act.loads) {
-        if (l.kind != panelaid::BeamLoad::Kind::Transverse) continue;
-        const double len = l.b - l.a;
-        // Ramps longer than half the length meet at its middle at the full w, as the solver takes them.
-        total += l.point() ? l.w : l.w * (len - std::min(std::max(l.c, 0.0), len / 2));
-      }
-      return total;
-    }
+    // The whole transverse load as applied (element load factors included), summed from the
+    // load terms rather than from the solution, so that a book can check the reactions against it.
+    if (what == "Q") return r.transverseTotal;
     if (what == "R") return reaction(r.reactionT);
     if (what == "RN") return reaction(r.reactionA);
     if (what == "RM") return reaction(r.reactionM);

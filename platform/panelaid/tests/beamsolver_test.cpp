@@ -244,6 +244,53 @@ TEST_F(FeBeamTest, TheWholeTransverseLoadIsSummedFromTheTerms) {
   }
 }
 
+// Element load factors scale every load on their element; the editor's concentrated loads enter
+// through the term ['model', 'T' | 'A'] by their direction.
+TEST_F(FeBeamTest, ElementLoadFactorsAndTheModelsLoads) {
+  // A 4 m beam pinned at both ends, split at mid-span by a free node, the left element's loads
+  // doubled: q = 2 on [0, 2] counts 4. R0 = (4·2·3 + 2·2·1)/4 = 7, R4 = 12 − 7 = 5; shear zero
+  // at x = 7/4 = 1.75, M = 7·1.75 − 4·1.75²/2 = 6.125.
+  CXPoleDataIOInfo m;
+  m.poleDirect = 0;
+  m.nodes = {{0, 0, 1, 1, 0}, {2, 0, 0, 0, 0}, {4, 0, 0, 1, 0}};
+  m.elements = {{0, 1, 0, 2}, {1, 2, 0, 1}};
+  const std::string split = m.WriteData();
+  EXPECT_NEAR(fe(split, "[['q', 2]]", "R", 0), -7, 1e-9);
+  EXPECT_NEAR(fe(split, "[['q', 2]]", "R", 2), -5, 1e-9);
+  EXPECT_NEAR(fe(split, "[['q', 2]]", "M"), 6.125, 1e-9);
+  EXPECT_NEAR(fe(split, "[['q', 2]]", "Q"), 12, 1e-9);
+  // A point load on the shared node takes the larger factor: P = 3 at mid-span counts 6, M = 6·4/4.
+  EXPECT_NEAR(fe(split, "[['p', 3, 2]]", "M"), 6, 1e-9);
+  EXPECT_NEAR(fe(split, "[['p', 3, 1]]", "Q"), 6, 1e-9);
+  EXPECT_NEAR(fe(split, "[['p', 3, 3]]", "Q"), 3, 1e-9);
+
+  // The model's loads on a 4 m mullion held across at both ends and along at its head. The
+  // arrows the editor draws: global X (+x), global Y (+y), local X along the member (+y),
+  // local Y turned +90 degrees from it (−x).
+  CXPoleDataIOInfo pole;
+  pole.nodes = {{0, 0, 1, 0, 0}, {0, 4, 1, 1, 0}};
+  pole.elements = {{0, 1, 0}};
+  const struct { int direction; double across, along; } dirs[] = {{1, 5, 0}, {2, 0, 5}, {3, 0, 5}, {4, -5, 0}};
+  for (const auto& d : dirs) {
+    SCOPED_TRACE(d.direction);
+    pole.loads = {{1, d.direction, 1, 5}};
+    const std::string t = pole.WriteData();
+    // Across at 1 m of 4: M = P·a·b/L = 5·1·3/4 = 3.75, the foot takes 5·3/4.
+    EXPECT_NEAR(fe(t, "[['model', 'T']]", "M"), std::fabs(d.across) * 0.75, 1e-9);
+    EXPECT_NEAR(fe(t, "[['model', 'T']]", "R", 0), -d.across * 0.75, 1e-9);
+    // Along: the head, held along the member, takes it all.
+    EXPECT_NEAR(fe(t, "[['model', 'A']]", "RN", 1), -d.along, 1e-9);
+    EXPECT_NEAR(fe(t, "[[1.4, [['model', 'T']]]]", "Q"), 1.4 * d.across, 1e-9);
+  }
+  // Loads of another kind are kept in the text but not calculated.
+  pole.loads = {{2, 1, 1, 5}};
+  EXPECT_EQ(fe(pole.WriteData(), "[['model', 'T']]", "M"), 0);
+  // A negative factor is refused.
+  pole.elements[0].factor = -1;
+  EXPECT_THROW(fe(pole.WriteData(), "[['q', 1]]", "M"), QZUtil::ExprError);
+  EXPECT_THROW(fe(split, "[['model', 'X']]", "M"), QZUtil::ExprError);
+}
+
 TEST_F(FeBeamTest, BadCallsAreInterpreterErrors) {
   const std::string ss = beam({0, 4}, {1, 1});
   const char* bad[] = {

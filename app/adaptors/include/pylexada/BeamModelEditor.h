@@ -56,6 +56,9 @@ class CDlg_BeamInfoEdit : public CMemberModelEditor {
   bool SetBoardPosition(int line, double x);
   bool SetBoardSide(int line, int side);
 
+  // Why the beam calculation cannot take the model (no elements, a mechanism such as a member
+  // pinned at one node only), or "" when it can; OK writes only a model it accepts.
+  std::string Check() const;
   // Writes the model into the transom when its text differs; whether it did. A model without
   // elements is never written.
   bool ApplyTo(QUNBeamInfo& beam) const;

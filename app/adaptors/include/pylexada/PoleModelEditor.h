@@ -19,6 +19,10 @@ const std::vector<std::string>& SegmentMessages();
 // "各分段分别为:\n1200,1200,\n总长为: 2400mm。\n确定吗?" and the total in mm.
 std::string SegmentConfirmation(const std::vector<double>& segments, double& total);
 
+// Writes a model text into the mullion when it differs from the mullion's, with the model's
+// longest continuous run as the mullion's length; whether it did.
+bool ApplyPoleModel(QUNPole& pole, const std::string& text, double calcLength);
+
 class CPoleInfoEditDlg : public CMemberModelEditor {
  public:
   static constexpr const char* kCaption = "立柱支座信息编辑";

@@ -26,6 +26,15 @@ int DarkPixels(const wxImage& image) {
   return n;
 }
 
+// The bolt grid picture draws its markers white on black.
+int WhitePixels(const wxImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x)
+      n += image.GetRed(x, y) > 200 && image.GetGreen(x, y) > 200 && image.GetBlue(x, y) > 200;
+  return n;
+}
+
 class LayoutGui : public ShippedKernel {
  protected:
   void SetUp() override {
@@ -46,7 +55,8 @@ TEST_F(LayoutGui, OpensOnAPlateAndOkChangesItsLayout) {
   dialog->Show();
   Settle();
   EXPECT_NE(dialog->Grid()->RowOf(model.PropList().FindItemByData(CBoltLayoutPropList::kCols)), nullptr);
-  const int oneBolt = DarkPixels(lumora::testing::GrabScreen(dialog->Canvas()));
+  const int oneBolt = WhitePixels(lumora::testing::GrabScreen(dialog->Canvas()));
+  EXPECT_GT(oneBolt, 0) << "the centre bolt drawn";
 
   auto& list = model.PropList();
   ASSERT_TRUE(list.EditValue(*list.FindItemByData(CBoltLayoutPropList::kStartX), "50"));
@@ -54,7 +64,7 @@ TEST_F(LayoutGui, OpensOnAPlateAndOkChangesItsLayout) {
   ASSERT_TRUE(list.EditValue(*list.FindItemByData(CBoltLayoutPropList::kCols), "3"));
   ASSERT_TRUE(list.EditValue(*list.FindItemByData(CBoltLayoutPropList::kRows), "2"));
   Settle();
-  EXPECT_GT(DarkPixels(lumora::testing::GrabScreen(dialog->Canvas())), oneBolt) << "six bolts drawn";
+  EXPECT_GT(WhitePixels(lumora::testing::GrabScreen(dialog->Canvas())), oneBolt) << "six bolts drawn";
   EXPECT_EQ(layout->GetDescString(), "1行1列螺栓排列") << "nothing written before OK";
 
   wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);

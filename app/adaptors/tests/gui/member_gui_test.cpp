@@ -19,6 +19,7 @@
 #include <wx/choice.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/splitter.h>
@@ -340,13 +341,19 @@ TEST_F(MemberGui, MullionModelEditorRebuildsTheModelFromSegments) {
       EXPECT_NE(asked.find("总长为: 7000mm。"), std::string::npos) << asked;
     });
     Press(d.SegmentButton());
-    ASSERT_EQ(d.Nodes()->GetNumberRows(), 3);
-    EXPECT_EQ(d.Nodes()->GetCellValue(2, 0), "7");
-    EXPECT_TRUE(d.Nodes()->IsReadOnly(0, 0)) << "the foot cannot move";
-    EXPECT_FALSE(d.Nodes()->IsReadOnly(1, 0));
-    EXPECT_EQ(d.Nodes()->GetCellValue(1, 2), wxString::FromUTF8("自由"));
-    ASSERT_EQ(d.Elements()->GetNumberRows(), 2);
-    EXPECT_EQ(d.Elements()->GetCellValue(1, 2), wxString::FromUTF8("普通杆件"));
+    // Three nodes and two elements on the canvas; the picked middle node's items in the list.
+    CDrawWndBase& canvas = d.CanvasWindow()->Canvas();
+    EXPECT_EQ(canvas.Objects().size(), 5u);
+    EXPECT_DOUBLE_EQ(canvas.GetLength(), 7);
+    long middle = 0;
+    for (const auto& [id, o] : canvas.Objects())
+      if (CPoleSupport::Cast(o.get()) && o->GetFirstPoint().y == 3) middle = id;
+    d.ShowProperties(middle);
+    wxPGProperty* y = d.Properties()->GetFirstChild(d.Properties()->GetRoot())->Item(0);
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->GetLabel(), wxString::FromUTF8("位置(m)"));
+    EXPECT_EQ(y->GetValueAsString(), "3");
+    EXPECT_FALSE(d.Control("增加板线")->IsEnabled()) << "panel lines belong to the concentrated model";
     Press(d.FindWindow(wxID_OK));
   });
   EXPECT_TRUE(Dialogs().poleModel(*pole));

@@ -2,6 +2,7 @@
 // in the grid recalculates it, puts the new numbers into the report view and marks the project
 // modified (on a project the test builds, and on a shipped example opened as the program does).
 #include "KernelTestKit.h"
+#include "ShippedExampleSession.h"
 
 #include <calccore/QUNMembers.h>
 #include <pylex/GlobalWinFunc.h>
@@ -149,37 +150,14 @@ TEST(ShippedExample, EditingAMullionsSpanChangesTheReport) {
   const std::filesystem::path program = LUMORA_PROGRAM_DIR;
   const std::filesystem::path file = program / "示例" / "立柱计算示例.cwx";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no example " << file;
-  const std::filesystem::path home =
-      std::filesystem::temp_directory_path() / ("pylexada_example_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(home / "user");
-  std::filesystem::create_directories(home / "run");
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::string savedRuntime = runtime ? runtime : "";
-  ::setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+  ShippedExampleSession session(program, file, "pylexada_example");
+  ASSERT_TRUE(session.ready());
+  QUNPole* pole = session.pole;
+  auto viewText = [&] { return session.ViewText(); };
+  auto settled = [&] { return session.Settled(); };
   {
-    CPylexApp app(Folders{program, home / "user"});
-    app.Window().onMessage = [](const std::string&, unsigned) { return 1; };
-    ASSERT_TRUE(app.InitInstance());
-    Settings::s_previewRefresh = 1;
-    ASSERT_TRUE(app.Document().OnOpenDocument(file));
-    auto* frame = new CMainWindow(app.Document(), &app.GetSettings(), program, home / "user");
-    frame->Show();
-    Settle();
-    QUNPole* pole = nullptr;
-    for (QUNWallStruct* s = app.Document().GetProject()->GetFirstQUNWallStruct(); s && !pole;
-         s = app.Document().GetProject()->GetNextQUNWallStruct(s))
-      for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c && !pole; c = s->GetNextQUNWallCheck(c))
-        pole = QUNPole::Cast(c->GetTheObject(QUNPole::Desc(), ""));
-    ASSERT_NE(pole, nullptr);
-    CXTreeItem* node = frame->Model().Tree().FindItem(pole);
-    ASSERT_NE(node, nullptr);
-    auto viewText = [&] { return std::string(frame->View()->GetValue().utf8_str()); };
-    auto settled = [&] { return !viewText().empty() && !frame->Model().View().IsRendering(); };
-    // The check point first, as the engineer opens it: its loads are worked out for the mullion.
-    frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(node->parent));
-    ASSERT_TRUE(WaitFor(settled, 30000));
-    frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(node));
-    ASSERT_TRUE(WaitFor([&] { return settled() && viewText().find("立柱荷载计算") != std::string::npos; }, 30000));
+    auto* frame = session.frame;
+    auto& app = *session.app;
     EXPECT_EQ(viewText().find("计算出错"), std::string::npos) << viewText().substr(0, 1500);
     CWPropList& list = frame->Model().Properties().List();
     EXPECT_EQ(list.GetComboDescription(), "立柱信息");
@@ -199,13 +177,7 @@ TEST(ShippedExample, EditingAMullionsSpanChangesTheReport) {
     std::snprintf(span3, sizeof span3, "%.3f", longer);
     EXPECT_NE(viewText().find(span3), std::string::npos) << "the new span in the report: " << span3 << "\n" << viewText().substr(0, 1500);
     EXPECT_EQ(viewText().find("计算出错"), std::string::npos);
-    frame->Destroy();
-    Settle();
-    app.ExitInstance();
   }
-  if (savedRuntime.empty()) ::unsetenv("XDG_RUNTIME_DIR");
-  else ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
-  std::filesystem::remove_all(home);
 }
 
 }  // namespace

@@ -248,3 +248,18 @@ class CGCircleBolt : public CGArc {
 
   bool shearX = true, shearY = true;
 };
+
+// A canvas's paint: the client area black, then the primitives of its map (id → handle) in map
+// order, the unselected ones first and the selected ones over them. The context draws on |cr|.
+template <class Map>
+void PaintPrimitives(CWndGraph& g, cairo_t* cr, const Map& objects) {
+  g.SetContext(cr);
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  for (const auto& [id, o] : objects)
+    if (!o->IsSelected()) o->Draw(g);
+  for (const auto& [id, o] : objects)
+    if (o->IsSelected()) o->Draw(g);
+}

@@ -125,6 +125,7 @@ class CDrawWndBase {
   // The span holding w (first: left or lower; second: right or upper), and its edge across.
   bool SpanAt(CGePoint w, bool& first, double& edge, double& mirrorEdge) const;
   CGePoint ToWorld(int px, int py) const { return graph_.ScreenToWorld(px, py); }
+  CGePoint MouseAt(int px, int py) const;
   void Repaint();
   void Refuse(std::string message);
   void EndRubber();

@@ -5,7 +5,8 @@
 namespace calccore {
 // A sketch of a mullion's member model (a text "version 16" with a vertical axis) for its book:
 // the member, its nodes numbered with their heights, the supports across it (right) and along
-// it, hinges and splices, and the uniform load from the left under |loadLabel|. An RTF picture
+// it, hinges and splices, the uniform load from the left under |loadLabel|, and the concentrated
+// loads of the model editor the calculation takes, with their values. An RTF picture
 // group; empty for a text the reader rejects or a model that is not a standing member.
 std::string MullionModelSketch(const std::string& modelText, const std::string& loadLabel);
 // A sketch of a transom's member model (a horizontal axis) for its book: the member, its nodes

@@ -7,11 +7,18 @@
 //   nodelist
 //   <n> <x> <y> <rx> <ry> <rr>       numbered from 0 in line order; restraints 0 or 1
 //   elementlist
-//   <n> <start> <end> <kind>         numbered from 0; nodes must exist; kind >= 0
+//   <n> <start> <end> <kind> [<factor>]
+//                                    numbered from 0; nodes must exist; kind >= 0; factor: the
+//                                    element's load factor, written only when it is not 1
 //   forcetype <0|1>
 //   [forcelist / boardlist / borderlist, each followed by lines <n> <flag> <position> <value>,
 //    only when forcetype is 1]
+//   [loadlist, then lines <n> <kind> <direction> <position> <value>: concentrated loads drawn
+//    in a model editor, written only when there is one]
 //   #End of file
+//
+// Texts of earlier versions of this system have neither load factors nor a load list; they read
+// as before, and a model without either writes the same bytes as it always did.
 //
 // Every line ends with a line feed (the last one too) and items are separated by one space.
 // Reading is strict: the first fault rejects the whole text with its line number and the
@@ -33,6 +40,8 @@ class CXPoleDataIOInfo {
   };
   struct Element {
     int start = 0, end = 0, kind = 0;
+    // Every load on the element (its share of distributed loads, point loads on it) is scaled by it.
+    double factor = 1;
     bool operator==(const Element&) const = default;
   };
   // A line of the force, board or border list: flag (load direction or member side), position
@@ -43,12 +52,23 @@ class CXPoleDataIOInfo {
     bool operator==(const Mark&) const = default;
   };
 
+  // A concentrated load of a model editor: kind (1: the editor's loads; others are kept but not
+  // calculated), direction 1..4 (global X, global Y, local X along the member, local Y across
+  // it, turned +90 degrees from local X), position along the member axis in metres from node 0,
+  // value in kN acting along the direction.
+  struct Load {
+    int kind = 1, direction = 1;
+    double position = 0, value = 0;
+    bool operator==(const Load&) const = default;
+  };
+
   int symmetry = 1;
   int poleDirect = 1;
   int forceType = 0;
   std::vector<Node> nodes;
   std::vector<Element> elements;
   std::vector<Mark> forces, boards, borders;
+  std::vector<Load> loads;
 
   // Parses a whole text. False for any text outside the grammar; then ErrorLine() and
   // ErrorText() tell where and why, and the model is unchanged.
@@ -64,7 +84,7 @@ class CXPoleDataIOInfo {
   bool operator==(const CXPoleDataIOInfo& o) const {
     return symmetry == o.symmetry && poleDirect == o.poleDirect && forceType == o.forceType &&
            nodes == o.nodes && elements == o.elements && forces == o.forces && boards == o.boards &&
-           borders == o.borders;
+           borders == o.borders && loads == o.loads;
   }
 
   // The number form of the text: "%g" at six significant digits, or the fewest digits beyond

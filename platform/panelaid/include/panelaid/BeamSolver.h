@@ -5,6 +5,7 @@
 // Units: model lengths in m; E in N/mm2, I in mm4, A in mm2; loads in kN, kN/m, kN/m2.
 // Results: moments in kN·m, forces and reactions in kN, deflections in mm, positions in m.
 //
+// Every load on an element is scaled by the element's load factor (the model's element factor).
 // Element kinds: 0 rigid ends; 1 hinge at the start; 2 hinge at the end; 3 hinges at both
 // ends; 5 a splice (sleeve) at the start: neither moment nor axial force passes there, so the
 // element hangs from its end node and the support at its start carries nothing along it.
@@ -52,9 +53,22 @@ struct BeamResult {
   // length (mm) for the limit, a cantilever counted twice its length.
   double spanDeflection = 0;
   double spanLength = 0;
+  // The whole transverse load as applied (kN): distributed and point loads, each scaled by the
+  // load factor of the element it lies on.
+  double transverseTotal = 0;
   // Per model node (zero for free nodes): transverse and axial reactions, kN; moments kN·m.
   std::vector<double> reactionT, reactionA, reactionM;
 };
+
+// The components of a model's concentrated load across the member (along the solver's
+// transverse direction) and along it, in kN. Every element lies on the member axis, so the local
+// axes are the member's: local X along the axis, local Y turned +90 degrees from it.
+void LoadComponents(const CXPoleDataIOInfo& model, const CXPoleDataIOInfo::Load& load, double& transverse,
+                    double& axial);
+
+// Why the solver cannot calculate a model, or "" when it can: no element, an element kind it has
+// no case for, a mechanism (found under a load across and along the whole member).
+std::string CheckBeamModel(const CXPoleDataIOInfo& model);
 
 class BeamSolver {
  public:
