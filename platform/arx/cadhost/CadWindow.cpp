@@ -9,7 +9,9 @@
 
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
 #include "arx/AcMenu.h"
+#include "ModuleWindows.h"
 
 namespace {
 
@@ -84,6 +86,8 @@ void CadCanvas::OnPaint(wxPaintEvent&) {
     // A drag's entities, and the rubber band from a prompt's base point to the cursor.
     auto transient = [this](AcGiPrimitives& gi) {
         if (ed().transient) ed().transient(gi);
+        // Modules' temporary vectors (acedGrDraw); the inverse ink shows as white on this background.
+        for (const auto& v : arxGrVectors()) gi.polyline({v.from, v.to}, v.color < 1 || v.color > 255 ? 7 : v.color);
         if (m_frame->Waiting() && ed().rubberBand && m_haveCursor) gi.polyline({ed().rubberBase, m_cursor}, 7);
     };
     ArxPlotReport report;
@@ -136,7 +140,11 @@ void CadCanvas::OnMouse(wxMouseEvent& e) {
             m_panFrom = p;
             StoreView();
             Refresh();
-        } else if (m_frame->Waiting()) {
+        } else {
+            // Modules that track the mouse hear of every move over the drawing.
+            arxPostMouse(kWmMouseMove, p.x, p.y);
+        }
+        if (!(m_panning && e.MiddleIsDown()) && m_frame->Waiting()) {
             // A drag or a rubber band follows the cursor.
             m_cursor = m_view.toWorld(p.x, p.y);
             m_haveCursor = true;
@@ -146,10 +154,12 @@ void CadCanvas::OnMouse(wxMouseEvent& e) {
     } else if (e.GetEventType() == wxEVT_LEFT_DOWN) {
         SetFocus();
         AcGePoint3d w = m_view.toWorld(p.x, p.y);
+        arxPostMouse(kWmLButtonDown, p.x, p.y);
         if (m_frame->Waiting()) m_frame->SubmitPoint(w);
         else m_frame->Pick(w);
     } else if (e.GetEventType() == wxEVT_RIGHT_DOWN) {
         // The right button is Enter.
+        arxPostMouse(kWmRButtonDown, p.x, p.y);
         if (m_frame->Waiting()) m_frame->Submit("");
     }
 }
@@ -188,11 +198,13 @@ CadFrame::CadFrame(AcDbDatabase* db)
         CallAfter([this] { RebuildMenus(); });
     });
     RebuildMenus();
+    InstallModuleWindows(this);
     m_input->SetFocus();
     RefreshAll();
 }
 
 CadFrame::~CadFrame() {
+    RemoveModuleWindows();
     m_timer.Stop();
     ArxMenuBar::instance().setListener({});
     ed().setInteractiveSource({});
@@ -296,6 +308,13 @@ void CadFrame::OnEnter(wxCommandEvent&) {
 
 void CadFrame::OnKey(wxKeyEvent& e) {
     int k = e.GetKeyCode();
+    // Modules' message filters get the key as a virtual key.
+    unsigned vk = k == WXK_ESCAPE ? kVkEscape
+                  : (k == WXK_RETURN || k == WXK_NUMPAD_ENTER) ? kVkReturn
+                  : k == WXK_SPACE ? kVkSpace
+                  : (k >= 'a' && k <= 'z') ? unsigned(k - 'a' + 'A')
+                                           : unsigned(k);
+    arxPostKey(vk);
     if (k == WXK_ESCAPE) {
         Escape();
     } else if ((k == WXK_UP || k == WXK_DOWN) && e.GetEventObject() == m_input && !m_typed.empty()) {

@@ -87,6 +87,7 @@ const char* Acad::errorString(ErrorStatus es) {
     case eNotCoplanar: return "eNotCoplanar";
     case eGeneralModelingFailure: return "eGeneralModelingFailure";
     case eLockViolation: return "eLockViolation";
+    case eUndefinedLineType: return "eUndefinedLineType";
     }
     return "eUnknown";
 }
