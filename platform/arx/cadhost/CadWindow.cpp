@@ -28,6 +28,16 @@ std::string Trim(const std::string& s) {
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
+// A tool bar button's picture: "<name>.png" on the host's search path; none without one.
+wxBitmap ButtonPicture(const std::string& name) {
+    char path[1024];
+    if (name.empty() || acedFindFile((name + ".png").c_str(), path, sizeof path) != RTNORM) return wxBitmap();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxLogNull quiet;  // a file that is no picture falls back to the caption
+    wxImage image;
+    return image.LoadFile(U(path), wxBITMAP_TYPE_PNG) ? wxBitmap(image) : wxBitmap();
+}
+
 }  // namespace
 
 // ---- the drawing ----
@@ -438,8 +448,11 @@ void CadFrame::RebuildMenus() {
         for (const auto& tb : g.toolbars) {
             if (!tb.shown) continue;
             for (const auto& b : tb.buttons) {
-                auto* button = new wxButton(m_toolbar, WxId(b.id), U(b.label), wxDefaultPosition, wxDefaultSize,
-                                            wxBU_EXACTFIT);
+                wxBitmap picture = ButtonPicture(b.bitmap);
+                wxButton* button = picture.IsOk()
+                                       ? new wxBitmapButton(m_toolbar, WxId(b.id), picture)
+                                       : new wxButton(m_toolbar, WxId(b.id), U(b.label), wxDefaultPosition,
+                                                      wxDefaultSize, wxBU_EXACTFIT);
                 button->SetToolTip(U(b.help.empty() ? b.label : b.help));
                 // Clicked after the handler returns: the command may rebuild this very toolbar.
                 button->Bind(wxEVT_BUTTON, [this, id = b.id](wxCommandEvent&) { CallAfter([this, id] { Click(id); }); });

@@ -1,6 +1,6 @@
-// The toolkit in the host's window on a virtual display: its pull-down and tool bar show, a pick
-// follows the real mouse (moved and clicked through XTest), and a module dialog steps aside for
-// a pick in the drawing and comes back with the point.
+// The toolkit in the host's window on a virtual display: its pull-down and tool bar (with its
+// pictures) show, a pick follows the real mouse (moved and clicked through XTest), and a module
+// dialog steps aside for a pick in the drawing and comes back with the point.
 #include <gtest/gtest.h>
 #include <testsupport/WxTestEnvironment.h>
 
@@ -250,21 +250,27 @@ TEST_F(Toolkit, StartsWithTheToolkitsMenuAndToolBar) {
   EXPECT_GT(bar->GetMenu(index)->GetMenuItemCount(), 20u);
   EXPECT_NE(bar->FindMenuItem(wxString::FromUTF8("Lu&mora"), wxString::FromUTF8("快速打印...")), wxNOT_FOUND);
 
-  // On the screen: each button is drawn (its caption and border differ from the panel).
+  // On the screen each button shows its picture: pixels of the picture's own colour.
   frame->Raise();
   Settle();
   wxImage shot = lumora::testing::GrabScreen(frame->Toolbar());
   wxPoint origin = frame->Toolbar()->GetScreenPosition();
   int drawn = 0;
   for (wxWindow* b : frame->Toolbar()->GetChildren()) {
+    EXPECT_NE(dynamic_cast<wxBitmapButton*>(b), nullptr);
+    wxImage picture = dynamic_cast<wxButton*>(b)->GetBitmap().ConvertToImage();
+    std::set<unsigned> ink;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+      for (int x = 0; x < picture.GetWidth(); ++x)
+        if (!picture.HasAlpha() || picture.GetAlpha(x, y) == 255)
+          ink.insert(picture.GetRed(x, y) << 16 | picture.GetGreen(x, y) << 8 | picture.GetBlue(x, y));
     wxRect r = b->GetScreenRect();
     r.Offset(-origin.x, -origin.y);
-    std::set<unsigned> colours;
-    for (int y = r.y; y < r.GetBottom(); ++y)
-      for (int x = r.x; x < r.GetRight(); ++x)
-        if (x >= 0 && y >= 0 && x < shot.GetWidth() && y < shot.GetHeight())
-          colours.insert(shot.GetRed(x, y) << 16 | shot.GetGreen(x, y) << 8 | shot.GetBlue(x, y));
-    drawn += colours.size() > 3;
+    int inked = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.GetBottom(), shot.GetHeight()); ++y)
+      for (int x = std::max(r.x, 0); x < std::min(r.GetRight(), shot.GetWidth()); ++x)
+        inked += ink.count(shot.GetRed(x, y) << 16 | shot.GetGreen(x, y) << 8 | shot.GetBlue(x, y));
+    drawn += inked >= 10;
   }
   EXPECT_EQ(drawn, 14);
   acrxDynamicLinker()->quitAll();
