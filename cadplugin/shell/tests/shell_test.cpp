@@ -9,6 +9,7 @@
 
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
+#include "arx/AcGe.h"
 #include "arx/AcInstall.h"
 #include "arx/AcMenu.h"
 #include "arx/AcRx.h"
@@ -145,6 +146,16 @@ TEST_F(Toolkit, MenuFilesLoadWithTheUsersFileDialogsAndEchoGivenBack) {
 
   ASSERT_TRUE(acrxDynamicLinker()->unloadModule(plugin.string()));
   EXPECT_FALSE(acedIsMenuGroupLoaded("Linewright"));
+}
+
+TEST_F(Toolkit, GeometryToleranceIsTheToolkitsWhileLoadedAndTheHostsAfter) {
+  AcGeTol host = AcGeContext::gTol;
+  ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string()));
+  EXPECT_EQ(AcGeContext::gTol.equalPoint(), 1e-6);
+  EXPECT_EQ(AcGeContext::gTol.equalVector(), 1e-6);
+  ASSERT_TRUE(acrxDynamicLinker()->unloadModule(plugin.string()));
+  EXPECT_EQ(AcGeContext::gTol.equalPoint(), host.equalPoint());
+  EXPECT_EQ(AcGeContext::gTol.equalVector(), host.equalVector());
 }
 
 TEST_F(Toolkit, TheLibraryPathFollowsTheUsersChoiceAndAMissingFileFallsBack) {
