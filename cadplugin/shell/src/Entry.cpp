@@ -7,6 +7,7 @@
 #include "Linewright.h"
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
 #include "arx/AcGe.h"
 #include "arx/AcMenu.h"
 #include "arx/AcRx.h"
@@ -31,7 +32,7 @@ std::filesystem::path ownModulePath() {
 App* app() { return g_app.get(); }
 
 void print(const std::string& text) { acutPrintf("%s", text.c_str()); }
-void message(const std::string& text) { print("\n" + text); }
+void message(const std::string& text) { arxMessageBox(text, "", kArxMbOk | kArxMbIconWarning); }
 
 App::App() {
   modulePath = ownModulePath();

@@ -169,8 +169,9 @@ TEST_F(Toolkit, TheLibraryPathFollowsTheUsersChoiceAndAMissingFileFallsBack) {
 
   const fs::path lib = dir / "mine.lib";
   std::ofstream(lib) << "x";
+  // The file dialog accepts only a file that exists: it asks again, and the script has ended.
   std::string out = run({"CHANGELIBPATH", (dir / "nothere.lib").string()});
-  EXPECT_TRUE(contains(out, "找不到文件: " + (dir / "nothere.lib").string())) << out;
+  EXPECT_TRUE(contains(out, "找不到文件“" + (dir / "nothere.lib").string() + "”")) << out;
   EXPECT_EQ(settings.sys(key, "?"), "");
   // From the menu item: the command waits for its answer rather than being sent an Enter.
   ArxEditor::instance().setInteractiveSource([&](const std::string&, std::string& answer) {
