@@ -70,6 +70,9 @@ int DeleteObjectId(const AcDbObjectId& id);
 void HideEntity(const ads_name ss);
 void ShowEntity(const AcDbObjectIdArray& ids);
 int AddToMSpace(AcDbEntity* entity, AcDbObjectId& id);
+// The replacement takes the old entity's place (id, extended data, extension dictionary); on
+// eObjectToBeDeleted the old one is deleted and `old` points to the replacement, left open.
+Acad::ErrorStatus ReplaceEntity(AcDbEntity*& old, AcDbEntity* replacement);
 
 // ---- printing ----
 void Print_Pt(const AcGePoint3d& p);

@@ -337,6 +337,16 @@ int AddToMSpace(AcDbEntity* entity, AcDbObjectId& id) {
   return 1;
 }
 
+Acad::ErrorStatus ReplaceEntity(AcDbEntity*& old, AcDbEntity* replacement) {
+  if (!old) return Acad::eNullObjectPointer;
+  Acad::ErrorStatus es = old->handOverTo(replacement, true, true);
+  if (es == Acad::eObjectToBeDeleted) {
+    delete old;
+    old = replacement;
+  }
+  return es;
+}
+
 // ---- printing ----
 
 void Print_Pt(const AcGePoint3d& p) { acutPrintf("\nThe pt is %f,%f,%f.", p.x, p.y, p.z); }

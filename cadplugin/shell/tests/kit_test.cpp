@@ -64,6 +64,30 @@ TEST_F(Kit, ArraysMoveIntoTheDrawingAndStopAtTheFirstObjectThatCannotBeOpened) {
   EXPECT_EQ(LWRAPI::DeleteObjectId(ids[2]), 0);
 }
 
+TEST_F(Kit, AReplacementTakesTheEntitysPlace) {
+  AcDbObjectId id = add(new AcDbLine({0, 0, 0}, {10, 0, 0}));
+  AcDbEntity* e = nullptr;
+  ASSERT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForWrite), Acad::eOk);
+  e->createExtensionDictionary();
+  AcDbObjectId dict = e->extensionDictionary();
+  auto* circle = new AcDbCircle({5, 0, 0}, AcGeVector3d::kZAxis, 5);
+  ASSERT_EQ(LWRAPI::ReplaceEntity(e, circle), Acad::eObjectToBeDeleted);
+  EXPECT_EQ(e, circle);
+  EXPECT_EQ(e->objectId(), id);
+  EXPECT_EQ(e->extensionDictionary(), dict);
+  e->close();
+  AcDbCircle* back = nullptr;
+  ASSERT_EQ(acdbOpenObject(back, id, AcDb::kForRead), Acad::eOk);
+  back->close();
+  // Not open for write: nothing changes.
+  ASSERT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForRead), Acad::eOk);
+  auto* line = new AcDbLine;
+  EXPECT_EQ(LWRAPI::ReplaceEntity(e, line), Acad::eNotOpenForWrite);
+  EXPECT_EQ(e->objectId(), id);
+  e->close();
+  delete line;
+}
+
 TEST_F(Kit, AnOpenedSelectionIsClosedWholeWhenOneMemberCannotBeOpened) {
   AcDbObjectIdArray ids;
   for (int i = 0; i < 5; ++i) ids.push_back(add(new AcDbLine({0, double(i), 0}, {1, double(i), 0})));

@@ -88,6 +88,7 @@ const char* Acad::errorString(ErrorStatus es) {
     case eGeneralModelingFailure: return "eGeneralModelingFailure";
     case eLockViolation: return "eLockViolation";
     case eUndefinedLineType: return "eUndefinedLineType";
+    case eObjectToBeDeleted: return "eObjectToBeDeleted";
     }
     return "eUnknown";
 }

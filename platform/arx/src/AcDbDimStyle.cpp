@@ -345,3 +345,38 @@ Acad::ErrorStatus AcDbDictionary::setName(const ACHAR* oldName, const ACHAR* new
     m_entries[from].first = newName;
     return Acad::eOk;
 }
+
+// ---- handing an object's place over to another ----
+
+void AcDbDatabase::replaceObject(Adesk::UInt64 handle, AcDbObject* to) {
+    if (handle == 0 || handle > m_objects.size()) return;
+    (void)m_objects[handle - 1].release();
+    m_objects[handle - 1].reset(to);
+    ++m_changes;
+}
+
+Acad::ErrorStatus AcDbObject::handOverTo(AcDbObject* newObject, bool keepXData, bool keepExtDict) {
+    AcDbDatabase* db = database();
+    if (!newObject) return Acad::eNullObjectPointer;
+    if (!db) return Acad::eNotInDatabase;
+    if (newObject->database()) return Acad::eAlreadyInDb;
+    if (newObject == this) return Acad::eInvalidInput;
+    if (!m_writer) return Acad::eNotOpenForWrite;
+    db->recordModify(this);
+    if (keepXData) {
+        resbuf* x = xData();
+        newObject->setXData(x);
+        acutRelRb(x);
+    }
+    newObject->m_id = m_id;
+    newObject->m_owner = m_owner;
+    newObject->m_extDict = keepExtDict ? m_extDict : AcDbObjectId();
+    newObject->m_erased = m_erased;
+    newObject->m_writer = true;
+    newObject->m_newObject = false;
+    db->replaceObject(m_id.handle(), newObject);
+    m_id = AcDbObjectId();
+    m_owner = AcDbObjectId();
+    m_writer = false;
+    return Acad::eObjectToBeDeleted;
+}

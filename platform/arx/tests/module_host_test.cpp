@@ -479,6 +479,25 @@ TEST_F(ModuleHost, AnEntityKnowsTheGroupsThatHoldIt) {
     EXPECT_EQ(arxEntityGroups(AcDbObjectId(), of), Acad::eNullObjectId);
 }
 
+TEST_F(ModuleHost, AnObjectHandedOverComesBackWithUndo) {
+    AcDbObjectId id = addToModelSpace(db, new AcDbLine({0, 0, 0}, {10, 0, 0}));
+    db.beginUndoGroup();
+    AcDbEntity* e = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForWrite), Acad::eOk);
+    auto* circle = new AcDbCircle({5, 0, 0}, AcGeVector3d::kZAxis, 5);
+    ASSERT_EQ(e->handOverTo(circle), Acad::eObjectToBeDeleted);
+    EXPECT_TRUE(e->objectId().isNull());
+    delete e;
+    circle->close();
+    db.endUndoGroup();
+    EXPECT_EQ(id.objectClass(), AcDbCircle::desc());
+    ASSERT_TRUE(db.undo());
+    AcDbLine* line = nullptr;
+    ASSERT_EQ(acdbOpenObject(line, id, AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(line->endPoint().isEqualTo({10, 0, 0}));
+    line->close();
+}
+
 TEST_F(ModuleHost, AParagraphTextsBoundingPointsFollowItsAttachmentAndRotation) {
     auto corners = [](AcDbMText& t) {
         AcGePoint3dArray p;

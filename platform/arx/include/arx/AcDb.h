@@ -62,6 +62,7 @@ enum ErrorStatus {
     eGeneralModelingFailure = 43,
     eLockViolation = 44,
     eUndefinedLineType = 45,
+    eObjectToBeDeleted = 46,
 };
 const char* errorString(ErrorStatus es);
 }  // namespace Acad
@@ -225,6 +226,12 @@ public:
     // Extended data: a chain of (1001 application, values) runs; the application must be registered.
     resbuf* xData(const ACHAR* appName = nullptr) const;
     Acad::ErrorStatus setXData(const resbuf* xdata);
+
+    // Gives this object's place in the database (its id and owner, and when asked its extended
+    // data and extension dictionary) to an object that is in no database; this one must be open
+    // for write. The new object is left open for write; eObjectToBeDeleted tells the caller to
+    // delete this one, which is no longer in the database. Undo brings this object's content back.
+    Acad::ErrorStatus handOverTo(AcDbObject* newObject, bool keepXData = true, bool keepExtDict = true);
 
     // A copy outside the database (its id null), what undo records and what copies are made from.
     virtual AcDbObject* clone() const { return new AcDbObject(*this); }
@@ -890,6 +897,8 @@ public:
     Acad::ErrorStatus addToDatabase(AcDbObject* obj, const AcDbObjectId& owner, AcDbObjectId& id);
     Acad::ErrorStatus addWithHandle(AcDbObject* obj, Adesk::UInt64 handle);  // for readers of files
     void recordModify(AcDbObject* obj);  // before a change to an object open for write
+    // Puts `to` where the object of the handle is; the object there is no longer owned.
+    void replaceObject(Adesk::UInt64 handle, AcDbObject* to);
 
 private:
     friend class AcDbTransactionManager;
