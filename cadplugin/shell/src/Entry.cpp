@@ -7,6 +7,8 @@
 #include "Linewright.h"
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
+#include "arx/AcGe.h"
 #include "arx/AcMenu.h"
 #include "arx/AcRx.h"
 #include "winapi/Folders.h"
@@ -15,6 +17,9 @@ namespace linewright {
 
 namespace {
 std::unique_ptr<App> g_app;
+// The host's geometry tolerance while the toolkit is loaded (its point-in-curve and on-curve
+// tests were made for it), and the host's own to give back when it goes.
+AcGeTol g_hostTol;
 
 std::filesystem::path ownModulePath() {
   Dl_info info{};
@@ -27,7 +32,7 @@ std::filesystem::path ownModulePath() {
 App* app() { return g_app.get(); }
 
 void print(const std::string& text) { acutPrintf("%s", text.c_str()); }
-void message(const std::string& text) { print("\n" + text); }
+void message(const std::string& text) { arxMessageBox(text, "", kArxMbOk | kArxMbIconWarning); }
 
 App::App() {
   modulePath = ownModulePath();
@@ -57,6 +62,9 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       acrxDynamicLinker()->unlockApplication(appId);
       acrxDynamicLinker()->registerAppMDIAware(appId);
       g_app = std::make_unique<App>();
+      g_hostTol = AcGeContext::gTol;
+      AcGeContext::gTol.setEqualPoint(1e-6);
+      AcGeContext::gTol.setEqualVector(1e-6);
       openCustomLibrary(*g_app);
       registerCommands();
       break;
@@ -72,10 +80,12 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
         g_app->unloadMenuFiles();
         removeCommands();
         g_app.reset();
+        AcGeContext::gTol = g_hostTol;
       }
       break;
     case AcRx::kQuitMsg:
       removeCommands();
+      if (g_app) AcGeContext::gTol = g_hostTol;
       g_app.reset();
       break;
     default:

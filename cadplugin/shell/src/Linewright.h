@@ -52,7 +52,7 @@ void readCheckBlockFlag(App& a);
 void writeCheckBlockFlag(const App& a);
 void openCustomLibrary(App& a);
 
-// The command line; the host's message boxes are the command line in scripts.
+// The command line, and the host's message box (printed on the command line in scripts).
 void print(const std::string& text);
 void message(const std::string& text);
 

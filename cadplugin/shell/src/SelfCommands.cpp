@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "Linewright.h"
 #include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
 #include "arx/AcMenu.h"
 #include "arx/AcRx.h"
 #include "pylex/AcadRegistration.h"
@@ -128,23 +130,18 @@ void cmdWhereIsLibrary() {
   const App* a = app();
   const std::string text =
       a->customLibraryPath.empty() ? "图库文件位置: " + a->defaultLibraryPath().string() : a->customLibraryPath;
-  print("\n" + text);
+  arxMessageBox(text, "", kArxMbOk | kArxMbIconInformation);
 }
 
-// The file is asked on the command line; a missing file is refused as the file dialog would.
+// The library file from the host's file dialog (a script answers it with a line); the dialog
+// accepts only a file that exists.
 void cmdChangeLibraryPath() {
   App* a = app();
-  char buf[4096];
-  if (acedGetString(1, "\n选择图库数据文件 (*.lib): ", buf, sizeof buf) != RTNORM) return;
-  std::string path = buf;
-  path.erase(0, path.find_first_not_of(" \t"));
-  path.erase(path.find_last_not_of(" \t") + 1);
-  if (path.empty()) return;
+  resbuf chosen{};
+  if (acedGetFileD("选择图库数据文件", "", "lib", 0, &chosen) != RTNORM) return;
+  std::string path = chosen.resval.rstring ? chosen.resval.rstring : "";
+  std::free(chosen.resval.rstring);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    print("\n找不到文件: " + path);
-    return;
-  }
   a->customLibraryPath = std::filesystem::absolute(path, ec).string();
   saveLibraryPath(a->customLibraryPath);
   cmdWhereIsLibrary();

@@ -9,6 +9,7 @@
 
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
+#include "arx/AcGe.h"
 #include "arx/AcInstall.h"
 #include "arx/AcMenu.h"
 #include "arx/AcRx.h"
@@ -147,6 +148,16 @@ TEST_F(Toolkit, MenuFilesLoadWithTheUsersFileDialogsAndEchoGivenBack) {
   EXPECT_FALSE(acedIsMenuGroupLoaded("Linewright"));
 }
 
+TEST_F(Toolkit, GeometryToleranceIsTheToolkitsWhileLoadedAndTheHostsAfter) {
+  AcGeTol host = AcGeContext::gTol;
+  ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string()));
+  EXPECT_EQ(AcGeContext::gTol.equalPoint(), 1e-6);
+  EXPECT_EQ(AcGeContext::gTol.equalVector(), 1e-6);
+  ASSERT_TRUE(acrxDynamicLinker()->unloadModule(plugin.string()));
+  EXPECT_EQ(AcGeContext::gTol.equalPoint(), host.equalPoint());
+  EXPECT_EQ(AcGeContext::gTol.equalVector(), host.equalVector());
+}
+
 TEST_F(Toolkit, TheLibraryPathFollowsTheUsersChoiceAndAMissingFileFallsBack) {
   pylex::Settings settings;
   const auto key = pylex::key::kDrawingLibraryPath;
@@ -158,8 +169,9 @@ TEST_F(Toolkit, TheLibraryPathFollowsTheUsersChoiceAndAMissingFileFallsBack) {
 
   const fs::path lib = dir / "mine.lib";
   std::ofstream(lib) << "x";
+  // The file dialog accepts only a file that exists: it asks again, and the script has ended.
   std::string out = run({"CHANGELIBPATH", (dir / "nothere.lib").string()});
-  EXPECT_TRUE(contains(out, "找不到文件: " + (dir / "nothere.lib").string())) << out;
+  EXPECT_TRUE(contains(out, "找不到文件“" + (dir / "nothere.lib").string() + "”")) << out;
   EXPECT_EQ(settings.sys(key, "?"), "");
   // From the menu item: the command waits for its answer rather than being sent an Enter.
   ArxEditor::instance().setInteractiveSource([&](const std::string&, std::string& answer) {

@@ -10,7 +10,9 @@
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
+#include "arx/AcEdModule.h"
 #include "arx/AcMenu.h"
+#include "ModuleWindows.h"
 
 namespace {
 
@@ -37,6 +39,16 @@ constexpr int kMaxListedDrawings = 20;
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+// A tool bar button's picture: "<name>.png" on the host's search path; none without one.
+wxBitmap ButtonPicture(const std::string& name) {
+    char path[1024];
+    if (name.empty() || acedFindFile((name + ".png").c_str(), path, sizeof path) != RTNORM) return wxBitmap();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxLogNull quiet;  // a file that is no picture falls back to the caption
+    wxImage image;
+    return image.LoadFile(U(path), wxBITMAP_TYPE_PNG) ? wxBitmap(image) : wxBitmap();
 }
 
 }  // namespace
@@ -97,6 +109,8 @@ void CadCanvas::OnPaint(wxPaintEvent&) {
     // A drag's entities, and the rubber band from a prompt's base point to the cursor.
     auto transient = [this](AcGiPrimitives& gi) {
         if (ed().transient) ed().transient(gi);
+        // Modules' temporary vectors (acedGrDraw); the inverse ink shows as white on this background.
+        for (const auto& v : arxGrVectors()) gi.polyline({v.from, v.to}, v.color < 1 || v.color > 255 ? 7 : v.color);
         if (m_frame->Waiting() && ed().rubberBand && m_haveCursor) gi.polyline({ed().rubberBase, m_cursor}, 7);
     };
     ArxPlotReport report;
@@ -149,7 +163,11 @@ void CadCanvas::OnMouse(wxMouseEvent& e) {
             m_panFrom = p;
             StoreView();
             Refresh();
-        } else if (m_frame->Waiting()) {
+        } else {
+            // Modules that track the mouse hear of every move over the drawing.
+            arxPostMouse(kWmMouseMove, p.x, p.y);
+        }
+        if (!(m_panning && e.MiddleIsDown()) && m_frame->Waiting()) {
             // A drag or a rubber band follows the cursor.
             m_cursor = m_view.toWorld(p.x, p.y);
             m_haveCursor = true;
@@ -159,10 +177,12 @@ void CadCanvas::OnMouse(wxMouseEvent& e) {
     } else if (e.GetEventType() == wxEVT_LEFT_DOWN) {
         SetFocus();
         AcGePoint3d w = m_view.toWorld(p.x, p.y);
+        arxPostMouse(kWmLButtonDown, p.x, p.y);
         if (m_frame->Waiting()) m_frame->SubmitPoint(w);
         else m_frame->Pick(w);
     } else if (e.GetEventType() == wxEVT_RIGHT_DOWN) {
         // The right button is Enter.
+        arxPostMouse(kWmRButtonDown, p.x, p.y);
         if (m_frame->Waiting()) m_frame->Submit("");
     }
 }
@@ -205,11 +225,13 @@ CadFrame::CadFrame(AcDbDatabase* db)
         CallAfter([this] { RebuildMenus(); });
     });
     RebuildMenus();
+    InstallModuleWindows(this);
     m_input->SetFocus();
     RefreshAll();
 }
 
 CadFrame::~CadFrame() {
+    RemoveModuleWindows();
     m_timer.Stop();
     ArxMenuBar::instance().setListener({});
     ed().setInteractiveSource({});
@@ -337,6 +359,13 @@ void CadFrame::OnEnter(wxCommandEvent&) {
 
 void CadFrame::OnKey(wxKeyEvent& e) {
     int k = e.GetKeyCode();
+    // Modules' message filters get the key as a virtual key.
+    unsigned vk = k == WXK_ESCAPE ? kVkEscape
+                  : (k == WXK_RETURN || k == WXK_NUMPAD_ENTER) ? kVkReturn
+                  : k == WXK_SPACE ? kVkSpace
+                  : (k >= 'a' && k <= 'z') ? unsigned(k - 'a' + 'A')
+                                           : unsigned(k);
+    arxPostKey(vk);
     if (k == WXK_ESCAPE) {
         Escape();
     } else if ((k == WXK_UP || k == WXK_DOWN) && e.GetEventObject() == m_input && !m_typed.empty()) {
@@ -503,8 +532,11 @@ void CadFrame::RebuildMenus() {
         for (const auto& tb : g.toolbars) {
             if (!tb.shown) continue;
             for (const auto& b : tb.buttons) {
-                auto* button = new wxButton(m_toolbar, WxId(b.id), U(b.label), wxDefaultPosition, wxDefaultSize,
-                                            wxBU_EXACTFIT);
+                wxBitmap picture = ButtonPicture(b.bitmap);
+                wxButton* button = picture.IsOk()
+                                       ? new wxBitmapButton(m_toolbar, WxId(b.id), picture)
+                                       : new wxButton(m_toolbar, WxId(b.id), U(b.label), wxDefaultPosition,
+                                                      wxDefaultSize, wxBU_EXACTFIT);
                 button->SetToolTip(U(b.help.empty() ? b.label : b.help));
                 // Clicked after the handler returns: the command may rebuild this very toolbar.
                 button->Bind(wxEVT_BUTTON, [this, id = b.id](wxCommandEvent&) { CallAfter([this, id] { Click(id); }); });

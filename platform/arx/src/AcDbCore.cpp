@@ -87,6 +87,8 @@ const char* Acad::errorString(ErrorStatus es) {
     case eNotCoplanar: return "eNotCoplanar";
     case eGeneralModelingFailure: return "eGeneralModelingFailure";
     case eLockViolation: return "eLockViolation";
+    case eUndefinedLineType: return "eUndefinedLineType";
+    case eObjectToBeDeleted: return "eObjectToBeDeleted";
     }
     return "eUnknown";
 }

@@ -658,6 +658,13 @@ void AcDbDatabase::restoreFrame(UndoFrame& f) {
     for (auto& [h, snap] : f.before) {
         AcDbObject* o = peek(h);
         if (!o) continue;
+        if (o->isA() != snap->isA()) {
+            // Handed over to an object of another class: the one it was comes back.
+            AcDbObject* back = snap->clone();
+            ArxObjectAccess::setIdentity(back, o->objectId());
+            m_objects[h - 1].reset(back);
+            o = back;
+        }
         o->assignContent(*snap);
         ArxObjectAccess::copyState(o, snap.get());
         ArxObjectAccess::resetOpen(o);

@@ -853,6 +853,16 @@ static AcGePoint3d topLeft(const AcDbMText& t) {
     return t.location() - x * dx + y * dy;
 }
 
+void AcDbMText::getBoundingPoints(AcGePoint3dArray& points) const {
+    AcGePoint3d tl = topLeft(*this);
+    double w = m_width > 0 ? m_width : actualWidth(), h = actualHeight();
+    AcGeVector3d x = direction(), y(-x.y, x.x, 0);
+    points.push_back(tl);
+    points.push_back(tl + x * w);
+    points.push_back(tl - y * h);
+    points.push_back(tl + x * w - y * h);
+}
+
 Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& m) {
     if (!writable()) return Acad::eNotOpenForWrite;
     AcGeVector3d x = direction();

@@ -12,6 +12,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
+#include "arx/AcEdModule.h"
 #include "arx/AcTextMetrics.h"
 
 bool arxParsePoint(const std::string& text, const AcGePoint3d& last, AcGePoint3d& out);
@@ -336,7 +337,21 @@ void ArxEditor::defineSysVars() {
     pt("EXTMIN", RT3DPOINT, 0, 0, true);
     pt("EXTMAX", RT3DPOINT, 0, 0, true);
     sh("WORLDUCS", 1, true);
+    // The view, as acedSetCurrentView and the window set them; one viewport (2) in model space.
+    pt("VIEWDIR", RT3DPOINT, 0, 0, true);
+    sysvars["VIEWDIR"].value.rpoint[2] = 1;
+    pt("TARGET", RT3DPOINT, 0, 0, true);
+    re("VIEWTWIST", 0, true);
+    re("LENSLENGTH", 50, true);
+    re("FRONTZ", 0, true);
+    re("BACKZ", 0, true);
+    sh("VIEWMODE", 0, true);
+    sh("CVPORT", 2);
+    sh("BLIPMODE", 0);
+    sh("SHADEMODE", 0);
 }
+
+bool arxDimSysVar(const std::string& upperName, resbuf* out, const resbuf* in, int& rc);
 
 // Variables that live in the drawing are read from and written to it.
 static bool drawingVar(const std::string& n, resbuf* out, const resbuf* in, int& rc) {
@@ -359,9 +374,14 @@ static bool drawingVar(const std::string& n, resbuf* out, const resbuf* in, int&
         std::memcpy(out->resval.rstring, s.c_str(), s.size() + 1);
         return RTNORM;
     };
+    if (arxDimSysVar(n, out, in, rc)) return true;
     if (n == "CLAYER") rc = in ? setName(db->layerTableId(), &AcDbDatabase::setClayer) : outStr(name(db->clayer()));
     else if (n == "TEXTSTYLE") rc = in ? setName(db->textStyleTableId(), &AcDbDatabase::setTextstyle) : outStr(name(db->textstyle()));
-    else if (n == "DIMSTYLE") rc = in ? setName(db->dimStyleTableId(), &AcDbDatabase::setDimstyle) : outStr(name(db->dimstyle()));
+    else if (n == "DIMSTYLE") {
+        rc = in ? setName(db->dimStyleTableId(), &AcDbDatabase::setDimstyle) : outStr(name(db->dimstyle()));
+        // A style made current brings its values, as DIMSTYLE R does.
+        if (in && rc == RTNORM) db->setDimstyleData(db->dimstyle());
+    }
     else if (n == "TEXTSIZE" || n == "LTSCALE") {
         if (in) {
             if (in->restype != RTREAL || in->resval.rreal <= 0) return rc = RTERROR, true;
@@ -542,6 +562,8 @@ int acedRedraw(const ads_name entity, int mode) {
     ArxEditor& e = ArxEditor::instance();
     if (!entity || (!entity[0] && !entity[1])) {
         if (mode == 0 || mode == 1) e.blanked.clear();
+        // Temporary vectors last until the drawing is drawn again.
+        arxClearGrVectors();
         return RTNORM;
     }
     AcDbObjectId id;
@@ -557,7 +579,6 @@ int acedRedraw(const ads_name entity, int mode) {
     }
     return RTNORM;
 }
-int acedGrDraw(const ads_point, const ads_point, int, int) { return RTNORM; }
 int acedPostCommandPrompt() { return RTNORM; }
 
 bool acedIsMenuGroupLoaded(const ACHAR* group) {
@@ -584,8 +605,18 @@ int acedFindFile(const ACHAR* name, ACHAR* result, size_t bufLen) {
             start = c + 1;
         }
     }
-    for (const auto& t : tries) {
+    tries.push_back(fs::path(arxSupportFolder()) / name);
+    for (auto t : tries) {
         std::error_code ec;
+        // Modules name files as a case-blind file system let them ("ACADISO.LIN").
+        if (!fs::is_regular_file(t, ec) && t.has_parent_path() && fs::is_directory(t.parent_path(), ec)) {
+            std::string want = upper(t.filename().string());
+            for (const auto& entry : fs::directory_iterator(t.parent_path(), ec))
+                if (upper(entry.path().filename().string()) == want) {
+                    t = entry.path();
+                    break;
+                }
+        }
         if (fs::is_regular_file(t, ec)) {
             std::string s = t.string();
             if (s.size() + 1 > bufLen) return RTERROR;

@@ -8,6 +8,7 @@
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
 
 bool arxParsePoint(const std::string& text, const AcGePoint3d& last, AcGePoint3d& out);
 
@@ -454,22 +455,24 @@ int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point point) {
     entity[0] = entity[1] = 0;
     std::string a;
     if (!ed().nextAnswer(prompt ? prompt : "\n选择对象: ", a)) return RTCAN;
+    // A script's answers reach the modules' message filters as the window's input would; the
+    // window posts its own.
+    bool script = !adsw_acadMainWnd();
     if (upper(trim(a)) == "*CANCEL*") {
+        if (script) arxPostKey(kVkEscape);
         ed().print("*取消*\n");
         return RTCAN;
     }
     if (trim(a).empty()) {
-        ArxMsg m;
-        m.message = kWmKeyDown;
-        m.wParam = 0x0D;
-        ed().postMessage(m);
+        if (script) arxPostKey(kVkReturn);
         return RTERROR;
     }
     AcGePoint3d p;
     if (arxParsePoint(a, ed().lastPoint, p)) {
-        ArxMsg m;
-        m.message = kWmLButtonDown;
-        ed().postMessage(m);
+        int x = 0, y = 0;
+        ads_point wp{p.x, p.y, p.z};
+        acedCoordFromWorldToPixel(0, wp, x, y);
+        if (script) arxPostMouse(kWmLButtonDown, x, y);
         point[0] = p.x;
         point[1] = p.y;
         point[2] = p.z;

@@ -170,6 +170,7 @@ bool arxReadMenuFile(const std::string& path, ArxMenuGroup& out, std::string& er
                 ArxToolbarButton b;
                 b.name = name;
                 b.label = args.empty() ? name : args[0];
+                if (args.size() > 1) b.bitmap = args[1];
                 b.macro = macro;
                 toolbar->buttons.push_back(b);
             }

@@ -1,3 +1,4 @@
+#include <functional>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -16,6 +17,8 @@
 #include "toolbase/Encoding.h"
 
 #include <iconv.h>
+
+void arxReadDimVars(ArxDimVars& v, const std::function<bool(int, std::string&)>& value);
 
 namespace {
 
@@ -302,7 +305,10 @@ private:
         };
         if (m_header.count("$CLAYER")) m_db->setClayer(findIn(m_db->layerTableId(), m_header["$CLAYER"]));
         if (m_header.count("$TEXTSTYLE")) m_db->setTextstyle(findIn(m_db->textStyleTableId(), m_header["$TEXTSTYLE"]));
-        if (m_header.count("$DIMSTYLE")) m_db->setDimstyle(findIn(m_db->dimStyleTableId(), m_header["$DIMSTYLE"]));
+        if (m_header.count("$DIMSTYLE")) {
+            m_db->setDimstyle(findIn(m_db->dimStyleTableId(), m_header["$DIMSTYLE"]));
+            m_db->setDimstyleData(m_db->dimstyle());
+        }
         auto positive = [&](const char* name, auto set) {
             if (!m_header.count(name)) return;
             Pair p{40, m_header[name], 0};
@@ -389,15 +395,11 @@ private:
             } else if (t == "DIMSTYLE") {
                 auto* r = record<AcDbDimStyleTableRecord>(m_db->dimStyleTableId(), name);
                 if (!r) continue;
-                r->dimscale = s.real(40, r->dimscale);
-                r->dimasz = s.real(41, r->dimasz);
-                r->dimexo = s.real(42, r->dimexo);
-                r->dimexe = s.real(44, r->dimexe);
-                r->dimtxt = s.real(140, r->dimtxt);
-                r->dimgap = s.real(147, r->dimgap);
-                r->dimlfac = s.real(144, r->dimlfac);
-                r->dimtad = (int)s.integer(77, r->dimtad);
-                r->dimdec = (int)s.integer(271, r->dimdec);
+                arxReadDimVars(*r, [&](int code, std::string& v) {
+                    const Pair* p = s.find(code);
+                    if (p) v = text(*p);
+                    return p != nullptr;
+                });
                 if (const Pair* p = s.find(340)) m_styleHandleOfDim[name] = handleText(*p);
                 remember(s, r->objectId());
                 r->close();

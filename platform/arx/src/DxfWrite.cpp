@@ -1,3 +1,4 @@
+#include <functional>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,9 @@
 #include "arx/AcDbDxfFiler.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
+
+void arxWriteDimVars(const ArxDimVars& v, const std::function<void(int, double)>& real,
+                     const std::function<void(int, int)>& integer, const std::function<void(int, const std::string&)>& text);
 
 namespace {
 
@@ -651,15 +655,9 @@ public:
         for (auto* r : dims) {
             recordHead("DIMSTYLE", "AcDbDimStyleTableRecord", r);
             integer(70, 0);
-            num(40, r->dimscale);
-            num(41, r->dimasz);
-            num(42, r->dimexo);
-            num(44, r->dimexe);
-            num(140, r->dimtxt);
-            num(147, r->dimgap);
-            num(144, r->dimlfac);
-            integer(77, r->dimtad);
-            integer(271, r->dimdec);
+            arxWriteDimVars(
+                *r, [&](int code, double v) { num(code, v); }, [&](int code, int v) { integer(code, v); },
+                [&](int code, const std::string& v) { str(code, v); });
             if (!r->dimtxsty.isNull()) handle(340, r->dimtxsty);
         }
         str(0, "ENDTAB");

@@ -61,6 +61,8 @@ enum ErrorStatus {
     eNotCoplanar = 42,
     eGeneralModelingFailure = 43,
     eLockViolation = 44,
+    eUndefinedLineType = 45,
+    eObjectToBeDeleted = 46,
 };
 const char* errorString(ErrorStatus es);
 }  // namespace Acad
@@ -225,6 +227,12 @@ public:
     resbuf* xData(const ACHAR* appName = nullptr) const;
     Acad::ErrorStatus setXData(const resbuf* xdata);
 
+    // Gives this object's place in the database (its id and owner, and when asked its extended
+    // data and extension dictionary) to an object that is in no database; this one must be open
+    // for write. The new object is left open for write; eObjectToBeDeleted tells the caller to
+    // delete this one, which is no longer in the database. Undo brings this object's content back.
+    Acad::ErrorStatus handOverTo(AcDbObject* newObject, bool keepXData = true, bool keepExtDict = true);
+
     // A copy outside the database (its id null), what undo records and what copies are made from.
     virtual AcDbObject* clone() const { return new AcDbObject(*this); }
     // Takes the content (not the id, owner or open state) of an object of the same class.
@@ -324,6 +332,9 @@ public:
     Acad::ErrorStatus remove(const ACHAR* key);
     Acad::ErrorStatus remove(const ACHAR* key, AcDbObjectId& removed);
     Acad::ErrorStatus nameAt(const AcDbObjectId& id, std::string& key) const;
+    // Renames an entry: eKeyNotFound without oldName, eDuplicateKey when newName is another
+    // entry's, eInvalidInput for an empty name. The dictionary must be open for write.
+    Acad::ErrorStatus setName(const ACHAR* oldName, const ACHAR* newName);
     int numEntries() const { return (int)m_entries.size(); }
     AcDbDictionaryIterator* newIterator() const;
     const std::vector<std::pair<std::string, AcDbObjectId>>& entries() const { return m_entries; }
@@ -637,15 +648,32 @@ private:
     double m_size = 0, m_xScale = 1, m_oblique = 0, m_prior = 2.5;
 };
 
-class AcDbDimStyleTableRecord : public AcDbSymbolTableRecord {
+// The dimension variables a style holds and the drawing keeps as its current ones (DIMASZ ...).
+// The defaults are those of a metric drawing. Colours are palette indices (0 by block).
+struct ArxDimVars {
+    double dimasz = 2.5, dimexe = 1.25, dimexo = 0.625, dimgap = 0.625, dimtxt = 2.5, dimscale = 1, dimlfac = 1;
+    double dimdli = 3.75, dimrnd = 0, dimdle = 0, dimtp = 0, dimtm = 0, dimcen = 2.5, dimtsz = 0, dimaltf = 25.4,
+           dimtvp = 0, dimtfac = 1;
+    int dimtad = 1, dimdec = 0, dimclrd = 0, dimclre = 0, dimclrt = 0, dimtih = 0, dimtoh = 0;
+    int dimtol = 0, dimlim = 0, dimse1 = 0, dimse2 = 0, dimalt = 0, dimsah = 0, dimsoxd = 0, dimsd1 = 0, dimsd2 = 0,
+        dimupt = 0, dimtofl = 1, dimtix = 0, dimtolj = 1, dimaltd = 2, dimalttd = 2, dimaltu = 2, dimtdec = 4,
+        dimaunit = 0, dimjust = 0, dimaltz = 0, dimalttz = 0, dimzin = 8, dimunit = 2, dimfit = 3;
+    AcDbObjectId dimtxsty;
+    std::string dimblk, dimblk1, dimblk2, dimpost, dimapost;
+
+    // Every variable by its upper-case name ("DIMASZ"): RTREAL, RTSHORT or RTSTR (DIMTXSTY is
+    // the text style's name). False for a name that is none of them or a value of the wrong
+    // kind (a text style that does not exist in db).
+    bool getVar(const std::string& name, resbuf& out, AcDbDatabase* db) const;
+    bool setVar(const std::string& name, const resbuf& value, AcDbDatabase* db);
+    static const std::vector<std::string>& names();
+};
+
+class AcDbDimStyleTableRecord : public AcDbSymbolTableRecord, public ArxDimVars {
 public:
     ACDB_DECLARE_MEMBERS(AcDbDimStyleTableRecord)
-    // The dimension variables the toolkit reads and sets; the rest keep the drawing format's defaults.
-    double dimasz = 2.5, dimexe = 1.25, dimexo = 0.625, dimgap = 0.625, dimtxt = 2.5, dimscale = 1, dimlfac = 1;
-    int dimtad = 1, dimdec = 0, dimclrd = 0, dimclre = 0, dimclrt = 0, dimtih = 0, dimtoh = 0;
-    AcDbObjectId dimtxsty;
-    std::string dimblk;
-
+    // The variables by name; the record must be open for write to change.
+    Acad::ErrorStatus setDimVar(const std::string& name, const resbuf& value);
 };
 
 class AcDbLinetypeTableRecord : public AcDbSymbolTableRecord {
@@ -679,8 +707,27 @@ public:
     Acad::ErrorStatus setViewDirection(const AcGeVector3d& v);
     double viewTwist() const { return m_twist; }
     Acad::ErrorStatus setViewTwist(double a);
+    // What the host keeps of a view besides its window: the lens and the clipping planes.
+    double lensLength() const { return m_lens; }
+    Acad::ErrorStatus setLensLength(double mm) { return m_lens = mm, Acad::eOk; }
+    double frontClipDistance() const { return m_front; }
+    Acad::ErrorStatus setFrontClipDistance(double d) { return m_front = d, Acad::eOk; }
+    double backClipDistance() const { return m_back; }
+    Acad::ErrorStatus setBackClipDistance(double d) { return m_back = d, Acad::eOk; }
+    bool perspectiveEnabled() const { return m_perspective; }
+    Acad::ErrorStatus setPerspectiveEnabled(bool on) { return m_perspective = on, Acad::eOk; }
+    bool frontClipEnabled() const { return m_frontOn; }
+    Acad::ErrorStatus setFrontClipEnabled(bool on) { return m_frontOn = on, Acad::eOk; }
+    bool backClipEnabled() const { return m_backOn; }
+    Acad::ErrorStatus setBackClipEnabled(bool on) { return m_backOn = on, Acad::eOk; }
+    bool frontClipAtEye() const { return m_atEye; }
+    Acad::ErrorStatus setFrontClipAtEye(bool on) { return m_atEye = on, Acad::eOk; }
+    bool isPaperspaceView() const { return m_paper; }
+    Acad::ErrorStatus setIsPaperspaceView(bool on) { return m_paper = on, Acad::eOk; }
 
 private:
+    double m_lens = 50, m_front = 0, m_back = 0;
+    bool m_perspective = false, m_frontOn = false, m_backOn = false, m_atEye = true, m_paper = false;
     AcGePoint2d m_center;
     double m_height = 1, m_width = 1, m_twist = 0;
     AcGePoint3d m_target;
@@ -772,6 +819,17 @@ public:
     Acad::ErrorStatus setTextstyle(const AcDbObjectId& style);
     AcDbObjectId dimstyle() const { return m_dimstyle; }
     Acad::ErrorStatus setDimstyle(const AcDbObjectId& style);
+    // The current dimension variables (what DIMASZ and the others read): copied from a style
+    // record, or handed out as a new record the caller deletes.
+    Acad::ErrorStatus setDimstyleData(const AcDbDimStyleTableRecord* rec);
+    Acad::ErrorStatus setDimstyleData(const AcDbObjectId& styleId);
+    Acad::ErrorStatus getDimstyleData(AcDbDimStyleTableRecord*& rec) const;
+    ArxDimVars& dimVars() { return m_dimVars; }
+    // Line types from a file in the .lin form: names matched without case, "*" for every one in
+    // the file. eDuplicateRecordName when the drawing has the line type already (left as it
+    // is), eUndefinedLineType when the file has no such line type, eFileNotFound, and
+    // eBadDxfFile for a definition that cannot be read.
+    Acad::ErrorStatus loadLineTypeFile(const ACHAR* ltname, const ACHAR* fileName);
     AcDbObjectId celtype() const { return m_celtype; }
     Acad::ErrorStatus setCeltype(const AcDbObjectId& lt);
     AcDbObjectId byLayerLinetype() const { return m_byLayer; }
@@ -845,6 +903,8 @@ public:
     Acad::ErrorStatus addToDatabase(AcDbObject* obj, const AcDbObjectId& owner, AcDbObjectId& id);
     Acad::ErrorStatus addWithHandle(AcDbObject* obj, Adesk::UInt64 handle);  // for readers of files
     void recordModify(AcDbObject* obj);  // before a change to an object open for write
+    // Puts `to` where the object of the handle is; the object there is no longer owned.
+    void replaceObject(Adesk::UInt64 handle, AcDbObject* to);
 
 private:
     friend class AcDbTransactionManager;
@@ -866,6 +926,7 @@ private:
     AcDbObjectId m_nod, m_groupDict, m_modelSpace, m_paperSpace;
     AcDbObjectId m_clayer, m_textstyle, m_dimstyle, m_celtype, m_byLayer, m_byBlock, m_continuous;
     AcCmColor m_cecolor;
+    ArxDimVars m_dimVars;
     double m_textsize = 2.5, m_ltscale = 1;
     AcGePoint3d m_extmin{1e20, 1e20, 1e20}, m_extmax{-1e20, -1e20, -1e20};
     AcGePoint3d m_ucsOrg;

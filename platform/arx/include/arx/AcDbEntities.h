@@ -540,6 +540,9 @@ public:
     // Size of the laid-out text.
     double actualHeight() const;
     double actualWidth() const;
+    // The corners of the text's box: top left, top right, bottom left, bottom right (the box
+    // is as wide as the text's width, or as its text where the width is 0).
+    void getBoundingPoints(AcGePoint3dArray& points) const;
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;

@@ -20,6 +20,9 @@ struct ArxMenuNode {
 struct ArxToolbarButton {
     unsigned id = 0;
     std::string name, label, macro, help;
+    // The small picture the menu file names ("IDB_SETUP"): the window shows "<bitmap>.png"
+    // where acedFindFile finds it, else the label.
+    std::string bitmap;
 };
 
 struct ArxToolbar {

@@ -1,0 +1,281 @@
+// The toolkit in the host's window on a virtual display: its pull-down and tool bar (with its
+// pictures) show, a pick follows the real mouse (moved and clicked through XTest), and a module
+// dialog steps aside for a pick in the drawing and comes back with the point.
+#include <gtest/gtest.h>
+#include <testsupport/WxTestEnvironment.h>
+
+#include <X11/extensions/XTest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include <unistd.h>
+
+#include "CadWindow.h"
+#include "LineKit.h"
+#include "arx/AcAp.h"
+#include "arx/AcEdModule.h"
+#include "arx/AcMenu.h"
+#include "arx/AcRx.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using lumora::testing::Settle;
+using lumora::testing::WaitFor;
+
+// Checks and actions run from a timer while commands wait in their own event loops: each step
+// acts once its condition holds.
+struct Script : wxEvtHandler {
+  struct Step {
+    std::function<bool()> ready;
+    std::function<void()> act;
+  };
+  explicit Script(std::vector<Step> s) : steps(std::move(s)), timer(this) {
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (i < steps.size() && !acting && steps[i].ready()) {
+        acting = true;
+        // Acted on from the event loop: an action may start a command that waits, and the
+        // next steps run inside that wait.
+        wxTheApp->CallAfter([this] {
+          acting = false;
+          steps[i++].act();
+        });
+      }
+    });
+    timer.Start(20);
+  }
+  bool done() const { return i >= steps.size() && !acting; }
+  std::vector<Step> steps;
+  size_t i = 0;
+  bool acting = false;
+  wxTimer timer;
+};
+
+// The real pointer: moved to a drawing point and clicked there.
+void PointerTo(CadFrame* f, const AcGePoint3d& p) {
+  int x, y;
+  f->Canvas()->ScreenPoint(p, x, y);
+  wxPoint s = f->Canvas()->ClientToScreen(wxPoint(x, y));
+  auto* d = static_cast<Display*>(wxGetDisplay());
+  XTestFakeMotionEvent(d, -1, s.x, s.y, 0);
+  XFlush(d);
+}
+
+void ClickAt(CadFrame* f, const AcGePoint3d& p) {
+  PointerTo(f, p);
+  auto* d = static_cast<Display*>(wxGetDisplay());
+  XTestFakeButtonEvent(d, 1, True, 0);
+  XTestFakeButtonEvent(d, 1, False, 0);
+  XFlush(d);
+}
+
+wxWindow* ModuleDialog() {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (w->GetName() == "module-dialog") return w;
+  return nullptr;
+}
+
+class Toolkit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ArxEditor::instance().clearTranscript();
+    frame = new CadFrame(&db);
+    frame->Show();
+    Settle();
+    // A view with the drawing's origin well inside the window.
+    frame->Canvas()->View().setView({50, 25, 0}, 120);
+    frame->Canvas()->StoreView();
+    frame->Canvas()->Refresh();
+    Settle();
+  }
+  void TearDown() override {
+    acedRegCmds()->removeGroup("HOSTMOD_TEST");
+    frame->Destroy();
+    Settle();
+    acrxDynamicLinker()->quitAll();
+    ArxMenuBar::instance().clear();
+    ArxEditor::instance().setDatabase(nullptr);
+  }
+  void Submit(const std::string& line) { frame->Submit(line); }
+  AcDbDatabase db;
+  CadFrame* frame = nullptr;
+};
+
+// ---- a pick that follows the mouse ----
+
+int g_first = 0, g_second = 0;
+std::vector<std::pair<int, int>> g_moves;
+bool recordMoves(ArxMsg* m) {
+  if (m->message == kWmMouseMove) g_moves.push_back({arxLParamX(m->lParam), arxLParamY(m->lParam)});
+  return false;
+}
+
+void trackedPicks() {
+  acedRegisterFilterWinMsg(recordMoves);
+  ads_name en;
+  ads_point pt;
+  g_first = EntSelWithTrack("\n选择直线: ", en, pt);
+  g_second = EntSelWithTrack("\n选择直线: ", en, pt);
+  acedRemoveFilterWinMsg(recordMoves);
+}
+
+TEST_F(Toolkit, APickFollowsTheMouseAndTellsAClickOnNothingFromAPick) {
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+  auto* line = new AcDbLine({0, 0, 0}, {100, 0, 0});
+  ms->appendAcDbEntity(line);
+  line->close();
+  ms->close();
+  acedRegCmds()->addCommand("HOSTMOD_TEST", "TRACKPICK", "TRACKPICK", 0, trackedPicks);
+  g_first = g_second = 0;
+  g_moves.clear();
+  Script s({
+      {[] { return true; }, [this] { Submit("TRACKPICK"); }},
+      {[this] { return frame->Waiting(); }, [this] { PointerTo(frame, {50, 30, 0}); }},
+      {[] { return !g_moves.empty(); }, [this] { ClickAt(frame, {50, 30, 0}); }},
+      {[] { return g_first != 0; }, [this] { ClickAt(frame, {50, 0, 0}); }},
+      {[] { return g_second != 0; }, [] {}},
+  });
+  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 15000)) << ArxEditor::instance().transcript();
+  EXPECT_EQ(g_first, RTNONE);   // the click on empty space
+  EXPECT_EQ(g_second, RTNORM);  // the click on the line
+  // The filter heard the pointer where XTest put it: its pixels are the drawing point.
+  ASSERT_FALSE(g_moves.empty());
+  ads_point w;
+  ASSERT_TRUE(acedCoordFromPixelToWorld(g_moves.front().first, g_moves.front().second, w));
+  EXPECT_NEAR(w[0], 50, 0.5);
+  EXPECT_NEAR(w[1], 30, 0.5);
+}
+
+// ---- a dialog that steps aside ----
+
+class BasePointDialog : public AcEdModalDialog {
+ public:
+  BasePointDialog() : AcEdModalDialog("基点") {
+    addField("X", "X:", "0");
+    addField("Y", "Y:", "0");
+    addButton("PICK", "拾取点<", [this] {
+      if (!beginEditorCommand()) return;
+      ads_point p;
+      if (acedGetPoint(nullptr, "\n拾取基点: ", p) == RTNORM) {
+        setField("X", std::to_string((int)std::lround(p[0])));
+        setField("Y", std::to_string((int)std::lround(p[1])));
+      }
+      completeEditorCommand();
+    });
+  }
+};
+
+int g_dialogResult = 0;
+std::string g_x, g_y;
+void dialogCommand() {
+  BasePointDialog d;
+  g_dialogResult = d.doModal();
+  g_x = d.field("X");
+  g_y = d.field("Y");
+}
+
+wxWindow* Child(wxWindow* parent, const char* name) { return parent ? parent->FindWindow(wxString(name)) : nullptr; }
+
+void Press(wxWindow* button) {
+  wxCommandEvent e(wxEVT_BUTTON, button->GetId());
+  e.SetEventObject(button);
+  button->ProcessWindowEvent(e);
+}
+
+TEST_F(Toolkit, AModuleDialogStepsAsideForAPickAndComesBack) {
+  acedRegCmds()->addCommand("HOSTMOD_TEST", "DLGPICK", "DLGPICK", 0, dialogCommand);
+  g_dialogResult = 0;
+  bool lockedWhileShown = false, freeWhileAside = false, hidden = false;
+  std::string fieldWhenBack;
+  EXPECT_EQ(adsw_acadMainWnd(), frame);
+  Script s({
+      {[] { return true; }, [this] { Submit("DLGPICK"); }},
+      {[] { return ModuleDialog() && ModuleDialog()->IsShown(); },
+       [&] {
+         lockedWhileShown = !frame->IsEnabled();
+         Press(Child(ModuleDialog(), "PICK"));
+       }},
+      {[this] { return frame->Waiting(); },
+       [&] {
+         hidden = !ModuleDialog()->IsShown();
+         freeWhileAside = frame->IsEnabled();
+         ClickAt(frame, {30, 20, 0});
+       }},
+      {[] { return ModuleDialog() && ModuleDialog()->IsShown(); },
+       [&] {
+         auto* x = dynamic_cast<wxTextCtrl*>(Child(ModuleDialog(), "X"));
+         fieldWhenBack = x ? std::string(x->GetValue().utf8_str()) : "";
+         Press(ModuleDialog()->FindWindow(wxID_OK));
+       }},
+      {[] { return g_dialogResult != 0; }, [] {}},
+  });
+  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 15000)) << ArxEditor::instance().transcript();
+  EXPECT_TRUE(lockedWhileShown);
+  EXPECT_TRUE(hidden);
+  EXPECT_TRUE(freeWhileAside);
+  EXPECT_EQ(g_dialogResult, kArxIdOk);
+  // One pixel is about 0.2 drawing units here.
+  EXPECT_NEAR(std::stoi(fieldWhenBack), 30, 1);
+  EXPECT_NEAR(std::stoi(g_x), 30, 1);
+  EXPECT_NEAR(std::stoi(g_y), 20, 1);
+  EXPECT_TRUE(frame->IsEnabled());
+  EXPECT_EQ(ModuleDialog(), nullptr);
+}
+
+// ---- the toolkit's pull-down and tool bar ----
+
+TEST_F(Toolkit, StartsWithTheToolkitsMenuAndToolBar) {
+  fs::path dir = fs::temp_directory_path() / ("linewright_gui_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "plugin");
+  fs::copy_file(LINEWRIGHT_MODULE, dir / "plugin" / "Linewright.so");
+  ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  ::setenv("LUMORA_MACHINE_CONFIG", (dir / "machine").c_str(), 1);
+  acDocManager->adoptDatabase(&db, "");
+  ASSERT_TRUE(acrxDynamicLinker()->loadModule((dir / "plugin" / "Linewright.so").string()))
+      << acrxDynamicLinker()->lastError();
+  acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
+  ASSERT_TRUE(WaitFor([&] { return frame->Toolbar()->GetChildren().size() == 14; }))
+      << frame->Toolbar()->GetChildren().size();
+  Settle();
+  wxMenuBar* bar = frame->GetMenuBar();
+  int index = bar->FindMenu(wxString::FromUTF8("Lu&mora"));
+  ASSERT_NE(index, wxNOT_FOUND);
+  EXPECT_GT(bar->GetMenu(index)->GetMenuItemCount(), 20u);
+  EXPECT_NE(bar->FindMenuItem(wxString::FromUTF8("Lu&mora"), wxString::FromUTF8("快速打印...")), wxNOT_FOUND);
+
+  // On the screen each button shows its picture: pixels of the picture's own colour.
+  frame->Raise();
+  Settle();
+  wxImage shot = lumora::testing::GrabScreen(frame->Toolbar());
+  wxPoint origin = frame->Toolbar()->GetScreenPosition();
+  int drawn = 0;
+  for (wxWindow* b : frame->Toolbar()->GetChildren()) {
+    EXPECT_NE(dynamic_cast<wxBitmapButton*>(b), nullptr);
+    wxImage picture = dynamic_cast<wxButton*>(b)->GetBitmap().ConvertToImage();
+    std::set<unsigned> ink;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+      for (int x = 0; x < picture.GetWidth(); ++x)
+        if (!picture.HasAlpha() || picture.GetAlpha(x, y) == 255)
+          ink.insert(picture.GetRed(x, y) << 16 | picture.GetGreen(x, y) << 8 | picture.GetBlue(x, y));
+    wxRect r = b->GetScreenRect();
+    r.Offset(-origin.x, -origin.y);
+    int inked = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.GetBottom(), shot.GetHeight()); ++y)
+      for (int x = std::max(r.x, 0); x < std::min(r.GetRight(), shot.GetWidth()); ++x)
+        inked += ink.count(shot.GetRed(x, y) << 16 | shot.GetGreen(x, y) << 8 | shot.GetBlue(x, y));
+    drawn += inked >= 10;
+  }
+  EXPECT_EQ(drawn, 14);
+  acrxDynamicLinker()->quitAll();
+  acDocManager->closeAll();
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// What the host gives its modules beyond the drawing and the prompts: its main window, modal
+// dialogs that step aside while a prompt needs the drawing, message boxes and file dialogs a
+// script can answer, the application profile, mouse tracking in pixels, temporary vectors on
+// the drawing, and the view.
+//
+// Without a window (a cadhost script) every dialog is answered by the next script lines:
+//   message box   a box with a choice reads one line: "Y"/"是"/"YES", "N"/"否"/"NO", "OK"/"确定",
+//                 "C"/"取消"/"*cancel*"; an empty line is the box's first button. A box with only
+//                 OK is printed and reads nothing.
+//   file dialog   one line, the file's path; an empty line takes the default, "*cancel*" cancels.
+//                 FILEDIA 0 asks the same way in the window.
+//   modal dialog  lines "name=value" fill fields, a line naming a button (by name or caption)
+//                 presses it, an empty line or "OK"/"确定" is OK, "*cancel*" or "取消" cancels.
+//                 The dialog's controls are printed when it opens. A button that asks for points
+//                 or picks takes its answers from the lines after it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arx/AcEd.h"
+
+namespace winapi {
+class Profile;
+}
+
+// ---- the main window ----
+
+// The host's main window as modules parent their windows on it; null without a window.
+void* adsw_acadMainWnd();
+// Set by the window front end when it starts and cleared when it goes.
+void arxSetMainWindow(void* window);
+
+// ---- message boxes ----
+
+enum : unsigned {
+    kArxMbOk = 0x0,
+    kArxMbOkCancel = 0x1,
+    kArxMbYesNoCancel = 0x3,
+    kArxMbYesNo = 0x4,
+    kArxMbIconError = 0x10,
+    kArxMbIconQuestion = 0x20,
+    kArxMbIconWarning = 0x30,
+    kArxMbIconInformation = 0x40,
+};
+enum : int { kArxIdOk = 1, kArxIdCancel = 2, kArxIdYes = 6, kArxIdNo = 7 };
+
+// Shows a message box and returns the button chosen (kArxId*).
+int arxMessageBox(const std::string& text, const std::string& caption, unsigned type = kArxMbOk);
+
+// ---- file dialogs ----
+
+// Flags of acedGetFileD: 1 a file to write (it need not exist; an existing one is confirmed in
+// the window). Without flag 1 the file must exist. ext: the extension without a dot ("dxf"),
+// or several separated by ";". result gets an RTSTR for the caller to release (acutRelRb's
+// rule: the string is malloc'ed). RTNORM, RTCAN when cancelled, RTERROR on bad arguments.
+int acedGetFileD(const ACHAR* title, const ACHAR* defaultPath, const ACHAR* ext, int flags, resbuf* result);
+
+// ---- modal dialogs ----
+
+// A dialog's logic with a simple form: labels, text fields and buttons, always ending with OK
+// and Cancel. The window shows it as a dialog over the main window; a script answers it line
+// by line (see above). A button that needs the drawing calls beginEditorCommand, asks its
+// prompts, then completeEditorCommand (or cancelEditorCommand) to come back.
+class AcEdModalDialog {
+public:
+    struct Control {
+        enum Kind { kLabel, kField, kButton } kind;
+        std::string name, caption, value;
+        std::function<void()> click;
+    };
+
+    explicit AcEdModalDialog(std::string title);
+    virtual ~AcEdModalDialog();
+    AcEdModalDialog(const AcEdModalDialog&) = delete;
+    AcEdModalDialog& operator=(const AcEdModalDialog&) = delete;
+
+    void addLabel(const std::string& text);
+    void addField(const std::string& name, const std::string& caption, const std::string& value = "");
+    void addButton(const std::string& name, const std::string& caption, std::function<void()> onClick);
+    std::string field(const std::string& name) const;
+    void setField(const std::string& name, const std::string& value);
+    const std::string& title() const { return m_title; }
+    const std::vector<Control>& controls() const { return m_controls; }
+
+    // Runs the dialog until it ends; kArxIdOk or kArxIdCancel (or what endDialog was given).
+    int doModal();
+    // Presses a button by name or caption ("OK" and "CANCEL" are always there); false when
+    // there is none.
+    bool press(const std::string& nameOrCaption);
+    void endDialog(int result);
+    bool isRunning() const { return m_running; }
+    int result() const { return m_result; }
+
+    // Hides the dialog and lets the prompts that follow use the drawing; false when the
+    // dialog is not running or has already stepped aside.
+    bool beginEditorCommand();
+    // Shows the dialog again after its prompts.
+    void completeEditorCommand();
+    // The prompts were cancelled: the dialog comes back as well (its button decides what a
+    // cancelled pick means).
+    void cancelEditorCommand();
+    bool steppedAside() const { return m_aside; }
+
+protected:
+    virtual void onInitDialog() {}
+    // False keeps the dialog open (a field the dialog refuses).
+    virtual bool onOk() { return true; }
+    virtual void onCancel() {}
+
+private:
+    int runScripted();
+    std::string m_title;
+    std::vector<Control> m_controls;
+    bool m_running = false, m_aside = false;
+    int m_result = kArxIdCancel;
+};
+
+// What the window front end provides; each hook is left empty without a window.
+struct ArxWindowHooks {
+    std::function<int(const std::string& text, const std::string& caption, unsigned type)> messageBox;
+    // False when cancelled.
+    std::function<bool(bool save, const std::string& title, const std::string& defaultPath, const std::string& ext,
+                       std::string& chosen)>
+        fileDialog;
+    // Shows the dialog and runs events until dialog.isRunning() is false.
+    std::function<void(AcEdModalDialog& dialog)> runDialog;
+    // Hides (false) or shows (true) a running dialog; the drawing can be used while it is hidden.
+    std::function<void(AcEdModalDialog& dialog, bool show)> showDialog;
+    // The drawing is to be painted again (the view or the temporary vectors changed).
+    std::function<void()> redraw;
+};
+ArxWindowHooks& arxWindowHooks();
+
+// ---- the application profile ----
+
+// The host application's profile (winapi::Profile of "Lumora", "cadhost"): modules keep their
+// dialogs' settings in it, one section per dialog.
+winapi::Profile& arxAppProfile();
+// Tests point the profile at a store of their own.
+void arxSetAppProfile(std::unique_ptr<winapi::Profile> profile);
+
+// ---- mouse tracking ----
+
+constexpr unsigned int kWmMouseMove = 0x0200;
+constexpr unsigned int kWmLButtonUp = 0x0202;
+constexpr unsigned int kWmRButtonUp = 0x0205;
+constexpr unsigned int kWmChar = 0x0102;
+// Virtual keys the window reports with kWmKeyDown.
+enum : unsigned { kVkReturn = 0x0D, kVkEscape = 0x1B, kVkSpace = 0x20 };
+// lParam of mouse messages: x in the low 16 bits, y in the next 16 (pixels of the drawing).
+inline std::intptr_t arxMakeLParam(int x, int y) { return (std::intptr_t)(((unsigned)y & 0xFFFF) << 16 | ((unsigned)x & 0xFFFF)); }
+inline int arxLParamX(std::intptr_t l) { return (short)(l & 0xFFFF); }
+inline int arxLParamY(std::intptr_t l) { return (short)((l >> 16) & 0xFFFF); }
+
+// A mouse or key message from the window to the module filters and watchers.
+void arxPostMouse(unsigned int message, int x, int y);
+void arxPostKey(unsigned int virtualKey);
+
+// Pixels of the drawing (origin top left) and world points, through the view (VIEWCTR,
+// VIEWSIZE, SCREENSIZE). windnum is the viewport (CVPORT); only the current one is known.
+bool acedCoordFromPixelToWorld(int windnum, int x, int y, ads_point result);
+bool acedCoordFromPixelToWorld(int x, int y, ads_point result);
+bool acedCoordFromWorldToPixel(int windnum, const ads_point p, int& x, int& y);
+// The viewport under a pixel: CVPORT inside the drawing, 0 outside.
+int acedGetWinNum(int x, int y);
+
+// ---- temporary vectors ----
+
+// A line on the drawing until the next redraw (REDRAW, a regeneration, acedRedraw of the whole
+// drawing). Colour -1 draws in the inverse of what is under it; highlight draws dashed.
+int acedGrDraw(const ads_point from, const ads_point to, int color, int highlight);
+struct ArxGrVector {
+    AcGePoint3d from, to;
+    int color;
+    bool highlight;
+};
+const std::vector<ArxGrVector>& arxGrVectors();
+void arxClearGrVectors();
+
+// A string answer of any length; cronly as acedGetString.
+int acedGetStringB(int cronly, const ACHAR* prompt, ACHAR* result, size_t bufLen);
+
+// ---- the view ----
+
+// Makes the view current: VIEWCTR, VIEWSIZE (the view fits both its height and its width),
+// VIEWDIR, TARGET, VIEWTWIST, LENSLENGTH, VIEWMODE, FRONTZ and BACKZ. The viewport is ignored
+// (one viewport). eNullObjectPointer without a view; eInvalidInput for a view without size.
+class AcDbViewport;
+Acad::ErrorStatus acedSetCurrentView(const AcDbViewTableRecord* view, AcDbViewport* viewport);
+// Zooms to the window p1-p2 (user coordinates), as ZOOM W does.
+Acad::ErrorStatus arxZoomWindow(const AcGePoint3d& p1, const AcGePoint3d& p2);
+
+// ---- drawing queries modules need ----
+
+// The groups that hold an entity (the persistent reactors a group leaves on its members), in
+// the group dictionary's order; erased groups are left out.
+Acad::ErrorStatus arxEntityGroups(const AcDbObjectId& entity, AcDbObjectIdArray& groups);
+
+// The host's line-type files: "acadiso.lin" (millimetres) and "acad.lin" (inches) in the
+// host's support folder, found by acedFindFile.
+std::string arxSupportFolder();
