@@ -86,6 +86,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     int minArgs = 0, maxArgs = 0;
     Function fn;
     NumberFunction numberFn = nullptr;
+    bool flattens = false;  // lists given to it count as the numbers in them
   };
 
   std::vector<Slot> slots;
@@ -228,6 +229,20 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     return r;
   }
   const std::shared_ptr<const Program>& program(std::string_view text) { return *recentEntry(text).program; }
+
+  // evaluate's short way: the text's numeric code run straight after finding it, the call
+  // to the code last so that it costs a jump. False when there is none or it needs the full
+  // evaluator; `found` then tells what the text is.
+  bool runText(std::string_view text, const Recent*& found, double& out) {
+    const Recent& r = recentEntry(text);
+    found = &r;
+    if (!r.numeric) return false;
+    return runCode(**r.program, *r.numeric, out);
+  }
+  [[gnu::noinline]] Value evaluateInFull(const Program& p) {
+    if (p.statements.size() != 1 || p.statements[0].target >= 0) throw ExprError("one expression expected");
+    return eval(p, p.statements[0].root);
+  }
 
   std::array<Recent, kRecent> recent{};
 
@@ -450,6 +465,61 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     }
     return formulaNumber(ref, out);
   }
+  bool plainNumber(std::int32_t ref, double& out) const {
+    const Slot& s = slots[static_cast<std::size_t>(ref)];
+    out = s.value.number();
+    return s.state == State::Plain && s.value.isNumber();
+  }
+
+  // A spread argument that is not two plain numbers: formulas giving numbers, and names holding
+  // flat lists of numbers, whose items are pushed (arithmetic item by item, as the full
+  // evaluator does it). False for anything else, and for a list longer than the room left;
+  // the full evaluator then takes over and gives any error its message. Answers the count of
+  // values pushed at top, 0 for false; by value, so that the code's loop keeps `top` in a register.
+  [[gnu::noinline]] std::size_t spreadOperands(const detail::Instr& in, double* top, std::uint32_t spread) {
+    struct Operand {
+      double x = 0.0;
+      const std::vector<Value>* items = nullptr;
+    };
+    const auto operand = [&](std::int32_t ref, Operand& o) {
+      if (ref < 0) {
+        o.x = in.num;
+        return true;
+      }
+      const Slot& s = slots[static_cast<std::size_t>(ref)];
+      if (s.state == State::Plain && s.value.isList()) {
+        o.items = &s.value.items();
+        return !o.items->empty();
+      }
+      return slotNumber(ref, o.x);
+    };
+    Operand a, b;
+    if (in.ins == detail::Ins::SpreadVar) {
+      if (!operand(in.ref, a)) return 0;
+    } else if (!operand(in.ref, a) ||
+               !operand(in.count == detail::kNoSlot ? -1 : static_cast<std::int32_t>(in.count), b)) {
+      return 0;
+    }
+    const bool one = in.ins == detail::Ins::SpreadVar;
+    const std::size_t n = a.items ? a.items->size() : b.items ? b.items->size() : 1;
+    if ((a.items && b.items && b.items->size() != n) || spread + n - 1 > detail::kMaxSpread) return 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      double x = a.x, y = b.x;
+      if (a.items) {
+        const Value& item = (*a.items)[k];
+        if (!item.isNumber()) return 0;
+        x = item.number();
+      }
+      if (b.items) {
+        const Value& item = (*b.items)[k];
+        if (!item.isNumber()) return 0;
+        y = item.number();
+      }
+      top[k] = one ? x : arith(in.op, x, y);
+    }
+    return n;
+  }
+
   // Out of line, so that the numeric code's loop keeps its registers for the common case.
   [[gnu::noinline]] bool formulaNumber(std::int32_t ref, double& out) {
     if (slots[static_cast<std::size_t>(ref)].state != State::Formula) return false;
@@ -469,10 +539,12 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
         &&Eq, &&Ne, &&Lt, &&Le, &&Gt, &&Ge,
         &&AddNum, &&SubNum, &&MulNum, &&DivNum, &&Square, &&Cube, &&Fourth,
         &&AddVar, &&SubVar, &&MulVar, &&DivVar, &&Call, &&IndexVar,
+        &&SpreadVar, &&SpreadAdd, &&SpreadSub, &&SpreadMul, &&SpreadDiv, &&SpreadBinary, &&SpreadCall,
         &&AndJump, &&OrJump, &&ToBool, &&JumpIfFalse, &&Jump, &&End};
     static_assert(std::size(kJump) == static_cast<std::size_t>(detail::Ins::End) + 1);
-    double stack[detail::kMaxStack];
+    double stack[detail::kMaxStack + detail::kMaxSpread];
     double* top = stack;  // one past the topmost value
+    std::uint32_t spread = 0;  // items the spreads of the current call pushed beyond one each
     const detail::Instr* pc = p.code.data() + st.codeStart;
     const detail::Instr* const base = p.code.data();
 #define NEXT goto *kJump[static_cast<std::size_t>((pc)->ins)]
@@ -616,12 +688,66 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       if (!item->isList()) return false;
       const auto& items = item->items();
       const double d = at[k];
-      if (!(d >= 1 && d <= static_cast<double>(items.size())) || d != std::floor(d)) return false;
-      item = &items[static_cast<std::size_t>(d) - 1];
+      if (!(d >= 1 && d <= static_cast<double>(items.size()))) return false;
+      const auto at1 = static_cast<std::size_t>(d);  // in range, so exact when d is whole
+      if (static_cast<double>(at1) != d) return false;
+      item = &items[at1 - 1];
     }
     if (!item->isNumber()) return false;
     *at = item->number();
     top = at + 1;
+    ++pc;
+    NEXT;
+  }
+  SpreadVar: {
+    const Slot& s = slots[static_cast<std::size_t>(pc->ref)];
+    if (s.state == State::Plain && s.value.isNumber()) [[likely]] {
+      *top++ = s.value.number();
+    } else if (const std::size_t n = spreadOperands(*pc, top, spread)) {
+      top += n;
+      spread += static_cast<std::uint32_t>(n - 1);
+    } else {
+      return false;
+    }
+    ++pc;
+    NEXT;
+  }
+  // Both operands numbers (nearly always): the operation in place; else the lists' way.
+#define SPREAD_BINARY(compute)                                                                   \
+  {                                                                                            \
+    double x = pc->num, y = pc->num;                                                           \
+    if ((pc->ref < 0 || plainNumber(pc->ref, x)) &&                                            \
+        (pc->count == detail::kNoSlot || plainNumber(static_cast<std::int32_t>(pc->count), y))) \
+        [[likely]] {                                                                           \
+      compute;                                                                                 \
+      *top++ = x;                                                                              \
+    } else if (const std::size_t n = spreadOperands(*pc, top, spread)) {                       \
+      top += n;                                                                                \
+      spread += static_cast<std::uint32_t>(n - 1);                                             \
+    } else {                                                                                   \
+      return false;                                                                            \
+    }                                                                                          \
+    ++pc;                                                                                      \
+    NEXT;                                                                                      \
+  }
+  SpreadAdd: SPREAD_BINARY(x += y)
+  SpreadSub: SPREAD_BINARY(x -= y)
+  SpreadMul: SPREAD_BINARY(x *= y)
+  SpreadDiv: SPREAD_BINARY(if (y == 0.0) divisionByZero(); x /= y)
+  SpreadBinary: SPREAD_BINARY(x = arith(pc->op, x, y))
+#undef SPREAD_BINARY
+  SpreadCall: {
+    const void* known = p.resolvedGeneration == functionGeneration
+                            ? p.callResolved[static_cast<std::size_t>(pc->ref)]
+                            : nullptr;
+    const FunctionEntry& fe = known ? *static_cast<const FunctionEntry*>(known)
+                                    : function(p, pc->ref, pc->count);
+    if (!fe.numberFn || (spread > 0 && !fe.flattens)) return false;
+    const std::uint32_t count = pc->count + spread;
+    spread = 0;
+    double* args = top - count;
+    *args = checkedResult(fe, fe.numberFn(args, count), args, count);
+    top = args + 1;
     ++pc;
     NEXT;
   }
@@ -789,7 +915,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   void addFunction(std::string_view name, int minArgs, int maxArgs, Function fn, NumberFunction nf) {
     if (!isValidName(name)) throw ExprError("invalid function name '" + std::string(name) + "'");
-    FunctionEntry e{std::string(name), minArgs, maxArgs, std::move(fn), nf};
+    FunctionEntry e{std::string(name), minArgs, maxArgs, std::move(fn), nf, detail::flattensLists(nf)};
     auto it = functionIndex.find(name);
     if (it != functionIndex.end()) {
       // Calls resolved to the old entry check their argument count again.
@@ -912,16 +1038,14 @@ void CXInterpreter::undefine(std::string_view name) {
 }
 
 Value CXInterpreter::evaluate(std::string_view expression) {
-  impl_->formulaDepth = 0;
-  Impl::Running guard(*impl_);
+  Impl& impl = *impl_;
+  impl.formulaDepth = 0;
+  Impl::Running guard(impl);
   try {
-    const Impl::Recent& r = impl_->recentEntry(expression);
-    const Program& p = **r.program;
     double d;
-    if (r.numeric && impl_->runCode(p, *r.numeric, d)) return d;
-    if (p.statements.size() != 1 || p.statements[0].target >= 0)
-      throw ExprError("one expression expected");
-    return impl_->eval(p, p.statements[0].root);
+    const Impl::Recent* r;
+    if (impl.runText(expression, r, d)) return d;
+    return impl.evaluateInFull(**r->program);
   } catch (const ExprError& e) {
     throw ExprError("error in " + quoted(expression) + ": " + e.what());
   }
