@@ -72,13 +72,14 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // Hidden, so that the library calls its own members directly rather than through the PLT.
 struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail::Resolver {
   enum class State : std::uint8_t { Undefined, Plain, Formula };
+  // A check point holds several hundred of these, so they are kept small: the name lives only
+  // in the index (errors find it there) and the formula's statement number beside the flags.
   struct Slot {
-    std::string_view name;  // the dictionary's own key, which never moves
     State state = State::Undefined;
     bool busy = false;
+    std::uint32_t statement = 0;  // of the formula's program
     Value value;
     std::shared_ptr<const Program> formula;
-    std::size_t statement = 0;  // of the formula's program
     CXStringDefine* define = nullptr;
   };
   struct FunctionEntry {
@@ -112,8 +113,8 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     auto it = slotIndex.find(name);
     if (it != slotIndex.end()) return it->second;
     auto idx = static_cast<std::int32_t>(slots.size());
-    auto [at, added] = slotIndex.try_emplace(std::string(name), idx);
-    slots.emplace_back().name = at->first;
+    slotIndex.try_emplace(std::string(name), idx);
+    slots.emplace_back();
     return idx;
   }
   std::int32_t functionFor(std::string_view name) const {
@@ -141,7 +142,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     s.state = State::Formula;
     s.value = Value();
     s.formula = std::move(p);
-    s.statement = statement;
+    s.statement = static_cast<std::uint32_t>(statement);
   }
   void setLast(Value v) {
     last = std::move(v);
@@ -335,20 +336,26 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   // ---- evaluation ----
 
-  [[noreturn]] static void unknownName(const Slot& s) {
-    throw ExprError("unknown name '" + std::string(s.name) + "'");
+  // Only errors need a slot's name; they look for it in the index.
+  [[gnu::cold]] std::string nameOf(std::int32_t idx) const {
+    for (const auto& [name, at] : slotIndex)
+      if (at == idx) return name;
+    return {};
+  }
+  [[noreturn, gnu::cold]] void unknownName(std::int32_t idx) const {
+    throw ExprError("unknown name '" + nameOf(idx) + "'");
   }
 
   Value readSlot(std::int32_t idx) {
     Slot& s = slots[static_cast<std::size_t>(idx)];
     switch (s.state) {
       case State::Plain: return s.value;
-      case State::Undefined: unknownName(s);
+      case State::Undefined: unknownName(idx);
       case State::Formula: break;
     }
-    if (s.busy) throw ExprError("circular definition of '" + std::string(s.name) + "'");
+    if (s.busy) throw ExprError("circular definition of '" + nameOf(idx) + "'");
     if (formulaDepth >= kMaxFormulaDepth)
-      throw ExprError("formulas nested too deeply at '" + std::string(s.name) + "'");
+      throw ExprError("formulas nested too deeply at '" + nameOf(idx) + "'");
     auto p = s.formula;
     const detail::Statement& st = p->statements[s.statement];
     s.busy = true;
@@ -362,7 +369,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       --formulaDepth;
       Slot& again = slots[static_cast<std::size_t>(idx)];
       again.busy = false;
-      throw ExprError("in the formula of '" + std::string(again.name) + "': " + e.what());
+      throw ExprError("in the formula of '" + nameOf(idx) + "': " + e.what());
     }
   }
 
@@ -932,7 +939,8 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     cache.clear();
     cache.rehash(0);
     recent.fill(Recent{});
-    slots.shrink_to_fit();
+    // Moving every slot costs more than a little spare room saves; only much room is given back.
+    if (slots.capacity() - slots.size() > slots.size() / 4) slots.shrink_to_fit();
   }
 
   void adopt(CXStringDefine* d) {

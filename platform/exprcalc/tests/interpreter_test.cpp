@@ -276,7 +276,7 @@ TEST_F(ExprcalcInterpreterTest, FormulasKeptWhileEvaluationIsOff) {
   in.setFlagEvaluateFunctions(false);
   in.define("A=B*1");
   in.define("B=A*1");
-  EXPECT_NE(errorOf("C=A").find("circular definition"), std::string::npos);
+  EXPECT_NE(errorOf("C=A").find("circular definition of 'A'"), std::string::npos);
   in.setFlagEvaluateFunctions(false);
   in.define("A=2");
   EXPECT_EQ(text("B"), "2");
