@@ -114,6 +114,9 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     if (it != slotIndex.end()) return it->second;
     auto idx = static_cast<std::int32_t>(slots.size());
     slotIndex.try_emplace(std::string(name), idx);
+    // A quarter more each time rather than double: a check point's print adds a hundred names
+    // or so to the several hundred it was opened with, and the spare room stays small.
+    if (slots.size() == slots.capacity()) slots.reserve(slots.size() + slots.size() / 4 + 16);
     slots.emplace_back();
     return idx;
   }
