@@ -357,12 +357,12 @@ class Parser {
             } else {
               const Node& l = node(a.a);
               const Node& r = node(a.b);
-              const Ins k = a.op == Op::Add ? Ins::SpreadAdd
-                          : a.op == Op::Sub ? Ins::SpreadSub
-                          : a.op == Op::Mul ? Ins::SpreadMul
-                          : a.op == Op::Div ? Ins::SpreadDiv
-                                            : Ins::SpreadBinary;
-              emit({k, a.op, l.op == Op::Var ? l.ref : -1,
+              const Ins spread = a.op == Op::Add ? Ins::SpreadAdd
+                               : a.op == Op::Sub ? Ins::SpreadSub
+                               : a.op == Op::Mul ? Ins::SpreadMul
+                               : a.op == Op::Div ? Ins::SpreadDiv
+                                                 : Ins::SpreadBinary;
+              emit({spread, a.op, l.op == Op::Var ? l.ref : -1,
                     r.op == Op::Var ? static_cast<std::uint32_t>(r.ref) : kNoSlot,
                     l.op == Op::Num ? l.num : r.num});
             }
