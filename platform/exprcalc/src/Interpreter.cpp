@@ -548,7 +548,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
         &&Num, &&Var, &&Neg, &&Not, &&Add, &&Sub, &&Mul, &&Div, &&Pow, &&Binary,
         &&Eq, &&Ne, &&Lt, &&Le, &&Gt, &&Ge,
         &&AddNum, &&SubNum, &&MulNum, &&DivNum, &&Square, &&Cube, &&Fourth,
-        &&AddVar, &&SubVar, &&MulVar, &&DivVar, &&Call, &&IndexVar,
+        &&AddVar, &&SubVar, &&MulVar, &&DivVar, &&Call, &&IndexVar, &&IndexConst,
         &&SpreadVar, &&SpreadAdd, &&SpreadSub, &&SpreadMul, &&SpreadDiv, &&SpreadBinary, &&SpreadCall,
         &&AndJump, &&OrJump, &&ToBool, &&JumpIfFalse, &&Jump, &&End};
     static_assert(std::size(kJump) == static_cast<std::size_t>(detail::Ins::End) + 1);
@@ -706,6 +706,15 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     if (!item->isNumber()) return false;
     *at = item->number();
     top = at + 1;
+    ++pc;
+    NEXT;
+  }
+  IndexConst: {
+    const Slot& s = slots[static_cast<std::size_t>(pc->ref)];
+    if (s.state != State::Plain || !s.value.isList()) return false;
+    const auto& items = s.value.items();
+    if (pc->count > items.size() || !items[pc->count - 1].isNumber()) return false;
+    *top++ = items[pc->count - 1].number();
     ++pc;
     NEXT;
   }

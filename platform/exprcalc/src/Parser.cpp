@@ -337,6 +337,13 @@ class Parser {
           list = node(list).a;
         }
         if (node(list).op != Op::Var) return false;
+        // v[2]: a whole constant index is kept in the instruction rather than pushed.
+        const Node& at = node(first);
+        if (second < 0 && at.op == Op::Num && at.num >= 1 && at.num <= 1e9 && at.num == std::floor(at.num)) {
+          emit({Ins::IndexConst, n.op, node(list).ref, static_cast<std::uint32_t>(at.num), 0.0});
+          push();
+          return true;
+        }
         if (!compile(first, sp, maxSp)) return false;
         if (second >= 0 && !compile(second, sp, maxSp)) return false;
         const std::uint32_t indices = second >= 0 ? 2 : 1;

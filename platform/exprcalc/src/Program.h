@@ -37,6 +37,7 @@ enum class Ins : std::uint8_t {
   AddVar, SubVar, MulVar, DivVar,          // with a name right operand, slot in `ref`
   Call,
   IndexVar,  // item of the list a name holds: `count` indices on the stack, slot in `ref`
+  IndexConst,  // item `count` (from 1) of the list a name holds, slot in `ref`
   // Arguments of a call whose arguments are only names, numbers and arithmetic between them.
   // A name holding a list of numbers pushes its items, for functions that take lists as the
   // numbers in them (min, max, sum); the call then counts them in.
