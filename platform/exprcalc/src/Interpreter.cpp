@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Program.h"
 
@@ -44,6 +46,19 @@ struct NameHash {
 };
 template <class T>
 using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+
+// Every check point's interpreter knows the same few hundred names. Each name's text is kept
+// once for the whole process and the dictionaries refer to it, rather than each holding a copy.
+// Names are never dropped (a dictionary never forgets a name either), and the pool is never
+// freed, so a dictionary destroyed late in the program's exit still reads valid names.
+std::string_view sharedName(std::string_view name) {
+  static std::mutex guard;
+  static auto* const pool = new std::unordered_set<std::string, NameHash, std::equal_to<>>();
+  const std::lock_guard<std::mutex> lock(guard);
+  auto it = pool->find(name);
+  if (it == pool->end()) it = pool->emplace(name).first;
+  return *it;
+}
 
 // Parsed programs kept per interpreter; beyond this many the cache starts again, so one-off
 // statements cannot grow it without bound.
@@ -91,7 +106,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   };
 
   std::vector<Slot> slots;
-  NameMap<std::int32_t> slotIndex;
+  std::unordered_map<std::string_view, std::int32_t, NameHash> slotIndex;  // keys from sharedName
   std::deque<FunctionEntry> functions;  // entries never move: programs point at them
   NameMap<std::int32_t> functionIndex;
   NameMap<std::shared_ptr<const Program>> cache;
@@ -113,7 +128,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     auto it = slotIndex.find(name);
     if (it != slotIndex.end()) return it->second;
     auto idx = static_cast<std::int32_t>(slots.size());
-    slotIndex.try_emplace(std::string(name), idx);
+    slotIndex.try_emplace(sharedName(name), idx);
     // A quarter more each time rather than double: a check point's print adds a hundred names
     // or so to the several hundred it was opened with, and the spare room stays small.
     if (slots.size() == slots.capacity()) slots.reserve(slots.size() + slots.size() / 4 + 16);
@@ -342,7 +357,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   // Only errors need a slot's name; they look for it in the index.
   [[gnu::cold]] std::string nameOf(std::int32_t idx) const {
     for (const auto& [name, at] : slotIndex)
-      if (at == idx) return name;
+      if (at == idx) return std::string(name);
     return {};
   }
   [[noreturn, gnu::cold]] void unknownName(std::int32_t idx) const {
