@@ -88,6 +88,10 @@ TEST_F(PylexTem, EveryTableOpensWithItsStatements) {
   // Every city belongs to a province, every material to a category.
   EXPECT_EQ(Count("Select count(*) From 风压数据 Where SID Not In (Select IID From 省表)"), 0);
   EXPECT_EQ(Count("Select count(*) From 材料导热系数表 Where 目录ID Not In (Select ID From 材料类别表)"), 0);
+  // Every step of a book finds its template by symbol: by the index, not by reading all templates.
+  CADOStatement plan(*g_pDataBase, "EXPLAIN QUERY PLAN Select TITLE,CONTEXT From 计算模板 Where SYMBOL = ?");
+  ASSERT_TRUE(plan.Step());
+  EXPECT_NE(plan.GetColumn(3).AsText().find("USING INDEX"), std::string::npos) << plan.GetColumn(3).AsText();
 }
 
 TEST_F(PylexTem, NumbersAreStoredAsNumbers) {

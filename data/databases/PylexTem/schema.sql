@@ -95,3 +95,6 @@ CREATE TABLE 稳定系数分组表 (IID INTEGER PRIMARY KEY, 材料 TEXT, 组 IN
 
 -- Calculation templates: one row per step symbol, loaded from data/templates/*.txt.
 CREATE TABLE 计算模板 (IID INTEGER PRIMARY KEY, SYMBOL TEXT, TITLE TEXT, CONTEXT TEXT);
+-- Every step of every check point finds its template by symbol; without the index each look-up
+-- reads the whole table with all the template texts.
+CREATE INDEX 计算模板_SYMBOL ON 计算模板 (SYMBOL);

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include <toolbase/CrlfWriter.h>
+#include <toolbase/AtomicFile.h>
 
 #include <sketchlib/CbObject.h>
 #include <sketchlib/QUNMemFile.h>
@@ -161,12 +161,13 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
                                                  // would lose a subclass's own date.
                                                  {"[%DATETIME%]", settings.GetDateString()}});
 
-  std::ostringstream out;
+  // Written as it is made: a book of thousands of check points is tens of megabytes.
+  toolbase::AtomicFileStream out(result.path);
   out << TemplateFrame(templateText) << "\n";
   body(writer, out);
   out << "}";
   int saveError = 0;
-  const bool written = toolbase::writeFileAtomic(result.path, out.str(), nullptr, &saveError);
+  const bool written = out.commit(nullptr, &saveError);
   if (!written) {
     result.error = Printf("不能写入输出文件 '%s': ", result.path) + std::strerror(saveError);
     if (w) {

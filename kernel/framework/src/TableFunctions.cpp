@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace calccore {
@@ -156,6 +158,21 @@ std::optional<Value> ConstantValue(const std::string& text) {
   return Value::list(std::move(items));
 }
 
+// Every check point defines the same constants; their lists are immutable and shared, so one
+// copy of each serves all check points instead of one per check point.
+std::optional<Value> SharedConstantValue(const std::string& text) {
+  static std::mutex guard;
+  static std::unordered_map<std::string, Value> lists;
+  std::lock_guard<std::mutex> lock(guard);
+  if (auto it = lists.find(text); it != lists.end()) return it->second;
+  std::optional<Value> value = ConstantValue(text);
+  if (value && value->isList()) {
+    if (lists.size() >= 4096) lists.clear();  // a library is tens of constants; this only bounds it
+    lists.emplace(text, *value);
+  }
+  return value;
+}
+
 }  // namespace
 
 int DefineDesignConstants(CXInterpreter* interpreter, std::vector<std::string>* refused) {
@@ -170,7 +187,7 @@ int DefineDesignConstants(CXInterpreter* interpreter, std::vector<std::string>* 
       rs.GetFieldValue(0, name);
       rs.GetFieldValue(1, text);
       std::optional<Value> value;
-      if (IsConstantName(name)) value = ConstantValue(text);
+      if (IsConstantName(name)) value = SharedConstantValue(text);
       if (!value) {
         if (refused) refused->push_back(name);
         continue;

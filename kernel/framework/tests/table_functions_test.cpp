@@ -80,6 +80,12 @@ TEST_F(TableFunctions, DesignConstantsAreNumbersOrListsAndNothingElse) {
   in.process("DC_GAMMAW * DC_PHIL[2]", v);
   EXPECT_EQ(v.str(), "56");
   EXPECT_FALSE(in.isDefined("Y"));
+  // Another check point's interpreter shares the list rather than holding a copy of its own.
+  QZUtil::CXInterpreter other;
+  EXPECT_EQ(calccore::DefineDesignConstants(&other), 2);
+  EXPECT_EQ(&other.value("DC_PHIL").items(), &in.value("DC_PHIL").items());
+  other.process("DC_PHIL[3]", v);
+  EXPECT_EQ(v.str(), "60");
   // A check point defines them when it sets up its interpreter.
   auto* point = new QUNWallCheck(check->GetQUNWallStruct(), "点2");
   EXPECT_EQ(Value(point, "DC_GAMMAW"), "1.4");

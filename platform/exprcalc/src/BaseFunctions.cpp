@@ -7,6 +7,8 @@
 
 #include <exprcalc/Interpreter.h>
 
+#include "Program.h"
+
 namespace QZUtil {
 
 namespace {
@@ -65,6 +67,16 @@ Value extreme(Args args, Better better) {
     first = false;
   });
   return Value(m);
+}
+
+// The numbers-only forms of the aggregates: the same choice among equal values and the same
+// order of addition as the walks above, so a list's items give what the list gives.
+double minNumbers(const double* a, std::size_t n) { return *std::min_element(a, a + n); }
+double maxNumbers(const double* a, std::size_t n) { return *std::max_element(a, a + n); }
+double sumNumbers(const double* a, std::size_t n) {
+  double s = 0;
+  for (std::size_t k = 0; k < n; ++k) s += a[k];
+  return s;
 }
 
 std::vector<double> flatten(Args args) {
@@ -146,6 +158,10 @@ double roundTo(const double* a, std::size_t n) {
 
 }  // namespace
 
+namespace detail {
+bool flattensLists(CXInterpreter::NumberFunction f) { return f == minNumbers || f == maxNumbers || f == sumNumbers; }
+}  // namespace detail
+
 void InitBaseFunction(CXInterpreter* in) {
   if (!in) return;
   using F = CXInterpreter::NumberFunction;
@@ -194,17 +210,13 @@ void InitBaseFunction(CXInterpreter* in) {
 
   auto minOf = [](Args a) { return extreme(a, std::less<>()); };
   auto maxOf = [](Args a) { return extreme(a, std::greater<>()); };
-  in->addFunction("min", 1, CXInterpreter::kVariadic, minOf, [](const double* a, std::size_t n) {
-    return *std::min_element(a, a + n);
-  });
-  in->addFunction("max", 1, CXInterpreter::kVariadic, maxOf, [](const double* a, std::size_t n) {
-    return *std::max_element(a, a + n);
-  });
+  in->addFunction("min", 1, CXInterpreter::kVariadic, minOf, minNumbers);
+  in->addFunction("max", 1, CXInterpreter::kVariadic, maxOf, maxNumbers);
   in->addFunction("sum", 1, CXInterpreter::kVariadic, [](Args a) {
     double s = 0;
     eachNumber(a, [&](double d) { s += d; });
     return Value(s);
-  });
+  }, sumNumbers);
 
   in->addFunction("count", 1, CXInterpreter::kVariadic, [](Args a) {
     std::vector<double> all;

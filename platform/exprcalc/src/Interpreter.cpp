@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Program.h"
 
@@ -45,6 +47,19 @@ struct NameHash {
 template <class T>
 using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 
+// Every check point's interpreter knows the same few hundred names. Each name's text is kept
+// once for the whole process and the dictionaries refer to it, rather than each holding a copy.
+// Names are never dropped (a dictionary never forgets a name either), and the pool is never
+// freed, so a dictionary destroyed late in the program's exit still reads valid names.
+std::string_view sharedName(std::string_view name) {
+  static std::mutex guard;
+  static auto* const pool = new std::unordered_set<std::string, NameHash, std::equal_to<>>();
+  const std::lock_guard<std::mutex> lock(guard);
+  auto it = pool->find(name);
+  if (it == pool->end()) it = pool->emplace(name).first;
+  return *it;
+}
+
 // Parsed programs kept per interpreter; beyond this many the cache starts again, so one-off
 // statements cannot grow it without bound.
 constexpr std::size_t kCacheLimit = 4096;
@@ -72,13 +87,14 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // Hidden, so that the library calls its own members directly rather than through the PLT.
 struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail::Resolver {
   enum class State : std::uint8_t { Undefined, Plain, Formula };
+  // A check point holds several hundred of these, so they are kept small: the name lives only
+  // in the index (errors find it there) and the formula's statement number beside the flags.
   struct Slot {
-    std::string_view name;  // the dictionary's own key, which never moves
     State state = State::Undefined;
     bool busy = false;
+    std::uint32_t statement = 0;  // of the formula's program
     Value value;
     std::shared_ptr<const Program> formula;
-    std::size_t statement = 0;  // of the formula's program
     CXStringDefine* define = nullptr;
   };
   struct FunctionEntry {
@@ -86,10 +102,11 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     int minArgs = 0, maxArgs = 0;
     Function fn;
     NumberFunction numberFn = nullptr;
+    bool flattens = false;  // lists given to it count as the numbers in them
   };
 
   std::vector<Slot> slots;
-  NameMap<std::int32_t> slotIndex;
+  std::unordered_map<std::string_view, std::int32_t, NameHash> slotIndex;  // keys from sharedName
   std::deque<FunctionEntry> functions;  // entries never move: programs point at them
   NameMap<std::int32_t> functionIndex;
   NameMap<std::shared_ptr<const Program>> cache;
@@ -111,8 +128,11 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     auto it = slotIndex.find(name);
     if (it != slotIndex.end()) return it->second;
     auto idx = static_cast<std::int32_t>(slots.size());
-    auto [at, added] = slotIndex.try_emplace(std::string(name), idx);
-    slots.emplace_back().name = at->first;
+    slotIndex.try_emplace(sharedName(name), idx);
+    // A quarter more each time rather than double: a check point's print adds a hundred names
+    // or so to the several hundred it was opened with, and the spare room stays small.
+    if (slots.size() == slots.capacity()) slots.reserve(slots.size() + slots.size() / 4 + 16);
+    slots.emplace_back();
     return idx;
   }
   std::int32_t functionFor(std::string_view name) const {
@@ -140,7 +160,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     s.state = State::Formula;
     s.value = Value();
     s.formula = std::move(p);
-    s.statement = statement;
+    s.statement = static_cast<std::uint32_t>(statement);
   }
   void setLast(Value v) {
     last = std::move(v);
@@ -228,6 +248,20 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     return r;
   }
   const std::shared_ptr<const Program>& program(std::string_view text) { return *recentEntry(text).program; }
+
+  // evaluate's short way: the text's numeric code run straight after finding it, the call
+  // to the code last so that it costs a jump. False when there is none or it needs the full
+  // evaluator; `found` then tells what the text is.
+  bool runText(std::string_view text, const Recent*& found, double& out) {
+    const Recent& r = recentEntry(text);
+    found = &r;
+    if (!r.numeric) return false;
+    return runCode(**r.program, *r.numeric, out);
+  }
+  [[gnu::noinline]] Value evaluateInFull(const Program& p) {
+    if (p.statements.size() != 1 || p.statements[0].target >= 0) throw ExprError("one expression expected");
+    return eval(p, p.statements[0].root);
+  }
 
   std::array<Recent, kRecent> recent{};
 
@@ -320,20 +354,26 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   // ---- evaluation ----
 
-  [[noreturn]] static void unknownName(const Slot& s) {
-    throw ExprError("unknown name '" + std::string(s.name) + "'");
+  // Only errors need a slot's name; they look for it in the index.
+  [[gnu::cold]] std::string nameOf(std::int32_t idx) const {
+    for (const auto& [name, at] : slotIndex)
+      if (at == idx) return std::string(name);
+    return {};
+  }
+  [[noreturn, gnu::cold]] void unknownName(std::int32_t idx) const {
+    throw ExprError("unknown name '" + nameOf(idx) + "'");
   }
 
   Value readSlot(std::int32_t idx) {
     Slot& s = slots[static_cast<std::size_t>(idx)];
     switch (s.state) {
       case State::Plain: return s.value;
-      case State::Undefined: unknownName(s);
+      case State::Undefined: unknownName(idx);
       case State::Formula: break;
     }
-    if (s.busy) throw ExprError("circular definition of '" + std::string(s.name) + "'");
+    if (s.busy) throw ExprError("circular definition of '" + nameOf(idx) + "'");
     if (formulaDepth >= kMaxFormulaDepth)
-      throw ExprError("formulas nested too deeply at '" + std::string(s.name) + "'");
+      throw ExprError("formulas nested too deeply at '" + nameOf(idx) + "'");
     auto p = s.formula;
     const detail::Statement& st = p->statements[s.statement];
     s.busy = true;
@@ -347,7 +387,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       --formulaDepth;
       Slot& again = slots[static_cast<std::size_t>(idx)];
       again.busy = false;
-      throw ExprError("in the formula of '" + std::string(again.name) + "': " + e.what());
+      throw ExprError("in the formula of '" + nameOf(idx) + "': " + e.what());
     }
   }
 
@@ -450,6 +490,61 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     }
     return formulaNumber(ref, out);
   }
+  bool plainNumber(std::int32_t ref, double& out) const {
+    const Slot& s = slots[static_cast<std::size_t>(ref)];
+    out = s.value.number();
+    return s.state == State::Plain && s.value.isNumber();
+  }
+
+  // A spread argument that is not two plain numbers: formulas giving numbers, and names holding
+  // flat lists of numbers, whose items are pushed (arithmetic item by item, as the full
+  // evaluator does it). False for anything else, and for a list longer than the room left;
+  // the full evaluator then takes over and gives any error its message. Answers the count of
+  // values pushed at top, 0 for false; by value, so that the code's loop keeps `top` in a register.
+  [[gnu::noinline]] std::size_t spreadOperands(const detail::Instr& in, double* top, std::uint32_t spread) {
+    struct Operand {
+      double x = 0.0;
+      const std::vector<Value>* items = nullptr;
+    };
+    const auto operand = [&](std::int32_t ref, Operand& o) {
+      if (ref < 0) {
+        o.x = in.num;
+        return true;
+      }
+      const Slot& s = slots[static_cast<std::size_t>(ref)];
+      if (s.state == State::Plain && s.value.isList()) {
+        o.items = &s.value.items();
+        return !o.items->empty();
+      }
+      return slotNumber(ref, o.x);
+    };
+    Operand a, b;
+    if (in.ins == detail::Ins::SpreadVar) {
+      if (!operand(in.ref, a)) return 0;
+    } else if (!operand(in.ref, a) ||
+               !operand(in.count == detail::kNoSlot ? -1 : static_cast<std::int32_t>(in.count), b)) {
+      return 0;
+    }
+    const bool one = in.ins == detail::Ins::SpreadVar;
+    const std::size_t n = a.items ? a.items->size() : b.items ? b.items->size() : 1;
+    if ((a.items && b.items && b.items->size() != n) || spread + n - 1 > detail::kMaxSpread) return 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      double x = a.x, y = b.x;
+      if (a.items) {
+        const Value& item = (*a.items)[k];
+        if (!item.isNumber()) return 0;
+        x = item.number();
+      }
+      if (b.items) {
+        const Value& item = (*b.items)[k];
+        if (!item.isNumber()) return 0;
+        y = item.number();
+      }
+      top[k] = one ? x : arith(in.op, x, y);
+    }
+    return n;
+  }
+
   // Out of line, so that the numeric code's loop keeps its registers for the common case.
   [[gnu::noinline]] bool formulaNumber(std::int32_t ref, double& out) {
     if (slots[static_cast<std::size_t>(ref)].state != State::Formula) return false;
@@ -468,11 +563,13 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
         &&Num, &&Var, &&Neg, &&Not, &&Add, &&Sub, &&Mul, &&Div, &&Pow, &&Binary,
         &&Eq, &&Ne, &&Lt, &&Le, &&Gt, &&Ge,
         &&AddNum, &&SubNum, &&MulNum, &&DivNum, &&Square, &&Cube, &&Fourth,
-        &&AddVar, &&SubVar, &&MulVar, &&DivVar, &&Call, &&IndexVar,
+        &&AddVar, &&SubVar, &&MulVar, &&DivVar, &&Call, &&IndexVar, &&IndexConst,
+        &&SpreadVar, &&SpreadAdd, &&SpreadSub, &&SpreadMul, &&SpreadDiv, &&SpreadBinary, &&SpreadCall,
         &&AndJump, &&OrJump, &&ToBool, &&JumpIfFalse, &&Jump, &&End};
     static_assert(std::size(kJump) == static_cast<std::size_t>(detail::Ins::End) + 1);
-    double stack[detail::kMaxStack];
+    double stack[detail::kMaxStack + detail::kMaxSpread];
     double* top = stack;  // one past the topmost value
+    std::uint32_t spread = 0;  // items the spreads of the current call pushed beyond one each
     const detail::Instr* pc = p.code.data() + st.codeStart;
     const detail::Instr* const base = p.code.data();
 #define NEXT goto *kJump[static_cast<std::size_t>((pc)->ins)]
@@ -616,12 +713,75 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       if (!item->isList()) return false;
       const auto& items = item->items();
       const double d = at[k];
-      if (!(d >= 1 && d <= static_cast<double>(items.size())) || d != std::floor(d)) return false;
-      item = &items[static_cast<std::size_t>(d) - 1];
+      if (!(d >= 1 && d <= static_cast<double>(items.size()))) return false;
+      const auto at1 = static_cast<std::size_t>(d);  // in range, so exact when d is whole
+      if (static_cast<double>(at1) != d) return false;
+      item = &items[at1 - 1];
     }
     if (!item->isNumber()) return false;
     *at = item->number();
     top = at + 1;
+    ++pc;
+    NEXT;
+  }
+  IndexConst: {
+    const Slot& s = slots[static_cast<std::size_t>(pc->ref)];
+    if (s.state != State::Plain || !s.value.isList()) return false;
+    const auto& items = s.value.items();
+    if (pc->count > items.size() || !items[pc->count - 1].isNumber()) return false;
+    *top++ = items[pc->count - 1].number();
+    ++pc;
+    NEXT;
+  }
+  SpreadVar: {
+    const Slot& s = slots[static_cast<std::size_t>(pc->ref)];
+    if (s.state == State::Plain && s.value.isNumber()) [[likely]] {
+      *top++ = s.value.number();
+    } else if (const std::size_t n = spreadOperands(*pc, top, spread)) {
+      top += n;
+      spread += static_cast<std::uint32_t>(n - 1);
+    } else {
+      return false;
+    }
+    ++pc;
+    NEXT;
+  }
+  // Both operands numbers (nearly always): the operation in place; else the lists' way.
+#define SPREAD_BINARY(compute)                                                                   \
+  {                                                                                            \
+    double x = pc->num, y = pc->num;                                                           \
+    if ((pc->ref < 0 || plainNumber(pc->ref, x)) &&                                            \
+        (pc->count == detail::kNoSlot || plainNumber(static_cast<std::int32_t>(pc->count), y))) \
+        [[likely]] {                                                                           \
+      compute;                                                                                 \
+      *top++ = x;                                                                              \
+    } else if (const std::size_t n = spreadOperands(*pc, top, spread)) {                       \
+      top += n;                                                                                \
+      spread += static_cast<std::uint32_t>(n - 1);                                             \
+    } else {                                                                                   \
+      return false;                                                                            \
+    }                                                                                          \
+    ++pc;                                                                                      \
+    NEXT;                                                                                      \
+  }
+  SpreadAdd: SPREAD_BINARY(x += y)
+  SpreadSub: SPREAD_BINARY(x -= y)
+  SpreadMul: SPREAD_BINARY(x *= y)
+  SpreadDiv: SPREAD_BINARY(if (y == 0.0) divisionByZero(); x /= y)
+  SpreadBinary: SPREAD_BINARY(x = arith(pc->op, x, y))
+#undef SPREAD_BINARY
+  SpreadCall: {
+    const void* known = p.resolvedGeneration == functionGeneration
+                            ? p.callResolved[static_cast<std::size_t>(pc->ref)]
+                            : nullptr;
+    const FunctionEntry& fe = known ? *static_cast<const FunctionEntry*>(known)
+                                    : function(p, pc->ref, pc->count);
+    if (!fe.numberFn || (spread > 0 && !fe.flattens)) return false;
+    const std::uint32_t count = pc->count + spread;
+    spread = 0;
+    double* args = top - count;
+    *args = checkedResult(fe, fe.numberFn(args, count), args, count);
+    top = args + 1;
     ++pc;
     NEXT;
   }
@@ -789,7 +949,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   void addFunction(std::string_view name, int minArgs, int maxArgs, Function fn, NumberFunction nf) {
     if (!isValidName(name)) throw ExprError("invalid function name '" + std::string(name) + "'");
-    FunctionEntry e{std::string(name), minArgs, maxArgs, std::move(fn), nf};
+    FunctionEntry e{std::string(name), minArgs, maxArgs, std::move(fn), nf, detail::flattensLists(nf)};
     auto it = functionIndex.find(name);
     if (it != functionIndex.end()) {
       // Calls resolved to the old entry check their argument count again.
@@ -806,7 +966,8 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     cache.clear();
     cache.rehash(0);
     recent.fill(Recent{});
-    slots.shrink_to_fit();
+    // Moving every slot costs more than a little spare room saves; only much room is given back.
+    if (slots.capacity() - slots.size() > slots.size() / 4) slots.shrink_to_fit();
   }
 
   void adopt(CXStringDefine* d) {
@@ -912,16 +1073,14 @@ void CXInterpreter::undefine(std::string_view name) {
 }
 
 Value CXInterpreter::evaluate(std::string_view expression) {
-  impl_->formulaDepth = 0;
-  Impl::Running guard(*impl_);
+  Impl& impl = *impl_;
+  impl.formulaDepth = 0;
+  Impl::Running guard(impl);
   try {
-    const Impl::Recent& r = impl_->recentEntry(expression);
-    const Program& p = **r.program;
     double d;
-    if (r.numeric && impl_->runCode(p, *r.numeric, d)) return d;
-    if (p.statements.size() != 1 || p.statements[0].target >= 0)
-      throw ExprError("one expression expected");
-    return impl_->eval(p, p.statements[0].root);
+    const Impl::Recent* r;
+    if (impl.runText(expression, r, d)) return d;
+    return impl.evaluateInFull(**r->program);
   } catch (const ExprError& e) {
     throw ExprError("error in " + quoted(expression) + ": " + e.what());
   }

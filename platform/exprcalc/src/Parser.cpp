@@ -337,6 +337,13 @@ class Parser {
           list = node(list).a;
         }
         if (node(list).op != Op::Var) return false;
+        // v[2]: a whole constant index is kept in the instruction rather than pushed.
+        const Node& at = node(first);
+        if (second < 0 && at.op == Op::Num && at.num >= 1 && at.num <= 1e9 && at.num == std::floor(at.num)) {
+          emit({Ins::IndexConst, n.op, node(list).ref, static_cast<std::uint32_t>(at.num), 0.0});
+          push();
+          return true;
+        }
         if (!compile(first, sp, maxSp)) return false;
         if (second >= 0 && !compile(second, sp, maxSp)) return false;
         const std::uint32_t indices = second >= 0 ? 2 : 1;
@@ -347,6 +354,32 @@ class Parser {
       }
       case Op::Call: {
         if (n.count > 16) return false;
+        if (spreadable(n)) {
+          for (std::uint32_t k = 0; k < n.count; ++k) {
+            const Node& a = node(prog_->args[n.first + k]);
+            if (a.op == Op::Num) {
+              emit({Ins::Num, a.op, -1, 0, a.num});
+            } else if (a.op == Op::Var) {
+              emit({Ins::SpreadVar, a.op, a.ref, 0, 0.0});
+            } else {
+              const Node& l = node(a.a);
+              const Node& r = node(a.b);
+              const Ins spread = a.op == Op::Add ? Ins::SpreadAdd
+                               : a.op == Op::Sub ? Ins::SpreadSub
+                               : a.op == Op::Mul ? Ins::SpreadMul
+                               : a.op == Op::Div ? Ins::SpreadDiv
+                                                 : Ins::SpreadBinary;
+              emit({spread, a.op, l.op == Op::Var ? l.ref : -1,
+                    r.op == Op::Var ? static_cast<std::uint32_t>(r.ref) : kNoSlot,
+                    l.op == Op::Num ? l.num : r.num});
+            }
+            push();
+          }
+          emit({Ins::SpreadCall, n.op, n.ref, n.count, 0.0});
+          sp -= static_cast<int>(n.count);
+          push();
+          return true;
+        }
         for (std::uint32_t k = 0; k < n.count; ++k)
           if (!compile(prog_->args[n.first + k], sp, maxSp)) return false;
         emit({Ins::Call, n.op, n.ref, n.count, 0.0});
@@ -356,6 +389,25 @@ class Parser {
       }
       default: return false;
     }
+  }
+
+  // A call whose arguments are numbers, names and arithmetic between two of them (not two
+  // numbers), with at least one name: its arguments may be lists, spread item by item.
+  bool spreadable(const Node& call) const {
+    bool name = false;
+    for (std::uint32_t k = 0; k < call.count; ++k) {
+      const Node& a = node(prog_->args[call.first + k]);
+      if (a.op == Op::Num) continue;
+      name = true;
+      if (a.op == Op::Var) continue;
+      if (a.op != Op::Add && a.op != Op::Sub && a.op != Op::Mul && a.op != Op::Div && a.op != Op::Mod &&
+          a.op != Op::Pow)
+        return false;
+      const Op l = node(a.a).op, r = node(a.b).op;
+      if ((l != Op::Var && l != Op::Num) || (r != Op::Var && r != Op::Num) || (l == Op::Num && r == Op::Num))
+        return false;
+    }
+    return name;
   }
 
   // Marks whether a subtree reads names or calls functions, and whether it reads its target.

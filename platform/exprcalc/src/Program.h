@@ -37,6 +37,15 @@ enum class Ins : std::uint8_t {
   AddVar, SubVar, MulVar, DivVar,          // with a name right operand, slot in `ref`
   Call,
   IndexVar,  // item of the list a name holds: `count` indices on the stack, slot in `ref`
+  IndexConst,  // item `count` (from 1) of the list a name holds, slot in `ref`
+  // Arguments of a call whose arguments are only names, numbers and arithmetic between them.
+  // A name holding a list of numbers pushes its items, for functions that take lists as the
+  // numbers in them (min, max, sum); the call then counts them in.
+  SpreadVar,     // slot in `ref`
+  // `op` between slot `ref` (or `num` when -1) and slot `count` (or `num` when kNoSlot);
+  // the four common operators have their own, the others take SpreadBinary.
+  SpreadAdd, SpreadSub, SpreadMul, SpreadDiv, SpreadBinary,
+  SpreadCall,    // as Call, with the items the spreads pushed
   AndJump,   // top false: top := 0, jump; else pop
   OrJump,    // top true: top := 1, jump; else pop
   ToBool, JumpIfFalse, Jump, End
@@ -51,6 +60,10 @@ struct Instr {
 };
 
 constexpr int kMaxStack = 256;
+// Items the spreads of one call may push beyond one per argument; a longer list takes the
+// full evaluator.
+constexpr int kMaxSpread = 256;
+constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 
 struct Statement {
   std::int32_t target = -1;   // slot assigned, or -1 for an expression
@@ -81,6 +94,10 @@ class Resolver {
  protected:
   ~Resolver() = default;
 };
+
+// Whether a numbers-only function of the base set takes lists as the numbers in them, in
+// order, so that giving it the items gives what its full form gives the lists.
+bool flattensLists(double (*numbersOnly)(const double*, std::size_t));
 
 // Throws ExprError with the byte position of the fault.
 std::shared_ptr<const Program> parse(std::string_view text, Resolver& resolver);

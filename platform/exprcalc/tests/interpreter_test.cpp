@@ -135,6 +135,56 @@ TEST_F(ExprcalcInterpreterTest, ListArithmeticAndAggregates) {
   EXPECT_THROW(in.define("y = [1,2] / [1,0]"), QZUtil::ExprError);
 }
 
+// min, max and sum of names holding lists, and of arithmetic between them, take the items
+// without building lists; whatever that way cannot take must still give the full result or
+// the full error. Storeys 3000/3600/3300 mm, loads 1.2/1.5/1.4 kN/m.
+TEST_F(ExprcalcInterpreterTest, ListsGivenToAggregatesByName) {
+  in.define("h=[3000, 3600, 3300]; q=[1.2, 1.5, 1.4]; m=[[1,2],[3,4]]; two=[1,2]; none=[]; z=[1,0,1]");
+  in.define("mixed=[1,'a']; x=7");
+  std::string many = "long=[1";
+  for (int i = 2; i <= 300; ++i) many += "," + std::to_string(i);
+  in.define(many + "]");
+  in.setFlagEvaluateFunctions(false);
+  in.define("hq = h*q");  // kept as a formula: its list is made when read
+  struct Case { const char* expression; const char* result; };
+  const Case cases[] = {
+      {"max(h)", "3600"},
+      {"min(h)", "3000"},
+      {"sum(q*h)", "13620"},  // 3600 + 5400 + 4620
+      {"sum(h/1000)", "9.9"},
+      {"max(h - 100)", "3500"},
+      {"sum(2*q)", "8.2"},
+      {"max(h, 4000)", "4000"},
+      {"min(5000, h, q)", "1.2"},
+      {"sum(q, x)", "11.1"},
+      {"max(m)", "4"},         // nested lists flatten as before
+      {"sum(hq)", "13620"},    // a formula giving a list
+      {"sum(long)", "45150"},  // 300*301/2, more items than the short way holds
+      {"max(x)", "7"},
+      {"sum(h)/1000", "9.9"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text(c.expression), c.result) << c.expression;
+    EXPECT_EQ(QZUtil::formatNumber(in.evaluate(c.expression).number()), c.result) << c.expression;
+  }
+  const Case errors[] = {
+      {"y = sum(q*two)", "'*': lists of 3 and 2 items"},
+      {"y = max(none)", "max(): no numbers given"},
+      {"y = sum(h/z)", "division by zero"},
+      {"y = sum(mixed)", "sum(): an item needs a number, got a text"},
+      {"y = abs(h)", "argument 1 of abs() needs a number, got a list"},
+      {"y = sqrt(q - 2)", "argument 1 of sqrt() needs a number, got a list"},
+  };
+  for (const Case& c : errors) EXPECT_NE(errorOf(c.expression).find(c.result), std::string::npos) << errorOf(c.expression);
+  // A function registered again under the name of an aggregate gets the list itself.
+  EXPECT_EQ(text("max(h)"), "3600");
+  in.addFunction("max", 1, CXInterpreter::kVariadic,
+                 [](CXInterpreter::Args a) { return Value(static_cast<double>(a.size())); },
+                 [](const double*, std::size_t) { return -1.0; });
+  EXPECT_EQ(text("max(h)"), "1");
+  EXPECT_EQ(text("max(x, x)"), "-1");
+}
+
 TEST_F(ExprcalcInterpreterTest, ErrorsNameTheStatementAndLeaveTheInterpreterUsable) {
   in.define("t='text'; v=[1,2]");
   struct Case { const char* statement; const char* part; };
@@ -226,7 +276,7 @@ TEST_F(ExprcalcInterpreterTest, FormulasKeptWhileEvaluationIsOff) {
   in.setFlagEvaluateFunctions(false);
   in.define("A=B*1");
   in.define("B=A*1");
-  EXPECT_NE(errorOf("C=A").find("circular definition"), std::string::npos);
+  EXPECT_NE(errorOf("C=A").find("circular definition of 'A'"), std::string::npos);
   in.setFlagEvaluateFunctions(false);
   in.define("A=2");
   EXPECT_EQ(text("B"), "2");

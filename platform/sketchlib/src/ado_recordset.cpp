@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <toolbase/CrlfWriter.h>
 
@@ -12,6 +13,43 @@
 #include "ado_internal.h"
 
 namespace {
+
+// A query's schema check, column probes and rows read in one read transaction: the database
+// file's shared lock is taken and its change counter read once per record set rather than once
+// per statement (a book reads the shipped tables thousands of times). Only for a SELECT outside
+// a transaction the caller began; everything is read before the record set is handed back.
+class ReadTransaction {
+ public:
+  ReadTransaction(CADOEXDatabase& db, std::string_view query) : db_(db) {
+    std::size_t b = 0;
+    while (b < query.size() && std::isspace(static_cast<unsigned char>(query[b]))) ++b;
+    const std::string_view word = query.substr(b, 7);
+    const bool select = word.size() == 7 && std::isspace(static_cast<unsigned char>(word[6])) &&
+                        std::equal(word.begin(), word.begin() + 6, "SELECT", [](char x, char y) {
+                          return std::toupper(static_cast<unsigned char>(x)) == y;
+                        });
+    if (select && sqlite3_get_autocommit(db.GetHandle())) active_ = run("BEGIN");
+  }
+  ~ReadTransaction() {
+    if (active_ && !sqlite3_get_autocommit(db_.GetHandle()) && !run("COMMIT")) run("ROLLBACK");
+  }
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  bool run(const char* statement) noexcept {
+    try {
+      sqlite3_stmt* st = ado_internal::takeStatement(db_, statement, nullptr);
+      const bool done = st && sqlite3_step(st) == SQLITE_DONE;
+      ado_internal::giveBackStatement(db_, st);
+      return done;
+    } catch (...) {
+      return false;
+    }
+  }
+  CADOEXDatabase& db_;
+  bool active_ = false;
+};
 
 // SQLite's column affinity from a declared type: I integer, R real, N numeric, T text, B none.
 char affinityOf(const char* declared) {
@@ -257,6 +295,7 @@ bool CADOEXRecordset::OpenImpl(const char* sql, const CADOParams& params, bool b
   RequireConnection();
   if (!sql || !*sql) throw CADOException("no query");
   const std::string text = CADOEXDatabase::TranslateSql(sql);
+  const ReadTransaction reading(*m_pDb, text);
   ado_internal::dropStatementsOfAnOldSchema(*m_pDb);
 
   std::vector<Column> columns;

@@ -465,6 +465,23 @@ TEST_F(Database, DialectAndCompaction) {
 // Statements are kept prepared per connection and text: a query run again gives the rows of its
 // new parameters, two uses of one text at once do not disturb each other, and a schema changed
 // meanwhile (by this connection or another) shows in the columns of the next record set.
+// A record set reads its query in one read transaction of its own, which ends before Open
+// returns; inside a transaction the caller began it neither ends nor commits that one.
+TEST_F(Database, ReadingKeepsTheCallersTransactionAndLeavesNoneOpen) {
+  EXPECT_EQ(count("SELECT COUNT(*) FROM 材料"), 5);
+  {
+    CADOEXDatabase other;
+    ASSERT_TRUE(other.Open(path_.c_str()));
+    EXPECT_TRUE(other.Execute("INSERT INTO 目录 (ID, 名称) VALUES (1, '一')")) << other.GetLastErrorString();
+  }
+  ASSERT_TRUE(db_.BeginTransaction());
+  ASSERT_TRUE(db_.Execute("DELETE FROM 材料 WHERE 目录ID = 3"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM 材料"), 3);
+  EXPECT_EQ(count(" select COUNT(*) FROM 目录"), 1);
+  ASSERT_TRUE(db_.RollbackTransaction());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM 材料"), 5);
+}
+
 TEST_F(Database, KeptStatementsGiveCurrentRowsAndColumns) {
   const char* byCatalogue = "SELECT 名称 FROM 材料 WHERE 目录ID = ? ORDER BY IID";
   auto namesIn = [&](int catalogue) {

@@ -1,10 +1,12 @@
 // Text class, encodings, formatting and the CR LF writer.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "toolbase/AtomicFile.h"
 #include "toolbase/CrlfWriter.h"
 #include "toolbase/Encoding.h"
 #include "toolbase/Format.h"
@@ -108,6 +110,53 @@ TEST(CrlfWriter, WritesCrLfAndReplacesAtomically) {
   // A folder that does not exist: reported, and nothing is left behind.
   EXPECT_FALSE(w.save(dir / "missing" / "x.txt", &error));
   EXPECT_NE(error.find("missing"), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  std::filesystem::remove_all(dir);
+}
+
+// Books are written through the stream as they are made: the old file stays whole until the
+// new one is complete, also when the writing stops halfway.
+TEST(AtomicFileStream, ReplacesOnlyWhenCommitted) {
+  const auto dir = std::filesystem::temp_directory_path() / ("atomic-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "book.rtf";
+  const auto read = [&] {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream got;
+    got << in.rdbuf();
+    return got.str();
+  };
+  std::ofstream(file, std::ios::binary) << "old";
+  std::string expected;
+  {
+    toolbase::AtomicFileStream out(file);
+    for (int i = 0; i < 30000; ++i) {  // several times the stream's buffer, in small and large pieces
+      const std::string piece = std::to_string(i) + (i % 1000 == 0 ? std::string(70000, 'x') : "\\par ");
+      out << piece;
+      out.flush();
+      expected += piece;
+    }
+    EXPECT_EQ(read(), "old");
+    // Dropped without commit: the old file stays, the temporary goes.
+  }
+  EXPECT_EQ(read(), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  {
+    toolbase::AtomicFileStream out(file);
+    out << expected;
+    std::string error;
+    ASSERT_TRUE(out.commit(&error)) << error;
+  }
+  EXPECT_EQ(read(), expected);
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::others_read,
+            std::filesystem::perms::others_read);
+  toolbase::AtomicFileStream nowhere(dir / "missing" / "book.rtf");
+  nowhere << "text";
+  std::string error;
+  int number = 0;
+  EXPECT_FALSE(nowhere.commit(&error, &number));
+  EXPECT_NE(error.find("cannot create a temporary file for"), std::string::npos) << error;
+  EXPECT_EQ(number, ENOENT);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   std::filesystem::remove_all(dir);
 }
