@@ -1,0 +1,6 @@
+#pragma once
+// Command bodies of the engineering model export tools.
+namespace linewright {
+void cmdStructModel();  // STRUCTMODEL
+void cmdStructRead();   // STRUCTREAD
+}  // namespace linewright
