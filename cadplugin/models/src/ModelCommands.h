@@ -3,4 +3,5 @@
 namespace linewright {
 void cmdStructModel();  // STRUCTMODEL
 void cmdStructRead();   // STRUCTREAD
+void cmdShellModel();   // SHELLMODEL
 }  // namespace linewright

@@ -13,6 +13,7 @@
 
 #include "StructModel.h"
 #include "XFEDataUtil.h"
+#include "ModelTestKit.h"
 #include "fixtures.h"
 #include "arx/AcAp.h"
 #include "arx/AcDbEntities.h"
@@ -20,26 +21,11 @@
 
 namespace fs = std::filesystem;
 using namespace linewright::models;
+using modeltest::crlf;
+using modeltest::readFile;
+using modeltest::writeFile;
 
 namespace {
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void writeFile(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
-
-std::string crlf(const std::string& lf) {
-  std::string out;
-  for (char c : lf) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 // The frame of a portal: two columns 3 m high, 6 m apart, the beam across their heads, and a
 // stroke of 0.005 that is no member. Nodes by first appearance: column foot 0 (0,0), head 1
@@ -135,23 +121,7 @@ TEST(StructModelFile, LargeCoordinatesReadBackExactly) {
   EXPECT_EQ(back.endNodes, m.endNodes);
 }
 
-struct Frame : ::testing::Test {
-  fs::path dir = fs::path(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") /
-                 ("structmodel_" + std::to_string(::getpid()));
-  AcDbDatabase db;
-  ArxEditor& ed = ArxEditor::instance();
-  void SetUp() override {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    acDocManager->adoptDatabase(&db, "");
-    ed.setDatabase(&db);
-  }
-  void TearDown() override {
-    acDocManager->closeAll();
-    ed.setDatabase(nullptr);
-    fs::remove_all(dir);
-  }
-};
+using Frame = modeltest::DrawingCase;
 
 TEST_F(Frame, FailedWriteKeepsTheOldFile) {
   const fs::path file = dir / "frame.txt";

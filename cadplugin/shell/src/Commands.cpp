@@ -92,7 +92,7 @@ constexpr Row kRows[] = {
     {"QUNUNLOAD", "QUNUNLOAD", 0, cmdUnregisterAutoLoad},
     {"DDCC", "QUNDDCC", 0, cmdCheckDrawing},
     {"LBDIM", "QUNDLBDIM", 0, cmdPanelLabel},
-    {"SHELLMODEL", "SHELLMODEL", 0, nullptr},
+    {"SHELLMODEL", "SHELLMODEL", 0, cmdShellModel},
     {"QUNCLAYPLATE", "QUNCLAYPLATE", 0, nullptr},
     {"QUNCOMPGXJJS", "ZHGXJJS", 0, nullptr},
     {"QUNDDHB", "DDHB", 0, nullptr},
