@@ -76,7 +76,7 @@ TEST_F(PylexTem, EveryTableOpensWithItsStatements) {
       {"SELECT * FROM 规范表 order BY IID", 3},
       {"Select CODENAME,CODENUMBER,CODEYEAR,OPERWORD,REMARK,IID From 标准规范表 Order by IID", 15},
       {"Select ID,名称,备注 From 材料类别表 Order by 名称", 5},
-      {"Select ID,名称,导热系数,表面发射率,目录ID From 材料导热系数表 Order by 名称", 30},
+      {"Select ID,名称,导热系数,表面发射率,目录ID,Frequency From 材料导热系数表 Order by Frequency Desc, ID", 30},
       {"Select SYMBOL,TITLE,CONTEXT From 计算模板", 0},
   };
   for (const Read& r : reads) {
@@ -92,6 +92,8 @@ TEST_F(PylexTem, EveryTableOpensWithItsStatements) {
   CADOStatement plan(*g_pDataBase, "EXPLAIN QUERY PLAN Select TITLE,CONTEXT From 计算模板 Where SYMBOL = ?");
   ASSERT_TRUE(plan.Step());
   EXPECT_NE(plan.GetColumn(3).AsText().find("USING INDEX"), std::string::npos) << plan.GetColumn(3).AsText();
+  // No material counts as used before the first thermal model.
+  EXPECT_EQ(Count("Select count(*) From 材料导热系数表 Where Frequency Is Null Or Frequency <> 0"), 0);
 }
 
 TEST_F(PylexTem, NumbersAreStoredAsNumbers) {

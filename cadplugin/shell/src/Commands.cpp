@@ -7,6 +7,7 @@
 #include "ChecksCommands.h"
 #include "LibraryCommands.h"
 #include "Linewright.h"
+#include "ModelCommands.h"
 #include "SelfCommands.h"
 #include "arx/AcEd.h"
 
@@ -69,14 +70,14 @@ constexpr Row kRows[] = {
     {"SAMEHEIGHT", "SAMEHEIGHT", 0, nullptr},
     {"EXPLODETEXT", "EXPLODETEXT", 0, nullptr},
     {"RESTORETEXT", "RESTORETEXT", 0, nullptr},
-    {"STRUCTMODEL", "STRUCTMODEL", 0, nullptr},
+    {"STRUCTMODEL", "STRUCTMODEL", 0, cmdStructModel},
     {"STRUCTCHECK", "STRUCTCHECK", 0, cmdCheckStructure},
     {"STATWORD", "STATWORD", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdStatWord},
     {"UPBASE", "UPBASE", 0, nullptr},
     {"STATLBWORD", "STATLBWORD", ACRX_CMD::kTransparent | ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdPanelStat},
     {"STATLINE", "STATLINE", 0, cmdStatLine},
     {"ZEROCORDZ", "ZEROCORDZ", 0, cmdZeroZ},
-    {"STRUCTREAD", "STRUCTREAD", 0, nullptr},
+    {"STRUCTREAD", "STRUCTREAD", 0, cmdStructRead},
     {"CHECKTEXTCOIN", "CHECKTEXTCOIN", 0, cmdCheckTextOverlap},
     {"DELTEXTCOINBOX", "DETB", 0, cmdDeleteTextOverlapBoxes},
     {"DWRITELNETSTRUCT", "DLNS", 0, nullptr},
@@ -91,7 +92,7 @@ constexpr Row kRows[] = {
     {"QUNUNLOAD", "QUNUNLOAD", 0, cmdUnregisterAutoLoad},
     {"DDCC", "QUNDDCC", 0, cmdCheckDrawing},
     {"LBDIM", "QUNDLBDIM", 0, cmdPanelLabel},
-    {"SHELLMODEL", "SHELLMODEL", 0, nullptr},
+    {"SHELLMODEL", "SHELLMODEL", 0, cmdShellModel},
     {"QUNCLAYPLATE", "QUNCLAYPLATE", 0, nullptr},
     {"QUNCOMPGXJJS", "ZHGXJJS", 0, nullptr},
     {"QUNDDHB", "DDHB", 0, nullptr},

@@ -60,9 +60,11 @@ CREATE TABLE 气体特性表 (IID INTEGER PRIMARY KEY, 气体 TEXT, 温度 REAL,
   热导率 REAL, 比热 REAL);
 
 -- Thermal materials: 导热系数 W/(m·K), 表面发射率 (hemispherical, 0-1), 目录ID = 材料类别表.ID.
+-- Frequency: how much the material has been used lately in thermal models (the thermal node
+-- dialog lists the most used first); a shipped database has used none, so the rows leave it 0.
 CREATE TABLE 材料类别表 (ID INTEGER PRIMARY KEY, 名称 TEXT, 备注 TEXT);
 CREATE TABLE 材料导热系数表 (ID INTEGER PRIMARY KEY, 名称 TEXT, 导热系数 REAL, 表面发射率 REAL,
-  目录ID INTEGER);
+  目录ID INTEGER, Frequency INTEGER NOT NULL DEFAULT 0);
 
 -- Plate materials of the panel analysis: E N/mm², RHO kN/m³, ALPHA 10⁻⁵/°C.
 CREATE TABLE 板材分析数据表 (ID INTEGER PRIMARY KEY, NAME TEXT, E REAL, NU REAL, RHO REAL, ALPHA REAL);

@@ -1,0 +1,156 @@
+#include "ShellModel.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "StructModel.h"
+
+namespace linewright::models {
+
+double ShellSegment::length() const {
+  switch (kind) {
+    case kLine: return start.distanceTo(end);
+    case kCircle: return 2 * M_PI * radius;
+    case kArc: {
+      double sweep = endAngle - startAngle;
+      while (sweep < 0) sweep += 2 * M_PI;
+      return radius * sweep;
+    }
+  }
+  return 0;
+}
+
+namespace {
+
+ShellSegment lineSegment(const AcDbLine& l, bool support) {
+  ShellSegment s;
+  s.kind = ShellSegment::kLine;
+  s.start = l.startPoint();
+  s.end = l.endPoint();
+  s.support = support;
+  return s;
+}
+
+ShellSegment arcSegment(const AcDbArc& a, bool support) {
+  ShellSegment s;
+  s.kind = ShellSegment::kArc;
+  s.center = a.center();
+  s.radius = a.radius();
+  s.startAngle = a.startAngle();
+  s.endAngle = a.endAngle();
+  s.start = s.center + AcGeVector3d(std::cos(s.startAngle), std::sin(s.startAngle), 0) * s.radius;
+  s.end = s.center + AcGeVector3d(std::cos(s.endAngle), std::sin(s.endAngle), 0) * s.radius;
+  s.support = support;
+  return s;
+}
+
+}  // namespace
+
+std::vector<ShellSegment> segmentsOf(const AcDbEntity& e, bool support) {
+  std::vector<ShellSegment> out;
+  if (auto* l = AcDbLine::cast(&e)) {
+    out.push_back(lineSegment(*l, support));
+  } else if (auto* a = AcDbArc::cast(&e)) {
+    out.push_back(arcSegment(*a, support));
+  } else if (auto* c = AcDbCircle::cast(&e)) {
+    ShellSegment s;
+    s.kind = ShellSegment::kCircle;
+    s.center = c->center();
+    s.radius = c->radius();
+    s.support = support;
+    out.push_back(s);
+  } else if (auto* p = AcDbPolyline::cast(&e)) {
+    AcDbVoidPtrArray parts;
+    if (p->explode(parts) != Acad::eOk) return out;
+    for (void* part : parts) {
+      auto* ent = static_cast<AcDbEntity*>(part);
+      if (auto* pl = AcDbLine::cast(ent)) out.push_back(lineSegment(*pl, support));
+      else if (auto* pa = AcDbArc::cast(ent)) out.push_back(arcSegment(*pa, support));
+      delete ent;
+    }
+  }
+  return out;
+}
+
+std::vector<ShellSegment> prepareShellCurves(const std::vector<std::vector<ShellSegment>>& picked) {
+  std::vector<ShellSegment> out;
+  for (auto it = picked.rbegin(); it != picked.rend(); ++it)
+    for (const ShellSegment& s : *it)
+      if (s.length() > kShellTolerance) out.push_back(s);
+  return out;
+}
+
+namespace {
+
+// Exponent form with a signed exponent of at least three digits (1.5000000000000000e+003).
+std::string sci(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.16e", v == 0 ? 0.0 : v);
+  std::string s = buf;
+  const auto e = s.find('e');
+  std::string digits = s.substr(e + 2);
+  while (digits.size() < 3) digits.insert(0, "0");
+  return s.substr(0, e + 2) + digits;
+}
+
+std::string point(const AcGePoint3d& p) { return sci(p.x) + " " + sci(p.y) + " " + sci(p.z); }
+
+}  // namespace
+
+std::string formatShellModel(const ShellModel& m) {
+  std::string out;
+  auto line = [&](const std::string& s) { out += s + "\r\n"; };
+  line("#This is a simple Pylex Shell Finite Element Analysis Model");
+  line("#current version");
+  line("version 28");
+  line("# analysis type");
+  line("analysis type: 'shell drawingdata from AutoCAD'");
+  line("# NodeNb X Y Z");
+  line("nodelist");
+  // Circles add no nodes; other segments number their ends, shared within the tolerance.
+  StructModel nodes;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ends(m.segments.size());
+  for (std::size_t i = 0; i < m.segments.size(); ++i) {
+    const ShellSegment& s = m.segments[i];
+    if (s.kind == ShellSegment::kCircle) continue;
+    ends[i].first = nodes.nodeAt(s.start, kShellTolerance);
+    ends[i].second = nodes.nodeAt(s.end, kShellTolerance);
+  }
+  for (std::size_t i = 0; i < nodes.nodes.size(); ++i) line(std::to_string(i) + " " + point(nodes.nodes[i]) + " ");
+  line("# Segment Type Node1 Node2 ");
+  line("elementlist");
+  for (std::size_t i = 0; i < m.segments.size(); ++i) {
+    const ShellSegment& s = m.segments[i];
+    const std::string n = std::to_string(i) + " ";
+    const std::string se = std::to_string(ends[i].first) + " " + std::to_string(ends[i].second);
+    switch (s.kind) {
+      case ShellSegment::kLine: line(n + "L " + se); break;
+      case ShellSegment::kArc:
+        line(n + "A " + se + " " + sci(s.startAngle) + " " + sci(s.endAngle) + " " + point(s.center));
+        break;
+      case ShellSegment::kCircle: line(n + "C " + sci(s.radius) + " " + point(s.center)); break;
+    }
+  }
+  line("#loadregion ind Nb segind ...");
+  line("loadregion");
+  for (std::size_t i = 0; i < m.loadPoints.size(); ++i) line(std::to_string(i) + " " + point(m.loadPoints[i]) + " ");
+  line("#holeinfo ind Nb segind ...");
+  line("holelist");
+  for (std::size_t i = 0; i < m.holePoints.size(); ++i) line(std::to_string(i) + " " + point(m.holePoints[i]) + " ");
+  line("#BoundarySegment index element x y z yz zx xy ...");
+  line("boundarylist");
+  int number = 0;
+  for (std::size_t i = 0; i < m.segments.size(); ++i)
+    if (m.segments[i].support) line(std::to_string(++number) + " " + std::to_string(i) + " 1 1 1 0 0 0 ");
+  out += "#End of file";
+  out += '\0';
+  out += "\r\n";
+  return out;
+}
+
+bool writeShellModel(const std::string& path, const ShellModel& m) {
+  return writeFileReplacing(path, formatShellModel(m));
+}
+
+}  // namespace linewright::models

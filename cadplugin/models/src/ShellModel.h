@@ -1,0 +1,40 @@
+#pragma once
+// The plate-shell model that SHELLMODEL writes: a flat panel's outline as nodes and segments
+// (lines, arcs, whole circles), the supported segments, and seed points of the loaded regions
+// and of the holes.
+#include <string>
+#include <vector>
+
+#include "arx/AcDbEntities.h"
+
+namespace linewright::models {
+
+struct ShellSegment {
+  enum Kind { kLine, kArc, kCircle } kind = kLine;
+  AcGePoint3d start, end, center;
+  double radius = 0, startAngle = 0, endAngle = 0;  // arcs: radians as the arc keeps them
+  bool support = false;
+  double length() const;
+};
+
+// The segments of a picked curve: a light polyline gives one per segment, in the order its
+// explosion yields them; lines, arcs and circles give themselves. Other entities give none.
+std::vector<ShellSegment> segmentsOf(const AcDbEntity& e, bool support);
+
+// The model curves from the picked curves in selection order: taken from the last to the first,
+// each curve replaced in place by its segments, segments of 0.0001 or shorter left out.
+std::vector<ShellSegment> prepareShellCurves(const std::vector<std::vector<ShellSegment>>& picked);
+
+struct ShellModel {
+  std::vector<ShellSegment> segments;
+  std::vector<AcGePoint3d> loadPoints, holePoints;  // world coordinates, picking order
+};
+
+inline constexpr double kShellTolerance = 0.0001;
+
+// The file text (CR LF lines, ending with a NUL after "#End of file"). Reals are written in
+// exponent form with three exponent digits and enough digits to read back the same double.
+std::string formatShellModel(const ShellModel& m);
+bool writeShellModel(const std::string& path, const ShellModel& m);
+
+}  // namespace linewright::models

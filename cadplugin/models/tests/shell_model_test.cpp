@@ -1,0 +1,117 @@
+// The plate-shell model: a square panel drawn as one closed polyline that is also its support,
+// with a circular hole and a stray zero-length stroke, against a file written by hand; the
+// numbers that must survive the file; and the command's cancel paths.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "ModelCommands.h"
+#include "ShellModel.h"
+#include "arx/AcAp.h"
+#include "arx/AcEd.h"
+#include "ModelTestKit.h"
+#include "fixtures.h"
+
+namespace fs = std::filesystem;
+using namespace linewright::models;
+using modeltest::crlf;
+
+namespace {
+
+// Model order is the reverse of the selection (polyline, circle, stroke): the stroke is dropped,
+// the circle is element 0 and takes no node, the polyline's four sides follow as 1..4 with the
+// corners (0,0) (1000,0) (1000,1000) (0,1000) as nodes 0..3, and all four are supports.
+const std::string kZero = "0.0000000000000000e+000", kThousand = "1.0000000000000000e+003",
+                  kFiveHundred = "5.0000000000000000e+002", kHundred = "1.0000000000000000e+002";
+std::string pt(const std::string& x, const std::string& y) { return x + " " + y + " " + kZero; }
+const std::string kSquareFile = crlf(
+    "#This is a simple Pylex Shell Finite Element Analysis Model\n#current version\nversion 28\n"
+    "# analysis type\nanalysis type: 'shell drawingdata from AutoCAD'\n# NodeNb X Y Z\nnodelist\n"
+    "0 " + pt(kZero, kZero) + " \n1 " + pt(kThousand, kZero) + " \n2 " + pt(kThousand, kThousand) + " \n3 " +
+    pt(kZero, kThousand) + " \n"
+    "# Segment Type Node1 Node2 \nelementlist\n0 C " + kHundred + " " + pt(kFiveHundred, kFiveHundred) +
+    "\n1 L 0 1\n2 L 1 2\n3 L 2 3\n4 L 3 0\n"
+    "#loadregion ind Nb segind ...\nloadregion\n#holeinfo ind Nb segind ...\nholelist\n0 " +
+    pt(kFiveHundred, kFiveHundred) + " \n"
+    "#BoundarySegment index element x y z yz zx xy ...\nboundarylist\n"
+    "1 1 1 1 1 0 0 0 \n2 2 1 1 1 0 0 0 \n3 3 1 1 1 0 0 0 \n4 4 1 1 1 0 0 0 \n"
+    "#End of file") + std::string(1, '\0') + "\r\n";
+
+struct Shell : modeltest::DrawingCase {
+  void SetUp() override {
+    DrawingCase::SetUp();
+    auto* square = new AcDbPolyline;
+    const double corners[4][2] = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+    for (unsigned i = 0; i < 4; ++i) square->addVertexAt(i, AcGePoint2d(corners[i][0], corners[i][1]));
+    square->setClosed(true);
+    fixtures::add(db, square);
+    fixtures::add(db, new AcDbCircle({500, 500, 0}, AcGeVector3d::kZAxis, 100));
+    fixtures::line(db, {200, 200, 0}, {200.00005, 200, 0});
+  }
+};
+
+TEST_F(Shell, SquarePanelWithHoleGivesTheHandWrittenFile) {
+  const fs::path file = dir / "panel.txt";
+  // Outline: everything; supports: the polyline, picked on its right side; Enter for the whole
+  // panel loaded; one hole point, then Enter.
+  ed.queueAnswers({"ALL", "", "1000,500", "", "", "500,500", "", file.string()});
+  linewright::cmdShellModel();
+  EXPECT_EQ(modeltest::readFile(file), kSquareFile);
+}
+
+TEST_F(Shell, CancelledPickingWritesNothingAndKeepsTheDrawing) {
+  const fs::path file = dir / "panel.txt";
+  for (const auto& answers : {std::vector<std::string>{"ALL", "", "1000,500", "", "*cancel*", file.string()},
+                              std::vector<std::string>{"ALL", "", "1000,500", "", "", "*cancel*", file.string()},
+                              std::vector<std::string>{"ALL", "", "*cancel*", file.string()}}) {
+    ed.clearAnswers();
+    ed.queueAnswers(answers);
+    linewright::cmdShellModel();
+    EXPECT_EQ(ed.pendingAnswers(), 1u) << answers.size();  // the file dialog was never reached
+    EXPECT_FALSE(fs::exists(file));
+  }
+  ed.clearAnswers();
+  ed.clearTranscript();
+  ed.queueAnswers({"ALL", "", "1000,500", "", "", "", "*cancel*"});
+  linewright::cmdShellModel();
+  EXPECT_NE(ed.transcript().find("取消!"), std::string::npos) << ed.transcript();
+  AcDbBlockTableRecord* ms = nullptr;
+  acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead);
+  AcDbBlockTableRecordIterator* it = nullptr;
+  ms->newIterator(it);
+  int n = 0;
+  for (; !it->done(); it->step()) ++n;
+  delete it;
+  ms->close();
+  EXPECT_EQ(n, 3);
+}
+
+TEST(ShellModelFile, ArcsAndLargeCoordinatesKeepEveryDigit) {
+  ShellModel m;
+  ShellSegment arc;
+  arc.kind = ShellSegment::kArc;
+  arc.center = {123456.789, 9999999.999, 0};
+  arc.radius = 1500;
+  arc.startAngle = 0;
+  arc.endAngle = M_PI / 2;
+  arc.start = arc.center + AcGeVector3d(1500, 0, 0);
+  arc.end = arc.center + AcGeVector3d(0, 1500, 0);
+  m.segments.push_back(arc);
+  const std::string text = formatShellModel(m);
+  // Centre and angle read back bit-exact from the element line.
+  const auto at = text.find("0 A 0 1 ");
+  ASSERT_NE(at, std::string::npos) << text;
+  std::istringstream row(text.substr(at + 8));
+  double a0, a1, cx, cy;
+  row >> a0 >> a1 >> cx >> cy;
+  EXPECT_EQ(a0, 0.0);
+  EXPECT_EQ(a1, M_PI / 2);
+  EXPECT_EQ(cx, 123456.789);
+  EXPECT_EQ(cy, 9999999.999);
+}
+
+}  // namespace
