@@ -129,9 +129,9 @@ bool evenTransform(const AcDbBlockReference* r, AcGeMatrix3d& m) {
   return true;
 }
 
-void collectFrom(AcDbBlockTableRecord* owner, const AcGeMatrix3d& m, bool checkBlock, const PlotSettingsFile& settings,
-                 FrameSearchInput& in, std::deque<Pending>& queue) {
-  for (const auto& id : owner->entityIds()) {
+void collectFrom(const AcDbObjectIdArray& ids, const AcGeMatrix3d& m, bool checkBlock,
+                 const PlotSettingsFile& settings, FrameSearchInput& in, std::deque<Pending>& queue) {
+  for (const auto& id : ids) {
     AcDbEntity* e = nullptr;
     if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
     FrameCurve c;
@@ -163,11 +163,17 @@ void collectFrom(AcDbBlockTableRecord* owner, const AcGeMatrix3d& m, bool checkB
 bool collectFrameEntities(AcDbDatabase* db, bool checkBlock, const PlotSettingsFile& settings, FrameSearchInput& in) {
   if (!db) return false;
   AcDbBlockTableRecord* ms = nullptr;
-  Acad::ErrorStatus es = acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead);
-  if (es != Acad::eOk) return false;
-  std::deque<Pending> queue;
-  collectFrom(ms, AcGeMatrix3d::kIdentity, checkBlock, settings, in, queue);
+  if (acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return false;
+  AcDbObjectIdArray ids = ms->entityIds();
   ms->close();
+  collectFrameEntities(ids, checkBlock, settings, in);
+  return true;
+}
+
+void collectFrameEntities(const AcDbObjectIdArray& ids, bool checkBlock, const PlotSettingsFile& settings,
+                          FrameSearchInput& in) {
+  std::deque<Pending> queue;
+  collectFrom(ids, AcGeMatrix3d::kIdentity, checkBlock, settings, in, queue);
   // A block nested in itself would never end; the depth bound stops such a drawing.
   size_t budget = 100000;
   while (!queue.empty() && budget-- > 0) {
@@ -175,10 +181,11 @@ bool collectFrameEntities(AcDbDatabase* db, bool checkBlock, const PlotSettingsF
     queue.pop_front();
     AcDbBlockTableRecord* def = nullptr;
     if (acdbOpenObject(def, p.block, AcDb::kForRead) != Acad::eOk) continue;
-    if (!def->isAnonymous() && !def->isLayout()) collectFrom(def, p.matrix, true, settings, in, queue);
+    AcDbObjectIdArray inner;
+    if (!def->isAnonymous() && !def->isLayout()) inner = def->entityIds();
     def->close();
+    collectFrom(inner, p.matrix, true, settings, in, queue);
   }
-  return true;
 }
 
 bool findSymbolFrame(const FrameSymbol& sym, const PlotSettingsFile& settings, std::vector<FrameCurve>& curves,
@@ -261,6 +268,11 @@ bool collectPlotFrames(AcDbDatabase* db, bool checkBlock, const PlotSettingsFile
                        std::vector<PlotFrameInfo>& frames) {
   FrameSearchInput in;
   if (!collectFrameEntities(db, checkBlock, settings, in)) return false;
+  framesOf(in, settings, frames);
+  return true;
+}
+
+void framesOf(FrameSearchInput& in, const PlotSettingsFile& settings, std::vector<PlotFrameInfo>& frames) {
   for (const auto& s : in.symbols) {
     AcGePoint2d q[4];
     if (!findSymbolFrame(s, settings, in.curves, q)) continue;
@@ -269,7 +281,6 @@ bool collectPlotFrames(AcDbDatabase* db, bool checkBlock, const PlotSettingsFile
     f.corner1 = at(q[0]), f.corner2 = at(q[2]), f.corner3 = at(q[3]), f.corner4 = at(q[1]);
     frames.push_back(f);
   }
-  return true;
 }
 
 }  // namespace linewright

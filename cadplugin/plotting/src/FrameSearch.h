@@ -50,6 +50,11 @@ struct FrameSearchInput {
 // out. False when model space cannot be opened.
 bool collectFrameEntities(AcDbDatabase* db, bool checkBlock, const PlotSettingsFile& settings, FrameSearchInput& in);
 
+// The same over the given entities only (a selection): a frame counts when its symbol and its
+// edges are among them or inside a block reference among them.
+void collectFrameEntities(const AcDbObjectIdArray& ids, bool checkBlock, const PlotSettingsFile& settings,
+                          FrameSearchInput& in);
+
 // The frame of one symbol: corners Q0..Q3 with Q0-Q2 the plot window. False when none.
 bool findSymbolFrame(const FrameSymbol& symbol, const PlotSettingsFile& settings, std::vector<FrameCurve>& curves,
                      AcGePoint2d q[4]);
@@ -57,5 +62,8 @@ bool findSymbolFrame(const FrameSymbol& symbol, const PlotSettingsFile& settings
 // Every frame of model space, in the order of its symbol texts. False on a host error.
 bool collectPlotFrames(AcDbDatabase* db, bool checkBlock, const PlotSettingsFile& settings,
                        std::vector<PlotFrameInfo>& frames);
+
+// The frames of collected entities, one per symbol that has one, in the symbols' order.
+void framesOf(FrameSearchInput& in, const PlotSettingsFile& settings, std::vector<PlotFrameInfo>& frames);
 
 }  // namespace linewright

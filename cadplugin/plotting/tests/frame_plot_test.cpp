@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "FramePlotter.h"
+#include "PlotCommands.h"
+#include "arx/AcEd.h"
 #include "arx/AcDbEntities.h"
 
 namespace fs = std::filesystem;
@@ -135,6 +137,43 @@ TEST_F(Sheets, ThreeFramesGiveThreeSheetsOfTheirPaperWithEmptyMargins) {
     EXPECT_EQ(outside, 0);
     EXPECT_GT(dark, 100);  // the frame itself was drawn
   }
+}
+
+TEST_F(Sheets, DoprnPlotsEveryFrameAndSaysHowMany) {
+  std::ofstream(dir / "linewright.ini")
+      << "[PrintInfo]\nCurrentPrinter=DWF ePlot.pc3\n[SymbolInfo]\nCount=1\nSymbol1=\"图号\"\nDist1=3.995\nOrient1=Y\n";
+  std::string ini = (dir / "linewright.ini").string(), drawing = (dir / "幕墙.dwg").string();
+  AcDbDatabase db;
+  auto text = [&](double x, double y) {
+    AcDbBlockTableRecord* ms = nullptr;
+    acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
+    auto* t = new AcDbText({x, y, 0}, "图号", AcDbObjectId(), 2.5);
+    ms->appendAcDbEntity(t);
+    t->close();
+    ms->close();
+  };
+  auto& ed = ArxEditor::instance();
+
+  ed.clearTranscript();
+  rectangle(db, 0, 0, 420, 297);
+  EXPECT_TRUE(plotAllFrames(&db, drawing, false, ini));
+  EXPECT_NE(ed.transcript().find("\n 没有图可打印!"), std::string::npos) << ed.transcript();
+  EXPECT_FALSE(fs::exists(dir / "幕墙-0.pdf"));
+
+  text(350, 10);
+  rectangle(db, 500, 0, 797, 420);
+  text(700, 10);
+  rectangle(db, 1000, 0, 1420, 297);
+  text(1350, 10);
+  ed.clearTranscript();
+  EXPECT_TRUE(plotAllFrames(&db, drawing, false, ini));
+  EXPECT_NE(ed.transcript().find("\n 打印了 3 张图!"), std::string::npos) << ed.transcript();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(fs::exists(dir / ("幕墙-" + std::to_string(i) + ".pdf")));
+  EXPECT_NE(run("pdfinfo '" + (dir / "幕墙-1.pdf").string() + "'").find("842 x 1191 pts"), std::string::npos);
+  // The device the host does not offer was taken out of the settings for good.
+  std::stringstream stored;
+  stored << std::ifstream(dir / "linewright.ini").rdbuf();
+  EXPECT_NE(stored.str().find("CurrentPrinter=\n"), std::string::npos) << stored.str();
 }
 
 }  // namespace
