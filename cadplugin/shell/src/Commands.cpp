@@ -8,6 +8,7 @@
 #include "LibraryCommands.h"
 #include "Linewright.h"
 #include "ModelCommands.h"
+#include "PlotCommands.h"
 #include "SelfCommands.h"
 #include "arx/AcEd.h"
 
@@ -35,11 +36,11 @@ constexpr Row kRows[] = {
     {"JSGXJ", "JSGXJ", 0, nullptr},
     {"GRGXJJS", "GRGXJJS", 0, nullptr},
     {"PINFO", "PINFO", 0, nullptr},
-    {"DOPRN", "DOPRN", 0, nullptr},
+    {"DOPRN", "DOPRN", 0, cmdPlotAllFrames},
     {"DMFPRN", "DMFPRN", 0, nullptr},
     {"DDRAWDIR", "DDRAWDIR", 0, nullptr},
     {"DEDITDIR", "DEDITDIR", 0, nullptr},
-    {"DSOPRN", "DSOPRN", 0, nullptr},
+    {"DSOPRN", "DSOPRN", 0, cmdPlotSelectedFrames},
     {"PRNBLKSET", "PRNBLKSET", 0, cmdTogglePlotBlockCheck},
     {"PROEDIT", "PROEDIT", 0, cmdProEdit},
     {"INSBLKCMD", "INSBLKCMD", 0, nullptr},

@@ -1,0 +1,69 @@
+#pragma once
+// Title-block frames of a drawing: each frame symbol text (settings file) is tied to the
+// axis-parallel rectangle of lines or bulge-free polylines around it. Block references are
+// looked into through transformed in-memory copies, so the search never adds to the drawing.
+#include <string>
+#include <vector>
+
+#include "arx/AcDb.h"
+#include "arx/AcGe.h"
+
+class AcDbDatabase;
+class AcApDocument;
+
+namespace linewright {
+
+class PlotSettingsFile;
+
+struct PlotFrameInfo {
+  AcGePoint3d corner1, corner2, corner3, corner4;  // 1-2 and 3-4 are the diagonals; 1 left of 2
+  std::string drawingName, drawingNumber;
+  AcDbObjectId nameTextId, numberTextId;
+  std::string fileName;
+  std::string paper = "A3";
+  int print = 1;
+  AcApDocument* owner = nullptr;
+};
+
+// A line or a bulge-free polyline as its vertices.
+struct FrameCurve {
+  std::vector<AcGePoint2d> pts;
+  bool closed = false;
+  bool isLine = false;
+};
+
+struct FrameSymbol {
+  std::string text;
+  AcGePoint3d position;
+  double height = 0;  // text height: the probe's unit
+  double rotation = 0;
+};
+
+// The working lists of one search.
+struct FrameSearchInput {
+  std::vector<FrameCurve> curves;
+  std::vector<FrameSymbol> symbols;
+};
+
+// Fills the lists from model space; with `checkBlock` also from block references, nested ones
+// included. A reference scaled unevenly (beyond 0.0001) and anonymous or external blocks are left
+// out. False when model space cannot be opened.
+bool collectFrameEntities(AcDbDatabase* db, bool checkBlock, const PlotSettingsFile& settings, FrameSearchInput& in);
+
+// The same over the given entities only (a selection): a frame counts when its symbol and its
+// edges are among them or inside a block reference among them.
+void collectFrameEntities(const AcDbObjectIdArray& ids, bool checkBlock, const PlotSettingsFile& settings,
+                          FrameSearchInput& in);
+
+// The frame of one symbol: corners Q0..Q3 with Q0-Q2 the plot window. False when none.
+bool findSymbolFrame(const FrameSymbol& symbol, const PlotSettingsFile& settings, std::vector<FrameCurve>& curves,
+                     AcGePoint2d q[4]);
+
+// Every frame of model space, in the order of its symbol texts. False on a host error.
+bool collectPlotFrames(AcDbDatabase* db, bool checkBlock, const PlotSettingsFile& settings,
+                       std::vector<PlotFrameInfo>& frames);
+
+// The frames of collected entities, one per symbol that has one, in the symbols' order.
+void framesOf(FrameSearchInput& in, const PlotSettingsFile& settings, std::vector<PlotFrameInfo>& frames);
+
+}  // namespace linewright

@@ -1,0 +1,38 @@
+#include "PlotCommands.h"
+
+#include "CheckUtil.h"
+#include "Linewright.h"
+#include "arx/AcAp.h"
+#include "arx/AcEd.h"
+
+namespace linewright {
+
+namespace {
+
+std::string currentDrawingPath() {
+  AcApDocument* doc = acDocManager ? acDocManager->curDocument() : nullptr;
+  return doc ? doc->fileName() : std::string();
+}
+
+bool checkBlockFlag() {
+  App* a = app();
+  return a && a->checkBlock;
+}
+
+}  // namespace
+
+void cmdPlotAllFrames() { plotAllFrames(acdbCurDwg(), currentDrawingPath(), checkBlockFlag()); }
+
+void cmdPlotSelectedFrames() {
+  std::vector<std::string> kinds = {"LINE", "LWPOLYLINE", "TEXT", "MTEXT", "ATTDEF"};
+  bool checkBlock = checkBlockFlag();
+  if (checkBlock) kinds.push_back("INSERT");
+  resbuf* filter = checks::typeFilter(kinds);
+  AcDbObjectIdArray ids;
+  int rc = checks::selectEntities("\n请选择需要打印的图形: ", "", filter, ids);
+  acutRelRb(filter);
+  if (rc != RTNORM || ids.empty()) return;
+  plotFramesAmong(acdbCurDwg(), ids, currentDrawingPath(), checkBlock);
+}
+
+}  // namespace linewright

@@ -1,0 +1,21 @@
+#pragma once
+// The plotting commands of the toolkit.
+#include <string>
+
+#include "arx/AcDb.h"
+
+namespace linewright {
+
+void cmdPlotAllFrames();       // DOPRN
+void cmdPlotSelectedFrames();  // DSOPRN
+
+// DOPRN's work on a drawing whose file is `drawingPath`, with the settings file at
+// `settingsPath` (empty: the user's). False when the settings cannot be read.
+bool plotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkBlock,
+                   const std::string& settingsPath = {});
+
+// DSOPRN's work on selected entities.
+bool plotFramesAmong(AcDbDatabase* db, const AcDbObjectIdArray& ids, const std::string& drawingPath, bool checkBlock,
+                     const std::string& settingsPath = {});
+
+}  // namespace linewright

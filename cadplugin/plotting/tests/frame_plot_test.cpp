@@ -1,0 +1,179 @@
+// Frames plotted as PDF sheets: the window fitted to the paper as the plotter does, and the
+// sheets read back with the system's PDF tools (page size, orientation, nothing in the margins).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "FramePlotter.h"
+#include "PlotCommands.h"
+#include "arx/AcEd.h"
+#include "arx/AcDbEntities.h"
+
+namespace fs = std::filesystem;
+using namespace linewright;
+
+namespace {
+
+TEST(FitWindow, GrowsTowardsThePrintableProportions) {
+  // A3 as stored, 420 x 297 with 10 mm margins: printable 400 x 277.
+  struct {
+    const char* what;
+    double x0, y0, x1, y1;
+    FittedWindow want;
+  } cases[] = {
+      // 400/400 = 1 > 200/277: height to 277, 38.5 below and above.
+      {"wide landscape window", 0, 0, 400, 200, {0, -38.5, 400, 238.5, false}},
+      // portrait: printable taken as 277 wide, 400 high; 200/277 < 400/400: width to 277, 38.5 each side.
+      {"portrait window", 0, 0, 200, 400, {-38.5, 0, 238.5, 400, true}},
+      // 300/400 < 277/277: width to 400, all of it on the left.
+      {"tall landscape window", 0, 0, 300, 277, {-100, 0, 300, 277, false}},
+      // 277/277 > 300/400: height to 400, all of it at the top.
+      {"wide portrait window", 0, 0, 277, 300, {0, 0, 277, 400, true}},
+      // a square grows to landscape: 100/400 = 0.25 < 100/277, width to 144.4 on the left.
+      {"square window", 0, 0, 100, 100, {100 - 100.0 / 277 * 400, 0, 100, 100, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FittedWindow f = fitWindow(c.x0, c.y0, c.x1, c.y1, 420, 297, 10);
+    EXPECT_NEAR(f.xmin, c.want.xmin, 1e-9);
+    EXPECT_NEAR(f.ymin, c.want.ymin, 1e-9);
+    EXPECT_NEAR(f.xmax, c.want.xmax, 1e-9);
+    EXPECT_NEAR(f.ymax, c.want.ymax, 1e-9);
+    EXPECT_EQ(f.rotate, c.want.rotate);
+  }
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+// The page as a grey picture at 36 dots per inch (P5 PGM).
+struct Grey {
+  int w = 0, h = 0;
+  std::string px;
+  bool read(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int maxv = 0;
+    in >> magic >> w >> h >> maxv;
+    in.get();
+    px.resize(size_t(w) * h);
+    in.read(px.data(), px.size());
+    return magic == "P5" && in.good();
+  }
+  unsigned char at(int x, int y) const { return (unsigned char)px[size_t(y) * w + x]; }
+};
+
+struct Sheets : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("linewright_sheets_" + std::to_string(::getpid()));
+  void SetUp() override {
+    if (run("(command -v pdfinfo; command -v pdftoppm) | wc -l") != "2\n") GTEST_SKIP() << "pdfinfo/pdftoppm not installed";
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+};
+
+void rectangle(AcDbDatabase& db, double x0, double y0, double x1, double y1) {
+  auto* p = new AcDbPolyline;
+  AcGePoint2d v[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  for (unsigned i = 0; i < 4; ++i) p->addVertexAt(i, v[i]);
+  p->setClosed(true);
+  AcDbBlockTableRecord* ms = nullptr;
+  acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
+  ms->appendAcDbEntity(p);
+  p->close();
+  ms->close();
+}
+
+TEST_F(Sheets, ThreeFramesGiveThreeSheetsOfTheirPaperWithEmptyMargins) {
+  AcDbDatabase db;
+  std::vector<PlotFrameInfo> frames(3);
+  auto frame = [&](PlotFrameInfo& f, double x0, double y0, double x1, double y1, const char* paper) {
+    rectangle(db, x0, y0, x1, y1);
+    f.corner1 = {x0, y0, 0}, f.corner2 = {x1, y1, 0}, f.corner3 = {x0, y1, 0}, f.corner4 = {x1, y0, 0};
+    f.paper = paper;
+  };
+  frame(frames[0], 0, 0, 420, 297, "A3");
+  frame(frames[1], 500, 0, 797, 420, "A3");        // portrait
+  frame(frames[2], 1000, 0, 2189, 841, "A1");      // larger drawing, other paper
+  std::string drawing = (dir / "立面.dwg").string();
+  std::ofstream((dir / "立面-0.pdf").string()) << "an earlier plot stays";
+
+  FramePlotResult r = plotFramesToPdf(&db, frames, drawing);
+  EXPECT_EQ(r.plotted, 3);
+  EXPECT_EQ(r.failed, 0);
+  ASSERT_EQ(r.files, (std::vector<std::string>{(dir / "立面-1.pdf").string(), (dir / "立面-2.pdf").string(),
+                                               (dir / "立面-3.pdf").string()}));
+  // Points: 420 mm = 1190.55, 297 mm = 841.89, 841 mm = 2383.94, 594 mm = 1683.78.
+  const char* sizes[] = {"1191 x 842 pts", "842 x 1191 pts", "2384 x 1684 pts"};
+  const double marginMm[] = {10, 10, 10};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(r.files[i]);
+    std::string info = run("pdfinfo '" + r.files[i] + "'");
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    EXPECT_NE(info.find(std::string("Page size:       ") + sizes[i]), std::string::npos) << info;
+    std::string pgm = (dir / ("page" + std::to_string(i))).string();
+    run("pdftoppm -r 36 -gray -singlefile '" + r.files[i] + "' '" + pgm + "'");
+    Grey g;
+    ASSERT_TRUE(g.read(pgm + ".pgm"));
+    // The margin less one dot for smoothing is white; the frame's edge lies just inside it.
+    int m = int(marginMm[i] / 25.4 * 36) - 1;
+    int dark = 0, outside = 0;
+    for (int y = 0; y < g.h; ++y)
+      for (int x = 0; x < g.w; ++x) {
+        bool inMargin = x < m || y < m || x >= g.w - m || y >= g.h - m;
+        if (g.at(x, y) < 200) (inMargin ? outside : dark)++;
+      }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(dark, 100);  // the frame itself was drawn
+  }
+}
+
+TEST_F(Sheets, DoprnPlotsEveryFrameAndSaysHowMany) {
+  std::ofstream(dir / "linewright.ini")
+      << "[PrintInfo]\nCurrentPrinter=DWF ePlot.pc3\n[SymbolInfo]\nCount=1\nSymbol1=\"图号\"\nDist1=3.995\nOrient1=Y\n";
+  std::string ini = (dir / "linewright.ini").string(), drawing = (dir / "幕墙.dwg").string();
+  AcDbDatabase db;
+  auto text = [&](double x, double y) {
+    AcDbBlockTableRecord* ms = nullptr;
+    acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
+    auto* t = new AcDbText({x, y, 0}, "图号", AcDbObjectId(), 2.5);
+    ms->appendAcDbEntity(t);
+    t->close();
+    ms->close();
+  };
+  auto& ed = ArxEditor::instance();
+
+  ed.clearTranscript();
+  rectangle(db, 0, 0, 420, 297);
+  EXPECT_TRUE(plotAllFrames(&db, drawing, false, ini));
+  EXPECT_NE(ed.transcript().find("\n 没有图可打印!"), std::string::npos) << ed.transcript();
+  EXPECT_FALSE(fs::exists(dir / "幕墙-0.pdf"));
+
+  text(350, 10);
+  rectangle(db, 500, 0, 797, 420);
+  text(700, 10);
+  rectangle(db, 1000, 0, 1420, 297);
+  text(1350, 10);
+  ed.clearTranscript();
+  EXPECT_TRUE(plotAllFrames(&db, drawing, false, ini));
+  EXPECT_NE(ed.transcript().find("\n 打印了 3 张图!"), std::string::npos) << ed.transcript();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(fs::exists(dir / ("幕墙-" + std::to_string(i) + ".pdf")));
+  EXPECT_NE(run("pdfinfo '" + (dir / "幕墙-1.pdf").string() + "'").find("842 x 1191 pts"), std::string::npos);
+  // The device the host does not offer was taken out of the settings for good.
+  std::stringstream stored;
+  stored << std::ifstream(dir / "linewright.ini").rdbuf();
+  EXPECT_NE(stored.str().find("CurrentPrinter=\n"), std::string::npos) << stored.str();
+}
+
+}  // namespace
