@@ -8,6 +8,7 @@
 #include "LibraryCommands.h"
 #include "Linewright.h"
 #include "SelfCommands.h"
+#include "TextTool.h"
 #include "arx/AcEd.h"
 
 namespace linewright {
@@ -64,9 +65,9 @@ constexpr Row kRows[] = {
     {"COINDIM", "COINDIM", 0, nullptr},
     {"DPARADIM", "DPARADIM", 0, nullptr},
     {"DBOLT", "DBOLT", 0, nullptr},
-    {"PARATEXT", "PARATEXT", 0, nullptr},
+    {"PARATEXT", "PARATEXT", 0, cmdParallelText},
     {"XFINDTEXT", "XFINDTEXT", 0, nullptr},
-    {"SAMEHEIGHT", "SAMEHEIGHT", 0, nullptr},
+    {"SAMEHEIGHT", "SAMEHEIGHT", 0, cmdSameHeight},
     {"EXPLODETEXT", "EXPLODETEXT", 0, nullptr},
     {"RESTORETEXT", "RESTORETEXT", 0, nullptr},
     {"STRUCTMODEL", "STRUCTMODEL", 0, nullptr},
