@@ -9,6 +9,7 @@
 #include "Linewright.h"
 #include "SelfCommands.h"
 #include "TextTool.h"
+#include "ZoomText.h"
 #include "arx/AcEd.h"
 
 namespace linewright {
@@ -31,7 +32,7 @@ constexpr Row kRows[] = {
     {"RICHEDIT", "FEDIT", 0, nullptr},
     {"MRICHEDIT", "MFEDIT", 0, nullptr},
     {"GROUPSWITCH", "GROUPSWITCH", 0, nullptr},
-    {"TEXTZOOM", "TEXTZOOM", 0, nullptr},
+    {"TEXTZOOM", "TEXTZOOM", 0, cmdTextZoom},
     {"JSGXJ", "JSGXJ", 0, nullptr},
     {"GRGXJJS", "GRGXJJS", 0, nullptr},
     {"PINFO", "PINFO", 0, nullptr},

@@ -11,6 +11,7 @@
 #include "TextSearch.h"
 #include "LineKit.h"
 #include "TextTool.h"
+#include "ZoomText.h"
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
 
@@ -143,6 +144,7 @@ struct TextDrawing : ::testing::Test {
   static void SetUpTestSuite() {
     acedRegCmds()->addCommand("TEXT_TEST", "PARATEXT", "PARATEXT", 0, linewright::cmdParallelText);
     acedRegCmds()->addCommand("TEXT_TEST", "SAMEHEIGHT", "SAMEHEIGHT", 0, linewright::cmdSameHeight);
+    acedRegCmds()->addCommand("TEXT_TEST", "TEXTZOOM", "TEXTZOOM", 0, linewright::cmdTextZoom);
   }
   static void TearDownTestSuite() { acedRegCmds()->removeGroup("TEXT_TEST"); }
 
@@ -435,6 +437,160 @@ TEST_F(TextDrawing, SameHeightProposesTheFirstHeightThenTheLastAndRefusesTinyOne
   m->close();
   out = run({"SAMEHEIGHT", "ALL", "", ""});
   EXPECT_TRUE(contains(out, "输入新的字高<0.0011>")) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// ---- TEXTZOOM ----
+
+// A window block "IN" (its own text "abc" is never found) placed with the attribute "abc" in a
+// block "OUT", which model space places twice: at (100,0) at scale 1 and at (300,0) at scale 2.
+// Beside them the model-space texts "ABC" and "立柱" and an attribute "abcd" that is no match.
+struct ZoomDrawing : TextDrawing {
+  AcDbObjectId blockRecord(const char* name, const std::vector<AcDbEntity*>& entities) {
+    AcDbBlockTable* bt = nullptr;
+    source.getBlockTable(bt, AcDb::kForWrite);
+    auto* rec = new AcDbBlockTableRecord;
+    rec->setName(name);
+    AcDbObjectId id;
+    bt->add(id, rec);
+    for (AcDbEntity* e : entities) {
+      rec->appendAcDbEntity(e);
+      e->close();
+    }
+    rec->close();
+    bt->close();
+    return id;
+  }
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    AcDbObjectId style = source.textstyle();
+    AcDbObjectId in = blockRecord("IN", {new AcDbLine({0, 0, 0}, {5, 0, 0}), new AcDbText({0, 3, 0}, "abc", style, 1)});
+    auto* inner = new AcDbBlockReference({0, 0, 0}, in);
+    AcDbObjectId out = blockRecord("OUT", {inner});
+    AcDbBlockTableRecord* rec = nullptr;
+    acdbOpenObject(rec, out, AcDb::kForRead);
+    AcDbObjectId innerId = rec->entityIds().front();
+    rec->close();
+    acdbOpenObject(inner, innerId, AcDb::kForWrite);
+    for (const char* value : {"abc", "abcd"}) {
+      auto* att = new AcDbAttribute;
+      att->setTag("NO");
+      att->setTextString(value);
+      att->setHeight(1);
+      att->setPosition({1, value[3] ? 5.0 : 1.0, 0});
+      inner->appendAttribute(att);
+      att->close();
+    }
+    inner->close();
+    add(new AcDbText({0, 0, 0}, "ABC", style, 2.5));
+    add(new AcDbText({0, 50, 0}, "立柱", style, 2.5));
+    add(new AcDbBlockReference({100, 0, 0}, out));
+    auto* big = new AcDbBlockReference({300, 0, 0}, out);
+    big->setScaleFactors(AcGeScale3d(2));
+    add(big);
+  }
+  void open() {
+    fs::path file = dir / "zoom.dxf";
+    ASSERT_EQ(source.dxfOut(file.c_str()), Acad::eOk);
+    ASSERT_EQ(db.dxfIn(file.c_str()), Acad::eOk);
+    acDocManager->adoptDatabase(&db, file.string());
+    ArxEditor::instance().setDatabase(&db);
+  }
+  AcGePoint3d viewCentre() {
+    resbuf rb;
+    acedGetVar("VIEWCTR", &rb);
+    return {rb.resval.rpoint[0], rb.resval.rpoint[1], 0};
+  }
+  int modelCount() {
+    AcDbBlockTableRecord* ms = nullptr;
+    acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead);
+    int n = 0;
+    for (const auto& id : ms->entityIds()) n += !id.isErased();
+    ms->close();
+    return n;
+  }
+  std::vector<bool> attributesVisible() {
+    std::vector<bool> v;
+    AcDbObjectIdArray all = collectTexts(&db, FindCriteria{"", "", true, kFindInBlocks});
+    for (const auto& id : all) {
+      AcDbAttribute* a = nullptr;
+      if (acdbOpenObject(a, id, AcDb::kForRead) != Acad::eOk) continue;
+      v.push_back(!a->isInvisible());
+      a->close();
+    }
+    return v;
+  }
+};
+
+TEST_F(ZoomDrawing, StepsThroughEveryPlaceTheTextIsShownAndLeavesTheDrawingAsItWas) {
+  open();
+  int before = modelCount();
+  std::vector<bool> visible = attributesVisible();
+  ASSERT_EQ(visible.size(), 4u);  // two attributes through each of the two references
+  std::string out = run({"TEXTZOOM", "abc", "N", "N", "F", "N", ""});
+  EXPECT_TRUE(contains(out, "[N下一个]<结束>:")) << out;
+  EXPECT_TRUE(contains(out, "[F上一个][N下一个]<结束>:")) << out;
+  EXPECT_TRUE(contains(out, "\n[F上一个]<结束>:")) << out;
+  // The last hit is the attribute through the reference at scale 2: in OUT at (1,1) with height
+  // 1, so shown at (300 + 2×1, 0 + 2×1) = (302,2) with height 2. The view is centred on a text
+  // made so by hand.
+  AcDbText expected({302, 2, 0}, "abc", db.textstyle(), 2);
+  AcDbExtents x;
+  expected.getGeomExtents(x);
+  AcGePoint3d centre = x.minPoint() + (x.maxPoint() - x.minPoint()) / 2;
+  EXPECT_NEAR(viewCentre().x, centre.x, 1e-6);
+  EXPECT_NEAR(viewCentre().y, centre.y, 1e-6);
+  EXPECT_EQ(modelCount(), before);  // the temporary texts are gone
+  EXPECT_EQ(attributesVisible(), visible);
+}
+
+TEST_F(ZoomDrawing, ASingleHitIsShownWithoutAskingAndStepsPastTheEndsFinish) {
+  open();
+  std::string out = run({"TEXTZOOM", "立柱"});
+  EXPECT_FALSE(contains(out, "<结束>")) << out;
+  EXPECT_NEAR(viewCentre().y, 50 + 1.25, 0.5);  // the text from y 50, 2.5 high
+  // At the first hit, stepping back ends the command; the view stays on that hit, the model
+  // text "ABC" at the origin.
+  out = run({"TEXTZOOM", "ABC", "F"});
+  EXPECT_NEAR(viewCentre().x, 0, 10);
+  EXPECT_NEAR(viewCentre().y, 1.25, 0.5);
+  EXPECT_TRUE(contains(run({"TEXTZOOM", "nothing"}), "nothing"));
+  EXPECT_EQ(attributesVisible(), std::vector<bool>(4, true));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextDrawing, AFoundTextRecordZoomsWithItsMarginAndNeverLeavesAHighlightBehind) {
+  open();
+  auto highlighted = [&] {
+    AcDbEntity* e = nullptr;
+    acdbOpenAcDbEntity(e, mixed, AcDb::kForRead);
+    bool on = e->isHighlighted();
+    e->close();
+    return on;
+  };
+  {
+    CAttributeText empty;
+    empty.HighLight(0);  // no entity: nothing happens, also when it goes
+    EXPECT_FALSE(empty.IsHighlighted());
+    CAttributeText record;
+    // Height 0: exactly the extents, centred at (50,25).
+    record.SetData(AcDbExtents({0, 0, 0}, {100, 50, 0}), 0, mixed);
+    record.ZoomTo(20);
+    resbuf rb;
+    acedGetVar("VIEWCTR", &rb);
+    EXPECT_NEAR(rb.resval.rpoint[0], 50, 1e-9);
+    EXPECT_NEAR(rb.resval.rpoint[1], 25, 1e-9);
+    record.HighLight(1);
+    EXPECT_TRUE(highlighted());
+  }
+  EXPECT_FALSE(highlighted());
 }
 
 }  // namespace
