@@ -157,6 +157,21 @@ struct TextDrawing : ::testing::Test {
     ms->close();
     return id;
   }
+  AcDbObjectId blockRecord(const char* name, const std::vector<AcDbEntity*>& entities) {
+    AcDbBlockTable* bt = nullptr;
+    source.getBlockTable(bt, AcDb::kForWrite);
+    auto* rec = new AcDbBlockTableRecord;
+    rec->setName(name);
+    AcDbObjectId id;
+    bt->add(id, rec);
+    for (AcDbEntity* e : entities) {
+      rec->appendAcDbEntity(e);
+      e->close();
+    }
+    rec->close();
+    bt->close();
+    return id;
+  }
   void SetUp() override {
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -179,21 +194,9 @@ struct TextDrawing : ::testing::Test {
     add(m);
     add(new AcDbRotatedDimension(0, {0, 60, 0}, {100, 60, 0}, {50, 70, 0}, "ABC"));
 
-    AcDbBlockTable* bt = nullptr;
-    source.getBlockTable(bt, AcDb::kForWrite);
-    auto* rec = new AcDbBlockTableRecord;
-    rec->setName("TAG");
-    AcDbObjectId blk;
-    bt->add(blk, rec);
-    auto* inner = new AcDbText({0, 0, 0}, "ABC", style, 2.5);
-    rec->appendAcDbEntity(inner);
-    inner->close();
     auto* innerDef = new AcDbAttributeDefinition;
     innerDef->setTag("ABC");
-    rec->appendAcDbEntity(innerDef);
-    innerDef->close();
-    rec->close();
-    bt->close();
+    AcDbObjectId blk = blockRecord("TAG", {new AcDbText({0, 0, 0}, "ABC", style, 2.5), innerDef});
     for (int i = 0; i < 3; ++i) {
       auto* ref = new AcDbBlockReference({200.0 + 50 * i, 0, 0}, blk);
       auto* att = new AcDbAttribute;
@@ -211,12 +214,15 @@ struct TextDrawing : ::testing::Test {
     add(new AcDbCircle({600, 0, 0}, AcGeVector3d::kZAxis, 10));
   }
   // The drawing as a file holds it, made the host's current drawing; ids in the same order.
-  void open() {
+  void load() {
     fs::path file = dir / "fixture.dxf";
     ASSERT_EQ(source.dxfOut(file.c_str()), Acad::eOk);
     ASSERT_EQ(db.dxfIn(file.c_str()), Acad::eOk);
     acDocManager->adoptDatabase(&db, file.string());
     ArxEditor::instance().setDatabase(&db);
+  }
+  void open() {
+    load();
     AcDbBlockTableRecord* ms = nullptr;
     acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead);
     const auto& ids = ms->entityIds();
@@ -449,21 +455,6 @@ namespace {
 // block "OUT", which model space places twice: at (100,0) at scale 1 and at (300,0) at scale 2.
 // Beside them the model-space texts "ABC" and "立柱" and an attribute "abcd" that is no match.
 struct ZoomDrawing : TextDrawing {
-  AcDbObjectId blockRecord(const char* name, const std::vector<AcDbEntity*>& entities) {
-    AcDbBlockTable* bt = nullptr;
-    source.getBlockTable(bt, AcDb::kForWrite);
-    auto* rec = new AcDbBlockTableRecord;
-    rec->setName(name);
-    AcDbObjectId id;
-    bt->add(id, rec);
-    for (AcDbEntity* e : entities) {
-      rec->appendAcDbEntity(e);
-      e->close();
-    }
-    rec->close();
-    bt->close();
-    return id;
-  }
   void SetUp() override {
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -493,13 +484,7 @@ struct ZoomDrawing : TextDrawing {
     big->setScaleFactors(AcGeScale3d(2));
     add(big);
   }
-  void open() {
-    fs::path file = dir / "zoom.dxf";
-    ASSERT_EQ(source.dxfOut(file.c_str()), Acad::eOk);
-    ASSERT_EQ(db.dxfIn(file.c_str()), Acad::eOk);
-    acDocManager->adoptDatabase(&db, file.string());
-    ArxEditor::instance().setDatabase(&db);
-  }
+  void open() { load(); }
   AcGePoint3d viewCentre() {
     resbuf rb;
     acedGetVar("VIEWCTR", &rb);
