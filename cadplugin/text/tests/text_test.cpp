@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FindReplaceForm.h"
 #include "TextCodes.h"
 #include "TextSearch.h"
 #include "LineKit.h"
@@ -500,7 +501,9 @@ struct ZoomDrawing : TextDrawing {
   }
   std::vector<bool> attributesVisible() {
     std::vector<bool> v;
-    AcDbObjectIdArray all = collectTexts(&db, FindCriteria{"", "", true, kFindInBlocks});
+    FindCriteria attributesOnly;
+    attributesOnly.options = kFindInBlocks;
+    AcDbObjectIdArray all = collectTexts(&db, attributesOnly);
     for (const auto& id : all) {
       AcDbAttribute* a = nullptr;
       if (acdbOpenObject(a, id, AcDb::kForRead) != Acad::eOk) continue;
@@ -576,6 +579,77 @@ TEST_F(TextDrawing, AFoundTextRecordZoomsWithItsMarginAndNeverLeavesAHighlightBe
     EXPECT_TRUE(highlighted());
   }
   EXPECT_FALSE(highlighted());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the find-and-replace dialog's rules ----
+
+TEST(FindReplaceForm, FindAndReplaceAllAreEnabledOnlyForAUsableRequest) {
+  struct Case {
+    const char* what;
+    void (*change)(FindReplaceForm&);
+    bool find, replaceAll;
+  } cases[] = {
+      {"defaults: whole drawing, nothing typed", [](FindReplaceForm&) {}, false, false},
+      {"a find text", [](FindReplaceForm& f) { f.findText = "LZ"; }, true, false},
+      {"blanks only", [](FindReplaceForm& f) { f.findText = "  \t"; }, false, false},
+      {"find and replace", [](FindReplaceForm& f) { f.findText = "LZ", f.replaceText = "GZ"; }, true, true},
+      {"ticked find height 0",
+       [](FindReplaceForm& f) { f.findText = "LZ", f.find.height = true, f.find.heightText = "0"; }, false, false},
+      {"unticked find height 0", [](FindReplaceForm& f) { f.findText = "LZ", f.find.heightText = "0"; }, true, false},
+      {"ticked replace width 0",
+       [](FindReplaceForm& f) { f.findText = "LZ", f.replaceText = "GZ", f.replace.width = true, f.replace.widthText = "0"; },
+       true, false},
+      {"selection range, nothing picked", [](FindReplaceForm& f) { f.findText = "LZ", f.wholeDrawing = false; }, false,
+       false},
+      {"selection range, picked",
+       [](FindReplaceForm& f) { f.findText = "LZ", f.wholeDrawing = false, f.selectionHeld = true; }, true, false},
+  };
+  for (const auto& c : cases) {
+    FindReplaceForm f;
+    c.change(f);
+    EXPECT_EQ(f.findEnabled(), c.find) << c.what;
+    EXPECT_EQ(f.replaceAllEnabled(), c.replaceAll) << c.what;
+  }
+}
+
+TEST(FindReplaceForm, TheControlsMakeTheRequest) {
+  FindReplaceForm f;
+  AcDbObjectId hz(nullptr, 42);
+  f.styles = {{"Standard", AcDbObjectId()}, {"HZ", hz}};
+  f.findText = " lz-1 ";
+  f.replaceText = " GZ-1 ";
+  f.searchDimensions = f.searchBlocks = true;
+  f.find.height = true;
+  f.find.heightText = "2.5";
+  f.find.alignment = true;
+  f.find.alignmentName = "右中";
+  f.replace.style = true;
+  f.replace.styleName = "HZ";
+  f.replace.alignment = true;
+  f.replace.alignmentName = "没有这种";  // unknown: the first row, left on the baseline
+  FindCriteria c = f.criteria();
+  EXPECT_EQ(c.findText, "LZ-1");
+  EXPECT_EQ(c.replaceText, "GZ-1");
+  EXPECT_FALSE(c.replaceEmpty);
+  EXPECT_EQ(c.options, unsigned(kFindText | kFindMText | kFindDimension | kFindInBlocks | kFilterHeight |
+                                kFilterAlignment | kSetStyle | kSetAlignment));
+  EXPECT_EQ(c.findHeight, 2.5);
+  EXPECT_EQ(c.findHorz, 2);
+  EXPECT_EQ(c.findVert, 2);
+  EXPECT_EQ(c.replaceStyle, hz);
+  EXPECT_EQ(c.replaceHorz, 0);
+  EXPECT_EQ(c.replaceVert, 0);
+
+  f.wholeDrawing = false;  // blocks are not opened when a selection set is the range
+  f.matchCase = true;
+  c = f.criteria();
+  EXPECT_FALSE(c.options & kFindInBlocks);
+  EXPECT_EQ(c.findText, "lz-1");
+  EXPECT_EQ(alignStyles().size(), 15u);
 }
 
 }  // namespace
