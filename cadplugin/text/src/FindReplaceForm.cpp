@@ -6,12 +6,6 @@ namespace linewright::text {
 
 namespace {
 
-std::string trimmed(const std::string& s) {
-  const char* ws = " \t\r\n\v\f";
-  size_t b = s.find_first_not_of(ws);
-  return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
-
 double number(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
 
 template <class Row>
@@ -41,11 +35,11 @@ bool TextProperties::valuesUsable() const {
 }
 
 bool FindReplaceForm::findEnabled() const {
-  return rangeUsable() && !trimmed(findText).empty() && find.valuesUsable();
+  return rangeUsable() && !trimBlanks(findText).empty() && find.valuesUsable();
 }
 
 bool FindReplaceForm::replaceAllEnabled() const {
-  return findEnabled() && !trimmed(replaceText).empty() && replace.valuesUsable();
+  return findEnabled() && !trimBlanks(replaceText).empty() && replace.valuesUsable();
 }
 
 FindCriteria FindReplaceForm::criteria() const {

@@ -9,13 +9,6 @@ namespace linewright::text {
 
 namespace {
 
-std::string trim(const std::string& s) {
-  const char* ws = " \t\r\n\v\f";
-  size_t b = s.find_first_not_of(ws);
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
-
 std::string replaceExact(std::string text, const std::string& find, const std::string& replace) {
   if (find.empty()) return text;
   for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + replace.size()))
@@ -55,10 +48,17 @@ struct Lists {
 
 }  // namespace
 
+std::string trimBlanks(const std::string& s) {
+  const char* ws = " \t\r\n\v\f";
+  size_t b = s.find_first_not_of(ws);
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
 void FindCriteria::setTexts(const std::string& find, const std::string& replace) {
-  findText = trim(find);
+  findText = trimBlanks(find);
   if (!(options & kMatchCase)) findText = upperCase(findText);
-  replaceText = trim(replace);
+  replaceText = trimBlanks(replace);
   replaceEmpty = replaceText.empty();
 }
 
