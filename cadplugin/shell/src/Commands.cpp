@@ -10,6 +10,8 @@
 #include "ModelCommands.h"
 #include "PlotCommands.h"
 #include "SelfCommands.h"
+#include "TextTool.h"
+#include "ZoomText.h"
 #include "arx/AcEd.h"
 
 namespace linewright {
@@ -32,7 +34,7 @@ constexpr Row kRows[] = {
     {"RICHEDIT", "FEDIT", 0, nullptr},
     {"MRICHEDIT", "MFEDIT", 0, nullptr},
     {"GROUPSWITCH", "GROUPSWITCH", 0, nullptr},
-    {"TEXTZOOM", "TEXTZOOM", 0, nullptr},
+    {"TEXTZOOM", "TEXTZOOM", 0, cmdTextZoom},
     {"JSGXJ", "JSGXJ", 0, nullptr},
     {"GRGXJJS", "GRGXJJS", 0, nullptr},
     {"PINFO", "PINFO", 0, nullptr},
@@ -66,9 +68,9 @@ constexpr Row kRows[] = {
     {"COINDIM", "COINDIM", 0, nullptr},
     {"DPARADIM", "DPARADIM", 0, nullptr},
     {"DBOLT", "DBOLT", 0, nullptr},
-    {"PARATEXT", "PARATEXT", 0, nullptr},
+    {"PARATEXT", "PARATEXT", 0, cmdParallelText},
     {"XFINDTEXT", "XFINDTEXT", 0, nullptr},
-    {"SAMEHEIGHT", "SAMEHEIGHT", 0, nullptr},
+    {"SAMEHEIGHT", "SAMEHEIGHT", 0, cmdSameHeight},
     {"EXPLODETEXT", "EXPLODETEXT", 0, nullptr},
     {"RESTORETEXT", "RESTORETEXT", 0, nullptr},
     {"STRUCTMODEL", "STRUCTMODEL", 0, cmdStructModel},

@@ -1,0 +1,139 @@
+#include "TextCodes.h"
+
+#include <cstring>
+
+namespace linewright::text {
+
+namespace {
+
+size_t utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead >> 5) == 0x6) return 2;
+  if ((lead >> 4) == 0xE) return 3;
+  if ((lead >> 3) == 0x1E) return 4;
+  return 1;  // a stray byte stands for itself rather than swallowing what follows
+}
+
+struct Reader {
+  RichLine out;
+  RichChar format;  // the format the next inserted character takes
+
+  void insert(const std::string& ch, bool symbol = false) {
+    RichChar c = format;
+    c.ch = ch;
+    c.symbol = symbol;
+    out.push_back(c);
+  }
+  // A height step clears raising and lowering first, as the editor does.
+  void stepHeight(int step) {
+    format.superscript = format.subscript = false;
+    int h = static_cast<int>(format.height) + step;
+    if (h < -1) h = -1;
+    if (h > 1) h = 1;
+    format.height = static_cast<HeightClass>(h);
+  }
+  // Applies a three-character code (after the two percent signs); false when unknown.
+  bool applyShort(char c) {
+    switch (c) {
+      case 'p': case 'P': insert("%", true); return true;
+      case 'd': case 'D': insert("&", true); return true;
+      case 'c': case 'C': insert("'", true); return true;
+      case 'u': case 'U': format.underline = !format.underline; return true;
+      case 'o': case 'O': format.overline = !format.overline; return true;
+      case '%': insert("%"); return true;
+      default: return false;
+    }
+  }
+  bool applyNumbered(const std::string& n) {
+    static const char* const kBars[] = {"!", "\"", "#", "$"};
+    if (n >= "130" && n <= "133") {
+      insert(kBars[n[2] - '0'], true);
+    } else if (n == "140" || n == "142") {
+      format.height = HeightClass::Normal;
+      format.superscript = n == "140";
+      format.subscript = n == "142";
+    } else if (n == "141") {
+      format.superscript = false;
+    } else if (n == "143") {
+      format.subscript = false;
+    } else if (n == "144" || n == "145") {
+      stepHeight(n == "144" ? 1 : -1);
+    } else {
+      return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+RichLine readCodedLine(const std::string& s) {
+  Reader r;
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t rest = s.size() - i;
+    size_t len = utf8Length(static_cast<unsigned char>(s[i]));
+    if (len >= rest) {  // the last character is inserted as it stands
+      r.insert(s.substr(i));
+      break;
+    }
+    if (s[i] != '%') {
+      if (s[i] == '\t') {
+        for (int k = 0; k < 4; ++k) r.insert("\u3000");
+      } else {
+        r.insert(s.substr(i, len));
+      }
+      i += len;
+    } else if (rest >= 3 && s[i + 1] == '%' && r.applyShort(s[i + 2])) {
+      i += 3;
+    } else if (rest >= 3 && s[i + 1] == '%' && s[i + 2] == '1') {
+      i += (rest >= 5 && r.applyNumbered(s.substr(i + 2, 3))) ? 5 : 2;
+    } else if (s[i + 1] == '%') {
+      i += 2;  // an unknown code: its digits or letter are read on as text
+    } else {
+      r.insert("%");
+      i += 1;
+    }
+  }
+  return r.out;
+}
+
+std::vector<RichLine> readCodedLines(const std::vector<std::string>& coded) {
+  std::vector<RichLine> lines;
+  lines.reserve(coded.size());
+  for (const auto& s : coded) lines.push_back(readCodedLine(s));
+  return lines;
+}
+
+std::string lineToCodes(const RichLine& line) {
+  std::string out;
+  RichChar prev;  // plain: every line starts without format
+  for (const RichChar& c : line) {
+    bool smaller = c.height == HeightClass::Smaller, larger = c.height == HeightClass::Larger;
+    bool wasSmaller = prev.height == HeightClass::Smaller, wasLarger = prev.height == HeightClass::Larger;
+    if (smaller != wasSmaller) out += smaller ? "%%145" : "%%144";
+    if (larger != wasLarger) out += larger ? "%%144" : "%%145";
+    if (c.underline != prev.underline) out += "%%u";
+    if (c.overline != prev.overline) out += "%%o";
+    bool sub = c.subscript, sup = c.superscript && !sub;
+    bool wasSub = prev.subscript, wasSup = prev.superscript && !wasSub;
+    if (sup != wasSup) out += sup ? "%%140" : "%%141";
+    if (sub != wasSub) out += sub ? "%%142" : "%%143";
+    prev = c;
+    if (c.symbol) {
+      static const char kSymbols[] = "!\"#$%&'";
+      static const char* const kCodes[] = {"%%130", "%%131", "%%132", "%%133", "%%p", "%%d", "%%c"};
+      const char* at = c.ch.size() == 1 ? std::strchr(kSymbols, c.ch[0]) : nullptr;
+      out += at && *at ? kCodes[at - kSymbols] : c.ch;
+    } else if (c.ch == "\t") {
+      out += "        ";
+    } else if (c.ch == "%") {
+      out += "%%%";
+    } else {
+      out += c.ch;
+    }
+  }
+  return out;
+}
+
+}  // namespace linewright::text

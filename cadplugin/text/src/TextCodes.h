@@ -1,0 +1,34 @@
+#pragma once
+// Conversion between the percent codes a single-line text carries in its string and the
+// formatted characters the multi-line text editor shows. Each editor line becomes one text.
+#include <string>
+#include <vector>
+
+namespace linewright::text {
+
+enum class HeightClass { Smaller = -1, Normal = 0, Larger = 1 };
+
+// One character of the editor with its format. Symbol-face characters are the stand-ins the
+// symbol font draws as plus-minus, degree, diameter and the reinforcing-bar grades.
+struct RichChar {
+  std::string ch;  // one UTF-8 character
+  bool symbol = false;
+  HeightClass height = HeightClass::Normal;
+  bool underline = false;
+  bool superscript = false;
+  bool subscript = false;
+  bool overline = false;  // %%o; kept so that editing a text does not lose it
+  bool operator==(const RichChar&) const = default;
+};
+using RichLine = std::vector<RichChar>;
+
+// The face name of the symbol font.
+inline constexpr const char* kSymbolFace = "小符号";
+
+// Reads one coded text string into editor characters; every line starts plain.
+RichLine readCodedLine(const std::string& coded);
+std::vector<RichLine> readCodedLines(const std::vector<std::string>& coded);
+// The coded string of one editor line; runs that reach the end of the line are not closed.
+std::string lineToCodes(const RichLine& line);
+
+}  // namespace linewright::text

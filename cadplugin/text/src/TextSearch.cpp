@@ -1,0 +1,226 @@
+#include "TextSearch.h"
+
+#include <deque>
+
+#include "SysVarGuard.h"
+#include "arx/AcEd.h"
+
+namespace linewright::text {
+
+namespace {
+
+std::string replaceExact(std::string text, const std::string& find, const std::string& replace) {
+  if (find.empty()) return text;
+  for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + replace.size()))
+    text.replace(at, find.size(), replace);
+  return text;
+}
+
+// Dimension text height and style, read through the dimension's style: the host keeps no
+// per-dimension text height or text style.
+bool dimTextVars(const AcDbDimension* d, double& height, AcDbObjectId& style) {
+  AcDbDimStyleTableRecord* rec = nullptr;
+  if (acdbOpenObject(rec, d->dimensionStyle(), AcDb::kForRead) != Acad::eOk) return false;
+  height = rec->dimtxt;
+  style = rec->dimtxsty;
+  rec->close();
+  return true;
+}
+
+// Takes an entity into the right list when its kind is searched; false for other kinds.
+struct Lists {
+  AcDbObjectIdArray texts, mtexts, dims, attributes;
+  bool take(const AcDbEntity* e, const FindCriteria& c, bool inModelSpace) {
+    if (const auto* t = AcDbText::cast(e); t && (c.options & kFindText)) {
+      if (!AcDbAttributeDefinition::cast(t) || inModelSpace) texts.push_back(e->objectId());
+      return true;
+    }
+    if (AcDbMText::cast(e) && (c.options & kFindMText)) return mtexts.push_back(e->objectId()), true;
+    if (AcDbDimension::cast(e) && (c.options & kFindDimension)) return dims.push_back(e->objectId()), true;
+    return false;
+  }
+  AcDbObjectIdArray joined() const {
+    AcDbObjectIdArray all = texts;
+    for (const auto* l : {&mtexts, &dims, &attributes}) all.insert(all.end(), l->begin(), l->end());
+    return all;
+  }
+};
+
+}  // namespace
+
+std::string trimBlanks(const std::string& s) {
+  const char* ws = " \t\r\n\v\f";
+  size_t b = s.find_first_not_of(ws);
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+void FindCriteria::setTexts(const std::string& find, const std::string& replace) {
+  findText = trimBlanks(find);
+  if (!(options & kMatchCase)) findText = upperCase(findText);
+  replaceText = trimBlanks(replace);
+  replaceEmpty = replaceText.empty();
+}
+
+std::string upperCase(const std::string& s) {
+  std::string u = s;
+  for (char& ch : u)
+    if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+  return u;
+}
+
+std::string ReplaceNoCase(const std::string& text, const std::string& find, const std::string& replace) {
+  if (find.empty()) return text;
+  std::string u = upperCase(text), f = upperCase(find), r = text;
+  for (size_t at = u.find(f); at != std::string::npos; at = u.find(f, at + f.size())) r.replace(at, f.size(), find);
+  return replaceExact(r, find, replace);
+}
+
+AcDbObjectIdArray collectTexts(AcDbDatabase* db, const FindCriteria& c) {
+  Lists lists;
+  std::deque<AcDbObjectId> queue{db->modelSpaceId()};
+  bool first = true;
+  while (!queue.empty()) {
+    AcDbBlockTableRecord* rec = nullptr;
+    if (acdbOpenObject(rec, queue.front(), AcDb::kForRead) != Acad::eOk) {
+      if (first) return {};
+      queue.pop_front();
+      continue;
+    }
+    first = false;
+    std::string name;
+    rec->getName(name);
+    bool modelSpace = name == "*Model_Space";
+    for (const auto& id : rec->entityIds()) {
+      AcDbEntity* e = nullptr;
+      if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
+      if (!lists.take(e, c, modelSpace) && (c.options & kFindInBlocks)) {
+        if (const auto* ref = AcDbBlockReference::cast(e)) {
+          AcDbObjectIterator* it = ref->attributeIterator();
+          for (it->start(); !it->done(); it->step()) {
+            AcDbEntity* a = nullptr;
+            if (acdbOpenAcDbEntity(a, it->objectId(), AcDb::kForRead) != Acad::eOk) break;
+            if (AcDbAttribute::cast(a)) lists.attributes.push_back(a->objectId());
+            a->close();
+          }
+          delete it;
+          queue.push_back(ref->blockTableRecord());
+        }
+      }
+      e->close();
+    }
+    rec->close();
+    queue.pop_front();
+  }
+  return lists.joined();
+}
+
+AcDbObjectIdArray collectTexts(const ads_name ss, const FindCriteria& c) {
+  Lists lists;
+  Adesk::Int32 n = 0;
+  acedSSLength(ss, &n);
+  for (Adesk::Int32 i = 0; i < n; ++i) {
+    ads_name en;
+    AcDbObjectId id;
+    AcDbEntity* e = nullptr;
+    if (acedSSName(ss, i, en) != RTNORM || acdbGetObjectId(id, en) != Acad::eOk ||
+        acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk)
+      continue;
+    lists.take(e, c, true);  // a picked attribute definition counts as a text
+    e->close();
+  }
+  acedSSFree(ss);
+  return lists.joined();
+}
+
+bool candidateText(const AcDbEntity* e, std::string& text) {
+  if (const auto* def = AcDbAttributeDefinition::cast(e)) return text = def->tag(), true;
+  if (const auto* t = AcDbText::cast(e)) return text = t->textString(), true;
+  if (const auto* m = AcDbMText::cast(e)) return text = m->contents(), true;
+  if (const auto* d = AcDbDimension::cast(e)) return text = d->formattedMeasurement(), true;
+  return false;
+}
+
+bool matches(const AcDbEntity* e, const FindCriteria& c) {
+  std::string text;
+  if (!candidateText(e, text)) return false;
+  if (!(c.options & kMatchCase)) text = upperCase(text);
+  if (c.options & kWholeString ? text != c.findText : text.find(c.findText) == std::string::npos) return false;
+  const auto* t = AcDbText::cast(e);
+  const auto* m = AcDbMText::cast(e);
+  const auto* d = AcDbDimension::cast(e);
+  double h = 0;
+  AcDbObjectId s;
+  if (t) h = t->height(), s = t->textStyle();
+  else if (m) h = m->textHeight(), s = m->textStyle();
+  else if ((c.options & (kFilterHeight | kFilterStyle)) && !dimTextVars(d, h, s)) return false;
+  if ((c.options & kFilterHeight) && h != c.findHeight) return false;  // exact, as the user wrote it
+  if ((c.options & kFilterStyle) && s != c.findStyle) return false;
+  if ((c.options & kFilterWidth) && t && t->widthFactor() != c.findWidth) return false;
+  if ((c.options & kFilterAlignment) && t &&
+      (int(t->horizontalMode()) != c.findHorz || int(t->verticalMode()) != c.findVert))
+    return false;
+  return true;
+}
+
+int filterTexts(const FindCriteria& c, AcDbObjectIdArray& ids) {
+  for (size_t i = ids.size(); i-- > 0;) {
+    AcDbEntity* e = nullptr;
+    bool keep = acdbOpenAcDbEntity(e, ids[i], AcDb::kForRead) == Acad::eOk && matches(e, c);
+    if (e) e->close();
+    if (!keep) ids.erase(ids.begin() + long(i));
+  }
+  return int(ids.size());
+}
+
+void replaceInEntity(AcDbEntity* e, const FindCriteria& c) {
+  std::string text;
+  if (!candidateText(e, text)) return;
+  if (c.options & kWholeString) text = c.replaceText;
+  else if (c.options & kMatchCase) text = replaceExact(text, c.findText, c.replaceText);
+  else text = ReplaceNoCase(text, c.findText, c.replaceText);
+
+  if (auto* def = AcDbAttributeDefinition::cast(e)) {
+    def->setTag(text.c_str());
+  } else if (auto* t = AcDbText::cast(e)) {
+    t->setTextString(text.c_str());
+  } else if (auto* m = AcDbMText::cast(e)) {
+    m->setContents(text.c_str());
+    if (c.options & kSetHeight) m->setTextHeight(c.replaceHeight);
+    if (c.options & kSetStyle) m->setTextStyle(c.replaceStyle);
+    return;
+  } else if (auto* d = AcDbDimension::cast(e)) {
+    d->setDimensionText(text.c_str());
+    return;
+  }
+  auto* t = AcDbText::cast(e);
+  if (c.options & kSetHeight) t->setHeight(c.replaceHeight);
+  if (c.options & kSetStyle) t->setTextStyle(c.replaceStyle);
+  if (c.options & kSetWidth) t->setWidthFactor(c.replaceWidth);
+  if (c.options & kSetAlignment) {
+    t->setHorizontalMode(AcDb::TextHorzMode(c.replaceHorz));
+    t->setVerticalMode(AcDb::TextVertMode(c.replaceVert));
+  }
+}
+
+int replaceAllTexts(AcDbDatabase* db, const FindCriteria& c) {
+  int changed = 0;
+  for (const auto& id : collectTexts(db, c)) {
+    AcDbEntity* e = nullptr;
+    if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
+    if (matches(e, c) && e->upgradeOpen() == Acad::eOk) {
+      replaceInEntity(e, c);
+      ++changed;
+    }
+    e->close();
+  }
+  if (c.options & kFindInBlocks) {
+    // References show their changed definitions at once; the user's echo setting comes back.
+    SysVarGuard echo("CMDECHO");
+    echo.set(0);
+    acedCommandS(RTSTR, ".REGEN", RTNONE);
+  }
+  return changed;
+}
+
+}  // namespace linewright::text

@@ -1,0 +1,51 @@
+#pragma once
+// TEXTZOOM: every place where a typed text is shown (attributes however deeply nested, texts
+// and attribute definitions of model space), zoomed to one after the other.
+#include <vector>
+
+#include "arx/AcDbEntities.h"
+
+namespace linewright::text {
+
+// A found text: where it lies, how high it is and which entity shows it. A record that goes
+// away while it has its entity highlighted takes the highlight back.
+class CAttributeText {
+ public:
+  CAttributeText() = default;
+  CAttributeText(const CAttributeText&) = default;
+  CAttributeText& operator=(const CAttributeText&) = default;
+  virtual ~CAttributeText();
+  void SetData(const AcDbExtents& extents, double height, const AcDbObjectId& entity);
+  // The view on the extents grown by height × factor / 2 on every side (not in Z).
+  void ZoomTo(double factor) const;
+  void HighLight(int on);
+  const AcDbObjectId& Entity() const { return m_entity; }
+  bool IsHighlighted() const { return m_highlighted != 0; }
+
+ private:
+  double m_height = 0;
+  AcDbExtents m_extents;
+  AcDbObjectId m_entity;
+  int m_highlighted = 0;
+};
+
+class CZoomText {
+ public:
+  explicit CZoomText(double marginFactor) : m_factor(marginFactor) {}
+  virtual ~CZoomText() = default;
+  void Run();
+
+ private:
+  bool CollectMatches(const std::string& wanted);
+  void RestoreAttributes();
+
+  std::vector<CAttributeText> m_hits;
+  AcDbObjectIdArray m_temporary, m_hidden;
+  double m_factor;
+};
+
+}  // namespace linewright::text
+
+namespace linewright {
+void cmdTextZoom();  // TEXTZOOM
+}
