@@ -41,6 +41,8 @@ TEST(BeamWTRatioDialog, OkGivesTheCheckedPictureAndAnythingElseCountsAsTheSecond
     CDlg_BeamWTRatioInfo dialog(c.given);
     if (c.click >= 0) dialog.Click(c.click);
     EXPECT_EQ(dialog.Checked(), c.checked) << c.given << " " << c.click;
+    // The blue caption always names what OK gives, also when no picture is checked.
+    EXPECT_EQ(dialog.HighlightedCaption(), c.result) << c.given << " " << c.click;
     dialog.OnOK();
     EXPECT_EQ(dialog.m_partType, c.result) << c.given << " " << c.click;
   }

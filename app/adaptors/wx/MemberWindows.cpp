@@ -146,7 +146,7 @@ void CBeamWTRatioDialogWx::ShowChoice() {
   for (int type = 0; type < 2; ++type) {
     const bool checked = model_.Checked() == type;
     pictures_[type]->SetChecked(checked);
-    captions_[type]->SetForegroundColour(checked ? wxColour(0, 0, 255) : wxNullColour);
+    captions_[type]->SetForegroundColour(model_.HighlightedCaption() == type ? wxColour(0, 0, 255) : wxNullColour);
     captions_[type]->Refresh();
   }
 }

@@ -433,3 +433,40 @@ void CGCircleBolt::SetCenter(CGePoint c) {
   centre_ = c;
   Rebox();
 }
+
+void PaintReadout(cairo_t* cr, const std::string& text, int width) {
+  if (text.empty()) return;
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, width, 10);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_fill(cr);
+  cairo_rectangle(cr, 0, 0, width, 10);
+  cairo_clip(cr);
+  cairo_set_source_rgb(cr, 0, 1, 1);
+  cairo_set_font_size(cr, 9);
+  cairo_move_to(cr, 1, 8);
+  cairo_show_text(cr, text.c_str());
+  cairo_restore(cr);
+}
+
+GeBox ScaleBoxAboutCentre(const GeBox& box, double factor) {
+  if (box.IsEmpty()) return box;
+  const double cx = (box.minX + box.maxX) / 2, cy = (box.minY + box.maxY) / 2;
+  const double hw = (box.maxX - box.minX) / 2 * factor, hh = (box.maxY - box.minY) / 2 * factor;
+  return {cx - hw, cy + hh, cx + hw, cy - hh};
+}
+
+bool FitRectangle(CWndGraph& g, int width, int height, CGePoint p, CGePoint q, GeBox& window) {
+  if (width <= 0 || height <= 0) return false;
+  const double u = std::max(std::fabs(p.x - q.x) / width, std::fabs(p.y - q.y) / height);
+  if (!(u > 0)) return false;
+  const CGePoint c{(p.x + q.x) / 2, (p.y + q.y) / 2};
+  const double hw = u * width / 2, hh = u * height / 2;
+  window = {c.x - hw, c.y + hh, c.x + hw, c.y - hh};
+  g.SetViewByScale(0, 0, width, height, c, u);
+  return true;
+}
+
+GeBox DynamicZoomWindow(const GeBox& window, int dy) {
+  return ScaleBoxAboutCentre(window, std::max(1 + 0.0025 * dy, 0.05));
+}

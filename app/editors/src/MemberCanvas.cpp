@@ -72,19 +72,7 @@ void CDrawWndBase::DrawAll(cairo_t* cr) {
     if (tool_ == kAddNode) graph_.SetSymbolSize(graph_.SymbolSize() / 2);
   }
   if (!rubberRect_.isNull()) rubberRect_->Draw(graph_);
-  if (!readout_.empty()) {
-    cairo_save(cr);
-    cairo_rectangle(cr, 0, 0, 100, 10);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, 0, 100, 10);
-    cairo_clip(cr);
-    cairo_set_source_rgb(cr, 0, 1, 1);
-    cairo_set_font_size(cr, 9);
-    cairo_move_to(cr, 1, 8);
-    cairo_show_text(cr, readout_.c_str());
-    cairo_restore(cr);
-  }
+  PaintReadout(cr, readout_, 100);
   graph_.SetContext(nullptr);
 }
 
@@ -620,33 +608,13 @@ void CDrawWndBase::UpdateViewCentre() {
 }
 
 void CDrawWndBase::GetExtents(GeBox& out) const {
-  GeBox box;
-  for (const auto& [id, o] : objects_) {
-    if (CGVOuterBoardLine::Cast(o.get()) || CGVCenterPoleLine::Cast(o.get())) continue;
-    GeBox b;
-    o->GetBox(b);
-    if (b.IsEmpty()) continue;
-    BoxExtend(box, {b.minX, b.minY});
-    BoxExtend(box, {b.maxX, b.maxY});
-  }
-  if (box.IsEmpty()) {
-    out = box;
-    return;
-  }
-  const double cx = (box.minX + box.maxX) / 2, cy = (box.minY + box.maxY) / 2;
-  const double hw = (box.maxX - box.minX) / 2 * 1.2, hh = (box.maxY - box.minY) / 2 * 1.2;
-  out = {cx - hw, cy + hh, cx + hw, cy - hh};
+  out = MarginedExtents(objects_, [](const CGeGraph& o) {
+    return CGVOuterBoardLine::Cast(&o) || CGVCenterPoleLine::Cast(&o);
+  });
 }
 
 void CDrawWndBase::ZoomToRect(CGePoint p, CGePoint q) {
-  if (clientWidth_ <= 0 || clientHeight_ <= 0) return;
-  const double w = std::fabs(p.x - q.x), h = std::fabs(p.y - q.y);
-  const double u = std::max(w / clientWidth_, h / clientHeight_);
-  if (!(u > 0)) return;  // a point shows no extent to fit
-  const CGePoint c{(p.x + q.x) / 2, (p.y + q.y) / 2};
-  const double hw = u * clientWidth_ / 2, hh = u * clientHeight_ / 2;
-  extents_ = {c.x - hw, c.y + hh, c.x + hw, c.y - hh};
-  graph_.SetViewByScale(0, 0, clientWidth_, clientHeight_, c, u);
+  if (!FitRectangle(graph_, clientWidth_, clientHeight_, p, q, extents_)) return;
   UpdateViewCentre();
   Repaint();
 }
@@ -663,11 +631,7 @@ void CDrawWndBase::ZoomAll() {
 
 void CDrawWndBase::ZoomStep(int, int dy) {
   if (dy == 0) return;
-  // Kept above a small bound so that a long upward drag cannot collapse or turn the view over.
-  const double f = std::max(1 + 0.0025 * dy, 0.05);
-  const double cx = (extents_.minX + extents_.maxX) / 2, cy = (extents_.minY + extents_.maxY) / 2;
-  const double hw = (extents_.maxX - extents_.minX) / 2 * f, hh = (extents_.maxY - extents_.minY) / 2 * f;
-  extents_ = {cx - hw, cy + hh, cx + hw, cy - hh};
+  extents_ = DynamicZoomWindow(extents_, dy);
   graph_.SetWorldWindow(extents_);
   UpdateViewCentre();
   Repaint();

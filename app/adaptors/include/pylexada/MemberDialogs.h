@@ -28,6 +28,9 @@ class CDlg_BeamWTRatioInfo {
   // The checked picture: 0, 1, or -1 when the type given was neither.
   int Checked() const { return checked_; }
   void Click(int type) { checked_ = type == 0 ? 0 : 1; }
+  // The caption drawn in blue: the one of the type OK gives, so with neither picture checked the
+  // second caption tells the user what OK will write.
+  int HighlightedCaption() const { return checked_ == 0 ? 0 : 1; }
   // Anything but the first picture counts as the second, so OK always gives 0 or 1.
   void OnOK() { m_partType = checked_ == 0 ? 0 : 1; }
   int m_partType;

@@ -263,3 +263,32 @@ void PaintPrimitives(CWndGraph& g, cairo_t* cr, const Map& objects) {
   for (const auto& [id, o] : objects)
     if (o->IsSelected()) o->Draw(g);
 }
+
+// A canvas's coordinate read-out: |text| in cyan on a black strip |width| pixels wide and 10
+// high in the top left corner, cut at the strip's end. Nothing for an empty text.
+void PaintReadout(cairo_t* cr, const std::string& text, int width);
+
+// ---- the zoom arithmetic the canvases share ----
+// |box| with each half size multiplied by |factor| about its centre; an empty box stays empty.
+GeBox ScaleBoxAboutCentre(const GeBox& box, double factor);
+// The union of the boxes of the primitives |skip| does not exclude, enlarged 1.2 times.
+template <class Map, class Skip>
+GeBox MarginedExtents(const Map& objects, Skip skip) {
+  GeBox box;
+  for (const auto& [id, o] : objects) {
+    if (skip(*o)) continue;
+    GeBox b;
+    o->GetBox(b);
+    if (b.IsEmpty()) continue;
+    BoxExtend(box, {b.minX, b.minY});
+    BoxExtend(box, {b.maxX, b.maxY});
+  }
+  return ScaleBoxAboutCentre(box, 1.2);
+}
+// Fits the rectangle over |p| and |q| whole into a client area of |width| × |height| pixels: sets
+// the context's view and |window| to the world rectangle shown. False (nothing changed) for no
+// client area or a rectangle of no extent.
+bool FitRectangle(CWndGraph& g, int width, int height, CGePoint p, CGePoint q, GeBox& window);
+// The dynamic zoom of a vertical drag of |dy| pixels: 0.25 % more shown per pixel down, bounded
+// below so that a long upward drag cannot collapse or turn the view over.
+GeBox DynamicZoomWindow(const GeBox& window, int dy);
