@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ChecksCommands.h"
+#include "CurveEnds.h"
 #include "LibraryCommands.h"
 #include "Linewright.h"
 #include "SelfCommands.h"
@@ -85,7 +86,7 @@ constexpr Row kRows[] = {
     {"DWRITETHERMINFO", "DTRM", ACRX_CMD::kTransparent, nullptr},
     {"CHECKTHERMINFO", "CKTRM", 0, nullptr},
     {"BLOCKSTAT", "BLOCKSTAT", 0, cmdBlockStat},
-    {"BREAKINTERPOINT", "BREAKINTERPOINT", 0, nullptr},
+    {"BREAKINTERPOINT", "BREAKINTERPOINT", 0, cmdBreakAtIntersections},
     {"BREAKTHERM", "BREAKTHERM", 0, nullptr},
     {"QUNAUTOLOAD", "QUNAUTOLOAD", 0, cmdRegisterAutoLoad},
     {"QUNUNLOAD", "QUNUNLOAD", 0, cmdUnregisterAutoLoad},
@@ -94,10 +95,10 @@ constexpr Row kRows[] = {
     {"SHELLMODEL", "SHELLMODEL", 0, nullptr},
     {"QUNCLAYPLATE", "QUNCLAYPLATE", 0, nullptr},
     {"QUNCOMPGXJJS", "ZHGXJJS", 0, nullptr},
-    {"QUNDDHB", "DDHB", 0, nullptr},
-    {"QUNDXDDHB", "DXDDHB", 0, nullptr},
-    {"QUNLXXJ", "QUNLXXJ", 0, nullptr},
-    {"QUNYCXJ", "QUNYCXJ", 0, nullptr},
+    {"QUNDDHB", "DDHB", 0, cmdMergeTwoCurveEnds},
+    {"QUNDXDDHB", "DXDDHB", 0, cmdMergeSelectedEnds},
+    {"QUNLXXJ", "QUNLXXJ", 0, cmdMakeTwoCurvesMeet},
+    {"QUNYCXJ", "QUNYCXJ", 0, cmdExtendFirstToSecond},
     {"QUNWHEREISLIB", "WHEREISLIB", 0, cmdWhereIsLibrary},
     {"QUNCHANGELIBPATH", "CHANGELIBPATH", 0, cmdChangeLibraryPath},
     {"QUNCLEARDUPLICATE", "CLRDUPENT", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdClearDuplicates},
