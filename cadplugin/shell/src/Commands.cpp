@@ -6,6 +6,7 @@
 
 #include "ChecksCommands.h"
 #include "CurveEnds.h"
+#include "DimensionTool.h"
 #include "LibraryCommands.h"
 #include "Linewright.h"
 #include "SelfCommands.h"
@@ -57,10 +58,10 @@ constexpr Row kRows[] = {
     {"SHOWLAY", "SHOWLAY", 0, nullptr},
     {"HIDELA", "HIDELA", 0, nullptr},
     {"SHOWALLA", "SHOWALLA", 0, nullptr},
-    {"CHANGEDIM", "CHANGEDIM", 0, nullptr},
-    {"MIRRORDIM", "MIRRORDIM", 0, nullptr},
-    {"ALIDIM", "ALIDIM", 0, nullptr},
-    {"COMBINEDIM", "COMBINEDIM", 0, nullptr},
+    {"CHANGEDIM", "CHANGEDIM", 0, cmdChangeDimText},
+    {"MIRRORDIM", "MIRRORDIM", 0, cmdMirrorDim},
+    {"ALIDIM", "ALIDIM", 0, cmdAlignDim},
+    {"COMBINEDIM", "COMBINEDIM", 0, cmdCombineDim},
     {"BREAKDIM", "BREAKDIM", 0, nullptr},
     {"COINDIM", "COINDIM", 0, nullptr},
     {"DPARADIM", "DPARADIM", 0, nullptr},
