@@ -2,41 +2,17 @@
 // from a script on a transom/mullion line detail, the saved drawing compared with its golden.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <array>
 
 #include "CurveEnds.h"
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbEntities.h"
 #include "arx_test_support.h"
-
-namespace fs = std::filesystem;
+#include "host_run.h"
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::string shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+using namespace drafting_test;
 
 AcDbObjectId add(AcDbDatabase& db, AcDbEntity* e) { return addToModelSpace(db, e); }
 
@@ -71,37 +47,6 @@ void fixture(AcDbDatabase& db) {
   add(db, line(650, 80, 650, 120));          // X crosses P's straight part at 650,100
 }
 
-struct HostRun {
-  fs::path dir = fs::temp_directory_path() / ("lw_curve_ends_" + std::to_string(::getpid()));
-  fs::path in = dir / "detail.dxf";
-  HostRun() {
-    fs::create_directories(dir);
-    AcDbDatabase db;
-    fixture(db);
-    EXPECT_EQ(db.dxfOut(in.c_str()), Acad::eOk);
-  }
-  ~HostRun() { fs::remove_all(dir); }
-  std::string host(const std::string& script, const fs::path& saved) const {
-    std::ofstream(dir / "run.scr") << script;
-    return shell("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CONFIG_HOME='" +
-                 (dir / "config").string() + "' " CADHOST " --open '" + in.string() + "' --load " LINEWRIGHT_MODULE
-                 " --save '" + saved.string() + "' '" + (dir / "run.scr").string() + "' 2>&1; echo status=$?");
-  }
-};
-
-template <class T>
-std::vector<T*> all(AcDbDatabase& db) {
-  std::vector<T*> out;
-  AcDbBlockTableRecord* ms = nullptr;
-  if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return out;
-  for (const auto& id : ms->entityIds())
-    if (auto* t = T::cast(db.peek(id.handle())); t && !t->isErased()) out.push_back(t);
-  ms->close();
-  return out;
-}
-
-bool at(const AcGePoint3d& p, double x, double y) { return std::fabs(p.x - x) < 1e-9 && std::fabs(p.y - y) < 1e-9; }
-
 AcDbLine* lineFrom(AcDbDatabase& db, double x, double y) {
   for (AcDbLine* l : all<AcDbLine>(db))
     if (at(l->startPoint(), x, y)) return l;
@@ -109,7 +54,7 @@ AcDbLine* lineFrom(AcDbDatabase& db, double x, double y) {
 }
 
 TEST(CurveEnds, ScriptTidiesTheDetailIntoTheGoldenDrawing) {
-  HostRun run;
+  HostRun run("lw_curve_ends", fixture);
   const fs::path saved = run.dir / "tidied.dxf";
   const std::string out = run.host(
       "DDHB\n\n50,0\n100.05,30\n\n"                 // Enter keeps 0.1; L1 then L2
@@ -128,10 +73,9 @@ TEST(CurveEnds, ScriptTidiesTheDetailIntoTheGoldenDrawing) {
   EXPECT_TRUE(contains(out, "两线无法相交!请检查!")) << out;
   EXPECT_TRUE(contains(out, "处理完成!")) << out;
 
-  if (std::getenv("LUMORA_UPDATE_GOLDEN"))
-    fs::copy_file(saved, DRAFTING_DATA "/curve_ends_golden.dxf", fs::copy_options::overwrite_existing);
-  EXPECT_EQ(readFile(saved), readFile(DRAFTING_DATA "/curve_ends_golden.dxf"));
-  const std::string audit = shell("/usr/bin/python3 " EZDXF_AUDIT " '" + saved.string() + "' 2>&1");
+  bool same = false;
+  const std::string audit = run.compareWithGolden(saved, "curve_ends_golden.dxf", same);
+  EXPECT_TRUE(same);
   EXPECT_TRUE(contains(audit, "errors 0")) << audit;
   // 16 lines of the fixture, the breaking turning W1, W2, X and P's straight part into two each.
   EXPECT_TRUE(contains(audit, "ARC 2\nLINE 21\n")) << audit;
@@ -168,7 +112,7 @@ TEST(CurveEnds, ScriptTidiesTheDetailIntoTheGoldenDrawing) {
 
 // Escape at each prompt before anything changed leaves the drawing as the host saves it untouched.
 TEST(CurveEnds, CancelAtEachPromptChangesNothing) {
-  HostRun run;
+  HostRun run("lw_curve_ends", fixture);
   const fs::path untouched = run.dir / "untouched.dxf", cancelled = run.dir / "cancelled.dxf";
   ASSERT_TRUE(contains(run.host("", untouched), "status=0"));
   const std::string out = run.host(

@@ -1,38 +1,14 @@
 // Dimension edits run by the host from a script on a drawing of a transom's chain of dimensions.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbEntities.h"
 #include "arx_test_support.h"
-
-namespace fs = std::filesystem;
+#include "host_run.h"
 
 namespace {
 
-std::string slurp(const fs::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::string sh(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using namespace drafting_test;
 
 AcGePoint3d pt(double x, double y) { return AcGePoint3d(x, y, 0); }
 
@@ -46,45 +22,22 @@ void fixture(AcDbDatabase& db) {
   addToModelSpace(db, new AcDbAlignedDimension(pt(0, 100), pt(60, 180), pt(-16, 112), nullptr, db.dimstyle()));
 }
 
-template <class T>
-std::vector<T*> all(AcDbDatabase& db) {
-  std::vector<T*> out;
-  AcDbBlockTableRecord* ms = nullptr;
-  if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return out;
-  for (const auto& id : ms->entityIds())
-    if (auto* t = T::cast(db.peek(id.handle())); t && !t->isErased()) out.push_back(t);
-  ms->close();
-  return out;
-}
-
-bool at(const AcGePoint3d& p, double x, double y) { return std::fabs(p.x - x) < 1e-9 && std::fabs(p.y - y) < 1e-9; }
-
 TEST(DimensionTool, ScriptAlignsMergesRetextsAndFlipsTheChain) {
-  const fs::path dir = fs::temp_directory_path() / ("lw_dimtool_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path in = dir / "chain.dxf", saved = dir / "edited.dxf";
-  {
-    AcDbDatabase db;
-    fixture(db);
-    ASSERT_EQ(db.dxfOut(in.c_str()), Acad::eOk);
-  }
-  std::ofstream(dir / "run.scr") << "ALIDIM\n30,-20\n30,-20\n200,-30\n\n"   // the base refused, then D2
-                                    "COMBINEDIM\n30,-20\n350,-20\n200,-20\n\n"  // D3 not adjacent, D2 merged
-                                    "CHANGEDIM\n30,-20\n外框<>\n"
-                                    "CHANGEDIM\n350,-20\n*CANCEL*\n"
-                                    "MIRRORDIM\n350,-20\n";
-  const std::string out = sh("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() +
-                             "' XDG_CONFIG_HOME='" + (dir / "config").string() + "' " CADHOST " --open '" +
-                             in.string() + "' --load " LINEWRIGHT_MODULE " --save '" + saved.string() + "' '" +
-                             (dir / "run.scr").string() + "' 2>&1; echo status=$?");
+  HostRun run("lw_dimtool", fixture);
+  const fs::path saved = run.dir / "edited.dxf";
+  const std::string out = run.host("ALIDIM\n30,-20\n30,-20\n200,-30\n\n"   // the base refused, then D2
+                                   "COMBINEDIM\n30,-20\n350,-20\n200,-20\n\n"  // D3 not adjacent, D2 merged
+                                   "CHANGEDIM\n30,-20\n外框<>\n"
+                                   "CHANGEDIM\n350,-20\n*CANCEL*\n"
+                                   "MIRRORDIM\n350,-20\n",
+                                   saved);
   ASSERT_NE(out.find("status=0"), std::string::npos) << out;
   EXPECT_NE(out.find("*不能选择相同的实体*"), std::string::npos) << out;
   EXPECT_NE(out.find("*尺寸线不相邻*"), std::string::npos) << out;
 
-  if (std::getenv("LUMORA_UPDATE_GOLDEN"))
-    fs::copy_file(saved, DRAFTING_DATA "/dimension_tool_golden.dxf", fs::copy_options::overwrite_existing);
-  EXPECT_EQ(slurp(saved), slurp(DRAFTING_DATA "/dimension_tool_golden.dxf"));
-  const std::string audit = sh("/usr/bin/python3 " EZDXF_AUDIT " '" + saved.string() + "' 2>&1");
+  bool same = false;
+  const std::string audit = run.compareWithGolden(saved, "dimension_tool_golden.dxf", same);
+  EXPECT_TRUE(same);
   EXPECT_NE(audit.find("DIMENSION 3\n"), std::string::npos) << audit;
   EXPECT_NE(audit.find("errors 0"), std::string::npos) << audit;
 
@@ -102,7 +55,6 @@ TEST(DimensionTool, ScriptAlignsMergesRetextsAndFlipsTheChain) {
   // D3: its text left alone by the cancelled edit, its horizontal rotation flipped 0 → π.
   EXPECT_STREQ(dims[1]->dimensionText(), "");
   EXPECT_DOUBLE_EQ(dims[1]->horizontalRotation(), acge::kPi);
-  fs::remove_all(dir);
 }
 
 }  // namespace
