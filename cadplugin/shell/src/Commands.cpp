@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "ChecksCommands.h"
+#include "CurveEnds.h"
+#include "DimensionTool.h"
 #include "LibraryCommands.h"
 #include "Linewright.h"
 #include "ModelCommands.h"
@@ -60,10 +62,10 @@ constexpr Row kRows[] = {
     {"SHOWLAY", "SHOWLAY", 0, nullptr},
     {"HIDELA", "HIDELA", 0, nullptr},
     {"SHOWALLA", "SHOWALLA", 0, nullptr},
-    {"CHANGEDIM", "CHANGEDIM", 0, nullptr},
-    {"MIRRORDIM", "MIRRORDIM", 0, nullptr},
-    {"ALIDIM", "ALIDIM", 0, nullptr},
-    {"COMBINEDIM", "COMBINEDIM", 0, nullptr},
+    {"CHANGEDIM", "CHANGEDIM", 0, cmdChangeDimText},
+    {"MIRRORDIM", "MIRRORDIM", 0, cmdMirrorDim},
+    {"ALIDIM", "ALIDIM", 0, cmdAlignDim},
+    {"COMBINEDIM", "COMBINEDIM", 0, cmdCombineDim},
     {"BREAKDIM", "BREAKDIM", 0, nullptr},
     {"COINDIM", "COINDIM", 0, nullptr},
     {"DPARADIM", "DPARADIM", 0, nullptr},
@@ -89,7 +91,7 @@ constexpr Row kRows[] = {
     {"DWRITETHERMINFO", "DTRM", ACRX_CMD::kTransparent, nullptr},
     {"CHECKTHERMINFO", "CKTRM", 0, nullptr},
     {"BLOCKSTAT", "BLOCKSTAT", 0, cmdBlockStat},
-    {"BREAKINTERPOINT", "BREAKINTERPOINT", 0, nullptr},
+    {"BREAKINTERPOINT", "BREAKINTERPOINT", 0, cmdBreakAtIntersections},
     {"BREAKTHERM", "BREAKTHERM", 0, nullptr},
     {"QUNAUTOLOAD", "QUNAUTOLOAD", 0, cmdRegisterAutoLoad},
     {"QUNUNLOAD", "QUNUNLOAD", 0, cmdUnregisterAutoLoad},
@@ -98,10 +100,10 @@ constexpr Row kRows[] = {
     {"SHELLMODEL", "SHELLMODEL", 0, cmdShellModel},
     {"QUNCLAYPLATE", "QUNCLAYPLATE", 0, nullptr},
     {"QUNCOMPGXJJS", "ZHGXJJS", 0, nullptr},
-    {"QUNDDHB", "DDHB", 0, nullptr},
-    {"QUNDXDDHB", "DXDDHB", 0, nullptr},
-    {"QUNLXXJ", "QUNLXXJ", 0, nullptr},
-    {"QUNYCXJ", "QUNYCXJ", 0, nullptr},
+    {"QUNDDHB", "DDHB", 0, cmdMergeTwoCurveEnds},
+    {"QUNDXDDHB", "DXDDHB", 0, cmdMergeSelectedEnds},
+    {"QUNLXXJ", "QUNLXXJ", 0, cmdMakeTwoCurvesMeet},
+    {"QUNYCXJ", "QUNYCXJ", 0, cmdExtendFirstToSecond},
     {"QUNWHEREISLIB", "WHEREISLIB", 0, cmdWhereIsLibrary},
     {"QUNCHANGELIBPATH", "CHANGELIBPATH", 0, cmdChangeLibraryPath},
     {"QUNCLEARDUPLICATE", "CLRDUPENT", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdClearDuplicates},

@@ -1,0 +1,82 @@
+// What the drafting tests share: the host run on a drawing from a script, and reading back.
+#pragma once
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "arx/AcDbEntities.h"
+
+namespace drafting_test {
+
+namespace fs = std::filesystem;
+
+inline std::string readFile(const fs::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+inline std::string shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+inline bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+// A folder of its own with the fixture saved in it; the host opens it, loads the toolkit, runs
+// the script and saves where it is told. The transcript ends with "status=N".
+struct HostRun {
+  fs::path dir;
+  fs::path in;
+  HostRun(const char* name, void (*fixture)(AcDbDatabase&))
+      : dir(fs::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()))), in(dir / "in.dxf") {
+    fs::create_directories(dir);
+    AcDbDatabase db;
+    fixture(db);
+    db.dxfOut(in.c_str());
+  }
+  ~HostRun() { fs::remove_all(dir); }
+  std::string host(const std::string& script, const fs::path& saved) const {
+    std::ofstream(dir / "run.scr") << script;
+    return shell("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CONFIG_HOME='" +
+                 (dir / "config").string() + "' " CADHOST " --open '" + in.string() + "' --load " LINEWRIGHT_MODULE
+                 " --save '" + saved.string() + "' '" + (dir / "run.scr").string() + "' 2>&1; echo status=$?");
+  }
+  // The saved drawing as the golden one (regenerated with LUMORA_UPDATE_GOLDEN) and ezdxf's audit of it.
+  std::string compareWithGolden(const fs::path& saved, const std::string& golden, bool& same) const {
+    const std::string path = std::string(DRAFTING_DATA) + "/" + golden;
+    if (std::getenv("LUMORA_UPDATE_GOLDEN")) fs::copy_file(saved, path, fs::copy_options::overwrite_existing);
+    same = readFile(saved) == readFile(path);
+    return shell("/usr/bin/python3 " EZDXF_AUDIT " '" + saved.string() + "' 2>&1");
+  }
+};
+
+template <class T>
+std::vector<T*> all(AcDbDatabase& db) {
+  std::vector<T*> out;
+  AcDbBlockTableRecord* ms = nullptr;
+  if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return out;
+  for (const auto& id : ms->entityIds())
+    if (auto* t = T::cast(db.peek(id.handle())); t && !t->isErased()) out.push_back(t);
+  ms->close();
+  return out;
+}
+
+inline bool at(const AcGePoint3d& p, double x, double y) {
+  return std::fabs(p.x - x) < 1e-9 && std::fabs(p.y - y) < 1e-9;
+}
+
+}  // namespace drafting_test
