@@ -387,10 +387,14 @@ TEST(DuplicateRules, KindByKind) {
 TEST_F(Checks, BlockStatisticsCountEveryBlockAndTheNamedOne) {
   fixtures::Facade f = fixtures::facadeDrawing(source, false);
   open();
-  std::string out = run({"BLOCKSTAT", "N", "C1", "S", "N", "c1", "S", "X"});
+  std::string out = run({"BLOCKSTAT", "name=C1", "Stat", "name=c1", "Stat", "取消"});
   EXPECT_TRUE(contains(out, "共 3 个名为\"C1\"的块\r\n总共包含 2 个块\r\n其中\r\n    C1  \t3个\r\n    M2  \t2个")) << out;
   EXPECT_TRUE(contains(out, "共 0 个名为\"c1\"的块\r\n总共包含 2 个块")) << out;
   EXPECT_EQ(f.references.size(), 5u);
+  // 选择统计 steps aside for the selection: the two M2 references picked by a window around them.
+  out = run({"BLOCKSTAT", "Select", "W 0,-1000 1500,-750", "", ""});
+  EXPECT_TRUE(contains(out, "请选择需要统计的块实体")) << out;
+  EXPECT_TRUE(contains(out, "总共包含 1 个块\r\n其中\r\n    M2  \t2个")) << out;
 }
 
 TEST_F(Checks, StatisticsOfAnEmptyDrawingSaySo) {
@@ -400,7 +404,7 @@ TEST_F(Checks, StatisticsOfAnEmptyDrawingSaySo) {
   EXPECT_TRUE(contains(out, "没有找到符合格式\"长x宽(编号)\"的板材标注文字。")) << out;
   EXPECT_TRUE(contains(out, "没有板材数据可导出。")) << out;
   EXPECT_TRUE(contains(out, "表格没有修改。")) << out;
-  EXPECT_TRUE(contains(run({"BLOCKSTAT", "S", "X"}), "总共包含 0 个块\r\n其中"));
+  EXPECT_TRUE(contains(run({"BLOCKSTAT", "Stat", ""}), "总共包含 0 个块\r\n其中"));
 }
 
 TEST_F(Checks, SelectedTextsStaySelectedAfterTheTextCountWhenAsked) {
