@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "arx/AcDbEntities.h"
+#include "arx/AcEdModule.h"
 #include "winapi/Folders.h"
 #include "winapi/Ini.h"
 #include "winapi/Profile.h"
@@ -105,6 +106,22 @@ void gripHighlight(const AcDbObjectIdArray& ids, bool on) {
   }
   if (on) ed.pickFirst = ids;
   else ed.pickFirst.clear();
+}
+
+bool zoomToEntities(const AcDbObjectIdArray& ids, double factor) {
+  AcDbExtents all;
+  bool any = false;
+  for (const auto& id : ids) {
+    AcDbEntity* e = nullptr;
+    if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
+    AcDbExtents x;
+    if (e->getGeomExtents(x) == Acad::eOk) all.addExt(x), any = true;
+    e->close();
+  }
+  if (!any) return false;
+  const AcGePoint3d lo = all.minPoint(), hi = all.maxPoint();
+  const double dx = factor * (hi.x - lo.x) + 10, dy = factor * (hi.y - lo.y) + 10;
+  return arxZoomWindow({lo.x - dx, lo.y - dy, lo.z}, {hi.x + dx, hi.y + dy, hi.z}) == Acad::eOk;
 }
 
 double pointTolerance() {

@@ -27,6 +27,10 @@ int pickText(const char* prompt, const char* wrongKind, AcDbObjectId& id);
 // Shows the entities with grips as the pick-first selection, or takes the grips away.
 void gripHighlight(const AcDbObjectIdArray& ids, bool on);
 
+// Zooms the view to the united extents of the entities that open, with a margin on each side of
+// factor × the extents' width (height) + 10; false when none opened.
+bool zoomToEntities(const AcDbObjectIdArray& ids, double factor);
+
 // Gives the process-wide tolerance back when the scope ends, whatever way it ends; the checks
 // replace it while they compare ends and must not leave the user's value changed behind them.
 class GeTolGuard {

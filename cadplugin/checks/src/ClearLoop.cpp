@@ -7,6 +7,7 @@
 
 #include "CheckUtil.h"
 #include "arx/AcDbEntities.h"
+#include "arx/AcEdModule.h"
 
 namespace linewright::checks {
 
@@ -106,11 +107,18 @@ void runCheck(const char* prompt, KeepOf keep, bool fix, bool reportOpen) {
     return;
   }
   say("\n  ---***共找到" + std::to_string(r.openPoints.size()) + "处不闭合点***---");
-  // A red cross on every open end; crosses are temporary and go at the next redraw.
-  const double arm = 2.5 * std::max(1e-6, [] {
-    resbuf rb{};
-    return acedGetVar("VIEWSIZE", &rb) == RTNORM && rb.restype == RTREAL ? rb.resval.rreal / 100 : 1.0;
-  }());
+  // A red cross on every open end, its arms 2.5 times the world length of 10 pixels so that
+  // it has the same size on the screen at any zoom; crosses go at the next redraw. This host
+  // tells no cursor position, and its view has one scale everywhere, so the pixels are measured
+  // at the middle of the drawing.
+  resbuf screen{};
+  int x = 0, y = 0;
+  if (acedGetVar("SCREENSIZE", &screen) == RTNORM)
+    x = int(screen.resval.rpoint[0] / 2), y = int(screen.resval.rpoint[1] / 2);
+  const int win = acedGetWinNum(x, y);
+  ads_point w1, w2;
+  if (!acedCoordFromPixelToWorld(win, x, y, w1) || !acedCoordFromPixelToWorld(win, x + 10, y, w2)) return;
+  const double arm = 2.5 * std::hypot(w2[0] - w1[0], w2[1] - w1[1], w2[2] - w1[2]);
   const double d = std::sqrt(2.0) / 2 * arm;
   for (const AcGePoint3d& w : r.openPoints) {
     ads_point p{w.x, w.y, w.z}, u;
@@ -507,6 +515,7 @@ void clearDuplicates() {
   AcDbObjectIdArray shown;
   collectSets(sets, 0, sets.size() - 1, shown);
   gripHighlight(shown, true);
+  zoomToEntities(shown, 2);
   acedInitGet(0, "eXit oneByone All");
   char answer[64] = {0};
   std::string prompt = "\n检查到有" + std::to_string(sets.size()) + "处共" + std::to_string(total) +
@@ -537,6 +546,7 @@ void clearDuplicates() {
       choices = "[清理当前(C)/上一组(U)/下一组(N)/清理剩余(R)/清理全部(A)/退出(X)]";
     }
     gripHighlight(sets[p], true);
+    zoomToEntities(sets[p], 2);
     acedInitGet(0, keywords);
     std::string q = "\n包含" + std::to_string(sets[p].size()) + "个重复的图形 " + choices + " <Current>:";
     answer[0] = 0;

@@ -269,6 +269,18 @@ void PanelStatController::highlightSelectedRows(bool on) {
   gripHighlight(highlight, true);
 }
 
+void PanelStatController::zoomToHighlight() const { zoomToEntities(highlight, highlight.size() == 1 ? 2.0 : 0.0); }
+
+void PanelStatController::showRecord(int record) {
+  highlightSelectedRows(false);
+  const PlateInfo& p = records[size_t(record)];
+  highlight = {p.label};
+  highlight.insert(highlight.end(), p.merged.begin(), p.merged.end());
+  gripHighlight(highlight, true);
+  zoomToHighlight();
+  selection = {record + 1, 0, record + 1, kColumns - 1};
+}
+
 int PanelStatController::recordOfLabel(const AcDbObjectId& id) const {
   for (size_t i = 0; i < records.size(); ++i)
     if (records[i].label == id || std::find(records[i].merged.begin(), records[i].merged.end(), id) != records[i].merged.end())

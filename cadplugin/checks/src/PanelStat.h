@@ -62,6 +62,11 @@ class PanelStatController {
 
   // Highlight of the selected rows' labels; the first record whose label is the entity.
   void highlightSelectedRows(bool on);
+  // The view on the highlighted labels (a single one with a wide margin).
+  void zoomToHighlight() const;
+  // A record found by a pick: its label and merged labels highlighted and in view, its row the
+  // selection.
+  void showRecord(int record);
   int recordOfLabel(const AcDbObjectId& id) const;
 
   // Writes every changed label into the drawing in one transaction: all or none.

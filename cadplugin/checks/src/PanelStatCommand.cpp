@@ -35,6 +35,7 @@ void locate(PanelStatController& c) {
     AcDbObjectId id;
     if (pickText("\n请选择文本: ", "所选不是文本", id) != RTNORM || id.isNull()) {
       c.highlightSelectedRows(true);
+      c.zoomToHighlight();
       return;
     }
     int r = c.recordOfLabel(id);
@@ -42,12 +43,8 @@ void locate(PanelStatController& c) {
       say("\n选择文本不在列表中,请重新选择!");
       continue;
     }
-    const PlateInfo& p = c.records[size_t(r)];
-    c.highlight = {p.label};
-    c.highlight.insert(c.highlight.end(), p.merged.begin(), p.merged.end());
-    gripHighlight(c.highlight, true);
-    c.selection = {r + 1, 0, r + 1, PanelStatController::kColumns - 1};
-    say("\n第 " + std::to_string(r + 1) + " 行: " + p.text);
+    c.showRecord(r);
+    say("\n第 " + std::to_string(r + 1) + " 行: " + c.records[size_t(r)].text);
     return;
   }
 }
@@ -108,7 +105,7 @@ void panelStatCommand() {
       }
       c.highlightSelectedRows(false);
       c.selection = r;
-      if (r.top >= 1 && r.top <= int(c.records.size())) c.highlightSelectedRows(true);
+      if (r.top >= 1 && r.top <= int(c.records.size())) c.highlightSelectedRows(true), c.zoomToHighlight();
     } else if (k == "Sort") {
       if (!c.canSort()) say("\n请先选择排序所依据的列。");
       else c.sortByColumn(c.selection.left);

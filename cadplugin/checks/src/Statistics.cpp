@@ -190,23 +190,6 @@ std::string lengthReport(const LengthSums& s) {
          fixed3(s.total);
 }
 
-void blockStatCommand() {
-  BlockStatController dlg;
-  say("\n块数量统计");
-  while (true) {
-    std::string kw;
-    if (!askKeyword("\n[统计(S)/选择统计(T)/块名称(N)/退出(X)] <退出>: ", "S T N X _ Stat Select Name eXit", kw)) return;
-    if (kw.empty() || kw == "eXit") return;
-    if (kw == "Name") {
-      if (!askString("\n统计块名称: ", dlg.name)) return;
-      continue;
-    }
-    if (kw == "Stat") dlg.countAll();
-    else dlg.countSelection();
-    say("\n" + dlg.report);
-  }
-}
-
 void statWordCommand() {
   StatWordController dlg;
   dlg.init();

@@ -12,6 +12,7 @@
 #include "TextOverlap.h"
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
 #include "fixtures.h"
 
 namespace fs = std::filesystem;
@@ -227,6 +228,29 @@ TEST_F(Checks, ThePointToleranceIsTheSettingsFiles) {
   checkProfileCase(*this, {"PROCHECK", 100, false, "---***共找到6处不闭合点***---"});
 }
 
+// The open ends get red crosses the host keeps as temporary vectors: at 0.1 unit a pixel
+// (a view 90 high in the 1280 × 900 window), 10 pixels are 1 unit, so each arm is 2.5 units
+// and a stroke of a cross 5 units through the end. The next run redraws first: its crosses only.
+TEST_F(Checks, ProcheckMarksOpenEndsWithCrossesOfTheScreensSize) {
+  fixtures::line(source, {0, 0, 0}, {100, 0, 0});
+  open();
+  ASSERT_EQ(arxZoomWindow({-14, -45, 0}, {114, 45, 0}), Acad::eOk);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(contains(run({"PROCHECK", "ALL", ""}), "共找到2处不闭合点"));
+    const auto& v = arxGrVectors();
+    ASSERT_EQ(v.size(), 4u);
+    for (size_t k = 0; k < v.size(); ++k) {
+      EXPECT_EQ(v[k].color, 1);
+      EXPECT_FALSE(v[k].highlight);
+      EXPECT_NEAR(v[k].from.distanceTo(v[k].to), 5, 1e-9);
+      const AcGePoint3d mid = v[k].from + (v[k].to - v[k].from) / 2;
+      EXPECT_TRUE(mid.isEqualTo(k < 2 ? AcGePoint3d(0, 0, 0) : AcGePoint3d(100, 0, 0), AcGeTol(1e-9, 1e-9)));
+      EXPECT_NEAR(std::fabs(v[k].to.x - v[k].from.x), std::fabs(v[k].to.y - v[k].from.y), 1e-9);  // an X
+    }
+  }
+  arxClearGrVectors();
+}
+
 TEST_F(Checks, ACancelledCheckLeavesTheToleranceAlone) {
   open();
   AcGeContext::gTol = AcGeTol(1e-3, 1e-3);
@@ -310,6 +334,14 @@ TEST_F(Checks, ClearingDuplicatesErasesExactlyThemAndUndoBringsThemBack) {
   out = run({"CLRDUPENT", "ALL", "", "B", "N", "C", "X"});
   EXPECT_TRUE(contains(out, "[清理当前(C)/上一组(U)/下一组(N)/清理剩余(R)/清理全部(A)/退出(X)] <Current>:")) << out;
   EXPECT_EQ(count<AcDbEntity>(), before - 1);
+  // Each set asked about is brought into view: the last, the two circles r 20 at (300, 0),
+  // 40 × 40 with margins 2 × 40 + 10 = 90, a window 220 × 220 centred on the circles.
+  resbuf ctr{}, size{};
+  ASSERT_EQ(acedGetVar("VIEWCTR", &ctr), RTNORM);
+  ASSERT_EQ(acedGetVar("VIEWSIZE", &size), RTNORM);
+  EXPECT_NEAR(ctr.resval.rpoint[0], 300, 1e-9);
+  EXPECT_NEAR(ctr.resval.rpoint[1], 0, 1e-9);
+  EXPECT_NEAR(size.resval.rreal, 220, 1e-9);
   // A selection without duplicates says so.
   out = run({"CLRDUPENT", "360,0", ""});
   EXPECT_TRUE(contains(out, "没有检查到重复图形!")) << out;
@@ -355,10 +387,14 @@ TEST(DuplicateRules, KindByKind) {
 TEST_F(Checks, BlockStatisticsCountEveryBlockAndTheNamedOne) {
   fixtures::Facade f = fixtures::facadeDrawing(source, false);
   open();
-  std::string out = run({"BLOCKSTAT", "N", "C1", "S", "N", "c1", "S", "X"});
+  std::string out = run({"BLOCKSTAT", "name=C1", "Stat", "name=c1", "Stat", "取消"});
   EXPECT_TRUE(contains(out, "共 3 个名为\"C1\"的块\r\n总共包含 2 个块\r\n其中\r\n    C1  \t3个\r\n    M2  \t2个")) << out;
   EXPECT_TRUE(contains(out, "共 0 个名为\"c1\"的块\r\n总共包含 2 个块")) << out;
   EXPECT_EQ(f.references.size(), 5u);
+  // 选择统计 steps aside for the selection: the two M2 references picked by a window around them.
+  out = run({"BLOCKSTAT", "Select", "W 0,-1000 1500,-750", "", ""});
+  EXPECT_TRUE(contains(out, "请选择需要统计的块实体")) << out;
+  EXPECT_TRUE(contains(out, "总共包含 1 个块\r\n其中\r\n    M2  \t2个")) << out;
 }
 
 TEST_F(Checks, StatisticsOfAnEmptyDrawingSaySo) {
@@ -368,7 +404,7 @@ TEST_F(Checks, StatisticsOfAnEmptyDrawingSaySo) {
   EXPECT_TRUE(contains(out, "没有找到符合格式\"长x宽(编号)\"的板材标注文字。")) << out;
   EXPECT_TRUE(contains(out, "没有板材数据可导出。")) << out;
   EXPECT_TRUE(contains(out, "表格没有修改。")) << out;
-  EXPECT_TRUE(contains(run({"BLOCKSTAT", "S", "X"}), "总共包含 0 个块\r\n其中"));
+  EXPECT_TRUE(contains(run({"BLOCKSTAT", "Stat", ""}), "总共包含 0 个块\r\n其中"));
 }
 
 TEST_F(Checks, SelectedTextsStaySelectedAfterTheTextCountWhenAsked) {

@@ -3,11 +3,13 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/textdlg.h>
+#include <wx/utils.h>
 
 #include "CheckUtil.h"
 #include "arx/AcDbEntities.h"
@@ -96,12 +98,16 @@ PanelStatDialog::PanelStatDialog(wxWindow* parent, PanelStatController& c, AcDbD
   }, kExtract);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     // The drawing is needed for the selection: the table steps aside meanwhile.
-    Hide();
+    m_c.highlightSelectedRows(false);
+    StepAside();
     std::unique_ptr<resbuf, int (*)(resbuf*)> f(typeFilter({"TEXT", "MTEXT"}), acutRelRb);
     AcDbObjectIdArray ids;
-    if (selectEntities("\n请选择文本实体: ", "移出", f.get(), ids) == RTNORM && !ids.empty()) m_c.extract(ids);
-    Show();
-    Reload();
+    const bool picked = selectEntities("\n请选择文本实体: ", "移出", f.get(), ids) == RTNORM && !ids.empty();
+    ComeBack();
+    if (picked) {
+      m_c.extract(ids);
+      Reload();
+    }
   }, kPick);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     TakeSelection();
@@ -129,29 +135,34 @@ PanelStatDialog::PanelStatDialog(wxWindow* parent, PanelStatController& c, AcDbD
   }, kNumber);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     m_c.highlightSelectedRows(false);
-    Hide();
+    StepAside();
     AcDbObjectId id;
     int found = -1;
     while (found < 0 && pickText("\n请选择文本: ", "所选不是文本", id) == RTNORM && !id.isNull()) {
       found = m_c.recordOfLabel(id);
       if (found < 0) say("\n选择文本不在列表中,请重新选择!");
     }
-    Show();
-    if (found >= 0) {
-      m_grid->ClearSelection();
-      m_grid->SelectRow(found);
-      m_grid->MakeCellVisible(found, 0);
-      m_grid->SetGridCursor(found, 0);
-      TakeSelection();
+    ComeBack();
+    if (found < 0) {
+      m_c.highlightSelectedRows(true);
+      m_c.zoomToHighlight();
+      return;
     }
-    m_c.highlightSelectedRows(true);
+    m_grid->ClearSelection();
+    m_grid->SelectBlock(found, 0, found, m_grid->GetNumberCols() - 1);
+    m_grid->MakeCellVisible(found, 0);
+    m_grid->SetGridCursor(found, 0);
+    m_c.showRecord(found);
   }, kLocate);
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { m_c.keepGrips = e.IsChecked(); }, kKeepGrips);
   Bind(wxEVT_GRID_RANGE_SELECTED, [this](wxGridRangeSelectEvent& e) {
     e.Skip();
     m_c.highlightSelectedRows(false);
     TakeSelection();
-    m_c.highlightSelectedRows(true);
+    if (m_c.selection.valid() && m_c.selection.top >= 1 && m_c.selection.top <= int(m_c.records.size())) {
+      m_c.highlightSelectedRows(true);
+      m_c.zoomToHighlight();
+    }
     UpdateControls();
   });
   Bind(wxEVT_GRID_CELL_CHANGED, [this](wxGridEvent& e) {
@@ -160,13 +171,17 @@ PanelStatDialog::PanelStatDialog(wxWindow* parent, PanelStatController& c, AcDbD
     UpdateControls();
   });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    EndModal(wxID_OK);
     m_c.accept(m_db);
+    Finish(wxID_OK);
   }, wxID_OK);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     m_c.cancel();
-    EndModal(wxID_CANCEL);
+    Finish(wxID_CANCEL);
   }, wxID_CANCEL);
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+    m_c.cancel();
+    Finish(wxID_CANCEL);
+  });
 
   m_keep->SetValue(m_c.keepGrips);
   Reload();
@@ -216,12 +231,48 @@ void PanelStatDialog::Export(bool workbook) {
   else notify(std::string(workbook ? "数据EXCEL文件创建失败!请检查!" : "数据文件创建失败!请检查!") + "\n" + error, true);
 }
 
+int PanelStatDialog::RunModal() {
+  m_result = 0;
+  m_aside = false;
+  Show();
+  m_lock = std::make_unique<wxWindowDisabler>(this);
+  wxGUIEventLoop loop;
+  m_loop = &loop;
+  if (!m_result) loop.Run();
+  m_loop = nullptr;
+  m_lock.reset();
+  Hide();
+  return m_result;
+}
+
+void PanelStatDialog::Finish(int result) {
+  m_result = result;
+  if (m_loop) m_loop->Exit();
+  else Hide();
+}
+
+void PanelStatDialog::StepAside() {
+  if (m_aside) return;
+  m_aside = true;
+  m_lock.reset();
+  Hide();
+  if (wxWindow* parent = GetParent()) parent->Raise();
+}
+
+void PanelStatDialog::ComeBack() {
+  if (!m_aside) return;
+  m_aside = false;
+  Show();
+  Raise();
+  if (m_loop) m_lock = std::make_unique<wxWindowDisabler>(this);
+}
+
 bool showPanelStatDialog() {
   if (!wxTheApp || !wxTheApp->IsMainLoopRunning() || !wxTheApp->GetTopWindow()) return false;
   PanelStatController c;
   c.open();
   PanelStatDialog d(wxTheApp->GetTopWindow(), c, acdbCurDwg());
-  d.ShowModal();
+  d.RunModal();
   return true;
 }
 

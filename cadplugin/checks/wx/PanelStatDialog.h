@@ -2,6 +2,7 @@
 // The panel statistics table in a window: the grid shows the controller's records (the grid
 // stores no texts of its own), the buttons run its operations.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <wx/dialog.h>
@@ -10,6 +11,8 @@
 
 class wxGrid;
 class wxCheckBox;
+class wxGUIEventLoop;
+class wxWindowDisabler;
 
 namespace linewright::checks {
 
@@ -39,7 +42,21 @@ class PanelStatDialog : public wxDialog {
 
   void Export(bool workbook);
 
+  // Runs the table until OK or Cancel (wxID_OK, wxID_CANCEL). Modal by hand: the windows
+  // behind are locked while the table shows and free while it steps aside, which a wx modal
+  // loop would not allow (the pick buttons need the drawing).
+  int RunModal();
+  // The table makes way for prompts that use the drawing, and comes back after them.
+  void StepAside();
+  void ComeBack();
+  bool SteppedAside() const { return m_aside; }
+
  private:
+  void Finish(int result);
+  std::unique_ptr<wxWindowDisabler> m_lock;
+  wxGUIEventLoop* m_loop = nullptr;
+  bool m_aside = false;
+  int m_result = 0;
   PanelStatController& m_c;
   AcDbDatabase* m_db;
   wxGrid* m_grid = nullptr;

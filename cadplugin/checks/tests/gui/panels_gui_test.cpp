@@ -8,11 +8,13 @@
 #include <set>
 
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/grid.h>
 
 #include "PanelStatDialog.h"
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
 #include "../fixtures.h"
 
 namespace fs = std::filesystem;
@@ -52,16 +54,34 @@ int TextBands(const wxImage& im, int x0, int x1) {
   return bands;
 }
 
-TEST(PanelTableWindow, ShowsTheLabelsMergesAndExports) {
-  const fs::path dir = fs::path(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") /
-                       ("panels_gui_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+// The facade drawing as the host's current drawing, with a scratch folder for the profile and
+// the exports; all given back at the end of the test.
+struct FacadeScene {
+  fs::path dir;
   AcDbDatabase db;
-  fixtures::Facade f = fixtures::facadeDrawing(db);
-  acDocManager->adoptDatabase(&db, "");
-  ArxEditor::instance().setDatabase(&db);
+  fixtures::Facade f;
+  explicit FacadeScene(const std::string& name)
+      : dir(fs::path(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") /
+            (name + std::to_string(::getpid()))) {
+    fs::create_directories(dir);
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    f = fixtures::facadeDrawing(db);
+    acDocManager->adoptDatabase(&db, "");
+    ArxEditor::instance().setDatabase(&db);
+  }
+  ~FacadeScene() {
+    acDocManager->closeAll();
+    ArxEditor::instance().setDatabase(nullptr);
+    fs::remove_all(dir);
+  }
+};
+
+TEST(PanelTableWindow, ShowsTheLabelsMergesAndExports) {
+  FacadeScene scene("panels_gui_");
+  const fs::path& dir = scene.dir;
+  AcDbDatabase& db = scene.db;
+  const fixtures::Facade& f = scene.f;
 
   PanelStatController c;
   c.open();
@@ -119,9 +139,75 @@ TEST(PanelTableWindow, ShowsTheLabelsMergesAndExports) {
             "12 12 21.6\n");
   d->Destroy();
   Settle();
-  acDocManager->closeAll();
-  ArxEditor::instance().setDatabase(nullptr);
-  fs::remove_all(dir);
+}
+
+// The pick buttons need the drawing: the table hides and lets the window behind be used while
+// the prompts run, then comes back and locks it again. The prompts are answered by a stand-in
+// for the window's command line that looks at the screen's state each time it is asked.
+TEST(PanelTableWindow, StepsAsideForThePicksAndComesBack) {
+  FacadeScene scene("panels_aside_");
+  AcDbDatabase& db = scene.db;
+  const fixtures::Facade& f = scene.f;
+  ArxEditor& ed = ArxEditor::instance();
+
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "drawing", wxDefaultPosition, wxSize(1000, 700));
+  frame->Show();
+  PanelStatController c;
+  c.open();
+  auto* d = new PanelStatDialog(frame, c, &db);
+  // At every prompt: is the table shown, can the drawing's window be used.
+  std::vector<std::pair<bool, bool>> atPrompts;
+  std::vector<std::string> answers;
+  ed.setInteractiveSource([&](const std::string&, std::string& answer) {
+    Settle();
+    atPrompts.emplace_back(d->IsShown(), frame->IsEnabled());
+    if (answers.empty()) return false;
+    answer = answers.front();
+    answers.erase(answers.begin());
+    return true;
+  });
+  // The sixth label, 1200x1500(LB06), left-aligned at (1800, 2250), 50 high: picked inside it.
+  int located = -1;
+  bool lockedBefore = false, lockedAfter = false;
+  resbuf ctr{}, size{};
+  d->CallAfter([&] {
+    Settle();
+    lockedBefore = d->IsShown() && !frame->IsEnabled();
+    answers = {"ALL", ""};
+    Click(d, PanelStatDialog::kPick);
+    EXPECT_EQ(d->Grid()->GetNumberRows(), int(f.labels.size()));
+    answers = {"1820,2270"};
+    Click(d, PanelStatDialog::kLocate);
+    located = c.recordOfLabel(f.labels[5]);
+    acedGetVar("VIEWCTR", &ctr);
+    acedGetVar("VIEWSIZE", &size);
+    lockedAfter = d->IsShown() && !frame->IsEnabled();
+    Click(d, wxID_CANCEL);
+  });
+  EXPECT_EQ(d->RunModal(), wxID_CANCEL);
+  EXPECT_TRUE(lockedBefore);
+  EXPECT_TRUE(lockedAfter);
+  EXPECT_TRUE(frame->IsEnabled());  // free again once the table is done
+  // Two prompts of the selection, one of the pick: each time hidden, the drawing free.
+  ASSERT_EQ(atPrompts.size(), 3u);
+  for (auto [shown, free] : atPrompts) {
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(free);
+  }
+  // The label's row is selected and the view is on the label, with room around it.
+  ASSERT_GE(located, 0);
+  EXPECT_TRUE(d->Grid()->IsInSelection(located, 0));
+  EXPECT_EQ(d->Grid()->GetGridCursorRow(), located);
+  EXPECT_GT(ctr.resval.rpoint[0], 1800);
+  EXPECT_LT(ctr.resval.rpoint[0], 2400);
+  EXPECT_GT(ctr.resval.rpoint[1], 2250);
+  EXPECT_LT(ctr.resval.rpoint[1], 2300);
+  EXPECT_GT(size.resval.rreal, 5 * 50);  // the label's height and twice it on each side, and more
+
+  ed.setInteractiveSource(nullptr);
+  d->Destroy();
+  frame->Destroy();
+  Settle();
 }
 
 }  // namespace
