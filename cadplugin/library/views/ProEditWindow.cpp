@@ -102,6 +102,7 @@ ProEditWindow::ProEditWindow(wxWindow* parent, const std::string& library, winap
     e.Skip();
   });
   SetStatusText(W("欢迎使用卢摩拉图库管理工具"), 0);
+  panel_->EnableMovesWithin();
   panel_->Open(library, error_);
   CentreOnParent();
 }
