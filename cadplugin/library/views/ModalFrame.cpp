@@ -43,8 +43,7 @@ class ModalFrameLock {
 
   int Run(const FrameFactory& create) {
     wxWindow* safeOwner = TopLevel(owner_);
-    const bool disabled = safeOwner && safeOwner->IsEnabled();
-    if (disabled) safeOwner->Disable();
+    if (safeOwner) safeOwner->Disable();
     result_ = -1;
     keepRunning_ = true;
     try {
@@ -74,8 +73,6 @@ class ModalFrameLock {
       loop_ = nullptr;
       result_ = -2;
     }
-    if (disabled) safeOwner->Enable();
-    if (safeOwner && frame_ && wxGetActiveWindow() && TopLevel(wxGetActiveWindow()) == frame_) safeOwner->Raise();
     if (frame_) {
       wxFrame* f = frame_;
       frame_ = nullptr;
@@ -83,6 +80,7 @@ class ModalFrameLock {
       f->Unbind(wxEVT_IDLE, &ModalFrameLock::OnIdle);
       f->Destroy();
     }
+    // The owner is usable again whatever state it was found in.
     if (safeOwner) {
       safeOwner->Enable();
       safeOwner->Raise();
