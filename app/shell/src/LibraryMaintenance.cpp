@@ -4,6 +4,7 @@
 #include "pylex/UserData.h"
 
 #include <calccore/QUNGlobalInfos.h>
+#include <profilelib/RowCopy.h>
 #include <sketchlib/ADO.h>
 #include <winapi/Folders.h>
 
@@ -25,36 +26,21 @@ long CountLibraryItems(CADOEXDatabase& db) {
 
 namespace {
 
-std::vector<std::string> Columns(CADOEXDatabase& db, const char* table) {
-  std::vector<std::string> names;
-  CADOStatement st(db, "SELECT name FROM pragma_table_info(?) ORDER BY cid");
-  st.Bind(1, CADOValue(table));
-  while (st.Step()) names.push_back(st.GetColumn(0).AsText());
-  return names;
-}
-
-// Copies the rows of |sql| (bound to |key|) from |old| into |table| of |lib|, column by position
-// after the first; |link| (a column name) is set to |linkValue|. Calls |each| with the old and
-// new ids of every row copied; |limit| caps the rows (0: all).
+// Copies the rows of |sql| (bound to |key|) from |old| into |table| of |lib| by column name, as
+// an old file may list its columns in another order; |link| (a column name) is set to
+// |linkValue|. Calls |each| with the old and new ids of every row copied; |limit| caps the rows
+// (0: all).
 template <typename Each>
 void CopyRows(CADOEXDatabase& old, CADOEXDatabase& lib, const char* table, const char* sql, long long key,
               const char* link, long long linkValue, std::size_t limit, Each each) {
-  const std::vector<std::string> cols = Columns(lib, table);
-  CADOStatement rows(old, sql);
-  rows.Bind(1, CADOValue(key));
+  const std::vector<std::string> cols = profilelib::ColumnNames(lib, table);
+  CADOEXRecordset rows(&old);
+  rows.Open(sql, {CADOValue(key)});
   std::size_t copied = 0;
-  while (rows.Step()) {
-    const int n = std::min<int>(rows.GetColumnCount(), static_cast<int>(cols.size()));
-    std::string names, marks;
-    CADOParams values;
-    for (int i = 1; i < n; ++i) {
-      names += (names.empty() ? "" : ", ") + CADOEXDatabase::QuoteIdentifier(cols[static_cast<std::size_t>(i)]);
-      marks += marks.empty() ? "?" : ", ?";
-      values.push_back(cols[static_cast<std::size_t>(i)] == link ? CADOValue(linkValue) : rows.GetColumn(i));
-    }
-    const std::string insert = "INSERT INTO " + CADOEXDatabase::QuoteIdentifier(table) + " (" + names + ") VALUES (" + marks + ")";
-    if (!lib.Execute(insert.c_str(), values)) throw CADOException(lib.GetLastErrorString());
-    each(rows.GetColumn(0).AsInteger(), lib.GetLastInsertId());
+  for (; !rows.IsEOF(); rows.MoveNext()) {
+    long long oldId = 0;
+    rows.GetFieldValue("IID", oldId);
+    each(oldId, profilelib::InsertRowByName(lib, table, cols, rows, {{link, CADOValue(linkValue)}}));
     if (limit && ++copied >= limit) break;
   }
 }

@@ -224,6 +224,49 @@ TEST(LibraryMaintenance, MergeKeepsTheTreeAndRenumbers) {
   EXPECT_EQ(Scalar(lib, "SELECT COUNT(*) FROM 图库数据表 WHERE IID IN (100, 101, 102, 200)"), 0);
 }
 
+TEST(LibraryMaintenance, MergeCopiesColumnsByName) {
+  // An old file keeps the drawing before the slide and the area before the centroid; the
+  // current one the other way round. Each value must land in the column of its name.
+  Sandbox s;
+  const fs::path lib = s.folders.user / kLibraryFile;
+  {
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Create(lib.c_str()));
+    ASSERT_TRUE(db.Execute(
+        "CREATE TABLE 版本描述表 (主版本 INTEGER); INSERT INTO 版本描述表 VALUES (2);"
+        "CREATE TABLE 图库目录表 (IID INTEGER PRIMARY KEY AUTOINCREMENT, NAME TEXT, PARENTIID INTEGER);"
+        "CREATE TABLE 图库数据表 (IID INTEGER PRIMARY KEY AUTOINCREMENT, NAME TEXT, SLD BLOB, DWG BLOB, 目录ID INTEGER);"
+        "CREATE TABLE 型材参数表 (IID INTEGER PRIMARY KEY AUTOINCREMENT, CX REAL, AREA REAL, 图形ID INTEGER);"
+        "INSERT INTO 图库目录表 (IID, NAME, PARENTIID) VALUES (1, '型材', 0), (2, '图块', 0);"));
+  }
+  {
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Create((s.tmp / "old.lib").c_str()));
+    ASSERT_TRUE(db.Execute(
+        "CREATE TABLE 版本描述表 (主版本 INTEGER); INSERT INTO 版本描述表 VALUES (1);"
+        "CREATE TABLE 图库目录表 (IID INTEGER PRIMARY KEY, PARENTIID INTEGER, NAME TEXT);"
+        "CREATE TABLE 图库数据表 (IID INTEGER PRIMARY KEY, 目录ID INTEGER, NAME TEXT, DWG BLOB, SLD BLOB);"
+        "CREATE TABLE 型材参数表 (IID INTEGER PRIMARY KEY, 图形ID INTEGER, AREA REAL);"
+        "INSERT INTO 图库目录表 VALUES (1, 0, '型材'), (2, 0, '图块'), (10, 1, 'A');"
+        "INSERT INTO 图库数据表 VALUES (100, 10, 'a', 'drawing', 'slide');"
+        "INSERT INTO 型材参数表 VALUES (1, 100, 4.5);"));
+  }
+  CADOEXDatabase current;
+  ASSERT_TRUE(current.Open(lib.c_str()));
+  CaughtMessages caught(s.folders.program);
+  ASSERT_TRUE(MergeProfileLibrary(current, s.tmp / "old.lib", &caught.window));
+  current.Close();
+  EXPECT_EQ(Scalar(lib, "SELECT COUNT(*) FROM 图库目录表 c JOIN 图库目录表 p ON c.PARENTIID = p.IID "
+                        "WHERE c.NAME = 'A' AND p.NAME = '型材'"),
+            1);
+  EXPECT_EQ(Scalar(lib, "SELECT COUNT(*) FROM 图库数据表 i JOIN 图库目录表 c ON i.目录ID = c.IID "
+                        "WHERE i.NAME = 'a' AND c.NAME = 'A' AND CAST(i.DWG AS TEXT) = 'drawing' AND CAST(i.SLD AS TEXT) = 'slide'"),
+            1);
+  EXPECT_EQ(Scalar(lib, "SELECT COUNT(*) FROM 型材参数表 p JOIN 图库数据表 i ON p.图形ID = i.IID "
+                        "WHERE i.NAME = 'a' AND p.AREA = 4.5 AND p.CX IS NULL"),
+            1);
+}
+
 TEST(LibraryMaintenance, MergeRefusesTheSameFileAndRollsBackOnError) {
   Sandbox s;
   const fs::path lib = s.folders.user / kLibraryFile;

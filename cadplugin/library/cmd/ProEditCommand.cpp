@@ -8,8 +8,11 @@
 #include <sketchlib/ADO.h>
 #include <winapi/Profile.h>
 
+#include <arx/AcEdModule.h>
+
 #include <wx/app.h>
 
+#include "ModalFrame.h"
 #include "ProEditWindow.h"
 
 #include "Linewright.h"
@@ -34,15 +37,21 @@ void cmdProEdit() {
     print("\n图库文件不能打开或不能升级: " + library.string());
     return;
   }
-  // With the host's window the manager opens over it, modal; a script gets the listing.
-  if (wxTheApp && wxTheApp->GetTopWindow()) {
-    // The insertion options live in the host's application profile.
-    profilelib::ProEditWindow window(wxTheApp->GetTopWindow(), library.string(), winapi::Profile("Lumora", "cadhost"));
-    if (!window.IsOpen()) {
-      print("\n图库文件不能打开: " + window.OpenError());
-      return;
-    }
-    window.ShowModal();
+  // With the host's window the manager opens over it, modal, and steps aside when one of its
+  // commands needs the drawing; a script gets the listing.
+  if (auto* main = static_cast<wxWindow*>(adsw_acadMainWnd())) {
+    std::string error;
+    const int result = profilelib::DoModalFrame(
+        [&](wxWindow* parent) -> wxFrame* {
+          // The insertion options live in the host's application profile.
+          auto* window = new profilelib::ProEditWindow(parent, library.string(), winapi::Profile("Lumora", "cadhost"));
+          if (window->IsOpen()) return window;
+          error = window->OpenError();
+          window->Destroy();
+          return nullptr;
+        },
+        main);
+    if (result == -2) print("\n图库文件不能打开: " + error);
     return;
   }
   CADOEXDatabase db;

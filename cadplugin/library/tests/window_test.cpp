@@ -3,10 +3,9 @@
 #include "LibraryFixtures.h"
 
 #include <ProEditWindow.h>
+#include <profilelib/LibraryEdit.h>
 
-#include <testsupport/WxTestEnvironment.h>
-
-#include <X11/extensions/XTest.h>
+#include "PointerDrive.h"
 #include <gtest/gtest.h>
 
 using namespace libfixture;
@@ -17,12 +16,23 @@ using lumora::testing::WaitFor;
 namespace {
 
 void Click(const wxPoint& p) {
-  auto* x = static_cast<Display*>(wxGetDisplay());
-  XTestFakeMotionEvent(x, -1, p.x, p.y, CurrentTime);
-  XTestFakeButtonEvent(x, 1, True, CurrentTime);
-  XTestFakeButtonEvent(x, 1, False, CurrentTime);
-  XFlush(x);
+  pointer::MoveTo(p);
+  pointer::Button(true);
+  pointer::Button(false);
   Settle(10);
+}
+
+// The manager on a copy (|tmp|/Pylex.lib) of the shipped library, shown at a known place.
+profilelib::ProEditWindow* ShowManager(const TempDir& tmp) {
+  const fs::path lib = tmp / "Pylex.lib";
+  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", lib);
+  auto* window = new profilelib::ProEditWindow(nullptr, lib.string(),
+                                               winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "cadhost"));
+  window->SetSize(900, 620);
+  window->Move(10, 10);
+  window->Show();
+  Settle();
+  return window;
 }
 
 }  // namespace
@@ -30,14 +40,8 @@ void Click(const wxPoint& p) {
 TEST(ProEditWindow, ShowsTreeThumbnailsAndRemark) {
   TempDir tmp;
   const fs::path lib = tmp / "Pylex.lib";
-  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", lib);
-  auto* window = new profilelib::ProEditWindow(nullptr, lib.string(),
-                                               winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "cadhost"));
+  profilelib::ProEditWindow* window = ShowManager(tmp);
   ASSERT_TRUE(window->IsOpen()) << window->OpenError();
-  window->SetSize(900, 620);
-  window->Move(10, 10);
-  window->Show();
-  Settle();
   auto& panel = window->Panel();
   const wxTreeItemId columns = panel.FindFolder(4);
   ASSERT_TRUE(columns.IsOk());
@@ -92,6 +96,60 @@ TEST(ProEditWindow, ShowsTreeThumbnailsAndRemark) {
 
   GrabScreen(window).SaveFile(wxString::FromUTF8((fs::temp_directory_path() / "proedit-window.png").string()),
                               wxBITMAP_TYPE_PNG);
+  window->Destroy();
+  Settle();
+}
+
+TEST(ProEditWindow, DragsMoveFoldersAndDrawingsWithinTheirTopFolder) {
+  using profilelib::ProEditWindow;
+  TempDir tmp;
+  ProEditWindow* window = ShowManager(tmp);
+  ASSERT_TRUE(window->IsOpen()) << window->OpenError();
+  auto& panel = window->Panel();
+  auto& db = panel.Db();
+  auto parentOf = [&](int folder) { return Scalar(db, "SELECT PARENTIID FROM 图库目录表 WHERE IID = ?", {folder}); };
+  // 明框幕墙立柱 (4) gets a subfolder; 计算简图 (7) lies under the other top folder.
+  const int sub = profilelib::AddFolder(db, 4, "子目录");
+  ASSERT_GT(sub, 0);
+  panel.ReloadChildren(panel.FindFolder(4));
+  struct Refused {
+    const char* why;
+    int folder, target;
+  };
+  for (const Refused& r : {Refused{"a top folder", 1, 5}, Refused{"onto itself", 4, 4},
+                           Refused{"into its own branch", 4, sub}, Refused{"under another top folder", 4, 7},
+                           Refused{"onto no folder", 4, -1}}) {
+    EXPECT_FALSE(panel.MoveFolderTo(panel.FindFolder(r.folder), r.target < 0 ? wxTreeItemId() : panel.FindFolder(r.target)))
+        << r.why;
+    EXPECT_EQ(parentOf(r.folder), r.folder == 1 ? 0 : 1) << r.why;
+  }
+
+  // 钢立柱 (6) dragged with the pointer onto 明框幕墙横梁 (5).
+  pointer::Drag(pointer::CentreOf(panel.Tree(), panel.FindFolder(6)), pointer::CentreOf(panel.Tree(), panel.FindFolder(5)));
+  Settle(10);
+  EXPECT_EQ(parentOf(6), 5);
+  const wxTreeItemId moved = panel.FindFolder(6);
+  ASSERT_TRUE(moved.IsOk()) << "the tree shows it in its new place";
+  EXPECT_EQ(panel.Tree()->GetItemParent(moved), panel.FindFolder(5));
+
+  // A drawing of 明框幕墙立柱 dragged from the list onto 明框幕墙横梁.
+  panel.Tree()->SelectItem(panel.FindFolder(4));
+  ASSERT_TRUE(WaitFor([&] { return !panel.LoaderRunning(); }));
+  Settle(10);
+  const int count = panel.List()->GetItemCount();
+  ASSERT_GT(count, 0);
+  const int drawing = static_cast<int>(panel.List()->GetItemData(0));
+  EXPECT_FALSE(panel.MoveDrawingTo(drawing, panel.FindFolder(7))) << "under another top folder";
+  EXPECT_FALSE(panel.MoveDrawingTo(drawing, panel.FindFolder(4))) << "the folder it is in";
+  wxRect r;
+  ASSERT_TRUE(panel.List()->GetItemRect(0, r, wxLIST_RECT_ICON));
+  panel.List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  pointer::Drag(panel.List()->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)),
+                pointer::CentreOf(panel.Tree(), panel.FindFolder(5)));
+  ASSERT_TRUE(WaitFor([&] { return !panel.LoaderRunning(); }));
+  Settle(10);
+  EXPECT_EQ(Scalar(db, "SELECT 目录ID FROM 图库数据表 WHERE IID = ?", {drawing}), 5);
+  EXPECT_EQ(panel.List()->GetItemCount(), count - 1);
   window->Destroy();
   Settle();
 }

@@ -158,6 +158,79 @@ void LibraryPanel::ReloadChildren(const wxTreeItemId& item) {
   tree_->Expand(item);
 }
 
+bool LibraryPanel::MoveFolderTo(const wxTreeItemId& item, const wxTreeItemId& target) {
+  const int folder = FolderOf(item), to = FolderOf(target);
+  if (folder < 0 || to < 0 || folder == to || tree_->GetItemParent(item) == tree_->GetRootItem()) return false;
+  // A folder moves only within its own top folder; MoveFolder refuses a target in its branch.
+  if (RootOf(db_, folder) != RootOf(db_, to) || !MoveFolder(db_, folder, to)) return false;
+  tree_->Delete(item);
+  ReloadChildren(target);
+  return true;
+}
+
+bool LibraryPanel::MoveDrawingTo(int drawing, const wxTreeItemId& target) {
+  const int to = FolderOf(target);
+  if (drawing < 0 || to < 0 || shownFolder_ < 0 || to == shownFolder_) return false;
+  if (RootOf(db_, to) != RootOf(db_, shownFolder_) || !MoveDrawingToFolder(db_, drawing, to)) return false;
+  LoadFolder(shownFolder_);
+  return true;
+}
+
+void LibraryPanel::EnableMovesWithin() {
+  tree_->Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& e) {
+    tree_->SelectItem(e.GetItem());
+    move_.Start(tree_, [this](wxWindow* from, const wxPoint& at) { DropMoved(from, at); });
+  });
+  list_->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent&) {
+    move_.Start(list_, [this](wxWindow* from, const wxPoint& at) { DropMoved(from, at); });
+  });
+}
+
+void DragGesture::Start(wxWindow* from, Drop drop) {
+  if (from_) return;
+  from_ = from;
+  drop_ = std::move(drop);
+  from->CaptureMouse();
+  from->Bind(wxEVT_LEFT_UP, &DragGesture::OnUp, this);
+  from->Bind(wxEVT_MOUSE_CAPTURE_LOST, &DragGesture::OnLost, this);
+  from->SetCursor(wxCursor(wxCURSOR_HAND));
+}
+
+wxWindow* DragGesture::Finish() {
+  wxWindow* from = from_;
+  if (!from) return nullptr;
+  from->Unbind(wxEVT_LEFT_UP, &DragGesture::OnUp, this);
+  from->Unbind(wxEVT_MOUSE_CAPTURE_LOST, &DragGesture::OnLost, this);
+  from->SetCursor(wxNullCursor);
+  from_ = nullptr;
+  if (from->HasCapture()) from->ReleaseMouse();
+  return from;
+}
+
+void DragGesture::OnUp(wxMouseEvent& e) {
+  wxWindow* from = Finish();
+  if (!from) {
+    e.Skip();
+    return;
+  }
+  // The drop may reload the tree or list the drag started from.
+  const Drop drop = drop_;
+  if (drop) drop(from, wxGetMousePosition());
+}
+
+void LibraryPanel::DropMoved(wxWindow* from, const wxPoint& screen) {
+  // Only a folder of the tree takes a drop; the list has no folders to drop on.
+  wxWindow* over = wxFindWindowAtPoint(screen);
+  while (over && over != tree_) over = over->GetParent();
+  if (!over) return;
+  int flags = 0;
+  const wxTreeItemId target = tree_->HitTest(tree_->ScreenToClient(screen), flags);
+  if (from == tree_)
+    MoveFolderTo(tree_->GetSelection(), target);
+  else
+    MoveDrawingTo(SelectedDrawing(), target);
+}
+
 void LibraryPanel::OnExpanding(wxTreeEvent& e) { ExpandFolder(e.GetItem()); }
 
 void LibraryPanel::OnSelected(wxTreeEvent& e) {

@@ -20,6 +20,24 @@
 namespace profilelib {
 
 
+// A drag started in a tree or a list that ends where the left button is let go: |drop| hears
+// where (in screen coordinates). Losing the mouse cancels it.
+class DragGesture {
+ public:
+  using Drop = std::function<void(wxWindow* from, const wxPoint& screen)>;
+  ~DragGesture() { Finish(); }
+  void Start(wxWindow* from, Drop drop);
+  bool Active() const { return from_ != nullptr; }
+
+ private:
+  wxWindow* Finish();
+  void OnUp(wxMouseEvent& e);
+  void OnLost(wxMouseCaptureLostEvent&) { Finish(); }
+
+  wxWindow* from_ = nullptr;
+  Drop drop_;
+};
+
 // One library: its connection, its tree and its thumbnail list, and the list's loader thread.
 class LibraryPanel {
  public:
@@ -52,6 +70,16 @@ class LibraryPanel {
   void ExpandFolder(const wxTreeItemId& item);
   // Reads the children of |item| anew (after a folder arrived there) and shows them.
   void ReloadChildren(const wxTreeItemId& item);
+  // Moves a folder into another within this library and shows it there. Refused (false, nothing
+  // changes) for a top folder, a target that is no folder, the folder itself or lies in its
+  // branch, and a target under another top folder.
+  bool MoveFolderTo(const wxTreeItemId& item, const wxTreeItemId& target);
+  // Moves a drawing of the shown folder into another folder under the same top folder; the list
+  // shows the folder without it. Refused as above, and for the shown folder itself.
+  bool MoveDrawingTo(int drawing, const wxTreeItemId& target);
+  // Lets a folder dragged in the tree, or the selected drawing dragged from the list, be dropped
+  // on a folder of the tree to move it there (the library manager's moves).
+  void EnableMovesWithin();
 
  private:
   void AddFolderItem(const wxTreeItemId& parent, int id, const std::string& name);
@@ -63,6 +91,7 @@ class LibraryPanel {
   void OnTreeKey(wxTreeEvent& e);
   void OnListLabelEnd(wxListEvent& e);
   void OnListKey(wxListEvent& e);
+  void DropMoved(wxWindow* from, const wxPoint& screen);
 
   CADOEXDatabase db_;
   wxTreeCtrl* tree_;
@@ -73,6 +102,7 @@ class LibraryPanel {
   std::atomic<bool> stop_{false};
   std::atomic<bool> running_{false};
   unsigned generation_ = 0;
+  DragGesture move_;
 };
 
 }  // namespace profilelib

@@ -6,6 +6,8 @@
 #include <wx/tglbtn.h>
 #include <wx/textdlg.h>
 
+#include "ModalFrame.h"
+
 namespace profilelib {
 
 namespace {
@@ -13,12 +15,45 @@ wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 }  // namespace
 
 ProEditWindow::ProEditWindow(wxWindow* parent, const std::string& library, winapi::Profile profile)
-    : wxDialog(parent, wxID_ANY, W(kProEditTitle), wxDefaultPosition, wxSize(900, 620),
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxMINIMIZE_BOX),
+    : wxFrame(parent, wxID_ANY, W(kProEditTitle), wxDefaultPosition, wxSize(900, 620),
+              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
       commands_(std::move(profile)) {
+  using C = ProEditCommand;
+  // The menu carries the commands this window carries out, in the order of the menu resource;
+  // the status bar shows each one's prompt while the pointer is on it.
+  auto* menu = new wxMenu;
+  for (C c : {C::AddFolder, C::DeleteFolder, C::DeleteItem, C::EditFolder, C::EditItem}) {
+    menu->Append(WindowId(c), W(ProEditCommands::MenuText(c)), W(ProEditCommands::Prompt(c)));
+  }
+  menu->AppendSeparator();
+  for (C c : {C::InsertAsBlock, C::ExitAfterInsert})
+    menu->AppendCheckItem(WindowId(c), W(ProEditCommands::MenuText(c)), W(ProEditCommands::Prompt(c)));
+  menu->Append(WindowId(C::ServerLibrary), W(ProEditCommands::MenuText(C::ServerLibrary)),
+               W(ProEditCommands::Prompt(C::ServerLibrary)));
+  auto* menuBar = new wxMenuBar;
+  menuBar->Append(menu, W("图库编辑"));
+  SetMenuBar(menuBar);
+  for (C c : {C::AddFolder, C::DeleteFolder, C::DeleteItem, C::EditFolder, C::EditItem, C::InsertAsBlock,
+              C::ExitAfterInsert, C::ServerLibrary}) {
+    Bind(wxEVT_MENU, [this, c](wxCommandEvent&) { Run(c); }, WindowId(c));
+    // The menu's captions stay as they are; only the buttons name the top folder's word.
+    Bind(wxEVT_UPDATE_UI, [this, c](wxUpdateUIEvent& e) {
+      e.Enable(commands_.Enabled(c, Selection()));
+      if (c == C::InsertAsBlock || c == C::ExitAfterInsert) e.Check(commands_.Checked(c));
+    }, WindowId(c));
+  }
+  CreateStatusBar(1);
+  SetStatusBarPane(0);
+  // Closing ends the modal run; the runner hides and destroys the window. Shown on its own
+  // (a test), the window closes as any frame does.
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+    if (IsModalFrameRunning(this))
+      EndModalFrame(this, -1);
+    else
+      e.Skip();
+  });
   // The tool bar: text buttons in the order of the menu's commands that this window carries out.
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
-  using C = ProEditCommand;
   for (C c : {C::AddFolder, C::EditFolder, C::DeleteFolder, C::EditItem, C::DeleteItem, C::InsertAsBlock,
               C::ExitAfterInsert, C::ServerLibrary}) {
     wxControl* b;
@@ -36,6 +71,7 @@ ProEditWindow::ProEditWindow(wxWindow* parent, const std::string& library, winap
       const ProEditSelection s = Selection();
       e.Enable(commands_.Enabled(c, s));
       if (c == C::EditItem || c == C::DeleteItem) e.SetText(W(ProEditCommands::ButtonText(c, s.topFolderName)));
+      if (c == C::InsertAsBlock || c == C::ExitAfterInsert) e.Check(commands_.Checked(c));
     });
     bar->Add(b, 0, wxRIGHT, 4);
   }
@@ -51,11 +87,9 @@ ProEditWindow::ProEditWindow(wxWindow* parent, const std::string& library, winap
   inner->SplitHorizontally(panel_->List(), info_, 400);
   inner->SetSashGravity(1.0);
   outer->SplitVertically(panel_->Tree(), inner, 250);
-  prompt_ = new wxStaticText(this, wxID_ANY, W("欢迎使用卢摩拉图库管理工具"));
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(bar, 0, wxEXPAND | wxALL, 4);
   top->Add(outer, 1, wxEXPAND);
-  top->Add(prompt_, 0, wxEXPAND | wxALL, 4);
   SetSizer(top);
 
   panel_->message = [this](const std::string& text) { wxMessageBox(W(text), W(kProEditTitle), wxOK, this); };
@@ -67,6 +101,8 @@ ProEditWindow::ProEditWindow(wxWindow* parent, const std::string& library, winap
     info_->Clear();
     e.Skip();
   });
+  SetStatusText(W("欢迎使用卢摩拉图库管理工具"), 0);
+  panel_->EnableMovesWithin();
   panel_->Open(library, error_);
   CentreOnParent();
 }

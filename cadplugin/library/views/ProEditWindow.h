@@ -1,6 +1,8 @@
 #pragma once
-// The toolkit's library manager window: the folder tree on the left, the thumbnails of the
-// selected folder above and the selected drawing's remark and section properties below.
+// The toolkit's library manager window: a frame with the menu "图库编辑", a bar of text buttons,
+// the folder tree on the left, the thumbnails of the selected folder above and the selected
+// drawing's remark and section properties below, and a status bar with the commands' prompts.
+// PROEDIT runs it modally over the host's window (ModalFrame.h); closing it ends that run.
 #include <string>
 
 #include <wx/splitter.h>
@@ -14,7 +16,7 @@ namespace profilelib {
 
 inline constexpr const char* kProEditTitle = "卢摩拉图库管理工具";
 
-class ProEditWindow : public wxDialog {
+class ProEditWindow : public wxFrame {
  public:
   // |profile| keeps the insertion options (the host's application profile).
   ProEditWindow(wxWindow* parent, const std::string& library, winapi::Profile profile);
@@ -24,7 +26,8 @@ class ProEditWindow : public wxDialog {
   const std::string& OpenError() const { return error_; }
   LibraryPanel& Panel() { return *panel_; }
   wxTextCtrl* Info() const { return info_; }
-  wxStaticText* Prompt() const { return prompt_; }
+  // The status bar's prompt pane.
+  wxString Prompt() const { return GetStatusBar()->GetStatusText(0); }
   wxWindow* Button(ProEditCommand c) const { return FindWindow(WindowId(c)); }
   // Window ids stay below the toolkit's limit; the commands keep their numbers.
   static int WindowId(ProEditCommand c) {
@@ -32,6 +35,8 @@ class ProEditWindow : public wxDialog {
     return n > 30000 ? n - 30000 : n;
   }
   ProEditSelection Selection();
+  // The menu item of a command; null for a command the menu does not carry.
+  wxMenuItem* MenuItem(ProEditCommand c) const { return GetMenuBar()->FindItem(WindowId(c)); }
   // Runs a command as its button does.
   void Run(ProEditCommand c);
   // Asks the new folder's name (a text box unless a test answers).
@@ -40,7 +45,6 @@ class ProEditWindow : public wxDialog {
  private:
   std::unique_ptr<LibraryPanel> panel_;
   wxTextCtrl* info_;
-  wxStaticText* prompt_;
   std::string error_;
   ProEditCommands commands_;
 };

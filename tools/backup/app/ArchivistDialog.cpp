@@ -135,35 +135,7 @@ bool ArchivistDialog::CreateEmptyTarget(const std::string& path) {
 }
 
 void ArchivistDialog::StartDrag(wxWindow* from) {
-  if (dragging_) return;
-  // The host of the list's items is its main window; the drag ends wherever the button is let go.
-  dragging_ = from;
-  from->CaptureMouse();
-  from->Bind(wxEVT_LEFT_UP, &ArchivistDialog::EndDrag, this);
-  from->Bind(wxEVT_MOUSE_CAPTURE_LOST, &ArchivistDialog::OnCaptureLost, this);
-  from->SetCursor(wxCursor(wxCURSOR_HAND));
-}
-
-void ArchivistDialog::OnCaptureLost(wxMouseCaptureLostEvent&) {
-  if (!dragging_) return;
-  dragging_->Unbind(wxEVT_LEFT_UP, &ArchivistDialog::EndDrag, this);
-  dragging_->Unbind(wxEVT_MOUSE_CAPTURE_LOST, &ArchivistDialog::OnCaptureLost, this);
-  dragging_->SetCursor(wxNullCursor);
-  dragging_ = nullptr;
-}
-
-void ArchivistDialog::EndDrag(wxMouseEvent& e) {
-  wxWindow* from = dragging_;
-  if (!from) {
-    e.Skip();
-    return;
-  }
-  from->Unbind(wxEVT_LEFT_UP, &ArchivistDialog::EndDrag, this);
-  from->Unbind(wxEVT_MOUSE_CAPTURE_LOST, &ArchivistDialog::OnCaptureLost, this);
-  from->SetCursor(wxNullCursor);
-  dragging_ = nullptr;
-  if (from->HasCapture()) from->ReleaseMouse();
-  Drop(from, wxGetMousePosition());
+  drag_.Start(from, [this](wxWindow* f, const wxPoint& at) { Drop(f, at); });
 }
 
 LibraryPanel* ArchivistDialog::PanelOf(wxWindow* w, bool& isTree) {
@@ -204,14 +176,13 @@ void ArchivistDialog::Drop(wxWindow* from, const wxPoint& screen) {
     if ((RootOf(src->Db(), folder) == profilelib::kProfileRoot) != targetProfiles) return;
     const std::string name = src->Tree()->GetItemText(item).utf8_string();
     if (sameLibrary) {
-      if (RootOf(src->Db(), folder) != RootOf(src->Db(), targetFolder) || !MoveFolder(src->Db(), folder, targetFolder)) return;
-      src->Tree()->Delete(item);
-    } else {
-      const CopyOutcome out = CopyFolderToLibrary(src->Db(), dst->Db(), folder, name, targetFolder);
-      if (!out.ok) {
-        Tell(out.error);
-        return;
-      }
+      src->MoveFolderTo(item, targetItem);
+      return;
+    }
+    const CopyOutcome out = CopyFolderToLibrary(src->Db(), dst->Db(), folder, name, targetFolder);
+    if (!out.ok) {
+      Tell(out.error);
+      return;
     }
     // The new place shows the folder when it is read: reread the target's children.
     dst->ReloadChildren(targetItem);
@@ -223,8 +194,7 @@ void ArchivistDialog::Drop(wxWindow* from, const wxPoint& screen) {
   const int drawing = static_cast<int>(src->List()->GetItemData(entry));
   if ((RootOf(src->Db(), src->ShownFolder()) == profilelib::kProfileRoot) != targetProfiles) return;
   if (sameLibrary) {
-    if (targetFolder == src->ShownFolder() || RootOf(src->Db(), targetFolder) != RootOf(src->Db(), src->ShownFolder())) return;
-    if (MoveDrawingToFolder(src->Db(), drawing, targetFolder)) src->LoadFolder(src->ShownFolder());
+    src->MoveDrawingTo(drawing, targetItem);
     return;
   }
   const CopyOutcome out = CopyDrawing(src->Db(), dst->Db(), drawing, targetFolder);

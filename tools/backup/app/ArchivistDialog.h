@@ -45,12 +45,10 @@ class ArchivistDialog : public wxDialog {
     if (message) message(text);
   }
   void StartDrag(wxWindow* from);
-  void EndDrag(wxMouseEvent& e);
-  void OnCaptureLost(wxMouseCaptureLostEvent& e);
   LibraryPanel* PanelOf(wxWindow* w, bool& isTree);
 
   std::unique_ptr<LibraryPanel> source_, target_;
-  wxWindow* dragging_ = nullptr;
+  profilelib::DragGesture drag_;
   wxButton* openSource_;
   wxButton* openTarget_;
   wxButton* createTarget_;

@@ -2,10 +2,9 @@
 
 #include <profilelib/LibraryEdit.h>
 #include <profilelib/LibrarySchema.h>
+#include <profilelib/RowCopy.h>
 #include <sketchlib/ADO.h>
 
-#include <algorithm>
-#include <cctype>
 #include <set>
 #include <vector>
 
@@ -15,66 +14,14 @@ using profilelib::HasTable;
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::vector<std::string> ColumnsOf(CADOEXDatabase& db, const std::string& table) {
-  std::vector<std::string> names;
-  CADOStatement st(db, "SELECT name FROM pragma_table_info(?)");
-  st.Bind(1, table);
-  while (st.Step()) names.push_back(st.GetColumn(0).AsText());
-  return names;
-}
-
 // One copy operation: the two connections, the target's columns, and which source drawing
 // became which target drawing (and in which folder), so composite records can follow.
 class Copier {
  public:
   Copier(CADOEXDatabase& source, CADOEXDatabase& target) : src_(source), dst_(target) {}
 
-  // Inserts the source record set's current row into |table| of the target: every column the
-  // target has, by name, except IID; |set| overrides or adds columns. A column only the source
-  // has may be dropped only while it is empty, else the copy would lose what it holds.
   int Transfer(const CADOEXRecordset& row, const std::string& table, const std::vector<std::pair<std::string, CADOValue>>& set) {
-    const std::vector<std::string>& cols = TargetColumns(table);
-    std::vector<std::string> names;
-    CADOParams values;
-    auto put = [&](const std::string& name, const CADOValue& value) {
-      const std::string key = Lower(name);
-      for (std::size_t i = 0; i < names.size(); ++i)
-        if (Lower(names[i]) == key) {
-          values[i] = value;
-          return;
-        }
-      names.push_back(name);
-      values.push_back(value);
-    };
-    for (int i = 0; i < row.GetFieldCount(); ++i) {
-      const std::string name = row.GetFieldName(i);
-      if (Lower(name) == "iid") continue;
-      CADOValue value;
-      row.GetFieldValue(i, value);
-      const bool known = std::any_of(cols.begin(), cols.end(), [&](const std::string& c) { return Lower(c) == Lower(name); });
-      if (!known) {
-        if (!value.IsNull()) throw CADOException("目标库的" + table + "没有列 " + name);
-        continue;
-      }
-      put(name, value);
-    }
-    for (const auto& [name, value] : set) put(name, value);
-    std::string sql = "INSERT INTO " + CADOEXDatabase::QuoteIdentifier(table) + " (";
-    std::string marks;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      sql += (i ? ", " : "") + CADOEXDatabase::QuoteIdentifier(names[i]);
-      marks += i ? ", ?" : "?";
-    }
-    sql += ") VALUES (" + marks + ")";
-    CADOStatement st(dst_, sql);
-    st.BindAll(values);
-    st.Execute();
-    return static_cast<int>(dst_.GetLastInsertId());
+    return profilelib::InsertRowByName(dst_, table, TargetColumns(table), row, set);
   }
 
   void RefuseNameClash(const std::string& table, const std::string& parentColumn, int parent, const std::string& name,
@@ -164,7 +111,7 @@ class Copier {
  private:
   const std::vector<std::string>& TargetColumns(const std::string& table) {
     auto it = columns_.find(table);
-    if (it == columns_.end()) it = columns_.emplace(table, ColumnsOf(dst_, table)).first;
+    if (it == columns_.end()) it = columns_.emplace(table, profilelib::ColumnNames(dst_, table)).first;
     return it->second;
   }
 

@@ -6,37 +6,19 @@
 #include <ArchivistDialog.h>
 #include <profilelib/LibraryBrowser.h>
 
-#include <testsupport/WxTestEnvironment.h>
-
-#include <X11/extensions/XTest.h>
+#include "PointerDrive.h"
 #include <gtest/gtest.h>
 
 using namespace libfixture;
 using lumora::testing::GrabScreen;
 using lumora::testing::Settle;
 using lumora::testing::WaitFor;
+using pointer::Button;
+using pointer::CentreOf;
+using pointer::Drag;
+using pointer::MoveTo;
 
 namespace {
-
-Display* X() { return static_cast<Display*>(wxGetDisplay()); }
-
-void MoveTo(const wxPoint& p) {
-  XTestFakeMotionEvent(X(), -1, p.x, p.y, CurrentTime);
-  XFlush(X());
-  Settle(3);
-}
-
-void Button(bool down) {
-  XTestFakeButtonEvent(X(), 1, down, CurrentTime);
-  XFlush(X());
-  Settle(3);
-}
-
-wxPoint CentreOf(wxTreeCtrl* tree, const wxTreeItemId& item) {
-  wxRect r;
-  EXPECT_TRUE(tree->GetBoundingRect(item, r, true));
-  return tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-}
 
 // Pixels of the picture that are the frame's red, and that are neither red nor black (drawn).
 std::pair<int, int> RedAndDrawn(const wxImage& image) {
@@ -90,11 +72,7 @@ TEST(ArchivistWindow, DragCopiesAFolderWithItsDrawings) {
   // Press on the folder, move past the drag threshold, carry it onto the target's root, let go.
   const wxPoint from = CentreOf(src.Tree(), columns);
   const wxPoint to = CentreOf(dst.Tree(), profiles);
-  MoveTo(from);
-  Button(true);
-  for (int i = 1; i <= 10; ++i) MoveTo(from + wxPoint(0, i * 2));
-  for (int i = 1; i <= 10; ++i) MoveTo(from + (to - from) * i / 10);
-  Button(false);
+  Drag(from, to);
   Settle(20);
   EXPECT_TRUE(shown.empty()) << (shown.empty() ? "" : shown.front());
 
