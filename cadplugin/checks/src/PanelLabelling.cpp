@@ -8,6 +8,7 @@
 #include "CheckUtil.h"
 #include "SysVarGuard.h"
 #include "arx/AcDbEntities.h"
+#include "arx/AcEdModule.h"
 
 namespace linewright::checks {
 
@@ -263,28 +264,99 @@ bool askPoint(const char* prompt, const AcGePoint3d* base, AcGePoint3d& world) {
   return true;
 }
 
-bool askValue(const std::string& prompt, std::string& value) {
-  std::string typed;
-  if (!askString(prompt + " <" + value + ">: ", typed)) return false;
-  if (!typed.empty()) value = typed;
-  return true;
-}
+// LBDIM's settings as the host's module dialog. The two picking modes step aside for their
+// points and come back with the postfix as far as it has advanced. A script answers it line
+// by line: "increase=1", "P" or "L" and their points (an empty line ends the mode), an empty
+// line or 确定 to keep the settings, 取消 to leave without.
+class PanelLabelDialog : public AcEdModalDialog {
+ public:
+  explicit PanelLabelDialog(PanelLabelController& c) : AcEdModalDialog("板块标注"), m_c(c) {
+    addField("lengthAdjust", "长度方向尺寸调整量:", c.lengthAdjust);
+    addField("widthAdjust", "宽度方向尺寸调整量:", c.widthAdjust);
+    addLabel("标注文本的格式控制: 前缀 长 连接符 宽 后缀");
+    addField("prefix", "前缀:", c.prefix);
+    addField("linker", "连接符:", c.linker);
+    addField("postfix", "后缀:", c.postfix);
+    addField("height", "文本高度", c.textHeight);
+    addButton("T", "文本高度:", [this] { takeTextStyle(); });
+    addField("factor", "宽度因子:", c.widthFactor);
+    addCheck("increase", "自动增加", c.autoIncrease);
+    addButton("P", "板块区域点取标注...", [this] { byPoints(); });
+    addButton("L", "拖直线标注...", [this] { byLine(); });
+  }
 
-void settings(PanelLabelController& c) {
-  std::string k;
-  if (!askKeyword("\n设置项 [长度方向尺寸调整量(A)/宽度方向尺寸调整量(W)/前缀(F)/连接符(K)/后缀(X)/文本高度(H)/"
-                  "宽度因子(R)/自动增加(I)]: ",
-                  "A W F K X H R I _ LengthAdjust WidthAdjust Prefix Linker Postfix Height Factor Increase", k))
-    return;
-  if (k == "LengthAdjust") askValue("\n长度方向尺寸调整量", c.lengthAdjust);
-  else if (k == "WidthAdjust") askValue("\n宽度方向尺寸调整量", c.widthAdjust);
-  else if (k == "Prefix") askValue("\n前缀", c.prefix);
-  else if (k == "Linker") askValue("\n连接符", c.linker);
-  else if (k == "Postfix") askValue("\n后缀", c.postfix);
-  else if (k == "Height") askValue("\n文本高度", c.textHeight);
-  else if (k == "Factor") askValue("\n宽度因子", c.widthFactor);
-  else if (k == "Increase") c.autoIncrease = !c.autoIncrease;
-}
+ protected:
+  bool onOk() override {
+    pull();
+    if (!m_c.canAccept()) {
+      arxMessageBox("连接符不能为空, 文本高度和宽度因子须大于0。", "板块标注", kArxMbOk | kArxMbIconWarning);
+      return false;
+    }
+    m_c.save();
+    return true;
+  }
+
+ private:
+  void pull() {
+    m_c.lengthAdjust = field("lengthAdjust");
+    m_c.widthAdjust = field("widthAdjust");
+    m_c.prefix = field("prefix");
+    m_c.linker = field("linker");
+    m_c.postfix = field("postfix");
+    m_c.textHeight = field("height");
+    m_c.widthFactor = field("factor");
+    m_c.autoIncrease = checked("increase");
+  }
+
+  void takeTextStyle() {
+    if (!beginEditorCommand()) return;
+    AcDbObjectId id;
+    if (pickText("\n选取要处理的文字<退出>: ", "*所选不是文本实体*", id) == RTNORM && !id.isNull()) {
+      AcDbText* t = nullptr;
+      if (acdbOpenObject(t, id, AcDb::kForRead) == Acad::eOk) {
+        setField("height", fmtG(t->height()));
+        setField("factor", fmtG(t->widthFactor()));
+        t->close();
+      }
+    }
+    completeEditorCommand();
+  }
+
+  void byPoints() {
+    pull();
+    if (!beginEditorCommand()) return;
+    m_c.startMode();
+    AcGePoint3d p;
+    while (askPoint("\n请选择待标注板内一点: ", nullptr, p)) m_c.labelAtPoint(p);
+    setField("postfix", m_c.postfix);
+    completeEditorCommand();
+  }
+
+  void byLine() {
+    pull();
+    if (!beginEditorCommand()) return;
+    m_c.startMode();
+    while (true) {
+      AcGePoint3d p1, p2;
+      if (!askPoint("\n板块空间外选取一点: ", nullptr, p1)) break;
+      bool got = false;
+      while (askPoint("\n跨越需标注板块空间选取一点: ", &p1, p2)) {
+        if (p2.isEqualTo(p1)) {
+          say("\n不能选择同一点!");
+          continue;
+        }
+        got = true;
+        break;
+      }
+      if (!got) break;
+      m_c.labelAcross(p1, p2);
+    }
+    setField("postfix", m_c.postfix);
+    completeEditorCommand();
+  }
+
+  PanelLabelController& m_c;
+};
 
 }  // namespace
 
@@ -294,60 +366,12 @@ void panelLabelCommand() {
   PanelLabelController c;
   c.load();
   if (!c.collectGridLines(acdbCurDwg())) {
-    say("\n没有板块分格实体,请绘制后再次运行本命令!");
-    return;  // with no lines no pick can give a label
+    // With no lines no pick can give a label and OK could never be pressed.
+    arxMessageBox("没有板块分格实体,请绘制后再次运行本命令!", "板块标注", kArxMbOk | kArxMbIconError);
+    return;
   }
-  while (true) {
-    std::string prompt = "\n板块标注: " + c.prefix + "长" + c.linker + "宽" + c.postfix + " 文本高度 " + c.textHeight +
-                         " 宽度因子 " + c.widthFactor + " 自动增加 " + (c.autoIncrease ? "是" : "否") +
-                         " [板块区域点取标注(P)/拖直线标注(L)/文本高度(T)/设置(S)/确定(O)/取消(C)] <确定>: ";
-    std::string k;
-    if (!askKeyword(prompt, "P L T S O C _ Point Line Text Settings OK Cancel", k)) return;
-    if (k.empty()) k = "OK";
-    if (k == "Cancel") return;
-    if (k == "OK") {
-      if (!c.canAccept()) {
-        say("\n连接符不能为空, 文本高度和宽度因子须大于0。");
-        continue;
-      }
-      c.save();
-      return;
-    }
-    if (k == "Settings") {
-      settings(c);
-    } else if (k == "Text") {
-      AcDbObjectId id;
-      if (pickText("\n选取要处理的文字<退出>: ", "*所选不是文本实体*", id) == RTNORM && !id.isNull()) {
-        AcDbText* t = nullptr;
-        if (acdbOpenObject(t, id, AcDb::kForRead) == Acad::eOk) {
-          c.textHeight = fmtG(t->height());
-          c.widthFactor = fmtG(t->widthFactor());
-          t->close();
-        }
-      }
-    } else if (k == "Point") {
-      c.startMode();
-      AcGePoint3d p;
-      while (askPoint("\n请选择待标注板内一点: ", nullptr, p)) c.labelAtPoint(p);
-    } else if (k == "Line") {
-      c.startMode();
-      while (true) {
-        AcGePoint3d p1, p2;
-        if (!askPoint("\n板块空间外选取一点: ", nullptr, p1)) break;
-        bool got = false;
-        while (askPoint("\n跨越需标注板块空间选取一点: ", &p1, p2)) {
-          if (p2.isEqualTo(p1)) {
-            say("\n不能选择同一点!");
-            continue;
-          }
-          got = true;
-          break;
-        }
-        if (!got) break;
-        c.labelAcross(p1, p2);
-      }
-    }
-  }
+  PanelLabelDialog d(c);
+  d.doModal();
 }
 
 }  // namespace linewright::checks

@@ -190,34 +190,6 @@ std::string lengthReport(const LengthSums& s) {
          fixed3(s.total);
 }
 
-void statWordCommand() {
-  StatWordController dlg;
-  dlg.init();
-  say("\n文字统计");
-  while (true) {
-    std::string prompt = std::string("\n统计文本 \"") + dlg.pattern + "\" [文本(P)/统计(S)/选择统计(T)/包含MTEXT(M)=" +
-                         (dlg.includeMText ? "是" : "否") + "/选中(E)=" + (dlg.selectAfterExit ? "是" : "否") +
-                         "/退出(X)] <退出>: ";
-    std::string kw;
-    if (!askKeyword(prompt, "P S T M E X _ Pattern Stat Select Mtext Keep eXit", kw)) return;
-    if (kw.empty() || kw == "eXit") break;
-    if (kw == "Pattern") {
-      if (!askString("\n统计文本: ", dlg.pattern)) return;
-    } else if (kw == "Mtext") {
-      dlg.includeMText = !dlg.includeMText;
-    } else if (kw == "Keep") {
-      dlg.selectAfterExit = !dlg.selectAfterExit;
-    } else if (!dlg.canCount()) {
-      say("\n请先输入统计文本。");
-    } else {
-      if (kw == "Stat") dlg.countModelSpace();
-      else if (!dlg.countSelection()) continue;
-      say("\n" + dlg.report);
-    }
-  }
-  dlg.exit();
-}
-
 void statLineCommand() {
   Filter f(acutBuildList(-4, "<or", RTDXF0, "LINE", RTDXF0, "LWPOLYLINE", RTDXF0, "CIRCLE", RTDXF0, "ARC", RTDXF0, "MLINE", -4, "or>", 0));
   AcDbObjectIdArray ids;

@@ -2,12 +2,14 @@
 // contents, read from DXF files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "ChecksCommands.h"
 #include "ClearLoop.h"
+#include "PanelLabelling.h"
 #include "Statistics.h"
 #include "TextOverlap.h"
 #include "arx/AcAp.h"
@@ -35,6 +37,7 @@ struct Checks : ::testing::Test {
         {"DDCC", linewright::cmdCheckDrawing},              {"ZEROCORDZ", linewright::cmdZeroZ},
         {"CLRDUPENT", linewright::cmdClearDuplicates},      {"STATLINE", linewright::cmdStatLine},
         {"BLOCKSTAT", linewright::cmdBlockStat},            {"STATLBWORD", linewright::cmdPanelStat},
+        {"STATWORD", linewright::cmdStatWord},
         {"LBDIM", linewright::cmdPanelLabel}};
     for (auto [name, fn] : cmds) acedRegCmds()->addCommand("CHECKS_TEST", name, name, 0, fn);
   }
@@ -424,20 +427,60 @@ TEST_F(Checks, SelectedTextsStaySelectedAfterTheTextCountWhenAsked) {
   ArxEditor::instance().pickFirst.clear();
 }
 
+TEST_F(Checks, TextStatisticsThroughTheDialogsFieldsAndCheckBoxes) {
+  fixtures::facadeDrawing(source);
+  auto* mt = new AcDbMText;
+  mt->setContents("1200x1500(LB02)");
+  fixtures::add(source, mt);
+  open();
+  // LB02 is one label text; the paragraph text counts only with 包含MTEXT set. A blank pattern
+  // counts nothing.
+  std::string out = run({"STATWORD", "Stat", "pattern=*LB02*", "Stat", "mtext=1", "Stat", "keep=1", ""});
+  EXPECT_TRUE(contains(out, "请先输入统计文本。")) << out;
+  EXPECT_TRUE(contains(out, "共 1 个\r\n其中\r\n    1200x1500(LB02)  \t1个")) << out;
+  EXPECT_TRUE(contains(out, "共 2 个\r\n其中\r\n    1200x1500(LB02)  \t2个")) << out;
+  // 选中 leaves the two matched texts selected and is kept for the next time.
+  EXPECT_EQ(ArxEditor::instance().pickFirst.size(), 2u);
+  ArxEditor::instance().pickFirst.clear();
+  // 选择统计 steps aside: all texts selected, LB01 three times and LB02 … LB09 once as label
+  // texts; the paragraph text is left out again (包含MTEXT starts cleared). Cancelled, the
+  // dialog still leaves the matches selected.
+  out = run({"STATWORD", "pattern=1200x1500(LB0#)", "Select", "ALL", "", "取消"});
+  EXPECT_TRUE(contains(out, "keep=1  (选中)")) << out;
+  EXPECT_TRUE(contains(out, "mtext=0  (包含MTEXT)")) << out;
+  EXPECT_TRUE(contains(out, "请选择文本实体")) << out;
+  EXPECT_TRUE(contains(out, "共 11 个\r\n其中\r\n    1200x1500(LB01)  \t3个")) << out;
+  EXPECT_EQ(ArxEditor::instance().pickFirst.size(), 11u);
+  ArxEditor::instance().pickFirst.clear();
+}
+
 // The dragged line's second point may not be its first; object snap is off while labelling and
-// the user's setting comes back.
-TEST_F(Checks, LabellingFromTheCommandLine) {
+// the user's setting comes back. The dialog refuses OK without a linker, and keeps the settings
+// (the postfix as far as it advanced) only on OK.
+TEST_F(Checks, LabellingThroughTheDialog) {
   fixtures::facadeDrawing(source, false);
   open();
   resbuf rb{};
   rb.restype = RTSHORT;
   rb.resval.rint = 37;
   acedSetVar("OSMODE", &rb);
-  std::string out = run({"LBDIM", "L", "-500,3700", "-500,3700", "5300,3700", "", "C"});
+  std::string out = run({"LBDIM", "L", "-500,3700", "-500,3700", "5300,3700", "", "取消"});
   EXPECT_TRUE(contains(out, "不能选择同一点!")) << out;
   EXPECT_EQ(count<AcDbText>(), 4);
   acedGetVar("OSMODE", &rb);
   EXPECT_EQ(rb.resval.rint, 37);
+  // Two panels of the bottom row, 1200 wide and 1500 high, counted on from LB01.
+  out = run({"LBDIM", "linker=", "", "linker=*", "increase=1", "P", "100,100", "1300,100", "", ""});
+  EXPECT_TRUE(contains(out, "连接符不能为空")) << out;
+  EXPECT_EQ(count<AcDbText>(), 6);
+  std::vector<std::string> labels;
+  for (AcDbText* t : all<AcDbText>()) labels.push_back(t->textString()), t->close();
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "1200*1500(LB02)"), labels.end());
+  PanelLabelController kept;
+  kept.load();
+  EXPECT_EQ(kept.linker, "*");
+  EXPECT_EQ(kept.postfix, "(LB03)");
+  EXPECT_TRUE(kept.autoIncrease);
 }
 
 TEST(BlockStatistics, AnEmptyDrawingSaysItHoldsNoBlock) {

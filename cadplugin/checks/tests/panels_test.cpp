@@ -392,7 +392,7 @@ TEST_F(Panels, HostScriptLabelsCountsExportsAndCleansDuplicates) {
   const fs::path script = dir / "run.scr";
   writeFile(script,
             "CLRDUPENT\nALL\n\nA\n"
-            "LBDIM\nS\nI\nP\n600,750\n1800,750\n\nO\n"
+            "LBDIM\nincrease=1\nP\n600,750\n1800,750\n\n\n"
             "STATLBWORD\nF\nW\n" + xlsx.string() + "\nT\nQ\n");
   const std::string out = shell("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() +
                                 "' XDG_CONFIG_HOME='" + (dir / "config").string() + "' " CADHOST " --open '" +

@@ -2,6 +2,7 @@
 // the main window, and the dialog stepping aside while its prompts use the drawing.
 #include "ModuleWindows.h"
 
+#include <wx/checkbox.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -24,6 +25,7 @@ struct Shown {
     wxDialog* window = nullptr;
     std::unique_ptr<wxWindowDisabler> disabler;
     std::map<std::string, wxTextCtrl*> fields;
+    std::map<std::string, wxCheckBox*> checks;
     wxGUIEventLoop* loop = nullptr;
 };
 std::map<AcEdModalDialog*, Shown> g_shown;
@@ -31,10 +33,12 @@ std::map<AcEdModalDialog*, Shown> g_shown;
 // Fields typed in the window go to the dialog's logic before a button acts on them.
 void pullFields(AcEdModalDialog& d) {
     for (auto& [name, ctrl] : g_shown[&d].fields) d.setField(name, S(ctrl->GetValue()));
+    for (auto& [name, box] : g_shown[&d].checks) d.setChecked(name, box->GetValue());
 }
 
 void pushFields(AcEdModalDialog& d) {
     for (auto& [name, ctrl] : g_shown[&d].fields) ctrl->ChangeValue(U(d.field(name)));
+    for (auto& [name, box] : g_shown[&d].checks) box->SetValue(d.checked(name));
 }
 
 void runDialog(CadFrame* frame, AcEdModalDialog& d) {
@@ -66,6 +70,12 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             s.fields[c.name] = t;
             row->Add(t, 1);
             sizer->Add(row, 0, wxEXPAND | wxALL, 6);
+        } else if (c.kind == AcEdModalDialog::Control::kCheck) {
+            auto* box = new wxCheckBox(dlg, wxID_ANY, U(c.caption));
+            box->SetName(U(c.name));
+            box->SetValue(c.value == "1");
+            s.checks[c.name] = box;
+            sizer->Add(box, 0, wxALL, 6);
         } else {
             auto* b = new wxButton(dlg, wxID_ANY, U(c.caption));
             b->SetName(U(c.name));

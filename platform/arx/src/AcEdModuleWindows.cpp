@@ -100,6 +100,21 @@ void AcEdModalDialog::addButton(const std::string& name, const std::string& capt
     m_controls.push_back({Control::kButton, name, caption, "", std::move(onClick)});
 }
 
+void AcEdModalDialog::addCheck(const std::string& name, const std::string& caption, bool checked) {
+    m_controls.push_back({Control::kCheck, name, caption, checked ? "1" : "0", {}});
+}
+
+bool AcEdModalDialog::checked(const std::string& name) const {
+    for (const auto& c : m_controls)
+        if (c.kind == Control::kCheck && c.name == name) return c.value == "1";
+    return false;
+}
+
+void AcEdModalDialog::setChecked(const std::string& name, bool on) {
+    for (auto& c : m_controls)
+        if (c.kind == Control::kCheck && c.name == name) c.value = on ? "1" : "0";
+}
+
 std::string AcEdModalDialog::field(const std::string& name) const {
     for (const auto& c : m_controls)
         if (c.kind == Control::kField && c.name == name) return c.value;
@@ -170,7 +185,8 @@ int AcEdModalDialog::runScripted() {
     std::string shown = "\n[" + m_title + "]";
     for (const auto& c : m_controls) {
         if (c.kind == Control::kLabel) shown += "\n  " + c.caption;
-        else if (c.kind == Control::kField) shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + ")";
+        else if (c.kind == Control::kField || c.kind == Control::kCheck)
+            shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + ")";
         else shown += "\n  <" + c.name + "> " + c.caption;
     }
     ed().print(shown + "\n  <OK> 确定  <CANCEL> 取消\n");
@@ -186,9 +202,18 @@ int AcEdModalDialog::runScripted() {
             press("OK");
         } else if (eq != std::string::npos) {
             std::string name = trim(t.substr(0, eq));
+            std::string value = trim(t.substr(eq + 1));
             bool known = false;
-            for (auto& c : m_controls)
-                if (c.kind == Control::kField && (c.name == name || c.caption == name)) c.value = trim(t.substr(eq + 1)), known = true;
+            for (auto& c : m_controls) {
+                if ((c.kind != Control::kField && c.kind != Control::kCheck) || (c.name != name && c.caption != name)) continue;
+                known = true;
+                // A check box is either set or not; anything else would leave the script's
+                // intent unclear, so it is refused rather than guessed.
+                if (c.kind == Control::kCheck && value != "1" && value != "0")
+                    ed().print("“" + name + "”是复选框,只能是 1 或 0。\n");
+                else
+                    c.value = value;
+            }
             if (!known) ed().print("对话框中没有“" + name + "”。\n");
         } else if (!press(t)) {
             ed().print("对话框中没有“" + t + "”。\n");

@@ -193,6 +193,24 @@ TEST_F(ModuleHost, ADialogInAScriptFillsFieldsPressesButtonsAndStepsAsideForAPic
     EXPECT_EQ(e.doModal(), kArxIdCancel);  // the script ran out
 }
 
+TEST_F(ModuleHost, AScriptSetsAndClearsCheckBoxesByNameOrCaption) {
+    AcEdModalDialog d("选项");
+    d.addField("text", "文本:");
+    d.addCheck("all", "全部", true);
+    d.addCheck("keep", "保留");
+    answers({"all=0", "保留=1", "keep=yes", "text=1", ""});
+    EXPECT_EQ(d.doModal(), kArxIdOk);
+    EXPECT_FALSE(d.checked("all"));
+    EXPECT_TRUE(d.checked("keep"));  // "yes" was refused and left it set
+    EXPECT_EQ(d.field("text"), "1");
+    EXPECT_FALSE(d.checked("text"));  // a field is not a check box, nor the other way round
+    EXPECT_EQ(d.field("keep"), "");
+    const std::string& t = ed.transcript();
+    EXPECT_NE(t.find("all=1  (全部)"), std::string::npos) << t;
+    EXPECT_NE(t.find("keep=0  (保留)"), std::string::npos) << t;
+    EXPECT_NE(t.find("“keep”是复选框,只能是 1 或 0。"), std::string::npos) << t;
+}
+
 TEST_F(ModuleHost, InTheWindowTheDialogHidesForItsPromptAndShowsAgain) {
     std::vector<std::string> events;
     auto& h = arxWindowHooks();

@@ -5,6 +5,7 @@
 #include <testsupport/WxTestEnvironment.h>
 
 #include <X11/extensions/XTest.h>
+#include <wx/checkbox.h>
 
 #include <cmath>
 #include <filesystem>
@@ -158,6 +159,7 @@ class BasePointDialog : public AcEdModalDialog {
   BasePointDialog() : AcEdModalDialog("基点") {
     addField("X", "X:", "0");
     addField("Y", "Y:", "0");
+    addCheck("ABS", "绝对坐标", true);
     addButton("PICK", "拾取点<", [this] {
       if (!beginEditorCommand()) return;
       ads_point p;
@@ -172,9 +174,11 @@ class BasePointDialog : public AcEdModalDialog {
 
 int g_dialogResult = 0;
 std::string g_x, g_y;
+bool g_abs = true;
 void dialogCommand() {
   BasePointDialog d;
   g_dialogResult = d.doModal();
+  g_abs = d.checked("ABS");
   g_x = d.field("X");
   g_y = d.field("Y");
 }
@@ -192,6 +196,7 @@ TEST_F(Toolkit, AModuleDialogStepsAsideForAPickAndComesBack) {
   g_dialogResult = 0;
   bool lockedWhileShown = false, freeWhileAside = false, hidden = false;
   std::string fieldWhenBack;
+  bool checkedWhenBack = false;
   EXPECT_EQ(adsw_acadMainWnd(), frame);
   Script s({
       {[] { return true; }, [this] { Submit("DLGPICK"); }},
@@ -210,6 +215,10 @@ TEST_F(Toolkit, AModuleDialogStepsAsideForAPickAndComesBack) {
        [&] {
          auto* x = dynamic_cast<wxTextCtrl*>(Child(ModuleDialog(), "X"));
          fieldWhenBack = x ? std::string(x->GetValue().utf8_str()) : "";
+         // The box kept its state through the step aside; the user clears it before OK.
+         auto* abs = dynamic_cast<wxCheckBox*>(Child(ModuleDialog(), "ABS"));
+         checkedWhenBack = abs && abs->GetValue();
+         if (abs) abs->SetValue(false);
          Press(ModuleDialog()->FindWindow(wxID_OK));
        }},
       {[] { return g_dialogResult != 0; }, [] {}},
@@ -223,6 +232,8 @@ TEST_F(Toolkit, AModuleDialogStepsAsideForAPickAndComesBack) {
   EXPECT_NEAR(std::stoi(fieldWhenBack), 30, 1);
   EXPECT_NEAR(std::stoi(g_x), 30, 1);
   EXPECT_NEAR(std::stoi(g_y), 20, 1);
+  EXPECT_TRUE(checkedWhenBack);
+  EXPECT_FALSE(g_abs);
   EXPECT_TRUE(frame->IsEnabled());
   EXPECT_EQ(ModuleDialog(), nullptr);
 }

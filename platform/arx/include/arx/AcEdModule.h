@@ -9,7 +9,8 @@
 //                 OK is printed and reads nothing.
 //   file dialog   one line, the file's path; an empty line takes the default, "*cancel*" cancels.
 //                 FILEDIA 0 asks the same way in the window.
-//   modal dialog  lines "name=value" fill fields, a line naming a button (by name or caption)
+//   modal dialog  lines "name=value" fill fields, "name=1"/"name=0" set or clear a check box,
+//                 a line naming a button (by name or caption)
 //                 presses it, an empty line or "OK"/"确定" is OK, "*cancel*" or "取消" cancels.
 //                 The dialog's controls are printed when it opens. A button that asks for points
 //                 or picks takes its answers from the lines after it.
@@ -60,14 +61,15 @@ int acedGetFileD(const ACHAR* title, const ACHAR* defaultPath, const ACHAR* ext,
 
 // ---- modal dialogs ----
 
-// A dialog's logic with a simple form: labels, text fields and buttons, always ending with OK
+// A dialog's logic with a simple form: labels, text fields, check boxes and buttons, always ending with OK
 // and Cancel. The window shows it as a dialog over the main window; a script answers it line
 // by line (see above). A button that needs the drawing calls beginEditorCommand, asks its
 // prompts, then completeEditorCommand (or cancelEditorCommand) to come back.
 class AcEdModalDialog {
 public:
     struct Control {
-        enum Kind { kLabel, kField, kButton } kind;
+        enum Kind { kLabel, kField, kButton, kCheck } kind;
+        // A check box's value is "1" or "0".
         std::string name, caption, value;
         std::function<void()> click;
     };
@@ -80,8 +82,11 @@ public:
     void addLabel(const std::string& text);
     void addField(const std::string& name, const std::string& caption, const std::string& value = "");
     void addButton(const std::string& name, const std::string& caption, std::function<void()> onClick);
+    void addCheck(const std::string& name, const std::string& caption, bool checked = false);
     std::string field(const std::string& name) const;
     void setField(const std::string& name, const std::string& value);
+    bool checked(const std::string& name) const;
+    void setChecked(const std::string& name, bool on);
     const std::string& title() const { return m_title; }
     const std::vector<Control>& controls() const { return m_controls; }
 

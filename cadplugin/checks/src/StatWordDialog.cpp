@@ -1,0 +1,69 @@
+// STATWORD as the host's module dialog: the pattern, the report, the two check boxes (包含MTEXT,
+// 选中), 统计 and 选择统计 (which steps aside for the selection). A script answers it line by line
+// ("pattern=*LB0#*", "mtext=1", "Stat", an empty line or 取消 to leave); without a window the
+// report is also printed, since a script has no other way to read it.
+#include "CheckUtil.h"
+#include "Statistics.h"
+#include "arx/AcEdModule.h"
+
+namespace linewright::checks {
+
+namespace {
+
+class StatWordDialog : public AcEdModalDialog {
+ public:
+  explicit StatWordDialog(StatWordController& c) : AcEdModalDialog("文字统计"), m_c(c) {
+    addField("pattern", "统计文本:", m_c.pattern);
+    addField("report", "统计结果", m_c.report);
+    addCheck("mtext", "包含MTEXT", m_c.includeMText);
+    addCheck("keep", "选中", m_c.selectAfterExit);
+    addButton("Select", "选择统计", [this] {
+      if (!ready()) return;
+      beginEditorCommand();
+      bool counted = m_c.countSelection();
+      completeEditorCommand();
+      if (counted) show();
+    });
+    addButton("Stat", "统计(&S)", [this] {
+      if (!ready()) return;
+      m_c.countModelSpace();
+      show();
+    });
+  }
+
+  // What the user left in the boxes, for the controller's exit.
+  void pull() {
+    m_c.pattern = field("pattern");
+    m_c.includeMText = checked("mtext");
+    m_c.selectAfterExit = checked("keep");
+  }
+
+ private:
+  // Both counts need a pattern; the form cannot grey its buttons out, so a blank one is refused
+  // with a word instead of counting nothing.
+  bool ready() {
+    pull();
+    if (m_c.canCount()) return true;
+    arxMessageBox("请先输入统计文本。", "文字统计", kArxMbOk | kArxMbIconWarning);
+    return false;
+  }
+  void show() {
+    setField("report", m_c.report);
+    if (!adsw_acadMainWnd()) say("\n" + m_c.report);
+  }
+  StatWordController& m_c;
+};
+
+}  // namespace
+
+void statWordCommand() {
+  StatWordController c;
+  c.init();
+  StatWordDialog d(c);
+  d.doModal();
+  d.pull();
+  // The matched texts are selected once the dialog has gone, whichever way it was left.
+  c.exit();
+}
+
+}  // namespace linewright::checks
