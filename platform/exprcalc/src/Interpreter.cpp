@@ -128,11 +128,13 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     auto it = slotIndex.find(name);
     if (it != slotIndex.end()) return it->second;
     auto idx = static_cast<std::int32_t>(slots.size());
-    slotIndex.try_emplace(sharedName(name), idx);
     // A quarter more each time rather than double: a check point's print adds a hundred names
     // or so to the several hundred it was opened with, and the spare room stays small.
     if (slots.size() == slots.capacity()) slots.reserve(slots.size() + slots.size() / 4 + 16);
+    // The slot exists before its name points at it, so a failed allocation leaves no name
+    // indexing past the end.
     slots.emplace_back();
+    slotIndex.try_emplace(sharedName(name), idx);
     return idx;
   }
   std::int32_t functionFor(std::string_view name) const {
