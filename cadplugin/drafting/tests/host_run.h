@@ -36,6 +36,21 @@ inline std::string shell(const std::string& cmd) {
 
 inline bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
+// A drawing file with every handle and the handle seed blanked: what a command that added an
+// object and took it back leaves differs from the untouched drawing only in handles.
+inline std::string withoutHandles(const std::string& dxf) {
+  std::istringstream in(dxf);
+  std::string out, code, value;
+  bool seed = false;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    const std::string c = code.substr(code.find_first_not_of(' ') == std::string::npos ? 0 : code.find_first_not_of(' '));
+    const bool handle = c == "5" || c == "105" || c == "330" || c == "340" || c == "350" || c == "360";
+    out += code + "\n" + (handle || (seed && c == "5") ? "*" : value) + "\n";
+    seed = c == "9" && value == "$HANDSEED";
+  }
+  return out;
+}
+
 // A folder of its own with the fixture saved in it; the host opens it, loads the toolkit, runs
 // the script and saves where it is told. The transcript ends with "status=N".
 struct HostRun {
