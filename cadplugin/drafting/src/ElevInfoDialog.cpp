@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "DimensionTool.h"
 #include "LineKit.h"
 #include "winapi/Profile.h"
 
@@ -87,4 +88,14 @@ bool CDlg_ElevInfo::onOk() {
   profile.writeString(kSection, "default dim style", m_dimStyle);
   m_lines = EditorLines(field("text"));
   return true;
+}
+
+CommandStep::CommandStep() : m_tm(GetCurDocTransactionManager()) {
+  if (m_tm) m_tm->startTransaction();
+}
+
+CommandStep::~CommandStep() {
+  if (!m_tm) return;
+  if (m_keep) m_tm->endTransaction();
+  else m_tm->abortTransaction();
 }

@@ -28,3 +28,18 @@ protected:
   void onInitDialog() override;
   bool onOk() override;
 };
+
+// One undoable step of a command on the current document's transactions: kept when the command
+// calls keep(), taken back when it ends otherwise.
+class CommandStep {
+public:
+  CommandStep();
+  ~CommandStep();
+  CommandStep(const CommandStep&) = delete;
+  CommandStep& operator=(const CommandStep&) = delete;
+  void keep() { m_keep = true; }
+
+private:
+  class AcDbTransactionManager* m_tm;
+  bool m_keep = false;
+};

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "../../shell/src/SysVarGuard.h"
+#include "DimensionTool.h"
 #include "ElevInfoDialog.h"
 #include "LineKit.h"
 #include "arx/AcAp.h"
@@ -234,7 +235,7 @@ bool CElevDraw::ElevationMouseFilter(ArxMsg* msg) {
   return false;
 }
 
-void CElevDraw::PlaceElevationMark(double s, const std::vector<std::string>& lines, const std::string& style) {
+bool CElevDraw::PlaceElevationMark(double s, const std::vector<std::string>& lines, const std::string& style) {
   ads_point picked;
   int rc;
   {
@@ -245,7 +246,7 @@ void CElevDraw::PlaceElevationMark(double s, const std::vector<std::string>& lin
   }
   if (rc != RTNORM) {
     acedRedraw(nullptr, 0);
-    return;
+    return false;
   }
   Placement& st = placement();
   st = Placement{};
@@ -254,7 +255,7 @@ void CElevDraw::PlaceElevationMark(double s, const std::vector<std::string>& lin
   std::vector<AcDbEntity*> entities;
   if (!DrawElevationMark(b, entities, s, lines, style)) {
     eraseOpened(entities);
-    return;
+    return false;
   }
   st.b = st.last = b;
   st.entities = entities;
@@ -272,7 +273,7 @@ void CElevDraw::PlaceElevationMark(double s, const std::vector<std::string>& lin
     if (acedGetInput(word, sizeof word) != RTNORM) {
       tracker().Stop();
       eraseOpened(st.entities);
-      return;
+      return false;
     }
     if (strcasecmp(word, "Change") == 0) {
       st.flags ^= kLeaderForm;
@@ -284,7 +285,7 @@ void CElevDraw::PlaceElevationMark(double s, const std::vector<std::string>& lin
   tracker().Stop();
   if (rc != RTNORM) {
     eraseOpened(st.entities);
-    return;
+    return false;
   }
   const AcGePoint3d cursor = pt(c[0], c[1], c[2]);
   UpdateElevationMark(st.entities, cursor, st.b, st.flags);
@@ -304,12 +305,15 @@ void CElevDraw::PlaceElevationMark(double s, const std::vector<std::string>& lin
   }
   st.entities.clear();
   LWRAPI::CreateNewGroupN(kGroupDescription, kGroupPrefix, ids, 0);
+  return true;
 }
 
 void CElevDraw::Run() {
+  // A command that ends without a mark leaves the drawing as it was, the text style the dialog
+  // made sure of included.
+  CommandStep step;
   CDlg_ElevInfo dialog("标高参数设置");
-  if (dialog.doModal() != kArxIdOk) return;
-  PlaceElevationMark(3.0, dialog.m_lines, dialog.m_textStyle);
+  if (dialog.doModal() == kArxIdOk && PlaceElevationMark(3.0, dialog.m_lines, dialog.m_textStyle)) step.keep();
 }
 
 namespace linewright {

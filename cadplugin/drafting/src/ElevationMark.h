@@ -17,7 +17,8 @@ public:
   enum : int { kShifted = 1, kBelow = 2, kLeft = 4, kLeaderForm = 8 };
 
   void Run();
-  static void PlaceElevationMark(double s, const std::vector<std::string>& lines, const std::string& textStyle);
+  // True when a mark was placed.
+  static bool PlaceElevationMark(double s, const std::vector<std::string>& lines, const std::string& textStyle);
   // The mark in its first form at P: six lines and one text per line, all opened for read into
   // the list; false when fewer than seven entities could be built and opened.
   static bool DrawElevationMark(const AcGePoint3d& p, std::vector<AcDbEntity*>& entities, double s,

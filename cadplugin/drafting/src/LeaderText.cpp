@@ -88,6 +88,8 @@ bool CDrawLeadText::update() {
 AcDbEntity* CDrawLeadText::entity() const { return m_text; }
 
 void CDrawLeadText::Run() {
+  // Ended without a leader, the drawing is as it was, the dialog's text style included.
+  CommandStep step;
   CDlg_ElevInfo dialog("引出文本参数设置");
   if (dialog.doModal() != kArxIdOk) return;
   ads_point p;
@@ -105,6 +107,7 @@ void CDrawLeadText::Run() {
     return;
   }
   m_text->close();
+  step.keep();
 }
 
 namespace linewright {
