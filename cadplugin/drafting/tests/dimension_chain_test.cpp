@@ -19,15 +19,7 @@ AcGePoint3d pt(double x, double y) { return AcGePoint3d(x, y, 0); }
 // the 0–100 dimension to the glazing pocket (y −20, −40, −60, −80), and the section's depth
 // dimensioned twice on its right side (F on x 180, G on x 200).
 void fixture(AcDbDatabase& db) {
-  auto* section = new AcDbPolyline;
-  section->addVertexAt(0, AcGePoint2d(0, 0));
-  section->addVertexAt(1, AcGePoint2d(150, 0));
-  section->addVertexAt(2, AcGePoint2d(150, 60));
-  section->addVertexAt(3, AcGePoint2d(0, 60));
-  section->setClosed(true);
-  addToModelSpace(db, section);
-  addToModelSpace(db, new AcDbLine(pt(0, 80), pt(150, 80)));
-  addToModelSpace(db, new AcDbLine(pt(0, 86), pt(150, 86)));
+  addMullionAndGlass(db);
   for (double y : {-20.0, -40.0, -60.0, -80.0})
     addToModelSpace(db, new AcDbRotatedDimension(0, pt(0, 0), pt(100, 0), pt(50, y), nullptr, db.dimstyle()));
   const double up = acge::kPi / 2;

@@ -15,19 +15,6 @@ namespace {
 
 using namespace drafting_test;
 
-AcGePoint3d pt(double x, double y) { return AcGePoint3d(x, y, 0); }
-
-void fixture(AcDbDatabase& db) {
-  auto* section = new AcDbPolyline;
-  section->addVertexAt(0, AcGePoint2d(0, 0));
-  section->addVertexAt(1, AcGePoint2d(150, 0));
-  section->addVertexAt(2, AcGePoint2d(150, 60));
-  section->addVertexAt(3, AcGePoint2d(0, 60));
-  section->setClosed(true);
-  addToModelSpace(db, section);
-  addToModelSpace(db, new AcDbLine(pt(0, 80), pt(150, 80)));
-  addToModelSpace(db, new AcDbLine(pt(0, 86), pt(150, 86)));
-}
 
 // The groups of the drawing with their members, by name.
 struct Mark {
@@ -59,7 +46,7 @@ std::vector<Mark> marks(AcDbDatabase& db) {
 constexpr double s = 3;  // DELEV's size unit
 
 TEST(Elevation, MarksFollowTheMouseIntoTheGoldenDrawing) {
-  HostRun run("lw_elev", fixture);
+  HostRun run("lw_elev", addMullionAndGlass);
   const fs::path saved = run.dir / "marks.dxf";
   const std::string out = run.host(
       // The top of the mullion, placed without moving: the first form, texts 3.05s apart.
@@ -122,7 +109,7 @@ TEST(Elevation, MarksFollowTheMouseIntoTheGoldenDrawing) {
 // Three leader texts on the glass: one dragged to the right (the text after the hook), one to
 // the left (the text before it), one ended on the start point first (not taken as the end).
 TEST(Elevation, LeaderTextsIntoTheGoldenDrawing) {
-  HostRun run("lw_ltext", fixture);
+  HostRun run("lw_ltext", addMullionAndGlass);
   const fs::path saved = run.dir / "leaders.dxf";
   const std::string out = run.host(
       "DLTEXT\ntext=6+12A+6中空钢化玻璃\\nLow-E膜朝室内\n\n150,86\n150,86\n200,120\n"
@@ -161,7 +148,7 @@ TEST(Elevation, LeaderTextsIntoTheGoldenDrawing) {
 // Escape in the dialog, at each prompt, or Enter while placing leaves the drawing as it was
 // (but for handles the taken-back entities used up); OK stays unavailable for blank text.
 TEST(Elevation, CancelAtEachPromptChangesNothing) {
-  HostRun run("lw_elev_cancel", fixture);
+  HostRun run("lw_elev_cancel", addMullionAndGlass);
   const fs::path untouched = run.dir / "untouched.dxf", cancelled = run.dir / "cancelled.dxf";
   ASSERT_TRUE(contains(run.host("", untouched), "status=0"));
   const std::string out = run.host(

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "arx/AcDbEntities.h"
+#include "arx_test_support.h"
 
 namespace drafting_test {
 
@@ -78,6 +79,19 @@ struct HostRun {
     return shell("/usr/bin/python3 " EZDXF_AUDIT " '" + saved.string() + "' 2>&1");
   }
 };
+
+// A 150 × 60 mullion section from 0,0 with a 6 mm glass pane 20 in front of it (y 80 to 86).
+inline void addMullionAndGlass(AcDbDatabase& db) {
+  auto* section = new AcDbPolyline;
+  section->addVertexAt(0, AcGePoint2d(0, 0));
+  section->addVertexAt(1, AcGePoint2d(150, 0));
+  section->addVertexAt(2, AcGePoint2d(150, 60));
+  section->addVertexAt(3, AcGePoint2d(0, 60));
+  section->setClosed(true);
+  addToModelSpace(db, section);
+  addToModelSpace(db, new AcDbLine(AcGePoint3d(0, 80, 0), AcGePoint3d(150, 80, 0)));
+  addToModelSpace(db, new AcDbLine(AcGePoint3d(0, 86, 0), AcGePoint3d(150, 86, 0)));
+}
 
 template <class T>
 std::vector<T*> all(AcDbDatabase& db) {
