@@ -17,6 +17,7 @@
 
 #include "CadWindow.h"
 #include "ElevationMark.h"
+#include "GuiScript.h"
 #include "NumericEdit.h"
 #include "arx/AcAp.h"
 #include "arx/AcEdModule.h"
@@ -28,48 +29,11 @@ namespace {
 using lumora::testing::Settle;
 using lumora::testing::WaitFor;
 
-// Steps run from a timer while commands wait in their own event loops; each acts once its
-// condition holds.
-struct Script : wxEvtHandler {
-  struct Step {
-    std::function<bool()> ready;
-    std::function<void()> act;
-  };
-  explicit Script(std::vector<Step> s) : steps(std::move(s)), timer(this) {
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      if (i < steps.size() && !acting && steps[i].ready()) {
-        acting = true;
-        wxTheApp->CallAfter([this] {
-          acting = false;
-          steps[i++].act();
-        });
-      }
-    });
-    timer.Start(20);
-  }
-  bool done() const { return i >= steps.size() && !acting; }
-  std::vector<Step> steps;
-  size_t i = 0;
-  bool acting = false;
-  wxTimer timer;
-};
+using guiscript::ClickAt;
+using guiscript::PointerTo;
+using guiscript::Script;
 
 Display* display() { return static_cast<Display*>(wxGetDisplay()); }
-
-void PointerTo(CadFrame* f, const AcGePoint3d& p) {
-  int x, y;
-  f->Canvas()->ScreenPoint(p, x, y);
-  const wxPoint s = f->Canvas()->ClientToScreen(wxPoint(x, y));
-  XTestFakeMotionEvent(display(), -1, s.x, s.y, 0);
-  XFlush(display());
-}
-
-void ClickAt(CadFrame* f, const AcGePoint3d& p) {
-  PointerTo(f, p);
-  XTestFakeButtonEvent(display(), 1, True, 0);
-  XTestFakeButtonEvent(display(), 1, False, 0);
-  XFlush(display());
-}
 
 void TypeKeys(const std::vector<KeySym>& keys) {
   for (KeySym k : keys) {
