@@ -21,6 +21,19 @@ private:
   AcDbObjectIdArray m_unlocked;
 };
 
+// The plot commands' layers: every locked layer unlocked for the time of a plot and locked
+// again when it ends, however it ends.
+class PlotLayersUnlocked {
+public:
+  PlotLayersUnlocked() { m_tool.UnlockLayers(1); }
+  ~PlotLayersUnlocked() { m_tool.UnlockLayers(0); }
+  PlotLayersUnlocked(const PlotLayersUnlocked&) = delete;
+  PlotLayersUnlocked& operator=(const PlotLayersUnlocked&) = delete;
+
+private:
+  CLayerTool m_tool;
+};
+
 class CGroupSwitch {
 public:
   virtual ~CGroupSwitch() = default;
