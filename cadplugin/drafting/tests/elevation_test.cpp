@@ -54,7 +54,9 @@ TEST(Elevation, MarksFollowTheMouseIntoTheGoldenDrawing) {
       // The section's foot, the cursor far down and left: mirrored below, slid with an extension.
       "DELEV\ntext=-0.060\\n型材底\n\n0,0\n*mouse* -100,-30\n-100,-30\n"
       // The glass edge lifted on a leader: Change, then the cursor 50 above.
-      "DELEV\ntext=+0.086\n\n150,86\nC\n*mouse* 160,136\n160,136\n",
+      "DELEV\ntext=+0.086\n\n150,86\nC\n*mouse* 160,136\n160,136\n"
+      // The cursor below and back above: the plain form again, its texts now 4s apart.
+      "DELEV\ntext=+1.200\\n窗台\n\n300,0\n*mouse* 310,-20\n*mouse* 310,20\n310,20\n",
       saved);
   ASSERT_TRUE(contains(out, "status=0")) << out;
   EXPECT_TRUE(contains(out, "[标高参数设置]")) << out;
@@ -68,8 +70,8 @@ TEST(Elevation, MarksFollowTheMouseIntoTheGoldenDrawing) {
   AcDbDatabase db;
   ASSERT_EQ(arxDxfIn(&db, saved.string()), Acad::eOk);
   const std::vector<Mark> m = marks(db);
-  ASSERT_EQ(m.size(), 3u);
-  for (int i = 0; i < 3; ++i) {
+  ASSERT_EQ(m.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(m[i].name, "LUMORA_VOSK_ELEV_TEXT_1000_" + std::to_string(i + 1));
     EXPECT_FALSE(m[i].selectable);
   }
@@ -104,6 +106,13 @@ TEST(Elevation, MarksFollowTheMouseIntoTheGoldenDrawing) {
   EXPECT_TRUE(at(m[2].lines[3]->endPoint(), 150, 136));
   EXPECT_TRUE(at(m[2].lines[4]->startPoint(), 150, 136));
   EXPECT_NEAR(m[2].texts[0]->position().x, 150 + 0.5 * s, 1e-9);
+
+  // Re-laid above 300,0: the flanks to 291,9 and 309,9 again, the texts 4s = 12 apart.
+  ASSERT_EQ(m[3].lines.size(), 3u);
+  ASSERT_EQ(m[3].texts.size(), 2u);
+  EXPECT_TRUE(at(m[3].lines[0]->endPoint(), 291, 9));
+  EXPECT_TRUE(at(m[3].lines[1]->endPoint(), 309, 9));
+  EXPECT_NEAR(m[3].texts[1]->position().y - m[3].texts[0]->position().y, 4 * s, 1e-9);
 }
 
 // Three leader texts on the glass: one dragged to the right (the text after the hook), one to
