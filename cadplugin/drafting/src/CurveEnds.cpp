@@ -71,20 +71,8 @@ bool intersect(const AcDbCurve* a, const AcDbCurve* b, AcDb::Intersect how, AcGe
 
 void extendTo(AcDbCurve* c, const AcGePoint3d& p) {
   const bool upgraded = c->upgradeOpen() == Acad::eOk;
-  if (extendCurve(c, true, p) != Acad::eOk) extendCurve(c, false, p);
+  if (c->extend(true, p) != Acad::eOk) c->extend(false, p);
   if (upgraded) c->downgradeOpen();
-}
-
-constexpr double kOnLine = 1e-8;
-
-// Where p lies along the segment from a to b (0 at a, 1 at b), or NaN when it is off its line.
-double alongSegment(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& p) {
-  const AcGeVector3d d = b - a;
-  const double len2 = d.dotProduct(d);
-  if (len2 <= 0) return std::nan("");
-  const double t = (p - a).dotProduct(d) / len2;
-  const AcGePoint3d foot = a + d * t;
-  return foot.distanceTo(p) <= kOnLine * std::max(1.0, std::sqrt(len2)) ? t : std::nan("");
 }
 
 }  // namespace
@@ -205,39 +193,6 @@ void CPolyFunction::ExtendCurveToCurve(AcDbCurve* a, AcDbCurve* b) {
   }
   extendTo(a, points.front());
   extendTo(b, points.front());
-}
-
-Acad::ErrorStatus extendCurve(AcDbCurve* curve, bool atStart, const AcGePoint3d& to) {
-  if (curve->isClosed()) return Acad::eNotApplicable;
-  if (auto* line = AcDbLine::cast(curve)) {
-    const double t = alongSegment(line->startPoint(), line->endPoint(), to);
-    if (atStart && t < 0) return line->setStartPoint(to);
-    if (!atStart && t > 1) return line->setEndPoint(to);
-    return Acad::eInvalidInput;
-  }
-  if (auto* arc = AcDbArc::cast(curve)) {
-    const AcGePoint3d c = arc->center();
-    if (std::fabs(c.distanceTo(to) - arc->radius()) > kOnLine * std::max(1.0, arc->radius()))
-      return Acad::eInvalidInput;
-    const double a = acge::normalizeAngle(std::atan2(to.y - c.y, to.x - c.x));
-    // Lengthening only: the new end lies past the old one, outside the swept angle.
-    const double fromStart = acge::normalizeAngle(a - arc->startAngle());
-    if (fromStart <= arc->totalAngle()) return Acad::eInvalidInput;
-    return atStart ? arc->setStartAngle(a) : arc->setEndAngle(a);
-  }
-  if (auto* pl = AcDbPolyline::cast(curve)) {
-    const unsigned n = pl->numVerts();
-    if (n < 2) return Acad::eInvalidInput;
-    const unsigned seg = atStart ? 0 : n - 2;
-    if (pl->segType(seg) != AcDb::kLine) return Acad::eNotImplementedYet;
-    AcGePoint3d p0, p1;
-    pl->getLineSegAt(seg, p0, p1);
-    const double t = alongSegment(p0, p1, to);
-    if (atStart && t < 0) return pl->setPointAt(0, AcGePoint2d(to.x, to.y));
-    if (!atStart && t > 1) return pl->setPointAt(n - 1, AcGePoint2d(to.x, to.y));
-    return Acad::eInvalidInput;
-  }
-  return Acad::eNotApplicable;
 }
 
 int CPolyFunction::SelectCurves(std::vector<AcDbCurve*>& curves, AcDb::OpenMode mode) {

@@ -26,10 +26,6 @@ public:
   void ExtendFirstToSecond();
 };
 
-// Lengthens an open curve at one end so that it reaches a point on its own extension; a point
-// that is not on the extension, or a curve that cannot be lengthened, leaves it unchanged.
-Acad::ErrorStatus extendCurve(AcDbCurve* curve, bool atStart, const AcGePoint3d& to);
-
 class CStructBreakLine {
 public:
   virtual ~CStructBreakLine() = default;

@@ -142,19 +142,4 @@ TEST(CurveEnds, ArcEndMovesThroughItsMidPoint) {
   EXPECT_NEAR(arc.center().distanceTo(mid), arc.radius(), 1e-9);
 }
 
-// Extending lengthens only: a line reaches a point past its end, an arc a point on its circle
-// beyond its ends; a point back on the curve or off its line changes nothing.
-TEST(CurveEnds, ExtendLengthensOnly) {
-  AcDbLine l(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
-  EXPECT_NE(extendCurve(&l, true, AcGePoint3d(20, 0, 0)), Acad::eOk);
-  EXPECT_NE(extendCurve(&l, false, AcGePoint3d(5, 0, 0)), Acad::eOk);
-  EXPECT_NE(extendCurve(&l, false, AcGePoint3d(20, 1, 0)), Acad::eOk);
-  EXPECT_EQ(extendCurve(&l, false, AcGePoint3d(20, 0, 0)), Acad::eOk);
-  EXPECT_TRUE(at(l.endPoint(), 20, 0));
-  AcDbArc arc(AcGePoint3d(0, 0, 0), 10, 0, acge::kPi / 2);
-  EXPECT_NE(extendCurve(&arc, false, AcGePoint3d(10 * std::cos(0.5), 10 * std::sin(0.5), 0)), Acad::eOk);
-  EXPECT_EQ(extendCurve(&arc, false, AcGePoint3d(-10, 0, 0)), Acad::eOk);
-  EXPECT_NEAR(arc.endAngle(), acge::kPi, 1e-12);
-}
-
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "arx/AcDbEntities.h"
+#include "arx_test_support.h"
 
 namespace drafting_test {
 
@@ -35,6 +36,21 @@ inline std::string shell(const std::string& cmd) {
 }
 
 inline bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+// A drawing file with every handle and the handle seed blanked: what a command that added an
+// object and took it back leaves differs from the untouched drawing only in handles.
+inline std::string withoutHandles(const std::string& dxf) {
+  std::istringstream in(dxf);
+  std::string out, code, value;
+  bool seed = false;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    const std::string c = code.substr(code.find_first_not_of(' ') == std::string::npos ? 0 : code.find_first_not_of(' '));
+    const bool handle = c == "5" || c == "105" || c == "330" || c == "340" || c == "350" || c == "360";
+    out += code + "\n" + (handle || (seed && c == "5") ? "*" : value) + "\n";
+    seed = c == "9" && value == "$HANDSEED";
+  }
+  return out;
+}
 
 // A folder of its own with the fixture saved in it; the host opens it, loads the toolkit, runs
 // the script and saves where it is told. The transcript ends with "status=N".
@@ -63,6 +79,19 @@ struct HostRun {
     return shell("/usr/bin/python3 " EZDXF_AUDIT " '" + saved.string() + "' 2>&1");
   }
 };
+
+// A 150 × 60 mullion section from 0,0 with a 6 mm glass pane 20 in front of it (y 80 to 86).
+inline void addMullionAndGlass(AcDbDatabase& db) {
+  auto* section = new AcDbPolyline;
+  section->addVertexAt(0, AcGePoint2d(0, 0));
+  section->addVertexAt(1, AcGePoint2d(150, 0));
+  section->addVertexAt(2, AcGePoint2d(150, 60));
+  section->addVertexAt(3, AcGePoint2d(0, 60));
+  section->setClosed(true);
+  addToModelSpace(db, section);
+  addToModelSpace(db, new AcDbLine(AcGePoint3d(0, 80, 0), AcGePoint3d(150, 80, 0)));
+  addToModelSpace(db, new AcDbLine(AcGePoint3d(0, 86, 0), AcGePoint3d(150, 86, 0)));
+}
 
 template <class T>
 std::vector<T*> all(AcDbDatabase& db) {

@@ -1,6 +1,7 @@
 #include "PlotCommands.h"
 
 #include "CheckUtil.h"
+#include "LayerSwitch.h"
 #include "Linewright.h"
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
@@ -21,7 +22,10 @@ bool checkBlockFlag() {
 
 }  // namespace
 
-void cmdPlotAllFrames() { plotAllFrames(acdbCurDwg(), currentDrawingPath(), checkBlockFlag()); }
+void cmdPlotAllFrames() {
+  PlotLayersUnlocked unlocked;
+  plotAllFrames(acdbCurDwg(), currentDrawingPath(), checkBlockFlag());
+}
 
 void cmdPlotSelectedFrames() {
   std::vector<std::string> kinds = {"LINE", "LWPOLYLINE", "TEXT", "MTEXT", "ATTDEF"};
@@ -32,6 +36,7 @@ void cmdPlotSelectedFrames() {
   int rc = checks::selectEntities("\n请选择需要打印的图形: ", "", filter, ids);
   acutRelRb(filter);
   if (rc != RTNORM || ids.empty()) return;
+  PlotLayersUnlocked unlocked;
   plotFramesAmong(acdbCurDwg(), ids, currentDrawingPath(), checkBlock);
 }
 

@@ -7,6 +7,9 @@
 #include "ChecksCommands.h"
 #include "CurveEnds.h"
 #include "DimensionTool.h"
+#include "ElevationMark.h"
+#include "LayerSwitch.h"
+#include "LeaderText.h"
 #include "LibraryCommands.h"
 #include "Linewright.h"
 #include "ModelCommands.h"
@@ -35,7 +38,7 @@ constexpr Row kRows[] = {
     {"CFGSET", "CFGSET", 0, nullptr},
     {"RICHEDIT", "FEDIT", 0, nullptr},
     {"MRICHEDIT", "MFEDIT", 0, nullptr},
-    {"GROUPSWITCH", "GROUPSWITCH", 0, nullptr},
+    {"GROUPSWITCH", "GROUPSWITCH", 0, cmdGroupSwitch},
     {"TEXTZOOM", "TEXTZOOM", 0, cmdTextZoom},
     {"JSGXJ", "JSGXJ", 0, nullptr},
     {"GRGXJJS", "GRGXJJS", 0, nullptr},
@@ -51,24 +54,24 @@ constexpr Row kRows[] = {
     {"PROCHECK", "PROCHECK", 0, cmdCheckProfile},
     {"ANADF", "ANADF", 0, nullptr},
     {"DTITLE", "DTITLE", 0, nullptr},
-    {"DELEV", "DELEV", 0, nullptr},
+    {"DELEV", "DELEV", 0, cmdElevation},
     {"DSSY1", "DSSY1", 0, nullptr},
     {"DFHM", "DFHM", 0, nullptr},
     {"DWELD", "DWELD", 0, nullptr},
     {"DCUSH", "DCUSH", 0, nullptr},
-    {"DLTEXT", "DLTEXT", 0, nullptr},
+    {"DLTEXT", "DLTEXT", 0, cmdLeaderText},
     {"DSCRW", "DSCRW", 0, nullptr},
     {"DSCRWC", "DSCRWC", 0, nullptr},
-    {"SHOWLAY", "SHOWLAY", 0, nullptr},
-    {"HIDELA", "HIDELA", 0, nullptr},
-    {"SHOWALLA", "SHOWALLA", 0, nullptr},
+    {"SHOWLAY", "SHOWLAY", 0, cmdShowOnlyPickedLayer},
+    {"HIDELA", "HIDELA", 0, cmdHidePickedLayer},
+    {"SHOWALLA", "SHOWALLA", 0, cmdShowAllLayers},
     {"CHANGEDIM", "CHANGEDIM", 0, cmdChangeDimText},
     {"MIRRORDIM", "MIRRORDIM", 0, cmdMirrorDim},
     {"ALIDIM", "ALIDIM", 0, cmdAlignDim},
     {"COMBINEDIM", "COMBINEDIM", 0, cmdCombineDim},
-    {"BREAKDIM", "BREAKDIM", 0, nullptr},
-    {"COINDIM", "COINDIM", 0, nullptr},
-    {"DPARADIM", "DPARADIM", 0, nullptr},
+    {"BREAKDIM", "BREAKDIM", 0, cmdBreakDim},
+    {"COINDIM", "COINDIM", 0, cmdCoinDim},
+    {"DPARADIM", "DPARADIM", 0, cmdParallelDim},
     {"DBOLT", "DBOLT", 0, nullptr},
     {"PARATEXT", "PARATEXT", 0, cmdParallelText},
     {"XFINDTEXT", "XFINDTEXT", 0, nullptr},

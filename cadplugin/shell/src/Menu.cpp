@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "LayerSwitch.h"
 #include "Linewright.h"
 #include "SysVarGuard.h"
 #include "arx/AcAp.h"
@@ -185,6 +186,7 @@ void App::buildMenu() {
   // "修正型材面积矩" is offered only for libraries of version 2; reading the library's version
   // comes with the profile library.
   ArxMenuBar::instance().checkItem(kPlotBlockItem, checkBlock);
+  showGroupState();
   acedRemoveWatchWinMsg(onMenuCommand);
   acedRegisterWatchWinMsg(onMenuCommand);
 }

@@ -3,6 +3,7 @@
 #include "ModuleWindows.h"
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "CadWindow.h"
+#include "NumericEdit.h"
 #include "arx/AcEdModule.h"
 
 namespace {
@@ -26,19 +28,30 @@ struct Shown {
     std::unique_ptr<wxWindowDisabler> disabler;
     std::map<std::string, wxTextCtrl*> fields;
     std::map<std::string, wxCheckBox*> checks;
+    std::map<std::string, CXNumericEdit*> numbers;
+    std::map<std::string, wxChoice*> choices;
+    wxButton* ok = nullptr;
     wxGUIEventLoop* loop = nullptr;
 };
 std::map<AcEdModalDialog*, Shown> g_shown;
 
 // Fields typed in the window go to the dialog's logic before a button acts on them.
 void pullFields(AcEdModalDialog& d) {
-    for (auto& [name, ctrl] : g_shown[&d].fields) d.setField(name, S(ctrl->GetValue()));
-    for (auto& [name, box] : g_shown[&d].checks) d.setChecked(name, box->GetValue());
+    Shown& s = g_shown[&d];
+    for (auto& [name, ctrl] : s.fields) d.setField(name, S(ctrl->GetValue()));
+    for (auto& [name, box] : s.checks) d.setChecked(name, box->GetValue());
+    for (auto& [name, edit] : s.numbers) d.setField(name, edit->GetNumericText());
+    for (auto& [name, list] : s.choices) d.setField(name, list->GetSelection() == wxNOT_FOUND ? "" : S(list->GetStringSelection()));
+    if (s.ok) s.ok->Enable(d.canOk());
 }
 
 void pushFields(AcEdModalDialog& d) {
-    for (auto& [name, ctrl] : g_shown[&d].fields) ctrl->ChangeValue(U(d.field(name)));
-    for (auto& [name, box] : g_shown[&d].checks) box->SetValue(d.checked(name));
+    Shown& s = g_shown[&d];
+    for (auto& [name, ctrl] : s.fields) ctrl->ChangeValue(U(d.field(name)));
+    for (auto& [name, box] : s.checks) box->SetValue(d.checked(name));
+    for (auto& [name, edit] : s.numbers) edit->SetNumericText(d.field(name));
+    for (auto& [name, list] : s.choices) list->SetStringSelection(U(d.field(name)));
+    if (s.ok) s.ok->Enable(d.canOk());
 }
 
 void runDialog(CadFrame* frame, AcEdModalDialog& d) {
@@ -70,6 +83,33 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             s.fields[c.name] = t;
             row->Add(t, 1);
             sizer->Add(row, 0, wxEXPAND | wxALL, 6);
+        } else if (c.kind == AcEdModalDialog::Control::kNumber || c.kind == AcEdModalDialog::Control::kChoice ||
+                   c.kind == AcEdModalDialog::Control::kText) {
+            const bool text = c.kind == AcEdModalDialog::Control::kText;
+            auto* row = new wxBoxSizer(text ? wxVERTICAL : wxHORIZONTAL);
+            row->Add(new wxStaticText(dlg, wxID_ANY, U(c.caption)), 0, (text ? 0 : wxALIGN_CENTER_VERTICAL) | wxRIGHT, 6);
+            wxWindow* w = nullptr;
+            if (c.kind == AcEdModalDialog::Control::kNumber) {
+                auto* n = new CXNumericEdit(dlg, wxID_ANY, c.decimals, c.value);
+                n->Bind(wxEVT_TEXT, [&d](wxCommandEvent& e) { pullFields(d), e.Skip(); });
+                s.numbers[c.name] = n;
+                w = n;
+            } else if (c.kind == AcEdModalDialog::Control::kChoice) {
+                auto* list = new wxChoice(dlg, wxID_ANY);
+                for (const auto& i : c.items) list->Append(U(i));
+                list->SetStringSelection(U(c.value));
+                list->Bind(wxEVT_CHOICE, [&d](wxCommandEvent&) { pullFields(d); });
+                s.choices[c.name] = list;
+                w = list;
+            } else {
+                auto* t = new wxTextCtrl(dlg, wxID_ANY, U(c.value), wxDefaultPosition, wxSize(320, 120), wxTE_MULTILINE);
+                t->Bind(wxEVT_TEXT, [&d](wxCommandEvent&) { pullFields(d); });
+                s.fields[c.name] = t;
+                w = t;
+            }
+            w->SetName(U(c.name));
+            row->Add(w, 1, wxEXPAND);
+            sizer->Add(row, text ? 1 : 0, wxEXPAND | wxALL, 6);
         } else if (c.kind == AcEdModalDialog::Control::kCheck) {
             auto* box = new wxCheckBox(dlg, wxID_ANY, U(c.caption));
             box->SetName(U(c.name));
@@ -85,6 +125,8 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
     }
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* ok = new wxButton(dlg, wxID_OK, U("确定"));
+    s.ok = ok;
+    ok->Enable(d.canOk());
     auto* cancel = new wxButton(dlg, wxID_CANCEL, U("取消"));
     ok->Bind(wxEVT_BUTTON, [press](wxCommandEvent&) { press("OK"); });
     cancel->Bind(wxEVT_BUTTON, [press](wxCommandEvent&) { press("CANCEL"); });

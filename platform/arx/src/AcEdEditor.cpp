@@ -183,17 +183,31 @@ bool ArxEditor::nextAnswer(const std::string& prompt, std::string& answer) {
     // A prompt opening with a line break starts a new line; it does not leave an empty one.
     bool atLineStart = m_transcript.empty() || m_transcript.back() == '\n';
     print(atLineStart && !prompt.empty() && prompt[0] == '\n' ? prompt.substr(1) : prompt);
-    if (m_queue.empty()) {
-        if (!m_source || !m_source(prompt, answer)) {
-            print("\n");
-            m_cancelSeen = true;
-            return false;
+    while (true) {
+        if (m_queue.empty()) {
+            if (!m_source || !m_source(prompt, answer)) {
+                print("\n");
+                m_cancelSeen = true;
+                return false;
+            }
+        } else {
+            answer = m_queue.front();
+            m_queue.pop_front();
         }
-    } else {
-        answer = m_queue.front();
-        m_queue.pop_front();
+        if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+        // "*mouse* x,y": the mouse moves over the point, as the window reports a move, before the
+        // answer that follows; what modules track while a prompt waits can be scripted so.
+        const std::string t = trim(answer);
+        if (upper(t).rfind("*MOUSE*", 0) != 0) break;
+        AcGePoint3d p;
+        resbuf cv{};
+        int x = 0, y = 0;
+        if (arxParsePoint(trim(t.substr(7)), lastPoint, p) && acedGetVar("CVPORT", &cv) == RTNORM) {
+            const ads_point w = {p.x, p.y, p.z};
+            if (acedCoordFromWorldToPixel(cv.resval.rint, w, x, y)) arxPostMouse(kWmMouseMove, x, y);
+        }
+        print(t + "\n");
     }
-    if (!answer.empty() && answer.back() == '\r') answer.pop_back();
     if (upper(trim(answer)) == "*CANCEL*") m_cancelSeen = true;
     print(answer + "\n");
     return true;

@@ -6,6 +6,7 @@
 
 #include "arx/AcDbInternal.h"
 #include "arx/AcEdModule.h"
+#include "arx/AcNumericMask.h"
 #include "winapi/Profile.h"
 
 namespace {
@@ -15,6 +16,42 @@ void* g_mainWindow = nullptr;
 
 std::string upper(const std::string& s) { return arxUpper(s); }
 std::string trim(const std::string& s) { return arxTrim(s); }
+
+// A multi-line text on one script line: backslash-n between lines, two backslashes for one.
+std::string escapeLines(const std::string& s) {
+    std::string out;
+    for (char c : s) out += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return out;
+}
+
+std::string unescapeLines(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == 'n' || s[i + 1] == '\\')) {
+            out += s[++i] == 'n' ? '\n' : '\\';
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string joinItems(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& i : items) out += (out.empty() ? "" : " | ") + i;
+    return out;
+}
+
+AcEdModalDialog::Control control(AcEdModalDialog::Control::Kind kind, const std::string& name, const std::string& caption,
+                                 const std::string& value, std::function<void()> click) {
+    AcEdModalDialog::Control c;
+    c.kind = kind;
+    c.name = name;
+    c.caption = caption;
+    c.value = value;
+    c.click = std::move(click);
+    return c;
+}
 
 bool fileDialogsOn() {
     resbuf rb{};
@@ -90,18 +127,18 @@ int acedGetFileD(const ACHAR* title, const ACHAR* defaultPath, const ACHAR* ext,
 AcEdModalDialog::AcEdModalDialog(std::string title) : m_title(std::move(title)) {}
 AcEdModalDialog::~AcEdModalDialog() = default;
 
-void AcEdModalDialog::addLabel(const std::string& text) { m_controls.push_back({Control::kLabel, "", text, "", {}}); }
+void AcEdModalDialog::addLabel(const std::string& text) { m_controls.push_back(control(Control::kLabel, "", text, "", {})); }
 
 void AcEdModalDialog::addField(const std::string& name, const std::string& caption, const std::string& value) {
-    m_controls.push_back({Control::kField, name, caption, value, {}});
+    m_controls.push_back(control(Control::kField, name, caption, value, {}));
 }
 
 void AcEdModalDialog::addButton(const std::string& name, const std::string& caption, std::function<void()> onClick) {
-    m_controls.push_back({Control::kButton, name, caption, "", std::move(onClick)});
+    m_controls.push_back(control(Control::kButton, name, caption, "", std::move(onClick)));
 }
 
 void AcEdModalDialog::addCheck(const std::string& name, const std::string& caption, bool checked) {
-    m_controls.push_back({Control::kCheck, name, caption, checked ? "1" : "0", {}});
+    m_controls.push_back(control(Control::kCheck, name, caption, checked ? "1" : "0", {}));
 }
 
 bool AcEdModalDialog::checked(const std::string& name) const {
@@ -115,15 +152,83 @@ void AcEdModalDialog::setChecked(const std::string& name, bool on) {
         if (c.kind == Control::kCheck && c.name == name) c.value = on ? "1" : "0";
 }
 
+namespace {
+
+bool holdsText(AcEdModalDialog::Control::Kind k) {
+    using C = AcEdModalDialog::Control;
+    return k == C::kField || k == C::kNumber || k == C::kChoice || k == C::kText;
+}
+
+// A number as the masked edit keeps it, or false for what is no number.
+bool numberText(int decimals, const std::string& text, std::string& out) {
+    CXNumericMask mask;
+    mask.setDecimalSeparator('.');
+    mask.setDecimalDigits(decimals);
+    if (!mask.setText(text)) return false;
+    out = mask.readText();
+    return true;
+}
+
+// The first entry that is the value, else the first beginning with it, case ignored.
+const std::string* findEntry(const std::vector<std::string>& items, const std::string& value) {
+    for (const auto& i : items)
+        if (i == value) return &i;
+    const std::string u = upper(value);
+    for (const auto& i : items)
+        if (upper(i).compare(0, u.size(), u) == 0) return &i;
+    return nullptr;
+}
+
+}  // namespace
+
+void AcEdModalDialog::addNumber(const std::string& name, const std::string& caption, int decimals,
+                                const std::string& value) {
+    Control c = control(Control::kNumber, name, caption, "", {});
+    c.decimals = decimals;
+    if (!numberText(decimals, value, c.value)) numberText(decimals, "", c.value);
+    m_controls.push_back(std::move(c));
+}
+
+void AcEdModalDialog::addChoice(const std::string& name, const std::string& caption, std::vector<std::string> items,
+                                const std::string& chosen) {
+    Control c = control(Control::kChoice, name, caption, "", {});
+    c.items = std::move(items);
+    if (const std::string* e = chosen.empty() ? nullptr : findEntry(c.items, chosen)) c.value = *e;
+    m_controls.push_back(std::move(c));
+}
+
+void AcEdModalDialog::addText(const std::string& name, const std::string& caption, const std::string& value) {
+    m_controls.push_back(control(Control::kText, name, caption, value, {}));
+}
+
+const std::vector<std::string>& AcEdModalDialog::items(const std::string& name) const {
+    static const std::vector<std::string> none;
+    for (const auto& c : m_controls)
+        if (c.kind == Control::kChoice && c.name == name) return c.items;
+    return none;
+}
+
 std::string AcEdModalDialog::field(const std::string& name) const {
     for (const auto& c : m_controls)
-        if (c.kind == Control::kField && c.name == name) return c.value;
+        if (holdsText(c.kind) && c.name == name) return c.value;
     return "";
 }
 
-void AcEdModalDialog::setField(const std::string& name, const std::string& value) {
-    for (auto& c : m_controls)
-        if (c.kind == Control::kField && c.name == name) c.value = value;
+bool AcEdModalDialog::setField(const std::string& name, const std::string& value) {
+    for (auto& c : m_controls) {
+        if (!holdsText(c.kind) || c.name != name) continue;
+        if (c.kind == Control::kNumber) return numberText(c.decimals, value, c.value);
+        if (c.kind == Control::kChoice) {
+            if (value.empty()) return c.value.clear(), true;
+            const std::string* e = findEntry(c.items, value);
+            if (!e) return false;
+            c.value = *e;
+            return true;
+        }
+        c.value = value;
+        return true;
+    }
+    return false;
 }
 
 void AcEdModalDialog::endDialog(int result) {
@@ -134,7 +239,8 @@ void AcEdModalDialog::endDialog(int result) {
 bool AcEdModalDialog::press(const std::string& nameOrCaption) {
     std::string u = upper(trim(nameOrCaption));
     if (u == "OK" || u == "确定") {
-        if (onOk()) endDialog(kArxIdOk);
+        if (!canOk()) ed().print("“确定”现在不可用。\n");
+        else if (onOk()) endDialog(kArxIdOk);
         return true;
     }
     if (u == "CANCEL" || u == "取消" || u == "*CANCEL*") {
@@ -185,8 +291,12 @@ int AcEdModalDialog::runScripted() {
     std::string shown = "\n[" + m_title + "]";
     for (const auto& c : m_controls) {
         if (c.kind == Control::kLabel) shown += "\n  " + c.caption;
-        else if (c.kind == Control::kField || c.kind == Control::kCheck)
+        else if (c.kind == Control::kField || c.kind == Control::kCheck || c.kind == Control::kNumber)
             shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + ")";
+        else if (c.kind == Control::kText)
+            shown += "\n  " + c.name + "=" + escapeLines(c.value) + "  (" + c.caption + ")";
+        else if (c.kind == Control::kChoice)
+            shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + ": " + joinItems(c.items) + ")";
         else shown += "\n  <" + c.name + "> " + c.caption;
     }
     ed().print(shown + "\n  <OK> 确定  <CANCEL> 取消\n");
@@ -205,14 +315,17 @@ int AcEdModalDialog::runScripted() {
             std::string value = trim(t.substr(eq + 1));
             bool known = false;
             for (auto& c : m_controls) {
-                if ((c.kind != Control::kField && c.kind != Control::kCheck) || (c.name != name && c.caption != name)) continue;
+                if ((!holdsText(c.kind) && c.kind != Control::kCheck) || (c.name != name && c.caption != name)) continue;
                 known = true;
                 // A check box is either set or not; anything else would leave the script's
                 // intent unclear, so it is refused rather than guessed.
                 if (c.kind == Control::kCheck && value != "1" && value != "0")
                     ed().print("“" + name + "”是复选框,只能是 1 或 0。\n");
-                else
+                else if (c.kind == Control::kCheck)
                     c.value = value;
+                else if (!setField(c.name, c.kind == Control::kText ? unescapeLines(value) : value))
+                    ed().print(c.kind == Control::kNumber ? "“" + name + "”只能是数字。\n"
+                                                          : "“" + name + "”中没有“" + value + "”。\n");
             }
             if (!known) ed().print("对话框中没有“" + name + "”。\n");
         } else if (!press(t)) {

@@ -119,6 +119,11 @@ public:
     // Area enclosed by a closed curve (a curve's ends joined when it is open).
     virtual Acad::ErrorStatus getArea(double& area) const;
     double length() const;
+    // Lengthens the curve at one end to a point on its extension: a line along its line, an arc
+    // on its circle, a polyline along its end segment (straight or arc). eInvalidInput for a point
+    // off the extension or one that would shorten the curve, eNotApplicable for a closed curve or
+    // a kind the host does not extend.
+    Acad::ErrorStatus extend(bool extendStart, const AcGePoint3d& toPoint);
 
 protected:
     AcDbCurve() = default;
@@ -801,12 +806,22 @@ public:
     Acad::ErrorStatus detachAnnotation();
     AcDbObjectId dimensionStyle() const { return m_style; }
     Acad::ErrorStatus setDimensionStyle(const AcDbObjectId& style);
+    // The leader's dimension variables: those of its style (the drawing's current style when it
+    // has none), the metric defaults when neither can be found.
+    double dimasz() const;
+    double dimgap() const;
+    double dimscale() const;
+    // Lays the path's end out against the annotation: a paragraph text gets a horizontal hook
+    // of arrow size ending a text gap beside the text's attachment side, after the first vertex.
+    // eInvalidInput without an annotation, eNotOpenForWrite unless open for write.
+    Acad::ErrorStatus evaluateLeader();
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     void segments(std::vector<acge::Seg>& out) const override;
     void draw(AcGiPrimitives& gi) const override;
     const char* dxfTypeName() const override { return "LEADER"; }
 
 private:
+    const AcDbDimStyleTableRecord* styleRecord() const;
     AcGePoint3dArray m_v;
     bool m_arrow = true;
     AcDbObjectId m_annotation, m_style;

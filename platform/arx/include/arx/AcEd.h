@@ -185,7 +185,8 @@ extern AcEditor* acedEditor;
 // Where answers come from and where the command line goes. A script is a list of lines, one
 // answer per line: a command name at the command prompt; then for each prompt a point
 // ("x,y[,z]", "@dx,dy" relative or "@d<angle" polar to the last point), a number, a keyword, a
-// text, an empty line for Enter, or "*cancel*" for Escape. Entity picks are points; selection
+// text, an empty line for Enter, or "*cancel*" for Escape. A line "*mouse* x,y" before an answer
+// moves the mouse over that point (module filters get the move) and answers nothing. Entity picks are points; selection
 // takes points, "W x1,y1 x2,y2", "C x1,y1 x2,y2", "ALL", "L", "P", "R" and "A" up to an empty line.
 class ArxEditor {
 public:

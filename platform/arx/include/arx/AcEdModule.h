@@ -10,7 +10,9 @@
 //   file dialog   one line, the file's path; an empty line takes the default, "*cancel*" cancels.
 //                 FILEDIA 0 asks the same way in the window.
 //   modal dialog  lines "name=value" fill fields, "name=1"/"name=0" set or clear a check box,
-//                 a line naming a button (by name or caption)
+//                 "name=entry" chooses a list's entry (the first beginning with it, case
+//                 ignored), "name=a\nb" fills a multi-line text ("\n" between lines); a number
+//                 field refuses what is no number. A line naming a button (by name or caption)
 //                 presses it, an empty line or "OK"/"确定" is OK, "*cancel*" or "取消" cancels.
 //                 The dialog's controls are printed when it opens. A button that asks for points
 //                 or picks takes its answers from the lines after it.
@@ -68,10 +70,15 @@ int acedGetFileD(const ACHAR* title, const ACHAR* defaultPath, const ACHAR* ext,
 class AcEdModalDialog {
 public:
     struct Control {
-        enum Kind { kLabel, kField, kButton, kCheck } kind;
-        // A check box's value is "1" or "0".
+        // kNumber: a field for one decimal number (the numeric masked edit in the window);
+        // kChoice: a drop-down list of `items`; kText: several lines of text.
+        enum Kind { kLabel, kField, kButton, kCheck, kNumber, kChoice, kText } kind = kLabel;
+        // A check box's value is "1" or "0"; a list's is the chosen entry (empty: none); a
+        // text's has its lines joined by '\n'.
         std::string name, caption, value;
         std::function<void()> click;
+        std::vector<std::string> items;
+        int decimals = 0;  // a number field's decimal places
     };
 
     explicit AcEdModalDialog(std::string title);
@@ -83,8 +90,19 @@ public:
     void addField(const std::string& name, const std::string& caption, const std::string& value = "");
     void addButton(const std::string& name, const std::string& caption, std::function<void()> onClick);
     void addCheck(const std::string& name, const std::string& caption, bool checked = false);
+    void addNumber(const std::string& name, const std::string& caption, int decimals, const std::string& value = "");
+    void addChoice(const std::string& name, const std::string& caption, std::vector<std::string> items,
+                   const std::string& chosen = "");
+    void addText(const std::string& name, const std::string& caption, const std::string& value = "");
+    // The value of a field, number, list or text.
     std::string field(const std::string& name) const;
-    void setField(const std::string& name, const std::string& value);
+    // False, and nothing changed, for what the control refuses: no number in a number field, no
+    // entry of a list (an empty value clears the choice).
+    bool setField(const std::string& name, const std::string& value);
+    const std::vector<std::string>& items(const std::string& name) const;
+    // Whether OK can be pressed now (the window enables the button by it); a script pressing OK
+    // while it cannot is told so and the dialog stays.
+    virtual bool canOk() const { return true; }
     bool checked(const std::string& name) const;
     void setChecked(const std::string& name, bool on);
     const std::string& title() const { return m_title; }
