@@ -1,5 +1,6 @@
 // Module windows: the main window handle, message boxes, file dialogs and modal dialogs, each
 // shown by the window front end when there is one and answered by script lines otherwise.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -104,6 +105,92 @@ void AcEdModalDialog::addCheck(const std::string& name, const std::string& capti
     m_controls.push_back({Control::kCheck, name, caption, checked ? "1" : "0", {}});
 }
 
+void AcEdModalDialog::addChoice(const std::string& name, const std::string& caption, std::vector<std::string> entries,
+                                const std::string& value, bool radio) {
+    Control c{Control::kChoice, name, caption, value, {}};
+    c.entries = std::move(entries);
+    c.alternate = radio;
+    if ((c.value.empty() || std::find(c.entries.begin(), c.entries.end(), c.value) == c.entries.end()) && !c.entries.empty())
+        c.value = c.entries.front();
+    m_controls.push_back(std::move(c));
+}
+
+void AcEdModalDialog::addHistoryField(const std::string& name, const std::string& caption, std::vector<std::string> recent,
+                                      const std::string& value) {
+    Control c{Control::kField, name, caption, value, {}};
+    c.entries = std::move(recent);
+    c.alternate = true;
+    m_controls.push_back(std::move(c));
+}
+
+void AcEdModalDialog::addRowButton(const std::string& name, const std::string& caption, std::function<void()> onClick) {
+    Control c{Control::kButton, name, caption, "", std::move(onClick)};
+    c.alternate = true;
+    m_controls.push_back(std::move(c));
+}
+
+void AcEdModalDialog::addGroup(const std::string& caption, bool beside) {
+    Control c{Control::kGroup, "", caption, "", {}};
+    c.alternate = beside;
+    m_controls.push_back(std::move(c));
+}
+
+void AcEdModalDialog::setButtonCaptions(const std::string& ok, const std::string& cancel) {
+    m_okCaption = ok;
+    m_cancelCaption = cancel;
+}
+
+AcEdModalDialog::Control* AcEdModalDialog::find(const std::string& name, Control::Kind kind) {
+    for (auto& c : m_controls)
+        if (c.kind == kind && c.name == name) return &c;
+    return nullptr;
+}
+
+std::string AcEdModalDialog::choice(const std::string& name) const {
+    for (const auto& c : m_controls)
+        if (c.kind == Control::kChoice && c.name == name) return c.value;
+    return "";
+}
+
+bool AcEdModalDialog::setChoice(const std::string& name, const std::string& entry) {
+    Control* c = find(name, Control::kChoice);
+    if (!c || std::find(c->entries.begin(), c->entries.end(), entry) == c->entries.end()) return false;
+    c->value = entry;
+    return true;
+}
+
+void AcEdModalDialog::setEntries(const std::string& name, std::vector<std::string> entries) {
+    for (auto& c : m_controls) {
+        if (c.name != name || (c.kind != Control::kChoice && c.kind != Control::kField)) continue;
+        c.entries = std::move(entries);
+        if (c.kind == Control::kChoice && std::find(c.entries.begin(), c.entries.end(), c.value) == c.entries.end())
+            c.value = c.entries.empty() ? "" : c.entries.front();
+        return;
+    }
+}
+
+void AcEdModalDialog::setEnabled(const std::string& name, bool on) {
+    std::string u = upper(name);
+    if (u == "OK") m_okEnabled = on;
+    else if (u == "CANCEL") m_cancelEnabled = on;
+    for (auto& c : m_controls)
+        if (c.kind != Control::kLabel && c.kind != Control::kGroup && c.name == name) c.enabled = on;
+}
+
+bool AcEdModalDialog::isEnabled(const std::string& name) const {
+    std::string u = upper(name);
+    if (u == "OK") return m_okEnabled;
+    if (u == "CANCEL") return m_cancelEnabled;
+    for (const auto& c : m_controls)
+        if (c.kind != Control::kLabel && c.kind != Control::kGroup && c.name == name) return c.enabled;
+    return false;
+}
+
+void AcEdModalDialog::update() {
+    onUpdate();
+    if (m_running && arxWindowHooks().refreshDialog) arxWindowHooks().refreshDialog(*this);
+}
+
 bool AcEdModalDialog::checked(const std::string& name) const {
     for (const auto& c : m_controls)
         if (c.kind == Control::kCheck && c.name == name) return c.value == "1";
@@ -133,11 +220,13 @@ void AcEdModalDialog::endDialog(int result) {
 
 bool AcEdModalDialog::press(const std::string& nameOrCaption) {
     std::string u = upper(trim(nameOrCaption));
-    if (u == "OK" || u == "确定") {
-        if (onOk()) endDialog(kArxIdOk);
+    if (u == "OK" || u == "确定" || (!m_okCaption.empty() && u == upper(m_okCaption))) {
+        // A greyed-out OK does nothing, as its button in the window would.
+        if (m_okEnabled && onOk()) endDialog(kArxIdOk);
         return true;
     }
-    if (u == "CANCEL" || u == "取消" || u == "*CANCEL*") {
+    // Cancel stays possible without a Cancel button: Escape and closing the window.
+    if (u == "CANCEL" || u == "取消" || u == "*CANCEL*" || (!m_cancelCaption.empty() && u == upper(m_cancelCaption))) {
         onCancel();
         endDialog(kArxIdCancel);
         return true;
@@ -145,9 +234,11 @@ bool AcEdModalDialog::press(const std::string& nameOrCaption) {
     for (size_t i = 0; i < m_controls.size(); ++i) {
         const Control& c = m_controls[i];
         if (c.kind != Control::kButton || (upper(c.name) != u && upper(c.caption) != u)) continue;
+        if (!c.enabled) return true;
         // The handler may add controls; it runs on a copy of itself.
         std::function<void()> click = c.click;
         if (click) click();
+        if (m_running) update();
         return true;
     }
     return false;
@@ -174,6 +265,7 @@ int AcEdModalDialog::doModal() {
     m_aside = false;
     m_result = kArxIdCancel;
     onInitDialog();
+    onUpdate();
     if (arxWindowHooks().runDialog) arxWindowHooks().runDialog(*this);
     else runScripted();
     m_running = false;
@@ -181,15 +273,33 @@ int AcEdModalDialog::doModal() {
     return m_result;
 }
 
+bool AcEdModalDialog::greyedButton(const std::string& nameOrCaption) const {
+    std::string u = upper(trim(nameOrCaption));
+    if (u == "OK" || u == "确定" || u == upper(m_okCaption)) return !m_okEnabled;
+    for (const auto& c : m_controls)
+        if (c.kind == Control::kButton && (upper(c.name) == u || upper(c.caption) == u)) return !c.enabled;
+    return false;
+}
+
 int AcEdModalDialog::runScripted() {
     std::string shown = "\n[" + m_title + "]";
     for (const auto& c : m_controls) {
-        if (c.kind == Control::kLabel) shown += "\n  " + c.caption;
-        else if (c.kind == Control::kField || c.kind == Control::kCheck)
-            shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + ")";
-        else shown += "\n  <" + c.name + "> " + c.caption;
+        std::string greyed = c.enabled ? "" : "  [不可用]";
+        if (c.kind == Control::kLabel || c.kind == Control::kGroup) {
+            if (!c.caption.empty()) shown += "\n  " + c.caption;
+        } else if (c.kind == Control::kField || c.kind == Control::kCheck) {
+            shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + ")" + greyed;
+        } else if (c.kind == Control::kChoice) {
+            std::string list;
+            for (const auto& e : c.entries) list += (list.empty() ? "" : "|") + e;
+            shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + (c.caption.empty() ? "" : " ") + list + ")" + greyed;
+        } else {
+            shown += "\n  <" + c.name + "> " + c.caption + greyed;
+        }
     }
-    ed().print(shown + "\n  <OK> 确定  <CANCEL> 取消\n");
+    shown += "\n  <OK> " + m_okCaption;
+    if (!m_cancelCaption.empty()) shown += "  <CANCEL> " + m_cancelCaption;
+    ed().print(shown + "\n");
     while (m_running) {
         std::string a;
         if (!ed().nextAnswer("对话框 " + m_title + ": ", a)) {
@@ -198,23 +308,32 @@ int AcEdModalDialog::runScripted() {
         }
         std::string t = trim(a);
         size_t eq = t.find('=');
-        if (t.empty()) {
+        if (greyedButton(t.empty() ? "OK" : t)) {
+            ed().print("“" + (t.empty() ? m_okCaption : t) + "”不可用。\n");
+        } else if (t.empty()) {
             press("OK");
         } else if (eq != std::string::npos) {
             std::string name = trim(t.substr(0, eq));
             std::string value = trim(t.substr(eq + 1));
             bool known = false;
             for (auto& c : m_controls) {
-                if ((c.kind != Control::kField && c.kind != Control::kCheck) || (c.name != name && c.caption != name)) continue;
+                if ((c.kind != Control::kField && c.kind != Control::kCheck && c.kind != Control::kChoice) ||
+                    (c.name != name && (c.caption.empty() || c.caption != name)))
+                    continue;
                 known = true;
-                // A check box is either set or not; anything else would leave the script's
-                // intent unclear, so it is refused rather than guessed.
-                if (c.kind == Control::kCheck && value != "1" && value != "0")
+                // A check box is either set or not and a list holds only its entries; anything
+                // else would leave the script's intent unclear, so it is refused rather than guessed.
+                if (!c.enabled)
+                    ed().print("“" + name + "”不可用。\n");
+                else if (c.kind == Control::kCheck && value != "1" && value != "0")
                     ed().print("“" + name + "”是复选框,只能是 1 或 0。\n");
+                else if (c.kind == Control::kChoice && std::find(c.entries.begin(), c.entries.end(), value) == c.entries.end())
+                    ed().print("“" + name + "”中没有“" + value + "”。\n");
                 else
                     c.value = value;
             }
             if (!known) ed().print("对话框中没有“" + name + "”。\n");
+            else update();
         } else if (!press(t)) {
             ed().print("对话框中没有“" + t + "”。\n");
         }

@@ -497,6 +497,35 @@ TEST_F(ModuleHost, AnEntityKnowsTheGroupsThatHoldIt) {
     EXPECT_EQ(arxEntityGroups(AcDbObjectId(), of), Acad::eNullObjectId);
 }
 
+TEST_F(ModuleHost, AGroupedEntitysListShowsTheGroupAsAReactorForFilters) {
+    AcDbObjectId grouped = addToModelSpace(db, new AcDbText({0, 0, 0}, "立柱", db.textstyle(), 2.5));
+    AcDbObjectId free = addToModelSpace(db, new AcDbText({0, 5, 0}, "横梁", db.textstyle(), 2.5));
+    AcDbDictionary* groups = nullptr;
+    ASSERT_EQ(db.getGroupDictionary(groups, AcDb::kForWrite), Acad::eOk);
+    AcDbObjectId group;
+    auto* g = new AcDbGroup("编号");
+    ASSERT_EQ(groups->setAt("G1", g, group), Acad::eOk);
+    g->append(grouped);
+    g->close();
+    groups->close();
+    resbuf* notGrouped = acutBuildList(-4, "<NOT", 102, "{ACAD_REACTORS", -4, "NOT>", RTNONE);
+    for (const auto& [id, inGroup] : {std::pair{grouped, true}, std::pair{free, false}}) {
+        ads_name name;
+        acdbGetAdsName(name, id);
+        resbuf* list = acdbEntGet(name);
+        ASSERT_NE(list, nullptr);
+        AcDbObjectId reactor;
+        for (resbuf* rb = list; rb; rb = rb->rbnext) {
+            if (rb->restype == 102 && std::string(rb->resval.rstring) == "{ACAD_REACTORS")
+                acdbGetObjectId(reactor, rb->rbnext->resval.rlname);
+        }
+        EXPECT_EQ(reactor, inGroup ? group : AcDbObjectId());
+        EXPECT_EQ(arxFilterMatches(notGrouped, list), !inGroup);
+        acutRelRb(list);
+    }
+    acutRelRb(notGrouped);
+}
+
 TEST_F(ModuleHost, AnObjectHandedOverComesBackWithUndo) {
     AcDbObjectId id = addToModelSpace(db, new AcDbLine({0, 0, 0}, {10, 0, 0}));
     db.beginUndoGroup();

@@ -2,6 +2,7 @@
 // pictures) show, a pick follows the real mouse (moved and clicked through XTest), and a module
 // dialog steps aside for a pick in the drawing and comes back with the point.
 #include <gtest/gtest.h>
+#include <testsupport/WxScript.h>
 #include <testsupport/WxTestEnvironment.h>
 
 #include <X11/extensions/XTest.h>
@@ -25,36 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using lumora::testing::Script;
 using lumora::testing::Settle;
 using lumora::testing::WaitFor;
-
-// Checks and actions run from a timer while commands wait in their own event loops: each step
-// acts once its condition holds.
-struct Script : wxEvtHandler {
-  struct Step {
-    std::function<bool()> ready;
-    std::function<void()> act;
-  };
-  explicit Script(std::vector<Step> s) : steps(std::move(s)), timer(this) {
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      if (i < steps.size() && !acting && steps[i].ready()) {
-        acting = true;
-        // Acted on from the event loop: an action may start a command that waits, and the
-        // next steps run inside that wait.
-        wxTheApp->CallAfter([this] {
-          acting = false;
-          steps[i++].act();
-        });
-      }
-    });
-    timer.Start(20);
-  }
-  bool done() const { return i >= steps.size() && !acting; }
-  std::vector<Step> steps;
-  size_t i = 0;
-  bool acting = false;
-  wxTimer timer;
-};
 
 // The real pointer: moved to a drawing point and clicked there.
 void PointerTo(CadFrame* f, const AcGePoint3d& p) {

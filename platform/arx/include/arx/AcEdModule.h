@@ -10,10 +10,12 @@
 //   file dialog   one line, the file's path; an empty line takes the default, "*cancel*" cancels.
 //                 FILEDIA 0 asks the same way in the window.
 //   modal dialog  lines "name=value" fill fields, "name=1"/"name=0" set or clear a check box,
+//                 "name=entry" chooses an entry of a list (or radio buttons),
 //                 a line naming a button (by name or caption)
 //                 presses it, an empty line or "OK"/"确定" is OK, "*cancel*" or "取消" cancels.
 //                 The dialog's controls are printed when it opens. A button that asks for points
-//                 or picks takes its answers from the lines after it.
+//                 or picks takes its answers from the lines after it. A control the dialog
+//                 has greyed out refuses its line.
 #pragma once
 
 #include <functional>
@@ -68,10 +70,17 @@ int acedGetFileD(const ACHAR* title, const ACHAR* defaultPath, const ACHAR* ext,
 class AcEdModalDialog {
 public:
     struct Control {
-        enum Kind { kLabel, kField, kButton, kCheck } kind;
-        // A check box's value is "1" or "0".
+        enum Kind { kLabel, kField, kButton, kCheck, kChoice, kGroup } kind;
+        // A check box's value is "1" or "0"; a list's value is its chosen entry.
         std::string name, caption, value;
         std::function<void()> click;
+        // A list's entries; a field's recent entries (the window offers them below the field).
+        std::vector<std::string> entries;
+        bool enabled = true;
+        // Radio buttons instead of a drop-down list; for a field: it offers recent entries; for
+        // a button: shown in the row of OK and Cancel (before them); for a group: beside the
+        // group before it.
+        bool alternate = false;
     };
 
     explicit AcEdModalDialog(std::string title);
@@ -83,6 +92,37 @@ public:
     void addField(const std::string& name, const std::string& caption, const std::string& value = "");
     void addButton(const std::string& name, const std::string& caption, std::function<void()> onClick);
     void addCheck(const std::string& name, const std::string& caption, bool checked = false);
+    // A drop-down list (radio buttons with radio set); value "" chooses the first entry.
+    void addChoice(const std::string& name, const std::string& caption, std::vector<std::string> entries,
+                   const std::string& value = "", bool radio = false);
+    // A field that offers recent entries below it (most recent first).
+    void addHistoryField(const std::string& name, const std::string& caption, std::vector<std::string> recent,
+                         const std::string& value = "");
+    // A button in the row of OK and Cancel, before them.
+    void addRowButton(const std::string& name, const std::string& caption, std::function<void()> onClick);
+    // The controls added next are framed under the caption (beside the group before it when
+    // beside is set); an empty caption ends the framing.
+    void addGroup(const std::string& caption, bool beside = false);
+    // Captions of OK and Cancel; an empty Cancel caption shows no Cancel button (Escape and
+    // closing the window still cancel).
+    void setButtonCaptions(const std::string& ok, const std::string& cancel);
+    // The window stands at the top right of the drawing instead of over its middle, so that
+    // what it shows in the drawing stays in sight.
+    void setAlongTop(bool on) { m_alongTop = on; }
+    bool alongTop() const { return m_alongTop; }
+    const std::string& okCaption() const { return m_okCaption; }
+    const std::string& cancelCaption() const { return m_cancelCaption; }
+    std::string choice(const std::string& name) const;
+    // False when the entry is not in the list.
+    bool setChoice(const std::string& name, const std::string& entry);
+    void setEntries(const std::string& name, std::vector<std::string> entries);
+    // Greys a control out ("OK" and "CANCEL" name the two buttons); a greyed button or field
+    // takes no input.
+    void setEnabled(const std::string& name, bool on);
+    bool isEnabled(const std::string& name) const;
+    // The dialog's onUpdate runs: after it opens, after each input and button; the window
+    // shows the new states.
+    void update();
     std::string field(const std::string& name) const;
     void setField(const std::string& name, const std::string& value);
     bool checked(const std::string& name) const;
@@ -114,11 +154,17 @@ protected:
     // False keeps the dialog open (a field the dialog refuses).
     virtual bool onOk() { return true; }
     virtual void onCancel() {}
+    // Sets the enabled states from the controls' values.
+    virtual void onUpdate() {}
 
 private:
     int runScripted();
+    Control* find(const std::string& name, Control::Kind kind);
+    bool greyedButton(const std::string& nameOrCaption) const;
     std::string m_title;
     std::vector<Control> m_controls;
+    std::string m_okCaption = "确定", m_cancelCaption = "取消";
+    bool m_okEnabled = true, m_cancelEnabled = true, m_alongTop = false;
     bool m_running = false, m_aside = false;
     int m_result = kArxIdCancel;
 };
@@ -134,6 +180,8 @@ struct ArxWindowHooks {
     std::function<void(AcEdModalDialog& dialog)> runDialog;
     // Hides (false) or shows (true) a running dialog; the drawing can be used while it is hidden.
     std::function<void(AcEdModalDialog& dialog, bool show)> showDialog;
+    // The dialog's values or enabled states changed while it shows.
+    std::function<void(AcEdModalDialog& dialog)> refreshDialog;
     // The drawing is to be painted again (the view or the temporary vectors changed).
     std::function<void()> redraw;
 };
