@@ -7,11 +7,13 @@
 #include "ChecksCommands.h"
 #include "CurveEnds.h"
 #include "DimensionTool.h"
+#include "FindReplaceDialog.h"
 #include "LibraryCommands.h"
 #include "Linewright.h"
 #include "ModelCommands.h"
 #include "PlotCommands.h"
 #include "SelfCommands.h"
+#include "TextExplode.h"
 #include "TextTool.h"
 #include "ZoomText.h"
 #include "arx/AcEd.h"
@@ -71,10 +73,10 @@ constexpr Row kRows[] = {
     {"DPARADIM", "DPARADIM", 0, nullptr},
     {"DBOLT", "DBOLT", 0, nullptr},
     {"PARATEXT", "PARATEXT", 0, cmdParallelText},
-    {"XFINDTEXT", "XFINDTEXT", 0, nullptr},
+    {"XFINDTEXT", "XFINDTEXT", 0, cmdFindText},
     {"SAMEHEIGHT", "SAMEHEIGHT", 0, cmdSameHeight},
-    {"EXPLODETEXT", "EXPLODETEXT", 0, nullptr},
-    {"RESTORETEXT", "RESTORETEXT", 0, nullptr},
+    {"EXPLODETEXT", "EXPLODETEXT", 0, cmdExplodeText},
+    {"RESTORETEXT", "RESTORETEXT", 0, cmdRestoreText},
     {"STRUCTMODEL", "STRUCTMODEL", 0, cmdStructModel},
     {"STRUCTCHECK", "STRUCTCHECK", 0, cmdCheckStructure},
     {"STATWORD", "STATWORD", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdStatWord},
