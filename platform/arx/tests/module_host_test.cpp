@@ -211,6 +211,50 @@ TEST_F(ModuleHost, AScriptSetsAndClearsCheckBoxesByNameOrCaption) {
     EXPECT_NE(t.find("“keep”是复选框,只能是 1 或 0。"), std::string::npos) << t;
 }
 
+// The size list counts only when "custom" is ticked; OK needs a size.
+class SizeDialog : public AcEdModalDialog {
+public:
+    SizeDialog() : AcEdModalDialog("规格") {
+        addCheck("custom", "自定义");
+        addChoice("size", "", {"60x120", "80x150"}, "", false);
+        addChoice("side", "朝向", {"左", "右"}, "右", true);
+        addRowButton("Clear", "清除", [this] { setChecked("custom", false); });
+        setButtonCaptions("确定(&O)", "");
+    }
+    int updates = 0;
+
+protected:
+    void onUpdate() override {
+        ++updates;
+        setEnabled("size", checked("custom"));
+        setEnabled("Clear", checked("custom"));
+        setEnabled("OK", checked("custom"));
+    }
+};
+
+TEST_F(ModuleHost, AScriptChoosesListEntriesAndGreyedControlsRefuseTheirLines) {
+    SizeDialog d;
+    answers({"size=80x150", "", "Clear", "custom=1", "size=90x200", "size=80x150", "side=左", "确定(&O)"});
+    EXPECT_EQ(d.doModal(), kArxIdOk);
+    EXPECT_EQ(d.choice("size"), "80x150");
+    EXPECT_EQ(d.choice("side"), "左");
+    const std::string& t = ed.transcript();
+    EXPECT_NE(t.find("size=60x120  (60x120|80x150)  [不可用]"), std::string::npos) << t;  // the first entry
+    EXPECT_NE(t.find("side=右  (朝向 左|右)"), std::string::npos) << t;
+    EXPECT_NE(t.find("<OK> 确定(&O)\n"), std::string::npos) << t;  // no Cancel button shown
+    EXPECT_NE(t.find("“size”不可用。"), std::string::npos) << t;
+    EXPECT_NE(t.find("“确定(&O)”不可用。"), std::string::npos) << t;
+    EXPECT_NE(t.find("“Clear”不可用。"), std::string::npos) << t;
+    EXPECT_NE(t.find("“size”中没有“90x200”。"), std::string::npos) << t;
+    EXPECT_GE(d.updates, 5);  // on opening and after each accepted line
+    EXPECT_FALSE(d.setChoice("size", "100x100"));
+    EXPECT_FALSE(d.isEnabled("nothing"));
+
+    SizeDialog c;
+    answers({"*cancel*"});  // Cancel stays possible without its button
+    EXPECT_EQ(c.doModal(), kArxIdCancel);
+}
+
 TEST_F(ModuleHost, InTheWindowTheDialogHidesForItsPromptAndShowsAgain) {
     std::vector<std::string> events;
     auto& h = arxWindowHooks();
