@@ -195,6 +195,18 @@ TEST_F(ExplodeDrawing, OnlyTextBlocksAreRestoredAndGroupedTextsAreNotExploded) {
   EXPECT_TRUE(contains(run({"EXPLODETEXT", ""}), "选择文字"));  // nothing chosen: nothing changes
 }
 
+TEST_F(ExplodeDrawing, OneUndoTakesTheExplodeBack) {
+  open();
+  std::vector<TextState> before = modelTexts();
+  run({"EXPLODETEXT", leftTexts, ""});
+  AcDbObjectId refId = lastReference();
+  ASSERT_TRUE(mixed.isErased());
+  run({"U"});
+  EXPECT_FALSE(mixed.isErased());
+  EXPECT_TRUE(refId.isErased());
+  expectSameTexts(modelTexts(), before, AcGeMatrix3d::kIdentity, 1, 0);
+}
+
 TEST_F(ExplodeDrawing, TextsPartlyOutsideTheViewAreBroughtIntoIt) {
   open();
   run({"ZOOM", "W", "0,0", "6,6"});  // the text at the origin is 10 long
