@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "arx/AcTextMetrics.h"
 #include "toolbase/Encoding.h"
 
 namespace {
@@ -85,12 +86,39 @@ public:
     }
 };
 
+// A text whose style's shape fonts are found: their pen strokes, placed as the text stands
+// (height, width factor, oblique angle, rotation, mirrored in X). False without the fonts.
+bool shapeStrokes(const AcDbText& t, std::vector<OutlineRecorder::Contour>& out) {
+    std::vector<arxtext::Stroke> strokes;
+    if (!arxtext::strokes(t.textString(), t.textStyle(), strokes)) return false;
+    AcGeVector3d x(std::cos(t.rotation()), std::sin(t.rotation()), 0), y(-x.y, x.x, 0);
+    double h = t.height(), w = t.widthFactor(), shear = std::tan(t.oblique()), sx = t.isMirroredInX() ? -1 : 1;
+    for (const auto& s : strokes) {
+        OutlineRecorder::Contour c;
+        for (const auto& [u, v] : s.points) c.points.push_back(t.position() + x * (sx * (u + v * shear) * h * w) + y * (v * h));
+        out.push_back(std::move(c));
+    }
+    return true;
+}
+
 }  // namespace
 
 Acad::ErrorStatus arxTextOutlines(const AcDbEntity* entity, AcDbVoidPtrArray& outlines) {
     if (!entity) return Acad::eNullObjectPointer;
+    if (const auto* m = AcDbMText::cast(entity)) {
+        // Line by line, as single-line texts of its style.
+        AcDbVoidPtrArray lines;
+        m->explode(lines);
+        for (void* p : lines) {
+            auto* line = static_cast<AcDbEntity*>(p);
+            arxTextOutlines(line, outlines);
+            delete line;
+        }
+        return Acad::eOk;
+    }
     OutlineRecorder recorder;
-    entity->draw(recorder);
+    const auto* text = AcDbText::cast(entity);
+    if (!text || !shapeStrokes(*text, recorder.contours)) entity->draw(recorder);
     for (const auto& c : recorder.contours) {
         auto* pl = new AcDbPolyline(static_cast<unsigned>(c.points.size()));
         for (size_t i = 0; i < c.points.size(); ++i)

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
+#include "ShpCompiler.h"
+#include "arx/AcEd.h"
+#include "arx/AcTextMetrics.h"
 #include "arx/AcTextOutlines.h"
 #include "arx_test_support.h"
 
@@ -67,6 +71,55 @@ TEST(TextOutlines, GlyphContoursFollowTheTextsPlaceTurnHeightAndWidth) {
     }
     AcDbText empty({0, 0, 0}, "", AcDbObjectId(), 10);
     EXPECT_TRUE(outlines(empty, closed).empty());
+}
+
+TEST(TextOutlines, AStyleWithShapeFontsGivesTheFontsStrokes) {
+    using namespace glyphscope::testfonts;
+    WriteTempFile("sample.shx", SampleFont());
+    WriteTempFile("samplebig.shx", SampleBigFont());
+    setenv("ACAD_PATH", TempDir().c_str(), 1);
+    arxtext::clearFontCache();
+    AcDbDatabase db;
+    AcDbTextStyleTable* table = nullptr;
+    ASSERT_EQ(acdbOpenObject(table, db.textStyleTableId(), AcDb::kForWrite), Acad::eOk);
+    auto* rec = new AcDbTextStyleTableRecord;
+    rec->setName("样例");
+    rec->setFileName("sample");
+    rec->setBigFontFileName("samplebig");
+    AcDbObjectId style;
+    ASSERT_EQ(table->add(style, rec), Acad::eOk);
+    rec->close();
+    table->close();
+
+    // The sample font (height 10) draws L as (0,10)→(0,0)→(6,0) and advances 8; Z is not in it
+    // and advances 2/3 of the height. At (10,20), height 5, width factor 2: the first L runs
+    // (10,25)→(10,20)→(16,20), the second starts 8 × 5/10 × 2 = 8 further, after the Z
+    // another 2/3 × 5 × 2.
+    auto* t = new AcDbText({10, 20, 0}, "LLZL", style, 5);
+    t->setWidthFactor(2);
+    addToModelSpace(db, t);
+    acdbOpenObject(t, t->objectId(), AcDb::kForRead);
+    bool closed = true;
+    auto got = outlines(*t, closed);
+    t->close();
+    EXPECT_FALSE(closed);  // pen strokes, not contours
+    double third = 16 + 5.0 * 2 * 2 / 3;
+    std::vector<std::vector<AcGePoint3d>> want = {{{10, 25, 0}, {10, 20, 0}, {16, 20, 0}},
+                                                  {{18, 25, 0}, {18, 20, 0}, {24, 20, 0}},
+                                                  {{third + 10, 25, 0}, {third + 10, 20, 0}, {third + 16, 20, 0}}};
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(got[i].size(), want[i].size()) << i;
+        for (size_t j = 0; j < want[i].size(); ++j) {
+            EXPECT_NEAR(got[i][j].x, want[i][j].x, 1e-3) << i << "," << j;
+            EXPECT_NEAR(got[i][j].y, want[i][j].y, 1e-3) << i << "," << j;
+        }
+    }
+    // 中 comes from the big font.
+    AcDbText chinese({0, 0, 0}, "中", style, 10);
+    EXPECT_FALSE(outlines(chinese, closed).empty());
+    unsetenv("ACAD_PATH");
+    arxtext::clearFontCache();
 }
 
 TEST(TextOutlines, AnInvisibleEntityOfABlockShowsAndMeasuresNowhere) {

@@ -1,8 +1,9 @@
-// Text as outlines: what the drawing shows of an entity's texts, turned into polylines, for
-// tools that replace texts by plain graphics. The outlines are those of the outline font the
-// window draws texts with (sans-serif), placed, sized, turned and stretched as the window
-// draws them; each glyph contour is a closed polyline. Lines the entity draws besides its
-// texts come out as open polylines.
+// Text as outlines: an entity's texts turned into polylines, for tools that replace texts by
+// plain graphics. A text whose style's shape fonts are found gives the fonts' pen strokes (open
+// polylines), placed as the text stands; otherwise the glyph contours of the outline font the
+// window draws texts with (sans-serif), placed, sized, turned and stretched as the window draws
+// them, each a closed polyline. A paragraph text goes line by line. Lines an entity draws
+// besides its texts come out as open polylines.
 #pragma once
 
 #include "arx/AcDbEntities.h"
