@@ -80,16 +80,8 @@ TEST(TextOutlines, AStyleWithShapeFontsGivesTheFontsStrokes) {
     setenv("ACAD_PATH", TempDir().c_str(), 1);
     arxtext::clearFontCache();
     AcDbDatabase db;
-    AcDbTextStyleTable* table = nullptr;
-    ASSERT_EQ(acdbOpenObject(table, db.textStyleTableId(), AcDb::kForWrite), Acad::eOk);
-    auto* rec = new AcDbTextStyleTableRecord;
-    rec->setName("样例");
-    rec->setFileName("sample");
-    rec->setBigFontFileName("samplebig");
-    AcDbObjectId style;
-    ASSERT_EQ(table->add(style, rec), Acad::eOk);
-    rec->close();
-    table->close();
+    AcDbObjectId style = addTextStyle(db, "样例", "sample", "samplebig");
+    ASSERT_FALSE(style.isNull());
 
     // The sample font (height 10) draws L as (0,10)→(0,0)→(6,0) and advances 8; Z is not in it
     // and advances 2/3 of the height. At (10,20), height 5, width factor 2: the first L runs
