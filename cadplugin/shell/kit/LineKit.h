@@ -129,7 +129,7 @@ Acad::ErrorStatus GetAllDimStyle(StringArray& names, AcDbDatabase* db);
 std::string GetDimensionTextString(const AcDbObjectId& blockId);
 
 // ---- extension records and groups ----
-int CreateXRecord(AcDbEntity* entity, const std::string& key, const resbuf* data, int replace);
+int CreateXRecord(AcDbObject* entity, const std::string& key, const resbuf* data, int replace);
 int CreateGroup(const std::string& description, const std::string& name, const AcDbObjectId& entity,
                 AcDbObjectId& groupId, int selectable);
 int CreateGroup(const std::string& description, const std::string& name, const AcDbObjectIdArray& ids,

@@ -496,7 +496,7 @@ std::string GetDimensionTextString(const AcDbObjectId& blockId) {
 
 // ---- extension records ----
 
-int CreateXRecord(AcDbEntity* entity, const std::string& key, const resbuf* data, int replace) {
+int CreateXRecord(AcDbObject* entity, const std::string& key, const resbuf* data, int replace) {
   if (!entity) return 0;
   Acad::ErrorStatus es;
   if (entity->extensionDictionary().isNull()) {

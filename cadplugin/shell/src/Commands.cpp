@@ -8,6 +8,7 @@
 #include "CurveEnds.h"
 #include "DimensionTool.h"
 #include "ElevationMark.h"
+#include "FindReplaceDialog.h"
 #include "LayerSwitch.h"
 #include "LeaderText.h"
 #include "LibraryCommands.h"
@@ -15,6 +16,7 @@
 #include "ModelCommands.h"
 #include "PlotCommands.h"
 #include "SelfCommands.h"
+#include "TextExplode.h"
 #include "TextTool.h"
 #include "ZoomText.h"
 #include "arx/AcEd.h"
@@ -74,10 +76,10 @@ constexpr Row kRows[] = {
     {"DPARADIM", "DPARADIM", 0, cmdParallelDim},
     {"DBOLT", "DBOLT", 0, nullptr},
     {"PARATEXT", "PARATEXT", 0, cmdParallelText},
-    {"XFINDTEXT", "XFINDTEXT", 0, nullptr},
+    {"XFINDTEXT", "XFINDTEXT", 0, cmdFindText},
     {"SAMEHEIGHT", "SAMEHEIGHT", 0, cmdSameHeight},
-    {"EXPLODETEXT", "EXPLODETEXT", 0, nullptr},
-    {"RESTORETEXT", "RESTORETEXT", 0, nullptr},
+    {"EXPLODETEXT", "EXPLODETEXT", 0, cmdExplodeText},
+    {"RESTORETEXT", "RESTORETEXT", 0, cmdRestoreText},
     {"STRUCTMODEL", "STRUCTMODEL", 0, cmdStructModel},
     {"STRUCTCHECK", "STRUCTCHECK", 0, cmdCheckStructure},
     {"STATWORD", "STATWORD", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdStatWord},

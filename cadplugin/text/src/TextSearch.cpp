@@ -1,6 +1,7 @@
 #include "TextSearch.h"
 
 #include <deque>
+#include <set>
 
 #include "SysVarGuard.h"
 #include "arx/AcEd.h"
@@ -14,17 +15,6 @@ std::string replaceExact(std::string text, const std::string& find, const std::s
   for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + replace.size()))
     text.replace(at, find.size(), replace);
   return text;
-}
-
-// Dimension text height and style, read through the dimension's style: the host keeps no
-// per-dimension text height or text style.
-bool dimTextVars(const AcDbDimension* d, double& height, AcDbObjectId& style) {
-  AcDbDimStyleTableRecord* rec = nullptr;
-  if (acdbOpenObject(rec, d->dimensionStyle(), AcDb::kForRead) != Acad::eOk) return false;
-  height = rec->dimtxt;
-  style = rec->dimtxsty;
-  rec->close();
-  return true;
 }
 
 // Takes an entity into the right list when its kind is searched; false for other kinds.
@@ -47,6 +37,16 @@ struct Lists {
 };
 
 }  // namespace
+
+// Read through the dimension's style: the host keeps no per-dimension text height or style.
+bool dimTextVars(const AcDbDimension* d, double& height, AcDbObjectId& style) {
+  AcDbDimStyleTableRecord* rec = nullptr;
+  if (acdbOpenObject(rec, d->dimensionStyle(), AcDb::kForRead) != Acad::eOk) return false;
+  height = rec->dimtxt;
+  style = rec->dimtxsty;
+  rec->close();
+  return true;
+}
 
 std::string trimBlanks(const std::string& s) {
   const char* ws = " \t\r\n\v\f";
@@ -203,9 +203,15 @@ void replaceInEntity(AcDbEntity* e, const FindCriteria& c) {
   }
 }
 
-int replaceAllTexts(AcDbDatabase* db, const FindCriteria& c) {
+int replaceAllTexts(AcDbDatabase* db, const FindCriteria& c) { return replaceAllTexts(collectTexts(db, c), c); }
+
+int replaceAllTexts(const AcDbObjectIdArray& candidates, const FindCriteria& c) {
   int changed = 0;
-  for (const auto& id : collectTexts(db, c)) {
+  // A block's text is a candidate once per reference; replaced more than once, a replacement
+  // that holds the found text (B → BB) would grow with every reference.
+  std::set<AcDbObjectId> done;
+  for (const auto& id : candidates) {
+    if (!done.insert(id).second) continue;
     AcDbEntity* e = nullptr;
     if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
     if (matches(e, c) && e->upgradeOpen() == Acad::eOk) {

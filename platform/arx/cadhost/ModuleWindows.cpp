@@ -4,6 +4,9 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/radiobox.h>
+#include <wx/statbox.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -27,34 +30,86 @@ struct Shown {
     wxDialog* window = nullptr;
     std::unique_ptr<wxWindowDisabler> disabler;
     std::map<std::string, wxTextCtrl*> fields;
+    std::map<std::string, wxComboBox*> histories;
     std::map<std::string, wxCheckBox*> checks;
     std::map<std::string, CXNumericEdit*> numbers;
-    std::map<std::string, wxChoice*> choices;
+    std::map<std::string, wxChoice*> lists;
+    std::map<std::string, wxRadioBox*> radios;
+    std::map<std::string, wxButton*> buttons;
     wxButton* ok = nullptr;
+    wxButton* cancel = nullptr;
     wxGUIEventLoop* loop = nullptr;
+    bool pushing = false;
 };
 std::map<AcEdModalDialog*, Shown> g_shown;
+
+const AcEdModalDialog::Control* controlOf(AcEdModalDialog& d, const std::string& name) {
+    for (const auto& c : d.controls())
+        if (c.name == name && c.kind != AcEdModalDialog::Control::kLabel && c.kind != AcEdModalDialog::Control::kGroup) return &c;
+    return nullptr;
+}
 
 // Fields typed in the window go to the dialog's logic before a button acts on them.
 void pullFields(AcEdModalDialog& d) {
     Shown& s = g_shown[&d];
     for (auto& [name, ctrl] : s.fields) d.setField(name, S(ctrl->GetValue()));
+    for (auto& [name, box] : s.histories) d.setField(name, S(box->GetValue()));
     for (auto& [name, box] : s.checks) d.setChecked(name, box->GetValue());
     for (auto& [name, edit] : s.numbers) d.setField(name, edit->GetNumericText());
-    for (auto& [name, list] : s.choices) d.setField(name, list->GetSelection() == wxNOT_FOUND ? "" : S(list->GetStringSelection()));
-    if (s.ok) s.ok->Enable(d.canOk());
+    for (auto& [name, list] : s.lists) d.setChoice(name, S(list->GetStringSelection()));
+    for (auto& [name, radio] : s.radios) d.setChoice(name, S(radio->GetStringSelection()));
+}
+
+wxArrayString entriesOf(const AcEdModalDialog::Control& c) {
+    wxArrayString a;
+    for (const auto& e : c.entries) a.Add(U(e));
+    return a;
 }
 
 void pushFields(AcEdModalDialog& d) {
     Shown& s = g_shown[&d];
-    for (auto& [name, ctrl] : s.fields) ctrl->ChangeValue(U(d.field(name)));
-    for (auto& [name, box] : s.checks) box->SetValue(d.checked(name));
-    for (auto& [name, edit] : s.numbers) edit->SetNumericText(d.field(name));
-    for (auto& [name, list] : s.choices) list->SetStringSelection(U(d.field(name)));
-    if (s.ok) s.ok->Enable(d.canOk());
+    s.pushing = true;  // the window's change events are the dialog's own here
+    for (auto& [name, ctrl] : s.fields) {
+        if (S(ctrl->GetValue()) != d.field(name)) ctrl->ChangeValue(U(d.field(name)));
+        if (auto* c = controlOf(d, name)) ctrl->Enable(c->enabled);
+    }
+    for (auto& [name, box] : s.histories) {
+        const auto* c = controlOf(d, name);
+        if (!c) continue;
+        if (box->GetStrings() != entriesOf(*c)) box->Set(entriesOf(*c));
+        if (S(box->GetValue()) != c->value) box->ChangeValue(U(c->value));
+        box->Enable(c->enabled);
+    }
+    for (auto& [name, box] : s.checks) {
+        box->SetValue(d.checked(name));
+        if (auto* c = controlOf(d, name)) box->Enable(c->enabled);
+    }
+    for (auto& [name, list] : s.lists) {
+        const auto* c = controlOf(d, name);
+        if (!c) continue;
+        if (list->GetStrings() != entriesOf(*c)) list->Set(entriesOf(*c));
+        list->SetStringSelection(U(c->value));
+        list->Enable(c->enabled);
+    }
+    for (auto& [name, radio] : s.radios) {
+        const auto* c = controlOf(d, name);
+        if (!c) continue;
+        radio->SetStringSelection(U(c->value));
+        radio->Enable(c->enabled);
+    }
+    for (auto& [name, b] : s.buttons)
+        if (auto* c = controlOf(d, name)) b->Enable(c->enabled);
+    for (auto& [name, edit] : s.numbers) {
+        if (edit->GetNumericText() != d.field(name)) edit->SetNumericText(d.field(name));
+        if (auto* c = controlOf(d, name)) edit->Enable(c->enabled);
+    }
+    if (s.ok) s.ok->Enable(d.isEnabled("OK") && d.canOk());
+    if (s.cancel) s.cancel->Enable(d.isEnabled("CANCEL"));
+    s.pushing = false;
 }
 
 void runDialog(CadFrame* frame, AcEdModalDialog& d) {
+    using Control = AcEdModalDialog::Control;
     auto* dlg = new wxDialog(frame, wxID_ANY, U(d.title()), wxDefaultPosition, wxDefaultSize,
                              wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     dlg->SetName(U("module-dialog"));
@@ -72,70 +127,135 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             pushFields(d);
         }
     };
+    // A value changed in the window: the dialog sets its enabled states from it.
+    auto changed = [&d] {
+        auto it = g_shown.find(&d);
+        if (it == g_shown.end() || it->second.pushing) return;
+        pullFields(d);
+        d.update();
+        pushFields(d);
+    };
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    wxSizer* into = sizer;                // where the next control goes
+    wxBoxSizer* groupRow = nullptr;       // groups standing side by side
+    wxBoxSizer* checkRow = nullptr;       // a check box and the value it switches on
+    wxWindow* parent = dlg;
     for (const auto& c : d.controls()) {
-        if (c.kind == AcEdModalDialog::Control::kLabel) {
-            sizer->Add(new wxStaticText(dlg, wxID_ANY, U(c.caption)), 0, wxALL, 6);
-        } else if (c.kind == AcEdModalDialog::Control::kField) {
-            auto* row = new wxBoxSizer(wxHORIZONTAL);
-            row->Add(new wxStaticText(dlg, wxID_ANY, U(c.caption)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-            auto* t = new wxTextCtrl(dlg, wxID_ANY, U(c.value));
-            t->SetName(U(c.name));
-            s.fields[c.name] = t;
-            row->Add(t, 1);
-            sizer->Add(row, 0, wxEXPAND | wxALL, 6);
-        } else if (c.kind == AcEdModalDialog::Control::kNumber || c.kind == AcEdModalDialog::Control::kChoice ||
-                   c.kind == AcEdModalDialog::Control::kText) {
-            const bool text = c.kind == AcEdModalDialog::Control::kText;
-            auto* row = new wxBoxSizer(text ? wxVERTICAL : wxHORIZONTAL);
-            row->Add(new wxStaticText(dlg, wxID_ANY, U(c.caption)), 0, (text ? 0 : wxALIGN_CENTER_VERTICAL) | wxRIGHT, 6);
-            wxWindow* w = nullptr;
-            if (c.kind == AcEdModalDialog::Control::kNumber) {
-                auto* n = new CXNumericEdit(dlg, wxID_ANY, c.decimals, c.value);
-                n->Bind(wxEVT_TEXT, [&d](wxCommandEvent& e) { pullFields(d), e.Skip(); });
-                s.numbers[c.name] = n;
-                w = n;
-            } else if (c.kind == AcEdModalDialog::Control::kChoice) {
-                auto* list = new wxChoice(dlg, wxID_ANY);
-                for (const auto& i : c.items) list->Append(U(i));
-                list->SetStringSelection(U(c.value));
-                list->Bind(wxEVT_CHOICE, [&d](wxCommandEvent&) { pullFields(d); });
-                s.choices[c.name] = list;
-                w = list;
-            } else {
-                auto* t = new wxTextCtrl(dlg, wxID_ANY, U(c.value), wxDefaultPosition, wxSize(320, 120), wxTE_MULTILINE);
-                t->Bind(wxEVT_TEXT, [&d](wxCommandEvent&) { pullFields(d); });
-                s.fields[c.name] = t;
-                w = t;
+        wxBoxSizer* lastCheck = checkRow;
+        checkRow = nullptr;
+        if (c.kind == Control::kGroup) {
+            if (c.caption.empty()) {
+                into = sizer, groupRow = nullptr, parent = dlg;
+                continue;
             }
-            w->SetName(U(c.name));
-            row->Add(w, 1, wxEXPAND);
-            sizer->Add(row, text ? 1 : 0, wxEXPAND | wxALL, 6);
-        } else if (c.kind == AcEdModalDialog::Control::kCheck) {
-            auto* box = new wxCheckBox(dlg, wxID_ANY, U(c.caption));
-            box->SetName(U(c.name));
+            if (!c.alternate || !groupRow) {
+                groupRow = new wxBoxSizer(wxHORIZONTAL);
+                sizer->Add(groupRow, 0, wxEXPAND | wxALL, 4);
+            }
+            auto* box = new wxStaticBoxSizer(wxVERTICAL, dlg, U(c.caption));
+            groupRow->Add(box, 1, wxEXPAND | wxALL, 2);
+            into = box;
+            parent = box->GetStaticBox();
+            continue;
+        }
+        if (c.kind == Control::kLabel) {
+            into->Add(new wxStaticText(parent, wxID_ANY, U(c.caption)), 0, wxALL, 6);
+            continue;
+        }
+        // A value without a caption of its own stands right of the check box before it.
+        wxSizer* row = nullptr;
+        if ((c.kind == Control::kField || c.kind == Control::kChoice) && c.caption.empty() && lastCheck) {
+            row = lastCheck;
+        } else if (c.kind == Control::kField || c.kind == Control::kNumber || (c.kind == Control::kChoice && !c.alternate)) {
+            row = new wxBoxSizer(wxHORIZONTAL);
+            if (!c.caption.empty())
+                row->Add(new wxStaticText(parent, wxID_ANY, U(c.caption)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+            into->Add(row, 0, wxEXPAND | wxALL, 4);
+        }
+        wxWindow* made = nullptr;
+        if (c.kind == Control::kField && c.alternate) {
+            auto* box = new wxComboBox(parent, wxID_ANY, U(c.value), wxDefaultPosition, wxDefaultSize, entriesOf(c));
+            s.histories[c.name] = box;
+            box->Bind(wxEVT_TEXT, [changed](wxCommandEvent&) { changed(); });
+            box->Bind(wxEVT_COMBOBOX, [changed](wxCommandEvent&) { changed(); });
+            row->Add(box, 1);
+            made = box;
+        } else if (c.kind == Control::kNumber) {
+            auto* n = new CXNumericEdit(parent, wxID_ANY, c.decimals, c.value);
+            s.numbers[c.name] = n;
+            n->Bind(wxEVT_TEXT, [changed](wxCommandEvent& e) { changed(), e.Skip(); });
+            row->Add(n, 1);
+            made = n;
+        } else if (c.kind == Control::kText) {
+            auto* column = new wxBoxSizer(wxVERTICAL);
+            if (!c.caption.empty()) column->Add(new wxStaticText(parent, wxID_ANY, U(c.caption)), 0, wxBOTTOM, 4);
+            auto* t = new wxTextCtrl(parent, wxID_ANY, U(c.value), wxDefaultPosition, wxSize(320, 120), wxTE_MULTILINE);
+            s.fields[c.name] = t;
+            t->Bind(wxEVT_TEXT, [changed](wxCommandEvent&) { changed(); });
+            column->Add(t, 1, wxEXPAND);
+            into->Add(column, 1, wxEXPAND | wxALL, 4);
+            made = t;
+        } else if (c.kind == Control::kField) {
+            auto* t = new wxTextCtrl(parent, wxID_ANY, U(c.value));
+            s.fields[c.name] = t;
+            t->Bind(wxEVT_TEXT, [changed](wxCommandEvent&) { changed(); });
+            row->Add(t, 1);
+            made = t;
+        } else if (c.kind == Control::kCheck) {
+            auto* line = new wxBoxSizer(wxHORIZONTAL);
+            auto* box = new wxCheckBox(parent, wxID_ANY, U(c.caption));
             box->SetValue(c.value == "1");
             s.checks[c.name] = box;
-            sizer->Add(box, 0, wxALL, 6);
+            box->Bind(wxEVT_CHECKBOX, [changed](wxCommandEvent&) { changed(); });
+            line->Add(box, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+            into->Add(line, 0, wxEXPAND | wxALL, 4);
+            checkRow = line;
+            made = box;
+        } else if (c.kind == Control::kChoice && c.alternate) {
+            auto* radio = new wxRadioBox(parent, wxID_ANY, U(c.caption), wxDefaultPosition, wxDefaultSize, entriesOf(c), 1,
+                                         wxRA_SPECIFY_COLS | wxNO_BORDER);
+            radio->SetStringSelection(U(c.value));
+            s.radios[c.name] = radio;
+            radio->Bind(wxEVT_RADIOBOX, [changed](wxCommandEvent&) { changed(); });
+            into->Add(radio, 0, wxEXPAND | wxALL, 4);
+            made = radio;
+        } else if (c.kind == Control::kChoice) {
+            auto* list = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, entriesOf(c));
+            list->SetStringSelection(U(c.value));
+            s.lists[c.name] = list;
+            list->Bind(wxEVT_CHOICE, [changed](wxCommandEvent&) { changed(); });
+            row->Add(list, 1);
+            made = list;
         } else {
-            auto* b = new wxButton(dlg, wxID_ANY, U(c.caption));
-            b->SetName(U(c.name));
+            auto* b = new wxButton(c.alternate ? dlg : parent, wxID_ANY, U(c.caption));
+            s.buttons[c.name] = b;
             b->Bind(wxEVT_BUTTON, [press, name = c.name](wxCommandEvent&) { press(name); });
-            sizer->Add(b, 0, wxALL, 6);
+            if (c.alternate) buttons->Add(b, 0, wxALL, 6);
+            else into->Add(b, 0, wxALL, 6);
+            made = b;
         }
+        made->SetName(U(c.name));
     }
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(dlg, wxID_OK, U("确定"));
-    s.ok = ok;
-    ok->Enable(d.canOk());
-    auto* cancel = new wxButton(dlg, wxID_CANCEL, U("取消"));
-    ok->Bind(wxEVT_BUTTON, [press](wxCommandEvent&) { press("OK"); });
-    cancel->Bind(wxEVT_BUTTON, [press](wxCommandEvent&) { press("CANCEL"); });
+    s.ok = new wxButton(dlg, wxID_OK, U(d.okCaption()));
+    s.ok->SetDefault();
+    s.ok->Bind(wxEVT_BUTTON, [press](wxCommandEvent&) { press("OK"); });
+    buttons->Add(s.ok, 0, wxALL, 6);
+    if (!d.cancelCaption().empty()) {
+        s.cancel = new wxButton(dlg, wxID_CANCEL, U(d.cancelCaption()));
+        s.cancel->Bind(wxEVT_BUTTON, [press](wxCommandEvent&) { press("CANCEL"); });
+        buttons->Add(s.cancel, 0, wxALL, 6);
+    }
+    // Without a Cancel button Escape presses OK (wx's rule), which is how such a dialog is left.
     dlg->Bind(wxEVT_CLOSE_WINDOW, [press](wxCloseEvent&) { press("CANCEL"); });
-    buttons->Add(ok, 0, wxALL, 6);
-    buttons->Add(cancel, 0, wxALL, 6);
     sizer->Add(buttons, 0, wxALIGN_RIGHT);
+    pushFields(d);
     dlg->SetSizerAndFit(sizer);
-    dlg->CentreOnParent();
+    if (d.alongTop()) {
+        wxRect drawing = frame->Canvas()->GetScreenRect();
+        dlg->Move(drawing.GetRight() - dlg->GetSize().x - 8, drawing.GetTop() + 8);
+    } else {
+        dlg->CentreOnParent();
+    }
     // Modal by hand: the main window is locked while the dialog shows and unlocked while it
     // steps aside, which a wx modal loop would not allow.
     dlg->Show();
@@ -227,6 +347,9 @@ void InstallModuleWindows(CadFrame* frame) {
     };
     h.runDialog = [frame](AcEdModalDialog& d) { runDialog(frame, d); };
     h.showDialog = [frame](AcEdModalDialog& d, bool show) { showDialog(frame, d, show); };
+    h.refreshDialog = [](AcEdModalDialog& d) {
+        if (g_shown.count(&d) && !g_shown[&d].pushing) pushFields(d);
+    };
     h.redraw = [frame] { frame->Canvas()->Refresh(); };
 }
 

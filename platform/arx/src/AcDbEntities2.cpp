@@ -384,7 +384,6 @@ Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& ext) const {
     return es;
 }
 
-Acad::ErrorStatus AcDbText::explode(AcDbVoidPtrArray&) const { return Acad::eNotApplicable; }
 
 void AcDbText::draw(AcGiPrimitives& gi) const {
     AcGeVector3d x(std::cos(m_rotation), std::sin(m_rotation), 0);
@@ -621,7 +620,8 @@ static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf)
             continue;
         }
         auto* e = AcDbEntity::cast(db->peek(ids[f.next++].handle()));
-        if (!e || e->isErased() || AcDbAttributeDefinition::cast(e)) continue;
+        // An invisible entity of a block shows nowhere the block is placed.
+        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || AcDbAttributeDefinition::cast(e)) continue;
         if (!budget.take()) return false;
         if (auto* inner = AcDbBlockReference::cast(e)) {
             AcGeMatrix3d m = f.toWorld;  // f is gone once the stack grows
@@ -664,7 +664,7 @@ const AcDbExtents& ArxBlockBoxes::block(Adesk::UInt64 handle) {
             continue;
         }
         auto* e = AcDbEntity::cast(m_db->peek(ids[f.next].handle()));
-        if (!e || e->isErased() || AcDbAttributeDefinition::cast(e)) {
+        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || AcDbAttributeDefinition::cast(e)) {
             ++f.next;
             continue;
         }

@@ -1,5 +1,6 @@
 // Module windows: the main window handle, message boxes, file dialogs and modal dialogs, each
 // shown by the window front end when there is one and answered by script lines otherwise.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -36,21 +37,29 @@ std::string unescapeLines(const std::string& s) {
     return out;
 }
 
-std::string joinItems(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& i : items) out += (out.empty() ? "" : " | ") + i;
-    return out;
+bool holdsText(AcEdModalDialog::Control::Kind k) {
+    using C = AcEdModalDialog::Control;
+    return k == C::kField || k == C::kNumber || k == C::kChoice || k == C::kText;
 }
 
-AcEdModalDialog::Control control(AcEdModalDialog::Control::Kind kind, const std::string& name, const std::string& caption,
-                                 const std::string& value, std::function<void()> click) {
-    AcEdModalDialog::Control c;
-    c.kind = kind;
-    c.name = name;
-    c.caption = caption;
-    c.value = value;
-    c.click = std::move(click);
-    return c;
+// A number as the masked edit keeps it, or false for what is no number.
+bool numberText(int decimals, const std::string& text, std::string& out) {
+    CXNumericMask mask;
+    mask.setDecimalSeparator('.');
+    mask.setDecimalDigits(decimals);
+    if (!mask.setText(text)) return false;
+    out = mask.readText();
+    return true;
+}
+
+// The entry that is the value, else the first beginning with it, case ignored.
+const std::string* findEntry(const std::vector<std::string>& entries, const std::string& value) {
+    for (const auto& e : entries)
+        if (e == value) return &e;
+    const std::string u = upper(value);
+    for (const auto& e : entries)
+        if (upper(e).compare(0, u.size(), u) == 0) return &e;
+    return nullptr;
 }
 
 bool fileDialogsOn() {
@@ -127,18 +136,123 @@ int acedGetFileD(const ACHAR* title, const ACHAR* defaultPath, const ACHAR* ext,
 AcEdModalDialog::AcEdModalDialog(std::string title) : m_title(std::move(title)) {}
 AcEdModalDialog::~AcEdModalDialog() = default;
 
-void AcEdModalDialog::addLabel(const std::string& text) { m_controls.push_back(control(Control::kLabel, "", text, "", {})); }
+void AcEdModalDialog::addLabel(const std::string& text) { m_controls.push_back({Control::kLabel, "", text, "", {}}); }
 
 void AcEdModalDialog::addField(const std::string& name, const std::string& caption, const std::string& value) {
-    m_controls.push_back(control(Control::kField, name, caption, value, {}));
+    m_controls.push_back({Control::kField, name, caption, value, {}});
 }
 
 void AcEdModalDialog::addButton(const std::string& name, const std::string& caption, std::function<void()> onClick) {
-    m_controls.push_back(control(Control::kButton, name, caption, "", std::move(onClick)));
+    m_controls.push_back({Control::kButton, name, caption, "", std::move(onClick)});
 }
 
 void AcEdModalDialog::addCheck(const std::string& name, const std::string& caption, bool checked) {
-    m_controls.push_back(control(Control::kCheck, name, caption, checked ? "1" : "0", {}));
+    m_controls.push_back({Control::kCheck, name, caption, checked ? "1" : "0", {}});
+}
+
+void AcEdModalDialog::addChoice(const std::string& name, const std::string& caption, std::vector<std::string> entries,
+                                const std::string& value, bool radio) {
+    Control c{Control::kChoice, name, caption, "", {}};
+    c.entries = std::move(entries);
+    c.alternate = radio;
+    if (const std::string* e = value.empty() ? nullptr : findEntry(c.entries, value)) c.value = *e;
+    else if (!c.entries.empty()) c.value = c.entries.front();
+    m_controls.push_back(std::move(c));
+}
+
+void AcEdModalDialog::addNumber(const std::string& name, const std::string& caption, int decimals,
+                                const std::string& value) {
+    Control c{Control::kNumber, name, caption, "", {}};
+    c.decimals = decimals;
+    if (!numberText(decimals, value, c.value)) numberText(decimals, "", c.value);
+    m_controls.push_back(std::move(c));
+}
+
+void AcEdModalDialog::addText(const std::string& name, const std::string& caption, const std::string& value) {
+    m_controls.push_back({Control::kText, name, caption, value, {}});
+}
+
+const std::vector<std::string>& AcEdModalDialog::entries(const std::string& name) const {
+    static const std::vector<std::string> none;
+    for (const auto& c : m_controls)
+        if (c.kind == Control::kChoice && c.name == name) return c.entries;
+    return none;
+}
+
+void AcEdModalDialog::addHistoryField(const std::string& name, const std::string& caption, std::vector<std::string> recent,
+                                      const std::string& value) {
+    Control c{Control::kField, name, caption, value, {}};
+    c.entries = std::move(recent);
+    c.alternate = true;
+    m_controls.push_back(std::move(c));
+}
+
+void AcEdModalDialog::addRowButton(const std::string& name, const std::string& caption, std::function<void()> onClick) {
+    Control c{Control::kButton, name, caption, "", std::move(onClick)};
+    c.alternate = true;
+    m_controls.push_back(std::move(c));
+}
+
+void AcEdModalDialog::addGroup(const std::string& caption, bool beside) {
+    Control c{Control::kGroup, "", caption, "", {}};
+    c.alternate = beside;
+    m_controls.push_back(std::move(c));
+}
+
+void AcEdModalDialog::setButtonCaptions(const std::string& ok, const std::string& cancel) {
+    m_okCaption = ok;
+    m_cancelCaption = cancel;
+}
+
+AcEdModalDialog::Control* AcEdModalDialog::find(const std::string& name, Control::Kind kind) {
+    for (auto& c : m_controls)
+        if (c.kind == kind && c.name == name) return &c;
+    return nullptr;
+}
+
+std::string AcEdModalDialog::choice(const std::string& name) const {
+    for (const auto& c : m_controls)
+        if (c.kind == Control::kChoice && c.name == name) return c.value;
+    return "";
+}
+
+bool AcEdModalDialog::setChoice(const std::string& name, const std::string& entry) {
+    Control* c = find(name, Control::kChoice);
+    if (!c || std::find(c->entries.begin(), c->entries.end(), entry) == c->entries.end()) return false;
+    c->value = entry;
+    return true;
+}
+
+void AcEdModalDialog::setEntries(const std::string& name, std::vector<std::string> entries) {
+    for (auto& c : m_controls) {
+        if (c.name != name || (c.kind != Control::kChoice && c.kind != Control::kField)) continue;
+        c.entries = std::move(entries);
+        if (c.kind == Control::kChoice && std::find(c.entries.begin(), c.entries.end(), c.value) == c.entries.end())
+            c.value = c.entries.empty() ? "" : c.entries.front();
+        return;
+    }
+}
+
+void AcEdModalDialog::setEnabled(const std::string& name, bool on) {
+    std::string u = upper(name);
+    if (u == "OK") m_okEnabled = on;
+    else if (u == "CANCEL") m_cancelEnabled = on;
+    for (auto& c : m_controls)
+        if (c.kind != Control::kLabel && c.kind != Control::kGroup && c.name == name) c.enabled = on;
+}
+
+bool AcEdModalDialog::isEnabled(const std::string& name) const {
+    std::string u = upper(name);
+    if (u == "OK") return m_okEnabled;
+    if (u == "CANCEL") return m_cancelEnabled;
+    for (const auto& c : m_controls)
+        if (c.kind != Control::kLabel && c.kind != Control::kGroup && c.name == name) return c.enabled;
+    return false;
+}
+
+void AcEdModalDialog::update() {
+    onUpdate();
+    if (m_running && arxWindowHooks().refreshDialog) arxWindowHooks().refreshDialog(*this);
 }
 
 bool AcEdModalDialog::checked(const std::string& name) const {
@@ -150,62 +264,6 @@ bool AcEdModalDialog::checked(const std::string& name) const {
 void AcEdModalDialog::setChecked(const std::string& name, bool on) {
     for (auto& c : m_controls)
         if (c.kind == Control::kCheck && c.name == name) c.value = on ? "1" : "0";
-}
-
-namespace {
-
-bool holdsText(AcEdModalDialog::Control::Kind k) {
-    using C = AcEdModalDialog::Control;
-    return k == C::kField || k == C::kNumber || k == C::kChoice || k == C::kText;
-}
-
-// A number as the masked edit keeps it, or false for what is no number.
-bool numberText(int decimals, const std::string& text, std::string& out) {
-    CXNumericMask mask;
-    mask.setDecimalSeparator('.');
-    mask.setDecimalDigits(decimals);
-    if (!mask.setText(text)) return false;
-    out = mask.readText();
-    return true;
-}
-
-// The first entry that is the value, else the first beginning with it, case ignored.
-const std::string* findEntry(const std::vector<std::string>& items, const std::string& value) {
-    for (const auto& i : items)
-        if (i == value) return &i;
-    const std::string u = upper(value);
-    for (const auto& i : items)
-        if (upper(i).compare(0, u.size(), u) == 0) return &i;
-    return nullptr;
-}
-
-}  // namespace
-
-void AcEdModalDialog::addNumber(const std::string& name, const std::string& caption, int decimals,
-                                const std::string& value) {
-    Control c = control(Control::kNumber, name, caption, "", {});
-    c.decimals = decimals;
-    if (!numberText(decimals, value, c.value)) numberText(decimals, "", c.value);
-    m_controls.push_back(std::move(c));
-}
-
-void AcEdModalDialog::addChoice(const std::string& name, const std::string& caption, std::vector<std::string> items,
-                                const std::string& chosen) {
-    Control c = control(Control::kChoice, name, caption, "", {});
-    c.items = std::move(items);
-    if (const std::string* e = chosen.empty() ? nullptr : findEntry(c.items, chosen)) c.value = *e;
-    m_controls.push_back(std::move(c));
-}
-
-void AcEdModalDialog::addText(const std::string& name, const std::string& caption, const std::string& value) {
-    m_controls.push_back(control(Control::kText, name, caption, value, {}));
-}
-
-const std::vector<std::string>& AcEdModalDialog::items(const std::string& name) const {
-    static const std::vector<std::string> none;
-    for (const auto& c : m_controls)
-        if (c.kind == Control::kChoice && c.name == name) return c.items;
-    return none;
 }
 
 std::string AcEdModalDialog::field(const std::string& name) const {
@@ -220,7 +278,7 @@ bool AcEdModalDialog::setField(const std::string& name, const std::string& value
         if (c.kind == Control::kNumber) return numberText(c.decimals, value, c.value);
         if (c.kind == Control::kChoice) {
             if (value.empty()) return c.value.clear(), true;
-            const std::string* e = findEntry(c.items, value);
+            const std::string* e = findEntry(c.entries, value);
             if (!e) return false;
             c.value = *e;
             return true;
@@ -238,12 +296,15 @@ void AcEdModalDialog::endDialog(int result) {
 
 bool AcEdModalDialog::press(const std::string& nameOrCaption) {
     std::string u = upper(trim(nameOrCaption));
-    if (u == "OK" || u == "确定") {
+    if (u == "OK" || u == "确定" || (!m_okCaption.empty() && u == upper(m_okCaption))) {
+        // A greyed-out OK does nothing, as its button in the window would.
+        if (!m_okEnabled) return true;
         if (!canOk()) ed().print("“确定”现在不可用。\n");
         else if (onOk()) endDialog(kArxIdOk);
         return true;
     }
-    if (u == "CANCEL" || u == "取消" || u == "*CANCEL*") {
+    // Cancel stays possible without a Cancel button: Escape and closing the window.
+    if (u == "CANCEL" || u == "取消" || u == "*CANCEL*" || (!m_cancelCaption.empty() && u == upper(m_cancelCaption))) {
         onCancel();
         endDialog(kArxIdCancel);
         return true;
@@ -251,9 +312,11 @@ bool AcEdModalDialog::press(const std::string& nameOrCaption) {
     for (size_t i = 0; i < m_controls.size(); ++i) {
         const Control& c = m_controls[i];
         if (c.kind != Control::kButton || (upper(c.name) != u && upper(c.caption) != u)) continue;
+        if (!c.enabled) return true;
         // The handler may add controls; it runs on a copy of itself.
         std::function<void()> click = c.click;
         if (click) click();
+        if (m_running) update();
         return true;
     }
     return false;
@@ -280,6 +343,7 @@ int AcEdModalDialog::doModal() {
     m_aside = false;
     m_result = kArxIdCancel;
     onInitDialog();
+    onUpdate();
     if (arxWindowHooks().runDialog) arxWindowHooks().runDialog(*this);
     else runScripted();
     m_running = false;
@@ -287,19 +351,35 @@ int AcEdModalDialog::doModal() {
     return m_result;
 }
 
+bool AcEdModalDialog::greyedButton(const std::string& nameOrCaption) const {
+    std::string u = upper(trim(nameOrCaption));
+    if (u == "OK" || u == "确定" || u == upper(m_okCaption)) return !m_okEnabled;
+    for (const auto& c : m_controls)
+        if (c.kind == Control::kButton && (upper(c.name) == u || upper(c.caption) == u)) return !c.enabled;
+    return false;
+}
+
 int AcEdModalDialog::runScripted() {
     std::string shown = "\n[" + m_title + "]";
     for (const auto& c : m_controls) {
-        if (c.kind == Control::kLabel) shown += "\n  " + c.caption;
-        else if (c.kind == Control::kField || c.kind == Control::kCheck || c.kind == Control::kNumber)
-            shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + ")";
-        else if (c.kind == Control::kText)
-            shown += "\n  " + c.name + "=" + escapeLines(c.value) + "  (" + c.caption + ")";
-        else if (c.kind == Control::kChoice)
-            shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + ": " + joinItems(c.items) + ")";
-        else shown += "\n  <" + c.name + "> " + c.caption;
+        std::string greyed = c.enabled ? "" : "  [不可用]";
+        if (c.kind == Control::kLabel || c.kind == Control::kGroup) {
+            if (!c.caption.empty()) shown += "\n  " + c.caption;
+        } else if (c.kind == Control::kField || c.kind == Control::kCheck || c.kind == Control::kNumber) {
+            shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + ")" + greyed;
+        } else if (c.kind == Control::kText) {
+            shown += "\n  " + c.name + "=" + escapeLines(c.value) + "  (" + c.caption + ")" + greyed;
+        } else if (c.kind == Control::kChoice) {
+            std::string list;
+            for (const auto& e : c.entries) list += (list.empty() ? "" : "|") + e;
+            shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + (c.caption.empty() ? "" : " ") + list + ")" + greyed;
+        } else {
+            shown += "\n  <" + c.name + "> " + c.caption + greyed;
+        }
     }
-    ed().print(shown + "\n  <OK> 确定  <CANCEL> 取消\n");
+    shown += "\n  <OK> " + m_okCaption;
+    if (!m_cancelCaption.empty()) shown += "  <CANCEL> " + m_cancelCaption;
+    ed().print(shown + "\n");
     while (m_running) {
         std::string a;
         if (!ed().nextAnswer("对话框 " + m_title + ": ", a)) {
@@ -308,18 +388,24 @@ int AcEdModalDialog::runScripted() {
         }
         std::string t = trim(a);
         size_t eq = t.find('=');
-        if (t.empty()) {
+        if (greyedButton(t.empty() ? "OK" : t)) {
+            ed().print("“" + (t.empty() ? m_okCaption : t) + "”不可用。\n");
+        } else if (t.empty()) {
             press("OK");
         } else if (eq != std::string::npos) {
             std::string name = trim(t.substr(0, eq));
             std::string value = trim(t.substr(eq + 1));
             bool known = false;
             for (auto& c : m_controls) {
-                if ((!holdsText(c.kind) && c.kind != Control::kCheck) || (c.name != name && c.caption != name)) continue;
+                if ((!holdsText(c.kind) && c.kind != Control::kCheck) ||
+                    (c.name != name && (c.caption.empty() || c.caption != name)))
+                    continue;
                 known = true;
-                // A check box is either set or not; anything else would leave the script's
-                // intent unclear, so it is refused rather than guessed.
-                if (c.kind == Control::kCheck && value != "1" && value != "0")
+                // A check box is either set or not and a list holds only its entries; anything
+                // else would leave the script's intent unclear, so it is refused rather than guessed.
+                if (!c.enabled)
+                    ed().print("“" + name + "”不可用。\n");
+                else if (c.kind == Control::kCheck && value != "1" && value != "0")
                     ed().print("“" + name + "”是复选框,只能是 1 或 0。\n");
                 else if (c.kind == Control::kCheck)
                     c.value = value;
@@ -328,6 +414,7 @@ int AcEdModalDialog::runScripted() {
                                                           : "“" + name + "”中没有“" + value + "”。\n");
             }
             if (!known) ed().print("对话框中没有“" + name + "”。\n");
+            else update();
         } else if (!press(t)) {
             ed().print("对话框中没有“" + t + "”。\n");
         }

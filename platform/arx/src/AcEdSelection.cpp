@@ -70,6 +70,14 @@ resbuf* arxEntityList(const AcDbEntity* e) {
     addStr(t, 0, e->dxfTypeName());
     addName(t, 330, e->ownerId());
     addStr(t, 5, e->getDbHandle().text());
+    // The groups holding the entity, as the persistent reactors a group leaves on its members
+    // show in an entity's list (filters test group 102 for them).
+    AcDbObjectIdArray groups;
+    if (arxEntityGroups(e->objectId(), groups) == Acad::eOk && !groups.empty()) {
+        addStr(t, 102, "{ACAD_REACTORS");
+        for (const auto& g : groups) addName(t, 330, g);
+        addStr(t, 102, "}");
+    }
     addStr(t, 100, "AcDbEntity");
     addStr(t, 8, e->layer());
     if (std::strcmp(e->linetype(), "ByLayer") != 0) addStr(t, 6, e->linetype());

@@ -54,6 +54,16 @@ public:
         cairo_set_font_size(m_cr, std::max(height * m_scale, 0.1));
         cairo_move_to(m_cr, 0, 0);
         cairo_show_text(m_cr, s.c_str());
+        if (m_highlight) {
+            // A text's strokes are too fine to show dashes: a highlighted text is framed.
+            cairo_text_extents_t ext;
+            cairo_text_extents(m_cr, s.c_str(), &ext);
+            cairo_new_path(m_cr);
+            cairo_rectangle(m_cr, ext.x_bearing - 3, ext.y_bearing - 3, ext.width + 6, ext.height + 6);
+            cairo_restore(m_cr);
+            cairo_stroke(m_cr);  // after the restore: the line keeps its width however the text is stretched
+            return;
+        }
         cairo_restore(m_cr);
     }
 

@@ -340,6 +340,13 @@ private:
         return r;
     }
 
+    // The object's extension dictionary is filled once the objects section has been read.
+    void linkExtensionDictionary(const Span& s, const AcDbObjectId& id) {
+        for (const Pair* p = s.b + 1; p < s.e; ++p)
+            if (p->code == 102 && p->value == "{ACAD_XDICTIONARY" && p + 1 < s.e && p[1].code == 360)
+                m_extDicts.emplace_back(id, handleText(p[1]));
+    }
+
     void remember(const Span& s, const AcDbObjectId& id) {
         const Pair* h = s.find(5);
         if (!h) h = s.find(105);
@@ -426,6 +433,7 @@ private:
                 if (dimensionBlock(name)) continue;
                 if (auto* r = record<AcDbBlockTableRecord>(m_db->blockTableId(), canonicalBlock(name))) {
                     remember(s, r->objectId());
+                    linkExtensionDictionary(s, r->objectId());
                     r->close();
                 }
             }
@@ -920,9 +928,7 @@ private:
         } closer{e};
         xdata(s, e);
         remember(s, id);
-        for (const Pair* p = s.b + 1; p < s.e; ++p)
-            if (p->code == 102 && p->value == "{ACAD_XDICTIONARY" && p + 1 < s.e && p[1].code == 360)
-                m_extDicts.emplace_back(id, handleText(p[1]));
+        linkExtensionDictionary(s, id);
         return id;
     }
 

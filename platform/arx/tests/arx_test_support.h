@@ -12,3 +12,19 @@ inline AcDbObjectId addToModelSpace(AcDbDatabase& db, AcDbEntity* e) {
     ms->close();
     return id;
 }
+
+// A text style of the given shape fonts (file names as a style stores them); the null id when
+// the table refused it.
+inline AcDbObjectId addTextStyle(AcDbDatabase& db, const char* name, const char* font, const char* bigFont) {
+    AcDbTextStyleTable* table = nullptr;
+    if (acdbOpenObject(table, db.textStyleTableId(), AcDb::kForWrite) != Acad::eOk) return {};
+    auto* rec = new AcDbTextStyleTableRecord;
+    rec->setName(name);
+    rec->setFileName(font);
+    rec->setBigFontFileName(bigFont);
+    AcDbObjectId id;
+    if (table->add(id, rec) == Acad::eOk) rec->close();
+    else delete rec;
+    table->close();
+    return id;
+}

@@ -211,6 +211,50 @@ TEST_F(ModuleHost, AScriptSetsAndClearsCheckBoxesByNameOrCaption) {
     EXPECT_NE(t.find("“keep”是复选框,只能是 1 或 0。"), std::string::npos) << t;
 }
 
+// The size list counts only when "custom" is ticked; OK needs a size.
+class SizeDialog : public AcEdModalDialog {
+public:
+    SizeDialog() : AcEdModalDialog("规格") {
+        addCheck("custom", "自定义");
+        addChoice("size", "", {"60x120", "80x150"}, "", false);
+        addChoice("side", "朝向", {"左", "右"}, "右", true);
+        addRowButton("Clear", "清除", [this] { setChecked("custom", false); });
+        setButtonCaptions("确定(&O)", "");
+    }
+    int updates = 0;
+
+protected:
+    void onUpdate() override {
+        ++updates;
+        setEnabled("size", checked("custom"));
+        setEnabled("Clear", checked("custom"));
+        setEnabled("OK", checked("custom"));
+    }
+};
+
+TEST_F(ModuleHost, AScriptChoosesListEntriesAndGreyedControlsRefuseTheirLines) {
+    SizeDialog d;
+    answers({"size=80x150", "", "Clear", "custom=1", "size=90x200", "size=80x150", "side=左", "确定(&O)"});
+    EXPECT_EQ(d.doModal(), kArxIdOk);
+    EXPECT_EQ(d.choice("size"), "80x150");
+    EXPECT_EQ(d.choice("side"), "左");
+    const std::string& t = ed.transcript();
+    EXPECT_NE(t.find("size=60x120  (60x120|80x150)  [不可用]"), std::string::npos) << t;  // the first entry
+    EXPECT_NE(t.find("side=右  (朝向 左|右)"), std::string::npos) << t;
+    EXPECT_NE(t.find("<OK> 确定(&O)\n"), std::string::npos) << t;  // no Cancel button shown
+    EXPECT_NE(t.find("“size”不可用。"), std::string::npos) << t;
+    EXPECT_NE(t.find("“确定(&O)”不可用。"), std::string::npos) << t;
+    EXPECT_NE(t.find("“Clear”不可用。"), std::string::npos) << t;
+    EXPECT_NE(t.find("“size”中没有“90x200”。"), std::string::npos) << t;
+    EXPECT_GE(d.updates, 5);  // on opening and after each accepted line
+    EXPECT_FALSE(d.setChoice("size", "100x100"));
+    EXPECT_FALSE(d.isEnabled("nothing"));
+
+    SizeDialog c;
+    answers({"*cancel*"});  // Cancel stays possible without its button
+    EXPECT_EQ(c.doModal(), kArxIdCancel);
+}
+
 TEST_F(ModuleHost, InTheWindowTheDialogHidesForItsPromptAndShowsAgain) {
     std::vector<std::string> events;
     auto& h = arxWindowHooks();
@@ -495,6 +539,35 @@ TEST_F(ModuleHost, AnEntityKnowsTheGroupsThatHoldIt) {
     arxEntityGroups(b, of);
     EXPECT_EQ(of, (AcDbObjectIdArray{ids[1]}));
     EXPECT_EQ(arxEntityGroups(AcDbObjectId(), of), Acad::eNullObjectId);
+}
+
+TEST_F(ModuleHost, AGroupedEntitysListShowsTheGroupAsAReactorForFilters) {
+    AcDbObjectId grouped = addToModelSpace(db, new AcDbText({0, 0, 0}, "立柱", db.textstyle(), 2.5));
+    AcDbObjectId free = addToModelSpace(db, new AcDbText({0, 5, 0}, "横梁", db.textstyle(), 2.5));
+    AcDbDictionary* groups = nullptr;
+    ASSERT_EQ(db.getGroupDictionary(groups, AcDb::kForWrite), Acad::eOk);
+    AcDbObjectId group;
+    auto* g = new AcDbGroup("编号");
+    ASSERT_EQ(groups->setAt("G1", g, group), Acad::eOk);
+    g->append(grouped);
+    g->close();
+    groups->close();
+    resbuf* notGrouped = acutBuildList(-4, "<NOT", 102, "{ACAD_REACTORS", -4, "NOT>", RTNONE);
+    for (const auto& [id, inGroup] : {std::pair{grouped, true}, std::pair{free, false}}) {
+        ads_name name;
+        acdbGetAdsName(name, id);
+        resbuf* list = acdbEntGet(name);
+        ASSERT_NE(list, nullptr);
+        AcDbObjectId reactor;
+        for (resbuf* rb = list; rb; rb = rb->rbnext) {
+            if (rb->restype == 102 && std::string(rb->resval.rstring) == "{ACAD_REACTORS")
+                acdbGetObjectId(reactor, rb->rbnext->resval.rlname);
+        }
+        EXPECT_EQ(reactor, inGroup ? group : AcDbObjectId());
+        EXPECT_EQ(arxFilterMatches(notGrouped, list), !inGroup);
+        acutRelRb(list);
+    }
+    acutRelRb(notGrouped);
 }
 
 TEST_F(ModuleHost, AnObjectHandedOverComesBackWithUndo) {

@@ -37,16 +37,8 @@ TEST(TextMetrics, ShapeFontsGiveExactExtents) {
 
     // A text of a style with these fonts: height 5, width factor 0.8.
     AcDbDatabase db;
-    AcDbTextStyleTable* table = nullptr;
-    ASSERT_EQ(acdbOpenObject(table, db.textStyleTableId(), AcDb::kForWrite), Acad::eOk);
-    auto* rec = new AcDbTextStyleTableRecord;
-    rec->setName("样例");
-    rec->setFileName("sample");
-    rec->setBigFontFileName("samplebig");
-    AcDbObjectId styleId;
-    ASSERT_EQ(table->add(styleId, rec), Acad::eOk);
-    rec->close();
-    table->close();
+    AcDbObjectId styleId = addTextStyle(db, "样例", "sample", "samplebig");
+    ASSERT_FALSE(styleId.isNull());
     auto* t = new AcDbText({0, 0, 0}, "HO中", styleId, 5);
     t->setWidthFactor(0.8);
     AcGePoint3d lo, hi;

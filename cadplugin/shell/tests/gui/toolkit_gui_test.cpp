@@ -2,6 +2,7 @@
 // pictures) show, a pick follows the real mouse (moved and clicked through XTest), and a module
 // dialog steps aside for a pick in the drawing and comes back with the point.
 #include <gtest/gtest.h>
+#include <testsupport/WxScript.h>
 #include <testsupport/WxTestEnvironment.h>
 
 #include <X11/extensions/XTest.h>
@@ -26,12 +27,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using lumora::testing::Script;
 using lumora::testing::Settle;
 using lumora::testing::WaitFor;
 
 using guiscript::ClickAt;
 using guiscript::PointerTo;
-using guiscript::Script;
 
 wxWindow* ModuleDialog() {
   for (wxWindow* w : wxTopLevelWindows)

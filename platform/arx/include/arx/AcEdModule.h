@@ -10,12 +10,14 @@
 //   file dialog   one line, the file's path; an empty line takes the default, "*cancel*" cancels.
 //                 FILEDIA 0 asks the same way in the window.
 //   modal dialog  lines "name=value" fill fields, "name=1"/"name=0" set or clear a check box,
-//                 "name=entry" chooses a list's entry (the first beginning with it, case
-//                 ignored), "name=a\nb" fills a multi-line text ("\n" between lines); a number
-//                 field refuses what is no number. A line naming a button (by name or caption)
+//                 "name=entry" chooses an entry of a list (or radio buttons; the first
+//                 beginning with it, case ignored), "name=a\nb" fills a multi-line text ("\n"
+//                 between lines); a number field refuses what is no number,
+//                 a line naming a button (by name or caption)
 //                 presses it, an empty line or "OK"/"确定" is OK, "*cancel*" or "取消" cancels.
 //                 The dialog's controls are printed when it opens. A button that asks for points
-//                 or picks takes its answers from the lines after it.
+//                 or picks takes its answers from the lines after it. A control the dialog
+//                 has greyed out refuses its line.
 #pragma once
 
 #include <functional>
@@ -71,13 +73,19 @@ class AcEdModalDialog {
 public:
     struct Control {
         // kNumber: a field for one decimal number (the numeric masked edit in the window);
-        // kChoice: a drop-down list of `items`; kText: several lines of text.
-        enum Kind { kLabel, kField, kButton, kCheck, kNumber, kChoice, kText } kind = kLabel;
-        // A check box's value is "1" or "0"; a list's is the chosen entry (empty: none); a
-        // text's has its lines joined by '\n'.
+        // kText: several lines of text.
+        enum Kind { kLabel, kField, kButton, kCheck, kChoice, kGroup, kNumber, kText } kind = kLabel;
+        // A check box's value is "1" or "0"; a list's value is its chosen entry (empty: none);
+        // a text's has its lines joined by '\n'.
         std::string name, caption, value;
         std::function<void()> click;
-        std::vector<std::string> items;
+        // A list's entries; a field's recent entries (the window offers them below the field).
+        std::vector<std::string> entries;
+        bool enabled = true;
+        // Radio buttons instead of a drop-down list; for a field: it offers recent entries; for
+        // a button: shown in the row of OK and Cancel (before them); for a group: beside the
+        // group before it.
+        bool alternate = false;
         int decimals = 0;  // a number field's decimal places
     };
 
@@ -90,19 +98,48 @@ public:
     void addField(const std::string& name, const std::string& caption, const std::string& value = "");
     void addButton(const std::string& name, const std::string& caption, std::function<void()> onClick);
     void addCheck(const std::string& name, const std::string& caption, bool checked = false);
+    // A drop-down list (radio buttons with radio set); value "" chooses the first entry.
+    void addChoice(const std::string& name, const std::string& caption, std::vector<std::string> entries,
+                   const std::string& value = "", bool radio = false);
     void addNumber(const std::string& name, const std::string& caption, int decimals, const std::string& value = "");
-    void addChoice(const std::string& name, const std::string& caption, std::vector<std::string> items,
-                   const std::string& chosen = "");
     void addText(const std::string& name, const std::string& caption, const std::string& value = "");
+    // A field that offers recent entries below it (most recent first).
+    void addHistoryField(const std::string& name, const std::string& caption, std::vector<std::string> recent,
+                         const std::string& value = "");
+    // A button in the row of OK and Cancel, before them.
+    void addRowButton(const std::string& name, const std::string& caption, std::function<void()> onClick);
+    // The controls added next are framed under the caption (beside the group before it when
+    // beside is set); an empty caption ends the framing.
+    void addGroup(const std::string& caption, bool beside = false);
+    // Captions of OK and Cancel; an empty Cancel caption shows no Cancel button (Escape and
+    // closing the window still cancel).
+    void setButtonCaptions(const std::string& ok, const std::string& cancel);
+    // The window stands at the top right of the drawing instead of over its middle, so that
+    // what it shows in the drawing stays in sight.
+    void setAlongTop(bool on) { m_alongTop = on; }
+    bool alongTop() const { return m_alongTop; }
+    const std::string& okCaption() const { return m_okCaption; }
+    const std::string& cancelCaption() const { return m_cancelCaption; }
+    std::string choice(const std::string& name) const;
+    // False when the entry is not in the list.
+    bool setChoice(const std::string& name, const std::string& entry);
+    void setEntries(const std::string& name, std::vector<std::string> entries);
+    const std::vector<std::string>& entries(const std::string& name) const;
+    // Greys a control out ("OK" and "CANCEL" name the two buttons); a greyed button or field
+    // takes no input.
+    void setEnabled(const std::string& name, bool on);
+    bool isEnabled(const std::string& name) const;
+    // Whether OK can be pressed now besides its enabled state (the window enables the button by
+    // both); a script pressing OK while it cannot is told so and the dialog stays.
+    virtual bool canOk() const { return true; }
+    // The dialog's onUpdate runs: after it opens, after each input and button; the window
+    // shows the new states.
+    void update();
     // The value of a field, number, list or text.
     std::string field(const std::string& name) const;
     // False, and nothing changed, for what the control refuses: no number in a number field, no
     // entry of a list (an empty value clears the choice).
     bool setField(const std::string& name, const std::string& value);
-    const std::vector<std::string>& items(const std::string& name) const;
-    // Whether OK can be pressed now (the window enables the button by it); a script pressing OK
-    // while it cannot is told so and the dialog stays.
-    virtual bool canOk() const { return true; }
     bool checked(const std::string& name) const;
     void setChecked(const std::string& name, bool on);
     const std::string& title() const { return m_title; }
@@ -132,11 +169,17 @@ protected:
     // False keeps the dialog open (a field the dialog refuses).
     virtual bool onOk() { return true; }
     virtual void onCancel() {}
+    // Sets the enabled states from the controls' values.
+    virtual void onUpdate() {}
 
 private:
     int runScripted();
+    Control* find(const std::string& name, Control::Kind kind);
+    bool greyedButton(const std::string& nameOrCaption) const;
     std::string m_title;
     std::vector<Control> m_controls;
+    std::string m_okCaption = "确定", m_cancelCaption = "取消";
+    bool m_okEnabled = true, m_cancelEnabled = true, m_alongTop = false;
     bool m_running = false, m_aside = false;
     int m_result = kArxIdCancel;
 };
@@ -152,6 +195,8 @@ struct ArxWindowHooks {
     std::function<void(AcEdModalDialog& dialog)> runDialog;
     // Hides (false) or shows (true) a running dialog; the drawing can be used while it is hidden.
     std::function<void(AcEdModalDialog& dialog, bool show)> showDialog;
+    // The dialog's values or enabled states changed while it shows.
+    std::function<void(AcEdModalDialog& dialog)> refreshDialog;
     // The drawing is to be painted again (the view or the temporary vectors changed).
     std::function<void()> redraw;
 };

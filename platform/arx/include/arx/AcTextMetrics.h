@@ -6,6 +6,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class AcDbDatabase;
 class AcDbObjectId;
@@ -22,4 +24,12 @@ double advance(const std::string& utf8, const std::string& fontFile, const std::
 double advance(const std::string& utf8, const AcDbObjectId& textStyle);
 // Forgets the fonts read so far (after fonts were changed on disk).
 void clearFontCache();
+
+// The pen strokes of a string in the style's shape fonts, at height 1 and width factor 1, from
+// the insertion point (y up): each stroke a run of points. Characters no font holds advance as
+// in advance() and draw nothing. False, and nothing, when neither font is found.
+struct Stroke {
+    std::vector<std::pair<double, double>> points;
+};
+bool strokes(const std::string& utf8, const AcDbObjectId& textStyle, std::vector<Stroke>& out);
 }  // namespace arxtext

@@ -15,6 +15,11 @@ class PixelSurface {
 public:
     PixelSurface() = default;
     PixelSurface(int width, int height);
+    virtual ~PixelSurface() = default;
+    PixelSurface(const PixelSurface&) = default;
+    PixelSurface& operator=(const PixelSurface&) = default;
+    PixelSurface(PixelSurface&&) = default;
+    PixelSurface& operator=(PixelSurface&&) = default;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -26,7 +31,8 @@ public:
     void setPixel(std::int64_t x, std::int64_t y, std::uint32_t color);
     // A solid line from (x0, y0) towards (x1, y1) that leaves out its last pixel, like the
     // line operation of a screen drawing context. Only the visible part costs any work.
-    void drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint32_t color);
+    // A surface of another kind may keep the lines instead (the host's text strokes do).
+    virtual void drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint32_t color);
 
     // Number of pixels of the given colour (used by checks of what a drawing produced).
     std::size_t count(std::uint32_t color) const;
