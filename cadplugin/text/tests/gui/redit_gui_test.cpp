@@ -148,6 +148,29 @@ TEST_F(Editor, FormatButtonsAndSymbolsWriteTheirCodes) {
   EXPECT_EQ(d.ReplaceAll("0", "5", false, false), 2);
   EXPECT_EQ(d.ReplaceAll(wxString::FromUTF8("无此文字"), "x", false, false), 0);
   EXPECT_EQ(told, std::vector<std::string>{"共替换 2 处文字!"});  // no message for no hit
+
+  // Fields: a bad height or too many characters per line are reset while typing.
+  auto* height = static_cast<wxTextCtrl*>(d.FindWindow(ReditDialog::kHeight));
+  auto* perLine = static_cast<wxTextCtrl*>(d.FindWindow(ReditDialog::kPerLine));
+  height->SetValue("0.5");
+  height->SetValue("1.2.3");
+  EXPECT_EQ(height->GetValue(), "0.5");
+  height->SetValue("1a");
+  EXPECT_EQ(height->GetValue(), "0.5");
+  perLine->SetValue("250");
+  EXPECT_EQ(perLine->GetValue(), "40");
+  // Tooltips from the string table; a control without an entry has none.
+  EXPECT_EQ(height->GetToolTipText().utf8_string(), "文字字高");
+  EXPECT_EQ(d.FindWindow(ReditDialog::kWordLibrary)->GetToolTipText().utf8_string(), "词库输入");
+  EXPECT_EQ(d.FindWindow(ReditDialog::kStyle)->GetToolTip(), nullptr);
+  EXPECT_EQ(d.Tools()->GetToolShortHelp(wxID_COPY).utf8_string(), "复制");
+  // The panes: caret line and column, insert mode.
+  e->SetInsertionPoint(2);
+  d.UpdatePanes();
+  EXPECT_EQ(d.StatusPanes()->PaneText(1), "行 1 列 3");
+  EXPECT_EQ(d.StatusPanes()->PaneText(3), "插入");
+  EXPECT_TRUE(d.StatusPanes()->Message().scrolling());
+  EXPECT_EQ(d.StatusPanes()->Message().text(), "欢迎使用多行文字编辑");
 }
 
 // ---- MRICHEDIT in the host's window ----
@@ -180,6 +203,47 @@ Ink inkOf(const wxImage& im, const wxRect& r) {
     ink.widestRow = std::max(ink.widestRow, run);
   }
   return ink;
+}
+
+TEST_F(Editor, RichEditInTheWindowWritesTheTypedLinesWhereTheyAreDragged) {
+  auto* frame = new CadFrame(&db);
+  frame->Show();
+  Settle();
+  acedRegCmds()->addCommand("REDIT_GUI", "RICHEDIT", "FEDIT", 0, linewright::cmdRichEdit);
+  int step = 0;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (step == 0 && OpenEditor()) {
+      step = 1;
+      auto* d = static_cast<ReditDialog*>(OpenEditor());
+      wxTheApp->CallAfter([d] {
+        d->Editor()->WriteText(wxString::FromUTF8("幕墙立柱\n%横梁"));
+        static_cast<wxTextCtrl*>(d->FindWindow(ReditDialog::kHeight))->SetValue("2");
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        d->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+      });
+    } else if (step == 1 && !OpenEditor() && frame->Waiting()) {
+      step = 2;
+      frame->SubmitPoint({30, 40, 0});
+    }
+  });
+  timer.Start(50);
+  frame->Submit("RICHEDIT");
+  ASSERT_TRUE(WaitFor([&] { return step == 2 && !frame->Waiting(); }, 20000)) << ArxEditor::instance().transcript();
+  timer.Stop();
+  AcDbDictionary* dict = nullptr;
+  db.getGroupDictionary(dict, AcDb::kForRead);
+  AcDbObjectId gid;
+  ASSERT_EQ(dict->getAt("LUMORA_VOSK_REDIT_TEXT_1000_1", gid), Acad::eOk);
+  dict->close();
+  EditSource written = source(gid);
+  EXPECT_EQ(written.lines, (std::vector<std::string>{"幕墙立柱", "%%%横梁"}));
+  EXPECT_EQ(written.height, 2);
+  EXPECT_EQ(written.style, "qunstyle");
+  EXPECT_EQ(arxAppProfile().getString(kReditSection, kReditHeightKey, ""), "2.0000");
+  acedRegCmds()->removeGroup("REDIT_GUI");
+  frame->Destroy();
+  Settle();
 }
 
 TEST_F(Editor, MRichEditOpensOnAPickedGroupWithItsFormatsDrawn) {
