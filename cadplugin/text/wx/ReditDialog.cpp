@@ -20,6 +20,7 @@
 #include "ReditCommand.h"
 #include "WordLibDlg.h"
 #include "arx/AcEdModule.h"
+#include "toolbase/Encoding.h"
 
 namespace linewright::text {
 
@@ -587,8 +588,11 @@ bool ReditDialog::ImportTextFile(const std::string& path) {
     all += line + "\n";
   }
   if (all.empty()) return true;
-  wxString text = wxString::FromUTF8(all.c_str());
-  if (text.empty()) text = wxString(all.c_str(), wxCSConv("GBK"));  // not UTF-8: a Chinese ANSI file
+  // Not UTF-8: a Chinese ANSI (GBK) file.
+  if (!toolbase::isValidUtf8(all)) {
+    if (auto converted = toolbase::gbkToUtf8(all)) all = *converted;
+  }
+  const wxString text = U(all);
   if (m_editor->HasSelection()) m_editor->DeleteSelection();
   m_editor->WriteText(text);
   return true;

@@ -6,6 +6,7 @@
 #include <testsupport/WxTestEnvironment.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "CadWindow.h"
@@ -171,6 +172,22 @@ TEST_F(Editor, FormatButtonsAndSymbolsWriteTheirCodes) {
   EXPECT_EQ(d.StatusPanes()->PaneText(3), "插入");
   EXPECT_TRUE(d.StatusPanes()->Message().scrolling());
   EXPECT_EQ(d.StatusPanes()->Message().text(), "欢迎使用多行文字编辑");
+
+  // Text import: an unreadable file is told; lines go in at the selection, each ended; a file
+  // that is not UTF-8 is read as GBK (立柱 = C1A2 D6F9).
+  told.clear();
+  EXPECT_FALSE(d.ImportTextFile("/nonexistent/import.txt"));
+  EXPECT_EQ(told, std::vector<std::string>{"文件打开失败!"});
+  const fs::path utf8 = fs::temp_directory_path() / ("redit_import_" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(utf8, std::ios::binary) << "第一行\r\n第二行\n";
+  e->Clear();
+  EXPECT_TRUE(d.ImportTextFile(utf8.string()));
+  EXPECT_EQ(e->GetValue().utf8_string(), "第一行\n第二行\n");
+  std::ofstream(utf8, std::ios::binary) << "\xC1\xA2\xD6\xF9";
+  e->Clear();
+  EXPECT_TRUE(d.ImportTextFile(utf8.string()));
+  EXPECT_EQ(e->GetValue().utf8_string(), "立柱\n");
+  fs::remove(utf8);
 }
 
 // ---- MRICHEDIT in the host's window ----
