@@ -119,8 +119,8 @@ ReditDialog::ReditDialog(wxWindow* parent, ReditForm& form)
   // The tool bar: five format check buttons, the symbols, the editing commands.
   m_tools = new controls::CMyToolBar(this, wxID_ANY, strings());
   const wxFont pictureFont(wxFontInfo(9).Bold());
-  m_tools->AddButton(kSuperscript, toolPicture("x²", pictureFont), wxITEM_CHECK);
-  m_tools->AddButton(kSubscript, toolPicture("x₂", pictureFont), wxITEM_CHECK);
+  m_tools->AddButton(kSuperscript, toolPicture(U("x²"), pictureFont), wxITEM_CHECK);
+  m_tools->AddButton(kSubscript, toolPicture(U("x₂"), pictureFont), wxITEM_CHECK);
   m_tools->AddButton(kUnderline, toolPicture("U", pictureFont, true), wxITEM_CHECK);
   m_tools->AddButton(kLarger, toolPicture("A+", wxFont(wxFontInfo(8).Bold())), wxITEM_CHECK);
   m_tools->AddButton(kSmaller, toolPicture("A-", wxFont(wxFontInfo(7))), wxITEM_CHECK);

@@ -165,6 +165,14 @@ TEST_F(Editor, FormatButtonsAndSymbolsWriteTheirCodes) {
   EXPECT_EQ(d.FindWindow(ReditDialog::kWordLibrary)->GetToolTipText().utf8_string(), "词库输入");
   EXPECT_EQ(d.FindWindow(ReditDialog::kStyle)->GetToolTip(), nullptr);
   EXPECT_EQ(d.Tools()->GetToolShortHelp(wxID_COPY).utf8_string(), "复制");
+  // Every format and symbol tool shows a picture (something drawn on its white).
+  for (int id = ReditDialog::kSuperscript; id <= ReditDialog::kDiameter; ++id) {
+    const wxImage picture = d.Tools()->FindById(id)->GetNormalBitmap().ConvertToImage();
+    int dark = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+      for (int x = 0; x < picture.GetWidth(); ++x) dark += picture.GetRed(x, y) < 128;
+    EXPECT_GE(dark, 4) << "tool " << id - ReditDialog::kSuperscript;
+  }
   // The panes: caret line and column, insert mode.
   e->SetInsertionPoint(2);
   d.UpdatePanes();
