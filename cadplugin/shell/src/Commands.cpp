@@ -15,6 +15,7 @@
 #include "Linewright.h"
 #include "ModelCommands.h"
 #include "PlotCommands.h"
+#include "ReditCommand.h"
 #include "SelfCommands.h"
 #include "TextExplode.h"
 #include "TextTool.h"
@@ -38,8 +39,8 @@ struct Row {
 constexpr Row kRows[] = {
     {"LUMORA", "LUMORA", 0, cmdReshowMenu},
     {"CFGSET", "CFGSET", 0, nullptr},
-    {"RICHEDIT", "FEDIT", 0, nullptr},
-    {"MRICHEDIT", "MFEDIT", 0, nullptr},
+    {"RICHEDIT", "FEDIT", 0, cmdRichEdit},
+    {"MRICHEDIT", "MFEDIT", 0, cmdMultiRichEdit},
     {"GROUPSWITCH", "GROUPSWITCH", 0, cmdGroupSwitch},
     {"TEXTZOOM", "TEXTZOOM", 0, cmdTextZoom},
     {"JSGXJ", "JSGXJ", 0, nullptr},

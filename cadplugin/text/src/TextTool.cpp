@@ -10,6 +10,20 @@
 
 namespace linewright {
 
+int text::dragTextsIntoPlace(const AcDbObjectIdArray& ids, const AcGePoint3d& base) {
+  CDragEntity drag(0);
+  drag.SetBasePoint(base);
+  drag.SetEntities(ids);
+  drag.SetKeywords("S", 0);
+  drag.SetPrompt("\n文本插入点 [S设置基点]<退出>: ");
+  int rc = drag.Drag();
+  while (rc == 1) {
+    if (drag.PickNewBasePoint("\n新的基点: ", 1) != RTNORM) break;
+    rc = drag.Drag();
+  }
+  return rc;
+}
+
 namespace text {
 double& rememberedHeight() {
   static double h = 0;
@@ -102,16 +116,7 @@ void parallelText() {
   // The base point lies a third of the text's height below its lower-left corner, across the
   // text, so that the text is placed by where its underline would run.
   AcGePoint3d base = box[0] - (box[3] - box[0]) / 3.0;
-  CDragEntity drag(0);
-  drag.SetBasePoint(base);
-  drag.SetEntities({textId});
-  drag.SetKeywords("S", 0);
-  drag.SetPrompt("\n文本插入点 [S设置基点]<退出>: ");
-  int rc = drag.Drag();
-  while (rc == 1) {
-    if (drag.PickNewBasePoint("\n新的基点: ", 1) != RTNORM) break;
-    rc = drag.Drag();
-  }
+  const int rc = text::dragTextsIntoPlace({textId}, base);
   if (rc == RTNORM) {
     tm->endTransaction();
   } else {

@@ -1,5 +1,7 @@
 #pragma once
 // The text commands of the toolkit that work straight on the drawing.
+#include "arx/AcDbEntities.h"
+
 namespace linewright {
 void cmdParallelText();  // PARATEXT
 void cmdSameHeight();    // SAMEHEIGHT
@@ -8,4 +10,7 @@ void cmdSameHeight();    // SAMEHEIGHT
 namespace linewright::text {
 // The height SAMEHEIGHT proposes next: 0 until the first run takes one; kept between runs.
 double& rememberedHeight();
+// Drags texts just written into place from base ("文本插入点 [S设置基点]<退出>: "; S picks a new
+// base point and the drag goes on). RTNORM when placed; otherwise the texts are to be undone.
+int dragTextsIntoPlace(const AcDbObjectIdArray& ids, const AcGePoint3d& base);
 }  // namespace linewright::text

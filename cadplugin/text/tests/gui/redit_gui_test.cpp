@@ -1,0 +1,347 @@
+// The multi-line text editor's window on a virtual display: coded texts go into the rich text
+// control with their formats and come out as the same codes after a trip through the drawing,
+// and MRICHEDIT in the host's window opens the editor on a picked text group with its formats
+// drawn (underline, symbol font, heights), checked on the screen.
+#include <gtest/gtest.h>
+#include <testsupport/WxTestEnvironment.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "CadWindow.h"
+#include "LineKit.h"
+#include "ReditCommand.h"
+#include "ReditDialog.h"
+#include "arx/AcAp.h"
+#include "arx/AcDbEntities.h"
+#include "arx/AcEdModule.h"
+#include "winapi/Profile.h"
+
+namespace fs = std::filesystem;
+using namespace linewright::text;
+using lumora::testing::GrabScreen;
+using lumora::testing::Settle;
+using lumora::testing::WaitFor;
+
+namespace {
+
+struct Editor : ::testing::Test {
+  fs::path profile = fs::temp_directory_path() / ("redit_gui_" + std::to_string(::getpid()) + ".reg");
+  AcDbDatabase db;
+  void SetUp() override {
+    arxSetAppProfile(std::make_unique<winapi::Profile>(winapi::Registry(profile), "Lumora", "cadhost"));
+    acDocManager->adoptDatabase(&db, "redit_gui.dxf");
+    ArxEditor::instance().setDatabase(&db);
+    LWRAPI::CreateTextStyle("HZ", "txt.shx", "gbcbig.shx", 0, 0, 0.8, 0, 0);  // a big-font style
+  }
+  void TearDown() override {
+    acDocManager->closeAll();
+    ArxEditor::instance().setDatabase(nullptr);
+    arxSetAppProfile(nullptr);
+    fs::remove(profile);
+  }
+  // A text group as the editor writes it, with the style given.
+  AcDbObjectId group(const std::vector<std::string>& lines, const std::string& style) {
+    AcDbObjectIdArray ids;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      AcDbObjectId id;
+      LWRAPI::Create_Text("0", style, "L", lines[i], AcGePoint3d(0, -5.0 * double(i), 0), 0, 3, 1, id);
+      ids.push_back(id);
+    }
+    LWRAPI::CreateNewGroupN(kReditGroupDescription, kReditGroupPrefix, ids, 0);
+    AcDbObjectId gid = LWRAPI::GetGroupName(openText(ids[0]).get(), kReditGroupMark);
+    return gid;
+  }
+  std::unique_ptr<AcDbText, void (*)(AcDbText*)> openText(const AcDbObjectId& id) {
+    AcDbText* t = nullptr;
+    acdbOpenObject(t, id, AcDb::kForRead);
+    return {t, [](AcDbText* p) {
+              if (p) p->close();
+            }};
+  }
+  // What the editor would open with: the group's lines, height and style.
+  EditSource source(const AcDbObjectId& gid) {
+    EditSource s;
+    s.groupId = gid;
+    AcDbGroup* g = nullptr;
+    acdbOpenObject(g, gid, AcDb::kForRead);
+    LWRAPI::StringArray lines;
+    LWRAPI::GetAllText(g, lines, s.height, s.style);
+    g->close();
+    s.lines.assign(lines.begin(), lines.end());
+    return s;
+  }
+};
+
+// Editor -> drawing -> editor: every code and text kind comes back as it was.
+TEST_F(Editor, TextCodesSurviveEditorDrawingEditorUnchanged) {
+  const char* cases[] = {
+      "%%c20@200",          "45%%d",          "%%p0.005",           "上%%u下划线%%u文字", "%%o上划线%%o文字",
+      "含水率50%%%",        "玻璃幕墙立柱 Q235B", "%%130%%131%%132%%133", "H%%1422%%143O",       "%%145小%%144正常%%144大",
+      "m%%1402%%141 面积",   "%%c12%%u@150%%u 双向",
+  };
+  for (const char* c : cases)
+    for (const char* style : {"Standard", "HZ"}) {
+      const AcDbObjectId gid = group({c, "第二行"}, style);
+      EditSource first = source(gid);
+      ReditForm f(ReditForm::kEdit);
+      f.initialise(&first);
+      {
+        ReditDialog d(nullptr, f);
+        d.tell = [](const std::string& m) { ADD_FAILURE() << m; };
+        ASSERT_TRUE(d.Accept()) << c;
+      }
+      EXPECT_EQ(f.output, (std::vector<std::string>{c, "第二行"})) << c;
+      writeEditedTexts(first, f.output, f.height, f.style);
+      // Read back and opened again: the same characters with the same formats.
+      EditSource second = source(gid);
+      EXPECT_EQ(second.lines, first.lines) << c;
+      EXPECT_EQ(second.style, style);
+      ReditForm g(ReditForm::kEdit);
+      g.initialise(&second);
+      ReditDialog d(nullptr, g);
+      const auto paragraphs = d.Paragraphs();
+      ASSERT_EQ(paragraphs.size(), 2u);
+      EXPECT_EQ(paragraphs[0], readCodedLine(c)) << c;
+      EXPECT_EQ(g.style, style);
+    }
+}
+
+TEST_F(Editor, FormatButtonsAndSymbolsWriteTheirCodes) {
+  ReditForm f(ReditForm::kNew);
+  f.initialise();
+  ReditDialog d(nullptr, f);
+  wxRichTextCtrl* e = d.Editor();
+  e->WriteText("M");
+  // Superscript while typing, then larger over it (superscript goes off), then plain again.
+  d.Tools()->ToggleTool(ReditDialog::kSuperscript, true);
+  d.PressFormat(FormatButton::Superscript);
+  e->WriteText("2");
+  d.Tools()->ToggleTool(ReditDialog::kSuperscript, false);
+  d.PressFormat(FormatButton::Superscript);
+  d.InsertSymbol(ReditDialog::kDiameter);
+  e->WriteText("20");
+  // Underline applied to a selection afterwards; the caret then goes to the end.
+  e->WriteText(wxString::FromUTF8(" 钢筋"));
+  e->SetSelection(6, 8);
+  d.Tools()->ToggleTool(ReditDialog::kUnderline, true);
+  d.PressFormat(FormatButton::Underline);
+  e->SetInsertionPointEnd();
+  e->WriteText("\t50%");
+  d.tell = [](const std::string& m) { ADD_FAILURE() << m; };
+  ASSERT_TRUE(d.Accept());
+  // Typed after the underlined word, the tab and 50% carry on its underline to the line's end,
+  // where the run needs no closing code; the tab is eight blanks.
+  EXPECT_EQ(f.output, std::vector<std::string>{"M%%1402%%141%%c20 %%u钢筋        50%%%"});
+  EXPECT_EQ(f.style, "qunstyle");
+  EXPECT_EQ(f.spacing(), 0.67);
+
+  // Find next on the only occurrence, already selected, selects it again; replace all counts.
+  std::vector<std::string> told;
+  d.tell = [&](const std::string& m) { told.push_back(m); };
+  e->SetSelection(6, 8);
+  EXPECT_TRUE(d.FindNext(wxString::FromUTF8("钢筋"), false, false));
+  long from = 0, to = 0;
+  e->GetSelection(&from, &to);
+  EXPECT_EQ(from, 6);
+  EXPECT_EQ(to, 8);
+  EXPECT_EQ(d.ReplaceAll("0", "5", false, false), 2);
+  EXPECT_EQ(d.ReplaceAll(wxString::FromUTF8("无此文字"), "x", false, false), 0);
+  EXPECT_EQ(told, std::vector<std::string>{"共替换 2 处文字!"});  // no message for no hit
+
+  // Fields: a bad height or too many characters per line are reset while typing.
+  auto* height = static_cast<wxTextCtrl*>(d.FindWindow(ReditDialog::kHeight));
+  auto* perLine = static_cast<wxTextCtrl*>(d.FindWindow(ReditDialog::kPerLine));
+  height->SetValue("0.5");
+  height->SetValue("1.2.3");
+  EXPECT_EQ(height->GetValue(), "0.5");
+  height->SetValue("1a");
+  EXPECT_EQ(height->GetValue(), "0.5");
+  perLine->SetValue("250");
+  EXPECT_EQ(perLine->GetValue(), "40");
+  // Tooltips from the string table; a control without an entry has none.
+  EXPECT_EQ(height->GetToolTipText().utf8_string(), "文字字高");
+  EXPECT_EQ(d.FindWindow(ReditDialog::kWordLibrary)->GetToolTipText().utf8_string(), "词库输入");
+  EXPECT_EQ(d.FindWindow(ReditDialog::kStyle)->GetToolTip(), nullptr);
+  EXPECT_EQ(d.Tools()->GetToolShortHelp(wxID_COPY).utf8_string(), "复制");
+  // Every format and symbol tool shows a picture (something drawn on its white).
+  for (int id = ReditDialog::kSuperscript; id <= ReditDialog::kDiameter; ++id) {
+    const wxImage picture = d.Tools()->FindById(id)->GetNormalBitmap().ConvertToImage();
+    int dark = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+      for (int x = 0; x < picture.GetWidth(); ++x) dark += picture.GetRed(x, y) < 128;
+    EXPECT_GE(dark, 4) << "tool " << id - ReditDialog::kSuperscript;
+  }
+  // The panes: caret line and column, insert mode.
+  e->SetInsertionPoint(2);
+  d.UpdatePanes();
+  EXPECT_EQ(d.StatusPanes()->PaneText(1), "行 1 列 3");
+  EXPECT_EQ(d.StatusPanes()->PaneText(3), "插入");
+  EXPECT_TRUE(d.StatusPanes()->Message().scrolling());
+  EXPECT_EQ(d.StatusPanes()->Message().text(), "欢迎使用多行文字编辑");
+
+  // Text import: an unreadable file is told; lines go in at the selection, each ended; a file
+  // that is not UTF-8 is read as GBK (立柱 = C1A2 D6F9).
+  told.clear();
+  EXPECT_FALSE(d.ImportTextFile("/nonexistent/import.txt"));
+  EXPECT_EQ(told, std::vector<std::string>{"文件打开失败!"});
+  const fs::path utf8 = fs::temp_directory_path() / ("redit_import_" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(utf8, std::ios::binary) << "第一行\r\n第二行\n";
+  e->Clear();
+  EXPECT_TRUE(d.ImportTextFile(utf8.string()));
+  EXPECT_EQ(e->GetValue().utf8_string(), "第一行\n第二行\n");
+  std::ofstream(utf8, std::ios::binary) << "\xC1\xA2\xD6\xF9";
+  e->Clear();
+  EXPECT_TRUE(d.ImportTextFile(utf8.string()));
+  EXPECT_EQ(e->GetValue().utf8_string(), "立柱\n");
+  fs::remove(utf8);
+}
+
+// ---- MRICHEDIT in the host's window ----
+
+wxWindow* OpenEditor() {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (dynamic_cast<ReditDialog*>(w) && w->IsShown()) return w;
+  return nullptr;
+}
+
+bool isBlue(const wxImage& im, int x, int y) {
+  return im.GetBlue(x, y) > 150 && im.GetRed(x, y) < 120 && im.GetGreen(x, y) < 120;
+}
+
+// Blue pixels in each column of a character's box, and in its rows.
+struct Ink {
+  int columns = 0, widestRow = 0;
+};
+Ink inkOf(const wxImage& im, const wxRect& r) {
+  Ink ink;
+  for (int x = r.x; x < r.GetRight() && x < im.GetWidth(); ++x)
+    for (int y = r.y; y <= r.GetBottom() && y < im.GetHeight(); ++y)
+      if (isBlue(im, x, y)) {
+        ++ink.columns;
+        break;
+      }
+  for (int y = r.y; y <= r.GetBottom() + 3 && y < im.GetHeight(); ++y) {
+    int run = 0;
+    for (int x = r.x; x < r.GetRight() && x < im.GetWidth(); ++x) run += isBlue(im, x, y);
+    ink.widestRow = std::max(ink.widestRow, run);
+  }
+  return ink;
+}
+
+TEST_F(Editor, RichEditInTheWindowWritesTheTypedLinesWhereTheyAreDragged) {
+  auto* frame = new CadFrame(&db);
+  frame->Show();
+  Settle();
+  acedRegCmds()->addCommand("REDIT_GUI", "RICHEDIT", "FEDIT", 0, linewright::cmdRichEdit);
+  int step = 0;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (step == 0 && OpenEditor()) {
+      step = 1;
+      auto* d = static_cast<ReditDialog*>(OpenEditor());
+      wxTheApp->CallAfter([d] {
+        d->Editor()->WriteText(wxString::FromUTF8("幕墙立柱\n%横梁"));
+        static_cast<wxTextCtrl*>(d->FindWindow(ReditDialog::kHeight))->SetValue("2");
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        d->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+      });
+    } else if (step == 1 && !OpenEditor() && frame->Waiting()) {
+      step = 2;
+      frame->SubmitPoint({30, 40, 0});
+    }
+  });
+  timer.Start(50);
+  frame->Submit("RICHEDIT");
+  ASSERT_TRUE(WaitFor([&] { return step == 2 && !frame->Waiting(); }, 20000)) << ArxEditor::instance().transcript();
+  timer.Stop();
+  AcDbDictionary* dict = nullptr;
+  db.getGroupDictionary(dict, AcDb::kForRead);
+  AcDbObjectId gid;
+  ASSERT_EQ(dict->getAt("LUMORA_VOSK_REDIT_TEXT_1000_1", gid), Acad::eOk);
+  dict->close();
+  EditSource written = source(gid);
+  EXPECT_EQ(written.lines, (std::vector<std::string>{"幕墙立柱", "%%%横梁"}));
+  EXPECT_EQ(written.height, 2);
+  EXPECT_EQ(written.style, "qunstyle");
+  EXPECT_EQ(arxAppProfile().getString(kReditSection, kReditHeightKey, ""), "2.0000");
+  acedRegCmds()->removeGroup("REDIT_GUI");
+  frame->Destroy();
+  Settle();
+}
+
+TEST_F(Editor, MRichEditOpensOnAPickedGroupWithItsFormatsDrawn) {
+  group({"%%130 20", "a%%ub%%uc", "%%144大%%145字"}, "Standard");
+  auto* frame = new CadFrame(&db);
+  frame->Show();
+  Settle();
+  frame->Canvas()->View().setView({20, -5, 0}, 60);
+  frame->Canvas()->StoreView();
+  frame->Canvas()->Refresh();
+  Settle();
+  acedRegCmds()->addCommand("REDIT_GUI", "MRICHEDIT", "MFEDIT", 0, linewright::cmdMultiRichEdit);
+
+  bool checked = false;
+  std::string text;
+  Ink symbol, plainChar, underlined, notUnderlined;
+  int largeWidth = 0, smallWidth = 0;
+  wxTimer timer;
+  int step = 0;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (step == 0 && frame->Waiting()) {
+      step = 1;
+      frame->SubmitPoint({1, -4.0, 0});  // on the second text of the group
+    } else if (step == 1 && OpenEditor()) {
+      step = 2;
+      auto* d = static_cast<ReditDialog*>(OpenEditor());
+      wxTheApp->CallAfter([&, d] {
+        Settle(20);
+        wxRichTextCtrl* e = d->Editor();
+        text = e->GetValue().utf8_string();
+        e->SetSelection(0, 0);
+        e->Update();
+        Settle();
+        const wxImage shot = GrabScreen(e);
+        auto box = [&](long pos) {
+          wxRect r;
+          e->GetCaretPositionForIndex(pos - 1, r);
+          wxRect next;
+          e->GetCaretPositionForIndex(pos, next);
+          r.SetPosition(e->GetPhysicalPoint(r.GetPosition()));
+          r.width = e->GetPhysicalPoint(next.GetPosition()).x - r.x;
+          return r;
+        };
+        // "! 20\nabc\n大字": the symbol at 0, a b c at 5 6 7, 大 字 at 9 10.
+        symbol = inkOf(shot, box(0));
+        plainChar = inkOf(shot, box(2));
+        notUnderlined = inkOf(shot, box(5));
+        underlined = inkOf(shot, box(6));
+        largeWidth = box(9).width;
+        smallWidth = box(10).width;
+        checked = true;
+        d->EndModal(wxID_CANCEL);
+      });
+    }
+  });
+  timer.Start(50);
+  frame->Submit("MRICHEDIT");
+  ASSERT_TRUE(WaitFor([&] { return checked && !frame->Waiting(); }, 20000)) << ArxEditor::instance().transcript();
+  timer.Stop();
+  EXPECT_EQ(text, "! 20\nabc\n大字");
+  // The symbol font draws grade I as a circle with a stroke: ink across most of its box, where
+  // a "!" of an ordinary face is one thin stroke.
+  EXPECT_GE(symbol.columns, 6) << "the symbol font was not used";
+  EXPECT_GE(symbol.columns, plainChar.columns);
+  // The underlined b has a row of ink across its whole box; the a beside it has none as wide.
+  EXPECT_GE(underlined.widestRow, 5);
+  EXPECT_GE(underlined.widestRow, underlined.columns);
+  EXPECT_GT(underlined.widestRow, notUnderlined.widestRow);
+  // The larger character is drawn wider than the smaller one beside it (13 and 8 points).
+  EXPECT_GT(largeWidth, smallWidth + 3);
+  acedRegCmds()->removeGroup("REDIT_GUI");
+  frame->Destroy();
+  Settle();
+}
+
+}  // namespace
