@@ -4,4 +4,7 @@ namespace linewright {
 void cmdStructModel();  // STRUCTMODEL
 void cmdStructRead();   // STRUCTREAD
 void cmdShellModel();   // SHELLMODEL
+void cmdWriteThermInfo();  // DWRITETHERMINFO (DTRM)
+void cmdCheckThermInfo();  // CHECKTHERMINFO (CKTRM)
+void cmdBreakTherm();      // BREAKTHERM
 }  // namespace linewright

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ModelFormat.h"
 #include "StructModel.h"
 
 namespace linewright::models {
@@ -82,17 +83,6 @@ std::vector<ShellSegment> prepareShellCurves(const std::vector<std::vector<Shell
 }
 
 namespace {
-
-// Exponent form with a signed exponent of at least three digits (1.5000000000000000e+003).
-std::string sci(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.16e", v == 0 ? 0.0 : v);
-  std::string s = buf;
-  const auto e = s.find('e');
-  std::string digits = s.substr(e + 2);
-  while (digits.size() < 3) digits.insert(0, "0");
-  return s.substr(0, e + 2) + digits;
-}
 
 std::string point(const AcGePoint3d& p) { return sci(p.x) + " " + sci(p.y) + " " + sci(p.z); }
 

@@ -1,0 +1,201 @@
+// The thermal model of a node drawing. The main case is a thermally broken mullion (horizontal
+// section, mm) drawn in tests/data/mullion.dxf, outdoor below:
+//   outer cap    bottom: open polyline (0,0)(25,0)(25,3)(35,3)(35,0)(60,0) with a drip groove,
+//                top: line (0,10)-(60,10)
+//   polyamide    strip sides: lines x = 22 and x = 40 from y 10 to 24
+//   inner tube   bottom line y = 24, top line y = 84, cavity: closed polyline (4,28)-(56,80),
+//                screw port: circle (30,50) r 3
+//   cut lines    x = 0 and x = 60 from y 0 to 84, closing cap, gaps and tube at both sides.
+// The expected file is worked out below by hand from the rules of the node model.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ModelTestKit.h"
+#include "PlaneFEModel.h"
+#include "ThermCommands.h"
+#include "ThermNodeInfo.h"
+#include "fixtures.h"
+#include "sketchlib/ADO.h"
+#include "toolbase/Encoding.h"
+
+namespace fs = std::filesystem;
+using namespace linewright::models;
+using modeltest::crlf;
+
+namespace {
+
+// Segments, in model order: the collected pieces taken from the last picked curve back to the
+// first (selection order is the file's order): right cut line split at y 10 and 24 (0..2, top
+// piece first), left cut line (3..5), strip sides 40 (6) and 22 (7), the screw port (8), the
+// cavity's four sides (9..12), tube top (13), tube bottom split at 22 and 40 (14..16, right piece
+// first), cap top likewise (17..19), the cap bottom's five polyline sides (20..24).
+// Nodes: the segments' start and end points in that order, first come first numbered:
+//   0 (60,24) 1 (60,84) 2 (60,10) 3 (60,0) 4 (0,24) 5 (0,84) 6 (0,10) 7 (0,0) 8 (40,10)
+//   9 (40,24) 10 (22,10) 11 (22,24) 12 (33,50) the circle's start, 13 (4,28) 14 (56,28)
+//   15 (56,80) 16 (4,80) 17 (25,0) 18 (25,3) 19 (35,3) 20 (35,0); lower-left corner (0,0).
+// Cut lines: left 5, 4, 3 and right 2, 1, 0, from their start points up.
+// Ray x = 30 upwards from (30,-20): first hit the groove bottom (22), last the tube top (13).
+// Outdoor walk: from the groove bottom the smallest-angle step turns down the groove's left side
+// (21), along the cap bottom (20) to the left cut line; the largest-angle step up the groove's
+// right side (23), along (24) to the right cut line: 20 21 22 23 24. Indoor: the tube top meets
+// the cut lines at both ends: 13 alone.
+// Regions, largest first: tube 3600, cavity 2704, cap 600 - 30 = 570, left gap 22*14 = 308,
+// right gap 20*14 = 280, polyamide 18*14 = 252, screw port 9*pi = 28.3. The tube does not
+// hold the cap (their union is larger), so it is no envelope and every region is an area; the
+// tube holds cavity and port, the cavity holds the port. Loops run counter-clockwise, each
+// from the edge where the host's explosion of the region begins it.
+const char* const kZ = "0.0000000000000000e+000";
+std::string p(const char* x, const char* y) { return std::string(x) + " " + y + " " + kZ + " "; }
+const std::string kMullionFile = crlf(
+    "#This is a simple Pylex Thermal Finite Element Analysis Model\n#current version\nversion 25\n"
+    "# analysis type\nanalysis type: 'therm drawingdata'\n# NodeNb X Y Z\nnodelist\n"
+    "0 " + p("6.0000000000000000e+001", "2.4000000000000000e+001") + "\n"
+    "1 " + p("6.0000000000000000e+001", "8.4000000000000000e+001") + "\n"
+    "2 " + p("6.0000000000000000e+001", "1.0000000000000000e+001") + "\n"
+    "3 " + p("6.0000000000000000e+001", kZ) + "\n"
+    "4 " + p(kZ, "2.4000000000000000e+001") + "\n"
+    "5 " + p(kZ, "8.4000000000000000e+001") + "\n"
+    "6 " + p(kZ, "1.0000000000000000e+001") + "\n"
+    "7 " + p(kZ, kZ) + "\n"
+    "8 " + p("4.0000000000000000e+001", "1.0000000000000000e+001") + "\n"
+    "9 " + p("4.0000000000000000e+001", "2.4000000000000000e+001") + "\n"
+    "10 " + p("2.2000000000000000e+001", "1.0000000000000000e+001") + "\n"
+    "11 " + p("2.2000000000000000e+001", "2.4000000000000000e+001") + "\n"
+    "12 " + p("3.3000000000000000e+001", "5.0000000000000000e+001") + "\n"
+    "13 " + p("4.0000000000000000e+000", "2.8000000000000000e+001") + "\n"
+    "14 " + p("5.6000000000000000e+001", "2.8000000000000000e+001") + "\n"
+    "15 " + p("5.6000000000000000e+001", "8.0000000000000000e+001") + "\n"
+    "16 " + p("4.0000000000000000e+000", "8.0000000000000000e+001") + "\n"
+    "17 " + p("2.5000000000000000e+001", kZ) + "\n"
+    "18 " + p("2.5000000000000000e+001", "3.0000000000000000e+000") + "\n"
+    "19 " + p("3.5000000000000000e+001", "3.0000000000000000e+000") + "\n"
+    "20 " + p("3.5000000000000000e+001", kZ) + "\n"
+    "# Segment Type Node1 Node2 \nelementlist\n"
+    "0 L 0 1\n1 L 2 0\n2 L 3 2\n3 L 4 5\n4 L 6 4\n5 L 7 6\n6 L 8 9\n7 L 10 11\n"
+    "8 C 3.0000000000000000e+000 3.0000000000000000e+001 5.0000000000000000e+001 " + kZ + "\n"
+    "9 L 13 14\n10 L 14 15\n11 L 15 16\n12 L 16 13\n13 L 5 1\n14 L 9 0\n15 L 11 9\n16 L 4 11\n"
+    "17 L 8 2\n18 L 10 8\n19 L 6 10\n20 L 7 17\n21 L 17 18\n22 L 18 19\n23 L 19 20\n24 L 20 3\n"
+    "#RangeSegmentList Nums segInd1 SegInd2 ... \nrangelist\n3 5 4 3\n3 2 1 0\n"
+    "#BoundarySegment Nums segInd1 segInd2 ...\nboundarylist\n1 13\n5 20 21 22 23 24\n"
+    "#materialinfo ind Nb segind ... Nb segind ... dirname material\nareamaterial\n"
+    "0 3 6 0 13 3 16 15 14 4 9 10 11 12 1 8 '金属' '铝合金型材(粉末喷涂或氟碳喷涂)'\n"
+    "1 2 4 9 10 11 12 1 8 '气体' '空气'\n"
+    "2 1 10 2 17 18 19 5 20 21 22 23 24 '金属' '铝合金型材(阳极氧化)'\n"
+    "3 1 4 4 19 7 16 '气体' '空气'\n"
+    "4 1 4 1 14 6 17 '气体' '空气'\n"
+    "5 1 4 6 15 7 18 '隔热材料' '聚酰胺66加25%玻璃纤维(PA66GF25)'\n"
+    "6 1 1 8 '气体' '空气'\n"
+    "#End of file\n");
+
+// A template database with the two thermal tables: categories 金属 (1), 隔热材料 (3) and 气体
+// (7, no materials); nylon has been used before (Frequency 4), so it heads its category's list.
+void makeTemplate(const fs::path& file, CADOEXDatabase& db) {
+  ASSERT_TRUE(db.Create(file.string().c_str())) << db.GetLastErrorString();
+  ASSERT_TRUE(db.Execute("CREATE TABLE 材料类别表 (ID INTEGER PRIMARY KEY, 名称 TEXT, 备注 TEXT)"));
+  ASSERT_TRUE(db.Execute("CREATE TABLE 材料导热系数表 (ID INTEGER PRIMARY KEY, 名称 TEXT, 导热系数 REAL, "
+                         "表面发射率 REAL, 目录ID INTEGER, Frequency INTEGER NOT NULL DEFAULT 0)"));
+  ASSERT_TRUE(db.Execute("INSERT INTO 材料类别表 (ID, 名称) VALUES (1, '金属'), (3, '隔热材料'), (7, '气体')"));
+  ASSERT_TRUE(db.Execute("INSERT INTO 材料导热系数表 (ID, 名称, 导热系数, 目录ID, Frequency) VALUES "
+                         "(1, '铝合金型材(粉末喷涂或氟碳喷涂)', 203, 1, 0), (2, '铝合金型材(阳极氧化)', 203, 1, 0), "
+                         "(11, '聚酰胺66加25%玻璃纤维(PA66GF25)', 0.3, 3, 0), (12, '聚酰胺(尼龙)', 0.25, 3, 4)"));
+}
+
+std::vector<long long> frequencies(CADOEXDatabase& db) {
+  std::vector<long long> out;
+  CADOStatement q(db, "SELECT Frequency FROM 材料导热系数表 ORDER BY ID");
+  while (q.Step()) out.push_back(q.GetColumn(0).AsInteger());
+  return out;
+}
+
+int modelSpaceCount(AcDbDatabase& db, const char* type = nullptr) {
+  AcDbBlockTableRecord* ms = nullptr;
+  acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead);
+  AcDbBlockTableRecordIterator* it = nullptr;
+  ms->newIterator(it);
+  int n = 0;
+  for (; !it->done(); it->step()) {
+    AcDbEntity* e = nullptr;
+    if (it->getEntity(e, AcDb::kForRead) != Acad::eOk) continue;
+    if (!type || std::string(e->dxfTypeName()) == type) ++n;
+    e->close();
+  }
+  delete it;
+  ms->close();
+  return n;
+}
+
+struct Mullion : modeltest::DrawingCase {
+  void SetUp() override {
+    DrawingCase::SetUp();
+    ASSERT_EQ(db.dxfIn(THERM_DATA "/mullion.dxf"), Acad::eOk) << db.fileError();
+  }
+};
+
+TEST_F(Mullion, ThermalModelFileAsWorkedOutByHand) {
+  CADOEXDatabase tem;
+  makeTemplate(dir / "PylexTem.lib", tem);
+  const fs::path file = dir / "mullion.txt", again = dir / "again.txt";
+  ed.queueAnswers({"ALL", "", "0,50", "", "60,50", "", "30,-20", "30,100",
+                   // the tube and the cap are aluminium; the strip's category first offers the
+                   // most used material (nylon), then the strip is set to PA66 GF25
+                   "C", "1", "金属", "C", "3", "金属", "M", "3", "铝合金型材(阳极氧化)", "C", "6", "隔热材料", "M", "6",
+                   "聚酰胺66加25%玻璃纤维(PA66GF25)", "S", file.string(), "S", again.string(), "X"});
+  CPlaneFEModel m;
+  ASSERT_TRUE(WriteThermInfo(m, &tem)) << ed.transcript();
+  EXPECT_EQ(ed.pendingAnswers(), 0u) << ed.transcript();
+  EXPECT_EQ(modeltest::readFile(file), toolbase::utf8ToGbk(kMullionFile).value()) << ed.transcript();
+  EXPECT_EQ(modeltest::readFile(again), modeltest::readFile(file));
+  // The strip's category offered nylon first (it was used 4 times before).
+  EXPECT_NE(ed.transcript().find("6: 隔热材料 / 聚酰胺(尼龙)"), std::string::npos) << ed.transcript();
+  // Two saves: each ages every used material by 1 and adds 3 per area using it. Powder-coated,
+  // anodized and PA66: 0 -> 3 -> 5; nylon 4 -> 3 -> 2, so PA66 now heads the strip's list.
+  EXPECT_EQ(frequencies(tem), (std::vector<long long>{5, 5, 5, 2}));
+  ThermNodeInfo info(m, &tem);
+  EXPECT_EQ(info.LoadMaterials("隔热材料"),
+            (std::vector<std::string>{"聚酰胺66加25%玻璃纤维(PA66GF25)", "聚酰胺(尼龙)"}));
+  // The picked drawing stays as it was.
+  EXPECT_EQ(modelSpaceCount(db), 10);
+}
+
+TEST_F(Mullion, EndingBeforeTheDialogLeavesTheDrawing) {
+  // Escape at the right cut line, and at the outdoor point: no file, nothing erased.
+  for (const auto& answers : {std::vector<std::string>{"ALL", "", "0,50", "", "*cancel*"},
+                              std::vector<std::string>{"ALL", "", "0,50", "", "60,50", "", "*cancel*"}}) {
+    ed.clearAnswers();
+    ed.queueAnswers(answers);
+    {
+      CPlaneFEModel m;
+      EXPECT_FALSE(WriteThermInfo(m, nullptr));
+    }
+    EXPECT_EQ(modelSpaceCount(db), 10) << answers.size();
+  }
+}
+
+TEST_F(Mullion, RayTowardsACutLineOrIntoNothingTracesNoSurface) {
+  struct Case {
+    AcGePoint3d from;
+    AcGeVector3d direction;
+    const char* message;
+  } cases[] = {
+      {{-20, 50, 0}, {1, 0, 0}, "箭头不能指向节点分界线！"},      // first hit: the left cut line
+      {{30, -20, 0}, {0, -1, 0}, "箭头所指方向应该为从室外向室内！"},  // away from the drawing
+  };
+  for (const Case& c : cases) {
+    CPlaneFEModel m;
+    AcDbObjectIdArray all;
+    ed.clearAnswers();
+    ed.queueAnswers({"ALL", ""});
+    ASSERT_TRUE(m.SelectNodeDrawing());
+    m.BuildSegments();
+    m.BuildModelRegions();
+    ed.queueAnswers({"0,50", "", "60,50", ""});
+    ASSERT_TRUE(m.SelectCutLines());
+    ed.clearTranscript();
+    EXPECT_FALSE(m.TraceSurfaces(c.from, c.direction));
+    EXPECT_NE(ed.transcript().find(c.message), std::string::npos) << ed.transcript();
+    EXPECT_TRUE(m.outdoor().empty());
+  }
+}
+
+}  // namespace
