@@ -99,6 +99,15 @@ class CPlaneFEModel {
   bool MatchCutLines();
   bool PickOutdoorSide();
   bool TraceSurfaces(const AcGePoint3d& outdoor, const AcGeVector3d& direction);
+  // One step of a contour walk at the node at `point`, arriving along `current` with the
+  // reference pointing back into it: the next segment (taken from the working list), its far
+  // end and the direction back into it. False at a dead end.
+  bool NextBySmallestAngle(AcDbCurve*& current, AcGePoint3d& point, AcGeVector3d& reference) {
+    return NextByAngle(true, current, point, reference);
+  }
+  bool NextByLargestAngle(AcDbCurve*& current, AcGePoint3d& point, AcGeVector3d& reference) {
+    return NextByAngle(false, current, point, reference);
+  }
 
   // ---- the thermal model file ----
   std::string FormatThermFile();

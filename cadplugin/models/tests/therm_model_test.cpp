@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
+#include "LineKit.h"
 #include "ModelTestKit.h"
 #include "PlaneFEModel.h"
 #include "ThermCommands.h"
@@ -196,6 +198,199 @@ TEST_F(Mullion, RayTowardsACutLineOrIntoNothingTracesNoSurface) {
     EXPECT_NE(ed.transcript().find(c.message), std::string::npos) << ed.transcript();
     EXPECT_TRUE(m.outdoor().empty());
   }
+}
+
+// ---- the node model on small drawings ----
+
+struct Node : modeltest::DrawingCase {
+  AcDbObjectIdArray ids;
+  AcDbObjectId line(AcGePoint3d a, AcGePoint3d b) {
+    ids.push_back(fixtures::line(db, a, b));
+    return ids.back();
+  }
+  AcDbObjectId add(AcDbEntity* e) {
+    ids.push_back(fixtures::add(db, e));
+    return ids.back();
+  }
+  // A closed polyline rectangle.
+  AcDbObjectId rectangle(double x0, double y0, double x1, double y1) {
+    auto* r = new AcDbPolyline;
+    const double c[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (unsigned i = 0; i < 4; ++i) r->addVertexAt(i, AcGePoint2d(c[i][0], c[i][1]));
+    r->setClosed(true);
+    return add(r);
+  }
+  void build(CPlaneFEModel& m) {
+    m.SetNodeDrawing(ids);
+    m.BuildSegments();
+    m.BuildModelRegions();
+    m.BuildNodes();
+  }
+};
+
+TEST_F(Node, CrossingAndTouchingLinesMeetOnlyAtSegmentEnds) {
+  struct Case {
+    std::vector<std::pair<AcGePoint3d, AcGePoint3d>> lines;
+    size_t segments, nodes;
+  } cases[] = {
+      {{{{0, 0, 0}, {10, 10, 0}}, {{0, 10, 0}, {10, 0, 0}}}, 4, 5},  // an X: the crossing is shared
+      {{{{0, 0, 0}, {10, 0, 0}}, {{5, 0, 0}, {5, 8, 0}}}, 3, 4},     // a T: the bar splits in two
+      {{{{0, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {10, 8, 0}}}, 2, 3},   // an L: nothing to split
+  };
+  for (const Case& c : cases) {
+    ids.clear();
+    for (const auto& [a, b] : c.lines) line(a, b);
+    CPlaneFEModel m;
+    build(m);
+    EXPECT_EQ(m.segments().size(), c.segments);
+    EXPECT_EQ(m.nodes().size(), c.nodes);
+  }
+}
+
+TEST(NodeModel, ShortSegmentsGoAndPositionsFollowTheirCurves) {
+  std::vector<AcDbCurve*> curves = {new AcDbLine({0, 0, 0}, {1, 0, 0}), new AcDbLine({0, 0, 0}, {0.0001, 0, 0}),
+                                    new AcDbLine({0, 0, 0}, {0.00011, 0, 0}), new AcDbLine({0, 0, 0}, {0, 2, 0})};
+  std::vector<int> positions = {3, 1, 0};
+  EXPECT_EQ(RemoveShortSegments(curves, &positions), 3);
+  EXPECT_NEAR(curves[1]->length(), 0.00011, 1e-12);
+  EXPECT_EQ(positions, (std::vector<int>{2, 0}));  // the removed curve's entry goes, later ones shift
+  for (AcDbCurve* c : curves) delete c;
+}
+
+TEST(NodeModel, LoopsAreMatchedWhicheverWayTheirCurvesRun) {
+  const AcGePoint3d a(0, 0, 0), b(10, 0, 0), c(10, 10, 0);
+  std::vector<AcDbCurve*> all = {new AcDbLine(a, b), new AcDbLine(b, c), new AcDbLine(c, a)};
+  const std::vector<ModelSegment> table = describeSegments(all);
+  // The loop: c->b reversed, a->c reversed, a->b as stored, plus a curve of no segment.
+  std::vector<AcDbCurve*> loop = {new AcDbLine(c, b), new AcDbLine(a, c), new AcDbLine(a, b)};
+  std::vector<int> positions;
+  MapLoopToSegments(loop, table, positions);
+  EXPECT_EQ(positions, (std::vector<int>{1, 0, 2}));  // head to tail from c->b: b->a, then a->c
+  loop.push_back(new AcDbLine({20, 0, 0}, {30, 0, 0}));
+  MapLoopToSegments(loop, table, positions);
+  EXPECT_EQ(positions.back(), -1);
+  for (AcDbCurve* x : all) delete x;
+  for (AcDbCurve* x : loop) delete x;
+}
+
+TEST_F(Node, RectangleHoldingACircleIsTheEnvelope) {
+  rectangle(0, 0, 100, 50);
+  add(new AcDbCircle({50, 25, 0}, AcGeVector3d::kZAxis, 10));
+  CPlaneFEModel m;
+  build(m);
+  ASSERT_EQ(m.regions().size(), 2u);
+  EXPECT_TRUE(m.IsEnvelopeFirst());
+  AcDbRegion *rect = m.regions()[0], *circle = m.regions()[1];
+  struct Case {
+    int first;
+    AcGePoint3d at;
+    std::vector<AcDbRegion*> found;
+  } cases[] = {
+      {0, {10, 10, 0}, {rect, circle}}, {0, {50, 25, 0}, {circle}}, {1, {10, 10, 0}, {}}, {1, {52, 25, 0}, {circle}},
+      {0, {200, 0, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    m.firstRegion = c.first;
+    std::vector<AcDbRegion*> found;
+    EXPECT_EQ(m.FindRegionsAt(c.at, found), !c.found.empty());
+    EXPECT_EQ(found, c.found) << c.first << " " << c.at.x;
+  }
+  // The same region picked twice is refused and asked for again.
+  m.firstRegion = 1;
+  ed.queueAnswers({"50,25", "55,25", "*cancel*"});
+  EXPECT_TRUE(m.PickMaterialArea());
+  EXPECT_FALSE(m.PickMaterialArea());  // refused at 55,25, then Escape
+  EXPECT_NE(ed.transcript().find("该材料已经在选择列表中！"), std::string::npos);
+  EXPECT_EQ(m.areas.size(), 1u);
+}
+
+TEST_F(Node, CutLineNotStartingAtANodeYieldsNoSegments) {
+  rectangle(0, 0, 100, 50);
+  CPlaneFEModel m;
+  build(m);
+  AcDbLine fromNode({0, 0, 0}, {0, 50, 0}), offNode({100, -10, 0}, {100, 60, 0});
+  ed.clearTranscript();
+  m.SetCutLines({&fromNode}, {&offNode});
+  EXPECT_EQ(m.leftCut().size(), 1u);
+  EXPECT_TRUE(m.rightCut().empty());
+  EXPECT_TRUE(ed.transcript().empty()) << ed.transcript();
+}
+
+TEST_F(Node, FilletTakesTheWalkTurningToItsSide) {
+  // Along (-10,0)-(0,0) eastwards into the node (0,0): a line goes straight on, a fillet of
+  // radius 5 (centre (0,5)) leaves along the same tangent and curves up, to the left.
+  line({-10, 0, 0}, {0, 0, 0});
+  line({0, 0, 0}, {10, 0, 0});
+  add(new AcDbArc({0, 5, 0}, 5, -M_PI / 2, 0));
+  for (bool smallest : {true, false}) {
+    CPlaneFEModel m;
+    build(m);
+    AcDbCurve* current = m.segments().back();  // the arriving line, collected first, last in model order
+    ASSERT_TRUE(AcDbLine::cast(current));
+    AcGePoint3d at(0, 0, 0);
+    AcGeVector3d back(-1, 0, 0);
+    ASSERT_TRUE(smallest ? m.NextBySmallestAngle(current, at, back) : m.NextByLargestAngle(current, at, back));
+    // The smallest-angle step sweeps counter-clockwise from the way back, up side first.
+    EXPECT_EQ(AcDbArc::cast(current) != nullptr, smallest);
+    EXPECT_TRUE(at.isEqualTo(smallest ? AcGePoint3d(5, 5, 0) : AcGePoint3d(10, 0, 0)));
+  }
+}
+
+// ---- the region check and the line breaking ----
+
+TEST_F(Node, BreakingReplacesTheDrawingByItsPieces) {
+  struct Case {
+    std::function<void(Node&)> draw;
+    int lines;
+  } cases[] = {
+      {[](Node& n) { n.line({0, 0, 0}, {10, 10, 0}), n.line({0, 10, 0}, {10, 0, 0}); }, 4},
+      {[](Node& n) { n.line({0, 0, 0}, {10, 0, 0}), n.line({10, 0, 0}, {10, 10, 0}); }, 2},
+      // A rectangle crossed by a line: four edges, two of them split, and the line in three.
+      {[](Node& n) { n.rectangle(0, 0, 100, 50), n.line({50, -10, 0}, {50, 60, 0}); }, 9},
+  };
+  for (const Case& c : cases) {
+    LWRAPI::DeleteObjectIdArr(ids);
+    c.draw(*this);
+    ed.clearAnswers();
+    ed.queueAnswers({"ALL", ""});
+    CPlaneFEModel m;
+    AcDbObjectIdArray made;
+    BreakThermLines(m, made);
+    EXPECT_EQ(int(made.size()), c.lines);
+    EXPECT_EQ(modelSpaceCount(db, "LINE"), c.lines);
+    EXPECT_EQ(modelSpaceCount(db, "LWPOLYLINE"), 0);
+    ids = made;  // erased before the next case
+  }
+}
+
+TEST_F(Node, RegionCheckShowsTheRegionAndTheRegionsInsideIt) {
+  // A large rectangle beside a frame holding two small rectangles; the envelope test fails (the
+  // two outer rectangles are apart), so every region can be shown.
+  rectangle(0, 0, 100, 100);
+  rectangle(10, 10, 30, 30);
+  rectangle(60, 10, 80, 30);
+  rectangle(200, 0, 250, 50);
+  {
+    CPlaneFEModel m;
+    ed.queueAnswers({"ALL", "", "50,50", "500,500", "220,20", ""});
+    CheckThermAreas(m);
+    // Three picks: the frame with both small ones, nothing, the lone rectangle.
+    ASSERT_EQ(m.areas.size(), 2u);
+    EXPECT_EQ(m.areas[0].inner.size(), 2u);
+    EXPECT_TRUE(m.areas[1].inner.empty());
+    EXPECT_EQ(m.GetShownArea(), 1);
+    EXPECT_EQ(m.areaDisplayIds().size(), 1u);  // only the current area is shown
+    EXPECT_EQ(modelSpaceCount(db, "REGION"), 1);
+    AcDbEntity* shown = nullptr;
+    ASSERT_EQ(acdbOpenObject(shown, m.areaDisplayIds()[0], AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(shown->colorIndex(), 1);
+    shown->close();
+    m.SetShownArea(0);
+    EXPECT_EQ(modelSpaceCount(db, "REGION"), 3);
+  }
+  // The red copies go with the model; the drawing keeps its four rectangles.
+  EXPECT_EQ(modelSpaceCount(db, "REGION"), 0);
+  EXPECT_EQ(modelSpaceCount(db), 4);
 }
 
 }  // namespace
