@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "LineKit.h"
@@ -356,6 +357,87 @@ TEST_F(Node, RegionCheckShowsTheRegionAndTheRegionsInsideIt) {
   // The red copies go with the model; the drawing keeps its four rectangles.
   EXPECT_EQ(modelSpaceCount(db, "REGION"), 0);
   EXPECT_EQ(modelSpaceCount(db), 4);
+}
+
+// ---- in the host, from a script ----
+
+using modeltest::shell;
+
+// Runs the script on the mullion drawing in cadhost with the toolkit loaded; the drawing saved.
+std::string runHost(const fs::path& dir, const std::string& script, const fs::path& saved) {
+  modeltest::writeFile(dir / "run.scr", script);
+  return shell("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CONFIG_HOME='" +
+               (dir / "config").string() + "' " CADHOST " --open '" THERM_DATA "/mullion.dxf' --load " LINEWRIGHT_MODULE
+               " --save '" + saved.string() + "' '" + (dir / "run.scr").string() + "' 2>&1; echo status=$?");
+}
+
+TEST_F(Mullion, HostRunsTheCommandsFromAScript) {
+  const fs::path file = dir / "mullion.txt", saved = dir / "saved.dxf";
+  const std::string dtrm = "DTRM\nALL\n\n0,50\n\n60,50\n\n30,-20\n30,100\nS\n" + file.string() + "\nX\n";
+  // Without the template database the command says so and does nothing.
+  std::string out = runHost(dir, dtrm, saved);
+  EXPECT_NE(out.find("对不起，需要PylexTem.lib库文件才能使用该功能!"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(file));
+  // With it, the file is written (every area air: the dialog's defaults).
+  fs::create_directories(dir / "data" / "Lumora" / "Pylex");
+  {
+    CADOEXDatabase tem;
+    makeTemplate(dir / "data" / "Lumora" / "Pylex" / "PylexTem.lib", tem);
+  }
+  out = runHost(dir, dtrm + "BREAKTHERM\nALL\n\n", saved);
+  EXPECT_NE(out.find("status=0"), std::string::npos) << out;
+  const std::string text = modeltest::readFile(file);
+  EXPECT_NE(text.find("rangelist\r\n3 5 4 3\r\n3 2 1 0\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("6 1 1 8 '" + *toolbase::utf8ToGbk("气体") + "'"), std::string::npos) << text;
+  // BREAKTHERM then left the drawing as the model's segments: 24 lines and the whole circle.
+  AcDbDatabase broken(false);
+  ASSERT_EQ(broken.dxfIn(saved.c_str()), Acad::eOk);
+  EXPECT_EQ(modelSpaceCount(broken, "LINE"), 24);
+  EXPECT_EQ(modelSpaceCount(broken, "CIRCLE"), 1);
+  EXPECT_EQ(modelSpaceCount(broken, "LWPOLYLINE"), 0);
+}
+
+TEST_F(Mullion, AllAreasShadedWithoutTheirInnerRegions) {
+  ed.queueAnswers({"ALL", ""});
+  CPlaneFEModel m;
+  ASSERT_TRUE(m.SelectNodeDrawing());
+  m.BuildSegments();
+  m.BuildModelRegions();
+  m.ClearNodeDrawingIds();
+  m.MakeAreasOfAllRegions();
+  m.ShowAllAreas(true);
+  ASSERT_EQ(m.shadedIds().size(), 7u);
+  // The tube less its cavity (which holds the port): 60*60 - 52*52 = 896.
+  AcDbRegion* tube = nullptr;
+  ASSERT_EQ(acdbOpenObject(tube, m.shadedIds()[0], AcDb::kForRead), Acad::eOk);
+  double area = 0;
+  tube->getArea(area);
+  tube->close();
+  EXPECT_NEAR(area, 896, 1e-6);
+  m.ShowAllAreas(false);
+  EXPECT_TRUE(m.shadedIds().empty());
+  EXPECT_EQ(modelSpaceCount(db, "REGION"), 0);
+}
+
+TEST_F(Node, BulgeBecomesAnArcInRadians) {
+  // A square 10 x 10 whose bottom side bulges down into a half circle about (5,0); the corner
+  // of the node coordinates is taken from segment ends only, so it stays at (0,0).
+  auto* pl = new AcDbPolyline;
+  pl->addVertexAt(0, AcGePoint2d(0, 0), -1);
+  pl->addVertexAt(1, AcGePoint2d(10, 0));
+  pl->addVertexAt(2, AcGePoint2d(10, 10));
+  pl->addVertexAt(3, AcGePoint2d(0, 10));
+  pl->setClosed(true);
+  add(pl);
+  CPlaneFEModel m;
+  build(m);
+  const std::string text = m.FormatThermFile();
+  // Clockwise from (0,0) to (10,0) is the arc counter-clockwise from 0 to pi: it starts at
+  // (10,0), node 0, and ends at (0,0), node 1.
+  EXPECT_NE(text.find("0 A 0 1 0.0000000000000000e+000 3.1415926535897931e+000 5.0000000000000000e+000 "
+                      "0.0000000000000000e+000 0.0000000000000000e+000\r\n"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace
