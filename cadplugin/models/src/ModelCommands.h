@@ -7,4 +7,5 @@ void cmdShellModel();   // SHELLMODEL
 void cmdWriteThermInfo();  // DWRITETHERMINFO (DTRM)
 void cmdCheckThermInfo();  // CHECKTHERMINFO (CKTRM)
 void cmdBreakTherm();      // BREAKTHERM
+void cmdClayPlate();       // QUNCLAYPLATE
 }  // namespace linewright

@@ -98,7 +98,7 @@ constexpr Row kRows[] = {
     {"DDCC", "QUNDDCC", 0, cmdCheckDrawing},
     {"LBDIM", "QUNDLBDIM", 0, cmdPanelLabel},
     {"SHELLMODEL", "SHELLMODEL", 0, cmdShellModel},
-    {"QUNCLAYPLATE", "QUNCLAYPLATE", 0, nullptr},
+    {"QUNCLAYPLATE", "QUNCLAYPLATE", 0, cmdClayPlate},
     {"QUNCOMPGXJJS", "ZHGXJJS", 0, nullptr},
     {"QUNDDHB", "DDHB", 0, cmdMergeTwoCurveEnds},
     {"QUNDXDDHB", "DXDDHB", 0, cmdMergeSelectedEnds},
