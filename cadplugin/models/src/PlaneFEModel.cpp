@@ -648,9 +648,7 @@ void CPlaneFEModel::ShowSurfaces(bool on) {
     std::vector<AcDbCurve*> all(m_outdoor);
     all.insert(all.end(), m_indoor.begin(), m_indoor.end());
     if (!NoDuplicateCurves(all)) {
-      const std::string text = "边界检查存在重复的线条,请检查边界图形!强行计算可能导致幕墙计算文件不能正常读取!";
-      if (warn) warn(text);
-      else arxMessageBox(text, "", kArxMbOk);
+      arxMessageBox("边界检查存在重复的线条,请检查边界图形!强行计算可能导致幕墙计算文件不能正常读取!", "", kArxMbOk);
     }
   }
   ZoomToSurfaces();

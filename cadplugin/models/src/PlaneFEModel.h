@@ -142,8 +142,6 @@ class CPlaneFEModel {
   const AcDbObjectIdArray& shadedIds() const { return m_shadedIds; }
   // Forgets the picked entities; afterwards the list holds the current area's display copies.
   void ClearNodeDrawingIds();
-  // How a duplicate-line warning is told (a message box unless replaced).
-  void (*warn)(const std::string& text) = nullptr;
 
  private:
   ModelNode* nodeAt(const AcGePoint3d& p);

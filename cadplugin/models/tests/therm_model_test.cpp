@@ -440,4 +440,30 @@ TEST_F(Node, BulgeBecomesAnArcInRadians) {
       << text;
 }
 
+TEST_F(Node, SurfacesSharingASegmentAreReportedAfterTheyShow) {
+  // One line between two cut lines: the ray crosses only it, so it is both surfaces.
+  line({0, 0, 0}, {10, 0, 0});
+  const AcDbObjectId left = line({0, -5, 0}, {0, 5, 0}), right = line({10, -5, 0}, {10, 5, 0});
+  CPlaneFEModel m;
+  build(m);
+  AcDbLine* l = nullptr;
+  AcDbLine* r = nullptr;
+  ASSERT_EQ(acdbOpenObject(l, left, AcDb::kForRead), Acad::eOk);
+  ASSERT_EQ(acdbOpenObject(r, right, AcDb::kForRead), Acad::eOk);
+  m.SetCutLines({l}, {r});
+  l->close();
+  r->close();
+  ASSERT_EQ(m.leftCut().size(), 2u);  // each cut line split in two by the line's ends
+  ASSERT_TRUE(m.TraceSurfaces({5, -5, 0}, {0, 1, 0}));
+  ed.clearTranscript();
+  m.ShowSurfaces(true);
+  EXPECT_EQ(m.surfaceDisplayIds().size(), 2u);
+  EXPECT_NE(ed.transcript().find("边界检查存在重复的线条"), std::string::npos) << ed.transcript();
+  EXPECT_EQ(m.outdoor(), m.indoor());
+  m.ShowCutLines(true);
+  EXPECT_EQ(m.cutDisplayIds().size(), 4u);
+  m.ShowCutLines(false);
+  EXPECT_TRUE(m.cutDisplayIds().empty());
+}
+
 }  // namespace
