@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "LineKit.h"
 #include "ModelTestKit.h"
@@ -444,7 +445,8 @@ TEST_F(Node, SurfacesSharingASegmentAreReportedAfterTheyShow) {
   // One line between two cut lines: the ray crosses only it, so it is both surfaces.
   line({0, 0, 0}, {10, 0, 0});
   const AcDbObjectId left = line({0, -5, 0}, {0, 5, 0}), right = line({10, -5, 0}, {10, 5, 0});
-  CPlaneFEModel m;
+  auto owned = std::make_unique<CPlaneFEModel>();
+  CPlaneFEModel& m = *owned;
   build(m);
   AcDbLine* l = nullptr;
   AcDbLine* r = nullptr;
@@ -464,6 +466,10 @@ TEST_F(Node, SurfacesSharingASegmentAreReportedAfterTheyShow) {
   EXPECT_EQ(m.cutDisplayIds().size(), 4u);
   m.ShowCutLines(false);
   EXPECT_TRUE(m.cutDisplayIds().empty());
+  // Surfaces left on: their copies go with the model, the drawing keeps its three lines.
+  EXPECT_EQ(modelSpaceCount(db, "LINE"), 5);
+  owned.reset();
+  EXPECT_EQ(modelSpaceCount(db, "LINE"), 3);
 }
 
 }  // namespace
