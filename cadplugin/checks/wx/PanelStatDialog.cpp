@@ -50,6 +50,7 @@ class Table : public wxGridTableBase {
 PanelStatDialog::PanelStatDialog(wxWindow* parent, PanelStatController& c, AcDbDatabase* db)
     : wxDialog(parent, wxID_ANY, U("铝板统计"), wxDefaultPosition, wxSize(900, 520),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_modal(this),
       m_c(c),
       m_db(db) {
   m_grid = new wxGrid(this, kGrid);
@@ -231,41 +232,10 @@ void PanelStatDialog::Export(bool workbook) {
   else notify(std::string(workbook ? "数据EXCEL文件创建失败!请检查!" : "数据文件创建失败!请检查!") + "\n" + error, true);
 }
 
-int PanelStatDialog::RunModal() {
-  m_result = 0;
-  m_aside = false;
-  Show();
-  m_lock = std::make_unique<wxWindowDisabler>(this);
-  wxGUIEventLoop loop;
-  m_loop = &loop;
-  if (!m_result) loop.Run();
-  m_loop = nullptr;
-  m_lock.reset();
-  Hide();
-  return m_result;
-}
-
-void PanelStatDialog::Finish(int result) {
-  m_result = result;
-  if (m_loop) m_loop->Exit();
-  else Hide();
-}
-
-void PanelStatDialog::StepAside() {
-  if (m_aside) return;
-  m_aside = true;
-  m_lock.reset();
-  Hide();
-  if (wxWindow* parent = GetParent()) parent->Raise();
-}
-
-void PanelStatDialog::ComeBack() {
-  if (!m_aside) return;
-  m_aside = false;
-  Show();
-  Raise();
-  if (m_loop) m_lock = std::make_unique<wxWindowDisabler>(this);
-}
+int PanelStatDialog::RunModal() { return m_modal.Run(); }
+void PanelStatDialog::Finish(int result) { m_modal.Finish(result); }
+void PanelStatDialog::StepAside() { m_modal.StepAside(); }
+void PanelStatDialog::ComeBack() { m_modal.ComeBack(); }
 
 bool showPanelStatDialog() {
   if (!wxTheApp || !wxTheApp->IsMainLoopRunning() || !wxTheApp->GetTopWindow()) return false;

@@ -8,11 +8,10 @@
 #include <wx/dialog.h>
 
 #include "PanelStat.h"
+#include "StepAsideLoop.h"
 
 class wxGrid;
 class wxCheckBox;
-class wxGUIEventLoop;
-class wxWindowDisabler;
 
 namespace linewright::checks {
 
@@ -49,14 +48,11 @@ class PanelStatDialog : public wxDialog {
   // The table makes way for prompts that use the drawing, and comes back after them.
   void StepAside();
   void ComeBack();
-  bool SteppedAside() const { return m_aside; }
+  bool SteppedAside() const { return m_modal.SteppedAside(); }
 
  private:
   void Finish(int result);
-  std::unique_ptr<wxWindowDisabler> m_lock;
-  wxGUIEventLoop* m_loop = nullptr;
-  bool m_aside = false;
-  int m_result = 0;
+  StepAsideLoop m_modal;
   PanelStatController& m_c;
   AcDbDatabase* m_db;
   wxGrid* m_grid = nullptr;

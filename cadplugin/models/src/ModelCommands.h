@@ -4,4 +4,8 @@ namespace linewright {
 void cmdStructModel();  // STRUCTMODEL
 void cmdStructRead();   // STRUCTREAD
 void cmdShellModel();   // SHELLMODEL
+void cmdWriteThermInfo();  // DWRITETHERMINFO (DTRM)
+void cmdCheckThermInfo();  // CHECKTHERMINFO (CKTRM)
+void cmdBreakTherm();      // BREAKTHERM
+void cmdClayPlate();       // QUNCLAYPLATE
 }  // namespace linewright

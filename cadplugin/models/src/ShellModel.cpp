@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ModelFormat.h"
 #include "StructModel.h"
 
 namespace linewright::models {
@@ -81,22 +82,18 @@ std::vector<ShellSegment> prepareShellCurves(const std::vector<std::vector<Shell
   return out;
 }
 
-namespace {
-
-// Exponent form with a signed exponent of at least three digits (1.5000000000000000e+003).
-std::string sci(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.16e", v == 0 ? 0.0 : v);
-  std::string s = buf;
-  const auto e = s.find('e');
-  std::string digits = s.substr(e + 2);
-  while (digits.size() < 3) digits.insert(0, "0");
-  return s.substr(0, e + 2) + digits;
-}
-
 std::string point(const AcGePoint3d& p) { return sci(p.x) + " " + sci(p.y) + " " + sci(p.z); }
 
-}  // namespace
+std::string elementLine(std::size_t i, const ShellSegment& s, std::uint32_t startNode, std::uint32_t endNode) {
+  const std::string n = std::to_string(i) + " ";
+  const std::string se = std::to_string(startNode) + " " + std::to_string(endNode);
+  switch (s.kind) {
+    case ShellSegment::kLine: return n + "L " + se;
+    case ShellSegment::kArc: return n + "A " + se + " " + sci(s.startAngle) + " " + sci(s.endAngle) + " " + point(s.center);
+    case ShellSegment::kCircle: return n + "C " + sci(s.radius) + " " + point(s.center);
+  }
+  return n;
+}
 
 std::string formatShellModel(const ShellModel& m) {
   std::string out;
@@ -120,18 +117,8 @@ std::string formatShellModel(const ShellModel& m) {
   for (std::size_t i = 0; i < nodes.nodes.size(); ++i) line(std::to_string(i) + " " + point(nodes.nodes[i]) + " ");
   line("# Segment Type Node1 Node2 ");
   line("elementlist");
-  for (std::size_t i = 0; i < m.segments.size(); ++i) {
-    const ShellSegment& s = m.segments[i];
-    const std::string n = std::to_string(i) + " ";
-    const std::string se = std::to_string(ends[i].first) + " " + std::to_string(ends[i].second);
-    switch (s.kind) {
-      case ShellSegment::kLine: line(n + "L " + se); break;
-      case ShellSegment::kArc:
-        line(n + "A " + se + " " + sci(s.startAngle) + " " + sci(s.endAngle) + " " + point(s.center));
-        break;
-      case ShellSegment::kCircle: line(n + "C " + sci(s.radius) + " " + point(s.center)); break;
-    }
-  }
+  for (std::size_t i = 0; i < m.segments.size(); ++i)
+    line(elementLine(i, m.segments[i], ends[i].first, ends[i].second));
   line("#loadregion ind Nb segind ...");
   line("loadregion");
   for (std::size_t i = 0; i < m.loadPoints.size(); ++i) line(std::to_string(i) + " " + point(m.loadPoints[i]) + " ");

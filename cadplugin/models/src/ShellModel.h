@@ -2,6 +2,7 @@
 // The plate-shell model that SHELLMODEL writes: a flat panel's outline as nodes and segments
 // (lines, arcs, whole circles), the supported segments, and seed points of the loaded regions
 // and of the holes.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ struct ShellModel {
 };
 
 inline constexpr double kShellTolerance = 0.0001;
+
+// The three reals of a point, in the files' exponent form.
+std::string point(const AcGePoint3d& p);
+// An element line of the plate-shell and clay-plate files: "i L n0 n1", "i A n0 n1 a0 a1 x y z"
+// (angles in radians, counter-clockwise) or "i C r x y z".
+std::string elementLine(std::size_t i, const ShellSegment& s, std::uint32_t startNode, std::uint32_t endNode);
 
 // The file text (CR LF lines, ending with a NUL after "#End of file"). Reals are written in
 // exponent form with three exponent digits and enough digits to read back the same double.

@@ -6,6 +6,7 @@
 
 #include "LineKit.h"
 #include "ModelCommands.h"
+#include "PlaneFEModel.h"
 #include "ShellModel.h"
 #include "SysVarGuard.h"
 #include "arx/AcEd.h"
@@ -16,16 +17,7 @@ namespace linewright::models {
 namespace {
 
 int selectCurves(const char* prompt, AcDbObjectIdArray& ids) {
-  const ACHAR* prompts[2] = {prompt, "移出"};
-  resbuf* filter = acutBuildList(-4, "<or", RTDXF0, "LINE", RTDXF0, "ARC", RTDXF0, "CIRCLE", RTDXF0, "LWPOLYLINE",
-                                 -4, "or>", 0);
-  ads_name ss{0, 0};
-  const int rc = acedSSGet(":$", prompts, nullptr, filter, ss);
-  acutRelRb(filter);
-  ids.clear();
-  if (rc == RTNORM) LWRAPI::GetObjectIdArrFromSSet(ss, ids);
-  acedSSFree(ss);
-  return rc;
+  return selectIds(prompt, curveFilter(), ids);
 }
 
 // Points until Enter (true); Escape or anything else is false.

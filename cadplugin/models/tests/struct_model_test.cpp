@@ -186,16 +186,7 @@ TEST_F(Frame, WrittenFrameIsReadBackAndPlaced) {
 
 // ---- the commands in the host, from a script ----
 
-std::string shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
+using modeltest::shell;
 
 TEST_F(Frame, HostScriptWritesAndReadsTheFrame) {
   portal(db);

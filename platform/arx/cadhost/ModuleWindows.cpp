@@ -293,6 +293,7 @@ int messageBox(CadFrame* frame, const std::string& text, const std::string& capt
     case kArxMbOkCancel: style = wxOK | wxCANCEL; break;
     case kArxMbYesNo: style = wxYES_NO; break;
     case kArxMbYesNoCancel: style = wxYES_NO | wxCANCEL; break;
+    case kArxMbRetryCancel: style = wxOK | wxCANCEL; break;
     default: style = wxOK;
     }
     switch (type & 0xF0) {
@@ -303,10 +304,12 @@ int messageBox(CadFrame* frame, const std::string& text, const std::string& capt
     }
     wxMessageDialog box(frame, U(text), U(caption.empty() ? std::string("cadhost") : caption), style);
     if (style & wxYES_NO) box.SetYesNoLabels(U("是"), U("否"));
+    const bool retry = (type & 0xF) == kArxMbRetryCancel;
+    if (retry) box.SetOKCancelLabels(U("重试"), U("取消"));
     switch (box.ShowModal()) {
     case wxID_YES: return kArxIdYes;
     case wxID_NO: return kArxIdNo;
-    case wxID_OK: return kArxIdOk;
+    case wxID_OK: return retry ? kArxIdRetry : kArxIdOk;
     default: return kArxIdCancel;
     }
 }

@@ -84,16 +84,18 @@ int arxMessageBox(const std::string& text, const std::string& caption, unsigned 
     unsigned buttons = type & 0xF;
     ed().print("\n" + (caption.empty() ? std::string() : "[" + caption + "] ") + text + "\n");
     if (buttons == kArxMbOk) return kArxIdOk;
-    const char* ask = buttons == kArxMbOkCancel ? "[确定(OK)/取消(C)] <确定>: "
-                      : buttons == kArxMbYesNo  ? "[是(Y)/否(N)] <是>: "
-                                                : "[是(Y)/否(N)/取消(C)] <是>: ";
+    const char* ask = buttons == kArxMbOkCancel      ? "[确定(OK)/取消(C)] <确定>: "
+                      : buttons == kArxMbYesNo       ? "[是(Y)/否(N)] <是>: "
+                      : buttons == kArxMbRetryCancel ? "[重试(R)/取消(C)] <重试>: "
+                                                     : "[是(Y)/否(N)/取消(C)] <是>: ";
     // No answer left: the box is closed, which is Cancel where there is one.
     int closed = buttons == kArxMbYesNo ? kArxIdNo : kArxIdCancel;
     for (;;) {
         std::string a;
         if (!ed().nextAnswer(ask, a)) return closed;
         std::string u = upper(trim(a));
-        bool yesNo = buttons != kArxMbOkCancel;
+        if (buttons == kArxMbRetryCancel && (u.empty() || u == "R" || u == "RETRY" || u == "重试")) return kArxIdRetry;
+        bool yesNo = buttons != kArxMbOkCancel && buttons != kArxMbRetryCancel;
         if (u.empty()) return yesNo ? kArxIdYes : kArxIdOk;
         if (yesNo && (u == "Y" || u == "YES" || u == "是")) return kArxIdYes;
         if (yesNo && (u == "N" || u == "NO" || u == "否")) return kArxIdNo;

@@ -5,7 +5,7 @@
 //
 // Without a window (a cadhost script) every dialog is answered by the next script lines:
 //   message box   a box with a choice reads one line: "Y"/"是"/"YES", "N"/"否"/"NO", "OK"/"确定",
-//                 "C"/"取消"/"*cancel*"; an empty line is the box's first button. A box with only
+//                 "C"/"取消"/"*cancel*", "R"/"重试"/"RETRY"; an empty line is the box's first button. A box with only
 //                 OK is printed and reads nothing.
 //   file dialog   one line, the file's path; an empty line takes the default, "*cancel*" cancels.
 //                 FILEDIA 0 asks the same way in the window.
@@ -45,12 +45,13 @@ enum : unsigned {
     kArxMbOkCancel = 0x1,
     kArxMbYesNoCancel = 0x3,
     kArxMbYesNo = 0x4,
+    kArxMbRetryCancel = 0x5,
     kArxMbIconError = 0x10,
     kArxMbIconQuestion = 0x20,
     kArxMbIconWarning = 0x30,
     kArxMbIconInformation = 0x40,
 };
-enum : int { kArxIdOk = 1, kArxIdCancel = 2, kArxIdYes = 6, kArxIdNo = 7 };
+enum : int { kArxIdOk = 1, kArxIdCancel = 2, kArxIdRetry = 4, kArxIdYes = 6, kArxIdNo = 7 };
 
 // Shows a message box and returns the button chosen (kArxId*).
 int arxMessageBox(const std::string& text, const std::string& caption, unsigned type = kArxMbOk);

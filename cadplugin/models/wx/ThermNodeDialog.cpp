@@ -1,0 +1,193 @@
+#include "ThermNodeDialog.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/grid.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "ThermCommands.h"
+#include "arx/AcEdModule.h"
+
+namespace linewright::models {
+
+namespace {
+
+wxString U(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+wxArrayString choices(const std::vector<std::string>& names) {
+  wxArrayString a;
+  for (const std::string& n : names) a.Add(U(n));
+  return a;
+}
+
+}  // namespace
+
+ThermNodeDialog::ThermNodeDialog(wxWindow* parent, ThermNodeInfo& info)
+    : wxDialog(parent, wxID_ANY, U("热工节点信息设定"), wxDefaultPosition, wxSize(640, 420),
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_modal(this),
+      m_info(info) {
+  m_grid = new wxGrid(this, kGrid);
+  m_grid->CreateGrid(0, ThermNodeInfo::kColumns, wxGrid::wxGridSelectRows);
+  m_grid->HideRowLabels();  // the row number is the first column
+  for (int c = 0; c < ThermNodeInfo::kColumns; ++c) m_grid->SetColLabelValue(c, U(ThermNodeInfo::kHeaders[c]));
+  m_grid->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+  m_grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+  m_grid->SetDefaultCellFitMode(wxGridFitMode::Ellipsize());
+
+  auto* side = new wxBoxSizer(wxVERTICAL);
+  auto button = [&](int id, const char* label) {
+    auto* b = new wxButton(this, id, U(label));
+    side->Add(b, 0, wxEXPAND | wxBOTTOM, 4);
+    return b;
+  };
+  auto check = [&](int id, const char* label) { side->Add(new wxCheckBox(this, id, U(label)), 0, wxBOTTOM, 6); };
+  button(kExit, "退出(&X)")->SetDefault();
+  side->AddSpacer(8);
+  check(kShowCutLines, "高显绘图边界");
+  check(kShowSurfaces, "高显节点边界");
+  check(kShowAll, "显示所有区域");
+  side->AddSpacer(8);
+  button(kDelete, "删除区域(&D)");
+  button(kPick, "选材区域(&A)");
+  button(kSave, "保存模型(&S)");
+  button(kMerge, "合并选择(&U)")->Disable();
+
+  auto* body = new wxBoxSizer(wxHORIZONTAL);
+  body->Add(m_grid, 1, wxEXPAND | wxALL, 6);
+  body->Add(side, 0, wxALL, 6);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(body, 1, wxEXPAND);
+  top->Add(new wxStaticText(this, wxID_ANY, U("提示:可以将玻璃区域的所有材料设置为替代面板来生成替代面板模型文件!")), 0,
+           wxALL, 6);
+  SetSizer(top);
+
+  CPlaneFEModel& m = m_info.model();
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(kExit); }, kExit);
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Finish(kExit); });
+  Bind(wxEVT_CHECKBOX, [&m](wxCommandEvent& e) { m.ShowCutLines(e.IsChecked()); }, kShowCutLines);
+  Bind(wxEVT_CHECKBOX, [&m](wxCommandEvent& e) { m.ShowSurfaces(e.IsChecked()); }, kShowSurfaces);
+  Bind(wxEVT_CHECKBOX, [&m](wxCommandEvent& e) { m.ShowAllAreas(e.IsChecked()); }, kShowAll);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    DeleteSelectedRows();
+  }, kDelete);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    StepAside();
+    const bool added = m_info.pickArea();
+    ComeBack();
+    if (added) AppendAreaRow(int(m_info.model().areas.size()) - 1);
+    UpdateControls();
+  }, kPick);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    StepAside();
+    resbuf rb{};
+    std::string path;
+    if (acedGetFileD(kSaveTitle, "", "txt", 1, &rb) == RTNORM && rb.restype == RTSTR && rb.resval.rstring)
+      path = rb.resval.rstring;
+    if (rb.restype == RTSTR) std::free(rb.resval.rstring);
+    ComeBack();
+    m_info.save(path);
+  }, kSave);
+  Bind(wxEVT_GRID_CELL_CHANGED, [this](wxGridEvent& e) {
+    const int row = e.GetRow() + 1, col = e.GetCol();
+    m_info.endEdit(row, col, m_grid->GetCellValue(e.GetRow(), col).utf8_string());
+    SetRow(e.GetRow());
+    m_grid->ForceRefresh();
+  });
+  // Only a selected row makes an area current: the cursor the grid places when it opens does not.
+  Bind(wxEVT_GRID_RANGE_SELECTED, [this](wxGridRangeSelectEvent& e) {
+    e.Skip();
+    m_info.selectRow(e.GetTopRow() + 1, e.Selecting() && m_grid->IsSelection());
+    UpdateControls();
+  });
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    CallAfter([this] { InitColumns(); });
+  });
+
+  FillRows();
+  InitColumns();
+  CentreOnParent();
+}
+
+void ThermNodeDialog::InitColumns() {
+  wxClientDC dc(m_grid);
+  dc.SetFont(m_grid->GetDefaultCellFont());
+  // The widest character of the font: a CJK character, or W in a Latin-only font.
+  const int unit = std::max(dc.GetTextExtent("W").x, dc.GetTextExtent(U("中")).x);
+  const int spare = std::max(0, m_grid->GetClientSize().x - 16 * unit) / 4;
+  const int units[ThermNodeInfo::kColumns] = {3, 5, 5, 4};
+  for (int c = 0; c < ThermNodeInfo::kColumns; ++c) m_grid->SetColSize(c, units[c] * unit + spare);
+}
+
+void ThermNodeDialog::SetRow(int row) {
+  const int r = row + 1;
+  for (int c = 0; c < ThermNodeInfo::kColumns; ++c) {
+    m_grid->SetCellValue(row, c, U(m_info.cellText(r, c)));
+    m_grid->SetReadOnly(row, c, !ThermNodeInfo::canEdit(r, c));
+  }
+  const auto& area = m_info.model().areas[size_t(row)];
+  m_grid->SetCellEditor(row, ThermNodeInfo::kCategory, new wxGridCellChoiceEditor(choices(m_info.LoadCategories())));
+  m_grid->SetCellEditor(row, ThermNodeInfo::kMaterial,
+                        new wxGridCellChoiceEditor(choices(m_info.LoadMaterials(area.category))));
+}
+
+void ThermNodeDialog::FillRows() {
+  if (m_grid->GetNumberRows() > 0) m_grid->DeleteRows(0, m_grid->GetNumberRows());
+  for (size_t i = 0; i < m_info.model().areas.size(); ++i) AppendAreaRow(int(i));
+  m_info.modified = false;
+  UpdateControls();
+}
+
+void ThermNodeDialog::AppendAreaRow(int area) {
+  if (area < 0 || area >= int(m_info.model().areas.size())) return;
+  m_grid->AppendRows(1);
+  SetRow(m_grid->GetNumberRows() - 1);
+}
+
+void ThermNodeDialog::RefreshRows() {
+  for (int row = 0; row < m_grid->GetNumberRows(); ++row) SetRow(row);
+}
+
+void ThermNodeDialog::DeleteSelectedRows() {
+  int top = -1, bottom = -1;
+  for (const wxGridBlockCoords& b : m_grid->GetSelectedBlocks()) {
+    top = top < 0 ? b.GetTopRow() : std::min(top, b.GetTopRow());
+    bottom = std::max(bottom, b.GetBottomRow());
+  }
+  if (top < 0 && m_grid->GetGridCursorRow() >= 0) top = bottom = m_grid->GetGridCursorRow();
+  if (top < 0) return;
+  m_info.deleteAreas(top + 1, bottom + 1);
+  const int extra = m_grid->GetNumberRows() - int(m_info.model().areas.size());
+  if (extra > 0) m_grid->DeleteRows(m_grid->GetNumberRows() - extra, extra);
+  RefreshRows();
+  m_grid->ClearSelection();
+  m_grid->ForceRefresh();
+  UpdateControls();
+}
+
+void ThermNodeDialog::UpdateControls() {
+  FindWindow(kSave)->Enable(m_info.canSave());
+  FindWindow(kDelete)->Enable(m_info.canDelete());
+}
+
+int ThermNodeDialog::RunModal() { return m_modal.Run(); }
+void ThermNodeDialog::Finish(int result) { m_modal.Finish(result); }
+void ThermNodeDialog::StepAside() { m_modal.StepAside(); }
+void ThermNodeDialog::ComeBack() { m_modal.ComeBack(); }
+
+bool showThermNodeDialog(ThermNodeInfo& info) {
+  if (!wxTheApp || !wxTheApp->IsMainLoopRunning() || !wxTheApp->GetTopWindow()) return false;
+  auto* d = new ThermNodeDialog(wxTheApp->GetTopWindow(), info);
+  d->RunModal();
+  d->Destroy();
+  return true;
+}
+
+}  // namespace linewright::models

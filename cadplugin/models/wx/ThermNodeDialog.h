@@ -1,0 +1,49 @@
+#pragma once
+// The thermal node dialog in a window: the area grid (category and material chosen from drop-down
+// lists), the display check boxes and the buttons, over the headless ThermNodeInfo.
+#include <functional>
+#include <string>
+
+#include <wx/dialog.h>
+
+#include "StepAsideLoop.h"
+#include "ThermNodeInfo.h"
+
+class wxGrid;
+
+namespace linewright::models {
+
+class ThermNodeDialog : public wxDialog {
+ public:
+  enum {
+    kExit = 2, kSave = 345, kPick = 347, kShowCutLines = 348, kShowSurfaces = 349, kDelete = 351, kShowAll = 356,
+    kMerge = 360, kGrid = 269
+  };
+  ThermNodeDialog(wxWindow* parent, ThermNodeInfo& info);
+
+  wxGrid* Grid() const { return m_grid; }
+  // Rows from the areas anew (texts and both lists), and the buttons' states.
+  void FillRows();
+  void RefreshRows();
+  void AppendAreaRow(int area);
+  void UpdateControls();
+  // The grid's selected rows (data rows from 1) go; the rest renumber.
+  void DeleteSelectedRows();
+  // Column widths from the font and the client width.
+  void InitColumns();
+
+  // Runs until Exit or close. Modal by hand: the windows behind are locked while the dialog
+  // shows and free while it steps aside for picks in the drawing.
+  int RunModal();
+  void StepAside();
+  void ComeBack();
+
+ private:
+  void SetRow(int row);
+  void Finish(int result);
+  StepAsideLoop m_modal;
+  ThermNodeInfo& m_info;
+  wxGrid* m_grid = nullptr;
+};
+
+}  // namespace linewright::models
