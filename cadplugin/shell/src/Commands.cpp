@@ -11,6 +11,7 @@
 #include "Linewright.h"
 #include "ModelCommands.h"
 #include "PlotCommands.h"
+#include "SectionCommands.h"
 #include "SelfCommands.h"
 #include "TextTool.h"
 #include "ZoomText.h"
@@ -37,8 +38,8 @@ constexpr Row kRows[] = {
     {"MRICHEDIT", "MFEDIT", 0, nullptr},
     {"GROUPSWITCH", "GROUPSWITCH", 0, nullptr},
     {"TEXTZOOM", "TEXTZOOM", 0, cmdTextZoom},
-    {"JSGXJ", "JSGXJ", 0, nullptr},
-    {"GRGXJJS", "GRGXJJS", 0, nullptr},
+    {"JSGXJ", "JSGXJ", 0, cmdSectionProperties},
+    {"GRGXJJS", "GRGXJJS", 0, cmdThermalBreakInertia},
     {"PINFO", "PINFO", 0, nullptr},
     {"DOPRN", "DOPRN", 0, cmdPlotAllFrames},
     {"DMFPRN", "DMFPRN", 0, nullptr},
@@ -99,7 +100,7 @@ constexpr Row kRows[] = {
     {"LBDIM", "QUNDLBDIM", 0, cmdPanelLabel},
     {"SHELLMODEL", "SHELLMODEL", 0, cmdShellModel},
     {"QUNCLAYPLATE", "QUNCLAYPLATE", 0, nullptr},
-    {"QUNCOMPGXJJS", "ZHGXJJS", 0, nullptr},
+    {"QUNCOMPGXJJS", "ZHGXJJS", 0, cmdCompositeSection},
     {"QUNDDHB", "DDHB", 0, cmdMergeTwoCurveEnds},
     {"QUNDXDDHB", "DXDDHB", 0, cmdMergeSelectedEnds},
     {"QUNLXXJ", "QUNLXXJ", 0, cmdMakeTwoCurvesMeet},

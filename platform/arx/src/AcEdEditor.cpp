@@ -847,4 +847,5 @@ void ArxEditor::registerBuiltins() {
     });
     arxRegisterFileCommands(s);
     arxRegisterDrawingCommands(s);
+    arxRegisterShadeCommands(s);
 }
