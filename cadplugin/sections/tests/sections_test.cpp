@@ -17,6 +17,7 @@
 #include "arx/AcEd.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcPlot.h"
+#include "fixtures.h"
 #include "pylex/UserData.h"
 
 #include <cairo.h>
@@ -77,15 +78,7 @@ struct Sections : ::testing::Test {
     acDocManager->closeAll();
     ArxEditor::instance().setDatabase(nullptr);
   }
-  AcDbObjectId add(AcDbEntity* e) {
-    AcDbBlockTableRecord* ms = nullptr;
-    acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
-    AcDbObjectId id;
-    ms->appendAcDbEntity(id, e);
-    e->close();
-    ms->close();
-    return id;
-  }
+  AcDbObjectId add(AcDbEntity* e) { return fixtures::add(db, e); }
   AcDbObjectIdArray addAll(const std::vector<AcDbEntity*>& es) {
     AcDbObjectIdArray ids;
     for (auto* e : es) ids.push_back(add(e));
@@ -760,13 +753,7 @@ namespace {
 // A 100 × 50 rectangle; two 60 × 40 boxes with a 40 × 20 strip between them, 200 to the right;
 // a tube 60 × 100 × 3, 400 to the right.
 void commandDrawing(AcDbDatabase& db) {
-  auto add = [&](AcDbEntity* e) {
-    AcDbBlockTableRecord* ms = nullptr;
-    acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
-    ms->appendAcDbEntity(e);
-    e->close();
-    ms->close();
-  };
+  auto add = [&](AcDbEntity* e) { fixtures::add(db, e); };
   add(rectangle(0, 0, 100, 50));
   add(rectangle(200, 60, 260, 100));
   add(rectangle(200, 0, 260, 40));

@@ -16,6 +16,7 @@
 #include "SectionDialogs.h"
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
+#include "fixtures.h"
 // Last: the X11 headers under it define words the database layer uses.
 #include <testsupport/WxTestEnvironment.h>
 
@@ -117,13 +118,7 @@ struct Drawing {
     const AcGePoint2d p[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     for (unsigned i = 0; i < 4; ++i) pl->addVertexAt(i, p[i]);
     pl->setClosed(true);
-    AcDbBlockTableRecord* ms = nullptr;
-    acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
-    AcDbObjectId id;
-    ms->appendAcDbEntity(id, pl);
-    pl->close();
-    ms->close();
-    return id;
+    return fixtures::add(db, pl);
   }
 };
 
