@@ -4,6 +4,7 @@
 #include "SectionCommands.h"
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 
 #include "CheckUtil.h"
@@ -66,9 +67,17 @@ class CompositeScriptDialog : public AcEdModalDialog {
   CCompSectionGXJ& m_c;
 };
 
-}  // namespace
+// A failure inside a calculation ends the command quietly, as a cancelled one does; the
+// guards of the body have given back what it changed.
+template <class Body>
+void quietly(Body body) {
+  try {
+    body();
+  } catch (const std::exception&) {
+  }
+}
 
-void cmdSectionProperties() {
+void sectionProperties() {
   SysVarGuard echo("CMDECHO");
   echo.set(0);
   CGxjCalc calc;
@@ -82,7 +91,7 @@ void cmdSectionProperties() {
   checks::say("\n" + calc.FormatReport(last, table));
 }
 
-void cmdThermalBreakInertia() {
+void thermalBreakInertia() {
   CComplexGxjCalc calc;
   if (!calc.SelectAndCalc()) return;
   if (showThermalBreakReport(calc)) return;
@@ -91,7 +100,7 @@ void cmdThermalBreakInertia() {
   checks::say("\n型材计算长度(m): " + length + "\n" + calc.FormatReport() + "\n");
 }
 
-void cmdCompositeSection() {
+void compositeSection() {
   CCompSectionGXJ calc;
   CCompSectionGXJ::dialogRunner() = [](CCompSectionGXJ& c) {
     if (showCompositeMaterials(c)) return;
@@ -99,6 +108,14 @@ void cmdCompositeSection() {
     d.doModal();
   };
   calc.DoCalc();
+}
+
+}  // namespace
+
+void cmdSectionProperties() { quietly(sectionProperties); }
+void cmdThermalBreakInertia() { quietly(thermalBreakInertia); }
+void cmdCompositeSection() {
+  quietly(compositeSection);
   CCompSectionGXJ::dialogRunner() = nullptr;
 }
 

@@ -43,7 +43,7 @@ std::string ShownText(const std::string& text) {
   return s;
 }
 
-void ShowReport(wxRichTextCtrl* control, const std::string& text) {
+void ShowReport(wxRichTextCtrl* control, const std::string& text, bool raise) {
   control->Clear();
   wxRichTextAttr base;
   base.SetFontFaceName(U("宋体"));
@@ -57,13 +57,13 @@ void ShowReport(wxRichTextCtrl* control, const std::string& text) {
   const wxString w = U(text);
   wxString run;
   for (size_t i = 0; i < w.length(); ++i) {
-    if (w[i] == '^' && i + 1 < w.length()) {
+    if (raise && w[i] == '^' && i + 1 < w.length()) {
       if (!run.empty()) control->WriteText(run), run.clear();
       control->BeginStyle(raised);
       control->WriteText(wxString(w[i + 1]));
       control->EndStyle();
       ++i;
-    } else if (w[i] != '^') {
+    } else if (w[i] != '^' || !raise) {
       run += w[i];
     }
   }
@@ -219,9 +219,10 @@ CompositeMaterialDialog::CompositeMaterialDialog(wxWindow* parent, CCompSectionG
   m_grid->SetColSize(1, 100);
   m_grid->SetColSize(2, 80);
 
+  // Widening the dialog stretches the grid; the report keeps its width at the right edge.
   auto* panes = new wxBoxSizer(wxHORIZONTAL);
   panes->Add(m_grid, 1, wxEXPAND | wxRIGHT, 6);
-  panes->Add(m_report, 1, wxEXPAND);
+  panes->Add(m_report, 0, wxEXPAND);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxCheckBox(this, kShowAll, U("显示所有区域")), 0, wxALIGN_CENTER_VERTICAL);
   row->AddStretchSpacer();
@@ -285,7 +286,8 @@ bool CompositeMaterialDialog::CanCalculate() const {
 
 void CompositeMaterialDialog::Calculate() {
   m_calculated = m_calc.Calculate();
-  if (m_calculated) ShowReport(m_report, m_calc.FormatReport());
+  // This report shows its units as written ("cm^4").
+  if (m_calculated) ShowReport(m_report, m_calc.FormatReport(), false);
   UpdateButtons();
 }
 

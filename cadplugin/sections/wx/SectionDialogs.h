@@ -22,8 +22,8 @@ class wxCheckBox;
 namespace linewright::sections {
 
 // The report text in the control: 宋体 10 pt, every "^" raising the character after it (so
-// "cm^4" shows as cm⁴).
-void ShowReport(wxRichTextCtrl* control, const std::string& text);
+// "cm^4" shows as cm⁴); with raise false the text as it stands.
+void ShowReport(wxRichTextCtrl* control, const std::string& text, bool raise = true);
 // The text as the control shows it: the "^" signs taken out.
 std::string ShownText(const std::string& text);
 

@@ -159,7 +159,7 @@ TEST(SectionWindows, TheCompositeGridEditsMaterialsAndCalculates) {
   d->SelectRow(0);
   d->Calculate();
   ASSERT_TRUE(d->Calculated());
-  EXPECT_TRUE(d->Report()->GetValue().Contains("126.237cm4"));
+  EXPECT_TRUE(d->Report()->GetValue().Contains("126.237cm^4"));
   EXPECT_FALSE(d->FindWindow(CompositeMaterialDialog::kCalculate)->IsEnabled());
   EXPECT_TRUE(d->FindWindow(CompositeMaterialDialog::kSave)->IsEnabled());
   const wxImage grid = Shot(d, g, "composite_grid"), report = Shot(d, d->Report(), "composite_report");
