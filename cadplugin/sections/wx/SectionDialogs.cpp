@@ -29,6 +29,23 @@ wxRichTextCtrl* reportControl(wxWindow* parent, int id, const wxSize& size) {
                             wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL | wxHSCROLL | wxBORDER_SUNKEN);
 }
 
+// The report above; below it a label with its control, a button and the default OK button.
+void layOutReport(wxDialog* d, wxWindow* report, const char* label, wxWindow* control,
+                  std::pair<int, const char*> button, const char* okCaption) {
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(new wxStaticText(d, wxID_ANY, U(label)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+  row->AddStretchSpacer();
+  row->Add(new wxButton(d, button.first, U(button.second)), 0, wxRIGHT, 8);
+  auto* ok = new wxButton(d, wxID_OK, U(okCaption));
+  ok->SetDefault();
+  row->Add(ok);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(report, 1, wxEXPAND | wxALL, 8);
+  top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+  d->SetSizer(top);
+}
+
 wxFrame* hostWindow() {
   if (!wxTheApp || !adsw_acadMainWnd()) return nullptr;
   return static_cast<wxFrame*>(adsw_acadMainWnd());
@@ -82,18 +99,7 @@ SectionReportDialog::SectionReportDialog(wxWindow* parent, CGxjCalc* calc, Libra
   m_report = reportControl(this, kReport, wxSize(540, 320));
   m_material = new wxComboBox(this, kMaterial, "", wxDefaultPosition, wxSize(180, -1), 0, nullptr,
                               wxCB_DROPDOWN | wxCB_READONLY | wxCB_SORT);
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  row->Add(new wxStaticText(this, wxID_ANY, U("材料:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-  row->Add(m_material, 0, wxALIGN_CENTER_VERTICAL);
-  row->AddStretchSpacer();
-  row->Add(new wxButton(this, kEditDensity, U("材料密度编辑")), 0, wxRIGHT, 8);
-  auto* close = new wxButton(this, wxID_OK, U("关闭(&C)"));
-  close->SetDefault();
-  row->Add(close);
-  auto* top = new wxBoxSizer(wxVERTICAL);
-  top->Add(m_report, 1, wxEXPAND | wxALL, 8);
-  top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-  SetSizer(top);
+  layOutReport(this, m_report, "材料:", m_material, {kEditDensity, "材料密度编辑"}, "关闭(&C)");
 
   editDensities = [this] {
     DensityEditorDialog d(this, m_library);
@@ -146,18 +152,7 @@ ThermalBreakDialog::ThermalBreakDialog(wxWindow* parent, CComplexGxjCalc& calc)
   m_report = reportControl(this, kReport, wxSize(460, 300));
   const std::string length = arxAppProfile().getString("CDlg_CompoundProfileGXJCalc", "Profile Length", "4.000");
   m_length = new wxTextCtrl(this, kLength, U(length), wxDefaultPosition, wxSize(90, -1));
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  row->Add(new wxStaticText(this, wxID_ANY, U("型材计算长度(m):")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-  row->Add(m_length, 0, wxALIGN_CENTER_VERTICAL);
-  row->AddStretchSpacer();
-  row->Add(new wxButton(this, kCalculate, U("计算(&S)")), 0, wxRIGHT, 8);
-  auto* ok = new wxButton(this, wxID_OK, U("退出(&C)"));
-  ok->SetDefault();
-  row->Add(ok);
-  auto* top = new wxBoxSizer(wxVERTICAL);
-  top->Add(m_report, 1, wxEXPAND | wxALL, 8);
-  top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-  SetSizer(top);
+  layOutReport(this, m_report, "型材计算长度(m):", m_length, {kCalculate, "计算(&S)"}, "退出(&C)");
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Calculate(); }, kCalculate);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanCalculate()); }, kCalculate);
