@@ -3,6 +3,7 @@
 // thermally broken profile's span; what they show is checked on the screen's pixels.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 #include <wx/button.h>
@@ -225,6 +226,70 @@ TEST(SectionWindows, TheThermalBreakReportForAnotherSpan) {
   EXPECT_TRUE(d->Report()->GetValue().Contains(wxString::FromUTF8("    X轴的惯性距: \t60.00")));
   d->Destroy();
   Settle();
+}
+
+}  // namespace
+
+// ---- the shaded section in the host's window ----
+
+#include "CadWindow.h"
+#include "arx/AcMenu.h"
+
+namespace {
+
+TEST(SectionWindows, TheHostWindowShowsARegionFlatShaded) {
+  // A tube 60 × 100 × 3 as a region, zoomed to fill the window: with SHADE its wall is filled
+  // in its colour (white on the dark ground) and its hole stays dark; SHADEMODE 2D shows the
+  // outlines only again.
+  AcDbDatabase db;
+  acDocManager->adoptDatabase(&db, "");
+  auto* frame = new CadFrame(&db);
+  frame->Show();
+  Settle();
+  ArxEditor::instance().setDatabase(&db);
+  AcDbVoidPtrArray curves, regions;
+  for (auto [x0, y0, x1, y1] : {std::array<double, 4>{0, 0, 60, 100}, std::array<double, 4>{3, 3, 57, 97}}) {
+    auto* pl = new AcDbPolyline;
+    const AcGePoint2d p[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (unsigned i = 0; i < 4; ++i) pl->addVertexAt(i, p[i]);
+    pl->setClosed(true);
+    curves.push_back(pl);
+  }
+  ASSERT_EQ(AcDbRegion::createFromCurves(curves, regions), Acad::eOk);
+  for (void* p : curves) delete static_cast<AcDbEntity*>(p);
+  auto* tube = static_cast<AcDbRegion*>(regions[0]);
+  tube->booleanOper(AcDb::kBoolSubtract, static_cast<AcDbRegion*>(regions[1]));
+  delete static_cast<AcDbRegion*>(regions[1]);
+  fixtures::add(db, tube);
+  auto run = [](std::vector<std::string> lines) {
+    ArxEditor::instance().queueAnswers(lines);
+    ArxEditor::instance().runScript();
+  };
+  auto brightness = [&](const AcGePoint3d& p) {
+    frame->Canvas()->LoadView();
+    frame->Canvas()->Refresh();
+    frame->Canvas()->Update();
+    Settle(20);
+    const wxImage im = lumora::testing::GrabScreen(frame->Canvas());
+    int x, y;
+    frame->Canvas()->ScreenPoint(p, x, y);
+    return (im.GetRed(x, y) + im.GetGreen(x, y) + im.GetBlue(x, y)) / 3;
+  };
+  run({"ZOOM", "W", "-10,-10", "70,110"});
+  const AcGePoint3d wall(1.5, 50, 0), hole(30, 50, 0);
+  EXPECT_LT(brightness(wall), 80);
+  run({"SHADE"});
+  EXPECT_GT(brightness(wall), 200);
+  EXPECT_LT(brightness(hole), 80);
+  lumora::testing::GrabScreen(frame->Canvas()).SaveFile(wxString::FromUTF8((scratch("shaded").string() + ".png").c_str()),
+                                                         wxBITMAP_TYPE_PNG);
+  run({"SHADEMODE", "2D"});
+  EXPECT_LT(brightness(wall), 80);
+  frame->Destroy();
+  Settle();
+  acDocManager->closeAll();
+  ArxMenuBar::instance().clear();
+  ArxEditor::instance().setDatabase(nullptr);
 }
 
 }  // namespace
