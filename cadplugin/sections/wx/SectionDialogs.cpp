@@ -1,11 +1,13 @@
 #include "SectionDialogs.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
@@ -52,6 +54,12 @@ wxFrame* hostWindow() {
 }
 
 }  // namespace
+
+int GetMaxCharWidth(wxWindow* window) {
+  wxClientDC dc(window);
+  dc.SetFont(window->GetFont());
+  return std::max(dc.GetTextExtent(U("宽")).x, dc.GetCharWidth());
+}
 
 std::string ShownText(const std::string& text) {
   std::string s;
@@ -210,9 +218,11 @@ CompositeMaterialDialog::CompositeMaterialDialog(wxWindow* parent, CCompSectionG
     m_grid->SetReadOnly(r, 2);
     FillRow(r);
   }
-  m_grid->SetColSize(0, 140);
-  m_grid->SetColSize(1, 100);
-  m_grid->SetColSize(2, 80);
+  SetupColumns();
+  m_grid->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    CallAfter([this] { SetupColumns(); });
+  });
 
   // Widening the dialog stretches the grid; the report keeps its width at the right edge.
   auto* panes = new wxBoxSizer(wxHORIZONTAL);
@@ -252,6 +262,17 @@ CompositeMaterialDialog::CompositeMaterialDialog(wxWindow* parent, CCompSectionG
   ShowReport(m_report, "没有截面特性数据");
   UpdateButtons();
   CentreOnParent();
+}
+
+// Widths of 3, 5, 5 and 4 characters for 序号 and the three columns, the room left shared out.
+void CompositeMaterialDialog::SetupColumns() {
+  const int w = GetMaxCharWidth(m_grid);
+  const int spare = std::max(0, m_grid->GetClientSize().x - 16 * w) / 4;
+  m_grid->SetRowLabelSize(3 * w + spare);
+  m_grid->SetColSize(0, 5 * w + spare);
+  m_grid->SetColSize(1, 5 * w + spare);
+  m_grid->SetColSize(2, 4 * w + spare - 2);
+  m_grid->ForceRefresh();
 }
 
 void CompositeMaterialDialog::FillRow(int r) {
@@ -365,9 +386,13 @@ void DensityEditorDialog::Reload() {
   // The row count changes with an added or deleted material: the grid is bound anew.
   const int r = m_grid->GetGridCursorRow(), c = m_grid->GetGridCursorCol();
   m_grid->SetTable(new DensityTableView(m_editor), true, wxGrid::wxGridSelectCells);
-  m_grid->SetColSize(0, 140);
-  m_grid->SetColSize(1, 80);
-  m_grid->SetColSize(2, 180);
+  // 序号 three and a half characters wide; the rest of the width to the three columns.
+  const int w = GetMaxCharWidth(m_grid), label = w * 7 / 2;
+  m_grid->SetRowLabelSize(label);
+  const int rest = std::max(3 * 4 * w, m_grid->GetClientSize().x - label - 2);
+  m_grid->SetColSize(0, rest * 3 / 10);
+  m_grid->SetColSize(1, rest * 2 / 10);
+  m_grid->SetColSize(2, rest - rest * 3 / 10 - rest * 2 / 10);
   if (r >= 0 && r < m_grid->GetNumberRows() && c >= 0) m_grid->SetGridCursor(r, c);
   m_grid->ForceRefresh();
   UpdateButtons();

@@ -27,6 +27,10 @@ void ShowReport(wxRichTextCtrl* control, const std::string& text, bool raise = t
 // The text as the control shows it: the "^" signs taken out.
 std::string ShownText(const std::string& text);
 
+// The widest character of the window's font in pixels (a full-width character: the grids show
+// Chinese names); the grids size their columns in it.
+int GetMaxCharWidth(wxWindow* window);
+
 // Where the windows read and write the profile library; empty when there is none.
 using LibraryOpener = std::function<bool(CADOEXDatabase& db)>;
 
@@ -88,6 +92,7 @@ class CompositeMaterialDialog : public wxDialog {
 
  private:
   void FillRow(int area);
+  void SetupColumns();
   CCompSectionGXJ& m_calc;
   bool m_calculated = false;
   wxGrid* m_grid = nullptr;
