@@ -16,6 +16,7 @@
 #include "ModelCommands.h"
 #include "PlotCommands.h"
 #include "ReditCommand.h"
+#include "SectionCommands.h"
 #include "SelfCommands.h"
 #include "TextExplode.h"
 #include "TextTool.h"
@@ -43,8 +44,8 @@ constexpr Row kRows[] = {
     {"MRICHEDIT", "MFEDIT", 0, cmdMultiRichEdit},
     {"GROUPSWITCH", "GROUPSWITCH", 0, cmdGroupSwitch},
     {"TEXTZOOM", "TEXTZOOM", 0, cmdTextZoom},
-    {"JSGXJ", "JSGXJ", 0, nullptr},
-    {"GRGXJJS", "GRGXJJS", 0, nullptr},
+    {"JSGXJ", "JSGXJ", 0, cmdSectionProperties},
+    {"GRGXJJS", "GRGXJJS", 0, cmdThermalBreakInertia},
     {"PINFO", "PINFO", 0, nullptr},
     {"DOPRN", "DOPRN", 0, cmdPlotAllFrames},
     {"DMFPRN", "DMFPRN", 0, nullptr},
@@ -105,7 +106,7 @@ constexpr Row kRows[] = {
     {"LBDIM", "QUNDLBDIM", 0, cmdPanelLabel},
     {"SHELLMODEL", "SHELLMODEL", 0, cmdShellModel},
     {"QUNCLAYPLATE", "QUNCLAYPLATE", 0, cmdClayPlate},
-    {"QUNCOMPGXJJS", "ZHGXJJS", 0, nullptr},
+    {"QUNCOMPGXJJS", "ZHGXJJS", 0, cmdCompositeSection},
     {"QUNDDHB", "DDHB", 0, cmdMergeTwoCurveEnds},
     {"QUNDXDDHB", "DXDDHB", 0, cmdMergeSelectedEnds},
     {"QUNLXXJ", "QUNLXXJ", 0, cmdMakeTwoCurvesMeet},

@@ -12,6 +12,7 @@
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <GCPnts_UniformAbscissa.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <GProp_GProps.hxx>
@@ -418,6 +419,40 @@ Acad::ErrorStatus AcDbRegion::transformBy(const AcGeMatrix3d& m) {
 
 void AcDbRegion::segments(std::vector<Seg>& out) const {
     if (!isNull()) edgeSegments(m_shape->faces, out);
+}
+
+std::vector<AcGePoint3dArray> AcDbRegion::loops() const {
+    std::vector<AcGePoint3dArray> out;
+    if (isNull()) return out;
+    try {
+        for (TopExp_Explorer f(m_shape->faces, TopAbs_FACE); f.More(); f.Next())
+            for (TopExp_Explorer w(f.Current(), TopAbs_WIRE); w.More(); w.Next()) {
+                // The wire explorer gives the edges in their order along the loop.
+                std::vector<Seg> segs;
+                for (BRepTools_WireExplorer e(TopoDS::Wire(w.Current()), TopoDS::Face(f.Current())); e.More(); e.Next()) {
+                    TopoDS_Edge edge = e.Current();
+                    edge.Orientation(e.Orientation());
+                    edgeSegments(edge, segs);
+                }
+                AcGePoint3dArray pts;
+                for (const auto& s : segs) {
+                    int n = s.arc ? std::max(2, (int)std::ceil(std::fabs(s.sweep) / (acge::kPi / 72))) : 1;
+                    if (pts.empty()) pts.push_back({s.p0.x, s.p0.y, m_z});
+                    for (int i = 1; i <= n; ++i) {
+                        AcGePoint2d p = s.pointAt(double(i) / n);
+                        pts.push_back({p.x, p.y, m_z});
+                    }
+                }
+                if (pts.size() > 2) out.push_back(std::move(pts));
+            }
+    } catch (const Standard_Failure&) {
+    }
+    return out;
+}
+
+void AcDbRegion::draw(AcGiPrimitives& gi) const {
+    gi.faces(loops(), effectiveColorIndex());
+    AcDbEntity::draw(gi);
 }
 
 Acad::ErrorStatus AcDbRegion::explode(AcDbVoidPtrArray& entities) const {

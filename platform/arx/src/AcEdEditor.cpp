@@ -861,4 +861,5 @@ void ArxEditor::registerBuiltins() {
     });
     arxRegisterFileCommands(s);
     arxRegisterDrawingCommands(s);
+    arxRegisterShadeCommands(s);
 }

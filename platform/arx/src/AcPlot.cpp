@@ -1,5 +1,6 @@
 #include "arx/AcPlot.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcHost.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -22,6 +23,22 @@ public:
     CairoPrimitives(cairo_t* cr, Medium medium, double scale, double x0, double y0)
         : m_cr(cr), m_medium(medium), m_scale(scale), m_x0(x0), m_y0(y0) {}
     void setHighlight(bool on) { m_highlight = on; }
+    void setShaded(bool on) { m_shaded = on; }
+
+    void faces(const std::vector<AcGePoint3dArray>& loops, int colorIndex) override {
+        if (!m_shaded || loops.empty()) return;
+        // Flat shading: the faces in their colour, holes left open (loops inside loops).
+        color(colorIndex);
+        cairo_new_path(m_cr);
+        for (const auto& loop : loops) {
+            if (loop.empty()) continue;
+            cairo_move_to(m_cr, x(loop[0]), y(loop[0]));
+            for (size_t i = 1; i < loop.size(); ++i) cairo_line_to(m_cr, x(loop[i]), y(loop[i]));
+            cairo_close_path(m_cr);
+        }
+        cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(m_cr);
+    }
 
     void polyline(const AcGePoint3dArray& pts, int colorIndex) override {
         if (pts.empty()) return;
@@ -87,6 +104,7 @@ private:
     Medium m_medium;
     double m_scale = 1, m_x0 = 0, m_y0 = 0;
     bool m_highlight = false;
+    bool m_shaded = false;
     bool m_replacedText = false;
 };
 
@@ -273,6 +291,7 @@ void arxDrawView(AcDbDatabase* db, cairo_t* cr, const ArxView& view, const std::
     double x0, y0;
     view.toScreen(AcGePoint3d::kOrigin, x0, y0);
     CairoPrimitives gi(cr, Medium::kScreen, view.scale(), x0, y0);
+    gi.setShaded(arxShadeMode() != 0);
     if (db) drawEntities(db, gi, false, highlighted, hidden, report ? *report : local);
     if (transient) {
         gi.setHighlight(false);

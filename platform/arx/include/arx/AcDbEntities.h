@@ -28,6 +28,9 @@ public:
     // The outline of a text, drawn by the host's stroke font.
     virtual void text(const AcGePoint3d& pos, const AcGeVector3d& dir, double height, double widthFactor,
                       const std::string& s, int colorIndex) = 0;
+    // The faces of a surface bounded by closed loops (holes are loops inside loops), filled
+    // where the view is shaded (SHADEMODE); elsewhere only their outlines are drawn.
+    virtual void faces(const std::vector<AcGePoint3dArray>& /*loops*/, int /*colorIndex*/) {}
 };
 
 class AcDbEntity : public AcDbObject {
@@ -856,6 +859,10 @@ public:
     Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     void segments(std::vector<acge::Seg>& out) const override;
+    // Its faces (filled in a shaded view) and their outlines.
+    void draw(AcGiPrimitives& gi) const override;
+    // The boundary loops of its faces, each closed and followed closely along arcs.
+    std::vector<AcGePoint3dArray> loops() const;
     const char* dxfTypeName() const override { return "REGION"; }
 
     struct Shape;  // the faces, shared between copies and replaced as a whole on change

@@ -1,0 +1,127 @@
+#pragma once
+// The windows of the section calculations: the report of a drawn section with its weight per
+// metre for a material of the library, the thermally broken profile's report for a span, the
+// material grid of a composite section, and the material density table.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/dialog.h>
+
+#include "CompositeSection.h"
+#include "DensityTable.h"
+#include "SectionCalc.h"
+#include "ThermalBreak.h"
+
+class wxRichTextCtrl;
+class wxComboBox;
+class wxGrid;
+class wxTextCtrl;
+class wxCheckBox;
+
+namespace linewright::sections {
+
+// The report text in the control: 宋体 10 pt, every "^" raising the character after it (so
+// "cm^4" shows as cm⁴); with raise false the text as it stands.
+void ShowReport(wxRichTextCtrl* control, const std::string& text, bool raise = true);
+// The text as the control shows it: the "^" signs taken out.
+std::string ShownText(const std::string& text);
+
+// The widest character of the window's font in pixels (a full-width character: the grids show
+// Chinese names); the grids size their columns in it.
+int GetMaxCharWidth(wxWindow* window);
+
+// Where the windows read and write the profile library; empty when there is none.
+using LibraryOpener = std::function<bool(CADOEXDatabase& db)>;
+
+// The report controls take id 32700: wx ids end below 32767.
+class SectionReportDialog : public wxDialog {
+ public:
+  enum { kReport = 32700, kMaterial = 371, kEditDensity = 373 };
+  SectionReportDialog(wxWindow* parent, CGxjCalc* calc, LibraryOpener library);
+  wxRichTextCtrl* Report() const { return m_report; }
+  wxComboBox* Material() const { return m_material; }
+  const std::string& ReportText() const { return m_text; }
+  // The report for the material chosen, with the densities read afresh.
+  void SelectMaterial(const std::string& name);
+  // Opens the density editor (replaced by the tests).
+  std::function<void()> editDensities;
+
+ private:
+  void Reformat(const std::string& material);
+  CGxjCalc* m_calc;
+  LibraryOpener m_library;
+  DensityTable m_table;
+  std::vector<std::string> m_names;
+  std::string m_text;
+  wxRichTextCtrl* m_report = nullptr;
+  wxComboBox* m_material = nullptr;
+};
+
+class ThermalBreakDialog : public wxDialog {
+ public:
+  enum { kReport = 32700, kLength = 305, kCalculate = 354 };
+  ThermalBreakDialog(wxWindow* parent, CComplexGxjCalc& calc);
+  wxRichTextCtrl* Report() const { return m_report; }
+  wxTextCtrl* Length() const { return m_length; }
+  double LengthUsed() const { return m_used; }
+  void Calculate();
+  // The button is enabled for a number other than the length used, above 0.05 m.
+  bool CanCalculate() const;
+
+ private:
+  CComplexGxjCalc& m_calc;
+  double m_used = 4.0;
+  wxRichTextCtrl* m_report = nullptr;
+  wxTextCtrl* m_length = nullptr;
+};
+
+class CompositeMaterialDialog : public wxDialog {
+ public:
+  enum { kGrid = 269, kReport = 32700, kShowAll = 356, kCalculate = 360, kSave = 345 };
+  CompositeMaterialDialog(wxWindow* parent, CCompSectionGXJ& calc);
+  wxGrid* Grid() const { return m_grid; }
+  wxRichTextCtrl* Report() const { return m_report; }
+  // A material chosen in a row's cell (1-based grid row as the table counts it, here 0-based).
+  void SetMaterial(int area, const std::string& name);
+  void SelectRow(int area);
+  void Calculate();
+  bool CanCalculate() const;
+  bool Calculated() const { return m_calculated; }
+  void UpdateButtons();
+
+ private:
+  void FillRow(int area);
+  void SetupColumns();
+  CCompSectionGXJ& m_calc;
+  bool m_calculated = false;
+  wxGrid* m_grid = nullptr;
+  wxRichTextCtrl* m_report = nullptr;
+};
+
+class DensityEditorDialog : public wxDialog {
+ public:
+  enum { kGrid = 269, kDelete = 374 };
+  DensityEditorDialog(wxWindow* parent, LibraryOpener library);
+  wxGrid* Grid() const { return m_grid; }
+  DensityEditor& Editor() { return m_editor; }
+  void Reload();
+  void DeleteSelected();
+  // Writes the changes (OK); false with the message shown when the library refused them.
+  bool Save();
+  void UpdateButtons();
+  std::function<void(const std::string&)> notify;
+
+ private:
+  LibraryOpener m_library;
+  CADOEXDatabase m_db;
+  DensityEditor m_editor;
+  wxGrid* m_grid = nullptr;
+};
+
+// The commands' windows over the host's window; false when the host has none.
+bool showSectionReport(CGxjCalc& calc, LibraryOpener library);
+bool showThermalBreakReport(CComplexGxjCalc& calc);
+bool showCompositeMaterials(CCompSectionGXJ& calc);
+
+}  // namespace linewright::sections
