@@ -7,6 +7,9 @@
 #include "ChecksCommands.h"
 #include "CurveEnds.h"
 #include "DimensionTool.h"
+#include "DrawScrew.h"
+#include "DrawSymbols.h"
+#include "DrawingTitle.h"
 #include "LibraryCommands.h"
 #include "Linewright.h"
 #include "ModelCommands.h"
@@ -50,15 +53,15 @@ constexpr Row kRows[] = {
     {"INSBLKCMD", "INSBLKCMD", 0, nullptr},
     {"PROCHECK", "PROCHECK", 0, cmdCheckProfile},
     {"ANADF", "ANADF", 0, nullptr},
-    {"DTITLE", "DTITLE", 0, nullptr},
+    {"DTITLE", "DTITLE", 0, cmdDrawTitle},
     {"DELEV", "DELEV", 0, nullptr},
-    {"DSSY1", "DSSY1", 0, nullptr},
-    {"DFHM", "DFHM", 0, nullptr},
-    {"DWELD", "DWELD", 0, nullptr},
-    {"DCUSH", "DCUSH", 0, nullptr},
+    {"DSSY1", "DSSY1", 0, cmdDrawSectionMark},
+    {"DFHM", "DFHM", 0, cmdDrawFireWool},
+    {"DWELD", "DWELD", 0, cmdDrawWeld},
+    {"DCUSH", "DCUSH", 0, cmdDrawCushion},
     {"DLTEXT", "DLTEXT", 0, nullptr},
-    {"DSCRW", "DSCRW", 0, nullptr},
-    {"DSCRWC", "DSCRWC", 0, nullptr},
+    {"DSCRW", "DSCRW", 0, cmdDrawPanHeadScrew},
+    {"DSCRWC", "DSCRWC", 0, cmdDrawCountersunkScrew},
     {"SHOWLAY", "SHOWLAY", 0, nullptr},
     {"HIDELA", "HIDELA", 0, nullptr},
     {"SHOWALLA", "SHOWALLA", 0, nullptr},

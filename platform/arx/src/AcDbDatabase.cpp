@@ -185,6 +185,13 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
     if (rec->database()) return Acad::eAlreadyInDb;
     if (!rec->isKindOf(recordClass())) return Acad::eNotThatKindOfClass;
     if (!*rec->name()) return Acad::eInvalidSymbolTableName;
+    // A block named "*" is an anonymous one: it gets the first free name *U1, *U2, ...
+    if (AcDbBlockTableRecord::cast(rec) && std::string(rec->name()) == "*") {
+        std::string name;
+        for (int n = 1; has((name = "*U" + std::to_string(n)).c_str()); ++n) {
+        }
+        if (Acad::ErrorStatus es = rec->setName(name.c_str()); es != Acad::eOk) return es;
+    }
     if (has(rec->name())) return Acad::eDuplicateRecordName;
     Acad::ErrorStatus es = database()->addToDatabase(rec, objectId(), id);
     if (es != Acad::eOk) return es;
@@ -632,7 +639,10 @@ void AcDbDatabase::recordModify(AcDbObject* obj) {
     f.before.emplace(h, std::move(snap));
 }
 
-void AcDbDatabase::pushFrame() { m_frames.push_back(std::make_unique<UndoFrame>()); }
+void AcDbDatabase::pushFrame() {
+    m_frames.push_back(std::make_unique<UndoFrame>());
+    m_frames.back()->objectsAtStart = m_objects.size();
+}
 
 void AcDbDatabase::mergeTopFrame() {
     if (m_frames.empty()) return;
@@ -674,6 +684,9 @@ void AcDbDatabase::restoreFrame(UndoFrame& f) {
 void AcDbDatabase::discardTopFrame() {
     if (m_frames.empty()) return;
     restoreFrame(*m_frames.back());
+    // The handles the frame gave out are free again, so the next object (and the handle seed
+    // written to a file) is what it would have been without the frame.
+    while (m_objects.size() > m_frames.back()->objectsAtStart && !m_objects.back()) m_objects.pop_back();
     m_frames.pop_back();
 }
 

@@ -28,6 +28,12 @@ public:
     // The outline of a text, drawn by the host's stroke font.
     virtual void text(const AcGePoint3d& pos, const AcGeVector3d& dir, double height, double widthFactor,
                       const std::string& s, int colorIndex) = 0;
+    // A filled area (the band of a wide polyline segment); where nothing can be filled, its outline.
+    virtual void fill(const AcGePoint3dArray& outline, int colorIndex) {
+        AcGePoint3dArray closed(outline);
+        if (!closed.empty()) closed.push_back(closed.front());
+        polyline(closed, colorIndex);
+    }
 };
 
 class AcDbEntity : public AcDbObject {
@@ -301,6 +307,8 @@ public:
     Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
     void segments(std::vector<acge::Seg>& out) const override;
     const char* dxfTypeName() const override { return "LWPOLYLINE"; }
+    // Segments with a width are filled bands, as wide as their widths say from start to end.
+    void draw(AcGiPrimitives& gi) const override;
 
     // Builds a polyline from joined segments (what offsets and splits give back).
     static AcDbPolyline* fromSegments(const std::vector<acge::Seg>& segs, bool closed, double elevation);
