@@ -44,6 +44,10 @@ bool CDrawScrew::Draw(bool panHead, double length, int sizeIndex) {
 }
 
 bool CDrawScrew::InsertAndDrag(std::vector<AcDbEntity*>& entities, double length) {
+  return InsertBlockAndDrag(entities, AcGePoint3d(0, length, 0), 1, 0);
+}
+
+bool InsertBlockAndDrag(std::vector<AcDbEntity*>& entities, const AcGePoint3d& base, double scale, double rotation) {
   AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
   if (!db) {
     deleteAll(entities);
@@ -78,13 +82,17 @@ bool CDrawScrew::InsertAndDrag(std::vector<AcDbEntity*>& entities, double length
 
   auto* ref = new AcDbBlockReference(AcGePoint3d::kOrigin, blockId);
   ref->setNormal(db->ucsxdir().crossProduct(db->ucsydir()).normal());
+  ref->setScaleFactors(AcGeScale3d(scale, scale, scale));
+  ref->setRotation(rotation);
   AcDbObjectId refId;
   if (!LWRAPI::AddToMSpace(ref, refId)) {
     delete ref;
     return false;
   }
   ref->close();
-  const bool placed = DragIntoPlace(AcDbObjectIdArray{refId}, AcGePoint3d(0, length, 0), true) == RTNORM;
+  AcGePoint3d held = base;
+  held.transformBy(AcGeMatrix3d::rotation(rotation, AcGeVector3d::kZAxis) * AcGeMatrix3d::scaling(scale));
+  const bool placed = DragIntoPlace(AcDbObjectIdArray{refId}, held, true) == RTNORM;
   acedRedraw(nullptr, 1);
   return placed;
 }

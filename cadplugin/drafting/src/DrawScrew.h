@@ -21,6 +21,11 @@ class CDrawScrew {
   bool Draw(bool panHead, double length, int sizeIndex);
 };
 
+// The entities (handed over, the list emptied) as an anonymous block, its reference at the origin
+// scaled and turned about it, dragged by the block point `base`; false when it was not placed
+// (what it added is then left for the caller to take back).
+bool InsertBlockAndDrag(std::vector<AcDbEntity*>& entities, const AcGePoint3d& base, double scale, double rotation);
+
 namespace linewright {
 void cmdDrawPanHeadScrew();
 void cmdDrawCountersunkScrew();

@@ -7,6 +7,7 @@
 #include "ChecksCommands.h"
 #include "CurveEnds.h"
 #include "DimensionTool.h"
+#include "DrawBolt.h"
 #include "DrawScrew.h"
 #include "DrawSymbols.h"
 #include "DrawingTitle.h"
@@ -72,7 +73,7 @@ constexpr Row kRows[] = {
     {"BREAKDIM", "BREAKDIM", 0, nullptr},
     {"COINDIM", "COINDIM", 0, nullptr},
     {"DPARADIM", "DPARADIM", 0, nullptr},
-    {"DBOLT", "DBOLT", 0, nullptr},
+    {"DBOLT", "DBOLT", 0, cmdDrawBolt},
     {"PARATEXT", "PARATEXT", 0, cmdParallelText},
     {"XFINDTEXT", "XFINDTEXT", 0, nullptr},
     {"SAMEHEIGHT", "SAMEHEIGHT", 0, cmdSameHeight},

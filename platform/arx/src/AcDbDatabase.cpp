@@ -684,9 +684,6 @@ void AcDbDatabase::restoreFrame(UndoFrame& f) {
 void AcDbDatabase::discardTopFrame() {
     if (m_frames.empty()) return;
     restoreFrame(*m_frames.back());
-    // The handles the frame gave out are free again, so the next object (and the handle seed
-    // written to a file) is what it would have been without the frame.
-    while (m_objects.size() > m_frames.back()->objectsAtStart && !m_objects.back()) m_objects.pop_back();
     m_frames.pop_back();
 }
 
@@ -704,7 +701,11 @@ void AcDbDatabase::endUndoGroup() {
 bool AcDbDatabase::abortUndoGroup() {
     if (m_userGroups == 0 || m_frames.empty()) return false;
     --m_userGroups;
+    const size_t start = m_frames.back()->objectsAtStart;
     discardTopFrame();
+    // Only this group's objects lie above `start`, so the handle seed (and the handles a save
+    // gives out after it) are again what they were before the group.
+    while (m_objects.size() > start && !m_objects.back()) m_objects.pop_back();
     return true;
 }
 

@@ -868,7 +868,8 @@ public:
     // Undo: every change made while a group is open is recorded; undo() takes back the last group.
     void beginUndoGroup();
     void endUndoGroup();
-    // Takes back what the innermost open group recorded and closes it.
+    // Takes back what the innermost open group recorded and closes it; the handles the group
+    // gave out are given out again.
     bool abortUndoGroup();
     bool undo();
     // Puts back what the last undo() took back; any new change recorded forgets what could be redone.
@@ -962,8 +963,9 @@ AcDbHostApplicationServices* acdbHostApplicationServices();
 AcDbTransactionManager* acdbTransactionManager();
 
 // A module command's changes to the working drawing as one unit: kept by keep(), taken back
-// when the scope ends without it (a cancelled prompt), so that the drawing, its handles
-// included, is left as it was.
+// when the scope ends without it (a cancelled prompt), so that the drawing is left as it was,
+// its handles included. Ids of what was taken back must not be kept: their handles are given
+// out again.
 class ArxCommandChanges {
 public:
     ArxCommandChanges() : m_db(acdbCurDwg()) {
