@@ -8,6 +8,7 @@
 #include "arx/AcDbDxf.h"
 #include "facade_detail.h"
 #include "host_run.h"
+#include "plotted.h"
 
 namespace {
 
@@ -171,6 +172,19 @@ TEST(ScrewCommands, ScriptInsertsScrewsByTheirHeads) {
   ASSERT_EQ(db.getBlockTable(table, AcDb::kForRead), Acad::eOk);
   EXPECT_FALSE(table->has("*U4"));
   table->close();
+
+  // The ST8 × 50 pan head screw as plotted, its tip at (100,−100): the head's underside 2 × 8
+  // wide at y = −50, the root lines 3.1 off the axis between the 8th and 9th teeth (the 8th
+  // tooth's origin 6.90538 + 9 · 2.1 = 25.80538 above the tip; left root line from 2a + f =
+  // 1.18923 to P = 2.1 above it, right one from 2a + f + h = 2.27099 to P + h = 3.18176), and
+  // nothing beyond the crests (3.1 + 0.9).
+  Plotted p(db, run.dir, "screw", AcGePoint3d(85, -105, 0), AcGePoint3d(115, -35, 0), 300, 700);
+  ASSERT_TRUE(p.ok());
+  for (auto [x, y] : {std::pair{92.0, -50.0}, {108.0, -50.0}, {100.0, -100.0}, {96.9, -100 + 25.80538 + 1.645},
+                      {103.1, -100 + 25.80538 + 2.726}})
+    EXPECT_TRUE(p.dark(x, y)) << x << "," << y;
+  for (auto [x, y] : {std::pair{105.5, -80.0}, {94.5, -80.0}, {110.0, -45.0}})
+    EXPECT_FALSE(p.dark(x, y)) << x << "," << y;
 }
 
 // Escape or Enter at each prompt, and a size the tables lack, leave the drawing as it was: no

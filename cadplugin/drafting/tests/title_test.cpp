@@ -28,6 +28,9 @@ TEST(Title, ScriptDrawsTitlesLaidOutFromTheTitleBox) {
       "DTITLE\ntitle=C\nwithScale=1\nscale=\n\ntitleHeight=0\nscale=1:50\n\n*cancel*\n",
       saved);
   ASSERT_TRUE(contains(out, "status=0")) << out;
+  // The first opening, with an empty profile, shows the defaults.
+  for (const char* shown : {"scale=1:100  (", "titleHeight=10.0  (", "scaleHeight=6.0  (", "remarkHeight=4.0  ("})
+    EXPECT_TRUE(contains(out, shown)) << shown;
   // An empty scale that is to be drawn, then a title height of 0, each keep the dialog open.
   const std::string refused = "标题不能为空, 选中的比例和备注不能为空, 字高须大于0。";
   const size_t first = out.find(refused);
