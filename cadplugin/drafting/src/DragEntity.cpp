@@ -129,7 +129,8 @@ void CDragEntity::SetKeywords(const std::string& keywords, int flags) {
   }
 }
 
-void CDragEntity::SetBasePoint(const AcGePoint3d& p) { g_base = p; }
+// Until the cursor moves, it stands at the base point.
+void CDragEntity::SetBasePoint(const AcGePoint3d& p) { g_base = g_current = p; }
 
 AcGePoint3d CDragEntity::GetCurrentPoint() const { return g_current; }
 

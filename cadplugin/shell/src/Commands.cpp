@@ -7,6 +7,10 @@
 #include "ChecksCommands.h"
 #include "CurveEnds.h"
 #include "DimensionTool.h"
+#include "DrawBolt.h"
+#include "DrawScrew.h"
+#include "DrawSymbols.h"
+#include "DrawingTitle.h"
 #include "ElevationMark.h"
 #include "FindReplaceDialog.h"
 #include "LayerSwitch.h"
@@ -57,15 +61,15 @@ constexpr Row kRows[] = {
     {"INSBLKCMD", "INSBLKCMD", 0, nullptr},
     {"PROCHECK", "PROCHECK", 0, cmdCheckProfile},
     {"ANADF", "ANADF", 0, nullptr},
-    {"DTITLE", "DTITLE", 0, nullptr},
+    {"DTITLE", "DTITLE", 0, cmdDrawTitle},
     {"DELEV", "DELEV", 0, cmdElevation},
-    {"DSSY1", "DSSY1", 0, nullptr},
-    {"DFHM", "DFHM", 0, nullptr},
-    {"DWELD", "DWELD", 0, nullptr},
-    {"DCUSH", "DCUSH", 0, nullptr},
+    {"DSSY1", "DSSY1", 0, cmdDrawSectionMark},
+    {"DFHM", "DFHM", 0, cmdDrawFireWool},
+    {"DWELD", "DWELD", 0, cmdDrawWeld},
+    {"DCUSH", "DCUSH", 0, cmdDrawCushion},
     {"DLTEXT", "DLTEXT", 0, cmdLeaderText},
-    {"DSCRW", "DSCRW", 0, nullptr},
-    {"DSCRWC", "DSCRWC", 0, nullptr},
+    {"DSCRW", "DSCRW", 0, cmdDrawPanHeadScrew},
+    {"DSCRWC", "DSCRWC", 0, cmdDrawCountersunkScrew},
     {"SHOWLAY", "SHOWLAY", 0, cmdShowOnlyPickedLayer},
     {"HIDELA", "HIDELA", 0, cmdHidePickedLayer},
     {"SHOWALLA", "SHOWALLA", 0, cmdShowAllLayers},
@@ -76,7 +80,7 @@ constexpr Row kRows[] = {
     {"BREAKDIM", "BREAKDIM", 0, cmdBreakDim},
     {"COINDIM", "COINDIM", 0, cmdCoinDim},
     {"DPARADIM", "DPARADIM", 0, cmdParallelDim},
-    {"DBOLT", "DBOLT", 0, nullptr},
+    {"DBOLT", "DBOLT", 0, cmdDrawBolt},
     {"PARATEXT", "PARATEXT", 0, cmdParallelText},
     {"XFINDTEXT", "XFINDTEXT", 0, cmdFindText},
     {"SAMEHEIGHT", "SAMEHEIGHT", 0, cmdSameHeight},

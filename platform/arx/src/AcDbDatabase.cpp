@@ -185,6 +185,13 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
     if (rec->database()) return Acad::eAlreadyInDb;
     if (!rec->isKindOf(recordClass())) return Acad::eNotThatKindOfClass;
     if (!*rec->name()) return Acad::eInvalidSymbolTableName;
+    // A block named "*" is an anonymous one: it gets the first free name *U1, *U2, ...
+    if (AcDbBlockTableRecord::cast(rec) && std::string(rec->name()) == "*") {
+        std::string name;
+        for (int n = 1; has((name = "*U" + std::to_string(n)).c_str()); ++n) {
+        }
+        if (Acad::ErrorStatus es = rec->setName(name.c_str()); es != Acad::eOk) return es;
+    }
     if (has(rec->name())) return Acad::eDuplicateRecordName;
     Acad::ErrorStatus es = database()->addToDatabase(rec, objectId(), id);
     if (es != Acad::eOk) return es;
@@ -632,7 +639,10 @@ void AcDbDatabase::recordModify(AcDbObject* obj) {
     f.before.emplace(h, std::move(snap));
 }
 
-void AcDbDatabase::pushFrame() { m_frames.push_back(std::make_unique<UndoFrame>()); }
+void AcDbDatabase::pushFrame() {
+    m_frames.push_back(std::make_unique<UndoFrame>());
+    m_frames.back()->objectsAtStart = m_objects.size();
+}
 
 void AcDbDatabase::mergeTopFrame() {
     if (m_frames.empty()) return;
@@ -691,7 +701,11 @@ void AcDbDatabase::endUndoGroup() {
 bool AcDbDatabase::abortUndoGroup() {
     if (m_userGroups == 0 || m_frames.empty()) return false;
     --m_userGroups;
+    const size_t start = m_frames.back()->objectsAtStart;
     discardTopFrame();
+    // Only this group's objects lie above `start`, so the handle seed (and the handles a save
+    // gives out after it) are again what they were before the group.
+    while (m_objects.size() > start && !m_objects.back()) m_objects.pop_back();
     return true;
 }
 

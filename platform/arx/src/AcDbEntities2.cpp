@@ -169,6 +169,38 @@ Acad::ErrorStatus AcDbPolyline::setNormal(const AcGeVector3d& n) {
     return Acad::eOk;
 }
 
+void AcDbPolyline::draw(AcGiPrimitives& gi) const {
+    bool wide = false;
+    for (const auto& v : m_v) wide = wide || v.w0 > 0 || v.w1 > 0;
+    if (!wide) {
+        AcDbEntity::draw(gi);
+        return;
+    }
+    for (unsigned int i = 0; i < numSegs(); ++i) {
+        const Seg s = seg(i);
+        const double w0 = m_v[i].w0, w1 = m_v[i].w1;
+        const int n = s.arc ? std::max(2, (int)std::ceil(std::fabs(s.sweep) / (kPi / 36))) : 1;
+        AcGePoint3dArray centre, band;
+        std::vector<AcGePoint3d> other;
+        for (int k = 0; k <= n; ++k) {
+            const double t = double(k) / n, half = (w0 + (w1 - w0) * t) / 2;
+            const AcGePoint2d p = s.pointAt(t);
+            const AcGeVector2d d = s.tangentAt(t);
+            const double len = d.length();
+            const AcGeVector2d side = len > 0 ? AcGeVector2d(-d.y / len, d.x / len) : AcGeVector2d(0, 1);
+            centre.push_back(AcGePoint3d(p.x, p.y, m_elevation));
+            band.push_back(AcGePoint3d(p.x + side.x * half, p.y + side.y * half, m_elevation));
+            other.push_back(AcGePoint3d(p.x - side.x * half, p.y - side.y * half, m_elevation));
+        }
+        if (w0 <= 0 && w1 <= 0) {
+            gi.polyline(centre, effectiveColorIndex());
+            continue;
+        }
+        band.insert(band.end(), other.rbegin(), other.rend());
+        gi.fill(band, effectiveColorIndex());
+    }
+}
+
 void AcDbPolyline::segments(std::vector<Seg>& out) const {
     for (unsigned int i = 0; i < numSegs(); ++i) out.push_back(seg(i));
 }

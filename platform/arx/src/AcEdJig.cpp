@@ -19,6 +19,11 @@ public:
         for (auto& p : t) p.transformBy(m_m);
         m_to.polyline(t, colorIndex);
     }
+    void fill(const AcGePoint3dArray& outline, int colorIndex) override {
+        AcGePoint3dArray t(outline);
+        for (auto& p : t) p.transformBy(m_m);
+        m_to.fill(t, colorIndex);
+    }
     void text(const AcGePoint3d& pos, const AcGeVector3d& dir, double height, double widthFactor, const std::string& s,
               int colorIndex) override {
         AcGePoint3d p(pos);

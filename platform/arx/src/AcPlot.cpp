@@ -53,6 +53,17 @@ public:
         cairo_stroke(m_cr);
     }
 
+    void fill(const AcGePoint3dArray& outline, int colorIndex) override {
+        if (outline.size() < 3) return AcGiPrimitives::fill(outline, colorIndex);
+        color(colorIndex);
+        cairo_move_to(m_cr, x(outline[0]), y(outline[0]));
+        for (size_t i = 1; i < outline.size(); ++i) cairo_line_to(m_cr, x(outline[i]), y(outline[i]));
+        cairo_close_path(m_cr);
+        // The stroke keeps a band narrower than a dot visible.
+        cairo_fill_preserve(m_cr);
+        cairo_stroke(m_cr);
+    }
+
     void text(const AcGePoint3d& pos, const AcGeVector3d& dir, double height, double widthFactor, const std::string& given,
               int colorIndex) override {
         if (given.empty()) return;

@@ -868,7 +868,8 @@ public:
     // Undo: every change made while a group is open is recorded; undo() takes back the last group.
     void beginUndoGroup();
     void endUndoGroup();
-    // Takes back what the innermost open group recorded and closes it.
+    // Takes back what the innermost open group recorded and closes it; the handles the group
+    // gave out are given out again.
     bool abortUndoGroup();
     bool undo();
     // Puts back what the last undo() took back; any new change recorded forgets what could be redone.
@@ -913,6 +914,7 @@ private:
         std::map<Adesk::UInt64, std::unique_ptr<AcDbObject>> before;  // first state seen in the frame
         std::vector<Adesk::UInt64> created;
         std::unordered_set<Adesk::UInt64> createdSet;  // the same, to look up
+        size_t objectsAtStart = 0;  // handles above it were given out inside the frame
     };
     void pushFrame();
     void mergeTopFrame();           // into the frame below, or into history at the outermost level
@@ -959,6 +961,29 @@ public:
 };
 AcDbHostApplicationServices* acdbHostApplicationServices();
 AcDbTransactionManager* acdbTransactionManager();
+
+// A module command's changes to the working drawing as one unit: kept by keep(), taken back
+// when the scope ends without it (a cancelled prompt), so that the drawing is left as it was,
+// its handles included. Ids of what was taken back must not be kept: their handles are given
+// out again.
+class ArxCommandChanges {
+public:
+    ArxCommandChanges() : m_db(acdbCurDwg()) {
+        if (m_db) m_db->beginUndoGroup();
+    }
+    ~ArxCommandChanges() {
+        if (m_db) m_db->abortUndoGroup();
+    }
+    ArxCommandChanges(const ArxCommandChanges&) = delete;
+    ArxCommandChanges& operator=(const ArxCommandChanges&) = delete;
+    void keep() {
+        if (m_db) m_db->endUndoGroup();
+        m_db = nullptr;
+    }
+
+private:
+    AcDbDatabase* m_db;
+};
 
 // Entity names (ads_name) of the list interface and the ids behind them.
 Acad::ErrorStatus acdbGetAdsName(ads_name name, const AcDbObjectId& id);

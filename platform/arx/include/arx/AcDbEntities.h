@@ -31,6 +31,12 @@ public:
     // The faces of a surface bounded by closed loops (holes are loops inside loops), filled
     // where the view is shaded (SHADEMODE); elsewhere only their outlines are drawn.
     virtual void faces(const std::vector<AcGePoint3dArray>& /*loops*/, int /*colorIndex*/) {}
+    // A filled area (the band of a wide polyline segment); where nothing can be filled, its outline.
+    virtual void fill(const AcGePoint3dArray& outline, int colorIndex) {
+        AcGePoint3dArray closed(outline);
+        if (!closed.empty()) closed.push_back(closed.front());
+        polyline(closed, colorIndex);
+    }
 };
 
 class AcDbEntity : public AcDbObject {
@@ -309,6 +315,8 @@ public:
     Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
     void segments(std::vector<acge::Seg>& out) const override;
     const char* dxfTypeName() const override { return "LWPOLYLINE"; }
+    // Segments with a width are filled bands, as wide as their widths say from start to end.
+    void draw(AcGiPrimitives& gi) const override;
 
     // Builds a polyline from joined segments (what offsets and splits give back).
     static AcDbPolyline* fromSegments(const std::vector<acge::Seg>& segs, bool closed, double elevation);
