@@ -4,4 +4,7 @@ namespace linewright {
 void cmdStructModel();  // STRUCTMODEL
 void cmdStructRead();   // STRUCTREAD
 void cmdShellModel();   // SHELLMODEL
+void cmdLinkNet();      // DLNS
+void cmdOofem3();       // OODATA3
+void cmdOofem4();       // OODATA4
 }  // namespace linewright
