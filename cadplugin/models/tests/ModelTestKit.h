@@ -3,6 +3,7 @@
 // writers' CR LF, and a drawing of their own made current for each case.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,30 @@ inline std::string crlf(const std::string& lf) {
   }
   return out;
 }
+
+// Everything a shell command prints, standard error included.
+inline std::string shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+#if defined(CADHOST) && defined(LINEWRIGHT_MODULE)
+// Runs a script in the CAD host on a drawing file with the toolkit loaded, its settings kept in
+// the scratch folder; what it printed, ending "status=<exit code>".
+inline std::string runHost(const fs::path& dir, const fs::path& drawing, const fs::path& script,
+                           const fs::path& saveTo = {}) {
+  const std::string save = saveTo.empty() ? "" : " --save '" + saveTo.string() + "'";
+  return shell("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CONFIG_HOME='" +
+               (dir / "config").string() + "' " CADHOST " --open '" + drawing.string() +
+               "' --load " LINEWRIGHT_MODULE + save + " '" + script.string() + "' 2>&1; echo status=$?");
+}
+#endif
 
 // A scratch folder and an empty drawing, current in the editor for the length of a case.
 struct DrawingCase : ::testing::Test {

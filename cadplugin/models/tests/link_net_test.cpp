@@ -131,6 +131,7 @@ struct NetFileCase {
   const char* name;
   void (*draw)(AcDbDatabase&);
   void (*command)();
+  const char* commandName;  // its name on the host's command line
   const std::string* expected;
   const char* transcript;  // what the command line must show
 };
@@ -148,14 +149,27 @@ TEST_P(NetFileTest, WritesTheHandWorkedFile) {
   EXPECT_NE(ed.transcript().find(c.transcript), std::string::npos) << ed.transcript();
 }
 
+// The same drawing saved as a drawing file and the command run by name in the host.
+TEST_P(NetFileTest, HostScriptOnTheDrawingFileWritesTheSameFile) {
+  const NetFileCase& c = GetParam();
+  c.draw(db);
+  const fs::path drawing = dir / "net.dxf", script = dir / "run.scr", file = dir / "net.txt";
+  ASSERT_EQ(db.dxfOut(drawing.c_str()), Acad::eOk);
+  modeltest::writeFile(script, std::string(c.commandName) + "\nALL\n\n" + file.string() + "\n");
+  const std::string out = modeltest::runHost(dir, drawing, script);
+  EXPECT_NE(out.find("status=0"), std::string::npos) << out;
+  EXPECT_NE(out.find(c.transcript), std::string::npos) << out;
+  EXPECT_EQ(modeltest::readFile(file), *c.expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Nets, NetFileTest,
-    ::testing::Values(NetFileCase{"PaneCableNet", paneWithDiagonal, linewright::cmdLinkNet, &kPaneNet, "共操作2个,实际单元2个"},
-                      NetFileCase{"CrossCableNet", cableCross, linewright::cmdLinkNet, &kCableCrossNet,
-                                  "共操作4个,实际单元4个"},
-                      NetFileCase{"PaneTriangles", paneWithDiagonal, linewright::cmdOofem3, &kPaneTriangles, "点有4个."},
-                      NetFileCase{"PaneQuads", paneWithDiagonal, linewright::cmdOofem4, &kPaneQuads, "实际单元0个"},
-                      NetFileCase{"CrossQuads", cableCross, linewright::cmdOofem4, &kCrossQuads, "点有9个."}),
+    ::testing::Values(
+        NetFileCase{"PaneCableNet", paneWithDiagonal, linewright::cmdLinkNet, "DLNS", &kPaneNet, "共操作2个,实际单元2个"},
+        NetFileCase{"CrossCableNet", cableCross, linewright::cmdLinkNet, "DLNS", &kCableCrossNet, "共操作4个,实际单元4个"},
+        NetFileCase{"PaneTriangles", paneWithDiagonal, linewright::cmdOofem3, "OODATA3", &kPaneTriangles, "点有4个."},
+        NetFileCase{"PaneQuads", paneWithDiagonal, linewright::cmdOofem4, "OODATA4", &kPaneQuads, "实际单元0个"},
+        NetFileCase{"CrossQuads", cableCross, linewright::cmdOofem4, "OODATA4", &kCrossQuads, "点有9个."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using NetCommand = modeltest::DrawingCase;

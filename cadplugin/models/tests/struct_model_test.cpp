@@ -186,17 +186,6 @@ TEST_F(Frame, WrittenFrameIsReadBackAndPlaced) {
 
 // ---- the commands in the host, from a script ----
 
-std::string shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
 TEST_F(Frame, HostScriptWritesAndReadsTheFrame) {
   portal(db);
   const fs::path in = dir / "portal.dxf", saved = dir / "placed.dxf", model = dir / "portal.txt";
@@ -204,10 +193,7 @@ TEST_F(Frame, HostScriptWritesAndReadsTheFrame) {
   const fs::path script = dir / "run.scr";
   // Written, then read back 10 m to the right.
   writeFile(script, "STRUCTMODEL\nALL\n\n" + model.string() + "\nSTRUCTREAD\n" + model.string() + "\n10000,0\n");
-  const std::string out = shell("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() +
-                                "' XDG_CONFIG_HOME='" + (dir / "config").string() + "' " CADHOST " --open '" +
-                                in.string() + "' --load " LINEWRIGHT_MODULE " --save '" + saved.string() + "' '" +
-                                script.string() + "' 2>&1; echo status=$?");
+  const std::string out = modeltest::runHost(dir, in, script, saved);
   EXPECT_NE(out.find("status=0"), std::string::npos) << out;
   EXPECT_EQ(readFile(model), crlf(kPortalFile));
   AcDbDatabase placed(false);
