@@ -2,6 +2,8 @@
 // Generated rectangular panels for the tests and the benchmark.
 #include <femesh/FeInfoDocument.h>
 
+#include "platefem/MyStructObject.h"
+
 #include <cmath>
 #include <vector>
 
@@ -60,4 +62,29 @@ inline void NavierCentre(double a, double b, double t, double E, double nu, doub
       mx += D * wmn * pi * pi * (m * m / (a * a) + nu * n * n / (b * b)) * sign;
       if (my) *my += D * wmn * pi * pi * (n * n / (b * b) + nu * m * m / (a * a)) * sign;
     }
+}
+
+// Solves the panel under a uniform pressure q (N/mm2) on thickness t (mm) and gives the size of
+// the deflection at the node at (x, y); -1 when the model cannot be made or solved, or when no
+// node lies there.
+inline double SolvedDeflectionAt(const CFeInfoDocument& doc, double q, double t, double x, double y) {
+  MyStructObject model;
+  if (!model.CreateFEModel(&doc)) return -1;
+  model.SetLoadsInfo(&doc, 0, 0, q * 1000, t);
+  if (model.CalNonLinearInfoX() != SolveStatus::Converged) return -1;
+  for (int i = 0; i < doc.GetNodeInfoCount(); ++i) {
+    const CNodeInfo& n = doc.NodeAt(i);
+    if (std::fabs(n.X - x) < 1e-6 && std::fabs(n.Y - y) < 1e-6)
+      return std::fabs(model.GetNodes()[static_cast<std::size_t>(i)].Deformation()(2));
+  }
+  return -1;
+}
+
+// The solved centre deflection of an a x b panel whose corner is at the origin, over the Navier
+// series' (negative when the solve fails).
+inline double CentreDeflectionOverNavier(const CFeInfoDocument& doc, double a, double b, double t, double E, double nu,
+                                         double q) {
+  double w = 0, mx = 0;
+  NavierCentre(a, b, t, E, nu, q, w, mx);
+  return SolvedDeflectionAt(doc, q, t, a / 2, b / 2) / w;
 }

@@ -8,4 +8,7 @@ void cmdWriteThermInfo();  // DWRITETHERMINFO (DTRM)
 void cmdCheckThermInfo();  // CHECKTHERMINFO (CKTRM)
 void cmdBreakTherm();      // BREAKTHERM
 void cmdClayPlate();       // QUNCLAYPLATE
+void cmdLinkNet();      // DLNS
+void cmdOofem3();       // OODATA3
+void cmdOofem4();       // OODATA4
 }  // namespace linewright

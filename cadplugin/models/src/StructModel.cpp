@@ -32,29 +32,26 @@ bool StructModel::addLine(const AcGePoint3d& a, const AcGePoint3d& b, double tol
   return true;
 }
 
-namespace {
-
-std::string real(double v) {
+std::string roundTripReal(double v) {
   if (v == 0) return "0";  // no "-0"
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 
-}  // namespace
+std::string pylexModelHead(const std::string& analysisType) {
+  return "#This is a simple Pylex Model\r\n#current version\r\nversion 16\r\n# analysis type\r\nanalysis type: '" +
+         analysisType + "'\r\n";
+}
 
 std::string formatStructModel(const StructModel& m) {
-  std::string out;
+  std::string out = pylexModelHead("nonlinear");
   auto line = [&](const std::string& s) { out += s + "\r\n"; };
-  line("#This is a simple Pylex Model");
-  line("#current version");
-  line("version 16");
-  line("# analysis type");
-  line("analysis type: 'nonlinear'");
   line("# NodeNb X Y Z");
   line("nodelist");
   for (std::size_t i = 0; i < m.nodes.size(); ++i)
-    line(std::to_string(i) + " " + real(m.nodes[i].x) + " " + real(m.nodes[i].y) + " " + real(m.nodes[i].z));
+    line(std::to_string(i) + " " + roundTripReal(m.nodes[i].x) + " " + roundTripReal(m.nodes[i].y) + " " +
+         roundTripReal(m.nodes[i].z));
   line("# ElementNb Node1 Node2");
   line("elementlist");
   for (std::size_t i = 0; i < m.startNodes.size(); ++i)

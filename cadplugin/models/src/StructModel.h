@@ -20,6 +20,13 @@ struct StructModel {
   bool addLine(const AcGePoint3d& a, const AcGePoint3d& b, double tolerance);
 };
 
+// The shortest text that reads back to the same double ("3000", "0.3"; never "-0"): what every
+// model file of this folder writes its coordinates with.
+std::string roundTripReal(double v);
+
+// The first lines of a frame or cable-net model file, naming the analysis.
+std::string pylexModelHead(const std::string& analysisType);
+
 // The file text, lines ending CR LF. Coordinates are written with the shortest digits that read
 // back to the same double, so that a façade of 120 m and more keeps its millimetres.
 std::string formatStructModel(const StructModel& m);

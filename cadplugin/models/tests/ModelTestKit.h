@@ -48,6 +48,18 @@ inline std::string crlf(const std::string& lf) {
   return out;
 }
 
+#if defined(CADHOST) && defined(LINEWRIGHT_MODULE)
+// Runs a script in the CAD host on a drawing file with the toolkit loaded, its settings kept in
+// the scratch folder; what it printed, ending "status=<exit code>".
+inline std::string runHost(const fs::path& dir, const fs::path& drawing, const fs::path& script,
+                           const fs::path& saveTo = {}) {
+  const std::string save = saveTo.empty() ? "" : " --save '" + saveTo.string() + "'";
+  return shell("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CONFIG_HOME='" +
+               (dir / "config").string() + "' " CADHOST " --open '" + drawing.string() +
+               "' --load " LINEWRIGHT_MODULE + save + " '" + script.string() + "' 2>&1; echo status=$?");
+}
+#endif
+
 // A scratch folder and an empty drawing, current in the editor for the length of a case.
 struct DrawingCase : ::testing::Test {
   fs::path dir = fs::path(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") /

@@ -15,6 +15,8 @@
 #include "arx/AcEd.h"
 #include "ModelTestKit.h"
 #include "fixtures.h"
+#include "panel_fixture.h"
+#include "platefem/ShellModelFile.h"
 
 namespace fs = std::filesystem;
 using namespace linewright::models;
@@ -88,6 +90,34 @@ TEST_F(Shell, CancelledPickingWritesNothingAndKeepsTheDrawing) {
   delete it;
   ms->close();
   EXPECT_EQ(n, 3);
+}
+
+// The panel drawn once and solved by the project's own shell solver from the written file: a
+// 1500 × 1000 × 10 glass pane supported on all sides under 0.2 kN/m2 deflects as the Navier series
+// says (0.247 mm at the centre by the plate tables: 0.00772·q·b⁴/D, D = 6.25e6 N·mm).
+using ShellSolved = modeltest::DrawingCase;
+
+TEST_F(ShellSolved, DrawnPanelSolvedFromTheFileGivesTheNavierDeflection) {
+  const double a = 1500, b = 1000, t = 10, E = 72000, nu = 0.2, q = 0.0002;
+  auto* pane = new AcDbPolyline;
+  const double corners[4][2] = {{0, 0}, {a, 0}, {a, b}, {0, b}};
+  for (unsigned i = 0; i < 4; ++i) pane->addVertexAt(i, AcGePoint2d(corners[i][0], corners[i][1]));
+  pane->setClosed(true);
+  fixtures::add(db, pane);
+  const fs::path file = dir / "pane.txt";
+  ed.queueAnswers({"ALL", "", "1500,500", "", "", "", file.string()});
+  linewright::cmdShellModel();
+
+  ShellModelFile read;
+  std::string error;
+  ASSERT_TRUE(ReadShellModelFile(file.string(), read, &error)) << error;
+  EXPECT_EQ(read.supports.size(), 4u);
+  CFeInfoDocument doc;
+  ASSERT_TRUE(MeshShellModel(read, doc, 50, {E, nu, 2.56e-05}, &error)) << error;
+  EXPECT_NEAR(CentreDeflectionOverNavier(doc, a, b, t, E, nu, q), 1.0, 0.01);
+  double w = 0, mx = 0;
+  NavierCentre(a, b, t, E, nu, q, w, mx);
+  EXPECT_NEAR(w, 0.247, 0.002);
 }
 
 TEST(ShellModelFile, ArcsAndLargeCoordinatesKeepEveryDigit) {

@@ -195,10 +195,7 @@ TEST_F(Frame, HostScriptWritesAndReadsTheFrame) {
   const fs::path script = dir / "run.scr";
   // Written, then read back 10 m to the right.
   writeFile(script, "STRUCTMODEL\nALL\n\n" + model.string() + "\nSTRUCTREAD\n" + model.string() + "\n10000,0\n");
-  const std::string out = shell("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() +
-                                "' XDG_CONFIG_HOME='" + (dir / "config").string() + "' " CADHOST " --open '" +
-                                in.string() + "' --load " LINEWRIGHT_MODULE " --save '" + saved.string() + "' '" +
-                                script.string() + "' 2>&1; echo status=$?");
+  const std::string out = modeltest::runHost(dir, in, script, saved);
   EXPECT_NE(out.find("status=0"), std::string::npos) << out;
   EXPECT_EQ(readFile(model), crlf(kPortalFile));
   AcDbDatabase placed(false);

@@ -362,14 +362,10 @@ TEST_F(Node, RegionCheckShowsTheRegionAndTheRegionsInsideIt) {
 
 // ---- in the host, from a script ----
 
-using modeltest::shell;
-
 // Runs the script on the mullion drawing in cadhost with the toolkit loaded; the drawing saved.
 std::string runHost(const fs::path& dir, const std::string& script, const fs::path& saved) {
   modeltest::writeFile(dir / "run.scr", script);
-  return shell("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CONFIG_HOME='" +
-               (dir / "config").string() + "' " CADHOST " --open '" THERM_DATA "/mullion.dxf' --load " LINEWRIGHT_MODULE
-               " --save '" + saved.string() + "' '" + (dir / "run.scr").string() + "' 2>&1; echo status=$?");
+  return modeltest::runHost(dir, THERM_DATA "/mullion.dxf", dir / "run.scr", saved);
 }
 
 TEST_F(Mullion, HostRunsTheCommandsFromAScript) {
