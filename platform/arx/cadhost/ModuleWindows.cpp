@@ -3,6 +3,8 @@
 #include "ModuleWindows.h"
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/stattext.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -26,6 +28,8 @@ struct Shown {
     std::unique_ptr<wxWindowDisabler> disabler;
     std::map<std::string, wxTextCtrl*> fields;
     std::map<std::string, wxCheckBox*> checks;
+    std::map<std::string, wxChoice*> choices;
+    std::map<std::string, wxStaticText*> labels;
     wxGUIEventLoop* loop = nullptr;
 };
 std::map<AcEdModalDialog*, Shown> g_shown;
@@ -34,11 +38,16 @@ std::map<AcEdModalDialog*, Shown> g_shown;
 void pullFields(AcEdModalDialog& d) {
     for (auto& [name, ctrl] : g_shown[&d].fields) d.setField(name, S(ctrl->GetValue()));
     for (auto& [name, box] : g_shown[&d].checks) d.setChecked(name, box->GetValue());
+    for (auto& [name, list] : g_shown[&d].choices) d.setField(name, S(list->GetStringSelection()));
 }
 
 void pushFields(AcEdModalDialog& d) {
     for (auto& [name, ctrl] : g_shown[&d].fields) ctrl->ChangeValue(U(d.field(name)));
     for (auto& [name, box] : g_shown[&d].checks) box->SetValue(d.checked(name));
+    for (auto& [name, list] : g_shown[&d].choices) list->SetStringSelection(U(d.field(name)));
+    for (const auto& c : d.controls())
+        if (c.kind == AcEdModalDialog::Control::kLabel && g_shown[&d].labels.count(c.name))
+            g_shown[&d].labels[c.name]->SetLabel(U(c.caption));
 }
 
 void runDialog(CadFrame* frame, AcEdModalDialog& d) {
@@ -61,7 +70,22 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
     };
     for (const auto& c : d.controls()) {
         if (c.kind == AcEdModalDialog::Control::kLabel) {
-            sizer->Add(new wxStaticText(dlg, wxID_ANY, U(c.caption)), 0, wxALL, 6);
+            auto* label = new wxStaticText(dlg, wxID_ANY, U(c.caption));
+            if (!c.name.empty()) {
+                label->SetName(U(c.name));
+                s.labels[c.name] = label;
+            }
+            sizer->Add(label, 0, wxALL, 6);
+        } else if (c.kind == AcEdModalDialog::Control::kChoice) {
+            auto* row = new wxBoxSizer(wxHORIZONTAL);
+            row->Add(new wxStaticText(dlg, wxID_ANY, U(c.caption)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+            auto* list = new wxChoice(dlg, wxID_ANY);
+            for (const auto& e : c.entries) list->Append(U(e));
+            list->SetStringSelection(U(c.value));
+            list->SetName(U(c.name));
+            s.choices[c.name] = list;
+            row->Add(list, 1);
+            sizer->Add(row, 0, wxEXPAND | wxALL, 6);
         } else if (c.kind == AcEdModalDialog::Control::kField) {
             auto* row = new wxBoxSizer(wxHORIZONTAL);
             row->Add(new wxStaticText(dlg, wxID_ANY, U(c.caption)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);

@@ -1,5 +1,6 @@
 // Module windows: the main window handle, message boxes, file dialogs and modal dialogs, each
 // shown by the window front end when there is one and answered by script lines otherwise.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -90,18 +91,34 @@ int acedGetFileD(const ACHAR* title, const ACHAR* defaultPath, const ACHAR* ext,
 AcEdModalDialog::AcEdModalDialog(std::string title) : m_title(std::move(title)) {}
 AcEdModalDialog::~AcEdModalDialog() = default;
 
-void AcEdModalDialog::addLabel(const std::string& text) { m_controls.push_back({Control::kLabel, "", text, "", {}}); }
+void AcEdModalDialog::addLabel(const std::string& text) { m_controls.push_back({Control::kLabel, "", text, "", {}, {}}); }
+
+void AcEdModalDialog::addLabel(const std::string& name, const std::string& text) {
+    m_controls.push_back({Control::kLabel, name, text, "", {}, {}});
+}
+
+void AcEdModalDialog::setLabel(const std::string& name, const std::string& text) {
+    for (auto& c : m_controls)
+        if (c.kind == Control::kLabel && !name.empty() && c.name == name) c.caption = text;
+}
+
+void AcEdModalDialog::addChoice(const std::string& name, const std::string& caption,
+                                const std::vector<std::string>& entries, const std::string& value) {
+    bool listed = std::find(entries.begin(), entries.end(), value) != entries.end();
+    std::string v = listed ? value : (entries.empty() ? std::string() : entries.front());
+    m_controls.push_back({Control::kChoice, name, caption, v, {}, entries});
+}
 
 void AcEdModalDialog::addField(const std::string& name, const std::string& caption, const std::string& value) {
-    m_controls.push_back({Control::kField, name, caption, value, {}});
+    m_controls.push_back({Control::kField, name, caption, value, {}, {}});
 }
 
 void AcEdModalDialog::addButton(const std::string& name, const std::string& caption, std::function<void()> onClick) {
-    m_controls.push_back({Control::kButton, name, caption, "", std::move(onClick)});
+    m_controls.push_back({Control::kButton, name, caption, "", std::move(onClick), {}});
 }
 
 void AcEdModalDialog::addCheck(const std::string& name, const std::string& caption, bool checked) {
-    m_controls.push_back({Control::kCheck, name, caption, checked ? "1" : "0", {}});
+    m_controls.push_back({Control::kCheck, name, caption, checked ? "1" : "0", {}, {}});
 }
 
 bool AcEdModalDialog::checked(const std::string& name) const {
@@ -117,13 +134,17 @@ void AcEdModalDialog::setChecked(const std::string& name, bool on) {
 
 std::string AcEdModalDialog::field(const std::string& name) const {
     for (const auto& c : m_controls)
-        if (c.kind == Control::kField && c.name == name) return c.value;
+        if ((c.kind == Control::kField || c.kind == Control::kChoice) && c.name == name) return c.value;
     return "";
 }
 
 void AcEdModalDialog::setField(const std::string& name, const std::string& value) {
-    for (auto& c : m_controls)
+    for (auto& c : m_controls) {
         if (c.kind == Control::kField && c.name == name) c.value = value;
+        if (c.kind == Control::kChoice && c.name == name &&
+            std::find(c.entries.begin(), c.entries.end(), value) != c.entries.end())
+            c.value = value;
+    }
 }
 
 void AcEdModalDialog::endDialog(int result) {
@@ -187,6 +208,11 @@ int AcEdModalDialog::runScripted() {
         if (c.kind == Control::kLabel) shown += "\n  " + c.caption;
         else if (c.kind == Control::kField || c.kind == Control::kCheck)
             shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + ")";
+        else if (c.kind == Control::kChoice) {
+            shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + ") [";
+            for (size_t i = 0; i < c.entries.size(); ++i) shown += (i ? " | " : "") + c.entries[i];
+            shown += "]";
+        }
         else shown += "\n  <" + c.name + "> " + c.caption;
     }
     ed().print(shown + "\n  <OK> 确定  <CANCEL> 取消\n");
@@ -205,12 +231,17 @@ int AcEdModalDialog::runScripted() {
             std::string value = trim(t.substr(eq + 1));
             bool known = false;
             for (auto& c : m_controls) {
-                if ((c.kind != Control::kField && c.kind != Control::kCheck) || (c.name != name && c.caption != name)) continue;
+                if ((c.kind != Control::kField && c.kind != Control::kCheck && c.kind != Control::kChoice) ||
+                    (c.name != name && c.caption != name))
+                    continue;
                 known = true;
                 // A check box is either set or not; anything else would leave the script's
                 // intent unclear, so it is refused rather than guessed.
                 if (c.kind == Control::kCheck && value != "1" && value != "0")
                     ed().print("“" + name + "”是复选框,只能是 1 或 0。\n");
+                else if (c.kind == Control::kChoice &&
+                         std::find(c.entries.begin(), c.entries.end(), value) == c.entries.end())
+                    ed().print("“" + name + "”中没有“" + value + "”。\n");
                 else
                     c.value = value;
             }

@@ -10,6 +10,7 @@
 //   file dialog   one line, the file's path; an empty line takes the default, "*cancel*" cancels.
 //                 FILEDIA 0 asks the same way in the window.
 //   modal dialog  lines "name=value" fill fields, "name=1"/"name=0" set or clear a check box,
+//                 "name=entry" chooses the entry of a drop-down list (one of its entries),
 //                 a line naming a button (by name or caption)
 //                 presses it, an empty line or "OK"/"确定" is OK, "*cancel*" or "取消" cancels.
 //                 The dialog's controls are printed when it opens. A button that asks for points
@@ -68,10 +69,11 @@ int acedGetFileD(const ACHAR* title, const ACHAR* defaultPath, const ACHAR* ext,
 class AcEdModalDialog {
 public:
     struct Control {
-        enum Kind { kLabel, kField, kButton, kCheck } kind;
-        // A check box's value is "1" or "0".
+        enum Kind { kLabel, kField, kButton, kCheck, kChoice } kind;
+        // A check box's value is "1" or "0"; a drop-down list's is the chosen entry.
         std::string name, caption, value;
         std::function<void()> click;
+        std::vector<std::string> entries;  // of a drop-down list
     };
 
     explicit AcEdModalDialog(std::string title);
@@ -83,6 +85,12 @@ public:
     void addField(const std::string& name, const std::string& caption, const std::string& value = "");
     void addButton(const std::string& name, const std::string& caption, std::function<void()> onClick);
     void addCheck(const std::string& name, const std::string& caption, bool checked = false);
+    // A drop-down list; `value` must be one of the entries (else the first is chosen).
+    void addChoice(const std::string& name, const std::string& caption, const std::vector<std::string>& entries,
+                   const std::string& value = "");
+    // A label the dialog changes while it runs.
+    void addLabel(const std::string& name, const std::string& text);
+    void setLabel(const std::string& name, const std::string& text);
     std::string field(const std::string& name) const;
     void setField(const std::string& name, const std::string& value);
     bool checked(const std::string& name) const;
