@@ -11,6 +11,7 @@
 #include "Linewright.h"
 #include "ModelCommands.h"
 #include "PlotCommands.h"
+#include "PrinterInfo.h"
 #include "SelfCommands.h"
 #include "TextTool.h"
 #include "ZoomText.h"
@@ -39,7 +40,7 @@ constexpr Row kRows[] = {
     {"TEXTZOOM", "TEXTZOOM", 0, cmdTextZoom},
     {"JSGXJ", "JSGXJ", 0, nullptr},
     {"GRGXJJS", "GRGXJJS", 0, nullptr},
-    {"PINFO", "PINFO", 0, nullptr},
+    {"PINFO", "PINFO", 0, cmdPrinterInfo},
     {"DOPRN", "DOPRN", 0, cmdPlotAllFrames},
     {"DMFPRN", "DMFPRN", 0, nullptr},
     {"DDRAWDIR", "DDRAWDIR", 0, nullptr},

@@ -4,49 +4,19 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "arx/AcDbPlot.h"
 #include "arx_test_support.h"
+#include "cups_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string g_cupsDir, g_cupsSkip;
-
-// The print server is started before any test so the print library, which reads CUPS_SERVER
-// once, asks it from the first call on.
-class CupsServer : public ::testing::Environment {
-public:
-    void SetUp() override {
-        g_cupsDir = (fs::temp_directory_path() / ("arx_cups_" + std::to_string(getpid()))).string();
-        fs::create_directories(g_cupsDir);
-        std::string cmd = std::string("sh ") + ARX_CUPS_FIXTURE + " start " + g_cupsDir + " > " + g_cupsDir + "/why 2>&1";
-        int rc = std::system(cmd.c_str());
-        if (rc != 0) {
-            std::FILE* f = std::fopen((g_cupsDir + "/why").c_str(), "r");
-            char buf[512] = {0};
-            if (f) {
-                size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-                buf[n] = 0;
-                std::fclose(f);
-            }
-            g_cupsSkip = std::string("no print server can run here: ") + buf;
-        }
-        setenv("CUPS_SERVER", (g_cupsDir + "/cups.sock").c_str(), 1);
-    }
-    void TearDown() override {
-        std::system((std::string("sh ") + ARX_CUPS_FIXTURE + " stop " + g_cupsDir).c_str());
-        std::error_code ec;
-        fs::remove_all(g_cupsDir, ec);
-    }
-};
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new CupsServer);
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new arxtest::CupsServer);
 
 AcDbPlotSettingsValidator* validator() { return acdbHostApplicationServices()->plotSettingsValidator(); }
 
@@ -190,7 +160,7 @@ TEST(PageSetup, PlotToFileTurnsThePaperAndRefusesNonPrinters) {
 }
 
 TEST(PageSetup, PrintsThroughCups) {
-    if (!g_cupsSkip.empty()) GTEST_SKIP() << g_cupsSkip;
+    if (!arxtest::CupsServer::skip().empty()) GTEST_SKIP() << arxtest::CupsServer::skip();
     std::string error;
     std::vector<ArxPrinter> printers = arxPrinters(&error);
     ASSERT_EQ(printers.size(), 1u) << error;
@@ -211,16 +181,9 @@ TEST(PageSetup, PrintsThroughCups) {
     ASSERT_EQ(v->setPlotCfgName(&ps, "LumoraTestPdf", "A3"), Acad::eOk);
     ArxPlotReport report;
     ASSERT_EQ(arxPlotToDevice(&db, &ps, "frame", &report), Acad::eOk) << report.error;
-    fs::path out = fs::path(g_cupsDir) / "out";
-    fs::path job;
-    for (int i = 0; i < 100 && job.empty(); ++i) {
-        for (const auto& e : fs::directory_iterator(out))
-            if (e.path().extension() == ".pdf" && fs::file_size(e.path()) > 0) job = e.path();
-        if (job.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    std::string job = arxtest::CupsServer::firstJob();
     ASSERT_FALSE(job.empty()) << "the print job never reached the printer";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let the backend finish writing
     if (havePdfinfo()) {
-        EXPECT_EQ(pageSize(job.string()), "1191 x 842");
+        EXPECT_EQ(pageSize(job), "1191 x 842");
     }
 }
