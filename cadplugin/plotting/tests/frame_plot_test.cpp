@@ -10,6 +10,7 @@
 #include "FramePlotter.h"
 #include "PlotCommands.h"
 #include "SettingPlotter.h"
+#include "plot_test_support.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbPlot.h"
 #include "arx/AcEd.h"
@@ -92,18 +93,6 @@ struct Sheets : ::testing::Test {
     fs::remove_all(dir);
   }
 };
-
-void rectangle(AcDbDatabase& db, double x0, double y0, double x1, double y1) {
-  auto* p = new AcDbPolyline;
-  AcGePoint2d v[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-  for (unsigned i = 0; i < 4; ++i) p->addVertexAt(i, v[i]);
-  p->setClosed(true);
-  AcDbBlockTableRecord* ms = nullptr;
-  acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
-  ms->appendAcDbEntity(p);
-  p->close();
-  ms->close();
-}
 
 TEST_F(Sheets, ThreeFramesGiveThreeSheetsOfTheirPaperWithEmptyMargins) {
   AcDbDatabase db;

@@ -9,6 +9,7 @@
 #include "arx/AcDbPlot.h"
 #include "arx/AcEd.h"
 #include "cups_fixture.h"
+#include "plot_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace linewright;
@@ -34,15 +35,7 @@ TEST(Printer, PinfoListsTheDefaultAndEveryPrinter) {
 TEST(Printer, AFrameWindowGoesToThePrinterAsOneJob) {
   NEED_CUPS();
   AcDbDatabase db;
-  auto* p = new AcDbPolyline;
-  AcGePoint2d v[] = {{0, 0}, {297, 0}, {297, 420}, {0, 420}};
-  for (unsigned i = 0; i < 4; ++i) p->addVertexAt(i, v[i]);
-  p->setClosed(true);
-  AcDbBlockTableRecord* ms = nullptr;
-  acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
-  ms->appendAcDbEntity(p);
-  p->close();
-  ms->close();
+  rectangle(db, 0, 0, 297, 420);
 
   fs::path drawing = fs::path(arxtest::CupsServer::dir()) / "立面.dwg";
   SettingPlotter plotter("LumoraTestPdf", "acad.ctb", &db, drawing.string());
