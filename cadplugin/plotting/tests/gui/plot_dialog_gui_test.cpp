@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "CadWindow.h"
+#include "GuiScript.h"
 #include "PlotDialogs.h"
 #include "arx/AcEdModule.h"
 #include "winapi/Profile.h"
@@ -22,30 +23,7 @@ using namespace linewright;
 
 namespace {
 
-// Steps run from a timer while the command waits in the dialog's event loop.
-struct Script : wxEvtHandler {
-  struct Step {
-    std::function<bool()> ready;
-    std::function<void()> act;
-  };
-  explicit Script(std::vector<Step> s) : steps(std::move(s)), timer(this) {
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      if (i < steps.size() && !acting && steps[i].ready()) {
-        acting = true;
-        wxTheApp->CallAfter([this] {
-          acting = false;
-          steps[i++].act();
-        });
-      }
-    });
-    timer.Start(20);
-  }
-  bool done() const { return i >= steps.size() && !acting; }
-  std::vector<Step> steps;
-  size_t i = 0;
-  bool acting = false;
-  wxTimer timer;
-};
+using linewright::guitest::Script;
 
 wxWindow* ModuleDialog() {
   for (wxWindow* w : wxTopLevelWindows)
