@@ -19,19 +19,23 @@ SettingPlotter::SettingPlotter(std::string device, std::string styleTable, AcDbD
       m_device(std::move(device)),
       m_styleTable(std::move(styleTable)),
       m_drawingPath(std::move(drawingPath)) {
-  AcDbDictionary* dict = nullptr;
-  if (m_db && arxGetPlotSettingsDictionary(m_db, dict, AcDb::kForRead) == Acad::eOk) {
-    AcDbObject* o = nullptr;
-    if (dict->getAt("ZQPLOT", o, AcDb::kForRead) == Acad::eOk) {
-      m_ps->copyFrom(o);
-      o->close();
+  // Looked up without making the dictionary: a plot adds nothing to the drawing.
+  AcDbDictionary* nod = nullptr;
+  if (m_db && m_db->getNamedObjectsDictionary(nod, AcDb::kForRead) == Acad::eOk) {
+    AcDbObject* dict = nullptr;
+    if (nod->getAt("ACAD_PLOTSETTINGS", dict, AcDb::kForRead) == Acad::eOk) {
+      AcDbObject* o = nullptr;
+      if (auto* d = AcDbDictionary::cast(dict); d && d->getAt("ZQPLOT", o, AcDb::kForRead) == Acad::eOk) {
+        m_ps->copyFrom(o);
+        o->close();
+      }
+      dict->close();
     }
-    dict->close();
+    nod->close();
   }
   m_ps->setPlotSettingsName("ZQPLOT");
   m_ps->setPlotHidden(false);
   m_ps->setPlotPlotStyles(true);
-  acdbHostApplicationServices()->layoutManager()->setCurrentLayout("Model", m_db);
 }
 
 SettingPlotter::~SettingPlotter() = default;

@@ -234,11 +234,22 @@ TEST_F(Sheets, AWindowPlotLeavesTheUsersPageSetupsAsTheyWere) {
 
 TEST_F(Sheets, TheDeviceSetUpTakesTheFirstRealDeviceAndTheDialogsRememberTheirChoice) {
   AcDbDatabase db;
+  rectangle(db, 0, 0, 420, 297);
+  auto entries = [&db] {
+    AcDbDictionary* nod = nullptr;
+    db.getNamedObjectsDictionary(nod, AcDb::kForRead);
+    int n = nod->numEntries();
+    nod->close();
+    return n;
+  };
+  const int before = entries();
   SettingPlotter plotter("", "", &db, (dir / "a.dwg").string());
   std::vector<std::string> papers;
   ASSERT_TRUE(plotter.getMediaList(papers));
   EXPECT_STREQ(plotter.settings().plotCfgName(), "PDF file");  // after "None"
   EXPECT_STREQ(plotter.settings().currentStyleSheet(), "acad.ctb");
+  ASSERT_TRUE(plotter.plotWindow({0, 0, 0}, {420, 297, 0}, false));
+  EXPECT_EQ(entries(), before);  // no page-setup dictionaries were made for the plot
 
   // First use: output to file and the first paper; the choice is kept for the next time.
   auto& ed = ArxEditor::instance();

@@ -44,6 +44,12 @@ struct CupsServer : ::testing::Environment {
         std::error_code ec;
         std::filesystem::remove_all(dir(), ec);
     }
+    // Forgets the jobs received so far.
+    static void clearJobs() {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(dir()) / "out", ec))
+            std::filesystem::remove(e.path(), ec);
+    }
     // The first job the test printer received, waited for up to ten seconds; empty when none.
     static std::string firstJob() {
         namespace fs = std::filesystem;
