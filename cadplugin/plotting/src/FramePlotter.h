@@ -10,15 +10,6 @@ class AcDbDatabase;
 
 namespace linewright {
 
-struct Paper {
-  std::string name;
-  double longMm, shortMm;  // stored landscape
-  double marginMm;         // on every edge
-};
-
-// A0 .. A4; an unknown name gives null.
-const Paper* findPaper(const std::string& name);
-
 struct FittedWindow {
   double xmin, ymin, xmax, ymax;
   bool rotate;  // the paper as stored is turned a quarter to take the window
@@ -40,7 +31,8 @@ struct FramePlotResult {
   std::vector<std::string> errors;
 };
 
-// One PDF sheet per frame marked to print, in the list's order, on the frame's paper.
+// One PDF sheet per frame marked to print, in the list's order, on the frame's paper (A3 when
+// the paper is unknown), each through the plotter as DOPRN plots to file.
 FramePlotResult plotFramesToPdf(AcDbDatabase* db, const std::vector<PlotFrameInfo>& frames,
                                 const std::string& drawingPath);
 

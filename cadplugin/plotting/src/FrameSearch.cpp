@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "LineKit.h"
 #include "PlotSettingsFile.h"
 #include "arx/AcDbEntities.h"
 
@@ -81,27 +82,51 @@ bool toCurve(const AcDbEntity* e, const AcGeMatrix3d& m, FrameCurve& c) {
 }
 
 // The text a symbol is matched by: a single-line text's string, a multi-line text's contents,
-// an attribute's (or its definition's) tag.
-bool toSymbol(const AcDbEntity* e, const AcGeMatrix3d& m, const PlotSettingsFile& settings, FrameSymbol& s) {
+// an attribute's (or its definition's) tag. With `box`, the test line of C as well.
+bool readText(const AcDbEntity* e, const AcGeMatrix3d& m, FrameSymbol& s, FrameText* box) {
   std::unique_ptr<AcDbEntity> copy;
   if (!m.isEqualTo(AcGeMatrix3d::kIdentity)) {
     copy.reset(AcDbEntity::cast(e->clone()));
     if (!copy || copy->transformBy(m) != Acad::eOk) return false;
     e = copy.get();
   }
-  int index = -1;
+  std::vector<AcGePoint3d> corners;
   if (auto* d = AcDbAttributeDefinition::cast(e)) {
-    s = {d->tag(), d->position(), d->height(), d->rotation()};
+    s = {d->tag(), d->position(), d->height(), d->rotation(), d->height()};
   } else if (auto* a = AcDbAttribute::cast(e)) {
-    s = {a->tag(), a->position(), a->height(), a->rotation()};
+    s = {a->tag(), a->position(), a->height(), a->rotation(), a->height()};
   } else if (auto* t = AcDbText::cast(e)) {
-    s = {t->textString(), t->position(), t->height(), t->rotation()};
+    s = {t->textString(), t->position(), t->height(), t->rotation(), t->height()};
   } else if (auto* mt = AcDbMText::cast(e)) {
-    s = {mt->contents(), mt->location(), mt->textHeight(), mt->rotation()};
+    s = {mt->contents(), mt->location(), mt->textHeight(), mt->rotation(), mt->actualHeight()};
   } else {
     return false;
   }
-  return settings.findSymbol(s.text, index);
+  if (box) {
+    if (auto* t = AcDbText::cast(e))
+      LWRAPI::GetTextBox(t, corners);
+    else
+      LWRAPI::GetMTextBox(AcDbMText::cast(e), corners);
+    if (corners.size() < 4) return false;
+    *box = {s.text, flat(corners[1]), flat(corners[3]), AcDbObjectId()};
+  }
+  return true;
+}
+
+// A symbol goes to the symbol list, any other text to the texts with its test line.
+void takeText(const AcDbEntity* e, const AcGeMatrix3d& m, bool inBlock, const PlotSettingsFile& settings,
+              FrameSearchInput& in) {
+  FrameSymbol s;
+  FrameText t;
+  if (!readText(e, m, s, &t)) return;
+  int index = -1;
+  if (settings.findSymbol(s.text, index)) {
+    in.symbols.push_back(s);
+  } else {
+    // A text of a block definition stands in every reference: not one the plot may correct.
+    if (!inBlock) t.source = e->objectId();
+    in.texts.push_back(t);
+  }
 }
 
 struct Pending {
@@ -129,13 +154,12 @@ bool evenTransform(const AcDbBlockReference* r, AcGeMatrix3d& m) {
   return true;
 }
 
-void collectFrom(const AcDbObjectIdArray& ids, const AcGeMatrix3d& m, bool checkBlock,
+void collectFrom(const AcDbObjectIdArray& ids, const AcGeMatrix3d& m, bool inBlock, bool checkBlock,
                  const PlotSettingsFile& settings, FrameSearchInput& in, std::deque<Pending>& queue) {
   for (const auto& id : ids) {
     AcDbEntity* e = nullptr;
     if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
     FrameCurve c;
-    FrameSymbol s;
     if (auto* r = AcDbBlockReference::cast(e)) {
       AcGeMatrix3d rm;
       if (checkBlock && evenTransform(r, rm)) {
@@ -145,14 +169,14 @@ void collectFrom(const AcDbObjectIdArray& ids, const AcGeMatrix3d& m, bool check
         for (; it && !it->done(); it->step()) {
           AcDbAttribute* a = nullptr;
           if (acdbOpenObject(a, it->objectId(), AcDb::kForRead) != Acad::eOk) continue;
-          if (!a->isInvisible() && toSymbol(a, m, settings, s)) in.symbols.push_back(s);
+          if (!a->isInvisible()) takeText(a, m, inBlock, settings, in);
           a->close();
         }
       }
     } else if (toCurve(e, m, c)) {
       in.curves.push_back(std::move(c));
-    } else if (toSymbol(e, m, settings, s)) {
-      in.symbols.push_back(s);
+    } else {
+      takeText(e, m, inBlock, settings, in);
     }
     e->close();
   }
@@ -173,7 +197,7 @@ bool collectFrameEntities(AcDbDatabase* db, bool checkBlock, const PlotSettingsF
 void collectFrameEntities(const AcDbObjectIdArray& ids, bool checkBlock, const PlotSettingsFile& settings,
                           FrameSearchInput& in) {
   std::deque<Pending> queue;
-  collectFrom(ids, AcGeMatrix3d::kIdentity, checkBlock, settings, in, queue);
+  collectFrom(ids, AcGeMatrix3d::kIdentity, false, checkBlock, settings, in, queue);
   // A block nested in itself would never end; the depth bound stops such a drawing.
   size_t budget = 100000;
   while (!queue.empty() && budget-- > 0) {
@@ -184,7 +208,7 @@ void collectFrameEntities(const AcDbObjectIdArray& ids, bool checkBlock, const P
     AcDbObjectIdArray inner;
     if (!def->isAnonymous() && !def->isLayout()) inner = def->entityIds();
     def->close();
-    collectFrom(inner, p.matrix, true, settings, in, queue);
+    collectFrom(inner, p.matrix, true, true, settings, in, queue);
   }
 }
 
@@ -268,17 +292,41 @@ bool collectPlotFrames(AcDbDatabase* db, bool checkBlock, const PlotSettingsFile
                        std::vector<PlotFrameInfo>& frames) {
   FrameSearchInput in;
   if (!collectFrameEntities(db, checkBlock, settings, in)) return false;
-  framesOf(in, settings, frames);
+  framesOf(in, settings, frames, true);
   return true;
 }
 
-void framesOf(FrameSearchInput& in, const PlotSettingsFile& settings, std::vector<PlotFrameInfo>& frames) {
+int findRegionText(const FrameSymbol& symbol, const std::string& region, const std::vector<FrameText>& texts) {
+  AcGeVector3d offset, size;
+  if (!PlotSettingsFile::parseRegion(region, offset, size)) return -1;
+  double h = symbol.regionHeight, c = std::cos(symbol.rotation), s = std::sin(symbol.rotation);
+  auto turned = [&](const AcGeVector3d& v) { return AcGePoint2d((v.x * c - v.y * s) * h, (v.x * s + v.y * c) * h); };
+  AcGePoint2d o = turned(offset), d = turned(size);
+  AcGePoint2d a(symbol.position.x + o.x, symbol.position.y + o.y), b(a.x + d.x, a.y + d.y);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    std::vector<AcGePoint2d> x;
+    segmentCrossings(a, b, texts[i].from, texts[i].to, x);
+    if (x.size() == 1) return int(i);
+  }
+  return -1;
+}
+
+void framesOf(FrameSearchInput& in, const PlotSettingsFile& settings, std::vector<PlotFrameInfo>& frames,
+              bool names) {
   for (const auto& s : in.symbols) {
     AcGePoint2d q[4];
     if (!findSymbolFrame(s, settings, in.curves, q)) continue;
     PlotFrameInfo f;
     auto at = [](const AcGePoint2d& p) { return AcGePoint3d(p.x, p.y, 0); };
     f.corner1 = at(q[0]), f.corner2 = at(q[2]), f.corner3 = at(q[3]), f.corner4 = at(q[1]);
+    int index = -1;
+    if (names && settings.findSymbol(s.text, index)) {
+      // The keys hold each other's region: DrawingNumber<i> the name's, DrawingName<i> the number's.
+      int name = findRegionText(s, settings.drawingNumberKeys[index], in.texts);
+      int number = findRegionText(s, settings.drawingNameKeys[index], in.texts);
+      if (name >= 0) f.drawingName = in.texts[name].text, f.nameTextId = in.texts[name].source;
+      if (number >= 0) f.drawingNumber = in.texts[number].text, f.numberTextId = in.texts[number].source;
+    }
     frames.push_back(f);
   }
 }

@@ -37,13 +37,28 @@ struct FrameSymbol {
   AcGePoint3d position;
   double height = 0;  // text height: the probe's unit
   double rotation = 0;
+  double regionHeight = 0;  // the regions' unit: a paragraph text's actual height
+};
+
+// A text that may be a frame's drawing name or number, with its test line: a single-line text's
+// diagonal that misses the insertion corner, a paragraph text's right edge.
+struct FrameText {
+  std::string text;
+  AcGePoint2d from, to;
+  AcDbObjectId source;  // null for a copy from inside a block
 };
 
 // The working lists of one search.
 struct FrameSearchInput {
   std::vector<FrameCurve> curves;
   std::vector<FrameSymbol> symbols;
+  std::vector<FrameText> texts;
 };
+
+// The first text whose test line meets the symbol's region (a line from the region's offset
+// along its size, in symbol heights turned like the symbol) in exactly one point; -1 when none
+// or when the region is not four numbers.
+int findRegionText(const FrameSymbol& symbol, const std::string& region, const std::vector<FrameText>& texts);
 
 // Fills the lists from model space; with `checkBlock` also from block references, nested ones
 // included. A reference scaled unevenly (beyond 0.0001) and anonymous or external blocks are left
@@ -63,7 +78,9 @@ bool findSymbolFrame(const FrameSymbol& symbol, const PlotSettingsFile& settings
 bool collectPlotFrames(AcDbDatabase* db, bool checkBlock, const PlotSettingsFile& settings,
                        std::vector<PlotFrameInfo>& frames);
 
-// The frames of collected entities, one per symbol that has one, in the symbols' order.
-void framesOf(FrameSearchInput& in, const PlotSettingsFile& settings, std::vector<PlotFrameInfo>& frames);
+// The frames of collected entities, one per symbol that has one, in the symbols' order; with
+// `names` also the drawing name and number in the symbol's regions.
+void framesOf(FrameSearchInput& in, const PlotSettingsFile& settings, std::vector<PlotFrameInfo>& frames,
+              bool names = false);
 
 }  // namespace linewright

@@ -5,14 +5,17 @@
 #include "FramePlotter.h"
 #include "FrameSearch.h"
 #include "PlotSettingsFile.h"
+#include "SettingPlotter.h"
+#include "arx/AcDbPlot.h"
 #include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
 
 namespace linewright {
 
 namespace {
 
 // Every plotting command reads the settings, stops when they are unreadable or name no frame
-// symbol, and stores the corrected device names at once.
+// symbol, and stores the device names corrected against the host's lists at once.
 std::unique_ptr<PlotSettingsFile> plotSettings(const std::string& path, bool& nothingToDo) {
   auto s = path.empty() ? std::make_unique<PlotSettingsFile>() : std::make_unique<PlotSettingsFile>(path);
   nothingToDo = false;
@@ -21,7 +24,12 @@ std::unique_ptr<PlotSettingsFile> plotSettings(const std::string& path, bool& no
     nothingToDo = true;
     return nullptr;
   }
-  s->validatePlotDevice({"PDF file"}, {"acad.ctb", "monochrome.ctb"});
+  auto* v = acdbHostApplicationServices()->plotSettingsValidator();
+  std::vector<std::string> devices, sheets;
+  v->refreshLists(nullptr);
+  v->plotDeviceList(devices);
+  v->plotStyleSheetList(sheets);
+  s->validatePlotDevice(devices, sheets);
   s->write();
   return s;
 }
@@ -35,24 +43,58 @@ void drawDiagonals(const PlotFrameInfo& f) {
   line(f.corner3, f.corner4);
 }
 
-void plotAndReport(AcDbDatabase* db, const std::vector<PlotFrameInfo>& frames, const std::string& drawingPath) {
-  FramePlotResult r = plotFramesToPdf(db, frames, drawingPath);
-  for (const auto& f : frames) drawDiagonals(f);
-  for (const auto& e : r.errors) acutPrintf("\n%s", e.c_str());
-  if (r.plotted > 0)
-    acutPrintf("\n 打印了 %d 张图!", r.plotted);
-  else if (r.failed > 0)
-    acutPrintf("\n %d张图打印过程中有错误", r.failed);
+void report(int plotted, int failed) {
+  if (plotted > 0)
+    acutPrintf("\n 打印了 %d 张图!", plotted);
+  else if (failed > 0)
+    acutPrintf("\n %d张图打印过程中有错误", failed);
   else
     acutPrintf("\n 没有图可打印!");
 }
 
+// The frames in order through the plotter; a failed plot is told and the rest still go.
+void plotEach(SettingPlotter& plotter, const std::vector<PlotFrameInfo>& frames, bool toDevice) {
+  int plotted = 0, failed = 0;
+  for (const auto& f : frames) {
+    std::string error;
+    if (plotter.plotWindow(f.corner1, f.corner2, toDevice, &error)) {
+      ++plotted;
+    } else {
+      ++failed;
+      arxMessageBox(error, "打印", kArxMbOk | kArxMbIconError);
+    }
+    drawDiagonals(f);
+  }
+  report(plotted, failed);
+}
+
 }  // namespace
+
+FramePlotResult plotFramesToPdf(AcDbDatabase* db, const std::vector<PlotFrameInfo>& frames,
+                                const std::string& drawingPath) {
+  FramePlotResult r;
+  SettingPlotter plotter("PDF file", "acad.ctb", db, drawingPath);
+  for (const auto& f : frames) {
+    if (!f.print) continue;
+    std::string error;
+    bool ok = (plotter.setMedia(f.paper) || plotter.setMedia("A3")) &&
+              plotter.plotWindow(f.corner1, f.corner2, false, &error);
+    if (ok) {
+      ++r.plotted;
+      r.files.push_back(plotter.files().back());
+    } else {
+      ++r.failed;
+      r.errors.push_back(error.empty() ? f.paper : error);
+    }
+  }
+  return r;
+}
 
 bool plotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkBlock, const std::string& settingsPath) {
   bool nothingToDo = false;
   auto settings = plotSettings(settingsPath, nothingToDo);
   if (!settings) return nothingToDo;
+  SettingPlotter plotter(settings->printer, settings->styleTable, db, drawingPath);
   acutPrintf("\n 请等候 ...");
   std::vector<PlotFrameInfo> frames;
   if (!collectPlotFrames(db, checkBlock, *settings, frames)) {
@@ -63,7 +105,9 @@ bool plotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkB
     acutPrintf("\n 没有图可打印!");
     return true;
   }
-  plotAndReport(db, frames, drawingPath);
+  bool toDevice = false;
+  if (!plotter.showPlotDialog(toDevice, frames)) return false;
+  plotEach(plotter, frames, toDevice);
   return true;
 }
 
@@ -72,12 +116,15 @@ bool plotFramesAmong(AcDbDatabase* db, const AcDbObjectIdArray& ids, const std::
   bool nothingToDo = false;
   auto settings = plotSettings(settingsPath, nothingToDo);
   if (!settings) return nothingToDo;
+  SettingPlotter plotter(settings->printer, settings->styleTable, db, drawingPath);
+  bool toDevice = false;
+  if (!plotter.showPrintOutDialog(toDevice)) return false;
   acutPrintf("\n 请等候 ...");
   FrameSearchInput in;
   collectFrameEntities(ids, checkBlock, *settings, in);
   std::vector<PlotFrameInfo> frames;
   framesOf(in, *settings, frames);
-  plotAndReport(db, frames, drawingPath);
+  plotEach(plotter, frames, toDevice);
   return true;
 }
 

@@ -9,8 +9,13 @@
 
 #include "FramePlotter.h"
 #include "PlotCommands.h"
-#include "arx/AcEd.h"
+#include "SettingPlotter.h"
+#include "plot_test_support.h"
 #include "arx/AcDbEntities.h"
+#include "arx/AcDbPlot.h"
+#include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
+#include "winapi/Profile.h"
 
 namespace fs = std::filesystem;
 using namespace linewright;
@@ -79,21 +84,15 @@ struct Sheets : ::testing::Test {
   void SetUp() override {
     if (run("(command -v pdfinfo; command -v pdftoppm) | wc -l") != "2\n") GTEST_SKIP() << "pdfinfo/pdftoppm not installed";
     fs::create_directories(dir);
+    // The dialogs' last choices go to a profile of the test's own.
+    arxSetAppProfile(std::make_unique<winapi::Profile>(winapi::Registry((dir / "profile").string()), "Lumora",
+                                                       "cadhost"));
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    ArxEditor::instance().clearAnswers();
+    fs::remove_all(dir);
+  }
 };
-
-void rectangle(AcDbDatabase& db, double x0, double y0, double x1, double y1) {
-  auto* p = new AcDbPolyline;
-  AcGePoint2d v[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-  for (unsigned i = 0; i < 4; ++i) p->addVertexAt(i, v[i]);
-  p->setClosed(true);
-  AcDbBlockTableRecord* ms = nullptr;
-  acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
-  ms->appendAcDbEntity(p);
-  p->close();
-  ms->close();
-}
 
 TEST_F(Sheets, ThreeFramesGiveThreeSheetsOfTheirPaperWithEmptyMargins) {
   AcDbDatabase db;
@@ -165,7 +164,16 @@ TEST_F(Sheets, DoprnPlotsEveryFrameAndSaysHowMany) {
   text(700, 10);
   rectangle(db, 1000, 0, 1420, 297);
   text(1350, 10);
+  // The frame dialog lists the three frames; Cancel plots nothing.
   ed.clearTranscript();
+  ed.queueAnswers({"*cancel*"});
+  EXPECT_FALSE(plotAllFrames(&db, drawing, false, ini));
+  EXPECT_NE(ed.transcript().find("[打印控制对话框]"), std::string::npos) << ed.transcript();
+  EXPECT_NE(ed.transcript().find("2.  -  -  500.000,0.000  797.000,420.000"), std::string::npos) << ed.transcript();
+  EXPECT_FALSE(fs::exists(dir / "幕墙-0.pdf"));
+
+  ed.clearTranscript();
+  ed.queueAnswers({"paper=A3", "output=输出到文件", ""});
   EXPECT_TRUE(plotAllFrames(&db, drawing, false, ini));
   EXPECT_NE(ed.transcript().find("\n 打印了 3 张图!"), std::string::npos) << ed.transcript();
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(fs::exists(dir / ("幕墙-" + std::to_string(i) + ".pdf")));
@@ -174,6 +182,90 @@ TEST_F(Sheets, DoprnPlotsEveryFrameAndSaysHowMany) {
   std::stringstream stored;
   stored << std::ifstream(dir / "linewright.ini").rdbuf();
   EXPECT_NE(stored.str().find("CurrentPrinter=\n"), std::string::npos) << stored.str();
+}
+
+TEST_F(Sheets, AWindowPlotLeavesTheUsersPageSetupsAsTheyWere) {
+  AcDbDatabase db;
+  rectangle(db, 0, 0, 200, 400);
+  auto* v = acdbHostApplicationServices()->plotSettingsValidator();
+  auto* lm = acdbHostApplicationServices()->layoutManager();
+  // The user's Model page setup: A1, turned, a window of his own, monochrome.
+  AcDbObjectId model = lm->findLayoutNamed("Model", &db);
+  {
+    AcDbObjectPointer<AcDbLayout> l(model, AcDb::kForWrite);
+    ASSERT_TRUE(l);
+    v->setPlotCfgName(l.object(), "PDF file", "A1");
+    v->setPlotRotation(l.object(), AcDbPlotSettings::k90degrees);
+    v->setPlotWindowArea(l.object(), -5, -5, 5, 5);
+    v->setPlotType(l.object(), AcDbPlotSettings::kWindow);
+    v->setCurrentStyleSheet(l.object(), "monochrome.ctb");
+  }
+  // And a named page setup that happens to carry the plotter's name.
+  AcDbDictionary* dict = nullptr;
+  ASSERT_EQ(arxGetPlotSettingsDictionary(&db, dict, AcDb::kForWrite), Acad::eOk);
+  auto* own = new AcDbPlotSettings(true);
+  own->setPlotSettingsName("ZQPLOT");
+  v->setPlotCfgName(own, "PDF file", "A2");
+  AcDbObjectId ownId;
+  ASSERT_EQ(dict->setAt("ZQPLOT", own, ownId), Acad::eOk);
+  own->close();
+  dict->close();
+  auto dataOf = [](const AcDbObjectId& id) {
+    AcDbObjectPointer<AcDbPlotSettings> ps(id, AcDb::kForRead);
+    return ps ? ps->data() : AcDbPlotSettings::Data();
+  };
+  const auto modelBefore = dataOf(model), ownBefore = dataOf(ownId);
+
+  std::string drawing = (dir / "窗.dwg").string();
+  {
+    SettingPlotter plotter("", "acad.ctb", &db, drawing);
+    ASSERT_TRUE(plotter.setMedia("A3"));
+    std::string error;
+    ASSERT_TRUE(plotter.plotWindow({0, 0, 0}, {200, 400, 0}, false, &error)) << error;
+    // The plotter started from the drawing's page setup of its name.
+    EXPECT_STREQ(plotter.settings().canonicalMediaName(), "A3");
+    EXPECT_EQ(plotter.settings().plotRotation(), AcDbPlotSettings::k90degrees);
+  }
+  EXPECT_TRUE(fs::exists(dir / "窗-0.pdf"));
+  EXPECT_TRUE(dataOf(model) == modelBefore);
+  EXPECT_TRUE(dataOf(ownId) == ownBefore);
+  EXPECT_FALSE(ownId.isErased());
+}
+
+TEST_F(Sheets, TheDeviceSetUpTakesTheFirstRealDeviceAndTheDialogsRememberTheirChoice) {
+  AcDbDatabase db;
+  rectangle(db, 0, 0, 420, 297);
+  auto entries = [&db] {
+    AcDbDictionary* nod = nullptr;
+    db.getNamedObjectsDictionary(nod, AcDb::kForRead);
+    int n = nod->numEntries();
+    nod->close();
+    return n;
+  };
+  const int before = entries();
+  SettingPlotter plotter("", "", &db, (dir / "a.dwg").string());
+  std::vector<std::string> papers;
+  ASSERT_TRUE(plotter.getMediaList(papers));
+  EXPECT_STREQ(plotter.settings().plotCfgName(), "PDF file");  // after "None"
+  EXPECT_STREQ(plotter.settings().currentStyleSheet(), "acad.ctb");
+  ASSERT_TRUE(plotter.plotWindow({0, 0, 0}, {420, 297, 0}, false));
+  EXPECT_EQ(entries(), before);  // no page-setup dictionaries were made for the plot
+
+  // First use: output to file and the first paper; the choice is kept for the next time.
+  auto& ed = ArxEditor::instance();
+  ed.clearTranscript();
+  ed.queueAnswers({"paper=A2", "output=输出到打印机", ""});
+  bool toDevice = false;
+  ASSERT_TRUE(plotter.showPrintOutDialog(toDevice));
+  EXPECT_TRUE(toDevice);
+  EXPECT_NE(ed.transcript().find("paper=A0  (纸张大小: "), std::string::npos) << ed.transcript();
+  EXPECT_NE(ed.transcript().find("output=输出到文件"), std::string::npos) << ed.transcript();
+  EXPECT_STREQ(plotter.settings().canonicalMediaName(), "A2");
+  ed.clearTranscript();
+  ed.queueAnswers({"*cancel*"});
+  EXPECT_FALSE(plotter.showPrintOutDialog(toDevice));
+  EXPECT_NE(ed.transcript().find("paper=A2  (纸张大小: "), std::string::npos) << ed.transcript();
+  EXPECT_NE(ed.transcript().find("output=输出到打印机"), std::string::npos) << ed.transcript();
 }
 
 }  // namespace

@@ -236,4 +236,52 @@ TEST_F(Frames, FramesInsideBlockReferences) {
   for (const auto& c : cases) check(c);
 }
 
+TEST_F(Frames, NameAndNumberStandInTheSymbolsRegions) {
+  // Regions in symbol heights (2.5) from the symbol's insertion point (350, 10); the keys hold
+  // each other's region. Number: from (370, 11.25) 10 to the right, across the number text's
+  // diagonal (370 + w, 10)-(370, 12.5). Name: from (296, 21.75) 20 to the right, across the
+  // diagonal of the 3.5 high name text at (300, 20).
+  struct {
+    const char* what;
+    const char* numberRegion;  // DrawingName1
+    bool nameInBlock;
+    const char *name, *number;
+  } cases[] = {
+      {"both found", "8.000,0.500,4.000,0.000", false, "立面图", "MQ-01"},
+      {"three numbers are no region", "8.000,0.500,4.000", false, "立面图", ""},
+      {"four zeros are a region that meets nothing", "0.000,0.000,0.000,0.000", false, "立面图", ""},
+      {"a name inside a block has no source to correct", "8.000,0.500,4.000,0.000", true, "立面图", "MQ-01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir / "linewright.ini")
+        << "[SymbolInfo]\nCount=1\nSymbol1=\"DRAWING NO.\"\nDist1=3.995\nOrient1=Y\n"
+        << "DrawingNumber1=-21.600,4.700,8.000,0.000\nDrawingName1=" << c.numberRegion << "\n";
+    settings = std::make_unique<PlotSettingsFile>((dir / "linewright.ini").string());
+    ASSERT_TRUE(settings->read());
+    Case drawing{c.what,
+                 [&](AcDbDatabase& db) {
+                   addToModel(db, rectangle(0, 0, 420, 297, true));
+                   addToModel(db, symbol(350, 10));
+                   addToModel(db, new AcDbText({370, 10, 0}, "MQ-01", AcDbObjectId(), 2.5));
+                   auto* name = new AcDbText({300, 20, 0}, "立面图", AcDbObjectId(), 3.5);
+                   if (c.nameInBlock) {
+                     addToModel(db, reference(defineBlock(db, "NAME", {name}), {0, 0, 0}));
+                   } else {
+                     addToModel(db, name);
+                     // A second text over the name region, later in the drawing: the first wins.
+                     addToModel(db, new AcDbText({302, 20, 0}, "另一个", AcDbObjectId(), 3.5));
+                   }
+                 },
+                 true,
+                 {}};
+    auto frames = run(drawing);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].drawingName, c.name);
+    EXPECT_EQ(frames[0].drawingNumber, c.number);
+    EXPECT_EQ(frames[0].numberTextId.isNull(), std::string(c.number).empty());
+    EXPECT_EQ(frames[0].nameTextId.isNull(), c.nameInBlock);
+  }
+}
+
 }  // namespace

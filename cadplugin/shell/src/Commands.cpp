@@ -19,6 +19,7 @@
 #include "Linewright.h"
 #include "ModelCommands.h"
 #include "PlotCommands.h"
+#include "PrinterInfo.h"
 #include "ReditCommand.h"
 #include "SectionCommands.h"
 #include "SelfCommands.h"
@@ -50,7 +51,7 @@ constexpr Row kRows[] = {
     {"TEXTZOOM", "TEXTZOOM", 0, cmdTextZoom},
     {"JSGXJ", "JSGXJ", 0, cmdSectionProperties},
     {"GRGXJJS", "GRGXJJS", 0, cmdThermalBreakInertia},
-    {"PINFO", "PINFO", 0, nullptr},
+    {"PINFO", "PINFO", 0, cmdPrinterInfo},
     {"DOPRN", "DOPRN", 0, cmdPlotAllFrames},
     {"DMFPRN", "DMFPRN", 0, nullptr},
     {"DDRAWDIR", "DDRAWDIR", 0, nullptr},

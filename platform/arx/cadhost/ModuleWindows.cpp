@@ -32,6 +32,7 @@ struct Shown {
     std::map<std::string, wxTextCtrl*> fields;
     std::map<std::string, wxComboBox*> histories;
     std::map<std::string, wxCheckBox*> checks;
+    std::map<std::string, wxStaticText*> labels;
     std::map<std::string, CXNumericEdit*> numbers;
     std::map<std::string, wxChoice*> lists;
     std::map<std::string, wxRadioBox*> radios;
@@ -69,6 +70,8 @@ wxArrayString entriesOf(const AcEdModalDialog::Control& c) {
 void pushFields(AcEdModalDialog& d) {
     Shown& s = g_shown[&d];
     s.pushing = true;  // the window's change events are the dialog's own here
+    for (const auto& c : d.controls())
+        if (c.kind == AcEdModalDialog::Control::kLabel && s.labels.count(c.name)) s.labels[c.name]->SetLabel(U(c.caption));
     for (auto& [name, ctrl] : s.fields) {
         if (S(ctrl->GetValue()) != d.field(name)) ctrl->ChangeValue(U(d.field(name)));
         if (auto* c = controlOf(d, name)) ctrl->Enable(c->enabled);
@@ -159,7 +162,12 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             continue;
         }
         if (c.kind == Control::kLabel) {
-            into->Add(new wxStaticText(parent, wxID_ANY, U(c.caption)), 0, wxALL, 6);
+            auto* label = new wxStaticText(parent, wxID_ANY, U(c.caption));
+            if (!c.name.empty()) {
+                label->SetName(U(c.name));
+                s.labels[c.name] = label;
+            }
+            into->Add(label, 0, wxALL, 6);
             continue;
         }
         // A value without a caption of its own stands right of the check box before it.

@@ -140,6 +140,15 @@ AcEdModalDialog::~AcEdModalDialog() = default;
 
 void AcEdModalDialog::addLabel(const std::string& text) { m_controls.push_back({Control::kLabel, "", text, "", {}}); }
 
+void AcEdModalDialog::addLabel(const std::string& name, const std::string& text) {
+    m_controls.push_back({Control::kLabel, name, text, "", {}});
+}
+
+void AcEdModalDialog::setLabel(const std::string& name, const std::string& text) {
+    for (auto& c : m_controls)
+        if (c.kind == Control::kLabel && !name.empty() && c.name == name) c.caption = text;
+}
+
 void AcEdModalDialog::addField(const std::string& name, const std::string& caption, const std::string& value) {
     m_controls.push_back({Control::kField, name, caption, value, {}});
 }

@@ -255,6 +255,23 @@ TEST_F(ModuleHost, AScriptChoosesListEntriesAndGreyedControlsRefuseTheirLines) {
     EXPECT_EQ(c.doModal(), kArxIdCancel);
 }
 
+TEST_F(ModuleHost, ADropDownListTakesOnlyItsEntriesAndALabelChangesWhileItRuns) {
+    AcEdModalDialog d("纸张");
+    d.addChoice("paper", "纸张大小:", {"A3", "A4"}, "A9");  // not listed: the first entry
+    d.addLabel("count", "0");
+    d.addButton("more", "更多", [&d] { d.setLabel("count", "1"); });
+    EXPECT_EQ(d.field("paper"), "A3");
+    answers({"paper=B5", "纸张大小:=A4", "more", ""});
+    EXPECT_EQ(d.doModal(), kArxIdOk);
+    EXPECT_EQ(d.field("paper"), "A4");
+    d.setField("paper", "B5");
+    EXPECT_EQ(d.field("paper"), "A4");
+    EXPECT_EQ(d.controls()[1].caption, "1");
+    const std::string& t = ed.transcript();
+    EXPECT_NE(t.find("paper=A3  (纸张大小: A3|A4)"), std::string::npos) << t;
+    EXPECT_NE(t.find("“paper”中没有“B5”。"), std::string::npos) << t;
+}
+
 TEST_F(ModuleHost, InTheWindowTheDialogHidesForItsPromptAndShowsAgain) {
     std::vector<std::string> events;
     auto& h = arxWindowHooks();

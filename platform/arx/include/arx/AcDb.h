@@ -954,10 +954,15 @@ private:
 // The working database of the host (the active document's), and the host's services.
 AcDbDatabase* acdbCurDwg();
 void acdbSetCurDwg(AcDbDatabase* db);
+class AcDbPlotSettingsValidator;
+class AcDbLayoutManager;
 class AcDbHostApplicationServices {
 public:
     AcDbDatabase* workingDatabase() const { return acdbCurDwg(); }
     void setWorkingDatabase(AcDbDatabase* db) { acdbSetCurDwg(db); }
+    // Page setups (arx/AcDbPlot.h).
+    AcDbPlotSettingsValidator* plotSettingsValidator() const;
+    AcDbLayoutManager* layoutManager() const;
 };
 AcDbHostApplicationServices* acdbHostApplicationServices();
 AcDbTransactionManager* acdbTransactionManager();

@@ -96,6 +96,9 @@ public:
     AcEdModalDialog& operator=(const AcEdModalDialog&) = delete;
 
     void addLabel(const std::string& text);
+    // A label the dialog changes while it runs.
+    void addLabel(const std::string& name, const std::string& text);
+    void setLabel(const std::string& name, const std::string& text);
     void addField(const std::string& name, const std::string& caption, const std::string& value = "");
     void addButton(const std::string& name, const std::string& caption, std::function<void()> onClick);
     void addCheck(const std::string& name, const std::string& caption, bool checked = false);

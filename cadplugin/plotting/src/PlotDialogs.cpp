@@ -1,0 +1,200 @@
+#include "PlotDialogs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+#include "arx/AcDbEntities.h"
+#include "winapi/Profile.h"
+
+namespace linewright {
+
+namespace {
+
+const char* const kSection = "CDlg_PrintOut";
+const char* const kToDevice = "输出到打印机";
+const char* const kToFile = "输出到文件";
+
+bool numberChar(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+std::string trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+std::string corner(const AcGePoint3d& p) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3f,%.3f", p.x, p.y);
+  return buf;
+}
+
+}  // namespace
+
+std::vector<double> extractNumbers(const std::string& text) {
+  std::vector<double> out;
+  for (size_t i = 0; i < text.size();) {
+    if (!numberChar(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < text.size() && numberChar(text[j])) ++j;
+    out.push_back(std::atof(text.substr(i, j - i).c_str()));  // as far as it is a number
+    i = j;
+  }
+  return out;
+}
+
+int compareFrameNumbers(const PlotFrameInfo& a, const PlotFrameInfo& b) {
+  std::vector<double> na = extractNumbers(a.drawingNumber), nb = extractNumbers(b.drawingNumber);
+  if (!na.empty() && !nb.empty()) {
+    size_t n = std::min(na.size(), nb.size());
+    for (size_t i = 0; i < n; ++i)
+      if (na[i] != nb[i]) {
+        // Numbers less than one apart count as equal, and end the comparison.
+        int d = int(std::trunc(na[i] - nb[i]));
+        return d;
+      }
+    if (na.size() != nb.size()) return na.size() > nb.size() ? 1 : -1;
+  }
+  int c = a.drawingNumber.compare(b.drawingNumber);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+void sortFrames(std::vector<PlotFrameInfo>& frames, bool descending) {
+  std::stable_sort(frames.begin(), frames.end(),
+                   [](const PlotFrameInfo& a, const PlotFrameInfo& b) { return compareFrameNumbers(a, b) < 0; });
+  if (descending) std::reverse(frames.begin(), frames.end());
+}
+
+int selectPaper(const std::vector<std::string>& papers, const std::string& last) {
+  if (papers.empty()) return -1;
+  if (last.empty()) return 0;
+  for (size_t i = 0; i < papers.size(); ++i)
+    if (papers[i].size() >= last.size() && strncasecmp(papers[i].c_str(), last.c_str(), last.size()) == 0)
+      return int(i);
+  return -1;
+}
+
+void applyFrameText(PlotFrameInfo& frame, bool number, const std::string& text) {
+  std::string t = trimmed(text);
+  std::string& value = number ? frame.drawingNumber : frame.drawingName;
+  if (t.empty() || t == value) return;
+  value = t;
+  AcDbObjectId id = number ? frame.numberTextId : frame.nameTextId;
+  if (id.isNull()) return;
+  AcDbEntity* e = nullptr;
+  if (acdbOpenAcDbEntity(e, id, AcDb::kForWrite) != Acad::eOk) return;  // erased, locked layer
+  if (auto* def = AcDbAttributeDefinition::cast(e))
+    def->setTag(t.c_str());
+  else if (auto* txt = AcDbText::cast(e))  // a text or an attribute
+    txt->setTextString(t.c_str());
+  e->close();
+}
+
+// ---- "打印..." ----
+
+PrintOutDialog::PrintOutDialog(std::vector<std::string> papers, const std::string& title)
+    : AcEdModalDialog(title), m_papers(std::move(papers)) {}
+
+void PrintOutDialog::onInitDialog() {
+  winapi::Profile& p = arxAppProfile();
+  bool toDevice = p.getInt(kSection, "lastdevice", 0) != 0;
+  std::string last = p.getString(kSection, "lastPrintPaper", "");
+  int sel = selectPaper(m_papers, last);
+  addLabel("纸张设置");
+  addChoice("paper", "纸张大小: ", m_papers, sel >= 0 ? m_papers[sel] : std::string());
+  addLabel("输出选项");
+  addChoice("output", "输出到", {kToDevice, kToFile}, toDevice ? kToDevice : kToFile);
+  addOwnControls();
+}
+
+bool PrintOutDialog::onOk() {
+  std::string paper = field("paper");
+  // OK stands for a paper; a device without papers has nothing to plot on.
+  if (paper.empty() || std::find(m_papers.begin(), m_papers.end(), paper) == m_papers.end()) return false;
+  m_paper = paper;
+  m_toDevice = field("output") == kToDevice;
+  winapi::Profile& p = arxAppProfile();
+  p.writeInt(kSection, "lastdevice", m_toDevice ? 1 : 0);
+  p.writeString(kSection, "lastPrintPaper", m_paper);
+  return true;
+}
+
+// ---- "打印控制对话框" ----
+
+DrawingPlotDialog::DrawingPlotDialog(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames)
+    : PrintOutDialog(std::move(papers), "打印控制对话框"), m_frames(frames) {}
+
+void DrawingPlotDialog::addOwnControls() {
+  addLabel("序号  图名  图号  打印角点1  打印角点2");
+  for (size_t i = 0; i < m_frames.size(); ++i) {
+    std::string r = std::to_string(i + 1);
+    addLabel("row" + r, "");
+    addField("name" + r, "图名" + r, "");
+    addField("number" + r, "图号" + r, "");
+  }
+  addField("row", "当前行(序号)", m_frames.empty() ? "" : "1");
+  addButton("sort", "排序(&S)", [this] { sort(); });
+  addButton("up", "上移(&U)", [this] { moveUp(); });
+  addButton("down", "下移(&D)", [this] { moveDown(); });
+  show();
+}
+
+void DrawingPlotDialog::show() {
+  for (size_t i = 0; i < m_frames.size(); ++i) {
+    const PlotFrameInfo& f = m_frames[i];
+    std::string r = std::to_string(i + 1);
+    setLabel("row" + r, r + ".  " + (f.drawingName.empty() ? "-" : f.drawingName) + "  " +
+                            (f.drawingNumber.empty() ? "-" : f.drawingNumber) + "  " + corner(f.corner1) + "  " +
+                            corner(f.corner2));
+    setField("name" + r, f.drawingName);
+    setField("number" + r, f.drawingNumber);
+  }
+}
+
+void DrawingPlotDialog::takeEdits() {
+  for (size_t i = 0; i < m_frames.size(); ++i) {
+    std::string r = std::to_string(i + 1);
+    // A cell without a found text stays empty: there is no text in the drawing to correct.
+    if (!m_frames[i].drawingName.empty()) applyFrameText(m_frames[i], false, field("name" + r));
+    if (!m_frames[i].drawingNumber.empty()) applyFrameText(m_frames[i], true, field("number" + r));
+  }
+}
+
+int DrawingPlotDialog::focusRow() const { return std::atoi(field("row").c_str()); }
+
+void DrawingPlotDialog::sort() {
+  takeEdits();
+  m_sortFlag = !m_sortFlag;
+  // The first press sorts ascending, the next descending, and so on.
+  sortFrames(m_frames, !m_sortFlag);
+  show();
+}
+
+void DrawingPlotDialog::moveUp() {
+  takeEdits();
+  int r = focusRow();
+  if (r < 2 || r > int(m_frames.size())) return;
+  std::swap(m_frames[r - 1], m_frames[r - 2]);
+  setField("row", std::to_string(r - 1));
+  show();
+}
+
+void DrawingPlotDialog::moveDown() {
+  takeEdits();
+  int r = focusRow();
+  if (r < 1 || r > int(m_frames.size()) - 1) return;
+  std::swap(m_frames[r - 1], m_frames[r]);
+  setField("row", std::to_string(r + 1));
+  show();
+}
+
+bool DrawingPlotDialog::onOk() {
+  takeEdits();
+  return PrintOutDialog::onOk();
+}
+
+}  // namespace linewright

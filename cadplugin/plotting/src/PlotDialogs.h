@@ -1,0 +1,68 @@
+#pragma once
+// The two dialogs that end a plot set-up: "打印..." (paper and output) and "打印控制对话框"
+// (the same, with the frames found, which the user orders and whose names and numbers he
+// corrects). Both remember the last output and paper in the host's profile.
+#include <string>
+#include <vector>
+
+#include "FrameSearch.h"
+#include "arx/AcEdModule.h"
+
+namespace linewright {
+
+// The numbers in a text: every run of '0'-'9', '-' and '.' read as far as it is a number.
+std::vector<double> extractNumbers(const std::string& text);
+// The plot dialog's order of drawing numbers: number by number (a difference under 1 is no
+// difference), more numbers after fewer, then the whole texts.
+int compareFrameNumbers(const PlotFrameInfo& a, const PlotFrameInfo& b);
+// Sorts ascending; with `descending` the result is reversed.
+void sortFrames(std::vector<PlotFrameInfo>& frames, bool descending);
+// The entry the last paper selects: the first that begins with it, ignoring case; an empty text
+// the first entry. -1 when none does.
+int selectPaper(const std::vector<std::string>& papers, const std::string& last);
+
+// A corrected drawing name (or number) goes into the record and, when it came from a text of
+// the drawing, into that text: an attribute definition's tag, a text's or attribute's string.
+// A multi-line text, a text that cannot be opened for write, or a record without a source keep
+// the drawing as it is. The text is trimmed; an empty one changes nothing.
+void applyFrameText(PlotFrameInfo& frame, bool number, const std::string& text);
+
+class PrintOutDialog : public AcEdModalDialog {
+ public:
+  explicit PrintOutDialog(std::vector<std::string> papers, const std::string& title = "打印...");
+  const std::string& paper() const { return m_paper; }
+  bool toDevice() const { return m_toDevice; }
+
+ protected:
+  void onInitDialog() override;
+  bool onOk() override;
+  // The dialog's own controls after the paper and output ones.
+  virtual void addOwnControls() {}
+  std::vector<std::string> m_papers;
+
+ private:
+  std::string m_paper;
+  bool m_toDevice = false;
+};
+
+class DrawingPlotDialog : public PrintOutDialog {
+ public:
+  DrawingPlotDialog(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames);
+  // The focus row (1 = the first frame), as the row field says.
+  int focusRow() const;
+  void sort();
+  void moveUp();
+  void moveDown();
+
+ protected:
+  void addOwnControls() override;
+  bool onOk() override;
+
+ private:
+  void show();        // the records into the rows
+  void takeEdits();   // typed names and numbers into the records
+  std::vector<PlotFrameInfo>& m_frames;
+  bool m_sortFlag = false;
+};
+
+}  // namespace linewright

@@ -1,0 +1,82 @@
+// Printing frames on a printer of a private print server, and PINFO listing that printer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "PrinterInfo.h"
+#include "SettingPlotter.h"
+#include "arx/AcDbEntities.h"
+#include "arx/AcDbPlot.h"
+#include "arx/AcEd.h"
+#include "cups_fixture.h"
+#include "plot_test_support.h"
+
+namespace fs = std::filesystem;
+using namespace linewright;
+
+namespace {
+
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new arxtest::CupsServer);
+
+#define NEED_CUPS()                                                                      \
+  if (!arxtest::CupsServer::skip().empty()) GTEST_SKIP() << arxtest::CupsServer::skip(); \
+  arxtest::CupsServer::clearJobs()
+
+TEST(Printer, PinfoListsTheDefaultAndEveryPrinter) {
+  NEED_CUPS();
+  auto& ed = ArxEditor::instance();
+  ed.clearTranscript();
+  cmdPrinterInfo();
+  const std::string& t = ed.transcript();
+  EXPECT_NE(t.find("\n您的机器为 Linux"), std::string::npos) << t;
+  EXPECT_NE(t.find("\n缺省打印机为 [LumoraTestPdf]"), std::string::npos) << t;
+  EXPECT_NE(t.find("\n您的机器安装了 1 台打印机!\n\t 打印机名称 [LumoraTestPdf]"), std::string::npos) << t;
+}
+
+TEST(Printer, AFrameWindowGoesToThePrinterAsOneJob) {
+  NEED_CUPS();
+  AcDbDatabase db;
+  rectangle(db, 0, 0, 297, 420);
+
+  fs::path drawing = fs::path(arxtest::CupsServer::dir()) / "立面.dwg";
+  SettingPlotter plotter("LumoraTestPdf", "acad.ctb", &db, drawing.string());
+  ASSERT_TRUE(plotter.setMedia("A3"));
+  std::string error;
+  ASSERT_TRUE(plotter.plotWindow({0, 0, 0}, {297, 420, 0}, true, &error)) << error;
+  EXPECT_TRUE(plotter.files().empty());  // no plot file beside the drawing
+  std::string job = arxtest::CupsServer::firstJob();
+  ASSERT_FALSE(job.empty()) << "the print job never reached the printer";
+  std::string pdfinfo = "pdfinfo '" + job + "' 2>/dev/null | grep -c 'Page size: *842 x 1191 pts'";
+  if (std::system("pdfinfo -v >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(std::system(pdfinfo.c_str()), 0) << "the portrait frame's job is not an A3 portrait page";
+  }
+}
+
+// DOPRN as a draughtsman runs it: the host with the toolkit loaded, a frame with its symbol, the
+// frame dialog answered "A3, to the printer"; the printer gets one job, nothing lands beside the
+// drawing.
+TEST(Printer, DoprnFromTheHostPrintsTheFrameOnThePrinter) {
+  NEED_CUPS();
+  fs::path dir = fs::path(arxtest::CupsServer::dir()) / "host";
+  fs::create_directories(dir / "data" / "Lumora" / "Pylex");
+  std::ofstream(dir / "data" / "Lumora" / "Pylex" / "linewright.ini")
+      << "[PrintInfo]\nCurrentPrinter=LumoraTestPdf\n[PlotStyleTable]\nCurrentCTBFile=acad.ctb\n"
+      << "[PlotBlockControl]\nCheckBlock=Y\n[SymbolInfo]\nCount=1\nSymbol1=\"DRAWING NO.\"\nDist1=3.995\nOrient1=Y\n";
+  std::ofstream(dir / "s.scr") << "PLINE\n0,0\n297,0\n297,420\n0,420\nC\nTEXT\n250,10\n2.5\n0\nDRAWING NO.\n"
+                               << "DOPRN\npaper=A3\noutput=输出到打印机\n\n";
+  std::string env = "XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CONFIG_HOME='" + (dir / "config").string() +
+                    "' LUMORA_MACHINE_CONFIG='" + (dir / "machine").string() + "' ";
+  std::string cmd = env + CADHOST + " --load " + LINEWRIGHT_MODULE + " '" + (dir / "s.scr").string() + "' > '" +
+                    (dir / "out.txt").string() + "' 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(dir / "out.txt");
+  std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(out.find("[打印控制对话框]"), std::string::npos) << out;
+  EXPECT_NE(out.find("1.  -  -  0.000,0.000  297.000,420.000"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 打印了 1 张图!"), std::string::npos) << out;
+  EXPECT_FALSE(arxtest::CupsServer::firstJob().empty()) << "the print job never reached the printer";
+}
+
+}  // namespace

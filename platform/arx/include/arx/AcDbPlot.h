@@ -1,0 +1,164 @@
+// Page setups of a drawing: plot settings, layouts, the validator that keeps a page setup to what
+// the plot devices offer, and plotting a page setup to a PDF file or to a printer.
+//
+// Plot devices are "PDF file" and the machine's CUPS printers; the device list starts with
+// "None" (no device). Papers come from the printer when it describes its media, else from the
+// ISO/ANSI table. Paper sizes and margins are in millimetres, stored with the long side first as
+// the media lists them; the plot rotation turns the plot on that paper.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "arx/AcDb.h"
+#include "arx/AcPlot.h"
+
+class AcDbPlotSettings : public AcDbObject {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbPlotSettings)
+    enum PlotPaperUnits { kInches = 0, kMillimeters = 1, kPixels = 2 };
+    enum PlotRotation { k0degrees = 0, k90degrees = 1, k180degrees = 2, k270degrees = 3 };
+    enum PlotType { kDisplay = 0, kExtents = 1, kLimits = 2, kView = 3, kWindow = 4, kLayout = 5 };
+    enum StdScaleType { kScaleToFit = 0, k1_1 = 16 };
+
+    explicit AcDbPlotSettings(bool modelType = true);
+
+    const ACHAR* plotSettingsName() const { return m_d.name.c_str(); }
+    Acad::ErrorStatus setPlotSettingsName(const ACHAR* name);
+    bool modelType() const { return m_d.modelType; }
+
+    const ACHAR* plotCfgName() const { return m_d.device.c_str(); }
+    const ACHAR* canonicalMediaName() const { return m_d.media.c_str(); }
+    const ACHAR* currentStyleSheet() const { return m_d.styleSheet.c_str(); }
+    PlotPaperUnits plotPaperUnits() const { return m_d.units; }
+    PlotRotation plotRotation() const { return m_d.rotation; }
+    PlotType plotType() const { return m_d.type; }
+    StdScaleType stdScaleType() const { return m_d.scale; }
+    bool useStandardScale() const { return m_d.useStandardScale; }
+    bool plotCentered() const { return m_d.centered; }
+    // Of the paper as the media list gives it, in millimetres.
+    void getPlotPaperSize(double& width, double& height) const;
+    void getPlotPaperMargins(double& left, double& bottom, double& right, double& top) const;
+    void getPlotWindowArea(double& xmin, double& ymin, double& xmax, double& ymax) const;
+
+    bool plotHidden() const { return m_d.plotHidden; }
+    Acad::ErrorStatus setPlotHidden(bool on);
+    bool plotPlotStyles() const { return m_d.plotPlotStyles; }
+    Acad::ErrorStatus setPlotPlotStyles(bool on);
+
+    // Takes the page setup of another plot settings object or layout (not a layout's name).
+    Acad::ErrorStatus copyFrom(const AcRxObject* other) override;
+
+    // What the validator stores; compared whole by tests and the plotter.
+    struct Data {
+        std::string name, device, media, styleSheet = "acad.ctb";
+        bool modelType = true, plotHidden = false, plotPlotStyles = true, useStandardScale = false,
+             centered = true;
+        PlotPaperUnits units = kMillimeters;
+        PlotRotation rotation = k0degrees;
+        PlotType type = kExtents;
+        StdScaleType scale = kScaleToFit;
+        double paperW = 0, paperH = 0, marginL = 0, marginB = 0, marginR = 0, marginT = 0;
+        double winXmin = 0, winYmin = 0, winXmax = 0, winYmax = 0;
+        bool operator==(const Data&) const = default;
+    };
+    const Data& data() const { return m_d; }
+
+private:
+    friend class AcDbPlotSettingsValidator;
+    Data m_d;
+};
+
+// A page setup that belongs to a space: "Model" to model space, the others to paper spaces.
+class AcDbLayout : public AcDbPlotSettings {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbLayout)
+    explicit AcDbLayout(bool modelType = false) : AcDbPlotSettings(modelType) {}
+    const ACHAR* layoutName() const { return m_layoutName.c_str(); }
+    Acad::ErrorStatus setLayoutName(const ACHAR* name);
+    AcDbObjectId getBlockTableRecordId() const { return m_block; }
+    Acad::ErrorStatus setBlockTableRecordId(const AcDbObjectId& id);
+    int getTabOrder() const { return m_tabOrder; }
+    Acad::ErrorStatus setTabOrder(int order);
+
+private:
+    std::string m_layoutName;
+    AcDbObjectId m_block;
+    int m_tabOrder = 0;
+};
+
+// The named page setups ("ACAD_PLOTSETTINGS") and the layouts ("ACAD_LAYOUT") of a drawing, in
+// its named object dictionary. Both are made when first asked for; the layout dictionary then
+// holds "Model" (model space) and "Layout1" (paper space).
+Acad::ErrorStatus arxGetPlotSettingsDictionary(AcDbDatabase* db, AcDbDictionary*& dict, AcDb::OpenMode mode);
+Acad::ErrorStatus arxGetLayoutDictionary(AcDbDatabase* db, AcDbDictionary*& dict, AcDb::OpenMode mode);
+
+class AcDbLayoutManager {
+public:
+    // Null when the drawing has no such layout; db null is the working database.
+    AcDbObjectId findLayoutNamed(const ACHAR* name, AcDbDatabase* db = nullptr);
+    bool layoutExists(const ACHAR* name, AcDbDatabase* db = nullptr) { return !findLayoutNamed(name, db).isNull(); }
+    Acad::ErrorStatus setCurrentLayout(const ACHAR* name, AcDbDatabase* db = nullptr);
+    Acad::ErrorStatus getActiveLayoutName(std::string& name, AcDbDatabase* db = nullptr);
+};
+
+// A printer as the print system lists it.
+struct ArxPrinter {
+    std::string name;
+    bool isDefault = false;
+    bool remote = false;  // a queue of another machine, as opposed to one of this machine
+};
+// The CUPS printers of the server the environment names (CUPS_SERVER), empty when no server
+// answers. `error` says why the list is empty when the server could not be asked.
+std::vector<ArxPrinter> arxPrinters(std::string* error = nullptr);
+
+// A paper of a device: canonical name, size and margins in millimetres, long side first.
+struct ArxMedia {
+    std::string name;
+    double width, height;
+    double left, bottom, right, top;
+};
+
+class AcDbPlotSettingsValidator {
+public:
+    // "None", "PDF file", then the printers.
+    Acad::ErrorStatus plotDeviceList(std::vector<std::string>& devices);
+    Acad::ErrorStatus plotStyleSheetList(std::vector<std::string>& sheets);
+    // The papers of the settings' device (of "PDF file" when it has none).
+    Acad::ErrorStatus canonicalMediaNameList(const AcDbPlotSettings* ps, std::vector<std::string>& names);
+    Acad::ErrorStatus getMedia(const AcDbPlotSettings* ps, const ACHAR* canonicalName, ArxMedia& media);
+    // Asks the print system again for its printers and their papers.
+    void refreshLists(AcDbPlotSettings* ps);
+
+    // Every setter refuses settings not open for write (eNotOpenForWrite) and values the devices
+    // do not offer (eInvalidInput), leaving the settings as they were.
+    // A device without a paper keeps the current paper when the device offers it, else takes the
+    // device's first.
+    Acad::ErrorStatus setPlotCfgName(AcDbPlotSettings* ps, const ACHAR* device, const ACHAR* media = nullptr);
+    Acad::ErrorStatus setCanonicalMediaName(AcDbPlotSettings* ps, const ACHAR* media);
+    // Names are matched without case; the listed spelling is stored.
+    Acad::ErrorStatus setCurrentStyleSheet(AcDbPlotSettings* ps, const ACHAR* sheet);
+    Acad::ErrorStatus setPlotPaperUnits(AcDbPlotSettings* ps, AcDbPlotSettings::PlotPaperUnits units);
+    // The window must have an area.
+    Acad::ErrorStatus setPlotWindowArea(AcDbPlotSettings* ps, double xmin, double ymin, double xmax, double ymax);
+    Acad::ErrorStatus setPlotType(AcDbPlotSettings* ps, AcDbPlotSettings::PlotType type);
+    Acad::ErrorStatus setPlotRotation(AcDbPlotSettings* ps, AcDbPlotSettings::PlotRotation rotation);
+    Acad::ErrorStatus setStdScaleType(AcDbPlotSettings* ps, AcDbPlotSettings::StdScaleType type);
+    Acad::ErrorStatus setUseStandardScale(AcDbPlotSettings* ps, bool use);
+    Acad::ErrorStatus setPlotCentered(AcDbPlotSettings* ps, bool centered);
+
+private:
+    std::vector<ArxMedia> mediaOf(const std::string& device);
+    bool m_fresh = false;
+    std::vector<ArxPrinter> m_printers;
+};
+
+// The page as a PDF: the paper turned by the plot rotation, the margins kept empty, the window
+// (or the drawing's extents) scaled to fit or at 1:1 in millimetres, the "monochrome.ctb" style
+// sheet in black. Model space only.
+Acad::ErrorStatus arxPlotToFile(AcDbDatabase* db, const AcDbPlotSettings* ps, const std::string& pdfPath,
+                                ArxPlotReport* report = nullptr);
+// The same page sent to the settings' printer as a print job titled `title`. eInvalidInput for
+// "None" and "PDF file", which are no printers; a refused job says why in the report.
+Acad::ErrorStatus arxPlotToDevice(AcDbDatabase* db, const AcDbPlotSettings* ps, const std::string& title,
+                                  ArxPlotReport* report = nullptr);

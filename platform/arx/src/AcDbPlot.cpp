@@ -1,0 +1,500 @@
+#include "arx/AcDbPlot.h"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <strings.h>
+#include <unistd.h>
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbPlotSettings, AcDbObject, "PLOTSETTINGS", "")
+ACRX_DXF_DEFINE_MEMBERS(AcDbLayout, AcDbPlotSettings, "LAYOUT", "")
+
+namespace {
+
+const char* const kNoDevice = "None";
+const char* const kPdfDevice = "PDF file";
+
+// Papers of "PDF file" and of printers that do not describe their media. Margins are what an
+// office printer leaves unprinted; the long side first.
+const ArxMedia kPaperTable[] = {
+    {"A0", 1189, 841, 10, 10, 10, 10},     {"A1", 841, 594, 10, 10, 10, 10},
+    {"A2", 594, 420, 10, 10, 10, 10},      {"A3", 420, 297, 10, 10, 10, 10},
+    {"A4", 297, 210, 5, 5, 5, 5},          {"Letter", 279.4, 215.9, 6.35, 6.35, 6.35, 6.35},
+    {"Legal", 355.6, 215.9, 6.35, 6.35, 6.35, 6.35}, {"Tabloid", 431.8, 279.4, 6.35, 6.35, 6.35, 6.35},
+};
+
+const char* const kStyleSheets[] = {"acad.ctb", "monochrome.ctb"};
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+// The printer's name for a paper turned into the table's where the table has it ("iso_a3_..."
+// is "A3"), so a frame's paper finds its match on every device.
+std::string canonicalName(const char* pwg, double w, double h) {
+    for (const auto& m : kPaperTable)
+        if (std::fabs(std::max(w, h) - m.width) < 1 && std::fabs(std::min(w, h) - m.height) < 1) return m.name;
+    return pwg;
+}
+
+std::vector<ArxMedia> printerMedia(const std::string& printer) {
+    std::vector<ArxMedia> out;
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
+    if (!dest) return out;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        int n = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+        for (int i = 0; i < n; ++i) {
+            cups_size_t s;
+            if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &s)) continue;
+            double w = s.width / 100.0, h = s.length / 100.0;
+            if (w <= 0 || h <= 0) continue;
+            // Stored long side first: a portrait sheet's margins turn with it.
+            ArxMedia m{canonicalName(s.media, w, h), std::max(w, h), std::min(w, h), 0, 0, 0, 0};
+            if (w >= h)
+                m.left = s.left / 100.0, m.bottom = s.bottom / 100.0, m.right = s.right / 100.0, m.top = s.top / 100.0;
+            else
+                m.left = s.bottom / 100.0, m.bottom = s.right / 100.0, m.right = s.top / 100.0, m.top = s.left / 100.0;
+            bool dup = std::any_of(out.begin(), out.end(), [&](const ArxMedia& o) { return o.name == m.name; });
+            if (!dup) out.push_back(m);
+        }
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    return out;
+}
+
+}  // namespace
+
+// ---- plot settings and layouts ----
+
+AcDbPlotSettings::AcDbPlotSettings(bool modelType) {
+    m_d.modelType = modelType;
+    m_d.device = kNoDevice;
+    m_d.media = "A3";
+    const ArxMedia& a3 = kPaperTable[3];
+    m_d.paperW = a3.width, m_d.paperH = a3.height;
+    m_d.marginL = a3.left, m_d.marginB = a3.bottom, m_d.marginR = a3.right, m_d.marginT = a3.top;
+}
+
+Acad::ErrorStatus AcDbPlotSettings::setPlotSettingsName(const ACHAR* name) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_d.name = name ? name : "";
+    return Acad::eOk;
+}
+
+void AcDbPlotSettings::getPlotPaperSize(double& width, double& height) const {
+    width = m_d.paperW, height = m_d.paperH;
+}
+
+void AcDbPlotSettings::getPlotPaperMargins(double& left, double& bottom, double& right, double& top) const {
+    left = m_d.marginL, bottom = m_d.marginB, right = m_d.marginR, top = m_d.marginT;
+}
+
+void AcDbPlotSettings::getPlotWindowArea(double& xmin, double& ymin, double& xmax, double& ymax) const {
+    xmin = m_d.winXmin, ymin = m_d.winYmin, xmax = m_d.winXmax, ymax = m_d.winYmax;
+}
+
+Acad::ErrorStatus AcDbPlotSettings::setPlotHidden(bool on) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_d.plotHidden = on;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPlotSettings::setPlotPlotStyles(bool on) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_d.plotPlotStyles = on;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPlotSettings::copyFrom(const AcRxObject* other) {
+    auto* o = AcDbPlotSettings::cast(other);
+    if (!o) return Acad::eNotThatKindOfClass;
+    if (!writable()) return Acad::eNotOpenForWrite;
+    // A layout keeps its own name and space: only the page setup travels.
+    std::string name = m_d.name;
+    bool modelType = m_d.modelType;
+    m_d = o->m_d;
+    if (AcDbLayout::cast(this)) m_d.name = name;
+    m_d.modelType = modelType;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLayout::setLayoutName(const ACHAR* name) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (!name || !*name) return Acad::eInvalidInput;
+    m_layoutName = name;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLayout::setBlockTableRecordId(const AcDbObjectId& id) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_block = id;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLayout::setTabOrder(int order) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_tabOrder = order;
+    return Acad::eOk;
+}
+
+namespace {
+
+// The named object dictionary's entry `key`, a dictionary made when missing; `fill` runs once
+// on a new one, open for write.
+template <class Fill>
+Acad::ErrorStatus namedDictionary(AcDbDatabase* db, const char* key, AcDbDictionary*& dict, AcDb::OpenMode mode,
+                                  Fill fill) {
+    dict = nullptr;
+    if (!db) return Acad::eInvalidInput;
+    AcDbDictionary* nod = nullptr;
+    Acad::ErrorStatus es = db->getNamedObjectsDictionary(nod, AcDb::kForRead);
+    if (es != Acad::eOk) return es;
+    AcDbObjectId id;
+    bool have = nod->getAt(key, id) == Acad::eOk;
+    nod->close();
+    if (!have) {
+        if ((es = db->getNamedObjectsDictionary(nod, AcDb::kForWrite)) != Acad::eOk) return es;
+        auto* d = new AcDbDictionary;
+        es = nod->setAt(key, d, id);
+        nod->close();
+        if (es != Acad::eOk) {
+            delete d;
+            return es;
+        }
+        fill(db, d);
+        d->close();
+    }
+    return acdbOpenObject(dict, id, mode);
+}
+
+void addLayout(AcDbDictionary* dict, const char* name, const AcDbObjectId& space, int tab, bool model) {
+    auto* l = new AcDbLayout(model);
+    l->setLayoutName(name);
+    l->setPlotSettingsName("");
+    l->setBlockTableRecordId(space);
+    l->setTabOrder(tab);
+    AcDbObjectId id;
+    if (dict->setAt(name, l, id) == Acad::eOk)
+        l->close();
+    else
+        delete l;
+}
+
+}  // namespace
+
+Acad::ErrorStatus arxGetPlotSettingsDictionary(AcDbDatabase* db, AcDbDictionary*& dict, AcDb::OpenMode mode) {
+    return namedDictionary(db, "ACAD_PLOTSETTINGS", dict, mode, [](AcDbDatabase*, AcDbDictionary*) {});
+}
+
+Acad::ErrorStatus arxGetLayoutDictionary(AcDbDatabase* db, AcDbDictionary*& dict, AcDb::OpenMode mode) {
+    return namedDictionary(db, "ACAD_LAYOUT", dict, mode, [](AcDbDatabase* d, AcDbDictionary* dict) {
+        addLayout(dict, "Model", d->modelSpaceId(), 0, true);
+        addLayout(dict, "Layout1", d->paperSpaceId(), 1, false);
+    });
+}
+
+namespace {
+std::map<AcDbDatabase*, std::string> g_activeLayout;
+AcDbDatabase* orWorking(AcDbDatabase* db) { return db ? db : acdbHostApplicationServices()->workingDatabase(); }
+}  // namespace
+
+AcDbObjectId AcDbLayoutManager::findLayoutNamed(const ACHAR* name, AcDbDatabase* db) {
+    AcDbDictionary* dict = nullptr;
+    if (!name || arxGetLayoutDictionary(orWorking(db), dict, AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
+    AcDbObjectId found;
+    for (const auto& [key, id] : dict->entries()) {
+        AcDbObjectPointer<AcDbLayout> l(id, AcDb::kForRead);
+        if (l && sameIgnoringCase(l->layoutName(), name)) {
+            found = id;
+            break;
+        }
+    }
+    dict->close();
+    return found;
+}
+
+Acad::ErrorStatus AcDbLayoutManager::setCurrentLayout(const ACHAR* name, AcDbDatabase* db) {
+    db = orWorking(db);
+    AcDbObjectId id = findLayoutNamed(name, db);
+    if (id.isNull()) return Acad::eKeyNotFound;
+    AcDbObjectPointer<AcDbLayout> l(id, AcDb::kForRead);
+    if (!l) return l.openStatus();
+    g_activeLayout[db] = l->layoutName();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLayoutManager::getActiveLayoutName(std::string& name, AcDbDatabase* db) {
+    db = orWorking(db);
+    if (!db) return Acad::eInvalidInput;
+    auto it = g_activeLayout.find(db);
+    name = it == g_activeLayout.end() ? "Model" : it->second;
+    return Acad::eOk;
+}
+
+AcDbPlotSettingsValidator* AcDbHostApplicationServices::plotSettingsValidator() const {
+    static AcDbPlotSettingsValidator v;
+    return &v;
+}
+
+AcDbLayoutManager* AcDbHostApplicationServices::layoutManager() const {
+    static AcDbLayoutManager m;
+    return &m;
+}
+
+// ---- printers ----
+
+std::vector<ArxPrinter> arxPrinters(std::string* error) {
+    std::vector<ArxPrinter> out;
+    // Asked of the server directly: the destination list of the library would also browse the
+    // network for printers, which takes seconds on every plot.
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    static const char* const attrs[] = {"printer-name", "printer-type"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, attrs);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+        // No printers at all is a normal answer.
+        if (error && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) *error = cupsLastErrorString();
+        ippDelete(response);
+        return out;
+    }
+    std::string def;
+    if (ipp_t* r = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT); ipp_t* d = cupsDoRequest(CUPS_HTTP_DEFAULT, r, "/")) {
+        if (ipp_attribute_t* a = ippFindAttribute(d, "printer-name", IPP_TAG_NAME)) def = ippGetString(a, 0, nullptr);
+        ippDelete(d);
+    }
+    ArxPrinter cur;
+    bool have = false;
+    auto flush = [&] {
+        if (have && !cur.name.empty()) {
+            cur.isDefault = cur.name == def;
+            out.push_back(cur);
+        }
+        cur = ArxPrinter();
+        have = false;
+    };
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+        if (!ippGetName(a)) {  // the separator between printers
+            flush();
+            continue;
+        }
+        std::string n = ippGetName(a);
+        if (n == "printer-name") {
+            cur.name = ippGetString(a, 0, nullptr), have = true;
+        } else if (n == "printer-type") {
+            cur.remote = (ippGetInteger(a, 0) & CUPS_PRINTER_REMOTE) != 0;
+        }
+    }
+    flush();
+    ippDelete(response);
+    return out;
+}
+
+// ---- the validator ----
+
+std::vector<ArxMedia> AcDbPlotSettingsValidator::mediaOf(const std::string& device) {
+    std::vector<ArxMedia> m;
+    if (device != kPdfDevice && device != kNoDevice && !device.empty()) m = printerMedia(device);
+    if (m.empty()) m.assign(std::begin(kPaperTable), std::end(kPaperTable));
+    return m;
+}
+
+Acad::ErrorStatus AcDbPlotSettingsValidator::plotDeviceList(std::vector<std::string>& devices) {
+    if (!m_fresh) refreshLists(nullptr);
+    devices = {kNoDevice, kPdfDevice};
+    for (const auto& p : m_printers) devices.push_back(p.name);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPlotSettingsValidator::plotStyleSheetList(std::vector<std::string>& sheets) {
+    sheets.assign(std::begin(kStyleSheets), std::end(kStyleSheets));
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPlotSettingsValidator::canonicalMediaNameList(const AcDbPlotSettings* ps,
+                                                                    std::vector<std::string>& names) {
+    names.clear();
+    if (!ps) return Acad::eInvalidInput;
+    for (const auto& m : mediaOf(ps->plotCfgName())) names.push_back(m.name);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPlotSettingsValidator::getMedia(const AcDbPlotSettings* ps, const ACHAR* name, ArxMedia& media) {
+    if (!ps || !name) return Acad::eInvalidInput;
+    for (const auto& m : mediaOf(ps->plotCfgName()))
+        if (m.name == name) {
+            media = m;
+            return Acad::eOk;
+        }
+    return Acad::eInvalidInput;
+}
+
+void AcDbPlotSettingsValidator::refreshLists(AcDbPlotSettings*) {
+    m_printers = arxPrinters();
+    m_fresh = true;
+}
+
+namespace {
+void takeMedia(AcDbPlotSettings::Data& d, const ArxMedia& m) {
+    d.media = m.name;
+    d.paperW = m.width, d.paperH = m.height;
+    d.marginL = m.left, d.marginB = m.bottom, d.marginR = m.right, d.marginT = m.top;
+}
+}  // namespace
+
+Acad::ErrorStatus AcDbPlotSettingsValidator::setPlotCfgName(AcDbPlotSettings* ps, const ACHAR* device,
+                                                            const ACHAR* media) {
+    if (!ps || !device) return Acad::eInvalidInput;
+    if (!ps->isWriteEnabled()) return Acad::eNotOpenForWrite;
+    std::vector<std::string> devices;
+    plotDeviceList(devices);
+    if (std::find(devices.begin(), devices.end(), device) == devices.end()) return Acad::eInvalidInput;
+    std::vector<ArxMedia> list = mediaOf(device);
+    std::string want = media && *media ? media : ps->m_d.media;
+    auto it = std::find_if(list.begin(), list.end(), [&](const ArxMedia& m) { return m.name == want; });
+    if (it == list.end()) {
+        if (media && *media) return Acad::eInvalidInput;
+        it = list.begin();
+    }
+    ps->m_d.device = device;
+    takeMedia(ps->m_d, *it);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPlotSettingsValidator::setCanonicalMediaName(AcDbPlotSettings* ps, const ACHAR* media) {
+    if (!ps || !media) return Acad::eInvalidInput;
+    if (!ps->isWriteEnabled()) return Acad::eNotOpenForWrite;
+    ArxMedia m;
+    if (getMedia(ps, media, m) != Acad::eOk) return Acad::eInvalidInput;
+    takeMedia(ps->m_d, m);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPlotSettingsValidator::setCurrentStyleSheet(AcDbPlotSettings* ps, const ACHAR* sheet) {
+    if (!ps || !sheet) return Acad::eInvalidInput;
+    if (!ps->isWriteEnabled()) return Acad::eNotOpenForWrite;
+    for (const char* s : kStyleSheets)
+        if (sameIgnoringCase(s, sheet)) {
+            ps->m_d.styleSheet = s;
+            return Acad::eOk;
+        }
+    return Acad::eInvalidInput;
+}
+
+#define ARX_SIMPLE_SETTER(NAME, TYPE, FIELD, VALID)                                 \
+    Acad::ErrorStatus AcDbPlotSettingsValidator::NAME(AcDbPlotSettings* ps, TYPE v) { \
+        if (!ps) return Acad::eInvalidInput;                                        \
+        if (!ps->isWriteEnabled()) return Acad::eNotOpenForWrite;                   \
+        if (!(VALID)) return Acad::eInvalidInput;                                   \
+        ps->m_d.FIELD = v;                                                          \
+        return Acad::eOk;                                                           \
+    }
+
+ARX_SIMPLE_SETTER(setPlotPaperUnits, AcDbPlotSettings::PlotPaperUnits, units, v >= 0 && v <= 2)
+ARX_SIMPLE_SETTER(setPlotType, AcDbPlotSettings::PlotType, type, v >= 0 && v <= 5)
+ARX_SIMPLE_SETTER(setPlotRotation, AcDbPlotSettings::PlotRotation, rotation, v >= 0 && v <= 3)
+ARX_SIMPLE_SETTER(setStdScaleType, AcDbPlotSettings::StdScaleType, scale,
+                  v == AcDbPlotSettings::kScaleToFit || v == AcDbPlotSettings::k1_1)
+ARX_SIMPLE_SETTER(setUseStandardScale, bool, useStandardScale, true)
+ARX_SIMPLE_SETTER(setPlotCentered, bool, centered, true)
+#undef ARX_SIMPLE_SETTER
+
+Acad::ErrorStatus AcDbPlotSettingsValidator::setPlotWindowArea(AcDbPlotSettings* ps, double xmin, double ymin,
+                                                               double xmax, double ymax) {
+    if (!ps) return Acad::eInvalidInput;
+    if (!ps->isWriteEnabled()) return Acad::eNotOpenForWrite;
+    if (!std::isfinite(xmin) || !std::isfinite(ymin) || !std::isfinite(xmax) || !std::isfinite(ymax) ||
+        std::fabs(xmax - xmin) <= 0 || std::fabs(ymax - ymin) <= 0)
+        return Acad::eInvalidInput;
+    ps->m_d.winXmin = std::min(xmin, xmax), ps->m_d.winXmax = std::max(xmin, xmax);
+    ps->m_d.winYmin = std::min(ymin, ymax), ps->m_d.winYmax = std::max(ymin, ymax);
+    return Acad::eOk;
+}
+
+// ---- plotting a page setup ----
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+Acad::ErrorStatus toPlotSettings(AcDbDatabase* db, const AcDbPlotSettings* ps, ArxPlotSettings& s,
+                                 ArxPlotReport* report) {
+    const auto& d = ps->data();
+    if (d.paperW <= 0 || d.paperH <= 0) {
+        if (report) report->error = "页面设置没有纸张";
+        return Acad::eInvalidInput;
+    }
+    bool turned = d.rotation == AcDbPlotSettings::k90degrees || d.rotation == AcDbPlotSettings::k270degrees;
+    double pageW = turned ? d.paperH : d.paperW, pageH = turned ? d.paperW : d.paperH;
+    s.widthPx = int(std::lround(pageW * kPointsPerMm));
+    s.heightPx = int(std::lround(pageH * kPointsPerMm));
+    double margin = std::max({d.marginL, d.marginB, d.marginR, d.marginT});
+    s.margin = margin / std::min(pageW, pageH);
+    s.monochrome = sameIgnoringCase(d.styleSheet, "monochrome.ctb");
+    if (d.type == AcDbPlotSettings::kWindow) {
+        s.useWindow = true;
+        s.windowMin = AcGePoint3d(d.winXmin, d.winYmin, 0);
+        s.windowMax = AcGePoint3d(d.winXmax, d.winYmax, 0);
+    }
+    if (d.useStandardScale && d.scale == AcDbPlotSettings::k1_1) {
+        // One drawing unit a millimetre: the printable area around the window's (or the
+        // drawing's) centre.
+        AcGePoint3d lo = s.windowMin, hi = s.windowMax;
+        if (!s.useWindow) {
+            if (!db || db->updateExt() != Acad::eOk) return Acad::eInvalidExtents;
+            lo = db->extmin(), hi = db->extmax();
+        }
+        double cx = (lo.x + hi.x) / 2, cy = (lo.y + hi.y) / 2;
+        double hw = pageW / 2 - margin, hh = pageH / 2 - margin;
+        s.useWindow = true;
+        s.windowMin = AcGePoint3d(cx - hw, cy - hh, 0);
+        s.windowMax = AcGePoint3d(cx + hw, cy + hh, 0);
+    }
+    return Acad::eOk;
+}
+
+}  // namespace
+
+Acad::ErrorStatus arxPlotToFile(AcDbDatabase* db, const AcDbPlotSettings* ps, const std::string& pdfPath,
+                                ArxPlotReport* report) {
+    if (!db || !ps) return Acad::eInvalidInput;
+    ArxPlotSettings s;
+    Acad::ErrorStatus es = toPlotSettings(db, ps, s, report);
+    if (es != Acad::eOk) return es;
+    return arxPlotPdf(db, pdfPath, s, report);
+}
+
+Acad::ErrorStatus arxPlotToDevice(AcDbDatabase* db, const AcDbPlotSettings* ps, const std::string& title,
+                                  ArxPlotReport* report) {
+    if (!db || !ps) return Acad::eInvalidInput;
+    std::string device = ps->plotCfgName();
+    if (device.empty() || device == kNoDevice || device == kPdfDevice) {
+        if (report) report->error = "\"" + device + "\" 不是打印机";
+        return Acad::eInvalidInput;
+    }
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+    if (ec) dir = "/tmp";
+    std::string tmp = (dir / ("arxplot-" + std::to_string(getpid()) + "-XXXXXX")).string();
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) {
+        if (report) report->error = "无法建立临时打印文件";
+        return Acad::eFileAccessErr;
+    }
+    close(fd);
+    std::string file(name.data());
+    Acad::ErrorStatus es = arxPlotToFile(db, ps, file, report);
+    if (es == Acad::eOk) {
+        int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, device.c_str(), file.c_str(), title.c_str(), 0, nullptr);
+        if (job <= 0) {
+            if (report) report->error = device + ": " + cupsLastErrorString();
+            es = Acad::eNotApplicable;
+        }
+    }
+    std::filesystem::remove(file, ec);
+    return es;
+}
