@@ -26,18 +26,9 @@ std::unique_ptr<PlotSettingsFile> plotSettings(const std::string& path, bool& no
   return s;
 }
 
-void drawDiagonals(const PlotFrameInfo& f) {
-  auto line = [](const AcGePoint3d& a, const AcGePoint3d& b) {
-    ads_point p{a.x, a.y, a.z}, q{b.x, b.y, b.z};
-    acedGrDraw(p, q, 1, 0);
-  };
-  line(f.corner1, f.corner2);
-  line(f.corner3, f.corner4);
-}
-
 void plotAndReport(AcDbDatabase* db, const std::vector<PlotFrameInfo>& frames, const std::string& drawingPath) {
   FramePlotResult r = plotFramesToPdf(db, frames, drawingPath);
-  for (const auto& f : frames) drawDiagonals(f);
+  for (const auto& f : frames) crossFrame(f);
   for (const auto& e : r.errors) acutPrintf("\n%s", e.c_str());
   if (r.plotted > 0)
     acutPrintf("\n 打印了 %d 张图!", r.plotted);
@@ -48,6 +39,15 @@ void plotAndReport(AcDbDatabase* db, const std::vector<PlotFrameInfo>& frames, c
 }
 
 }  // namespace
+
+void crossFrame(const PlotFrameInfo& f) {
+  auto line = [](const AcGePoint3d& a, const AcGePoint3d& b) {
+    ads_point p{a.x, a.y, a.z}, q{b.x, b.y, b.z};
+    acedGrDraw(p, q, 1, 0);
+  };
+  line(f.corner1, f.corner2);
+  line(f.corner3, f.corner4);
+}
 
 bool plotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkBlock, const std::string& settingsPath) {
   bool nothingToDo = false;

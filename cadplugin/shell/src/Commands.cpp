@@ -7,11 +7,14 @@
 #include "ChecksCommands.h"
 #include "CurveEnds.h"
 #include "DimensionTool.h"
+#include "DocTabBar.h"
 #include "LibraryCommands.h"
 #include "Linewright.h"
 #include "ModelCommands.h"
+#include "MultiFilePlot.h"
 #include "PlotCommands.h"
 #include "SelfCommands.h"
+#include "SettingsDialogs.h"
 #include "TextTool.h"
 #include "ZoomText.h"
 #include "arx/AcEd.h"
@@ -32,7 +35,7 @@ struct Row {
 // Registration order is the order users see in the command list and the menu refers to.
 constexpr Row kRows[] = {
     {"LUMORA", "LUMORA", 0, cmdReshowMenu},
-    {"CFGSET", "CFGSET", 0, nullptr},
+    {"CFGSET", "CFGSET", 0, cmdSystemSettings},
     {"RICHEDIT", "FEDIT", 0, nullptr},
     {"MRICHEDIT", "MFEDIT", 0, nullptr},
     {"GROUPSWITCH", "GROUPSWITCH", 0, nullptr},
@@ -41,7 +44,7 @@ constexpr Row kRows[] = {
     {"GRGXJJS", "GRGXJJS", 0, nullptr},
     {"PINFO", "PINFO", 0, nullptr},
     {"DOPRN", "DOPRN", 0, cmdPlotAllFrames},
-    {"DMFPRN", "DMFPRN", 0, nullptr},
+    {"DMFPRN", "DMFPRN", 0, cmdPlotManyFiles},
     {"DDRAWDIR", "DDRAWDIR", 0, nullptr},
     {"DEDITDIR", "DEDITDIR", 0, nullptr},
     {"DSOPRN", "DSOPRN", 0, cmdPlotSelectedFrames},
@@ -49,7 +52,7 @@ constexpr Row kRows[] = {
     {"PROEDIT", "PROEDIT", 0, cmdProEdit},
     {"INSBLKCMD", "INSBLKCMD", 0, nullptr},
     {"PROCHECK", "PROCHECK", 0, cmdCheckProfile},
-    {"ANADF", "ANADF", 0, nullptr},
+    {"ANADF", "ANADF", 0, cmdFrameSymbols},
     {"DTITLE", "DTITLE", 0, nullptr},
     {"DELEV", "DELEV", 0, nullptr},
     {"DSSY1", "DSSY1", 0, nullptr},
@@ -107,7 +110,7 @@ constexpr Row kRows[] = {
     {"QUNWHEREISLIB", "WHEREISLIB", 0, cmdWhereIsLibrary},
     {"QUNCHANGELIBPATH", "CHANGELIBPATH", 0, cmdChangeLibraryPath},
     {"QUNCLEARDUPLICATE", "CLRDUPENT", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdClearDuplicates},
-    {"QUNCONFIGTOOLBAR", "CFGTLB", 0, nullptr},
+    {"QUNCONFIGTOOLBAR", "CFGTLB", 0, cmdConfigureTabBar},
 };
 constexpr size_t kCount = std::size(kRows);
 static_assert(kCount == 77);

@@ -1,5 +1,6 @@
 // Module windows: the main window handle, message boxes, file dialogs and modal dialogs, each
 // shown by the window front end when there is one and answered by script lines otherwise.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -90,18 +91,18 @@ int acedGetFileD(const ACHAR* title, const ACHAR* defaultPath, const ACHAR* ext,
 AcEdModalDialog::AcEdModalDialog(std::string title) : m_title(std::move(title)) {}
 AcEdModalDialog::~AcEdModalDialog() = default;
 
-void AcEdModalDialog::addLabel(const std::string& text) { m_controls.push_back({Control::kLabel, "", text, "", {}}); }
+void AcEdModalDialog::addLabel(const std::string& text) { m_controls.push_back({Control::kLabel, "", text, "", {}, {}, {}}); }
 
 void AcEdModalDialog::addField(const std::string& name, const std::string& caption, const std::string& value) {
-    m_controls.push_back({Control::kField, name, caption, value, {}});
+    m_controls.push_back({Control::kField, name, caption, value, {}, {}, {}});
 }
 
 void AcEdModalDialog::addButton(const std::string& name, const std::string& caption, std::function<void()> onClick) {
-    m_controls.push_back({Control::kButton, name, caption, "", std::move(onClick)});
+    m_controls.push_back({Control::kButton, name, caption, "", std::move(onClick), {}, {}});
 }
 
 void AcEdModalDialog::addCheck(const std::string& name, const std::string& caption, bool checked) {
-    m_controls.push_back({Control::kCheck, name, caption, checked ? "1" : "0", {}});
+    m_controls.push_back({Control::kCheck, name, caption, checked ? "1" : "0", {}, {}, {}});
 }
 
 bool AcEdModalDialog::checked(const std::string& name) const {
@@ -117,13 +118,86 @@ void AcEdModalDialog::setChecked(const std::string& name, bool on) {
 
 std::string AcEdModalDialog::field(const std::string& name) const {
     for (const auto& c : m_controls)
-        if (c.kind == Control::kField && c.name == name) return c.value;
+        if ((c.kind == Control::kField || c.kind == Control::kChoice) && c.name == name) return c.value;
     return "";
 }
 
 void AcEdModalDialog::setField(const std::string& name, const std::string& value) {
+    for (auto& c : m_controls) {
+        if (c.name != name) continue;
+        if (c.kind == Control::kField) c.value = value;
+        if (c.kind == Control::kChoice)
+            c.value = std::find(c.items.begin(), c.items.end(), value) != c.items.end() ? value : "";
+    }
+}
+
+AcEdModalDialog::Control* AcEdModalDialog::find(const std::string& name, Control::Kind kind) {
     for (auto& c : m_controls)
-        if (c.kind == Control::kField && c.name == name) c.value = value;
+        if (c.kind == kind && c.name == name) return &c;
+    return nullptr;
+}
+
+const AcEdModalDialog::Control* AcEdModalDialog::find(const std::string& name, Control::Kind kind) const {
+    return const_cast<AcEdModalDialog*>(this)->find(name, kind);
+}
+
+void AcEdModalDialog::addChoice(const std::string& name, const std::string& caption, std::vector<std::string> entries,
+                                const std::string& chosen) {
+    m_controls.push_back({Control::kChoice, name, caption, "", {}, std::move(entries), {}});
+    setField(name, chosen);
+}
+
+std::vector<std::string> AcEdModalDialog::entries(const std::string& name) const {
+    const Control* c = find(name, Control::kChoice);
+    return c ? c->items : std::vector<std::string>{};
+}
+
+void AcEdModalDialog::setEntries(const std::string& name, std::vector<std::string> entries) {
+    if (Control* c = find(name, Control::kChoice)) {
+        std::string chosen = c->value;
+        c->items = std::move(entries);
+        setField(name, chosen);
+    }
+}
+
+void AcEdModalDialog::addList(const std::string& name, const std::string& caption, std::vector<std::string> columns) {
+    m_controls.push_back({Control::kList, name, caption, "", {}, std::move(columns), {}});
+}
+
+const std::vector<std::vector<std::string>>& AcEdModalDialog::rows(const std::string& name) const {
+    static const std::vector<std::vector<std::string>> none;
+    const Control* c = find(name, Control::kList);
+    return c ? c->rows : none;
+}
+
+void AcEdModalDialog::setRows(const std::string& name, std::vector<std::vector<std::string>> rows) {
+    if (Control* c = find(name, Control::kList)) {
+        c->rows = std::move(rows);
+        if (selectedRow(name) >= (int)c->rows.size()) c->value.clear();
+    }
+}
+
+int AcEdModalDialog::selectedRow(const std::string& name) const {
+    const Control* c = find(name, Control::kList);
+    return c && !c->value.empty() ? std::atoi(c->value.c_str()) : -1;
+}
+
+void AcEdModalDialog::selectRow(const std::string& name, int row) {
+    if (Control* c = find(name, Control::kList))
+        c->value = row >= 0 && row < (int)c->rows.size() ? std::to_string(row) : "";
+}
+
+void AcEdModalDialog::setEnabled(const std::string& name, bool on) {
+    if (upper(name) == "OK") m_okEnabled = on;
+    for (auto& c : m_controls)
+        if (c.name == name) c.enabled = on;
+}
+
+bool AcEdModalDialog::enabled(const std::string& name) const {
+    if (upper(name) == "OK") return m_okEnabled;
+    for (const auto& c : m_controls)
+        if (c.name == name) return c.enabled;
+    return false;
 }
 
 void AcEdModalDialog::endDialog(int result) {
@@ -134,7 +208,8 @@ void AcEdModalDialog::endDialog(int result) {
 bool AcEdModalDialog::press(const std::string& nameOrCaption) {
     std::string u = upper(trim(nameOrCaption));
     if (u == "OK" || u == "确定") {
-        if (onOk()) endDialog(kArxIdOk);
+        if (!m_okEnabled) ed().print("“确定”现在不可用。\n");
+        else if (onOk()) endDialog(kArxIdOk);
         return true;
     }
     if (u == "CANCEL" || u == "取消" || u == "*CANCEL*") {
@@ -145,6 +220,10 @@ bool AcEdModalDialog::press(const std::string& nameOrCaption) {
     for (size_t i = 0; i < m_controls.size(); ++i) {
         const Control& c = m_controls[i];
         if (c.kind != Control::kButton || (upper(c.name) != u && upper(c.caption) != u)) continue;
+        if (!c.enabled) {
+            ed().print("“" + c.caption + "”现在不可用。\n");
+            return true;
+        }
         // The handler may add controls; it runs on a copy of itself.
         std::function<void()> click = c.click;
         if (click) click();
@@ -187,8 +266,21 @@ int AcEdModalDialog::runScripted() {
         if (c.kind == Control::kLabel) shown += "\n  " + c.caption;
         else if (c.kind == Control::kField || c.kind == Control::kCheck)
             shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + ")";
-        else shown += "\n  <" + c.name + "> " + c.caption;
+        else if (c.kind == Control::kChoice) {
+            shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + " ";
+            for (size_t i = 0; i < c.items.size(); ++i) shown += (i ? "|" : "") + c.items[i];
+            shown += ")";
+        } else if (c.kind == Control::kList) {
+            shown += "\n  " + c.name + "  (" + c.caption + ")\n    ";
+            for (size_t i = 0; i < c.items.size(); ++i) shown += (i ? " | " : "") + c.items[i];
+            for (size_t r = 0; r < c.rows.size(); ++r) {
+                shown += "\n    " + std::to_string(r + 1) + (std::to_string(r) == c.value ? "*" : "") + ". ";
+                for (size_t i = 0; i < c.rows[r].size(); ++i) shown += (i ? " | " : "") + c.rows[r][i];
+            }
+        } else shown += "\n  <" + c.name + "> " + c.caption;
+        if (!c.enabled) shown += "  [不可用]";
     }
+    if (!m_okEnabled) shown += "\n  (确定不可用)";
     ed().print(shown + "\n  <OK> 确定  <CANCEL> 取消\n");
     while (m_running) {
         std::string a;
@@ -202,24 +294,47 @@ int AcEdModalDialog::runScripted() {
             press("OK");
         } else if (eq != std::string::npos) {
             std::string name = trim(t.substr(0, eq));
-            std::string value = trim(t.substr(eq + 1));
-            bool known = false;
-            for (auto& c : m_controls) {
-                if ((c.kind != Control::kField && c.kind != Control::kCheck) || (c.name != name && c.caption != name)) continue;
-                known = true;
-                // A check box is either set or not; anything else would leave the script's
-                // intent unclear, so it is refused rather than guessed.
-                if (c.kind == Control::kCheck && value != "1" && value != "0")
-                    ed().print("“" + name + "”是复选框,只能是 1 或 0。\n");
-                else
-                    c.value = value;
-            }
-            if (!known) ed().print("对话框中没有“" + name + "”。\n");
+            if (!setByScript(name, trim(t.substr(eq + 1)))) ed().print("对话框中没有“" + name + "”。\n");
         } else if (!press(t)) {
             ed().print("对话框中没有“" + t + "”。\n");
         }
     }
     return m_result;
+}
+
+bool AcEdModalDialog::setByScript(const std::string& name, const std::string& value) {
+    for (size_t i = 0; i < m_controls.size(); ++i) {
+        Control& c = m_controls[i];
+        if (c.kind == Control::kLabel || c.kind == Control::kButton || (c.name != name && c.caption != name)) continue;
+        std::string refused;
+        if (!c.enabled) {
+            refused = "“" + name + "”现在不可用。";
+        } else if (c.kind == Control::kCheck) {
+            // A check box is either set or not; anything else would leave the script's
+            // intent unclear, so it is refused rather than guessed.
+            if (value != "1" && value != "0") refused = "“" + name + "”是复选框,只能是 1 或 0。";
+            else c.value = value;
+        } else if (c.kind == Control::kChoice) {
+            if (std::find(c.items.begin(), c.items.end(), value) == c.items.end())
+                refused = "“" + name + "”中没有“" + value + "”。";
+            else c.value = value;
+        } else if (c.kind == Control::kList) {
+            int row = -1;
+            for (size_t r = 0; r < c.rows.size() && row < 0; ++r)
+                if (!c.rows[r].empty() && c.rows[r][0] == value) row = (int)r;
+            char* end = nullptr;
+            long n = std::strtol(value.c_str(), &end, 10);
+            if (row < 0 && end && *end == 0 && !value.empty() && n >= 0 && n <= (long)c.rows.size()) row = (int)n - 1;
+            else if (row < 0) refused = "“" + name + "”中没有“" + value + "”。";
+            if (refused.empty()) c.value = row >= 0 ? std::to_string(row) : "";
+        } else {
+            c.value = value;
+        }
+        if (!refused.empty()) ed().print(refused + "\n");
+        else onChange(m_controls[i].name);
+        return true;
+    }
+    return false;
 }
 
 // ---- the application profile ----

@@ -211,6 +211,58 @@ TEST_F(ModuleHost, AScriptSetsAndClearsCheckBoxesByNameOrCaption) {
     EXPECT_NE(t.find("“keep”是复选框,只能是 1 或 0。"), std::string::npos) << t;
 }
 
+// A dialog whose "删除" works on the selected row and is enabled only while one is selected, and
+// whose OK needs a chosen colour.
+class PickListDialog : public AcEdModalDialog {
+public:
+    PickListDialog() : AcEdModalDialog("列表") {
+        addChoice("colour", "颜色:", {"红", "绿"});
+        addList("rows", "已有:", {"名称", "值"});
+        setRows("rows", {{"A", "1"}, {"B", "2"}, {"C", "3"}});
+        addButton("del", "删除", [this] {
+            auto r = rows("rows");
+            r.erase(r.begin() + selectedRow("rows"));
+            setRows("rows", r);
+            selectRow("rows", -1);
+            onChange("rows");
+        });
+        onChange("");
+    }
+    std::vector<std::string> heard;
+
+protected:
+    void onChange(const std::string& name) override {
+        if (!name.empty()) heard.push_back(name);
+        setEnabled("del", selectedRow("rows") >= 0);
+        setEnabled("OK", !field("colour").empty());
+    }
+};
+
+TEST_F(ModuleHost, AScriptChoosesEntriesSelectsRowsAndDisabledButtonsRefuse) {
+    PickListDialog d;
+    answers({"del", "OK", "colour=蓝", "colour=绿", "rows=B", "del", "rows=2", "rows=9", "", "after"});
+    EXPECT_EQ(d.doModal(), kArxIdOk);
+    EXPECT_EQ(d.field("colour"), "绿");
+    // B went; "2" then selected the second remaining row, C; "9" was refused and kept it.
+    EXPECT_EQ(d.rows("rows"), (std::vector<std::vector<std::string>>{{"A", "1"}, {"C", "3"}}));
+    EXPECT_EQ(d.selectedRow("rows"), 1);
+    EXPECT_EQ(d.heard, (std::vector<std::string>{"colour", "rows", "rows", "rows"}));
+    EXPECT_EQ(ed.pendingAnswers(), 1u);
+    const std::string& t = ed.transcript();
+    EXPECT_NE(t.find("“删除”现在不可用。"), std::string::npos) << t;
+    EXPECT_NE(t.find("“确定”现在不可用。"), std::string::npos) << t;
+    EXPECT_NE(t.find("“colour”中没有“蓝”。"), std::string::npos) << t;
+    EXPECT_NE(t.find("“rows”中没有“9”。"), std::string::npos) << t;
+    EXPECT_NE(t.find("colour=  (颜色: 红|绿)"), std::string::npos) << t;
+    EXPECT_NE(t.find("2. B | 2"), std::string::npos) << t;
+
+    // Entries replaced under a choice keep it only while it is still one of them.
+    d.setEntries("colour", {"绿", "黄"});
+    EXPECT_EQ(d.field("colour"), "绿");
+    d.setEntries("colour", {"黄"});
+    EXPECT_EQ(d.field("colour"), "");
+}
+
 TEST_F(ModuleHost, InTheWindowTheDialogHidesForItsPromptAndShowsAgain) {
     std::vector<std::string> events;
     auto& h = arxWindowHooks();
