@@ -264,7 +264,7 @@ bool fileDialog(CadFrame* frame, bool save, const std::string& title, const std:
 
 // One progress window on the screen: its widgets by item name, and the lock on the main window.
 struct ProgressShown {
-    wxDialog* window = nullptr;
+    wxFrame* window = nullptr;
     wxGauge* gauge = nullptr;
     std::map<std::string, wxStaticText*> texts;
     std::map<std::string, wxButton*> buttons;
@@ -288,7 +288,7 @@ void refreshProgress(AcEdProgressWindow& w) {
             p.buttons[item.name]->SetLabel(U(item.caption));
         }
     }
-    p.window->Layout();
+    p.gauge->GetParent()->Layout();
     p.window->Update();
 }
 
@@ -303,21 +303,24 @@ void showProgress(CadFrame* frame, AcEdProgressWindow& w, bool show) {
         frame->RefreshAll();
         return;
     }
-    auto* dlg = new wxDialog(frame, wxID_ANY, U(w.title()), wxPoint(100, 100), wxDefaultSize, wxCAPTION);
-    dlg->SetName(U("progress-window"));
+    // A frame over the main window rather than a dialog, which the toolkit would centre on it.
+    auto* window = new wxFrame(frame, wxID_ANY, U(w.title()), wxPoint(100, 100), wxDefaultSize,
+                               wxCAPTION | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT);
+    window->SetName(U("progress-window"));
+    auto* panel = new wxPanel(window);
     ProgressShown& p = g_progress[&w];
-    p.window = dlg;
+    p.window = window;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    p.gauge = new wxGauge(dlg, wxID_ANY, std::max(w.range(), 1), wxDefaultPosition, wxSize(320, 18));
+    p.gauge = new wxGauge(panel, wxID_ANY, std::max(w.range(), 1), wxDefaultPosition, wxSize(320, 18));
     sizer->Add(p.gauge, 0, wxEXPAND | wxALL, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     for (const auto& item : w.items()) {
         if (item.kind == AcEdProgressWindow::Item::kText) {
-            auto* t = new wxStaticText(dlg, wxID_ANY, U(item.caption + " " + item.value));
+            auto* t = new wxStaticText(panel, wxID_ANY, U(item.caption + " " + item.value));
             p.texts[item.name] = t;
             sizer->Add(t, 0, wxLEFT | wxRIGHT | wxTOP, 8);
         } else {
-            auto* b = new wxButton(dlg, wxID_ANY, U(item.caption));
+            auto* b = new wxButton(panel, wxID_ANY, U(item.caption));
             b->SetName(U(item.name));
             p.buttons[item.name] = b;
             b->Bind(wxEVT_BUTTON, [&w, name = item.name](wxCommandEvent&) {
@@ -330,17 +333,21 @@ void showProgress(CadFrame* frame, AcEdProgressWindow& w, bool show) {
         }
     }
     sizer->Add(buttons, 0, wxALIGN_CENTER | wxTOP, 6);
-    dlg->SetSizerAndFit(sizer);
-    dlg->Move(100, 100);
-    dlg->Show();
+    panel->SetSizerAndFit(sizer);
+    window->SetClientSize(panel->GetSize());
+    window->Move(100, 100);
+    window->Show();
     // The drawing and its commands wait while the job runs; only this window takes input.
-    p.disabler = std::make_unique<wxWindowDisabler>(dlg);
+    p.disabler = std::make_unique<wxWindowDisabler>(window);
     refreshProgress(w);
 }
 
 void pumpProgress(AcEdProgressWindow& w) {
     refreshProgress(w);
+    // What the user did so far, and no more. Outside a running loop (a job started from a
+    // yield) the application yields through a loop of its own.
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_ALL);
+    else wxTheApp->Yield();
 }
 
 // Waiting is the window's own event loop: nothing runs until the user does something.
