@@ -11,6 +11,7 @@
 #include "PlotSettingsFile.h"
 #include "SettingsDialogs.h"
 #include "arx/AcAp.h"
+#include "arx/AcDbEntities.h"
 #include "arx/AcEd.h"
 #include "winapi/Profile.h"
 
@@ -179,6 +180,25 @@ int plotTickedFrames(std::vector<PlotFrameInfo>& frames, PlotProgress& progress,
 
 // ---- the dialog ----
 
+bool renameFrame(PlotFrameInfo& frame, bool name, const std::string& typed) {
+  size_t a = typed.find_first_not_of(" \t"), b = typed.find_last_not_of(" \t");
+  std::string text = a == std::string::npos ? "" : typed.substr(a, b - a + 1);
+  std::string& now = name ? frame.drawingName : frame.drawingNumber;
+  // A blank text changes nothing; the text in the drawing follows at once.
+  if (text.empty() || text == now) return false;
+  now = text;
+  AcApDocument* doc = frame.owner;
+  bool locked = doc && acDocManager->lockDocument(doc) == Acad::eOk;
+  AcDbEntity* e = nullptr;
+  if (acdbOpenObject(e, name ? frame.nameTextId : frame.numberTextId, AcDb::kForWrite) == Acad::eOk) {
+    if (auto* d = AcDbAttributeDefinition::cast(e)) d->setTag(text.c_str());
+    else if (auto* t = AcDbText::cast(e)) t->setTextString(text.c_str());
+    e->close();
+  }
+  if (locked) acDocManager->unlockDocument(doc);
+  return true;
+}
+
 MultiFilePlotDialog::MultiFilePlotDialog(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames,
                                          FramePlotFn plot)
     : AcEdModalDialog("多文件批打印"), m_papers(std::move(papers)), m_frames(frames), m_plot(std::move(plot)) {
@@ -186,6 +206,8 @@ MultiFilePlotDialog::MultiFilePlotDialog(std::vector<std::string> papers, std::v
   addButton("sort", "排序(&S)", [this] { sort(); });
   addButton("up", "上移(&U)", [this] { move(-1); });
   addButton("down", "下移(&D)", [this] { move(1); });
+  addField("name", "图纸名称:");
+  addField("number", "图纸编号:");
   addChoice("paper", "打印纸张:", m_papers);
   addCheck("print", "打印");
   addLabel("文件操作控制");
@@ -225,8 +247,13 @@ void MultiFilePlotDialog::onChange(const std::string& name) {
   int r = selectedRow("frames"), n = (int)m_frames.size();
   bool row = r >= 0 && r < n;
   if (row && name == "frames") {
+    setField("name", m_frames[r].drawingName);
+    setField("number", m_frames[r].drawingNumber);
     setField("paper", m_frames[r].paper);
     setChecked("print", m_frames[r].print != 0);
+  } else if (row && (name == "name" || name == "number")) {
+    if (renameFrame(m_frames[r], name == "name", field(name))) showRows();
+    return;
   } else if (row && name == "paper" && !field("paper").empty()) {
     m_frames[r].paper = field("paper");
     showRows();
@@ -238,8 +265,7 @@ void MultiFilePlotDialog::onChange(const std::string& name) {
   }
   setEnabled("down", n >= 2 && r >= 0 && r <= n - 2);
   setEnabled("up", n >= 2 && r >= 1 && r <= n - 1);
-  setEnabled("paper", row);
-  setEnabled("print", row);
+  for (const char* c : {"name", "number", "paper", "print"}) setEnabled(c, row);
 }
 
 void MultiFilePlotDialog::sort() {

@@ -69,6 +69,11 @@ bool plotFrameToFile(PlotFrameInfo& frame);
 // ended with.
 int plotTickedFrames(std::vector<PlotFrameInfo>& frames, PlotProgress& progress, const FramePlotFn& plot);
 
+// A drawing name (or number) typed for a frame: trimmed, and when not blank and new, kept in the
+// frame and written into its text in the drawing (an attribute definition's tag). True when the
+// frame changed.
+bool renameFrame(PlotFrameInfo& frame, bool name, const std::string& typed);
+
 // 多文件批打印.
 class MultiFilePlotDialog : public AcEdModalDialog {
  public:

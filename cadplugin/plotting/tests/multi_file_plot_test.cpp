@@ -168,6 +168,35 @@ TEST_F(Run, SortingTwiceOrdersTheDrawingNumbersDescending) {
   EXPECT_EQ(order(), (std::vector<std::string>{"JS10", "JS2", "JS-2", "JS-10"}));
 }
 
+TEST_F(Run, ARenamedDrawingIsWrittenIntoItsTextAtOnceAndABlankNameIsIgnored) {
+  AcDbDatabase db;
+  AcDbBlockTableRecord* ms = nullptr;
+  acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
+  auto* name = new AcDbText({10, 10, 0}, "旧名", AcDbObjectId(), 5);
+  auto* number = new AcDbAttributeDefinition;
+  number->setTag("JS-01");
+  auto frames = threeFrames();
+  ms->appendAcDbEntity(frames[1].nameTextId, name);
+  ms->appendAcDbEntity(frames[1].numberTextId, number);
+  name->close();
+  number->close();
+  ms->close();
+  MultiFilePlotDialog d({"A3"}, frames, [](PlotFrameInfo&) { return true; });
+  ed.queueAnswers({"name=无行", "frames=2", "name=立柱大样", "number=JS-09", "name=   ", "*cancel*"});
+  d.doModal();
+  EXPECT_NE(ed.transcript().find("“name”现在不可用。"), std::string::npos);  // no row chosen yet
+  EXPECT_EQ(frames[1].drawingName, "立柱大样");
+  EXPECT_EQ(frames[1].drawingNumber, "JS-09");
+  AcDbText* t = nullptr;
+  ASSERT_EQ(acdbOpenObject(t, frames[1].nameTextId, AcDb::kForRead), Acad::eOk);
+  EXPECT_STREQ(t->textString(), "立柱大样");
+  t->close();
+  AcDbAttributeDefinition* a = nullptr;
+  ASSERT_EQ(acdbOpenObject(a, frames[1].numberTextId, AcDb::kForRead), Acad::eOk);
+  EXPECT_STREQ(a->tag(), "JS-09");
+  a->close();
+}
+
 TEST_F(Run, FiveFilesOneDamagedGiveFourPlotsAndTheFifthIsReported) {
   std::ofstream(dir / "linewright.ini")
       << "[PrintInfo]\nCurrentPrinter=PDF file\n[SymbolInfo]\nCount=1\nSymbol1=\"图号\"\nDist1=3.995\nOrient1=Y\n";

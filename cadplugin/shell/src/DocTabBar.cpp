@@ -37,7 +37,9 @@ class TabDocReactor : public AcApDocManagerReactor {
     else g_bar->removeTab(i);
   }
   void documentToBeActivated(AcApDocument* doc) override {
-    if (g_bar && g_bar->show) g_bar->select(g_bar->find(doc));
+    if (!g_bar || !g_bar->show) return;
+    int i = g_bar->find(doc);
+    if (i >= 0) g_bar->select(i);
   }
 };
 
