@@ -202,7 +202,7 @@ bool renameFrame(PlotFrameInfo& frame, bool name, const std::string& typed) {
 MultiFilePlotDialog::MultiFilePlotDialog(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames,
                                          FramePlotFn plot)
     : AcEdModalDialog("多文件批打印"), m_papers(std::move(papers)), m_frames(frames), m_plot(std::move(plot)) {
-  addList("frames", "", {"序号", "图纸名称", "图纸编号", "打印纸张", "是否打印", "所属文件"});
+  addList("frames", "", {"序号", "图纸名称", "图纸编号", "打印纸张", "是否打印", "所属文件"}, true);
   addButton("sort", "排序(&S)", [this] { sort(); });
   addButton("up", "上移(&U)", [this] { move(-1); });
   addButton("down", "下移(&D)", [this] { move(1); });
@@ -254,12 +254,13 @@ void MultiFilePlotDialog::onChange(const std::string& name) {
   } else if (row && (name == "name" || name == "number")) {
     if (renameFrame(m_frames[r], name == "name", field(name))) showRows();
     return;
-  } else if (row && name == "paper" && !field("paper").empty()) {
-    m_frames[r].paper = field("paper");
-    showRows();
-    return;
-  } else if (row && name == "print") {
-    m_frames[r].print = checked("print") ? 1 : 0;
+  } else if (row && (name == "paper" || name == "print")) {
+    // Every selected frame alike: several are ticked or given a paper at once.
+    for (int i : selectedRows("frames")) {
+      if (i >= n) continue;
+      if (name == "print") m_frames[i].print = checked("print") ? 1 : 0;
+      else if (!field("paper").empty()) m_frames[i].paper = field("paper");
+    }
     showRows();
     return;
   }

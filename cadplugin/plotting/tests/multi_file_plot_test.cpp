@@ -168,6 +168,21 @@ TEST_F(Run, SortingTwiceOrdersTheDrawingNumbersDescending) {
   EXPECT_EQ(order(), (std::vector<std::string>{"JS10", "JS2", "JS-2", "JS-10"}));
 }
 
+TEST_F(Run, ATickOrAPaperGoesToEverySelectedFrame) {
+  auto frames = threeFrames();
+  MultiFilePlotDialog d({"A4", "A3"}, frames, [](PlotFrameInfo&) { return true; });
+  ed.queueAnswers({"frames=1,3", "print=0", "paper=A3", "frames=2", "up", "*cancel*"});
+  d.doModal();
+  // JS-02, not selected, kept its tick and paper and then moved up above JS-01.
+  EXPECT_EQ(frames[0].drawingNumber, "JS-02");
+  EXPECT_EQ(frames[0].print, 1);
+  EXPECT_EQ(frames[0].paper, "A4");
+  for (int i : {1, 2}) {
+    EXPECT_EQ(frames[i].print, 0);
+    EXPECT_EQ(frames[i].paper, "A3");
+  }
+}
+
 TEST_F(Run, ARenamedDrawingIsWrittenIntoItsTextAtOnceAndABlankNameIsIgnored) {
   AcDbDatabase db;
   AcDbBlockTableRecord* ms = nullptr;

@@ -13,6 +13,7 @@
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -46,11 +47,16 @@ void pullFields(AcEdModalDialog& d) {
     for (auto& [name, ctrl] : s.fields) d.setField(name, S(ctrl->GetValue()));
     for (auto& [name, box] : s.checks) d.setChecked(name, box->GetValue());
     for (auto& [name, choice] : s.choices) d.setField(name, S(choice->GetStringSelection()));
-    for (auto& [name, list] : s.lists)
-        d.selectRow(name, (int)list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+    for (auto& [name, list] : s.lists) {
+        std::vector<int> rows;
+        for (long r = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); r >= 0;
+             r = list->GetNextItem(r, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            rows.push_back((int)r);
+        d.selectRows(name, rows);
+    }
 }
 
-void fillList(wxListCtrl* list, const AcEdModalDialog::Control& c) {
+void fillList(wxListCtrl* list, const AcEdModalDialog& d, const AcEdModalDialog::Control& c) {
     std::vector<std::vector<std::string>> shown;
     for (long r = 0; r < list->GetItemCount(); ++r) {
         shown.emplace_back();
@@ -63,10 +69,11 @@ void fillList(wxListCtrl* list, const AcEdModalDialog::Control& c) {
             for (size_t i = 1; i < c.rows[r].size() && i < c.items.size(); ++i) list->SetItem((long)r, (int)i, U(c.rows[r][i]));
         }
     }
-    int sel = c.value.empty() ? -1 : std::atoi(c.value.c_str());
-    for (long r = 0; r < list->GetItemCount(); ++r)
-        list->SetItemState(r, r == sel ? wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED : 0,
-                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    std::vector<int> sel = d.selectedRows(c.name);
+    for (long r = 0; r < list->GetItemCount(); ++r) {
+        bool on = std::find(sel.begin(), sel.end(), (int)r) != sel.end();
+        list->SetItemState(r, on ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    }
 }
 
 void pushFields(AcEdModalDialog& d) {
@@ -84,7 +91,7 @@ void pushFields(AcEdModalDialog& d) {
             choice->SetStringSelection(U(c.value));
             if (c.value.empty()) choice->SetSelection(wxNOT_FOUND);
         } else if (c.kind == AcEdModalDialog::Control::kList && s.lists.count(c.name)) {
-            fillList(s.lists[c.name], c);
+            fillList(s.lists[c.name], d, c);
         }
         if (s.windows.count(c.name)) s.windows[c.name]->Enable(c.enabled);
     }
@@ -153,7 +160,7 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
         } else if (c.kind == AcEdModalDialog::Control::kList) {
             if (!c.caption.empty()) sizer->Add(new wxStaticText(dlg, wxID_ANY, U(c.caption)), 0, wxLEFT | wxTOP, 6);
             auto* list = new wxListCtrl(dlg, wxID_ANY, wxDefaultPosition, wxSize(120 * std::max<int>(3, c.items.size()), 160),
-                                        wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
+                                        wxLC_REPORT | (c.multiple ? 0 : wxLC_SINGLE_SEL) | wxLC_HRULES | wxLC_VRULES);
             list->SetName(U(c.name));
             for (size_t i = 0; i < c.items.size(); ++i) list->InsertColumn((long)i, U(c.items[i]), wxLIST_FORMAT_LEFT, 120);
             s.lists[c.name] = list;

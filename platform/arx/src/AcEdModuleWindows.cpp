@@ -160,8 +160,10 @@ void AcEdModalDialog::setEntries(const std::string& name, std::vector<std::strin
     }
 }
 
-void AcEdModalDialog::addList(const std::string& name, const std::string& caption, std::vector<std::string> columns) {
+void AcEdModalDialog::addList(const std::string& name, const std::string& caption, std::vector<std::string> columns,
+                              bool multiple) {
     m_controls.push_back({Control::kList, name, caption, "", {}, std::move(columns), {}});
+    m_controls.back().multiple = multiple;
 }
 
 const std::vector<std::vector<std::string>>& AcEdModalDialog::rows(const std::string& name) const {
@@ -172,19 +174,43 @@ const std::vector<std::vector<std::string>>& AcEdModalDialog::rows(const std::st
 
 void AcEdModalDialog::setRows(const std::string& name, std::vector<std::vector<std::string>> rows) {
     if (Control* c = find(name, Control::kList)) {
+        std::vector<int> kept = selectedRows(name);
         c->rows = std::move(rows);
-        if (selectedRow(name) >= (int)c->rows.size()) c->value.clear();
+        selectRows(name, kept);
     }
 }
 
 int AcEdModalDialog::selectedRow(const std::string& name) const {
-    const Control* c = find(name, Control::kList);
-    return c && !c->value.empty() ? std::atoi(c->value.c_str()) : -1;
+    std::vector<int> rows = selectedRows(name);
+    return rows.empty() ? -1 : rows.front();
 }
 
-void AcEdModalDialog::selectRow(const std::string& name, int row) {
-    if (Control* c = find(name, Control::kList))
-        c->value = row >= 0 && row < (int)c->rows.size() ? std::to_string(row) : "";
+void AcEdModalDialog::selectRow(const std::string& name, int row) { selectRows(name, {row}); }
+
+std::vector<int> AcEdModalDialog::selectedRows(const std::string& name) const {
+    std::vector<int> rows;
+    const Control* c = find(name, Control::kList);
+    if (!c) return rows;
+    for (size_t at = 0; at < c->value.size();) {
+        size_t comma = c->value.find(',', at);
+        if (comma == std::string::npos) comma = c->value.size();
+        rows.push_back(std::atoi(c->value.substr(at, comma - at).c_str()));
+        at = comma + 1;
+    }
+    return rows;
+}
+
+void AcEdModalDialog::selectRows(const std::string& name, std::vector<int> rows) {
+    Control* c = find(name, Control::kList);
+    if (!c) return;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    c->value.clear();
+    for (int r : rows) {
+        if (r < 0 || r >= (int)c->rows.size()) continue;
+        if (!c->multiple && !c->value.empty()) break;
+        c->value += (c->value.empty() ? "" : ",") + std::to_string(r);
+    }
 }
 
 void AcEdModalDialog::setEnabled(const std::string& name, bool on) {
@@ -274,7 +300,9 @@ int AcEdModalDialog::runScripted() {
             shown += "\n  " + c.name + "  (" + c.caption + ")\n    ";
             for (size_t i = 0; i < c.items.size(); ++i) shown += (i ? " | " : "") + c.items[i];
             for (size_t r = 0; r < c.rows.size(); ++r) {
-                shown += "\n    " + std::to_string(r + 1) + (std::to_string(r) == c.value ? "*" : "") + ". ";
+                std::vector<int> sel = selectedRows(c.name);
+                bool on = std::find(sel.begin(), sel.end(), (int)r) != sel.end();
+                shown += "\n    " + std::to_string(r + 1) + (on ? "*" : "") + ". ";
                 for (size_t i = 0; i < c.rows[r].size(); ++i) shown += (i ? " | " : "") + c.rows[r][i];
             }
         } else shown += "\n  <" + c.name + "> " + c.caption;
@@ -319,14 +347,26 @@ bool AcEdModalDialog::setByScript(const std::string& name, const std::string& va
                 refused = "“" + name + "”中没有“" + value + "”。";
             else c.value = value;
         } else if (c.kind == Control::kList) {
-            int row = -1;
-            for (size_t r = 0; r < c.rows.size() && row < 0; ++r)
-                if (!c.rows[r].empty() && c.rows[r][0] == value) row = (int)r;
-            char* end = nullptr;
-            long n = std::strtol(value.c_str(), &end, 10);
-            if (row < 0 && end && *end == 0 && !value.empty() && n >= 0 && n <= (long)c.rows.size()) row = (int)n - 1;
-            else if (row < 0) refused = "“" + name + "”中没有“" + value + "”。";
-            if (refused.empty()) c.value = row >= 0 ? std::to_string(row) : "";
+            std::vector<int> chosen;
+            // Several rows only where the list takes several: a comma is otherwise part of a text.
+            std::vector<std::string> parts;
+            for (size_t at = 0; at <= value.size();) {
+                size_t comma = c.multiple ? value.find(',', at) : std::string::npos;
+                if (comma == std::string::npos) comma = value.size();
+                parts.push_back(trim(value.substr(at, comma - at)));
+                at = comma + 1;
+            }
+            for (const auto& part : parts) {
+                int row = -1;
+                for (size_t r = 0; r < c.rows.size() && row < 0; ++r)
+                    if (!c.rows[r].empty() && c.rows[r][0] == part) row = (int)r;
+                char* end = nullptr;
+                long n = std::strtol(part.c_str(), &end, 10);
+                if (row < 0 && end && *end == 0 && !part.empty() && n >= 0 && n <= (long)c.rows.size()) row = (int)n - 1;
+                else if (row < 0) refused = "“" + name + "”中没有“" + part + "”。";
+                if (row >= 0) chosen.push_back(row);
+            }
+            if (refused.empty()) selectRows(c.name, chosen);
         } else {
             c.value = value;
         }

@@ -256,6 +256,19 @@ TEST_F(ModuleHost, AScriptChoosesEntriesSelectsRowsAndDisabledButtonsRefuse) {
     EXPECT_NE(t.find("colour=  (颜色: 红|绿)"), std::string::npos) << t;
     EXPECT_NE(t.find("2. B | 2"), std::string::npos) << t;
 
+    // A list that takes several rows: by number or text, commas between; one unknown refuses all.
+    AcEdModalDialog many("多选");
+    many.addList("rows", "", {"名称"}, true);
+    many.setRows("rows", {{"A"}, {"B,C"}, {"D"}});
+    answers({"rows=3,A", "rows=1,9", ""});
+    EXPECT_EQ(many.doModal(), kArxIdOk);
+    EXPECT_EQ(many.selectedRows("rows"), (std::vector<int>{0, 2}));
+    EXPECT_EQ(many.selectedRow("rows"), 0);
+    many.setRows("rows", {{"A"}, {"B"}});  // the third row went, and its selection with it
+    EXPECT_EQ(many.selectedRows("rows"), (std::vector<int>{0}));
+    d.selectRows("rows", {0, 1});  // a list of one selected row keeps the first
+    EXPECT_EQ(d.selectedRows("rows"), (std::vector<int>{0}));
+
     // Entries replaced under a choice keep it only while it is still one of them.
     d.setEntries("colour", {"绿", "黄"});
     EXPECT_EQ(d.field("colour"), "绿");

@@ -11,7 +11,8 @@
 //                 FILEDIA 0 asks the same way in the window.
 //   modal dialog  lines "name=value" fill fields, "name=1"/"name=0" set or clear a check box,
 //                 "name=entry" chooses an entry of a drop-down list, "name=row" selects the row of
-//                 a list whose first column reads so (or the row's number from 1, "0" none),
+//                 a list whose first column reads so (or the row's number from 1, "0" none;
+//                 several separated by commas where the list takes several),
 //                 a line naming a button (by name or caption)
 //                 presses it, an empty line or "OK"/"确定" is OK, "*cancel*" or "取消" cancels.
 //                 A disabled button (OK too) refuses its press.
@@ -80,6 +81,7 @@ public:
         std::vector<std::string> items;
         std::vector<std::vector<std::string>> rows;  // a list's rows
         bool enabled = true;
+        bool multiple = false;  // a list where several rows may be selected
     };
 
     explicit AcEdModalDialog(std::string title);
@@ -101,12 +103,16 @@ public:
                    const std::string& chosen = "");
     std::vector<std::string> entries(const std::string& name) const;
     void setEntries(const std::string& name, std::vector<std::string> entries);
-    // A list of rows under column headings with one selected row (or none, -1).
-    void addList(const std::string& name, const std::string& caption, std::vector<std::string> columns);
+    // A list of rows under column headings with one selected row (or none, -1), or with several
+    // when `multiple`; selectedRow is then the first of them.
+    void addList(const std::string& name, const std::string& caption, std::vector<std::string> columns,
+                 bool multiple = false);
     const std::vector<std::vector<std::string>>& rows(const std::string& name) const;
     void setRows(const std::string& name, std::vector<std::vector<std::string>> rows);
     int selectedRow(const std::string& name) const;
     void selectRow(const std::string& name, int row);
+    std::vector<int> selectedRows(const std::string& name) const;
+    void selectRows(const std::string& name, std::vector<int> rows);
     // A disabled control takes no input; "OK" names the OK button.
     void setEnabled(const std::string& name, bool on);
     bool enabled(const std::string& name) const;
