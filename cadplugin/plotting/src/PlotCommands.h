@@ -6,6 +6,8 @@
 
 namespace linewright {
 
+struct PlotFrameInfo;
+
 void cmdPlotAllFrames();       // DOPRN
 void cmdPlotSelectedFrames();  // DSOPRN
 
@@ -17,5 +19,8 @@ bool plotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkB
 // DSOPRN's work on selected entities.
 bool plotFramesAmong(AcDbDatabase* db, const AcDbObjectIdArray& ids, const std::string& drawingPath, bool checkBlock,
                      const std::string& settingsPath = {});
+
+// A plotted frame crossed by its diagonals in red until the next redraw.
+void crossFrame(const PlotFrameInfo& frame);
 
 }  // namespace linewright

@@ -34,15 +34,6 @@ std::unique_ptr<PlotSettingsFile> plotSettings(const std::string& path, bool& no
   return s;
 }
 
-void drawDiagonals(const PlotFrameInfo& f) {
-  auto line = [](const AcGePoint3d& a, const AcGePoint3d& b) {
-    ads_point p{a.x, a.y, a.z}, q{b.x, b.y, b.z};
-    acedGrDraw(p, q, 1, 0);
-  };
-  line(f.corner1, f.corner2);
-  line(f.corner3, f.corner4);
-}
-
 void report(int plotted, int failed) {
   if (plotted > 0)
     acutPrintf("\n 打印了 %d 张图!", plotted);
@@ -63,7 +54,7 @@ void plotEach(SettingPlotter& plotter, const std::vector<PlotFrameInfo>& frames,
       ++failed;
       arxMessageBox(error, "打印", kArxMbOk | kArxMbIconError);
     }
-    drawDiagonals(f);
+    crossFrame(f);
   }
   report(plotted, failed);
 }
@@ -88,6 +79,15 @@ FramePlotResult plotFramesToPdf(AcDbDatabase* db, const std::vector<PlotFrameInf
     }
   }
   return r;
+}
+
+void crossFrame(const PlotFrameInfo& f) {
+  auto line = [](const AcGePoint3d& a, const AcGePoint3d& b) {
+    ads_point p{a.x, a.y, a.z}, q{b.x, b.y, b.z};
+    acedGrDraw(p, q, 1, 0);
+  };
+  line(f.corner1, f.corner2);
+  line(f.corner3, f.corner4);
 }
 
 bool plotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkBlock, const std::string& settingsPath) {

@@ -7,6 +7,7 @@
 #include "ChecksCommands.h"
 #include "CurveEnds.h"
 #include "DimensionTool.h"
+#include "DocTabBar.h"
 #include "DrawBolt.h"
 #include "DrawScrew.h"
 #include "DrawSymbols.h"
@@ -18,11 +19,13 @@
 #include "LibraryCommands.h"
 #include "Linewright.h"
 #include "ModelCommands.h"
+#include "MultiFilePlot.h"
 #include "PlotCommands.h"
 #include "PrinterInfo.h"
 #include "ReditCommand.h"
 #include "SectionCommands.h"
 #include "SelfCommands.h"
+#include "SettingsDialogs.h"
 #include "TextExplode.h"
 #include "TextTool.h"
 #include "ZoomText.h"
@@ -44,7 +47,7 @@ struct Row {
 // Registration order is the order users see in the command list and the menu refers to.
 constexpr Row kRows[] = {
     {"LUMORA", "LUMORA", 0, cmdReshowMenu},
-    {"CFGSET", "CFGSET", 0, nullptr},
+    {"CFGSET", "CFGSET", 0, cmdSystemSettings},
     {"RICHEDIT", "FEDIT", 0, cmdRichEdit},
     {"MRICHEDIT", "MFEDIT", 0, cmdMultiRichEdit},
     {"GROUPSWITCH", "GROUPSWITCH", 0, cmdGroupSwitch},
@@ -53,7 +56,7 @@ constexpr Row kRows[] = {
     {"GRGXJJS", "GRGXJJS", 0, cmdThermalBreakInertia},
     {"PINFO", "PINFO", 0, cmdPrinterInfo},
     {"DOPRN", "DOPRN", 0, cmdPlotAllFrames},
-    {"DMFPRN", "DMFPRN", 0, nullptr},
+    {"DMFPRN", "DMFPRN", 0, cmdPlotManyFiles},
     {"DDRAWDIR", "DDRAWDIR", 0, nullptr},
     {"DEDITDIR", "DEDITDIR", 0, nullptr},
     {"DSOPRN", "DSOPRN", 0, cmdPlotSelectedFrames},
@@ -61,7 +64,7 @@ constexpr Row kRows[] = {
     {"PROEDIT", "PROEDIT", 0, cmdProEdit},
     {"INSBLKCMD", "INSBLKCMD", 0, nullptr},
     {"PROCHECK", "PROCHECK", 0, cmdCheckProfile},
-    {"ANADF", "ANADF", 0, nullptr},
+    {"ANADF", "ANADF", 0, cmdFrameSymbols},
     {"DTITLE", "DTITLE", 0, cmdDrawTitle},
     {"DELEV", "DELEV", 0, cmdElevation},
     {"DSSY1", "DSSY1", 0, cmdDrawSectionMark},
@@ -119,7 +122,7 @@ constexpr Row kRows[] = {
     {"QUNWHEREISLIB", "WHEREISLIB", 0, cmdWhereIsLibrary},
     {"QUNCHANGELIBPATH", "CHANGELIBPATH", 0, cmdChangeLibraryPath},
     {"QUNCLEARDUPLICATE", "CLRDUPENT", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdClearDuplicates},
-    {"QUNCONFIGTOOLBAR", "CFGTLB", 0, nullptr},
+    {"QUNCONFIGTOOLBAR", "CFGTLB", 0, cmdConfigureTabBar},
 };
 constexpr size_t kCount = std::size(kRows);
 static_assert(kCount == 77);

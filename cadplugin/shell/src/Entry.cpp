@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "DocTabBar.h"
 #include "Linewright.h"
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
@@ -66,6 +67,7 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       AcGeContext::gTol.setEqualPoint(1e-6);
       AcGeContext::gTol.setEqualVector(1e-6);
       openCustomLibrary(*g_app);
+      startDocumentTabs();
       registerCommands();
       break;
     case AcRx::kLoadDwgMsg:
@@ -79,12 +81,14 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       if (g_app) {
         g_app->unloadMenuFiles();
         removeCommands();
+        stopDocumentTabs();
         g_app.reset();
         AcGeContext::gTol = g_hostTol;
       }
       break;
     case AcRx::kQuitMsg:
       removeCommands();
+      stopDocumentTabs();
       if (g_app) AcGeContext::gTol = g_hostTol;
       g_app.reset();
       break;

@@ -142,10 +142,15 @@ void CDlg_FindReplaceText::onInitDialog() {
   std::vector<std::string> names;
   for (const auto& s : m_form.styles) names.push_back(s.name);
   std::sort(names.begin(), names.end());  // the style lists are sorted, the table is not
-  setEntries("findStyle", names);
-  setEntries("replaceStyle", names);
-  setEntries("findAlign", alignNames());
-  setEntries("replaceAlign", alignNames());
+  // Each list starts on its first entry.
+  const auto fill = [this](const char* list, const std::vector<std::string>& entries) {
+    setEntries(list, entries);
+    if (!entries.empty()) setChoice(list, entries.front());
+  };
+  fill("findStyle", names);
+  fill("replaceStyle", names);
+  fill("findAlign", alignNames());
+  fill("replaceAlign", alignNames());
   LoadSettings();
 }
 

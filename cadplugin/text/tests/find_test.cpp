@@ -119,7 +119,7 @@ TEST_F(FindDialog, ASelectionRangeWaitsForAPickAndNeverOpensBlocks) {
                          "W -5,-8 215,5", "", "ReplaceAll"});
   EXPECT_TRUE(contains(out, "range=选择集")) << out;
   EXPECT_TRUE(contains(out, "“开始查找(&F)”不可用")) << out;
-  EXPECT_TRUE(contains(out, "“ReplaceAll”不可用")) << out;
+  EXPECT_TRUE(contains(out, "“全部替换(&A)”不可用")) << out;
   EXPECT_EQ(textOf(mixed), "XX");  // without case: both "abc" and "ABC"
   EXPECT_EQ(textOf(abc), "Abc");     // outside the window
   AcDbObjectIdArray all = collectTexts(&db, criteria(kFindInBlocks, "x"));

@@ -10,9 +10,13 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/dcbuffer.h>
+#include <wx/gauge.h>
+#include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -37,6 +41,7 @@ struct Shown {
     std::map<std::string, wxChoice*> lists;
     std::map<std::string, wxRadioBox*> radios;
     std::map<std::string, wxButton*> buttons;
+    std::map<std::string, wxListCtrl*> tables;  // lists of rows
     wxButton* ok = nullptr;
     wxButton* cancel = nullptr;
     wxGUIEventLoop* loop = nullptr;
@@ -59,6 +64,33 @@ void pullFields(AcEdModalDialog& d) {
     for (auto& [name, edit] : s.numbers) d.setField(name, edit->GetNumericText());
     for (auto& [name, list] : s.lists) d.setChoice(name, S(list->GetStringSelection()));
     for (auto& [name, radio] : s.radios) d.setChoice(name, S(radio->GetStringSelection()));
+    for (auto& [name, table] : s.tables) {
+        std::vector<int> rows;
+        for (long r = table->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); r >= 0;
+             r = table->GetNextItem(r, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            rows.push_back((int)r);
+        d.selectRows(name, rows);
+    }
+}
+
+void fillTable(wxListCtrl* table, const AcEdModalDialog& d, const AcEdModalDialog::Control& c) {
+    std::vector<std::vector<std::string>> shown;
+    for (long r = 0; r < table->GetItemCount(); ++r) {
+        shown.emplace_back();
+        for (int i = 0; i < table->GetColumnCount(); ++i) shown.back().push_back(S(table->GetItemText(r, i)));
+    }
+    if (shown != c.rows) {
+        table->DeleteAllItems();
+        for (size_t r = 0; r < c.rows.size(); ++r) {
+            table->InsertItem((long)r, U(c.rows[r].empty() ? std::string() : c.rows[r][0]));
+            for (size_t i = 1; i < c.rows[r].size() && i < c.entries.size(); ++i) table->SetItem((long)r, (int)i, U(c.rows[r][i]));
+        }
+    }
+    std::vector<int> sel = d.selectedRows(c.name);
+    for (long r = 0; r < table->GetItemCount(); ++r) {
+        bool on = std::find(sel.begin(), sel.end(), (int)r) != sel.end();
+        table->SetItemState(r, on ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    }
 }
 
 wxArrayString entriesOf(const AcEdModalDialog::Control& c) {
@@ -106,6 +138,8 @@ void pushFields(AcEdModalDialog& d) {
         if (edit->GetNumericText() != d.field(name)) edit->SetNumericText(d.field(name));
         if (auto* c = controlOf(d, name)) edit->Enable(c->enabled);
     }
+    for (auto& [name, table] : s.tables)
+        if (auto* c = controlOf(d, name)) fillTable(table, d, *c), table->Enable(c->enabled);
     if (s.ok) s.ok->Enable(d.isEnabled("OK") && d.canOk());
     if (s.cancel) s.cancel->Enable(d.isEnabled("CANCEL"));
     s.pushing = false;
@@ -130,12 +164,12 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             pushFields(d);
         }
     };
-    // A value changed in the window: the dialog sets its enabled states from it.
-    auto changed = [&d] {
+    // A value changed in the window: the dialog hears of it and sets its enabled states.
+    auto changed = [&d](const std::string& name) {
         auto it = g_shown.find(&d);
         if (it == g_shown.end() || it->second.pushing) return;
         pullFields(d);
-        d.update();
+        d.change(name);
         pushFields(d);
     };
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -184,14 +218,14 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
         if (c.kind == Control::kField && c.alternate) {
             auto* box = new wxComboBox(parent, wxID_ANY, U(c.value), wxDefaultPosition, wxDefaultSize, entriesOf(c));
             s.histories[c.name] = box;
-            box->Bind(wxEVT_TEXT, [changed](wxCommandEvent&) { changed(); });
-            box->Bind(wxEVT_COMBOBOX, [changed](wxCommandEvent&) { changed(); });
+            box->Bind(wxEVT_TEXT, [changed, name = c.name](wxCommandEvent&) { changed(name); });
+            box->Bind(wxEVT_COMBOBOX, [changed, name = c.name](wxCommandEvent&) { changed(name); });
             row->Add(box, 1);
             made = box;
         } else if (c.kind == Control::kNumber) {
             auto* n = new CXNumericEdit(parent, wxID_ANY, c.decimals, c.value);
             s.numbers[c.name] = n;
-            n->Bind(wxEVT_TEXT, [changed](wxCommandEvent& e) { changed(), e.Skip(); });
+            n->Bind(wxEVT_TEXT, [changed, name = c.name](wxCommandEvent& e) { changed(name), e.Skip(); });
             row->Add(n, 1);
             made = n;
         } else if (c.kind == Control::kText) {
@@ -199,14 +233,14 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             if (!c.caption.empty()) column->Add(new wxStaticText(parent, wxID_ANY, U(c.caption)), 0, wxBOTTOM, 4);
             auto* t = new wxTextCtrl(parent, wxID_ANY, U(c.value), wxDefaultPosition, wxSize(320, 120), wxTE_MULTILINE);
             s.fields[c.name] = t;
-            t->Bind(wxEVT_TEXT, [changed](wxCommandEvent&) { changed(); });
+            t->Bind(wxEVT_TEXT, [changed, name = c.name](wxCommandEvent&) { changed(name); });
             column->Add(t, 1, wxEXPAND);
             into->Add(column, 1, wxEXPAND | wxALL, 4);
             made = t;
         } else if (c.kind == Control::kField) {
             auto* t = new wxTextCtrl(parent, wxID_ANY, U(c.value));
             s.fields[c.name] = t;
-            t->Bind(wxEVT_TEXT, [changed](wxCommandEvent&) { changed(); });
+            t->Bind(wxEVT_TEXT, [changed, name = c.name](wxCommandEvent&) { changed(name); });
             row->Add(t, 1);
             made = t;
         } else if (c.kind == Control::kCheck) {
@@ -214,7 +248,7 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             auto* box = new wxCheckBox(parent, wxID_ANY, U(c.caption));
             box->SetValue(c.value == "1");
             s.checks[c.name] = box;
-            box->Bind(wxEVT_CHECKBOX, [changed](wxCommandEvent&) { changed(); });
+            box->Bind(wxEVT_CHECKBOX, [changed, name = c.name](wxCommandEvent&) { changed(name); });
             line->Add(box, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
             into->Add(line, 0, wxEXPAND | wxALL, 4);
             checkRow = line;
@@ -224,16 +258,27 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
                                          wxRA_SPECIFY_COLS | wxNO_BORDER);
             radio->SetStringSelection(U(c.value));
             s.radios[c.name] = radio;
-            radio->Bind(wxEVT_RADIOBOX, [changed](wxCommandEvent&) { changed(); });
+            radio->Bind(wxEVT_RADIOBOX, [changed, name = c.name](wxCommandEvent&) { changed(name); });
             into->Add(radio, 0, wxEXPAND | wxALL, 4);
             made = radio;
         } else if (c.kind == Control::kChoice) {
             auto* list = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, entriesOf(c));
             list->SetStringSelection(U(c.value));
             s.lists[c.name] = list;
-            list->Bind(wxEVT_CHOICE, [changed](wxCommandEvent&) { changed(); });
+            list->Bind(wxEVT_CHOICE, [changed, name = c.name](wxCommandEvent&) { changed(name); });
             row->Add(list, 1);
             made = list;
+        } else if (c.kind == Control::kList) {
+            if (!c.caption.empty()) into->Add(new wxStaticText(parent, wxID_ANY, U(c.caption)), 0, wxLEFT | wxTOP, 6);
+            auto* table = new wxListCtrl(parent, wxID_ANY, wxDefaultPosition,
+                                         wxSize(120 * std::max<int>(3, (int)c.entries.size()), 160),
+                                         wxLC_REPORT | (c.multiple ? 0 : wxLC_SINGLE_SEL) | wxLC_HRULES | wxLC_VRULES);
+            for (size_t i = 0; i < c.entries.size(); ++i) table->InsertColumn((long)i, U(c.entries[i]), wxLIST_FORMAT_LEFT, 120);
+            s.tables[c.name] = table;
+            table->Bind(wxEVT_LIST_ITEM_SELECTED, [changed, name = c.name](wxListEvent&) { changed(name); });
+            table->Bind(wxEVT_LIST_ITEM_DESELECTED, [changed, name = c.name](wxListEvent&) { changed(name); });
+            into->Add(table, 1, wxEXPAND | wxALL, 6);
+            made = table;
         } else {
             auto* b = new wxButton(c.alternate ? dlg : parent, wxID_ANY, U(c.caption));
             s.buttons[c.name] = b;
@@ -347,6 +392,218 @@ bool fileDialog(CadFrame* frame, bool save, const std::string& title, const std:
     return true;
 }
 
+// One progress window on the screen: its widgets by item name, and the lock on the main window.
+struct ProgressShown {
+    wxFrame* window = nullptr;
+    wxGauge* gauge = nullptr;
+    std::map<std::string, wxStaticText*> texts;
+    std::map<std::string, wxButton*> buttons;
+    std::unique_ptr<wxWindowDisabler> disabler;
+    wxGUIEventLoop* loop = nullptr;
+    std::function<bool()> done;
+};
+std::map<AcEdProgressWindow*, ProgressShown> g_progress;
+
+void refreshProgress(AcEdProgressWindow& w) {
+    auto it = g_progress.find(&w);
+    if (it == g_progress.end()) return;
+    ProgressShown& p = it->second;
+    p.gauge->SetRange(std::max(w.range(), 1));
+    p.gauge->SetValue(std::min(w.position(), std::max(w.range(), 1)));
+    for (const auto& item : w.items()) {
+        if (item.kind == AcEdProgressWindow::Item::kText && p.texts.count(item.name)) {
+            wxString t = U(item.caption + " " + item.value);
+            if (p.texts[item.name]->GetLabel() != t) p.texts[item.name]->SetLabel(t);
+        } else if (p.buttons.count(item.name) && p.buttons[item.name]->GetLabel() != U(item.caption)) {
+            p.buttons[item.name]->SetLabel(U(item.caption));
+        }
+    }
+    p.gauge->GetParent()->Layout();
+    p.window->Update();
+}
+
+void showProgress(CadFrame* frame, AcEdProgressWindow& w, bool show) {
+    if (!show) {
+        auto it = g_progress.find(&w);
+        if (it == g_progress.end()) return;
+        if (it->second.loop) it->second.loop->Exit();
+        it->second.disabler.reset();
+        it->second.window->Destroy();
+        g_progress.erase(it);
+        frame->RefreshAll();
+        return;
+    }
+    // A frame over the main window rather than a dialog, which the toolkit would centre on it.
+    auto* window = new wxFrame(frame, wxID_ANY, U(w.title()), wxPoint(100, 100), wxDefaultSize,
+                               wxCAPTION | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT);
+    window->SetName(U("progress-window"));
+    auto* panel = new wxPanel(window);
+    ProgressShown& p = g_progress[&w];
+    p.window = window;
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    p.gauge = new wxGauge(panel, wxID_ANY, std::max(w.range(), 1), wxDefaultPosition, wxSize(320, 18));
+    sizer->Add(p.gauge, 0, wxEXPAND | wxALL, 8);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    for (const auto& item : w.items()) {
+        if (item.kind == AcEdProgressWindow::Item::kText) {
+            auto* t = new wxStaticText(panel, wxID_ANY, U(item.caption + " " + item.value));
+            p.texts[item.name] = t;
+            sizer->Add(t, 0, wxLEFT | wxRIGHT | wxTOP, 8);
+        } else {
+            auto* b = new wxButton(panel, wxID_ANY, U(item.caption));
+            b->SetName(U(item.name));
+            p.buttons[item.name] = b;
+            b->Bind(wxEVT_BUTTON, [&w, name = item.name](wxCommandEvent&) {
+                w.press(name);
+                auto it = g_progress.find(&w);
+                if (it != g_progress.end() && it->second.loop && it->second.done && it->second.done())
+                    it->second.loop->Exit();
+            });
+            buttons->Add(b, 0, wxALL, 6);
+        }
+    }
+    sizer->Add(buttons, 0, wxALIGN_CENTER | wxTOP, 6);
+    panel->SetSizerAndFit(sizer);
+    window->SetClientSize(panel->GetSize());
+    window->Move(100, 100);
+    window->Show();
+    // The drawing and its commands wait while the job runs; only this window takes input.
+    p.disabler = std::make_unique<wxWindowDisabler>(window);
+    refreshProgress(w);
+}
+
+void pumpProgress(AcEdProgressWindow& w) {
+    refreshProgress(w);
+    // What the user did so far, and no more. Outside a running loop (a job started from a
+    // yield) the application yields through a loop of its own.
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_ALL);
+    else wxTheApp->Yield();
+}
+
+// Waiting is the window's own event loop: nothing runs until the user does something.
+void waitProgress(AcEdProgressWindow& w, const std::function<bool()>& done) {
+    auto it = g_progress.find(&w);
+    if (it == g_progress.end()) return;
+    refreshProgress(w);
+    if (done()) return;
+    wxGUIEventLoop loop;
+    it->second.loop = &loop;
+    it->second.done = done;
+    loop.Run();
+    it = g_progress.find(&w);
+    if (it != g_progress.end()) {
+        it->second.loop = nullptr;
+        it->second.done = nullptr;
+        refreshProgress(w);
+    }
+}
+
+bool filesDialog(CadFrame* frame, const std::string& title, const std::string& ext, std::vector<std::string>& paths) {
+    wxString pat = U("*." + (ext.empty() ? std::string("*") : ext));
+    wxFileDialog dlg(frame, U(title), "", "", pat + "|" + pat, wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    wxArrayString chosen;
+    dlg.GetPaths(chosen);
+    for (const auto& c : chosen) paths.push_back(S(c));
+    return true;
+}
+
+// The document tab bar: tabs painted side by side, the selected one white and raised, the others
+// grey; placed in the frame's column above or below the drawing.
+class TabPane : public wxPanel {
+public:
+    TabPane(wxWindow* parent, AcEdTabBar& bar) : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, 26)), m_bar(bar) {
+        SetName(U("document-tabs"));
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &TabPane::OnPaint, this);
+        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { m_bar.click(HitTest(e.GetPosition())); });
+        Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) { OnRight(e.GetPosition()); });
+        Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+            int i = HitTest(e.GetPosition());
+            wxString tip = i >= 0 ? U(m_bar.tip(i)) : wxString();
+            if (GetToolTipText() != tip) SetToolTip(tip);
+        });
+    }
+    // The tab under a point of the bar, or kNowhere.
+    int HitTest(const wxPoint& p) {
+        std::vector<wxRect> r = Rects();
+        for (size_t i = 0; i < r.size(); ++i)
+            if (r[i].Contains(p)) return (int)i;
+        return AcEdTabBar::kNowhere;
+    }
+    std::vector<wxRect> Rects() {
+        std::vector<wxRect> r;
+        wxClientDC dc(this);
+        dc.SetFont(GetFont());
+        int x = 4;
+        for (int i = 0; i < m_bar.count(); ++i) {
+            int w = dc.GetTextExtent(U(m_bar.text(i))).x + 24;
+            r.emplace_back(x, 2, w, GetClientSize().y - 4);
+            x += w + 2;
+        }
+        return r;
+    }
+
+private:
+    void OnPaint(wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(this);
+        dc.SetBackground(wxBrush(wxColour(160, 160, 160)));
+        dc.Clear();
+        dc.SetFont(GetFont());
+        std::vector<wxRect> r = Rects();
+        for (size_t i = 0; i < r.size(); ++i) {
+            bool sel = (int)i == m_bar.selected();
+            dc.SetPen(wxPen(wxColour(60, 60, 60)));
+            dc.SetBrush(wxBrush(sel ? wxColour(255, 255, 255) : wxColour(215, 215, 215)));
+            dc.DrawRectangle(r[i]);
+            dc.SetTextForeground(sel ? wxColour(0, 0, 160) : wxColour(40, 40, 40));
+            wxString t = U(m_bar.text(i));
+            wxSize e = dc.GetTextExtent(t);
+            dc.DrawText(t, r[i].x + (r[i].width - e.x) / 2, r[i].y + (r[i].height - e.y) / 2);
+        }
+    }
+    void OnRight(const wxPoint& p) {
+        int i = HitTest(p);
+        std::vector<std::string> items = m_bar.menuAt(i);
+        if (items.empty()) return;
+        wxMenu menu;
+        for (size_t k = 0; k < items.size(); ++k) menu.Append(wxID_HIGHEST + 500 + (int)k, U(items[k]));
+        int chosen = GetPopupMenuSelectionFromUser(menu, p);
+        if (chosen != wxID_NONE) m_bar.menuChosen(i, chosen - wxID_HIGHEST - 500);
+    }
+    AcEdTabBar& m_bar;
+};
+std::map<AcEdTabBar*, TabPane*> g_tabs;
+
+// The bar sits in the frame's column between the tool bar and the drawing (top) or between the
+// drawing and the command history (bottom).
+void placeTabs(CadFrame* frame, AcEdTabBar& bar) {
+    auto it = g_tabs.find(&bar);
+    if (it == g_tabs.end()) return;
+    wxSizer* column = frame->Canvas()->GetParent()->GetSizer();
+    column->Detach(it->second);
+    column->Insert(bar.top() ? 1 : 2, it->second, 0, wxEXPAND);
+    column->Layout();
+    it->second->Refresh();
+}
+
+void tabWindow(CadFrame* frame, AcEdTabBar& bar, bool create) {
+    auto it = g_tabs.find(&bar);
+    if (!create) {
+        if (it == g_tabs.end()) return;
+        frame->Canvas()->GetParent()->GetSizer()->Detach(it->second);
+        it->second->Destroy();
+        g_tabs.erase(it);
+        frame->Canvas()->GetParent()->Layout();
+        return;
+    }
+    if (it != g_tabs.end()) return;
+    auto* pane = new TabPane(frame->Canvas()->GetParent(), bar);
+    g_tabs[&bar] = pane;
+    frame->Canvas()->GetParent()->GetSizer()->Insert(bar.top() ? 1 : 2, pane, 0, wxEXPAND);
+    placeTabs(frame, bar);
+}
+
 }  // namespace
 
 void InstallModuleWindows(CadFrame* frame) {
@@ -362,9 +619,22 @@ void InstallModuleWindows(CadFrame* frame) {
         if (g_shown.count(&d) && !g_shown[&d].pushing) pushFields(d);
     };
     h.redraw = [frame] { frame->Canvas()->Refresh(); };
+    ArxProgressHooks& p = arxProgressHooks();
+    p.show = [frame](AcEdProgressWindow& w, bool show) { showProgress(frame, w, show); };
+    p.pump = pumpProgress;
+    p.wait = waitProgress;
+    p.files = [frame](const std::string& t, const std::string& e, std::vector<std::string>& out) {
+        return filesDialog(frame, t, e, out);
+    };
+    ArxTabBarHooks& t = arxTabBarHooks();
+    t.window = [frame](AcEdTabBar& bar, bool create) { tabWindow(frame, bar, create); };
+    t.update = [frame](AcEdTabBar& bar) { placeTabs(frame, bar); };
 }
 
 void RemoveModuleWindows() {
     arxWindowHooks() = ArxWindowHooks{};
+    arxProgressHooks() = ArxProgressHooks{};
+    arxTabBarHooks() = ArxTabBarHooks{};
+    g_tabs.clear();
     arxSetMainWindow(nullptr);
 }

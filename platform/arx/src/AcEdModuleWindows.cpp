@@ -166,8 +166,10 @@ void AcEdModalDialog::addChoice(const std::string& name, const std::string& capt
     Control c{Control::kChoice, name, caption, "", {}};
     c.entries = std::move(entries);
     c.alternate = radio;
+    // Nothing chosen unless asked (radio buttons always show one); a value that is no entry
+    // chooses the first.
     if (const std::string* e = value.empty() ? nullptr : findEntry(c.entries, value)) c.value = *e;
-    else if (!c.entries.empty()) c.value = c.entries.front();
+    else if ((radio || !value.empty()) && !c.entries.empty()) c.value = c.entries.front();
     m_controls.push_back(std::move(c));
 }
 
@@ -188,6 +190,95 @@ const std::vector<std::string>& AcEdModalDialog::entries(const std::string& name
     for (const auto& c : m_controls)
         if (c.kind == Control::kChoice && c.name == name) return c.entries;
     return none;
+}
+
+const AcEdModalDialog::Control* AcEdModalDialog::find(const std::string& name, Control::Kind kind) const {
+    return const_cast<AcEdModalDialog*>(this)->find(name, kind);
+}
+
+void AcEdModalDialog::addList(const std::string& name, const std::string& caption, std::vector<std::string> columns,
+                              bool multiple) {
+    Control c{Control::kList, name, caption, "", {}};
+    c.entries = std::move(columns);
+    c.multiple = multiple;
+    m_controls.push_back(std::move(c));
+}
+
+const std::vector<std::vector<std::string>>& AcEdModalDialog::rows(const std::string& name) const {
+    static const std::vector<std::vector<std::string>> none;
+    const Control* c = find(name, Control::kList);
+    return c ? c->rows : none;
+}
+
+void AcEdModalDialog::setRows(const std::string& name, std::vector<std::vector<std::string>> rows) {
+    if (Control* c = find(name, Control::kList)) {
+        std::vector<int> kept = selectedRows(name);
+        c->rows = std::move(rows);
+        selectRows(name, kept);
+    }
+}
+
+int AcEdModalDialog::selectedRow(const std::string& name) const {
+    std::vector<int> rows = selectedRows(name);
+    return rows.empty() ? -1 : rows.front();
+}
+
+void AcEdModalDialog::selectRow(const std::string& name, int row) { selectRows(name, {row}); }
+
+std::vector<int> AcEdModalDialog::selectedRows(const std::string& name) const {
+    std::vector<int> rows;
+    const Control* c = find(name, Control::kList);
+    if (!c) return rows;
+    for (size_t at = 0; at < c->value.size();) {
+        size_t comma = c->value.find(',', at);
+        if (comma == std::string::npos) comma = c->value.size();
+        rows.push_back(std::atoi(c->value.substr(at, comma - at).c_str()));
+        at = comma + 1;
+    }
+    return rows;
+}
+
+void AcEdModalDialog::selectRows(const std::string& name, std::vector<int> rows) {
+    Control* c = find(name, Control::kList);
+    if (!c) return;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    c->value.clear();
+    for (int r : rows) {
+        if (r < 0 || r >= (int)c->rows.size()) continue;
+        if (!c->multiple && !c->value.empty()) break;
+        c->value += (c->value.empty() ? "" : ",") + std::to_string(r);
+    }
+}
+
+// A list's rows named by a script: the first column's text or the row's number from 1 ("0"
+// none), several separated by commas only where the list takes several (a comma is otherwise
+// part of a text). False, with what it refused, when a row is not there.
+bool AcEdModalDialog::setByScript(const std::string& name, const std::string& value) {
+    Control* c = find(name, Control::kList);
+    if (!c) return false;
+    std::vector<int> chosen;
+    for (size_t at = 0; at <= value.size();) {
+        size_t comma = c->multiple ? value.find(',', at) : std::string::npos;
+        if (comma == std::string::npos) comma = value.size();
+        const std::string part = trim(value.substr(at, comma - at));
+        at = comma + 1;
+        int row = -1;
+        for (size_t r = 0; r < c->rows.size() && row < 0; ++r)
+            if (!c->rows[r].empty() && c->rows[r][0] == part) row = (int)r;
+        char* end = nullptr;
+        long n = std::strtol(part.c_str(), &end, 10);
+        if (row < 0 && end && *end == 0 && !part.empty() && n >= 0 && n <= (long)c->rows.size()) row = (int)n - 1;
+        else if (row < 0) return ed().print("“" + name + "”中没有“" + part + "”。\n"), false;
+        if (row >= 0) chosen.push_back(row);
+    }
+    selectRows(c->name, chosen);
+    return true;
+}
+
+void AcEdModalDialog::change(const std::string& name) {
+    onChange(name);
+    update();
 }
 
 void AcEdModalDialog::addHistoryField(const std::string& name, const std::string& caption, std::vector<std::string> recent,
@@ -238,8 +329,9 @@ void AcEdModalDialog::setEntries(const std::string& name, std::vector<std::strin
     for (auto& c : m_controls) {
         if (c.name != name || (c.kind != Control::kChoice && c.kind != Control::kField)) continue;
         c.entries = std::move(entries);
+        // A choice stays while it is still an entry; radio buttons always show one.
         if (c.kind == Control::kChoice && std::find(c.entries.begin(), c.entries.end(), c.value) == c.entries.end())
-            c.value = c.entries.empty() ? "" : c.entries.front();
+            c.value = c.alternate && !c.entries.empty() ? c.entries.front() : "";
         return;
     }
 }
@@ -362,6 +454,15 @@ int AcEdModalDialog::doModal() {
     return m_result;
 }
 
+// What the user sees of a button named by a script line: its caption.
+std::string AcEdModalDialog::buttonCaption(const std::string& nameOrCaption) const {
+    std::string u = upper(trim(nameOrCaption));
+    if (u == "OK" || u == "确定" || u == upper(m_okCaption)) return m_okCaption;
+    for (const auto& c : m_controls)
+        if (c.kind == Control::kButton && (upper(c.name) == u || upper(c.caption) == u)) return c.caption;
+    return trim(nameOrCaption);
+}
+
 bool AcEdModalDialog::greyedButton(const std::string& nameOrCaption) const {
     std::string u = upper(trim(nameOrCaption));
     if (u == "OK" || u == "确定" || u == upper(m_okCaption)) return !m_okEnabled;
@@ -384,6 +485,15 @@ int AcEdModalDialog::runScripted() {
             std::string list;
             for (const auto& e : c.entries) list += (list.empty() ? "" : "|") + e;
             shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + (c.caption.empty() ? "" : " ") + list + ")" + greyed;
+        } else if (c.kind == Control::kList) {
+            shown += "\n  " + c.name + "  (" + c.caption + ")" + greyed + "\n    ";
+            for (size_t i = 0; i < c.entries.size(); ++i) shown += (i ? " | " : "") + c.entries[i];
+            const std::vector<int> sel = selectedRows(c.name);
+            for (size_t r = 0; r < c.rows.size(); ++r) {
+                const bool on = std::find(sel.begin(), sel.end(), (int)r) != sel.end();
+                shown += "\n    " + std::to_string(r + 1) + (on ? "*" : "") + ". ";
+                for (size_t i = 0; i < c.rows[r].size(); ++i) shown += (i ? " | " : "") + c.rows[r][i];
+            }
         } else {
             shown += "\n  <" + c.name + "> " + c.caption + greyed;
         }
@@ -400,7 +510,7 @@ int AcEdModalDialog::runScripted() {
         std::string t = trim(a);
         size_t eq = t.find('=');
         if (greyedButton(t.empty() ? "OK" : t)) {
-            ed().print("“" + (t.empty() ? m_okCaption : t) + "”不可用。\n");
+            ed().print("“" + buttonCaption(t.empty() ? "OK" : t) + "”不可用。\n");
         } else if (t.empty()) {
             press("OK");
         } else if (eq != std::string::npos) {
@@ -408,7 +518,7 @@ int AcEdModalDialog::runScripted() {
             std::string value = trim(t.substr(eq + 1));
             bool known = false;
             for (auto& c : m_controls) {
-                if ((!holdsText(c.kind) && c.kind != Control::kCheck) ||
+                if ((!holdsText(c.kind) && c.kind != Control::kCheck && c.kind != Control::kList) ||
                     (c.name != name && (c.caption.empty() || c.caption != name)))
                     continue;
                 known = true;
@@ -416,13 +526,17 @@ int AcEdModalDialog::runScripted() {
                 // else would leave the script's intent unclear, so it is refused rather than guessed.
                 if (!c.enabled)
                     ed().print("“" + name + "”不可用。\n");
-                else if (c.kind == Control::kCheck && value != "1" && value != "0")
+                else if (c.kind == Control::kList) {
+                    if (setByScript(c.name, value)) onChange(c.name);
+                } else if (c.kind == Control::kCheck && value != "1" && value != "0")
                     ed().print("“" + name + "”是复选框,只能是 1 或 0。\n");
                 else if (c.kind == Control::kCheck)
-                    c.value = value;
+                    c.value = value, onChange(c.name);
                 else if (!setField(c.name, c.kind == Control::kText ? unescapeLines(value) : value))
                     ed().print(c.kind == Control::kNumber ? "“" + name + "”只能是数字。\n"
                                                           : "“" + name + "”中没有“" + value + "”。\n");
+                else
+                    onChange(c.name);
             }
             if (!known) ed().print("对话框中没有“" + name + "”。\n");
             else update();

@@ -239,12 +239,12 @@ TEST_F(ModuleHost, AScriptChoosesListEntriesAndGreyedControlsRefuseTheirLines) {
     EXPECT_EQ(d.choice("size"), "80x150");
     EXPECT_EQ(d.choice("side"), "左");
     const std::string& t = ed.transcript();
-    EXPECT_NE(t.find("size=60x120  (60x120|80x150)  [不可用]"), std::string::npos) << t;  // the first entry
+    EXPECT_NE(t.find("size=  (60x120|80x150)  [不可用]"), std::string::npos) << t;  // nothing chosen yet
     EXPECT_NE(t.find("side=右  (朝向 左|右)"), std::string::npos) << t;
     EXPECT_NE(t.find("<OK> 确定(&O)\n"), std::string::npos) << t;  // no Cancel button shown
     EXPECT_NE(t.find("“size”不可用。"), std::string::npos) << t;
     EXPECT_NE(t.find("“确定(&O)”不可用。"), std::string::npos) << t;
-    EXPECT_NE(t.find("“Clear”不可用。"), std::string::npos) << t;
+    EXPECT_NE(t.find("“清除”不可用。"), std::string::npos) << t;
     EXPECT_NE(t.find("“size”中没有“90x200”。"), std::string::npos) << t;
     EXPECT_GE(d.updates, 5);  // on opening and after each accepted line
     EXPECT_FALSE(d.setChoice("size", "100x100"));
@@ -270,6 +270,71 @@ TEST_F(ModuleHost, ADropDownListTakesOnlyItsEntriesAndALabelChangesWhileItRuns) 
     const std::string& t = ed.transcript();
     EXPECT_NE(t.find("paper=A3  (纸张大小: A3|A4)"), std::string::npos) << t;
     EXPECT_NE(t.find("“paper”中没有“B5”。"), std::string::npos) << t;
+}
+
+// A dialog whose "删除" works on the selected row and is enabled only while one is selected, and
+// whose OK needs a chosen colour.
+class PickListDialog : public AcEdModalDialog {
+public:
+    PickListDialog() : AcEdModalDialog("列表") {
+        addChoice("colour", "颜色:", {"红", "绿"});
+        addList("rows", "已有:", {"名称", "值"});
+        setRows("rows", {{"A", "1"}, {"B", "2"}, {"C", "3"}});
+        addButton("del", "删除", [this] {
+            auto r = rows("rows");
+            r.erase(r.begin() + selectedRow("rows"));
+            setRows("rows", r);
+            selectRow("rows", -1);
+            onChange("rows");
+        });
+        onChange("");
+    }
+    std::vector<std::string> heard;
+
+protected:
+    void onChange(const std::string& name) override {
+        if (!name.empty()) heard.push_back(name);
+        setEnabled("del", selectedRow("rows") >= 0);
+        setEnabled("OK", !field("colour").empty());
+    }
+};
+
+TEST_F(ModuleHost, AScriptChoosesEntriesSelectsRowsAndDisabledButtonsRefuse) {
+    PickListDialog d;
+    answers({"del", "OK", "colour=蓝", "colour=绿", "rows=B", "del", "rows=2", "rows=9", "", "after"});
+    EXPECT_EQ(d.doModal(), kArxIdOk);
+    EXPECT_EQ(d.field("colour"), "绿");
+    // B went; "2" then selected the second remaining row, C; "9" was refused and kept it.
+    EXPECT_EQ(d.rows("rows"), (std::vector<std::vector<std::string>>{{"A", "1"}, {"C", "3"}}));
+    EXPECT_EQ(d.selectedRow("rows"), 1);
+    EXPECT_EQ(d.heard, (std::vector<std::string>{"colour", "rows", "rows", "rows"}));
+    EXPECT_EQ(ed.pendingAnswers(), 1u);
+    const std::string& t = ed.transcript();
+    EXPECT_NE(t.find("“删除”不可用。"), std::string::npos) << t;
+    EXPECT_NE(t.find("“确定”不可用。"), std::string::npos) << t;
+    EXPECT_NE(t.find("“colour”中没有“蓝”。"), std::string::npos) << t;
+    EXPECT_NE(t.find("“rows”中没有“9”。"), std::string::npos) << t;
+    EXPECT_NE(t.find("colour=  (颜色: 红|绿)"), std::string::npos) << t;
+    EXPECT_NE(t.find("2. B | 2"), std::string::npos) << t;
+
+    // A list that takes several rows: by number or text, commas between; one unknown refuses all.
+    AcEdModalDialog many("多选");
+    many.addList("rows", "", {"名称"}, true);
+    many.setRows("rows", {{"A"}, {"B,C"}, {"D"}});
+    answers({"rows=3,A", "rows=1,9", ""});
+    EXPECT_EQ(many.doModal(), kArxIdOk);
+    EXPECT_EQ(many.selectedRows("rows"), (std::vector<int>{0, 2}));
+    EXPECT_EQ(many.selectedRow("rows"), 0);
+    many.setRows("rows", {{"A"}, {"B"}});  // the third row went, and its selection with it
+    EXPECT_EQ(many.selectedRows("rows"), (std::vector<int>{0}));
+    d.selectRows("rows", {0, 1});  // a list of one selected row keeps the first
+    EXPECT_EQ(d.selectedRows("rows"), (std::vector<int>{0}));
+
+    // Entries replaced under a choice keep it only while it is still one of them.
+    d.setEntries("colour", {"绿", "黄"});
+    EXPECT_EQ(d.field("colour"), "绿");
+    d.setEntries("colour", {"黄"});
+    EXPECT_EQ(d.field("colour"), "");
 }
 
 TEST_F(ModuleHost, InTheWindowTheDialogHidesForItsPromptAndShowsAgain) {

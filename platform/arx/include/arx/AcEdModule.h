@@ -13,8 +13,12 @@
 //                 "name=entry" chooses an entry of a list (or radio buttons; the first
 //                 beginning with it, case ignored), "name=a\nb" fills a multi-line text ("\n"
 //                 between lines); a number field refuses what is no number,
+//                 "name=row" selects the row of a list whose first column reads so (or the
+//                 row's number from 1, "0" none; several separated by commas where the list
+//                 takes several),
 //                 a line naming a button (by name or caption)
 //                 presses it, an empty line or "OK"/"确定" is OK, "*cancel*" or "取消" cancels.
+//                 A disabled button (OK too) refuses its press.
 //                 The dialog's controls are printed when it opens. A button that asks for points
 //                 or picks takes its answers from the lines after it. A control the dialog
 //                 has greyed out refuses its line.
@@ -75,11 +79,15 @@ public:
     struct Control {
         // kNumber: a field for one decimal number (the numeric masked edit in the window);
         // kText: several lines of text.
-        enum Kind { kLabel, kField, kButton, kCheck, kChoice, kGroup, kNumber, kText } kind = kLabel;
+        enum Kind { kLabel, kField, kButton, kCheck, kChoice, kGroup, kNumber, kText, kList } kind = kLabel;
         // A check box's value is "1" or "0"; a list's value is its chosen entry (empty: none);
         // a text's has its lines joined by '\n'.
         std::string name, caption, value;
         std::function<void()> click;
+        // A list's rows: `value` is the selected row's index from 0 (empty: none), or several
+        // separated by commas; `entries` are its column headings.
+        std::vector<std::vector<std::string>> rows;
+        bool multiple = false;  // a list where several rows may be selected
         // A list's entries; a field's recent entries (the window offers them below the field).
         std::vector<std::string> entries;
         bool enabled = true;
@@ -102,7 +110,8 @@ public:
     void addField(const std::string& name, const std::string& caption, const std::string& value = "");
     void addButton(const std::string& name, const std::string& caption, std::function<void()> onClick);
     void addCheck(const std::string& name, const std::string& caption, bool checked = false);
-    // A drop-down list (radio buttons with radio set); value "" chooses the first entry.
+    // A drop-down list (radio buttons with radio set); value "" chooses none (radio buttons: the
+    // first), a value that is no entry the first.
     void addChoice(const std::string& name, const std::string& caption, std::vector<std::string> entries,
                    const std::string& value = "", bool radio = false);
     void addNumber(const std::string& name, const std::string& caption, int decimals, const std::string& value = "");
@@ -146,6 +155,18 @@ public:
     bool setField(const std::string& name, const std::string& value);
     bool checked(const std::string& name) const;
     void setChecked(const std::string& name, bool on);
+    // A list of rows under column headings with one selected row (or none, -1), or with several
+    // when `multiple`; selectedRow is then the first of them.
+    void addList(const std::string& name, const std::string& caption, std::vector<std::string> columns,
+                 bool multiple = false);
+    const std::vector<std::vector<std::string>>& rows(const std::string& name) const;
+    void setRows(const std::string& name, std::vector<std::vector<std::string>> rows);
+    int selectedRow(const std::string& name) const;
+    void selectRow(const std::string& name, int row);
+    std::vector<int> selectedRows(const std::string& name) const;
+    void selectRows(const std::string& name, std::vector<int> rows);
+    // The user changed the named control in the window: the dialog updates what depends on it.
+    void change(const std::string& name);
     const std::string& title() const { return m_title; }
     const std::vector<Control>& controls() const { return m_controls; }
 
@@ -175,11 +196,17 @@ protected:
     virtual void onCancel() {}
     // Sets the enabled states from the controls' values.
     virtual void onUpdate() {}
+    // The user changed the named control (a field, a check box, a list's choice or selection);
+    // runs before onUpdate.
+    virtual void onChange(const std::string& /*name*/) {}
 
 private:
     int runScripted();
     Control* find(const std::string& name, Control::Kind kind);
     bool greyedButton(const std::string& nameOrCaption) const;
+    std::string buttonCaption(const std::string& nameOrCaption) const;
+    const Control* find(const std::string& name, Control::Kind kind) const;
+    bool setByScript(const std::string& name, const std::string& value);
     std::string m_title;
     std::vector<Control> m_controls;
     std::string m_okCaption = "确定", m_cancelCaption = "取消";
@@ -274,3 +301,154 @@ Acad::ErrorStatus arxEntityGroups(const AcDbObjectId& entity, AcDbObjectIdArray&
 // The host's line-type files: "acadiso.lin" (millimetres) and "acad.lin" (inches) in the
 // host's support folder, found by acedFindFile.
 std::string arxSupportFolder();
+
+// ---- several files ----
+
+// Asks for any number of existing files (ext as acedGetFileD). RTNORM with at least one path,
+// in the order chosen; RTCAN when cancelled or none was given. A script gives one path a line
+// and ends the list with an empty line; a file that does not exist is said and left out.
+int arxGetFiles(const std::string& title, const std::string& ext, std::vector<std::string>& paths);
+
+// ---- progress windows ----
+
+// A window without modality that shows a long job's progress while the job runs on the main
+// thread, with buttons the user presses meanwhile: the job takes the presses with pump()
+// between its steps, and waitUntil() waits for the user without using the processor (the
+// window's event loop, or a condition variable without a window). The main window takes no
+// input while it shows. Without a window press() stands for the user; it may be called from
+// another thread, and a button's handler runs under the window's lock (it changes the job's
+// state only, never the window).
+class AcEdProgressWindow {
+public:
+    struct Item {
+        enum Kind { kText, kButton } kind;
+        std::string name, caption, value;  // a text shows "caption value"
+        std::function<void()> click;
+    };
+
+    explicit AcEdProgressWindow(std::string title);
+    virtual ~AcEdProgressWindow();
+    AcEdProgressWindow(const AcEdProgressWindow&) = delete;
+    AcEdProgressWindow& operator=(const AcEdProgressWindow&) = delete;
+
+    void addText(const std::string& name, const std::string& caption);
+    void addButton(const std::string& name, const std::string& caption, std::function<void()> onClick);
+    void setText(const std::string& name, const std::string& value);
+    void setCaption(const std::string& name, const std::string& caption);
+    std::string text(const std::string& name) const;
+    std::string caption(const std::string& name) const;
+    void setRange(int high);
+    void setPosition(int position);
+    void step() { setPosition(position() + 1); }
+    int range() const;
+    int position() const;
+    const std::string& title() const { return m_title; }
+    std::vector<Item> items() const;
+
+    void show();
+    void close();
+    bool isShown() const { return m_shown; }
+    // The window shows the job's state and takes what the user did meanwhile; returns at once.
+    void pump();
+    // Waits, taking the user's presses, until done() holds (done() is asked under the lock).
+    void waitUntil(const std::function<bool()>& done);
+    // Presses a button by name or caption; false when there is none.
+    bool press(const std::string& nameOrCaption);
+
+protected:
+    // Before the window shows the state: captions and texts that follow the job.
+    virtual void onUpdate() {}
+
+private:
+    std::string m_title;
+    std::vector<Item> m_items;
+    int m_range = 100, m_position = 0;
+    bool m_shown = false;
+    struct Wait;
+    std::unique_ptr<Wait> m_wait;
+};
+
+struct ArxProgressHooks {
+    std::function<void(AcEdProgressWindow&, bool show)> show;
+    // Shows the state and handles pending events.
+    std::function<void(AcEdProgressWindow&)> pump;
+    // Runs events until done() holds.
+    std::function<void(AcEdProgressWindow&, const std::function<bool()>& done)> wait;
+    std::function<bool(const std::string& title, const std::string& ext, std::vector<std::string>& paths)> files;
+};
+ArxProgressHooks& arxProgressHooks();
+
+// ---- the document tab bar pane ----
+
+// A bar of tabs docked along the top or the bottom edge of the drawing, one tab per entry the
+// module adds (a text, a pointer of the module's own and a tooltip). A click on a tab selects
+// it and tells onSelChange; selecting by program tells nothing. A right click asks onRightClick
+// for a menu to show at the pointer (index kNowhere: not on a tab) and tells onMenu the item
+// chosen. Without a window the bar is kept in memory, and click() and rightClick() stand for
+// the mouse.
+class AcEdTabBar {
+public:
+    static constexpr int kNowhere = -6;
+    static constexpr size_t kMaxText = 29;  // characters
+
+    AcEdTabBar();
+    virtual ~AcEdTabBar();
+    AcEdTabBar(const AcEdTabBar&) = delete;
+    AcEdTabBar& operator=(const AcEdTabBar&) = delete;
+
+    // The bar's window along the top (or bottom) edge; false when it exists already.
+    bool create(bool top);
+    // The window goes and its tabs with it.
+    void destroy();
+    bool exists() const { return m_exists; }
+    // Moves the bar to the other edge without making it again.
+    void setTop(bool top);
+    bool top() const { return m_top; }
+
+    // Appends a tab and returns its index; -1 and no tab for a text longer than kMaxText.
+    int addTab(const std::string& text, void* data, const std::string& tip);
+    void removeTab(int index);
+    void removeAll();
+    int count() const { return (int)m_tabs.size(); }
+    std::string text(int index) const;
+    std::string tip(int index) const;
+    void* data(int index) const;
+    // False (and the text unchanged) for a text longer than kMaxText.
+    bool setText(int index, const std::string& text);
+    void setTip(int index, const std::string& tip);
+    // The first tab carrying data; -1 when none does.
+    int find(const void* data) const;
+    int selected() const { return m_selected; }
+    void select(int index);
+
+    // The user's mouse: a click on a tab; a right click on a tab or kNowhere with the menu item
+    // chosen (-1: none).
+    void click(int index);
+    void rightClick(int index, int menuChoice);
+    // The menu of a right click (empty: none).
+    std::vector<std::string> menuAt(int index) { return onRightClick(index); }
+    void menuChosen(int index, int item) { onMenu(index, item); }
+
+protected:
+    virtual void onSelChange(int /*index*/, void* /*data*/) {}
+    virtual std::vector<std::string> onRightClick(int /*index*/) { return {}; }
+    virtual void onMenu(int /*index*/, int /*item*/) {}
+
+private:
+    struct Tab {
+        std::string text, tip;
+        void* data;
+    };
+    void changed();
+    std::vector<Tab> m_tabs;
+    int m_selected = -1;
+    bool m_top = true, m_exists = false;
+};
+
+struct ArxTabBarHooks {
+    // Makes (true) or removes (false) the bar's window.
+    std::function<void(AcEdTabBar&, bool)> window;
+    // The bar's tabs, selection or edge changed.
+    std::function<void(AcEdTabBar&)> update;
+};
+ArxTabBarHooks& arxTabBarHooks();

@@ -1,0 +1,331 @@
+#include "MultiFilePlot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "FramePlotter.h"
+#include "PlotCommands.h"
+#include "PlotSettingsFile.h"
+#include "SettingsDialogs.h"
+#include "arx/AcAp.h"
+#include "arx/AcDbEntities.h"
+#include "arx/AcEd.h"
+#include "winapi/Profile.h"
+
+namespace linewright {
+
+namespace {
+
+const char* kSection = "CDlg_PrintOut";
+
+std::vector<double> numbersOf(const std::string& s) {
+  std::vector<double> out;
+  auto numeric = [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; };
+  for (size_t i = 0; i < s.size();) {
+    if (!numeric(s[i])) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < s.size() && numeric(s[j])) ++j;
+    // As far as the run reads as a number: "-01-02" is -1, a lone "-" is 0.
+    out.push_back(std::strtod(s.substr(i, j - i).c_str(), nullptr));
+    i = j;
+  }
+  return out;
+}
+
+std::string fileTitle(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int compareDrawingNumbers(const std::string& a, const std::string& b) {
+  std::vector<double> na = numbersOf(a), nb = numbersOf(b);
+  if (!na.empty() && !nb.empty()) {
+    size_t i = 0;
+    for (; i < na.size() && i < nb.size(); ++i)
+      if (std::fabs(na[i] - nb[i]) >= 0.00001) return na[i] < nb[i] ? -1 : 1;
+    if (na.size() != nb.size()) return na.size() > nb.size() ? 1 : -1;
+  }
+  int c = std::strcmp(a.c_str(), b.c_str());
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// ---- the files ----
+
+void MultiFilePlotJob::choose(const std::vector<std::string>& paths) {
+  m_chosen = m_toOpen = paths;
+  m_open.clear();
+  m_opened.clear();
+  m_failed.clear();
+  if (!acDocManager) return;
+  AcApDocumentIterator* it = acDocManager->newAcApDocumentIterator();
+  for (; !it->done(); it->step()) {
+    AcApDocument* doc = it->document();
+    auto same = std::find(m_toOpen.begin(), m_toOpen.end(), std::string(doc->fileName()));
+    if (same == m_toOpen.end()) continue;
+    m_open.push_back(doc);
+    m_toOpen.erase(same);
+  }
+  delete it;
+}
+
+int MultiFilePlotJob::selectFiles() {
+  std::vector<std::string> paths;
+  if (arxGetFiles("选择要打印的图形文件", "dxf", paths) != RTNORM) return 0;
+  choose(paths);
+  return (int)m_chosen.size();
+}
+
+bool MultiFilePlotJob::collect(PlotSettingsFile& settings, bool checkBlock, std::vector<PlotFrameInfo>& frames) {
+  if (!settings.read() || settings.count == 0) return false;
+  settings.validatePlotDevice(offeredPlotDevices(), offeredPlotStyleTables());
+  settings.write();
+  acutPrintf("\n 请等候 ...");
+  auto collectOf = [&](AcApDocument* doc) {
+    if (acDocManager->lockDocument(doc) != Acad::eOk) return;
+    std::vector<PlotFrameInfo> found;
+    collectPlotFrames(doc->database(), checkBlock, settings, found);
+    acDocManager->unlockDocument(doc);
+    for (auto& f : found) {
+      f.owner = doc;
+      f.fileName = doc->fileName();
+      frames.push_back(f);
+    }
+  };
+  std::vector<AcApDocument*> order;
+  for (const auto& path : m_toOpen) {
+    AcApDocument* before = acDocManager->curDocument();
+    // A drawing that does not open is said and the others go on.
+    if (acDocManager->appContextOpenDocument(path.c_str()) != Acad::eOk) {
+      m_failed.push_back(path);
+      acutPrintf("\n 图形文件“%s”打不开, 其中的图框不在打印之列。", path.c_str());
+      continue;
+    }
+    AcApDocument* doc = acDocManager->curDocument();
+    if (before) acDocManager->setCurDocument(before, AcAp::kNone, true);
+    m_opened.push_back(doc);
+    order.push_back(doc);
+  }
+  order.insert(order.end(), m_open.begin(), m_open.end());
+  for (AcApDocument* doc : order) collectOf(doc);
+  return true;
+}
+
+void MultiFilePlotJob::closeOpened() {
+  for (AcApDocument* doc : m_opened) acDocManager->appContextCloseDocument(doc);
+  m_opened.clear();
+}
+
+// ---- the run ----
+
+PlotProgress::PlotProgress() : AcEdProgressWindow("打印控制") {
+  addText("file", "当前文件:");
+  addText("name", "图纸名称:");
+  addText("number", "图纸编号:");
+  // The handlers only change the state; the run reads it between frames.
+  addButton("pause", "暂停(&P)", [this] { state = state == kRunPaused ? kRunPlotting : kRunPaused; });
+  addButton("back", "回对话框(&B)", [this] { state = kRunBack; });
+  addButton("stop", "中止退出(&X)", [this] { state = kRunStop; });
+}
+
+void PlotProgress::onUpdate() {
+  setCaption("pause", state == kRunPaused ? "继续" : "暂停");
+  setText("file", current ? fileTitle(current->fileName) : "");
+  setText("name", current ? current->drawingName : "");
+  setText("number", current ? current->drawingNumber : "");
+}
+
+bool plotFrameToFile(PlotFrameInfo& frame) {
+  AcApDocument* doc = frame.owner;
+  if (!doc || acDocManager->lockDocument(doc) != Acad::eOk) return false;
+  FramePlotResult r = plotFramesToPdf(doc->database(), {frame}, doc->fileName());
+  acDocManager->unlockDocument(doc);
+  for (const auto& e : r.errors) acutPrintf("\n%s", e.c_str());
+  return r.plotted == 1;
+}
+
+int plotTickedFrames(std::vector<PlotFrameInfo>& frames, PlotProgress& progress, const FramePlotFn& plot) {
+  progress.state = kRunPlotting;
+  progress.setRange((int)std::count_if(frames.begin(), frames.end(), [](const PlotFrameInfo& f) { return f.print; }));
+  progress.setPosition(0);
+  progress.show();
+  progress.pump();
+  AcApDocument* start = acDocManager ? acDocManager->curDocument() : nullptr;
+  for (auto& f : frames) {
+    if (!f.print) continue;
+    progress.current = &f;
+    progress.pump();
+    if (f.owner && acDocManager->curDocument() != f.owner) acDocManager->setCurDocument(f.owner, AcAp::kNone, true);
+    if (progress.state == kRunPaused) progress.waitUntil([&progress] { return progress.state != kRunPaused; });
+    if (progress.state != kRunPlotting) break;
+    if (plot(f)) {
+      crossFrame(f);
+      f.print = 0;
+    }
+    progress.step();
+    progress.pump();
+  }
+  progress.current = nullptr;
+  if (start && acDocManager->curDocument() != start) acDocManager->setCurDocument(start, AcAp::kNone, true);
+  progress.close();
+  return progress.state;
+}
+
+// ---- the dialog ----
+
+bool renameFrame(PlotFrameInfo& frame, bool name, const std::string& typed) {
+  size_t a = typed.find_first_not_of(" \t"), b = typed.find_last_not_of(" \t");
+  std::string text = a == std::string::npos ? "" : typed.substr(a, b - a + 1);
+  std::string& now = name ? frame.drawingName : frame.drawingNumber;
+  // A blank text changes nothing; the text in the drawing follows at once.
+  if (text.empty() || text == now) return false;
+  now = text;
+  AcApDocument* doc = frame.owner;
+  bool locked = doc && acDocManager->lockDocument(doc) == Acad::eOk;
+  AcDbEntity* e = nullptr;
+  if (acdbOpenObject(e, name ? frame.nameTextId : frame.numberTextId, AcDb::kForWrite) == Acad::eOk) {
+    if (auto* d = AcDbAttributeDefinition::cast(e)) d->setTag(text.c_str());
+    else if (auto* t = AcDbText::cast(e)) t->setTextString(text.c_str());
+    e->close();
+  }
+  if (locked) acDocManager->unlockDocument(doc);
+  return true;
+}
+
+MultiFilePlotDialog::MultiFilePlotDialog(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames,
+                                         FramePlotFn plot)
+    : AcEdModalDialog("多文件批打印"), m_papers(std::move(papers)), m_frames(frames), m_plot(std::move(plot)) {
+  addList("frames", "", {"序号", "图纸名称", "图纸编号", "打印纸张", "是否打印", "所属文件"}, true);
+  addButton("sort", "排序(&S)", [this] { sort(); });
+  addButton("up", "上移(&U)", [this] { move(-1); });
+  addButton("down", "下移(&D)", [this] { move(1); });
+  addField("name", "图纸名称:");
+  addField("number", "图纸编号:");
+  addChoice("paper", "打印纸张:", m_papers);
+  addCheck("print", "打印");
+  addLabel("文件操作控制");
+  addCheck("keepOpen", "保持打开");
+  addLabel("输出选项");
+  addCheck("toDevice", "输出到打印机");
+  addCheck("showView", "显示当前正在打印的图形");
+}
+
+int MultiFilePlotDialog::tickedCount() const {
+  return (int)std::count_if(m_frames.begin(), m_frames.end(), [](const PlotFrameInfo& f) { return f.print; });
+}
+
+void MultiFilePlotDialog::onInitDialog() {
+  winapi::Profile& p = arxAppProfile();
+  std::string paper = p.getString(kSection, "lastPrintPaper", "");
+  if (std::find(m_papers.begin(), m_papers.end(), paper) == m_papers.end() && !m_papers.empty()) paper = m_papers[0];
+  for (auto& f : m_frames) f.paper = paper;
+  setChecked("keepOpen", p.getInt(kSection, "KeepAllFilesOpened", 1) != 0);
+  setChecked("showView", p.getInt(kSection, "ShowCurrentPrintingView", 0) != 0);
+  setChecked("toDevice", p.getInt(kSection, "lastdevice", 0) != 0);
+  showRows();
+}
+
+void MultiFilePlotDialog::showRows() {
+  std::vector<std::vector<std::string>> rows;
+  for (size_t i = 0; i < m_frames.size(); ++i) {
+    const auto& f = m_frames[i];
+    rows.push_back({std::to_string(i + 1), f.drawingName, f.drawingNumber, f.paper, f.print ? "打印" : "",
+                    fileTitle(f.fileName)});
+  }
+  setRows("frames", rows);
+  onChange("");
+}
+
+void MultiFilePlotDialog::onChange(const std::string& name) {
+  int r = selectedRow("frames"), n = (int)m_frames.size();
+  bool row = r >= 0 && r < n;
+  if (row && name == "frames") {
+    setField("name", m_frames[r].drawingName);
+    setField("number", m_frames[r].drawingNumber);
+    setField("paper", m_frames[r].paper);
+    setChecked("print", m_frames[r].print != 0);
+  } else if (row && (name == "name" || name == "number")) {
+    if (renameFrame(m_frames[r], name == "name", field(name))) showRows();
+    return;
+  } else if (row && (name == "paper" || name == "print")) {
+    // Every selected frame alike: several are ticked or given a paper at once.
+    for (int i : selectedRows("frames")) {
+      if (i >= n) continue;
+      if (name == "print") m_frames[i].print = checked("print") ? 1 : 0;
+      else if (!field("paper").empty()) m_frames[i].paper = field("paper");
+    }
+    showRows();
+    return;
+  }
+  setEnabled("down", n >= 2 && r >= 0 && r <= n - 2);
+  setEnabled("up", n >= 2 && r >= 1 && r <= n - 1);
+  for (const char* c : {"name", "number", "paper", "print"}) setEnabled(c, row);
+}
+
+void MultiFilePlotDialog::sort() {
+  std::stable_sort(m_frames.begin(), m_frames.end(), [](const PlotFrameInfo& a, const PlotFrameInfo& b) {
+    return compareDrawingNumbers(a.drawingNumber, b.drawingNumber) < 0;
+  });
+  // The first press sorts ascending, the next descending, and so on.
+  m_descending = !m_descending;
+  if (!m_descending) std::reverse(m_frames.begin(), m_frames.end());
+  showRows();
+}
+
+void MultiFilePlotDialog::move(int by) {
+  int r = selectedRow("frames"), to = r + by;
+  if (r < 0 || to < 0 || to >= (int)m_frames.size()) return;
+  std::swap(m_frames[r], m_frames[to]);
+  selectRow("frames", to);
+  showRows();
+}
+
+bool MultiFilePlotDialog::onOk() {
+  winapi::Profile& p = arxAppProfile();
+  p.writeInt(kSection, "lastdevice", checked("toDevice") ? 1 : 0);
+  p.writeInt(kSection, "KeepAllFilesOpened", checked("keepOpen") ? 1 : 0);
+  p.writeInt(kSection, "ShowCurrentPrintingView", checked("showView") ? 1 : 0);
+  // The device list offers PDF files only: a plot meant for a printer says where it went.
+  if (checked("toDevice")) acutPrintf("\n 没有可用的打印机, 图纸输出到 PDF 文件。");
+  int before = tickedCount();
+  beginEditorCommand();
+  PlotProgress progress;
+  if (onRunStart) onRunStart(progress);
+  int state = plotTickedFrames(m_frames, progress, m_plot);
+  int plotted = before - tickedCount();
+  if (plotted > 0) acutPrintf("\n 打印了 %d 张图!", plotted);
+  completeEditorCommand();
+  if (state == kRunBack) {
+    showRows();
+    return false;
+  }
+  return true;
+}
+
+void MultiFilePlotDialog::onCancel() {}
+
+bool plotManyFiles(bool checkBlock, const std::string& settingsPath) {
+  MultiFilePlotJob job;
+  if (job.selectFiles() <= 0) return true;
+  auto settings = settingsPath.empty() ? std::make_unique<PlotSettingsFile>()
+                                       : std::make_unique<PlotSettingsFile>(settingsPath);
+  std::vector<PlotFrameInfo> frames;
+  if (!job.collect(*settings, checkBlock, frames)) return false;
+  // The ISO sheets every device of the host offers.
+  const std::vector<std::string> papers{"A4", "A3", "A2", "A1", "A0"};
+  MultiFilePlotDialog dialog(papers, frames);
+  dialog.doModal();
+  if (!dialog.keepOpen()) job.closeOpened();
+  if (!job.failed().empty())
+    acutPrintf("\n %d 个图形文件打不开, 未打印。", (int)job.failed().size());
+  return true;
+}
+
+}  // namespace linewright

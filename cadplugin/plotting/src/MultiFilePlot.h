@@ -1,0 +1,110 @@
+#pragma once
+// Plotting the title-block frames of several drawing files in one run: the files are opened as
+// documents where they are not open yet, their frames listed in one dialog to sort, reorder, give
+// a paper and tick, and the ticked ones plotted one by one under a progress window that can pause,
+// go back to the list or stop between frames.
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FrameSearch.h"
+#include "arx/AcEdModule.h"
+
+class AcApDocument;
+
+namespace linewright {
+
+class PlotSettingsFile;
+
+// The order of 排序: the numbers in two drawing numbers compared one by one (a run of digits,
+// '-' and '.' is one number, read as far as it reads), the drawing number with fewer numbers
+// first when all before are equal, then the texts. Negative, 0 or positive.
+int compareDrawingNumbers(const std::string& a, const std::string& b);
+
+// The files of one run and the documents it opened.
+class MultiFilePlotJob {
+ public:
+  // Splits the paths into those open as documents (same path, same case) and those to open.
+  void choose(const std::vector<std::string>& paths);
+  // Asks for the files; the number chosen (0 when cancelled).
+  int selectFiles();
+  // Opens the files that are not open (each failure is said on the command line and the others
+  // go on) and collects the frames: opened files first, then the open ones, each in the frame
+  // finder's order. False when the settings cannot be read or name no symbol.
+  bool collect(PlotSettingsFile& settings, bool checkBlock, std::vector<PlotFrameInfo>& frames);
+  void closeOpened();
+
+  const std::vector<std::string>& failed() const { return m_failed; }
+  const std::vector<AcApDocument*>& opened() const { return m_opened; }
+
+ private:
+  std::vector<std::string> m_chosen, m_toOpen, m_failed;
+  std::vector<AcApDocument*> m_open, m_opened;
+};
+
+// The run's state, written by the progress window's buttons and read by the run between frames.
+enum RunState : int { kRunPlotting = 0, kRunPaused = 1, kRunBack = 2, kRunStop = 3 };
+
+// 打印控制: progress over the ticked frames, the frame being plotted, 暂停/继续, 回对话框, 中止退出.
+class PlotProgress : public AcEdProgressWindow {
+ public:
+  PlotProgress();
+  std::atomic<int> state{kRunPlotting};
+  // The frame being plotted, shown in the window.
+  const PlotFrameInfo* current = nullptr;
+
+ protected:
+  void onUpdate() override;
+};
+
+// Plots one frame; true when it was plotted.
+using FramePlotFn = std::function<bool(PlotFrameInfo&)>;
+// The frame plotted to a PDF file beside its drawing, with its document locked.
+bool plotFrameToFile(PlotFrameInfo& frame);
+
+// The run over the ticked frames in list order: before each frame the progress window takes the
+// user's presses, a pause waits (without using the processor) until it is resumed, 回对话框 and
+// 中止退出 end the run there. A plotted frame is crossed in red and unticked. The state the run
+// ended with.
+int plotTickedFrames(std::vector<PlotFrameInfo>& frames, PlotProgress& progress, const FramePlotFn& plot);
+
+// A drawing name (or number) typed for a frame: trimmed, and when not blank and new, kept in the
+// frame and written into its text in the drawing (an attribute definition's tag). True when the
+// frame changed.
+bool renameFrame(PlotFrameInfo& frame, bool name, const std::string& typed);
+
+// 多文件批打印.
+class MultiFilePlotDialog : public AcEdModalDialog {
+ public:
+  MultiFilePlotDialog(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames,
+                      FramePlotFn plot = plotFrameToFile);
+  bool keepOpen() const { return checked("keepOpen"); }
+  int tickedCount() const;
+  // Runs before the run starts (tests stand for the user's presses through it).
+  std::function<void(PlotProgress&)> onRunStart;
+
+ protected:
+  void onInitDialog() override;
+  bool onOk() override;
+  void onCancel() override;
+  void onChange(const std::string& name) override;
+
+ private:
+  void showRows();
+  void sort();
+  void move(int by);
+  std::vector<std::string> m_papers;
+  std::vector<PlotFrameInfo>& m_frames;
+  FramePlotFn m_plot;
+  bool m_descending = false;
+};
+
+// DMFPRN's work, with the settings file at `settingsPath` (empty: the user's): the files chosen,
+// opened and their frames listed; the documents opened are closed after the dialog unless it
+// keeps them open. False when the settings cannot be read.
+bool plotManyFiles(bool checkBlock, const std::string& settingsPath);
+
+void cmdPlotManyFiles();  // DMFPRN
+
+}  // namespace linewright

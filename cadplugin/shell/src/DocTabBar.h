@@ -1,0 +1,57 @@
+#pragma once
+// The document tab bar: one tab per open drawing along the top or bottom edge of the host's
+// window; a click makes its drawing current, and the tabs follow drawings opened, closed,
+// activated and saved under a new name. Its two settings live in the host's profile.
+#include <memory>
+#include <string>
+
+#include "arx/AcAp.h"
+#include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
+
+namespace linewright {
+
+class DocTabBar : public AcEdTabBar {
+ public:
+  DocTabBar();  // reads the settings
+  void loadSettings();
+  void saveSettings() const;
+  bool dockTop = true;  // "停靠位置": 1 top, 0 bottom
+  bool show = true;     // "自动加载": 0 no bar and the reactors do nothing
+
+  // The window with a tab per open drawing, the current drawing's selected.
+  bool createWindow();
+  void addDocument(AcApDocument* doc);
+  // A drawing's tab text: its title with anything up to its last '\' taken off when that
+  // '\' comes after the second character.
+  static std::string tabText(const AcApDocument* doc);
+
+ protected:
+  void onSelChange(int index, void* data) override;
+  std::vector<std::string> onRightClick(int index) override;
+  void onMenu(int index, int item) override;
+};
+
+// The one bar of the module: null before start-up and after the end.
+DocTabBar* docTabBar();
+// Start-up: the bar (its window when shown) and the reactors that keep it up to date.
+void startDocumentTabs();
+void stopDocumentTabs();
+
+// CFGTLB's dialog "文档切换配置": shown or hidden, top or bottom. OK only when something changed.
+class TabBarConfigDialog : public AcEdModalDialog {
+ public:
+  explicit TabBarConfigDialog(DocTabBar& bar);
+
+ protected:
+  void onInitDialog() override;
+  void onChange(const std::string& name) override;
+  bool onOk() override;
+
+ private:
+  DocTabBar& m_bar;
+};
+
+void cmdConfigureTabBar();  // QUNCONFIGTOOLBAR / CFGTLB
+
+}  // namespace linewright
