@@ -452,6 +452,10 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
     EXPECT_EQ(d.MessageLine()->GetLabel(), "");
     d.UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_TRUE(d.Control("删除(&D)")->IsEnabled()) << "a load can be deleted";
+    // The dialog kept beside the tests for a look.
+    Settle(3);
+    lumora::testing::GrabScreen(&d).SaveFile(
+        (std::filesystem::temp_directory_path() / "transom_editor_dialog.png").string(), wxBITMAP_TYPE_PNG);
     Press(d.FindWindow(wxID_OK));
   });
   list.Item(245).OnClickButton();
