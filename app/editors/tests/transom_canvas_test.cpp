@@ -2,6 +2,7 @@
 #include <pylexedit/TransomModel.h>
 
 #include "EditorTestKit.h"
+#include "PixelKit.h"
 
 #include <cmath>
 #include <fstream>
@@ -138,6 +139,30 @@ TEST_F(TransomCanvas, NodeDragsRunAlongTheAxis) {
   EXPECT_EQ(canvas.MoveNode(id, 3.5), "");
   EXPECT_EQ(All<CPoleSupport>()[2]->GetFirstPoint().x, 3.5);
   EXPECT_EQ(canvas.MoveNode(id, 6), "节点不能移出杆件（应在 0 与 6 m 之间）");
+}
+
+// A vertical load is an arrow down onto the axis, a horizontal one (normal to the wall) a circle
+// with a cross at its point, a placeholder line of value 0 nothing at all, and it cannot be picked.
+TEST_F(TransomCanvas, LoadsAreDrawnByTheirDirection) {
+  auto* across = new CTransomLoad(CTransomLoad::kHorizontal, 2, 1.5, 6);
+  auto* down = new CTransomLoad(CTransomLoad::kVertical, 4, 1, 6);
+  auto* placeholder = new CTransomLoad(CTransomLoad::kVertical, 5, 0, 6);
+  for (CGeGraph* load : {static_cast<CGeGraph*>(across), static_cast<CGeGraph*>(down), static_cast<CGeGraph*>(placeholder)})
+    canvas.Bind(load);
+  TestImage image(800, 400);
+  canvas.DrawAll(image.Context());
+  const GeColour blue = across->normalColour;
+  const int unit = static_cast<int>(std::lround(canvas.Graph().Tolerance() * 100));  // symbol base, pixels
+  // The axis y = 0 is pixel row 300; x = 2, 4, 5 are columns 300, 500, 600.
+  EXPECT_TRUE(image.Near(300, 300, 1, blue)) << "the cross through the point";
+  EXPECT_TRUE(image.Near(300 + 2 * unit, 300, 1, blue)) << "the circle";
+  EXPECT_FALSE(image.Near(300, 300 - 5 * unit, 2, blue)) << "no arrow over a horizontal load";
+  EXPECT_TRUE(image.Near(500, 300 - 5 * unit, 1, blue)) << "the arrow comes from above";
+  EXPECT_FALSE(image.Near(500, 300 + 5 * unit, 2, blue));
+  EXPECT_FALSE(image.Near(600, 300 - 4 * unit, 4 * unit, blue)) << "a placeholder is not drawn";
+  EXPECT_NE(canvas.PickAt({5, 0.1}), placeholder->GetID());
+  EXPECT_EQ(canvas.PickAt({4, 0.3}), down->GetID());
+  EXPECT_EQ(canvas.PickAt({2.1, 0}), across->GetID());
 }
 
 std::string TransomText(int kind) { return GeneratedTransomText(kind); }

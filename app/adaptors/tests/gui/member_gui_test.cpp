@@ -454,6 +454,7 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
     EXPECT_TRUE(d.Control("删除(&D)")->IsEnabled()) << "a load can be deleted";
     // The dialog kept beside the tests for a look.
     Settle(3);
+    EXPECT_TRUE(d.Control("删除(&D)")->IsEnabled()) << "still, after the idle updates";
     lumora::testing::GrabScreen(&d).SaveFile(
         (std::filesystem::temp_directory_path() / "transom_editor_dialog.png").string(), wxBITMAP_TYPE_PNG);
     Press(d.FindWindow(wxID_OK));
