@@ -1,8 +1,6 @@
 // The transom's model editor on its canvas.
 #include "BeamWindows.h"
 
-#include "MemberModelGrids.h"
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -11,7 +9,7 @@
 
 namespace pylex::adaptors {
 
-using namespace modelgrid;
+using namespace modeltext;
 
 CBeamModelDialogWx::CBeamModelDialogWx(wxWindow* parent, CBeamModelEditor& model)
     : CModelCanvasDialogWx(parent, CBeamModelEditor::kCaption, model, wxSize(560, 360)), model_(model) {

@@ -1,7 +1,5 @@
 #include "ModelCanvasDialog.h"
 
-#include "MemberModelGrids.h"
-
 #include <wx/button.h>
 #include <wx/propgrid/manager.h>
 #include <wx/propgrid/propgrid.h>
@@ -11,7 +9,7 @@
 
 namespace pylex::adaptors {
 
-using namespace modelgrid;
+using namespace modeltext;
 
 wxSizer* OkCancelRow(wxWindow* dialog) {
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);

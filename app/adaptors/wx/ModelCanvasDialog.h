@@ -8,6 +8,7 @@
 #include <pylexedit/ModelEditor.h>
 
 #include <wx/dialog.h>
+#include <wx/string.h>
 
 #include <functional>
 #include <map>
@@ -20,7 +21,13 @@ class wxSizer;
 class wxStaticText;
 class wxBoxSizer;
 class wxVariant;
-class wxString;
+
+namespace pylex::adaptors::modeltext {
+
+inline wxString W(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+inline std::string U(const wxString& s) { return std::string(s.utf8_str()); }
+
+}  // namespace pylex::adaptors::modeltext
 
 namespace pylex::adaptors {
 

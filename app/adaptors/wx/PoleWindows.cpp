@@ -18,7 +18,7 @@
 
 namespace pylex::adaptors {
 
-using namespace modelgrid;
+using namespace modeltext;
 
 // ---- segment input ---------------------------------------------------------------------------
 

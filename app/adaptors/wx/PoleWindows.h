@@ -2,7 +2,6 @@
 // The mullion's support model editor and its segment-length input.
 #include <pylexada/PoleModelEditor.h>
 
-#include "MemberModelGrids.h"
 #include "ModelCanvasDialog.h"
 
 #include <pylexedit/PoleEditor.h>
