@@ -1,53 +1,27 @@
 #pragma once
-// The transom's model editor: load type, supports, elements, concentrated loads and panel
-// division lines in grids.
-#include <pylexada/BeamModelEditor.h>
+// The transom's model editor on its canvas.
+#include "ModelCanvasDialog.h"
 
-#include "MemberModelGrids.h"
+#include <pylexedit/BeamEditor.h>
 
-#include <wx/dialog.h>
-
-#include <memory>
-
-class wxButton;
-class wxStaticText;
-class wxGrid;
 class wxRadioButton;
 
 namespace pylex::adaptors {
 
-class CBeamModelDialogWx : public wxDialog {
+// "横梁荷载信息编辑": the transom drawn to scale with its supports, elements, loads (vertical
+// arrows, out-of-plane symbols) and panel lines, the picked object's properties beside it, the
+// load type ("均布" or "集中力", the two the model stores), the symmetric switch, the add and
+// delete buttons and the zoom tools.
+class CBeamModelDialogWx : public CModelCanvasDialogWx {
  public:
-  CBeamModelDialogWx(wxWindow* parent, CDlg_BeamInfoEdit& model);
-  wxRadioButton* LoadTypeRadio(int type) const { return types_[type]; }
-  wxGrid* Nodes() const { return grids_->Nodes(); }
-  wxGrid* Elements() const { return grids_->Elements(); }
-  wxGrid* Loads() const { return loads_; }
-  wxGrid* Lines() const { return lines_; }  // the outermost lines, then the inner ones
-  wxButton* AddSupportButton() const { return addSupport_; }
-  wxButton* AddLoadButton() const { return addLoad_; }
-  wxButton* AddLineButton() const { return addLine_; }
-  wxButton* DeleteButton() const { return delete_; }
-  // Why OK did not write the model (empty while nothing is refused).
-  wxStaticText* MessageLine() const { return message_; }
+  CBeamModelDialogWx(wxWindow* parent, CBeamModelEditor& model);
+  // By load type: 0 "均布", 1 "集中力".
+  wxRadioButton* LoadTypeRadio(int type) const { return type == 0 ? uniform_ : concentrated_; }
 
  private:
-  void ShowModel();
-  void UpdateButtons();
-  bool DeletePicked();
-  CDlg_BeamInfoEdit& model_;
-  std::unique_ptr<CMemberModelGridsWx> grids_;
-  wxRadioButton* types_[2] = {};
-  wxGrid* loads_ = nullptr;
-  wxGrid* lines_ = nullptr;
-  wxButton* addSupport_ = nullptr;
-  wxButton* addLoad_ = nullptr;
-  wxButton* addLine_ = nullptr;
-  wxButton* delete_ = nullptr;
-  wxStaticText* message_ = nullptr;
-  // The grid and row last picked, for the delete button.
-  wxGrid* picked_ = nullptr;
-  int pickedRow_ = -1;
+  CBeamModelEditor& model_;
+  wxRadioButton* uniform_ = nullptr;
+  wxRadioButton* concentrated_ = nullptr;
 };
 
 }  // namespace pylex::adaptors

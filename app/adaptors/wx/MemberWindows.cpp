@@ -6,6 +6,7 @@
 #include "PoleWindows.h"
 
 #include <calccore/QUNMembers.h>
+#include <pylexada/BeamModelApply.h>
 #include <pylexada/Dialogs.h>
 #include <sketchlib/ADO.h>
 
@@ -344,9 +345,11 @@ void InstallMemberDialogs(wxWindow* parent) {
   };
   // Likewise the transom's model; Cancel writes nothing.
   Dialogs().beamModel = [parent](QUNBeamInfo& beam) {
-    CDlg_BeamInfoEdit model(beam.GetBeamDivInfo());
+    CBeamModelEditor model(beam.GetBeamDivInfo().GetContext());
+    model.SetPanelHeights(beam.GetDownHeight(), beam.GetUpHeight());
+    model.LoadModel();
     CBeamModelDialogWx dialog(parent, model);
-    return dialog.ShowModal() == wxID_OK && model.ApplyTo(beam);
+    return dialog.ShowModal() == wxID_OK && ApplyBeamModel(beam, model.Text());
   };
 }
 

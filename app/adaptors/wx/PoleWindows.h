@@ -2,8 +2,7 @@
 // The mullion's support model editor and its segment-length input.
 #include <pylexada/PoleModelEditor.h>
 
-#include "MemberCanvasWindow.h"
-#include "MemberModelGrids.h"
+#include "ModelCanvasDialog.h"
 
 #include <pylexedit/PoleEditor.h>
 
@@ -44,30 +43,15 @@ class CPoleLengthDialogWx : public wxDialog {
 
 // The mullion model editor on its canvas: the member drawn to scale with its nodes, elements,
 // loads and panel lines, the picked object's properties beside it, the load type, the symmetric
-// switch, the add and delete buttons and the zoom tools. OK writes the model only when the
-// editor's checks accept it; otherwise the reason shows and the dialog stays open.
-class CPoleModelDialogWx : public wxDialog {
+// switch, the add and delete buttons, the segment input and the zoom tools.
+class CPoleModelDialogWx : public CModelCanvasDialogWx {
  public:
   CPoleModelDialogWx(wxWindow* parent, CPoleModelEditor& model);
-  ~CPoleModelDialogWx() override;
-  MemberCanvasWindow* CanvasWindow() const { return canvas_; }
-  wxPropertyGrid* Properties() const { return props_; }
   wxButton* SegmentButton() const { return segmentButton_; }
-  wxStaticText* MessageLine() const { return message_; }
-  // The control of a command by its label ("增加节点(&A)", "集中力", "左右对称", "全图缩放操作" …).
-  wxWindow* Control(const std::string& label) const;
-  // Shows the properties of an object (0: none), as a pick does.
-  void ShowProperties(long id);
 
  private:
-  void Say(const std::string& text);
   CPoleModelEditor& model_;
-  MemberCanvasWindow* canvas_ = nullptr;
-  wxPropertyGrid* props_ = nullptr;
-  wxStaticText* message_ = nullptr;
   wxButton* segmentButton_ = nullptr;
-  std::map<wxPGProperty*, int> itemIds_;
-  std::map<std::string, wxWindow*> controls_;
 };
 
 }  // namespace pylex::adaptors

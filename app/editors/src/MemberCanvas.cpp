@@ -275,14 +275,9 @@ void CDrawWndBase::MouseMove(int px, int py) {
         EndRubber();
         break;
       }
-      if (auto* load = CGeForce::Cast(rubber_.get())) {
-        load->SetPosition(Along(w));
-        load->SetValue(std::fabs(load->GetValue()) * sign);
-      } else {
-        auto* fresh = new CGeForce({0, 0}, At(0, height), Along(w), 4, sign, kLoadColour, kLoadSelectedColour);
-        fresh->SetSelected(true);
-        rubber_ = fresh;
-      }
+      CGeForce* fresh = NewLoad(Along(w), sign, height);
+      fresh->SetSelected(true);
+      rubber_ = fresh;
       Repaint();
       break;
     }
@@ -340,7 +335,7 @@ void CDrawWndBase::LeftUp(int px, int py) {
       tool_ = kPick;
       double sign, height;
       if (LoadSign(w, sign, height)) {
-        Bind(new CGeForce({0, 0}, At(0, height), Along(w), 4, sign, kLoadColour, kLoadSelectedColour));
+        Bind(NewLoad(Along(w), sign, height));
         Repaint();
       }
       break;
@@ -368,6 +363,10 @@ void CDrawWndBase::LeftUp(int px, int py) {
     default:
       break;
   }
+}
+
+CGeForce* CDrawWndBase::NewLoad(double along, double sign, double height) const {
+  return new CGeForce({0, 0}, At(0, height), along, 4, sign, kLoadColour, kLoadSelectedColour);
 }
 
 void CDrawWndBase::Refuse(std::string message) {

@@ -1,5 +1,7 @@
 #include "pylexedit/MullionModel.h"
 
+#include "pylexedit/TransomModel.h"
+
 #include <algorithm>
 #include <map>
 
@@ -25,6 +27,19 @@ void AddLine(CDrawWndBase& canvas, const CXPoleDataIOInfo::Mark& m, Sides sides,
   canvas.Bind(line);
 }
 
+}  // namespace
+
+void AddAxisExtensions(CDrawWndBase& canvas, double length) {
+  const bool h = canvas.IsHorizontal();
+  for (const auto& [from, to] : {std::pair{length, length + 10}, std::pair{0.0, -10.0}}) {
+    auto* axis = new CGVCenterPoleLine(At(h, 0, from), At(h, 0, to));
+    axis->look.width = 2;
+    canvas.Bind(axis);
+  }
+}
+
+namespace {
+
 // Fills either canvas; the caller then sets the load type or the concentrated switch.
 void LoadModel(CDrawWndBase& canvas, const CXPoleDataIOInfo& model, Sides sides) {
   const bool h = canvas.IsHorizontal();
@@ -48,27 +63,27 @@ void LoadModel(CDrawWndBase& canvas, const CXPoleDataIOInfo& model, Sides sides)
     element->SetName(canvas.MakeUniqueName("N"));
     canvas.Bind(element);
   }
-  // Only the loads the editor draws (kind 1): the calculation takes no other kind either.
-  for (const auto& l : model.loads)
-    if (l.kind == 1)
-      canvas.Bind(new CGeForce({0, 0}, At(h, 0, length), l.position, l.direction, l.value, kLoadColour,
-                               kLoadSelectedColour));
+  // Only the loads the editor draws (kind 1): the calculation takes no other kind either. A
+  // transom's loads are its force list; its book reads no drawn loads.
+  if (h) {
+    for (const auto& m : model.forces) canvas.Bind(new CTransomLoad(m.flag, m.position, m.value, length));
+  } else {
+    for (const auto& l : model.loads)
+      if (l.kind == 1)
+        canvas.Bind(new CGeForce({0, 0}, At(h, 0, length), l.position, l.direction, l.value, kLoadColour,
+                                 kLoadSelectedColour));
+  }
   if (model.forceType != 0) {
     for (const auto& m : model.borders) AddLine<CGOuterBoardLine>(canvas, m, sides, 2);
     for (const auto& m : model.boards) AddLine<CGBoardLine>(canvas, m, sides, 2);
-    for (const auto& m : model.forces) AddLine<CGForceLine>(canvas, m, sides, 1);
+    if (!h)
+      for (const auto& m : model.forces) AddLine<CGForceLine>(canvas, m, sides, 1);
     for (const double edge : {sides.flag1, sides.flag0}) {
       auto* line = new CGVOuterBoardLine(At(h, edge, -10), At(h, edge, length + 10));
       line->look.width = 2;
       canvas.Bind(line);
     }
-    if (!h) {
-      for (const auto& [from, to] : {std::pair{length, length + 10}, std::pair{0.0, -10.0}}) {
-        auto* axis = new CGVCenterPoleLine({0, from}, {0, to});
-        axis->look.width = 2;
-        canvas.Bind(axis);
-      }
-    }
+    AddAxisExtensions(canvas, length);
   }
   canvas.SetSymmetric(model.symmetry != 0);
   canvas.SetLength(length);
@@ -85,9 +100,10 @@ void LoadMullionModel(CDrawWndBase& canvas, const CXPoleDataIOInfo& model, doubl
 }
 
 void LoadTransomModel(CDrawWndBaseH& canvas, const CXPoleDataIOInfo& model, double downHeight, double upHeight) {
-  // Set before filling: a change of type removes the panel figure.
+  // Set before filling: a change of type removes the panel figure. The kernel's side flag 1 is
+  // the panel above the transom (its upper glass edge).
   canvas.SetLoadType(model.forceType != 0 ? 1 : 0);
-  LoadModel(canvas, model, {-downHeight, upHeight});
+  LoadModel(canvas, model, {upHeight, -downHeight});
   GeBox spans;
   canvas.UpdatePanelSpans(spans);
 }
@@ -113,9 +129,10 @@ CXPoleDataIOInfo SaveMullionModel(const CDrawWndBase& canvas) {
                                                 : CGBoardLine::Cast(line)    ? &model.boards
                                                 : CGForceLine::Cast(line)    ? &model.forces
                                                                              : nullptr;
-    if (!list) continue;
+    if (!list || (h && list == &model.forces)) continue;
     const CGePoint from = line->GetStartPoint(), to = line->GetEndPoint();
-    const bool flag1 = h ? to.y > from.y : to.x > from.x;
+    // Flag 1: the mullion's left panel, the transom's upper one.
+    const bool flag1 = h ? to.y < from.y : to.x > from.x;
     list->push_back({flag1 ? 1 : 0, h ? to.x : to.y, 0});
   }
   for (const auto& [id, o] : canvas.Objects())
@@ -123,7 +140,10 @@ CXPoleDataIOInfo SaveMullionModel(const CDrawWndBase& canvas) {
       model.elements.push_back({index.at(e->GetStartSupport()), index.at(e->GetEndSupport()), e->GetEndCondition(),
                                 e->GetLoadFactor()});
   // The mullion's book calculates the drawn loads; the transom's takes its loads from the force
-  // list, so a transom canvas writes none here.
+  // list, so a transom canvas writes its loads there and none here.
+  if (h)
+    for (const auto& [id, o] : canvas.Objects())
+      if (const auto* l = CTransomLoad::Cast(o.get())) model.forces.push_back({l->GetFlag(), l->GetPosition(), l->GetValue()});
   if (!h)
     for (const auto& [id, o] : canvas.Objects())
       if (const auto* l = CGeForce::Cast(o.get()))

@@ -2,7 +2,7 @@
 // compared with the text written by hand.
 #include <pylexedit/PoleEditor.h>
 
-#include <gtest/gtest.h>
+#include "EditorTestKit.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@ const std::string kLoaded = kHead +
                             "0 0 0 1 0 0\n1 0 4 1 1 0\n2 0 1.5 1 0 0\nelementlist\n0 0 2 0\n1 2 1 0 1.25\n"
                             "forcetype 0\nloadlist\n0 1 1 2 1.5\n#End of file\n";
 
-class PoleEditor : public ::testing::Test {
+class PoleEditor : public ModelEditorTest<CPoleModelEditor> {
  protected:
   void Open(const std::string& text) {
     editor = std::make_unique<CPoleModelEditor>(text);
@@ -28,11 +28,6 @@ class PoleEditor : public ::testing::Test {
       if (o->isKindOf(className) && o->GetFirstPoint().y == y) return id;
     return 0;
   }
-  std::string Saved() {
-    EXPECT_TRUE(editor->Save()) << editor->Message();
-    return editor->Text();
-  }
-  std::unique_ptr<CPoleModelEditor> editor;
 };
 
 TEST_F(PoleEditor, LoadsAndLoadFactorsReadBackUnchanged) {
@@ -46,12 +41,7 @@ TEST_F(PoleEditor, LoadsAndLoadFactorsReadBackUnchanged) {
 
 TEST_F(PoleEditor, PropertyItemsOfEachObject) {
   Open(kLoaded);
-  const auto names = [&](long id) {
-    std::string s;
-    for (const auto& p : editor->ShowObjectProperties(id))
-      s += p.group + "/" + p.name + "=" + p.value + (p.readOnly ? "(ro)" : "") + ";";
-    return s;
-  };
+  const auto names = [&](long id) { return Items(id); };
   EXPECT_EQ(names(Id("CPoleSupport", 1.5)), "几何信息/位置(m)=1.5;支座信息/X方向=固定;支座信息/Y方向=自由;支座信息/转动方向=自由;");
   EXPECT_EQ(names(Id("CPoleSupport", 4)), "几何信息/位置(m)=4(ro);支座信息/X方向=固定;支座信息/Y方向=固定;支座信息/转动方向=自由;");
   EXPECT_EQ(names(Id("CXBeamElement", 1.5)),
@@ -96,15 +86,9 @@ TEST_F(PoleEditor, PropertyEditsAndTheirChecks) {
       {"CGeForce", 2, E::kLoadFactor, "2", "", ""},          // not an item of a load
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.object) + " " + std::to_string(c.item) + " " + c.value);
+    SCOPED_TRACE(c.object);
     Open(kLoaded);
-    editor->ShowObjectProperties(Id(c.object, c.y));
-    const bool accepted = editor->SetProperty(c.item, c.value);
-    EXPECT_EQ(accepted, *c.from != '\0') << editor->Message();
-    EXPECT_EQ(accepted, editor->Message().empty());
-    std::string expected = kLoaded;
-    if (accepted) expected.replace(expected.find(c.from), std::string(c.from).size(), c.to);
-    EXPECT_EQ(Saved(), expected);
+    ExpectEdit(kLoaded, Id(c.object, c.y), c.item, c.value, c.from, c.to);
   }
 }
 

@@ -1,6 +1,8 @@
 #include <pylexedit/MullionModel.h>
+#include <pylexedit/TransomModel.h>
 
-#include <gtest/gtest.h>
+#include "EditorTestKit.h"
+#include "PixelKit.h"
 
 #include <cmath>
 #include <fstream>
@@ -139,14 +141,31 @@ TEST_F(TransomCanvas, NodeDragsRunAlongTheAxis) {
   EXPECT_EQ(canvas.MoveNode(id, 6), "节点不能移出杆件（应在 0 与 6 m 之间）");
 }
 
-std::string TransomText(int kind) {
-  char name[64];
-  std::snprintf(name, sizeof name, "/platform/iobase/tests/data/transom_kind%02d.txt", kind);
-  std::ifstream in(std::string(LUMORA_SOURCE_DIR) + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+// A vertical load is an arrow down onto the axis, a horizontal one (normal to the wall) a circle
+// with a cross at its point, a placeholder line of value 0 nothing at all, and it cannot be picked.
+TEST_F(TransomCanvas, LoadsAreDrawnByTheirDirection) {
+  auto* across = new CTransomLoad(CTransomLoad::kHorizontal, 2, 1.5, 6);
+  auto* down = new CTransomLoad(CTransomLoad::kVertical, 4, 1, 6);
+  auto* placeholder = new CTransomLoad(CTransomLoad::kVertical, 5, 0, 6);
+  for (CGeGraph* load : {static_cast<CGeGraph*>(across), static_cast<CGeGraph*>(down), static_cast<CGeGraph*>(placeholder)})
+    canvas.Bind(load);
+  TestImage image(800, 400);
+  canvas.DrawAll(image.Context());
+  const GeColour blue = across->normalColour;
+  const int unit = static_cast<int>(std::lround(canvas.Graph().Tolerance() * 100));  // symbol base, pixels
+  // The axis y = 0 is pixel row 300; x = 2, 4, 5 are columns 300, 500, 600.
+  EXPECT_TRUE(image.Near(300, 300, 1, blue)) << "the cross through the point";
+  EXPECT_TRUE(image.Near(300 + 2 * unit, 300, 1, blue)) << "the circle";
+  EXPECT_FALSE(image.Near(300, 300 - 5 * unit, 2, blue)) << "no arrow over a horizontal load";
+  EXPECT_TRUE(image.Near(500, 300 - 5 * unit, 1, blue)) << "the arrow comes from above";
+  EXPECT_FALSE(image.Near(500, 300 + 5 * unit, 2, blue));
+  EXPECT_FALSE(image.Near(600, 300 - 4 * unit, 4 * unit, blue)) << "a placeholder is not drawn";
+  EXPECT_NE(canvas.PickAt({5, 0.1}), placeholder->GetID());
+  EXPECT_EQ(canvas.PickAt({4, 0.3}), down->GetID());
+  EXPECT_EQ(canvas.PickAt({2.1, 0}), across->GetID());
 }
+
+std::string TransomText(int kind) { return GeneratedTransomText(kind); }
 
 TEST_F(TransomCanvas, GeneratedTransomModelsReadBackUnchanged) {
   for (int kind = 1; kind <= 12; ++kind) {
@@ -159,18 +178,40 @@ TEST_F(TransomCanvas, GeneratedTransomModelsReadBackUnchanged) {
   }
 }
 
-TEST_F(TransomCanvas, AddNodeAndApplicationLineChangeTheModelText) {
+// The force list holds the transom's loads and the division lines' flag 1 is the upper panel
+// (the side the kernel's 'edge' term takes as upper). A load placed by the tool is vertical, 1 kN.
+TEST(TransomModel, ForceListIsLoadsAndFlagOneIsTheUpperPanel) {
+  CTransomCanvas canvas;
   CXPoleDataIOInfo model;
-  ASSERT_TRUE(model.ReadData(TransomText(2)));  // 3 m, clamped at x = 0, application lines at 1.5 m
+  ASSERT_TRUE(model.ReadData(TransomText(2)));  // 3 m, clamped at x = 0, placeholder loads at 1.5 m
   LoadTransomModel(canvas, model, 0.9, 1.5);
+  std::vector<double> starts;
+  for (const auto& [id, o] : canvas.Objects())
+    if (const auto* line = CGOuterBoardLine::Cast(o.get())) starts.push_back(line->GetStartPoint().y);
+  EXPECT_EQ(starts, (std::vector<double>{1.5, -0.9, 1.5, -0.9})) << "borders 1 0 1 0: upper, lower, upper, lower";
+  int placeholders = 0;
+  for (const auto& [id, o] : canvas.Objects())
+    if (const auto* load = CTransomLoad::Cast(o.get())) placeholders += load->IsPlaceholder();
+  EXPECT_EQ(placeholders, 2);
+
+  canvas.SetClientSize(800, 400);
+  canvas.ZoomToRect({-1, -1}, {7, 3});
+  const auto click = [&](double x, double y) {
+    const int px = static_cast<int>(std::lround(400 + (x - 3) * 100)), py = static_cast<int>(std::lround(200 - (y - 1) * 100));
+    canvas.MouseMove(px, py);
+    canvas.LeftDown(px, py);
+    canvas.LeftUp(px, py);
+  };
   canvas.BeginAddNode();
-  Click(1, 0);
-  canvas.BeginAddApplicationLine(true);
-  Click(2.5, 1);
+  click(1, 0);
+  canvas.BeginAddPanelLine(true);
+  click(2.5, 1);  // in the upper panel; its mirror goes into the lower one
+  canvas.BeginAddLoad(true);
+  click(0.5, -0.5);  // below the axis: still a downward 1 kN load
   EXPECT_EQ(SaveTransomModel(canvas).WriteData(),
             "version 16\nsymmetry 1\npoledirect 0\nnodelist\n0 0 0 1 1 1\n1 3 0 0 0 0\n2 1 0 0 1 0\n"
-            "elementlist\n0 0 2 0\n1 2 1 0\nforcetype 1\nforcelist\n0 1 1.5 0\n1 0 1.5 0\n2 0 2.5 0\n3 1 2.5 0\n"
-            "boardlist\nborderlist\n0 1 0 0\n1 0 0 0\n2 1 3 0\n3 0 3 0\n#End of file\n");
+            "elementlist\n0 0 2 0\n1 2 1 0\nforcetype 1\nforcelist\n0 1 1.5 0\n1 0 1.5 0\n2 1 0.5 1\n"
+            "boardlist\n0 1 2.5 0\n1 0 2.5 0\nborderlist\n0 1 0 0\n1 0 0 0\n2 1 3 0\n3 0 3 0\n#End of file\n");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "MemberWindows.h"
 #include "PoleWindows.h"
 
+#include <pylexada/BeamModelApply.h>
+
 #include <pylexada/Dialogs.h>
 #include <pylexada/MemberItems.h>
 
@@ -383,10 +385,13 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
   p->SetThickness(2.5);
   beam->SetCalcMode(1);
   {
-    CDlg_BeamInfoEdit start(beam->GetBeamDivInfo());
-    ASSERT_TRUE(start.SetLoadType(CDlg_BeamInfoEdit::kConcentrated));
-    ASSERT_TRUE(start.AddLoad());
-    ASSERT_TRUE(start.ApplyTo(*beam));
+    // Concentrated loading with a vertical 1 kN load at mid-span.
+    CBeamModelEditor start(beam->GetBeamDivInfo().GetContext());
+    ASSERT_TRUE(start.LoadModel());
+    start.SetLoadType(CBeamModelEditor::kConcentrated);
+    start.Canvas().Bind(new CTransomLoad(CTransomLoad::kVertical, 0.75, 1, start.Length()));
+    ASSERT_TRUE(start.Save()) << start.Message();
+    ASSERT_TRUE(ApplyBeamModel(*beam, start.Text()));
   }
   RecordingList list;
   list.Show(beam);
@@ -398,19 +403,60 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
   EXPECT_NE(report().find("竖向弯矩设计值 Mx = 0.450 kN·m"), std::string::npos) << report();
   const std::size_t shown = list.refreshes.size();
 
-  WhenOpen<CBeamModelDialogWx>([](CBeamModelDialogWx& d) {
+  const auto blue = [](int r, int g, int b) { return b > 180 && r < 90 && g < 90; };
+  const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+  WhenOpen<CBeamModelDialogWx>([&](CBeamModelDialogWx& d) {
     EXPECT_EQ(d.GetTitle(), wxString::FromUTF8("横梁荷载信息编辑"));
+    d.Raise();
+    Settle(5);
+    d.UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_TRUE(d.LoadTypeRadio(1)->GetValue());
-    EXPECT_TRUE(d.AddLoadButton()->IsEnabled());
-    ASSERT_EQ(d.Nodes()->GetNumberRows(), 2);
-    EXPECT_TRUE(d.Nodes()->IsReadOnly(1, 0)) << "the support at L stays";
-    EXPECT_EQ(d.Lines()->GetNumberRows(), 4);
-    ASSERT_EQ(d.Loads()->GetNumberRows(), 1);
-    EXPECT_EQ(d.Loads()->GetCellValue(0, 2), wxString::FromUTF8("竖向"));
-    EditCell(d.Loads(), 0, 1, "0");
-    EXPECT_EQ(d.Loads()->GetCellValue(0, 1), "1") << "a load of 0 is refused";
-    EditCell(d.Loads(), 0, 1, "2");
-    EXPECT_EQ(d.Loads()->GetCellValue(0, 1), "2");
+    EXPECT_TRUE(d.Control("增加荷载")->IsEnabled());
+    EXPECT_FALSE(d.Control("删除(&D)")->IsEnabled()) << "nothing picked";
+    EXPECT_EQ(d.Control("增加作用点"), nullptr) << "the transom has no application lines";
+    // The member to scale: supports at both ends, the load's arrow down onto mid-span, nothing blue
+    // over the quarter points.
+    MemberCanvasWindow* window = d.CanvasWindow();
+    CDrawWndBase& canvas = window->Canvas();
+    const wxImage shot = window->Render();
+    const auto at = [&](double x, double y) {
+      int sx = 0, sy = 0;
+      canvas.Graph().WorldToScreen({x, y}, sx, sy);
+      return wxPoint(sx, sy);
+    };
+    const auto near = [&](wxPoint p, int half, const std::function<bool(int, int, int)>& match) {
+      const wxImage part = shot.GetSubImage(wxRect(p.x - half, p.y - half, 2 * half + 1, 2 * half + 1));
+      return Pixels(part, match);
+    };
+    const double tolerance = canvas.Graph().Tolerance();
+    for (const double x : {0.0, 1.5}) EXPECT_GT(near(at(x, 0), 6, white), 8) << "a support at " << x;
+    const wxPoint arrow = at(0.75, 4 * tolerance);
+    EXPECT_GT(near(arrow, 3, blue), 3) << "the load's arrow above mid-span";
+    EXPECT_EQ(near(at(0.375, 4 * tolerance), 3, blue), 0);
+    EXPECT_EQ(near(at(0.75, -4 * tolerance), 3, blue), 0) << "it comes from above";
+    // A click on the arrow (the pointer, as a user) shows the load's items.
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(window->ClientToScreen(arrow));
+    Settle(3);
+    mouse.MouseClick();
+    Settle(5);
+    wxPGProperty* value = nullptr;
+    for (auto it = d.Properties()->GetIterator(); !it.AtEnd(); ++it)
+      if ((*it)->GetLabel() == wxString::FromUTF8("大小(kN)")) value = *it;
+    ASSERT_NE(value, nullptr) << "the picked load's items";
+    EXPECT_EQ(value->GetValueAsString(), "1");
+    EXPECT_FALSE(d.EditProperty(value, "0"));
+    EXPECT_EQ(value->GetValueAsString(), "1");
+    EXPECT_EQ(d.MessageLine()->GetLabel(), wxString::FromUTF8("荷载大小不能为 0"));
+    EXPECT_TRUE(d.EditProperty(value, "2"));
+    EXPECT_EQ(d.MessageLine()->GetLabel(), "");
+    d.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(d.Control("删除(&D)")->IsEnabled()) << "a load can be deleted";
+    // The dialog kept beside the tests for a look.
+    Settle(3);
+    EXPECT_TRUE(d.Control("删除(&D)")->IsEnabled()) << "still, after the idle updates";
+    lumora::testing::GrabScreen(&d).SaveFile(
+        (std::filesystem::temp_directory_path() / "transom_editor_dialog.png").string(), wxBITMAP_TYPE_PNG);
     Press(d.FindWindow(wxID_OK));
   });
   list.Item(245).OnClickButton();
@@ -422,21 +468,29 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
   // A support added and picked can be deleted; uniform loading, then Cancel: nothing is written.
   const std::string kept = beam->GetBeamDivInfo().GetContext();
   WhenOpen<CBeamModelDialogWx>([](CBeamModelDialogWx& d) {
-    Press(d.AddSupportButton());
-    ASSERT_EQ(d.Nodes()->GetNumberRows(), 3);
-    EXPECT_EQ(d.Nodes()->GetCellValue(2, 0), "0.75");
-    EXPECT_FALSE(d.DeleteButton()->IsEnabled());
-    d.Nodes()->SetGridCursor(0, 1);
-    EXPECT_FALSE(d.DeleteButton()->IsEnabled()) << "an end support stays";
-    d.Nodes()->SetGridCursor(2, 1);
-    EXPECT_TRUE(d.DeleteButton()->IsEnabled());
-    Press(d.DeleteButton());
-    EXPECT_EQ(d.Nodes()->GetNumberRows(), 2);
+    CDrawWndBase& canvas = d.CanvasWindow()->Canvas();
+    Press(d.Control("增加支座(&A)"));
+    int sx = 0, sy = 0;
+    canvas.Graph().WorldToScreen({0.5, 0}, sx, sy);
+    canvas.MouseMove(sx, sy);
+    canvas.LeftDown(sx, sy);
+    canvas.LeftUp(sx, sy);
+    int supports = 0;
+    for (const auto& [id, o] : canvas.Objects()) supports += CPoleSupport::Cast(o.get()) != nullptr;
+    EXPECT_EQ(supports, 3);
+    canvas.LeftDown(sx, sy);  // picks the new support
+    canvas.LeftUp(sx, sy);
+    d.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(d.Control("删除(&D)")->IsEnabled());
+    Press(d.Control("删除(&D)"));
     wxCommandEvent e(wxEVT_RADIOBUTTON, d.LoadTypeRadio(0)->GetId());
     d.LoadTypeRadio(0)->SetValue(true);
     d.LoadTypeRadio(0)->GetEventHandler()->ProcessEvent(e);
-    EXPECT_EQ(d.Loads()->GetNumberRows(), 0);
-    EXPECT_FALSE(d.AddLoadButton()->IsEnabled());
+    int loads = 0;
+    for (const auto& [id, o] : canvas.Objects()) loads += CGeForce::Cast(o.get()) != nullptr;
+    EXPECT_EQ(loads, 0) << "a uniform model holds no loads";
+    d.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(d.Control("增加荷载")->IsEnabled());
     Press(d.FindWindow(wxID_CANCEL));
   });
   EXPECT_FALSE(Dialogs().beamModel(*beam));

@@ -113,6 +113,9 @@ class CDrawWndBase {
   int loadType_ = 1;
   // Removes panel, application and outermost lines, panel edges and axis extensions.
   void RemovePanelFigure();
+  // The load the add-load tool places at |along|; |sign| is +1 right of (below) the axis and -1
+  // left of (above) it, |height| the member's extent the load is drawn against.
+  virtual CGeForce* NewLoad(double along, double sign, double height) const;
 
  private:
   double Along(CGePoint p) const { return horizontal_ ? p.x : p.y; }

@@ -12,11 +12,15 @@
 void LoadMullionModel(CDrawWndBase& canvas, const CXPoleDataIOInfo& model, double leftWidth, double rightWidth);
 
 // The model of the canvas's objects, in the canvas's order: nodes, then elements; lines as
-// side flag (1 = left panel of a mullion, lower panel of a transom) and place along the member.
+// side flag (1 = left panel of a mullion, upper panel of a transom) and place along the member.
 CXPoleDataIOInfo SaveMullionModel(const CDrawWndBase& canvas);
 inline CXPoleDataIOInfo SaveTransomModel(const CDrawWndBaseH& canvas) { return SaveMullionModel(canvas); }
 
-// The transom's twin: nodes along x, lines from the lower glass edge (−downHeight, side flag 1)
-// or the upper one (+upHeight, side flag 0) to the axis. A concentrated-load text gives load
-// type 1, any other type 0; types 2 to 4 have no place in the text.
+// The transom's twin: nodes along x, lines from the upper glass edge (+upHeight, side flag 1)
+// or the lower one (−downHeight, side flag 0) to the axis, the force list as loads
+// (CTransomLoad). A concentrated-load text gives load type 1, any other type 0; types 2 to 4
+// have no place in the text.
 void LoadTransomModel(CDrawWndBaseH& canvas, const CXPoleDataIOInfo& model, double downHeight, double upHeight);
+
+// The axis continued 10 m beyond both member ends (drawn with the panel figure).
+void AddAxisExtensions(CDrawWndBase& canvas, double length);

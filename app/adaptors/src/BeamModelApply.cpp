@@ -1,0 +1,16 @@
+#include "pylexada/BeamModelApply.h"
+
+#include <calccore/QUNMemberModels.h>
+#include <calccore/QUNMembers.h>
+
+namespace pylex::adaptors {
+
+bool ApplyBeamModel(QUNBeamInfo& beam, const std::string& text) {
+  QUNWinBeamDivInfo model(beam.GetBeamDivInfo());
+  if (model.GetContext() == text) return false;
+  model.SetContext(text);
+  beam.SetBeamDivInfo(model);
+  return true;
+}
+
+}  // namespace pylex::adaptors

@@ -1,0 +1,78 @@
+#include "pylexedit/BeamEditor.h"
+
+#include "pylexedit/MullionModel.h"
+
+#include <algorithm>
+#include <utility>
+
+CBeamModelEditor::CBeamModelEditor(std::string text) : CMemberCanvasEditor(transom_, std::move(text)) {}
+
+const std::vector<std::string>& CBeamModelEditor::LoadTypeNames() {
+  static const std::vector<std::string> names{"均布", "集中力"};
+  return names;
+}
+
+// By index: the vertical load (force-list flag 1) first, as a new load is vertical.
+const std::vector<std::string>& CBeamModelEditor::DirectionNames() {
+  static const std::vector<std::string> names{"竖向", "水平（垂直于幕墙面）"};
+  return names;
+}
+
+bool CBeamModelEditor::LoadModel() {
+  CXPoleDataIOInfo model;
+  if (!model.ReadData(text_)) {
+    transom_.Clear();
+    transom_.SetLength(0);
+    return false;
+  }
+  LoadTransomModel(transom_, model, down_, up_);
+  double lo = 0, hi = Length();
+  for (const auto& m : model.borders) lo = std::min(lo, m.position), hi = std::max(hi, m.position);
+  transom_.SetViewExtents({lo - 0.25, -down_ - 0.25}, {hi + 0.25, up_ + 0.25});
+  return true;
+}
+
+void CBeamModelEditor::SetLoadType(int type) {
+  if (type != kUniform && type != kConcentrated) return;
+  if (type == kUniform) {
+    transom_.SetLoadType(kUniform);
+    for (auto it = transom_.Objects().begin(); it != transom_.Objects().end();) {
+      const long id = it++->first;
+      if (CGeForce::Cast(transom_.Find(id))) transom_.Remove(id);
+    }
+    if (!transom_.Find(current_)) current_ = 0;
+    transom_.ZoomAll();
+    return;
+  }
+  if (GetLoadType() == kConcentrated) return;
+  transom_.SetSymmetric(true);
+  transom_.SetLoadType(kConcentrated);
+  const double L = Length();
+  // In the order the model generators write them: upper (flag 1) before lower, left end first.
+  for (const double x : {0.0, L})
+    for (const double edge : {up_, -down_}) {
+      auto* line = new CGOuterBoardLine({x, edge}, {x, 0});
+      line->look.width = 2;
+      transom_.Bind(line);
+    }
+  AddEdgesAndAxis(-down_, up_, L);
+  GeBox spans;
+  transom_.UpdatePanelSpans(spans);
+  transom_.SetViewExtents({-0.25, -down_ - 0.25}, {L + 0.25, up_ + 0.5});
+  transom_.ZoomAll();
+}
+
+void CBeamModelEditor::BeginAddLoad() {
+  if (CanAddLoad()) transom_.BeginAddLoad(true);
+}
+
+CXPoleDataIOInfo CBeamModelEditor::Compose() const { return SaveTransomModel(transom_); }
+
+int CBeamModelEditor::LoadDirectionIndex(const CGeForce& load) const {
+  const auto* l = CTransomLoad::Cast(&load);
+  return l ? (l->GetFlag() == CTransomLoad::kVertical ? 0 : 1) : -1;
+}
+
+void CBeamModelEditor::SetLoadDirection(CGeForce& load, int index) {
+  if (auto* l = CTransomLoad::Cast(&load)) l->SetFlag(index == 0 ? CTransomLoad::kVertical : CTransomLoad::kHorizontal);
+}
