@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "DirectoryTable.h"
 #include "Linewright.h"
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
@@ -67,6 +68,7 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       AcGeContext::gTol.setEqualVector(1e-6);
       openCustomLibrary(*g_app);
       registerCommands();
+      VoskCDirectoryTable::rxInit();
       break;
     case AcRx::kLoadDwgMsg:
       if (g_app) g_app->loadMenuFiles();
@@ -79,6 +81,7 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       if (g_app) {
         g_app->unloadMenuFiles();
         removeCommands();
+        VoskCDirectoryTable::rxUnload();
         g_app.reset();
         AcGeContext::gTol = g_hostTol;
       }
