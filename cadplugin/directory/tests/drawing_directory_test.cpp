@@ -1,0 +1,107 @@
+// A drawing directory built from the title blocks of a drawing: ten frames side by side, each
+// with its drawing name and number at the places the settings give, make a table of ten rows in
+// the order of the frames; a title block edited and the directory extracted again changes its row.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "DirectoryTable.h"
+#include "DrawingDirectory.h"
+#include "PlotSettingsFile.h"
+#include "arx_test_support.h"
+
+namespace fs = std::filesystem;
+using namespace linewright;
+
+namespace {
+
+struct Directory : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("linewright_dirtable_" + std::to_string(::getpid()));
+    std::unique_ptr<PlotSettingsFile> settings;
+    std::vector<AcDbObjectId> names;
+    void SetUp() override {
+        fs::create_directories(dir);
+        // The symbol DRAWING NO. is 2.5 high, 10 above the frame's bottom edge. Regions in its
+        // heights from its insertion point: the name's (under DrawingNumber1) a vertical stroke
+        // 15 right and 9 to 14 up, the number's 15 right and 19 to 24 up.
+        std::ofstream(dir / "linewright.ini") << "[SymbolInfo]\nCount=1\nSymbol1=\"DRAWING NO.\"\nDist1=3.995\nOrient1=Y\n"
+                                                 "DrawingNumber1=6,3.6,0,2\nDrawingName1=6,7.6,0,2\n";
+        settings = std::make_unique<PlotSettingsFile>((dir / "linewright.ini").string());
+        ASSERT_TRUE(settings->read());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Frame i: a 420 x 297 rectangle at x = 500 i, its symbol at (350, 10) inside, the name at
+    // (360, 20) and the number at (360, 30); the frames are drawn right to left, the symbols left to right.
+    void draw(AcDbDatabase& db) {
+        for (int i = 9; i >= 0; --i) {
+            double x = 500.0 * i;
+            auto* p = new AcDbPolyline;
+            AcGePoint2d v[] = {{x, 0}, {x + 420, 0}, {x + 420, 297}, {x, 297}};
+            for (unsigned k = 0; k < 4; ++k) p->addVertexAt(k, v[k]);
+            p->setClosed(true);
+            addToModelSpace(db, p);
+        }
+        for (int i = 0; i < 10; ++i) {
+            double x = 500.0 * i;
+            addToModelSpace(db, new AcDbText({x + 350, 10, 0}, "DRAWING NO.", AcDbObjectId(), 2.5));
+            names.push_back(addToModelSpace(db, new AcDbText({x + 360, 20, 0}, ("幕墙立面图 " + std::to_string(i + 1)).c_str(),
+                                                             AcDbObjectId(), 2.5)));
+            addToModelSpace(db, new AcDbText({x + 360, 30, 0}, ("MQ-" + std::to_string(i + 1)).c_str(), AcDbObjectId(), 2.5));
+        }
+    }
+};
+
+TEST_F(Directory, TenTitleBlocksMakeTenRowsInOrderAndAnEditedOneUpdatesItsRow) {
+    VoskCDirectoryTable::rxInit();
+    AcDbDatabase db;
+    draw(db);
+    std::vector<PlotFrameInfo> frames;
+    ASSERT_TRUE(collectDirectoryFrames(&db, false, *settings, frames));
+    ASSERT_EQ(frames.size(), 10u);
+
+    DrawingDirectory d;  // a new directory: four untitled columns
+    EXPECT_EQ(d.rows(), (dirtable::Rows{{"", "", "", ""}}));
+    EXPECT_EQ(d.headers().size(), 5u);
+    d.extractFrom(frames);
+    d.accept();
+    AcDbObjectId table = insertDirectoryTable(&db, d, {0, -50, 0});
+    ASSERT_FALSE(table.isNull());
+    {
+        AcDbObjectPointer<VoskCDirectoryTable> t(table, AcDb::kForRead);
+        dirtable::Rows rows;
+        dirtable::Columns cols;
+        t->GetData(rows, cols);
+        ASSERT_EQ(rows.size(), 11u);
+        EXPECT_EQ(rows[0], (dirtable::Row{"图纸名称", "图纸编号", "图幅"}));
+        for (int i = 1; i <= 10; ++i)
+            EXPECT_EQ(rows[i], (dirtable::Row{"幕墙立面图 " + std::to_string(i), "MQ-" + std::to_string(i), "A3"})) << i;
+        ASSERT_EQ(cols.size(), 4u);
+        EXPECT_EQ(cols[2].headerName, "图纸编号");
+        EXPECT_EQ(t->GetTextStyleName(), "Standard");
+    }
+
+    // The fourth sheet is renamed in its title block; extracting again changes its row only.
+    {
+        AcDbObjectPointer<AcDbText> name(names[3], AcDb::kForWrite);
+        name->setTextString("幕墙节点详图");
+    }
+    frames.clear();
+    ASSERT_TRUE(collectDirectoryFrames(&db, false, *settings, frames));
+    DrawingDirectory again = [&] {
+        AcDbObjectPointer<VoskCDirectoryTable> before(table, AcDb::kForRead);
+        return DrawingDirectory(*before.object());
+    }();
+    again.extractFrom(frames);
+    ASSERT_EQ(updateDirectoryTable(table, again), Acad::eOk);
+    AcDbObjectPointer<VoskCDirectoryTable> t(table, AcDb::kForRead);
+    dirtable::Rows rows;
+    dirtable::Columns cols;
+    t->GetData(rows, cols);
+    EXPECT_EQ(rows[4], (dirtable::Row{"幕墙节点详图", "MQ-4", "A3"}));
+    EXPECT_EQ(rows[5][0], "幕墙立面图 5");
+}
+
+}  // namespace
