@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "DirectoryTable.h"
 #include "DrawingDirectory.h"
 #include "PlotSettingsFile.h"
+#include "arx/AcDbDxf.h"
 #include "arx_test_support.h"
+#include "winapi/Folders.h"
 
 namespace fs = std::filesystem;
 using namespace linewright;
@@ -104,4 +107,55 @@ TEST_F(Directory, TenTitleBlocksMakeTenRowsInOrderAndAnEditedOneUpdatesItsRow) {
     EXPECT_EQ(rows[5][0], "幕墙立面图 5");
 }
 
+std::string shell(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char b[4096];
+        size_t n;
+        while ((n = fread(b, 1, sizeof b, p)) > 0) out.append(b, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+TEST_F(Directory, TheCommandDrawsTheTableFromTheOpenDrawing) {
+    VoskCDirectoryTable::rxInit();
+    AcDbDatabase drawing;
+    draw(drawing);
+    const fs::path in = dir / "frames.dxf", saved = dir / "saved.dxf", script = dir / "run.scr";
+    ASSERT_EQ(drawing.dxfOut(in.c_str()), Acad::eOk);
+    // The user's settings file, where the command reads it.
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    fs::create_directories(winapi::userDataFolder());
+    fs::copy_file(dir / "linewright.ini", winapi::userDataFolder() / "linewright.ini");
+    std::ofstream(script) << "DDRAWDIR\n0,-50\n";
+    const std::string out = shell("cd '" + dir.string() + "' && " CADHOST " --open '" + in.string() +
+                                  "' --load " LINEWRIGHT_MODULE " --save '" + saved.string() + "' '" + script.string() +
+                                  "' 2>&1; echo status=$?");
+    EXPECT_NE(out.find("共提取 10 张图纸。"), std::string::npos) << out;
+    EXPECT_NE(out.find("status=0"), std::string::npos) << out;
+
+    AcDbDatabase back;
+    ASSERT_EQ(back.dxfIn(saved.c_str()), Acad::eOk);
+    std::vector<AcDbObjectId> tables;
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(acdbOpenObject(ms, back.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    for (const AcDbObjectId& id : ms->entityIds()) {
+        AcDbObjectPointer<VoskCDirectoryTable> t(id, AcDb::kForRead);
+        if (t.openStatus() == Acad::eOk) tables.push_back(id);
+    }
+    ms->close();
+    ASSERT_EQ(tables.size(), 1u);
+    AcDbObjectPointer<VoskCDirectoryTable> t(tables[0], AcDb::kForRead);
+    EXPECT_TRUE(t->GetBasePoint().isEqualTo({0, -50, 0}));
+    dirtable::Rows rows;
+    dirtable::Columns cols;
+    t->GetData(rows, cols);
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[1], (dirtable::Row{"幕墙立面图 1", "MQ-1", "A3"}));
+    EXPECT_EQ(rows[10], (dirtable::Row{"幕墙立面图 10", "MQ-10", "A3"}));
+}
+
 }  // namespace
+

@@ -6,6 +6,7 @@
 
 #include "ChecksCommands.h"
 #include "CurveEnds.h"
+#include "DirectoryCommands.h"
 #include "DimensionTool.h"
 #include "ElevationMark.h"
 #include "LayerSwitch.h"
@@ -45,8 +46,8 @@ constexpr Row kRows[] = {
     {"PINFO", "PINFO", 0, nullptr},
     {"DOPRN", "DOPRN", 0, cmdPlotAllFrames},
     {"DMFPRN", "DMFPRN", 0, nullptr},
-    {"DDRAWDIR", "DDRAWDIR", 0, nullptr},
-    {"DEDITDIR", "DEDITDIR", 0, nullptr},
+    {"DDRAWDIR", "DDRAWDIR", 0, cmdDrawingDirectory},
+    {"DEDITDIR", "DEDITDIR", 0, cmdEditDirectory},
     {"DSOPRN", "DSOPRN", 0, cmdPlotSelectedFrames},
     {"PRNBLKSET", "PRNBLKSET", 0, cmdTogglePlotBlockCheck},
     {"PROEDIT", "PROEDIT", 0, cmdProEdit},
