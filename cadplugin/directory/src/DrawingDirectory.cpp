@@ -1,6 +1,9 @@
 #include "DrawingDirectory.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "DirectoryTable.h"
 #include "PlotSettingsFile.h"
@@ -108,6 +111,85 @@ void DrawingDirectory::extractFrom(const std::vector<PlotFrameInfo>& frames) {
 
 void DrawingDirectory::accept() {
     for (size_t i = 0; i < m_rows[0].size() && i + 1 < m_headers.size(); ++i) m_headers[i + 1].headerName = m_rows[0][i];
+}
+
+namespace {
+
+bool numberChar(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+std::vector<double> numbersIn(const std::string& s) {
+    std::vector<double> out;
+    for (size_t i = 0; i < s.size();) {
+        if (!numberChar(s[i])) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < s.size() && numberChar(s[j])) ++j;
+        out.push_back(std::strtod(s.substr(i, j - i).c_str(), nullptr));  // its longest valid prefix
+        i = j;
+    }
+    return out;
+}
+
+}  // namespace
+
+int DrawingDirectory::compareCells(const std::string& a, const std::string& b) {
+    std::vector<double> na = numbersIn(a), nb = numbersIn(b);
+    if (!na.empty() && !nb.empty()) {
+        size_t i = 0;
+        for (; i < na.size() && i < nb.size(); ++i) {
+            if (na[i] == nb[i]) continue;
+            double d = std::trunc(na[i] - nb[i]);
+            return d == 0 ? 0 : d < 0 ? -1 : 1;
+        }
+        if (na.size() != nb.size()) return na.size() > nb.size() ? 1 : -1;
+    }
+    return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
+}
+
+void DrawingDirectory::sortByColumn(int column) {
+    if (column < 0 || m_rows.empty()) return;
+    auto cell = [column](const dirtable::Row& r) { return column < (int)r.size() ? r[column] : std::string(); };
+    // Stable, so that rows the order counts as equal keep their places.
+    std::stable_sort(m_rows.begin() + 1, m_rows.end(), [&](const dirtable::Row& x, const dirtable::Row& y) {
+        return compareCells(cell(x), cell(y)) < 0;
+    });
+    m_sortDescending = !m_sortDescending;
+    if (!m_sortDescending) std::reverse(m_rows.begin() + 1, m_rows.end());
+}
+
+bool DrawingDirectory::smartFill(int column, int first, int last) {
+    if (column < 0 || first < 1 || first + 1 >= (int)m_rows.size()) return false;
+    auto& ra = m_rows[first];
+    auto& rb = m_rows[first + 1];
+    if (column >= (int)ra.size() || column >= (int)rb.size()) return false;
+    const std::string a = ra[column], b = rb[column];
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i] && !(a[i] >= '0' && a[i] <= '9')) ++i;
+    const std::string prefix = a.substr(0, i);
+    size_t ea = i, eb = i;
+    while (ea < a.size() && numberChar(a[ea])) ++ea;
+    while (eb < b.size() && numberChar(b[eb])) ++eb;
+    const size_t digits = ea - i;
+    const double start = digits ? std::strtod(a.substr(i, digits).c_str(), nullptr) : 0;
+    const double step = (eb > i ? std::strtod(b.substr(i, eb - i).c_str(), nullptr) : 0) - start;
+    size_t k = 0;
+    while (ea + k < a.size() && eb + k < b.size() && a[ea + k] == b[eb + k]) ++k;
+    if (ea + k != a.size() || eb + k != b.size()) return false;
+    const std::string suffix = a.substr(ea);
+    for (int r = first + 2; r <= last && r < (int)m_rows.size(); ++r) {
+        if (column >= (int)m_rows[r].size()) continue;
+        std::string number;
+        if (start != 0 || step != 0) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%g", (r - first) * step + start);
+            number = buf;
+            if (number.size() < digits) number.insert(0, digits - number.size(), '0');
+        }
+        m_rows[r][column] = prefix + number + suffix;
+    }
+    return true;
 }
 
 AcDbObjectId insertDirectoryTable(AcDbDatabase* db, const DrawingDirectory& dir, const AcGePoint3d& at) {

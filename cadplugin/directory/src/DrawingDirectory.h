@@ -34,10 +34,22 @@ public:
     // What OK does: the header names of the data columns are taken from row 0.
     void accept();
 
+    // Sorts the entries (row 0 stays first) by data column `column` (from 0): ascending on the
+    // first call, descending on the next, and so on, whichever column is chosen.
+    void sortByColumn(int column);
+    // Continues the pattern of rows `first` and `first` + 1 of data column `column` down to row
+    // `last`: JS-01, JS-02 give JS-03, JS-04 ... False, changing nothing, when the two texts
+    // are not one prefix, number and suffix.
+    bool smartFill(int column, int first, int last);
+    // Order of two cell texts: by the numbers in them (runs of digits, '-' and '.'), numbers that
+    // differ by less than one counting as equal; without numbers, as strings. Negative, 0, positive.
+    static int compareCells(const std::string& a, const std::string& b);
+
 private:
     void defaultHeaders();
     dirtable::Rows m_rows;
     dirtable::Columns m_headers;
+    bool m_sortDescending = false;
 };
 
 // A new table of the directory at the point, appended to the database's model space; the

@@ -107,6 +107,51 @@ TEST_F(Directory, TenTitleBlocksMakeTenRowsInOrderAndAnEditedOneUpdatesItsRow) {
     EXPECT_EQ(rows[5][0], "幕墙立面图 5");
 }
 
+TEST(DrawingDirectoryEdits, SortingByNumbersInTheTexts) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int order;
+    } cases[] = {
+        {"MQ2", "MQ10", -1},     // by number, not by character
+        {"MQ-2", "MQ-10", 1},    // a dash belongs to the number: -2 is above -10
+        {"1.2", "1.7", 0},       // less than one apart: equal
+        {"3", "1.7", 1},
+        {"A1-2", "A1", 1},       // more numbers sort after
+        {"立面图", "剖面图", 1},  // no numbers: as strings (UTF-8 bytes)
+        {"B7", "A7", 1},         // equal numbers: as strings
+    };
+    for (const Case& c : cases) EXPECT_EQ(DrawingDirectory::compareCells(c.a, c.b), c.order) << c.a << " " << c.b;
+
+    DrawingDirectory d(dirtable::Rows{{"图纸编号"}, {"MQ10"}, {"MQ2"}, {"MQ33"}});
+    d.sortByColumn(0);
+    EXPECT_EQ(d.rows(), (dirtable::Rows{{"图纸编号"}, {"MQ2"}, {"MQ10"}, {"MQ33"}}));
+    d.sortByColumn(0);  // the next press sorts descending, the title row stays first
+    EXPECT_EQ(d.rows(), (dirtable::Rows{{"图纸编号"}, {"MQ33"}, {"MQ10"}, {"MQ2"}}));
+}
+
+TEST(DrawingDirectoryEdits, SmartFillContinuesAPattern) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool ok;
+        std::vector<std::string> then;  // rows 3 to 5 after the fill
+    } cases[] = {
+        {"A1", "A3", true, {"A5", "A7", "A9"}},
+        {"001", "002", true, {"003", "004", "005"}},
+        {"JS-01", "JS-02", true, {"JS-03", "JS-04", "JS-05"}},
+        {"1.5", "2.0", true, {"2.5", "003", "3.5"}},  // "%g" gives 3, padded to the 3 places of 1.5
+        {"图框", "图框", true, {"图框", "图框", "图框"}},  // no number: copied down
+        {"0", "0", true, {"", "", ""}},                    // both numbers zero: prefix and suffix alone
+        {"A1", "B2", false, {"x", "x", "x"}},              // differ outside a number
+    };
+    for (const Case& c : cases) {
+        DrawingDirectory d(dirtable::Rows{{"图纸编号"}, {c.a}, {c.b}, {"x"}, {"x"}, {"x"}});
+        EXPECT_EQ(d.smartFill(0, 1, 5), c.ok) << c.a;
+        for (int r = 3; r <= 5; ++r) EXPECT_EQ(d.rows()[r][0], c.then[r - 3]) << c.a << " row " << r;
+    }
+}
+
 std::string shell(const std::string& command) {
     std::string out;
     if (FILE* p = ::popen(command.c_str(), "r")) {
