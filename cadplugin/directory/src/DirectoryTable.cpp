@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DirTableProperties.h"
 #include "arx/AcDb.h"
 
 ACRX_DXF_DEFINE_MEMBERS(VoskCDirectoryTable, AcDbEntity, "卢摩拉目录", "VoskXDirTable")
@@ -41,10 +42,13 @@ bool VoskCDirectoryTable::rxInit() {
     acrxAddClass(desc());
     acrxBuildClassHierarchy();
     acrxRegisterService(kService);
+    dirtable::removeDirTableProperties();  // once, also when loaded again
+    dirtable::addDirTableProperties();
     return true;
 }
 
 void VoskCDirectoryTable::rxUnload() {
+    dirtable::removeDirTableProperties();
     deleteAcRxClass(desc());
     delete acrxUnregisterService(kService);
 }
