@@ -6,6 +6,7 @@
 
 #include "DirectoryTable.h"
 #include "arx/AcDynProperty.h"
+#include "arx/AcPropertyPalette.h"
 #include "arx_test_support.h"
 
 namespace {
@@ -107,6 +108,32 @@ TEST_F(Palette, PaletteAndGripsChangeTheSameRows) {
     AcDbExtents ext;
     t->getGeomExtents(ext);
     EXPECT_DOUBLE_EQ(ext.minPoint().y, -21 * 7.0);  // the geometry follows
+}
+
+TEST_F(Palette, ThePaletteShowsTheRowsAndTakesTypedValues) {
+    ArxPropertyPalette palette;
+    palette.show(table);
+    const auto& rows = palette.rows();
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows[1].name, "单元格高");
+    EXPECT_EQ(rows[1].value, "7");
+    EXPECT_TRUE(rows[0].hasButton);
+    EXPECT_EQ(rows[8].value, "是");
+    EXPECT_EQ(rows[8].choices, (std::vector<std::string>{"否", "是"}));
+    for (const char* refused : {"0", "-1", "abc", "", "7 mm"}) EXPECT_FALSE(palette.edit(1, refused)) << refused;
+    EXPECT_EQ(palette.rows()[1].value, "7");
+    EXPECT_TRUE(palette.edit(1, " 9.5 "));
+    EXPECT_EQ(palette.rows()[1].value, "9.5");
+    {
+        AcDbObjectPointer<VoskCDirectoryTable> t(table, AcDb::kForRead);
+        EXPECT_EQ(t->GetCellHeight(), 9.5);
+    }
+    EXPECT_TRUE(palette.edit(8, "否"));
+    EXPECT_FALSE(palette.rows()[9].enabled);  // the gap of a single-block table
+    EXPECT_FALSE(palette.edit(9, "10"));
+    EXPECT_FALSE(palette.edit(8, "也许"));
+    palette.show(AcDbObjectId());
+    EXPECT_TRUE(palette.rows().empty());
 }
 
 }  // namespace
