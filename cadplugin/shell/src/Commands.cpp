@@ -6,6 +6,7 @@
 
 #include "ChecksCommands.h"
 #include "CurveEnds.h"
+#include "DirectoryCommands.h"
 #include "DimensionTool.h"
 #include "DocTabBar.h"
 #include "DrawBolt.h"
@@ -57,8 +58,8 @@ constexpr Row kRows[] = {
     {"PINFO", "PINFO", 0, cmdPrinterInfo},
     {"DOPRN", "DOPRN", 0, cmdPlotAllFrames},
     {"DMFPRN", "DMFPRN", 0, cmdPlotManyFiles},
-    {"DDRAWDIR", "DDRAWDIR", 0, nullptr},
-    {"DEDITDIR", "DEDITDIR", 0, nullptr},
+    {"DDRAWDIR", "DDRAWDIR", 0, cmdDrawingDirectory},
+    {"DEDITDIR", "DEDITDIR", 0, cmdEditDirectory},
     {"DSOPRN", "DSOPRN", 0, cmdPlotSelectedFrames},
     {"PRNBLKSET", "PRNBLKSET", 0, cmdTogglePlotBlockCheck},
     {"PROEDIT", "PROEDIT", 0, cmdProEdit},

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "DirectoryTable.h"
 #include "DocTabBar.h"
 #include "Linewright.h"
 #include "arx/AcAp.h"
@@ -69,6 +70,7 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       openCustomLibrary(*g_app);
       startDocumentTabs();
       registerCommands();
+      VoskCDirectoryTable::rxInit();
       break;
     case AcRx::kLoadDwgMsg:
       if (g_app) g_app->loadMenuFiles();
@@ -82,6 +84,7 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
         g_app->unloadMenuFiles();
         removeCommands();
         stopDocumentTabs();
+        VoskCDirectoryTable::rxUnload();
         g_app.reset();
         AcGeContext::gTol = g_hostTol;
       }

@@ -100,9 +100,9 @@ TEST_F(Toolkit, LoadsItsGroupAndMenuRunsItsOwnCommandsAndLeavesNothingBehind) {
   EXPECT_EQ(bar.findItem(59233)->caption, "ST9.6×50");
 
   // Without the kernel beside the module every command says so, then runs.
-  std::string out = run({"DDRAWDIR", "PRNBLKSET", "WHEREISLIB"});
+  std::string out = run({"UPBASE", "PRNBLKSET", "WHEREISLIB"});
   EXPECT_TRUE(contains(out, "欢迎使用卢摩拉幕墙工具包，需要最新幕墙计算软件请访问")) << out;
-  EXPECT_TRUE(contains(out, "DDRAWDIR: not built yet")) << out;
+  EXPECT_TRUE(contains(out, "UPBASE: not built yet")) << out;
   EXPECT_FALSE(bar.isChecked(59157));
   EXPECT_TRUE(contains(out, "图库文件位置: " + (data / "Pylex.lib").string())) << out;
 

@@ -89,6 +89,7 @@ const char* Acad::errorString(ErrorStatus es) {
     case eLockViolation: return "eLockViolation";
     case eUndefinedLineType: return "eUndefinedLineType";
     case eObjectToBeDeleted: return "eObjectToBeDeleted";
+    case eMakeMeProxy: return "eMakeMeProxy";
     }
     return "eUnknown";
 }

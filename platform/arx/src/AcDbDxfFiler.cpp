@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -225,3 +227,13 @@ Acad::ErrorStatus AcDbDxfFiler::readBinaryChunk(std::string* bytes) {
 
 Acad::ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler*) const { return Acad::eOk; }
 Acad::ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler*) { return Acad::eOk; }
+
+void AcDbDxfFiler::setError(Acad::ErrorStatus es, const char* format, ...) {
+    m_status = es;
+    char b[512];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(b, sizeof b, format ? format : "", ap);
+    va_end(ap);
+    m_error = b;
+}

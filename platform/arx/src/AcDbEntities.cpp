@@ -215,6 +215,12 @@ Acad::ErrorStatus AcDbEntity::intersectWith(const AcDbEntity* other, AcDb::Inter
 
 Acad::ErrorStatus AcDbEntity::explode(AcDbVoidPtrArray&) const { return Acad::eNotApplicable; }
 
+Acad::ErrorStatus AcDbEntity::getGripPoints(AcGePoint3dArray&, AcDbIntArray&, AcDbIntArray&) const {
+    return Acad::eNotApplicable;
+}
+
+Acad::ErrorStatus AcDbEntity::moveGripPointsAt(const AcDbIntArray&, const AcGeVector3d&) { return Acad::eNotApplicable; }
+
 static void tessellate(const Seg& s, AcGePoint3dArray& pts, double z) {
     if (!s.arc) {
         if (pts.empty()) pts.push_back(p3(s.p0, z));

@@ -46,6 +46,11 @@ void deleteAcRxClass(AcRxClass* c) {
     l.erase(std::remove(l.begin(), l.end(), c), l.end());
 }
 
+void acrxAddClass(AcRxClass* c) {
+    auto& l = classList();
+    if (c && std::find(l.begin(), l.end(), c) == l.end()) l.push_back(c);
+}
+
 AcRxClass* AcRxObject::desc() {
     static AcRxClass c("AcRxObject", nullptr, nullptr);
     return &c;

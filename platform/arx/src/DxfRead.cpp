@@ -12,6 +12,7 @@
 
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbDxfFiler.h"
+#include "arx/AcDbProxy.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
 #include "toolbase/Encoding.h"
@@ -247,6 +248,7 @@ public:
                 else if (name == "TABLES") tables(pairs, i);
                 else if (name == "BLOCKS") blocks(pairs, i);
                 else if (name == "ENTITIES") entities(records(pairs, i, "ENDSEC"), m_db->modelSpaceId());
+                else if (name == "CLASSES") classes(records(pairs, i, "ENDSEC"));
                 else if (name == "OBJECTS") m_objects = records(pairs, i, "ENDSEC");
                 else records(pairs, i, "ENDSEC");
                 continue;
@@ -799,25 +801,55 @@ private:
         return custom(s);
     }
 
+    // The classes the file declares: their names and applications, what a proxy keeps.
+    struct FileClass {
+        std::string name, app;
+    };
+    std::map<std::string, FileClass> m_fileClasses;
+    void classes(const std::vector<Span>& spans) {
+        for (const Span& s : spans)
+            if (s.type() == "CLASS" && s.has(1)) m_fileClasses[s.str(1)] = {s.str(2, s.str(1)), s.str(3)};
+    }
+
     // An entity of a module's class (registered with its application's name) reads its own
-    // groups, those after the entity's common ones up to the extended data. Without the module
-    // the entity is left out.
+    // groups, those after the entity's common ones up to the extended data. A class the file
+    // declares whose module is not loaded, or a record of a later version than the loaded module
+    // reads, is kept as a proxy; a record the module cannot read is left out with a warning.
     std::unique_ptr<AcDbEntity> custom(const Span& s) {
         AcRxClass* cls = AcRxClass::findByDxfName(s.type());
-        if (!cls || !*cls->appName()) return nullptr;
-        std::unique_ptr<AcRxObject> o(cls->create());
-        if (!AcDbEntity::cast(o.get())) return nullptr;
-        std::unique_ptr<AcDbEntity> e(static_cast<AcDbEntity*>(o.release()));
+        auto declared = m_fileClasses.find(s.type());
+        if ((!cls || !*cls->appName()) && declared == m_fileClasses.end()) return nullptr;
         const Pair* p = s.b + 1;
         while (p < s.e && !(p->code == 100 && p->value != "AcDbEntity")) ++p;
         std::vector<AcDbDxfFiler::Group> groups;
         for (; p < s.e && p->code < 1000; ++p) groups.push_back({p->code, std::string(p->value)});
-        AcDbDxfFiler filer(std::move(groups), [this](const std::string& h) {
+        auto resolve = [this](const std::string& h) {
             auto it = m_handles.find(arxUpper(arxTrim(h)));
             return it == m_handles.end() ? AcDbObjectId() : it->second;
-        });
-        if (e->dxfInFields(&filer) != Acad::eOk || filer.filerStatus() != Acad::eOk) return nullptr;
-        return e;
+        };
+        if (cls && *cls->appName()) {
+            std::unique_ptr<AcRxObject> o(cls->create());
+            if (!AcDbEntity::cast(o.get())) return nullptr;
+            std::unique_ptr<AcDbEntity> e(static_cast<AcDbEntity*>(o.release()));
+            AcDbDxfFiler filer(groups, resolve);
+            Acad::ErrorStatus es = e->dxfInFields(&filer);
+            if (es == Acad::eOk) es = filer.filerStatus();
+            if (es == Acad::eOk) return e;
+            if (es != Acad::eMakeMeProxy) {
+                std::string why = filer.errorMessage().empty() ? acadErrorStatusText(es) : filer.errorMessage();
+                m_report.warnings.push_back("实体 " + s.type() + " 的数据无法读取,未载入:" + why);
+                return nullptr;
+            }
+        }
+        std::vector<AcDbProxyEntity::Item> items;
+        for (auto& g : groups) {
+            AcDbObjectId ref = dxfValueKind(g.code) == DxfValueKind::kHandle ? resolve(g.text) : AcDbObjectId();
+            items.push_back({std::move(g), ref});
+        }
+        std::string name = s.type(), app;
+        if (declared != m_fileClasses.end()) name = declared->second.name, app = declared->second.app;
+        else if (cls) name = cls->name(), app = cls->appName();
+        return std::make_unique<AcDbProxyEntity>(s.type(), name, app, std::move(items));
     }
 
     void common(const Span& s, AcDbEntity* e) {

@@ -11,6 +11,7 @@
 #include "arx/AcDbDxfFiler.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDbProxy.h"
 
 void arxWriteDimVars(const ArxDimVars& v, const std::function<void(int, double)>& real,
                      const std::function<void(int, int)>& integer, const std::function<void(int, const std::string&)>& text);
@@ -31,7 +32,11 @@ public:
     // Handles of the multiline style dictionary and style, once a multiline is written.
     Adesk::UInt64 m_mlineDict = 0, m_mlineStyle = 0;
     // The modules' classes written, by class name, with their counts.
-    std::map<std::string, std::pair<const AcRxClass*, long>> m_customClasses;
+    struct CustomClass {
+        std::string name, app;
+        long count = 0;
+    };
+    std::map<std::string, CustomClass> m_customClasses;  // by the name in the file
 
     // What an entity outside the database (the pieces of a dimension's block) is written as.
     Adesk::UInt64 m_transientHandle = 0, m_transientOwner = 0;
@@ -411,9 +416,10 @@ public:
             AcDbDxfFiler filer;
             e->dxfOutFields(&filer);
             for (const auto& g : filer.groups()) str(g.code, g.text);
-            auto& c = m_customClasses[e->isA()->name()];
-            c.first = e->isA();
-            ++c.second;
+            auto& c = m_customClasses[e->dxfTypeName()];
+            if (auto* proxy = AcDbProxyEntity::cast(e)) c.name = proxy->originalClassName(), c.app = proxy->applicationName();
+            else c.name = e->isA()->name(), c.app = e->isA()->appName();
+            ++c.count;
         }
         xdata(e);
         if (auto* d = AcDbDimension::cast(e); d && d->hasDimtadOverride()) {
@@ -876,14 +882,13 @@ public:
         str(0, "ENDSEC");
         str(0, "SECTION");
         str(2, "CLASSES");
-        for (const auto& [name, entry] : m_customClasses) {
-            const AcRxClass* cls = entry.first;
+        for (const auto& [dxfName, entry] : m_customClasses) {
             str(0, "CLASS");
-            str(1, cls->dxfName());
-            str(2, cls->name());
-            str(3, *cls->appName() ? cls->appName() : "ObjectDBX Classes");
+            str(1, dxfName);
+            str(2, entry.name);
+            str(3, !entry.app.empty() ? entry.app : "ObjectDBX Classes");
             integer(90, 0);  // no proxy may change it
-            integer(91, entry.second);
+            integer(91, entry.count);
             integer(280, 0);
             integer(281, 1);  // an entity
         }

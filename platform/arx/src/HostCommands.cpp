@@ -414,6 +414,7 @@ void describe(const AcDbEntity* e) {
             line("范围最小点", pt(ext.minPoint()));
             line("范围最大点", pt(ext.maxPoint()));
         }
+        s += e->listText();
     }
     ed().print(s);
 }

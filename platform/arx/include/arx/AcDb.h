@@ -63,6 +63,7 @@ enum ErrorStatus {
     eLockViolation = 44,
     eUndefinedLineType = 45,
     eObjectToBeDeleted = 46,
+    eMakeMeProxy = 47,
 };
 const char* errorString(ErrorStatus es);
 }  // namespace Acad
@@ -112,6 +113,7 @@ private:
 };
 using AcDbObjectIdArray = std::vector<AcDbObjectId>;
 using AcDbVoidPtrArray = std::vector<void*>;
+using AcDbIntArray = std::vector<int>;
 
 class AcDbHandle {
 public:

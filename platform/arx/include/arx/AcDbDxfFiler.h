@@ -24,7 +24,10 @@ public:
 
     FilerType filerType() const { return kFileFiler; }
     Acad::ErrorStatus filerStatus() const { return m_status; }
-    void resetFilerStatus() { m_status = Acad::eOk; }
+    void resetFilerStatus() { m_status = Acad::eOk; m_error.clear(); }
+    // A reader's own failure: the status, and a message (printf form) the host shows with it.
+    void setError(Acad::ErrorStatus es, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    const std::string& errorMessage() const { return m_error; }
     const std::vector<Group>& groups() const { return m_groups; }
 
     // ---- writing ----
@@ -75,4 +78,5 @@ private:
     int m_lastCode = 0;
     std::string m_string;  // what the last string result buffer points to
     Acad::ErrorStatus m_status = Acad::eOk;
+    std::string m_error;
 };

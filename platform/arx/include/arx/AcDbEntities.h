@@ -85,6 +85,14 @@ public:
     bool isHighlighted() const { return m_highlighted; }
     // The drawing format's type name ("LINE", "LWPOLYLINE" ...).
     virtual const char* dxfTypeName() const;
+    // Grips: the points a user drags, in the order their indices number them (snap modes and
+    // geometry ids may stay empty). Entities without grips answer eNotApplicable.
+    virtual Acad::ErrorStatus getGripPoints(AcGePoint3dArray& grips, AcDbIntArray& osnapModes,
+                                            AcDbIntArray& geomIds) const;
+    // Drags the grips of those indices by the offset.
+    virtual Acad::ErrorStatus moveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
+    // What LIST prints of the entity's own data after the host's common lines.
+    virtual std::string listText() const { return {}; }
 
 
 protected:

@@ -13,6 +13,8 @@ using Int16 = short;
 using Int32 = int;
 using Int64 = long long;
 using UInt64 = unsigned long long;
+using UInt16 = unsigned short;
+using UInt32 = unsigned int;
 using Boolean = bool;
 constexpr bool kTrue = true;
 constexpr bool kFalse = false;
@@ -79,6 +81,8 @@ public:
 // Makes sure every built-in class record exists (they are created on first use).
 void acrxBuildClassHierarchy();
 void deleteAcRxClass(AcRxClass* c);
+// Registers a class record again after deleteAcRxClass (a module's class taken back into use).
+void acrxAddClass(AcRxClass* c);
 
 // ---- module messages ----
 
