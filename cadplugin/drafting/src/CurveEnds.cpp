@@ -127,13 +127,21 @@ void CPolyFunction::SetCurveEndPoint(AcDbCurve* curve, const AcGePoint3d& p, int
 
 void CPolyFunction::MergeEndpoints(std::vector<AcDbCurve*>& curves, double tol) {
   std::vector<AcGePoint3d> seen;
-  for (AcDbCurve* c : curves)
+  for (AcDbCurve* c : curves) {
+    // A closed curve's ends are one point already and stay where they are (moving its "end"
+    // would fold its last side); open curves ending near it still join it there.
+    if (c->isClosed()) {
+      int k = -1;
+      if (!FindNearPoint(seen, startOf(c), tol, k)) seen.push_back(startOf(c));
+      continue;
+    }
     for (int atStart : {1, 0}) {
       const AcGePoint3d p = atStart ? startOf(c) : endOf(c);
       int k = -1;
       if (FindNearPoint(seen, p, tol, k)) SetCurveEndPoint(c, seen[k], atStart);
       else seen.push_back(p);
     }
+  }
 }
 
 void CPolyFunction::JoinNearEnds(AcDbCurve* a, AcDbCurve* b, double tol) {

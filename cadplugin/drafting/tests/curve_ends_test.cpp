@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 
 #include "CurveEnds.h"
 #include "arx/AcDbDxf.h"
@@ -140,6 +141,24 @@ TEST(CurveEnds, ArcEndMovesThroughItsMidPoint) {
   EXPECT_NEAR(s.distanceTo(AcGePoint3d(10, 0, 0)), 0, 1e-9);
   EXPECT_NEAR(e.distanceTo(AcGePoint3d(0, 10.05, 0)), 0, 1e-9);
   EXPECT_NEAR(arc.center().distanceTo(mid), arc.radius(), 1e-9);
+}
+
+// A closed outline has no free ends: bringing ends together must leave it whole, and an open
+// curve ending near its corner still joins it.
+TEST(CurveEnds, ClosedOutlinesKeepTheirShapeWhenEndsAreBroughtTogether) {
+  AcDbPolyline box;
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 50.0}, {0.0, 50.0}})
+    box.addVertexAt(box.numVerts(), AcGePoint2d(x, y));
+  box.setClosed(true);
+  AcDbLine stub(AcGePoint3d(0.05, 0, 0), AcGePoint3d(-40, 0, 0));
+  std::vector<AcDbCurve*> curves{&box, &stub};
+  CPolyFunction::MergeEndpoints(curves, 0.1);
+  ASSERT_EQ(box.numVerts(), 4u);
+  EXPECT_TRUE(box.isClosed());
+  AcGePoint2d last;
+  box.getPointAt(3, last);
+  EXPECT_EQ(last, AcGePoint2d(0, 50));  // before: moved onto the first vertex
+  EXPECT_EQ(stub.startPoint(), AcGePoint3d(0, 0, 0));
 }
 
 }  // namespace
