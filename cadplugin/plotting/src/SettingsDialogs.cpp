@@ -9,6 +9,7 @@
 #include "LineKit.h"
 #include "PlotSettingsFile.h"
 #include "arx/AcDbEntities.h"
+#include "arx/AcDbPlot.h"
 #include "arx/AcEd.h"
 
 namespace linewright {
@@ -62,8 +63,23 @@ bool textPlacement(const AcDbEntity* e, AcGePoint3d& at, double& height, double&
 
 }  // namespace
 
-std::vector<std::string> offeredPlotDevices() { return {"PDF file"}; }
-std::vector<std::string> offeredPlotStyleTables() { return {"acad.ctb", "monochrome.ctb"}; }
+// What the host's plot-settings validator offers now: its devices (the PDF file and the machine's
+// printers) and plot style tables.
+std::vector<std::string> offeredPlotDevices() {
+  std::vector<std::string> devices;
+  auto* v = acdbHostApplicationServices()->plotSettingsValidator();
+  v->refreshLists(nullptr);
+  v->plotDeviceList(devices);
+  return devices;
+}
+
+std::vector<std::string> offeredPlotStyleTables() {
+  std::vector<std::string> sheets;
+  auto* v = acdbHostApplicationServices()->plotSettingsValidator();
+  v->refreshLists(nullptr);
+  v->plotStyleSheetList(sheets);
+  return sheets;
+}
 
 // ---- CFGSET ----
 

@@ -12,7 +12,7 @@ namespace linewright {
 
 class PlotSettingsFile;
 
-// What the host offers to plot with, until its plot-settings validator answers for itself.
+// What the host's plot-settings validator offers to plot with: devices and style tables.
 std::vector<std::string> offeredPlotDevices();
 std::vector<std::string> offeredPlotStyleTables();
 
