@@ -15,16 +15,8 @@ const std::vector<AcRxClass*>& curveClasses() {
 }
 constexpr const char* kNotACurve = "所选不是直线/多义线/圆弧";
 
-AcGePoint3d startOf(const AcDbCurve* c) {
-  AcGePoint3d p;
-  c->getStartPoint(p);
-  return p;
-}
-AcGePoint3d endOf(const AcDbCurve* c) {
-  AcGePoint3d p;
-  c->getEndPoint(p);
-  return p;
-}
+using LWRAPI::endOf;
+using LWRAPI::startOf;
 
 bool same(const AcGePoint3d& a, const AcGePoint3d& b, double tol) { return a.distanceTo(b) <= tol; }
 

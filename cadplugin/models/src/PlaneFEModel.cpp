@@ -14,16 +14,8 @@ namespace {
 
 constexpr double kTwoPi = 2 * M_PI;
 
-AcGePoint3d startOf(const AcDbCurve* c) {
-  AcGePoint3d p;
-  c->getStartPoint(p);
-  return p;
-}
-AcGePoint3d endOf(const AcDbCurve* c) {
-  AcGePoint3d p;
-  c->getEndPoint(p);
-  return p;
-}
+using LWRAPI::endOf;
+using LWRAPI::startOf;
 bool same(const AcGePoint3d& a, const AcGePoint3d& b) { return a.isEqualTo(b); }
 AcDbCurve* cloneOf(const AcDbEntity* e) { return static_cast<AcDbCurve*>(e->clone()); }
 bool isArc(const AcDbCurve* c) { return c && AcDbArc::cast(c) != nullptr; }

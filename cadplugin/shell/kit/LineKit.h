@@ -43,6 +43,18 @@ using CurveArray = std::vector<AcDbCurve*>;
 using RegionArray = std::vector<AcDbRegion*>;
 using StringArray = std::vector<std::string>;
 
+// A curve's end points as values, for code that compares and moves ends.
+inline AcGePoint3d startOf(const AcDbCurve* c) {
+  AcGePoint3d p;
+  c->getStartPoint(p);
+  return p;
+}
+inline AcGePoint3d endOf(const AcDbCurve* c) {
+  AcGePoint3d p;
+  c->getEndPoint(p);
+  return p;
+}
+
 void ErrorPrint(Acad::ErrorStatus es, const std::string& module, const std::string& function);
 
 // ---- arrays ----
