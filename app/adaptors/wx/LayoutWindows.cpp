@@ -8,16 +8,13 @@
 #include <uiframe/PropGrid.h>
 
 #include <wx/button.h>
-#include <wx/dcbuffer.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/valtext.h>
 #include <wx/toolbar.h>
 #include <wx/dcmemory.h>
-
-#include <algorithm>
-#include <cmath>
 
 namespace pylex::adaptors {
 
@@ -97,7 +94,9 @@ bool RunQuickDialog(wxWindow* parent, CDlg_BoltQuickParam& q) {
   all->Add(new wxStaticText(&d, wxID_ANY, W(q.PlateText())), 0, wxALL, 6);
   for (const auto& [id, label] : edits) {
     grid->Add(new wxStaticText(&d, wxID_ANY, W(label)), 0, wxALIGN_CENTER_VERTICAL);
-    auto* edit = new wxTextCtrl(&d, id, W(q.EditText(id)));
+    // Digits only: counts and whole millimetres.
+    auto* edit = new wxTextCtrl(&d, id, W(q.EditText(id)), wxDefaultPosition, wxDefaultSize, 0,
+                                wxTextValidator(wxFILTER_DIGITS));
     edit->Bind(wxEVT_TEXT, [&q, edit, id = id, &d](wxCommandEvent&) {
       q.SetEditText(id, std::string(edit->GetValue().utf8_str()));
       if (wxWindow* ok = d.FindWindow(wxID_OK)) ok->Enable(q.IsValid());
