@@ -13,6 +13,7 @@
 #include <calccore/QUNWallCheck.h>
 #include <uiframe/PropGrid.h>
 
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
@@ -194,6 +195,60 @@ TEST_F(LayoutGui, FreeEditorShowsThePlateAndTakesAnAnchorByAClick) {
   EXPECT_EQ(free->GetBoltCanHasLoadVX()[4], 1);
   const std::string published = check->Evaluate("EXABOLT_Layout").toText();
   EXPECT_EQ(published.rfind("[[50,250,50,250,", 0), 0u) << published;
+  dialog->Destroy();
+  Settle(3);
+}
+
+// 快速布置 opens the quick dialog over the editor; its edits take digits only (a typed "x" is
+// dropped), OK is enabled while the grid fits, and OK lays out 3 columns × 2 rows at 100 mm centred
+// on 300 × 200: x0 = (300 − 2 × 100) / 2 = 50, y0 = (200 − 100) / 2 = 50.
+TEST_F(LayoutGui, QuickLayoutDialogTakesDigitsAndCentresTheGrid) {
+  auto* anchor = new QUNExpandAnchorBolt(check);
+  anchor->SetLength(300);
+  anchor->SetWidth(200);
+  anchor->GetCommonBoltLayout()->ResetInfo();
+  CDlg_CommonBoltLayoutInfo model(anchor->GetCommonBoltLayout());
+  model.OnInitDialog();
+  auto* dialog = new CCommonBoltLayoutDialogWx(nullptr, model);
+  dialog->Show();
+  Settle();
+  bool driven = false;
+  wxTheApp->CallAfter([&] {
+    wxDialog* quick = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) quick = d;
+    ASSERT_NE(quick, nullptr);
+    EXPECT_EQ(quick->GetTitle(), wxString::FromUTF8("锚栓快速布置参数信息"));
+    Settle(5);
+    auto* cols = dynamic_cast<wxTextCtrl*>(quick->FindWindow(CDlg_BoltQuickParam::kCols));
+    ASSERT_NE(cols, nullptr);
+    wxUIActionSimulator keys;
+    keys.MouseMove(cols->ClientToScreen(wxPoint(5, cols->GetClientSize().y / 2)));
+    Settle(3);
+    keys.MouseClick();
+    Settle(3);
+    quick->Raise();
+    cols->SetFocus();
+    Settle(3);
+    cols->SelectAll();
+    keys.Text("x4");
+    Settle(5);
+    EXPECT_EQ(cols->GetValue(), "4") << "digits only";
+    EXPECT_FALSE(quick->FindWindow(wxID_OK)->IsEnabled()) << "4 columns at 100 do not fit in 300";
+    cols->SelectAll();
+    keys.Text("3");
+    Settle(5);
+    EXPECT_TRUE(quick->FindWindow(wxID_OK)->IsEnabled());
+    driven = true;
+    quick->EndModal(wxID_OK);
+  });
+  Press(dialog, CCommonBoltLayoutDialogWx::kQuick);
+  Settle(3);
+  EXPECT_TRUE(driven);
+  std::vector<std::pair<double, double>> bolts;
+  for (const auto& [id, o] : model.Canvas().Objects())
+    if (const auto* b = CGCircleBolt::Cast(o.get())) bolts.emplace_back(b->Centre().x, b->Centre().y);
+  EXPECT_EQ(bolts, (std::vector<std::pair<double, double>>{{50, 50}, {150, 50}, {250, 50}, {50, 150}, {150, 150}, {250, 150}}));
   dialog->Destroy();
   Settle(3);
 }
