@@ -3,6 +3,7 @@
 #include "pylexada/Adaptors.h"
 
 #include <calccore/QUNAnchorBolt.h>
+#include <pylexedit/ModelObjects.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,19 +23,20 @@ double ReadNumber(const std::string& text) {
 }
 
 template <class Layout>
-void ReadLayout(const Layout& l, std::vector<CDlg_CommonBoltLayoutInfo::Primitive>& bolts, double& nx, double& ny,
-                double& vx, double& vy) {
+void ReadLayout(const Layout& l, CDlg_CommonBoltLayoutInfo::XBoltLayoutData& data) {
   const QUNDoubleArray xs = l.GetPositionXArray(), ys = l.GetPositionYArray();
   const QUNIntArray fx = l.GetBoltCanHasLoadVX(), fy = l.GetBoltCanHasLoadVY();
   for (int i = 0; i < xs.length() && i < ys.length(); ++i) {
-    CDlg_CommonBoltLayoutInfo::Primitive b;
-    b.x = xs[i], b.y = ys[i];
-    b.vx = i < fx.length() && fx[i] != 0;
-    b.vy = i < fy.length() && fy[i] != 0;
-    bolts.push_back(b);
+    data.points.push_back({xs[i], ys[i]});
+    data.vx.push_back(i < fx.length() && fx[i] != 0);
+    data.vy.push_back(i < fy.length() && fy[i] != 0);
   }
-  nx = l.GetForceNPosX(), ny = l.GetForceNPosY(), vx = l.GetForceVPosX(), vy = l.GetForceVPosY();
+  data.axial = {l.GetForceNPosX(), l.GetForceNPosY()};
+  data.shear = {l.GetForceVPosX(), l.GetForceVPosY()};
 }
+
+// The size of the dialog's canvas control, so that the view is defined before a window shows it.
+constexpr int kCanvasWidth = 330, kCanvasHeight = 336;
 
 }  // namespace
 
@@ -92,150 +94,74 @@ bool CCommonBoltLayoutPropList::ValidateItemData(CQUNPProp& item) {
 }
 
 void CCommonBoltLayoutPropList::OnPropertyChanged(CQUNPProp& item) {
-  auto it = dialog_->primitives_.find(shown_);
-  if (it == dialog_->primitives_.end()) return;
-  CDlg_CommonBoltLayoutInfo::Primitive& p = it->second;
-  switch (item.GetData()) {
-    case kForceX: case kBoltX: p.x = item.GetNumber(); break;
-    case kForceY: case kBoltY: p.y = item.GetNumber(); break;
-    case kBoltVX: p.vx = item.GetValueText() == "能"; break;
-    case kBoltVY: p.vy = item.GetValueText() == "能"; break;
-    default: break;
+  ::CDrawAlboardWnd& canvas = dialog_->canvas_;
+  const auto it = canvas.Objects().find(shown_);
+  if (it == canvas.Objects().end()) return;
+  CGeGraph* shown = it->second.get();
+  const auto data = item.GetData();
+  if (auto* force = CXForceSymbol::Cast(shown)) {
+    CGePoint p = force->GetFirstPoint();
+    if (data == kForceX) p.x = item.GetNumber();
+    if (data == kForceY) p.y = item.GetNumber();
+    force->SetFirstPoint(p);
+  } else if (auto* bolt = CGCircleBolt::Cast(shown)) {
+    CGePoint c = bolt->Centre();
+    if (data == kBoltX) c.x = item.GetNumber();
+    if (data == kBoltY) c.y = item.GetNumber();
+    bolt->SetCenter(c);
+    if (data == kBoltVX) bolt->shearX = item.GetValueText() == "能";
+    if (data == kBoltVY) bolt->shearY = item.GetValueText() == "能";
   }
-  dialog_->Redraw();
+  canvas.Repaint();
 }
 
 // ---- the editor
 
 CDlg_CommonBoltLayoutInfo::CDlg_CommonBoltLayoutInfo(QUNCommonBoltLayout* layout) : common_(layout) {
+  canvas_.SetClientSize(kCanvasWidth, kCanvasHeight);
+  canvas_.onNotify = [this](long id) { FillPropList(id); };
   if (!layout) return;
-  ReadLayout(*layout, bolts_, nx_, ny_, vx_, vy_);
+  ReadLayout(*layout, data_);
   if (QUNExpandAnchorBolt* a = layout->GetExpandAnchorBolt()) length_ = a->GetLength(), width_ = a->GetWidth();
 }
 
 CDlg_CommonBoltLayoutInfo::CDlg_CommonBoltLayoutInfo(QUNChmABoltLayout* layout) : chemical_(layout) {
+  canvas_.SetClientSize(kCanvasWidth, kCanvasHeight);
+  canvas_.onNotify = [this](long id) { FillPropList(id); };
   if (!layout) return;
-  ReadLayout(*layout, bolts_, nx_, ny_, vx_, vy_);
+  ReadLayout(*layout, data_);
   if (QUNChemAnchorBolt* a = layout->GetChemAnchorBolt()) length_ = a->GetLength(), width_ = a->GetWidth();
 }
 
 void CDlg_CommonBoltLayoutInfo::OnInitDialog() {
   list_.dialog_ = this;
   list_.RemoveAll();
-  Build();
+  BuildCanvas();
+  canvas_.SetBoltRadius(kBoltRadius);
+  ShowAll();
+}
+
+void CDlg_CommonBoltLayoutInfo::ShowAll() {
   const Window w = ViewWindow();
-  view_.SetViewExtents({w.x0, w.y0, w.x1, w.y1});
-  ZoomAll();
+  canvas_.SetViewExtents({w.x0, w.y0}, {w.x1, w.y1});
+  canvas_.ZoomAll();
 }
 
-void CDlg_CommonBoltLayoutInfo::ZoomAll() {
-  if (primitives_.empty()) return;
-  CDrawAlboardView::Box e{1e10, 1e10, -1e10, -1e10};
-  auto take = [&e](double x0, double y0, double x1, double y1) {
-    e.x0 = std::min(e.x0, x0), e.y0 = std::min(e.y0, y0), e.x1 = std::max(e.x1, x1), e.y1 = std::max(e.y1, y1);
-  };
-  for (const auto& [id, p] : primitives_) {
-    if (p.kind == Primitive::kPlate) take(0, 0, p.x, p.y);
-    else if (p.kind == Primitive::kBolt) take(p.x - kBoltRadius, p.y - kBoltRadius, p.x + kBoltRadius, p.y + kBoltRadius);
-    else take(p.x, p.y, p.x, p.y);
+void CDlg_CommonBoltLayoutInfo::BuildCanvas() {
+  canvas_.Bind(new CGBox({0, 0}, {length_, width_}));
+  for (std::size_t i = 0; i < data_.points.size(); ++i) {
+    auto* bolt = new CGCircleBolt(data_.points[i], kBoltRadius);
+    bolt->shearX = data_.vx[i] != 0;
+    bolt->shearY = data_.vy[i] != 0;
+    canvas_.Bind(bolt);
   }
-  view_.ZoomAll(e);
-  Redraw();
-}
-
-// ---- the canvas's view
-
-void CDrawAlboardView::SetPanelSize(int width, int height) {
-  width_ = std::max(width, 1);
-  height_ = std::max(height, 1);
-}
-
-double CDrawAlboardView::Scale() const {
-  const double w = std::max(window_.x1 - window_.x0, 1e-9), h = std::max(window_.y1 - window_.y0, 1e-9);
-  return std::min(width_ / w, height_ / h);
-}
-
-void CDrawAlboardView::ToWorld(double px, double py, double& x, double& y) const {
-  const double s = Scale();
-  x = (window_.x0 + window_.x1) / 2 + (px - width_ / 2.0) / s;
-  y = (window_.y0 + window_.y1) / 2 - (py - height_ / 2.0) / s;
-}
-
-void CDrawAlboardView::ToPanel(double x, double y, double& px, double& py) const {
-  const double s = Scale();
-  px = width_ / 2.0 + (x - (window_.x0 + window_.x1) / 2) * s;
-  py = height_ / 2.0 - (y - (window_.y0 + window_.y1) / 2) * s;
-}
-
-void CDrawAlboardView::SetMode(int mode) {
-  EndRubberBand();
-  mode_ = mode;
-}
-
-void CDrawAlboardView::ZoomAll(const Box& e) {
-  if (e.x1 < e.x0 || e.y1 < e.y0) return;
-  EndRubberBand();
-  const double m = 0.05 * std::max({e.x1 - e.x0, e.y1 - e.y0, 1.0});
-  window_ = {e.x0 - m, e.y0 - m, e.x1 + m, e.y1 + m};
-  if (mode_ > 4) mode_ = kSelect;
-}
-
-bool CDrawAlboardView::BeginDrag(int px, int py) {
-  if (mode_ != kPan && mode_ != kZoomWindow && mode_ != kZoomDynamic) return false;
-  dragging_ = true;
-  start_ = window_;
-  band_ = {px, py, px, py};
-  return true;
-}
-
-void CDrawAlboardView::DragTo(int px, int py) {
-  if (!dragging_) return;
-  band_.x1 = px, band_.y1 = py;
-  const double dx = px - band_.x0, dy = py - band_.y0;
-  if (mode_ == kPan) {
-    const double s = Scale();  // a pan keeps the scale, so the grabbed point stays under the cursor
-    window_ = {start_.x0 - dx / s, start_.y0 + dy / s, start_.x1 - dx / s, start_.y1 + dy / s};
-  } else if (mode_ == kZoomDynamic) {
-    const double f = std::pow(2.0, -dy / (height_ / 2.0));
-    const double cx = (start_.x0 + start_.x1) / 2, cy = (start_.y0 + start_.y1) / 2;
-    const double hw = (start_.x1 - start_.x0) / 2 / f, hh = (start_.y1 - start_.y0) / 2 / f;
-    window_ = {cx - hw, cy - hh, cx + hw, cy + hh};
-  }
-}
-
-void CDrawAlboardView::EndDrag(int px, int py) {
-  if (!dragging_) return;
-  DragTo(px, py);
-  dragging_ = false;
-  if (mode_ != kZoomWindow || std::abs(band_.x1 - band_.x0) < 3 || std::abs(band_.y1 - band_.y0) < 3) return;
-  double ax = 0, ay = 0, bx = 0, by = 0;
-  ToWorld(band_.x0, band_.y0, ax, ay);
-  ToWorld(band_.x1, band_.y1, bx, by);
-  window_ = {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
-}
-
-int CDlg_CommonBoltLayoutInfo::Add(const Primitive& p) {
-  primitives_[nextId_] = p;
-  return nextId_++;
-}
-
-void CDlg_CommonBoltLayoutInfo::Build() {
-  primitives_.clear();
-  selected_ = 0;
-  Primitive plate;
-  plate.kind = Primitive::kPlate;
-  plate.x = length_, plate.y = width_;
-  Add(plate);
-  for (const Primitive& b : bolts_) Add(b);
-  Primitive shear;
-  shear.kind = Primitive::kForce;
-  shear.x = vx_, shear.y = vy_;
-  Add(shear);
-  Primitive axial = shear;
-  axial.axial = true;
-  axial.x = nx_, axial.y = ny_;
-  Add(axial);
-  Redraw();
+  auto* shear = new CXForceSymbol(data_.shear);
+  shear->symbolKind = 3;
+  canvas_.Bind(shear);
+  auto* axial = new CXForceSymbol(data_.axial);
+  axial->symbolKind = 0;
+  axial->role = true;
+  canvas_.Bind(axial);
 }
 
 CDlg_CommonBoltLayoutInfo::Window CDlg_CommonBoltLayoutInfo::ViewWindow() const {
@@ -246,104 +172,103 @@ CDlg_CommonBoltLayoutInfo::Window CDlg_CommonBoltLayoutInfo::ViewWindow() const 
   return {x0, y0, x0 + s + 2 * m, y0 + s + 2 * m};
 }
 
-int CDlg_CommonBoltLayoutInfo::Click(double x, double y) {
-  if (IsAdding()) {
-    view_.SetMode(CDrawAlboardView::kSelect);
-    if (!OnPlate(x, y)) return selected_;
-    Primitive b;
-    b.x = x, b.y = y;
-    Add(b);
-    Redraw();
-    return selected_;
+void CDlg_CommonBoltLayoutInfo::OnViewTool(int command) {
+  switch (command) {
+    case kPan: canvas_.BeginPan(); break;
+    case kZoomWindow: canvas_.BeginZoomWindow(); break;
+    case kDynamicZoom: canvas_.BeginDynamicZoom(); break;
+    case kZoomAll: canvas_.ZoomAll(); break;
+    default: break;
   }
-  int hit = 0;
-  double best = kBoltRadius;
-  for (const auto& [id, p] : primitives_) {
-    if (p.kind == Primitive::kPlate) continue;
-    const double d = std::hypot(p.x - x, p.y - y);
-    if (d <= best) best = d, hit = id;
-  }
-  if (!hit && OnPlate(x, y)) hit = primitives_.begin()->first;  // the plate
-  selected_ = hit;
-  FillPropList(hit);
-  Redraw();
-  return hit;
 }
 
-void CDlg_CommonBoltLayoutInfo::FillPropList(int id) {
+void CDlg_CommonBoltLayoutInfo::FillPropList(long id) {
   list_.RemoveAll();
   list_.shown_ = 0;
-  auto it = primitives_.find(id);
-  if (it == primitives_.end() || it->second.kind == Primitive::kPlate) return;
-  list_.shown_ = id;
+  const auto it = canvas_.Objects().find(id);
+  if (it == canvas_.Objects().end()) return;
   using L = CCommonBoltLayoutPropList;
-  const Primitive& p = it->second;
-  if (p.kind == Primitive::kForce) {
-    auto g = Group(p.axial ? "轴力合力作用位置" : "剪力合力作用位置");
+  if (const auto* force = CXForceSymbol::Cast(it->second.get())) {
+    list_.shown_ = id;
+    const CGePoint p = force->GetFirstPoint();
+    auto g = Group(force->role ? "轴力合力作用位置" : "剪力合力作用位置");
     AddNumber(*g, "X坐标", p.x, "作用位置X坐标", L::kForceX);
     AddNumber(*g, "Y坐标", p.y, "作用位置Y坐标", L::kForceY);
     list_.AddProperty(std::move(g));
-    return;
+  } else if (const auto* bolt = CGCircleBolt::Cast(it->second.get())) {
+    list_.shown_ = id;
+    const CGePoint c = bolt->Centre();
+    auto place = Group("锚栓位置");
+    AddNumber(*place, "X坐标", c.x, "锚栓X坐标", L::kBoltX);
+    AddNumber(*place, "Y坐标", c.y, "锚栓Y坐标", L::kBoltY);
+    auto shear = Group("受力特性");
+    AddChoice(*shear, "承受X方向剪力", bolt->shearX ? "能" : "不能", kCan, "锚栓能否承受X方向剪力", L::kBoltVX);
+    AddChoice(*shear, "承受Y方向剪力", bolt->shearY ? "能" : "不能", kCan, "锚栓能否承受Y方向剪力", L::kBoltVY);
+    list_.AddProperty(std::move(place));
+    list_.AddProperty(std::move(shear));
   }
-  auto place = Group("锚栓位置");
-  AddNumber(*place, "X坐标", p.x, "锚栓X坐标", L::kBoltX);
-  AddNumber(*place, "Y坐标", p.y, "锚栓Y坐标", L::kBoltY);
-  auto shear = Group("受力特性");
-  AddChoice(*shear, "承受X方向剪力", p.vx ? "能" : "不能", kCan, "锚栓能否承受X方向剪力", L::kBoltVX);
-  AddChoice(*shear, "承受Y方向剪力", p.vy ? "能" : "不能", kCan, "锚栓能否承受Y方向剪力", L::kBoltVY);
-  list_.AddProperty(std::move(place));
-  list_.AddProperty(std::move(shear));
 }
 
 bool CDlg_CommonBoltLayoutInfo::CanDelete() const {
-  auto it = primitives_.find(selected_);
-  return it != primitives_.end() && it->second.kind == Primitive::kBolt;
+  const auto it = canvas_.Objects().find(canvas_.SelectedId());
+  return it != canvas_.Objects().end() && CGCircleBolt::Cast(it->second.get());
 }
 
 void CDlg_CommonBoltLayoutInfo::OnDelete() {
   if (!CanDelete()) return;
   FillPropList(0);
-  primitives_.erase(selected_);
-  selected_ = 0;
-  Redraw();
+  canvas_.RemoveGraph(canvas_.SelectedId());
+}
+
+bool CDlg_CommonBoltLayoutInfo::CanOK() const {
+  int bolts = 0;
+  for (const auto& [id, o] : canvas_.Objects()) bolts += CGCircleBolt::Cast(o.get()) ? 1 : 0;
+  return bolts >= 2;
 }
 
 bool CDlg_CommonBoltLayoutInfo::OnQuickLayout(const std::function<bool(CDlg_BoltQuickParam&)>& run) {
   CDlg_BoltQuickParam quick(length_, width_);
   if (!run(quick) || !quick.IsValid()) return false;
   const auto& q = quick.GetParams();
-  bolts_.clear();
+  data_ = {};
   const double x0 = (length_ - q.colDist * (q.cols - 1)) / 2, y0 = (width_ - q.rowDist * (q.rows - 1)) / 2;
-  nx_ = vx_ = length_ / 2;
-  ny_ = vy_ = width_ / 2;
+  data_.axial = data_.shear = {length_ / 2, width_ / 2};
   for (int j = 0; j < q.rows; ++j)
     for (int i = 0; i < q.cols; ++i) {
-      Primitive b;
-      b.x = x0 + i * q.colDist, b.y = y0 + j * q.rowDist;
-      bolts_.push_back(b);
+      data_.points.push_back({x0 + i * q.colDist, y0 + j * q.rowDist});
+      data_.vx.push_back(1);
+      data_.vy.push_back(1);
     }
   FillPropList(0);
-  Build();
-  const Window w = ViewWindow();
-  view_.SetViewExtents({w.x0, w.y0, w.x1, w.y1});
-  ZoomAll();
+  canvas_.RemoveAll();
+  BuildCanvas();
+  ShowAll();
   return true;
 }
 
-template <class Layout>
-void CDlg_CommonBoltLayoutInfo::Write(Layout& layout) {
-  QUNDoubleArray xs, ys;
-  QUNIntArray fx, fy;
-  for (const auto& [id, p] : primitives_) {
-    if (p.kind == Primitive::kForce) {
-      if (p.axial) layout.SetForceNPosX(p.x), layout.SetForceNPosY(p.y);
-      else layout.SetForceVPosX(p.x), layout.SetForceVPosY(p.y);
-    } else if (p.kind == Primitive::kBolt) {
-      xs.append(p.x), ys.append(p.y), fx.append(p.vx ? 1 : 0), fy.append(p.vy ? 1 : 0);
+void CDlg_CommonBoltLayoutInfo::CollectFromCanvas() {
+  data_.points.clear(), data_.vx.clear(), data_.vy.clear();
+  for (const auto& [id, o] : canvas_.Objects()) {
+    if (const auto* force = CXForceSymbol::Cast(o.get())) {
+      (force->role ? data_.axial : data_.shear) = force->GetFirstPoint();
+    } else if (const auto* bolt = CGCircleBolt::Cast(o.get())) {
+      data_.points.push_back(bolt->Centre());
+      data_.vx.push_back(bolt->shearX ? 1 : 0);
+      data_.vy.push_back(bolt->shearY ? 1 : 0);
     }
   }
+}
+
+template <class Layout>
+void CDlg_CommonBoltLayoutInfo::Write(Layout& layout) const {
+  QUNDoubleArray xs, ys;
+  QUNIntArray fx, fy;
+  for (std::size_t i = 0; i < data_.points.size(); ++i)
+    xs.append(data_.points[i].x), ys.append(data_.points[i].y), fx.append(data_.vx[i]), fy.append(data_.vy[i]);
   layout.SetBoltCanHasLoadVX(fx);
   layout.SetBoltCanHasLoadVY(fy);
+  layout.SetForceNPosX(data_.axial.x), layout.SetForceNPosY(data_.axial.y);
+  layout.SetForceVPosX(data_.shear.x), layout.SetForceVPosY(data_.shear.y);
   layout.SetPositionXArray(xs);
   layout.SetPositionYArray(ys);
   layout.Process_All();
@@ -351,6 +276,7 @@ void CDlg_CommonBoltLayoutInfo::Write(Layout& layout) {
 
 bool CDlg_CommonBoltLayoutInfo::OnOK() {
   if (!CanOK()) return false;
+  CollectFromCanvas();
   if (common_) Write(*common_);
   else if (chemical_) Write(*chemical_);
   return true;

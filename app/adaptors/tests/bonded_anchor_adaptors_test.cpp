@@ -3,6 +3,7 @@
 // the forces of an unlimited schema), the project's flag, the verdicts, and the anchor's layout
 // rebuilt for a new plate.
 #include "AdaptorTestKit.h"
+#include "PlateClicks.h"
 #include "ScriptedDialogs.h"
 #include "ShippedKernel.h"
 #include "SlidePicker.h"
@@ -266,7 +267,7 @@ TEST_F(ChmAnchorBoltAdaptor, LayoutAndParameterItemsRunTheirDialogs) {
     opened = anchor->GetChmABoltLayout();
     EXPECT_EQ(editor.PlateLength(), 300);
     editor.BeginAddBolt();
-    editor.Click(150, 100);  // a fifth anchor at the plate's centre
+    ClickOnPlate(editor, 150, 100);  // a fifth anchor at the plate's centre
     return editor.OnOK();
   };
   const int before = anchor->GetChmABoltLayout()->GetPositionXArray().length();

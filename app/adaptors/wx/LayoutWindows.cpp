@@ -1,7 +1,5 @@
 #include "LayoutWindows.h"
 
-#include "MemberCanvasWindow.h"
-
 #include "AnchorWindows.h"
 #include "DialogWindows.h"
 
@@ -10,16 +8,13 @@
 #include <uiframe/PropGrid.h>
 
 #include <wx/button.h>
-#include <wx/dcbuffer.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/valtext.h>
 #include <wx/toolbar.h>
 #include <wx/dcmemory.h>
-
-#include <algorithm>
-#include <cmath>
 
 namespace pylex::adaptors {
 
@@ -85,99 +80,6 @@ LayoutDialogRunner ModalLayoutDialog(wxWindow* parent) {
   };
 }
 
-CDrawAlboardWnd::CDrawAlboardWnd(wxWindow* parent, CDlg_CommonBoltLayoutInfo& model)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(320, 300), wxBORDER_SIMPLE), model_(model) {
-  SetBackgroundStyle(wxBG_STYLE_PAINT);
-  FollowSize();
-  model_.ZoomAll();
-  Bind(wxEVT_PAINT, &CDrawAlboardWnd::OnPaint, this);
-  Bind(wxEVT_LEFT_DOWN, &CDrawAlboardWnd::OnDown, this);
-  Bind(wxEVT_MOTION, &CDrawAlboardWnd::OnMove, this);
-  Bind(wxEVT_LEFT_UP, &CDrawAlboardWnd::OnUp, this);
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
-    model_.View().EndRubberBand();
-    Refresh();
-  });
-  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-    FollowSize();
-    Refresh();
-    e.Skip();
-  });
-}
-
-void CDrawAlboardWnd::FollowSize() {
-  const wxSize size = GetClientSize();
-  model_.View().SetPanelSize(size.x, size.y);
-}
-
-wxPoint CDrawAlboardWnd::ToScreen(double x, double y) const {
-  double px = 0, py = 0;
-  model_.View().ToPanel(x, y, px, py);
-  return wxPoint(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)));
-}
-
-void CDrawAlboardWnd::ToPlate(const wxPoint& p, double& x, double& y) const { model_.View().ToWorld(p.x, p.y, x, y); }
-
-void CDrawAlboardWnd::OnPaint(wxPaintEvent&) {
-  FollowSize();
-  wxAutoBufferedPaintDC dc(this);
-  dc.SetBackground(*wxWHITE_BRUSH);
-  dc.Clear();
-  const double s = model_.View().Scale();
-  const int r = std::max(3, static_cast<int>(CDlg_CommonBoltLayoutInfo::kBoltRadius * s));
-  for (const auto& [id, p] : model_.Primitives()) {
-    switch (p.kind) {
-      case CDlg_CommonBoltLayoutInfo::Primitive::kPlate:
-        dc.SetPen(*wxBLACK_PEN);
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(wxRect(ToScreen(0, p.y), ToScreen(p.x, 0)));
-        break;
-      case CDlg_CommonBoltLayoutInfo::Primitive::kBolt:
-        dc.SetPen(*wxBLACK_PEN);
-        dc.SetBrush(id == model_.Selected() ? *wxRED_BRUSH : *wxBLACK_BRUSH);
-        dc.DrawCircle(ToScreen(p.x, p.y), r);
-        break;
-      case CDlg_CommonBoltLayoutInfo::Primitive::kForce: {
-        dc.SetPen(wxPen(p.axial ? *wxBLUE : wxColour(0, 128, 0), 2));
-        const wxPoint c = ToScreen(p.x, p.y);
-        dc.DrawLine(c.x - 2 * r, c.y, c.x + 2 * r, c.y);
-        dc.DrawLine(c.x, c.y - 2 * r, c.x, c.y + 2 * r);
-        break;
-      }
-    }
-  }
-  if (model_.View().HasRubberBand()) {
-    const auto& b = model_.View().RubberBand();
-    dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SHORT_DASH));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(wxRect(wxPoint(b.x0, b.y0), wxPoint(b.x1, b.y1)));
-  }
-}
-
-void CDrawAlboardWnd::OnDown(wxMouseEvent& e) {
-  FollowSize();
-  if (model_.View().BeginDrag(e.GetX(), e.GetY())) {
-    if (!HasCapture()) CaptureMouse();
-    return;
-  }
-  double x = 0, y = 0;
-  ToPlate(e.GetPosition(), x, y);
-  model_.Click(x, y);
-}
-
-void CDrawAlboardWnd::OnMove(wxMouseEvent& e) {
-  if (!model_.View().IsDragging()) return;
-  model_.View().DragTo(e.GetX(), e.GetY());
-  Refresh();
-}
-
-void CDrawAlboardWnd::OnUp(wxMouseEvent& e) {
-  if (!model_.View().IsDragging()) return;
-  model_.View().EndDrag(e.GetX(), e.GetY());
-  if (HasCapture()) ReleaseMouse();
-  Refresh();
-}
-
 namespace {
 
 // The quick layout dialog: four edits checked live, OK enabled while the grid fits.
@@ -192,7 +94,9 @@ bool RunQuickDialog(wxWindow* parent, CDlg_BoltQuickParam& q) {
   all->Add(new wxStaticText(&d, wxID_ANY, W(q.PlateText())), 0, wxALL, 6);
   for (const auto& [id, label] : edits) {
     grid->Add(new wxStaticText(&d, wxID_ANY, W(label)), 0, wxALIGN_CENTER_VERTICAL);
-    auto* edit = new wxTextCtrl(&d, id, W(q.EditText(id)));
+    // Digits only: counts and whole millimetres.
+    auto* edit = new wxTextCtrl(&d, id, W(q.EditText(id)), wxDefaultPosition, wxDefaultSize, 0,
+                                wxTextValidator(wxFILTER_DIGITS));
     edit->Bind(wxEVT_TEXT, [&q, edit, id = id, &d](wxCommandEvent&) {
       q.SetEditText(id, std::string(edit->GetValue().utf8_str()));
       if (wxWindow* ok = d.FindWindow(wxID_OK)) ok->Enable(q.IsValid());
@@ -222,7 +126,7 @@ wxBitmap ToolPicture(int id) {
     dc.SetPen(wxPen(*wxBLACK, 1));
   };
   switch (id) {
-    case CCommonBoltLayoutDialogWx::kPan: {
+    case CDlg_CommonBoltLayoutInfo::kPan: {
       dc.DrawLine(8, 1, 8, 14);
       dc.DrawLine(1, 7, 15, 7);
       dc.SetBrush(*wxBLACK_BRUSH);
@@ -231,13 +135,13 @@ wxBitmap ToolPicture(int id) {
       for (const wxPoint* head : {up, down, left, right}) dc.DrawPolygon(3, head);
       break;
     }
-    case CCommonBoltLayoutDialogWx::kZoomWindow:
+    case CDlg_CommonBoltLayoutInfo::kZoomWindow:
       dc.SetPen(wxPen(*wxBLUE, 1, wxPENSTYLE_DOT));
       dc.DrawRectangle(0, 0, 16, 15);
       dc.SetPen(wxPen(*wxBLACK, 1));
       magnifier();
       break;
-    case CCommonBoltLayoutDialogWx::kZoomDynamic:
+    case CDlg_CommonBoltLayoutInfo::kDynamicZoom:
       magnifier();
       dc.DrawLine(14, 1, 14, 7);
       dc.DrawLine(12, 3, 16, 3);
@@ -261,10 +165,10 @@ wxToolBar* MakeViewToolBar(wxWindow* parent) {
     const char* status;
     const char* tip;
   };
-  const Tool tools[] = {{CCommonBoltLayoutDialogWx::kPan, "平移视口图形", "平移视口图形"},
-                        {CCommonBoltLayoutDialogWx::kZoomWindow, "选择窗口进行缩放操作", ""},
-                        {CCommonBoltLayoutDialogWx::kZoomDynamic, "动态缩放图形", "动态缩放图形"},
-                        {CCommonBoltLayoutDialogWx::kZoomAll, "全图缩放操作", "全图缩放操作"}};
+  const Tool tools[] = {{CDlg_CommonBoltLayoutInfo::kPan, "平移视口图形", "平移视口图形"},
+                        {CDlg_CommonBoltLayoutInfo::kZoomWindow, "选择窗口进行缩放操作", ""},
+                        {CDlg_CommonBoltLayoutInfo::kDynamicZoom, "动态缩放图形", "动态缩放图形"},
+                        {CDlg_CommonBoltLayoutInfo::kZoomAll, "全图缩放操作", "全图缩放操作"}};
   for (const Tool& t : tools) bar->AddTool(t.id, wxString(), ToolPicture(t.id), W(t.tip), wxITEM_NORMAL)->SetLongHelp(W(t.status));
   bar->Realize();
   return bar;
@@ -276,23 +180,13 @@ CCommonBoltLayoutDialogWx::CCommonBoltLayoutDialogWx(wxWindow* parent, CDlg_Comm
     : wxDialog(parent, wxID_ANY, W("锚栓布置对话框"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       model_(model) {
-  canvas_ = new CDrawAlboardWnd(this, model);
+  using M = CDlg_CommonBoltLayoutInfo;
+  canvas_ = new CDrawAlboardPanel(this, kCanvas, model.Canvas(), FromDIP(wxSize(330, 336)));
   grid_ = new CQUNPPropGrid(this, model.PropList());
-  grid_->SetMinSize(wxSize(240, 300));
-  model.onRedraw = [this] { canvas_->Refresh(); };
-  auto* bar = MakeViewToolBar(this);
-  for (int id : {kPan, kZoomWindow, kZoomDynamic, kZoomAll})
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(model_.CanZoom()); }, id);
-  Bind(wxEVT_TOOL, [this](wxCommandEvent& e) {
-    model_.SetViewMode(e.GetId() == kPan ? CDrawAlboardView::kPan
-                       : e.GetId() == kZoomWindow ? CDrawAlboardView::kZoomWindow
-                                                  : CDrawAlboardView::kZoomDynamic);
-    canvas_->SetCursor(wxCursor(e.GetId() == kPan ? wxCURSOR_HAND : wxCURSOR_MAGNIFIER));
-  }, kPan, kZoomDynamic);
-  Bind(wxEVT_TOOL, [this](wxCommandEvent&) {
-    model_.ZoomAll();
-    canvas_->SetCursor(wxNullCursor);
-  }, kZoomAll);
+  grid_->SetMinSize(FromDIP(wxSize(240, 336)));
+  bar_ = MakeViewToolBar(this);
+  Bind(wxEVT_TOOL, [this](wxCommandEvent& e) { model_.OnViewTool(e.GetId()); }, M::kPan, M::kZoomAll);
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(model_.CanZoom()); }, M::kPan, M::kZoomAll);
   auto* tools = new wxBoxSizer(wxHORIZONTAL);
   tools->Add(new wxButton(this, kQuick, W("快速布置(&K)")), 0, wxALL, 4);
   tools->Add(new wxButton(this, kAdd, W("增加(&A)")), 0, wxALL, 4);
@@ -304,27 +198,28 @@ CCommonBoltLayoutDialogWx::CCommonBoltLayoutDialogWx(wxWindow* parent, CDlg_Comm
   top->Add(canvas_, 1, wxEXPAND | wxALL, 6);
   top->Add(grid_, 1, wxEXPAND | wxALL, 6);
   auto* all = new wxBoxSizer(wxVERTICAL);
-  all->Add(bar, 0, wxEXPAND);
+  all->Add(bar_, 0, wxEXPAND);
   all->Add(top, 1, wxEXPAND);
   all->Add(tools, 0, wxEXPAND);
   SetSizerAndFit(all);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     model_.OnQuickLayout([this](CDlg_BoltQuickParam& q) { return RunQuickDialog(this, q); });
   }, kQuick);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    model_.BeginAddBolt();
-    canvas_->SetCursor(wxCursor(wxCURSOR_CROSS));
-  }, kAdd);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { model_.BeginAddBolt(); }, kAdd);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { model_.OnDelete(); }, kDelete);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(model_.CanDelete()); }, kDelete);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(model_.CanOK()); }, wxID_OK);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (model_.OnOK()) EndDialog(wxID_OK);
   }, wxID_OK);
+  // The canvas has its final size only now: show the whole plate in it, and again once the
+  // window manager has placed the dialog.
+  model_.ZoomAll();
+  CallAfter([this] { model_.ZoomAll(); });
   Centre();
 }
 
-CCommonBoltLayoutDialogWx::~CCommonBoltLayoutDialogWx() { model_.onRedraw = nullptr; }
+CCommonBoltLayoutDialogWx::~CCommonBoltLayoutDialogWx() = default;
 
 FreeLayoutRunner ModalFreeLayoutEditor(wxWindow* parent) {
   return [parent](CDlg_CommonBoltLayoutInfo& model) {

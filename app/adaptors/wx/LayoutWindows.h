@@ -5,10 +5,13 @@
 #include <pylexada/BoltLayoutDialog.h>
 #include <pylexedit/BoltCanvas.h>
 
+#include "PlateCanvasWindow.h"
+
 #include <wx/dialog.h>
 #include <wx/panel.h>
 
 class CQUNPPropGrid;
+class wxToolBar;
 
 namespace pylex::adaptors {
 
@@ -39,40 +42,22 @@ class CBoltLayoutDialogWx : public wxDialog {
   CQUNPPropGrid* grid_;
 };
 
-// The free editor's plate canvas: plate, anchors (dark circles, the selected one red) and the
-// two force points (blue crosses); clicks select or, in add mode, add an anchor; in the tool bar's
-// modes the mouse pans or zooms the editor's view.
-class CDrawAlboardWnd : public wxPanel {
- public:
-  CDrawAlboardWnd(wxWindow* parent, CDlg_CommonBoltLayoutInfo& model);
-  // The panel point of a plate point and back.
-  wxPoint ToScreen(double x, double y) const;
-  void ToPlate(const wxPoint& p, double& x, double& y) const;
-
- private:
-  void OnPaint(wxPaintEvent&);
-  void OnDown(wxMouseEvent& e);
-  void OnMove(wxMouseEvent& e);
-  void OnUp(wxMouseEvent& e);
-  void FollowSize();
-  CDlg_CommonBoltLayoutInfo& model_;
-};
-
-// "锚栓布置对话框": the canvas with 快速布置, 增加 and 删除 below it, the selection's values on the
-// right; OK (enabled with two anchors or more) writes the layout.
+// "锚栓布置对话框": the tool bar over the plate canvas, 快速布置, 增加 and 删除 below it, the
+// selection's values on the right; OK (enabled with two anchors or more) writes the layout.
 class CCommonBoltLayoutDialogWx : public wxDialog {
  public:
   CCommonBoltLayoutDialogWx(wxWindow* parent, CDlg_CommonBoltLayoutInfo& model);
   ~CCommonBoltLayoutDialogWx() override;
-  CDrawAlboardWnd* Canvas() { return canvas_; }
+  CDrawAlboardPanel* Canvas() { return canvas_; }
   CQUNPPropGrid* Grid() { return grid_; }
-  enum { kQuick = 1141, kAdd = 1142, kDelete = 1143 };
-  enum { kPan = 32936, kZoomWindow = 32937, kZoomDynamic = 32938, kZoomAll = 32939 };  // the tool bar
+  wxToolBar* ToolBar() { return bar_; }
+  enum { kCanvas = 1095, kQuick = 1141, kAdd = 1142, kDelete = 1143 };
 
  private:
   CDlg_CommonBoltLayoutInfo& model_;
-  CDrawAlboardWnd* canvas_;
+  CDrawAlboardPanel* canvas_;
   CQUNPPropGrid* grid_;
+  wxToolBar* bar_;
 };
 
 // Runs the layout dialog modally over the parent (the runner of the layout items).

@@ -62,6 +62,12 @@ bool CDrawAlboardWnd::RemoveGraph(long id) {
   return true;
 }
 
+void CDrawAlboardWnd::RemoveAll() {
+  objects_.clear();
+  selectedId_ = 0;
+  Repaint();
+}
+
 long CDrawAlboardWnd::PickAt(CGePoint w) {
   long hit = 0;
   for (const auto& [id, o] : objects_) {

@@ -1,6 +1,5 @@
 #include "MemberCanvasWindow.h"
 
-#include <wx/dcbuffer.h>
 #include <wx/msgdlg.h>
 
 #include <cairo.h>
@@ -9,28 +8,16 @@
 #include <cstdint>
 
 MemberCanvasWindow::MemberCanvasWindow(wxWindow* parent, wxWindowID id, CDrawWndBase& canvas, const wxSize& size)
-    : wxWindow(parent, id, wxDefaultPosition, size, wxFULL_REPAINT_ON_RESIZE), canvas_(canvas) {
-  SetBackgroundStyle(wxBG_STYLE_PAINT);
-  Bind(wxEVT_PAINT, &MemberCanvasWindow::OnPaint, this);
-  Bind(wxEVT_SIZE, &MemberCanvasWindow::OnSize, this);
-  Bind(wxEVT_SET_CURSOR, &MemberCanvasWindow::OnSetCursor, this);
-  for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_RIGHT_DOWN})
-    Bind(type, &MemberCanvasWindow::OnMouse, this);
-  canvas_.onRepaint = [this] { Refresh(false); };
+    : CanvasWindowBase(parent, id, canvas, size) {
   canvas_.onMessage = [this](const std::string& m) {
     if (showMessage)
       showMessage(m);
     else
       wxMessageBox(wxString::FromUTF8(m), wxString::FromUTF8("计算模型"), wxOK | wxICON_WARNING, this);
   };
-  const wxSize client = GetClientSize();
-  canvas_.SetClientSize(client.x, client.y);
 }
 
-MemberCanvasWindow::~MemberCanvasWindow() {
-  canvas_.onRepaint = nullptr;
-  canvas_.onMessage = nullptr;
-}
+MemberCanvasWindow::~MemberCanvasWindow() { canvas_.onMessage = nullptr; }
 
 wxImage RenderCanvasImage(int width, int height, const std::function<void(cairo_t*)>& paint) {
   const int w = std::max(width, 1), h = std::max(height, 1);
@@ -53,46 +40,12 @@ wxImage RenderCanvasImage(int width, int height, const std::function<void(cairo_
   return image;
 }
 
-wxImage MemberCanvasWindow::Render() const {
-  const wxSize size = GetClientSize();
-  return RenderCanvasImage(size.x, size.y, [this](cairo_t* cr) { canvas_.DrawAll(cr); });
-}
-
-void MemberCanvasWindow::OnPaint(wxPaintEvent&) {
-  wxPaintDC dc(this);
-  dc.DrawBitmap(wxBitmap(Render()), 0, 0);
-}
-
-void MemberCanvasWindow::OnSize(wxSizeEvent& e) {
-  const wxSize client = GetClientSize();
-  canvas_.SetClientSize(client.x, client.y);
-  e.Skip();
-}
-
-void MemberCanvasWindow::OnMouse(wxMouseEvent& e) {
-  const wxPoint p = e.GetPosition();
-  const wxEventType type = e.GetEventType();
-  if (type == wxEVT_LEFT_DOWN) {
-    SetFocus();
-    if (!HasCapture()) CaptureMouse();
-    canvas_.LeftDown(p.x, p.y);
-  } else if (type == wxEVT_LEFT_UP) {
-    if (HasCapture()) ReleaseMouse();
-    canvas_.LeftUp(p.x, p.y);
-  } else if (type == wxEVT_MOTION) {
-    canvas_.MouseMove(p.x, p.y);
-  } else if (type == wxEVT_RIGHT_DOWN) {
-    canvas_.RightDown();
-  }
-  e.Skip();
-}
-
-void MemberCanvasWindow::OnSetCursor(wxSetCursorEvent& e) {
+wxStockCursor MemberCanvasWindow::ModeCursor() const {
   switch (canvas_.CurrentTool()) {
-    case CDrawWndBase::kAddNode: e.SetCursor(wxCursor(wxCURSOR_PENCIL)); break;
-    case CDrawWndBase::kPan: e.SetCursor(wxCursor(wxCURSOR_HAND)); break;
-    case CDrawWndBase::kZoomWindow: e.SetCursor(wxCursor(wxCURSOR_CROSS)); break;
-    case CDrawWndBase::kDynamicZoom: e.SetCursor(wxCursor(wxCURSOR_MAGNIFIER)); break;
-    default: e.Skip(); break;
+    case CDrawWndBase::kAddNode: return wxCURSOR_PENCIL;
+    case CDrawWndBase::kPan: return wxCURSOR_HAND;
+    case CDrawWndBase::kZoomWindow: return wxCURSOR_CROSS;
+    case CDrawWndBase::kDynamicZoom: return wxCURSOR_MAGNIFIER;
+    default: return wxCURSOR_NONE;
   }
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The free bolt layout editor and its quick layout dialog, headless. The editor's working state is
-// its canvas: the plate, one circle per anchor with its two shear flags, and the two resultant
-// force points; a window draws Primitives() and forwards clicks and button presses.
+// its plate canvas: the plate box, one bolt circle per anchor with its two shear flags, and the
+// two resultant force symbols; a window binds the canvas and forwards button presses.
 #include <infobridge/PropList.h>
+#include <pylexedit/PlateCanvas.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -40,63 +40,11 @@ class CDlg_BoltQuickParam {
 
 class CDlg_CommonBoltLayoutInfo;
 
-// The plate canvas's view: the world window the panel shows (plate millimetres, Y upwards) and what
-// a drag of the mouse does in the tool bar's modes. The window is drawn centred in the panel at
-// the one scale that fits it whole.
-class CDrawAlboardView {
- public:
-  enum Mode { kSelect = 0, kPan = 5, kZoomWindow = 6, kZoomDynamic = 7, kAddBolt = 8 };
-  struct Box {
-    double x0 = 0, y0 = 0, x1 = 1, y1 = 1;  // lower-left and upper-right corners
-  };
-  struct Band {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // panel pixels
-  };
-
-  void SetPanelSize(int width, int height);
-  int PanelWidth() const { return width_; }
-  int PanelHeight() const { return height_; }
-  void SetViewExtents(const Box& window) { window_ = window; }
-  const Box& View() const { return window_; }
-  double Scale() const;  // pixels per millimetre
-  void ToWorld(double px, double py, double& x, double& y) const;
-  void ToPanel(double x, double y, double& px, double& py) const;
-
-  int GetMode() const { return mode_; }
-  // A tool bar mode (5 pan, 6 zoom to a window, 7 dynamic zoom) or the add mode; any rubber band
-  // and drag in progress end.
-  void SetMode(int mode);
-  // Fits the extents, with a margin of 5 % of their larger span, into the panel; the pan, zoom
-  // and add modes return to selection. An empty box (x1 < x0) changes nothing.
-  void ZoomAll(const Box& extents);
-
-  // A drag in the pan and zoom modes, in panel pixels: pan keeps the grabbed point under the
-  // cursor; a window zoom shows the band when the button is let go (a band of under 3 pixels
-  // either way is taken for a slip and changes nothing); dynamic zoom doubles the scale for
-  // every half panel height dragged upwards and halves it downwards, about the window's centre.
-  // BeginDrag is false in the modes that take clicks instead.
-  bool BeginDrag(int px, int py);
-  void DragTo(int px, int py);
-  void EndDrag(int px, int py);
-  bool IsDragging() const { return dragging_; }
-  // The window zoom's band while it is drawn.
-  bool HasRubberBand() const { return dragging_ && mode_ == kZoomWindow; }
-  const Band& RubberBand() const { return band_; }
-  void EndRubberBand() { dragging_ = false; }
-
- private:
-  int width_ = 400, height_ = 400;
-  Box window_;
-  Box start_;  // the window when the drag began
-  Band band_;
-  int mode_ = kSelect;
-  bool dragging_ = false;
-};
-
 class CCommonBoltLayoutPropList : public CQUNPPropList {
  public:
   enum : std::uintptr_t { kForceX = 101, kBoltX = 103, kBoltY = 104, kBoltVX = 105, kBoltVY = 106, kForceY = 108 };
-  int Shown() const { return shown_; }
+  // The primitive whose values are shown, 0 for none.
+  long Shown() const { return shown_; }
 
  protected:
   bool ValidateItemData(CQUNPProp& item) override;
@@ -105,81 +53,77 @@ class CCommonBoltLayoutPropList : public CQUNPPropList {
  private:
   friend class CDlg_CommonBoltLayoutInfo;
   CDlg_CommonBoltLayoutInfo* dialog_ = nullptr;
-  int shown_ = 0;  // the primitive whose values are shown
+  long shown_ = 0;
 };
 
 class CDlg_CommonBoltLayoutInfo {
  public:
-  struct Primitive {
-    enum Kind { kPlate, kBolt, kForce } kind = kBolt;
-    double x = 0, y = 0;         // bolt centre or force point; the plate's far corner
-    bool vx = true, vy = true;   // a bolt's shear flags
-    bool axial = false;          // a force point: the axial (true) or the shear resultant
-  };
+  // The tool bar's commands.
+  enum { kPan = 32936, kZoomWindow = 32937, kDynamicZoom = 32938, kZoomAll = 32939 };
   static constexpr double kBoltRadius = 5;
+
+  // The editor's copy of the layout: anchors with their shear flags, and the two force points.
+  struct XBoltLayoutData {
+    std::vector<CGePoint> points;
+    std::vector<int> vx, vy;
+    CGePoint axial, shear;
+  };
 
   explicit CDlg_CommonBoltLayoutInfo(QUNCommonBoltLayout* layout);
   explicit CDlg_CommonBoltLayoutInfo(QUNChmABoltLayout* layout);
+  CDlg_CommonBoltLayoutInfo(const CDlg_CommonBoltLayoutInfo&) = delete;
+  CDlg_CommonBoltLayoutInfo& operator=(const CDlg_CommonBoltLayoutInfo&) = delete;
 
+  // Builds the canvas from the copy and shows it whole.
   void OnInitDialog();
-  // Writes the canvas into the layout and republishes it; false (nothing written) while OK is
+  // Collects the canvas into the layout and republishes it; false (nothing written) while OK is
   // disabled.
   bool OnOK();
 
   double PlateLength() const { return length_; }
   double PlateWidth() const { return width_; }
-  const std::map<int, Primitive>& Primitives() const { return primitives_; }
+  const XBoltLayoutData& Data() const { return data_; }
+  // The plate canvas: the working state from opening to OK.
+  ::CDrawAlboardWnd& Canvas() { return canvas_; }
+  const ::CDrawAlboardWnd& Canvas() const { return canvas_; }
   CCommonBoltLayoutPropList& PropList() { return list_; }
-  int Selected() const { return selected_; }
+  long Selected() const { return canvas_.SelectedId(); }
 
-  // A selecting click at a plate point: the anchor or force point under it, else the plate when
-  // inside it, else nothing (0). The list shows the selection.
-  int Click(double x, double y);
-  // "增加(&A)": the next click on the plate adds an anchor with both flags; a click off the plate
-  // adds nothing (anchors stay on the plate) and leaves the add mode.
-  void BeginAddBolt() { view_.SetMode(CDrawAlboardView::kAddBolt); }
-  bool IsAdding() const { return view_.GetMode() == CDrawAlboardView::kAddBolt; }
-  // "删除(&D)": removes the selected anchor.
+  // "增加(&A)": the next click on the plate adds an anchor taking shear both ways.
+  void BeginAddBolt() { canvas_.BeginAddBolt(1); }
+  bool IsAdding() const { return canvas_.GetMode() == ::CDrawAlboardWnd::kAddBolt; }
+  // "删除(&D)": removes the selected anchor; the plate and the force points stay.
   void OnDelete();
   bool CanDelete() const;
   // "快速布置(&K)": runs the quick dialog through the runner (true on OK) and lays the grid out.
   bool OnQuickLayout(const std::function<bool(CDlg_BoltQuickParam&)>& run);
-  bool CanOK() const { return primitives_.size() >= 5; }
+  // The plate, the two force points and at least two anchors.
+  bool CanOK() const;
 
-  // The tool bar: pan, zoom to a window, dynamic zoom (modes 5 to 7), and the view of everything.
-  // All four are enabled while the canvas holds a primitive.
-  void SetViewMode(int mode) { view_.SetMode(mode); }
-  void ZoomAll();
-  bool CanZoom() const { return !primitives_.empty(); }
-  CDrawAlboardView& View() { return view_; }
-  const CDrawAlboardView& View() const { return view_; }
+  // A tool bar command: pan, zoom to a window, dynamic zoom, or everything shown (which also ends
+  // the add mode). All four are enabled while the canvas holds a primitive.
+  void OnViewTool(int command);
+  void ZoomAll() { canvas_.ZoomAll(); }
+  bool CanZoom() const { return !canvas_.Objects().empty(); }
 
   // The square view window around the plate: lower-left and upper-right corners.
   struct Window { double x0, y0, x1, y1; };
   Window ViewWindow() const;
 
-  std::function<void()> onRedraw;
-
  private:
   friend class CCommonBoltLayoutPropList;
-  void Build();
-  int Add(const Primitive& p);
-  void FillPropList(int id);
-  void Redraw() { if (onRedraw) onRedraw(); }
-  bool OnPlate(double x, double y) const { return x >= 0 && x <= length_ && y >= 0 && y <= width_; }
+  void BuildCanvas();
+  void ShowAll();
+  void FillPropList(long id);
+  void CollectFromCanvas();
   template <class Layout>
-  void Write(Layout& layout);
+  void Write(Layout& layout) const;
 
   QUNCommonBoltLayout* common_ = nullptr;
   QUNChmABoltLayout* chemical_ = nullptr;
   double length_ = 0, width_ = 0;
-  // The copy of the layout: anchors with flags, axial and shear force points.
-  std::vector<Primitive> bolts_;
-  double nx_ = 0, ny_ = 0, vx_ = 0, vy_ = 0;
-  std::map<int, Primitive> primitives_;
-  int nextId_ = 1;
-  int selected_ = 0;
-  CDrawAlboardView view_;
+  XBoltLayoutData data_;
+  ::CDrawAlboardWnd canvas_;
   CCommonBoltLayoutPropList list_;
 };
 

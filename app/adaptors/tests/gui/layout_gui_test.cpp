@@ -10,7 +10,15 @@
 #include <calccore/QUNAnchorBolt.h>
 #include <calccore/QUNBoltLayout.h>
 #include <calccore/QUNBoltLink.h>
+#include <calccore/QUNWallCheck.h>
 #include <uiframe/PropGrid.h>
+
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace pylex::adaptors;
 
@@ -94,61 +102,153 @@ void Press(wxWindow* dialog, int id) {
   dialog->FindWindow(id)->GetEventHandler()->ProcessEvent(e);
 }
 
-void ClickAt(CDrawAlboardWnd* canvas, double x, double y) {
-  wxMouseEvent e(wxEVT_LEFT_DOWN);
-  const wxPoint p = canvas->ToScreen(x, y);
-  e.SetPosition(p);
-  e.m_x = p.x, e.m_y = p.y;
-  canvas->GetEventHandler()->ProcessEvent(e);
+// Pixels matching |match| in the square of half side |half| about |p|.
+int Around(const wxImage& image, wxPoint p, int half, const std::function<bool(int, int, int)>& match) {
+  int n = 0;
+  for (int y = std::max(p.y - half, 0); y <= std::min(p.y + half, image.GetHeight() - 1); ++y)
+    for (int x = std::max(p.x - half, 0); x <= std::min(p.x + half, image.GetWidth() - 1); ++x)
+      n += match(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+  return n;
 }
+bool Red(int r, int g, int b) { return r > 200 && g < 60 && b < 60; }
+bool Grey(int r, int g, int b) { return r > 120 && r < 200 && std::abs(r - g) < 20 && std::abs(g - b) < 20; }
 
-TEST_F(LayoutGui, FreeEditorPicksDeletesAddsAndWritesTheLayout) {
+// The free editor on a 300 × 200 plate with four anchors 50 mm from the edges: the canvas shows the
+// red plate and a grey circle at each anchor on black; the list follows a pick; a pointer click
+// (XTest) after 增加 places a fifth anchor there; a pan moves the picture and 全图缩放 brings it back;
+// OK writes the layout and publishes it.
+TEST_F(LayoutGui, FreeEditorShowsThePlateAndTakesAnAnchorByAClick) {
   auto* anchor = new QUNExpandAnchorBolt(check);
   anchor->SetLength(300);
   anchor->SetWidth(200);
   QUNCommonBoltLayout* free = anchor->GetCommonBoltLayout();
-  free->ResetInfo();  // four anchors 50 mm from the edges
+  free->ResetInfo();
   CDlg_CommonBoltLayoutInfo model(free);
   model.OnInitDialog();
   auto* dialog = new CCommonBoltLayoutDialogWx(nullptr, model);
   dialog->Show();
+  dialog->Raise();
   Settle();
-  EXPECT_GT(DarkPixels(lumora::testing::GrabScreen(dialog->Canvas())), 0) << "plate and anchors drawn";
+  CDrawAlboardPanel* canvas = dialog->Canvas();
+  ASSERT_EQ(dialog->ToolBar()->GetToolsCount(), 4u);
+  EXPECT_EQ(dialog->ToolBar()->GetToolShortHelp(CDlg_CommonBoltLayoutInfo::kPan), wxString::FromUTF8("平移视口图形"));
 
-  ClickAt(dialog->Canvas(), 50, 50);
-  ASSERT_NE(model.Selected(), 0);
-  EXPECT_EQ(model.PropList().GetPropertyCount(), 2);
-  Press(dialog, CCommonBoltLayoutDialogWx::kDelete);
+  wxImage shot = lumora::testing::GrabScreen(canvas);
+  const auto black = [](int r, int g, int b) { return r + g + b == 0; };
+  EXPECT_GT(Around(shot, canvas->ToScreen(150, 150), 3, black), 40) << "black inside the plate";
+  EXPECT_GT(Around(shot, canvas->ToScreen(0, 100), 1, Red), 0) << "the plate's left edge";
+  EXPECT_GT(Around(shot, canvas->ToScreen(150, 200), 1, Red), 0) << "the plate's top edge";
+  EXPECT_EQ(Around(shot, canvas->ToScreen(150, 150), 4, Red), 0);
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{50, 50}, {250, 50}, {50, 150}, {250, 150}}) {
+    EXPECT_GT(Around(shot, canvas->ToScreen(x + 5, y), 1, Grey), 0) << "the circle of the anchor at " << x << "," << y;
+    EXPECT_EQ(Around(shot, canvas->ToScreen(x, y), 1, Grey), 0) << "a circle, not a disc";
+  }
+  EXPECT_EQ(Around(shot, canvas->ToScreen(110, 60), 6, Grey), 0) << "no anchor there yet";
+
+  wxUIActionSimulator mouse;
+  const auto click = [&](double x, double y) {
+    mouse.MouseMove(canvas->ClientToScreen(canvas->ToScreen(x, y)));
+    Settle(3);
+    mouse.MouseClick();
+    Settle(5);
+  };
+  click(50, 150);
+  EXPECT_EQ(model.PropList().GetPropertyCount(), 2) << "the picked anchor's values";
+  EXPECT_NE(dialog->Grid()->RowOf(model.PropList().FindItemByData(CCommonBoltLayoutPropList::kBoltX)), nullptr);
+
   Press(dialog, CCommonBoltLayoutDialogWx::kAdd);
-  ClickAt(dialog->Canvas(), 150, 40);
-  Settle(3);
-  // The tool bar: a pan drags the picture with the mouse; ZoomAll puts it back and ends the mode.
-  const wxPoint before = dialog->Canvas()->ToScreen(150, 100);
+  click(110, 60);
+  EXPECT_FALSE(model.IsAdding());
+  shot = lumora::testing::GrabScreen(canvas);
+  EXPECT_GT(Around(shot, canvas->ToScreen(115, 60), 2, Grey), 0) << "the new anchor drawn where the click was";
+  EXPECT_EQ(free->GetPositionXArray().length(), 4) << "nothing written before OK";
+
+  const wxPoint before = canvas->ToScreen(150, 100);
   auto tool = [&](int id) {
     wxCommandEvent e(wxEVT_TOOL, id);
     dialog->GetEventHandler()->ProcessEvent(e);
   };
-  auto mouse = [&](wxEventType type, int x, int y) {
-    wxMouseEvent e(type);
-    e.SetPosition(wxPoint(x, y));
-    dialog->Canvas()->GetEventHandler()->ProcessEvent(e);
-  };
-  tool(CCommonBoltLayoutDialogWx::kPan);
-  mouse(wxEVT_LEFT_DOWN, 100, 100);
-  mouse(wxEVT_MOTION, 130, 110);
-  mouse(wxEVT_LEFT_UP, 140, 120);
-  EXPECT_EQ(dialog->Canvas()->ToScreen(150, 100), before + wxPoint(40, 20));
-  EXPECT_EQ(free->GetPositionXArray().length(), 4) << "a pan adds no anchor";
-  tool(CCommonBoltLayoutDialogWx::kZoomAll);
-  EXPECT_EQ(dialog->Canvas()->ToScreen(150, 100), before);
-  EXPECT_EQ(model.View().GetMode(), CDrawAlboardView::kSelect);
+  tool(CDlg_CommonBoltLayoutInfo::kPan);
+  const wxPoint grab = canvas->ClientToScreen(wxPoint(100, 100));
+  mouse.MouseMove(grab);
   Settle(3);
+  mouse.MouseDown();
+  Settle(3);
+  mouse.MouseMove(grab + wxPoint(20, 10));
+  Settle(3);
+  mouse.MouseMove(grab + wxPoint(40, 20));
+  Settle(3);
+  mouse.MouseUp();
+  Settle(5);
+  const wxPoint moved = canvas->ToScreen(150, 100);
+  EXPECT_NEAR(moved.x - before.x, 40, 1) << "the picture follows the pointer";
+  EXPECT_NEAR(moved.y - before.y, 20, 1);
+  tool(CDlg_CommonBoltLayoutInfo::kZoomAll);
+  EXPECT_EQ(canvas->ToScreen(150, 100), before);
+  EXPECT_EQ(model.Canvas().GetMode(), ::CDrawAlboardWnd::kIdle);
 
   Press(dialog, wxID_OK);
-  const QUNDoubleArray xs = free->GetPositionXArray();
-  ASSERT_EQ(xs.length(), 4);
-  EXPECT_NEAR(xs[3], 150, 2) << "the added anchor, where the click was";
-  EXPECT_EQ(xs[0], 250) << "the one at (50, 50) was deleted";
+  const QUNDoubleArray xs = free->GetPositionXArray(), ys = free->GetPositionYArray();
+  ASSERT_EQ(xs.length(), 5);
+  EXPECT_NEAR(xs[4], 110, 2) << "where the click was";
+  EXPECT_NEAR(ys[4], 60, 2);
+  EXPECT_EQ(free->GetBoltCanHasLoadVX()[4], 1);
+  const std::string published = check->Evaluate("EXABOLT_Layout").toText();
+  EXPECT_EQ(published.rfind("[[50,250,50,250,", 0), 0u) << published;
+  dialog->Destroy();
+  Settle(3);
+}
+
+// 快速布置 opens the quick dialog over the editor; its edits take digits only (a typed "x" is
+// dropped), OK is enabled while the grid fits, and OK lays out 3 columns × 2 rows at 100 mm centred
+// on 300 × 200: x0 = (300 − 2 × 100) / 2 = 50, y0 = (200 − 100) / 2 = 50.
+TEST_F(LayoutGui, QuickLayoutDialogTakesDigitsAndCentresTheGrid) {
+  auto* anchor = new QUNExpandAnchorBolt(check);
+  anchor->SetLength(300);
+  anchor->SetWidth(200);
+  anchor->GetCommonBoltLayout()->ResetInfo();
+  CDlg_CommonBoltLayoutInfo model(anchor->GetCommonBoltLayout());
+  model.OnInitDialog();
+  auto* dialog = new CCommonBoltLayoutDialogWx(nullptr, model);
+  dialog->Show();
+  Settle();
+  bool driven = false;
+  wxTheApp->CallAfter([&] {
+    wxDialog* quick = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) quick = d;
+    ASSERT_NE(quick, nullptr);
+    EXPECT_EQ(quick->GetTitle(), wxString::FromUTF8("锚栓快速布置参数信息"));
+    Settle(5);
+    auto* cols = dynamic_cast<wxTextCtrl*>(quick->FindWindow(CDlg_BoltQuickParam::kCols));
+    ASSERT_NE(cols, nullptr);
+    wxUIActionSimulator keys;
+    keys.MouseMove(cols->ClientToScreen(wxPoint(5, cols->GetClientSize().y / 2)));
+    Settle(3);
+    keys.MouseClick();
+    Settle(3);
+    quick->Raise();
+    cols->SetFocus();
+    Settle(3);
+    cols->SelectAll();
+    keys.Text("x4");
+    Settle(5);
+    EXPECT_EQ(cols->GetValue(), "4") << "digits only";
+    EXPECT_FALSE(quick->FindWindow(wxID_OK)->IsEnabled()) << "4 columns at 100 do not fit in 300";
+    cols->SelectAll();
+    keys.Text("3");
+    Settle(5);
+    EXPECT_TRUE(quick->FindWindow(wxID_OK)->IsEnabled());
+    driven = true;
+    quick->EndModal(wxID_OK);
+  });
+  Press(dialog, CCommonBoltLayoutDialogWx::kQuick);
+  Settle(3);
+  EXPECT_TRUE(driven);
+  std::vector<std::pair<double, double>> bolts;
+  for (const auto& [id, o] : model.Canvas().Objects())
+    if (const auto* b = CGCircleBolt::Cast(o.get())) bolts.emplace_back(b->Centre().x, b->Centre().y);
+  EXPECT_EQ(bolts, (std::vector<std::pair<double, double>>{{50, 50}, {150, 50}, {250, 50}, {50, 150}, {150, 150}, {250, 150}}));
   dialog->Destroy();
   Settle(3);
 }

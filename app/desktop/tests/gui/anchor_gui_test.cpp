@@ -20,6 +20,7 @@
 #include "PylexWindows.h"
 
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/wx.h>
 
 #include <filesystem>
@@ -207,12 +208,37 @@ TEST_F(AnchorExample, FreeLayoutEditorFromThePaneAddsAnAnchor) {
   ASSERT_NE(frame->Properties()->Grid()->RowOf(item), nullptr);
   const std::string before = ViewText();
 
+  // The plate 220 × 220 in red, the four anchors as grey circles where the layout puts them; a
+  // pointer click (XTest) after 增加 places the fifth anchor.
   DriveModal<CCommonBoltLayoutDialogWx> driver([](CCommonBoltLayoutDialogWx& dialog) {
+    dialog.Raise();
+    Settle(5);
+    CDrawAlboardPanel* canvas = dialog.Canvas();
+    const wxImage shot = lumora::testing::GrabScreen(canvas);
+    const auto count = [&shot](wxPoint p, int half, bool (*match)(int, int, int)) {
+      int n = 0;
+      for (int y = p.y - half; y <= p.y + half; ++y)
+        for (int x = p.x - half; x <= p.x + half; ++x)
+          if (x >= 0 && y >= 0 && x < shot.GetWidth() && y < shot.GetHeight())
+            n += match(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y));
+      return n;
+    };
+    const auto red = +[](int r, int g, int b) { return r > 200 && g < 60 && b < 60; };
+    const auto grey = +[](int r, int g, int b) { return r > 120 && r < 200 && std::abs(r - g) < 20 && std::abs(g - b) < 20; };
+    for (const auto& edge : {canvas->ToScreen(0, 110), canvas->ToScreen(220, 110), canvas->ToScreen(110, 0), canvas->ToScreen(110, 220)})
+      EXPECT_GT(count(edge, 1, red), 0) << "the plate's edge at " << edge.x << "," << edge.y;
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{50, 50}, {170, 50}, {50, 170}, {170, 170}})
+      EXPECT_GT(count(canvas->ToScreen(x + 5, y), 1, grey), 0) << "the anchor at " << x << "," << y;
+    EXPECT_EQ(count(canvas->ToScreen(110, 60), 6, grey), 0) << "no anchor there yet";
+    lumora::testing::GrabScreen(&dialog).SaveFile(
+        (std::filesystem::temp_directory_path() / "free_layout_editor.png").string(), wxBITMAP_TYPE_PNG);
+
     Press(&dialog, CCommonBoltLayoutDialogWx::kAdd);
-    wxMouseEvent click(wxEVT_LEFT_DOWN);
-    click.SetPosition(dialog.Canvas()->ToScreen(110, 60));
-    dialog.Canvas()->GetEventHandler()->ProcessEvent(click);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(canvas->ClientToScreen(canvas->ToScreen(110, 60)));
     Settle(3);
+    mouse.MouseClick();
+    Settle(5);
     Press(&dialog, wxID_OK);
   });
   frame->Properties()->Grid()->PressButton(*item);
@@ -221,6 +247,8 @@ TEST_F(AnchorExample, FreeLayoutEditorFromThePaneAddsAnAnchor) {
   const QUNDoubleArray xs = anchor->GetCommonBoltLayout()->GetPositionXArray();
   ASSERT_EQ(xs.length(), 5);
   EXPECT_NEAR(xs[4], 110, 2) << "where the click was";
+  const std::string published = anchor->GetQUNWallCheck()->Evaluate("EXABOLT_Layout").toText();
+  EXPECT_EQ(published.rfind("[[50,170,50,170,", 0), 0u) << "the interpreter has the new layout: " << published;
   CQUNPProp* shown = list.FindItemByData(BondedAnchorItems::kLayout);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->GetValueText(), "共5个,X方向承受剪力数目5,Y方向承受剪力数目5");

@@ -44,6 +44,12 @@ class CDrawAlboardWnd {
   bool RemoveGraph(long id);
   // Ends any operation in progress and returns to idle.
   void EndRubberBand();
+  // Empties the map before the owner binds a new picture; the selection goes, unannounced.
+  void RemoveAll();
+  // Asks the window for a paint (after the owner changed a primitive).
+  void Repaint() {
+    if (onRepaint) onRepaint();
+  }
 
   // ---- mouse, in client pixels ----
   void LeftDown(int px, int py);
@@ -88,9 +94,6 @@ class CDrawAlboardWnd {
 
  private:
   void Begin(int mode);
-  void Repaint() {
-    if (onRepaint) onRepaint();
-  }
   void Notify(long id) {
     if (onNotify) onNotify(id);
   }
