@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -266,6 +267,12 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   }
 
   std::array<Recent, kRecent> recent{};
+
+  template <class Result>
+  Result evaluateCompiled(const Compiled& c);
+  template <class Result>
+  [[gnu::noinline]] Result evaluateCompiledInFull(const Compiled& c);
+  [[noreturn, gnu::noinline, gnu::cold]] static void failedCompiled(const Compiled& c, const ExprError& e);
 
   // NAME=number and NAME='text' are most of what is published; they skip the parser.
   bool tryPlainAssignment(std::string_view s) {
@@ -1086,6 +1093,74 @@ Value CXInterpreter::evaluate(std::string_view expression) {
   } catch (const ExprError& e) {
     throw ExprError("error in " + quoted(expression) + ": " + e.what());
   }
+}
+
+CXInterpreter::Compiled CXInterpreter::compile(std::string_view expression) {
+  Impl& impl = *impl_;
+  // Compiled from inside a run (a function calling back), the cache must not start again
+  // under the program being run.
+  Impl::Running guard(impl);
+  Compiled c;
+  try {
+    const Impl::Recent& r = impl.recentEntry(expression);
+    const detail::Program& p = **r.program;
+    if (p.statements.size() != 1 || p.statements[0].target >= 0) throw ExprError("one expression expected");
+    c.program_ = *r.program;
+    c.numeric_ = r.numeric;
+  } catch (const ExprError& e) {
+    throw ExprError("error in " + quoted(expression) + ": " + e.what());
+  }
+  c.text_ = expression;
+  c.owner_ = &impl;
+  return c;
+}
+
+// The program a handle keeps outlives the cache, and its slots never go, so nothing but the
+// owner needs checking. The numeric code is run with as little around it as can be: the full
+// evaluator and the messages are out of line.
+template <class Result>
+[[gnu::always_inline]] inline Result CXInterpreter::Impl::evaluateCompiled(const Compiled& c) {
+  if (c.owner_ == this && c.numeric_) [[likely]] {
+    formulaDepth = 0;
+    Running guard(*this);
+    double d;
+    bool done;
+    try {
+      done = runCode(*c.program_, *c.numeric_, d);
+    } catch (const ExprError& e) {
+      failedCompiled(c, e);
+    }
+    if (done) [[likely]] return d;
+  }
+  return evaluateCompiledInFull<Result>(c);
+}
+
+template <class Result>
+Result CXInterpreter::Impl::evaluateCompiledInFull(const Compiled& c) {
+  if (c.owner_ != this)
+    throw ExprError(c.empty() ? std::string("no compiled expression")
+                              : "error in " + quoted(c.text_) + ": compiled by another interpreter");
+  formulaDepth = 0;
+  Running guard(*this);
+  try {
+    Value v = evaluateInFull(*c.program_);
+    if constexpr (std::is_same_v<Result, double>) {
+      return v.toNumber("the result");
+    } else {
+      return v;
+    }
+  } catch (const ExprError& e) {
+    failedCompiled(c, e);
+  }
+}
+
+void CXInterpreter::Impl::failedCompiled(const Compiled& c, const ExprError& e) {
+  throw ExprError("error in " + quoted(c.text_) + ": " + e.what());
+}
+
+Value CXInterpreter::evaluate(const Compiled& expression) { return impl_->evaluateCompiled<Value>(expression); }
+double CXInterpreter::evaluateNumber(const Compiled& expression) {
+  return impl_->evaluateCompiled<double>(expression);
 }
 
 bool CXInterpreter::isValidName(std::string_view name) {
