@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -118,6 +119,13 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   int formulaDepth = 0;
   int running = 0;  // statements and evaluations under way
   std::uint32_t functionGeneration = 0;
+  // Tells this interpreter's compiled expressions from any other's, even one at this address.
+  const std::uint64_t serial = nextSerial();
+
+  static std::uint64_t nextSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+  }
 
   ~Impl() {
     if (g_currentDictionary == this) g_currentDictionary = nullptr;
@@ -1111,7 +1119,7 @@ CXInterpreter::Compiled CXInterpreter::compile(std::string_view expression) {
     throw ExprError("error in " + quoted(expression) + ": " + e.what());
   }
   c.text_ = expression;
-  c.owner_ = &impl;
+  c.owner_ = impl.serial;
   return c;
 }
 
@@ -1120,7 +1128,7 @@ CXInterpreter::Compiled CXInterpreter::compile(std::string_view expression) {
 // evaluator and the messages are out of line.
 template <class Result>
 [[gnu::always_inline]] inline Result CXInterpreter::Impl::evaluateCompiled(const Compiled& c) {
-  if (c.owner_ == this && c.numeric_) [[likely]] {
+  if (c.owner_ == serial && c.numeric_) [[likely]] {
     formulaDepth = 0;
     Running guard(*this);
     double d;
@@ -1137,7 +1145,7 @@ template <class Result>
 
 template <class Result>
 Result CXInterpreter::Impl::evaluateCompiledInFull(const Compiled& c) {
-  if (c.owner_ != this)
+  if (c.owner_ != serial)
     throw ExprError(c.empty() ? std::string("no compiled expression")
                               : "error in " + quoted(c.text_) + ": compiled by another interpreter");
   formulaDepth = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <variant>
 
 using QZUtil::CXInterpreter;
@@ -481,6 +482,15 @@ TEST_F(ExprcalcInterpreterTest, CompiledExpressionsRefuseWhatTheyCannotBe) {
   EXPECT_TRUE(none.empty());
   EXPECT_THROW(in.evaluateNumber(none), ExprError);
   EXPECT_EQ(in.evaluateNumber(mine), 6);
+
+  // A handle kept past its interpreter is refused by the next one, which the allocator tends
+  // to put where the old one was and whose names sit elsewhere.
+  std::optional<CXInterpreter> gone(std::in_place);
+  gone->define("a=1; b=2; c=3");
+  const CXInterpreter::Compiled stale = gone->compile("c*2");
+  gone.emplace();
+  gone->define("c=7");
+  EXPECT_THROW(gone->evaluateNumber(stale), ExprError);
 }
 
 TEST_F(ExprcalcInterpreterTest, ResultAndRegisteredFunctions) {
