@@ -573,6 +573,8 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   // The path of numeric formulas: no Value, no allocation, no recursion. Answers false when
   // a value on the way is not a number; the caller then evaluates the tree in full.
+  // The topmost value lives in a register (`acc`), the others on `stack`: most instructions
+  // work on the top alone, and a chain of them then never waits on memory.
   bool runCode(const Program& p, const detail::Statement& st, double& out) {
     // Threaded dispatch: one indirect jump per instruction kind predicts far better than a
     // single switch. The table follows the order of detail::Ins.
@@ -584,40 +586,47 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
         &&SpreadVar, &&SpreadAdd, &&SpreadSub, &&SpreadMul, &&SpreadDiv, &&SpreadBinary, &&SpreadCall,
         &&AndJump, &&OrJump, &&ToBool, &&JumpIfFalse, &&Jump, &&End};
     static_assert(std::size(kJump) == static_cast<std::size_t>(detail::Ins::End) + 1);
-    double stack[detail::kMaxStack + detail::kMaxSpread];
-    double* top = stack;  // one past the topmost value
+    // One more than the deepest code needs: the first push stores the empty register.
+    double stack[detail::kMaxStack + detail::kMaxSpread + 1];
+    double acc = 0.0;     // the topmost value
+    double* top = stack;  // one past the topmost value below acc
     std::uint32_t spread = 0;  // items the spreads of the current call pushed beyond one each
     const detail::Instr* pc = p.code.data() + st.codeStart;
     const detail::Instr* const base = p.code.data();
 #define NEXT goto *kJump[static_cast<std::size_t>((pc)->ins)]
+#define PUSH(x) \
+  *top++ = acc; \
+  acc = (x)
     NEXT;
   Num:
-    *top++ = pc->num;
+    PUSH(pc->num);
     ++pc;
     NEXT;
-  Var:
-    if (!slotNumber(pc->ref, *top)) return false;
-    ++top;
+  Var: {
+    double v;
+    if (!slotNumber(pc->ref, v)) return false;
+    PUSH(v);
     ++pc;
     NEXT;
+  }
   AddVar: {
     double v;
     if (!slotNumber(pc->ref, v)) return false;
-    top[-1] += v;
+    acc += v;
     ++pc;
     NEXT;
   }
   SubVar: {
     double v;
     if (!slotNumber(pc->ref, v)) return false;
-    top[-1] -= v;
+    acc -= v;
     ++pc;
     NEXT;
   }
   MulVar: {
     double v;
     if (!slotNumber(pc->ref, v)) return false;
-    top[-1] *= v;
+    acc *= v;
     ++pc;
     NEXT;
   }
@@ -625,49 +634,44 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     double v;
     if (!slotNumber(pc->ref, v)) return false;
     if (v == 0.0) divisionByZero();
-    top[-1] /= v;
+    acc /= v;
     ++pc;
     NEXT;
   }
   Neg:
-    top[-1] = -top[-1];
+    acc = -acc;
     ++pc;
     NEXT;
   Not:
-    top[-1] = truth(top[-1]) ? 0.0 : 1.0;
+    acc = truth(acc) ? 0.0 : 1.0;
     ++pc;
     NEXT;
   Add:
-    top[-2] += top[-1];
-    --top;
+    acc = *--top + acc;
     ++pc;
     NEXT;
   Sub:
-    top[-2] -= top[-1];
-    --top;
+    acc = *--top - acc;
     ++pc;
     NEXT;
   Mul:
-    top[-2] *= top[-1];
-    --top;
+    acc = *--top * acc;
     ++pc;
     NEXT;
   Div:
-    if (top[-1] == 0.0) divisionByZero();
-    top[-2] /= top[-1];
-    --top;
+    if (acc == 0.0) divisionByZero();
+    acc = *--top / acc;
     ++pc;
     NEXT;
   Pow:
   Binary:
-    top[-2] = arith(pc->op, top[-2], top[-1]);
+    acc = arith(pc->op, top[-1], acc);
     --top;
     ++pc;
     NEXT;
-#define COMPARE(op)                      \
-  top[-2] = top[-2] op top[-1] ? 1.0 : 0.0; \
-  --top;                                  \
-  ++pc;                                   \
+#define COMPARE(op)                  \
+  acc = *--top op acc ? 1.0 : 0.0; \
+  ++pc;                              \
   NEXT;
   Eq: COMPARE(==)
   Ne: COMPARE(!=)
@@ -677,35 +681,36 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   Ge: COMPARE(>=)
 #undef COMPARE
   AddNum:
-    top[-1] += pc->num;
+    acc += pc->num;
     ++pc;
     NEXT;
   SubNum:
-    top[-1] -= pc->num;
+    acc -= pc->num;
     ++pc;
     NEXT;
   MulNum:
-    top[-1] *= pc->num;
+    acc *= pc->num;
     ++pc;
     NEXT;
   DivNum:
-    top[-1] /= pc->num;
+    acc /= pc->num;
     ++pc;
     NEXT;
   Square:
-    top[-1] *= top[-1];
+    acc *= acc;
     ++pc;
     NEXT;
   Cube:
-    top[-1] *= top[-1] * top[-1];
+    acc *= acc * acc;
     ++pc;
     NEXT;
   Fourth: {
-    const double square = top[-1] * top[-1];
-    top[-1] = square * square;
+    const double square = acc * acc;
+    acc = square * square;
     ++pc;
     NEXT;
   }
+  // Calls and items take their operands from memory: the register goes there first.
   Call: {
     const void* known = p.resolvedGeneration == functionGeneration
                             ? p.callResolved[static_cast<std::size_t>(pc->ref)]
@@ -713,9 +718,10 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     const FunctionEntry& fe = known ? *static_cast<const FunctionEntry*>(known)
                                     : function(p, pc->ref, pc->count);
     if (!fe.numberFn) return false;
+    *top++ = acc;
     double* args = top - pc->count;
-    *args = checkedResult(fe, fe.numberFn(args, pc->count), args, pc->count);
-    top = args + 1;
+    acc = checkedResult(fe, fe.numberFn(args, pc->count), args, pc->count);
+    top = args;
     ++pc;
     NEXT;
   }
@@ -724,6 +730,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     // which gives the error its message.
     const Slot& s = slots[static_cast<std::size_t>(pc->ref)];
     if (s.state != State::Plain || !s.value.isList()) return false;
+    *top++ = acc;
     double* at = top - pc->count;
     const Value* item = &s.value;
     for (std::uint32_t k = 0; k < pc->count; ++k) {
@@ -736,8 +743,8 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       item = &items[at1 - 1];
     }
     if (!item->isNumber()) return false;
-    *at = item->number();
-    top = at + 1;
+    acc = item->number();
+    top = at;
     ++pc;
     NEXT;
   }
@@ -746,16 +753,19 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     if (s.state != State::Plain || !s.value.isList()) return false;
     const auto& items = s.value.items();
     if (pc->count > items.size() || !items[pc->count - 1].isNumber()) return false;
-    *top++ = items[pc->count - 1].number();
+    PUSH(items[pc->count - 1].number());
     ++pc;
     NEXT;
   }
+  // A spread that pushed n values left them in memory; the last becomes the register.
   SpreadVar: {
     const Slot& s = slots[static_cast<std::size_t>(pc->ref)];
+    *top++ = acc;
     if (s.state == State::Plain && s.value.isNumber()) [[likely]] {
-      *top++ = s.value.number();
+      acc = s.value.number();
     } else if (const std::size_t n = spreadOperands(*pc, top, spread)) {
-      top += n;
+      top += n - 1;
+      acc = *top;
       spread += static_cast<std::uint32_t>(n - 1);
     } else {
       return false;
@@ -767,13 +777,15 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 #define SPREAD_BINARY(compute)                                                                   \
   {                                                                                            \
     double x = pc->num, y = pc->num;                                                           \
+    *top++ = acc;                                                                              \
     if ((pc->ref < 0 || plainNumber(pc->ref, x)) &&                                            \
         (pc->count == detail::kNoSlot || plainNumber(static_cast<std::int32_t>(pc->count), y))) \
         [[likely]] {                                                                           \
       compute;                                                                                 \
-      *top++ = x;                                                                              \
+      acc = x;                                                                                 \
     } else if (const std::size_t n = spreadOperands(*pc, top, spread)) {                       \
-      top += n;                                                                                \
+      top += n - 1;                                                                            \
+      acc = *top;                                                                              \
       spread += static_cast<std::uint32_t>(n - 1);                                             \
     } else {                                                                                   \
       return false;                                                                            \
@@ -796,43 +808,48 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     if (!fe.numberFn || (spread > 0 && !fe.flattens)) return false;
     const std::uint32_t count = pc->count + spread;
     spread = 0;
+    *top++ = acc;
     double* args = top - count;
-    *args = checkedResult(fe, fe.numberFn(args, count), args, count);
-    top = args + 1;
+    acc = checkedResult(fe, fe.numberFn(args, count), args, count);
+    top = args;
     ++pc;
     NEXT;
   }
   AndJump:
-    if (!truth(top[-1])) {
-      top[-1] = 0.0;
+    if (!truth(acc)) {
+      acc = 0.0;
       pc = base + pc->ref;
     } else {
-      --top;
+      acc = *--top;
       ++pc;
     }
     NEXT;
   OrJump:
-    if (truth(top[-1])) {
-      top[-1] = 1.0;
+    if (truth(acc)) {
+      acc = 1.0;
       pc = base + pc->ref;
     } else {
-      --top;
+      acc = *--top;
       ++pc;
     }
     NEXT;
   ToBool:
-    top[-1] = truth(top[-1]) ? 1.0 : 0.0;
+    acc = truth(acc) ? 1.0 : 0.0;
     ++pc;
     NEXT;
-  JumpIfFalse:
-    pc = truth(*--top) ? pc + 1 : base + pc->ref;
+  JumpIfFalse: {
+    const bool holds = truth(acc);
+    acc = *--top;
+    pc = holds ? pc + 1 : base + pc->ref;
     NEXT;
+  }
   Jump:
     pc = base + pc->ref;
     NEXT;
   End:
 #undef NEXT
-    out = stack[0];
+#undef PUSH
+    out = acc;
     return true;
   }
 
