@@ -763,6 +763,18 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     *top++ = acc;
     if (s.state == State::Plain && s.value.isNumber()) [[likely]] {
       acc = s.value.number();
+    } else if (s.state == State::Plain && s.value.isList()) {
+      // A list of numbers by name (max(hs)) is the usual spread: its items straight in.
+      const auto& items = s.value.items();
+      const std::size_t n = items.size();
+      if (n == 0 || spread + n - 1 > detail::kMaxSpread) return false;
+      for (std::size_t k = 0; k < n; ++k) {
+        if (!items[k].isNumber()) return false;
+        top[k] = items[k].number();
+      }
+      top += n - 1;
+      acc = *top;
+      spread += static_cast<std::uint32_t>(n - 1);
     } else if (const std::size_t n = spreadOperands(*pc, top, spread)) {
       top += n - 1;
       acc = *top;
