@@ -121,6 +121,20 @@ void BM_EvaluateFormulas(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateFormulas);
 
+// The same through handles compiled once, as a caller that keeps them evaluates.
+void BM_EvaluateFormulasCompiled(benchmark::State& state) {
+  QZUtil::CXInterpreter in;
+  setUp(in);
+  std::vector<QZUtil::CXInterpreter::Compiled> compiled;
+  for (const char* f : kFormulas) compiled.push_back(in.compile(f));
+  double sum = 0;
+  for (auto _ : state)
+    for (const auto& c : compiled) sum += in.evaluateNumber(c);
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * compiled.size()));
+}
+BENCHMARK(BM_EvaluateFormulasCompiled);
+
 void BM_EvaluateFormulasMuparser(benchmark::State& state) {
   std::vector<double> storage;
   for (const Var& v : kVars) storage.push_back(v.value);
@@ -154,6 +168,16 @@ void registerFormulaCases() {
       benchmark::DoNotOptimize(sum);
       state.SetLabel(c.ours);
     });
+    std::snprintf(name, sizeof name, "Formula/%02zu/compiled", k);
+    benchmark::RegisterBenchmark(name, [c](benchmark::State& state) {
+      QZUtil::CXInterpreter in;
+      setUp(in);
+      const QZUtil::CXInterpreter::Compiled compiled = in.compile(c.ours);
+      double sum = 0;
+      for (auto _ : state) sum += in.evaluateNumber(compiled);
+      benchmark::DoNotOptimize(sum);
+      state.SetLabel(c.ours);
+    });
     std::snprintf(name, sizeof name, "Formula/%02zu/muparser", k);
     benchmark::RegisterBenchmark(name, [c](benchmark::State& state) {
       mu::Parser p;
@@ -180,30 +204,41 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void printRatios() const {
     const std::vector<Case> all = cases();
-    std::vector<double> ratios;
-    std::printf("\nCached evaluation against muparser, per formula (CPU time ratio, lower is better)\n");
+    std::vector<double> byText, compiled;
+    std::printf("\nCached evaluation against muparser, per formula (CPU time, lower is better; the goal is "
+                "on the compiled handle, the text column is evaluate(text))\n");
+    std::printf("  %-11s %9s %9s %9s %7s %7s\n", "kind", "text", "compiled", "muparser", "text", "handle");
     for (std::size_t k = 0; k < all.size(); ++k) {
-      char base[48];
-      std::snprintf(base, sizeof base, "Formula/%02zu/", k);
-      auto ours = times_.find(std::string(base) + "lumora");
-      auto peer = times_.find(std::string(base) + "muparser");
-      if (ours == times_.end() || peer == times_.end()) continue;
-      double ratio = ours->second / peer->second;
-      ratios.push_back(ratio);
-      std::printf("  %-11s %6.1f ns %6.1f ns  %5.2fx  %s\n", all[k].kind, ours->second, peer->second,
-                  ratio, all[k].ours);
+      const auto time = [&](const char* which) {
+        char name[48];
+        std::snprintf(name, sizeof name, "Formula/%02zu/%s", k, which);
+        auto it = times_.find(name);
+        return it == times_.end() ? -1.0 : it->second;
+      };
+      const double ours = time("lumora"), handle = time("compiled"), peer = time("muparser");
+      if (ours <= 0 || handle <= 0 || peer <= 0) continue;
+      byText.push_back(ours / peer);
+      compiled.push_back(handle / peer);
+      std::printf("  %-11s %6.1f ns %6.1f ns %6.1f ns %6.2fx %6.2fx  %s\n", all[k].kind, ours, handle, peer,
+                  byText.back(), compiled.back(), all[k].ours);
     }
-    if (ratios.empty()) return;
-    std::vector<double> sorted = ratios;
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t n = sorted.size();
-    double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    std::printf("  median %.2fx (goal at most 1.00x)   worst %.2fx (goal at most 1.50x)   %zu formulas\n",
-                median, sorted.back(), n);
-    auto all20 = times_.find("BM_EvaluateFormulas");
-    auto peer20 = times_.find("BM_EvaluateFormulasMuparser");
-    if (all20 != times_.end() && peer20 != times_.end())
-      std::printf("  the 20 formulas in a row: %.2fx\n", all20->second / peer20->second);
+    if (compiled.empty()) return;
+    const auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      const std::size_t n = v.size();
+      return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    std::printf("  compiled: median %.2fx (goal at most 1.00x)   worst %.2fx (goal at most 1.50x)   %zu formulas\n",
+                median(compiled), worst(compiled), compiled.size());
+    std::printf("  by text:  median %.2fx   worst %.2fx\n", median(byText), worst(byText));
+    const auto ratio = [&](const char* a, const char* b) {
+      auto x = times_.find(a), y = times_.find(b);
+      return x == times_.end() || y == times_.end() ? -1.0 : x->second / y->second;
+    };
+    if (const double r = ratio("BM_EvaluateFormulas", "BM_EvaluateFormulasMuparser"); r > 0)
+      std::printf("  the 20 formulas in a row: by text %.2fx, compiled %.2fx\n", r,
+                  ratio("BM_EvaluateFormulasCompiled", "BM_EvaluateFormulasMuparser"));
   }
 
  private:

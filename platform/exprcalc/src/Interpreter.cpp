@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -117,6 +119,13 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   int formulaDepth = 0;
   int running = 0;  // statements and evaluations under way
   std::uint32_t functionGeneration = 0;
+  // Tells this interpreter's compiled expressions from any other's, even one at this address.
+  const std::uint64_t serial = nextSerial();
+
+  static std::uint64_t nextSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+  }
 
   ~Impl() {
     if (g_currentDictionary == this) g_currentDictionary = nullptr;
@@ -266,6 +275,12 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   }
 
   std::array<Recent, kRecent> recent{};
+
+  template <class Result>
+  Result evaluateCompiled(const Compiled& c);
+  template <class Result>
+  [[gnu::noinline]] Result evaluateCompiledInFull(const Compiled& c);
+  [[noreturn, gnu::noinline, gnu::cold]] static void failedCompiled(const Compiled& c, const ExprError& e);
 
   // NAME=number and NAME='text' are most of what is published; they skip the parser.
   bool tryPlainAssignment(std::string_view s) {
@@ -558,6 +573,8 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   // The path of numeric formulas: no Value, no allocation, no recursion. Answers false when
   // a value on the way is not a number; the caller then evaluates the tree in full.
+  // The topmost value lives in a register (`acc`), the others on `stack`: most instructions
+  // work on the top alone, and a chain of them then never waits on memory.
   bool runCode(const Program& p, const detail::Statement& st, double& out) {
     // Threaded dispatch: one indirect jump per instruction kind predicts far better than a
     // single switch. The table follows the order of detail::Ins.
@@ -569,40 +586,47 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
         &&SpreadVar, &&SpreadAdd, &&SpreadSub, &&SpreadMul, &&SpreadDiv, &&SpreadBinary, &&SpreadCall,
         &&AndJump, &&OrJump, &&ToBool, &&JumpIfFalse, &&Jump, &&End};
     static_assert(std::size(kJump) == static_cast<std::size_t>(detail::Ins::End) + 1);
-    double stack[detail::kMaxStack + detail::kMaxSpread];
-    double* top = stack;  // one past the topmost value
+    // One more than the deepest code needs: the first push stores the empty register.
+    double stack[detail::kMaxStack + detail::kMaxSpread + 1];
+    double acc = 0.0;     // the topmost value
+    double* top = stack;  // one past the topmost value below acc
     std::uint32_t spread = 0;  // items the spreads of the current call pushed beyond one each
     const detail::Instr* pc = p.code.data() + st.codeStart;
     const detail::Instr* const base = p.code.data();
 #define NEXT goto *kJump[static_cast<std::size_t>((pc)->ins)]
+#define PUSH(x) \
+  *top++ = acc; \
+  acc = (x)
     NEXT;
   Num:
-    *top++ = pc->num;
+    PUSH(pc->num);
     ++pc;
     NEXT;
-  Var:
-    if (!slotNumber(pc->ref, *top)) return false;
-    ++top;
+  Var: {
+    double v;
+    if (!slotNumber(pc->ref, v)) return false;
+    PUSH(v);
     ++pc;
     NEXT;
+  }
   AddVar: {
     double v;
     if (!slotNumber(pc->ref, v)) return false;
-    top[-1] += v;
+    acc += v;
     ++pc;
     NEXT;
   }
   SubVar: {
     double v;
     if (!slotNumber(pc->ref, v)) return false;
-    top[-1] -= v;
+    acc -= v;
     ++pc;
     NEXT;
   }
   MulVar: {
     double v;
     if (!slotNumber(pc->ref, v)) return false;
-    top[-1] *= v;
+    acc *= v;
     ++pc;
     NEXT;
   }
@@ -610,49 +634,44 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     double v;
     if (!slotNumber(pc->ref, v)) return false;
     if (v == 0.0) divisionByZero();
-    top[-1] /= v;
+    acc /= v;
     ++pc;
     NEXT;
   }
   Neg:
-    top[-1] = -top[-1];
+    acc = -acc;
     ++pc;
     NEXT;
   Not:
-    top[-1] = truth(top[-1]) ? 0.0 : 1.0;
+    acc = truth(acc) ? 0.0 : 1.0;
     ++pc;
     NEXT;
   Add:
-    top[-2] += top[-1];
-    --top;
+    acc = *--top + acc;
     ++pc;
     NEXT;
   Sub:
-    top[-2] -= top[-1];
-    --top;
+    acc = *--top - acc;
     ++pc;
     NEXT;
   Mul:
-    top[-2] *= top[-1];
-    --top;
+    acc = *--top * acc;
     ++pc;
     NEXT;
   Div:
-    if (top[-1] == 0.0) divisionByZero();
-    top[-2] /= top[-1];
-    --top;
+    if (acc == 0.0) divisionByZero();
+    acc = *--top / acc;
     ++pc;
     NEXT;
   Pow:
   Binary:
-    top[-2] = arith(pc->op, top[-2], top[-1]);
+    acc = arith(pc->op, top[-1], acc);
     --top;
     ++pc;
     NEXT;
-#define COMPARE(op)                      \
-  top[-2] = top[-2] op top[-1] ? 1.0 : 0.0; \
-  --top;                                  \
-  ++pc;                                   \
+#define COMPARE(op)                  \
+  acc = *--top op acc ? 1.0 : 0.0; \
+  ++pc;                              \
   NEXT;
   Eq: COMPARE(==)
   Ne: COMPARE(!=)
@@ -662,35 +681,36 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   Ge: COMPARE(>=)
 #undef COMPARE
   AddNum:
-    top[-1] += pc->num;
+    acc += pc->num;
     ++pc;
     NEXT;
   SubNum:
-    top[-1] -= pc->num;
+    acc -= pc->num;
     ++pc;
     NEXT;
   MulNum:
-    top[-1] *= pc->num;
+    acc *= pc->num;
     ++pc;
     NEXT;
   DivNum:
-    top[-1] /= pc->num;
+    acc /= pc->num;
     ++pc;
     NEXT;
   Square:
-    top[-1] *= top[-1];
+    acc *= acc;
     ++pc;
     NEXT;
   Cube:
-    top[-1] *= top[-1] * top[-1];
+    acc *= acc * acc;
     ++pc;
     NEXT;
   Fourth: {
-    const double square = top[-1] * top[-1];
-    top[-1] = square * square;
+    const double square = acc * acc;
+    acc = square * square;
     ++pc;
     NEXT;
   }
+  // Calls and items take their operands from memory: the register goes there first.
   Call: {
     const void* known = p.resolvedGeneration == functionGeneration
                             ? p.callResolved[static_cast<std::size_t>(pc->ref)]
@@ -698,9 +718,10 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     const FunctionEntry& fe = known ? *static_cast<const FunctionEntry*>(known)
                                     : function(p, pc->ref, pc->count);
     if (!fe.numberFn) return false;
+    *top++ = acc;
     double* args = top - pc->count;
-    *args = checkedResult(fe, fe.numberFn(args, pc->count), args, pc->count);
-    top = args + 1;
+    acc = checkedResult(fe, fe.numberFn(args, pc->count), args, pc->count);
+    top = args;
     ++pc;
     NEXT;
   }
@@ -709,6 +730,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     // which gives the error its message.
     const Slot& s = slots[static_cast<std::size_t>(pc->ref)];
     if (s.state != State::Plain || !s.value.isList()) return false;
+    *top++ = acc;
     double* at = top - pc->count;
     const Value* item = &s.value;
     for (std::uint32_t k = 0; k < pc->count; ++k) {
@@ -721,8 +743,8 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       item = &items[at1 - 1];
     }
     if (!item->isNumber()) return false;
-    *at = item->number();
-    top = at + 1;
+    acc = item->number();
+    top = at;
     ++pc;
     NEXT;
   }
@@ -731,16 +753,31 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     if (s.state != State::Plain || !s.value.isList()) return false;
     const auto& items = s.value.items();
     if (pc->count > items.size() || !items[pc->count - 1].isNumber()) return false;
-    *top++ = items[pc->count - 1].number();
+    PUSH(items[pc->count - 1].number());
     ++pc;
     NEXT;
   }
+  // A spread that pushed n values left them in memory; the last becomes the register.
   SpreadVar: {
     const Slot& s = slots[static_cast<std::size_t>(pc->ref)];
+    *top++ = acc;
     if (s.state == State::Plain && s.value.isNumber()) [[likely]] {
-      *top++ = s.value.number();
+      acc = s.value.number();
+    } else if (s.state == State::Plain && s.value.isList()) {
+      // A list of numbers by name (max(hs)) is the usual spread: its items straight in.
+      const auto& items = s.value.items();
+      const std::size_t n = items.size();
+      if (n == 0 || spread + n - 1 > detail::kMaxSpread) return false;
+      for (std::size_t k = 0; k < n; ++k) {
+        if (!items[k].isNumber()) return false;
+        top[k] = items[k].number();
+      }
+      top += n - 1;
+      acc = *top;
+      spread += static_cast<std::uint32_t>(n - 1);
     } else if (const std::size_t n = spreadOperands(*pc, top, spread)) {
-      top += n;
+      top += n - 1;
+      acc = *top;
       spread += static_cast<std::uint32_t>(n - 1);
     } else {
       return false;
@@ -752,13 +789,15 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 #define SPREAD_BINARY(compute)                                                                   \
   {                                                                                            \
     double x = pc->num, y = pc->num;                                                           \
+    *top++ = acc;                                                                              \
     if ((pc->ref < 0 || plainNumber(pc->ref, x)) &&                                            \
         (pc->count == detail::kNoSlot || plainNumber(static_cast<std::int32_t>(pc->count), y))) \
         [[likely]] {                                                                           \
       compute;                                                                                 \
-      *top++ = x;                                                                              \
+      acc = x;                                                                                 \
     } else if (const std::size_t n = spreadOperands(*pc, top, spread)) {                       \
-      top += n;                                                                                \
+      top += n - 1;                                                                            \
+      acc = *top;                                                                              \
       spread += static_cast<std::uint32_t>(n - 1);                                             \
     } else {                                                                                   \
       return false;                                                                            \
@@ -781,43 +820,48 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     if (!fe.numberFn || (spread > 0 && !fe.flattens)) return false;
     const std::uint32_t count = pc->count + spread;
     spread = 0;
+    *top++ = acc;
     double* args = top - count;
-    *args = checkedResult(fe, fe.numberFn(args, count), args, count);
-    top = args + 1;
+    acc = checkedResult(fe, fe.numberFn(args, count), args, count);
+    top = args;
     ++pc;
     NEXT;
   }
   AndJump:
-    if (!truth(top[-1])) {
-      top[-1] = 0.0;
+    if (!truth(acc)) {
+      acc = 0.0;
       pc = base + pc->ref;
     } else {
-      --top;
+      acc = *--top;
       ++pc;
     }
     NEXT;
   OrJump:
-    if (truth(top[-1])) {
-      top[-1] = 1.0;
+    if (truth(acc)) {
+      acc = 1.0;
       pc = base + pc->ref;
     } else {
-      --top;
+      acc = *--top;
       ++pc;
     }
     NEXT;
   ToBool:
-    top[-1] = truth(top[-1]) ? 1.0 : 0.0;
+    acc = truth(acc) ? 1.0 : 0.0;
     ++pc;
     NEXT;
-  JumpIfFalse:
-    pc = truth(*--top) ? pc + 1 : base + pc->ref;
+  JumpIfFalse: {
+    const bool holds = truth(acc);
+    acc = *--top;
+    pc = holds ? pc + 1 : base + pc->ref;
     NEXT;
+  }
   Jump:
     pc = base + pc->ref;
     NEXT;
   End:
 #undef NEXT
-    out = stack[0];
+#undef PUSH
+    out = acc;
     return true;
   }
 
@@ -1086,6 +1130,74 @@ Value CXInterpreter::evaluate(std::string_view expression) {
   } catch (const ExprError& e) {
     throw ExprError("error in " + quoted(expression) + ": " + e.what());
   }
+}
+
+CXInterpreter::Compiled CXInterpreter::compile(std::string_view expression) {
+  Impl& impl = *impl_;
+  // Compiled from inside a run (a function calling back), the cache must not start again
+  // under the program being run.
+  Impl::Running guard(impl);
+  Compiled c;
+  try {
+    const Impl::Recent& r = impl.recentEntry(expression);
+    const detail::Program& p = **r.program;
+    if (p.statements.size() != 1 || p.statements[0].target >= 0) throw ExprError("one expression expected");
+    c.program_ = *r.program;
+    c.numeric_ = r.numeric;
+  } catch (const ExprError& e) {
+    throw ExprError("error in " + quoted(expression) + ": " + e.what());
+  }
+  c.text_ = expression;
+  c.owner_ = impl.serial;
+  return c;
+}
+
+// The program a handle keeps outlives the cache, and its slots never go, so nothing but the
+// owner needs checking. The numeric code is run with as little around it as can be: the full
+// evaluator and the messages are out of line.
+template <class Result>
+[[gnu::always_inline]] inline Result CXInterpreter::Impl::evaluateCompiled(const Compiled& c) {
+  if (c.owner_ == serial && c.numeric_) [[likely]] {
+    formulaDepth = 0;
+    Running guard(*this);
+    double d;
+    bool done;
+    try {
+      done = runCode(*c.program_, *c.numeric_, d);
+    } catch (const ExprError& e) {
+      failedCompiled(c, e);
+    }
+    if (done) [[likely]] return d;
+  }
+  return evaluateCompiledInFull<Result>(c);
+}
+
+template <class Result>
+Result CXInterpreter::Impl::evaluateCompiledInFull(const Compiled& c) {
+  if (c.owner_ != serial)
+    throw ExprError(c.empty() ? std::string("no compiled expression")
+                              : "error in " + quoted(c.text_) + ": compiled by another interpreter");
+  formulaDepth = 0;
+  Running guard(*this);
+  try {
+    Value v = evaluateInFull(*c.program_);
+    if constexpr (std::is_same_v<Result, double>) {
+      return v.toNumber("the result");
+    } else {
+      return v;
+    }
+  } catch (const ExprError& e) {
+    failedCompiled(c, e);
+  }
+}
+
+void CXInterpreter::Impl::failedCompiled(const Compiled& c, const ExprError& e) {
+  throw ExprError("error in " + quoted(c.text_) + ": " + e.what());
+}
+
+Value CXInterpreter::evaluate(const Compiled& expression) { return impl_->evaluateCompiled<Value>(expression); }
+double CXInterpreter::evaluateNumber(const Compiled& expression) {
+  return impl_->evaluateCompiled<double>(expression);
 }
 
 bool CXInterpreter::isValidName(std::string_view name) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <variant>
 
 using QZUtil::CXInterpreter;
@@ -371,6 +372,125 @@ TEST_F(ExprcalcInterpreterTest, TrimKeepsEverythingButTheCache) {
   });
   EXPECT_EQ(text("trimming() + POLE_L/1000 + N1"), "6");
   EXPECT_GT(in.cachedStatements(), 0u);
+}
+
+// A compiled expression gives what its text gives, whichever way the value is made: numeric
+// code, the full evaluator for texts and lists, formulas kept while publishing, and functions
+// that only have a full form.
+TEST_F(ExprcalcInterpreterTest, CompiledExpressionsGiveWhatTheirTextGives) {
+  in.setFlagEvaluateFunctions(false);
+  in.define("GLOB_H=3.6; POLE_L=GLOB_H*1000; h=[3000, 3600, 3300]; q=[1.2, 1.5, 1.4]; s='ab'");
+  in.addFunction("twice", 1, 1, [](CXInterpreter::Args a) { return Value(2 * a[0].toNumber("x")); });
+  const char* const expressions[] = {
+      "POLE_L/1000 + 1",  "sum(q*h)/1000",   "max(h)",          "h[2]*q[2]",     "twice(GLOB_H)",
+      "POLE_L > 3000 ? 1 : 0", "s + 'c'",    "h/1000",          "[s, GLOB_H]",   "len(s) + 1",
+  };
+  for (const char* e : expressions) {
+    SCOPED_TRACE(e);
+    const CXInterpreter::Compiled c = in.compile(e);
+    EXPECT_EQ(c.text(), e);
+    const Value byText = in.evaluate(e);
+    EXPECT_EQ(in.evaluate(c), byText);
+    if (byText.isNumber()) {
+      EXPECT_EQ(in.evaluateNumber(c), byText.number());
+    } else {
+      try {
+        in.evaluateNumber(c);
+        ADD_FAILURE() << "a number from a " << (byText.isText() ? "text" : "list");
+      } catch (const ExprError& x) {
+        EXPECT_NE(std::string(x.what()).find(std::string("error in \"") + e + "\": the result needs a number"),
+                  std::string::npos) << x.what();
+      }
+    }
+  }
+}
+
+// A handle reads names and finds functions as they are at each evaluation: values published
+// later, a number turned formula or list, a function registered again with another argument
+// count, a name undefined; trimming the interpreter leaves it working.
+TEST_F(ExprcalcInterpreterTest, CompiledExpressionsSeeRedefinitions) {
+  in.addNumberFunction("k", 1, 1, [](const double* a, std::size_t) { return a[0] + 1; });
+  const CXInterpreter::Compiled c = in.compile("a*2 + k(b)");  // neither name defined yet
+  const auto errorOf = [&](const CXInterpreter::Compiled& h) {
+    try {
+      in.evaluate(h);
+    } catch (const ExprError& e) {
+      return std::string(e.what());
+    }
+    return std::string("(no error)");
+  };
+  EXPECT_EQ(errorOf(c), "error in \"a*2 + k(b)\": unknown name 'a'");
+  in.define("a=3; b=4");
+  EXPECT_EQ(in.evaluateNumber(c), 11);  // 3*2 + (4+1)
+  in.setFlagEvaluateFunctions(false);
+  in.define("a=b*10");  // kept as a formula
+  EXPECT_EQ(in.evaluateNumber(c), 85);  // 40*2 + 5
+  in.define("b=1");
+  EXPECT_EQ(in.evaluateNumber(c), 22);  // 10*2 + 2
+  in.define("a=[1, 2]");
+  EXPECT_EQ(in.evaluate(c), Value::list({4.0, 6.0}));  // [2, 4] + 2
+  in.define("a=0.5");
+  in.addNumberFunction("k", 2, 2, [](const double* a, std::size_t) { return a[0] * a[1]; });
+  EXPECT_NE(errorOf(c).find("k() takes 2 arguments, got 1"), std::string::npos) << errorOf(c);
+  in.addNumberFunction("k", 1, 1, [](const double* a, std::size_t) { return -a[0]; });
+  EXPECT_EQ(in.evaluateNumber(c), 0);  // 0.5*2 - 1
+  in.trim();
+  EXPECT_EQ(in.cachedStatements(), 0u);
+  EXPECT_EQ(in.evaluateNumber(c), 0);
+  in.define("b=0");
+  EXPECT_EQ(in.evaluate(c), Value(1.0));
+  in.undefine("b");
+  EXPECT_EQ(errorOf(c), "error in \"a*2 + k(b)\": unknown name 'b'");
+
+  const CXInterpreter::Compiled division = in.compile("1/b");
+  in.define("b=0");
+  EXPECT_EQ(errorOf(division), "error in \"1/b\": division by zero");
+  in.define("b=4");
+  EXPECT_EQ(in.evaluateNumber(division), 0.25);
+}
+
+// What cannot be compiled says so at once; a handle that is empty or belongs to another
+// interpreter (whose names sit in other places) is refused rather than read.
+TEST_F(ExprcalcInterpreterTest, CompiledExpressionsRefuseWhatTheyCannotBe) {
+  struct Case { const char* text; const char* part; };
+  const Case cases[] = {
+      {"x = 1", "one expression expected"},
+      {"1; 2", "one expression expected"},
+      {"", "one expression expected"},
+      {"(1 + 2", "expected ')'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      in.compile(c.text);
+      ADD_FAILURE() << "compiled";
+    } catch (const ExprError& e) {
+      const std::string msg = e.what();
+      EXPECT_NE(msg.find(std::string("error in \"") + c.text + "\""), std::string::npos) << msg;
+      EXPECT_NE(msg.find(c.part), std::string::npos) << msg;
+    }
+  }
+  EXPECT_FALSE(in.isDefined("x"));
+
+  CXInterpreter other;
+  other.define("z=1");
+  in.define("a=5");
+  const CXInterpreter::Compiled mine = in.compile("a + 1");
+  EXPECT_THROW(other.evaluateNumber(mine), ExprError);
+  EXPECT_THROW(other.evaluate(mine), ExprError);
+  const CXInterpreter::Compiled none;
+  EXPECT_TRUE(none.empty());
+  EXPECT_THROW(in.evaluateNumber(none), ExprError);
+  EXPECT_EQ(in.evaluateNumber(mine), 6);
+
+  // A handle kept past its interpreter is refused by the next one, which the allocator tends
+  // to put where the old one was and whose names sit elsewhere.
+  std::optional<CXInterpreter> gone(std::in_place);
+  gone->define("a=1; b=2; c=3");
+  const CXInterpreter::Compiled stale = gone->compile("c*2");
+  gone.emplace();
+  gone->define("c=7");
+  EXPECT_THROW(gone->evaluateNumber(stale), ExprError);
 }
 
 TEST_F(ExprcalcInterpreterTest, ResultAndRegisteredFunctions) {

@@ -3,6 +3,7 @@
 // ("POLE_Av=12.5", "PROJECTNAME='塔楼'", "BOLTLKJLN_Layout=[[50,50],[2,2],[100,100],0]") or are
 // expressions whose value is read back as text. The language is described in docs/interpreter.md.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -25,6 +26,11 @@ class interpreterIface {
 };
 
 class CXStringDefine;
+
+namespace detail {
+struct Program;
+struct Statement;
+}  // namespace detail
 
 class CXInterpreter : public interpreterIface {
  public:
@@ -92,6 +98,34 @@ class CXInterpreter : public interpreterIface {
   static bool isValidName(std::string_view name);
 
   struct Impl;
+
+  // An expression parsed once, for callers that evaluate the same text many times (a formula
+  // over many load cases, a loop of a template): evaluating it does not look the text up.
+  // Nothing in it depends on what names hold, so it reads them as the text would at that
+  // moment: a name given another value, a formula or a list, or a function registered again
+  // (its argument count is checked anew), is seen at the next evaluation, and trim() leaves it
+  // whole. It belongs to the interpreter that compiled it; any other interpreter refuses it,
+  // also one made later at the same address, and so does its own once it is gone.
+  class Compiled {
+   public:
+    Compiled() = default;
+    bool empty() const { return owner_ == 0; }
+    const std::string& text() const { return text_; }
+
+   private:
+    friend class CXInterpreter;
+    std::uint64_t owner_ = 0;  // the serial number of the interpreter, never reused
+    std::shared_ptr<const detail::Program> program_;
+    const detail::Statement* numeric_ = nullptr;  // its numeric code, when it has some
+    std::string text_;
+  };
+  // Throws ExprError for a syntax error or a text that is not one expression.
+  Compiled compile(std::string_view expression);
+  // As evaluate(text), with the same results and messages.
+  Value evaluate(const Compiled& expression);
+  // The number the expression gives, without making a Value on the way; ExprError when it
+  // gives a text or a list.
+  double evaluateNumber(const Compiled& expression);
 
  private:
   friend class CXStringDefine;
