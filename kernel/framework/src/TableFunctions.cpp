@@ -175,29 +175,38 @@ std::optional<Value> SharedConstantValue(const std::string& text) {
 
 }  // namespace
 
-int DefineDesignConstants(CXInterpreter* interpreter, std::vector<std::string>* refused) {
+std::vector<std::pair<std::string, std::string>> DesignConstantRows() {
+  std::vector<std::pair<std::string, std::string>> rows;
   CADOEXDatabase* db = g_pDataBase.get();
-  if (!db || !interpreter) return 0;
-  int defined = 0;
+  if (!db) return rows;
   try {
     CADOEXRecordset rs(db);
     rs.Open("SELECT 名称, 数值 FROM 设计常数表 ORDER BY IID");
     for (; !rs.IsEOF(); rs.MoveNext()) {
-      std::string name, text;
+      auto& [name, text] = rows.emplace_back();
       rs.GetFieldValue(0, name);
       rs.GetFieldValue(1, text);
-      std::optional<Value> value;
-      if (IsConstantName(name)) value = SharedConstantValue(text);
-      if (!value) {
-        if (refused) refused->push_back(name);
-        continue;
-      }
-      interpreter->setValue(name, *value);
-      ++defined;
     }
   } catch (const std::exception&) {
     // A library without the table (an old user copy) defines nothing; the templates then name
     // the missing constant in their own error.
+    rows.clear();
+  }
+  return rows;
+}
+
+int DefineDesignConstants(CXInterpreter* interpreter, std::vector<std::string>* refused) {
+  if (!interpreter) return 0;
+  int defined = 0;
+  for (const auto& [name, text] : DesignConstantRows()) {
+    std::optional<Value> value;
+    if (IsConstantName(name)) value = SharedConstantValue(text);
+    if (!value) {
+      if (refused) refused->push_back(name);
+      continue;
+    }
+    interpreter->setValue(name, *value);
+    ++defined;
   }
   return defined;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -60,6 +61,56 @@ std::string_view sharedName(std::string_view name) {
   return *it;
 }
 
+// The names of a dictionary and their slots. Copies of one prepared interpreter give the names
+// it knew the same slots, so they share its index and keep only the names added since.
+class NameIndex {
+ public:
+  using Map = std::unordered_map<std::string_view, std::int32_t, NameHash>;  // keys from sharedName
+
+  std::int32_t find(std::string_view name) const {
+    if (shared_) {
+      auto it = shared_->find(name);
+      if (it != shared_->end()) return it->second;
+    }
+    auto it = own_.find(name);
+    return it == own_.end() ? -1 : it->second;
+  }
+  void add(std::string_view name, std::int32_t slot) { own_.try_emplace(sharedName(name), slot); }
+  void reserve(std::size_t count) { own_.reserve(count); }
+  template <class Visit>
+  void forEach(Visit visit) const {
+    if (shared_)
+      for (const auto& [name, slot] : *shared_) visit(name, slot);
+    for (const auto& [name, slot] : own_) visit(name, slot);
+  }
+  // An index of the same names for a copy; this one's names become the shared part first.
+  NameIndex share() {
+    if (!own_.empty()) {
+      auto all = std::make_shared<Map>();
+      all->reserve((shared_ ? shared_->size() : 0) + own_.size());
+      if (shared_) all->insert(shared_->begin(), shared_->end());
+      all->insert(own_.begin(), own_.end());
+      shared_ = std::move(all);
+      own_ = Map();
+    }
+    NameIndex copy;
+    copy.shared_ = shared_;
+    return copy;
+  }
+
+ private:
+  std::shared_ptr<const Map> shared_;
+  Map own_;
+};
+
+// Tells function tables apart. Programs remember the entries of the table they were last run
+// with under its generation; a table gets a new one whenever it is copied or an entry of it
+// replaced, so no program takes an entry from a table it was not resolved in.
+std::uint32_t newFunctionGeneration() {
+  static std::atomic<std::uint32_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 // Parsed programs kept per interpreter; beyond this many the cache starts again, so one-off
 // statements cannot grow it without bound.
 constexpr std::size_t kCacheLimit = 4096;
@@ -104,11 +155,16 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     NumberFunction numberFn = nullptr;
     bool flattens = false;  // lists given to it count as the numbers in them
   };
+  // Check points register the same hundred functions; copies of a prepared interpreter share
+  // its table until one registers a function of its own.
+  struct FunctionTable {
+    std::deque<FunctionEntry> entries;  // entries never move: programs point at them
+    NameMap<std::int32_t> index;
+  };
 
   std::vector<Slot> slots;
-  std::unordered_map<std::string_view, std::int32_t, NameHash> slotIndex;  // keys from sharedName
-  std::deque<FunctionEntry> functions;  // entries never move: programs point at them
-  NameMap<std::int32_t> functionIndex;
+  NameIndex slotIndex;
+  std::shared_ptr<FunctionTable> functions = std::make_shared<FunctionTable>();
   NameMap<std::shared_ptr<const Program>> cache;
   bool evaluateFunctions = true;
   Value last;
@@ -116,7 +172,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   mutable bool lastTextValid = true;
   int formulaDepth = 0;
   int running = 0;  // statements and evaluations under way
-  std::uint32_t functionGeneration = 0;
+  std::uint32_t functionGeneration = newFunctionGeneration();
 
   ~Impl() {
     if (g_currentDictionary == this) g_currentDictionary = nullptr;
@@ -125,8 +181,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   // Resolver
   std::int32_t slotFor(std::string_view name) override {
-    auto it = slotIndex.find(name);
-    if (it != slotIndex.end()) return it->second;
+    if (const std::int32_t known = slotIndex.find(name); known >= 0) return known;
     auto idx = static_cast<std::int32_t>(slots.size());
     // A quarter more each time rather than double: a check point's print adds a hundred names
     // or so to the several hundred it was opened with, and the spare room stays small.
@@ -134,12 +189,12 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     // The slot exists before its name points at it, so a failed allocation leaves no name
     // indexing past the end.
     slots.emplace_back();
-    slotIndex.try_emplace(sharedName(name), idx);
+    slotIndex.add(name, idx);
     return idx;
   }
   std::int32_t functionFor(std::string_view name) const {
-    auto it = functionIndex.find(name);
-    return it == functionIndex.end() ? -1 : it->second;
+    auto it = functions->index.find(name);
+    return it == functions->index.end() ? -1 : it->second;
   }
 
   void dropDefine(Slot& s) {
@@ -358,9 +413,11 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   // Only errors need a slot's name; they look for it in the index.
   [[gnu::cold]] std::string nameOf(std::int32_t idx) const {
-    for (const auto& [name, at] : slotIndex)
-      if (at == idx) return std::string(name);
-    return {};
+    std::string found;
+    slotIndex.forEach([&](std::string_view name, std::int32_t at) {
+      if (at == idx) found = name;
+    });
+    return found;
   }
   [[noreturn, gnu::cold]] void unknownName(std::int32_t idx) const {
     throw ExprError("unknown name '" + nameOf(idx) + "'");
@@ -408,7 +465,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     if (resolved) return *static_cast<const FunctionEntry*>(resolved);
     std::int32_t f = functionFor(p.callNames[static_cast<std::size_t>(ref)]);
     if (f < 0) throw ExprError("unknown function '" + p.callNames[static_cast<std::size_t>(ref)] + "'");
-    const FunctionEntry& fe = functions[static_cast<std::size_t>(f)];
+    const FunctionEntry& fe = functions->entries[static_cast<std::size_t>(f)];
     int count = static_cast<int>(argCount);
     if (count < fe.minArgs || (fe.maxArgs >= 0 && count > fe.maxArgs)) {
       std::string want = fe.minArgs == fe.maxArgs ? std::to_string(fe.minArgs)
@@ -952,15 +1009,20 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   void addFunction(std::string_view name, int minArgs, int maxArgs, Function fn, NumberFunction nf) {
     if (!isValidName(name)) throw ExprError("invalid function name '" + std::string(name) + "'");
     FunctionEntry e{std::string(name), minArgs, maxArgs, std::move(fn), nf, detail::flattensLists(nf)};
-    auto it = functionIndex.find(name);
-    if (it != functionIndex.end()) {
+    if (functions.use_count() > 1) {  // shared with copies: this one gets its own
+      functions = std::make_shared<FunctionTable>(*functions);
+      functionGeneration = newFunctionGeneration();
+    }
+    FunctionTable& table = *functions;
+    auto it = table.index.find(name);
+    if (it != table.index.end()) {
       // Calls resolved to the old entry check their argument count again.
-      ++functionGeneration;
-      functions[static_cast<std::size_t>(it->second)] = std::move(e);
+      functionGeneration = newFunctionGeneration();
+      table.entries[static_cast<std::size_t>(it->second)] = std::move(e);
       return;
     }
-    functionIndex.emplace(std::string(name), static_cast<std::int32_t>(functions.size()));
-    functions.push_back(std::move(e));
+    table.index.emplace(std::string(name), static_cast<std::int32_t>(table.entries.size()));
+    table.entries.push_back(std::move(e));
   }
 
   void trim() {
@@ -983,9 +1045,9 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     d->owner_ = this;
   }
   void release(CXStringDefine* d) {
-    auto it = slotIndex.find(d->name_);
-    if (it == slotIndex.end()) return;
-    Slot& s = slots[static_cast<std::size_t>(it->second)];
+    const std::int32_t at = slotIndex.find(d->name_);
+    if (at < 0) return;
+    Slot& s = slots[static_cast<std::size_t>(at)];
     if (s.define != d) return;
     s.define = nullptr;
     s.state = State::Undefined;
@@ -997,9 +1059,28 @@ CXInterpreter::CXInterpreter() : impl_(std::make_unique<Impl>()) {
   // A check point publishes a few hundred names; growing to that at once is cheaper.
   impl_->slots.reserve(512);
   impl_->slotIndex.reserve(512);
-  impl_->functionIndex.reserve(128);
+  impl_->functions->index.reserve(128);
 }
 CXInterpreter::~CXInterpreter() = default;
+
+std::unique_ptr<CXInterpreter> CXInterpreter::copy() {
+  Impl& from = *impl_;
+  std::unique_ptr<CXInterpreter> out(new CXInterpreter());
+  Impl& to = *out->impl_;
+  // Room for the names a check point adds to the prepared ones, growing from there.
+  to.slots = std::vector<Impl::Slot>();
+  to.slots.reserve(from.slots.size() + from.slots.size() / 2 + 16);
+  for (const Impl::Slot& s : from.slots) {
+    Impl::Slot& c = to.slots.emplace_back(s);
+    c.busy = false;
+    c.define = nullptr;  // the macro stays with its owner; the copy reads its text as a value
+  }
+  to.slotIndex = from.slotIndex.share();
+  to.functions = from.functions;
+  to.functionGeneration = from.functionGeneration;
+  to.evaluateFunctions = from.evaluateFunctions;
+  return out;
+}
 
 void CXInterpreter::define(std::string_view statement) { impl_->runGuarded(statement); }
 
@@ -1052,22 +1133,21 @@ void CXInterpreter::setValue(std::string_view name, Value value) {
 }
 
 Value CXInterpreter::value(std::string_view name) {
-  auto it = impl_->slotIndex.find(name);
-  if (it == impl_->slotIndex.end()) throw ExprError("unknown name '" + std::string(name) + "'");
+  const std::int32_t at = impl_->slotIndex.find(name);
+  if (at < 0) throw ExprError("unknown name '" + std::string(name) + "'");
   impl_->formulaDepth = 0;
-  return impl_->readSlot(it->second);
+  return impl_->readSlot(at);
 }
 
 bool CXInterpreter::isDefined(std::string_view name) const {
-  auto it = impl_->slotIndex.find(name);
-  return it != impl_->slotIndex.end() &&
-         impl_->slots[static_cast<std::size_t>(it->second)].state != Impl::State::Undefined;
+  const std::int32_t at = impl_->slotIndex.find(name);
+  return at >= 0 && impl_->slots[static_cast<std::size_t>(at)].state != Impl::State::Undefined;
 }
 
 void CXInterpreter::undefine(std::string_view name) {
-  auto it = impl_->slotIndex.find(name);
-  if (it == impl_->slotIndex.end()) return;
-  auto& s = impl_->slots[static_cast<std::size_t>(it->second)];
+  const std::int32_t at = impl_->slotIndex.find(name);
+  if (at < 0) return;
+  auto& s = impl_->slots[static_cast<std::size_t>(at)];
   impl_->dropDefine(s);
   s.formula.reset();
   s.state = Impl::State::Undefined;

@@ -1,0 +1,114 @@
+// Copies of a prepared interpreter: every check point starts as one. They share the prepared
+// one's parsed formulas, function table and name index, so what either does afterwards must
+// stay its own.
+#include <exprcalc/Interpreter.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using QZUtil::CXInterpreter;
+using QZUtil::ExprError;
+using QZUtil::Value;
+
+namespace {
+
+std::string Read(CXInterpreter& in, std::string_view expression) {
+  in.setFlagEvaluateFunctions(true);
+  try {
+    QZUtil::String r;
+    in.process(expression, r);
+    return r.str();
+  } catch (const ExprError& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+double Twice(const double* a, std::size_t) { return 2 * a[0]; }
+double Thrice(const double* a, std::size_t) { return 3 * a[0]; }
+double Sum2(const double* a, std::size_t) { return a[0] + a[1]; }
+
+// What a prepared interpreter holds after the kernel set it up: functions, constants and
+// formulas kept while evaluation was off, one of them calling a registered function.
+std::unique_ptr<CXInterpreter> Prepared() {
+  auto in = std::make_unique<CXInterpreter>();
+  QZUtil::InitBaseFunction(in.get());
+  in->addNumberFunction("k", 1, 1, Twice);
+  in->define("DC_GAMMA=1.4");
+  in->define("DC_PHI=[20,40,60]");
+  in->setFlagEvaluateFunctions(false);
+  in->define("F=k(q)*DC_GAMMA");  // kept as a formula: q is not known yet
+  in->define("G=DC_PHI[2]+H");
+  in->setFlagEvaluateFunctions(true);
+  in->SwitchDictMap();
+  new QZUtil::CXStringDefine("立柱 6063-T6", "MEMBER");
+  return in;
+}
+
+TEST(ExprcalcInterpreterCopy, ReadsWhatThePreparedOneHeldAndKeepsItsOwnChanges) {
+  auto prepared = Prepared();
+  auto a = prepared->copy();
+  auto b = prepared->copy();
+  a->define("q=10");
+  b->define("q=1");
+  a->define("H=5");
+  // Hand values: F = 2·q·1.4 gives 28 for q = 10 and 2.8 for q = 1; G = 40 + H.
+  EXPECT_EQ(Read(*a, "F"), "28");
+  EXPECT_EQ(Read(*b, "F"), "2.8");
+  EXPECT_EQ(Read(*a, "G"), "45");
+  EXPECT_EQ(Read(*a, "MEMBER"), "立柱 6063-T6");
+  // A name one copy added is unknown to the other and to the prepared one, and errors still
+  // name it, though the copy keeps no names of its own for the prepared ones.
+  EXPECT_NE(Read(*b, "G").find("unknown name 'H'"), std::string::npos) << Read(*b, "G");
+  EXPECT_FALSE(prepared->isDefined("q"));
+  EXPECT_FALSE(b->isDefined("H"));
+  // Changing a prepared name in a copy changes it there only.
+  a->define("DC_GAMMA=1.0");
+  EXPECT_EQ(Read(*a, "F"), "20");
+  EXPECT_EQ(Read(*b, "F"), "2.8");
+  EXPECT_EQ(Read(*prepared, "DC_GAMMA"), "1.4");
+  b->undefine("MEMBER");
+  EXPECT_EQ(Read(*prepared, "MEMBER"), "立柱 6063-T6");
+  // The prepared one's names added after a copy was made are not the copy's.
+  prepared->define("LATE=1");
+  EXPECT_FALSE(a->isDefined("LATE"));
+  // A copy of a copy, and copies living on after the prepared one is gone.
+  auto c = a->copy();
+  prepared.reset();
+  EXPECT_EQ(Read(*c, "F + G"), "65");
+  EXPECT_EQ(Read(*b, "F"), "2.8");
+  b->setFlagEvaluateFunctions(false);
+  b->define("L=M+1");
+  b->define("M=L");
+  EXPECT_NE(Read(*b, "L").find("circular definition of 'L'"), std::string::npos) << Read(*b, "L");
+}
+
+// The shared formula F calls k; a copy that registers k again must call its own k, with its own
+// argument count, whichever interpreter ran the formula last.
+TEST(ExprcalcInterpreterCopy, FunctionsRegisteredLaterStayWithTheirInterpreter) {
+  auto prepared = Prepared();
+  prepared->define("q=1");
+  auto own = prepared->copy();
+  auto plain = prepared->copy();
+  own->addNumberFunction("k", 1, 1, Thrice);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Read(*own, "F"), "4.2");  // 3·1·1.4
+    EXPECT_EQ(Read(*plain, "F"), "2.8");
+    EXPECT_EQ(Read(*prepared, "F"), "2.8");
+  }
+  own->addNumberFunction("k", 2, 2, Sum2);
+  EXPECT_NE(Read(*own, "F").find("k() takes 2 arguments, got 1"), std::string::npos) << Read(*own, "F");
+  EXPECT_EQ(Read(*plain, "F"), "2.8");
+  // The prepared one replacing k after the copies were made changes none of them.
+  prepared->addNumberFunction("k", 1, 1, Thrice);
+  EXPECT_EQ(Read(*prepared, "F"), "4.2");
+  EXPECT_EQ(Read(*plain, "F"), "2.8");
+  EXPECT_TRUE(plain->hasFunction("sqrt"));
+  EXPECT_FALSE(plain->hasFunction("nothing"));
+  // A function only one copy has.
+  plain->addNumberFunction("k3", 1, 1, Thrice);
+  EXPECT_EQ(Read(*plain, "k3(2)"), "6");
+  EXPECT_NE(Read(*own, "k3(2)").find("unknown function 'k3'"), std::string::npos);
+}
+
+}  // namespace
