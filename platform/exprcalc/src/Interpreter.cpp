@@ -288,7 +288,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   [[gnu::noinline]] const Recent& cached(std::string_view text, const TextKey& key, Recent& r) {
     auto it = cache.find(text);
     if (it == cache.end()) {
-      auto p = detail::parse(text, *this);
+      auto p = parseShared(text);
       // Only a top-level run may start the cache again: a nested one (a function calling
       // back) would pull the program of the run around it away.
       if (cache.size() >= kCacheLimit && running <= 1) {
@@ -305,6 +305,55 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     return r;
   }
   const std::shared_ptr<const Program>& program(std::string_view text) { return *recentEntry(text).program; }
+
+  // Check points run the same template texts and formulas. A program parsed in one interpreter
+  // serves another whose slots for the program's names are the same ones: copies of one
+  // prepared interpreter that added their own names in the same order, as check points of one
+  // kind do. The names are looked up (and the missing ones added) just as the parser would,
+  // then the slots compared with those of the programs parsed before. Per thread, so that
+  // programs are shared only between interpreters that one thread runs.
+  struct Recorder final : detail::Resolver {
+    explicit Recorder(Impl& i) : impl(i) {}
+    std::int32_t slotFor(std::string_view name) override {
+      const std::int32_t slot = impl.slotFor(name);
+      names.push_back(sharedName(name));
+      slots.push_back(slot);
+      return slot;
+    }
+    Impl& impl;
+    std::vector<std::string_view> names;  // in the order the parser asks for them
+    std::vector<std::int32_t> slots;
+  };
+  struct SharedText {
+    struct Variant {
+      std::vector<std::int32_t> slots;
+      std::shared_ptr<const Program> program;
+    };
+    std::vector<std::string_view> names;
+    std::vector<Variant> variants;  // the latest few slot layouts, newest last
+  };
+  static constexpr std::size_t kSharedTexts = 16384, kSharedVariants = 4;
+  std::shared_ptr<const Program> parseShared(std::string_view text) {
+    thread_local NameMap<SharedText> shared;
+    auto it = shared.find(text);
+    if (it != shared.end()) {
+      std::vector<std::int32_t> mine;
+      mine.reserve(it->second.names.size());
+      for (std::string_view name : it->second.names) mine.push_back(slotFor(name));
+      for (const auto& v : it->second.variants)
+        if (v.slots == mine) return v.program;
+    }
+    Recorder recorder(*this);
+    auto p = detail::parse(text, recorder);
+    if (it == shared.end()) {
+      if (shared.size() >= kSharedTexts) shared.clear();  // bounds one-off texts; programs stay with their users
+      it = shared.emplace(std::string(text), SharedText{std::move(recorder.names), {}}).first;
+    }
+    auto& variants = it->second.variants;
+    if (variants.size() >= kSharedVariants) variants.erase(variants.begin());
+    variants.push_back({std::move(recorder.slots), p});
+    return p;
+  }
 
   // evaluate's short way: the text's numeric code run straight after finding it, the call
   // to the code last so that it costs a jump. False when there is none or it needs the full

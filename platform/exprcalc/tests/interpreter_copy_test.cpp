@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using QZUtil::CXInterpreter;
 using QZUtil::ExprError;
@@ -109,6 +110,34 @@ TEST(ExprcalcInterpreterCopy, FunctionsRegisteredLaterStayWithTheirInterpreter) 
   plain->addNumberFunction("k3", 1, 1, Thrice);
   EXPECT_EQ(Read(*plain, "k3(2)"), "6");
   EXPECT_NE(Read(*own, "k3(2)").find("unknown function 'k3'"), std::string::npos);
+}
+
+// A text parsed in one interpreter is reused by another only where its names have the same
+// slots there; copies that added the same names in other orders each read their own values.
+TEST(ExprcalcInterpreterCopy, TextsRunInCopiesWithOtherNameOrders) {
+  auto prepared = Prepared();
+  const char* orders[][3] = {{"a", "b", "c"}, {"b", "a", "c"}, {"c", "b", "a"}, {"a", "c", "b"},
+                             {"b", "c", "a"}, {"c", "a", "b"}, {"a", "b", "c"}};
+  std::vector<std::unique_ptr<CXInterpreter>> copies;
+  for (const auto& order : orders) {
+    auto& in = *copies.emplace_back(prepared->copy());
+    // Values 1, 10, 100 given in this copy's order: a − b·c reads differently in each.
+    double v = 1;
+    for (const char* name : order) {
+      in.setValue(name, v);
+      v *= 10;
+    }
+  }
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+      CXInterpreter& in = *copies[i];
+      const double a = in.value("a").number(), b = in.value("b").number(), c = in.value("c").number();
+      EXPECT_EQ(in.evaluate("a - b*c + DC_GAMMA").number(), a - b * c + 1.4) << "copy " << i;
+      in.setFlagEvaluateFunctions(false);
+      in.define("R=a/b + d");  // d is new here: the parser adds it after the copy's own names
+      in.setValue("d", static_cast<double>(i));
+      EXPECT_EQ(in.value("R").number(), a / b + static_cast<double>(i)) << "copy " << i;
+    }
 }
 
 }  // namespace
