@@ -139,14 +139,17 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail::Resolver {
   enum class State : std::uint8_t { Undefined, Plain, Formula };
   // A check point holds several hundred of these, so they are kept small: the name lives only
-  // in the index (errors find it there) and the formula's statement number beside the flags.
+  // in the index (errors find it there); the few formulas and text macros live beside the slots.
   struct Slot {
     State state = State::Undefined;
     bool busy = false;
-    std::uint32_t statement = 0;  // of the formula's program
+    bool hasDefine = false;   // a text macro in `defines`
+    std::uint32_t formula = 0;  // Formula: its entry in `formulas`
     Value value;
-    std::shared_ptr<const Program> formula;
-    CXStringDefine* define = nullptr;
+  };
+  struct Formula {
+    std::shared_ptr<const Program> program;
+    std::uint32_t statement = 0;
   };
   struct FunctionEntry {
     std::string name;
@@ -163,6 +166,9 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   };
 
   std::vector<Slot> slots;
+  std::vector<Formula> formulas;
+  std::vector<std::uint32_t> freeFormulas;  // entries of `formulas` no slot uses
+  std::unordered_map<std::int32_t, CXStringDefine*> defines;  // by slot
   NameIndex slotIndex;
   std::shared_ptr<FunctionTable> functions = std::make_shared<FunctionTable>();
   NameMap<std::shared_ptr<const Program>> cache;
@@ -176,7 +182,10 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   ~Impl() {
     if (g_currentDictionary == this) g_currentDictionary = nullptr;
-    for (Slot& s : slots) dropDefine(s);
+    for (auto& [slot, d] : defines) {
+      d->owner_ = nullptr;
+      delete d;
+    }
   }
 
   // Resolver
@@ -198,26 +207,42 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   }
 
   void dropDefine(Slot& s) {
-    if (s.define) {
-      s.define->owner_ = nullptr;
-      delete s.define;
-      s.define = nullptr;
-    }
+    if (!s.hasDefine) return;
+    s.hasDefine = false;
+    auto it = defines.find(static_cast<std::int32_t>(&s - slots.data()));
+    if (it == defines.end()) return;
+    CXStringDefine* d = it->second;
+    defines.erase(it);
+    d->owner_ = nullptr;
+    delete d;
+  }
+  void dropFormula(Slot& s) {
+    if (s.state != State::Formula) return;
+    formulas[s.formula].program.reset();
+    freeFormulas.push_back(s.formula);
   }
   void assign(std::int32_t idx, Value v) {
     Slot& s = slots[static_cast<std::size_t>(idx)];
     dropDefine(s);
-    s.formula.reset();
+    dropFormula(s);
     s.state = State::Plain;
     s.value = std::move(v);
   }
   void assignFormula(std::int32_t idx, std::shared_ptr<const Program> p, std::size_t statement) {
     Slot& s = slots[static_cast<std::size_t>(idx)];
     dropDefine(s);
+    if (s.state != State::Formula) {
+      if (freeFormulas.empty()) {
+        s.formula = static_cast<std::uint32_t>(formulas.size());
+        formulas.emplace_back();
+      } else {
+        s.formula = freeFormulas.back();
+        freeFormulas.pop_back();
+      }
+    }
     s.state = State::Formula;
     s.value = Value();
-    s.formula = std::move(p);
-    s.statement = static_cast<std::uint32_t>(statement);
+    formulas[s.formula] = Formula{std::move(p), static_cast<std::uint32_t>(statement)};
   }
   void setLast(Value v) {
     last = std::move(v);
@@ -482,8 +507,9 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     if (s.busy) throw ExprError("circular definition of '" + nameOf(idx) + "'");
     if (formulaDepth >= kMaxFormulaDepth)
       throw ExprError("formulas nested too deeply at '" + nameOf(idx) + "'");
-    auto p = s.formula;
-    const detail::Statement& st = p->statements[s.statement];
+    // Held here: the formula may be defined again while it runs.
+    auto p = formulas[s.formula].program;
+    const detail::Statement& st = p->statements[formulas[s.formula].statement];
     s.busy = true;
     ++formulaDepth;
     try {
@@ -1087,18 +1113,21 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     std::int32_t idx = slotFor(d->name_);
     Slot& s = slots[static_cast<std::size_t>(idx)];
     dropDefine(s);
-    s.formula.reset();
+    dropFormula(s);
     s.state = State::Plain;
     s.value = Value::text(d->value_);
-    s.define = d;
+    s.hasDefine = true;
+    defines[idx] = d;
     d->owner_ = this;
   }
   void release(CXStringDefine* d) {
     const std::int32_t at = slotIndex.find(d->name_);
     if (at < 0) return;
     Slot& s = slots[static_cast<std::size_t>(at)];
-    if (s.define != d) return;
-    s.define = nullptr;
+    auto it = defines.find(at);
+    if (!s.hasDefine || it == defines.end() || it->second != d) return;
+    defines.erase(it);
+    s.hasDefine = false;
     s.state = State::Undefined;
     s.value = Value();
   }
@@ -1122,8 +1151,10 @@ std::unique_ptr<CXInterpreter> CXInterpreter::copy() {
   for (const Impl::Slot& s : from.slots) {
     Impl::Slot& c = to.slots.emplace_back(s);
     c.busy = false;
-    c.define = nullptr;  // the macro stays with its owner; the copy reads its text as a value
+    c.hasDefine = false;  // the macro stays with its owner; the copy reads its text as a value
   }
+  to.formulas = from.formulas;
+  to.freeFormulas = from.freeFormulas;
   to.slotIndex = from.slotIndex.share();
   to.functions = from.functions;
   to.functionGeneration = from.functionGeneration;
@@ -1198,7 +1229,7 @@ void CXInterpreter::undefine(std::string_view name) {
   if (at < 0) return;
   auto& s = impl_->slots[static_cast<std::size_t>(at)];
   impl_->dropDefine(s);
-  s.formula.reset();
+  impl_->dropFormula(s);
   s.state = Impl::State::Undefined;
   s.value = Value();
 }

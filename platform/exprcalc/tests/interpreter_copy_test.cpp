@@ -140,4 +140,46 @@ TEST(ExprcalcInterpreterCopy, TextsRunInCopiesWithOtherNameOrders) {
     }
 }
 
+// Formulas and text macros are kept beside the slots; a formula's place is used again once its
+// name holds something else, and a copy's redefinitions leave the original's formulas alone.
+TEST(ExprcalcInterpreterCopy, FormulasAndMacrosKeptBesideTheSlotsStayWithTheirNames) {
+  CXInterpreter in;
+  in.setFlagEvaluateFunctions(false);
+  in.define("F1=a+1; F2=a*2");
+  in.define("a=3");
+  in.define("F1=5");      // its formula's place becomes free
+  in.define("F3=a-1");    // and is taken here
+  in.define("F4=F2+F3");
+  EXPECT_EQ(Read(in, "F1"), "5");
+  EXPECT_EQ(Read(in, "F2"), "6");
+  EXPECT_EQ(Read(in, "F3"), "2");
+  EXPECT_EQ(Read(in, "F4"), "8");
+  in.setFlagEvaluateFunctions(false);
+  in.define("F1=a+10");
+  in.undefine("F2");
+  in.setFlagEvaluateFunctions(false);
+  in.define("F5=a/3");
+  EXPECT_EQ(Read(in, "F1 + F3 + F5"), "16");  // 13 + 2 + 1
+  EXPECT_NE(Read(in, "F4").find("unknown name 'F2'"), std::string::npos);
+
+  // A macro replaced by a formula and defined again; a copy reads its text.
+  in.SwitchDictMap();
+  new QZUtil::CXStringDefine("6063-T5", "M");
+  in.setFlagEvaluateFunctions(false);
+  in.define("M=F1*2");
+  EXPECT_EQ(Read(in, "M"), "26");
+  auto* again = new QZUtil::CXStringDefine("6061-T6", "M");
+  EXPECT_TRUE(again->owned());
+  auto copy = in.copy();
+  EXPECT_EQ(Read(*copy, "M"), "6061-T6");
+  copy->setFlagEvaluateFunctions(false);
+  copy->define("F3=a*100");
+  copy->define("a=4");
+  EXPECT_EQ(Read(*copy, "F3 + F1"), "414");
+  EXPECT_EQ(Read(in, "F3 + F1"), "15");
+  delete again;  // the original's name goes with it
+  EXPECT_FALSE(in.isDefined("M"));
+  EXPECT_EQ(Read(*copy, "M"), "6061-T6");
+}
+
 }  // namespace
