@@ -61,6 +61,59 @@ std::string_view sharedName(std::string_view name) {
   return *it;
 }
 
+// The names a dictionary added itself. Each new name takes the next slot, so the names are kept
+// in slot order (one pointer into the process-wide copy each) and an open-addressing table of
+// slot numbers finds them: a check point's few hundred names take about 8 KiB rather than a
+// hash node each.
+class OwnNames {
+ public:
+  std::int32_t find(std::string_view name) const {
+    if (table_.empty()) return -1;
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t i = NameHash{}(name) & mask;; i = (i + 1) & mask) {
+      const std::int32_t slot = table_[i];
+      if (slot < 0) return -1;
+      const char* known = names_[static_cast<std::size_t>(slot - first_)];
+      // Known names end with a NUL (the pool's strings); names never hold one.
+      if (std::strncmp(known, name.data(), name.size()) == 0 && known[name.size()] == '\0') return slot;
+    }
+  }
+  // |slot| is the one after the last name added (the first may be any).
+  void add(std::string_view pooled, std::int32_t slot) {
+    if (names_.empty()) first_ = slot;
+    // A slot whose name a failed allocation lost keeps its place, nameless.
+    while (first_ + static_cast<std::int32_t>(names_.size()) < slot) names_.push_back(nullptr);
+    names_.push_back(pooled.data());
+    if (names_.size() * 4 > table_.size() * 3) grow();
+    else place(pooled, slot);
+  }
+  bool empty() const { return names_.empty(); }
+  std::size_t size() const { return names_.size(); }
+  template <class Visit>
+  void forEach(Visit visit) const {
+    for (std::size_t k = 0; k < names_.size(); ++k)
+      if (names_[k]) visit(std::string_view(names_[k]), first_ + static_cast<std::int32_t>(k));
+  }
+
+ private:
+  void place(std::string_view name, std::int32_t slot) {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t i = NameHash{}(name) & mask;
+    while (table_[i] >= 0) i = (i + 1) & mask;
+    table_[i] = slot;
+  }
+  void grow() {
+    std::size_t size = 64;
+    while (names_.size() * 4 > size * 3) size *= 2;
+    table_.assign(size, -1);
+    for (std::size_t k = 0; k < names_.size(); ++k)
+      if (names_[k]) place(names_[k], first_ + static_cast<std::int32_t>(k));
+  }
+  std::vector<const char*> names_;
+  std::vector<std::int32_t> table_;
+  std::int32_t first_ = 0;
+};
+
 // The names of a dictionary and their slots. Copies of one prepared interpreter give the names
 // it knew the same slots, so they share its index and keep only the names added since.
 class NameIndex {
@@ -72,16 +125,15 @@ class NameIndex {
       auto it = shared_->find(name);
       if (it != shared_->end()) return it->second;
     }
-    auto it = own_.find(name);
-    return it == own_.end() ? -1 : it->second;
+    return own_.find(name);
   }
-  void add(std::string_view name, std::int32_t slot) { own_.try_emplace(sharedName(name), slot); }
-  void reserve(std::size_t count) { own_.reserve(count); }
+  // A name not in the index yet, with the slot after the last one.
+  void add(std::string_view name, std::int32_t slot) { own_.add(sharedName(name), slot); }
   template <class Visit>
   void forEach(Visit visit) const {
     if (shared_)
       for (const auto& [name, slot] : *shared_) visit(name, slot);
-    for (const auto& [name, slot] : own_) visit(name, slot);
+    own_.forEach(visit);
   }
   // An index of the same names for a copy; this one's names become the shared part first.
   NameIndex share() {
@@ -89,9 +141,9 @@ class NameIndex {
       auto all = std::make_shared<Map>();
       all->reserve((shared_ ? shared_->size() : 0) + own_.size());
       if (shared_) all->insert(shared_->begin(), shared_->end());
-      all->insert(own_.begin(), own_.end());
+      own_.forEach([&](std::string_view name, std::int32_t slot) { all->try_emplace(name, slot); });
       shared_ = std::move(all);
-      own_ = Map();
+      own_ = OwnNames();
     }
     NameIndex copy;
     copy.shared_ = shared_;
@@ -100,7 +152,7 @@ class NameIndex {
 
  private:
   std::shared_ptr<const Map> shared_;
-  Map own_;
+  OwnNames own_;
 };
 
 // Tells function tables apart. Programs remember the entries of the table they were last run
@@ -1136,7 +1188,6 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 CXInterpreter::CXInterpreter() : impl_(std::make_unique<Impl>()) {
   // A check point publishes a few hundred names; growing to that at once is cheaper.
   impl_->slots.reserve(512);
-  impl_->slotIndex.reserve(512);
   impl_->functions->index.reserve(128);
 }
 CXInterpreter::~CXInterpreter() = default;

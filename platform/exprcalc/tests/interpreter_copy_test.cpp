@@ -182,4 +182,31 @@ TEST(ExprcalcInterpreterCopy, FormulasAndMacrosKeptBesideTheSlotsStayWithTheirNa
   EXPECT_EQ(Read(*copy, "M"), "6061-T6");
 }
 
+// The names an interpreter adds itself: many of them, names that begin other names, non-ASCII
+// names, in a copy and in a fresh interpreter.
+TEST(ExprcalcInterpreterCopy, ManyOwnNamesAreFoundByTheirWholeText) {
+  auto prepared = Prepared();
+  auto copy = prepared->copy();
+  CXInterpreter fresh;
+  for (CXInterpreter* in : {copy.get(), &fresh}) {
+    for (int k = 0; k < 1500; ++k) in->setValue("n" + std::to_string(k), k);
+    in->setValue("ab", 1);
+    in->setValue("abc", 2);
+    in->setValue("楼层", 3);
+    in->setValue("楼层高", 4);
+    EXPECT_EQ(in->value("n0").number(), 0);
+    EXPECT_EQ(in->value("n1499").number(), 1499);
+    EXPECT_EQ(in->value("n777").number(), 777);
+    EXPECT_EQ(in->value("ab").number() + in->value("abc").number(), 3);
+    EXPECT_EQ(in->value("楼层").number() + in->value("楼层高").number(), 7);
+    EXPECT_FALSE(in->isDefined("a"));
+    EXPECT_FALSE(in->isDefined("abcd"));
+    EXPECT_FALSE(in->isDefined("n1500"));
+    EXPECT_FALSE(in->isDefined("楼"));
+    EXPECT_EQ(Read(*in, "n12 + n1400*ab"), "1412");
+  }
+  EXPECT_EQ(copy->value("DC_GAMMA").number(), 1.4);
+  EXPECT_FALSE(prepared->isDefined("n0"));
+}
+
 }  // namespace
