@@ -116,4 +116,14 @@ inline bool PrintOneBook(const fs::path& work, int n, Run& r) {
   return false;
 }
 
+// Removes the work folder, or with LUMORA_BENCH_KEEP set keeps it (the projects and their books,
+// to compare books between builds) and says where.
+inline void RemoveWorkFolder(const fs::path& work) {
+  if (std::getenv("LUMORA_BENCH_KEEP")) {
+    std::printf("kept %s\n", work.c_str());
+    return;
+  }
+  fs::remove_all(work);
+}
+
 }  // namespace printbench

@@ -38,6 +38,6 @@ int main(int argc, char** argv) {
   if (cpuAt1000 >= 0)
     std::printf("1,000 check points: %.2f s CPU, goal at most 3.35 s (half of 6.7 s): %s\n", cpuAt1000,
                 cpuAt1000 <= 3.35 ? "met" : "not met");
-  fs::remove_all(work);
+  RemoveWorkFolder(work);
   return 0;
 }

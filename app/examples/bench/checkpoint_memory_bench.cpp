@@ -42,6 +42,6 @@ int main(int argc, char** argv) {
   if (worstGrowth >= 0)
     std::printf("growth %.3f MiB per check point, goal at most %.2f: %s\n", worstGrowth, kGoalMiBPerCheck,
                 worstGrowth <= kGoalMiBPerCheck ? "met" : "not met");
-  fs::remove_all(work);
+  RemoveWorkFolder(work);
   return 0;
 }

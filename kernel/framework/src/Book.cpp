@@ -1,4 +1,5 @@
 #include "calccore/Book.h"
+#include "calccore/LibraryReads.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -164,7 +165,10 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
   // Written as it is made: a book of thousands of check points is tens of megabytes.
   toolbase::AtomicFileStream out(result.path);
   out << TemplateFrame(templateText) << "\n";
-  body(writer, out);
+  {
+    const LibraryReadScope reads;
+    body(writer, out);
+  }
   out << "}";
   int saveError = 0;
   const bool written = out.commit(nullptr, &saveError);

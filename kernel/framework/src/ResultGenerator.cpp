@@ -1,10 +1,12 @@
 #include "calccore/QUNResultGenerator.h"
+#include "calccore/LibraryReads.h"
 
 #include <exprcalc/Interpreter.h>
 #include "calccore/QUNRTFWriter.h"
 #include <sketchlib/ADO.h>
 
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -65,15 +67,25 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
   QUNCalc_IP* expander = check ? check->GetCalc_IP() : nullptr;
   CADOEXRecordset rs(g_pDataBase.get());
   try {
-    // The symbol goes in as a bound parameter, never into the statement text.
-    rs.Open("Select TITLE,CONTEXT From 计算模板 Where SYMBOL = ?", {CADOValue(symbol)});
-    if (!rs.IsBof() && !rs.IsEof()) {
+    std::optional<std::pair<std::string, std::string>> found = calccore::RememberedTemplate(symbol);
+    if (!found) {
+      // The symbol goes in as a bound parameter, never into the statement text.
+      rs.Open("Select TITLE,CONTEXT From 计算模板 Where SYMBOL = ?", {CADOValue(symbol)});
+      if (!rs.IsBof() && !rs.IsEof()) {
+        std::string title;
+        rs.GetFieldValue("TITLE", title, "");
+        const long size = rs.GetChunk("CONTEXT", nullptr);
+        std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 0) + 1, '\0');
+        if (size > 0) rs.GetChunk("CONTEXT", buffer.data());
+        found.emplace(std::move(title), std::string(buffer.data()));
+        calccore::RememberTemplate(symbol, found->first, found->second);
+      }
+      rs.Close();
+    }
+    if (found) {
       // The caption first: a template that fails still shows under its own heading.
-      rs.GetFieldValue("TITLE", m_strCaption, "");
-      const long size = rs.GetChunk("CONTEXT", nullptr);
-      std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 0) + 1, '\0');
-      if (size > 0) rs.GetChunk("CONTEXT", buffer.data());
-      const std::string text(buffer.data());
+      m_strCaption = found->first;
+      const std::string& text = found->second;
       QZUtil::String unescaped;
       QZUtil::String expanded;
       if (expander) {
@@ -85,7 +97,6 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
       m_aResult.append(expanded.str() + "\r\n");
       m_aCalIndexs.append(GetCalcIndex());
     }
-    rs.Close();
     return 1;
   } catch (const std::exception& e) {
     if (rs.IsOpen()) rs.Close();

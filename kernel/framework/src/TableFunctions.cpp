@@ -1,8 +1,11 @@
 #include <calccore/TableFunctions.h>
 
+#include <calccore/LibraryReads.h>
+
 #include <exprcalc/Interpreter.h>
 #include <sketchlib/ADO.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -109,8 +112,39 @@ Value LookUp(CXInterpreter::Args a, std::size_t first, const char* range[2], con
   return Value::text(v.AsText());
 }
 
-Value TableValue(CXInterpreter::Args a) { return LookUp(a, 2, nullptr, nullptr); }
-Value TableHas(CXInterpreter::Args a) { return LookUp(a, 1, nullptr, nullptr, true); }
+// Within a book a look-up with the same arguments gives what it gave the first time (the library
+// does not change meanwhile); errors are not kept and are met anew.
+template <class Read>
+Value ReadOnce(const char* function, CXInterpreter::Args a, Read read) {
+  std::string key = function;
+  for (const Value& v : a) {
+    key += '\x1f';
+    if (v.isNumber()) {
+      char digits[32];
+      // The shortest text that reads back as the same number: values apart stay apart.
+      const auto r = std::to_chars(digits, digits + sizeof digits, v.number());
+      key.append(digits, r.ptr);
+    } else if (v.isText()) {
+      key += 't';
+      key += std::to_string(v.text().size());
+      key += ':';
+      key += v.text();
+    } else {
+      return read();  // a list: not a table argument; the look-up says what is wrong
+    }
+  }
+  if (std::optional<Value> known = RememberedLookUp(key)) return *known;
+  Value v = read();
+  RememberLookUp(key, v);
+  return v;
+}
+
+Value TableValue(CXInterpreter::Args a) {
+  return ReadOnce("tableValue", a, [&] { return LookUp(a, 2, nullptr, nullptr); });
+}
+Value TableHas(CXInterpreter::Args a) {
+  return ReadOnce("tableHas", a, [&] { return LookUp(a, 1, nullptr, nullptr, true); });
+}
 
 // tableValueIn(table, column, value, lowColumn, highColumn, keyColumn, key, ...): strengths by
 // thickness, where a row holds a range of thicknesses.
@@ -118,7 +152,7 @@ Value TableValueIn(CXInterpreter::Args a) {
   if (a.size() < 5) throw ExprError("tableValueIn: table, column, value and the two range columns are needed");
   std::string low = TextArgument(a[3], "range column"), high = TextArgument(a[4], "range column");
   const char* range[2] = {low.c_str(), high.c_str()};
-  return LookUp(a, 5, range, &a[2]);
+  return ReadOnce("tableValueIn", a, [&] { return LookUp(a, 5, range, &a[2]); });
 }
 
 bool IsConstantName(const std::string& name) {
@@ -175,29 +209,38 @@ std::optional<Value> SharedConstantValue(const std::string& text) {
 
 }  // namespace
 
-int DefineDesignConstants(CXInterpreter* interpreter, std::vector<std::string>* refused) {
+std::vector<std::pair<std::string, std::string>> DesignConstantRows() {
+  std::vector<std::pair<std::string, std::string>> rows;
   CADOEXDatabase* db = g_pDataBase.get();
-  if (!db || !interpreter) return 0;
-  int defined = 0;
+  if (!db) return rows;
   try {
     CADOEXRecordset rs(db);
     rs.Open("SELECT 名称, 数值 FROM 设计常数表 ORDER BY IID");
     for (; !rs.IsEOF(); rs.MoveNext()) {
-      std::string name, text;
+      auto& [name, text] = rows.emplace_back();
       rs.GetFieldValue(0, name);
       rs.GetFieldValue(1, text);
-      std::optional<Value> value;
-      if (IsConstantName(name)) value = SharedConstantValue(text);
-      if (!value) {
-        if (refused) refused->push_back(name);
-        continue;
-      }
-      interpreter->setValue(name, *value);
-      ++defined;
     }
   } catch (const std::exception&) {
     // A library without the table (an old user copy) defines nothing; the templates then name
     // the missing constant in their own error.
+    rows.clear();
+  }
+  return rows;
+}
+
+int DefineDesignConstants(CXInterpreter* interpreter, std::vector<std::string>* refused) {
+  if (!interpreter) return 0;
+  int defined = 0;
+  for (const auto& [name, text] : DesignConstantRows()) {
+    std::optional<Value> value;
+    if (IsConstantName(name)) value = SharedConstantValue(text);
+    if (!value) {
+      if (refused) refused->push_back(name);
+      continue;
+    }
+    interpreter->setValue(name, *value);
+    ++defined;
   }
   return defined;
 }

@@ -7,6 +7,7 @@
 #include "calccore/QUNProfileBase.h"
 #include "calccore/QUNResultGenerator.h"
 #include "calccore/MaterialFunctions.h"
+#include "calccore/PreparedInterpreter.h"
 #include "calccore/QUNSchema.h"
 #include "calccore/TableFunctions.h"
 
@@ -105,22 +106,22 @@ QUNWallCheck::~QUNWallCheck() {
   m_pInterpreter.reset();
 }
 
-void QUNWallCheck::InitInterpreter() {
-  m_pInterpreter = std::make_unique<QZUtil::CXInterpreter>();
-  AddFunctionSets();
-}
-
-void QUNWallCheck::AddFunctionSets() {
-  QZUtil::CXInterpreter* ip = m_pInterpreter.get();
+namespace {
+void AddFunctionSetsTo(QZUtil::CXInterpreter* ip) {
   QZUtil::InitBaseFunction(ip);
   QZUtil::InitNewFunction(ip);
   QZUtil::InitMyFEFunction(ip);
   calccore::InitTableFunctions(ip);
   calccore::InitMaterialFunctions(ip);
   calccore::DefineDesignConstants(ip);
-  RunPluginFunction(ip);
-  ProcessMapFormula(ip);
+  QUNWallCheck::RunPluginFunction(ip);
+  QUNWallCheck::ProcessMapFormula(ip);
 }
+}  // namespace
+
+void QUNWallCheck::InitInterpreter() { m_pInterpreter = calccore::NewPreparedInterpreter(AddFunctionSetsTo); }
+
+void QUNWallCheck::AddFunctionSets() { AddFunctionSetsTo(m_pInterpreter.get()); }
 
 void QUNWallCheck::AddQUNSchemaCalcInfo(QUNSchemaCalcInfo* p) { CalcInfoRelation::add(this, p); }
 void QUNWallCheck::RemoveQUNSchemaCalcInfo(QUNSchemaCalcInfo* p) { CalcInfoRelation::remove(this, p); }

@@ -2,6 +2,7 @@
 // against the database and keys are bound, so no argument can change the query.
 #include "KernelTestKit.h"
 
+#include <calccore/LibraryReads.h>
 #include <calccore/TableFunctions.h>
 #include <exprcalc/Interpreter.h>
 #include <exprcalc/Value.h>
@@ -89,6 +90,62 @@ TEST_F(TableFunctions, DesignConstantsAreNumbersOrListsAndNothingElse) {
   // A check point defines them when it sets up its interpreter.
   auto* point = new QUNWallCheck(check->GetQUNWallStruct(), "点2");
   EXPECT_EQ(Value(point, "DC_GAMMAW"), "1.4");
+}
+
+// Within a book the library is read once per look-up and per template; outside a book, and in
+// the next book, it is read anew. Values that differ in any digit are different look-ups.
+TEST_F(TableFunctions, LookUpsAreKeptForOneBookOnly) {
+  // Strength by thickness, ranges low < t <= high as in the code tables.
+  ASSERT_TRUE(g_pDataBase->Execute("CREATE TABLE 强度 (IID INTEGER PRIMARY KEY, 牌号 TEXT, 厚下 REAL, 厚上 REAL, f REAL)"));
+  ASSERT_TRUE(g_pDataBase->Execute("INSERT INTO 强度 (牌号, 厚下, 厚上, f) VALUES ('Q235', 0, 16, 215), ('Q235', 16, 40, 205)"));
+  const std::string f16 = "tableValueIn('强度', 'f', 16, '厚下', '厚上', '牌号', 'Q235')";
+  const std::string justOver = "tableValueIn('强度', 'f', 16.000000000001, '厚下', '厚上', '牌号', 'Q235')";
+  {
+    const calccore::LibraryReadScope book;
+    EXPECT_EQ(Run(f16), "215");       // 0 < 16 <= 16
+    EXPECT_EQ(Run(justOver), "205");  // 16 < t <= 40: not the look-up of 16
+    EXPECT_EQ(Run("tableHas('强度', '牌号', 'Q345')"), "0");
+    EXPECT_NE(Run("tableValue('强度', 'f', '牌号', 'Q345')").find("no row of 强度"), std::string::npos);
+    ASSERT_TRUE(g_pDataBase->Execute("UPDATE 强度 SET f = 999"));
+    ASSERT_TRUE(g_pDataBase->Execute("INSERT INTO 强度 (牌号, 厚下, 厚上, f) VALUES ('Q345', 0, 16, 305)"));
+    EXPECT_EQ(Run(f16), "215");  // as first read in this book
+    EXPECT_EQ(Run("tableHas('强度', '牌号', 'Q345')"), "0");
+    // A failed look-up is not kept: the row now there is found.
+    EXPECT_EQ(Run("tableValue('强度', 'f', '牌号', 'Q345')"), "305");
+    {
+      const calccore::LibraryReadScope nested;
+    }
+    EXPECT_EQ(Run(justOver), "205");  // the inner scope's end does not let go of the book's reads
+  }
+  EXPECT_EQ(Run(f16), "999");  // after the book: read anew
+  const calccore::LibraryReadScope next;
+  EXPECT_EQ(Run(justOver), "999");
+  EXPECT_EQ(Run("tableHas('强度', '牌号', 'Q345')"), "1");
+}
+
+TEST_F(TableFunctions, TemplatesAreReadOncePerBook) {
+  AddTemplate("T_A7", "标题甲", "第一版");
+  auto* item = new TestItem(check);
+  item->symbol = "T_A";
+  TestStep step(item, 7);
+  auto solved = [&] {
+    EXPECT_EQ(step.Solve(), 1);
+    const QUNStringArray result = step.GetResult();
+    return step.GetCaption() + "|" + (result.length() > 0 ? result.at(0) : std::string());
+  };
+  {
+    const calccore::LibraryReadScope book;
+    EXPECT_EQ(solved(), "标题甲|第一版\r\n");
+    ASSERT_TRUE(g_pDataBase->Execute("UPDATE 计算模板 SET TITLE = '标题乙', CONTEXT = '第二版'"));
+    EXPECT_EQ(solved(), "标题甲|第一版\r\n");
+  }
+  EXPECT_EQ(solved(), "标题乙|第二版\r\n");
+  // A symbol without a template is not kept either: added later in the same book, it is found.
+  const calccore::LibraryReadScope next;
+  item->symbol = "T_B";
+  EXPECT_EQ(solved(), "标题乙|");  // no row: the caption stays, nothing is written
+  AddTemplate("T_B7", "标题丙", "第三版");
+  EXPECT_EQ(solved(), "标题丙|第三版\r\n");
 }
 
 }  // namespace

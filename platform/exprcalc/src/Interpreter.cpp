@@ -62,6 +62,108 @@ std::string_view sharedName(std::string_view name) {
   return *it;
 }
 
+// The names a dictionary added itself. Each new name takes the next slot, so the names are kept
+// in slot order (one pointer into the process-wide copy each) and an open-addressing table of
+// slot numbers finds them: a check point's few hundred names take about 8 KiB rather than a
+// hash node each.
+class OwnNames {
+ public:
+  std::int32_t find(std::string_view name) const {
+    if (table_.empty()) return -1;
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t i = NameHash{}(name) & mask;; i = (i + 1) & mask) {
+      const std::int32_t slot = table_[i];
+      if (slot < 0) return -1;
+      const char* known = names_[static_cast<std::size_t>(slot - first_)];
+      // Known names end with a NUL (the pool's strings); names never hold one.
+      if (std::strncmp(known, name.data(), name.size()) == 0 && known[name.size()] == '\0') return slot;
+    }
+  }
+  // |slot| is the one after the last name added (the first may be any).
+  void add(std::string_view pooled, std::int32_t slot) {
+    if (names_.empty()) first_ = slot;
+    // A slot whose name a failed allocation lost keeps its place, nameless.
+    while (first_ + static_cast<std::int32_t>(names_.size()) < slot) names_.push_back(nullptr);
+    names_.push_back(pooled.data());
+    if (names_.size() * 4 > table_.size() * 3) grow();
+    else place(pooled, slot);
+  }
+  bool empty() const { return names_.empty(); }
+  std::size_t size() const { return names_.size(); }
+  template <class Visit>
+  void forEach(Visit visit) const {
+    for (std::size_t k = 0; k < names_.size(); ++k)
+      if (names_[k]) visit(std::string_view(names_[k]), first_ + static_cast<std::int32_t>(k));
+  }
+
+ private:
+  void place(std::string_view name, std::int32_t slot) {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t i = NameHash{}(name) & mask;
+    while (table_[i] >= 0) i = (i + 1) & mask;
+    table_[i] = slot;
+  }
+  void grow() {
+    std::size_t size = 64;
+    while (names_.size() * 4 > size * 3) size *= 2;
+    table_.assign(size, -1);
+    for (std::size_t k = 0; k < names_.size(); ++k)
+      if (names_[k]) place(names_[k], first_ + static_cast<std::int32_t>(k));
+  }
+  std::vector<const char*> names_;
+  std::vector<std::int32_t> table_;
+  std::int32_t first_ = 0;
+};
+
+// The names of a dictionary and their slots. Copies of one prepared interpreter give the names
+// it knew the same slots, so they share its index and keep only the names added since.
+class NameIndex {
+ public:
+  using Map = std::unordered_map<std::string_view, std::int32_t, NameHash>;  // keys from sharedName
+
+  std::int32_t find(std::string_view name) const {
+    if (shared_) {
+      auto it = shared_->find(name);
+      if (it != shared_->end()) return it->second;
+    }
+    return own_.find(name);
+  }
+  // A name not in the index yet, with the slot after the last one.
+  void add(std::string_view name, std::int32_t slot) { own_.add(sharedName(name), slot); }
+  template <class Visit>
+  void forEach(Visit visit) const {
+    if (shared_)
+      for (const auto& [name, slot] : *shared_) visit(name, slot);
+    own_.forEach(visit);
+  }
+  // An index of the same names for a copy; this one's names become the shared part first.
+  NameIndex share() {
+    if (!own_.empty()) {
+      auto all = std::make_shared<Map>();
+      all->reserve((shared_ ? shared_->size() : 0) + own_.size());
+      if (shared_) all->insert(shared_->begin(), shared_->end());
+      own_.forEach([&](std::string_view name, std::int32_t slot) { all->try_emplace(name, slot); });
+      shared_ = std::move(all);
+      own_ = OwnNames();
+    }
+    NameIndex copy;
+    copy.shared_ = shared_;
+    return copy;
+  }
+
+ private:
+  std::shared_ptr<const Map> shared_;
+  OwnNames own_;
+};
+
+// Tells function tables apart. Programs remember the entries of the table they were last run
+// with under its generation; a table gets a new one whenever it is copied or an entry of it
+// replaced, so no program takes an entry from a table it was not resolved in.
+std::uint32_t newFunctionGeneration() {
+  static std::atomic<std::uint32_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 // Parsed programs kept per interpreter; beyond this many the cache starts again, so one-off
 // statements cannot grow it without bound.
 constexpr std::size_t kCacheLimit = 4096;
@@ -90,14 +192,17 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail::Resolver {
   enum class State : std::uint8_t { Undefined, Plain, Formula };
   // A check point holds several hundred of these, so they are kept small: the name lives only
-  // in the index (errors find it there) and the formula's statement number beside the flags.
+  // in the index (errors find it there); the few formulas and text macros live beside the slots.
   struct Slot {
     State state = State::Undefined;
     bool busy = false;
-    std::uint32_t statement = 0;  // of the formula's program
+    bool hasDefine = false;   // a text macro in `defines`
+    std::uint32_t formula = 0;  // Formula: its entry in `formulas`
     Value value;
-    std::shared_ptr<const Program> formula;
-    CXStringDefine* define = nullptr;
+  };
+  struct Formula {
+    std::shared_ptr<const Program> program;
+    std::uint32_t statement = 0;
   };
   struct FunctionEntry {
     std::string name;
@@ -106,11 +211,19 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     NumberFunction numberFn = nullptr;
     bool flattens = false;  // lists given to it count as the numbers in them
   };
+  // Check points register the same hundred functions; copies of a prepared interpreter share
+  // its table until one registers a function of its own.
+  struct FunctionTable {
+    std::deque<FunctionEntry> entries;  // entries never move: programs point at them
+    NameMap<std::int32_t> index;
+  };
 
   std::vector<Slot> slots;
-  std::unordered_map<std::string_view, std::int32_t, NameHash> slotIndex;  // keys from sharedName
-  std::deque<FunctionEntry> functions;  // entries never move: programs point at them
-  NameMap<std::int32_t> functionIndex;
+  std::vector<Formula> formulas;
+  std::vector<std::uint32_t> freeFormulas;  // entries of `formulas` no slot uses
+  std::unordered_map<std::int32_t, CXStringDefine*> defines;  // by slot
+  NameIndex slotIndex;
+  std::shared_ptr<FunctionTable> functions = std::make_shared<FunctionTable>();
   NameMap<std::shared_ptr<const Program>> cache;
   bool evaluateFunctions = true;
   Value last;
@@ -118,7 +231,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   mutable bool lastTextValid = true;
   int formulaDepth = 0;
   int running = 0;  // statements and evaluations under way
-  std::uint32_t functionGeneration = 0;
+  std::uint32_t functionGeneration = newFunctionGeneration();
   // Tells this interpreter's compiled expressions from any other's, even one at this address.
   const std::uint64_t serial = nextSerial();
 
@@ -129,13 +242,15 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   ~Impl() {
     if (g_currentDictionary == this) g_currentDictionary = nullptr;
-    for (Slot& s : slots) dropDefine(s);
+    for (auto& [slot, d] : defines) {
+      d->owner_ = nullptr;
+      delete d;
+    }
   }
 
   // Resolver
   std::int32_t slotFor(std::string_view name) override {
-    auto it = slotIndex.find(name);
-    if (it != slotIndex.end()) return it->second;
+    if (const std::int32_t known = slotIndex.find(name); known >= 0) return known;
     auto idx = static_cast<std::int32_t>(slots.size());
     // A quarter more each time rather than double: a check point's print adds a hundred names
     // or so to the several hundred it was opened with, and the spare room stays small.
@@ -143,35 +258,51 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     // The slot exists before its name points at it, so a failed allocation leaves no name
     // indexing past the end.
     slots.emplace_back();
-    slotIndex.try_emplace(sharedName(name), idx);
+    slotIndex.add(name, idx);
     return idx;
   }
   std::int32_t functionFor(std::string_view name) const {
-    auto it = functionIndex.find(name);
-    return it == functionIndex.end() ? -1 : it->second;
+    auto it = functions->index.find(name);
+    return it == functions->index.end() ? -1 : it->second;
   }
 
   void dropDefine(Slot& s) {
-    if (s.define) {
-      s.define->owner_ = nullptr;
-      delete s.define;
-      s.define = nullptr;
-    }
+    if (!s.hasDefine) return;
+    s.hasDefine = false;
+    auto it = defines.find(static_cast<std::int32_t>(&s - slots.data()));
+    if (it == defines.end()) return;
+    CXStringDefine* d = it->second;
+    defines.erase(it);
+    d->owner_ = nullptr;
+    delete d;
+  }
+  void dropFormula(Slot& s) {
+    if (s.state != State::Formula) return;
+    formulas[s.formula].program.reset();
+    freeFormulas.push_back(s.formula);
   }
   void assign(std::int32_t idx, Value v) {
     Slot& s = slots[static_cast<std::size_t>(idx)];
     dropDefine(s);
-    s.formula.reset();
+    dropFormula(s);
     s.state = State::Plain;
     s.value = std::move(v);
   }
   void assignFormula(std::int32_t idx, std::shared_ptr<const Program> p, std::size_t statement) {
     Slot& s = slots[static_cast<std::size_t>(idx)];
     dropDefine(s);
+    if (s.state != State::Formula) {
+      if (freeFormulas.empty()) {
+        s.formula = static_cast<std::uint32_t>(formulas.size());
+        formulas.emplace_back();
+      } else {
+        s.formula = freeFormulas.back();
+        freeFormulas.pop_back();
+      }
+    }
     s.state = State::Formula;
     s.value = Value();
-    s.formula = std::move(p);
-    s.statement = static_cast<std::uint32_t>(statement);
+    formulas[s.formula] = Formula{std::move(p), static_cast<std::uint32_t>(statement)};
   }
   void setLast(Value v) {
     last = std::move(v);
@@ -242,7 +373,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   [[gnu::noinline]] const Recent& cached(std::string_view text, const TextKey& key, Recent& r) {
     auto it = cache.find(text);
     if (it == cache.end()) {
-      auto p = detail::parse(text, *this);
+      auto p = parseShared(text);
       // Only a top-level run may start the cache again: a nested one (a function calling
       // back) would pull the program of the run around it away.
       if (cache.size() >= kCacheLimit && running <= 1) {
@@ -259,6 +390,55 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     return r;
   }
   const std::shared_ptr<const Program>& program(std::string_view text) { return *recentEntry(text).program; }
+
+  // Check points run the same template texts and formulas. A program parsed in one interpreter
+  // serves another whose slots for the program's names are the same ones: copies of one
+  // prepared interpreter that added their own names in the same order, as check points of one
+  // kind do. The names are looked up (and the missing ones added) just as the parser would,
+  // then the slots compared with those of the programs parsed before. Per thread, so that
+  // programs are shared only between interpreters that one thread runs.
+  struct Recorder final : detail::Resolver {
+    explicit Recorder(Impl& i) : impl(i) {}
+    std::int32_t slotFor(std::string_view name) override {
+      const std::int32_t slot = impl.slotFor(name);
+      names.push_back(sharedName(name));
+      slots.push_back(slot);
+      return slot;
+    }
+    Impl& impl;
+    std::vector<std::string_view> names;  // in the order the parser asks for them
+    std::vector<std::int32_t> slots;
+  };
+  struct SharedText {
+    struct Variant {
+      std::vector<std::int32_t> slots;
+      std::shared_ptr<const Program> program;
+    };
+    std::vector<std::string_view> names;
+    std::vector<Variant> variants;  // the latest few slot layouts, newest last
+  };
+  static constexpr std::size_t kSharedTexts = 16384, kSharedVariants = 4;
+  std::shared_ptr<const Program> parseShared(std::string_view text) {
+    thread_local NameMap<SharedText> shared;
+    auto it = shared.find(text);
+    if (it != shared.end()) {
+      std::vector<std::int32_t> mine;
+      mine.reserve(it->second.names.size());
+      for (std::string_view name : it->second.names) mine.push_back(slotFor(name));
+      for (const auto& v : it->second.variants)
+        if (v.slots == mine) return v.program;
+    }
+    Recorder recorder(*this);
+    auto p = detail::parse(text, recorder);
+    if (it == shared.end()) {
+      if (shared.size() >= kSharedTexts) shared.clear();  // bounds one-off texts; programs stay with their users
+      it = shared.emplace(std::string(text), SharedText{std::move(recorder.names), {}}).first;
+    }
+    auto& variants = it->second.variants;
+    if (variants.size() >= kSharedVariants) variants.erase(variants.begin());
+    variants.push_back({std::move(recorder.slots), p});
+    return p;
+  }
 
   // evaluate's short way: the text's numeric code run straight after finding it, the call
   // to the code last so that it costs a jump. False when there is none or it needs the full
@@ -373,9 +553,11 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   // Only errors need a slot's name; they look for it in the index.
   [[gnu::cold]] std::string nameOf(std::int32_t idx) const {
-    for (const auto& [name, at] : slotIndex)
-      if (at == idx) return std::string(name);
-    return {};
+    std::string found;
+    slotIndex.forEach([&](std::string_view name, std::int32_t at) {
+      if (at == idx) found = name;
+    });
+    return found;
   }
   [[noreturn, gnu::cold]] void unknownName(std::int32_t idx) const {
     throw ExprError("unknown name '" + nameOf(idx) + "'");
@@ -391,8 +573,9 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     if (s.busy) throw ExprError("circular definition of '" + nameOf(idx) + "'");
     if (formulaDepth >= kMaxFormulaDepth)
       throw ExprError("formulas nested too deeply at '" + nameOf(idx) + "'");
-    auto p = s.formula;
-    const detail::Statement& st = p->statements[s.statement];
+    // Held here: the formula may be defined again while it runs.
+    auto p = formulas[s.formula].program;
+    const detail::Statement& st = p->statements[formulas[s.formula].statement];
     s.busy = true;
     ++formulaDepth;
     try {
@@ -423,7 +606,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     if (resolved) return *static_cast<const FunctionEntry*>(resolved);
     std::int32_t f = functionFor(p.callNames[static_cast<std::size_t>(ref)]);
     if (f < 0) throw ExprError("unknown function '" + p.callNames[static_cast<std::size_t>(ref)] + "'");
-    const FunctionEntry& fe = functions[static_cast<std::size_t>(f)];
+    const FunctionEntry& fe = functions->entries[static_cast<std::size_t>(f)];
     int count = static_cast<int>(argCount);
     if (count < fe.minArgs || (fe.maxArgs >= 0 && count > fe.maxArgs)) {
       std::string want = fe.minArgs == fe.maxArgs ? std::to_string(fe.minArgs)
@@ -996,15 +1179,20 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   void addFunction(std::string_view name, int minArgs, int maxArgs, Function fn, NumberFunction nf) {
     if (!isValidName(name)) throw ExprError("invalid function name '" + std::string(name) + "'");
     FunctionEntry e{std::string(name), minArgs, maxArgs, std::move(fn), nf, detail::flattensLists(nf)};
-    auto it = functionIndex.find(name);
-    if (it != functionIndex.end()) {
+    if (functions.use_count() > 1) {  // shared with copies: this one gets its own
+      functions = std::make_shared<FunctionTable>(*functions);
+      functionGeneration = newFunctionGeneration();
+    }
+    FunctionTable& table = *functions;
+    auto it = table.index.find(name);
+    if (it != table.index.end()) {
       // Calls resolved to the old entry check their argument count again.
-      ++functionGeneration;
-      functions[static_cast<std::size_t>(it->second)] = std::move(e);
+      functionGeneration = newFunctionGeneration();
+      table.entries[static_cast<std::size_t>(it->second)] = std::move(e);
       return;
     }
-    functionIndex.emplace(std::string(name), static_cast<std::int32_t>(functions.size()));
-    functions.push_back(std::move(e));
+    table.index.emplace(std::string(name), static_cast<std::int32_t>(table.entries.size()));
+    table.entries.push_back(std::move(e));
   }
 
   void trim() {
@@ -1020,18 +1208,21 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     std::int32_t idx = slotFor(d->name_);
     Slot& s = slots[static_cast<std::size_t>(idx)];
     dropDefine(s);
-    s.formula.reset();
+    dropFormula(s);
     s.state = State::Plain;
     s.value = Value::text(d->value_);
-    s.define = d;
+    s.hasDefine = true;
+    defines[idx] = d;
     d->owner_ = this;
   }
   void release(CXStringDefine* d) {
-    auto it = slotIndex.find(d->name_);
-    if (it == slotIndex.end()) return;
-    Slot& s = slots[static_cast<std::size_t>(it->second)];
-    if (s.define != d) return;
-    s.define = nullptr;
+    const std::int32_t at = slotIndex.find(d->name_);
+    if (at < 0) return;
+    Slot& s = slots[static_cast<std::size_t>(at)];
+    auto it = defines.find(at);
+    if (!s.hasDefine || it == defines.end() || it->second != d) return;
+    defines.erase(it);
+    s.hasDefine = false;
     s.state = State::Undefined;
     s.value = Value();
   }
@@ -1040,10 +1231,30 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 CXInterpreter::CXInterpreter() : impl_(std::make_unique<Impl>()) {
   // A check point publishes a few hundred names; growing to that at once is cheaper.
   impl_->slots.reserve(512);
-  impl_->slotIndex.reserve(512);
-  impl_->functionIndex.reserve(128);
+  impl_->functions->index.reserve(128);
 }
 CXInterpreter::~CXInterpreter() = default;
+
+std::unique_ptr<CXInterpreter> CXInterpreter::copy() {
+  Impl& from = *impl_;
+  std::unique_ptr<CXInterpreter> out(new CXInterpreter());
+  Impl& to = *out->impl_;
+  // Room for the names a check point adds to the prepared ones, growing from there.
+  to.slots = std::vector<Impl::Slot>();
+  to.slots.reserve(from.slots.size() + from.slots.size() / 2 + 16);
+  for (const Impl::Slot& s : from.slots) {
+    Impl::Slot& c = to.slots.emplace_back(s);
+    c.busy = false;
+    c.hasDefine = false;  // the macro stays with its owner; the copy reads its text as a value
+  }
+  to.formulas = from.formulas;
+  to.freeFormulas = from.freeFormulas;
+  to.slotIndex = from.slotIndex.share();
+  to.functions = from.functions;
+  to.functionGeneration = from.functionGeneration;
+  to.evaluateFunctions = from.evaluateFunctions;
+  return out;
+}
 
 void CXInterpreter::define(std::string_view statement) { impl_->runGuarded(statement); }
 
@@ -1096,24 +1307,23 @@ void CXInterpreter::setValue(std::string_view name, Value value) {
 }
 
 Value CXInterpreter::value(std::string_view name) {
-  auto it = impl_->slotIndex.find(name);
-  if (it == impl_->slotIndex.end()) throw ExprError("unknown name '" + std::string(name) + "'");
+  const std::int32_t at = impl_->slotIndex.find(name);
+  if (at < 0) throw ExprError("unknown name '" + std::string(name) + "'");
   impl_->formulaDepth = 0;
-  return impl_->readSlot(it->second);
+  return impl_->readSlot(at);
 }
 
 bool CXInterpreter::isDefined(std::string_view name) const {
-  auto it = impl_->slotIndex.find(name);
-  return it != impl_->slotIndex.end() &&
-         impl_->slots[static_cast<std::size_t>(it->second)].state != Impl::State::Undefined;
+  const std::int32_t at = impl_->slotIndex.find(name);
+  return at >= 0 && impl_->slots[static_cast<std::size_t>(at)].state != Impl::State::Undefined;
 }
 
 void CXInterpreter::undefine(std::string_view name) {
-  auto it = impl_->slotIndex.find(name);
-  if (it == impl_->slotIndex.end()) return;
-  auto& s = impl_->slots[static_cast<std::size_t>(it->second)];
+  const std::int32_t at = impl_->slotIndex.find(name);
+  if (at < 0) return;
+  auto& s = impl_->slots[static_cast<std::size_t>(at)];
   impl_->dropDefine(s);
-  s.formula.reset();
+  impl_->dropFormula(s);
   s.state = Impl::State::Undefined;
   s.value = Value();
 }

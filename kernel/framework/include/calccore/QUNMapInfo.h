@@ -18,6 +18,8 @@ class QUNMapInfo {
   void Process(QZUtil::interpreterIface* ip) const;
   void ClearInfo() { m_entries.clear(); }
   int GetCount() const { return static_cast<int>(m_entries.size()); }
+  // The (name, value text) pairs read, in file and line order.
+  const std::vector<std::pair<std::string, std::string>>& GetEntries() const { return m_entries; }
 
  private:
   std::vector<std::pair<std::string, std::string>> m_entries;

@@ -3,6 +3,7 @@
 // so that code values (weld strengths, coefficients) live in the tables with their clause and
 // never in a template's text.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QZUtil {
@@ -27,5 +28,8 @@ void InitTableFunctions(QZUtil::CXInterpreter* interpreter);
 // number or a bracketed list of numbers: a library edited by hand can never make this run a
 // statement. Returns the rows defined; rows refused are listed in `refused` when given.
 int DefineDesignConstants(QZUtil::CXInterpreter* interpreter, std::vector<std::string>* refused = nullptr);
+// The rows of 设计常数表 as (名称, 数值) texts in row order, as DefineDesignConstants reads them;
+// none when the table cannot be read.
+std::vector<std::pair<std::string, std::string>> DesignConstantRows();
 
 }  // namespace calccore

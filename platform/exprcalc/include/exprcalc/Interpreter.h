@@ -90,6 +90,12 @@ class CXInterpreter : public interpreterIface {
   // grow with the project. Does nothing while a statement runs.
   void trim();
 
+  // A new interpreter holding what this one holds now: names, values, formulas and functions
+  // (text macros as the texts they read as). What neither changes is shared rather than copied
+  // (parsed formulas, the function table, the index of the names known now), so the many copies
+  // of one prepared interpreter stay small. Later changes to either are not seen by the other.
+  std::unique_ptr<CXInterpreter> copy();
+
   // Evaluates one expression (no assignment) and returns its value.
   Value evaluate(std::string_view expression);
 

@@ -1,0 +1,32 @@
+#pragma once
+// What templates read from the library while a book is written. Nothing writes to the library
+// while a book is being written, and a book reads the same template texts and table values at
+// every check point of a kind, so within a book each is read once.
+#include <exprcalc/Value.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace calccore {
+
+// Keeps the library's reads on this thread for as long as it lives (the writing of one book).
+// Scopes nest; the reads are let go when the outermost ends.
+class LibraryReadScope {
+ public:
+  LibraryReadScope();
+  ~LibraryReadScope();
+  LibraryReadScope(const LibraryReadScope&) = delete;
+  LibraryReadScope& operator=(const LibraryReadScope&) = delete;
+};
+
+// A template's title and text as read before in this scope; none outside a scope or when not
+// read yet. Remember records one read (nothing outside a scope).
+std::optional<std::pair<std::string, std::string>> RememberedTemplate(const std::string& symbol);
+void RememberTemplate(const std::string& symbol, std::string title, std::string text);
+
+// The same for table look-ups, by a key made of the function and its arguments.
+std::optional<QZUtil::Value> RememberedLookUp(const std::string& key);
+void RememberLookUp(const std::string& key, const QZUtil::Value& value);
+
+}  // namespace calccore

@@ -1,0 +1,58 @@
+#include <calccore/LibraryReads.h>
+
+#include <unordered_map>
+
+namespace calccore {
+
+namespace {
+
+struct Reads {
+  int depth = 0;
+  std::unordered_map<std::string, std::pair<std::string, std::string>> templates;
+  std::unordered_map<std::string, QZUtil::Value> lookUps;
+};
+
+// Per thread: the report view computes results on a worker while the user may print.
+Reads& ThisThread() {
+  thread_local Reads reads;
+  return reads;
+}
+
+}  // namespace
+
+LibraryReadScope::LibraryReadScope() { ++ThisThread().depth; }
+
+LibraryReadScope::~LibraryReadScope() {
+  Reads& r = ThisThread();
+  if (--r.depth > 0) return;
+  r.templates.clear();
+  r.lookUps.clear();
+}
+
+std::optional<std::pair<std::string, std::string>> RememberedTemplate(const std::string& symbol) {
+  Reads& r = ThisThread();
+  if (r.depth == 0) return std::nullopt;
+  auto it = r.templates.find(symbol);
+  if (it == r.templates.end()) return std::nullopt;
+  return it->second;
+}
+
+void RememberTemplate(const std::string& symbol, std::string title, std::string text) {
+  Reads& r = ThisThread();
+  if (r.depth > 0) r.templates.insert_or_assign(symbol, std::make_pair(std::move(title), std::move(text)));
+}
+
+std::optional<QZUtil::Value> RememberedLookUp(const std::string& key) {
+  Reads& r = ThisThread();
+  if (r.depth == 0) return std::nullopt;
+  auto it = r.lookUps.find(key);
+  if (it == r.lookUps.end()) return std::nullopt;
+  return it->second;
+}
+
+void RememberLookUp(const std::string& key, const QZUtil::Value& value) {
+  Reads& r = ThisThread();
+  if (r.depth > 0) r.lookUps.insert_or_assign(key, value);
+}
+
+}  // namespace calccore

@@ -1,0 +1,212 @@
+// Copies of a prepared interpreter: every check point starts as one. They share the prepared
+// one's parsed formulas, function table and name index, so what either does afterwards must
+// stay its own.
+#include <exprcalc/Interpreter.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using QZUtil::CXInterpreter;
+using QZUtil::ExprError;
+using QZUtil::Value;
+
+namespace {
+
+std::string Read(CXInterpreter& in, std::string_view expression) {
+  in.setFlagEvaluateFunctions(true);
+  try {
+    QZUtil::String r;
+    in.process(expression, r);
+    return r.str();
+  } catch (const ExprError& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+double Twice(const double* a, std::size_t) { return 2 * a[0]; }
+double Thrice(const double* a, std::size_t) { return 3 * a[0]; }
+double Sum2(const double* a, std::size_t) { return a[0] + a[1]; }
+
+// What a prepared interpreter holds after the kernel set it up: functions, constants and
+// formulas kept while evaluation was off, one of them calling a registered function.
+std::unique_ptr<CXInterpreter> Prepared() {
+  auto in = std::make_unique<CXInterpreter>();
+  QZUtil::InitBaseFunction(in.get());
+  in->addNumberFunction("k", 1, 1, Twice);
+  in->define("DC_GAMMA=1.4");
+  in->define("DC_PHI=[20,40,60]");
+  in->setFlagEvaluateFunctions(false);
+  in->define("F=k(q)*DC_GAMMA");  // kept as a formula: q is not known yet
+  in->define("G=DC_PHI[2]+H");
+  in->setFlagEvaluateFunctions(true);
+  in->SwitchDictMap();
+  new QZUtil::CXStringDefine("立柱 6063-T6", "MEMBER");
+  return in;
+}
+
+TEST(ExprcalcInterpreterCopy, ReadsWhatThePreparedOneHeldAndKeepsItsOwnChanges) {
+  auto prepared = Prepared();
+  auto a = prepared->copy();
+  auto b = prepared->copy();
+  a->define("q=10");
+  b->define("q=1");
+  a->define("H=5");
+  // Hand values: F = 2·q·1.4 gives 28 for q = 10 and 2.8 for q = 1; G = 40 + H.
+  EXPECT_EQ(Read(*a, "F"), "28");
+  EXPECT_EQ(Read(*b, "F"), "2.8");
+  EXPECT_EQ(Read(*a, "G"), "45");
+  EXPECT_EQ(Read(*a, "MEMBER"), "立柱 6063-T6");
+  // A name one copy added is unknown to the other and to the prepared one, and errors still
+  // name it, though the copy keeps no names of its own for the prepared ones.
+  EXPECT_NE(Read(*b, "G").find("unknown name 'H'"), std::string::npos) << Read(*b, "G");
+  EXPECT_FALSE(prepared->isDefined("q"));
+  EXPECT_FALSE(b->isDefined("H"));
+  // Changing a prepared name in a copy changes it there only.
+  a->define("DC_GAMMA=1.0");
+  EXPECT_EQ(Read(*a, "F"), "20");
+  EXPECT_EQ(Read(*b, "F"), "2.8");
+  EXPECT_EQ(Read(*prepared, "DC_GAMMA"), "1.4");
+  b->undefine("MEMBER");
+  EXPECT_EQ(Read(*prepared, "MEMBER"), "立柱 6063-T6");
+  // The prepared one's names added after a copy was made are not the copy's.
+  prepared->define("LATE=1");
+  EXPECT_FALSE(a->isDefined("LATE"));
+  // A copy of a copy, and copies living on after the prepared one is gone.
+  auto c = a->copy();
+  prepared.reset();
+  EXPECT_EQ(Read(*c, "F + G"), "65");
+  EXPECT_EQ(Read(*b, "F"), "2.8");
+  b->setFlagEvaluateFunctions(false);
+  b->define("L=M+1");
+  b->define("M=L");
+  EXPECT_NE(Read(*b, "L").find("circular definition of 'L'"), std::string::npos) << Read(*b, "L");
+}
+
+// The shared formula F calls k; a copy that registers k again must call its own k, with its own
+// argument count, whichever interpreter ran the formula last.
+TEST(ExprcalcInterpreterCopy, FunctionsRegisteredLaterStayWithTheirInterpreter) {
+  auto prepared = Prepared();
+  prepared->define("q=1");
+  auto own = prepared->copy();
+  auto plain = prepared->copy();
+  own->addNumberFunction("k", 1, 1, Thrice);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Read(*own, "F"), "4.2");  // 3·1·1.4
+    EXPECT_EQ(Read(*plain, "F"), "2.8");
+    EXPECT_EQ(Read(*prepared, "F"), "2.8");
+  }
+  own->addNumberFunction("k", 2, 2, Sum2);
+  EXPECT_NE(Read(*own, "F").find("k() takes 2 arguments, got 1"), std::string::npos) << Read(*own, "F");
+  EXPECT_EQ(Read(*plain, "F"), "2.8");
+  // The prepared one replacing k after the copies were made changes none of them.
+  prepared->addNumberFunction("k", 1, 1, Thrice);
+  EXPECT_EQ(Read(*prepared, "F"), "4.2");
+  EXPECT_EQ(Read(*plain, "F"), "2.8");
+  EXPECT_TRUE(plain->hasFunction("sqrt"));
+  EXPECT_FALSE(plain->hasFunction("nothing"));
+  // A function only one copy has.
+  plain->addNumberFunction("k3", 1, 1, Thrice);
+  EXPECT_EQ(Read(*plain, "k3(2)"), "6");
+  EXPECT_NE(Read(*own, "k3(2)").find("unknown function 'k3'"), std::string::npos);
+}
+
+// A text parsed in one interpreter is reused by another only where its names have the same
+// slots there; copies that added the same names in other orders each read their own values.
+TEST(ExprcalcInterpreterCopy, TextsRunInCopiesWithOtherNameOrders) {
+  auto prepared = Prepared();
+  const char* orders[][3] = {{"a", "b", "c"}, {"b", "a", "c"}, {"c", "b", "a"}, {"a", "c", "b"},
+                             {"b", "c", "a"}, {"c", "a", "b"}, {"a", "b", "c"}};
+  std::vector<std::unique_ptr<CXInterpreter>> copies;
+  for (const auto& order : orders) {
+    auto& in = *copies.emplace_back(prepared->copy());
+    // Values 1, 10, 100 given in this copy's order: a − b·c reads differently in each.
+    double v = 1;
+    for (const char* name : order) {
+      in.setValue(name, v);
+      v *= 10;
+    }
+  }
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+      CXInterpreter& in = *copies[i];
+      const double a = in.value("a").number(), b = in.value("b").number(), c = in.value("c").number();
+      EXPECT_EQ(in.evaluate("a - b*c + DC_GAMMA").number(), a - b * c + 1.4) << "copy " << i;
+      in.setFlagEvaluateFunctions(false);
+      in.define("R=a/b + d");  // d is new here: the parser adds it after the copy's own names
+      in.setValue("d", static_cast<double>(i));
+      EXPECT_EQ(in.value("R").number(), a / b + static_cast<double>(i)) << "copy " << i;
+    }
+}
+
+// Formulas and text macros are kept beside the slots; a formula's place is used again once its
+// name holds something else, and a copy's redefinitions leave the original's formulas alone.
+TEST(ExprcalcInterpreterCopy, FormulasAndMacrosKeptBesideTheSlotsStayWithTheirNames) {
+  CXInterpreter in;
+  in.setFlagEvaluateFunctions(false);
+  in.define("F1=a+1; F2=a*2");
+  in.define("a=3");
+  in.define("F1=5");      // its formula's place becomes free
+  in.define("F3=a-1");    // and is taken here
+  in.define("F4=F2+F3");
+  EXPECT_EQ(Read(in, "F1"), "5");
+  EXPECT_EQ(Read(in, "F2"), "6");
+  EXPECT_EQ(Read(in, "F3"), "2");
+  EXPECT_EQ(Read(in, "F4"), "8");
+  in.setFlagEvaluateFunctions(false);
+  in.define("F1=a+10");
+  in.undefine("F2");
+  in.setFlagEvaluateFunctions(false);
+  in.define("F5=a/3");
+  EXPECT_EQ(Read(in, "F1 + F3 + F5"), "16");  // 13 + 2 + 1
+  EXPECT_NE(Read(in, "F4").find("unknown name 'F2'"), std::string::npos);
+
+  // A macro replaced by a formula and defined again; a copy reads its text.
+  in.SwitchDictMap();
+  new QZUtil::CXStringDefine("6063-T5", "M");
+  in.setFlagEvaluateFunctions(false);
+  in.define("M=F1*2");
+  EXPECT_EQ(Read(in, "M"), "26");
+  auto* again = new QZUtil::CXStringDefine("6061-T6", "M");
+  EXPECT_TRUE(again->owned());
+  auto copy = in.copy();
+  EXPECT_EQ(Read(*copy, "M"), "6061-T6");
+  copy->setFlagEvaluateFunctions(false);
+  copy->define("F3=a*100");
+  copy->define("a=4");
+  EXPECT_EQ(Read(*copy, "F3 + F1"), "414");
+  EXPECT_EQ(Read(in, "F3 + F1"), "15");
+  delete again;  // the original's name goes with it
+  EXPECT_FALSE(in.isDefined("M"));
+  EXPECT_EQ(Read(*copy, "M"), "6061-T6");
+}
+
+// The names an interpreter adds itself: many of them, names that begin other names, non-ASCII
+// names, in a copy and in a fresh interpreter.
+TEST(ExprcalcInterpreterCopy, ManyOwnNamesAreFoundByTheirWholeText) {
+  auto prepared = Prepared();
+  auto copy = prepared->copy();
+  CXInterpreter fresh;
+  for (CXInterpreter* in : {copy.get(), &fresh}) {
+    for (int k = 0; k < 1500; ++k) in->setValue("n" + std::to_string(k), k);
+    in->setValue("ab", 1);
+    in->setValue("abc", 2);
+    in->setValue("楼层", 3);
+    in->setValue("楼层高", 4);
+    EXPECT_EQ(in->value("n0").number(), 0);
+    EXPECT_EQ(in->value("n1499").number(), 1499);
+    EXPECT_EQ(in->value("n777").number(), 777);
+    EXPECT_EQ(in->value("ab").number() + in->value("abc").number(), 3);
+    EXPECT_EQ(in->value("楼层").number() + in->value("楼层高").number(), 7);
+    EXPECT_FALSE(in->isDefined("a"));
+    EXPECT_FALSE(in->isDefined("abcd"));
+    EXPECT_FALSE(in->isDefined("n1500"));
+    EXPECT_FALSE(in->isDefined("楼"));
+    EXPECT_EQ(Read(*in, "n12 + n1400*ab"), "1412");
+  }
+  EXPECT_EQ(copy->value("DC_GAMMA").number(), 1.4);
+  EXPECT_FALSE(prepared->isDefined("n0"));
+}
+
+}  // namespace
