@@ -8,6 +8,7 @@
 #include <string>
 
 #include <arx/AcDbEntities.h>
+#include <profilelib/LibrarySchema.h>
 #include <pylexada/SldThumbList.h>
 
 using namespace libfixture;
@@ -248,4 +249,14 @@ TEST(LibraryItemsInTheHost, ThermallyBrokenProfileAndAFolderOfDrawings) {
   EXPECT_EQ(host.Int("SELECT COUNT(*) FROM 型材参数表 WHERE 图形ID IN (SELECT IID FROM 图库数据表 WHERE 名称 IN ('A', 'b'))"),
             0);
   EXPECT_TRUE(Saved(host.tmp / "batch.dxf").Entities().empty()) << "the slides leave nothing behind";
+
+  // Quick insert of an item that is no longer in the library in use: the message once, then the
+  // command is gone (the host no longer knows it).
+  ASSERT_TRUE(profilelib::WriteEmptyLibrary(host.tmp / "empty.lib"));
+  out = host.Run("INSBLKCMD\nCHANGELIBPATH\n" + (host.tmp / "empty.lib").string() + "\nXA\nXA\n", "",
+                 host.tmp / "quick.dxf");
+  const std::string gone = "Unknown command \"A\".  Press F1 for help.";
+  ASSERT_NE(out.find(gone), std::string::npos) << out;
+  EXPECT_EQ(out.find(gone, out.find(gone) + 1), std::string::npos) << out;
+  EXPECT_NE(out.find("未知命令“XA”"), std::string::npos) << out;
 }
