@@ -1,4 +1,5 @@
 #include "LibraryCommands.h"
+#include "LibraryItems.h"
 
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include <arx/AcEdModule.h>
 
 #include <wx/app.h>
+#include <wx/dirdlg.h>
 
 #include "ModalFrame.h"
 #include "ProEditWindow.h"
@@ -18,6 +20,46 @@
 #include "Linewright.h"
 
 namespace linewright {
+
+namespace {
+
+// The manager's commands that work on the drawing: the window steps aside while the user picks
+// or places, and shows what was stored when it comes back.
+void runWindowCommand(profilelib::ProEditWindow& window, profilelib::ProEditCommand c,
+                      const profilelib::ProEditSelection& s) {
+  using C = profilelib::ProEditCommand;
+  const ManagerHooks hooks{[&window] { profilelib::SuspendModalFrame(&window); },
+                           [&window] { profilelib::ResumeModalFrame(&window); }};
+  CADOEXDatabase& db = window.Panel().Db();
+  if (c == C::AddItem) {
+    if (AddLibraryItem(db, s.folder, hooks)) window.Panel().LoadFolder(s.folder);
+  } else if (c == C::BatchAdd) {
+    wxDirDialog dialog(&window, wxString::FromUTF8("选择图形所在目录"), wxEmptyString, wxDD_DIR_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return;
+    AddFolderFiles(db, s.folder, dialog.GetPath().utf8_string());
+    window.Panel().ReloadChildren(window.Panel().Tree()->GetSelection());
+    window.Panel().LoadFolder(s.folder);
+  } else if (c == C::InsertIntoCad) {
+    const int item = window.Panel().SelectedDrawing();
+    if (item <= 0) return;
+    // The window steps aside for the placement only; a failure before it leaves the window up.
+    const ManagerHooks aside{hooks.suspend, {}};
+    switch (InsertLibraryItem(db, item, window.Checked(C::InsertAsBlock), aside)) {
+      case Placement::kPlaced:
+        if (window.Checked(C::ExitAfterInsert)) profilelib::EndModalFrame(&window, -1);
+        else profilelib::ResumeModalFrame(&window);
+        break;
+      case Placement::kCancelled:
+        profilelib::CloseModalFrame(&window);
+        break;
+      case Placement::kFailed:
+        break;
+    }
+    window.Refresh();
+  }
+}
+
+}  // namespace
 
 void cmdProEdit() {
   App* a = app();
@@ -45,6 +87,9 @@ void cmdProEdit() {
         [&](wxWindow* parent) -> wxFrame* {
           // The insertion options live in the host's application profile.
           auto* window = new profilelib::ProEditWindow(parent, library.string(), winapi::Profile("Lumora", "cadhost"));
+          window->onDrawingCommand = [window](profilelib::ProEditCommand c, const profilelib::ProEditSelection& s) {
+            runWindowCommand(*window, c, s);
+          };
           if (window->IsOpen()) return window;
           error = window->OpenError();
           window->Destroy();
@@ -60,6 +105,7 @@ void cmdProEdit() {
     return;
   }
   print("\n卢摩拉图库管理工具 " + library.string() + "\n" + profilelib::ListLibrary(db));
+  runManagerScript(db);
 }
 
 }  // namespace linewright

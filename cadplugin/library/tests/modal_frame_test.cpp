@@ -155,15 +155,16 @@ TEST(ProEditWindow, RunsModallyWithItsMenuAndClosesTheRun) {
           ownerDisabled = !owner->IsEnabled();
           Settle();
           EXPECT_EQ(window->Prompt(), wxString::FromUTF8("欢迎使用卢摩拉图库管理工具"));
-          // The menu in the resource's order, without the commands this window does not carry.
+          // The menu in the resource's order.
           const wxMenu* menu = window->GetMenuBar()->GetMenu(0);
           EXPECT_EQ(window->GetMenuBar()->GetMenuLabelText(0), wxString::FromUTF8("图库编辑"));
           std::vector<std::string> texts;
           for (const wxMenuItem* item : menu->GetMenuItems())
             texts.push_back(item->IsSeparator() ? "-" : item->GetItemLabelText().utf8_string());
-          EXPECT_EQ(texts, (std::vector<std::string>{"增加目录", "删除目录", "删除型材", "编辑目录", "编辑型材", "-",
-                                                     "图块方式", "插入后退出", "服务器图库"}));
-          EXPECT_EQ(window->MenuItem(C::AddItem), nullptr);
+          EXPECT_EQ(texts, (std::vector<std::string>{"增加目录", "增加型材", "删除目录", "删除型材", "编辑目录", "编辑型材",
+                                                     "-", "插入到CAD", "-", "图块方式", "批量增加", "插入后退出",
+                                                     "服务器图库"}));
+          EXPECT_FALSE(window->MenuItem(C::InsertIntoCad)->IsEnabled()) << "no item selected";
           // Nothing stored: both options on; the server library never.
           EXPECT_TRUE(window->MenuItem(C::InsertAsBlock)->IsChecked());
           EXPECT_TRUE(window->MenuItem(C::ExitAfterInsert)->IsChecked());

@@ -22,19 +22,23 @@ ProEditWindow::ProEditWindow(wxWindow* parent, const std::string& library, winap
   // The menu carries the commands this window carries out, in the order of the menu resource;
   // the status bar shows each one's prompt while the pointer is on it.
   auto* menu = new wxMenu;
-  for (C c : {C::AddFolder, C::DeleteFolder, C::DeleteItem, C::EditFolder, C::EditItem}) {
-    menu->Append(WindowId(c), W(ProEditCommands::MenuText(c)), W(ProEditCommands::Prompt(c)));
-  }
-  menu->AppendSeparator();
-  for (C c : {C::InsertAsBlock, C::ExitAfterInsert})
+  auto item = [&](C c) { menu->Append(WindowId(c), W(ProEditCommands::MenuText(c)), W(ProEditCommands::Prompt(c))); };
+  auto check = [&](C c) {
     menu->AppendCheckItem(WindowId(c), W(ProEditCommands::MenuText(c)), W(ProEditCommands::Prompt(c)));
-  menu->Append(WindowId(C::ServerLibrary), W(ProEditCommands::MenuText(C::ServerLibrary)),
-               W(ProEditCommands::Prompt(C::ServerLibrary)));
+  };
+  for (C c : {C::AddFolder, C::AddItem, C::DeleteFolder, C::DeleteItem, C::EditFolder, C::EditItem}) item(c);
+  menu->AppendSeparator();
+  item(C::InsertIntoCad);
+  menu->AppendSeparator();
+  check(C::InsertAsBlock);
+  item(C::BatchAdd);
+  check(C::ExitAfterInsert);
+  item(C::ServerLibrary);
   auto* menuBar = new wxMenuBar;
   menuBar->Append(menu, W("图库编辑"));
   SetMenuBar(menuBar);
-  for (C c : {C::AddFolder, C::DeleteFolder, C::DeleteItem, C::EditFolder, C::EditItem, C::InsertAsBlock,
-              C::ExitAfterInsert, C::ServerLibrary}) {
+  for (C c : {C::AddFolder, C::AddItem, C::DeleteFolder, C::DeleteItem, C::EditFolder, C::EditItem, C::InsertIntoCad,
+              C::InsertAsBlock, C::BatchAdd, C::ExitAfterInsert, C::ServerLibrary}) {
     Bind(wxEVT_MENU, [this, c](wxCommandEvent&) { Run(c); }, WindowId(c));
     // The menu's captions stay as they are; only the buttons name the top folder's word.
     Bind(wxEVT_UPDATE_UI, [this, c](wxUpdateUIEvent& e) {
@@ -54,8 +58,8 @@ ProEditWindow::ProEditWindow(wxWindow* parent, const std::string& library, winap
   });
   // The tool bar: text buttons in the order of the menu's commands that this window carries out.
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
-  for (C c : {C::AddFolder, C::EditFolder, C::DeleteFolder, C::EditItem, C::DeleteItem, C::InsertAsBlock,
-              C::ExitAfterInsert, C::ServerLibrary}) {
+  for (C c : {C::AddFolder, C::EditFolder, C::DeleteFolder, C::AddItem, C::EditItem, C::DeleteItem, C::InsertIntoCad,
+              C::InsertAsBlock, C::BatchAdd, C::ExitAfterInsert, C::ServerLibrary}) {
     wxControl* b;
     if (c == C::InsertAsBlock || c == C::ExitAfterInsert) {
       auto* t = new wxToggleButton(this, WindowId(c), W(ProEditCommands::ButtonText(c, "")));
@@ -70,7 +74,7 @@ ProEditWindow::ProEditWindow(wxWindow* parent, const std::string& library, winap
     b->Bind(wxEVT_UPDATE_UI, [this, c](wxUpdateUIEvent& e) {
       const ProEditSelection s = Selection();
       e.Enable(commands_.Enabled(c, s));
-      if (c == C::EditItem || c == C::DeleteItem) e.SetText(W(ProEditCommands::ButtonText(c, s.topFolderName)));
+      if (c == C::AddItem || c == C::EditItem || c == C::DeleteItem) e.SetText(W(ProEditCommands::ButtonText(c, s.topFolderName)));
       if (c == C::InsertAsBlock || c == C::ExitAfterInsert) e.Check(commands_.Checked(c));
     });
     bar->Add(b, 0, wxRIGHT, 4);
@@ -156,6 +160,11 @@ void ProEditWindow::Run(ProEditCommand c) {
     case ProEditCommand::InsertAsBlock:
     case ProEditCommand::ExitAfterInsert:
       commands_.Toggle(c);
+      return;
+    case ProEditCommand::AddItem:
+    case ProEditCommand::InsertIntoCad:
+    case ProEditCommand::BatchAdd:
+      if (onDrawingCommand) onDrawingCommand(c, s);
       return;
     default:
       return;

@@ -41,6 +41,10 @@ class ProEditWindow : public wxFrame {
   void Run(ProEditCommand c);
   // Asks the new folder's name (a text box unless a test answers).
   std::function<std::string()> askFolderName;
+  // Carries out the commands that work on the drawing (adding items, inserting one, adding a disk
+  // folder's drawings); the host's module sets it.
+  std::function<void(ProEditCommand, const ProEditSelection&)> onDrawingCommand;
+  bool Checked(ProEditCommand c) const { return commands_.Checked(c); }
 
  private:
   std::unique_ptr<LibraryPanel> panel_;

@@ -18,6 +18,7 @@
 #include "LayerSwitch.h"
 #include "LeaderText.h"
 #include "LibraryCommands.h"
+#include "LibraryItems.h"
 #include "Linewright.h"
 #include "ModelCommands.h"
 #include "MultiFilePlot.h"
@@ -63,7 +64,7 @@ constexpr Row kRows[] = {
     {"DSOPRN", "DSOPRN", 0, cmdPlotSelectedFrames},
     {"PRNBLKSET", "PRNBLKSET", 0, cmdTogglePlotBlockCheck},
     {"PROEDIT", "PROEDIT", 0, cmdProEdit},
-    {"INSBLKCMD", "INSBLKCMD", 0, nullptr},
+    {"INSBLKCMD", "INSBLKCMD", 0, cmdQuickInsertSwitch},
     {"PROCHECK", "PROCHECK", 0, cmdCheckProfile},
     {"ANADF", "ANADF", 0, cmdFrameSymbols},
     {"DTITLE", "DTITLE", 0, cmdDrawTitle},
@@ -94,7 +95,7 @@ constexpr Row kRows[] = {
     {"STRUCTMODEL", "STRUCTMODEL", 0, cmdStructModel},
     {"STRUCTCHECK", "STRUCTCHECK", 0, cmdCheckStructure},
     {"STATWORD", "STATWORD", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdStatWord},
-    {"UPBASE", "UPBASE", 0, nullptr},
+    {"UPBASE", "UPBASE", 0, cmdRefreshLibrarySections},
     {"STATLBWORD", "STATLBWORD", ACRX_CMD::kTransparent | ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdPanelStat},
     {"STATLINE", "STATLINE", 0, cmdStatLine},
     {"ZEROCORDZ", "ZEROCORDZ", 0, cmdZeroZ},
@@ -168,7 +169,7 @@ void registerCommands() {
 
 void removeCommands() {
   acedRegCmds()->removeGroup(kGroup);
-  acedRegCmds()->removeGroup(kQuickInsertGroup);
+  endQuickInsert();
 }
 
 }  // namespace linewright

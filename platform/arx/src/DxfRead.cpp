@@ -275,6 +275,7 @@ public:
             ld->close();
         }
         applyHeader();
+        m_report.handles = m_handles;
     }
 
 private:
@@ -282,6 +283,7 @@ private:
     ArxDxfReport& m_report;
     std::map<std::string, AcDbObjectId> m_handles;  // file handle → what it became
     std::map<std::string, std::string> m_header;
+    double m_insbase[3] = {0, 0, 0};
     std::vector<Span> m_objects;
     std::vector<std::pair<AcDbObjectId, std::string>> m_extDicts;  // object, file handle of its dictionary
     // Leaders and the file handles of their annotations, linked when every entity is read.
@@ -293,12 +295,15 @@ private:
         std::string var;
         for (; i < pairs.size() && !(pairs[i].code == 0); ++i) {
             if (pairs[i].code == 9) var = std::string(strip(pairs[i].value));
+            else if (var == "$INSBASE" && pairs[i].code >= 10 && pairs[i].code <= 30 && pairs[i].code % 10 == 0)
+                m_insbase[pairs[i].code / 10 - 1] = real(pairs[i]), m_header.emplace(var, std::string(strip(pairs[i].value)));
             else if (!var.empty() && !m_header.count(var)) m_header[var] = std::string(strip(pairs[i].value));
         }
         for (const auto& [k, v] : m_header) m_db->headerValues()[k] = v;
     }
 
     void applyHeader() {
+        if (m_header.count("$INSBASE")) m_db->setInsbase(AcGePoint3d(m_insbase[0], m_insbase[1], m_insbase[2]));
         auto findIn = [&](const AcDbObjectId& table, const std::string& name) {
             auto* t = AcDbSymbolTable::cast(m_db->peek(table.handle()));
             AcDbObjectId id;

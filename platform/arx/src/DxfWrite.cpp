@@ -857,7 +857,7 @@ public:
         str(9, "$DWGCODEPAGE");
         str(3, "ANSI_936");
         str(9, "$INSBASE");
-        point(10, AcGePoint3d::kOrigin);
+        point(10, m_db->insbase());
         bool ext = m_db->extmin().x <= m_db->extmax().x;
         str(9, "$EXTMIN");
         point(10, ext ? m_db->extmin() : AcGePoint3d::kOrigin);

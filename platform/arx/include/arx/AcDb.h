@@ -783,6 +783,25 @@ private:
 // ---- the database ----
 
 struct ArxDxfReport;
+// The pairs of ids a copy made: each source object with the object it became.
+struct AcDbIdPair {
+    AcDbObjectId key, value;
+    bool isCloned = true;
+};
+class AcDbIdMapping {
+public:
+    void assign(const AcDbIdPair& pair);
+    // Fills value of the pair whose key is given; false when the key was not copied.
+    bool compute(AcDbIdPair& pair) const;
+    const std::vector<AcDbIdPair>& pairs() const { return m_pairs; }
+    AcDbDatabase* destDb() const { return m_dest; }
+    void setDestDb(AcDbDatabase* db) { m_dest = db; }
+
+private:
+    std::vector<AcDbIdPair> m_pairs;
+    AcDbDatabase* m_dest = nullptr;
+};
+
 class AcDbDatabase {
 public:
     // With default content: the tables, model and paper space, layer 0, the styles "Standard",
@@ -852,6 +871,38 @@ public:
     AcGeVector3d ucsxdir() const { return m_ucsX; }
     AcGeVector3d ucsydir() const { return m_ucsY; }
     void setUcs(const AcGePoint3d& origin, const AcGeVector3d& xDir, const AcGeVector3d& yDir);
+    // The point of the drawing that lands on the insertion point when it is inserted as a block.
+    AcGePoint3d insbase() const { return m_insbase; }
+    void setInsbase(const AcGePoint3d& p) { m_insbase = p; }
+
+    // Moving content between drawings. Our drawings are DXF files; a copy between databases
+    // takes along what the entities use (layers, line types, styles, blocks).
+    // Reads a drawing file into this database (a new one, with or without default content).
+    // eFileNotFound when it cannot be read, eBadDxfFile (fileError() says why) when damaged.
+    Acad::ErrorStatus readDwgFile(const ACHAR* fileName, int shareMode = 0, bool allowCPConversion = false,
+                                  const ACHAR* password = nullptr);
+    // saveAs: the drawing written to a file, as dxfOut.
+    Acad::ErrorStatus saveAs(const ACHAR* fileName) { return dxfOut(fileName); }
+    // A new database (the caller deletes it) holding copies of the model-space entities given,
+    // with |base| as its insertion base; ids of another database or not in model space: eWrongDatabase.
+    Acad::ErrorStatus wblock(AcDbDatabase*& out, const AcDbObjectIdArray& ids, const AcGePoint3d& base);
+    // A new database whose model space holds the block's entities; its insertion base is the
+    // block's origin.
+    Acad::ErrorStatus wblock(AcDbDatabase*& out, const AcDbObjectId& blockId);
+    // A copy of the whole database.
+    Acad::ErrorStatus wblock(AcDbDatabase*& out);
+    // The model space of |source| as a block definition of this database, its origin the
+    // source's insertion base. "*" makes an anonymous block. A block name already defined
+    // here is refused (eDuplicateRecordName); blocks the source uses that this drawing defines
+    // already keep this drawing's definition. This drawing's current settings stay as they were.
+    Acad::ErrorStatus insert(AcDbObjectId& blockId, const ACHAR* blockName, AcDbDatabase* source,
+                             bool preserveSourceDatabase = true);
+    // The model space of |source| added to this model space, transformed by |xform|.
+    Acad::ErrorStatus insert(const AcGeMatrix3d& xform, AcDbDatabase* source, bool preserveSourceDatabase = true);
+    // Copies entities of this database into the block |owner|; |idMap| receives each entity
+    // with its copy (the attributes of block references too).
+    Acad::ErrorStatus deepCloneObjects(const AcDbObjectIdArray& ids, const AcDbObjectId& owner, AcDbIdMapping& idMap,
+                                       bool deferXlation = false);
     // Header variables read from or written to drawing files, by name ("$ACADVER" ...).
     std::map<std::string, std::string>& headerValues() { return m_header; }
 
@@ -924,6 +975,8 @@ private:
     void discardTopFrame();
     Acad::ErrorStatus table(int index, AcDbObject*& t, AcDb::OpenMode mode);
     void buildDefaults();
+    // Gives the entities (of any block of this database) to the block |to|, keeping their ids.
+    Acad::ErrorStatus moveEntities(const AcDbObjectIdArray& ids, const AcDbObjectId& to);
 
     std::vector<std::unique_ptr<AcDbObject>> m_objects;  // by handle − 1
     AcDbObjectId m_tables[7];
@@ -936,6 +989,7 @@ private:
     AcGePoint3d m_ucsOrg;
     AcGeVector3d m_ucsX = AcGeVector3d::kXAxis, m_ucsY = AcGeVector3d::kYAxis;
     std::map<std::string, std::string> m_header;
+    AcGePoint3d m_insbase;
     AcDbTransactionManager m_tm{this};
     std::vector<std::unique_ptr<UndoFrame>> m_frames;
     std::vector<std::unique_ptr<UndoFrame>> m_history;

@@ -1,6 +1,7 @@
 // The drawing as DXF text: what dxfOut writes and dxfIn reads, and the limits of the reader.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct ArxDxfReport {
     // What was read but changed: text of a drawing's code page that has no character, or text
     // that is not UTF-8, read with U+FFFD in place of the bad bytes.
     std::vector<std::string> warnings;
+    // What each handle of the file became in the database (objects merged by name included).
+    std::map<std::string, AcDbObjectId> handles;
 };
 
 // Writes the whole database. Fails (eInvalidInput) only for a database without its tables.

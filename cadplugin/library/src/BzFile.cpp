@@ -1,0 +1,168 @@
+#include "profilelib/BzFile.h"
+
+#include <bzlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace profilelib {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Block size 1 (100 000 bytes) keeps compression quick and small for drawings of a few hundred
+// kilobytes; 30 is the library's default work factor.
+constexpr int kBlockSize = 1;
+constexpr int kWorkFactor = 30;
+constexpr size_t kChunk = 5000;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// A new file beside |path| that no one else uses, removed again unless it is kept.
+class SideFile {
+ public:
+  explicit SideFile(const std::string& path) {
+    // A short name in the same folder: a rename within one file system is atomic, and a long
+    // file name with a suffix added could pass the name limit of the file system.
+    std::string pattern = (fs::path(path).parent_path() / ".bz-XXXXXX").string();
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) return;
+    m_file.reset(fdopen(fd, "wb"));
+    if (!m_file) {
+      close(fd);
+      std::remove(pattern.c_str());
+      return;
+    }
+    m_path = pattern;
+  }
+  ~SideFile() {
+    m_file.reset();
+    if (!m_path.empty()) std::remove(m_path.c_str());
+  }
+  SideFile(const SideFile&) = delete;
+  SideFile& operator=(const SideFile&) = delete;
+
+  std::FILE* get() const { return m_file.get(); }
+  // Closes the file (false when its data did not reach the disk) and, when that went well,
+  // renames it over |target|, keeping the target's permissions.
+  bool CloseAndReplace(const std::string& target) {
+    std::FILE* f = m_file.release();
+    bool ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) return false;
+    std::error_code ec;
+    fs::permissions(m_path, fs::status(target, ec).permissions(), ec);
+    if (std::rename(m_path.c_str(), target.c_str()) != 0) return false;
+    m_path.clear();
+    return true;
+  }
+
+ private:
+  File m_file;
+  std::string m_path;
+};
+
+bool Compress(std::FILE* in, std::FILE* out) {
+  int rc = BZ_OK;
+  BZFILE* bz = BZ2_bzWriteOpen(&rc, out, kBlockSize, 0, kWorkFactor);
+  if (rc != BZ_OK) {
+    if (bz) BZ2_bzWriteClose64(&rc, bz, 1, nullptr, nullptr, nullptr, nullptr);
+    return false;
+  }
+  char buffer[kChunk];
+  for (;;) {
+    const size_t n = std::fread(buffer, 1, sizeof buffer, in);
+    if (n > 0) BZ2_bzWrite(&rc, bz, buffer, static_cast<int>(n));
+    if (rc != BZ_OK || std::ferror(in)) {
+      int ignored = 0;
+      BZ2_bzWriteClose64(&ignored, bz, 1, nullptr, nullptr, nullptr, nullptr);
+      return false;
+    }
+    if (n < sizeof buffer) break;
+  }
+  BZ2_bzWriteClose64(&rc, bz, 0, nullptr, nullptr, nullptr, nullptr);
+  return rc == BZ_OK && !std::ferror(out);
+}
+
+enum class Decoded { kDone, kNotBzip2, kFailed };
+
+Decoded Decompress(std::FILE* in, std::FILE* out) {
+  // Data without the signature (an empty file too) was never compressed.
+  char magic[3] = {};
+  const bool signed_ = std::fread(magic, 1, 3, in) == 3 && std::memcmp(magic, "BZh", 3) == 0;
+  if (std::fseek(in, 0, SEEK_SET) != 0) return Decoded::kFailed;
+  if (!signed_) return Decoded::kNotBzip2;
+  char unused[BZ_MAX_UNUSED];
+  int nUnused = 0;
+  for (bool first = true;; first = false) {
+    int rc = BZ_OK;
+    BZFILE* bz = BZ2_bzReadOpen(&rc, in, 0, 0, nUnused ? unused : nullptr, nUnused);
+    if (rc != BZ_OK) {
+      if (bz) BZ2_bzReadClose(&rc, bz);
+      return Decoded::kFailed;
+    }
+    char buffer[kChunk];
+    while (rc == BZ_OK) {
+      const int n = BZ2_bzRead(&rc, bz, buffer, sizeof buffer);
+      if ((rc == BZ_OK || rc == BZ_STREAM_END) && n > 0 &&
+          std::fwrite(buffer, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n))
+        rc = BZ_IO_ERROR;
+    }
+    if (rc != BZ_STREAM_END) {
+      int ignored = 0;
+      BZ2_bzReadClose(&ignored, bz);
+      // What follows a complete stream without the signature is trailing data, not a fault.
+      if (rc == BZ_DATA_ERROR_MAGIC) return first ? Decoded::kNotBzip2 : Decoded::kDone;
+      return Decoded::kFailed;
+    }
+    void* rest = nullptr;
+    BZ2_bzReadGetUnused(&rc, bz, &rest, &nUnused);
+    std::memcpy(unused, rest, static_cast<size_t>(nUnused));
+    BZ2_bzReadClose(&rc, bz);
+    if (nUnused == 0) {
+      const int c = std::fgetc(in);
+      if (c == EOF) return std::ferror(in) ? Decoded::kFailed : Decoded::kDone;
+      std::ungetc(c, in);
+    }
+  }
+}
+
+}  // namespace
+
+int BzCompressFile(const std::string& path) {
+  File in(std::fopen(path.c_str(), "rb"));
+  if (!in) return 0;
+  SideFile out(path);
+  if (!out.get() || !Compress(in.get(), out.get())) return 0;
+  in.reset();
+  return out.CloseAndReplace(path) ? 1 : 0;
+}
+
+int BzDecompressFile(const std::string& path) {
+  File in(std::fopen(path.c_str(), "rb"));
+  if (!in) return 0;
+  SideFile out(path);
+  if (!out.get()) return 0;
+  switch (Decompress(in.get(), out.get())) {
+    case Decoded::kNotBzip2:
+      return 1;
+    case Decoded::kFailed:
+      return 0;
+    case Decoded::kDone:
+      break;
+  }
+  in.reset();
+  return out.CloseAndReplace(path) ? 1 : 0;
+}
+
+}  // namespace profilelib
