@@ -34,6 +34,8 @@ RunFormat normalised(const RunFormat& f, int defaultTwips) {
   n.superscript = f.superscript;
   n.subscript = !f.superscript && f.subscript;
   n.underline = f.underline;
+  // Struck-out characters stand for the overline code of drawing texts (%%o): kept.
+  n.strike = f.strike;
   n.hasColour = true;
   n.colour = kBlue;
   return n;

@@ -24,7 +24,7 @@ int normalisedTwips(int twips, int defaultTwips = kDefaultTwips);
 // The default face, unless |face| is the default or the symbol face (ASCII case ignored).
 std::string normalisedFace(const std::string& face);
 // One character's format brought to the model: the face and height above, blue, and of the
-// effects only raised, else lowered, and underline kept.
+// effects only raised, else lowered, underline and strike-out (the overline code) kept.
 RunFormat normalised(const RunFormat& f, int defaultTwips = kDefaultTwips);
 
 // The wrap width for |chars| characters per line, from the width of the 20-character sample

@@ -137,8 +137,8 @@ TEST(RichTextModel, HeightClassesFacesAndEffects) {
   const RunFormat n = normalised(f);
   EXPECT_EQ(n.face, "宋体");
   EXPECT_EQ(n.halfPoints, 25);
-  EXPECT_FALSE(n.bold || n.italic || n.strike);
-  EXPECT_TRUE(n.underline && n.superscript);
+  EXPECT_FALSE(n.bold || n.italic);
+  EXPECT_TRUE(n.underline && n.superscript && n.strike);
   EXPECT_FALSE(n.subscript);  // raised wins over lowered
   EXPECT_TRUE(n.hasColour);
   EXPECT_EQ(n.colour, 0x0000FFu);

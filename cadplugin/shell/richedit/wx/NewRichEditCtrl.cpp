@@ -237,7 +237,7 @@ void CNewRichEditCtrl::NormalizeRange(long from, long to) {
   for (long p = from + 1; p <= to; ++p) {
     const RunFormat f = p < to ? normalised(FormatAt(p), m_defaultTwips) : RunFormat{};
     if (p < to && f == runFormat) continue;
-    // Everything but the model's effects is cleared: bold, italic, strike-out.
+    // Everything but the model's effects is cleared: bold and italic.
     SetStyleEx(wxRichTextRange(runStart, p), AttrOf(runFormat),
                wxRICHTEXT_SETSTYLE_WITH_UNDO | wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
     runStart = p;
