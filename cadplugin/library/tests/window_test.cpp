@@ -65,10 +65,12 @@ TEST(ProEditWindow, ShowsTreeThumbnailsAndRemark) {
   wxRect r;
   ASSERT_TRUE(panel.List()->GetItemRect(0, r, wxLIST_RECT_ICON));
   Click(panel.List()->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
-  ASSERT_TRUE(WaitFor([&] { return !window->Info()->GetValue().empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return window->Info()->GetValue().StartsWith(wxString::FromUTF8("型材描述")); }));
   const std::string info = window->Info()->GetValue().utf8_string();
-  EXPECT_NE(info.find("名称: 明框立柱 60×100×2.5\n备注: 6063-T5/T6 铝合金闭口立柱"), std::string::npos) << info;
-  EXPECT_NE(info.find("截面面积 A = "), std::string::npos) << info;
+  EXPECT_EQ(info.rfind("型材描述:6063-T5/T6 铝合金闭口立柱", 0), 0u) << info;
+  EXPECT_NE(info.find("(ID:"), std::string::npos) << info;
+  EXPECT_NE(info.find("型材面积: "), std::string::npos) << info;
+  EXPECT_NE(info.find("cm2"), std::string::npos) << info;
   // The item buttons carry the top folder's word.
   Settle();
   EXPECT_EQ(window->Button(profilelib::ProEditCommand::DeleteItem)->GetLabel(), wxString::FromUTF8("删除型材"));

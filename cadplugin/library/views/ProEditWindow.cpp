@@ -7,6 +7,7 @@
 #include <wx/textdlg.h>
 
 #include "ModalFrame.h"
+#include "RemarkDialogs.h"
 
 namespace profilelib {
 
@@ -86,8 +87,7 @@ ProEditWindow::ProEditWindow(wxWindow* parent, const std::string& library, winap
   auto* outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
   auto* inner = new wxSplitterWindow(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
   panel_ = std::make_unique<LibraryPanel>(outer, inner);
-  info_ = new wxTextCtrl(inner, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                         wxTE_MULTILINE | wxTE_READONLY);
+  info_ = new linewright::richedit::CNewRichEditView(inner);
   inner->SplitHorizontally(panel_->List(), info_, 400);
   inner->SetSashGravity(1.0);
   outer->SplitVertically(panel_->Tree(), inner, 250);
@@ -100,9 +100,9 @@ ProEditWindow::ProEditWindow(wxWindow* parent, const std::string& library, winap
   panel_->confirm = [this](const std::string& text) {
     return wxMessageBox(W(text), W(kProEditTitle), wxYES_NO, this) == wxYES;
   };
-  panel_->onItem = [this](int drawing) { info_->SetValue(W(ItemInfo(panel_->Db(), drawing))); };
+  panel_->onItem = [this](int drawing) { ShowProfileInfo(*info_, panel_->Db(), drawing); };
   panel_->Tree()->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
-    info_->Clear();
+    ShowProfileInfo(*info_, panel_->Db(), std::nullopt);
     e.Skip();
   });
   SetStatusText(W("欢迎使用卢摩拉图库管理工具"), 0);
@@ -153,7 +153,7 @@ void ProEditWindow::Run(ProEditCommand c) {
       return;
     case ProEditCommand::DeleteItem:
       if (DeleteDrawing(panel_->Db(), panel_->SelectedDrawing())) {
-        info_->Clear();
+        ShowProfileInfo(*info_, panel_->Db(), std::nullopt);
         panel_->LoadFolder(s.folder);
       }
       return;

@@ -11,6 +11,7 @@
 #include <profilelib/ProEditCommands.h>
 
 #include "LibraryViews.h"
+#include "NewRichEditCtrl.h"
 
 namespace profilelib {
 
@@ -25,7 +26,7 @@ class ProEditWindow : public wxFrame {
   bool IsOpen() const { return panel_->IsOpen(); }
   const std::string& OpenError() const { return error_; }
   LibraryPanel& Panel() { return *panel_; }
-  wxTextCtrl* Info() const { return info_; }
+  linewright::richedit::CNewRichEditView* Info() const { return info_; }
   // The status bar's prompt pane.
   wxString Prompt() const { return GetStatusBar()->GetStatusText(0); }
   wxWindow* Button(ProEditCommand c) const { return FindWindow(WindowId(c)); }
@@ -48,7 +49,7 @@ class ProEditWindow : public wxFrame {
 
  private:
   std::unique_ptr<LibraryPanel> panel_;
-  wxTextCtrl* info_;
+  linewright::richedit::CNewRichEditView* info_;
   std::string error_;
   ProEditCommands commands_;
 };

@@ -18,6 +18,7 @@
 
 #include <winapi/Profile.h>
 
+#include "NewRichEditCtrl.h"
 #include "arx/AcEdModule.h"
 
 namespace linewright::sections {
@@ -26,9 +27,9 @@ namespace {
 
 wxString U(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 
-wxRichTextCtrl* reportControl(wxWindow* parent, int id, const wxSize& size) {
-  return new wxRichTextCtrl(parent, id, "", wxDefaultPosition, size,
-                            wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL | wxHSCROLL | wxBORDER_SUNKEN);
+richedit::CNewRichEditCtrl* reportControl(wxWindow* parent, int id, const wxSize& size) {
+  return new richedit::CNewRichEditCtrl(parent, id, size,
+                                        wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL | wxHSCROLL | wxBORDER_SUNKEN);
 }
 
 // The report above; below it a label with its control, a button and the default OK button.
@@ -68,31 +69,16 @@ std::string ShownText(const std::string& text) {
   return s;
 }
 
-void ShowReport(wxRichTextCtrl* control, const std::string& text, bool raise) {
+void ShowReport(richedit::CNewRichEditCtrl* control, const std::string& text, bool raise) {
   control->Clear();
   wxRichTextAttr base;
   base.SetFontFaceName(U("宋体"));
   base.SetFontSize(10);
   control->SetBasicStyle(base);
   control->SetDefaultStyle(base);
-  wxRichTextAttr raised = base;
-  raised.SetTextEffects(wxTEXT_ATTR_EFFECT_SUPERSCRIPT);
-  raised.SetTextEffectFlags(wxTEXT_ATTR_EFFECT_SUPERSCRIPT);
-  // Runs of plain text between the carets; the character after a caret is raised.
-  const wxString w = U(text);
-  wxString run;
-  for (size_t i = 0; i < w.length(); ++i) {
-    if (raise && w[i] == '^' && i + 1 < w.length()) {
-      if (!run.empty()) control->WriteText(run), run.clear();
-      control->BeginStyle(raised);
-      control->WriteText(wxString(w[i + 1]));
-      control->EndStyle();
-      ++i;
-    } else if (w[i] != '^' || !raise) {
-      run += w[i];
-    }
-  }
-  if (!run.empty()) control->WriteText(run);
+  control->WriteText(U(text));
+  // The character after each caret is raised; the carets go.
+  if (raise) control->ConvertCaretSuperscripts();
   control->SetInsertionPoint(0);
   control->ShowPosition(0);
 }

@@ -9,11 +9,11 @@
 #include <wx/dialog.h>
 
 #include "CompositeSection.h"
+#include "NewRichEditCtrl.h"
 #include "DensityTable.h"
 #include "SectionCalc.h"
 #include "ThermalBreak.h"
 
-class wxRichTextCtrl;
 class wxComboBox;
 class wxGrid;
 class wxTextCtrl;
@@ -23,7 +23,7 @@ namespace linewright::sections {
 
 // The report text in the control: 宋体 10 pt, every "^" raising the character after it (so
 // "cm^4" shows as cm⁴); with raise false the text as it stands.
-void ShowReport(wxRichTextCtrl* control, const std::string& text, bool raise = true);
+void ShowReport(richedit::CNewRichEditCtrl* control, const std::string& text, bool raise = true);
 // The text as the control shows it: the "^" signs taken out.
 std::string ShownText(const std::string& text);
 
@@ -39,7 +39,7 @@ class SectionReportDialog : public wxDialog {
  public:
   enum { kReport = 32700, kMaterial = 371, kEditDensity = 373 };
   SectionReportDialog(wxWindow* parent, CGxjCalc* calc, LibraryOpener library);
-  wxRichTextCtrl* Report() const { return m_report; }
+  richedit::CNewRichEditCtrl* Report() const { return m_report; }
   wxComboBox* Material() const { return m_material; }
   const std::string& ReportText() const { return m_text; }
   // The report for the material chosen, with the densities read afresh.
@@ -54,7 +54,7 @@ class SectionReportDialog : public wxDialog {
   DensityTable m_table;
   std::vector<std::string> m_names;
   std::string m_text;
-  wxRichTextCtrl* m_report = nullptr;
+  richedit::CNewRichEditCtrl* m_report = nullptr;
   wxComboBox* m_material = nullptr;
 };
 
@@ -62,7 +62,7 @@ class ThermalBreakDialog : public wxDialog {
  public:
   enum { kReport = 32700, kLength = 305, kCalculate = 354 };
   ThermalBreakDialog(wxWindow* parent, CComplexGxjCalc& calc);
-  wxRichTextCtrl* Report() const { return m_report; }
+  richedit::CNewRichEditCtrl* Report() const { return m_report; }
   wxTextCtrl* Length() const { return m_length; }
   double LengthUsed() const { return m_used; }
   void Calculate();
@@ -72,7 +72,7 @@ class ThermalBreakDialog : public wxDialog {
  private:
   CComplexGxjCalc& m_calc;
   double m_used = 4.0;
-  wxRichTextCtrl* m_report = nullptr;
+  richedit::CNewRichEditCtrl* m_report = nullptr;
   wxTextCtrl* m_length = nullptr;
 };
 
@@ -81,7 +81,7 @@ class CompositeMaterialDialog : public wxDialog {
   enum { kGrid = 269, kReport = 32700, kShowAll = 356, kCalculate = 360, kSave = 345 };
   CompositeMaterialDialog(wxWindow* parent, CCompSectionGXJ& calc);
   wxGrid* Grid() const { return m_grid; }
-  wxRichTextCtrl* Report() const { return m_report; }
+  richedit::CNewRichEditCtrl* Report() const { return m_report; }
   // A material chosen in a row's cell (1-based grid row as the table counts it, here 0-based).
   void SetMaterial(int area, const std::string& name);
   void SelectRow(int area);
@@ -96,7 +96,7 @@ class CompositeMaterialDialog : public wxDialog {
   CCompSectionGXJ& m_calc;
   bool m_calculated = false;
   wxGrid* m_grid = nullptr;
-  wxRichTextCtrl* m_report = nullptr;
+  richedit::CNewRichEditCtrl* m_report = nullptr;
 };
 
 class DensityEditorDialog : public wxDialog {

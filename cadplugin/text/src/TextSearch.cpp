@@ -40,11 +40,12 @@ struct Lists {
 
 // Read through the dimension's style: the host keeps no per-dimension text height or style.
 bool dimTextVars(const AcDbDimension* d, double& height, AcDbObjectId& style) {
+  // The dimension's own overrides, else its style's values.
   AcDbDimStyleTableRecord* rec = nullptr;
   if (acdbOpenObject(rec, d->dimensionStyle(), AcDb::kForRead) != Acad::eOk) return false;
-  height = rec->dimtxt;
-  style = rec->dimtxsty;
   rec->close();
+  height = d->dimtxt();
+  style = d->dimtxsty();
   return true;
 }
 
@@ -191,6 +192,9 @@ void replaceInEntity(AcDbEntity* e, const FindCriteria& c) {
     return;
   } else if (auto* d = AcDbDimension::cast(e)) {
     d->setDimensionText(text.c_str());
+    // Height and style go on the dimension as overrides of its style.
+    if (c.options & kSetHeight) d->setDimtxt(c.replaceHeight);
+    if (c.options & kSetStyle) d->setDimtxsty(c.replaceStyle);
     return;
   }
   auto* t = AcDbText::cast(e);

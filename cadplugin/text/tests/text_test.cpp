@@ -226,6 +226,32 @@ TEST_F(TextDrawing, CaseSensitiveAndWholeStringReplacementsAndSetters) {
   EXPECT_EQ(textOf(mtext), "\\A1;ABC");
 }
 
+TEST_F(TextDrawing, ReplacingInADimensionSetsItsOwnTextHeightAndStyle) {
+  open();
+  LWRAPI::CreateTextStyle("HZ", "txt.shx", "", 0, 0, 1, 0, 0);
+  AcDbObjectId hz;
+  ASSERT_EQ(LWRAPI::GetTextStyleID("HZ", hz), 1);
+
+  FindCriteria c = criteria(kFindDimension | kSetHeight | kSetStyle, "bc", "xy");
+  c.replaceHeight = 3.5;
+  c.replaceStyle = hz;
+  replaceAllTexts(&db, c);
+  EXPECT_EQ(textOf(dim), "Axy");
+  AcDbDimension* d = nullptr;
+  ASSERT_EQ(acdbOpenObject(d, dim, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(d->dimtxt(), 3.5);
+  EXPECT_EQ(d->dimtxsty(), hz);
+  d->close();
+  // Searched again by height and style, the dimension is found by its own values (with the
+  // texts that were replaced alongside it), not its style's.
+  FindCriteria again = criteria(kFindDimension | kFilterHeight | kFilterStyle, "xy");
+  again.findHeight = 3.5;
+  again.findStyle = hz;
+  AcDbObjectIdArray ids = collectTexts(&db, again);
+  filterTexts(again, ids);
+  EXPECT_EQ(ids, (AcDbObjectIdArray{mixed, abc, modelAttdef, mtext, dim}));
+}
+
 TEST_F(TextDrawing, ASelectionSetIsSearchedWithoutTheInsideOfBlocks) {
   open();
   ads_name ss;

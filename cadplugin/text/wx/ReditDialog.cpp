@@ -1,5 +1,6 @@
 #include "ReditDialog.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -152,8 +153,7 @@ ReditDialog::ReditDialog(wxWindow* parent, ReditForm& form)
   m_style = new wxChoice(this, kStyle, wxDefaultPosition, wxSize(140, -1));
   fields->Add(m_style, 0);
 
-  m_editor = new wxRichTextCtrl(this, kEditor, "", wxDefaultPosition, wxSize(560, 260),
-                                wxRE_MULTILINE | wxVSCROLL | wxBORDER_SUNKEN);
+  m_editor = new richedit::CNewRichEditCtrl(this, kEditor, wxSize(560, 260));
   auto* buttons = new wxBoxSizer(wxVERTICAL);
   auto button = [&](int id, const char* caption) {
     auto* b = new wxButton(this, id, U(caption));
@@ -182,12 +182,13 @@ ReditDialog::ReditDialog(wxWindow* parent, ReditForm& form)
   AddToolTips();
 
   // The editor's default: 宋体 10 points, blue.
-  wxRichTextAttr basic;
-  basic.SetFontFaceName(U(kDefaultFace));
-  basic.SetFontPointSize(kDefaultPoints);
-  basic.SetTextColour(*wxBLUE);
-  m_editor->SetBasicStyle(basic);
-  m_editor->SetDefaultStyle(basic);
+  m_editor->SetDefaultCharFormat();
+  // The context menu's items tell what they do in the status bar; closed, the welcome.
+  m_editor->onMenuHighlight = [this](int id) {
+    const auto entry = strings().find(id);
+    m_status->SetText(id == 0 ? std::string("欢迎使用卢摩拉幕墙工具包")
+                              : entry == strings().end() ? std::string() : controls::statusText(entry->second));
+  };
 
   // The form's values into the fields.
   m_goodHeight = std::to_string(m_form.height);
@@ -222,12 +223,7 @@ ReditDialog::ReditDialog(wxWindow* parent, ReditForm& form)
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_editor->HasSelection()); }, wxID_CUT);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_editor->HasSelection()); }, wxID_COPY);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_editor->SelectAll(); }, wxID_SELECTALL);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-    long x = 0, y = 0;
-    m_editor->PositionToXY(m_editor->GetInsertionPoint(), &x, &y);
-    const long from = m_editor->XYToPosition(0, y);
-    m_editor->SetSelection(from, from + m_editor->GetLineLength(y) + 1);
-  }, kSelectLine);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_editor->SelectLine(); }, kSelectLine);
   wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'A', wxID_SELECTALL}, {wxACCEL_CTRL, 'L', kSelectLine}};
   SetAcceleratorTable(wxAcceleratorTable(2, keys));
 
@@ -302,8 +298,9 @@ ReditDialog::ReditDialog(wxWindow* parent, ReditForm& form)
     m_findDialog->Raise();
   }, kFind);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    wxFileDialog d(this, U("文件导入"), "", "", "Txt Files (*.txt)|*.txt", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (d.ShowModal() == wxID_OK) ImportTextFile(d.GetPath().utf8_string());
+    wxFileDialog d(this, U("文件导入"), "", "", "Txt Files (*.txt)|*.txt|RTF Files (*.rtf)|*.rtf",
+                   wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (d.ShowModal() == wxID_OK) ImportFile(d.GetPath().utf8_string());
   }, kImport);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     wxRichTextPrinting printing(U("(小工具打印)"), this);
@@ -318,10 +315,6 @@ ReditDialog::ReditDialog(wxWindow* parent, ReditForm& form)
   Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, kHelp);  // no help is bound
 
   SetWrapWidth();
-  m_editor->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-    e.Skip();
-    CallAfter([this] { SetWrapWidth(); });
-  });
   UpdatePanes();
   m_editor->SetFocus();
   m_editor->SetInsertionPointEnd();
@@ -489,16 +482,7 @@ void ReditDialog::FollowSelection() {
   m_tools->ToggleTool(kSmaller, s.smaller);
 }
 
-void ReditDialog::SetWrapWidth() {
-  // The lines wrap at the characters per line where the window is wide enough to show them.
-  wxClientDC dc(m_editor);
-  dc.SetFont(wxFont(wxFontInfo(kDefaultPoints).FaceName(U(kDefaultFace))));
-  const int wanted = m_form.perLine * dc.GetTextExtent("0").x;
-  const int room = m_editor->GetClientSize().x - 10;
-  m_editor->GetBuffer().SetMargins(5, std::max(5, room - wanted + 5), 5, 5);
-  m_editor->LayoutContent();
-  m_editor->Refresh();
-}
+void ReditDialog::SetWrapWidth() { m_editor->SetCharsPerLine(m_form.perLine); }
 
 bool ReditDialog::Accept() {
   m_form.spacingDigits = m_spacing->GetData();
@@ -574,6 +558,28 @@ void ReditDialog::OnFind(wxFindDialogEvent& e) {
   } else {
     FindNext(e.GetFindString(), matchCase, whole);
   }
+}
+
+bool ReditDialog::ImportFile(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".rtf" ? ImportRtfFile(path) : ImportTextFile(path);
+}
+
+bool ReditDialog::ImportRtfFile(const std::string& path) {
+  const long start = m_editor->HasSelection() ? m_editor->GetSelectionRange().GetStart() : m_editor->GetInsertionPoint();
+  m_editor->Freeze();
+  const bool read = m_editor->StreamInFile(path);
+  const long end = m_editor->GetInsertionPoint();
+  if (read) m_editor->NormalizeRange(start, end);
+  m_editor->Thaw();
+  if (!read) {
+    tell("文件打开失败!");
+    return false;
+  }
+  m_editor->SetSelection(end, end);
+  FollowSelection();
+  return true;
 }
 
 bool ReditDialog::ImportTextFile(const std::string& path) {

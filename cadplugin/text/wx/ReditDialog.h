@@ -9,6 +9,7 @@
 #include <wx/fdrepdlg.h>
 #include <wx/richtext/richtextctrl.h>
 
+#include "NewRichEditCtrl.h"
 #include "ReditForm.h"
 #include "SharedControls.h"
 
@@ -32,7 +33,7 @@ class ReditDialog : public controls::CToolTipDialog {
   ReditDialog(wxWindow* parent, ReditForm& form);
   ~ReditDialog() override;
 
-  wxRichTextCtrl* Editor() const { return m_editor; }
+  richedit::CNewRichEditCtrl* Editor() const { return m_editor; }
   controls::CMyToolBar* Tools() const { return m_tools; }
   controls::CMyStatusBar* StatusPanes() const { return m_status; }
   controls::MaskEdit* SpacingField() const { return m_spacing; }
@@ -53,6 +54,11 @@ class ReditDialog : public controls::CToolTipDialog {
   bool FindNext(const wxString& what, bool matchCase, bool wholeWord);
   // Inserts a text file at the selection; false with the message when it cannot be read.
   bool ImportTextFile(const std::string& path);
+  // Inserts an RTF file at the selection, brought to the editor's model; false with the message
+  // when it cannot be read.
+  bool ImportRtfFile(const std::string& path);
+  // The import button's choice: RTF by the extension ".rtf" (any case), text otherwise.
+  bool ImportFile(const std::string& path);
   // Sets the pane texts: caret line and column, caps lock, insert mode, clock.
   void UpdatePanes();
   // How message boxes are shown (replaced by tests).
@@ -66,7 +72,7 @@ class ReditDialog : public controls::CToolTipDialog {
   void SetWrapWidth();
   void OnFind(wxFindDialogEvent& e);
   ReditForm& m_form;
-  wxRichTextCtrl* m_editor = nullptr;
+  richedit::CNewRichEditCtrl* m_editor = nullptr;
   wxTextCtrl* m_height = nullptr;
   wxTextCtrl* m_perLine = nullptr;
   controls::MaskEdit* m_spacing = nullptr;

@@ -45,6 +45,18 @@ Acad::ErrorStatus AcDbDimension::setDimtad(int v) {
     return Acad::eOk;
 }
 
+Acad::ErrorStatus AcDbDimension::setDimtxt(double height) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (!(height > 0) || !std::isfinite(height)) return Acad::eOutOfRange;
+    m_dimtxt = height;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDimension::setDimtxsty(const AcDbObjectId& textStyle) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    return arxSetRecordId<AcDbTextStyleTableRecord>(m_dimtxsty, textStyle);
+}
+
 // The style in use: its own, else the database's current one.
 const AcDbDimStyleTableRecord* AcDbDimension::style() const {
     AcDbObjectId id = m_style;
@@ -57,6 +69,18 @@ int AcDbDimension::dimtad() const {
     if (m_dimtad >= 0) return m_dimtad;
     const AcDbDimStyleTableRecord* s = style();
     return s ? s->dimtad : 1;
+}
+
+double AcDbDimension::dimtxt() const {
+    if (m_dimtxt > 0) return m_dimtxt;
+    const AcDbDimStyleTableRecord* s = style();
+    return s ? s->dimtxt : 2.5;
+}
+
+AcDbObjectId AcDbDimension::dimtxsty() const {
+    if (!m_dimtxsty.isNull()) return m_dimtxsty;
+    const AcDbDimStyleTableRecord* s = style();
+    return s ? s->dimtxsty : AcDbObjectId();
 }
 
 std::string AcDbDimension::formattedMeasurement() const {
@@ -82,7 +106,7 @@ AcGePoint3d AcDbDimension::textPosition() const {
     double t1 = (x1 - a).dotProduct(d), t2 = (x2 - a).dotProduct(d);
     AcGePoint3d mid = a + d * ((t1 + t2) / 2);
     const AcDbDimStyleTableRecord* s = style();
-    double h = (s ? s->dimtxt : 2.5) * (s ? s->dimscale : 1);
+    double h = dimtxt() * (s ? s->dimscale : 1);
     double gap = (s ? s->dimgap : 0.625) * (s ? s->dimscale : 1);
     AcGeVector3d up(-d.y, d.x, 0);
     return dimtad() == 0 ? mid : mid + up * (gap + h / 2);
@@ -97,7 +121,7 @@ Acad::ErrorStatus AcDbDimension::explode(AcDbVoidPtrArray& entities) const {
     const AcDbDimStyleTableRecord* s = style();
     double scale = s ? s->dimscale : 1;
     double exo = (s ? s->dimexo : 0.625) * scale, exe = (s ? s->dimexe : 1.25) * scale;
-    double arrow = (s ? s->dimasz : 2.5) * scale, h = (s ? s->dimtxt : 2.5) * scale;
+    double arrow = (s ? s->dimasz : 2.5) * scale, h = dimtxt() * scale;
     auto add = [&](AcDbEntity* e) {
         e->setPropertiesFrom(this);
         entities.push_back(e);
@@ -121,7 +145,7 @@ Acad::ErrorStatus AcDbDimension::explode(AcDbVoidPtrArray& entities) const {
         n = -n;
     }
     AcGePoint3d c = textPosition();
-    auto* t = new AcDbText(c - d * (w / 2) - n * (h / 2), label.c_str(), AcDbObjectId(), h,
+    auto* t = new AcDbText(c - d * (w / 2) - n * (h / 2), label.c_str(), dimtxsty(), h,
                            acge::normalizeAngle(ang + m_textRotation));
     add(t);
     return Acad::eOk;

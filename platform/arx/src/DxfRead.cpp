@@ -644,13 +644,28 @@ private:
         auto* t = AcDbDimStyleTable::cast(m_db->peek(m_db->dimStyleTableId().handle()));
         AcDbObjectId style;
         if (t && t->getAt(d.str(3, "Standard").c_str(), style) == Acad::eOk) dim->setDimensionStyle(style);
-        // DIMTAD overridden in the ACAD application's DSTYLE data: (1070 77) (1070 value).
-        for (const Pair* p = s.b + 1; p + 1 < s.e; ++p)
-            if (p->code == 1070 && integer(*p) == 77 && p[1].code == 1070) {
-                long long v = integer(p[1]);
-                if (v >= 0 && v <= 4) dim->setDimtad((int)v);
-                break;
+        // Overrides of the style in the ACAD application's DSTYLE data, pairs of the variable's
+        // group code and its value: DIMTAD (1070 77) (1070 v), DIMTXT (1070 140) (1040 v),
+        // DIMTXSTY (1070 340) (1005 handle). Values out of range are ignored.
+        const Pair* acad = s.b + 1;
+        while ((acad = s.find(1001, acad)) && strip(acad->value) != "ACAD") ++acad;
+        for (const Pair* p = acad ? acad + 1 : s.e; p + 1 < s.e && p->code != 1001; ++p) {
+            if (p->code != 1070) continue;
+            const long long var = integer(*p);
+            const Pair& v = p[1];
+            if (var == 77 && v.code == 1070) {
+                long long t = integer(v);
+                if (t >= 0 && t <= 4) dim->setDimtad((int)t);
+            } else if (var == 140 && v.code == 1040) {
+                dim->setDimtxt(real(v));
+            } else if (var == 340 && v.code == 1005) {
+                auto it = m_handles.find(handleText(v));
+                if (it != m_handles.end()) dim->setDimtxsty(it->second);
+            } else {
+                continue;
             }
+            ++p;
+        }
         return dim;
     }
 

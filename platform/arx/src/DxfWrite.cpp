@@ -422,13 +422,25 @@ public:
             ++c.count;
         }
         xdata(e);
-        if (auto* d = AcDbDimension::cast(e); d && d->hasDimtadOverride()) {
-            // The override of the dimension's style, as extended data of the ACAD application.
+        if (auto* d = AcDbDimension::cast(e);
+            d && (d->hasDimtadOverride() || d->hasDimtxtOverride() || d->hasDimtxstyOverride())) {
+            // The overrides of the dimension's style, as extended data of the ACAD application:
+            // pairs of the variable's group code and its value.
             str(1001, "ACAD");
             str(1000, "DSTYLE");
             str(1002, "{");
-            integer(1070, 77);
-            integer(1070, d->dimtad());
+            if (d->hasDimtxtOverride()) {
+                integer(1070, 140);
+                num(1040, d->dimtxt());
+            }
+            if (d->hasDimtadOverride()) {
+                integer(1070, 77);
+                integer(1070, d->dimtad());
+            }
+            if (d->hasDimtxstyOverride()) {
+                integer(1070, 340);
+                handle(1005, d->dimtxsty());
+            }
             str(1002, "}");
         }
         auto* p2 = AcDb2dPolyline::cast(e);

@@ -3,10 +3,12 @@
 // damaged files are refused with the line at fault.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbEntities.h"
@@ -404,6 +406,123 @@ TEST(Dxf, DamagedFilesAreRefusedWithTheLine) {
     ASSERT_EQ(db.updateExt(), Acad::eOk);
     EXPECT_NEAR(db.extmin().x, 100, 1e-12);
     EXPECT_NEAR(db.extmax().x, 105, 1e-12);
+}
+
+// A dimension's own text height and style (DIMTXT, DIMTXSTY) over its style's: what it draws,
+// and the ACAD application's DSTYLE data through a file both ways with ezdxf.
+AcDbObjectId addTextStyle(AcDbDatabase& db, const char* name) {
+    AcDbTextStyleTable* t = nullptr;
+    AcDbObjectId id;
+    if (db.getTextStyleTable(t, AcDb::kForWrite) != Acad::eOk) return id;
+    auto* r = new AcDbTextStyleTableRecord;
+    r->setName(name);
+    if (t->add(id, r) == Acad::eOk) r->close();
+    else delete r;
+    t->close();
+    return id;
+}
+
+std::string styleName(AcDbDatabase& db, const AcDbObjectId& id) {
+    std::string name;
+    if (id.isNull()) return name;
+    if (auto* s = AcDbTextStyleTableRecord::cast(db.peek(id.handle()))) s->getName(name);
+    return name;
+}
+
+// The exploded dimension's text.
+std::unique_ptr<AcDbText> textOf(const AcDbDimension* d) {
+    AcDbVoidPtrArray parts;
+    EXPECT_EQ(d->explode(parts), Acad::eOk);
+    std::unique_ptr<AcDbText> text;
+    for (void* p : parts) {
+        auto* e = static_cast<AcDbEntity*>(p);
+        if (auto* t = AcDbText::cast(e); t && !text) text.reset(t);
+        else delete e;
+    }
+    return text;
+}
+
+TEST(Dxf, DimensionTextHeightAndStyleOverrideTheStyles) {
+    AcDbDatabase db;
+    const AcDbObjectId hz = addTextStyle(db, "HZ");
+    auto* dim = new AcDbRotatedDimension(0, {0, 0, 0}, {100, 0, 0}, {50, -10, 0});
+    const AcDbObjectId id = append(db, dim);
+    AcDbRotatedDimension* d = nullptr;
+    ASSERT_EQ(acdbOpenObject(d, id, AcDb::kForWrite), Acad::eOk);
+    const double styleHeight = d->dimtxt();
+    EXPECT_FALSE(d->hasDimtxtOverride());
+    EXPECT_FALSE(d->hasDimtxstyOverride());
+    EXPECT_EQ(textOf(d)->height(), styleHeight);
+
+    for (double bad : {0.0, -1.0, std::nan("")}) EXPECT_EQ(d->setDimtxt(bad), Acad::eOutOfRange) << bad;
+    EXPECT_EQ(d->setDimtxsty(db.modelSpaceId()), Acad::eNotThatKindOfClass);
+    ASSERT_EQ(d->setDimtxt(3.5), Acad::eOk);
+    ASSERT_EQ(d->setDimtxsty(hz), Acad::eOk);
+    EXPECT_EQ(d->dimtxt(), 3.5);
+    EXPECT_EQ(d->dimtxsty(), hz);
+    const auto text = textOf(d);
+    EXPECT_EQ(text->height(), 3.5);
+    EXPECT_EQ(text->textStyle(), hz);
+    d->close();
+}
+
+TEST(Dxf, DimensionOverridesGoThroughTheFileAsCadProgramsWriteThem) {
+    const fs::path dir = tempDir();
+    const std::string py = python();
+    const std::string script = LUMORA_TEST_DATA_DIR "/ezdxf_dim_overrides.py";
+
+    // The host writes them; ezdxf reads them as overrides of the dimension.
+    {
+        AcDbDatabase db;
+        const AcDbObjectId hz = addTextStyle(db, "HZ");
+        auto* dim = new AcDbRotatedDimension(0, {0, 0, 0}, {100, 0, 0}, {50, -10, 0});
+        dim->setDimtxt(3.5);
+        dim->setDimtxsty(hz);
+        append(db, dim);
+        append(db, new AcDbRotatedDimension(0, {0, 20, 0}, {100, 20, 0}, {50, 30, 0}));
+        const std::string file = (dir / "host.dxf").string();
+        ASSERT_EQ(db.dxfOut(file.c_str()), Acad::eOk);
+
+        AcDbDatabase back(false);
+        ASSERT_EQ(back.dxfIn(file.c_str()), Acad::eOk);
+        int overridden = 0, plain = 0;
+        for (const auto& e : AcDbBlockTableRecord::cast(back.peek(back.modelSpaceId().handle()))->entityIds()) {
+            auto* d = AcDbDimension::cast(back.peek(e.handle()));
+            if (!d) continue;
+            if (d->hasDimtxtOverride()) {
+                ++overridden;
+                EXPECT_EQ(d->dimtxt(), 3.5);
+                EXPECT_EQ(styleName(back, d->dimtxsty()), "HZ");
+            } else {
+                ++plain;
+                EXPECT_FALSE(d->hasDimtxstyOverride());
+            }
+        }
+        EXPECT_EQ(overridden, 1);
+        EXPECT_EQ(plain, 1);
+
+        const std::string read = run(py + " " + script + " read " + file + " 2>&1");
+        if (read.find("No module named") != std::string::npos) GTEST_SKIP() << "python3-ezdxf is not installed";
+        EXPECT_NE(read.find("dimtxt 3.5 dimtxsty HZ"), std::string::npos) << read;
+        EXPECT_NE(read.find("dimtxt - dimtxsty -"), std::string::npos) << read;
+    }
+
+    // ezdxf writes them; the host reads them.
+    const std::string file = (dir / "ezdxf.dxf").string();
+    const std::string written = run(py + " " + script + " write " + file + " 2>&1");
+    ASSERT_TRUE(fs::exists(file)) << written;
+    AcDbDatabase db(false);
+    ASSERT_EQ(db.dxfIn(file.c_str()), Acad::eOk);
+    int found = 0;
+    for (const auto& e : AcDbBlockTableRecord::cast(db.peek(db.modelSpaceId().handle()))->entityIds()) {
+        auto* d = AcDbDimension::cast(db.peek(e.handle()));
+        if (!d) continue;
+        ++found;
+        EXPECT_EQ(d->dimtxt(), 5);
+        EXPECT_EQ(styleName(db, d->dimtxsty()), "HZ");
+    }
+    EXPECT_EQ(found, 1);
+    fs::remove_all(dir);
 }
 
 }  // namespace

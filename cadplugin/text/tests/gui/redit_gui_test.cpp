@@ -198,6 +198,57 @@ TEST_F(Editor, FormatButtonsAndSymbolsWriteTheirCodes) {
   fs::remove(utf8);
 }
 
+// An RTF file from a word processor goes in at the caret in the editor's model: its own face
+// becomes 宋体 unless it is the symbol face, 14 points the larger class and 8 the smaller, bold
+// goes, raised, underlined and struck-out (the overline code) characters stay, all blue.
+TEST_F(Editor, AnRtfFileImportsInTheEditorsFormats) {
+  ReditForm f(ReditForm::kNew);
+  f.initialise();
+  ReditDialog d(nullptr, f);
+  std::vector<std::string> told;
+  d.tell = [&](const std::string& m) { told.push_back(m); };
+  auto* e = d.Editor();
+  e->WriteText("A");
+  const fs::path file = fs::temp_directory_path() / ("redit_import_" + std::to_string(::getpid()) + ".RTF");
+  std::ofstream(file, std::ios::binary)
+      << "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+         "{\\f1\\fnil\\fcharset134 \\'d0\\'a1\\'b7\\'fb\\'ba\\'c5;}{\\f2\\fnil\\fcharset134 SimSun;}}\n"
+         "{\\colortbl ;\\red255\\green0\\blue0;}{\\info{\\author x}}\n"
+         "\\pard\\f0\\fs28\\b\\cf1 M\\super 2\\nosupersub\\b0\\fs20  \\f1 !\\f2\\ul\\'c1\\'a2\\ulnone"
+         "\\strike\\'d6\\'f9\\strike0\\par\n\\fs16 small}";
+  EXPECT_TRUE(d.ImportFile(file.string()));
+  fs::remove(file);
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(e->GetValue().utf8_string(), "AM2 !立柱\nsmall");
+  const auto lines = d.Paragraphs();
+  ASSERT_EQ(lines.size(), 2u);
+  auto at = [&](size_t line, size_t i) { return lines[line].at(i); };
+  EXPECT_EQ(at(0, 1).height, HeightClass::Larger);  // M: 14 points
+  EXPECT_TRUE(at(0, 2).superscript);
+  EXPECT_TRUE(at(0, 4).symbol);
+  EXPECT_FALSE(at(0, 1).symbol);
+  EXPECT_TRUE(at(0, 5).underline);
+  EXPECT_FALSE(at(0, 6).underline);
+  EXPECT_TRUE(at(0, 6).overline);
+  EXPECT_EQ(at(1, 0).height, HeightClass::Smaller);
+  for (long p : {1L, 4L, 6L}) {
+    wxRichTextAttr a;
+    ASSERT_TRUE(e->GetStyle(p, a));
+    EXPECT_EQ(a.GetTextColour(), *wxBLUE) << p;
+    EXPECT_NE(a.GetFontWeight(), wxFONTWEIGHT_BOLD) << p;
+    EXPECT_EQ(a.GetFontFaceName().utf8_string(), p == 4 ? "小符号" : "宋体") << p;
+  }
+
+  // A file that cannot be read, or is not RTF, is told and changes nothing.
+  EXPECT_FALSE(d.ImportFile("/nonexistent/import.rtf"));
+  const fs::path bad = fs::temp_directory_path() / ("redit_bad_" + std::to_string(::getpid()) + ".rtf");
+  std::ofstream(bad) << "plain text";
+  EXPECT_FALSE(d.ImportFile(bad.string()));
+  fs::remove(bad);
+  EXPECT_EQ(told, (std::vector<std::string>{"文件打开失败!", "文件打开失败!"}));
+  EXPECT_EQ(e->GetValue().utf8_string(), "AM2 !立柱\nsmall");
+}
+
 // ---- MRICHEDIT in the host's window ----
 
 wxWindow* OpenEditor() {

@@ -652,6 +652,13 @@ public:
     int dimtad() const;
     Acad::ErrorStatus setDimtad(int v);
     bool hasDimtadOverride() const { return m_dimtad >= 0; }
+    // DIMTXT (text height) and DIMTXSTY (text style): the style's values unless overridden here.
+    double dimtxt() const;
+    Acad::ErrorStatus setDimtxt(double height);
+    bool hasDimtxtOverride() const { return m_dimtxt > 0; }
+    AcDbObjectId dimtxsty() const;
+    Acad::ErrorStatus setDimtxsty(const AcDbObjectId& textStyle);
+    bool hasDimtxstyOverride() const { return !m_dimtxsty.isNull(); }
     virtual Acad::ErrorStatus measurement(double& value) const = 0;
     // The text as shown: the set text with "<>" replaced, or the measurement alone.
     std::string formattedMeasurement() const;
@@ -675,6 +682,8 @@ protected:
     AcDbObjectId m_style;
     double m_horizontal = 0, m_textRotation = 0;
     int m_dimtad = -1;
+    double m_dimtxt = 0;  // 0: no override
+    AcDbObjectId m_dimtxsty;
 };
 
 class AcDbRotatedDimension : public AcDbDimension {

@@ -1,0 +1,528 @@
+#include "RtfText.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <map>
+
+#include "toolbase/Encoding.h"
+
+namespace linewright::richedit {
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t c) {
+  std::u16string u;
+  if (c >= 0x10000) u = {char16_t(0xD800 + ((c - 0x10000) >> 10)), char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
+  else u = {char16_t(c)};
+  out += toolbase::utf16ToUtf8(u);
+}
+
+// Windows-1252's characters at 0x80..0x9F; the rest of the code page is Latin-1.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+// The code page of a font's character set (\fcharsetN); 0 when the document's applies.
+int codePageOfCharset(int charset) {
+  switch (charset) {
+    case 0: return 1252;
+    case 134: return 936;  // GB2312: GBK is its superset
+    default: return 0;
+  }
+}
+
+// Bytes of a code page as UTF-8. GBK pairs that do not decode, and bytes of code pages this
+// reader does not know, become U+FFFD: nothing is passed through as foreign bytes.
+std::string decodeBytes(const std::string& bytes, int codePage) {
+  std::string out;
+  if (codePage == 936) {
+    if (auto whole = toolbase::gbkToUtf8(bytes)) return *whole;
+    for (size_t i = 0; i < bytes.size();) {
+      const unsigned char b = bytes[i];
+      if (b < 0x80) {
+        out += char(b), ++i;
+        continue;
+      }
+      if (i + 1 < bytes.size()) {
+        if (auto pair = toolbase::gbkToUtf8(bytes.substr(i, 2))) {
+          out += *pair, i += 2;
+          continue;
+        }
+      }
+      appendUtf8(out, 0xFFFD), ++i;
+    }
+    return out;
+  }
+  for (unsigned char b : bytes) {
+    if (b < 0x80) out += char(b);
+    else if (codePage != 1252) appendUtf8(out, 0xFFFD);
+    else if (b < 0xA0) appendUtf8(out, kCp1252High[b - 0x80]);
+    else appendUtf8(out, b);
+  }
+  return out;
+}
+
+enum class Destination { Text, FontTable, ColourTable, Skip };
+
+struct Font {
+  std::string name;
+  int codePage = 0;
+};
+
+struct GroupState {
+  Destination dest = Destination::Text;
+  int font = -1;  // index into the font table; -1 the default font
+  int colour = 0;
+  RunFormat format;
+  int uc = 1;
+  int fontEntry = -1;  // in the font table: the entry being named
+};
+
+// Destinations whose content is not text of the document.
+bool skippedDestination(const std::string& w) {
+  static const char* const names[] = {
+      "info",     "stylesheet", "pict",      "header",     "headerl",   "headerr",  "headerf",
+      "footer",   "footerl",    "footerr",   "footerf",    "footnote",  "object",   "themedata",
+      "colorschememapping",     "latentstyles", "datastore", "xmlnstbl", "listtable",
+      "listoverridetable",      "rsidtbl",   "generator",  "fldinst",   "nonshppict", "filetbl",
+      "revtbl",   "pgdsctbl",   "annotation", "atnid",     "atnauthor", "bkmkstart", "bkmkend",
+      "template", "xe",         "tc",        "txe",        "field_inst", "userprops", "docvar",
+      "private",  "comment",    "title",     "subject",    "author",    "keywords",  "doccomm"};
+  return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return w == n; });
+}
+
+class Reader {
+ public:
+  Reader(std::string_view in, const RtfLimits& limits) : in_(in), limits_(limits) {}
+
+  std::optional<std::vector<TextRun>> read(std::string* error) {
+    auto fail = [&](const char* why) {
+      if (error) *error = why;
+      return std::nullopt;
+    };
+    if (in_.size() > limits_.maxBytes) return fail("文件过大");
+    size_t start = 0;
+    while (start < in_.size() && (in_[start] == ' ' || in_[start] == '\r' || in_[start] == '\n' || in_[start] == '\t'))
+      ++start;
+    if (in_.substr(start, 5) != "{\\rtf") return fail("不是RTF文件");
+    pos_ = start;
+    while (pos_ < in_.size()) {
+      const char c = in_[pos_];
+      if (c == '{') {
+        flushBytes();
+        if (int(stack_.size()) >= limits_.maxDepth) return fail("RTF嵌套过深");
+        stack_.push_back(state_);
+        skip_ = 0;
+        ++pos_;
+      } else if (c == '}') {
+        flushBytes();
+        endGroup();
+        skip_ = 0;
+        ++pos_;
+        if (stack_.empty()) break;
+        state_ = stack_.back();
+        stack_.pop_back();
+        if (stack_.empty()) break;  // the document's own group closed
+      } else if (c == '\\') {
+        control();
+      } else if (c == '\r' || c == '\n') {
+        ++pos_;
+      } else {
+        ++pos_;
+        if (consumeSkip()) continue;
+        if (static_cast<unsigned char>(c) >= 0x80) {
+          // Some writers put the code page's bytes in as they are.
+          bytes_ += c;
+          bytesCodePage_ = codePage();
+          continue;
+        }
+        flushBytes();
+        if (c == '\t') text("\t");
+        else if (static_cast<unsigned char>(c) >= 0x20) text(std::string(1, c));
+      }
+    }
+    flushBytes();
+    if (high_) text("");
+    return joinRuns(std::move(runs_));
+  }
+
+ private:
+  bool consumeSkip() {
+    if (skip_ <= 0) return false;
+    --skip_;
+    return true;
+  }
+
+  int codePage() const {
+    if (state_.font >= 0) {
+      auto f = fonts_.find(state_.font);
+      if (f != fonts_.end() && f->second.codePage) return f->second.codePage;
+    }
+    if (state_.dest == Destination::FontTable && state_.fontEntry >= 0) {
+      auto f = fonts_.find(state_.fontEntry);
+      if (f != fonts_.end() && f->second.codePage) return f->second.codePage;
+    }
+    return ansiCodePage_;
+  }
+
+  void flushBytes() {
+    if (bytes_.empty()) return;
+    std::string s = decodeBytes(bytes_, bytesCodePage_);
+    bytes_.clear();
+    text(s);
+  }
+
+  // Text of the current destination.
+  void text(const std::string& s) {
+    if (high_) {
+      // The first half of a surrogate pair that no second half followed.
+      high_ = 0;
+      text("\xEF\xBF\xBD");
+    }
+    switch (state_.dest) {
+      case Destination::Skip: return;
+      case Destination::ColourTable:
+        if (s.find(';') != std::string::npos) commitColour();
+        return;
+      case Destination::FontTable: {
+        for (char ch : s) {
+          if (ch == ';' && !literalSemicolon_) commitFontName();
+          else fontName_ += ch;
+        }
+        return;
+      }
+      case Destination::Text: break;
+    }
+    std::string clean;
+    for (char ch : s)
+      if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\n' || ch == '\t') clean += ch;
+    if (clean.empty()) return;
+    RunFormat f = state_.format;
+    f.face.clear();
+    const int font = state_.font >= 0 ? state_.font : defaultFont_;
+    if (auto it = fonts_.find(font); it != fonts_.end()) f.face = it->second.name;
+    if (state_.colour > 0 && size_t(state_.colour) < colours_.size() && colours_[state_.colour] >= 0) {
+      f.hasColour = true;
+      f.colour = std::uint32_t(colours_[state_.colour]);
+    }
+    if (!runs_.empty() && runs_.back().format == f) runs_.back().text += clean;
+    else runs_.push_back({clean, f});
+  }
+
+  void character(char32_t c) {
+    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+    std::string s;
+    appendUtf8(s, c);
+    text(s);
+  }
+
+  void commitFontName() {
+    if (state_.fontEntry < 0) {
+      fontName_.clear();
+      return;
+    }
+    std::string name;
+    for (char ch : fontName_)
+      if (static_cast<unsigned char>(ch) >= 0x20) name += ch;
+    fontName_.clear();
+    if (name.size() > 255) {
+      size_t cut = 255;
+      while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+      name.resize(cut);
+    }
+    const size_t b = name.find_first_not_of(' ');
+    name = b == std::string::npos ? std::string() : name.substr(b, name.find_last_not_of(' ') - b + 1);
+    if (fonts_.size() < limits_.maxFonts || fonts_.count(state_.fontEntry)) fonts_[state_.fontEntry].name = name;
+    state_.fontEntry = -1;
+  }
+
+  void commitColour() {
+    if (colours_.size() < limits_.maxColours) colours_.push_back(colourSet_ ? long(red_ << 16 | green_ << 8 | blue_) : -1);
+    red_ = green_ = blue_ = 0;
+    colourSet_ = false;
+  }
+
+  void endGroup() {
+    if (state_.dest == Destination::FontTable && state_.fontEntry >= 0 && !fontName_.empty()) commitFontName();
+  }
+
+  // A control word, symbol or \'xx at pos_ (a backslash).
+  void control() {
+    ++pos_;
+    if (pos_ >= in_.size()) return;
+    const char c = in_[pos_];
+    if (c == '\'') {
+      ++pos_;
+      int value = 0, digits = 0;
+      while (digits < 2 && pos_ < in_.size() && std::isxdigit(static_cast<unsigned char>(in_[pos_]))) {
+        const char h = in_[pos_++];
+        value = value * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
+        ++digits;
+      }
+      if (consumeSkip() || digits == 0) return;
+      if (value == ';' && state_.dest == Destination::FontTable) {
+        flushBytes();
+        literalSemicolon_ = true;
+        text(";");
+        literalSemicolon_ = false;
+        return;
+      }
+      if (value < 0x80) {
+        flushBytes();
+        if (value == '\t') text("\t");
+        else text(std::string(1, char(value)));
+        return;
+      }
+      if (!bytes_.empty() && bytesCodePage_ != codePage()) flushBytes();
+      bytesCodePage_ = codePage();
+      bytes_ += char(value);
+      return;
+    }
+    flushBytes();
+    if (!std::isalpha(static_cast<unsigned char>(c))) {
+      ++pos_;
+      if (consumeSkip()) return;
+      switch (c) {
+        case '\\': case '{': case '}': text(std::string(1, c)); break;
+        case '~': text(" "); break;
+        case '_': text("-"); break;
+        case '*': state_.dest = Destination::Skip; break;
+        case '\r': case '\n': text("\n"); break;
+        default: break;  // optional hyphen and the rest
+      }
+      return;
+    }
+    std::string word;
+    while (pos_ < in_.size() && std::isalpha(static_cast<unsigned char>(in_[pos_])) && word.size() < 32) word += in_[pos_++];
+    while (pos_ < in_.size() && std::isalpha(static_cast<unsigned char>(in_[pos_]))) ++pos_;  // overlong: cut
+    bool hasParam = false, negative = false;
+    long long param = 0;
+    if (pos_ < in_.size() && in_[pos_] == '-' && pos_ + 1 < in_.size() && std::isdigit(static_cast<unsigned char>(in_[pos_ + 1])))
+      negative = true, ++pos_;
+    int digits = 0;
+    while (pos_ < in_.size() && std::isdigit(static_cast<unsigned char>(in_[pos_]))) {
+      if (digits++ < 10) param = param * 10 + (in_[pos_] - '0');
+      ++pos_;
+      hasParam = true;
+    }
+    if (negative) param = -param;
+    if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
+    if (word == "bin") {
+      // Binary data: its bytes are skipped unread.
+      const size_t n = hasParam && param > 0 ? size_t(param) : 0;
+      pos_ = std::min(in_.size(), pos_ + n);
+      return;
+    }
+    if (consumeSkip()) return;
+    onWord(word, hasParam, int(std::clamp<long long>(param, -2147483647LL, 2147483647LL)));
+  }
+
+  void onWord(const std::string& w, bool hasParam, int p) {
+    RunFormat& f = state_.format;
+    const bool on = !hasParam || p != 0;
+    if (state_.dest == Destination::Skip) return;
+    if (skippedDestination(w)) {
+      state_.dest = Destination::Skip;
+      return;
+    }
+    if (w == "fonttbl") {
+      state_.dest = Destination::FontTable;
+    } else if (w == "colortbl") {
+      state_.dest = Destination::ColourTable;
+      colours_.clear();
+    } else if (state_.dest == Destination::FontTable) {
+      if (w == "f" && hasParam) {
+        if (state_.fontEntry >= 0 && !fontName_.empty()) commitFontName();
+        fontName_.clear();
+        state_.fontEntry = p;
+        if (fonts_.size() < limits_.maxFonts && !fonts_.count(p)) fonts_[p] = Font{};
+      } else if (w == "fcharset" && state_.fontEntry >= 0) {
+        if (auto it = fonts_.find(state_.fontEntry); it != fonts_.end()) it->second.codePage = codePageOfCharset(p);
+      } else if (w == "u" && hasParam) {
+        unicode(p);
+      }
+    } else if (state_.dest == Destination::ColourTable) {
+      const int v = std::clamp(p, 0, 255);
+      if (w == "red") red_ = v, colourSet_ = true;
+      else if (w == "green") green_ = v, colourSet_ = true;
+      else if (w == "blue") blue_ = v, colourSet_ = true;
+    } else if (w == "ansicpg" && hasParam) {
+      ansiCodePage_ = p;
+    } else if (w == "deff" && hasParam) {
+      defaultFont_ = p;
+    } else if (w == "plain") {
+      f = RunFormat{};
+      state_.font = -1;
+      state_.colour = 0;
+    } else if (w == "f" && hasParam) {
+      state_.font = p;
+    } else if (w == "fs") {
+      f.halfPoints = hasParam && p > 0 ? std::min(p, 3276) : 24;
+    } else if (w == "b") {
+      f.bold = on;
+    } else if (w == "i") {
+      f.italic = on;
+    } else if (w == "ulnone") {
+      f.underline = false;
+    } else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "ulth" || w == "uldash" || w == "ulwave") {
+      f.underline = on;
+    } else if (w == "strike" || w == "striked") {
+      f.strike = on;
+    } else if (w == "super" || (w == "up" && on)) {
+      f.superscript = true, f.subscript = false;
+    } else if (w == "sub" || (w == "dn" && on)) {
+      f.subscript = true, f.superscript = false;
+    } else if (w == "nosupersub" || w == "up" || w == "dn") {
+      f.superscript = f.subscript = false;
+    } else if (w == "cf" && hasParam) {
+      state_.colour = p;
+    } else if (w == "uc" && hasParam) {
+      state_.uc = std::clamp(p, 0, 16);
+    } else if (w == "u" && hasParam) {
+      unicode(p);
+    } else if (w == "par" || w == "line" || w == "sect" || w == "page" || w == "row") {
+      text("\n");
+    } else if (w == "tab" || w == "cell") {
+      text("\t");
+    } else {
+      // Typographic characters written as words.
+      static const std::pair<const char*, char32_t> named[] = {
+          {"emdash", 0x2014}, {"endash", 0x2013},    {"bullet", 0x2022},   {"lquote", 0x2018},
+          {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}};
+      for (const auto& [name, c] : named)
+        if (w == name) character(c);
+    }
+  }
+
+  void unicode(int p) {
+    char32_t c = char32_t(p < 0 ? p + 65536 : p) & 0xFFFF;
+    skip_ = state_.uc;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (high_) text("");
+      high_ = c;
+      return;
+    }
+    if (c >= 0xDC00 && c <= 0xDFFF && high_) c = 0x10000 + ((high_ - 0xD800) << 10) + (c - 0xDC00);
+    high_ = 0;
+    character(c);
+  }
+
+  std::string_view in_;
+  RtfLimits limits_;
+  size_t pos_ = 0;
+  GroupState state_;
+  std::vector<GroupState> stack_;
+  std::map<int, Font> fonts_;
+  std::vector<long> colours_;
+  int red_ = 0, green_ = 0, blue_ = 0;
+  bool colourSet_ = false;
+  std::string fontName_;
+  bool literalSemicolon_ = false;
+  int defaultFont_ = 0;
+  int ansiCodePage_ = 1252;
+  std::string bytes_;
+  int bytesCodePage_ = 1252;
+  int skip_ = 0;
+  char32_t high_ = 0;
+  std::vector<TextRun> runs_;
+};
+
+// Characters of UTF-8 text: invalid bytes come out as U+FFFD.
+std::u32string characters(const std::string& s) {
+  std::u32string out;
+  const std::u16string u16 = toolbase::utf8ToUtf16(s);
+  for (size_t i = 0; i < u16.size(); ++i) {
+    char32_t c = u16[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < u16.size() && u16[i + 1] >= 0xDC00 && u16[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (u16[++i] - 0xDC00);
+    out += c;
+  }
+  return out;
+}
+
+void escaped(std::string& out, const std::string& s, bool inFontTable) {
+  for (char32_t c : characters(s)) {
+    if (c == '\\' || c == '{' || c == '}') {
+      out += '\\';
+      out += char(c);
+    } else if (c == ';' && inFontTable) {
+      out += "\\'3b";
+    } else if (c == '\n') {
+      out += "\\par\n";
+    } else if (c == '\t') {
+      out += "\\tab ";
+    } else if (c < 0x20) {
+      continue;
+    } else if (c < 0x80) {
+      out += char(c);
+    } else {
+      auto unit = [&](char16_t u) { out += "\\u" + std::to_string(int(int16_t(u))) + "?"; };
+      if (c >= 0x10000) {
+        unit(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+        unit(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      } else {
+        unit(char16_t(c));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<TextRun>> readRtf(std::string_view bytes, std::string* error, const RtfLimits& limits) {
+  return Reader(bytes, limits).read(error);
+}
+
+std::vector<TextRun> joinRuns(std::vector<TextRun> runs) {
+  std::vector<TextRun> out;
+  for (auto& r : runs) {
+    if (r.text.empty()) continue;
+    if (!out.empty() && out.back().format == r.format) out.back().text += r.text;
+    else out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::string writeRtf(const std::vector<TextRun>& runs) {
+  std::vector<std::string> faces;
+  std::vector<std::uint32_t> colours;
+  for (const TextRun& r : runs) {
+    if (std::find(faces.begin(), faces.end(), r.format.face) == faces.end()) faces.push_back(r.format.face);
+    if (r.format.hasColour && std::find(colours.begin(), colours.end(), r.format.colour) == colours.end())
+      colours.push_back(r.format.colour);
+  }
+  std::string out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1{\\fonttbl";
+  for (size_t i = 0; i < faces.size(); ++i) {
+    out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset134 ";
+    escaped(out, faces[i], true);
+    out += ";}";
+  }
+  out += "}\n{\\colortbl ;";
+  for (std::uint32_t c : colours)
+    out += "\\red" + std::to_string(c >> 16 & 0xFF) + "\\green" + std::to_string(c >> 8 & 0xFF) + "\\blue" +
+           std::to_string(c & 0xFF) + ";";
+  out += "}\n\\pard";
+  for (const TextRun& r : runs) {
+    if (r.text.empty()) continue;
+    const RunFormat& f = r.format;
+    out += "\\plain\\f" + std::to_string(std::find(faces.begin(), faces.end(), f.face) - faces.begin());
+    out += "\\fs" + std::to_string(f.halfPoints);
+    if (f.bold) out += "\\b";
+    if (f.italic) out += "\\i";
+    if (f.underline) out += "\\ul";
+    if (f.strike) out += "\\strike";
+    if (f.superscript) out += "\\super";
+    else if (f.subscript) out += "\\sub";
+    if (f.hasColour)
+      out += "\\cf" + std::to_string(std::find(colours.begin(), colours.end(), f.colour) - colours.begin() + 1);
+    out += ' ';
+    escaped(out, r.text, false);
+  }
+  out += "}\n";
+  return out;
+}
+
+}  // namespace linewright::richedit

@@ -1,0 +1,225 @@
+// The shared rich text control on a virtual display: pasted and imported text brought to the
+// drawing texts' model, the selection exchanged as RTF, the context menu's states, carets made
+// into raised characters, the undo rule and the wrap width.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <testsupport/WxTestEnvironment.h>
+
+#include <wx/clipbrd.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include "NewRichEditCtrl.h"
+
+using namespace linewright::richedit;
+using lumora::testing::Settle;
+
+namespace {
+
+struct Window {
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "richedit", wxDefaultPosition, wxSize(700, 300));
+  CNewRichEditCtrl* edit = new CNewRichEditCtrl(frame, wxID_ANY);
+  Window() {
+    auto* s = new wxBoxSizer(wxVERTICAL);
+    s->Add(edit, 1, wxEXPAND);
+    frame->SetSizer(s);
+    frame->Show();
+    edit->SetDefaultCharFormat();
+    Settle();
+  }
+  ~Window() { frame->Destroy(); }
+  RunFormat at(long pos) const {
+    wxRichTextAttr a;
+    edit->GetStyle(pos, a);
+    return CNewRichEditCtrl::FormatOf(a);
+  }
+  void write(const std::string& text, RunFormat f) {
+    edit->BeginStyle(CNewRichEditCtrl::AttrOf(f));
+    edit->WriteText(wxString::FromUTF8(text));
+    edit->EndStyle();
+  }
+};
+
+RunFormat format(const char* face, int halfPoints, bool bold = false) {
+  RunFormat f;
+  f.face = face;
+  f.halfPoints = halfPoints;
+  f.bold = bold;
+  return f;
+}
+
+TEST(RichEditControl, NormalisingKeepsTheModelsFacesHeightClassesAndEffects) {
+  Window w;
+  // Characters as a word processor's paste leaves them: a third face, bold, 13, 10 and 5 points,
+  // the symbol face, a raised character.
+  w.write("A", format("DejaVu Serif", 26, true));
+  w.write("B", format("宋体", 20, true));
+  w.write("C", format("DejaVu Serif", 10));
+  w.write("!", format("小符号", 20));
+  RunFormat raised = format("Arial", 20);
+  raised.superscript = true;
+  raised.underline = true;
+  w.write("2", raised);
+  w.edit->NormalizeRange(0, 5);
+  struct {
+    long pos;
+    const char* face;
+    int halfPoints;
+  } expected[] = {{0, "宋体", 26}, {1, "宋体", 20}, {2, "宋体", 16}, {3, "小符号", 20}, {4, "宋体", 20}};
+  for (auto e : expected) {
+    const RunFormat f = w.at(e.pos);
+    EXPECT_EQ(f.face, e.face) << e.pos;
+    // 250 twips show as 13 points, 160 as 8: the control takes whole points.
+    EXPECT_EQ(f.halfPoints, e.halfPoints) << e.pos;
+    EXPECT_FALSE(f.bold) << e.pos;
+    EXPECT_EQ(f.colour, kBlue) << e.pos;
+  }
+  EXPECT_TRUE(w.at(4).superscript);
+  EXPECT_TRUE(w.at(4).underline);
+  // The selection stays on the last character handled.
+  EXPECT_EQ(w.edit->GetSelectionRange(), wxRichTextRange(4, 5));
+}
+
+TEST(RichEditControl, PlainTextPasteTakesTheModelAtTheInsertionPoint) {
+  Window w;
+  w.write("ab", format("宋体", 20));
+  w.edit->SetInsertionPoint(1);
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8("立柱")));
+  wxTheClipboard->Close();
+  w.edit->Paste();
+  EXPECT_EQ(w.edit->GetValue(), wxString::FromUTF8("a立柱b"));
+  for (long p : {1L, 2L}) {
+    const RunFormat f = w.at(p);
+    EXPECT_EQ(f.face, "宋体");
+    EXPECT_EQ(f.halfPoints, 20);
+    EXPECT_FALSE(f.bold);
+    EXPECT_EQ(f.colour, kBlue);
+  }
+  EXPECT_EQ(w.edit->GetInsertionPoint(), 3);
+}
+
+TEST(RichEditControl, TheSelectionGoesOutAndComesBackAsRtf) {
+  Window w;
+  RunFormat big = format("宋体", 26);
+  big.underline = true;
+  w.write("幕墙", format("宋体", 20));
+  w.write("M", big);
+  w.write("!", format("小符号", 16));
+  w.edit->SetSelection(1, 4);
+  const std::string rtf = w.edit->GetSelRTF();
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+  w.edit->SetSelection(4, 4);
+  ASSERT_TRUE(w.edit->ReplaceSelRTF(rtf));
+  EXPECT_EQ(w.edit->GetValue(), wxString::FromUTF8("幕墙M!墙M!"));
+  for (long p = 1; p < 4; ++p) EXPECT_EQ(w.at(p + 3), w.at(p)) << p;
+  EXPECT_FALSE(w.edit->ReplaceSelRTF("not rtf"));
+
+  // A file: what cannot be read is refused, RTF is streamed in at the selection.
+  const auto dir = std::filesystem::temp_directory_path() / "richedit_gui_test";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "a.rtf") << "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 Arial;}}\\f0\\fs30\\b \\'d6\\'d0}";
+  w.edit->SelectAll();
+  EXPECT_FALSE(w.edit->StreamInFile((dir / "missing.rtf").string()));
+  EXPECT_TRUE(w.edit->StreamInFile((dir / "a.rtf").string()));
+  EXPECT_EQ(w.edit->GetValue(), wxString::FromUTF8("中"));
+  EXPECT_TRUE(w.at(0).bold);
+  EXPECT_EQ(w.at(0).halfPoints, 30);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(RichEditControl, ContextMenuStates) {
+  Window w;
+  auto enabled = [&](int id) {
+    for (const auto& item : w.edit->ContextMenuItems())
+      if (item.id == id) return item.enabled;
+    ADD_FAILURE() << id;
+    return false;
+  };
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->Clear();
+  wxTheClipboard->Close();
+  // Empty text, empty clipboard.
+  EXPECT_FALSE(enabled(wxID_SELECTALL));
+  EXPECT_FALSE(enabled(wxID_PASTE));
+  EXPECT_FALSE(enabled(CNewRichEditCtrl::kGoTo));
+  EXPECT_TRUE(enabled(CNewRichEditCtrl::kSelectLine));
+  w.write("line one\nline two", format("宋体", 20));
+  w.edit->SetSelection(0, 4);
+  EXPECT_TRUE(enabled(wxID_COPY));
+  EXPECT_FALSE(enabled(wxID_CUT));  // cut also wants something on the clipboard
+  EXPECT_TRUE(enabled(CNewRichEditCtrl::kGoTo));
+  w.edit->Copy();
+  EXPECT_TRUE(enabled(wxID_CUT));
+  EXPECT_TRUE(enabled(wxID_PASTE));
+  w.edit->SetSelection(3, 3);
+  EXPECT_FALSE(enabled(wxID_COPY));
+  EXPECT_FALSE(enabled(wxID_CUT));
+  const auto items = w.edit->ContextMenuItems();
+  ASSERT_EQ(items.size(), 7u);
+  EXPECT_EQ(items[0].text, "撤消(&U)\tCtrl+Z");
+  EXPECT_EQ(items[6].text, "转到...\tCtrl+G");
+
+  // Select line: from the line's first character to the next line's.
+  w.edit->SetInsertionPoint(11);
+  w.edit->SelectLine();
+  EXPECT_EQ(w.edit->GetStringSelection(), "line two");
+  w.edit->SetInsertionPoint(2);
+  w.edit->SelectLine();
+  EXPECT_EQ(w.edit->GetStringSelection(), "line one\n");
+}
+
+TEST(RichEditControl, UndoOnAnUnmodifiedControlEmptiesTheHistory) {
+  Window w;
+  w.write("abc", format("宋体", 20));
+  ASSERT_TRUE(w.edit->CanUndo());
+  w.edit->DiscardEdits();
+  w.edit->Undo();
+  EXPECT_EQ(w.edit->GetValue(), "abc");
+  EXPECT_FALSE(w.edit->CanUndo());
+  w.write("d", format("宋体", 20));
+  w.edit->Undo();
+  EXPECT_EQ(w.edit->GetValue(), "abc");
+}
+
+TEST(RichEditControl, CaretsBecomeRaisedCharactersInTheView) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(500, 200));
+  auto* view = new CNewRichEditView(frame);
+  frame->Show();
+  view->ShowText("面积: 12.3cm^2 x^^y end^");
+  EXPECT_EQ(view->GetValue(), wxString::FromUTF8("面积: 12.3cm2 x^y end"));
+  auto raised = [&](long p) {
+    wxRichTextAttr a;
+    view->GetStyle(p, a);
+    return CNewRichEditCtrl::FormatOf(a).superscript;
+  };
+  EXPECT_TRUE(raised(10));  // the 2 of cm2
+  EXPECT_FALSE(raised(9));
+  EXPECT_TRUE(raised(13));  // the caret left of x^^y
+  EXPECT_FALSE(raised(14));
+  EXPECT_EQ(view->GetInsertionPoint(), 0);
+  frame->Destroy();
+}
+
+TEST(RichEditControl, TheWrapWidthFollowsTheCharactersPerLine) {
+  Window w;
+  std::string words;
+  for (int i = 0; i < 12; ++i) words += "abcd ";
+  w.write(words, format("宋体", 20));
+  w.edit->SetCharsPerLine(20);
+  const int narrow = w.edit->LineWidthPixels();
+  w.edit->SetCharsPerLine(40);
+  EXPECT_NEAR(w.edit->LineWidthPixels(), 2 * narrow, 2);
+  w.edit->SetCharsPerLine(20);
+  Settle();
+  // 60 characters at about 20 a line (the sample's average width, slightly narrowed) wrap into
+  // three or four lines.
+  const int lines = w.edit->GetBuffer().GetLineCount();
+  wxRichTextLine* last = w.edit->GetBuffer().GetLineAtPosition(58);
+  EXPECT_GE(lines, 3);
+  EXPECT_LE(lines, 4);
+}
+
+}  // namespace

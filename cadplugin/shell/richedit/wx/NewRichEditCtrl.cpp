@@ -1,0 +1,398 @@
+#include "NewRichEditCtrl.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <wx/clipbrd.h>
+#include <wx/dcclient.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+namespace linewright::richedit {
+
+namespace {
+
+wxString U(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+constexpr int kEffects = wxTEXT_ATTR_EFFECT_SUPERSCRIPT | wxTEXT_ATTR_EFFECT_SUBSCRIPT | wxTEXT_ATTR_EFFECT_STRIKETHROUGH;
+
+}  // namespace
+
+CNewRichEditCtrl::CNewRichEditCtrl(wxWindow* parent, wxWindowID id, const wxSize& size, long style)
+    : wxRichTextCtrl(parent, id, "", wxDefaultPosition, size, style) {
+  Bind(wxEVT_CONTEXT_MENU, &CNewRichEditCtrl::OnContextMenu, this);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Undo(); }, wxID_UNDO);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Cut(); }, wxID_CUT);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Copy(); }, wxID_COPY);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Paste(); }, wxID_PASTE);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { SelectLine(); }, kSelectLine);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { SelectAll(); }, wxID_SELECTALL);
+  // The control has Ctrl+Z, X, C and V itself; these reach its own operations.
+  Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+    if (e.GetModifiers() == wxMOD_CONTROL) {
+      switch (e.GetKeyCode()) {
+        case 'V': Paste(); return;
+        case 'Z': Undo(); return;
+        case 'L': SelectLine(); return;
+        default: break;
+      }
+    }
+    e.Skip();
+  });
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    if (m_lineWidth > 0) CallAfter([this] { SetCharsPerLine(-1); });
+  });
+}
+
+wxRichTextAttr CNewRichEditCtrl::AttrOf(const RunFormat& f) {
+  wxRichTextAttr a;
+  if (!f.face.empty()) a.SetFontFaceName(U(f.face));
+  a.SetFontPointSize(pointsOfTwips(f.halfPoints * 10));
+  a.SetFontWeight(f.bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+  a.SetFontStyle(f.italic ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL);
+  a.SetFontUnderlined(f.underline);
+  int effects = 0;
+  if (f.superscript) effects |= wxTEXT_ATTR_EFFECT_SUPERSCRIPT;
+  else if (f.subscript) effects |= wxTEXT_ATTR_EFFECT_SUBSCRIPT;
+  if (f.strike) effects |= wxTEXT_ATTR_EFFECT_STRIKETHROUGH;
+  a.SetTextEffectFlags(kEffects);
+  a.SetTextEffects(effects);
+  if (f.hasColour) a.SetTextColour(wxColour((f.colour >> 16) & 0xFF, (f.colour >> 8) & 0xFF, f.colour & 0xFF));
+  return a;
+}
+
+RunFormat CNewRichEditCtrl::FormatOf(const wxRichTextAttr& a) {
+  RunFormat f;
+  if (a.HasFontFaceName()) f.face = a.GetFontFaceName().utf8_string();
+  f.halfPoints = a.HasFontPointSize() ? a.GetFontSize() * 2 : kDefaultTwips / 10;
+  f.bold = a.HasFontWeight() && a.GetFontWeight() >= wxFONTWEIGHT_BOLD;
+  f.italic = a.HasFontItalic() && a.GetFontStyle() != wxFONTSTYLE_NORMAL;
+  f.underline = a.HasFontUnderlined() && a.GetFontUnderlined();
+  const int effects = a.HasTextEffects() ? a.GetTextEffects() & a.GetTextEffectFlags() : 0;
+  f.superscript = effects & wxTEXT_ATTR_EFFECT_SUPERSCRIPT;
+  f.subscript = !f.superscript && (effects & wxTEXT_ATTR_EFFECT_SUBSCRIPT);
+  f.strike = effects & wxTEXT_ATTR_EFFECT_STRIKETHROUGH;
+  if (a.HasTextColour() && a.GetTextColour().IsOk()) {
+    const wxColour c = a.GetTextColour();
+    f.hasColour = true;
+    f.colour = std::uint32_t(c.Red()) << 16 | std::uint32_t(c.Green()) << 8 | c.Blue();
+  }
+  return f;
+}
+
+RunFormat CNewRichEditCtrl::FormatAt(long pos) const {
+  wxRichTextAttr a;
+  if (!const_cast<CNewRichEditCtrl*>(this)->GetStyle(pos, a)) a = GetBasicStyle();
+  return FormatOf(a);
+}
+
+RunFormat CNewRichEditCtrl::SelFormat() const {
+  if (HasSelection()) return FormatAt(GetSelectionRange().GetStart());
+  // No selection: the format what is typed next takes.
+  wxRichTextAttr a = GetBasicStyle();
+  a.Apply(GetDefaultStyleEx());
+  return FormatOf(a);
+}
+
+bool CNewRichEditCtrl::IsSelReduced() const {
+  const RunFormat f = SelFormat();
+  return !f.superscript && !f.subscript && f.halfPoints * 10 < m_defaultTwips;
+}
+
+void CNewRichEditCtrl::SetSelAttr(const wxRichTextAttr& a) {
+  if (HasSelection()) {
+    SetStyleEx(GetSelectionRange(), a, wxRICHTEXT_SETSTYLE_WITH_UNDO | wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
+    return;
+  }
+  // No selection: what is typed next takes the format.
+  wxRichTextAttr d = GetDefaultStyleEx();
+  d.Apply(a);
+  if (a.HasTextEffects()) {
+    const int flags = a.GetTextEffectFlags();
+    d.SetTextEffectFlags(d.GetTextEffectFlags() | flags);
+    d.SetTextEffects((d.GetTextEffects() & ~flags) | (a.GetTextEffects() & flags));
+  }
+  SetDefaultStyle(d);
+}
+
+// Effect bits of the model: underline, lowered, raised, struck out.
+enum { kUnderlineBit = 1, kSubscriptBit = 2, kSuperscriptBit = 4, kStrikeBit = 8 };
+
+void CNewRichEditCtrl::SetSelEffect(int mask, int effect, bool on) {
+  RunFormat f = SelFormat();
+  auto apply = [&](int bit, bool& field) {
+    if (effect & bit) field = on;
+  };
+  apply(kUnderlineBit, f.underline);
+  apply(kSubscriptBit, f.subscript);
+  apply(kSuperscriptBit, f.superscript);
+  apply(kStrikeBit, f.strike);
+  // Raised and lowered exclude each other.
+  if (on && (effect & kSuperscriptBit)) f.subscript = false;
+  if (on && (effect & kSubscriptBit)) f.superscript = false;
+  wxRichTextAttr a;
+  if (mask & kUnderlineBit) a.SetFontUnderlined(f.underline);
+  int flags = 0, effects = 0;
+  if (mask & (kSubscriptBit | kSuperscriptBit)) {
+    flags |= wxTEXT_ATTR_EFFECT_SUPERSCRIPT | wxTEXT_ATTR_EFFECT_SUBSCRIPT;
+    if (f.superscript) effects |= wxTEXT_ATTR_EFFECT_SUPERSCRIPT;
+    else if (f.subscript) effects |= wxTEXT_ATTR_EFFECT_SUBSCRIPT;
+  }
+  if (mask & kStrikeBit) {
+    flags |= wxTEXT_ATTR_EFFECT_STRIKETHROUGH;
+    if (f.strike) effects |= wxTEXT_ATTR_EFFECT_STRIKETHROUGH;
+  }
+  if (flags) {
+    a.SetTextEffectFlags(flags);
+    a.SetTextEffects(effects);
+  }
+  SetSelAttr(a);
+}
+
+void CNewRichEditCtrl::SetSelUnderline(bool on) { SetSelEffect(kUnderlineBit, kUnderlineBit, on); }
+void CNewRichEditCtrl::SetSelSubscript(bool on) { SetSelEffect(kSubscriptBit | kSuperscriptBit, kSubscriptBit, on); }
+void CNewRichEditCtrl::SetSelSuperscript(bool on) { SetSelEffect(kSubscriptBit | kSuperscriptBit, kSuperscriptBit, on); }
+void CNewRichEditCtrl::SetSelStrikeOut() { SetSelEffect(kStrikeBit, kStrikeBit, true); }
+
+void CNewRichEditCtrl::SetSelEnlarged(bool on) {
+  wxRichTextAttr a;
+  a.SetFontPointSize(pointsOfTwips(on ? enlargedTwips(m_defaultTwips) : m_defaultTwips));
+  SetSelAttr(a);
+}
+
+void CNewRichEditCtrl::SetSelReduced(bool on) {
+  wxRichTextAttr a;
+  a.SetFontPointSize(pointsOfTwips(on ? reducedTwips(m_defaultTwips) : m_defaultTwips));
+  SetSelAttr(a);
+}
+
+void CNewRichEditCtrl::SetSelFontName(const std::string& face) {
+  // At most 31 characters, as the face names of drawings' fonts.
+  wxString name = U(face);
+  if (name.length() > 31) name.Truncate(31);
+  wxRichTextAttr a;
+  a.SetFontFaceName(name);
+  SetSelAttr(a);
+}
+
+void CNewRichEditCtrl::SetSelFontSize(int points) {
+  wxRichTextAttr a;
+  a.SetFontPointSize(points);
+  SetSelAttr(a);
+}
+
+void CNewRichEditCtrl::SetDefaultCharFormat() {
+  RunFormat f;
+  f.face = kDefaultFace;
+  f.halfPoints = m_defaultTwips / 10;
+  f.hasColour = true;
+  f.colour = kBlue;
+  wxRichTextAttr a = AttrOf(f);
+  SetDefaultStyle(a);
+  // The wrap width (SetCharsPerLine) stays.
+  if (GetBasicStyle().HasRightIndent()) a.SetRightIndent(GetBasicStyle().GetRightIndent());
+  SetBasicStyle(a);
+}
+
+void CNewRichEditCtrl::ResetParaFormat() {
+  wxRichTextAttr a;
+  a.SetAlignment(wxTEXT_ALIGNMENT_LEFT);
+  a.SetLeftIndent(0, 0);
+  // The right indent is the default character height (tenths of a millimetre here).
+  a.SetRightIndent(int(m_defaultTwips * 254.0 / 1440.0 + 0.5));
+  a.SetBulletStyle(wxTEXT_ATTR_BULLET_STYLE_NONE);
+  const wxRichTextRange r = HasSelection() ? GetSelectionRange() : wxRichTextRange(GetInsertionPoint(), GetInsertionPoint());
+  SetStyleEx(r, a, wxRICHTEXT_SETSTYLE_WITH_UNDO | wxRICHTEXT_SETSTYLE_PARAGRAPHS_ONLY);
+}
+
+void CNewRichEditCtrl::SetCharsPerLine(int chars) {
+  // A negative count lays the text out again at the last count, after a change of size.
+  if (chars > 0) m_chars = chars;
+  chars = m_chars;
+  if (chars <= 0) return;
+  wxClientDC dc(this);
+  dc.SetFont(wxFont(wxFontInfo(pointsOfTwips(m_defaultTwips)).FaceName(U(kDefaultFace))));
+  const wxSize ppi = dc.GetPPI();
+  const double sample = dc.GetTextExtent("abcdefghijABCDEFGHIJ").x * 2540.0 / std::max(1, ppi.x);
+  const int twips = lineWidthForChars(chars, sample);
+  m_lineWidth = std::max(1, int(twips * ppi.x / 1440.0));
+  // The text wraps at the line width where the window is wide enough to show it: the rest of the
+  // window is every paragraph's right indent (tenths of a millimetre), unless a paragraph has
+  // its own.
+  const int rest = std::max(0, GetClientSize().x - 10 - m_lineWidth);
+  wxRichTextAttr basic = GetBasicStyle();
+  basic.SetRightIndent(int(rest * 254.0 / std::max(1, ppi.x)));
+  SetBasicStyle(basic);
+  GetBuffer().Invalidate(wxRICHTEXT_ALL);
+  LayoutContent();
+  Refresh();
+}
+
+void CNewRichEditCtrl::NormalizeRange(long from, long to) {
+  if (to <= from) return;
+  BeginBatchUndo("normalise");
+  long runStart = from;
+  RunFormat runFormat = normalised(FormatAt(from), m_defaultTwips);
+  for (long p = from + 1; p <= to; ++p) {
+    const RunFormat f = p < to ? normalised(FormatAt(p), m_defaultTwips) : RunFormat{};
+    if (p < to && f == runFormat) continue;
+    // Everything but the model's effects is cleared: bold and italic.
+    SetStyleEx(wxRichTextRange(runStart, p), AttrOf(runFormat),
+               wxRICHTEXT_SETSTYLE_WITH_UNDO | wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
+    runStart = p;
+    runFormat = f;
+  }
+  EndBatchUndo();
+  SetSelection(to - 1, to);
+}
+
+void CNewRichEditCtrl::ReplaceSelText(const wxString& text, bool canUndo) {
+  if (HasSelection()) DeleteSelection();
+  if (!canUndo) BeginSuppressUndo();
+  WriteText(text);
+  if (!canUndo) EndSuppressUndo();
+}
+
+std::string CNewRichEditCtrl::GetSelRTF() const {
+  std::vector<TextRun> runs;
+  if (HasSelection()) {
+    const wxRichTextRange r = GetSelectionRange();
+    const wxString text = GetRange(r.GetStart(), r.GetEnd());
+    long p = r.GetStart();
+    for (wxUniChar c : text) runs.push_back({wxString(c).utf8_string(), FormatAt(p++)});
+  }
+  return writeRtf(joinRuns(std::move(runs)));
+}
+
+void CNewRichEditCtrl::InsertRuns(const std::vector<TextRun>& runs) {
+  if (HasSelection()) DeleteSelection();
+  BeginBatchUndo("insert");
+  for (const TextRun& r : runs) {
+    BeginStyle(AttrOf(r.format));
+    WriteText(U(r.text));
+    EndStyle();
+  }
+  EndBatchUndo();
+}
+
+bool CNewRichEditCtrl::ReplaceSelRTF(const std::string& rtf) {
+  auto runs = readRtf(rtf);
+  if (!runs) return false;
+  InsertRuns(*runs);
+  return true;
+}
+
+bool CNewRichEditCtrl::StreamInFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  const RtfLimits limits;
+  std::string bytes;
+  bytes.resize(limits.maxBytes + 1);
+  in.read(bytes.data(), std::streamsize(bytes.size()));
+  bytes.resize(size_t(in.gcount()));
+  return ReplaceSelRTF(bytes);
+}
+
+void CNewRichEditCtrl::Paste() {
+  const long before = HasSelection() ? GetSelectionRange().GetStart() : GetInsertionPoint();
+  bool plain = false;
+  wxString text;
+  if (wxTheClipboard->Open()) {
+    // Text from elsewhere comes in plain; the control's own rich copies keep their formats
+    // until the model is applied below.
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) &&
+        !wxTheClipboard->IsSupported(wxDataFormat(wxRichTextBufferDataObject::GetRichTextBufferFormatId()))) {
+      wxTextDataObject data;
+      if (wxTheClipboard->GetData(data)) plain = true, text = data.GetText();
+    }
+    wxTheClipboard->Close();
+  }
+  if (plain) ReplaceSelText(text, false);
+  else wxRichTextCtrl::Paste();
+  const long after = GetInsertionPoint();
+  {
+    wxBusyCursor wait;
+    Freeze();
+    NormalizeRange(before, after);
+    Thaw();
+  }
+  SetSelection(after, after);
+  SetInsertionPoint(after);
+}
+
+void CNewRichEditCtrl::Undo() {
+  if (IsModified() && CanUndo()) wxRichTextCtrl::Undo();
+  else GetCommandProcessor()->ClearCommands();
+}
+
+void CNewRichEditCtrl::SelectLine() {
+  const long start = HasSelection() ? GetSelectionRange().GetStart() : GetInsertionPoint();
+  long x = 0, y = 0;
+  PositionToXY(start, &x, &y);
+  const long from = XYToPosition(0, y);
+  const long to = y + 1 < GetNumberOfLines() ? XYToPosition(0, y + 1) : GetLastPosition();
+  SetSelection(from, to);
+}
+
+int CNewRichEditCtrl::ConvertCaretSuperscripts() {
+  wxBusyCursor wait;
+  Freeze();
+  std::u32string text;
+  for (wxUniChar c : GetValue()) text += char32_t(c.GetValue());
+  // The carets that go: each one the search meets; the character after it is raised, even a
+  // caret. Removed from the last to the first, so the earlier positions stay where they are.
+  std::vector<long> carets;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == U'^') carets.push_back(long(i++));
+  for (auto it = carets.rbegin(); it != carets.rend(); ++it) Remove(*it, *it + 1);
+  for (size_t p : caretSuperscripts(text).second) {
+    SetSelection(long(p), long(p) + 1);
+    SetSelSuperscript(true);
+  }
+  Thaw();
+  SetSelection(0, 0);
+  SetInsertionPoint(0);
+  return 0;
+}
+
+std::vector<CNewRichEditCtrl::MenuItem> CNewRichEditCtrl::ContextMenuItems() const {
+  const bool selection = HasSelection();
+  const bool canPaste = CanPaste();
+  return {
+      {wxID_UNDO, "撤消(&U)\tCtrl+Z", CanUndo()},
+      {wxID_CUT, "剪切(&T)\tCtrl+X", selection && canPaste},
+      {wxID_COPY, "拷贝(&C)\tCtrl+C", selection},
+      {wxID_PASTE, "粘贴(&P)\tCtrl+V", canPaste},
+      {kSelectLine, "选定一行\tCtrl+L", true},
+      {wxID_SELECTALL, "全选(&A)\tCtrl+A", GetLastPosition() > 0},
+      {kGoTo, "转到...\tCtrl+G", GetNumberOfLines() >= 2},
+  };
+}
+
+void CNewRichEditCtrl::OnContextMenu(wxContextMenuEvent& e) {
+  wxPoint at = e.GetPosition();
+  // From the keyboard: just inside the control's top left corner.
+  at = at == wxDefaultPosition ? wxPoint(5, 5) : ScreenToClient(at);
+  wxMenu menu;
+  for (const MenuItem& item : ContextMenuItems()) {
+    if (item.id == wxID_CUT || item.id == kSelectLine) menu.AppendSeparator();
+    menu.Append(item.id, U(item.text))->Enable(item.enabled);
+  }
+  menu.Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& m) {
+    if (onMenuHighlight) onMenuHighlight(m.GetMenuId());
+  });
+  m_menuOpen = true;
+  PopupMenu(&menu, at);
+  m_menuOpen = false;
+  if (onMenuHighlight) onMenuHighlight(0);
+}
+
+void CNewRichEditView::ShowText(const std::string& text) {
+  Clear();
+  WriteText(U(text));
+  ConvertCaretSuperscripts();
+  DiscardEdits();
+}
+
+}  // namespace linewright::richedit

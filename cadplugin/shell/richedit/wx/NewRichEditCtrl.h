@@ -1,0 +1,104 @@
+#pragma once
+// The rich text control of the toolkit's text dialogs (the multi-line text editor, the section
+// property reports) and the plain rich text view of the library manager. The control keeps
+// pasted and imported text to the drawing texts' model (RichTextModel.h), exchanges its
+// selection as RTF, offers the edit commands in a context menu and wraps at a number of
+// characters per line.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/richtext/richtextctrl.h>
+
+#include "RichTextModel.h"
+
+namespace linewright::richedit {
+
+class CNewRichEditCtrl : public wxRichTextCtrl {
+ public:
+  // Commands of the context menu (wx numbers commands below 0x7FFF: the standard ids stand for
+  // undo, cut, copy, paste and select all).
+  enum { kSelectLine = wxID_HIGHEST + 300, kGoTo };
+  struct MenuItem {
+    int id;
+    std::string text;
+    bool enabled;
+  };
+
+  CNewRichEditCtrl(wxWindow* parent, wxWindowID id, const wxSize& size = wxDefaultSize,
+                   long style = wxRE_MULTILINE | wxVSCROLL | wxBORDER_SUNKEN);
+
+  // The selection's format (the character after the caret when nothing is selected).
+  RunFormat SelFormat() const;
+  bool IsSelUnderline() const { return SelFormat().underline; }
+  bool IsSelSubscript() const { return SelFormat().subscript; }
+  bool IsSelSuperscript() const { return SelFormat().superscript; }
+  bool IsSelEnlarged() const { return SelFormat().halfPoints * 10 > m_defaultTwips; }
+  bool IsSelReduced() const;
+  void SetSelUnderline(bool on);
+  void SetSelSubscript(bool on);
+  void SetSelSuperscript(bool on);
+  void SetSelStrikeOut();
+  void SetSelEnlarged(bool on);
+  void SetSelReduced(bool on);
+  void SetSelFontName(const std::string& face);
+  void SetSelFontSize(int points);
+  std::string GetSelFontName() const { return SelFormat().face; }
+  // The default format of the model for what is typed: default face and height, blue.
+  void SetDefaultCharFormat();
+  // Left aligned, no indents but a right one of the default height.
+  void ResetParaFormat();
+  void SetCharsPerLine(int chars);
+  int LineWidthPixels() const { return m_lineWidth; }
+  // Every character of [from, to) brought to the model; the selection ends on the last one.
+  void NormalizeRange(long from, long to);
+  void ReplaceSelText(const wxString& text, bool canUndo = true);
+  std::string GetSelRTF() const;
+  // The selection replaced by the RTF's text and formats; false (nothing changed) when it is not
+  // RTF.
+  bool ReplaceSelRTF(const std::string& rtf);
+  // A file's RTF over the selection; false when it cannot be read or is not RTF.
+  bool StreamInFile(const std::string& path);
+  // Paste keeps only the plain text when the clipboard offers text, and brings what was pasted
+  // to the model.
+  void Paste() override;
+  // Undo when there is something to take back, else the undo history is dropped.
+  void Undo() override;
+  void SelectLine();
+  // Removes every "^" and raises the character after it; the caret goes to the start.
+  int ConvertCaretSuperscripts();
+  // The context menu's items and their states, as it opens now.
+  std::vector<MenuItem> ContextMenuItems() const;
+  // Called with the id of the item the pointer is on in the context menu (0 when it closes).
+  std::function<void(int)> onMenuHighlight;
+  bool MenuOpen() const { return m_menuOpen; }
+
+  int DefaultTwips() const { return m_defaultTwips; }
+
+  // A format of the model as the control's attributes, and back.
+  static wxRichTextAttr AttrOf(const RunFormat& f);
+  static RunFormat FormatOf(const wxRichTextAttr& a);
+
+ private:
+  RunFormat FormatAt(long pos) const;
+  void SetSelEffect(int mask, int effect, bool on);
+  void SetSelAttr(const wxRichTextAttr& a);
+  void OnContextMenu(wxContextMenuEvent& e);
+  void InsertRuns(const std::vector<TextRun>& runs);
+  int m_defaultTwips = kDefaultTwips;
+  int m_lineWidth = 0;
+  int m_chars = 0;
+  bool m_menuOpen = false;
+};
+
+// The plain view the library manager shows an item's description in; its text is set by its
+// users (ShowProfileInfo).
+class CNewRichEditView : public CNewRichEditCtrl {
+ public:
+  CNewRichEditView(wxWindow* parent, wxWindowID id = wxID_ANY)
+      : CNewRichEditCtrl(parent, id, wxDefaultSize, wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL | wxBORDER_SUNKEN) {}
+  // Replaces the text by |text| and raises the character after each "^".
+  void ShowText(const std::string& text);
+};
+
+}  // namespace linewright::richedit
