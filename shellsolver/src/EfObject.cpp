@@ -96,10 +96,36 @@ bool EfObject::IsSolutionReached(const math_Vector& d, const math_Vector& r, dou
 void EfObject::GetTangetMatrixAndForce(SymmetricSparseMatrix& K, math_Vector& F) {
   const int n = dofCount_;
   math_Vector internal(0, std::max(n, 1) - 1, 0.0);
-  if (K.rows() != static_cast<std::size_t>(n)) K.resize(static_cast<std::size_t>(n));
-  K.setZero();
+  if (K.rows() != static_cast<std::size_t>(n) || K.nonZeros() == 0) {
+    // The pattern straight from the elements' equations, so that assembly only adds into it.
+    K.resize(static_cast<std::size_t>(n));
+    std::vector<int> equations;
+    equations.reserve(24 * elements_.size());
+    int eq[24];
+    for (std::size_t e = 0; e < elements_.size(); ++e)
+      if (elements_[e] && elements_[e]->GetActive()) {
+        elements_[e]->ElementEquations(eq);
+        equations.insert(equations.end(), eq, eq + 24);
+      }
+    K.setPattern(equations.data(), equations.size() / 24, 24);
+  } else {
+    K.setZero();
+  }
   for (std::size_t e = 0; e < elements_.size(); ++e)
     if (elements_[e] && elements_[e]->GetActive()) elements_[e]->AssembleTangentAndForce(K, internal);
+  NetForce(internal, F);
+}
+
+void EfObject::GetInternalForceBalance(math_Vector& F) {
+  const int n = dofCount_;
+  math_Vector internal(0, std::max(n, 1) - 1, 0.0);
+  for (std::size_t e = 0; e < elements_.size(); ++e)
+    if (elements_[e] && elements_[e]->GetActive()) elements_[e]->AssembleForce(internal);
+  NetForce(internal, F);
+}
+
+void EfObject::NetForce(const math_Vector& internal, math_Vector& F) {
+  const int n = dofCount_;
   dofSolution_.Init(0.0);
   F.Init(0.0);
   math_Vector entries(0, 11, 0.0);
@@ -149,9 +175,14 @@ SolveStatus EfObject::CalNonLinearInfoX() {
   if (DSSolve(K, F, d) != 0) return status_ = SolveStatus::Singular;
   u += d;
   StoreNodalDeformations(u);
+  // A linear analysis by request needs no second tangent: the balance only shows that the
+  // solution is finite, and the elements' point stresses come with it.
+  if (iterCount_ == 0) {
+    GetInternalForceBalance(F);
+    return status_ = (allFinite(u) && allFinite(F)) ? SolveStatus::Converged : SolveStatus::Failed;
+  }
   GetTangetMatrixAndForce(K, F);
   if (!allFinite(u) || !allFinite(F)) return status_ = SolveStatus::Failed;
-  if (iterCount_ == 0) return status_ = SolveStatus::Converged;  // a linear analysis by request
 
   for (unsigned it = 0; it < iterCount_; ++it) {
     if (DSSolve(K, F, d) != 0) return status_ = SolveStatus::Singular;
