@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "LargeBlocks.h"
+
 SparseMatrixF::SparseMatrixF(unsigned long neq, const double* values, const unsigned long* rowIndex,
                              const unsigned long* columnStart, int rowShift, int columnShift, bool symmetric,
                              bool borrowed, int orientation)
@@ -31,6 +33,9 @@ int openblas_get_num_threads(void);
 }
 
 namespace {
+
+// Below this order CHOLMOD's own ordering of the whole matrix is quick enough.
+constexpr long kBlockOrderingFrom = 20000;
 
 int g_threads = 0;  // set by DSSolver::SetThreads; 0: the environment decides
 
@@ -79,6 +84,7 @@ struct DSSolver::Impl {
   bool initialised = false, loaded = false, factorised = false;
 
   Impl() {
+    dss::UseLargeBlocksForSuiteSparse();
     cholmod_l_start(&common);
     common.print = 0;
     common.error_handler = nullptr;
@@ -108,7 +114,17 @@ struct DSSolver::Impl {
     freeFactor();
     common.supernodal = ldlt ? CHOLMOD_SIMPLICIAL : CHOLMOD_AUTO;
     common.final_ll = ldlt ? 0 : 1;
-    factor = cholmod_l_analyze(upper, &common);
+    std::vector<SuiteSparse_long> perm;
+    if (blockOrdering(perm)) {
+      const int methods = common.nmethods, ordering = common.method[0].ordering;
+      common.nmethods = 1;
+      common.method[0].ordering = CHOLMOD_GIVEN;
+      factor = cholmod_l_analyze_p(upper, perm.data(), nullptr, 0, &common);
+      common.nmethods = methods;
+      common.method[0].ordering = ordering;
+    } else {
+      factor = cholmod_l_analyze(upper, &common);
+    }
     if (!factor || common.status < CHOLMOD_OK) {
       freeFactor();
       return false;
@@ -119,6 +135,90 @@ struct DSSolver::Impl {
     const auto* i = static_cast<const SuiteSparse_long*>(upper->i);
     analysedStart.assign(p, p + n + 1);
     analysedRows.assign(i, i + p[n]);
+    return true;
+  }
+  // A finite-element matrix has a column for every component of a node, and the columns of one
+  // node have one pattern. Ordered column by column, the fill-reducing ordering spends most of the
+  // analysis on a graph that many times larger than the nodes' (seconds for 240,000 equations):
+  // so runs of neighbouring columns with one pattern are taken as one vertex, the nodes' graph is
+  // ordered by nested dissection (METIS, as CHOLMOD itself would choose for such a matrix) and
+  // each vertex gives back its columns in turn. false where that does not pay (small matrices,
+  // no such runs) or fails; CHOLMOD's own choice of ordering then stands.
+  bool blockOrdering(std::vector<SuiteSparse_long>& perm) {
+    const auto n = static_cast<SuiteSparse_long>(upper->ncol);
+    if (n < kBlockOrderingFrom) return false;
+    const auto* p = static_cast<const SuiteSparse_long*>(upper->p);
+    const auto* i = static_cast<const SuiteSparse_long*>(upper->i);
+    // The whole symmetric pattern, column by column (rows ascending).
+    std::vector<SuiteSparse_long> start(static_cast<std::size_t>(n) + 1, 0), rows;
+    for (SuiteSparse_long c = 0; c < n; ++c)
+      for (SuiteSparse_long k = p[c]; k < p[c + 1]; ++k) {
+        ++start[static_cast<std::size_t>(c) + 1];
+        if (i[k] != c) ++start[static_cast<std::size_t>(i[k]) + 1];
+      }
+    for (std::size_t c = 0; c < static_cast<std::size_t>(n); ++c) start[c + 1] += start[c];
+    rows.resize(static_cast<std::size_t>(start.back()));
+    {
+      std::vector<SuiteSparse_long> next(start.begin(), start.end() - 1);
+      // Walking the upper columns in order writes every full column's rows in ascending order:
+      // rows above the diagonal come from column c itself, those below from later columns.
+      for (SuiteSparse_long c = 0; c < n; ++c)
+        for (SuiteSparse_long k = p[c]; k < p[c + 1]; ++k) {
+          const SuiteSparse_long r = i[k];
+          rows[static_cast<std::size_t>(next[static_cast<std::size_t>(c)]++)] = r;
+          if (r != c) rows[static_cast<std::size_t>(next[static_cast<std::size_t>(r)]++)] = c;
+        }
+    }
+    auto column = [&](SuiteSparse_long c) {
+      return std::pair{rows.begin() + start[static_cast<std::size_t>(c)], rows.begin() + start[static_cast<std::size_t>(c) + 1]};
+    };
+    // Runs of neighbouring columns with one pattern.
+    std::vector<SuiteSparse_long> first{0}, groupOf(static_cast<std::size_t>(n));
+    for (SuiteSparse_long c = 1; c < n; ++c) {
+      const auto [a0, a1] = column(c - 1);
+      const auto [b0, b1] = column(c);
+      if (!std::equal(a0, a1, b0, b1)) first.push_back(c);
+      groupOf[static_cast<std::size_t>(c)] = static_cast<SuiteSparse_long>(first.size()) - 1;
+    }
+    const auto groups = static_cast<SuiteSparse_long>(first.size());
+    first.push_back(n);
+    if (groups * 2 > n) return false;
+    // The groups' graph, upper triangle by columns.
+    cholmod_sparse* graph = cholmod_l_allocate_sparse(static_cast<std::size_t>(groups), static_cast<std::size_t>(groups),
+                                                      static_cast<std::size_t>(start.back()) / 4 + 1, 1, 1, 1,
+                                                      CHOLMOD_PATTERN, &common);
+    if (!graph) return false;
+    std::vector<SuiteSparse_long> gp(static_cast<std::size_t>(groups) + 1, 0), gi;
+    gi.reserve(static_cast<std::size_t>(start.back()) / 4 + 1);
+    for (SuiteSparse_long g = 0; g < groups; ++g) {
+      const auto [r0, r1] = column(first[static_cast<std::size_t>(g)]);
+      for (auto r = r0; r != r1; ++r) {
+        const SuiteSparse_long h = groupOf[static_cast<std::size_t>(*r)];
+        if (h > g) break;
+        if (gi.size() > static_cast<std::size_t>(gp[static_cast<std::size_t>(g)]) && gi.back() == h) continue;
+        gi.push_back(h);
+      }
+      gp[static_cast<std::size_t>(g) + 1] = static_cast<SuiteSparse_long>(gi.size());
+    }
+    rows.clear();
+    rows.shrink_to_fit();
+    if (gi.size() > graph->nzmax && !cholmod_l_reallocate_sparse(gi.size(), graph, &common)) {
+      cholmod_l_free_sparse(&graph, &common);
+      return false;
+    }
+    std::copy(gp.begin(), gp.end(), static_cast<SuiteSparse_long*>(graph->p));
+    std::copy(gi.begin(), gi.end(), static_cast<SuiteSparse_long*>(graph->i));
+    std::vector<SuiteSparse_long> groupPerm(static_cast<std::size_t>(groups));
+    const int ok = cholmod_l_metis(graph, nullptr, 0, 1, groupPerm.data(), &common);
+    cholmod_l_free_sparse(&graph, &common);
+    if (!ok || common.status < CHOLMOD_OK) {
+      common.status = CHOLMOD_OK;
+      return false;
+    }
+    perm.clear();
+    perm.reserve(static_cast<std::size_t>(n));
+    for (SuiteSparse_long g : groupPerm)
+      for (SuiteSparse_long c = first[static_cast<std::size_t>(g)]; c < first[static_cast<std::size_t>(g) + 1]; ++c) perm.push_back(c);
     return true;
   }
   // Numeric factorisation on the current analysis; false when a pivot fails.
