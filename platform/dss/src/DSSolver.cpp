@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -149,66 +150,60 @@ struct DSSolver::Impl {
     if (n < kBlockOrderingFrom) return false;
     const auto* p = static_cast<const SuiteSparse_long*>(upper->p);
     const auto* i = static_cast<const SuiteSparse_long*>(upper->i);
-    // The whole symmetric pattern, column by column (rows ascending).
-    std::vector<SuiteSparse_long> start(static_cast<std::size_t>(n) + 1, 0), rows;
-    for (SuiteSparse_long c = 0; c < n; ++c)
-      for (SuiteSparse_long k = p[c]; k < p[c + 1]; ++k) {
-        ++start[static_cast<std::size_t>(c) + 1];
-        if (i[k] != c) ++start[static_cast<std::size_t>(i[k]) + 1];
-      }
-    for (std::size_t c = 0; c < static_cast<std::size_t>(n); ++c) start[c + 1] += start[c];
-    rows.resize(static_cast<std::size_t>(start.back()));
-    {
-      std::vector<SuiteSparse_long> next(start.begin(), start.end() - 1);
-      // Walking the upper columns in order writes every full column's rows in ascending order:
-      // rows above the diagonal come from column c itself, those below from later columns.
-      for (SuiteSparse_long c = 0; c < n; ++c)
-        for (SuiteSparse_long k = p[c]; k < p[c + 1]; ++k) {
-          const SuiteSparse_long r = i[k];
-          rows[static_cast<std::size_t>(next[static_cast<std::size_t>(c)]++)] = r;
-          if (r != c) rows[static_cast<std::size_t>(next[static_cast<std::size_t>(r)]++)] = c;
-        }
-    }
-    auto column = [&](SuiteSparse_long c) {
-      return std::pair{rows.begin() + start[static_cast<std::size_t>(c)], rows.begin() + start[static_cast<std::size_t>(c) + 1]};
+    const auto at = [](SuiteSparse_long k) { return static_cast<std::size_t>(k); };
+    // Columns c and c + 1 have one pattern when the upper part of c + 1 is that of c and the pair
+    // itself, and their parts below the diagonal agree (c + 1 left out of c's). Those lower parts
+    // are compared by a count and a sum of mixed row numbers: a rare false match only joins two
+    // columns that should not be, which makes the ordering a little worse, never wrong, as every
+    // column still comes back exactly once.
+    std::vector<std::uint64_t> lowerSum(at(n), 0);
+    std::vector<SuiteSparse_long> lowerCount(at(n), 0);
+    const auto mix = [](SuiteSparse_long r) {
+      auto x = static_cast<std::uint64_t>(r) + 0x9E3779B97F4A7C15ull;
+      x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+      x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+      return x ^ (x >> 31);
     };
-    // Runs of neighbouring columns with one pattern.
-    std::vector<SuiteSparse_long> first{0}, groupOf(static_cast<std::size_t>(n));
+    for (SuiteSparse_long c = 0; c < n; ++c)
+      for (SuiteSparse_long k = p[c]; k < p[c + 1]; ++k)
+        if (i[k] < c) {
+          lowerSum[at(i[k])] += mix(c);
+          ++lowerCount[at(i[k])];
+        }
+    std::vector<SuiteSparse_long> first{0}, groupOf(at(n), 0);
     for (SuiteSparse_long c = 1; c < n; ++c) {
-      const auto [a0, a1] = column(c - 1);
-      const auto [b0, b1] = column(c);
-      if (!std::equal(a0, a1, b0, b1)) first.push_back(c);
-      groupOf[static_cast<std::size_t>(c)] = static_cast<SuiteSparse_long>(first.size()) - 1;
+      const SuiteSparse_long a0 = p[c - 1], a1 = p[c], b0 = p[c], b1 = p[c + 1];
+      // Column c's upper rows: column c - 1's, then c - 1 is already among them, then c.
+      bool same = b1 - b0 == a1 - a0 + 1 && i[b1 - 1] == c && std::equal(i + a0, i + a1, i + b0);
+      same = same && lowerCount[at(c - 1)] == lowerCount[at(c)] + 1 && lowerSum[at(c - 1)] - mix(c) == lowerSum[at(c)];
+      if (!same) first.push_back(c);
+      groupOf[at(c)] = static_cast<SuiteSparse_long>(first.size()) - 1;
     }
+    lowerSum = {};
+    lowerCount = {};
     const auto groups = static_cast<SuiteSparse_long>(first.size());
     first.push_back(n);
     if (groups * 2 > n) return false;
-    // The groups' graph, upper triangle by columns.
-    cholmod_sparse* graph = cholmod_l_allocate_sparse(static_cast<std::size_t>(groups), static_cast<std::size_t>(groups),
-                                                      static_cast<std::size_t>(start.back()) / 4 + 1, 1, 1, 1,
-                                                      CHOLMOD_PATTERN, &common);
-    if (!graph) return false;
-    std::vector<SuiteSparse_long> gp(static_cast<std::size_t>(groups) + 1, 0), gi;
-    gi.reserve(static_cast<std::size_t>(start.back()) / 4 + 1);
+    // The groups' graph, upper triangle by columns: a group's last column holds in its upper part
+    // every row at or above it that the group touches.
+    std::vector<SuiteSparse_long> gp(at(groups) + 1, 0), gi;
+    gi.reserve(at(p[n]) / 4 + 1);
     for (SuiteSparse_long g = 0; g < groups; ++g) {
-      const auto [r0, r1] = column(first[static_cast<std::size_t>(g)]);
-      for (auto r = r0; r != r1; ++r) {
-        const SuiteSparse_long h = groupOf[static_cast<std::size_t>(*r)];
-        if (h > g) break;
-        if (gi.size() > static_cast<std::size_t>(gp[static_cast<std::size_t>(g)]) && gi.back() == h) continue;
+      const SuiteSparse_long c = first[at(g) + 1] - 1;
+      for (SuiteSparse_long k = p[c]; k < p[c + 1]; ++k) {
+        const SuiteSparse_long h = groupOf[at(i[k])];
+        if (gi.size() > at(gp[at(g)]) && gi.back() == h) continue;
         gi.push_back(h);
       }
-      gp[static_cast<std::size_t>(g) + 1] = static_cast<SuiteSparse_long>(gi.size());
+      gp[at(g) + 1] = static_cast<SuiteSparse_long>(gi.size());
     }
-    rows.clear();
-    rows.shrink_to_fit();
-    if (gi.size() > graph->nzmax && !cholmod_l_reallocate_sparse(gi.size(), graph, &common)) {
-      cholmod_l_free_sparse(&graph, &common);
-      return false;
-    }
+    cholmod_sparse* graph = cholmod_l_allocate_sparse(at(groups), at(groups), std::max<std::size_t>(gi.size(), 1), 1, 1, 1,
+                                                      CHOLMOD_PATTERN, &common);
+    if (!graph) return false;
     std::copy(gp.begin(), gp.end(), static_cast<SuiteSparse_long*>(graph->p));
     std::copy(gi.begin(), gi.end(), static_cast<SuiteSparse_long*>(graph->i));
-    std::vector<SuiteSparse_long> groupPerm(static_cast<std::size_t>(groups));
+    gi = {};
+    std::vector<SuiteSparse_long> groupPerm(at(groups));
     const int ok = cholmod_l_metis(graph, nullptr, 0, 1, groupPerm.data(), &common);
     cholmod_l_free_sparse(&graph, &common);
     if (!ok || common.status < CHOLMOD_OK) {
@@ -216,9 +211,9 @@ struct DSSolver::Impl {
       return false;
     }
     perm.clear();
-    perm.reserve(static_cast<std::size_t>(n));
+    perm.reserve(at(n));
     for (SuiteSparse_long g : groupPerm)
-      for (SuiteSparse_long c = first[static_cast<std::size_t>(g)]; c < first[static_cast<std::size_t>(g) + 1]; ++c) perm.push_back(c);
+      for (SuiteSparse_long c = first[at(g)]; c < first[at(g) + 1]; ++c) perm.push_back(c);
     return true;
   }
   // Numeric factorisation on the current analysis; false when a pivot fails.
