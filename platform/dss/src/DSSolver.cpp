@@ -2,6 +2,7 @@
 
 #include <omp.h>
 #include <suitesparse/cholmod.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,21 @@ class ThreadScope {
   int levels_, blasThreads_;
 };
 }  // namespace
+
+// The threads a factorisation takes: those allowed, but no more than the cores the machine's load
+// leaves idle (the caller's own thread counted among the busy ones), as OpenMP's dynamic teams
+// do. OpenBLAS splits every large update of the factor among its threads and waits for all of
+// them; on a machine whose cores are all taken each wait lasts a time slice, and four threads
+// ran the factor three times slower than one.
+int DSSolver::ThreadsForFactor() {
+  const int allowed = Threads();
+  if (allowed <= 1) return 1;
+  double load[1];
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  if (cores < 1 || getloadavg(load, 1) != 1) return allowed;
+  const long idle = cores - std::lround(load[0]) + 1;
+  return static_cast<int>(std::clamp<long>(idle, 1, allowed));
+}
 
 void DSSolver::SetThreads(int threads) { g_threads = std::max(threads, 0); }
 
@@ -289,7 +305,7 @@ bool DSSolver::Factorize() {
   Impl& s = *impl_;
   s.factorised = false;
   if (!s.loaded) return false;
-  const ThreadScope threads(Threads());
+  const ThreadScope threads(ThreadsForFactor());
   if (s.upper->ncol == 0) return s.factorised = true;
   bool ok = false;
   if (s.factor && s.samePattern()) ok = s.numeric();
@@ -316,7 +332,7 @@ int DSSolver::Solve(double* rhs) {
   if (!s.factorised || !rhs) return 0;
   const std::size_t n = s.upper->ncol;
   if (n == 0) return 1;
-  const ThreadScope threads(Threads());
+  const ThreadScope threads(ThreadsForFactor());
   cholmod_dense b;
   b.nrow = n;
   b.ncol = 1;

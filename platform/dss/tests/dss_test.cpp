@@ -115,6 +115,9 @@ TEST(DSSolver, ThreadsComeFromTheSettingThenTheEnvironmentElseOne) {
     else ::unsetenv("LUMORA_SOLVER_THREADS");
     DSSolver::SetThreads(c.setting);
     EXPECT_EQ(DSSolver::Threads(), c.expected);
+    // The factorisation takes no more than allowed, fewer on a busy machine, never none.
+    EXPECT_GE(DSSolver::ThreadsForFactor(), 1);
+    EXPECT_LE(DSSolver::ThreadsForFactor(), c.expected);
   }
   ::unsetenv("LUMORA_SOLVER_THREADS");
   DSSolver::SetThreads(0);
