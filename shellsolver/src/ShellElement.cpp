@@ -202,8 +202,8 @@ struct Geometry {
     // Covariant tensor (halved off the diagonal, as the rows hold 2 e_ij), then Cartesian
     // E = J^-1 e J^-T; its yz and zx entries, doubled, are the engineering shears.
     Eigen::Matrix<double, 1, 20> e[3][3];
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) e[i][j] = 0.5 * covariant(J, Gn, i, j);
+    for (int i = 0; i < 3; ++i) e[i][i] = 0.5 * covariant(J, Gn, i, i);
+    e[0][1] = e[1][0] = 0.5 * covariant(J, Gn, 0, 1);
     e[0][2] = e[2][0] = 0.5 * exz;
     e[1][2] = e[2][1] = 0.5 * eyz;
     auto cartesian = [&](int a, int b) {
@@ -512,8 +512,9 @@ math_Vector CShellElement::ScatterLocalForce(const math_Vector& local) const {
 
 namespace {
 // One evaluation of the element over the integration table pts: internal force (local dofs),
-// the point stresses of the table's rows and, when KL is given, the local tangent. Returns the
-// volume of the centre points (the drilling stiffness's measure).
+// the point stresses of the table's rows and, when KL is given, the local tangent (its node
+// blocks on and below the diagonal). Returns the volume of the centre points (the drilling
+// stiffness's measure).
 double integrate(const std::vector<StructNode*>& nodes, const Geometry& g, Material* m, const math_Matrix& pts,
                  double angle, bool largeDeflection, math_Matrix& pointStress, Vec20& fint, Mat20* KL) {
   const Vec20 q = gather(nodes, g);
@@ -575,8 +576,11 @@ double integrate(const std::vector<StructNode*>& nodes, const Geometry& g, Mater
     for (int k = 0; k < 6; ++k) pointStress(p, k) = sigma(k);
     fint += cp * s.Bv.transpose() * sigma;
     if (!KL) continue;
-    const Mat6x20 CB = Cp * s.Bv;
-    KL->noalias() += cp * s.Bv.transpose().lazyProduct(CB);
+    // Only the node blocks on and below the diagonal: expand() reads no others.
+    const Mat6x20 CB = cp * (Cp * s.Bv);
+    for (int h = 0; h < 4; ++h)
+      for (int k = 0; k <= h; ++k)
+        KL->block<5, 5>(5 * h, 5 * k).noalias() += s.Bv.middleCols<5>(5 * h).transpose().lazyProduct(CB.middleCols<5>(5 * k));
     if (largeDeflection)
       *KL += cp * (sigma(0) * s.g6.transpose() * s.g6 + sigma(1) * s.g7.transpose() * s.g7 +
                    sigma(3) * (s.g6.transpose() * s.g7 + s.g7.transpose() * s.g6));
@@ -675,8 +679,9 @@ void CShellElement::EvalNodalForce(const math_Vector& qm, math_Vector& force) co
   for (int i = 0; i < 20; ++i) q(i) = qm(qm.Lower() + i);
   Mat6 Cb = shellMatrix(material_);
   Cb(4, 4) = Cb(4, 5) = Cb(5, 4) = Cb(5, 5) = 0.0;
+  const Geometry::TiedShear tied = g.tiedShear(1.0);
   for (int i = 0; i < 4; ++i) {
-    const PointOps o = g.ops(kNodeXi[i], kNodeEta[i], 1.0);
+    const PointOps o = g.ops(kNodeXi[i], kNodeEta[i], 1.0, tied);
     const Mat6 T = strainTransformation(g.edgeFrame(kNodeXi[i], kNodeEta[i]));
     const Strain s = strain(o, q, largeDeflection_);
     const Eigen::Matrix<double, 6, 1> sigma = T.transpose() * Cb * T * s.E;
@@ -692,8 +697,9 @@ void CShellElement::AccumulateNodeStress(double zeta) {
   const Vec20 q = gather(nodes_, g);
   Mat6 Cb = shellMatrix(material_);
   Cb(4, 4) = Cb(4, 5) = Cb(5, 4) = Cb(5, 5) = 0.0;
+  const Geometry::TiedShear tied = g.tiedShear(zeta);
   for (int i = 0; i < 4; ++i) {
-    const PointOps o = g.ops(kNodeXi[i], kNodeEta[i], zeta);
+    const PointOps o = g.ops(kNodeXi[i], kNodeEta[i], zeta, tied);
     const Mat6 T = strainTransformation(g.edgeFrame(kNodeXi[i], kNodeEta[i]));
     const Eigen::Matrix<double, 6, 1> sigma = T.transpose() * Cb * T * strain(o, q, largeDeflection_).E;
     for (int k = 0; k < 6; ++k) nodes_[i]->StressSum()(k) += sigma(k);
