@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <iostream>
+#include <type_traits>
 #include <vector>
 
 #include "dss/DSSolver.h"
@@ -58,20 +59,19 @@ int EfObject::DSSolve(const SymmetricSparseMatrix& K, const math_Vector& b, math
   const std::size_t n = static_cast<std::size_t>(x.Length());
   if (n == 0) return 0;
   if (K.rows() != n || static_cast<std::size_t>(b.Length()) < n) return -1;
-  // The lower triangle row by row is the upper triangle column by column; 1-based. Every stored
-  // entry goes over, zeros included: the assembled pattern is the same in every Newton correction,
-  // so the solver keeps its ordering and symbolic factorisation from the first one.
+  // The lower triangle row by row is the upper triangle column by column, handed over as it is
+  // stored (0-based). Every stored entry goes over, zeros included: the assembled pattern is the
+  // same in every Newton correction, so the solver keeps its ordering and symbolic factorisation
+  // from the first one.
+  static_assert(std::is_same_v<std::size_t, unsigned long>, "the matrix's indices are the solver's");
   const auto& start = K.rowStart();
   const auto& cols = K.columns();
   const auto& vals = K.values();
-  std::vector<unsigned long> columnStart(n + 1), rowIndex(cols.size());
-  for (std::size_t i = 0; i <= n; ++i) columnStart[i] = start[i] + 1;
-  for (std::size_t k = 0; k < cols.size(); ++k) rowIndex[k] = cols[k] + 1;
   std::vector<double> rhs(n);
   for (std::size_t i = 0; i < n; ++i) rhs[i] = b(b.Lower() + static_cast<int>(i));
 
   const auto t0 = std::chrono::steady_clock::now();
-  SparseMatrixF matrix(n, vals.data(), rowIndex.data(), columnStart.data(), 1, 1, true, true, 1);
+  SparseMatrixF matrix(n, vals.data(), cols.data(), start.data(), 0, 0, true, true, 1);
   if (!solver_) {
     solver_ = std::make_unique<DSSolver>(nullptr);
     solver_->Initialize(1, DSSolver::eDSSFactorizationLDLT, DSSolver::eDSSSymmetric);
