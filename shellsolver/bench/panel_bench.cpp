@@ -6,6 +6,8 @@
 //              (Platefem's factorisation and CalculiX's solver alike); goal at most 0.5x ccx.
 // Each also reports the time in the sparse solver, the peak resident memory of both runs, and the
 // CPU times of both with their ratio: on a loaded machine wall time counts the waits for a core.
+// With more than one thread allowed it also shows the threads the factorisation took (fewer when
+// the load average leaves fewer cores idle) and the load average before the run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -56,6 +58,9 @@ void Panel(benchmark::State& state, bool nonlinear) {
   double w = 0, seconds = 0, cpuSeconds = 0, solveSeconds = 0;
   unsigned dofs = 0, corrections = 0;
   DSSolver::SetThreads(threads);
+  const int factorThreads = DSSolver::ThreadsForFactor();  // fewer than allowed on a busy machine
+  double load[1] = {0};
+  getloadavg(load, 1);
   resetPeakMemory();
   std::streambuf* saved = std::cout.rdbuf(nullptr);  // the model's start-up log line
   for (auto _ : state) {
@@ -80,6 +85,8 @@ void Panel(benchmark::State& state, bool nonlinear) {
   std::cout.rdbuf(saved);
   DSSolver::SetThreads(0);
   state.counters["threads"] = threads;
+  state.counters["factor_threads"] = factorThreads;
+  state.counters["load_1min"] = load[0];
   state.counters["dofs"] = dofs;
   if (nonlinear) state.counters["newton_corrections"] = corrections;
   state.counters["w_centre_mm"] = w;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <iostream>
+#include <type_traits>
 #include <vector>
 
 #include "dss/DSSolver.h"
@@ -58,20 +59,19 @@ int EfObject::DSSolve(const SymmetricSparseMatrix& K, const math_Vector& b, math
   const std::size_t n = static_cast<std::size_t>(x.Length());
   if (n == 0) return 0;
   if (K.rows() != n || static_cast<std::size_t>(b.Length()) < n) return -1;
-  // The lower triangle row by row is the upper triangle column by column; 1-based. Every stored
-  // entry goes over, zeros included: the assembled pattern is the same in every Newton correction,
-  // so the solver keeps its ordering and symbolic factorisation from the first one.
+  // The lower triangle row by row is the upper triangle column by column, handed over as it is
+  // stored (0-based). Every stored entry goes over, zeros included: the assembled pattern is the
+  // same in every Newton correction, so the solver keeps its ordering and symbolic factorisation
+  // from the first one.
+  static_assert(std::is_same_v<std::size_t, unsigned long>, "the matrix's indices are the solver's");
   const auto& start = K.rowStart();
   const auto& cols = K.columns();
   const auto& vals = K.values();
-  std::vector<unsigned long> columnStart(n + 1), rowIndex(cols.size());
-  for (std::size_t i = 0; i <= n; ++i) columnStart[i] = start[i] + 1;
-  for (std::size_t k = 0; k < cols.size(); ++k) rowIndex[k] = cols[k] + 1;
   std::vector<double> rhs(n);
   for (std::size_t i = 0; i < n; ++i) rhs[i] = b(b.Lower() + static_cast<int>(i));
 
   const auto t0 = std::chrono::steady_clock::now();
-  SparseMatrixF matrix(n, vals.data(), rowIndex.data(), columnStart.data(), 1, 1, true, true, 1);
+  SparseMatrixF matrix(n, vals.data(), cols.data(), start.data(), 0, 0, true, true, 1);
   if (!solver_) {
     solver_ = std::make_unique<DSSolver>(nullptr);
     solver_->Initialize(1, DSSolver::eDSSFactorizationLDLT, DSSolver::eDSSSymmetric);
@@ -96,10 +96,36 @@ bool EfObject::IsSolutionReached(const math_Vector& d, const math_Vector& r, dou
 void EfObject::GetTangetMatrixAndForce(SymmetricSparseMatrix& K, math_Vector& F) {
   const int n = dofCount_;
   math_Vector internal(0, std::max(n, 1) - 1, 0.0);
-  if (K.rows() != static_cast<std::size_t>(n)) K.resize(static_cast<std::size_t>(n));
-  K.setZero();
+  if (K.rows() != static_cast<std::size_t>(n) || K.nonZeros() == 0) {
+    // The pattern straight from the elements' equations, so that assembly only adds into it.
+    K.resize(static_cast<std::size_t>(n));
+    std::vector<int> equations;
+    equations.reserve(24 * elements_.size());
+    int eq[24];
+    for (std::size_t e = 0; e < elements_.size(); ++e)
+      if (elements_[e] && elements_[e]->GetActive()) {
+        elements_[e]->ElementEquations(eq);
+        equations.insert(equations.end(), eq, eq + 24);
+      }
+    K.setPattern(equations.data(), equations.size() / 24, 24);
+  } else {
+    K.setZero();
+  }
   for (std::size_t e = 0; e < elements_.size(); ++e)
     if (elements_[e] && elements_[e]->GetActive()) elements_[e]->AssembleTangentAndForce(K, internal);
+  NetForce(internal, F);
+}
+
+void EfObject::GetInternalForceBalance(math_Vector& F) {
+  const int n = dofCount_;
+  math_Vector internal(0, std::max(n, 1) - 1, 0.0);
+  for (std::size_t e = 0; e < elements_.size(); ++e)
+    if (elements_[e] && elements_[e]->GetActive()) elements_[e]->AssembleForce(internal);
+  NetForce(internal, F);
+}
+
+void EfObject::NetForce(const math_Vector& internal, math_Vector& F) {
+  const int n = dofCount_;
   dofSolution_.Init(0.0);
   F.Init(0.0);
   math_Vector entries(0, 11, 0.0);
@@ -149,9 +175,14 @@ SolveStatus EfObject::CalNonLinearInfoX() {
   if (DSSolve(K, F, d) != 0) return status_ = SolveStatus::Singular;
   u += d;
   StoreNodalDeformations(u);
+  // A linear analysis by request needs no second tangent: the balance only shows that the
+  // solution is finite, and the elements' point stresses come with it.
+  if (iterCount_ == 0) {
+    GetInternalForceBalance(F);
+    return status_ = (allFinite(u) && allFinite(F)) ? SolveStatus::Converged : SolveStatus::Failed;
+  }
   GetTangetMatrixAndForce(K, F);
   if (!allFinite(u) || !allFinite(F)) return status_ = SolveStatus::Failed;
-  if (iterCount_ == 0) return status_ = SolveStatus::Converged;  // a linear analysis by request
 
   for (unsigned it = 0; it < iterCount_; ++it) {
     if (DSSolve(K, F, d) != 0) return status_ = SolveStatus::Singular;

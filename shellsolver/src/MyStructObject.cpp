@@ -138,6 +138,9 @@ bool MyStructObject::SetLoadsInfo(const CFeInfoDocument* doc, double qx, double 
 }
 
 namespace {
+std::vector<double> six(const NodeComponents& v) {
+  return std::vector<double>(v.data(), v.data() + 6);
+}
 std::vector<double> six(const math_Vector& v) {
   std::vector<double> r(6);
   for (int c = 0; c < 6; ++c) r[static_cast<std::size_t>(c)] = v(v.Lower() + c);

@@ -154,7 +154,21 @@ struct Geometry {
     }
     return G;
   }
-  PointOps ops(double xi, double eta, double zeta) const {
+  // The covariant transverse shear rows at the four edge midpoints of one thickness coordinate:
+  // e_xi,zeta at (0, -1) and (0, 1), e_eta,zeta at (-1, 0) and (1, 0). They do not depend on the
+  // point inside the element, so an element evaluates them once per thickness coordinate.
+  struct TiedShear {
+    double zeta;
+    Eigen::Matrix<double, 1, 20> xz0, xz1, yz0, yz1;
+  };
+  TiedShear tiedShear(double zeta) const {
+    auto tied = [&](double x, double e, int i) {
+      return covariant(jacobian(x, e, zeta), naturalGradient(x, e, zeta), i, 2);
+    };
+    return {zeta, tied(0, -1, 0), tied(0, 1, 0), tied(-1, 0, 1), tied(1, 0, 1)};
+  }
+  PointOps ops(double xi, double eta, double zeta) const { return ops(xi, eta, zeta, tiedShear(zeta)); }
+  PointOps ops(double xi, double eta, double zeta, const TiedShear& tied) const {
     PointOps o;
     o.J = jacobian(xi, eta, zeta);
     o.detJ = o.J.determinant();
@@ -167,7 +181,7 @@ struct Geometry {
     o.B.row(1) = o.G.row(4);
     o.B.row(2) = o.G.row(8);
     o.B.row(3) = o.G.row(1) + o.G.row(3);
-    assumedShear(xi, eta, zeta, o.J, Ji, Gn, o.B);
+    assumedShear(xi, eta, tied, o.J, Ji, Gn, o.B);
     return o;
   }
   // Covariant strain rows at a point: 2 e_ij = g_i . du/dxi_j + g_j . du/dxi_i, g_i the rows of J.
@@ -181,18 +195,15 @@ struct Geometry {
   // e_eta,zeta at (-1, 0) and (1, 0) along xi. A bending field then has no spurious shear (no
   // locking), and the checkerboard mode of w keeps its shear energy (no mechanism of point-held
   // panels), so the full 2 x 2 rule serves the shear as it does the bending.
-  void assumedShear(double xi, double eta, double zeta, const Mat3& J, const Mat3& Ji, const Mat9x20& Gn,
-                    Mat6x20& B) const {
-    auto tied = [&](double x, double e, int i) {
-      return covariant(jacobian(x, e, zeta), naturalGradient(x, e, zeta), i, 2);
-    };
-    const Eigen::Matrix<double, 1, 20> exz = 0.5 * (1 - eta) * tied(0, -1, 0) + 0.5 * (1 + eta) * tied(0, 1, 0);
-    const Eigen::Matrix<double, 1, 20> eyz = 0.5 * (1 - xi) * tied(-1, 0, 1) + 0.5 * (1 + xi) * tied(1, 0, 1);
+  static void assumedShear(double xi, double eta, const TiedShear& tied, const Mat3& J, const Mat3& Ji,
+                           const Mat9x20& Gn, Mat6x20& B) {
+    const Eigen::Matrix<double, 1, 20> exz = 0.5 * (1 - eta) * tied.xz0 + 0.5 * (1 + eta) * tied.xz1;
+    const Eigen::Matrix<double, 1, 20> eyz = 0.5 * (1 - xi) * tied.yz0 + 0.5 * (1 + xi) * tied.yz1;
     // Covariant tensor (halved off the diagonal, as the rows hold 2 e_ij), then Cartesian
     // E = J^-1 e J^-T; its yz and zx entries, doubled, are the engineering shears.
     Eigen::Matrix<double, 1, 20> e[3][3];
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) e[i][j] = 0.5 * covariant(J, Gn, i, j);
+    for (int i = 0; i < 3; ++i) e[i][i] = 0.5 * covariant(J, Gn, i, i);
+    e[0][1] = e[1][0] = 0.5 * covariant(J, Gn, 0, 1);
     e[0][2] = e[2][0] = 0.5 * exz;
     e[1][2] = e[2][1] = 0.5 * eyz;
     auto cartesian = [&](int a, int b) {
@@ -459,7 +470,7 @@ namespace {
 Vec20 gather(const std::vector<StructNode*>& nodes, const Geometry& g) {
   Vec20 q;
   for (int i = 0; i < 4; ++i) {
-    const math_Vector& d = nodes[i]->Deformation();
+    const NodeComponents& d = nodes[i]->Deformation();
     Eigen::Matrix<double, 6, 1> u;
     for (int c = 0; c < 6; ++c) u(c) = d(c);
     q.segment<5>(5 * i) = lambda(g.dir[i]) * u;
@@ -499,22 +510,34 @@ math_Vector CShellElement::ScatterLocalForce(const math_Vector& local) const {
   return out;
 }
 
-void CShellElement::EvalElementTangent(math_Vector& force, math_Matrix& tangent) {
-  EvalTangentAndForce(material_, ShellIntegrationPoints(), 0.0, GetThickness(), force, tangent);
-}
-
-void CShellElement::EvalTangentAndForce(Material* m, math_Matrix pts, double angle, double t, math_Vector& force,
-                                        math_Matrix& tangent) {
-  const Geometry g = geometryOf(nodes_, t);
-  const Vec20 q = gather(nodes_, g);
+namespace {
+// One evaluation of the element over the integration table pts: internal force (local dofs),
+// the point stresses of the table's rows and, when KL is given, the local tangent (its node
+// blocks on and below the diagonal). Returns the volume of the centre points (the drilling
+// stiffness's measure).
+double integrate(const std::vector<StructNode*>& nodes, const Geometry& g, Material* m, const math_Matrix& pts,
+                 double angle, bool largeDeflection, math_Matrix& pointStress, Vec20& fint, Mat20* KL) {
+  const Vec20 q = gather(nodes, g);
   const int rows = pts.RowNumber(), fullRows = rows - 3;
   const int r0 = pts.LowerRow(), c0 = pts.LowerCol(), wc = pts.UpperCol();
+  const double t = g.t;
 
+  // The table has few thickness coordinates (three in the shell rule): the tied shear rows are
+  // made once for each.
+  std::vector<Geometry::TiedShear> tied;
+  auto tiedAt = [&](double zeta) -> const Geometry::TiedShear& {
+    for (const auto& s : tied)
+      if (s.zeta == zeta) return s;
+    tied.push_back(g.tiedShear(zeta));
+    return tied.back();
+  };
   std::vector<PointOps> ops;
   ops.reserve(static_cast<std::size_t>(rows));
+  tied.reserve(static_cast<std::size_t>(rows));
   double fullVolume = 0.0;
   for (int p = 0; p < rows; ++p) {
-    ops.push_back(g.ops(pts(r0 + p, c0), pts(r0 + p, c0 + 1), pts(r0 + p, c0 + 2)));
+    const double zeta = pts(r0 + p, c0 + 2);
+    ops.push_back(g.ops(pts(r0 + p, c0), pts(r0 + p, c0 + 1), zeta, tiedAt(zeta)));
     if (p < fullRows) fullVolume += pts(r0 + p, wc) * ops.back().detJ;
   }
 
@@ -532,8 +555,8 @@ void CShellElement::EvalTangentAndForce(Material* m, math_Matrix pts, double ang
 
   // Membrane, bending and the assumed transverse shear all take the full 2 x 2 x 3 rule; the centre
   // points of the table only give the volume (drilling stiffness) and the listed point stresses.
-  Mat20 KL = Mat20::Zero();
-  Vec20 fint = Vec20::Zero();
+  if (KL) KL->setZero();
+  fint.setZero();
   double reducedVolume = 0.0;
   for (int p = 0; p < rows; ++p) {
     const bool full = p < fullRows;
@@ -541,66 +564,111 @@ void CShellElement::EvalTangentAndForce(Material* m, math_Matrix pts, double ang
     const double cp = o.detJ * pts(r0 + p, wc);
     const double xi = pts(r0 + p, c0), eta = pts(r0 + p, c0 + 1);
     const Mat6 T = strainTransformation(g.edgeFrame(xi, eta));
-    const Strain s = strain(o, q, largeDeflection_);
+    const Strain s = strain(o, q, largeDeflection);
     if (!full) {
       reducedVolume += cp;
       const Eigen::Matrix<double, 6, 1> tau = T.transpose() * Cs * T * s.E;
-      for (int k = 0; k < 6; ++k) pointStress_(p, k) = tau(k);
+      for (int k = 0; k < 6; ++k) pointStress(p, k) = tau(k);
       continue;
     }
     const Mat6 Cp = T.transpose() * C * T;
     const Eigen::Matrix<double, 6, 1> sigma = Cp * s.E;
-    for (int k = 0; k < 6; ++k) pointStress_(p, k) = sigma(k);
+    for (int k = 0; k < 6; ++k) pointStress(p, k) = sigma(k);
     fint += cp * s.Bv.transpose() * sigma;
-    KL += cp * (s.Bv.transpose() * Cp * s.Bv);
-    if (largeDeflection_)
-      KL += cp * (sigma(0) * s.g6.transpose() * s.g6 + sigma(1) * s.g7.transpose() * s.g7 +
-                  sigma(3) * (s.g6.transpose() * s.g7 + s.g7.transpose() * s.g6));
+    if (!KL) continue;
+    // Only the node blocks on and below the diagonal: expand() reads no others.
+    const Mat6x20 CB = cp * (Cp * s.Bv);
+    for (int h = 0; h < 4; ++h)
+      for (int k = 0; k <= h; ++k)
+        KL->block<5, 5>(5 * h, 5 * k).noalias() += s.Bv.middleCols<5>(5 * h).transpose().lazyProduct(CB.middleCols<5>(5 * k));
+    if (largeDeflection)
+      *KL += cp * (sigma(0) * s.g6.transpose() * s.g6 + sigma(1) * s.g7.transpose() * s.g7 +
+                   sigma(3) * (s.g6.transpose() * s.g7 + s.g7.transpose() * s.g6));
   }
-  volume_ = reducedVolume;
-
-  for (int i = 0; i < 20; ++i) force(force.Lower() + i) += fint(i);
-  math_Matrix Dn(0, 11, 0, 2, 0.0);
-  for (int i = 0; i < 4; ++i)
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) Dn(3 * i + r, c) = g.dir[i](r, c);
-  ExpandToNodalDofs(tangent, toMathM(Eigen::MatrixXd(KL)), Dn, m, reducedVolume);
+  return reducedVolume;
 }
 
-void CShellElement::ExpandToNodalDofs(math_Matrix& out, const math_Matrix& KLm, const math_Matrix& Dn, Material* m,
-                                      double volume) const {
-  const double kd = drillingStiffness(m, volume);
-  const Eigen::MatrixXd KL = fromMath(KLm);
-  Mat3 dir[4];
-  for (int i = 0; i < 4; ++i)
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) dir[i](r, c) = Dn(Dn.LowerRow() + 3 * i + r, Dn.LowerCol() + c);
-  Mat24 K = Mat24::Zero();
-  for (int h = 0; h < 4; ++h)
+// The local tangent over the six nodal dofs, with the drilling stiffness kd about the directors.
+Mat24 expand(const Mat20& KL, const Mat3 dir[4], double kd) {
+  Mat24 K;
+  for (int h = 0; h < 4; ++h) {
+    const Eigen::Matrix<double, 5, 6> Lh = lambda(dir[h]);
     for (int k = 0; k <= h; ++k) {
-      Eigen::Matrix<double, 6, 6> block = lambda(dir[h]).transpose() * KL.block<5, 5>(5 * h, 5 * k) * lambda(dir[k]);
+      Eigen::Matrix<double, 6, 6> block = Lh.transpose() * KL.block<5, 5>(5 * h, 5 * k) * lambda(dir[k]);
       const double d = (h == k) ? kd : kd * (-0.14285714285714285);
       block.block<3, 3>(3, 3) += d * dir[h].row(2).transpose() * dir[k].row(2);
       K.block<6, 6>(6 * h, 6 * k) = block;
     }
+  }
   for (int i = 0; i < 24; ++i)
     for (int j = i + 1; j < 24; ++j) K(i, j) = K(j, i);
+  return K;
+}
+
+// The local force's 24 global components: node i's five local entries through its dof map.
+Eigen::Matrix<double, 24, 1> scatterForce(const Geometry& g, const Vec20& local) {
+  Eigen::Matrix<double, 24, 1> out;
+  for (int i = 0; i < 4; ++i) out.segment<6>(6 * i) = lambda(g.dir[i]).transpose() * local.segment<5>(5 * i);
+  return out;
+}
+}  // namespace
+
+void CShellElement::EvalElementTangent(math_Vector& force, math_Matrix& tangent) {
+  EvalTangentAndForce(material_, ShellIntegrationPoints(), 0.0, GetThickness(), force, tangent);
+}
+
+void CShellElement::EvalTangentAndForce(Material* m, math_Matrix pts, double angle, double t, math_Vector& force,
+                                        math_Matrix& tangent) {
+  const Geometry g = geometryOf(nodes_, t);
+  Vec20 fint;
+  Mat20 KL;
+  volume_ = integrate(nodes_, g, m, pts, angle, largeDeflection_, pointStress_, fint, &KL);
+  for (int i = 0; i < 20; ++i) force(force.Lower() + i) += fint(i);
+  const Mat24 K = expand(KL, g.dir, drillingStiffness(m, volume_));
+  for (int i = 0; i < 24; ++i)
+    for (int j = 0; j < 24; ++j) tangent(tangent.LowerRow() + i, tangent.LowerCol() + j) = K(i, j);
+}
+
+void CShellElement::ExpandToNodalDofs(math_Matrix& out, const math_Matrix& KLm, const math_Matrix& Dn, Material* m,
+                                      double volume) const {
+  Mat20 KL;
+  for (int i = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j) KL(i, j) = KLm(KLm.LowerRow() + i, KLm.LowerCol() + j);
+  Mat3 dir[4];
+  for (int i = 0; i < 4; ++i)
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) dir[i](r, c) = Dn(Dn.LowerRow() + 3 * i + r, Dn.LowerCol() + c);
+  const Mat24 K = expand(KL, dir, drillingStiffness(m, volume));
   for (int i = 0; i < 24; ++i)
     for (int j = 0; j < 24; ++j) out(out.LowerRow() + i, out.LowerCol() + j) = K(i, j);
 }
 
-void CShellElement::AssembleTangentAndForce(SymmetricSparseMatrix& K, math_Vector& F) {
-  math_Vector f(0, 19, 0.0);
-  math_Matrix Ke(0, 23, 0, 23, 0.0);
-  EvalElementTangent(f, Ke);
-  int eq[24];
+void CShellElement::ElementEquations(int eq[24]) const {
   for (int i = 0; i < 24; ++i) eq[i] = nodes_[static_cast<std::size_t>(i / 6)]->DofIndex(i % 6);
-  for (int i = 0; i < 24; ++i) {
-    if (eq[i] < 0) continue;
-    for (int j = 0; j <= i; ++j)
-      if (eq[j] >= 0) K.add(static_cast<std::size_t>(eq[i]), static_cast<std::size_t>(eq[j]), Ke(i, j));
-  }
-  const math_Vector f24 = ScatterLocalForce(f);
+}
+
+void CShellElement::AssembleTangentAndForce(SymmetricSparseMatrix& K, math_Vector& F) {
+  const Geometry g = geometryOf(nodes_, thickness_);
+  Vec20 fint;
+  Mat20 KL;
+  volume_ = integrate(nodes_, g, material_, ShellIntegrationPoints(), 0.0, largeDeflection_, pointStress_, fint, &KL);
+  const Mat24 Ke = expand(KL, g.dir, drillingStiffness(material_, volume_));
+  int eq[24];
+  ElementEquations(eq);
+  // Ke is symmetric to the last bit, so its column-major storage reads as row-major.
+  K.addBlock(eq, 24, Ke.data());
+  const Eigen::Matrix<double, 24, 1> f24 = scatterForce(g, fint);
+  for (int i = 0; i < 24; ++i)
+    if (eq[i] >= 0) F(F.Lower() + eq[i]) += f24(i);
+}
+
+void CShellElement::AssembleForce(math_Vector& F) {
+  const Geometry g = geometryOf(nodes_, thickness_);
+  Vec20 fint;
+  volume_ = integrate(nodes_, g, material_, ShellIntegrationPoints(), 0.0, largeDeflection_, pointStress_, fint, nullptr);
+  int eq[24];
+  ElementEquations(eq);
+  const Eigen::Matrix<double, 24, 1> f24 = scatterForce(g, fint);
   for (int i = 0; i < 24; ++i)
     if (eq[i] >= 0) F(F.Lower() + eq[i]) += f24(i);
 }
@@ -611,8 +679,9 @@ void CShellElement::EvalNodalForce(const math_Vector& qm, math_Vector& force) co
   for (int i = 0; i < 20; ++i) q(i) = qm(qm.Lower() + i);
   Mat6 Cb = shellMatrix(material_);
   Cb(4, 4) = Cb(4, 5) = Cb(5, 4) = Cb(5, 5) = 0.0;
+  const Geometry::TiedShear tied = g.tiedShear(1.0);
   for (int i = 0; i < 4; ++i) {
-    const PointOps o = g.ops(kNodeXi[i], kNodeEta[i], 1.0);
+    const PointOps o = g.ops(kNodeXi[i], kNodeEta[i], 1.0, tied);
     const Mat6 T = strainTransformation(g.edgeFrame(kNodeXi[i], kNodeEta[i]));
     const Strain s = strain(o, q, largeDeflection_);
     const Eigen::Matrix<double, 6, 1> sigma = T.transpose() * Cb * T * s.E;
@@ -628,8 +697,9 @@ void CShellElement::AccumulateNodeStress(double zeta) {
   const Vec20 q = gather(nodes_, g);
   Mat6 Cb = shellMatrix(material_);
   Cb(4, 4) = Cb(4, 5) = Cb(5, 4) = Cb(5, 5) = 0.0;
+  const Geometry::TiedShear tied = g.tiedShear(zeta);
   for (int i = 0; i < 4; ++i) {
-    const PointOps o = g.ops(kNodeXi[i], kNodeEta[i], zeta);
+    const PointOps o = g.ops(kNodeXi[i], kNodeEta[i], zeta, tied);
     const Mat6 T = strainTransformation(g.edgeFrame(kNodeXi[i], kNodeEta[i]));
     const Eigen::Matrix<double, 6, 1> sigma = T.transpose() * Cb * T * strain(o, q, largeDeflection_).E;
     for (int k = 0; k < 6; ++k) nodes_[i]->StressSum()(k) += sigma(k);
@@ -646,7 +716,8 @@ math_Vector CShellElement::GetPointStressRow(int p) const {
 math_Vector CShellElement::GetPointDisplacement(const math_Vector& p) const {
   const Shapes s = shapes(p(p.Lower()), p(p.Lower() + 1));
   math_Vector r(0, 5, 0.0);
-  for (int i = 0; i < 4; ++i) r += s.N[i] * nodes_[i]->Deformation();
+  for (int i = 0; i < 4; ++i)
+    for (int c = 0; c < 6; ++c) r(c) += s.N[i] * nodes_[i]->Deformation()(c);
   return r;
 }
 

@@ -1,6 +1,7 @@
 #include "platefem/StructNode.h"
 
 #include <bit>
+#include <cmath>
 #include <ostream>
 
 int MaskBitCount(unsigned mask) { return std::popcount(mask & 0x3Fu); }
@@ -44,8 +45,20 @@ StructNode& StructNode::operator=(const StructNode& o) {
   return *this;
 }
 
+double NodeComponents::Norm() const {
+  double s = 0.0;
+  for (double v : v_) s += v * v;
+  return std::sqrt(s);
+}
+
+math_Vector NodeComponents::ToVector() const {
+  math_Vector r(0, 5, 0.0);
+  for (int c = 0; c < 6; ++c) r(c) = v_[static_cast<std::size_t>(c)];
+  return r;
+}
+
 math_Vector StructNode::GetAveragedStress() const {
-  math_Vector s = stressSum_;
+  math_Vector s = stressSum_.ToVector();
   if (stressCount_ != 0) s /= static_cast<double>(stressCount_);
   return s;
 }

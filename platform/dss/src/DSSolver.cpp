@@ -2,11 +2,15 @@
 
 #include <omp.h>
 #include <suitesparse/cholmod.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
+
+#include "LargeBlocks.h"
 
 SparseMatrixF::SparseMatrixF(unsigned long neq, const double* values, const unsigned long* rowIndex,
                              const unsigned long* columnStart, int rowShift, int columnShift, bool symmetric,
@@ -31,6 +35,9 @@ int openblas_get_num_threads(void);
 }
 
 namespace {
+
+// Below this order CHOLMOD's own ordering of the whole matrix is quick enough.
+constexpr long kBlockOrderingFrom = 20000;
 
 int g_threads = 0;  // set by DSSolver::SetThreads; 0: the environment decides
 
@@ -58,6 +65,21 @@ class ThreadScope {
 };
 }  // namespace
 
+// The threads a factorisation takes: those allowed, but no more than the cores the machine's load
+// leaves idle (the caller's own thread counted among the busy ones), as OpenMP's dynamic teams
+// do. OpenBLAS splits every large update of the factor among its threads and waits for all of
+// them; on a machine whose cores are all taken each wait lasts a time slice, and four threads
+// ran the factor three times slower than one.
+int DSSolver::ThreadsForFactor() {
+  const int allowed = Threads();
+  if (allowed <= 1) return 1;
+  double load[1];
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  if (cores < 1 || getloadavg(load, 1) != 1) return allowed;
+  const long idle = cores - std::lround(load[0]) + 1;
+  return static_cast<int>(std::clamp<long>(idle, 1, allowed));
+}
+
 void DSSolver::SetThreads(int threads) { g_threads = std::max(threads, 0); }
 
 int DSSolver::Threads() {
@@ -79,6 +101,7 @@ struct DSSolver::Impl {
   bool initialised = false, loaded = false, factorised = false;
 
   Impl() {
+    dss::UseLargeBlocksForSuiteSparse();
     cholmod_l_start(&common);
     common.print = 0;
     common.error_handler = nullptr;
@@ -108,7 +131,17 @@ struct DSSolver::Impl {
     freeFactor();
     common.supernodal = ldlt ? CHOLMOD_SIMPLICIAL : CHOLMOD_AUTO;
     common.final_ll = ldlt ? 0 : 1;
-    factor = cholmod_l_analyze(upper, &common);
+    std::vector<SuiteSparse_long> perm;
+    if (blockOrdering(perm)) {
+      const int methods = common.nmethods, ordering = common.method[0].ordering;
+      common.nmethods = 1;
+      common.method[0].ordering = CHOLMOD_GIVEN;
+      factor = cholmod_l_analyze_p(upper, perm.data(), nullptr, 0, &common);
+      common.nmethods = methods;
+      common.method[0].ordering = ordering;
+    } else {
+      factor = cholmod_l_analyze(upper, &common);
+    }
     if (!factor || common.status < CHOLMOD_OK) {
       freeFactor();
       return false;
@@ -119,6 +152,84 @@ struct DSSolver::Impl {
     const auto* i = static_cast<const SuiteSparse_long*>(upper->i);
     analysedStart.assign(p, p + n + 1);
     analysedRows.assign(i, i + p[n]);
+    return true;
+  }
+  // A finite-element matrix has a column for every component of a node, and the columns of one
+  // node have one pattern. Ordered column by column, the fill-reducing ordering spends most of the
+  // analysis on a graph that many times larger than the nodes' (seconds for 240,000 equations):
+  // so runs of neighbouring columns with one pattern are taken as one vertex, the nodes' graph is
+  // ordered by nested dissection (METIS, as CHOLMOD itself would choose for such a matrix) and
+  // each vertex gives back its columns in turn. false where that does not pay (small matrices,
+  // no such runs) or fails; CHOLMOD's own choice of ordering then stands.
+  bool blockOrdering(std::vector<SuiteSparse_long>& perm) {
+    const auto n = static_cast<SuiteSparse_long>(upper->ncol);
+    if (n < kBlockOrderingFrom) return false;
+    const auto* p = static_cast<const SuiteSparse_long*>(upper->p);
+    const auto* i = static_cast<const SuiteSparse_long*>(upper->i);
+    const auto at = [](SuiteSparse_long k) { return static_cast<std::size_t>(k); };
+    // Columns c and c + 1 have one pattern when the upper part of c + 1 is that of c and the pair
+    // itself, and their parts below the diagonal agree (c + 1 left out of c's). Those lower parts
+    // are compared by a count and a sum of mixed row numbers: a rare false match only joins two
+    // columns that should not be, which makes the ordering a little worse, never wrong, as every
+    // column still comes back exactly once.
+    std::vector<std::uint64_t> lowerSum(at(n), 0);
+    std::vector<SuiteSparse_long> lowerCount(at(n), 0);
+    const auto mix = [](SuiteSparse_long r) {
+      auto x = static_cast<std::uint64_t>(r) + 0x9E3779B97F4A7C15ull;
+      x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+      x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+      return x ^ (x >> 31);
+    };
+    for (SuiteSparse_long c = 0; c < n; ++c)
+      for (SuiteSparse_long k = p[c]; k < p[c + 1]; ++k)
+        if (i[k] < c) {
+          lowerSum[at(i[k])] += mix(c);
+          ++lowerCount[at(i[k])];
+        }
+    std::vector<SuiteSparse_long> first{0}, groupOf(at(n), 0);
+    for (SuiteSparse_long c = 1; c < n; ++c) {
+      const SuiteSparse_long a0 = p[c - 1], a1 = p[c], b0 = p[c], b1 = p[c + 1];
+      // Column c's upper rows: column c - 1's, then c - 1 is already among them, then c.
+      bool same = b1 - b0 == a1 - a0 + 1 && i[b1 - 1] == c && std::equal(i + a0, i + a1, i + b0);
+      same = same && lowerCount[at(c - 1)] == lowerCount[at(c)] + 1 && lowerSum[at(c - 1)] - mix(c) == lowerSum[at(c)];
+      if (!same) first.push_back(c);
+      groupOf[at(c)] = static_cast<SuiteSparse_long>(first.size()) - 1;
+    }
+    lowerSum = {};
+    lowerCount = {};
+    const auto groups = static_cast<SuiteSparse_long>(first.size());
+    first.push_back(n);
+    if (groups * 2 > n) return false;
+    // The groups' graph, upper triangle by columns: a group's last column holds in its upper part
+    // every row at or above it that the group touches.
+    std::vector<SuiteSparse_long> gp(at(groups) + 1, 0), gi;
+    gi.reserve(at(p[n]) / 4 + 1);
+    for (SuiteSparse_long g = 0; g < groups; ++g) {
+      const SuiteSparse_long c = first[at(g) + 1] - 1;
+      for (SuiteSparse_long k = p[c]; k < p[c + 1]; ++k) {
+        const SuiteSparse_long h = groupOf[at(i[k])];
+        if (gi.size() > at(gp[at(g)]) && gi.back() == h) continue;
+        gi.push_back(h);
+      }
+      gp[at(g) + 1] = static_cast<SuiteSparse_long>(gi.size());
+    }
+    cholmod_sparse* graph = cholmod_l_allocate_sparse(at(groups), at(groups), std::max<std::size_t>(gi.size(), 1), 1, 1, 1,
+                                                      CHOLMOD_PATTERN, &common);
+    if (!graph) return false;
+    std::copy(gp.begin(), gp.end(), static_cast<SuiteSparse_long*>(graph->p));
+    std::copy(gi.begin(), gi.end(), static_cast<SuiteSparse_long*>(graph->i));
+    gi = {};
+    std::vector<SuiteSparse_long> groupPerm(at(groups));
+    const int ok = cholmod_l_metis(graph, nullptr, 0, 1, groupPerm.data(), &common);
+    cholmod_l_free_sparse(&graph, &common);
+    if (!ok || common.status < CHOLMOD_OK) {
+      common.status = CHOLMOD_OK;
+      return false;
+    }
+    perm.clear();
+    perm.reserve(at(n));
+    for (SuiteSparse_long g : groupPerm)
+      for (SuiteSparse_long c = first[at(g)]; c < first[at(g) + 1]; ++c) perm.push_back(c);
     return true;
   }
   // Numeric factorisation on the current analysis; false when a pivot fails.
@@ -194,7 +305,7 @@ bool DSSolver::Factorize() {
   Impl& s = *impl_;
   s.factorised = false;
   if (!s.loaded) return false;
-  const ThreadScope threads(Threads());
+  const ThreadScope threads(ThreadsForFactor());
   if (s.upper->ncol == 0) return s.factorised = true;
   bool ok = false;
   if (s.factor && s.samePattern()) ok = s.numeric();
@@ -221,7 +332,7 @@ int DSSolver::Solve(double* rhs) {
   if (!s.factorised || !rhs) return 0;
   const std::size_t n = s.upper->ncol;
   if (n == 0) return 1;
-  const ThreadScope threads(Threads());
+  const ThreadScope threads(ThreadsForFactor());
   cholmod_dense b;
   b.nrow = n;
   b.ncol = 1;

@@ -79,3 +79,77 @@ void SymmetricSparseMatrix::multiply(const double* x, double* y) const {
       if (c != r) y[c] += values_[k] * x[r];
     }
 }
+
+void SymmetricSparseMatrix::setPattern(const int* equations, std::size_t elements, std::size_t count) {
+  pending_.clear();
+  // The elements of each row, then per row the columns (at most the row) their equations reach.
+  std::vector<std::size_t> firstElement(n_ + 1, 0);
+  for (std::size_t k = 0; k < elements * count; ++k) {
+    const int r = equations[k];
+    if (r < 0) continue;
+    if (static_cast<std::size_t>(r) >= n_) throw std::out_of_range("SymmetricSparseMatrix::setPattern: equation outside the matrix");
+    ++firstElement[static_cast<std::size_t>(r) + 1];
+  }
+  for (std::size_t r = 0; r < n_; ++r) firstElement[r + 1] += firstElement[r];
+  std::vector<std::size_t> elementOf(firstElement[n_]);
+  {
+    std::vector<std::size_t> next(firstElement.begin(), firstElement.end() - 1);
+    for (std::size_t e = 0; e < elements; ++e)
+      for (std::size_t i = 0; i < count; ++i)
+        if (const int r = equations[e * count + i]; r >= 0) elementOf[next[static_cast<std::size_t>(r)]++] = e;
+  }
+  constexpr std::size_t kUnmarked = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> mark(n_, kUnmarked);
+  rowStart_.assign(n_ + 1, 0);
+  columns_.clear();
+  columns_.reserve(firstElement[n_] * count / 2 + n_);
+  for (std::size_t r = 0; r < n_; ++r) {
+    const std::size_t rowBegin = columns_.size();
+    for (std::size_t k = firstElement[r]; k < firstElement[r + 1]; ++k) {
+      const int* eq = equations + elementOf[k] * count;
+      for (std::size_t j = 0; j < count; ++j) {
+        if (eq[j] < 0) continue;
+        const auto c = static_cast<std::size_t>(eq[j]);
+        if (c > r || mark[c] == r) continue;
+        mark[c] = r;
+        columns_.push_back(c);
+      }
+    }
+    std::sort(columns_.begin() + static_cast<std::ptrdiff_t>(rowBegin), columns_.end());
+    rowStart_[r + 1] = columns_.size();
+  }
+  columns_.shrink_to_fit();
+  values_.assign(columns_.size(), 0.0);
+}
+
+void SymmetricSparseMatrix::addBlock(const int* eq, std::size_t count, const double* block) {
+  // The block's equations in ascending order, so that each row's columns are found by one walk
+  // along the stored row.
+  std::size_t order[64];
+  std::vector<std::size_t> longOrder;
+  std::size_t* sorted = order;
+  if (count > 64) {
+    longOrder.resize(count);
+    sorted = longOrder.data();
+  }
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (eq[i] >= 0) sorted[used++] = i;
+  std::sort(sorted, sorted + used, [eq](std::size_t a, std::size_t b) { return eq[a] < eq[b]; });
+  for (std::size_t a = 0; a < used; ++a) {
+    const std::size_t i = sorted[a];
+    const auto row = static_cast<std::size_t>(eq[i]);
+    if (row >= n_) throw std::out_of_range("SymmetricSparseMatrix::addBlock: index outside the matrix");
+    std::size_t k = pending_.empty() ? rowStart_[row] : rowStart_[row + 1];
+    const std::size_t last = pending_.empty() ? rowStart_[row + 1] : k;
+    for (std::size_t b = 0; b <= a; ++b) {
+      const std::size_t j = sorted[b];
+      const auto column = static_cast<std::size_t>(eq[j]);
+      while (k < last && columns_[k] < column) ++k;
+      if (k < last && columns_[k] == column)
+        values_[k] += block[i * count + j];
+      else
+        add(row, column, block[i * count + j]);
+    }
+  }
+}

@@ -2,6 +2,9 @@
 #include <dss/SymmetricSparseMatrix.h>
 #include <gtest/gtest.h>
 
+#include "../src/LargeBlocks.h"
+
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -112,6 +115,9 @@ TEST(DSSolver, ThreadsComeFromTheSettingThenTheEnvironmentElseOne) {
     else ::unsetenv("LUMORA_SOLVER_THREADS");
     DSSolver::SetThreads(c.setting);
     EXPECT_EQ(DSSolver::Threads(), c.expected);
+    // The factorisation takes no more than allowed, fewer on a busy machine, never none.
+    EXPECT_GE(DSSolver::ThreadsForFactor(), 1);
+    EXPECT_LE(DSSolver::ThreadsForFactor(), c.expected);
   }
   ::unsetenv("LUMORA_SOLVER_THREADS");
   DSSolver::SetThreads(0);
@@ -146,4 +152,93 @@ TEST(DSSolver, FourThreadsSolveAsOneAndGiveTheBlasSettingBack) {
   DSSolver::SetThreads(0);
   EXPECT_EQ(openblas_get_num_threads(), blasBefore);
   for (unsigned long i = 0; i < n; ++i) ASSERT_NEAR(solutions[0][i], solutions[1][i], 1e-12) << i;
+}
+
+// Two four-equation elements sharing equations 2 and 3, one component without an equation (-1):
+// the pattern made from the elements and the blocks added into it give what add() gives entry by
+// entry, and an entry outside the pattern still lands.
+TEST(SymmetricSparseMatrix, PatternFromElementsAndBlocksMatchEntryByEntry) {
+  const int equations[2][4] = {{0, 1, 2, 3}, {3, 2, -1, 4}};
+  auto block = [](int e, int i, int j) { return 1.0 + e + 0.5 * (i + j) + (i == j ? 10.0 : 0.0); };
+  SymmetricSparseMatrix byBlocks(5), byEntries(5);
+  byBlocks.setPattern(&equations[0][0], 2, 4);
+  EXPECT_EQ(byBlocks.nonZeros(), 10u + 3u);  // the first element's 10, then (4, 2), (4, 3) and (4, 4)
+  for (int e = 0; e < 2; ++e) {
+    double b[16];
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) b[4 * i + j] = block(e, i, j);
+    byBlocks.addBlock(equations[e], 4, b);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j <= i; ++j)
+        if (equations[e][i] >= 0 && equations[e][j] >= 0)
+          byEntries.add(static_cast<std::size_t>(equations[e][i]), static_cast<std::size_t>(equations[e][j]), block(e, i, j));
+  }
+  for (std::size_t r = 0; r < 5; ++r)
+    for (std::size_t c = 0; c <= r; ++c) EXPECT_DOUBLE_EQ(byBlocks.value(r, c), byEntries.value(r, c)) << r << ", " << c;
+  const int outside[2] = {0, 4};
+  const double b[4] = {0.0, 7.0, 7.0, 0.0};
+  byBlocks.addBlock(outside, 2, b);
+  EXPECT_DOUBLE_EQ(byBlocks.value(4, 0), 7.0);
+  EXPECT_DOUBLE_EQ(byBlocks.value(3, 3), byEntries.value(3, 3));
+  const int beyond[1] = {5};
+  EXPECT_THROW(byBlocks.setPattern(beyond, 1, 1), std::out_of_range);
+}
+
+// A system of three coupled components per grid node, large enough for the ordering of the
+// nodes' graph (90 x 90 nodes, 24,300 equations): the solution is the one the right-hand side
+// was made from, so the ordering of the nodes gave back every equation once.
+TEST(DSSolver, BlocksOfOneNodeAreOrderedTogetherAndSolveExactly) {
+  constexpr int side = 90, comps = 3, n = side * side * comps;
+  std::vector<int> equations;
+  for (int j = 0; j + 1 < side; ++j)
+    for (int i = 0; i + 1 < side; ++i)
+      for (int node : {j * side + i, j * side + i + 1, (j + 1) * side + i, (j + 1) * side + i + 1})
+        for (int c = 0; c < comps; ++c) equations.push_back(node * comps + c);
+  SymmetricSparseMatrix k(n);
+  k.setPattern(equations.data(), equations.size() / 12, 12);
+  for (std::size_t e = 0; e < equations.size() / 12; ++e) {
+    double b[144];
+    for (int a = 0; a < 12; ++a)
+      for (int c = 0; c < 12; ++c) b[12 * a + c] = a == c ? 12.0 : -1.0 / (1 + (a + c) % 5);
+    k.addBlock(&equations[12 * e], 12, b);
+  }
+  std::vector<double> expected(n), rhs(n);
+  for (int i = 0; i < n; ++i) expected[static_cast<std::size_t>(i)] = std::sin(0.01 * i) + (i % 3);
+  k.multiply(expected.data(), rhs.data());
+  std::vector<unsigned long> starts(k.rowStart().begin(), k.rowStart().end()), rows(k.columns().begin(), k.columns().end());
+  SparseMatrixF m(n, k.values().data(), rows.data(), starts.data(), 0, 0, true, true, 1);
+  DSSolver solver;
+  solver.Initialize(1, DSSolver::eDSSFactorizationLLT, DSSolver::eDSSSymmetric);
+  ASSERT_TRUE(solver.LoadMatrix(&m, 1));
+  ASSERT_TRUE(solver.Factorize());
+  ASSERT_EQ(solver.Solve(rhs.data()), 1);
+  for (int i = 0; i < n; ++i) ASSERT_NEAR(rhs[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)], 1e-9) << i;
+}
+
+// The solver's allocator: blocks keep their contents when they grow past the size taken from the
+// system's pages and when they shrink back, large zeroed blocks are zero, and a block malloc made
+// is freed by malloc.
+TEST(LargeBlocks, ContentsSurviveEveryChangeOfSize) {
+  constexpr std::size_t small = 1000, large = 3u << 20;
+  auto* p = static_cast<unsigned char*>(dss::LargeMalloc(small));
+  ASSERT_NE(p, nullptr);
+  for (std::size_t i = 0; i < small; ++i) p[i] = static_cast<unsigned char>(i * 7);
+  p = static_cast<unsigned char*>(dss::LargeRealloc(p, large));
+  ASSERT_NE(p, nullptr);
+  for (std::size_t i = 0; i < small; ++i) ASSERT_EQ(p[i], static_cast<unsigned char>(i * 7)) << i;
+  p[large - 1] = 42;
+  p = static_cast<unsigned char*>(dss::LargeRealloc(p, 2 * large));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p[large - 1], 42);
+  p = static_cast<unsigned char*>(dss::LargeRealloc(p, small / 2));
+  ASSERT_NE(p, nullptr);
+  for (std::size_t i = 0; i < small / 2; ++i) ASSERT_EQ(p[i], static_cast<unsigned char>(i * 7)) << i;
+  dss::LargeFree(p);
+  auto* z = static_cast<double*>(dss::LargeCalloc(large / sizeof(double), sizeof(double)));
+  ASSERT_NE(z, nullptr);
+  for (std::size_t i = 0; i < large / sizeof(double); i += 4096) ASSERT_EQ(z[i], 0.0);
+  dss::LargeFree(z);
+  EXPECT_EQ(dss::LargeCalloc(static_cast<std::size_t>(-1) / 2, 4), nullptr);
+  dss::LargeFree(std::malloc(64));
+  dss::LargeFree(nullptr);
 }

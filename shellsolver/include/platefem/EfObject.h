@@ -72,6 +72,8 @@ class EfObject {
   int DSSolve(const SymmetricSparseMatrix& K, const math_Vector& b, math_Vector& x);
   static bool IsSolutionReached(const math_Vector& d, const math_Vector& r, double tol);
   void GetTangetMatrixAndForce(SymmetricSparseMatrix& K, math_Vector& F);
+  // F as GetTangetMatrixAndForce gives it (loads less internal forces), without the tangent.
+  void GetInternalForceBalance(math_Vector& F);
   // The Newton solution used by the panel calculation; reports how it ended. An iteration count
   // of 0 makes it a linear analysis (small strains), whose stresses are proportional to the load.
   SolveStatus CalNonLinearInfoX();
@@ -93,6 +95,8 @@ class EfObject {
   // Large deflection for a Newton solution, small strains for an iteration count of 0; the
   // elements keep the mode for the stresses recovered after the solution.
   void SetAnalysisMode();
+  // F = nodal loads - internal (over the model's equations); clears the stored solution.
+  void NetForce(const math_Vector& internal, math_Vector& F);
   void LineSearch(const math_Vector& xold, double fold, const math_Vector& g, math_Vector& p, math_Vector& x, double& f,
                   double stpmax, int& check);
   unsigned logLevel_;

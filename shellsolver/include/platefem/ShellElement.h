@@ -87,6 +87,11 @@ class CShellElement {
   void ExpandToNodalDofs(math_Matrix& out, const math_Matrix& KL, const math_Matrix& Dn, Material* m, double volume) const;
   // Adds the tangent (lower triangle) and the internal force into the global system.
   void AssembleTangentAndForce(SymmetricSparseMatrix& K, math_Vector& F);
+  // Adds the internal force alone (and recovers the point stresses), as the tangent's evaluation
+  // would.
+  void AssembleForce(math_Vector& F);
+  // Global equation of each of the 24 nodal components (node by node, Dx..Rz), -1 where none.
+  void ElementEquations(int eq[24]) const;
   void EvalNodalForce(const math_Vector& q, math_Vector& force) const;
   // Local 20-entry force turned into the 24 global components of the element's nodes.
   math_Vector ScatterLocalForce(const math_Vector& local) const;

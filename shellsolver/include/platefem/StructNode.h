@@ -4,6 +4,7 @@
 // rotations, 6-11 nodal forces and moments Fx, Fy, Fz, Mx, My, Mz.
 #include <numkit/numkit.h>
 
+#include <array>
 #include <iosfwd>
 
 class StructBoundCon {
@@ -34,6 +35,24 @@ class StructBoundCon {
   double values_[kEntries] = {};
 };
 
+// The six components a node holds (Dx..Rz, or the six stresses), indexed from 0. A plain array:
+// a model of 300 x 300 elements has 90,000 nodes, and a math_Vector carries a 4 KiB buffer.
+class NodeComponents {
+ public:
+  double& operator()(int i) { return v_[static_cast<std::size_t>(i)]; }
+  double operator()(int i) const { return v_[static_cast<std::size_t>(i)]; }
+  int Lower() const { return 0; }
+  int Upper() const { return 5; }
+  int Length() const { return 6; }
+  void Init(double value) { v_.fill(value); }
+  double Norm() const;
+  math_Vector ToVector() const;
+  const double* data() const { return v_.data(); }
+
+ private:
+  std::array<double, 6> v_{};
+};
+
 class StructNode {
  public:
   StructNode() = default;
@@ -42,11 +61,11 @@ class StructNode {
   StructNode(const StructNode& o);
   StructNode& operator=(const StructNode& o);
 
-  math_Vector GetDeformation() const { return deformation_; }
-  math_Vector& Deformation() { return deformation_; }
-  const math_Vector& Deformation() const { return deformation_; }
+  math_Vector GetDeformation() const { return deformation_.ToVector(); }
+  NodeComponents& Deformation() { return deformation_; }
+  const NodeComponents& Deformation() const { return deformation_; }
   math_Vector GetAveragedStress() const;
-  math_Vector& StressSum() { return stressSum_; }
+  NodeComponents& StressSum() { return stressSum_; }
   int& StressCount() { return stressCount_; }
   void ClearStress();
   // Deformation from a global dof vector; components without dof become zero.
@@ -73,8 +92,8 @@ class StructNode {
   int DofCount() const;
 
  private:
-  math_Vector deformation_{0, 5, 0.0};
-  math_Vector stressSum_{0, 5, 0.0};
+  NodeComponents deformation_;
+  NodeComponents stressSum_;
   int stressCount_ = 0;
   int firstDof_ = 0;
   double x_ = 0.0, y_ = 0.0, z_ = 0.0;

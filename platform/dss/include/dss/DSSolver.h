@@ -68,6 +68,9 @@ class DSSolver {
   // goes back to the environment), else the environment variable LUMORA_SOLVER_THREADS, else one.
   static void SetThreads(int threads);
   static int Threads();
+  // The threads the next factorisation takes: Threads(), but no more than the cores the
+  // machine's load average leaves idle (at least one).
+  static int ThreadsForFactor();
 
  private:
   struct Impl;

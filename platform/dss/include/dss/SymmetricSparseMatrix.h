@@ -17,6 +17,16 @@ class SymmetricSparseMatrix {
   void setZero();
   // Adds v at (row, column); the pair is mirrored into the lower triangle when column > row.
   void add(std::size_t row, std::size_t column, double v);
+  // Makes the pattern of a finite-element assembly at once, values zero: every pair of equations
+  // of one element is stored. equations holds count entries per element (elements x count);
+  // negative entries (components without an equation) are skipped. Far cheaper than letting the
+  // first assembly find the pattern through add().
+  void setPattern(const int* equations, std::size_t elements, std::size_t count);
+  // Adds a symmetric element block: entry (i, j) of the count x count array block (row by row)
+  // goes to the equations eq[i], eq[j]; negative equations are skipped. Entries the pattern lacks
+  // go through add().
+  void addBlock(const int* eq, std::size_t count, const double* block);
+  std::size_t nonZeros() const { return values().size(); }
   // Value at (row, column) of the symmetric matrix, 0 when not stored.
   double value(std::size_t row, std::size_t column) const;
   // y = K x over the whole symmetric matrix.
