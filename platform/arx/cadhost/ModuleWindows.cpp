@@ -23,6 +23,7 @@
 #include "CadWindow.h"
 #include "NumericEdit.h"
 #include "arx/AcEdModule.h"
+#include "arx/AcEdWindowLock.h"
 
 namespace {
 
@@ -629,12 +630,14 @@ void InstallModuleWindows(CadFrame* frame) {
     ArxTabBarHooks& t = arxTabBarHooks();
     t.window = [frame](AcEdTabBar& bar, bool create) { tabWindow(frame, bar, create); };
     t.update = [frame](AcEdTabBar& bar) { placeTabs(frame, bar); };
+    arxWindowUpdateHook() = [frame](bool lock) { lock ? frame->Freeze() : frame->Thaw(); };
 }
 
 void RemoveModuleWindows() {
     arxWindowHooks() = ArxWindowHooks{};
     arxProgressHooks() = ArxProgressHooks{};
     arxTabBarHooks() = ArxTabBarHooks{};
+    arxWindowUpdateHook() = nullptr;
     g_tabs.clear();
     arxSetMainWindow(nullptr);
 }
