@@ -211,6 +211,7 @@ MultiFilePlotDialog::MultiFilePlotDialog(std::vector<std::string> papers, std::v
                                          FramePlotFn plot)
     : AcEdModalDialog("多文件批打印"), m_papers(std::move(papers)), m_frames(frames), m_plot(std::move(plot)) {
   addList("frames", "", {"序号", "图纸名称", "图纸编号", "打印纸张", "是否打印", "所属文件"}, true);
+  setColumnWidths("frames", columnWidths);
   addButton("sort", "排序(&S)", [this] { sort(); });
   addButton("up", "上移(&U)", [this] { move(-1); });
   addButton("down", "下移(&D)", [this] { move(1); });
@@ -223,6 +224,13 @@ MultiFilePlotDialog::MultiFilePlotDialog(std::vector<std::string> papers, std::v
   addLabel("输出选项");
   addCheck("toDevice", "输出到打印机");
   addCheck("showView", "显示当前正在打印的图形");
+}
+
+std::vector<int> MultiFilePlotDialog::columnWidths(int c, int clientWidth) {
+  int s = std::max(0, clientWidth - 33 * c) / 6;
+  std::vector<int> w;
+  for (double k : {2.5, 6.0, 4.0, 5.5, 4.0, 10.0}) w.push_back((int)(k * c + s));
+  return w;
 }
 
 int MultiFilePlotDialog::tickedCount() const {

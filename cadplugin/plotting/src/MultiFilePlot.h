@@ -83,6 +83,10 @@ class MultiFilePlotDialog : public AcEdModalDialog {
   MultiFilePlotDialog(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames, FramePlotFn plot);
   bool keepOpen() const { return checked("keepOpen"); }
   int tickedCount() const;
+  // The list's columns 序号 … 所属文件 for the widest character c of its font and its inner
+  // width: with s = max(0, width - 33c) / 6 (whole pixels), 2.5c+s, 6c+s, 4c+s, 5.5c+s, 4c+s,
+  // 10c+s, fractions dropped.
+  static std::vector<int> columnWidths(int charWidth, int clientWidth);
   // Runs before the run starts (tests stand for the user's presses through it).
   std::function<void(PlotProgress&)> onRunStart;
 

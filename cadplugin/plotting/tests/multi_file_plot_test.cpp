@@ -44,6 +44,25 @@ TEST(DrawingNumbers, CompareAsNumbersThenAsTexts) {
   }
 }
 
+// The list's columns from the font's widest character c and the list's inner width.
+TEST(MultiFileList, ColumnsShareTheWidthLeftAfterThirtyThreeCharacters) {
+  struct {
+    int c, width;
+    std::vector<int> want;
+  } cases[] = {
+      // s = (800 - 264) / 6 = 89: 20+89, 48+89, 32+89, 44+89, 32+89, 80+89.
+      {8, 800, {109, 137, 121, 133, 121, 169}},
+      // s = (1000 - 297) / 6 = 117 (117.2): 22.5+117 = 139.5 and 49.5+117 = 166.5 lose their halves.
+      {9, 1000, {139, 171, 153, 166, 153, 207}},
+      // narrower than 33 characters: s = 0, the columns keep their character widths.
+      {7, 100, {17, 42, 28, 38, 28, 70}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.c) + " / " + std::to_string(k.width));
+    EXPECT_EQ(MultiFilePlotDialog::columnWidths(k.c, k.width), k.want);
+  }
+}
+
 double threadSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
