@@ -9,10 +9,12 @@
 #include "FramePlotter.h"
 #include "PlotCommands.h"
 #include "PlotSettingsFile.h"
+#include "SettingPlotter.h"
 #include "SettingsDialogs.h"
 #include "arx/AcAp.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcEd.h"
+#include "arx/AcEdWindowLock.h"
 #include "winapi/Profile.h"
 
 namespace linewright {
@@ -102,6 +104,8 @@ bool MultiFilePlotJob::collect(PlotSettingsFile& settings, bool checkBlock, std:
   std::vector<AcApDocument*> order;
   for (const auto& path : m_toOpen) {
     AcApDocument* before = acDocManager->curDocument();
+    // The window does not show each drawing opened and left again.
+    ArxWindowUpdateLock still;
     // A drawing that does not open is said and the others go on.
     if (acDocManager->appContextOpenDocument(path.c_str()) != Acad::eOk) {
       m_failed.push_back(path);
@@ -142,16 +146,20 @@ void PlotProgress::onUpdate() {
   setText("number", current ? current->drawingNumber : "");
 }
 
-bool plotFrameToFile(PlotFrameInfo& frame) {
+bool plotFrameOn(PlotFrameInfo& frame, const std::string& device, const std::string& styleTable, bool toDevice) {
   AcApDocument* doc = frame.owner;
   if (!doc || acDocManager->lockDocument(doc) != Acad::eOk) return false;
-  FramePlotResult r = plotFramesToPdf(doc->database(), {frame}, doc->fileName());
+  SettingPlotter plotter(device, styleTable, doc->database(), doc->fileName());
+  std::string error;
+  bool ok = plotter.setMedia(frame.paper) && plotter.plotWindow(frame.corner1, frame.corner2, toDevice, &error);
+  if (!ok && error.empty()) error = "纸张“" + frame.paper + "”不能用于打印设备“" + device + "”";
   acDocManager->unlockDocument(doc);
-  for (const auto& e : r.errors) acutPrintf("\n%s", e.c_str());
-  return r.plotted == 1;
+  if (!ok) acutPrintf("\n%s", error.c_str());
+  return ok;
 }
 
-int plotTickedFrames(std::vector<PlotFrameInfo>& frames, PlotProgress& progress, const FramePlotFn& plot) {
+int plotTickedFrames(std::vector<PlotFrameInfo>& frames, PlotProgress& progress, const FramePlotFn& plot,
+                     bool toDevice) {
   progress.state = kRunPlotting;
   progress.setRange((int)std::count_if(frames.begin(), frames.end(), [](const PlotFrameInfo& f) { return f.print; }));
   progress.setPosition(0);
@@ -165,7 +173,7 @@ int plotTickedFrames(std::vector<PlotFrameInfo>& frames, PlotProgress& progress,
     if (f.owner && acDocManager->curDocument() != f.owner) acDocManager->setCurDocument(f.owner, AcAp::kNone, true);
     if (progress.state == kRunPaused) progress.waitUntil([&progress] { return progress.state != kRunPaused; });
     if (progress.state != kRunPlotting) break;
-    if (plot(f)) {
+    if (plot(f, toDevice)) {
       crossFrame(f);
       f.print = 0;
     }
@@ -203,6 +211,7 @@ MultiFilePlotDialog::MultiFilePlotDialog(std::vector<std::string> papers, std::v
                                          FramePlotFn plot)
     : AcEdModalDialog("多文件批打印"), m_papers(std::move(papers)), m_frames(frames), m_plot(std::move(plot)) {
   addList("frames", "", {"序号", "图纸名称", "图纸编号", "打印纸张", "是否打印", "所属文件"}, true);
+  setColumnWidths("frames", columnWidths);
   addButton("sort", "排序(&S)", [this] { sort(); });
   addButton("up", "上移(&U)", [this] { move(-1); });
   addButton("down", "下移(&D)", [this] { move(1); });
@@ -215,6 +224,13 @@ MultiFilePlotDialog::MultiFilePlotDialog(std::vector<std::string> papers, std::v
   addLabel("输出选项");
   addCheck("toDevice", "输出到打印机");
   addCheck("showView", "显示当前正在打印的图形");
+}
+
+std::vector<int> MultiFilePlotDialog::columnWidths(int c, int clientWidth) {
+  int s = std::max(0, clientWidth - 33 * c) / 6;
+  std::vector<int> w;
+  for (double k : {2.5, 6.0, 4.0, 5.5, 4.0, 10.0}) w.push_back((int)(k * c + s));
+  return w;
 }
 
 int MultiFilePlotDialog::tickedCount() const {
@@ -292,13 +308,15 @@ bool MultiFilePlotDialog::onOk() {
   p.writeInt(kSection, "lastdevice", checked("toDevice") ? 1 : 0);
   p.writeInt(kSection, "KeepAllFilesOpened", checked("keepOpen") ? 1 : 0);
   p.writeInt(kSection, "ShowCurrentPrintingView", checked("showView") ? 1 : 0);
-  // The device list offers PDF files only: a plot meant for a printer says where it went.
-  if (checked("toDevice")) acutPrintf("\n 没有可用的打印机, 图纸输出到 PDF 文件。");
   int before = tickedCount();
   beginEditorCommand();
   PlotProgress progress;
   if (onRunStart) onRunStart(progress);
-  int state = plotTickedFrames(m_frames, progress, m_plot);
+  // Showing the drawing being plotted takes documents that activate when they become current.
+  bool activation = checked("showView") && acDocManager && !acDocManager->isDocumentActivationEnabled();
+  if (activation) acDocManager->enableDocumentActivation();
+  int state = plotTickedFrames(m_frames, progress, m_plot, checked("toDevice"));
+  if (activation) acDocManager->disableDocumentActivation();
   int plotted = before - tickedCount();
   if (plotted > 0) acutPrintf("\n 打印了 %d 张图!", plotted);
   completeEditorCommand();
@@ -318,9 +336,12 @@ bool plotManyFiles(bool checkBlock, const std::string& settingsPath) {
                                        : std::make_unique<PlotSettingsFile>(settingsPath);
   std::vector<PlotFrameInfo> frames;
   if (!job.collect(*settings, checkBlock, frames)) return false;
-  // The ISO sheets every device of the host offers.
-  const std::vector<std::string> papers{"A4", "A3", "A2", "A1", "A0"};
-  MultiFilePlotDialog dialog(papers, frames);
+  // The papers of the configured device, as every frame is plotted on it.
+  std::vector<std::string> papers;
+  SettingPlotter(settings->printer, settings->styleTable, nullptr, "").getMediaList(papers);
+  MultiFilePlotDialog dialog(papers, frames, [&settings](PlotFrameInfo& f, bool toDevice) {
+    return plotFrameOn(f, settings->printer, settings->styleTable, toDevice);
+  });
   dialog.doModal();
   if (!dialog.keepOpen()) job.closeOpened();
   if (!job.failed().empty())

@@ -58,16 +58,19 @@ class PlotProgress : public AcEdProgressWindow {
   void onUpdate() override;
 };
 
-// Plots one frame; true when it was plotted.
-using FramePlotFn = std::function<bool(PlotFrameInfo&)>;
-// The frame plotted to a PDF file beside its drawing, with its document locked.
-bool plotFrameToFile(PlotFrameInfo& frame);
+// Plots one frame on the printer (toDevice) or to a file; true when it was plotted.
+using FramePlotFn = std::function<bool(PlotFrameInfo&, bool toDevice)>;
+// The frame plotted with its document locked, on its paper, through the plotter set up for
+// `device` and `styleTable`: on the printer when toDevice (a device that is no printer writes
+// the plot file), else to a PDF file beside its drawing. The plotter's error is said.
+bool plotFrameOn(PlotFrameInfo& frame, const std::string& device, const std::string& styleTable, bool toDevice);
 
 // The run over the ticked frames in list order: before each frame the progress window takes the
 // user's presses, a pause waits (without using the processor) until it is resumed, 回对话框 and
 // 中止退出 end the run there. A plotted frame is crossed in red and unticked. The state the run
 // ended with.
-int plotTickedFrames(std::vector<PlotFrameInfo>& frames, PlotProgress& progress, const FramePlotFn& plot);
+int plotTickedFrames(std::vector<PlotFrameInfo>& frames, PlotProgress& progress, const FramePlotFn& plot,
+                     bool toDevice = false);
 
 // A drawing name (or number) typed for a frame: trimmed, and when not blank and new, kept in the
 // frame and written into its text in the drawing (an attribute definition's tag). True when the
@@ -77,10 +80,13 @@ bool renameFrame(PlotFrameInfo& frame, bool name, const std::string& typed);
 // 多文件批打印.
 class MultiFilePlotDialog : public AcEdModalDialog {
  public:
-  MultiFilePlotDialog(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames,
-                      FramePlotFn plot = plotFrameToFile);
+  MultiFilePlotDialog(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames, FramePlotFn plot);
   bool keepOpen() const { return checked("keepOpen"); }
   int tickedCount() const;
+  // The list's columns 序号 … 所属文件 for the widest character c of its font and its inner
+  // width: with s = max(0, width - 33c) / 6 (whole pixels), 2.5c+s, 6c+s, 4c+s, 5.5c+s, 4c+s,
+  // 10c+s, fractions dropped.
+  static std::vector<int> columnWidths(int charWidth, int clientWidth);
   // Runs before the run starts (tests stand for the user's presses through it).
   std::function<void(PlotProgress&)> onRunStart;
 

@@ -1,8 +1,8 @@
 #include "PlotCommands.h"
 
 #include "CheckUtil.h"
-#include "LayerSwitch.h"
 #include "Linewright.h"
+#include "PlotCommandFrame.h"
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
 
@@ -23,11 +23,12 @@ bool checkBlockFlag() {
 }  // namespace
 
 void cmdPlotAllFrames() {
-  PlotLayersUnlocked unlocked;
+  PlotCommandFrame frame(true);
   plotAllFrames(acdbCurDwg(), currentDrawingPath(), checkBlockFlag());
 }
 
 void cmdPlotSelectedFrames() {
+  PlotCommandFrame frame(true);
   std::vector<std::string> kinds = {"LINE", "LWPOLYLINE", "TEXT", "MTEXT", "ATTDEF"};
   bool checkBlock = checkBlockFlag();
   if (checkBlock) kinds.push_back("INSERT");
@@ -36,7 +37,6 @@ void cmdPlotSelectedFrames() {
   int rc = checks::selectEntities("\n请选择需要打印的图形: ", "", filter, ids);
   acutRelRb(filter);
   if (rc != RTNORM || ids.empty()) return;
-  PlotLayersUnlocked unlocked;
   plotFramesAmong(acdbCurDwg(), ids, currentDrawingPath(), checkBlock);
 }
 

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "FramePlotter.h"
+#include "PlotCommandFrame.h"
 #include "PlotCommands.h"
 #include "SettingPlotter.h"
 #include "plot_test_support.h"
@@ -78,6 +80,60 @@ struct Grey {
   }
   unsigned char at(int x, int y) const { return (unsigned char)px[size_t(y) * w + x]; }
 };
+
+// While a plotting command runs, every plot is made in the foreground and, for the commands on
+// the current drawing, no layer is locked; when it ends, also by an exception, BACKGROUNDPLOT
+// and the locks are as the user had them (a layer unlocked before stays unlocked).
+TEST(PlotCommandFrame, HoldsForegroundPlottingAndOpenLayersUntilTheCommandEnds) {
+  AcDbDatabase db;
+  auto layer = [&](const char* name, bool locked) {
+    AcDbLayerTable* layers = nullptr;
+    db.getLayerTable(layers, AcDb::kForWrite);
+    auto* rec = new AcDbLayerTableRecord;
+    rec->setName(name);
+    rec->setIsLocked(locked);
+    AcDbObjectId id;
+    layers->add(id, rec);
+    rec->close();
+    layers->close();
+    return id;
+  };
+  const AcDbObjectId a = layer("幕墙框", true), b = layer("标注", true), c = layer("辅助", false);
+  auto locked = [&](const AcDbObjectId& id) { return AcDbLayerTableRecord::cast(db.peek(id.handle()))->isLocked(); };
+  auto backgroundPlot = [] {
+    resbuf rb{};
+    acedGetVar("BACKGROUNDPLOT", &rb);
+    return rb.restype == RTSHORT ? rb.resval.rint : rb.restype == RTREAL ? (int)rb.resval.rreal : -1;
+  };
+  AcDbDatabase* before = acdbCurDwg();
+  acdbSetCurDwg(&db);
+  resbuf two{};
+  two.restype = RTSHORT;
+  two.resval.rint = 2;
+  ASSERT_EQ(acedSetVar("BACKGROUNDPLOT", &two), RTNORM);
+  struct Case {
+    const char* what;
+    bool unlockLayers, throws;
+  } cases[] = {{"DOPRN ending normally", true, false},
+               {"DOPRN ended by an exception", true, true},
+               {"DMFPRN, whose files are not the current drawing", false, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    try {
+      PlotCommandFrame frame(k.unlockLayers);
+      EXPECT_EQ(backgroundPlot(), 0);
+      EXPECT_EQ(locked(a), !k.unlockLayers);
+      EXPECT_EQ(locked(b), !k.unlockLayers);
+      EXPECT_FALSE(locked(c));
+      if (k.throws) throw std::runtime_error("the plot failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(backgroundPlot(), 2);
+    EXPECT_TRUE(locked(a) && locked(b));
+    EXPECT_FALSE(locked(c));
+  }
+  acdbSetCurDwg(before);
+}
 
 struct Sheets : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("linewright_sheets_" + std::to_string(::getpid()));

@@ -14,6 +14,7 @@
 #include "arx/AcAp.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcEd.h"
+#include "arx/AcEdWindowLock.h"
 #include "winapi/Profile.h"
 #include "winapi/Registry.h"
 
@@ -40,6 +41,25 @@ TEST(DrawingNumbers, CompareAsNumbersThenAsTexts) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
     EXPECT_EQ(compareDrawingNumbers(c.a, c.b), c.want);
     EXPECT_EQ(compareDrawingNumbers(c.b, c.a), -c.want);
+  }
+}
+
+// The list's columns from the font's widest character c and the list's inner width.
+TEST(MultiFileList, ColumnsShareTheWidthLeftAfterThirtyThreeCharacters) {
+  struct {
+    int c, width;
+    std::vector<int> want;
+  } cases[] = {
+      // s = (800 - 264) / 6 = 89: 20+89, 48+89, 32+89, 44+89, 32+89, 80+89.
+      {8, 800, {109, 137, 121, 133, 121, 169}},
+      // s = (1000 - 297) / 6 = 117 (117.2): 22.5+117 = 139.5 and 49.5+117 = 166.5 lose their halves.
+      {9, 1000, {139, 171, 153, 166, 153, 207}},
+      // narrower than 33 characters: s = 0, the columns keep their character widths.
+      {7, 100, {17, 42, 28, 38, 28, 70}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.c) + " / " + std::to_string(k.width));
+    EXPECT_EQ(MultiFilePlotDialog::columnWidths(k.c, k.width), k.want);
   }
 }
 
@@ -78,7 +98,7 @@ TEST_F(Run, APauseWaitsWithoutUsingTheProcessorUntilItIsResumed) {
   PlotProgress progress;
   std::thread user;
   std::vector<std::string> plotted;
-  auto plot = [&](PlotFrameInfo& f) {
+  auto plot = [&](PlotFrameInfo& f, bool) {
     plotted.push_back(f.drawingNumber);
     if (plotted.size() == 1) {
       // The user pauses during the first plot and resumes 0.4 s later from the window.
@@ -109,7 +129,7 @@ TEST_F(Run, StopEndsTheRunBeforeTheNextFrameAndLeavesTheRestTicked) {
   frames[0].print = 0;  // not ticked: skipped, not counted
   PlotProgress progress;
   int calls = 0;
-  auto plot = [&](PlotFrameInfo&) {
+  auto plot = [&](PlotFrameInfo&, bool) {
     if (++calls == 1) progress.press("stop");
     return true;
   };
@@ -121,7 +141,7 @@ TEST_F(Run, StopEndsTheRunBeforeTheNextFrameAndLeavesTheRestTicked) {
   // A failed plot keeps its tick.
   auto again = threeFrames();
   PlotProgress p2;
-  EXPECT_EQ(plotTickedFrames(again, p2, [](PlotFrameInfo& f) { return f.drawingNumber != "JS-02"; }), kRunPlotting);
+  EXPECT_EQ(plotTickedFrames(again, p2, [](PlotFrameInfo& f, bool) { return f.drawingNumber != "JS-02"; }), kRunPlotting);
   EXPECT_EQ(again[1].print, 1);
   EXPECT_EQ(p2.position(), 3);
 }
@@ -130,7 +150,7 @@ TEST_F(Run, BackToTheListThenASecondRunPlotsWhatIsStillTicked) {
   auto frames = threeFrames();
   std::vector<std::string> plotted;
   PlotProgress* running = nullptr;
-  MultiFilePlotDialog d({"A4", "A3"}, frames, [&](PlotFrameInfo& f) {
+  MultiFilePlotDialog d({"A4", "A3"}, frames, [&](PlotFrameInfo& f, bool) {
     plotted.push_back(f.drawingNumber);
     if (plotted.size() == 1) running->press("回对话框(&B)");
     return true;
@@ -158,11 +178,11 @@ TEST_F(Run, SortingTwiceOrdersTheDrawingNumbersDescending) {
     for (const auto& f : frames) o.push_back(f.drawingNumber);
     return o;
   };
-  MultiFilePlotDialog d({"A3"}, frames, [](PlotFrameInfo&) { return true; });
+  MultiFilePlotDialog d({"A3"}, frames, [](PlotFrameInfo&, bool) { return true; });
   ed.queueAnswers({"sort", "*cancel*"});
   d.doModal();
   EXPECT_EQ(order(), (std::vector<std::string>{"JS-10", "JS-2", "JS2", "JS10"}));
-  MultiFilePlotDialog again({"A3"}, frames, [](PlotFrameInfo&) { return true; });
+  MultiFilePlotDialog again({"A3"}, frames, [](PlotFrameInfo&, bool) { return true; });
   ed.queueAnswers({"sort", "sort", "*cancel*"});
   again.doModal();
   EXPECT_EQ(order(), (std::vector<std::string>{"JS10", "JS2", "JS-2", "JS-10"}));
@@ -170,7 +190,7 @@ TEST_F(Run, SortingTwiceOrdersTheDrawingNumbersDescending) {
 
 TEST_F(Run, ATickOrAPaperGoesToEverySelectedFrame) {
   auto frames = threeFrames();
-  MultiFilePlotDialog d({"A4", "A3"}, frames, [](PlotFrameInfo&) { return true; });
+  MultiFilePlotDialog d({"A4", "A3"}, frames, [](PlotFrameInfo&, bool) { return true; });
   ed.queueAnswers({"frames=1,3", "print=0", "paper=A3", "frames=2", "up", "*cancel*"});
   d.doModal();
   // JS-02, not selected, kept its tick and paper and then moved up above JS-01.
@@ -181,6 +201,37 @@ TEST_F(Run, ATickOrAPaperGoesToEverySelectedFrame) {
     EXPECT_EQ(frames[i].print, 0);
     EXPECT_EQ(frames[i].paper, "A3");
   }
+}
+
+// The output choice reaches every plot; showing the drawing being plotted lets documents
+// activate for the run (when the host had that switched off) and leaves the switch as it was.
+TEST_F(Run, TheOutputAndTheShownDrawingHoldForTheRunOnly) {
+  struct Case {
+    const char* what;
+    bool toDevice, showView, activationBefore, activationDuring;
+  } cases[] = {
+      {"to the printer, activation off, drawing shown", true, true, false, true},
+      {"to files, activation off, drawing not shown", false, false, false, false},
+      {"activation already on", true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.activationBefore ? acDocManager->enableDocumentActivation() : acDocManager->disableDocumentActivation();
+    auto frames = threeFrames();
+    std::vector<bool> outputs, activation;
+    MultiFilePlotDialog d({"A3"}, frames, [&](PlotFrameInfo&, bool toDevice) {
+      outputs.push_back(toDevice);
+      activation.push_back(acDocManager->isDocumentActivationEnabled());
+      return true;
+    });
+    ed.queueAnswers({std::string("toDevice=") + (c.toDevice ? "1" : "0"),
+                     std::string("showView=") + (c.showView ? "1" : "0"), ""});
+    EXPECT_EQ(d.doModal(), kArxIdOk);
+    EXPECT_EQ(outputs, std::vector<bool>(3, c.toDevice));
+    EXPECT_EQ(activation, std::vector<bool>(3, c.activationDuring));
+    EXPECT_EQ(acDocManager->isDocumentActivationEnabled(), c.activationBefore);
+  }
+  acDocManager->enableDocumentActivation();
 }
 
 TEST_F(Run, ARenamedDrawingIsWrittenIntoItsTextAtOnceAndABlankNameIsIgnored) {
@@ -196,7 +247,7 @@ TEST_F(Run, ARenamedDrawingIsWrittenIntoItsTextAtOnceAndABlankNameIsIgnored) {
   name->close();
   number->close();
   ms->close();
-  MultiFilePlotDialog d({"A3"}, frames, [](PlotFrameInfo&) { return true; });
+  MultiFilePlotDialog d({"A3"}, frames, [](PlotFrameInfo&, bool) { return true; });
   ed.queueAnswers({"name=无行", "frames=2", "name=立柱大样", "number=JS-09", "name=   ", "*cancel*"});
   d.doModal();
   EXPECT_NE(ed.transcript().find("“name”不可用。"), std::string::npos);  // no row chosen yet
@@ -240,6 +291,13 @@ TEST_F(Run, FiveFilesOneDamagedGiveFourPlotsAndTheFifthIsReported) {
     ASSERT_EQ(db.dxfOut(path.c_str()), Acad::eOk);
   }
   int docsBefore = acDocManager->documentCount();
+  // The window is held still while each file opens and the drawing before comes back.
+  struct Still {
+    bool lock;
+    AcApDocument* current;
+  };
+  std::vector<Still> still;
+  arxWindowUpdateHook() = [&](bool lock) { still.push_back({lock, acDocManager->curDocument()}); };
   std::vector<std::string> script = paths;
   script.push_back("");
   script.push_back("keepOpen=0");
@@ -256,6 +314,17 @@ TEST_F(Run, FiveFilesOneDamagedGiveFourPlotsAndTheFifthIsReported) {
   }
   // The job closed what it opened ("全部关闭").
   EXPECT_EQ(acDocManager->documentCount(), docsBefore);
+  arxWindowUpdateHook() = nullptr;
+  ASSERT_EQ(still.size(), 10u);  // a lock and its unlock for each of the five files
+  for (size_t i = 0; i < still.size(); i += 2) {
+    SCOPED_TRACE(i / 2 + 1);
+    EXPECT_TRUE(still[i].lock);
+    EXPECT_FALSE(still[i + 1].lock);
+    if (still[i].current) {
+      EXPECT_EQ(still[i + 1].current, still[i].current);
+    }
+  }
+  EXPECT_EQ(arxWindowUpdateLocks(), 0);
 }
 
 }  // namespace

@@ -20,6 +20,24 @@ namespace {
 
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new arxtest::CupsServer);
 
+// The host run as a draughtsman runs it, with the toolkit loaded, its settings file naming the
+// test printer and the frame symbol "DRAWING NO." (plus `moreSettings`), on the script; what it
+// printed.
+std::string runHost(const fs::path& dir, const std::string& moreSettings, const std::string& script) {
+  fs::create_directories(dir / "data" / "Lumora" / "Pylex");
+  std::ofstream(dir / "data" / "Lumora" / "Pylex" / "linewright.ini")
+      << "[PrintInfo]\nCurrentPrinter=LumoraTestPdf\n[PlotStyleTable]\nCurrentCTBFile=acad.ctb\n" << moreSettings
+      << "[SymbolInfo]\nCount=1\nSymbol1=\"DRAWING NO.\"\nDist1=3.995\nOrient1=Y\n";
+  std::ofstream(dir / "s.scr") << script;
+  std::string env = "XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CONFIG_HOME='" + (dir / "config").string() +
+                    "' LUMORA_MACHINE_CONFIG='" + (dir / "machine").string() + "' ";
+  std::string cmd = env + CADHOST + " --load " + LINEWRIGHT_MODULE + " '" + (dir / "s.scr").string() + "' > '" +
+                    (dir / "out.txt").string() + "' 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(dir / "out.txt");
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 #define NEED_CUPS()                                                                      \
   if (!arxtest::CupsServer::skip().empty()) GTEST_SKIP() << arxtest::CupsServer::skip(); \
   arxtest::CupsServer::clearJobs()
@@ -60,23 +78,54 @@ TEST(Printer, AFrameWindowGoesToThePrinterAsOneJob) {
 TEST(Printer, DoprnFromTheHostPrintsTheFrameOnThePrinter) {
   NEED_CUPS();
   fs::path dir = fs::path(arxtest::CupsServer::dir()) / "host";
-  fs::create_directories(dir / "data" / "Lumora" / "Pylex");
-  std::ofstream(dir / "data" / "Lumora" / "Pylex" / "linewright.ini")
-      << "[PrintInfo]\nCurrentPrinter=LumoraTestPdf\n[PlotStyleTable]\nCurrentCTBFile=acad.ctb\n"
-      << "[PlotBlockControl]\nCheckBlock=Y\n[SymbolInfo]\nCount=1\nSymbol1=\"DRAWING NO.\"\nDist1=3.995\nOrient1=Y\n";
-  std::ofstream(dir / "s.scr") << "PLINE\n0,0\n297,0\n297,420\n0,420\nC\nTEXT\n250,10\n2.5\n0\nDRAWING NO.\n"
-                               << "DOPRN\npaper=A3\noutput=输出到打印机\n\n";
-  std::string env = "XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CONFIG_HOME='" + (dir / "config").string() +
-                    "' LUMORA_MACHINE_CONFIG='" + (dir / "machine").string() + "' ";
-  std::string cmd = env + CADHOST + " --load " + LINEWRIGHT_MODULE + " '" + (dir / "s.scr").string() + "' > '" +
-                    (dir / "out.txt").string() + "' 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
-  std::ifstream in(dir / "out.txt");
-  std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string out = runHost(dir, "[PlotBlockControl]\nCheckBlock=Y\n",
+                            "PLINE\n0,0\n297,0\n297,420\n0,420\nC\nTEXT\n250,10\n2.5\n0\nDRAWING NO.\n"
+                            "DOPRN\npaper=A3\noutput=输出到打印机\n\n");
   EXPECT_NE(out.find("[打印控制对话框]"), std::string::npos) << out;
   EXPECT_NE(out.find("1.  -  -  0.000,0.000  297.000,420.000"), std::string::npos) << out;
   EXPECT_NE(out.find(" 打印了 1 张图!"), std::string::npos) << out;
   EXPECT_FALSE(arxtest::CupsServer::firstJob().empty()) << "the print job never reached the printer";
+}
+
+}  // namespace
+
+namespace {
+
+// DMFPRN over two drawing files with the output "输出到打印机": each frame is a print job on the
+// configured printer, on the paper chosen in the list, and nothing lands beside the drawings.
+TEST(Printer, DmfprnSendsEveryTickedFrameToThePrinter) {
+  NEED_CUPS();
+  fs::path dir = fs::path(arxtest::CupsServer::dir()) / "many";
+  fs::create_directories(dir);
+  std::vector<fs::path> drawings{dir / "立面1.dxf", dir / "立面2.dxf"};
+  for (const auto& path : drawings) {
+    AcDbDatabase db;
+    rectangle(db, 0, 0, 420, 297);
+    // The symbol 2.5 high, (3.995 + 0.005) x 2.5 = 10 above the frame's bottom edge.
+    auto* symbol = new AcDbText({350, 10, 0}, "DRAWING NO.", AcDbObjectId(), 2.5);
+    AcDbBlockTableRecord* ms = nullptr;
+    acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
+    ms->appendAcDbEntity(symbol);
+    symbol->close();
+    ms->close();
+    ASSERT_EQ(db.dxfOut(path.c_str()), Acad::eOk);
+  }
+  std::string out = runHost(dir, "", "DMFPRN\n" + drawings[0].string() + "\n" + drawings[1].string() + "\n\n" +
+                                        "frames=1,2\npaper=A3\ntoDevice=1\n\n");
+  EXPECT_NE(out.find("[多文件批打印]"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 打印了 2 张图!"), std::string::npos) << out;
+  std::vector<std::string> jobs = arxtest::CupsServer::jobs(2);
+  ASSERT_EQ(jobs.size(), 2u) << out;
+  if (std::system("pdfinfo -v >/dev/null 2>&1") == 0) {
+    for (const auto& job : jobs) {
+      std::string check = "pdfinfo '" + job + "' 2>/dev/null | grep -c 'Page size: *1191 x 842 pts' >/dev/null";
+      EXPECT_EQ(std::system(check.c_str()), 0) << job << " is not an A3 landscape page";
+    }
+  }
+  for (const auto& path : drawings) {
+    fs::path pdf = path.parent_path() / (path.stem().string() + "-0.pdf");
+    EXPECT_FALSE(fs::exists(pdf)) << pdf;
+  }
 }
 
 }  // namespace

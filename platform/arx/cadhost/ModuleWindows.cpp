@@ -23,6 +23,7 @@
 #include "CadWindow.h"
 #include "NumericEdit.h"
 #include "arx/AcEdModule.h"
+#include "arx/AcEdWindowLock.h"
 
 namespace {
 
@@ -274,6 +275,20 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
                                          wxSize(120 * std::max<int>(3, (int)c.entries.size()), 160),
                                          wxLC_REPORT | (c.multiple ? 0 : wxLC_SINGLE_SEL) | wxLC_HRULES | wxLC_VRULES);
             for (size_t i = 0; i < c.entries.size(); ++i) table->InsertColumn((long)i, U(c.entries[i]), wxLIST_FORMAT_LEFT, 120);
+            if (c.columnWidths) {
+                auto apply = [table, widths = c.columnWidths] {
+                    // The widest character of the font: a Latin capital or, wider, an ideograph.
+                    int cw = 0;
+                    for (const char* ch : {"W", "M", "宽"}) cw = std::max(cw, table->GetTextExtent(wxString::FromUTF8(ch)).x);
+                    std::vector<int> w = widths(cw, table->GetClientSize().x);
+                    for (size_t i = 0; i < w.size() && (int)i < table->GetColumnCount(); ++i) table->SetColumnWidth((long)i, w[i]);
+                };
+                apply();
+                table->Bind(wxEVT_SIZE, [apply](wxSizeEvent& e) {
+                    apply();
+                    e.Skip();
+                });
+            }
             s.tables[c.name] = table;
             table->Bind(wxEVT_LIST_ITEM_SELECTED, [changed, name = c.name](wxListEvent&) { changed(name); });
             table->Bind(wxEVT_LIST_ITEM_DESELECTED, [changed, name = c.name](wxListEvent&) { changed(name); });
@@ -629,12 +644,14 @@ void InstallModuleWindows(CadFrame* frame) {
     ArxTabBarHooks& t = arxTabBarHooks();
     t.window = [frame](AcEdTabBar& bar, bool create) { tabWindow(frame, bar, create); };
     t.update = [frame](AcEdTabBar& bar) { placeTabs(frame, bar); };
+    arxWindowUpdateHook() = [frame](bool lock) { lock ? frame->Freeze() : frame->Thaw(); };
 }
 
 void RemoveModuleWindows() {
     arxWindowHooks() = ArxWindowHooks{};
     arxProgressHooks() = ArxProgressHooks{};
     arxTabBarHooks() = ArxTabBarHooks{};
+    arxWindowUpdateHook() = nullptr;
     g_tabs.clear();
     arxSetMainWindow(nullptr);
 }

@@ -204,6 +204,11 @@ void AcEdModalDialog::addList(const std::string& name, const std::string& captio
     m_controls.push_back(std::move(c));
 }
 
+void AcEdModalDialog::setColumnWidths(const std::string& name,
+                                      std::function<std::vector<int>(int charWidth, int clientWidth)> widths) {
+    if (Control* c = find(name, Control::kList)) c->columnWidths = std::move(widths);
+}
+
 const std::vector<std::vector<std::string>>& AcEdModalDialog::rows(const std::string& name) const {
     static const std::vector<std::vector<std::string>> none;
     const Control* c = find(name, Control::kList);

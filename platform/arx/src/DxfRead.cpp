@@ -13,6 +13,7 @@
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbDxfFiler.h"
 #include "arx/AcDbProxy.h"
+#include "DxfPageSetups.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
 #include "toolbase/Encoding.h"
@@ -1054,6 +1055,29 @@ private:
         }
     }
 
+    // A page setup or layout reads its own groups (those after its head, up to the extended
+    // data); one that cannot be read is left out with a warning.
+    bool pageSetup(const Span& s, const std::string& key, AcDbDictionary* d, std::unique_ptr<AcDbObject> o) {
+        const Pair* p = s.b + 1;
+        while (p < s.e && p->code != 100) ++p;
+        std::vector<AcDbDxfFiler::Group> groups;
+        for (; p < s.e && p->code < 1000; ++p) groups.push_back({p->code, std::string(p->value)});
+        AcDbDxfFiler filer(std::move(groups), [this](const std::string& h) {
+            auto it = m_handles.find(arxUpper(arxTrim(h)));
+            return it == m_handles.end() ? AcDbObjectId() : it->second;
+        });
+        Acad::ErrorStatus es = o->dxfInFields(&filer);
+        AcDbObjectId id;
+        if (es == Acad::eOk) es = d->setAt(key.c_str(), o.get(), id);
+        if (es != Acad::eOk) {
+            std::string why = filer.errorMessage().empty() ? acadErrorStatusText(es) : filer.errorMessage();
+            m_report.warnings.push_back("页面设置 " + key + " 无法读取,未载入:" + why);
+            return false;
+        }
+        o.release()->close();
+        return true;
+    }
+
     // Dictionaries, extension records and groups, reached from the root dictionary and from the
     // extension dictionaries of entities; other objects are left out.
     void objects() {
@@ -1134,6 +1158,9 @@ private:
                     if (d->setAt(key.c_str(), g.get(), existing) != Acad::eOk) continue;
                     g.release()->close();
                     groups.emplace_back(&child, existing);
+                    done.insert(&child);
+                } else if (std::unique_ptr<AcDbObject> ps = arxDxfNewPageSetup(type)) {
+                    if (!pageSetup(child, key, d, std::move(ps))) continue;
                     done.insert(&child);
                 } else {
                     ++m_report.skippedObjects;

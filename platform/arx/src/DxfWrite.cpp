@@ -12,6 +12,7 @@
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
 #include "arx/AcDbProxy.h"
+#include "DxfPageSetups.h"
 
 void arxWriteDimVars(const ArxDimVars& v, const std::function<void(int, double)>& real,
                      const std::function<void(int, int)>& integer, const std::function<void(int, const std::string&)>& text);
@@ -684,6 +685,7 @@ public:
         tableHead("BLOCK_RECORD", m_db->blockTableId(), blocks.size() + m_dimBlocks.size());
         for (auto* r : blocks) {
             recordHead("BLOCK_RECORD", "AcDbBlockTableRecord", r);
+            if (AcDbObjectId layout = arxDxfLayoutOfBlock(m_db, r->objectId()); !layout.isNull()) handle(340, layout);
             integer(70, 0);
             integer(280, 1);
             integer(281, 0);
@@ -820,12 +822,17 @@ public:
             AcDbObjectIdArray ids;
             g->allEntityIds(ids);
             for (const auto& id : ids) handle(340, id);
+        } else if (const char* type = arxDxfPageSetupType(o)) {
+            objectHead(type, o, inDictionary);
+            AcDbDxfFiler filer;
+            o->dxfOutFields(&filer);
+            for (const auto& g : filer.groups()) str(g.code, g.text);
         }
         xdata(o);
     }
 
     static bool writable(const AcDbObject* o) {
-        return AcDbDictionary::cast(o) || AcDbXrecord::cast(o) || AcDbGroup::cast(o);
+        return AcDbDictionary::cast(o) || AcDbXrecord::cast(o) || AcDbGroup::cast(o) || arxDxfPageSetupType(o);
     }
 
     // Objects below the named object dictionary and the extension dictionaries, parents first.

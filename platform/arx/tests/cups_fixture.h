@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace arxtest {
 
@@ -49,6 +50,24 @@ struct CupsServer : ::testing::Environment {
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(dir()) / "out", ec))
             std::filesystem::remove(e.path(), ec);
+    }
+    // The jobs the test printer received, waited for until there are `expected` of them (up to ten
+    // seconds) and a moment longer, so that a job too many shows as well.
+    static std::vector<std::string> jobs(size_t expected) {
+        namespace fs = std::filesystem;
+        std::vector<std::string> out;
+        for (int i = 0; i < 100; ++i) {
+            out.clear();
+            for (const auto& e : fs::directory_iterator(fs::path(dir()) / "out"))
+                if (e.path().extension() == ".pdf" && fs::file_size(e.path()) > 0) out.push_back(e.path().string());
+            if (out.size() >= expected) break;
+            usleep(100000);
+        }
+        usleep(500000);
+        out.clear();
+        for (const auto& e : fs::directory_iterator(fs::path(dir()) / "out"))
+            if (e.path().extension() == ".pdf" && fs::file_size(e.path()) > 0) out.push_back(e.path().string());
+        return out;
     }
     // The first job the test printer received, waited for up to ten seconds; empty when none.
     static std::string firstJob() {

@@ -5,6 +5,7 @@
 #include <testsupport/WxTestEnvironment.h>
 
 #include <wx/choice.h>
+#include <wx/listctrl.h>
 #include <wx/stattext.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "CadWindow.h"
 #include "GuiScript.h"
+#include "MultiFilePlot.h"
 #include "PlotDialogs.h"
 #include "arx/AcEdModule.h"
 #include "winapi/Profile.h"
@@ -145,6 +147,94 @@ TEST(PlotDialogGui, OpensWithTheFramesAndSortsThemOnTheScreen) {
   frame->Destroy();
   Settle();
   ArxEditor::instance().setDatabase(nullptr);
+  fs::remove_all(dir);
+}
+
+std::vector<PlotFrameInfo> g_many;
+
+void manyFilesDialogCommand() {
+  MultiFilePlotDialog d({"A3", "A4"}, g_many, [](PlotFrameInfo&, bool) { return true; });
+  g_result = d.doModal();
+}
+
+// DMFPRN's list on the screen: its six columns share the list's width as the font asks (the
+// last, 所属文件, widest; together the inner width less about one character), and the file
+// names stand in the last column.
+TEST(PlotDialogGui, TheMultiFileListSizesItsColumnsByTheFont) {
+  fs::path dir = fs::temp_directory_path() / ("linewright_manygui_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  arxSetAppProfile(std::make_unique<winapi::Profile>(winapi::Registry((dir / "profile").string()), "Lumora", "cadhost"));
+  AcDbDatabase db;
+  auto* frame = new CadFrame(&db);
+  frame->Show();
+  Settle();
+  g_many.assign(2, PlotFrameInfo());
+  for (int i = 0; i < 2; ++i) {
+    g_many[i].drawingName = "立面图" + std::to_string(i + 1);
+    g_many[i].drawingNumber = "MQ-0" + std::to_string(i + 1);
+    g_many[i].fileName = (dir / ("立面" + std::to_string(i + 1) + ".dxf")).string();
+  }
+  g_result = 0;
+  acedRegCmds()->addCommand("PLOT_GUI_TEST", "MANYDLG", "MANYDLG", 0, manyFilesDialogCommand);
+  std::vector<int> widths;
+  int client = 0, charWidth = 0, inkLast = 0, inkFirstRowLast = 0;
+  int ticks = 0;
+  Script s({
+      {[] { return true; }, [&] { frame->Submit("MANYDLG"); }},
+      {[&] { return ModuleDialog() && ++ticks > 15; },
+       [&] {
+         wxWindow* d = ModuleDialog();
+         d->Raise();
+         d->Update();
+         auto* list = Child<wxListCtrl>("frames");
+         if (list) {
+           client = list->GetClientSize().x;
+           for (int i = 0; i < list->GetColumnCount(); ++i) widths.push_back(list->GetColumnWidth(i));
+           charWidth = list->GetCharWidth();
+           wxImage shot = lumora::testing::GrabScreen(d);
+           wxPoint o = d->GetScreenPosition(), l = list->GetScreenPosition();
+           int x0 = l.x - o.x, y0 = l.y - o.y;
+           for (int i = 0; i + 1 < (int)widths.size(); ++i) x0 += widths[i];
+           wxRect item;
+           list->GetItemRect(0, item);
+           auto ink = [&](int top, int bottom) {
+             int n = 0;
+             for (int y = std::max(top, 0); y < std::min(bottom, shot.GetHeight()); ++y)
+               for (int x = x0 + 2; x < std::min(x0 + widths.back() - 2, shot.GetWidth()); ++x)
+                 n += shot.GetRed(x, y) + shot.GetGreen(x, y) + shot.GetBlue(x, y) < 3 * 100;
+             return n;
+           };
+           // The heading (所属文件) is above the first row, wherever the control counts it from.
+           int header = std::max(item.y, 20);
+           inkLast = ink(y0, y0 + header);
+           inkFirstRowLast = ink(y0 + header, y0 + header + item.height);  // 立面1.dxf
+         }
+         Press(d->FindWindow(wxID_CANCEL));
+       }},
+      {[] { return g_result != 0; }, [] {}},
+  });
+  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 15000)) << ArxEditor::instance().transcript();
+
+  ASSERT_EQ(widths.size(), 6u);
+  // 10c + s against 2.5c + s: the difference is 7.5 of the widest characters.
+  int c = (widths[5] - widths[0]) * 2 / 15;
+  EXPECT_GE(c, charWidth);
+  EXPECT_EQ(widths, MultiFilePlotDialog::columnWidths(c, client)) << "c=" << c << " width=" << client;
+  int sum = 0;
+  for (int w : widths) sum += w;
+  if (client > 33 * c) {
+    EXPECT_LE(sum, client - c + 3);
+    EXPECT_GE(sum, client - c - 8);
+  }
+  EXPECT_GT(inkLast, 20);
+  EXPECT_GT(inkFirstRowLast, 20);
+  EXPECT_EQ(g_result, kArxIdCancel);
+
+  acedRegCmds()->removeGroup("PLOT_GUI_TEST");
+  frame->Destroy();
+  Settle();
+  ArxEditor::instance().setDatabase(nullptr);
+  arxSetAppProfile(nullptr);
   fs::remove_all(dir);
 }
 

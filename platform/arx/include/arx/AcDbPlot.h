@@ -49,6 +49,12 @@ public:
     // Takes the page setup of another plot settings object or layout (not a layout's name).
     Acad::ErrorStatus copyFrom(const AcRxObject* other) override;
 
+    // The page setup in a drawing file, under the subclass marker "AcDbPlotSettings", as CAD
+    // programs file their PLOTSETTINGS objects. Reading keeps what is not given as it was and
+    // refuses values no page setup can hold (eInvalidDxfCode with a message in the filer).
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+
     // What the validator stores; compared whole by tests and the plotter.
     struct Data {
         std::string name, device, media, styleSheet = "acad.ctb";
@@ -63,6 +69,10 @@ public:
         bool operator==(const Data&) const = default;
     };
     const Data& data() const { return m_d; }
+
+protected:
+    // A layout whose own groups fail to read puts its page setup back as it was.
+    void restoreData(const Data& d) { m_d = d; }
 
 private:
     friend class AcDbPlotSettingsValidator;
@@ -80,6 +90,10 @@ public:
     Acad::ErrorStatus setBlockTableRecordId(const AcDbObjectId& id);
     int getTabOrder() const { return m_tabOrder; }
     Acad::ErrorStatus setTabOrder(int order);
+
+    // The page setup, then "AcDbLayout": the name, the tab order and the space's block record.
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
 
 private:
     std::string m_layoutName;

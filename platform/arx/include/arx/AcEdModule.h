@@ -96,6 +96,9 @@ public:
         // group before it.
         bool alternate = false;
         int decimals = 0;  // a number field's decimal places
+        // A list's column widths in pixels from the widest character of its font and its inner
+        // width; empty: the window's own widths.
+        std::function<std::vector<int>(int charWidth, int clientWidth)> columnWidths = nullptr;
     };
 
     explicit AcEdModalDialog(std::string title);
@@ -159,6 +162,9 @@ public:
     // when `multiple`; selectedRow is then the first of them.
     void addList(const std::string& name, const std::string& caption, std::vector<std::string> columns,
                  bool multiple = false);
+    // The window sizes the list's columns by `widths` when it shows the list and when the list's
+    // size changes.
+    void setColumnWidths(const std::string& name, std::function<std::vector<int>(int charWidth, int clientWidth)> widths);
     const std::vector<std::vector<std::string>>& rows(const std::string& name) const;
     void setRows(const std::string& name, std::vector<std::vector<std::string>> rows);
     int selectedRow(const std::string& name) const;

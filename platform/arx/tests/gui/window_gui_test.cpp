@@ -15,6 +15,7 @@
 #include "arx/AcAp.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcEd.h"
+#include "arx/AcEdWindowLock.h"
 #include "arx/AcMenu.h"
 
 namespace {
@@ -257,6 +258,33 @@ TEST_F(Window, HistoryShowsItsLastLineAndTheTitleTheSavedName) {
     EXPECT_TRUE(frame->GetTitle().EndsWith(wxFileName(wxString::FromUTF8(file)).GetFullName())) << frame->GetTitle();
     acDocManager->closeAll();
     wxRemoveFile(wxString::FromUTF8(file));
+}
+
+// While a job holds the window still (DMFPRN opening a drawing and going back to the one
+// before), what changes meanwhile does not show; locks nest, and when the last goes the window
+// paints the drawing as it is then.
+TEST_F(Window, AWindowHeldStillShowsNothingUntilTheLastLockGoes) {
+    Type(frame, {"ZOOM", "W", "-10,-10", "30,30"});
+    ASSERT_TRUE(WaitFor(Idle));
+    ASSERT_LT(BrightnessAt(frame, Screen(), {10, 10, 0}), 80);
+    arxLockWindowUpdate();
+    arxLockWindowUpdate();
+    EXPECT_TRUE(frame->IsFrozen());
+    auto* line = new AcDbLine(AcGePoint3d(0, 10, 0), AcGePoint3d(20, 10, 0));
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    ms->appendAcDbEntity(line);
+    line->close();
+    ms->close();
+    frame->Canvas()->Refresh();
+    Settle();
+    EXPECT_LT(BrightnessAt(frame, lumora::testing::GrabScreen(frame->Canvas()), {10, 10, 0}), 80);
+    arxUnlockWindowUpdate();
+    EXPECT_TRUE(frame->IsFrozen());
+    arxUnlockWindowUpdate();
+    EXPECT_FALSE(frame->IsFrozen());
+    EXPECT_EQ(arxWindowUpdateLocks(), 0);
+    EXPECT_GT(BrightnessAt(frame, Screen(), {10, 10, 0}), 200);
 }
 
 }  // namespace
