@@ -161,6 +161,8 @@ public:
                  bool multiple = false);
     const std::vector<std::vector<std::string>>& rows(const std::string& name) const;
     void setRows(const std::string& name, std::vector<std::vector<std::string>> rows);
+    // New column headings for a list whose columns change while it shows (a grid of a table).
+    void setListColumns(const std::string& name, std::vector<std::string> columns);
     int selectedRow(const std::string& name) const;
     void selectRow(const std::string& name, int row);
     std::vector<int> selectedRows(const std::string& name) const;
