@@ -3,6 +3,7 @@
 // with the pointer it shows its grips and the property palette, a grip dragged with the pointer
 // and a value changed in the palette change its rows, and U takes each back.
 #include <gtest/gtest.h>
+#include <testsupport/WxScript.h>
 #include <testsupport/WxTestEnvironment.h>
 
 #include "CadWindow.h"
@@ -177,6 +178,28 @@ TEST_F(DirectoryWindow, AGripDraggedAndAPaletteEditChangeTheRowsAndUTakesThemBac
     Settle();
     EXPECT_EQ(rows(), 30);
     EXPECT_FALSE(frame->Properties()->IsShown());  // the command ended the selection
+}
+
+TEST_F(DirectoryWindow, ThePalettesBasePointButtonPicksAPointInTheDrawing) {
+    guiscript::ClickAt(frame, {100, 0, 0});
+    ASSERT_TRUE(lumora::testing::WaitFor([&] { return frame->Properties()->IsShown(); }));
+    auto base = [&] {
+        AcDbObjectPointer<VoskCDirectoryTable> open(id, AcDb::kForRead);
+        return open->GetBasePoint();
+    };
+    // Row 0 is the base point; its button asks for a point, clicked in the drawing 12 above the
+    // table's top edge, beyond the reach of the snaps.
+    lumora::testing::Script s({
+        {[] { return true; }, [&] { frame->Properties()->PressButton(0); }},
+        {[&] { return frame->Waiting(); }, [&] { guiscript::ClickAt(frame, {175, 12, 0}); }},
+        {[&] { return !frame->Waiting(); }, [] {}},
+    });
+    ASSERT_TRUE(lumora::testing::WaitFor([&] { return s.done(); }, 15000)) << ArxEditor::instance().transcript();
+    EXPECT_NEAR(base().x, 175, 0.5);
+    EXPECT_NEAR(base().y, 12, 0.5);
+    frame->Submit("U");
+    Settle();
+    EXPECT_TRUE(base().isEqualTo(AcGePoint3d::kOrigin));
 }
 
 }  // namespace
