@@ -324,7 +324,10 @@ void CadFrame::RefreshAll() {
 }
 
 void CadFrame::ShowProperties() {
-    const bool show = m_properties->ShowSelection(Waiting() ? AcDbObjectIdArray() : ed().pickFirst);
+    // While a prompt waits the palette stays as it is, so that the drawing does not change its
+    // size under a pick.
+    if (Waiting()) return;
+    const bool show = m_properties->ShowSelection(ed().pickFirst);
     if (show == m_drawingSizer->IsShown(m_properties)) return;
     m_drawingSizer->Show(m_properties, show);
     m_drawingSizer->Layout();
