@@ -8,11 +8,14 @@
 
 #include "CadWindow.h"
 #include "PropertyPane.h"
+#include "DirectoryDialogs.h"
 #include "DirectoryTable.h"
 #include "arx/AcEd.h"
 #include "arx/AcPlot.h"
 #include "arx/AcPropertyPalette.h"
 #include "arx_test_support.h"
+
+#include <wx/listctrl.h>
 
 #include <set>
 
@@ -200,6 +203,56 @@ TEST_F(DirectoryWindow, ThePalettesBasePointButtonPicksAPointInTheDrawing) {
     frame->Submit("U");
     Settle();
     EXPECT_TRUE(base().isEqualTo(AcGePoint3d::kOrigin));
+}
+
+wxWindow* ModuleDialog() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (w->GetName() == "module-dialog" && w->IsShown()) return w;
+    return nullptr;
+}
+
+wxListCtrl* ListIn(wxWindow* w) {
+    if (!w) return nullptr;
+    if (auto* l = dynamic_cast<wxListCtrl*>(w)) return l;
+    for (wxWindow* c : w->GetChildren())
+        if (wxListCtrl* l = ListIn(c)) return l;
+    return nullptr;
+}
+
+// A control of the dialog used as the user does: the event its window sends.
+void Send(wxWindow* w, wxEventType type) {
+    wxCommandEvent e(type, w->GetId());
+    e.SetEventObject(w);
+    if (auto* c = dynamic_cast<wxChoice*>(w)) e.SetInt(c->GetSelection()), e.SetString(c->GetStringSelection());
+    w->ProcessWindowEvent(e);
+}
+
+TEST_F(DirectoryWindow, TheDirectoryGridShowsAColumnInsertedWhileItIsOpen) {
+    linewright::DrawingDirectoryDialog d;
+    wxListCtrl* list = nullptr;
+    int ticks = 0;
+    lumora::testing::Script s({
+        {[] { return true; }, [&] { d.doModal(); }},
+        {[&] { return (list = ListIn(ModuleDialog())) != nullptr; },
+         [&] {
+             // 序号 and four untitled columns; a fifth inserted in front of the first.
+             EXPECT_EQ(list->GetColumnCount(), 5);
+             auto* column = dynamic_cast<wxChoice*>(ModuleDialog()->FindWindow("column"));
+             ASSERT_NE(column, nullptr);
+             column->SetStringSelection(wxString::FromUTF8("列1"));
+             Send(column, wxEVT_CHOICE);
+             Send(ModuleDialog()->FindWindow("insertColumn"), wxEVT_BUTTON);
+         }},
+        // Closed after at most five seconds either way, so that a grid that stays as it was fails
+        // instead of waiting for ever.
+        {[&] { return list->GetColumnCount() == 6 || ++ticks > 250; },
+         [&] {
+             EXPECT_EQ(list->GetColumnCount(), 6);
+             Send(ModuleDialog()->FindWindow(wxID_CANCEL), wxEVT_BUTTON);
+         }},
+    });
+    ASSERT_TRUE(lumora::testing::WaitFor([&] { return s.done() && !d.isRunning(); }, 15000));
+    EXPECT_EQ(d.directory().dataColumns(), 5);
 }
 
 }  // namespace
