@@ -12,7 +12,6 @@
 #include "LineKit.h"
 #include "PlotSettingsFile.h"
 #include "arx/AcDbDxf.h"
-#include "arx/AcDbInternal.h"
 #include "winapi/Profile.h"
 
 namespace linewright {
@@ -25,7 +24,17 @@ std::string fmtG(double v) {
     return b;
 }
 
-std::string trimmed(const std::string& s) { return arxTrim(s); }
+std::string trimmed(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+// Style names compare without case in ASCII, as the drop-down list's search does.
+std::string upperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
 
 // A whole number or a decimal number as a field holds it; false for anything else.
 bool parseReal(const std::string& text, double& v) {
@@ -299,9 +308,9 @@ void DirectoryParametersDialog::onInitDialog() {
     // As a drop-down list finds a string: the first entry beginning with it, case ignored;
     // else the first entry.
     std::string chosen = names.empty() ? std::string() : names.front();
-    const std::string u = arxUpper(style);
+    const std::string u = upperAscii(style);
     for (const auto& n : names)
-        if (arxUpper(n).compare(0, u.size(), u) == 0) {
+        if (upperAscii(n).compare(0, u.size(), u) == 0) {
             chosen = n;
             break;
         }
