@@ -1,6 +1,6 @@
 #pragma once
 // The drawing directory commands of the toolkit.
 namespace linewright {
-void cmdDrawingDirectory();  // DDRAWDIR: a new directory table from the drawing's title blocks
-void cmdEditDirectory();     // DEDITDIR: a picked directory table refilled from them
+void cmdDrawingDirectory();  // DDRAWDIR: the contents, then the parameters of new directory tables
+void cmdEditDirectory();     // DEDITDIR: the same dialogs on a picked directory table
 }  // namespace linewright

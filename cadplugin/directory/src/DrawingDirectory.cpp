@@ -6,97 +6,112 @@
 #include <cstdlib>
 
 #include "DirectoryTable.h"
-#include "PlotSettingsFile.h"
 #include "arx/AcDbEntities.h"
-#include "arx/AcTextMetrics.h"
 
 namespace linewright {
-
-namespace {
-
-// A text that may be a drawing name or number, with the line its region has to cross: from the
-// second to the fourth corner of its box, the diagonal that misses the insertion corner.
-struct RegionText {
-    std::string text;
-    AcGePoint2d from, to;
-};
-
-AcGePoint2d turned(const AcGePoint2d& p, double dx, double dy, double r) {
-    return {p.x + dx * std::cos(r) - dy * std::sin(r), p.y + dx * std::sin(r) + dy * std::cos(r)};
-}
-
-// Number of points two segments share: 0 or 1 (overlapping parallel segments count as none).
-bool crossOnce(const AcGePoint2d& a, const AcGePoint2d& b, const AcGePoint2d& c, const AcGePoint2d& d) {
-    double rx = b.x - a.x, ry = b.y - a.y, sx = d.x - c.x, sy = d.y - c.y;
-    double den = rx * sy - ry * sx;
-    if (std::fabs(den) < 1e-12) return false;
-    double t = ((c.x - a.x) * sy - (c.y - a.y) * sx) / den, u = ((c.x - a.x) * ry - (c.y - a.y) * rx) / den;
-    const double e = 1e-9;
-    return t >= -e && t <= 1 + e && u >= -e && u <= 1 + e;
-}
-
-void collectTexts(AcDbDatabase* db, const PlotSettingsFile& settings, std::vector<RegionText>& out) {
-    AcDbBlockTableRecord* ms = nullptr;
-    if (acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return;
-    for (const AcDbObjectId& id : ms->entityIds()) {
-        AcDbText* t = nullptr;
-        if (acdbOpenObject(t, id, AcDb::kForRead) != Acad::eOk) continue;
-        int index;
-        if (!settings.findSymbol(t->textString(), index)) {
-            double h = t->height(), w = arxtext::advance(t->textString(), t->textStyle()) * h * t->widthFactor();
-            AcGePoint2d p(t->position().x, t->position().y);
-            out.push_back({t->textString(), turned(p, w, 0, t->rotation()), turned(p, 0, h, t->rotation())});
-        }
-        t->close();
-    }
-    ms->close();
-}
-
-// The first text whose test line the region of the symbol crosses once; empty when none.
-std::string regionText(const FrameSymbol& s, const std::string& region, const std::vector<RegionText>& texts) {
-    AcGeVector3d offset, size;
-    if (!PlotSettingsFile::parseRegion(region, offset, size)) return {};
-    AcGePoint2d p(s.position.x, s.position.y);
-    AcGePoint2d a = turned(p, offset.x * s.height, offset.y * s.height, s.rotation);
-    AcGePoint2d b = turned(a, size.x * s.height, size.y * s.height, s.rotation);
-    for (const RegionText& t : texts)
-        if (crossOnce(a, b, t.from, t.to)) return t.text;
-    return {};
-}
-
-}  // namespace
-
-bool collectDirectoryFrames(AcDbDatabase* db, bool checkBlock, const PlotSettingsFile& settings,
-                            std::vector<PlotFrameInfo>& frames) {
-    FrameSearchInput in;
-    if (!db || !collectFrameEntities(db, checkBlock, settings, in)) return false;
-    std::vector<RegionText> texts;
-    collectTexts(db, settings, texts);
-    for (const FrameSymbol& s : in.symbols) {
-        AcGePoint2d q[4];
-        if (!findSymbolFrame(s, settings, in.curves, q)) continue;
-        int index = 0;
-        settings.findSymbol(s.text, index);
-        PlotFrameInfo f;
-        f.corner1 = {q[0].x, q[0].y, 0};
-        f.corner2 = {q[2].x, q[2].y, 0};
-        f.corner3 = {q[3].x, q[3].y, 0};
-        f.corner4 = {q[1].x, q[1].y, 0};
-        // Each key holds the other's region, as the frame-symbol tool writes them.
-        auto at = [&](const std::vector<std::string>& v) { return index >= 0 && index < (int)v.size() ? v[index] : std::string(); };
-        f.drawingName = regionText(s, at(settings.drawingNumberKeys), texts);
-        f.drawingNumber = regionText(s, at(settings.drawingNameKeys), texts);
-        frames.push_back(f);
-    }
-    return true;
-}
 
 DrawingDirectory::DrawingDirectory(dirtable::Rows rows) : m_rows(std::move(rows)) {
     if (m_rows.empty()) m_rows.push_back(dirtable::Row(4));
     defaultHeaders();
+    resetAppendRow();
 }
 
-DrawingDirectory::DrawingDirectory(const VoskCDirectoryTable& table) { table.GetData(m_rows, m_headers); }
+DrawingDirectory::DrawingDirectory(const VoskCDirectoryTable& table) {
+    table.GetData(m_rows, m_headers);
+    if (m_rows.empty()) m_rows.push_back(dirtable::Row(m_headers.empty() ? 0 : m_headers.size() - 1));
+    // Header 0 numbers the rows; the others follow the data columns.
+    while (m_headers.size() < m_rows[0].size() + 1) m_headers.push_back({"", 50.0, 1});
+    resetAppendRow();
+}
+
+void DrawingDirectory::resetAppendRow() { m_append.assign(m_rows[0].size(), std::string()); }
+
+std::string DrawingDirectory::gridText(int r, int c) const {
+    const int R = (int)m_rows.size();
+    if (r < 0 || r > R || c < 0 || c > dataColumns()) return {};
+    if (c == 0) return r == 0 ? "序号" : std::to_string(r);
+    const dirtable::Row& row = r == R ? m_append : m_rows[r];
+    return c - 1 < (int)row.size() ? row[c - 1] : std::string();
+}
+
+void DrawingDirectory::editCell(int r, int c, const std::string& text) {
+    const int R = (int)m_rows.size();
+    if (r < 0 || r > R || c < 1 || c > dataColumns()) return;
+    size_t a = text.find_first_not_of(" \t\r\n"), b = text.find_last_not_of(" \t\r\n");
+    const std::string t = a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
+    if (r < R) {
+        m_rows[r].resize(std::max<size_t>(m_rows[r].size(), c));
+        m_rows[r][c - 1] = t;
+        m_modified = true;
+        return;
+    }
+    m_append[c - 1] = t;
+    if (t.empty()) return;
+    m_rows.push_back(m_append);
+    resetAppendRow();
+}
+
+bool DrawingDirectory::rowUp(int r) {
+    if (!(r > 1 && r < (int)m_rows.size())) return false;
+    std::swap(m_rows[r], m_rows[r - 1]);
+    return true;
+}
+
+bool DrawingDirectory::rowDown(int r) {
+    if (!(r > 0 && r < (int)m_rows.size() - 1)) return false;
+    std::swap(m_rows[r], m_rows[r + 1]);
+    return true;
+}
+
+bool DrawingDirectory::columnLeft(int c) {
+    if (!(c > 1 && c <= dataColumns())) return false;
+    for (auto& row : m_rows)
+        if ((int)row.size() >= c) std::swap(row[c - 1], row[c - 2]);
+    std::swap(m_append[c - 1], m_append[c - 2]);
+    if ((int)m_headers.size() > c) std::swap(m_headers[c], m_headers[c - 1]);
+    return true;
+}
+
+bool DrawingDirectory::columnRight(int c) {
+    if (!(c > 0 && c < dataColumns())) return false;
+    for (auto& row : m_rows)
+        if ((int)row.size() > c) std::swap(row[c - 1], row[c]);
+    std::swap(m_append[c - 1], m_append[c]);
+    if ((int)m_headers.size() > c + 1) std::swap(m_headers[c], m_headers[c + 1]);
+    return true;
+}
+
+bool DrawingDirectory::insertRow(int r) {
+    if (!(r > 0 && r <= (int)m_rows.size())) return false;
+    m_rows.insert(m_rows.begin() + r, dirtable::Row(m_rows[0].size()));
+    return true;
+}
+
+bool DrawingDirectory::deleteRows(int r, int r2) {
+    bool any = false;
+    for (int i = std::min(r2, (int)m_rows.size() - 1); i >= std::max(r, 1); --i) {
+        m_rows.erase(m_rows.begin() + i);
+        any = m_modified = true;
+    }
+    return any;
+}
+
+bool DrawingDirectory::insertColumn(int c) {
+    if (!(c > 0 && c <= dataColumns())) return false;
+    for (auto& row : m_rows) row.insert(row.begin() + std::min<size_t>(c - 1, row.size()), std::string());
+    m_append.insert(m_append.begin() + (c - 1), std::string());
+    m_headers.insert(m_headers.begin() + std::min<size_t>(c, m_headers.size()), {"", 50.0, 1});
+    return true;
+}
+
+bool DrawingDirectory::deleteColumn(int c) {
+    if (!(c > 0 && c <= dataColumns())) return false;
+    for (auto& row : m_rows)
+        if ((int)row.size() >= c) row.erase(row.begin() + (c - 1));
+    m_append.erase(m_append.begin() + (c - 1));
+    if ((int)m_headers.size() > c) m_headers.erase(m_headers.begin() + c);
+    return true;
+}
 
 void DrawingDirectory::defaultHeaders() {
     m_headers = {{"序号", 50.0, 1}};
@@ -107,6 +122,7 @@ void DrawingDirectory::extractFrom(const std::vector<PlotFrameInfo>& frames) {
     m_rows = {{"图纸名称", "图纸编号", "图幅"}};
     for (const PlotFrameInfo& f : frames) m_rows.push_back({f.drawingName, f.drawingNumber, f.paper});
     defaultHeaders();
+    resetAppendRow();
 }
 
 void DrawingDirectory::accept() {

@@ -1,7 +1,8 @@
 // The contents of a drawing directory before it becomes a table: the row table (row 0 the
 // titles of the data columns, then one row per drawing) and the column headers (entry 0 the
-// running number). Built from the title-block frames of drawings, and turned into a directory
-// table entity or poured into an existing one.
+// running number). Built from the title-block frames of drawings (plotting's frame search,
+// collectPlotFrames, reads each frame's drawing name and number), edited as a grid, and turned
+// into a directory table entity or poured into an existing one.
 #pragma once
 
 #include <string>
@@ -13,11 +14,6 @@
 class VoskCDirectoryTable;
 
 namespace linewright {
-
-// Every frame of model space in the order of its symbol texts, with the drawing name and number
-// read from the texts that cross the regions the settings give for the frame's symbol.
-bool collectDirectoryFrames(AcDbDatabase* db, bool checkBlock, const PlotSettingsFile& settings,
-                            std::vector<PlotFrameInfo>& frames);
 
 class DrawingDirectory {
 public:
@@ -41,13 +37,39 @@ public:
     // `last`: JS-01, JS-02 give JS-03, JS-04 ... False, changing nothing, when the two texts
     // are not one prefix, number and suffix.
     bool smartFill(int column, int first, int last);
+    // ---- the grid the dialog shows ----
+    // Grid rows: the title row, the entries, then the append row (typing into it makes an entry);
+    // grid columns: the running number, then the data columns. Cell (r, c) of the grid is data
+    // cell c - 1 of row r.
+    int gridRows() const { return (int)m_rows.size() + 1; }
+    int gridColumns() const { return dataColumns() + 1; }
+    int dataColumns() const { return (int)m_rows[0].size(); }
+    std::string gridText(int r, int c) const;
+    const dirtable::Row& appendRow() const { return m_append; }
+    bool modified() const { return m_modified; }
+    // A cell typed into, trimmed; in the append row a text that is not blank makes a new entry.
+    void editCell(int r, int c, const std::string& text);
+    // The operations of the dialog's buttons; false, changing nothing, when they do not apply.
+    bool rowUp(int r);
+    bool rowDown(int r);
+    bool columnLeft(int c);
+    bool columnRight(int c);
+    bool insertRow(int r);
+    // Grid rows r..r2 that are entries (never the title row or the append row).
+    bool deleteRows(int r, int r2);
+    bool insertColumn(int c);
+    bool deleteColumn(int c);
+
     // Order of two cell texts: by the numbers in them (runs of digits, '-' and '.'), numbers that
     // differ by less than one counting as equal; without numbers, as strings. Negative, 0, positive.
     static int compareCells(const std::string& a, const std::string& b);
 
 private:
     void defaultHeaders();
+    void resetAppendRow();
     dirtable::Rows m_rows;
+    dirtable::Row m_append;
+    bool m_modified = false;
     dirtable::Columns m_headers;
     bool m_sortDescending = false;
 };

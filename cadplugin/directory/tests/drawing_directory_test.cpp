@@ -62,7 +62,7 @@ TEST_F(Directory, TenTitleBlocksMakeTenRowsInOrderAndAnEditedOneUpdatesItsRow) {
     AcDbDatabase db;
     draw(db);
     std::vector<PlotFrameInfo> frames;
-    ASSERT_TRUE(collectDirectoryFrames(&db, false, *settings, frames));
+    ASSERT_TRUE(collectPlotFrames(&db, false, *settings, frames));
     ASSERT_EQ(frames.size(), 10u);
 
     DrawingDirectory d;  // a new directory: four untitled columns
@@ -92,7 +92,7 @@ TEST_F(Directory, TenTitleBlocksMakeTenRowsInOrderAndAnEditedOneUpdatesItsRow) {
         name->setTextString("幕墙节点详图");
     }
     frames.clear();
-    ASSERT_TRUE(collectDirectoryFrames(&db, false, *settings, frames));
+    ASSERT_TRUE(collectPlotFrames(&db, false, *settings, frames));
     DrawingDirectory again = [&] {
         AcDbObjectPointer<VoskCDirectoryTable> before(table, AcDb::kForRead);
         return DrawingDirectory(*before.object());
@@ -163,7 +163,7 @@ std::string shell(const std::string& command) {
     return out;
 }
 
-TEST_F(Directory, TheCommandDrawsTheTableFromTheOpenDrawing) {
+TEST_F(Directory, TheCommandsDrawAndEditTheTableThroughTheirDialogs) {
     VoskCDirectoryTable::rxInit();
     AcDbDatabase drawing;
     draw(drawing);
@@ -174,11 +174,14 @@ TEST_F(Directory, TheCommandDrawsTheTableFromTheOpenDrawing) {
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     fs::create_directories(winapi::userDataFolder());
     fs::copy_file(dir / "linewright.ini", winapi::userDataFolder() / "linewright.ini");
-    std::ofstream(script) << "DDRAWDIR\n0,-50\n";
+    // DDRAWDIR: the frames of the drawing's own file, both dialogs taken as they come, the
+    // tables placed with their top left corner at (0, -50). DEDITDIR on that corner: the fourth
+    // sheet renamed in the grid, 20 rows a column.
+    std::ofstream(script) << "DDRAWDIR\nextract\n" << in.string() << "\n\n\n\n0,-50\n"
+                          << "DEDITDIR\n0,-50\ngrid=4\ncolumn=列1\ncell=幕墙节点详图\n\nrows=20\n\n";
     const std::string out = shell("cd '" + dir.string() + "' && " CADHOST " --open '" + in.string() +
                                   "' --load " LINEWRIGHT_MODULE " --save '" + saved.string() + "' '" + script.string() +
                                   "' 2>&1; echo status=$?");
-    EXPECT_NE(out.find("共提取 10 张图纸。"), std::string::npos) << out;
     EXPECT_NE(out.find("status=0"), std::string::npos) << out;
 
     AcDbDatabase back;
@@ -193,12 +196,14 @@ TEST_F(Directory, TheCommandDrawsTheTableFromTheOpenDrawing) {
     ms->close();
     ASSERT_EQ(tables.size(), 1u);
     AcDbObjectPointer<VoskCDirectoryTable> t(tables[0], AcDb::kForRead);
-    EXPECT_TRUE(t->GetBasePoint().isEqualTo({0, -50, 0}));
+    EXPECT_TRUE(t->GetBasePoint().isEqualTo({0, -50, 0})) << out;
+    EXPECT_EQ(t->GetRowsPerBlock(), 20);
     dirtable::Rows rows;
     dirtable::Columns cols;
     t->GetData(rows, cols);
     ASSERT_EQ(rows.size(), 11u);
     EXPECT_EQ(rows[1], (dirtable::Row{"幕墙立面图 1", "MQ-1", "A3"}));
+    EXPECT_EQ(rows[4], (dirtable::Row{"幕墙节点详图", "MQ-4", "A3"}));
     EXPECT_EQ(rows[10], (dirtable::Row{"幕墙立面图 10", "MQ-10", "A3"}));
 }
 

@@ -13,6 +13,7 @@
 #include "arx/AcEdModule.h"
 #include "arx/AcMenu.h"
 #include "ModuleWindows.h"
+#include "PropertyPane.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ CadCanvas::CadCanvas(CadFrame* frame, wxWindow* parent)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CadCanvas::OnPaint, this);
     Bind(wxEVT_SIZE, &CadCanvas::OnSize, this);
-    for (auto t : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
+    for (auto t : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
         Bind(t, &CadCanvas::OnMouse, this);
 }
 
@@ -112,6 +113,24 @@ void CadCanvas::OnPaint(wxPaintEvent&) {
         // Modules' temporary vectors (acedGrDraw); the inverse ink shows as white on this background.
         for (const auto& v : arxGrVectors()) gi.polyline({v.from, v.to}, v.color < 1 || v.color > 255 ? 7 : v.color);
         if (m_frame->Waiting() && ed().rubberBand && m_haveCursor) gi.polyline({ed().rubberBase, m_cursor}, 7);
+        // The entity under a grip being dragged, as it would become.
+        if (m_grip.on) {
+            AcDbEntity* e = nullptr;
+            if (acdbOpenObject(e, m_grip.id, AcDb::kForRead) == Acad::eOk) {
+                std::unique_ptr<AcDbEntity> copy(AcDbEntity::cast(e->clone()));
+                e->close();
+                AcDbIntArray which{m_grip.index};
+                if (copy && copy->moveGripPointsAt(which, m_grip.to - m_grip.from) == Acad::eOk) copy->draw(gi);
+            }
+        }
+        // Grips: small filled squares of a fixed size on the screen, the one held in red.
+        const double h = 4 / m_view.scale();
+        for (const auto& g : m_frame->Grips()) {
+            const bool hot = m_grip.on && g.id == m_grip.id && g.index == m_grip.index;
+            const AcGePoint3d c = hot ? m_grip.to : g.at;
+            gi.fill({{c.x - h, c.y - h, c.z}, {c.x + h, c.y - h, c.z}, {c.x + h, c.y + h, c.z}, {c.x - h, c.y + h, c.z}},
+                    hot ? 1 : 5);
+        }
     };
     ArxPlotReport report;
     arxDrawView(m_frame->Database(), cr, m_view, m_frame->Highlighted(), ed().blanked, transient, &report);
@@ -167,6 +186,10 @@ void CadCanvas::OnMouse(wxMouseEvent& e) {
             // Modules that track the mouse hear of every move over the drawing.
             arxPostMouse(kWmMouseMove, p.x, p.y);
         }
+        if (m_grip.on) {
+            m_grip.to = m_view.toWorld(p.x, p.y);
+            Refresh();
+        }
         if (!(m_panning && e.MiddleIsDown()) && m_frame->Waiting()) {
             // A drag or a rubber band follows the cursor.
             m_cursor = m_view.toWorld(p.x, p.y);
@@ -178,8 +201,30 @@ void CadCanvas::OnMouse(wxMouseEvent& e) {
         SetFocus();
         AcGePoint3d w = m_view.toWorld(p.x, p.y);
         arxPostMouse(kWmLButtonDown, p.x, p.y);
-        if (m_frame->Waiting()) m_frame->SubmitPoint(w);
-        else m_frame->Pick(w);
+        if (m_frame->Waiting()) {
+            m_frame->SubmitPoint(w);
+            return;
+        }
+        // A press on a grip of the selection takes the grip; elsewhere it picks.
+        for (const auto& g : m_frame->Grips()) {
+            int gx, gy;
+            ScreenPoint(g.at, gx, gy);
+            if (std::abs(gx - p.x) > 5 || std::abs(gy - p.y) > 5) continue;
+            m_grip = {g.id, g.index, g.at, g.at, true};
+            CaptureMouse();
+            Refresh();
+            return;
+        }
+        m_frame->Pick(w);
+    } else if (e.GetEventType() == wxEVT_LEFT_UP) {
+        if (!m_grip.on) return;
+        if (HasCapture()) ReleaseMouse();
+        GripDrag g = m_grip;
+        m_grip.on = false;
+        // Where the grip is let go snaps as a clicked point does.
+        AcGePoint3d to = m_frame->SnapClick(m_view.toWorld(p.x, p.y));
+        if (!to.isEqualTo(g.from)) m_frame->MoveGrip(g.id, g.index, to - g.from);
+        m_frame->RefreshAll();
     } else if (e.GetEventType() == wxEVT_RIGHT_DOWN) {
         // The right button is Enter.
         arxPostMouse(kWmRButtonDown, p.x, p.y);
@@ -197,11 +242,17 @@ CadFrame::CadFrame(AcDbDatabase* db)
     m_toolbarSizer = new wxBoxSizer(wxHORIZONTAL);
     m_toolbar->SetSizer(m_toolbarSizer);
     m_canvas = new CadCanvas(this, panel);
+    m_properties = new PropertyPane(
+        panel, [this] { RefreshAll(); }, [this](const std::string& command) { Run({command}, false); });
+    m_drawingSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_drawingSizer->Add(m_canvas, 1, wxEXPAND);
+    m_drawingSizer->Add(m_properties, 0, wxEXPAND);
+    m_drawingSizer->Show(m_properties, false);
     m_history = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxSize(-1, 110),
                                wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     m_input = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     sizer->Add(m_toolbar, 0, wxEXPAND);
-    sizer->Add(m_canvas, 1, wxEXPAND);
+    sizer->Add(m_drawingSizer, 1, wxEXPAND);
     sizer->Add(m_history, 0, wxEXPAND);
     sizer->Add(m_input, 0, wxEXPAND);
     panel->SetSizer(sizer);
@@ -268,7 +319,51 @@ void CadFrame::RefreshAll() {
         m_menusDirty = true;
         CallAfter([this] { RebuildMenus(); });
     }
+    ShowProperties();
     m_canvas->Refresh();
+}
+
+void CadFrame::ShowProperties() {
+    // While a prompt waits the palette stays as it is, so that the drawing does not change its
+    // size under a pick.
+    if (Waiting()) return;
+    const bool show = m_properties->ShowSelection(ed().pickFirst);
+    if (show == m_drawingSizer->IsShown(m_properties)) return;
+    m_drawingSizer->Show(m_properties, show);
+    m_drawingSizer->Layout();
+}
+
+std::vector<CadFrame::Grip> CadFrame::Grips() const {
+    std::vector<Grip> out;
+    if (Waiting()) return out;
+    for (const AcDbObjectId& id : ed().pickFirst) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
+        AcGePoint3dArray pts;
+        AcDbIntArray modes, geom;
+        if (e->getGripPoints(pts, modes, geom) == Acad::eOk)
+            for (int i = 0; i < (int)pts.size(); ++i) out.push_back({id, i, pts[i]});
+        e->close();
+    }
+    return out;
+}
+
+bool CadFrame::MoveGrip(const AcDbObjectId& id, int index, const AcGeVector3d& offset) {
+    AcDbDatabase* db = id.database();
+    if (!db || ed().busy()) return false;
+    db->beginUndoGroup();
+    AcDbEntity* e = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(e, id, AcDb::kForWrite);
+    if (es == Acad::eOk) {
+        AcDbIntArray which{index};
+        es = e->moveGripPointsAt(which, offset);
+        e->close();
+    }
+    // A refused edit leaves nothing to take back.
+    if (es == Acad::eOk) db->endUndoGroup();
+    else db->abortUndoGroup();
+    RefreshAll();
+    return es == Acad::eOk;
 }
 
 void CadFrame::Run(const std::vector<std::string>& lines, bool cancel) {

@@ -17,6 +17,7 @@
 #include "arx/AcPlot.h"
 
 class CadFrame;
+class PropertyPane;
 
 class CadCanvas : public wxWindow {
 public:
@@ -31,6 +32,13 @@ private:
     void OnPaint(wxPaintEvent&);
     void OnSize(wxSizeEvent&);
     void OnMouse(wxMouseEvent&);
+    // A grip of a selected entity taken with the mouse: where it was and where the cursor is.
+    struct GripDrag {
+        AcDbObjectId id;
+        int index = -1;
+        AcGePoint3d from, to;
+        bool on = false;
+    } m_grip;
     CadFrame* m_frame;
     ArxView m_view;
     wxPoint m_panFrom;
@@ -67,6 +75,17 @@ public:
     }
     bool Waiting() const { return m_loop != nullptr; }
     std::set<AcDbObjectId> Highlighted() const;
+    // The grips of the selected entities (at the command prompt): each entity's grip points.
+    struct Grip {
+        AcDbObjectId id;
+        int index;
+        AcGePoint3d at;
+    };
+    std::vector<Grip> Grips() const;
+    // A grip moved by the offset: the entity's grip editing, as one step U takes back.
+    bool MoveGrip(const AcDbObjectId& id, int index, const AcGeVector3d& offset);
+    // The property palette beside the drawing; shown while the selection has properties.
+    PropertyPane* Properties() { return m_properties; }
 
     CadCanvas* Canvas() { return m_canvas; }
     wxTextCtrl* Input() { return m_input; }
@@ -94,7 +113,10 @@ private:
     std::vector<AcApDocument*> Documents() const;
     void OnTimer(wxTimerEvent&);
 
+    void ShowProperties();
     CadCanvas* m_canvas;
+    PropertyPane* m_properties;
+    wxBoxSizer* m_drawingSizer;
     wxTextCtrl* m_history;
     wxTextCtrl* m_input;
     wxPanel* m_toolbar;

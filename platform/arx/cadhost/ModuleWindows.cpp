@@ -75,6 +75,18 @@ void pullFields(AcEdModalDialog& d) {
 }
 
 void fillTable(wxListCtrl* table, const AcEdModalDialog& d, const AcEdModalDialog::Control& c) {
+    // Columns added or taken away while the list shows: its headings are made again.
+    bool sameColumns = table->GetColumnCount() == (int)c.entries.size();
+    for (int i = 0; sameColumns && i < table->GetColumnCount(); ++i) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        table->GetColumn(i, item);
+        sameColumns = S(item.GetText()) == c.entries[i];
+    }
+    if (!sameColumns) {
+        table->ClearAll();
+        for (size_t i = 0; i < c.entries.size(); ++i) table->InsertColumn((long)i, U(c.entries[i]), wxLIST_FORMAT_LEFT, 120);
+    }
     std::vector<std::vector<std::string>> shown;
     for (long r = 0; r < table->GetItemCount(); ++r) {
         shown.emplace_back();

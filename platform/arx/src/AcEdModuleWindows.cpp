@@ -223,6 +223,10 @@ void AcEdModalDialog::setRows(const std::string& name, std::vector<std::vector<s
     }
 }
 
+void AcEdModalDialog::setListColumns(const std::string& name, std::vector<std::string> columns) {
+    if (Control* c = find(name, Control::kList)) c->entries = std::move(columns);
+}
+
 int AcEdModalDialog::selectedRow(const std::string& name) const {
     std::vector<int> rows = selectedRows(name);
     return rows.empty() ? -1 : rows.front();

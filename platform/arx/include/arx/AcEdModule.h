@@ -167,6 +167,8 @@ public:
     void setColumnWidths(const std::string& name, std::function<std::vector<int>(int charWidth, int clientWidth)> widths);
     const std::vector<std::vector<std::string>>& rows(const std::string& name) const;
     void setRows(const std::string& name, std::vector<std::vector<std::string>> rows);
+    // New column headings for a list whose columns change while it shows (a grid of a table).
+    void setListColumns(const std::string& name, std::vector<std::string> columns);
     int selectedRow(const std::string& name) const;
     void selectRow(const std::string& name, int row);
     std::vector<int> selectedRows(const std::string& name) const;

@@ -1,0 +1,489 @@
+#include "DirectoryDialogs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "DirectoryTable.h"
+#include "InsertLoop.h"
+#include "LineKit.h"
+#include "PlotSettingsFile.h"
+#include "arx/AcDbDxf.h"
+#include "winapi/Profile.h"
+
+namespace linewright {
+
+namespace {
+
+std::string fmtG(double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%g", v);
+    return b;
+}
+
+std::string trimmed(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+// Style names compare without case in ASCII, as the drop-down list's search does.
+std::string upperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+// A whole number or a decimal number as a field holds it; false for anything else.
+bool parseReal(const std::string& text, double& v) {
+    const std::string t = trimmed(text);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    v = std::strtod(t.c_str(), &end);
+    return end && *end == 0 && std::isfinite(v);
+}
+
+bool parseInt(const std::string& text, int& v) {
+    const std::string t = trimmed(text);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    long n = std::strtol(t.c_str(), &end, 10);
+    if (!end || *end != 0 || n < -2147483647L || n > 2147483647L) return false;
+    v = (int)n;
+    return true;
+}
+
+// The leading number of a text, 0 when there is none (how the fields' values are read for the
+// prompts' defaults and the profile).
+double leadingReal(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+
+}  // namespace
+
+// ---- extraction from files ----
+
+bool collectFramesOfFiles(const std::vector<std::string>& paths, bool checkBlock, std::vector<PlotFrameInfo>& frames) {
+    PlotSettingsFile settings;
+    if (!settings.read() || settings.count == 0) return false;
+    settings.write();
+    AcDbDatabase* current = acdbCurDwg();
+    for (const std::string& path : paths) {
+        std::vector<PlotFrameInfo> found;
+        if (current && path == current->fileName()) {
+            collectPlotFrames(current, checkBlock, settings, found);
+        } else {
+            auto side = std::make_unique<AcDbDatabase>();
+            ArxDxfReport report;
+            if (arxDxfIn(side.get(), path, &report) != Acad::eOk) {
+                acutPrintf("\n文件版本比当前CAD版本高,不能打开");
+                // Which file and why, so that a damaged or missing file is not taken for a version.
+                acutPrintf("\n%s: %s", path.c_str(), report.error.c_str());
+                continue;
+            }
+            collectPlotFrames(side.get(), checkBlock, settings, found);
+        }
+        for (PlotFrameInfo& f : found) {
+            f.fileName = path;
+            frames.push_back(f);
+        }
+    }
+    return true;
+}
+
+// ---- the contents ----
+
+DrawingDirectoryDialog::DrawingDirectoryDialog(const VoskCDirectoryTable* table, bool checkBlock)
+    : AcEdModalDialog("图纸目录对话框"), m_dir(table ? DrawingDirectory(*table) : DrawingDirectory()),
+      m_checkBlock(checkBlock) {
+    addList("grid", "", {"序号"}, true);
+    addChoice("column", "列:", {});
+    addField("cell", "内容:");
+    // Each grid button acts on the selection: top row r, bottom row r2, column c.
+    auto gridButton = [this](const char* name, const char* caption, std::function<void(int, int, int)> act) {
+        addButton(name, caption, [this, act] {
+            int r, r2, c;
+            selection(r, r2, c);
+            act(r, r2, c);
+        });
+    };
+    gridButton("sort", "排序(&S)", [this](int, int, int c) {
+        m_dir.sortByColumn(c - 1);
+        showGrid();
+    });
+    gridButton("up", "行上移(&U)", [this](int r, int, int c) {
+        if (m_dir.rowUp(r)) select(r - 1, r - 1, c);
+    });
+    gridButton("down", "行下移(&D)", [this](int r, int, int c) {
+        if (m_dir.rowDown(r)) select(r + 1, r + 1, c);
+    });
+    gridButton("left", "列左移(&L)", [this](int r, int r2, int c) {
+        if (m_dir.columnLeft(c)) select(r, r2, c - 1);
+    });
+    gridButton("right", "列右移(&R)", [this](int r, int r2, int c) {
+        if (m_dir.columnRight(c)) select(r, r2, c + 1);
+    });
+    gridButton("fill", "智能填充(&A)", [this](int r, int r2, int c) {
+        if (m_dir.smartFill(c - 1, r, r2)) select(r, r2, c);
+    });
+    gridButton("insertRow", "插入行(&I)", [this](int r, int, int c) {
+        if (m_dir.insertRow(r)) select(r, r, c);
+    });
+    gridButton("deleteRows", "删除行(&E)", [this](int r, int r2, int) {
+        if (m_dir.deleteRows(r, r2)) select(0, 0, 0);
+    });
+    gridButton("insertColumn", "插入列(&N)", [this](int r, int r2, int c) {
+        if (m_dir.insertColumn(c)) select(r, r2, c);
+    });
+    gridButton("deleteColumn", "删除列(&M)", [this](int r, int r2, int c) {
+        if (m_dir.deleteColumn(c)) select(r, r2, std::min(c, m_dir.dataColumns()));
+    });
+    addButton("extract", "目录提取(&T)", [this] { extract(); });
+    setButtonCaptions("绘制(&O)...", "取消(&C)");
+    showGrid();
+}
+
+void DrawingDirectoryDialog::showGrid() {
+    std::vector<std::string> columns{"序号"}, names;
+    for (int c = 1; c <= m_dir.dataColumns(); ++c) names.push_back("列" + std::to_string(c));
+    columns.insert(columns.end(), names.begin(), names.end());
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < m_dir.gridRows(); ++r) {
+        std::vector<std::string> row;
+        for (int c = 0; c < m_dir.gridColumns(); ++c) row.push_back(m_dir.gridText(r, c));
+        rows.push_back(std::move(row));
+    }
+    setListColumns("grid", columns);
+    setRows("grid", std::move(rows));
+    setEntries("column", names);
+    showCell();
+}
+
+void DrawingDirectoryDialog::showCell() {
+    int r, r2, c;
+    selection(r, r2, c);
+    setField("cell", r >= 0 && c > 0 ? m_dir.gridText(r, c) : std::string());
+}
+
+void DrawingDirectoryDialog::selection(int& r, int& r2, int& c) const {
+    std::vector<int> rows = selectedRows("grid");
+    r = rows.empty() ? -1 : rows.front();
+    r2 = rows.empty() ? -1 : rows.back();
+    const std::vector<std::string>& names = entries("column");
+    auto it = std::find(names.begin(), names.end(), choice("column"));
+    c = it == names.end() ? -1 : int(it - names.begin()) + 1;
+}
+
+void DrawingDirectoryDialog::select(int r, int r2, int c) {
+    showGrid();
+    std::vector<int> rows;
+    for (int i = std::max(r, 0); i <= r2 && r >= 0; ++i) rows.push_back(i);
+    selectRows("grid", rows);
+    setField("column", c > 0 && c <= m_dir.dataColumns() ? "列" + std::to_string(c) : std::string());
+    showCell();
+}
+
+void DrawingDirectoryDialog::onChange(const std::string& name) {
+    if (name == "grid" || name == "column") {
+        showCell();
+        return;
+    }
+    if (name != "cell") return;
+    int r, r2, c;
+    selection(r, r2, c);
+    if (r < 0 || c < 1) return;
+    const std::string typed = field("cell");
+    m_dir.editCell(r, c, typed);
+    // The cell keeps what is being typed; the grid shows the stored (trimmed) text.
+    showGrid();
+    setField("cell", typed);
+}
+
+void DrawingDirectoryDialog::onUpdate() {
+    int r, r2, c;
+    selection(r, r2, c);
+    const int rows = m_dir.gridRows(), R = rows - 1, n = m_dir.dataColumns();
+    const bool valid = r >= 0 && r2 >= r && c >= 0;
+    setEnabled("sort", c > 0);
+    setEnabled("up", rows >= 2 && r >= 2 && r < R);
+    setEnabled("down", rows >= 2 && r >= 1 && r < R - 1);
+    setEnabled("left", rows >= 2 && c >= 2 && c <= n);
+    setEnabled("right", rows >= 2 && c >= 1 && c < n);
+    setEnabled("fill", valid && r > 0 && c > 0 && r2 - r > 1);
+    setEnabled("insertRow", r > 0);
+    setEnabled("deleteRows", r > 0 && r < R);
+    setEnabled("insertColumn", c > 0);
+    setEnabled("deleteColumn", c > 0);
+    // The running numbers are not typed.
+    setEnabled("cell", r >= 0 && c > 0);
+}
+
+void DrawingDirectoryDialog::extract() {
+    std::vector<std::string> paths;
+    if (arxGetFiles("选择图形文件", "dxf", paths) != RTNORM) return;
+    std::vector<PlotFrameInfo> frames;
+    if (!collectFramesOfFiles(paths, m_checkBlock, frames)) return;
+    m_dir.extractFrom(frames);
+    select(-1, -1, 0);
+}
+
+bool DrawingDirectoryDialog::onOk() {
+    m_dir.accept();
+    return true;
+}
+
+// ---- the parameters ----
+
+const std::vector<std::string>& directoryAlignments() {
+    static const std::vector<std::string> names{"左对齐", "中对齐", "右对齐"};
+    return names;
+}
+
+DirectoryParametersDialog::DirectoryParametersDialog(dirtable::Rows rows, dirtable::Columns headers,
+                                                     const AcDbObjectId& table)
+    : AcEdModalDialog("目录绘制参数控制"), m_rows(std::move(rows)), m_headers(std::move(headers)), m_table(table) {
+    if (m_rows.empty()) m_rows.push_back(dirtable::Row());
+    if (m_headers.empty()) {
+        m_headers.push_back({"序号", 50.0, 1});
+        for (const std::string& title : m_rows[0]) m_headers.push_back({title, 50.0, 1});
+    }
+    addList("headers", "", {"列名", "对齐方式", "格长度"}, true);
+    addChoice("align", "对齐方式:", directoryAlignments());
+    addField("width", "格长度:");
+    addChoice("style", "字体样式(&S):", {});
+    addField("textHeight", "字体高度(&H):");
+    addButton("pickTextHeight", "...", [this] { pickDistance("textHeight", "\n输入字体高度<%g>: "); });
+    addField("cellHeight", "栅格高度(&A):");
+    addButton("pickCellHeight", "...", [this] { pickDistance("cellHeight", "\n输入单元格高度<%g>: "); });
+    addField("rows", "单栏行数(&L):");
+    addButton("pickRows", "...", [this] { pickTableHeight(); });
+    addGroup("");
+    addCheck("double", "分栏处理", true);
+    addField("gap", "栏间距(&G):");
+    addButton("pickGap", "...", [this] { pickDistance("gap", "\n输入目录栏间距<%g>: "); });
+    setButtonCaptions("绘制(&D)", "取消(&C)");
+    showHeaders();
+}
+
+void DirectoryParametersDialog::showHeaders() {
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& h : m_headers) {
+        int a = h.textAlign >= 0 && h.textAlign <= 2 ? h.textAlign : 1;
+        rows.push_back({h.headerName, directoryAlignments()[a], fmtG(h.columnWidth)});
+    }
+    setRows("headers", std::move(rows));
+}
+
+void DirectoryParametersDialog::onInitDialog() {
+    LWRAPI::StringArray styles;
+    LWRAPI::GetAllTextStyle(styles, acdbCurDwg());
+    std::vector<std::string> names(styles.begin(), styles.end());
+    std::sort(names.begin(), names.end());  // a sorted drop-down list
+    setEntries("style", names);
+    std::string style;
+    if (!m_table.isNull()) {
+        AcDbObjectPointer<VoskCDirectoryTable> t(m_table, AcDb::kForRead);
+        if (t.openStatus() == Acad::eOk) {
+            m_rowsPerBlock = t->GetRowsPerBlock();
+            m_cellHeight = t->GetCellHeight();
+            m_textHeight = t->GetTextHeight();
+            m_columnGap = t->GetColumnGap();
+            m_twoColumns = t->IsDoubleColumn();
+            style = t->GetTextStyleName();
+        }
+        setButtonCaptions("确定(&D)", cancelCaption());
+    } else {
+        winapi::Profile& p = arxAppProfile();
+        m_rowsPerBlock = p.getInt(kSection, "Row count", m_rowsPerBlock);
+        auto positive = [&](const char* key, double& v, const char* def) {
+            double read = leadingReal(p.getString(kSection, key, def));
+            if (read > 0) v = read;
+        };
+        positive("GridHeight", m_cellHeight, "7");
+        positive("FontHeight", m_textHeight, "3.5");
+        positive("ColumnGap", m_columnGap, "10");
+        m_twoColumns = p.getInt(kSection, "ColumnCheck", 1) != 0;
+        style = p.getString(kSection, "FontStyle", "STANDARD");
+    }
+    // As a drop-down list finds a string: the first entry beginning with it, case ignored;
+    // else the first entry.
+    std::string chosen = names.empty() ? std::string() : names.front();
+    const std::string u = upperAscii(style);
+    for (const auto& n : names)
+        if (upperAscii(n).compare(0, u.size(), u) == 0) {
+            chosen = n;
+            break;
+        }
+    setField("style", chosen);
+    setField("rows", std::to_string(m_rowsPerBlock));
+    setField("cellHeight", fmtG(m_cellHeight));
+    setField("textHeight", fmtG(m_textHeight));
+    setField("gap", fmtG(m_columnGap));
+    setChecked("double", m_twoColumns);
+}
+
+void DirectoryParametersDialog::onUpdate() {
+    setEnabled("gap", checked("double"));
+    setEnabled("pickGap", checked("double"));
+    const bool one = !selectedRows("headers").empty();
+    setEnabled("align", one);
+    setEnabled("width", one);
+}
+
+void DirectoryParametersDialog::onChange(const std::string& name) {
+    const int row = selectedRow("headers");
+    if (name == "headers" && row >= 0 && row < (int)m_headers.size()) {
+        int a = m_headers[row].textAlign;
+        setField("align", directoryAlignments()[a >= 0 && a <= 2 ? a : 1]);
+        setField("width", fmtG(m_headers[row].columnWidth));
+    } else if (name == "align") {
+        setAlignmentOfSelection(field("align"));
+    } else if (name == "width" && row >= 0 && row < (int)m_headers.size()) {
+        // A width that is no positive number leaves the column as it was.
+        const std::string t = trimmed(field("width"));
+        double w = leadingReal(t);
+        if (!t.empty() && w > 0) m_headers[row].columnWidth = w;
+        showHeaders();
+    }
+}
+
+void DirectoryParametersDialog::setAlignmentOfSelection(const std::string& name) {
+    const auto& names = directoryAlignments();
+    auto it = std::find(names.begin(), names.end(), name);
+    const int a = it == names.end() ? 1 : int(it - names.begin());
+    for (int r : selectedRows("headers"))
+        if (r >= 0 && r < (int)m_headers.size()) m_headers[r].textAlign = a;
+    showHeaders();
+}
+
+void DirectoryParametersDialog::pickDistance(const char* name, const char* prompt) {
+    char text[128];
+    std::snprintf(text, sizeof text, prompt, leadingReal(field(name)));
+    beginEditorCommand();
+    double d = 0;
+    if (acedGetDist(nullptr, text, &d) == RTNORM) setField(name, fmtG(d));
+    completeEditorCommand();
+}
+
+void DirectoryParametersDialog::pickTableHeight() {
+    const double h = leadingReal(field("cellHeight"));
+    const int n = std::atoi(field("rows").c_str());
+    char text[128];
+    std::snprintf(text, sizeof text, "\n输入表格总高度<%g>: ", n * h);
+    beginEditorCommand();
+    for (;;) {
+        double d = 0;
+        if (acedGetDist(nullptr, text, &d) != RTNORM) break;
+        // A cell height of 0 would give no row count at all: asked again like too few rows.
+        const double rows = h > 0 ? std::trunc(d / h) : 0;
+        if (rows > 5 && rows <= 2147483647.0) {
+            setField("rows", std::to_string((long)rows));
+            break;
+        }
+        acutPrintf("\n行数太少！请重新选择表格总高");
+    }
+    completeEditorCommand();
+}
+
+bool DirectoryParametersDialog::readFields(int& rows, double& cell, double& text, double& gap) const {
+    // The table keeps its rows per column in 16 bits, so more than 32767 would come back as
+    // another number; heights must be above 0, as the table refuses anything else.
+    struct Real {
+        const char* name;
+        double* value;
+        double high;
+        bool positive;
+    } reals[] = {{"cellHeight", &cell, 1e9, true}, {"textHeight", &text, 1e10, true}, {"gap", &gap, 1e7, false}};
+    if (!parseInt(field("rows"), rows)) return arxMessageBox("请输入一个整数。", "", kArxMbIconWarning), false;
+    if (rows < VoskCDirectoryTable::kMinRowsPerBlock || rows > 32767)
+        return arxMessageBox("请输入一个介于 5 和 32767 之间的整数。", "", kArxMbIconWarning), false;
+    for (const Real& r : reals) {
+        if (!parseReal(field(r.name), *r.value)) return arxMessageBox("请输入一个数字。", "", kArxMbIconWarning), false;
+        const bool low = r.positive ? *r.value <= 0 : *r.value < 0;
+        if (low || *r.value > r.high) {
+            std::string what = std::string(r.positive ? "请输入一个大于 0 且不大于 " : "请输入一个介于 0 和 ") +
+                               fmtG(r.high) + (r.positive ? " 的数字。" : " 之间的数字。");
+            arxMessageBox(what, "", kArxMbIconWarning);
+            return false;
+        }
+    }
+    return true;
+}
+
+Acad::ErrorStatus DirectoryParametersDialog::apply(VoskCDirectoryTable* t, const std::string& style, int rows,
+                                                   double cell, double text, double gap, bool twoColumns) const {
+    if (!style.empty()) t->SetTextStyle(style);
+    Acad::ErrorStatus es;
+    if ((es = t->SetDoubleColumn(twoColumns)) != Acad::eOk || (es = t->SetTextHeight(text)) != Acad::eOk ||
+        (es = t->SetColumnGap(gap)) != Acad::eOk || (es = t->SetCellHeight(cell)) != Acad::eOk ||
+        (es = t->SetRowsPerBlock((Adesk::Int16)rows)) != Acad::eOk)
+        return es;
+    return t->SetData(m_rows, m_headers);
+}
+
+bool DirectoryParametersDialog::onOk() {
+    int rows;
+    double cell, text, gap;
+    if (!readFields(rows, cell, text, gap)) return false;
+    m_rowsPerBlock = rows, m_cellHeight = cell, m_textHeight = text, m_columnGap = gap;
+    m_twoColumns = checked("double");
+    const std::string style = field("style");
+    winapi::Profile& p = arxAppProfile();
+    p.writeInt(kSection, "Row count", rows);
+    p.writeString(kSection, "GridHeight", fmtG(cell));
+    p.writeString(kSection, "FontHeight", fmtG(text));
+    p.writeString(kSection, "ColumnGap", fmtG(gap));
+    p.writeInt(kSection, "ColumnCheck", m_twoColumns ? 1 : 0);
+    p.writeString(kSection, "FontStyle", style);
+    if (!m_table.isNull()) {
+        // Its base point, start row and colours stay: a continuation table stays one.
+        AcDbObjectPointer<VoskCDirectoryTable> t(m_table, AcDb::kForWrite);
+        Acad::ErrorStatus es = t.openStatus();
+        if (es == Acad::eOk) es = apply(t.object(), style, rows, cell, text, gap, m_twoColumns);
+        if (es != Acad::eOk) acutPrintf("\n目录表未能更新: %s", acadErrorStatusText(es));
+        return true;
+    }
+    // The dialog stays hidden while the tables are placed and does not come back.
+    beginEditorCommand();
+    insertNewTables(style);
+    return true;
+}
+
+int DirectoryParametersDialog::insertNewTables(const std::string& style) {
+    m_ids.clear();
+    AcGePoint3d at = AcGePoint3d::kOrigin;
+    double dx = 0;
+    int start = 0;
+    for (bool first = true;; first = false) {
+        auto* t = new VoskCDirectoryTable;
+        if (apply(t, style, m_rowsPerBlock, m_cellHeight, m_textHeight, m_columnGap, m_twoColumns) != Acad::eOk ||
+            t->SetBasePoint(at) != Acad::eOk || (!first && t->SetStartRow((Adesk::Int16)start) != Acad::eOk)) {
+            delete t;
+            break;
+        }
+        AcDbObjectId id;
+        if (LWRAPI::AddToMSpace(t, id) != 1) {
+            delete t;
+            break;
+        }
+        const int next = t->GetNextStartRow();
+        if (first) {
+            AcDbExtents e;
+            if (t->getGeomExtents(e) == Acad::eOk) dx = 1.2 * (e.maxPoint().x - e.minPoint().x);
+        }
+        t->close();
+        m_ids.push_back(id);
+        // A table that shows nothing more than the one before would chain for ever.
+        if (next <= start || next > 32767) break;
+        start = next;
+        at.x += dx;
+    }
+    if (m_ids.empty()) return 1;
+    if (DragIntoPlace(m_ids, AcGePoint3d::kOrigin, false) != RTNORM) {
+        LWRAPI::DeleteObjectIdArr(m_ids);
+        m_ids.clear();
+    }
+    return 1;
+}
+
+}  // namespace linewright
