@@ -92,6 +92,7 @@ CDrawingTitle::CDrawingTitle() : AcEdModalDialog("标题绘制") {
   addGroup("文字样式设置");
   addChoice("style", "字体样式:", {});
   addGroup("");
+  setButtonCaptions("绘制(&O)", "取消(&C)");
 }
 
 void CDrawingTitle::onInitDialog() {
