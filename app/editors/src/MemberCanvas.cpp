@@ -16,6 +16,22 @@ constexpr double kSamePoint = 1e-9;
 bool IsPanelFigure(const CGeGraph* o) {
   return !CPoleSupport::Cast(o) && !CXBeamElement::Cast(o) && !CGeForce::Cast(o);
 }
+
+// The end conditions of the two parts of an element cut by a new node: the cut is rigid, the
+// lower part keeps what the element had at its start and the upper part what it had at its end,
+// so the member behaves as before. A truss bar cut by a joint gives two truss bars.
+struct SplitConditions {
+  int lower, upper;
+};
+SplitConditions SplitEndCondition(int c) {
+  switch (c) {
+    case 1: case 5: case 7: return {c, 0};
+    case 2: case 6: case 8: return {0, c};
+    case 3: return {1, 2};
+    case 4: return {4, 4};
+    default: return {0, 0};
+  }
+}
 }  // namespace
 
 CDrawWndBase::CDrawWndBase() = default;
@@ -395,6 +411,9 @@ void CDrawWndBase::PlaceNode(double y) {
     if (!e || !(Along(e->GetStartPoint()) < y && y <= Along(e->GetEndPoint()))) continue;
     auto* upper = new CXBeamElement(node, e->GetEndSupport());
     upper->SetName(MakeUniqueName("N"));
+    const SplitConditions parts = SplitEndCondition(e->GetEndCondition());
+    upper->SetEndCondition(parts.upper);
+    e->SetEndCondition(parts.lower);
     e->SetEndSupport(node);
     Bind(upper);
     break;

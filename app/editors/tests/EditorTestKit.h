@@ -3,6 +3,8 @@
 // model text in an editor, lists an object's items and checks one property edit against the text
 // OK writes.
 #include <gtest/gtest.h>
+#include <iobase/PoleDataIOInfo.h>
+#include <panelaid/BeamSolver.h>
 
 #include <cstdio>
 #include <fstream>
@@ -49,3 +51,34 @@ class ModelEditorTest : public ::testing::Test {
   }
   std::unique_ptr<Editor> editor;
 };
+
+
+// A node inside an element does not change the member's statics: |split| (|unsplit|, whose nodes
+// 0 and 1 are the member's ends, with node 2 added inside an element) solved with node 2 freed
+// carries 2 kN/m across, 1 kN/m along and 3 kN across at 1 m on the same reactions as |unsplit|,
+// and its largest moment and deflection agree up to where the solver samples the sections.
+inline void ExpectSameStatics(const std::string& unsplit, const std::string& split, double length) {
+  using panelaid::BeamLoad;
+  const auto solve = [length](const std::string& text, bool freeNode2) {
+    CXPoleDataIOInfo model;
+    EXPECT_TRUE(model.ReadData(text)) << model.ErrorText();
+    if (freeNode2 && model.nodes.size() > 2) model.nodes[2].fixX = model.nodes[2].fixY = model.nodes[2].fixR = 0;
+    const panelaid::BeamSolver solver(model, 206000, 2e6, 800);
+    return solver.Solve({{BeamLoad::Kind::Transverse, 2, 0, length, 0},
+                         {BeamLoad::Kind::Axial, 1, 0, length, 0},
+                         {BeamLoad::Kind::Transverse, 3, 1, 1, 0}});
+  };
+  panelaid::BeamResult before, after;
+  ASSERT_NO_THROW(before = solve(unsplit, false));
+  ASSERT_NO_THROW(after = solve(split, true));
+  ASSERT_EQ(after.reactionT.size(), 3u);
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE("node " + std::to_string(n));
+    EXPECT_NEAR(after.reactionT[n], before.reactionT[n], 1e-9);
+    EXPECT_NEAR(after.reactionA[n], before.reactionA[n], 1e-9);
+    EXPECT_NEAR(after.reactionM[n], before.reactionM[n], 1e-9);
+  }
+  EXPECT_EQ(after.reactionT[2], 0);
+  EXPECT_NEAR(after.maxMoment, before.maxMoment, 1e-3 * before.maxMoment);
+  EXPECT_NEAR(after.maxDeflection, before.maxDeflection, 1e-3 * before.maxDeflection);
+}

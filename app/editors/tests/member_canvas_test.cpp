@@ -1,3 +1,4 @@
+#include "EditorTestKit.h"
 #include "PixelKit.h"
 
 #include <pylexedit/MullionModel.h>
@@ -100,6 +101,33 @@ TEST_F(MullionCanvas, AddNodeSplitsTheElementUnderIt) {
   // Names stay unique: two nodes and an element named before, so the new ones count on.
   std::set<std::string> names;
   for (const auto& [id, o] : canvas.Objects()) EXPECT_TRUE(names.insert(o->GetName()).second) << o->GetName();
+}
+
+// A node placed inside an element cuts it rigidly: the lower part keeps the element's start
+// condition, the upper part its end condition, so a hinge stays where it was drawn.
+TEST_F(MullionCanvas, AddNodeKeepsEachEndConditionAtItsEnd) {
+  struct Case {
+    int kind;
+    const char* elements;  // the element list after a node at 2 m
+  };
+  const Case cases[] = {
+      {0, "0 0 2 0\n1 2 1 0\n"}, {1, "0 0 2 1\n1 2 1 0\n"}, {2, "0 0 2 0\n1 2 1 2\n"},
+      {3, "0 0 2 1\n1 2 1 2\n"}, {4, "0 0 2 4\n1 2 1 4\n"}, {5, "0 0 2 5\n1 2 1 0\n"},
+      {6, "0 0 2 0\n1 2 1 6\n"}, {7, "0 0 2 7\n1 2 1 0\n"}, {8, "0 0 2 0\n1 2 1 8\n"},
+  };
+  const std::string head = "version 16\nsymmetry 1\npoledirect 1\nnodelist\n0 0 0 1 1 1\n1 0 4 1 1 1\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string unsplit =
+        head + "elementlist\n0 0 1 " + std::to_string(c.kind) + "\nforcetype 0\n#End of file\n";
+    Open(unsplit);
+    canvas.BeginAddNode();
+    Click(0, 2);
+    const std::string split = Text();
+    EXPECT_EQ(split, head + "2 0 2 1 0 0\nelementlist\n" + c.elements + "forcetype 0\n#End of file\n");
+    // Kinds the beam solver calculates: a hinge left at 2 m would change every reaction.
+    if (c.kind <= 3 || c.kind == 5) ExpectSameStatics(unsplit, split, 4);
+  }
 }
 
 TEST_F(MullionCanvas, AddNodeRefusesTheMemberEndsAndExistingNodes) {

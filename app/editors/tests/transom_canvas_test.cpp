@@ -76,6 +76,32 @@ TEST_F(TransomCanvas, AddNodeSitsOnTheAxisFreeAlongIt) {
   EXPECT_EQ(elements[1]->GetEndPoint().x, 6);
 }
 
+// The transom's new node cuts an element as the mullion's does: the hinge of a hinged end
+// stays at that end, and the member carries its loads as before.
+TEST_F(TransomCanvas, AddNodeKeepsEachEndConditionAtItsEnd) {
+  struct Case {
+    int kind;
+    const char* elements;  // the element list after a node at 3 m
+  };
+  const Case cases[] = {{1, "0 0 2 1\n1 2 1 0\n"}, {2, "0 0 2 0\n1 2 1 2\n"}, {3, "0 0 2 1\n1 2 1 2\n"}};
+  const std::string head = "version 16\nsymmetry 1\npoledirect 0\nnodelist\n0 0 0 1 1 1\n1 6 0 1 1 1\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string unsplit =
+        head + "elementlist\n0 0 1 " + std::to_string(c.kind) + "\nforcetype 0\n#End of file\n";
+    CXPoleDataIOInfo model;
+    ASSERT_TRUE(model.ReadData(unsplit));
+    LoadTransomModel(canvas, model, 0.9, 1.5);
+    canvas.SetClientSize(800, 400);
+    canvas.ZoomToRect({-1, -1}, {7, 3});
+    canvas.BeginAddNode();
+    Click(3, 0.3);
+    const std::string split = SaveTransomModel(canvas).WriteData();
+    EXPECT_EQ(split, head + "2 3 0 0 1 0\nelementlist\n" + c.elements + "forcetype 0\n#End of file\n");
+    ExpectSameStatics(unsplit, split, 6);
+  }
+}
+
 TEST_F(TransomCanvas, PanelLinesFollowTheLoadType) {
   struct Case { int type; bool application; double x, y; std::vector<double> starts; };
   const Case cases[] = {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "DrawScrew.h"
+#include "DrawingTitle.h"
 #include "InsertLoop.h"
 #include "LineKit.h"
 #include "winapi/Profile.h"
@@ -55,14 +56,20 @@ const char* const kSizeList[] = {"M3",  "M4",  "M5",  "M6",  "M8",  "M10", "M12"
                                  "M20", "M22", "M24", "M27", "M30", "M33", "M36", "M39", "M42", "M45",
                                  "M48", "M52", "M56", "M60", "M64", "M68", "M72", "M76", "M80"};
 
+// In the order of the dialog's radio buttons; `button` is the button's caption.
 struct PartName {
   BoltPart part;
   const char* caption;
+  const char* button;
 };
 constexpr PartName kParts[] = {
-    {BoltPart::kFullThread, "全螺纹螺栓"}, {BoltPart::kPartThread, "部分螺纹螺栓"}, {BoltPart::kHead, "螺栓头"},
-    {BoltPart::kShankEnd, "螺杆头"},       {BoltPart::kNut, "螺母"},                 {BoltPart::kSpringWasher, "弹簧垫圈"},
-    {BoltPart::kFlatWasher, "平垫圈"},
+    {BoltPart::kFullThread, "全螺纹螺栓", "全螺纹螺栓(&Q)"},
+    {BoltPart::kPartThread, "部分螺纹螺栓", "部分螺纹螺栓(&B)"},
+    {BoltPart::kHead, "螺栓头", "螺栓头(&L)"},
+    {BoltPart::kShankEnd, "螺杆头", "螺杆头(&D)"},
+    {BoltPart::kNut, "螺母", "螺母(&M)"},
+    {BoltPart::kSpringWasher, "弹簧垫圈", "弹簧垫圈(&H)"},
+    {BoltPart::kFlatWasher, "平垫圈", "平垫圈(&P)"},
 };
 
 const BoltRow* rowOf(const std::string& size) {
@@ -77,15 +84,15 @@ const char* captionOf(BoltPart p) {
   return "";
 }
 
-BoltPart partOf(const std::string& caption) {
+BoltPart partOfButton(const std::string& button) {
   for (const auto& n : kParts)
-    if (caption == n.caption) return n.part;
+    if (button == n.button) return n.part;
   return BoltPart::kNone;
 }
 
-bool hasAxisView(BoltPart p) {
-  return p == BoltPart::kFullThread || p == BoltPart::kPartThread || p == BoltPart::kHead || p == BoltPart::kShankEnd;
-}
+bool isBolt(BoltPart p) { return p == BoltPart::kFullThread || p == BoltPart::kPartThread; }
+
+bool hasAxisView(BoltPart p) { return isBolt(p) || p == BoltPart::kHead || p == BoltPart::kShankEnd; }
 
 std::string format(const char* f, double v) {
   char buf[64];
@@ -200,30 +207,52 @@ bool BuildBoltOutline(const BoltSettings& s, std::vector<AcDbEntity*>& out, AcGe
 // ---- the dialog ----
 
 CDlg_DrawBolt::CDlg_DrawBolt() : AcEdModalDialog("螺栓绘制") {
-  addLabel("绘制功能选择: 全螺纹螺栓 部分螺纹螺栓 螺栓头 螺杆头 螺母 弹簧垫圈 平垫圈");
-  addField("function", "绘制功能:");
-  addLabel("螺栓相关参数");
-  addField("size", "螺栓规格(&W):");
-  addField("length", "螺杆长度(&G):");
-  addLabel("绘制参数");
-  addField("scale", "绘制比例(&S):");
-  addField("angle", "插入角度(&A):");
+  std::vector<std::string> buttons;
+  for (const auto& n : kParts) buttons.push_back(n.button);
+  addGroup("绘制功能选择");
+  addChoice("function", "", buttons, "", true);
+  addGroup("螺栓相关参数");
+  addChoice("size", "螺栓规格(&W):", std::vector<std::string>(std::begin(kSizeList), std::end(kSizeList)));
+  addHistoryField("length", "螺杆长度(&G):", {});
+  addGroup("绘制参数");
+  addHistoryField("scale", "绘制比例(&S):", {});
+  addHistoryField("angle", "插入角度(&A):", {});
   addButton("pick", "指定", [this] { pickAngle(); });
   addCheck("centre", "绘制中心线(&T)");
   addCheck("block", "图块(&K)");
+  addGroup("");
+  setButtonCaptions("绘制", "取消");
 }
 
 void CDlg_DrawBolt::onInitDialog() {
   winapi::Profile& p = arxAppProfile();
   setChecked("centre", p.getInt(kSection, "DrawCenterChecked", 1) != 0);
   setChecked("block", p.getInt(kSection, "DrawBlockChecked", 1) != 0);
+  // Only the two bolts are remembered choices; radio buttons always show one, the first.
   const int fn = p.getInt(kSection, "Selected Draw Function", 295);
-  setField("function", fn == 295 || fn == 296 ? captionOf(BoltPart(fn)) : "");
+  for (const auto& n : kParts)
+    if (fn == int(n.part) && (fn == 295 || fn == 296)) setChoice("function", n.button);
   const int index = p.getInt(kSection, "Selected Bolt Index", 6);
-  setField("size", index >= 0 && index < (int)std::size(kSizeList) ? kSizeList[index] : "");
-  setField("length", format("%.1f", 120));
-  setField("scale", format("%.3f", 1));
-  setField("angle", format("%.3f", 0));
+  if (index >= 0 && index < (int)std::size(kSizeList)) setChoice("size", kSizeList[index]);
+  // Nothing writes these histories; they are offered when the profile holds them.
+  const struct {
+    const char* name;
+    const char* prefix;
+    std::string def;
+  } boxes[] = {{"length", "Draw Length Value", format("%.1f", 120)},
+               {"scale", "Draw Scale Value", format("%.3f", 1)},
+               {"angle", "Draw angle Value", format("%.3f", 0)}};
+  for (const auto& b : boxes) {
+    std::vector<std::string> h = TitleHistory::Load(kSection, b.prefix);
+    setEntries(b.name, h);
+    setField(b.name, h.empty() ? b.def : h.front());
+  }
+}
+
+void CDlg_DrawBolt::onUpdate() {
+  const BoltPart part = partOfButton(choice("function"));
+  setEnabled("centre", hasAxisView(part));
+  setEnabled("length", isBolt(part));
 }
 
 void CDlg_DrawBolt::pickAngle() {
@@ -235,12 +264,12 @@ void CDlg_DrawBolt::pickAngle() {
 
 bool CDlg_DrawBolt::onOk() {
   BoltSettings s;
-  s.part = partOf(field("function"));
+  s.part = partOfButton(choice("function"));
   s.size = field("size");
   s.centreLine = checked("centre") && hasAxisView(s.part);
   s.asBlock = checked("block");
   double angle = 0;
-  const bool lengthUsed = s.part == BoltPart::kFullThread || s.part == BoltPart::kPartThread;
+  const bool lengthUsed = isBolt(s.part);
   std::string problem;
   if (s.part == BoltPart::kNone) problem = "请选择绘制功能。";
   else if (!rowOf(s.size) || (s.part == BoltPart::kSpringWasher && rowOf(s.size)->springD <= 0))

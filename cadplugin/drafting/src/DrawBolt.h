@@ -42,6 +42,7 @@ class CDlg_DrawBolt : public AcEdModalDialog {
 
  protected:
   void onInitDialog() override;
+  void onUpdate() override;
   bool onOk() override;
 
  private:

@@ -78,57 +78,67 @@ void TitleHistory::Save(const std::string& section, const std::string& prefix, c
 }
 
 CDrawingTitle::CDrawingTitle() : AcEdModalDialog("标题绘制") {
-  addLabel("参数设置");
-  addField("title", "标  题:");
-  addField("titleHeight", "字高:");
-  addField("scale", "比  例:");
-  addField("scaleHeight", "字高:");
-  addField("remark", "备  注:");
-  addField("remarkHeight", "字高:");
-  addLabel("参数控制");
+  addGroup("参数设置");
+  addHistoryField("title", "标  题:", {});
+  addHistoryField("titleHeight", "字高:", {});
+  addHistoryField("scale", "比  例:", {});
+  addHistoryField("scaleHeight", "字高:", {});
+  addHistoryField("remark", "备  注:", {});
+  addHistoryField("remarkHeight", "字高:", {});
+  addGroup("参数控制");
   addCheck("withScale", "比例");
   addCheck("withRemark", "图纸备注");
   addCheck("doubleLine", "双下划线");
-  addLabel("文字样式设置");
-  addField("style", "字体样式:");
+  addGroup("文字样式设置");
+  addChoice("style", "字体样式:", {});
+  addGroup("");
+  setButtonCaptions("绘制(&O)", "取消(&C)");
 }
 
 void CDrawingTitle::onInitDialog() {
   for (const auto& c : kChecks) setChecked(c.name, arxAppProfile().getInt(kSection, c.key, 0) != 0);
   for (const auto& b : kBoxes) {
     std::vector<std::string> h = TitleHistory::Load(kSection, b.prefix);
+    setEntries(b.name, h);
     setField(b.name, h.empty() ? b.def : h.front());
   }
   LWRAPI::CreateTextStyle("qunstyle", "quneng.shx", "qunchn.shx", 1, 3.0, 0.75, 0, 0);
   m_styles.clear();
   LWRAPI::GetAllTextStyle(m_styles, acdbHostApplicationServices()->workingDatabase());
+  setEntries("style", m_styles);
   // The remembered style, else the toolkit's, else the standard one: the first that begins so.
   for (std::string want : {arxAppProfile().getString(kSection, "TextStyle", "QUNSTYLE"), std::string("QUNSTYLE"),
                            std::string("STANDARD")}) {
     want = upper(want);
     for (const auto& s : m_styles)
       if (!want.empty() && upper(s).rfind(want, 0) == 0) {
-        setField("style", s);
+        setChoice("style", s);
         return;
       }
   }
-  if (!m_styles.empty()) setField("style", m_styles.front());
+  if (!m_styles.empty()) setChoice("style", m_styles.front());
 }
 
-void CDrawingTitle::pull() {
-  m_s.title = field("title"), m_s.scale = field("scale"), m_s.remark = field("remark");
-  m_s.titleHeight = field("titleHeight"), m_s.scaleHeight = field("scaleHeight"), m_s.remarkHeight = field("remarkHeight");
-  m_s.withScale = checked("withScale"), m_s.withRemark = checked("withRemark"), m_s.doubleLine = checked("doubleLine");
-  m_s.style = trim(field("style"));
+void CDrawingTitle::onUpdate() {
+  setEnabled("scale", checked("withScale"));
+  setEnabled("scaleHeight", checked("withScale"));
+  setEnabled("remark", checked("withRemark"));
+  setEnabled("remarkHeight", checked("withRemark"));
 }
+
+TitleSettings CDrawingTitle::current() const {
+  TitleSettings s;
+  s.title = field("title"), s.scale = field("scale"), s.remark = field("remark");
+  s.titleHeight = field("titleHeight"), s.scaleHeight = field("scaleHeight"), s.remarkHeight = field("remarkHeight");
+  s.withScale = checked("withScale"), s.withRemark = checked("withRemark"), s.doubleLine = checked("doubleLine");
+  s.style = trim(field("style"));
+  return s;
+}
+
+bool CDrawingTitle::canOk() const { return current().canDraw(); }
 
 bool CDrawingTitle::onOk() {
-  pull();
-  // The window cannot grey the button out, so OK refuses what it could not draw.
-  if (!m_s.canDraw()) {
-    arxMessageBox("标题不能为空, 选中的比例和备注不能为空, 字高须大于0。", "标题绘制", kArxMbOk | kArxMbIconWarning);
-    return false;
-  }
+  m_s = current();
   bool known = false;
   for (const auto& s : m_styles) known = known || upper(s) == upper(m_s.style);
   if (!known) {

@@ -37,10 +37,12 @@ class CDrawingTitle : public AcEdModalDialog {
 
  protected:
   void onInitDialog() override;
+  void onUpdate() override;
+  bool canOk() const override;
   bool onOk() override;
 
  private:
-  void pull();
+  TitleSettings current() const;
   TitleSettings m_s;
   std::vector<std::string> m_styles;
 };

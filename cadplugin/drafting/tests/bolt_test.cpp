@@ -38,9 +38,12 @@ TEST(BoltCommand, ScriptDrawsBoltsNutsAndWashersFromTheDialog) {
   EXPECT_TRUE(contains(out, "规格“M80”没有弹簧垫圈的标准尺寸。")) << out;
   // OK writes nothing to the profile: every opening shows the same defaults.
   size_t opened = 0;
-  for (size_t at = out.find("function=全螺纹螺栓  ("); at != std::string::npos; at = out.find("function=全螺纹螺栓  (", at + 1))
-    ++opened;
+  const std::string defaults = "function=全螺纹螺栓(&Q)  (全螺纹螺栓(&Q)|部分螺纹螺栓(&B)|";
+  for (size_t at = out.find(defaults); at != std::string::npos; at = out.find(defaults, at + 1)) ++opened;
   EXPECT_EQ(opened, 5u) << out;
+  EXPECT_TRUE(contains(out, "size=M12  (螺栓规格(&W): M3|M4|")) << out;
+  // A washer has no shank length: its box is greyed and takes no text.
+  EXPECT_TRUE(contains(out, "“length”不可用。")) << out;
 
   bool same = false;
   const std::string audit = run.compareWithGolden(saved, "bolts_golden.dxf", same);

@@ -24,15 +24,20 @@ TEST(Title, ScriptDrawsTitlesLaidOutFromTheTitleBox) {
   const fs::path saved = run.dir / "title.dxf";
   const std::string out = run.host(
       "DTITLE\ntitle=A-A 剖面图\nwithScale=1\nwithRemark=1\ndoubleLine=1\nremark=立柱与横梁连接节点\n\n50,-100\n"
-      "DTITLE\ntitle=B\ntitleHeight=2.5\nwithScale=0\nremark=说明\n\n50,-200\n"
+      "DTITLE\ntitle=B\ntitleHeight=2.5\nwithScale=0\nscale=1:20\nremark=说明\n\n50,-200\n"
       "DTITLE\ntitle=C\nwithScale=1\nscale=\n\ntitleHeight=0\nscale=1:50\n\n*cancel*\n",
       saved);
   ASSERT_TRUE(contains(out, "status=0")) << out;
-  // The first opening, with an empty profile, shows the defaults.
-  for (const char* shown : {"scale=1:100  (", "titleHeight=10.0  (", "scaleHeight=6.0  (", "remarkHeight=4.0  ("})
+  // The first opening, with an empty profile, shows the defaults, the scale and remark rows
+  // greyed out while their boxes are not checked.
+  for (const char* shown : {"scale=1:100  (比  例:)  [不可用]", "titleHeight=10.0  (", "scaleHeight=6.0  (字高:)  [不可用]",
+                            "remarkHeight=4.0  (字高:)  [不可用]", "remark=  (备  注:)  [不可用]"})
     EXPECT_TRUE(contains(out, shown)) << shown;
-  // An empty scale that is to be drawn, then a title height of 0, each keep the dialog open.
-  const std::string refused = "标题不能为空, 选中的比例和备注不能为空, 字高须大于0。";
+  // A scale row greyed out again takes no text.
+  EXPECT_TRUE(contains(out, "“scale”不可用。")) << out;
+  // An empty scale that is to be drawn, then a title height of 0, each keep OK greyed and the
+  // dialog open.
+  const std::string refused = "“确定”现在不可用。";
   const size_t first = out.find(refused);
   ASSERT_NE(first, std::string::npos) << out;
   EXPECT_NE(out.find(refused, first + 1), std::string::npos) << out;
