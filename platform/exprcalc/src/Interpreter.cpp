@@ -156,8 +156,8 @@ class NameIndex {
   OwnNames own_;
 };
 
-// Tells function tables apart. Programs remember the entries of the table they were last run
-// with under its generation; a table gets a new one whenever it is copied or an entry of it
+// Tells function tables apart. Programs remember each call's entry under the generation of the
+// table it was resolved in; a table gets a new one whenever it is copied or an entry of it
 // replaced, so no program takes an entry from a table it was not resolved in.
 std::uint32_t newFunctionGeneration() {
   static std::atomic<std::uint32_t> next{1};
@@ -214,8 +214,15 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   // Check points register the same hundred functions; copies of a prepared interpreter share
   // its table until one registers a function of its own.
   struct FunctionTable {
-    std::deque<FunctionEntry> entries;  // entries never move: programs point at them
+    std::vector<std::unique_ptr<FunctionEntry>> entries;  // an entry never moves once made
     NameMap<std::int32_t> index;
+
+    FunctionTable() = default;
+    FunctionTable(const FunctionTable& other) : index(other.index) {
+      entries.reserve(other.entries.size());
+      for (const auto& e : other.entries) entries.push_back(std::make_unique<FunctionEntry>(*e));
+    }
+    FunctionTable& operator=(const FunctionTable&) = delete;
   };
 
   std::vector<Slot> slots;
@@ -598,15 +605,11 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   }
 
   const FunctionEntry& function(const Program& p, std::int32_t ref, std::uint32_t argCount) {
-    if (p.resolvedGeneration != functionGeneration) {
-      std::fill(p.callResolved.begin(), p.callResolved.end(), nullptr);
-      p.resolvedGeneration = functionGeneration;
-    }
-    const void*& resolved = p.callResolved[static_cast<std::size_t>(ref)];
-    if (resolved) return *static_cast<const FunctionEntry*>(resolved);
+    std::atomic<std::uint64_t>& resolved = p.callResolved[static_cast<std::size_t>(ref)];
+    if (const FunctionEntry* known = resolvedEntry(resolved)) return *known;
     std::int32_t f = functionFor(p.callNames[static_cast<std::size_t>(ref)]);
     if (f < 0) throw ExprError("unknown function '" + p.callNames[static_cast<std::size_t>(ref)] + "'");
-    const FunctionEntry& fe = functions->entries[static_cast<std::size_t>(f)];
+    const FunctionEntry& fe = *functions->entries[static_cast<std::size_t>(f)];
     int count = static_cast<int>(argCount);
     if (count < fe.minArgs || (fe.maxArgs >= 0 && count > fe.maxArgs)) {
       std::string want = fe.minArgs == fe.maxArgs ? std::to_string(fe.minArgs)
@@ -615,8 +618,15 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       throw ExprError(fe.name + "() takes " + want + " argument" + (want == "1" ? "" : "s") +
                       ", got " + std::to_string(count));
     }
-    resolved = &fe;
+    resolved.store(std::uint64_t{functionGeneration} << 32 | static_cast<std::uint32_t>(f),
+                   std::memory_order_relaxed);
     return fe;
+  }
+  // The entry a call was resolved to in this interpreter's table, or null.
+  const FunctionEntry* resolvedEntry(const std::atomic<std::uint64_t>& resolved) const {
+    const std::uint64_t r = resolved.load(std::memory_order_relaxed);
+    if (static_cast<std::uint32_t>(r >> 32) != functionGeneration) return nullptr;
+    return functions->entries[static_cast<std::uint32_t>(r)].get();
   }
 
   static double checkedResult(const FunctionEntry& fe, double r, const double* args, std::size_t n) {
@@ -895,11 +905,8 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   }
   // Calls and items take their operands from memory: the register goes there first.
   Call: {
-    const void* known = p.resolvedGeneration == functionGeneration
-                            ? p.callResolved[static_cast<std::size_t>(pc->ref)]
-                            : nullptr;
-    const FunctionEntry& fe = known ? *static_cast<const FunctionEntry*>(known)
-                                    : function(p, pc->ref, pc->count);
+    const FunctionEntry* known = resolvedEntry(p.callResolved[static_cast<std::size_t>(pc->ref)]);
+    const FunctionEntry& fe = known ? *known : function(p, pc->ref, pc->count);
     if (!fe.numberFn) return false;
     *top++ = acc;
     double* args = top - pc->count;
@@ -995,11 +1002,8 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   SpreadBinary: SPREAD_BINARY(x = arith(pc->op, x, y))
 #undef SPREAD_BINARY
   SpreadCall: {
-    const void* known = p.resolvedGeneration == functionGeneration
-                            ? p.callResolved[static_cast<std::size_t>(pc->ref)]
-                            : nullptr;
-    const FunctionEntry& fe = known ? *static_cast<const FunctionEntry*>(known)
-                                    : function(p, pc->ref, pc->count);
+    const FunctionEntry* known = resolvedEntry(p.callResolved[static_cast<std::size_t>(pc->ref)]);
+    const FunctionEntry& fe = known ? *known : function(p, pc->ref, pc->count);
     if (!fe.numberFn || (spread > 0 && !fe.flattens)) return false;
     const std::uint32_t count = pc->count + spread;
     spread = 0;
@@ -1188,11 +1192,11 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     if (it != table.index.end()) {
       // Calls resolved to the old entry check their argument count again.
       functionGeneration = newFunctionGeneration();
-      table.entries[static_cast<std::size_t>(it->second)] = std::move(e);
+      *table.entries[static_cast<std::size_t>(it->second)] = std::move(e);
       return;
     }
     table.index.emplace(std::string(name), static_cast<std::int32_t>(table.entries.size()));
-    table.entries.push_back(std::move(e));
+    table.entries.push_back(std::make_unique<FunctionEntry>(std::move(e)));
   }
 
   void trim() {

@@ -171,7 +171,7 @@ class Parser {
       if (peek().type == Tok::Semicolon) continue;
       if (peek().type != Tok::End) fail(peek().pos, "expected an operator or the end");
     }
-    prog_->callResolved.assign(prog_->callNames.size(), nullptr);
+    prog_->callResolved = std::make_unique<std::atomic<std::uint64_t>[]>(prog_->callNames.size());
     return prog_;
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A parsed statement list: nodes in one flat array (children by index), so a cached program is
 // a few contiguous blocks and evaluation walks it without allocating.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,10 +79,11 @@ struct Program {
   std::vector<std::int32_t> args;
   std::vector<Value> consts;
   std::vector<std::string> callNames;
-  // The interpreter's function entry of each call, resolved (and its argument count checked)
-  // on the first run; null until then.
-  mutable std::vector<const void*> callResolved;
-  mutable std::uint32_t resolvedGeneration = 0;  // the interpreter's function generation
+  // Each call's function, resolved (and its argument count checked) on the first run: the
+  // function table's generation in the upper half, the entry's index in the lower; 0 until
+  // then. Check points share programs and may run them on two threads at once, each with its
+  // own table: one word per call, read and written whole, never mixes the two.
+  mutable std::unique_ptr<std::atomic<std::uint64_t>[]> callResolved;
   std::vector<Statement> statements;
   std::vector<Instr> code;
 };

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using QZUtil::CXInterpreter;
@@ -207,6 +208,30 @@ TEST(ExprcalcInterpreterCopy, ManyOwnNamesAreFoundByTheirWholeText) {
   }
   EXPECT_EQ(copy->value("DC_GAMMA").number(), 1.4);
   EXPECT_FALSE(prepared->isDefined("n0"));
+}
+
+// The report view computes one check point's results on a worker thread while the window may
+// compute another: two copies run the prepared formula F at once, one of them with its own k.
+// Each must keep calling its own k, however the two runs interleave.
+TEST(ExprcalcInterpreterCopy, CopiesRunASharedFormulaOnTwoThreadsEachWithItsOwnFunctions) {
+  auto prepared = Prepared();
+  auto a = prepared->copy();
+  auto b = prepared->copy();
+  a->define("q=10");
+  b->define("q=10");
+  b->addNumberFunction("k", 1, 1, Thrice);  // b's own table from here on
+  // Hand values: F = k(10)·1.4 is 2·10·1.4 = 28 in a and 3·10·1.4 = 42 in b.
+  auto run = [](CXInterpreter* in, double expected, int* wrong) {
+    for (int i = 0; i < 20000; ++i)
+      if (in->evaluate("F").toNumber("F") != expected) ++*wrong;
+  };
+  int wrongA = 0, wrongB = 0;
+  std::thread ta(run, a.get(), 28.0, &wrongA);
+  std::thread tb(run, b.get(), 42.0, &wrongB);
+  ta.join();
+  tb.join();
+  EXPECT_EQ(wrongA, 0);
+  EXPECT_EQ(wrongB, 0);
 }
 
 }  // namespace
