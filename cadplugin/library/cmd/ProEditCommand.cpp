@@ -15,6 +15,7 @@
 #include <wx/dirdlg.h>
 
 #include "ModalFrame.h"
+#include "LibraryStore.h"
 #include "ProEditWindow.h"
 
 #include "Linewright.h"
@@ -89,6 +90,9 @@ void cmdProEdit() {
           auto* window = new profilelib::ProEditWindow(parent, library.string(), winapi::Profile("Lumora", "cadhost"));
           window->onDrawingCommand = [window](profilelib::ProEditCommand c, const profilelib::ProEditSelection& s) {
             runWindowCommand(*window, c, s);
+          };
+          window->onCompositeLength = [window](int item, double length) {
+            profilelib::UpdateComposite(window->Panel().Db(), item, length, [](const std::string& text) { print(text); });
           };
           if (window->IsOpen()) return window;
           error = window->OpenError();

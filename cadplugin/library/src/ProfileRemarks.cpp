@@ -63,6 +63,16 @@ ComposedRemark ReadComposedRemark(CADOEXDatabase& db, int item) {
   return r;
 }
 
+bool IsComposedItem(CADOEXDatabase& db, int item) {
+  try {
+    CADOStatement st(db, "SELECT * From 复合型材参数表 Where MAINID = ?");
+    st.Bind(1, item);
+    return st.Step();
+  } catch (const CADOException&) {
+    return false;
+  }
+}
+
 double LengthOfText(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 bool ComposedRemarkChanged(const ComposedRemark& stored, const std::string& remark, const std::string& lengthText) {

@@ -3,10 +3,12 @@
 #include "LibraryFixtures.h"
 
 #include <ProEditWindow.h>
+#include <RemarkDialogs.h>
 #include <profilelib/LibraryEdit.h>
 
 #include "PointerDrive.h"
 #include <gtest/gtest.h>
+#include <testsupport/WxScript.h>
 
 using namespace libfixture;
 using lumora::testing::GrabScreen;
@@ -152,6 +154,79 @@ TEST(ProEditWindow, DragsMoveFoldersAndDrawingsWithinTheirTopFolder) {
   Settle(10);
   EXPECT_EQ(Scalar(db, "SELECT 目录ID FROM 图库数据表 WHERE IID = ?", {drawing}), 5);
   EXPECT_EQ(panel.List()->GetItemCount(), count - 1);
+  window->Destroy();
+  Settle();
+}
+
+// A double click on a thumbnail opens the item's remark dialog: the thermal-break one for a
+// composite, whose new length goes to the module to recompute it, the plain one otherwise; the
+// information view then shows the item as stored.
+TEST(ProEditWindow, ADoubleClickOpensTheItemsRemarkDialog) {
+  TempDir tmp;
+  const fs::path lib = tmp / "Pylex.lib";
+  profilelib::ProEditWindow* window = ShowManager(tmp);
+  ASSERT_TRUE(window->IsOpen()) << window->OpenError();
+  auto& panel = window->Panel();
+  std::vector<std::pair<int, double>> lengths;
+  window->onCompositeLength = [&](int item, double length) { lengths.emplace_back(item, length); };
+  CADOEXDatabase db;
+  ASSERT_TRUE(db.Open(lib.c_str()));
+
+  auto firstItemOf = [&](int folder) {
+    panel.Tree()->SelectItem(panel.FindFolder(folder));
+    EXPECT_TRUE(WaitFor([&] { return !panel.LoaderRunning(); }));
+    Settle(20);
+    EXPECT_GT(panel.List()->GetItemCount(), 0);
+    return static_cast<int>(panel.List()->GetItemData(0));
+  };
+  auto doubleClickFirst = [&] {
+    wxListEvent e(wxEVT_LIST_ITEM_ACTIVATED, panel.List()->GetId());
+    e.m_itemIndex = 0;
+    e.SetEventObject(panel.List());
+    panel.List()->GetEventHandler()->ProcessEvent(e);
+  };
+  auto shown = [](auto* type) -> decltype(type) {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<decltype(type)>(w); d && d->IsShown()) return d;
+    return nullptr;
+  };
+  auto pressOk = [](wxDialog* d) {
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(d->FindWindow(wxID_OK));
+    d->GetEventHandler()->ProcessEvent(ok);
+  };
+
+  // 隔热型材: a composite.
+  const int composite = firstItemOf(3);
+  ASSERT_EQ(Scalar(db, "SELECT COUNT(*) FROM 复合型材参数表 WHERE MAINID = ?", {composite}), 1);
+  lumora::testing::Script thermal({{[&] { return shown(static_cast<profilelib::CDlg_ComposedProRemarkInfo*>(nullptr)); },
+                                    [&] {
+                                      auto* d = shown(static_cast<profilelib::CDlg_ComposedProRemarkInfo*>(nullptr));
+                                      d->LengthField()->SetValue("6");
+                                      pressOk(d);
+                                    }}});
+  doubleClickFirst();
+  EXPECT_TRUE(thermal.done());
+  ASSERT_EQ(lengths.size(), 1u);
+  EXPECT_EQ(lengths[0].first, composite);
+  EXPECT_DOUBLE_EQ(lengths[0].second, 6.0);
+
+  // 立柱: a plain profile; its new remark is stored and shown.
+  const int profile = firstItemOf(4);
+  lumora::testing::Script plain({{[&] {
+                                    auto* d = shown(static_cast<profilelib::CDlg_ProfileRemarkEdit*>(nullptr));
+                                    return d && !dynamic_cast<profilelib::CDlg_ComposedProRemarkInfo*>(d);
+                                  },
+                                  [&] {
+                                    auto* d = shown(static_cast<profilelib::CDlg_ProfileRemarkEdit*>(nullptr));
+                                    d->RemarkField()->SetValue(wxString::FromUTF8("新备注"));
+                                    pressOk(d);
+                                  }}});
+  doubleClickFirst();
+  EXPECT_TRUE(plain.done());
+  EXPECT_EQ(lengths.size(), 1u) << "a plain profile has no length";
+  EXPECT_EQ(profilelib::ReadItemRemark(db, profile), "新备注");
+  EXPECT_EQ(window->Info()->GetValue().utf8_string().rfind("型材描述:新备注", 0), 0u) << window->Info()->GetValue().utf8_string();
   window->Destroy();
   Settle();
 }

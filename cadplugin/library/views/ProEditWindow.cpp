@@ -101,6 +101,9 @@ ProEditWindow::ProEditWindow(wxWindow* parent, const std::string& library, winap
     return wxMessageBox(W(text), W(kProEditTitle), wxYES_NO, this) == wxYES;
   };
   panel_->onItem = [this](int drawing) { ShowProfileInfo(*info_, panel_->Db(), drawing); };
+  panel_->List()->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
+    EditRemark(static_cast<int>(panel_->List()->GetItemData(e.GetIndex())));
+  });
   panel_->Tree()->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
     ShowProfileInfo(*info_, panel_->Db(), std::nullopt);
     e.Skip();
@@ -112,6 +115,18 @@ ProEditWindow::ProEditWindow(wxWindow* parent, const std::string& library, winap
 }
 
 ProEditWindow::~ProEditWindow() { panel_->StopLoader(); }
+
+void ProEditWindow::EditRemark(int item) {
+  if (item <= 0) return;
+  if (IsComposedItem(panel_->Db(), item)) {
+    CDlg_ComposedProRemarkInfo dialog(panel_->Db(), item, this);
+    if (dialog.ShowModal() == wxID_OK && onCompositeLength) onCompositeLength(item, dialog.GetLength());
+  } else {
+    CDlg_ProfileRemarkEdit dialog(panel_->Db(), item, this);
+    dialog.ShowModal();
+  }
+  ShowProfileInfo(*info_, panel_->Db(), item);
+}
 
 ProEditSelection ProEditWindow::Selection() {
   ProEditSelection s;

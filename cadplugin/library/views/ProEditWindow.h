@@ -46,6 +46,12 @@ class ProEditWindow : public wxFrame {
   // folder's drawings); the host's module sets it.
   std::function<void(ProEditCommand, const ProEditSelection&)> onDrawingCommand;
   bool Checked(ProEditCommand c) const { return commands_.Checked(c); }
+  // Opens the remark dialog of the item, the thermal-break one for a composite, as a double click
+  // on its thumbnail does; the information view then shows the item again.
+  void EditRemark(int item);
+  // Recomputes a composite's effective properties for the length entered in its remark dialog;
+  // the host's module sets it (the section calculation lives there).
+  std::function<void(int item, double length)> onCompositeLength;
 
  private:
   std::unique_ptr<LibraryPanel> panel_;

@@ -23,6 +23,9 @@ struct ComposedRemark {
   std::string lengthText = "4.0";  // "%.3f" of the stored length once read
 };
 ComposedRemark ReadComposedRemark(CADOEXDatabase& db, int item);
+// Whether the item is a thermal-break profile (it has a composite row); false when the database
+// cannot tell.
+bool IsComposedItem(CADOEXDatabase& db, int item);
 
 // The number a length field holds: its leading decimal number, 0 when it holds none.
 double LengthOfText(const std::string& text);
