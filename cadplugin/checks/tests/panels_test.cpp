@@ -1,6 +1,7 @@
 // Panel labels: labelling a facade grid, reading the labels back with a format, the statistics
 // table's operations, writing back, and the exports (the workbook read back with openpyxl).
 #include <gtest/gtest.h>
+#include <testsupport/Process.h>
 
 #include <csignal>
 #include <cstdio>
@@ -18,6 +19,7 @@
 
 namespace fs = std::filesystem;
 using namespace linewright::checks;
+using lumora::testing::ShellOutput;
 
 namespace {
 
@@ -30,16 +32,6 @@ std::string readFile(const fs::path& p) {
 
 void writeFile(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 
-std::string shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -268,7 +260,7 @@ TEST_F(Panels, WorkbookHoldsTheRecordsAndTheirSumAndAFailedWriteKeepsThePrevious
   const fs::path out = dir / "板材数据.xlsx";
   std::string error;
   ASSERT_TRUE(t.exportWorkbook(out.string(), &error)) << error;
-  const std::string read = shell(
+  const std::string read = ShellOutput(
       "/usr/bin/python3 -c \"import openpyxl,sys; wb=openpyxl.load_workbook(sys.argv[1]); ws=wb.active; "
       "print(ws.title); [print('|'.join('' if c is None else ('%g' % c if isinstance(c, float) else str(c)) for c in r)) "
       "for r in ws.iter_rows(values_only=True)]; "
@@ -394,7 +386,7 @@ TEST_F(Panels, HostScriptLabelsCountsExportsAndCleansDuplicates) {
             "CLRDUPENT\nALL\n\nA\n"
             "LBDIM\nincrease=1\nP\n600,750\n1800,750\n\n\n"
             "STATLBWORD\nF\nW\n" + xlsx.string() + "\nT\nQ\n");
-  const std::string out = shell("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() +
+  const std::string out = ShellOutput("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() +
                                 "' XDG_CONFIG_HOME='" + (dir / "config").string() + "' " CADHOST " --open '" +
                                 in.string() + "' --load " LINEWRIGHT_MODULE " --save '" + saved.string() + "' '" +
                                 script.string() + "' 2>&1; echo status=$?");
@@ -404,12 +396,12 @@ TEST_F(Panels, HostScriptLabelsCountsExportsAndCleansDuplicates) {
   EXPECT_TRUE(contains(out, "1\t1200\t1500\tLB01\t1\t1.8\t1200x1500(LB01)")) << out;
   EXPECT_TRUE(contains(out, "2\t1200\t1500\tLB02\t1\t1.8\t1200x1500(LB02)")) << out;
   EXPECT_TRUE(contains(out, "status=0")) << out;
-  const std::string read = shell("/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+  const std::string read = ShellOutput("/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
                                  "print(ws.max_row, ws['D4'].value, ws['F4'].value)\" '" + xlsx.string() + "'");
   EXPECT_EQ(read, "4 2 3.6\n");  // two panels of 1.8 m²
   // An export the host cannot write fails the script.
   writeFile(script, "STATLBWORD\nF\nO\n" + (dir / "no" / "such" / "folder.txt").string() + "\nQ\n");
-  const std::string failed = shell("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() +
+  const std::string failed = ShellOutput("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() +
                                    "' " CADHOST " --open '" + saved.string() + "' --load " LINEWRIGHT_MODULE " '" +
                                    script.string() + "' 2>&1; echo status=$?");
   EXPECT_TRUE(contains(failed, "数据文件创建失败!请检查!")) << failed;

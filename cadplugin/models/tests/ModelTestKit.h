@@ -2,6 +2,7 @@
 // What the model writer tests share: files read and written whole, LF text turned into the
 // writers' CR LF, and a drawing of their own made current for each case.
 #include <gtest/gtest.h>
+#include <testsupport/Process.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 namespace modeltest {
 
 namespace fs = std::filesystem;
+using lumora::testing::ShellOutput;
 
 inline std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -27,17 +29,6 @@ inline std::string readFile(const fs::path& p) {
 
 inline void writeFile(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 
-// The output of a shell command line.
-inline std::string shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
 
 inline std::string crlf(const std::string& lf) {
   std::string out;
@@ -54,7 +45,7 @@ inline std::string crlf(const std::string& lf) {
 inline std::string runHost(const fs::path& dir, const fs::path& drawing, const fs::path& script,
                            const fs::path& saveTo = {}) {
   const std::string save = saveTo.empty() ? "" : " --save '" + saveTo.string() + "'";
-  return shell("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CONFIG_HOME='" +
+  return ShellOutput("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CONFIG_HOME='" +
                (dir / "config").string() + "' " CADHOST " --open '" + drawing.string() +
                "' --load " LINEWRIGHT_MODULE + save + " '" + script.string() + "' 2>&1; echo status=$?");
 }

@@ -186,7 +186,7 @@ TEST_F(Frame, WrittenFrameIsReadBackAndPlaced) {
 
 // ---- the commands in the host, from a script ----
 
-using modeltest::shell;
+using lumora::testing::ShellOutput;
 
 TEST_F(Frame, HostScriptWritesAndReadsTheFrame) {
   portal(db);

@@ -3,6 +3,7 @@
 // and read back as the host's current drawing.
 #pragma once
 #include <gtest/gtest.h>
+#include <testsupport/Process.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -21,19 +22,10 @@ namespace texttest {
 
 namespace fs = std::filesystem;
 using namespace linewright::text;
+using lumora::testing::ShellOutput;
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-inline std::string shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
 
 struct TextDrawing : ::testing::Test {
   fs::path dir = fs::path(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") /

@@ -195,7 +195,7 @@ TEST_F(TextDrawing, ReplaceAllChangesOnlyMatchesAndOneUndoTakesItBack) {
   // The saved drawing is sound for another reader.
   fs::path saved = dir / "replaced.dxf";
   ASSERT_EQ(db.dxfOut(saved.c_str()), Acad::eOk);
-  std::string audit = shell("/usr/bin/python3 " LUMORA_SOURCE_DIR "/platform/arx/tests/data/ezdxf_audit.py " +
+  std::string audit = ShellOutput("/usr/bin/python3 " LUMORA_SOURCE_DIR "/platform/arx/tests/data/ezdxf_audit.py " +
                             saved.string() + " 2>&1");
   if (!contains(audit, "No module named")) {
     EXPECT_TRUE(contains(audit, "errors 0")) << audit;

@@ -1,6 +1,7 @@
 // The panel statistics table on a virtual display: the facade's labels read into the grid, shown
 // (checked on the screen's pixels), merged and exported; the workbook read back.
 #include <gtest/gtest.h>
+#include <testsupport/Process.h>
 #include <testsupport/WxTestEnvironment.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 namespace fs = std::filesystem;
 using namespace linewright::checks;
 using lumora::testing::Settle;
+using lumora::testing::ShellOutput;
 
 namespace {
 
@@ -30,15 +32,6 @@ void Click(wxWindow* dialog, int id) {
   Settle();
 }
 
-std::string shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while (p && (n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  if (p) ::pclose(p);
-  return out;
-}
 
 // Horizontal bands of the image holding dark pixels (text) between x0 and x1.
 int TextBands(const wxImage& im, int x0, int x1) {
@@ -133,7 +126,7 @@ TEST(PanelTableWindow, ShowsTheLabelsMergesAndExports) {
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0], (std::pair<std::string, bool>{"数据文件导出完成!", false}));
   // 10 records and the summary: 12 panels of 1.8 m², 21.6 m².
-  EXPECT_EQ(shell("/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+  EXPECT_EQ(ShellOutput("/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
                   "print(ws.max_row, ws.cell(ws.max_row, 4).value, round(ws.cell(ws.max_row, 6).value, 9))\" '" +
                   xlsx.string() + "'"),
             "12 12 21.6\n");
