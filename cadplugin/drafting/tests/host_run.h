@@ -13,26 +13,18 @@
 
 #include "arx/AcDbEntities.h"
 #include "arx_test_support.h"
+#include <testsupport/Process.h>
 
 namespace drafting_test {
 
 namespace fs = std::filesystem;
+using lumora::testing::ShellOutput;
 
 inline std::string readFile(const fs::path& path) {
   std::ifstream f(path, std::ios::binary);
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
-}
-
-inline std::string shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  pclose(p);
-  return out;
 }
 
 inline bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
@@ -67,7 +59,7 @@ struct HostRun {
   ~HostRun() { fs::remove_all(dir); }
   std::string host(const std::string& script, const fs::path& saved) const {
     std::ofstream(dir / "run.scr") << script;
-    return shell("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CONFIG_HOME='" +
+    return ShellOutput("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CONFIG_HOME='" +
                  (dir / "config").string() + "' " CADHOST " --open '" + in.string() + "' --load " LINEWRIGHT_MODULE
                  " --save '" + saved.string() + "' '" + (dir / "run.scr").string() + "' 2>&1; echo status=$?");
   }
@@ -76,7 +68,7 @@ struct HostRun {
     const std::string path = std::string(DRAFTING_DATA) + "/" + golden;
     if (std::getenv("LUMORA_UPDATE_GOLDEN")) fs::copy_file(saved, path, fs::copy_options::overwrite_existing);
     same = readFile(saved) == readFile(path);
-    return shell("/usr/bin/python3 " EZDXF_AUDIT " '" + saved.string() + "' 2>&1");
+    return ShellOutput("/usr/bin/python3 " EZDXF_AUDIT " '" + saved.string() + "' 2>&1");
   }
 };
 
