@@ -28,12 +28,13 @@ int RunWithSteps(wxWindow* owner, std::vector<std::function<void(wxFrame*)>> ste
         if (made) *made = f;
         auto queue = std::make_shared<std::vector<std::function<void(wxFrame*)>>>(std::move(steps));
         auto next = std::make_shared<std::function<void()>>();
-        *next = [f, queue, next]() {
+        // The queued call keeps the runner alive, not the runner itself: it goes with the last step.
+        *next = [f, queue, weak = std::weak_ptr<std::function<void()>>(next)]() {
           if (queue->empty()) return;
           auto step = queue->front();
           queue->erase(queue->begin());
           step(f);
-          wxTheApp->CallAfter([next] { (*next)(); });
+          wxTheApp->CallAfter([again = weak.lock()] { (*again)(); });
         };
         wxTheApp->CallAfter([next] { (*next)(); });
         return f;

@@ -79,10 +79,12 @@ resbuf shortv(int v) {
   r.resval.rint = (short)v;
   return r;
 }
-resbuf text(const std::string& s) {
+// The text must outlive the resbuf: a literal, or a string the caller keeps (a std::string
+// made for the call would be gone before the value is set).
+resbuf text(const char* s) {
   resbuf r{};
   r.restype = RTSTR;
-  r.resval.rstring = const_cast<char*>(s.c_str());
+  r.resval.rstring = const_cast<char*>(s);
   return r;
 }
 
@@ -105,7 +107,7 @@ void setDimValues(AcDbDimStyleTableRecord* r, const std::string& arrowBlock, dou
       {"DIMDEC", shortv(0)},    {"DIMTDEC", shortv(0)},    {"DIMAUNIT", shortv(0)},   {"DIMJUST", shortv(0)},
       {"DIMALTZ", shortv(0)},   {"DIMALTTZ", shortv(0)},   {"DIMZIN", shortv(0)},     {"DIMCLRD", shortv(0)},
       {"DIMCLRE", shortv(0)},   {"DIMCLRT", shortv(7)},    {"DIMPOST", text("")},     {"DIMAPOST", text("")},
-      {"DIMBLK1", text("")},    {"DIMBLK2", text("")},     {"DIMBLK", text(arrowBlock)}, {"DIMUNIT", shortv(2)},
+      {"DIMBLK1", text("")},    {"DIMBLK2", text("")},     {"DIMBLK", text(arrowBlock.c_str())}, {"DIMUNIT", shortv(2)},
       {"DIMFIT", shortv(5)},
   };
   for (const auto& v : values) r->setDimVar(v.name, v.value);
