@@ -45,18 +45,27 @@ std::string Trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-// The rows that hang on one drawing, removed with it.
+// The rows that hang on one drawing, removed with it: its section row and, for a thermally broken
+// profile, its composite record and the three part items (kept in no folder) with their rows.
 void DeleteDrawingRows(CADOEXDatabase& db, int drawingId) {
-  const bool composites = HasTable(db, profilelib::kCompositeTable);
-  for (const char* sql : {"DELETE FROM 型材参数表 WHERE 图形ID = ?", "DELETE FROM 复合型材参数表 WHERE MAINID = ?",
-                          "DELETE FROM 图库数据表 WHERE IID = ?"}) {
-    if (!composites && std::string(sql).find("复合") != std::string::npos) continue;
-    CADOStatement st(db, sql);
+  std::vector<int> items{drawingId};
+  if (HasTable(db, profilelib::kCompositeTable)) {
+    CADOStatement parts(db, "SELECT SUBID1, SUBID2, SUBID3 FROM 复合型材参数表 WHERE MAINID = ?");
+    parts.Bind(1, drawingId);
+    while (parts.Step())
+      for (int i = 0; i < 3; ++i) items.push_back(static_cast<int>(parts.GetColumn(i).AsInteger()));
+    CADOStatement st(db, "DELETE FROM 复合型材参数表 WHERE MAINID = ?");
     st.Bind(1, drawingId);
     st.Execute();
   }
+  for (int item : items) {
+    for (const char* sql : {"DELETE FROM 型材参数表 WHERE 图形ID = ?", "DELETE FROM 图库数据表 WHERE IID = ?"}) {
+      CADOStatement st(db, sql);
+      st.Bind(1, item);
+      st.Execute();
+    }
+  }
 }
-
 
 }  // namespace
 
@@ -127,6 +136,10 @@ bool DeleteFolderBranch(CADOEXDatabase& db, int folderId) {
       del.Execute();
     }
   });
+}
+
+bool DeleteFolderRow(CADOEXDatabase& db, int folderId) {
+  return OneStatement(db, "DELETE FROM 图库目录表 WHERE IID = ? AND TYPE = 1", {folderId});
 }
 
 bool DeleteDrawing(CADOEXDatabase& db, int drawingId) {

@@ -155,6 +155,15 @@ TEST(LibraryStore, ThermallyBrokenProfileWithItsPartsAndEffectiveInertia) {
   UpdateComposite(lib.db, main + 100, 8.0, lib.print);
   ASSERT_FALSE(lib.printed.empty());
   EXPECT_EQ(lib.printed.back(), "\n更新隔热型材截面参数错误!");
+
+  // Deleting the whole takes its record, its three parts and all four section rows with it; a
+  // plain profile beside it stays.
+  ASSERT_GT(AddProfile(lib.db, lib.folder, lib.Files("p", Record("立柱", "HL")), lib.print), 0);
+  ASSERT_TRUE(DeleteDrawing(lib.db, main));
+  EXPECT_EQ(lib.Count("SELECT COUNT(*) FROM 复合型材参数表"), 0);
+  EXPECT_EQ(lib.Count("SELECT COUNT(*) FROM 图库数据表 WHERE 名称 = '立柱'"), 1);
+  EXPECT_EQ(lib.Count("SELECT COUNT(*) FROM 图库数据表"), 1);
+  EXPECT_EQ(lib.Count("SELECT COUNT(*) FROM 型材参数表"), 1);
 }
 
 TEST(LibraryStore, ExportsTheStoredDrawingWithItsBlockName) {

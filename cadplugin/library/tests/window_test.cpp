@@ -230,3 +230,56 @@ TEST(ProEditWindow, ADoubleClickOpensTheItemsRemarkDialog) {
   window->Destroy();
   Settle();
 }
+
+// The Delete key on the tree runs 删除目录 and only where that command is enabled: a folder without
+// child folders, with an empty list and with CANDEL not 0. Even a "yes" to any question leaves the
+// protected folders and everything in them.
+TEST(ProEditWindow, TheDeleteKeyFollowsTheDeleteFolderCommand) {
+  TempDir tmp;
+  profilelib::ProEditWindow* window = ShowManager(tmp);
+  ASSERT_TRUE(window->IsOpen()) << window->OpenError();
+  auto& panel = window->Panel();
+  auto& db = panel.Db();
+  panel.confirm = [](const std::string&) { return true; };
+  // Under 明框幕墙立柱 (4): an empty folder A holding an empty folder B, and an empty folder that
+  // may not be deleted.
+  const int a = profilelib::AddFolder(db, 4, "甲");
+  const int b = profilelib::AddFolder(db, a, "乙");
+  const int locked = profilelib::AddFolder(db, 4, "锁定");
+  ASSERT_TRUE(db.Execute("UPDATE 图库目录表 SET CANDEL = 0 WHERE IID = ?", {locked}));
+  panel.ReloadChildren(panel.FindFolder(4));
+  panel.ReloadChildren(panel.FindFolder(a));
+  auto pressDelete = [&](int folder) {
+    panel.Tree()->SelectItem(panel.FindFolder(folder));
+    EXPECT_TRUE(WaitFor([&] { return !panel.LoaderRunning(); }));
+    Settle();
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_DELETE;
+    wxTreeEvent e(wxEVT_TREE_KEY_DOWN, panel.Tree());
+    e.SetKeyEvent(key);
+    panel.Tree()->GetEventHandler()->ProcessEvent(e);
+  };
+  auto rows = [&](int folder) { return Scalar(db, "SELECT COUNT(*) FROM 图库目录表 WHERE IID = ?", {folder}); };
+  const long long thermalItems = Scalar(db, "SELECT COUNT(*) FROM 图库数据表 WHERE 目录ID = 3");
+  ASSERT_GT(thermalItems, 0);
+  struct Kept {
+    const char* why;
+    int folder;
+  };
+  for (const Kept& k : {Kept{"隔热型材: protected, holds profiles", 3}, Kept{"a top folder", 2},
+                        Kept{"holds drawings", 4}, Kept{"holds a folder", a}, Kept{"CANDEL 0", locked}}) {
+    pressDelete(k.folder);
+    EXPECT_EQ(rows(k.folder), 1) << k.why;
+    EXPECT_TRUE(panel.FindFolder(k.folder).IsOk()) << k.why;
+  }
+  EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM 图库数据表 WHERE 目录ID = 3"), thermalItems);
+  // An empty folder that may be deleted goes, and only its own row.
+  pressDelete(b);
+  EXPECT_EQ(rows(b), 0);
+  EXPECT_FALSE(panel.FindFolder(b).IsOk());
+  pressDelete(a);
+  EXPECT_EQ(rows(a), 0);
+  EXPECT_EQ(rows(4), 1);
+  window->Destroy();
+  Settle();
+}

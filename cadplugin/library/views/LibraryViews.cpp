@@ -75,6 +75,10 @@ void LibraryPanel::OnTreeLabelEnd(wxTreeEvent& e) {
 void LibraryPanel::OnTreeKey(wxTreeEvent& e) {
   const wxTreeItemId item = tree_->GetSelection();
   const int folder = FolderOf(item);
+  if (e.GetKeyCode() == WXK_DELETE && deleteFolderKey) {
+    deleteFolderKey();
+    return;
+  }
   if (e.GetKeyCode() != WXK_DELETE || folder <= profilelib::kDrawingRoot) {
     e.Skip();
     return;

@@ -61,6 +61,9 @@ class LibraryPanel {
   std::function<void(const std::string&)> message;
   std::function<bool(const std::string&)> confirm;
   std::function<void(int drawing)> onItem;
+  // The Delete key on the tree: when set, it runs this instead of deleting the selected folder's
+  // branch after the question (the library manager deletes through its command and its rules).
+  std::function<void()> deleteFolderKey;
   bool LoaderRunning() const { return running_; }
   int ShownFolder() const { return shownFolder_; }
   int FolderOf(const wxTreeItemId& item) const;

@@ -100,6 +100,7 @@ ProEditWindow::ProEditWindow(wxWindow* parent, const std::string& library, winap
   panel_->confirm = [this](const std::string& text) {
     return wxMessageBox(W(text), W(kProEditTitle), wxYES_NO, this) == wxYES;
   };
+  panel_->deleteFolderKey = [this] { Run(ProEditCommand::DeleteFolder); };
   panel_->onItem = [this](int drawing) { ShowProfileInfo(*info_, panel_->Db(), drawing); };
   panel_->List()->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
     EditRemark(static_cast<int>(panel_->List()->GetItemData(e.GetIndex())));
@@ -160,7 +161,7 @@ void ProEditWindow::Run(ProEditCommand c) {
       return;
     case ProEditCommand::DeleteFolder: {
       const wxTreeItemId item = tree->GetSelection();
-      if (DeleteFolderBranch(panel_->Db(), s.folder)) tree->Delete(item);
+      if (DeleteFolderRow(panel_->Db(), s.folder)) tree->Delete(item);
       return;
     }
     case ProEditCommand::EditItem:

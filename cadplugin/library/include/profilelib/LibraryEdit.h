@@ -28,7 +28,11 @@ bool RenameDrawing(CADOEXDatabase& db, int drawingId, const std::string& name, s
 // Removes a folder with everything below it (subfolders of every kind, deleted ones too), their
 // drawings, section rows and composite records, in one transaction. Roots 1 and 2 stay.
 bool DeleteFolderBranch(CADOEXDatabase& db, int folderId);
-// Removes a drawing with its section rows and composite records.
+// Removes one folder row of the tree kind, nothing below it: the library manager's delete, which
+// its window offers only for an empty folder that may be deleted.
+bool DeleteFolderRow(CADOEXDatabase& db, int folderId);
+// Removes a drawing with its section rows and, for a thermally broken profile, its composite
+// record and its three part items with their section rows.
 bool DeleteDrawing(CADOEXDatabase& db, int drawingId);
 
 // The top folder above |folderId| (itself for a root); -1 when the chain is broken.
