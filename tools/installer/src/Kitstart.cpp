@@ -80,24 +80,33 @@ void Kitstart::RemoveMenuFiles() const {
   for (const char* name : {"QUN.mnc", "QUN.mnr", "QUN.mns", "QUN.cui"}) fs::remove(env_.userFolder / name, ec);
 }
 
+bool BuildToolkitAppInfo(pylex::ACADAPPINFO& info, const pylex::ACADINFO& product, const fs::path& programFolder) {
+  info.GroupName = "QZZUTILAPITOOLS";
+  info.AppName = kAppName;
+  info.Commands = {"FEDIT", "GROUPSWITCH", "JSGXJ", "PLOTD3", "PLOTD4", "PLOTF3", "PLOTF4", "PINFO", "PRNSET", "PROEDIT"};
+  if (pylex::GetReleaseMajor(product.Release) < 15) return false;
+  // One module serves every release of the host: the entry names the module beside Kitstart.
+  info.LoaderPath = (programFolder / "Linewright.so").string();
+  return true;
+}
+
 bool Kitstart::Install(const std::string& productName) {
+  const int found = Find(productName);
+  pylex::ACADAPPINFO info;
+  // A refused product changes nothing: the previous registration, the menu files and the
+  // remembered choice stay as they were.
+  if (found >= 0 && !BuildToolkitAppInfo(info, products_[static_cast<std::size_t>(found)], env_.programFolder)) {
+    Show("对不起，当前版本不支持您的ACAD版本!");
+    return false;
+  }
   env_.profile.writeString(kSection, kRememberedKey, productName);
   if (products_.empty()) return false;
-  const int found = Find(productName);
   if (remembered_ >= 0) {
     pylex::RemoveDemandLoadKeys(kAppName, products_[static_cast<std::size_t>(remembered_)], &env_.user);
     RemoveMenuFiles();
   }
   if (found < 0) return false;
-  const pylex::ACADINFO& product = products_[static_cast<std::size_t>(found)];
-  pylex::ACADAPPINFO info;
-  if (!pylex::BuildDemandLoadInfo(info, product, env_.programFolder.string() + "/")) {
-    Show("对不起，当前版本不支持您的ACAD版本!");
-    return false;
-  }
-  // One module serves every release of the host: the entry names the module beside Kitstart.
-  info.LoaderPath = (env_.programFolder / "Linewright.so").string();
-  const bool ok = pylex::WriteDemandLoadKeys(info, product, &env_.user);
+  const bool ok = pylex::WriteDemandLoadKeys(info, products_[static_cast<std::size_t>(found)], &env_.user);
   remembered_ = found;
   return ok;
 }

@@ -22,7 +22,7 @@ struct Machine : ::testing::Test {
   TempDir dir;
   fs::path program = dir / "program";
   std::vector<std::string> shown;
-  ArxInstallation host = arxThisInstallation(), older = host, ancient = host;
+  ArxInstallation host = arxThisInstallation(), older = host, ancient = host, newer = host;
 
   void SetUp() override {
     ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
@@ -32,7 +32,8 @@ struct Machine : ::testing::Test {
     older.releaseKey = "R16.2", older.productKey = "ACAD-4001:804", older.productName = "AutoCAD 2006", older.release = "16.2";
     ancient.releaseKey = "R14.0", ancient.productKey = "ACAD-1:804", ancient.productName = "AutoCAD R14", ancient.release = "14.0";
     winapi::Registry machine(winapi::RegistryRoot::LocalMachine);
-    for (const auto* inst : {&host, &older, &ancient}) ASSERT_TRUE(arxRegisterInstallation(machine, *inst));
+    newer.releaseKey = "R19.0", newer.productKey = "ACAD-B001:804", newer.productName = "AutoCAD 2013", newer.release = "19.0";
+    for (const auto* inst : {&host, &older, &ancient, &newer}) ASSERT_TRUE(arxRegisterInstallation(machine, *inst));
   }
 
   kitstart::Kitstart Make() {
@@ -84,7 +85,7 @@ TEST_F(Machine, LoadingMovesTheRegistrationAndUnloadingClearsIt) {
   winapi::Registry user(winapi::RegistryRoot::CurrentUser);
   auto k = Make();
   k.Load();
-  ASSERT_EQ(k.Products().size(), 3u);
+  ASSERT_EQ(k.Products().size(), 4u);
   const std::string first = k.Products().front().ProductName;
   EXPECT_EQ(k.Preselected(), first) << "nothing remembered: the first product";
   // A registration left in the first product goes when another one is loaded.
@@ -103,14 +104,25 @@ TEST_F(Machine, LoadingMovesTheRegistrationAndUnloadingClearsIt) {
   }
   EXPECT_FALSE(fs::exists(dir / "data" / "Lumora" / "Pylex" / "QUN.mnc"));
 
-  // The next start remembers it; a release older than 15 is refused and left unregistered,
-  // while the remembered product's registration is already gone.
+  // The next start remembers it; a release older than 15 is refused before anything changes:
+  // the remembered product keeps its registration and stays remembered.
   auto again = Make();
   again.Load();
   EXPECT_EQ(again.Preselected(), host.productName);
+  std::ofstream(dir / "data" / "Lumora" / "Pylex" / "QUN.mnc") << "kept";
   EXPECT_FALSE(again.Install(ancient.productName));
   EXPECT_EQ(shown, std::vector<std::string>{"对不起，当前版本不支持您的ACAD版本!"});
   EXPECT_TRUE(Registered(ancient).empty());
+  EXPECT_EQ(Registered(host).size(), 1u);
+  EXPECT_TRUE(fs::exists(dir / "data" / "Lumora" / "Pylex" / "QUN.mnc"));
+  {
+    auto next = Make();
+    next.Load();
+    EXPECT_EQ(next.Preselected(), host.productName);
+  }
+  // Release 19, the newest the help names, is registered like any from 15 on.
+  ASSERT_TRUE(again.Install(newer.productName));
+  EXPECT_EQ(Registered(newer).size(), 1u);
   EXPECT_TRUE(Registered(host).empty());
 
   ASSERT_TRUE(again.Install(older.productName));

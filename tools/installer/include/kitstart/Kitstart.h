@@ -35,6 +35,10 @@ struct Environment {
   static Environment Current();
 };
 
+// The toolkit's demand-load description for a product: every release from 15 on; false (nothing
+// to register) for an older one.
+bool BuildToolkitAppInfo(pylex::ACADAPPINFO& info, const pylex::ACADINFO& product, const fs::path& programFolder);
+
 class Kitstart {
  public:
   explicit Kitstart(Environment env);
@@ -56,7 +60,8 @@ class Kitstart {
   bool IsRegistered(const pylex::ACADINFO& product) const;
 
   // "加载": removes the registration of the product loaded last time, then registers the toolkit
-  // in |productName|. False when the product is unknown or refused (reported).
+  // in |productName|. False when the product is unknown or refused (reported); a refusal changes
+  // nothing.
   bool Install(const std::string& productName);
   // "卸载": removes the registration from the remembered product and from |productName|.
   bool Uninstall(const std::string& productName);
