@@ -126,7 +126,7 @@ class Copier {
 template <class Body>
 CopyOutcome InTransaction(CADOEXDatabase& source, CADOEXDatabase& target, Body body) {
   CopyOutcome out;
-  out.error = VersionMismatch(source, target);
+  out.error = PrepareVersions(source, target);
   if (!out.error.empty()) return out;
   try {
     target.BeginTransaction();
@@ -156,7 +156,7 @@ CopyOutcome InTransaction(CADOEXDatabase& source, CADOEXDatabase& target, Body b
 
 }  // namespace
 
-std::string VersionMismatch(CADOEXDatabase& source, CADOEXDatabase& target) {
+std::string PrepareVersions(CADOEXDatabase& source, CADOEXDatabase& target) {
   int a = 0, b = 0;
   try {
     if (!profilelib::ReadLibraryVersion(source, a) || !profilelib::ReadLibraryVersion(target, b))
@@ -165,9 +165,21 @@ std::string VersionMismatch(CADOEXDatabase& source, CADOEXDatabase& target) {
     return "读不出图库的版本，不是合法的图库文件，没有复制。";
   }
   if (a == b) return {};
-  return "源库(版本" + std::to_string(a) + ")与目标库(版本" + std::to_string(b) +
-         ")的版本不同，不能复制。请先在卢摩拉工具中打开版本较旧的图库，把它升级到版本" +
-         std::to_string(std::max(a, b)) + "后再复制。";
+  // Below version 3 the section properties still wait for UPBASE to recompute them from the
+  // drawings; they must not mix with recomputed ones in either direction.
+  const std::string from = "(版本" + std::to_string(a) + ")", to = "(版本" + std::to_string(b) + ")";
+  if (a < 3 && b >= 3)
+    return "源库" + from + "的型材截面参数尚未重新计算，不能复制到目标库" + to +
+           "。请先在卢摩拉CAD工具中把源库设为当前图库并运行UPBASE，再复制。";
+  if (b < 3 && a >= 3)
+    return "目标库" + to + "的型材截面参数尚未重新计算，不能接收源库" + from +
+           "的内容。请先在卢摩拉CAD工具中把目标库设为当前图库并运行UPBASE，再复制。";
+  // An older source's rows are upgraded on the way: the columns it lacks take the values its
+  // upgrade would give them. An older target is upgraded first, so that it has every column
+  // of the source's rows.
+  if (a > b && !profilelib::UpgradeLibrarySchema(target, b))
+    return "目标库" + to + "升级到源库的版本失败，没有复制。";
+  return {};
 }
 
 CopyOutcome CopyDrawing(CADOEXDatabase& source, CADOEXDatabase& target, int drawingId, int targetFolder) {

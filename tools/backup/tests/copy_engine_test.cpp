@@ -141,14 +141,15 @@ TEST(CopyEngine, RefusedOrFailedCopiesLeaveTheTargetUntouched) {
   out = CopyFolderToLibrary(l.source, l.target, 30, "层一", 1);
   EXPECT_EQ(out.error, "目标目录中已有同名目录“层一”，没有复制。");
 
-  // An older source is refused until it is upgraded.
+  // A source whose sections still wait for UPBASE is refused, with the reason.
   const fs::path old = l.tmp / "old.lib";
-  CreateLibraryAtVersion(old, 7);
+  CreateLibraryAtVersion(old, 2);
   CADOEXDatabase oldDb;
   ASSERT_TRUE(oldDb.Open(old.c_str()));
   out = CopyFolderToLibrary(oldDb, l.target, 10, "旧", 1);
   EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.error, "源库(版本7)与目标库(版本8)的版本不同，不能复制。请先在卢摩拉工具中打开版本较旧的图库，把它升级到版本8后再复制。");
+  EXPECT_EQ(out.error, "源库(版本2)的型材截面参数尚未重新计算，不能复制到目标库(版本8)。"
+                       "请先在卢摩拉CAD工具中把源库设为当前图库并运行UPBASE，再复制。");
   EXPECT_FALSE(CopyDrawing(oldDb, l.target, 20, 1).ok);
 
   l.target.Close();
@@ -158,6 +159,59 @@ TEST(CopyEngine, RefusedOrFailedCopiesLeaveTheTargetUntouched) {
   out = CopyDrawing(l.source, l.target, 999, 1);
   EXPECT_TRUE(out.ok);
   EXPECT_EQ(out.newId, -1);
+}
+
+// Libraries of other versions exchange rows: an older source's rows take the upgraded columns'
+// values on the way; an older target is upgraded first. Only sections awaiting UPBASE on one
+// side are refused.
+TEST(CopyEngine, CopiesBetweenLibrariesOfOtherVersions) {
+  Libraries l;
+  const fs::path old = l.tmp / "old.lib";
+  CreateLibraryAtVersion(old, 7);
+  CADOEXDatabase oldDb;
+  ASSERT_TRUE(oldDb.Open(old.c_str()));
+  // Version 7 into the empty library the tool writes (version 8): the drawing, its section row
+  // with the columns version 7 has, and a whole folder.
+  CopyOutcome out = CopyDrawing(oldDb, l.target, 20, 1);
+  ASSERT_TRUE(out.ok) << out.error;
+  EXPECT_EQ(Text(l.target, "SELECT 名称, hex(DWG), hex(SLD), REMARK FROM 图库数据表 WHERE IID = ?", {out.newId}),
+            "立柱150,425A68396477672D61,534C442D61,;");
+  EXPECT_EQ(Text(l.target, "SELECT 标志, IZ, T, PERIM FROM 型材参数表 WHERE 图形ID = ?", {out.newId}), "HL,512.3,3,0;");
+  out = CopyFolderToLibrary(oldDb, l.target, 10, "旧立柱", 1);
+  ASSERT_TRUE(out.ok) << out.error;
+  EXPECT_EQ(Scalar(l.target, "SELECT COUNT(*) FROM 图库数据表 WHERE 目录ID = ?", {out.newId}), 1);
+  EXPECT_EQ(Scalar(old, "SELECT 主版本 FROM 版本描述表"), 7) << "the source is only read";
+
+  // Version 8 into a version 4 target: the target is upgraded first and takes the remarks and
+  // the composite profile with its parts.
+  const fs::path four = l.tmp / "four.lib";
+  CreateLibraryAtVersion(four, 4);
+  CADOEXDatabase fourDb;
+  ASSERT_TRUE(fourDb.Open(four.c_str()));
+  out = CopyDrawing(l.source, fourDb, 70, 1);
+  ASSERT_TRUE(out.ok) << out.error;
+  EXPECT_EQ(Scalar(fourDb, "SELECT 主版本 FROM 版本描述表"), 8);
+  EXPECT_EQ(Text(fourDb, "SELECT REMARK FROM 图库数据表 WHERE IID = ?", {out.newId}), "隔热;");
+  EXPECT_EQ(Scalar(fourDb, "SELECT COUNT(*) FROM 复合型材参数表 WHERE MAINID = ?", {out.newId}), 1);
+
+  // A target whose sections wait for UPBASE takes nothing of a recomputed library.
+  const fs::path two = l.tmp / "two.lib";
+  CreateLibraryAtVersion(two, 2);
+  CADOEXDatabase twoDb;
+  ASSERT_TRUE(twoDb.Open(two.c_str()));
+  out = CopyDrawing(l.source, twoDb, 60, 1);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.error, "目标库(版本2)的型材截面参数尚未重新计算，不能接收源库(版本8)的内容。"
+                       "请先在卢摩拉CAD工具中把目标库设为当前图库并运行UPBASE，再复制。");
+  EXPECT_EQ(Scalar(twoDb, "SELECT 主版本 FROM 版本描述表"), 2);
+  // Between two libraries below 3 the older one's rows travel as its upgrade would leave them.
+  const fs::path one = l.tmp / "one.lib";
+  CreateLibraryAtVersion(one, 1);
+  CADOEXDatabase oneDb;
+  ASSERT_TRUE(oneDb.Open(one.c_str()));
+  out = CopyDrawing(oneDb, twoDb, 20, 2);
+  ASSERT_TRUE(out.ok) << out.error;
+  EXPECT_EQ(Text(twoDb, "SELECT IZ, CX FROM 型材参数表 WHERE 图形ID = ?", {out.newId}), "512.3,0;");
 }
 
 // A column only the source has is dropped only while it is empty.

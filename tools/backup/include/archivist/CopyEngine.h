@@ -2,8 +2,8 @@
 // Copies folders and drawings from one profile library into another (or moves them within one).
 //
 // Rows are copied by column name: a column the two files both have is copied as it is, so two
-// libraries whose tables list their columns in different orders still copy right. Libraries of
-// different schema versions are refused until the older one is upgraded. Each copy is one
+// libraries whose tables list their columns in different orders still copy right, and so do
+// libraries of different schema versions (PrepareVersions). Each copy is one
 // transaction on the target: either all of it is stored or nothing is.
 #include <map>
 #include <optional>
@@ -17,9 +17,11 @@ namespace archivist {
 
 inline constexpr const char* kCopyFailed = "数据库备份过程中发生错误，请咨询软件开发商";
 
-// Why the two libraries cannot exchange rows (different versions, a version that cannot be
-// read); empty when they can.
-std::string VersionMismatch(CADOEXDatabase& source, CADOEXDatabase& target);
+// Makes the two libraries ready to exchange rows: an older target is upgraded to the source's
+// version first; an older source's rows take the upgraded columns' values on the way. Answers
+// why they cannot (a version that cannot be read, section properties awaiting UPBASE's
+// recomputation on one side only, a failed upgrade); empty when they can.
+std::string PrepareVersions(CADOEXDatabase& source, CADOEXDatabase& target);
 
 struct CopyOutcome {
   bool ok = false;
