@@ -426,9 +426,10 @@ std::unique_ptr<AcDbDatabase> ReadItemDrawing(CADOEXDatabase& db, int item, std:
   return read;
 }
 
-// Puts the drawing into model space: one reference of the block |blockName| on layer ZQBLK, or
-// the drawing's own entities. The ids of what was added; empty when nothing was.
-AcDbObjectIdArray PutIntoDrawing(AcDbDatabase& item, const std::string& blockName, bool asBlock) {
+// Puts the drawing into model space: one reference of the block |blockName| (on |layer|, made
+// when missing, or on the current layer without one), or the drawing's own entities. The ids of
+// what was added; empty when nothing was.
+AcDbObjectIdArray PutIntoDrawing(AcDbDatabase& item, const std::string& blockName, bool asBlock, const char* layer) {
   AcDbDatabase* raw = nullptr;
   if (item.wblock(raw) != Acad::eOk) return {};
   std::unique_ptr<AcDbDatabase> copy(raw);
@@ -445,9 +446,11 @@ AcDbObjectIdArray PutIntoDrawing(AcDbDatabase& item, const std::string& blockNam
       }
     }
     if (block.isNull()) return {};
-    LWRAPI::CreateLayer("ZQBLK", "CONTINUOUS", 7, 0, 0);
     auto* ref = new AcDbBlockReference(AcGePoint3d::kOrigin, block);
-    ref->setLayer("ZQBLK");
+    if (layer) {
+      LWRAPI::CreateLayer(layer, "CONTINUOUS", 7, 0, 0);
+      ref->setLayer(layer);
+    }
     AcDbObjectId id;
     if (!LWRAPI::AddToMSpace(ref, id)) {
       delete ref;
@@ -482,10 +485,11 @@ bool Place(const AcDbObjectIdArray& ids) {
 
 // Inserts the drawing and lets the user place it; a cancelled placement takes back everything
 // the insertion brought (entities, the block definition, layers and styles).
-Placement InsertAndPlace(AcDbDatabase& item, const std::string& blockName, bool asBlock, const ManagerHooks& hooks) {
+Placement InsertAndPlace(AcDbDatabase& item, const std::string& blockName, bool asBlock, const ManagerHooks& hooks,
+                         const char* layer = nullptr) {
   AcDbDatabase* cur = acdbCurDwg();
   cur->beginUndoGroup();
-  AcDbObjectIdArray ids = PutIntoDrawing(item, blockName, asBlock);
+  AcDbObjectIdArray ids = PutIntoDrawing(item, blockName, asBlock, layer);
   if (ids.empty()) {
     cur->abortUndoGroup();
     return Placement::kFailed;
@@ -540,12 +544,7 @@ class QuickInsertReactor : public AcEditorReactor {
 
 std::unique_ptr<QuickInsertReactor> g_quickReactor;
 
-bool OpenLibrary(CADOEXDatabase& db) {
-  App* a = app();
-  if (!a) return false;
-  const fs::path library = a->customLibraryPath.empty() ? a->defaultLibraryPath() : fs::path(a->customLibraryPath);
-  return db.Open(library.c_str());
-}
+bool OpenLibrary(CADOEXDatabase& db) { return openLibrary(db); }
 
 std::string Trim(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r\n");
@@ -575,17 +574,14 @@ void QuickInsertCommand() {
   const bool asBlock = arxAppProfile().getInt("Dlg_PLidEdit", "InsertAsBlock", 1) != 0;
   std::string blockName;
   std::unique_ptr<AcDbDatabase> read = ReadItemDrawing(db, item, blockName);
-  if (read) InsertAndPlace(*read, blockName, asBlock, {});
+  // Quick inserts keep to a layer of their own; the manager's go on the current layer.
+  if (read) InsertAndPlace(*read, blockName, asBlock, {}, "ZQBLK");
 }
 
 void RegisterQuickInsertCommands(bool on) {
   if (!on) {
     acedRegCmds()->removeGroup(kQuickInsertGroup);
     return;
-  }
-  if (!g_quickReactor) {
-    g_quickReactor = std::make_unique<QuickInsertReactor>();
-    acedEditor->addReactor(g_quickReactor.get());
   }
   CADOEXDatabase db;
   if (OpenLibrary(db)) {
@@ -663,6 +659,12 @@ void cmdQuickInsertSwitch() {
   ArxMenuBar::instance().checkItem(kQuickInsertItem, on);
 }
 
+void startQuickInsert() {
+  if (g_quickReactor) return;
+  g_quickReactor = std::make_unique<QuickInsertReactor>();
+  acedEditor->addReactor(g_quickReactor.get());
+}
+
 void endQuickInsert() {
   acedRegCmds()->removeGroup(kQuickInsertGroup);
   if (g_quickReactor) acedEditor->removeReactor(g_quickReactor.get());
@@ -671,10 +673,7 @@ void endQuickInsert() {
 
 void cmdRefreshLibrarySections() {
   CADOEXDatabase db;
-  if (!OpenLibrary(db)) {
-    print("\n图库文件不能打开: " + db.GetLastErrorString());
-    return;
-  }
+  if (!OpenLibrary(db)) return;
   SysVarGuard echo("CMDECHO");
   echo.set(0);
   if (!AllEntities().empty()) {

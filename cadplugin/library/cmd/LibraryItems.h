@@ -32,6 +32,9 @@ Placement InsertLibraryItem(CADOEXDatabase& db, int item, bool asBlock, const Ma
 void cmdQuickInsertSwitch();
 // UPBASE: recomputes the section values of every profile of the library from its drawing.
 void cmdRefreshLibrarySections();
+// At start-up: the reactor that names the quick-insert command being run and steps the
+// pull-down aside around the host's menu-loading commands.
+void startQuickInsert();
 // At unload: the quick-insert commands and their reactor go.
 void endQuickInsert();
 // The manager's commands on the command line, for scripts: after PROEDIT's listing.

@@ -2,6 +2,8 @@
 
 #include <sketchlib/ADO.h>
 
+#include <algorithm>
+#include <fstream>
 #include <system_error>
 
 namespace profilelib {
@@ -180,9 +182,27 @@ bool UpgradeLibrarySchema(CADOEXDatabase& db, int version, const UpgradeOutput& 
   return false;
 }
 
+namespace {
+
+// A file of another kind (a drawing, a text) opens as a connection and fails only at the first
+// statement; its first bytes tell it apart from a database file, which an empty file also is.
+bool LooksLikeDatabase(const fs::path& file) {
+  static constexpr char kMagic[] = "SQLite format 3";
+  char head[sizeof kMagic] = {};
+  std::ifstream in(file, std::ios::binary);
+  in.read(head, sizeof head);
+  return in.gcount() == 0 || (in.gcount() == sizeof head && std::equal(head, head + sizeof head, kMagic));
+}
+
+}  // namespace
+
 bool UpgradeLibraryDatabase(const fs::path& library, const UpgradeOutput& out) {
   std::error_code ec;
   if (library.empty() || !fs::is_regular_file(library, ec)) return false;
+  if (!LooksLikeDatabase(library)) {
+    Box(out, kNotALibrary);
+    return false;
+  }
   CADOEXDatabase db;
   if (!db.Open(library.c_str())) return false;
   int version = 0;

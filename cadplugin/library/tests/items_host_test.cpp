@@ -154,27 +154,32 @@ TEST(LibraryItemsInTheHost, AddInsertQuickInsertRefreshAndReadBack) {
     EXPECT_FALSE(cancelled.HasLayer("ZQBLK"));
   }
 
-  // Two placements as a block (one definition), one as entities, then the quick-insert command.
+  // Two placements as a block (one definition), one as entities, then the quick-insert command
+  // as entities and, with the block mode back on, as a block.
   out = host.Run("PROEDIT\nInsert\n" + id + "\n200,100\nInsert\n" + id + "\n250,100\nBlock\nInsert\n" + id +
-                     "\n400,100\n\nINSBLKCMD\nXLZ60X100\n500,100\n",
+                     "\n400,100\n\nINSBLKCMD\nXLZ60X100\n500,100\nPROEDIT\nBlock\n\nXLZ60X100\n600,100\n",
                  other, host.tmp / "placed.dxf");
   EXPECT_NE(out.find("请使用\"X\"后加图块名的命令进行图块快捷插入"), std::string::npos) << out;
   Saved placed(host.tmp / "placed.dxf");
   EXPECT_EQ(placed.BlockNames(), std::vector<std::string>{"ZQ_LZ60X100_" + id}) << out;
   std::vector<AcDbExtents> references, loose;
+  std::vector<std::string> layers;
   for (AcDbEntity* e : placed.Entities()) {
     if (auto* ref = AcDbBlockReference::cast(e)) {
-      EXPECT_STREQ(ref->layer(), "ZQBLK");
+      layers.push_back(ref->layer());
       references.push_back(Extents(e));
     } else if (AcDbPolyline::cast(e)) {
       loose.push_back(Extents(e));
     }
   }
+  // The manager's references go on the current layer, only the quick insert's on ZQBLK.
+  EXPECT_EQ(layers, (std::vector<std::string>{"0", "0", "ZQBLK"})) << out;
   // The tube's centroid lands on each point picked: 200,100 → 170..230 × 50..150.
-  ASSERT_EQ(references.size(), 2u) << out;
+  ASSERT_EQ(references.size(), 3u) << out;
   EXPECT_NEAR(references[0].minPoint().x, 170, 1e-6);
   EXPECT_NEAR(references[0].minPoint().y, 50, 1e-6);
   EXPECT_NEAR(references[1].maxPoint().x, 280, 1e-6);
+  EXPECT_NEAR(references[2].minPoint().x, 570, 1e-6);
   ASSERT_EQ(loose.size(), 4u) << out;
   EXPECT_NEAR(loose[0].minPoint().x, 370, 1e-6);
   EXPECT_NEAR(loose[1].minPoint().x, 373, 1e-6);

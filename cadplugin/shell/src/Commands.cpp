@@ -165,6 +165,7 @@ constexpr auto kEntries = entries(std::make_index_sequence<kCount>());
 void registerCommands() {
   for (size_t i = 0; i < kCount; ++i)
     acedRegCmds()->addCommand(kGroup, kRows[i].global, kRows[i].local, kRows[i].flags, kEntries[i]);
+  startQuickInsert();
 }
 
 void removeCommands() {

@@ -13,6 +13,7 @@
 #include "arx/AcGe.h"
 #include "arx/AcMenu.h"
 #include "arx/AcRx.h"
+#include "sketchlib/ADO.h"
 #include "winapi/Folders.h"
 
 namespace linewright {
@@ -36,7 +37,7 @@ App* app() { return g_app.get(); }
 void print(const std::string& text) { acutPrintf("%s", text.c_str()); }
 void message(const std::string& text) { arxMessageBox(text, "", kArxMbOk | kArxMbIconWarning); }
 
-App::App() {
+App::App() : library(std::make_unique<CADOEXDatabase>()), templateDb(std::make_unique<CADOEXDatabase>()) {
   modulePath = ownModulePath();
   moduleFolder = modulePath.parent_path();
   // The desktop's per-user folder, spelt as the desktop spells it, so that the library and
@@ -67,7 +68,8 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       g_hostTol = AcGeContext::gTol;
       AcGeContext::gTol.setEqualPoint(1e-6);
       AcGeContext::gTol.setEqualVector(1e-6);
-      openCustomLibrary(*g_app);
+      // Without a library the toolkit still draws; only the template database waits for one.
+      if (openCustomLibrary(*g_app)) openTemplateDatabase(*g_app);
       startDocumentTabs();
       registerCommands();
       VoskCDirectoryTable::rxInit();

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+class CADOEXDatabase;
+
 namespace linewright {
 
 inline constexpr const char* kGroup = "QZZUTILAPITOOLS";
@@ -29,6 +31,13 @@ class App {
   std::string customLibraryPath;    // empty while the default library is in use
 
   std::filesystem::path defaultLibraryPath() const { return settingsFolder / "Pylex.lib"; }
+  std::filesystem::path libraryPath() const {
+    return customLibraryPath.empty() ? defaultLibraryPath() : std::filesystem::path(customLibraryPath);
+  }
+  std::filesystem::path templatePath() const { return settingsFolder / "PylexTem.lib"; }
+  // The library in use, upgraded and opened at start-up and by CHANGELIBPATH; closed when no
+  // library could be opened. The template database, opened at start-up when it exists.
+  std::unique_ptr<CADOEXDatabase> library, templateDb;
   std::filesystem::path settingsPath() const { return settingsFolder / kSettingsFile; }
 
   // ---- menu ----
@@ -50,7 +59,16 @@ void removeCommands();
 // Settings file and library path.
 void readCheckBlockFlag(App& a);
 void writeCheckBlockFlag(const App& a);
-void openCustomLibrary(App& a);
+// Start-up: the user's library file when it can be upgraded and opened, else the default one;
+// false (reported) when neither opens.
+bool openCustomLibrary(App& a);
+// CHANGELIBPATH: the chosen file when it can be upgraded and opened, else the default one.
+bool reopenLibraryDatabase(App& a, const std::string& path);
+// Start-up: the template database of the thermal tools, when the user has one.
+void openTemplateDatabase(App& a);
+// A connection of a command's own to the library in use, brought through the same upgrade as
+// at start-up first; false (reported) when it cannot be opened.
+bool openLibrary(CADOEXDatabase& db);
 
 // The command line, and the host's message box (printed on the command line in scripts).
 void print(const std::string& text);

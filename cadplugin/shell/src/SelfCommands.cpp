@@ -11,6 +11,8 @@
 #include "arx/AcEdModule.h"
 #include "arx/AcMenu.h"
 #include "arx/AcRx.h"
+#include "profilelib/LibrarySchema.h"
+#include "sketchlib/ADO.h"
 #include "pylex/AcadRegistration.h"
 #include "pylex/Settings.h"
 #include "winapi/Ini.h"
@@ -62,22 +64,113 @@ void writeCheckBlockFlag(const App& a) {
   winapi::Ini(a.settingsPath()).writeBool(kPlotBlockSection, kCheckBlockKey, a.checkBlock);
 }
 
-// Which library file is in use. Opening and upgrading the library belongs to the profile
-// library; here the shell decides between the user's file and the default one.
-void openCustomLibrary(App& a) {
-  pylex::Settings settings;
-  std::string path = settings.sys(pylex::key::kDrawingLibraryPath, "");
-  path.erase(0, path.find_first_not_of(" \t\r\n"));
-  path.erase(path.find_last_not_of(" \t\r\n") + 1);
+namespace {
+
+void box(const std::string& text, unsigned icon = 0) { arxMessageBox(text, "", kArxMbOk | icon); }
+
+// Every open of a library brings its file to the current version first; the upgrade's own
+// texts go to a message box and the command line.
+bool upgrade(const std::filesystem::path& file) {
+  profilelib::UpgradeOutput out;
+  out.box = [](const std::string& text) { box(text); };
+  out.print = [](const std::string& text) { print(text); };
+  return profilelib::UpgradeLibraryDatabase(file, out);
+}
+
+std::string trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(" \t\r\n"));
+  s.erase(s.find_last_not_of(" \t\r\n") + 1);
+  return s;
+}
+
+bool exists(const std::string& path) {
   std::error_code ec;
-  if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
-    a.customLibraryPath = path;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// The default library, the fallback of both ways in.
+bool openDefaultLibrary(App& a, const char* upgradeFailed) {
+  a.library->Close();
+  if (!upgrade(a.defaultLibraryPath()) && upgradeFailed) box(upgradeFailed);
+  if (!a.library->Open(a.defaultLibraryPath().c_str())) return false;
+  a.customLibraryPath.clear();
+  return true;
+}
+
+}  // namespace
+
+bool openCustomLibrary(App& a) {
+  pylex::Settings settings;
+  const std::string path = trimmed(settings.sys(pylex::key::kDrawingLibraryPath, ""));
+  if (exists(path)) {
+    a.library->Close();
+    if (!upgrade(path)) {
+      box("自定义图库更新错误!软件将尝试使用缺省图库运行!");
+    } else if (!a.library->Open(path.c_str())) {
+      box("自定义图库打开错误!软件将尝试使用缺省图库运行!\n自定义图库位置:" + path, kArxMbIconError);
+    } else {
+      a.customLibraryPath = path;
+      return true;
+    }
+  } else if (!path.empty()) {
+    box("自定义图库不存在！软件将尝试打开系统自带图库!\n自定义图库位置:" + path, kArxMbIconInformation);
+  }
+  if (!openDefaultLibrary(a, "数据库更新错误!请联系开发商--卢摩拉软件解决问题!软件将尝试接着运行!")) {
+    box("严重错误: " + a.library->GetLastErrorString(), kArxMbIconError);
+    a.library->Close();
+    return false;
+  }
+  saveLibraryPath("");
+  return true;
+}
+
+bool reopenLibraryDatabase(App& a, const std::string& path) {
+  bool opened = false;
+  if (exists(path)) {
+    a.library->Close();
+    if (!upgrade(path)) {
+      box("自定义图库更新错误!软件将尝试使用缺省图库运行!");
+    } else if (!a.library->Open(path.c_str())) {
+      box("自定义图库打开错误！软件将尝试打开系统自带图库!", kArxMbIconInformation);
+    } else {
+      a.customLibraryPath = path;
+      opened = true;
+    }
+  } else if (!path.empty()) {
+    box("自定义图库不存在！软件将尝试打开系统自带图库!", kArxMbIconInformation);
+  }
+  if (!opened && !openDefaultLibrary(a, "数据库更新错误!请联系开发商--卢摩拉软件解决问题!软件将尝试接着运行!")) {
+    a.library->Close();
+    return false;
+  }
+  saveLibraryPath(a.customLibraryPath);
+  return true;
+}
+
+void openTemplateDatabase(App& a) {
+  const std::filesystem::path path = a.templatePath();
+  if (!exists(path.string())) {
+    box("找不到数据库: " + path.string(), kArxMbIconError);
     return;
   }
-  if (!path.empty())
-    message("自定义图库不存在！软件将尝试打开系统自带图库!\n自定义图库位置:" + path);
-  a.customLibraryPath.clear();
-  saveLibraryPath("");
+  if (!a.templateDb->Open(path.c_str())) box("严重错误: \n" + a.templateDb->GetLastErrorString(), kArxMbIconError);
+}
+
+bool openLibrary(CADOEXDatabase& db) {
+  App* a = app();
+  if (!a) return false;
+  const std::filesystem::path path = a->libraryPath();
+  if (!exists(path.string())) {
+    print("\n找不到图库文件: " + path.string());
+    return false;
+  }
+  if (!upgrade(path)) {
+    print("\n图库文件不能打开或不能升级: " + path.string());
+    return false;
+  }
+  if (db.Open(path.c_str())) return true;
+  print("\n图库文件不能打开: " + db.GetLastErrorString());
+  return false;
 }
 
 void cmdReshowMenu() {
@@ -142,8 +235,7 @@ void cmdChangeLibraryPath() {
   std::string path = chosen.resval.rstring ? chosen.resval.rstring : "";
   std::free(chosen.resval.rstring);
   std::error_code ec;
-  a->customLibraryPath = std::filesystem::absolute(path, ec).string();
-  saveLibraryPath(a->customLibraryPath);
+  reopenLibraryDatabase(*a, std::filesystem::absolute(path, ec).string());
   cmdWhereIsLibrary();
 }
 

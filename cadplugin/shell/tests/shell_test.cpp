@@ -15,6 +15,8 @@
 #include "arx/AcRx.h"
 #include "pylex/Settings.h"
 
+#include "LibraryFixtures.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -102,7 +104,7 @@ TEST_F(Toolkit, LoadsItsGroupAndMenuRunsItsOwnCommandsAndLeavesNothingBehind) {
   // Without the kernel beside the module every command says so, then runs.
   std::string out = run({"UPBASE", "PRNBLKSET", "WHEREISLIB"});
   EXPECT_TRUE(contains(out, "欢迎使用卢摩拉幕墙工具包，需要最新幕墙计算软件请访问")) << out;
-  EXPECT_TRUE(contains(out, "图库文件不能打开")) << out;  // UPBASE ran: this profile has no library
+  EXPECT_TRUE(contains(out, "找不到图库文件: " + (data / "Pylex.lib").string())) << out;  // UPBASE ran: this profile has no library
   EXPECT_FALSE(bar.isChecked(59157));
   EXPECT_TRUE(contains(out, "图库文件位置: " + (data / "Pylex.lib").string())) << out;
 
@@ -162,18 +164,34 @@ TEST_F(Toolkit, TheLibraryPathFollowsTheUsersChoiceAndAMissingFileFallsBack) {
   pylex::Settings settings;
   const auto key = pylex::key::kDrawingLibraryPath;
   settings.writeString(pylex::kSystemSection, key, (dir / "gone.lib").string());
+  // The default library is an old one: it is upgraded at load; the template database is missing.
+  fs::create_directories(data);
+  libfixture::CreateLibraryAtVersion(data / "Pylex.lib", 3);
   ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string()));
-  EXPECT_TRUE(contains(ArxEditor::instance().transcript(),
-                       "自定义图库不存在！软件将尝试打开系统自带图库!\n自定义图库位置:" + (dir / "gone.lib").string()));
+  std::string out = ArxEditor::instance().transcript();
+  EXPECT_TRUE(contains(out, "自定义图库不存在！软件将尝试打开系统自带图库!\n自定义图库位置:" + (dir / "gone.lib").string())) << out;
+  EXPECT_TRUE(contains(out, "数据库版本更新完成!")) << out;
+  EXPECT_TRUE(contains(out, "找不到数据库: " + (data / "PylexTem.lib").string())) << out;
+  EXPECT_EQ(libfixture::Scalar(data / "Pylex.lib", "SELECT 主版本 FROM 版本描述表"), 8);
   EXPECT_EQ(settings.sys(key, "?"), "");
 
-  const fs::path lib = dir / "mine.lib";
-  std::ofstream(lib) << "x";
   // The file dialog accepts only a file that exists: it asks again, and the script has ended.
-  std::string out = run({"CHANGELIBPATH", (dir / "nothere.lib").string()});
+  out = run({"CHANGELIBPATH", (dir / "nothere.lib").string()});
   EXPECT_TRUE(contains(out, "找不到文件“" + (dir / "nothere.lib").string() + "”")) << out;
   EXPECT_EQ(settings.sys(key, "?"), "");
-  // From the menu item: the command waits for its answer rather than being sent an Enter.
+  // A file that is no library is refused: the default library stays in use.
+  const fs::path text = dir / "notes.lib";
+  std::ofstream(text) << "x";
+  out = run({"CHANGELIBPATH", text.string(), "WHEREISLIB"});
+  EXPECT_TRUE(contains(out, "格式错误！不是合法的库文件格式！")) << out;
+  EXPECT_TRUE(contains(out, "自定义图库更新错误!软件将尝试使用缺省图库运行!")) << out;
+  EXPECT_TRUE(contains(out, "图库文件位置: " + (data / "Pylex.lib").string())) << out;
+  EXPECT_EQ(settings.sys(key, "?"), "");
+
+  // From the menu item: the command waits for its answer rather than being sent an Enter. An
+  // older library is upgraded as it is taken into use.
+  const fs::path lib = dir / "mine.lib";
+  libfixture::CreateLibraryAtVersion(lib, 6);
   ArxEditor::instance().setInteractiveSource([&](const std::string&, std::string& answer) {
     answer = lib.string();
     return true;
@@ -181,9 +199,41 @@ TEST_F(Toolkit, TheLibraryPathFollowsTheUsersChoiceAndAMissingFileFallsBack) {
   ArxMenuBar::instance().click(59352);
   ArxEditor::instance().setInteractiveSource(nullptr);
   EXPECT_EQ(settings.sys(key, ""), lib.string()) << ArxEditor::instance().transcript();
+  EXPECT_EQ(libfixture::Scalar(lib, "SELECT 主版本 FROM 版本描述表"), 8);
   out = run({"WHEREISLIB"});
   EXPECT_TRUE(contains(out, "\n" + lib.string())) << out;
   EXPECT_FALSE(contains(out, "图库文件位置")) << out;
+
+  // The next start finds a custom file that is no library: it says so and uses the default.
+  ASSERT_TRUE(acrxDynamicLinker()->unloadModule(plugin.string()));
+  settings.writeString(pylex::kSystemSection, key, text.string());
+  ArxEditor::instance().clearTranscript();
+  ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string()));
+  out = ArxEditor::instance().transcript();
+  EXPECT_TRUE(contains(out, "自定义图库更新错误!软件将尝试使用缺省图库运行!")) << out;
+  EXPECT_EQ(settings.sys(key, "?"), "");
+}
+
+// The reactor of the quick-insert commands is there from load, before any INSBLKCMD: the
+// toolkit's pull-down steps aside while MENULOAD rebuilds the menu bar and comes back after it.
+TEST_F(Toolkit, ThePullDownStepsAsideAroundMenuLoadFromTheStart) {
+  ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string()));
+  ArxMenuBar& bar = ArxMenuBar::instance();
+  auto toolkitPullDown = [&]() -> unsigned {
+    for (const ArxMenuNode* p : bar.topLevel())
+      if (p->caption == "Lu&mora") return p->handle;
+    return 0;
+  };
+  const unsigned before = toolkitPullDown();
+  ASSERT_NE(before, 0u);
+  const fs::path mnu = dir / "other.mnu";
+  std::ofstream(mnu) << "***MENUGROUP=OtherMenu\n\n***POP1\n**OTHER\nID_Other   [其它(&O)]\nID_Line    [直线]^C^CLINE\n";
+  const std::string out = run({"MENULOAD", mnu.string()});
+  // Taken down before the command and put up again, filled, after it.
+  const unsigned after = toolkitPullDown();
+  EXPECT_NE(after, 0u) << out;
+  EXPECT_NE(after, before) << out;
+  EXPECT_NE(bar.findItem(59157), nullptr) << "filled again";
 }
 
 // The group listed and QUNAUTOLOAD and QUNUNLOAD run from a host script, read back as the desktop and the host read the
