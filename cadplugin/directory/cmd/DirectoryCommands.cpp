@@ -16,19 +16,27 @@ void cmdDrawingDirectory() {
 }
 
 void cmdEditDirectory() {
-    ads_name en;
-    ads_point pick;
-    if (acedEntSel("\n选择图纸目录表: ", en, pick) != RTNORM) return;
+    // Enter (which the host answers as a pick of nothing) and a pick of anything else ask again;
+    // Escape ends the command.
     AcDbObjectId id;
-    if (acdbGetObjectId(id, en) != Acad::eOk) return;
+    for (;;) {
+        ads_name en;
+        ads_point pick;
+        const int rc = acedEntSel("\n选择目录: ", en, pick);
+        if (rc == RTNONE || rc == RTERROR) continue;
+        if (rc != RTNORM || acdbGetObjectId(id, en) != Acad::eOk) return;
+        AcDbEntity* e = nullptr;
+        if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk || !e) return;
+        const bool directory = VoskCDirectoryTable::cast(e) != nullptr;
+        e->close();
+        if (directory) break;
+        acutPrintf("\n所选不是目录实体!");
+    }
     dirtable::Rows rows;
     dirtable::Columns headers;
     {
         AcDbObjectPointer<VoskCDirectoryTable> t(id, AcDb::kForRead);
-        if (t.openStatus() != Acad::eOk) {
-            acutPrintf("\n所选对象不是图纸目录表。");
-            return;
-        }
+        if (t.openStatus() != Acad::eOk) return;
         App* a = app();
         DrawingDirectoryDialog contents(t.object(), a && a->checkBlock);
         if (contents.doModal() != kArxIdOk) return;

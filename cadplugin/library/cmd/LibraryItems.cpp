@@ -697,6 +697,7 @@ void cmdRefreshLibrarySections() {
   if (profiles.empty()) {
     int version = 0;
     if (profilelib::ReadLibraryVersion(db, version) && version == 2) profilelib::SetLibraryVersion3(db);
+    ArxMenuBar::instance().enableItem(kUpbaseItem, false);
     return;
   }
   // A library at version 2 has no perimeter column yet; it comes with a later upgrade step.
@@ -737,6 +738,7 @@ void cmdRefreshLibrarySections() {
   // The refresh is the step from version 2 to 3; a library already past it stays where it is.
   int version = 0;
   if (profilelib::ReadLibraryVersion(db, version) && version == 2) profilelib::SetLibraryVersion3(db);
+  ArxMenuBar::instance().enableItem(kUpbaseItem, false);
 }
 
 void runManagerScript(CADOEXDatabase& db) {

@@ -74,7 +74,6 @@ void cmdProEdit() {
   // With the host's window the manager opens over it, modal, and steps aside when one of its
   // commands needs the drawing; a script gets the listing.
   if (auto* main = static_cast<wxWindow*>(adsw_acadMainWnd())) {
-    std::string error;
     const int result = profilelib::DoModalFrame(
         [&](wxWindow* parent) -> wxFrame* {
           // The insertion options live in the host's application profile.
@@ -86,12 +85,11 @@ void cmdProEdit() {
             profilelib::UpdateComposite(window->Panel().Db(), item, length, [](const std::string& text) { print(text); });
           };
           if (window->IsOpen()) return window;
-          error = window->OpenError();
           window->Destroy();
           return nullptr;
         },
         main);
-    if (result == -2) print("\n图库文件不能打开: " + error);
+    if (result == -2) arxMessageBox("创建对话框窗口错误!", "", kArxMbOk | kArxMbIconError);
     return;
   }
   CADOEXDatabase db;

@@ -1,7 +1,11 @@
 // The command group: every command of the toolkit, registered at start-up and removed at the
 // end. Each entry checks that the engineering kernel lies beside the module, then runs its body;
 // commands whose tools belong to later work say so instead of doing nothing.
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 #include "ChecksCommands.h"
@@ -28,6 +32,7 @@
 #include "SectionCommands.h"
 #include "SelfCommands.h"
 #include "SettingsDialogs.h"
+#include "SysVarGuard.h"
 #include "TextExplode.h"
 #include "TextTool.h"
 #include "ZoomText.h"
@@ -142,11 +147,45 @@ void printToolkitNotice() {
     print(std::string("\n欢迎使用卢摩拉幕墙工具包，需要最新幕墙计算软件请访问") + kMakerSite);
 }
 
+// The commands that say "发生错误!" when their tool fails; the others end silently.
+constexpr const char* kSayErrors[] = {"DDRAWDIR", "DEDITDIR",  "DBOLT",          "STATLBWORD", "STATLINE",
+                                      "CHECKTEXTCOIN", "DELTEXTCOINBOX", "DWRITETHERMINFO", "CHECKTHERMINFO",
+                                      "BLOCKSTAT", "BREAKINTERPOINT", "LBDIM", "QUNCLAYPLATE"};
+
+// The system variable a command holds at 0 while it runs; the user's value comes back after.
+struct ZeroVar {
+  const char* global;
+  const char* variable;
+};
+constexpr ZeroVar kZeroVars[] = {{"JSGXJ", "CMDECHO"},         {"PROEDIT", "CMDECHO"},        {"LBDIM", "OSMODE"},
+                                 {"DOPRN", "BACKGROUNDPLOT"},  {"DSOPRN", "BACKGROUNDPLOT"},  {"DMFPRN", "BACKGROUNDPLOT"}};
+
+bool saysErrors(const char* global) {
+  return std::any_of(std::begin(kSayErrors), std::end(kSayErrors), [&](const char* g) { return std::strcmp(g, global) == 0; });
+}
+
+const char* zeroVarOf(const char* global) {
+  for (const ZeroVar& z : kZeroVars)
+    if (std::strcmp(z.global, global) == 0) return z.variable;
+  return nullptr;
+}
+
 void run(size_t row) {
   printToolkitNotice();
   if (!app()) return;
-  if (kRows[row].body) kRows[row].body();
-  else print(std::string("\n") + kRows[row].global + ": not built yet");
+  const Row& r = kRows[row];
+  if (!r.body) {
+    print(std::string("\n") + r.global + ": not built yet");
+    return;
+  }
+  // Nothing a tool throws may reach the host; the guard gives the variable back on every path.
+  try {
+    std::optional<SysVarGuard> zero;
+    if (const char* variable = zeroVarOf(r.global)) zero.emplace(variable).set(0);
+    r.body();
+  } catch (...) {
+    if (saysErrors(r.global)) print("\n发生错误!");
+  }
 }
 
 template <size_t I>

@@ -69,7 +69,10 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       AcGeContext::gTol.setEqualPoint(1e-6);
       AcGeContext::gTol.setEqualVector(1e-6);
       // Without a library the toolkit still draws; only the template database waits for one.
-      if (openCustomLibrary(*g_app)) openTemplateDatabase(*g_app);
+      if (openCustomLibrary(*g_app)) {
+        openTemplateDatabase(*g_app);
+        g_app->addUpbaseItem();
+      }
       startDocumentTabs();
       registerCommands();
       VoskCDirectoryTable::rxInit();

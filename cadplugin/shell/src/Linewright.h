@@ -19,6 +19,7 @@ inline constexpr const char* kSettingsFile = "linewright.ini";
 // Menu item ids whose caption or check mark commands change.
 inline constexpr unsigned kGroupSwitchItem = 32796;
 inline constexpr unsigned kPlotBlockItem = 59157;
+inline constexpr unsigned kUpbaseItem = 59318;
 
 class App {
  public:
@@ -42,6 +43,8 @@ class App {
 
   // ---- menu ----
   void buildMenu();
+  // "修正型材面积矩" (UPBASE), while the library in use is at version 2.
+  void addUpbaseItem();
   void showMenu(bool show);
   bool reshowMenu();  // true when the pull-down had to be re-created
   void loadMenuFiles();

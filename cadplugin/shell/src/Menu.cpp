@@ -10,6 +10,8 @@
 #include "arx/AcEd.h"
 #include "arx/AcMenu.h"
 #include "arx/AcRx.h"
+#include "profilelib/LibrarySchema.h"
+#include "sketchlib/ADO.h"
 #include "toolbase/Encoding.h"
 
 namespace linewright {
@@ -20,52 +22,94 @@ struct Item {
   unsigned id;
   const char* caption;  // null: separator
   const char* command;  // null: a sub-menu
+  const char* prompt;   // shown on the status bar while the pointer is on the item
 };
 
+constexpr Item kSeparator = {0, nullptr, nullptr, nullptr};
+
 constexpr Item kTop1[] = {
-    {59171, "系统设置(&S)", "CFGSET"},        {32798, "多行输入(&E)", "FEDIT"},
-    {59159, "多行编辑(&M)", "MFEDIT"},        {59145, "计算惯性矩", "JSGXJ"},
-    {59335, "隔热型材惯性矩计算", "GRGXJJS"}, {59338, "组合型材惯性矩计算", "ZHGXJJS"},
+    {59171, "系统设置(&S)", "CFGSET", "系统参数设定"},
+    {32798, "多行输入(&E)", "FEDIT", "多行文字多格式输入"},
+    {59159, "多行编辑(&M)", "MFEDIT", "多行文字多格式编辑"},
+    {59145, "计算惯性矩", "JSGXJ", "计算所选择实体的惯性矩以及其它截面特性"},
+    {59335, "隔热型材惯性矩计算", "GRGXJJS", "隔热型材惯性矩计算"},
+    {59338, "组合型材惯性矩计算", "ZHGXJJS", "组合型材惯性矩计算"},
 };
 constexpr Item kMisc[] = {
-    {32796, "组状态", "GROUPSWITCH"},       {33795, "查找属性", "TEXTZOOM"},
-    {59328, "Z坐标清零", "ZEROCORDZ"},      {59330, "查字重叠", "CHECKTEXTCOIN"},
-    {59331, "清除重叠框", "DELTEXTCOINBOX"}, {59334, "块统计", "BLOCKSTAT"},
-    {59343, "端点合并", "DDHB"},            {59339, "多线端点合并", "DXDDHB"},
-    {59340, "两线相交", "QUNLXXJ"},         {59342, "两线延长相交", "QUNYCXJ"},
-    {59347, "清理重复实体", "QUNCLEARDUPLICATE"}, {59351, "文档切换配置", "QUNCONFIGTOOLBAR"},
-    {59341, "图库位置", "WHEREISLIB"},      {59352, "指定图库位置", "QUNCHANGELIBPATH"},
+    {32796, "组状态", "GROUPSWITCH", "当前组状态"},
+    {33795, "查找属性", "TEXTZOOM", "属性文字查找"},
+    {59328, "Z坐标清零", "ZEROCORDZ", "Z坐标清零"},
+    {59330, "查字重叠", "CHECKTEXTCOIN", "查找重叠的文本，并用蓝色框标识出来"},
+    {59331, "清除重叠框", "DELTEXTCOINBOX", "删除使用“查字重叠”标识的文本框"},
+    {59334, "块统计", "BLOCKSTAT", "块信息统计"},
+    {59343, "端点合并", "DDHB", "直线圆弧多义线等首尾相连的端点在一定误差范围内合并"},
+    {59339, "多线端点合并", "DXDDHB", "直线圆弧多义线等首尾相连的端点在一定误差范围内合并"},
+    {59340, "两线相交", "QUNLXXJ", "保证两条线相交,简单拉伸第一条线方式"},
+    {59342, "两线延长相交", "QUNYCXJ", "如果所选线不相交,则优先延长第二条线使之相交"},
+    {59347, "清理重复实体", "QUNCLEARDUPLICATE", "重复实体清理(目前支持线条/多义线/圆/圆弧/文本/图块/面域等)"},
+    {59351, "文档切换配置", "QUNCONFIGTOOLBAR", "文档切换配置对话框"},
+    {59341, "图库位置", "WHEREISLIB", "显示当前图库文件所在位置"},
+    {59352, "指定图库位置", "QUNCHANGELIBPATH", "指定用户图库位置"},
 };
 constexpr Item kTop2[] = {
-    {0, nullptr, nullptr},
-    {59161, "图框标志管理", "ANADF"},     {59157, "图框图块检查", "PRNBLKSET"},
-    {59150, "快速打印...", "DOPRN"},      {59316, "选择快速打印...", "DSOPRN"},
-    {59322, "多文件打印...", "DMFPRN"},   {59323, "目录绘制", "DDRAWDIR"},
-    {59324, "目录编辑", "DEDITDIR"},      {0, nullptr, nullptr},
-    {59151, "型材图编辑", "PROEDIT"},     {59160, "快捷命令", "INSBLKCMD"},
-    {59158, "型材图检查", "PROCHECK"},    {0, nullptr, nullptr},
-    {59163, "标题绘制", "DTITLE"},        {59164, "标高绘制", "DELEV"},
-    {59167, "防火棉绘制", "DFHM"},        {59168, "焊缝绘制", "DWELD"},
-    {59169, "垫块绘制", "DCUSH"},         {59170, "引出文本绘制", "DLTEXT"},
-    {59321, "绘制螺栓相关", "DBOLT"},
+    kSeparator,
+    {59161, "图框标志管理", "ANADF", "图框标志管理---用于自动打印图纸"},
+    {59157, "图框图块检查", "PRNBLKSET", "打印时是否检查图块(图框或标志在图块中)"},
+    {59150, "快速打印...", "DOPRN", "按照选定参数进行快速打印"},
+    {59316, "选择快速打印...", "DSOPRN", "按照选定的图形以及参数快速打印"},
+    {59322, "多文件打印...", "DMFPRN", "按照选定纸张打印选定文件中的所有图形以及生成图纸目录"},
+    {59323, "目录绘制", "DDRAWDIR", "图纸目录绘制"},
+    {59324, "目录编辑", "DEDITDIR", "目录编辑修改"},
+    kSeparator,
+    {59151, "型材图编辑", "PROEDIT", "型材库编辑,图形库编辑以及引用"},
+    {59160, "快捷命令", "INSBLKCMD", "打开或关闭快捷命令方式,使用\"X\"+图块名插入图块"},
+    {59158, "型材图检查", "PROCHECK", "型材图检查:包括清理重线，零长度线条，以及检查闭合显示不闭合点"},
+    kSeparator,
+    {59163, "标题绘制", "DTITLE", "标题文本绘制"},
+    {59164, "标高绘制", "DELEV", "标高绘制"},
+    {59167, "防火棉绘制", "DFHM", "防火棉绘制"},
+    {59168, "焊缝绘制", "DWELD", "焊缝绘制"},
+    {59169, "垫块绘制", "DCUSH", "绘制玻璃垫块"},
+    {59170, "引出文本绘制", "DLTEXT", "引出文本绘制"},
+    {59321, "绘制螺栓相关", "DBOLT", "螺栓、螺杆、螺母以及其它相关实体绘制"},
 };
 constexpr Item kLayers[] = {
-    {59306, "选层显示", "SHOWLAY"}, {59307, "选层关闭", "HIDELA"}, {59308, "显示所有图层", "SHOWALLA"}};
+    {59306, "选层显示", "SHOWLAY", "选层显示---选取需要保留的图层，其它自动关闭"},
+    {59307, "选层关闭", "HIDELA", "选取需要关闭的图层"},
+    {59308, "显示所有图层", "SHOWALLA", "显示所有图层"},
+};
 constexpr Item kDims[] = {
-    {59298, "平行标注", "DPARADIM"}, {59299, "标注断开", "BREAKDIM"}, {59300, "合并标注", "COMBINEDIM"},
-    {59301, "重叠处理", "COINDIM"},  {59302, "标注对齐", "ALIDIM"},   {59303, "尺寸翻转", "MIRRORDIM"},
-    {59304, "改尺寸值", "CHANGEDIM"}};
+    {59298, "平行标注", "DPARADIM", "绘制平行标注"}, {59299, "标注断开", "BREAKDIM", "标注断开"},
+    {59300, "合并标注", "COMBINEDIM", "合并相邻标注"}, {59301, "重叠处理", "COINDIM", "重叠标注处理"},
+    {59302, "标注对齐", "ALIDIM", "标注基线对齐处理"}, {59303, "尺寸翻转", "MIRRORDIM", "尺寸文字翻转"},
+    {59304, "改尺寸值", "CHANGEDIM", "修改标注文本"},
+};
 constexpr Item kTexts[] = {
-    {59310, "文字平行", "PARATEXT"},    {59311, "查找替换", "XFINDTEXT"}, {59312, "文字炸开", "EXPLODETEXT"},
-    {59313, "炸开恢复", "RESTORETEXT"}, {59314, "统一字高", "SAMEHEIGHT"}, {59317, "统计文本", "STATWORD"}};
+    {59310, "文字平行", "PARATEXT", "文字平行----选取曲线，调整文字与曲线平行"},
+    {59311, "查找替换", "XFINDTEXT", "查找替换---在图形数据库中进行查找替换"},
+    {59312, "文字炸开", "EXPLODETEXT", "文字炸开-----对方公司没有相关字体文件时，可以正常显示文字"},
+    {59313, "炸开恢复", "RESTORETEXT", "炸开恢复-----对经过炸开处理的文字进行恢复"},
+    {59314, "统一字高", "SAMEHEIGHT", "统一字高------将所选文字设为统一字高"},
+    {59317, "统计文本", "STATWORD", "统计当前图形中指定文本的数量"},
+};
 constexpr Item kStruct[] = {
-    {59315, "写结构文件", "STRUCTMODEL"},     {59329, "读结构文件", "STRUCTREAD"},
-    {59325, "结构图检查", "STRUCTCHECK"},     {59332, "写索网文件", "DWRITELNETSTRUCT"},
-    {59333, "写热工信息", "DWRITETHERMINFO"}, {59337, "检查热工区域", "CHECKTHERMINFO"},
-    {59336, "交点断开", "BREAKINTERPOINT"},   {59345, "写板壳模型", "SHELLMODEL"},
-    {59346, "写陶板模型信息", "QUNCLAYPLATE"}};
+    {59315, "写结构文件", "STRUCTMODEL", "生成结构模型文件----可用于索桁架模型/钢结构计算"},
+    {59329, "读结构文件", "STRUCTREAD", "读取结构文件，并生成图形"},
+    {59325, "结构图检查", "STRUCTCHECK", "结构图检查,用于检查结构图形或者索桁架等图形"},
+    {59332, "写索网文件", "DWRITELNETSTRUCT", "导出异性索网结构文件"},
+    {59333, "写热工信息", "DWRITETHERMINFO", "导出热工节点分析文件信息"},
+    {59337, "检查热工区域", "CHECKTHERMINFO", "检查热工文件的各材料区域"},
+    {59336, "交点断开", "BREAKINTERPOINT", "用于结构简图处理,将所有线段在交点处断开"},
+    {59345, "写板壳模型", "SHELLMODEL", "写板壳模型数据"},
+    {59346, "写陶板模型信息", "QUNCLAYPLATE", "生成陶板模型数据"},
+};
 constexpr Item kTop3[] = {
-    {59349, "板材统计", "STATLBWORD"}, {59348, "板材标注", "QUNDLBDIM"}, {59350, "线长统计", "STATLINE"}};
+    {59349, "板材统计", "STATLBWORD", "统计当前图型中的板材以及各项参数(长、宽、编号等等)"},
+    {59348, "板材标注", "QUNDLBDIM", "铝板或板块文本标注绘制"},
+    {59350, "线长统计", "STATLINE", "统计所选择各种线的长度(直线、多义线、圆、圆弧等)"},
+};
+// Offered only while the library in use waits at version 2 for its sections to be recomputed.
+constexpr Item kUpbase = {kUpbaseItem, "修正型材面积矩", "UPBASE", "修正图库中所有型材的面积矩，消除面积矩为0的情况"};
 
 struct Screw {
   const char* size;
@@ -95,7 +139,7 @@ void add(App& a, unsigned parent, const Item& it) {
     bar.appendItem(parent, 0, "");
     return;
   }
-  bar.appendItem(parent, it.id, it.caption);
+  bar.appendItem(parent, it.id, it.caption, false, it.prompt);
   a.menuCommands[it.id] = std::string(it.command) + " ";
 }
 
@@ -105,17 +149,18 @@ void addAll(App& a, unsigned parent, const Item (&items)[N]) {
 }
 
 template <size_t N>
-void addSub(App& a, unsigned id, const char* caption, const Item (&items)[N]) {
-  const unsigned sub = ArxMenuBar::instance().appendItem(a.popup, id, caption, true);
+void addSub(App& a, unsigned id, const char* caption, const char* prompt, const Item (&items)[N]) {
+  const unsigned sub = ArxMenuBar::instance().appendItem(a.popup, id, caption, true, prompt);
   addAll(a, sub, items);
 }
 
 void addScrews(App& a, unsigned menuId, const char* caption, const char* command, bool countersunk) {
   ArxMenuBar& bar = ArxMenuBar::instance();
-  const unsigned menu = bar.appendItem(a.popup, menuId, caption, true);
+  const char* prompt = countersunk ? "沉头自攻螺钉绘制" : "盘头自攻螺钉绘制";
+  const unsigned menu = bar.appendItem(a.popup, menuId, caption, true, prompt);
   unsigned next = menuId + 1;
   for (const Screw& s : screws()) {
-    const unsigned sub = bar.appendItem(menu, menuId, s.size, true);
+    const unsigned sub = bar.appendItem(menu, menuId, s.size, true, prompt);
     const auto& lengths = countersunk ? s.countersunk : s.pan;
     for (size_t i = 0; i < lengths.size(); ++i) {
       unsigned id = next++;
@@ -124,7 +169,7 @@ void addScrews(App& a, unsigned menuId, const char* caption, const char* command
         next = 59286;
       }
       const std::string label = std::string(s.size) + "×" + lengths[i];
-      bar.appendItem(sub, id, label);
+      bar.appendItem(sub, id, label, false, prompt);
       a.menuCommands[id] = std::string(command) + " " + std::to_string(s.index) + " " + lengths[i] + " ";
     }
   }
@@ -172,23 +217,27 @@ void App::buildMenu() {
   if (!popup) return;
   menuCommands.clear();
   addAll(*this, popup, kTop1);
-  addSub(*this, 59327, "其它杂项工具", kMisc);
+  addSub(*this, 59327, "其它杂项工具", "其它杂项工具", kMisc);
   addAll(*this, popup, kTop2);
   addScrews(*this, 59172, "盘头自攻螺钉", "DSCRW", false);
   addScrews(*this, 59234, "沉头自攻螺钉", "DSCRWC", true);
-  add(*this, popup, {0, nullptr, nullptr});
-  addSub(*this, 59305, "图层工具", kLayers);
-  addSub(*this, 59297, "标注工具", kDims);
-  addSub(*this, 59309, "文字工具", kTexts);
-  add(*this, popup, {0, nullptr, nullptr});
-  addSub(*this, 59326, "结构模型工具", kStruct);
+  add(*this, popup, kSeparator);
+  addSub(*this, 59305, "图层工具", "图层工具", kLayers);
+  addSub(*this, 59297, "标注工具", "标注工具", kDims);
+  addSub(*this, 59309, "文字工具", "文字工具包", kTexts);
+  add(*this, popup, kSeparator);
+  addSub(*this, 59326, "结构模型工具", "结构模型相关工具", kStruct);
   addAll(*this, popup, kTop3);
-  // "修正型材面积矩" is offered only for libraries of version 2; reading the library's version
-  // comes with the profile library.
+  addUpbaseItem();
   ArxMenuBar::instance().checkItem(kPlotBlockItem, checkBlock);
   showGroupState();
   acedRemoveWatchWinMsg(onMenuCommand);
   acedRegisterWatchWinMsg(onMenuCommand);
+}
+
+void App::addUpbaseItem() {
+  if (!popup || !library || !library->IsOpen() || ArxMenuBar::instance().findItem(kUpbaseItem)) return;
+  if (profilelib::GetLibraryVersion(*library) == 2) add(*this, popup, kUpbase);
 }
 
 void App::showMenu(bool show) {

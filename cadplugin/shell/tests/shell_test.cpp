@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "arx/AcAp.h"
+#include "arx/AcDbEntities.h"
 #include "arx/AcEd.h"
 #include "arx/AcGe.h"
 #include "arx/AcInstall.h"
@@ -236,6 +238,65 @@ TEST_F(Toolkit, ThePullDownStepsAsideAroundMenuLoadFromTheStart) {
   EXPECT_NE(bar.findItem(59157), nullptr) << "filled again";
 }
 
+// Every entry of the pull-down carries its status-bar prompt; "修正型材面积矩" (UPBASE) is there
+// only for a library waiting at version 2, and a successful UPBASE greys it.
+TEST_F(Toolkit, MenuPromptsAndTheSectionRefreshItem) {
+  fs::create_directories(data);
+  libfixture::CreateLibraryAtVersion(data / "Pylex.lib", 2);
+  {
+    CADOEXDatabase lib;
+    ASSERT_TRUE(lib.Open((data / "Pylex.lib").c_str()));
+    ASSERT_TRUE(lib.Execute("DELETE FROM 型材参数表"));  // nothing to recompute: UPBASE succeeds at once
+  }
+  ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string()));
+  ArxMenuBar& bar = ArxMenuBar::instance();
+  const ArxMenuNode* top = bar.topLevel().front();
+  ASSERT_EQ(top->caption, "Lu&mora");
+  std::vector<std::string> bare;
+  std::function<void(const ArxMenuNode&)> walk = [&](const ArxMenuNode& n) {
+    for (const ArxMenuNode& i : n.items) {
+      if (!i.separator && i.help.empty()) bare.push_back(i.caption);
+      walk(i);
+    }
+  };
+  walk(*top);
+  EXPECT_TRUE(bare.empty()) << bare.front();
+  for (const auto& [id, prompt] : std::vector<std::pair<unsigned, const char*>>{
+           {59171, "系统参数设定"},
+           {59160, "打开或关闭快捷命令方式,使用\"X\"+图块名插入图块"},
+           {59294, "沉头自攻螺钉绘制"},
+           {59318, "修正图库中所有型材的面积矩，消除面积矩为0的情况"}}) {
+    const ArxMenuNode* n = bar.findItem(id);
+    ASSERT_NE(n, nullptr) << id;
+    EXPECT_EQ(n->help, prompt) << id;
+  }
+  EXPECT_TRUE(bar.findItem(59318)->enabled);
+  const std::string out = run({"UPBASE"});
+  EXPECT_FALSE(bar.findItem(59318)->enabled) << out;
+  EXPECT_EQ(libfixture::Scalar(data / "Pylex.lib", "SELECT 主版本 FROM 版本描述表"), 3);
+
+  // At the next start the library is past version 2: no item.
+  ASSERT_TRUE(acrxDynamicLinker()->unloadModule(plugin.string()));
+  ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string()));
+  EXPECT_EQ(bar.findItem(59318), nullptr);
+}
+
+// DEDITDIR asks again after Enter and after a pick of anything but a directory; Escape ends it.
+TEST_F(Toolkit, EditDirectoryAsksUntilADirectoryIsPicked) {
+  ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string()));
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+  auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(100, 0, 0));
+  ms->appendAcDbEntity(line);
+  line->close();
+  ms->close();
+  const std::string out = run({"DEDITDIR", "", "50,0", "*cancel*"});
+  std::size_t asked = 0;
+  for (std::size_t at = out.find("选择目录: "); at != std::string::npos; at = out.find("选择目录: ", at + 1)) ++asked;
+  EXPECT_EQ(asked, 3u) << out;
+  EXPECT_TRUE(contains(out, "\n所选不是目录实体!")) << out;
+}
+
 // The group listed and QUNAUTOLOAD and QUNUNLOAD run from a host script, read back as the desktop and the host read the
 // registration. Loaded from its build folder, beside the kernel, the module prints no notice.
 TEST_F(Toolkit, AutoLoadRegistrationFromAHostScript) {
@@ -284,3 +345,4 @@ TEST_F(Toolkit, AutoLoadRegistrationFromAHostScript) {
 }
 
 }  // namespace
+

@@ -249,12 +249,14 @@ unsigned ArxMenuBar::addPopup(const std::string& caption) {
     return n.handle;
 }
 
-unsigned ArxMenuBar::appendItem(unsigned parent, unsigned id, const std::string& caption, bool subMenu) {
+unsigned ArxMenuBar::appendItem(unsigned parent, unsigned id, const std::string& caption, bool subMenu,
+                                const std::string& help) {
     ArxMenuNode* p = findHandle(parent);
     if (!p) return 0;
     ArxMenuNode n;
     n.id = id;
     n.caption = caption;
+    n.help = help;
     n.separator = !subMenu && id == 0 && caption.empty();
     n.popup = subMenu;
     if (subMenu) n.handle = m_nextHandle++;

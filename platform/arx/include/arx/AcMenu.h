@@ -54,8 +54,10 @@ public:
     // A new pull-down at the end of the menu bar; its handle.
     unsigned addPopup(const std::string& caption);
     // Appends to a pull-down or sub-menu: a separator (id 0, empty caption), an item, or with
-    // `subMenu` a sub-menu whose handle is returned. 0 when the parent does not exist.
-    unsigned appendItem(unsigned parent, unsigned id, const std::string& caption, bool subMenu = false);
+    // `subMenu` a sub-menu whose handle is returned. 0 when the parent does not exist. `help` is
+    // the prompt the status bar shows while the pointer is on the entry.
+    unsigned appendItem(unsigned parent, unsigned id, const std::string& caption, bool subMenu = false,
+                        const std::string& help = "");
     bool removePopup(unsigned handle);  // also a sub-menu
     bool hasPopup(unsigned handle) const;
     int itemCount(unsigned handle) const;  // -1 when there is no such pull-down
