@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -346,3 +347,23 @@ TEST_F(Toolkit, AutoLoadRegistrationFromAHostScript) {
 
 }  // namespace
 
+// The module's two pattern-matching entries, found by name in the loaded module.
+TEST_F(Toolkit, PatternMatchingEntriesAreExported) {
+  void* module = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto* narrow = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(module, "PatmatchA"));
+  auto* wide = reinterpret_cast<int (*)(const wchar_t*, const wchar_t*)>(dlsym(module, "PatmatchW"));
+  ASSERT_NE(narrow, nullptr);
+  ASSERT_NE(wide, nullptr);
+  struct Case {
+    const wchar_t* pattern;
+    const wchar_t* text;
+    int result;
+  };
+  for (const Case& c : {Case{L"ST[0-9.]+×\\d+", L"ST4.2×25", 1}, Case{L"^幕墙", L"玻璃幕墙", 0},
+                        Case{L"幕墙$", L"玻璃幕墙", 1}, Case{L"(", L"x", -1}})
+    EXPECT_EQ(wide(c.pattern, c.text), c.result) << static_cast<int>(c.result);
+  EXPECT_EQ(narrow("DRAWING NO\\.", "DRAWING NO. 12"), 1);
+  EXPECT_EQ(narrow("[", "x"), -1);
+  dlclose(module);
+}
