@@ -1,7 +1,9 @@
 // archivist: copies folders and drawings between two profile libraries.
 //   archivist [源库.lib [目标库.lib]]   opens the libraries given at start
+//   archivist --help                     prints the usage
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include <wx/wx.h>
 
@@ -25,6 +27,16 @@ class ArchivistApp : public wxApp {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An option is never a library file: the usage instead of a window that cannot open "--help".
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.empty() || a[0] != '-') continue;
+    const bool asked = a == "--help" || a == "-h";
+    (asked ? std::cout : std::cerr) << "用法: archivist [源库.lib [目标库.lib]]\n"
+                                       "  在两个图库之间复制目录和图形; 给出的图库在启动时打开\n"
+                                       "  -h, --help   显示本说明\n";
+    return asked ? 0 : 2;
+  }
   const char* d = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   if (!((d && *d) || (w && *w))) {

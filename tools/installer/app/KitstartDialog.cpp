@@ -23,12 +23,20 @@ KitstartDialog::KitstartDialog(wxWindow* parent, Kitstart& logic)
   top->Add(box, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  auto* aboutButton = new wxButton(this, wxID_ABOUT, W("关于 Kitstart(&A)..."));
+  about = [this](const std::string& text) { wxMessageBox(W(text), W("关于 Kitstart"), wxOK | wxICON_INFORMATION, this); };
+  aboutButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (about) about(kAboutText);
+  });
+  buttons->Add(aboutButton);
+  buttons->AddStretchSpacer();
+  buttons->AddSpacer(24);
   load_ = new wxButton(this, wxID_OK, W("加载(&O)"));
   unload_ = new wxButton(this, 1003, W("卸载(&U)"));
   buttons->Add(load_, 0, wxRIGHT, 6);
   buttons->Add(unload_, 0, wxRIGHT, 6);
   buttons->Add(new wxButton(this, wxID_CANCEL, W("取消")));
-  top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
+  top->Add(buttons, 0, wxEXPAND | wxALL, 10);
   SetSizerAndFit(top);
   load_->SetDefault();
 

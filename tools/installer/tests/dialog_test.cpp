@@ -40,6 +40,16 @@ TEST(KitstartDialog, ListsTheHostsAndLoadsTheChosenOne) {
   GrabScreen(dialog).SaveFile(wxString::FromUTF8((fs::temp_directory_path() / "kitstart-dialog.png").string()),
                               wxBITMAP_TYPE_PNG);
 
+  // The about box.
+  std::string about;
+  dialog->about = [&](const std::string& text) { about = text; };
+  wxCommandEvent aboutClick(wxEVT_BUTTON, wxID_ABOUT);
+  wxWindow* aboutButton = dialog->FindWindow(wxID_ABOUT);
+  ASSERT_NE(aboutButton, nullptr);
+  aboutClick.SetEventObject(aboutButton);
+  aboutButton->GetEventHandler()->ProcessEvent(aboutClick);
+  EXPECT_EQ(about.rfind("Kitstart 1.0 版", 0), 0u) << about;
+
   // 加载 with the older product chosen moves the registration there.
   dialog->Products()->SetStringSelection("AutoCAD 2006");
   wxCommandEvent click(wxEVT_BUTTON, dialog->LoadButton()->GetId());
