@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "arx/AcDb.h"
+#include "arx/AcEdModule.h"
 #include "winapi/Folders.h"
 
 namespace linewright {
@@ -34,7 +35,7 @@ PlotSettingsFile::PlotSettingsFile() : PlotSettingsFile((winapi::userDataFolder(
 PlotSettingsFile::PlotSettingsFile(const std::string& path) : m_ini(path) {
   std::error_code ec;
   m_missing = !std::filesystem::exists(path, ec);
-  if (m_missing) acutPrintf("\n找不到设置文件!");
+  if (m_missing) arxMessageBox("找不到设置文件!", "", kArxMbOk | kArxMbIconError);
 }
 
 bool PlotSettingsFile::read() {

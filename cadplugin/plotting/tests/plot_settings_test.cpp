@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "PlotSettingsFile.h"
+#include "arx/AcEdModule.h"
 
 namespace fs = std::filesystem;
 using linewright::PlotSettingsFile;
@@ -76,7 +77,16 @@ TEST_F(SettingsFile, AHalfReadFileIsNeverWrittenBack) {
   EXPECT_TRUE(none.symbols.empty());
 
   fs::remove(file);
+  std::vector<std::pair<std::string, unsigned>> boxes;
+  arxWindowHooks().messageBox = [&](const std::string& text, const std::string&, unsigned type) {
+    boxes.emplace_back(text, type);
+    return kArxIdOk;
+  };
   PlotSettingsFile missing(file.string());
+  arxWindowHooks().messageBox = nullptr;
+  ASSERT_EQ(boxes.size(), 1u) << "the missing file is said in a message box";
+  EXPECT_EQ(boxes[0].first, "找不到设置文件!");
+  EXPECT_EQ(boxes[0].second & kArxMbIconError, static_cast<unsigned>(kArxMbIconError));
   EXPECT_TRUE(missing.missing());
   EXPECT_FALSE(missing.read());
   missing.write();
