@@ -48,6 +48,11 @@ TEST(ProEditWindow, ShowsTreeThumbnailsAndRemark) {
   const wxTreeItemId columns = panel.FindFolder(4);
   ASSERT_TRUE(columns.IsOk());
   EXPECT_EQ(panel.Tree()->GetItemText(panel.FindFolder(3)), wxString::FromUTF8("隔热型材"));
+  // Folders are drawn with the folder image, the selected one with the open folder.
+  ASSERT_NE(panel.Tree()->GetImageList(), nullptr);
+  EXPECT_EQ(panel.Tree()->GetImageList()->GetImageCount(), 2);
+  EXPECT_EQ(panel.Tree()->GetItemImage(columns), 0);
+  EXPECT_EQ(panel.Tree()->GetItemImage(columns, wxTreeItemIcon_Selected), 1);
   panel.Tree()->SelectItem(columns);
   ASSERT_TRUE(WaitFor([&] { return !panel.LoaderRunning(); }));
   Settle(20);

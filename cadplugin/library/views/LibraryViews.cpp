@@ -6,6 +6,8 @@
 
 #include "Thumbnail.h"
 
+#include <wx/artprov.h>
+
 namespace profilelib {
 
 namespace {
@@ -40,6 +42,11 @@ LibraryPanel::LibraryPanel(wxWindow* treeParent, wxWindow* listParent) {
   list_ = new wxListCtrl(listParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_ICON | wxLC_SINGLE_SEL | wxLC_EDIT_LABELS);
   images_ = std::make_unique<wxImageList>(kThumbSize, kThumbSize, false, 1);
   list_->SetImageList(images_.get(), wxIMAGE_LIST_NORMAL);
+  // Image 0 for a folder, image 1 for the selected one.
+  folderImages_ = std::make_unique<wxImageList>(16, 16, true, 3);
+  folderImages_->Add(wxArtProvider::GetBitmap(wxART_FOLDER, wxART_OTHER, wxSize(16, 16)));
+  folderImages_->Add(wxArtProvider::GetBitmap(wxART_FOLDER_OPEN, wxART_OTHER, wxSize(16, 16)));
+  tree_->SetImageList(folderImages_.get());
   tree_->Bind(wxEVT_TREE_ITEM_EXPANDING, &LibraryPanel::OnExpanding, this);
   tree_->Bind(wxEVT_TREE_SEL_CHANGED, &LibraryPanel::OnSelected, this);
   list_->Bind(EVT_THUMBNAIL, &LibraryPanel::OnThumbnail, this);
@@ -128,7 +135,7 @@ bool LibraryPanel::Open(const std::string& path, std::string& error) {
 }
 
 void LibraryPanel::AddFolderItem(const wxTreeItemId& parent, int id, const std::string& name) {
-  const wxTreeItemId item = tree_->AppendItem(parent, W(name), -1, -1, new FolderData(id, false));
+  const wxTreeItemId item = tree_->AppendItem(parent, W(name), 0, 1, new FolderData(id, false));
   tree_->SetItemHasChildren(item, true);  // until it is first expanded
 }
 
@@ -181,21 +188,24 @@ bool LibraryPanel::MoveDrawingTo(int drawing, const wxTreeItemId& target) {
 }
 
 void LibraryPanel::EnableMovesWithin() {
-  tree_->Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& e) {
+  const auto drop = [this](wxWindow* from, const wxPoint& at, bool) { DropMoved(from, at); };
+  const auto accepts = [this](wxWindow* from, const wxPoint& at) { return AcceptsMove(from, at); };
+  tree_->Bind(wxEVT_TREE_BEGIN_DRAG, [this, drop, accepts](wxTreeEvent& e) {
     tree_->SelectItem(e.GetItem());
-    move_.Start(tree_, [this](wxWindow* from, const wxPoint& at) { DropMoved(from, at); });
+    move_.Start(tree_, drop, accepts);
   });
-  list_->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent&) {
-    move_.Start(list_, [this](wxWindow* from, const wxPoint& at) { DropMoved(from, at); });
-  });
+  list_->Bind(wxEVT_LIST_BEGIN_DRAG, [this, drop, accepts](wxListEvent&) { move_.Start(list_, drop, accepts); });
 }
 
-void DragGesture::Start(wxWindow* from, Drop drop) {
+void DragGesture::Start(wxWindow* from, Drop drop, Accepts accepts) {
   if (from_) return;
   from_ = from;
   drop_ = std::move(drop);
+  accepts_ = std::move(accepts);
+  noDrop_ = false;
   from->CaptureMouse();
   from->Bind(wxEVT_LEFT_UP, &DragGesture::OnUp, this);
+  from->Bind(wxEVT_MOTION, &DragGesture::OnMove, this);
   from->Bind(wxEVT_MOUSE_CAPTURE_LOST, &DragGesture::OnLost, this);
   from->SetCursor(wxCursor(wxCURSOR_HAND));
 }
@@ -204,9 +214,12 @@ wxWindow* DragGesture::Finish() {
   wxWindow* from = from_;
   if (!from) return nullptr;
   from->Unbind(wxEVT_LEFT_UP, &DragGesture::OnUp, this);
+  from->Unbind(wxEVT_MOTION, &DragGesture::OnMove, this);
   from->Unbind(wxEVT_MOUSE_CAPTURE_LOST, &DragGesture::OnLost, this);
   from->SetCursor(wxNullCursor);
+  Highlight(nullptr, {});
   from_ = nullptr;
+  noDrop_ = false;
   if (from->HasCapture()) from->ReleaseMouse();
   return from;
 }
@@ -219,14 +232,84 @@ void DragGesture::OnUp(wxMouseEvent& e) {
   }
   // The drop may reload the tree or list the drag started from.
   const Drop drop = drop_;
-  if (drop) drop(from, wxGetMousePosition());
+  if (drop) drop(from, wxGetMousePosition(), wxGetKeyState(WXK_SHIFT));
+}
+
+namespace {
+
+// The tree or list a window belongs to (the point may lie on a child of the control).
+wxWindow* ViewAt(const wxPoint& screen) {
+  for (wxWindow* w = wxFindWindowAtPoint(screen); w; w = w->GetParent())
+    if (dynamic_cast<wxTreeCtrl*>(w) || dynamic_cast<wxListCtrl*>(w)) return w;
+  return nullptr;
+}
+
+}  // namespace
+
+void DragGesture::OnMove(wxMouseEvent& e) {
+  e.Skip();
+  if (!from_) return;
+  const wxPoint screen = wxGetMousePosition();
+  wxWindow* view = ViewAt(screen);
+  wxTreeCtrl* tree = dynamic_cast<wxTreeCtrl*>(view);
+  wxTreeItemId item;
+  if (tree) {
+    int flags = 0;
+    item = tree->HitTest(tree->ScreenToClient(screen), flags);
+    if (item.IsOk() && tree->ItemHasChildren(item) && !tree->IsExpanded(item)) tree->Expand(item);
+  }
+  Highlight(tree, item);
+  if (view) AutoScroll(view, screen);
+  const bool refused = accepts_ && !accepts_(from_, screen);
+  if (refused != noDrop_) {
+    noDrop_ = refused;
+    from_->SetCursor(wxCursor(refused ? wxCURSOR_NO_ENTRY : wxCURSOR_HAND));
+  }
+}
+
+void DragGesture::Highlight(wxTreeCtrl* tree, const wxTreeItemId& item) {
+  if (litTree_ == tree && lit_ == item) return;
+  if (litTree_ && lit_.IsOk()) litTree_->SetItemDropHighlight(lit_, false);
+  litTree_ = tree;
+  lit_ = item;
+  if (litTree_ && lit_.IsOk()) litTree_->SetItemDropHighlight(lit_, true);
+}
+
+bool DragGesture::AutoScroll(wxWindow* view, const wxPoint& screen) {
+  constexpr int kEdge = 10;
+  const wxRect r(view->ClientToScreen(wxPoint(0, 0)), view->GetClientSize());
+  const int dy = screen.y >= r.GetBottom() - kEdge ? 1 : screen.y <= r.GetTop() + kEdge ? -1 : 0;
+  const int dx = screen.x >= r.GetRight() - kEdge ? 1 : screen.x <= r.GetLeft() + kEdge ? -1 : 0;
+  if (!dx && !dy) return false;
+  if (auto* tree = dynamic_cast<wxTreeCtrl*>(view)) {
+    // One scroll unit (a line) towards the edge.
+    int x = 0, y = 0;
+    tree->GetViewStart(&x, &y);
+    tree->Scroll(x + dx, y + dy);
+    int nx = 0, ny = 0;
+    tree->GetViewStart(&nx, &ny);
+    return nx != x || ny != y;
+  }
+  if (auto* list = dynamic_cast<wxListCtrl*>(view)) return list->ScrollList(dx * kEdge * 2, dy * kEdge * 2);
+  return false;
+}
+
+bool LibraryPanel::AcceptsMove(wxWindow* from, const wxPoint& screen) {
+  if (ViewAt(screen) != tree_) return false;
+  int flags = 0;
+  const wxTreeItemId target = tree_->HitTest(tree_->ScreenToClient(screen), flags);
+  const int to = FolderOf(target);
+  if (to < 0) return false;
+  if (from == list_) return SelectedDrawing() >= 0 && to != shownFolder_ && RootOf(db_, to) == RootOf(db_, shownFolder_);
+  const wxTreeItemId item = tree_->GetSelection();
+  const int folder = FolderOf(item);
+  return folder >= 0 && folder != to && tree_->GetItemParent(item) != tree_->GetRootItem() &&
+         RootOf(db_, folder) == RootOf(db_, to) && !IsInBranch(db_, to, folder);
 }
 
 void LibraryPanel::DropMoved(wxWindow* from, const wxPoint& screen) {
   // Only a folder of the tree takes a drop; the list has no folders to drop on.
-  wxWindow* over = wxFindWindowAtPoint(screen);
-  while (over && over != tree_) over = over->GetParent();
-  if (!over) return;
+  if (ViewAt(screen) != tree_) return;
   int flags = 0;
   const wxTreeItemId target = tree_->HitTest(tree_->ScreenToClient(screen), flags);
   if (from == tree_)

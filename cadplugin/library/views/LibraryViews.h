@@ -21,21 +21,36 @@ namespace profilelib {
 
 
 // A drag started in a tree or a list that ends where the left button is let go: |drop| hears
-// where (in screen coordinates). Losing the mouse cancels it.
+// where (in screen coordinates) and whether Shift was held (a move rather than a copy). Losing
+// the mouse cancels it. While it lasts, the folder under the pointer is highlighted (and
+// expanded), a view scrolls when the pointer comes within 10 pixels of its edge, and the cursor
+// shows whether |accepts| would take the drop there.
 class DragGesture {
  public:
-  using Drop = std::function<void(wxWindow* from, const wxPoint& screen)>;
+  using Drop = std::function<void(wxWindow* from, const wxPoint& screen, bool move)>;
+  using Accepts = std::function<bool(wxWindow* from, const wxPoint& screen)>;
   ~DragGesture() { Finish(); }
-  void Start(wxWindow* from, Drop drop);
+  void Start(wxWindow* from, Drop drop, Accepts accepts = {});
   bool Active() const { return from_ != nullptr; }
+  // The cursor the drag shows now: the no-entry cursor over a place that refuses the drop.
+  bool ShowsNoDrop() const { return noDrop_; }
+  // Scrolls the tree or list under |screen| one line towards the edge the point is within 10
+  // pixels of (or beyond). True when it scrolled.
+  static bool AutoScroll(wxWindow* view, const wxPoint& screen);
 
  private:
   wxWindow* Finish();
   void OnUp(wxMouseEvent& e);
+  void OnMove(wxMouseEvent& e);
   void OnLost(wxMouseCaptureLostEvent&) { Finish(); }
+  void Highlight(wxTreeCtrl* tree, const wxTreeItemId& item);
 
   wxWindow* from_ = nullptr;
   Drop drop_;
+  Accepts accepts_;
+  bool noDrop_ = false;
+  wxTreeCtrl* litTree_ = nullptr;
+  wxTreeItemId lit_;
 };
 
 // One library: its connection, its tree and its thumbnail list, and the list's loader thread.
@@ -95,11 +110,13 @@ class LibraryPanel {
   void OnListLabelEnd(wxListEvent& e);
   void OnListKey(wxListEvent& e);
   void DropMoved(wxWindow* from, const wxPoint& screen);
+  bool AcceptsMove(wxWindow* from, const wxPoint& screen);
 
   CADOEXDatabase db_;
   wxTreeCtrl* tree_;
   wxListCtrl* list_;
   std::unique_ptr<wxImageList> images_;
+  std::unique_ptr<wxImageList> folderImages_;
   int shownFolder_ = -1;
   std::thread worker_;
   std::atomic<bool> stop_{false};

@@ -52,7 +52,15 @@ ArchivistDialog::ArchivistDialog(wxWindow* parent, winapi::Profile profile)
   openTarget_ = new wxButton(this, 1007, W("打开目标库"));
   createTarget_ = new wxButton(this, 1008, W("建空目标库"));
   auto* ok = new wxButton(this, wxID_OK, W("确定"));
+  auto* aboutButton = new wxButton(this, wxID_ABOUT, W("关于(&A)..."));
+  about = [this](const std::string& text) {
+    wxMessageBox(W(text), W(std::string("关于 ") + kTitle), wxOK | wxICON_INFORMATION, this);
+  };
+  aboutButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (about) about(kAboutText);
+  });
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(aboutButton);
   buttons->AddStretchSpacer();
   for (wxButton* b : {openSource_, openTarget_, createTarget_, ok}) buttons->Add(b, 0, wxLEFT, 8);
   auto* top = new wxBoxSizer(wxVERTICAL);
@@ -135,7 +143,9 @@ bool ArchivistDialog::CreateEmptyTarget(const std::string& path) {
 }
 
 void ArchivistDialog::StartDrag(wxWindow* from) {
-  drag_.Start(from, [this](wxWindow* f, const wxPoint& at) { Drop(f, at); });
+  drag_.Start(
+      from, [this](wxWindow* f, const wxPoint& at, bool move) { Drop(f, at, move); },
+      [this](wxWindow* f, const wxPoint& at) { return Accepts(f, at); });
 }
 
 LibraryPanel* ArchivistDialog::PanelOf(wxWindow* w, bool& isTree) {
@@ -147,11 +157,15 @@ LibraryPanel* ArchivistDialog::PanelOf(wxWindow* w, bool& isTree) {
   return nullptr;
 }
 
-void ArchivistDialog::Drop(wxWindow* from, const wxPoint& screen) {
+void ArchivistDialog::Drop(wxWindow* from, const wxPoint& screen, bool move) { Carry(from, screen, move, false); }
+
+bool ArchivistDialog::Accepts(wxWindow* from, const wxPoint& screen) { return Carry(from, screen, false, true); }
+
+bool ArchivistDialog::Carry(wxWindow* from, const wxPoint& screen, bool move, bool onlyCheck) {
   bool fromTree = false, toTree = false;
   LibraryPanel* src = PanelOf(from, fromTree);
   LibraryPanel* dst = PanelOf(wxFindWindowAtPoint(screen), toTree);
-  if (!src || !dst || !src->IsOpen() || !dst->IsOpen()) return;
+  if (!src || !dst || !src->IsOpen() || !dst->IsOpen()) return false;
   const bool sameLibrary = src == dst;
 
   // The target folder: the folder under the pointer on a tree, the selected folder for a list.
@@ -162,47 +176,52 @@ void ArchivistDialog::Drop(wxWindow* from, const wxPoint& screen) {
     targetItem = dst->Tree()->HitTest(dst->Tree()->ScreenToClient(screen), flags);
     targetFolder = dst->FolderOf(targetItem);
   } else {
-    if (fromTree || dst == src) return;  // a tree is not dropped on a list; nor a list on itself
+    if (fromTree || dst == src) return false;  // a tree is not dropped on a list; nor a list on itself
     targetFolder = dst->SelectedFolder();
     targetItem = dst->Tree()->GetSelection();
   }
-  if (targetFolder < 0) return;
+  if (targetFolder < 0) return false;
   const bool targetProfiles = profilelib::kProfileRoot == RootOf(dst->Db(), targetFolder);
 
   if (fromTree) {
     const wxTreeItemId item = src->Tree()->GetSelection();
     const int folder = src->FolderOf(item);
-    if (folder < 3 || src->Tree()->GetItemParent(item) == src->Tree()->GetRootItem()) return;  // roots stay
-    if ((RootOf(src->Db(), folder) == profilelib::kProfileRoot) != targetProfiles) return;
+    if (folder < 3 || src->Tree()->GetItemParent(item) == src->Tree()->GetRootItem()) return false;  // roots stay
+    if ((RootOf(src->Db(), folder) == profilelib::kProfileRoot) != targetProfiles) return false;
+    if (sameLibrary && (folder == targetFolder || IsInBranch(src->Db(), targetFolder, folder) ||
+                        RootOf(src->Db(), folder) != RootOf(src->Db(), targetFolder)))
+      return false;
+    if (onlyCheck) return true;
     const std::string name = src->Tree()->GetItemText(item).utf8_string();
-    if (sameLibrary) {
-      src->MoveFolderTo(item, targetItem);
-      return;
-    }
+    if (sameLibrary) return src->MoveFolderTo(item, targetItem);
     const CopyOutcome out = CopyFolderToLibrary(src->Db(), dst->Db(), folder, name, targetFolder);
     if (!out.ok) {
       Tell(out.error);
-      return;
+      return false;
     }
     // The new place shows the folder when it is read: reread the target's children.
     dst->ReloadChildren(targetItem);
-    return;
+    return true;
   }
 
   const long entry = src->List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-  if (entry < 0) return;
+  if (entry < 0) return false;
   const int drawing = static_cast<int>(src->List()->GetItemData(entry));
-  if ((RootOf(src->Db(), src->ShownFolder()) == profilelib::kProfileRoot) != targetProfiles) return;
-  if (sameLibrary) {
-    src->MoveDrawingTo(drawing, targetItem);
-    return;
-  }
+  if ((RootOf(src->Db(), src->ShownFolder()) == profilelib::kProfileRoot) != targetProfiles) return false;
+  if (sameLibrary && (targetFolder == src->ShownFolder() || RootOf(src->Db(), targetFolder) != RootOf(src->Db(), src->ShownFolder())))
+    return false;
+  if (onlyCheck) return true;
+  if (sameLibrary) return src->MoveDrawingTo(drawing, targetItem);
   const CopyOutcome out = CopyDrawing(src->Db(), dst->Db(), drawing, targetFolder);
   if (!out.ok) {
     Tell(out.error);
-    return;
+    return false;
   }
   if (dst->ShownFolder() == targetFolder) dst->LoadFolder(targetFolder);
+  // With Shift the entry leaves the source list; the drawing stays in the source library and
+  // shows again when its folder is read again.
+  if (move) src->List()->DeleteItem(entry);
+  return true;
 }
 
 }  // namespace archivist

@@ -36,15 +36,24 @@ class ArchivistDialog : public wxDialog {
   // Where messages go, and the yes/no question before a delete (boxes unless a test answers).
   std::function<void(const std::string&)> message;
   std::function<bool(const std::string&)> confirm;
+  // The about box ("关于(&A)..." at the lower left): a box unless a test looks.
+  std::function<void(const std::string&)> about;
+  static constexpr const char* kAboutText = "卢摩拉图库备份工具 1.0 版";
 
-  // A drag that started in |from| (a tree or a list) and ended over the screen point.
-  void Drop(wxWindow* from, const wxPoint& screen);
+  // A drag that started in |from| (a tree or a list) and ended over the screen point: a move
+  // within one library, a copy into the other (with |move|, Shift held, a copied drawing leaves
+  // the source list).
+  void Drop(wxWindow* from, const wxPoint& screen, bool move = false);
+  // Whether a drop there would be carried out (the drag's cursor shows it).
+  bool Accepts(wxWindow* from, const wxPoint& screen);
+  const profilelib::DragGesture& Drag() const { return drag_; }
 
  private:
   void Tell(const std::string& text) {
     if (message) message(text);
   }
   void StartDrag(wxWindow* from);
+  bool Carry(wxWindow* from, const wxPoint& screen, bool move, bool onlyCheck);
   LibraryPanel* PanelOf(wxWindow* w, bool& isTree);
 
   std::unique_ptr<LibraryPanel> source_, target_;

@@ -5,9 +5,13 @@
 
 #include <ArchivistDialog.h>
 #include <profilelib/LibraryBrowser.h>
+#include <profilelib/LibraryEdit.h>
 
 #include "PointerDrive.h"
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace libfixture;
 using lumora::testing::GrabScreen;
@@ -131,5 +135,92 @@ TEST(ArchivistWindow, SplitterPositionsAreRemembered) {
   EXPECT_EQ(static_cast<wxSplitterWindow*>(second->FindWindow(1000))->GetSashPosition(), 200);
   EXPECT_EQ(profile().getInt("splt\\init_v1000", "VertSplitPos", -1), 250);
   second->Destroy();
+  Settle();
+}
+
+// The about box from its button, and the usage on the command line instead of a window.
+TEST(ArchivistWindow, AboutBoxAndUsage) {
+  TempDir tmp;
+  auto* dialog = new archivist::ArchivistDialog(nullptr, winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"));
+  std::string about;
+  dialog->about = [&](const std::string& text) { about = text; };
+  wxWindow* button = dialog->FindWindow(wxID_ABOUT);
+  ASSERT_NE(button, nullptr);
+  wxCommandEvent click(wxEVT_BUTTON, wxID_ABOUT);
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+  EXPECT_EQ(about, "卢摩拉图库备份工具 1.0 版");
+  dialog->Destroy();
+  Settle();
+
+  const std::string out = (tmp / "out.txt").string();
+  EXPECT_EQ(std::system(("DISPLAY= WAYLAND_DISPLAY= '" + std::string(ARCHIVIST) + "' --help > '" + out + "' 2>&1").c_str()), 0);
+  EXPECT_EQ(ReadBytes(out).rfind("用法: archivist [源库.lib [目标库.lib]]", 0), 0u) << ReadBytes(out);
+  EXPECT_NE(std::system(("DISPLAY= '" + std::string(ARCHIVIST) + "' --bogus > '" + out + "' 2>&1").c_str()), 0);
+}
+
+// With Shift a drawing dragged onto the other library's list is copied and leaves the source
+// list, while it stays in the source library. During a drag the cursor shows where a drop is
+// refused, and a tree scrolls while the pointer is held at its lower edge.
+TEST(ArchivistWindow, ShiftMovesAcrossRefusalsShowAndTreesScroll) {
+  TempDir tmp;
+  const fs::path source = tmp / "source.lib", target = tmp / "target.lib";
+  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", source);
+  auto* dialog = new archivist::ArchivistDialog(nullptr, winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"));
+  std::vector<std::string> shown;
+  dialog->message = [&](const std::string& t) { shown.push_back(t); };
+  dialog->SetSize(1000, 700);
+  dialog->Move(10, 10);
+  dialog->Show();
+  Settle();
+  ASSERT_TRUE(dialog->OpenSource(source.string()));
+  ASSERT_TRUE(dialog->CreateEmptyTarget(target.string()));
+  auto& src = dialog->Source();
+  auto& dst = dialog->Target();
+  // Enough folders under the target's profile root that its tree scrolls.
+  for (int i = 0; i < 40; ++i) ASSERT_GT(profilelib::AddFolder(dst.Db(), 1, "目录" + std::to_string(i)), 0);
+  dst.ReloadChildren(dst.FindFolder(1));
+  dst.Tree()->SelectItem(dst.FindFolder(1));
+  dst.Tree()->ScrollTo(dst.FindFolder(1));
+  src.Tree()->SelectItem(src.FindFolder(4));
+  ASSERT_TRUE(WaitFor([&] { return !src.LoaderRunning() && !dst.LoaderRunning(); }));
+  Settle(20);
+  const int count = src.List()->GetItemCount();
+  ASSERT_GT(count, 0);
+  src.List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  const int drawing = static_cast<int>(src.List()->GetItemData(0));
+  wxRect r;
+  ASSERT_TRUE(src.List()->GetItemRect(0, r, wxLIST_RECT_ICON));
+  const wxPoint item = src.List()->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+
+  // Over its own list the drop is refused; over the other library's list it is taken; held at
+  // the lower edge of the target tree, the tree scrolls.
+  MoveTo(item);
+  Button(true);
+  for (int i = 1; i <= 10; ++i) MoveTo(item + wxPoint(i * 2, i * 2));
+  EXPECT_TRUE(dialog->Drag().Active());
+  EXPECT_TRUE(dialog->Drag().ShowsNoDrop()) << "a list does not take its own drawing";
+  const wxTreeItemId firstBefore = dst.Tree()->GetFirstVisibleItem();
+  const wxPoint edge = dst.Tree()->ClientToScreen(wxPoint(40, dst.Tree()->GetClientSize().y - 3));
+  for (int i = 0; i < 6; ++i) MoveTo(edge + wxPoint(i % 2, 0));
+  EXPECT_NE(dst.Tree()->GetFirstVisibleItem(), firstBefore) << "the tree scrolled";
+  const wxPoint list = dst.List()->ClientToScreen(wxPoint(dst.List()->GetClientSize().x / 2, dst.List()->GetClientSize().y / 2));
+  MoveTo(list);
+  MoveTo(list + wxPoint(2, 2));
+  EXPECT_FALSE(dialog->Drag().ShowsNoDrop());
+  Display* x = pointer::X();
+  const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+  XTestFakeKeyEvent(x, shift, True, CurrentTime);
+  XFlush(x);
+  Settle(3);
+  Button(false);
+  XTestFakeKeyEvent(x, shift, False, CurrentTime);
+  XFlush(x);
+  Settle(10);
+  EXPECT_TRUE(shown.empty()) << (shown.empty() ? "" : shown.front());
+  EXPECT_EQ(src.List()->GetItemCount(), count - 1) << "the entry left the source list";
+  EXPECT_EQ(Scalar(source, "SELECT COUNT(*) FROM 图库数据表 WHERE IID = ?", {drawing}), 1) << "and stays in its library";
+  EXPECT_EQ(Scalar(target, "SELECT COUNT(*) FROM 图库数据表 WHERE 目录ID = 1"), 1);
+  dialog->Destroy();
   Settle();
 }
