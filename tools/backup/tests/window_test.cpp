@@ -36,22 +36,29 @@ std::pair<int, int> RedAndDrawn(const wxImage& image) {
   return {red, drawn};
 }
 
+// The window at a known place on a copy of the shipped library (source) and a new, empty target;
+// its messages go to |shown|.
+archivist::ArchivistDialog* ShowWithBothLibraries(const TempDir& tmp, std::vector<std::string>& shown) {
+  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", tmp / "source.lib");
+  auto* dialog = new archivist::ArchivistDialog(nullptr, winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"));
+  dialog->message = [&shown](const std::string& t) { shown.push_back(t); };
+  dialog->SetSize(1000, 700);
+  dialog->Move(10, 10);
+  dialog->Show();
+  Settle();
+  EXPECT_TRUE(dialog->OpenSource((tmp / "source.lib").string()));
+  EXPECT_TRUE(dialog->CreateEmptyTarget((tmp / "target.lib").string()));
+  return dialog;
+}
+
 }  // namespace
 
 TEST(ArchivistWindow, DragCopiesAFolderWithItsDrawings) {
   TempDir tmp;
   const fs::path source = tmp / "source.lib", target = tmp / "target.lib";
-  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", source);
-
-  auto* dialog = new archivist::ArchivistDialog(nullptr, winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"));
   std::vector<std::string> shown;
-  dialog->message = [&](const std::string& t) { shown.push_back(t); };
-  dialog->SetSize(1000, 700);
-  dialog->Move(10, 10);
-  dialog->Show();
-  Settle();
-  ASSERT_TRUE(dialog->OpenSource(source.string()));
-  ASSERT_TRUE(dialog->CreateEmptyTarget(target.string()));
+  auto* dialog = ShowWithBothLibraries(tmp, shown);
+  ASSERT_TRUE(dialog->Source().IsOpen() && dialog->Target().IsOpen());
 
   auto& src = dialog->Source();
   auto& dst = dialog->Target();
@@ -165,16 +172,9 @@ TEST(ArchivistWindow, AboutBoxAndUsage) {
 TEST(ArchivistWindow, ShiftMovesAcrossRefusalsShowAndTreesScroll) {
   TempDir tmp;
   const fs::path source = tmp / "source.lib", target = tmp / "target.lib";
-  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", source);
-  auto* dialog = new archivist::ArchivistDialog(nullptr, winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"));
   std::vector<std::string> shown;
-  dialog->message = [&](const std::string& t) { shown.push_back(t); };
-  dialog->SetSize(1000, 700);
-  dialog->Move(10, 10);
-  dialog->Show();
-  Settle();
-  ASSERT_TRUE(dialog->OpenSource(source.string()));
-  ASSERT_TRUE(dialog->CreateEmptyTarget(target.string()));
+  auto* dialog = ShowWithBothLibraries(tmp, shown);
+  ASSERT_TRUE(dialog->Source().IsOpen() && dialog->Target().IsOpen());
   auto& src = dialog->Source();
   auto& dst = dialog->Target();
   // Enough folders under the target's profile root that its tree scrolls.
