@@ -94,6 +94,7 @@ class LibraryPanel {
   void DropMoved(wxWindow* from, const wxPoint& screen);
 
   CADOEXDatabase db_;
+  std::string path_;
   wxTreeCtrl* tree_;
   wxListCtrl* list_;
   std::unique_ptr<wxImageList> images_;
