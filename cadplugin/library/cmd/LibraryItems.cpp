@@ -413,14 +413,19 @@ bool IsDrawingFile(const fs::path& p) {
 
 // ---- inserting ----
 
-// The item's stored drawing, read; null when it cannot be had (a read failure printed).
+// The item's stored drawing, read; null when it cannot be had (what is wrong with the stored
+// data printed).
 std::unique_ptr<AcDbDatabase> ReadItemDrawing(CADOEXDatabase& db, int item, std::string& blockName) {
   TempFile file;
-  if (file.path.empty() || !profilelib::ExportItemDwg(db, item, file.path, blockName)) return nullptr;
-  if (!profilelib::BzDecompressFile(file.path.string())) return nullptr;
+  std::string why;
+  if (file.path.empty()) return nullptr;
+  if (!profilelib::UnpackItemDrawing(db, item, file.path, blockName, why)) {
+    if (!why.empty()) print("\n型材的图形数据不能解压: " + why + ",不能插入");
+    return nullptr;
+  }
   auto read = std::make_unique<AcDbDatabase>(false);
   if (read->readDwgFile(file.path.c_str()) != Acad::eOk) {
-    print("\n文件版本比当前CAD版本高,不能插入");
+    print("\n型材的图形数据已损坏,不能插入: " + read->fileError());
     return nullptr;
   }
   return read;

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <sqlite3.h>
+
+#include <profilelib/BzFile.h>
 #include <profilelib/LibraryEdit.h>
 #include <sketchlib/ADO.h>
 
@@ -180,6 +183,20 @@ bool ExportItemDwg(CADOEXDatabase& db, int item, const std::filesystem::path& fi
   } catch (const CADOException&) {
     return false;
   }
+}
+
+unsigned long long LargestStoredDrawing(CADOEXDatabase& db) {
+  // SQLite's own default when no connection is open to ask.
+  constexpr int kDefault = 1000000000;
+  const int limit = db.GetHandle() ? sqlite3_limit(db.GetHandle(), SQLITE_LIMIT_LENGTH, -1) : kDefault;
+  return static_cast<unsigned long long>(limit > 0 ? limit : kDefault);
+}
+
+bool UnpackItemDrawing(CADOEXDatabase& db, int item, const std::filesystem::path& file, std::string& blockName,
+                       std::string& why) {
+  why.clear();
+  if (!ExportItemDwg(db, item, file, blockName)) return false;
+  return BzDecompressFile(file.string(), &why, LargestStoredDrawing(db)) == 1;
 }
 
 }  // namespace profilelib

@@ -39,5 +39,14 @@ void UpdateComposite(CADOEXDatabase& db, int compositeItem, double length, const
 // Writes the item's stored drawing as it is stored (compressed) into |file|; |blockName| is the
 // name its block takes in a drawing, "ZQ_<name>_<IID>". False when the item has no live row.
 bool ExportItemDwg(CADOEXDatabase& db, int item, const std::filesystem::path& file, std::string& blockName);
+// The largest value, in bytes, that the library can store in one field: no drawing stored in it,
+// compressed or not, can be larger.
+unsigned long long LargestStoredDrawing(CADOEXDatabase& db);
+// Writes the item's stored drawing into |file| and decompresses it there (a drawing stored plain
+// stays as stored), refusing data that would expand beyond the largest drawing the library can
+// hold. False when the file does not hold the drawing, with the reason in |why| when the stored
+// data is at fault (empty when the item has no drawing or the file cannot be written).
+bool UnpackItemDrawing(CADOEXDatabase& db, int item, const std::filesystem::path& file, std::string& blockName,
+                       std::string& why);
 
 }  // namespace profilelib

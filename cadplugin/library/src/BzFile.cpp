@@ -3,6 +3,8 @@
 #include <bzlib.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,33 +98,69 @@ bool Compress(std::FILE* in, std::FILE* out) {
 
 enum class Decoded { kDone, kNotBzip2, kFailed };
 
-Decoded Decompress(std::FILE* in, std::FILE* out) {
+std::string LibraryReason(int rc) {
+  switch (rc) {
+    case BZ_UNEXPECTED_EOF:
+      return "压缩数据不完整(被截断)";
+    case BZ_DATA_ERROR:
+    case BZ_DATA_ERROR_MAGIC:
+      return "压缩数据已损坏";
+    case BZ_MEM_ERROR:
+      return "内存不足";
+    default:
+      return std::string("读写文件出错: ") + std::strerror(errno);
+  }
+}
+
+// Decodes |in| into |out|, at most |largest| bytes; a failure's reason goes to |why|.
+Decoded Decompress(std::FILE* in, std::FILE* out, std::uint64_t largest, std::string& why) {
   // Data without the signature (an empty file too) was never compressed.
   char magic[3] = {};
   const bool signed_ = std::fread(magic, 1, 3, in) == 3 && std::memcmp(magic, "BZh", 3) == 0;
-  if (std::fseek(in, 0, SEEK_SET) != 0) return Decoded::kFailed;
+  if (std::fseek(in, 0, SEEK_SET) != 0) {
+    why = std::string("读文件出错: ") + std::strerror(errno);
+    return Decoded::kFailed;
+  }
   if (!signed_) return Decoded::kNotBzip2;
   char unused[BZ_MAX_UNUSED];
   int nUnused = 0;
+  std::uint64_t written = 0;
   for (bool first = true;; first = false) {
     int rc = BZ_OK;
     BZFILE* bz = BZ2_bzReadOpen(&rc, in, 0, 0, nUnused ? unused : nullptr, nUnused);
     if (rc != BZ_OK) {
       if (bz) BZ2_bzReadClose(&rc, bz);
+      why = LibraryReason(rc);
       return Decoded::kFailed;
     }
     char buffer[kChunk];
+    bool tooLarge = false;
     while (rc == BZ_OK) {
       const int n = BZ2_bzRead(&rc, bz, buffer, sizeof buffer);
-      if ((rc == BZ_OK || rc == BZ_STREAM_END) && n > 0 &&
-          std::fwrite(buffer, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n))
-        rc = BZ_IO_ERROR;
+      if ((rc != BZ_OK && rc != BZ_STREAM_END) || n <= 0) continue;
+      // A few kilobytes of hostile data can expand to gigabytes: nothing beyond what a drawing
+      // can be is ever written.
+      if (static_cast<std::uint64_t>(n) > largest - written) {
+        tooLarge = true;
+        break;
+      }
+      written += static_cast<std::uint64_t>(n);
+      if (std::fwrite(buffer, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) rc = BZ_IO_ERROR;
+    }
+    if (tooLarge) {
+      int ignored = 0;
+      BZ2_bzReadClose(&ignored, bz);
+      why = "解压后超过 " + std::to_string(largest) + " 字节,大于图库能存放的最大图形";
+      return Decoded::kFailed;
     }
     if (rc != BZ_STREAM_END) {
+      const int err = errno;
       int ignored = 0;
       BZ2_bzReadClose(&ignored, bz);
       // What follows a complete stream without the signature is trailing data, not a fault.
       if (rc == BZ_DATA_ERROR_MAGIC) return first ? Decoded::kNotBzip2 : Decoded::kDone;
+      errno = err;
+      why = LibraryReason(rc);
       return Decoded::kFailed;
     }
     void* rest = nullptr;
@@ -131,7 +169,11 @@ Decoded Decompress(std::FILE* in, std::FILE* out) {
     BZ2_bzReadClose(&rc, bz);
     if (nUnused == 0) {
       const int c = std::fgetc(in);
-      if (c == EOF) return std::ferror(in) ? Decoded::kFailed : Decoded::kDone;
+      if (c == EOF) {
+        if (!std::ferror(in)) return Decoded::kDone;
+        why = std::string("读文件出错: ") + std::strerror(errno);
+        return Decoded::kFailed;
+      }
       std::ungetc(c, in);
     }
   }
@@ -148,21 +190,34 @@ int BzCompressFile(const std::string& path) {
   return out.CloseAndReplace(path) ? 1 : 0;
 }
 
-int BzDecompressFile(const std::string& path) {
-  File in(std::fopen(path.c_str(), "rb"));
-  if (!in) return 0;
-  SideFile out(path);
-  if (!out.get()) return 0;
-  switch (Decompress(in.get(), out.get())) {
-    case Decoded::kNotBzip2:
-      return 1;
-    case Decoded::kFailed:
+int BzDecompressFile(const std::string& path, std::string* why, std::uint64_t largest) {
+  std::string reason;
+  const int result = [&] {
+    File in(std::fopen(path.c_str(), "rb"));
+    if (!in) {
+      reason = std::string("不能打开文件: ") + std::strerror(errno);
       return 0;
-    case Decoded::kDone:
-      break;
-  }
-  in.reset();
-  return out.CloseAndReplace(path) ? 1 : 0;
+    }
+    SideFile out(path);
+    if (!out.get()) {
+      reason = std::string("不能写临时文件: ") + std::strerror(errno);
+      return 0;
+    }
+    switch (Decompress(in.get(), out.get(), largest, reason)) {
+      case Decoded::kNotBzip2:
+        return 1;
+      case Decoded::kFailed:
+        return 0;
+      case Decoded::kDone:
+        break;
+    }
+    in.reset();
+    if (out.CloseAndReplace(path)) return 1;
+    reason = std::string("不能写临时文件: ") + std::strerror(errno);
+    return 0;
+  }();
+  if (why) *why = result ? std::string() : reason;
+  return result;
 }
 
 }  // namespace profilelib

@@ -43,14 +43,24 @@ std::vector<FolderEntry> ChildFolders(CADOEXDatabase& db, int parent, int type) 
 std::vector<ItemEntry> FolderItems(CADOEXDatabase& db, int folder) {
   std::vector<ItemEntry> out;
   try {
-    CADOStatement st(db, "SELECT IID, 名称, CANDEL, SLD FROM 图库数据表 WHERE 目录ID = ? AND ISDEL = 0 ORDER BY 名称");
+    CADOStatement st(db, "SELECT IID, 名称, CANDEL FROM 图库数据表 WHERE 目录ID = ? AND ISDEL = 0 ORDER BY 名称");
     st.Bind(1, folder);
     while (st.Step())
       out.push_back({static_cast<int>(st.GetColumn(0).AsInteger()), st.GetColumn(1).AsText(),
-                     static_cast<int>(st.GetColumn(2).AsInteger()), st.GetColumn(3).Bytes()});
+                     static_cast<int>(st.GetColumn(2).AsInteger())});
   } catch (const CADOException&) {
   }
   return out;
+}
+
+std::string ItemSlide(CADOEXDatabase& db, int item) {
+  try {
+    CADOStatement st(db, "SELECT SLD FROM 图库数据表 WHERE IID = ?");
+    st.Bind(1, item);
+    if (st.Step()) return st.GetColumn(0).Bytes();
+  } catch (const CADOException&) {
+  }
+  return {};
 }
 
 std::string TopFolderName(CADOEXDatabase& db, int folder) {

@@ -7,6 +7,7 @@
 #include <profilelib/ProEditCommands.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -14,12 +15,23 @@
 using namespace libfixture;
 using namespace profilelib;
 
-TEST(LibraryBrowser, ShowsLiveFoldersAndItemsOnly) {
+namespace {
+
+// A version 5 library with its fixture folders and items.
+struct Library {
   TempDir tmp;
-  const fs::path lib = tmp / "lib.lib";
-  CreateLibraryAtVersion(lib, 5);
   CADOEXDatabase db;
-  ASSERT_TRUE(db.Open(lib.c_str()));
+  Library() {
+    CreateLibraryAtVersion(tmp / "lib.lib", 5);
+    EXPECT_TRUE(db.Open((tmp / "lib.lib").c_str()));
+  }
+};
+
+}  // namespace
+
+TEST(LibraryBrowser, ShowsLiveFoldersAndItemsOnly) {
+  Library library;
+  CADOEXDatabase& db = library.db;
   ASSERT_TRUE(db.Execute("INSERT INTO 图库数据表 (名称, 目录ID, ISDEL, CANDEL) VALUES ('甲', 10, 0, 1), ('乙', 10, 1, 1), ('A', 10, 0, 1);"
                          "INSERT INTO 图库目录表 (名称, PARENTIID, CANDEL, ISDEL, TYPE) VALUES ('其他种类', 1, 1, 0, 2);"
                          "UPDATE 图库数据表 SET REMARK = '6063-T5' WHERE IID = 20"));
@@ -33,7 +45,8 @@ TEST(LibraryBrowser, ShowsLiveFoldersAndItemsOnly) {
             "  简图\n");
   const auto items = FolderItems(db, 10);
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[2].slide, "SLD-a");
+  EXPECT_EQ(ItemSlide(db, items[2].id), "SLD-a");
+  EXPECT_EQ(ItemSlide(db, 999), "");
   EXPECT_EQ(TopFolderName(db, 10), "型材目录");
   EXPECT_EQ(TopFolderName(db, 999), "");
   // The item pane: remark, then the sections with units (values as stored).
@@ -42,6 +55,22 @@ TEST(LibraryBrowser, ShowsLiveFoldersAndItemsOnly) {
   EXPECT_NE(info.find("截面面积 A = 14.600 cm²\n"), std::string::npos) << info;
   EXPECT_NE(info.find("惯性矩 Ix = 512.300 cm⁴, Iy = 120.500 cm⁴\n"), std::string::npos) << info;
   EXPECT_EQ(ItemInfo(db, 21).find("截面面积"), std::string::npos) << "a drawing has no sections";
+}
+
+TEST(LibraryBrowser, ListsNamesWithoutReadingSlides) {
+  // Slides larger than this connection may read: a list that read them would fail on the first.
+  Library library;
+  CADOEXDatabase& db = library.db;
+  const std::string big(3000000, 'S');
+  for (const char* name : {"大图一", "大图二"})
+    ASSERT_TRUE(db.Execute("INSERT INTO 图库数据表 (名称, 目录ID, ISDEL, CANDEL, SLD) VALUES (?, 10, 0, 1, ?)",
+                           {name, CADOValue::Blob(big.data(), big.size())}));
+  sqlite3_limit(db.GetHandle(), SQLITE_LIMIT_LENGTH, 1000000);
+  const auto items = FolderItems(db, 10);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].name, "大图一");
+  EXPECT_NE(ListLibrary(db).find("    大图二\n"), std::string::npos);
+  EXPECT_EQ(ItemSlide(db, items[0].id), "") << "too large for this connection";
 }
 
 TEST(LibraryBrowser, TopFolderWordDropsEveryFolderMark) {

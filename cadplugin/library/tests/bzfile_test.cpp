@@ -137,3 +137,56 @@ TEST(BzFile, FailuresChangeNothing) {
   // A folder that does not exist for the output.
   EXPECT_EQ(BzCompressFile((dir / "nofolder" / "a.tmp").string()), 0);
 }
+
+TEST(BzFile, FailuresSayWhatIsWrongWithTheData) {
+  const std::string packed = Packed(Drawing(250000));
+  std::string damaged = packed;
+  for (size_t i = 40; i < 400; ++i) damaged[i] = static_cast<char>(~damaged[i]);
+  struct Case {
+    const char* what;
+    std::string stored;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a stream cut short", packed.substr(0, packed.size() * 2 / 3), "压缩数据不完整(被截断)"},
+      {"a stream with damaged blocks", damaged, "压缩数据已损坏"},
+      {"a good stream followed by a damaged one", packed + damaged, "压缩数据已损坏"},
+  };
+  fs::path dir = Folder("reasons");
+  for (const Case& c : cases) {
+    fs::path file = dir / "ZQ7.tmp";
+    Write(file, c.stored);
+    std::string why;
+    EXPECT_EQ(BzDecompressFile(file.string(), &why), 0) << c.what;
+    EXPECT_EQ(why, c.reason) << c.what;
+    EXPECT_EQ(Read(file), c.stored) << c.what;
+    EXPECT_EQ(Names(dir), std::set<std::string>{"ZQ7.tmp"}) << c.what;
+  }
+  fs::path missing = dir / "missing.tmp";
+  std::string why;
+  EXPECT_EQ(BzDecompressFile(missing.string(), &why), 0);
+  EXPECT_NE(why.find("不能打开文件"), std::string::npos) << why;
+}
+
+TEST(BzFile, ExpansionStopsAtTheLargestSizeAllowed) {
+  // A bomb: one megabyte of zeros packs into a few dozen bytes; streams of it one after the
+  // other, ending in a damaged one that only a decoder running to the end would meet.
+  const std::string megabyte = Packed(std::string(1000000, '\0'));
+  ASSERT_LT(megabyte.size(), 200u);
+  std::string bomb;
+  for (int i = 0; i < 40; ++i) bomb += megabyte;
+  const std::string stored = bomb + "BZh1" + std::string(100, 'x');
+  fs::path dir = Folder("bomb");
+  fs::path file = dir / "ZQ8.tmp";
+  Write(file, stored);
+  std::string why;
+  EXPECT_EQ(BzDecompressFile(file.string(), &why, 3000000), 0);
+  EXPECT_EQ(why, "解压后超过 3000000 字节,大于图库能存放的最大图形");
+  EXPECT_EQ(Read(file), stored);
+  EXPECT_EQ(Names(dir), std::set<std::string>{"ZQ8.tmp"});
+
+  // Exactly as large as allowed is still a drawing.
+  Write(file, megabyte + megabyte + megabyte);
+  EXPECT_EQ(BzDecompressFile(file.string(), &why, 3000000), 1) << why;
+  EXPECT_EQ(fs::file_size(file), 3000000u);
+}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <arx/AcDbEntities.h>
+#include <profilelib/BzFile.h>
 #include <profilelib/LibrarySchema.h>
 #include <pylexada/SldThumbList.h>
 
@@ -264,4 +265,36 @@ TEST(LibraryItemsInTheHost, ThermallyBrokenProfileAndAFolderOfDrawings) {
   ASSERT_NE(out.find(gone), std::string::npos) << out;
   EXPECT_EQ(out.find(gone, out.find(gone) + 1), std::string::npos) << out;
   EXPECT_NE(out.find("未知命令“XA”"), std::string::npos) << out;
+}
+
+TEST(LibraryItemsInTheHost, AStoredDrawingThatCannotBeReadIsReportedForWhatItIs) {
+  Host host;
+  // The stored drawings: a bzip2 stream cut short, and a complete one holding no drawing.
+  const fs::path drawn = host.tmp / "tube.dxf";
+  Save(drawn, {Rectangle(0, 0, 60, 100)});
+  const fs::path packed = host.tmp / "tube.tmp";
+  fs::copy_file(drawn, packed);
+  ASSERT_EQ(profilelib::BzCompressFile(packed.string()), 1);
+  const std::string whole = ReadBytes(packed);
+  std::ofstream(packed, std::ios::binary | std::ios::trunc) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n";
+  ASSERT_EQ(profilelib::BzCompressFile(packed.string()), 1);
+  const std::string damaged = ReadBytes(packed);
+  std::vector<long long> ids;
+  {
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Open(host.library.c_str()));
+    for (const std::string& dwg : {whole.substr(0, whole.size() / 2), damaged}) {
+      ASSERT_TRUE(db.Execute("INSERT INTO 图库数据表 (名称, 目录ID, SLD, DWG, CANDEL, ISDEL) VALUES (?, 2, ?, ?, 1, 0)",
+                             {"坏图" + std::to_string(ids.size()), CADOValue::Blob("AutoCAD Slide", 13),
+                              CADOValue::Blob(dwg.data(), dwg.size())}));
+      ids.push_back(db.GetLastInsertId());
+    }
+  }
+  const std::string out = host.Run("PROEDIT\nInsert\n" + std::to_string(ids[0]) + "\nInsert\n" +
+                                       std::to_string(ids[1]) + "\n\n",
+                                   "", host.tmp / "after.dxf");
+  EXPECT_NE(out.find("型材的图形数据不能解压: 压缩数据不完整(被截断),不能插入"), std::string::npos) << out;
+  EXPECT_NE(out.find("型材的图形数据已损坏,不能插入: "), std::string::npos) << out;
+  EXPECT_EQ(out.find("文件版本比当前CAD版本高"), std::string::npos) << out;
+  EXPECT_TRUE(Saved(host.tmp / "after.dxf").Entities().empty()) << out;
 }

@@ -7,7 +7,9 @@
 #include <profilelib/LibraryEdit.h>
 #include <profilelib/LibrarySchema.h>
 
+#include <bzlib.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace libfixture;
 using namespace profilelib;
@@ -175,4 +177,33 @@ TEST(LibraryStore, ExportsTheStoredDrawingWithItsBlockName) {
   EXPECT_EQ(block, "ZQ_A_" + std::to_string(id));
   EXPECT_EQ(ReadBytes(lib.dir / "out.tmp"), ReadBytes(f.drawing));
   EXPECT_FALSE(ExportItemDwg(lib.db, id + 1, lib.dir / "none.tmp", block));
+}
+
+TEST(LibraryStore, AStoredDrawingExpandsNoFurtherThanTheLibraryCouldHold) {
+  Library lib;
+  // A library whose fields hold at most 2 MB, and an item whose compressed drawing (a few
+  // hundred bytes) would expand to 5 MB.
+  sqlite3_limit(lib.db.GetHandle(), SQLITE_LIMIT_LENGTH, 2000000);
+  EXPECT_EQ(LargestStoredDrawing(lib.db), 2000000u);
+  std::string zeros(1000000, '\0'), packed(1000, '\0');
+  unsigned int n = static_cast<unsigned int>(packed.size());
+  ASSERT_EQ(BZ2_bzBuffToBuffCompress(packed.data(), &n, zeros.data(), 1000000, 1, 0, 30), BZ_OK);
+  packed.resize(n);
+  ItemFiles f = lib.Files("B", Record("B", "NONE"));
+  std::ofstream(f.drawing, std::ios::binary | std::ios::trunc) << packed << packed << packed << packed << packed;
+  const int id = AddProfile(lib.db, lib.folder, f, lib.print);
+  ASSERT_GT(id, 0);
+  std::string block, why;
+  EXPECT_FALSE(UnpackItemDrawing(lib.db, id, lib.dir / "big.tmp", block, why));
+  EXPECT_EQ(why, "解压后超过 2000000 字节,大于图库能存放的最大图形");
+  EXPECT_EQ(ReadBytes(lib.dir / "big.tmp"), ReadBytes(f.drawing)) << "left as stored";
+
+  // Two megabytes are a drawing the library could hold.
+  std::ofstream(f.drawing, std::ios::binary | std::ios::trunc) << packed << packed;
+  const int fits = AddProfile(lib.db, lib.folder, f, lib.print);
+  EXPECT_TRUE(UnpackItemDrawing(lib.db, fits, lib.dir / "fits.tmp", block, why)) << why;
+  EXPECT_EQ(ReadBytes(lib.dir / "fits.tmp"), zeros + zeros);
+  // No live item: nothing to say.
+  EXPECT_FALSE(UnpackItemDrawing(lib.db, fits + 100, lib.dir / "none.tmp", block, why));
+  EXPECT_TRUE(why.empty());
 }

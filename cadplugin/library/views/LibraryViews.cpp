@@ -130,6 +130,7 @@ bool LibraryPanel::Open(const std::string& path, std::string& error) {
     error = db_.GetLastErrorString();
     return false;
   }
+  path_ = path;
   FillTree();
   return true;
 }
@@ -366,18 +367,23 @@ void LibraryPanel::LoadFolder(int folder) {
     list_->SetItemData(at, items[i].id);
   }
   list_->Thaw();
-  // The worker renders from its own copy of the slides and never touches the connection; each
-  // picture reaches the list as an event, so only this thread changes the widgets.
-  std::vector<std::string> slides;
-  for (const auto& it : items) slides.push_back(it.slide);
+  // The worker reads one slide at a time through a connection of its own and renders it; each
+  // picture reaches the list as an event, so only this thread changes the widgets. Slides can
+  // be hundreds of megabytes: none is read before its picture is made, none kept after.
+  std::vector<int> ids;
+  for (const auto& it : items) ids.push_back(it.id);
   stop_ = false;
   running_ = true;
-  worker_ = std::thread([this, slides = std::move(slides), generation = generation_]() {
-    for (std::size_t i = 0; i < slides.size() && !stop_; ++i) {
-      if (slides[i].empty()) continue;
-      auto* event = new wxThreadEvent(EVT_THUMBNAIL);
-      event->SetPayload(std::make_shared<ThumbPayload>(ThumbPayload{generation, static_cast<int>(i), RenderThumbnail(slides[i])}));
-      wxQueueEvent(list_, event);
+  worker_ = std::thread([this, ids = std::move(ids), path = path_, generation = generation_]() {
+    CADOEXDatabase db;
+    if (!ids.empty() && db.Open(path.c_str())) {
+      for (std::size_t i = 0; i < ids.size() && !stop_; ++i) {
+        const std::string slide = ItemSlide(db, ids[i]);
+        if (slide.empty()) continue;
+        auto* event = new wxThreadEvent(EVT_THUMBNAIL);
+        event->SetPayload(std::make_shared<ThumbPayload>(ThumbPayload{generation, static_cast<int>(i), RenderThumbnail(slide)}));
+        wxQueueEvent(list_, event);
+      }
     }
     running_ = false;
   });

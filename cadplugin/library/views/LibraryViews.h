@@ -113,6 +113,7 @@ class LibraryPanel {
   bool AcceptsMove(wxWindow* from, const wxPoint& screen);
 
   CADOEXDatabase db_;
+  std::string path_;
   wxTreeCtrl* tree_;
   wxListCtrl* list_;
   std::unique_ptr<wxImageList> images_;

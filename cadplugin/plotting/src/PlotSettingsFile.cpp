@@ -46,23 +46,25 @@ bool PlotSettingsFile::read() {
   symbols.clear();
   drawingNumberKeys.clear();
   drawingNameKeys.clear();
-  printer = trim(m_ini.getString("PrintInfo", "CurrentPrinter", ""));
-  styleTable = trim(m_ini.getString("PlotStyleTable", "CurrentCTBFile", "acad.ctb"));
-  epsilon = m_ini.getDouble("PointCoinControl", "Epsilon", 0.00001);
-  boardFormat = m_ini.getString("BoardParserControl", "BoardFormatInfo", "长x宽(编号)");
-  count = m_ini.getInt(kSymbols, "Count", 0);
+  // The file is read once: thousands of symbols are thousands of keys.
+  const winapi::IniDocument ini = m_ini.read();
+  printer = trim(ini.getString("PrintInfo", "CurrentPrinter", ""));
+  styleTable = trim(ini.getString("PlotStyleTable", "CurrentCTBFile", "acad.ctb"));
+  epsilon = ini.getDouble("PointCoinControl", "Epsilon", 0.00001);
+  boardFormat = ini.getString("BoardParserControl", "BoardFormatInfo", "长x宽(编号)");
+  count = ini.getInt(kSymbols, "Count", 0);
   m_incomplete = true;
   for (int i = 1; i <= count; ++i) {
-    const std::string symbol = trim(m_ini.getString(kSymbols, key("Symbol", i), ""), "\"");
+    const std::string symbol = trim(ini.getString(kSymbols, key("Symbol", i), ""), "\"");
     if (symbol.empty()) return false;
-    const double dist = m_ini.getDouble(kSymbols, key("Dist", i), 0);
+    const double dist = ini.getDouble(kSymbols, key("Dist", i), 0);
     if (dist == 0) return false;
     symbols.push_back(symbol);
     distances.push_back(dist);
-    orientations.push_back(m_ini.getBool(kSymbols, key("Orient", i), false));
-    drawingNumberKeys.push_back(m_ini.getString(kSymbols, key("DrawingNumber", i), ""));
-    drawingNameKeys.push_back(m_ini.getString(kSymbols, key("DrawingName", i), ""));
-    xrefs.push_back(m_ini.getBool(kSymbols, key("XREF", i), false));
+    orientations.push_back(ini.getBool(kSymbols, key("Orient", i), false));
+    drawingNumberKeys.push_back(ini.getString(kSymbols, key("DrawingNumber", i), ""));
+    drawingNameKeys.push_back(ini.getString(kSymbols, key("DrawingName", i), ""));
+    xrefs.push_back(ini.getBool(kSymbols, key("XREF", i), false));
   }
   m_incomplete = false;
   return true;
@@ -70,22 +72,26 @@ bool PlotSettingsFile::read() {
 
 void PlotSettingsFile::write() {
   if (m_missing || m_incomplete) return;
-  m_ini.writeString("PrintInfo", "CurrentPrinter", printer);
-  m_ini.writeString("PlotStyleTable", "CurrentCTBFile", styleTable);
-  m_ini.writeDouble("PointCoinControl", "Epsilon", epsilon);
-  m_ini.writeString("BoardParserControl", "BoardFormatInfo", boardFormat);
-  m_ini.deleteSection(kSymbols);
-  m_ini.writeInt(kSymbols, "Count", count);
+  // Read once, changed in memory, written once.
+  winapi::IniDocument ini = m_ini.read();
+  using winapi::Ini;
+  ini.set("PrintInfo", "CurrentPrinter", printer);
+  ini.set("PlotStyleTable", "CurrentCTBFile", styleTable);
+  ini.set("PointCoinControl", "Epsilon", Ini::formatDouble(epsilon));
+  ini.set("BoardParserControl", "BoardFormatInfo", boardFormat);
+  ini.removeSection(kSymbols);
+  ini.set(kSymbols, "Count", Ini::formatInt(count));
   const auto at = [](const auto& list, int i, auto def) { return size_t(i) < list.size() ? list[size_t(i)] : def; };
   for (int i = 0; i < count; ++i) {
     const int n = i + 1;
-    m_ini.writeString(kSymbols, key("Symbol", n), "\"" + at(symbols, i, std::string()) + "\"");
-    m_ini.writeDouble(kSymbols, key("Dist", n), at(distances, i, 0.0));
-    m_ini.writeBool(kSymbols, key("Orient", n), at(orientations, i, false));
-    m_ini.writeString(kSymbols, key("DrawingName", n), at(drawingNameKeys, i, std::string()));
-    m_ini.writeString(kSymbols, key("DrawingNumber", n), at(drawingNumberKeys, i, std::string()));
-    m_ini.writeBool(kSymbols, key("XREF", n), at(xrefs, i, false));
+    ini.set(kSymbols, key("Symbol", n), "\"" + at(symbols, i, std::string()) + "\"");
+    ini.set(kSymbols, key("Dist", n), Ini::formatDouble(at(distances, i, 0.0)));
+    ini.set(kSymbols, key("Orient", n), Ini::formatBool(at(orientations, i, false)));
+    ini.set(kSymbols, key("DrawingName", n), at(drawingNameKeys, i, std::string()));
+    ini.set(kSymbols, key("DrawingNumber", n), at(drawingNumberKeys, i, std::string()));
+    ini.set(kSymbols, key("XREF", n), Ini::formatBool(at(xrefs, i, false)));
   }
+  m_ini.write(ini);
 }
 
 void PlotSettingsFile::validatePlotDevice(const std::vector<std::string>& devices,

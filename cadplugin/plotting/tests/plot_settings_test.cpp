@@ -93,6 +93,44 @@ TEST_F(SettingsFile, AHalfReadFileIsNeverWrittenBack) {
   EXPECT_FALSE(fs::exists(file));
 }
 
+// Bytes this process has read and written so far, as the kernel counts them.
+std::pair<long long, long long> ioCounters() {
+  std::ifstream in("/proc/self/io");
+  std::string name;
+  long long value = 0, read = -1, written = -1;
+  while (in >> name >> value) {
+    if (name == "rchar:") read = value;
+    if (name == "wchar:") written = value;
+  }
+  return {read, written};
+}
+
+TEST_F(SettingsFile, ThousandsOfSymbolsAreReadOnceAndWrittenOnce) {
+  std::string text = "[PrintInfo]\nCurrentPrinter=PDF file\n[SymbolInfo]\nCount=3000\n";
+  for (int i = 1; i <= 3000; ++i) {
+    const std::string n = std::to_string(i);
+    text += "Symbol" + n + "=\"图号" + n + "\"\nDist" + n + "=2.5\nOrient" + n + "=Y\nDrawingName" + n +
+            "=0.5,-1,6,1.5\nDrawingNumber" + n + "=0.5,-2,6,1.5\nXREF" + n + "=N\n";
+  }
+  put(text);
+  const long long size = static_cast<long long>(text.size());
+  PlotSettingsFile s(file.string());
+  const auto before = ioCounters();
+  ASSERT_GE(before.first, 0) << "no I/O counters";
+  ASSERT_TRUE(s.read());
+  const auto read = ioCounters();
+  ASSERT_EQ(s.symbols.size(), 3000u);
+  EXPECT_EQ(s.symbols[2999], "图号3000");
+  EXPECT_EQ(s.drawingNumberKeys[1234], "0.5,-2,6,1.5");
+  // The file's bytes, once (and a little of whatever else the process read meanwhile).
+  EXPECT_LT(read.first - before.first, 2 * size);
+  s.write();
+  const auto written = ioCounters();
+  EXPECT_LT(written.first - read.first, 2 * size);
+  EXPECT_LT(written.second - read.second, 2 * size);
+  EXPECT_EQ(bytes().substr(bytes().size() - 120), text.substr(text.size() - 120));
+}
+
 TEST(Region, FourNumbersOrNothing) {
   AcGeVector3d offset, size;
   ASSERT_TRUE(PlotSettingsFile::parseRegion("0.500,-1.000,6.000,1.500", offset, size));

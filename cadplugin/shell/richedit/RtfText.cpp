@@ -487,11 +487,15 @@ std::vector<TextRun> joinRuns(std::vector<TextRun> runs) {
 }
 
 std::string writeRtf(const std::vector<TextRun>& runs) {
+  // Faces and colours numbered in the order they first appear, looked up by value: a document
+  // of many runs and many faces is written in time proportional to its size.
   std::vector<std::string> faces;
   std::vector<std::uint32_t> colours;
+  std::map<std::string, size_t> faceIndex;
+  std::map<std::uint32_t, size_t> colourIndex;
   for (const TextRun& r : runs) {
-    if (std::find(faces.begin(), faces.end(), r.format.face) == faces.end()) faces.push_back(r.format.face);
-    if (r.format.hasColour && std::find(colours.begin(), colours.end(), r.format.colour) == colours.end())
+    if (faceIndex.emplace(r.format.face, faces.size()).second) faces.push_back(r.format.face);
+    if (r.format.hasColour && colourIndex.emplace(r.format.colour, colours.size() + 1).second)
       colours.push_back(r.format.colour);
   }
   std::string out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1{\\fonttbl";
@@ -508,7 +512,7 @@ std::string writeRtf(const std::vector<TextRun>& runs) {
   for (const TextRun& r : runs) {
     if (r.text.empty()) continue;
     const RunFormat& f = r.format;
-    out += "\\plain\\f" + std::to_string(std::find(faces.begin(), faces.end(), f.face) - faces.begin());
+    out += "\\plain\\f" + std::to_string(faceIndex.at(f.face));
     out += "\\fs" + std::to_string(f.halfPoints);
     if (f.bold) out += "\\b";
     if (f.italic) out += "\\i";
@@ -516,8 +520,7 @@ std::string writeRtf(const std::vector<TextRun>& runs) {
     if (f.strike) out += "\\strike";
     if (f.superscript) out += "\\super";
     else if (f.subscript) out += "\\sub";
-    if (f.hasColour)
-      out += "\\cf" + std::to_string(std::find(colours.begin(), colours.end(), f.colour) - colours.begin() + 1);
+    if (f.hasColour) out += "\\cf" + std::to_string(colourIndex.at(f.colour));
     out += ' ';
     escaped(out, r.text, false);
   }

@@ -567,16 +567,15 @@ bool ReditDialog::ImportFile(const std::string& path) {
 }
 
 bool ReditDialog::ImportRtfFile(const std::string& path) {
-  const long start = m_editor->HasSelection() ? m_editor->GetSelectionRange().GetStart() : m_editor->GetInsertionPoint();
   m_editor->Freeze();
-  const bool read = m_editor->StreamInFile(path);
-  const long end = m_editor->GetInsertionPoint();
-  if (read) m_editor->NormalizeRange(start, end);
+  std::string why;
+  const bool read = m_editor->StreamInFile(path, &why, true);
   m_editor->Thaw();
   if (!read) {
-    tell("文件打开失败!");
+    tell(why.empty() ? "文件打开失败!" : "文件打开失败:" + why + "!");
     return false;
   }
+  const long end = m_editor->GetInsertionPoint();
   m_editor->SetSelection(end, end);
   FollowSelection();
   return true;

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "toolbase/Encoding.h"
 
 namespace {
+
+// Deeper sub-menus than any menu needs are refused: every walk of a menu tree (copies, look-ups,
+// the window's menus) descends level by level.
+constexpr size_t kMaxMenuDepth = 64;
 
 std::string upper(const std::string& s) { return arxUpper(s); }
 std::string trim(const std::string& s) { return arxTrim(s); }
@@ -157,6 +162,11 @@ bool arxReadMenuFile(const std::string& path, ArxMenuGroup& out, std::string& er
             item.macro = opens ? "" : macro;
             item.help = name;  // replaced by the help string below
             item.popup = opens;
+            if (opens && stack.size() >= kMaxMenuDepth) {
+                error = "菜单文件的子菜单嵌套超过 " + std::to_string(kMaxMenuDepth) + " 层: " + path;
+                out = ArxMenuGroup();
+                return false;
+            }
             parent->items.push_back(item);
             if (opens) stack.push_back(&parent->items.back());
             for (int i = 0; i < closes && !stack.empty(); ++i) stack.pop_back();
@@ -182,20 +192,28 @@ bool arxReadMenuFile(const std::string& path, ArxMenuGroup& out, std::string& er
         error = "菜单文件没有菜单组: " + path;
         return false;
     }
-    std::function<void(std::vector<ArxMenuNode>&)> help = [&](std::vector<ArxMenuNode>& items) {
-        for (auto& i : items) {
-            std::string id = i.help;
-            i.help.clear();
-            for (const auto& h : helps)
-                if (!id.empty() && upper(h.first) == upper(id)) i.help = h.second;
-            help(i.items);
-        }
+    // Help strings by name (the last of a name counts), put on the items level by level: a
+    // search of the help list per item is items × strings.
+    std::unordered_map<std::string, std::string> helpOf;
+    for (auto& h : helps) helpOf[upper(h.first)] = std::move(h.second);
+    auto helpFor = [&](const std::string& name) {
+        if (name.empty()) return std::string();
+        auto it = helpOf.find(upper(name));
+        return it == helpOf.end() ? std::string() : it->second;
     };
-    for (auto& p : out.popups) help(p.items);
+    std::vector<std::vector<ArxMenuNode>*> levels;
+    for (auto& p : out.popups) levels.push_back(&p.items);
+    while (!levels.empty()) {
+        std::vector<ArxMenuNode>* items = levels.back();
+        levels.pop_back();
+        for (auto& i : *items) {
+            i.help = helpFor(i.help);
+            levels.push_back(&i.items);
+        }
+    }
     for (auto& tb : out.toolbars)
         for (auto& b : tb.buttons)
-            for (const auto& h : helps)
-                if (upper(h.first) == upper(b.name)) b.help = h.second;
+            if (auto it = helpOf.find(upper(b.name)); it != helpOf.end()) b.help = it->second;
     return true;
 }
 

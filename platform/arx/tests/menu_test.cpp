@@ -135,6 +135,40 @@ TEST_F(Menus, MenuloadShowsTheGroupAndItsItemsRunTheirMacros) {
     EXPECT_NE(ed.transcript().find("无法打开菜单文件: /nonexistent.mnu"), std::string::npos);
 }
 
+// Sub-menus nested as deep as the limit read; deeper ones (50,000 levels) are refused by
+// MENULOAD with the reason, not followed down the stack. Help strings find their items at every
+// level, the last string of a name counting, names compared without case.
+TEST_F(Menus, NestingIsBoundedAndHelpReachesEveryLevel) {
+    const auto nested = [](int depth) {
+        std::string text = "***MENUGROUP=Deep\n***POP1\n[深]\n";
+        for (int i = 0; i < depth; ++i) text += "ID_S" + std::to_string(i) + " [->层" + std::to_string(i) + "]\n";
+        text += "ID_LEAF [叶]^C^CLEAF\n***HELPSTRINGS\nID_LEAF [旧]\nid_leaf [叶子]\nID_S0 [第一层]\n";
+        return text;
+    };
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("arx_deep_" + std::to_string(::getpid()) + ".mnu");
+    ArxMenuGroup g;
+    std::string error;
+    std::ofstream(file, std::ios::binary) << nested(64);
+    ASSERT_TRUE(arxReadMenuFile(file.string(), g, error)) << error;
+    const ArxMenuNode* n = &g.popups.at(0).items.at(0);
+    EXPECT_EQ(n->help, "第一层");
+    while (!n->items.empty()) n = &n->items[0];
+    EXPECT_EQ(n->caption, "叶");
+    EXPECT_EQ(n->help, "叶子");
+
+    ArxEditor& ed = ArxEditor::instance();
+    for (int depth : {65, 50000}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << nested(depth);
+        ed.clearTranscript();
+        ed.queueAnswers({"MENULOAD", file.string()});
+        ed.runScript();
+        EXPECT_NE(ed.transcript().find("菜单文件的子菜单嵌套超过 64 层: " + file.string()), std::string::npos) << depth;
+        EXPECT_FALSE(acedIsMenuGroupLoaded("Deep")) << depth;
+    }
+    std::filesystem::remove(file);
+}
+
 std::vector<unsigned> g_seen;
 void watch(const ArxMsg* m) {
     if (m->message == kWmCommand) g_seen.push_back((unsigned)m->wParam);

@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <sstream>
-#include <vector>
 
 #include <unistd.h>
 
@@ -22,60 +20,12 @@ std::string_view trim(std::string_view s) {
   return s.substr(b, s.find_last_not_of(blanks) - b + 1);
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-struct Lines {
-  std::vector<std::string> lines;
-  std::string eol = "\n";
-};
-
-std::optional<Lines> load(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string text = ss.str();
-  if (!toolbase::isValidUtf8(text)) {
-    if (auto u = toolbase::gbkToUtf8(text)) text = *u;
-  }
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-  Lines r;
-  if (text.find("\r\n") != std::string::npos) r.eol = "\r\n";
-  std::string line;
-  std::istringstream is(text);
-  while (std::getline(is, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    r.lines.push_back(line);
-  }
-  return r;
-}
-
-bool store(const std::filesystem::path& path, const Lines& l) {
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  const std::filesystem::path tmp = path.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (const auto& s : l.lines) out << s << l.eol;
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) std::filesystem::remove(tmp, ec);
-  return !ec;
+// Names compare without regard to ASCII case: the folded form is the index key.
+std::string folded(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
 }
 
 // "[name]" -> name
@@ -85,20 +35,6 @@ std::optional<std::string_view> sectionName(std::string_view line) {
   const auto close = line.find(']');
   if (close == std::string_view::npos) return std::nullopt;
   return trim(line.substr(1, close - 1));
-}
-
-// Index of the section's header line, or npos.
-size_t findSection(const Lines& l, std::string_view section) {
-  for (size_t i = 0; i < l.lines.size(); ++i)
-    if (auto n = sectionName(l.lines[i]); n && sameName(*n, section)) return i;
-  return std::string::npos;
-}
-
-// End of the section starting at header index h: the next header or the end.
-size_t sectionEnd(const Lines& l, size_t h) {
-  size_t i = h + 1;
-  while (i < l.lines.size() && !sectionName(l.lines[i])) ++i;
-  return i;
 }
 
 std::optional<std::string_view> keyOf(std::string_view line) {
@@ -111,87 +47,198 @@ std::optional<std::string_view> keyOf(std::string_view line) {
 
 }  // namespace
 
-std::string Ini::getString(std::string_view section, std::string_view key, std::string_view def) const {
-  if (path_.empty()) return std::string(def);
-  const auto l = load(path_);
-  if (!l) return std::string(def);
-  const size_t h = findSection(*l, section);
-  if (h == std::string::npos) return std::string(def);
-  for (size_t i = h + 1, e = sectionEnd(*l, h); i < e; ++i) {
-    const auto k = keyOf(l->lines[i]);
-    if (!k || !sameName(*k, key)) continue;
-    const std::string_view v = trim(std::string_view(l->lines[i]).substr(l->lines[i].find('=') + 1));
-    return v.empty() ? std::string(def) : std::string(v);
+IniDocument::IniDocument(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (text.find("\r\n") != std::string_view::npos) eol_ = "\r\n";
+  sections_.emplace_back();  // the lines before the first section
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (auto name = sectionName(line)) {
+      sectionIndex_.emplace(folded(*name), sections_.size());
+      sections_.push_back(Section{std::string(line), {}, {}});
+      continue;
+    }
+    Section& s = sections_.back();
+    s.lines.emplace_back(line);
+    index(s, s.lines.size() - 1);
   }
-  return std::string(def);
 }
 
-int Ini::getInt(std::string_view section, std::string_view key, int def) const {
+void IniDocument::index(Section& s, std::size_t line) {
+  if (auto k = keyOf(s.lines[line])) s.keys.emplace(folded(*k), line);
+}
+
+void IniDocument::reindexSections() {
+  sectionIndex_.clear();
+  for (size_t i = 1; i < sections_.size(); ++i) sectionIndex_.emplace(folded(*sectionName(sections_[i].header)), i);
+}
+
+IniDocument::Section* IniDocument::sectionFor(std::string_view section) {
+  auto it = sectionIndex_.find(folded(section));
+  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+const IniDocument::Section* IniDocument::sectionFor(std::string_view section) const {
+  return const_cast<IniDocument*>(this)->sectionFor(section);
+}
+
+std::optional<IniDocument> IniDocument::load(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  if (!toolbase::isValidUtf8(text)) {
+    if (auto u = toolbase::gbkToUtf8(text)) text = *u;
+  }
+  return IniDocument(text);
+}
+
+std::string IniDocument::text() const {
+  std::string out;
+  for (size_t i = 0; i < sections_.size(); ++i) {
+    if (i > 0) out += sections_[i].header + eol_;
+    for (const auto& line : sections_[i].lines) out += line + eol_;
+  }
+  return out;
+}
+
+bool IniDocument::save(const std::filesystem::path& path) const {
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  const std::filesystem::path tmp = path.string() + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << text();
+    out.flush();
+    if (!out) {
+      std::filesystem::remove(tmp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) std::filesystem::remove(tmp, ec);
+  return !ec;
+}
+
+std::optional<std::string_view> IniDocument::find(std::string_view section, std::string_view key) const {
+  const Section* s = sectionFor(section);
+  if (!s) return std::nullopt;
+  auto it = s->keys.find(folded(key));
+  if (it == s->keys.end()) return std::nullopt;
+  const std::string& line = s->lines[it->second];
+  return trim(std::string_view(line).substr(line.find('=') + 1));
+}
+
+std::string IniDocument::getString(std::string_view section, std::string_view key, std::string_view def) const {
+  const auto v = find(section, key);
+  return !v || v->empty() ? std::string(def) : std::string(*v);
+}
+
+int IniDocument::getInt(std::string_view section, std::string_view key, int def) const {
   const std::string v = getString(section, key, std::to_string(def));
   return int(std::strtol(v.c_str(), nullptr, 10));
 }
 
-double Ini::getDouble(std::string_view section, std::string_view key, double def) const {
-  char text[64];
-  std::snprintf(text, sizeof text, "%lg", def);
-  const std::string v = getString(section, key, text);
+double IniDocument::getDouble(std::string_view section, std::string_view key, double def) const {
+  const std::string v = getString(section, key, Ini::formatDouble(def));
   return std::strtod(v.c_str(), nullptr);
 }
 
-bool Ini::getBool(std::string_view section, std::string_view key, bool def) const {
+bool IniDocument::getBool(std::string_view section, std::string_view key, bool def) const {
   const std::string v = getString(section, key, "");
   if (v.empty()) return def;
   const char c = v[0];
   return c == '1' || c == 'o' || c == 'O' || c == 'y' || c == 'Y';
 }
 
+void IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
+  if (sections_.empty()) sections_.emplace_back();
+  std::string entry = std::string(key) + "=" + std::string(value);
+  Section* s = sectionFor(section);
+  if (!s) {
+    sectionIndex_.emplace(folded(section), sections_.size());
+    sections_.push_back(Section{"[" + std::string(section) + "]", {}, {}});
+    s = &sections_.back();
+  } else if (auto it = s->keys.find(folded(key)); it != s->keys.end()) {
+    s->lines[it->second] = std::move(entry);
+    return;
+  }
+  // After the section's last entry, before any blank lines that separate it from the next
+  // (only blank lines move, and they hold no key).
+  size_t at = s->lines.size();
+  while (at > 0 && trim(s->lines[at - 1]).empty()) --at;
+  s->lines.insert(s->lines.begin() + long(at), std::move(entry));
+  index(*s, at);
+}
+
+bool IniDocument::removeSection(std::string_view section) {
+  auto it = sectionIndex_.find(folded(section));
+  if (it == sectionIndex_.end()) return false;
+  sections_.erase(sections_.begin() + long(it->second));
+  reindexSections();
+  return true;
+}
+
+std::string Ini::formatInt(int value) { return std::to_string(value); }
+
+std::string Ini::formatDouble(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%lg", value);
+  return text;
+}
+
+IniDocument Ini::read() const {
+  if (path_.empty()) return {};
+  return IniDocument::load(path_).value_or(IniDocument());
+}
+
+bool Ini::write(const IniDocument& doc) const { return !path_.empty() && doc.save(path_); }
+
+std::string Ini::getString(std::string_view section, std::string_view key, std::string_view def) const {
+  return read().getString(section, key, def);
+}
+
+int Ini::getInt(std::string_view section, std::string_view key, int def) const {
+  return read().getInt(section, key, def);
+}
+
+double Ini::getDouble(std::string_view section, std::string_view key, double def) const {
+  return read().getDouble(section, key, def);
+}
+
+bool Ini::getBool(std::string_view section, std::string_view key, bool def) const {
+  return read().getBool(section, key, def);
+}
+
 bool Ini::writeString(std::string_view section, std::string_view key, std::string_view value) {
   if (path_.empty()) return false;
-  Lines l = load(path_).value_or(Lines{});
-  const std::string entry = std::string(key) + "=" + std::string(value);
-  size_t h = findSection(l, section);
-  if (h == std::string::npos) {
-    l.lines.push_back("[" + std::string(section) + "]");
-    l.lines.push_back(entry);
-    return store(path_, l);
-  }
-  const size_t e = sectionEnd(l, h);
-  for (size_t i = h + 1; i < e; ++i) {
-    const auto k = keyOf(l.lines[i]);
-    if (k && sameName(*k, key)) {
-      l.lines[i] = entry;
-      return store(path_, l);
-    }
-  }
-  // After the section's last entry, before any blank lines that separate it from the next.
-  size_t at = e;
-  while (at > h + 1 && trim(l.lines[at - 1]).empty()) --at;
-  l.lines.insert(l.lines.begin() + long(at), entry);
-  return store(path_, l);
+  IniDocument doc = read();
+  doc.set(section, key, value);
+  return write(doc);
 }
 
 bool Ini::writeInt(std::string_view section, std::string_view key, int value) {
-  return writeString(section, key, std::to_string(value));
+  return writeString(section, key, formatInt(value));
 }
 
 bool Ini::writeDouble(std::string_view section, std::string_view key, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%lg", value);
-  return writeString(section, key, text);
+  return writeString(section, key, formatDouble(value));
 }
 
 bool Ini::writeBool(std::string_view section, std::string_view key, bool value) {
-  return writeString(section, key, value ? "Y" : "N");
+  return writeString(section, key, formatBool(value));
 }
 
 bool Ini::deleteSection(std::string_view section) {
   if (path_.empty()) return false;
-  auto l = load(path_);
-  if (!l) return true;
-  const size_t h = findSection(*l, section);
-  if (h == std::string::npos) return true;
-  l->lines.erase(l->lines.begin() + long(h), l->lines.begin() + long(sectionEnd(*l, h)));
-  return store(path_, *l);
+  auto doc = IniDocument::load(path_);
+  if (!doc || !doc->removeSection(section)) return true;
+  return write(*doc);
 }
 
 }  // namespace winapi

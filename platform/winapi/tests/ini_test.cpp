@@ -81,4 +81,27 @@ TEST_F(IniFile, AnOlderGbkFileWithCrlfIsReadAndAKeyAddedInItsSection) {
             "[PrintInfo]\r\nCurrentPrinter=打印机\r\nPaper=A3\r\n\r\n[PlotBlockControl]\r\nCheckBlock=N\r\n");
 }
 
+// A document read once and changed in memory keeps every other line as it was: lines before
+// the first section, comments that look like keys, the first of two keys or sections of one
+// name; removing a section lets the next of its name answer.
+TEST(IniDocument, ChangesTouchOnlyTheirOwnLines) {
+  winapi::IniDocument doc(
+      "lost=0\n[A]\n;k=comment\nk=1\nK=2\n\n[b]\nx = 3 \n[A]\nk=4\nnew=5\n");
+  EXPECT_FALSE(doc.find("", "lost"));
+  EXPECT_EQ(doc.getInt("a", "K", 0), 1);
+  EXPECT_EQ(doc.getString("B", "X", ""), "3");
+  EXPECT_FALSE(doc.find("A", "new"));
+  doc.set("A", "k", "9");
+  doc.set("A", "added", "7");
+  doc.set("C", "c", "8");
+  EXPECT_EQ(doc.text(), "lost=0\n[A]\n;k=comment\nk=9\nK=2\nadded=7\n\n[b]\nx = 3 \n[A]\nk=4\nnew=5\n[C]\nc=8\n");
+  EXPECT_TRUE(doc.removeSection("a"));
+  EXPECT_EQ(doc.getString("A", "new", ""), "5");
+  doc.set("A", "k", "6");
+  EXPECT_EQ(doc.text(), "lost=0\n[b]\nx = 3 \n[A]\nk=6\nnew=5\n[C]\nc=8\n");
+  EXPECT_TRUE(doc.removeSection("A"));
+  EXPECT_FALSE(doc.removeSection("A"));
+  EXPECT_EQ(winapi::IniDocument(doc.text()).text(), doc.text());
+}
+
 }  // namespace

@@ -19,7 +19,6 @@ struct ItemEntry {
   int id = 0;
   std::string name;
   int candel = 0;
-  std::string slide;  // the slide's bytes; empty when the item has none
 };
 
 // The kind of tree the drawing and profile library uses.
@@ -29,8 +28,11 @@ inline constexpr int kLibraryTree = 1;
 // error ends the reading with what was read.
 std::vector<FolderEntry> RootFolders(CADOEXDatabase& db, int type = kLibraryTree);
 std::vector<FolderEntry> ChildFolders(CADOEXDatabase& db, int parent, int type = kLibraryTree);
-// Live items of a folder, ordered by name, with their slides.
+// Live items of a folder, ordered by name. Their slides stay in the library: a slide can be
+// hundreds of megabytes, and a list of names needs none of them.
 std::vector<ItemEntry> FolderItems(CADOEXDatabase& db, int folder);
+// One item's slide bytes; empty when it has none or it cannot be read.
+std::string ItemSlide(CADOEXDatabase& db, int item);
 // The name of the top folder above |folder| (itself for a root); empty when there is none.
 std::string TopFolderName(CADOEXDatabase& db, int folder);
 // The word the manager's item buttons carry below a top folder: its name without "目录".

@@ -222,4 +222,94 @@ TEST(RichEditControl, TheWrapWidthFollowsTheCharactersPerLine) {
   EXPECT_LE(lines, 4);
 }
 
+
+// Runs inserted in one piece land as the control's own writing would place them: at the caret
+// in the middle of a paragraph, over a selection, across paragraph ends, with empty paragraphs
+// and a last run with or without its paragraph end.
+TEST(RichEditControl, RunsGoInWhereTheCaretIsAsOneUndoableStep) {
+  Window w;
+  const RunFormat plain = format("宋体", 20), bold = format("黑体", 30, true);
+  struct Case {
+    const char* what;
+    long from, to;  // the selection replaced
+    std::vector<TextRun> runs;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"inside a paragraph", 2, 2, {{"ab", bold}}, "XYabZ\nW"},
+      {"over a selection", 1, 4, {{"a", bold}, {"b", plain}}, "XabW"},
+      {"across paragraphs", 3, 3, {{"a\n\n", bold}, {"b\nc", plain}}, "XYZa\n\nb\nc\nW"},
+      {"ending a paragraph", 0, 0, {{"a\n", bold}}, "a\nXYZ\nW"},
+      {"at the end", 5, 5, {{"\na", plain}, {"b", bold}}, "XYZ\nW\nab"},
+  };
+  for (const Case& c : cases) {
+    w.edit->Clear();
+    w.write("XYZ\nW", plain);
+    w.edit->GetCommandProcessor()->ClearCommands();
+    w.edit->SetSelection(c.from, c.to);
+    if (c.from == c.to) w.edit->SetInsertionPoint(c.from);
+    ASSERT_TRUE(w.edit->ReplaceSelRTF(writeRtf(c.runs))) << c.what;
+    EXPECT_EQ(w.edit->GetValue().utf8_string(), c.after) << c.what;
+    // The caret stands after what went in, whose characters have their formats.
+    size_t length = 0;
+    for (const TextRun& r : c.runs) length += wxString::FromUTF8(r.text).length();
+    EXPECT_EQ(w.edit->GetInsertionPoint(), c.from + long(length)) << c.what;
+    long p = c.from;
+    for (const TextRun& r : c.runs)
+      for (wxUniChar ch : wxString::FromUTF8(r.text)) {
+        if (ch != '\n') {
+          const RunFormat f = w.at(p);
+          EXPECT_EQ(f.face, r.format.face) << c.what << " at " << p;
+          EXPECT_EQ(f.halfPoints, r.format.halfPoints) << c.what << " at " << p;
+          EXPECT_EQ(f.bold, r.format.bold) << c.what << " at " << p;
+        }
+        ++p;
+      }
+    // One undo takes the insertion back (and the deleted selection with the next).
+    w.edit->wxRichTextCtrl::Undo();
+    if (c.from != c.to) w.edit->wxRichTextCtrl::Undo();
+    EXPECT_EQ(w.edit->GetValue().utf8_string(), "XYZ\nW") << c.what;
+  }
+}
+
+// A file of thousands of runs and paragraphs is one insertion into the buffer, not one per run
+// (each of which renumbered and laid out everything after it); what the control writes of a
+// document larger than any file it accepts reads back whole.
+TEST(RichEditControl, ALargeDocumentIsOneInsertionAndComesBackWhole) {
+  Window w;
+  std::vector<TextRun> runs;
+  for (int i = 0; i < 6000; ++i) runs.push_back({i % 3 ? "幕墙" : "立柱\n", format("宋体", 20, i % 2)});
+  runs.push_back({std::string(2000, '\n'), format("宋体", 20)});
+  const auto dir = std::filesystem::temp_directory_path() / "richedit_large";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "large.rtf", std::ios::binary) << writeRtf(runs);
+  w.edit->GetCommandProcessor()->ClearCommands();
+  ASSERT_TRUE(w.edit->StreamInFile((dir / "large.rtf").string()));
+  std::filesystem::remove_all(dir);
+  const wxList& commands = w.edit->GetCommandProcessor()->GetCommands();
+  ASSERT_EQ(commands.GetCount(), 1u);
+  EXPECT_EQ(static_cast<wxRichTextCommand*>(commands.GetFirst()->GetData())->GetActions().GetCount(), 1u);
+  EXPECT_EQ(w.edit->GetNumberOfLines(), 2000 + 2000 + 1);
+  // 立柱 plain, 幕墙 bold, 幕墙 plain, 立柱 bold, …
+  for (long p : {0L, 3L, 5L, 7L}) EXPECT_EQ(w.at(p).bold, p == 3 || p == 7) << p;
+
+  // Over 16 MB of RTF: 2.1 million characters written as \uN escapes.
+  w.edit->Clear();
+  const std::string line = [] {
+    std::string s;
+    for (int i = 0; i < 1000; ++i) s += "幕";
+    return s + "\n";
+  }();
+  std::string text;
+  for (int i = 0; i < 2100; ++i) text += line;
+  w.edit->WriteText(wxString::FromUTF8(text));
+  w.edit->SelectAll();
+  const std::string rtf = w.edit->GetSelRTF();
+  ASSERT_GT(rtf.size(), RtfLimits().maxBytes);
+  w.edit->Clear();
+  std::string why;
+  ASSERT_TRUE(w.edit->ReplaceSelRTF(rtf, &why)) << why;
+  EXPECT_EQ(w.edit->GetValue().utf8_string(), text);
+}
+
 }  // namespace

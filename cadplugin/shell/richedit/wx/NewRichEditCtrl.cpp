@@ -1,5 +1,6 @@
 #include "NewRichEditCtrl.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -256,42 +257,101 @@ void CNewRichEditCtrl::ReplaceSelText(const wxString& text, bool canUndo) {
 
 std::string CNewRichEditCtrl::GetSelRTF() const {
   std::vector<TextRun> runs;
-  if (HasSelection()) {
-    const wxRichTextRange r = GetSelectionRange();
-    const wxString text = GetRange(r.GetStart(), r.GetEnd());
-    long p = r.GetStart();
-    for (wxUniChar c : text) runs.push_back({wxString(c).utf8_string(), FormatAt(p++)});
+  if (!HasSelection()) return writeRtf(runs);
+  // The buffer's paragraphs and their pieces walked once: a format looked up per character
+  // searches the buffer from its start each time.
+  const wxRichTextRange sel = GetSelectionRange();
+  const long from = sel.GetStart(), to = sel.GetEnd();
+  const wxRichTextParagraphLayoutBox& box = const_cast<CNewRichEditCtrl*>(this)->GetBuffer();
+  for (auto pn = box.GetChildren().GetFirst(); pn; pn = pn->GetNext()) {
+    const auto* para = wxDynamicCast(pn->GetData(), wxRichTextParagraph);
+    if (!para) continue;
+    const wxRichTextRange pr = para->GetRange();
+    if (pr.GetEnd() < from) continue;
+    if (pr.GetStart() >= to) break;
+    RunFormat last = FormatOf(para->GetCombinedAttributes());
+    for (auto cn = para->GetChildren().GetFirst(); cn; cn = cn->GetNext()) {
+      const wxRichTextObject* piece = cn->GetData();
+      const wxRichTextRange cr = piece->GetRange();
+      const long a = std::max(cr.GetStart(), from), b = std::min(cr.GetEnd() + 1, to);
+      last = FormatOf(para->GetCombinedAttributes(piece->GetAttributes()));
+      if (a < b) runs.push_back({piece->GetTextForRange(wxRichTextRange(a, b - 1)).utf8_string(), last});
+    }
+    // The paragraph's end, unless it is the end of the text.
+    if (pr.GetEnd() < to && pn->GetNext()) runs.push_back({"\n", last});
   }
   return writeRtf(joinRuns(std::move(runs)));
 }
 
-void CNewRichEditCtrl::InsertRuns(const std::vector<TextRun>& runs) {
+void CNewRichEditCtrl::InsertRuns(const std::vector<TextRun>& runs, bool toModel) {
   if (HasSelection()) DeleteSelection();
-  BeginBatchUndo("insert");
+  if (runs.empty()) return;
+  // The runs become one fragment of paragraphs, inserted in one step: inserted run by run, each
+  // insertion would renumber and lay out everything after it again.
+  wxRichTextParagraphLayoutBox fragment;
+  wxRichTextParagraph* para = nullptr;
+  const wxRichTextAttr base = GetDefaultStyleEx();
+  wxRichTextAttr attr = base;
+  auto close = [&] {
+    // Every paragraph holds at least one piece of text, if empty.
+    if (para && para->GetChildCount() == 0) para->AppendChild(new wxRichTextPlainText(wxEmptyString, para, &attr));
+  };
+  auto open = [&] {
+    close();
+    para = new wxRichTextParagraph(&fragment);
+    fragment.AppendChild(para);
+  };
+  open();
   for (const TextRun& r : runs) {
-    BeginStyle(AttrOf(r.format));
-    WriteText(U(r.text));
-    EndStyle();
+    attr = base;
+    wxRichTextApplyStyle(attr, AttrOf(toModel ? normalised(r.format, m_defaultTwips) : r.format));
+    const wxString text = U(r.text);
+    size_t start = 0;
+    for (;;) {
+      const size_t end = text.find('\n', start);
+      if (end != start && start < text.length())
+        para->AppendChild(new wxRichTextPlainText(text.Mid(start, end == wxString::npos ? wxString::npos : end - start),
+                                                  para, &attr));
+      if (end == wxString::npos) break;
+      open();
+      start = end + 1;
+    }
   }
+  close();
+  // The last paragraph joins the text after the caret.
+  fragment.SetPartialParagraph(true);
+  fragment.UpdateRanges();
+  BeginBatchUndo("insert");
+  GetFocusObject()->InsertParagraphsWithUndo(&GetBuffer(), GetInsertionPoint(), fragment, this,
+                                             wxRICHTEXT_INSERT_WITH_PREVIOUS_PARAGRAPH_STYLE);
   EndBatchUndo();
 }
 
-bool CNewRichEditCtrl::ReplaceSelRTF(const std::string& rtf) {
-  auto runs = readRtf(rtf);
+bool CNewRichEditCtrl::ReplaceSelRTF(const std::string& rtf, std::string* why) {
+  // Text already in memory, as the control wrote it: no size is refused.
+  RtfLimits limits;
+  limits.maxBytes = rtf.size();
+  auto runs = readRtf(rtf, why, limits);
   if (!runs) return false;
   InsertRuns(*runs);
   return true;
 }
 
-bool CNewRichEditCtrl::StreamInFile(const std::string& path) {
+bool CNewRichEditCtrl::StreamInFile(const std::string& path, std::string* why, bool toModel) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) {
+    if (why) *why = "不能读取文件";
+    return false;
+  }
   const RtfLimits limits;
   std::string bytes;
   bytes.resize(limits.maxBytes + 1);
   in.read(bytes.data(), std::streamsize(bytes.size()));
   bytes.resize(size_t(in.gcount()));
-  return ReplaceSelRTF(bytes);
+  auto runs = readRtf(bytes, why, limits);
+  if (!runs) return false;
+  InsertRuns(*runs, toModel);
+  return true;
 }
 
 void CNewRichEditCtrl::Paste() {

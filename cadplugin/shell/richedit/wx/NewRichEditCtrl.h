@@ -55,10 +55,12 @@ class CNewRichEditCtrl : public wxRichTextCtrl {
   void ReplaceSelText(const wxString& text, bool canUndo = true);
   std::string GetSelRTF() const;
   // The selection replaced by the RTF's text and formats; false (nothing changed) when it is not
-  // RTF.
-  bool ReplaceSelRTF(const std::string& rtf);
-  // A file's RTF over the selection; false when it cannot be read or is not RTF.
-  bool StreamInFile(const std::string& path);
+  // RTF, with the reason in |why|. Whatever GetSelRTF wrote is read back, however large.
+  bool ReplaceSelRTF(const std::string& rtf, std::string* why = nullptr);
+  // A file's RTF over the selection, its formats brought to the model (NormalizeRange) when
+  // |toModel|; false when it cannot be read, is not RTF, is too large or nested too deep, with
+  // the reason in |why|.
+  bool StreamInFile(const std::string& path, std::string* why = nullptr, bool toModel = false);
   // Paste keeps only the plain text when the clipboard offers text, and brings what was pasted
   // to the model.
   void Paste() override;
@@ -84,7 +86,7 @@ class CNewRichEditCtrl : public wxRichTextCtrl {
   void SetSelEffect(int mask, int effect, bool on);
   void SetSelAttr(const wxRichTextAttr& a);
   void OnContextMenu(wxContextMenuEvent& e);
-  void InsertRuns(const std::vector<TextRun>& runs);
+  void InsertRuns(const std::vector<TextRun>& runs, bool toModel = false);
   int m_defaultTwips = kDefaultTwips;
   int m_lineWidth = 0;
   int m_chars = 0;

@@ -216,9 +216,13 @@ TEST_F(Editor, AnRtfFileImportsInTheEditorsFormats) {
          "{\\colortbl ;\\red255\\green0\\blue0;}{\\info{\\author x}}\n"
          "\\pard\\f0\\fs28\\b\\cf1 M\\super 2\\nosupersub\\b0\\fs20  \\f1 !\\f2\\ul\\'c1\\'a2\\ulnone"
          "\\strike\\'d6\\'f9\\strike0\\par\n\\fs16 small}";
+  e->GetCommandProcessor()->ClearCommands();
   EXPECT_TRUE(d.ImportFile(file.string()));
   fs::remove(file);
   EXPECT_TRUE(told.empty());
+  // The formats are brought to the model as the runs go in: one insertion, no pass over every
+  // character afterwards.
+  EXPECT_EQ(e->GetCommandProcessor()->GetCommands().GetCount(), 1u);
   EXPECT_EQ(e->GetValue().utf8_string(), "AM2 !立柱\nsmall");
   const auto lines = d.Paragraphs();
   ASSERT_EQ(lines.size(), 2u);
@@ -239,13 +243,18 @@ TEST_F(Editor, AnRtfFileImportsInTheEditorsFormats) {
     EXPECT_EQ(a.GetFontFaceName().utf8_string(), p == 4 ? "小符号" : "宋体") << p;
   }
 
-  // A file that cannot be read, or is not RTF, is told and changes nothing.
+  // A file that cannot be read, is not RTF, is nested too deep or is too large is told with the
+  // reason and changes nothing.
   EXPECT_FALSE(d.ImportFile("/nonexistent/import.rtf"));
   const fs::path bad = fs::temp_directory_path() / ("redit_bad_" + std::to_string(::getpid()) + ".rtf");
-  std::ofstream(bad) << "plain text";
-  EXPECT_FALSE(d.ImportFile(bad.string()));
+  for (const std::string& content : {std::string("plain text"), "{\\rtf1" + std::string(300, '{') + "x}",
+                                     "{\\rtf1 " + std::string(16u << 20, 'x') + "}"}) {
+    std::ofstream(bad, std::ios::binary | std::ios::trunc) << content;
+    EXPECT_FALSE(d.ImportFile(bad.string()));
+  }
   fs::remove(bad);
-  EXPECT_EQ(told, (std::vector<std::string>{"文件打开失败!", "文件打开失败!"}));
+  EXPECT_EQ(told, (std::vector<std::string>{"文件打开失败:不能读取文件!", "文件打开失败:不是RTF文件!",
+                                            "文件打开失败:RTF嵌套过深!", "文件打开失败:文件过大!"}));
   EXPECT_EQ(e->GetValue().utf8_string(), "AM2 !立柱\nsmall");
 }
 

@@ -4,13 +4,61 @@
 // UTF-8; a file that is not valid UTF-8 is read as GBK (files written by the older programs),
 // and written back as UTF-8.
 //
-// Every call reads the file afresh and every change writes it anew (temporary file, then rename),
-// so there is no cache that a flush could miss.
+// Ini reads the file afresh for every call and writes it anew for every change (temporary file,
+// then rename), so there is no cache that a flush could miss. A caller with many keys to read or
+// write reads the file once into an IniDocument, works on it and saves it once.
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace winapi {
+
+// The lines of a settings file in memory, with its sections and their keys indexed, so that a
+// look-up or a change costs the same whatever the size of the file. Lines are kept as they are
+// (comments, blank lines, order); a change rewrites only its own line.
+class IniDocument {
+ public:
+  IniDocument() = default;
+  // The text of a file (already UTF-8).
+  explicit IniDocument(std::string_view text);
+  // Reads the file, converting GBK; nullopt when it cannot be read.
+  static std::optional<IniDocument> load(const std::filesystem::path& path);
+  // Writes a temporary file beside |path| and renames it over the path; false when that fails.
+  bool save(const std::filesystem::path& path) const;
+  std::string text() const;
+
+  // The trimmed value of the first such key in the first such section; nullopt when missing.
+  std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
+  // Missing keys and empty values read as the default.
+  std::string getString(std::string_view section, std::string_view key, std::string_view def) const;
+  int getInt(std::string_view section, std::string_view key, int def) const;
+  double getDouble(std::string_view section, std::string_view key, double def) const;
+  bool getBool(std::string_view section, std::string_view key, bool def) const;
+
+  // Replaces the key's line, or adds it after the section's last entry (a new section at the end).
+  void set(std::string_view section, std::string_view key, std::string_view value);
+  // Removes the first such section with its lines; false when there was none.
+  bool removeSection(std::string_view section);
+
+ private:
+  struct Section {
+    std::string header;  // the "[name]" line as written; empty for the lines before the first
+    std::vector<std::string> lines;
+    std::unordered_map<std::string, std::size_t> keys;  // folded name -> first line holding it
+  };
+  void index(Section& s, std::size_t line);
+  void reindexSections();
+  Section* sectionFor(std::string_view section);
+  const Section* sectionFor(std::string_view section) const;
+
+  std::vector<Section> sections_;
+  std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> first section
+  std::string eol_ = "\n";
+};
 
 class Ini {
  public:
@@ -36,6 +84,15 @@ class Ini {
   bool writeBool(std::string_view section, std::string_view key, bool value);  // "Y" or "N"
   // Removes the section with its keys; a missing section is already removed.
   bool deleteSection(std::string_view section);
+
+  // The whole file at once: empty when it is missing or there is no path.
+  IniDocument read() const;
+  // Replaces the file by the document; false when there is no path or it cannot be written.
+  bool write(const IniDocument& doc) const;
+
+  static std::string formatInt(int value);
+  static std::string formatDouble(double value);
+  static std::string formatBool(bool value) { return value ? "Y" : "N"; }
 
  private:
   std::filesystem::path path_;
