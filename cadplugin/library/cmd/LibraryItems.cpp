@@ -417,10 +417,15 @@ bool IsDrawingFile(const fs::path& p) {
 std::unique_ptr<AcDbDatabase> ReadItemDrawing(CADOEXDatabase& db, int item, std::string& blockName) {
   TempFile file;
   if (file.path.empty() || !profilelib::ExportItemDwg(db, item, file.path, blockName)) return nullptr;
-  if (!profilelib::BzDecompressFile(file.path.string())) return nullptr;
+  if (!profilelib::BzDecompressFile(file.path.string())) {
+    print("\n图库中 " + blockName + " 的图形数据已损坏(压缩数据不完整或有误),不能插入");
+    return nullptr;
+  }
   auto read = std::make_unique<AcDbDatabase>(false);
-  if (read->readDwgFile(file.path.c_str()) != Acad::eOk) {
-    print("\n文件版本比当前CAD版本高,不能插入");
+  if (const Acad::ErrorStatus es = read->readDwgFile(file.path.c_str()); es != Acad::eOk) {
+    // What the reader found, not a guess at the file's version.
+    print("\n图库中 " + blockName + " 的图形无法读取,不能插入: " +
+          (read->fileError().empty() ? std::string(Acad::errorString(es)) : read->fileError()));
     return nullptr;
   }
   return read;
@@ -541,10 +546,8 @@ class QuickInsertReactor : public AcEditorReactor {
 std::unique_ptr<QuickInsertReactor> g_quickReactor;
 
 bool OpenLibrary(CADOEXDatabase& db) {
-  App* a = app();
-  if (!a) return false;
-  const fs::path library = a->customLibraryPath.empty() ? a->defaultLibraryPath() : fs::path(a->customLibraryPath);
-  return db.Open(library.c_str());
+  const fs::path library = CurrentLibraryPath();
+  return !library.empty() && db.Open(library.c_str());
 }
 
 std::string Trim(const std::string& s) {
@@ -669,9 +672,35 @@ void endQuickInsert() {
   g_quickReactor.reset();
 }
 
+fs::path CurrentLibraryPath() {
+  App* a = app();
+  if (!a) return {};
+  return a->customLibraryPath.empty() ? a->defaultLibraryPath() : fs::path(a->customLibraryPath);
+}
+
+bool CheckLibraryBeforeUse(const fs::path& library) {
+  std::error_code ec;
+  if (library.empty() || !fs::is_regular_file(library, ec)) {
+    print("\n找不到图库文件: " + library.string());
+    return false;
+  }
+  profilelib::UpgradeOutput out;
+  out.print = [](const std::string& text) { print(text); };
+  out.box = [](const std::string& text) { print("\n" + text); };
+  if (!profilelib::UpgradeLibraryDatabase(library, out)) {
+    print("\n图库文件不能打开或不能升级: " + library.string());
+    return false;
+  }
+  return true;
+}
+
 void cmdRefreshLibrarySections() {
+  // A library refused here is left as it was: everything it needs is read and checked before
+  // the first write, and the writes go in one transaction.
+  const fs::path library = CurrentLibraryPath();
+  if (!CheckLibraryBeforeUse(library)) return;
   CADOEXDatabase db;
-  if (!OpenLibrary(db)) {
+  if (!db.Open(library.c_str())) {
     print("\n图库文件不能打开: " + db.GetLastErrorString());
     return;
   }
@@ -686,29 +715,37 @@ void cmdRefreshLibrarySections() {
     std::string name;
   };
   std::vector<Profile> profiles;
+  int version = 0;
+  bool perimeter = false;
+  std::string update;
   try {
+    if (!profilelib::ReadLibraryVersion(db, version)) throw CADOException(profilelib::kLibraryDamaged);
     CADOStatement st(db,
                      "SELECT A.IID, B.IID, A.名称 FROM 图库数据表 AS A, 型材参数表 AS B "
                      "WHERE B.图形ID = A.IID AND A.ISDEL = 0");
     while (st.Step())
       profiles.push_back({static_cast<int>(st.GetColumn(0).AsInteger()), static_cast<int>(st.GetColumn(1).AsInteger()),
                           st.GetColumn(2).AsText()});
-  } catch (const CADOException&) {
-  }
-  if (profiles.empty()) {
-    int version = 0;
-    if (profilelib::ReadLibraryVersion(db, version) && version == 2) profilelib::SetLibraryVersion3(db);
+    // A library at version 2 has no perimeter column yet; it comes with a later upgrade step.
+    CADOStatement columns(db, "SELECT COUNT(*) FROM pragma_table_info('型材参数表') WHERE name = 'PERIM'");
+    perimeter = columns.Step() && columns.GetColumn(0).AsInteger() > 0;
+    update = std::string("UPDATE 型材参数表 SET IZ=?,IY=?,WZ1=?,WZ2=?,WY1=?,WY2=?,SZ=?,SY=?,AREA=?") +
+             (perimeter ? ",PERIM=?" : "") + " WHERE IID = ?";
+    CADOStatement prepared(db, update.c_str());  // the columns the update names are all there
+  } catch (const CADOException& e) {
+    print(std::string("\n图库文件已损坏, 未作任何修改: ") + e.what());
     return;
   }
-  // A library at version 2 has no perimeter column yet; it comes with a later upgrade step.
-  bool perimeter = false;
-  try {
-    CADOStatement st(db, "SELECT COUNT(*) FROM pragma_table_info('型材参数表') WHERE name = 'PERIM'");
-    perimeter = st.Step() && st.GetColumn(0).AsInteger() > 0;
-  } catch (const CADOException&) {
+  if (profiles.empty()) {
+    if (version == 2) profilelib::SetLibraryVersion3(db);
+    return;
   }
-  const std::string update = std::string("UPDATE 型材参数表 SET IZ=?,IY=?,WZ1=?,WZ2=?,WY1=?,WY2=?,SZ=?,SY=?,AREA=?") +
-                             (perimeter ? ",PERIM=?" : "") + " WHERE IID = ?";
+  try {
+    db.BeginTransaction();
+  } catch (const CADOException& e) {
+    print(std::string("\n图库文件不能写入, 未作任何修改: ") + e.what());
+    return;
+  }
   int errors = 0;
   for (const Profile& p : profiles) {
     InsertProfileDrawing(db, p.item);
@@ -728,6 +765,16 @@ void cmdRefreshLibrarySections() {
     AcDbObjectIdArray left = AllEntities();
     LWRAPI::DeleteObjectIdArr(left);
   }
+  try {
+    db.CommitTransaction();
+  } catch (const CADOException& e) {
+    try {
+      db.RollbackTransaction();
+    } catch (const CADOException&) {
+    }
+    print(std::string("\n图库文件不能写入, 未作任何修改: ") + e.what());
+    return;
+  }
   const int count = static_cast<int>(profiles.size());
   if (errors) {
     print("\n成功更新 " + std::to_string(count - errors) + " 个，有 " + std::to_string(errors) +
@@ -736,8 +783,7 @@ void cmdRefreshLibrarySections() {
   }
   print("\n成功更新 " + std::to_string(count) + " 个，没有错误发生");
   // The refresh is the step from version 2 to 3; a library already past it stays where it is.
-  int version = 0;
-  if (profilelib::ReadLibraryVersion(db, version) && version == 2) profilelib::SetLibraryVersion3(db);
+  if (version == 2) profilelib::SetLibraryVersion3(db);
 }
 
 void runManagerScript(CADOEXDatabase& db) {

@@ -63,23 +63,8 @@ void runWindowCommand(profilelib::ProEditWindow& window, profilelib::ProEditComm
 }  // namespace
 
 void cmdProEdit() {
-  App* a = app();
-  if (!a) return;
-  const std::filesystem::path library =
-      a->customLibraryPath.empty() ? a->defaultLibraryPath() : std::filesystem::path(a->customLibraryPath);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(library, ec)) {
-    print("\n找不到图库文件: " + library.string());
-    return;
-  }
-  // Every open of the library brings it to the current version first.
-  profilelib::UpgradeOutput out;
-  out.print = [](const std::string& text) { print(text); };
-  out.box = [](const std::string& text) { print("\n" + text); };
-  if (!profilelib::UpgradeLibraryDatabase(library, out)) {
-    print("\n图库文件不能打开或不能升级: " + library.string());
-    return;
-  }
+  const std::filesystem::path library = CurrentLibraryPath();
+  if (!CheckLibraryBeforeUse(library)) return;
   // With the host's window the manager opens over it, modal, and steps aside when one of its
   // commands needs the drawing; a script gets the listing.
   if (auto* main = static_cast<wxWindow*>(adsw_acadMainWnd())) {

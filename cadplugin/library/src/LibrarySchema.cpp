@@ -124,7 +124,13 @@ bool SetLibraryVersion3(CADOEXDatabase& db) {
 }
 
 bool UpgradeLibrarySchema(CADOEXDatabase& db, int version, const UpgradeOutput& out) {
-  if (version == kCurrentVersion) return true;
+  if (version == kCurrentVersion || version == 2) return true;  // 2 waits for UPBASE
+  if (version > kCurrentVersion) {
+    // Written by a later program: left alone, and no upgrade is claimed.
+    Print(out, "\n图库文件的版本 " + std::to_string(version) + " 比本程序支持的版本 " +
+                   std::to_string(kCurrentVersion) + " 新, 未作更新");
+    return true;
+  }
   try {
     db.BeginTransaction();
   } catch (const CADOException&) {
@@ -184,7 +190,10 @@ bool UpgradeLibraryDatabase(const fs::path& library, const UpgradeOutput& out) {
   std::error_code ec;
   if (library.empty() || !fs::is_regular_file(library, ec)) return false;
   CADOEXDatabase db;
-  if (!db.Open(library.c_str())) return false;
+  if (!db.Open(library.c_str())) {
+    Box(out, std::string(kNotALibrary) + "\n" + db.GetLastErrorString());
+    return false;
+  }
   int version = 0;
   try {
     if (!ReadLibraryVersion(db, version)) {
@@ -192,8 +201,10 @@ bool UpgradeLibraryDatabase(const fs::path& library, const UpgradeOutput& out) {
       Box(out, kLibraryDamaged);
       return false;
     }
-  } catch (const CADOException&) {
+  } catch (const CADOException& e) {
     // No version table, or a file that is no database: nothing to upgrade it from.
+    db.Close();
+    Box(out, std::string(kNotALibrary) + "\n" + e.what());
     return false;
   }
   const bool ok = UpgradeLibrarySchema(db, version, out);
