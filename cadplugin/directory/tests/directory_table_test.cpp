@@ -225,7 +225,9 @@ TEST(DirectoryTable, FilesThroughDxfWithEveryPropertyAndSurvivesWithoutItsModule
     expectSameTable(*original.object(), *read.object());
 }
 
-TEST(DirectoryTable, RecordsItCannotTrustAreRefusedOrKept) {
+// A record the table cannot read or trust is kept as the file held it: a proxy, written back
+// byte for byte, with a warning saying why.
+TEST(DirectoryTable, RecordsItCannotTrustAreKeptUnchangedAsProxies) {
     ASSERT_TRUE(VoskCDirectoryTable::rxInit());
     AcDbDatabase db;
     addToModelSpace(db, new VoskCDirectoryTable);
@@ -245,7 +247,7 @@ TEST(DirectoryTable, RecordsItCannotTrustAreRefusedOrKept) {
     struct Case {
         const char* what;
         std::string file;
-        const char* warning;  // empty: kept as a proxy
+        const char* warning;  // empty: no warning (a later version)
     } cases[] = {
         {"no start row", edited("171\n1\n", ""), "Error: expected group code 171"},
         {"zero cell height", edited("142\n7.0\n", "142\n0.0\n"), "must be positive"},
@@ -258,15 +260,22 @@ TEST(DirectoryTable, RecordsItCannotTrustAreRefusedOrKept) {
         ArxDxfReport report;
         ASSERT_EQ(arxDxfRead(&back, c.file, &report), Acad::eOk) << c.what;
         std::vector<AcDbObjectId> ids = modelSpace(back);
-        if (*c.warning) {
-            EXPECT_TRUE(ids.empty()) << c.what;
-            ASSERT_EQ(report.warnings.size(), 1u) << c.what;
-            EXPECT_NE(report.warnings[0].find(c.warning), std::string::npos) << report.warnings[0];
-        } else {
-            ASSERT_EQ(ids.size(), 1u);
+        ASSERT_EQ(ids.size(), 1u) << c.what;
+        {
             AcDbObjectPointer<AcDbProxyEntity> proxy(ids[0], AcDb::kForRead);
             EXPECT_EQ(proxy.openStatus(), Acad::eOk) << c.what;
         }
+        if (*c.warning) {
+            ASSERT_EQ(report.warnings.size(), 1u) << c.what;
+            EXPECT_NE(report.warnings[0].find(c.warning), std::string::npos) << report.warnings[0];
+        } else {
+            EXPECT_TRUE(report.warnings.empty()) << c.what;
+        }
+        std::string saved;
+        ASSERT_EQ(arxDxfWrite(&back, saved), Acad::eOk);
+        std::string a = recordOf(c.file, "卢摩拉目录"), b = recordOf(saved, "卢摩拉目录");
+        ASSERT_NE(b.find("100\nVoskCDirectoryTable"), std::string::npos) << c.what;
+        EXPECT_EQ(a.substr(a.find("100\nVoskCDirectoryTable")), b.substr(b.find("100\nVoskCDirectoryTable"))) << c.what;
     }
 }
 

@@ -834,8 +834,9 @@ private:
 
     // An entity of a module's class (registered with its application's name) reads its own
     // groups, those after the entity's common ones up to the extended data. A class the file
-    // declares whose module is not loaded, or a record of a later version than the loaded module
-    // reads, is kept as a proxy; a record the module cannot read is left out with a warning.
+    // declares whose module is not loaded, a record of a later version than the loaded module
+    // reads, and a record the module cannot read (with a warning) are kept as proxies, so that
+    // saving writes them back as the file held them.
     std::unique_ptr<AcDbEntity> custom(const Span& s) {
         AcRxClass* cls = AcRxClass::findByDxfName(s.type());
         auto declared = m_fileClasses.find(s.type());
@@ -858,8 +859,7 @@ private:
             if (es == Acad::eOk) return e;
             if (es != Acad::eMakeMeProxy) {
                 std::string why = filer.errorMessage().empty() ? acadErrorStatusText(es) : filer.errorMessage();
-                m_report.warnings.push_back("实体 " + s.type() + " 的数据无法读取,未载入:" + why);
-                return nullptr;
+                m_report.warnings.push_back("实体 " + s.type() + " 的数据无法读取,按原样保留为代理实体:" + why);
             }
         }
         std::vector<AcDbProxyEntity::Item> items;
