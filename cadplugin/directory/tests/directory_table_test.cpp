@@ -91,6 +91,71 @@ TEST(DirTablePack, DamagedBlobsAreRefusedWithAReason) {
     EXPECT_NE(why.find("损坏"), std::string::npos);
 }
 
+// Rows of one row of single-byte texts, as older writers packed them (no UTF-16 marker).
+std::string narrowRows(const std::vector<std::string>& cells) {
+    std::string b("\x01\x00\x00\x00", 4);
+    b += char(cells.size());
+    b += std::string(3, '\0');
+    for (const std::string& c : cells) b += char(c.size()) + c;
+    return b;
+}
+
+// Single-byte texts are in the drawing's code page: read as their characters, packed again in
+// the UTF-16 form, and read back the same.
+TEST(DirTablePack, SingleByteTextsAreReadInTheDrawingsCodePage) {
+    struct Case {
+        const char* codePage;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"ANSI_936", "\xC1\xA2\xC3\xE6\xCD\xBC", "立面图"},
+        {"ANSI_1252", "caf\xE9", "café"},
+        {"ANSI_936", "\xC1\xA2\x81", "立\xEF\xBF\xBD"},    // a character cut at the end
+        {"ANSI_99999", "a\xC1\xA2", "a\xEF\xBF\xBD\xEF\xBF\xBD"},  // a code page nobody knows
+    };
+    for (const Case& c : cases) {
+        Rows rows;
+        ASSERT_TRUE(dirtable::unpackRows(narrowRows({c.bytes}), rows, nullptr, c.codePage)) << c.codePage;
+        EXPECT_EQ(rows, (Rows{{c.text}})) << c.codePage;
+        const std::string packed = dirtable::packRows(rows);
+        EXPECT_EQ(packed.substr(8, 3), "\xFF\xFE\xFF");
+        Rows again;
+        ASSERT_TRUE(dirtable::unpackRows(packed, again));
+        EXPECT_EQ(again, rows);
+    }
+}
+
+TEST(DirectoryTable, SingleByteTextsOfADrawingAreReadInItsCodePage) {
+    ASSERT_TRUE(VoskCDirectoryTable::rxInit());
+    AcDbDatabase db;
+    addToModelSpace(db, new VoskCDirectoryTable);
+    std::string text;
+    ASSERT_EQ(arxDxfWrite(&db, text), Acad::eOk);
+    size_t at = text.find("310\n") + 4;
+    std::string hex;
+    for (unsigned char b : narrowRows({"\xCD\xBC\xD6\xBD\xC3\xFB\xB3\xC6", "MQ-1", "A1"})) {
+        const char* digits = "0123456789ABCDEF";
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    text.replace(at, text.find('\n', at) - at, hex);
+    AcDbDatabase back;
+    ArxDxfReport report;
+    ASSERT_EQ(arxDxfRead(&back, text, &report), Acad::eOk);
+    EXPECT_TRUE(report.warnings.empty());
+    EXPECT_EQ(back.dwgCodePage(), "ANSI_936");
+    AcDbObjectPointer<VoskCDirectoryTable> table(modelSpace(back)[0], AcDb::kForWrite);
+    ASSERT_EQ(table.openStatus(), Acad::eOk);
+    Rows rows;
+    Columns columns;
+    table->GetData(rows, columns);
+    EXPECT_EQ(rows, (Rows{{"图纸名称", "MQ-1", "A1"}}));
+    // An edit writes the texts back in the UTF-16 form.
+    rows.push_back({"立面图", "MQ-2", "A1"});
+    ASSERT_EQ(table->SetData(rows, columns), Acad::eOk);
+    EXPECT_EQ(table->GetRowsBlob().substr(8, 3), "\xFF\xFE\xFF");
+}
+
 TEST(DirectoryTable, SettersAndDataKeepTheirRules) {
     VoskCDirectoryTable t;
     for (double bad : {0.0, -7.0, double(NAN)}) {

@@ -874,6 +874,10 @@ public:
     // The point of the drawing that lands on the insertion point when it is inserted as a block.
     AcGePoint3d insbase() const { return m_insbase; }
     void setInsbase(const AcGePoint3d& p) { m_insbase = p; }
+    // The ANSI code page the drawing names ($DWGCODEPAGE, such as "ANSI_936"): what single-byte
+    // texts inside module data of the drawing are written in.
+    const std::string& dwgCodePage() const { return m_dwgCodePage; }
+    void setDwgCodePage(const std::string& name) { m_dwgCodePage = name; }
 
     // Moving content between drawings. Our drawings are DXF files; a copy between databases
     // takes along what the entities use (layers, line types, styles, blocks).
@@ -1004,6 +1008,7 @@ private:
     bool m_undoRecording = true;
     std::string m_fileName;
     std::string m_fileError;
+    std::string m_dwgCodePage = "ANSI_936";
     unsigned long m_changes = 0, m_savedChanges = 0;
 };
 
