@@ -207,5 +207,25 @@ TEST_F(Directory, TheCommandsDrawAndEditTheTableThroughTheirDialogs) {
     EXPECT_EQ(rows[10], (dirtable::Row{"幕墙立面图 10", "MQ-10", "A3"}));
 }
 
+// A drawing with a table, opened by the host with the toolkit: the table is the toolkit's own
+// whatever the order of the options (it plots), and the host ends cleanly with it open.
+TEST_F(Directory, ADrawingGivenBeforeTheModuleReadsItsTablesAsTheModules) {
+    VoskCDirectoryTable::rxInit();
+    AcDbDatabase drawing;
+    addToModelSpace(drawing, new VoskCDirectoryTable);
+    const fs::path in = dir / "table.dxf", plot = dir / "table.png";
+    ASSERT_EQ(drawing.dxfOut(in.c_str()), Acad::eOk);
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    const std::string open = " --open '" + in.string() + "'", load = " --load " LINEWRIGHT_MODULE;
+    for (const std::string& options : {open + load, load + open}) {
+        fs::remove(plot);
+        const std::string out =
+            shell("cd '" + dir.string() + "' && " CADHOST + options + " --plot '" + plot.string() + "' 2>&1; echo status=$?");
+        EXPECT_NE(out.find("status=0"), std::string::npos) << options << "\n" << out;
+        EXPECT_TRUE(fs::exists(plot)) << options;
+    }
+}
+
 }  // namespace
 
