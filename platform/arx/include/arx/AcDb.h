@@ -2,6 +2,7 @@
 // symbol tables, dictionaries, groups, extension records and transactions with undo.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -963,6 +964,9 @@ public:
     void recordModify(AcDbObject* obj);  // before a change to an object open for write
     // Puts `to` where the object of the handle is; the object there is no longer owned.
     void replaceObject(Adesk::UInt64 handle, AcDbObject* to);
+    // True when |test| holds for an object the database keeps: in the drawing, or a state its
+    // undo or redo keeps.
+    bool anyKeptObject(const std::function<bool(const AcDbObject*)>& test) const;
 
 private:
     friend class AcDbTransactionManager;
