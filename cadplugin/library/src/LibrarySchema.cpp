@@ -138,6 +138,7 @@ bool UpgradeLibrarySchema(CADOEXDatabase& db, int version, const UpgradeOutput& 
     return false;
   }
   bool ok = true;
+  std::string why;
   try {
     // Each test sees the version the steps before it left, so one open runs 3 to 8 at once;
     // 2 matches none (it waits for UPBASE) and neither does anything above 8.
@@ -165,9 +166,11 @@ bool UpgradeLibrarySchema(CADOEXDatabase& db, int version, const UpgradeOutput& 
       ok = CreateMaterialTable(db) && SetVersion(db, 8) && FillDefaultMaterials(db);
       version = 8;
     }
-  } catch (const CADOException&) {
+  } catch (const CADOException& e) {
     ok = false;
+    why = e.what();
   }
+  if (!ok && why.empty()) why = db.GetLastErrorString();
   // A version update or a material row that does not go in would leave a file that claims a
   // version it does not have, so unlike the steps' fill-ins they fail the upgrade.
   if (ok) {
@@ -175,7 +178,8 @@ bool UpgradeLibrarySchema(CADOEXDatabase& db, int version, const UpgradeOutput& 
       db.CommitTransaction();
       Print(out, kUpgradeDone);
       return true;
-    } catch (const CADOException&) {
+    } catch (const CADOException& e) {
+      why = e.what();
     }
   }
   try {
@@ -183,6 +187,7 @@ bool UpgradeLibrarySchema(CADOEXDatabase& db, int version, const UpgradeOutput& 
   } catch (const CADOException&) {
   }
   Print(out, kUpgradeFailed);
+  if (!why.empty()) Print(out, kUpgradeReason + why);
   return false;
 }
 

@@ -151,7 +151,10 @@ TEST(LibraryUpgrade, FailureLeavesTheFileAsItWas) {
     const std::string before = ReadBytes(lib);
     Caught caught;
     EXPECT_FALSE(UpgradeLibraryDatabase(lib, caught.out()));
-    EXPECT_EQ(caught.printed, std::vector<std::string>{kUpgradeFailed});
+    ASSERT_EQ(caught.printed.size(), 2u);
+    EXPECT_EQ(caught.printed[0], kUpgradeFailed);
+    EXPECT_EQ(caught.printed[1].rfind(kUpgradeReason, 0), 0u) << "what the failed step met follows";
+    EXPECT_GT(caught.printed[1].size(), std::string(kUpgradeReason).size());
     EXPECT_EQ(ReadBytes(lib), before);
   }
 }

@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
             winapi::Registry machine(winapi::RegistryRoot::LocalMachine);
             std::string error;
             bool ok = a == "--register" ? arxRegisterInstallation(machine, arxThisInstallation(), &error)
-                                        : arxUnregisterInstallation(machine, arxThisInstallation());
+                                        : arxUnregisterInstallation(machine, arxThisInstallation(), &error);
             if (!ok) std::fprintf(stderr, "无法修改安装记录: %s\n", error.c_str());
             return ok ? 0 : 1;
         } else if (a == "--quiet") {

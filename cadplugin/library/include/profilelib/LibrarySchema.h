@@ -37,6 +37,8 @@ struct UpgradeOutput {
 
 inline constexpr const char* kUpgradeDone = "\n数据库版本更新完成!";
 inline constexpr const char* kUpgradeFailed = "\n数据库版本更新失败!";
+// Printed after kUpgradeFailed, followed by what the failed step met.
+inline constexpr const char* kUpgradeReason = "\n原因: ";
 inline constexpr const char* kLibraryDamaged = "库文件毁坏！不能更新！";
 inline constexpr const char* kNotALibrary = "格式错误！不是合法的库文件格式！";
 
