@@ -30,7 +30,7 @@ class Copier {
                                CADOEXDatabase::QuoteIdentifier(parentColumn) + " = ? AND ISDEL = 0 AND lower(名称) = lower(?)");
     st.Bind(1, parent).Bind(2, name);
     if (st.Step() && st.GetColumn(0).AsInteger() > 0)
-      throw Refusal("目标目录中已有同名" + std::string(what) + "“" + name + "”，没有复制。");
+      throw Refusal{"目标目录中已有同名" + std::string(what) + "“" + name + "”，没有复制。"};
   }
 
   // Copies one drawing with its first section-property row. Answers the new IID, or -1 when
