@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
     const auto project =
         pylex::examples::BuildProject(pylex::examples::ReadDescription(text.str(), description.string()));
     const std::string bytes = pylex::StoreProjectFile(*project, nullptr);
-    fs::create_directories(output.parent_path());
+    // A bare file name goes into the current folder, which exists.
+    if (!output.parent_path().empty()) fs::create_directories(output.parent_path());
     {
       std::ofstream out(temp, std::ios::binary | std::ios::trunc);
       out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -25,3 +25,16 @@ TEST(Examplegen, AProjectThatCannotBeWrittenLeavesNoTemporaryFile) {
   EXPECT_FALSE(fs::exists(output.string() + ".tmp"));
   fs::remove_all(dir);
 }
+
+TEST(Examplegen, ABareFileNameIsWrittenInTheCurrentFolder) {
+  const fs::path dir = fs::temp_directory_path() / ("examplegen_bare_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string cmd = std::string("cd \"") + dir.string() + "\" && \"" + EXAMPLEGEN + "\" \"" + LUMORA_BIN_DIR +
+                          "\" \"" + LUMORA_EXAMPLES_DIR + "/立柱计算示例.txt\" out.cwx";
+  const int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 0);
+  EXPECT_GT(fs::file_size(dir / "out.cwx"), 0u);
+  fs::remove_all(dir);
+}

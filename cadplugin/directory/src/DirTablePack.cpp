@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "toolbase/CodePage.h"
+#include "toolbase/Encoding.h"
+
 namespace dirtable {
 
 namespace {
@@ -60,10 +63,26 @@ void appendUtf8(std::string& out, uint32_t cp) {
             out += char(0x80 | (cp & 0x3F));
 }
 
+// Replaces what is not UTF-8 with U+FFFD.
+std::string validUtf8(const std::string& s) {
+    return toolbase::isValidUtf8(s) ? s : toolbase::utf16ToUtf8(toolbase::utf8ToUtf16(s));
+}
+
+// Single-byte texts as the archive of a Windows program wrote them: in the ANSI code page
+// ("ANSI_936" is GBK). A byte sequence the code page does not hold becomes U+FFFD; a code
+// page iconv does not know leaves the text as UTF-8 where it is.
+std::string fromCodePage(const std::string& bytes, const std::string& codePage) {
+    bool ascii = true;
+    for (char c : bytes) ascii = ascii && (unsigned char)c < 0x80;
+    if (ascii) return bytes;
+    std::optional<std::string> text = toolbase::fromCharset(bytes, toolbase::codePageCharset(codePage));
+    return validUtf8(text ? *text : bytes);
+}
+
 // Reads the bytes of one blob; the first failure sticks and is reported once.
 class Reader {
 public:
-    explicit Reader(const std::string& b) : m_b(b) {}
+    Reader(const std::string& b, const std::string& codePage) : m_b(b), m_codePage(codePage) {}
     bool ok() const { return m_why.empty(); }
     const std::string& why() const { return m_why; }
     size_t left() const { return m_b.size() - m_at; }
@@ -127,8 +146,7 @@ public:
         if (!ok()) return false;
         if (len > left() / (wide ? 2 : 1)) return fail("字符串长度超出数据");
         if (!wide) {
-            // Single-byte texts of older tables are in the drawing's code page, UTF-8 here.
-            out.assign(m_b, m_at, len);
+            out = fromCodePage(m_b.substr(m_at, len), m_codePage);
             m_at += len;
             return true;
         }
@@ -150,6 +168,7 @@ public:
 
 private:
     const std::string& m_b;
+    const std::string& m_codePage;
     size_t m_at = 0;
     std::string m_why;
 };
@@ -194,8 +213,8 @@ std::string packRows(const Rows& rows) {
     return out;
 }
 
-bool unpackColumns(const std::string& blob, Columns& columns, std::string* why) {
-    Reader r(blob);
+bool unpackColumns(const std::string& blob, Columns& columns, std::string* why, const std::string& codePage) {
+    Reader r(blob, codePage);
     Columns out;
     uint32_t n = 0;
     // A column takes at least a one-byte length, the width and the alignment.
@@ -218,8 +237,8 @@ bool unpackColumns(const std::string& blob, Columns& columns, std::string* why) 
     return true;
 }
 
-bool unpackRows(const std::string& blob, Rows& rows, std::string* why) {
-    Reader r(blob);
+bool unpackRows(const std::string& blob, Rows& rows, std::string* why, const std::string& codePage) {
+    Reader r(blob, codePage);
     Rows out;
     uint32_t n = 0;
     if (r.count(n, 4, "行")) {

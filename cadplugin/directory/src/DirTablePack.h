@@ -22,8 +22,11 @@ using Columns = std::vector<DIRHEADER>;
 std::string packColumns(const Columns& columns);
 std::string packRows(const Rows& rows);
 // False, with the reason, when the bytes are not a whole packed list; the output is then untouched.
-bool unpackColumns(const std::string& blob, Columns& columns, std::string* why = nullptr);
-bool unpackRows(const std::string& blob, Rows& rows, std::string* why = nullptr);
+// Texts come out as UTF-8: the UTF-16 ones, and the single-byte ones of older writers from the
+// drawing's code page (its $DWGCODEPAGE name, "ANSI_936" for GBK).
+bool unpackColumns(const std::string& blob, Columns& columns, std::string* why = nullptr,
+                   const std::string& codePage = "ANSI_936");
+bool unpackRows(const std::string& blob, Rows& rows, std::string* why = nullptr, const std::string& codePage = "ANSI_936");
 
 // One archive string: FF FE FF, the length in UTF-16 units, the units.
 void packString(std::string& out, const std::string& utf8);

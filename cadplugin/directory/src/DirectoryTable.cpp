@@ -124,10 +124,12 @@ int VoskCDirectoryTable::GetNextStartRow() const {
     return next < GetRowCount() ? next : -1;
 }
 
-bool VoskCDirectoryTable::UnpackBlobs(std::string* why) {
+bool VoskCDirectoryTable::UnpackBlobs(std::string* why, const std::string& codePage) {
     Rows rows;
     Columns columns;
-    if (!dirtable::unpackRows(m_rowsBlob, rows, why) || !dirtable::unpackColumns(m_columnsBlob, columns, why)) return false;
+    if (!dirtable::unpackRows(m_rowsBlob, rows, why, codePage) ||
+        !dirtable::unpackColumns(m_columnsBlob, columns, why, codePage))
+        return false;
     m_rows = std::move(rows);
     m_columns = std::move(columns);
     return true;
@@ -240,7 +242,7 @@ Acad::ErrorStatus VoskCDirectoryTable::dxfInFields(AcDbDxfFiler* f) {
         return f->filerStatus();
     }
     std::string why;
-    if (!UnpackBlobs(&why)) {
+    if (!UnpackBlobs(&why, f->codePage())) {
         f->setError(Acad::eInvalidDxfCode, "Error: %s", why.c_str());
         return f->filerStatus();
     }

@@ -58,8 +58,9 @@ public:
     int GetNextStartRow() const;
     std::string GetRowsBlob() const { return m_rowsBlob; }
     std::string GetColumnsBlob() const { return m_columnsBlob; }
-    // Rebuilds both lists from the blobs; false, with the reason and the lists untouched, for damaged blobs.
-    bool UnpackBlobs(std::string* why = nullptr);
+    // Rebuilds both lists from the blobs, single-byte texts read in that code page; false, with
+    // the reason and the lists untouched, for damaged blobs.
+    bool UnpackBlobs(std::string* why = nullptr, const std::string& codePage = "ANSI_936");
 
     Acad::ErrorStatus copyFrom(const AcRxObject* other) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;

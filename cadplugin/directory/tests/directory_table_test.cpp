@@ -91,6 +91,71 @@ TEST(DirTablePack, DamagedBlobsAreRefusedWithAReason) {
     EXPECT_NE(why.find("损坏"), std::string::npos);
 }
 
+// Rows of one row of single-byte texts, as older writers packed them (no UTF-16 marker).
+std::string narrowRows(const std::vector<std::string>& cells) {
+    std::string b("\x01\x00\x00\x00", 4);
+    b += char(cells.size());
+    b += std::string(3, '\0');
+    for (const std::string& c : cells) b += char(c.size()) + c;
+    return b;
+}
+
+// Single-byte texts are in the drawing's code page: read as their characters, packed again in
+// the UTF-16 form, and read back the same.
+TEST(DirTablePack, SingleByteTextsAreReadInTheDrawingsCodePage) {
+    struct Case {
+        const char* codePage;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"ANSI_936", "\xC1\xA2\xC3\xE6\xCD\xBC", "立面图"},
+        {"ANSI_1252", "caf\xE9", "café"},
+        {"ANSI_936", "\xC1\xA2\x81", "立\xEF\xBF\xBD"},    // a character cut at the end
+        {"ANSI_99999", "a\xC1\xA2", "a\xEF\xBF\xBD\xEF\xBF\xBD"},  // a code page nobody knows
+    };
+    for (const Case& c : cases) {
+        Rows rows;
+        ASSERT_TRUE(dirtable::unpackRows(narrowRows({c.bytes}), rows, nullptr, c.codePage)) << c.codePage;
+        EXPECT_EQ(rows, (Rows{{c.text}})) << c.codePage;
+        const std::string packed = dirtable::packRows(rows);
+        EXPECT_EQ(packed.substr(8, 3), "\xFF\xFE\xFF");
+        Rows again;
+        ASSERT_TRUE(dirtable::unpackRows(packed, again));
+        EXPECT_EQ(again, rows);
+    }
+}
+
+TEST(DirectoryTable, SingleByteTextsOfADrawingAreReadInItsCodePage) {
+    ASSERT_TRUE(VoskCDirectoryTable::rxInit());
+    AcDbDatabase db;
+    addToModelSpace(db, new VoskCDirectoryTable);
+    std::string text;
+    ASSERT_EQ(arxDxfWrite(&db, text), Acad::eOk);
+    size_t at = text.find("310\n") + 4;
+    std::string hex;
+    for (unsigned char b : narrowRows({"\xCD\xBC\xD6\xBD\xC3\xFB\xB3\xC6", "MQ-1", "A1"})) {
+        const char* digits = "0123456789ABCDEF";
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    text.replace(at, text.find('\n', at) - at, hex);
+    AcDbDatabase back;
+    ArxDxfReport report;
+    ASSERT_EQ(arxDxfRead(&back, text, &report), Acad::eOk);
+    EXPECT_TRUE(report.warnings.empty());
+    EXPECT_EQ(back.dwgCodePage(), "ANSI_936");
+    AcDbObjectPointer<VoskCDirectoryTable> table(modelSpace(back)[0], AcDb::kForWrite);
+    ASSERT_EQ(table.openStatus(), Acad::eOk);
+    Rows rows;
+    Columns columns;
+    table->GetData(rows, columns);
+    EXPECT_EQ(rows, (Rows{{"图纸名称", "MQ-1", "A1"}}));
+    // An edit writes the texts back in the UTF-16 form.
+    rows.push_back({"立面图", "MQ-2", "A1"});
+    ASSERT_EQ(table->SetData(rows, columns), Acad::eOk);
+    EXPECT_EQ(table->GetRowsBlob().substr(8, 3), "\xFF\xFE\xFF");
+}
+
 TEST(DirectoryTable, SettersAndDataKeepTheirRules) {
     VoskCDirectoryTable t;
     for (double bad : {0.0, -7.0, double(NAN)}) {
@@ -225,7 +290,9 @@ TEST(DirectoryTable, FilesThroughDxfWithEveryPropertyAndSurvivesWithoutItsModule
     expectSameTable(*original.object(), *read.object());
 }
 
-TEST(DirectoryTable, RecordsItCannotTrustAreRefusedOrKept) {
+// A record the table cannot read or trust is kept as the file held it: a proxy, written back
+// byte for byte, with a warning saying why.
+TEST(DirectoryTable, RecordsItCannotTrustAreKeptUnchangedAsProxies) {
     ASSERT_TRUE(VoskCDirectoryTable::rxInit());
     AcDbDatabase db;
     addToModelSpace(db, new VoskCDirectoryTable);
@@ -245,7 +312,7 @@ TEST(DirectoryTable, RecordsItCannotTrustAreRefusedOrKept) {
     struct Case {
         const char* what;
         std::string file;
-        const char* warning;  // empty: kept as a proxy
+        const char* warning;  // empty: no warning (a later version)
     } cases[] = {
         {"no start row", edited("171\n1\n", ""), "Error: expected group code 171"},
         {"zero cell height", edited("142\n7.0\n", "142\n0.0\n"), "must be positive"},
@@ -258,15 +325,22 @@ TEST(DirectoryTable, RecordsItCannotTrustAreRefusedOrKept) {
         ArxDxfReport report;
         ASSERT_EQ(arxDxfRead(&back, c.file, &report), Acad::eOk) << c.what;
         std::vector<AcDbObjectId> ids = modelSpace(back);
-        if (*c.warning) {
-            EXPECT_TRUE(ids.empty()) << c.what;
-            ASSERT_EQ(report.warnings.size(), 1u) << c.what;
-            EXPECT_NE(report.warnings[0].find(c.warning), std::string::npos) << report.warnings[0];
-        } else {
-            ASSERT_EQ(ids.size(), 1u);
+        ASSERT_EQ(ids.size(), 1u) << c.what;
+        {
             AcDbObjectPointer<AcDbProxyEntity> proxy(ids[0], AcDb::kForRead);
             EXPECT_EQ(proxy.openStatus(), Acad::eOk) << c.what;
         }
+        if (*c.warning) {
+            ASSERT_EQ(report.warnings.size(), 1u) << c.what;
+            EXPECT_NE(report.warnings[0].find(c.warning), std::string::npos) << report.warnings[0];
+        } else {
+            EXPECT_TRUE(report.warnings.empty()) << c.what;
+        }
+        std::string saved;
+        ASSERT_EQ(arxDxfWrite(&back, saved), Acad::eOk);
+        std::string a = recordOf(c.file, "卢摩拉目录"), b = recordOf(saved, "卢摩拉目录");
+        ASSERT_NE(b.find("100\nVoskCDirectoryTable"), std::string::npos) << c.what;
+        EXPECT_EQ(a.substr(a.find("100\nVoskCDirectoryTable")), b.substr(b.find("100\nVoskCDirectoryTable"))) << c.what;
     }
 }
 

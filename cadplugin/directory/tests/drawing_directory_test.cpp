@@ -207,5 +207,55 @@ TEST_F(Directory, TheCommandsDrawAndEditTheTableThroughTheirDialogs) {
     EXPECT_EQ(rows[10], (dirtable::Row{"幕墙立面图 10", "MQ-10", "A3"}));
 }
 
+// A drawing with a table, opened by the host with the toolkit: the table is the toolkit's own
+// whatever the order of the options (it plots), and the host ends cleanly with it open.
+TEST_F(Directory, ADrawingGivenBeforeTheModuleReadsItsTablesAsTheModules) {
+    VoskCDirectoryTable::rxInit();
+    AcDbDatabase drawing;
+    addToModelSpace(drawing, new VoskCDirectoryTable);
+    const fs::path in = dir / "table.dxf", plot = dir / "table.png";
+    ASSERT_EQ(drawing.dxfOut(in.c_str()), Acad::eOk);
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    const std::string open = " --open '" + in.string() + "'", load = " --load " LINEWRIGHT_MODULE;
+    for (const std::string& options : {open + load, load + open}) {
+        fs::remove(plot);
+        const std::string out =
+            shell("cd '" + dir.string() + "' && " CADHOST + options + " --plot '" + plot.string() + "' 2>&1; echo status=$?");
+        EXPECT_NE(out.find("status=0"), std::string::npos) << options << "\n" << out;
+        EXPECT_TRUE(fs::exists(plot)) << options;
+    }
+}
+
+// The toolkit is not unloaded from under a drawing that holds its tables: the host refuses with
+// the reason and goes on; from a drawing without them it goes, and the host ends cleanly.
+TEST_F(Directory, TheModuleStaysWhileAnOpenDrawingHoldsItsObjects) {
+    VoskCDirectoryTable::rxInit();
+    AcDbDatabase drawing;
+    addToModelSpace(drawing, new VoskCDirectoryTable);
+    const fs::path in = dir / "table.dxf", saved = dir / "saved.dxf", script = dir / "unload.scr";
+    ASSERT_EQ(drawing.dxfOut(in.c_str()), Acad::eOk);
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    std::ofstream(script) << "ARXUNLOAD\n" LINEWRIGHT_MODULE "\n";
+    const std::string load = " --load " LINEWRIGHT_MODULE " --save '" + saved.string() + "' '" + script.string() + "'";
+    std::string out = shell("cd '" + dir.string() + "' && " CADHOST " --open '" + in.string() + "'" + load + " 2>&1; echo status=$?");
+    EXPECT_NE(out.find("关闭这些图形后才能卸载"), std::string::npos) << out;
+    EXPECT_NE(out.find("status=0"), std::string::npos) << out;
+    AcDbDatabase back;
+    ASSERT_EQ(back.dxfIn(saved.c_str()), Acad::eOk);
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(acdbOpenObject(ms, back.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    const std::vector<AcDbObjectId> ids = ms->entityIds();
+    ms->close();
+    ASSERT_EQ(ids.size(), 1u);
+    AcDbObjectPointer<VoskCDirectoryTable> table(ids[0], AcDb::kForRead);
+    EXPECT_EQ(table.openStatus(), Acad::eOk);
+
+    out = shell("cd '" + dir.string() + "' && " CADHOST + load + " 2>&1; echo status=$?");
+    EXPECT_EQ(out.find("才能卸载"), std::string::npos) << out;
+    EXPECT_NE(out.find("status=0"), std::string::npos) << out;
+}
+
 }  // namespace
 

@@ -676,9 +676,38 @@ void endQuickInsert() {
   g_quickReactor.reset();
 }
 
+fs::path CurrentLibraryPath() {
+  App* a = app();
+  if (!a) return {};
+  return a->customLibraryPath.empty() ? a->defaultLibraryPath() : fs::path(a->customLibraryPath);
+}
+
+bool CheckLibraryBeforeUse(const fs::path& library) {
+  std::error_code ec;
+  if (library.empty() || !fs::is_regular_file(library, ec)) {
+    print("\n找不到图库文件: " + library.string());
+    return false;
+  }
+  profilelib::UpgradeOutput out;
+  out.print = [](const std::string& text) { print(text); };
+  out.box = [](const std::string& text) { print("\n" + text); };
+  if (!profilelib::UpgradeLibraryDatabase(library, out)) {
+    print("\n图库文件不能打开或不能升级: " + library.string());
+    return false;
+  }
+  return true;
+}
+
 void cmdRefreshLibrarySections() {
+  // A library refused here is left as it was: everything it needs is read and checked before
+  // the first write, and the writes go in one transaction.
+  const fs::path library = CurrentLibraryPath();
+  if (!CheckLibraryBeforeUse(library)) return;
   CADOEXDatabase db;
-  if (!OpenLibrary(db)) return;
+  if (!db.Open(library.c_str())) {
+    print("\n图库文件不能打开: " + db.GetLastErrorString());
+    return;
+  }
   SysVarGuard echo("CMDECHO");
   echo.set(0);
   if (!AllEntities().empty()) {
@@ -690,30 +719,38 @@ void cmdRefreshLibrarySections() {
     std::string name;
   };
   std::vector<Profile> profiles;
+  int version = 0;
+  bool perimeter = false;
+  std::string update;
   try {
+    if (!profilelib::ReadLibraryVersion(db, version)) throw CADOException(profilelib::kLibraryDamaged);
     CADOStatement st(db,
                      "SELECT A.IID, B.IID, A.名称 FROM 图库数据表 AS A, 型材参数表 AS B "
                      "WHERE B.图形ID = A.IID AND A.ISDEL = 0");
     while (st.Step())
       profiles.push_back({static_cast<int>(st.GetColumn(0).AsInteger()), static_cast<int>(st.GetColumn(1).AsInteger()),
                           st.GetColumn(2).AsText()});
-  } catch (const CADOException&) {
+    // A library at version 2 has no perimeter column yet; it comes with a later upgrade step.
+    CADOStatement columns(db, "SELECT COUNT(*) FROM pragma_table_info('型材参数表') WHERE name = 'PERIM'");
+    perimeter = columns.Step() && columns.GetColumn(0).AsInteger() > 0;
+    update = std::string("UPDATE 型材参数表 SET IZ=?,IY=?,WZ1=?,WZ2=?,WY1=?,WY2=?,SZ=?,SY=?,AREA=?") +
+             (perimeter ? ",PERIM=?" : "") + " WHERE IID = ?";
+    CADOStatement prepared(db, update.c_str());  // the columns the update names are all there
+  } catch (const CADOException& e) {
+    print(std::string("\n图库文件已损坏, 未作任何修改: ") + e.what());
+    return;
   }
   if (profiles.empty()) {
-    int version = 0;
-    if (profilelib::ReadLibraryVersion(db, version) && version == 2) profilelib::SetLibraryVersion3(db);
+    if (version == 2) profilelib::SetLibraryVersion3(db);
     ArxMenuBar::instance().enableItem(kUpbaseItem, false);
     return;
   }
-  // A library at version 2 has no perimeter column yet; it comes with a later upgrade step.
-  bool perimeter = false;
   try {
-    CADOStatement st(db, "SELECT COUNT(*) FROM pragma_table_info('型材参数表') WHERE name = 'PERIM'");
-    perimeter = st.Step() && st.GetColumn(0).AsInteger() > 0;
-  } catch (const CADOException&) {
+    db.BeginTransaction();
+  } catch (const CADOException& e) {
+    print(std::string("\n图库文件不能写入, 未作任何修改: ") + e.what());
+    return;
   }
-  const std::string update = std::string("UPDATE 型材参数表 SET IZ=?,IY=?,WZ1=?,WZ2=?,WY1=?,WY2=?,SZ=?,SY=?,AREA=?") +
-                             (perimeter ? ",PERIM=?" : "") + " WHERE IID = ?";
   int errors = 0;
   for (const Profile& p : profiles) {
     InsertProfileDrawing(db, p.item);
@@ -733,6 +770,16 @@ void cmdRefreshLibrarySections() {
     AcDbObjectIdArray left = AllEntities();
     LWRAPI::DeleteObjectIdArr(left);
   }
+  try {
+    db.CommitTransaction();
+  } catch (const CADOException& e) {
+    try {
+      db.RollbackTransaction();
+    } catch (const CADOException&) {
+    }
+    print(std::string("\n图库文件不能写入, 未作任何修改: ") + e.what());
+    return;
+  }
   const int count = static_cast<int>(profiles.size());
   if (errors) {
     print("\n成功更新 " + std::to_string(count - errors) + " 个，有 " + std::to_string(errors) +
@@ -741,8 +788,7 @@ void cmdRefreshLibrarySections() {
   }
   print("\n成功更新 " + std::to_string(count) + " 个，没有错误发生");
   // The refresh is the step from version 2 to 3; a library already past it stays where it is.
-  int version = 0;
-  if (profilelib::ReadLibraryVersion(db, version) && version == 2) profilelib::SetLibraryVersion3(db);
+  if (version == 2) profilelib::SetLibraryVersion3(db);
   ArxMenuBar::instance().enableItem(kUpbaseItem, false);
 }
 

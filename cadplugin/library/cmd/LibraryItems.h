@@ -4,6 +4,7 @@
 // every drawing file of a disk folder, and inserting items as a block or as loose entities placed
 // by dragging; quick insertion by item name (INSBLKCMD, "X<name>") and the refresh of the
 // library's section values from its drawings (UPBASE).
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,12 @@ enum class Placement { kPlaced, kCancelled, kFailed };
 // "插入到CAD": the item's drawing into the current drawing, as a block "ZQ_<name>_<IID>" or as
 // loose entities, placed by dragging. A cancelled placement leaves the drawing as it was.
 Placement InsertLibraryItem(CADOEXDatabase& db, int item, bool asBlock, const ManagerHooks& hooks = {});
+
+// The library in use (the custom one, else the default). Before a command reads or writes it:
+// the file exists, its version can be read and the upgrade chain accepts it, as every open of
+// the library requires. False with the reasons printed; nothing in the file has changed then.
+std::filesystem::path CurrentLibraryPath();
+bool CheckLibraryBeforeUse(const std::filesystem::path& library);
 
 // INSBLKCMD: switches the quick-insert commands on and off.
 void cmdQuickInsertSwitch();

@@ -63,14 +63,8 @@ void runWindowCommand(profilelib::ProEditWindow& window, profilelib::ProEditComm
 }  // namespace
 
 void cmdProEdit() {
-  App* a = app();
-  if (!a) return;
-  const std::filesystem::path library = a->libraryPath();
-  // Every open of the library brings it to the current version first.
-  {
-    CADOEXDatabase check;
-    if (!openLibrary(check)) return;
-  }
+  const std::filesystem::path library = CurrentLibraryPath();
+  if (!CheckLibraryBeforeUse(library)) return;
   // With the host's window the manager opens over it, modal, and steps aside when one of its
   // commands needs the drawing; a script gets the listing.
   if (auto* main = static_cast<wxWindow*>(adsw_acadMainWnd())) {

@@ -126,7 +126,13 @@ bool SetLibraryVersion3(CADOEXDatabase& db) {
 }
 
 bool UpgradeLibrarySchema(CADOEXDatabase& db, int version, const UpgradeOutput& out) {
-  if (version == kCurrentVersion) return true;
+  if (version == kCurrentVersion || version == 2) return true;  // 2 waits for UPBASE
+  if (version > kCurrentVersion) {
+    // Written by a later program: left alone, and no upgrade is claimed.
+    Print(out, "\n图库文件的版本 " + std::to_string(version) + " 比本程序支持的版本 " +
+                   std::to_string(kCurrentVersion) + " 新, 未作更新");
+    return true;
+  }
   try {
     db.BeginTransaction();
   } catch (const CADOException&) {
@@ -134,6 +140,7 @@ bool UpgradeLibrarySchema(CADOEXDatabase& db, int version, const UpgradeOutput& 
     return false;
   }
   bool ok = true;
+  std::string why;
   try {
     // Each test sees the version the steps before it left, so one open runs 3 to 8 at once;
     // 2 matches none (it waits for UPBASE) and neither does anything above 8.
@@ -161,9 +168,11 @@ bool UpgradeLibrarySchema(CADOEXDatabase& db, int version, const UpgradeOutput& 
       ok = CreateMaterialTable(db) && SetVersion(db, 8) && FillDefaultMaterials(db);
       version = 8;
     }
-  } catch (const CADOException&) {
+  } catch (const CADOException& e) {
     ok = false;
+    why = e.what();
   }
+  if (!ok && why.empty()) why = db.GetLastErrorString();
   // A version update or a material row that does not go in would leave a file that claims a
   // version it does not have, so unlike the steps' fill-ins they fail the upgrade.
   if (ok) {
@@ -171,7 +180,8 @@ bool UpgradeLibrarySchema(CADOEXDatabase& db, int version, const UpgradeOutput& 
       db.CommitTransaction();
       Print(out, kUpgradeDone);
       return true;
-    } catch (const CADOException&) {
+    } catch (const CADOException& e) {
+      why = e.what();
     }
   }
   try {
@@ -179,6 +189,7 @@ bool UpgradeLibrarySchema(CADOEXDatabase& db, int version, const UpgradeOutput& 
   } catch (const CADOException&) {
   }
   Print(out, kUpgradeFailed);
+  if (!why.empty()) Print(out, kUpgradeReason + why);
   return false;
 }
 
@@ -204,7 +215,10 @@ bool UpgradeLibraryDatabase(const fs::path& library, const UpgradeOutput& out) {
     return false;
   }
   CADOEXDatabase db;
-  if (!db.Open(library.c_str())) return false;
+  if (!db.Open(library.c_str())) {
+    Box(out, std::string(kNotALibrary) + "\n" + db.GetLastErrorString());
+    return false;
+  }
   int version = 0;
   try {
     if (!ReadLibraryVersion(db, version)) {
@@ -212,8 +226,10 @@ bool UpgradeLibraryDatabase(const fs::path& library, const UpgradeOutput& out) {
       Box(out, kLibraryDamaged);
       return false;
     }
-  } catch (const CADOException&) {
+  } catch (const CADOException& e) {
     // No version table, or a file that is no database: nothing to upgrade it from.
+    db.Close();
+    Box(out, std::string(kNotALibrary) + "\n" + e.what());
     return false;
   }
   const bool ok = UpgradeLibrarySchema(db, version, out);

@@ -298,3 +298,31 @@ TEST(LibraryItemsInTheHost, AStoredDrawingThatCannotBeReadIsReportedForWhatItIs)
   EXPECT_EQ(out.find("文件版本比当前CAD版本高"), std::string::npos) << out;
   EXPECT_TRUE(Saved(host.tmp / "after.dxf").Entities().empty()) << out;
 }
+
+// A damaged library is refused by UPBASE with the reason before anything is written: the host
+// goes on and the file keeps every byte.
+TEST(LibraryItemsInTheHost, SectionRefreshRefusesADamagedLibraryUnchanged) {
+  struct Case {
+    const char* damage;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"DROP TABLE 版本描述表", profilelib::kNotALibrary},
+                        Case{"DELETE FROM 版本描述表", profilelib::kLibraryDamaged},
+                        Case{"ALTER TABLE 型材参数表 DROP COLUMN WZ1", "图库文件已损坏, 未作任何修改"}}) {
+    SCOPED_TRACE(c.damage);
+    Host host;
+    {
+      CADOEXDatabase db;
+      ASSERT_TRUE(db.Open(host.library.c_str()));
+      ASSERT_TRUE(db.Execute(c.damage));
+    }
+    const std::string before = ReadBytes(host.library);
+    std::string yes;
+    for (int i = 0; i < 80; ++i) yes += "Y\n";
+    const std::string out = host.Run("UPBASE\n" + yes + "LINE\n0,0\n10,0\n\n", "", host.tmp / "after.dxf");
+    EXPECT_NE(out.find(c.reason), std::string::npos) << out;
+    EXPECT_EQ(out.find("更新成功"), std::string::npos) << out;
+    EXPECT_EQ(ReadBytes(host.library), before);
+    EXPECT_EQ(Saved(host.tmp / "after.dxf").Entities().size(), 1u) << "the host went on with the script";
+  }
+}

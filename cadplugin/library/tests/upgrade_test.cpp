@@ -51,10 +51,14 @@ TEST(LibraryUpgrade, EachOlderVersionReachesItsNextStopWithRowsIntact) {
   struct Case {
     int from;  // -1: a NULL version
     int to;
-    bool prints;
+    const char* prints;  // nothing when null
   };
-  const Case cases[] = {{-1, 2, true}, {0, 2, true}, {1, 2, true}, {2, 2, true}, {3, 8, true}, {4, 8, true},
-                        {5, 8, true},  {6, 8, true}, {7, 8, true}, {8, 8, false}, {9, 9, true}};
+  // Only a file that a step changed is reported as upgraded: 2 waits for UPBASE, and a later
+  // program's file is left alone with a word why.
+  const char* done = kUpgradeDone;
+  const Case cases[] = {{-1, 2, done}, {0, 2, done}, {1, 2, done}, {2, 2, nullptr}, {3, 8, done}, {4, 8, done},
+                        {5, 8, done},  {6, 8, done}, {7, 8, done}, {8, 8, nullptr},
+                        {99, 99, "\n图库文件的版本 99 比本程序支持的版本 8 新, 未作更新"}};
   TempDir tmp;
   for (const Case& c : cases) {
     SCOPED_TRACE("from version " + std::to_string(c.from));
@@ -64,7 +68,7 @@ TEST(LibraryUpgrade, EachOlderVersionReachesItsNextStopWithRowsIntact) {
     Caught caught;
     EXPECT_TRUE(UpgradeLibraryDatabase(lib, caught.out()));
     EXPECT_EQ(Version(lib), c.to);
-    EXPECT_EQ(caught.printed, c.prints ? std::vector<std::string>{kUpgradeDone} : std::vector<std::string>{});
+    EXPECT_EQ(caught.printed, c.prints ? std::vector<std::string>{c.prints} : std::vector<std::string>{});
     EXPECT_TRUE(caught.boxes.empty());
     EXPECT_EQ(FixtureRows(lib), rows);
     if (c.from < 2) {
@@ -147,7 +151,10 @@ TEST(LibraryUpgrade, FailureLeavesTheFileAsItWas) {
     const std::string before = ReadBytes(lib);
     Caught caught;
     EXPECT_FALSE(UpgradeLibraryDatabase(lib, caught.out()));
-    EXPECT_EQ(caught.printed, std::vector<std::string>{kUpgradeFailed});
+    ASSERT_EQ(caught.printed.size(), 2u);
+    EXPECT_EQ(caught.printed[0], kUpgradeFailed);
+    EXPECT_EQ(caught.printed[1].rfind(kUpgradeReason, 0), 0u) << "what the failed step met follows";
+    EXPECT_GT(caught.printed[1].size(), std::string(kUpgradeReason).size());
     EXPECT_EQ(ReadBytes(lib), before);
   }
 }
@@ -175,6 +182,7 @@ TEST(LibraryUpgrade, FilesWithoutAVersionAreRefusedUnchanged) {
     ASSERT_TRUE(db.Execute("CREATE TABLE t (a INTEGER)"));
   }
   EXPECT_FALSE(UpgradeLibraryDatabase(noTable, caught.out()));
+  EXPECT_EQ(caught.boxes.back(), std::string(kNotALibrary) + "\ncannot prepare the statement: no such table: 版本描述表") << "refused with the reason";
   EXPECT_FALSE(UpgradeLibraryDatabase(tmp / "missing.lib", caught.out()));
   EXPECT_FALSE(fs::exists(tmp / "missing.lib"));
   std::ofstream(tmp / "text.lib") << "not a database";

@@ -53,6 +53,8 @@ void plotEach(SettingPlotter& plotter, const std::vector<PlotFrameInfo>& frames,
     } else {
       ++failed;
       arxMessageBox(error, "打印", kArxMbOk | kArxMbIconError);
+      // A script that could not write its plot ends with a failing status.
+      ArxEditor::instance().reportFailure("\n打印失败: " + error);
     }
     crossFrame(f);
   }

@@ -238,6 +238,16 @@ TEST_F(Sheets, DoprnPlotsEveryFrameAndSaysHowMany) {
   std::stringstream stored;
   stored << std::ifstream(dir / "linewright.ini").rdbuf();
   EXPECT_NE(stored.str().find("CurrentPrinter=\n"), std::string::npos) << stored.str();
+
+  // Sheets that cannot be written (the drawing's folder is a file here) count as failures, so a
+  // script run ends with a failing status.
+  std::ofstream(dir / "不是目录") << "";
+  ed.clearFailures();
+  ed.clearTranscript();
+  ed.queueAnswers({"paper=A3", "output=输出到文件", "", "", "", ""});
+  plotAllFrames(&db, (dir / "不是目录" / "幕墙.dwg").string(), false, ini);
+  EXPECT_EQ(ed.failures(), 3) << ed.transcript();
+  ed.clearFailures();
 }
 
 TEST_F(Sheets, AWindowPlotLeavesTheUsersPageSetupsAsTheyWere) {

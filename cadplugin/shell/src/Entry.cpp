@@ -30,6 +30,15 @@ std::filesystem::path ownModulePath() {
     return std::filesystem::absolute(info.dli_fname);
   return {};
 }
+// What the start registered with the host goes; once only, whichever message comes first.
+void endToolkit() {
+  if (!g_app) return;
+  removeCommands();
+  stopDocumentTabs();
+  VoskCDirectoryTable::rxUnload();
+  g_app.reset();
+  AcGeContext::gTol = g_hostTol;
+}
 }  // namespace
 
 App* app() { return g_app.get(); }
@@ -85,20 +94,13 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       if (g_app && acDocManager->documentCount() <= 1) g_app->showMenu(false);
       break;
     case AcRx::kUnloadAppMsg:
-      if (g_app) {
-        g_app->unloadMenuFiles();
-        removeCommands();
-        stopDocumentTabs();
-        VoskCDirectoryTable::rxUnload();
-        g_app.reset();
-        AcGeContext::gTol = g_hostTol;
-      }
+      if (g_app) g_app->unloadMenuFiles();
+      endToolkit();
       break;
     case AcRx::kQuitMsg:
-      removeCommands();
-      stopDocumentTabs();
-      if (g_app) AcGeContext::gTol = g_hostTol;
-      g_app.reset();
+      // The host quitting unloads the module next: everything the toolkit registered goes now,
+      // as at an unload, so that nothing of it is left to the host once its code is gone.
+      endToolkit();
       break;
     default:
       break;

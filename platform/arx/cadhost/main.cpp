@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,28 +95,58 @@ std::vector<std::string> readLines(std::istream& in) {
     return lines;
 }
 
+// Reads the drawing into |db|; false, with the reasons on standard error, when it cannot be read.
+bool openDrawing(AcDbDatabase& db, const std::string& path) {
+    ArxDxfReport report;
+    Acad::ErrorStatus es = arxDxfIn(&db, path, &report);
+    for (const auto& w : report.warnings) std::fprintf(stderr, "%s: %s\n", path.c_str(), w.c_str());
+    if (es == Acad::eOk) return true;
+    std::fprintf(stderr, "无法打开图形: %s (%s)\n", path.c_str(),
+                 report.error.empty() ? Acad::errorString(es) : report.error.c_str());
+    return false;
+}
+
+// The drawing given on the command line; the others are the document manager's own.
+std::unique_ptr<AcDbDatabase> g_db;
+bool g_openFailed = false;
+
+// The drawings go before the modules do: an object of a module's class must not outlive the
+// module's code.
+void endSession() {
+    acrxDynamicLinker()->sendToAll(AcRx::kUnloadDwgMsg);
+    acDocManager->closeAll();
+    g_db.reset();
+    acrxDynamicLinker()->quitAll();
+}
+
 class CadApp : public wxApp {
 public:
-    CadApp(AcDbDatabase* db, std::vector<std::string> modules) : m_db(db), m_modules(std::move(modules)) {}
+    CadApp(AcDbDatabase* db, std::string open, std::vector<std::string> modules)
+        : m_db(db), m_open(std::move(open)), m_modules(std::move(modules)) {}
     bool OnInit() override {
         auto* frame = new CadFrame(m_db);
         frame->Show();
         for (const auto& m : m_modules)
             if (!acrxDynamicLinker()->loadModule(m))
                 ArxEditor::instance().print("无法加载模块: " + acrxDynamicLinker()->lastError() + "\n");
+        // The drawing is read once its modules are there, so that their objects are read as theirs.
+        if (!m_open.empty() && !openDrawing(*m_db, m_open)) {
+            g_openFailed = true;
+            return false;
+        }
         acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
         frame->RefreshAll();
         return true;
     }
     int OnExit() override {
-        acrxDynamicLinker()->sendToAll(AcRx::kUnloadDwgMsg);
-        acrxDynamicLinker()->quitAll();
+        endSession();
         ArxMenuBar::instance().clear();
         return wxApp::OnExit();
     }
 
 private:
     AcDbDatabase* m_db;
+    std::string m_open;
     std::vector<std::string> m_modules;
 };
 
@@ -146,7 +177,7 @@ int main(int argc, char** argv) {
             winapi::Registry machine(winapi::RegistryRoot::LocalMachine);
             std::string error;
             bool ok = a == "--register" ? arxRegisterInstallation(machine, arxThisInstallation(), &error)
-                                        : arxUnregisterInstallation(machine, arxThisInstallation());
+                                        : arxUnregisterInstallation(machine, arxThisInstallation(), &error);
             if (!ok) std::fprintf(stderr, "无法修改安装记录: %s\n", error.c_str());
             return ok ? 0 : 1;
         } else if (a == "--quiet") {
@@ -169,36 +200,37 @@ int main(int argc, char** argv) {
         return 3;
     }
 
-    AcDbDatabase db;
+    g_db = std::make_unique<AcDbDatabase>();
+    AcDbDatabase& db = *g_db;
     ArxEditor& ed = ArxEditor::instance();
     ed.setEcho(!quiet);
-    if (!open.empty()) {
-        ArxDxfReport report;
-        Acad::ErrorStatus es = arxDxfIn(&db, open, &report);
-        for (const auto& w : report.warnings) std::fprintf(stderr, "%s: %s\n", open.c_str(), w.c_str());
-        if (es != Acad::eOk) {
-            std::fprintf(stderr, "无法打开图形: %s (%s)\n", open.c_str(),
-                         report.error.empty() ? Acad::errorString(es) : report.error.c_str());
-            return 1;
-        }
-    }
-    acDocManager->adoptDatabase(&db, open);
+    // Modules are loaded before the drawing is read, whatever the order of the options: a drawing
+    // read first would keep their objects as proxies.
     if (window) {
+        acDocManager->adoptDatabase(&db, open);
         winapi::Registry user(winapi::RegistryRoot::CurrentUser);
         for (const auto& app : arxDemandLoadApps(user, arxThisInstallation()))
             if ((app.loadCtrls & 2) && !app.loader.empty()) modules.push_back(app.loader);
-        wxApp::SetInstance(new CadApp(&db, modules));
+        wxApp::SetInstance(new CadApp(&db, open, modules));
         int rc = wxEntry(argc, argv);
-        acDocManager->closeAll();
+        if (g_openFailed) rc = 1;
+        endSession();
         ed.setDatabase(nullptr);
         return rc;
     }
     for (const auto& m : modules) {
         if (!acrxDynamicLinker()->loadModule(m)) {
             std::fprintf(stderr, "无法加载模块: %s\n", acrxDynamicLinker()->lastError().c_str());
+            acrxDynamicLinker()->quitAll();
             return 1;
         }
     }
+    if (!open.empty() && !openDrawing(db, open)) {
+        g_db.reset();
+        acrxDynamicLinker()->quitAll();
+        return 1;
+    }
+    acDocManager->adoptDatabase(&db, open);
     acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
 
     if (!script.empty()) {
@@ -243,9 +275,7 @@ int main(int argc, char** argv) {
             rc = 1;
         }
     }
-    acrxDynamicLinker()->sendToAll(AcRx::kUnloadDwgMsg);
-    acrxDynamicLinker()->quitAll();
-    acDocManager->closeAll();
+    endSession();
     ed.setDatabase(nullptr);
     return rc;
 }

@@ -567,6 +567,22 @@ int AcDbDatabase::numObjects() const {
     return (int)std::count_if(m_objects.begin(), m_objects.end(), [](const auto& o) { return o != nullptr; });
 }
 
+bool AcDbDatabase::anyKeptObject(const std::function<bool(const AcDbObject*)>& test) const {
+    auto any = [&](const auto& objects) {
+        for (const auto& o : objects)
+            if (o.second && test(o.second.get())) return true;
+        return false;
+    };
+    for (const auto& o : m_objects)
+        if (o && test(o.get())) return true;
+    for (const auto* frames : {&m_frames, &m_history})
+        for (const auto& f : *frames)
+            if (any(f->before)) return true;
+    for (const RedoFrame& r : m_redo)
+        if ((r.undone && any(r.undone->before)) || any(r.created) || any(r.after)) return true;
+    return false;
+}
+
 AcDbObject* AcDbDatabase::peek(Adesk::UInt64 handle) const {
     if (handle == 0 || handle > m_objects.size()) return nullptr;
     return m_objects[handle - 1].get();

@@ -1,5 +1,6 @@
 #include "arx/AcDynProperty.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -14,6 +15,14 @@ void arxAddDynamicProperty(const AcRxClass* cls, std::shared_ptr<ArxDynamicPrope
 }
 
 void arxRemoveDynamicProperties(const AcRxClass* cls) { registry().erase(cls); }
+
+void arxRemoveDynamicPropertiesIf(const std::function<bool(const ArxDynamicProperty*)>& test) {
+    for (auto it = registry().begin(); it != registry().end();) {
+        auto& list = it->second;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return test(p.get()); }), list.end());
+        it = list.empty() ? registry().erase(it) : std::next(it);
+    }
+}
 
 std::vector<std::shared_ptr<ArxDynamicProperty>> arxDynamicProperties(const AcRxClass* cls) {
     std::vector<const AcRxClass*> chain;

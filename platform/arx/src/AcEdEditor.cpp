@@ -177,6 +177,15 @@ void ArxEditor::print(const std::string& s) {
 void ArxEditor::reportFailure(const std::string& message) {
     ++m_failures;
     print(message);
+    // Without the command line on standard output the reason still reaches the user.
+    if (!m_echo) {
+        size_t from = message.find_first_not_of('\n');
+        if (from != std::string::npos) {
+            std::string line = message.substr(from);
+            if (line.back() != '\n') line += '\n';
+            std::fputs(line.c_str(), stderr);
+        }
+    }
 }
 
 bool ArxEditor::nextAnswer(const std::string& prompt, std::string& answer) {
@@ -255,8 +264,15 @@ bool ArxEditor::runCommand(const std::string& typed) {
     bool outerCancel = m_cancelSeen;
     m_cancelSeen = false;
     for (auto* r : reactors()) r->commandWillStart(copy.globalName.c_str());
-    if (copy.builtin) copy.builtin();
-    else copy.function();
+    // A module's command that fails with an exception ends that command, not the host with the
+    // user's unsaved drawings.
+    try {
+        if (copy.builtin) copy.builtin();
+        else copy.function();
+    } catch (const std::exception& e) {
+        m_cancelSeen = true;
+        reportFailure("\n命令 " + copy.globalName + " 出错而中止: " + e.what() + "\n");
+    }
     for (auto* r : reactors()) m_cancelSeen ? r->commandCancelled(copy.globalName.c_str()) : r->commandEnded(copy.globalName.c_str());
     m_cancelSeen = outerCancel;
     if (outer.empty() && m_undoDb) m_undoDb->endUndoGroup();

@@ -38,8 +38,14 @@ bool arxRegisterInstallation(winapi::Registry& machine, const ArxInstallation& i
     return ok;
 }
 
-bool arxUnregisterInstallation(winapi::Registry& machine, const ArxInstallation& inst) {
-    if (!machine.deleteKey(inst.keyPath())) return false;
+bool arxUnregisterInstallation(winapi::Registry& machine, const ArxInstallation& inst, std::string* error) {
+    if (!machine.deleteKey(inst.keyPath())) {
+        if (error) {
+            *error = machine.lastError();
+            if (error->empty()) *error = "没有安装记录 " + inst.keyPath();
+        }
+        return false;
+    }
     std::string release = kRoot + inst.releaseKey;
     if (machine.subKeyNames(release).empty() && names(machine, release).empty()) machine.deleteKey(release);
     return true;

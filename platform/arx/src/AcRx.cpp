@@ -1,4 +1,6 @@
 #include "arx/AcRx.h"
+#include "arx/AcAp.h"
+#include "arx/AcDynProperty.h"
 #include "arx/AcInstall.h"
 
 #include <dlfcn.h>
@@ -123,6 +125,36 @@ bool AcRxDynamicLinker::loadModule(const std::string& path, bool) {
     return true;
 }
 
+namespace {
+
+// Where a module's code and data begin: what tells the host's lists what came from it.
+const void* moduleBase(const void* address) {
+    Dl_info info{};
+    return dladdr(address, &info) ? info.dli_fbase : nullptr;
+}
+
+bool inModule(const void* address, const void* base) { return base && moduleBase(address) == base; }
+
+// True when an open drawing (or its undo) keeps an object of a class the module defines.
+bool moduleObjectsOpen(const void* base) {
+    std::unique_ptr<AcApDocumentIterator> it(acDocManager->newAcApDocumentIterator());
+    for (; !it->done(); it->step()) {
+        AcDbDatabase* db = it->document()->database();
+        if (db && db->anyKeptObject([base](const AcDbObject* o) { return inModule(o->isA(), base); })) return true;
+    }
+    return false;
+}
+
+// What the module left registered with the host after its unload message: its classes and the
+// dynamic properties it made go with its code.
+void forgetModule(const void* base) {
+    auto& l = classList();
+    l.erase(std::remove_if(l.begin(), l.end(), [base](AcRxClass* c) { return inModule(c, base); }), l.end());
+    arxRemoveDynamicPropertiesIf([base](const ArxDynamicProperty* p) { return inModule(&typeid(*p), base); });
+}
+
+}  // namespace
+
 bool AcRxDynamicLinker::unloadModule(const std::string& path) {
     for (size_t i = 0; i < m_modules.size(); ++i) {
         Module& m = *m_modules[i];
@@ -131,7 +163,13 @@ bool AcRxDynamicLinker::unloadModule(const std::string& path) {
             m_error = "module is locked: " + path;
             return false;
         }
+        const void* base = moduleBase(reinterpret_cast<const void*>(m.entry));
+        if (moduleObjectsOpen(base)) {
+            m_error = "模块的对象还在打开的图形中, 关闭这些图形后才能卸载: " + path;
+            return false;
+        }
         m.entry(AcRx::kUnloadAppMsg, &m);
+        forgetModule(base);
         void* h = m.handle;
         m_modules.erase(m_modules.begin() + i);
         dlclose(h);
@@ -189,6 +227,7 @@ void AcRxDynamicLinker::quitAll() {
         std::unique_ptr<Module> m = std::move(m_modules.back());
         m_modules.pop_back();
         m->entry(AcRx::kUnloadAppMsg, m.get());
+        forgetModule(moduleBase(reinterpret_cast<const void*>(m->entry)));
         dlclose(m->handle);
     }
 }

@@ -1,5 +1,4 @@
 #include <functional>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -16,9 +15,9 @@
 #include "DxfPageSetups.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
+#include "toolbase/CodePage.h"
 #include "toolbase/Encoding.h"
 
-#include <iconv.h>
 
 void arxReadDimVars(ArxDimVars& v, const std::function<bool(int, std::string&)>& value);
 
@@ -85,35 +84,7 @@ std::string legacyCodePage(const std::vector<Pair>& pairs, std::string& named) {
         else if (var == "$DWGCODEPAGE") named = arxUpper(std::string(strip(pairs[i + 1].value)));
     }
     if (named.empty() || (!version.empty() && version >= "AC1021")) return "";
-    if (named.compare(0, 5, "ANSI_") == 0) return "CP" + named.substr(5);
-    return "";
-}
-
-// Converts the whole text from the code page; a sequence it does not hold becomes U+FFFD.
-// False when iconv does not know the code page.
-bool fromCodePage(const std::string& charset, std::string& text, size_t& replaced) {
-    iconv_t cd = iconv_open("UTF-8", charset.c_str());
-    if (cd == (iconv_t)-1) return false;
-    std::string out;
-    out.reserve(text.size() * 3 / 2 + 16);
-    char* in = text.data();
-    size_t inLeft = text.size();
-    char buf[65536];
-    while (inLeft > 0) {
-        char* o = buf;
-        size_t oLeft = sizeof buf;
-        size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
-        out.append(buf, o - buf);
-        if (r == (size_t)-1 && errno != E2BIG) {  // EILSEQ, or EINVAL for a sequence cut at the end
-            out += "\xEF\xBF\xBD";
-            ++replaced;
-            ++in;
-            --inLeft;
-        }
-    }
-    iconv_close(cd);
-    text.swap(out);
-    return true;
+    return toolbase::codePageCharset(named);
 }
 
 // Replaces what is not UTF-8 with U+FFFD, line by line; the first such line (from 1) or 0.
@@ -234,7 +205,8 @@ struct ChainGuard {
 
 class Reader {
 public:
-    Reader(AcDbDatabase* db, ArxDxfReport& report) : m_db(db), m_report(report) {}
+    Reader(AcDbDatabase* db, ArxDxfReport& report, std::string codePage)
+        : m_db(db), m_report(report), m_codePage(std::move(codePage)) {}
 
     void run(const std::vector<Pair>& pairs) {
         size_t i = 0;
@@ -282,6 +254,7 @@ public:
 private:
     AcDbDatabase* m_db;
     ArxDxfReport& m_report;
+    std::string m_codePage;  // of the file: what single-byte texts in module data are in
     std::map<std::string, AcDbObjectId> m_handles;  // file handle → what it became
     std::map<std::string, std::string> m_header;
     double m_insbase[3] = {0, 0, 0};
@@ -834,8 +807,9 @@ private:
 
     // An entity of a module's class (registered with its application's name) reads its own
     // groups, those after the entity's common ones up to the extended data. A class the file
-    // declares whose module is not loaded, or a record of a later version than the loaded module
-    // reads, is kept as a proxy; a record the module cannot read is left out with a warning.
+    // declares whose module is not loaded, a record of a later version than the loaded module
+    // reads, and a record the module cannot read (with a warning) are kept as proxies, so that
+    // saving writes them back as the file held them.
     std::unique_ptr<AcDbEntity> custom(const Span& s) {
         AcRxClass* cls = AcRxClass::findByDxfName(s.type());
         auto declared = m_fileClasses.find(s.type());
@@ -853,13 +827,13 @@ private:
             if (!AcDbEntity::cast(o.get())) return nullptr;
             std::unique_ptr<AcDbEntity> e(static_cast<AcDbEntity*>(o.release()));
             AcDbDxfFiler filer(groups, resolve);
+            filer.setCodePage(m_codePage);
             Acad::ErrorStatus es = e->dxfInFields(&filer);
             if (es == Acad::eOk) es = filer.filerStatus();
             if (es == Acad::eOk) return e;
             if (es != Acad::eMakeMeProxy) {
                 std::string why = filer.errorMessage().empty() ? acadErrorStatusText(es) : filer.errorMessage();
-                m_report.warnings.push_back("实体 " + s.type() + " 的数据无法读取,未载入:" + why);
-                return nullptr;
+                m_report.warnings.push_back("实体 " + s.type() + " 的数据无法读取,按原样保留为代理实体:" + why);
             }
         }
         std::vector<AcDbProxyEntity::Item> items;
@@ -1202,11 +1176,14 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& text, ArxDxfRe
         // bytes it cannot show.
         std::string named, converted;
         std::string charset = legacyCodePage(pairs, named);
+        if (!named.empty()) db->setDwgCodePage(named);
+
         size_t replaced = 0;
         bool recoded = false;
         if (!charset.empty()) {
-            converted = text;
-            recoded = fromCodePage(charset, converted, replaced);
+            std::optional<std::string> from = toolbase::fromCharset(text, charset, &replaced);
+            recoded = from.has_value();
+            if (recoded) converted = std::move(*from);
             if (!recoded) {
                 converted.clear();
                 r.warnings.push_back("不认识图形的代码页 " + named + ",文字按 UTF-8 读取。");
@@ -1223,7 +1200,7 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& text, ArxDxfRe
                 r.warnings.push_back("第 " + std::to_string(line) + " 行起有文字不是 UTF-8 编码,无效的字节已替换为“�”。");
             pairs = tokenize(converted);
         }
-        Reader(db, r).run(pairs);
+        Reader(db, r, named.empty() ? db->dwgCodePage() : named).run(pairs);
     } catch (const BadFile& b) {
         db->abortUndoGroup();
         db->disableUndoRecording(!recording);

@@ -60,7 +60,9 @@ TEST_F(Stores, TheDesktopFindsTheHostAndItsRegistrationLoadsTheToolkit) {
     ASSERT_TRUE(pylex::RemoveDemandLoadKeys("Linewright", products[0], &user));
     ASSERT_TRUE(arxUnregisterInstallation(machine, old));
     ASSERT_TRUE(arxUnregisterInstallation(machine, inst));
-    EXPECT_FALSE(arxUnregisterInstallation(machine, inst));
+    std::string why;
+    EXPECT_FALSE(arxUnregisterInstallation(machine, inst, &why));
+    EXPECT_EQ(why, "没有安装记录 " + inst.keyPath()) << "a failure says why";
     EXPECT_FALSE(machine.keyExists("SOFTWARE\\Autodesk\\AutoCAD\\R17.2"));
     products.clear();
     EXPECT_TRUE(pylex::EnumAcadInstallations(products, &machine));

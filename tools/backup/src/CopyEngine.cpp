@@ -123,6 +123,9 @@ class Copier {
   std::set<int> visited_;
 };
 
+// The fixed message with the reason the copy found (a folder cycle, a full disk).
+std::string CopyFailed(const CADOException& e) { return std::string(kCopyFailed) + "：" + e.what(); }
+
 template <class Body>
 CopyOutcome InTransaction(CADOEXDatabase& source, CADOEXDatabase& target, Body body) {
   CopyOutcome out;
@@ -130,8 +133,8 @@ CopyOutcome InTransaction(CADOEXDatabase& source, CADOEXDatabase& target, Body b
   if (!out.error.empty()) return out;
   try {
     target.BeginTransaction();
-  } catch (const CADOException&) {
-    out.error = kCopyFailed;
+  } catch (const CADOException& e) {
+    out.error = CopyFailed(e);
     return out;
   }
   try {
@@ -143,8 +146,8 @@ CopyOutcome InTransaction(CADOEXDatabase& source, CADOEXDatabase& target, Body b
     return out;
   } catch (const Copier::Refusal& r) {
     out.error = r.text;
-  } catch (const CADOException&) {
-    out.error = kCopyFailed;
+  } catch (const CADOException& e) {
+    out.error = CopyFailed(e);
   }
   try {
     target.RollbackTransaction();
@@ -165,6 +168,11 @@ std::string PrepareVersions(CADOEXDatabase& source, CADOEXDatabase& target) {
     return "读不出图库的版本，不是合法的图库文件，没有复制。";
   }
   if (a == b) return {};
+  // No program of ours upgrades a library past the version it knows.
+  if (std::max(a, b) > profilelib::kCurrentVersion)
+    return "源库(版本" + std::to_string(a) + ")与目标库(版本" + std::to_string(b) + ")的版本不同，不能复制。版本" +
+           std::to_string(std::max(a, b)) + "比本程序支持的版本" + std::to_string(profilelib::kCurrentVersion) +
+           "新，请使用写出该图库的程序复制。";
   // Below version 3 the section properties still wait for UPBASE to recompute them from the
   // drawings; they must not mix with recomputed ones in either direction.
   const std::string from = "(版本" + std::to_string(a) + ")", to = "(版本" + std::to_string(b) + ")";

@@ -131,7 +131,7 @@ TEST(CopyEngine, RefusedOrFailedCopiesLeaveTheTargetUntouched) {
   ASSERT_TRUE(l.target.Open(l.targetFile.c_str()));
   CopyOutcome out = CopyFolderToLibrary(l.source, l.target, 10, "明框立柱", 1);
   EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.error, kCopyFailed);
+  EXPECT_EQ(out.error, std::string(kCopyFailed) + "：no") << "with the reason the database gave";
   EXPECT_EQ(out.newId, -1);
 
   // Name clashes.
@@ -151,6 +151,13 @@ TEST(CopyEngine, RefusedOrFailedCopiesLeaveTheTargetUntouched) {
   EXPECT_EQ(out.error, "源库(版本2)的型材截面参数尚未重新计算，不能复制到目标库(版本8)。"
                        "请先在卢摩拉CAD工具中把源库设为当前图库并运行UPBASE，再复制。");
   EXPECT_FALSE(CopyDrawing(oldDb, l.target, 20, 1).ok);
+  // A later program's library is not to be upgraded by anything of ours.
+  const fs::path later = l.tmp / "later.lib";
+  CreateLibraryAtVersion(later, 99);
+  CADOEXDatabase laterDb;
+  ASSERT_TRUE(laterDb.Open(later.c_str()));
+  EXPECT_EQ(CopyFolderToLibrary(laterDb, l.target, 10, "新", 1).error,
+            "源库(版本99)与目标库(版本8)的版本不同，不能复制。版本99比本程序支持的版本8新，请使用写出该图库的程序复制。");
 
   l.target.Close();
   EXPECT_TRUE(ReadBytes(l.targetFile) == before) << "the target changed";

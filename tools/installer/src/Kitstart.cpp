@@ -37,9 +37,13 @@ bool Kitstart::PrepareLibrary() {
     }
   }
   profilelib::UpgradeOutput out;
+  std::string reason;
   out.box = [this](const std::string& text) { Show(text); };
+  out.print = [&reason](const std::string& text) {
+    if (text.rfind(profilelib::kUpgradeReason, 0) == 0) reason = text.substr(1);
+  };
   if (!profilelib::UpgradeLibraryDatabase(library, out)) {
-    Show("数据库更新错误!请联系开发商--卢摩拉软件解决问题!");
+    Show("数据库更新错误!请联系开发商--卢摩拉软件解决问题!" + (reason.empty() ? "" : "\n" + reason));
     return false;
   }
   CADOEXDatabase db;
@@ -108,6 +112,7 @@ bool Kitstart::Install(const std::string& productName) {
   if (found < 0) return false;
   const bool ok = pylex::WriteDemandLoadKeys(info, products_[static_cast<std::size_t>(found)], &env_.user);
   remembered_ = found;
+  if (!ok) Show("不能写入自动加载设置: " + RegistryError());
   return ok;
 }
 
@@ -124,7 +129,13 @@ bool Kitstart::Uninstall(const std::string& productName) {
     ok = pylex::RemoveDemandLoadKeys(kAppName, products_[static_cast<std::size_t>(found)], &env_.user) && ok;
     RemoveMenuFiles();
   }
+  if (!ok) Show("不能删除自动加载设置: " + RegistryError());
   return ok && found >= 0;
+}
+
+std::string Kitstart::RegistryError() const {
+  const std::string why = env_.user.lastError();
+  return why.empty() ? "用户注册表不能写入" : why;
 }
 
 std::string Kitstart::HelpText() {

@@ -79,6 +79,19 @@ TEST_F(Machine, LibraryIsCopiedOnceAndUpgraded) {
   CreateLibraryAtVersion(k.LibraryPath(), 3, /*withVersionRow=*/false);
   EXPECT_FALSE(k.PrepareLibrary());
   EXPECT_EQ(shown, (std::vector<std::string>{profilelib::kLibraryDamaged, "数据库更新错误!请联系开发商--卢摩拉软件解决问题!"}));
+
+  // A step that fails says what it met.
+  shown.clear();
+  CreateLibraryAtVersion(k.LibraryPath(), 5);
+  {
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Open(k.LibraryPath().c_str()));
+    ASSERT_TRUE(db.Execute("CREATE TABLE 复合型材参数表 (IID INTEGER PRIMARY KEY)"));
+  }
+  EXPECT_FALSE(k.PrepareLibrary());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("数据库更新错误!请联系开发商--卢摩拉软件解决问题!\n原因: ", 0), 0u) << shown[0];
+  EXPECT_NE(shown[0].find("复合型材参数表"), std::string::npos) << shown[0];
 }
 
 TEST_F(Machine, LoadingMovesTheRegistrationAndUnloadingClearsIt) {

@@ -37,14 +37,17 @@ struct UpgradeOutput {
 
 inline constexpr const char* kUpgradeDone = "\n数据库版本更新完成!";
 inline constexpr const char* kUpgradeFailed = "\n数据库版本更新失败!";
+// Printed after kUpgradeFailed, followed by what the failed step met.
+inline constexpr const char* kUpgradeReason = "\n原因: ";
 inline constexpr const char* kLibraryDamaged = "库文件毁坏！不能更新！";
 inline constexpr const char* kNotALibrary = "格式错误！不是合法的库文件格式！";
 
 // Opens the library file on a connection of its own, reads its version and runs the chain.
-// True when the file is at a state the chain leaves it in (upgraded, or nothing to do); false
-// when it cannot be opened, is no database file at all ("格式错误！不是合法的库文件格式！" in a
-// box), has no version row ("库文件毁坏！不能更新！" in a box), its version
-// cannot be read, or a step failed (the file is left exactly as it was).
+// True when the file is at a state the chain leaves it in (upgraded, or nothing to do: versions
+// 2 and above 8 run no step and claim no upgrade); false when it is missing, cannot be opened or
+// its version cannot be read ("格式错误！不是合法的库文件格式！" and the reason in a box), has no
+// version row ("库文件毁坏！不能更新！" in a box), or a step failed (the file is left exactly as
+// it was).
 bool UpgradeLibraryDatabase(const std::filesystem::path& library, const UpgradeOutput& out = {});
 // Runs the chain from |version| on an open library in one transaction; prints the outcome.
 bool UpgradeLibrarySchema(CADOEXDatabase& db, int version, const UpgradeOutput& out = {});

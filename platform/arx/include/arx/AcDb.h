@@ -2,6 +2,7 @@
 // symbol tables, dictionaries, groups, extension records and transactions with undo.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -874,6 +875,10 @@ public:
     // The point of the drawing that lands on the insertion point when it is inserted as a block.
     AcGePoint3d insbase() const { return m_insbase; }
     void setInsbase(const AcGePoint3d& p) { m_insbase = p; }
+    // The ANSI code page the drawing names ($DWGCODEPAGE, such as "ANSI_936"): what single-byte
+    // texts inside module data of the drawing are written in.
+    const std::string& dwgCodePage() const { return m_dwgCodePage; }
+    void setDwgCodePage(const std::string& name) { m_dwgCodePage = name; }
 
     // Moving content between drawings. Our drawings are DXF files; a copy between databases
     // takes along what the entities use (layers, line types, styles, blocks).
@@ -959,6 +964,9 @@ public:
     void recordModify(AcDbObject* obj);  // before a change to an object open for write
     // Puts `to` where the object of the handle is; the object there is no longer owned.
     void replaceObject(Adesk::UInt64 handle, AcDbObject* to);
+    // True when |test| holds for an object the database keeps: in the drawing, or a state its
+    // undo or redo keeps.
+    bool anyKeptObject(const std::function<bool(const AcDbObject*)>& test) const;
 
 private:
     friend class AcDbTransactionManager;
@@ -1004,6 +1012,7 @@ private:
     bool m_undoRecording = true;
     std::string m_fileName;
     std::string m_fileError;
+    std::string m_dwgCodePage = "ANSI_936";
     unsigned long m_changes = 0, m_savedChanges = 0;
 };
 

@@ -23,6 +23,10 @@ public:
     AcDbDxfFiler(std::vector<Group> groups, Resolver resolve) : m_groups(std::move(groups)), m_resolve(std::move(resolve)) {}
 
     FilerType filerType() const { return kFileFiler; }
+    // The ANSI code page the file being read names ("ANSI_936"): what single-byte texts inside
+    // a module's own data (binary chunks) are written in.
+    const std::string& codePage() const { return m_codePage; }
+    void setCodePage(const std::string& name) { m_codePage = name; }
     Acad::ErrorStatus filerStatus() const { return m_status; }
     void resetFilerStatus() { m_status = Acad::eOk; m_error.clear(); }
     // A reader's own failure: the status, and a message (printf form) the host shows with it.
@@ -74,6 +78,7 @@ private:
     const Group* take();
     std::vector<Group> m_groups;
     Resolver m_resolve;
+    std::string m_codePage = "ANSI_936";
     size_t m_next = 0, m_lastStart = 0;
     int m_lastCode = 0;
     std::string m_string;  // what the last string result buffer points to

@@ -3,6 +3,7 @@
 // category and value, and hands edits back; every call opens and closes the object itself.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -45,5 +46,7 @@ public:
 
 void arxAddDynamicProperty(const AcRxClass* cls, std::shared_ptr<ArxDynamicProperty> property);
 void arxRemoveDynamicProperties(const AcRxClass* cls);
+// Removes the properties for which |test| holds (the host's clean-up after a module goes).
+void arxRemoveDynamicPropertiesIf(const std::function<bool(const ArxDynamicProperty*)>& test);
 // The properties of a class and of its parents, in the order they were added.
 std::vector<std::shared_ptr<ArxDynamicProperty>> arxDynamicProperties(const AcRxClass* cls);

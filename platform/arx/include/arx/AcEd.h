@@ -220,7 +220,8 @@ public:
     void print(const std::string& s);
     void setEcho(bool toStdout) { m_echo = toStdout; }
     // A command that could not do its work (a file it could not write) prints why and counts
-    // here, so that a script run without a window ends with a failing status.
+    // here, so that a script run without a window ends with a failing status; without the echo
+    // to standard output the reason goes to standard error.
     void reportFailure(const std::string& message);
     int failures() const { return m_failures; }
     void clearFailures() { m_failures = 0; }

@@ -25,7 +25,7 @@ ArxInstallation arxThisInstallation();
 // Writes the record (ProductName, Release, AcadLocation) into the machine store.
 bool arxRegisterInstallation(winapi::Registry& machine, const ArxInstallation& inst, std::string* error = nullptr);
 // Removes the product key, and the release key when nothing else is left in it.
-bool arxUnregisterInstallation(winapi::Registry& machine, const ArxInstallation& inst);
+bool arxUnregisterInstallation(winapi::Registry& machine, const ArxInstallation& inst, std::string* error = nullptr);
 
 struct ArxDemandLoadApp {
     std::string name, loader, description;

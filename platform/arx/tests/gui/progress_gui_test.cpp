@@ -61,7 +61,10 @@ TEST(ProgressWindow, APauseClickedInTheWindowWaitsWithoutUsingTheProcessor) {
     wxPoint shownAt;
     double cpu = -1, waited = -1;
     std::string captionWhilePaused;
+    // The job's event loop runs the timer too, also between the first click and the job's wait:
+    // the second click waits for the job to be waiting, not for time alone.
     auto pausedSince = std::chrono::steady_clock::now();
+    bool waiting = false;
     int clicks = 0;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -73,7 +76,7 @@ TEST(ProgressWindow, APauseClickedInTheWindowWaitsWithoutUsingTheProcessor) {
             frameLocked = !frame->IsEnabled();
             ClickButton(b);
             ++clicks;
-        } else if (clicks == 1 && job.state == 1 &&
+        } else if (clicks == 1 && waiting &&
                    std::chrono::steady_clock::now() - pausedSince > std::chrono::milliseconds(400)) {
             captionWhilePaused = b->GetLabel().utf8_str();
             ClickButton(b);
@@ -91,6 +94,7 @@ TEST(ProgressWindow, APauseClickedInTheWindowWaitsWithoutUsingTheProcessor) {
         }
         job.step();
         pausedSince = std::chrono::steady_clock::now();
+        waiting = true;
         double before = ThreadSeconds();
         job.waitUntil([&] { return job.state != 1; });
         cpu = ThreadSeconds() - before;

@@ -71,6 +71,8 @@ class Kitstart {
  private:
   void Show(const std::string& text) const;
   void RemoveMenuFiles() const;
+  // Why the last change of the user's registry store failed.
+  std::string RegistryError() const;
   int Find(const std::string& name) const;
 
   Environment env_;
