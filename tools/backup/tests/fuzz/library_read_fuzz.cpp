@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         profilelib::TopFolderName(db, folders[i].id);
       }
-      if (archivist::VersionMismatch(db, copy).empty()) {
+      if (archivist::PrepareVersions(db, copy).empty()) {
         for (const auto& root : profilelib::RootFolders(db)) {
           const archivist::CopyOutcome out = archivist::CopyFolderToLibrary(db, copy, root.id, "备份" + root.name, 1);
           if (!out.ok && out.error.empty()) std::abort();
