@@ -212,7 +212,8 @@ TEST_F(Toolkit, StartsWithTheToolkitsMenuAndToolBar) {
   // start-up would stop at its message boxes.
   const fs::path user = dir / "data" / "Lumora" / "Pylex";
   fs::create_directories(user);
-  for (const char* file : {"Pylex.lib", "PylexTem.lib"}) fs::copy_file(fs::path(LUMORA_BIN_DIR) / file, user / file);
+  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", user / "Pylex.lib");
+  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "PylexCommonFiles" / "PylexTem.lib", user / "PylexTem.lib");
   acDocManager->adoptDatabase(&db, "");
   ASSERT_TRUE(acrxDynamicLinker()->loadModule((dir / "plugin" / "Linewright.so").string()))
       << acrxDynamicLinker()->lastError();
