@@ -320,6 +320,64 @@ void CGeGraph::SetFirstPoint(CGePoint p) {
   BoxExtend(box_, p);
 }
 
+void CGeGraph::Serialize(GeArchive& ar) {
+  if (ar.IsStoring()) {
+    ar.WriteString(getClassName());
+    ar.WriteInt(1);
+    ar.WriteInt(id_);
+    ar.WriteString(name_);
+    for (double v : {box_.minX, box_.minY, box_.maxX, box_.maxY}) ar.WriteDouble(v);
+    return;
+  }
+  if (!ReadVersion(ar)) return;
+  id_ = ar.ReadInt();
+  name_ = ar.ReadString();
+  box_.minX = ar.ReadDouble();
+  box_.minY = ar.ReadDouble();
+  box_.maxX = ar.ReadDouble();
+  box_.maxY = ar.ReadDouble();
+}
+
+void GeLook::Serialize(GeArchive& ar) {
+  if (ar.IsStoring()) {
+    for (int v : {static_cast<int>(normal), static_cast<int>(selected), normalStyle, selectedStyle, width}) ar.WriteInt(v);
+    return;
+  }
+  normal = static_cast<GeColour>(ar.ReadInt());
+  selected = static_cast<GeColour>(ar.ReadInt());
+  normalStyle = ar.ReadInt();
+  selectedStyle = ar.ReadInt();
+  width = ar.ReadInt();
+}
+
+void CGLine::Serialize(GeArchive& ar) {
+  CGeGraph::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar.WriteInt(1);
+    for (double v : {start_.x, start_.y, end_.x, end_.y}) ar.WriteDouble(v);
+  } else {
+    if (!ReadVersion(ar)) return;
+    start_ = {ar.ReadDouble(), ar.ReadDouble()};
+    end_ = {ar.ReadDouble(), ar.ReadDouble()};
+  }
+  look.Serialize(ar);
+}
+
+void CGArc::Serialize(GeArchive& ar) {
+  CGeGraph::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar.WriteInt(1);
+    for (double v : {centre_.x, centre_.y, radius_, start_, end_}) ar.WriteDouble(v);
+  } else {
+    if (!ReadVersion(ar)) return;
+    centre_ = {ar.ReadDouble(), ar.ReadDouble()};
+    radius_ = ar.ReadDouble();
+    start_ = ar.ReadDouble();
+    end_ = ar.ReadDouble();
+  }
+  look.Serialize(ar);
+}
+
 void GeLook::Apply(CWndGraph& g, bool isSelected) const {
   g.SetColour(isSelected ? selected : normal);
   g.SetPenStyle(isSelected ? selectedStyle : normalStyle);

@@ -94,7 +94,95 @@ int CPoleSupport::GetElements(std::vector<CXBeamElement*>& out) const {
   return static_cast<int>(out.size());
 }
 
+void CPoleSupport::Serialize(GeArchive& ar) {
+  CGeGraph::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar.WriteInt(1);
+    ar.WriteDouble(position_.x);
+    ar.WriteDouble(position_.y);
+    for (int v : {symbolKind, static_cast<int>(normalColour), static_cast<int>(selectedColour), fixX_, fixY_, fixR_,
+                  placement_})
+      ar.WriteInt(v);
+    ar.WriteInt(0);  // loads
+    ar.WriteInt(static_cast<int>(elements_.size()));
+    for (const CXBeamElement* e : elements_) ar.WriteInt(e ? e->GetID() : 0);
+    return;
+  }
+  pendingLoads_.clear();
+  pendingElements_.clear();
+  if (!ReadVersion(ar)) return;
+  position_ = {ar.ReadDouble(), ar.ReadDouble()};
+  symbolKind = ar.ReadInt();
+  normalColour = static_cast<GeColour>(ar.ReadInt());
+  selectedColour = static_cast<GeColour>(ar.ReadInt());
+  fixX_ = ar.ReadInt();
+  fixY_ = ar.ReadInt();
+  fixR_ = ar.ReadInt();
+  placement_ = ar.ReadInt();
+  for (int n = ar.ReadInt(); n > 0; --n) pendingLoads_.push_back(ar.ReadInt());
+  for (int n = ar.ReadInt(); n > 0; --n) pendingElements_.push_back(ar.ReadInt());
+}
+
+// No primitive class is a load that supports and elements keep, so load ids resolve to nothing;
+// an id naming anything but an element is skipped rather than kept as an empty entry, which
+// every user of the list would have to step over.
+void CPoleSupport::ResolveLinks(const GeObjectMap& objects) {
+  if (pendingLoads_.empty() && pendingElements_.empty()) return;
+  elements_.clear();
+  for (long id : pendingElements_) {
+    const auto it = objects.find(id);
+    if (it == objects.end()) continue;
+    if (auto* e = CXBeamElement::DownCast(it->second.get())) elements_.push_back(e);
+  }
+  pendingLoads_.clear();
+  pendingElements_.clear();
+}
+
 // ---- element ------------------------------------------------------------------------------------
+
+CXBeamElement::CXBeamElement() : start_support_(nullptr), end_support_(nullptr) {
+  look.normal = GeRgb(255, 255, 255);
+  look.selected = GeRgb(255, 255, 0);
+  look.width = 2;
+}
+
+void CXBeamElement::Serialize(GeArchive& ar) {
+  CGLine::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar.WriteInt(3);
+    ar.WriteInt(start_support_ ? start_support_->GetID() : 0);
+    ar.WriteInt(end_support_ ? end_support_->GetID() : 0);
+    ar.WriteInt(0);  // loads
+    ar.WriteInt(endCondition_);
+    ar.WriteString(material);
+    ar.WriteDouble(loadFactor_);
+    return;
+  }
+  pendingLoads_.clear();
+  if (!ReadVersion(ar)) return;
+  pendingStart_ = ar.ReadInt();
+  pendingEnd_ = ar.ReadInt();
+  for (int n = ar.ReadInt(); n > 0; --n) pendingLoads_.push_back(ar.ReadInt());
+  if (version_ >= 2) {
+    endCondition_ = ar.ReadInt();
+    material = ar.ReadString();
+  }
+  if (version_ >= 3) loadFactor_ = ar.ReadDouble();
+}
+
+void CXBeamElement::ResolveLinks(const GeObjectMap& objects) {
+  pendingLoads_.clear();
+  auto support = [&](long id) { return CPoleSupport::DownCast(objects.at(id).get()); };
+  CPoleSupport* start = support(pendingStart_);
+  CPoleSupport* end = support(pendingEnd_);
+  if (start_support_ && start_support_ != start) start_support_->RemoveElement(this);
+  if (end_support_ && end_support_ != end) end_support_->RemoveElement(this);
+  start_support_ = start;
+  end_support_ = end;
+  // The supports list the element whichever of the two is resolved first.
+  if (start_support_) start_support_->AddElement(this);
+  if (end_support_) end_support_->AddElement(this);
+}
 
 CXBeamElement::CXBeamElement(CPoleSupport* start, CPoleSupport* end)
     : CGLine(start->Position(), end->Position()), start_support_(start), end_support_(end) {
@@ -236,7 +324,44 @@ bool CGeForce::HitTest(CGePoint p, const CWndGraph& g) const {
 
 // ---- marker ---------------------------------------------------------------------------------------
 
+void CGeForce::Serialize(GeArchive& ar) {
+  CGeGraph::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar.WriteInt(1);
+    for (int v : {normalStyle, selectedStyle, kind_}) ar.WriteInt(v);
+    for (double v : {position_, angle_, direction_.x, direction_.y, application_.x, application_.y, arrow_.x, arrow_.y})
+      ar.WriteDouble(v);
+    return;
+  }
+  if (!ReadVersion(ar)) return;
+  normalStyle = ar.ReadInt();
+  selectedStyle = ar.ReadInt();
+  kind_ = ar.ReadInt();
+  position_ = ar.ReadDouble();
+  angle_ = ar.ReadDouble();
+  direction_ = {ar.ReadDouble(), ar.ReadDouble()};
+  application_ = {ar.ReadDouble(), ar.ReadDouble()};
+  arrow_ = {ar.ReadDouble(), ar.ReadDouble()};
+}
+
 CXForceSymbol::CXForceSymbol(CGePoint p) : position_(p) { CGeGraph::SetFirstPoint(p); }
+
+CGeGraph* NewPrimitiveOfClass(const std::string& n) {
+  if (n == "CGLine") return new CGLine;
+  if (n == "CGBoardLine") return new CGBoardLine;
+  if (n == "CGOuterBoardLine") return new CGOuterBoardLine;
+  if (n == "CGVOuterBoardLine") return new CGVOuterBoardLine;
+  if (n == "CGVCenterPoleLine") return new CGVCenterPoleLine;
+  if (n == "CGForceLine") return new CGForceLine;
+  if (n == "CGBox") return new CGBox({}, {});
+  if (n == "CGArc") return new CGArc({}, 0, 0, 0);
+  if (n == "CGCircleBolt") return new CGCircleBolt({}, 0);
+  if (n == "CPoleSupport") return new CPoleSupport({});
+  if (n == "CXBeamElement") return new CXBeamElement;
+  if (n == "CGeForce") return new CGeForce({}, {1, 0}, 0, 0, 0, GeRgb(0, 255, 0), GeRgb(255, 255, 0));
+  if (n == "CXForceSymbol") return new CXForceSymbol({});
+  return nullptr;
+}
 
 void CXForceSymbol::SetFirstPoint(CGePoint p) {
   position_ = p;

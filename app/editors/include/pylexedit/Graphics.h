@@ -10,7 +10,10 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+
+#include "pylexedit/GeArchive.h"
 
 struct CGePoint {
   double x = 0, y = 0;
@@ -102,6 +105,10 @@ class CWndGraph {
   int s_[8] = {};
 };
 
+class CGeGraph;
+// A canvas's primitives by id.
+using GeObjectMap = std::map<long, CXPointer<CGeGraph>>;
+
 // Base of every primitive: id, name, selection and box. Ids come from one process-wide counter
 // that starts at 1, so 0 never names a primitive.
 class CGeGraph : public CXBase {
@@ -128,8 +135,23 @@ class CGeGraph : public CXBase {
   virtual CGePoint GetSecondPoint() const { return {}; }
   virtual void SetFirstPoint(CGePoint p);
 
+  // Writes the primitive to a storing archive (its class name first), or reads it from a loading
+  // one (without the class name, which whoever reads has read to choose the class). The id read
+  // replaces the one the primitive was given; the counter stays where it is.
+  virtual void Serialize(GeArchive& ar);
+  // After a stream was read: turns the ids it named into links to the primitives of |objects|.
+  virtual void ResolveLinks(const GeObjectMap&) {}
+  // The version field last read; 0 for a primitive that was not read.
+  int StoredVersion() const { return version_; }
+
  protected:
+  // Reads a part's version: false when it is 0 or less, and nothing more of the part is read.
+  bool ReadVersion(GeArchive& ar) {
+    version_ = ar.ReadInt();
+    return version_ > 0;
+  }
   GeBox box_;
+  int version_ = 0;
 
  private:
   bool selected_ = false;
@@ -142,6 +164,8 @@ struct GeLook {
   GeColour normal = GeRgb(255, 0, 0), selected = GeRgb(255, 255, 255);
   int normalStyle = kPenSolid, selectedStyle = kPenDashDot, width = 0;
   void Apply(CWndGraph& g, bool isSelected) const;
+  // The five fields in the stream order: normal, selected colour, normal, selected style, width.
+  void Serialize(GeArchive& ar);
 };
 
 class CGLine : public CGeGraph {
@@ -164,6 +188,7 @@ class CGLine : public CGeGraph {
   // Distance from p to the infinite line through start and end; the distance to the start when
   // the two points coincide.
   double LineDistance(CGePoint p) const;
+  void Serialize(GeArchive& ar) override;
 
   GeLook look;
 
@@ -229,6 +254,7 @@ class CGArc : public CGeGraph {
   void Draw(CWndGraph& g) const override;
   CGePoint Centre() const { return centre_; }
   double Radius() const { return radius_; }
+  void Serialize(GeArchive& ar) override;
 
   GeLook look{GeRgb(160, 160, 160), GeRgb(255, 255, 0), kPenSolid, kPenDashDot, 0};
 

@@ -35,6 +35,11 @@ class CPoleSupport : public CGeGraph {
   bool RemoveElement(CXBeamElement* e);
   int GetElements(std::vector<CXBeamElement*>& out) const;
 
+  // Stores no loads (none is ever attached) and its elements by id; reading keeps the ids until
+  // ResolveLinks finds the elements among the read primitives.
+  void Serialize(GeArchive& ar) override;
+  void ResolveLinks(const GeObjectMap& objects) override;
+
   int symbolKind = -2;
   GeColour normalColour = GeRgb(255, 255, 255), selectedColour = GeRgb(255, 255, 0);
 
@@ -42,6 +47,7 @@ class CPoleSupport : public CGeGraph {
   CGePoint position_;
   int fixX_ = 0, fixY_ = 0, fixR_ = 0, placement_ = 0;
   std::vector<CXBeamElement*> elements_;
+  std::vector<long> pendingLoads_, pendingElements_;
 };
 
 class CXBeamElement : public CGLine {
@@ -49,7 +55,14 @@ class CXBeamElement : public CGLine {
 
  public:
   CXBeamElement(CPoleSupport* start, CPoleSupport* end);
+  // An element without supports yet, to be read from a stream.
+  CXBeamElement();
   ~CXBeamElement() override;
+
+  // Reading keeps the support ids until ResolveLinks; an id that names no primitive of the map
+  // throws std::out_of_range.
+  void Serialize(GeArchive& ar) override;
+  void ResolveLinks(const GeObjectMap& objects) override;
 
   void Draw(CWndGraph& g) const override;
 
@@ -73,6 +86,8 @@ class CXBeamElement : public CGLine {
   CPoleSupport* end_support_;
   int endCondition_ = 0;
   double loadFactor_ = 1.0;
+  long pendingStart_ = 0, pendingEnd_ = 0;
+  std::vector<long> pendingLoads_;
 };
 
 // A concentrated load on a member, drawn as an arrow one world unit long whose head touches the
@@ -87,6 +102,7 @@ class CGeForce : public CGeGraph {
   void Draw(CWndGraph& g) const override;
   bool HitTest(CGePoint p, const CWndGraph& g) const override;
   CGePoint GetFirstPoint() const override { return application_; }
+  void Serialize(GeArchive& ar) override;
   virtual void UpdateArrow();
 
   void SetDirectionKind(int kind);
@@ -128,3 +144,7 @@ class CXForceSymbol : public CGeGraph {
  private:
   CGePoint position_;
 };
+
+// A new primitive of the class a stream names (the name written first by Serialize), ready to
+// read the rest; null for a name no primitive class has.
+CGeGraph* NewPrimitiveOfClass(const std::string& className);

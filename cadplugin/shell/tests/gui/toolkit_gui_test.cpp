@@ -208,6 +208,12 @@ TEST_F(Toolkit, StartsWithTheToolkitsMenuAndToolBar) {
   ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   ::setenv("LUMORA_MACHINE_CONFIG", (dir / "machine").c_str(), 1);
+  // The user's library and template database, as the desktop prepares them: without them the
+  // start-up would stop at its message boxes.
+  const fs::path user = dir / "data" / "Lumora" / "Pylex";
+  fs::create_directories(user);
+  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", user / "Pylex.lib");
+  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "PylexCommonFiles" / "PylexTem.lib", user / "PylexTem.lib");
   acDocManager->adoptDatabase(&db, "");
   ASSERT_TRUE(acrxDynamicLinker()->loadModule((dir / "plugin" / "Linewright.so").string()))
       << acrxDynamicLinker()->lastError();
