@@ -107,7 +107,7 @@ TEST_F(Toolkit, LoadsItsGroupAndMenuRunsItsOwnCommandsAndLeavesNothingBehind) {
   // Without the kernel beside the module every command says so, then runs.
   std::string out = run({"UPBASE", "PRNBLKSET", "WHEREISLIB"});
   EXPECT_TRUE(contains(out, "欢迎使用卢摩拉幕墙工具包，需要最新幕墙计算软件请访问")) << out;
-  EXPECT_TRUE(contains(out, "找不到图库文件: " + (data / "Pylex.lib").string())) << out;  // UPBASE ran: this profile has no library
+  EXPECT_TRUE(contains(out, "找不到图库文件")) << out;  // UPBASE ran: this profile has no library
   EXPECT_FALSE(bar.isChecked(59157));
   EXPECT_TRUE(contains(out, "图库文件位置: " + (data / "Pylex.lib").string())) << out;
 

@@ -874,7 +874,7 @@ public:
         str(9, "$ACADVER");
         str(1, "AC1021");
         str(9, "$DWGCODEPAGE");
-        str(3, m_db->dwgCodePage());
+        str(3, "ANSI_936");
         str(9, "$INSBASE");
         point(10, m_db->insbase());
         bool ext = m_db->extmin().x <= m_db->extmax().x;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "arx/AcDbDxf.h"
+#include "arx/AcDbProxy.h"
 #include "arx/AcDbDxfFiler.h"
 #include "arx_test_support.h"
 
@@ -99,13 +100,15 @@ TEST(CustomEntity, FilesItsOwnGroupsAndReadsBackAsItsClass) {
     t->close();
     ms->close();
 
-    // Damaged groups leave the entity out, not the drawing.
+    // Damaged groups keep the entity as the file held it (a proxy), and the drawing is read.
     std::string damaged = text;
     damaged.replace(damaged.find("100\nArxTestTag\n 70\n1\n"), 22, "100\nArxTestTag\n 70\n9\n");
     AcDbDatabase partial;
     ASSERT_EQ(arxDxfRead(&partial, damaged), Acad::eOk);
     ASSERT_EQ(acdbOpenObject(ms, partial.modelSpaceId(), AcDb::kForRead), Acad::eOk);
-    EXPECT_EQ(ms->entityIds().size(), 1u);
+    ASSERT_EQ(ms->entityIds().size(), 2u);
+    AcDbObjectPointer<AcDbProxyEntity> kept(ms->entityIds()[0], AcDb::kForRead);
+    EXPECT_EQ(kept.openStatus(), Acad::eOk);
     ms->close();
 }
 
