@@ -42,6 +42,17 @@ inline std::string RepeatedCheckPoints(int n) {
   return out;
 }
 
+// How the settings lay the books out (the setting "输出选择").
+enum class Layout { PerCheckPoint = 0, Sequence = 2 };
+
+// Makes the private home's settings print in |layout|.
+inline void SetLayout(const fs::path& work, Layout layout) {
+  std::ofstream(work / "home/.config/Lumora/registry.txt", std::ios::binary)
+      << "LumoraRegistry 1\n[Software]\n[Software\\Lumora]\n[Software\\Lumora\\Pylex]\n"
+         "[Software\\Lumora\\Pylex\\文档输出控制选项]\n\"输出选择\"=dword:0000000"
+      << static_cast<int>(layout) << "\n";
+}
+
 // A fresh work folder holding the private home, whose settings print every check point into one
 // book, in sequence. Empty when the folder cannot be made.
 inline fs::path MakeWorkFolder(const std::string& name) {
@@ -50,9 +61,7 @@ inline fs::path MakeWorkFolder(const std::string& name) {
   const fs::path work = pattern;
   fs::create_directories(work / "home/.config/Lumora");
   setenv("HOME", (work / "home").c_str(), 1);
-  std::ofstream(work / "home/.config/Lumora/registry.txt", std::ios::binary)
-      << "LumoraRegistry 1\n[Software]\n[Software\\Lumora]\n[Software\\Lumora\\Pylex]\n"
-         "[Software\\Lumora\\Pylex\\文档输出控制选项]\n\"输出选择\"=dword:00000002\n";
+  SetLayout(work, Layout::Sequence);
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_DATA_HOME");
   return work;
@@ -71,6 +80,7 @@ inline fs::path WriteProject(const fs::path& work, int n) {
 struct Run {
   double cpu = 0, wall = 0;  // the child's own user and system time; the time waited for it
   double peakMiB = 0;        // the child's own peak resident size
+  long switches = 0;         // the child's context switches, voluntary and forced
   int status = -1;
 };
 
@@ -99,6 +109,7 @@ inline Run Print(const fs::path& project, const fs::path& folder) {
   r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
   r.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
+  r.switches = usage.ru_nvcsw + usage.ru_nivcsw;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }

@@ -116,9 +116,35 @@ struct Frame {
   std::string checkPoint;
 };
 
+// A book that could not be put in place: the message, shown where there is a window.
+void WriteFailed(BookResult& result, int error) {
+  result.written = false;
+  result.error = Printf("不能写入输出文件 '%s': ", result.path) + std::strerror(error);
+  if (QUNGlobalWindowFunc* w = Window()) {
+    w->WaitCursor(false);
+    w->SetStatusText(0, "就绪");
+    w->MessageBox(result.error, kIconExclamation, kNoHelp);
+  }
+}
+
+// What the user is told of a book in place: its contents refreshed where asked, and where it is.
+void Announce(const BookResult& result, const QUNRTFWriter& settings, Layout layout) {
+  QUNGlobalWindowFunc* w = Window();
+  if (!w) return;
+  if (layout != Layout::Grouped && settings.GetBRefreshDir() != 0) {
+    w->SetStatusText(0, "生成完毕,开始刷新目录");
+    w->RefreshWordTOC(result.path);
+  }
+  w->SetStatusText(0, "就绪");
+  w->WaitCursor(false);
+  w->MessageBox("计算书文件创建完成!\n" + result.path, kIconInformation, kNoHelp);
+}
+
+// Writes one book. Inside an AtomicFileBatch the book is handed to the batch, which puts it in
+// place: the caller then announces it (or reports its failure) once the batch has finished.
 template <typename Body>
 BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout layout, const Frame& frame,
-                       Body body) {
+                       Body body, bool batched = false) {
   QUNGlobalWindowFunc* w = Window();
   BookResult result;
   result.path = settings.GetNewOutFile(frame.name);
@@ -171,25 +197,12 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
   }
   out << "}";
   int saveError = 0;
-  const bool written = out.commit(nullptr, &saveError);
-  if (!written) {
-    result.error = Printf("不能写入输出文件 '%s': ", result.path) + std::strerror(saveError);
-    if (w) {
-      w->WaitCursor(false);
-      w->SetStatusText(0, "就绪");
-      w->MessageBox(result.error, kIconExclamation, kNoHelp);
-    }
+  if (!out.commit(nullptr, &saveError)) {
+    WriteFailed(result, saveError);
     return result;
   }
   result.written = true;
-  if (!w) return result;
-  if (layout != Layout::Grouped && writer.GetBRefreshDir() != 0) {
-    w->SetStatusText(0, "生成完毕,开始刷新目录");
-    w->RefreshWordTOC(result.path);
-  }
-  w->SetStatusText(0, "就绪");
-  w->WaitCursor(false);
-  w->MessageBox("计算书文件创建完成!\n" + result.path, kIconInformation, kNoHelp);
+  if (!batched) Announce(result, writer, layout);
   return result;
 }
 
@@ -330,11 +343,20 @@ void WriteGroup(QUNRTFWriter& writer, const std::vector<QUNInfoBase*>& objects, 
   }
 }
 
-BookResult WriteSingleBook(QUNWallContext& project, QUNRTFWriter& writer, QUNWallCheck& check) {
+namespace {
+
+BookResult WriteSingle(QUNWallContext& project, QUNRTFWriter& writer, QUNWallCheck& check, bool batched) {
   Frame frame{JoinNames({project.GetName(), check.GetName(), StructName(check)}), writer.GetFileTemplate2(),
               StructName(check), check.GetName()};
-  return WriteLayout(project, writer, Layout::Single, frame,
-                     [&](QUNRTFWriter& w, std::ostream& out) { check.WriteRTF(w, out); });
+  return WriteLayout(
+      project, writer, Layout::Single, frame, [&](QUNRTFWriter& w, std::ostream& out) { check.WriteRTF(w, out); },
+      batched);
+}
+
+}  // namespace
+
+BookResult WriteSingleBook(QUNWallContext& project, QUNRTFWriter& writer, QUNWallCheck& check) {
+  return WriteSingle(project, writer, check, false);
 }
 
 BookResult WriteGroupedBook(QUNWallContext& project, QUNRTFWriter& writer) {
@@ -371,14 +393,32 @@ std::vector<BookResult> WriteBook(QUNWallContext& project, QUNRTFWriter& writer)
       break;
   }
   std::vector<BookResult> results;
-  for (QUNWallCheck* check : CheckPoints(writer)) {
-    // The index chooses the brief or full templates while the book is written and stays for
-    // the report view afterwards; a book that was cancelled or failed leaves it as it was.
-    const int previous = check->GetCalcIndex();
-    check->SetCalcIndex(writer.GetFullOut() == 0 ? 1 : 0);
-    results.push_back(WriteSingleBook(project, writer, *check));
-    if (!results.back().written) check->SetCalcIndex(previous);
+  std::vector<std::pair<QUNWallCheck*, int>> indices;  // each check point's index before its book
+  {
+    // One print reads the library once, whichever layout it writes: a book per check point reads
+    // the same templates and tables as the one book of the same check points would. The books
+    // are put in place together, each whole and on disk (see AtomicFileBatch).
+    const LibraryReadScope reads;
+    toolbase::AtomicFileBatch batch;
+    for (QUNWallCheck* check : CheckPoints(writer)) {
+      // The index chooses the brief or full templates while the book is written and stays for
+      // the report view afterwards; a book that was cancelled or failed leaves it as it was.
+      indices.emplace_back(check, check->GetCalcIndex());
+      check->SetCalcIndex(writer.GetFullOut() == 0 ? 1 : 0);
+      results.push_back(WriteSingle(project, writer, *check, true));
+    }
+    // Outcomes come in the order the books were handed over, which is the order of the written ones.
+    const std::vector<toolbase::AtomicFileBatch::Outcome> outcomes = batch.finish();
+    std::size_t next = 0;
+    for (BookResult& r : results) {
+      if (!r.written || next >= outcomes.size()) continue;
+      const toolbase::AtomicFileBatch::Outcome& o = outcomes[next++];
+      if (o.written) Announce(r, writer, Layout::Single);
+      else WriteFailed(r, o.errorNumber);
+    }
   }
+  for (std::size_t k = 0; k < results.size(); ++k)
+    if (!results[k].written) indices[k].first->SetCalcIndex(indices[k].second);
   return results;
 }
 

@@ -138,9 +138,13 @@ void AcDbSymbolTable::syncIndex() const {
         m_index.epoch = g_nameEpoch;
     }
     AcDbDatabase* db = database();
+    if (m_index.byName.empty()) m_index.byName.reserve(m_ids.size());
     for (; m_index.covered < m_ids.size(); ++m_index.covered) {
         auto* r = db ? AcDbSymbolTableRecord::cast(db->peek(m_ids[m_index.covered].handle())) : nullptr;
-        if (r) m_index.byName[upperKey(r->name())].push_back(m_index.covered);
+        if (!r) continue;
+        auto [at, added] = m_index.byName.try_emplace(upperKey(r->name()));
+        if (added) at->second.first = m_index.covered;
+        else at->second.more.push_back(m_index.covered);
     }
 }
 
@@ -153,12 +157,14 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
     if (it == m_index.byName.end()) return Acad::eKeyNotFound;
     // The first record of the name in the table's order, as a walk through the table finds it.
     size_t best = m_ids.size();
-    for (size_t pos : it->second) {
-        if (pos >= best) continue;
+    auto consider = [&](size_t pos) {
+        if (pos >= best) return;
         auto* r = db ? AcDbSymbolTableRecord::cast(db->peek(m_ids[pos].handle())) : nullptr;
-        if (!r || (r->isErased() && !getErased) || !sameName(r->name(), name)) continue;
+        if (!r || (r->isErased() && !getErased) || !sameName(r->name(), name)) return;
         best = pos;
-    }
+    };
+    consider(it->second.first);
+    for (size_t pos : it->second.more) consider(pos);
     if (best == m_ids.size()) return Acad::eKeyNotFound;
     id = m_ids[best];
     return Acad::eOk;

@@ -18,6 +18,7 @@
 #include "toolbase/CodePage.h"
 #include "toolbase/Encoding.h"
 
+#include <algorithm>
 
 void arxReadDimVars(ArxDimVars& v, const std::function<bool(int, std::string&)>& value);
 
@@ -43,6 +44,9 @@ std::string_view strip(std::string_view s) {
 
 std::vector<Pair> tokenize(const std::string& text) {
     std::vector<Pair> pairs;
+    // Sized once from the line count: growing a vector of a million pairs step by step copies it
+    // again and again into fresh memory, which cost more than reading the pairs.
+    pairs.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
     size_t pos = 0, line = 0;
     // A UTF-8 byte-order mark may open the file.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;

@@ -4,11 +4,38 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
+#include <stdexcept>
 #include <streambuf>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace toolbase {
+
+namespace {
+
+AtomicFileBatch*& ThisThreadsBatch() {
+  thread_local AtomicFileBatch* batch = nullptr;
+  return batch;
+}
+
+std::string FolderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path().string() : std::string(".");
+}
+
+// Makes renames in |folder| durable; a folder that cannot be opened for this is no failure.
+void SyncFolder(const std::string& folder) {
+  if (const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+std::string Describe(const char* what, const std::filesystem::path& path, int err) {
+  return std::string(what) + " " + path.string() + ": " + std::strerror(err);
+}
+
+}  // namespace
 
 // Buffers the bytes and writes them to the temporary file; the first failure is kept for commit.
 class AtomicFileStream::Buffer : public std::streambuf {
@@ -97,13 +124,19 @@ AtomicFileStream::~AtomicFileStream() { rdbuf(nullptr); }
 bool AtomicFileStream::commit(std::string* error, int* errorNumber) {
   Buffer& b = *buffer_;
   b.drain();
-  if (!b.failure && ::fsync(b.fd) != 0) b.fail("cannot flush", errno);
+  AtomicFileBatch* batch = ThisThreadsBatch();
+  if (!batch && !b.failure && ::fsync(b.fd) != 0) b.fail("cannot flush", errno);
   if (!b.failure) {
     // mkstemp creates the file private to its owner; give it the usual permissions.
     ::fchmod(b.fd, 0644);
     const int fd = b.fd;
     b.fd = -1;
     if (::close(fd) != 0) b.fail("cannot close", errno);
+  }
+  if (!b.failure && batch) {
+    batch->pending_.push_back({b.temp, path_});
+    b.renamed = true;  // the batch owns the temporary file now
+    return true;
   }
   if (!b.failure) {
     if (::rename(b.temp.c_str(), path_.c_str()) != 0) {
@@ -115,17 +148,64 @@ bool AtomicFileStream::commit(std::string* error, int* errorNumber) {
   if (b.failure) {
     b.discard();
     setstate(std::ios::badbit);
-    if (error) *error = std::string(b.failure) + " " + path_.string() + ": " + std::strerror(b.failureErrno);
+    if (error) *error = Describe(b.failure, path_, b.failureErrno);
     if (errorNumber) *errorNumber = b.failureErrno;
     return false;
   }
-  // Make the rename itself durable; a folder that cannot be opened for this is no failure.
-  const std::string folder = path_.has_parent_path() ? path_.parent_path().string() : std::string(".");
-  if (const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  // Make the rename itself durable.
+  SyncFolder(FolderOf(path_));
   return true;
+}
+
+AtomicFileBatch::AtomicFileBatch() {
+  if (ThisThreadsBatch()) throw std::logic_error("AtomicFileBatch: a batch is already open on this thread");
+  ThisThreadsBatch() = this;
+}
+
+AtomicFileBatch::~AtomicFileBatch() {
+  finish();
+  ThisThreadsBatch() = nullptr;
+}
+
+std::vector<AtomicFileBatch::Outcome> AtomicFileBatch::finish() {
+  std::vector<Outcome> outcomes;
+  if (pending_.empty()) return outcomes;
+  // One sync of the file system puts every finished file on disk before any is renamed. Where
+  // that cannot be asked for, each file is synced on its own.
+  int syncError = 0;
+  const int probe = ::open(FolderOf(pending_.front().path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool synced = probe >= 0 && ::syncfs(probe) == 0;
+  if (probe >= 0) ::close(probe);
+  std::set<std::string> folders;
+  for (const Pending& p : pending_) {
+    Outcome o;
+    o.path = p.path;
+    const char* failure = nullptr;
+    if (!synced) {
+      const int fd = ::open(p.temp.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 || ::fsync(fd) != 0) {
+        failure = "cannot flush";
+        syncError = errno;
+      }
+      if (fd >= 0) ::close(fd);
+    }
+    if (!failure && ::rename(p.temp.c_str(), p.path.c_str()) != 0) {
+      failure = "cannot replace";
+      syncError = errno;
+    }
+    if (failure) {
+      ::unlink(p.temp.c_str());
+      o.error = Describe(failure, p.path, syncError);
+      o.errorNumber = syncError;
+    } else {
+      o.written = true;
+      folders.insert(FolderOf(p.path));
+    }
+    outcomes.push_back(std::move(o));
+  }
+  pending_.clear();
+  for (const std::string& folder : folders) SyncFolder(folder);
+  return outcomes;
 }
 
 }  // namespace toolbase

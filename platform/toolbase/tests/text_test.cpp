@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "toolbase/AtomicFile.h"
 #include "toolbase/CrlfWriter.h"
@@ -159,4 +160,49 @@ TEST(AtomicFileStream, ReplacesOnlyWhenCommitted) {
   EXPECT_EQ(number, ENOENT);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   std::filesystem::remove_all(dir);
+}
+
+// A book per check point: the books of one print reach their paths together at the batch's
+// end, each whole; one that cannot be put in place is reported with its reason and leaves
+// nothing behind, and the others are still placed.
+TEST(AtomicFileStream, BatchPlacesTheFilesWhenItFinishes) {
+  namespace fs = std::filesystem;
+  const auto dir = fs::temp_directory_path() / ("atomic-batch-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "taken" / "inside");  // a folder with content cannot be replaced by a file
+  const auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream got;
+    got << in.rdbuf();
+    return got.str();
+  };
+  std::vector<toolbase::AtomicFileBatch::Outcome> outcomes;
+  {
+    toolbase::AtomicFileBatch batch;
+    EXPECT_THROW(toolbase::AtomicFileBatch second, std::logic_error);
+    for (const char* name : {"a.rtf", "taken", "b.rtf"}) {
+      toolbase::AtomicFileStream out(dir / name);
+      out << "book " << name;
+      ASSERT_TRUE(out.commit());
+    }
+    EXPECT_FALSE(fs::exists(dir / "a.rtf"));  // handed over, not yet in place
+    outcomes = batch.finish();
+    EXPECT_TRUE(batch.finish().empty());
+  }
+  ASSERT_EQ(outcomes.size(), 3u);
+  EXPECT_TRUE(outcomes[0].written);
+  EXPECT_FALSE(outcomes[1].written);
+  EXPECT_NE(outcomes[1].error.find("cannot replace"), std::string::npos) << outcomes[1].error;
+  EXPECT_NE(outcomes[1].errorNumber, 0);
+  EXPECT_TRUE(outcomes[2].written);
+  EXPECT_EQ(read(dir / "a.rtf"), "book a.rtf");
+  EXPECT_EQ(read(dir / "b.rtf"), "book b.rtf");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 3);  // no temporary left
+  {
+    // After the batch, a commit puts its file in place at once again.
+    toolbase::AtomicFileStream out(dir / "c.rtf");
+    out << "c";
+    ASSERT_TRUE(out.commit());
+    EXPECT_EQ(read(dir / "c.rtf"), "c");
+  }
+  fs::remove_all(dir);
 }

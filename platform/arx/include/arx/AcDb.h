@@ -495,7 +495,13 @@ private:
             covered = 0;
             return *this;
         }
-        std::unordered_map<std::string, std::vector<size_t>> byName;
+        // Where a name stands: nearly always one record, held without an allocation of its own;
+        // erased records and their successors of the same name add the rest.
+        struct Positions {
+            size_t first = 0;
+            std::vector<size_t> more;
+        };
+        std::unordered_map<std::string, Positions> byName;
         size_t covered = 0;           // m_ids[0, covered) are indexed
         unsigned long long epoch = 0;  // of the record names it was built with
     };
