@@ -304,6 +304,7 @@ bool COptimBar::Run() {
   } catch (int code) {
     bar->SetStop(0);
     idle();
+    SyncResultNodes(node);
     const char* text = kind_ == OptimKind::kGlass ? kUserCancelled
                        : code == 1                ? kBarTooSlow
                        : code == 2                ? kPieceTooLong
@@ -315,40 +316,20 @@ bool COptimBar::Run() {
     // Data no plan can be made from: the solver names the list and the row; nothing changed.
     bar->SetStop(0);
     idle();
+    SyncResultNodes(node);
     EndRun();
     ShowMessage(e.what(), kMbIconExclamation);
     return false;
   } catch (...) {
     bar->SetStop(0);
     idle();
+    SyncResultNodes(node);
     EndRun();
     ShowMessage(kRunFailed, kMbIconInformation);
     return false;
   }
   idle();
-  // Result nodes are added once: a second run replaces the objects the nodes already show.
-  CbObject* results[2];
-  if (barItem) {
-    results[0] = barItem->GetOptimLinCurResult();
-    results[1] = barItem->GetOptimLinBestResult();
-  } else {
-    results[0] = glassItem->GetOptimGlassCurResult();
-    results[1] = glassItem->GetOptimGlassBestResult();
-  }
-  for (int k = 0; k < 2; ++k) {
-    CbObject* r = results[k];
-    if (!r) continue;
-    const CXRuntimeClass* cls = r->IsA();
-    CXTreeItem* existing = nullptr;
-    for (auto& child : node->children)
-      if (child->data && child->data->IsKindOf(cls)) existing = child.get();
-    if (existing) {
-      existing->data = r;
-      existing->text = static_cast<COptimResult*>(r)->GetDesc();
-    } else {
-      tree_.AppendItem(node, static_cast<COptimResult*>(r)->GetDesc(), r, imageOf(r));
-    }
-  }
+  SyncResultNodes(node);
   tree_.Expand(node);
   tree_.Changed();
   if (showInView) {
@@ -360,6 +341,33 @@ bool COptimBar::Run() {
   EndRun();
   Modified();
   return true;
+}
+
+// A run may replace or drop the item's results (a run on changed data drops the results of the
+// old data), so the nodes under the item are made again from the results the item holds now. Only
+// pointers are compared: an object a node showed may be gone.
+void COptimBar::SyncResultNodes(CXTreeItem* node) {
+  CbObject* item = node->data;
+  CbObject* live[2] = {nullptr, nullptr};
+  if (auto* b = CXLinearOptim::Cast(item)) {
+    live[0] = b->GetOptimLinCurResult();
+    live[1] = b->GetOptimLinBestResult();
+  } else if (auto* g = CXGlassOptim::Cast(item)) {
+    live[0] = g->GetOptimGlassCurResult();
+    live[1] = g->GetOptimGlassBestResult();
+  }
+  const CXTreeItem* selected = tree_.GetSelectedItem();
+  const bool childSelected = selected && selected->parent == node;
+  const CbObject* selectedData = childSelected ? selected->data : nullptr;
+  tree_.DeleteChildItems(node);
+  CXTreeItem* reselect = childSelected ? node : nullptr;
+  for (CbObject* r : live) {
+    if (!r) continue;
+    CXTreeItem* child = tree_.AppendItem(node, static_cast<COptimResult*>(r)->GetDesc(), r, imageOf(r));
+    if (childSelected && r == selectedData) reselect = child;
+  }
+  if (reselect) tree_.SelectItem(reselect);
+  tree_.Changed();
 }
 
 void COptimBar::EndRun() {

@@ -75,6 +75,18 @@ class OptimPanes : public KernelFixture {
     std::filesystem::remove_all(dir);
     KernelFixture::TearDown();
   }
+  // Edits a property of the item the property pane shows, as the grid does.
+  bool Edit(const std::string& group, const std::string& name, const std::string& value) {
+    CWPropList& list = frame.Properties().List();
+    for (int g = 0; g < list.GetPropertyCount(); ++g) {
+      CQUNPProp* p = list.GetProperty(g);
+      if (p->GetName() != group) continue;
+      for (int i = 0; i < p->GetSubItemsCount(); ++i)
+        if (p->GetSubItem(i)->GetName() == name) return list.EditValue(*p->GetSubItem(i), value);
+    }
+    ADD_FAILURE() << group << "/" << name;
+    return false;
+  }
   // Opens the pane's view as a click on its tab would.
   void Activate(TabPane pane) { frame.SwitchActivePane(pane, ViewClassOfPane(pane)); }
   CXTreeItem* Find(COptimBar& b, const CbObject* o) { return b.Tree().FindItem(o); }
@@ -443,16 +455,8 @@ TEST_F(OptimPanes, AdaptorsEditTheItemsWithTheSolversRules) {
   Activate(TabPane::kLinOptim);
   COptimBar& lin = frame.LinOptimBar();
   lin.Tree().SelectItem(Find(lin, bar));
-  CWPropList& list = frame.Properties().List();
-  auto edit = [&](const std::string& group, const std::string& name, const std::string& value) {
-    for (int g = 0; g < list.GetPropertyCount(); ++g) {
-      CQUNPProp* p = list.GetProperty(g);
-      if (p->GetName() != group) continue;
-      for (int i = 0; i < p->GetSubItemsCount(); ++i)
-        if (p->GetSubItem(i)->GetName() == name) return list.EditValue(*p->GetSubItem(i), value);
-    }
-    ADD_FAILURE() << group << "/" << name;
-    return false;
+  auto edit = [this](const std::string& group, const std::string& name, const std::string& value) {
+    return Edit(group, name, value);
   };
   doc.SetModifiedFlag(false);
   // The description renames the tree node.
@@ -498,6 +502,66 @@ TEST_F(OptimPanes, AdaptorsEditTheItemsWithTheSolversRules) {
   EXPECT_EQ(shown.back(), "原片第1行：宽度和高度必须大于0（现为2440 × 0）");
   EXPECT_FALSE(edit(kGlassOptimGroup, "玻璃间隙(mm)", "-1"));
   EXPECT_EQ(glass->m_problem.GetGapData(), 4);
+}
+
+// A project opened from its file, an item run, a piece's quantity changed, the item run again:
+// the second run drops the results made from the old data, and the tree, the property pane and
+// the view go on with the results the item holds, in both panes.
+TEST_F(OptimPanes, ARunOnChangedDataKeepsThePaneOnTheItemsLiveResults) {
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "下料工程.cwx";
+  ASSERT_TRUE(doc.OnSaveDocument(file));
+  frame.OnDocumentClosed();
+  ASSERT_TRUE(doc.OnOpenDocument(file));
+  frame.OnProjectChanged();
+  frame.SetOptimMode(TabPane::kLinOptim, true);
+  frame.SetOptimMode(TabPane::kGlassOptim, true);
+  struct Case {
+    TabPane pane;
+    int run;
+    const char* group;
+    const char* quantity;
+  };
+  for (const Case& c : {Case{TabPane::kLinOptim, kCmdLinRun, "加工杆件2", "数量"},
+                        Case{TabPane::kGlassOptim, kCmdGlassRun, "玻璃1", "数量"}}) {
+    SCOPED_TRACE(c.group);
+    Activate(c.pane);
+    COptimBar& pane = *frame.OptimBarOf(c.pane);
+    ASSERT_EQ(pane.Tree().Roots().size(), 1u);
+    CbObject* item = pane.Tree().Roots().front()->data;
+    auto results = [&]() -> std::vector<CbObject*> {
+      std::vector<CbObject*> live;
+      if (auto* b = CXLinearOptim::Cast(item)) live = {b->GetOptimLinCurResult(), b->GetOptimLinBestResult()};
+      else if (auto* g = CXGlassOptim::Cast(item)) live = {g->GetOptimGlassCurResult(), g->GetOptimGlassBestResult()};
+      std::erase(live, nullptr);
+      return live;
+    };
+    auto nodes = [&] {
+      std::vector<CbObject*> shownResults;
+      for (auto& child : pane.Tree().Roots().front()->children) shownResults.push_back(child->data);
+      return shownResults;
+    };
+    pane.Tree().SelectItem(pane.Tree().Roots().front().get());
+    ASSERT_TRUE(frame.OnCommand(c.run));
+    ASSERT_TRUE(frame.OnCommand(c.run));
+    ASSERT_EQ(results().size(), 2u);
+    EXPECT_EQ(nodes(), results());
+    // Each result shows; then the item again, and its quantity changes.
+    for (auto& child : pane.Tree().Roots().front()->children) pane.Tree().SelectItem(child.get());
+    pane.Tree().SelectItem(pane.Tree().Roots().front().get());
+    ASSERT_TRUE(Edit(c.group, c.quantity, "9"));
+    ASSERT_TRUE(frame.OnCommand(c.run));
+    ASSERT_EQ(results().size(), 1u);
+    EXPECT_EQ(nodes(), results());
+    EXPECT_EQ(Texts(pane.Tree()), (std::vector<std::string>{pane.Tree().Roots().front()->text, "-当前最优"}));
+    pane.Tree().SelectItem(pane.Tree().Roots().front()->children.front().get());
+    EXPECT_FALSE(frame.OptimViewOf(ViewClassOfPane(c.pane))->Picture().empty());
+    // A third run keeps the history of the new data.
+    pane.Tree().SelectItem(pane.Tree().Roots().front().get());
+    ASSERT_TRUE(frame.OnCommand(c.run));
+    EXPECT_EQ(nodes(), results());
+    EXPECT_EQ(results().size(), 2u);
+  }
 }
 
 }  // namespace
