@@ -498,6 +498,8 @@ TEST_F(OptimPanes, AdaptorsEditTheItemsWithTheSolversRules) {
   EXPECT_EQ(glass->m_problem.Pieces()[2], (GLASSDATA{450, 1000, 1, 0}));
   EXPECT_FALSE(edit("玻璃3", "数量", "-2"));
   EXPECT_EQ(shown.back(), "玻璃第3行：数量不能为负数（现为-2）");
+  EXPECT_FALSE(edit("玻璃3", "宽度(mm)", "4000"));
+  EXPECT_EQ(shown.back(), "玻璃第3行：尺寸4000 × 1000大于所有原片（考虑方向，不能旋转），无法下料");
   EXPECT_FALSE(edit("原片1", "高度(mm)", "0"));
   EXPECT_EQ(shown.back(), "原片第1行：宽度和高度必须大于0（现为2440 × 0）");
   EXPECT_FALSE(edit(kGlassOptimGroup, "玻璃间隙(mm)", "-1"));
