@@ -197,6 +197,15 @@ void SortPiecesByLength(DoubleArray& lengths, IntArray& counts) {
   }
 }
 
+double PatternRest(double stockLength, const DoubleArray& pieces, double kerf) {
+  double used = 0;
+  for (double p : pieces) used += p;
+  if (!pieces.empty()) used += (pieces.size() - 1) * kerf;
+  const double rest = stockLength - used;
+  if (rest < 0) return rest;
+  return rest <= kerf ? 0 : rest - kerf;
+}
+
 DoubleRows MissingPieces(const DoubleRows& pieceRows, const DoubleRows& planRows, bool withCost) {
   std::map<double, long long> need;
   for (auto& row : pieceRows)

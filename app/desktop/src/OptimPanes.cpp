@@ -61,20 +61,17 @@ OptimPicture BarPicture(const COptimLinResult& result) {
     block.stockWidth = p[0];
     // A bar is drawn with a depth of a twentieth of its length, so its pieces keep room for text.
     block.stockHeight = p[0] / 20;
-    double x = 0, used = 0;
+    double x = 0;
     for (std::size_t i = 1; i < p.size(); ++i) {
       block.shapes.push_back({OptimShape::kPiece, x, 0, p[i], block.stockHeight, Number(p[i])});
-      used += p[i];
       x += p[i] + kerf;
     }
-    const int n = static_cast<int>(p.size()) - 1;
-    // What is left after the cuts, as the report counts it (one kerf for the last cut).
-    double rest = p[0] - used - (n - 1) * kerf;
-    rest = rest <= 0 ? 0 : rest - kerf;
+    // What is left after the cuts, or what the pieces lack, as the report tells it.
+    const double rest = cutplan::PatternRest(p[0], cutplan::DoubleArray(p.begin() + 1, p.end()), kerf);
     if (rest > 0) block.shapes.push_back({OptimShape::kWaste, p[0] - rest, 0, rest, block.stockHeight, Number(rest)});
     const int count = static_cast<int>(k) < counts.length() ? counts[static_cast<int>(k)] : 0;
-    block.caption = toolbase::format("方式%d#  原材料:%gmm  余%gmm  需%d根", static_cast<int>(k + 1), p[0],
-                                     std::max(rest, 0.0), count);
+    block.caption = toolbase::format(rest >= 0 ? "方式%d#  原材料:%gmm  余%gmm  需%d根" : "方式%d#  原材料:%gmm  切割误差%gmm  需%d根",
+                                     static_cast<int>(k + 1), p[0], rest, count);
     picture.blocks.push_back(std::move(block));
   }
   return picture;

@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <unistd.h>
 
@@ -564,6 +565,56 @@ TEST_F(OptimPanes, ARunOnChangedDataKeepsThePaneOnTheItemsLiveResults) {
     EXPECT_EQ(nodes(), results());
     EXPECT_EQ(results().size(), 2u);
   }
+}
+
+// The view of a result shows the report's drawings as pictures, not their hex, and its layouts
+// tell what is left of each bar as the exported report does: two pieces of 2997 on 6000 with a
+// 5 mm kerf at tolerance 0 leave 1 mm after the cut between them, which the last cut takes
+// (余0mm, no cutting error). A run keeps the piece list in the user's order.
+TEST_F(OptimPanes, TheViewShowsTheReportsDrawingsAndTheRestTheExportGives) {
+  frame.SetOptimMode(TabPane::kLinOptim, true);
+  Activate(TabPane::kLinOptim);
+  COptimBar& lin = frame.LinOptimBar();
+  const cutplan::DoubleRows pieces{{860, 6}, {2997, 2}, {1730, 5}, {860, 1}};
+  bar->m_problem.SetElementData(pieces);
+  lin.Tree().SelectItem(Find(lin, bar));
+  ASSERT_TRUE(frame.OnCommand(kCmdLinRun));
+  cutplan::DoubleRows after;
+  bar->m_problem.GetElementData(after);
+  EXPECT_EQ(after, pieces);
+
+  lin.Tree().SelectItem(Find(lin, bar->GetOptimLinCurResult()));
+  COptimView& view = *frame.OptimViewOf(ViewClass::kLinOptimView);
+  cutplan::DoubleRows patterns;
+  QUNIntArray counts;
+  bar->GetOptimLinCurResult()->GetRealResult(patterns, counts);
+  ASSERT_TRUE(std::find(patterns.begin(), patterns.end(), std::vector<double>{6000, 2997, 2997}) != patterns.end());
+  int pictures = 0;
+  for (const ReportParagraph& p : view.Report().Document())
+    for (const ReportRun& r : p.runs) pictures += r.picture.rfind("\x89PNG", 0) == 0;
+  EXPECT_EQ(pictures, static_cast<int>(patterns.size()));
+  EXPECT_EQ(view.Report().GetPlainText().find("pict"), std::string::npos);
+
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "余料.doc").string();
+  frame.askExportPath = [&] { return path; };
+  ASSERT_TRUE(frame.OnCommand(kCmdLinExport));
+  std::stringstream rtf;
+  rtf << std::ifstream(path).rdbuf();
+  auto rests = [](const std::string& text) {
+    static const std::regex rest("(余|切割误差)(-?[0-9.]+)mm");
+    std::vector<std::string> found;
+    for (std::sregex_iterator i(text.begin(), text.end(), rest), end; i != end; ++i) found.push_back((*i)[0]);
+    return found;
+  };
+  std::string captions;
+  for (const auto& block : view.Picture().blocks) captions += block.caption + "\n";
+  const std::vector<std::string> exported = rests(RtfToText(rtf.str()));
+  EXPECT_EQ(rests(captions), exported);
+  EXPECT_EQ(rests(view.Report().GetPlainText()), exported);
+  EXPECT_EQ(exported.size(), patterns.size());
+  EXPECT_TRUE(std::find(exported.begin(), exported.end(), "余0mm") != exported.end());
+  EXPECT_EQ(RtfToText(rtf.str()).find("切割误差"), std::string::npos);
 }
 
 }  // namespace

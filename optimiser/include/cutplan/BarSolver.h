@@ -50,6 +50,11 @@ int ChoosePattern(const DoubleRows& patterns, const PatternContext& ctx);
 bool FilterCarriedPatterns(DoubleRows& patterns, const DoubleArray& lengths, const IntArray& counts);
 // Sorts lengths and counts together, longest first.
 void SortPiecesByLength(DoubleArray& lengths, IntArray& counts);
+// What is left of a bar of the stock length once the pieces are cut from it with the kerf
+// between them: the offcut after the last cut (0 when less than a kerf remains, since that cut
+// takes it), or, when the pieces need more than the bar (which the tolerance allows), the
+// shortfall as a negative length.
+double PatternRest(double stockLength, const DoubleArray& pieces, double kerf);
 // Rows of [length, count] of the pieces that the plan rows ([stock, cost, pieces...] when
 // withCost, else [stock, pieces...]) do not contain.
 DoubleRows MissingPieces(const DoubleRows& pieceRows, const DoubleRows& planRows, bool withCost);
