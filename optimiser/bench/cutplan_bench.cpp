@@ -19,6 +19,7 @@
 // Glass: pieces with sides of 300..2400 mm on 2440 x 3660 sheets, against the area bound.
 #include <benchmark/benchmark.h>
 
+#include <cutplan/BarSolver.h>
 #include <cutplan/GeneProblem.h>
 #include <cutplan/GlassProblem.h>
 #include <cutplan/Random.h>
@@ -27,10 +28,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -327,7 +331,13 @@ class Deadline : public CXStepInterface {
              std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))) {}
   int Step() override { return 0; }
   void SetCancel(int) override {}
-  int IsCancelled() override { return std::chrono::steady_clock::now() > end_; }
+  int IsCancelled() override {
+    ++polls;
+    return polls > pollLimit || std::chrono::steady_clock::now() > end_;
+  }
+  // The solvers poll at every node of their pattern search: a count of the work done.
+  long long polls = 0;
+  long long pollLimit = std::numeric_limits<long long>::max();
 
  private:
   std::chrono::steady_clock::time_point end_;
@@ -396,6 +406,95 @@ void FacadeBars(benchmark::State& state, Family family, bool severalStocks) {
   }
 }
 
+// ---- the single-stock search's clock ------------------------------------------------------
+// The pattern search's time-out counts the thread's CPU time, which takes a system call to read.
+// The solver before that change read a wall clock, a cheap read, at every node: the reference
+// run is that solver (a read at every node, of a clock as cheap). The goal: the solver as it is
+// within 1.05x of the reference's CPU time, with the same plan. Both runs draw from the same
+// seed and do the same work: a family whose search would meet the time-out is stopped after the
+// same number of nodes in both (the polls of the stop flag, one per node), well before it. The
+// runs alternate and each keeps its fastest of three, so that a busy machine slows both alike.
+constexpr double kClockGoal = 1.05;
+constexpr long long kClockNodes = 4000000;
+
+class BenchClock : public cutplan::Clock {
+ public:
+  BenchClock(cutplan::Clock& system, bool wallAsCpu) : system_(system), wallAsCpu_(wallAsCpu) {}
+  std::int64_t Seconds() override { return 1700000000; }
+  std::uint32_t TickMs() override { return system_.TickMs(); }
+  std::uint32_t ProcessMs() override { return system_.ProcessMs(); }
+  std::uint32_t ThreadCpuMs() override { return wallAsCpu_ ? system_.TickMs() : system_.ThreadCpuMs(); }
+
+ private:
+  cutplan::Clock& system_;
+  bool wallAsCpu_;
+};
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct SingleStockRun {
+  double cpuSeconds = 0;
+  long long polls = 0;
+  cutplan::DoubleRows plan;
+  bool ended = true;  // not stopped after the nodes of the comparison
+};
+
+SingleStockRun SolveSingleStock(const cutplan::DoubleRows& pieces, double kerf, bool reference) {
+  cutplan::Clock& system = cutplan::GetClock();
+  BenchClock clock(system, reference);
+  cutplan::SetClock(&clock);
+  cutplan::SharedTwister().SetSeed(7);
+  cutplan::SingleStockSolver solver;
+  if (reference) solver.SetNodesPerClockRead(1);
+  cutplan::DoubleRows rows = pieces;
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a[0] > b[0]; });
+  solver.Setup({6000, 10, -1}, kerf, rows, 50, 0);
+  Deadline deadline(kRunBudgetSeconds);
+  deadline.pollLimit = kClockNodes;
+  SingleStockRun run;
+  const double start = ThreadCpuSeconds();
+  try {
+    solver.Run(&deadline);
+  } catch (int) {
+    run.ended = false;
+  }
+  run.cpuSeconds = ThreadCpuSeconds() - start;
+  run.polls = deadline.polls;
+  run.plan = solver.BestPlan();
+  cutplan::SetClock(nullptr);
+  return run;
+}
+
+void SingleStockClock(benchmark::State& state, Family family) {
+  const cutplan::DoubleRows pieces = familyPieces(family);
+  SingleStockRun now, reference;
+  for (auto _ : state) {
+    for (int round = 0; round < 3; ++round) {
+      SingleStockRun r = SolveSingleStock(pieces, 5, true);
+      SingleStockRun n = SolveSingleStock(pieces, 5, false);
+      if (round == 0 || r.cpuSeconds < reference.cpuSeconds) reference = std::move(r);
+      if (round == 0 || n.cpuSeconds < now.cpuSeconds) now = std::move(n);
+    }
+  }
+  const double ratio = now.cpuSeconds / reference.cpuSeconds;
+  const bool samePlan = now.plan == reference.plan && now.polls == reference.polls && now.ended == reference.ended;
+  state.counters["reference_cpu_ms"] = reference.cpuSeconds * 1000;
+  state.counters["cpu_ms"] = now.cpuSeconds * 1000;
+  state.counters["reference_polls"] = static_cast<double>(reference.polls);
+  state.counters["polls"] = static_cast<double>(now.polls);
+  state.counters["ratio"] = ratio;
+  state.counters["goal"] = kClockGoal;
+  char label[128];
+  std::snprintf(label, sizeof label, "ratio %.3f (goal <= %.2f) %s, %s", ratio, kClockGoal,
+                ratio <= kClockGoal ? "met" : "NOT met",
+                !samePlan ? "WORK DIFFERS" : now.ended ? "same plan" : "same nodes (stopped before the time-out)");
+  state.SetLabel(label);
+}
+
 void GlassPlan(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int depth = static_cast<int>(state.range(1));
@@ -443,6 +542,12 @@ BENCHMARK_CAPTURE(FacadeBars, cleats_several_stocks, Family::Cleats, true)->Iter
 BENCHMARK_CAPTURE(FacadeBars, many_lengths_single_stock, Family::ManyLengths, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, many_lengths_several_stocks, Family::ManyLengths, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, priced_stocks, Family::Priced, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The single-stock families against the solver that read a cheap clock at every node.
+BENCHMARK_CAPTURE(SingleStockClock, facade, Family::Facade)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SingleStockClock, distinct60, Family::Distinct60)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SingleStockClock, distinct150, Family::Distinct150)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SingleStockClock, cleats, Family::Cleats)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SingleStockClock, many_lengths, Family::ManyLengths)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(GlassPlan)
     ->Args({20, 0})->Args({100, 0})->Args({500, 0})
     ->Args({20, 1})->Args({100, 1})->Args({500, 1})

@@ -197,6 +197,15 @@ void SortPiecesByLength(DoubleArray& lengths, IntArray& counts) {
   }
 }
 
+double PatternRest(double stockLength, const DoubleArray& pieces, double kerf) {
+  double used = 0;
+  for (double p : pieces) used += p;
+  if (!pieces.empty()) used += (pieces.size() - 1) * kerf;
+  const double rest = stockLength - used;
+  if (rest < 0) return rest;
+  return rest <= kerf ? 0 : rest - kerf;
+}
+
 DoubleRows MissingPieces(const DoubleRows& pieceRows, const DoubleRows& planRows, bool withCost) {
   std::map<double, long long> need;
   for (auto& row : pieceRows)
@@ -234,7 +243,10 @@ void SingleStockSolver::Enumerate(double x, const DoubleArray& H, const IntArray
     DoubleArray c, H2;
     IntArray C2;
     double x2 = childNode(x, H, HC, cur, i, m_kerf, m_tolerance, c, H2, C2);
-    if (static_cast<std::uint32_t>(GetClock().ThreadCpuMs() - t0) >= 10000) throw 1;
+    if (--m_nodesToClockRead <= 0) {
+      m_nodesToClockRead = m_nodesPerClockRead;
+      if (static_cast<std::uint32_t>(GetClock().ThreadCpuMs() - t0) >= 10000) throw 1;
+    }
     Enumerate(x2, H2, C2, c, t0, out);
   }
 }

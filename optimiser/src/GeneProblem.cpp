@@ -101,22 +101,34 @@ void CGeneProblem::SetTolerance(double tolerance) {
   m_tolerance = tolerance;
 }
 
-void CGeneProblem::ResetData() {
-  sortLongestFirst(m_pieces);
-  for (int i = static_cast<int>(m_pieces.size()) - 2; i >= 0; --i) {
-    auto& a = m_pieces[i];
-    auto& b = m_pieces[i + 1];
+namespace {
+
+// The rows as the solvers take them: longest first, pieces of one length in one row.
+void normalise(DoubleRows& stock, DoubleRows& pieces) {
+  sortLongestFirst(pieces);
+  for (int i = static_cast<int>(pieces.size()) - 2; i >= 0; --i) {
+    auto& a = pieces[i];
+    auto& b = pieces[i + 1];
     if (a.size() >= 2 && b.size() >= 2 && a[0] == b[0]) {
       b[1] += a[1];
-      m_pieces.erase(m_pieces.begin() + i);
+      pieces.erase(pieces.begin() + i);
     }
   }
-  sortLongestFirst(m_stock);
-  if (m_changed) {
-    m_plan.clear();
-    m_uncut.clear();
-    m_changed = 0;
-  }
+  sortLongestFirst(stock);
+}
+
+}  // namespace
+
+void CGeneProblem::ForgetChangedPlan() {
+  if (!m_changed) return;
+  m_plan.clear();
+  m_uncut.clear();
+  m_changed = 0;
+}
+
+void CGeneProblem::ResetData() {
+  normalise(m_stock, m_pieces);
+  ForgetChangedPlan();
 }
 
 bool CGeneProblem::ValidData() const {
@@ -127,7 +139,10 @@ bool CGeneProblem::ValidData() const {
 
 bool CGeneProblem::Begin(CXStepInterface* step) {
   cutplan::CheckBarInput(m_stock, m_pieces, m_kerf, m_tolerance);
-  ResetData();
+  // The solvers work on normalised copies: the user's lists keep the order they were typed in.
+  DoubleRows stockRows = m_stock, pieceRows = m_pieces;
+  normalise(stockRows, pieceRows);
+  ForgetChangedPlan();
   auto stockRecord = [](const std::vector<double>& row) {
     LOptimData d;
     d.length = row.size() > 0 ? row[0] : 0;
@@ -136,7 +151,7 @@ bool CGeneProblem::Begin(CXStepInterface* step) {
     return d;
   };
   auto run = [&](auto& solver, const auto& stock) {
-    solver.Setup(stock, m_kerf, m_pieces, m_passes, m_tolerance);
+    solver.Setup(stock, m_kerf, pieceRows, m_passes, m_tolerance);
     cutplan::Checkpoint(step);
     solver.Run(step);
     m_plan.clear();
@@ -144,12 +159,12 @@ bool CGeneProblem::Begin(CXStepInterface* step) {
     solver.WriteResult(m_plan);
     m_uncut = solver.Uncut();
   };
-  if (m_stock.size() == 1) {
+  if (stockRows.size() == 1) {
     cutplan::SingleStockSolver solver;
-    run(solver, stockRecord(m_stock[0]));
+    run(solver, stockRecord(stockRows[0]));
   } else {
     std::vector<LOptimData> types;
-    for (auto& row : m_stock) types.push_back(stockRecord(row));
+    for (auto& row : stockRows) types.push_back(stockRecord(row));
     cutplan::MultiStockSolver solver;
     run(solver, types);
   }

@@ -19,7 +19,8 @@ bool notNegative(double v) { return std::isfinite(v) && v >= 0; }
 }  // namespace
 
 // Rows are numbered from 1 as the lists show them.
-void cutplan::CheckGlassInput(const QUNGlassDataArray& sheets, const QUNGlassDataArray& pieces, double gap) {
+void cutplan::CheckGlassInput(const QUNGlassDataArray& sheets, const QUNGlassDataArray& pieces, double gap,
+                              bool orient) {
   if (!notNegative(gap)) throw InvalidInput("玻璃间隙必须是不小于0的数（现为" + InputNumber(gap) + "）");
   const auto size = [](const GLASSDATA& r) { return InputNumber(r.width) + " × " + InputNumber(r.height); };
   for (int i = 0; i < sheets.length(); ++i) {
@@ -35,6 +36,15 @@ void cutplan::CheckGlassInput(const QUNGlassDataArray& sheets, const QUNGlassDat
     if (!positive(r.width) || !positive(r.height))
       throw InvalidInput(where + "宽度和高度必须大于0（现为" + size(r) + "）");
     if (r.count < 0) throw InvalidInput(where + "数量不能为负数（现为" + std::to_string(r.count) + "）");
+    // No sheet can hold it: the user must see which piece, not a layout that leaves it out.
+    const auto holds = [&](const GLASSDATA& s) {
+      return (r.width <= s.width && r.height <= s.height) || (!orient && r.width <= s.height && r.height <= s.width);
+    };
+    bool held = sheets.isEmpty() || r.count == 0;
+    for (int k = 0; k < sheets.length() && !held; ++k) held = holds(sheets[k]);
+    if (!held)
+      throw InvalidInput(where + "尺寸" + size(r) + "大于所有原片" + (orient ? "（考虑方向，不能旋转）" : "") +
+                         "，无法下料");
   }
 }
 
@@ -186,7 +196,7 @@ void CXGlassProblem::ResetData(CXStepInterface* step) {
 }
 
 bool CXGlassProblem::DoEvolve(CXStepInterface* step) {
-  cutplan::CheckGlassInput(m_sheets, m_pieces, m_gap);
+  cutplan::CheckGlassInput(m_sheets, m_pieces, m_gap, m_orient);
   cutplan::Clock& clock = cutplan::GetClock();
   const std::uint32_t started = clock.ProcessMs();
   if (step) step->Step();

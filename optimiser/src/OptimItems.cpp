@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "cutplan/GlassType.h"
 #include "cutplan/OptimDoc.h"
@@ -124,18 +126,42 @@ CXLinearOptim::Input CXLinearOptim::CurrentInput() const {
   return in;
 }
 
+bool CXLinearOptim::IsPlanOfCurrentData(const cutplan::DoubleRows& rows) const {
+  const Input input = CurrentInput();
+  if (m_solvedInput && !(input == *m_solvedInput)) return false;
+  // A project may have been saved with data changed after its last run: the plan must cut
+  // listed pieces only, from listed stock, and all of them unless the stock is limited.
+  std::map<double, long long> left;
+  for (auto& r : input.pieces)
+    if (r.size() >= 2 && r[1] > 0) left[r[0]] += cutplan::TruncateCount(r[1]);
+  std::set<double> lengths;
+  bool limited = false;
+  for (auto& r : input.stock) {
+    if (!r.empty()) lengths.insert(r[0]);
+    if (r.size() < 2 || r[1] >= 0) limited = true;
+  }
+  for (auto& row : rows) {
+    if (row.empty() || !lengths.count(row[0])) return false;
+    for (std::size_t i = 1; i < row.size(); ++i) {
+      auto it = left.find(row[i]);
+      if (it == left.end() || --it->second < 0) return false;
+    }
+  }
+  return limited || std::all_of(left.begin(), left.end(), [](const auto& l) { return l.second == 0; });
+}
+
 void CXLinearOptim::DoSolve(CXStepInterface* step) {
+  // Results made from other data must not be compared with, or kept beside, the new plan.
+  const bool staleCur = m_cur && !m_cur->IsFromCurrentData();
+  const bool staleBest = m_best && !m_best->IsFromCurrentData();
   const Input input = CurrentInput();
   m_problem.Begin(step);
-  // Results made from other data must not be compared with, or kept beside, the new plan.
-  if (!(input == m_solvedInput) && (m_best || m_cur)) {
-    delete m_best;
-    delete m_cur;
-  }
-  m_solvedInput = input;
   cutplan::DoubleRows rows;
   double utilisation = 0, cost = 0;
   if (m_problem.GetResult(rows, utilisation, cost) == 0) return;
+  if (staleCur) delete m_cur;
+  if (staleBest) delete m_best;
+  m_solvedInput = input;
   if (!m_cur) {
     new COptimLinCurResult(this);
   } else {
@@ -247,7 +273,33 @@ CXGlassOptim::Input CXGlassOptim::CurrentInput() const {
   return in;
 }
 
+bool CXGlassOptim::IsLayoutOfCurrentData(const CXGlassOptimResult& result) const {
+  const Input input = CurrentInput();
+  if (m_solvedInput && !(input == *m_solvedInput)) return false;
+  // As for bars: listed pieces only, on listed sheets, all of them unless the sheets are limited.
+  const auto size = [](double w, double h) { return std::make_pair(std::min(w, h), std::max(w, h)); };
+  std::map<std::pair<double, double>, long long> left;
+  for (int i = 0; i < input.pieces.length(); ++i)
+    if (input.pieces[i].count > 0) left[size(input.pieces[i].width, input.pieces[i].height)] += input.pieces[i].count;
+  std::set<std::pair<double, double>> sheets;
+  bool limited = false;
+  for (int i = 0; i < input.sheets.length(); ++i) {
+    sheets.insert(size(input.sheets[i].width, input.sheets[i].height));
+    if (input.sheets[i].count >= 0) limited = true;
+  }
+  for (auto& layout : result.GetResult()) {
+    if (!sheets.count(size(layout.m_width, layout.m_height))) return false;
+    for (auto& r : layout.m_layouts) {
+      auto it = left.find(size(r.width, r.height));
+      if (it == left.end() || (it->second -= layout.m_count) < 0) return false;
+    }
+  }
+  return limited || std::all_of(left.begin(), left.end(), [](const auto& l) { return l.second == 0; });
+}
+
 void CXGlassOptim::DoSolve(CXStepInterface* step) {
+  const bool staleCur = m_cur && !m_cur->IsFromCurrentData();
+  const bool staleBest = m_best && !m_best->IsFromCurrentData();
   const Input input = CurrentInput();
   if (!m_problem.DoEvolve(step)) {
     // The problem ends quietly on a stop it sees between its steps; the caller must still learn
@@ -255,10 +307,8 @@ void CXGlassOptim::DoSolve(CXStepInterface* step) {
     if (step && step->IsCancelled()) throw 0;
     return;
   }
-  if (!(input == m_solvedInput) && (m_best || m_cur)) {
-    delete m_best;
-    delete m_cur;
-  }
+  if (staleCur) delete m_cur;
+  if (staleBest) delete m_best;
   m_solvedInput = input;
   CXGlassOptimResult run;
   m_problem.GetResult(run);
@@ -357,6 +407,8 @@ void COptimLinResult::GetRealResult(cutplan::DoubleRows& patterns, QUNIntArray& 
     }
 }
 
+bool COptimLinResult::IsFromCurrentData() const { return !GetItem() || GetItem()->IsPlanOfCurrentData(m_rows); }
+
 void COptimLinResult::Serialize(CbArchive& ar) {
   COptimResult::Serialize(ar);
   if (ar.IsStoring()) {
@@ -410,6 +462,8 @@ void COptimLinCurResult::Serialize(CbArchive& ar) { COptimLinResult::Serialize(a
 COptimGlassResult::COptimGlassResult(COptimGlassResult* other) : COptimResult(other), m_result(other->m_result) {}
 
 void COptimGlassResult::SetResult(const CXGlassOptimResult& r) { m_result = r; }
+
+bool COptimGlassResult::IsFromCurrentData() const { return !GetItem() || GetItem()->IsLayoutOfCurrentData(m_result); }
 
 void COptimGlassResult::Serialize(CbArchive& ar) {
   COptimResult::Serialize(ar);

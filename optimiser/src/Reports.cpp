@@ -62,6 +62,11 @@ namespace {
 
 const char* kIndent12 = " ";  // "%12s" and friends are filled with a single space
 
+// Said of a result whose item's data changed after the run that made it.
+const char* kOtherDataLine = "\r\n  注意：本结果求得之后下料数据已修改，本结果不是按当前数据求得的，请重新优化！";
+const char* kOtherDataMark = "（下料数据已修改，请重新优化）";
+std::string markOtherData(bool current) { return current ? std::string() : kOtherDataMark; }
+
 // Right-aligns a text to a field as the report's fixed layout counts it: the layout was made for
 // a two-byte Chinese encoding, where every non-ASCII character takes two columns.
 std::string alignRight(const std::string& text, int width) {
@@ -143,10 +148,12 @@ void CXLinearOptim::GetResultText(QUNStringArray& lines, QUNIntArray& styles, in
   if (!m_cur) return;
   std::string body = format("\r\n   当前优化需要原材料总数:%d根,原材料总价格:%.2f元,利用率%.3f%%",
                             static_cast<int>(m_cur->GetResult().size()), m_cur->GetPrice(),
-                            m_cur->GetDFitness() * 100);
+                            m_cur->GetDFitness() * 100) +
+                     markOtherData(m_cur->IsFromCurrentData());
   if (m_best)
     body += format("\r\n  历史最优需要原材料总数:%d根,原材料总价格:%.2f元,利用率%.3f%%",
-                   static_cast<int>(m_best->GetResult().size()), m_best->GetPrice(), m_best->GetDFitness() * 100);
+                   static_cast<int>(m_best->GetResult().size()), m_best->GetPrice(), m_best->GetDFitness() * 100) +
+            markOtherData(m_best->IsFromCurrentData());
   lines.append(body);
   styles.append(1);
 }
@@ -166,11 +173,13 @@ void CXGlassOptim::GetResultText(QUNStringArray& lines, QUNIntArray& styles, int
   if (!m_cur) return;
   const CXGlassOptimResult& cur = m_cur->GetResult();
   std::string body = format("\r\n   当前优化需要玻璃总数:%d块,原材料总价格:%.2f元,利用率%.3f%%",
-                            cur.GetTotalCount(), cur.GetPrice(), cur.GetFitness() * 100);
+                            cur.GetTotalCount(), cur.GetPrice(), cur.GetFitness() * 100) +
+                     markOtherData(m_cur->IsFromCurrentData());
   if (m_best) {
     const CXGlassOptimResult& best = m_best->GetResult();
     body += format("\r\n  历史最优需要玻璃总数:%d块,原材料总价格:%.2f元,利用率%.3f%%", best.GetTotalCount(),
-                   best.GetPrice(), best.GetFitness() * 100);
+                   best.GetPrice(), best.GetFitness() * 100) +
+            markOtherData(m_best->IsFromCurrentData());
   }
   lines.append(body);
   styles.append(1);
@@ -245,6 +254,7 @@ std::vector<cutplan::ReportBlock> COptimLinResult::Report(bool numbered, bool vi
   blocks.push_back({view ? "1. 线材优化信息\r\n" : numbered ? format("%d. 线材优化信息\r\n", 1) : "线材优化信息", 0, -1});
 
   std::string body = format("  优化方案名称:%s--%s", item->GetDesc().c_str(), m_desc.c_str());
+  if (!IsFromCurrentData()) body += kOtherDataLine;
   body += "\r\n  原材料规格: ";
   for (auto& row : stock) {
     const int count = row.size() > 1 ? cutplan::TruncateCount(row[1]) : 0;
@@ -308,12 +318,7 @@ std::vector<cutplan::ReportBlock> COptimLinResult::Report(bool numbered, bool vi
         numbers.append(1);
       }
     }
-    double sum = 0;
-    for (std::size_t i = 1; i < p.size(); ++i) sum += p[i];
-    const int n = static_cast<int>(p.size()) - 1;
-    double r = L - sum - (n - 1) * kerf;
-    if (r <= 0) r = 0;
-    else r -= kerf;
+    const double r = cutplan::PatternRest(L, cutplan::DoubleArray(p.begin() + 1, p.end()), kerf);
     const char* fmt = r >= 0 ? "%4s方式%3d#  原材料:%6gmm  余%gmm 需%3d根" : "%4s方式%3d#  原材料:%6gmm  切割误差%gmm 需%3d根";
     std::string text = format(fmt, kIndent12, static_cast<int>(k + 1), L, r, counts[static_cast<int>(k)]);
     QZUtil::String picture;
@@ -355,6 +360,7 @@ std::vector<cutplan::ReportBlock> COptimGlassResult::Report(bool numbered, bool 
 
   blocks.push_back({view ? "1. 玻璃优化信息\r\n" : numbered ? format("%d. 玻璃优化信息\r\n", 1) : "玻璃优化信息", 0, -1});
   std::string body = format("  优化方案名称:%s", m_desc.c_str());
+  if (!IsFromCurrentData()) body += kOtherDataLine;
   body += "\r\n    原材料规格: ";
   for (int i = 0; i < sheets.length(); ++i) {
     const GLASSDATA s = sheets[i];

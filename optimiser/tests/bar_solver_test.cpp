@@ -128,19 +128,27 @@ TEST(SingleStockSolver, NoPassesGiveAnEmptyPlan) {
 }
 
 // The enumeration's 10 s limit counts the solver thread's own CPU time: 6 s of work per read ends
-// it, while wall time running on without work (a loaded machine) does not.
+// it, while wall time running on without work (a loaded machine) does not. The clock is read
+// once per block of nodes; a block of one node reads it at every node.
 TEST(SingleStockSolver, EnumerationTimeOutCountsTheThreadsCpuTime) {
   struct Case {
     std::uint32_t tickStep, cpuStep;
+    int nodesPerRead;
     bool timesOut;
   };
-  for (const Case c : {Case{0, 6000, true}, Case{6000, 0, false}}) {
-    SCOPED_TRACE(::testing::Message() << "wall step " << c.tickStep << ", CPU step " << c.cpuStep);
+  // Short cleats: one bar's enumeration passes many thousand nodes.
+  const cutplan::DoubleRows cleats{{310, 30}, {290, 30}, {270, 30}, {250, 30}, {230, 30}};
+  for (const Case c : {Case{0, 6000, 1, true}, Case{6000, 0, 1, false},
+                       Case{0, 6000, cutplan::SingleStockSolver::kNodesPerClockRead, true},
+                       Case{6000, 0, cutplan::SingleStockSolver::kNodesPerClockRead, false}}) {
+    SCOPED_TRACE(::testing::Message() << "wall step " << c.tickStep << ", CPU step " << c.cpuStep << ", nodes per read "
+                                      << c.nodesPerRead);
     cutplan::test::Reproducible fixed;
     fixed.clock.tickStep = c.tickStep;
     fixed.clock.cpuStep = c.cpuStep;
     cutplan::SingleStockSolver solver;
-    solver.Setup({6000, 1, -1}, 0, {{1000, 10}, {700, 10}, {300, 10}}, 3, 0);
+    solver.SetNodesPerClockRead(c.nodesPerRead);
+    solver.Setup({6000, 1, -1}, 0, cleats, 1, 0);
     int code = -1;
     try {
       solver.Run(nullptr);
@@ -148,8 +156,38 @@ TEST(SingleStockSolver, EnumerationTimeOutCountsTheThreadsCpuTime) {
       code = thrown;
     }
     EXPECT_EQ(code, c.timesOut ? 1 : -1);
-    if (!c.timesOut) EXPECT_FALSE(solver.BestPlan().empty());
+    if (!c.timesOut) {
+      EXPECT_FALSE(solver.BestPlan().empty());
+    }
   }
+}
+
+// Reading the CPU clock is a system call: the search reads it once per block of nodes, not at
+// every node, and the plan is the same however often it reads.
+TEST(SingleStockSolver, EnumerationReadsTheCpuClockOncePerBlockOfNodes) {
+  const cutplan::DoubleRows cleats{{310, 30}, {290, 30}, {270, 30}, {250, 30}, {230, 30}};
+  auto run = [&](int nodesPerRead) {
+    cutplan::test::Reproducible fixed;
+    struct Counting : cutplan::test::FakeClock {
+      int reads = 0;
+      std::uint32_t ThreadCpuMs() override {
+        ++reads;
+        return 0;
+      }
+    } counting;
+    cutplan::SetClock(&counting);
+    cutplan::SingleStockSolver solver;
+    solver.SetNodesPerClockRead(nodesPerRead);
+    solver.Setup({6000, 1, -1}, 5, cleats, 3, 0);
+    solver.Run(nullptr);
+    cutplan::SetClock(nullptr);
+    return std::make_pair(counting.reads, solver.BestPlan());
+  };
+  const auto [everyNode, planEveryNode] = run(1);
+  const auto [blocks, plan] = run(cutplan::SingleStockSolver::kNodesPerClockRead);
+  EXPECT_EQ(plan, planEveryNode);
+  EXPECT_GT(everyNode, 20000);
+  EXPECT_LT(blocks * 100, everyNode) << blocks << " reads against " << everyNode;
 }
 
 // The system clock's CPU time stands still while the thread waits.

@@ -294,6 +294,7 @@ TEST(GlassProblem, BadDataIsRefusedNamingTheRow) {
     QUNGlassDataArray sheets, pieces;
     double gap;
     const char* says;
+    bool orient = false;
   } cases[] = {
       {records({{2440, 3660, -1, 80}, {-2440, 3660, -1, 80}}), records({{600, 1200, 2, 0}}), 4,
        "原片第2行：宽度和高度必须大于0（现为-2440 × 3660）"},
@@ -304,12 +305,18 @@ TEST(GlassProblem, BadDataIsRefusedNamingTheRow) {
       {records({{2440, 3660, -1, 80}}), records({{nan, 1200, 2, 0}}), 4, "玻璃第1行：宽度和高度必须大于0（现为nan × 1200）"},
       {records({{2440, 3660, -1, 80}}), records({{600, 1200, -2, 0}}), 4, "玻璃第1行：数量不能为负数（现为-2）"},
       {records({{2440, 3660, -1, 80}}), records({{600, 1200, 2, 0}}), -4, "玻璃间隙必须是不小于0的数（现为-4）"},
+      // A piece no sheet holds, turned or not; turned only when the glass has no direction.
+      {records({{2440, 3660, -1, 80}, {2000, 3000, 4, 60}}), records({{600, 1200, 2, 0}, {2500, 1000, 1, 0}}), 4,
+       "玻璃第2行：尺寸2500 × 1000大于所有原片（考虑方向，不能旋转），无法下料", true},
+      {records({{2440, 3660, -1, 80}}), records({{3700, 1000, 1, 0}}), 4, "玻璃第1行：尺寸3700 × 1000大于所有原片，无法下料"},
+      {records({{2440, 3660, -1, 80}}), records({{2500, 2500, 1, 0}}), 4, "玻璃第1行：尺寸2500 × 2500大于所有原片，无法下料"},
   };
   for (const auto& c : cases) {
     CXGlassProblem p;
     p.SetOriData(c.sheets);
     p.SetElementData(c.pieces);
     p.SetGapDirect(c.gap);
+    p.SetHasOrient(c.orient);
     try {
       p.DoEvolve(nullptr);
       ADD_FAILURE() << "no refusal: " << c.says;
@@ -318,6 +325,15 @@ TEST(GlassProblem, BadDataIsRefusedNamingTheRow) {
     }
     EXPECT_EQ(p.GetResult().GetTotalCount(), 0) << c.says;
   }
+  // Turned, the piece of the first refusal fits: glass without a direction is cut.
+  cutplan::test::Reproducible fixed;
+  CXGlassProblem turned;
+  turned.SetOriData(records({{2440, 3660, -1, 80}}));
+  turned.SetElementData(records({{2500, 1000, 1, 0}}));
+  turned.SetGapDirect(4);
+  ASSERT_TRUE(turned.DoEvolve(nullptr));
+  EXPECT_EQ(turned.GetResult().GetTotalCount(), 1);
+  EXPECT_EQ(turned.GetUnplacedData().length(), 0);
 }
 
 // Generated jobs: every piece placed once, on its sheet, apart from the others by the gap.

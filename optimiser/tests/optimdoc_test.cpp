@@ -2,6 +2,7 @@
 
 #include <cutplan/OptimDoc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -332,6 +333,85 @@ TEST(BarItem, HistoricalBestFollowsTheRuns) {
   EXPECT_FALSE(item->GetOptimLinBestResult());
   EXPECT_EQ(item->GetOptimLinCurResult()->GetResult(), (DoubleRows{{6000, 2500, 2500}}));
   EXPECT_EQ(doc.GetXOptimDocObjectCount(), 2);
+}
+
+// A result of data changed since its run says so, in the item's summary and in its report, and
+// the next run drops it rather than keep it as the historical best; a project saved after such a
+// change and read again is no different. Rows in another order are the same data.
+TEST(OptimResults, AResultOfOtherDataSaysSoAndTheNextRunDropsIt) {
+  cutplan::test::Reproducible fixed;
+  const std::string mark = "（下料数据已修改，请重新优化）";
+  const std::string note = "注意：本结果求得之后下料数据已修改，本结果不是按当前数据求得的，请重新优化！";
+  auto summary = [](const auto* item) {
+    QUNStringArray lines;
+    QUNIntArray styles;
+    item->GetResultText(lines, styles, 0, 1);
+    return lines.length() > 1 ? lines[1] : std::string();
+  };
+  auto report = [](const auto* result) {
+    QUNStringArray lines;
+    QUNIntArray styles;
+    result->GetResultText(lines, styles, 1, 1);
+    return lines.length() > 1 ? lines[1] : std::string();
+  };
+  CXOptimDoc doc;
+  fill(doc);
+  CXLinearOptim* bar = doc.GetFirstXLinearOptim();
+  CXGlassOptim* glass = doc.GetFirstXGlassOptim();
+  bar->m_problem.SetElementData({{860, 6}, {2150, 4}, {1730, 5}});
+  for (const COptimLinResult* r : {static_cast<COptimLinResult*>(bar->GetOptimLinCurResult()),
+                                   static_cast<COptimLinResult*>(bar->GetOptimLinBestResult())}) {
+    EXPECT_TRUE(r->IsFromCurrentData());
+    EXPECT_EQ(report(r).find(note), std::string::npos);
+  }
+  EXPECT_TRUE(glass->GetOptimGlassCurResult()->IsFromCurrentData());
+  EXPECT_EQ(summary(bar).find(mark), std::string::npos);
+
+  bar->m_problem.SetElementData({{2150, 4}, {1730, 9}, {860, 6}});
+  glass->m_problem.SetElementData(records({{900, 1500, 9, 0}, {600, 800, 7, 0}}));
+  EXPECT_FALSE(bar->GetOptimLinCurResult()->IsFromCurrentData());
+  EXPECT_FALSE(bar->GetOptimLinBestResult()->IsFromCurrentData());
+  EXPECT_FALSE(glass->GetOptimGlassCurResult()->IsFromCurrentData());
+  const std::string barSummary = summary(bar);
+  EXPECT_NE(barSummary.find("利用率"), std::string::npos);
+  EXPECT_EQ(std::count(barSummary.begin(), barSummary.end(), '\n'), 2);
+  EXPECT_NE(barSummary.find(mark + "\r\n  历史最优"), std::string::npos) << barSummary;
+  EXPECT_EQ(barSummary.substr(barSummary.size() - mark.size()), mark);
+  EXPECT_EQ(summary(glass).substr(summary(glass).size() - mark.size()), mark);
+  EXPECT_NE(report(bar->GetOptimLinBestResult()).find("优化方案名称:幕墙立柱--历史最优\r\n  " + note), std::string::npos);
+  EXPECT_NE(report(glass->GetOptimGlassCurResult()).find(note), std::string::npos);
+
+  // Saved so and read again: the results still belong to the old data.
+  QUNMemFile file;
+  {
+    CbArchive out(file, true);
+    out << &doc;
+  }
+  std::unique_ptr<CXOptimDoc> back(readBack(file));
+  ASSERT_TRUE(back);
+  CXLinearOptim* reread = back->GetFirstXLinearOptim();
+  CXGlassOptim* rereadGlass = back->GetFirstXGlassOptim();
+  EXPECT_FALSE(reread->GetOptimLinCurResult()->IsFromCurrentData());
+  EXPECT_FALSE(reread->GetOptimLinBestResult()->IsFromCurrentData());
+  EXPECT_FALSE(rereadGlass->GetOptimGlassCurResult()->IsFromCurrentData());
+
+  // The next run keeps no plan of the old data, neither as current nor as historical best.
+  for (CXLinearOptim* item : {bar, reread}) {
+    item->DoSolve(nullptr);
+    ASSERT_TRUE(item->GetOptimLinCurResult());
+    EXPECT_TRUE(item->GetOptimLinCurResult()->IsFromCurrentData());
+    EXPECT_FALSE(item->GetOptimLinBestResult());
+    item->DoSolve(nullptr);
+    ASSERT_TRUE(item->GetOptimLinBestResult());
+    EXPECT_TRUE(item->GetOptimLinBestResult()->IsFromCurrentData());
+    EXPECT_EQ(summary(item).find(mark), std::string::npos);
+  }
+  for (CXGlassOptim* item : {glass, rereadGlass}) {
+    item->DoSolve(nullptr);
+    ASSERT_TRUE(item->GetOptimGlassCurResult());
+    EXPECT_TRUE(item->GetOptimGlassCurResult()->IsFromCurrentData());
+    EXPECT_FALSE(item->GetOptimGlassBestResult());
+  }
 }
 
 TEST(BarItem, SeveralStocksCompareByPriceAndSaveFlag) {

@@ -100,9 +100,12 @@ TEST(BarReport, PatternsWithRestOrCuttingError) {
   EXPECT_TRUE(contains(body, "\r\n            长度:2993.0mm    数量:     1根 "));  // odd last row
   EXPECT_FALSE(contains(body, "未能下料"));
   const std::string patterns = lines[3];
+  // 6000 - (2000 + 2000 + 1500) - 2 x 5 = 490, less the cut that frees the offcut: 485.
   EXPECT_EQ(patterns.rfind("    方式  1#  原材料:  6000mm  余485mm 需  1根\r\n{\\pict", 0), 0u) << patterns.substr(0, 80);
-  EXPECT_TRUE(contains(patterns, "}\r\n    方式  2#  原材料:  6000mm  余0mm 需  1根\r\n{\\pict"));
-  EXPECT_TRUE(contains(patterns, "}\r\n    方式  3#  原材料:  6000mm  切割误差-3mm 需  1根\r\n{\\pict"));
+  // 6000 - 5998 - 5 = -3: the pieces need 3 mm more than the bar holds.
+  EXPECT_TRUE(contains(patterns, "}\r\n    方式  2#  原材料:  6000mm  切割误差-3mm 需  1根\r\n{\\pict"));
+  // 6000 - 5993 - 5 = 2: less than a kerf is left, and the last cut takes it; no error.
+  EXPECT_TRUE(contains(patterns, "}\r\n    方式  3#  原材料:  6000mm  余0mm 需  1根\r\n{\\pict"));
 
   lines = QUNStringArray();
   f.cur->GetResultText(lines, styles, 0, 1);
@@ -131,7 +134,7 @@ TEST(GlassReport, BodyAndLayoutDrawings) {
   item->m_problem.SetGapData(6);
   item->m_problem.SetOriData([] {
     QUNGlassDataArray a;
-    a.append({2440, 3660, -1, 85});
+    a.append({2440, 3660, 3, 85});  // three sheets: not every piece is cut
     return a;
   }());
   item->m_problem.SetElementData([] {
@@ -162,7 +165,7 @@ TEST(GlassReport, BodyAndLayoutDrawings) {
   EXPECT_EQ(view.blocks[3].first.rfind("{\\pict", 0), 0u);
   const std::string& body = view.blocks[1].first;
   EXPECT_TRUE(contains(body, "  优化方案名称:当前最优\r\n    原材料规格: ")) << body;
-  EXPECT_TRUE(contains(body, "尺寸:  2440×3660    数量:  不限  价格:   85.00元/平米"));
+  EXPECT_TRUE(contains(body, "尺寸:  2440×3660    数量:   3块  价格:   85.00元/平米"));
   EXPECT_TRUE(contains(body, "\r\n    料缝宽度:6mm\r\n  材料利用率:30.00%"));
   EXPECT_TRUE(contains(body, "\r\n需原材料总数:3块\r\n  其中:"));
   EXPECT_TRUE(contains(body, "使用数量:     3块"));

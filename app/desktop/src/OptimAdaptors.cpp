@@ -274,7 +274,7 @@ class GlassOptimAdaptor : public QUNInfoAdaptor {
     if (!item || prop.GetData() == kDesc) return item != nullptr;
     Data d = Read(*item);
     if (!Apply(d, prop)) return false;
-    return Accepted([&] { cutplan::CheckGlassInput(d.sheets, d.pieces, d.gap); });
+    return Accepted([&] { cutplan::CheckGlassInput(d.sheets, d.pieces, d.gap, d.orient); });
   }
 
   void OnPropertyChanged(QUNWPropListEx& list, CQUNPProp& prop) override {

@@ -61,20 +61,17 @@ OptimPicture BarPicture(const COptimLinResult& result) {
     block.stockWidth = p[0];
     // A bar is drawn with a depth of a twentieth of its length, so its pieces keep room for text.
     block.stockHeight = p[0] / 20;
-    double x = 0, used = 0;
+    double x = 0;
     for (std::size_t i = 1; i < p.size(); ++i) {
       block.shapes.push_back({OptimShape::kPiece, x, 0, p[i], block.stockHeight, Number(p[i])});
-      used += p[i];
       x += p[i] + kerf;
     }
-    const int n = static_cast<int>(p.size()) - 1;
-    // What is left after the cuts, as the report counts it (one kerf for the last cut).
-    double rest = p[0] - used - (n - 1) * kerf;
-    rest = rest <= 0 ? 0 : rest - kerf;
+    // What is left after the cuts, or what the pieces lack, as the report tells it.
+    const double rest = cutplan::PatternRest(p[0], cutplan::DoubleArray(p.begin() + 1, p.end()), kerf);
     if (rest > 0) block.shapes.push_back({OptimShape::kWaste, p[0] - rest, 0, rest, block.stockHeight, Number(rest)});
     const int count = static_cast<int>(k) < counts.length() ? counts[static_cast<int>(k)] : 0;
-    block.caption = toolbase::format("方式%d#  原材料:%gmm  余%gmm  需%d根", static_cast<int>(k + 1), p[0],
-                                     std::max(rest, 0.0), count);
+    block.caption = toolbase::format(rest >= 0 ? "方式%d#  原材料:%gmm  余%gmm  需%d根" : "方式%d#  原材料:%gmm  切割误差%gmm  需%d根",
+                                     static_cast<int>(k + 1), p[0], rest, count);
     picture.blocks.push_back(std::move(block));
   }
   return picture;
@@ -304,6 +301,7 @@ bool COptimBar::Run() {
   } catch (int code) {
     bar->SetStop(0);
     idle();
+    SyncResultNodes(node);
     const char* text = kind_ == OptimKind::kGlass ? kUserCancelled
                        : code == 1                ? kBarTooSlow
                        : code == 2                ? kPieceTooLong
@@ -315,40 +313,20 @@ bool COptimBar::Run() {
     // Data no plan can be made from: the solver names the list and the row; nothing changed.
     bar->SetStop(0);
     idle();
+    SyncResultNodes(node);
     EndRun();
     ShowMessage(e.what(), kMbIconExclamation);
     return false;
   } catch (...) {
     bar->SetStop(0);
     idle();
+    SyncResultNodes(node);
     EndRun();
     ShowMessage(kRunFailed, kMbIconInformation);
     return false;
   }
   idle();
-  // Result nodes are added once: a second run replaces the objects the nodes already show.
-  CbObject* results[2];
-  if (barItem) {
-    results[0] = barItem->GetOptimLinCurResult();
-    results[1] = barItem->GetOptimLinBestResult();
-  } else {
-    results[0] = glassItem->GetOptimGlassCurResult();
-    results[1] = glassItem->GetOptimGlassBestResult();
-  }
-  for (int k = 0; k < 2; ++k) {
-    CbObject* r = results[k];
-    if (!r) continue;
-    const CXRuntimeClass* cls = r->IsA();
-    CXTreeItem* existing = nullptr;
-    for (auto& child : node->children)
-      if (child->data && child->data->IsKindOf(cls)) existing = child.get();
-    if (existing) {
-      existing->data = r;
-      existing->text = static_cast<COptimResult*>(r)->GetDesc();
-    } else {
-      tree_.AppendItem(node, static_cast<COptimResult*>(r)->GetDesc(), r, imageOf(r));
-    }
-  }
+  SyncResultNodes(node);
   tree_.Expand(node);
   tree_.Changed();
   if (showInView) {
@@ -360,6 +338,33 @@ bool COptimBar::Run() {
   EndRun();
   Modified();
   return true;
+}
+
+// A run may replace or drop the item's results (a run on changed data drops the results of the
+// old data), so the nodes under the item are made again from the results the item holds now. Only
+// pointers are compared: an object a node showed may be gone.
+void COptimBar::SyncResultNodes(CXTreeItem* node) {
+  CbObject* item = node->data;
+  CbObject* live[2] = {nullptr, nullptr};
+  if (auto* b = CXLinearOptim::Cast(item)) {
+    live[0] = b->GetOptimLinCurResult();
+    live[1] = b->GetOptimLinBestResult();
+  } else if (auto* g = CXGlassOptim::Cast(item)) {
+    live[0] = g->GetOptimGlassCurResult();
+    live[1] = g->GetOptimGlassBestResult();
+  }
+  const CXTreeItem* selected = tree_.GetSelectedItem();
+  const bool childSelected = selected && selected->parent == node;
+  const CbObject* selectedData = childSelected ? selected->data : nullptr;
+  tree_.DeleteChildItems(node);
+  CXTreeItem* reselect = childSelected ? node : nullptr;
+  for (CbObject* r : live) {
+    if (!r) continue;
+    CXTreeItem* child = tree_.AppendItem(node, static_cast<COptimResult*>(r)->GetDesc(), r, imageOf(r));
+    if (childSelected && r == selectedData) reselect = child;
+  }
+  if (reselect) tree_.SelectItem(reselect);
+  tree_.Changed();
 }
 
 void COptimBar::EndRun() {

@@ -6,6 +6,7 @@
 #include <pylex/ReportTemplates.h>
 #include <pylex/Settings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -174,14 +175,82 @@ void AddPlainParagraphs(const std::string& text, ReportDocument& out) {
 
 }  // namespace
 
+std::string PictureBytes(std::string_view group) {
+  std::size_t i = group.find("{\\pict");
+  if (i == std::string_view::npos) return {};
+  i += 1;
+  // The control words first ("\\pngblip", "\\picw120", ...), then the hex digits.
+  while (i < group.size() && group[i] == '\\') {
+    ++i;
+    while (i < group.size() && (std::isalnum(static_cast<unsigned char>(group[i])) || group[i] == '-')) ++i;
+    if (i < group.size() && group[i] == ' ') ++i;
+    while (i < group.size() && (group[i] == '\r' || group[i] == '\n')) ++i;
+  }
+  std::string bytes;
+  int high = -1;
+  for (; i < group.size() && group[i] != '}'; ++i) {
+    const char c = group[i];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (digit < 0) continue;  // line breaks between the digits
+    if (high < 0) {
+      high = digit;
+    } else {
+      bytes += static_cast<char>(high * 16 + digit);
+      high = -1;
+    }
+  }
+  return bytes;
+}
+
+namespace {
+
+void RenderTextPart(const std::string& text, bool caption, bool highlight, ReportDocument& out);
+
+}  // namespace
+
 void RenderReportText(const std::string& text, bool caption, bool highlight, ReportDocument& out) {
+  // Embedded pictures become paragraphs of their own, never text: their groups end at the brace
+  // that closes them.
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = text.find("{\\pict", from);
+    if (at == std::string::npos) break;
+    std::size_t end = at;
+    for (int depth = 0; end < text.size(); ++end) {
+      if (text[end] == '{') ++depth;
+      else if (text[end] == '}' && --depth == 0) break;
+    }
+    if (at > from) RenderTextPart(text.substr(from, at - from), caption, highlight, out);
+    ReportRun drawing;
+    drawing.picture = PictureBytes(std::string_view(text).substr(at, end + 1 - at));
+    if (!drawing.picture.empty()) {
+      // The line end before the picture began the paragraph the picture takes.
+      const bool emptyLine = !out.empty() && std::all_of(out.back().runs.begin(), out.back().runs.end(), [](const ReportRun& r) {
+        return r.text.empty() && r.picture.empty();
+      });
+      if (emptyLine) out.back().runs = {drawing};
+      else out.push_back({caption, {drawing}});
+    }
+    from = std::min(end + 1, text.size());
+    // The line end after the picture ends the picture's own paragraph.
+    if (text.compare(from, 2, "\r\n") == 0) from += 2;
+    else if (text.compare(from, 1, "\n") == 0) from += 1;
+  }
+  if (from == 0) RenderTextPart(text, caption, highlight, out);
+  else if (from < text.size()) RenderTextPart(text.substr(from), caption, highlight, out);
+}
+
+namespace {
+
+void RenderTextPart(const std::string& text, bool caption, bool highlight, ReportDocument& out) {
   const std::string source = caption ? Trim(text) : text;
   QUNStringArray segments(0, 8);
   QUNIntArray kinds(0, 8);
   QUNRTFWriter::ParseSegments(source, true, segments, kinds);
   for (int i = 0; i < segments.length(); ++i) {
     const int kind = kinds[i];
-    if (kind == QUNRTFWriter::kParagraph || kind == QUNRTFWriter::kTableRow || out.empty()) {
+    const bool afterPicture = !out.empty() && !out.back().runs.empty() && !out.back().runs.back().picture.empty();
+    if (kind == QUNRTFWriter::kParagraph || kind == QUNRTFWriter::kTableRow || out.empty() || afterPicture) {
       out.push_back({caption, {}});
     }
     std::string t = segments[i];
@@ -201,6 +270,8 @@ void RenderReportText(const std::string& text, bool caption, bool highlight, Rep
     AddRuns(out.back(), t, kind == QUNRTFWriter::kSuperscript, kind == QUNRTFWriter::kSubscript, highlight);
   }
 }
+
+}  // namespace
 
 bool RenderReportList(const std::vector<std::string>& texts, const std::atomic<bool>& stop, ReportDocument& out,
                       const std::function<void()>& betweenEntries) {

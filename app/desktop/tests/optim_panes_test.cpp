@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <unistd.h>
 
@@ -74,6 +75,18 @@ class OptimPanes : public KernelFixture {
   void TearDown() override {
     std::filesystem::remove_all(dir);
     KernelFixture::TearDown();
+  }
+  // Edits a property of the item the property pane shows, as the grid does.
+  bool Edit(const std::string& group, const std::string& name, const std::string& value) {
+    CWPropList& list = frame.Properties().List();
+    for (int g = 0; g < list.GetPropertyCount(); ++g) {
+      CQUNPProp* p = list.GetProperty(g);
+      if (p->GetName() != group) continue;
+      for (int i = 0; i < p->GetSubItemsCount(); ++i)
+        if (p->GetSubItem(i)->GetName() == name) return list.EditValue(*p->GetSubItem(i), value);
+    }
+    ADD_FAILURE() << group << "/" << name;
+    return false;
   }
   // Opens the pane's view as a click on its tab would.
   void Activate(TabPane pane) { frame.SwitchActivePane(pane, ViewClassOfPane(pane)); }
@@ -443,16 +456,8 @@ TEST_F(OptimPanes, AdaptorsEditTheItemsWithTheSolversRules) {
   Activate(TabPane::kLinOptim);
   COptimBar& lin = frame.LinOptimBar();
   lin.Tree().SelectItem(Find(lin, bar));
-  CWPropList& list = frame.Properties().List();
-  auto edit = [&](const std::string& group, const std::string& name, const std::string& value) {
-    for (int g = 0; g < list.GetPropertyCount(); ++g) {
-      CQUNPProp* p = list.GetProperty(g);
-      if (p->GetName() != group) continue;
-      for (int i = 0; i < p->GetSubItemsCount(); ++i)
-        if (p->GetSubItem(i)->GetName() == name) return list.EditValue(*p->GetSubItem(i), value);
-    }
-    ADD_FAILURE() << group << "/" << name;
-    return false;
+  auto edit = [this](const std::string& group, const std::string& name, const std::string& value) {
+    return Edit(group, name, value);
   };
   doc.SetModifiedFlag(false);
   // The description renames the tree node.
@@ -494,10 +499,122 @@ TEST_F(OptimPanes, AdaptorsEditTheItemsWithTheSolversRules) {
   EXPECT_EQ(glass->m_problem.Pieces()[2], (GLASSDATA{450, 1000, 1, 0}));
   EXPECT_FALSE(edit("玻璃3", "数量", "-2"));
   EXPECT_EQ(shown.back(), "玻璃第3行：数量不能为负数（现为-2）");
+  EXPECT_FALSE(edit("玻璃3", "宽度(mm)", "4000"));
+  EXPECT_EQ(shown.back(), "玻璃第3行：尺寸4000 × 1000大于所有原片（考虑方向，不能旋转），无法下料");
   EXPECT_FALSE(edit("原片1", "高度(mm)", "0"));
   EXPECT_EQ(shown.back(), "原片第1行：宽度和高度必须大于0（现为2440 × 0）");
   EXPECT_FALSE(edit(kGlassOptimGroup, "玻璃间隙(mm)", "-1"));
   EXPECT_EQ(glass->m_problem.GetGapData(), 4);
+}
+
+// A project opened from its file, an item run, a piece's quantity changed, the item run again:
+// the second run drops the results made from the old data, and the tree, the property pane and
+// the view go on with the results the item holds, in both panes.
+TEST_F(OptimPanes, ARunOnChangedDataKeepsThePaneOnTheItemsLiveResults) {
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "下料工程.cwx";
+  ASSERT_TRUE(doc.OnSaveDocument(file));
+  frame.OnDocumentClosed();
+  ASSERT_TRUE(doc.OnOpenDocument(file));
+  frame.OnProjectChanged();
+  frame.SetOptimMode(TabPane::kLinOptim, true);
+  frame.SetOptimMode(TabPane::kGlassOptim, true);
+  struct Case {
+    TabPane pane;
+    int run;
+    const char* group;
+    const char* quantity;
+  };
+  for (const Case& c : {Case{TabPane::kLinOptim, kCmdLinRun, "加工杆件2", "数量"},
+                        Case{TabPane::kGlassOptim, kCmdGlassRun, "玻璃1", "数量"}}) {
+    SCOPED_TRACE(c.group);
+    Activate(c.pane);
+    COptimBar& pane = *frame.OptimBarOf(c.pane);
+    ASSERT_EQ(pane.Tree().Roots().size(), 1u);
+    CbObject* item = pane.Tree().Roots().front()->data;
+    auto results = [&]() -> std::vector<CbObject*> {
+      std::vector<CbObject*> live;
+      if (auto* b = CXLinearOptim::Cast(item)) live = {b->GetOptimLinCurResult(), b->GetOptimLinBestResult()};
+      else if (auto* g = CXGlassOptim::Cast(item)) live = {g->GetOptimGlassCurResult(), g->GetOptimGlassBestResult()};
+      std::erase(live, nullptr);
+      return live;
+    };
+    auto nodes = [&] {
+      std::vector<CbObject*> shownResults;
+      for (auto& child : pane.Tree().Roots().front()->children) shownResults.push_back(child->data);
+      return shownResults;
+    };
+    pane.Tree().SelectItem(pane.Tree().Roots().front().get());
+    ASSERT_TRUE(frame.OnCommand(c.run));
+    ASSERT_TRUE(frame.OnCommand(c.run));
+    ASSERT_EQ(results().size(), 2u);
+    EXPECT_EQ(nodes(), results());
+    // Each result shows; then the item again, and its quantity changes.
+    for (auto& child : pane.Tree().Roots().front()->children) pane.Tree().SelectItem(child.get());
+    pane.Tree().SelectItem(pane.Tree().Roots().front().get());
+    ASSERT_TRUE(Edit(c.group, c.quantity, "9"));
+    ASSERT_TRUE(frame.OnCommand(c.run));
+    ASSERT_EQ(results().size(), 1u);
+    EXPECT_EQ(nodes(), results());
+    EXPECT_EQ(Texts(pane.Tree()), (std::vector<std::string>{pane.Tree().Roots().front()->text, "-当前最优"}));
+    pane.Tree().SelectItem(pane.Tree().Roots().front()->children.front().get());
+    EXPECT_FALSE(frame.OptimViewOf(ViewClassOfPane(c.pane))->Picture().empty());
+    // A third run keeps the history of the new data.
+    pane.Tree().SelectItem(pane.Tree().Roots().front().get());
+    ASSERT_TRUE(frame.OnCommand(c.run));
+    EXPECT_EQ(nodes(), results());
+    EXPECT_EQ(results().size(), 2u);
+  }
+}
+
+// The view of a result shows the report's drawings as pictures, not their hex, and its layouts
+// tell what is left of each bar as the exported report does: two pieces of 2997 on 6000 with a
+// 5 mm kerf at tolerance 0 leave 1 mm after the cut between them, which the last cut takes
+// (余0mm, no cutting error). A run keeps the piece list in the user's order.
+TEST_F(OptimPanes, TheViewShowsTheReportsDrawingsAndTheRestTheExportGives) {
+  frame.SetOptimMode(TabPane::kLinOptim, true);
+  Activate(TabPane::kLinOptim);
+  COptimBar& lin = frame.LinOptimBar();
+  const cutplan::DoubleRows pieces{{860, 6}, {2997, 2}, {1730, 5}, {860, 1}};
+  bar->m_problem.SetElementData(pieces);
+  lin.Tree().SelectItem(Find(lin, bar));
+  ASSERT_TRUE(frame.OnCommand(kCmdLinRun));
+  cutplan::DoubleRows after;
+  bar->m_problem.GetElementData(after);
+  EXPECT_EQ(after, pieces);
+
+  lin.Tree().SelectItem(Find(lin, bar->GetOptimLinCurResult()));
+  COptimView& view = *frame.OptimViewOf(ViewClass::kLinOptimView);
+  cutplan::DoubleRows patterns;
+  QUNIntArray counts;
+  bar->GetOptimLinCurResult()->GetRealResult(patterns, counts);
+  ASSERT_TRUE(std::find(patterns.begin(), patterns.end(), std::vector<double>{6000, 2997, 2997}) != patterns.end());
+  int pictures = 0;
+  for (const ReportParagraph& p : view.Report().Document())
+    for (const ReportRun& r : p.runs) pictures += r.picture.rfind("\x89PNG", 0) == 0;
+  EXPECT_EQ(pictures, static_cast<int>(patterns.size()));
+  EXPECT_EQ(view.Report().GetPlainText().find("pict"), std::string::npos);
+
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "余料.doc").string();
+  frame.askExportPath = [&] { return path; };
+  ASSERT_TRUE(frame.OnCommand(kCmdLinExport));
+  std::stringstream rtf;
+  rtf << std::ifstream(path).rdbuf();
+  auto rests = [](const std::string& text) {
+    static const std::regex rest("(余|切割误差)(-?[0-9.]+)mm");
+    std::vector<std::string> found;
+    for (std::sregex_iterator i(text.begin(), text.end(), rest), end; i != end; ++i) found.push_back((*i)[0]);
+    return found;
+  };
+  std::string captions;
+  for (const auto& block : view.Picture().blocks) captions += block.caption + "\n";
+  const std::vector<std::string> exported = rests(RtfToText(rtf.str()));
+  EXPECT_EQ(rests(captions), exported);
+  EXPECT_EQ(rests(view.Report().GetPlainText()), exported);
+  EXPECT_EQ(exported.size(), patterns.size());
+  EXPECT_TRUE(std::find(exported.begin(), exported.end(), "余0mm") != exported.end());
+  EXPECT_EQ(RtfToText(rtf.str()).find("切割误差"), std::string::npos);
 }
 
 }  // namespace

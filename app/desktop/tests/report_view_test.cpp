@@ -51,6 +51,19 @@ TEST(ReportRendering, CaptionsBodiesSuperscriptsAndFailedChecks) {
   EXPECT_EQ(sub[0].runs, (std::vector<ReportRun>{{"β"}, {"gz", false, false, true}, {"·μ"}, {"sl", false, false, true},
                                                    {" = 1"}}));
 
+  // An embedded picture is a paragraph holding the drawing's bytes, never its hex as text; the
+  // text on either side stays as it was.
+  ReportDocument drawn;
+  RenderReportText("方式  1#  余485mm\r\n{\\pict\\pngblip\\picw2\\pich1\\picwgoal30\r\n89504e470d\r\n0a1a}\r\n方式  2#", false,
+                   true, drawn);
+  ASSERT_EQ(drawn.size(), 3u) << PlainText(drawn);
+  EXPECT_EQ(drawn[0].runs, (std::vector<ReportRun>{{"方式  1#  余485mm"}}));
+  ASSERT_EQ(drawn[1].runs.size(), 1u);
+  EXPECT_EQ(drawn[1].runs[0].picture, std::string("\x89PNG\r\n\x1a"));
+  EXPECT_EQ(drawn[1].runs[0].text, "");
+  EXPECT_EQ(drawn[2].runs, (std::vector<ReportRun>{{"方式  2#"}}));
+  EXPECT_EQ(PlainText(drawn).find("pict"), std::string::npos);
+
   // Text written through the result interface is not highlighted; block 4 is a caption, 5 a body.
   Queue q;
   CReportView view(q.poster());

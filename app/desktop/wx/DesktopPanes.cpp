@@ -14,6 +14,7 @@
 #include <wx/evtloop.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
+#include <wx/mstream.h>
 #include <wx/renderer.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
@@ -81,6 +82,12 @@ void ShowReportDocument(wxRichTextCtrl& control, const ReportDocument& doc, cons
     if (i > 0) control.Newline();
     const long first = control.GetInsertionPoint();
     for (const ReportRun& r : p.runs) {
+      if (!r.picture.empty()) {
+        wxMemoryInputStream in(r.picture.data(), r.picture.size());
+        wxImage image(in, wxBITMAP_TYPE_PNG);
+        if (image.IsOk()) control.WriteImage(image, wxBITMAP_TYPE_PNG);
+        continue;
+      }
       wxRichTextAttr attr = base;
       if (r.failed) attr.SetFontWeight(wxFONTWEIGHT_BOLD);
       attr.SetTextColour(r.failed ? *wxRED : *wxBLACK);

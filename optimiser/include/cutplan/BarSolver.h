@@ -50,6 +50,11 @@ int ChoosePattern(const DoubleRows& patterns, const PatternContext& ctx);
 bool FilterCarriedPatterns(DoubleRows& patterns, const DoubleArray& lengths, const IntArray& counts);
 // Sorts lengths and counts together, longest first.
 void SortPiecesByLength(DoubleArray& lengths, IntArray& counts);
+// What is left of a bar of the stock length once the pieces are cut from it with the kerf
+// between them: the offcut after the last cut (0 when less than a kerf remains, since that cut
+// takes it), or, when the pieces need more than the bar (which the tolerance allows), the
+// shortfall as a negative length.
+double PatternRest(double stockLength, const DoubleArray& pieces, double kerf);
 // Rows of [length, count] of the pieces that the plan rows ([stock, cost, pieces...] when
 // withCost, else [stock, pieces...]) do not contain.
 DoubleRows MissingPieces(const DoubleRows& pieceRows, const DoubleRows& planRows, bool withCost);
@@ -66,8 +71,13 @@ class SingleStockSolver {
   const DoubleRows& Uncut() const { return m_uncut; }
 
   // The maximal patterns that extend cur within the remaining length x (exposed for tests).
+  // Throws 1 once the enumeration begun at the thread CPU time t0 has run for 10 s.
   void Enumerate(double x, const DoubleArray& H, const IntArray& HC, const DoubleArray& cur,
                  std::uint32_t t0, DoubleRows& out);
+  // The enumeration reads the CPU clock once per this many nodes: a reading is a system call,
+  // dearer than a node, while a few thousand nodes take a few milliseconds.
+  static constexpr int kNodesPerClockRead = 4096;
+  void SetNodesPerClockRead(int nodes) { m_nodesPerClockRead = nodes > 0 ? nodes : 1; }
   PatternContext Context() const { return {m_stock.length, m_kerf, m_shortest, m_wide}; }
 
  private:
@@ -79,6 +89,8 @@ class SingleStockSolver {
   double m_kerf = 0, m_tolerance = 0, m_shortest = 0;
   int m_passes = 0;
   bool m_wide = true;
+  int m_nodesPerClockRead = kNodesPerClockRead;
+  int m_nodesToClockRead = 0;
   DoubleArray m_lengths;
   IntArray m_counts;
   DoubleRows m_best, m_uncut;

@@ -48,6 +48,8 @@ class CGeneProblem {
   bool IsChanged() const { return m_changed != 0; }
 
  private:
+  // A plan made from data changed since goes.
+  void ForgetChangedPlan();
   int m_passes = 50;
   double m_kerf = 5.0;
   double m_tolerance = 0.0;

@@ -9,8 +9,9 @@
 
 namespace cutplan {
 // Throws InvalidInput naming the list and the row for sheets, pieces or a gap no layout can be
-// made from; a run checks this first, and editors check an edit with it before they take it.
-void CheckGlassInput(const QUNGlassDataArray& sheets, const QUNGlassDataArray& pieces, double gap);
+// made from (a piece that fits on no sheet, turned or not as |orient| allows, among them); a run
+// checks this first, and editors check an edit with it before they take it.
+void CheckGlassInput(const QUNGlassDataArray& sheets, const QUNGlassDataArray& pieces, double gap, bool orient);
 }  // namespace cutplan
 
 class CXGlassProblem {

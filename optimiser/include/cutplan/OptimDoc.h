@@ -9,6 +9,7 @@
 #include <sketchlib/ValueArrays.h>
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "cutplan/GeneProblem.h"
@@ -174,6 +175,8 @@ class COptimLinResult : public COptimResult {
   void WriteRTF(const QUNRTFWriter& writer, const std::string& path) const;
   // The item whose problem the report reads: the current or historical-best link.
   virtual CXLinearOptim* GetItem() const { return nullptr; }
+  // Whether the plan was made from the item's data as it is now (no item: nothing to differ).
+  bool IsFromCurrentData() const;
   void Serialize(CbArchive& ar) override;
 
  protected:
@@ -238,6 +241,8 @@ class COptimGlassResult : public COptimResult {
   // The same with the display template of the calculation-book settings.
   void WriteRTF(const QUNRTFWriter& writer, const std::string& path) const;
   virtual CXGlassOptim* GetItem() const { return nullptr; }
+  // Whether the layouts were made from the item's data as it is now (no item: nothing to differ).
+  bool IsFromCurrentData() const;
   void Serialize(CbArchive& ar) override;
 
  protected:
@@ -312,8 +317,12 @@ class CXLinearOptim : public CXOptimDocObject {
   void ReplaceOptimLinCurResult(COptimLinCurResult* old, COptimLinCurResult* r);
 
   // One run: the problem's plan becomes the current result; the previous current result
-  // becomes the historical best when it is better. Throws the problem's integer codes.
+  // becomes the historical best when it is better. Results made from other data than the
+  // run's are dropped, never compared with its plan. Throws the problem's integer codes.
   void DoSolve(CXStepInterface* step);
+  // Whether a plan of this item was made from its data as it is now: the data of the last run
+  // (or as read) unchanged, and the plan cutting only listed pieces from listed stock.
+  bool IsPlanOfCurrentData(const cutplan::DoubleRows& rows) const;
   virtual void GetResultText(QUNStringArray& lines, QUNIntArray& styles, int numbered, int enabled) const;
   virtual void SetResultToView(cutplan::ReportView* view, int enabled) const;
   // The same into the kernel's report view.
@@ -336,7 +345,8 @@ class CXLinearOptim : public CXOptimDocObject {
   long m_handle = 1;
   COptimLinBestResult* m_best = nullptr;
   COptimLinCurResult* m_cur = nullptr;
-  Input m_solvedInput;  // the data the results were made from
+  // The data the results were made from: of the last run, or as read; unknown before either.
+  std::optional<Input> m_solvedInput;
 };
 
 class CXGlassOptim : public CXOptimDocObject {
@@ -364,6 +374,9 @@ class CXGlassOptim : public CXOptimDocObject {
 
   // One run, as for bars; a stop by the user throws the integer 0 wherever the run sees it.
   void DoSolve(CXStepInterface* step);
+  // As for bars: the data of the last run unchanged, the layouts holding only listed pieces on
+  // listed sheets.
+  bool IsLayoutOfCurrentData(const CXGlassOptimResult& result) const;
   virtual void GetResultText(QUNStringArray& lines, QUNIntArray& styles, int numbered, int enabled) const;
   virtual void SetResultToView(cutplan::ReportView* view, int enabled) const;
   // The same into the kernel's report view.
@@ -389,7 +402,7 @@ class CXGlassOptim : public CXOptimDocObject {
   std::string m_desc;
   COptimGlassBestResult* m_best = nullptr;
   COptimGlassCurResult* m_cur = nullptr;
-  Input m_solvedInput;
+  std::optional<Input> m_solvedInput;
 };
 
 namespace cutplan {

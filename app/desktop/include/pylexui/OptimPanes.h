@@ -145,6 +145,7 @@ class COptimBar {
   bool NewItem();
   bool DeleteItem();
   bool Run();
+  void SyncResultNodes(CXTreeItem* node);
   bool Export();
   void EndRun();
   void Modified() {

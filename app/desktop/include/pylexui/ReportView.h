@@ -29,6 +29,7 @@ struct ReportRun {
   bool superscript = false;
   bool failed = false;  // "不满足", shown red and bold
   bool subscript = false;
+  std::string picture = {};  // a drawing (PNG bytes) shown in place of text; empty for text
   bool operator==(const ReportRun&) const = default;
 };
 
@@ -70,13 +71,17 @@ std::string TemplateStyleMessage(int result);
 
 // Renders one text: a caption trimmed of surrounding white space, a body as it is; every line a
 // paragraph, "^" exponents as superscript runs and "_" indices as subscript runs, table rows as
-// their cells' text.
+// their cells' text, and each embedded picture ("{\pict ...}" with its bytes in hex) a paragraph
+// of its own holding the drawing.
 void RenderReportText(const std::string& text, bool caption, bool highlight, ReportDocument& out);
 // The worker's rendering of a result list (captions at even, bodies at odd positions), with
 // failed checks marked; stops early, answering false, once |stop| is set.
 bool RenderReportList(const std::vector<std::string>& texts, const std::atomic<bool>& stop, ReportDocument& out,
                       const std::function<void()>& betweenEntries = {});
-// The document's plain text: paragraphs ended by "\n".
+// The picture bytes of an embedded picture group ("{\pict\pngblip ... hex}"); empty when the
+// group holds none.
+std::string PictureBytes(std::string_view group);
+// The document's plain text: paragraphs ended by "\n" (a picture adds no text).
 std::string PlainText(const ReportDocument& doc);
 // The visible text of RTF (a calculation book read back): paragraphs as lines, cells as tabs.
 std::string RtfToText(std::string_view rtf);

@@ -24,6 +24,7 @@
 #include <testsupport/WxTestEnvironment.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -41,6 +42,20 @@ int CountColour(const wxImage& image, const wxColour& c, int tolerance = 6) {
     for (int x = 0; x < image.GetWidth(); ++x)
       n += std::abs(image.GetRed(x, y) - c.Red()) <= tolerance && std::abs(image.GetGreen(x, y) - c.Green()) <= tolerance &&
            std::abs(image.GetBlue(x, y) - c.Blue()) <= tolerance;
+  return n;
+}
+
+std::vector<unsigned char> PixelsOf(const wxImage& image) {
+  return std::vector<unsigned char>(image.GetData(), image.GetData() + 3 * image.GetWidth() * image.GetHeight());
+}
+
+// The pictures among the contents of a rich text control.
+int CountImages(wxRichTextCtrl* text) {
+  int n = 0;
+  for (auto p = text->GetBuffer().GetChildren().GetFirst(); p; p = p->GetNext())
+    if (auto* paragraph = wxDynamicCast(p->GetData(), wxRichTextParagraph))
+      for (auto c = paragraph->GetChildren().GetFirst(); c; c = c->GetNext())
+        n += wxDynamicCast(c->GetData(), wxRichTextImage) != nullptr;
   return n;
 }
 
@@ -156,6 +171,8 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   // The run: the gauge shows while it goes, and the stop button is the only one enabled.
   // A new project asked for meanwhile (its accelerator) changes nothing.
   bool gaugeSeen = false, stopEnabled = false, runEnabled = true, newTried = false;
+  std::set<int> gaugeValues;
+  std::vector<unsigned char> early, late;
   const QUNWallContext* project = app.Document().GetProject();
   const auto pump = model.pumpEvents;
   model.pumpEvents = [&] {
@@ -165,6 +182,11 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
       frame->GetEventHandler()->ProcessEvent(fresh);
     }
     gaugeSeen = gaugeSeen || status->Gauge()->IsShown();
+    gaugeValues.insert(status->Gauge()->GetValue());
+    // The gauge as drawn early in the run and late in it.
+    const int at = status->Gauge()->GetValue();
+    if (status->Gauge()->IsShown() && ((early.empty() && at >= 1 && at <= 10) || (late.empty() && at >= 40)))
+      (early.empty() ? early : late) = PixelsOf(lumora::testing::GrabScreen(status->Gauge()));
     stopEnabled = stopEnabled || ToolEnabled(pane, kCmdOptimStop);
     runEnabled = runEnabled && ToolEnabled(pane, kCmdLinRun);
     pump();
@@ -174,6 +196,11 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   EXPECT_TRUE(newTried);
   EXPECT_EQ(app.Document().GetProject(), project);
   EXPECT_TRUE(gaugeSeen);
+  // The gauge moves while the run goes, on the screen as in the model.
+  EXPECT_GT(gaugeValues.size(), 10u) << gaugeValues.size();
+  ASSERT_FALSE(early.empty());
+  ASSERT_FALSE(late.empty());
+  EXPECT_NE(early, late);
   EXPECT_TRUE(stopEnabled);
   EXPECT_FALSE(runEnabled);
   EXPECT_FALSE(status->Gauge()->IsShown());
@@ -226,6 +253,12 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   pane->Tree()->SelectItem(pane->IdOf(resultNode));
   Settle();
   EXPECT_EQ(model.ActivePane(), TabPane::kLinOptim);
+  // The result's report shows its cutting patterns drawn, one picture each, not their hex.
+  cutplan::DoubleRows patterns;
+  QUNIntArray counts;
+  item->GetOptimLinCurResult()->GetRealResult(patterns, counts);
+  EXPECT_EQ(CountImages(view->Text()), static_cast<int>(patterns.size()));
+  EXPECT_EQ(std::string(view->Text()->GetValue().utf8_str()).find("pngblip"), std::string::npos);
   const std::string out = (home / "下料结果.doc").string();
   shown.clear();
   // The save dialog's answer (a dialog the test answers gives no path under GTK).
