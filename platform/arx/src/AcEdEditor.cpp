@@ -861,5 +861,6 @@ void ArxEditor::registerBuiltins() {
     });
     arxRegisterFileCommands(s);
     arxRegisterDrawingCommands(s);
+    arxRegisterDimensionCommands(s);
     arxRegisterShadeCommands(s);
 }
