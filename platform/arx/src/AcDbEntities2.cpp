@@ -396,7 +396,6 @@ Acad::ErrorStatus AcDbText::adjustAlignment(AcDbDatabase*) {
     if (!writable()) return Acad::eNotOpenForWrite;
     if (isDefaultAlignment()) return Acad::eOk;
     Placement p = placement();
-    if (database()) database()->recordModify(this);
     m_position = p.origin;
     if (m_horz == AcDb::kTextAlign || m_horz == AcDb::kTextFit) {
         AcGeVector3d d = m_mirrorX ? -p.dir : p.dir;
