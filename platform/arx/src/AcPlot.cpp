@@ -109,9 +109,10 @@ public:
             cairo_restore(m_cr);
         }
         if (m_highlight) {
-            // A text's strokes are too fine to show dashes: a highlighted text is framed.
+            // A text's strokes are too fine to show dashes: a highlighted text is framed, 3
+            // pixels outside its box.
             cairo_new_path(m_cr);
-            cairo_rectangle(m_cr, -3 / stretch, -size - 3, natural + 6 / stretch, size * 1.25 + 6);
+            cairo_rectangle(m_cr, -3 / stretch, -size - 3, natural + 6 / stretch, size + 6);
             cairo_restore(m_cr);
             cairo_stroke(m_cr);  // after the restore: the line keeps its width however the text is stretched
             return;
