@@ -142,6 +142,87 @@ Acad::ErrorStatus AcDbDimStyleTableRecord::setDimVar(const std::string& name, co
     return Acad::eOk;
 }
 
+// ---- overrides on one dimension ----
+
+namespace {
+
+const DimVar* findCode(int code) {
+    for (const auto& v : dimVarTable())
+        if (code && v.dxfCode == code) return &v;
+    return nullptr;
+}
+
+// The override holding a variable's value in |vars|.
+ArxDimOverride overrideOf(const DimVar& d, const ArxDimVars& vars) {
+    ArxDimOverride o;
+    o.code = d.dxfCode;
+    if (auto* r = std::get_if<double ArxDimVars::*>(&d.member)) o.valueCode = 1040, o.number = vars.**r;
+    else if (auto* i = std::get_if<int ArxDimVars::*>(&d.member)) o.valueCode = 1070, o.number = vars.**i;
+    else o.valueCode = 1000, o.text = vars.*std::get<std::string ArxDimVars::*>(d.member);
+    return o;
+}
+
+constexpr int kDimtxstyCode = 340;
+
+}  // namespace
+
+int arxDimVarCode(const std::string& name) {
+    std::string n = arxUpper(name);
+    if (n == "DIMTXSTY") return kDimtxstyCode;
+    const DimVar* d = findVar(n);
+    return d ? d->dxfCode : 0;
+}
+
+bool arxIsDimVarCode(int code) { return code == kDimtxstyCode || findCode(code) != nullptr; }
+
+bool arxApplyDimOverride(ArxDimVars& vars, const ArxDimOverride& o) {
+    if (o.code == kDimtxstyCode) {
+        if (o.valueCode != 1005 || o.id.isNull()) return false;
+        vars.dimtxsty = o.id;
+        return true;
+    }
+    const DimVar* d = findCode(o.code);
+    if (!d) return false;
+    const bool number = o.valueCode == 1040 || o.valueCode == 1070 || o.valueCode == 1071;
+    if (auto* r = std::get_if<double ArxDimVars::*>(&d->member)) {
+        if (!number || !std::isfinite(o.number)) return false;
+        vars.**r = o.number;
+    } else if (auto* i = std::get_if<int ArxDimVars::*>(&d->member)) {
+        if (!number || o.number != std::floor(o.number) || o.number < -32768 || o.number > 32767) return false;
+        vars.**i = (int)o.number;
+    } else {
+        if (o.valueCode != 1000) return false;
+        vars.*std::get<std::string ArxDimVars::*>(d->member) = o.text;
+    }
+    return true;
+}
+
+bool arxDimOverrideOf(const std::string& name, const resbuf& value, AcDbDatabase* db, ArxDimOverride& out) {
+    ArxDimVars vars;
+    std::string n = arxUpper(name);
+    if (!vars.setVar(n, value, db)) return false;
+    if (n == "DIMTXSTY") {
+        out = ArxDimOverride{kDimtxstyCode, 1005, 0, "", vars.dimtxsty};
+        return true;
+    }
+    const DimVar* d = findVar(n);
+    if (!d || !d->dxfCode) return false;  // not kept in drawing files
+    out = overrideOf(*d, vars);
+    return true;
+}
+
+std::vector<ArxDimOverride> arxDimOverridesBetween(const ArxDimVars& base, const ArxDimVars& wanted) {
+    std::vector<ArxDimOverride> out;
+    for (const auto& d : dimVarTable()) {
+        if (!d.dxfCode) continue;
+        ArxDimOverride a = overrideOf(d, base), b = overrideOf(d, wanted);
+        if (!(a == b)) out.push_back(b);
+    }
+    if (!(base.dimtxsty == wanted.dimtxsty) && !wanted.dimtxsty.isNull())
+        out.push_back(ArxDimOverride{kDimtxstyCode, 1005, 0, "", wanted.dimtxsty});
+    return out;
+}
+
 // ---- the drawing's current dimension variables ----
 
 Acad::ErrorStatus AcDbDatabase::setDimstyleData(const AcDbDimStyleTableRecord* rec) {

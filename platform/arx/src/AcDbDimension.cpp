@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
@@ -38,23 +39,60 @@ Acad::ErrorStatus AcDbDimension::setDimensionStyle(const AcDbObjectId& s) {
     return arxSetRecordId<AcDbDimStyleTableRecord>(m_style, s);
 }
 
+// An override replaces an earlier one of the same variable.
+static void putOverride(std::vector<ArxDimOverride>& list, const ArxDimOverride& o) {
+    for (auto& x : list)
+        if (x.code == o.code) {
+            x = o;
+            return;
+        }
+    list.push_back(o);
+}
+
+Acad::ErrorStatus AcDbDimension::setDimVarOverride(const std::string& name, const resbuf& value) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    ArxDimOverride o;
+    if (!arxDimOverrideOf(name, value, database(), o)) return Acad::eInvalidInput;
+    putOverride(m_overrides, o);
+    return Acad::eOk;
+}
+
+bool AcDbDimension::hasDimVarOverride(const std::string& name) const {
+    const int code = arxDimVarCode(name);
+    for (const auto& x : m_overrides)
+        if (code && x.code == code) return true;
+    return false;
+}
+
+Acad::ErrorStatus AcDbDimension::setDimVarOverrides(const std::vector<ArxDimOverride>& overrides) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    m_overrides.clear();
+    for (const auto& o : overrides) putOverride(m_overrides, o);
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbDimension::setDimtad(int v) {
     if (!writable()) return Acad::eNotOpenForWrite;
     if (v < 0 || v > 4) return Acad::eOutOfRange;
-    m_dimtad = v;
+    putOverride(m_overrides, ArxDimOverride{77, 1070, (double)v, "", {}});
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbDimension::setDimtxt(double height) {
     if (!writable()) return Acad::eNotOpenForWrite;
     if (!(height > 0) || !std::isfinite(height)) return Acad::eOutOfRange;
-    m_dimtxt = height;
+    putOverride(m_overrides, ArxDimOverride{140, 1040, height, "", {}});
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbDimension::setDimtxsty(const AcDbObjectId& textStyle) {
     if (!writable()) return Acad::eNotOpenForWrite;
-    return arxSetRecordId<AcDbTextStyleTableRecord>(m_dimtxsty, textStyle);
+    AcDbObjectId checked;
+    Acad::ErrorStatus es = arxSetRecordId<AcDbTextStyleTableRecord>(checked, textStyle);
+    if (es != Acad::eOk) return es;
+    std::erase_if(m_overrides, [](const ArxDimOverride& o) { return o.code == 340; });
+    if (!checked.isNull()) m_overrides.push_back(ArxDimOverride{340, 1005, 0, "", checked});
+    return Acad::eOk;
 }
 
 // The style in use: its own, else the database's current one.
@@ -65,32 +103,43 @@ const AcDbDimStyleTableRecord* AcDbDimension::style() const {
     return id.isNull() ? nullptr : AcDbDimStyleTableRecord::cast(id.database()->peek(id.handle()));
 }
 
-int AcDbDimension::dimtad() const {
-    if (m_dimtad >= 0) return m_dimtad;
+ArxDimVars AcDbDimension::dimVars() const {
     const AcDbDimStyleTableRecord* s = style();
-    return s ? s->dimtad : 1;
+    ArxDimVars v = s ? static_cast<const ArxDimVars&>(*s) : ArxDimVars{};
+    for (const auto& o : m_overrides) arxApplyDimOverride(v, o);
+    // DIMSCALE 0 scales to a layout's viewport, which the host has not: taken as 1.
+    if (!(v.dimscale > 0)) v.dimscale = 1;
+    return v;
 }
 
-double AcDbDimension::dimtxt() const {
-    if (m_dimtxt > 0) return m_dimtxt;
-    const AcDbDimStyleTableRecord* s = style();
-    return s ? s->dimtxt : 2.5;
-}
+int AcDbDimension::dimtad() const { return dimVars().dimtad; }
+double AcDbDimension::dimtxt() const { return dimVars().dimtxt; }
+AcDbObjectId AcDbDimension::dimtxsty() const { return dimVars().dimtxsty; }
 
-AcDbObjectId AcDbDimension::dimtxsty() const {
-    if (!m_dimtxsty.isNull()) return m_dimtxsty;
-    const AcDbDimStyleTableRecord* s = style();
-    return s ? s->dimtxsty : AcDbObjectId();
+// A decimal number as a dimension shows it.
+std::string arxDimNumber(double value, int decimals, int dimzin) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.*f", std::max(0, std::min(decimals, 8)), value);
+    std::string t = b;
+    if (t.find('.') != std::string::npos) {
+        if (dimzin & 8) {
+            while (t.back() == '0') t.pop_back();
+            if (t.back() == '.') t.pop_back();
+        }
+        if (dimzin & 4) {
+            size_t at = t[0] == '-' ? 1 : 0;
+            if (t.compare(at, 2, "0.") == 0) t.erase(at, 1);
+        }
+    }
+    if (t == "-0" || t == "-" || t.empty()) t = "0";
+    return t;
 }
 
 std::string AcDbDimension::formattedMeasurement() const {
     double v = 0;
     measurement(v);
-    const AcDbDimStyleTableRecord* s = style();
-    int dec = s ? s->dimdec : 0;
-    double lfac = s ? s->dimlfac : 1;
-    char b[64];
-    std::snprintf(b, sizeof b, "%.*f", std::max(0, std::min(dec, 8)), v * lfac);
+    ArxDimVars vars = dimVars();
+    std::string b = arxDimNumber(v * vars.dimlfac, vars.dimdec, vars.dimzin);
     if (m_text.empty()) return b;
     std::string t = m_text;
     size_t at = t.find("<>");
@@ -105,11 +154,11 @@ AcGePoint3d AcDbDimension::textPosition() const {
     AcGePoint3d a = dimLinePoint(), x1 = xLine1Point(), x2 = xLine2Point();
     double t1 = (x1 - a).dotProduct(d), t2 = (x2 - a).dotProduct(d);
     AcGePoint3d mid = a + d * ((t1 + t2) / 2);
-    const AcDbDimStyleTableRecord* s = style();
-    double h = dimtxt() * (s ? s->dimscale : 1);
-    double gap = (s ? s->dimgap : 0.625) * (s ? s->dimscale : 1);
+    ArxDimVars s = dimVars();
+    double h = s.dimtxt * s.dimscale;
+    double gap = s.dimgap * s.dimscale;
     AcGeVector3d up(-d.y, d.x, 0);
-    return dimtad() == 0 ? mid : mid + up * (gap + h / 2);
+    return s.dimtad == 0 ? mid : mid + up * (gap + h / 2);
 }
 
 // Extension lines, the dimension line with its ticks, and the text.
@@ -118,10 +167,10 @@ Acad::ErrorStatus AcDbDimension::explode(AcDbVoidPtrArray& entities) const {
     AcGeVector3d n(-d.y, d.x, 0);
     AcGePoint3d a = dimLinePoint(), x1 = xLine1Point(), x2 = xLine2Point();
     AcGePoint3d p1 = a + d * (x1 - a).dotProduct(d), p2 = a + d * (x2 - a).dotProduct(d);
-    const AcDbDimStyleTableRecord* s = style();
-    double scale = s ? s->dimscale : 1;
-    double exo = (s ? s->dimexo : 0.625) * scale, exe = (s ? s->dimexe : 1.25) * scale;
-    double arrow = (s ? s->dimasz : 2.5) * scale, h = dimtxt() * scale;
+    ArxDimVars s = dimVars();
+    double scale = s.dimscale;
+    double exo = s.dimexo * scale, exe = s.dimexe * scale;
+    double arrow = s.dimasz * scale, h = s.dimtxt * scale;
     auto add = [&](AcDbEntity* e) {
         e->setPropertiesFrom(this);
         entities.push_back(e);
@@ -137,7 +186,7 @@ Acad::ErrorStatus AcDbDimension::explode(AcDbVoidPtrArray& entities) const {
     add(new AcDbLine(p1 - tick, p1 + tick));
     add(new AcDbLine(p2 - tick, p2 + tick));
     std::string label = formattedMeasurement();
-    double w = arxtext::advance(label) * h;
+    double w = arxtext::advance(arxtext::shownText(label).text, s.dimtxsty) * h;
     double ang = std::atan2(d.y, d.x);
     if (std::cos(ang) < -1e-9 || (std::fabs(std::cos(ang)) <= 1e-9 && std::sin(ang) < 0)) {
         ang += acge::kPi;  // keep the text readable
@@ -145,7 +194,7 @@ Acad::ErrorStatus AcDbDimension::explode(AcDbVoidPtrArray& entities) const {
         n = -n;
     }
     AcGePoint3d c = textPosition();
-    auto* t = new AcDbText(c - d * (w / 2) - n * (h / 2), label.c_str(), dimtxsty(), h,
+    auto* t = new AcDbText(c - d * (w / 2) - n * (h / 2), label.c_str(), s.dimtxsty, h,
                            acge::normalizeAngle(ang + m_textRotation));
     add(t);
     return Acad::eOk;

@@ -358,28 +358,51 @@ Acad::ErrorStatus AcDbText::setNormal(const AcGeVector3d& n) {
     return Acad::eOk;
 }
 
+AcDbText::Placement AcDbText::placement() const {
+    AcGeVector3d x(std::cos(m_rotation), std::sin(m_rotation), 0);
+    Placement p{m_position, m_mirrorX ? -x : x, m_height, m_widthFactor, 0};
+    const double advance = arxtext::advance(arxtext::shownText(m_text).text, m_style);  // at height 1
+    if (m_horz == AcDb::kTextAlign || m_horz == AcDb::kTextFit) {
+        AcGeVector3d span = m_alignment - m_position;
+        span.z = 0;
+        const double len = span.length();
+        if (len > 1e-12 && advance > 0) {
+            p.dir = span / len;
+            if (m_horz == AcDb::kTextAlign) p.height = len / (advance * m_widthFactor);
+            else p.widthFactor = len / (advance * m_height);
+        }
+        p.width = advance * p.height * p.widthFactor;
+        return p;
+    }
+    p.width = advance * m_height * m_widthFactor;
+    if (isDefaultAlignment()) return p;
+    double dx = 0, dy = 0;
+    if (m_horz == AcDb::kTextCenter || m_horz == AcDb::kTextMid) dx = -p.width / 2;
+    else if (m_horz == AcDb::kTextRight) dx = -p.width;
+    // The host's box has no descent: bottom sits on the baseline.
+    if (m_horz == AcDb::kTextMid || m_vert == AcDb::kTextVertMid) dy = -m_height / 2;
+    else if (m_vert == AcDb::kTextTop) dy = -m_height;
+    p.origin = m_alignment + p.dir * dx + AcGeVector3d(-x.y, x.x, 0) * dy;
+    return p;
+}
+
 void AcDbText::textBox(AcGePoint3d& lowerLeft, AcGePoint3d& upperRight) const {
+    Placement p = placement();
     lowerLeft = AcGePoint3d::kOrigin;
-    upperRight = AcGePoint3d(arxtext::advance(m_text, m_style) * m_height * m_widthFactor, m_text.empty() ? 0 : m_height, 0);
+    upperRight = AcGePoint3d(p.width, m_text.empty() ? 0 : p.height, 0);
 }
 
 Acad::ErrorStatus AcDbText::adjustAlignment(AcDbDatabase*) {
     if (!writable()) return Acad::eNotOpenForWrite;
     if (isDefaultAlignment()) return Acad::eOk;
-    AcGePoint3d lo, hi;
-    textBox(lo, hi);
-    double w = hi.x, dx = 0, dy = 0;
-    switch (m_horz) {
-    case AcDb::kTextCenter: dx = -w / 2; break;
-    case AcDb::kTextRight: dx = -w; break;
-    case AcDb::kTextMid: dx = -w / 2; break;
-    default: break;
+    Placement p = placement();
+    m_position = p.origin;
+    if (m_horz == AcDb::kTextAlign || m_horz == AcDb::kTextFit) {
+        AcGeVector3d d = m_mirrorX ? -p.dir : p.dir;
+        m_rotation = acge::normalizeAngle(std::atan2(d.y, d.x));
+        m_height = p.height;
+        m_widthFactor = p.widthFactor;
     }
-    if (m_horz == AcDb::kTextMid) dy = -m_height / 2;
-    else if (m_vert == AcDb::kTextVertMid) dy = -m_height / 2;
-    else if (m_vert == AcDb::kTextTop) dy = -m_height;
-    AcGeVector3d x(std::cos(m_rotation), std::sin(m_rotation), 0), y(-x.y, x.x, 0);
-    m_position = m_alignment + x * dx + y * dy;
     return Acad::eOk;
 }
 
@@ -400,12 +423,11 @@ Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& m) {
 }
 
 void AcDbText::segments(std::vector<Seg>& out) const {
-    AcGePoint3d lo, hi;
-    textBox(lo, hi);
-    AcGeVector3d x(std::cos(m_rotation), std::sin(m_rotation), 0), y(-x.y, x.x, 0);
-    double sx = m_mirrorX ? -1 : 1;
-    AcGePoint3d c[4] = {m_position + x * (sx * lo.x) + y * lo.y, m_position + x * (sx * hi.x) + y * lo.y,
-                        m_position + x * (sx * hi.x) + y * hi.y, m_position + x * (sx * lo.x) + y * hi.y};
+    Placement p = placement();
+    AcGeVector3d x = p.dir, y(-x.y, x.x, 0);
+    if (m_mirrorX) y = -y;  // the text's up stays up
+    double h = m_text.empty() ? 0 : p.height;
+    AcGePoint3d c[4] = {p.origin, p.origin + x * p.width, p.origin + x * p.width + y * h, p.origin + y * h};
     for (int i = 0; i < 4; ++i) out.push_back(Seg::line(c[i].convert2d(), c[(i + 1) % 4].convert2d()));
 }
 
@@ -418,9 +440,31 @@ Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& ext) const {
 
 
 void AcDbText::draw(AcGiPrimitives& gi) const {
-    AcGeVector3d x(std::cos(m_rotation), std::sin(m_rotation), 0);
-    if (m_mirrorX) x = -x;
-    gi.text(m_position, x, m_height, m_widthFactor, m_text, effectiveColorIndex());
+    Placement p = placement();
+    arxtext::Shown shown = arxtext::shownText(m_text);
+    AcGiText t{p.origin, p.dir, p.height, p.widthFactor, p.width, shown.text, shown.underlined, shown.overlined};
+    gi.boxedText(t, effectiveColorIndex());
+}
+
+// Lines under and over parts of a text, placed by the metrics of the parts before them.
+void AcGiPrimitives::boxedText(const AcGiText& t, int colorIndex) {
+    text(t.pos, t.dir, t.height, t.widthFactor, t.text, colorIndex);
+    textLines(t, colorIndex);
+}
+
+void AcGiPrimitives::textLines(const AcGiText& t, int colorIndex) {
+    double whole = arxtext::advance(t.text);
+    if (!(whole > 0) || t.dir.isZeroLength()) return;
+    AcGeVector3d x = t.dir.normal(), up(-x.y, x.x, 0);
+    auto lines = [&](const std::vector<std::pair<size_t, size_t>>& ranges, double above) {
+        for (auto [from, to] : ranges) {
+            double a = arxtext::advance(t.text.substr(0, from)) / whole * t.width;
+            double b = arxtext::advance(t.text.substr(0, to)) / whole * t.width;
+            polyline({t.pos + x * a + up * above, t.pos + x * b + up * above}, colorIndex);
+        }
+    };
+    lines(t.underlined, -0.2 * t.height);
+    lines(t.overlined, 1.2 * t.height);
 }
 
 // ---- attributes ----

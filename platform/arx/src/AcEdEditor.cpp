@@ -877,5 +877,6 @@ void ArxEditor::registerBuiltins() {
     });
     arxRegisterFileCommands(s);
     arxRegisterDrawingCommands(s);
+    arxRegisterDimensionCommands(s);
     arxRegisterShadeCommands(s);
 }

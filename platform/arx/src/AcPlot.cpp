@@ -1,6 +1,7 @@
 #include "arx/AcPlot.h"
 #include "arx/AcDbInternal.h"
 #include "arx/AcHost.h"
+#include "arx/AcTextFaces.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -66,28 +67,52 @@ public:
 
     void text(const AcGePoint3d& pos, const AcGeVector3d& dir, double height, double widthFactor, const std::string& given,
               int colorIndex) override {
-        if (given.empty()) return;
+        boxedText(AcGiText{pos, dir, height, widthFactor, 0, given, {}, {}}, colorIndex);
+    }
+
+    // The glyphs of each character's face, stretched along the baseline to the box's width
+    // when one is given, so that what is drawn covers the text's extents.
+    void boxedText(const AcGiText& t, int colorIndex) override {
+        if (t.text.empty()) return;
         // cairo stops drawing anything at all after a string that is not UTF-8.
-        std::string s = given;
+        std::string s = t.text;
         if (!toolbase::isValidUtf8(s)) {
             s = toolbase::utf16ToUtf8(toolbase::utf8ToUtf16(s));
             m_replacedText = true;
         }
         color(colorIndex);
         cairo_save(m_cr);
-        cairo_translate(m_cr, x(pos), y(pos));
-        cairo_rotate(m_cr, -std::atan2(dir.y, dir.x));
-        cairo_scale(m_cr, widthFactor, 1);
-        cairo_select_font_face(m_cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(m_cr, std::max(height * m_scale, 0.1));
+        cairo_translate(m_cr, x(t.pos), y(t.pos));
+        cairo_rotate(m_cr, -std::atan2(t.dir.y, t.dir.x));
+        const double size = std::max(t.height * m_scale, 0.1);
+        cairo_set_font_size(m_cr, size);
+        double natural = arxtext::textAdvance(m_cr, s);
+        double stretch = t.width > 0 && natural > 0 ? t.width * m_scale / natural : t.widthFactor;
+        cairo_scale(m_cr, stretch, 1);
         cairo_move_to(m_cr, 0, 0);
-        cairo_show_text(m_cr, s.c_str());
-        if (m_highlight) {
-            // A text's strokes are too fine to show dashes: a highlighted text is framed.
-            cairo_text_extents_t ext;
-            cairo_text_extents(m_cr, s.c_str(), &ext);
+        arxtext::showText(m_cr, s);
+        auto lines = [&](const std::vector<std::pair<size_t, size_t>>& ranges, double above) {
+            for (auto [from, to] : ranges) {
+                if (to > s.size() || from >= to) continue;
+                double a = arxtext::textAdvance(m_cr, s.substr(0, from)), b = arxtext::textAdvance(m_cr, s.substr(0, to));
+                cairo_move_to(m_cr, a, -above * size);
+                cairo_line_to(m_cr, b, -above * size);
+            }
+        };
+        if (!t.underlined.empty() || !t.overlined.empty()) {
             cairo_new_path(m_cr);
-            cairo_rectangle(m_cr, ext.x_bearing - 3, ext.y_bearing - 3, ext.width + 6, ext.height + 6);
+            lines(t.underlined, -0.15);
+            lines(t.overlined, 1.05);
+            cairo_save(m_cr);
+            cairo_identity_matrix(m_cr);  // the line keeps its width however the text is stretched
+            cairo_stroke(m_cr);
+            cairo_restore(m_cr);
+        }
+        if (m_highlight) {
+            // A text's strokes are too fine to show dashes: a highlighted text is framed, 3
+            // pixels outside its box.
+            cairo_new_path(m_cr);
+            cairo_rectangle(m_cr, -3 / stretch, -size - 3, natural + 6 / stretch, size + 6);
             cairo_restore(m_cr);
             cairo_stroke(m_cr);  // after the restore: the line keeps its width however the text is stretched
             return;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "arx/AcTextFaces.h"
 #include "arx/AcTextMetrics.h"
 #include "toolbase/Encoding.h"
 
@@ -33,6 +34,16 @@ public:
     // height and the width factor stretching along the baseline (see the plot primitives).
     void text(const AcGePoint3d& pos, const AcGeVector3d& dir, double height, double widthFactor, const std::string& given,
               int) override {
+        outline(pos, dir, height, widthFactor, 0, given);
+    }
+    // Fitted into the text's box as the window draws it.
+    void boxedText(const AcGiText& t, int colorIndex) override {
+        outline(t.pos, t.dir, t.height, t.widthFactor, t.width, t.text);
+        textLines(t, colorIndex);
+    }
+
+    void outline(const AcGePoint3d& pos, const AcGeVector3d& dir, double height, double widthFactor, double width,
+                 const std::string& given) {
         if (given.empty() || !(height > 0) || dir.isZeroLength()) return;
         std::string s = toolbase::isValidUtf8(given) ? given : toolbase::utf16ToUtf8(toolbase::utf8ToUtf16(given));
         std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
@@ -43,11 +54,12 @@ public:
         cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
         cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
         cairo_set_font_options(cr.get(), options.get());
-        cairo_select_font_face(cr.get(), "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr.get(), kEm);
         cairo_set_tolerance(cr.get(), 0.05);  // of kEm: a glyph's curves within 1/2000 of the height
         cairo_move_to(cr.get(), 0, 0);
-        cairo_text_path(cr.get(), s.c_str());
+        arxtext::showText(cr.get(), s, true);
+        const double natural = arxtext::textAdvance(cr.get(), s);
+        if (width > 0 && natural > 0) widthFactor = width / (natural * height / kEm);
         cairo_path_t* path = cairo_copy_path_flat(cr.get());
         if (!path) return;
         AcGeVector3d x = dir.normal(), y(-x.y, x.x, 0);
@@ -90,12 +102,14 @@ public:
 // (height, width factor, oblique angle, rotation, mirrored in X). False without the fonts.
 bool shapeStrokes(const AcDbText& t, std::vector<OutlineRecorder::Contour>& out) {
     std::vector<arxtext::Stroke> strokes;
-    if (!arxtext::strokes(t.textString(), t.textStyle(), strokes)) return false;
+    if (!arxtext::strokes(arxtext::shownText(t.textString()).text, t.textStyle(), strokes)) return false;
+    const AcDbText::Placement p = t.placement();
     AcGeVector3d x(std::cos(t.rotation()), std::sin(t.rotation()), 0), y(-x.y, x.x, 0);
-    double h = t.height(), w = t.widthFactor(), shear = std::tan(t.oblique()), sx = t.isMirroredInX() ? -1 : 1;
+    if (t.horizontalMode() == AcDb::kTextAlign || t.horizontalMode() == AcDb::kTextFit) x = p.dir, y = {-x.y, x.x, 0};
+    double h = p.height, w = p.widthFactor, shear = std::tan(t.oblique()), sx = t.isMirroredInX() ? -1 : 1;
     for (const auto& s : strokes) {
         OutlineRecorder::Contour c;
-        for (const auto& [u, v] : s.points) c.points.push_back(t.position() + x * (sx * (u + v * shear) * h * w) + y * (v * h));
+        for (const auto& [u, v] : s.points) c.points.push_back(p.origin + x * (sx * (u + v * shear) * h * w) + y * (v * h));
         out.push_back(std::move(c));
     }
     return true;

@@ -1,6 +1,7 @@
 #include <functional>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -294,6 +295,28 @@ private:
             m_db->setDimstyle(findIn(m_db->dimStyleTableId(), m_header["$DIMSTYLE"]));
             m_db->setDimstyleData(m_db->dimstyle());
         }
+        // The current dimension variables after the current style's: those the header holds.
+        for (const std::string& name : ArxDimVars::names()) {
+            auto it = m_header.find("$" + name);
+            if (it == m_header.end()) continue;
+            resbuf v{};
+            ArxDimVars probe;
+            resbuf kind{};
+            probe.getVar(name, kind, m_db);
+            std::string text = it->second;
+            char* end = nullptr;
+            if (kind.restype == RTSTR) {
+                std::free(kind.resval.rstring);
+                v.restype = RTSTR;
+                v.resval.rstring = text.data();
+            } else {
+                double x = std::strtod(text.c_str(), &end);
+                if (end == text.c_str()) continue;
+                v.restype = RTREAL;
+                v.resval.rreal = x;
+            }
+            m_db->dimVars().setVar(name, v, m_db);  // a value of the wrong kind is left out
+        }
         auto positive = [&](const char* name, auto set) {
             if (!m_header.count(name)) return;
             Pair p{40, m_header[name], 0};
@@ -498,6 +521,9 @@ private:
         if (vm >= 0 && vm <= 3) t->setVerticalMode((AcDb::TextVertMode)vm);
         if (d.has(11)) t->setAlignmentPoint(d.point(11));
         else t->setAlignmentPoint(t->position());
+        // Other programs need not work out the first point of a justified text (ezdxf puts
+        // the alignment point there): the text stands where its justification puts it.
+        t->adjustAlignment(m_db);
     }
 
     std::unique_ptr<AcDbEntity> readLwPolyline(const Span& s) {
@@ -622,28 +648,38 @@ private:
         auto* t = AcDbDimStyleTable::cast(m_db->peek(m_db->dimStyleTableId().handle()));
         AcDbObjectId style;
         if (t && t->getAt(d.str(3, "Standard").c_str(), style) == Acad::eOk) dim->setDimensionStyle(style);
-        // Overrides of the style in the ACAD application's DSTYLE data, pairs of the variable's
-        // group code and its value: DIMTAD (1070 77) (1070 v), DIMTXT (1070 140) (1040 v),
-        // DIMTXSTY (1070 340) (1005 handle). Values out of range are ignored.
+        // Overrides of the style in the ACAD application's DSTYLE data: pairs of the variable's
+        // group code (1070) and its value (1040 a real, 1070 an integer, 1000 a text, 1005 a
+        // handle). Values of the wrong kind or out of range are left out; codes of variables
+        // the host does not use are kept to be written back.
         const Pair* acad = s.b + 1;
         while ((acad = s.find(1001, acad)) && strip(acad->value) != "ACAD") ++acad;
+        std::vector<ArxDimOverride> overrides;
         for (const Pair* p = acad ? acad + 1 : s.e; p + 1 < s.e && p->code != 1001; ++p) {
             if (p->code != 1070) continue;
-            const long long var = integer(*p);
             const Pair& v = p[1];
-            if (var == 77 && v.code == 1070) {
-                long long t = integer(v);
-                if (t >= 0 && t <= 4) dim->setDimtad((int)t);
-            } else if (var == 140 && v.code == 1040) {
-                dim->setDimtxt(real(v));
-            } else if (var == 340 && v.code == 1005) {
+            ArxDimOverride o;
+            o.code = (int)integer(*p);
+            o.valueCode = v.code;
+            if (v.code == 1040 || v.code == 1070 || v.code == 1071) {
+                o.number = v.code == 1040 ? real(v) : (double)integer(v);
+            } else if (v.code == 1000) {
+                o.text = std::string(v.value);
+            } else if (v.code == 1005) {
                 auto it = m_handles.find(handleText(v));
-                if (it != m_handles.end()) dim->setDimtxsty(it->second);
+                if (it == m_handles.end()) continue;
+                o.id = it->second;
             } else {
                 continue;
             }
             ++p;
+            ArxDimVars probe;
+            bool applies = arxApplyDimOverride(probe, o);
+            // DIMTAD outside 0-4 is no placement the host knows.
+            if (o.code == 77 && (probe.dimtad < 0 || probe.dimtad > 4)) continue;
+            if (applies || !arxIsDimVarCode(o.code)) overrides.push_back(o);
         }
+        dim->setDimVarOverrides(overrides);
         return dim;
     }
 

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -182,7 +183,7 @@ public:
 
     void text(const AcDbText* t, bool attribute) {
         str(100, "AcDbText");
-        point(10, t->position());
+        point(10, t->placement().origin);
         num(40, t->height());
         str(1, t->textString());
         if (t->rotation() != 0) num(50, t->rotation() * kDeg);
@@ -423,24 +424,18 @@ public:
             ++c.count;
         }
         xdata(e);
-        if (auto* d = AcDbDimension::cast(e);
-            d && (d->hasDimtadOverride() || d->hasDimtxtOverride() || d->hasDimtxstyOverride())) {
+        if (auto* d = AcDbDimension::cast(e); d && !d->dimVarOverrides().empty()) {
             // The overrides of the dimension's style, as extended data of the ACAD application:
             // pairs of the variable's group code and its value.
             str(1001, "ACAD");
             str(1000, "DSTYLE");
             str(1002, "{");
-            if (d->hasDimtxtOverride()) {
-                integer(1070, 140);
-                num(1040, d->dimtxt());
-            }
-            if (d->hasDimtadOverride()) {
-                integer(1070, 77);
-                integer(1070, d->dimtad());
-            }
-            if (d->hasDimtxstyOverride()) {
-                integer(1070, 340);
-                handle(1005, d->dimtxsty());
+            for (const ArxDimOverride& o : d->dimVarOverrides()) {
+                integer(1070, o.code);
+                if (o.valueCode == 1040) num(1040, o.number);
+                else if (o.valueCode == 1000) str(1000, o.text);
+                else if (o.valueCode == 1005) handle(1005, o.id);
+                else integer(o.valueCode, (long long)o.number);
             }
             str(1002, "}");
         }
@@ -872,7 +867,7 @@ public:
         str(0, "SECTION");
         str(2, "HEADER");
         str(9, "$ACADVER");
-        str(1, "AC1021");
+        str(1, arxDxfSaveVersion(m_db));
         str(9, "$DWGCODEPAGE");
         str(3, "ANSI_936");
         str(9, "$INSBASE");
@@ -892,6 +887,16 @@ public:
         str(7, nameOf(m_db->textstyle()));
         str(9, "$DIMSTYLE");
         str(2, nameOf(m_db->dimstyle()));
+        // The current dimension variables, which new dimensions take.
+        for (const std::string& name : ArxDimVars::names()) {
+            resbuf v{};
+            if (!m_db->dimVars().getVar(name, v, m_db)) continue;
+            str(9, "$" + name);
+            if (v.restype == RTREAL) num(40, v.resval.rreal);
+            else if (v.restype == RTSHORT) integer(70, v.resval.rint);
+            else str(name == "DIMTXSTY" ? 7 : 1, v.resval.rstring ? v.resval.rstring : "");
+            if (v.restype == RTSTR) std::free(v.resval.rstring);
+        }
         str(9, "$INSUNITS");
         integer(70, 4);
         str(9, "$MEASUREMENT");
@@ -917,6 +922,34 @@ public:
 };
 
 }  // namespace
+
+namespace {
+// The versions the writer's output is valid for: the same groups from 2007 on.
+const std::pair<const char*, const char*> kWritten[] = {
+    {"AC1021", "R2007"}, {"AC1024", "R2010"}, {"AC1027", "R2013"}, {"AC1032", "R2018"}};
+}  // namespace
+
+std::string arxDxfVersionName(const std::string& v) {
+    static const std::pair<const char*, const char*> older[] = {
+        {"AC1009", "R12"}, {"AC1012", "R13"}, {"AC1014", "R14"}, {"AC1015", "R2000"}, {"AC1018", "R2004"}};
+    for (const auto& [code, name] : kWritten)
+        if (v == code) return name;
+    for (const auto& [code, name] : older)
+        if (v == code) return name;
+    return "";
+}
+
+std::string arxDxfSaveVersion(const AcDbDatabase* db) {
+    auto& header = const_cast<AcDbDatabase*>(db)->headerValues();
+    auto it = header.find("$ACADVER");
+    std::string read = it == header.end() ? "" : arxUpper(arxTrim(it->second));
+    for (const auto& [code, name] : kWritten)
+        if (read == code) return code;
+    // Version codes grow with the format ("AC1035" after "AC1032").
+    if (read.size() == 6 && read.compare(0, 2, "AC") == 0 && read > std::string(std::end(kWritten)[-1].first))
+        return std::end(kWritten)[-1].first;
+    return kWritten[0].first;
+}
 
 Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out) {
     if (!db || db->blockTableId().isNull()) return Acad::eInvalidInput;

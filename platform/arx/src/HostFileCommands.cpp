@@ -6,6 +6,7 @@
 #include <string>
 
 #include "arx/AcAp.h"
+#include "arx/AcDbDxf.h"
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
@@ -36,7 +37,20 @@ std::string askFile(const char* prompt, const std::string& title, bool save, con
 
 // The drawing is kept as DXF.
 bool saveTo(AcDbDatabase* db, const std::string& path) {
-    if (db->dxfOut(path.c_str()) == Acad::eOk) return true;
+    if (db->dxfOut(path.c_str()) == Acad::eOk) {
+        // A drawing is saved in the version it was read in; where the writer cannot, the user
+        // is told which version the file now has.
+        auto it = db->headerValues().find("$ACADVER");
+        std::string read = it == db->headerValues().end() ? "" : arxUpper(arxTrim(it->second));
+        std::string written = arxDxfSaveVersion(db);
+        if (!read.empty() && read != written) {
+            std::string was = arxDxfVersionName(read);
+            ed().print("图形以 " + arxDxfVersionName(written) + " (" + written + ") 格式保存, 打开时为 " +
+                       (was.empty() ? read : was + " (" + read + ")") + "。\n");
+        }
+        db->headerValues()["$ACADVER"] = written;
+        return true;
+    }
     ed().reportFailure("无法保存: " + path + " (" + (db->fileError().empty() ? "无效的文件名" : db->fileError()) + ")\n");
     return false;
 }

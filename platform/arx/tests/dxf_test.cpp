@@ -81,6 +81,7 @@ void buildSample(AcDbDatabase& db) {
     auto* text = new AcDbText({5, 5, 0}, "型材 A", AcDbObjectId(), 3.5, acge::kPi / 6);
     text->setHorizontalMode(AcDb::kTextCenter);
     text->setAlignmentPoint({8, 5, 0});
+    text->adjustAlignment();
     append(db, text);
     auto* mt = new AcDbMText;
     mt->setLocation({0, 30, 0});

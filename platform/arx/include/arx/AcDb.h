@@ -678,6 +678,31 @@ struct ArxDimVars {
     static const std::vector<std::string>& names();
 };
 
+// A variable of a dimension style overridden on one dimension, as the extended data of the
+// "ACAD" application holds it: the variable's group code in a style record, then its value
+// under the group code of its kind (1040 a real, 1070 an integer, 1000 a text, 1005 a handle).
+struct ArxDimOverride {
+    int code = 0;
+    int valueCode = 1070;
+    double number = 0;
+    std::string text;
+    AcDbObjectId id;
+    bool operator==(const ArxDimOverride& o) const {
+        return code == o.code && valueCode == o.valueCode && number == o.number && text == o.text && id == o.id;
+    }
+};
+// A variable's group code in a style record, by name ("DIMLFAC" 144); 0 for none.
+int arxDimVarCode(const std::string& name);
+bool arxIsDimVarCode(int code);
+// Applies an override to the variables; false (nothing changed) for a code no variable has or
+// a value of the wrong kind.
+bool arxApplyDimOverride(ArxDimVars& vars, const ArxDimOverride& o);
+// The override that gives a variable, by name, the value; false for an unknown name or a value
+// of the wrong kind.
+bool arxDimOverrideOf(const std::string& name, const resbuf& value, AcDbDatabase* db, ArxDimOverride& out);
+// The overrides that turn |base| into |wanted|, in the order of the style record.
+std::vector<ArxDimOverride> arxDimOverridesBetween(const ArxDimVars& base, const ArxDimVars& wanted);
+
 class AcDbDimStyleTableRecord : public AcDbSymbolTableRecord, public ArxDimVars {
 public:
     ACDB_DECLARE_MEMBERS(AcDbDimStyleTableRecord)

@@ -20,6 +20,12 @@ struct ArxDxfReport {
 
 // Writes the whole database. Fails (eInvalidInput) only for a database without its tables.
 Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out);
+// The format version ($ACADVER) a drawing is written in: the version it was read in where the
+// writer writes that one (2007, 2010, 2013 and 2018 drawings), the 2007 format for new drawings
+// and older versions, the newest the writer writes for versions newer than it knows.
+std::string arxDxfSaveVersion(const AcDbDatabase* db);
+// Its name for people ("R2010"), empty for a version the host does not know.
+std::string arxDxfVersionName(const std::string& acadver);
 // Reads DXF text into the database: tables are merged by name, entities are added to model
 // space, paper space and the blocks, dictionaries, extension records and groups to the objects.
 // Damaged text gives eBadDxfFile with the reason in the report and leaves the database as it was;

@@ -21,6 +21,16 @@ private:
 };
 
 // Lines and arcs the host draws an entity with: what plotting, slides and the window show.
+// A single-line text as drawn: the string as shown (control codes done), its baseline's start
+// and direction, its height, width factor and the width of its box along the baseline.
+struct AcGiText {
+    AcGePoint3d pos;
+    AcGeVector3d dir = AcGeVector3d::kXAxis;
+    double height = 1, widthFactor = 1, width = 0;
+    std::string text;
+    std::vector<std::pair<size_t, size_t>> underlined, overlined;  // byte ranges of text
+};
+
 class AcGiPrimitives {
 public:
     virtual ~AcGiPrimitives() = default;
@@ -28,6 +38,16 @@ public:
     // The outline of a text, drawn by the host's stroke font.
     virtual void text(const AcGePoint3d& pos, const AcGeVector3d& dir, double height, double widthFactor,
                       const std::string& s, int colorIndex) = 0;
+    // A text laid out by the host's metrics: its glyphs fitted into the box's width where the
+    // primitives can, with lines under and over the ranges asked. By default the text as
+    // above, and the lines placed by the metrics.
+    virtual void boxedText(const AcGiText& t, int colorIndex);
+
+protected:
+    // The lines under and over the text's ranges, placed by the metrics.
+    void textLines(const AcGiText& t, int colorIndex);
+
+public:
     // The faces of a surface bounded by closed loops (holes are loops inside loops), filled
     // where the view is shaded (SHADEMODE); elsewhere only their outlines are drawn.
     virtual void faces(const std::vector<AcGePoint3dArray>& /*loops*/, int /*colorIndex*/) {}
@@ -393,10 +413,21 @@ public:
     Acad::ErrorStatus setNormal(const AcGeVector3d& n);
     bool isMirroredInX() const { return m_mirrorX; }
     Acad::ErrorStatus mirroredInX(bool m);
-    // Recomputes the insertion point from the alignment point and the text's box.
+    // Recomputes the insertion point from the alignment point and the text's box; aligned and
+    // fit texts take their direction, and their height or width factor, from their two points.
     Acad::ErrorStatus adjustAlignment(AcDbDatabase* db = nullptr);
-    // The box of the string relative to the insertion point, unrotated.
+    // The box of the string as shown relative to the insertion point, unrotated.
     void textBox(AcGePoint3d& lowerLeft, AcGePoint3d& upperRight) const;
+    // Where the text stands by its justification, whatever the stored insertion point says:
+    // the start of its baseline, the baseline's direction as drawn (mirrored texts run
+    // backwards), the height and width factor (aligned and fit texts fill the span between
+    // their two points) and the box's width.
+    struct Placement {
+        AcGePoint3d origin;
+        AcGeVector3d dir;
+        double height, widthFactor, width;
+    };
+    Placement placement() const;
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
@@ -648,19 +679,30 @@ public:
     Acad::ErrorStatus setHorizontalRotation(double a);
     double textRotation() const { return m_textRotation; }
     Acad::ErrorStatus setTextRotation(double a);
+    // The style's variables as this dimension uses them: its style's (the drawing's current
+    // style when it has none), each overridden here taking the value given here.
+    ArxDimVars dimVars() const;
+    // Overrides by the variable's name ("DIMLFAC"): eInvalidInput for a name that is no
+    // dimension variable or a value of the wrong kind.
+    Acad::ErrorStatus setDimVarOverride(const std::string& name, const resbuf& value);
+    bool hasDimVarOverride(const std::string& name) const;
+    // Every override in the order given, as drawing files hold them; set replaces them all.
+    const std::vector<ArxDimOverride>& dimVarOverrides() const { return m_overrides; }
+    Acad::ErrorStatus setDimVarOverrides(const std::vector<ArxDimOverride>& overrides);
     // DIMTAD: the style's value unless overridden here.
     int dimtad() const;
     Acad::ErrorStatus setDimtad(int v);
-    bool hasDimtadOverride() const { return m_dimtad >= 0; }
+    bool hasDimtadOverride() const { return hasDimVarOverride("DIMTAD"); }
     // DIMTXT (text height) and DIMTXSTY (text style): the style's values unless overridden here.
     double dimtxt() const;
     Acad::ErrorStatus setDimtxt(double height);
-    bool hasDimtxtOverride() const { return m_dimtxt > 0; }
+    bool hasDimtxtOverride() const { return hasDimVarOverride("DIMTXT"); }
     AcDbObjectId dimtxsty() const;
     Acad::ErrorStatus setDimtxsty(const AcDbObjectId& textStyle);
-    bool hasDimtxstyOverride() const { return !m_dimtxsty.isNull(); }
+    bool hasDimtxstyOverride() const { return hasDimVarOverride("DIMTXSTY"); }
     virtual Acad::ErrorStatus measurement(double& value) const = 0;
-    // The text as shown: the set text with "<>" replaced, or the measurement alone.
+    // The text as shown: the set text with "<>" replaced, or the measurement alone, scaled by
+    // DIMLFAC, to DIMDEC places, trailing (and leading) zeros dropped as DIMZIN says.
     std::string formattedMeasurement() const;
     // Extension-line origins and the dimension-line point of linear dimensions.
     virtual AcGePoint3d xLine1Point() const = 0;
@@ -681,9 +723,7 @@ protected:
     bool m_userText = false;
     AcDbObjectId m_style;
     double m_horizontal = 0, m_textRotation = 0;
-    int m_dimtad = -1;
-    double m_dimtxt = 0;  // 0: no override
-    AcDbObjectId m_dimtxsty;
+    std::vector<ArxDimOverride> m_overrides;
 };
 
 class AcDbRotatedDimension : public AcDbDimension {

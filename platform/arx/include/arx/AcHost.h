@@ -35,6 +35,8 @@ int arxSnapTyped(AcDbDatabase* db, const std::string& answer, const AcGePoint3d&
 // The host's commands, registered with the other builtins.
 void arxRegisterFileCommands(AcEdCommandStack* s);
 void arxRegisterDrawingCommands(AcEdCommandStack* s);
+// DIMLINEAR, DIMALIGNED and DIMSTYLE.
+void arxRegisterDimensionCommands(AcEdCommandStack* s);
 // SHADEMODE (2D wireframe or flat shading) and SHADE; the window fills regions while the mode
 // is flat (SHADEMODE 1).
 void arxRegisterShadeCommands(AcEdCommandStack* s);

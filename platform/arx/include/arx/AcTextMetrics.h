@@ -13,6 +13,15 @@ class AcDbDatabase;
 class AcDbObjectId;
 
 namespace arxtext {
+// A single-line text as it is drawn: the control codes "%%c", "%%d", "%%p" and "%%%" become
+// Ø, ° , ± and %; "%%u" and "%%o" switch a line under or over the text on and off. Other
+// "%%" sequences stay as they are.
+struct Shown {
+    std::string text;
+    std::vector<std::pair<size_t, size_t>> underlined, overlined;  // byte ranges [from, to) of text
+};
+Shown shownText(const std::string& utf8);
+
 constexpr double kNarrowAdvance = 2.0 / 3.0;
 constexpr double kWideAdvance = 1.0;
 // Width of a UTF-8 string at height 1 and width factor 1, in the fixed advances.
