@@ -181,7 +181,12 @@ TEST_F(MemberTemplates, MullionFormulaModeWorkedExample) {
 // 6.3.8 between λ = 60 and 80); NE = π² × 70000 × 1200/(1.1 × 62.354²) = 193.85 kN;
 // N = 2.592 kN (compression), M = 4.0824 kN·m:
 // 2592/(0.797 × 1200) + 4.0824e6/(1.05 × 60000 × (1 - 0.8 × 2.592/193.85)) = 2.71 + 65.50
-// = 68.21 ≤ 85.5 N/mm2. With wk = 2.2, M = 5.98752: 2.71 + 96.07 = 98.78 > 85.5.
+// = 68.21 ≤ 85.5 N/mm2. With wk = 2.2, M = 5.98752: 2.71 + 96.07 = 98.78 > 85.5, and the failed
+// check prints its figures. A 9.0 m mullion under wk = 0.1: λ = 9000/57.74 = 155.9 > 150 (λ² =
+// 81e6 × 1200/4e6 = 24300), φ = 0.24 (the table's last value, λ = 150); N = 1.2 × 0.5 × 1.2 × 9.0
+// = 6.48 kN, NE = π² × 70000 × 1200/(1.1 × 24300) = 31.02 kN, M = 1.4 × 0.1 × 1.2 × 9.0²/8 = 1.701
+// kN·m: 6480/(0.24 × 1200) + 1.701e6/(1.05 × 60000 × (1 - 0.8 × 6.48/31.02)) = 22.50 + 32.42
+// = 54.92 ≤ 85.5, yet the slenderness fails the check.
 TEST_F(MemberTemplates, AStandingMullionInFormulaModeIsCheckedForStability) {
   in.define("POLE_FIXEDMODEV=1; POLE_NEEDCALCSTAB=0");
   std::string out = expand("POLESTABILITY");
@@ -193,8 +198,13 @@ TEST_F(MemberTemplates, AStandingMullionInFormulaModeIsCheckedForStability) {
   EXPECT_EQ(num("POLE_FWLESS"), 1);
   in.define("POLE_WK=2.2");
   out = expand("MG_POLESTABILITY");
-  EXPECT_NE(out.find("= 98.78 N/mm^2"), std::string::npos) << out;
-  EXPECT_NE(out.find("立柱稳定性不满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("98.78 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），λ = 62.4 ≤ [λ] = 150（φ = 0.797），"
+                     "立柱稳定性不满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("POLE_FWLESS"), 0);
+  in.define("POLE_WK=0.1; POLE_Hvcal=9.0");
+  out = expand("MG_POLESTABILITY");
+  EXPECT_NE(out.find("54.92 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），λ = 155.9 > [λ] = 150（φ = 0.240），"
+                     "立柱稳定性不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("POLE_FWLESS"), 0);
 }
 

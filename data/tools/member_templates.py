@@ -154,7 +154,7 @@ ${let M=%s; i=sqrt(%s/A); lam=L*1000/i; PG=tableValue('稳定系数分组表', '
 稳定系数 φ = ${phi#3}（JGJ 102-2003 表6.3.8 ${tableValue('稳定系数分组表', '栏', '材料', POLE_MVDH)} 一栏，按 λ 插值）
 临界轴压力 NE = π^2·E·A/(1.1·λ^2) = ${NE#2} kN（JGJ 102-2003 第6.3.8条）
 N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE)) = ${N#3}×10^3/(${phi#3}×${A#1}) + ${M#3}×10^6/(${DC_GAMMAP}×${W#0}×(1 - 0.8×${N#3}/${NE#2})) = ${st=N*1000/(phi*A)+M*1e6/(DC_GAMMAP*W*(1-0.8*N/NE))#2} N/mm^2
-${if st <= POLE_f and lam <= DC_LAMBDAMAX}${st#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱稳定性满足要求${else}立柱稳定性不满足要求${end}
+${if st <= POLE_f and lam <= DC_LAMBDAMAX}${st#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱稳定性满足要求${else}${st#2} N/mm^2 ${st <= POLE_f ? '≤' : '>'} f = ${POLE_f} N/mm^2（${POLE_fSRC}），λ = ${lam#1} ${lam <= DC_LAMBDAMAX ? '≤' : '>'} [λ] = ${DC_LAMBDAMAX}（φ = ${phi#3}），立柱稳定性不满足要求${end}
 ${let %s}$
 ${end}""" % (need, yes, intro, mexpr, I_name, ok)
 bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + stability("q*L^2/8", ["POLE_FWLESS"], need="POLE_FIXEDMODEV", intro="""
