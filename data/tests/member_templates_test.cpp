@@ -324,7 +324,8 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
     const std::string out = expand(sym);
     // 0.2025 is just below its decimal value as a double: shown as 0.202.
     EXPECT_NE(out.find("Mx = 0.202 kN·m，水平弯矩设计值 My = 0.558 kN·m"), std::string::npos) << out;
-    EXPECT_NE(out.find("= 82.45 N/mm^2 ≤ f = 85.5 N/mm^2，横梁强度满足要求"), std::string::npos) << out;
+    // Every verdict names where its strength came from, not only the formula's clause.
+    EXPECT_NE(out.find("= 82.45 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度满足要求"), std::string::npos) << out;
     EXPECT_EQ(num("BEAM_FLESS"), 1);
   }
   for (const char* sym : {"BEAMHARDNESS", "BEAMHARDNESSTABLE"}) {
@@ -340,7 +341,7 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
     EXPECT_NE(out.find("Vy = 1.134 kN，竖向剪力设计值 Vx = γG·VGk = 1.35×0.450 = 0.607 kN"), std::string::npos) << out;
     EXPECT_NE(out.find("τy = Vy·Sy/(Iy·ty) = 1.134×10^3×5000/(300000×2.5) = 7.56 N/mm^2"), std::string::npos) << out;
     EXPECT_NE(out.find("τx = Vx·Sx/(Ix·tx) = 0.607×10^3×7000/(600000×2.5) = 2.83 N/mm^2"), std::string::npos) << out;
-    EXPECT_NE(out.find("max(τy, τx) = 7.56 N/mm^2 ≤ fv = 49.6 N/mm^2，横梁抗剪满足要求"), std::string::npos) << out;
+    EXPECT_NE(out.find("max(τy, τx) = 7.56 N/mm^2 ≤ fv = 49.6 N/mm^2（铝材强度表，JGJ 102-2003），横梁抗剪满足要求"), std::string::npos) << out;
     EXPECT_EQ(num("BEAM_FTHLESS"), 1);
   }
   // b0/t = 35/2.5 = 14 <= 50 (both edges stiffened); t = 2.5 >= 2.5 for a span over 1.2 m.
@@ -350,7 +351,7 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
   // wk = 3.0 doubles My: σ = 16.07 + 132.75 = 148.82 > 85.5.
   in.define("BEAM_WK=3.0");
   for (const char* sym : {"BEAMSTRENGTH", "BEAMSTRENGTHTABLE"}) {
-    EXPECT_NE(expand(sym).find("σ = 148.82 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << sym;
+    EXPECT_NE(expand(sym).find("σ = 148.82 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << sym;
     EXPECT_EQ(num("BEAM_FLESS"), 0);
   }
 }

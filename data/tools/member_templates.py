@@ -204,8 +204,7 @@ bodies["POLEDHSHEARFORCE"] = ("立柱组合截面抗剪验算", P_LET + P_FE + P
 
 # Transom.
 BSEL = r"""
-型材：${BEAM_PRODESCH}，材料：${BEAM_D}，E = ${BEAM_E} N/mm^2，f = ${BEAM_f} N/mm^2，fv = ${BEAM_fv} N/mm^2
-强度设计值 f、fv 取自${BEAM_fSRC}
+型材：${BEAM_PRODESCH}，材料：${BEAM_D}，E = ${BEAM_E} N/mm^2，f = ${BEAM_f} N/mm^2，fv = ${BEAM_fv} N/mm^2（${BEAM_fSRC}）
 截面特性取自型材库（库中截面的 y 向为进深，即垂直于幕墙平面；IZ、WZ、SZ 为绕沿幕墙平面的 x 轴，IY、WY、SY 为绕 y 轴）
 截面面积 A = ${A#1} mm^2，壁厚 t = ${BEAM_th} mm
 绕竖轴（水平荷载，垂直于幕墙平面）：Iy = IZ = ${Iy#0} mm^4，Wy = min(WZ1, WZ2) = ${Wy#0} mm^3，Sy = SZ = ${Sy#0} mm^3
@@ -295,7 +294,7 @@ ${let Mx=%s; My=%s}$
 竖向弯矩设计值 Mx = ${Mx#3} kN·m，水平弯矩设计值 My = ${My#3} kN·m
 ${if Wx > 0 and Wy > 0}$
 σ = Mx/(γ·Wx) + My/(γ·Wy) = ${Mx#3}×10^6/(${DC_GAMMAP}×${Wx#0}) + ${My#3}×10^6/(${DC_GAMMAP}×${Wy#0}) = ${sig=Mx*1e6/(DC_GAMMAP*Wx)+My*1e6/(DC_GAMMAP*Wy)#2} N/mm^2（JGJ 102-2003 第6.2.4条）
-${if sig <= BEAM_f}σ = ${sig#2} N/mm^2 ≤ f = ${BEAM_f} N/mm^2，横梁强度满足要求${else}σ = ${sig#2} N/mm^2 > f = ${BEAM_f} N/mm^2，横梁强度不满足要求${end}
+${if sig <= BEAM_f}σ = ${sig#2} N/mm^2 ≤ f = ${BEAM_f} N/mm^2（${BEAM_fSRC}），横梁强度满足要求${else}σ = ${sig#2} N/mm^2 > f = ${BEAM_f} N/mm^2（${BEAM_fSRC}），横梁强度不满足要求${end}
 ${let %s}$
 ${else}$
 截面抵抗矩为零，无法计算应力，横梁强度不满足要求
@@ -357,7 +356,7 @@ ${let BEAM_RQH=RQH; BEAM_RQG=RQG}$
 ${if Iy > 0 and Ix > 0 and BEAM_th > 0}$
 水平方向 τy = Vy·Sy/(Iy·ty) = ${Vy#3}×10^3×${Sy#0}/(${Iy#0}×${twy}) = ${tauy=Vy*1000*Sy/(Iy*twy)#2} N/mm^2
 竖直方向 τx = Vx·Sx/(Ix·tx) = ${Vx#3}×10^3×${Sx#0}/(${Ix#0}×${twx}) = ${taux=Vx*1000*Sx/(Ix*twx)#2} N/mm^2（JGJ 102-2003 第6.2.5条）
-${if tauy <= BEAM_fv and taux <= BEAM_fv}max(τy, τx) = ${max(tauy,taux)#2} N/mm^2 ≤ fv = ${BEAM_fv} N/mm^2，横梁抗剪满足要求${else}max(τy, τx) = ${max(tauy,taux)#2} N/mm^2 > fv = ${BEAM_fv} N/mm^2，横梁抗剪不满足要求${end}
+${if tauy <= BEAM_fv and taux <= BEAM_fv}max(τy, τx) = ${max(tauy,taux)#2} N/mm^2 ≤ fv = ${BEAM_fv} N/mm^2（${BEAM_fSRC}），横梁抗剪满足要求${else}max(τy, τx) = ${max(tauy,taux)#2} N/mm^2 > fv = ${BEAM_fv} N/mm^2（${BEAM_fSRC}），横梁抗剪不满足要求${end}
 ${let %s}$
 ${else}$
 截面惯性矩或壁厚为零，无法计算剪应力，横梁抗剪不满足要求
