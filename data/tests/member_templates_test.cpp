@@ -452,7 +452,7 @@ TEST_F(MemberTemplates, ABoxTransomsVerticalShearTakesBothWallsAndThePermanentLo
     SCOPED_TRACE(sym);
     const std::string out = expand(sym);
     EXPECT_NE(out.find("= 50.19 N/mm^2（JGJ 102-2003 第6.2.5条）"), std::string::npos) << out;
-    EXPECT_NE(out.find("max(τy, τx) = 50.19 N/mm^2 > fv = 49.6 N/mm^2，横梁抗剪不满足要求"), std::string::npos) << out;
+    EXPECT_NE(out.find("max(τy, τx) = 50.19 N/mm^2 > fv = 49.6 N/mm^2（铝材强度表，JGJ 102-2003），横梁抗剪不满足要求"), std::string::npos) << out;
     EXPECT_EQ(num("BEAM_FTHLESS"), 0);
     EXPECT_NEAR(num("BEAM_RQG"), 4.05, 1e-9);
   }
@@ -532,7 +532,7 @@ TEST_F(MemberTemplates, ATransomInFiniteElementModeCarriesThePointLoadsOfItsMode
   EXPECT_EQ(out.find("qGk = GAk·Hu"), std::string::npos) << out;
   EXPECT_EQ(out.find("水平集中力"), std::string::npos) << out;
   EXPECT_NE(out.find("Mx = 0.270 kN·m，水平弯矩设计值 My = 0.558 kN·m"), std::string::npos) << out;
-  EXPECT_NE(out.find("= 87.80 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("= 87.80 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("BEAM_FLESS"), 0);
   EXPECT_NE(expand("BEAMHARDNESSTABLE").find("dfy = 4.30 mm（绕竖轴，E·Iy），竖向挠度 dfx = 1.38 mm"), std::string::npos);
   EXPECT_EQ(num("BEAM_DHLESS"), 1);
@@ -541,7 +541,7 @@ TEST_F(MemberTemplates, ATransomInFiniteElementModeCarriesThePointLoadsOfItsMode
   out = expand("MG_BEAMSTRENGTHTABLE");
   EXPECT_NE(out.find("|0.750|0.500|"), std::string::npos) << out;
   EXPECT_NE(out.find("Mx = 0.270 kN·m，水平弯矩设计值 My = 0.820 kN·m"), std::string::npos) << out;
-  EXPECT_NE(out.find("σ = 119.05 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("σ = 119.05 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("BEAM_FLESS"), 0);
   EXPECT_NE(expand("BEAMHARDNESSTABLE").find("dfy = 5.97 mm（绕竖轴，E·Iy），竖向挠度 dfx = 1.38 mm"), std::string::npos);
 
@@ -552,7 +552,7 @@ TEST_F(MemberTemplates, ATransomInFiniteElementModeCarriesThePointLoadsOfItsMode
   in.define("ValOfEq=0.16");
   out = expand("BEAMSTRENGTHTABLE");
   EXPECT_NE(out.find("Mx = 0.270 kN·m，水平弯矩设计值 My = 0.627 kN·m"), std::string::npos) << out;
-  EXPECT_NE(out.find("σ = 96.02 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("σ = 96.02 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("BEAM_FLESS"), 0);
 }
 
@@ -681,7 +681,7 @@ TEST_F(MemberTemplates, TheSeismicActionJoinsTheWindInTheTransom) {
   const std::string out = expand("MG_BEAMSTRENGTH");
   EXPECT_NE(out.find("上侧 hu = 1×1.4×0.900 + 0.5×1.3×0.240 = 1.416 kN/m"), std::string::npos) << out;
   EXPECT_NE(out.find("水平弯矩设计值 My = 0.627 kN·m"), std::string::npos) << out;
-  EXPECT_NE(out.find("σ = 90.66 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("σ = 90.66 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
   for (const char* sym : {"BEAMSHEARFORCE", "BEAMSHEARFORCETABLE"}) {
     SCOPED_TRACE(sym);
     const std::string v = expand(sym);
