@@ -197,6 +197,17 @@ bool IsSubscriptChar(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The bytes of the letter or digit at |i| that a "^" of the project's rule raises: an ASCII letter
+// or digit, or a Greek letter (UTF-8 lead byte 0xCE or 0xCF); 0 for anything else.
+std::size_t ExponentCharLength(std::string_view text, std::size_t i) {
+  if (i >= text.size()) return 0;
+  if (IsSubscriptChar(text[i])) return 1;
+  const auto lead = static_cast<unsigned char>(text[i]);
+  if ((lead == 0xCE || lead == 0xCF) && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80)
+    return 2;
+  return 0;
+}
+
 // The end of a group "(…)" that opens at |i|, after its closing parenthesis; the text's end when
 // it never closes.
 std::size_t GroupEnd(std::string_view text, std::size_t i) {
@@ -353,11 +364,12 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
     } else if (next == '(') {
       j = GroupEnd(text, j);
       superscript = true;
-    } else if (next == 'n' && superscriptN) {
-      std::string n("n");
-      Store(n, kSuperscript, texts, kinds);
-      i += 2;
-      continue;
+    } else if (superscriptN && ExponentCharLength(text, j) > 0) {
+      // The project's rule: "^" raises the letters and digits after it, as "_" lowers them, so
+      // that a strength or a resistance reads as the codes print it ("f_c^b", "N_sd^g", "x^n"),
+      // Greek letters included ("d^α·l_f^β").
+      while (j < text.size() && ExponentCharLength(text, j) > 0) j += ExponentCharLength(text, j);
+      superscript = true;
     }
     if (!superscript) {
       // Not a superscript: take the stored segment back, with its kind, so that a line whose
