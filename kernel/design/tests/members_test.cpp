@@ -448,6 +448,26 @@ TEST_F(Members, TransomWorkedExamplesInBothModes) {
   EXPECT_FALSE(Has(gb, "JGJ 102-2003）")) << gb;
 }
 
+// A strength the user changed in the table editor is the user's: the book says so and cites no
+// code for it. (The edit is made as the editor stores it, in a transaction rolled back after.)
+TEST_F(Members, AStrengthTheUserChangedIsCitedAsTheUsers) {
+  auto* beam = new QUNBeamInfo(check);
+  beam->GetProfileBase()->SetThickness(2.5);
+  ASSERT_TRUE(g_pDataBase->BeginTransaction());
+  ASSERT_TRUE(g_pDataBase->Execute("UPDATE 铝材强度表 SET f = 100, 来源 = '用户修改' "
+                                   "WHERE 牌号 = '铝-6063' AND 状态 = 'T5' AND CODEID = 1"));
+  g_AlumStrength.ReLoad();
+  beam->SetSecMaterial("铝-6063-T5");
+  const std::string edited = Value(beam->GetQUNWallCheck(), "BEAM_fSRC");
+  const double f = std::stod(Value(beam->GetQUNWallCheck(), "BEAM_f"));
+  g_pDataBase->RollbackTransaction();
+  g_AlumStrength.ReLoad();
+  EXPECT_EQ(f, 100);
+  EXPECT_EQ(edited, "铝材强度表中用户修改的值，非规范规定值");
+  beam->SetSecMaterial("铝-6063-T5");
+  EXPECT_EQ(Value(beam->GetQUNWallCheck(), "BEAM_fSRC"), "铝材强度表，JGJ 102-2003");
+}
+
 TEST_F(Members, PanelDivisionPublishesAndStreams) {
   QUNWinDivideInfo d;
   EXPECT_EQ(Run([&] { d.ProcessInfo(check); }),
