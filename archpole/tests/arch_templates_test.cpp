@@ -125,6 +125,10 @@ TEST_F(ArchTemplates, ThreeHingedCircularArchWorkedExample) {
   steps = Steps(arch);
   EXPECT_NEAR(Number(steps[1], "σ = N/A \\+ M/\\(γ·W\\) = [^\\n]* = ([0-9.]+) N/mm\\^2"), fail.sigma, 0.005 * fail.sigma);
   EXPECT_NE(steps[1].find("> f = 85.5 N/mm^2，强度不满足要求"), std::string::npos) << steps[1];
+  // A failed stability check shows what failed: the stress against f, λ against its limit, φ.
+  EXPECT_TRUE(std::regex_search(steps[1], std::regex("[0-9.]+ N/mm\\^2 > f = 85\\.5 N/mm\\^2，λ = [0-9.]+ (≤|>) "
+                                                     "\\[λ\\] = 150（φ = [0-9.]+），平面内稳定不满足要求")))
+      << steps[1];
   EXPECT_EQ(arch->GetStrengthOK(), "不满足");
 }
 

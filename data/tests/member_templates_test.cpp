@@ -3,6 +3,7 @@
 // worked examples whose numbers were checked by hand.
 #include "TemplateHarness.h"
 
+#include <calccore/QUNDrawingBase.h>
 #include <calccore/TableFunctions.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -29,6 +30,23 @@ std::string model(int poleDirect, double L) {
     << "elementlist\n0 0 1 0\nforcetype 0\n#End of file\n";
   return s.str();
 }
+
+// A level-2 slide of closed polylines (slide units), as the library stores a section's outline.
+QUNMemFile SlideOf(const std::vector<std::vector<std::pair<int, int>>>& contours) {
+  std::string b("AutoCAD Slide\r\n\x1a\0", 17);
+  auto put = [&](int w) { b += static_cast<char>(w & 255), b += static_cast<char>(w >> 8 & 255); };
+  b += '\x56', b += '\x02';
+  put(999), put(899), put(0x4C4B), put(0x00A9), put(0), put(0x1234);
+  for (const auto& c : contours)
+    for (std::size_t i = 0; i < c.size(); ++i) {
+      const auto& p = c[i];
+      const auto& q = c[(i + 1) % c.size()];
+      put(p.first), put(p.second), put(q.first), put(q.second);
+    }
+  put(0xFC00);
+  return QUNMemFile(b.data(), b.size());
+}
+std::vector<std::pair<int, int>> Rect(int x0, int y0, int x1, int y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
 
 struct MemberTemplates : ::testing::Test {
   MemberTemplates() {
@@ -61,7 +79,7 @@ struct MemberTemplates : ::testing::Test {
     in.define("BEAM_D='铝-6063-T5'; BEAM_f=85.5; BEAM_fv=49.6; BEAM_E=70000; BEAM_INFOCALTYPE=0; BEAM_SECT=0");
     in.define("BEAM_Ah=6; BEAM_Ihx=30; BEAM_Ihy=60; BEAM_Whxu=8; BEAM_Whxd=8; BEAM_Whyl=12; BEAM_Whyr=12");
     in.define("BEAM_Shz=5; BEAM_Shy=7; BEAM_th=2.5; BEAM_PRODESCH='横梁 B'; BEAM_XIy=40; BEAM_XIz=20");
-    in.define("BEAM_XPRODESC='辅助型材'");
+    in.define("BEAM_XPRODESC='辅助型材'; BEAM_SLD=0");
     in.define("BEAM_CALCWTRATIO=1; BEAM_B0=35; BEAM_BEAMOUTTYPE=1");
     // An end-connected steel bracket and its end weld, a stability-factor item, an insulating
     // profile: the default forces of the objects, sections of cm units as the library gives them.
@@ -163,7 +181,12 @@ TEST_F(MemberTemplates, MullionFormulaModeWorkedExample) {
 // 6.3.8 between λ = 60 and 80); NE = π² × 70000 × 1200/(1.1 × 62.354²) = 193.85 kN;
 // N = 2.592 kN (compression), M = 4.0824 kN·m:
 // 2592/(0.797 × 1200) + 4.0824e6/(1.05 × 60000 × (1 - 0.8 × 2.592/193.85)) = 2.71 + 65.50
-// = 68.21 ≤ 85.5 N/mm2. With wk = 2.2, M = 5.98752: 2.71 + 96.07 = 98.78 > 85.5.
+// = 68.21 ≤ 85.5 N/mm2. With wk = 2.2, M = 5.98752: 2.71 + 96.07 = 98.78 > 85.5, and the failed
+// check prints its figures. A 9.0 m mullion under wk = 0.1: λ = 9000/57.74 = 155.9 > 150 (λ² =
+// 81e6 × 1200/4e6 = 24300), φ = 0.24 (the table's last value, λ = 150); N = 1.2 × 0.5 × 1.2 × 9.0
+// = 6.48 kN, NE = π² × 70000 × 1200/(1.1 × 24300) = 31.02 kN, M = 1.4 × 0.1 × 1.2 × 9.0²/8 = 1.701
+// kN·m: 6480/(0.24 × 1200) + 1.701e6/(1.05 × 60000 × (1 - 0.8 × 6.48/31.02)) = 22.50 + 32.42
+// = 54.92 ≤ 85.5, yet the slenderness fails the check.
 TEST_F(MemberTemplates, AStandingMullionInFormulaModeIsCheckedForStability) {
   in.define("POLE_FIXEDMODEV=1; POLE_NEEDCALCSTAB=0");
   std::string out = expand("POLESTABILITY");
@@ -175,8 +198,13 @@ TEST_F(MemberTemplates, AStandingMullionInFormulaModeIsCheckedForStability) {
   EXPECT_EQ(num("POLE_FWLESS"), 1);
   in.define("POLE_WK=2.2");
   out = expand("MG_POLESTABILITY");
-  EXPECT_NE(out.find("= 98.78 N/mm^2"), std::string::npos) << out;
-  EXPECT_NE(out.find("立柱稳定性不满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("98.78 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），λ = 62.4 ≤ [λ] = 150（φ = 0.797），"
+                     "立柱稳定性不满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("POLE_FWLESS"), 0);
+  in.define("POLE_WK=0.1; POLE_Hvcal=9.0");
+  out = expand("MG_POLESTABILITY");
+  EXPECT_NE(out.find("54.92 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），λ = 155.9 > [λ] = 150（φ = 0.240），"
+                     "立柱稳定性不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("POLE_FWLESS"), 0);
 }
 
@@ -281,7 +309,9 @@ TEST_F(MemberTemplates, MullionModelEditsChangeTheBookAsByHand) {
 // dfy = 1.8 x (3.125 - 0.8 + 0.0512) x 1500^4/(240 x 70000 x 3e5) = 4.30 mm,
 // dfx = 5 x 0.6 x 1500^4/(384 x 70000 x 6e5) = 0.94 mm <= 1500/180 = 8.33 mm;
 // Vy = 1.4 x 2 x 0.9 x 0.9/2 = 1.134 kN, τy = 1134 x 5000/(3e5 x 2.5) = 7.56 N/mm2;
-// Vx = 1.2 x 0.6 x 1.5/2 = 0.540 kN, τx = 540 x 7000/(6e5 x 2.5) = 2.52 N/mm2.
+// the panels' weight alone acts vertically, so the permanent-load combination governs it (1.35 > 1.2):
+// Vx = 1.35 x 0.6 x 1.5/2 = 0.6075 kN (the double lies just below: 0.607), τx = 607.5 x 7000/(6e5 x 2.5) = 2.835
+// (2.83); no outline in this fixture, so one wall of t = 2.5 mm takes either shear.
 // (Bent about the swapped axes the same transom gave σ = 68.36, dfy = 2.15 and dfx = 1.88.)
 TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
   const std::string profile = expand("BEAMPROFILE");
@@ -294,7 +324,8 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
     const std::string out = expand(sym);
     // 0.2025 is just below its decimal value as a double: shown as 0.202.
     EXPECT_NE(out.find("Mx = 0.202 kN·m，水平弯矩设计值 My = 0.558 kN·m"), std::string::npos) << out;
-    EXPECT_NE(out.find("= 82.45 N/mm^2 ≤ f = 85.5 N/mm^2，横梁强度满足要求"), std::string::npos) << out;
+    // Every verdict names where its strength came from, not only the formula's clause.
+    EXPECT_NE(out.find("= 82.45 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度满足要求"), std::string::npos) << out;
     EXPECT_EQ(num("BEAM_FLESS"), 1);
   }
   for (const char* sym : {"BEAMHARDNESS", "BEAMHARDNESSTABLE"}) {
@@ -307,10 +338,10 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
   for (const char* sym : {"BEAMSHEARFORCE", "BEAMSHEARFORCETABLE"}) {
     SCOPED_TRACE(sym);
     const std::string out = expand(sym);
-    EXPECT_NE(out.find("Vy = 1.134 kN，竖向剪力设计值 Vx = 0.540 kN"), std::string::npos) << out;
-    EXPECT_NE(out.find("τy = Vy·Sy/(Iy·t) = 1.134×10^3×5000/(300000×2.5) = 7.56 N/mm^2"), std::string::npos) << out;
-    EXPECT_NE(out.find("τx = Vx·Sx/(Ix·t) = 0.540×10^3×7000/(600000×2.5) = 2.52 N/mm^2"), std::string::npos) << out;
-    EXPECT_NE(out.find("max(τy, τx) = 7.56 N/mm^2 ≤ fv = 49.6 N/mm^2，横梁抗剪满足要求"), std::string::npos) << out;
+    EXPECT_NE(out.find("Vy = 1.134 kN，竖向剪力设计值 Vx = γG·VGk = 1.35×0.450 = 0.607 kN"), std::string::npos) << out;
+    EXPECT_NE(out.find("τy = Vy·Sy/(Iy·ty) = 1.134×10^3×5000/(300000×2.5) = 7.56 N/mm^2"), std::string::npos) << out;
+    EXPECT_NE(out.find("τx = Vx·Sx/(Ix·tx) = 0.607×10^3×7000/(600000×2.5) = 2.83 N/mm^2"), std::string::npos) << out;
+    EXPECT_NE(out.find("max(τy, τx) = 7.56 N/mm^2 ≤ fv = 49.6 N/mm^2（铝材强度表，JGJ 102-2003），横梁抗剪满足要求"), std::string::npos) << out;
     EXPECT_EQ(num("BEAM_FTHLESS"), 1);
   }
   // b0/t = 35/2.5 = 14 <= 50 (both edges stiffened); t = 2.5 >= 2.5 for a span over 1.2 m.
@@ -320,7 +351,7 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
   // wk = 3.0 doubles My: σ = 16.07 + 132.75 = 148.82 > 85.5.
   in.define("BEAM_WK=3.0");
   for (const char* sym : {"BEAMSTRENGTH", "BEAMSTRENGTHTABLE"}) {
-    EXPECT_NE(expand(sym).find("σ = 148.82 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << sym;
+    EXPECT_NE(expand(sym).find("σ = 148.82 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << sym;
     EXPECT_EQ(num("BEAM_FLESS"), 0);
   }
 }
@@ -331,7 +362,8 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
 // dfx = 11·P·L³/(384·E·IY) = 11 × 1800 × 2400³/(384 × 70000 × 4e5) = 25.46 mm
 //   > min(2400/180, 20) = 13.33 mm: the transom fails (about IZ it gave 6.79 mm, "满足");
 // dfy = 1.8 × (25/8 - 5 × 0.25² + 2 × 0.25⁴) × 2400⁴/(240 × 70000 × 1.5e6) = 6.68 mm (about IY 25.06).
-// Vertical shear: Vx = 1.2 × 1.8 = 2.160 kN, τx = 2160 × 9000/(4e5 × 2.5) = 19.44 N/mm2.
+// Vertical shear (the panels' weight alone, permanent-load combination): Vx = 1.35 × 1.8 = 2.430 kN,
+// τx = 2430 × 9000/(4e5 × 2.5) = 21.87 N/mm2.
 TEST_F(MemberTemplates, ADeepTransomOnSettingBlocksBendsAboutTheLibraryAxes) {
   in.define("BEAM_Bh=2.4; BEAM_INFOCALTYPE=1; BEAM_Ihx=150; BEAM_Ihy=40; BEAM_Whxu=25; BEAM_Whxd=25");
   in.define("BEAM_Whyl=13; BEAM_Whyr=13; BEAM_Shz=15; BEAM_Shy=9");
@@ -348,15 +380,83 @@ TEST_F(MemberTemplates, ADeepTransomOnSettingBlocksBendsAboutTheLibraryAxes) {
   EXPECT_NE(out.find("max(dfy, dfx) = 25.46 mm > 13.33 mm，横梁挠度不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("BEAM_DHLESS"), 0);
   out = expand("BEAMSHEARFORCETABLE");
-  EXPECT_NE(out.find("τx = Vx·Sx/(Ix·t) = 2.160×10^3×9000/(400000×2.5) = 19.44 N/mm^2"), std::string::npos) << out;
-  // The vertical shear decides alone when it exceeds fv: a 1.0 mm web gives τx = 48.60, and
-  // with Vx = 1.2 × 2.2 = 2.64 kN, τx = 2640 × 9000/(4e5 × 1.0) = 59.40 > 49.6.
+  EXPECT_NE(out.find("τx = Vx·Sx/(Ix·tx) = 2.430×10^3×9000/(400000×2.5) = 21.87 N/mm^2"), std::string::npos) << out;
+  // The vertical shear decides alone when it exceeds fv: a 1.0 mm web gives τx = 54.68 > 49.6, and
+  // with Vx = 1.35 × 2.2 = 2.97 kN, τx = 2970 × 9000/(4e5 × 1.0) = 66.83 > 49.6.
   in.define("BEAM_th=1.0");
   blocks("2.2");
   out = expand("BEAMSHEARFORCETABLE");
-  EXPECT_NE(out.find("= 59.40 N/mm^2（JGJ 102-2003 第6.2.5条）"), std::string::npos) << out;
+  EXPECT_NE(out.find("= 66.83 N/mm^2（JGJ 102-2003 第6.2.5条）"), std::string::npos) << out;
   EXPECT_NE(out.find("横梁抗剪不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("BEAM_FTHLESS"), 0);
+}
+
+// The walls a cut through a section's centroid crosses, counted on its slide: a box has two
+// across either axis, a box with a middle web three across the web's direction, a channel one
+// web across its flanges' direction and two flanges the other way; no slide, no count.
+TEST_F(MemberTemplates, TheWallsACutThroughTheCentroidCrossesAreCountedOnTheSlide) {
+  const QUNMemFile box = SlideOf({Rect(0, 0, 300, 700), Rect(15, 685, 285, 15)});
+  const QUNMemFile webbed = SlideOf({Rect(0, 0, 300, 700), Rect(15, 340, 285, 15), Rect(15, 685, 285, 360)});
+  const QUNMemFile channel = SlideOf({{{0, 0}, {300, 0}, {300, 15}, {15, 15}, {15, 685}, {300, 685}, {300, 700}, {0, 700}}});
+  const QUNMemFile broken("not a slide", 11);
+  const struct {
+    const QUNMemFile* slide;
+    const char* axis;
+    double walls;
+  } cases[] = {{&box, "x", 2}, {&box, "y", 2}, {&webbed, "x", 3}, {&channel, "x", 2}, {&channel, "y", 1},
+               {&broken, "x", 0}, {nullptr, "x", 0}};
+  for (const auto& c : cases) {
+    const std::int32_t handle = c.slide ? calccore::RegisterSlide(c.slide) : 0;
+    EXPECT_EQ(num(("sectionWalls(" + std::to_string(handle) + ", '" + c.axis + "', 1, 1)").c_str()), c.walls)
+        << c.axis << " " << handle;
+    if (handle) calccore::ReleaseSlide(handle);
+  }
+}
+
+// A box transom 30 (vertical, in the wall plane) × 70 (depth) × 1.5 mm, 6063-T5 (fv = 49.6), span
+// 1.5 m under 3.0 m panels of heavy laminated glass, GAk = 1.0 kN/m2. By hand:
+// IY = (70×30³ - 67×27³)/12 = (1 890 000 - 1 318 761)/12 = 47 603.25 mm4,
+// SY = 70×15×7.5 - 67×13.5×6.75 = 7875 - 6105.375 = 1769.625 mm3;
+// IZ = (30×70³ - 27×67³)/12 = 180 783.25 mm4, SZ = 30×35×17.5 - 27×33.5×16.75 = 3224.625 mm3.
+// Both cuts through the centroid cross two walls: tx = ty = 2 × 1.5 = 3.0 mm (JGJ 102-2003 6.2.5).
+// qGk = 1.0 × 3.0 = 3.0 kN/m, VGk = 3.0 × 1.5/2 = 2.25 kN; 1.2 × 2.25 = 2.700 < 1.35 × 2.25 = 3.0375:
+// the permanent-load combination governs (GB 50009-2012 3.2.3-2), Vx = 3.038 kN, and the corner
+// clip takes R_G = 3.038 kN (it was given 2.700, 11 % low);
+// τx = 3037.5 × 1769.625/(47 603.25 × 3.0) = 37.64 ≤ 49.6 (one wall and 1.2G printed 66.91, a false
+// failure); Vy = 1.4 × 1.5 × 0.75 × 0.75 = 1.181 kN, τy = 1181.25 × 3224.625/(180 783.25 × 3.0) = 7.02.
+// At a 2.0 m span: VGk = 3.0, Vx = 4.050 kN, τx = 4050 × 1769.625/142 809.75 = 50.19 > 49.6: fails.
+TEST_F(MemberTemplates, ABoxTransomsVerticalShearTakesBothWallsAndThePermanentLoadCombination) {
+  const QUNMemFile box = SlideOf({Rect(0, 0, 300, 700), Rect(15, 685, 285, 15)});
+  const std::int32_t handle = calccore::RegisterSlide(&box);
+  in.define("BEAM_SLD=" + std::to_string(handle));
+  in.define("BEAM_Bh=1.5; BEAM_Hhu=3.0; BEAM_Hhd=3.0; BEAM_GAKHU=1.0; BEAM_GAKHD=1.0; BEAM_th=1.5; BEAM_Ah=2.91");
+  in.define("BEAM_Ihx=18.078325; BEAM_Ihy=4.760325; BEAM_Whxu=5.16524; BEAM_Whxd=5.16524; BEAM_Whyl=3.17355");
+  in.define("BEAM_Whyr=3.17355; BEAM_Shz=3.224625; BEAM_Shy=1.769625");
+  for (const char* sym : {"BEAMSHEARFORCE", "BEAMSHEARFORCETABLE"}) {
+    SCOPED_TRACE(sym);
+    const std::string out = expand(sym);
+    EXPECT_NE(out.find("由可变荷载效应控制 γG·VGk = 1.2×2.250 = 2.700 kN；由永久荷载效应控制 γG·VGk = 1.35×2.250 = 3.038 kN"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("由永久荷载效应控制的组合起控制，γG = 1.35"), std::string::npos) << out;
+    EXPECT_NE(out.find("水平剪力 ty = 2×1.5 = 3 mm，竖向剪力 tx = 2×1.5 = 3 mm"), std::string::npos) << out;
+    EXPECT_NE(out.find("τx = Vx·Sx/(Ix·tx) = 3.038×10^3×1770/(47603×3) = 37.64 N/mm^2"), std::string::npos) << out;
+    EXPECT_NE(out.find("τy = Vy·Sy/(Iy·ty) = 1.181×10^3×3225/(180783×3) = 7.02 N/mm^2"), std::string::npos) << out;
+    EXPECT_NE(out.find("横梁抗剪满足要求"), std::string::npos) << out;
+    EXPECT_EQ(num("BEAM_FTHLESS"), 1);
+    EXPECT_NEAR(num("BEAM_RQG"), 3.0375, 1e-9);
+  }
+  in.define("BEAM_Bh=2.0");
+  in.SwitchDictMap();
+  new QZUtil::CXStringDefine(model(0, 2.0), "BEAM_INFO");
+  for (const char* sym : {"BEAMSHEARFORCE", "BEAMSHEARFORCETABLE"}) {
+    SCOPED_TRACE(sym);
+    const std::string out = expand(sym);
+    EXPECT_NE(out.find("= 50.19 N/mm^2（JGJ 102-2003 第6.2.5条）"), std::string::npos) << out;
+    EXPECT_NE(out.find("max(τy, τx) = 50.19 N/mm^2 > fv = 49.6 N/mm^2（铝材强度表，JGJ 102-2003），横梁抗剪不满足要求"), std::string::npos) << out;
+    EXPECT_EQ(num("BEAM_FTHLESS"), 0);
+    EXPECT_NEAR(num("BEAM_RQG"), 4.05, 1e-9);
+  }
+  calccore::ReleaseSlide(handle);
 }
 
 // A composite transom: the auxiliary profile shares the wind by its own IZ' = 20 cm4 (not its
@@ -432,7 +532,7 @@ TEST_F(MemberTemplates, ATransomInFiniteElementModeCarriesThePointLoadsOfItsMode
   EXPECT_EQ(out.find("qGk = GAk·Hu"), std::string::npos) << out;
   EXPECT_EQ(out.find("水平集中力"), std::string::npos) << out;
   EXPECT_NE(out.find("Mx = 0.270 kN·m，水平弯矩设计值 My = 0.558 kN·m"), std::string::npos) << out;
-  EXPECT_NE(out.find("= 87.80 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("= 87.80 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("BEAM_FLESS"), 0);
   EXPECT_NE(expand("BEAMHARDNESSTABLE").find("dfy = 4.30 mm（绕竖轴，E·Iy），竖向挠度 dfx = 1.38 mm"), std::string::npos);
   EXPECT_EQ(num("BEAM_DHLESS"), 1);
@@ -441,7 +541,7 @@ TEST_F(MemberTemplates, ATransomInFiniteElementModeCarriesThePointLoadsOfItsMode
   out = expand("MG_BEAMSTRENGTHTABLE");
   EXPECT_NE(out.find("|0.750|0.500|"), std::string::npos) << out;
   EXPECT_NE(out.find("Mx = 0.270 kN·m，水平弯矩设计值 My = 0.820 kN·m"), std::string::npos) << out;
-  EXPECT_NE(out.find("σ = 119.05 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("σ = 119.05 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("BEAM_FLESS"), 0);
   EXPECT_NE(expand("BEAMHARDNESSTABLE").find("dfy = 5.97 mm（绕竖轴，E·Iy），竖向挠度 dfx = 1.38 mm"), std::string::npos);
 
@@ -452,7 +552,7 @@ TEST_F(MemberTemplates, ATransomInFiniteElementModeCarriesThePointLoadsOfItsMode
   in.define("ValOfEq=0.16");
   out = expand("BEAMSTRENGTHTABLE");
   EXPECT_NE(out.find("Mx = 0.270 kN·m，水平弯矩设计值 My = 0.627 kN·m"), std::string::npos) << out;
-  EXPECT_NE(out.find("σ = 96.02 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("σ = 96.02 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("BEAM_FLESS"), 0);
 }
 
@@ -581,12 +681,12 @@ TEST_F(MemberTemplates, TheSeismicActionJoinsTheWindInTheTransom) {
   const std::string out = expand("MG_BEAMSTRENGTH");
   EXPECT_NE(out.find("上侧 hu = 1×1.4×0.900 + 0.5×1.3×0.240 = 1.416 kN/m"), std::string::npos) << out;
   EXPECT_NE(out.find("水平弯矩设计值 My = 0.627 kN·m"), std::string::npos) << out;
-  EXPECT_NE(out.find("σ = 90.66 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("σ = 90.66 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
   for (const char* sym : {"BEAMSHEARFORCE", "BEAMSHEARFORCETABLE"}) {
     SCOPED_TRACE(sym);
     const std::string v = expand(sym);
     EXPECT_NE(v.find("水平剪力设计值 Vy = 1.274 kN"), std::string::npos) << v;
-    EXPECT_NE(v.find("τy = Vy·Sy/(Iy·t) = 1.274×10^3×5000/(300000×2.5) = 8.50 N/mm^2"), std::string::npos) << v;
+    EXPECT_NE(v.find("τy = Vy·Sy/(Iy·ty) = 1.274×10^3×5000/(300000×2.5) = 8.50 N/mm^2"), std::string::npos) << v;
     EXPECT_NE(v.find("max(τy, τx) = 8.50 N/mm^2 ≤ fv"), std::string::npos) << v;
     EXPECT_NEAR(num("BEAM_RQH"), 1.2744, 1e-6);
   }
@@ -657,9 +757,11 @@ TEST_F(MemberTemplates, AZeroSectionModulusIsAVerdictNotInfinity) {
 // a trapezoid of peak 1.5 × 0.6 = 0.9 kN/m and area 0.9 × (1.5 - 0.6) = 0.81 kN, so
 // H = 1.4 × (0.81 + 0.81) + 1.4 × 0.5 (the horizontal force at 0.5 m) = 2.268 + 0.7 = 2.968 kN;
 // R_H0 = 2.268/2 + 0.7 × 1.0/1.5 = 1.134 + 0.467 = 1.601, R_H1 = 1.134 + 0.7 × 0.5/1.5 = 1.367 kN.
-// Setting blocks 0.6 kN at 0.375 and 0.9 kN at 1.125, γG = 1.2: G = 1.2 × 1.5 = 1.8 kN;
-// R_G0 = 1.2 × (0.6 × 1.125 + 0.9 × 0.375)/1.5 = 0.810, R_G1 = 1.2 × (0.6 × 0.375 + 0.9 × 1.125)/1.5
-// = 0.990 kN. The corner connectors take the largest of each: R_H at node 0, R_G at node 1.
+// Setting blocks 0.6 kN at 0.375 and 0.9 kN at 1.125, the panels' weight alone acting vertically, so
+// the permanent-load combination governs, γG = 1.35: G = 1.35 × 1.5 = 2.025 kN;
+// R_G0 = 1.35 × (0.6 × 1.125 + 0.9 × 0.375)/1.5 = 1.35 × 0.675 = 0.911, R_G1 = 1.35 × (0.6 × 0.375 +
+// 0.9 × 1.125)/1.5 = 1.35 × 0.825 = 1.114 kN. The corner connectors take the largest of each: R_H at
+// node 0, R_G at node 1.
 TEST_F(MemberTemplates, ATransomsModelAndEverySupportsReactionsAreInItsBook) {
   in.define("BEAM_INFOCALTYPE=1");
   in.SwitchDictMap();
@@ -676,17 +778,17 @@ TEST_F(MemberTemplates, ATransomsModelAndEverySupportsReactionsAreInItsBook) {
                             "|0|0|1|1.500|两端刚接|",                  // the element
                             "|跨 1|0.000|1.500|1.500|",               // one span
                             "|水平集中力 ΣPk|水平|0.500 kN|", "|面板自重 ΣPk|竖向|1.500 kN|",
-                            "|0|0.000|1.601|0.810|", "|1|1.500|1.367|0.990|",  // R_H, R_G
-                            "= 2.968 kN", "竖向荷载设计值 G = γG·ΣPk = 1.2×1.500 = 1.800 kN",
-                            "ΣR_H = 2.968 kN = H = 2.968 kN；竖向反力之和 ΣR_G = 1.800 kN = G = 1.800 kN",
-                            "（节点 0）R_H = 1.601 kN", "（节点 1）R_G = 0.990 kN"})
+                            "|0|0.000|1.601|0.911|", "|1|1.500|1.367|1.114|",  // R_H, R_G (γG = 1.35)
+                            "= 2.968 kN", "竖向荷载设计值 G = γG·ΣPk = 1.35×1.500 = 2.025 kN",
+                            "ΣR_H = 2.968 kN = H = 2.968 kN；竖向反力之和 ΣR_G = 2.025 kN = G = 2.025 kN",
+                            "（节点 0）R_H = 1.601 kN", "（节点 1）R_G = 1.114 kN"})
       EXPECT_NE(out.find(row), std::string::npos) << row << "\n" << out;
     EXPECT_EQ(out.find("计算模型有误"), std::string::npos) << out;
   }
   // The shear step hands the connectors the same two reactions.
   expand("BEAMSHEARFORCETABLE");
   EXPECT_NEAR(num("BEAM_RQH"), 1.134 + 0.7 / 1.5, 1e-9);
-  EXPECT_NEAR(num("BEAM_RQG"), 0.99, 1e-9);
+  EXPECT_NEAR(num("BEAM_RQG"), 1.35 * 0.825, 1e-9);
 
   // Without the model's division lines the formula loads, which have no horizontal point loads
   // (the book must not list the one the model carries): H = Σ h·(L - c) = 2 × 1.26 × 0.9 = 2.268 kN,
@@ -694,7 +796,7 @@ TEST_F(MemberTemplates, ATransomsModelAndEverySupportsReactionsAreInItsBook) {
   in.define("BEAM_INFOCALTYPE=0; BEAM_SECT=0");
   const std::string out = expand("BEAMSTRENGTHTABLE");
   for (const char* row : {"H = Σ h·(L - c) = 1.260×(1.500 - 0.600) + 1.260×(1.500 - 0.600) = 2.268 kN",
-                          "|0|0.000|1.134|0.810|", "|1|1.500|1.134|0.990|", "ΣR_H = 2.268 kN = H"})
+                          "|0|0.000|1.134|0.911|", "|1|1.500|1.134|1.114|", "ΣR_H = 2.268 kN = H"})
     EXPECT_NE(out.find(row), std::string::npos) << row << "\n" << out;
   EXPECT_EQ(out.find("水平集中力"), std::string::npos) << out;
 }

@@ -154,7 +154,7 @@ ${let M=%s; i=sqrt(%s/A); lam=L*1000/i; PG=tableValue('稳定系数分组表', '
 稳定系数 φ = ${phi#3}（JGJ 102-2003 表6.3.8 ${tableValue('稳定系数分组表', '栏', '材料', POLE_MVDH)} 一栏，按 λ 插值）
 临界轴压力 NE = π^2·E·A/(1.1·λ^2) = ${NE#2} kN（JGJ 102-2003 第6.3.8条）
 N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE)) = ${N#3}×10^3/(${phi#3}×${A#1}) + ${M#3}×10^6/(${DC_GAMMAP}×${W#0}×(1 - 0.8×${N#3}/${NE#2})) = ${st=N*1000/(phi*A)+M*1e6/(DC_GAMMAP*W*(1-0.8*N/NE))#2} N/mm^2
-${if st <= POLE_f and lam <= DC_LAMBDAMAX}${st#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱稳定性满足要求${else}立柱稳定性不满足要求${end}
+${if st <= POLE_f and lam <= DC_LAMBDAMAX}${st#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱稳定性满足要求${else}${st#2} N/mm^2 ${st <= POLE_f ? '≤' : '>'} f = ${POLE_f} N/mm^2（${POLE_fSRC}），λ = ${lam#1} ${lam <= DC_LAMBDAMAX ? '≤' : '>'} [λ] = ${DC_LAMBDAMAX}（φ = ${phi#3}），立柱稳定性不满足要求${end}
 ${let %s}$
 ${end}""" % (need, yes, intro, mexpr, I_name, ok)
 bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + stability("q*L^2/8", ["POLE_FWLESS"], need="POLE_FIXEDMODEV", intro="""
@@ -204,8 +204,7 @@ bodies["POLEDHSHEARFORCE"] = ("立柱组合截面抗剪验算", P_LET + P_FE + P
 
 # Transom.
 BSEL = r"""
-型材：${BEAM_PRODESCH}，材料：${BEAM_D}，E = ${BEAM_E} N/mm^2，f = ${BEAM_f} N/mm^2，fv = ${BEAM_fv} N/mm^2
-强度设计值 f、fv 取自${BEAM_fSRC}
+型材：${BEAM_PRODESCH}，材料：${BEAM_D}，E = ${BEAM_E} N/mm^2，f = ${BEAM_f} N/mm^2，fv = ${BEAM_fv} N/mm^2（${BEAM_fSRC}）
 截面特性取自型材库（库中截面的 y 向为进深，即垂直于幕墙平面；IZ、WZ、SZ 为绕沿幕墙平面的 x 轴，IY、WY、SY 为绕 y 轴）
 截面面积 A = ${A#1} mm^2，壁厚 t = ${BEAM_th} mm
 绕竖轴（水平荷载，垂直于幕墙平面）：Iy = IZ = ${Iy#0} mm^4，Wy = min(WZ1, WZ2) = ${Wy#0} mm^3，Sy = SZ = ${Sy#0} mm^3
@@ -267,8 +266,8 @@ ${end}$"""
 # connectors take: the largest horizontal and vertical reactions (R_H, R_G of the shear step).
 # %s is the stiffness the horizontal reactions are solved with (a composite's Iy + Iy').
 B_SUPPORTS = r"""
-${let RH=feBeam(BEAM_INFO, BEAM_E, %s, A, HACT, 'Rall'); RV=feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'Rall'); RHN=feBeam(BEAM_INFO, BEAM_E, %s, A, HACT, 'Rnode'); RVN=feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'Rnode'); QH=feBeam(BEAM_INFO, BEAM_E, %s, A, HACT, 'Q'); QV=feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'Q'); SH=0; SV=0}$
-各支座反力设计值（水平反力以与水平荷载方向相反为正，竖向反力向上为正，负值为反向反力）：
+${let GVR=max(DC_GAMMAG, DC_GAMMAGD); RH=feBeam(BEAM_INFO, BEAM_E, %s, A, HACT, 'Rall'); RV=feBeam(BEAM_INFO, BEAM_E, Ix, A, [[GVR, GRAV]], 'Rall'); RHN=feBeam(BEAM_INFO, BEAM_E, %s, A, HACT, 'Rnode'); RVN=feBeam(BEAM_INFO, BEAM_E, Ix, A, [[GVR, GRAV]], 'Rnode'); QH=feBeam(BEAM_INFO, BEAM_E, %s, A, HACT, 'Q'); QV=feBeam(BEAM_INFO, BEAM_E, Ix, A, [[GVR, GRAV]], 'Q'); SH=0; SV=0}$
+各支座反力设计值（水平反力以与水平荷载方向相反为正，竖向反力向上为正，负值为反向反力；竖向只有面板自重，按由永久荷载效应控制的组合 γG = ${GVR}，GB 50009-2012 第3.2.3条）：
 |支座节点|位置 x (m)|水平反力 R_H (kN)|竖向反力 R_G (kN)|
 ${for k, n in RH}|${n[1]#0}|${n[2]#3}|${abs(n[3]) < 1e-9 ? 0 : -n[3]#3}|${abs(RV[k][3]) < 1e-9 ? 0 : -RV[k][3]#3}|${let SH=SH-n[3]; SV=SV-RV[k][3]}
 ${end}$
@@ -277,9 +276,9 @@ ${if BEAM_INFOCALTYPE}$
 ${else}$
 横梁承受的水平荷载设计值 H = Σ h·(L - c) = ${hu#3}×(${L#3} - ${cu#3}) + ${hd#3}×(${L#3} - ${cd#3}) = ${QH#3} kN
 ${end}$
-${if len(PV) > 0}竖向荷载设计值 G = γG·ΣPk = ${DC_GAMMAG}×${SPV#3} = ${QV#3} kN${else}竖向荷载设计值 G = γG·qGk·L = ${DC_GAMMAG}×${qGk#3}×${L#3} = ${QV#3} kN${end}
+${if len(PV) > 0}竖向荷载设计值 G = γG·ΣPk = ${GVR}×${SPV#3} = ${QV#3} kN${else}竖向荷载设计值 G = γG·qGk·L = ${GVR}×${qGk#3}×${L#3} = ${QV#3} kN${end}
 校核：各支座水平反力之和 ΣR_H = ${SH#3} kN ${if abs(SH-QH) <= 1e-6*max(1, abs(QH))}= H = ${QH#3} kN${else}≠ H = ${QH#3} kN，计算模型有误，不满足要求${end}；竖向反力之和 ΣR_G = ${SV#3} kN ${if abs(SV-QV) <= 1e-6*max(1, abs(QV))}= G = ${QV#3} kN${else}≠ G = ${QV#3} kN，计算模型有误，不满足要求${end}
-角码连接计算取水平反力绝对值最大的支座（节点 ${RHN#0}）R_H = ${abs(feBeam(BEAM_INFO, BEAM_E, %s, A, HACT, 'R', RHN))#3} kN，竖向反力绝对值最大的支座（节点 ${RVN#0}）R_G = ${abs(feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'R', RVN))#3} kN"""
+角码连接计算取水平反力绝对值最大的支座（节点 ${RHN#0}）R_H = ${abs(feBeam(BEAM_INFO, BEAM_E, %s, A, HACT, 'R', RHN))#3} kN，竖向反力绝对值最大的支座（节点 ${RVN#0}）R_G = ${abs(feBeam(BEAM_INFO, BEAM_E, Ix, A, [[GVR, GRAV]], 'R', RVN))#3} kN"""
 def bmodel(ih):
     return BLOADS_FE + B_MODEL + B_SUPPORTS % ((ih,) * 4)
 
@@ -295,7 +294,7 @@ ${let Mx=%s; My=%s}$
 竖向弯矩设计值 Mx = ${Mx#3} kN·m，水平弯矩设计值 My = ${My#3} kN·m
 ${if Wx > 0 and Wy > 0}$
 σ = Mx/(γ·Wx) + My/(γ·Wy) = ${Mx#3}×10^6/(${DC_GAMMAP}×${Wx#0}) + ${My#3}×10^6/(${DC_GAMMAP}×${Wy#0}) = ${sig=Mx*1e6/(DC_GAMMAP*Wx)+My*1e6/(DC_GAMMAP*Wy)#2} N/mm^2（JGJ 102-2003 第6.2.4条）
-${if sig <= BEAM_f}σ = ${sig#2} N/mm^2 ≤ f = ${BEAM_f} N/mm^2，横梁强度满足要求${else}σ = ${sig#2} N/mm^2 > f = ${BEAM_f} N/mm^2，横梁强度不满足要求${end}
+${if sig <= BEAM_f}σ = ${sig#2} N/mm^2 ≤ f = ${BEAM_f} N/mm^2（${BEAM_fSRC}），横梁强度满足要求${else}σ = ${sig#2} N/mm^2 > f = ${BEAM_f} N/mm^2（${BEAM_fSRC}），横梁强度不满足要求${end}
 ${let %s}$
 ${else}$
 截面抵抗矩为零，无法计算应力，横梁强度不满足要求
@@ -329,37 +328,52 @@ bodies["BEAMHARDNESSTABLE"] = ("横梁挠度验算（有限元）", B_LET + B_FE
 # The transom's end reactions handed to its corner connectors (design values, kN): the whole
 # section's, before any share goes to an auxiliary profile. Both shears are checked: the
 # horizontal one from the wind with the seismic action and the vertical one from the panels' weight
-# (JGJ 102-2003 6.2.5), which the auxiliary profile does not share.
-def bshear(vy, vx, flags, loads=BREF, rh=None, rg=None, how=None):
+# (JGJ 102-2003 6.2.5), which the auxiliary profile does not share. The shear stress takes the
+# total thickness of the walls the neutral axis cuts (two for a box), counted on the section's
+# outline; without one, one wall (on the safe side).
+# The panels' weight is the only vertical load: of the two combinations of GB 50009-2012 3.2.3 the
+# one governed by the permanent load (γG = 1.35, JGJ 102-2003 5.4.2) gives the larger vertical
+# shear and reaction, and the book shows both.
+B_WALLS = r"""
+${let NWY=sectionWalls(BEAM_SLD, 'y', BEAM_Whxd, BEAM_Whxu); NWX=sectionWalls(BEAM_SLD, 'x', BEAM_Whyl, BEAM_Whyr); twy=max(NWY, 1)*BEAM_th; twx=max(NWX, 1)*BEAM_th}$
+${if NWY > 0 and NWX > 0}腹板截面总厚度按型材截面图中沿中和轴截到的壁数（JGJ 102-2003 第6.2.5条）：水平剪力 ty = ${NWY#0}×${BEAM_th} = ${twy} mm，竖向剪力 tx = ${NWX#0}×${BEAM_th} = ${twx} mm${else}型材没有截面图，无法确定腹板数，腹板截面总厚度按一道壁计（偏于安全）：ty = tx = t = ${BEAM_th} mm${end}"""
+B_VCOMB = r"""
+${let Va=DC_GAMMAG*VGk; Vb=DC_GAMMAGD*VGk; GV=DC_GAMMAGD >= DC_GAMMAG ? DC_GAMMAGD : DC_GAMMAG}$
+竖向荷载只有面板自重（风荷载与水平地震作用垂直于幕墙平面，不产生竖向效应），竖向剪力标准值 VGk = %s = ${VGk#3} kN
+竖向荷载组合（GB 50009-2012 第3.2.3条，JGJ 102-2003 第5.4.2条）：由可变荷载效应控制 γG·VGk = ${DC_GAMMAG}×${VGk#3} = ${Va#3} kN；由永久荷载效应控制 γG·VGk = ${DC_GAMMAGD}×${VGk#3} = ${Vb#3} kN
+${if Vb >= Va}由永久荷载效应控制的组合起控制，γG = ${DC_GAMMAGD}${else}由可变荷载效应控制的组合起控制，γG = ${DC_GAMMAG}${end}"""
+def bshear(vy, vgk, vgk_text, flags, loads=BREF, rh=None, rgk=None, how=None):
     ok = "; ".join(f"{x}=tauy<=BEAM_fv and taux<=BEAM_fv ? 1 : 0" for x in flags)
     bad = "; ".join(f"{x}=0" for x in flags)
     rh = rh or vy
-    rg = rg or "DC_GAMMAG*qGk*L/2"
-    how = how or "水平 R_H = Σ h·(L - c)/2 = ${RQH#3} kN，竖向 R_G = γG·qGk·L/2 = ${DC_GAMMAG}×${qGk#3}×${L#3}/2 = ${RQG#3} kN"
-    return loads + r"""
-${let Vy=%s; Vx=%s; RQH=%s; RQG=%s}$
-端部反力设计值（传给角码）：%s
+    rgk = rgk or "qGk*L/2"
+    how = how or "水平 R_H = Σ h·(L - c)/2 = ${RQH#3} kN，竖向 R_G = γG·qGk·L/2 = ${GV}×${qGk#3}×${L#3}/2 = ${RQG#3} kN"
+    return loads + "\n${let VGk=%s}$" % vgk + B_VCOMB % vgk_text + r"""
+${let Vy=%s; Vx=GV*VGk; RQH=%s; RQG=GV*(%s)}$
+端部反力设计值（传给角码，竖向按起控制的组合）：%s
 ${let BEAM_RQH=RQH; BEAM_RQG=RQG}$
-水平剪力设计值 Vy = ${Vy#3} kN，竖向剪力设计值 Vx = ${Vx#3} kN
+水平剪力设计值 Vy = ${Vy#3} kN，竖向剪力设计值 Vx = γG·VGk = ${GV}×${VGk#3} = ${Vx#3} kN""" % (vy, rh, rgk, how) + B_WALLS + r"""
 ${if Iy > 0 and Ix > 0 and BEAM_th > 0}$
-水平方向 τy = Vy·Sy/(Iy·t) = ${Vy#3}×10^3×${Sy#0}/(${Iy#0}×${BEAM_th}) = ${tauy=Vy*1000*Sy/(Iy*BEAM_th)#2} N/mm^2
-竖直方向 τx = Vx·Sx/(Ix·t) = ${Vx#3}×10^3×${Sx#0}/(${Ix#0}×${BEAM_th}) = ${taux=Vx*1000*Sx/(Ix*BEAM_th)#2} N/mm^2（JGJ 102-2003 第6.2.5条）
-${if tauy <= BEAM_fv and taux <= BEAM_fv}max(τy, τx) = ${max(tauy,taux)#2} N/mm^2 ≤ fv = ${BEAM_fv} N/mm^2，横梁抗剪满足要求${else}max(τy, τx) = ${max(tauy,taux)#2} N/mm^2 > fv = ${BEAM_fv} N/mm^2，横梁抗剪不满足要求${end}
+水平方向 τy = Vy·Sy/(Iy·ty) = ${Vy#3}×10^3×${Sy#0}/(${Iy#0}×${twy}) = ${tauy=Vy*1000*Sy/(Iy*twy)#2} N/mm^2
+竖直方向 τx = Vx·Sx/(Ix·tx) = ${Vx#3}×10^3×${Sx#0}/(${Ix#0}×${twx}) = ${taux=Vx*1000*Sx/(Ix*twx)#2} N/mm^2（JGJ 102-2003 第6.2.5条）
+${if tauy <= BEAM_fv and taux <= BEAM_fv}max(τy, τx) = ${max(tauy,taux)#2} N/mm^2 ≤ fv = ${BEAM_fv} N/mm^2（${BEAM_fSRC}），横梁抗剪满足要求${else}max(τy, τx) = ${max(tauy,taux)#2} N/mm^2 > fv = ${BEAM_fv} N/mm^2（${BEAM_fSRC}），横梁抗剪不满足要求${end}
 ${let %s}$
 ${else}$
 截面惯性矩或壁厚为零，无法计算剪应力，横梁抗剪不满足要求
 ${let %s}$
-${end}""" % (vy, vx, rh, rg, how, ok, bad)
+${end}""" % (ok, bad)
 VY_F = "(hu*(L-cu)+hd*(L-cd))/2"
-VX_F = "DC_GAMMAG*qGk*L/2"
-bodies["BEAMSHEARFORCE"] = ("横梁抗剪验算", B_LET + "\nVy = Σ h·(L - c)/2（h 见强度验算：hu = ${hu#3} kN/m，hd = ${hd#3} kN/m）；Vx = γG·qGk·L/2" + bshear(VY_F, VX_F, ["BEAM_FTHLESS"]))
-bodies["BEAMSHEARFORCECOMP"] = ("横梁组合截面抗剪验算", B_LET + "\n主型材 Vy = Σ h·(L - c)/2·Iy/(Iy + Iy')（h 见强度验算：hu = ${hu#3} kN/m，hd = ${hd#3} kN/m）；Vx = γG·qGk·L/2" + bshear(VY_F + "*Iy/(Iy+IyX)", VX_F, ["BEAM_FTHLESS", "BEAM_DHFTHLESS"], rh=VY_F))
+VGK_F = "qGk*L/2"
+VGK_T = "qGk·L/2 = ${qGk#3}×${L#3}/2"
+bodies["BEAMSHEARFORCE"] = ("横梁抗剪验算", B_LET + "\nVy = Σ h·(L - c)/2（h 见强度验算：hu = ${hu#3} kN/m，hd = ${hd#3} kN/m）；Vx = γG·qGk·L/2" + bshear(VY_F, VGK_F, VGK_T, ["BEAM_FTHLESS"]))
+bodies["BEAMSHEARFORCECOMP"] = ("横梁组合截面抗剪验算", B_LET + "\n主型材 Vy = Σ h·(L - c)/2·Iy/(Iy + Iy')（h 见强度验算：hu = ${hu#3} kN/m，hd = ${hd#3} kN/m）；Vx = γG·qGk·L/2" + bshear(VY_F + "*Iy/(Iy+IyX)", VGK_F, VGK_T, ["BEAM_FTHLESS", "BEAM_DHFTHLESS"], rh=VY_F))
 FE_RH = "feBeam(BEAM_INFO, BEAM_E, Iy, A, HACT, 'R')"
-FE_RG = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'R')"
-FE_VX = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'V')"
-FE_HOW = "按计算模型的支座最大反力，水平 R_H = ${RQH#3} kN，竖向 R_G = ${RQG#3} kN"
-bodies["BEAMSHEARFORCETABLE"] = ("横梁抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy, A, HACT, 'V')", FE_VX, ["BEAM_FTHLESS"], loads=BREF_FE, rh=FE_RH, rg=FE_RG, how=FE_HOW))
-bodies["BEAMSHEARFORCETABLECOMP"] = ("横梁组合截面抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, HACT, 'V')*Iy/(Iy+IyX)", FE_VX, ["BEAM_FTHLESS", "BEAM_DHFTHLESS"], loads=BREF_FE, rh=FE_RH.replace("Iy, A", "Iy+IyX, A"), rg=FE_RG, how=FE_HOW))
+FE_RGK = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[1, GRAV]], 'R')"
+FE_VGK = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[1, GRAV]], 'V')"
+FE_VGK_T = "按计算模型的最大剪力（面板自重标准值）"
+FE_HOW = "按计算模型的支座最大反力，水平 R_H = ${RQH#3} kN，竖向 R_G = ${GV}×${RQG/GV#3} = ${RQG#3} kN"
+bodies["BEAMSHEARFORCETABLE"] = ("横梁抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy, A, HACT, 'V')", FE_VGK, FE_VGK_T, ["BEAM_FTHLESS"], loads=BREF_FE, rh=FE_RH, rgk=FE_RGK, how=FE_HOW))
+bodies["BEAMSHEARFORCETABLECOMP"] = ("横梁组合截面抗剪验算（有限元）", B_LET + B_FE + bshear("feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, HACT, 'V')*Iy/(Iy+IyX)", FE_VGK, FE_VGK_T, ["BEAM_FTHLESS", "BEAM_DHFTHLESS"], loads=BREF_FE, rh=FE_RH.replace("Iy, A", "Iy+IyX, A"), rgk=FE_RGK, how=FE_HOW))
 
 # The width-to-thickness check is the user's choice (item "验算宽厚比"); the finite-element mode
 # lists the step either way, so without the choice it says so and why.

@@ -57,10 +57,13 @@ TEST(LibraryEditBook, AnEditedAluminiumStrengthIsTheLimitOfTheNextBook) {
   editor.OnOK();
   EXPECT_TRUE(pylex::lib::ReloadAfterOk(*command));
 
-  // 68.69 > 60: the same stress now fails, and the book says so against the new limit.
+  // 68.69 > 60: the same stress now fails, and the book says so against the new limit, which is
+  // the user's value and not GB 50429-2007's.
   const std::string after = BookOf(app, tmp / "after");
-  EXPECT_NE(after.find("= 68.69 N/mm2 > f = 60 N/mm2（铝材强度表，GB 50429-2007），立柱强度不满足要求"), std::string::npos)
+  EXPECT_NE(after.find("= 68.69 N/mm2 > f = 60 N/mm2（铝材强度表中用户修改的值，非规范规定值），立柱强度不满足要求"),
+            std::string::npos)
       << after;
+  EXPECT_EQ(after.find("f = 60 N/mm2（铝材强度表，GB 50429-2007）"), std::string::npos) << after;
   EXPECT_EQ(ShippedStrength(), shipped);
   app.ExitInstance();
 }

@@ -251,7 +251,9 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
       // against s_cr,N² = 240² = 57600 mm² (edges 300 ≥ c_cr,N = 120), ψ_re,N = 0.5 + 80/200 = 0.9,
       // ψ_ec,N = 1/(1 + 2 × 57.8/240) = 0.675: N_Rd,c = 27434 × 2.25 × 0.9 × 0.675/3.0 = 12496 N
       // ≥ 7470 N.
-      EXPECT_NE(text.find("Nsd^g = 7470 N ≤ NRd,c = 12496 N", member), std::string::npos) << text;
+      // N_sd^g prints as the code writes it (g raised; the text dump flattens it), never as markup.
+      EXPECT_NE(text.find("Nsdg = 7470 N ≤ NRd,c = 12496 N", member), std::string::npos) << text;
+      EXPECT_EQ(text.find("^", member), std::string::npos) << text;
       EXPECT_NE(text.find("锚栓构造要求满足", member), std::string::npos) << text;
     }
     if (name == "立柱计算示例3") {
@@ -299,13 +301,14 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
       // c = min(1.5, 1.8)/2 = 0.75 m: wk = 1.006 kN/m², qEk = 5 × 0.16 × 0.4 = 0.32 kN/m², the peak
       // h = 1.4 × 1.006 × 0.75 + 0.65 × 0.32 × 0.75 = 1.056 + 0.156 = 1.212 kN/m and the triangle's
       // area h·(L - c) = 1.212 × 0.75 = 0.909 kN a side: H = 1.818 kN, half of it at each end
-      // (symmetric). The blocks: G = 1.2 × 2 × 0.54 = 1.296 kN, 0.648 kN at each end.
+      // (symmetric). The blocks, the only vertical load, so the permanent-load combination governs
+      // (γG = 1.35): G = 1.35 × 2 × 0.54 = 1.458 kN, 0.729 kN at each end.
       for (const char* row : {"0\t0.000\t有\t—\t—\t", "1\t1.500\t有\t有\t—\t", "跨 1\t0.000\t1.500\t1.500\t",
                               "水平地震作用 qEk（上侧、下侧）\t水平\t0.320、0.320 kN/m2\tψE·γE = 0.65\t",
                               "面板自重 ΣPk\t竖向\t1.080 kN\tγG = 1.2\t",
-                              "0\t0.000\t0.909\t0.648\t", "1\t1.500\t0.909\t0.648\t",
-                              "ΣRH = 1.818 kN = H = 1.818 kN；竖向反力之和 ΣRG = 1.296 kN = G = 1.296 kN",
-                              "（节点 0）RH = 0.909 kN", "水平 RH = 0.909 kN，竖向 RG = 0.648 kN", "横梁计算模型简图"})
+                              "0\t0.000\t0.909\t0.729\t", "1\t1.500\t0.909\t0.729\t",
+                              "ΣRH = 1.818 kN = H = 1.818 kN；竖向反力之和 ΣRG = 1.458 kN = G = 1.458 kN",
+                              "（节点 0）RH = 0.909 kN", "水平 RH = 0.909 kN，竖向 RG = 1.35×0.540 = 0.729 kN", "横梁计算模型简图"})
         EXPECT_NE(text.find(row, member), std::string::npos) << row << "\n" << text;
       EXPECT_NE(ReadFile(tmp / name / books.begin()->first).find("{\\pict\\pngblip"), std::string::npos);
     }

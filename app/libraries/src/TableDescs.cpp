@@ -1,6 +1,8 @@
 // The tables the editors maintain: statements, columns, rules and defaults.
 #include "pylexlib/TableEditor.h"
 
+#include <sketchlib/MaterialStrength.h>
+
 namespace pylex::lib {
 
 namespace {
@@ -30,11 +32,24 @@ ColumnDesc Num(const char* header, const char* field, double def, R stored = R::
   return c;
 }
 
+// A centred column shown from its own kind: the code a row belongs to, or where its values come
+// from (the code as shipped, or the user; shown, never typed).
+ColumnDesc Shown(const char* header, const char* field, K kind) {
+  ColumnDesc c;
+  c.header = header;
+  c.field = field;
+  c.kind = kind;
+  c.centred = true;
+  return c;
+}
+ColumnDesc Code() { return Shown("规范", "CODEID", K::kCode); }
+ColumnDesc Origin() { return Shown("来源", kOriginColumn, K::kOrigin); }
+
 TableDesc Steel() {
   TableDesc t;
   t.table = "钢材强度表";
   t.caption = "钢材特性编辑对话框";
-  t.statement = "Select 牌号,最小厚度,最大厚度,压弯拉强度,抗剪强度,端面承压,E,G,midu,v,a,IID From 钢材强度表 Order by IID";
+  t.statement = "Select 牌号,最小厚度,最大厚度,压弯拉强度,抗剪强度,端面承压,E,G,midu,v,a,来源,IID From 钢材强度表 Order by IID";
   t.width = 399, t.height = 232;
   t.okLabel = "确定(&O)", t.cancelLabel = "取消(&C)";
   t.conflict = ConflictKind::kThickness;
@@ -50,7 +65,9 @@ TableDesc Steel() {
                Num("剪切模量", "G", 79000),
                Num("密度", "midu", 78.5),
                Num("泊松比", "v", 0.3),
-               Num("膨胀率", "a", 0.000012, R::kPositive, R::kPositive, "%.6f")};
+               Num("膨胀率", "a", 0.000012, R::kPositive, R::kPositive, "%.6f"),
+               Origin()};
+  t.originField = kOriginColumn;
   return t;
 }
 
@@ -58,7 +75,7 @@ TableDesc Aluminium() {
   TableDesc t;
   t.table = "铝材强度表";
   t.caption = "铝材特性管理对话框";
-  t.statement = "Select 牌号,状态,最小厚度,最大厚度,f,fv,fce,E,G,midu,v,a,IID From 铝材强度表 Order by IID";
+  t.statement = "Select 牌号,状态,最小厚度,最大厚度,f,fv,fce,E,G,midu,v,a,CODEID,来源,IID From 铝材强度表 Order by IID";
   t.width = 431, t.height = 254;
   t.okLabel = "确定(&O)", t.cancelLabel = "取消(&C)";
   t.conflict = ConflictKind::kStateThickness;
@@ -75,7 +92,12 @@ TableDesc Aluminium() {
                Num("剪切模量", "G", 27000),
                Num("密度", "midu", 28),
                Num("泊松比", "v", 0.3),
-               Num("膨胀率", "a", 0.000023, R::kPositive, R::kPositive, "%.6f")};
+               Num("膨胀率", "a", 0.000023, R::kPositive, R::kPositive, "%.6f"),
+               Code(),
+               Origin()};
+  // Each row belongs to the code whose table it copies; its bands meet only that code's rows.
+  t.codeUse = "ALUM";
+  t.originField = kOriginColumn;
   return t;
 }
 

@@ -2,6 +2,7 @@
 
 #include <pylex/Messages.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -105,12 +106,20 @@ void CTableGrid::ResetNewRecord() {
     newText[c] = desc_.columns[c - 1].defText;
     newValue[c] = desc_.columns[c - 1].def;
   }
+  if (const int code = CodeColumn()) newText[static_cast<std::size_t>(code)] = newCode;
   if (afterReset) afterReset();
 }
 
 std::string CTableGrid::FormatCell(int col, const CADOValue& value, bool newRow) const {
   const ColumnDesc& c = desc_.columns[static_cast<std::size_t>(col - 1)];
   if (c.kind == ColumnKind::kText) return value.AsText();
+  if (c.kind == ColumnKind::kOrigin) return value.AsText().empty() ? "规范值" : value.AsText();
+  if (c.kind == ColumnKind::kCode) {
+    if (value.IsNull()) return {};
+    for (const auto& [id, name] : codes)
+      if (id == value.AsInteger()) return name;
+    return "规范" + std::to_string(value.AsInteger());
+  }
   const std::string& format = newRow && !c.newFormat.empty() ? c.newFormat : c.format;
   return FormatNumber(format, value.AsReal());
 }
@@ -149,15 +158,35 @@ bool CTableGrid::GridCallback(GV_ITEM& item) const {
   }
   if (item.row == records + 1 && m_bEditable) {
     const ColumnDesc& c = desc_.columns[static_cast<std::size_t>(item.col - 1)];
-    item.text = c.kind == ColumnKind::kText ? newText[static_cast<std::size_t>(item.col)]
-                                            : FormatCell(item.col, CADOValue(newValue[static_cast<std::size_t>(item.col)]), true);
+    item.text = c.kind == ColumnKind::kText || c.kind == ColumnKind::kCode
+                    ? newText[static_cast<std::size_t>(item.col)]
+                : c.kind == ColumnKind::kOrigin
+                    ? std::string(kAddedOrigin)
+                    : FormatCell(item.col, CADOValue(newValue[static_cast<std::size_t>(item.col)]), true);
     return true;
   }
   return false;
 }
 
 bool CTableGrid::OnEditCell(int row, int col) {
+  if (col > 0 && col <= static_cast<int>(desc_.columns.size()) &&
+      desc_.columns[static_cast<std::size_t>(col - 1)].kind == ColumnKind::kOrigin)
+    return false;
   return rs_ && m_bEditable && row > 0 && col > 0 && row <= RecordCount() + 1;
+}
+
+int CTableGrid::CodeColumn() const {
+  for (std::size_t c = 0; c < desc_.columns.size(); ++c)
+    if (desc_.columns[c].kind == ColumnKind::kCode) return static_cast<int>(c) + 1;
+  return 0;
+}
+
+std::optional<CADOValue> CTableGrid::CodeOf(const std::string& text) const {
+  const std::string t = Trim(text);
+  if (t.empty()) return CADOValue();
+  for (const auto& [id, name] : codes)
+    if (name == t) return CADOValue(static_cast<long long>(id));
+  return std::nullopt;
 }
 
 std::vector<CADOValue> CTableGrid::RecordValues(long position) const {
@@ -169,8 +198,12 @@ std::vector<CADOValue> CTableGrid::RecordValues(long position) const {
 
 std::vector<CADOValue> CTableGrid::NewValues() const {
   std::vector<CADOValue> values(desc_.columns.size() + 1);
-  for (std::size_t c = 1; c < values.size(); ++c)
-    values[c] = desc_.columns[c - 1].kind == ColumnKind::kText ? CADOValue(newText[c]) : CADOValue(newValue[c]);
+  for (std::size_t c = 1; c < values.size(); ++c) {
+    const ColumnKind kind = desc_.columns[c - 1].kind;
+    if (kind == ColumnKind::kCode) values[c] = CodeOf(newText[c]).value_or(CADOValue());
+    else if (kind == ColumnKind::kOrigin) values[c] = CADOValue(kAddedOrigin);
+    else values[c] = kind == ColumnKind::kText ? CADOValue(newText[c]) : CADOValue(newValue[c]);
+  }
   return values;
 }
 
@@ -209,19 +242,26 @@ std::string CTableGrid::FindConflict(const std::vector<CADOValue>& candidate, lo
     case ConflictKind::kStateThickness: {
       const bool state = desc_.conflict == ConflictKind::kStateThickness;
       const std::size_t lo = state ? 3 : 2, hi = lo + 1;
-      if (column && column > static_cast<int>(hi)) return {};
       const double m = candidate[lo].AsReal(), M = candidate[hi].AsReal();
+      // Rows of different codes never meet; a row of no code holds for every code and meets all.
+      const std::size_t code = static_cast<std::size_t>(CodeColumn());
+      if (column && static_cast<std::size_t>(column) != code && column > static_cast<int>(hi)) return {};
       for (long i = 0; i < n; ++i) {
         if (i == exclude) continue;
         const auto r = RecordValues(i);
         if (text(r[1]) != text(candidate[1])) continue;
         if (state && text(r[2]) != text(candidate[2])) continue;
+        if (code && !r[code].IsNull() && !candidate[code].IsNull() && r[code].AsInteger() != candidate[code].AsInteger())
+          continue;
         const double s = r[lo].AsReal(), S = r[hi].AsReal();
         // A band holds the thicknesses above its minimum up to its maximum, so two bands
         // overlap when each begins below the other's end.
         if (m < S && s < M)
           return "厚度范围" + Band(m, M) + "与第" + std::to_string(i + 1) + "行的" + text(r[1]) +
-                 (state ? " " + text(r[2]) : std::string()) + " (" + Band(s, S) + ")重叠";
+                 (state ? " " + text(r[2]) : std::string()) + " (" + Band(s, S) +
+                 (code ? ", " + (r[code].IsNull() ? std::string("各规范通用") : FormatCell(static_cast<int>(code), r[code], false))
+                       : std::string()) +
+                 ")重叠";
       }
       return {};
     }
@@ -267,7 +307,19 @@ void CTableGrid::EditStoredRow(int row, int col, const std::string& text) {
   const long pos = row - 1;
   std::vector<CADOValue> values = RecordValues(pos);
   CADOValue value;
-  if (c.kind == ColumnKind::kText) {
+  if (c.kind == ColumnKind::kOrigin) return;
+  if (c.kind == ColumnKind::kCode) {
+    const auto code = CodeOf(text);
+    if (!code) {
+      refusal_ = Quoted(c.header) + "必须是规范表中的标准号: 「" + Trim(text) + "」";
+      return;
+    }
+    if (*code == values[static_cast<std::size_t>(col)]) return;
+    values[static_cast<std::size_t>(col)] = *code;
+    refusal_ = FindConflict(values, pos, col);
+    if (!refusal_.empty()) return;
+    value = *code;
+  } else if (c.kind == ColumnKind::kText) {
     const std::string t = c.text == TextRule::kAsTyped ? text : Trim(text);
     if (t == values[static_cast<std::size_t>(col)].AsText()) return;
     if (t.empty() && (c.text == TextRule::kKey || c.text == TextRule::kNotEmpty)) {
@@ -306,6 +358,12 @@ void CTableGrid::EditStoredRow(int row, int col, const std::string& text) {
   if (!rs_->GotoRecord(pos)) return;
   rs_->Edit();
   rs_->SetFieldValue(c.field.c_str(), value);
+  // The row's values are now the user's, not the code's (a row the user added stays so).
+  if (!desc_.originField.empty()) {
+    CADOValue origin;
+    rs_->GetFieldValue(desc_.originField.c_str(), origin);
+    if (origin.AsText() != kAddedOrigin) rs_->SetFieldValue(desc_.originField.c_str(), CADOValue(kEditedOrigin));
+  }
   if (c.drives) {
     const ColumnDesc& driven = desc_.columns[static_cast<std::size_t>(c.drives - 1)];
     rs_->SetFieldValue(driven.field.c_str(), CADOValue(value.AsReal() * c.drivesFactor));
@@ -316,7 +374,8 @@ void CTableGrid::EditStoredRow(int row, int col, const std::string& text) {
 
 void CTableGrid::EditNewRow(int col, const std::string& text) {
   const ColumnDesc& c = desc_.columns[static_cast<std::size_t>(col - 1)];
-  if (c.kind == ColumnKind::kText) {
+  if (c.kind == ColumnKind::kOrigin) return;
+  if (c.kind == ColumnKind::kText || c.kind == ColumnKind::kCode) {
     newText[static_cast<std::size_t>(col)] = Trim(text);
   } else {
     const auto number = ReadNumber(text);
@@ -348,7 +407,10 @@ std::string CTableGrid::NewRecordProblem() const {
   const auto values = NewValues();
   for (std::size_t col = 1; col < values.size(); ++col) {
     const ColumnDesc& c = desc_.columns[col - 1];
-    if (c.kind == ColumnKind::kText) {
+    if (c.kind == ColumnKind::kOrigin) continue;
+    if (c.kind == ColumnKind::kCode) {
+      if (!CodeOf(newText[col])) return Quoted(c.header) + "必须是规范表中的标准号: 「" + newText[col] + "」";
+    } else if (c.kind == ColumnKind::kText) {
       if (c.text == TextRule::kKey && !c.newMayBeEmpty && newText[col].empty()) return Quoted(c.header) + "不能为空";
     } else if (std::string p = RuleProblem(static_cast<int>(col), newValue[col], c.added, values); !p.empty()) {
       return p;
@@ -360,6 +422,14 @@ std::string CTableGrid::NewRecordProblem() const {
 void CTableGrid::WriteNewRecord() {
   for (std::size_t col = 1; col <= desc_.columns.size(); ++col) {
     const ColumnDesc& c = desc_.columns[col - 1];
+    if (c.kind == ColumnKind::kCode) {
+      rs_->SetFieldValue(c.field.c_str(), CodeOf(newText[col]).value_or(CADOValue()));
+      continue;
+    }
+    if (c.kind == ColumnKind::kOrigin) {
+      rs_->SetFieldValue(c.field.c_str(), CADOValue(kAddedOrigin));
+      continue;
+    }
     CADOValue v = c.kind == ColumnKind::kText      ? CADOValue(newText[col])
                   : c.kind == ColumnKind::kInteger ? CADOValue(static_cast<long long>(newValue[col]))
                                                    : CADOValue(newValue[col]);
@@ -448,11 +518,78 @@ CTableDialog::~CTableDialog() {
   grid_.BindRecordset(nullptr, false);
 }
 
+namespace {
+
+// A main database older than the origin and code columns gets them (empty: the code's values, no
+// code), in one transaction, before the table is loaded.
+void AddMissingColumns(CADOEXDatabase& db, const TableDesc& desc) {
+  std::vector<std::pair<std::string, const char*>> wanted;
+  for (const ColumnDesc& c : desc.columns)
+    if (c.kind == ColumnKind::kCode) wanted.emplace_back(c.field, "INTEGER");
+    else if (c.kind == ColumnKind::kOrigin) wanted.emplace_back(c.field, "TEXT");
+  if (wanted.empty()) return;
+  std::vector<std::string> have;
+  {
+    CADOEXRecordset rs(&db);
+    rs.Open(("SELECT * FROM \"" + desc.table + "\" LIMIT 0").c_str());
+    for (int i = 0; i < rs.GetFieldCount(); ++i) have.push_back(rs.GetFieldName(i));
+  }
+  std::vector<std::string> statements;
+  for (const auto& [field, type] : wanted)
+    if (std::find(have.begin(), have.end(), field) == have.end())
+      statements.push_back("ALTER TABLE \"" + desc.table + "\" ADD COLUMN \"" + field + "\" " + type);
+  if (statements.empty()) return;
+  db.BeginTransaction();
+  try {
+    for (const std::string& sql : statements) db.Execute(sql.c_str());
+    db.CommitTransaction();
+  } catch (...) {
+    db.RollbackTransaction();
+    throw;
+  }
+}
+
+std::vector<std::pair<long, std::string>> ReadCodes(CADOEXDatabase& db, const std::string& use) {
+  std::vector<std::pair<long, std::string>> codes;
+  CADOEXRecordset rs(&db);
+  rs.Open(("SELECT IID, 标准号 FROM 规范表 WHERE \"" + use + "\" <> 0 ORDER BY IID").c_str());
+  while (!rs.IsEOF()) {
+    CADOValue id, name;
+    rs.GetFieldValue("IID", id);
+    rs.GetFieldValue("标准号", name);
+    codes.emplace_back(static_cast<long>(id.AsInteger()), name.AsText());
+    rs.MoveNext();
+  }
+  return codes;
+}
+
+}  // namespace
+
 bool CTableDialog::LoadTable() {
   grid_.BindRecordset(nullptr, false);
+  if (db_ && db_->IsOpen()) {
+    try {
+      AddMissingColumns(*db_, Desc());
+      if (!Desc().codeUse.empty()) grid_.codes = ReadCodes(*db_, Desc().codeUse);
+    } catch (const std::exception& e) {
+      ShowMessage("不能读取数据表" + Desc().table + ": " + e.what(), kMbIconError);
+      return false;
+    }
+  }
   rs_ = OpenDetached(db_, Desc().statement, Desc().table);
   if (!rs_) return false;
   grid_.BindRecordset(rs_.get(), true);
+  // A new row is filed under the code of the table's last row, or the first code offered.
+  if (const int code = grid_.CodeColumn()) {
+    std::string name = grid_.codes.empty() ? std::string() : grid_.codes.front().second;
+    if (const int n = grid_.RecordCount(); n > 0) {
+      GV_ITEM item;
+      item.row = n, item.col = code;
+      if (grid_.GridCallback(item)) name = item.text;
+    }
+    grid_.newCode = name;
+    grid_.newText[static_cast<std::size_t>(code)] = name;
+  }
   grid_.Refresh();
   return true;
 }

@@ -32,7 +32,7 @@ TEST_F(TableEditor, LoadsTheTableWithHeaderRowNumbersFormatsAndNewEntryRow) {
   const long n = Count("钢材强度表");
   ASSERT_GT(n, 2);
   EXPECT_EQ(g.GetRowCount(), n + 2);
-  EXPECT_EQ(g.GetColumnCount(), 12);
+  EXPECT_EQ(g.GetColumnCount(), 13);
   EXPECT_EQ(g.GetCellText(0, 0), "序号");
   EXPECT_EQ(g.GetCellText(0, 4), "强度F");
   EXPECT_EQ(g.GetCellText(1, 0), "1");
@@ -239,10 +239,76 @@ TEST_F(TableEditor, AluminiumStatesOfOneGradeMayShareABand) {
   EXPECT_EQ(g.RecordCount(), n + 2);
   add("T5");
   EXPECT_EQ(g.RecordCount(), n + 2);
-  EXPECT_NE(g.NewRecordProblem().find("铝-9999 T5 (0~100)重叠"), std::string::npos) << g.NewRecordProblem();
+  EXPECT_NE(g.NewRecordProblem().find("铝-9999 T5 (0~100, GB 50429-2007)重叠"), std::string::npos) << g.NewRecordProblem();
   // Renaming the T6 record's state to T5 meets the first band as well.
   g.OnEndEditCell(n + 2, 2, "T5");
   EXPECT_NE(g.Refusal().find("重叠"), std::string::npos);
+}
+
+// Each aluminium row shows the code it belongs to and where its values come from; bands meet only
+// bands of their own code (a row of no code holds for every code); an edit makes the row's values
+// the user's, kept with the row in the database for the books to cite.
+TEST_F(TableEditor, AluminiumRowsShowTheirCodeAndOriginAndBandsMeetOnlyTheirOwnCode) {
+  auto d = Open("铝材强度表");
+  CTableGrid& g = d->Grid();
+  const int code = 13, origin = 14;
+  EXPECT_EQ(g.GetCellText(0, code), "规范");
+  EXPECT_EQ(g.GetCellText(0, origin), "来源");
+  // The two 6063-T6 rows (0~100): 140 of JGJ 102-2003 and 150 of GB 50429-2007.
+  int jgj = -1, gb = -1;
+  for (int r = 1; r <= g.RecordCount(); ++r)
+    if (g.GetCellText(r, 1) == "铝-6063" && g.GetCellText(r, 2) == "T6")
+      (g.GetCellText(r, code) == "JGJ 102-2003" ? jgj : gb) = r;
+  ASSERT_GT(jgj, 0);
+  ASSERT_GT(gb, 0);
+  EXPECT_EQ(g.GetCellText(jgj, 5), "140");
+  EXPECT_EQ(g.GetCellText(gb, 5), "150");
+  EXPECT_EQ(g.GetCellText(gb, code), "GB 50429-2007");
+  EXPECT_EQ(g.GetCellText(jgj, origin), "规范值");
+  EXPECT_FALSE(g.OnEditCell(jgj, origin));
+
+  // Splitting the JGJ band at 10 mm meets only JGJ rows: 0~10, then a new 10~100 of the same code.
+  g.OnEndEditCell(jgj, 4, "10");
+  EXPECT_EQ(g.Refusal(), "");
+  const int row = NewRow(g);
+  g.OnEndEditCell(row, code, "JGJ 102-2003");
+  g.OnEndEditCell(row, 3, "10");
+  g.OnEndEditCell(row, 2, "T6");
+  g.OnEndEditCell(row, 1, "铝-6063");
+  ASSERT_EQ(g.GetCellText(row, 1), "铝-6063") << g.NewRecordProblem();
+  EXPECT_EQ(g.GetCellText(row, origin), "用户添加");
+  // A third JGJ band 5~20 meets both of its code; the GB row is never named.
+  const int third = NewRow(g);
+  g.OnEndEditCell(third, code, "JGJ 102-2003");
+  g.OnEndEditCell(third, 4, "20");
+  g.OnEndEditCell(third, 3, "5");
+  g.OnEndEditCell(third, 2, "T6");
+  g.OnEndEditCell(third, 1, "铝-6063");
+  EXPECT_NE(g.NewRecordProblem().find("JGJ 102-2003)重叠"), std::string::npos) << g.NewRecordProblem();
+  g.ResetNewRecord();
+  // Filing a row under no code makes it hold for every code: it then meets the GB row too.
+  g.OnEndEditCell(jgj, code, "");
+  EXPECT_NE(g.Refusal().find("GB 50429-2007)重叠"), std::string::npos) << g.Refusal();
+  g.OnEndEditCell(jgj, code, "GB 99999");
+  EXPECT_EQ(g.Refusal(), "「规范」必须是规范表中的标准号: 「GB 99999」");
+
+  // The edited row is the user's now, in the grid and, after OK, in the database.
+  EXPECT_EQ(g.GetCellText(jgj, origin), "用户修改");
+  EXPECT_EQ(g.GetCellText(gb, origin), "规范值");
+  d->OnOK();
+  EXPECT_EQ(Scalar("SELECT 来源 FROM 铝材强度表 WHERE 牌号 = '铝-6063' AND 状态 = 'T6' AND 最大厚度 = 10"), "用户修改");
+  EXPECT_EQ(Scalar("SELECT 来源 || ',' || CODEID FROM 铝材强度表 WHERE 牌号 = '铝-6063' AND 状态 = 'T6' AND 最小厚度 = 10"),
+            "用户添加,1");
+  EXPECT_EQ(Scalar("SELECT IFNULL(来源, '') FROM 铝材强度表 WHERE 牌号 = '铝-6063' AND 状态 = 'T6' AND CODEID = 2"), "");
+}
+
+// A main database from before the origin column gets it when its steel table is opened; its rows
+// are the code's.
+TEST_F(TableEditor, AnOlderDatabaseGainsTheOriginColumn) {
+  ASSERT_TRUE(db.Execute("ALTER TABLE 钢材强度表 DROP COLUMN 来源"));
+  auto d = Open("钢材强度表");
+  EXPECT_EQ(d->Grid().GetCellText(1, 12), "规范值");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 钢材强度表 WHERE 来源 IS NULL"), std::to_string(Count("钢材强度表")));
 }
 
 TEST_F(TableEditor, NewRecordsFollowTheirTablesRules) {

@@ -3,10 +3,13 @@
 
 -- Strength tables (docs/strength-tables.md). Strengths in N/mm², E and G in N/mm², midu/density
 -- in kN/m³, a in 1/°C, thicknesses in mm; a row applies to 最小厚度 < t <= 最大厚度.
+-- 来源: empty for the code's values as shipped; the table editor writes "用户修改" into a row whose
+-- values the user changed and "用户添加" into a row the user added, so a book never cites a code
+-- for a value the user gave.
 CREATE TABLE 钢材强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, 最小厚度 REAL, 最大厚度 REAL,
-  压弯拉强度 REAL, 抗剪强度 REAL, 端面承压 REAL, E REAL, G REAL, midu REAL, v REAL, a REAL);
+  压弯拉强度 REAL, 抗剪强度 REAL, 端面承压 REAL, E REAL, G REAL, midu REAL, v REAL, a REAL, 来源 TEXT);
 CREATE TABLE 铝材强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, 状态 TEXT, 最小厚度 REAL, 最大厚度 REAL,
-  f REAL, fv REAL, fce REAL, E REAL, G REAL, midu REAL, v REAL, a REAL, CODEID INTEGER);
+  f REAL, fv REAL, fce REAL, E REAL, G REAL, midu REAL, v REAL, a REAL, CODEID INTEGER, 来源 TEXT);
 CREATE TABLE 混凝土强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, fc REAL, ft REAL, E REAL, G REAL,
   midu REAL, v REAL, a REAL);
 CREATE TABLE 花岗石板强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, ft REAL, fv REAL, E REAL,

@@ -38,6 +38,7 @@ TEST_F(AnchorBolt, NewAnchorsPublishLayoutThenDataAndForcesLater) {
   EXPECT_EQ(s.back(), "CHMBOLT_C4=100");
   EXPECT_EQ(chm->GetResultGeneratorCount(), 10);
   EXPECT_EQ(chm->GetChmABoltLayout()->GetDescString(), "共4个,X方向承受剪力数目4,Y方向承受剪力数目4");
+  EXPECT_EQ(chm->GetCalcTitle(), "化学锚栓计算");
 
   StatementLog log2;
   auto* exa = new QUNExpandAnchorBolt(check);
@@ -46,6 +47,7 @@ TEST_F(AnchorBolt, NewAnchorsPublishLayoutThenDataAndForcesLater) {
   for (const char* statement : {"EXABOLT_ANCHORTYPE=0", "EXABOLT_WIDTH=250", "EXABOLT_LENGTH=250", "EXABOLT_C3=120",
                                 "EXABOLT_C4=120"})
     EXPECT_NE(std::find(s.begin(), s.end(), statement), s.end()) << statement;
+  EXPECT_EQ(exa->GetCalcTitle(), "膨胀锚栓计算");
 
   StatementLog log3;
   auto* reb = new QUNChemicalBolt(check);

@@ -94,6 +94,34 @@ TEST_F(ConnectionTemplates, EmbeddedPlateWithFourBarsUnderShearTensionAndMoment)
   EXPECT_EQ(a->GetMBThicknessOK(), "满足");
 }
 
+// A plate on top of the slab (the mullion stands on it): the dead load N_v = 15 kN presses it, the
+// wind Q_v = 10 kN shears it, e_2 = 60 mm, so it carries M = 10 × 0.06 = 0.600 kN·m and is a plate
+// in bending although its normal force is compression. Four bars d = 12 in two layers, z = 120:
+// b = 120/(2 - 1) = 120 mm, GB 50010-2010 9.7.1 advises t > b/8 = 15.0 mm and t ≥ 0.6d = 7.2 mm.
+// t = 16 follows both; t = 12 is below b/8 and the plate's thickness is reported as not meeting it.
+TEST_F(ConnectionTemplates, APlateInBendingUnderCompressionGetsTheSpacingRuleForItsThickness) {
+  auto* a = new QUNEmbeddingAnchorArea(check);
+  a->PreProcessInfo();
+  a->SetAnchorFixedMode(1);
+  a->SetAnchorSteelLevel("锚筋-HRB400");
+  a->SetConcreteLevel("混凝土-C30");
+  a->SetAnchorDiameter(12);
+  a->SetAnchorThickness(16);
+  a->SetPoleN(15);
+  a->SetPoleQ(10);
+  std::string text = Listing(a);
+  ExpectLines(text, {"法向压力 N = N_v = 15 kN", "= 0.600 kN·m",
+                     "锚板厚度不宜小于锚筋直径的 60% (GB 50010-2010 第9.7.1条): t = 16 mm ≥ 0.6d = 7.2 mm",
+                     "受弯预埋件的锚板厚度尚宜大于 b/8 (GB 50010-2010 第9.7.1条), b 为锚筋间距 b = z/(层数 - 1) = "
+                     "120/1 = 120.0 mm: t = 16 mm ≥ b/8 = 15.0 mm",
+                     "锚板厚度满足要求."});
+  EXPECT_EQ(a->GetMBThicknessOK(), "满足");
+  a->SetAnchorThickness(12);
+  text = Listing(a);
+  ExpectLines(text, {"t = 12 mm < b/8 = 15.0 mm, 不符合该条要求", "锚板厚度不满足要求."});
+  EXPECT_EQ(a->GetMBThicknessOK(), "不满足");
+}
+
 // Every symbol the steps of these objects can ask for has a row, and each expands without an
 // error for every owner state (position, switches, anchorage forms, materials), in the normal
 // and the brief book, with and without drawing output.

@@ -38,10 +38,9 @@ double ReadNumber(QUNWallCheck* check, const char* name) {
   return std::strtod(text.c_str(), nullptr);
 }
 
-// The standard number of the aluminium code whose rows the strength table holds (规范表), empty
-// when the project names none or the table cannot be read.
-std::string AlumCodeName() {
-  const int code = XPlot::g_nAlumStrengthCodeID;
+// The standard number of an aluminium code of 规范表, empty when there is none or the table
+// cannot be read.
+std::string AlumCodeName(int code) {
   if (code <= 0 || !g_pDataBase) return {};
   try {
     CADOEXRecordset rs(g_pDataBase.get());
@@ -70,20 +69,29 @@ bool MemberMaterialStrength(const std::string& material, double thickness, doubl
 
 bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E,
                             std::string& source) {
+  // A value the user changed or added in the table editor is the user's, whatever code its row
+  // was filed under: the book says so rather than citing the code.
+  auto userOrigin = [&](const char* table, const QUNStrengthRecord& r) {
+    if (r.origin.empty()) return false;
+    source = std::string(table) + "中" + (r.origin == "用户添加" ? "用户添加" : "用户修改") + "的值，非规范规定值";
+    return true;
+  };
   auto fromSteel = [&](const std::string& grade) {
     const QUNStrengthRecord* r = g_FeStrength.Find(grade, thickness);
     if (!r) return false;
     f = r->Value("压弯拉强度"), fv = r->Value("抗剪强度"), E = r->Value("E");
     // The steel table holds one code's values (its rows are GB 50017-2017 表4.4.1).
-    source = "钢材强度表，GB 50017-2017";
+    if (!userOrigin("钢材强度表", *r)) source = "钢材强度表，GB 50017-2017";
     return true;
   };
   auto fromAlum = [&](const std::string& name, const std::string* temper) {
     const QUNStrengthRecord* r = g_AlumStrength.Find(name, thickness, temper);
     if (!r) return false;
     f = r->Value("f"), fv = r->Value("fv"), E = r->Value("E");
+    if (userOrigin("铝材强度表", *r)) return true;
+    // The code of the row itself; a row filed under no code holds for every code and cites none.
     source = "铝材强度表";
-    const std::string code = AlumCodeName();
+    const std::string code = AlumCodeName(r->code);
     if (!code.empty()) source += "，" + code;
     return true;
   };

@@ -421,13 +421,13 @@ TEST_F(Members, TransomWorkedExamplesInBothModes) {
     beam->SetWk(1.5);
     std::string out = Listing(beam);
     EXPECT_TRUE(Has(out, "Mx = 0.202 kN·m，水平弯矩设计值 My = 0.558 kN·m")) << out;
-    EXPECT_TRUE(Has(out, "= 82.45 N/mm^2 ≤ f = 85.5 N/mm^2，横梁强度满足要求")) << out;
+    EXPECT_TRUE(Has(out, "= 82.45 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度满足要求")) << out;
     EXPECT_TRUE(Has(out, "dfy = 4.30 mm（绕竖轴，E·Iy），竖向挠度 dfx = 0.94 mm")) << out;
     EXPECT_EQ(beam->GetStrengthOK(), "满足");
     EXPECT_EQ(beam->GetDispOK(), "满足");
     beam->SetWk(3.0);
     out = Listing(beam);
-    EXPECT_TRUE(Has(out, "σ = 148.82 N/mm^2 > f = 85.5 N/mm^2，横梁强度不满足要求"));
+    EXPECT_TRUE(Has(out, "σ = 148.82 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"));
     EXPECT_EQ(beam->GetStrengthOK(), "不满足");
   }
   beam->SetCalcMode(0);
@@ -438,6 +438,34 @@ TEST_F(Members, TransomWorkedExamplesInBothModes) {
   EXPECT_EQ(beam->GetTStrOK(), "满足");
   EXPECT_EQ(beam->GetBeamWTRatioOK(), "满足");
   EXPECT_EQ(beam->GetBeamConstructOK(), "满足");
+  // Under GB 50429-2007 the same 6063-T5 has f = 90, fv = 55 (its 表4.3.4 row): the verdicts cite
+  // that code, σ = 16.07 + 66.38 = 82.45 ≤ 90.
+  project->SetAlumCodeID(2);
+  beam->SetSecMaterial("铝-6063-T5");  // the strengths are read when the material is given
+  const std::string gb = Listing(beam);
+  EXPECT_TRUE(Has(gb, "= 82.45 N/mm^2 ≤ f = 90 N/mm^2（铝材强度表，GB 50429-2007），横梁强度满足要求")) << gb;
+  EXPECT_TRUE(Has(gb, "≤ fv = 55 N/mm^2（铝材强度表，GB 50429-2007），横梁抗剪满足要求")) << gb;
+  EXPECT_FALSE(Has(gb, "JGJ 102-2003）")) << gb;
+}
+
+// A strength the user changed in the table editor is the user's: the book says so and cites no
+// code for it. (The edit is made as the editor stores it, in a transaction rolled back after.)
+TEST_F(Members, AStrengthTheUserChangedIsCitedAsTheUsers) {
+  auto* beam = new QUNBeamInfo(check);
+  beam->GetProfileBase()->SetThickness(2.5);
+  ASSERT_TRUE(g_pDataBase->BeginTransaction());
+  ASSERT_TRUE(g_pDataBase->Execute("UPDATE 铝材强度表 SET f = 100, 来源 = '用户修改' "
+                                   "WHERE 牌号 = '铝-6063' AND 状态 = 'T5' AND CODEID = 1"));
+  g_AlumStrength.ReLoad();
+  beam->SetSecMaterial("铝-6063-T5");
+  const std::string edited = Value(beam->GetQUNWallCheck(), "BEAM_fSRC");
+  const double f = std::stod(Value(beam->GetQUNWallCheck(), "BEAM_f"));
+  g_pDataBase->RollbackTransaction();
+  g_AlumStrength.ReLoad();
+  EXPECT_EQ(f, 100);
+  EXPECT_EQ(edited, "铝材强度表中用户修改的值，非规范规定值");
+  beam->SetSecMaterial("铝-6063-T5");
+  EXPECT_EQ(Value(beam->GetQUNWallCheck(), "BEAM_fSRC"), "铝材强度表，JGJ 102-2003");
 }
 
 TEST_F(Members, PanelDivisionPublishesAndStreams) {

@@ -155,7 +155,8 @@ TEST_F(FramedWallCheckPoint, EveryItemOfAFreshCheckPointCalculates) {
   // 1.4×1.0 + 0.5×1.3×5.0×0.08×0.5 = 1.400 + 0.130 = 1.530 kN/m, R = q·L/2 = 1.53×4/2 = 3.060 kN
   // (2.800 by the wind alone).
   // The transom's end reactions under its uniform panel weight and its two triangular horizontal
-  // loads (L = 1 m, Hu = Hd = 2 m, so c = L/2): R_G = γG·qGk·L/2 = 1.2×(0.5×2)×1/2 = 0.600 kN;
+  // loads (L = 1 m, Hu = Hd = 2 m, so c = L/2): R_G = γG·qGk·L/2 = 1.35×(0.5×2)×1/2 = 0.675 kN (the
+  // panels' weight alone acts vertically, so the permanent-load combination, γG = 1.35, governs);
   // peaks h = 1.4×1.0×0.5 + 0.5×1.3×(5.0×0.08×0.5)×0.5 = 0.700 + 0.065 = 0.765 kN/m,
   // R_H = Σ h·(L - c)/2 = 2×0.765×0.5/2 = 0.3825 kN (0.350 by the wind alone).
   const std::pair<const char*, const char*> handedOn[] = {
@@ -164,9 +165,9 @@ TEST_F(FramedWallCheckPoint, EveryItemOfAFreshCheckPointCalculates) {
       {"QUNEmbeddingAnchorArea", "竖向力 N_v = 2.4 kN, 水平力 Q_v = 3.06 kN"},
       {"QUNBoltAnchorNMV", "剪力设计值 V = 2.4 kN, 法向力设计值 N = 3.06 kN"},
       {"QUNExpandAnchorBolt", "剪力 V = 2.4 kN, 法向力 N = 3.06 kN (拉为正), 弯矩 M = 0 kN·m"},
-      {"QUNBeamInfo", "竖向 R_G = γG·qGk·L/2 = 1.2×1.000×1.000/2 = 0.600 kN"},
+      {"QUNBeamInfo", "竖向 R_G = γG·qGk·L/2 = 1.35×1.000×1.000/2 = 0.675 kN"},
       {"QUNBeamInfo", "上侧 hu = 1×1.4×0.500 + 0.5×1.3×0.100 = 0.765 kN/m"},
-      {"QUNConnectorOfBeam", "水平力 Q_H = 0.3825 kN, 竖向力 G_H = 0.6 kN"}};
+      {"QUNConnectorOfBeam", "水平力 Q_H = 0.3825 kN, 竖向力 G_H = 0.675 kN"}};
   for (const auto& [cls, line] : handedOn)
     EXPECT_NE(texts[cls].find(line), std::string::npos) << cls << ":\n" << texts[cls];
 }

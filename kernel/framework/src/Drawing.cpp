@@ -5,7 +5,10 @@
 
 #include <sketchlib/ADO.h>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +34,71 @@ void ReleaseSlide(std::int32_t handle) { Handles().erase(handle); }
 const QUNMemFile* FindSlideOfHandle(std::int32_t handle) {
   auto it = Handles().find(handle);
   return it == Handles().end() ? nullptr : it->second;
+}
+
+int SlideWallsCut(const QUNMemFile& sld, bool acrossX, double fraction) {
+  // The vectors of a level-2 slide (absolute, offset and common-endpoint records); fills and
+  // colours draw no outline.
+  static constexpr char kSignature[] = "AutoCAD Slide\r\n\x1a";
+  const std::string_view b = sld.View();
+  constexpr std::size_t kHeader = sizeof kSignature + 14;
+  if (b.size() < kHeader || b.substr(0, sizeof kSignature) != std::string_view(kSignature, sizeof kSignature))
+    return 0;
+  const std::size_t h = sizeof kSignature;
+  const bool little = static_cast<unsigned char>(b[h + 12]) == 0x34;
+  auto word = [&](std::size_t i) -> int {
+    const unsigned lo = static_cast<unsigned char>(b[i]), hi = static_cast<unsigned char>(b[i + 1]);
+    return static_cast<int>(little ? lo | hi << 8 : hi | lo << 8);
+  };
+  struct Segment {
+    int x0, y0, x1, y1;
+  };
+  std::vector<Segment> segments;
+  int lastX = 0, lastY = 0;
+  for (std::size_t at = kHeader; at + 2 <= b.size() && segments.size() < 1000000;) {
+    const int w = word(at), kind = w >> 8;
+    auto sbyte = [&](std::size_t i) { return static_cast<int>(static_cast<signed char>(b[i])); };
+    if (kind < 0x80) {
+      if (at + 8 > b.size()) break;
+      segments.push_back({w, word(at + 2), word(at + 4), word(at + 6)});
+      lastX = w, lastY = word(at + 2);
+      at += 8;
+    } else if (kind == 0xFB) {
+      if (at + 5 > b.size()) break;
+      const int dx0 = sbyte(little ? at : at + 1), dy0 = sbyte(at + 2), dx1 = sbyte(at + 3), dy1 = sbyte(at + 4);
+      segments.push_back({lastX + dx0, lastY + dy0, lastX + dx1, lastY + dy1});
+      lastX += dx0, lastY += dy0;
+      at += 5;
+    } else if (kind == 0xFE) {
+      if (at + 3 > b.size()) break;
+      const int dx = sbyte(little ? at : at + 1), dy = sbyte(at + 2);
+      segments.push_back({lastX, lastY, lastX + dx, lastY + dy});
+      lastX += dx, lastY += dy;
+      at += 3;
+    } else if (kind == 0xFD) {
+      at += 6;
+    } else if (kind == 0xFF) {
+      at += 2;
+    } else {
+      break;
+    }
+  }
+  if (segments.empty() || !(fraction >= 0 && fraction <= 1)) return 0;
+  // Coordinates along the cut's normal (u) and along the cut (v).
+  auto u = [&](const Segment& s, bool first) { return acrossX ? (first ? s.x0 : s.x1) : (first ? s.y0 : s.y1); };
+  auto v = [&](const Segment& s, bool first) { return acrossX ? (first ? s.y0 : s.y1) : (first ? s.x0 : s.x1); };
+  int lo = u(segments[0], true), hi = lo;
+  for (const Segment& s : segments) lo = std::min({lo, u(s, true), u(s, false)}), hi = std::max({hi, u(s, true), u(s, false)});
+  // Half a unit off the grid, so that the cut never meets a vertex or runs along a vector.
+  const double at = std::floor(lo + fraction * (hi - lo)) + 0.5;
+  std::vector<double> crossings;
+  for (const Segment& s : segments) {
+    const double a = u(s, true) - at, c = u(s, false) - at;
+    if ((a < 0) != (c < 0)) crossings.push_back(v(s, true) + (v(s, false) - v(s, true)) * a / (a - c));
+  }
+  std::sort(crossings.begin(), crossings.end());
+  crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
+  return static_cast<int>(crossings.size() / 2);
 }
 }  // namespace calccore
 

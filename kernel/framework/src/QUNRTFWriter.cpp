@@ -197,6 +197,29 @@ bool IsSubscriptChar(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The bytes of a Greek (UTF-8 lead 0xCE, 0xCF) or CJK (lead 0xE4 to 0xE9) letter at |i|; 0 for
+// anything else.
+std::size_t LetterLength(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const auto follows = [&](std::size_t n) {
+    for (std::size_t k = 1; k <= n; ++k)
+      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    return true;
+  };
+  if ((lead == 0xCE || lead == 0xCF) && follows(1)) return 2;
+  if (lead >= 0xE4 && lead <= 0xE9 && follows(2)) return 3;
+  return 0;
+}
+
+// The bytes of the letter or digit at |i| that a "^" of the project's rule raises: an ASCII letter
+// or digit, or a Greek letter (UTF-8 lead byte 0xCE or 0xCF); 0 for anything else.
+std::size_t ExponentCharLength(std::string_view text, std::size_t i) {
+  if (i >= text.size()) return 0;
+  if (IsSubscriptChar(text[i])) return 1;
+  const std::size_t n = LetterLength(text, i);
+  return n == 2 ? n : 0;
+}
+
 // The end of a group "(…)" that opens at |i|, after its closing parenthesis; the text's end when
 // it never closes.
 std::size_t GroupEnd(std::string_view text, std::size_t i) {
@@ -314,8 +337,15 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
       continue;
     }
     // The first character of a text is never special.
-    const bool subscript = c == '_' && i > 0 && i + 1 < text.size() &&
-                           (IsSubscriptChar(text[i + 1]) || text[i + 1] == '(');
+    // The project's rule also lowers Greek and Chinese letters ("ψ_α", "c_左") and the comma
+    // groups of the anchor codes' names ("N_Rk,c", "f_cu,k"): a comma directly followed by a letter
+    // or digit continues the subscript.
+    const auto subLength = [&](std::size_t k) -> std::size_t {
+      if (k >= text.size()) return 0;
+      if (IsSubscriptChar(text[k])) return 1;
+      return superscriptN ? LetterLength(text, k) : 0;
+    };
+    const bool subscript = c == '_' && i > 0 && i + 1 < text.size() && (subLength(i + 1) > 0 || text[i + 1] == '(');
     if ((c != '^' && !subscript) || i == 0) {
       segment += c;
       ++i;
@@ -333,7 +363,9 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
         const std::size_t inner = j - (i + 2) - (text[j - 1] == ')' ? 1 : 0);
         sub = std::string(text.substr(i + 2, inner));
       } else {
-        while (j < text.size() && IsSubscriptChar(text[j])) ++j;
+        while (subLength(j) > 0) j += subLength(j);
+        while (superscriptN && j + 1 < text.size() && text[j] == ',' && subLength(j + 1) > 0)
+          for (++j; subLength(j) > 0;) j += subLength(j);
         sub = std::string(text.substr(i + 1, j - (i + 1)));
       }
       storeIndex(sub, kSubscript, j);
@@ -353,11 +385,12 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
     } else if (next == '(') {
       j = GroupEnd(text, j);
       superscript = true;
-    } else if (next == 'n' && superscriptN) {
-      std::string n("n");
-      Store(n, kSuperscript, texts, kinds);
-      i += 2;
-      continue;
+    } else if (superscriptN && ExponentCharLength(text, j) > 0) {
+      // The project's rule: "^" raises the letters and digits after it, as "_" lowers them, so
+      // that a strength or a resistance reads as the codes print it ("f_c^b", "N_sd^g", "x^n"),
+      // Greek letters included ("d^α·l_f^β").
+      while (j < text.size() && ExponentCharLength(text, j) > 0) j += ExponentCharLength(text, j);
+      superscript = true;
     }
     if (!superscript) {
       // Not a superscript: take the stored segment back, with its kind, so that a line whose

@@ -5,6 +5,8 @@
 #include "calccore/QUNRTFWriter.h"
 #include <sketchlib/ADO.h>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -131,8 +133,30 @@ QZUtil::Value QUNCalc_IP::Evaluate(std::string_view expression) {
   return m_pCheck->Evaluate(std::string(expression));
 }
 
+std::string calccore::EngineeringNumber(double value) {
+  if (!std::isfinite(value)) return QZUtil::formatFixed(value, 0);
+  const double whole = std::round(value);
+  if (std::fabs(value - whole) <= 1e-9 * std::max(1.0, std::fabs(value)) && std::fabs(value) < 1e15)
+    return QZUtil::formatFixed(whole, 0);
+  constexpr int kSignificant = 4;
+  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  const int decimals = std::clamp(kSignificant - 1 - exponent, 0, 15);
+  std::string text = QZUtil::formatFixed(value, decimals);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
+}
+
 void QUNCalc_IP::GetValue(std::string_view expression, int decimals, QZUtil::String& result) {
-  QZUtil::CXExpRex::GetValue(expression, decimals, result);
+  if (decimals < 0 && m_pCheck && m_pCheck->GetInterpreter()) {
+    const QZUtil::Value v = Evaluate(expression);
+    result = QZUtil::String(v.isNumber() ? calccore::EngineeringNumber(v.number())
+                                         : std::string(m_pCheck->GetInterpreter()->result()));
+  } else {
+    QZUtil::CXExpRex::GetValue(expression, decimals, result);
+  }
   // What the interpreter returns is text, never markup of the result text.
   result = QZUtil::String(QUNRTFWriter::LiteralResultText(result.str()));
 }

@@ -1,6 +1,7 @@
 #include <calccore/TableFunctions.h>
 
 #include <calccore/LibraryReads.h>
+#include <calccore/QUNDrawingBase.h>
 
 #include <exprcalc/Interpreter.h>
 #include <sketchlib/ADO.h>
@@ -245,7 +246,24 @@ int DefineDesignConstants(CXInterpreter* interpreter, std::vector<std::string>* 
   return defined;
 }
 
+namespace {
+
+// sectionWalls(slide, axis, Wlow, Whigh): the walls a cut through the centroid crosses, the cut
+// running across axis 'x' or 'y' of the section's slide. Wlow and Whigh are the section's moduli
+// to its outline on the low and the high side along that axis: the centroid lies at
+// (I/Wlow)/(I/Wlow + I/Whigh) = Whigh/(Wlow + Whigh) of the extent. 0 when unknown.
+Value SectionWalls(CXInterpreter::Args a) {
+  const QUNMemFile* sld = FindSlideOfHandle(static_cast<std::int32_t>(a[0].toNumber("slide")));
+  const std::string axis = TextArgument(a[1], "axis");
+  const double low = a[2].toNumber("Wlow"), high = a[3].toNumber("Whigh");
+  if (!sld || (axis != "x" && axis != "y") || !(low > 0 && high > 0)) return Value(0.0);
+  return Value(static_cast<double>(SlideWallsCut(*sld, axis == "x", high / (low + high))));
+}
+
+}  // namespace
+
 void InitTableFunctions(CXInterpreter* interpreter) {
+  interpreter->addFunction("sectionWalls", 4, 4, SectionWalls);
   interpreter->addFunction("tableValue", 2, CXInterpreter::kVariadic, TableValue);
   interpreter->addFunction("tableValueIn", 5, CXInterpreter::kVariadic, TableValueIn);
   interpreter->addFunction("tableHas", 3, CXInterpreter::kVariadic, TableHas);

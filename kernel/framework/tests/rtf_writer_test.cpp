@@ -44,6 +44,15 @@ TEST(RtfWriterParser, Segments) {
       {"A^2 + 10^-3 m^(n+1)", false, {{"A", 0}, {"2", 2}, {" + 10", 1}, {"-3", 2}, {" m", 1}, {"(n+1)", 2}}},
       {"x^n", true, {{"x", 0}, {"n", 2}}},
       {"x^n", false, {{"x^n", 0}}},
+      // The project's rule raises letters too, as the codes print strengths and resistances.
+      {"f_c^b = 305, N_sd^g2 > 0", true, {{"f", 0}, {"c", 3}, {"", 1}, {"b", 2}, {" = 305, N", 1}, {"sd", 3}, {"", 1}, {"g2", 2}, {" > 0", 1}}},
+      {"f_c^b", false, {{"f", 0}, {"c", 3}, {"^b", 1}}},
+      {"d^α·l_f^β", true, {{"d", 0}, {"α", 2}, {"·l", 1}, {"f", 3}, {"", 1}, {"β", 2}}},
+      // ... and lowers Greek and Chinese letters and the comma groups of the anchor codes' names;
+      // a comma before a blank ends the subscript.
+      {"N_Rk,c^0·ψ_α,V + c_左, s_1, x", true,
+       {{"N", 0}, {"Rk,c", 3}, {"", 1}, {"0", 2}, {"·ψ", 1}, {"α,V", 3}, {" + c", 1}, {"左", 3}, {", s", 1}, {"1", 3}, {", x", 1}}},
+      {"N_Rk,c", false, {{"N", 0}, {"Rk", 3}, {",c", 1}}},
       {"^2", false, {{"^2", 0}}},
       {"ab^", false, {{"ab", 0}}},
       {"", false, {}},

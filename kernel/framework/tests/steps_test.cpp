@@ -58,6 +58,19 @@ TEST_F(CalccoreSteps, SolveExpandsTheTemplateRowOfTheSymbol) {
   EXPECT_EQ(step->GetResult().length(), 1);
 }
 
+// A value the template gives no format is written as an engineer writes it: a force handed on
+// from another check (POLE_N = 17.24099152 kN) as 17.24, whole numbers whole, small ones in plain
+// decimals; a format still rounds to its decimals, texts stay texts.
+TEST_F(CalccoreSteps, UnformattedNumbersAreWrittenToFourSignificantFigures) {
+  AddTemplate("TEST_SYMBOL7", "强度计算",
+              "Q = ${17.24099152} kN, E = ${206000}, a = ${0.0000235}, S = ${1769.625}, γ = ${1.35}, "
+              "x = ${-0.6075}, ${17.24099152#3}, ${TST_LABEL}");
+  QUNResultGenerator* step = FirstStep(item);
+  EXPECT_EQ(step->Solve(), 1);
+  EXPECT_EQ(Items(step->GetResult()),
+            (std::vector<std::string>{"Q = 17.24 kN, E = 206000, a = 0.0000235, S = 1770, γ = 1.35, x = -0.6075, 17.241, 标签\r\n"}));
+}
+
 TEST_F(CalccoreSteps, MissingRowEmptyTemplateAndDatabaseErrors) {
   AddTemplate("EMPTY7", "空", "");
   QUNResultGenerator* step = FirstStep(item);
@@ -161,7 +174,9 @@ TEST_F(CalccoreSteps, FormulaPassKeepsTheValueTheInterpreterGave) {
   QUNStringArray texts(0, 8);
   QUNIntArray indices(0, 8);
   item->GetResultTextEX(texts, indices, 0, 1);
-  EXPECT_EQ(texts[1], "3.70370367\r\n");
+  // The book writes the unformatted value to four significant figures, from that full value.
+  EXPECT_EQ(texts[1], "3.704\r\n");
+  EXPECT_EQ(Value(check, "TST_COMP"), "3.70370367");
 }
 
 TEST_F(CalccoreSteps, DesignObjectSettersReplacementAndRuntimeFilter) {

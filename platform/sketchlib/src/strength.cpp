@@ -4,6 +4,7 @@
 #include <sketchlib/ADO.h>
 #include <sketchlib/XPlot.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -18,13 +19,11 @@ QUNStrengthTable::~QUNStrengthTable() = default;
 
 namespace {
 
+// Every column: the code (CODEID) and the origin (来源) of a row are read where the table has
+// them, which an older database may not.
 std::string SelectStatement(const QUNStrengthLayout& l, bool withCode) {
-  std::string sql = "Select ";
-  sql += l.nameColumn;
-  if (l.groupColumn) sql += std::string(",") + l.groupColumn;
-  if (l.minColumn) sql += std::string(",") + l.minColumn + "," + l.maxColumn;
-  for (const char* c : l.numbers) sql += std::string(",") + c;
-  sql += std::string(" From ") + l.table;
+  std::string sql = "Select * From ";
+  sql += l.table;
   if (withCode) sql += " Where CODEID IS NULL Or CODEID = ?";
   sql += " Order by IID";
   return sql;
@@ -50,9 +49,28 @@ bool QUNStrengthTable::ReLoad() {
       CADOEXRecordset rs(db);
       if (withCode) rs.Open(SelectStatement(m_layout, true).c_str(), {CADOValue(CodeOf(m_layout.codeGlobal))});
       else rs.Open(SelectStatement(m_layout, false).c_str(), 0);
+      bool hasCode = false, hasOrigin = false;
+      std::vector<std::string> fields;
+      for (int i = 0; i < rs.GetFieldCount(); ++i) fields.push_back(rs.GetFieldName(i));
+      auto has = [&](const char* c) { return std::find(fields.begin(), fields.end(), c) != fields.end(); };
+      hasCode = has("CODEID"), hasOrigin = has(kOriginColumn);
+      // A table without a column the layout keeps cannot be read, as a statement naming it fails.
+      std::vector<const char*> needed{m_layout.nameColumn};
+      if (m_layout.groupColumn) needed.push_back(m_layout.groupColumn);
+      if (m_layout.minColumn) needed.push_back(m_layout.minColumn), needed.push_back(m_layout.maxColumn);
+      needed.insert(needed.end(), m_layout.numbers.begin(), m_layout.numbers.end());
+      for (const char* c : needed)
+        if (!has(c)) throw CADOException(std::string("no column ") + c);
       while (!rs.IsEof()) {
         QUNStrengthRecord r;
         rs.GetFieldValue(m_layout.nameColumn, r.name, "");
+        if (hasCode) {
+          CADOValue code;
+          rs.GetFieldValue("CODEID", code);
+          if (code.GetType() == CADOValue::Integer || code.GetType() == CADOValue::Real)
+            r.code = static_cast<int>(code.AsReal());
+        }
+        if (hasOrigin) rs.GetFieldValue(kOriginColumn, r.origin, "");
         if (m_layout.groupColumn) rs.GetFieldValue(m_layout.groupColumn, r.group, "");
         if (m_layout.minColumn) {
           rs.GetFieldValue(m_layout.minColumn, r.minThickness);

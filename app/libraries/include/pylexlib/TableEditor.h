@@ -20,7 +20,10 @@
 
 namespace pylex::lib {
 
-enum class ColumnKind { kText, kNumber, kInteger };
+// kCode: the design code a row belongs to (CODEID, an IID of 规范表), shown and typed as the
+// code's standard number; empty when the row holds for every code. kOrigin: where a row's values
+// come from (see TableDesc::originField), shown and never typed.
+enum class ColumnKind { kText, kNumber, kInteger, kCode, kOrigin };
 
 // What a number must be.
 enum class ValueRule {
@@ -85,7 +88,14 @@ struct TableDesc {
   // The new-entry row keeps a value only when it passes the column's rule (else: kept as
   // typed and tested when the row is complete).
   bool newKeepsOnlyValid = false;
+  // The column that keeps a row's origin: an edit of a stored row marks it kEditedOrigin, a new
+  // row kAddedOrigin; the shipped rows leave it empty (the code's values). Empty: none.
+  std::string originField;
+  // The column of 规范表 that says a code applies to this table's rows ("ALUM"), for a kCode column.
+  std::string codeUse;
 };
+inline constexpr const char* kEditedOrigin = "用户修改";
+inline constexpr const char* kAddedOrigin = "用户添加";
 
 // The descriptions of the tables; null for an unknown table name.
 const TableDesc* FindTableDesc(const std::string& table);
@@ -127,6 +137,13 @@ class CTableGrid : public CGridCtrl {
   // Why the last edit was refused; empty after an accepted or unchanged one.
   const std::string& Refusal() const { return refusal_; }
 
+  // The codes a kCode column offers: IID of 规范表 and its standard number; the one a new row
+  // is filed under until the user types another.
+  std::vector<std::pair<long, std::string>> codes;
+  std::string newCode;
+  // The grid column of the code (kCode), 0 when the table has none.
+  int CodeColumn() const;
+
   // Hooks of the thermal tables: more fields written with a new record, and the defaults a reset
   // gives on top of the table's.
   std::function<void(CADOEXRecordset&)> writeExtra;
@@ -143,6 +160,9 @@ class CTableGrid : public CGridCtrl {
   void EditStoredRow(int row, int col, const std::string& text);
   void EditNewRow(int col, const std::string& text);
   std::string FormatCell(int col, const CADOValue& value, bool newRow) const;
+  // The code id of a standard number typed into a kCode column: null for an empty text, nothing
+  // for a number 规范表 does not offer.
+  std::optional<CADOValue> CodeOf(const std::string& text) const;
 
   const TableDesc& desc_;
   CADOEXRecordset* rs_ = nullptr;

@@ -255,7 +255,7 @@ class QUNChemAnchorBolt : public QUNPostAnchor<QUNChemAnchorBolt, QUNChmABoltLay
   static CbObject* CreateMyObject(CbObject* parent);
   static const calccore::FieldTable<QUNChemAnchorBolt>& Fields();
   std::string GetPrefixText() const override { return "CHMBOLT_"; }
-  std::string GetCalcTitle() const override { return "化学锚拴计算"; }
+  std::string GetCalcTitle() const override { return "化学锚栓计算"; }
   static constexpr int kLayoutSince = 299;
   void InitCalcInfo() override;
 
@@ -278,7 +278,7 @@ class QUNExpandAnchorBolt : public QUNPostAnchor<QUNExpandAnchorBolt, QUNCommonB
   static CbObject* CreateMyObject(CbObject* parent);
   static const calccore::FieldTable<QUNExpandAnchorBolt>& Fields();
   std::string GetPrefixText() const override { return "EXABOLT_"; }
-  std::string GetCalcTitle() const override { return "膨胀锚拴计算"; }
+  std::string GetCalcTitle() const override { return "膨胀锚栓计算"; }
   static constexpr int kLayoutSince = 291;
   void InitCalcInfo() override;
 

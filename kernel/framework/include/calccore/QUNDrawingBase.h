@@ -14,6 +14,11 @@ std::int32_t RegisterSlide(const QUNMemFile* sld);
 void ReleaseSlide(std::int32_t handle);
 // The slide of a handle, or null when none lives under it.
 const QUNMemFile* FindSlideOfHandle(std::int32_t handle);
+// The walls of a section's slide that a straight cut through the section crosses: the cut runs
+// across the x axis (|acrossX|, a line x = const) or across the y axis, at |fraction| (0 to 1) of
+// the outline's extent from its low side. Each stretch of material the cut passes is one wall
+// (closed contours, even-odd). 0 for a slide that cannot be read or holds no outline.
+int SlideWallsCut(const QUNMemFile& sld, bool acrossX, double fraction);
 }  // namespace calccore
 
 class QUNDrawingBase : public QUNWallContextObject {

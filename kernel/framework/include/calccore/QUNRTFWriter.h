@@ -53,7 +53,8 @@ class QUNRTFWriter {
 
   static std::string ChineseDate(int year, int month, int day);
 
-  // The segment parser. |superscriptN| adds the project's rule that "^n" is a superscript n.
+  // The segment parser. |superscriptN| adds the project's rule that "^" followed by ASCII
+  // letters (and digits) raises them: "x^n", "f_c^b".
   static void DoParser(const std::string& text, QUNStringArray& texts, QUNIntArray& kinds);
   static void ParseSegments(std::string_view text, bool superscriptN, QUNStringArray& texts,
                             QUNIntArray& kinds);

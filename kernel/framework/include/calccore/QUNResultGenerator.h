@@ -67,6 +67,13 @@ class QUNResultGenerator : public QUNWallContextObject {
   basekit::RelationLink<QUNInfoBase, QUNResultGenerator> m_stepLink;
 };
 
+namespace calccore {
+// A number as a calculation book writes it when its template gives no format: whole numbers
+// whole (206000, 12), others to four significant figures in plain decimals, trailing zeros
+// dropped (17.24099152 → 17.24, 0.0000235 → 0.0000235, 1769.625 → 1770).
+std::string EngineeringNumber(double value);
+}  // namespace calccore
+
 // The template expander of a check point: every embedded expression is evaluated by the check
 // point's interpreter with function evaluation on.
 class QUNCalc_IP : public QZUtil::CXExpRex {
@@ -79,7 +86,8 @@ class QUNCalc_IP : public QZUtil::CXExpRex {
   using QZUtil::CXExpRex::GetValue;
   void GetValue(std::string_view expression, QZUtil::String& result) override;
   // The values written into the result text: formatted from the number itself and made literal
-  // result text, so a published name cannot add a superscript, a table cell or a paragraph.
+  // result text, so a published name cannot add a superscript, a table cell or a paragraph. A
+  // number without a format is written as an engineer writes it (EngineeringNumber).
   void GetValue(std::string_view expression, int decimals, QZUtil::String& result) override;
   QZUtil::Value Evaluate(std::string_view expression) override;
   QUNWallCheck* GetWallCheck() const { return m_pCheck; }

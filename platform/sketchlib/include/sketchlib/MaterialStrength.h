@@ -15,9 +15,16 @@
 #include <string>
 #include <vector>
 
+// The column of the member strength tables that says where a row's values come from: empty for
+// the code's values as shipped, "用户修改" for a row whose values the user changed in the table
+// editor, "用户添加" for a row the user added.
+inline constexpr const char* kOriginColumn = "来源";
+
 struct QUNStrengthRecord {
   std::string name;
   std::string group;
+  int code = 0;        // CODEID (规范表.IID) of the row; 0 when it has none (it holds for every code)
+  std::string origin;  // kOriginColumn; empty for a code's value
   double minThickness = 0;
   double maxThickness = 0;
   std::map<std::string, double> values;
