@@ -128,9 +128,17 @@ bool MeshShellModel(const ShellModelFile& model, CFeInfoDocument& doc, double el
   auto dist = [](const ShellModelFile::Point& a, const ShellModelFile::Point& b) {
     return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
   };
-  auto divisions = [&](double a, double b) { return std::max(1, static_cast<int>(std::ceil(std::max(a, b) / elementSize - 1e-9))); };
+  // A side of hundreds of kilometres, or an element size of a hair, would ask for more elements
+  // than any memory holds: such a mesh is refused before anything is made.
+  constexpr double kMaxDivisions = 2000;
+  auto divisions = [&](double a, double b) {
+    const double n = std::ceil(std::max(a, b) / elementSize - 1e-9);
+    return std::isfinite(n) && n <= kMaxDivisions ? std::max(1, static_cast<int>(n)) : -1;
+  };
   const int nu = divisions(dist(c[0], c[1]), dist(c[3], c[2]));
   const int nv = divisions(dist(c[1], c[2]), dist(c[0], c[3]));
+  if (nu < 0 || nv < 0)
+    return fail(error, "the element size divides a side into more than 2000 elements; choose a larger one");
 
   doc.Clear();
   CMaterial& m = doc.AddMaterial("glass");

@@ -75,6 +75,8 @@ TEST(ShellModelFile, RefusesWhatItCannotMeshOrRead) {
          return s;
        }(), false},
       {"no element list", "nodelist\r\n0 0 0 0\r\n", false},
+      // 1e30 mm at 100 mm per element: more elements than any memory holds.
+      {"a side beyond any mesh", rectangle(1e30, 1000), true},
       {"a short support row", [] {
          std::string s = rectangle(1000, 1000);
          s.replace(s.find("4 3 1 1 1 0 0 0"), 15, "4 3 1 1");
