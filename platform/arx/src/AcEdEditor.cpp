@@ -866,4 +866,5 @@ void ArxEditor::registerBuiltins() {
     arxRegisterFileCommands(s);
     arxRegisterDrawingCommands(s);
     arxRegisterShadeCommands(s);
+    arxRegisterEditCommands(s);
 }
