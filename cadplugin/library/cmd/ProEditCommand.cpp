@@ -65,11 +65,9 @@ void runWindowCommand(profilelib::ProEditWindow& window, profilelib::ProEditComm
 void cmdProEdit() {
   App* a = app();
   if (!a) return;
-  const std::filesystem::path library =
-      a->customLibraryPath.empty() ? a->defaultLibraryPath() : std::filesystem::path(a->customLibraryPath);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(library, ec)) {
-    print("\n找不到图库文件: " + library.string());
+  const std::filesystem::path library = a->libraryPath();
+  if (const std::string missing = a->missingLibrary(); !missing.empty()) {
+    print("\n" + missing);
     return;
   }
   // Every open of the library brings it to the current version first.

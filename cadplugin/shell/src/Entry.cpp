@@ -68,6 +68,8 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       AcGeContext::gTol.setEqualPoint(1e-6);
       AcGeContext::gTol.setEqualVector(1e-6);
       openCustomLibrary(*g_app);
+      // Said once at load, so that the library's commands do not first fail one by one.
+      if (const std::string missing = g_app->missingLibrary(); !missing.empty()) print("\n" + missing);
       startDocumentTabs();
       registerCommands();
       VoskCDirectoryTable::rxInit();
