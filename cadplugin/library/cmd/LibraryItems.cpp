@@ -685,7 +685,8 @@ fs::path CurrentLibraryPath() {
 bool CheckLibraryBeforeUse(const fs::path& library) {
   std::error_code ec;
   if (library.empty() || !fs::is_regular_file(library, ec)) {
-    print("\n找不到图库文件: " + library.string());
+    if (App* a = app(); a && !a->missingLibrary().empty()) print("\n" + a->missingLibrary());
+    else print("\n找不到图库文件: " + library.string());
     return false;
   }
   profilelib::UpgradeOutput out;

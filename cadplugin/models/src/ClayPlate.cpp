@@ -1,5 +1,7 @@
 #include "ClayPlate.h"
 
+#include <toolbase/Debug.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -95,7 +97,7 @@ std::string formatClayPlate(const ClayPlateModel& m) {
     if (s.kind == ShellSegment::kCircle) continue;
     ends[i] = {nodes.nodeAt(s.start, kClayTolerance), nodes.nodeAt(s.end, kClayTolerance)};
     if (ends[i].first == ends[i].second) {
-      acutPrintf("\n这里可能出错！线的起点终点编号相同！");
+      QZUtil::Debug::log("这里可能出错！线的起点终点编号相同！", 0, __FILE__, __LINE__);
       LWRAPI::Print_Pt(s.start);
       LWRAPI::Print_Pt(s.end);
     }
@@ -106,7 +108,7 @@ std::string formatClayPlate(const ClayPlateModel& m) {
   for (size_t i = 0; i < m.curves.size(); ++i) {
     const ShellSegment& s = m.curves[i];
     if (s.kind == ShellSegment::kArc && ends[i].first == ends[i].second) {
-      acutPrintf("\nCurrent Index is %d", int(i));
+      QZUtil::Debug::log(("Current Index is " + std::to_string(i)).c_str(), 0, __FILE__, __LINE__);
       LWRAPI::Print_Pt(s.start);
     }
     line(elementLine(i, s, ends[i].first, ends[i].second));

@@ -1,5 +1,7 @@
 #include "PlaneFEModel.h"
 
+#include <toolbase/Debug.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -382,14 +384,14 @@ int CPlaneFEModel::NumberNodes(std::vector<AcGePoint3d>& points, std::vector<std
   };
   for (AcDbCurve* s : m_working) {
     AcGePoint3d a, b;
-    if (s->getStartPoint(a) != Acad::eOk) acutPrintf("\nHere error!!!");
-    if (s->getEndPoint(b) != Acad::eOk) acutPrintf("\nHere error!!!");
+    if (s->getStartPoint(a) != Acad::eOk) QZUtil::Debug::log("Here error!!!", 0, __FILE__, __LINE__);
+    if (s->getEndPoint(b) != Acad::eOk) QZUtil::Debug::log("Here error!!!", 0, __FILE__, __LINE__);
     extents.addPoint(a);
     extents.addPoint(b);
     const int na = number(a), nb = number(b);
     elementNodes.push_back({na, nb});
     if (na == nb) {
-      acutPrintf("\n这里可能出错！线的起点终点编号相同！");
+      QZUtil::Debug::log("这里可能出错！线的起点终点编号相同！", 0, __FILE__, __LINE__);
       LWRAPI::Print_Pt(a);
       LWRAPI::Print_Pt(b);
     }
@@ -567,7 +569,11 @@ bool CPlaneFEModel::NextByAngle(bool smallest, AcDbCurve*& current, AcGePoint3d&
     c->getClosestPointTo(point, on, false);
     AcGeVector3d t;
     if (c->getFirstDeriv(on, t) != Acad::eOk) {
-      if (!smallest) acutPrintf("\nHere Not OK %.3f,%.3f,%.3f", point.x, point.y, point.z);
+      if (!smallest) {
+        char b[120];
+        std::snprintf(b, sizeof b, "Here Not OK %.3f,%.3f,%.3f", point.x, point.y, point.z);
+        QZUtil::Debug::log(b, 0, __FILE__, __LINE__);
+      }
       continue;
     }
     const bool fromStart = same(startOf(c), point);

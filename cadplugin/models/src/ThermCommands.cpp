@@ -221,7 +221,9 @@ bool openTemplate(CADOEXDatabase& db) {
   const std::filesystem::path p = templateDatabasePath();
   std::error_code ec;
   if (std::filesystem::exists(p, ec) && db.Open(p.string().c_str())) return true;
-  arxMessageBox("对不起，需要PylexTem.lib库文件才能使用该功能!", "", kArxMbOk | kArxMbIconError);
+  arxMessageBox("对不起，需要PylexTem.lib库文件才能使用该功能!\n找不到 " + p.string() +
+                    "\n模板库在第一次启动桌面程序 pylex 时建立: 请先启动一次 pylex, 再执行本命令。",
+                "", kArxMbOk | kArxMbIconError);
   return false;
 }
 

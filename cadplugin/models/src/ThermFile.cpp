@@ -3,6 +3,8 @@
 // element numbers. An outside thermal analysis program reads it; the format binds.
 #include <algorithm>
 
+#include <toolbase/Debug.h>
+
 #include "LineKit.h"
 #include "ModelFormat.h"
 #include "PlaneFEModel.h"
@@ -72,7 +74,7 @@ std::string CPlaneFEModel::FormatThermFile() {
     const std::string nodes = std::to_string(ends[i][0]) + " " + std::to_string(ends[i][1]);
     if (const auto* a = AcDbArc::cast(s)) {
       if (ends[i][0] == ends[i][1]) {
-        acutPrintf("\nCurrent Index is %d", int(i));
+        QZUtil::Debug::log(("Current Index is " + std::to_string(i)).c_str(), 0, __FILE__, __LINE__);
         LWRAPI::Print_Pt(points[size_t(ends[i][0])]);
       }
       line(n + "A " + nodes + " " + sci(a->startAngle()) + " " + sci(a->endAngle()) + " " + at(a->center()));

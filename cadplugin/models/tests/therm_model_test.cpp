@@ -374,6 +374,7 @@ TEST_F(Mullion, HostRunsTheCommandsFromAScript) {
   // Without the template database the command says so and does nothing.
   std::string out = runHost(dir, dtrm, saved);
   EXPECT_NE(out.find("对不起，需要PylexTem.lib库文件才能使用该功能!"), std::string::npos) << out;
+  EXPECT_NE(out.find("请先启动一次 pylex"), std::string::npos) << out;
   EXPECT_FALSE(fs::exists(file));
   // With it, the file is written (every area air: the dialog's defaults).
   fs::create_directories(dir / "data" / "Lumora" / "Pylex");

@@ -2,6 +2,9 @@
 // coordinates, point-in-curve tests, the view and the restricted pick; and the pick that tells
 // a click on empty space from a cancel.
 #include <algorithm>
+
+#include <toolbase/Debug.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -349,19 +352,30 @@ Acad::ErrorStatus ReplaceEntity(AcDbEntity*& old, AcDbEntity* replacement) {
 
 // ---- printing ----
 
-void Print_Pt(const AcGePoint3d& p) { acutPrintf("\nThe pt is %f,%f,%f.", p.x, p.y, p.z); }
+// Developers' traces: in the debug log (LUMORA_DEBUG_LOG), never on the user's command line.
+void Print_Pt(const AcGePoint3d& p) {
+  char b[160];
+  std::snprintf(b, sizeof b, "The pt is %f,%f,%f.", p.x, p.y, p.z);
+  QZUtil::Debug::log(b, 0, __FILE__, __LINE__);
+}
 
 void Print_Matrix(AcGeMatrix3d& m) {
-  acutPrintf("\nThe matrix is ");
-  for (int i = 0; i < 4; ++i)
-    acutPrintf("\n %f,%f,%f,%f.", m.entry[i][0], m.entry[i][1], m.entry[i][2], m.entry[i][3]);
+  std::string text = "The matrix is";
+  for (int i = 0; i < 4; ++i) {
+    char b[160];
+    std::snprintf(b, sizeof b, " %f,%f,%f,%f.", m.entry[i][0], m.entry[i][1], m.entry[i][2], m.entry[i][3]);
+    text += b;
+  }
+  QZUtil::Debug::log(text.c_str(), 0, __FILE__, __LINE__);
 }
 
 void Print_Name(const AcDbObjectId& id) {
   AcDbCurve* c = nullptr;
   if (acdbOpenObject(c, id, AcDb::kForRead) != Acad::eOk) return;
-  acutPrintf("\nThe Id is %d,the name is %s.the layer is %s.", (int)id.handle(), c->isA()->name(), c->layer());
+  const std::string text = "The Id is " + std::to_string(id.handle()) + ",the name is " + c->isA()->name() +
+                           ".the layer is " + c->layer() + ".";
   c->close();
+  QZUtil::Debug::log(text.c_str(), 0, __FILE__, __LINE__);
 }
 
 // ---- geometry ----

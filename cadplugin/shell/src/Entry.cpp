@@ -82,6 +82,8 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
         openTemplateDatabase(*g_app);
         g_app->addUpbaseItem();
       }
+      // Said once at load, so that the library's commands do not first fail one by one.
+      if (const std::string missing = g_app->missingLibrary(); !missing.empty()) print("\n" + missing);
       startDocumentTabs();
       registerCommands();
       VoskCDirectoryTable::rxInit();

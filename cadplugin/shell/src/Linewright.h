@@ -39,6 +39,13 @@ class App {
   // The library in use, upgraded and opened at start-up and by CHANGELIBPATH; closed when no
   // library could be opened. The template database, opened at start-up when it exists.
   std::unique_ptr<CADOEXDatabase> library, templateDb;
+  // Empty while the profile library is there; else what is missing and what to do about it.
+  std::string missingLibrary() const {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(libraryPath(), ec)) return {};
+    return "找不到图库文件: " + libraryPath().string() +
+           "\n图库由工具包的安装程序准备: 请运行 kitstart (或先启动一次桌面程序 pylex), 再重新启动 cadhost。";
+  }
   std::filesystem::path settingsPath() const { return settingsFolder / kSettingsFile; }
 
   // ---- menu ----

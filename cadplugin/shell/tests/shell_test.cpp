@@ -80,6 +80,10 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 TEST_F(Toolkit, LoadsItsGroupAndMenuRunsItsOwnCommandsAndLeavesNothingBehind) {
   ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string())) << acrxDynamicLinker()->lastError();
+  // This profile has no library yet: the load says where it was looked for and what to do.
+  const std::string loaded = ArxEditor::instance().transcript();
+  EXPECT_TRUE(contains(loaded, "找不到图库文件: " + (data / "Pylex.lib").string())) << loaded;
+  EXPECT_TRUE(contains(loaded, "请运行 kitstart")) << loaded;
   // Global and local names of commands whose two names differ, and the group's first and last.
   for (const auto& [global, local] : std::vector<std::pair<const char*, const char*>>{
            {"LUMORA", "LUMORA"}, {"RICHEDIT", "FEDIT"}, {"DELTEXTCOINBOX", "DETB"},

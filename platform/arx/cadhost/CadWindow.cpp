@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -112,7 +113,11 @@ void CadCanvas::OnPaint(wxPaintEvent&) {
         if (ed().transient) ed().transient(gi);
         // Modules' temporary vectors (acedGrDraw); the inverse ink shows as white on this background.
         for (const auto& v : arxGrVectors()) gi.polyline({v.from, v.to}, v.color < 1 || v.color > 255 ? 7 : v.color);
-        if (m_frame->Waiting() && ed().rubberBand && m_haveCursor) gi.polyline({ed().rubberBase, m_cursor}, 7);
+        if (m_frame->Waiting() && ed().rubberBand && m_haveCursor) {
+            if (ed().cornerBox != ArxEditor::Box::kNone) DrawBox(gi, ed().rubberBase, m_cursor, ed().cornerBox);
+            else gi.polyline({ed().rubberBase, m_cursor}, 7);
+        }
+        if (m_window.on && m_haveCursor) DrawBox(gi, m_window.from, m_cursor, ArxEditor::Box::kByDirection);
         // The entity under a grip being dragged, as it would become.
         if (m_grip.on) {
             AcDbEntity* e = nullptr;
@@ -162,6 +167,38 @@ void CadCanvas::OnPaint(wxPaintEvent&) {
     dc.DrawBitmap(wxBitmap(image), 0, 0);
 }
 
+// A window's box is drawn solid in blue, a crossing's dashed in green, as CAD users know them.
+void CadCanvas::DrawBox(AcGiPrimitives& gi, const AcGePoint3d& a, const AcGePoint3d& b, ArxEditor::Box kind) const {
+    if (kind == ArxEditor::Box::kByDirection) kind = b.x < a.x ? ArxEditor::Box::kCrossing : ArxEditor::Box::kWindow;
+    const AcGePoint3d corners[5] = {a, {b.x, a.y, a.z}, {b.x, b.y, a.z}, {a.x, b.y, a.z}, a};
+    const int colour = kind == ArxEditor::Box::kWindow ? 5 : kind == ArxEditor::Box::kCrossing ? 3 : 7;
+    if (kind != ArxEditor::Box::kCrossing) {
+        gi.polyline(AcGePoint3dArray(corners, corners + 5), colour);
+        return;
+    }
+    const double dash = 6 / m_view.scale();
+    for (int i = 0; i < 4; ++i) {
+        const AcGePoint3d &p = corners[i], &q = corners[i + 1];
+        const double length = p.distanceTo(q);
+        for (double t = 0; t < length; t += 2 * dash) {
+            const double u = std::min(t + dash, length);
+            gi.polyline({p + (q - p) * (t / length), p + (q - p) * (u / length)}, colour);
+        }
+    }
+}
+
+bool CadCanvas::DropWindow() {
+    if (!m_window.on) return false;
+    m_window.on = false;
+    Refresh();
+    return true;
+}
+
+void CadCanvas::FinishWindow(const AcGePoint3d& to) {
+    m_window.on = false;
+    m_frame->PickWindow(m_window.from, to);
+}
+
 void CadCanvas::OnMouse(wxMouseEvent& e) {
     wxPoint p = e.GetPosition();
     LoadView();
@@ -190,6 +227,11 @@ void CadCanvas::OnMouse(wxMouseEvent& e) {
             m_grip.to = m_view.toWorld(p.x, p.y);
             Refresh();
         }
+        if (m_window.on) {
+            m_cursor = m_view.toWorld(p.x, p.y);
+            m_haveCursor = true;
+            Refresh();
+        }
         if (!(m_panning && e.MiddleIsDown()) && m_frame->Waiting()) {
             // A drag or a rubber band follows the cursor.
             m_cursor = m_view.toWorld(p.x, p.y);
@@ -201,6 +243,8 @@ void CadCanvas::OnMouse(wxMouseEvent& e) {
         SetFocus();
         AcGePoint3d w = m_view.toWorld(p.x, p.y);
         arxPostMouse(kWmLButtonDown, p.x, p.y);
+        m_pressAt = p;
+        m_pressed = true;
         if (m_frame->Waiting()) {
             m_frame->SubmitPoint(w);
             return;
@@ -215,8 +259,29 @@ void CadCanvas::OnMouse(wxMouseEvent& e) {
             Refresh();
             return;
         }
-        m_frame->Pick(w);
+        if (m_window.on) {
+            FinishWindow(w);
+        } else if (arxPickEntity(w).isNull()) {
+            // Empty space opens a selection window.
+            m_window = {true, w};
+            m_cursor = w;
+            m_haveCursor = true;
+            Refresh();
+        } else {
+            m_frame->Pick(w);
+        }
     } else if (e.GetEventType() == wxEVT_LEFT_UP) {
+        // A press dragged away and let go gives the window's second corner where it lets go.
+        const bool dragged = m_pressed && (std::abs(p.x - m_pressAt.x) > 4 || std::abs(p.y - m_pressAt.y) > 4);
+        m_pressed = false;
+        if (dragged && m_window.on) {
+            FinishWindow(m_view.toWorld(p.x, p.y));
+            return;
+        }
+        if (dragged && m_frame->Waiting() && ed().cornerBox != ArxEditor::Box::kNone) {
+            m_frame->SubmitPoint(m_view.toWorld(p.x, p.y));
+            return;
+        }
         if (!m_grip.on) return;
         if (HasCapture()) ReleaseMouse();
         GripDrag g = m_grip;
@@ -236,6 +301,10 @@ void CadCanvas::OnMouse(wxMouseEvent& e) {
 
 CadFrame::CadFrame(AcDbDatabase* db)
     : wxFrame(nullptr, wxID_ANY, "cadhost", wxDefaultPosition, wxSize(1000, 760)), m_timer(this) {
+    // The toolkit's stock buttons and GTK's file dialogs speak Chinese as the rest of the host
+    // does, under any locale.
+    static const bool chinese = UseChineseTexts();
+    (void)chinese;
     auto* panel = new wxPanel(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_toolbar = new wxPanel(panel);
@@ -259,6 +328,10 @@ CadFrame::CadFrame(AcDbDatabase* db)
     m_input->Bind(wxEVT_TEXT_ENTER, &CadFrame::OnEnter, this);
     m_input->Bind(wxEVT_KEY_DOWN, &CadFrame::OnKey, this);
     m_canvas->Bind(wxEVT_KEY_DOWN, &CadFrame::OnKey, this);
+    m_canvas->Bind(wxEVT_CHAR, &CadFrame::OnDrawingChar, this);
+    panel->Bind(wxEVT_KEY_DOWN, &CadFrame::OnKey, this);
+    panel->Bind(wxEVT_CHAR, &CadFrame::OnDrawingChar, this);
+    Bind(wxEVT_ACTIVATE, &CadFrame::OnActivate, this);
     Bind(wxEVT_MENU, &CadFrame::OnMenu, this);
     Bind(wxEVT_CLOSE_WINDOW, &CadFrame::OnClose, this);
     Bind(wxEVT_TIMER, &CadFrame::OnTimer, this);
@@ -400,7 +473,8 @@ AcGePoint3d CadFrame::SnapClick(const AcGePoint3d& p) {
 }
 
 void CadFrame::SubmitPoint(const AcGePoint3d& clicked) {
-    AcGePoint3d p = SnapClick(clicked);
+    // Picks and selection windows take the point clicked; snaps are for drawing.
+    AcGePoint3d p = ed().selectionPrompt ? clicked : SnapClick(clicked);
     char b[80];
     // A snapped point is given exactly; a plain click to the precision a pixel has.
     std::snprintf(b, sizeof b, p.isEqualTo(clicked) ? "%.6g,%.6g" : "%.17g,%.17g", p.x, p.y);
@@ -408,6 +482,7 @@ void CadFrame::SubmitPoint(const AcGePoint3d& clicked) {
 }
 
 void CadFrame::Escape() {
+    if (m_canvas->DropWindow()) return;
     if (ed().busy()) {
         Run({"*cancel*"}, false);
         return;
@@ -422,6 +497,22 @@ void CadFrame::Pick(const AcGePoint3d& p) {
     if (id.isNull()) pf.clear();
     else if (std::find(pf.begin(), pf.end(), id) == pf.end()) pf.push_back(id);
     RefreshAll();
+}
+
+void CadFrame::PickWindow(const AcGePoint3d& from, const AcGePoint3d& to) {
+    ads_point a{from.x, from.y, from.z}, b{to.x, to.y, to.z};
+    ads_name ss;
+    if (acedSSGet(to.x < from.x ? "C" : "W", a, b, nullptr, ss) == RTNORM) {
+        auto& pf = ed().pickFirst;
+        for (const AcDbObjectId& id : ed().selectionSets[ss[0]])
+            if (std::find(pf.begin(), pf.end(), id) == pf.end()) pf.push_back(id);
+        acedSSFree(ss);
+    }
+    RefreshAll();
+}
+
+void CadFrame::FocusDrawing() {
+    if (!m_closing) m_canvas->SetFocus();
 }
 
 bool CadFrame::WaitForAnswer(std::string& answer) {
@@ -473,6 +564,44 @@ void CadFrame::OnKey(wxKeyEvent& e) {
     }
 }
 
+void CadFrame::OnDrawingChar(wxKeyEvent& e) {
+    const int k = e.GetKeyCode();
+    const wxChar c = e.GetUnicodeKey();
+    if (e.ControlDown() || e.AltDown()) {
+        e.Skip();
+    } else if (k == WXK_RETURN || k == WXK_NUMPAD_ENTER || k == WXK_SPACE) {
+        // Space ends a line as Enter does, except in the command line itself (texts hold blanks).
+        std::string line = S(m_input->GetValue());
+        m_input->Clear();
+        Submit(line);
+    } else if (k == WXK_BACK) {
+        wxString v = m_input->GetValue();
+        if (!v.empty()) m_input->ChangeValue(v.Left(v.length() - 1));
+        m_input->SetFocus();
+        m_input->SetInsertionPointEnd();
+    } else if (c != WXK_NONE && c >= 32 && c != 127) {
+        // The first key moves the typing into the command line; the rest go there directly.
+        m_input->AppendText(wxString(c));
+        m_input->SetFocus();
+        m_input->SetInsertionPointEnd();
+    } else {
+        e.Skip();
+    }
+}
+
+void CadFrame::OnActivate(wxActivateEvent& e) {
+    // Coming back from a module's window, the keys go to the drawing (and so the command line)
+    // unless a field of this window still holds the focus.
+    if (e.GetActive())
+        CallAfter([this] {
+            wxWindow* f = FindFocus();
+            if (!f || f == this || f == m_canvas->GetParent() || f == m_history || m_toolbar->IsDescendant(f) ||
+                wxGetTopLevelParent(f) != this)
+                FocusDrawing();
+        });
+    e.Skip();
+}
+
 void CadFrame::OnMenu(wxCommandEvent& e) {
     if (e.GetId() == wxID_EXIT) {
         Close();
@@ -501,6 +630,8 @@ void CadFrame::OnMenu(wxCommandEvent& e) {
 }
 
 void CadFrame::Click(unsigned id) {
+    // A tool bar button keeps no focus: keys typed after it go on to the command line.
+    if (wxWindow* f = FindFocus(); f && m_toolbar->IsDescendant(f)) FocusDrawing();
     bool wasBusy = ed().busy();
     ArxMenuBar::instance().click(id);
     Wake();
@@ -548,7 +679,9 @@ ArxCloseAnswer CadFrame::AskSave(const std::string& title) {
 }
 
 std::string CadFrame::ChooseFile(const std::string& title, bool save, const std::string& proposed) {
-    wxFileDialog d(this, U(title), "", U(proposed), U("图形 (*.dxf)|*.dxf|所有文件 (*)|*"),
+    std::string folder, name;
+    FileDialogStart(proposed, folder, name);
+    wxFileDialog d(this, U(title), U(folder), U(name), U("图形 (*.dxf)|*.dxf|所有文件 (*)|*"),
                    save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     return d.ShowModal() == wxID_OK ? S(d.GetPath()) : std::string();
 }

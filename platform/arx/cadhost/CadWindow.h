@@ -22,6 +22,8 @@ class PropertyPane;
 class CadCanvas : public wxWindow {
 public:
     CadCanvas(CadFrame* frame, wxWindow* parent);
+    // Escape: a selection window being opened is dropped.
+    bool DropWindow();
     ArxView& View() { return m_view; }
     // The view follows the drawing's VIEWCTR and VIEWSIZE; pans and zooms write them back.
     void LoadView();
@@ -41,6 +43,17 @@ private:
     } m_grip;
     CadFrame* m_frame;
     ArxView m_view;
+    // A selection window opened by a click on empty space at the command prompt; it selects
+    // into the pick-first set at the next click, or where a drag lets go.
+    struct Window {
+        bool on = false;
+        AcGePoint3d from;
+    } m_window;
+    // Where the left button went down, while it is down: a release far from it ends a drag.
+    wxPoint m_pressAt;
+    bool m_pressed = false;
+    void DrawBox(AcGiPrimitives& gi, const AcGePoint3d& a, const AcGePoint3d& b, ArxEditor::Box kind) const;
+    void FinishWindow(const AcGePoint3d& to);
     wxPoint m_panFrom;
     bool m_panning = false;
     AcGePoint3d m_cursor;  // in the drawing, while a prompt waits
@@ -57,6 +70,11 @@ public:
     // What the command line does with a line typed and Enter pressed.
     void Submit(const std::string& line);
     void SubmitPoint(const AcGePoint3d& p);
+    // A window (left to right) or crossing (right to left) at the command prompt: what it
+    // selects joins the pick-first set.
+    void PickWindow(const AcGePoint3d& from, const AcGePoint3d& to);
+    // Where keys go after a module window closes or a toolbar button is clicked.
+    void FocusDrawing();
     // Escape: cancels the waiting prompt, or clears the pick-first set.
     void Escape();
     // A point clicked while a prompt waits: snapped by OSMODE to an end, mid-point or
@@ -103,6 +121,9 @@ private:
     int WxId(unsigned arxId);
     void OnEnter(wxCommandEvent&);
     void OnKey(wxKeyEvent&);
+    // Keys typed while the drawing or the window itself has the focus: to the command line.
+    void OnDrawingChar(wxKeyEvent&);
+    void OnActivate(wxActivateEvent&);
     void OnMenu(wxCommandEvent&);
     void OnClose(wxCloseEvent&);
     // Each drawing with unsaved edits asked about: saved, discarded, or the close cancelled.

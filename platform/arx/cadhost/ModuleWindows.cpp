@@ -15,6 +15,11 @@
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 
 #include <algorithm>
 #include <map>
@@ -347,6 +352,7 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
     g_shown.erase(&d);
     dlg->Destroy();
     frame->RefreshAll();
+    frame->FocusDrawing();
 }
 
 void showDialog(CadFrame* frame, AcEdModalDialog& d, bool show) {
@@ -359,6 +365,7 @@ void showDialog(CadFrame* frame, AcEdModalDialog& d, bool show) {
         s.window->Hide();
         frame->Raise();
         frame->RefreshAll();
+        frame->FocusDrawing();
     } else {
         pushFields(d);
         s.window->Show();
@@ -411,9 +418,10 @@ bool fileDialog(CadFrame* frame, bool save, const std::string& title, const std:
     } else {
         wild = U("所有文件") + " (*)|*";
     }
-    wxFileName f(U(def));
+    std::string folder, name;
+    FileDialogStart(def, folder, name);
     long style = save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    wxFileDialog dlg(frame, U(title), f.GetPath(), f.GetFullName(), wild, style);
+    wxFileDialog dlg(frame, U(title), U(folder), U(name), wild, style);
     if (dlg.ShowModal() != wxID_OK) return false;
     chosen = S(dlg.GetPath());
     return true;
@@ -458,6 +466,7 @@ void showProgress(CadFrame* frame, AcEdProgressWindow& w, bool show) {
         it->second.window->Destroy();
         g_progress.erase(it);
         frame->RefreshAll();
+        frame->FocusDrawing();
         return;
     }
     // A frame over the main window rather than a dialog, which the toolkit would centre on it.
@@ -632,6 +641,26 @@ void tabWindow(CadFrame* frame, AcEdTabBar& bar, bool create) {
 }
 
 }  // namespace
+
+void FileDialogStart(const std::string& proposed, std::string& folder, std::string& name) {
+    wxFileName f(U(proposed));
+    folder = S(f.GetPath());
+    name = S(f.GetFullName());
+    AcDbDatabase* db = ArxEditor::instance().database();
+    if (folder.empty() && db && !db->fileName().empty()) folder = S(wxFileName(U(db->fileName())).GetPath());
+}
+
+bool UseChineseTexts() {
+    // GTK reads its own catalogue by LANGUAGE, which only counts under a locale other than C.
+    ::setenv("LANGUAGE", "zh_CN", 1);
+    const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+    if (!messages || !std::strcmp(messages, "C") || !std::strcmp(messages, "POSIX")) std::setlocale(LC_MESSAGES, "C.UTF-8");
+    auto* translations = new wxTranslations;
+    translations->SetLanguage(wxLANGUAGE_CHINESE_SIMPLIFIED);
+    const bool found = translations->AddStdCatalog();
+    wxTranslations::Set(translations);
+    return found;
+}
 
 void InstallModuleWindows(CadFrame* frame) {
     arxSetMainWindow(frame);

@@ -378,6 +378,7 @@ void ArxEditor::defineSysVars() {
     sh("VIEWMODE", 0, true);
     sh("CVPORT", 2);
     sh("BLIPMODE", 0);
+    sh("ERRNO", 0);  // why the last entity pick gave nothing: 7 empty space, 52 Enter
     sh("SHADEMODE", 0);
 }
 
@@ -476,6 +477,8 @@ int acedSetVar(const ACHAR* name, const resbuf* value) {
     bool pointish = (t == RTPOINT || t == RT3DPOINT) && (v.type == RTPOINT || v.type == RT3DPOINT);
     bool number = (t == RTSHORT || t == RTLONG || t == RTREAL) && (v.type == RTSHORT || v.type == RTREAL);
     if (t != v.type && !pointish && !number) return RTERROR;
+    // Temporary vectors and markers go when the view moves, as at any other redraw.
+    if (n == "VIEWCTR" || n == "VIEWSIZE") arxClearGrVectors();
     if (v.type == RTSTR) v.text = value->resval.rstring ? value->resval.rstring : "";
     else if (v.type == RTSHORT) {
         long x = t == RTSHORT ? value->resval.rint : t == RTLONG ? value->resval.rlong : std::lround(value->resval.rreal);
@@ -860,7 +863,8 @@ void ArxEditor::registerBuiltins() {
     });
     arxRegisterMenuCommands(s);
     arxRegisterSlideCommands(s);
-    for (const char* n : {"REDRAW", "REGEN", "REDRAWALL", "REGENALL"}) s->addBuiltin(n, [] {});
+    // The drawing is drawn again: blanked entities show and temporary vectors go.
+    for (const char* n : {"REDRAW", "REGEN", "REDRAWALL", "REGENALL"}) s->addBuiltin(n, [] { acedRedraw(nullptr, 1); });
     s->addBuiltin("ARXLOAD", [this] {
         char path[4096];
         if (acedGetString(1, "\n输入模块文件名: ", path, sizeof path) != RTNORM) return;
@@ -879,4 +883,5 @@ void ArxEditor::registerBuiltins() {
     arxRegisterDrawingCommands(s);
     arxRegisterDimensionCommands(s);
     arxRegisterShadeCommands(s);
+    arxRegisterEditCommands(s);
 }

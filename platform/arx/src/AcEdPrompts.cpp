@@ -239,7 +239,19 @@ int measurePrompt(const ads_point base, const ACHAR* prompt, double* result, boo
 }  // namespace
 
 int acedGetPoint(const ads_point base, const ACHAR* prompt, ads_point result) { return pointPrompt(base, prompt, result); }
-int acedGetCorner(const ads_point base, const ACHAR* prompt, ads_point result) { return pointPrompt(base, prompt, result); }
+int acedGetCorner(const ads_point base, const ACHAR* prompt, ads_point result) {
+    // A box while the corner is asked; a selection has set already which kind of box it opens.
+    struct Box {
+        const bool mine = ed().cornerBox == ArxEditor::Box::kNone;
+        Box() {
+            if (mine) ed().cornerBox = ArxEditor::Box::kPlain;
+        }
+        ~Box() {
+            if (mine) ed().cornerBox = ArxEditor::Box::kNone;
+        }
+    } box;
+    return pointPrompt(base, prompt, result);
+}
 int acedGetDist(const ads_point base, const ACHAR* prompt, ads_real* result) { return measurePrompt(base, prompt, result, false); }
 int acedGetAngle(const ads_point base, const ACHAR* prompt, ads_real* result) { return measurePrompt(base, prompt, result, true); }
 int acedGetOrient(const ads_point base, const ACHAR* prompt, ads_real* result) { return measurePrompt(base, prompt, result, true); }

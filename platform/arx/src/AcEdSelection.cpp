@@ -449,6 +449,18 @@ AcGePoint3d asPoint(const void* p) {
     return {d[0], d[1], d[2]};
 }
 
+// The opposite corner of a selection window, asked with the box of its kind showing.
+int oppositeCorner(const AcGePoint3d& from, ArxEditor::Box kind, AcGePoint3d& to) {
+    struct Showing {
+        explicit Showing(ArxEditor::Box k) { ed().cornerBox = k; }
+        ~Showing() { ed().cornerBox = ArxEditor::Box::kNone; }
+    } showing(kind);
+    ads_point base{from.x, from.y, from.z}, q;
+    int rc = acedGetCorner(base, "\n指定对角点: ", q);
+    to = asPoint(q);
+    return rc;
+}
+
 }  // namespace
 
 AcDbObjectId arxPickEntity(const AcGePoint3d& p) {
@@ -471,8 +483,10 @@ int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point point) {
         ed().print("*取消*\n");
         return RTCAN;
     }
+    ed().sysvars["ERRNO"].value.rint = 0;
     if (trim(a).empty()) {
         if (script) arxPostKey(kVkReturn);
+        ed().sysvars["ERRNO"].value.rint = 52;
         return RTERROR;
     }
     AcGePoint3d p;
@@ -486,6 +500,7 @@ int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point point) {
         point[2] = p.z;
         AcDbEntity* e = pickAt(p);
         if (!e) {
+            ed().sysvars["ERRNO"].value.rint = 7;
             ed().print("未选择对象。\n");
             return RTERROR;
         }
@@ -559,7 +574,11 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf*
     bool single = m.find(":S") != std::string::npos;
     bool removing = false;
     struct Showing {
-        ~Showing() { ed().selecting.clear(); }
+        Showing() { ed().selectionPrompt = true; }
+        ~Showing() {
+            ed().selecting.clear();
+            ed().selectionPrompt = false;
+        }
     } showing;
     while (true) {
         std::string a;
@@ -598,9 +617,27 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf*
                 continue;
             }
             window(p, q, u[0] == 'C', found);
+        } else if (u == "W" || u == "C") {
+            ads_point first;
+            int rc = acedGetPoint(nullptr, "\n指定第一个角点: ", first);
+            if (rc == RTNORM) rc = oppositeCorner(asPoint(first), u == "W" ? ArxEditor::Box::kWindow : ArxEditor::Box::kCrossing, q);
+            if (rc == RTCAN) return RTCAN;
+            if (rc != RTNORM) continue;
+            window(asPoint(first), q, u == "C", found);
         } else if (namedEntities(trim(a), found)) {
         } else if (arxParsePoint(a, ed().lastPoint, p)) {
-            if (AcDbEntity* e = pickAt(p)) found.push_back(e->objectId());
+            if (AcDbEntity* e = pickAt(p)) {
+                found.push_back(e->objectId());
+            } else {
+                // Empty space opens a window to the next point; Enter there ends the selection
+                // as it would have at the selection prompt.
+                ed().lastPoint = p;
+                int rc = oppositeCorner(p, ArxEditor::Box::kByDirection, q);
+                if (rc == RTCAN) return RTCAN;
+                if (rc == RTNONE) break;
+                if (rc != RTNORM) continue;
+                window(p, q, q.x < p.x, found);
+            }
         } else {
             ed().print("需要点或窗口(W)/上一个(L)/窗交(C)/全部(ALL)/删除(R)/添加(A)/上一个(P)\n");
             continue;

@@ -127,6 +127,7 @@ Acad::ErrorStatus acedSetCurrentView(const AcDbViewTableRecord* view, AcDbViewpo
     AcGePoint2d c = view->centerPoint();
     setVar("VIEWCTR", AcGePoint3d(c.x, c.y, 0));
     setVar("VIEWSIZE", size);
+    grVectors().clear();
     AcGeVector3d d = view->viewDirection();
     setVar("VIEWDIR", AcGePoint3d(d.x, d.y, d.z));
     setVar("TARGET", view->target());

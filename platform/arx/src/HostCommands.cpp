@@ -34,37 +34,6 @@ std::string keyword() {
     return kw;
 }
 
-// Into model space; new entities take the drawing's current layer, colour and line type,
-// copies keep their own.
-AcDbObjectId append(AcDbEntity* e, bool defaults = true) {
-    std::unique_ptr<AcDbEntity> owned(e);
-    AcDbBlockTableRecord* ms = nullptr;
-    if (!db() || acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return {};
-    if (defaults) e->setDatabaseDefaults(db());
-    AcDbObjectId id;
-    if (ms->appendAcDbEntity(id, e) == Acad::eOk) {
-        owned.release();
-        e->close();
-    }
-    ms->close();
-    return id;
-}
-
-std::vector<AcDbObjectId> selection() {
-    ads_name ss;
-    std::vector<AcDbObjectId> ids;
-    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, ss) != RTNORM) return ids;
-    Adesk::Int32 n = 0;
-    acedSSLength(ss, &n);
-    for (Adesk::Int32 i = 0; i < n; ++i) {
-        ads_name en;
-        AcDbObjectId id;
-        if (acedSSName(ss, i, en) == RTNORM && acdbGetObjectId(id, en) == Acad::eOk) ids.push_back(id);
-    }
-    acedSSFree(ss);
-    return ids;
-}
-
 void transform(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& m) {
     for (const auto& id : ids) {
         AcDbEntity* e = nullptr;
@@ -135,7 +104,7 @@ void lineCommand() {
         if (to.isEqualTo(from)) {
             ed().print("线段长度为零, 未画出。\n");
         } else {
-            drawn.push_back({append(new AcDbLine(from, to)), from});
+            drawn.push_back({arxAppendToModelSpace(new AcDbLine(from, to)), from});
             from = to;
         }
         if (rc == RTKWORD) return;
@@ -173,7 +142,7 @@ void plineCommand() {
     for (unsigned i = 0; i < pts.size(); ++i) pl->addVertexAt(i, {pts[i].x, pts[i].y});
     pl->setElevation(pts.front().z);
     pl->setClosed(closed);
-    append(pl);
+    arxAppendToModelSpace(pl);
 }
 
 void circleCommand() {
@@ -221,7 +190,7 @@ void circleCommand() {
         return;
     }
     lastRadius = r;
-    append(new AcDbCircle(centre, AcGeVector3d::kZAxis, r));
+    arxAppendToModelSpace(new AcDbCircle(centre, AcGeVector3d::kZAxis, r));
 }
 
 void arcCommand() {
@@ -265,7 +234,7 @@ void arcCommand() {
             ed().print("端点与圆心重合, 不能作圆弧。\n");
             return;
         }
-        append(new AcDbArc(centre, r, angleOf(centre, start), angleOf(centre, P(e))));
+        arxAppendToModelSpace(new AcDbArc(centre, r, angleOf(centre, start), angleOf(centre, P(e))));
         return;
     }
     if (acedGetPoint(b, "\n指定圆弧的端点: ", e) != RTNORM) return;
@@ -278,7 +247,7 @@ void arcCommand() {
     // Arcs run counter-clockwise: a clockwise pick runs from the end to the start.
     AcGeVector3d d1 = mid - start, d2 = end - mid;
     bool ccw = d1.x * d2.y - d1.y * d2.x > 0;
-    append(ccw ? new AcDbArc(centre, r, angleOf(centre, start), angleOf(centre, end))
+    arxAppendToModelSpace(ccw ? new AcDbArc(centre, r, angleOf(centre, start), angleOf(centre, end))
                : new AcDbArc(centre, r, angleOf(centre, end), angleOf(centre, start)));
 }
 
@@ -294,7 +263,7 @@ void textCommand() {
     char s[1024];
     if (acedGetString(1, "\n输入文字: ", s, sizeof s) != RTNORM || !*s) return;
     db()->setTextsize(h);
-    append(new AcDbText(P(p), s, db()->textstyle(), h, rot));
+    arxAppendToModelSpace(new AcDbText(P(p), s, db()->textstyle(), h, rot));
 }
 
 // The displacement of MOVE and COPY: from a base point to a second point, or the base point
@@ -307,7 +276,7 @@ int secondPoint(const ads_point base, AcGeVector3d& d, const char* prompt) {
 }
 
 void moveCommand() {
-    std::vector<AcDbObjectId> ids = selection();
+    std::vector<AcDbObjectId> ids = arxSelectObjects();
     if (ids.empty()) return;
     ads_point base;
     if (acedGetPoint(nullptr, "\n指定基点: ", base) != RTNORM) return;
@@ -319,7 +288,7 @@ void moveCommand() {
 }
 
 void copyCommand() {
-    std::vector<AcDbObjectId> ids = selection();
+    std::vector<AcDbObjectId> ids = arxSelectObjects();
     if (ids.empty()) return;
     ads_point base;
     if (acedGetPoint(nullptr, "\n指定基点: ", base) != RTNORM) return;
@@ -337,14 +306,14 @@ void copyCommand() {
             AcDbEntity* copy = nullptr;
             Acad::ErrorStatus es = e->getTransformedCopy(m, copy);
             e->close();
-            if (es == Acad::eOk && copy) append(copy, false);
+            if (es == Acad::eOk && copy) arxAppendToModelSpace(copy, false);
         }
         if (rc == RTNONE) return;
     }
 }
 
 void rotateCommand() {
-    std::vector<AcDbObjectId> ids = selection();
+    std::vector<AcDbObjectId> ids = arxSelectObjects();
     if (ids.empty()) return;
     ads_point base;
     if (acedGetPoint(nullptr, "\n指定基点: ", base) != RTNORM) return;
@@ -420,7 +389,7 @@ void describe(const AcDbEntity* e) {
 }
 
 void listCommand() {
-    for (const auto& id : selection()) {
+    for (const auto& id : arxSelectObjects()) {
         AcDbEntity* e = nullptr;
         if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
         describe(e);
@@ -437,6 +406,35 @@ void redoCommand() {
 }
 
 }  // namespace
+
+AcDbObjectId arxAppendToModelSpace(AcDbEntity* e, bool defaults) {
+    std::unique_ptr<AcDbEntity> owned(e);
+    AcDbBlockTableRecord* ms = nullptr;
+    if (!db() || acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return {};
+    if (defaults) e->setDatabaseDefaults(db());
+    AcDbObjectId id;
+    if (ms->appendAcDbEntity(id, e) == Acad::eOk) {
+        owned.release();
+        e->close();
+    }
+    ms->close();
+    return id;
+}
+
+std::vector<AcDbObjectId> arxSelectObjects() {
+    ads_name ss;
+    std::vector<AcDbObjectId> ids;
+    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, ss) != RTNORM) return ids;
+    Adesk::Int32 n = 0;
+    acedSSLength(ss, &n);
+    for (Adesk::Int32 i = 0; i < n; ++i) {
+        ads_name en;
+        AcDbObjectId id;
+        if (acedSSName(ss, i, en) == RTNORM && acdbGetObjectId(id, en) == Acad::eOk) ids.push_back(id);
+    }
+    acedSSFree(ss);
+    return ids;
+}
 
 void arxRegisterDrawingCommands(AcEdCommandStack* s) {
     // With every drawing closed there is nothing to draw on: said at once, not after the prompts.

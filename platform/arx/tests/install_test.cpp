@@ -26,7 +26,7 @@ TEST_F(Stores, TheDesktopFindsTheHostAndItsRegistrationLoadsTheToolkit) {
     std::vector<pylex::ACADINFO> products;
     ASSERT_TRUE(pylex::EnumAcadInstallations(products, &machine));
     ASSERT_EQ(products.size(), 1u);
-    EXPECT_EQ(products[0].ProductName, "AutoCAD 2009");
+    EXPECT_EQ(products[0].ProductName, "cadhost");
     EXPECT_EQ(pylex::GetReleaseMajor(products[0].Release), 17);
 
     // Release 17: the entries lie under the product key itself.

@@ -6,6 +6,7 @@
 #include "arx/AcDbEntities.h"
 #include "arx_test_support.h"
 #include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
 
 namespace {
 
@@ -266,6 +267,74 @@ TEST_F(Prompts, SelectionSetsWithPromptsModesAndFilters) {
     ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, ss), RTNORM);
     EXPECT_EQ(ids(ss), (AcDbObjectIdArray{line, circle}));
     EXPECT_EQ(acedSSFree(ss), RTERROR);  // already freed
+}
+
+// W and C asked for their corners one after the other, and a point on empty space opening a
+// window to the next point: to the right a window, to the left a crossing.
+TEST_F(Prompts, SelectionWindowsByKeywordOrFromEmptySpace) {
+    AcDbObjectId line = addToModelSpace(db, new AcDbLine({0, 0, 0}, {10, 0, 0}));
+    AcDbObjectId circle = addToModelSpace(db, new AcDbCircle({50, 50, 0}, AcGeVector3d::kZAxis, 5));
+    struct Case {
+        std::vector<std::string> answers;
+        int rc;
+        AcDbObjectIdArray selected;
+    } cases[] = {
+        {{"W", "-5,-5", "20,5", ""}, RTNORM, {line}},
+        {{"w", "-5,-5", "5,5", ""}, RTERROR, {}},
+        {{"C", "-5,-5", "5,5", ""}, RTNORM, {line}},
+        {{"C", "-5,-5", "5,5", "W", "40,40", "60,60", ""}, RTNORM, {line, circle}},
+        // The window's corners from empty space: left to right holds, right to left crosses.
+        {{"-5,-5", "20,5", ""}, RTNORM, {line}},
+        {{"5,-5", "20,5", ""}, RTERROR, {}},
+        {{"20,5", "5,-5", ""}, RTNORM, {line}},
+        {{"20,5", "5,-5", "45,70", "70,45", ""}, RTNORM, {line, circle}},
+        // Enter at the second corner ends the selection; Escape cancels it.
+        {{"-5,-5", ""}, RTERROR, {}},
+        {{"W", "-5,-5", "*cancel*"}, RTCAN, {}},
+        {{"20,5", "*cancel*"}, RTCAN, {}},
+    };
+    for (const auto& c : cases) {
+        ed.clearAnswers();
+        answers(c.answers);
+        ads_name ss{};
+        EXPECT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, ss), c.rc) << c.answers[0] << " " << c.answers[1];
+        AcDbObjectIdArray got;
+        if (c.rc == RTNORM) got = ed.selectionSets[ss[0]];
+        EXPECT_EQ(got, c.selected) << c.answers[0] << " " << c.answers[1];
+        EXPECT_EQ(ed.pendingAnswers(), 0u) << c.answers[0];
+        EXPECT_EQ(ed.cornerBox, ArxEditor::Box::kNone);
+        acedSSFree(ss);
+    }
+    // The script form a user types: ERASE, W and two corners.
+    answers({"ERASE", "W", "0,0", "9000,9000", ""});
+    ed.runScript();
+    EXPECT_TRUE(line.isErased() && circle.isErased()) << ed.transcript();
+}
+
+// Temporary vectors (the crosses a check draws) last until the drawing is drawn again.
+TEST_F(Prompts, TemporaryVectorsGoAtTheNextRedrawRegenOrViewChange) {
+    // The view is the picks' measure for the other tests: it is put back.
+    resbuf centre{}, size{};
+    acedGetVar("VIEWCTR", &centre);
+    acedGetVar("VIEWSIZE", &size);
+    for (std::vector<std::string> commands : std::vector<std::vector<std::string>>{
+             {"REDRAW"}, {"REGEN"}, {"REGENALL"}, {"ZOOM", "2"}, {"ZOOM", "W", "0,0", "10,10"}, {"PAN", "0,0", "5,0"}}) {
+        ads_point a{0, 0, 0}, b{10, 10, 0};
+        ASSERT_EQ(acedGrDraw(a, b, 1, 0), RTNORM);
+        ASSERT_EQ(arxGrVectors().size(), 1u);
+        answers(commands);
+        ed.runScript();
+        EXPECT_TRUE(arxGrVectors().empty()) << commands[0] << " " << commands.back();
+    }
+    // A command that leaves the view alone leaves them.
+    ads_point a{0, 0, 0}, b{10, 10, 0};
+    acedGrDraw(a, b, 1, 0);
+    answers({"LINE", "0,0", "1,1", ""});
+    ed.runScript();
+    EXPECT_EQ(arxGrVectors().size(), 1u);
+    arxClearGrVectors();
+    acedSetVar("VIEWCTR", &centre);
+    acedSetVar("VIEWSIZE", &size);
 }
 
 TEST_F(Prompts, SystemVariablesCheckTypesAndReadOnly) {

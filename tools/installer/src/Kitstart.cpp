@@ -139,13 +139,12 @@ std::string Kitstart::RegistryError() const {
 }
 
 std::string Kitstart::HelpText() {
-  return "1.选择需要自动加载工具包的版本，确定退出即可\n"
-         "2.关闭正在运行的CAD版本程序,再次打开程序即可看到自动加载的工具条\n"
-         "3.可以通过运行\"toolbar\"命令显示快捷工具条\n"
-         "4.正常显示字体需要复制shx文件到CAD字体目录下\n"
-         "5.当前支持版本Acad2000 ~ Acad2013\n"
-         "6.在CAD2010下,请使用MENUBAR调出菜单项\n"
-         "7.欢迎关注卢摩拉软件, 使用中的意见和建议请发送给我们";
+  return "1.选择要自动加载工具包的CAD程序 (本机的 cadhost), 确定退出即可\n"
+         "2.关闭正在运行的 cadhost, 再次启动即可看到工具包的菜单和工具条\n"
+         "3.菜单或工具条没有出现时, 在 cadhost 的命令行输入 MENULOAD 加载工具包的菜单文件;\n"
+         "   在命令行输入 HELP 可列出 cadhost 和工具包的全部命令\n"
+         "4.图库文件 Pylex.lib 由本程序放到用户数据文件夹; 模板库 PylexTem.lib 在第一次启动桌面程序 pylex 时建立\n"
+         "5.欢迎关注卢摩拉软件, 使用中的意见和建议请发送给我们";
 }
 
 }  // namespace kitstart

@@ -152,6 +152,13 @@ TEST_F(Machine, CommandLineRegistersWhatTheHostLoads) {
   const fs::path out = dir / "out.txt";
   std::string text = Shell(std::string(KITSTART) + " --list", out);
   EXPECT_NE(text.find(host.productName + "\t" + host.release + "\n"), std::string::npos) << text;
+  // The host lists as itself, and the help names it and its own commands only.
+  EXPECT_EQ(arxThisInstallation().productName, "cadhost");
+  const std::string help = kitstart::Kitstart::HelpText();
+  EXPECT_NE(help.find("cadhost"), std::string::npos);
+  EXPECT_NE(help.find("MENULOAD"), std::string::npos);
+  for (const char* foreign : {"MENUBAR", "Acad20", "CAD2010", "shx", "toolbar"})
+    EXPECT_EQ(help.find(foreign), std::string::npos) << foreign;
   EXPECT_TRUE(fs::exists(dir / "data" / "Lumora" / "Pylex" / "Pylex.lib")) << "the user's library is prepared first";
 
   text = Shell(std::string(KITSTART) + " --install '" + host.productName + "'", out);

@@ -187,7 +187,9 @@ extern AcEditor* acedEditor;
 // ("x,y[,z]", "@dx,dy" relative or "@d<angle" polar to the last point), a number, a keyword, a
 // text, an empty line for Enter, or "*cancel*" for Escape. A line "*mouse* x,y" before an answer
 // moves the mouse over that point (module filters get the move) and answers nothing. Entity picks are points; selection
-// takes points, "W x1,y1 x2,y2", "C x1,y1 x2,y2", "ALL", "L", "P", "R" and "A" up to an empty line.
+// takes points, "W" or "C" followed by two corners (also on one line: "W x1,y1 x2,y2"), "ALL", "L", "P", "R"
+// and "A" up to an empty line. A point on empty space opens a window to the next point: a window when
+// that lies to the right, a crossing when it lies to the left.
 class ArxEditor {
 public:
     static ArxEditor& instance();
@@ -258,6 +260,13 @@ public:
     // to the cursor.
     bool rubberBand = false;
     AcGePoint3d rubberBase;
+    // While a corner is asked for (acedGetCorner): the window draws a box from the base to the
+    // cursor instead of the band. A selection's box is a window or a crossing, or, opened by a
+    // click on empty space, a window when drawn to the right and a crossing when drawn to the left.
+    enum class Box { kNone, kPlain, kWindow, kCrossing, kByDirection };
+    Box cornerBox = Box::kNone;
+    // While a selection prompt waits: clicks pick and open windows, and are not snapped.
+    bool selectionPrompt = false;
     long nextSetId = 1;
     AcDbObjectIdArray previousSet, pickFirst;
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "arx/AcAp.h"
 #include "arx/AcDb.h"
@@ -41,3 +42,12 @@ void arxRegisterDimensionCommands(AcEdCommandStack* s);
 // is flat (SHADEMODE 1).
 void arxRegisterShadeCommands(AcEdCommandStack* s);
 int arxShadeMode();
+// LAYER, RECTANG, OFFSET, TRIM and MIRROR.
+void arxRegisterEditCommands(AcEdCommandStack* s);
+
+// Into model space of the editor's drawing: new entities take the drawing's current layer,
+// colour and line type, copies (defaults off) keep their own. The entity belongs to the drawing
+// after the call; the null id when it was refused (and deleted).
+AcDbObjectId arxAppendToModelSpace(AcDbEntity* e, bool defaults = true);
+// The objects chosen at the selection prompt; none after Enter or Escape.
+std::vector<AcDbObjectId> arxSelectObjects();

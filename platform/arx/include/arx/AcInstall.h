@@ -11,7 +11,7 @@
 struct ArxInstallation {
     std::string releaseKey = "R17.2";
     std::string productKey = "ACAD-7001:804";
-    std::string productName = "AutoCAD 2009";
+    std::string productName = "cadhost";  // the name the installer and the desktop show
     std::string release = "17.2.54.0";
     std::string location;  // the program folder
 

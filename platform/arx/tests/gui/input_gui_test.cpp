@@ -1,0 +1,283 @@
+// The keyboard and the mouse of the host's window as a draughtsman uses them, driven through
+// XTest on a virtual display: keys typed after a click in the drawing or after a module's
+// dialog closes reach the command line; selection windows are dragged or clicked, a window to
+// the right and a crossing to the left, with their box drawn while the pointer moves.
+#include <gtest/gtest.h>
+#include <testsupport/WxScript.h>
+#include <testsupport/WxTestEnvironment.h>
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <libintl.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CadWindow.h"
+#include "ModuleWindows.h"
+#include "arx/AcAp.h"
+#include "arx/AcDbEntities.h"
+#include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
+#include "arx/AcMenu.h"
+
+namespace {
+
+using lumora::testing::Settle;
+using lumora::testing::WaitFor;
+
+Display* display() { return static_cast<Display*>(wxGetDisplay()); }
+
+void TypeKeys(const std::string& keys) {
+    for (char c : keys) {
+        const KeySym k = c == '\n' ? XK_Return : c == ' ' ? XK_space : static_cast<KeySym>(c);
+        const KeyCode code = XKeysymToKeycode(display(), k);
+        XTestFakeKeyEvent(display(), code, True, 0);
+        XTestFakeKeyEvent(display(), code, False, 0);
+    }
+    XFlush(display());
+}
+
+bool g_done = false;
+
+// Lines typed into the command line from the event loop, each ended with Enter.
+void Type(CadFrame* f, const std::vector<std::string>& lines) {
+    g_done = false;
+    for (const auto& l : lines)
+        f->CallAfter([f, l] {
+            f->Input()->ChangeValue(wxString::FromUTF8(l.c_str()));
+            wxCommandEvent e(wxEVT_TEXT_ENTER, f->Input()->GetId());
+            e.SetEventObject(f->Input());
+            f->Input()->ProcessWindowEvent(e);
+        });
+    f->CallAfter([] { g_done = true; });
+}
+
+bool Idle() { return g_done && !ArxEditor::instance().busy() && ArxEditor::instance().pendingAnswers() == 0; }
+
+class Input : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ArxEditor::instance().clearTranscript();
+        acDocManager->adoptDatabase(&db, "");
+        frame = new CadFrame(&db);
+        frame->Show();
+        frame->Raise();
+        Settle();
+        // Inside (20..30, 10), through the boxes' right side (20..60, 20), and far off.
+        Type(frame, {"LINE", "20,10", "30,10", "", "LINE", "20,20", "60,20", "", "LINE", "80,80", "90,90", "", "ZOOM",
+                     "W", "-10,-10", "100,100"});
+        ASSERT_TRUE(WaitFor(Idle));
+        ids = Live();
+        ASSERT_EQ(ids.size(), 3u) << ArxEditor::instance().transcript();
+        ArxEditor::instance().clearTranscript();
+    }
+    void TearDown() override {
+        XTestFakeButtonEvent(display(), 1, False, 0);
+        frame->Destroy();
+        Settle();
+        acDocManager->closeAll();
+        ArxMenuBar::instance().clear();
+        ArxEditor::instance().setDatabase(nullptr);
+    }
+    std::vector<AcDbObjectId> Live() {
+        std::vector<AcDbObjectId> out;
+        AcDbBlockTableRecord* ms = nullptr;
+        if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return out;
+        for (const auto& id : ms->entityIds())
+            if (!id.isErased()) out.push_back(id);
+        ms->close();
+        return out;
+    }
+    wxPoint OnScreen(const AcGePoint3d& p) {
+        int x, y;
+        frame->Canvas()->ScreenPoint(p, x, y);
+        return frame->Canvas()->ClientToScreen(wxPoint(x, y));
+    }
+    // XTest actions for the steps of a Script: they only send; the event loop running the
+    // steps delivers them.
+    void Send(const AcGePoint3d& p) {
+        const wxPoint s = OnScreen(p);
+        XTestFakeMotionEvent(display(), -1, s.x, s.y, 0);
+        XFlush(display());
+    }
+    static void SendButton(bool down) {
+        XTestFakeButtonEvent(display(), 1, down ? True : False, 0);
+        XFlush(display());
+    }
+    void MoveTo(const AcGePoint3d& p) {
+        const wxPoint s = OnScreen(p);
+        XTestFakeMotionEvent(display(), -1, s.x, s.y, 0);
+        XFlush(display());
+        Settle();
+    }
+    void Button(bool down) {
+        XTestFakeButtonEvent(display(), 1, down ? True : False, 0);
+        XFlush(display());
+        Settle();
+    }
+    void ClickAt(const AcGePoint3d& p) {
+        MoveTo(p);
+        Button(true);
+        Button(false);
+    }
+    // A press at one point dragged in steps to another and let go there.
+    void DragFromTo(const AcGePoint3d& a, const AcGePoint3d& b) {
+        MoveTo(a);
+        Button(true);
+        for (int i = 1; i <= 4; ++i) MoveTo(a + (b - a) * (i / 4.0));
+        Button(false);
+    }
+    // How many pixels along the segment show the colour (red, green, blue each above or below 128).
+    int Coloured(const AcGePoint3d& a, const AcGePoint3d& b, bool r, bool g, bool bl) {
+        frame->Canvas()->Refresh();
+        frame->Canvas()->Update();
+        wxImage im = lumora::testing::GrabScreen(frame->Canvas());
+        int n = 0;
+        for (int i = 0; i <= 40; ++i) {
+            int x, y;
+            frame->Canvas()->ScreenPoint(a + (b - a) * (i / 40.0), x, y);
+            if (x < 0 || y < 0 || x >= im.GetWidth() || y >= im.GetHeight()) continue;
+            n += (im.GetRed(x, y) > 128) == r && (im.GetGreen(x, y) > 128) == g && (im.GetBlue(x, y) > 128) == bl;
+        }
+        return n;
+    }
+    AcDbDatabase db;
+    CadFrame* frame = nullptr;
+    std::vector<AcDbObjectId> ids;
+};
+
+// A step's condition that holds after a number of the script's ticks, so that the events sent
+// before it have been delivered.
+std::function<bool()> After(int ticks) {
+    return [n = 0, ticks]() mutable { return ++n >= ticks; };
+}
+
+TEST_F(Input, KeysTypedAfterAClickInTheDrawingRunTheCommand) {
+    // The click picks the first line; LIST typed on the drawing lists it.
+    lumora::testing::Script script({
+        {After(3), [this] { Send({25, 10, 0}); }},
+        {After(3), [] { SendButton(true); }},
+        {After(2), [] { SendButton(false); }},
+        {[this] { return frame->Highlighted().size() == 1; }, [] { TypeKeys("list\n"); }},
+    });
+    ASSERT_TRUE(WaitFor([&] {
+        return script.done() && ArxEditor::instance().transcript().find("句柄") != std::string::npos;
+    })) << ArxEditor::instance().transcript();
+    const std::string& t = ArxEditor::instance().transcript();
+    EXPECT_NE(t.find("X=30.0000"), std::string::npos) << t;
+    EXPECT_EQ(frame->Input()->GetValue(), "");
+}
+
+class OkDialog : public AcEdModalDialog {
+public:
+    OkDialog() : AcEdModalDialog("对话框") { addField("NAME", "名称:", ""); }
+};
+
+void dialogCommand() {
+    OkDialog d;
+    d.doModal();
+}
+
+wxWindow* ShownDialog() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (w->GetName() == "module-dialog" && w->IsShown()) return w;
+    return nullptr;
+}
+
+TEST_F(Input, AClosedModuleDialogGivesTheKeysBackToTheDrawing) {
+    acedRegCmds()->addCommand("INPUT_TEST", "ONEDIALOG", "ONEDIALOG", 0, dialogCommand);
+    // The dialog's own event loop runs while it shows: its OK is pressed from a timer.
+    lumora::testing::Script script({
+        {[] { return true; }, [this] { Type(frame, {"ONEDIALOG"}); }},
+        {[] { return ShownDialog() != nullptr; },
+         [] {
+             wxWindow* button = ShownDialog()->FindWindow(wxID_OK);
+             wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+             ok.SetEventObject(button);
+             button->ProcessWindowEvent(ok);
+         }},
+    });
+    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !ShownDialog(); }));
+    Settle();
+    EXPECT_EQ(wxWindow::FindFocus(), frame->Canvas());
+    MoveTo({50, 50, 0});
+    // A command that asks nothing, so that the typing does not wait in its prompt.
+    TypeKeys("regen\n");
+    EXPECT_TRUE(WaitFor([] { return ArxEditor::instance().transcript().find("regen") != std::string::npos; }))
+        << ArxEditor::instance().transcript();
+    acedRegCmds()->removeGroup("INPUT_TEST");
+}
+
+// The steps run inside the waiting command's event loop.
+TEST_F(Input, ADragToTheLeftSelectsByCrossingAndShowsItsBox) {
+    int green = -1;
+    lumora::testing::Script script({
+        {After(1), [this] { Type(frame, {"ERASE"}); }},
+        {[this] { return frame->Waiting(); }, [this] { Send({40, 30, 0}); }},
+        {After(3), [] { SendButton(true); }},
+        {[] { return ArxEditor::instance().cornerBox != ArxEditor::Box::kNone; }, [this] { Send({25, 15, 0}); }},
+        {After(3), [this] { Send({15, 0, 0}); }},
+        // While the button is held the crossing's box shows green along its top side.
+        {After(5), [&] { green = Coloured({17, 30, 0}, {38, 30, 0}, false, true, false); }},
+        {After(1), [] { SendButton(false); }},
+        {[] { return ArxEditor::instance().cornerBox == ArxEditor::Box::kNone; }, [this] { Type(frame, {""}); }},
+    });
+    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); })) << ArxEditor::instance().transcript();
+    EXPECT_GT(green, 5);
+    EXPECT_EQ(Live(), std::vector<AcDbObjectId>{ids[2]}) << ArxEditor::instance().transcript();
+}
+
+TEST_F(Input, EraseWindowByTwoClicksTakesOnlyWhatLiesInside) {
+    int blue = -1;
+    auto asking = [](const char* prompt) {
+        return [prompt] {
+            const std::string& t = ArxEditor::instance().transcript();
+            return ArxEditor::instance().pendingAnswers() == 0 && t.size() >= std::strlen(prompt) &&
+                   t.compare(t.size() - std::strlen(prompt), std::string::npos, prompt) == 0;
+        };
+    };
+    lumora::testing::Script script({
+        {After(1), [this] { Type(frame, {"ERASE", "W"}); }},
+        {asking("指定第一个角点: "), [this] { Send({15, 0, 0}); }},
+        {After(3), [] { SendButton(true); }},
+        {After(1), [] { SendButton(false); }},
+        {asking("指定对角点: "), [this] { Send({40, 30, 0}); }},
+        {After(5), [&] { blue = Coloured({17, 30, 0}, {38, 30, 0}, false, false, true); }},
+        {After(1), [] { SendButton(true); }},
+        {After(1), [] { SendButton(false); }},
+        {asking("选择对象: "), [this] { Type(frame, {""}); }},
+    });
+    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); })) << ArxEditor::instance().transcript();
+    EXPECT_GT(blue, 30);
+    EXPECT_EQ(Live(), (std::vector<AcDbObjectId>{ids[1], ids[2]})) << ArxEditor::instance().transcript();
+}
+
+// At the command prompt a drag to the right over empty space selects what lies inside into the
+// pick-first set, which the next command takes.
+TEST_F(Input, ADragAtTheCommandPromptSelectsForTheNextCommand) {
+    DragFromTo({15, 0, 0}, {65, 30, 0});
+    EXPECT_EQ(frame->Highlighted(), (std::set<AcDbObjectId>{ids[0], ids[1]}));
+    Type(frame, {"ERASE"});
+    ASSERT_TRUE(WaitFor(Idle));
+    EXPECT_EQ(Live(), std::vector<AcDbObjectId>{ids[2]}) << ArxEditor::instance().transcript();
+}
+
+// Under the C locale the tests run in, the stock buttons and GTK's file dialogs speak Chinese;
+// a file dialog with a bare proposed name starts in the drawing's folder.
+TEST_F(Input, DialogsSpeakChineseAndStartInTheDrawingsFolder) {
+    EXPECT_EQ(std::string(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS).utf8_str()), "取消");
+    EXPECT_EQ(std::string(wxGetStockLabel(wxID_OK, wxSTOCK_NOFLAGS).utf8_str()), "确认");
+    EXPECT_EQ(std::string(dgettext("gtk30", "_Open")), "打开(_O)");
+    db.setFileName("/srv/工程/立面/A1.dxf");
+    std::string folder, name;
+    FileDialogStart("统计.xlsx", folder, name);
+    EXPECT_EQ(folder, "/srv/工程/立面");
+    EXPECT_EQ(name, "统计.xlsx");
+    FileDialogStart("/tmp/x/统计.xlsx", folder, name);
+    EXPECT_EQ(folder, "/tmp/x");
+}
+
+}  // namespace
