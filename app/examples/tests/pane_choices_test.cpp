@@ -24,6 +24,7 @@
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
 #include <cutplan/OptimDoc.h>
+#include <sketchlib/XPlot.h>
 
 #include <algorithm>
 #include <functional>
@@ -304,6 +305,28 @@ TEST_F(PaneChoices, TheExpansionGapTakesTheWallsMullionMaterial) {
   book = BookOf(*gap);
   EXPECT_NE(book.find("= 5.76 mm"), std::string::npos) << book;
   EXPECT_NE(book.find("伸缩缝满足要求"), std::string::npos) << book;
+}
+
+// A new project offers the glass kinds of its glass code's strength table from the start, as a
+// saved and reopened one does, whatever code the program started with.
+TEST_F(PaneChoices, ANewProjectOffersTheGlassKindsOfItsCode) {
+  const int started = XPlot::g_nGlassStrengthCodeID;
+  XPlot::g_nGlassStrengthCodeID = 0;
+  QUNGlobalInfos::InitGlassStrength();
+  auto project = std::make_unique<QUNWallContext>("新工程");
+  auto* s = new QUNWallStruct(project.get(), "结构");
+  s->SetWallType("明框幕墙");
+  auto* c = new QUNWallCheck(s, "点");
+  auto* glass = QUNGlass::Cast(c->GetTheObject(QUNGlass::Desc(), ""));
+  ASSERT_NE(glass, nullptr);
+  Show(glass);
+  CQUNPProp* kind = list.FindItemByName("外层玻璃特性");
+  ASSERT_NE(kind, nullptr);
+  const auto& options = kind->GetOptions();
+  for (const char* k : {"浮法玻璃", "钢化玻璃", "半钢化玻璃"})
+    EXPECT_NE(std::find(options.begin(), options.end(), k), options.end()) << k;
+  XPlot::g_nGlassStrengthCodeID = started;
+  QUNGlobalInfos::InitGlassStrength();
 }
 
 // A stored name no list holds (a file from a build whose tables named it otherwise) is shown as it
