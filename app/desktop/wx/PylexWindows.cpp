@@ -8,6 +8,7 @@
 #include <calccore/QUNWallContext.h>
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/LibraryMaintenance.h>
+#include <pylex/Messages.h>
 #include <pylex/ProjectDocument.h>
 #include <pylex/Settings.h>
 #include <sketchlib/ADO.h>
@@ -624,8 +625,14 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
     }
     case Wx(kCmdLibraryCompact): {
       if (!g_pDwgDataBase) return;
-      const bool ok = CompactProfileLibrary(*g_pDwgDataBase, user_);
-      wxMessageBox(W(ok ? "压缩库文件成功" : "压缩库文件失败"), "Pylex", wxOK, this);
+      // The library is closed while it is compacted: the user says when.
+      if (ShowMessage(kCompactQuestion, kMbYesNo | kMbIconQuestion) != kIdYes) return;
+      bool ok = false;
+      {
+        wxBusyCursor wait;
+        ok = CompactProfileLibrary(*g_pDwgDataBase, user_);
+      }
+      ShowMessage(ok ? "数据库压缩完成" : "数据库压缩过程中出现错误");
       return;
     }
     default:

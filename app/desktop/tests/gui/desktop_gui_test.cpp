@@ -18,6 +18,8 @@
 #include <testsupport/WxTestEnvironment.h>
 
 #include "ExpectDialog.h"
+
+#include <pylex/LibraryMaintenance.h>
 #include "PylexWindows.h"
 #include "Startup.h"
 
@@ -529,6 +531,30 @@ TEST_F(Desktop, ApplicationCommandsOpenOrAct) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("找不到帮助文档"), std::string::npos) << shown[0];
   shown.clear();
+
+  // 压缩库文件 asks before it closes the library: No leaves the library alone, Yes compacts it and
+  // says so, the library open again afterwards.
+  {
+    const std::filesystem::path library = tmp / "Pylex.lib";
+    std::filesystem::copy_file(std::filesystem::path(LUMORA_PROGRAM_DIR) / "Pylex.lib", library,
+                               std::filesystem::copy_options::overwrite_existing);
+    auto* open = new CADOEXDatabase();
+    ASSERT_TRUE(open->Open(library.string().c_str()));
+    g_pDwgDataBase = open;
+    const auto written = std::filesystem::last_write_time(library);
+    answer = kIdNo;
+    run(kCmdLibraryCompact);
+    EXPECT_EQ(shown, (std::vector<std::string>{kCompactQuestion}));
+    EXPECT_EQ(std::filesystem::last_write_time(library), written);
+    shown.clear();
+    answer = kIdYes;
+    run(kCmdLibraryCompact);
+    EXPECT_EQ(shown, (std::vector<std::string>{kCompactQuestion, "数据库压缩完成"}));
+    EXPECT_TRUE(g_pDwgDataBase->IsOpen());
+    g_pDwgDataBase = nullptr;
+    shown.clear();
+    answer = kIdNo;
+  }
 
   // A project opened is listed under the file menu; its entry opens it again after another
   // project took its place.
