@@ -596,7 +596,10 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
         app_->OnDocumentSaved();
         UpdateRecentFileMenu();
       }
-      break;
+      // The project is the same one: its tree keeps what is expanded and selected; only the
+      // title follows the file.
+      UpdateTitle();
+      return;
     }
     case wxID_EXIT: Close(); return;
     case wxID_COPY: view_->Copy(); return;

@@ -639,6 +639,30 @@ TEST_F(Desktop, TheReportViewShowsTheDisplayTemplatesStyles) {
   EXPECT_EQ(failed.GetFontSize(), 8);
 }
 
+// Saving leaves the tree as the user left it: the structure expanded, the second check point
+// selected, its report shown.
+TEST_F(Desktop, SavingKeepsTheTreesExpansionAndSelection) {
+  wxTreeCtrl* tree = frame->Workspace()->Tree();
+  QUNWallCheck* second = doc.GetProject()->GetFirstQUNWallStruct()->GetLastQUNWallCheck();
+  ShowCheckPoint(second);
+  CXTreeItem* structure = frame->Model().Tree().FindItem(doc.GetProject()->GetFirstQUNWallStruct());
+  ASSERT_NE(structure, nullptr);
+  tree->Expand(frame->Workspace()->IdOf(structure));
+  Settle(3);
+  std::filesystem::create_directories(scratch);
+  ASSERT_TRUE(doc.OnSaveDocument(scratch / "保存.cwx"));
+  doc.SetModifiedFlag(true);
+  wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+  frame->GetEventHandler()->ProcessEvent(save);
+  Settle(10);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(tree->IsExpanded(frame->Workspace()->IdOf(frame->Model().Tree().FindItem(doc.GetProject()->GetFirstQUNWallStruct()))));
+  const wxTreeItemId selected = tree->GetSelection();
+  ASSERT_TRUE(selected.IsOk());
+  EXPECT_EQ(frame->Workspace()->IdOf(frame->Model().Tree().FindItem(second)), selected);
+  EXPECT_EQ(frame->Model().Tree().GetSelectedItem(), frame->Model().Tree().FindItem(second));
+}
+
 TEST_F(Desktop, ATreeItemDragsToItsNewPlace) {
   CXTreeModel& model = frame->Model().Tree();
   QUNWallStruct* s = check->GetQUNWallStruct();
