@@ -19,6 +19,8 @@
 
 #include "ExpectDialog.h"
 
+#include <wx/html/htmlwin.h>
+
 #include <pylex/LibraryMaintenance.h>
 #include "PylexWindows.h"
 #include "Startup.h"
@@ -509,7 +511,7 @@ TEST_F(Desktop, ApplicationCommandsOpenOrAct) {
   wxTEST_DIALOG(run(kCmdAbout), ExpectDialog<CAboutDlg>([](CAboutDlg* d) {
                   EXPECT_EQ(std::string(d->GetTitle().utf8_str()), "关于 Pylex");
                   EXPECT_EQ(d->Link()->GetId(), 1041);
-                  EXPECT_TRUE(d->Link()->GetURL().EndsWith("Help/user-guide.md"));
+                  EXPECT_TRUE(d->Link()->GetURL().EndsWith("Help/user-guide.html"));
                   return static_cast<int>(wxID_OK);
                 }));
 
@@ -637,6 +639,36 @@ TEST_F(Desktop, TheReportViewShowsTheDisplayTemplatesStyles) {
   EXPECT_EQ(failed.GetFontWeight(), wxFONTWEIGHT_BOLD);
   EXPECT_EQ(failed.GetTextColour(), *wxRED);
   EXPECT_EQ(failed.GetFontSize(), 8);
+}
+
+// 帮助主题 shows the user guide, written at build time, in the program's own window, whatever
+// the machine has installed to open documents with; asked again, the same window comes up.
+TEST_F(Desktop, HelpTopicsShowTheUserGuideInTheProgramsWindow) {
+  std::vector<std::string> shown;
+  window.onMessage = [&](const std::string& t, unsigned) {
+    if (t.rfind("读取城市或规范数据失败", 0) != 0) shown.push_back(t);
+    return kIdOk;
+  };
+  frame->Model().programFolder = LUMORA_PROGRAM_DIR;
+  const auto open = [&] {
+    wxCommandEvent e(wxEVT_MENU, kCmdHelpTopics - 30000);
+    frame->GetEventHandler()->ProcessEvent(e);
+    Settle(5);
+  };
+  open();
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  auto* help = dynamic_cast<wxFrame*>(wxWindow::FindWindowByName("pylex_help", frame));
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->IsShown());
+  EXPECT_EQ(std::string(help->GetTitle().utf8_str()), "帮助主题");
+  auto* page = dynamic_cast<wxHtmlWindow*>(help->GetChildren().front());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(std::string(page->GetOpenedPageTitle().utf8_str()), "用户指南");
+  const std::string text(page->ToText().utf8_str());
+  EXPECT_NE(text.find("工作流程"), std::string::npos) << text.substr(0, 500);
+  EXPECT_EQ(text.find("## "), std::string::npos) << "the markup is rendered, not shown";
+  open();
+  EXPECT_EQ(wxWindow::FindWindowByName("pylex_help", frame), help);
 }
 
 // Saving leaves the tree as the user left it: the structure expanded, the second check point
