@@ -79,6 +79,11 @@ CQUNPPropGrid::CQUNPPropGrid(wxWindow* parent, CQUNPPropList& list, wxWindowID i
       list_(list) {
   list_.AddListener(this);
   Bind(wxEVT_PG_CHANGING, &CQUNPPropGrid::OnChanging, this);
+  // Tab leaves an item's editor as Return does: with what was typed taken.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_TAB && GetEditorControl() && IsEditorsValueModified()) CommitChangesFromEditor();
+    e.Skip();
+  });
   Rebuild();
 }
 

@@ -6,6 +6,8 @@
 #include "../../../shell/tests/ShellTestKit.h"
 #include "../PaneWalk.h"
 
+#include <calccore/QUNGlass.h>  // before X11's macros
+
 #include <pylexexamples/ExampleProject.h>
 #include <pylex/ProjectDocument.h>
 #include <pylexada/Adaptors.h>
@@ -22,6 +24,8 @@
 #include <wx/wx.h>
 
 #include <cstdlib>
+
+#include <wx/uiaction.h>  // after the kernel's headers: X11 defines macros
 
 using namespace pylex::adaptors;
 using lumora::testing::Settle;
@@ -192,6 +196,35 @@ TEST_F(PaneLists, AProvincePickedInTheGridLoadsItsCitiesAndSiteData) {
   EXPECT_EQ(project.GetClimateDistribution(), byModel.GetClimateDistribution());
   EXPECT_NE(byModel.GetBaseWindPressure(), QUNWallContext("默认").GetBaseWindPressure())
       << "the city's own wind pressure, not the default";
+}
+
+
+// Return and Tab take what was typed into a list's editor, as they do in a text item.
+TEST_F(PaneLists, ReturnAndTabCommitAListEdit) {
+  auto project = std::make_unique<QUNWallContext>("工程");
+  auto* s = new QUNWallStruct(project.get(), "结构");
+  s->SetWallType("明框幕墙");
+  auto* c = new QUNWallCheck(s, "点");
+  auto* glass = QUNGlass::Cast(c->GetTheObject(QUNGlass::Desc(), ""));
+  ASSERT_NE(glass, nullptr);
+  frame->Raise();
+  for (const auto& [key, typed] : {std::pair{WXK_RETURN, 10.0}, std::pair{WXK_TAB, 12.0}}) {
+    SCOPED_TRACE(key == WXK_TAB ? "Tab" : "Return");
+    Show(glass);
+    CQUNPProp* thickness = list.FindItemByName("外层厚度(mm)");
+    ASSERT_NE(thickness, nullptr);
+    wxOwnerDrawnComboBox* box = OpenEditor(*thickness);
+    ASSERT_NE(box, nullptr);
+    box->SetFocus();
+    box->SelectAll();
+    Settle(3);
+    wxUIActionSimulator keys;
+    keys.Text(CQUNPProp::FormatDouble(typed).c_str());
+    Settle(3);
+    keys.Char(key);
+    Settle(5);
+    EXPECT_EQ(glass->GetThicknessOfOuter(), typed);
+  }
 }
 
 }  // namespace
