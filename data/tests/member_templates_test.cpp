@@ -67,7 +67,7 @@ struct MemberTemplates : ::testing::Test {
     in.define("ValOfEq=0");
     // A mullion of 3.6 m between floors, 1.2 m panels both sides, 6063-T5 aluminium.
     in.define("POLE_Hvcal=3.6; POLE_Bl=1.2; POLE_Br=1.2; POLE_WK=1.5; POLE_GAKVL=0.5; POLE_GAKVR=0.5");
-    in.define("POLE_MVDH='铝-6063-T5'; POLE_f=85.5; POLE_fv=49.6; POLE_E=70000; POLE_NEEDCALCSTAB=0; POLE_FIXEDMODEV=0");
+    in.define("GLOB_MV='铝-6063-T5'; POLE_f=85.5; POLE_fv=49.6; POLE_E=70000; POLE_NEEDCALCSTAB=0; POLE_FIXEDMODEV=0");
     in.define("POLE_fSRC='铝材强度表，JGJ 102-2003'; BEAM_fSRC='铝材强度表，JGJ 102-2003'");
     in.define("POLE_LNKRID='支座最大反力组合'");
     in.define("POLE_Av=12; POLE_Ivz=400; POLE_Wvz1=60; POLE_Wvz2=60; POLE_Svz=35; POLE_tv=3; POLE_PRODESCV='立柱 A'");
@@ -76,7 +76,7 @@ struct MemberTemplates : ::testing::Test {
     // along y: IZ = 30 cm4 about the in-plane x axis (BEAM_Ihx, against the wind), IY = 60 cm4
     // (BEAM_Ihy, against the panels' weight), two stiffnesses 2x apart so that a swap shows.
     in.define("BEAM_Bh=1.5; BEAM_Hhu=1.2; BEAM_Hhd=1.2; BEAM_WK=1.5; BEAM_GAKHU=0.5; BEAM_GAKHD=0.5");
-    in.define("BEAM_D='铝-6063-T5'; BEAM_f=85.5; BEAM_fv=49.6; BEAM_E=70000; BEAM_INFOCALTYPE=0; BEAM_SECT=0");
+    in.define("GLOB_MH='铝-6063-T5'; BEAM_f=85.5; BEAM_fv=49.6; BEAM_E=70000; BEAM_INFOCALTYPE=0; BEAM_SECT=0");
     in.define("BEAM_Ah=6; BEAM_Ihx=30; BEAM_Ihy=60; BEAM_Whxu=8; BEAM_Whxd=8; BEAM_Whyl=12; BEAM_Whyr=12");
     in.define("BEAM_Shz=5; BEAM_Shy=7; BEAM_th=2.5; BEAM_PRODESCH='横梁 B'; BEAM_XIy=40; BEAM_XIz=20");
     in.define("BEAM_XPRODESC='辅助型材'; BEAM_SLD=0");
@@ -713,7 +713,7 @@ TEST_F(MemberTemplates, TheStabilityFactorIsReadFromTheMembersOwnMaterialColumn)
                         Case{"铝-6063-T6", "0.730", "6063-T6、6063A-T5、6063A-T6"},
                         Case{"铝-6063A-T5", "0.730", "6063-T6、6063A-T5、6063A-T6"}, Case{"铝-6061-T6", "0.683", "6061-T6"}}) {
     SCOPED_TRACE(c.material);
-    in.define(std::string("POLE_MVDH='") + c.material + "'");
+    in.define(std::string("GLOB_MV='") + c.material + "'");
     const std::string out = expand("POLESTABILITY");
     EXPECT_NE(out.find(std::string("稳定系数 φ = ") + c.phi + "（JGJ 102-2003 表6.3.8 " + c.column + " 一栏"),
               std::string::npos)
@@ -724,13 +724,13 @@ TEST_F(MemberTemplates, TheStabilityFactorIsReadFromTheMembersOwnMaterialColumn)
   // M/(γW(1 - 0.8N/NE)) = 8.02872e6/(63000 × (1 - 0.8 × 7.776/193.85)) = 131.67 N/mm². With the
   // 6063-T5 column (φ 0.797) 7776/(0.797 × 1200) = 8.13 and 139.80 ≤ 140 passed; with its own
   // (φ 0.730) 8.88 and 140.54 > 140 fails.
-  in.define("POLE_MVDH='铝-6063-T6'; POLE_f=140; POLE_GAKVL=1.5; POLE_GAKVR=1.5; POLE_WK=2.95");
+  in.define("GLOB_MV='铝-6063-T6'; POLE_f=140; POLE_GAKVL=1.5; POLE_GAKVR=1.5; POLE_WK=2.95");
   const std::string out = expand("MG_POLESTABILITY");
   EXPECT_NE(out.find("= 140.54 N/mm^2"), std::string::npos) << out;
   EXPECT_NE(out.find("立柱稳定性不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("POLE_FWLESS"), 0);
   // A material the table has no column for gets no φ: the step fails with the material's name.
-  in.define("POLE_MVDH='铝-6082-T6'");
+  in.define("GLOB_MV='铝-6082-T6'");
   std::string error;
   try {
     expand("POLESTABILITY");

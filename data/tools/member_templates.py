@@ -3,7 +3,7 @@
 # variants (book output "MG_", brief single check "JD") that show the same calculation.
 # Usage: data/tools/member_templates.py kernel/framework/src/StepCatalogueData.inc data/templates
 import collections
-P_LET = r"""${let L=POLE_Hvcal; B=(POLE_Bl+POLE_Br)/2; qwk=POLE_WK*B; qw=DC_PSIW*DC_GAMMAW*qwk; GAk=(POLE_GAKVL*POLE_Bl+POLE_GAKVR*POLE_Br)/2; qEk=DC_BETAE*ValOfEq*GAk; qE=DC_PSIE*DC_GAMMAE*qEk; q=qw+qE; Gk=GAk*L; N=DC_GAMMAG*Gk; A=POLE_Av*100; I=POLE_Ivz*1e4; W=min(POLE_Wvz1,POLE_Wvz2)*1000; S=POLE_Svz*1000; STEEL=POLE_MVDH>='钢' and POLE_MVDH<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
+P_LET = r"""${let L=POLE_Hvcal; B=(POLE_Bl+POLE_Br)/2; qwk=POLE_WK*B; qw=DC_PSIW*DC_GAMMAW*qwk; GAk=(POLE_GAKVL*POLE_Bl+POLE_GAKVR*POLE_Br)/2; qEk=DC_BETAE*ValOfEq*GAk; qE=DC_PSIE*DC_GAMMAE*qEk; q=qw+qE; Gk=GAk*L; N=DC_GAMMAG*Gk; A=POLE_Av*100; I=POLE_Ivz*1e4; W=min(POLE_Wvz1,POLE_Wvz2)*1000; S=POLE_Svz*1000; STEEL=GLOB_MV>='钢' and GLOB_MV<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
 """
 # The concentrated loads drawn in the mullion's model are characteristic values: their components
 # across the mullion combine with the wind (as the transom's horizontal point forces do), those
@@ -27,7 +27,7 @@ P_DH = r"""${let ID=POLE_DIvz*1e4; WD=min(POLE_DWvz1,POLE_DWvz2)*1000; IT=I+ID}$
 # transom's x values (Mx, Ix, Wx, Sx, Vx) are those of the vertical loads, its y values those of the
 # horizontal ones (wind and the horizontal seismic action, hu/hd their design peaks); IyX is the
 # auxiliary profile's stiffness against them.
-B_LET = r"""${let L=BEAM_Bh; cu=min(L,BEAM_Hhu)/2; cd=min(L,BEAM_Hhd)/2; wu=BEAM_WK*cu; wd=BEAM_WK*cd; qEku=DC_BETAE*ValOfEq*BEAM_GAKHU; qEkd=DC_BETAE*ValOfEq*BEAM_GAKHD; hu=DC_PSIW*DC_GAMMAW*wu+DC_PSIE*DC_GAMMAE*qEku*cu; hd=DC_PSIW*DC_GAMMAW*wd+DC_PSIE*DC_GAMMAE*qEkd*cd; qGk=BEAM_GAKHU*BEAM_Hhu; A=BEAM_Ah*100; Ix=BEAM_Ihy*1e4; Iy=BEAM_Ihx*1e4; Wx=min(BEAM_Whyl,BEAM_Whyr)*1000; Wy=min(BEAM_Whxu,BEAM_Whxd)*1000; Sx=BEAM_Shy*1000; Sy=BEAM_Shz*1000; IyX=BEAM_XIz*1e4; STEEL=BEAM_D>='钢' and BEAM_D<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
+B_LET = r"""${let L=BEAM_Bh; cu=min(L,BEAM_Hhu)/2; cd=min(L,BEAM_Hhd)/2; wu=BEAM_WK*cu; wd=BEAM_WK*cd; qEku=DC_BETAE*ValOfEq*BEAM_GAKHU; qEkd=DC_BETAE*ValOfEq*BEAM_GAKHD; hu=DC_PSIW*DC_GAMMAW*wu+DC_PSIE*DC_GAMMAE*qEku*cu; hd=DC_PSIW*DC_GAMMAW*wd+DC_PSIE*DC_GAMMAE*qEkd*cd; qGk=BEAM_GAKHU*BEAM_Hhu; A=BEAM_Ah*100; Ix=BEAM_Ihy*1e4; Iy=BEAM_Ihx*1e4; Wx=min(BEAM_Whyl,BEAM_Whyr)*1000; Wy=min(BEAM_Whxu,BEAM_Whxd)*1000; Sx=BEAM_Shy*1000; Sy=BEAM_Shz*1000; IyX=BEAM_XIz*1e4; STEEL=GLOB_MH>='钢' and GLOB_MH<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
 """
 # Finite-element mode takes the loads of the model: its concentrated loads (force list; flag 1
 # vertical, the panel weight through the setting blocks, flag 0 horizontal, combined as wind) and
@@ -114,7 +114,7 @@ bodies["FEPOLEPRECALC"] = ("立柱荷载计算（有限元）", P_LET + P_FE + r
 该截面轴力设计值 N = ${NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))#3} kN；最大剪力设计值 V = ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'V')#3} kN""" + P_SUPPORTS + P_REACT % "${R#3}")
 
 SEL = r"""
-型材：${POLE_PRODESCV}，材料：${POLE_MVDH}，E = ${POLE_E} N/mm^2，f = ${POLE_f} N/mm^2，fv = ${POLE_fv} N/mm^2（${POLE_fSRC}）
+型材：${POLE_PRODESCV}，材料：${GLOB_MV}，E = ${POLE_E} N/mm^2，f = ${POLE_f} N/mm^2，fv = ${POLE_fv} N/mm^2（${POLE_fSRC}）
 截面面积 A = ${A#1} mm^2，惯性矩 I = ${I#0} mm^4，抵抗矩 W = min(W1, W2) = ${W#0} mm^3，面积矩 S = ${S#0} mm^3，壁厚 t = ${POLE_tv} mm
 ${let POLE_Ical=I; POLE_Wcal=W}$"""
 bodies["POLESELPROFILE"] = ("立柱型材截面特性", P_LET + SEL)
@@ -149,9 +149,9 @@ ${if not %s}$
 立柱为吊挂式，轴力为拉力，不需进行稳定性验算，满足
 ${let %s}$
 ${else}$%s
-${let M=%s; i=sqrt(%s/A); lam=L*1000/i; PG=tableValue('稳定系数分组表', '组', '材料', POLE_MVDH); phi=interp(lam, DC_PHIL, [DC_PHIST, DC_PHIQ345, DC_PHIAL, DC_PHIAL2, DC_PHIAL3][PG]); NE=pi^2*POLE_E*A/(DC_NEK*lam^2)/1000}$
+${let M=%s; i=sqrt(%s/A); lam=L*1000/i; PG=tableValue('稳定系数分组表', '组', '材料', GLOB_MV); phi=interp(lam, DC_PHIL, [DC_PHIST, DC_PHIQ345, DC_PHIAL, DC_PHIAL2, DC_PHIAL3][PG]); NE=pi^2*POLE_E*A/(DC_NEK*lam^2)/1000}$
 回转半径 i = √(I/A) = ${i#2} mm，长细比 λ = L/i = ${L*1000#0}/${i#2} = ${lam#1} ${if lam <= DC_LAMBDAMAX}≤${else}>${end} [λ] = ${DC_LAMBDAMAX}（JGJ 102-2003 第6.3.9条）
-稳定系数 φ = ${phi#3}（JGJ 102-2003 表6.3.8 ${tableValue('稳定系数分组表', '栏', '材料', POLE_MVDH)} 一栏，按 λ 插值）
+稳定系数 φ = ${phi#3}（JGJ 102-2003 表6.3.8 ${tableValue('稳定系数分组表', '栏', '材料', GLOB_MV)} 一栏，按 λ 插值）
 临界轴压力 NE = π^2·E·A/(1.1·λ^2) = ${NE#2} kN（JGJ 102-2003 第6.3.8条）
 N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE)) = ${N#3}×10^3/(${phi#3}×${A#1}) + ${M#3}×10^6/(${DC_GAMMAP}×${W#0}×(1 - 0.8×${N#3}/${NE#2})) = ${st=N*1000/(phi*A)+M*1e6/(DC_GAMMAP*W*(1-0.8*N/NE))#2} N/mm^2
 ${if st <= POLE_f and lam <= DC_LAMBDAMAX}${st#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱稳定性满足要求${else}${st#2} N/mm^2 ${st <= POLE_f ? '≤' : '>'} f = ${POLE_f} N/mm^2（${POLE_fSRC}），λ = ${lam#1} ${lam <= DC_LAMBDAMAX ? '≤' : '>'} [λ] = ${DC_LAMBDAMAX}（φ = ${phi#3}），立柱稳定性不满足要求${end}
@@ -204,7 +204,7 @@ bodies["POLEDHSHEARFORCE"] = ("立柱组合截面抗剪验算", P_LET + P_FE + P
 
 # Transom.
 BSEL = r"""
-型材：${BEAM_PRODESCH}，材料：${BEAM_D}，E = ${BEAM_E} N/mm^2，f = ${BEAM_f} N/mm^2，fv = ${BEAM_fv} N/mm^2（${BEAM_fSRC}）
+型材：${BEAM_PRODESCH}，材料：${GLOB_MH}，E = ${BEAM_E} N/mm^2，f = ${BEAM_f} N/mm^2，fv = ${BEAM_fv} N/mm^2（${BEAM_fSRC}）
 截面特性取自型材库（库中截面的 y 向为进深，即垂直于幕墙平面；IZ、WZ、SZ 为绕沿幕墙平面的 x 轴，IY、WY、SY 为绕 y 轴）
 截面面积 A = ${A#1} mm^2，壁厚 t = ${BEAM_th} mm
 绕竖轴（水平荷载，垂直于幕墙平面）：Iy = IZ = ${Iy#0} mm^4，Wy = min(WZ1, WZ2) = ${Wy#0} mm^3，Sy = SZ = ${Sy#0} mm^3

@@ -62,8 +62,8 @@ QUNProfileBase* PoleProfile(QUNPole& o) {
 }
 
 void AddMinItems(CQUNPProp& g, QUNPole& o) {
-  AddReadOnly(g, "最小X轴惯性矩", o.GetCalcInertia(), "计算需要的立柱截面的绕X轴的最小惯性矩(cm⁴)", kMinInertia);
-  AddReadOnly(g, "最小X轴抵抗矩", o.GetCalcWz(), "计算需要的立柱截面的绕X轴的最小抵抗矩(cm³)", kMinWz);
+  AddReadOnly(g, "最小X轴惯性矩(cm⁴)", o.GetCalcInertia(), "计算需要的立柱截面的绕X轴的最小惯性矩(cm⁴)", kMinInertia);
+  AddReadOnly(g, "最小X轴抵抗矩(cm³)", o.GetCalcWz(), "计算需要的立柱截面的绕X轴的最小抵抗矩(cm³)", kMinWz);
 }
 
 void AddSimpleBeam(CQUNPProp& g, QUNPole& o) {

@@ -54,8 +54,12 @@ CModelCanvasDialogWx::CModelCanvasDialogWx(wxWindow* parent, const char* caption
   list_->Add(new wxStaticText(this, wxID_ANY, W("支座属性编辑")), 0, wxBOTTOM, 4);
   list_->Add(manager, 1, wxEXPAND);
 
-  props_->Bind(wxEVT_PG_CHANGING, [this](wxPropertyGridEvent& e) {
-    if (!Apply(e.GetProperty(), e.GetValue())) e.Veto();
+  // The list's events go to its manager, not to the grid inside it. A refused value is said in the
+  // message line, not in the grid's own message box.
+  props_->SetValidationFailureBehavior(wxPG_VFB_STAY_IN_PROPERTY | wxPG_VFB_MARK_CELL);
+  manager->Bind(wxEVT_PG_CHANGING, [this](wxPropertyGridEvent& e) {
+    refused_ = !Apply(e.GetProperty(), e.GetValue());
+    if (refused_) e.Veto();
   });
 }
 
@@ -112,6 +116,11 @@ void CModelCanvasDialogWx::Finish(wxSizer* side) {
   SetSizerAndFit(all);
   // OK writes only a model the calculation can take; otherwise the dialog stays with the reason.
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    // A value still in its editor is taken first, as Return takes it; a refused one keeps the
+    // dialog open with its reason.
+    refused_ = false;
+    if (props_->GetEditorControl()) props_->CommitChangesFromEditor();
+    if (refused_) return;
     if (editor_.Save())
       EndModal(wxID_OK);
     else

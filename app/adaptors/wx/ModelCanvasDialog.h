@@ -65,6 +65,7 @@ class CModelCanvasDialogWx : public wxDialog {
   CMemberCanvasEditor& editor_;
   wxPropertyGrid* props_ = nullptr;
   wxStaticText* message_ = nullptr;
+  bool refused_ = false;  // the last value the list handed over was refused
   wxBoxSizer* tools_ = nullptr;
   wxBoxSizer* list_ = nullptr;
   std::map<wxPGProperty*, int> itemIds_;

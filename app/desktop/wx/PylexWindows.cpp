@@ -8,6 +8,7 @@
 #include <calccore/QUNWallContext.h>
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/LibraryMaintenance.h>
+#include <pylex/Messages.h>
 #include <pylex/ProjectDocument.h>
 #include <pylex/Settings.h>
 #include <sketchlib/ADO.h>
@@ -595,7 +596,10 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
         app_->OnDocumentSaved();
         UpdateRecentFileMenu();
       }
-      break;
+      // The project is the same one: its tree keeps what is expanded and selected; only the
+      // title follows the file.
+      UpdateTitle();
+      return;
     }
     case wxID_EXIT: Close(); return;
     case wxID_COPY: view_->Copy(); return;
@@ -624,8 +628,14 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
     }
     case Wx(kCmdLibraryCompact): {
       if (!g_pDwgDataBase) return;
-      const bool ok = CompactProfileLibrary(*g_pDwgDataBase, user_);
-      wxMessageBox(W(ok ? "压缩库文件成功" : "压缩库文件失败"), "Pylex", wxOK, this);
+      // The library is closed while it is compacted: the user says when.
+      if (ShowMessage(kCompactQuestion, kMbYesNo | kMbIconQuestion) != kIdYes) return;
+      bool ok = false;
+      {
+        wxBusyCursor wait;
+        ok = CompactProfileLibrary(*g_pDwgDataBase, user_);
+      }
+      ShowMessage(ok ? "数据库压缩完成" : "数据库压缩过程中出现错误");
       return;
     }
     default:

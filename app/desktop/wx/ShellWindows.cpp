@@ -2,6 +2,9 @@
 // the windows list and the help button.
 #include "PylexWindows.h"
 
+#include <wx/filename.h>
+#include <wx/html/htmlwin.h>
+
 #include <pylex/ProjectDocument.h>
 #include <pylex/Settings.h>
 
@@ -21,6 +24,8 @@ namespace {
 wxString W(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 // The commands keep their numbers in the models; wx wants window ids below 0x7FFF.
 constexpr int Wx(int command) { return command - 30000; }
+
+constexpr const char* kHelpWindowName = "pylex_help";
 
 }  // namespace
 
@@ -104,8 +109,20 @@ void CMainWindow::InstallShellCommands() {
   toolBar_->AddSeparator();
   toolBar_->AddTool(Wx(kCmdHelpTopics), W("帮助"), wxArtProvider::GetBitmap(wxART_HELP, wxART_TOOLBAR), W("打开帮助文档"));
   toolBar_->Realize();
-  model_->openFile = [](const std::filesystem::path& path) {
-    return wxLaunchDefaultApplication(W(path.string()));
+  // The help document shows in the program's own window, one for the frame.
+  model_->openFile = [this](const std::filesystem::path& path) {
+    auto* help = dynamic_cast<wxFrame*>(wxWindow::FindWindowByName(kHelpWindowName, this));
+    wxHtmlWindow* page =
+        help && !help->GetChildren().empty() ? dynamic_cast<wxHtmlWindow*>(help->GetChildren().front()) : nullptr;
+    if (!page) {
+      help = new wxFrame(this, wxID_ANY, W("帮助主题"), wxDefaultPosition, FromDIP(wxSize(820, 680)),
+                         wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT, kHelpWindowName);
+      page = new wxHtmlWindow(help);
+    }
+    if (!page->LoadFile(wxFileName(W(path.string())))) return false;
+    help->Show();
+    help->Raise();
+    return true;
   };
   model_->activateViewFrame = [this](ViewClass) {
     wxAuiPaneInfo& report = Manager().GetPane("report");

@@ -93,13 +93,13 @@ TEST_F(Examples, ADescriptionIsReadInOrderWithItsTexts) {
   EXPECT_FALSE(project->GetModified());
 }
 
-// A member's material is found in the tables of the project's code while the project is built
+// A member's material (its wall's) is found in the tables of the project's code while the project is built
 // (before, the tables of no code were searched and the build warned for every aluminium member).
 // By hand: 6063-T6 under the default GB 50429-2007 (表4.3.4): f = 150, fv = 85 N/mm².
 TEST_F(Examples, MaterialsAreFoundWhileTheProjectIsBuilt) {
   const auto project = BuildProject(ReadDescription(
-      "[project]\nName = 某工程\n[structure 南立面]\nWallType = 明框幕墙\n[check 点1]\ncalculate = QUNPole\n"
-      "[QUNPole]\nProfile = 4\nSecMaterial = 铝-6063-T6\n",
+      "[project]\nName = 某工程\n[structure 南立面]\nWallType = 明框幕墙\nMaterialVertical = 铝-6063-T6\n[check 点1]\n"
+      "calculate = QUNPole\n[QUNPole]\nProfile = 4\n",
       "例.txt"));
   QUNWallCheck* check = project->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
   ASSERT_NE(check, nullptr);

@@ -3,6 +3,7 @@
 // value its object stores (never another entry of its list), and taking any item's own value
 // again leaves every other choice as it was, so no edit rewrites another item's value.
 #include "../../shell/tests/ShellTestKit.h"
+#include "PaneWalk.h"
 
 #include <pylexexamples/ExampleProject.h>
 #include <pylex/ProjectDocument.h>
@@ -12,6 +13,7 @@
 #include <calccore/QUNAnchorBolt.h>
 #include <calccore/QUNBoltLink.h>
 #include <calccore/QUNConnectors.h>
+#include <calccore/QUNEnvelopeItems.h>
 #include <calccore/QUNEmbeddingAnchorArea.h>
 #include <calccore/QUNFixedBlock.h>
 #include <calccore/QUNGlass.h>
@@ -22,9 +24,11 @@
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
 #include <cutplan/OptimDoc.h>
+#include <sketchlib/XPlot.h>
 
 #include <algorithm>
 #include <functional>
+#include <regex>
 #include <map>
 #include <set>
 
@@ -98,31 +102,13 @@ class PaneChoices : public ::testing::Test {
     list.ClearAdapDataMap();
   }
 
-  // The objects the pane shows, in tree order: the project, its structures, their check points
-  // and the design objects.
-  static std::vector<CbObject*> Objects(QUNWallContext& project) {
-    std::vector<CbObject*> out{&project};
-    for (QUNWallStruct* s = project.GetFirstQUNWallStruct(); s; s = project.GetNextQUNWallStruct(s)) {
-      out.push_back(s);
-      for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c)) {
-        out.push_back(c);
-        for (QUNInfoBase* o = c->GetFirstQUNInfoBase(); o; o = c->GetNextQUNInfoBase(o)) out.push_back(o);
-      }
-    }
-    return out;
-  }
-
-  void Show(CbObject* o) {
-    list.RemoveAll();
-    list.GetInfoAdaptor(o);
-    list.FillCWInfo(1);
-  }
+  void Show(CbObject* o) { ShowInPane(list, o); }
 
   // Walks the pane over every object of the project.
   void Walk(QUNWallContext& project, const std::string& where) {
     // Shown once each first: the pane solves what it shows, and what a solution stores is no edit.
-    for (CbObject* o : Objects(project)) Show(o);
-    for (CbObject* o : Objects(project)) {
+    for (CbObject* o : PaneObjects(project)) Show(o);
+    for (CbObject* o : PaneObjects(project)) {
       Show(o);
       if (!list.GetCurrentInfoAdaptor()) continue;
       const std::string cls = o->IsA()->GetClassName();
@@ -196,14 +182,151 @@ TEST_F(PaneChoices, ShippedExamplesAndFreshCheckPointsShowTheStoredValues) {
     s->SetWallType(wall);
     auto* c = new QUNWallCheck(s, "新计算点");
     Show(c);
-    for (CQUNPProp* item : list.GetDisplayItems())
-      if (item->GetData() > CWCheckPointAdaptor::kFirstItem) EXPECT_TRUE(list.EditValue(*item, "计算"));
+    for (CQUNPProp* item : list.GetDisplayItems()) {
+      if (item->GetData() > CWCheckPointAdaptor::kFirstItem) {
+        EXPECT_TRUE(list.EditValue(*item, "计算"));
+      }
+    }
     Walk(*project, std::string("新计算点 ") + wall);
     list.RemoveAll();
     list.ClearAdapDataMap();
   }
   EXPECT_GT(choices, 200);
   for (const auto& [key, get] : StoredNames()) EXPECT_TRUE(met.count(key)) << key.first << " " << key.second << " never met";
+}
+
+// What the book says of an object: its steps' captions and texts, in order.
+std::string BookOf(QUNInfoBase& o) {
+  QUNStringArray texts;
+  QUNIntArray indices;
+  o.GetResultText(texts, indices, 1, 1);
+  std::string all;
+  for (int i = 0; i < texts.length(); ++i) all += texts[i] + "\n";
+  return all;
+}
+
+double NumberAfter(const std::string& text, const std::string& pattern) {
+  std::smatch m;
+  if (!std::regex_search(text, m, std::regex(pattern))) return -1;
+  return std::stod(m[1].str());
+}
+
+// Every member is calculated in the material the user chose for it: the wall's mullion and
+// transom materials, the ones its connections are calculated in. The shipped examples print the
+// wall's material in the member's section, and with the strengths of that material.
+TEST_F(PaneChoices, EveryMemberOfTheExamplesIsCalculatedInItsWallsMaterial) {
+  int members = 0;
+  for (const auto& e : fs::directory_iterator(kBin / "示例")) {
+    if (e.path().extension() != ".cwx") continue;
+    std::unique_ptr<QUNWallContext> project;
+    std::unique_ptr<CXOptimDoc> optim;
+    std::string error;
+    ASSERT_TRUE(pylex::LoadProjectFile(ReadFile(e.path()), project, optim, &error)) << error;
+    for (QUNWallStruct* s = project->GetFirstQUNWallStruct(); s; s = project->GetNextQUNWallStruct(s))
+      for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
+        for (QUNInfoBase* o = c->GetFirstQUNInfoBase(); o; o = c->GetNextQUNInfoBase(o)) {
+          const bool pole = dynamic_cast<QUNPole*>(o) != nullptr;
+          if (!pole && !dynamic_cast<QUNBeamInfo*>(o)) continue;
+          SCOPED_TRACE(e.path().stem().string() + " " + o->GetDesc());
+          ++members;
+          const std::string material = pole ? s->GetMaterialVertical() : s->GetMaterialHorizontal();
+          double f = 0, fv = 0, E = 0;
+          ASSERT_TRUE(calccore::MemberMaterialStrength(material, o->GetProfileBase()->GetThickness(), f, fv, E));
+          char line[160];
+          std::snprintf(line, sizeof line, "材料：%s，E = %s N/mm^2，f = %s N/mm^2", material.c_str(),
+                        CQUNPProp::FormatDouble(E).c_str(), CQUNPProp::FormatDouble(f).c_str());
+          const std::string book = BookOf(*o);
+          EXPECT_NE(book.find(line), std::string::npos) << line << "\n" << book.substr(0, 1500);
+        }
+  }
+  EXPECT_GE(members, 7);
+}
+
+// A new mullion and transom are calculated in the wall's materials and follow them when the user
+// picks another; the second section's material changes nothing of the main section. By hand (a new
+// project takes GB 50429-2007 for aluminium): 6063-T6 has f = 150 N/mm² (表4.3.4) and E = 70000,
+// Q235 f = 215 (GB 50017-2017 表4.4.1) and E = 206000 (表4.4.8). The 4 m mullion under qwk = 1.0
+// kN/m with I = 400 cm⁴ bends df = 5 × 1.0 × 4000⁴/(384 × 70000 × 4000000) = 11.905 mm in 6063-T6
+// and 206000/70000 = 2.94 times less, 4.045 mm, in Q235.
+TEST_F(PaneChoices, NewMembersTakeTheWallsMaterials) {
+  auto project = std::make_unique<QUNWallContext>("工程");
+  auto* s = new QUNWallStruct(project.get(), "结构");
+  s->SetWallType("明框幕墙");
+  s->SetMaterialVertical("铝-6063-T6");
+  s->SetMaterialHorizontal("铝-6063-T6");
+  auto* c = new QUNWallCheck(s, "点");
+  auto* pole = QUNPole::Cast(c->GetTheObject(QUNPole::Desc(), ""));
+  auto* beam = QUNBeamInfo::Cast(c->GetTheObject(QUNBeamInfo::Desc(), ""));
+  ASSERT_TRUE(pole && beam);
+  for (QUNInfoBase* o = c->GetFirstQUNInfoBase(); o; o = c->GetNextQUNInfoBase(o)) o->PreProcessInfo();
+  QUNProfileBase* p = pole->GetProfileBase();
+  p->SetArea(12);
+  p->SetIz(400);
+  p->SetWz1(60);
+  p->SetWz2(60);
+  p->SetSs(35);
+  p->SetThickness(3);
+  pole->SetSecMaterial("钢-Q345");
+  const std::string aluminium = BookOf(*pole);
+  EXPECT_NE(aluminium.find("材料：铝-6063-T6，E = 70000 N/mm^2，f = 150 N/mm^2"), std::string::npos) << aluminium;
+  EXPECT_NE(BookOf(*beam).find("材料：铝-6063-T6，E = 70000 N/mm^2"), std::string::npos) << BookOf(*beam);
+  const double dfAluminium = NumberAfter(aluminium, "df = ([0-9.]+) mm");
+  EXPECT_EQ(dfAluminium, 11.90);
+  s->SetMaterialVertical("钢-Q235");
+  const std::string steel = BookOf(*pole);
+  EXPECT_NE(steel.find("材料：钢-Q235，E = 206000 N/mm^2，f = 215 N/mm^2"), std::string::npos) << steel;
+  EXPECT_NE(BookOf(*beam).find("材料：铝-6063-T6"), std::string::npos) << "the transom keeps its own material";
+  const double dfSteel = NumberAfter(steel, "df = ([0-9.]+) mm");
+  EXPECT_EQ(dfSteel, 4.05) << steel;
+  EXPECT_NEAR(dfAluminium / dfSteel, 206000.0 / 70000.0, 0.01);
+}
+
+// The expansion gap of a check point without a mullion expands with the wall's mullion material.
+// By hand, a 6 m mullion, ΔT = 80 °C, construction error and axial shortening 3 mm each: 6063-T6
+// (α = 2.35e-5 /°C, JGJ 102-2003 表5.2.10) d1 = 2.35e-5 × 80 × 6000 = 11.28 mm, the gap needs
+// 11.28 + 3 + 3 = 17.28 mm and 16 mm fails; in Q235 (α = 1.2e-5, GB 50017-2017 表4.4.8)
+// d1 = 5.76 mm, 11.76 mm and at least 15 mm, which 16 mm meets.
+TEST_F(PaneChoices, TheExpansionGapTakesTheWallsMullionMaterial) {
+  auto project = std::make_unique<QUNWallContext>("工程");
+  project->SetTemperatureDiff(80);
+  auto* s = new QUNWallStruct(project.get(), "结构");
+  s->SetWallType("明框幕墙");
+  s->SetMaterialVertical("铝-6063-T6");
+  auto* c = new QUNWallCheck(s, "点");
+  project->Process_TempDiff(nullptr);
+  auto* gap = new QUNRetractileGap(c);
+  gap->SetPoleLength(6);
+  gap->SetRealGap(16);
+  std::string book = BookOf(*gap);
+  EXPECT_NE(book.find("= 11.28 mm"), std::string::npos) << book;
+  EXPECT_NE(book.find("= 17.28 mm"), std::string::npos) << book;
+  EXPECT_NE(book.find("伸缩缝不满足要求"), std::string::npos) << book;
+  s->SetMaterialVertical("钢-Q235");
+  book = BookOf(*gap);
+  EXPECT_NE(book.find("= 5.76 mm"), std::string::npos) << book;
+  EXPECT_NE(book.find("伸缩缝满足要求"), std::string::npos) << book;
+}
+
+// A new project offers the glass kinds of its glass code's strength table from the start, as a
+// saved and reopened one does, whatever code the program started with.
+TEST_F(PaneChoices, ANewProjectOffersTheGlassKindsOfItsCode) {
+  const int started = XPlot::g_nGlassStrengthCodeID;
+  XPlot::g_nGlassStrengthCodeID = 0;
+  QUNGlobalInfos::InitGlassStrength();
+  auto project = std::make_unique<QUNWallContext>("新工程");
+  auto* s = new QUNWallStruct(project.get(), "结构");
+  s->SetWallType("明框幕墙");
+  auto* c = new QUNWallCheck(s, "点");
+  auto* glass = QUNGlass::Cast(c->GetTheObject(QUNGlass::Desc(), ""));
+  ASSERT_NE(glass, nullptr);
+  Show(glass);
+  CQUNPProp* kind = list.FindItemByName("外层玻璃特性");
+  ASSERT_NE(kind, nullptr);
+  const auto& options = kind->GetOptions();
+  for (const char* k : {"浮法玻璃", "钢化玻璃", "半钢化玻璃"})
+    EXPECT_NE(std::find(options.begin(), options.end(), k), options.end()) << k;
+  XPlot::g_nGlassStrengthCodeID = started;
+  QUNGlobalInfos::InitGlassStrength();
 }
 
 // A stored name no list holds (a file from a build whose tables named it otherwise) is shown as it

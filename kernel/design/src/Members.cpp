@@ -5,6 +5,7 @@
 #include <calccore/QUNLoadInfo.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfiles.h>
+#include <calccore/QUNWallCheck.h>
 #include <calccore/Statement.h>
 
 #include <exprcalc/Interpreter.h>
@@ -150,11 +151,7 @@ const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
         if (QUNWallCheck* c = o.GetQUNWallCheck())
           c->AddStringDefine("POLE_MQVSECTHEORYDESC", calccore::SectionTheoryText(o.m_nSecType));
       }),
-      // The material's strengths go with it (the templates read POLE_f, POLE_fv and POLE_E).
-      Field("SecMaterial", &C::m_strSecMaterial).Since(111).PublishWith([](C& o, const StatementSink& run) {
-        run(calccore::AssignText("POLE_MVDH", o.m_strSecMaterial));
-        o.Process_Strength();
-      }),
+      Field("SecMaterial", &C::m_strSecMaterial).Since(111).Publish("MVDH"),
       Field("RightWidth", &C::m_dRightWidth).Since(111).Publish("Br"),
       Field("RightMaterialWeight", &C::m_dRightMaterialWeight).Since(111).Publish("GAKVR"),
       Field("RightMaterial", &C::m_strRightMaterial).Since(111),
@@ -224,6 +221,8 @@ void QUNPole::Process_All() {
   Process_PoleFixedMode();
   Process_DivInfo();
   Process_SecMaterial();
+  // The main section's strengths (POLE_f, POLE_fv, POLE_E), of the wall's mullion material.
+  Process_Strength();
   Process_SecType();
   Process_DrawingSize();
   m_dRealCalLength = m_dCalcLength;
@@ -242,7 +241,13 @@ void QUNPole::PreProcessInfo() {
   Process_ImportantCoef();
 }
 
-void QUNPole::Process_Strength() { calccore::PublishMemberStrength(*this, m_strSecMaterial, ProfileThickness(*this)); }
+void QUNPole::Process_Strength() { calccore::PublishMemberStrength(*this, GetMemberMaterial(), ProfileThickness(*this)); }
+
+std::string QUNPole::GetMemberMaterial() const {
+  const QUNWallCheck* check = GetQUNWallCheck();
+  const QUNWallStruct* wall = check ? check->GetQUNWallStruct() : nullptr;
+  return wall ? wall->GetMaterialVertical() : std::string();
+}
 
 // The stability step is listed for a standing mullion in the formula mode, and in the
 // finite-element mode when the model needs it.
@@ -380,10 +385,7 @@ const calccore::FieldTable<QUNBeamInfo>& QUNBeamInfo::Fields() {
         if (QUNWallCheck* c = o.GetQUNWallCheck())
           c->AddStringDefine("BEAM_SECTHEORYDESC", calccore::SectionTheoryText(o.m_nSecType));
       }),
-      Field("SecMaterial", &C::m_strSecMaterial).Since(221).PublishWith([](C& o, const StatementSink& run) {
-        run(calccore::AssignText("BEAM_D", o.m_strSecMaterial));
-        o.Process_Strength();
-      }),
+      Field("SecMaterial", &C::m_strSecMaterial).Since(221).Publish("D"),
       Field("BeamOutType", &C::m_nBeamOutType).Since(295).Publish("BEAMOUTTYPE"),
       Field("CalcWTRatio", &C::m_bCalcWTRatio).Since(295).Publish("CALCWTRATIO"),
       Field("B0", &C::m_dB0).Since(295).Publish("B0"),
@@ -431,6 +433,8 @@ void QUNBeamInfo::Process_All() {
   Process_UpWeight();
   Process_DivInfo();
   Process_SecMaterial();
+  // The main section's strengths (BEAM_f, BEAM_fv, BEAM_E), of the wall's transom material.
+  Process_Strength();
   Process_SecType();
   Process_CalcWTRatio();
   Process_BeamOutType();
@@ -444,7 +448,13 @@ void QUNBeamInfo::PreProcessInfo() {
 }
 
 void QUNBeamInfo::Process_Strength() {
-  calccore::PublishMemberStrength(*this, m_strSecMaterial, ProfileThickness(*this));
+  calccore::PublishMemberStrength(*this, GetMemberMaterial(), ProfileThickness(*this));
+}
+
+std::string QUNBeamInfo::GetMemberMaterial() const {
+  const QUNWallCheck* check = GetQUNWallCheck();
+  const QUNWallStruct* wall = check ? check->GetQUNWallStruct() : nullptr;
+  return wall ? wall->GetMaterialHorizontal() : std::string();
 }
 
 // The width-to-thickness step is listed in the finite-element mode, and in the formula mode

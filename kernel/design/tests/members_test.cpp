@@ -82,7 +82,7 @@ TEST_F(Members, NewMullionPublishesItsDefaultsAndOwnsItsParts) {
   ASSERT_NE(own, s.end());
   EXPECT_EQ(Statements(own, s.end()),
             (Statements{"POLE_Hvcal=4", "POLE_CONBEAM=0", "POLE_GAKVL=0.5", "POLE_Bl=1", "POLE_GAKVR=0.5", "POLE_Br=1",
-                        "POLE_FIXEDMODEV=0", "POLE_MVDH='钢-Q235'", "POLE_f=215", "POLE_fv=125", "POLE_E=206000", "POLE_fSRC='钢材强度表，GB 50017-2017'",
+                        "POLE_FIXEDMODEV=0", "POLE_MVDH='钢-Q235'", "POLE_f=85.5", "POLE_fv=49.6", "POLE_E=70000", "POLE_fSRC='铝材强度表，JGJ 102-2003'",
                         "POLE_MQVSECT=0", "POLE_DRAWSIZE=130", "POLE_Hreal=4", "POLE_RID='支座最大反力组合'",
                         "POLE_NEEDCALCSTAB=0", "POLE_LNKRID='支座最大反力组合'", "POLE_CALWEAKAXISSTAB=0",
                         "POLE_STLAYERHIGH=4", "POLE_TRUESBEAM=1", "POLE_CALCONSTRESS=1"}));
@@ -103,7 +103,8 @@ TEST_F(Members, MullionSettersPublishTheirStatements) {
   const std::vector<std::pair<std::function<void()>, Statements>> cases{
       {[&] { pole->SetRealCalLength(3.3); }, {"POLE_Hreal=3.3"}},
       {[&] { pole->SetDrawingSize(150); }, {"POLE_DRAWSIZE=150"}},
-      {[&] { pole->SetSecMaterial("铝-6063-T5"); }, {"POLE_MVDH='铝-6063-T5'", "POLE_f=85.5", "POLE_fv=49.6", "POLE_E=70000", "POLE_fSRC='铝材强度表，JGJ 102-2003'"}},
+      // The second section's material names that section only: the strengths are the main one's.
+      {[&] { pole->SetSecMaterial("铝-6063-T5"); }, {"POLE_MVDH='铝-6063-T5'"}},
       {[&] { pole->SetSecMaterial("Q235';POLE_f=999"); }, {"POLE_MVDH='Q235'';POLE_f=999'"}},
       {[&] { pole->SetRightMaterialWeight(0.6); }, {"POLE_GAKVR=0.6"}},
       {[&] { pole->SetLeftMaterialWeight(0.7); }, {"POLE_GAKVL=0.7"}},
@@ -124,20 +125,22 @@ TEST_F(Members, MullionSettersPublishTheirStatements) {
       {[&] { pole->SetLength(3.6); }, {"POLE_Hvcal=3.6", "POLE_Hreal=3.6"}},
       {[&] { pole->SetCalcLength(3.5); }, {"POLE_Hvcal=3.5", "POLE_Hreal=3.5"}},
       {[&] { pole->SetSecType(2); }, {"POLE_MQVSECT=2"}},
-      {[&] { pole->SetSecMaterial("钢-Q235"); }, {"POLE_MVDH='钢-Q235'", "POLE_f=215", "POLE_fv=125", "POLE_E=206000", "POLE_fSRC='钢材强度表，GB 50017-2017'"}},
+      // The main section is calculated in the wall's mullion material.
+      {[&] { check->GetQUNWallStruct()->SetMaterialVertical("钢-Q235"); },
+       {"GLOB_MV='钢-Q235'", "POLE_f=215", "POLE_fv=125", "POLE_E=206000", "POLE_fSRC='钢材强度表，GB 50017-2017'"}},
       // The strengths follow the wall thickness (Q235 above 16 mm: GB 50017-2017 表4.4.1).
       {[&] { pole->GetProfileBase()->SetThickness(20); }, {"POLE_tv=20", "POLE_f=205", "POLE_fv=120", "POLE_E=206000", "POLE_fSRC='钢材强度表，GB 50017-2017'"}},
   };
   for (const auto& [change, expected] : cases) EXPECT_EQ(Run(change), expected) << (expected.empty() ? "" : expected[0]);
   // A material the strength tables do not hold leaves no strength behind.
-  pole->SetSecMaterial("不锈钢");
+  check->GetQUNWallStruct()->SetMaterialVertical("不锈钢");
   EXPECT_EQ(Value(check, "POLE_f"), "");
   EXPECT_EQ(Value(check, "POLE_fSRC"), "");
   // The aluminium strengths and the code the book names follow the project's choice: 6063-T5 is
   // 85.5 N/mm² in JGJ 102-2003 表5.2.2 and 90 N/mm² in GB 50429-2007 表4.3.4.
   project->SetAlumCodeID(2);
-  EXPECT_EQ(Run([&] { pole->SetSecMaterial("铝-6063-T5"); }),
-            (Statements{"POLE_MVDH='铝-6063-T5'", "POLE_f=90", "POLE_fv=55", "POLE_E=70000",
+  EXPECT_EQ(Run([&] { check->GetQUNWallStruct()->SetMaterialVertical("铝-6063-T5"); }),
+            (Statements{"GLOB_MV='铝-6063-T5'", "POLE_f=90", "POLE_fv=55", "POLE_E=70000",
                         "POLE_fSRC='铝材强度表，GB 50429-2007'"}));
 }
 
@@ -192,7 +195,7 @@ TEST_F(Members, NewTransomPublishesItsDefaults) {
   ASSERT_NE(own, s.end());
   EXPECT_EQ(Statements(own, s.end()),
             (Statements{"BEAM_Bh=1", "BEAM_HBEAM=0", "BEAM_Hhd=2", "BEAM_GAKHD=0.5", "BEAM_Hhu=2", "BEAM_GAKHU=0.5",
-                        "BEAM_INFOCALTYPE=0", "BEAM_D='钢-Q235'", "BEAM_f=215", "BEAM_fv=125", "BEAM_E=206000", "BEAM_fSRC='钢材强度表，GB 50017-2017'",
+                        "BEAM_INFOCALTYPE=0", "BEAM_D='钢-Q235'", "BEAM_f=85.5", "BEAM_fv=49.6", "BEAM_E=70000", "BEAM_fSRC='铝材强度表，JGJ 102-2003'",
                         "BEAM_SECT=0", "BEAM_CALCWTRATIO=0", "BEAM_BEAMOUTTYPE=0", "BEAM_B0=35", "BEAM_CALCONSTRESS=1",
                         // the drawings publish after the transom
                         "BEAM_INFODRAWID=0", "BEAM_INFODRAWDESC='示意图'", "BEAM_INFODRAWSLD=" + Value(check, "BEAM_INFODRAWSLD"),
@@ -222,7 +225,10 @@ TEST_F(Members, TransomSettersPublishTheirStatements) {
       {[&] { beam->SetDownHeight(1.1); }, {"BEAM_Hhd=1.1"}},
       {[&] { beam->SetImportantCoef(1.1); }, {"BEAM_IMPORTANTCOEF=1.1"}},
       {[&] { beam->SetWk(2); }, {"BEAM_WK=2"}},
-      {[&] { beam->SetSecMaterial("铝-6061-T6"); }, {"BEAM_D='铝-6061-T6'", "BEAM_f=190.5", "BEAM_fv=110.5", "BEAM_E=70000", "BEAM_fSRC='铝材强度表，JGJ 102-2003'"}},
+      {[&] { beam->SetSecMaterial("钢-Q235"); }, {"BEAM_D='钢-Q235'"}},
+      // The main section is calculated in the wall's transom material.
+      {[&] { check->GetQUNWallStruct()->SetMaterialHorizontal("铝-6061-T6"); },
+       {"GLOB_MH='铝-6061-T6'", "BEAM_f=190.5", "BEAM_fv=110.5", "BEAM_E=70000", "BEAM_fSRC='铝材强度表，JGJ 102-2003'"}},
       {[&] { beam->SetBeamOutType(2); }, {"BEAM_BEAMOUTTYPE=2"}},
       {[&] { beam->SetCalcWTRatio(true); }, {"BEAM_CALCWTRATIO=1"}},
       {[&] { beam->SetB0(40); }, {"BEAM_B0=40"}},

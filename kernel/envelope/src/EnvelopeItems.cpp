@@ -89,10 +89,9 @@ void QUNRetractileGap::InitCalcInfo() {
 }
 
 std::string QUNRetractileGap::GetMemberMaterial() {
-  if (QUNWallCheck* check = GetQUNWallCheck())
-    for (QUNInfoBase* i = check->GetFirstQUNInfoBase(); i; i = check->GetNextQUNInfoBase(i))
-      if (auto* pole = dynamic_cast<QUNPole*>(i); pole && !pole->GetSecMaterial().empty()) return pole->GetSecMaterial();
-  return "铝-6063-T5";
+  QUNWallCheck* check = GetQUNWallCheck();
+  QUNWallStruct* wall = check ? check->GetQUNWallStruct() : nullptr;
+  return wall ? wall->GetMaterialVertical() : std::string();
 }
 
 void QUNRetractileGap::Process_MemberMaterial() { Publish(calccore::AssignText("PGAP_MATERIAL", GetMemberMaterial())); }

@@ -64,16 +64,18 @@ TEST_F(EnvelopeItems, NewObjectsPublishTheirStatements) {
   }
 }
 
-// The expansion gap expands with the mullion it separates: aluminium where the check point has
-// no mullion, else the mullion's own material, read again before every calculation.
-TEST_F(EnvelopeItems, TheExpansionGapTakesTheMaterialOfItsCheckPointsMullion) {
+// The expansion gap expands with the mullion it separates: the wall's mullion material, the one
+// the mullion is calculated in, whether or not the check point has a mullion; a new pick of the
+// wall's material reaches it at once.
+TEST_F(EnvelopeItems, TheExpansionGapTakesTheWallsMullionMaterial) {
   auto* gap = new QUNRetractileGap(check);
   EXPECT_EQ(gap->GetMemberMaterial(), "铝-6063-T5");
   auto* pole = new QUNPole(check);
   pole->SetSecMaterial("钢-Q235");
+  EXPECT_EQ(gap->GetMemberMaterial(), "铝-6063-T5") << "the second section's material is not the mullion's";
   StatementLog log;
-  gap->PreProcessInfo();
-  EXPECT_EQ(log.Of(check), (Statements{"PGAP_MATERIAL='钢-Q235'"}));
+  check->GetQUNWallStruct()->SetMaterialVertical("钢-Q235");
+  EXPECT_EQ(log.Of(check), (Statements{"GLOB_MV='钢-Q235'", "PGAP_MATERIAL='钢-Q235'"}));
 }
 
 TEST_F(EnvelopeItems, PreCalculationPublishingAndSetters) {

@@ -245,7 +245,8 @@ void QUNWallContext::SetCodeInfo(bool toGlobals) {
     XPlot::g_nAlumStrengthCodeID = static_cast<int>(m_nAlumCodeID);
     XPlot::g_uLoadCodeYear = static_cast<unsigned>(m_nLoadCodeYear);
     g_AlumStrength.ReLoad();
-    g_GlassStrength.ReLoad();
+    // The glass kinds the pane offers are those of the project's glass code from the start.
+    QUNGlobalInfos::InitGlassStrength();
   } else {
     m_nGlassCodeID = XPlot::g_nGlassStrengthCodeID;
     m_nAlumCodeID = XPlot::g_nAlumStrengthCodeID;

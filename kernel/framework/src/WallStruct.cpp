@@ -145,8 +145,21 @@ void QUNWallStruct::PostProcessLoad() {
 }
 
 void QUNWallStruct::SetWallType(const std::string& v) { m_strWallType = v; Process_WallType(nullptr); }
-void QUNWallStruct::SetMaterialHorizontal(const std::string& v) { m_strMaterialH = v; Process_HMaterial(nullptr); }
-void QUNWallStruct::SetMaterialVertical(const std::string& v) { m_strMaterialV = v; Process_VMaterial(nullptr); }
+void QUNWallStruct::SetMaterialHorizontal(const std::string& v) {
+  m_strMaterialH = v;
+  Process_HMaterial(nullptr);
+  MaterialChanged();
+}
+void QUNWallStruct::SetMaterialVertical(const std::string& v) {
+  m_strMaterialV = v;
+  Process_VMaterial(nullptr);
+  MaterialChanged();
+}
+void QUNWallStruct::MaterialChanged() {
+  for (QUNWallCheck* c = GetFirstQUNWallCheck(); c; c = GetNextQUNWallCheck(c))
+    for (QUNInfoBase* i = c->GetFirstQUNInfoBase(); i; i = c->GetNextQUNInfoBase(i))
+      if (auto* user = dynamic_cast<QUNWallMaterialUser*>(i)) user->Process_WallMaterial();
+}
 void QUNWallStruct::SetCalcLoadAccordStoneCode(int v) {
   m_nCalcLoadAccordStoneCode = v;
   Process_CalcLoadAccordStoneCode(nullptr);

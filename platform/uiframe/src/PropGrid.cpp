@@ -50,6 +50,12 @@ void SelectValue(wxEnumProperty& row, const CQUNPProp& item) {
   if (at >= 0) row.SetChoiceSelection(at);
 }
 
+wxString EditEnumText(const wxEditEnumProperty& row, long index) {
+  const wxPGChoices& choices = row.GetChoices();
+  return index >= 0 && static_cast<std::size_t>(index) < choices.GetCount() ? choices.GetLabel(static_cast<unsigned>(index))
+                                                                          : wxString();
+}
+
 // Marks a row whose value is in no list (red, and its description says so); the mark goes when
 // the value is one of the choices again. Only for rows already in the grid.
 void MarkOffList(wxPGProperty& row, const CQUNPProp& item) {
@@ -73,6 +79,11 @@ CQUNPPropGrid::CQUNPPropGrid(wxWindow* parent, CQUNPPropList& list, wxWindowID i
       list_(list) {
   list_.AddListener(this);
   Bind(wxEVT_PG_CHANGING, &CQUNPPropGrid::OnChanging, this);
+  // Tab leaves an item's editor as Return does: with what was typed taken.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_TAB && GetEditorControl() && IsEditorsValueModified()) CommitChangesFromEditor();
+    e.Skip();
+  });
   Rebuild();
 }
 
@@ -193,6 +204,11 @@ void CQUNPPropGrid::OnChanging(wxPropertyGridEvent& event) {
     const long index = value.GetLong();
     taken = index >= 0 && static_cast<std::size_t>(index) < e->GetChoices().GetCount() &&
             list_.EditValue(*item, U(e->GetChoices().GetLabel(static_cast<unsigned>(index))));
+  } else if (auto* e = dynamic_cast<wxEditEnumProperty*>(row); e && value.GetType() == wxPG_VARIANT_TYPE_LONG) {
+    // An editable list hands over the position of an entry picked, or of an entry typed out in
+    // full; the item takes the entry's text, as shown.
+    const wxString text = EditEnumText(*e, value.GetLong());
+    taken = !text.empty() && list_.EditValue(*item, U(text));
   } else {
     taken = list_.EditValue(*item, U(value.GetString()));
   }

@@ -366,6 +366,61 @@ TEST_F(MemberGui, MullionModelEditorRebuildsTheModelFromSegments) {
   EXPECT_FALSE(Dialogs().poleModel(*pole)) << "an unedited model is no change";
 }
 
+// Values typed into the mullion editor's list are kept as typed, whether Return takes them or OK
+// is pressed with the value still in its editor: a support moved to 1.5 m, a load at 2 m of
+// 2.5 kN reach the model. A value the model cannot take is refused with its reason and the
+// dialog stays open.
+TEST_F(MemberGui, MullionModelEditorKeepsTypedValues) {
+  auto* pole = new QUNPole(check);
+  pole->SetCalcMode(1);
+  const auto type = [](CPoleModelDialogWx& d, const char* label, const char* text) {
+    wxPGProperty* row = nullptr;
+    for (auto it = d.Properties()->GetIterator(); !it.AtEnd(); ++it)
+      if ((*it)->GetLabel() == wxString::FromUTF8(label)) row = *it;
+    ASSERT_NE(row, nullptr) << label;
+    ASSERT_TRUE(d.Properties()->SelectProperty(row, true));
+    Settle(2);
+    auto* editor = dynamic_cast<wxTextCtrl*>(d.Properties()->GetEditorControl());
+    ASSERT_NE(editor, nullptr) << label;
+    editor->SetValue(wxString::FromUTF8(text));
+    d.Properties()->EditorsValueWasModified();
+  };
+  WhenOpen<CPoleModelDialogWx>([&](CPoleModelDialogWx& d) {
+    CDrawWndBase& canvas = d.CanvasWindow()->Canvas();
+    WhenOpen<CPoleLengthDialogWx>([](CPoleLengthDialogWx& input) {
+      input.Text()->SetValue("2000+2000");
+      input.confirm = [](const std::string&) { return true; };
+      Press(input.FindWindow(wxID_OK));
+    });
+    Press(d.SegmentButton());
+    long middle = 0;
+    for (const auto& [id, o] : canvas.Objects())
+      if (CPoleSupport::Cast(o.get()) && o->GetFirstPoint().y == 2) middle = id;
+    ASSERT_NE(middle, 0);
+    d.ShowProperties(middle);
+    type(d, "位置(m)", "1.5");
+    d.Properties()->CommitChangesFromEditor();  // Return
+    Settle(2);
+    EXPECT_DOUBLE_EQ(canvas.Find(middle)->GetFirstPoint().y, 1.5) << d.MessageLine()->GetLabel().utf8_str().data();
+    const long load = canvas.Bind(new CGeForce({0, 0}, {0, 4}, 3, 1, 1, 0xFF0000, 0x00D7FF));
+    d.ShowProperties(load);
+    type(d, "Y坐标(m)", "2");
+    d.Properties()->CommitChangesFromEditor();
+    Settle(2);
+    type(d, "大小(kN)", "0");
+    Press(d.FindWindow(wxID_OK));
+    Settle(2);
+    EXPECT_EQ(d.MessageLine()->GetLabel(), wxString::FromUTF8("荷载大小不能为 0"));
+    ASSERT_TRUE(d.IsModal()) << "a refused value keeps the dialog open";
+    type(d, "大小(kN)", "2.5");
+    Press(d.FindWindow(wxID_OK));  // the value still in its editor
+  });
+  EXPECT_TRUE(Dialogs().poleModel(*pole));
+  const std::string model = pole->GetPoleDivInfo().GetContext();
+  EXPECT_NE(model.find("\n1 0 1.5 "), std::string::npos) << model;
+  EXPECT_NE(model.find("loadlist\n0 1 1 2 2.5\n"), std::string::npos) << model;
+}
+
 // A simply supported transom of the shipped fixture, 1.5 m, with a vertical point load at mid-span.
 // By hand, M = γG·P·L/4 with γG = 1.2 (JGJ 102-2003 5.4.2): P = 1 kN gives 1.2 × 1 × 1.5/4 =
 // 0.450 kN·m; raised to 2 kN in the editor, 1.2 × 2 × 1.5/4 = 0.900 kN·m.

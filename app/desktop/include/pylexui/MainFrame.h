@@ -50,7 +50,7 @@ enum class ViewClass { kNone, kPylexView, kLinOptimView, kGlassOptimView };
 ViewClass ViewClassOfPane(TabPane pane);
 
 // The help document the help button opens, in the program folder.
-inline constexpr const char* kHelpDocument = "Help/user-guide.md";
+inline constexpr const char* kHelpDocument = "Help/user-guide.html";
 inline constexpr const char* kWindowListCommandText = "窗口(&W)...";
 enum WindowCommand : int { kCmdWindowList = 32823 };
 

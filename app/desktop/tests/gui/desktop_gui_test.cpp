@@ -18,6 +18,10 @@
 #include <testsupport/WxTestEnvironment.h>
 
 #include "ExpectDialog.h"
+
+#include <wx/html/htmlwin.h>
+
+#include <pylex/LibraryMaintenance.h>
 #include "PylexWindows.h"
 #include "Startup.h"
 
@@ -507,7 +511,7 @@ TEST_F(Desktop, ApplicationCommandsOpenOrAct) {
   wxTEST_DIALOG(run(kCmdAbout), ExpectDialog<CAboutDlg>([](CAboutDlg* d) {
                   EXPECT_EQ(std::string(d->GetTitle().utf8_str()), "关于 Pylex");
                   EXPECT_EQ(d->Link()->GetId(), 1041);
-                  EXPECT_TRUE(d->Link()->GetURL().EndsWith("Help/user-guide.md"));
+                  EXPECT_TRUE(d->Link()->GetURL().EndsWith("Help/user-guide.html"));
                   return static_cast<int>(wxID_OK);
                 }));
 
@@ -529,6 +533,30 @@ TEST_F(Desktop, ApplicationCommandsOpenOrAct) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("找不到帮助文档"), std::string::npos) << shown[0];
   shown.clear();
+
+  // 压缩库文件 asks before it closes the library: No leaves the library alone, Yes compacts it and
+  // says so, the library open again afterwards.
+  {
+    const std::filesystem::path library = tmp / "Pylex.lib";
+    std::filesystem::copy_file(std::filesystem::path(LUMORA_PROGRAM_DIR) / "Pylex.lib", library,
+                               std::filesystem::copy_options::overwrite_existing);
+    auto* open = new CADOEXDatabase();
+    ASSERT_TRUE(open->Open(library.string().c_str()));
+    g_pDwgDataBase = open;
+    const auto written = std::filesystem::last_write_time(library);
+    answer = kIdNo;
+    run(kCmdLibraryCompact);
+    EXPECT_EQ(shown, (std::vector<std::string>{kCompactQuestion}));
+    EXPECT_EQ(std::filesystem::last_write_time(library), written);
+    shown.clear();
+    answer = kIdYes;
+    run(kCmdLibraryCompact);
+    EXPECT_EQ(shown, (std::vector<std::string>{kCompactQuestion, "数据库压缩完成"}));
+    EXPECT_TRUE(g_pDwgDataBase->IsOpen());
+    g_pDwgDataBase = nullptr;
+    shown.clear();
+    answer = kIdNo;
+  }
 
   // A project opened is listed under the file menu; its entry opens it again after another
   // project took its place.
@@ -611,6 +639,60 @@ TEST_F(Desktop, TheReportViewShowsTheDisplayTemplatesStyles) {
   EXPECT_EQ(failed.GetFontWeight(), wxFONTWEIGHT_BOLD);
   EXPECT_EQ(failed.GetTextColour(), *wxRED);
   EXPECT_EQ(failed.GetFontSize(), 8);
+}
+
+// 帮助主题 shows the user guide, written at build time, in the program's own window, whatever
+// the machine has installed to open documents with; asked again, the same window comes up.
+TEST_F(Desktop, HelpTopicsShowTheUserGuideInTheProgramsWindow) {
+  std::vector<std::string> shown;
+  window.onMessage = [&](const std::string& t, unsigned) {
+    if (t.rfind("读取城市或规范数据失败", 0) != 0) shown.push_back(t);
+    return kIdOk;
+  };
+  frame->Model().programFolder = LUMORA_PROGRAM_DIR;
+  const auto open = [&] {
+    wxCommandEvent e(wxEVT_MENU, kCmdHelpTopics - 30000);
+    frame->GetEventHandler()->ProcessEvent(e);
+    Settle(5);
+  };
+  open();
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  auto* help = dynamic_cast<wxFrame*>(wxWindow::FindWindowByName("pylex_help", frame));
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->IsShown());
+  EXPECT_EQ(std::string(help->GetTitle().utf8_str()), "帮助主题");
+  auto* page = dynamic_cast<wxHtmlWindow*>(help->GetChildren().front());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(std::string(page->GetOpenedPageTitle().utf8_str()), "用户指南");
+  const std::string text(page->ToText().utf8_str());
+  EXPECT_NE(text.find("工作流程"), std::string::npos) << text.substr(0, 500);
+  EXPECT_EQ(text.find("## "), std::string::npos) << "the markup is rendered, not shown";
+  open();
+  EXPECT_EQ(wxWindow::FindWindowByName("pylex_help", frame), help);
+}
+
+// Saving leaves the tree as the user left it: the structure expanded, the second check point
+// selected, its report shown.
+TEST_F(Desktop, SavingKeepsTheTreesExpansionAndSelection) {
+  wxTreeCtrl* tree = frame->Workspace()->Tree();
+  QUNWallCheck* second = doc.GetProject()->GetFirstQUNWallStruct()->GetLastQUNWallCheck();
+  ShowCheckPoint(second);
+  CXTreeItem* structure = frame->Model().Tree().FindItem(doc.GetProject()->GetFirstQUNWallStruct());
+  ASSERT_NE(structure, nullptr);
+  tree->Expand(frame->Workspace()->IdOf(structure));
+  Settle(3);
+  std::filesystem::create_directories(scratch);
+  ASSERT_TRUE(doc.OnSaveDocument(scratch / "保存.cwx"));
+  doc.SetModifiedFlag(true);
+  wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+  frame->GetEventHandler()->ProcessEvent(save);
+  Settle(10);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(tree->IsExpanded(frame->Workspace()->IdOf(frame->Model().Tree().FindItem(doc.GetProject()->GetFirstQUNWallStruct()))));
+  const wxTreeItemId selected = tree->GetSelection();
+  ASSERT_TRUE(selected.IsOk());
+  EXPECT_EQ(frame->Workspace()->IdOf(frame->Model().Tree().FindItem(second)), selected);
+  EXPECT_EQ(frame->Model().Tree().GetSelectedItem(), frame->Model().Tree().FindItem(second));
 }
 
 TEST_F(Desktop, ATreeItemDragsToItsNewPlace) {

@@ -6,6 +6,7 @@
 #include <calccore/QUNDesignObject.h>
 #include <calccore/QUNMemberModels.h>
 #include <calccore/QUNProfileBase.h>
+#include <calccore/QUNWallStruct.h>
 #include <calccore/Steps.h>
 
 #include <sketchlib/ValueArrays.h>
@@ -37,7 +38,12 @@ class QUNPoleBase : public QUNInfoBase {
   using QUNInfoBase::QUNInfoBase;
 };
 
-class QUNPole : public QUNDesignObject<QUNPole, QUNPoleBase>, public QUNStepOwnerState, public QUNSectionStrengthUser {
+// The mullion is calculated in its wall's mullion material (GLOB_MV); SecMaterial is the material
+// of the second section of a superposed or composite section only.
+class QUNPole : public QUNDesignObject<QUNPole, QUNPoleBase>,
+                public QUNStepOwnerState,
+                public QUNSectionStrengthUser,
+                public QUNWallMaterialUser {
   QUN_DECLARE_RUNTIME(QUNPole)
   QUN_DECLARE_REGISTRATION(QUNPole)
 
@@ -56,6 +62,9 @@ class QUNPole : public QUNDesignObject<QUNPole, QUNPoleBase>, public QUNStepOwne
   int GetCalcMode() const override { return m_nCalcMode; }
   int GetSecType() const override { return m_nSecType; }
   void Process_Strength() override;
+  void Process_WallMaterial() override { Process_Strength(); }
+  // The material the main section is calculated in: the wall's mullion material.
+  std::string GetMemberMaterial() const;
 
   // Verdicts read back from the interpreter.
   std::string GetStrengthOK() { return GetCheckResult("POLE_FLESS"); }
@@ -186,9 +195,12 @@ class QUNBeamBase : public QUNInfoBase {
   using QUNInfoBase::QUNInfoBase;
 };
 
+// The transom is calculated in its wall's transom material (GLOB_MH); SecMaterial is the second
+// section's, as for the mullion.
 class QUNBeamInfo : public QUNDesignObject<QUNBeamInfo, QUNBeamBase>,
                     public QUNStepOwnerState,
-                    public QUNSectionStrengthUser {
+                    public QUNSectionStrengthUser,
+                    public QUNWallMaterialUser {
   QUN_DECLARE_RUNTIME(QUNBeamInfo)
   QUN_DECLARE_REGISTRATION(QUNBeamInfo)
 
@@ -207,6 +219,9 @@ class QUNBeamInfo : public QUNDesignObject<QUNBeamInfo, QUNBeamBase>,
   int GetCalcMode() const override { return m_nCalcMode; }
   int GetSecType() const override { return m_nSecType; }
   void Process_Strength() override;
+  void Process_WallMaterial() override { Process_Strength(); }
+  // The material the main section is calculated in: the wall's transom material.
+  std::string GetMemberMaterial() const;
 
   std::string GetStrengthOK() { return GetCheckResult("BEAM_FLESS"); }
   std::string GetStrengthDHOK() { return GetCheckResult("BEAM_DHFLESS"); }

@@ -3,6 +3,7 @@
 // expansion gap at the end of a mullion, the water-tightness index of the wall and of its
 // windows, and the secondary structural sealant of an insulating glass unit.
 #include <calccore/QUNDesignObject.h>
+#include <calccore/QUNWallStruct.h>
 
 #include <string>
 
@@ -28,7 +29,7 @@ class QUNProjectInfo : public QUNDesignObject<QUNProjectInfo> {
   std::string m_strDescription;
 };
 
-class QUNRetractileGap : public QUNDesignObject<QUNRetractileGap> {
+class QUNRetractileGap : public QUNDesignObject<QUNRetractileGap>, public QUNWallMaterialUser {
   QUN_DECLARE_RUNTIME(QUNRetractileGap)
   QUN_DECLARE_REGISTRATION(QUNRetractileGap)
 
@@ -55,11 +56,12 @@ class QUNRetractileGap : public QUNDesignObject<QUNRetractileGap> {
   void SetConstructError(double v) { SetField(&QUNRetractileGap::m_dConstructError, v); }
   void SetBuildingError(double v) { SetField(&QUNRetractileGap::m_dBuildingError, v); }
   void SetAdjustRatio(double v) { SetField(&QUNRetractileGap::m_dAdjustRatio, v); }
-  // The material of the mullion whose ends the gap separates: the check point's mullion's, or
-  // aluminium where the check point has none. Its thermal expansion sets the gap.
+  // The material of the mullion whose ends the gap separates: the wall's mullion material, the
+  // one the check point's mullion is calculated in too. Its thermal expansion sets the gap.
   std::string GetMemberMaterial();
   void PreProcessInfo() override { Process_MemberMaterial(); }
   void Process_MemberMaterial();
+  void Process_WallMaterial() override { Process_MemberMaterial(); }
   void Process_RealGap() { PublishField(&QUNRetractileGap::m_dRealGap); }
   void Process_PoleLength() { PublishField(&QUNRetractileGap::m_dPoleLength); }
   void Process_ConstructError() { PublishField(&QUNRetractileGap::m_dConstructError); }

@@ -12,6 +12,14 @@ class QUNWallCheck;
 class QUNSchemaBase;
 class QUNRTFWriter;
 
+// A design object calculated in its wall's member materials: the wall asks it to publish what
+// follows from them again when the user picks another material.
+class QUNWallMaterialUser {
+ public:
+  virtual ~QUNWallMaterialUser() = default;
+  virtual void Process_WallMaterial() = 0;
+};
+
 // A wall-schema descriptor of the schema list.
 class QUNStructInfo {
  public:
@@ -129,6 +137,7 @@ class QUNWallStruct : public QUNWallContextObject {
   friend struct QUNStructSchema;
   friend struct QUNContextStructs;
   void Run(QZUtil::CXInterpreter* ip, const std::string& statement);
+  void MaterialChanged();
   static const calccore::FieldTable<QUNWallStruct>& Fields();
   calccore::StatementSink Sink(QZUtil::CXInterpreter* ip);
   template <class T>

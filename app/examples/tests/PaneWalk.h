@@ -1,0 +1,29 @@
+#pragma once
+// What the pane-against-book walks share: the objects the pane shows, in tree order, and showing
+// one of them as a selection in the project tree does.
+#include <pylexada/Adaptors.h>
+
+#include <calccore/QUNWallCheck.h>
+#include <calccore/QUNWallContext.h>
+#include <calccore/QUNWallStruct.h>
+
+#include <vector>
+
+// The project, its structures, their check points and the design objects.
+inline std::vector<CbObject*> PaneObjects(QUNWallContext& project) {
+  std::vector<CbObject*> out{&project};
+  for (QUNWallStruct* s = project.GetFirstQUNWallStruct(); s; s = project.GetNextQUNWallStruct(s)) {
+    out.push_back(s);
+    for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c)) {
+      out.push_back(c);
+      for (QUNInfoBase* o = c->GetFirstQUNInfoBase(); o; o = c->GetNextQUNInfoBase(o)) out.push_back(o);
+    }
+  }
+  return out;
+}
+
+inline void ShowInPane(QUNWPropListEx& list, CbObject* o) {
+  list.RemoveAll();
+  list.GetInfoAdaptor(o);
+  list.FillCWInfo(1);
+}
