@@ -469,3 +469,36 @@ TEST_F(Node, SurfacesSharingASegmentAreReportedAfterTheyShow) {
 }
 
 }  // namespace
+
+// A mullion box with two chambers (2430 and 2376) and a pane on its outer face: the pane's edge lies on the box's
+// and is one segment of both. The box less its chambers is the aluminium, each chamber air, the
+// pane glass; a pick in each finds its area.
+TEST_F(Node, TouchingProfilesShareTheirEdgeAndEachIsAnArea) {
+  rectangle(0, 0, 60, 100);
+  rectangle(3, 3, 57, 48);
+  rectangle(3, 52, 57, 96);
+  rectangle(60, 10, 66, 90);
+  CPlaneFEModel m;
+  build(m);
+  // Box 4 edges, its right edge in 3 pieces (6), chambers 8, pane 3 more (its left edge is the box's).
+  EXPECT_EQ(m.segments().size(), 17u);
+  ASSERT_EQ(m.regions().size(), 4u);
+  EXPECT_FALSE(m.IsEnvelopeFirst());
+  AcDbRegion *box = m.regions()[0], *pane = m.regions()[3];
+  double a = 0;
+  pane->getArea(a);
+  EXPECT_NEAR(a, 6 * 80, 1e-6);
+  struct Case {
+    AcGePoint3d at;
+    size_t loops;
+    AcDbRegion* region;
+  } cases[] = {{{1, 50, 0}, 3, box}, {{30, 20, 0}, 1, m.regions()[1]}, {{30, 80, 0}, 1, m.regions()[2]}, {{63, 50, 0}, 1, pane}};
+  for (const Case& c : cases) {
+    std::vector<AcDbRegion*> found;
+    ASSERT_TRUE(m.FindRegionsAt(c.at, found)) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(found.size(), c.loops);
+    EXPECT_EQ(found.front(), c.region);
+  }
+  m.MakeAreasOfAllRegions();
+  EXPECT_EQ(m.areas.size(), 4u);
+}
