@@ -63,12 +63,12 @@ class LabelFormat {
   std::shared_ptr<const std::regex> m_re;  // null for a pattern the language cannot read
 };
 
-// The format dialog without its window.
 // Widths of the panel table's columns, the row-number column first, from the widest character of
 // the grid's font and the grid's inner width: the numbers get room for their digits, the label
 // column what is left.
 std::vector<int> panelColumnWidths(int charWidth, int clientWidth);
 
+// The format dialog without its window.
 class FormatSettingController {
  public:
   explicit FormatSettingController(std::string format) : m_original(std::move(format)), edit(m_original) {}
