@@ -88,6 +88,10 @@ TEST_F(PylexTem, EveryTableOpensWithItsStatements) {
   // Every city belongs to a province, every material to a category.
   EXPECT_EQ(Count("Select count(*) From 风压数据 Where SID Not In (Select IID From 省表)"), 0);
   EXPECT_EQ(Count("Select count(*) From 材料导热系数表 Where 目录ID Not In (Select ID From 材料类别表)"), 0);
+  // A thermal model's air chambers are made as 空气 of the category 气体: one row gives their conductivity.
+  EXPECT_EQ(Count("Select count(*) From 材料导热系数表 m, 材料类别表 c Where m.目录ID = c.ID And c.名称 = '气体' "
+                  "And m.名称 = '空气' And m.导热系数 > 0"),
+            1);
   // Every step of a book finds its template by symbol: by the index, not by reading all templates.
   CADOStatement plan(*g_pDataBase, "EXPLAIN QUERY PLAN Select TITLE,CONTEXT From 计算模板 Where SYMBOL = ?");
   ASSERT_TRUE(plan.Step());

@@ -14,7 +14,7 @@ class BlockStatDialog : public AcEdModalDialog {
  public:
   BlockStatDialog() : AcEdModalDialog("块数量统计") {
     addField("name", "统计块名称:");
-    addField("report", "统计结果", m_c.report);
+    addReadOnlyText("report", "统计结果", m_c.report);
     addButton("Select", "选择统计(&T)", [this] {
       beginEditorCommand();
       m_c.name = field("name");

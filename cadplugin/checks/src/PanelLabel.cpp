@@ -176,6 +176,13 @@ std::string LabelFormat::build(const PlateInfo& p) const {
   return s;
 }
 
+std::vector<int> panelColumnWidths(int charWidth, int clientWidth) {
+  const int even = clientWidth / 7;
+  return {4 * charWidth, 5 * charWidth, 5 * charWidth, 5 * charWidth, 5 * charWidth, 5 * charWidth,
+          // A grid narrower than the other columns still shows the label column's start.
+          std::max(7 * even - 30 * charWidth, 5 * charWidth)};
+}
+
 const char* FormatSettingController::hint() {
   return "提示:\n   1.必须包含'长''宽'字符,'长':代表长度,'宽':代表宽度,编号:代表板块编号"
          "\n   2.缺省为'长x宽(编号)',系统自动提取出长度宽度以及编号等信息";

@@ -63,6 +63,11 @@ class LabelFormat {
   std::shared_ptr<const std::regex> m_re;  // null for a pattern the language cannot read
 };
 
+// Widths of the panel table's columns, the row-number column first, from the widest character of
+// the grid's font and the grid's inner width: the numbers get room for their digits, the label
+// column what is left.
+std::vector<int> panelColumnWidths(int charWidth, int clientWidth);
+
 // The format dialog without its window.
 class FormatSettingController {
  public:

@@ -14,18 +14,18 @@ class StatWordDialog : public AcEdModalDialog {
  public:
   explicit StatWordDialog(StatWordController& c) : AcEdModalDialog("文字统计"), m_c(c) {
     addField("pattern", "统计文本:", m_c.pattern);
-    addField("report", "统计结果", m_c.report);
+    addReadOnlyText("report", "统计结果", m_c.report);
     addCheck("mtext", "包含MTEXT", m_c.includeMText);
     addCheck("keep", "选中", m_c.selectAfterExit);
     addButton("Select", "选择统计", [this] {
-      if (!ready()) return;
+      pull();
       beginEditorCommand();
       bool counted = m_c.countSelection();
       completeEditorCommand();
       if (counted) show();
     });
     addButton("Stat", "统计(&S)", [this] {
-      if (!ready()) return;
+      pull();
       m_c.countModelSpace();
       show();
     });
@@ -39,13 +39,12 @@ class StatWordDialog : public AcEdModalDialog {
   }
 
  private:
-  // Both counts need a pattern; the form cannot grey its buttons out, so a blank one is refused
-  // with a word instead of counting nothing.
-  bool ready() {
-    pull();
-    if (m_c.canCount()) return true;
-    arxMessageBox("请先输入统计文本。", "文字统计", kArxMbOk | kArxMbIconWarning);
-    return false;
+  // Both counts need a pattern: without one their buttons are greyed.
+  void onUpdate() override {
+    m_c.pattern = field("pattern");
+    const bool can = m_c.canCount();
+    setEnabled("Select", can);
+    setEnabled("Stat", can);
   }
   void show() {
     setField("report", m_c.report);

@@ -6,6 +6,7 @@
 
 #include "CheckUtil.h"
 #include "arx/AcDbEntities.h"
+#include "arx/AcEdModule.h"
 
 namespace linewright::checks {
 
@@ -199,7 +200,7 @@ void statLineCommand() {
     return;
   }
   LengthSums s = sumLengths(ids);
-  say("\n" + lengthReport(s));
+  arxMessageBox(lengthReport(s), "", kArxMbOk | kArxMbIconInformation);
   say("\n所选线总长度为" + fixed3(s.total));
 }
 

@@ -433,10 +433,14 @@ TEST_F(Checks, TextStatisticsThroughTheDialogsFieldsAndCheckBoxes) {
   mt->setContents("1200x1500(LB02)");
   fixtures::add(source, mt);
   open();
-  // LB02 is one label text; the paragraph text counts only with 包含MTEXT set. A blank pattern
-  // counts nothing.
-  std::string out = run({"STATWORD", "Stat", "pattern=*LB02*", "Stat", "mtext=1", "Stat", "keep=1", ""});
-  EXPECT_TRUE(contains(out, "请先输入统计文本。")) << out;
+  // LB02 is one label text; the paragraph text counts only with 包含MTEXT set. Without a
+  // pattern both counting buttons are greyed; the report is the dialog's to write.
+  std::string out = run({"STATWORD", "Stat", "选择统计", "report=共 9 个", "pattern=*LB02*", "Stat", "mtext=1", "Stat",
+                         "keep=1", ""});
+  EXPECT_TRUE(contains(out, "<Select> 选择统计  [不可用]\n  <Stat> 统计(&S)  [不可用]")) << out;
+  EXPECT_TRUE(contains(out, "“统计(&S)”不可用。")) << out;
+  EXPECT_TRUE(contains(out, "“选择统计”不可用。")) << out;
+  EXPECT_TRUE(contains(out, "“report”只读,不能修改。")) << out;
   EXPECT_TRUE(contains(out, "共 1 个\r\n其中\r\n    1200x1500(LB02)  \t1个")) << out;
   EXPECT_TRUE(contains(out, "共 2 个\r\n其中\r\n    1200x1500(LB02)  \t2个")) << out;
   // 选中 leaves the two matched texts selected and is kept for the next time.
@@ -524,6 +528,21 @@ TEST_F(Checks, LengthStatisticsSumEachKind) {
   char expect[256];
   std::snprintf(expect, sizeof expect, "直线长度:%.3f\n多义线长度:0.000\n圆长度:%.3f\n圆弧长度:%.3f\n多线长度:1200.000\n总长度:%.3f",
                 lines, circle, arc, lines + circle + arc + 1200);
+  EXPECT_TRUE(contains(out, expect)) << out;
+  // The sums come in a message box with the information icon; the total also on the command line.
+  std::vector<std::pair<std::string, unsigned>> boxes;
+  arxWindowHooks().messageBox = [&](const std::string& text, const std::string&, unsigned type) {
+    boxes.push_back({text, type});
+    return kArxIdOk;
+  };
+  out = run({"STATLINE", "ALL", ""});
+  arxWindowHooks().messageBox = nullptr;
+  ASSERT_EQ(boxes.size(), 1u) << out;
+  EXPECT_EQ(boxes[0].first.rfind("统计结果如下:\n直线长度:", 0), 0u) << boxes[0].first;
+  EXPECT_TRUE(contains(boxes[0].first, expect));
+  EXPECT_EQ(boxes[0].second, unsigned(kArxMbOk | kArxMbIconInformation));
+  EXPECT_FALSE(contains(out, "统计结果如下")) << out;
+  std::snprintf(expect, sizeof expect, "所选线总长度为%.3f", lines + circle + arc + 1200);
   EXPECT_TRUE(contains(out, expect)) << out;
   EXPECT_TRUE(contains(run({"STATLINE", "*cancel*"}), "用户取消!"));
 }

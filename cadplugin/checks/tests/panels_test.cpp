@@ -134,6 +134,20 @@ TEST(LabelFormat, TheFormatDialogRefusesTheUnchangedAndRepeatedFields) {
   EXPECT_TRUE(d.canAccept());
 }
 
+TEST(PanelTable, ColumnWidthsFollowTheFontAndLeaveTheRestToTheLabel) {
+  struct Case {
+    int charWidth, clientWidth;
+    std::vector<int> widths;
+  } cases[] = {
+      // 700 spread over seven columns is 100 each: the label gets 7 * 100 - 30 * 14.
+      {14, 700, {56, 70, 70, 70, 70, 70, 280}},
+      {8, 703, {32, 40, 40, 40, 40, 40, 460}},
+      // Narrower than the number columns: the label keeps the width of one of them.
+      {14, 300, {56, 70, 70, 70, 70, 70, 70}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(panelColumnWidths(c.charWidth, c.clientWidth), c.widths) << c.clientWidth;
+}
+
 // ---- the table ----
 
 TEST(PanelTable, NaturalOrderAndNumbering) {

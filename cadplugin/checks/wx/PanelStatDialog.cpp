@@ -1,14 +1,19 @@
 #include "PanelStatDialog.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
-#include <wx/textdlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "CheckUtil.h"
@@ -89,8 +94,8 @@ PanelStatDialog::PanelStatDialog(wxWindow* parent, PanelStatController& c, AcDbD
     wxMessageBox(U(m), U("铝板统计"), wxOK | (failed ? wxICON_ERROR : wxICON_INFORMATION), this);
   };
   askFormat = [this](const std::string& current) {
-    wxTextEntryDialog d(this, U(FormatSettingController::hint()), U("板材格式定义"), U(current));
-    return d.ShowModal() == wxID_OK ? d.GetValue().utf8_string() : std::string();
+    FormatSettingDialog d(this, current);
+    return d.ShowModal() == wxID_OK ? d.GetFormat() : std::string();
   };
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -189,11 +194,40 @@ PanelStatDialog::PanelStatDialog(wxWindow* parent, PanelStatController& c, AcDbD
   CentreOnParent();
 }
 
+FormatSettingDialog::FormatSettingDialog(wxWindow* parent, const std::string& format)
+    : wxDialog(parent, wxID_ANY, U("板材格式定义")), m_c(format) {
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(new wxStaticText(this, wxID_ANY, U("格式:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  m_edit = new wxTextCtrl(this, 284, U(format), wxDefaultPosition, wxSize(240, -1));
+  row->Add(m_edit, 1);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(row, 0, wxEXPAND | wxALL, 8);
+  top->Add(new wxStaticText(this, 285, U(FormatSettingController::hint())), 0, wxLEFT | wxRIGHT, 8);
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  auto* ok = new wxButton(this, wxID_OK, U("确定"));
+  ok->SetDefault();
+  buttons->Add(ok, 0, wxRIGHT, 6);
+  buttons->Add(new wxButton(this, wxID_CANCEL, U("取消")));
+  top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+  SetSizerAndFit(top);
+  ok->Enable(false);
+  m_edit->Bind(wxEVT_TEXT, [this, ok](wxCommandEvent&) {
+    m_c.edit = m_edit->GetValue().utf8_string();
+    ok->Enable(m_c.canAccept());
+  });
+  CentreOnParent();
+}
+
 void PanelStatDialog::Reload() {
   // The table's row count changed: the grid is told by binding the table anew.
   m_grid->SetTable(new Table(m_c), true, wxGrid::wxGridSelectCells);
-  const int widths[6] = {90, 90, 110, 70, 80, 260};
-  for (int k = 0; k < 6; ++k) m_grid->SetColSize(k, widths[k]);
+  // Sized by the widest character of the grid's font: the label column takes what is left.
+  wxClientDC dc(m_grid);
+  dc.SetFont(m_grid->GetDefaultCellFont());
+  const int charWidth = std::max(dc.GetTextExtent(U("宽")).x, dc.GetCharWidth());
+  const std::vector<int> widths = panelColumnWidths(charWidth, m_grid->GetClientSize().x);
+  m_grid->SetRowLabelSize(widths[0]);
+  for (int k = 0; k < 6; ++k) m_grid->SetColSize(k, widths[size_t(k) + 1]);
   m_grid->ForceRefresh();
   UpdateControls();
 }

@@ -12,8 +12,22 @@
 
 class wxGrid;
 class wxCheckBox;
+class wxTextCtrl;
 
 namespace linewright::checks {
+
+// The label format's own small dialog: OK only for a changed format it accepts.
+class FormatSettingDialog : public wxDialog {
+ public:
+  FormatSettingDialog(wxWindow* parent, const std::string& format);
+  wxTextCtrl* Edit() const { return m_edit; }
+  // The edited format (after OK).
+  std::string GetFormat() const { return m_c.edit; }
+
+ private:
+  FormatSettingController m_c;
+  wxTextCtrl* m_edit = nullptr;
+};
 
 class PanelStatDialog : public wxDialog {
  public:

@@ -256,6 +256,17 @@ int CPlaneFEModel::BuildSegments() {
     delete *it;
   }
   RemoveShortSegments(m_working);
+  // Where two profiles touch (a pane on a mullion's face, a gasket on its groove) their drawn
+  // edges lie on each other and split into the same segment twice. The edge is one boundary of
+  // both areas: kept once, or the host finds no closed loops at all and the node has no area.
+  const std::vector<ModelSegment> described = describeSegments(m_working);
+  for (size_t i = described.size(); i-- > 1;)
+    for (size_t k = 0; k < i; ++k)
+      if (described[k].sameAs(described[i])) {
+        delete m_working[i];
+        m_working.erase(m_working.begin() + long(i));
+        break;
+      }
   for (AcDbCurve* s : m_all)
     if (std::find(m_working.begin(), m_working.end(), s) == m_working.end()) delete s;
   m_all = m_working;

@@ -16,6 +16,9 @@ namespace linewright::models {
 
 namespace {
 
+// The thermal program reads reals with twelve decimals.
+std::string sci12(double v) { return sci(v, 12); }
+
 // The names go to the file in the ANSI code page; a name GBK cannot hold is written as it is.
 std::string ansi(const std::string& utf8) { return toolbase::utf8ToGbk(utf8).value_or(utf8); }
 
@@ -64,7 +67,7 @@ std::string CPlaneFEModel::FormatThermFile() {
   AcDbExtents box;
   NumberNodes(points, ends, box);
   const AcGePoint3d lo = box.isValid() ? box.minPoint() : AcGePoint3d::kOrigin;
-  auto at = [&](const AcGePoint3d& p) { return sci(p.x - lo.x) + " " + sci(p.y - lo.y) + " " + sci(p.z - lo.z); };
+  auto at = [&](const AcGePoint3d& p) { return sci12(p.x - lo.x) + " " + sci12(p.y - lo.y) + " " + sci12(p.z - lo.z); };
   for (size_t i = 0; i < points.size(); ++i) line(std::to_string(i) + " " + at(points[i]) + " ");
   line("# Segment Type Node1 Node2 ");
   line("elementlist");
@@ -77,9 +80,9 @@ std::string CPlaneFEModel::FormatThermFile() {
         QZUtil::Debug::log(("Current Index is " + std::to_string(i)).c_str(), 0, __FILE__, __LINE__);
         LWRAPI::Print_Pt(points[size_t(ends[i][0])]);
       }
-      line(n + "A " + nodes + " " + sci(a->startAngle()) + " " + sci(a->endAngle()) + " " + at(a->center()));
+      line(n + "A " + nodes + " " + sci12(a->startAngle()) + " " + sci12(a->endAngle()) + " " + at(a->center()));
     } else if (const auto* c = AcDbCircle::cast(s)) {
-      line(n + "C " + sci(c->radius()) + " " + at(c->center()));
+      line(n + "C " + sci12(c->radius()) + " " + at(c->center()));
     } else {
       line(n + "L " + nodes);
     }

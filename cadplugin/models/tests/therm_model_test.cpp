@@ -51,35 +51,35 @@ namespace {
 // hold the cap (their union is larger), so it is no envelope and every region is an area; the
 // tube holds cavity and port, the cavity holds the port. Loops run counter-clockwise, each
 // from the edge where the host's explosion of the region begins it.
-const char* const kZ = "0.0000000000000000e+000";
+const char* const kZ = "0.000000000000e+000";
 std::string p(const char* x, const char* y) { return std::string(x) + " " + y + " " + kZ + " "; }
 const std::string kMullionFile = crlf(
     "#This is a simple Pylex Thermal Finite Element Analysis Model\n#current version\nversion 25\n"
     "# analysis type\nanalysis type: 'therm drawingdata'\n# NodeNb X Y Z\nnodelist\n"
-    "0 " + p("6.0000000000000000e+001", "2.4000000000000000e+001") + "\n"
-    "1 " + p("6.0000000000000000e+001", "8.4000000000000000e+001") + "\n"
-    "2 " + p("6.0000000000000000e+001", "1.0000000000000000e+001") + "\n"
-    "3 " + p("6.0000000000000000e+001", kZ) + "\n"
-    "4 " + p(kZ, "2.4000000000000000e+001") + "\n"
-    "5 " + p(kZ, "8.4000000000000000e+001") + "\n"
-    "6 " + p(kZ, "1.0000000000000000e+001") + "\n"
+    "0 " + p("6.000000000000e+001", "2.400000000000e+001") + "\n"
+    "1 " + p("6.000000000000e+001", "8.400000000000e+001") + "\n"
+    "2 " + p("6.000000000000e+001", "1.000000000000e+001") + "\n"
+    "3 " + p("6.000000000000e+001", kZ) + "\n"
+    "4 " + p(kZ, "2.400000000000e+001") + "\n"
+    "5 " + p(kZ, "8.400000000000e+001") + "\n"
+    "6 " + p(kZ, "1.000000000000e+001") + "\n"
     "7 " + p(kZ, kZ) + "\n"
-    "8 " + p("4.0000000000000000e+001", "1.0000000000000000e+001") + "\n"
-    "9 " + p("4.0000000000000000e+001", "2.4000000000000000e+001") + "\n"
-    "10 " + p("2.2000000000000000e+001", "1.0000000000000000e+001") + "\n"
-    "11 " + p("2.2000000000000000e+001", "2.4000000000000000e+001") + "\n"
-    "12 " + p("3.3000000000000000e+001", "5.0000000000000000e+001") + "\n"
-    "13 " + p("4.0000000000000000e+000", "2.8000000000000000e+001") + "\n"
-    "14 " + p("5.6000000000000000e+001", "2.8000000000000000e+001") + "\n"
-    "15 " + p("5.6000000000000000e+001", "8.0000000000000000e+001") + "\n"
-    "16 " + p("4.0000000000000000e+000", "8.0000000000000000e+001") + "\n"
-    "17 " + p("2.5000000000000000e+001", kZ) + "\n"
-    "18 " + p("2.5000000000000000e+001", "3.0000000000000000e+000") + "\n"
-    "19 " + p("3.5000000000000000e+001", "3.0000000000000000e+000") + "\n"
-    "20 " + p("3.5000000000000000e+001", kZ) + "\n"
+    "8 " + p("4.000000000000e+001", "1.000000000000e+001") + "\n"
+    "9 " + p("4.000000000000e+001", "2.400000000000e+001") + "\n"
+    "10 " + p("2.200000000000e+001", "1.000000000000e+001") + "\n"
+    "11 " + p("2.200000000000e+001", "2.400000000000e+001") + "\n"
+    "12 " + p("3.300000000000e+001", "5.000000000000e+001") + "\n"
+    "13 " + p("4.000000000000e+000", "2.800000000000e+001") + "\n"
+    "14 " + p("5.600000000000e+001", "2.800000000000e+001") + "\n"
+    "15 " + p("5.600000000000e+001", "8.000000000000e+001") + "\n"
+    "16 " + p("4.000000000000e+000", "8.000000000000e+001") + "\n"
+    "17 " + p("2.500000000000e+001", kZ) + "\n"
+    "18 " + p("2.500000000000e+001", "3.000000000000e+000") + "\n"
+    "19 " + p("3.500000000000e+001", "3.000000000000e+000") + "\n"
+    "20 " + p("3.500000000000e+001", kZ) + "\n"
     "# Segment Type Node1 Node2 \nelementlist\n"
     "0 L 0 1\n1 L 2 0\n2 L 3 2\n3 L 4 5\n4 L 6 4\n5 L 7 6\n6 L 8 9\n7 L 10 11\n"
-    "8 C 3.0000000000000000e+000 3.0000000000000000e+001 5.0000000000000000e+001 " + kZ + "\n"
+    "8 C 3.000000000000e+000 3.000000000000e+001 5.000000000000e+001 " + kZ + "\n"
     "9 L 13 14\n10 L 14 15\n11 L 15 16\n12 L 16 13\n13 L 5 1\n14 L 9 0\n15 L 11 9\n16 L 4 11\n"
     "17 L 8 2\n18 L 10 8\n19 L 6 10\n20 L 7 17\n21 L 17 18\n22 L 18 19\n23 L 19 20\n24 L 20 3\n"
     "#RangeSegmentList Nums segInd1 SegInd2 ... \nrangelist\n3 5 4 3\n3 2 1 0\n"
@@ -432,8 +432,8 @@ TEST_F(Node, BulgeBecomesAnArcInRadians) {
   const std::string text = m.FormatThermFile();
   // Clockwise from (0,0) to (10,0) is the arc counter-clockwise from 0 to pi: it starts at
   // (10,0), node 0, and ends at (0,0), node 1.
-  EXPECT_NE(text.find("0 A 0 1 0.0000000000000000e+000 3.1415926535897931e+000 5.0000000000000000e+000 "
-                      "0.0000000000000000e+000 0.0000000000000000e+000\r\n"),
+  EXPECT_NE(text.find("0 A 0 1 0.000000000000e+000 3.141592653590e+000 5.000000000000e+000 "
+                      "0.000000000000e+000 0.000000000000e+000\r\n"),
             std::string::npos)
       << text;
 }
@@ -470,3 +470,36 @@ TEST_F(Node, SurfacesSharingASegmentAreReportedAfterTheyShow) {
 }
 
 }  // namespace
+
+// A mullion box with two chambers (2430 and 2376) and a pane on its outer face: the pane's edge lies on the box's
+// and is one segment of both. The box less its chambers is the aluminium, each chamber air, the
+// pane glass; a pick in each finds its area.
+TEST_F(Node, TouchingProfilesShareTheirEdgeAndEachIsAnArea) {
+  rectangle(0, 0, 60, 100);
+  rectangle(3, 3, 57, 48);
+  rectangle(3, 52, 57, 96);
+  rectangle(60, 10, 66, 90);
+  CPlaneFEModel m;
+  build(m);
+  // Box 4 edges, its right edge in 3 pieces (6), chambers 8, pane 3 more (its left edge is the box's).
+  EXPECT_EQ(m.segments().size(), 17u);
+  ASSERT_EQ(m.regions().size(), 4u);
+  EXPECT_FALSE(m.IsEnvelopeFirst());
+  AcDbRegion *box = m.regions()[0], *pane = m.regions()[3];
+  double a = 0;
+  pane->getArea(a);
+  EXPECT_NEAR(a, 6 * 80, 1e-6);
+  struct Case {
+    AcGePoint3d at;
+    size_t loops;
+    AcDbRegion* region;
+  } cases[] = {{{1, 50, 0}, 3, box}, {{30, 20, 0}, 1, m.regions()[1]}, {{30, 80, 0}, 1, m.regions()[2]}, {{63, 50, 0}, 1, pane}};
+  for (const Case& c : cases) {
+    std::vector<AcDbRegion*> found;
+    ASSERT_TRUE(m.FindRegionsAt(c.at, found)) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(found.size(), c.loops);
+    EXPECT_EQ(found.front(), c.region);
+  }
+  m.MakeAreasOfAllRegions();
+  EXPECT_EQ(m.areas.size(), 4u);
+}

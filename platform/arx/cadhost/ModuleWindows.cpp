@@ -249,7 +249,8 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
         } else if (c.kind == Control::kText) {
             auto* column = new wxBoxSizer(wxVERTICAL);
             if (!c.caption.empty()) column->Add(new wxStaticText(parent, wxID_ANY, U(c.caption)), 0, wxBOTTOM, 4);
-            auto* t = new wxTextCtrl(parent, wxID_ANY, U(c.value), wxDefaultPosition, wxSize(320, 120), wxTE_MULTILINE);
+            auto* t = new wxTextCtrl(parent, wxID_ANY, U(c.value), wxDefaultPosition, wxSize(320, 120),
+                                    wxTE_MULTILINE | (c.readOnly ? wxTE_READONLY : 0));
             s.fields[c.name] = t;
             t->Bind(wxEVT_TEXT, [changed, name = c.name](wxCommandEvent&) { changed(name); });
             column->Add(t, 1, wxEXPAND);

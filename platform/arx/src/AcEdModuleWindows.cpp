@@ -185,6 +185,12 @@ void AcEdModalDialog::addText(const std::string& name, const std::string& captio
     m_controls.push_back({Control::kText, name, caption, value, {}});
 }
 
+void AcEdModalDialog::addReadOnlyText(const std::string& name, const std::string& caption, const std::string& value) {
+    Control c{Control::kText, name, caption, value, {}};
+    c.readOnly = true;
+    m_controls.push_back(std::move(c));
+}
+
 const std::vector<std::string>& AcEdModalDialog::entries(const std::string& name) const {
     static const std::vector<std::string> none;
     for (const auto& c : m_controls)
@@ -535,6 +541,8 @@ int AcEdModalDialog::runScripted() {
                 // else would leave the script's intent unclear, so it is refused rather than guessed.
                 if (!c.enabled)
                     ed().print("“" + name + "”不可用。\n");
+                else if (c.readOnly)
+                    ed().print("“" + name + "”只读,不能修改。\n");
                 else if (c.kind == Control::kList) {
                     if (setByScript(c.name, value)) onChange(c.name);
                 } else if (c.kind == Control::kCheck && value != "1" && value != "0")

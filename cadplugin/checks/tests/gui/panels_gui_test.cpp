@@ -11,6 +11,7 @@
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
+#include <wx/textctrl.h>
 
 #include "PanelStatDialog.h"
 #include "arx/AcAp.h"
@@ -200,6 +201,36 @@ TEST(PanelTableWindow, StepsAsideForThePicksAndComesBack) {
   ed.setInteractiveSource(nullptr);
   d->Destroy();
   frame->Destroy();
+  Settle();
+}
+
+}  // namespace
+
+namespace {
+
+// The format dialog: OK stays greyed for the format it was given and for one with a field twice,
+// and is offered for a changed format it accepts.
+TEST(PanelTableWindow, TheFormatDialogOffersOkOnlyForAnAcceptableChange) {
+  auto* d = new FormatSettingDialog(nullptr, "长x宽(编号)");
+  d->Show();
+  Settle();
+  wxWindow* ok = d->FindWindow(wxID_OK);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(d->GetTitle(), wxString::FromUTF8("板材格式定义"));
+  EXPECT_EQ(d->Edit()->GetValue(), wxString::FromUTF8("长x宽(编号)"));
+  EXPECT_TRUE(d->FindWindow(285)->GetLabel().StartsWith(wxString::FromUTF8("提示:")));
+  struct Case {
+    const char* text;
+    bool offered;
+  } cases[] = {{"长x宽x长", false}, {"宽x长", true}, {"长x宽(编号)", false}, {"编号-长x宽", true}, {"宽*宽", false}};
+  EXPECT_FALSE(ok->IsEnabled());
+  for (const Case& c : cases) {
+    d->Edit()->SetValue(wxString::FromUTF8(c.text));
+    Settle();
+    EXPECT_EQ(ok->IsEnabled(), c.offered) << c.text;
+  }
+  EXPECT_EQ(d->GetFormat(), "宽*宽");
+  d->Destroy();
   Settle();
 }
 

@@ -7,6 +7,7 @@
 
 #include <X11/extensions/XTest.h>
 #include <wx/checkbox.h>
+#include <wx/textctrl.h>
 
 #include <cmath>
 #include <filesystem>
@@ -196,6 +197,57 @@ TEST_F(Toolkit, AModuleDialogStepsAsideForAPickAndComesBack) {
   EXPECT_FALSE(g_abs);
   EXPECT_TRUE(frame->IsEnabled());
   EXPECT_EQ(ModuleDialog(), nullptr);
+}
+
+// ---- a report the dialog writes ----
+
+class ReportDialog : public AcEdModalDialog {
+ public:
+  ReportDialog() : AcEdModalDialog("统计") {
+    addField("pattern", "统计文本:");
+    addReadOnlyText("report", "统计结果", "共 0 个");
+    addButton("Stat", "统计(&S)", [this] { setField("report", "共 3 个\r\n其中\r\n    A  \t2个\r\n    B  \t1个"); });
+  }
+  void onUpdate() override { setEnabled("Stat", !field("pattern").empty()); }
+};
+
+int g_reportResult = 0;
+void reportCommand() {
+  ReportDialog d;
+  g_reportResult = d.doModal();
+}
+
+TEST_F(Toolkit, AReportIsSeveralLinesTheUserCannotEdit) {
+  acedRegCmds()->addCommand("HOSTMOD_TEST", "DLGREPORT", "DLGREPORT", 0, reportCommand);
+  g_reportResult = 0;
+  bool greyedWhileBlank = false, multiLine = false, editable = true;
+  int lines = 0;
+  std::string shown;
+  Script s({
+      {[] { return true; }, [this] { Submit("DLGREPORT"); }},
+      {[] { return ModuleDialog() && ModuleDialog()->IsShown(); },
+       [&] {
+         greyedWhileBlank = !Child(ModuleDialog(), "Stat")->IsEnabled();
+         dynamic_cast<wxTextCtrl*>(Child(ModuleDialog(), "pattern"))->SetValue("*");
+       }},
+      {[] { return Child(ModuleDialog(), "Stat")->IsEnabled(); }, [&] { Press(Child(ModuleDialog(), "Stat")); }},
+      {[] { return dynamic_cast<wxTextCtrl*>(Child(ModuleDialog(), "report"))->GetValue().Contains("B"); },
+       [&] {
+         auto* report = dynamic_cast<wxTextCtrl*>(Child(ModuleDialog(), "report"));
+         multiLine = report->IsMultiLine();
+         editable = report->IsEditable();
+         lines = report->GetNumberOfLines();
+         shown = report->GetLineText(1).utf8_string();
+         Press(ModuleDialog()->FindWindow(wxID_OK));
+       }},
+      {[] { return g_reportResult != 0; }, [] {}},
+  });
+  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 15000)) << ArxEditor::instance().transcript();
+  EXPECT_TRUE(greyedWhileBlank);
+  EXPECT_TRUE(multiLine);
+  EXPECT_FALSE(editable);
+  EXPECT_EQ(lines, 4);
+  EXPECT_EQ(shown, "其中");
 }
 
 // ---- the toolkit's pull-down and tool bar ----

@@ -99,6 +99,8 @@ public:
         // A list's column widths in pixels from the widest character of its font and its inner
         // width; empty: the window's own widths.
         std::function<std::vector<int>(int charWidth, int clientWidth)> columnWidths = nullptr;
+        // A text the dialog writes and the user only reads (and copies).
+        bool readOnly = false;
     };
 
     explicit AcEdModalDialog(std::string title);
@@ -119,6 +121,9 @@ public:
                    const std::string& value = "", bool radio = false);
     void addNumber(const std::string& name, const std::string& caption, int decimals, const std::string& value = "");
     void addText(const std::string& name, const std::string& caption, const std::string& value = "");
+    // Several lines the dialog shows (a report): the user reads and copies them, a script is
+    // refused when it tries to set them.
+    void addReadOnlyText(const std::string& name, const std::string& caption, const std::string& value = "");
     // A field that offers recent entries below it (most recent first).
     void addHistoryField(const std::string& name, const std::string& caption, std::vector<std::string> recent,
                          const std::string& value = "");
