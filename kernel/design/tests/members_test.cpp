@@ -420,7 +420,7 @@ TEST_F(Members, TransomWorkedExamplesInBothModes) {
   p->SetSs(5);
   p->SetSsy(7);
   p->SetThickness(2.5);
-  beam->SetSecMaterial("铝-6063-T5");
+  check->GetQUNWallStruct()->SetMaterialHorizontal("铝-6063-T5");
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
     beam->SetCalcMode(mode);
@@ -447,7 +447,7 @@ TEST_F(Members, TransomWorkedExamplesInBothModes) {
   // Under GB 50429-2007 the same 6063-T5 has f = 90, fv = 55 (its 表4.3.4 row): the verdicts cite
   // that code, σ = 16.07 + 66.38 = 82.45 ≤ 90.
   project->SetAlumCodeID(2);
-  beam->SetSecMaterial("铝-6063-T5");  // the strengths are read when the material is given
+  check->GetQUNWallStruct()->SetMaterialHorizontal("铝-6063-T5");  // the strengths are read when the material is given
   const std::string gb = Listing(beam);
   EXPECT_TRUE(Has(gb, "= 82.45 N/mm^2 ≤ f = 90 N/mm^2（铝材强度表，GB 50429-2007），横梁强度满足要求")) << gb;
   EXPECT_TRUE(Has(gb, "≤ fv = 55 N/mm^2（铝材强度表，GB 50429-2007），横梁抗剪满足要求")) << gb;
@@ -463,14 +463,14 @@ TEST_F(Members, AStrengthTheUserChangedIsCitedAsTheUsers) {
   ASSERT_TRUE(g_pDataBase->Execute("UPDATE 铝材强度表 SET f = 100, 来源 = '用户修改' "
                                    "WHERE 牌号 = '铝-6063' AND 状态 = 'T5' AND CODEID = 1"));
   g_AlumStrength.ReLoad();
-  beam->SetSecMaterial("铝-6063-T5");
+  check->GetQUNWallStruct()->SetMaterialHorizontal("铝-6063-T5");
   const std::string edited = Value(beam->GetQUNWallCheck(), "BEAM_fSRC");
   const double f = std::stod(Value(beam->GetQUNWallCheck(), "BEAM_f"));
   g_pDataBase->RollbackTransaction();
   g_AlumStrength.ReLoad();
   EXPECT_EQ(f, 100);
   EXPECT_EQ(edited, "铝材强度表中用户修改的值，非规范规定值");
-  beam->SetSecMaterial("铝-6063-T5");
+  check->GetQUNWallStruct()->SetMaterialHorizontal("铝-6063-T5");
   EXPECT_EQ(Value(beam->GetQUNWallCheck(), "BEAM_fSRC"), "铝材强度表，JGJ 102-2003");
 }
 
