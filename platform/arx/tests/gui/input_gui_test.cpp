@@ -259,7 +259,10 @@ TEST_F(Input, EraseWindowByTwoClicksTakesOnlyWhatLiesInside) {
 // pick-first set, which the next command takes.
 TEST_F(Input, ADragAtTheCommandPromptSelectsForTheNextCommand) {
     DragFromTo({15, 0, 0}, {65, 30, 0});
-    EXPECT_EQ(frame->Highlighted(), (std::set<AcDbObjectId>{ids[0], ids[1]}));
+    // The server may hand the drag over after the last settle on a busy machine: wait for the
+    // selection itself, or ERASE would ask for objects that no answer follows.
+    const std::set<AcDbObjectId> inside{ids[0], ids[1]};
+    ASSERT_TRUE(WaitFor([&] { return frame->Highlighted() == inside; })) << frame->Highlighted().size();
     Type(frame, {"ERASE"});
     ASSERT_TRUE(WaitFor(Idle));
     EXPECT_EQ(Live(), std::vector<AcDbObjectId>{ids[2]}) << ArxEditor::instance().transcript();
