@@ -575,7 +575,9 @@ TEST_F(OptimPanes, TheViewShowsTheReportsDrawingsAndTheRestTheExportGives) {
   frame.SetOptimMode(TabPane::kLinOptim, true);
   Activate(TabPane::kLinOptim);
   COptimBar& lin = frame.LinOptimBar();
-  const cutplan::DoubleRows pieces{{860, 6}, {2997, 2}, {1730, 5}, {860, 1}};
+  // Two bars are the only optimum: 2997 + 2997 on one, the three 1730 on the other (a 2997 beside
+  // a 1730 leaves no room for more, which would take three bars).
+  const cutplan::DoubleRows pieces{{1730, 3}, {2997, 2}};
   bar->m_problem.SetElementData(pieces);
   lin.Tree().SelectItem(Find(lin, bar));
   ASSERT_TRUE(frame.OnCommand(kCmdLinRun));
