@@ -890,6 +890,18 @@ TEST(ShippedExamples, OpenFromTheHelpPane) {
     ASSERT_EQ(shown156.GetSize(), shipped156.GetSize());
     EXPECT_EQ(std::memcmp(shown156.GetData(), shipped156.GetData(), 16 * 16 * 3), 0);
     EXPECT_NE(adaptors::AdaptorIcons().ImageOf(QUNPole::Desc()), projectImage);
+    // A check point's node says nothing of its verdicts, so its image must not look like a pass:
+    // a green tick there stood beside check points whose books fail.
+    const wxImage checkPoint =
+        adaptors::AdaptorImageList()->GetBitmap(adaptors::AdaptorIcons().ImageOf(QUNWallCheck::Desc())).ConvertToImage();
+    int green = 0;
+    for (int y = 0; y < checkPoint.GetHeight(); ++y) {
+      for (int x = 0; x < checkPoint.GetWidth(); ++x) {
+        const int r = checkPoint.GetRed(x, y), g = checkPoint.GetGreen(x, y), b = checkPoint.GetBlue(x, y);
+        if (g > r + 40 && g > b + 40) ++green;
+      }
+    }
+    EXPECT_EQ(green, 0) << "the check point's image looks like a passing mark";
     auto* book = static_cast<CBookDialog*>(frame->CreateBookDialog());
     CXTreeItem* bookRoot = book->Model().Tree().GetRootItem();
     ASSERT_NE(bookRoot, nullptr);
