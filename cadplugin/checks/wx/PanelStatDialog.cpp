@@ -18,6 +18,7 @@
 
 #include "CheckUtil.h"
 #include "arx/AcDbEntities.h"
+#include "arx/AcEdModule.h"
 
 namespace linewright::checks {
 
@@ -85,7 +86,7 @@ PanelStatDialog::PanelStatDialog(wxWindow* parent, PanelStatController& c, AcDbD
   SetSizer(top);
 
   choosePath = [this](bool workbook) {
-    wxFileDialog d(this, U("保存板材数据文件"), "", U(workbook ? "板材数据.xlsx" : "板材数据.txt"),
+    wxFileDialog d(this, U("保存板材数据文件"), U(arxDrawingFolder()), U(workbook ? "板材数据.xlsx" : "板材数据.txt"),
                    U(workbook ? "EXCEL文件 (*.xlsx)|*.xlsx|所有文件 (*.*)|*.*" : "文本文件 (*.txt)|*.txt|所有文件 (*.*)|*.*"),
                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     return d.ShowModal() == wxID_OK ? d.GetPath().utf8_string() : std::string();

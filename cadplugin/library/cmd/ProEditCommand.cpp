@@ -35,7 +35,8 @@ void runWindowCommand(profilelib::ProEditWindow& window, profilelib::ProEditComm
   if (c == C::AddItem) {
     if (AddLibraryItem(db, s.folder, hooks)) window.Panel().LoadFolder(s.folder);
   } else if (c == C::BatchAdd) {
-    wxDirDialog dialog(&window, wxString::FromUTF8("选择图形所在目录"), wxEmptyString, wxDD_DIR_MUST_EXIST);
+    wxDirDialog dialog(&window, wxString::FromUTF8("选择图形所在目录"), wxString::FromUTF8(arxDrawingFolder()),
+                       wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return;
     AddFolderFiles(db, s.folder, dialog.GetPath().utf8_string());
     window.Panel().ReloadChildren(window.Panel().Tree()->GetSelection());

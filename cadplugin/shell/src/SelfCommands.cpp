@@ -150,7 +150,8 @@ bool reopenLibraryDatabase(App& a, const std::string& path) {
 void openTemplateDatabase(App& a) {
   const std::filesystem::path path = a.templatePath();
   if (!exists(path.string())) {
-    box("找不到数据库: " + path.string(), kArxMbIconError);
+    box("找不到数据库: " + path.string() + "\n模板库在第一次启动桌面程序 pylex 时建立: 请先启动一次 pylex, 再重新启动 cadhost。",
+        kArxMbIconError);
     return;
   }
   if (!a.templateDb->Open(path.c_str())) box("严重错误: \n" + a.templateDb->GetLastErrorString(), kArxMbIconError);
@@ -161,7 +162,7 @@ bool openLibrary(CADOEXDatabase& db) {
   if (!a) return false;
   const std::filesystem::path path = a->libraryPath();
   if (!exists(path.string())) {
-    print("\n找不到图库文件: " + path.string());
+    print("\n" + a->missingLibrary());
     return false;
   }
   if (!upgrade(path)) {

@@ -179,6 +179,7 @@ TEST_F(Toolkit, TheLibraryPathFollowsTheUsersChoiceAndAMissingFileFallsBack) {
   EXPECT_TRUE(contains(out, "自定义图库不存在！软件将尝试打开系统自带图库!\n自定义图库位置:" + (dir / "gone.lib").string())) << out;
   EXPECT_TRUE(contains(out, "数据库版本更新完成!")) << out;
   EXPECT_TRUE(contains(out, "找不到数据库: " + (data / "PylexTem.lib").string())) << out;
+  EXPECT_TRUE(contains(out, "请先启动一次 pylex")) << out;
   EXPECT_EQ(libfixture::Scalar(data / "Pylex.lib", "SELECT 主版本 FROM 版本描述表"), 8);
   EXPECT_EQ(settings.sys(key, "?"), "");
 

@@ -298,7 +298,7 @@ ReditDialog::ReditDialog(wxWindow* parent, ReditForm& form)
     m_findDialog->Raise();
   }, kFind);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    wxFileDialog d(this, U("文件导入"), "", "", "Txt Files (*.txt)|*.txt|RTF Files (*.rtf)|*.rtf",
+    wxFileDialog d(this, U("文件导入"), U(arxDrawingFolder()), "", "Txt Files (*.txt)|*.txt|RTF Files (*.rtf)|*.rtf",
                    wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (d.ShowModal() == wxID_OK) ImportFile(d.GetPath().utf8_string());
   }, kImport);

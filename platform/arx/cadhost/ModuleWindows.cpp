@@ -537,7 +537,7 @@ void waitProgress(AcEdProgressWindow& w, const std::function<bool()>& done) {
 
 bool filesDialog(CadFrame* frame, const std::string& title, const std::string& ext, std::vector<std::string>& paths) {
     wxString pat = U("*." + (ext.empty() ? std::string("*") : ext));
-    wxFileDialog dlg(frame, U(title), "", "", pat + "|" + pat, wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+    wxFileDialog dlg(frame, U(title), U(arxDrawingFolder()), "", pat + "|" + pat, wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     if (dlg.ShowModal() != wxID_OK) return false;
     wxArrayString chosen;
     dlg.GetPaths(chosen);
@@ -647,8 +647,7 @@ void FileDialogStart(const std::string& proposed, std::string& folder, std::stri
     wxFileName f(U(proposed));
     folder = S(f.GetPath());
     name = S(f.GetFullName());
-    AcDbDatabase* db = ArxEditor::instance().database();
-    if (folder.empty() && db && !db->fileName().empty()) folder = S(wxFileName(U(db->fileName())).GetPath());
+    if (folder.empty()) folder = arxDrawingFolder();
 }
 
 bool UseChineseTexts() {

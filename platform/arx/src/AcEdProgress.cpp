@@ -13,6 +13,12 @@ ArxProgressHooks& arxProgressHooks() {
     return hooks;
 }
 
+std::string arxDrawingFolder() {
+    AcDbDatabase* db = ArxEditor::instance().database();
+    if (!db || db->fileName().empty()) return {};
+    return std::filesystem::path(db->fileName()).parent_path().string();
+}
+
 int arxGetFiles(const std::string& title, const std::string& ext, std::vector<std::string>& paths) {
     paths.clear();
     ArxEditor& ed = ArxEditor::instance();

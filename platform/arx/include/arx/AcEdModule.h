@@ -315,6 +315,10 @@ Acad::ErrorStatus arxEntityGroups(const AcDbObjectId& entity, AcDbObjectIdArray&
 // host's support folder, found by acedFindFile.
 std::string arxSupportFolder();
 
+// The folder of the current drawing's file; empty for a drawing never saved. File choosers of
+// the modules start there, as the host's own do, not in the folder the program was started from.
+std::string arxDrawingFolder();
+
 // ---- several files ----
 
 // Asks for any number of existing files (ext as acedGetFileD). RTNORM with at least one path,

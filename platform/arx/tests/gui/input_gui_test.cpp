@@ -281,6 +281,10 @@ TEST_F(Input, DialogsSpeakChineseAndStartInTheDrawingsFolder) {
     EXPECT_EQ(name, "统计.xlsx");
     FileDialogStart("/tmp/x/统计.xlsx", folder, name);
     EXPECT_EQ(folder, "/tmp/x");
+    // The modules' own choosers (the panel export, text import, batch add) start there too.
+    EXPECT_EQ(arxDrawingFolder(), "/srv/工程/立面");
+    db.setFileName("");
+    EXPECT_EQ(arxDrawingFolder(), "");
 }
 
 }  // namespace
