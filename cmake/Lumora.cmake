@@ -41,6 +41,7 @@ function(lumora_fuzz name)
   target_link_libraries(${name}_replay PRIVATE ${F_LIBS} lumora_fuzz_replay)
   set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LUMORA_TEST_DIR})
   add_test(NAME ${name}_corpus COMMAND ${name}_replay ${F_CORPUS})
+  set_tests_properties(${name}_corpus PROPERTIES LABELS sanitized_replay)
   if(NOT TARGET lumora_fuzz_replays)
     add_custom_target(lumora_fuzz_replays)
   endif()
@@ -55,6 +56,17 @@ function(lumora_fuzz name)
     target_link_libraries(${name} PRIVATE ${F_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endif()
+endfunction()
+
+# lumora_sanitized_replay(<test>): a test that reproduces a memory fault, run with the fuzz
+# replays in the quick sanitized build of every test run, where the fault fails it even when the
+# plain build happens to survive it. The replay build makes it through lumora_fuzz_replays.
+function(lumora_sanitized_replay name)
+  set_tests_properties(${name} PROPERTIES LABELS sanitized_replay)
+  if(NOT TARGET lumora_fuzz_replays)
+    add_custom_target(lumora_fuzz_replays)
+  endif()
+  add_dependencies(lumora_fuzz_replays ${name})
 endfunction()
 
 # lumora_benchmark(<name> SOURCES ... [LIBS ...]): built, never run by CTest.
