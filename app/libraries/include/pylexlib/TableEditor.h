@@ -174,7 +174,7 @@ class CTableGrid : public CGridCtrl {
 class CTableDialog {
  public:
   explicit CTableDialog(const TableDesc& desc, CADOEXDatabase* db = nullptr);
-  ~CTableDialog();
+  virtual ~CTableDialog();
   const TableDesc& Desc() const { return grid_->Desc(); }
   CTableGrid& Grid() { return *grid_; }
 
