@@ -108,7 +108,7 @@ void ShowReportDocument(wxRichTextCtrl& control, const ReportDocument& doc, cons
 }
 
 // ---------------------------------------------------------------------------------------------
-CCheckTreeCtrl::CCheckTreeCtrl(wxWindow* parent, wxWindowID id, CXTreeModel& model)
+CXTreeCtrl::CXTreeCtrl(wxWindow* parent, wxWindowID id, CXTreeModel& model)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE),
       model_(model) {
@@ -128,7 +128,7 @@ CCheckTreeCtrl::CCheckTreeCtrl(wxWindow* parent, wxWindowID id, CXTreeModel& mod
   Sync();
 }
 
-void CCheckTreeCtrl::Sync() {
+void CXTreeCtrl::Sync() {
   Freeze();
   if (ids_.empty()) {
     DeleteAllItems();
@@ -146,19 +146,19 @@ void CCheckTreeCtrl::Sync() {
   Thaw();
 }
 
-wxTreeItemId CCheckTreeCtrl::IdOf(const CXTreeItem* item) const {
+wxTreeItemId CXTreeCtrl::IdOf(const CXTreeItem* item) const {
   auto it = ids_.find(item);
   return it == ids_.end() ? wxTreeItemId() : it->second;
 }
 
-CXTreeItem* CCheckTreeCtrl::ItemOf(const wxTreeItemId& id) const {
+CXTreeItem* CXTreeCtrl::ItemOf(const wxTreeItemId& id) const {
   for (auto& [item, i] : ids_)
     if (i == id) return const_cast<CXTreeItem*>(item);
   return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
-CProgressStatusBar::CProgressStatusBar(wxWindow* parent, XProgressBar& model)
+CQUNPStatusBar::CQUNPStatusBar(wxWindow* parent, XProgressBar& model)
     : wxStatusBar(parent, wxID_ANY), model_(model) {
   SetFieldsCount(XProgressBar::kPanes);
   const int widths[XProgressBar::kPanes] = {-1, 40, 140, 40, 40, 40};
@@ -181,9 +181,9 @@ CProgressStatusBar::CProgressStatusBar(wxWindow* parent, XProgressBar& model)
     if (!model_.GetPane(i).text.empty() || model_.GetPane(i).total >= 0) ShowPane(i);
 }
 
-CProgressStatusBar::~CProgressStatusBar() { model_.onChange = nullptr; }
+CQUNPStatusBar::~CQUNPStatusBar() { model_.onChange = nullptr; }
 
-void CProgressStatusBar::Place() {
+void CQUNPStatusBar::Place() {
   wxRect r;
   if (!GetFieldRect(0, r)) return;
   // The text keeps the left part; the gauge takes the rest of the pane.
@@ -191,7 +191,7 @@ void CProgressStatusBar::Place() {
   gauge_->SetSize(r.x + textWidth, r.y + 1, std::max(r.width - textWidth - 2, 10), r.height - 2);
 }
 
-void CProgressStatusBar::ShowPane(int pane) {
+void CQUNPStatusBar::ShowPane(int pane) {
   const XProgressBar::Pane& p = model_.GetPane(pane);
   std::string text = p.text;
   if (pane == 0 && p.total > 0 && p.showText)
@@ -212,16 +212,18 @@ void CProgressStatusBar::ShowPane(int pane) {
 }
 
 // ---------------------------------------------------------------------------------------------
+CHelpToolBar::CHelpToolBar(wxWindow* pane) : CQUNPToolBar(pane) {
+  constexpr int kBase = kCommandBase;
+  AddTool(kCmdHelpContents - kBase, W("目录"), wxArtProvider::GetBitmap(wxART_HELP_BOOK, wxART_TOOLBAR), W("目录"));
+  AddTool(kCmdHelpIndex - kBase, W("帮助索引"), wxArtProvider::GetBitmap(wxART_HELP_PAGE, wxART_TOOLBAR), W("帮助索引"));
+  AddTool(kCmdHelpSearch - kBase, W("查找"), wxArtProvider::GetBitmap(wxART_FIND, wxART_TOOLBAR), W("查找"));
+  Realize();
+}
+
 CHelpPane::CHelpPane(wxWindow* parent, CDynamicHelpViewBar& bar) : wxPanel(parent), bar_(bar) {
   SetName(W("动态帮助"));
-  auto* tools = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_HORIZONTAL);
-  constexpr int kBase = 30000;
-  tools->AddTool(kCmdHelpContents - kBase, W("目录"), wxArtProvider::GetBitmap(wxART_HELP_BOOK, wxART_TOOLBAR), W("目录"));
-  tools->AddTool(kCmdHelpIndex - kBase, W("帮助索引"), wxArtProvider::GetBitmap(wxART_HELP_PAGE, wxART_TOOLBAR),
-                 W("帮助索引"));
-  tools->AddTool(kCmdHelpSearch - kBase, W("查找"), wxArtProvider::GetBitmap(wxART_FIND, wxART_TOOLBAR), W("查找"));
-  tools->Realize();
-  tools->Bind(wxEVT_TOOL, [this](wxCommandEvent& e) { bar_.OnCommand(e.GetId() + kBase); });
+  auto* tools = new CHelpToolBar(this);
+  tools->Bind(wxEVT_TOOL, [this](wxCommandEvent& e) { bar_.OnCommand(e.GetId() + CHelpToolBar::kCommandBase); });
   tree_ = new wxTreeCtrl(this, 1, wxDefaultPosition, wxDefaultSize,
                          wxTR_NO_LINES | wxTR_NO_BUTTONS | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE);
   tree_->SetForegroundColour(wxColour(0, 0, 255));
@@ -296,7 +298,7 @@ CBookDialog::CBookDialog(wxWindow* parent, Settings& settings, QUNWallContext* p
   folderRow->Add(folder_, 1, wxALIGN_CENTER_VERTICAL);
   auto* refresh = new wxCheckBox(this, kRefreshToc, W("生成后刷新目录"));
   auto* points = group("选择需要输出的计算信息点");
-  tree_ = new CCheckTreeCtrl(this, kBookTree, model_.Tree());
+  tree_ = new CXTreeCtrl(this, kBookTree, model_.Tree());
   tree_->SetImageList(adaptors::AdaptorImageList());
   points->Add(tree_, 1, wxEXPAND);
 
