@@ -51,6 +51,11 @@ wxImageList* CheckImages(wxWindow* window) {
 
 }  // namespace
 
+COleRichEditCtrlWord::COleRichEditCtrlWord(wxWindow* parent, wxWindowID id)
+    : wxRichTextCtrl(parent, id, "", wxDefaultPosition, wxDefaultSize, wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL) {}
+
+void COleRichEditCtrlWord::ShowText(const ReportDocument& doc) { ShowReportDocument(*this, doc); }
+
 void ShowReportDocument(wxRichTextCtrl& control, const ReportDocument& doc, const ReportLook& look) {
   control.Freeze();
   control.Clear();
@@ -421,8 +426,7 @@ CDataConsoleFrame::CDataConsoleFrame(wxWindow* owner, QZUtil::CXInterpreter* int
                            wxTE_MULTILINE | wxTE_RICH2 | wxTE_PROCESS_ENTER);
   command_ = new wxTextCtrl(inner, wxID_ANY, "", wxDefaultPosition, wxSize(300, 400),
                             wxTE_MULTILINE | wxTE_RICH2 | wxTE_PROCESS_ENTER);
-  result_ = new wxRichTextCtrl(outer, 1000, "", wxDefaultPosition, wxDefaultSize,
-                               wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL);
+  result_ = new COleRichEditCtrlWord(outer, 1000);
   inner->SplitHorizontally(expand_, command_, 300);
   outer->SplitVertically(inner, result_, kConsoleColumnWidth);
   outer->SetMinimumPaneSize(1);
@@ -434,7 +438,7 @@ CDataConsoleFrame::CDataConsoleFrame(wxWindow* owner, QZUtil::CXInterpreter* int
   outer->SetSashGravity(0);
   BindConsole(expand_, model_.Expand());
   BindConsole(command_, model_.Command());
-  model_.onResultChanged = [this] { ShowReportDocument(*result_, model_.Result()); };
+  model_.onResultChanged = [this] { result_->ShowText(model_.Result()); };
   model_.onExit = [this] { CallAfter([this] { EndConsole(); }); };
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { EndConsole(); }, 33029 - 30000);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndConsole(); });

@@ -687,16 +687,15 @@ CSettingsDialog::CSettingsDialog(wxWindow* parent, SettingsContext context)
     // The list with its preview on the right, which keeps its width.
     auto* panel = new wxPanel(book);
     auto* grid = new CQUNPPropGrid(panel, *page->list);
-    auto* preview = new wxRichTextCtrl(panel, 1112, "", wxDefaultPosition, wxSize(320, -1),
-                                       wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL);
+    auto* preview = new COleRichEditCtrl(panel, 1112, wxSize(320, -1));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(grid, 1, wxEXPAND | wxRIGHT, 4);
     row->Add(preview, 0, wxEXPAND);
     panel->SetSizer(row);
     book->AddPage(panel, W(page->tab));
     CXInfoAdaptor* adaptor = page->adaptor.get();
-    adaptor->onPreviewChanged = [preview, adaptor] { ShowPreview(*preview, adaptor->Preview()); };
-    ShowPreview(*preview, adaptor->Preview());
+    adaptor->onPreviewChanged = [preview, adaptor] { preview->ShowStylePreview(adaptor->Preview()); };
+    preview->ShowStylePreview(adaptor->Preview());
   }
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(book, 1, wxEXPAND | wxALL, 6);
@@ -714,6 +713,11 @@ CSettingsDialog::~CSettingsDialog() {
   for (auto& page : model_.Pages()) page->adaptor->onPreviewChanged = nullptr;
   DestroyChildren();
 }
+
+COleRichEditCtrl::COleRichEditCtrl(wxWindow* parent, wxWindowID id, const wxSize& size)
+    : wxRichTextCtrl(parent, id, "", wxDefaultPosition, size, wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL) {}
+
+void COleRichEditCtrl::ShowStylePreview(const StylePreview& preview) { ShowPreview(*this, preview); }
 
 void ShowPreview(wxRichTextCtrl& control, const StylePreview& preview) {
   control.Freeze();

@@ -162,6 +162,20 @@ void ShowPreview(wxRichTextCtrl& control, const StylePreview& preview);
 // Shows a report document in a rich text control (the report view and the result panes).
 void ShowReportDocument(wxRichTextCtrl& control, const ReportDocument& doc, const ReportLook& look = {});
 
+// The read-only preview beside a settings page's list.
+class COleRichEditCtrl : public wxRichTextCtrl {
+ public:
+  COleRichEditCtrl(wxWindow* parent, wxWindowID id, const wxSize& size);
+  void ShowStylePreview(const StylePreview& preview);
+};
+
+// The data console's read-only result pane.
+class COleRichEditCtrlWord : public wxRichTextCtrl {
+ public:
+  COleRichEditCtrlWord(wxWindow* parent, wxWindowID id);
+  void ShowText(const ReportDocument& doc);
+};
+
 class CMainWindow : public CQUNPMDIFrameWnd {
  public:
   CMainWindow(CPylexDoc& document, Settings* settings, const std::filesystem::path& programFolder,
@@ -280,7 +294,7 @@ class CDataConsoleFrame : public wxFrame {
   CDataConsole& Model() { return model_; }
   wxTextCtrl* ExpandView() { return expand_; }
   wxTextCtrl* CommandView() { return command_; }
-  wxRichTextCtrl* ResultView() { return result_; }
+  COleRichEditCtrlWord* ResultView() { return result_; }
   wxSplitterWindow* Columns() { return columns_; }
   void RunModal();
   void EndConsole();
@@ -289,7 +303,7 @@ class CDataConsoleFrame : public wxFrame {
   CDataConsole model_;
   wxTextCtrl* expand_;
   wxTextCtrl* command_;
-  wxRichTextCtrl* result_;
+  COleRichEditCtrlWord* result_;
   wxSplitterWindow* columns_;
   wxEventLoopBase* loop_ = nullptr;
 };
