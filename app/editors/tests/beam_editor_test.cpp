@@ -37,7 +37,7 @@ TEST_F(BeamEditor, GeneratedKindsRoundTripOrAreRefusedAsMechanisms) {
     const std::string text = GeneratedTransomText(kind);
     Open(text);
     const bool mechanism = kind == 5 || kind == 6 || kind == 11 || kind == 12;
-    EXPECT_EQ(editor->Save(), !mechanism) << kind << " " << editor->Message();
+    EXPECT_EQ(editor->SaveModel(), !mechanism) << kind << " " << editor->Message();
     if (mechanism)
       EXPECT_NE(editor->Message().find("几何可变"), std::string::npos) << kind;
     else
@@ -46,7 +46,7 @@ TEST_F(BeamEditor, GeneratedKindsRoundTripOrAreRefusedAsMechanisms) {
   CDlg_BeamInfoEdit unreadable("version 16\nrubbish\n");
   EXPECT_FALSE(unreadable.LoadModel());
   EXPECT_TRUE(unreadable.Canvas().Objects().empty());
-  EXPECT_FALSE(unreadable.Save());
+  EXPECT_FALSE(unreadable.SaveModel());
   EXPECT_EQ(unreadable.Message(), "计算模型中没有杆件，不能计算");
 }
 

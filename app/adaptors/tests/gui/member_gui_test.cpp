@@ -445,7 +445,7 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
     ASSERT_TRUE(start.LoadModel());
     start.SetLoadType(CDlg_BeamInfoEdit::kConcentrated);
     start.Canvas().Bind(new CTransomLoad(CTransomLoad::kVertical, 0.75, 1, start.Length()));
-    ASSERT_TRUE(start.Save()) << start.Message();
+    ASSERT_TRUE(start.SaveModel()) << start.Message();
     ASSERT_TRUE(ApplyBeamModel(*beam, start.Text()));
   }
   RecordingList list;
