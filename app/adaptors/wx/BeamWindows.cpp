@@ -11,12 +11,12 @@ namespace pylex::adaptors {
 
 using namespace modeltext;
 
-CBeamModelDialogWx::CBeamModelDialogWx(wxWindow* parent, CBeamModelEditor& model)
-    : CModelCanvasDialogWx(parent, CBeamModelEditor::kCaption, model, wxSize(560, 360)), model_(model) {
+CDlg_BeamInfoEditWx::CDlg_BeamInfoEditWx(wxWindow* parent, CDlg_BeamInfoEdit& model)
+    : CModelCanvasDialogWx(parent, CDlg_BeamInfoEdit::kCaption, model, wxSize(560, 360)), model_(model) {
   CDrawWndBaseH& canvas = model_.Canvas();
   auto* side = new wxBoxSizer(wxVERTICAL);
   auto* type = new wxStaticBoxSizer(wxHORIZONTAL, this, W("荷载类型"));
-  const auto& names = CBeamModelEditor::LoadTypeNames();
+  const auto& names = CDlg_BeamInfoEdit::LoadTypeNames();
   uniform_ = new wxRadioButton(type->GetStaticBox(), wxID_ANY, W(names[0]), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
   concentrated_ = new wxRadioButton(type->GetStaticBox(), wxID_ANY, W(names[1]));
   auto* symmetric = new wxCheckBox(type->GetStaticBox(), wxID_ANY, W("左右对称"));
@@ -26,10 +26,10 @@ CBeamModelDialogWx::CBeamModelDialogWx(wxWindow* parent, CBeamModelEditor& model
   controls_[names[0]] = uniform_;
   controls_[names[1]] = concentrated_;
   controls_["左右对称"] = symmetric;
-  LoadTypeRadio(model_.GetLoadType() == CBeamModelEditor::kConcentrated ? 1 : 0)->SetValue(true);
+  LoadTypeRadio(model_.GetLoadType() == CDlg_BeamInfoEdit::kConcentrated ? 1 : 0)->SetValue(true);
 
   auto* grid = new wxGridSizer(2, 4, 4);
-  const auto concentrated = [this] { return model_.GetLoadType() == CBeamModelEditor::kConcentrated; };
+  const auto concentrated = [this] { return model_.GetLoadType() == CDlg_BeamInfoEdit::kConcentrated; };
   AddButton(grid, "增加板线", [&canvas] { canvas.BeginAddPanelLine(true); }, concentrated);
   AddButton(grid, "增加支座(&A)", [&canvas] { canvas.BeginAddNode(); }, [] { return true; });
   AddButton(grid, "删除(&D)", [this] { model_.DeletePicked(); }, [this] { return model_.CanDeletePicked(); });
@@ -41,8 +41,8 @@ CBeamModelDialogWx::CBeamModelDialogWx(wxWindow* parent, CBeamModelEditor& model
     ShowProperties(0);
     canvas_->Refresh(false);
   };
-  uniform_->Bind(wxEVT_RADIOBUTTON, [switchTo](wxCommandEvent&) { switchTo(CBeamModelEditor::kUniform); });
-  concentrated_->Bind(wxEVT_RADIOBUTTON, [switchTo](wxCommandEvent&) { switchTo(CBeamModelEditor::kConcentrated); });
+  uniform_->Bind(wxEVT_RADIOBUTTON, [switchTo](wxCommandEvent&) { switchTo(CDlg_BeamInfoEdit::kUniform); });
+  concentrated_->Bind(wxEVT_RADIOBUTTON, [switchTo](wxCommandEvent&) { switchTo(CDlg_BeamInfoEdit::kConcentrated); });
   symmetric->Bind(wxEVT_CHECKBOX, [this, symmetric](wxCommandEvent&) { model_.Canvas().SetSymmetric(symmetric->GetValue()); });
   symmetric->Bind(wxEVT_UPDATE_UI, [this, concentrated](wxUpdateUIEvent& e) {
     e.Enable(concentrated());

@@ -12,14 +12,14 @@ namespace pylex::adaptors {
 // arrows, out-of-plane symbols) and panel lines, the picked object's properties beside it, the
 // load type ("均布" or "集中力", the two the model stores), the symmetric switch, the add and
 // delete buttons and the zoom tools.
-class CBeamModelDialogWx : public CModelCanvasDialogWx {
+class CDlg_BeamInfoEditWx : public CModelCanvasDialogWx {
  public:
-  CBeamModelDialogWx(wxWindow* parent, CBeamModelEditor& model);
+  CDlg_BeamInfoEditWx(wxWindow* parent, CDlg_BeamInfoEdit& model);
   // By load type: 0 "均布", 1 "集中力".
   wxRadioButton* LoadTypeRadio(int type) const { return type == 0 ? uniform_ : concentrated_; }
 
  private:
-  CBeamModelEditor& model_;
+  CDlg_BeamInfoEdit& model_;
   wxRadioButton* uniform_ = nullptr;
   wxRadioButton* concentrated_ = nullptr;
 };

@@ -345,10 +345,10 @@ void InstallMemberDialogs(wxWindow* parent) {
   };
   // Likewise the transom's model; Cancel writes nothing.
   Dialogs().beamModel = [parent](QUNBeamInfo& beam) {
-    CBeamModelEditor model(beam.GetBeamDivInfo().GetContext());
+    CDlg_BeamInfoEdit model(beam.GetBeamDivInfo().GetContext());
     model.SetPanelHeights(beam.GetDownHeight(), beam.GetUpHeight());
     model.LoadModel();
-    CBeamModelDialogWx dialog(parent, model);
+    CDlg_BeamInfoEditWx dialog(parent, model);
     return dialog.ShowModal() == wxID_OK && ApplyBeamModel(beam, model.Text());
   };
 }

@@ -121,7 +121,7 @@ void CModelCanvasDialogWx::Finish(wxSizer* side) {
     refused_ = false;
     if (props_->GetEditorControl()) props_->CommitChangesFromEditor();
     if (refused_) return;
-    if (editor_.Save())
+    if (editor_.SaveModel())
       EndModal(wxID_OK);
     else
       Say(editor_.Message());

@@ -22,7 +22,7 @@ using namespace modeltext;
 
 // ---- segment input ---------------------------------------------------------------------------
 
-CPoleLengthDialogWx::CPoleLengthDialogWx(wxWindow* parent)
+CDialog_PoleLength::CDialog_PoleLength(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, W("杆件信息快捷输入对话框")) {
   confirm = [this](const std::string& text) {
     return wxMessageBox(W(text), GetTitle(), wxOK | wxCANCEL | wxICON_QUESTION, this) == wxOK;
@@ -47,7 +47,7 @@ CPoleLengthDialogWx::CPoleLengthDialogWx(wxWindow* parent)
   Centre();
 }
 
-int CPoleLengthDialogWx::Parse() {
+int CDialog_PoleLength::Parse() {
   const int status = ParseSegments(U(text_->GetValue()), segments_);
   status_->SetLabel(W(SegmentMessages()[static_cast<std::size_t>(status)]));
   FindWindow(wxID_OK)->Enable(status == 0);
@@ -82,7 +82,7 @@ CPoleModelDialogWx::CPoleModelDialogWx(wxWindow* parent, CPoleModelEditor& model
   AddButton(grid, "增加荷载", [&canvas] { canvas.BeginAddLoad(true); }, always);
   AddButton(grid, "删除(&D)", [this] { model_.DeletePicked(); }, [this] { return model_.CanDeletePicked(); });
   segmentButton_ = AddButton(grid, "杆件数据输入", [this] {
-    CPoleLengthDialogWx input(this);
+    CDialog_PoleLength input(this);
     if (input.ShowModal() != wxID_OK) return;
     model_.SetSegments(input.Segments());
     ShowProperties(0);

@@ -22,9 +22,9 @@ class wxTextCtrl;
 
 namespace pylex::adaptors {
 
-class CPoleLengthDialogWx : public wxDialog {
+class CDialog_PoleLength : public wxDialog {
  public:
-  explicit CPoleLengthDialogWx(wxWindow* parent);
+  explicit CDialog_PoleLength(wxWindow* parent);
   wxTextCtrl* Text() const { return text_; }
   wxStaticText* StatusLine() const { return status_; }
   const std::vector<double>& Segments() const { return segments_; }

@@ -91,7 +91,7 @@ bool CPropertiesViewBar::IsChecked(int id) const {
   return id == kCmdAlphabetic ? list_.IsAlphabeticMode() : id == kCmdCategorized && !list_.IsAlphabeticMode();
 }
 
-CMainFrame::CMainFrame(CPylexDoc& document, CReportView::Poster post)
+CMainFrame::CMainFrame(CPylexDoc& document, CXRichEditView::Poster post)
     : doc_(document), workspace_(tree_), view_(post), linView_(post), glassView_(post) {
   tree_.onSelChanged = [this](CXTreeItem* item) { ShowTreeItemProperties(item); };
   auto modified = [this] { doc_.SetModifiedFlag(true); };
@@ -165,11 +165,11 @@ COptimView* CMainFrame::OptimViewOf(ViewClass cls) {
   return nullptr;
 }
 
-ViewClass CMainFrame::ClassOfView(const CReportView* view) const {
+ViewClass CMainFrame::ClassOfView(const CXRichEditView* view) const {
   if (!view) return ViewClass::kNone;
   if (view == &view_) return ViewClass::kPylexView;
-  if (view == &const_cast<COptimView&>(linView_).Report()) return ViewClass::kLinOptimView;
-  if (view == &const_cast<COptimView&>(glassView_).Report()) return ViewClass::kGlassOptimView;
+  if (view == &const_cast<CLinOptimView&>(linView_).Report()) return ViewClass::kLinOptimView;
+  if (view == &const_cast<CGlassOptimView&>(glassView_).Report()) return ViewClass::kGlassOptimView;
   return ViewClass::kNone;
 }
 
@@ -625,7 +625,7 @@ ViewClass ViewClassOfPane(TabPane pane) {
 
 CPylexDoc* CMainFrame::GetActiveProjectDocument() const { return doc_.GetProject() ? &doc_ : nullptr; }
 
-CReportView* CMainFrame::FindViewOfClass(ViewClass cls) const {
+CXRichEditView* CMainFrame::FindViewOfClass(ViewClass cls) const {
   if (!GetActiveProjectDocument()) return nullptr;
   auto* self = const_cast<CMainFrame*>(this);
   switch (cls) {
@@ -636,7 +636,7 @@ CReportView* CMainFrame::FindViewOfClass(ViewClass cls) const {
   }
 }
 
-CReportView* CMainFrame::OpenViewFrame(ViewClass cls, CPylexDoc* document) {
+CXRichEditView* CMainFrame::OpenViewFrame(ViewClass cls, CPylexDoc* document) {
   if (document && FindViewOfClass(cls)) {
     if (activateViewFrame) activateViewFrame(cls);
     return nullptr;
@@ -659,12 +659,12 @@ void CMainFrame::SetActivePane(TabPane pane) {
   activePane_ = pane;
   const ViewClass cls = ViewClassOfPane(pane);
   if (ClassOfView(activeView_) != cls || !activeView_) {
-    CReportView* opened = GetActivePaneView();
+    CXRichEditView* opened = GetActivePaneView();
     activeView_ = opened ? opened : FindViewOfClass(cls);
   }
 }
 
-CReportView* CMainFrame::GetActivePaneView() {
+CXRichEditView* CMainFrame::GetActivePaneView() {
   CPylexDoc* document = GetActiveProjectDocument();
   if (activePane_ == TabPane::kNone || !document) return nullptr;
   return OpenViewFrame(ViewClassOfPane(activePane_), document);
@@ -674,7 +674,7 @@ void CMainFrame::SwitchActivePane(TabPane pane, ViewClass cls) {
   if (pane == TabPane::kNone || cls == ViewClass::kNone) return;
   const bool viewOfClass = activeView_ && ClassOfView(activeView_) == cls;
   if (pane == activePane_ && viewOfClass) return;
-  CReportView* view = FindViewOfClass(cls);
+  CXRichEditView* view = FindViewOfClass(cls);
   activePane_ = pane;
   activeView_ = view;
   CPylexDoc* document = GetActiveProjectDocument();

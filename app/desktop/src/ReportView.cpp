@@ -335,7 +335,7 @@ std::string TemplateStyleMessage(int result) {
   }
 }
 
-int CReportView::CheckTemplateFile() {
+int CXRichEditView::CheckTemplateFile() {
   if (!settings) return 0;
   QUNRTFWriter writer;
   writer.SetFullOut(1);
@@ -381,31 +381,31 @@ int CReportView::CheckTemplateFile() {
   return 1;
 }
 
-CReportView::CReportView(Poster post)
-    : post_(std::move(post)), alive_(std::make_shared<CReportView*>(this)) {
+CXRichEditView::CXRichEditView(Poster post)
+    : post_(std::move(post)), alive_(std::make_shared<CXRichEditView*>(this)) {
   livePreview = [] { return Settings::s_previewRefresh != 0; };
 }
 
-CReportView::~CReportView() {
+CXRichEditView::~CXRichEditView() {
   alive_.reset();
   StopRefresh();
 }
 
-void CReportView::Changed() {
+void CXRichEditView::Changed() {
   if (onChanged) onChanged(doc_);
 }
 
-void CReportView::AddResultStrings(const QUNStringArray& lines, int) {
+void CXRichEditView::AddResultStrings(const QUNStringArray& lines, int) {
   for (int i = 0; i < lines.length(); ++i) RenderReportText(lines[i], false, false, doc_);
   Changed();
 }
 
-void CReportView::AddResultText(const std::string& text, int block) {
+void CXRichEditView::AddResultText(const std::string& text, int block) {
   RenderReportText(text, block % 2 == 0, false, doc_);
   Changed();
 }
 
-void CReportView::LoadRTFFile(const std::string& fileName) {
+void CXRichEditView::LoadRTFFile(const std::string& fileName) {
   std::string path = fileName;
   if (path.find('/') == std::string::npos && !programFolder.empty()) path = programFolder + "/" + fileName;
   std::ifstream in(path, std::ios::binary);
@@ -418,26 +418,26 @@ void CReportView::LoadRTFFile(const std::string& fileName) {
   Changed();
 }
 
-void CReportView::SetWndText(const std::string& text) { SetViewText(text); }
+void CXRichEditView::SetWndText(const std::string& text) { SetViewText(text); }
 
-void CReportView::SetViewText(const std::string& text) {
+void CXRichEditView::SetViewText(const std::string& text) {
   StopRefresh();
   doc_.clear();
   AddPlainParagraphs(text, doc_);
   Changed();
 }
 
-int CReportView::StartRefresh(const std::vector<std::string>& texts) {
+int CXRichEditView::StartRefresh(const std::vector<std::string>& texts) {
   return StartCalculation([texts](const std::atomic<bool>&) { return texts; });
 }
 
-int CReportView::StartCalculation(Producer produce) {
+int CXRichEditView::StartCalculation(Producer produce) {
   if (livePreview && !livePreview()) return 0;
   StopRefresh();
   stop_ = false;
   running_ = true;
   const unsigned generation = ++generation_;
-  std::weak_ptr<CReportView*> alive = alive_;
+  std::weak_ptr<CXRichEditView*> alive = alive_;
   worker_ = std::thread([this, produce = std::move(produce), generation, alive, post = post_, slow = betweenEntries] {
     auto doc = std::make_shared<ReportDocument>();
     bool complete = false;
@@ -459,7 +459,7 @@ int CReportView::StartCalculation(Producer produce) {
   return 1;
 }
 
-void CReportView::StopRefresh() {
+void CXRichEditView::StopRefresh() {
   ++generation_;  // a finished render not yet delivered is dropped too
   if (!worker_.joinable()) return;
   stop_ = true;

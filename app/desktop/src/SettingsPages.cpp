@@ -366,23 +366,38 @@ int CXDrawingAdaptor::Apply() {
   return 1;
 }
 
+CChildBase::CChildBase(std::string tab, const std::function<std::unique_ptr<CXInfoAdaptor>(CXPropList&)>& make)
+    : tab(std::move(tab)), list(std::make_unique<CXPropList>()) {
+  adaptor = make(*list);
+  list->SetAdaptor(adaptor.get());
+  list->FillList();
+}
+
+CChildDlg_BaseInfoSetting::CChildDlg_BaseInfoSetting(const SettingsContext& context)
+    : CChildBase("基本设定", [&](CXPropList& l) { return std::make_unique<CXBaseInfoAdaptor>(l, context); }) {}
+
+CChildDlg_SingleTempSetting::CChildDlg_SingleTempSetting(const SettingsContext& context)
+    : CChildBase("单独模板", [&](CXPropList& l) { return std::make_unique<CXSingleTempAdaptor>(l, context); }) {}
+
+CChildDlg_MultiTempSetting::CChildDlg_MultiTempSetting(const SettingsContext& context)
+    : CChildBase("合并模板", [&](CXPropList& l) { return std::make_unique<CXMultiTempAdaptor>(l, context); }) {}
+
+CChildDlg_DispTempSetting::CChildDlg_DispTempSetting(const SettingsContext& context)
+    : CChildBase("显示模板", [&](CXPropList& l) { return std::make_unique<CXDispTempAdaptor>(l, context); }) {}
+
+CChildDlg_DrawingSetting::CChildDlg_DrawingSetting(const SettingsContext& context)
+    : CChildBase("绘图设定", [&](CXPropList& l) { return std::make_unique<CXDrawingAdaptor>(l, context); }) {}
+
 CDlg_SysInfoSetting::CDlg_SysInfoSetting(SettingsContext context) {
-  auto add = [&](const char* tab, auto make) {
-    Page page{tab, std::make_unique<CXPropList>(), nullptr};
-    page.adaptor = make(*page.list);
-    page.list->SetAdaptor(page.adaptor.get());
-    page.list->FillList();
-    pages_.push_back(std::move(page));
-  };
-  add("基本设定", [&](CXPropList& l) { return std::make_unique<CXBaseInfoAdaptor>(l, context); });
-  add("单独模板", [&](CXPropList& l) { return std::make_unique<CXSingleTempAdaptor>(l, context); });
-  add("合并模板", [&](CXPropList& l) { return std::make_unique<CXMultiTempAdaptor>(l, context); });
-  add("显示模板", [&](CXPropList& l) { return std::make_unique<CXDispTempAdaptor>(l, context); });
-  add("绘图设定", [&](CXPropList& l) { return std::make_unique<CXDrawingAdaptor>(l, context); });
+  pages_.push_back(std::make_unique<CChildDlg_BaseInfoSetting>(context));
+  pages_.push_back(std::make_unique<CChildDlg_SingleTempSetting>(context));
+  pages_.push_back(std::make_unique<CChildDlg_MultiTempSetting>(context));
+  pages_.push_back(std::make_unique<CChildDlg_DispTempSetting>(context));
+  pages_.push_back(std::make_unique<CChildDlg_DrawingSetting>(context));
 }
 
 void CDlg_SysInfoSetting::OnOK() {
-  for (auto& p : pages_) p.list->Apply();
+  for (auto& p : pages_) p->Apply();
 }
 
 }  // namespace pylex

@@ -23,7 +23,7 @@ namespace {
 
 using Queue = pylex::test::PostQueue;
 
-void WaitIdle(CReportView& v) {
+void WaitIdle(CXRichEditView& v) {
   for (int i = 0; i < 2000 && v.IsRendering(); ++i) std::this_thread::sleep_for(1ms);
 }
 
@@ -66,7 +66,7 @@ TEST(ReportRendering, CaptionsBodiesSuperscriptsAndFailedChecks) {
 
   // Text written through the result interface is not highlighted; block 4 is a caption, 5 a body.
   Queue q;
-  CReportView view(q.poster());
+  CXRichEditView view(q.poster());
   view.AddResultText("\t2. 挠度\r\n", 4);
   view.AddResultText("不满足", 5);
   ASSERT_EQ(view.Document().size(), 2u);
@@ -76,7 +76,7 @@ TEST(ReportRendering, CaptionsBodiesSuperscriptsAndFailedChecks) {
 
 TEST(ReportRendering, WorkerHandsItsResultOverByPostedCalls) {
   Queue q;
-  CReportView view(q.poster());
+  CXRichEditView view(q.poster());
   int changes = 0;
   view.onChanged = [&](const ReportDocument&) { ++changes; };
   view.SetViewText("旧文本");
@@ -101,7 +101,7 @@ TEST(ReportRendering, WorkerHandsItsResultOverByPostedCalls) {
 
 TEST(ReportRendering, ANewRefreshStopsTheOldAndOnlyTheLatestShows) {
   Queue q;
-  CReportView view(q.poster());
+  CXRichEditView view(q.poster());
   view.livePreview = [] { return true; };
   std::atomic<int> entries{0};
   view.betweenEntries = [&] {
@@ -132,7 +132,7 @@ TEST(ReportRendering, AStoppedOrLateRenderNeverTouchesADestroyedView) {
   Queue q;
   int changes = 0;
   {
-    CReportView view(q.poster());
+    CXRichEditView view(q.poster());
     view.livePreview = [] { return true; };
     view.onChanged = [&](const ReportDocument&) { ++changes; };
     view.StartRefresh({"1. 标题", "正文"});
@@ -150,7 +150,7 @@ TEST(ReportRendering, RtfFilesLoadFromTheProgramFolder) {
   std::ofstream(dir / "help.rtf") << "{\\rtf1{\\fonttbl{\\f0 SimSun;}}\\pard \\'b2\\'bb\\'c2\\'fa\\'d7\\'e3\\par "
                                      "{\\*\\hidden x}second\\u8451?\\par}";
   Queue q;
-  CReportView view(q.poster());
+  CXRichEditView view(q.poster());
   view.programFolder = dir.string();
   view.SetViewText("原文");
   view.LoadRTFFile("missing.rtf");
@@ -190,7 +190,7 @@ class TemplateCheck : public ::testing::Test {
   QUNGlobalWinFunc window{"/nonexistent"};
   WindowFuncScope scope{&window};
   Queue q;
-  CReportView view{q.poster()};
+  CXRichEditView view{q.poster()};
   std::vector<std::string> asked;
   int answer = kIdNo;
 };

@@ -73,7 +73,7 @@ TEST_F(SettingsPages, BasicPageRegistersThePlugInOnlyWhenTheProductChanged) {
   // The saved product is not installed: the first one found is shown and registered.
   {
     CDlg_SysInfoSetting dlg(ctx);
-    CXPropList& list = *dlg.Pages()[0].list;
+    CXPropList& list = *dlg.Pages()[0]->list;
     EXPECT_EQ(list.FindItemByData(kAcad)->GetValueText(), "AutoCAD 2008");
     dlg.OnOK();
   }
@@ -93,7 +93,7 @@ TEST_F(SettingsPages, BasicPageRegistersThePlugInOnlyWhenTheProductChanged) {
   // Another product: the old entries and menu files go, the new product is registered.
   {
     CDlg_SysInfoSetting dlg(ctx);
-    CXPropList& list = *dlg.Pages()[0].list;
+    CXPropList& list = *dlg.Pages()[0]->list;
     EXPECT_FALSE(list.EditValue(*list.FindItemByData(kAcad), "AutoCAD 1999"));  // not offered
     ASSERT_TRUE(list.EditValue(*list.FindItemByData(kAcad), "AutoCAD 2009"));
     dlg.OnOK();
@@ -105,7 +105,7 @@ TEST_F(SettingsPages, BasicPageRegistersThePlugInOnlyWhenTheProductChanged) {
   // A release the plug-in does not support: said so, and the previous entries are gone.
   {
     CDlg_SysInfoSetting dlg(ctx);
-    CXPropList& list = *dlg.Pages()[0].list;
+    CXPropList& list = *dlg.Pages()[0]->list;
     ASSERT_TRUE(list.EditValue(*list.FindItemByData(kAcad), "AutoCAD 2013"));
     dlg.OnOK();
   }
@@ -116,7 +116,7 @@ TEST_F(SettingsPages, BasicPageRegistersThePlugInOnlyWhenTheProductChanged) {
 TEST_F(SettingsPages, BasicPageValidatesAndWritesBack) {
   settings.writeInt(kSystemSection, key::kOfficeVersion, 2010);
   CDlg_SysInfoSetting dlg(ctx);
-  CXPropList& list = *dlg.Pages()[0].list;
+  CXPropList& list = *dlg.Pages()[0]->list;
   EXPECT_EQ(list.FindItemByData(kOffice)->GetValueText(), "office 2007");
   EXPECT_EQ(list.FindItemByData(kAcad)->GetValueText(), "AutoCAD 2000");  // none installed
   EXPECT_FALSE(list.EditValue(*list.FindItemByData(kCompany), "   "));
@@ -143,8 +143,8 @@ TEST_F(SettingsPages, BasicPageValidatesAndWritesBack) {
 TEST_F(SettingsPages, DrawingPageSizesModesAndWrites) {
   CDlg_SysInfoSetting dlg(ctx);
   ASSERT_EQ(dlg.Pages().size(), 5u);
-  EXPECT_EQ(dlg.Pages()[4].tab, "绘图设定");
-  CXPropList& list = *dlg.Pages()[4].list;
+  EXPECT_EQ(dlg.Pages()[4]->tab, "绘图设定");
+  CXPropList& list = *dlg.Pages()[4]->list;
   CQUNPProp& size = *list.FindItemByData(kFontSize);
   const auto& offered = size.GetOptions();
   EXPECT_EQ(std::count(offered.begin(), offered.end(), "5"), 1);
@@ -179,11 +179,11 @@ TEST_F(SettingsPages, DrawingPageSizesModesAndWrites) {
 TEST_F(SettingsPages, DrawingPreviewFollowsTheFillModeAndRestoresThePlotter) {
   ctx.fontFaces = {"DejaVu Sans", "Noto Sans CJK SC"};
   CDlg_SysInfoSetting dlg(ctx);
-  CXPropList& list = *dlg.Pages()[4].list;
+  CXPropList& list = *dlg.Pages()[4]->list;
   // The stored face is on offer even where it is not installed.
   EXPECT_EQ(list.FindItemByData(kFontName)->GetOptions(),
             (std::vector<std::string>{"宋体", "DejaVu Sans", "Noto Sans CJK SC"}));
-  const auto& adaptor = *dlg.Pages()[4].adaptor;
+  const auto& adaptor = *dlg.Pages()[4]->adaptor;
   const std::string face = XPlot::g_sFaceName;
   const double height = XPlot::g_dFontHeight;
   ASSERT_EQ(adaptor.Preview().pictures.size(), 6u);
@@ -204,15 +204,15 @@ TEST_F(SettingsPages, TemplatePagesOfferTheTemplatesStylesAndPreviewThem) {
   settings.writeString(kSystemSection, key::kSubItemStyleSimple, "Heading 2");  // differs in case
   CDlg_SysInfoSetting dlg(ctx);
   ASSERT_EQ(dlg.Pages().size(), 5u);
-  EXPECT_EQ(dlg.Pages()[1].tab, "单独模板");
-  CXPropList& single = *dlg.Pages()[1].list;
+  EXPECT_EQ(dlg.Pages()[1]->tab, "单独模板");
+  CXPropList& single = *dlg.Pages()[1]->list;
   CQUNPProp& file = *single.FindItemByData(kSingleFile);
   EXPECT_EQ(fs::path(file.GetValueText()), tmp / "prog" / "PylexTemplate2.rtf");
   CQUNPProp& sub = *single.FindItemByData(kSingleSubItem);
   EXPECT_EQ(sub.GetValueText(), "Normal");  // unknown to the template: its first style
   EXPECT_EQ(sub.GetOptions(), (std::vector<std::string>{"Normal", "heading 1", "heading 2", "heading 3"}));
   EXPECT_FALSE(single.EditValue(sub, "heading 9"));
-  const auto& preview = dlg.Pages()[1].adaptor->Preview();
+  const auto& preview = dlg.Pages()[1]->adaptor->Preview();
   ASSERT_EQ(preview.samples.size(), 8u);
   EXPECT_EQ(preview.samples[0].text, "一、计算条目样式");
   EXPECT_EQ(preview.samples[0].controlWords, "\\s1\\b\\fs32 ");
@@ -222,8 +222,8 @@ TEST_F(SettingsPages, TemplatePagesOfferTheTemplatesStylesAndPreviewThem) {
   EXPECT_EQ(preview.samples[1].style, "heading 2");
 
   // The merged page: the check-point samples in the check-point style.
-  CXPropList& merged = *dlg.Pages()[2].list;
-  const auto& mp = dlg.Pages()[2].adaptor->Preview();
+  CXPropList& merged = *dlg.Pages()[2]->list;
+  const auto& mp = dlg.Pages()[2]->adaptor->Preview();
   ASSERT_EQ(mp.samples.size(), 13u);
   EXPECT_EQ(mp.samples[1].text, " (一).计算点样式");
   EXPECT_EQ(mp.samples[1].style, "heading 3");
@@ -240,8 +240,8 @@ TEST_F(SettingsPages, TemplatePagesOfferTheTemplatesStylesAndPreviewThem) {
   EXPECT_EQ(mp.message, "模板文件不存在或读取模板文件错误");
 
   // The display page; nothing is written before the confirm, then every page writes.
-  EXPECT_EQ(dlg.Pages()[3].tab, "显示模板");
-  EXPECT_EQ(dlg.Pages()[3].adaptor->Preview().samples.size(), 4u);
+  EXPECT_EQ(dlg.Pages()[3]->tab, "显示模板");
+  EXPECT_EQ(dlg.Pages()[3]->adaptor->Preview().samples.size(), 4u);
   EXPECT_EQ(settings.sys(key::kSubItemStyleSimple, ""), "Heading 2");
   dlg.OnOK();
   EXPECT_TRUE(shown.empty());
@@ -255,7 +255,7 @@ TEST_F(SettingsPages, AnUnreadableTemplateLeavesItsPageEmpty) {
   std::ofstream(tmp / "prog" / "PylexTemplate2.rtf") << "{\\rtf1\\mac nothing}";
   CDlg_SysInfoSetting dlg(ctx);
   EXPECT_EQ(shown, std::vector<std::string>{"模板文件有错误!"});
-  EXPECT_EQ(dlg.Pages()[1].list->GetPropertyCount(), 0);
+  EXPECT_EQ(dlg.Pages()[1]->list->GetPropertyCount(), 0);
   dlg.OnOK();
   EXPECT_EQ(settings.sys(key::kSimpleTemplate, "unset"), "unset");  // an empty page writes nothing
 }

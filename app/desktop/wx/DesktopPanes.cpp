@@ -51,6 +51,11 @@ wxImageList* CheckImages(wxWindow* window) {
 
 }  // namespace
 
+COleRichEditCtrlWord::COleRichEditCtrlWord(wxWindow* parent, wxWindowID id)
+    : wxRichTextCtrl(parent, id, "", wxDefaultPosition, wxDefaultSize, wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL) {}
+
+void COleRichEditCtrlWord::ShowText(const ReportDocument& doc) { ShowReportDocument(*this, doc); }
+
 void ShowReportDocument(wxRichTextCtrl& control, const ReportDocument& doc, const ReportLook& look) {
   control.Freeze();
   control.Clear();
@@ -108,7 +113,7 @@ void ShowReportDocument(wxRichTextCtrl& control, const ReportDocument& doc, cons
 }
 
 // ---------------------------------------------------------------------------------------------
-CCheckTreeCtrl::CCheckTreeCtrl(wxWindow* parent, wxWindowID id, CXTreeModel& model)
+CXTreeCtrl::CXTreeCtrl(wxWindow* parent, wxWindowID id, CXTreeModel& model)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE),
       model_(model) {
@@ -128,7 +133,7 @@ CCheckTreeCtrl::CCheckTreeCtrl(wxWindow* parent, wxWindowID id, CXTreeModel& mod
   Sync();
 }
 
-void CCheckTreeCtrl::Sync() {
+void CXTreeCtrl::Sync() {
   Freeze();
   if (ids_.empty()) {
     DeleteAllItems();
@@ -146,19 +151,19 @@ void CCheckTreeCtrl::Sync() {
   Thaw();
 }
 
-wxTreeItemId CCheckTreeCtrl::IdOf(const CXTreeItem* item) const {
+wxTreeItemId CXTreeCtrl::IdOf(const CXTreeItem* item) const {
   auto it = ids_.find(item);
   return it == ids_.end() ? wxTreeItemId() : it->second;
 }
 
-CXTreeItem* CCheckTreeCtrl::ItemOf(const wxTreeItemId& id) const {
+CXTreeItem* CXTreeCtrl::ItemOf(const wxTreeItemId& id) const {
   for (auto& [item, i] : ids_)
     if (i == id) return const_cast<CXTreeItem*>(item);
   return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
-CProgressStatusBar::CProgressStatusBar(wxWindow* parent, XProgressBar& model)
+CQUNPStatusBar::CQUNPStatusBar(wxWindow* parent, XProgressBar& model)
     : wxStatusBar(parent, wxID_ANY), model_(model) {
   SetFieldsCount(XProgressBar::kPanes);
   const int widths[XProgressBar::kPanes] = {-1, 40, 140, 40, 40, 40};
@@ -181,9 +186,9 @@ CProgressStatusBar::CProgressStatusBar(wxWindow* parent, XProgressBar& model)
     if (!model_.GetPane(i).text.empty() || model_.GetPane(i).total >= 0) ShowPane(i);
 }
 
-CProgressStatusBar::~CProgressStatusBar() { model_.onChange = nullptr; }
+CQUNPStatusBar::~CQUNPStatusBar() { model_.onChange = nullptr; }
 
-void CProgressStatusBar::Place() {
+void CQUNPStatusBar::Place() {
   wxRect r;
   if (!GetFieldRect(0, r)) return;
   // The text keeps the left part; the gauge takes the rest of the pane.
@@ -191,7 +196,7 @@ void CProgressStatusBar::Place() {
   gauge_->SetSize(r.x + textWidth, r.y + 1, std::max(r.width - textWidth - 2, 10), r.height - 2);
 }
 
-void CProgressStatusBar::ShowPane(int pane) {
+void CQUNPStatusBar::ShowPane(int pane) {
   const XProgressBar::Pane& p = model_.GetPane(pane);
   std::string text = p.text;
   if (pane == 0 && p.total > 0 && p.showText)
@@ -212,16 +217,18 @@ void CProgressStatusBar::ShowPane(int pane) {
 }
 
 // ---------------------------------------------------------------------------------------------
+CHelpToolBar::CHelpToolBar(wxWindow* pane) : CQUNPToolBar(pane) {
+  constexpr int kBase = kCommandBase;
+  AddTool(kCmdHelpContents - kBase, W("目录"), wxArtProvider::GetBitmap(wxART_HELP_BOOK, wxART_TOOLBAR), W("目录"));
+  AddTool(kCmdHelpIndex - kBase, W("帮助索引"), wxArtProvider::GetBitmap(wxART_HELP_PAGE, wxART_TOOLBAR), W("帮助索引"));
+  AddTool(kCmdHelpSearch - kBase, W("查找"), wxArtProvider::GetBitmap(wxART_FIND, wxART_TOOLBAR), W("查找"));
+  Realize();
+}
+
 CHelpPane::CHelpPane(wxWindow* parent, CDynamicHelpViewBar& bar) : wxPanel(parent), bar_(bar) {
   SetName(W("动态帮助"));
-  auto* tools = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_HORIZONTAL);
-  constexpr int kBase = 30000;
-  tools->AddTool(kCmdHelpContents - kBase, W("目录"), wxArtProvider::GetBitmap(wxART_HELP_BOOK, wxART_TOOLBAR), W("目录"));
-  tools->AddTool(kCmdHelpIndex - kBase, W("帮助索引"), wxArtProvider::GetBitmap(wxART_HELP_PAGE, wxART_TOOLBAR),
-                 W("帮助索引"));
-  tools->AddTool(kCmdHelpSearch - kBase, W("查找"), wxArtProvider::GetBitmap(wxART_FIND, wxART_TOOLBAR), W("查找"));
-  tools->Realize();
-  tools->Bind(wxEVT_TOOL, [this](wxCommandEvent& e) { bar_.OnCommand(e.GetId() + kBase); });
+  auto* tools = new CHelpToolBar(this);
+  tools->Bind(wxEVT_TOOL, [this](wxCommandEvent& e) { bar_.OnCommand(e.GetId() + CHelpToolBar::kCommandBase); });
   tree_ = new wxTreeCtrl(this, 1, wxDefaultPosition, wxDefaultSize,
                          wxTR_NO_LINES | wxTR_NO_BUTTONS | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE);
   tree_->SetForegroundColour(wxColour(0, 0, 255));
@@ -296,7 +303,7 @@ CBookDialog::CBookDialog(wxWindow* parent, Settings& settings, QUNWallContext* p
   folderRow->Add(folder_, 1, wxALIGN_CENTER_VERTICAL);
   auto* refresh = new wxCheckBox(this, kRefreshToc, W("生成后刷新目录"));
   auto* points = group("选择需要输出的计算信息点");
-  tree_ = new CCheckTreeCtrl(this, kBookTree, model_.Tree());
+  tree_ = new CXTreeCtrl(this, kBookTree, model_.Tree());
   tree_->SetImageList(adaptors::AdaptorImageList());
   points->Add(tree_, 1, wxEXPAND);
 
@@ -419,8 +426,7 @@ CDataConsoleFrame::CDataConsoleFrame(wxWindow* owner, QZUtil::CXInterpreter* int
                            wxTE_MULTILINE | wxTE_RICH2 | wxTE_PROCESS_ENTER);
   command_ = new wxTextCtrl(inner, wxID_ANY, "", wxDefaultPosition, wxSize(300, 400),
                             wxTE_MULTILINE | wxTE_RICH2 | wxTE_PROCESS_ENTER);
-  result_ = new wxRichTextCtrl(outer, 1000, "", wxDefaultPosition, wxDefaultSize,
-                               wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL);
+  result_ = new COleRichEditCtrlWord(outer, 1000);
   inner->SplitHorizontally(expand_, command_, 300);
   outer->SplitVertically(inner, result_, kConsoleColumnWidth);
   outer->SetMinimumPaneSize(1);
@@ -432,7 +438,7 @@ CDataConsoleFrame::CDataConsoleFrame(wxWindow* owner, QZUtil::CXInterpreter* int
   outer->SetSashGravity(0);
   BindConsole(expand_, model_.Expand());
   BindConsole(command_, model_.Command());
-  model_.onResultChanged = [this] { ShowReportDocument(*result_, model_.Result()); };
+  model_.onResultChanged = [this] { result_->ShowText(model_.Result()); };
   model_.onExit = [this] { CallAfter([this] { EndConsole(); }); };
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { EndConsole(); }, 33029 - 30000);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndConsole(); });

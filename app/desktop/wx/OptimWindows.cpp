@@ -35,18 +35,29 @@ const char* ViewName(ViewClass cls) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+COptimToolBar::COptimToolBar(wxWindow* pane, const OptimCommandSet& c) : CQUNPToolBar(pane) {
+  auto art = [](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR); };
+  AddTool(Wx(c.newItem), W("新建"), art(wxART_NEW), W(OptimCommandPrompt(c.newItem)));
+  AddTool(Wx(c.deleteItem), W("删除"), art(wxART_DELETE), W(OptimCommandPrompt(c.deleteItem)));
+  AddTool(Wx(c.run), W("优化"), art(wxART_GO_FORWARD), W(OptimCommandPrompt(c.run)));
+  AddTool(Wx(c.exportResult), W("输出"), art(wxART_FILE_SAVE_AS), W(OptimCommandPrompt(c.exportResult)));
+  AddTool(Wx(kCmdOptimStop), W("中断"), art(wxART_CROSS_MARK), W(OptimCommandPrompt(kCmdOptimStop)));
+  Realize();
+}
+
+CLinOptimToolBar::CLinOptimToolBar(wxWindow* pane) : COptimToolBar(pane, CommandsOf(OptimKind::kBar)) {}
+
+CGlassOptimToolBar::CGlassOptimToolBar(wxWindow* pane)
+    : COptimToolBar(pane, CommandsOf(OptimKind::kGlass)) {}
+
 COptimPaneWindow::COptimPaneWindow(wxWindow* parent, CMainFrame& frame, COptimBar& bar)
     : wxPanel(parent), frame_(frame), bar_(bar) {
   SetName(W(bar.Caption()));
   const OptimCommandSet& c = bar.Commands();
-  tools_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_HORIZONTAL);
-  auto art = [](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR); };
-  tools_->AddTool(Wx(c.newItem), W("新建"), art(wxART_NEW), W(OptimCommandPrompt(c.newItem)));
-  tools_->AddTool(Wx(c.deleteItem), W("删除"), art(wxART_DELETE), W(OptimCommandPrompt(c.deleteItem)));
-  tools_->AddTool(Wx(c.run), W("优化"), art(wxART_GO_FORWARD), W(OptimCommandPrompt(c.run)));
-  tools_->AddTool(Wx(c.exportResult), W("输出"), art(wxART_FILE_SAVE_AS), W(OptimCommandPrompt(c.exportResult)));
-  tools_->AddTool(Wx(kCmdOptimStop), W("中断"), art(wxART_CROSS_MARK), W(OptimCommandPrompt(kCmdOptimStop)));
-  tools_->Realize();
+  if (bar.Kind() == OptimKind::kBar)
+    tools_ = new CLinOptimToolBar(this);
+  else
+    tools_ = new CGlassOptimToolBar(this);
   tree_ = new wxTreeCtrl(this, 1, wxDefaultPosition, wxDefaultSize,
                          wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE);
   auto* sizer = new wxBoxSizer(wxVERTICAL);

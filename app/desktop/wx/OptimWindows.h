@@ -3,6 +3,9 @@
 // results) and the two views (the drawn cutting layouts over the optimiser's report). They bind
 // the models of pylexui/OptimPanes.h and keep no logic of their own.
 #include <pylexui/MainFrame.h>
+#include <pylexui/OptimPanes.h>
+
+#include <uiframe/ToolBar.h>
 
 #include <wx/richtext/richtextctrl.h>
 #include <wx/scrolwin.h>
@@ -13,6 +16,23 @@
 #include <map>
 
 namespace pylex {
+
+// The tool bar of an optimisation pane: new item, delete, run, export and stop, with the
+// commands of the pane's kind.
+class COptimToolBar : public CQUNPToolBar {
+ public:
+  COptimToolBar(wxWindow* pane, const OptimCommandSet& commands);
+};
+
+class CLinOptimToolBar : public COptimToolBar {
+ public:
+  explicit CLinOptimToolBar(wxWindow* pane);
+};
+
+class CGlassOptimToolBar : public COptimToolBar {
+ public:
+  explicit CGlassOptimToolBar(wxWindow* pane);
+};
 
 class COptimPaneWindow : public wxPanel {
  public:

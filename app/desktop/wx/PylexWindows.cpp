@@ -54,22 +54,25 @@ void AddOkCancel(wxWindow* dialog, wxSizer* sizer) {
   sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 6);
 }
 
-CReportView::Poster InterfaceThreadPoster() {
+CXRichEditView::Poster InterfaceThreadPoster() {
   return [](std::function<void()> f) {
     if (wxTheApp) wxTheApp->CallAfter(std::move(f));
   };
 }
 
 // ---------------------------------------------------------------------------------------------
+CWorkSpaceToolBar::CWorkSpaceToolBar(wxWindow* pane) : CQUNPToolBar(pane) {
+  AddTool(Wx(kCmdAddStruct), W("增加结构"), wxArtProvider::GetBitmap(wxART_NEW_DIR, wxART_TOOLBAR), W("增加产品基本结构信息"));
+  AddTool(Wx(kCmdDeleteStruct), W("删除结构"), wxArtProvider::GetBitmap(wxART_DELETE, wxART_TOOLBAR),
+          W("删除产品当前基本结构信息"));
+  AddTool(Wx(kCmdAddCheck), W("增加计算"), wxArtProvider::GetBitmap(wxART_NEW, wxART_TOOLBAR), W("增加强度计算信息"));
+  AddTool(Wx(kCmdDeleteCheck), W("删除计算"), wxArtProvider::GetBitmap(wxART_CROSS_MARK, wxART_TOOLBAR),
+          W("删除强度计算信息"));
+  Realize();
+}
+
 CWorkSpacePane::CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar) : wxPanel(parent), bar_(bar) {
-  tools_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_HORIZONTAL);
-  tools_->AddTool(Wx(kCmdAddStruct), W("增加结构"), wxArtProvider::GetBitmap(wxART_NEW_DIR, wxART_TOOLBAR), W("增加产品基本结构信息"));
-  tools_->AddTool(Wx(kCmdDeleteStruct), W("删除结构"), wxArtProvider::GetBitmap(wxART_DELETE, wxART_TOOLBAR),
-                  W("删除产品当前基本结构信息"));
-  tools_->AddTool(Wx(kCmdAddCheck), W("增加计算"), wxArtProvider::GetBitmap(wxART_NEW, wxART_TOOLBAR), W("增加强度计算信息"));
-  tools_->AddTool(Wx(kCmdDeleteCheck), W("删除计算"), wxArtProvider::GetBitmap(wxART_CROSS_MARK, wxART_TOOLBAR),
-                  W("删除强度计算信息"));
-  tools_->Realize();
+  tools_ = new CWorkSpaceToolBar(this);
   tree_ = new wxTreeCtrl(this, 1, wxDefaultPosition, wxDefaultSize,
                          wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -180,14 +183,17 @@ void CWorkSpacePane::OnCommand(wxCommandEvent& e) {
 void CWorkSpacePane::OnUpdate(wxUpdateUIEvent& e) { e.Enable(bar_.IsCommandEnabled(Command(e.GetId()))); }
 
 // ---------------------------------------------------------------------------------------------
+CPropertiesToolBar::CPropertiesToolBar(wxWindow* pane) : CQUNPToolBar(pane) {
+  AddCheckTool(Wx(kCmdCategorized), W("分类"), wxArtProvider::GetBitmap(wxART_LIST_VIEW, wxART_TOOLBAR), wxNullBitmap,
+               W("按分类排列"));
+  AddCheckTool(Wx(kCmdAlphabetic), W("字母"), wxArtProvider::GetBitmap(wxART_REPORT_VIEW, wxART_TOOLBAR), wxNullBitmap,
+               W("按字母排列"));
+  Realize();
+}
+
 CPropertiesPane::CPropertiesPane(wxWindow* parent, CPropertiesViewBar& bar) : wxPanel(parent), bar_(bar) {
   box_ = new wxChoice(this, 1);
-  auto* tools = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_HORIZONTAL);
-  tools->AddCheckTool(Wx(kCmdCategorized), W("分类"), wxArtProvider::GetBitmap(wxART_LIST_VIEW, wxART_TOOLBAR),
-                      wxNullBitmap, W("按分类排列"));
-  tools->AddCheckTool(Wx(kCmdAlphabetic), W("字母"), wxArtProvider::GetBitmap(wxART_REPORT_VIEW, wxART_TOOLBAR),
-                      wxNullBitmap, W("按字母排列"));
-  tools->Realize();
+  auto* tools = new CPropertiesToolBar(this);
   grid_ = new CQUNPPropGrid(this, bar_.List(), 2);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(box_, 0, wxEXPAND);
@@ -205,7 +211,7 @@ CPropertiesPane::CPropertiesPane(wxWindow* parent, CPropertiesViewBar& bar) : wx
 }
 
 // ---------------------------------------------------------------------------------------------
-CPylexView::CPylexView(wxWindow* parent, CReportView& view)
+CPylexView::CPylexView(wxWindow* parent, CXRichEditView& view)
     : wxRichTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                      wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL | wxHSCROLL),
       view_(view) {
@@ -268,7 +274,7 @@ const char* PaneOf(int command) {
 
 CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::filesystem::path& programFolder,
                          const std::filesystem::path& userFolder)
-    : CQUNPDockFrame(nullptr, "Pylex", wxSize(1100, 760)),
+    : CQUNPMDIFrameWnd(nullptr, "Pylex", wxSize(1100, 760)),
       settings_(settings),
       program_(programFolder),
       user_(userFolder) {
@@ -470,8 +476,8 @@ wxFrame* CMainWindow::CreateDataConsole() {
   return new CDataConsoleFrame(this, check->GetInterpreter());
 }
 
-CProgressStatusBar* CMainWindow::BindStatusBar(XProgressBar& model) {
-  auto* bar = new CProgressStatusBar(this, model);
+CQUNPStatusBar* CMainWindow::BindStatusBar(XProgressBar& model) {
+  auto* bar = new CQUNPStatusBar(this, model);
   wxStatusBar* old = GetStatusBar();
   SetStatusBar(bar);
   if (old) old->Destroy();
@@ -674,23 +680,22 @@ CSettingsDialog::CSettingsDialog(wxWindow* parent, SettingsContext context)
       model_(std::move(context)) {
   auto* book = new wxNotebook(this, 4011);
   for (auto& page : model_.Pages()) {
-    if (!page.adaptor->HasPreview()) {
-      book->AddPage(new CQUNPPropGrid(book, *page.list), W(page.tab));
+    if (!page->adaptor->HasPreview()) {
+      book->AddPage(new CQUNPPropGrid(book, *page->list), W(page->tab));
       continue;
     }
     // The list with its preview on the right, which keeps its width.
     auto* panel = new wxPanel(book);
-    auto* grid = new CQUNPPropGrid(panel, *page.list);
-    auto* preview = new wxRichTextCtrl(panel, 1112, "", wxDefaultPosition, wxSize(320, -1),
-                                       wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL);
+    auto* grid = new CQUNPPropGrid(panel, *page->list);
+    auto* preview = new COleRichEditCtrl(panel, 1112, wxSize(320, -1));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(grid, 1, wxEXPAND | wxRIGHT, 4);
     row->Add(preview, 0, wxEXPAND);
     panel->SetSizer(row);
-    book->AddPage(panel, W(page.tab));
-    CXInfoAdaptor* adaptor = page.adaptor.get();
-    adaptor->onPreviewChanged = [preview, adaptor] { ShowPreview(*preview, adaptor->Preview()); };
-    ShowPreview(*preview, adaptor->Preview());
+    book->AddPage(panel, W(page->tab));
+    CXInfoAdaptor* adaptor = page->adaptor.get();
+    adaptor->onPreviewChanged = [preview, adaptor] { preview->ShowStylePreview(adaptor->Preview()); };
+    preview->ShowStylePreview(adaptor->Preview());
   }
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(book, 1, wxEXPAND | wxALL, 6);
@@ -705,9 +710,14 @@ CSettingsDialog::CSettingsDialog(wxWindow* parent, SettingsContext context)
 }
 
 CSettingsDialog::~CSettingsDialog() {
-  for (auto& page : model_.Pages()) page.adaptor->onPreviewChanged = nullptr;
+  for (auto& page : model_.Pages()) page->adaptor->onPreviewChanged = nullptr;
   DestroyChildren();
 }
+
+COleRichEditCtrl::COleRichEditCtrl(wxWindow* parent, wxWindowID id, const wxSize& size)
+    : wxRichTextCtrl(parent, id, "", wxDefaultPosition, size, wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL) {}
+
+void COleRichEditCtrl::ShowStylePreview(const StylePreview& preview) { ShowPreview(*this, preview); }
 
 void ShowPreview(wxRichTextCtrl& control, const StylePreview& preview) {
   control.Freeze();
@@ -787,17 +797,20 @@ wxBitmap SplashCard(const std::string& status) {
 
 }  // namespace
 
-wxSplashScreen* ShowSplash(int ms, const std::string& status) {
-  const long style = wxSPLASH_CENTRE_ON_SCREEN | (ms > 0 ? wxSPLASH_TIMEOUT : wxSPLASH_NO_TIMEOUT);
-  return new wxSplashScreen(SplashCard(status), style, ms, nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                            wxBORDER_NONE | wxSTAY_ON_TOP);
+CSplashScreenEx::CSplashScreenEx(int ms, const std::string& status)
+    : wxSplashScreen(SplashCard(status), wxSPLASH_CENTRE_ON_SCREEN | (ms > 0 ? wxSPLASH_TIMEOUT : wxSPLASH_NO_TIMEOUT),
+                     ms, nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxSTAY_ON_TOP) {}
+
+void CSplashScreenEx::SetStatus(const std::string& status) {
+  GetSplashWindow()->SetBitmap(SplashCard(status));
+  GetSplashWindow()->Refresh();
+  GetSplashWindow()->Update();
 }
 
-void SetSplashStatus(wxSplashScreen* splash, const std::string& status) {
-  if (!splash) return;
-  splash->GetSplashWindow()->SetBitmap(SplashCard(status));
-  splash->GetSplashWindow()->Refresh();
-  splash->GetSplashWindow()->Update();
+CSplashScreenEx* ShowSplashScreen(int ms, const std::string& status) { return new CSplashScreenEx(ms, status); }
+
+void SetSplashStatus(CSplashScreenEx* splash, const std::string& status) {
+  if (splash) splash->SetStatus(status);
 }
 
 }  // namespace pylex

@@ -1,6 +1,6 @@
 #pragma once
 // The wx windows of Pylex. Each binds a model of libpylexui and keeps no logic of its own: the
-// tree pane shows a CXTreeModel, the property pane a CWPropList, the report view a CReportView,
+// tree pane shows a CXTreeModel, the property pane a CWPropList, the report view a CXRichEditView,
 // the settings dialog the pages of CDlg_SysInfoSetting. Only the interface thread touches them;
 // the report worker reaches the view through events queued on the application.
 #include <pylexui/BookConverter.h>
@@ -13,6 +13,7 @@
 
 #include <uiframe/DockFrame.h>
 #include <uiframe/PropGrid.h>
+#include <uiframe/ToolBar.h>
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -43,7 +44,13 @@ class COptimPaneWindow;
 class COptimViewWindow;
 
 // The worker's results are queued on the application object, which outlives every view.
-CReportView::Poster InterfaceThreadPoster();
+CXRichEditView::Poster InterfaceThreadPoster();
+
+// Adds and deletes wall structures and check points.
+class CWorkSpaceToolBar : public CQUNPToolBar {
+ public:
+  explicit CWorkSpaceToolBar(wxWindow* pane);
+};
 
 class CWorkSpacePane : public wxPanel {
  public:
@@ -69,6 +76,12 @@ class CWorkSpacePane : public wxPanel {
   CXTreeItem* dragged_ = nullptr;
 };
 
+// Sorts the property list by category or alphabetically.
+class CPropertiesToolBar : public CQUNPToolBar {
+ public:
+  explicit CPropertiesToolBar(wxWindow* pane);
+};
+
 class CPropertiesPane : public wxPanel {
  public:
   CPropertiesPane(wxWindow* parent, CPropertiesViewBar& bar);
@@ -83,19 +96,19 @@ class CPropertiesPane : public wxPanel {
 
 class CPylexView : public wxRichTextCtrl {
  public:
-  CPylexView(wxWindow* parent, CReportView& view);
+  CPylexView(wxWindow* parent, CXRichEditView& view);
   ~CPylexView() override;
   void Show(const ReportDocument& doc);
 
  private:
-  CReportView& view_;
+  CXRichEditView& view_;
 };
 
 // A tree window showing a CXTreeModel with check boxes as state images: a click on a box or
 // the space key toggles it in the model, which the window then shows.
-class CCheckTreeCtrl : public wxTreeCtrl {
+class CXTreeCtrl : public wxTreeCtrl {
  public:
-  CCheckTreeCtrl(wxWindow* parent, wxWindowID id, CXTreeModel& model);
+  CXTreeCtrl(wxWindow* parent, wxWindowID id, CXTreeModel& model);
   void Sync();
   wxTreeItemId IdOf(const CXTreeItem* item) const;
   CXTreeItem* ItemOf(const wxTreeItemId& id) const;
@@ -107,10 +120,10 @@ class CCheckTreeCtrl : public wxTreeCtrl {
 
 // The status bar: pane 0 carries the messages and a gauge shown while a progress runs; the
 // model's changes reach it at once.
-class CProgressStatusBar : public wxStatusBar {
+class CQUNPStatusBar : public wxStatusBar {
  public:
-  CProgressStatusBar(wxWindow* parent, XProgressBar& model);
-  ~CProgressStatusBar() override;
+  CQUNPStatusBar(wxWindow* parent, XProgressBar& model);
+  ~CQUNPStatusBar() override;
   wxGauge* Gauge() { return gauge_; }
   void ShowPane(int pane);
 
@@ -118,6 +131,13 @@ class CProgressStatusBar : public wxStatusBar {
   void Place();
   XProgressBar& model_;
   wxGauge* gauge_;
+};
+
+// The help contents, index and search; its tool ids are the commands less kCommandBase.
+class CHelpToolBar : public CQUNPToolBar {
+ public:
+  static constexpr int kCommandBase = 30000;
+  explicit CHelpToolBar(wxWindow* pane);
 };
 
 // The dynamic help pane.
@@ -142,7 +162,21 @@ void ShowPreview(wxRichTextCtrl& control, const StylePreview& preview);
 // Shows a report document in a rich text control (the report view and the result panes).
 void ShowReportDocument(wxRichTextCtrl& control, const ReportDocument& doc, const ReportLook& look = {});
 
-class CMainWindow : public CQUNPDockFrame {
+// The read-only preview beside a settings page's list.
+class COleRichEditCtrl : public wxRichTextCtrl {
+ public:
+  COleRichEditCtrl(wxWindow* parent, wxWindowID id, const wxSize& size);
+  void ShowStylePreview(const StylePreview& preview);
+};
+
+// The data console's read-only result pane.
+class COleRichEditCtrlWord : public wxRichTextCtrl {
+ public:
+  COleRichEditCtrlWord(wxWindow* parent, wxWindowID id);
+  void ShowText(const ReportDocument& doc);
+};
+
+class CMainWindow : public CQUNPMDIFrameWnd {
  public:
   CMainWindow(CPylexDoc& document, Settings* settings, const std::filesystem::path& programFolder,
               const std::filesystem::path& userFolder);
@@ -157,7 +191,7 @@ class CMainWindow : public CQUNPDockFrame {
   wxDialog* CreateBookDialog();
   wxFrame* CreateDataConsole();
   // Binds the status bar to the kernel's status model.
-  CProgressStatusBar* BindStatusBar(XProgressBar& model);
+  CQUNPStatusBar* BindStatusBar(XProgressBar& model);
   void TogglePane(const char* name);
   bool IsPaneShown(const char* name);
   CWorkSpacePane* Workspace() { return workspace_; }
@@ -243,11 +277,11 @@ class CBookDialog : public wxDialog {
               const std::filesystem::path& programFolder);
   ~CBookDialog() override { DestroyChildren(); }
   CDocTypeControlDlg& Model() { return model_; }
-  CCheckTreeCtrl* Tree() { return tree_; }
+  CXTreeCtrl* Tree() { return tree_; }
 
  private:
   CDocTypeControlDlg model_;
-  CCheckTreeCtrl* tree_;
+  CXTreeCtrl* tree_;
   wxStaticText* folder_;
 };
 
@@ -260,7 +294,7 @@ class CDataConsoleFrame : public wxFrame {
   CDataConsole& Model() { return model_; }
   wxTextCtrl* ExpandView() { return expand_; }
   wxTextCtrl* CommandView() { return command_; }
-  wxRichTextCtrl* ResultView() { return result_; }
+  COleRichEditCtrlWord* ResultView() { return result_; }
   wxSplitterWindow* Columns() { return columns_; }
   void RunModal();
   void EndConsole();
@@ -269,7 +303,7 @@ class CDataConsoleFrame : public wxFrame {
   CDataConsole model_;
   wxTextCtrl* expand_;
   wxTextCtrl* command_;
-  wxRichTextCtrl* result_;
+  COleRichEditCtrlWord* result_;
   wxSplitterWindow* columns_;
   wxEventLoopBase* loop_ = nullptr;
 };
@@ -300,8 +334,13 @@ class CDlg_ProjectDescInfo : public wxDialog {
 
 // The splash window: the program's name and the start-up step on a card, gone after |ms| (0:
 // when hidden), a click or a key.
-wxSplashScreen* ShowSplash(int ms, const std::string& status = {});
+class CSplashScreenEx : public wxSplashScreen {
+ public:
+  CSplashScreenEx(int ms, const std::string& status);
+  void SetStatus(const std::string& status);
+};
+CSplashScreenEx* ShowSplashScreen(int ms, const std::string& status = {});
 // Shows another start-up step on the splash; nothing without one.
-void SetSplashStatus(wxSplashScreen* splash, const std::string& status);
+void SetSplashStatus(CSplashScreenEx* splash, const std::string& status);
 
 }  // namespace pylex

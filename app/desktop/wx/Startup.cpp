@@ -22,7 +22,7 @@ bool UseChineseTexts() {
   return found;
 }
 
-void CloseSplash(wxSplashScreen* splash) {
+void HideSplashScreen(wxSplashScreen* splash) {
   if (!splash) return;
   splash->Hide();
   splash->Destroy();

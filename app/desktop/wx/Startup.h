@@ -14,6 +14,6 @@ bool UseChineseTexts();
 // Takes the splash off the screen at once (a destroyed top-level window lingers until the next
 // idle time, and a splash stays on top of everything, so a message box under it could not be
 // seen); nothing when there is none.
-void CloseSplash(wxSplashScreen* splash);
+void HideSplashScreen(wxSplashScreen* splash);
 
 }  // namespace pylex

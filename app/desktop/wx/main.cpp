@@ -83,7 +83,7 @@ class PylexDesktop : public wxApp {
   bool OnInit() override {
     wxInitAllImageHandlers();
     pylex::UseChineseTexts();
-    wxWeakRef<wxSplashScreen> splash = pylex::ShowSplash(0);
+    wxWeakRef<pylex::CSplashScreenEx> splash = pylex::ShowSplashScreen(0);
     app_.onStartupStep = [&splash](const std::string& step) {
       pylex::SetSplashStatus(splash, step);
       wxYield();
@@ -91,14 +91,14 @@ class PylexDesktop : public wxApp {
     // A message at start-up (a missing database, a damaged project named on the command line)
     // is never hidden behind the splash.
     app_.Window().onMessage = [&splash](const std::string& text, unsigned type) {
-      pylex::CloseSplash(splash);
+      pylex::HideSplashScreen(splash);
       return AskBox(text, type);
     };
     const bool started = app_.InitInstance();
     app_.onStartupStep = nullptr;
     if (!started) {
       app_.Window().onMessage = AskBox;
-      pylex::CloseSplash(splash);
+      pylex::HideSplashScreen(splash);
       status = pylex::kExitFatal;
       return false;
     }
@@ -117,7 +117,7 @@ class PylexDesktop : public wxApp {
       if (on) wxBeginBusyCursor();
       else if (wxIsBusy()) wxEndBusyCursor();
     };
-    pylex::CloseSplash(splash);  // gone before the main window shows
+    pylex::HideSplashScreen(splash);  // gone before the main window shows
     frame->ShowMaximised();
     SetTopWindow(frame);
     return true;

@@ -5,20 +5,20 @@
 #include <algorithm>
 #include <utility>
 
-CBeamModelEditor::CBeamModelEditor(std::string text) : CMemberCanvasEditor(transom_, std::move(text)) {}
+CDlg_BeamInfoEdit::CDlg_BeamInfoEdit(std::string text) : CMemberCanvasEditor(transom_, std::move(text)) {}
 
-const std::vector<std::string>& CBeamModelEditor::LoadTypeNames() {
+const std::vector<std::string>& CDlg_BeamInfoEdit::LoadTypeNames() {
   static const std::vector<std::string> names{"均布", "集中力"};
   return names;
 }
 
 // By index: the vertical load (force-list flag 1) first, as a new load is vertical.
-const std::vector<std::string>& CBeamModelEditor::DirectionNames() {
+const std::vector<std::string>& CDlg_BeamInfoEdit::DirectionNames() {
   static const std::vector<std::string> names{"竖向", "水平（垂直于幕墙面）"};
   return names;
 }
 
-bool CBeamModelEditor::LoadModel() {
+bool CDlg_BeamInfoEdit::LoadModel() {
   CXPoleDataIOInfo model;
   if (!model.ReadData(text_)) {
     transom_.Clear();
@@ -32,7 +32,7 @@ bool CBeamModelEditor::LoadModel() {
   return true;
 }
 
-void CBeamModelEditor::SetLoadType(int type) {
+void CDlg_BeamInfoEdit::SetLoadType(int type) {
   if (type != kUniform && type != kConcentrated) return;
   if (type == kUniform) {
     transom_.SetLoadType(kUniform);
@@ -62,17 +62,17 @@ void CBeamModelEditor::SetLoadType(int type) {
   transom_.ZoomAll();
 }
 
-void CBeamModelEditor::BeginAddLoad() {
+void CDlg_BeamInfoEdit::BeginAddLoad() {
   if (CanAddLoad()) transom_.BeginAddLoad(true);
 }
 
-CXPoleDataIOInfo CBeamModelEditor::Compose() const { return SaveTransomModel(transom_); }
+CXPoleDataIOInfo CDlg_BeamInfoEdit::Compose() const { return SaveTransomModel(transom_); }
 
-int CBeamModelEditor::LoadDirectionIndex(const CGeForce& load) const {
+int CDlg_BeamInfoEdit::LoadDirectionIndex(const CGeForce& load) const {
   const auto* l = CTransomLoad::Cast(&load);
   return l ? (l->GetFlag() == CTransomLoad::kVertical ? 0 : 1) : -1;
 }
 
-void CBeamModelEditor::SetLoadDirection(CGeForce& load, int index) {
+void CDlg_BeamInfoEdit::SetLoadDirection(CGeForce& load, int index) {
   if (auto* l = CTransomLoad::Cast(&load)) l->SetFlag(index == 0 ? CTransomLoad::kVertical : CTransomLoad::kHorizontal);
 }

@@ -279,7 +279,7 @@ std::string CMemberCanvasEditor::Check() const {
   return panelaid::CheckBeamModel(model);
 }
 
-bool CMemberCanvasEditor::Save() {
+bool CMemberCanvasEditor::SaveModel() {
   message_ = Check();
   if (!message_.empty()) return false;
   const CXPoleDataIOInfo model = Compose();

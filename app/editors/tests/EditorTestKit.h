@@ -26,7 +26,7 @@ template <class Editor>
 class ModelEditorTest : public ::testing::Test {
  protected:
   std::string Saved() {
-    EXPECT_TRUE(editor->Save()) << editor->Message();
+    EXPECT_TRUE(editor->SaveModel()) << editor->Message();
     return editor->Text();
   }
   // "group/name=value;" of each item of an object, "(ro)" after a read-only one.

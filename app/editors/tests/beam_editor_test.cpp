@@ -15,10 +15,10 @@ const std::string kLoaded =
     "elementlist\n0 0 1 0\n1 1 2 0\nforcetype 1\nforcelist\n0 1 1.5 0.8\n1 0 1.5 0\nboardlist\n0 1 1 0\n"
     "borderlist\n0 1 0 0\n1 0 0 0\n2 1 3 0\n3 0 3 0\n#End of file\n";
 
-class BeamEditor : public ModelEditorTest<CBeamModelEditor> {
+class BeamEditor : public ModelEditorTest<CDlg_BeamInfoEdit> {
  protected:
   void Open(const std::string& text) {
-    editor = std::make_unique<CBeamModelEditor>(text);
+    editor = std::make_unique<CDlg_BeamInfoEdit>(text);
     editor->SetPanelHeights(0.9, 1.5);
     ASSERT_TRUE(editor->LoadModel());
   }
@@ -37,16 +37,16 @@ TEST_F(BeamEditor, GeneratedKindsRoundTripOrAreRefusedAsMechanisms) {
     const std::string text = GeneratedTransomText(kind);
     Open(text);
     const bool mechanism = kind == 5 || kind == 6 || kind == 11 || kind == 12;
-    EXPECT_EQ(editor->Save(), !mechanism) << kind << " " << editor->Message();
+    EXPECT_EQ(editor->SaveModel(), !mechanism) << kind << " " << editor->Message();
     if (mechanism)
       EXPECT_NE(editor->Message().find("几何可变"), std::string::npos) << kind;
     else
       EXPECT_EQ(editor->Text(), text) << kind;
   }
-  CBeamModelEditor unreadable("version 16\nrubbish\n");
+  CDlg_BeamInfoEdit unreadable("version 16\nrubbish\n");
   EXPECT_FALSE(unreadable.LoadModel());
   EXPECT_TRUE(unreadable.Canvas().Objects().empty());
-  EXPECT_FALSE(unreadable.Save());
+  EXPECT_FALSE(unreadable.SaveModel());
   EXPECT_EQ(unreadable.Message(), "计算模型中没有杆件，不能计算");
 }
 
@@ -71,7 +71,7 @@ TEST_F(BeamEditor, PropertyEditsAndTheirChecks) {
     const char* from;  // the part of kLoaded the edit changes ("" when refused)
     const char* to;
   };
-  using E = CBeamModelEditor;
+  using E = CDlg_BeamInfoEdit;
   const Case cases[] = {
       {"CPoleSupport", 1.5, 0, E::kSupportY, "2", "1 1.5 0 0 0 0", "1 2 0 0 0 0"},
       {"CPoleSupport", 1.5, 0, E::kSupportY, "3", "", ""},  // onto the far end
@@ -105,7 +105,7 @@ TEST_F(BeamEditor, PropertyEditsAndTheirChecks) {
 // figure of outermost lines at both ends on both sides again.
 TEST_F(BeamEditor, LoadTypeSwitch) {
   Open(kLoaded);
-  editor->SetLoadType(CBeamModelEditor::kUniform);
+  editor->SetLoadType(CDlg_BeamInfoEdit::kUniform);
   const std::string nodes =
       "version 16\nsymmetry 1\npoledirect 0\nnodelist\n0 0 0 1 1 1\n1 1.5 0 0 0 0\n2 3 0 0 0 0\n"
       "elementlist\n0 0 1 0\n1 1 2 0\n";
@@ -113,7 +113,7 @@ TEST_F(BeamEditor, LoadTypeSwitch) {
   EXPECT_FALSE(editor->CanAddLoad());
   editor->BeginAddLoad();
   EXPECT_EQ(editor->Canvas().CurrentTool(), CDrawWndBase::kPick);
-  editor->SetLoadType(CBeamModelEditor::kConcentrated);
+  editor->SetLoadType(CDlg_BeamInfoEdit::kConcentrated);
   EXPECT_EQ(Saved(), nodes + "forcetype 1\nforcelist\nboardlist\nborderlist\n0 1 0 0\n1 0 0 0\n2 1 3 0\n3 0 3 0\n#End of file\n");
   int edges = 0, axes = 0;
   for (const auto& [id, o] : editor->Canvas().Objects()) edges += o->isA("CGVOuterBoardLine"), axes += o->isA("CGVCenterPoleLine");

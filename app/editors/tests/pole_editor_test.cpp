@@ -161,7 +161,7 @@ TEST_F(PoleEditor, OkRefusesModelsTheCalculationCannotTake) {
       editor->ShowObjectProperties(element);
       ASSERT_TRUE(editor->SetProperty(c.item, c.value));
     }
-    EXPECT_FALSE(editor->Save());
+    EXPECT_FALSE(editor->SaveModel());
     EXPECT_NE(editor->Message().find(c.reason), std::string::npos) << editor->Message();
     EXPECT_EQ(editor->Text(), c.text) << "nothing is written";
   }
@@ -169,9 +169,9 @@ TEST_F(PoleEditor, OkRefusesModelsTheCalculationCannotTake) {
   CPoleModelEditor broken("version 15\n");
   EXPECT_FALSE(broken.LoadModel());
   EXPECT_TRUE(broken.Canvas().Objects().empty());
-  EXPECT_FALSE(broken.Save());
+  EXPECT_FALSE(broken.SaveModel());
   broken.SetSegments({3600});
-  EXPECT_TRUE(broken.Save()) << broken.Message();
+  EXPECT_TRUE(broken.SaveModel()) << broken.Message();
 }
 
 // The delete button: inner nodes, inner panel lines, application lines and loads only.

@@ -382,7 +382,7 @@ const TableDesc& ThermalMaterialDesc() {
 }
 
 CDlg_ThermMaterialManage::CDlg_ThermMaterialManage(CADOEXDatabase* db)
-    : db_(db ? db : g_pDataBase.get()), categories_(ThermalCategoryDesc()), materials_(ThermalMaterialDesc()) {
+    : db_(db ? db : g_pDataBase.get()) {
   categories_.afterReset = [this] { pendingId_ = g_nextCategoryId--; };
   categories_.writeExtra = [this](CADOEXRecordset& rs) { rs.SetFieldValue("ID", CADOValue(pendingId_)); };
   categories_.ResetNewRecord();

@@ -511,11 +511,14 @@ std::unique_ptr<CADOEXRecordset> OpenDetached(CADOEXDatabase* db, const std::str
 }
 
 CTableDialog::CTableDialog(const TableDesc& desc, CADOEXDatabase* db)
-    : db_(db ? db : g_pDataBase.get()), grid_(desc) {}
+    : CTableDialog(std::make_unique<CTableGrid>(desc), db) {}
+
+CTableDialog::CTableDialog(std::unique_ptr<CTableGrid> grid, CADOEXDatabase* db)
+    : db_(db ? db : g_pDataBase.get()), grid_(std::move(grid)) {}
 
 CTableDialog::~CTableDialog() {
-  grid_.SetVirtualMode(false);
-  grid_.BindRecordset(nullptr, false);
+  grid_->SetVirtualMode(false);
+  grid_->BindRecordset(nullptr, false);
 }
 
 namespace {
@@ -566,11 +569,11 @@ std::vector<std::pair<long, std::string>> ReadCodes(CADOEXDatabase& db, const st
 }  // namespace
 
 bool CTableDialog::LoadTable() {
-  grid_.BindRecordset(nullptr, false);
+  grid_->BindRecordset(nullptr, false);
   if (db_ && db_->IsOpen()) {
     try {
       AddMissingColumns(*db_, Desc());
-      if (!Desc().codeUse.empty()) grid_.codes = ReadCodes(*db_, Desc().codeUse);
+      if (!Desc().codeUse.empty()) grid_->codes = ReadCodes(*db_, Desc().codeUse);
     } catch (const std::exception& e) {
       ShowMessage("不能读取数据表" + Desc().table + ": " + e.what(), kMbIconError);
       return false;
@@ -578,19 +581,19 @@ bool CTableDialog::LoadTable() {
   }
   rs_ = OpenDetached(db_, Desc().statement, Desc().table);
   if (!rs_) return false;
-  grid_.BindRecordset(rs_.get(), true);
+  grid_->BindRecordset(rs_.get(), true);
   // A new row is filed under the code of the table's last row, or the first code offered.
-  if (const int code = grid_.CodeColumn()) {
-    std::string name = grid_.codes.empty() ? std::string() : grid_.codes.front().second;
-    if (const int n = grid_.RecordCount(); n > 0) {
+  if (const int code = grid_->CodeColumn()) {
+    std::string name = grid_->codes.empty() ? std::string() : grid_->codes.front().second;
+    if (const int n = grid_->RecordCount(); n > 0) {
       GV_ITEM item;
       item.row = n, item.col = code;
-      if (grid_.GridCallback(item)) name = item.text;
+      if (grid_->GridCallback(item)) name = item.text;
     }
-    grid_.newCode = name;
-    grid_.newText[static_cast<std::size_t>(code)] = name;
+    grid_->newCode = name;
+    grid_->newText[static_cast<std::size_t>(code)] = name;
   }
-  grid_.Refresh();
+  grid_->Refresh();
   return true;
 }
 
@@ -600,9 +603,9 @@ bool CTableDialog::SaveTable() {
 }
 
 bool CTableDialog::CanDelete() const {
-  const CCellRange r = grid_.GetSelectedCellRange();
-  return grid_.m_bEditable && grid_.GetRowCount() > 1 && r.IsValid() && r.minRow > 0 &&
-         r.minRow < grid_.GetRowCount() - 1;
+  const CCellRange r = grid_->GetSelectedCellRange();
+  return grid_->m_bEditable && grid_->GetRowCount() > 1 && r.IsValid() && r.minRow > 0 &&
+         r.minRow < grid_->GetRowCount() - 1;
 }
 
 }  // namespace pylex::lib

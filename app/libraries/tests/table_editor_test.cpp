@@ -3,6 +3,8 @@
 // deleting, OK in one transaction and Cancel.
 #include "EditorFixture.h"
 
+#include <pylexlib/LibraryCommands.h>
+#include <pylexlib/MaterialEditors.h>
 #include <pylexlib/TableEditor.h>
 
 using namespace pylex::lib;
@@ -440,6 +442,27 @@ TEST_F(TableEditor, OkWritesEveryChangeInOneTransactionOrNone) {
   EXPECT_TRUE(d->SaveTable());
   EXPECT_EQ(Scalar("SELECT 温差变位 FROM 结构胶参数 WHERE 名称 = ?", {"硅酮结构密封胶"}), "0.1");
   EXPECT_EQ(Count("结构胶参数"), 2);
+}
+
+// Each table command opens the dialog of its own table, whose grid is that table's grid class.
+TEST_F(TableEditor, EveryTableCommandOpensTheDialogOfItsTable) {
+  int tables = 0;
+  for (const LibraryCommand& c : LibraryCommands()) {
+    if (c.kind != EditorKind::kTable) continue;
+    ++tables;
+    std::unique_ptr<CTableDialog> d = CreateTableDialog(c.table, &db);
+    ASSERT_NE(d, nullptr) << c.table;
+    EXPECT_EQ(d->Desc().table, c.table);
+    EXPECT_TRUE(d->OnInitDialog()) << c.table;
+    EXPECT_EQ(d->Grid().GetRowCount(), d->Grid().RecordCount() + 2) << c.table;  // header, new entry
+  }
+  EXPECT_EQ(tables, 12);
+  EXPECT_NE(dynamic_cast<CDlg_FeMaterial*>(CreateTableDialog("钢材强度表", &db).get()), nullptr);
+  EXPECT_NE(dynamic_cast<CGridkitAlMaterial*>(&CreateTableDialog("铝材强度表", &db)->Grid()), nullptr);
+  EXPECT_NE(dynamic_cast<CGridkitCityInfo*>(&CreateTableDialog("风压数据", &db)->Grid()), nullptr);
+  EXPECT_NE(dynamic_cast<CDlg_MaterialLS*>(CreateTableDialog("拉索参数表", &db).get()), nullptr);
+  EXPECT_EQ(CreateTableDialog("标准规范表", &db), nullptr);
+  EXPECT_EQ(CreateTableDialog("材料导热系数表", &db), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <pylexlib/MaterialEditors.h>
 #include <pylexlib/SpecialEditors.h>
 #include <pylexlib/TableEditor.h>
 
@@ -115,10 +116,10 @@ CLibraryEditorWindow* CLibraryEditorWindow::Create(wxWindow* parent, int id, CAD
   CLibraryEditorWindow* w = nullptr;
   switch (command->kind) {
     case EditorKind::kTable: {
-      const TableDesc* desc = FindTableDesc(command->table);
-      if (!desc) return nullptr;
-      auto model = std::make_shared<CTableDialog>(*desc, db);
+      std::shared_ptr<CTableDialog> model = CreateTableDialog(command->table, db);
+      if (!model) return nullptr;
       CTableDialog* m = model.get();
+      const TableDesc* desc = &m->Desc();
       w = OneGrid(parent, *command, desc->caption, wxSize(desc->width, desc->height), model, m->Grid(),
                   [m] { return GridMessage(m->Grid()); },
                   {{kIdDelete, desc->deleteLabel, [m] { return m->CanDelete(); }, [m] { m->OnDelete(); }},

@@ -1,22 +1,22 @@
 #include "uiframe/DockFrame.h"
 
-CQUNPDockFrame::CQUNPDockFrame(wxWindow* parent, const wxString& title, const wxSize& size)
+CQUNPMDIFrameWnd::CQUNPMDIFrameWnd(wxWindow* parent, const wxString& title, const wxSize& size)
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, size) {
   manager_.SetManagedWindow(this);
 }
 
-CQUNPDockFrame::~CQUNPDockFrame() {
+CQUNPMDIFrameWnd::~CQUNPMDIFrameWnd() {
   if (!released_) manager_.UnInit();
 }
 
-void CQUNPDockFrame::ReleasePanes() {
+void CQUNPMDIFrameWnd::ReleasePanes() {
   if (released_) return;
   manager_.UnInit();
   released_ = true;
   DestroyChildren();
 }
 
-void CQUNPDockFrame::AddPane(wxWindow* window, const wxString& name, const wxString& caption, Side side, int width) {
+void CQUNPMDIFrameWnd::AddPane(wxWindow* window, const wxString& name, const wxString& caption, Side side, int width) {
   wxAuiPaneInfo info;
   info.Name(name).Caption(caption).BestSize(width, 300).MinSize(120, 80).CloseButton(false);
   switch (side) {

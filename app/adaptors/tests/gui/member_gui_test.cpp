@@ -326,7 +326,7 @@ TEST_F(MemberGui, MullionModelEditorRebuildsTheModelFromSegments) {
   auto* pole = new QUNPole(check);
   WhenOpen<CPoleModelDialogWx>([](CPoleModelDialogWx& d) {
     EXPECT_EQ(d.GetTitle(), wxString::FromUTF8("立柱支座信息编辑"));
-    WhenOpen<CPoleLengthDialogWx>([](CPoleLengthDialogWx& input) {
+    WhenOpen<CDialog_PoleLength>([](CDialog_PoleLength& input) {
       EXPECT_FALSE(input.FindWindow(wxID_OK)->IsEnabled());
       input.Text()->SetValue("3000+");
       EXPECT_EQ(input.StatusLine()->GetLabel(), wxString::FromUTF8("解析正确"));
@@ -387,7 +387,7 @@ TEST_F(MemberGui, MullionModelEditorKeepsTypedValues) {
   };
   WhenOpen<CPoleModelDialogWx>([&](CPoleModelDialogWx& d) {
     CDrawWndBase& canvas = d.CanvasWindow()->Canvas();
-    WhenOpen<CPoleLengthDialogWx>([](CPoleLengthDialogWx& input) {
+    WhenOpen<CDialog_PoleLength>([](CDialog_PoleLength& input) {
       input.Text()->SetValue("2000+2000");
       input.confirm = [](const std::string&) { return true; };
       Press(input.FindWindow(wxID_OK));
@@ -441,11 +441,11 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
   beam->SetCalcMode(1);
   {
     // Concentrated loading with a vertical 1 kN load at mid-span.
-    CBeamModelEditor start(beam->GetBeamDivInfo().GetContext());
+    CDlg_BeamInfoEdit start(beam->GetBeamDivInfo().GetContext());
     ASSERT_TRUE(start.LoadModel());
-    start.SetLoadType(CBeamModelEditor::kConcentrated);
+    start.SetLoadType(CDlg_BeamInfoEdit::kConcentrated);
     start.Canvas().Bind(new CTransomLoad(CTransomLoad::kVertical, 0.75, 1, start.Length()));
-    ASSERT_TRUE(start.Save()) << start.Message();
+    ASSERT_TRUE(start.SaveModel()) << start.Message();
     ASSERT_TRUE(ApplyBeamModel(*beam, start.Text()));
   }
   RecordingList list;
@@ -460,7 +460,7 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
 
   const auto blue = [](int r, int g, int b) { return b > 180 && r < 90 && g < 90; };
   const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
-  WhenOpen<CBeamModelDialogWx>([&](CBeamModelDialogWx& d) {
+  WhenOpen<CDlg_BeamInfoEditWx>([&](CDlg_BeamInfoEditWx& d) {
     EXPECT_EQ(d.GetTitle(), wxString::FromUTF8("横梁荷载信息编辑"));
     d.Raise();
     Settle(5);
@@ -522,7 +522,7 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
 
   // A support added and picked can be deleted; uniform loading, then Cancel: nothing is written.
   const std::string kept = beam->GetBeamDivInfo().GetContext();
-  WhenOpen<CBeamModelDialogWx>([](CBeamModelDialogWx& d) {
+  WhenOpen<CDlg_BeamInfoEditWx>([](CDlg_BeamInfoEditWx& d) {
     CDrawWndBase& canvas = d.CanvasWindow()->Canvas();
     Press(d.Control("增加支座(&A)"));
     int sx = 0, sy = 0;

@@ -113,7 +113,7 @@ class CPropertiesViewBar : private CQUNPPropListener {
 
 class CMainFrame {
  public:
-  CMainFrame(CPylexDoc& document, CReportView::Poster post);
+  CMainFrame(CPylexDoc& document, CXRichEditView::Poster post);
   ~CMainFrame();
 
   // The document's project became current (opened, new): rebuilds the tree.
@@ -179,7 +179,7 @@ class CMainFrame {
   CXTreeModel& Tree() { return tree_; }
   CWorkSpaceBar& Workspace() { return workspace_; }
   CPropertiesViewBar& Properties() { return properties_; }
-  CReportView& View() { return view_; }
+  CXRichEditView& View() { return view_; }
   CPylexDoc& Document() { return doc_; }
   // What the adaptor plug-ins left to tell at start-up (damaged or missing files).
   const std::vector<std::string>& PlugInReport() const { return plugInReport_; }
@@ -187,20 +187,20 @@ class CMainFrame {
   // The active project's document, none while no project is open.
   CPylexDoc* GetActiveProjectDocument() const;
   // The active document's view of a class, or none.
-  CReportView* FindViewOfClass(ViewClass cls) const;
+  CXRichEditView* FindViewOfClass(ViewClass cls) const;
   // A view of the class open on the active document has its frame brought forward and nothing
   // is returned; no other view class has a frame to open, so none is returned either.
-  CReportView* OpenViewFrame(ViewClass cls, CPylexDoc* document);
+  CXRichEditView* OpenViewFrame(ViewClass cls, CPylexDoc* document);
   // The pane becomes the active one; the active view follows it when it is of another class.
   void SetActivePane(TabPane pane);
   // The view a frame newly opened for the active pane would show: none while a view of that
   // class is open (its frame is only brought forward), without an active pane or document.
-  CReportView* GetActivePaneView();
+  CXRichEditView* GetActivePaneView();
   // A pane's tab or the pane itself became active: the pane and its view become the active
   // ones, the view's frame comes forward and the property pane shows the pane's selection.
   void SwitchActivePane(TabPane pane, ViewClass cls);
   TabPane ActivePane() const { return activePane_; }
-  CReportView* ActiveView() const { return activeView_; }
+  CXRichEditView* ActiveView() const { return activeView_; }
   // The window brings a view's frame forward; opens a file with the desktop's program (false:
   // it could not).
   std::function<void(ViewClass)> activateViewFrame;
@@ -209,10 +209,10 @@ class CMainFrame {
  private:
   bool OpenHelp();
   void BindOptimPanes();
-  ViewClass ClassOfView(const CReportView* view) const;
+  ViewClass ClassOfView(const CXRichEditView* view) const;
   CXTreeModel* TreeOfPane(TabPane pane);
   TabPane activePane_ = TabPane::kNone;
-  CReportView* activeView_ = nullptr;
+  CXRichEditView* activeView_ = nullptr;
   void BindAdaptors();
   std::vector<std::string> plugInReport_;
   bool MergeProject();
@@ -224,11 +224,11 @@ class CMainFrame {
   CXTreeModel tree_;
   CWorkSpaceBar workspace_;
   CPropertiesViewBar properties_;
-  CReportView view_;
+  CXRichEditView view_;
   CLinearOptimBar linBar_;
   CGlassOptimBar glassBar_;
-  COptimView linView_;
-  COptimView glassView_;
+  CLinOptimView linView_;
+  CGlassOptimView glassView_;
   bool linViewOpen_ = false;
   bool glassViewOpen_ = false;
 };

@@ -86,16 +86,27 @@ OptimPicture PictureOf(const CbObject* object);
 // picture of the object it shows.
 class COptimView {
  public:
-  explicit COptimView(CReportView::Poster post) : report_(std::move(post)) {}
-  CReportView& Report() { return report_; }
+  explicit COptimView(CXRichEditView::Poster post) : report_(std::move(post)) {}
+  CXRichEditView& Report() { return report_; }
   // Writes the object's report into the view and draws its layouts; null empties both.
   void ShowObject(const CbObject* object);
   const OptimPicture& Picture() const { return picture_; }
   std::function<void()> onPictureChanged;
 
  private:
-  CReportView report_;
+  CXRichEditView report_;
   OptimPicture picture_;
+};
+
+// The views of the bar and of the glass-sheet results, each opened with its pane's mode.
+class CLinOptimView : public COptimView {
+ public:
+  using COptimView::COptimView;
+};
+
+class CGlassOptimView : public COptimView {
+ public:
+  using COptimView::COptimView;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -86,14 +86,14 @@ std::string PlainText(const ReportDocument& doc);
 // The visible text of RTF (a calculation book read back): paragraphs as lines, cells as tabs.
 std::string RtfToText(std::string_view rtf);
 
-class CReportView : public QUNREditViewBase {
+class CXRichEditView : public QUNREditViewBase {
  public:
   // Runs a function on the interface thread, later (the wx binding queues an event).
   using Poster = std::function<void(std::function<void()>)>;
-  explicit CReportView(Poster post);
-  ~CReportView() override;
-  CReportView(const CReportView&) = delete;
-  CReportView& operator=(const CReportView&) = delete;
+  explicit CXRichEditView(Poster post);
+  ~CXRichEditView() override;
+  CXRichEditView(const CXRichEditView&) = delete;
+  CXRichEditView& operator=(const CXRichEditView&) = delete;
 
   // The kernel's result interface (interface thread). Text written so is never highlighted.
   void AddResultStrings(const QUNStringArray& lines, int block) override;
@@ -146,7 +146,7 @@ class CReportView : public QUNREditViewBase {
   std::atomic<bool> running_{false};
   unsigned generation_ = 0;
   // Expires with the view, so a late result finds no view to touch.
-  std::shared_ptr<CReportView*> alive_;
+  std::shared_ptr<CXRichEditView*> alive_;
 };
 
 }  // namespace pylex

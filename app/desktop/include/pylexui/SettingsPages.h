@@ -196,21 +196,64 @@ class CXDispTempAdaptor : public CXTemplateAdaptor {
   CXDispTempAdaptor(CXPropList& list, SettingsContext context);
 };
 
+// A page of the dialog: its tab, its list and the adaptor that fills the list and writes it back.
+class CChildBase {
+ public:
+  virtual ~CChildBase() = default;
+  CChildBase(const CChildBase&) = delete;
+  CChildBase& operator=(const CChildBase&) = delete;
+  // Every page may apply; the dialog does not ask.
+  virtual bool CanApply() const { return true; }
+  // Whatever the list answers, the page has applied.
+  virtual bool Apply() {
+    list->Apply();
+    return true;
+  }
+
+  std::string tab;
+  std::unique_ptr<CXPropList> list;
+  std::unique_ptr<CXInfoAdaptor> adaptor;
+
+ protected:
+  // Fills the list through the adaptor |make| creates on it.
+  CChildBase(std::string tab, const std::function<std::unique_ptr<CXInfoAdaptor>(CXPropList&)>& make);
+};
+
+class CChildDlg_BaseInfoSetting : public CChildBase {
+ public:
+  explicit CChildDlg_BaseInfoSetting(const SettingsContext& context);
+};
+
+class CChildDlg_SingleTempSetting : public CChildBase {
+ public:
+  explicit CChildDlg_SingleTempSetting(const SettingsContext& context);
+};
+
+class CChildDlg_MultiTempSetting : public CChildBase {
+ public:
+  explicit CChildDlg_MultiTempSetting(const SettingsContext& context);
+};
+
+class CChildDlg_DispTempSetting : public CChildBase {
+ public:
+  explicit CChildDlg_DispTempSetting(const SettingsContext& context);
+};
+
+class CChildDlg_DrawingSetting : public CChildBase {
+ public:
+  explicit CChildDlg_DrawingSetting(const SettingsContext& context);
+};
+
 // The dialog: the pages in tab order; confirming applies every page, cancelling none.
 class CDlg_SysInfoSetting {
  public:
   explicit CDlg_SysInfoSetting(SettingsContext context);
-  struct Page {
-    std::string tab;
-    std::unique_ptr<CXPropList> list;
-    std::unique_ptr<CXInfoAdaptor> adaptor;
-  };
-  std::vector<Page>& Pages() { return pages_; }
+  std::vector<std::unique_ptr<CChildBase>>& Pages() { return pages_; }
   void OnOK();
   void OnCancel() {}
 
  private:
-  std::vector<Page> pages_;
+  std::vector<std::unique_ptr<CChildBase>> pages_;
 };
 
 }  // namespace pylex

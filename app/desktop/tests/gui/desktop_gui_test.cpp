@@ -68,7 +68,7 @@ int CountPixels(const wxImage& image, bool (*match)(unsigned char, unsigned char
 
 // The text of a written calculation book, as the report view reads an RTF file.
 std::string BookText(const std::filesystem::path& book) {
-  CReportView reader([](std::function<void()>) {});
+  CXRichEditView reader([](std::function<void()>) {});
   reader.LoadRTFFile(book.string());
   return reader.GetPlainText();
 }
@@ -157,7 +157,7 @@ class Desktop : public KernelFixture {
 
 TEST_F(Desktop, SplashShowsAndGoes) {
   // Without a time-out it stays through the start-up steps until it is hidden.
-  wxWeakRef<wxSplashScreen> splash = ShowSplash(0, "初始化...");
+  wxWeakRef<CSplashScreenEx> splash = ShowSplashScreen(0, "初始化...");
   Settle(2);
   ASSERT_TRUE(splash);
   EXPECT_TRUE(splash->IsShown());
@@ -171,7 +171,7 @@ TEST_F(Desktop, SplashShowsAndGoes) {
   EXPECT_TRUE(WaitFor([&] { return !splash; }));
 
   // With one it goes by itself.
-  splash = ShowSplash(300);
+  splash = ShowSplashScreen(300);
   Settle(2);
   ASSERT_TRUE(splash);
   EXPECT_TRUE(splash->IsShown());
@@ -256,12 +256,12 @@ TEST_F(Desktop, ASlowCalculationLeavesTheWindowAnswering) {
     ++waiting;
     for (int i = 0; i < 2000 && !open; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   });
-  CReportView& view = frame->Model().View();
+  CXRichEditView& view = frame->Model().View();
   // However the test ends: the gate opens, the worker ends, and only then the hook goes (the
   // worker may be calling it).
   struct Cleanup {
     std::atomic<bool>& open;
-    CReportView& view;
+    CXRichEditView& view;
     ~Cleanup() {
       open = true;
       view.StopRefresh();
@@ -414,7 +414,7 @@ TEST_F(Desktop, BookDialogOpensTickedAndCloses) {
   auto* dlg = static_cast<CBookDialog*>(frame->CreateBookDialog());
   dlg->Show();
   Settle(3);
-  CCheckTreeCtrl* tree = dlg->Tree();
+  CXTreeCtrl* tree = dlg->Tree();
   CXTreeItem* root = dlg->Model().Tree().GetRootItem();
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(tree->GetItemState(tree->IdOf(root)), kChecked);
@@ -752,7 +752,7 @@ TEST_F(Desktop, ATreeItemDragsToItsNewPlace) {
 
 TEST_F(Desktop, StatusBarShowsTheProgressOfTheStatusModel) {
   QUNGlobalWinFunc& status = window;  // outlives the window
-  CProgressStatusBar* bar = frame->BindStatusBar(status.StatusBar());
+  CQUNPStatusBar* bar = frame->BindStatusBar(status.StatusBar());
   Settle(2);
   status.EnableProgress(0, 10, true, -1, -1, -1, 40, true);
   status.SetStatusText(0, "完成进度: ");

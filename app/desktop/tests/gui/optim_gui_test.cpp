@@ -119,7 +119,7 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
       app.ExitInstance();
     }
   } closer{frame, app};
-  CProgressStatusBar* status = frame->BindStatusBar(app.Window().StatusBar());
+  CQUNPStatusBar* status = frame->BindStatusBar(app.Window().StatusBar());
   frame->SetSize(1200, 860);
   frame->Show();
   Settle();

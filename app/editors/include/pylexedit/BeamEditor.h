@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-class CBeamModelEditor : public CMemberCanvasEditor {
+class CDlg_BeamInfoEdit : public CMemberCanvasEditor {
  public:
   static constexpr const char* kCaption = "横梁荷载信息编辑";
   enum LoadType : int { kUniform = 0, kConcentrated = 1 };
 
   // |text| is the transom's model text; one the reader rejects leaves the canvas empty.
-  explicit CBeamModelEditor(std::string text);
+  explicit CDlg_BeamInfoEdit(std::string text);
 
   // The glass heights below and above the transom (m); set before LoadModel.
   void SetPanelHeights(double down, double up) { down_ = down, up_ = up; }

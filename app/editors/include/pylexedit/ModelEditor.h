@@ -56,7 +56,7 @@ class CMemberCanvasEditor {
   std::string Check() const;
   // OK: composes the model text; refused (false, Message()) when Check finds a fault, and then
   // nothing is written.
-  bool Save();
+  bool SaveModel();
   const std::string& Text() const { return text_; }
 
  protected:

@@ -80,14 +80,24 @@ class CDlg_CodesManage {
 const TableDesc& ThermalCategoryDesc();
 const TableDesc& ThermalMaterialDesc();
 
+class CGridkitTMaterialDir : public CTableGrid {
+ public:
+  CGridkitTMaterialDir() : CTableGrid(ThermalCategoryDesc()) {}
+};
+
+class CGridkitTMaterialName : public CTableGrid {
+ public:
+  CGridkitTMaterialName() : CTableGrid(ThermalMaterialDesc()) {}
+};
+
 class CDlg_ThermMaterialManage {
  public:
   explicit CDlg_ThermMaterialManage(CADOEXDatabase* db = nullptr);
   ~CDlg_ThermMaterialManage();
   static constexpr const char* kCaption = "材料热工特性编辑";
 
-  CTableGrid& Categories() { return categories_; }
-  CTableGrid& Materials() { return materials_; }
+  CGridkitTMaterialDir& Categories() { return categories_; }
+  CGridkitTMaterialName& Materials() { return materials_; }
   bool OnInitDialog() { return LoadTables(); }
   bool LoadTables();
   // The material grid shows the category of the category grid's |row|: a stored category, the
@@ -107,7 +117,8 @@ class CDlg_ThermMaterialManage {
   void ShowCategory(int id, bool editable);
   CADOEXDatabase* db_;
   std::unique_ptr<CADOEXRecordset> categoryRs_, materialRs_;
-  CTableGrid categories_, materials_;
+  CGridkitTMaterialDir categories_;
+  CGridkitTMaterialName materials_;
   int pendingId_ = 0;  // the temporary id of the category grid's new record
   int shown_ = 0;
 };

@@ -174,9 +174,9 @@ class CTableGrid : public CGridCtrl {
 class CTableDialog {
  public:
   explicit CTableDialog(const TableDesc& desc, CADOEXDatabase* db = nullptr);
-  ~CTableDialog();
-  const TableDesc& Desc() const { return grid_.Desc(); }
-  CTableGrid& Grid() { return grid_; }
+  virtual ~CTableDialog();
+  const TableDesc& Desc() const { return grid_->Desc(); }
+  CTableGrid& Grid() { return *grid_; }
 
   bool OnInitDialog() { return LoadTable(); }
   // Loads the table; false (reported) when it cannot be read.
@@ -185,14 +185,18 @@ class CTableDialog {
   bool SaveTable();
   // OK: saves; the dialog closes either way.
   void OnOK() { SaveTable(); }
-  void OnDelete() { grid_.DeleteSelectedRows(); }
-  bool CanOK() const { return grid_.IsModified(); }
+  void OnDelete() { grid_->DeleteSelectedRows(); }
+  bool CanOK() const { return grid_->IsModified(); }
   bool CanDelete() const;
+
+ protected:
+  // A dialog of a table's own grid class (pylexlib/MaterialEditors.h).
+  CTableDialog(std::unique_ptr<CTableGrid> grid, CADOEXDatabase* db);
 
  private:
   CADOEXDatabase* db_;
   std::unique_ptr<CADOEXRecordset> rs_;
-  CTableGrid grid_;
+  std::unique_ptr<CTableGrid> grid_;
 };
 
 // Saves a detached record set: attach, one transaction, detach again on failure. The error text

@@ -4,10 +4,10 @@
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
 
-class CQUNPDockFrame : public wxFrame {
+class CQUNPMDIFrameWnd : public wxFrame {
  public:
-  CQUNPDockFrame(wxWindow* parent, const wxString& title, const wxSize& size);
-  ~CQUNPDockFrame() override;
+  CQUNPMDIFrameWnd(wxWindow* parent, const wxString& title, const wxSize& size);
+  ~CQUNPMDIFrameWnd() override;
 
   enum Side { kLeft, kRight, kBottom, kCentre };
   void AddPane(wxWindow* window, const wxString& name, const wxString& caption, Side side, int width = 260);
