@@ -74,22 +74,22 @@ void PlotSettingsFile::write() {
   if (m_missing || m_incomplete) return;
   // Read once, changed in memory, written once.
   winapi::IniDocument ini = m_ini.read();
-  using winapi::Ini;
+  using winapi::CIni;
   ini.set("PrintInfo", "CurrentPrinter", printer);
   ini.set("PlotStyleTable", "CurrentCTBFile", styleTable);
-  ini.set("PointCoinControl", "Epsilon", Ini::formatDouble(epsilon));
+  ini.set("PointCoinControl", "Epsilon", CIni::formatDouble(epsilon));
   ini.set("BoardParserControl", "BoardFormatInfo", boardFormat);
   ini.removeSection(kSymbols);
-  ini.set(kSymbols, "Count", Ini::formatInt(count));
+  ini.set(kSymbols, "Count", CIni::formatInt(count));
   const auto at = [](const auto& list, int i, auto def) { return size_t(i) < list.size() ? list[size_t(i)] : def; };
   for (int i = 0; i < count; ++i) {
     const int n = i + 1;
     ini.set(kSymbols, key("Symbol", n), "\"" + at(symbols, i, std::string()) + "\"");
-    ini.set(kSymbols, key("Dist", n), Ini::formatDouble(at(distances, i, 0.0)));
-    ini.set(kSymbols, key("Orient", n), Ini::formatBool(at(orientations, i, false)));
+    ini.set(kSymbols, key("Dist", n), CIni::formatDouble(at(distances, i, 0.0)));
+    ini.set(kSymbols, key("Orient", n), CIni::formatBool(at(orientations, i, false)));
     ini.set(kSymbols, key("DrawingName", n), at(drawingNameKeys, i, std::string()));
     ini.set(kSymbols, key("DrawingNumber", n), at(drawingNumberKeys, i, std::string()));
-    ini.set(kSymbols, key("XREF", n), Ini::formatBool(at(xrefs, i, false)));
+    ini.set(kSymbols, key("XREF", n), CIni::formatBool(at(xrefs, i, false)));
   }
   m_ini.write(ini);
 }

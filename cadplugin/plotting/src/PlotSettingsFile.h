@@ -42,7 +42,7 @@ class PlotSettingsFile {
   std::string printer, styleTable = "acad.ctb", boardFormat = "长x宽(编号)";
 
  private:
-  winapi::Ini m_ini;
+  winapi::CIni m_ini;
   bool m_incomplete = false, m_missing = true;
 };
 

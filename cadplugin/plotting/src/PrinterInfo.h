@@ -6,9 +6,9 @@
 
 namespace linewright {
 
-class SysPrinterInfo {
+class CSysPrinterInfo {
  public:
-  SysPrinterInfo();
+  CSysPrinterInfo();
   // The system's name and version; false (text "Linux") when they cannot be read.
   static bool buildVersionText(std::string& text);
   void getDefaultPrinterName();

@@ -83,7 +83,7 @@ std::vector<std::string> offeredPlotStyleTables() {
 
 // ---- CFGSET ----
 
-SystemSettingsDialog::SystemSettingsDialog(PlotSettingsFile& settings, std::vector<std::string> devices,
+CDlg_CfgInfoSet::CDlg_CfgInfoSet(PlotSettingsFile& settings, std::vector<std::string> devices,
                                            std::vector<std::string> styleTables)
     : AcEdModalDialog("系统参数设置"), m_settings(settings) {
   addLabel("型材图检查时点的精度控制");
@@ -93,7 +93,7 @@ SystemSettingsDialog::SystemSettingsDialog(PlotSettingsFile& settings, std::vect
   addChoice("styleTable", "颜色表列表(&C):", std::move(styleTables));
 }
 
-std::string SystemSettingsDialog::maskText(double epsilon) {
+std::string CDlg_CfgInfoSet::maskText(double epsilon) {
   // Millionths, truncated as the mask holds them; what does not fit shows as the largest value.
   double millionths = std::floor(epsilon * 1e6 + 1e-7);
   long long n = (long long)std::clamp(millionths, 0.0, 9999999.0);
@@ -102,7 +102,7 @@ std::string SystemSettingsDialog::maskText(double epsilon) {
   return std::string(1, digits[0]) + "." + (digits + 1);
 }
 
-double SystemSettingsDialog::maskValue(const std::string& text) {
+double CDlg_CfgInfoSet::maskValue(const std::string& text) {
   // One place before the point and six after it; '_' is the mask's empty place.
   std::string digits;
   size_t point = text.find('.');
@@ -115,14 +115,14 @@ double SystemSettingsDialog::maskValue(const std::string& text) {
   return std::atof(digits.c_str()) / 1e6;
 }
 
-std::string SystemSettingsDialog::selectString(const std::vector<std::string>& entries, const std::string& text) {
+std::string CDlg_CfgInfoSet::selectString(const std::vector<std::string>& entries, const std::string& text) {
   std::string want = lower(text);
   for (const auto& e : entries)
     if (lower(e).compare(0, want.size(), want) == 0) return e;
   return entries.size() > 1 ? entries[1] : std::string();
 }
 
-void SystemSettingsDialog::onInitDialog() {
+void CDlg_CfgInfoSet::onInitDialog() {
   m_settings.read();
   m_settings.validatePlotDevice(entries("printer"), entries("styleTable"));
   setField("epsilon", maskText(m_settings.epsilon));
@@ -131,9 +131,9 @@ void SystemSettingsDialog::onInitDialog() {
   onChange("epsilon");
 }
 
-void SystemSettingsDialog::onChange(const std::string&) { setEnabled("OK", maskValue(field("epsilon")) > 0); }
+void CDlg_CfgInfoSet::onChange(const std::string&) { setEnabled("OK", maskValue(field("epsilon")) > 0); }
 
-bool SystemSettingsDialog::onOk() {
+bool CDlg_CfgInfoSet::onOk() {
   double epsilon = maskValue(field("epsilon"));
   if (epsilon <= 0) return false;
   m_settings.epsilon = epsilon;
@@ -245,7 +245,7 @@ bool FrameSample::symbolInfo(const std::string& symbol, const std::string& name,
 
 // ---- ANADF ----
 
-FrameSymbolDialog::FrameSymbolDialog(PlotSettingsFile& settings, const FrameSample& sample)
+CDlg_FrameSymbolManager::CDlg_FrameSymbolManager(PlotSettingsFile& settings, const FrameSample& sample)
     : AcEdModalDialog("图框标志管理"), m_settings(settings), m_sample(sample) {
   addLabel("选择文本作为图框标志");
   addChoice("symbol", "图框标志:", {});
@@ -264,7 +264,7 @@ bool rowBefore(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
-void FrameSymbolDialog::onInitDialog() {
+void CDlg_FrameSymbolManager::onInitDialog() {
   m_settings.read();
   std::vector<std::string> texts = m_sample.texts();
   std::sort(texts.begin(), texts.end());
@@ -289,14 +289,14 @@ void FrameSymbolDialog::onInitDialog() {
   showRows();
 }
 
-void FrameSymbolDialog::showRows() {
+void CDlg_FrameSymbolManager::showRows() {
   std::vector<std::vector<std::string>> rows;
   for (const auto& r : m_rows) rows.push_back({r.symbol, r.nameRegion, r.numberRegion});
   setRows("symbols", rows);
   onChange("");
 }
 
-bool FrameSymbolDialog::canAdd() const {
+bool CDlg_FrameSymbolManager::canAdd() const {
   // One sample frame gives at most one symbol: none of its texts may be stored already.
   for (const auto& t : m_sample.texts())
     for (const auto& r : m_rows)
@@ -304,12 +304,12 @@ bool FrameSymbolDialog::canAdd() const {
   return true;
 }
 
-void FrameSymbolDialog::onChange(const std::string&) {
+void CDlg_FrameSymbolManager::onChange(const std::string&) {
   setEnabled("add", canAdd());
   setEnabled("delete", selectedRow("symbols") >= 0);
 }
 
-void FrameSymbolDialog::add() {
+void CDlg_FrameSymbolManager::add() {
   std::string symbol = field("symbol");
   Row r;
   r.symbol = symbol;
@@ -329,7 +329,7 @@ void FrameSymbolDialog::add() {
   showRows();
 }
 
-void FrameSymbolDialog::remove() {
+void CDlg_FrameSymbolManager::remove() {
   int row = selectedRow("symbols");
   if (row < 0 || row >= (int)m_rows.size()) return;
   m_rows.erase(m_rows.begin() + row);
@@ -337,7 +337,7 @@ void FrameSymbolDialog::remove() {
   showRows();
 }
 
-bool FrameSymbolDialog::onOk() {
+bool CDlg_FrameSymbolManager::onOk() {
   PlotSettingsFile& s = m_settings;
   s.symbols.clear();
   s.distances.clear();
@@ -360,7 +360,7 @@ bool FrameSymbolDialog::onOk() {
 
 void cmdSystemSettings() {
   PlotSettingsFile settings;
-  SystemSettingsDialog dialog(settings, offeredPlotDevices(), offeredPlotStyleTables());
+  CDlg_CfgInfoSet dialog(settings, offeredPlotDevices(), offeredPlotStyleTables());
   dialog.doModal();
 }
 
@@ -368,7 +368,7 @@ void cmdFrameSymbols() {
   FrameSample sample;
   if (!sample.selectFrame()) return;
   PlotSettingsFile settings;
-  FrameSymbolDialog dialog(settings, sample);
+  CDlg_FrameSymbolManager dialog(settings, sample);
   dialog.doModal();
 }
 

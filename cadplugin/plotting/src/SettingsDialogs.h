@@ -17,9 +17,9 @@ std::vector<std::string> offeredPlotDevices();
 std::vector<std::string> offeredPlotStyleTables();
 
 // CFGSET: "精度" in the mask #.###### (millionths), the device and the style table.
-class SystemSettingsDialog : public AcEdModalDialog {
+class CDlg_CfgInfoSet : public AcEdModalDialog {
  public:
-  SystemSettingsDialog(PlotSettingsFile& settings, std::vector<std::string> devices,
+  CDlg_CfgInfoSet(PlotSettingsFile& settings, std::vector<std::string> devices,
                        std::vector<std::string> styleTables);
   // The tolerance as the mask shows it: 0.001 -> "0.001000".
   static std::string maskText(double epsilon);
@@ -69,9 +69,9 @@ class FrameSample {
 
 // ANADF's dialog: choose the text that marks the frame and those holding its name and number;
 // the stored symbols are listed sorted by their text.
-class FrameSymbolDialog : public AcEdModalDialog {
+class CDlg_FrameSymbolManager : public AcEdModalDialog {
  public:
-  FrameSymbolDialog(PlotSettingsFile& settings, const FrameSample& sample);
+  CDlg_FrameSymbolManager(PlotSettingsFile& settings, const FrameSample& sample);
   bool canAdd() const;
 
  protected:

@@ -77,26 +77,26 @@ struct Dialogs : ::testing::Test {
 };
 
 TEST_F(Dialogs, TheToleranceShowsInItsMaskAndTheListsSelectAsTheListBoxDoes) {
-  EXPECT_EQ(SystemSettingsDialog::maskText(0.001), "0.001000");
-  EXPECT_EQ(SystemSettingsDialog::maskText(0.00001), "0.000010");
-  EXPECT_EQ(SystemSettingsDialog::maskText(0.0000015), "0.000001");  // truncated to millionths
-  EXPECT_DOUBLE_EQ(SystemSettingsDialog::maskValue("0.000020"), 0.00002);
-  EXPECT_DOUBLE_EQ(SystemSettingsDialog::maskValue("0.00_5__"), 0.0005);  // '_' is an empty place
-  EXPECT_EQ(SystemSettingsDialog::maskValue("0.000000"), 0);
-  EXPECT_LT(SystemSettingsDialog::maskValue("12.5"), 0);  // two places before the point
-  EXPECT_LT(SystemSettingsDialog::maskValue("0.0000001"), 0);
-  EXPECT_LT(SystemSettingsDialog::maskValue("abc"), 0);
+  EXPECT_EQ(CDlg_CfgInfoSet::maskText(0.001), "0.001000");
+  EXPECT_EQ(CDlg_CfgInfoSet::maskText(0.00001), "0.000010");
+  EXPECT_EQ(CDlg_CfgInfoSet::maskText(0.0000015), "0.000001");  // truncated to millionths
+  EXPECT_DOUBLE_EQ(CDlg_CfgInfoSet::maskValue("0.000020"), 0.00002);
+  EXPECT_DOUBLE_EQ(CDlg_CfgInfoSet::maskValue("0.00_5__"), 0.0005);  // '_' is an empty place
+  EXPECT_EQ(CDlg_CfgInfoSet::maskValue("0.000000"), 0);
+  EXPECT_LT(CDlg_CfgInfoSet::maskValue("12.5"), 0);  // two places before the point
+  EXPECT_LT(CDlg_CfgInfoSet::maskValue("0.0000001"), 0);
+  EXPECT_LT(CDlg_CfgInfoSet::maskValue("abc"), 0);
 
   std::vector<std::string> devices{"PDF file", "HP LaserJet", "hp DesignJet"};
-  EXPECT_EQ(SystemSettingsDialog::selectString(devices, ""), "PDF file");  // emptied printer: first device
-  EXPECT_EQ(SystemSettingsDialog::selectString(devices, "HP D"), "hp DesignJet");  // prefix, any case
-  EXPECT_EQ(SystemSettingsDialog::selectString(devices, "plotter"), "HP LaserJet");  // no match: second entry
-  EXPECT_EQ(SystemSettingsDialog::selectString({"PDF file"}, "plotter"), "");
+  EXPECT_EQ(CDlg_CfgInfoSet::selectString(devices, ""), "PDF file");  // emptied printer: first device
+  EXPECT_EQ(CDlg_CfgInfoSet::selectString(devices, "HP D"), "hp DesignJet");  // prefix, any case
+  EXPECT_EQ(CDlg_CfgInfoSet::selectString(devices, "plotter"), "HP LaserJet");  // no match: second entry
+  EXPECT_EQ(CDlg_CfgInfoSet::selectString({"PDF file"}, "plotter"), "");
 }
 
 TEST_F(Dialogs, SystemSettingsStoreTheToleranceDeviceAndTableAndRefuseAZeroTolerance) {
   PlotSettingsFile settings(ini.string());
-  SystemSettingsDialog d(settings, {"PDF file", "HP LaserJet"}, {"monochrome.ctb", "screening.ctb"});
+  CDlg_CfgInfoSet d(settings, {"PDF file", "HP LaserJet"}, {"monochrome.ctb", "screening.ctb"});
   ed.queueAnswers({"epsilon=0.000000", "OK", "epsilon=0.000020", "printer=HP LaserJet", ""});
   EXPECT_EQ(d.doModal(), kArxIdOk);
   const std::string& t = ed.transcript();
@@ -114,7 +114,7 @@ TEST_F(Dialogs, SystemSettingsStoreTheToleranceDeviceAndTableAndRefuseAZeroToler
 
   std::string before = slurp(ini);
   PlotSettingsFile again(ini.string());
-  SystemSettingsDialog c(again, {"PDF file"}, {"acad.ctb"});
+  CDlg_CfgInfoSet c(again, {"PDF file"}, {"acad.ctb"});
   ed.queueAnswers({"epsilon=0.5", "取消"});
   EXPECT_EQ(c.doModal(), kArxIdCancel);
   EXPECT_EQ(slurp(ini), before);
@@ -181,7 +181,7 @@ TEST_F(Dialogs, TheSymbolDialogAddsSortedRowsAndStoresTheRegionsUnderTheirSwappe
   FrameSample s;
   ASSERT_TRUE(s.analyse(a3Frame()));
   PlotSettingsFile settings(ini.string());
-  FrameSymbolDialog d(settings, s);
+  CDlg_FrameSymbolManager d(settings, s);
   ed.queueAnswers({"symbol=图号", "name=立柱详图", "number=JS-01", "add", "add", "symbols=ZZ图号", "delete",
                    "symbols=1", ""});
   EXPECT_EQ(d.doModal(), kArxIdOk);
@@ -203,7 +203,7 @@ TEST_F(Dialogs, TheSymbolDialogAddsSortedRowsAndStoresTheRegionsUnderTheirSwappe
   FrameSample turned;
   ASSERT_TRUE(turned.analyse(a3Frame(M_PI / 6)));
   PlotSettingsFile again(ini.string());
-  FrameSymbolDialog c(again, turned);
+  CDlg_FrameSymbolManager c(again, turned);
   ed.clearTranscript();
   ed.queueAnswers({"symbol=图号", "add", "*cancel*"});
   EXPECT_EQ(c.doModal(), kArxIdCancel);

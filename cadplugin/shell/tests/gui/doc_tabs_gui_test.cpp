@@ -202,7 +202,7 @@ TEST_F(DocTabs, TheSettingsDialogOpensWithItsValuesAndRefusesAZeroTolerance) {
   WithDialog(
       [&] {
         PlotSettingsFile settings(ini.string());
-        SystemSettingsDialog dialog(settings, offeredPlotDevices(), offeredPlotStyleTables());
+        CDlg_CfgInfoSet dialog(settings, offeredPlotDevices(), offeredPlotStyleTables());
         dialog.doModal();
       },
       [&](wxWindow* d) {
