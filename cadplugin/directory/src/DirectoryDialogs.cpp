@@ -64,7 +64,7 @@ double leadingReal(const std::string& s) { return std::strtod(s.c_str(), nullptr
 // ---- extraction from files ----
 
 bool collectFramesOfFiles(const std::vector<std::string>& paths, bool checkBlock, std::vector<PlotFrameInfo>& frames) {
-    PlotSettingsFile settings;
+    CRWPlotIni settings;
     if (!settings.read() || settings.count == 0) return false;
     settings.write();
     AcDbDatabase* current = acdbCurDwg();

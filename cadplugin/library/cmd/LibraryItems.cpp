@@ -523,7 +523,7 @@ class QuickInsertReactor : public AcEditorReactor {
   void commandEnded(const ACHAR* cmd) override {
     if (!cmd) return;
     if (IsMenuCommand(cmd)) ShowMenu(true);
-    else if (Upper(cmd) == "COMMANDLINE" && GetUtilApiTools()) GetUtilApiTools()->reshowMenu();
+    else if (Upper(cmd) == "COMMANDLINE" && GetUtilApiTools()) GetUtilApiTools()->ReshowMenu();
   }
   void commandCancelled(const ACHAR* cmd) override {
     if (cmd && IsMenuCommand(cmd)) ShowMenu(true);

@@ -30,15 +30,15 @@ bool sameNoCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-PlotSettingsFile::PlotSettingsFile() : PlotSettingsFile((winapi::userDataFolder() / "linewright.ini").string()) {}
+CRWPlotIni::CRWPlotIni() : CRWPlotIni((winapi::userDataFolder() / "linewright.ini").string()) {}
 
-PlotSettingsFile::PlotSettingsFile(const std::string& path) : m_ini(path) {
+CRWPlotIni::CRWPlotIni(const std::string& path) : m_ini(path) {
   std::error_code ec;
   m_missing = !std::filesystem::exists(path, ec);
   if (m_missing) arxMessageBox("找不到设置文件!", "", kArxMbOk | kArxMbIconError);
 }
 
-bool PlotSettingsFile::read() {
+bool CRWPlotIni::read() {
   if (m_missing) return false;
   distances.clear();
   orientations.clear();
@@ -70,7 +70,7 @@ bool PlotSettingsFile::read() {
   return true;
 }
 
-void PlotSettingsFile::write() {
+void CRWPlotIni::write() {
   if (m_missing || m_incomplete) return;
   // Read once, changed in memory, written once.
   winapi::IniDocument ini = m_ini.read();
@@ -94,21 +94,21 @@ void PlotSettingsFile::write() {
   m_ini.write(ini);
 }
 
-void PlotSettingsFile::validatePlotDevice(const std::vector<std::string>& devices,
+void CRWPlotIni::ValidatePlotDevice(const std::vector<std::string>& devices,
                                           const std::vector<std::string>& styleTables) {
   if (!printer.empty() && std::find(devices.begin(), devices.end(), printer) == devices.end()) printer.clear();
   if (std::none_of(styleTables.begin(), styleTables.end(), [&](const std::string& s) { return sameNoCase(s, styleTable); }))
     styleTable = "acad.ctb";
 }
 
-bool PlotSettingsFile::findSymbol(const std::string& text, int& index) const {
+bool CRWPlotIni::FindSymbol(const std::string& text, int& index) const {
   const auto it = std::find(symbols.begin(), symbols.end(), text);
   if (it == symbols.end()) return false;
   index = int(it - symbols.begin());
   return true;
 }
 
-bool PlotSettingsFile::parseRegion(const std::string& text, AcGeVector3d& offset, AcGeVector3d& size) {
+bool CRWPlotIni::ParseRegion(const std::string& text, AcGeVector3d& offset, AcGeVector3d& size) {
   if (text.empty()) return false;
   std::vector<double> v;
   size_t start = 0;

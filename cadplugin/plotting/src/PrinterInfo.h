@@ -10,11 +10,11 @@ class CSysPrinterInfo {
  public:
   CSysPrinterInfo();
   // The system's name and version; false (text "Linux") when they cannot be read.
-  static bool buildVersionText(std::string& text);
-  void getDefaultPrinterName();
-  void enumAllPrinters();
+  static bool BuildVersionText(std::string& text);
+  void GetDefaultPrinterName();
+  void EnumAllPrinters();
   // Writes the report on the command line; the number of printers listed.
-  int printInfo() const;
+  int PrintInfo() const;
 
   std::string defaultPrinter;
   std::vector<std::string> printers;

@@ -83,7 +83,7 @@ std::vector<std::string> offeredPlotStyleTables() {
 
 // ---- CFGSET ----
 
-CDlg_CfgInfoSet::CDlg_CfgInfoSet(PlotSettingsFile& settings, std::vector<std::string> devices,
+CDlg_CfgInfoSet::CDlg_CfgInfoSet(CRWPlotIni& settings, std::vector<std::string> devices,
                                            std::vector<std::string> styleTables)
     : AcEdModalDialog("系统参数设置"), m_settings(settings) {
   addLabel("型材图检查时点的精度控制");
@@ -146,7 +146,7 @@ bool CDlg_CfgInfoSet::onOk() {
 
 // ---- the sample frame ----
 
-bool FrameSample::analyse(const AcDbObjectIdArray& ids) {
+bool CAnaDrawFrame::analyse(const AcDbObjectIdArray& ids) {
   m_ids.clear();
   m_corners.clear();
   m_textIds.clear();
@@ -181,7 +181,7 @@ bool FrameSample::analyse(const AcDbObjectIdArray& ids) {
   return false;
 }
 
-bool FrameSample::selectFrame() {
+bool CAnaDrawFrame::SelectFrame() {
   resbuf* filter = checks::typeFilter({"LINE", "LWPOLYLINE", "TEXT", "MTEXT", "ATTDEF"});
   AcDbObjectIdArray ids;
   int rc = checks::selectEntities("\n请选择图框: ", "", filter, ids);
@@ -189,7 +189,7 @@ bool FrameSample::selectFrame() {
   return rc == RTNORM && analyse(ids);
 }
 
-std::string FrameSample::region(const std::string& target, const AcGePoint3d& at, double height,
+std::string CAnaDrawFrame::region(const std::string& target, const AcGePoint3d& at, double height,
                                 double rotation) const {
   auto found = std::find(m_texts.begin(), m_texts.end(), target);
   if (target.empty() || found == m_texts.end()) return "";
@@ -208,7 +208,7 @@ std::string FrameSample::region(const std::string& target, const AcGePoint3d& at
   return buf;
 }
 
-bool FrameSample::symbolInfo(const std::string& symbol, const std::string& name, const std::string& number,
+bool CAnaDrawFrame::GetSymbolInfo(const std::string& symbol, const std::string& name, const std::string& number,
                              bool& orient, double& dist, std::string& numberRegion, std::string& nameRegion) const {
   auto found = std::find(m_texts.begin(), m_texts.end(), symbol);
   if (found == m_texts.end() || m_corners.size() != 4) return false;
@@ -245,7 +245,7 @@ bool FrameSample::symbolInfo(const std::string& symbol, const std::string& name,
 
 // ---- ANADF ----
 
-CDlg_FrameSymbolManager::CDlg_FrameSymbolManager(PlotSettingsFile& settings, const FrameSample& sample)
+CDlg_FrameSymbolManager::CDlg_FrameSymbolManager(CRWPlotIni& settings, const CAnaDrawFrame& sample)
     : AcEdModalDialog("图框标志管理"), m_settings(settings), m_sample(sample) {
   addLabel("选择文本作为图框标志");
   addChoice("symbol", "图框标志:", {});
@@ -277,7 +277,7 @@ void CDlg_FrameSymbolManager::onInitDialog() {
   for (size_t i = 0; i < m_settings.symbols.size(); ++i) {
     Row r;
     r.symbol = m_settings.symbols[i];
-    // The stored keys hold each other's region (see PlotSettingsFile).
+    // The stored keys hold each other's region (see CRWPlotIni).
     r.nameRegion = i < m_settings.drawingNumberKeys.size() ? m_settings.drawingNumberKeys[i] : "";
     r.numberRegion = i < m_settings.drawingNameKeys.size() ? m_settings.drawingNameKeys[i] : "";
     r.orient = i < m_settings.orientations.size() && m_settings.orientations[i];
@@ -338,7 +338,7 @@ void CDlg_FrameSymbolManager::remove() {
 }
 
 bool CDlg_FrameSymbolManager::onOk() {
-  PlotSettingsFile& s = m_settings;
+  CRWPlotIni& s = m_settings;
   s.symbols.clear();
   s.distances.clear();
   s.orientations.clear();
@@ -359,15 +359,15 @@ bool CDlg_FrameSymbolManager::onOk() {
 }
 
 void cmdSystemSettings() {
-  PlotSettingsFile settings;
+  CRWPlotIni settings;
   CDlg_CfgInfoSet dialog(settings, offeredPlotDevices(), offeredPlotStyleTables());
   dialog.doModal();
 }
 
 void cmdFrameSymbols() {
-  FrameSample sample;
+  CAnaDrawFrame sample;
   if (!sample.selectFrame()) return;
-  PlotSettingsFile settings;
+  CRWPlotIni settings;
   CDlg_FrameSymbolManager dialog(settings, sample);
   dialog.doModal();
 }

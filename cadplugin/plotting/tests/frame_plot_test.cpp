@@ -284,7 +284,7 @@ TEST_F(Sheets, AWindowPlotLeavesTheUsersPageSetupsAsTheyWere) {
 
   std::string drawing = (dir / "窗.dwg").string();
   {
-    SettingPlotter plotter("", "acad.ctb", &db, drawing);
+    CSettingPlotter plotter("", "acad.ctb", &db, drawing);
     ASSERT_TRUE(plotter.setMedia("A3"));
     std::string error;
     ASSERT_TRUE(plotter.plotWindow({0, 0, 0}, {200, 400, 0}, false, &error)) << error;
@@ -309,7 +309,7 @@ TEST_F(Sheets, TheDeviceSetUpTakesTheFirstRealDeviceAndTheDialogsRememberTheirCh
     return n;
   };
   const int before = entries();
-  SettingPlotter plotter("", "", &db, (dir / "a.dwg").string());
+  CSettingPlotter plotter("", "", &db, (dir / "a.dwg").string());
   std::vector<std::string> papers;
   ASSERT_TRUE(plotter.getMediaList(papers));
   EXPECT_STREQ(plotter.settings().plotCfgName(), "PDF file");  // after "None"

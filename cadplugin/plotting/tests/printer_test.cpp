@@ -59,7 +59,7 @@ TEST(Printer, AFrameWindowGoesToThePrinterAsOneJob) {
   rectangle(db, 0, 0, 297, 420);
 
   fs::path drawing = fs::path(arxtest::CupsServer::dir()) / "立面.dwg";
-  SettingPlotter plotter("LumoraTestPdf", "acad.ctb", &db, drawing.string());
+  CSettingPlotter plotter("LumoraTestPdf", "acad.ctb", &db, drawing.string());
   ASSERT_TRUE(plotter.setMedia("A3"));
   std::string error;
   ASSERT_TRUE(plotter.plotWindow({0, 0, 0}, {297, 420, 0}, true, &error)) << error;

@@ -95,7 +95,7 @@ TEST_F(Dialogs, TheToleranceShowsInItsMaskAndTheListsSelectAsTheListBoxDoes) {
 }
 
 TEST_F(Dialogs, SystemSettingsStoreTheToleranceDeviceAndTableAndRefuseAZeroTolerance) {
-  PlotSettingsFile settings(ini.string());
+  CRWPlotIni settings(ini.string());
   CDlg_CfgInfoSet d(settings, {"PDF file", "HP LaserJet"}, {"monochrome.ctb", "screening.ctb"});
   ed.queueAnswers({"epsilon=0.000000", "OK", "epsilon=0.000020", "printer=HP LaserJet", ""});
   EXPECT_EQ(d.doModal(), kArxIdOk);
@@ -113,7 +113,7 @@ TEST_F(Dialogs, SystemSettingsStoreTheToleranceDeviceAndTableAndRefuseAZeroToler
   EXPECT_NE(file.find("CheckBlock=Y"), std::string::npos) << file;
 
   std::string before = slurp(ini);
-  PlotSettingsFile again(ini.string());
+  CRWPlotIni again(ini.string());
   CDlg_CfgInfoSet c(again, {"PDF file"}, {"acad.ctb"});
   ed.queueAnswers({"epsilon=0.5", "取消"});
   EXPECT_EQ(c.doModal(), kArxIdCancel);
@@ -121,7 +121,7 @@ TEST_F(Dialogs, SystemSettingsStoreTheToleranceDeviceAndTableAndRefuseAZeroToler
 }
 
 TEST_F(Dialogs, ASampleFrameGivesItsBoxAndTheTextsItHoldsOnce) {
-  FrameSample s;
+  CAnaDrawFrame s;
   ASSERT_TRUE(s.analyse(a3Frame()));
   ASSERT_EQ(s.corners().size(), 4u);
   EXPECT_EQ(s.corners()[0], AcGePoint3d(0, 0, 0));
@@ -129,7 +129,7 @@ TEST_F(Dialogs, ASampleFrameGivesItsBoxAndTheTextsItHoldsOnce) {
   // The scale label twice is no mark of one frame.
   EXPECT_EQ(s.texts(), (std::vector<std::string>{"立柱详图", "JS-01", "图号"}));
 
-  FrameSample onlyTexts, onlyLines;
+  CAnaDrawFrame onlyTexts, onlyLines;
   EXPECT_FALSE(onlyTexts.analyse({text("A", 0, 0, 5), text("B", 0, 10, 5)}));
   EXPECT_NE(ed.transcript().find("没有找到图框线"), std::string::npos);
   EXPECT_FALSE(onlyLines.analyse({add(new AcDbLine({0, 0, 0}, {10, 0, 0}))}));
@@ -152,7 +152,7 @@ TEST_F(Dialogs, TheSymbolsDistanceAndSideFollowItsNearestEdge) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    FrameSample s;
+    CAnaDrawFrame s;
     ASSERT_TRUE(s.analyse(a3Frame(c.rotation, c.y)));
     bool orient = false;
     double dist = 0;
@@ -164,7 +164,7 @@ TEST_F(Dialogs, TheSymbolsDistanceAndSideFollowItsNearestEdge) {
     EXPECT_EQ(numberRegion, "");  // none chosen: the search then finds no number
     EXPECT_EQ(nameRegion, "");
   }
-  FrameSample s;
+  CAnaDrawFrame s;
   ASSERT_TRUE(s.analyse(a3Frame()));
   bool orient;
   double dist;
@@ -178,9 +178,9 @@ TEST_F(Dialogs, TheSymbolsDistanceAndSideFollowItsNearestEdge) {
 }
 
 TEST_F(Dialogs, TheSymbolDialogAddsSortedRowsAndStoresTheRegionsUnderTheirSwappedKeys) {
-  FrameSample s;
+  CAnaDrawFrame s;
   ASSERT_TRUE(s.analyse(a3Frame()));
-  PlotSettingsFile settings(ini.string());
+  CRWPlotIni settings(ini.string());
   CDlg_FrameSymbolManager d(settings, s);
   ed.queueAnswers({"symbol=图号", "name=立柱详图", "number=JS-01", "add", "add", "symbols=ZZ图号", "delete",
                    "symbols=1", ""});
@@ -200,9 +200,9 @@ TEST_F(Dialogs, TheSymbolDialogAddsSortedRowsAndStoresTheRegionsUnderTheirSwappe
   // A symbol turned by 30 degrees cannot be taken: the box says so and the text leaves the list.
   writeIni("[SymbolInfo]\nCount=1\nSymbol1=\"ZZ图号\"\nDist1=2.5\nOrient1=N\n");
   std::string before = slurp(ini);
-  FrameSample turned;
+  CAnaDrawFrame turned;
   ASSERT_TRUE(turned.analyse(a3Frame(M_PI / 6)));
-  PlotSettingsFile again(ini.string());
+  CRWPlotIni again(ini.string());
   CDlg_FrameSymbolManager c(again, turned);
   ed.clearTranscript();
   ed.queueAnswers({"symbol=图号", "add", "*cancel*"});

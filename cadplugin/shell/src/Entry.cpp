@@ -54,7 +54,7 @@ CUtilApiTools::CUtilApiTools() : library(std::make_unique<CADOEXDatabase>()), te
   settingsFolder = winapi::userDataFolder();
   readCheckBlockFlag(*this);
   popup = ArxMenuBar::instance().addPopup(kMenuCaption);
-  buildMenu();
+  BuildMenu();
 }
 
 CUtilApiTools::~CUtilApiTools() {

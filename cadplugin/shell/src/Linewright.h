@@ -49,11 +49,11 @@ class CUtilApiTools {
   std::filesystem::path settingsPath() const { return settingsFolder / kSettingsFile; }
 
   // ---- menu ----
-  void buildMenu();
+  void BuildMenu();
   // "修正型材面积矩" (UPBASE), while the library in use is at version 2.
   void addUpbaseItem();
   void ShowMenu(bool show);
-  bool reshowMenu();  // true when the pull-down had to be re-created
+  bool ReshowMenu();  // true when the pull-down had to be re-created
   void loadMenuFiles();
   void unloadMenuFiles();
   void stopMenuCommands();  // before the module's code goes away

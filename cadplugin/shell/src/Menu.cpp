@@ -213,7 +213,7 @@ constexpr const char* kMenuFile =
 
 }  // namespace
 
-void CUtilApiTools::buildMenu() {
+void CUtilApiTools::BuildMenu() {
   if (!popup) return;
   menuCommands.clear();
   addAll(*this, popup, kTop1);
@@ -249,10 +249,10 @@ void CUtilApiTools::ShowMenu(bool show) {
   }
   if (bar.hasPopup(popup)) return;
   popup = bar.addPopup(kMenuCaption);
-  buildMenu();
+  BuildMenu();
 }
 
-bool CUtilApiTools::reshowMenu() {
+bool CUtilApiTools::ReshowMenu() {
   ArxMenuBar& bar = ArxMenuBar::instance();
   if (!popup || bar.itemCount(popup) > 0) return false;
   popup = bar.addPopup(kMenuCaption);

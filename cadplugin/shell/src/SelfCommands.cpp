@@ -61,7 +61,7 @@ void readCheckBlockFlag(CUtilApiTools& a) {
 }
 
 void writeCheckBlockFlag(const CUtilApiTools& a) {
-  winapi::CIni(a.settingsPath()).writeBool(kPlotBlockSection, kCheckBlockKey, a.checkBlock);
+  winapi::CIni(a.settingsPath()).WriteBool(kPlotBlockSection, kCheckBlockKey, a.checkBlock);
 }
 
 namespace {
@@ -174,7 +174,7 @@ bool openLibrary(CADOEXDatabase& db) {
 }
 
 void cmdReshowMenu() {
-  if (CUtilApiTools* a = GetUtilApiTools(); a && a->reshowMenu()) a->buildMenu();
+  if (CUtilApiTools* a = GetUtilApiTools(); a && a->ReshowMenu()) a->BuildMenu();
 }
 
 void cmdTogglePlotBlockCheck() {

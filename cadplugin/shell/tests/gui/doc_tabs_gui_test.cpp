@@ -201,7 +201,7 @@ TEST_F(DocTabs, TheSettingsDialogOpensWithItsValuesAndRefusesAZeroTolerance) {
   int ink = 0;
   WithDialog(
       [&] {
-        PlotSettingsFile settings(ini.string());
+        CRWPlotIni settings(ini.string());
         CDlg_CfgInfoSet dialog(settings, offeredPlotDevices(), offeredPlotStyleTables());
         dialog.doModal();
       },
