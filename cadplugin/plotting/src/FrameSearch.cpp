@@ -120,7 +120,7 @@ void takeText(const AcDbEntity* e, const AcGeMatrix3d& m, bool inBlock, const CR
   FrameText t;
   if (!readText(e, m, s, &t)) return;
   int index = -1;
-  if (settings.findSymbol(s.text, index)) {
+  if (settings.FindSymbol(s.text, index)) {
     in.symbols.push_back(s);
   } else {
     // A text of a block definition stands in every reference: not one the plot may correct.
@@ -215,7 +215,7 @@ void collectFrameEntities(const AcDbObjectIdArray& ids, bool checkBlock, const C
 bool findSymbolFrame(const FrameSymbol& sym, const CRWPlotIni& settings, std::vector<FrameCurve>& curves,
                      AcGePoint2d q[4]) {
   int index = -1;
-  if (!settings.findSymbol(sym.text, index)) return false;
+  if (!settings.FindSymbol(sym.text, index)) return false;
   double h = sym.height, r = sym.rotation;
   if (settings.orientations[index]) r += M_PI;
   double d = settings.distances[index] * h;
@@ -320,7 +320,7 @@ void framesOf(FrameSearchInput& in, const CRWPlotIni& settings, std::vector<Plot
     auto at = [](const AcGePoint2d& p) { return AcGePoint3d(p.x, p.y, 0); };
     f.corner1 = at(q[0]), f.corner2 = at(q[2]), f.corner3 = at(q[3]), f.corner4 = at(q[1]);
     int index = -1;
-    if (names && settings.findSymbol(s.text, index)) {
+    if (names && settings.FindSymbol(s.text, index)) {
       // The keys hold each other's region: DrawingNumber<i> the name's, DrawingName<i> the number's.
       int name = findRegionText(s, settings.drawingNumberKeys[index], in.texts);
       int number = findRegionText(s, settings.drawingNameKeys[index], in.texts);

@@ -87,7 +87,7 @@ int CDoMultiFilePrint::SelectFiles() {
 
 bool CDoMultiFilePrint::collect(CRWPlotIni& settings, bool checkBlock, std::vector<PlotFrameInfo>& frames) {
   if (!settings.read() || settings.count == 0) return false;
-  settings.validatePlotDevice(offeredPlotDevices(), offeredPlotStyleTables());
+  settings.ValidatePlotDevice(offeredPlotDevices(), offeredPlotStyleTables());
   settings.write();
   acutPrintf("\n 请等候 ...");
   auto collectOf = [&](AcApDocument* doc) {
@@ -151,7 +151,7 @@ bool plotFrameOn(PlotFrameInfo& frame, const std::string& device, const std::str
   if (!doc || acDocManager->lockDocument(doc) != Acad::eOk) return false;
   CSettingPlotter plotter(device, styleTable, doc->database(), doc->fileName());
   std::string error;
-  bool ok = plotter.setMedia(frame.paper) && plotter.plotWindow(frame.corner1, frame.corner2, toDevice, &error);
+  bool ok = plotter.SetMedia(frame.paper) && plotter.PlotWindow(frame.corner1, frame.corner2, toDevice, &error);
   if (!ok && error.empty()) error = "纸张“" + frame.paper + "”不能用于打印设备“" + device + "”";
   acDocManager->unlockDocument(doc);
   if (!ok) acutPrintf("\n%s", error.c_str());
@@ -331,19 +331,19 @@ void CDlg_MultiFilePrint::onCancel() {}
 
 bool plotManyFiles(bool checkBlock, const std::string& settingsPath) {
   CDoMultiFilePrint job;
-  if (job.selectFiles() <= 0) return true;
+  if (job.SelectFiles() <= 0) return true;
   auto settings = settingsPath.empty() ? std::make_unique<CRWPlotIni>()
                                        : std::make_unique<CRWPlotIni>(settingsPath);
   std::vector<PlotFrameInfo> frames;
   if (!job.collect(*settings, checkBlock, frames)) return false;
   // The papers of the configured device, as every frame is plotted on it.
   std::vector<std::string> papers;
-  CSettingPlotter(settings->printer, settings->styleTable, nullptr, "").getMediaList(papers);
+  CSettingPlotter(settings->printer, settings->styleTable, nullptr, "").GetMediaList(papers);
   CDlg_MultiFilePrint dialog(papers, frames, [&settings](PlotFrameInfo& f, bool toDevice) {
     return plotFrameOn(f, settings->printer, settings->styleTable, toDevice);
   });
   dialog.doModal();
-  if (!dialog.keepOpen()) job.closeOpened();
+  if (!dialog.keepOpen()) job.CloseOpenedDocuments();
   if (!job.failed().empty())
     acutPrintf("\n %d 个图形文件打不开, 未打印。", (int)job.failed().size());
   return true;

@@ -48,7 +48,7 @@ void plotEach(CSettingPlotter& plotter, const std::vector<PlotFrameInfo>& frames
   int plotted = 0, failed = 0;
   for (const auto& f : frames) {
     std::string error;
-    if (plotter.plotWindow(f.corner1, f.corner2, toDevice, &error)) {
+    if (plotter.PlotWindow(f.corner1, f.corner2, toDevice, &error)) {
       ++plotted;
     } else {
       ++failed;
@@ -70,8 +70,8 @@ FramePlotResult plotFramesToPdf(AcDbDatabase* db, const std::vector<PlotFrameInf
   for (const auto& f : frames) {
     if (!f.print) continue;
     std::string error;
-    bool ok = (plotter.setMedia(f.paper) || plotter.setMedia("A3")) &&
-              plotter.plotWindow(f.corner1, f.corner2, false, &error);
+    bool ok = (plotter.SetMedia(f.paper) || plotter.SetMedia("A3")) &&
+              plotter.PlotWindow(f.corner1, f.corner2, false, &error);
     if (ok) {
       ++r.plotted;
       r.files.push_back(plotter.files().back());
@@ -108,7 +108,7 @@ bool plotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkB
     return true;
   }
   bool toDevice = false;
-  if (!plotter.showPlotDialog(toDevice, frames)) return false;
+  if (!plotter.ShowPlotDialog(toDevice, frames)) return false;
   plotEach(plotter, frames, toDevice);
   return true;
 }
@@ -120,7 +120,7 @@ bool plotFramesAmong(AcDbDatabase* db, const AcDbObjectIdArray& ids, const std::
   if (!settings) return nothingToDo;
   CSettingPlotter plotter(settings->printer, settings->styleTable, db, drawingPath);
   bool toDevice = false;
-  if (!plotter.showPrintOutDialog(toDevice)) return false;
+  if (!plotter.ShowPrintOutDialog(toDevice)) return false;
   acutPrintf("\n 请等候 ...");
   FrameSearchInput in;
   collectFrameEntities(ids, checkBlock, *settings, in);

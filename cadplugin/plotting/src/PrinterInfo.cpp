@@ -51,9 +51,9 @@ int CSysPrinterInfo::PrintInfo() const {
 
 void cmdPrinterInfo() {
   CSysPrinterInfo info;
-  info.getDefaultPrinterName();
-  info.enumAllPrinters();
-  info.printInfo();
+  info.GetDefaultPrinterName();
+  info.EnumAllPrinters();
+  info.PrintInfo();
 }
 
 }  // namespace linewright

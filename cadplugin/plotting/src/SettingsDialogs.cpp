@@ -124,7 +124,7 @@ std::string CDlg_CfgInfoSet::selectString(const std::vector<std::string>& entrie
 
 void CDlg_CfgInfoSet::onInitDialog() {
   m_settings.read();
-  m_settings.validatePlotDevice(entries("printer"), entries("styleTable"));
+  m_settings.ValidatePlotDevice(entries("printer"), entries("styleTable"));
   setField("epsilon", maskText(m_settings.epsilon));
   setField("printer", selectString(entries("printer"), m_settings.printer));
   setField("styleTable", selectString(entries("styleTable"), m_settings.styleTable));
@@ -189,7 +189,7 @@ bool CAnaDrawFrame::SelectFrame() {
   return rc == RTNORM && analyse(ids);
 }
 
-std::string CAnaDrawFrame::region(const std::string& target, const AcGePoint3d& at, double height,
+std::string CAnaDrawFrame::GetRegion(const std::string& target, const AcGePoint3d& at, double height,
                                 double rotation) const {
   auto found = std::find(m_texts.begin(), m_texts.end(), target);
   if (target.empty() || found == m_texts.end()) return "";
@@ -238,8 +238,8 @@ bool CAnaDrawFrame::GetSymbolInfo(const std::string& symbol, const std::string& 
   }
   dist = nearest / height - 0.005;
   orient = code == edge;
-  nameRegion = region(name, at, height, rotation);
-  numberRegion = region(number, at, height, rotation);
+  nameRegion = GetRegion(name, at, height, rotation);
+  numberRegion = GetRegion(number, at, height, rotation);
   return true;
 }
 
@@ -313,7 +313,7 @@ void CDlg_FrameSymbolManager::add() {
   std::string symbol = field("symbol");
   Row r;
   r.symbol = symbol;
-  if (!m_sample.symbolInfo(symbol, field("name"), field("number"), r.orient, r.dist, r.numberRegion, r.nameRegion)) {
+  if (!m_sample.GetSymbolInfo(symbol, field("name"), field("number"), r.orient, r.dist, r.numberRegion, r.nameRegion)) {
     arxMessageBox("取图框标志信息错误,请选择其它文本作为图框标志", "图框标志管理", kArxMbOk | kArxMbIconError);
     std::vector<std::string> left = entries("symbol");
     left.erase(std::remove(left.begin(), left.end(), symbol), left.end());
@@ -366,7 +366,7 @@ void cmdSystemSettings() {
 
 void cmdFrameSymbols() {
   CAnaDrawFrame sample;
-  if (!sample.selectFrame()) return;
+  if (!sample.SelectFrame()) return;
   CRWPlotIni settings;
   CDlg_FrameSymbolManager dialog(settings, sample);
   dialog.doModal();

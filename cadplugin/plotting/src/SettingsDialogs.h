@@ -55,7 +55,7 @@ class CAnaDrawFrame {
                   double& dist, std::string& numberRegion, std::string& nameRegion) const;
   // "dx,dy,w,h": the target's box corner 1 and its diagonal to corner 3 seen from the symbol,
   // in symbol heights; empty for a text that is not a frame text.
-  std::string region(const std::string& target, const AcGePoint3d& at, double height, double rotation) const;
+  std::string GetRegion(const std::string& target, const AcGePoint3d& at, double height, double rotation) const;
 
   const std::vector<std::string>& texts() const { return m_texts; }
   const std::vector<AcGePoint3d>& corners() const { return m_corners; }

@@ -38,14 +38,14 @@ TEST_F(SettingsFile, ReadCorrectedAndWrittenBackKeepingThePlotBlockCheck) {
   ASSERT_EQ(s.symbols, (std::vector<std::string>{" DRAWING NO. ", "图号"}));
   EXPECT_EQ(s.orientations, (std::vector<bool>{true, false}));
   int i = -1;
-  EXPECT_TRUE(s.findSymbol("图号", i));
+  EXPECT_TRUE(s.FindSymbol("图号", i));
   EXPECT_EQ(i, 1);
-  EXPECT_FALSE(s.findSymbol("drawing no.", i));
+  EXPECT_FALSE(s.FindSymbol("drawing no.", i));
 
-  s.validatePlotDevice({"PDF file"}, {"acad.ctb", "monochrome.ctb", "mono.ctb"});
+  s.ValidatePlotDevice({"PDF file"}, {"acad.ctb", "monochrome.ctb", "mono.ctb"});
   EXPECT_EQ(s.printer, "");           // not offered by the host
   EXPECT_EQ(s.styleTable, "MONO.CTB");  // offered, in other case
-  s.validatePlotDevice({"PDF file"}, {"acad.ctb"});
+  s.ValidatePlotDevice({"PDF file"}, {"acad.ctb"});
   EXPECT_EQ(s.styleTable, "acad.ctb");
   s.write();
   EXPECT_EQ(bytes(),

@@ -157,7 +157,7 @@ TEST_F(Dialogs, TheSymbolsDistanceAndSideFollowItsNearestEdge) {
     bool orient = false;
     double dist = 0;
     std::string numberRegion, nameRegion;
-    ASSERT_EQ(s.symbolInfo("图号", "", "", orient, dist, numberRegion, nameRegion), c.ok);
+    ASSERT_EQ(s.GetSymbolInfo("图号", "", "", orient, dist, numberRegion, nameRegion), c.ok);
     if (!c.ok) continue;
     EXPECT_EQ(orient, c.orient);
     EXPECT_NEAR(dist, c.dist, 1e-9);
@@ -169,12 +169,12 @@ TEST_F(Dialogs, TheSymbolsDistanceAndSideFollowItsNearestEdge) {
   bool orient;
   double dist;
   std::string numberRegion, nameRegion;
-  ASSERT_TRUE(s.symbolInfo("图号", "立柱详图", "JS-01", orient, dist, numberRegion, nameRegion));
+  ASSERT_TRUE(s.GetSymbolInfo("图号", "立柱详图", "JS-01", orient, dist, numberRegion, nameRegion));
   // The number's box starts (350 - 300) / 5 = 10 heights right of the symbol, on its line; the
   // name's 10 / 5 = 2 heights right and (28.125 - 8.125) / 5 = 4 up.
   EXPECT_EQ(numberRegion.rfind("10.000,0.000,", 0), 0u) << numberRegion;
   EXPECT_EQ(nameRegion.rfind("2.000,4.000,", 0), 0u) << nameRegion;
-  EXPECT_FALSE(s.symbolInfo("比例", "", "", orient, dist, numberRegion, nameRegion));
+  EXPECT_FALSE(s.GetSymbolInfo("比例", "", "", orient, dist, numberRegion, nameRegion));
 }
 
 TEST_F(Dialogs, TheSymbolDialogAddsSortedRowsAndStoresTheRegionsUnderTheirSwappedKeys) {

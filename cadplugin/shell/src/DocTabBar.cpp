@@ -155,9 +155,9 @@ bool TabBarConfigDialog::onOk() {
   bool wasShown = m_bar.show;
   m_bar.dockTop = field("place") == kTop;
   m_bar.show = field("start") == kShow;
-  m_bar.saveSettings();
+  m_bar.SaveSettings();
   if (m_bar.show != wasShown) {
-    if (m_bar.show && acDocManager->documentCount() > 0) m_bar.createWindow();
+    if (m_bar.show && acDocManager->documentCount() > 0) m_bar.Create();
     if (!m_bar.show) m_bar.destroy();
   } else if (m_bar.exists()) {
     m_bar.setTop(m_bar.dockTop);
