@@ -10,9 +10,9 @@ namespace linewright::checks {
 
 namespace {
 
-class BlockStatDialog : public AcEdModalDialog {
+class CDlg_BlockStat : public AcEdModalDialog {
  public:
-  BlockStatDialog() : AcEdModalDialog("块数量统计") {
+  CDlg_BlockStat() : AcEdModalDialog("块数量统计") {
     addField("name", "统计块名称:");
     addReadOnlyText("report", "统计结果", m_c.report);
     addButton("Select", "选择统计(&T)", [this] {
@@ -40,7 +40,7 @@ class BlockStatDialog : public AcEdModalDialog {
 }  // namespace
 
 void blockStatCommand() {
-  BlockStatDialog d;
+  CDlg_BlockStat d;
   d.doModal();
 }
 

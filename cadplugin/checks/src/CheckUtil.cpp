@@ -127,15 +127,15 @@ bool zoomToEntities(const AcDbObjectIdArray& ids, double factor) {
 double pointTolerance() {
   std::error_code ec;
   if (!std::filesystem::exists(settingsPath(), ec)) return 0.1;
-  return winapi::Ini(settingsPath()).getDouble("PointCoinControl", "Epsilon", 0.1);
+  return winapi::CIni(settingsPath()).GetDouble("PointCoinControl", "Epsilon", 0.1);
 }
 
 std::string boardFormat() {
-  return winapi::Ini(settingsPath()).getString("BoardParserControl", "BoardFormatInfo", "长x宽(编号)");
+  return winapi::CIni(settingsPath()).GetString("BoardParserControl", "BoardFormatInfo", "长x宽(编号)");
 }
 
 bool setBoardFormat(const std::string& format) {
-  return winapi::Ini(settingsPath()).writeString("BoardParserControl", "BoardFormatInfo", format);
+  return winapi::CIni(settingsPath()).WriteString("BoardParserControl", "BoardFormatInfo", format);
 }
 
 int profileInt(const std::string& section, const std::string& key, int def) {

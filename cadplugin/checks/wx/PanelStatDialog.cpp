@@ -28,9 +28,9 @@ wxString U(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 
 // Grid rows and columns are the table's data rows and columns 1-6; the grid's row labels are
 // the table's column 0 (the row number).
-class Table : public wxGridTableBase {
+class CXLBInfoGridCtrl : public wxGridTableBase {
  public:
-  explicit Table(PanelStatController& c) : m_c(c) {}
+  explicit CXLBInfoGridCtrl(PanelStatController& c) : m_c(c) {}
   int GetNumberRows() override { return int(m_c.records.size()); }
   int GetNumberCols() override { return PanelStatController::kColumns - 1; }
   wxString GetValue(int row, int col) override { return U(m_c.cellText(row + 1, col + 1)); }
@@ -95,7 +95,7 @@ PanelStatDialog::PanelStatDialog(wxWindow* parent, PanelStatController& c, AcDbD
     wxMessageBox(U(m), U("铝板统计"), wxOK | (failed ? wxICON_ERROR : wxICON_INFORMATION), this);
   };
   askFormat = [this](const std::string& current) {
-    FormatSettingDialog d(this, current);
+    CDlg_FormatSetting d(this, current);
     return d.ShowModal() == wxID_OK ? d.GetFormat() : std::string();
   };
 
@@ -195,7 +195,7 @@ PanelStatDialog::PanelStatDialog(wxWindow* parent, PanelStatController& c, AcDbD
   CentreOnParent();
 }
 
-FormatSettingDialog::FormatSettingDialog(wxWindow* parent, const std::string& format)
+CDlg_FormatSetting::CDlg_FormatSetting(wxWindow* parent, const std::string& format)
     : wxDialog(parent, wxID_ANY, U("板材格式定义")), m_c(format) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(this, wxID_ANY, U("格式:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
@@ -221,7 +221,7 @@ FormatSettingDialog::FormatSettingDialog(wxWindow* parent, const std::string& fo
 
 void PanelStatDialog::Reload() {
   // The table's row count changed: the grid is told by binding the table anew.
-  m_grid->SetTable(new Table(m_c), true, wxGrid::wxGridSelectCells);
+  m_grid->SetTable(new CXLBInfoGridCtrl(m_c), true, wxGrid::wxGridSelectCells);
   // Sized by the widest character of the grid's font: the label column takes what is left.
   wxClientDC dc(m_grid);
   dc.SetFont(m_grid->GetDefaultCellFont());

@@ -17,9 +17,9 @@ class wxTextCtrl;
 namespace linewright::checks {
 
 // The label format's own small dialog: OK only for a changed format it accepts.
-class FormatSettingDialog : public wxDialog {
+class CDlg_FormatSetting : public wxDialog {
  public:
-  FormatSettingDialog(wxWindow* parent, const std::string& format);
+  CDlg_FormatSetting(wxWindow* parent, const std::string& format);
   wxTextCtrl* Edit() const { return m_edit; }
   // The edited format (after OK).
   std::string GetFormat() const { return m_c.edit; }

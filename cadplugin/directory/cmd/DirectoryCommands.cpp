@@ -8,8 +8,8 @@
 namespace linewright {
 
 void cmdDrawingDirectory() {
-    App* a = app();
-    DrawingDirectoryDialog contents(nullptr, a && a->checkBlock);
+    CUtilApiTools* a = GetUtilApiTools();
+    CDlg_DrawingDirInfo contents(nullptr, a && a->checkBlock);
     if (contents.doModal() != kArxIdOk) return;
     DirectoryParametersDialog parameters(contents.GetRows(), contents.GetHeaders());
     parameters.doModal();
@@ -37,8 +37,8 @@ void cmdEditDirectory() {
     {
         AcDbObjectPointer<VoskCDirectoryTable> t(id, AcDb::kForRead);
         if (t.openStatus() != Acad::eOk) return;
-        App* a = app();
-        DrawingDirectoryDialog contents(t.object(), a && a->checkBlock);
+        CUtilApiTools* a = GetUtilApiTools();
+        CDlg_DrawingDirInfo contents(t.object(), a && a->checkBlock);
         if (contents.doModal() != kArxIdOk) return;
         rows = contents.GetRows();
         headers = contents.GetHeaders();

@@ -17,9 +17,9 @@ using Setter = std::function<Acad::ErrorStatus(VoskCDirectoryTable&, const Value
 
 // What every property of the table shares: it applies to directory tables only, opens the
 // table for each read and write, and files under one category.
-class DirTableProperty : public ArxDynamicProperty {
+class CProfessionalDynamicPropertyBase : public ArxDynamicProperty {
 public:
-    DirTableProperty(const char* name, const char* description, Value::Kind kind, Getter get, Setter set)
+    CProfessionalDynamicPropertyBase(const char* name, const char* description, Value::Kind kind, Getter get, Setter set)
         : m_name(name), m_description(description), m_kind(kind), m_get(std::move(get)), m_set(std::move(set)) {}
     std::string displayName() const override { return m_name; }
     std::string description() const override { return m_description; }
@@ -51,15 +51,34 @@ private:
     Setter m_set;
 };
 
-class ColorProperty : public DirTableProperty {
+// The palette lists the choices of these and shows the chosen one's name.
+class CProfessionalDynamicEnumPropertyBase : public CProfessionalDynamicPropertyBase {
 public:
-    using DirTableProperty::DirTableProperty;
+    using CProfessionalDynamicPropertyBase::CProfessionalDynamicPropertyBase;
+};
+
+// The palette puts a button beside these; the typed value is not what sets them.
+class CProfessionalDynamicDlgPropertyBase : public CProfessionalDynamicPropertyBase {
+public:
+    using CProfessionalDynamicPropertyBase::CProfessionalDynamicPropertyBase;
+    bool hasDialog() const override { return true; }
+};
+
+class ColorProperty : public CProfessionalDynamicPropertyBase {
+public:
+    using CProfessionalDynamicPropertyBase::CProfessionalDynamicPropertyBase;
     std::string valueName() const override { return "ACAD_COLOR"; }
 };
 
-class StyleProperty : public DirTableProperty {
+Acad::ErrorStatus refused() { return Acad::eInvalidInput; }
+
+class CQUNDirTableStyleProp : public CProfessionalDynamicEnumPropertyBase {
 public:
-    using DirTableProperty::DirTableProperty;
+    CQUNDirTableStyleProp()
+        : CProfessionalDynamicEnumPropertyBase(
+              "字体样式", "目录字体样式", Value::kString,
+              [](const VoskCDirectoryTable& t) { return Value::ofText(t.GetTextStyleName()); },
+              [](VoskCDirectoryTable& t, const Value& v) { return t.SetTextStyle(v.text); }) {}
     // The styles of the working database as they are now, so a style made meanwhile is listed.
     std::vector<std::pair<std::string, Value>> enumValues() const override {
         std::vector<std::pair<std::string, Value>> out;
@@ -77,26 +96,45 @@ public:
     }
 };
 
-class DoubleColumnProperty : public DirTableProperty {
+class CQUNDirTableDoubleColumnProp : public CProfessionalDynamicEnumPropertyBase {
 public:
-    using DirTableProperty::DirTableProperty;
+    CQUNDirTableDoubleColumnProp()
+        : CProfessionalDynamicEnumPropertyBase(
+              "是否分栏", "目录是否分栏", Value::kInteger,
+              [](const VoskCDirectoryTable& t) { return Value::ofInteger(t.IsDoubleColumn() ? 1 : 0); },
+              [](VoskCDirectoryTable& t, const Value& v) { return t.SetDoubleColumn(v.integer != 0); }) {}
     std::vector<std::pair<std::string, Value>> enumValues() const override {
         return {{"否", Value::ofInteger(0)}, {"是", Value::ofInteger(1)}};
     }
 };
 
-class GapProperty : public DirTableProperty {
+class CQUNDirTableColumnGapProp : public CProfessionalDynamicPropertyBase {
 public:
-    using DirTableProperty::DirTableProperty;
+    CQUNDirTableColumnGapProp()
+        : CProfessionalDynamicPropertyBase(
+              "栏间距", "目录分栏间距", Value::kReal, [](const VoskCDirectoryTable& t) { return Value::ofReal(t.GetColumnGap()); },
+              [](VoskCDirectoryTable& t, const Value& v) {
+                  if (!(v.real >= 0)) return refused();
+                  return t.SetColumnGap(v.real);
+              }) {}
 
 protected:
     bool enabledFor(const VoskCDirectoryTable& t) const override { return t.IsDoubleColumn(); }
 };
 
-class BasePointProperty : public DirTableProperty {
+class CQUNDirTableBaseProp : public CProfessionalDynamicDlgPropertyBase {
 public:
-    using DirTableProperty::DirTableProperty;
-    bool hasDialog() const override { return true; }
+    CQUNDirTableBaseProp()
+        : CProfessionalDynamicDlgPropertyBase(
+              "基点", "目录基点XYZ坐标", Value::kString,
+              [](const VoskCDirectoryTable& t) {
+                  char b[128];
+                  AcGePoint3d p = t.GetBasePoint();
+                  std::snprintf(b, sizeof b, "%.3f,%.3f,%.3f", p.x, p.y, p.z);
+                  return Value::ofText(b);
+              },
+              // Typed coordinates are not taken: the point is picked with the button.
+              [](VoskCDirectoryTable&, const Value&) { return Acad::eOk; }) {}
     bool runDialog(const AcDbObjectId& id) override {
         AcGePoint3d p;
         {
@@ -112,61 +150,82 @@ public:
     }
 };
 
-Acad::ErrorStatus refused() { return Acad::eInvalidInput; }
+class CQUNDirTableGridHeightProp : public CProfessionalDynamicPropertyBase {
+public:
+    CQUNDirTableGridHeightProp()
+        : CProfessionalDynamicPropertyBase(
+              "单元格高", "单元格高度", Value::kReal,
+              [](const VoskCDirectoryTable& t) { return Value::ofReal(t.GetCellHeight()); },
+              [](VoskCDirectoryTable& t, const Value& v) { return t.SetCellHeight(v.real); }) {}
+};
+
+class CQUNDirTableFontHeightProp : public CProfessionalDynamicPropertyBase {
+public:
+    CQUNDirTableFontHeightProp()
+        : CProfessionalDynamicPropertyBase(
+              "字高", "单元格字体高度", Value::kReal,
+              [](const VoskCDirectoryTable& t) { return Value::ofReal(t.GetTextHeight()); },
+              [](VoskCDirectoryTable& t, const Value& v) { return t.SetTextHeight(v.real); }) {}
+};
+
+class CQUNDirTableHeaderColorProp : public ColorProperty {
+public:
+    CQUNDirTableHeaderColorProp()
+        : ColorProperty(
+              "标题颜色", "标题文本颜色", Value::kInteger,
+              [](const VoskCDirectoryTable& t) { return Value::ofInteger(t.GetHeaderColor()); },
+              [](VoskCDirectoryTable& t, const Value& v) { return t.SetHeaderColor(Adesk::UInt16(v.integer & 0xFFFF)); }) {}
+};
+
+class CQUNDirTableTextColorProp : public ColorProperty {
+public:
+    CQUNDirTableTextColorProp()
+        : ColorProperty(
+              "文本颜色", "普通文本颜色", Value::kInteger,
+              [](const VoskCDirectoryTable& t) { return Value::ofInteger(t.GetTextColor()); },
+              [](VoskCDirectoryTable& t, const Value& v) { return t.SetTextColor(Adesk::UInt16(v.integer & 0xFFFF)); }) {}
+};
+
+class CQUNDirTableRowsProp : public CProfessionalDynamicPropertyBase {
+public:
+    CQUNDirTableRowsProp()
+        : CProfessionalDynamicPropertyBase(
+              "行数", "目录行数", Value::kInteger,
+              [](const VoskCDirectoryTable& t) { return Value::ofInteger(t.GetRowsPerBlock()); },
+              [](VoskCDirectoryTable& t, const Value& v) {
+                  if (v.integer < VoskCDirectoryTable::kMinRowsPerBlock || v.integer > 32767) return refused();
+                  return t.SetRowsPerBlock(Adesk::Int16(v.integer));
+              }) {}
+};
+
+class CQUNDirTableStartIndexProp : public CProfessionalDynamicPropertyBase {
+public:
+    CQUNDirTableStartIndexProp()
+        : CProfessionalDynamicPropertyBase(
+              "起始行", "目录显示起始行", Value::kInteger,
+              [](const VoskCDirectoryTable& t) { return Value::ofInteger(t.GetStartRow()); },
+              [](VoskCDirectoryTable& t, const Value& v) {
+                  if (v.integer < 0 || v.integer > t.GetRowCount() || v.integer > 32767) return refused();
+                  return t.SetStartRow(Adesk::Int16(v.integer));
+              }) {}
+};
 
 }  // namespace
 
 void addDirTableProperties() {
     const AcRxClass* cls = VoskCDirectoryTable::desc();
     auto add = [cls](ArxDynamicProperty* p) { arxAddDynamicProperty(cls, std::shared_ptr<ArxDynamicProperty>(p)); };
-    add(new BasePointProperty(
-        "基点", "目录基点XYZ坐标", Value::kString,
-        [](const VoskCDirectoryTable& t) {
-            char b[128];
-            AcGePoint3d p = t.GetBasePoint();
-            std::snprintf(b, sizeof b, "%.3f,%.3f,%.3f", p.x, p.y, p.z);
-            return Value::ofText(b);
-        },
-        // Typed coordinates are not taken: the point is picked with the button.
-        [](VoskCDirectoryTable&, const Value&) { return Acad::eOk; }));
-    add(new DirTableProperty(
-        "单元格高", "单元格高度", Value::kReal, [](const VoskCDirectoryTable& t) { return Value::ofReal(t.GetCellHeight()); },
-        [](VoskCDirectoryTable& t, const Value& v) { return t.SetCellHeight(v.real); }));
-    add(new DirTableProperty(
-        "字高", "单元格字体高度", Value::kReal, [](const VoskCDirectoryTable& t) { return Value::ofReal(t.GetTextHeight()); },
-        [](VoskCDirectoryTable& t, const Value& v) { return t.SetTextHeight(v.real); }));
-    add(new StyleProperty(
-        "字体样式", "目录字体样式", Value::kString, [](const VoskCDirectoryTable& t) { return Value::ofText(t.GetTextStyleName()); },
-        [](VoskCDirectoryTable& t, const Value& v) { return t.SetTextStyle(v.text); }));
-    add(new ColorProperty(
-        "标题颜色", "标题文本颜色", Value::kInteger,
-        [](const VoskCDirectoryTable& t) { return Value::ofInteger(t.GetHeaderColor()); },
-        [](VoskCDirectoryTable& t, const Value& v) { return t.SetHeaderColor(Adesk::UInt16(v.integer & 0xFFFF)); }));
-    add(new ColorProperty(
-        "文本颜色", "普通文本颜色", Value::kInteger, [](const VoskCDirectoryTable& t) { return Value::ofInteger(t.GetTextColor()); },
-        [](VoskCDirectoryTable& t, const Value& v) { return t.SetTextColor(Adesk::UInt16(v.integer & 0xFFFF)); }));
-    add(new DirTableProperty(
-        "行数", "目录行数", Value::kInteger, [](const VoskCDirectoryTable& t) { return Value::ofInteger(t.GetRowsPerBlock()); },
-        [](VoskCDirectoryTable& t, const Value& v) {
-            if (v.integer < VoskCDirectoryTable::kMinRowsPerBlock || v.integer > 32767) return refused();
-            return t.SetRowsPerBlock(Adesk::Int16(v.integer));
-        }));
-    add(new DirTableProperty(
-        "起始行", "目录显示起始行", Value::kInteger, [](const VoskCDirectoryTable& t) { return Value::ofInteger(t.GetStartRow()); },
-        [](VoskCDirectoryTable& t, const Value& v) {
-            if (v.integer < 0 || v.integer > t.GetRowCount() || v.integer > 32767) return refused();
-            return t.SetStartRow(Adesk::Int16(v.integer));
-        }));
-    add(new DoubleColumnProperty(
-        "是否分栏", "目录是否分栏", Value::kInteger,
-        [](const VoskCDirectoryTable& t) { return Value::ofInteger(t.IsDoubleColumn() ? 1 : 0); },
-        [](VoskCDirectoryTable& t, const Value& v) { return t.SetDoubleColumn(v.integer != 0); }));
-    add(new GapProperty(
-        "栏间距", "目录分栏间距", Value::kReal, [](const VoskCDirectoryTable& t) { return Value::ofReal(t.GetColumnGap()); },
-        [](VoskCDirectoryTable& t, const Value& v) {
-            if (!(v.real >= 0)) return refused();
-            return t.SetColumnGap(v.real);
-        }));
+    // The palette lists them in this order.
+    add(new CQUNDirTableBaseProp);
+    add(new CQUNDirTableGridHeightProp);
+    add(new CQUNDirTableFontHeightProp);
+    add(new CQUNDirTableStyleProp);
+    add(new CQUNDirTableHeaderColorProp);
+    add(new CQUNDirTableTextColorProp);
+    add(new CQUNDirTableRowsProp);
+    add(new CQUNDirTableStartIndexProp);
+    add(new CQUNDirTableDoubleColumnProp);
+    add(new CQUNDirTableColumnGapProp);
 }
 
 void removeDirTableProperties() { arxRemoveDynamicProperties(VoskCDirectoryTable::desc()); }

@@ -64,7 +64,7 @@ double leadingReal(const std::string& s) { return std::strtod(s.c_str(), nullptr
 // ---- extraction from files ----
 
 bool collectFramesOfFiles(const std::vector<std::string>& paths, bool checkBlock, std::vector<PlotFrameInfo>& frames) {
-    PlotSettingsFile settings;
+    CRWPlotIni settings;
     if (!settings.read() || settings.count == 0) return false;
     settings.write();
     AcDbDatabase* current = acdbCurDwg();
@@ -93,7 +93,7 @@ bool collectFramesOfFiles(const std::vector<std::string>& paths, bool checkBlock
 
 // ---- the contents ----
 
-DrawingDirectoryDialog::DrawingDirectoryDialog(const VoskCDirectoryTable* table, bool checkBlock)
+CDlg_DrawingDirInfo::CDlg_DrawingDirInfo(const VoskCDirectoryTable* table, bool checkBlock)
     : AcEdModalDialog("图纸目录对话框"), m_dir(table ? DrawingDirectory(*table) : DrawingDirectory()),
       m_checkBlock(checkBlock) {
     addList("grid", "", {"序号"}, true);
@@ -143,7 +143,7 @@ DrawingDirectoryDialog::DrawingDirectoryDialog(const VoskCDirectoryTable* table,
     showGrid();
 }
 
-void DrawingDirectoryDialog::showGrid() {
+void CDlg_DrawingDirInfo::showGrid() {
     std::vector<std::string> columns{"序号"}, names;
     for (int c = 1; c <= m_dir.dataColumns(); ++c) names.push_back("列" + std::to_string(c));
     columns.insert(columns.end(), names.begin(), names.end());
@@ -159,13 +159,13 @@ void DrawingDirectoryDialog::showGrid() {
     showCell();
 }
 
-void DrawingDirectoryDialog::showCell() {
+void CDlg_DrawingDirInfo::showCell() {
     int r, r2, c;
     selection(r, r2, c);
     setField("cell", r >= 0 && c > 0 ? m_dir.gridText(r, c) : std::string());
 }
 
-void DrawingDirectoryDialog::selection(int& r, int& r2, int& c) const {
+void CDlg_DrawingDirInfo::selection(int& r, int& r2, int& c) const {
     std::vector<int> rows = selectedRows("grid");
     r = rows.empty() ? -1 : rows.front();
     r2 = rows.empty() ? -1 : rows.back();
@@ -174,7 +174,7 @@ void DrawingDirectoryDialog::selection(int& r, int& r2, int& c) const {
     c = it == names.end() ? -1 : int(it - names.begin()) + 1;
 }
 
-void DrawingDirectoryDialog::select(int r, int r2, int c) {
+void CDlg_DrawingDirInfo::select(int r, int r2, int c) {
     showGrid();
     std::vector<int> rows;
     for (int i = std::max(r, 0); i <= r2 && r >= 0; ++i) rows.push_back(i);
@@ -183,7 +183,7 @@ void DrawingDirectoryDialog::select(int r, int r2, int c) {
     showCell();
 }
 
-void DrawingDirectoryDialog::onChange(const std::string& name) {
+void CDlg_DrawingDirInfo::onChange(const std::string& name) {
     if (name == "grid" || name == "column") {
         showCell();
         return;
@@ -199,7 +199,7 @@ void DrawingDirectoryDialog::onChange(const std::string& name) {
     setField("cell", typed);
 }
 
-void DrawingDirectoryDialog::onUpdate() {
+void CDlg_DrawingDirInfo::onUpdate() {
     int r, r2, c;
     selection(r, r2, c);
     const int rows = m_dir.gridRows(), R = rows - 1, n = m_dir.dataColumns();
@@ -218,7 +218,7 @@ void DrawingDirectoryDialog::onUpdate() {
     setEnabled("cell", r >= 0 && c > 0);
 }
 
-void DrawingDirectoryDialog::extract() {
+void CDlg_DrawingDirInfo::extract() {
     std::vector<std::string> paths;
     if (arxGetFiles("选择图形文件", "dxf", paths) != RTNORM) return;
     std::vector<PlotFrameInfo> frames;
@@ -227,7 +227,7 @@ void DrawingDirectoryDialog::extract() {
     select(-1, -1, 0);
 }
 
-bool DrawingDirectoryDialog::onOk() {
+bool CDlg_DrawingDirInfo::onOk() {
     m_dir.accept();
     return true;
 }

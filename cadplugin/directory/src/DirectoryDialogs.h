@@ -23,10 +23,10 @@ bool collectFramesOfFiles(const std::vector<std::string>& paths, bool checkBlock
 // The contents dialog. The grid is a list: its first column numbers the rows ("序号" on the
 // title row, the append row last); the column choice names the grid column, and the cell field
 // edits the cell of the top selected row in that column.
-class DrawingDirectoryDialog : public AcEdModalDialog {
+class CDlg_DrawingDirInfo : public AcEdModalDialog {
 public:
     // A new directory (four untitled columns), or the contents of the table being edited.
-    explicit DrawingDirectoryDialog(const VoskCDirectoryTable* table = nullptr, bool checkBlock = false);
+    explicit CDlg_DrawingDirInfo(const VoskCDirectoryTable* table = nullptr, bool checkBlock = false);
 
     const DrawingDirectory& directory() const { return m_dir; }
     const dirtable::Rows& GetRows() const { return m_dir.rows(); }

@@ -55,7 +55,7 @@ struct DirectoryDialogs : ::testing::Test {
 };
 
 TEST_F(DirectoryDialogs, TypingIntoTheGridRenamesTitlesAndTheAppendRowMakesEntries) {
-    DrawingDirectoryDialog d;
+    CDlg_DrawingDirInfo d;
     // One title row of four untitled columns, then the append row numbered 1.
     ed.queueAnswers({"column=列1", "grid=序号", "cell=图纸名称", "grid=1", "cell=  幕墙立面图  ", "grid=2", "cell=   ",
                      "column=列2", "grid=1", "cell=MQ-01", ""});
@@ -76,7 +76,7 @@ TEST_F(DirectoryDialogs, RowAndColumnOperationsKeepTitlesHeadersAndTheAppendRowI
     ASSERT_EQ(t->SetData(rows, {{"序号", 20, 1}, {"名称", 60, 0}, {"编号", 40, 2}}), Acad::eOk);
     AcDbObjectId id = addToModelSpace(db, t);
     AcDbObjectPointer<VoskCDirectoryTable> table(id, AcDb::kForRead);
-    DrawingDirectoryDialog d(table.object());
+    CDlg_DrawingDirInfo d(table.object());
     ed.queueAnswers({
         "grid=1", "column=列1", "up",  // greyed: row 1 cannot pass the titles
         "grid=3", "up",                // C above B
@@ -117,7 +117,7 @@ TEST_F(DirectoryDialogs, EnabledButtonsFollowTheSelection) {
         {1, 3, 1, {"sort", "right", "down", "fill", "insertRow", "deleteRows", "insertColumn", "deleteColumn"}},
         {-1, -1, -1, {}},
     };
-    DrawingDirectoryDialog e;
+    CDlg_DrawingDirInfo e;
     ed.queueAnswers({"column=列1", "deleteColumn", "deleteColumn", "grid=1", "cell=a", "grid=2", "cell=b", "grid=3",
                      "cell=c", "*cancel*"});
     e.doModal();
@@ -163,7 +163,7 @@ TEST_F(DirectoryDialogs, ExtractionReadsEveryChosenFileAndTheOpenDrawingItself) 
     db.setFileName(current.string());
     sheet(db, 500, "节点图", "JD-01");
 
-    DrawingDirectoryDialog d;
+    CDlg_DrawingDirInfo d;
     ed.queueAnswers({"extract", a.string(), bad.string(), current.string(), "", ""});
     ASSERT_EQ(d.doModal(), kArxIdOk);
     EXPECT_EQ(d.GetRows(), (dirtable::Rows{{"图纸名称", "图纸编号", "图幅"},
@@ -174,7 +174,7 @@ TEST_F(DirectoryDialogs, ExtractionReadsEveryChosenFileAndTheOpenDrawingItself) 
 
     // Without a frame symbol in the settings the extraction changes nothing.
     std::ofstream(winapi::userDataFolder() / "linewright.ini") << "[SymbolInfo]\nCount=0\n";
-    DrawingDirectoryDialog e;
+    CDlg_DrawingDirInfo e;
     ed.queueAnswers({"column=列1", "grid=序号", "cell=保留", "extract", a.string(), "", ""});
     ASSERT_EQ(e.doModal(), kArxIdOk);
     EXPECT_EQ(e.GetRows()[0][0], "保留");

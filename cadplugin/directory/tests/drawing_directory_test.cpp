@@ -22,7 +22,7 @@ namespace {
 
 struct Directory : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("linewright_dirtable_" + std::to_string(::getpid()));
-    std::unique_ptr<PlotSettingsFile> settings;
+    std::unique_ptr<CRWPlotIni> settings;
     std::vector<AcDbObjectId> names;
     void SetUp() override {
         fs::create_directories(dir);
@@ -31,7 +31,7 @@ struct Directory : ::testing::Test {
         // 15 right and 9 to 14 up, the number's 15 right and 19 to 24 up.
         std::ofstream(dir / "linewright.ini") << "[SymbolInfo]\nCount=1\nSymbol1=\"DRAWING NO.\"\nDist1=3.995\nOrient1=Y\n"
                                                  "DrawingNumber1=6,3.6,0,2\nDrawingName1=6,7.6,0,2\n";
-        settings = std::make_unique<PlotSettingsFile>((dir / "linewright.ini").string());
+        settings = std::make_unique<CRWPlotIni>((dir / "linewright.ini").string());
         ASSERT_TRUE(settings->read());
     }
     void TearDown() override { fs::remove_all(dir); }

@@ -56,7 +56,7 @@ bool TitleSettings::canDraw() const {
   return number(titleHeight) > 0 && number(scaleHeight) > 0 && number(remarkHeight) > 0;
 }
 
-std::vector<std::string> TitleHistory::Load(const std::string& section, const std::string& prefix) {
+std::vector<std::string> CHistoryCombo::Load(const std::string& section, const std::string& prefix) {
   std::vector<std::string> out;
   for (int i = 0; i < kMaxEntries; ++i) {
     std::string v = arxAppProfile().getString(section, prefix + std::to_string(i), "");
@@ -65,7 +65,7 @@ std::vector<std::string> TitleHistory::Load(const std::string& section, const st
   return out;
 }
 
-void TitleHistory::Save(const std::string& section, const std::string& prefix, const std::string& current) {
+void CHistoryCombo::Save(const std::string& section, const std::string& prefix, const std::string& current) {
   std::vector<std::string> entries;
   if (!current.empty()) entries.push_back(current);
   for (const auto& e : Load(section, prefix))
@@ -98,7 +98,7 @@ CDrawingTitle::CDrawingTitle() : AcEdModalDialog("标题绘制") {
 void CDrawingTitle::onInitDialog() {
   for (const auto& c : kChecks) setChecked(c.name, arxAppProfile().getInt(kSection, c.key, 0) != 0);
   for (const auto& b : kBoxes) {
-    std::vector<std::string> h = TitleHistory::Load(kSection, b.prefix);
+    std::vector<std::string> h = CHistoryCombo::Load(kSection, b.prefix);
     setEntries(b.name, h);
     setField(b.name, h.empty() ? b.def : h.front());
   }
@@ -146,7 +146,7 @@ bool CDrawingTitle::onOk() {
     return false;
   }
   for (const auto& c : kChecks) arxAppProfile().writeInt(kSection, c.key, checked(c.name) ? 1 : 0);
-  for (const auto& b : kBoxes) TitleHistory::Save(kSection, b.prefix, field(b.name));
+  for (const auto& b : kBoxes) CHistoryCombo::Save(kSection, b.prefix, field(b.name));
   arxAppProfile().writeString(kSection, "TextStyle", m_s.style);
   return true;
 }

@@ -19,7 +19,7 @@ struct TitleSettings {
 };
 
 // The last texts of a history box, most recent first, kept in the profile as <prefix>0 .. 5.
-class TitleHistory {
+class CHistoryCombo {
  public:
   static constexpr int kMaxEntries = 6;
   static std::vector<std::string> Load(const std::string& section, const std::string& prefix);

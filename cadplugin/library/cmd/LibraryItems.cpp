@@ -523,7 +523,7 @@ class QuickInsertReactor : public AcEditorReactor {
   void commandEnded(const ACHAR* cmd) override {
     if (!cmd) return;
     if (IsMenuCommand(cmd)) ShowMenu(true);
-    else if (Upper(cmd) == "COMMANDLINE" && app()) app()->reshowMenu();
+    else if (Upper(cmd) == "COMMANDLINE" && GetUtilApiTools()) GetUtilApiTools()->ReshowMenu();
   }
   void commandCancelled(const ACHAR* cmd) override {
     if (cmd && IsMenuCommand(cmd)) ShowMenu(true);
@@ -543,7 +543,7 @@ class QuickInsertReactor : public AcEditorReactor {
     return u == "PREVIEW" || u == "MENULOAD" || u == "MENUUNLOAD";
   }
   static void ShowMenu(bool show) {
-    if (app()) app()->showMenu(show);
+    if (GetUtilApiTools()) GetUtilApiTools()->ShowMenu(show);
   }
 };
 
@@ -677,7 +677,7 @@ void endQuickInsert() {
 }
 
 fs::path CurrentLibraryPath() {
-  App* a = app();
+  CUtilApiTools* a = GetUtilApiTools();
   if (!a) return {};
   return a->customLibraryPath.empty() ? a->defaultLibraryPath() : fs::path(a->customLibraryPath);
 }
@@ -685,7 +685,7 @@ fs::path CurrentLibraryPath() {
 bool CheckLibraryBeforeUse(const fs::path& library) {
   std::error_code ec;
   if (library.empty() || !fs::is_regular_file(library, ec)) {
-    if (App* a = app(); a && !a->missingLibrary().empty()) print("\n" + a->missingLibrary());
+    if (CUtilApiTools* a = GetUtilApiTools(); a && !a->missingLibrary().empty()) print("\n" + a->missingLibrary());
     else print("\n找不到图库文件: " + library.string());
     return false;
   }

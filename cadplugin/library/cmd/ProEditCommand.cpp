@@ -26,7 +26,7 @@ namespace {
 
 // The manager's commands that work on the drawing: the window steps aside while the user picks
 // or places, and shows what was stored when it comes back.
-void runWindowCommand(profilelib::ProEditWindow& window, profilelib::ProEditCommand c,
+void runWindowCommand(profilelib::CProEditFrame& window, profilelib::ProEditCommand c,
                       const profilelib::ProEditSelection& s) {
   using C = profilelib::ProEditCommand;
   const ManagerHooks hooks{[&window] { profilelib::SuspendModalFrame(&window); },
@@ -72,7 +72,7 @@ void cmdProEdit() {
     const int result = profilelib::DoModalFrame(
         [&](wxWindow* parent) -> wxFrame* {
           // The insertion options live in the host's application profile.
-          auto* window = new profilelib::ProEditWindow(parent, library.string(), winapi::Profile("Lumora", "cadhost"));
+          auto* window = new profilelib::CProEditFrame(parent, library.string(), winapi::Profile("Lumora", "cadhost"));
           window->onDrawingCommand = [window](profilelib::ProEditCommand c, const profilelib::ProEditSelection& s) {
             runWindowCommand(*window, c, s);
           };

@@ -138,7 +138,7 @@ TEST(ModalFrame, NestedFramesEndInnermostFirst) {
   Settle();
 }
 
-TEST(ProEditWindow, RunsModallyWithItsMenuAndClosesTheRun) {
+TEST(CProEditFrame, RunsModallyWithItsMenuAndClosesTheRun) {
   using C = ProEditCommand;
   libfixture::TempDir tmp;
   const fs::path lib = tmp / "Pylex.lib";
@@ -146,11 +146,11 @@ TEST(ProEditWindow, RunsModallyWithItsMenuAndClosesTheRun) {
   auto* owner = new wxFrame(nullptr, wxID_ANY, "cadhost");
   owner->Show();
   Settle();
-  ProEditWindow* window = nullptr;
+  CProEditFrame* window = nullptr;
   bool ownerDisabled = false;
   const int result = DoModalFrame(
       [&](wxWindow* parent) {
-        window = new ProEditWindow(parent, lib.string(),
+        window = new CProEditFrame(parent, lib.string(),
                                    winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "cadhost"));
         wxTheApp->CallAfter([&] {
           ownerDisabled = !owner->IsEnabled();
@@ -172,7 +172,7 @@ TEST(ProEditWindow, RunsModallyWithItsMenuAndClosesTheRun) {
           EXPECT_FALSE(window->MenuItem(C::ServerLibrary)->IsEnabled());
           EXPECT_FALSE(window->MenuItem(C::DeleteFolder)->IsEnabled()) << "no folder selected";
           // The menu and the tool bar's toggle are one option.
-          wxCommandEvent toggle(wxEVT_MENU, ProEditWindow::WindowId(C::InsertAsBlock));
+          wxCommandEvent toggle(wxEVT_MENU, CProEditFrame::WindowId(C::InsertAsBlock));
           window->ProcessWindowEvent(toggle);
           Settle();
           EXPECT_FALSE(window->MenuItem(C::InsertAsBlock)->IsChecked());

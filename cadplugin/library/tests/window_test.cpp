@@ -25,10 +25,10 @@ void Click(const wxPoint& p) {
 }
 
 // The manager on a copy (|tmp|/Pylex.lib) of the shipped library, shown at a known place.
-profilelib::ProEditWindow* ShowManager(const TempDir& tmp) {
+profilelib::CProEditFrame* ShowManager(const TempDir& tmp) {
   const fs::path lib = tmp / "Pylex.lib";
   fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", lib);
-  auto* window = new profilelib::ProEditWindow(nullptr, lib.string(),
+  auto* window = new profilelib::CProEditFrame(nullptr, lib.string(),
                                                winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "cadhost"));
   window->SetSize(900, 620);
   window->Move(10, 10);
@@ -39,10 +39,10 @@ profilelib::ProEditWindow* ShowManager(const TempDir& tmp) {
 
 }  // namespace
 
-TEST(ProEditWindow, ShowsTreeThumbnailsAndRemark) {
+TEST(CProEditFrame, ShowsTreeThumbnailsAndRemark) {
   TempDir tmp;
   const fs::path lib = tmp / "Pylex.lib";
-  profilelib::ProEditWindow* window = ShowManager(tmp);
+  profilelib::CProEditFrame* window = ShowManager(tmp);
   ASSERT_TRUE(window->IsOpen()) << window->OpenError();
   auto& panel = window->Panel();
   const wxTreeItemId columns = panel.FindFolder(4);
@@ -109,10 +109,10 @@ TEST(ProEditWindow, ShowsTreeThumbnailsAndRemark) {
   Settle();
 }
 
-TEST(ProEditWindow, DragsMoveFoldersAndDrawingsWithinTheirTopFolder) {
-  using profilelib::ProEditWindow;
+TEST(CProEditFrame, DragsMoveFoldersAndDrawingsWithinTheirTopFolder) {
+  using profilelib::CProEditFrame;
   TempDir tmp;
-  ProEditWindow* window = ShowManager(tmp);
+  CProEditFrame* window = ShowManager(tmp);
   ASSERT_TRUE(window->IsOpen()) << window->OpenError();
   auto& panel = window->Panel();
   auto& db = panel.Db();
@@ -166,10 +166,10 @@ TEST(ProEditWindow, DragsMoveFoldersAndDrawingsWithinTheirTopFolder) {
 // A double click on a thumbnail opens the item's remark dialog: the thermal-break one for a
 // composite, whose new length goes to the module to recompute it, the plain one otherwise; the
 // information view then shows the item as stored.
-TEST(ProEditWindow, ADoubleClickOpensTheItemsRemarkDialog) {
+TEST(CProEditFrame, ADoubleClickOpensTheItemsRemarkDialog) {
   TempDir tmp;
   const fs::path lib = tmp / "Pylex.lib";
-  profilelib::ProEditWindow* window = ShowManager(tmp);
+  profilelib::CProEditFrame* window = ShowManager(tmp);
   ASSERT_TRUE(window->IsOpen()) << window->OpenError();
   auto& panel = window->Panel();
   std::vector<std::pair<int, double>> lengths;
@@ -239,9 +239,9 @@ TEST(ProEditWindow, ADoubleClickOpensTheItemsRemarkDialog) {
 // The Delete key on the tree runs 删除目录 and only where that command is enabled: a folder without
 // child folders, with an empty list and with CANDEL not 0. Even a "yes" to any question leaves the
 // protected folders and everything in them.
-TEST(ProEditWindow, TheDeleteKeyFollowsTheDeleteFolderCommand) {
+TEST(CProEditFrame, TheDeleteKeyFollowsTheDeleteFolderCommand) {
   TempDir tmp;
-  profilelib::ProEditWindow* window = ShowManager(tmp);
+  profilelib::CProEditFrame* window = ShowManager(tmp);
   ASSERT_TRUE(window->IsOpen()) << window->OpenError();
   auto& panel = window->Panel();
   auto& db = panel.Db();

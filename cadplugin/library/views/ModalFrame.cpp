@@ -12,28 +12,28 @@ namespace profilelib {
 
 namespace {
 
-class ModalFrameLock;
+class CModalFrameLock;
 // The runners whose frames are up, oldest first; nested frames are found innermost first.
-std::vector<ModalFrameLock*>& Chain() {
-  static std::vector<ModalFrameLock*> chain;
+std::vector<CModalFrameLock*>& Chain() {
+  static std::vector<CModalFrameLock*> chain;
   return chain;
 }
 
 wxWindow* TopLevel(wxWindow* w) { return w ? wxGetTopLevelParent(w) : nullptr; }
 
-class ModalFrameLock {
+class CModalFrameLock {
  public:
-  ModalFrameLock(wxWindow* owner, bool copyOwnerPlacement) : owner_(owner), copyPlacement_(copyOwnerPlacement) {
+  CModalFrameLock(wxWindow* owner, bool copyOwnerPlacement) : owner_(owner), copyPlacement_(copyOwnerPlacement) {
     Chain().push_back(this);
   }
-  ~ModalFrameLock() {
+  ~CModalFrameLock() {
     auto& c = Chain();
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
   }
-  ModalFrameLock(const ModalFrameLock&) = delete;
-  ModalFrameLock& operator=(const ModalFrameLock&) = delete;
+  CModalFrameLock(const CModalFrameLock&) = delete;
+  CModalFrameLock& operator=(const CModalFrameLock&) = delete;
 
-  static ModalFrameLock* Find(wxWindow* frame) {
+  static CModalFrameLock* Find(wxWindow* frame) {
     if (!frame) return nullptr;
     const auto& c = Chain();
     for (auto it = c.rbegin(); it != c.rend(); ++it)
@@ -51,8 +51,8 @@ class ModalFrameLock {
       if (frame_) {
         // The runner learns of the window's end by its pointer, not by capturing itself, as the
         // window may go after the runner.
-        frame_->Bind(wxEVT_DESTROY, &ModalFrameLock::OnDestroy);
-        frame_->Bind(wxEVT_IDLE, &ModalFrameLock::OnIdle);
+        frame_->Bind(wxEVT_DESTROY, &CModalFrameLock::OnDestroy);
+        frame_->Bind(wxEVT_IDLE, &CModalFrameLock::OnIdle);
         if (safeOwner && copyPlacement_) frame_->SetSize(safeOwner->GetRect());
         frame_->Show();
         frame_->Raise();
@@ -76,8 +76,8 @@ class ModalFrameLock {
     if (frame_) {
       wxFrame* f = frame_;
       frame_ = nullptr;
-      f->Unbind(wxEVT_DESTROY, &ModalFrameLock::OnDestroy);
-      f->Unbind(wxEVT_IDLE, &ModalFrameLock::OnIdle);
+      f->Unbind(wxEVT_DESTROY, &CModalFrameLock::OnDestroy);
+      f->Unbind(wxEVT_IDLE, &CModalFrameLock::OnIdle);
       f->Destroy();
     }
     // The owner is usable again whatever state it was found in.
@@ -145,7 +145,7 @@ class ModalFrameLock {
     e.Skip();
     // Children's destroy events come up to the frame as well.
     auto* w = dynamic_cast<wxWindow*>(e.GetEventObject());
-    ModalFrameLock* r = Find(w);
+    CModalFrameLock* r = Find(w);
     if (!r) return;
     if (r->keepRunning_) r->End(-1);
     r->frame_ = nullptr;
@@ -162,31 +162,31 @@ class ModalFrameLock {
 }  // namespace
 
 int DoModalFrame(const FrameFactory& create, wxWindow* owner, bool copyOwnerPlacement) {
-  ModalFrameLock lock(owner, copyOwnerPlacement);
+  CModalFrameLock lock(owner, copyOwnerPlacement);
   return lock.Run(create);
 }
 
 void EndModalFrame(wxWindow* frame, int result) {
-  if (ModalFrameLock* r = ModalFrameLock::Find(frame)) r->End(result);
+  if (CModalFrameLock* r = CModalFrameLock::Find(frame)) r->End(result);
 }
 
 int SuspendModalFrame(wxWindow* frame) {
-  ModalFrameLock* r = ModalFrameLock::Find(frame);
+  CModalFrameLock* r = CModalFrameLock::Find(frame);
   return r ? r->Suspend() : -1;
 }
 
 int ResumeModalFrame(wxWindow* frame) {
-  ModalFrameLock* r = ModalFrameLock::Find(frame);
+  CModalFrameLock* r = CModalFrameLock::Find(frame);
   return r ? r->Resume() : -1;
 }
 
 int CloseModalFrame(wxWindow* frame) {
-  ModalFrameLock* r = ModalFrameLock::Find(frame);
+  CModalFrameLock* r = CModalFrameLock::Find(frame);
   return r ? r->Close() : -1;
 }
 
 bool IsModalFrameRunning(wxWindow* frame) {
-  ModalFrameLock* r = ModalFrameLock::Find(frame);
+  CModalFrameLock* r = CModalFrameLock::Find(frame);
   return r && r->Running();
 }
 

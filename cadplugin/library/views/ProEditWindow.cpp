@@ -15,7 +15,7 @@ namespace {
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 }  // namespace
 
-ProEditWindow::ProEditWindow(wxWindow* parent, const std::string& library, winapi::Profile profile)
+CProEditFrame::CProEditFrame(wxWindow* parent, const std::string& library, winapi::Profile profile)
     : wxFrame(parent, wxID_ANY, W(kProEditTitle), wxDefaultPosition, wxSize(900, 620),
               wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
       commands_(std::move(profile)) {
@@ -115,9 +115,9 @@ ProEditWindow::ProEditWindow(wxWindow* parent, const std::string& library, winap
   CentreOnParent();
 }
 
-ProEditWindow::~ProEditWindow() { panel_->StopLoader(); }
+CProEditFrame::~CProEditFrame() { panel_->StopLoader(); }
 
-void ProEditWindow::EditRemark(int item) {
+void CProEditFrame::EditRemark(int item) {
   if (item <= 0) return;
   if (IsComposedItem(panel_->Db(), item)) {
     CDlg_ComposedProRemarkInfo dialog(panel_->Db(), item, this);
@@ -129,7 +129,7 @@ void ProEditWindow::EditRemark(int item) {
   ShowProfileInfo(*info_, panel_->Db(), item);
 }
 
-ProEditSelection ProEditWindow::Selection() {
+ProEditSelection CProEditFrame::Selection() {
   ProEditSelection s;
   s.folder = panel_->SelectedFolder();
   s.listCount = panel_->List()->GetItemCount();
@@ -143,7 +143,7 @@ ProEditSelection ProEditWindow::Selection() {
   return s;
 }
 
-void ProEditWindow::Run(ProEditCommand c) {
+void CProEditFrame::Run(ProEditCommand c) {
   const ProEditSelection s = Selection();
   if (!commands_.Enabled(c, s)) return;
   wxTreeCtrl* tree = panel_->Tree();

@@ -17,11 +17,11 @@ namespace profilelib {
 
 inline constexpr const char* kProEditTitle = "卢摩拉图库管理工具";
 
-class ProEditWindow : public wxFrame {
+class CProEditFrame : public wxFrame {
  public:
   // |profile| keeps the insertion options (the host's application profile).
-  ProEditWindow(wxWindow* parent, const std::string& library, winapi::Profile profile);
-  ~ProEditWindow() override;
+  CProEditFrame(wxWindow* parent, const std::string& library, winapi::Profile profile);
+  ~CProEditFrame() override;
 
   bool IsOpen() const { return panel_->IsOpen(); }
   const std::string& OpenError() const { return error_; }

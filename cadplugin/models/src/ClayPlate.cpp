@@ -75,7 +75,7 @@ std::vector<int> contourOrder(const std::vector<ShellSegment>& curves, const std
   return out;
 }
 
-std::string formatClayPlate(const ClayPlateModel& m) {
+std::string formatClayPlate(const CCeramicplate& m) {
   std::string out;
   auto line = [&](const std::string& s) { out += s + "\r\n"; };
   auto indices = [](const std::vector<int>& list) {

@@ -13,7 +13,7 @@ namespace linewright::models {
 // Point tolerance of the clay-plate model.
 inline constexpr double kClayTolerance = 1e-6;
 
-struct ClayPlateModel {
+struct CCeramicplate {
   std::vector<ShellSegment> curves;  // the section, moved so its lower-left corner is the origin
   std::vector<int> wind;             // positions in `curves`, in picking order
   std::vector<std::vector<int>> slots, holes;
@@ -25,6 +25,6 @@ ModelSegment descriptorOf(const ShellSegment& s);
 // The listed curves head to tail, as positions in `curves`.
 std::vector<int> contourOrder(const std::vector<ShellSegment>& curves, const std::vector<int>& list);
 // The file text (CR LF lines).
-std::string formatClayPlate(const ClayPlateModel& m);
+std::string formatClayPlate(const CCeramicplate& m);
 
 }  // namespace linewright::models

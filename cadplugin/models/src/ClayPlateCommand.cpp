@@ -59,7 +59,7 @@ void cmdClayPlate() {
   AcDbObjectIdArray section;
   if (selectIds("\n请选择陶板断面: ", linesArcsCircles(), section) != RTNORM || section.empty()) return;
   // The section's entities in selection order, moved so that its lower-left corner is the origin.
-  ClayPlateModel m;
+  CCeramicplate m;
   AcDbExtents box;
   AcDbObjectIdArray kept;
   for (const AcDbObjectId& id : section) {

@@ -2,7 +2,7 @@
 // What the thermal node dialog does, without its window: the area grid's rows and edits, the
 // command states, picking and deleting areas, and saving the model file with the usage counters
 // of the thermal material table (the materials used most come first in the lists). The window
-// (ThermNodeDialog) and the command line both drive it.
+// (CDlg_ThermStructInfo) and the command line both drive it.
 #include <string>
 #include <vector>
 

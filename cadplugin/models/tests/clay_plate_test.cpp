@@ -82,7 +82,7 @@ TEST_F(Plate, CancelOrAnOpenSectionWritesNothing) {
 TEST(ClayPlateSection, ZeroHolesAndAContourWhoseWindCurveIsOnAHole) {
   // A 10 x 10 square of lines and a circle; the wind-load curve is the circle, the hole, so the
   // contour stays as ordered from its first curve; then the same without holes.
-  ClayPlateModel m;
+  CCeramicplate m;
   auto line = [](AcGePoint3d a, AcGePoint3d b) {
     ShellSegment s;
     s.start = a;

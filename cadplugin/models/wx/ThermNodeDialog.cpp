@@ -28,7 +28,7 @@ wxArrayString choices(const std::vector<std::string>& names) {
 
 }  // namespace
 
-ThermNodeDialog::ThermNodeDialog(wxWindow* parent, ThermNodeInfo& info)
+CDlg_ThermStructInfo::CDlg_ThermStructInfo(wxWindow* parent, ThermNodeInfo& info)
     : wxDialog(parent, wxID_ANY, U("热工节点信息设定"), wxDefaultPosition, wxSize(640, 420),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_modal(this),
@@ -116,7 +116,7 @@ ThermNodeDialog::ThermNodeDialog(wxWindow* parent, ThermNodeInfo& info)
   CentreOnParent();
 }
 
-void ThermNodeDialog::InitColumns() {
+void CDlg_ThermStructInfo::InitColumns() {
   wxClientDC dc(m_grid);
   dc.SetFont(m_grid->GetDefaultCellFont());
   // The widest character of the font: a CJK character, or W in a Latin-only font.
@@ -126,7 +126,7 @@ void ThermNodeDialog::InitColumns() {
   for (int c = 0; c < ThermNodeInfo::kColumns; ++c) m_grid->SetColSize(c, units[c] * unit + spare);
 }
 
-void ThermNodeDialog::SetRow(int row) {
+void CDlg_ThermStructInfo::SetRow(int row) {
   const int r = row + 1;
   for (int c = 0; c < ThermNodeInfo::kColumns; ++c) {
     m_grid->SetCellValue(row, c, U(m_info.cellText(r, c)));
@@ -138,24 +138,24 @@ void ThermNodeDialog::SetRow(int row) {
                         new wxGridCellChoiceEditor(choices(m_info.LoadMaterials(area.category))));
 }
 
-void ThermNodeDialog::FillRows() {
+void CDlg_ThermStructInfo::FillRows() {
   if (m_grid->GetNumberRows() > 0) m_grid->DeleteRows(0, m_grid->GetNumberRows());
   for (size_t i = 0; i < m_info.model().areas.size(); ++i) AppendAreaRow(int(i));
   m_info.modified = false;
   UpdateControls();
 }
 
-void ThermNodeDialog::AppendAreaRow(int area) {
+void CDlg_ThermStructInfo::AppendAreaRow(int area) {
   if (area < 0 || area >= int(m_info.model().areas.size())) return;
   m_grid->AppendRows(1);
   SetRow(m_grid->GetNumberRows() - 1);
 }
 
-void ThermNodeDialog::RefreshRows() {
+void CDlg_ThermStructInfo::RefreshRows() {
   for (int row = 0; row < m_grid->GetNumberRows(); ++row) SetRow(row);
 }
 
-void ThermNodeDialog::DeleteSelectedRows() {
+void CDlg_ThermStructInfo::DeleteSelectedRows() {
   int top = -1, bottom = -1;
   for (const wxGridBlockCoords& b : m_grid->GetSelectedBlocks()) {
     top = top < 0 ? b.GetTopRow() : std::min(top, b.GetTopRow());
@@ -172,19 +172,19 @@ void ThermNodeDialog::DeleteSelectedRows() {
   UpdateControls();
 }
 
-void ThermNodeDialog::UpdateControls() {
+void CDlg_ThermStructInfo::UpdateControls() {
   FindWindow(kSave)->Enable(m_info.canSave());
   FindWindow(kDelete)->Enable(m_info.canDelete());
 }
 
-int ThermNodeDialog::RunModal() { return m_modal.Run(); }
-void ThermNodeDialog::Finish(int result) { m_modal.Finish(result); }
-void ThermNodeDialog::StepAside() { m_modal.StepAside(); }
-void ThermNodeDialog::ComeBack() { m_modal.ComeBack(); }
+int CDlg_ThermStructInfo::RunModal() { return m_modal.Run(); }
+void CDlg_ThermStructInfo::Finish(int result) { m_modal.Finish(result); }
+void CDlg_ThermStructInfo::StepAside() { m_modal.StepAside(); }
+void CDlg_ThermStructInfo::ComeBack() { m_modal.ComeBack(); }
 
 bool showThermNodeDialog(ThermNodeInfo& info) {
   if (!wxTheApp || !wxTheApp->IsMainLoopRunning() || !wxTheApp->GetTopWindow()) return false;
-  auto* d = new ThermNodeDialog(wxTheApp->GetTopWindow(), info);
+  auto* d = new CDlg_ThermStructInfo(wxTheApp->GetTopWindow(), info);
   d->RunModal();
   d->Destroy();
   return true;

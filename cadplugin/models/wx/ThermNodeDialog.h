@@ -13,13 +13,13 @@ class wxGrid;
 
 namespace linewright::models {
 
-class ThermNodeDialog : public wxDialog {
+class CDlg_ThermStructInfo : public wxDialog {
  public:
   enum {
     kExit = 2, kSave = 345, kPick = 347, kShowCutLines = 348, kShowSurfaces = 349, kDelete = 351, kShowAll = 356,
     kMerge = 360, kGrid = 269
   };
-  ThermNodeDialog(wxWindow* parent, ThermNodeInfo& info);
+  CDlg_ThermStructInfo(wxWindow* parent, ThermNodeInfo& info);
 
   wxGrid* Grid() const { return m_grid; }
   // Rows from the areas anew (texts and both lists), and the buttons' states.

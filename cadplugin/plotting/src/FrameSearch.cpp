@@ -114,13 +114,13 @@ bool readText(const AcDbEntity* e, const AcGeMatrix3d& m, FrameSymbol& s, FrameT
 }
 
 // A symbol goes to the symbol list, any other text to the texts with its test line.
-void takeText(const AcDbEntity* e, const AcGeMatrix3d& m, bool inBlock, const PlotSettingsFile& settings,
+void takeText(const AcDbEntity* e, const AcGeMatrix3d& m, bool inBlock, const CRWPlotIni& settings,
               FrameSearchInput& in) {
   FrameSymbol s;
   FrameText t;
   if (!readText(e, m, s, &t)) return;
   int index = -1;
-  if (settings.findSymbol(s.text, index)) {
+  if (settings.FindSymbol(s.text, index)) {
     in.symbols.push_back(s);
   } else {
     // A text of a block definition stands in every reference: not one the plot may correct.
@@ -155,7 +155,7 @@ bool evenTransform(const AcDbBlockReference* r, AcGeMatrix3d& m) {
 }
 
 void collectFrom(const AcDbObjectIdArray& ids, const AcGeMatrix3d& m, bool inBlock, bool checkBlock,
-                 const PlotSettingsFile& settings, FrameSearchInput& in, std::deque<Pending>& queue) {
+                 const CRWPlotIni& settings, FrameSearchInput& in, std::deque<Pending>& queue) {
   for (const auto& id : ids) {
     AcDbEntity* e = nullptr;
     if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
@@ -184,7 +184,7 @@ void collectFrom(const AcDbObjectIdArray& ids, const AcGeMatrix3d& m, bool inBlo
 
 }  // namespace
 
-bool collectFrameEntities(AcDbDatabase* db, bool checkBlock, const PlotSettingsFile& settings, FrameSearchInput& in) {
+bool collectFrameEntities(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings, FrameSearchInput& in) {
   if (!db) return false;
   AcDbBlockTableRecord* ms = nullptr;
   if (acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return false;
@@ -194,7 +194,7 @@ bool collectFrameEntities(AcDbDatabase* db, bool checkBlock, const PlotSettingsF
   return true;
 }
 
-void collectFrameEntities(const AcDbObjectIdArray& ids, bool checkBlock, const PlotSettingsFile& settings,
+void collectFrameEntities(const AcDbObjectIdArray& ids, bool checkBlock, const CRWPlotIni& settings,
                           FrameSearchInput& in) {
   std::deque<Pending> queue;
   collectFrom(ids, AcGeMatrix3d::kIdentity, false, checkBlock, settings, in, queue);
@@ -212,10 +212,10 @@ void collectFrameEntities(const AcDbObjectIdArray& ids, bool checkBlock, const P
   }
 }
 
-bool findSymbolFrame(const FrameSymbol& sym, const PlotSettingsFile& settings, std::vector<FrameCurve>& curves,
+bool findSymbolFrame(const FrameSymbol& sym, const CRWPlotIni& settings, std::vector<FrameCurve>& curves,
                      AcGePoint2d q[4]) {
   int index = -1;
-  if (!settings.findSymbol(sym.text, index)) return false;
+  if (!settings.FindSymbol(sym.text, index)) return false;
   double h = sym.height, r = sym.rotation;
   if (settings.orientations[index]) r += M_PI;
   double d = settings.distances[index] * h;
@@ -288,7 +288,7 @@ bool findSymbolFrame(const FrameSymbol& sym, const PlotSettingsFile& settings, s
   return true;
 }
 
-bool collectPlotFrames(AcDbDatabase* db, bool checkBlock, const PlotSettingsFile& settings,
+bool collectPlotFrames(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings,
                        std::vector<PlotFrameInfo>& frames) {
   FrameSearchInput in;
   if (!collectFrameEntities(db, checkBlock, settings, in)) return false;
@@ -298,7 +298,7 @@ bool collectPlotFrames(AcDbDatabase* db, bool checkBlock, const PlotSettingsFile
 
 int findRegionText(const FrameSymbol& symbol, const std::string& region, const std::vector<FrameText>& texts) {
   AcGeVector3d offset, size;
-  if (!PlotSettingsFile::parseRegion(region, offset, size)) return -1;
+  if (!CRWPlotIni::ParseRegion(region, offset, size)) return -1;
   double h = symbol.regionHeight, c = std::cos(symbol.rotation), s = std::sin(symbol.rotation);
   auto turned = [&](const AcGeVector3d& v) { return AcGePoint2d((v.x * c - v.y * s) * h, (v.x * s + v.y * c) * h); };
   AcGePoint2d o = turned(offset), d = turned(size);
@@ -311,7 +311,7 @@ int findRegionText(const FrameSymbol& symbol, const std::string& region, const s
   return -1;
 }
 
-void framesOf(FrameSearchInput& in, const PlotSettingsFile& settings, std::vector<PlotFrameInfo>& frames,
+void framesOf(FrameSearchInput& in, const CRWPlotIni& settings, std::vector<PlotFrameInfo>& frames,
               bool names) {
   for (const auto& s : in.symbols) {
     AcGePoint2d q[4];
@@ -320,7 +320,7 @@ void framesOf(FrameSearchInput& in, const PlotSettingsFile& settings, std::vecto
     auto at = [](const AcGePoint2d& p) { return AcGePoint3d(p.x, p.y, 0); };
     f.corner1 = at(q[0]), f.corner2 = at(q[2]), f.corner3 = at(q[3]), f.corner4 = at(q[1]);
     int index = -1;
-    if (names && settings.findSymbol(s.text, index)) {
+    if (names && settings.FindSymbol(s.text, index)) {
       // The keys hold each other's region: DrawingNumber<i> the name's, DrawingName<i> the number's.
       int name = findRegionText(s, settings.drawingNumberKeys[index], in.texts);
       int number = findRegionText(s, settings.drawingNameKeys[index], in.texts);

@@ -13,7 +13,7 @@ class AcApDocument;
 
 namespace linewright {
 
-class PlotSettingsFile;
+class CRWPlotIni;
 
 struct PlotFrameInfo {
   AcGePoint3d corner1, corner2, corner3, corner4;  // 1-2 and 3-4 are the diagonals; 1 left of 2
@@ -63,24 +63,24 @@ int findRegionText(const FrameSymbol& symbol, const std::string& region, const s
 // Fills the lists from model space; with `checkBlock` also from block references, nested ones
 // included. A reference scaled unevenly (beyond 0.0001) and anonymous or external blocks are left
 // out. False when model space cannot be opened.
-bool collectFrameEntities(AcDbDatabase* db, bool checkBlock, const PlotSettingsFile& settings, FrameSearchInput& in);
+bool collectFrameEntities(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings, FrameSearchInput& in);
 
 // The same over the given entities only (a selection): a frame counts when its symbol and its
 // edges are among them or inside a block reference among them.
-void collectFrameEntities(const AcDbObjectIdArray& ids, bool checkBlock, const PlotSettingsFile& settings,
+void collectFrameEntities(const AcDbObjectIdArray& ids, bool checkBlock, const CRWPlotIni& settings,
                           FrameSearchInput& in);
 
 // The frame of one symbol: corners Q0..Q3 with Q0-Q2 the plot window. False when none.
-bool findSymbolFrame(const FrameSymbol& symbol, const PlotSettingsFile& settings, std::vector<FrameCurve>& curves,
+bool findSymbolFrame(const FrameSymbol& symbol, const CRWPlotIni& settings, std::vector<FrameCurve>& curves,
                      AcGePoint2d q[4]);
 
 // Every frame of model space, in the order of its symbol texts. False on a host error.
-bool collectPlotFrames(AcDbDatabase* db, bool checkBlock, const PlotSettingsFile& settings,
+bool collectPlotFrames(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings,
                        std::vector<PlotFrameInfo>& frames);
 
 // The frames of collected entities, one per symbol that has one, in the symbols' order; with
 // `names` also the drawing name and number in the symbol's regions.
-void framesOf(FrameSearchInput& in, const PlotSettingsFile& settings, std::vector<PlotFrameInfo>& frames,
+void framesOf(FrameSearchInput& in, const CRWPlotIni& settings, std::vector<PlotFrameInfo>& frames,
               bool names = false);
 
 }  // namespace linewright

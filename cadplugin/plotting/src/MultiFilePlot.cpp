@@ -61,7 +61,7 @@ int compareDrawingNumbers(const std::string& a, const std::string& b) {
 
 // ---- the files ----
 
-void MultiFilePlotJob::choose(const std::vector<std::string>& paths) {
+void CDoMultiFilePrint::choose(const std::vector<std::string>& paths) {
   m_chosen = m_toOpen = paths;
   m_open.clear();
   m_opened.clear();
@@ -78,16 +78,16 @@ void MultiFilePlotJob::choose(const std::vector<std::string>& paths) {
   delete it;
 }
 
-int MultiFilePlotJob::selectFiles() {
+int CDoMultiFilePrint::SelectFiles() {
   std::vector<std::string> paths;
   if (arxGetFiles("选择要打印的图形文件", "dxf", paths) != RTNORM) return 0;
   choose(paths);
   return (int)m_chosen.size();
 }
 
-bool MultiFilePlotJob::collect(PlotSettingsFile& settings, bool checkBlock, std::vector<PlotFrameInfo>& frames) {
+bool CDoMultiFilePrint::collect(CRWPlotIni& settings, bool checkBlock, std::vector<PlotFrameInfo>& frames) {
   if (!settings.read() || settings.count == 0) return false;
-  settings.validatePlotDevice(offeredPlotDevices(), offeredPlotStyleTables());
+  settings.ValidatePlotDevice(offeredPlotDevices(), offeredPlotStyleTables());
   settings.write();
   acutPrintf("\n 请等候 ...");
   auto collectOf = [&](AcApDocument* doc) {
@@ -122,14 +122,14 @@ bool MultiFilePlotJob::collect(PlotSettingsFile& settings, bool checkBlock, std:
   return true;
 }
 
-void MultiFilePlotJob::closeOpened() {
+void CDoMultiFilePrint::CloseOpenedDocuments() {
   for (AcApDocument* doc : m_opened) acDocManager->appContextCloseDocument(doc);
   m_opened.clear();
 }
 
 // ---- the run ----
 
-PlotProgress::PlotProgress() : AcEdProgressWindow("打印控制") {
+CDlg_PrintControl::CDlg_PrintControl() : AcEdProgressWindow("打印控制") {
   addText("file", "当前文件:");
   addText("name", "图纸名称:");
   addText("number", "图纸编号:");
@@ -139,7 +139,7 @@ PlotProgress::PlotProgress() : AcEdProgressWindow("打印控制") {
   addButton("stop", "中止退出(&X)", [this] { state = kRunStop; });
 }
 
-void PlotProgress::onUpdate() {
+void CDlg_PrintControl::onUpdate() {
   setCaption("pause", state == kRunPaused ? "继续" : "暂停");
   setText("file", current ? fileTitle(current->fileName) : "");
   setText("name", current ? current->drawingName : "");
@@ -149,16 +149,16 @@ void PlotProgress::onUpdate() {
 bool plotFrameOn(PlotFrameInfo& frame, const std::string& device, const std::string& styleTable, bool toDevice) {
   AcApDocument* doc = frame.owner;
   if (!doc || acDocManager->lockDocument(doc) != Acad::eOk) return false;
-  SettingPlotter plotter(device, styleTable, doc->database(), doc->fileName());
+  CSettingPlotter plotter(device, styleTable, doc->database(), doc->fileName());
   std::string error;
-  bool ok = plotter.setMedia(frame.paper) && plotter.plotWindow(frame.corner1, frame.corner2, toDevice, &error);
+  bool ok = plotter.SetMedia(frame.paper) && plotter.PlotWindow(frame.corner1, frame.corner2, toDevice, &error);
   if (!ok && error.empty()) error = "纸张“" + frame.paper + "”不能用于打印设备“" + device + "”";
   acDocManager->unlockDocument(doc);
   if (!ok) acutPrintf("\n%s", error.c_str());
   return ok;
 }
 
-int plotTickedFrames(std::vector<PlotFrameInfo>& frames, PlotProgress& progress, const FramePlotFn& plot,
+int plotTickedFrames(std::vector<PlotFrameInfo>& frames, CDlg_PrintControl& progress, const FramePlotFn& plot,
                      bool toDevice) {
   progress.state = kRunPlotting;
   progress.setRange((int)std::count_if(frames.begin(), frames.end(), [](const PlotFrameInfo& f) { return f.print; }));
@@ -207,7 +207,7 @@ bool renameFrame(PlotFrameInfo& frame, bool name, const std::string& typed) {
   return true;
 }
 
-MultiFilePlotDialog::MultiFilePlotDialog(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames,
+CDlg_MultiFilePrint::CDlg_MultiFilePrint(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames,
                                          FramePlotFn plot)
     : AcEdModalDialog("多文件批打印"), m_papers(std::move(papers)), m_frames(frames), m_plot(std::move(plot)) {
   addList("frames", "", {"序号", "图纸名称", "图纸编号", "打印纸张", "是否打印", "所属文件"}, true);
@@ -226,18 +226,18 @@ MultiFilePlotDialog::MultiFilePlotDialog(std::vector<std::string> papers, std::v
   addCheck("showView", "显示当前正在打印的图形");
 }
 
-std::vector<int> MultiFilePlotDialog::columnWidths(int c, int clientWidth) {
+std::vector<int> CDlg_MultiFilePrint::columnWidths(int c, int clientWidth) {
   int s = std::max(0, clientWidth - 33 * c) / 6;
   std::vector<int> w;
   for (double k : {2.5, 6.0, 4.0, 5.5, 4.0, 10.0}) w.push_back((int)(k * c + s));
   return w;
 }
 
-int MultiFilePlotDialog::tickedCount() const {
+int CDlg_MultiFilePrint::tickedCount() const {
   return (int)std::count_if(m_frames.begin(), m_frames.end(), [](const PlotFrameInfo& f) { return f.print; });
 }
 
-void MultiFilePlotDialog::onInitDialog() {
+void CDlg_MultiFilePrint::onInitDialog() {
   winapi::Profile& p = arxAppProfile();
   std::string paper = p.getString(kSection, "lastPrintPaper", "");
   if (std::find(m_papers.begin(), m_papers.end(), paper) == m_papers.end() && !m_papers.empty()) paper = m_papers[0];
@@ -248,7 +248,7 @@ void MultiFilePlotDialog::onInitDialog() {
   showRows();
 }
 
-void MultiFilePlotDialog::showRows() {
+void CDlg_MultiFilePrint::showRows() {
   std::vector<std::vector<std::string>> rows;
   for (size_t i = 0; i < m_frames.size(); ++i) {
     const auto& f = m_frames[i];
@@ -259,7 +259,7 @@ void MultiFilePlotDialog::showRows() {
   onChange("");
 }
 
-void MultiFilePlotDialog::onChange(const std::string& name) {
+void CDlg_MultiFilePrint::onChange(const std::string& name) {
   int r = selectedRow("frames"), n = (int)m_frames.size();
   bool row = r >= 0 && r < n;
   if (row && name == "frames") {
@@ -285,7 +285,7 @@ void MultiFilePlotDialog::onChange(const std::string& name) {
   for (const char* c : {"name", "number", "paper", "print"}) setEnabled(c, row);
 }
 
-void MultiFilePlotDialog::sort() {
+void CDlg_MultiFilePrint::sort() {
   std::stable_sort(m_frames.begin(), m_frames.end(), [](const PlotFrameInfo& a, const PlotFrameInfo& b) {
     return compareDrawingNumbers(a.drawingNumber, b.drawingNumber) < 0;
   });
@@ -295,7 +295,7 @@ void MultiFilePlotDialog::sort() {
   showRows();
 }
 
-void MultiFilePlotDialog::move(int by) {
+void CDlg_MultiFilePrint::move(int by) {
   int r = selectedRow("frames"), to = r + by;
   if (r < 0 || to < 0 || to >= (int)m_frames.size()) return;
   std::swap(m_frames[r], m_frames[to]);
@@ -303,14 +303,14 @@ void MultiFilePlotDialog::move(int by) {
   showRows();
 }
 
-bool MultiFilePlotDialog::onOk() {
+bool CDlg_MultiFilePrint::onOk() {
   winapi::Profile& p = arxAppProfile();
   p.writeInt(kSection, "lastdevice", checked("toDevice") ? 1 : 0);
   p.writeInt(kSection, "KeepAllFilesOpened", checked("keepOpen") ? 1 : 0);
   p.writeInt(kSection, "ShowCurrentPrintingView", checked("showView") ? 1 : 0);
   int before = tickedCount();
   beginEditorCommand();
-  PlotProgress progress;
+  CDlg_PrintControl progress;
   if (onRunStart) onRunStart(progress);
   // Showing the drawing being plotted takes documents that activate when they become current.
   bool activation = checked("showView") && acDocManager && !acDocManager->isDocumentActivationEnabled();
@@ -327,23 +327,23 @@ bool MultiFilePlotDialog::onOk() {
   return true;
 }
 
-void MultiFilePlotDialog::onCancel() {}
+void CDlg_MultiFilePrint::onCancel() {}
 
 bool plotManyFiles(bool checkBlock, const std::string& settingsPath) {
-  MultiFilePlotJob job;
-  if (job.selectFiles() <= 0) return true;
-  auto settings = settingsPath.empty() ? std::make_unique<PlotSettingsFile>()
-                                       : std::make_unique<PlotSettingsFile>(settingsPath);
+  CDoMultiFilePrint job;
+  if (job.SelectFiles() <= 0) return true;
+  auto settings = settingsPath.empty() ? std::make_unique<CRWPlotIni>()
+                                       : std::make_unique<CRWPlotIni>(settingsPath);
   std::vector<PlotFrameInfo> frames;
   if (!job.collect(*settings, checkBlock, frames)) return false;
   // The papers of the configured device, as every frame is plotted on it.
   std::vector<std::string> papers;
-  SettingPlotter(settings->printer, settings->styleTable, nullptr, "").getMediaList(papers);
-  MultiFilePlotDialog dialog(papers, frames, [&settings](PlotFrameInfo& f, bool toDevice) {
+  CSettingPlotter(settings->printer, settings->styleTable, nullptr, "").GetMediaList(papers);
+  CDlg_MultiFilePrint dialog(papers, frames, [&settings](PlotFrameInfo& f, bool toDevice) {
     return plotFrameOn(f, settings->printer, settings->styleTable, toDevice);
   });
   dialog.doModal();
-  if (!dialog.keepOpen()) job.closeOpened();
+  if (!dialog.keepOpen()) job.CloseOpenedDocuments();
   if (!job.failed().empty())
     acutPrintf("\n %d 个图形文件打不开, 未打印。", (int)job.failed().size());
   return true;

@@ -15,7 +15,7 @@ class AcApDocument;
 
 namespace linewright {
 
-class PlotSettingsFile;
+class CRWPlotIni;
 
 // The order of 排序: the numbers in two drawing numbers compared one by one (a run of digits,
 // '-' and '.' is one number, read as far as it reads), the drawing number with fewer numbers
@@ -23,17 +23,17 @@ class PlotSettingsFile;
 int compareDrawingNumbers(const std::string& a, const std::string& b);
 
 // The files of one run and the documents it opened.
-class MultiFilePlotJob {
+class CDoMultiFilePrint {
  public:
   // Splits the paths into those open as documents (same path, same case) and those to open.
   void choose(const std::vector<std::string>& paths);
   // Asks for the files; the number chosen (0 when cancelled).
-  int selectFiles();
+  int SelectFiles();
   // Opens the files that are not open (each failure is said on the command line and the others
   // go on) and collects the frames: opened files first, then the open ones, each in the frame
   // finder's order. False when the settings cannot be read or name no symbol.
-  bool collect(PlotSettingsFile& settings, bool checkBlock, std::vector<PlotFrameInfo>& frames);
-  void closeOpened();
+  bool collect(CRWPlotIni& settings, bool checkBlock, std::vector<PlotFrameInfo>& frames);
+  void CloseOpenedDocuments();
 
   const std::vector<std::string>& failed() const { return m_failed; }
   const std::vector<AcApDocument*>& opened() const { return m_opened; }
@@ -47,9 +47,9 @@ class MultiFilePlotJob {
 enum RunState : int { kRunPlotting = 0, kRunPaused = 1, kRunBack = 2, kRunStop = 3 };
 
 // 打印控制: progress over the ticked frames, the frame being plotted, 暂停/继续, 回对话框, 中止退出.
-class PlotProgress : public AcEdProgressWindow {
+class CDlg_PrintControl : public AcEdProgressWindow {
  public:
-  PlotProgress();
+  CDlg_PrintControl();
   std::atomic<int> state{kRunPlotting};
   // The frame being plotted, shown in the window.
   const PlotFrameInfo* current = nullptr;
@@ -69,7 +69,7 @@ bool plotFrameOn(PlotFrameInfo& frame, const std::string& device, const std::str
 // user's presses, a pause waits (without using the processor) until it is resumed, 回对话框 and
 // 中止退出 end the run there. A plotted frame is crossed in red and unticked. The state the run
 // ended with.
-int plotTickedFrames(std::vector<PlotFrameInfo>& frames, PlotProgress& progress, const FramePlotFn& plot,
+int plotTickedFrames(std::vector<PlotFrameInfo>& frames, CDlg_PrintControl& progress, const FramePlotFn& plot,
                      bool toDevice = false);
 
 // A drawing name (or number) typed for a frame: trimmed, and when not blank and new, kept in the
@@ -78,9 +78,9 @@ int plotTickedFrames(std::vector<PlotFrameInfo>& frames, PlotProgress& progress,
 bool renameFrame(PlotFrameInfo& frame, bool name, const std::string& typed);
 
 // 多文件批打印.
-class MultiFilePlotDialog : public AcEdModalDialog {
+class CDlg_MultiFilePrint : public AcEdModalDialog {
  public:
-  MultiFilePlotDialog(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames, FramePlotFn plot);
+  CDlg_MultiFilePrint(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames, FramePlotFn plot);
   bool keepOpen() const { return checked("keepOpen"); }
   int tickedCount() const;
   // The list's columns 序号 … 所属文件 for the widest character c of its font and its inner
@@ -88,7 +88,7 @@ class MultiFilePlotDialog : public AcEdModalDialog {
   // 10c+s, fractions dropped.
   static std::vector<int> columnWidths(int charWidth, int clientWidth);
   // Runs before the run starts (tests stand for the user's presses through it).
-  std::function<void(PlotProgress&)> onRunStart;
+  std::function<void(CDlg_PrintControl&)> onRunStart;
 
  protected:
   void onInitDialog() override;

@@ -7,7 +7,7 @@ namespace linewright {
 void cmdPlotManyFiles() {
   // The files are not the current drawing: their layers stay as they are.
   PlotCommandFrame frame(false);
-  App* a = app();
+  CUtilApiTools* a = GetUtilApiTools();
   plotManyFiles(a && a->checkBlock, {});
 }
 

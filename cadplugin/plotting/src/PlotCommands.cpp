@@ -16,7 +16,7 @@ std::string currentDrawingPath() {
 }
 
 bool checkBlockFlag() {
-  App* a = app();
+  CUtilApiTools* a = GetUtilApiTools();
   return a && a->checkBlock;
 }
 

@@ -96,10 +96,10 @@ void applyFrameText(PlotFrameInfo& frame, bool number, const std::string& text) 
 
 // ---- "打印..." ----
 
-PrintOutDialog::PrintOutDialog(std::vector<std::string> papers, const std::string& title)
+CDlg_PrintOut::CDlg_PrintOut(std::vector<std::string> papers, const std::string& title)
     : AcEdModalDialog(title), m_papers(std::move(papers)) {}
 
-void PrintOutDialog::onInitDialog() {
+void CDlg_PrintOut::onInitDialog() {
   winapi::Profile& p = arxAppProfile();
   bool toDevice = p.getInt(kSection, "lastdevice", 0) != 0;
   std::string last = p.getString(kSection, "lastPrintPaper", "");
@@ -111,7 +111,7 @@ void PrintOutDialog::onInitDialog() {
   addOwnControls();
 }
 
-bool PrintOutDialog::onOk() {
+bool CDlg_PrintOut::onOk() {
   std::string paper = field("paper");
   // OK stands for a paper; a device without papers has nothing to plot on.
   if (paper.empty() || std::find(m_papers.begin(), m_papers.end(), paper) == m_papers.end()) return false;
@@ -125,10 +125,10 @@ bool PrintOutDialog::onOk() {
 
 // ---- "打印控制对话框" ----
 
-DrawingPlotDialog::DrawingPlotDialog(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames)
-    : PrintOutDialog(std::move(papers), "打印控制对话框"), m_frames(frames) {}
+CDlg_DrawingPlot::CDlg_DrawingPlot(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames)
+    : CDlg_PrintOut(std::move(papers), "打印控制对话框"), m_frames(frames) {}
 
-void DrawingPlotDialog::addOwnControls() {
+void CDlg_DrawingPlot::addOwnControls() {
   addLabel("序号  图名  图号  打印角点1  打印角点2");
   for (size_t i = 0; i < m_frames.size(); ++i) {
     std::string r = std::to_string(i + 1);
@@ -143,7 +143,7 @@ void DrawingPlotDialog::addOwnControls() {
   show();
 }
 
-void DrawingPlotDialog::show() {
+void CDlg_DrawingPlot::show() {
   for (size_t i = 0; i < m_frames.size(); ++i) {
     const PlotFrameInfo& f = m_frames[i];
     std::string r = std::to_string(i + 1);
@@ -155,7 +155,7 @@ void DrawingPlotDialog::show() {
   }
 }
 
-void DrawingPlotDialog::takeEdits() {
+void CDlg_DrawingPlot::takeEdits() {
   for (size_t i = 0; i < m_frames.size(); ++i) {
     std::string r = std::to_string(i + 1);
     // A cell without a found text stays empty: there is no text in the drawing to correct.
@@ -164,9 +164,9 @@ void DrawingPlotDialog::takeEdits() {
   }
 }
 
-int DrawingPlotDialog::focusRow() const { return std::atoi(field("row").c_str()); }
+int CDlg_DrawingPlot::focusRow() const { return std::atoi(field("row").c_str()); }
 
-void DrawingPlotDialog::sort() {
+void CDlg_DrawingPlot::sort() {
   takeEdits();
   m_sortFlag = !m_sortFlag;
   // The first press sorts ascending, the next descending, and so on.
@@ -174,7 +174,7 @@ void DrawingPlotDialog::sort() {
   show();
 }
 
-void DrawingPlotDialog::moveUp() {
+void CDlg_DrawingPlot::moveUp() {
   takeEdits();
   int r = focusRow();
   if (r < 2 || r > int(m_frames.size())) return;
@@ -183,7 +183,7 @@ void DrawingPlotDialog::moveUp() {
   show();
 }
 
-void DrawingPlotDialog::moveDown() {
+void CDlg_DrawingPlot::moveDown() {
   takeEdits();
   int r = focusRow();
   if (r < 1 || r > int(m_frames.size()) - 1) return;
@@ -192,9 +192,9 @@ void DrawingPlotDialog::moveDown() {
   show();
 }
 
-bool DrawingPlotDialog::onOk() {
+bool CDlg_DrawingPlot::onOk() {
   takeEdits();
-  return PrintOutDialog::onOk();
+  return CDlg_PrintOut::onOk();
 }
 
 }  // namespace linewright

@@ -27,9 +27,9 @@ int selectPaper(const std::vector<std::string>& papers, const std::string& last)
 // the drawing as it is. The text is trimmed; an empty one changes nothing.
 void applyFrameText(PlotFrameInfo& frame, bool number, const std::string& text);
 
-class PrintOutDialog : public AcEdModalDialog {
+class CDlg_PrintOut : public AcEdModalDialog {
  public:
-  explicit PrintOutDialog(std::vector<std::string> papers, const std::string& title = "打印...");
+  explicit CDlg_PrintOut(std::vector<std::string> papers, const std::string& title = "打印...");
   const std::string& paper() const { return m_paper; }
   bool toDevice() const { return m_toDevice; }
 
@@ -45,9 +45,9 @@ class PrintOutDialog : public AcEdModalDialog {
   bool m_toDevice = false;
 };
 
-class DrawingPlotDialog : public PrintOutDialog {
+class CDlg_DrawingPlot : public CDlg_PrintOut {
  public:
-  DrawingPlotDialog(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames);
+  CDlg_DrawingPlot(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames);
   // The focus row (1 = the first frame), as the row field says.
   int focusRow() const;
   void sort();

@@ -16,8 +16,8 @@ namespace {
 
 // Every plotting command reads the settings, stops when they are unreadable or name no frame
 // symbol, and stores the device names corrected against the host's lists at once.
-std::unique_ptr<PlotSettingsFile> plotSettings(const std::string& path, bool& nothingToDo) {
-  auto s = path.empty() ? std::make_unique<PlotSettingsFile>() : std::make_unique<PlotSettingsFile>(path);
+std::unique_ptr<CRWPlotIni> plotSettings(const std::string& path, bool& nothingToDo) {
+  auto s = path.empty() ? std::make_unique<CRWPlotIni>() : std::make_unique<CRWPlotIni>(path);
   nothingToDo = false;
   if (!s->read()) return nullptr;
   if (s->count == 0) {
@@ -29,7 +29,7 @@ std::unique_ptr<PlotSettingsFile> plotSettings(const std::string& path, bool& no
   v->refreshLists(nullptr);
   v->plotDeviceList(devices);
   v->plotStyleSheetList(sheets);
-  s->validatePlotDevice(devices, sheets);
+  s->ValidatePlotDevice(devices, sheets);
   s->write();
   return s;
 }
@@ -44,11 +44,11 @@ void report(int plotted, int failed) {
 }
 
 // The frames in order through the plotter; a failed plot is told and the rest still go.
-void plotEach(SettingPlotter& plotter, const std::vector<PlotFrameInfo>& frames, bool toDevice) {
+void plotEach(CSettingPlotter& plotter, const std::vector<PlotFrameInfo>& frames, bool toDevice) {
   int plotted = 0, failed = 0;
   for (const auto& f : frames) {
     std::string error;
-    if (plotter.plotWindow(f.corner1, f.corner2, toDevice, &error)) {
+    if (plotter.PlotWindow(f.corner1, f.corner2, toDevice, &error)) {
       ++plotted;
     } else {
       ++failed;
@@ -66,12 +66,12 @@ void plotEach(SettingPlotter& plotter, const std::vector<PlotFrameInfo>& frames,
 FramePlotResult plotFramesToPdf(AcDbDatabase* db, const std::vector<PlotFrameInfo>& frames,
                                 const std::string& drawingPath) {
   FramePlotResult r;
-  SettingPlotter plotter("PDF file", "acad.ctb", db, drawingPath);
+  CSettingPlotter plotter("PDF file", "acad.ctb", db, drawingPath);
   for (const auto& f : frames) {
     if (!f.print) continue;
     std::string error;
-    bool ok = (plotter.setMedia(f.paper) || plotter.setMedia("A3")) &&
-              plotter.plotWindow(f.corner1, f.corner2, false, &error);
+    bool ok = (plotter.SetMedia(f.paper) || plotter.SetMedia("A3")) &&
+              plotter.PlotWindow(f.corner1, f.corner2, false, &error);
     if (ok) {
       ++r.plotted;
       r.files.push_back(plotter.files().back());
@@ -96,7 +96,7 @@ bool plotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkB
   bool nothingToDo = false;
   auto settings = plotSettings(settingsPath, nothingToDo);
   if (!settings) return nothingToDo;
-  SettingPlotter plotter(settings->printer, settings->styleTable, db, drawingPath);
+  CSettingPlotter plotter(settings->printer, settings->styleTable, db, drawingPath);
   acutPrintf("\n 请等候 ...");
   std::vector<PlotFrameInfo> frames;
   if (!collectPlotFrames(db, checkBlock, *settings, frames)) {
@@ -108,7 +108,7 @@ bool plotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkB
     return true;
   }
   bool toDevice = false;
-  if (!plotter.showPlotDialog(toDevice, frames)) return false;
+  if (!plotter.ShowPlotDialog(toDevice, frames)) return false;
   plotEach(plotter, frames, toDevice);
   return true;
 }
@@ -118,9 +118,9 @@ bool plotFramesAmong(AcDbDatabase* db, const AcDbObjectIdArray& ids, const std::
   bool nothingToDo = false;
   auto settings = plotSettings(settingsPath, nothingToDo);
   if (!settings) return nothingToDo;
-  SettingPlotter plotter(settings->printer, settings->styleTable, db, drawingPath);
+  CSettingPlotter plotter(settings->printer, settings->styleTable, db, drawingPath);
   bool toDevice = false;
-  if (!plotter.showPrintOutDialog(toDevice)) return false;
+  if (!plotter.ShowPrintOutDialog(toDevice)) return false;
   acutPrintf("\n 请等候 ...");
   FrameSearchInput in;
   collectFrameEntities(ids, checkBlock, *settings, in);

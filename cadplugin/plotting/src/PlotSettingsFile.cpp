@@ -30,15 +30,15 @@ bool sameNoCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-PlotSettingsFile::PlotSettingsFile() : PlotSettingsFile((winapi::userDataFolder() / "linewright.ini").string()) {}
+CRWPlotIni::CRWPlotIni() : CRWPlotIni((winapi::userDataFolder() / "linewright.ini").string()) {}
 
-PlotSettingsFile::PlotSettingsFile(const std::string& path) : m_ini(path) {
+CRWPlotIni::CRWPlotIni(const std::string& path) : m_ini(path) {
   std::error_code ec;
   m_missing = !std::filesystem::exists(path, ec);
   if (m_missing) arxMessageBox("找不到设置文件!", "", kArxMbOk | kArxMbIconError);
 }
 
-bool PlotSettingsFile::read() {
+bool CRWPlotIni::read() {
   if (m_missing) return false;
   distances.clear();
   orientations.clear();
@@ -70,45 +70,45 @@ bool PlotSettingsFile::read() {
   return true;
 }
 
-void PlotSettingsFile::write() {
+void CRWPlotIni::write() {
   if (m_missing || m_incomplete) return;
   // Read once, changed in memory, written once.
   winapi::IniDocument ini = m_ini.read();
-  using winapi::Ini;
+  using winapi::CIni;
   ini.set("PrintInfo", "CurrentPrinter", printer);
   ini.set("PlotStyleTable", "CurrentCTBFile", styleTable);
-  ini.set("PointCoinControl", "Epsilon", Ini::formatDouble(epsilon));
+  ini.set("PointCoinControl", "Epsilon", CIni::formatDouble(epsilon));
   ini.set("BoardParserControl", "BoardFormatInfo", boardFormat);
   ini.removeSection(kSymbols);
-  ini.set(kSymbols, "Count", Ini::formatInt(count));
+  ini.set(kSymbols, "Count", CIni::formatInt(count));
   const auto at = [](const auto& list, int i, auto def) { return size_t(i) < list.size() ? list[size_t(i)] : def; };
   for (int i = 0; i < count; ++i) {
     const int n = i + 1;
     ini.set(kSymbols, key("Symbol", n), "\"" + at(symbols, i, std::string()) + "\"");
-    ini.set(kSymbols, key("Dist", n), Ini::formatDouble(at(distances, i, 0.0)));
-    ini.set(kSymbols, key("Orient", n), Ini::formatBool(at(orientations, i, false)));
+    ini.set(kSymbols, key("Dist", n), CIni::formatDouble(at(distances, i, 0.0)));
+    ini.set(kSymbols, key("Orient", n), CIni::formatBool(at(orientations, i, false)));
     ini.set(kSymbols, key("DrawingName", n), at(drawingNameKeys, i, std::string()));
     ini.set(kSymbols, key("DrawingNumber", n), at(drawingNumberKeys, i, std::string()));
-    ini.set(kSymbols, key("XREF", n), Ini::formatBool(at(xrefs, i, false)));
+    ini.set(kSymbols, key("XREF", n), CIni::formatBool(at(xrefs, i, false)));
   }
   m_ini.write(ini);
 }
 
-void PlotSettingsFile::validatePlotDevice(const std::vector<std::string>& devices,
+void CRWPlotIni::ValidatePlotDevice(const std::vector<std::string>& devices,
                                           const std::vector<std::string>& styleTables) {
   if (!printer.empty() && std::find(devices.begin(), devices.end(), printer) == devices.end()) printer.clear();
   if (std::none_of(styleTables.begin(), styleTables.end(), [&](const std::string& s) { return sameNoCase(s, styleTable); }))
     styleTable = "acad.ctb";
 }
 
-bool PlotSettingsFile::findSymbol(const std::string& text, int& index) const {
+bool CRWPlotIni::FindSymbol(const std::string& text, int& index) const {
   const auto it = std::find(symbols.begin(), symbols.end(), text);
   if (it == symbols.end()) return false;
   index = int(it - symbols.begin());
   return true;
 }
 
-bool PlotSettingsFile::parseRegion(const std::string& text, AcGeVector3d& offset, AcGeVector3d& size) {
+bool CRWPlotIni::ParseRegion(const std::string& text, AcGeVector3d& offset, AcGeVector3d& size) {
   if (text.empty()) return false;
   std::vector<double> v;
   size_t start = 0;

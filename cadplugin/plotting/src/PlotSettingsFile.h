@@ -10,11 +10,11 @@
 
 namespace linewright {
 
-class PlotSettingsFile {
+class CRWPlotIni {
  public:
   // The file in the per-user folder; says so on the command line when it is missing.
-  PlotSettingsFile();
-  explicit PlotSettingsFile(const std::string& path);
+  CRWPlotIni();
+  explicit CRWPlotIni(const std::string& path);
 
   // True when every symbol was read. A symbol without text or with a zero distance stops the
   // read; this object then never writes, so a half-read file is not written back in part.
@@ -23,11 +23,11 @@ class PlotSettingsFile {
   void write();
   // A device the host does not list becomes empty; a style table it does not list (compared
   // without case) becomes acad.ctb.
-  void validatePlotDevice(const std::vector<std::string>& devices, const std::vector<std::string>& styleTables);
+  void ValidatePlotDevice(const std::vector<std::string>& devices, const std::vector<std::string>& styleTables);
 
-  bool findSymbol(const std::string& text, int& index) const;
+  bool FindSymbol(const std::string& text, int& index) const;
   // "dx,dy,w,h" in symbol text heights: offset to the target text's box and its diagonal.
-  static bool parseRegion(const std::string& text, AcGeVector3d& offset, AcGeVector3d& size);
+  static bool ParseRegion(const std::string& text, AcGeVector3d& offset, AcGeVector3d& size);
 
   bool missing() const { return m_missing; }
 
@@ -42,7 +42,7 @@ class PlotSettingsFile {
   std::string printer, styleTable = "acad.ctb", boardFormat = "长x宽(编号)";
 
  private:
-  winapi::Ini m_ini;
+  winapi::CIni m_ini;
   bool m_incomplete = false, m_missing = true;
 };
 

@@ -9,9 +9,9 @@
 
 namespace linewright {
 
-SysPrinterInfo::SysPrinterInfo() { buildVersionText(versionText); }
+CSysPrinterInfo::CSysPrinterInfo() { BuildVersionText(versionText); }
 
-bool SysPrinterInfo::buildVersionText(std::string& text) {
+bool CSysPrinterInfo::BuildVersionText(std::string& text) {
   text = "Linux";
   struct utsname u;
   if (uname(&u) != 0) return false;
@@ -29,19 +29,19 @@ bool SysPrinterInfo::buildVersionText(std::string& text) {
   return true;
 }
 
-void SysPrinterInfo::getDefaultPrinterName() {
+void CSysPrinterInfo::GetDefaultPrinterName() {
   for (const auto& p : arxPrinters())
     if (p.isDefault) defaultPrinter = p.name;
 }
 
-void SysPrinterInfo::enumAllPrinters() {
+void CSysPrinterInfo::EnumAllPrinters() {
   std::vector<ArxPrinter> all = arxPrinters();
   for (bool remote : {false, true})
     for (const auto& p : all)
       if (p.remote == remote) printers.push_back(p.name);
 }
 
-int SysPrinterInfo::printInfo() const {
+int CSysPrinterInfo::PrintInfo() const {
   acutPrintf("\n您的机器为 %s", versionText.c_str());
   acutPrintf("\n缺省打印机为 [%s]", defaultPrinter.c_str());
   acutPrintf("\n您的机器安装了 %d 台打印机!", int(printers.size()));
@@ -50,10 +50,10 @@ int SysPrinterInfo::printInfo() const {
 }
 
 void cmdPrinterInfo() {
-  SysPrinterInfo info;
-  info.getDefaultPrinterName();
-  info.enumAllPrinters();
-  info.printInfo();
+  CSysPrinterInfo info;
+  info.GetDefaultPrinterName();
+  info.EnumAllPrinters();
+  info.PrintInfo();
 }
 
 }  // namespace linewright

@@ -6,15 +6,15 @@
 
 namespace linewright {
 
-class SysPrinterInfo {
+class CSysPrinterInfo {
  public:
-  SysPrinterInfo();
+  CSysPrinterInfo();
   // The system's name and version; false (text "Linux") when they cannot be read.
-  static bool buildVersionText(std::string& text);
-  void getDefaultPrinterName();
-  void enumAllPrinters();
+  static bool BuildVersionText(std::string& text);
+  void GetDefaultPrinterName();
+  void EnumAllPrinters();
   // Writes the report on the command line; the number of printers listed.
-  int printInfo() const;
+  int PrintInfo() const;
 
   std::string defaultPrinter;
   std::vector<std::string> printers;

@@ -13,7 +13,7 @@ namespace {
 AcDbPlotSettingsValidator* validator() { return acdbHostApplicationServices()->plotSettingsValidator(); }
 }  // namespace
 
-SettingPlotter::SettingPlotter(std::string device, std::string styleTable, AcDbDatabase* db, std::string drawingPath)
+CSettingPlotter::CSettingPlotter(std::string device, std::string styleTable, AcDbDatabase* db, std::string drawingPath)
     : m_ps(std::make_unique<AcDbPlotSettings>(true)),
       m_db(db ? db : acdbHostApplicationServices()->workingDatabase()),
       m_device(std::move(device)),
@@ -38,9 +38,9 @@ SettingPlotter::SettingPlotter(std::string device, std::string styleTable, AcDbD
   m_ps->setPlotPlotStyles(true);
 }
 
-SettingPlotter::~SettingPlotter() = default;
+CSettingPlotter::~CSettingPlotter() = default;
 
-bool SettingPlotter::setUpDevice() {
+bool CSettingPlotter::setUpDevice() {
   auto* v = validator();
   v->refreshLists(m_ps.get());
   std::string device = m_device;
@@ -61,35 +61,35 @@ bool SettingPlotter::setUpDevice() {
   return true;
 }
 
-bool SettingPlotter::getMediaList(std::vector<std::string>& papers) {
+bool CSettingPlotter::GetMediaList(std::vector<std::string>& papers) {
   if (!setUpDevice()) return false;
   return validator()->canonicalMediaNameList(m_ps.get(), papers) == Acad::eOk;
 }
 
-bool SettingPlotter::setMedia(const std::string& paper) {
+bool CSettingPlotter::SetMedia(const std::string& paper) {
   if (!setUpDevice()) return false;
   return validator()->setCanonicalMediaName(m_ps.get(), paper.c_str()) == Acad::eOk;
 }
 
-bool SettingPlotter::showPrintOutDialog(bool& toDevice) {
+bool CSettingPlotter::ShowPrintOutDialog(bool& toDevice) {
   std::vector<std::string> papers;
-  if (!getMediaList(papers)) return false;
-  PrintOutDialog dlg(papers);
+  if (!GetMediaList(papers)) return false;
+  CDlg_PrintOut dlg(papers);
   if (dlg.doModal() != kArxIdOk) return false;
   toDevice = dlg.toDevice();
   return validator()->setCanonicalMediaName(m_ps.get(), dlg.paper().c_str()) == Acad::eOk;
 }
 
-bool SettingPlotter::showPlotDialog(bool& toDevice, std::vector<PlotFrameInfo>& frames) {
+bool CSettingPlotter::ShowPlotDialog(bool& toDevice, std::vector<PlotFrameInfo>& frames) {
   std::vector<std::string> papers;
-  if (!getMediaList(papers)) return false;
-  DrawingPlotDialog dlg(papers, frames);
+  if (!GetMediaList(papers)) return false;
+  CDlg_DrawingPlot dlg(papers, frames);
   if (dlg.doModal() != kArxIdOk) return false;
   toDevice = dlg.toDevice();
   return validator()->setCanonicalMediaName(m_ps.get(), dlg.paper().c_str()) == Acad::eOk;
 }
 
-bool SettingPlotter::plotWindow(const AcGePoint3d& corner, const AcGePoint3d& opposite, bool toDevice,
+bool CSettingPlotter::PlotWindow(const AcGePoint3d& corner, const AcGePoint3d& opposite, bool toDevice,
                                 std::string* error) {
   double xmin = std::min(corner.x, opposite.x), xmax = std::max(corner.x, opposite.x);
   double ymin = std::min(corner.y, opposite.y), ymax = std::max(corner.y, opposite.y);
@@ -119,7 +119,7 @@ bool SettingPlotter::plotWindow(const AcGePoint3d& corner, const AcGePoint3d& op
                                               : std::filesystem::path(m_drawingPath).filename().string();
     es = arxPlotToDevice(m_db, m_ps.get(), title, &report);
   } else {
-    std::string file = makePlotFileName();
+    std::string file = MakePlotFileName();
     es = arxPlotToFile(m_db, m_ps.get(), file, &report);
     if (es == Acad::eOk) m_files.push_back(file);
   }
@@ -127,6 +127,6 @@ bool SettingPlotter::plotWindow(const AcGePoint3d& corner, const AcGePoint3d& op
   return es == Acad::eOk;
 }
 
-std::string SettingPlotter::makePlotFileName() const { return nextPlotFileName(m_drawingPath); }
+std::string CSettingPlotter::MakePlotFileName() const { return nextPlotFileName(m_drawingPath); }
 
 }  // namespace linewright

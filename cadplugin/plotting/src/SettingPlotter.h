@@ -17,26 +17,26 @@ class AcDbPlotSettings;
 
 namespace linewright {
 
-class SettingPlotter {
+class CSettingPlotter {
  public:
   // `drawingPath` names the plot files ("<drawing>-<n>.pdf"); db null is the working drawing.
-  SettingPlotter(std::string device, std::string styleTable, AcDbDatabase* db, std::string drawingPath);
-  ~SettingPlotter();
+  CSettingPlotter(std::string device, std::string styleTable, AcDbDatabase* db, std::string drawingPath);
+  ~CSettingPlotter();
 
   // The device (or, without one, the first real device the host lists), the style table
   // (acad.ctb without one), millimetres. False when the host refuses the device.
   bool setUpDevice();
-  bool getMediaList(std::vector<std::string>& papers);
-  bool setMedia(const std::string& paper);
+  bool GetMediaList(std::vector<std::string>& papers);
+  bool SetMedia(const std::string& paper);
 
   // The small print dialog (paper and output) and the frame dialog; false on Cancel.
-  bool showPrintOutDialog(bool& toDevice);
-  bool showPlotDialog(bool& toDevice, std::vector<PlotFrameInfo>& frames);
+  bool ShowPrintOutDialog(bool& toDevice);
+  bool ShowPlotDialog(bool& toDevice, std::vector<PlotFrameInfo>& frames);
 
   // One window, corners in any order. False with `error` when the plot fails.
-  bool plotWindow(const AcGePoint3d& corner, const AcGePoint3d& opposite, bool toDevice, std::string* error = nullptr);
+  bool PlotWindow(const AcGePoint3d& corner, const AcGePoint3d& opposite, bool toDevice, std::string* error = nullptr);
   // The plot file of the next file plot.
-  std::string makePlotFileName() const;
+  std::string MakePlotFileName() const;
   // The files written so far, in order.
   const std::vector<std::string>& files() const { return m_files; }
   const AcDbPlotSettings& settings() const { return *m_ps; }

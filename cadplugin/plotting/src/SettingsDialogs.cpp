@@ -83,7 +83,7 @@ std::vector<std::string> offeredPlotStyleTables() {
 
 // ---- CFGSET ----
 
-SystemSettingsDialog::SystemSettingsDialog(PlotSettingsFile& settings, std::vector<std::string> devices,
+CDlg_CfgInfoSet::CDlg_CfgInfoSet(CRWPlotIni& settings, std::vector<std::string> devices,
                                            std::vector<std::string> styleTables)
     : AcEdModalDialog("系统参数设置"), m_settings(settings) {
   addLabel("型材图检查时点的精度控制");
@@ -93,7 +93,7 @@ SystemSettingsDialog::SystemSettingsDialog(PlotSettingsFile& settings, std::vect
   addChoice("styleTable", "颜色表列表(&C):", std::move(styleTables));
 }
 
-std::string SystemSettingsDialog::maskText(double epsilon) {
+std::string CDlg_CfgInfoSet::maskText(double epsilon) {
   // Millionths, truncated as the mask holds them; what does not fit shows as the largest value.
   double millionths = std::floor(epsilon * 1e6 + 1e-7);
   long long n = (long long)std::clamp(millionths, 0.0, 9999999.0);
@@ -102,7 +102,7 @@ std::string SystemSettingsDialog::maskText(double epsilon) {
   return std::string(1, digits[0]) + "." + (digits + 1);
 }
 
-double SystemSettingsDialog::maskValue(const std::string& text) {
+double CDlg_CfgInfoSet::maskValue(const std::string& text) {
   // One place before the point and six after it; '_' is the mask's empty place.
   std::string digits;
   size_t point = text.find('.');
@@ -115,25 +115,25 @@ double SystemSettingsDialog::maskValue(const std::string& text) {
   return std::atof(digits.c_str()) / 1e6;
 }
 
-std::string SystemSettingsDialog::selectString(const std::vector<std::string>& entries, const std::string& text) {
+std::string CDlg_CfgInfoSet::selectString(const std::vector<std::string>& entries, const std::string& text) {
   std::string want = lower(text);
   for (const auto& e : entries)
     if (lower(e).compare(0, want.size(), want) == 0) return e;
   return entries.size() > 1 ? entries[1] : std::string();
 }
 
-void SystemSettingsDialog::onInitDialog() {
+void CDlg_CfgInfoSet::onInitDialog() {
   m_settings.read();
-  m_settings.validatePlotDevice(entries("printer"), entries("styleTable"));
+  m_settings.ValidatePlotDevice(entries("printer"), entries("styleTable"));
   setField("epsilon", maskText(m_settings.epsilon));
   setField("printer", selectString(entries("printer"), m_settings.printer));
   setField("styleTable", selectString(entries("styleTable"), m_settings.styleTable));
   onChange("epsilon");
 }
 
-void SystemSettingsDialog::onChange(const std::string&) { setEnabled("OK", maskValue(field("epsilon")) > 0); }
+void CDlg_CfgInfoSet::onChange(const std::string&) { setEnabled("OK", maskValue(field("epsilon")) > 0); }
 
-bool SystemSettingsDialog::onOk() {
+bool CDlg_CfgInfoSet::onOk() {
   double epsilon = maskValue(field("epsilon"));
   if (epsilon <= 0) return false;
   m_settings.epsilon = epsilon;
@@ -146,7 +146,7 @@ bool SystemSettingsDialog::onOk() {
 
 // ---- the sample frame ----
 
-bool FrameSample::analyse(const AcDbObjectIdArray& ids) {
+bool CAnaDrawFrame::analyse(const AcDbObjectIdArray& ids) {
   m_ids.clear();
   m_corners.clear();
   m_textIds.clear();
@@ -181,7 +181,7 @@ bool FrameSample::analyse(const AcDbObjectIdArray& ids) {
   return false;
 }
 
-bool FrameSample::selectFrame() {
+bool CAnaDrawFrame::SelectFrame() {
   resbuf* filter = checks::typeFilter({"LINE", "LWPOLYLINE", "TEXT", "MTEXT", "ATTDEF"});
   AcDbObjectIdArray ids;
   int rc = checks::selectEntities("\n请选择图框: ", "", filter, ids);
@@ -189,7 +189,7 @@ bool FrameSample::selectFrame() {
   return rc == RTNORM && analyse(ids);
 }
 
-std::string FrameSample::region(const std::string& target, const AcGePoint3d& at, double height,
+std::string CAnaDrawFrame::GetRegion(const std::string& target, const AcGePoint3d& at, double height,
                                 double rotation) const {
   auto found = std::find(m_texts.begin(), m_texts.end(), target);
   if (target.empty() || found == m_texts.end()) return "";
@@ -208,7 +208,7 @@ std::string FrameSample::region(const std::string& target, const AcGePoint3d& at
   return buf;
 }
 
-bool FrameSample::symbolInfo(const std::string& symbol, const std::string& name, const std::string& number,
+bool CAnaDrawFrame::GetSymbolInfo(const std::string& symbol, const std::string& name, const std::string& number,
                              bool& orient, double& dist, std::string& numberRegion, std::string& nameRegion) const {
   auto found = std::find(m_texts.begin(), m_texts.end(), symbol);
   if (found == m_texts.end() || m_corners.size() != 4) return false;
@@ -238,14 +238,14 @@ bool FrameSample::symbolInfo(const std::string& symbol, const std::string& name,
   }
   dist = nearest / height - 0.005;
   orient = code == edge;
-  nameRegion = region(name, at, height, rotation);
-  numberRegion = region(number, at, height, rotation);
+  nameRegion = GetRegion(name, at, height, rotation);
+  numberRegion = GetRegion(number, at, height, rotation);
   return true;
 }
 
 // ---- ANADF ----
 
-FrameSymbolDialog::FrameSymbolDialog(PlotSettingsFile& settings, const FrameSample& sample)
+CDlg_FrameSymbolManager::CDlg_FrameSymbolManager(CRWPlotIni& settings, const CAnaDrawFrame& sample)
     : AcEdModalDialog("图框标志管理"), m_settings(settings), m_sample(sample) {
   addLabel("选择文本作为图框标志");
   addChoice("symbol", "图框标志:", {});
@@ -264,7 +264,7 @@ bool rowBefore(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
-void FrameSymbolDialog::onInitDialog() {
+void CDlg_FrameSymbolManager::onInitDialog() {
   m_settings.read();
   std::vector<std::string> texts = m_sample.texts();
   std::sort(texts.begin(), texts.end());
@@ -277,7 +277,7 @@ void FrameSymbolDialog::onInitDialog() {
   for (size_t i = 0; i < m_settings.symbols.size(); ++i) {
     Row r;
     r.symbol = m_settings.symbols[i];
-    // The stored keys hold each other's region (see PlotSettingsFile).
+    // The stored keys hold each other's region (see CRWPlotIni).
     r.nameRegion = i < m_settings.drawingNumberKeys.size() ? m_settings.drawingNumberKeys[i] : "";
     r.numberRegion = i < m_settings.drawingNameKeys.size() ? m_settings.drawingNameKeys[i] : "";
     r.orient = i < m_settings.orientations.size() && m_settings.orientations[i];
@@ -289,14 +289,14 @@ void FrameSymbolDialog::onInitDialog() {
   showRows();
 }
 
-void FrameSymbolDialog::showRows() {
+void CDlg_FrameSymbolManager::showRows() {
   std::vector<std::vector<std::string>> rows;
   for (const auto& r : m_rows) rows.push_back({r.symbol, r.nameRegion, r.numberRegion});
   setRows("symbols", rows);
   onChange("");
 }
 
-bool FrameSymbolDialog::canAdd() const {
+bool CDlg_FrameSymbolManager::canAdd() const {
   // One sample frame gives at most one symbol: none of its texts may be stored already.
   for (const auto& t : m_sample.texts())
     for (const auto& r : m_rows)
@@ -304,16 +304,16 @@ bool FrameSymbolDialog::canAdd() const {
   return true;
 }
 
-void FrameSymbolDialog::onChange(const std::string&) {
+void CDlg_FrameSymbolManager::onChange(const std::string&) {
   setEnabled("add", canAdd());
   setEnabled("delete", selectedRow("symbols") >= 0);
 }
 
-void FrameSymbolDialog::add() {
+void CDlg_FrameSymbolManager::add() {
   std::string symbol = field("symbol");
   Row r;
   r.symbol = symbol;
-  if (!m_sample.symbolInfo(symbol, field("name"), field("number"), r.orient, r.dist, r.numberRegion, r.nameRegion)) {
+  if (!m_sample.GetSymbolInfo(symbol, field("name"), field("number"), r.orient, r.dist, r.numberRegion, r.nameRegion)) {
     arxMessageBox("取图框标志信息错误,请选择其它文本作为图框标志", "图框标志管理", kArxMbOk | kArxMbIconError);
     std::vector<std::string> left = entries("symbol");
     left.erase(std::remove(left.begin(), left.end(), symbol), left.end());
@@ -329,7 +329,7 @@ void FrameSymbolDialog::add() {
   showRows();
 }
 
-void FrameSymbolDialog::remove() {
+void CDlg_FrameSymbolManager::remove() {
   int row = selectedRow("symbols");
   if (row < 0 || row >= (int)m_rows.size()) return;
   m_rows.erase(m_rows.begin() + row);
@@ -337,8 +337,8 @@ void FrameSymbolDialog::remove() {
   showRows();
 }
 
-bool FrameSymbolDialog::onOk() {
-  PlotSettingsFile& s = m_settings;
+bool CDlg_FrameSymbolManager::onOk() {
+  CRWPlotIni& s = m_settings;
   s.symbols.clear();
   s.distances.clear();
   s.orientations.clear();
@@ -359,16 +359,16 @@ bool FrameSymbolDialog::onOk() {
 }
 
 void cmdSystemSettings() {
-  PlotSettingsFile settings;
-  SystemSettingsDialog dialog(settings, offeredPlotDevices(), offeredPlotStyleTables());
+  CRWPlotIni settings;
+  CDlg_CfgInfoSet dialog(settings, offeredPlotDevices(), offeredPlotStyleTables());
   dialog.doModal();
 }
 
 void cmdFrameSymbols() {
-  FrameSample sample;
-  if (!sample.selectFrame()) return;
-  PlotSettingsFile settings;
-  FrameSymbolDialog dialog(settings, sample);
+  CAnaDrawFrame sample;
+  if (!sample.SelectFrame()) return;
+  CRWPlotIni settings;
+  CDlg_FrameSymbolManager dialog(settings, sample);
   dialog.doModal();
 }
 

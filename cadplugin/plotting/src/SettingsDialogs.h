@@ -10,16 +10,16 @@
 
 namespace linewright {
 
-class PlotSettingsFile;
+class CRWPlotIni;
 
 // What the host's plot-settings validator offers to plot with: devices and style tables.
 std::vector<std::string> offeredPlotDevices();
 std::vector<std::string> offeredPlotStyleTables();
 
 // CFGSET: "精度" in the mask #.###### (millionths), the device and the style table.
-class SystemSettingsDialog : public AcEdModalDialog {
+class CDlg_CfgInfoSet : public AcEdModalDialog {
  public:
-  SystemSettingsDialog(PlotSettingsFile& settings, std::vector<std::string> devices,
+  CDlg_CfgInfoSet(CRWPlotIni& settings, std::vector<std::string> devices,
                        std::vector<std::string> styleTables);
   // The tolerance as the mask shows it: 0.001 -> "0.001000".
   static std::string maskText(double epsilon);
@@ -35,27 +35,27 @@ class SystemSettingsDialog : public AcEdModalDialog {
   void onChange(const std::string& name) override;
 
  private:
-  PlotSettingsFile& m_settings;
+  CRWPlotIni& m_settings;
 };
 
 // A sample title-block frame: its outline box from the selected lines and polylines, and the
 // texts that occur in it exactly once.
-class FrameSample {
+class CAnaDrawFrame {
  public:
   // Analyses the selection, last entity first. False (with the message said) when no outline
   // or no text remains.
   bool analyse(const AcDbObjectIdArray& ids);
   // Asks for the frame's entities and analyses them.
-  bool selectFrame();
+  bool SelectFrame();
 
   // The symbol's distance to its nearest frame edge in text heights (less 0.005), whether that
   // edge lies below the text as it reads, and the regions of the number and name texts. False
   // when the symbol is no frame text or is not turned by a multiple of 90 degrees.
-  bool symbolInfo(const std::string& symbol, const std::string& name, const std::string& number, bool& orient,
+  bool GetSymbolInfo(const std::string& symbol, const std::string& name, const std::string& number, bool& orient,
                   double& dist, std::string& numberRegion, std::string& nameRegion) const;
   // "dx,dy,w,h": the target's box corner 1 and its diagonal to corner 3 seen from the symbol,
   // in symbol heights; empty for a text that is not a frame text.
-  std::string region(const std::string& target, const AcGePoint3d& at, double height, double rotation) const;
+  std::string GetRegion(const std::string& target, const AcGePoint3d& at, double height, double rotation) const;
 
   const std::vector<std::string>& texts() const { return m_texts; }
   const std::vector<AcGePoint3d>& corners() const { return m_corners; }
@@ -69,9 +69,9 @@ class FrameSample {
 
 // ANADF's dialog: choose the text that marks the frame and those holding its name and number;
 // the stored symbols are listed sorted by their text.
-class FrameSymbolDialog : public AcEdModalDialog {
+class CDlg_FrameSymbolManager : public AcEdModalDialog {
  public:
-  FrameSymbolDialog(PlotSettingsFile& settings, const FrameSample& sample);
+  CDlg_FrameSymbolManager(CRWPlotIni& settings, const CAnaDrawFrame& sample);
   bool canAdd() const;
 
  protected:
@@ -88,8 +88,8 @@ class FrameSymbolDialog : public AcEdModalDialog {
   void add();
   void remove();
   void showRows();
-  PlotSettingsFile& m_settings;
-  const FrameSample& m_sample;
+  CRWPlotIni& m_settings;
+  const CAnaDrawFrame& m_sample;
   std::vector<Row> m_rows;  // sorted by symbol
 };
 

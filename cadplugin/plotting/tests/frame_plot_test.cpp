@@ -284,10 +284,10 @@ TEST_F(Sheets, AWindowPlotLeavesTheUsersPageSetupsAsTheyWere) {
 
   std::string drawing = (dir / "窗.dwg").string();
   {
-    SettingPlotter plotter("", "acad.ctb", &db, drawing);
-    ASSERT_TRUE(plotter.setMedia("A3"));
+    CSettingPlotter plotter("", "acad.ctb", &db, drawing);
+    ASSERT_TRUE(plotter.SetMedia("A3"));
     std::string error;
-    ASSERT_TRUE(plotter.plotWindow({0, 0, 0}, {200, 400, 0}, false, &error)) << error;
+    ASSERT_TRUE(plotter.PlotWindow({0, 0, 0}, {200, 400, 0}, false, &error)) << error;
     // The plotter started from the drawing's page setup of its name.
     EXPECT_STREQ(plotter.settings().canonicalMediaName(), "A3");
     EXPECT_EQ(plotter.settings().plotRotation(), AcDbPlotSettings::k90degrees);
@@ -309,12 +309,12 @@ TEST_F(Sheets, TheDeviceSetUpTakesTheFirstRealDeviceAndTheDialogsRememberTheirCh
     return n;
   };
   const int before = entries();
-  SettingPlotter plotter("", "", &db, (dir / "a.dwg").string());
+  CSettingPlotter plotter("", "", &db, (dir / "a.dwg").string());
   std::vector<std::string> papers;
-  ASSERT_TRUE(plotter.getMediaList(papers));
+  ASSERT_TRUE(plotter.GetMediaList(papers));
   EXPECT_STREQ(plotter.settings().plotCfgName(), "PDF file");  // after "None"
   EXPECT_STREQ(plotter.settings().currentStyleSheet(), "acad.ctb");
-  ASSERT_TRUE(plotter.plotWindow({0, 0, 0}, {420, 297, 0}, false));
+  ASSERT_TRUE(plotter.PlotWindow({0, 0, 0}, {420, 297, 0}, false));
   EXPECT_EQ(entries(), before);  // no page-setup dictionaries were made for the plot
 
   // First use: output to file and the first paper; the choice is kept for the next time.
@@ -322,14 +322,14 @@ TEST_F(Sheets, TheDeviceSetUpTakesTheFirstRealDeviceAndTheDialogsRememberTheirCh
   ed.clearTranscript();
   ed.queueAnswers({"paper=A2", "output=输出到打印机", ""});
   bool toDevice = false;
-  ASSERT_TRUE(plotter.showPrintOutDialog(toDevice));
+  ASSERT_TRUE(plotter.ShowPrintOutDialog(toDevice));
   EXPECT_TRUE(toDevice);
   EXPECT_NE(ed.transcript().find("paper=A0  (纸张大小: "), std::string::npos) << ed.transcript();
   EXPECT_NE(ed.transcript().find("output=输出到文件"), std::string::npos) << ed.transcript();
   EXPECT_STREQ(plotter.settings().canonicalMediaName(), "A2");
   ed.clearTranscript();
   ed.queueAnswers({"*cancel*"});
-  EXPECT_FALSE(plotter.showPrintOutDialog(toDevice));
+  EXPECT_FALSE(plotter.ShowPrintOutDialog(toDevice));
   EXPECT_NE(ed.transcript().find("paper=A2  (纸张大小: "), std::string::npos) << ed.transcript();
   EXPECT_NE(ed.transcript().find("output=输出到打印机"), std::string::npos) << ed.transcript();
 }

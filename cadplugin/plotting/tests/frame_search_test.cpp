@@ -81,12 +81,12 @@ struct Case {
 
 struct Frames : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("linewright_frames_" + std::to_string(::getpid()));
-  std::unique_ptr<PlotSettingsFile> settings;
+  std::unique_ptr<CRWPlotIni> settings;
   void SetUp() override {
     fs::create_directories(dir);
     // Distance: (10 / 2.5) - 0.005 heights below the text.
     std::ofstream(dir / "linewright.ini") << "[SymbolInfo]\nCount=1\nSymbol1=\"DRAWING NO.\"\nDist1=3.995\nOrient1=Y\n";
-    settings = std::make_unique<PlotSettingsFile>((dir / "linewright.ini").string());
+    settings = std::make_unique<CRWPlotIni>((dir / "linewright.ini").string());
     ASSERT_TRUE(settings->read());
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -257,7 +257,7 @@ TEST_F(Frames, NameAndNumberStandInTheSymbolsRegions) {
     std::ofstream(dir / "linewright.ini")
         << "[SymbolInfo]\nCount=1\nSymbol1=\"DRAWING NO.\"\nDist1=3.995\nOrient1=Y\n"
         << "DrawingNumber1=-21.600,4.700,8.000,0.000\nDrawingName1=" << c.numberRegion << "\n";
-    settings = std::make_unique<PlotSettingsFile>((dir / "linewright.ini").string());
+    settings = std::make_unique<CRWPlotIni>((dir / "linewright.ini").string());
     ASSERT_TRUE(settings->read());
     Case drawing{c.what,
                  [&](AcDbDatabase& db) {

@@ -59,7 +59,7 @@ TEST(MultiFileList, ColumnsShareTheWidthLeftAfterThirtyThreeCharacters) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::to_string(k.c) + " / " + std::to_string(k.width));
-    EXPECT_EQ(MultiFilePlotDialog::columnWidths(k.c, k.width), k.want);
+    EXPECT_EQ(CDlg_MultiFilePrint::columnWidths(k.c, k.width), k.want);
   }
 }
 
@@ -95,7 +95,7 @@ struct Run : ::testing::Test {
 
 TEST_F(Run, APauseWaitsWithoutUsingTheProcessorUntilItIsResumed) {
   auto frames = threeFrames();
-  PlotProgress progress;
+  CDlg_PrintControl progress;
   std::thread user;
   std::vector<std::string> plotted;
   auto plot = [&](PlotFrameInfo& f, bool) {
@@ -127,7 +127,7 @@ TEST_F(Run, APauseWaitsWithoutUsingTheProcessorUntilItIsResumed) {
 TEST_F(Run, StopEndsTheRunBeforeTheNextFrameAndLeavesTheRestTicked) {
   auto frames = threeFrames();
   frames[0].print = 0;  // not ticked: skipped, not counted
-  PlotProgress progress;
+  CDlg_PrintControl progress;
   int calls = 0;
   auto plot = [&](PlotFrameInfo&, bool) {
     if (++calls == 1) progress.press("stop");
@@ -140,7 +140,7 @@ TEST_F(Run, StopEndsTheRunBeforeTheNextFrameAndLeavesTheRestTicked) {
   EXPECT_EQ(frames[2].print, 1);
   // A failed plot keeps its tick.
   auto again = threeFrames();
-  PlotProgress p2;
+  CDlg_PrintControl p2;
   EXPECT_EQ(plotTickedFrames(again, p2, [](PlotFrameInfo& f, bool) { return f.drawingNumber != "JS-02"; }), kRunPlotting);
   EXPECT_EQ(again[1].print, 1);
   EXPECT_EQ(p2.position(), 3);
@@ -149,13 +149,13 @@ TEST_F(Run, StopEndsTheRunBeforeTheNextFrameAndLeavesTheRestTicked) {
 TEST_F(Run, BackToTheListThenASecondRunPlotsWhatIsStillTicked) {
   auto frames = threeFrames();
   std::vector<std::string> plotted;
-  PlotProgress* running = nullptr;
-  MultiFilePlotDialog d({"A4", "A3"}, frames, [&](PlotFrameInfo& f, bool) {
+  CDlg_PrintControl* running = nullptr;
+  CDlg_MultiFilePrint d({"A4", "A3"}, frames, [&](PlotFrameInfo& f, bool) {
     plotted.push_back(f.drawingNumber);
     if (plotted.size() == 1) running->press("回对话框(&B)");
     return true;
   });
-  d.onRunStart = [&](PlotProgress& p) { running = &p; };
+  d.onRunStart = [&](CDlg_PrintControl& p) { running = &p; };
   ed.queueAnswers({"", "frames=1", "up", "frames=2", "down", "", "after"});
   EXPECT_EQ(d.doModal(), kArxIdOk);
   // The first run came back after one frame; the second plotted the other two in the order
@@ -178,11 +178,11 @@ TEST_F(Run, SortingTwiceOrdersTheDrawingNumbersDescending) {
     for (const auto& f : frames) o.push_back(f.drawingNumber);
     return o;
   };
-  MultiFilePlotDialog d({"A3"}, frames, [](PlotFrameInfo&, bool) { return true; });
+  CDlg_MultiFilePrint d({"A3"}, frames, [](PlotFrameInfo&, bool) { return true; });
   ed.queueAnswers({"sort", "*cancel*"});
   d.doModal();
   EXPECT_EQ(order(), (std::vector<std::string>{"JS-10", "JS-2", "JS2", "JS10"}));
-  MultiFilePlotDialog again({"A3"}, frames, [](PlotFrameInfo&, bool) { return true; });
+  CDlg_MultiFilePrint again({"A3"}, frames, [](PlotFrameInfo&, bool) { return true; });
   ed.queueAnswers({"sort", "sort", "*cancel*"});
   again.doModal();
   EXPECT_EQ(order(), (std::vector<std::string>{"JS10", "JS2", "JS-2", "JS-10"}));
@@ -190,7 +190,7 @@ TEST_F(Run, SortingTwiceOrdersTheDrawingNumbersDescending) {
 
 TEST_F(Run, ATickOrAPaperGoesToEverySelectedFrame) {
   auto frames = threeFrames();
-  MultiFilePlotDialog d({"A4", "A3"}, frames, [](PlotFrameInfo&, bool) { return true; });
+  CDlg_MultiFilePrint d({"A4", "A3"}, frames, [](PlotFrameInfo&, bool) { return true; });
   ed.queueAnswers({"frames=1,3", "print=0", "paper=A3", "frames=2", "up", "*cancel*"});
   d.doModal();
   // JS-02, not selected, kept its tick and paper and then moved up above JS-01.
@@ -219,7 +219,7 @@ TEST_F(Run, TheOutputAndTheShownDrawingHoldForTheRunOnly) {
     c.activationBefore ? acDocManager->enableDocumentActivation() : acDocManager->disableDocumentActivation();
     auto frames = threeFrames();
     std::vector<bool> outputs, activation;
-    MultiFilePlotDialog d({"A3"}, frames, [&](PlotFrameInfo&, bool toDevice) {
+    CDlg_MultiFilePrint d({"A3"}, frames, [&](PlotFrameInfo&, bool toDevice) {
       outputs.push_back(toDevice);
       activation.push_back(acDocManager->isDocumentActivationEnabled());
       return true;
@@ -247,7 +247,7 @@ TEST_F(Run, ARenamedDrawingIsWrittenIntoItsTextAtOnceAndABlankNameIsIgnored) {
   name->close();
   number->close();
   ms->close();
-  MultiFilePlotDialog d({"A3"}, frames, [](PlotFrameInfo&, bool) { return true; });
+  CDlg_MultiFilePrint d({"A3"}, frames, [](PlotFrameInfo&, bool) { return true; });
   ed.queueAnswers({"name=无行", "frames=2", "name=立柱大样", "number=JS-09", "name=   ", "*cancel*"});
   d.doModal();
   EXPECT_NE(ed.transcript().find("“name”不可用。"), std::string::npos);  // no row chosen yet

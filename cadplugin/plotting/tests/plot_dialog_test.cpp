@@ -74,7 +74,7 @@ struct FrameDialog : ::testing::Test {
 
 TEST_F(FrameDialog, SortTogglesAndRowsMoveWithTheFocus) {
   std::vector<PlotFrameInfo> frames{numbered("S-3"), numbered("S-10"), numbered("S-2")};
-  DrawingPlotDialog d({"A3", "A4"}, frames);
+  CDlg_DrawingPlot d({"A3", "A4"}, frames);
   auto& ed = ArxEditor::instance();
   // sort, sort again, then row 1 down twice and row 3 (now the moved one) up: a row at the
   // edge stays.
@@ -118,7 +118,7 @@ TEST_F(FrameDialog, CorrectedNamesGoIntoTheDrawingsTextsWhereThereAreAny) {
   frames[0].drawingName = "立面图", frames[0].nameTextId = nameId;
   frames[0].drawingNumber = "MQ-01", frames[0].numberTextId = numberId;
   frames[1].drawingNumber = "MQ-02";  // found inside a block: no source text; no name at all
-  DrawingPlotDialog d({"A3"}, frames);
+  CDlg_DrawingPlot d({"A3"}, frames);
   ArxEditor::instance().queueAnswers({"name1=  南立面图 ", "number1=", "name2=无名", "number2=MQ-03", ""});
   ASSERT_EQ(d.doModal(), kArxIdOk);
 

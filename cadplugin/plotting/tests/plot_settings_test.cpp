@@ -10,7 +10,7 @@
 #include "arx/AcEdModule.h"
 
 namespace fs = std::filesystem;
-using linewright::PlotSettingsFile;
+using linewright::CRWPlotIni;
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST_F(SettingsFile, ReadCorrectedAndWrittenBackKeepingThePlotBlockCheck) {
   put("[PrintInfo]\nCurrentPrinter= DWF ePlot.pc3 \n[PlotStyleTable]\nCurrentCTBFile=MONO.CTB\n"
       "[PlotBlockControl]\nCheckBlock=N\n[SymbolInfo]\nCount=2\nSymbol1=\" DRAWING NO. \"\nDist1=1.62018\n"
       "Orient1=Y\nDrawingNumber1=0.500,-1.000,6.000,1.500\nSymbol2=图号\nDist2=2\n");
-  PlotSettingsFile s(file.string());
+  CRWPlotIni s(file.string());
   ASSERT_TRUE(s.read());
   EXPECT_EQ(s.printer, "DWF ePlot.pc3");
   EXPECT_EQ(s.epsilon, 0.00001);
@@ -38,14 +38,14 @@ TEST_F(SettingsFile, ReadCorrectedAndWrittenBackKeepingThePlotBlockCheck) {
   ASSERT_EQ(s.symbols, (std::vector<std::string>{" DRAWING NO. ", "图号"}));
   EXPECT_EQ(s.orientations, (std::vector<bool>{true, false}));
   int i = -1;
-  EXPECT_TRUE(s.findSymbol("图号", i));
+  EXPECT_TRUE(s.FindSymbol("图号", i));
   EXPECT_EQ(i, 1);
-  EXPECT_FALSE(s.findSymbol("drawing no.", i));
+  EXPECT_FALSE(s.FindSymbol("drawing no.", i));
 
-  s.validatePlotDevice({"PDF file"}, {"acad.ctb", "monochrome.ctb", "mono.ctb"});
+  s.ValidatePlotDevice({"PDF file"}, {"acad.ctb", "monochrome.ctb", "mono.ctb"});
   EXPECT_EQ(s.printer, "");           // not offered by the host
   EXPECT_EQ(s.styleTable, "MONO.CTB");  // offered, in other case
-  s.validatePlotDevice({"PDF file"}, {"acad.ctb"});
+  s.ValidatePlotDevice({"PDF file"}, {"acad.ctb"});
   EXPECT_EQ(s.styleTable, "acad.ctb");
   s.write();
   EXPECT_EQ(bytes(),
@@ -55,7 +55,7 @@ TEST_F(SettingsFile, ReadCorrectedAndWrittenBackKeepingThePlotBlockCheck) {
             "DrawingNumber1=0.500,-1.000,6.000,1.500\nXREF1=N\nSymbol2=\"图号\"\nDist2=2\nOrient2=N\nDrawingName2=\n"
             "DrawingNumber2=\nXREF2=N\n");
 
-  PlotSettingsFile again(file.string());
+  CRWPlotIni again(file.string());
   ASSERT_TRUE(again.read());
   EXPECT_EQ(again.symbols, s.symbols);
   EXPECT_EQ(again.drawingNumberKeys[0], "0.500,-1.000,6.000,1.500");
@@ -65,14 +65,14 @@ TEST_F(SettingsFile, AHalfReadFileIsNeverWrittenBack) {
   for (const char* symbols : {"Count=2\nSymbol1=A\nDist1=1\nSymbol2=B\n", "Count=1\nSymbol1=\"\"\nDist1=1\n"}) {
     const std::string text = std::string("[PrintInfo]\nCurrentPrinter=x\n[SymbolInfo]\n") + symbols;
     put(text);
-    PlotSettingsFile s(file.string());
+    CRWPlotIni s(file.string());
     EXPECT_FALSE(s.read()) << symbols;
     s.printer = "changed";
     s.write();
     EXPECT_EQ(bytes(), text);
   }
   put("[SymbolInfo]\nCount=0\n");
-  PlotSettingsFile none(file.string());
+  CRWPlotIni none(file.string());
   EXPECT_TRUE(none.read());
   EXPECT_TRUE(none.symbols.empty());
 
@@ -82,7 +82,7 @@ TEST_F(SettingsFile, AHalfReadFileIsNeverWrittenBack) {
     boxes.emplace_back(text, type);
     return kArxIdOk;
   };
-  PlotSettingsFile missing(file.string());
+  CRWPlotIni missing(file.string());
   arxWindowHooks().messageBox = nullptr;
   ASSERT_EQ(boxes.size(), 1u) << "the missing file is said in a message box";
   EXPECT_EQ(boxes[0].first, "找不到设置文件!");
@@ -114,7 +114,7 @@ TEST_F(SettingsFile, ThousandsOfSymbolsAreReadOnceAndWrittenOnce) {
   }
   put(text);
   const long long size = static_cast<long long>(text.size());
-  PlotSettingsFile s(file.string());
+  CRWPlotIni s(file.string());
   const auto before = ioCounters();
   ASSERT_GE(before.first, 0) << "no I/O counters";
   ASSERT_TRUE(s.read());
@@ -133,12 +133,12 @@ TEST_F(SettingsFile, ThousandsOfSymbolsAreReadOnceAndWrittenOnce) {
 
 TEST(Region, FourNumbersOrNothing) {
   AcGeVector3d offset, size;
-  ASSERT_TRUE(PlotSettingsFile::parseRegion("0.500,-1.000,6.000,1.500", offset, size));
+  ASSERT_TRUE(CRWPlotIni::ParseRegion("0.500,-1.000,6.000,1.500", offset, size));
   EXPECT_EQ(offset.x, 0.5);
   EXPECT_EQ(offset.y, -1.0);
   EXPECT_EQ(size.x, 6.0);
   EXPECT_EQ(size.y, 1.5);
-  for (const char* bad : {"", "1,2,3", "1,2,3,4,5"}) EXPECT_FALSE(PlotSettingsFile::parseRegion(bad, offset, size)) << bad;
+  for (const char* bad : {"", "1,2,3", "1,2,3,4,5"}) EXPECT_FALSE(CRWPlotIni::ParseRegion(bad, offset, size)) << bad;
 }
 
 }  // namespace

@@ -59,10 +59,10 @@ TEST(Printer, AFrameWindowGoesToThePrinterAsOneJob) {
   rectangle(db, 0, 0, 297, 420);
 
   fs::path drawing = fs::path(arxtest::CupsServer::dir()) / "立面.dwg";
-  SettingPlotter plotter("LumoraTestPdf", "acad.ctb", &db, drawing.string());
-  ASSERT_TRUE(plotter.setMedia("A3"));
+  CSettingPlotter plotter("LumoraTestPdf", "acad.ctb", &db, drawing.string());
+  ASSERT_TRUE(plotter.SetMedia("A3"));
   std::string error;
-  ASSERT_TRUE(plotter.plotWindow({0, 0, 0}, {297, 420, 0}, true, &error)) << error;
+  ASSERT_TRUE(plotter.PlotWindow({0, 0, 0}, {297, 420, 0}, true, &error)) << error;
   EXPECT_TRUE(plotter.files().empty());  // no plot file beside the drawing
   std::string job = arxtest::CupsServer::firstJob();
   ASSERT_FALSE(job.empty()) << "the print job never reached the printer";

@@ -77,26 +77,26 @@ struct Dialogs : ::testing::Test {
 };
 
 TEST_F(Dialogs, TheToleranceShowsInItsMaskAndTheListsSelectAsTheListBoxDoes) {
-  EXPECT_EQ(SystemSettingsDialog::maskText(0.001), "0.001000");
-  EXPECT_EQ(SystemSettingsDialog::maskText(0.00001), "0.000010");
-  EXPECT_EQ(SystemSettingsDialog::maskText(0.0000015), "0.000001");  // truncated to millionths
-  EXPECT_DOUBLE_EQ(SystemSettingsDialog::maskValue("0.000020"), 0.00002);
-  EXPECT_DOUBLE_EQ(SystemSettingsDialog::maskValue("0.00_5__"), 0.0005);  // '_' is an empty place
-  EXPECT_EQ(SystemSettingsDialog::maskValue("0.000000"), 0);
-  EXPECT_LT(SystemSettingsDialog::maskValue("12.5"), 0);  // two places before the point
-  EXPECT_LT(SystemSettingsDialog::maskValue("0.0000001"), 0);
-  EXPECT_LT(SystemSettingsDialog::maskValue("abc"), 0);
+  EXPECT_EQ(CDlg_CfgInfoSet::maskText(0.001), "0.001000");
+  EXPECT_EQ(CDlg_CfgInfoSet::maskText(0.00001), "0.000010");
+  EXPECT_EQ(CDlg_CfgInfoSet::maskText(0.0000015), "0.000001");  // truncated to millionths
+  EXPECT_DOUBLE_EQ(CDlg_CfgInfoSet::maskValue("0.000020"), 0.00002);
+  EXPECT_DOUBLE_EQ(CDlg_CfgInfoSet::maskValue("0.00_5__"), 0.0005);  // '_' is an empty place
+  EXPECT_EQ(CDlg_CfgInfoSet::maskValue("0.000000"), 0);
+  EXPECT_LT(CDlg_CfgInfoSet::maskValue("12.5"), 0);  // two places before the point
+  EXPECT_LT(CDlg_CfgInfoSet::maskValue("0.0000001"), 0);
+  EXPECT_LT(CDlg_CfgInfoSet::maskValue("abc"), 0);
 
   std::vector<std::string> devices{"PDF file", "HP LaserJet", "hp DesignJet"};
-  EXPECT_EQ(SystemSettingsDialog::selectString(devices, ""), "PDF file");  // emptied printer: first device
-  EXPECT_EQ(SystemSettingsDialog::selectString(devices, "HP D"), "hp DesignJet");  // prefix, any case
-  EXPECT_EQ(SystemSettingsDialog::selectString(devices, "plotter"), "HP LaserJet");  // no match: second entry
-  EXPECT_EQ(SystemSettingsDialog::selectString({"PDF file"}, "plotter"), "");
+  EXPECT_EQ(CDlg_CfgInfoSet::selectString(devices, ""), "PDF file");  // emptied printer: first device
+  EXPECT_EQ(CDlg_CfgInfoSet::selectString(devices, "HP D"), "hp DesignJet");  // prefix, any case
+  EXPECT_EQ(CDlg_CfgInfoSet::selectString(devices, "plotter"), "HP LaserJet");  // no match: second entry
+  EXPECT_EQ(CDlg_CfgInfoSet::selectString({"PDF file"}, "plotter"), "");
 }
 
 TEST_F(Dialogs, SystemSettingsStoreTheToleranceDeviceAndTableAndRefuseAZeroTolerance) {
-  PlotSettingsFile settings(ini.string());
-  SystemSettingsDialog d(settings, {"PDF file", "HP LaserJet"}, {"monochrome.ctb", "screening.ctb"});
+  CRWPlotIni settings(ini.string());
+  CDlg_CfgInfoSet d(settings, {"PDF file", "HP LaserJet"}, {"monochrome.ctb", "screening.ctb"});
   ed.queueAnswers({"epsilon=0.000000", "OK", "epsilon=0.000020", "printer=HP LaserJet", ""});
   EXPECT_EQ(d.doModal(), kArxIdOk);
   const std::string& t = ed.transcript();
@@ -113,15 +113,15 @@ TEST_F(Dialogs, SystemSettingsStoreTheToleranceDeviceAndTableAndRefuseAZeroToler
   EXPECT_NE(file.find("CheckBlock=Y"), std::string::npos) << file;
 
   std::string before = slurp(ini);
-  PlotSettingsFile again(ini.string());
-  SystemSettingsDialog c(again, {"PDF file"}, {"acad.ctb"});
+  CRWPlotIni again(ini.string());
+  CDlg_CfgInfoSet c(again, {"PDF file"}, {"acad.ctb"});
   ed.queueAnswers({"epsilon=0.5", "取消"});
   EXPECT_EQ(c.doModal(), kArxIdCancel);
   EXPECT_EQ(slurp(ini), before);
 }
 
 TEST_F(Dialogs, ASampleFrameGivesItsBoxAndTheTextsItHoldsOnce) {
-  FrameSample s;
+  CAnaDrawFrame s;
   ASSERT_TRUE(s.analyse(a3Frame()));
   ASSERT_EQ(s.corners().size(), 4u);
   EXPECT_EQ(s.corners()[0], AcGePoint3d(0, 0, 0));
@@ -129,7 +129,7 @@ TEST_F(Dialogs, ASampleFrameGivesItsBoxAndTheTextsItHoldsOnce) {
   // The scale label twice is no mark of one frame.
   EXPECT_EQ(s.texts(), (std::vector<std::string>{"立柱详图", "JS-01", "图号"}));
 
-  FrameSample onlyTexts, onlyLines;
+  CAnaDrawFrame onlyTexts, onlyLines;
   EXPECT_FALSE(onlyTexts.analyse({text("A", 0, 0, 5), text("B", 0, 10, 5)}));
   EXPECT_NE(ed.transcript().find("没有找到图框线"), std::string::npos);
   EXPECT_FALSE(onlyLines.analyse({add(new AcDbLine({0, 0, 0}, {10, 0, 0}))}));
@@ -152,36 +152,36 @@ TEST_F(Dialogs, TheSymbolsDistanceAndSideFollowItsNearestEdge) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    FrameSample s;
+    CAnaDrawFrame s;
     ASSERT_TRUE(s.analyse(a3Frame(c.rotation, c.y)));
     bool orient = false;
     double dist = 0;
     std::string numberRegion, nameRegion;
-    ASSERT_EQ(s.symbolInfo("图号", "", "", orient, dist, numberRegion, nameRegion), c.ok);
+    ASSERT_EQ(s.GetSymbolInfo("图号", "", "", orient, dist, numberRegion, nameRegion), c.ok);
     if (!c.ok) continue;
     EXPECT_EQ(orient, c.orient);
     EXPECT_NEAR(dist, c.dist, 1e-9);
     EXPECT_EQ(numberRegion, "");  // none chosen: the search then finds no number
     EXPECT_EQ(nameRegion, "");
   }
-  FrameSample s;
+  CAnaDrawFrame s;
   ASSERT_TRUE(s.analyse(a3Frame()));
   bool orient;
   double dist;
   std::string numberRegion, nameRegion;
-  ASSERT_TRUE(s.symbolInfo("图号", "立柱详图", "JS-01", orient, dist, numberRegion, nameRegion));
+  ASSERT_TRUE(s.GetSymbolInfo("图号", "立柱详图", "JS-01", orient, dist, numberRegion, nameRegion));
   // The number's box starts (350 - 300) / 5 = 10 heights right of the symbol, on its line; the
   // name's 10 / 5 = 2 heights right and (28.125 - 8.125) / 5 = 4 up.
   EXPECT_EQ(numberRegion.rfind("10.000,0.000,", 0), 0u) << numberRegion;
   EXPECT_EQ(nameRegion.rfind("2.000,4.000,", 0), 0u) << nameRegion;
-  EXPECT_FALSE(s.symbolInfo("比例", "", "", orient, dist, numberRegion, nameRegion));
+  EXPECT_FALSE(s.GetSymbolInfo("比例", "", "", orient, dist, numberRegion, nameRegion));
 }
 
 TEST_F(Dialogs, TheSymbolDialogAddsSortedRowsAndStoresTheRegionsUnderTheirSwappedKeys) {
-  FrameSample s;
+  CAnaDrawFrame s;
   ASSERT_TRUE(s.analyse(a3Frame()));
-  PlotSettingsFile settings(ini.string());
-  FrameSymbolDialog d(settings, s);
+  CRWPlotIni settings(ini.string());
+  CDlg_FrameSymbolManager d(settings, s);
   ed.queueAnswers({"symbol=图号", "name=立柱详图", "number=JS-01", "add", "add", "symbols=ZZ图号", "delete",
                    "symbols=1", ""});
   EXPECT_EQ(d.doModal(), kArxIdOk);
@@ -200,10 +200,10 @@ TEST_F(Dialogs, TheSymbolDialogAddsSortedRowsAndStoresTheRegionsUnderTheirSwappe
   // A symbol turned by 30 degrees cannot be taken: the box says so and the text leaves the list.
   writeIni("[SymbolInfo]\nCount=1\nSymbol1=\"ZZ图号\"\nDist1=2.5\nOrient1=N\n");
   std::string before = slurp(ini);
-  FrameSample turned;
+  CAnaDrawFrame turned;
   ASSERT_TRUE(turned.analyse(a3Frame(M_PI / 6)));
-  PlotSettingsFile again(ini.string());
-  FrameSymbolDialog c(again, turned);
+  CRWPlotIni again(ini.string());
+  CDlg_FrameSymbolManager c(again, turned);
   ed.clearTranscript();
   ed.queueAnswers({"symbol=图号", "add", "*cancel*"});
   EXPECT_EQ(c.doModal(), kArxIdCancel);

@@ -26,7 +26,7 @@ using namespace sections;
 // The profile library in use: the one chosen with CHANGELIBPATH, else the user's.
 LibraryOpener libraryOpener() {
   return [](CADOEXDatabase& db) {
-    App* a = app();
+    CUtilApiTools* a = GetUtilApiTools();
     if (!a) return false;
     const std::filesystem::path p =
         a->customLibraryPath.empty() ? a->defaultLibraryPath() : std::filesystem::path(a->customLibraryPath);

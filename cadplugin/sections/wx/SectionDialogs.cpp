@@ -96,7 +96,7 @@ SectionReportDialog::SectionReportDialog(wxWindow* parent, CGxjCalc* calc, Libra
   layOutReport(this, m_report, "材料:", m_material, {kEditDensity, "材料密度编辑"}, "关闭(&C)");
 
   editDensities = [this] {
-    DensityEditorDialog d(this, m_library);
+    CDlg_MaterialDensityManage d(this, m_library);
     d.ShowModal();
   };
   Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { SelectMaterial(m_material->GetValue().utf8_string()); }, kMaterial);
@@ -183,7 +183,7 @@ void ThermalBreakDialog::Calculate() {
 
 // ---- the composite section's materials ----
 
-CompositeMaterialDialog::CompositeMaterialDialog(wxWindow* parent, CCompSectionGXJ& calc)
+CDlg_CompSectionMaterialInfo::CDlg_CompSectionMaterialInfo(wxWindow* parent, CCompSectionGXJ& calc)
     : wxDialog(parent, wxID_ANY, U("组合界面特性设置"), wxDefaultPosition, wxSize(900, 460),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_calc(calc) {
@@ -251,7 +251,7 @@ CompositeMaterialDialog::CompositeMaterialDialog(wxWindow* parent, CCompSectionG
 }
 
 // Widths of 3, 5, 5 and 4 characters for 序号 and the three columns, the room left shared out.
-void CompositeMaterialDialog::SetupColumns() {
+void CDlg_CompSectionMaterialInfo::SetupColumns() {
   const int w = GetMaxCharWidth(m_grid);
   const int spare = std::max(0, m_grid->GetClientSize().x - 16 * w) / 4;
   m_grid->SetRowLabelSize(3 * w + spare);
@@ -261,14 +261,14 @@ void CompositeMaterialDialog::SetupColumns() {
   m_grid->ForceRefresh();
 }
 
-void CompositeMaterialDialog::FillRow(int r) {
+void CDlg_CompSectionMaterialInfo::FillRow(int r) {
   const MaterialArea& a = m_calc.areas[size_t(r)];
   m_grid->SetCellValue(r, 0, U(a.material));
   m_grid->SetCellValue(r, 1, wxString::Format("%d", int(a.modulus)));
   m_grid->SetCellValue(r, 2, U(a.closed && a.valid ? "闭合" : "不闭合"));
 }
 
-void CompositeMaterialDialog::SetMaterial(int area, const std::string& name) {
+void CDlg_CompSectionMaterialInfo::SetMaterial(int area, const std::string& name) {
   if (area < 0 || area >= int(m_calc.areas.size())) return;
   if (name != m_calc.areas[size_t(area)].material) m_calc.SetAreaMaterial(area, name);
   FillRow(area);
@@ -276,24 +276,24 @@ void CompositeMaterialDialog::SetMaterial(int area, const std::string& name) {
   UpdateButtons();
 }
 
-void CompositeMaterialDialog::SelectRow(int area) {
+void CDlg_CompSectionMaterialInfo::SelectRow(int area) {
   m_calculated = false;
   m_calc.SelectArea(area >= 0 && area < int(m_calc.areas.size()) ? area : -1);
   UpdateButtons();
 }
 
-bool CompositeMaterialDialog::CanCalculate() const {
+bool CDlg_CompSectionMaterialInfo::CanCalculate() const {
   return !m_calc.areas.empty() && !isAir(m_calc.areas.front().material) && !m_calculated;
 }
 
-void CompositeMaterialDialog::Calculate() {
+void CDlg_CompSectionMaterialInfo::Calculate() {
   m_calculated = m_calc.Calculate();
   // This report shows its units as written ("cm^4").
   if (m_calculated) ShowReport(m_report, m_calc.FormatReport(), false);
   UpdateButtons();
 }
 
-void CompositeMaterialDialog::UpdateButtons() {
+void CDlg_CompSectionMaterialInfo::UpdateButtons() {
   FindWindow(kCalculate)->Enable(CanCalculate());
   FindWindow(kSave)->Enable(m_calculated);
 }
@@ -302,9 +302,9 @@ void CompositeMaterialDialog::UpdateButtons() {
 
 namespace {
 
-class DensityTableView : public wxGridTableBase {
+class CGridkitMaterialDensity : public wxGridTableBase {
  public:
-  explicit DensityTableView(DensityEditor& e) : m_e(e) {}
+  explicit CGridkitMaterialDensity(DensityEditor& e) : m_e(e) {}
   int GetNumberRows() override { return m_e.rowCount() - 1; }
   int GetNumberCols() override { return DensityEditor::kColumns - 1; }
   wxString GetValue(int row, int col) override { return U(m_e.cellText(row + 1, col + 1)); }
@@ -325,7 +325,7 @@ class DensityTableView : public wxGridTableBase {
 
 }  // namespace
 
-DensityEditorDialog::DensityEditorDialog(wxWindow* parent, LibraryOpener library)
+CDlg_MaterialDensityManage::CDlg_MaterialDensityManage(wxWindow* parent, LibraryOpener library)
     : wxDialog(parent, wxID_ANY, U("材料密度管理"), wxDefaultPosition, wxSize(520, 360),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_library(std::move(library)) {
@@ -368,10 +368,10 @@ DensityEditorDialog::DensityEditorDialog(wxWindow* parent, LibraryOpener library
   CentreOnParent();
 }
 
-void DensityEditorDialog::Reload() {
+void CDlg_MaterialDensityManage::Reload() {
   // The row count changes with an added or deleted material: the grid is bound anew.
   const int r = m_grid->GetGridCursorRow(), c = m_grid->GetGridCursorCol();
-  m_grid->SetTable(new DensityTableView(m_editor), true, wxGrid::wxGridSelectCells);
+  m_grid->SetTable(new CGridkitMaterialDensity(m_editor), true, wxGrid::wxGridSelectCells);
   // 序号 three and a half characters wide; the rest of the width to the three columns.
   const int w = GetMaxCharWidth(m_grid), label = w * 7 / 2;
   m_grid->SetRowLabelSize(label);
@@ -384,7 +384,7 @@ void DensityEditorDialog::Reload() {
   UpdateButtons();
 }
 
-void DensityEditorDialog::DeleteSelected() {
+void CDlg_MaterialDensityManage::DeleteSelected() {
   int top = -1, bottom = -1;
   for (const auto& b : m_grid->GetSelectedBlocks()) {
     top = b.GetTopRow() + 1;
@@ -399,14 +399,14 @@ void DensityEditorDialog::DeleteSelected() {
   Reload();
 }
 
-bool DensityEditorDialog::Save() {
+bool CDlg_MaterialDensityManage::Save() {
   std::string error;
   if (m_editor.Save(m_db, &error)) return true;
   if (notify) notify(error);
   return false;
 }
 
-void DensityEditorDialog::UpdateButtons() { FindWindow(wxID_OK)->Enable(m_editor.IsModified()); }
+void CDlg_MaterialDensityManage::UpdateButtons() { FindWindow(wxID_OK)->Enable(m_editor.IsModified()); }
 
 // ---- the commands' windows ----
 
@@ -429,7 +429,7 @@ bool showThermalBreakReport(CComplexGxjCalc& calc) {
 bool showCompositeMaterials(CCompSectionGXJ& calc) {
   wxFrame* main = hostWindow();
   if (!main) return false;
-  CompositeMaterialDialog d(main, calc);
+  CDlg_CompSectionMaterialInfo d(main, calc);
   d.ShowModal();
   return true;
 }

@@ -76,10 +76,10 @@ class ThermalBreakDialog : public wxDialog {
   wxTextCtrl* m_length = nullptr;
 };
 
-class CompositeMaterialDialog : public wxDialog {
+class CDlg_CompSectionMaterialInfo : public wxDialog {
  public:
   enum { kGrid = 269, kReport = 32700, kShowAll = 356, kCalculate = 360, kSave = 345 };
-  CompositeMaterialDialog(wxWindow* parent, CCompSectionGXJ& calc);
+  CDlg_CompSectionMaterialInfo(wxWindow* parent, CCompSectionGXJ& calc);
   wxGrid* Grid() const { return m_grid; }
   richedit::CNewRichEditCtrl* Report() const { return m_report; }
   // A material chosen in a row's cell (1-based grid row as the table counts it, here 0-based).
@@ -99,10 +99,10 @@ class CompositeMaterialDialog : public wxDialog {
   richedit::CNewRichEditCtrl* m_report = nullptr;
 };
 
-class DensityEditorDialog : public wxDialog {
+class CDlg_MaterialDensityManage : public wxDialog {
  public:
   enum { kGrid = 269, kDelete = 374 };
-  DensityEditorDialog(wxWindow* parent, LibraryOpener library);
+  CDlg_MaterialDensityManage(wxWindow* parent, LibraryOpener library);
   wxGrid* Grid() const { return m_grid; }
   DensityEditor& Editor() { return m_editor; }
   void Reload();

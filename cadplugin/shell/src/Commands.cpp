@@ -139,7 +139,7 @@ constexpr const char* kMakerSite = "https://www.lumora.cn";
 
 // Checked at every command, so that a kernel installed while the host runs is seen at once.
 void printToolkitNotice() {
-  const App* a = app();
+  const CUtilApiTools* a = GetUtilApiTools();
   if (!a) return;
   std::error_code ec;
   if (!std::filesystem::exists(a->moduleFolder / "libcalccore.so", ec) ||
@@ -172,7 +172,7 @@ const char* zeroVarOf(const char* global) {
 
 void run(size_t row) {
   printToolkitNotice();
-  if (!app()) return;
+  if (!GetUtilApiTools()) return;
   const Row& r = kRows[row];
   if (!r.body) {
     print(std::string("\n") + r.global + ": not built yet");

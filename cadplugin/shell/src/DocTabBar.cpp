@@ -12,7 +12,7 @@ const char* kHide = "隐藏";
 const char* kTop = "框架上部";
 const char* kBottom = "框架下部";
 
-std::unique_ptr<DocTabBar> g_bar;
+std::unique_ptr<CRTabCtrl> g_bar;
 
 std::string upper(std::string s) {
   for (auto& c : s)
@@ -20,12 +20,12 @@ std::string upper(std::string s) {
   return s;
 }
 
-class TabDocReactor : public AcApDocManagerReactor {
+class CTabDocChangedReactor : public AcApDocManagerReactor {
  public:
   void documentCreated(AcApDocument* doc) override {
     if (!g_bar || !g_bar->show) return;
     // The first drawing brings the bar back with every open drawing on it.
-    if (!g_bar->exists()) g_bar->createWindow();
+    if (!g_bar->exists()) g_bar->Create();
     else g_bar->addDocument(doc);
   }
   void documentToBeDestroyed(AcApDocument* doc) override {
@@ -43,7 +43,7 @@ class TabDocReactor : public AcApDocManagerReactor {
   }
 };
 
-class TabCommandReactor : public AcEditorReactor {
+class CTabCommandReactor : public AcEditorReactor {
  public:
   void commandEnded(const ACHAR* cmd) override {
     if (!g_bar || !g_bar->show || !cmd) return;
@@ -53,40 +53,40 @@ class TabCommandReactor : public AcEditorReactor {
     int i = g_bar->selected();
     auto* doc = static_cast<AcApDocument*>(g_bar->data(i));
     if (i < 0 || !doc) return;
-    g_bar->setText(i, DocTabBar::tabText(doc));
+    g_bar->setText(i, CRTabCtrl::tabText(doc));
     g_bar->setTip(i, doc->fileName());
   }
 };
 
-std::unique_ptr<TabDocReactor> g_docReactor;
-std::unique_ptr<TabCommandReactor> g_commandReactor;
+std::unique_ptr<CTabDocChangedReactor> g_docReactor;
+std::unique_ptr<CTabCommandReactor> g_commandReactor;
 
 }  // namespace
 
-DocTabBar::DocTabBar() { loadSettings(); }
+CRTabCtrl::CRTabCtrl() { LoadSettings(); }
 
-void DocTabBar::loadSettings() {
+void CRTabCtrl::LoadSettings() {
   winapi::Profile& p = arxAppProfile();
   dockTop = p.getInt(kSection, "停靠位置", 1) != 0;
   show = p.getInt(kSection, "自动加载", 1) != 0;
 }
 
-void DocTabBar::saveSettings() const {
+void CRTabCtrl::SaveSettings() const {
   winapi::Profile& p = arxAppProfile();
   p.writeInt(kSection, "停靠位置", dockTop ? 1 : 0);
   p.writeInt(kSection, "自动加载", show ? 1 : 0);
 }
 
-std::string DocTabBar::tabText(const AcApDocument* doc) {
+std::string CRTabCtrl::tabText(const AcApDocument* doc) {
   std::string t = doc->docTitle();
   size_t slash = t.rfind('\\');
   if (slash != std::string::npos && slash > 1) t = t.substr(slash + 1);
   return t;
 }
 
-void DocTabBar::addDocument(AcApDocument* doc) { addTab(tabText(doc), doc, doc->fileName()); }
+void CRTabCtrl::addDocument(AcApDocument* doc) { addTab(tabText(doc), doc, doc->fileName()); }
 
-bool DocTabBar::createWindow() {
+bool CRTabCtrl::Create() {
   if (!create(dockTop)) return false;
   AcApDocumentIterator* it = acDocManager->newAcApDocumentIterator();
   for (; !it->done(); it->step()) addDocument(it->document());
@@ -95,32 +95,32 @@ bool DocTabBar::createWindow() {
   return true;
 }
 
-void DocTabBar::onSelChange(int, void* data) {
+void CRTabCtrl::onSelChange(int, void* data) {
   auto* doc = static_cast<AcApDocument*>(data);
   if (doc && doc != acDocManager->curDocument()) acDocManager->setCurDocument(doc, AcAp::kNone, true);
 }
 
-std::vector<std::string> DocTabBar::onRightClick(int index) {
+std::vector<std::string> CRTabCtrl::onRightClick(int index) {
   // Between the tabs: the bar's own menu. The host's drawing windows have no system menu to
   // offer on a tab.
   if (index == kNowhere) return {"配置...(&S)"};
   return {};
 }
 
-void DocTabBar::onMenu(int index, int item) {
+void CRTabCtrl::onMenu(int index, int item) {
   if (index == kNowhere && item == 0) cmdConfigureTabBar();
 }
 
-DocTabBar* docTabBar() { return g_bar.get(); }
+CRTabCtrl* docTabBar() { return g_bar.get(); }
 
 void startDocumentTabs() {
-  g_bar = std::make_unique<DocTabBar>();
+  g_bar = std::make_unique<CRTabCtrl>();
   if (g_bar->show && acDocManager->documentCount() > 0) {
-    g_bar->createWindow();
+    g_bar->Create();
     g_bar->select(0);
   }
-  g_docReactor = std::make_unique<TabDocReactor>();
-  g_commandReactor = std::make_unique<TabCommandReactor>();
+  g_docReactor = std::make_unique<CTabDocChangedReactor>();
+  g_commandReactor = std::make_unique<CTabCommandReactor>();
   acDocManager->addReactor(g_docReactor.get());
   acedEditor->addReactor(g_commandReactor.get());
 }
@@ -135,7 +135,7 @@ void stopDocumentTabs() {
 
 // ---- CFGTLB ----
 
-TabBarConfigDialog::TabBarConfigDialog(DocTabBar& bar) : AcEdModalDialog("文档切换配置"), m_bar(bar) {
+TabBarConfigDialog::TabBarConfigDialog(CRTabCtrl& bar) : AcEdModalDialog("文档切换配置"), m_bar(bar) {
   addChoice("start", "启动配置", {kShow, kHide});
   addChoice("place", "显示位置", {kTop, kBottom});
 }
@@ -155,9 +155,9 @@ bool TabBarConfigDialog::onOk() {
   bool wasShown = m_bar.show;
   m_bar.dockTop = field("place") == kTop;
   m_bar.show = field("start") == kShow;
-  m_bar.saveSettings();
+  m_bar.SaveSettings();
   if (m_bar.show != wasShown) {
-    if (m_bar.show && acDocManager->documentCount() > 0) m_bar.createWindow();
+    if (m_bar.show && acDocManager->documentCount() > 0) m_bar.Create();
     if (!m_bar.show) m_bar.destroy();
   } else if (m_bar.exists()) {
     m_bar.setTop(m_bar.dockTop);
@@ -166,7 +166,7 @@ bool TabBarConfigDialog::onOk() {
 }
 
 void cmdConfigureTabBar() {
-  DocTabBar* bar = docTabBar();
+  CRTabCtrl* bar = docTabBar();
   if (!bar) return;
   TabBarConfigDialog dialog(*bar);
   dialog.doModal();

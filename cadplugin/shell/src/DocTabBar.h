@@ -11,16 +11,16 @@
 
 namespace linewright {
 
-class DocTabBar : public AcEdTabBar {
+class CRTabCtrl : public AcEdTabBar {
  public:
-  DocTabBar();  // reads the settings
-  void loadSettings();
-  void saveSettings() const;
+  CRTabCtrl();  // reads the settings
+  void LoadSettings();
+  void SaveSettings() const;
   bool dockTop = true;  // "停靠位置": 1 top, 0 bottom
   bool show = true;     // "自动加载": 0 no bar and the reactors do nothing
 
   // The window with a tab per open drawing, the current drawing's selected.
-  bool createWindow();
+  bool Create();
   void addDocument(AcApDocument* doc);
   // A drawing's tab text: its title with anything up to its last '\' taken off when that
   // '\' comes after the second character.
@@ -33,7 +33,7 @@ class DocTabBar : public AcEdTabBar {
 };
 
 // The one bar of the module: null before start-up and after the end.
-DocTabBar* docTabBar();
+CRTabCtrl* docTabBar();
 // Start-up: the bar (its window when shown) and the reactors that keep it up to date.
 void startDocumentTabs();
 void stopDocumentTabs();
@@ -41,7 +41,7 @@ void stopDocumentTabs();
 // CFGTLB's dialog "文档切换配置": shown or hidden, top or bottom. OK only when something changed.
 class TabBarConfigDialog : public AcEdModalDialog {
  public:
-  explicit TabBarConfigDialog(DocTabBar& bar);
+  explicit TabBarConfigDialog(CRTabCtrl& bar);
 
  protected:
   void onInitDialog() override;
@@ -49,7 +49,7 @@ class TabBarConfigDialog : public AcEdModalDialog {
   bool onOk() override;
 
  private:
-  DocTabBar& m_bar;
+  CRTabCtrl& m_bar;
 };
 
 void cmdConfigureTabBar();  // QUNCONFIGTOOLBAR / CFGTLB

@@ -19,7 +19,7 @@
 namespace linewright {
 
 namespace {
-std::unique_ptr<App> g_app;
+std::unique_ptr<CUtilApiTools> g_app;
 // The host's geometry tolerance while the toolkit is loaded (its point-in-curve and on-curve
 // tests were made for it), and the host's own to give back when it goes.
 AcGeTol g_hostTol;
@@ -41,12 +41,12 @@ void endToolkit() {
 }
 }  // namespace
 
-App* app() { return g_app.get(); }
+CUtilApiTools* GetUtilApiTools() { return g_app.get(); }
 
 void print(const std::string& text) { acutPrintf("%s", text.c_str()); }
 void message(const std::string& text) { arxMessageBox(text, "", kArxMbOk | kArxMbIconWarning); }
 
-App::App() : library(std::make_unique<CADOEXDatabase>()), templateDb(std::make_unique<CADOEXDatabase>()) {
+CUtilApiTools::CUtilApiTools() : library(std::make_unique<CADOEXDatabase>()), templateDb(std::make_unique<CADOEXDatabase>()) {
   modulePath = ownModulePath();
   moduleFolder = modulePath.parent_path();
   // The desktop's per-user folder, spelt as the desktop spells it, so that the library and
@@ -54,10 +54,10 @@ App::App() : library(std::make_unique<CADOEXDatabase>()), templateDb(std::make_u
   settingsFolder = winapi::userDataFolder();
   readCheckBlockFlag(*this);
   popup = ArxMenuBar::instance().addPopup(kMenuCaption);
-  buildMenu();
+  BuildMenu();
 }
 
-App::~App() {
+CUtilApiTools::~CUtilApiTools() {
   stopMenuCommands();
   if (popup) ArxMenuBar::instance().removePopup(popup);
   popup = 0;
@@ -73,7 +73,7 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
     case AcRx::kInitAppMsg:
       acrxDynamicLinker()->unlockApplication(appId);
       acrxDynamicLinker()->registerAppMDIAware(appId);
-      g_app = std::make_unique<App>();
+      g_app = std::make_unique<CUtilApiTools>();
       g_hostTol = AcGeContext::gTol;
       AcGeContext::gTol.setEqualPoint(1e-6);
       AcGeContext::gTol.setEqualVector(1e-6);
@@ -93,7 +93,7 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       break;
     case AcRx::kUnloadDwgMsg:
       // The pull-down goes with the last drawing.
-      if (g_app && acDocManager->documentCount() <= 1) g_app->showMenu(false);
+      if (g_app && acDocManager->documentCount() <= 1) g_app->ShowMenu(false);
       break;
     case AcRx::kUnloadAppMsg:
       if (g_app) g_app->unloadMenuFiles();

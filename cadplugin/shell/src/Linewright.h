@@ -21,10 +21,10 @@ inline constexpr unsigned kGroupSwitchItem = 32796;
 inline constexpr unsigned kPlotBlockItem = 59157;
 inline constexpr unsigned kUpbaseItem = 59318;
 
-class App {
+class CUtilApiTools {
  public:
-  App();   // reads the settings file, attaches and fills the pull-down
-  ~App();  // removes the pull-down, writes the settings back
+  CUtilApiTools();   // reads the settings file, attaches and fills the pull-down
+  ~CUtilApiTools();  // removes the pull-down, writes the settings back
 
   // The module file, its folder, and the per-user folder the desktop prepares.
   std::filesystem::path modulePath, moduleFolder, settingsFolder;
@@ -49,11 +49,11 @@ class App {
   std::filesystem::path settingsPath() const { return settingsFolder / kSettingsFile; }
 
   // ---- menu ----
-  void buildMenu();
+  void BuildMenu();
   // "修正型材面积矩" (UPBASE), while the library in use is at version 2.
   void addUpbaseItem();
-  void showMenu(bool show);
-  bool reshowMenu();  // true when the pull-down had to be re-created
+  void ShowMenu(bool show);
+  bool ReshowMenu();  // true when the pull-down had to be re-created
   void loadMenuFiles();
   void unloadMenuFiles();
   void stopMenuCommands();  // before the module's code goes away
@@ -61,21 +61,21 @@ class App {
   std::map<unsigned, std::string> menuCommands;  // item id -> command line sent
 };
 
-App* app();  // null before start-up and after the end
+CUtilApiTools* GetUtilApiTools();  // null before start-up and after the end
 
 void registerCommands();
 void removeCommands();
 
 // Settings file and library path.
-void readCheckBlockFlag(App& a);
-void writeCheckBlockFlag(const App& a);
+void readCheckBlockFlag(CUtilApiTools& a);
+void writeCheckBlockFlag(const CUtilApiTools& a);
 // Start-up: the user's library file when it can be upgraded and opened, else the default one;
 // false (reported) when neither opens.
-bool openCustomLibrary(App& a);
+bool openCustomLibrary(CUtilApiTools& a);
 // CHANGELIBPATH: the chosen file when it can be upgraded and opened, else the default one.
-bool reopenLibraryDatabase(App& a, const std::string& path);
+bool reopenLibraryDatabase(CUtilApiTools& a, const std::string& path);
 // Start-up: the template database of the thermal tools, when the user has one.
-void openTemplateDatabase(App& a);
+void openTemplateDatabase(CUtilApiTools& a);
 // A connection of a command's own to the library in use, brought through the same upgrade as
 // at start-up first; false (reported) when it cannot be opened.
 bool openLibrary(CADOEXDatabase& db);

@@ -133,7 +133,7 @@ const std::vector<Screw>& screws() {
 // The countersunk ST8 items keep the ids the tool bars and older menus were given.
 constexpr unsigned kCountersunkSt8[] = {59279, 59280, 59294, 59282, 59295, 59283, 59284, 59285};
 
-void add(App& a, unsigned parent, const Item& it) {
+void add(CUtilApiTools& a, unsigned parent, const Item& it) {
   ArxMenuBar& bar = ArxMenuBar::instance();
   if (!it.caption) {
     bar.appendItem(parent, 0, "");
@@ -144,17 +144,17 @@ void add(App& a, unsigned parent, const Item& it) {
 }
 
 template <size_t N>
-void addAll(App& a, unsigned parent, const Item (&items)[N]) {
+void addAll(CUtilApiTools& a, unsigned parent, const Item (&items)[N]) {
   for (const Item& it : items) add(a, parent, it);
 }
 
 template <size_t N>
-void addSub(App& a, unsigned id, const char* caption, const char* prompt, const Item (&items)[N]) {
+void addSub(CUtilApiTools& a, unsigned id, const char* caption, const char* prompt, const Item (&items)[N]) {
   const unsigned sub = ArxMenuBar::instance().appendItem(a.popup, id, caption, true, prompt);
   addAll(a, sub, items);
 }
 
-void addScrews(App& a, unsigned menuId, const char* caption, const char* command, bool countersunk) {
+void addScrews(CUtilApiTools& a, unsigned menuId, const char* caption, const char* command, bool countersunk) {
   ArxMenuBar& bar = ArxMenuBar::instance();
   const char* prompt = countersunk ? "沉头自攻螺钉绘制" : "盘头自攻螺钉绘制";
   const unsigned menu = bar.appendItem(a.popup, menuId, caption, true, prompt);
@@ -176,7 +176,7 @@ void addScrews(App& a, unsigned menuId, const char* caption, const char* command
 }
 
 void onMenuCommand(const ArxMsg* msg) {
-  App* a = app();
+  CUtilApiTools* a = GetUtilApiTools();
   if (!a || msg->message != kWmCommand) return;
   const auto it = a->menuCommands.find(unsigned(msg->wParam));
   if (it == a->menuCommands.end()) return;
@@ -213,7 +213,7 @@ constexpr const char* kMenuFile =
 
 }  // namespace
 
-void App::buildMenu() {
+void CUtilApiTools::BuildMenu() {
   if (!popup) return;
   menuCommands.clear();
   addAll(*this, popup, kTop1);
@@ -235,12 +235,12 @@ void App::buildMenu() {
   acedRegisterWatchWinMsg(onMenuCommand);
 }
 
-void App::addUpbaseItem() {
+void CUtilApiTools::addUpbaseItem() {
   if (!popup || !library || !library->IsOpen() || ArxMenuBar::instance().findItem(kUpbaseItem)) return;
   if (profilelib::GetLibraryVersion(*library) == 2) add(*this, popup, kUpbase);
 }
 
-void App::showMenu(bool show) {
+void CUtilApiTools::ShowMenu(bool show) {
   ArxMenuBar& bar = ArxMenuBar::instance();
   if (!popup) return;
   if (!show) {
@@ -249,17 +249,17 @@ void App::showMenu(bool show) {
   }
   if (bar.hasPopup(popup)) return;
   popup = bar.addPopup(kMenuCaption);
-  buildMenu();
+  BuildMenu();
 }
 
-bool App::reshowMenu() {
+bool CUtilApiTools::ReshowMenu() {
   ArxMenuBar& bar = ArxMenuBar::instance();
   if (!popup || bar.itemCount(popup) > 0) return false;
   popup = bar.addPopup(kMenuCaption);
   return true;
 }
 
-void App::loadMenuFiles() {
+void CUtilApiTools::loadMenuFiles() {
   // Command echo is off while the menu files are written and loaded, and given back after.
   SysVarGuard echo("CMDECHO");
   echo.set(0);
@@ -292,9 +292,9 @@ void App::loadMenuFiles() {
   for (const char* ext : {".mnl", ".mns", ".mnr", ".mnc", ".cui"}) std::filesystem::remove(base.string() + ext, ec);
 }
 
-void App::stopMenuCommands() { acedRemoveWatchWinMsg(onMenuCommand); }
+void CUtilApiTools::stopMenuCommands() { acedRemoveWatchWinMsg(onMenuCommand); }
 
-void App::unloadMenuFiles() {
+void CUtilApiTools::unloadMenuFiles() {
   ArxMenuBar::instance().unloadGroup(kMenuGroup);
 }
 

@@ -45,7 +45,7 @@ void saveLibraryPath(const std::string& path) {
 
 }  // namespace
 
-void readCheckBlockFlag(App& a) {
+void readCheckBlockFlag(CUtilApiTools& a) {
   const auto path = a.settingsPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
@@ -57,11 +57,11 @@ void readCheckBlockFlag(App& a) {
     }
     if (!std::filesystem::exists(path, ec)) return;  // the flag stays off
   }
-  a.checkBlock = winapi::Ini(path).getBool(kPlotBlockSection, kCheckBlockKey, a.checkBlock);
+  a.checkBlock = winapi::CIni(path).GetBool(kPlotBlockSection, kCheckBlockKey, a.checkBlock);
 }
 
-void writeCheckBlockFlag(const App& a) {
-  winapi::Ini(a.settingsPath()).writeBool(kPlotBlockSection, kCheckBlockKey, a.checkBlock);
+void writeCheckBlockFlag(const CUtilApiTools& a) {
+  winapi::CIni(a.settingsPath()).WriteBool(kPlotBlockSection, kCheckBlockKey, a.checkBlock);
 }
 
 namespace {
@@ -89,7 +89,7 @@ bool exists(const std::string& path) {
 }
 
 // The default library, the fallback of both ways in.
-bool openDefaultLibrary(App& a, const char* upgradeFailed) {
+bool openDefaultLibrary(CUtilApiTools& a, const char* upgradeFailed) {
   a.library->Close();
   if (!upgrade(a.defaultLibraryPath()) && upgradeFailed) box(upgradeFailed);
   if (!a.library->Open(a.defaultLibraryPath().c_str())) return false;
@@ -99,7 +99,7 @@ bool openDefaultLibrary(App& a, const char* upgradeFailed) {
 
 }  // namespace
 
-bool openCustomLibrary(App& a) {
+bool openCustomLibrary(CUtilApiTools& a) {
   pylex::Settings settings;
   const std::string path = trimmed(settings.sys(pylex::key::kDrawingLibraryPath, ""));
   if (exists(path)) {
@@ -124,7 +124,7 @@ bool openCustomLibrary(App& a) {
   return true;
 }
 
-bool reopenLibraryDatabase(App& a, const std::string& path) {
+bool reopenLibraryDatabase(CUtilApiTools& a, const std::string& path) {
   bool opened = false;
   if (exists(path)) {
     a.library->Close();
@@ -147,7 +147,7 @@ bool reopenLibraryDatabase(App& a, const std::string& path) {
   return true;
 }
 
-void openTemplateDatabase(App& a) {
+void openTemplateDatabase(CUtilApiTools& a) {
   const std::filesystem::path path = a.templatePath();
   if (!exists(path.string())) {
     box("找不到数据库: " + path.string() + "\n模板库在第一次启动桌面程序 pylex 时建立: 请先启动一次 pylex, 再重新启动 cadhost。",
@@ -158,7 +158,7 @@ void openTemplateDatabase(App& a) {
 }
 
 bool openLibrary(CADOEXDatabase& db) {
-  App* a = app();
+  CUtilApiTools* a = GetUtilApiTools();
   if (!a) return false;
   const std::filesystem::path path = a->libraryPath();
   if (!exists(path.string())) {
@@ -175,18 +175,18 @@ bool openLibrary(CADOEXDatabase& db) {
 }
 
 void cmdReshowMenu() {
-  if (App* a = app(); a && a->reshowMenu()) a->buildMenu();
+  if (CUtilApiTools* a = GetUtilApiTools(); a && a->ReshowMenu()) a->BuildMenu();
 }
 
 void cmdTogglePlotBlockCheck() {
-  App* a = app();
+  CUtilApiTools* a = GetUtilApiTools();
   if (!a || !a->popup) return;
   a->checkBlock = !a->checkBlock;
   ArxMenuBar::instance().checkItem(kPlotBlockItem, a->checkBlock);
 }
 
 void cmdRegisterAutoLoad() {
-  App* a = app();
+  CUtilApiTools* a = GetUtilApiTools();
   std::vector<pylex::ACADINFO> products;
   pylex::EnumAcadInstallations(products);
   if (products.empty()) return;
@@ -221,7 +221,7 @@ void cmdUnregisterAutoLoad() {
 }
 
 void cmdWhereIsLibrary() {
-  const App* a = app();
+  const CUtilApiTools* a = GetUtilApiTools();
   const std::string text =
       a->customLibraryPath.empty() ? "图库文件位置: " + a->defaultLibraryPath().string() : a->customLibraryPath;
   arxMessageBox(text, "", kArxMbOk | kArxMbIconInformation);
@@ -230,7 +230,7 @@ void cmdWhereIsLibrary() {
 // The library file from the host's file dialog (a script answers it with a line); the dialog
 // accepts only a file that exists.
 void cmdChangeLibraryPath() {
-  App* a = app();
+  CUtilApiTools* a = GetUtilApiTools();
   resbuf chosen{};
   if (acedGetFileD("选择图库数据文件", "", "lib", 0, &chosen) != RTNORM) return;
   std::string path = chosen.resval.rstring ? chosen.resval.rstring : "";

@@ -55,7 +55,7 @@ TEST_F(Tabs, TheTabsFollowTheDrawingsAndAClickMakesItsDrawingCurrent) {
   AcApDocument* a = openDrawing("立面一.dxf");
   AcApDocument* b = openDrawing("立面二.dxf");
   startDocumentTabs();
-  DocTabBar& bar = *docTabBar();
+  CRTabCtrl& bar = *docTabBar();
   ASSERT_TRUE(bar.exists());
   EXPECT_EQ(texts(), (std::vector<std::string>{"立面一.dxf", "立面二.dxf"}));
   EXPECT_EQ(bar.selected(), 0);  // at start-up the first tab
@@ -99,7 +99,7 @@ TEST_F(Tabs, TheDialogHidesShowsAndMovesTheBarAndKeepsTheChoiceForTheNextStart) 
   newDrawing();
   newDrawing();
   startDocumentTabs();
-  DocTabBar& bar = *docTabBar();
+  CRTabCtrl& bar = *docTabBar();
   // Nothing changed: OK refuses. Then hidden at once.
   ed.queueAnswers({"", "start=隐藏", ""});
   cmdConfigureTabBar();

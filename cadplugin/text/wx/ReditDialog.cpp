@@ -34,27 +34,27 @@ const controls::StringTable& strings() {
   static const controls::StringTable t = {
       {wxID_OK, "确 定"},
       {wxID_CANCEL, "取 消"},
-      {ReditDialog::kHeight, "文字字高"},
-      {ReditDialog::kSpacing, "文字间距,按字高的倍数确定"},
-      {ReditDialog::kPerLine, "编辑器中每行的字符数"},
-      {ReditDialog::kFind, "查找/替换"},
-      {ReditDialog::kImport, "导入文件"},
-      {ReditDialog::kPrint, "打 印"},
-      {ReditDialog::kWordLibrary, "从词库中取出文本\n词库输入"},
-      {ReditDialog::kHelp, "帮 助"},
-      {ReditDialog::kEditor, "多行文字编辑区"},
-      {ReditDialog::kSuperscript, "上  标"},
-      {ReditDialog::kSubscript, "下  标"},
-      {ReditDialog::kUnderline, "下划线"},
-      {ReditDialog::kLarger, "放大一级字高"},
-      {ReditDialog::kSmaller, "缩小一级字高"},
-      {ReditDialog::kGradeI, "Ⅰ级钢筋符号"},
-      {ReditDialog::kGradeII, "Ⅱ级钢筋符号"},
-      {ReditDialog::kGradeIII, "Ⅲ级钢筋符号"},
-      {ReditDialog::kGradeIV, "Ⅳ级钢筋符号"},
-      {ReditDialog::kPlusMinus, "±符号"},
-      {ReditDialog::kDegree, "°符号"},
-      {ReditDialog::kDiameter, "直径符号"},
+      {CReditDlg::kHeight, "文字字高"},
+      {CReditDlg::kSpacing, "文字间距,按字高的倍数确定"},
+      {CReditDlg::kPerLine, "编辑器中每行的字符数"},
+      {CReditDlg::kFind, "查找/替换"},
+      {CReditDlg::kImport, "导入文件"},
+      {CReditDlg::kPrint, "打 印"},
+      {CReditDlg::kWordLibrary, "从词库中取出文本\n词库输入"},
+      {CReditDlg::kHelp, "帮 助"},
+      {CReditDlg::kEditor, "多行文字编辑区"},
+      {CReditDlg::kSuperscript, "上  标"},
+      {CReditDlg::kSubscript, "下  标"},
+      {CReditDlg::kUnderline, "下划线"},
+      {CReditDlg::kLarger, "放大一级字高"},
+      {CReditDlg::kSmaller, "缩小一级字高"},
+      {CReditDlg::kGradeI, "Ⅰ级钢筋符号"},
+      {CReditDlg::kGradeII, "Ⅱ级钢筋符号"},
+      {CReditDlg::kGradeIII, "Ⅲ级钢筋符号"},
+      {CReditDlg::kGradeIV, "Ⅳ级钢筋符号"},
+      {CReditDlg::kPlusMinus, "±符号"},
+      {CReditDlg::kDegree, "°符号"},
+      {CReditDlg::kDiameter, "直径符号"},
       {wxID_CUT, "剪切当前选择到剪贴板\n剪  切"},
       {wxID_COPY, "复制当前选择到剪贴板\n复制"},
       {wxID_PASTE, "粘贴剪贴板内容\n粘  贴"},
@@ -69,9 +69,9 @@ struct Symbol {
   const char* ch;
 };
 constexpr Symbol kSymbols[] = {
-    {ReditDialog::kGradeI, "!"},   {ReditDialog::kGradeII, "\""}, {ReditDialog::kGradeIII, "#"},
-    {ReditDialog::kGradeIV, "$"},  {ReditDialog::kPlusMinus, "%"}, {ReditDialog::kDegree, "&"},
-    {ReditDialog::kDiameter, "'"},
+    {CReditDlg::kGradeI, "!"},   {CReditDlg::kGradeII, "\""}, {CReditDlg::kGradeIII, "#"},
+    {CReditDlg::kGradeIV, "$"},  {CReditDlg::kPlusMinus, "%"}, {CReditDlg::kDegree, "&"},
+    {CReditDlg::kDiameter, "'"},
 };
 
 // A 16 x 16 tool picture: a short text drawn in a face, or the symbol font's character.
@@ -110,7 +110,7 @@ bool InstallSymbolFont() {
   return installed == 1;
 }
 
-ReditDialog::ReditDialog(wxWindow* parent, ReditForm& form)
+CReditDlg::CReditDlg(wxWindow* parent, ReditForm& form)
     : controls::CToolTipDialog(parent, U("多格式文字输入"), strings(), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_form(form) {
   tell = [this](const std::string& m) { wxMessageBox(U(m), U("多格式文字输入"), wxOK | wxICON_WARNING, this); };
@@ -288,11 +288,11 @@ ReditDialog::ReditDialog(wxWindow* parent, ReditForm& form)
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (!m_findDialog) {
       m_findDialog = new wxFindReplaceDialog(this, &m_findData, U("查找/替换"), wxFR_REPLACEDIALOG);
-      m_findDialog->Bind(wxEVT_FIND, &ReditDialog::OnFind, this);
-      m_findDialog->Bind(wxEVT_FIND_NEXT, &ReditDialog::OnFind, this);
-      m_findDialog->Bind(wxEVT_FIND_REPLACE, &ReditDialog::OnFind, this);
-      m_findDialog->Bind(wxEVT_FIND_REPLACE_ALL, &ReditDialog::OnFind, this);
-      m_findDialog->Bind(wxEVT_FIND_CLOSE, &ReditDialog::OnFind, this);
+      m_findDialog->Bind(wxEVT_FIND, &CReditDlg::OnFind, this);
+      m_findDialog->Bind(wxEVT_FIND_NEXT, &CReditDlg::OnFind, this);
+      m_findDialog->Bind(wxEVT_FIND_REPLACE, &CReditDlg::OnFind, this);
+      m_findDialog->Bind(wxEVT_FIND_REPLACE_ALL, &CReditDlg::OnFind, this);
+      m_findDialog->Bind(wxEVT_FIND_CLOSE, &CReditDlg::OnFind, this);
     }
     m_findDialog->Show();
     m_findDialog->Raise();
@@ -322,12 +322,12 @@ ReditDialog::ReditDialog(wxWindow* parent, ReditForm& form)
   CentreOnParent();
 }
 
-ReditDialog::~ReditDialog() {
+CReditDlg::~CReditDlg() {
   if (m_clock) m_clock->Stop();
   if (m_findDialog) m_findDialog->Destroy();
 }
 
-wxRichTextAttr ReditDialog::AttrOf(const RichChar& c) const {
+wxRichTextAttr CReditDlg::AttrOf(const RichChar& c) const {
   wxRichTextAttr a;
   a.SetFontFaceName(U(c.symbol ? kSymbolFace : kDefaultFace));
   a.SetFontPointSize(c.height == HeightClass::Larger ? 13 : c.height == HeightClass::Smaller ? 8 : kDefaultPoints);
@@ -342,13 +342,13 @@ wxRichTextAttr ReditDialog::AttrOf(const RichChar& c) const {
   return a;
 }
 
-RichChar ReditDialog::CharAt(long pos) const {
+RichChar CReditDlg::CharAt(long pos) const {
   wxRichTextAttr a;
   if (!m_editor->GetStyle(pos, a)) return RichChar();
   return CharOf(a);
 }
 
-RichChar ReditDialog::CharOf(const wxRichTextAttr& a) {
+RichChar CReditDlg::CharOf(const wxRichTextAttr& a) {
   RichChar c;
   c.symbol = a.HasFontFaceName() && a.GetFontFaceName().utf8_string() == kSymbolFace;
   const int effects = a.HasTextEffects() ? a.GetTextEffects() : 0;
@@ -363,7 +363,7 @@ RichChar ReditDialog::CharOf(const wxRichTextAttr& a) {
   return c;
 }
 
-std::vector<RichLine> ReditDialog::Paragraphs() const {
+std::vector<RichLine> CReditDlg::Paragraphs() const {
   std::vector<RichLine> out(1);
   const wxString text = m_editor->GetValue();
   long pos = 0;
@@ -380,7 +380,7 @@ std::vector<RichLine> ReditDialog::Paragraphs() const {
   return out;
 }
 
-void ReditDialog::LoadLines(const std::vector<std::string>& coded) {
+void CReditDlg::LoadLines(const std::vector<std::string>& coded) {
   m_editor->Freeze();
   m_editor->Clear();
   const std::vector<RichLine> lines = readCodedLines(coded);
@@ -408,7 +408,7 @@ void ReditDialog::LoadLines(const std::vector<std::string>& coded) {
   m_editor->Thaw();
 }
 
-void ReditDialog::ApplyChange(const FormatChange& c) {
+void CReditDlg::ApplyChange(const FormatChange& c) {
   wxRichTextAttr a;
   switch (c.kind) {
     case FormatChange::Superscript:
@@ -437,7 +437,7 @@ void ReditDialog::ApplyChange(const FormatChange& c) {
   m_editor->SetDefaultStyle(d);
 }
 
-void ReditDialog::PressFormat(FormatButton b) {
+void CReditDlg::PressFormat(FormatButton b) {
   const int ids[] = {kSuperscript, kSubscript, kUnderline, kLarger, kSmaller};
   FormatState s;
   s.superscript = m_tools->GetToolState(kSuperscript);
@@ -452,7 +452,7 @@ void ReditDialog::PressFormat(FormatButton b) {
   m_editor->SetFocus();
 }
 
-void ReditDialog::InsertSymbol(int command) {
+void CReditDlg::InsertSymbol(int command) {
   for (const Symbol& s : kSymbols) {
     if (s.command != command) continue;
     // The symbol takes the format text typed here would take, in the symbol face.
@@ -470,7 +470,7 @@ void ReditDialog::InsertSymbol(int command) {
   m_editor->SetFocus();
 }
 
-void ReditDialog::FollowSelection() {
+void CReditDlg::FollowSelection() {
   long from = 0, to = 0;
   m_editor->GetSelection(&from, &to);
   const long pos = from < to ? from : std::max(0L, m_editor->GetInsertionPoint() - 1);
@@ -482,9 +482,9 @@ void ReditDialog::FollowSelection() {
   m_tools->ToggleTool(kSmaller, s.smaller);
 }
 
-void ReditDialog::SetWrapWidth() { m_editor->SetCharsPerLine(m_form.perLine); }
+void CReditDlg::SetWrapWidth() { m_editor->SetCharsPerLine(m_form.perLine); }
 
-bool ReditDialog::Accept() {
+bool CReditDlg::Accept() {
   m_form.spacingDigits = m_spacing->GetData();
   m_form.style = m_style->GetStringSelection().utf8_string();
   int perLine = m_form.perLine;
@@ -498,7 +498,7 @@ bool ReditDialog::Accept() {
   return false;
 }
 
-int ReditDialog::ReplaceAll(const wxString& what, const wxString& with, bool matchCase, bool wholeWord) {
+int CReditDlg::ReplaceAll(const wxString& what, const wxString& with, bool matchCase, bool wholeWord) {
   EditorSearch s{matchCase, wholeWord};
   const std::u32string w = u32(what);
   int count = 0;
@@ -515,7 +515,7 @@ int ReditDialog::ReplaceAll(const wxString& what, const wxString& with, bool mat
   return count;
 }
 
-bool ReditDialog::FindNext(const wxString& what, bool matchCase, bool wholeWord) {
+bool CReditDlg::FindNext(const wxString& what, bool matchCase, bool wholeWord) {
   long from = 0, to = 0;
   m_editor->GetSelection(&from, &to);
   if (from >= to) from = to = m_editor->GetInsertionPoint();
@@ -529,7 +529,7 @@ bool ReditDialog::FindNext(const wxString& what, bool matchCase, bool wholeWord)
   return true;
 }
 
-void ReditDialog::OnFind(wxFindDialogEvent& e) {
+void CReditDlg::OnFind(wxFindDialogEvent& e) {
   const wxEventType t = e.GetEventType();
   const bool matchCase = e.GetFlags() & wxFR_MATCHCASE, whole = e.GetFlags() & wxFR_WHOLEWORD;
   if (t == wxEVT_FIND_CLOSE) {
@@ -560,13 +560,13 @@ void ReditDialog::OnFind(wxFindDialogEvent& e) {
   }
 }
 
-bool ReditDialog::ImportFile(const std::string& path) {
+bool CReditDlg::ImportFile(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   return ext == ".rtf" ? ImportRtfFile(path) : ImportTextFile(path);
 }
 
-bool ReditDialog::ImportRtfFile(const std::string& path) {
+bool CReditDlg::ImportRtfFile(const std::string& path) {
   m_editor->Freeze();
   std::string why;
   const bool read = m_editor->StreamInFile(path, &why, true);
@@ -581,7 +581,7 @@ bool ReditDialog::ImportRtfFile(const std::string& path) {
   return true;
 }
 
-bool ReditDialog::ImportTextFile(const std::string& path) {
+bool CReditDlg::ImportTextFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     tell("文件打开失败!");
@@ -603,7 +603,7 @@ bool ReditDialog::ImportTextFile(const std::string& path) {
   return true;
 }
 
-void ReditDialog::UpdatePanes() {
+void CReditDlg::UpdatePanes() {
   long x = 0, y = 0;
   m_editor->PositionToXY(m_editor->GetInsertionPoint(), &x, &y);
   m_status->SetPaneText(1, "行 " + std::to_string(y + 1) + " 列 " + std::to_string(x + 1));
@@ -622,7 +622,7 @@ bool runInWindow(ReditForm& form, bool& shown) {
   auto* main = static_cast<wxWindow*>(adsw_acadMainWnd());
   shown = main != nullptr;
   if (!shown) return false;
-  ReditDialog d(form.mode == ReditForm::kEdit ? main : nullptr, form);
+  CReditDlg d(form.mode == ReditForm::kEdit ? main : nullptr, form);
   return d.ShowModal() == wxID_OK;
 }
 

@@ -18,7 +18,7 @@ class wxTimer;
 
 namespace linewright::text {
 
-class ReditDialog : public controls::CToolTipDialog {
+class CReditDlg : public controls::CToolTipDialog {
  public:
   // Control and command ids (wx numbers its commands below 0x7FFF).
   enum {
@@ -30,8 +30,8 @@ class ReditDialog : public controls::CToolTipDialog {
   static constexpr int kDefaultPoints = 10;  // 200 twips
   static constexpr const char* kDefaultFace = "宋体";
 
-  ReditDialog(wxWindow* parent, ReditForm& form);
-  ~ReditDialog() override;
+  CReditDlg(wxWindow* parent, ReditForm& form);
+  ~CReditDlg() override;
 
   richedit::CNewRichEditCtrl* Editor() const { return m_editor; }
   controls::CMyToolBar* Tools() const { return m_tools; }

@@ -145,7 +145,7 @@ int IniDocument::getInt(std::string_view section, std::string_view key, int def)
 }
 
 double IniDocument::getDouble(std::string_view section, std::string_view key, double def) const {
-  const std::string v = getString(section, key, Ini::formatDouble(def));
+  const std::string v = getString(section, key, CIni::formatDouble(def));
   return std::strtod(v.c_str(), nullptr);
 }
 
@@ -184,57 +184,57 @@ bool IniDocument::removeSection(std::string_view section) {
   return true;
 }
 
-std::string Ini::formatInt(int value) { return std::to_string(value); }
+std::string CIni::formatInt(int value) { return std::to_string(value); }
 
-std::string Ini::formatDouble(double value) {
+std::string CIni::formatDouble(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%lg", value);
   return text;
 }
 
-IniDocument Ini::read() const {
+IniDocument CIni::read() const {
   if (path_.empty()) return {};
   return IniDocument::load(path_).value_or(IniDocument());
 }
 
-bool Ini::write(const IniDocument& doc) const { return !path_.empty() && doc.save(path_); }
+bool CIni::write(const IniDocument& doc) const { return !path_.empty() && doc.save(path_); }
 
-std::string Ini::getString(std::string_view section, std::string_view key, std::string_view def) const {
+std::string CIni::GetString(std::string_view section, std::string_view key, std::string_view def) const {
   return read().getString(section, key, def);
 }
 
-int Ini::getInt(std::string_view section, std::string_view key, int def) const {
+int CIni::GetInt(std::string_view section, std::string_view key, int def) const {
   return read().getInt(section, key, def);
 }
 
-double Ini::getDouble(std::string_view section, std::string_view key, double def) const {
+double CIni::GetDouble(std::string_view section, std::string_view key, double def) const {
   return read().getDouble(section, key, def);
 }
 
-bool Ini::getBool(std::string_view section, std::string_view key, bool def) const {
+bool CIni::GetBool(std::string_view section, std::string_view key, bool def) const {
   return read().getBool(section, key, def);
 }
 
-bool Ini::writeString(std::string_view section, std::string_view key, std::string_view value) {
+bool CIni::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   if (path_.empty()) return false;
   IniDocument doc = read();
   doc.set(section, key, value);
   return write(doc);
 }
 
-bool Ini::writeInt(std::string_view section, std::string_view key, int value) {
-  return writeString(section, key, formatInt(value));
+bool CIni::WriteInt(std::string_view section, std::string_view key, int value) {
+  return WriteString(section, key, formatInt(value));
 }
 
-bool Ini::writeDouble(std::string_view section, std::string_view key, double value) {
-  return writeString(section, key, formatDouble(value));
+bool CIni::WriteDouble(std::string_view section, std::string_view key, double value) {
+  return WriteString(section, key, formatDouble(value));
 }
 
-bool Ini::writeBool(std::string_view section, std::string_view key, bool value) {
-  return writeString(section, key, formatBool(value));
+bool CIni::WriteBool(std::string_view section, std::string_view key, bool value) {
+  return WriteString(section, key, formatBool(value));
 }
 
-bool Ini::deleteSection(std::string_view section) {
+bool CIni::DeleteSection(std::string_view section) {
   if (path_.empty()) return false;
   auto doc = IniDocument::load(path_);
   if (!doc || !doc->removeSection(section)) return true;

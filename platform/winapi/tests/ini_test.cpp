@@ -29,54 +29,54 @@ struct IniFile : ::testing::Test {
 };
 
 TEST_F(IniFile, WrittenValuesReadBackAndMissingOnesGiveTheDefault) {
-  winapi::Ini ini(file);
-  EXPECT_EQ(ini.getDouble("PointCoinControl", "Epsilon", 0.001), 0.001);  // no file yet
-  ASSERT_TRUE(ini.writeString("PrintInfo", "CurrentPrinter", "PDF 文件"));
-  ASSERT_TRUE(ini.writeInt("SymbolInfo", "Count", 3));
-  ASSERT_TRUE(ini.writeDouble("PointCoinControl", "Epsilon", 0.1));
-  ASSERT_TRUE(ini.writeBool("PlotBlockControl", "CheckBlock", true));
-  ASSERT_TRUE(ini.writeInt("symbolinfo", "COUNT", 4));  // names without case: replaces
-  EXPECT_EQ(ini.getString("PrintInfo", "CurrentPrinter", ""), "PDF 文件");
-  EXPECT_EQ(ini.getInt("SymbolInfo", "Count", 0), 4);
-  EXPECT_EQ(ini.getDouble("PointCoinControl", "Epsilon", 0), 0.1);
-  EXPECT_TRUE(ini.getBool("PlotBlockControl", "CheckBlock", false));
-  EXPECT_EQ(ini.getString("PrintInfo", "Missing", "默认"), "默认");
+  winapi::CIni ini(file);
+  EXPECT_EQ(ini.GetDouble("PointCoinControl", "Epsilon", 0.001), 0.001);  // no file yet
+  ASSERT_TRUE(ini.WriteString("PrintInfo", "CurrentPrinter", "PDF 文件"));
+  ASSERT_TRUE(ini.WriteInt("SymbolInfo", "Count", 3));
+  ASSERT_TRUE(ini.WriteDouble("PointCoinControl", "Epsilon", 0.1));
+  ASSERT_TRUE(ini.WriteBool("PlotBlockControl", "CheckBlock", true));
+  ASSERT_TRUE(ini.WriteInt("symbolinfo", "COUNT", 4));  // names without case: replaces
+  EXPECT_EQ(ini.GetString("PrintInfo", "CurrentPrinter", ""), "PDF 文件");
+  EXPECT_EQ(ini.GetInt("SymbolInfo", "Count", 0), 4);
+  EXPECT_EQ(ini.GetDouble("PointCoinControl", "Epsilon", 0), 0.1);
+  EXPECT_TRUE(ini.GetBool("PlotBlockControl", "CheckBlock", false));
+  EXPECT_EQ(ini.GetString("PrintInfo", "Missing", "默认"), "默认");
   EXPECT_EQ(bytes(),
             "[PrintInfo]\nCurrentPrinter=PDF 文件\n[SymbolInfo]\nCOUNT=4\n[PointCoinControl]\nEpsilon=0.1\n"
             "[PlotBlockControl]\nCheckBlock=Y\n");
 
-  ASSERT_TRUE(ini.deleteSection("SymbolInfo"));
-  ASSERT_TRUE(ini.deleteSection("NoSuchSection"));
-  EXPECT_EQ(ini.getInt("SymbolInfo", "Count", 7), 7);
-  EXPECT_EQ(ini.getString("PrintInfo", "CurrentPrinter", ""), "PDF 文件");
+  ASSERT_TRUE(ini.DeleteSection("SymbolInfo"));
+  ASSERT_TRUE(ini.DeleteSection("NoSuchSection"));
+  EXPECT_EQ(ini.GetInt("SymbolInfo", "Count", 7), 7);
+  EXPECT_EQ(ini.GetString("PrintInfo", "CurrentPrinter", ""), "PDF 文件");
 
-  winapi::Ini none;
-  EXPECT_FALSE(none.writeString("A", "b", "c"));
-  EXPECT_EQ(none.getInt("A", "b", 5), 5);
+  winapi::CIni none;
+  EXPECT_FALSE(none.WriteString("A", "b", "c"));
+  EXPECT_EQ(none.GetInt("A", "b", 5), 5);
 }
 
 TEST_F(IniFile, TextIsConvertedAsTheRuntimeConversionsDo) {
   put("[S]\nyes=yes\non=On\none=1\ntrue=true\nno=N\nempty=\nnum=12abc\nword=abc\nreal= 2.5e-3x \n");
-  winapi::Ini ini(file);
+  winapi::CIni ini(file);
   struct Case {
     const char* key;
     bool value;
   };
   for (const Case& c : {Case{"yes", true}, {"on", true}, {"one", true}, {"true", false}, {"no", false}})
-    EXPECT_EQ(ini.getBool("S", c.key, !c.value), c.value) << c.key;
-  EXPECT_TRUE(ini.getBool("S", "empty", true));
-  EXPECT_EQ(ini.getInt("S", "empty", 9), 9);
-  EXPECT_EQ(ini.getInt("S", "num", 0), 12);
-  EXPECT_EQ(ini.getInt("S", "word", 5), 0);
-  EXPECT_DOUBLE_EQ(ini.getDouble("S", "real", 0), 2.5e-3);
+    EXPECT_EQ(ini.GetBool("S", c.key, !c.value), c.value) << c.key;
+  EXPECT_TRUE(ini.GetBool("S", "empty", true));
+  EXPECT_EQ(ini.GetInt("S", "empty", 9), 9);
+  EXPECT_EQ(ini.GetInt("S", "num", 0), 12);
+  EXPECT_EQ(ini.GetInt("S", "word", 5), 0);
+  EXPECT_DOUBLE_EQ(ini.GetDouble("S", "real", 0), 2.5e-3);
 }
 
 TEST_F(IniFile, AnOlderGbkFileWithCrlfIsReadAndAKeyAddedInItsSection) {
   const std::string text = "[PrintInfo]\r\nCurrentPrinter=打印机\r\n\r\n[PlotBlockControl]\r\nCheckBlock=N\r\n";
   put(*toolbase::utf8ToGbk(text));
-  winapi::Ini ini(file);
-  EXPECT_EQ(ini.getString("PrintInfo", "CurrentPrinter", ""), "打印机");
-  ASSERT_TRUE(ini.writeString("PrintInfo", "Paper", "A3"));
+  winapi::CIni ini(file);
+  EXPECT_EQ(ini.GetString("PrintInfo", "CurrentPrinter", ""), "打印机");
+  ASSERT_TRUE(ini.WriteString("PrintInfo", "Paper", "A3"));
   EXPECT_EQ(bytes(),
             "[PrintInfo]\r\nCurrentPrinter=打印机\r\nPaper=A3\r\n\r\n[PlotBlockControl]\r\nCheckBlock=N\r\n");
 }

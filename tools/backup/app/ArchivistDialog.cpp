@@ -16,7 +16,7 @@ wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 
 }  // namespace
 
-ArchivistDialog::ArchivistDialog(wxWindow* parent, winapi::Profile profile)
+CArchivistDlg::CArchivistDlg(wxWindow* parent, winapi::Profile profile)
     : wxDialog(parent, wxID_ANY, W(kTitle), wxDefaultPosition, wxSize(1000, 700),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxMINIMIZE_BOX),
       profile_(std::move(profile)) {
@@ -102,17 +102,17 @@ ArchivistDialog::ArchivistDialog(wxWindow* parent, winapi::Profile profile)
   }
 }
 
-ArchivistDialog::~ArchivistDialog() {
+CArchivistDlg::~CArchivistDlg() {
   source_->StopLoader();
   target_->StopLoader();
 }
 
-void ArchivistDialog::SavePositions() {
+void CArchivistDlg::SavePositions() {
   profile_.writeInt("splt\\init_v1000", "VertSplitPos", upper_->GetSashPosition());
   profile_.writeInt("splt\\init_h1000", "HorizSplitPos", rows_->GetSashPosition());
 }
 
-bool ArchivistDialog::OpenSource(const std::string& path) {
+bool CArchivistDlg::OpenSource(const std::string& path) {
   std::string error;
   if (!source_->Open(path, error)) {
     Tell("打不开源库文件,严重错误: " + error);
@@ -122,7 +122,7 @@ bool ArchivistDialog::OpenSource(const std::string& path) {
   return true;
 }
 
-bool ArchivistDialog::OpenTarget(const std::string& path) {
+bool CArchivistDlg::OpenTarget(const std::string& path) {
   std::string error;
   if (!target_->Open(path, error)) {
     Tell("打不开目标库文件,严重错误: " + error);
@@ -133,7 +133,7 @@ bool ArchivistDialog::OpenTarget(const std::string& path) {
   return true;
 }
 
-bool ArchivistDialog::CreateEmptyTarget(const std::string& path) {
+bool CArchivistDlg::CreateEmptyTarget(const std::string& path) {
   std::string error;
   if (!profilelib::WriteEmptyLibrary(path, &error)) {
     Tell(error);
@@ -142,13 +142,13 @@ bool ArchivistDialog::CreateEmptyTarget(const std::string& path) {
   return OpenTarget(path);
 }
 
-void ArchivistDialog::StartDrag(wxWindow* from) {
+void CArchivistDlg::StartDrag(wxWindow* from) {
   drag_.Start(
       from, [this](wxWindow* f, const wxPoint& at, bool move) { Drop(f, at, move); },
       [this](wxWindow* f, const wxPoint& at) { return Accepts(f, at); });
 }
 
-LibraryPanel* ArchivistDialog::PanelOf(wxWindow* w, bool& isTree) {
+LibraryPanel* CArchivistDlg::PanelOf(wxWindow* w, bool& isTree) {
   for (; w; w = w->GetParent())
     for (LibraryPanel* p : {source_.get(), target_.get()}) {
       if (w == p->Tree()) return isTree = true, p;
@@ -157,11 +157,11 @@ LibraryPanel* ArchivistDialog::PanelOf(wxWindow* w, bool& isTree) {
   return nullptr;
 }
 
-void ArchivistDialog::Drop(wxWindow* from, const wxPoint& screen, bool move) { Carry(from, screen, move, false); }
+void CArchivistDlg::Drop(wxWindow* from, const wxPoint& screen, bool move) { Carry(from, screen, move, false); }
 
-bool ArchivistDialog::Accepts(wxWindow* from, const wxPoint& screen) { return Carry(from, screen, false, true); }
+bool CArchivistDlg::Accepts(wxWindow* from, const wxPoint& screen) { return Carry(from, screen, false, true); }
 
-bool ArchivistDialog::Carry(wxWindow* from, const wxPoint& screen, bool move, bool onlyCheck) {
+bool CArchivistDlg::Carry(wxWindow* from, const wxPoint& screen, bool move, bool onlyCheck) {
   bool fromTree = false, toTree = false;
   LibraryPanel* src = PanelOf(from, fromTree);
   LibraryPanel* dst = PanelOf(wxFindWindowAtPoint(screen), toTree);

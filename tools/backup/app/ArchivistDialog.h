@@ -19,11 +19,11 @@ inline constexpr const char* kTitle = "卢摩拉图库备份工具";
 
 using profilelib::LibraryPanel;
 
-class ArchivistDialog : public wxDialog {
+class CArchivistDlg : public wxDialog {
  public:
   // |profile| remembers the splitter positions between runs.
-  ArchivistDialog(wxWindow* parent, winapi::Profile profile);
-  ~ArchivistDialog() override;
+  CArchivistDlg(wxWindow* parent, winapi::Profile profile);
+  ~CArchivistDlg() override;
 
   LibraryPanel& Source() { return *source_; }
   LibraryPanel& Target() { return *target_; }

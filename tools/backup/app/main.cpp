@@ -11,11 +11,11 @@
 
 namespace {
 
-class ArchivistApp : public wxApp {
+class CArchivistApp : public wxApp {
  public:
   bool OnInit() override {
     wxInitAllImageHandlers();
-    archivist::ArchivistDialog dialog(nullptr, winapi::Profile("Lumora", "Archivist"));
+    archivist::CArchivistDlg dialog(nullptr, winapi::Profile("Lumora", "Archivist"));
     SetTopWindow(&dialog);
     if (argc > 1) dialog.OpenSource(argv[1].utf8_string());
     if (argc > 2) dialog.OpenTarget(argv[2].utf8_string());
@@ -43,6 +43,6 @@ int main(int argc, char** argv) {
     std::cerr << "archivist: 图库备份工具需要图形显示。\n";
     return 1;
   }
-  wxApp::SetInstance(new ArchivistApp);
+  wxApp::SetInstance(new CArchivistApp);
   return wxEntry(argc, argv);
 }

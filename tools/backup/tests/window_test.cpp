@@ -38,9 +38,9 @@ std::pair<int, int> RedAndDrawn(const wxImage& image) {
 
 // The window at a known place on a copy of the shipped library (source) and a new, empty target;
 // its messages go to |shown|.
-archivist::ArchivistDialog* ShowWithBothLibraries(const TempDir& tmp, std::vector<std::string>& shown) {
+archivist::CArchivistDlg* ShowWithBothLibraries(const TempDir& tmp, std::vector<std::string>& shown) {
   fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", tmp / "source.lib");
-  auto* dialog = new archivist::ArchivistDialog(nullptr, winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"));
+  auto* dialog = new archivist::CArchivistDlg(nullptr, winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"));
   dialog->message = [&shown](const std::string& t) { shown.push_back(t); };
   dialog->SetSize(1000, 700);
   dialog->Move(10, 10);
@@ -124,7 +124,7 @@ TEST(ArchivistWindow, DragCopiesAFolderWithItsDrawings) {
 TEST(ArchivistWindow, SplitterPositionsAreRemembered) {
   TempDir tmp;
   const auto profile = [&] { return winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"); };
-  auto* first = new archivist::ArchivistDialog(nullptr, profile());
+  auto* first = new archivist::CArchivistDlg(nullptr, profile());
   first->SetSize(1000, 700);
   first->Show();
   Settle();
@@ -135,7 +135,7 @@ TEST(ArchivistWindow, SplitterPositionsAreRemembered) {
   rows->SetSashPosition(260);  // not saved: the window is closed another way
   first->Destroy();
   Settle();
-  auto* second = new archivist::ArchivistDialog(nullptr, profile());
+  auto* second = new archivist::CArchivistDlg(nullptr, profile());
   second->SetSize(1000, 700);
   second->Show();
   Settle();
@@ -148,7 +148,7 @@ TEST(ArchivistWindow, SplitterPositionsAreRemembered) {
 // The about box from its button, and the usage on the command line instead of a window.
 TEST(ArchivistWindow, AboutBoxAndUsage) {
   TempDir tmp;
-  auto* dialog = new archivist::ArchivistDialog(nullptr, winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"));
+  auto* dialog = new archivist::CArchivistDlg(nullptr, winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"));
   std::string about;
   dialog->about = [&](const std::string& text) { about = text; };
   wxWindow* button = dialog->FindWindow(wxID_ABOUT);

@@ -59,7 +59,7 @@ private:
     const PreviewSurface* surface_ = nullptr;
 };
 
-GlyphscopeDialog::GlyphscopeDialog(wxWindow* parent)
+CGlyphscopeDlg::CGlyphscopeDlg(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Glyphscope", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX) {
     SetFont(wxFont(wxFontInfo(9)));
@@ -123,22 +123,22 @@ GlyphscopeDialog::GlyphscopeDialog(wxWindow* parent)
     secondEdit_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         if (!refreshing_) model_->setSecondPath(utf8(secondEdit_->GetValue()));
     });
-    inputEdit_->Bind(wxEVT_TEXT, &GlyphscopeDialog::onInputChanged, this);
+    inputEdit_->Bind(wxEVT_TEXT, &CGlyphscopeDlg::onInputChanged, this);
     refresh();
 }
 
-GlyphscopeDialog::~GlyphscopeDialog() { canvas_->setSurface(nullptr); }
+CGlyphscopeDlg::~CGlyphscopeDlg() { canvas_->setSurface(nullptr); }
 
-wxWindow* GlyphscopeDialog::previewCanvas() const { return canvas_; }
+wxWindow* CGlyphscopeDlg::previewCanvas() const { return canvas_; }
 
-void GlyphscopeDialog::closeDialog() {
+void CGlyphscopeDlg::closeDialog() {
     if (IsModal())
         EndModal(wxID_EXIT);
     else
         Hide();
 }
 
-void GlyphscopeDialog::onInputChanged(wxCommandEvent&) {
+void CGlyphscopeDlg::onInputChanged(wxCommandEvent&) {
     if (refreshing_) return;
     const std::string text = utf8(inputEdit_->GetValue());
     if (!model_->acceptInput(text)) {
@@ -153,7 +153,7 @@ void GlyphscopeDialog::onInputChanged(wxCommandEvent&) {
     model_->setInput(text);
 }
 
-std::optional<std::string> GlyphscopeDialog::chooseFile(const std::string& title, const std::string&,
+std::optional<std::string> CGlyphscopeDlg::chooseFile(const std::string& title, const std::string&,
                                                         const std::string& initialFolder) {
     if (fileChooserHook) return fileChooserHook(title);
     wxFileDialog dialog(this, wx(title), wx(initialFolder), wxString(),
@@ -162,7 +162,7 @@ std::optional<std::string> GlyphscopeDialog::chooseFile(const std::string& title
     return utf8(dialog.GetPath());
 }
 
-std::optional<std::string> GlyphscopeDialog::chooseFolder(const std::string& caption, const std::string&,
+std::optional<std::string> CGlyphscopeDlg::chooseFolder(const std::string& caption, const std::string&,
                                                           const std::string& initialFolder) {
     if (folderChooserHook) return folderChooserHook(caption);
     std::string initial = initialFolder;
@@ -173,7 +173,7 @@ std::optional<std::string> GlyphscopeDialog::chooseFolder(const std::string& cap
     return utf8(dialog.GetPath());
 }
 
-void GlyphscopeDialog::messageBox(const std::string& text, const std::string& caption) {
+void CGlyphscopeDlg::messageBox(const std::string& text, const std::string& caption) {
     if (messageHook) {
         messageHook(text, caption);
         return;
@@ -181,14 +181,14 @@ void GlyphscopeDialog::messageBox(const std::string& text, const std::string& ca
     wxMessageBox(wx(text), wx(caption), wxOK | wxICON_ERROR, this);
 }
 
-void GlyphscopeDialog::setBusy(bool busy) {
+void CGlyphscopeDlg::setBusy(bool busy) {
     if (busy)
         wxBeginBusyCursor();
     else
         wxEndBusyCursor();
 }
 
-void GlyphscopeDialog::refresh() {
+void CGlyphscopeDlg::refresh() {
     const ViewerState& s = model_->state();
     refreshing_ = true;
     auto show = [](wxTextCtrl* edit, const std::string& text) {

@@ -12,10 +12,10 @@ namespace glyphscope {
 
 class PreviewCanvas;
 
-class GlyphscopeDialog : public wxDialog, public ViewerUi {
+class CGlyphscopeDlg : public wxDialog, public ViewerUi {
 public:
-    explicit GlyphscopeDialog(wxWindow* parent);
-    ~GlyphscopeDialog() override;
+    explicit CGlyphscopeDlg(wxWindow* parent);
+    ~CGlyphscopeDlg() override;
 
     ViewerModel& model() { return *model_; }
 

@@ -8,10 +8,10 @@
 
 namespace {
 
-class GlyphscopeApp : public wxApp {
+class CGlyphscopeApp : public wxApp {
 public:
     bool OnInit() override {
-        glyphscope::GlyphscopeDialog dialog(nullptr);
+        glyphscope::CGlyphscopeDlg dialog(nullptr);
         SetTopWindow(&dialog);
         dialog.ShowModal();
         return false;  // the dialog has been closed: the program ends
@@ -30,6 +30,6 @@ int main(int argc, char** argv) {
         glyphscope::ReportNoDisplay(std::cerr);
         return 1;
     }
-    wxApp::SetInstance(new GlyphscopeApp);
+    wxApp::SetInstance(new CGlyphscopeApp);
     return wxEntry(argc, argv);
 }

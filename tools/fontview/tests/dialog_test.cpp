@@ -35,11 +35,11 @@ wxImage grab(wxWindow* window) { return lumora::testing::GrabScreen(window); }
 
 // One dialog serves all tests, as in the program; each test starts it again in decompile mode.
 struct GlyphscopeDialogTest : ::testing::Test {
-    static inline GlyphscopeDialog* dialog = nullptr;
+    static inline CGlyphscopeDlg* dialog = nullptr;
     static inline std::vector<std::string> messages;
 
     static void SetUpTestSuite() {
-        dialog = new GlyphscopeDialog(nullptr);
+        dialog = new CGlyphscopeDlg(nullptr);
         dialog->messageHook = [](const std::string& text, const std::string&) { messages.push_back(text); };
         dialog->Show();
         settle();

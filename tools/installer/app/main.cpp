@@ -27,7 +27,7 @@ bool HasDisplay() {
   return (d && *d) || (w && *w);
 }
 
-class KitstartApp : public wxApp {
+class CKitstartApp : public wxApp {
  public:
   bool OnInit() override {
     kitstart::Kitstart logic(kitstart::Environment::Current());
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
       std::cerr << "kitstart: 设置窗口需要图形显示; 不开窗口请用 --list、--install 或 --uninstall。\n";
       return Usage();
     }
-    wxApp::SetInstance(new KitstartApp);
+    wxApp::SetInstance(new CKitstartApp);
     return wxEntry(argc, argv);
   }
   const std::string verb = argv[1];

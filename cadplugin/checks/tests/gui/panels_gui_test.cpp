@@ -211,7 +211,7 @@ namespace {
 // The format dialog: OK stays greyed for the format it was given and for one with a field twice,
 // and is offered for a changed format it accepts.
 TEST(PanelTableWindow, TheFormatDialogOffersOkOnlyForAnAcceptableChange) {
-  auto* d = new FormatSettingDialog(nullptr, "长x宽(编号)");
+  auto* d = new CDlg_FormatSetting(nullptr, "长x宽(编号)");
   d->Show();
   Settle();
   wxWindow* ok = d->FindWindow(wxID_OK);

@@ -228,7 +228,7 @@ void Send(wxWindow* w, wxEventType type) {
 }
 
 TEST_F(DirectoryWindow, TheDirectoryGridShowsAColumnInsertedWhileItIsOpen) {
-    linewright::DrawingDirectoryDialog d;
+    linewright::CDlg_DrawingDirInfo d;
     wxListCtrl* list = nullptr;
     int ticks = 0;
     lumora::testing::Script s({

@@ -95,7 +95,7 @@ const std::string kPowder = "铝合金型材(粉末喷涂或氟碳喷涂)", kAno
 
 TEST_F(ThermWindow, OpensEditsDeletesShowsAndSaves) {
   ThermNodeInfo info(m, &tem);
-  auto* d = new ThermNodeDialog(nullptr, info);
+  auto* d = new CDlg_ThermStructInfo(nullptr, info);
   d->Show();
   Settle();
   wxGrid* g = d->Grid();
@@ -104,9 +104,9 @@ TEST_F(ThermWindow, OpensEditsDeletesShowsAndSaves) {
   EXPECT_EQ(g->GetColLabelValue(2), wxString::FromUTF8("材料名称"));
   EXPECT_EQ(g->GetCellValue(6, 0), "7");
   EXPECT_EQ(g->GetCellValue(0, 3), wxString::FromUTF8("闭合"));
-  EXPECT_TRUE(d->FindWindow(ThermNodeDialog::kSave)->IsEnabled());
-  EXPECT_FALSE(d->FindWindow(ThermNodeDialog::kDelete)->IsEnabled());  // no area current yet
-  EXPECT_FALSE(d->FindWindow(ThermNodeDialog::kMerge)->IsEnabled());
+  EXPECT_TRUE(d->FindWindow(CDlg_ThermStructInfo::kSave)->IsEnabled());
+  EXPECT_FALSE(d->FindWindow(CDlg_ThermStructInfo::kDelete)->IsEnabled());  // no area current yet
+  EXPECT_FALSE(d->FindWindow(CDlg_ThermStructInfo::kMerge)->IsEnabled());
 
   // A new category brings its most used material; a category without materials none.
   Choose(g, 3, 1, kCategories, "金属");         // left gap
@@ -126,9 +126,9 @@ TEST_F(ThermWindow, OpensEditsDeletesShowsAndSaves) {
   Settle();
   EXPECT_EQ(m.GetShownArea(), 1);
   EXPECT_EQ(m.areaDisplayIds().size(), 2u);  // the cavity and the screw port inside it, in red
-  EXPECT_TRUE(d->FindWindow(ThermNodeDialog::kDelete)->IsEnabled());
+  EXPECT_TRUE(d->FindWindow(CDlg_ThermStructInfo::kDelete)->IsEnabled());
   g->SelectRow(2, true);
-  Click(d, ThermNodeDialog::kDelete);
+  Click(d, CDlg_ThermStructInfo::kDelete);
   ASSERT_EQ(g->GetNumberRows(), 5);
   ASSERT_EQ(m.areas.size(), 5u);
   for (int r = 0; r < 5; ++r) EXPECT_EQ(g->GetCellValue(r, 0), wxString::Format("%d", r + 1));
@@ -137,13 +137,13 @@ TEST_F(ThermWindow, OpensEditsDeletesShowsAndSaves) {
   EXPECT_TRUE(m.areaDisplayIds().empty());
 
   // The surfaces in red: the cap's five outdoor sides and the tube top; off again.
-  Toggle(d, ThermNodeDialog::kShowSurfaces, true);
+  Toggle(d, CDlg_ThermStructInfo::kShowSurfaces, true);
   ASSERT_EQ(m.surfaceDisplayIds().size(), 6u);
   AcDbEntity* e = nullptr;
   ASSERT_EQ(acdbOpenObject(e, m.surfaceDisplayIds()[0], AcDb::kForRead), Acad::eOk);
   EXPECT_EQ(e->colorIndex(), 1);
   e->close();
-  Toggle(d, ThermNodeDialog::kShowSurfaces, false);
+  Toggle(d, CDlg_ThermStructInfo::kShowSurfaces, false);
   EXPECT_TRUE(m.surfaceDisplayIds().empty());
 
   // The screen: every row's number shows, and the material column holds text in all rows but
@@ -168,7 +168,7 @@ TEST_F(ThermWindow, OpensEditsDeletesShowsAndSaves) {
   // Save: the file through the host's file prompt, with the strip's nylon.
   const fs::path file = dir / "node.txt";
   ed.queueAnswers({file.string()});
-  Click(d, ThermNodeDialog::kSave);
+  Click(d, CDlg_ThermStructInfo::kSave);
   const std::string text = modeltest::readFile(file);
   EXPECT_NE(text.find(*toolbase::utf8ToGbk("'隔热材料' '" + kNylon + "'")), std::string::npos);
   // Powder-coated 0 + 3 (the left gap); nylon aged 4 - 1, then + 3 (the strip).

@@ -63,7 +63,7 @@ std::string g_paper;
 bool g_toDevice = false;
 
 void plotDialogCommand() {
-  DrawingPlotDialog d({"A0", "A1", "A2", "A3", "A4"}, g_frames);
+  CDlg_DrawingPlot d({"A0", "A1", "A2", "A3", "A4"}, g_frames);
   g_result = d.doModal();
   g_paper = d.paper();
   g_toDevice = d.toDevice();
@@ -153,7 +153,7 @@ TEST(PlotDialogGui, OpensWithTheFramesAndSortsThemOnTheScreen) {
 std::vector<PlotFrameInfo> g_many;
 
 void manyFilesDialogCommand() {
-  MultiFilePlotDialog d({"A3", "A4"}, g_many, [](PlotFrameInfo&, bool) { return true; });
+  CDlg_MultiFilePrint d({"A3", "A4"}, g_many, [](PlotFrameInfo&, bool) { return true; });
   g_result = d.doModal();
 }
 
@@ -219,7 +219,7 @@ TEST(PlotDialogGui, TheMultiFileListSizesItsColumnsByTheFont) {
   // 10c + s against 2.5c + s: the difference is 7.5 of the widest characters.
   int c = (widths[5] - widths[0]) * 2 / 15;
   EXPECT_GE(c, charWidth);
-  EXPECT_EQ(widths, MultiFilePlotDialog::columnWidths(c, client)) << "c=" << c << " width=" << client;
+  EXPECT_EQ(widths, CDlg_MultiFilePrint::columnWidths(c, client)) << "c=" << c << " width=" << client;
   int sum = 0;
   for (int w : widths) sum += w;
   if (client > 33 * c) {

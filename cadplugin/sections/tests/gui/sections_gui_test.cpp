@@ -127,7 +127,7 @@ TEST(SectionWindows, TheCompositeGridEditsMaterialsAndCalculates) {
   Drawing dwg;
   CCompSectionGXJ c;
   ASSERT_EQ(c.TakeOutlines({dwg.rect(0, 0, 60, 100), dwg.rect(3, 3, 57, 97)}), 2);
-  auto* d = new CompositeMaterialDialog(nullptr, c);
+  auto* d = new CDlg_CompSectionMaterialInfo(nullptr, c);
   d->Show();
   Settle();
   wxGrid* g = d->Grid();
@@ -136,7 +136,7 @@ TEST(SectionWindows, TheCompositeGridEditsMaterialsAndCalculates) {
   EXPECT_EQ(g->GetCellValue(0, 0), wxString::FromUTF8("空气"));
   EXPECT_EQ(g->GetCellValue(0, 2), wxString::FromUTF8("闭合"));
   // Every cell air: no calculation.
-  EXPECT_FALSE(d->FindWindow(CompositeMaterialDialog::kCalculate)->IsEnabled());
+  EXPECT_FALSE(d->FindWindow(CDlg_CompSectionMaterialInfo::kCalculate)->IsEnabled());
 
   // The ring's material chosen in its cell's drop-down list: 砼-C30 shows 30000.
   g->SetFocus();
@@ -154,15 +154,15 @@ TEST(SectionWindows, TheCompositeGridEditsMaterialsAndCalculates) {
   EXPECT_EQ(g->GetCellValue(0, 0), wxString::FromUTF8("砼-C30"));
   EXPECT_EQ(g->GetCellValue(0, 1), "30000");
   EXPECT_EQ(c.areas[0].modulus, 30000);
-  EXPECT_TRUE(d->FindWindow(CompositeMaterialDialog::kCalculate)->IsEnabled());
+  EXPECT_TRUE(d->FindWindow(CDlg_CompSectionMaterialInfo::kCalculate)->IsEnabled());
 
   d->SetMaterial(0, "铝合金");
   d->SelectRow(0);
   d->Calculate();
   ASSERT_TRUE(d->Calculated());
   EXPECT_TRUE(d->Report()->GetValue().Contains("126.237cm^4"));
-  EXPECT_FALSE(d->FindWindow(CompositeMaterialDialog::kCalculate)->IsEnabled());
-  EXPECT_TRUE(d->FindWindow(CompositeMaterialDialog::kSave)->IsEnabled());
+  EXPECT_FALSE(d->FindWindow(CDlg_CompSectionMaterialInfo::kCalculate)->IsEnabled());
+  EXPECT_TRUE(d->FindWindow(CDlg_CompSectionMaterialInfo::kSave)->IsEnabled());
   const wxImage grid = Shot(d, g, "composite_grid"), report = Shot(d, d->Report(), "composite_report");
   ASSERT_TRUE(grid.IsOk());
   // The header and both rows carry text; the report its lines.
@@ -178,7 +178,7 @@ TEST(SectionWindows, TheCompositeGridEditsMaterialsAndCalculates) {
 
 TEST(SectionWindows, TheDensityTableEditsInItsGrid) {
   Library lib;
-  auto* d = new DensityEditorDialog(nullptr, lib.opener());
+  auto* d = new CDlg_MaterialDensityManage(nullptr, lib.opener());
   std::vector<std::string> told;
   d->notify = [&](const std::string& m) { told.push_back(m); };
   d->Show();

@@ -201,8 +201,8 @@ TEST_F(DocTabs, TheSettingsDialogOpensWithItsValuesAndRefusesAZeroTolerance) {
   int ink = 0;
   WithDialog(
       [&] {
-        PlotSettingsFile settings(ini.string());
-        SystemSettingsDialog dialog(settings, offeredPlotDevices(), offeredPlotStyleTables());
+        CRWPlotIni settings(ini.string());
+        CDlg_CfgInfoSet dialog(settings, offeredPlotDevices(), offeredPlotStyleTables());
         dialog.doModal();
       },
       [&](wxWindow* d) {

@@ -88,7 +88,7 @@ TEST_F(Editor, TextCodesSurviveEditorDrawingEditorUnchanged) {
       ReditForm f(ReditForm::kEdit);
       f.initialise(&first);
       {
-        ReditDialog d(nullptr, f);
+        CReditDlg d(nullptr, f);
         d.tell = [](const std::string& m) { ADD_FAILURE() << m; };
         ASSERT_TRUE(d.Accept()) << c;
       }
@@ -100,7 +100,7 @@ TEST_F(Editor, TextCodesSurviveEditorDrawingEditorUnchanged) {
       EXPECT_EQ(second.style, style);
       ReditForm g(ReditForm::kEdit);
       g.initialise(&second);
-      ReditDialog d(nullptr, g);
+      CReditDlg d(nullptr, g);
       const auto paragraphs = d.Paragraphs();
       ASSERT_EQ(paragraphs.size(), 2u);
       EXPECT_EQ(paragraphs[0], readCodedLine(c)) << c;
@@ -111,21 +111,21 @@ TEST_F(Editor, TextCodesSurviveEditorDrawingEditorUnchanged) {
 TEST_F(Editor, FormatButtonsAndSymbolsWriteTheirCodes) {
   ReditForm f(ReditForm::kNew);
   f.initialise();
-  ReditDialog d(nullptr, f);
+  CReditDlg d(nullptr, f);
   wxRichTextCtrl* e = d.Editor();
   e->WriteText("M");
   // Superscript while typing, then larger over it (superscript goes off), then plain again.
-  d.Tools()->ToggleTool(ReditDialog::kSuperscript, true);
+  d.Tools()->ToggleTool(CReditDlg::kSuperscript, true);
   d.PressFormat(FormatButton::Superscript);
   e->WriteText("2");
-  d.Tools()->ToggleTool(ReditDialog::kSuperscript, false);
+  d.Tools()->ToggleTool(CReditDlg::kSuperscript, false);
   d.PressFormat(FormatButton::Superscript);
-  d.InsertSymbol(ReditDialog::kDiameter);
+  d.InsertSymbol(CReditDlg::kDiameter);
   e->WriteText("20");
   // Underline applied to a selection afterwards; the caret then goes to the end.
   e->WriteText(wxString::FromUTF8(" 钢筋"));
   e->SetSelection(6, 8);
-  d.Tools()->ToggleTool(ReditDialog::kUnderline, true);
+  d.Tools()->ToggleTool(CReditDlg::kUnderline, true);
   d.PressFormat(FormatButton::Underline);
   e->SetInsertionPointEnd();
   e->WriteText("\t50%");
@@ -151,8 +151,8 @@ TEST_F(Editor, FormatButtonsAndSymbolsWriteTheirCodes) {
   EXPECT_EQ(told, std::vector<std::string>{"共替换 2 处文字!"});  // no message for no hit
 
   // Fields: a bad height or too many characters per line are reset while typing.
-  auto* height = static_cast<wxTextCtrl*>(d.FindWindow(ReditDialog::kHeight));
-  auto* perLine = static_cast<wxTextCtrl*>(d.FindWindow(ReditDialog::kPerLine));
+  auto* height = static_cast<wxTextCtrl*>(d.FindWindow(CReditDlg::kHeight));
+  auto* perLine = static_cast<wxTextCtrl*>(d.FindWindow(CReditDlg::kPerLine));
   height->SetValue("0.5");
   height->SetValue("1.2.3");
   EXPECT_EQ(height->GetValue(), "0.5");
@@ -162,16 +162,16 @@ TEST_F(Editor, FormatButtonsAndSymbolsWriteTheirCodes) {
   EXPECT_EQ(perLine->GetValue(), "40");
   // Tooltips from the string table; a control without an entry has none.
   EXPECT_EQ(height->GetToolTipText().utf8_string(), "文字字高");
-  EXPECT_EQ(d.FindWindow(ReditDialog::kWordLibrary)->GetToolTipText().utf8_string(), "词库输入");
-  EXPECT_EQ(d.FindWindow(ReditDialog::kStyle)->GetToolTip(), nullptr);
+  EXPECT_EQ(d.FindWindow(CReditDlg::kWordLibrary)->GetToolTipText().utf8_string(), "词库输入");
+  EXPECT_EQ(d.FindWindow(CReditDlg::kStyle)->GetToolTip(), nullptr);
   EXPECT_EQ(d.Tools()->GetToolShortHelp(wxID_COPY).utf8_string(), "复制");
   // Every format and symbol tool shows a picture (something drawn on its white).
-  for (int id = ReditDialog::kSuperscript; id <= ReditDialog::kDiameter; ++id) {
+  for (int id = CReditDlg::kSuperscript; id <= CReditDlg::kDiameter; ++id) {
     const wxImage picture = d.Tools()->FindById(id)->GetNormalBitmap().ConvertToImage();
     int dark = 0;
     for (int y = 0; y < picture.GetHeight(); ++y)
       for (int x = 0; x < picture.GetWidth(); ++x) dark += picture.GetRed(x, y) < 128;
-    EXPECT_GE(dark, 4) << "tool " << id - ReditDialog::kSuperscript;
+    EXPECT_GE(dark, 4) << "tool " << id - CReditDlg::kSuperscript;
   }
   // The panes: caret line and column, insert mode.
   e->SetInsertionPoint(2);
@@ -204,7 +204,7 @@ TEST_F(Editor, FormatButtonsAndSymbolsWriteTheirCodes) {
 TEST_F(Editor, AnRtfFileImportsInTheEditorsFormats) {
   ReditForm f(ReditForm::kNew);
   f.initialise();
-  ReditDialog d(nullptr, f);
+  CReditDlg d(nullptr, f);
   std::vector<std::string> told;
   d.tell = [&](const std::string& m) { told.push_back(m); };
   auto* e = d.Editor();
@@ -262,7 +262,7 @@ TEST_F(Editor, AnRtfFileImportsInTheEditorsFormats) {
 
 wxWindow* OpenEditor() {
   for (wxWindow* w : wxTopLevelWindows)
-    if (dynamic_cast<ReditDialog*>(w) && w->IsShown()) return w;
+    if (dynamic_cast<CReditDlg*>(w) && w->IsShown()) return w;
   return nullptr;
 }
 
@@ -300,10 +300,10 @@ TEST_F(Editor, RichEditInTheWindowWritesTheTypedLinesWhereTheyAreDragged) {
   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     if (step == 0 && OpenEditor()) {
       step = 1;
-      auto* d = static_cast<ReditDialog*>(OpenEditor());
+      auto* d = static_cast<CReditDlg*>(OpenEditor());
       wxTheApp->CallAfter([d] {
         d->Editor()->WriteText(wxString::FromUTF8("幕墙立柱\n%横梁"));
-        static_cast<wxTextCtrl*>(d->FindWindow(ReditDialog::kHeight))->SetValue("2");
+        static_cast<wxTextCtrl*>(d->FindWindow(CReditDlg::kHeight))->SetValue("2");
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
         d->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
       });
@@ -354,7 +354,7 @@ TEST_F(Editor, MRichEditOpensOnAPickedGroupWithItsFormatsDrawn) {
       frame->SubmitPoint({1, -4.0, 0});  // on the second text of the group
     } else if (step == 1 && OpenEditor()) {
       step = 2;
-      auto* d = static_cast<ReditDialog*>(OpenEditor());
+      auto* d = static_cast<CReditDlg*>(OpenEditor());
       wxTheApp->CallAfter([&, d] {
         Settle(20);
         wxRichTextCtrl* e = d->Editor();

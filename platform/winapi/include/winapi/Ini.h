@@ -4,7 +4,7 @@
 // UTF-8; a file that is not valid UTF-8 is read as GBK (files written by the older programs),
 // and written back as UTF-8.
 //
-// Ini reads the file afresh for every call and writes it anew for every change (temporary file,
+// CIni reads the file afresh for every call and writes it anew for every change (temporary file,
 // then rename), so there is no cache that a flush could miss. A caller with many keys to read or
 // write reads the file once into an IniDocument, works on it and saves it once.
 #include <cstddef>
@@ -60,30 +60,30 @@ class IniDocument {
   std::string eol_ = "\n";
 };
 
-class Ini {
+class CIni {
  public:
-  Ini() = default;
-  explicit Ini(std::filesystem::path path) : path_(std::move(path)) {}
+  CIni() = default;
+  explicit CIni(std::filesystem::path path) : path_(std::move(path)) {}
 
-  void setPath(std::filesystem::path path) { path_ = std::move(path); }
+  void SetPathName(std::filesystem::path path) { path_ = std::move(path); }
   const std::filesystem::path& path() const { return path_; }
 
   // A missing file, section or key, or an empty value, reads as the default. Without a path
   // every read answers the default.
-  std::string getString(std::string_view section, std::string_view key, std::string_view def) const;
+  std::string GetString(std::string_view section, std::string_view key, std::string_view def) const;
   // The number the text starts with ("12abc" reads 12, "abc" 0).
-  int getInt(std::string_view section, std::string_view key, int def) const;
-  double getDouble(std::string_view section, std::string_view key, double def) const;
+  int GetInt(std::string_view section, std::string_view key, int def) const;
+  double GetDouble(std::string_view section, std::string_view key, double def) const;
   // True when the value starts with 1, O or Y in either case.
-  bool getBool(std::string_view section, std::string_view key, bool def) const;
+  bool GetBool(std::string_view section, std::string_view key, bool def) const;
 
   // Creates what is missing; false when there is no path or the file cannot be written.
-  bool writeString(std::string_view section, std::string_view key, std::string_view value);
-  bool writeInt(std::string_view section, std::string_view key, int value);    // "%d"
-  bool writeDouble(std::string_view section, std::string_view key, double value);  // "%lg"
-  bool writeBool(std::string_view section, std::string_view key, bool value);  // "Y" or "N"
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+  bool WriteInt(std::string_view section, std::string_view key, int value);    // "%d"
+  bool WriteDouble(std::string_view section, std::string_view key, double value);  // "%lg"
+  bool WriteBool(std::string_view section, std::string_view key, bool value);  // "Y" or "N"
   // Removes the section with its keys; a missing section is already removed.
-  bool deleteSection(std::string_view section);
+  bool DeleteSection(std::string_view section);
 
   // The whole file at once: empty when it is missing or there is no path.
   IniDocument read() const;
