@@ -70,13 +70,14 @@ bool EnumAcadInstallations(std::vector<ACADINFO>& products, const winapi::Regist
   return true;
 }
 
-bool BuildDemandLoadInfo(ACADAPPINFO& info, const ACADINFO& product, const std::string& programFolder) {
+bool BuildDemandLoadInfo(ACADAPPINFO& info, const ACADINFO& product, const std::string& programFolder,
+                         int highestRelease) {
   info.GroupName = "QZZUTILAPITOOLS";
   info.AppName = "Linewright";
   info.Commands = {"FEDIT", "GROUPSWITCH", "JSGXJ", "PLOTD3", "PLOTD4",
                    "PLOTF3", "PLOTF4", "PINFO", "PRNSET", "PROEDIT"};
   const int major = GetReleaseMajor(product.Release);
-  if (major < 15 || major > 18) return false;
+  if (major < 15 || major > highestRelease) return false;
   char name[64];
   std::snprintf(name, sizeof name, "Linewright%d.arx", major);
   info.LoaderPath = programFolder + name;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "Linewright.h"
@@ -198,7 +199,7 @@ void cmdRegisterAutoLoad() {
   }
   if (!match) return;
   pylex::ACADAPPINFO info;
-  if (!pylex::BuildDemandLoadInfo(info, *match, a->moduleFolder.string() + "/")) {
+  if (!pylex::BuildDemandLoadInfo(info, *match, a->moduleFolder.string() + "/", std::numeric_limits<int>::max())) {
     print("\n对不起，不支持您的ACAD版本!");
     return;
   }

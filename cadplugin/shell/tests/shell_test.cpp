@@ -348,6 +348,17 @@ TEST_F(Toolkit, AutoLoadRegistrationFromAHostScript) {
   out = cadhost("QUNUNLOAD");
   EXPECT_TRUE(contains(out, "成功取消自动加载工具包设置!")) << out;
   EXPECT_TRUE(arxDemandLoadApps(user, running).empty());
+
+  // Releases from 15 on are registered, also those after 18; an older one is refused.
+  for (const auto& [release, registered] : {std::pair<std::string, bool>{"24.1", true}, {"14.0", false}}) {
+    ArxInstallation host = running;
+    host.release = release;
+    ASSERT_TRUE(arxRegisterInstallation(machine, host));
+    out = cadhost("QUNAUTOLOAD");
+    EXPECT_EQ(contains(out, "自动加载工具包设置成功!"), registered) << release << out;
+    EXPECT_EQ(contains(out, "对不起，不支持您的ACAD版本!"), !registered) << release << out;
+    EXPECT_EQ(arxDemandLoadApps(user, running).size(), registered ? 1u : 0u) << release;
+  }
 }
 
 }  // namespace

@@ -34,8 +34,11 @@ int GetReleaseMajor(const std::string& release);
 // reported in |errors| and skipped.
 bool EnumAcadInstallations(std::vector<ACADINFO>& products, const winapi::Registry* machine = nullptr,
                            std::vector<std::string>* errors = nullptr);
-// The plug-in's description for a product; false for a major release outside 15 to 18.
-bool BuildDemandLoadInfo(ACADAPPINFO& info, const ACADINFO& product, const std::string& programFolder);
+// The plug-in's description for a product; false for a major release below 15 or above
+// |highestRelease|. The desktop registers releases up to 18; the toolkit's own QUNAUTOLOAD has no
+// upper bound, since one module serves every later release of the host.
+bool BuildDemandLoadInfo(ACADAPPINFO& info, const ACADINFO& product, const std::string& programFolder,
+                         int highestRelease = 18);
 // Replaces the product's demand-load entries of the application. True only when every entry was
 // written; |user| writes the current user's store (null: the real one).
 bool WriteDemandLoadKeys(const ACADAPPINFO& app, const ACADINFO& product, const winapi::Registry* user = nullptr);
