@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -30,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QUNMapInfo info;
   const int count = info.SetInfo(folder.string(), "*.zdf");
   if (count != info.GetCount()) std::abort();
+  const bool namesOther = std::string_view(reinterpret_cast<const char*>(data), size).find("NOT_A_MAP") != std::string_view::npos;
   std::map<std::string, std::string> last;
   for (const auto& [name, value] : info.GetEntries()) {
-    if (name == "NOT_A_MAP" || !QZUtil::CXInterpreter::isValidName(name)) std::abort();
+    if ((name == "NOT_A_MAP" && !namesOther) || !QZUtil::CXInterpreter::isValidName(name)) std::abort();
     if (value.find('\n') != std::string::npos) std::abort();
     // Trimmed of what the reader trims, so a value keeps no part of its line end.
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
