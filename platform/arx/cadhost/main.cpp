@@ -85,16 +85,6 @@ std::string displayMissing() {
     return {};
 }
 
-std::vector<std::string> readLines(std::istream& in) {
-    std::vector<std::string> lines;
-    std::string l;
-    while (std::getline(in, l)) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-    }
-    return lines;
-}
-
 // Reads the drawing into |db|; false, with the reasons on standard error, when it cannot be read.
 bool openDrawing(AcDbDatabase& db, const std::string& path) {
     ArxDxfReport report;
@@ -235,14 +225,14 @@ int main(int argc, char** argv) {
 
     if (!script.empty()) {
         if (script == "-") {
-            ed.queueAnswers(readLines(std::cin));
+            ed.queueAnswers(arxScriptLines(std::cin));
         } else {
             std::ifstream f(script);
             if (!f) {
                 std::fprintf(stderr, "无法打开脚本: %s\n", script.c_str());
                 return 1;
             }
-            ed.queueAnswers(readLines(f));
+            ed.queueAnswers(arxScriptLines(f));
         }
         ed.runScript();
     }

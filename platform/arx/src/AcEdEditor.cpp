@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <istream>
 
 #include "arx/AcAp.h"
 #include "arx/AcDbEntities.h"
@@ -159,6 +160,16 @@ void ArxEditor::setDatabase(AcDbDatabase* db) {
     }
     m_db = db;
     acdbSetCurDwg(db);
+}
+
+std::vector<std::string> arxScriptLines(std::istream& in) {
+    std::vector<std::string> lines;
+    std::string l;
+    while (std::getline(in, l)) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    return lines;
 }
 
 void ArxEditor::queueAnswers(const std::vector<std::string>& lines) {

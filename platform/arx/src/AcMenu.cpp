@@ -413,7 +413,8 @@ void arxRegisterMenuCommands(AcEdCommandStack* s) {
         char path[4096];
         if (acedGetString(1, "\n输入要加载的菜单文件名: ", path, sizeof path) != RTNORM) return;
         std::string error;
-        if (!ArxMenuBar::instance().loadGroup(arxTrim(path), error)) ArxEditor::instance().print(error + "\n");
+        // A refused menu is a failure of the command, so a script that needed it ends failing.
+        if (!ArxMenuBar::instance().loadGroup(arxTrim(path), error)) ArxEditor::instance().reportFailure(error + "\n");
     });
     s->addBuiltin("MENUUNLOAD", [] {
         char name[260];

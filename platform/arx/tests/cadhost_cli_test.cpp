@@ -85,4 +85,38 @@ TEST(CadhostCommandLine, HelpListsEveryModeAndOption) {
     EXPECT_NE(bad.err.find("用法"), std::string::npos);
 }
 
+// MENULOAD that refuses its file (nested deeper than the reader allows, or missing) ends the
+// script with a failing status and says why on standard error under --quiet; a menu it can
+// read leaves the status at 0.
+TEST(CadhostCommandLine, AScriptWhoseMenuIsRefusedFails) {
+    fs::path dir = fs::temp_directory_path() / ("arx_cli_menu_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const auto menu = [](int depth) {
+        std::string text = "***MENUGROUP=Deep\n***POP1\n[深]\n";
+        for (int i = 0; i < depth; ++i) text += "ID_S" + std::to_string(i) + " [->层" + std::to_string(i) + "]\n";
+        return text + "ID_LEAF [叶]^C^CLINE\n";
+    };
+    struct Case {
+        int depth;  // -1: no menu file at all
+        int status;
+        std::string reason;
+    } cases[] = {
+        {65, 1, "菜单文件的子菜单嵌套超过 64 层: "},
+        {-1, 1, "无法打开菜单文件: "},
+        {64, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        const fs::path mnu = dir / ("deep" + std::to_string(c.depth) + ".mnu");
+        if (c.depth >= 0) std::ofstream(mnu, std::ios::binary) << menu(c.depth);
+        const fs::path script = dir / "menu.scr";
+        std::ofstream(script, std::ios::binary | std::ios::trunc) << "MENULOAD\n" << mnu.string() << "\n";
+        Outcome r = cadhost("--quiet " + script.string());
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.reason.empty()) EXPECT_EQ(r.err, "");
+        else EXPECT_NE(r.err.find(c.reason + mnu.string()), std::string::npos) << r.err;
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -161,8 +161,10 @@ TEST_F(Menus, NestingIsBoundedAndHelpReachesEveryLevel) {
     for (int depth : {65, 50000}) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << nested(depth);
         ed.clearTranscript();
+        ed.clearFailures();
         ed.queueAnswers({"MENULOAD", file.string()});
         ed.runScript();
+        EXPECT_EQ(ed.failures(), 1) << depth;
         EXPECT_NE(ed.transcript().find("菜单文件的子菜单嵌套超过 64 层: " + file.string()), std::string::npos) << depth;
         EXPECT_FALSE(acedIsMenuGroupLoaded("Deep")) << depth;
     }

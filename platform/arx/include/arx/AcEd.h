@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <set>
 #include <string>
@@ -181,6 +182,9 @@ private:
 extern AcEditor* acedEditor;
 
 // ---- the editor session ----
+
+// The lines of a script file or stream, one answer each, a CR before the line end dropped.
+std::vector<std::string> arxScriptLines(std::istream& in);
 
 // Where answers come from and where the command line goes. A script is a list of lines, one
 // answer per line: a command name at the command prompt; then for each prompt a point
