@@ -178,7 +178,7 @@ TEST_F(Directory, TheCommandsDrawAndEditTheTableThroughTheirDialogs) {
     // tables placed with their top left corner at (0, -50). DEDITDIR on that corner: the fourth
     // sheet renamed in the grid, 20 rows a column.
     std::ofstream(script) << "DDRAWDIR\nextract\n" << in.string() << "\n\n\n\n0,-50\n"
-                          << "DEDITDIR\n0,-50\ngrid=4\ncolumn=列1\ncell=幕墙节点详图\n\nrows=20\n\n";
+                          << "DEDITDIR\n0,-50\ngrid[5,2]=幕墙节点详图\n\nrows=20\n\n";
     const std::string out = shell("cd '" + dir.string() + "' && " CADHOST " --open '" + in.string() +
                                   "' --load " LINEWRIGHT_MODULE " --save '" + saved.string() + "' '" + script.string() +
                                   "' 2>&1; echo status=$?");

@@ -87,7 +87,7 @@ TEST_F(FrameDialog, SortTogglesAndRowsMoveWithTheFocus) {
   d.sort();
   EXPECT_EQ(numbersOf(frames), (std::vector<std::string>{"S-10", "S-3", "S-2"}));
 
-  d.setField("row", "1");
+  d.setFocusRow(1);
   d.moveUp();  // nothing above the first row
   EXPECT_EQ(numbersOf(frames), (std::vector<std::string>{"S-10", "S-3", "S-2"}));
   d.moveDown();
@@ -98,7 +98,7 @@ TEST_F(FrameDialog, SortTogglesAndRowsMoveWithTheFocus) {
   EXPECT_EQ(d.focusRow(), 3);
   d.moveUp();
   EXPECT_EQ(numbersOf(frames), (std::vector<std::string>{"S-3", "S-10", "S-2"}));
-  EXPECT_EQ(d.field("number2"), "S-10");  // the rows show the records' new order
+  EXPECT_EQ(d.rows("frames")[1][2], "S-10");  // the rows show the records' new order
 }
 
 TEST_F(FrameDialog, CorrectedNamesGoIntoTheDrawingsTextsWhereThereAreAny) {
@@ -119,7 +119,7 @@ TEST_F(FrameDialog, CorrectedNamesGoIntoTheDrawingsTextsWhereThereAreAny) {
   frames[0].drawingNumber = "MQ-01", frames[0].numberTextId = numberId;
   frames[1].drawingNumber = "MQ-02";  // found inside a block: no source text; no name at all
   DrawingPlotDialog d({"A3"}, frames);
-  ArxEditor::instance().queueAnswers({"name1=  南立面图 ", "number1=", "name2=无名", "number2=MQ-03", ""});
+  ArxEditor::instance().queueAnswers({"frames[1,2]=  南立面图 ", "frames[1,3]=", "frames[2,图名]=无名", "frames[2,3]=MQ-03", ""});
   ASSERT_EQ(d.doModal(), kArxIdOk);
 
   EXPECT_EQ(frames[0].drawingName, "南立面图");
