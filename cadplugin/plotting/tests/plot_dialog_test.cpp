@@ -135,4 +135,39 @@ TEST_F(FrameDialog, CorrectedNamesGoIntoTheDrawingsTextsWhereThereAreAny) {
   EXPECT_FALSE(d.toDevice());  // first use: to file
 }
 
+// Up is offered from the second row to the last, down from the first to the second-last, and
+// OK only while there is a paper to plot on.
+TEST_F(FrameDialog, UpDownAndOkFollowTheFocusRowAndThePaper) {
+  std::vector<PlotFrameInfo> frames{numbered("1"), numbered("2"), numbered("3")};
+  struct Case {
+    int focus;
+    bool up, down;
+  } cases[] = {{0, false, false}, {1, false, true}, {2, true, true}, {3, true, false}};
+  DrawingPlotDialog d({"A3"}, frames);
+  ArxEditor::instance().queueAnswers({"*cancel*"});
+  d.doModal();
+  EXPECT_EQ(d.okCaption(), "开始打印(&O)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focus);
+    if (c.focus) d.setFocusRow(c.focus);
+    d.update();
+    EXPECT_EQ(d.isEnabled("up"), c.up);
+    EXPECT_EQ(d.isEnabled("down"), c.down);
+    EXPECT_TRUE(d.isEnabled("OK"));
+  }
+
+  // A device without papers: OK stays greyed, only Cancel leaves.
+  auto& ed = ArxEditor::instance();
+  ed.clearTranscript();
+  DrawingPlotDialog none({}, frames);
+  ed.queueAnswers({"", "OK", "*cancel*"});
+  EXPECT_EQ(none.doModal(), kArxIdCancel);
+  EXPECT_NE(ed.transcript().find("“开始打印(&O)”不可用。"), std::string::npos) << ed.transcript();
+  PrintOutDialog plain({});
+  ed.queueAnswers({"", "*cancel*"});
+  EXPECT_EQ(plain.doModal(), kArxIdCancel);
+  EXPECT_EQ(plain.okCaption(), "确定(&O)");
+  EXPECT_NE(ed.transcript().find("“确定(&O)”不可用。"), std::string::npos) << ed.transcript();
+}
+
 }  // namespace

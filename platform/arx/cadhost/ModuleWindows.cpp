@@ -50,6 +50,7 @@ struct Shown {
     std::map<std::string, wxButton*> buttons;
     std::map<std::string, wxListCtrl*> tables;  // lists of rows
     std::map<std::string, wxGrid*> grids;
+    std::map<std::string, std::string> gridShapes;  // the columns each grid's editors were made for
     wxButton* ok = nullptr;
     wxButton* cancel = nullptr;
     wxGUIEventLoop* loop = nullptr;
@@ -91,7 +92,7 @@ void pullFields(AcEdModalDialog& d) {
 }
 
 // The grid's cell texts, what may be typed where, and the selection and focus, from the dialog.
-void fillGrid(wxGrid* grid, AcEdModalDialog& d, const AcEdModalDialog::Control& c) {
+void fillGrid(wxGrid* grid, AcEdModalDialog& d, const AcEdModalDialog::Control& c, std::string& shape) {
     using Column = AcEdModalDialog::GridColumn;
     const int cols = (int)c.gridColumns.size(), rows = (int)c.rows.size();
     grid->BeginBatch();
@@ -99,7 +100,13 @@ void fillGrid(wxGrid* grid, AcEdModalDialog& d, const AcEdModalDialog::Control& 
     if (grid->GetNumberCols() > cols) grid->DeleteCols(cols, grid->GetNumberCols() - cols);
     if (grid->GetNumberRows() < rows) grid->AppendRows(rows - grid->GetNumberRows());
     if (grid->GetNumberRows() > rows) grid->DeleteRows(rows, grid->GetNumberRows() - rows);
-    for (int i = 0; i < cols; ++i) {
+    // The editors are made again only when the columns change, never under a cell being typed in.
+    std::string now;
+    for (const Column& col : c.gridColumns) {
+        now += std::to_string(col.cell) + (col.editable ? "e" : "-") + col.heading + "\x1f";
+        for (const auto& e : col.entries) now += e + "\x1e";
+    }
+    for (int i = 0; i < cols && now != shape; ++i) {
         const Column& col = c.gridColumns[i];
         if (grid->GetColLabelValue(i) != U(col.heading)) grid->SetColLabelValue(i, U(col.heading));
         auto* attr = new wxGridCellAttr;
@@ -116,6 +123,7 @@ void fillGrid(wxGrid* grid, AcEdModalDialog& d, const AcEdModalDialog::Control& 
         if (!col.editable) attr->SetBackgroundColour(grid->GetLabelBackgroundColour());
         grid->SetColAttr(i, attr);
     }
+    shape = now;
     for (int r = 0; r < rows; ++r)
         for (int i = 0; i < cols; ++i) {
             std::string v = i < (int)c.rows[r].size() ? c.rows[r][i] : std::string();
@@ -221,7 +229,7 @@ void pushFields(AcEdModalDialog& d) {
     for (auto& [name, table] : s.tables)
         if (auto* c = controlOf(d, name)) fillTable(table, d, *c), table->Enable(c->enabled);
     for (auto& [name, grid] : s.grids)
-        if (auto* c = controlOf(d, name)) fillGrid(grid, d, *c), grid->Enable(c->enabled);
+        if (auto* c = controlOf(d, name)) fillGrid(grid, d, *c, s.gridShapes[name]), grid->Enable(c->enabled);
     if (s.ok) s.ok->Enable(d.isEnabled("OK") && d.canOk());
     if (s.cancel) s.cancel->Enable(d.isEnabled("CANCEL"));
     s.pushing = false;
@@ -236,6 +244,10 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
     s.window = dlg;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto press = [&d](const std::string& name) {
+        // A cell still being typed in counts, as when it is left for the button.
+        for (auto& [grid, g] : g_shown[&d].grids)
+            if (g->IsCellEditControlEnabled()) g->DisableCellEditControl();
+        if (!g_shown.count(&d)) return;
         pullFields(d);
         d.press(name);
         auto it = g_shown.find(&d);
@@ -384,7 +396,7 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
                 std::string v = S(grid->GetCellValue(e.GetRow(), e.GetCol()));
                 if (ctl && e.GetCol() < (int)ctl->gridColumns.size() &&
                     ctl->gridColumns[e.GetCol()].cell == AcEdModalDialog::GridColumn::kCheck)
-                    v = v.empty() || v == "0" ? "0" : "1";
+                    v.assign(1, v.empty() || v == "0" ? '0' : '1');
                 pullFields(d);
                 d.editCell(name, e.GetRow(), e.GetCol(), v);
                 pushFields(d);
