@@ -181,6 +181,13 @@ void fillTable(wxListCtrl* table, const AcEdModalDialog& d, const AcEdModalDialo
     }
 }
 
+// The widest character of the window's font: a Latin capital or, wider, an ideograph.
+int widestCharacter(wxWindow* w) {
+    int cw = 0;
+    for (const char* ch : {"W", "M", "宽"}) cw = std::max(cw, w->GetTextExtent(wxString::FromUTF8(ch)).x);
+    return cw;
+}
+
 wxArrayString entriesOf(const AcEdModalDialog::Control& c) {
     wxArrayString a;
     for (const auto& e : c.entries) a.Add(U(e));
@@ -375,9 +382,7 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             grid->SetDefaultCellOverflow(false);
             if (c.columnWidths) {
                 auto apply = [grid, widths = c.columnWidths] {
-                    int cw = 0;
-                    for (const char* ch : {"W", "M", "宽"}) cw = std::max(cw, grid->GetTextExtent(wxString::FromUTF8(ch)).x);
-                    std::vector<int> w = widths(cw, grid->GetClientSize().x);
+                    std::vector<int> w = widths(widestCharacter(grid), grid->GetClientSize().x);
                     for (size_t i = 0; i < w.size() && (int)i < grid->GetNumberCols(); ++i) grid->SetColSize((int)i, w[i]);
                 };
                 grid->Bind(wxEVT_SIZE, [apply](wxSizeEvent& e) {
@@ -418,10 +423,7 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             for (size_t i = 0; i < c.entries.size(); ++i) table->InsertColumn((long)i, U(c.entries[i]), wxLIST_FORMAT_LEFT, 120);
             if (c.columnWidths) {
                 auto apply = [table, widths = c.columnWidths] {
-                    // The widest character of the font: a Latin capital or, wider, an ideograph.
-                    int cw = 0;
-                    for (const char* ch : {"W", "M", "宽"}) cw = std::max(cw, table->GetTextExtent(wxString::FromUTF8(ch)).x);
-                    std::vector<int> w = widths(cw, table->GetClientSize().x);
+                    std::vector<int> w = widths(widestCharacter(table), table->GetClientSize().x);
                     for (size_t i = 0; i < w.size() && (int)i < table->GetColumnCount(); ++i) table->SetColumnWidth((long)i, w[i]);
                 };
                 apply();
