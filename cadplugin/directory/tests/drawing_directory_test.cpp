@@ -3,6 +3,8 @@
 // the order of the frames; a title block edited and the directory extracted again changes its row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -205,6 +207,39 @@ TEST_F(Directory, TheCommandsDrawAndEditTheTableThroughTheirDialogs) {
     EXPECT_EQ(rows[1], (dirtable::Row{"幕墙立面图 1", "MQ-1", "A3"}));
     EXPECT_EQ(rows[4], (dirtable::Row{"幕墙节点详图", "MQ-4", "A3"}));
     EXPECT_EQ(rows[10], (dirtable::Row{"幕墙立面图 10", "MQ-10", "A3"}));
+}
+
+// The drawing opened by a relative name, a frame copied and not saved, the extraction given the
+// file's absolute path: the directory lists the open drawing as it stands, the copy included.
+TEST_F(Directory, ExtractionInTheHostReadsTheUnsavedCopyOfAFrame) {
+    VoskCDirectoryTable::rxInit();
+    AcDbDatabase drawing;
+    draw(drawing);
+    const fs::path in = dir / "frames.dxf", saved = dir / "saved.dxf", script = dir / "run.scr";
+    ASSERT_EQ(drawing.dxfOut(in.c_str()), Acad::eOk);
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    fs::create_directories(winapi::userDataFolder());
+    fs::copy_file(dir / "linewright.ini", winapi::userDataFolder() / "linewright.ini");
+    // The first sheet and its texts copied 400 below; both dialogs taken as they come.
+    std::ofstream(script) << "COPY\nW\n-10,-10\n430,310\n\n0,0\n0,-400\n\n"
+                          << "DDRAWDIR\nextract\n" << fs::absolute(in).string() << "\n\n\n\n0,-1000\n";
+    const std::string out = shell("cd '" + dir.string() + "' && " CADHOST " --open frames.dxf --load " LINEWRIGHT_MODULE
+                                  " --save '" + saved.string() + "' '" + script.string() + "' 2>&1; echo status=$?");
+    EXPECT_NE(out.find("status=0"), std::string::npos) << out;
+    AcDbDatabase back;
+    ASSERT_EQ(back.dxfIn(saved.c_str()), Acad::eOk);
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(acdbOpenObject(ms, back.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    dirtable::Rows rows;
+    for (const AcDbObjectId& id : ms->entityIds()) {
+        AcDbObjectPointer<VoskCDirectoryTable> t(id, AcDb::kForRead);
+        dirtable::Columns cols;
+        if (t.openStatus() == Acad::eOk) t->GetData(rows, cols);
+    }
+    ms->close();
+    ASSERT_EQ(rows.size(), 12u) << out;  // the titles, the ten sheets on disk and the copy
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), dirtable::Row{"幕墙立面图 1", "MQ-1", "A3"}), 2) << out;
 }
 
 // A drawing with a table, opened by the host with the toolkit: the table is the toolkit's own
