@@ -129,6 +129,8 @@ DrawingDirectoryDialog::DrawingDirectoryDialog(const VoskCDirectoryTable* table,
       m_checkBlock(checkBlock) {
     // No headings: the title row is the grid's first row, typed into like the entries.
     addGrid("grid", "", {}, false, true);
+    // The running numbers three characters wide; the entries' columns keep the grid's widths.
+    setColumnWidths("grid", [](int c, int) { return std::vector<int>{3 * c}; });
     // Each grid button acts on the selection: top row r, bottom row r2, column c.
     auto gridButton = [this](const char* name, const char* caption, std::function<void(int, int, int)> act) {
         addButton(name, caption, [this, act] {
