@@ -57,6 +57,18 @@ struct Directory : ::testing::Test {
             addToModelSpace(db, new AcDbText({x + 360, 30, 0}, ("MQ-" + std::to_string(i + 1)).c_str(), AcDbObjectId(), 2.5));
         }
     }
+    // The ten sheets written to `drawing` for the host to open, and the user's settings file
+    // where the command reads it.
+    void prepareHost(const fs::path& drawing) {
+        VoskCDirectoryTable::rxInit();
+        AcDbDatabase db;
+        draw(db);
+        ASSERT_EQ(db.dxfOut(drawing.c_str()), Acad::eOk);
+        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        fs::create_directories(winapi::userDataFolder());
+        fs::copy_file(dir / "linewright.ini", winapi::userDataFolder() / "linewright.ini");
+    }
 };
 
 TEST_F(Directory, TenTitleBlocksMakeTenRowsInOrderAndAnEditedOneUpdatesItsRow) {
@@ -166,16 +178,8 @@ std::string shell(const std::string& command) {
 }
 
 TEST_F(Directory, TheCommandsDrawAndEditTheTableThroughTheirDialogs) {
-    VoskCDirectoryTable::rxInit();
-    AcDbDatabase drawing;
-    draw(drawing);
     const fs::path in = dir / "frames.dxf", saved = dir / "saved.dxf", script = dir / "run.scr";
-    ASSERT_EQ(drawing.dxfOut(in.c_str()), Acad::eOk);
-    // The user's settings file, where the command reads it.
-    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    fs::create_directories(winapi::userDataFolder());
-    fs::copy_file(dir / "linewright.ini", winapi::userDataFolder() / "linewright.ini");
+    ASSERT_NO_FATAL_FAILURE(prepareHost(in));
     // DDRAWDIR: the frames of the drawing's own file, both dialogs taken as they come, the
     // tables placed with their top left corner at (0, -50). DEDITDIR on that corner: the fourth
     // sheet renamed in the grid, 20 rows a column.
@@ -212,15 +216,8 @@ TEST_F(Directory, TheCommandsDrawAndEditTheTableThroughTheirDialogs) {
 // The drawing opened by a relative name, a frame copied and not saved, the extraction given the
 // file's absolute path: the directory lists the open drawing as it stands, the copy included.
 TEST_F(Directory, ExtractionInTheHostReadsTheUnsavedCopyOfAFrame) {
-    VoskCDirectoryTable::rxInit();
-    AcDbDatabase drawing;
-    draw(drawing);
     const fs::path in = dir / "frames.dxf", saved = dir / "saved.dxf", script = dir / "run.scr";
-    ASSERT_EQ(drawing.dxfOut(in.c_str()), Acad::eOk);
-    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    fs::create_directories(winapi::userDataFolder());
-    fs::copy_file(dir / "linewright.ini", winapi::userDataFolder() / "linewright.ini");
+    ASSERT_NO_FATAL_FAILURE(prepareHost(in));
     // The first sheet and its texts copied 400 below; both dialogs taken as they come.
     std::ofstream(script) << "COPY\nW\n-10,-10\n430,310\n\n0,0\n0,-400\n\n"
                           << "DDRAWDIR\nextract\n" << fs::absolute(in).string() << "\n\n\n\n0,-1000\n";
