@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "InsertLoop.h"
 #include "LineKit.h"
 #include "PlotSettingsFile.h"
+#include "arx/AcAp.h"
 #include "arx/AcDbDxf.h"
 #include "winapi/Profile.h"
 
@@ -63,15 +65,43 @@ double leadingReal(const std::string& s) { return std::strtod(s.c_str(), nullptr
 
 // ---- extraction from files ----
 
-bool collectFramesOfFiles(const std::vector<std::string>& paths, bool checkBlock, std::vector<PlotFrameInfo>& frames) {
+namespace {
+
+// One file however its path is written: relative or absolute, through a link or not.
+bool sameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    const auto ca = std::filesystem::weakly_canonical(a, ec);
+    if (ec) return false;
+    const auto cb = std::filesystem::weakly_canonical(b, ec);
+    return !ec && ca == cb;
+}
+
+// The drawing open on a file, as it stands: the current one first, then the other documents.
+AcDbDatabase* openDrawingOf(const std::string& path) {
+    AcDbDatabase* current = acdbCurDwg();
+    if (current && sameFile(path, current->fileName())) return current;
+    if (!acDocManager) return nullptr;
+    AcDbDatabase* found = nullptr;
+    AcApDocumentIterator* it = acDocManager->newAcApDocumentIterator();
+    for (; !found && !it->done(); it->step())
+        if (sameFile(path, it->document()->fileName())) found = it->document()->database();
+    delete it;
+    return found;
+}
+
+}  // namespace
+
+bool collectFramesOfFiles(const std::vector<std::string>& paths, bool checkBlock, std::vector<PlotFrameInfo>& frames,
+                          std::vector<std::string>* withoutFrames) {
     CRWPlotIni settings;
     if (!settings.read() || settings.count == 0) return false;
     settings.write();
-    AcDbDatabase* current = acdbCurDwg();
     for (const std::string& path : paths) {
         std::vector<PlotFrameInfo> found;
-        if (current && path == current->fileName()) {
-            collectPlotFrames(current, checkBlock, settings, found);
+        if (AcDbDatabase* open = openDrawingOf(path)) {
+            collectPlotFrames(open, checkBlock, settings, found);
         } else {
             auto side = std::make_unique<AcDbDatabase>();
             ArxDxfReport report;
@@ -83,6 +113,7 @@ bool collectFramesOfFiles(const std::vector<std::string>& paths, bool checkBlock
             }
             collectPlotFrames(side.get(), checkBlock, settings, found);
         }
+        if (found.empty() && withoutFrames) withoutFrames->push_back(path);
         for (PlotFrameInfo& f : found) {
             f.fileName = path;
             frames.push_back(f);
@@ -96,9 +127,10 @@ bool collectFramesOfFiles(const std::vector<std::string>& paths, bool checkBlock
 CDlg_DrawingDirInfo::CDlg_DrawingDirInfo(const VoskCDirectoryTable* table, bool checkBlock)
     : AcEdModalDialog("图纸目录对话框"), m_dir(table ? DrawingDirectory(*table) : DrawingDirectory()),
       m_checkBlock(checkBlock) {
-    addList("grid", "", {"序号"}, true);
-    addChoice("column", "列:", {});
-    addField("cell", "内容:");
+    // No headings: the title row is the grid's first row, typed into like the entries.
+    addGrid("grid", "", {}, false, true);
+    // The running numbers three characters wide; the entries' columns keep the grid's widths.
+    setColumnWidths("grid", [](int c, int) { return std::vector<int>{3 * c}; });
     // Each grid button acts on the selection: top row r, bottom row r2, column c.
     auto gridButton = [this](const char* name, const char* caption, std::function<void(int, int, int)> act) {
         addButton(name, caption, [this, act] {
@@ -144,34 +176,25 @@ CDlg_DrawingDirInfo::CDlg_DrawingDirInfo(const VoskCDirectoryTable* table, bool 
 }
 
 void CDlg_DrawingDirInfo::showGrid() {
-    std::vector<std::string> columns{"序号"}, names;
-    for (int c = 1; c <= m_dir.dataColumns(); ++c) names.push_back("列" + std::to_string(c));
-    columns.insert(columns.end(), names.begin(), names.end());
+    using Column = AcEdModalDialog::GridColumn;
+    // The running numbers are not typed.
+    std::vector<Column> columns{{Column::kText, "序号", {}, false}};
+    for (int c = 1; c <= m_dir.dataColumns(); ++c) columns.push_back({Column::kText, "", {}, true});
     std::vector<std::vector<std::string>> rows;
     for (int r = 0; r < m_dir.gridRows(); ++r) {
         std::vector<std::string> row;
         for (int c = 0; c < m_dir.gridColumns(); ++c) row.push_back(m_dir.gridText(r, c));
         rows.push_back(std::move(row));
     }
-    setListColumns("grid", columns);
+    setGridColumns("grid", std::move(columns));
     setRows("grid", std::move(rows));
-    setEntries("column", names);
-    showCell();
-}
-
-void CDlg_DrawingDirInfo::showCell() {
-    int r, r2, c;
-    selection(r, r2, c);
-    setField("cell", r >= 0 && c > 0 ? m_dir.gridText(r, c) : std::string());
 }
 
 void CDlg_DrawingDirInfo::selection(int& r, int& r2, int& c) const {
     std::vector<int> rows = selectedRows("grid");
     r = rows.empty() ? -1 : rows.front();
     r2 = rows.empty() ? -1 : rows.back();
-    const std::vector<std::string>& names = entries("column");
-    auto it = std::find(names.begin(), names.end(), choice("column"));
-    c = it == names.end() ? -1 : int(it - names.begin()) + 1;
+    c = rows.empty() ? -1 : focusColumn("grid");
 }
 
 void CDlg_DrawingDirInfo::select(int r, int r2, int c) {
@@ -179,24 +202,13 @@ void CDlg_DrawingDirInfo::select(int r, int r2, int c) {
     std::vector<int> rows;
     for (int i = std::max(r, 0); i <= r2 && r >= 0; ++i) rows.push_back(i);
     selectRows("grid", rows);
-    setField("column", c > 0 && c <= m_dir.dataColumns() ? "列" + std::to_string(c) : std::string());
-    showCell();
+    setGridFocus("grid", r, c);
 }
 
-void CDlg_DrawingDirInfo::onChange(const std::string& name) {
-    if (name == "grid" || name == "column") {
-        showCell();
-        return;
-    }
-    if (name != "cell") return;
-    int r, r2, c;
-    selection(r, r2, c);
-    if (r < 0 || c < 1) return;
-    const std::string typed = field("cell");
-    m_dir.editCell(r, c, typed);
-    // The cell keeps what is being typed; the grid shows the stored (trimmed) text.
+void CDlg_DrawingDirInfo::onCellEdited(const std::string&, int row, int column, const std::string& text) {
+    m_dir.editCell(row, column, text);
+    // The grid shows the stored (trimmed) text, and a new append row after a new entry.
     showGrid();
-    setField("cell", typed);
 }
 
 void CDlg_DrawingDirInfo::onUpdate() {
@@ -214,17 +226,22 @@ void CDlg_DrawingDirInfo::onUpdate() {
     setEnabled("deleteRows", r > 0 && r < R);
     setEnabled("insertColumn", c > 0);
     setEnabled("deleteColumn", c > 0);
-    // The running numbers are not typed.
-    setEnabled("cell", r >= 0 && c > 0);
 }
 
 void CDlg_DrawingDirInfo::extract() {
     std::vector<std::string> paths;
     if (arxGetFiles("选择图形文件", "dxf", paths) != RTNORM) return;
     std::vector<PlotFrameInfo> frames;
-    if (!collectFramesOfFiles(paths, m_checkBlock, frames)) return;
+    std::vector<std::string> without;
+    if (!collectFramesOfFiles(paths, m_checkBlock, frames, &without)) return;
     m_dir.extractFrom(frames);
     select(-1, -1, 0);
+    // A list without entries would not say whether the files were read at all.
+    if (!without.empty()) {
+        std::string text = "以下文件中没有找到图框:";
+        for (const std::string& f : without) text += "\n" + f;
+        arxMessageBox(text, "目录提取", kArxMbIconInformation);
+    }
 }
 
 bool CDlg_DrawingDirInfo::onOk() {
@@ -247,9 +264,13 @@ DirectoryParametersDialog::DirectoryParametersDialog(dirtable::Rows rows, dirtab
         m_headers.push_back({"序号", 50.0, 1});
         for (const std::string& title : m_rows[0]) m_headers.push_back({title, 50.0, 1});
     }
-    addList("headers", "", {"列名", "对齐方式", "格长度"}, true);
-    addChoice("align", "对齐方式:", directoryAlignments());
-    addField("width", "格长度:");
+    using Column = AcEdModalDialog::GridColumn;
+    // The names are the contents dialog's titles and are edited there.
+    addGrid("headers", "",
+            {{Column::kText, "列名", {}, false},
+             {Column::kChoice, "对齐方式", directoryAlignments(), true},
+             {Column::kText, "格长度", {}, true}});
+    setColumnWidths("headers", headerColumnWidths);
     addChoice("style", "字体样式(&S):", {});
     addField("textHeight", "字体高度(&H):");
     addButton("pickTextHeight", "...", [this] { pickDistance("textHeight", "\n输入字体高度<%g>: "); });
@@ -325,26 +346,23 @@ void DirectoryParametersDialog::onInitDialog() {
 void DirectoryParametersDialog::onUpdate() {
     setEnabled("gap", checked("double"));
     setEnabled("pickGap", checked("double"));
-    const bool one = !selectedRows("headers").empty();
-    setEnabled("align", one);
-    setEnabled("width", one);
 }
 
-void DirectoryParametersDialog::onChange(const std::string& name) {
-    const int row = selectedRow("headers");
-    if (name == "headers" && row >= 0 && row < (int)m_headers.size()) {
-        int a = m_headers[row].textAlign;
-        setField("align", directoryAlignments()[a >= 0 && a <= 2 ? a : 1]);
-        setField("width", fmtG(m_headers[row].columnWidth));
-    } else if (name == "align") {
-        setAlignmentOfSelection(field("align"));
-    } else if (name == "width" && row >= 0 && row < (int)m_headers.size()) {
+void DirectoryParametersDialog::onCellEdited(const std::string&, int row, int column, const std::string& text) {
+    if (column == 1) {
+        setAlignmentOfSelection(text);
+    } else if (column == 2 && row >= 0 && row < (int)m_headers.size()) {
         // A width that is no positive number leaves the column as it was.
-        const std::string t = trimmed(field("width"));
+        const std::string t = trimmed(text);
         double w = leadingReal(t);
         if (!t.empty() && w > 0) m_headers[row].columnWidth = w;
         showHeaders();
     }
+}
+
+std::vector<int> DirectoryParametersDialog::headerColumnWidths(int c, int clientWidth) {
+    const int s = std::max(0, clientWidth - 11 * c) / 3;
+    return {s + 4 * c, s + 4 * c, s + 3 * c};
 }
 
 void DirectoryParametersDialog::setAlignmentOfSelection(const std::string& name) {

@@ -14,15 +14,15 @@ class VoskCDirectoryTable;
 
 namespace linewright {
 
-// The frames of drawing files in the order given, one list for all; the current drawing's own
-// file is read from the open drawing (unsaved changes included). A file that cannot be read is
-// said on the command line and skipped. False, changing nothing, when the settings give no
-// frame symbol.
-bool collectFramesOfFiles(const std::vector<std::string>& paths, bool checkBlock, std::vector<PlotFrameInfo>& frames);
+// The frames of drawing files in the order given, one list for all; a file open as a drawing
+// (the same file by any path to it) is read from that drawing, unsaved changes included. A
+// file that cannot be read is said on the command line and skipped; the files read that hold
+// no frame go to withoutFrames. False, changing nothing, when the settings give no frame symbol.
+bool collectFramesOfFiles(const std::vector<std::string>& paths, bool checkBlock, std::vector<PlotFrameInfo>& frames,
+                          std::vector<std::string>* withoutFrames = nullptr);
 
-// The contents dialog. The grid is a list: its first column numbers the rows ("序号" on the
-// title row, the append row last); the column choice names the grid column, and the cell field
-// edits the cell of the top selected row in that column.
+// The contents dialog. Its grid has no headings: the first row holds the column titles, the
+// first column numbers the rows ("序号" on the title row), and the last row is the append row.
 class CDlg_DrawingDirInfo : public AcEdModalDialog {
 public:
     // A new directory (four untitled columns), or the contents of the table being edited.
@@ -32,19 +32,18 @@ public:
     const dirtable::Rows& GetRows() const { return m_dir.rows(); }
     const dirtable::Columns& GetHeaders() const { return m_dir.headers(); }
 
-    // The selection the buttons act on: top row r, bottom row r2 and column c of the grid
-    // (-1 for none).
+    // The selection the buttons act on: top row r, bottom row r2 of the selected rows and the
+    // focus column c of the grid (-1 for none).
     void selection(int& r, int& r2, int& c) const;
     void select(int r, int r2, int c);
 
 protected:
     bool onOk() override;
     void onUpdate() override;
-    void onChange(const std::string& name) override;
+    void onCellEdited(const std::string& grid, int row, int column, const std::string& text) override;
 
 private:
     void showGrid();
-    void showCell();
     void extract();
     DrawingDirectory m_dir;
     bool m_checkBlock;
@@ -70,12 +69,15 @@ public:
     int insertNewTables(const std::string& style);
 
     static constexpr const char* kSection = "CDlg_DrawingInfoControl";
+    // The header grid's columns 列名, 对齐方式, 格长度 for the widest character c of its font and
+    // its inner width: with s = max(0, width - 11c) / 3, s+4c, s+4c and s+3c.
+    static std::vector<int> headerColumnWidths(int charWidth, int clientWidth);
 
 protected:
     void onInitDialog() override;
     bool onOk() override;
     void onUpdate() override;
-    void onChange(const std::string& name) override;
+    void onCellEdited(const std::string& grid, int row, int column, const std::string& text) override;
 
 private:
     // The values of the fields, checked against their limits; false after saying which is out.

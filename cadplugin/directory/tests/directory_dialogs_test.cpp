@@ -57,8 +57,7 @@ struct DirectoryDialogs : ::testing::Test {
 TEST_F(DirectoryDialogs, TypingIntoTheGridRenamesTitlesAndTheAppendRowMakesEntries) {
     CDlg_DrawingDirInfo d;
     // One title row of four untitled columns, then the append row numbered 1.
-    ed.queueAnswers({"column=列1", "grid=序号", "cell=图纸名称", "grid=1", "cell=  幕墙立面图  ", "grid=2", "cell=   ",
-                     "column=列2", "grid=1", "cell=MQ-01", ""});
+    ed.queueAnswers({"grid[1,2]=图纸名称", "grid[2,2]=  幕墙立面图  ", "grid[3,2]=   ", "grid[2,3]=MQ-01", ""});
     ASSERT_EQ(d.doModal(), kArxIdOk);
     EXPECT_EQ(d.GetRows(), (dirtable::Rows{{"图纸名称", "", "", ""}, {"幕墙立面图", "MQ-01", "", ""}}));
     // Blanks typed into the append row made no entry; the grid still ends with row 2.
@@ -78,13 +77,13 @@ TEST_F(DirectoryDialogs, RowAndColumnOperationsKeepTitlesHeadersAndTheAppendRowI
     AcDbObjectPointer<VoskCDirectoryTable> table(id, AcDb::kForRead);
     CDlg_DrawingDirInfo d(table.object());
     ed.queueAnswers({
-        "grid=1", "column=列1", "up",  // greyed: row 1 cannot pass the titles
-        "grid=3", "up",                // C above B
-        "column=列2", "left",          // the number column first, its header with it
-        "grid=序号,1,2", "deleteRows", // greyed while the title row is the top of the selection
-        "grid=1,2", "deleteRows",
-        "column=列1", "insertColumn",  // an empty column in front
-        "grid=1", "column=列3", "cell=X", // the one entry left, in the moved name column
+        "grid.row=2", "grid.col=2", "up",  // greyed: entry 1 cannot pass the titles
+        "grid.row=4", "up",                // C above B
+        "grid.col=3", "left",              // the number column first, its header with it
+        "grid.row=1-3", "deleteRows",      // greyed while the title row is the top of the selection
+        "grid.row=2,3", "deleteRows",
+        "grid.col=2", "insertColumn",      // an empty column in front
+        "grid[2,4]=X",                     // the one entry left, in the moved name column
         "",
     });
     ASSERT_EQ(d.doModal(), kArxIdOk);
@@ -118,8 +117,8 @@ TEST_F(DirectoryDialogs, EnabledButtonsFollowTheSelection) {
         {-1, -1, -1, {}},
     };
     CDlg_DrawingDirInfo e;
-    ed.queueAnswers({"column=列1", "deleteColumn", "deleteColumn", "grid=1", "cell=a", "grid=2", "cell=b", "grid=3",
-                     "cell=c", "*cancel*"});
+    ed.queueAnswers({"grid.col=2", "deleteColumn", "deleteColumn", "grid[2,2]=a", "grid[3,2]=b", "grid[4,2]=c",
+                     "*cancel*"});
     e.doModal();
     ASSERT_EQ(e.directory().dataColumns(), 2);
     ASSERT_EQ(e.directory().gridRows(), 5);
@@ -134,22 +133,28 @@ TEST_F(DirectoryDialogs, EnabledButtonsFollowTheSelection) {
     }
 }
 
-TEST_F(DirectoryDialogs, ExtractionReadsEveryChosenFileAndTheOpenDrawingItself) {
+// Settings that find a frame by its symbol "DRAWING NO.", with the name and number beside it.
+void writeFrameSettings() {
     fs::create_directories(winapi::userDataFolder());
     std::ofstream(winapi::userDataFolder() / "linewright.ini")
         << "[SymbolInfo]\nCount=1\nSymbol1=\"DRAWING NO.\"\nDist1=3.995\nOrient1=Y\n"
            "DrawingNumber1=6,3.6,0,2\nDrawingName1=6,7.6,0,2\n";
-    // A frame with its symbol, name and number at x0; one sheet per drawing.
-    auto sheet = [](AcDbDatabase& in, double x0, const char* name, const char* number) {
-        auto* p = new AcDbPolyline;
-        AcGePoint2d v[] = {{x0, 0}, {x0 + 420, 0}, {x0 + 420, 297}, {x0, 297}};
-        for (unsigned k = 0; k < 4; ++k) p->addVertexAt(k, v[k]);
-        p->setClosed(true);
-        addToModelSpace(in, p);
-        addToModelSpace(in, new AcDbText({x0 + 350, 10, 0}, "DRAWING NO.", AcDbObjectId(), 2.5));
-        addToModelSpace(in, new AcDbText({x0 + 360, 20, 0}, name, AcDbObjectId(), 2.5));
-        addToModelSpace(in, new AcDbText({x0 + 360, 30, 0}, number, AcDbObjectId(), 2.5));
-    };
+}
+
+// A frame with its symbol, name and number at x0; one sheet per drawing.
+void sheet(AcDbDatabase& in, double x0, const char* name, const char* number) {
+    auto* p = new AcDbPolyline;
+    AcGePoint2d v[] = {{x0, 0}, {x0 + 420, 0}, {x0 + 420, 297}, {x0, 297}};
+    for (unsigned k = 0; k < 4; ++k) p->addVertexAt(k, v[k]);
+    p->setClosed(true);
+    addToModelSpace(in, p);
+    addToModelSpace(in, new AcDbText({x0 + 350, 10, 0}, "DRAWING NO.", AcDbObjectId(), 2.5));
+    addToModelSpace(in, new AcDbText({x0 + 360, 20, 0}, name, AcDbObjectId(), 2.5));
+    addToModelSpace(in, new AcDbText({x0 + 360, 30, 0}, number, AcDbObjectId(), 2.5));
+}
+
+TEST_F(DirectoryDialogs, ExtractionReadsEveryChosenFileAndTheOpenDrawingItself) {
+    writeFrameSettings();
     const fs::path a = dir / "a.dxf", bad = dir / "bad.dxf", current = dir / "current.dxf";
     {
         AcDbDatabase other;
@@ -175,9 +180,60 @@ TEST_F(DirectoryDialogs, ExtractionReadsEveryChosenFileAndTheOpenDrawingItself) 
     // Without a frame symbol in the settings the extraction changes nothing.
     std::ofstream(winapi::userDataFolder() / "linewright.ini") << "[SymbolInfo]\nCount=0\n";
     CDlg_DrawingDirInfo e;
-    ed.queueAnswers({"column=列1", "grid=序号", "cell=保留", "extract", a.string(), "", ""});
+    ed.queueAnswers({"grid[1,2]=保留", "extract", a.string(), "", ""});
     ASSERT_EQ(e.doModal(), kArxIdOk);
     EXPECT_EQ(e.GetRows()[0][0], "保留");
+}
+
+// The open drawing is read as it stands (its unsaved frame too) whichever path names its file:
+// the drawing's name and the picked path each relative, absolute or through a link.
+TEST_F(DirectoryDialogs, ExtractionFindsTheOpenDrawingByAnyPathToItsFile) {
+    writeFrameSettings();
+    const fs::path current = fs::absolute(dir / "current.dxf"), link = dir / "link.dxf";
+    sheet(db, 0, "立面图", "LM-01");
+    ASSERT_EQ(db.dxfOut(current.c_str()), Acad::eOk);
+    fs::create_symlink(current, link);
+    sheet(db, 500, "节点图", "JD-01");  // not saved
+    const std::string relative = fs::relative(current, fs::current_path()).string();
+    struct Case {
+        const char* what;
+        std::string named, picked;
+    } cases[] = {
+        {"opened by a relative name, picked absolute", relative, current.string()},
+        {"opened absolute, picked relative", current.string(), relative},
+        {"picked through a link", current.string(), link.string()},
+        {"opened through the link, picked as the file", link.string(), current.string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.setFileName(c.named);
+        CDlg_DrawingDirInfo d;
+        ed.queueAnswers({"extract", c.picked, "", ""});
+        ASSERT_EQ(d.doModal(), kArxIdOk);
+        EXPECT_EQ(d.GetRows(), (dirtable::Rows{{"图纸名称", "图纸编号", "图幅"}, {"立面图", "LM-01", "A3"},
+                                               {"节点图", "JD-01", "A3"}}));
+    }
+}
+
+// A file read without a frame in it is named in a message, rather than leaving an empty list
+// that does not tell whether anything was read.
+TEST_F(DirectoryDialogs, AChosenFileWithoutFramesIsSaid) {
+    writeFrameSettings();
+    const fs::path empty = dir / "empty.dxf", framed = dir / "framed.dxf";
+    {
+        AcDbDatabase none;
+        ASSERT_EQ(none.dxfOut(empty.c_str()), Acad::eOk);
+        AcDbDatabase one;
+        sheet(one, 0, "总说明", "JS-01");
+        ASSERT_EQ(one.dxfOut(framed.c_str()), Acad::eOk);
+    }
+    CDlg_DrawingDirInfo d;
+    ed.queueAnswers({"extract", empty.string(), framed.string(), "", ""});
+    ASSERT_EQ(d.doModal(), kArxIdOk);
+    EXPECT_EQ(d.GetRows(), (dirtable::Rows{{"图纸名称", "图纸编号", "图幅"}, {"总说明", "JS-01", "A3"}}));
+    const std::string& t = ed.transcript();
+    EXPECT_NE(t.find("[目录提取] 以下文件中没有找到图框:\n" + empty.string() + "\n"), std::string::npos) << t;
+    EXPECT_EQ(t.find("没有找到图框:\n" + framed.string()), std::string::npos) << t;
 }
 
 // n entries under three titles (with 50 rows a column, two columns and the title row in each,
@@ -271,8 +327,8 @@ TEST_F(DirectoryDialogs, PickedSizesAndTheTableHeight) {
 
 TEST_F(DirectoryDialogs, HeaderAlignmentsAndWidths) {
     DirectoryParametersDialog d(entries(3), {});
-    ed.queueAnswers({"headers=序号,图纸名称", "align=右对齐", "headers=图纸编号", "width=0", "width=abc", "width=80",
-                     "*cancel*"});
+    ed.queueAnswers({"headers.row=1-2", "headers[2,2]=右对齐", "headers.row=3", "headers[3,3]=0", "headers[3,3]=abc",
+                     "headers[3,格长度]=80", "*cancel*"});
     d.doModal();
     const dirtable::Columns& h = d.headers();
     ASSERT_EQ(h.size(), 4u);

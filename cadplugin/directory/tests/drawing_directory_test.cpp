@@ -3,6 +3,8 @@
 // the order of the frames; a title block edited and the directory extracted again changes its row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -54,6 +56,18 @@ struct Directory : ::testing::Test {
                                                              AcDbObjectId(), 2.5)));
             addToModelSpace(db, new AcDbText({x + 360, 30, 0}, ("MQ-" + std::to_string(i + 1)).c_str(), AcDbObjectId(), 2.5));
         }
+    }
+    // The ten sheets written to `drawing` for the host to open, and the user's settings file
+    // where the command reads it.
+    void prepareHost(const fs::path& drawing) {
+        VoskCDirectoryTable::rxInit();
+        AcDbDatabase db;
+        draw(db);
+        ASSERT_EQ(db.dxfOut(drawing.c_str()), Acad::eOk);
+        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        fs::create_directories(winapi::userDataFolder());
+        fs::copy_file(dir / "linewright.ini", winapi::userDataFolder() / "linewright.ini");
     }
 };
 
@@ -164,21 +178,13 @@ std::string shell(const std::string& command) {
 }
 
 TEST_F(Directory, TheCommandsDrawAndEditTheTableThroughTheirDialogs) {
-    VoskCDirectoryTable::rxInit();
-    AcDbDatabase drawing;
-    draw(drawing);
     const fs::path in = dir / "frames.dxf", saved = dir / "saved.dxf", script = dir / "run.scr";
-    ASSERT_EQ(drawing.dxfOut(in.c_str()), Acad::eOk);
-    // The user's settings file, where the command reads it.
-    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    fs::create_directories(winapi::userDataFolder());
-    fs::copy_file(dir / "linewright.ini", winapi::userDataFolder() / "linewright.ini");
+    ASSERT_NO_FATAL_FAILURE(prepareHost(in));
     // DDRAWDIR: the frames of the drawing's own file, both dialogs taken as they come, the
     // tables placed with their top left corner at (0, -50). DEDITDIR on that corner: the fourth
     // sheet renamed in the grid, 20 rows a column.
     std::ofstream(script) << "DDRAWDIR\nextract\n" << in.string() << "\n\n\n\n0,-50\n"
-                          << "DEDITDIR\n0,-50\ngrid=4\ncolumn=列1\ncell=幕墙节点详图\n\nrows=20\n\n";
+                          << "DEDITDIR\n0,-50\ngrid[5,2]=幕墙节点详图\n\nrows=20\n\n";
     const std::string out = shell("cd '" + dir.string() + "' && " CADHOST " --open '" + in.string() +
                                   "' --load " LINEWRIGHT_MODULE " --save '" + saved.string() + "' '" + script.string() +
                                   "' 2>&1; echo status=$?");
@@ -205,6 +211,32 @@ TEST_F(Directory, TheCommandsDrawAndEditTheTableThroughTheirDialogs) {
     EXPECT_EQ(rows[1], (dirtable::Row{"幕墙立面图 1", "MQ-1", "A3"}));
     EXPECT_EQ(rows[4], (dirtable::Row{"幕墙节点详图", "MQ-4", "A3"}));
     EXPECT_EQ(rows[10], (dirtable::Row{"幕墙立面图 10", "MQ-10", "A3"}));
+}
+
+// The drawing opened by a relative name, a frame copied and not saved, the extraction given the
+// file's absolute path: the directory lists the open drawing as it stands, the copy included.
+TEST_F(Directory, ExtractionInTheHostReadsTheUnsavedCopyOfAFrame) {
+    const fs::path in = dir / "frames.dxf", saved = dir / "saved.dxf", script = dir / "run.scr";
+    ASSERT_NO_FATAL_FAILURE(prepareHost(in));
+    // The first sheet and its texts copied 400 below; both dialogs taken as they come.
+    std::ofstream(script) << "COPY\nW\n-10,-10\n430,310\n\n0,0\n0,-400\n\n"
+                          << "DDRAWDIR\nextract\n" << fs::absolute(in).string() << "\n\n\n\n0,-1000\n";
+    const std::string out = shell("cd '" + dir.string() + "' && " CADHOST " --open frames.dxf --load " LINEWRIGHT_MODULE
+                                  " --save '" + saved.string() + "' '" + script.string() + "' 2>&1; echo status=$?");
+    EXPECT_NE(out.find("status=0"), std::string::npos) << out;
+    AcDbDatabase back;
+    ASSERT_EQ(back.dxfIn(saved.c_str()), Acad::eOk);
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(acdbOpenObject(ms, back.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    dirtable::Rows rows;
+    for (const AcDbObjectId& id : ms->entityIds()) {
+        AcDbObjectPointer<VoskCDirectoryTable> t(id, AcDb::kForRead);
+        dirtable::Columns cols;
+        if (t.openStatus() == Acad::eOk) t->GetData(rows, cols);
+    }
+    ms->close();
+    ASSERT_EQ(rows.size(), 12u) << out;  // the titles, the ten sheets on disk and the copy
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), dirtable::Row{"幕墙立面图 1", "MQ-1", "A3"}), 2) << out;
 }
 
 // A drawing with a table, opened by the host with the toolkit: the table is the toolkit's own

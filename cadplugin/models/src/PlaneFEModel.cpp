@@ -755,6 +755,9 @@ void CPlaneFEModel::ShowAllAreas(bool on) {
     }
     zoomWithMargin(e, 0.1);
     for (AcDbRegion* r : made) appendToModelSpace(r, m_shadedIds);
+    // Regions show filled only while the view is shaded; outlines alone would not tell the
+    // areas apart from the node drawing under them.
+    acedCommandS(RTSTR, ".SHADE", RTNONE);
     return;
   }
   AcDbExtents e;
@@ -765,6 +768,7 @@ void CPlaneFEModel::ShowAllAreas(bool on) {
     ent->close();
   }
   LWRAPI::DeleteObjectIdArr(m_shadedIds);
+  acedCommandS(RTSTR, ".SHADEMODE", RTSTR, "2D", RTNONE);
   zoomWithMargin(e, 1.0);
 }
 

@@ -403,8 +403,14 @@ TEST_F(Mullion, AllAreasShadedWithoutTheirInnerRegions) {
   m.BuildModelRegions();
   m.ClearNodeDrawingIds();
   m.MakeAreasOfAllRegions();
+  auto shadeMode = [] {
+    resbuf v{};
+    acedGetVar("SHADEMODE", &v);
+    return v.resval.rint;
+  };
   m.ShowAllAreas(true);
   ASSERT_EQ(m.shadedIds().size(), 7u);
+  EXPECT_EQ(shadeMode(), 1);  // shown filled
   // The tube less its cavity (which holds the port): 60*60 - 52*52 = 896.
   AcDbRegion* tube = nullptr;
   ASSERT_EQ(acdbOpenObject(tube, m.shadedIds()[0], AcDb::kForRead), Acad::eOk);
@@ -415,6 +421,7 @@ TEST_F(Mullion, AllAreasShadedWithoutTheirInnerRegions) {
   m.ShowAllAreas(false);
   EXPECT_TRUE(m.shadedIds().empty());
   EXPECT_EQ(modelSpaceCount(db, "REGION"), 0);
+  EXPECT_EQ(shadeMode(), 0);  // the wireframe view again
 }
 
 TEST_F(Node, BulgeBecomesAnArcInRadians) {

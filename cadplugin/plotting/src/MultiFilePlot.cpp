@@ -22,6 +22,10 @@ namespace linewright {
 namespace {
 
 const char* kSection = "CDlg_PrintOut";
+const char* const kCloseAll = "全部关闭";
+const char* const kKeepOpen = "保持打开";
+const char* const kToDevice = "输出到打印机";
+const char* const kToFile = "输出到文件";
 
 std::vector<double> numbersOf(const std::string& s) {
   std::vector<double> out;
@@ -130,9 +134,12 @@ void CDoMultiFilePrint::CloseOpenedDocuments() {
 // ---- the run ----
 
 CDlg_PrintControl::CDlg_PrintControl() : AcEdProgressWindow("打印控制") {
+  addGauge("打印进度:");
+  addGroup("当前打印信息");
   addText("file", "当前文件:");
   addText("name", "图纸名称:");
   addText("number", "图纸编号:");
+  addGroup("");
   // The handlers only change the state; the run reads it between frames.
   addButton("pause", "暂停(&P)", [this] { state = state == kRunPaused ? kRunPlotting : kRunPaused; });
   addButton("back", "回对话框(&B)", [this] { state = kRunBack; });
@@ -210,20 +217,25 @@ bool renameFrame(PlotFrameInfo& frame, bool name, const std::string& typed) {
 CDlg_MultiFilePrint::CDlg_MultiFilePrint(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames,
                                          FramePlotFn plot)
     : AcEdModalDialog("多文件批打印"), m_papers(std::move(papers)), m_frames(frames), m_plot(std::move(plot)) {
-  addList("frames", "", {"序号", "图纸名称", "图纸编号", "打印纸张", "是否打印", "所属文件"}, true);
+  using Column = AcEdModalDialog::GridColumn;
+  addGrid("frames", "",
+          {{Column::kText, "序号", {}, false},
+           {Column::kText, "图纸名称", {}, true},
+           {Column::kText, "图纸编号", {}, true},
+           {Column::kChoice, "打印纸张", m_papers, true},
+           {Column::kCheck, "是否打印", {"打印"}, true},
+           {Column::kText, "所属文件", {}, false}});
   setColumnWidths("frames", columnWidths);
   addButton("sort", "排序(&S)", [this] { sort(); });
   addButton("up", "上移(&U)", [this] { move(-1); });
   addButton("down", "下移(&D)", [this] { move(1); });
-  addField("name", "图纸名称:");
-  addField("number", "图纸编号:");
-  addChoice("paper", "打印纸张:", m_papers);
-  addCheck("print", "打印");
-  addLabel("文件操作控制");
-  addCheck("keepOpen", "保持打开");
-  addLabel("输出选项");
-  addCheck("toDevice", "输出到打印机");
+  addGroup("文件操作控制");
+  addChoice("files", "", {kCloseAll, kKeepOpen}, kKeepOpen, true);
+  addGroup("输出选项", true);
+  addChoice("output", "", {kToDevice, kToFile}, kToFile, true);
+  addGroup("");
   addCheck("showView", "显示当前正在打印的图形");
+  setButtonCaptions("开始打印(&O)", "退出(&X)");
 }
 
 std::vector<int> CDlg_MultiFilePrint::columnWidths(int c, int clientWidth) {
@@ -242,9 +254,9 @@ void CDlg_MultiFilePrint::onInitDialog() {
   std::string paper = p.getString(kSection, "lastPrintPaper", "");
   if (std::find(m_papers.begin(), m_papers.end(), paper) == m_papers.end() && !m_papers.empty()) paper = m_papers[0];
   for (auto& f : m_frames) f.paper = paper;
-  setChecked("keepOpen", p.getInt(kSection, "KeepAllFilesOpened", 1) != 0);
+  setField("files", p.getInt(kSection, "KeepAllFilesOpened", 1) != 0 ? kKeepOpen : kCloseAll);
   setChecked("showView", p.getInt(kSection, "ShowCurrentPrintingView", 0) != 0);
-  setChecked("toDevice", p.getInt(kSection, "lastdevice", 0) != 0);
+  setField("output", p.getInt(kSection, "lastdevice", 0) != 0 ? kToDevice : kToFile);
   showRows();
 }
 
@@ -252,37 +264,34 @@ void CDlg_MultiFilePrint::showRows() {
   std::vector<std::vector<std::string>> rows;
   for (size_t i = 0; i < m_frames.size(); ++i) {
     const auto& f = m_frames[i];
-    rows.push_back({std::to_string(i + 1), f.drawingName, f.drawingNumber, f.paper, f.print ? "打印" : "",
+    rows.push_back({std::to_string(i + 1), f.drawingName, f.drawingNumber, f.paper, f.print ? "1" : "0",
                     fileTitle(f.fileName)});
   }
   setRows("frames", rows);
-  onChange("");
 }
 
-void CDlg_MultiFilePrint::onChange(const std::string& name) {
-  int r = selectedRow("frames"), n = (int)m_frames.size();
-  bool row = r >= 0 && r < n;
-  if (row && name == "frames") {
-    setField("name", m_frames[r].drawingName);
-    setField("number", m_frames[r].drawingNumber);
-    setField("paper", m_frames[r].paper);
-    setChecked("print", m_frames[r].print != 0);
-  } else if (row && (name == "name" || name == "number")) {
-    if (renameFrame(m_frames[r], name == "name", field(name))) showRows();
-    return;
-  } else if (row && (name == "paper" || name == "print")) {
+void CDlg_MultiFilePrint::onCellEdited(const std::string&, int row, int column, const std::string& text) {
+  const int n = (int)m_frames.size();
+  if (row < 0 || row >= n) return;
+  if (column == 1 || column == 2) {
+    renameFrame(m_frames[row], column == 1, text);
+  } else if (column == 3 || column == 4) {
     // Every selected frame alike: several are ticked or given a paper at once.
     for (int i : selectedRows("frames")) {
       if (i >= n) continue;
-      if (name == "print") m_frames[i].print = checked("print") ? 1 : 0;
-      else if (!field("paper").empty()) m_frames[i].paper = field("paper");
+      if (column == 4) m_frames[i].print = text == "1" ? 1 : 0;
+      else m_frames[i].paper = text;
     }
-    showRows();
-    return;
   }
-  setEnabled("down", n >= 2 && r >= 0 && r <= n - 2);
-  setEnabled("up", n >= 2 && r >= 1 && r <= n - 1);
-  for (const char* c : {"name", "number", "paper", "print"}) setEnabled(c, row);
+  showRows();
+}
+
+void CDlg_MultiFilePrint::onUpdate() {
+  const std::vector<int> sel = selectedRows("frames");
+  // The top selected row in the grid's numbers, where the header is row 0.
+  const int r = sel.empty() ? -1 : sel.front() + 1, rows = (int)m_frames.size() + 1;
+  setEnabled("down", rows >= 2 && r >= 1 && r <= rows - 2);
+  setEnabled("up", rows >= 2 && r >= 2 && r <= rows - 1);
 }
 
 void CDlg_MultiFilePrint::sort() {
@@ -299,14 +308,16 @@ void CDlg_MultiFilePrint::move(int by) {
   int r = selectedRow("frames"), to = r + by;
   if (r < 0 || to < 0 || to >= (int)m_frames.size()) return;
   std::swap(m_frames[r], m_frames[to]);
-  selectRow("frames", to);
   showRows();
+  int c = focusColumn("frames");
+  selectRow("frames", to);
+  setGridFocus("frames", to, c < 0 ? 1 : c);
 }
 
 bool CDlg_MultiFilePrint::onOk() {
   winapi::Profile& p = arxAppProfile();
-  p.writeInt(kSection, "lastdevice", checked("toDevice") ? 1 : 0);
-  p.writeInt(kSection, "KeepAllFilesOpened", checked("keepOpen") ? 1 : 0);
+  p.writeInt(kSection, "lastdevice", toDevice() ? 1 : 0);
+  p.writeInt(kSection, "KeepAllFilesOpened", keepOpen() ? 1 : 0);
   p.writeInt(kSection, "ShowCurrentPrintingView", checked("showView") ? 1 : 0);
   int before = tickedCount();
   beginEditorCommand();
@@ -315,7 +326,7 @@ bool CDlg_MultiFilePrint::onOk() {
   // Showing the drawing being plotted takes documents that activate when they become current.
   bool activation = checked("showView") && acDocManager && !acDocManager->isDocumentActivationEnabled();
   if (activation) acDocManager->enableDocumentActivation();
-  int state = plotTickedFrames(m_frames, progress, m_plot, checked("toDevice"));
+  int state = plotTickedFrames(m_frames, progress, m_plot, toDevice());
   if (activation) acDocManager->disableDocumentActivation();
   int plotted = before - tickedCount();
   if (plotted > 0) acutPrintf("\n 打印了 %d 张图!", plotted);

@@ -81,7 +81,8 @@ bool renameFrame(PlotFrameInfo& frame, bool name, const std::string& typed);
 class CDlg_MultiFilePrint : public AcEdModalDialog {
  public:
   CDlg_MultiFilePrint(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames, FramePlotFn plot);
-  bool keepOpen() const { return checked("keepOpen"); }
+  bool keepOpen() const { return field("files") == "保持打开"; }
+  bool toDevice() const { return field("output") == "输出到打印机"; }
   int tickedCount() const;
   // The list's columns 序号 … 所属文件 for the widest character c of its font and its inner
   // width: with s = max(0, width - 33c) / 6 (whole pixels), 2.5c+s, 6c+s, 4c+s, 5.5c+s, 4c+s,
@@ -94,7 +95,9 @@ class CDlg_MultiFilePrint : public AcEdModalDialog {
   void onInitDialog() override;
   bool onOk() override;
   void onCancel() override;
-  void onChange(const std::string& name) override;
+  void onUpdate() override;
+  // A name or number written into its drawing at once; a paper or a tick to every selected frame.
+  void onCellEdited(const std::string& grid, int row, int column, const std::string& text) override;
 
  private:
   void showRows();

@@ -104,11 +104,18 @@ void CDlg_PrintOut::onInitDialog() {
   bool toDevice = p.getInt(kSection, "lastdevice", 0) != 0;
   std::string last = p.getString(kSection, "lastPrintPaper", "");
   int sel = selectPaper(m_papers, last);
-  addLabel("纸张设置");
+  addGroup("纸张设置");
   addChoice("paper", "纸张大小: ", m_papers, sel >= 0 ? m_papers[sel] : std::string());
-  addLabel("输出选项");
-  addChoice("output", "输出到", {kToDevice, kToFile}, toDevice ? kToDevice : kToFile);
+  addGroup("输出选项");
+  addChoice("output", "", {kToDevice, kToFile}, toDevice ? kToDevice : kToFile, true);
+  addGroup("");
+  if (okCaption() == "确定") setButtonCaptions("确定(&O)", "取消(&C)");
   addOwnControls();
+}
+
+void CDlg_PrintOut::onUpdate() {
+  // OK stands for a paper.
+  setEnabled("OK", !field("paper").empty());
 }
 
 bool CDlg_PrintOut::onOk() {
@@ -126,17 +133,25 @@ bool CDlg_PrintOut::onOk() {
 // ---- "打印控制对话框" ----
 
 CDlg_DrawingPlot::CDlg_DrawingPlot(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames)
-    : CDlg_PrintOut(std::move(papers), "打印控制对话框"), m_frames(frames) {}
+    : CDlg_PrintOut(std::move(papers), "打印控制对话框"), m_frames(frames) {
+  setButtonCaptions("开始打印(&O)", "取消(&C)");
+}
 
 void CDlg_DrawingPlot::addOwnControls() {
-  addLabel("序号  图名  图号  打印角点1  打印角点2");
-  for (size_t i = 0; i < m_frames.size(); ++i) {
-    std::string r = std::to_string(i + 1);
-    addLabel("row" + r, "");
-    addField("name" + r, "图名" + r, "");
-    addField("number" + r, "图号" + r, "");
-  }
-  addField("row", "当前行(序号)", m_frames.empty() ? "" : "1");
+  using Column = AcEdModalDialog::GridColumn;
+  // Corner 1 takes typing as the grid lets it, and keeps showing the frame's corner.
+  addGrid("frames", "",
+          {{Column::kText, "序号", {}, false},
+           {Column::kText, "图名", {}, true},
+           {Column::kText, "图号", {}, true},
+           {Column::kText, "打印角点1", {}, true},
+           {Column::kText, "打印角点2", {}, false}},
+          true, false);
+  setColumnWidths("frames", [](int c, int width) {
+    // The number column three characters wide, the others share what is left.
+    int rest = std::max(0, width - 3 * c) / 4;
+    return std::vector<int>{3 * c, rest, rest, rest, rest};
+  });
   addButton("sort", "排序(&S)", [this] { sort(); });
   addButton("up", "上移(&U)", [this] { moveUp(); });
   addButton("down", "下移(&D)", [this] { moveDown(); });
@@ -144,30 +159,46 @@ void CDlg_DrawingPlot::addOwnControls() {
 }
 
 void CDlg_DrawingPlot::show() {
+  std::vector<std::vector<std::string>> rows;
   for (size_t i = 0; i < m_frames.size(); ++i) {
     const PlotFrameInfo& f = m_frames[i];
-    std::string r = std::to_string(i + 1);
-    setLabel("row" + r, r + ".  " + (f.drawingName.empty() ? "-" : f.drawingName) + "  " +
-                            (f.drawingNumber.empty() ? "-" : f.drawingNumber) + "  " + corner(f.corner1) + "  " +
-                            corner(f.corner2));
-    setField("name" + r, f.drawingName);
-    setField("number" + r, f.drawingNumber);
+    rows.push_back({std::to_string(i + 1), f.drawingName, f.drawingNumber, corner(f.corner1), corner(f.corner2)});
   }
+  setRows("frames", std::move(rows));
 }
 
-void CDlg_DrawingPlot::takeEdits() {
-  for (size_t i = 0; i < m_frames.size(); ++i) {
-    std::string r = std::to_string(i + 1);
-    // A cell without a found text stays empty: there is no text in the drawing to correct.
-    if (!m_frames[i].drawingName.empty()) applyFrameText(m_frames[i], false, field("name" + r));
-    if (!m_frames[i].drawingNumber.empty()) applyFrameText(m_frames[i], true, field("number" + r));
-  }
+bool CDlg_DrawingPlot::canEditCell(const std::string&, int row, int column) const {
+  // A name or number is corrected where the frame has one; there is no text to write otherwise.
+  if (row < 0 || row >= int(m_frames.size())) return false;
+  if (column == 1) return !m_frames[row].drawingName.empty();
+  if (column == 2) return !m_frames[row].drawingNumber.empty();
+  return true;
 }
 
-int CDlg_DrawingPlot::focusRow() const { return std::atoi(field("row").c_str()); }
+void CDlg_DrawingPlot::onCellEdited(const std::string&, int row, int column, const std::string& text) {
+  if (column == 1 || column == 2) applyFrameText(m_frames[row], column == 2, text);
+  show();
+}
+
+int CDlg_DrawingPlot::focusRow() const {
+  int r = AcEdModalDialog::focusRow("frames");
+  return r < 0 ? 0 : r + 1;
+}
+
+void CDlg_DrawingPlot::setFocusRow(int row) {
+  int c = focusColumn("frames");
+  setGridFocus("frames", row - 1, c < 0 ? 1 : c);
+  selectRow("frames", row - 1);
+}
+
+void CDlg_DrawingPlot::onUpdate() {
+  CDlg_PrintOut::onUpdate();
+  const int r = focusRow(), n = int(m_frames.size());
+  setEnabled("up", r >= 2 && r <= n);
+  setEnabled("down", r >= 1 && r <= n - 1);
+}
 
 void CDlg_DrawingPlot::sort() {
-  takeEdits();
   m_sortFlag = !m_sortFlag;
   // The first press sorts ascending, the next descending, and so on.
   sortFrames(m_frames, !m_sortFlag);
@@ -175,26 +206,19 @@ void CDlg_DrawingPlot::sort() {
 }
 
 void CDlg_DrawingPlot::moveUp() {
-  takeEdits();
   int r = focusRow();
   if (r < 2 || r > int(m_frames.size())) return;
   std::swap(m_frames[r - 1], m_frames[r - 2]);
-  setField("row", std::to_string(r - 1));
   show();
+  setFocusRow(r - 1);
 }
 
 void CDlg_DrawingPlot::moveDown() {
-  takeEdits();
   int r = focusRow();
   if (r < 1 || r > int(m_frames.size()) - 1) return;
   std::swap(m_frames[r - 1], m_frames[r]);
-  setField("row", std::to_string(r + 1));
   show();
-}
-
-bool CDlg_DrawingPlot::onOk() {
-  takeEdits();
-  return CDlg_PrintOut::onOk();
+  setFocusRow(r + 1);
 }
 
 }  // namespace linewright

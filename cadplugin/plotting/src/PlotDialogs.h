@@ -36,6 +36,7 @@ class CDlg_PrintOut : public AcEdModalDialog {
  protected:
   void onInitDialog() override;
   bool onOk() override;
+  void onUpdate() override;
   // The dialog's own controls after the paper and output ones.
   virtual void addOwnControls() {}
   std::vector<std::string> m_papers;
@@ -48,19 +49,22 @@ class CDlg_PrintOut : public AcEdModalDialog {
 class CDlg_DrawingPlot : public CDlg_PrintOut {
  public:
   CDlg_DrawingPlot(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames);
-  // The focus row (1 = the first frame), as the row field says.
+  // The grid's focus row (1 = the first frame, 0 none), which 上移 and 下移 move.
   int focusRow() const;
+  void setFocusRow(int row);
   void sort();
   void moveUp();
   void moveDown();
 
  protected:
   void addOwnControls() override;
-  bool onOk() override;
+  void onUpdate() override;
+  bool canEditCell(const std::string& grid, int row, int column) const override;
+  // A corrected name or number goes into the frame and its text at once.
+  void onCellEdited(const std::string& grid, int row, int column, const std::string& text) override;
 
  private:
-  void show();        // the records into the rows
-  void takeEdits();   // typed names and numbers into the records
+  void show();  // the records into the rows
   std::vector<PlotFrameInfo>& m_frames;
   bool m_sortFlag = false;
 };

@@ -225,7 +225,7 @@ TEST_F(Sheets, DoprnPlotsEveryFrameAndSaysHowMany) {
   ed.queueAnswers({"*cancel*"});
   EXPECT_FALSE(plotAllFrames(&db, drawing, false, ini));
   EXPECT_NE(ed.transcript().find("[打印控制对话框]"), std::string::npos) << ed.transcript();
-  EXPECT_NE(ed.transcript().find("2.  -  -  500.000,0.000  797.000,420.000"), std::string::npos) << ed.transcript();
+  EXPECT_NE(ed.transcript().find("2. 2 |  |  | 500.000,0.000 | 797.000,420.000"), std::string::npos) << ed.transcript();
   EXPECT_FALSE(fs::exists(dir / "幕墙-0.pdf"));
 
   ed.clearTranscript();

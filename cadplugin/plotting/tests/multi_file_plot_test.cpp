@@ -156,7 +156,7 @@ TEST_F(Run, BackToTheListThenASecondRunPlotsWhatIsStillTicked) {
     return true;
   });
   d.onRunStart = [&](CDlg_PrintControl& p) { running = &p; };
-  ed.queueAnswers({"", "frames=1", "up", "frames=2", "down", "", "after"});
+  ed.queueAnswers({"", "frames.row=1", "up", "frames.row=2", "down", "", "after"});
   EXPECT_EQ(d.doModal(), kArxIdOk);
   // The first run came back after one frame; the second plotted the other two in the order
   // the list had then.
@@ -166,7 +166,7 @@ TEST_F(Run, BackToTheListThenASecondRunPlotsWhatIsStillTicked) {
   const std::string& t = ed.transcript();
   EXPECT_NE(t.find("“上移(&U)”不可用。"), std::string::npos) << t;  // the first row cannot move up
   // No paper in the profile: every frame gets the device's first.
-  EXPECT_NE(t.find("1. 1 |  | JS-01 | A4 | 打印 | "), std::string::npos) << t;
+  EXPECT_NE(t.find("1. 1 |  | JS-01 | A4 | [x]打印 | "), std::string::npos) << t;
 }
 
 TEST_F(Run, SortingTwiceOrdersTheDrawingNumbersDescending) {
@@ -191,7 +191,7 @@ TEST_F(Run, SortingTwiceOrdersTheDrawingNumbersDescending) {
 TEST_F(Run, ATickOrAPaperGoesToEverySelectedFrame) {
   auto frames = threeFrames();
   CDlg_MultiFilePrint d({"A4", "A3"}, frames, [](PlotFrameInfo&, bool) { return true; });
-  ed.queueAnswers({"frames=1,3", "print=0", "paper=A3", "frames=2", "up", "*cancel*"});
+  ed.queueAnswers({"frames.row=1,3", "frames[1,5]=0", "frames[3,打印纸张]=A3", "frames.row=2", "up", "*cancel*"});
   d.doModal();
   // JS-02, not selected, kept its tick and paper and then moved up above JS-01.
   EXPECT_EQ(frames[0].drawingNumber, "JS-02");
@@ -224,7 +224,7 @@ TEST_F(Run, TheOutputAndTheShownDrawingHoldForTheRunOnly) {
       activation.push_back(acDocManager->isDocumentActivationEnabled());
       return true;
     });
-    ed.queueAnswers({std::string("toDevice=") + (c.toDevice ? "1" : "0"),
+    ed.queueAnswers({std::string("output=") + (c.toDevice ? "输出到打印机" : "输出到文件"),
                      std::string("showView=") + (c.showView ? "1" : "0"), ""});
     EXPECT_EQ(d.doModal(), kArxIdOk);
     EXPECT_EQ(outputs, std::vector<bool>(3, c.toDevice));
@@ -248,9 +248,9 @@ TEST_F(Run, ARenamedDrawingIsWrittenIntoItsTextAtOnceAndABlankNameIsIgnored) {
   number->close();
   ms->close();
   CDlg_MultiFilePrint d({"A3"}, frames, [](PlotFrameInfo&, bool) { return true; });
-  ed.queueAnswers({"name=无行", "frames=2", "name=立柱大样", "number=JS-09", "name=   ", "*cancel*"});
+  ed.queueAnswers({"frames[2,1]=9", "frames[2,2]=立柱大样", "frames[2,3]=JS-09", "frames[2,2]=   ", "*cancel*"});
   d.doModal();
-  EXPECT_NE(ed.transcript().find("“name”不可用。"), std::string::npos);  // no row chosen yet
+  EXPECT_NE(ed.transcript().find("“frames[2,1]”不能修改。"), std::string::npos);  // the running number
   EXPECT_EQ(frames[1].drawingName, "立柱大样");
   EXPECT_EQ(frames[1].drawingNumber, "JS-09");
   AcDbText* t = nullptr;
@@ -300,7 +300,7 @@ TEST_F(Run, FiveFilesOneDamagedGiveFourPlotsAndTheFifthIsReported) {
   arxWindowUpdateHook() = [&](bool lock) { still.push_back({lock, acDocManager->curDocument()}); };
   std::vector<std::string> script = paths;
   script.push_back("");
-  script.push_back("keepOpen=0");
+  script.push_back("files=全部关闭");
   script.push_back("");
   ed.queueAnswers(script);
   EXPECT_TRUE(plotManyFiles(false, (dir / "linewright.ini").string()));

@@ -87,7 +87,7 @@ TEST_F(FrameDialog, SortTogglesAndRowsMoveWithTheFocus) {
   d.sort();
   EXPECT_EQ(numbersOf(frames), (std::vector<std::string>{"S-10", "S-3", "S-2"}));
 
-  d.setField("row", "1");
+  d.setFocusRow(1);
   d.moveUp();  // nothing above the first row
   EXPECT_EQ(numbersOf(frames), (std::vector<std::string>{"S-10", "S-3", "S-2"}));
   d.moveDown();
@@ -98,7 +98,7 @@ TEST_F(FrameDialog, SortTogglesAndRowsMoveWithTheFocus) {
   EXPECT_EQ(d.focusRow(), 3);
   d.moveUp();
   EXPECT_EQ(numbersOf(frames), (std::vector<std::string>{"S-3", "S-10", "S-2"}));
-  EXPECT_EQ(d.field("number2"), "S-10");  // the rows show the records' new order
+  EXPECT_EQ(d.rows("frames")[1][2], "S-10");  // the rows show the records' new order
 }
 
 TEST_F(FrameDialog, CorrectedNamesGoIntoTheDrawingsTextsWhereThereAreAny) {
@@ -119,7 +119,7 @@ TEST_F(FrameDialog, CorrectedNamesGoIntoTheDrawingsTextsWhereThereAreAny) {
   frames[0].drawingNumber = "MQ-01", frames[0].numberTextId = numberId;
   frames[1].drawingNumber = "MQ-02";  // found inside a block: no source text; no name at all
   CDlg_DrawingPlot d({"A3"}, frames);
-  ArxEditor::instance().queueAnswers({"name1=  南立面图 ", "number1=", "name2=无名", "number2=MQ-03", ""});
+  ArxEditor::instance().queueAnswers({"frames[1,2]=  南立面图 ", "frames[1,3]=", "frames[2,图名]=无名", "frames[2,3]=MQ-03", ""});
   ASSERT_EQ(d.doModal(), kArxIdOk);
 
   EXPECT_EQ(frames[0].drawingName, "南立面图");
@@ -133,6 +133,41 @@ TEST_F(FrameDialog, CorrectedNamesGoIntoTheDrawingsTextsWhereThereAreAny) {
   EXPECT_STREQ(n->textString(), "MQ-01");
   EXPECT_EQ(d.paper(), "A3");
   EXPECT_FALSE(d.toDevice());  // first use: to file
+}
+
+// Up is offered from the second row to the last, down from the first to the second-last, and
+// OK only while there is a paper to plot on.
+TEST_F(FrameDialog, UpDownAndOkFollowTheFocusRowAndThePaper) {
+  std::vector<PlotFrameInfo> frames{numbered("1"), numbered("2"), numbered("3")};
+  struct Case {
+    int focus;
+    bool up, down;
+  } cases[] = {{0, false, false}, {1, false, true}, {2, true, true}, {3, true, false}};
+  CDlg_DrawingPlot d({"A3"}, frames);
+  ArxEditor::instance().queueAnswers({"*cancel*"});
+  d.doModal();
+  EXPECT_EQ(d.okCaption(), "开始打印(&O)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focus);
+    if (c.focus) d.setFocusRow(c.focus);
+    d.update();
+    EXPECT_EQ(d.isEnabled("up"), c.up);
+    EXPECT_EQ(d.isEnabled("down"), c.down);
+    EXPECT_TRUE(d.isEnabled("OK"));
+  }
+
+  // A device without papers: OK stays greyed, only Cancel leaves.
+  auto& ed = ArxEditor::instance();
+  ed.clearTranscript();
+  CDlg_DrawingPlot none({}, frames);
+  ed.queueAnswers({"", "OK", "*cancel*"});
+  EXPECT_EQ(none.doModal(), kArxIdCancel);
+  EXPECT_NE(ed.transcript().find("“开始打印(&O)”不可用。"), std::string::npos) << ed.transcript();
+  CDlg_PrintOut plain({});
+  ed.queueAnswers({"", "*cancel*"});
+  EXPECT_EQ(plain.doModal(), kArxIdCancel);
+  EXPECT_EQ(plain.okCaption(), "确定(&O)");
+  EXPECT_NE(ed.transcript().find("“确定(&O)”不可用。"), std::string::npos) << ed.transcript();
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(Printer, DoprnFromTheHostPrintsTheFrameOnThePrinter) {
                             "PLINE\n0,0\n297,0\n297,420\n0,420\nC\nTEXT\n250,10\n2.5\n0\nDRAWING NO.\n"
                             "DOPRN\npaper=A3\noutput=输出到打印机\n\n");
   EXPECT_NE(out.find("[打印控制对话框]"), std::string::npos) << out;
-  EXPECT_NE(out.find("1.  -  -  0.000,0.000  297.000,420.000"), std::string::npos) << out;
+  EXPECT_NE(out.find("1. 1 |  |  | 0.000,0.000 | 297.000,420.000"), std::string::npos) << out;
   EXPECT_NE(out.find(" 打印了 1 张图!"), std::string::npos) << out;
   EXPECT_FALSE(arxtest::CupsServer::firstJob().empty()) << "the print job never reached the printer";
 }
@@ -111,7 +111,7 @@ TEST(Printer, DmfprnSendsEveryTickedFrameToThePrinter) {
     ASSERT_EQ(db.dxfOut(path.c_str()), Acad::eOk);
   }
   std::string out = runHost(dir, "", "DMFPRN\n" + drawings[0].string() + "\n" + drawings[1].string() + "\n\n" +
-                                        "frames=1,2\npaper=A3\ntoDevice=1\n\n");
+                                        "frames.row=1,2\nframes[1,4]=A3\noutput=输出到打印机\n\n");
   EXPECT_NE(out.find("[多文件批打印]"), std::string::npos) << out;
   EXPECT_NE(out.find(" 打印了 2 张图!"), std::string::npos) << out;
   std::vector<std::string> jobs = arxtest::CupsServer::jobs(2);

@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 #include <wx/dcbuffer.h>
 #include <wx/gauge.h>
+#include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
@@ -48,6 +49,8 @@ struct Shown {
     std::map<std::string, wxRadioBox*> radios;
     std::map<std::string, wxButton*> buttons;
     std::map<std::string, wxListCtrl*> tables;  // lists of rows
+    std::map<std::string, wxGrid*> grids;
+    std::map<std::string, std::string> gridShapes;  // the columns each grid's editors were made for
     wxButton* ok = nullptr;
     wxButton* cancel = nullptr;
     wxGUIEventLoop* loop = nullptr;
@@ -77,6 +80,73 @@ void pullFields(AcEdModalDialog& d) {
             rows.push_back((int)r);
         d.selectRows(name, rows);
     }
+    for (auto& [name, grid] : s.grids) {
+        std::vector<int> rows;
+        for (const wxGridBlockCoords& b : grid->GetSelectedBlocks())
+            for (int r = b.GetTopRow(); r <= b.GetBottomRow(); ++r) rows.push_back(r);
+        // A cell clicked without a drag selects nothing in the grid's sense, but its row.
+        if (rows.empty() && grid->GetGridCursorRow() >= 0) rows.push_back(grid->GetGridCursorRow());
+        d.selectRows(name, rows);
+        d.setGridFocus(name, grid->GetGridCursorRow(), grid->GetGridCursorCol());
+    }
+}
+
+// The grid's cell texts, what may be typed where, and the selection and focus, from the dialog.
+void fillGrid(wxGrid* grid, AcEdModalDialog& d, const AcEdModalDialog::Control& c, std::string& shape) {
+    using Column = AcEdModalDialog::GridColumn;
+    const int cols = (int)c.gridColumns.size(), rows = (int)c.rows.size();
+    grid->BeginBatch();
+    if (grid->GetNumberCols() < cols) grid->AppendCols(cols - grid->GetNumberCols());
+    if (grid->GetNumberCols() > cols) grid->DeleteCols(cols, grid->GetNumberCols() - cols);
+    if (grid->GetNumberRows() < rows) grid->AppendRows(rows - grid->GetNumberRows());
+    if (grid->GetNumberRows() > rows) grid->DeleteRows(rows, grid->GetNumberRows() - rows);
+    // The editors are made again only when the columns change, never under a cell being typed in.
+    std::string now;
+    for (const Column& col : c.gridColumns) {
+        now += std::to_string(col.cell) + (col.editable ? "e" : "-") + col.heading + "\x1f";
+        for (const auto& e : col.entries) now += e + "\x1e";
+    }
+    for (int i = 0; i < cols && now != shape; ++i) {
+        const Column& col = c.gridColumns[i];
+        if (grid->GetColLabelValue(i) != U(col.heading)) grid->SetColLabelValue(i, U(col.heading));
+        auto* attr = new wxGridCellAttr;
+        attr->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+        if (col.cell == Column::kCheck) {
+            attr->SetEditor(new wxGridCellBoolEditor);
+            attr->SetRenderer(new wxGridCellBoolRenderer);
+        } else if (col.cell == Column::kChoice) {
+            wxArrayString a;
+            for (const auto& e : col.entries) a.Add(U(e));
+            attr->SetEditor(new wxGridCellChoiceEditor(a));
+        }
+        // A column that takes no input looks like the grid's fixed column.
+        if (!col.editable) attr->SetBackgroundColour(grid->GetLabelBackgroundColour());
+        grid->SetColAttr(i, attr);
+    }
+    shape = now;
+    for (int r = 0; r < rows; ++r)
+        for (int i = 0; i < cols; ++i) {
+            std::string v = i < (int)c.rows[r].size() ? c.rows[r][i] : std::string();
+            // The check box reads an empty text as not ticked.
+            if (c.gridColumns[i].cell == Column::kCheck && v == "0") v.clear();
+            if (grid->GetCellValue(r, i) != U(v)) grid->SetCellValue(r, i, U(v));
+            grid->SetReadOnly(r, i, !d.cellEditable(c.name, r, i));
+            // Without headings the first row stands in their place, shaded.
+            if (!c.headings && r == 0) grid->SetCellBackgroundColour(r, i, wxColour(192, 192, 192));
+        }
+    const int fr = d.focusRow(c.name), fc = d.focusColumn(c.name);
+    if (fr >= 0 && fc >= 0 && (grid->GetGridCursorRow() != fr || grid->GetGridCursorCol() != fc)) grid->SetGridCursor(fr, fc);
+    std::vector<int> shown, wanted = d.selectedRows(c.name);
+    for (const wxGridBlockCoords& b : grid->GetSelectedBlocks())
+        for (int r = b.GetTopRow(); r <= b.GetBottomRow(); ++r) shown.push_back(r);
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    bool justCursor = shown.empty() && wanted.size() == 1 && wanted[0] == grid->GetGridCursorRow();
+    if (shown != wanted && !justCursor) {
+        grid->ClearSelection();
+        for (int r : wanted) grid->SelectRow(r, true);
+    }
+    grid->EndBatch();
 }
 
 void fillTable(wxListCtrl* table, const AcEdModalDialog& d, const AcEdModalDialog::Control& c) {
@@ -109,6 +179,13 @@ void fillTable(wxListCtrl* table, const AcEdModalDialog& d, const AcEdModalDialo
         bool on = std::find(sel.begin(), sel.end(), (int)r) != sel.end();
         table->SetItemState(r, on ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
     }
+}
+
+// The widest character of the window's font: a Latin capital or, wider, an ideograph.
+int widestCharacter(wxWindow* w) {
+    int cw = 0;
+    for (const char* ch : {"W", "M", "宽"}) cw = std::max(cw, w->GetTextExtent(wxString::FromUTF8(ch)).x);
+    return cw;
 }
 
 wxArrayString entriesOf(const AcEdModalDialog::Control& c) {
@@ -158,6 +235,8 @@ void pushFields(AcEdModalDialog& d) {
     }
     for (auto& [name, table] : s.tables)
         if (auto* c = controlOf(d, name)) fillTable(table, d, *c), table->Enable(c->enabled);
+    for (auto& [name, grid] : s.grids)
+        if (auto* c = controlOf(d, name)) fillGrid(grid, d, *c, s.gridShapes[name]), grid->Enable(c->enabled);
     if (s.ok) s.ok->Enable(d.isEnabled("OK") && d.canOk());
     if (s.cancel) s.cancel->Enable(d.isEnabled("CANCEL"));
     s.pushing = false;
@@ -172,6 +251,10 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
     s.window = dlg;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto press = [&d](const std::string& name) {
+        // A cell still being typed in counts, as when it is left for the button.
+        for (auto& [grid, g] : g_shown[&d].grids)
+            if (g->IsCellEditControlEnabled()) g->DisableCellEditControl();
+        if (!g_shown.count(&d)) return;
         pullFields(d);
         d.press(name);
         auto it = g_shown.find(&d);
@@ -287,6 +370,51 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             list->Bind(wxEVT_CHOICE, [changed, name = c.name](wxCommandEvent&) { changed(name); });
             row->Add(list, 1);
             made = list;
+        } else if (c.kind == Control::kGrid) {
+            if (!c.caption.empty()) into->Add(new wxStaticText(parent, wxID_ANY, U(c.caption)), 0, wxLEFT | wxTOP, 6);
+            auto* grid = new wxGrid(parent, wxID_ANY, wxDefaultPosition,
+                                    wxSize(100 * std::max<int>(4, (int)c.gridColumns.size()), 200));
+            // Cells of any column are selected, and with them their rows.
+            grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
+            grid->HideRowLabels();
+            if (!c.headings) grid->HideColLabels();
+            grid->EnableGridLines(true);
+            grid->SetDefaultCellOverflow(false);
+            if (c.columnWidths) {
+                auto apply = [grid, widths = c.columnWidths] {
+                    std::vector<int> w = widths(widestCharacter(grid), grid->GetClientSize().x);
+                    for (size_t i = 0; i < w.size() && (int)i < grid->GetNumberCols(); ++i) grid->SetColSize((int)i, w[i]);
+                };
+                grid->Bind(wxEVT_SIZE, [apply](wxSizeEvent& e) {
+                    apply();
+                    e.Skip();
+                });
+                grid->CallAfter(apply);
+            }
+            s.grids[c.name] = grid;
+            const std::string name = c.name;
+            // What was typed goes to the dialog, which says what the row now holds.
+            grid->Bind(wxEVT_GRID_CELL_CHANGED, [&d, grid, name](wxGridEvent& e) {
+                auto it = g_shown.find(&d);
+                if (it == g_shown.end() || it->second.pushing) return;
+                const auto* ctl = controlOf(d, name);
+                std::string v = S(grid->GetCellValue(e.GetRow(), e.GetCol()));
+                if (ctl && e.GetCol() < (int)ctl->gridColumns.size() &&
+                    ctl->gridColumns[e.GetCol()].cell == AcEdModalDialog::GridColumn::kCheck)
+                    v.assign(1, v.empty() || v == "0" ? '0' : '1');
+                pullFields(d);
+                d.editCell(name, e.GetRow(), e.GetCol(), v);
+                pushFields(d);
+            });
+            // The selection and the focus follow after the grid has moved them.
+            auto selected = [grid, name, changed](wxEvent& e) {
+                e.Skip();
+                grid->CallAfter([changed, name] { changed(name); });
+            };
+            grid->Bind(wxEVT_GRID_SELECT_CELL, [selected](wxGridEvent& e) { selected(e); });
+            grid->Bind(wxEVT_GRID_RANGE_SELECTED, [selected](wxGridRangeSelectEvent& e) { selected(e); });
+            into->Add(grid, 1, wxEXPAND | wxALL, 6);
+            made = grid;
         } else if (c.kind == Control::kList) {
             if (!c.caption.empty()) into->Add(new wxStaticText(parent, wxID_ANY, U(c.caption)), 0, wxLEFT | wxTOP, 6);
             auto* table = new wxListCtrl(parent, wxID_ANY, wxDefaultPosition,
@@ -295,10 +423,7 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             for (size_t i = 0; i < c.entries.size(); ++i) table->InsertColumn((long)i, U(c.entries[i]), wxLIST_FORMAT_LEFT, 120);
             if (c.columnWidths) {
                 auto apply = [table, widths = c.columnWidths] {
-                    // The widest character of the font: a Latin capital or, wider, an ideograph.
-                    int cw = 0;
-                    for (const char* ch : {"W", "M", "宽"}) cw = std::max(cw, table->GetTextExtent(wxString::FromUTF8(ch)).x);
-                    std::vector<int> w = widths(cw, table->GetClientSize().x);
+                    std::vector<int> w = widths(widestCharacter(table), table->GetClientSize().x);
                     for (size_t i = 0; i < w.size() && (int)i < table->GetColumnCount(); ++i) table->SetColumnWidth((long)i, w[i]);
                 };
                 apply();
@@ -479,13 +604,31 @@ void showProgress(CadFrame* frame, AcEdProgressWindow& w, bool show) {
     p.window = window;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     p.gauge = new wxGauge(panel, wxID_ANY, std::max(w.range(), 1), wxDefaultPosition, wxSize(320, 18));
-    sizer->Add(p.gauge, 0, wxEXPAND | wxALL, 8);
+    const std::vector<AcEdProgressWindow::Item> items = w.items();
+    const bool placed = std::any_of(items.begin(), items.end(),
+                                    [](const auto& i) { return i.kind == AcEdProgressWindow::Item::kGauge; });
+    if (!placed) sizer->Add(p.gauge, 0, wxEXPAND | wxALL, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    for (const auto& item : w.items()) {
-        if (item.kind == AcEdProgressWindow::Item::kText) {
-            auto* t = new wxStaticText(panel, wxID_ANY, U(item.caption + " " + item.value));
+    wxSizer* into = sizer;
+    wxWindow* parent = panel;
+    for (const auto& item : items) {
+        if (item.kind == AcEdProgressWindow::Item::kGauge) {
+            if (!item.caption.empty()) sizer->Add(new wxStaticText(panel, wxID_ANY, U(item.caption)), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+            sizer->Add(p.gauge, 0, wxEXPAND | wxALL, 8);
+        } else if (item.kind == AcEdProgressWindow::Item::kGroup) {
+            if (item.caption.empty()) {
+                into = sizer, parent = panel;
+                continue;
+            }
+            auto* box = new wxStaticBoxSizer(wxVERTICAL, panel, U(item.caption));
+            sizer->Add(box, 0, wxEXPAND | wxALL, 6);
+            into = box;
+            parent = box->GetStaticBox();
+        } else if (item.kind == AcEdProgressWindow::Item::kText) {
+            auto* t = new wxStaticText(parent, wxID_ANY, U(item.caption + " " + item.value));
+            t->SetName(U(item.name));
             p.texts[item.name] = t;
-            sizer->Add(t, 0, wxLEFT | wxRIGHT | wxTOP, 8);
+            into->Add(t, 0, wxLEFT | wxRIGHT | wxTOP, 8);
         } else {
             auto* b = new wxButton(panel, wxID_ANY, U(item.caption));
             b->SetName(U(item.name));

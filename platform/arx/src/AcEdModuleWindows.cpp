@@ -62,6 +62,15 @@ const std::string* findEntry(const std::vector<std::string>& entries, const std:
     return nullptr;
 }
 
+// A whole number and nothing else, blanks around it aside.
+bool wholeNumber(const std::string& text, long& n) {
+    const std::string t = trim(text);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    n = std::strtol(t.c_str(), &end, 10);
+    return end && *end == 0;
+}
+
 bool fileDialogsOn() {
     resbuf rb{};
     return !(acedGetVar("FILEDIA", &rb) == RTNORM && rb.restype == RTSHORT && rb.resval.rint == 0);
@@ -212,20 +221,180 @@ void AcEdModalDialog::addList(const std::string& name, const std::string& captio
 
 void AcEdModalDialog::setColumnWidths(const std::string& name,
                                       std::function<std::vector<int>(int charWidth, int clientWidth)> widths) {
-    if (Control* c = find(name, Control::kList)) c->columnWidths = std::move(widths);
+    if (Control* c = findRows(name)) c->columnWidths = std::move(widths);
+}
+
+AcEdModalDialog::Control* AcEdModalDialog::findRows(const std::string& name) {
+    if (Control* c = find(name, Control::kList)) return c;
+    return find(name, Control::kGrid);
+}
+
+const AcEdModalDialog::Control* AcEdModalDialog::findRows(const std::string& name) const {
+    return const_cast<AcEdModalDialog*>(this)->findRows(name);
+}
+
+void AcEdModalDialog::addGrid(const std::string& name, const std::string& caption, std::vector<GridColumn> columns,
+                              bool headings, bool multiple) {
+    Control c{Control::kGrid, name, caption, "", {}};
+    c.gridColumns = std::move(columns);
+    for (const auto& col : c.gridColumns) c.entries.push_back(col.heading);
+    c.headings = headings;
+    c.multiple = multiple;
+    m_controls.push_back(std::move(c));
+}
+
+void AcEdModalDialog::setGridColumns(const std::string& name, std::vector<GridColumn> columns) {
+    Control* c = find(name, Control::kGrid);
+    if (!c) return;
+    c->gridColumns = std::move(columns);
+    c->entries.clear();
+    for (const auto& col : c->gridColumns) c->entries.push_back(col.heading);
+    if (c->focusColumn >= (int)c->gridColumns.size()) c->focusColumn = (int)c->gridColumns.size() - 1;
+}
+
+const std::vector<AcEdModalDialog::GridColumn>& AcEdModalDialog::gridColumns(const std::string& name) const {
+    static const std::vector<GridColumn> none;
+    const Control* c = find(name, Control::kGrid);
+    return c ? c->gridColumns : none;
+}
+
+int AcEdModalDialog::focusRow(const std::string& name) const {
+    const Control* c = find(name, Control::kGrid);
+    return c ? c->focusRow : -1;
+}
+
+int AcEdModalDialog::focusColumn(const std::string& name) const {
+    const Control* c = find(name, Control::kGrid);
+    return c ? c->focusColumn : -1;
+}
+
+void AcEdModalDialog::setGridFocus(const std::string& name, int row, int column) {
+    Control* c = find(name, Control::kGrid);
+    if (!c) return;
+    c->focusRow = row >= 0 && row < (int)c->rows.size() ? row : -1;
+    c->focusColumn = column >= 0 && column < (int)c->gridColumns.size() ? column : -1;
+}
+
+bool AcEdModalDialog::cellEditable(const std::string& name, int row, int column) const {
+    const Control* c = find(name, Control::kGrid);
+    if (!c || !c->enabled || row < 0 || row >= (int)c->rows.size() || column < 0 ||
+        column >= (int)c->gridColumns.size() || !c->gridColumns[column].editable)
+        return false;
+    return canEditCell(name, row, column);
+}
+
+bool AcEdModalDialog::editCell(const std::string& name, int row, int column, const std::string& value) {
+    if (!cellEditable(name, row, column)) return false;
+    Control* c = find(name, Control::kGrid);
+    const GridColumn& col = c->gridColumns[column];
+    std::string v = value;
+    if (col.cell == GridColumn::kCheck) {
+        if (v != "1" && v != "0") return false;
+    } else if (col.cell == GridColumn::kChoice) {
+        const std::string* e = findEntry(col.entries, v);
+        if (!e) return false;
+        v = *e;
+    }
+    // Typing into a cell of a selected row keeps the others selected, so that a tick or a
+    // choice can go to all of them; a cell elsewhere takes the selection to its row.
+    std::vector<int> sel = selectedRows(name);
+    if (std::find(sel.begin(), sel.end(), row) == sel.end()) selectRow(name, row);
+    c = find(name, Control::kGrid);
+    c->focusRow = row;
+    c->focusColumn = column;
+    auto& cells = c->rows[row];
+    if ((int)cells.size() <= column) cells.resize(column + 1);
+    cells[column] = v;
+    onCellEdited(name, row, column, v);
+    update();
+    return true;
+}
+
+// "grid.row=…", "grid.col=…" and "grid[r,c]=…" of a script; false when the line is none of them
+// (it is then taken as any other control's line).
+bool AcEdModalDialog::gridByScript(const std::string& line) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) return false;
+    const std::string left = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
+    std::string name, what;
+    size_t dot = left.rfind('.'), bracket = left.find('[');
+    if (bracket != std::string::npos && left.back() == ']') name = trim(left.substr(0, bracket)), what = "cell";
+    else if (dot != std::string::npos) name = trim(left.substr(0, dot)), what = trim(left.substr(dot + 1));
+    else return false;
+    Control* c = find(name, Control::kGrid);
+    if (!c || (what != "cell" && what != "row" && what != "col")) return false;
+    if (!c->enabled) return ed().print("“" + name + "”不可用。\n"), true;
+    // A column by its number from 1 or by its heading.
+    auto columnOf = [c](const std::string& t) {
+        long n = 0;
+        if (wholeNumber(t, n)) return n >= 1 && n <= (long)c->gridColumns.size() ? (int)n - 1 : -1;
+        for (size_t i = 0; i < c->gridColumns.size(); ++i)
+            if (!c->gridColumns[i].heading.empty() && c->gridColumns[i].heading == t) return (int)i;
+        return -1;
+    };
+    if (what == "col") {
+        int col = columnOf(value);
+        if (col < 0) return ed().print("“" + name + "”中没有列“" + value + "”。\n"), true;
+        c->focusColumn = col;
+        // The focus cell is always in the selection, as a click on the cell makes it.
+        if (c->focusRow < 0 && !c->rows.empty()) c->focusRow = selectedRow(name) >= 0 ? selectedRow(name) : 0;
+        if (selectedRows(name).empty() && c->focusRow >= 0) selectRow(name, c->focusRow);
+        onChange(name);
+        update();
+        return true;
+    }
+    if (what == "row") {
+        std::vector<int> chosen;
+        std::string v = value;
+        for (size_t at = 0; at <= v.size();) {
+            size_t comma = v.find(',', at);
+            if (comma == std::string::npos) comma = v.size();
+            const std::string part = trim(v.substr(at, comma - at));
+            at = comma + 1;
+            const size_t dash = part.find('-', 1);
+            long from = 0, to = 0;
+            bool ok = wholeNumber(part.substr(0, dash), from);
+            to = from;
+            if (dash != std::string::npos) ok = ok && wholeNumber(part.substr(dash + 1), to) && to >= from;
+            if (!ok || from < 0 || to > (long)c->rows.size() || (from == 0 && to != 0))
+                return ed().print("“" + name + "”中没有第“" + part + "”行。\n"), true;
+            for (long r = from; r <= to && r > 0; ++r) chosen.push_back((int)r - 1);
+        }
+        if (!c->multiple && chosen.size() > 1) return ed().print("“" + name + "”只能选一行。\n"), true;
+        selectRows(name, chosen);
+        c->focusRow = chosen.empty() ? -1 : chosen.front();
+        if (c->focusRow >= 0 && c->focusColumn < 0) c->focusColumn = 0;
+        onChange(name);
+        update();
+        return true;
+    }
+    const std::string inside = left.substr(bracket + 1, left.size() - bracket - 2);
+    const size_t comma = inside.find(',');
+    long r = 0;
+    const bool numbered = comma != std::string::npos && wholeNumber(inside.substr(0, comma), r);
+    const int col = comma == std::string::npos ? -1 : columnOf(trim(inside.substr(comma + 1)));
+    if (!numbered || r < 1 || r > (long)c->rows.size() || col < 0)
+        return ed().print("“" + name + "”中没有格“" + inside + "”。\n"), true;
+    if (!cellEditable(name, (int)r - 1, col)) return ed().print("“" + name + "[" + inside + "]”不能修改。\n"), true;
+    const GridColumn::Cell kind = c->gridColumns[col].cell;
+    if (!editCell(name, (int)r - 1, col, value))
+        ed().print(kind == GridColumn::kCheck ? "“" + name + "[" + inside + "]”是复选框,只能是 1 或 0。\n"
+                                              : "“" + name + "[" + inside + "]”中没有“" + value + "”。\n");
+    return true;
 }
 
 const std::vector<std::vector<std::string>>& AcEdModalDialog::rows(const std::string& name) const {
     static const std::vector<std::vector<std::string>> none;
-    const Control* c = find(name, Control::kList);
+    const Control* c = findRows(name);
     return c ? c->rows : none;
 }
 
 void AcEdModalDialog::setRows(const std::string& name, std::vector<std::vector<std::string>> rows) {
-    if (Control* c = find(name, Control::kList)) {
+    if (Control* c = findRows(name)) {
         std::vector<int> kept = selectedRows(name);
         c->rows = std::move(rows);
         selectRows(name, kept);
+        if (c->focusRow >= (int)c->rows.size()) c->focusRow = (int)c->rows.size() - 1;
     }
 }
 
@@ -242,7 +411,7 @@ void AcEdModalDialog::selectRow(const std::string& name, int row) { selectRows(n
 
 std::vector<int> AcEdModalDialog::selectedRows(const std::string& name) const {
     std::vector<int> rows;
-    const Control* c = find(name, Control::kList);
+    const Control* c = findRows(name);
     if (!c) return rows;
     for (size_t at = 0; at < c->value.size();) {
         size_t comma = c->value.find(',', at);
@@ -254,7 +423,7 @@ std::vector<int> AcEdModalDialog::selectedRows(const std::string& name) const {
 }
 
 void AcEdModalDialog::selectRows(const std::string& name, std::vector<int> rows) {
-    Control* c = find(name, Control::kList);
+    Control* c = findRows(name);
     if (!c) return;
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
@@ -500,6 +669,25 @@ int AcEdModalDialog::runScripted() {
             std::string list;
             for (const auto& e : c.entries) list += (list.empty() ? "" : "|") + e;
             shown += "\n  " + c.name + "=" + c.value + "  (" + c.caption + (c.caption.empty() ? "" : " ") + list + ")" + greyed;
+        } else if (c.kind == Control::kGrid) {
+            shown += "\n  " + c.name + "  (" + c.caption + (c.caption.empty() ? "" : "; ") + c.name + ".row=行 " + c.name +
+                     ".col=列 " + c.name + "[行,列]=值)" + greyed + "\n    ";
+            // Numbers over the columns, as a script names them; the headings where there are.
+            for (size_t i = 0; i < c.gridColumns.size(); ++i)
+                shown += (i ? " | " : "") + std::to_string(i + 1) +
+                         (c.headings && !c.gridColumns[i].heading.empty() ? ":" + c.gridColumns[i].heading : "");
+            const std::vector<int> sel = selectedRows(c.name);
+            for (size_t r = 0; r < c.rows.size(); ++r) {
+                const bool on = std::find(sel.begin(), sel.end(), (int)r) != sel.end();
+                shown += "\n    " + std::to_string(r + 1) + (on ? "*" : "") + ". ";
+                for (size_t i = 0; i < c.gridColumns.size(); ++i) {
+                    std::string cell = i < c.rows[r].size() ? c.rows[r][i] : "";
+                    if (c.gridColumns[i].cell == GridColumn::kCheck)
+                        cell = (cell == "1" ? "[x]" : "[ ]") + (c.gridColumns[i].entries.empty() ? "" : c.gridColumns[i].entries[0]);
+                    if ((int)r == c.focusRow && (int)i == c.focusColumn) cell = ">" + cell;
+                    shown += (i ? " | " : "") + cell;
+                }
+            }
         } else if (c.kind == Control::kList) {
             shown += "\n  " + c.name + "  (" + c.caption + ")" + greyed + "\n    ";
             for (size_t i = 0; i < c.entries.size(); ++i) shown += (i ? " | " : "") + c.entries[i];
@@ -528,6 +716,8 @@ int AcEdModalDialog::runScripted() {
             ed().print("“" + buttonCaption(t.empty() ? "OK" : t) + "”不可用。\n");
         } else if (t.empty()) {
             press("OK");
+        } else if (eq != std::string::npos && gridByScript(t)) {
+            update();
         } else if (eq != std::string::npos) {
             std::string name = trim(t.substr(0, eq));
             std::string value = trim(t.substr(eq + 1));

@@ -63,6 +63,16 @@ void AcEdProgressWindow::addButton(const std::string& name, const std::string& c
     m_items.push_back({Item::kButton, name, caption, "", std::move(onClick)});
 }
 
+void AcEdProgressWindow::addGauge(const std::string& caption) {
+    std::lock_guard<std::mutex> lock(m_wait->mutex);
+    m_items.push_back({Item::kGauge, "", caption, "", {}});
+}
+
+void AcEdProgressWindow::addGroup(const std::string& caption) {
+    std::lock_guard<std::mutex> lock(m_wait->mutex);
+    m_items.push_back({Item::kGroup, "", caption, "", {}});
+}
+
 void AcEdProgressWindow::setText(const std::string& name, const std::string& value) {
     std::lock_guard<std::mutex> lock(m_wait->mutex);
     for (auto& i : m_items)

@@ -337,6 +337,66 @@ TEST_F(ModuleHost, AScriptChoosesEntriesSelectsRowsAndDisabledButtonsRefuse) {
     EXPECT_EQ(d.field("colour"), "");
 }
 
+// A grid of frames: the running number is fixed, a name is typed only where there is one, a
+// tick goes to every selected row.
+class FrameGridDialog : public AcEdModalDialog {
+public:
+    FrameGridDialog(bool multiple = true) : AcEdModalDialog("图框") {
+        using C = GridColumn;
+        addGrid("g", "图框:", {{C::kText, "序号", {}, false}, {C::kText, "名称", {}, true},
+                              {C::kCheck, "打印", {"打印"}, true}, {C::kChoice, "纸张", {"A3", "A4"}, true}},
+                true, multiple);
+        setRows("g", {{"1", "立面", "1", "A3"}, {"2", "", "1", "A3"}, {"3", "节点", "1", "A3"}});
+    }
+    std::vector<std::string> heard;
+
+protected:
+    bool canEditCell(const std::string&, int row, int column) const override {
+        return column != 1 || !rows("g")[row][1].empty();
+    }
+    void onCellEdited(const std::string& grid, int row, int column, const std::string& text) override {
+        heard.push_back(std::to_string(row) + "," + std::to_string(column) + "=" + text);
+        if (column != 2) return;
+        auto all = rows(grid);
+        for (int r : selectedRows(grid)) all[r][2] = text;
+        setRows(grid, all);
+    }
+};
+
+TEST_F(ModuleHost, AScriptSelectsGridRowsAndTypesIntoItsCells) {
+    FrameGridDialog d;
+    answers({"g.row=1,3", "g[1,3]=0",  // a tick in a selected row: both selected rows
+             "g[2,纸张]=a4",            // an entry by its beginning; the row alone selected now
+             "g[2,2]=新名", "g[1,1]=9", "g[1,3]=2", "g[1,4]=B5", "g[9,2]=x", "g[1,5]=x",  // refused
+             "g.row=4", "g.row=2-3", "g.col=纸张", "g.col=9", ""});
+    ASSERT_EQ(d.doModal(), kArxIdOk);
+    EXPECT_EQ(d.rows("g"), (std::vector<std::vector<std::string>>{
+                               {"1", "立面", "0", "A3"}, {"2", "", "1", "A4"}, {"3", "节点", "0", "A3"}}));
+    EXPECT_EQ(d.heard, (std::vector<std::string>{"0,2=0", "1,3=A4"})) << ed.transcript();
+    EXPECT_EQ(d.selectedRows("g"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(d.focusRow("g"), 1);
+    EXPECT_EQ(d.focusColumn("g"), 3);
+    const std::string& t = ed.transcript();
+    for (const char* said : {"“g[2,2]”不能修改。", "“g[1,1]”不能修改。", "“g[1,3]”是复选框,只能是 1 或 0。",
+                             "“g[1,4]”中没有“B5”。", "“g”中没有格“9,2”。", "“g”中没有格“1,5”。", "“g”中没有第“4”行。",
+                             "“g”中没有列“9”。", "1:序号 | 2:名称 | 3:打印 | 4:纸张", "1. 1 | 立面 | [x]打印 | A3"})
+        EXPECT_NE(t.find(said), std::string::npos) << said << "\n" << t;
+
+    // One row at a time where the grid takes one; a greyed grid takes no line.
+    FrameGridDialog one(false);
+    answers({"g.row=1,2", "g.row=2", ""});
+    ASSERT_EQ(one.doModal(), kArxIdOk);
+    EXPECT_EQ(one.selectedRows("g"), (std::vector<int>{1}));
+    EXPECT_NE(ed.transcript().find("“g”只能选一行。"), std::string::npos);
+    FrameGridDialog greyed;
+    greyed.setEnabled("g", false);
+    answers({"g[1,2]=x", "g.row=2", ""});
+    ASSERT_EQ(greyed.doModal(), kArxIdOk);
+    EXPECT_EQ(greyed.rows("g")[0][1], "立面");
+    EXPECT_TRUE(greyed.selectedRows("g").empty());
+    EXPECT_FALSE(greyed.editCell("g", 0, 1, "x"));
+}
+
 TEST_F(ModuleHost, InTheWindowTheDialogHidesForItsPromptAndShowsAgain) {
     std::vector<std::string> events;
     auto& h = arxWindowHooks();

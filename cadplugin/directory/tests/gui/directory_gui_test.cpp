@@ -15,7 +15,7 @@
 #include "arx/AcPropertyPalette.h"
 #include "arx_test_support.h"
 
-#include <wx/listctrl.h>
+#include <wx/grid.h>
 
 #include <set>
 
@@ -211,11 +211,11 @@ wxWindow* ModuleDialog() {
     return nullptr;
 }
 
-wxListCtrl* ListIn(wxWindow* w) {
+wxGrid* GridIn(wxWindow* w) {
     if (!w) return nullptr;
-    if (auto* l = dynamic_cast<wxListCtrl*>(w)) return l;
+    if (auto* g = dynamic_cast<wxGrid*>(w)) return g;
     for (wxWindow* c : w->GetChildren())
-        if (wxListCtrl* l = ListIn(c)) return l;
+        if (wxGrid* g = GridIn(c)) return g;
     return nullptr;
 }
 
@@ -223,36 +223,58 @@ wxListCtrl* ListIn(wxWindow* w) {
 void Send(wxWindow* w, wxEventType type) {
     wxCommandEvent e(type, w->GetId());
     e.SetEventObject(w);
-    if (auto* c = dynamic_cast<wxChoice*>(w)) e.SetInt(c->GetSelection()), e.SetString(c->GetStringSelection());
     w->ProcessWindowEvent(e);
 }
 
-TEST_F(DirectoryWindow, TheDirectoryGridShowsAColumnInsertedWhileItIsOpen) {
+// What a cell's editor leaves when the user has typed into it.
+void Type(wxGrid* g, int row, int col, const char* text) {
+    g->SetCellValue(row, col, wxString::FromUTF8(text));
+    wxGridEvent e(g->GetId(), wxEVT_GRID_CELL_CHANGED, g, row, col);
+    g->ProcessWindowEvent(e);
+}
+
+// The grid has no headings: its first row holds the titles, shaded, and is typed into like the
+// entries; typing into the last row makes an entry and a new last row; a column inserted at the
+// focus cell shows at once.
+TEST_F(DirectoryWindow, TheDirectoryGridTakesTitlesAndEntriesAndShowsAColumnInsertedWhileItIsOpen) {
     linewright::CDlg_DrawingDirInfo d;
-    wxListCtrl* list = nullptr;
+    wxGrid* grid = nullptr;
     int ticks = 0;
+    bool labels = true, shaded = false, numberLocked = false;
+    int rowsBefore = 0, rowsAfter = 0;
     lumora::testing::Script s({
         {[] { return true; }, [&] { d.doModal(); }},
-        {[&] { return (list = ListIn(ModuleDialog())) != nullptr; },
+        {[&] { return (grid = GridIn(ModuleDialog())) != nullptr; },
          [&] {
              // 序号 and four untitled columns; a fifth inserted in front of the first.
-             EXPECT_EQ(list->GetColumnCount(), 5);
-             auto* column = dynamic_cast<wxChoice*>(ModuleDialog()->FindWindow("column"));
-             ASSERT_NE(column, nullptr);
-             column->SetStringSelection(wxString::FromUTF8("列1"));
-             Send(column, wxEVT_CHOICE);
-             Send(ModuleDialog()->FindWindow("insertColumn"), wxEVT_BUTTON);
+             EXPECT_EQ(grid->GetNumberCols(), 5);
+             labels = grid->GetColLabelSize() > 0;
+             shaded = grid->GetCellBackgroundColour(0, 1) == wxColour(192, 192, 192);
+             numberLocked = grid->IsReadOnly(1, 0) && !grid->IsReadOnly(0, 1) && !grid->IsReadOnly(1, 1);
+             rowsBefore = grid->GetNumberRows();
+             Type(grid, 0, 1, "图纸名称");
+             Type(grid, 1, 1, " 幕墙立面图 ");
+             rowsAfter = grid->GetNumberRows();
+             grid->SetGridCursor(0, 1);
          }},
+        {[&] { return ModuleDialog()->FindWindow("insertColumn")->IsEnabled() || ++ticks > 250; },
+         [&] { Send(ModuleDialog()->FindWindow("insertColumn"), wxEVT_BUTTON); }},
         // Closed after at most five seconds either way, so that a grid that stays as it was fails
         // instead of waiting for ever.
-        {[&] { return list->GetColumnCount() == 6 || ++ticks > 250; },
+        {[&] { return grid->GetNumberCols() == 6 || ++ticks > 250; },
          [&] {
-             EXPECT_EQ(list->GetColumnCount(), 6);
+             EXPECT_EQ(grid->GetNumberCols(), 6);
              Send(ModuleDialog()->FindWindow(wxID_CANCEL), wxEVT_BUTTON);
          }},
     });
     ASSERT_TRUE(lumora::testing::WaitFor([&] { return s.done() && !d.isRunning(); }, 15000));
+    EXPECT_FALSE(labels);
+    EXPECT_TRUE(shaded);
+    EXPECT_TRUE(numberLocked);
+    EXPECT_EQ(rowsBefore, 2);  // the titles and the append row
+    EXPECT_EQ(rowsAfter, 3);
     EXPECT_EQ(d.directory().dataColumns(), 5);
+    EXPECT_EQ(d.GetRows(), (dirtable::Rows{{"", "图纸名称", "", "", ""}, {"", "幕墙立面图", "", "", ""}}));
 }
 
 }  // namespace

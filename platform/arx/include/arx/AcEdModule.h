@@ -18,6 +18,12 @@
 //                 takes several),
 //                 a line naming a button (by name or caption)
 //                 presses it, an empty line or "OK"/"确定" is OK, "*cancel*" or "取消" cancels.
+//                 A grid takes "name.row=N" (rows numbered from 1 as printed; "N-M" or
+//                 "N,M" for several where the grid takes several, "0" none), "name.col=C"
+//                 (the focus column, by its number from 1 or its heading) and
+//                 "name[R,C]=value" (types into the cell of row R, column C, which takes
+//                 the focus; "1"/"0" for a check-box cell, an entry for a drop-down cell; a
+//                 cell that takes no input refuses the line).
 //                 A disabled button (OK too) refuses its press.
 //                 The dialog's controls are printed when it opens. A button that asks for points
 //                 or picks takes its answers from the lines after it. A control the dialog
@@ -76,20 +82,29 @@ int acedGetFileD(const ACHAR* title, const ACHAR* defaultPath, const ACHAR* ext,
 // prompts, then completeEditorCommand (or cancelEditorCommand) to come back.
 class AcEdModalDialog {
 public:
+    // A column of a grid: text cells, check boxes ("1"/"0"; `entries[0]` the box's label if
+    // any) or drop-down lists of `entries`. A column that is not editable takes no input.
+    struct GridColumn {
+        enum Cell { kText, kCheck, kChoice } cell = kText;
+        std::string heading;
+        std::vector<std::string> entries;
+        bool editable = true;
+    };
     struct Control {
         // kNumber: a field for one decimal number (the numeric masked edit in the window);
         // kText: several lines of text.
-        enum Kind { kLabel, kField, kButton, kCheck, kChoice, kGroup, kNumber, kText, kList } kind = kLabel;
+        // kGrid: rows and columns of cells the user types into (see GridColumn).
+        enum Kind { kLabel, kField, kButton, kCheck, kChoice, kGroup, kNumber, kText, kList, kGrid } kind = kLabel;
         // A check box's value is "1" or "0"; a list's value is its chosen entry (empty: none);
         // a text's has its lines joined by '\n'.
         std::string name, caption, value;
         std::function<void()> click;
         // A list's rows: `value` is the selected row's index from 0 (empty: none), or several
         // separated by commas; `entries` are its column headings.
-        std::vector<std::vector<std::string>> rows;
+        std::vector<std::vector<std::string>> rows{};
         bool multiple = false;  // a list where several rows may be selected
         // A list's entries; a field's recent entries (the window offers them below the field).
-        std::vector<std::string> entries;
+        std::vector<std::string> entries{};
         bool enabled = true;
         // Radio buttons instead of a drop-down list; for a field: it offers recent entries; for
         // a button: shown in the row of OK and Cancel (before them); for a group: beside the
@@ -101,6 +116,11 @@ public:
         std::function<std::vector<int>(int charWidth, int clientWidth)> columnWidths = nullptr;
         // A text the dialog writes and the user only reads (and copies).
         bool readOnly = false;
+        // A grid's columns, and its focus cell (-1: none). A grid without headings shows its
+        // first row shaded in their place, and that row is typed into like the others.
+        std::vector<GridColumn> gridColumns{};
+        int focusRow = -1, focusColumn = -1;
+        bool headings = true;
     };
 
     explicit AcEdModalDialog(std::string title);
@@ -178,6 +198,23 @@ public:
     void selectRow(const std::string& name, int row);
     std::vector<int> selectedRows(const std::string& name) const;
     void selectRows(const std::string& name, std::vector<int> rows);
+    // A grid of cells under its columns' headings (headings false: none, the first row stands
+    // in their place); rows(), setRows() and the row selection are those of a list.
+    void addGrid(const std::string& name, const std::string& caption, std::vector<GridColumn> columns,
+                 bool headings = true, bool multiple = true);
+    void setGridColumns(const std::string& name, std::vector<GridColumn> columns);
+    const std::vector<GridColumn>& gridColumns(const std::string& name) const;
+    // The focus cell (-1: none); moving it leaves the row selection as it is.
+    int focusRow(const std::string& name) const;
+    int focusColumn(const std::string& name) const;
+    void setGridFocus(const std::string& name, int row, int column);
+    // Whether the user may type into the cell: its column's editable, then canEditCell.
+    bool cellEditable(const std::string& name, int row, int column) const;
+    // The user typed into a cell (or ticked it, or chose its entry): it takes the focus, and its
+    // row the selection unless the row is selected already (so that the dialog can apply it to
+    // every selected row), the cell takes the value and onCellEdited runs. False, and nothing
+    // changed, for a cell that takes no input or a value the cell refuses.
+    bool editCell(const std::string& name, int row, int column, const std::string& value);
     // The user changed the named control in the window: the dialog updates what depends on it.
     void change(const std::string& name);
     const std::string& title() const { return m_title; }
@@ -212,6 +249,10 @@ protected:
     // The user changed the named control (a field, a check box, a list's choice or selection);
     // runs before onUpdate.
     virtual void onChange(const std::string& /*name*/) {}
+    // Beyond the column's own rule: a cell of an editable column the dialog keeps from input.
+    virtual bool canEditCell(const std::string& /*grid*/, int /*row*/, int /*column*/) const { return true; }
+    // A cell was typed into; the dialog takes the text (it may write other rows and cells).
+    virtual void onCellEdited(const std::string& /*grid*/, int /*row*/, int /*column*/, const std::string& /*text*/) {}
 
 private:
     int runScripted();
@@ -220,6 +261,9 @@ private:
     std::string buttonCaption(const std::string& nameOrCaption) const;
     const Control* find(const std::string& name, Control::Kind kind) const;
     bool setByScript(const std::string& name, const std::string& value);
+    bool gridByScript(const std::string& line);
+    Control* findRows(const std::string& name);
+    const Control* findRows(const std::string& name) const;
     std::string m_title;
     std::vector<Control> m_controls;
     std::string m_okCaption = "确定", m_cancelCaption = "取消";
@@ -338,7 +382,10 @@ int arxGetFiles(const std::string& title, const std::string& ext, std::vector<st
 class AcEdProgressWindow {
 public:
     struct Item {
-        enum Kind { kText, kButton } kind;
+        // kGauge: where the progress bar stands, under its caption (without one it stands
+        // first); kGroup: the texts after it are framed under its caption, up to a group
+        // without caption.
+        enum Kind { kText, kButton, kGauge, kGroup } kind;
         std::string name, caption, value;  // a text shows "caption value"
         std::function<void()> click;
     };
@@ -350,6 +397,8 @@ public:
 
     void addText(const std::string& name, const std::string& caption);
     void addButton(const std::string& name, const std::string& caption, std::function<void()> onClick);
+    void addGauge(const std::string& caption);
+    void addGroup(const std::string& caption);
     void setText(const std::string& name, const std::string& value);
     void setCaption(const std::string& name, const std::string& caption);
     std::string text(const std::string& name) const;

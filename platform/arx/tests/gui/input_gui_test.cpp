@@ -4,6 +4,7 @@
 // the right and a crossing to the left, with their box drawn while the pointer moves.
 #include <gtest/gtest.h>
 #include <testsupport/WxScript.h>
+#include <wx/grid.h>
 #include <testsupport/WxTestEnvironment.h>
 
 #include <X11/extensions/XTest.h>
@@ -208,6 +209,93 @@ TEST_F(Input, AClosedModuleDialogGivesTheKeysBackToTheDrawing) {
     TypeKeys("regen\n");
     EXPECT_TRUE(WaitFor([] { return ArxEditor::instance().transcript().find("regen") != std::string::npos; }))
         << ArxEditor::instance().transcript();
+    acedRegCmds()->removeGroup("INPUT_TEST");
+}
+
+// A grid of frames: the number column is fixed, the tick is a check box, the paper a list.
+class GridDialog : public AcEdModalDialog {
+public:
+    GridDialog() : AcEdModalDialog("网格") {
+        using C = GridColumn;
+        addGrid("g", "", {{C::kText, "序号", {}, false}, {C::kText, "名称", {}, true}, {C::kCheck, "打印", {}, true},
+                          {C::kChoice, "纸张", {"A3", "A4"}, true}});
+        setRows("g", {{"1", "立面", "1", "A3"}, {"2", "节点", "0", "A3"}, {"3", "大样", "1", "A3"}});
+    }
+    std::vector<std::string> edits;
+
+protected:
+    void onCellEdited(const std::string&, int row, int column, const std::string& text) override {
+        edits.push_back(std::to_string(row) + "," + std::to_string(column) + "=" + text);
+    }
+};
+GridDialog* g_grid = nullptr;
+void gridCommand() { g_grid->doModal(); }
+
+wxGrid* GridOf(wxWindow* w) {
+    if (!w) return nullptr;
+    if (auto* g = dynamic_cast<wxGrid*>(w)) return g;
+    for (wxWindow* c : w->GetChildren())
+        if (wxGrid* g = GridOf(c)) return g;
+    return nullptr;
+}
+
+// In the window a module's grid is a real grid: its columns' headings, check boxes and lists as
+// cell editors, the fixed column closed to typing; a click on a cell selects its row for the
+// dialog, and what a cell's editor leaves reaches the dialog as the cell's value.
+TEST_F(Input, AModuleGridTakesClicksAndCellEdits) {
+    GridDialog d;
+    g_grid = &d;
+    acedRegCmds()->addCommand("INPUT_TEST", "GRIDDIALOG", "GRIDDIALOG", 0, gridCommand);
+    bool boolEditor = false, choiceEditor = false, fixed = false;
+    wxString heading;
+    int waited = 0, clickedRow = -1;
+    lumora::testing::Script script({
+        {[] { return true; }, [this] { Type(frame, {"GRIDDIALOG"}); }},
+        {[] { return GridOf(ShownDialog()) != nullptr; },
+         [&] {
+             wxGrid* g = GridOf(ShownDialog());
+             heading = g->GetColLabelValue(3);
+             wxGridCellEditor* check = g->GetCellEditor(0, 2);
+             wxGridCellEditor* list = g->GetCellEditor(0, 3);
+             boolEditor = dynamic_cast<wxGridCellBoolEditor*>(check) != nullptr;
+             choiceEditor = dynamic_cast<wxGridCellChoiceEditor*>(list) != nullptr;
+             check->DecRef();
+             list->DecRef();
+             fixed = g->IsReadOnly(1, 0) && !g->IsReadOnly(1, 1);
+             // A click in the middle of the third row's name.
+             wxRect cell = g->CellToRect(2, 1);
+             wxPoint at = g->GetGridWindow()->ClientToScreen(g->CalcScrolledPosition(cell.GetPosition())) +
+                          wxPoint(cell.width / 2, cell.height / 2);
+             XTestFakeMotionEvent(display(), -1, at.x, at.y, 0);
+             SendButton(true);
+             SendButton(false);
+         }},
+        {[&] { return d.focusRow("g") == 2 || ++waited > 250; },
+         [&] {
+             clickedRow = d.selectedRow("g");
+             // The first row's tick taken away in its editor, which leaves an empty text.
+             wxGrid* g = GridOf(ShownDialog());
+             g->SetCellValue(0, 2, "");
+             wxGridEvent e(g->GetId(), wxEVT_GRID_CELL_CHANGED, g, 0, 2);
+             g->ProcessWindowEvent(e);
+         }},
+        {After(5),
+         [] {
+             wxWindow* button = ShownDialog()->FindWindow(wxID_OK);
+             wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+             ok.SetEventObject(button);
+             button->ProcessWindowEvent(ok);
+         }},
+    });
+    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !ShownDialog(); }));
+    EXPECT_EQ(heading, wxString::FromUTF8("纸张"));
+    EXPECT_TRUE(boolEditor);
+    EXPECT_TRUE(choiceEditor);
+    EXPECT_TRUE(fixed);
+    EXPECT_EQ(clickedRow, 2);
+    EXPECT_EQ(d.edits, (std::vector<std::string>{"0,2=0"}));
+    EXPECT_EQ(d.rows("g")[0][2], "0");
+    EXPECT_EQ(d.selectedRows("g"), (std::vector<int>{0}));  // the edited row took the selection
     acedRegCmds()->removeGroup("INPUT_TEST");
 }
 
