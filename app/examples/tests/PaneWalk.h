@@ -7,6 +7,7 @@
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
 
+#include <string>
 #include <vector>
 
 // The project, its structures, their check points and the design objects.
@@ -20,6 +21,16 @@ inline std::vector<CbObject*> PaneObjects(QUNWallContext& project) {
     }
   }
   return out;
+}
+
+// What the book says of an object: its steps' captions and texts, in order.
+inline std::string BookOf(QUNInfoBase& o) {
+  QUNStringArray texts;
+  QUNIntArray indices;
+  o.GetResultText(texts, indices, 1, 1);
+  std::string all;
+  for (int i = 0; i < texts.length(); ++i) all += texts[i] + "\n";
+  return all;
 }
 
 inline void ShowInPane(QUNWPropListEx& list, CbObject* o) {

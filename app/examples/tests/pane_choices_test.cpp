@@ -195,16 +195,6 @@ TEST_F(PaneChoices, ShippedExamplesAndFreshCheckPointsShowTheStoredValues) {
   for (const auto& [key, get] : StoredNames()) EXPECT_TRUE(met.count(key)) << key.first << " " << key.second << " never met";
 }
 
-// What the book says of an object: its steps' captions and texts, in order.
-std::string BookOf(QUNInfoBase& o) {
-  QUNStringArray texts;
-  QUNIntArray indices;
-  o.GetResultText(texts, indices, 1, 1);
-  std::string all;
-  for (int i = 0; i < texts.length(); ++i) all += texts[i] + "\n";
-  return all;
-}
-
 double NumberAfter(const std::string& text, const std::string& pattern) {
   std::smatch m;
   if (!std::regex_search(text, m, std::regex(pattern))) return -1;

@@ -23,6 +23,7 @@
 #include <wx/odcombo.h>
 #include <wx/wx.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <wx/uiaction.h>  // after the kernel's headers: X11 defines macros
@@ -198,6 +199,29 @@ TEST_F(PaneLists, AProvincePickedInTheGridLoadsItsCitiesAndSiteData) {
       << "the city's own wind pressure, not the default";
 }
 
+
+// The book calculates what the grid stored: a thickness of 8 picked for the outer pane is the
+// pane's t_1 in the deflection and stress lines (picking it once stored its position, 4 mm).
+TEST_F(PaneLists, AThicknessPickedInTheGridIsTheOneTheBookCalculates) {
+  auto project = std::make_unique<QUNWallContext>("工程");
+  auto* s = new QUNWallStruct(project.get(), "结构");
+  s->SetWallType("明框幕墙");
+  auto* c = new QUNWallCheck(s, "点");
+  auto* glass = QUNGlass::Cast(c->GetTheObject(QUNGlass::Desc(), ""));
+  ASSERT_NE(glass, nullptr);
+  Show(glass);
+  CQUNPProp* thickness = list.FindItemByName("外层厚度(mm)");
+  ASSERT_NE(thickness, nullptr);
+  const auto& options = thickness->GetOptions();
+  const auto at = std::find_if(options.begin(), options.end(), [](const std::string& o) { return std::strtod(o.c_str(), nullptr) == 8; });
+  ASSERT_NE(at, options.end());
+  ASSERT_NE(at, options.begin() + 8) << "the entry's position would read as the thickness";
+  ASSERT_TRUE(Enter(*thickness, static_cast<int>(at - options.begin()), false));
+  ASSERT_EQ(glass->GetThicknessOfOuter(), 8);
+  const std::string book = BookOf(*glass);
+  EXPECT_NE(book.find("×8^4)"), std::string::npos) << book.substr(0, 3000);
+  EXPECT_NE(book.find("/8^2"), std::string::npos) << book.substr(0, 3000);
+}
 
 // Return and Tab take what was typed into a list's editor, as they do in a text item.
 TEST_F(PaneLists, ReturnAndTabCommitAListEdit) {
