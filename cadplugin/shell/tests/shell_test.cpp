@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 #include "arx/AcAp.h"
 #include "arx/AcDbEntities.h"
@@ -62,6 +63,7 @@ struct Toolkit : ::testing::Test {
     ArxEditor::instance().clearTranscript();
   }
   void TearDown() override {
+    ArxEditor::instance().setInteractiveSource(nullptr);
     acrxDynamicLinker()->quitAll();
     acDocManager->closeAll();
     ArxEditor::instance().setDatabase(nullptr);
@@ -382,4 +384,31 @@ TEST_F(Toolkit, PatternMatchingEntriesAreExported) {
   EXPECT_EQ(narrow("DRAWING NO\\.", "DRAWING NO. 12"), 1);
   EXPECT_EQ(narrow("[", "x"), -1);
   dlclose(module);
+}
+
+// The command wrappers: a command that holds a system variable at 0 gives the user's value back
+// after it ends, also when its tool fails; a tool's failure never reaches the host, and only the
+// commands that say so report it with "发生错误!".
+TEST_F(Toolkit, CommandWrappersHoldTheirVariablesAndReportAToolsFailure) {
+  ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string())) << acrxDynamicLinker()->lastError();
+  ArxEditor& ed = ArxEditor::instance();
+  setSysvar("CMDECHO", 1);
+  short during = -1;
+  ed.setInteractiveSource([&](const std::string&, std::string&) {
+    during = sysvar("CMDECHO");
+    return false;  // the user cancels at the first prompt
+  });
+  run({"JSGXJ"});
+  EXPECT_EQ(during, 0);
+  EXPECT_EQ(sysvar("CMDECHO"), 1);
+  // A tool that throws at its first prompt.
+  ed.setInteractiveSource([](const std::string&, std::string&) -> bool { throw std::runtime_error("tool failed"); });
+  setSysvar("CMDECHO", 1);
+  std::string out = run({"JSGXJ"});
+  EXPECT_FALSE(contains(out, "发生错误!")) << out;
+  EXPECT_EQ(sysvar("CMDECHO"), 1);
+  for (const char* says : {"DBOLT", "DDRAWDIR"}) {
+    out = run({says});
+    EXPECT_TRUE(contains(out, "\n发生错误!")) << says << out;
+  }
 }
