@@ -100,7 +100,7 @@ constexpr Row kRows[] = {
     {"STRUCTMODEL", "STRUCTMODEL", 0, cmdStructModel},
     {"STRUCTCHECK", "STRUCTCHECK", 0, cmdCheckStructure},
     {"STATWORD", "STATWORD", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdStatWord},
-    {"UPBASE", "UPBASE", 0, cmdRefreshLibrarySections},
+    {"UPBASE", "UPBASE", 0, [] { CDoUpdateDrawingIxIy::DoUpdate(); }},
     {"STATLBWORD", "STATLBWORD", ACRX_CMD::kTransparent | ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdPanelStat},
     {"STATLINE", "STATLINE", 0, cmdStatLine},
     {"ZEROCORDZ", "ZEROCORDZ", 0, cmdZeroZ},
