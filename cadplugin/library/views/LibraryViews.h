@@ -62,6 +62,8 @@ class CSldThumbListView : public wxListCtrl {
   void ShowNoFolder();
   // The drawing whose entry is selected; -1 without one.
   int SelectedDrawing() const;
+  // Starts editing the selected entry's name.
+  void EditCurrentLabel() { EditLabel(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)); }
 
  private:
   void OnThumbnail(wxThreadEvent& e);
@@ -122,7 +124,8 @@ class CTreeViewDropTarget : public DragGesture {
   LibraryPanel& panel_;
 };
 
-// One library: its connection, its tree and its thumbnail list, and the list's loader thread.
+// One library: its connection and the tree and list that show it, and what the user does to
+// its folders and drawings there (renames, deletes, moves).
 class LibraryPanel {
  public:
   // The panel works the two views, each made by the browser as the kind it shows.

@@ -150,7 +150,6 @@ void CProEditFrame::Run(ProEditCommand c) {
   const ProEditSelection s = Selection();
   if (!commands_.Enabled(c, s)) return;
   wxTreeCtrl* tree = panel_->Tree();
-  wxListCtrl* list = panel_->List();
   switch (c) {
     case ProEditCommand::AddFolder: {
       const std::string name = askFolderName ? askFolderName() : std::string();
@@ -168,7 +167,7 @@ void CProEditFrame::Run(ProEditCommand c) {
       return;
     }
     case ProEditCommand::EditItem:
-      list->EditLabel(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+      panel_->List()->EditCurrentLabel();
       return;
     case ProEditCommand::DeleteItem:
       if (DeleteDrawing(panel_->Db(), panel_->SelectedDrawing())) {
