@@ -28,14 +28,14 @@ void guarded(F f) {
 
 void cmdCheckTextOverlap() { guarded([] { checks::checkTextOverlap(acdbCurDwg()); }); }
 void cmdDeleteTextOverlapBoxes() { guarded([] { checks::deleteTextOverlapBoxes(acdbCurDwg()); }); }
-void cmdCheckProfile() { guarded(checks::checkProfile); }
-void cmdCheckStructure() { guarded(checks::checkStructure); }
-void cmdCheckDrawing() { guarded(checks::checkDrawing); }
+void cmdCheckProfile() { guarded(checks::CClearLoop::CheckProfile); }
+void cmdCheckStructure() { guarded(checks::CClearLoop::CheckStructure); }
+void cmdCheckDrawing() { guarded(checks::CClearLoop::CheckDrawing); }
 void cmdZeroZ() { guarded(checks::zeroEntitiesZ); }
-void cmdClearDuplicates() { guarded(checks::clearDuplicates); }
+void cmdClearDuplicates() { guarded(checks::CClearLoop::ClearDuplicates); }
 void cmdBlockStat() { guarded(checks::blockStatCommand); }
 void cmdStatWord() { guarded(checks::statWordCommand); }
-void cmdStatLine() { guarded(checks::statLineCommand); }
+void cmdStatLine() { guarded(checks::CStatLinearObjLength::Run); }
 void cmdPanelLabel() { guarded(checks::panelLabelCommand); }
 void cmdPanelStat() {
   guarded([] {

@@ -222,12 +222,12 @@ CleanReport cleanCurves(const AcDbObjectIdArray& ids, KeepOf keep, bool fix, dou
   return r;
 }
 
-void checkProfile() {
+void CClearLoop::CheckProfile() {
   acedRedraw(nullptr, 1);  // crosses of an earlier run go
   runCheck("选取待检查的型材:", KeepOf::kLonger, true, true);
 }
-void checkStructure() { runCheck("选取待检查的结构:", KeepOf::kShorter, true, false); }
-void checkDrawing() { runCheck("选取待检查的图形:", KeepOf::kShorter, false, false); }
+void CClearLoop::CheckStructure() { runCheck("选取待检查的结构:", KeepOf::kShorter, true, false); }
+void CClearLoop::CheckDrawing() { runCheck("选取待检查的图形:", KeepOf::kShorter, false, false); }
 
 void zeroEntityZ(AcDbEntity* e) {
   auto flat = [](AcGePoint3d p) { return p.z = 0, p; };
@@ -502,7 +502,7 @@ int eraseDuplicates(const std::vector<AcDbObjectIdArray>& sets) {
   return int(eraseList.size());
 }
 
-void clearDuplicates() {
+void CClearLoop::ClearDuplicates() {
   AcDbObjectIdArray ids;
   if (selectEntities("选取待检查的图形:", " 移去:", nullptr, ids) != RTNORM) return;
   std::vector<AcDbObjectIdArray> sets = findDuplicateSets(ids);

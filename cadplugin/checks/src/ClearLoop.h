@@ -32,11 +32,6 @@ CleanReport cleanCurves(const AcDbObjectIdArray& curves, KeepOf keep, bool fix, 
 // The curves among the entities, in their order.
 AcDbObjectIdArray curvesAmong(const AcDbObjectIdArray& ids);
 
-// The three checks as commands: ask for the curves, clean, report (PROCHECK also marks the open
-// ends with red crosses). The process-wide tolerance is given back on every path.
-void checkProfile();    // PROCHECK
-void checkStructure();  // STRUCTCHECK
-void checkDrawing();    // DDCC
 
 // Z of the defining points set to 0 (ZEROCORDZ's work on one entity open for write).
 void zeroEntityZ(AcDbEntity* e);
@@ -52,6 +47,15 @@ std::vector<AcDbObjectIdArray> findDuplicateSets(const AcDbObjectIdArray& select
 bool isDuplicate(const AcDbEntity* a, const AcDbEntity* b);
 // Erases every member of the sets but the last.
 int eraseDuplicates(const std::vector<AcDbObjectIdArray>& sets);
-void clearDuplicates();  // CLRDUPENT
+
+// The clean-up commands. The three checks ask for the curves, clean, and report (PROCHECK also
+// marks the open ends with red crosses); the process-wide tolerance is given back on every path.
+class CClearLoop {
+ public:
+  static void CheckProfile();     // PROCHECK
+  static void CheckStructure();   // STRUCTCHECK
+  static void CheckDrawing();     // DDCC
+  static void ClearDuplicates();  // CLRDUPENT
+};
 
 }  // namespace linewright::checks

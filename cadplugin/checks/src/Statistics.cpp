@@ -91,7 +91,7 @@ void BlockStatController::countSelection() {
   report = blockReport(countBlockReferences(ids), trimmed(name));
 }
 
-bool wildcardMatches(const std::string& text, const std::string& pattern) {
+bool CStatStringNumber::Matches(const std::string& text, const std::string& pattern) {
   return acutWcMatch(text.c_str(), pattern.c_str()) == RTNORM;
 }
 
@@ -104,7 +104,7 @@ TextCount countTexts(const AcDbObjectIdArray& ids, const std::string& pattern, b
     const char* s = nullptr;
     if (auto* t = AcDbText::cast(e)) s = t->textString();
     else if (auto* mt = AcDbMText::cast(e); mt && includeMText) s = mt->contents();
-    if (s && wildcardMatches(s, pattern)) {
+    if (s && CStatStringNumber::Matches(s, pattern)) {
       c.matched.push_back(id);
       strings.push_back(s);
     }
@@ -115,7 +115,7 @@ TextCount countTexts(const AcDbObjectIdArray& ids, const std::string& pattern, b
   return c;
 }
 
-TextCount countTextsInModelSpace(AcDbDatabase* db, const std::string& pattern, bool includeMText) {
+TextCount CStatStringNumber::CountInModelSpace(AcDbDatabase* db, const std::string& pattern, bool includeMText) {
   AcDbBlockTableRecord* ms = nullptr;
   if (!db || acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return {};
   AcDbObjectIdArray ids = ms->entityIds();
@@ -138,7 +138,7 @@ void StatWordController::init() {
 bool StatWordController::canCount() const { return !trimmed(pattern).empty(); }
 
 void StatWordController::countModelSpace() {
-  TextCount c = countTextsInModelSpace(acdbCurDwg(), trimmed(pattern), includeMText);
+  TextCount c = CStatStringNumber::CountInModelSpace(acdbCurDwg(), trimmed(pattern), includeMText);
   matched = c.matched;
   report = textReport(c);
 }
@@ -158,7 +158,7 @@ void StatWordController::exit() {
   if (!matched.empty() && selectAfterExit) gripHighlight(matched, true);
 }
 
-LengthSums sumLengths(const AcDbObjectIdArray& ids) {
+LengthSums CStatLinearObjLength::SumLengths(const AcDbObjectIdArray& ids) {
   LengthSums s;
   for (const auto& id : ids) {
     AcDbEntity* e = nullptr;
@@ -191,15 +191,19 @@ std::string lengthReport(const LengthSums& s) {
          fixed3(s.total);
 }
 
-void statLineCommand() {
+int CStatLinearObjLength::SelectLinearEntities(AcDbObjectIdArray& ids) {
   Filter f(acutBuildList(-4, "<or", RTDXF0, "LINE", RTDXF0, "LWPOLYLINE", RTDXF0, "CIRCLE", RTDXF0, "ARC", RTDXF0, "MLINE", -4, "or>", 0));
+  return selectEntities("\n请选择线类实体: ", "移出", f.get(), ids);
+}
+
+void CStatLinearObjLength::Run() {
   AcDbObjectIdArray ids;
-  int rc = selectEntities("\n请选择线类实体: ", "移出", f.get(), ids);
+  int rc = SelectLinearEntities(ids);
   if (rc != RTNORM || ids.empty()) {
     say(rc == RTERROR ? "\n没有选择线类实体。" : "\n用户取消!");
     return;
   }
-  LengthSums s = sumLengths(ids);
+  LengthSums s = SumLengths(ids);
   arxMessageBox(lengthReport(s), "", kArxMbOk | kArxMbIconInformation);
   say("\n所选线总长度为" + fixed3(s.total));
 }

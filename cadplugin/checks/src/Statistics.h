@@ -41,9 +41,13 @@ struct TextCount {
   std::vector<std::pair<std::string, int>> perText;  // distinct texts, ascending
   AcDbObjectIdArray matched;
 };
-bool wildcardMatches(const std::string& text, const std::string& pattern);
-// Texts of model space (paragraph texts too when asked) whose text matches the pattern.
-TextCount countTextsInModelSpace(AcDbDatabase* db, const std::string& pattern, bool includeMText);
+// The count of texts behind STATWORD.
+class CStatStringNumber {
+ public:
+  static bool Matches(const std::string& text, const std::string& pattern);
+  // Texts of model space (paragraph texts too when asked) whose text matches the pattern.
+  static TextCount CountInModelSpace(AcDbDatabase* db, const std::string& pattern, bool includeMText);
+};
 TextCount countTexts(const AcDbObjectIdArray& ids, const std::string& pattern, bool includeMText);
 std::string textReport(const TextCount& c);
 
@@ -68,11 +72,18 @@ class StatWordController {
 struct LengthSums {
   double lines = 0, polylines = 0, circles = 0, arcs = 0, mlines = 0, total = 0;
 };
-LengthSums sumLengths(const AcDbObjectIdArray& ids);
 std::string lengthReport(const LengthSums& s);
+
+// STATLINE: the lengths of the lines, polylines, circles, arcs and multilines the user selects.
+class CStatLinearObjLength {
+ public:
+  static void Run();
+  // RTNORM with the entities selected; RTERROR when none of those kinds was picked.
+  static int SelectLinearEntities(AcDbObjectIdArray& ids);
+  static LengthSums SumLengths(const AcDbObjectIdArray& ids);
+};
 
 void blockStatCommand();  // BLOCKSTAT
 void statWordCommand();   // STATWORD
-void statLineCommand();   // STATLINE
 
 }  // namespace linewright::checks

@@ -499,14 +499,14 @@ TEST_F(Checks, TextStatisticsCountTheMatchingTextsPerText) {
   fixtures::add(source, mt);
   open();
   // The labels, counted here from how the facade was drawn: LB01 three times, LB02 … LB10 once.
-  TextCount all = countTextsInModelSpace(&db, "*", false);
+  TextCount all = CStatStringNumber::CountInModelSpace(&db, "*", false);
   EXPECT_EQ(all.total, int(f.labels.size()));
-  TextCount nine = countTextsInModelSpace(&db, "1200x1500(LB0#)", false);
+  TextCount nine = CStatStringNumber::CountInModelSpace(&db, "1200x1500(LB0#)", false);
   EXPECT_EQ(nine.total, 3 + 8);
   ASSERT_FALSE(nine.perText.empty());
   EXPECT_EQ(nine.perText.front(), (std::pair<std::string, int>{"1200x1500(LB01)", 3}));
-  EXPECT_EQ(countTextsInModelSpace(&db, "*LB02*", true).total, 2);  // the paragraph text too
-  EXPECT_EQ(textReport(countTextsInModelSpace(&db, "*LB10*", false)), "共 1 个\r\n其中\r\n    1200x1500(LB10)  \t1个");
+  EXPECT_EQ(CStatStringNumber::CountInModelSpace(&db, "*LB02*", true).total, 2);  // the paragraph text too
+  EXPECT_EQ(textReport(CStatStringNumber::CountInModelSpace(&db, "*LB10*", false)), "共 1 个\r\n其中\r\n    1200x1500(LB10)  \t1个");
   StatWordController c;
   c.pattern = "  \t ";
   EXPECT_FALSE(c.canCount());

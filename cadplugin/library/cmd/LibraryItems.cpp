@@ -605,20 +605,6 @@ void RegisterQuickInsertCommands(bool on) {
   print("\n请使用\"X\"后加图块名的命令进行图块快捷插入");
 }
 
-// ---- refreshing the section values ----
-
-// The item's drawing into model space with its base point at the origin.
-bool InsertProfileDrawing(CADOEXDatabase& db, int item) {
-  std::string blockName;
-  std::unique_ptr<AcDbDatabase> read = ReadItemDrawing(db, item, blockName);
-  if (!read) return false;
-  AcDbDatabase* raw = nullptr;
-  if (read->wblock(raw) != Acad::eOk) return false;
-  std::unique_ptr<AcDbDatabase> copy(raw);
-  const AcGePoint3d base = copy->insbase();
-  return acdbCurDwg()->insert(AcGeMatrix3d::translation(AcGePoint3d::kOrigin - base), copy.get()) == Acad::eOk;
-}
-
 }  // namespace
 
 bool AddLibraryItem(CADOEXDatabase& db, int folder, const ManagerHooks& hooks) {
@@ -699,21 +685,34 @@ bool CheckLibraryBeforeUse(const fs::path& library) {
   return true;
 }
 
-void cmdRefreshLibrarySections() {
+// ---- refreshing the section values ----
+
+bool CDoUpdateDrawingIxIy::InsertProfileDrawing(CADOEXDatabase& db, int item) {
+  std::string blockName;
+  std::unique_ptr<AcDbDatabase> read = ReadItemDrawing(db, item, blockName);
+  if (!read) return false;
+  AcDbDatabase* raw = nullptr;
+  if (read->wblock(raw) != Acad::eOk) return false;
+  std::unique_ptr<AcDbDatabase> copy(raw);
+  const AcGePoint3d base = copy->insbase();
+  return acdbCurDwg()->insert(AcGeMatrix3d::translation(AcGePoint3d::kOrigin - base), copy.get()) == Acad::eOk;
+}
+
+bool CDoUpdateDrawingIxIy::DoUpdate() {
   // A library refused here is left as it was: everything it needs is read and checked before
   // the first write, and the writes go in one transaction.
   const fs::path library = CurrentLibraryPath();
-  if (!CheckLibraryBeforeUse(library)) return;
+  if (!CheckLibraryBeforeUse(library)) return false;
   CADOEXDatabase db;
   if (!db.Open(library.c_str())) {
     print("\n图库文件不能打开: " + db.GetLastErrorString());
-    return;
+    return false;
   }
   SysVarGuard echo("CMDECHO");
   echo.set(0);
   if (!AllEntities().empty()) {
     print("\n为避免对当前图形产生影响，请新开一张图然后运行此命令！");
-    return;
+    return false;
   }
   struct Profile {
     int item, row;
@@ -739,18 +738,18 @@ void cmdRefreshLibrarySections() {
     CADOStatement prepared(db, update.c_str());  // the columns the update names are all there
   } catch (const CADOException& e) {
     print(std::string("\n图库文件已损坏, 未作任何修改: ") + e.what());
-    return;
+    return false;
   }
   if (profiles.empty()) {
     if (version == 2) profilelib::SetLibraryVersion3(db);
     ArxMenuBar::instance().enableItem(kUpbaseItem, false);
-    return;
+    return true;
   }
   try {
     db.BeginTransaction();
   } catch (const CADOException& e) {
     print(std::string("\n图库文件不能写入, 未作任何修改: ") + e.what());
-    return;
+    return false;
   }
   int errors = 0;
   for (const Profile& p : profiles) {
@@ -779,18 +778,19 @@ void cmdRefreshLibrarySections() {
     } catch (const CADOException&) {
     }
     print(std::string("\n图库文件不能写入, 未作任何修改: ") + e.what());
-    return;
+    return false;
   }
   const int count = static_cast<int>(profiles.size());
   if (errors) {
     print("\n成功更新 " + std::to_string(count - errors) + " 个，有 " + std::to_string(errors) +
           " 个出现错误。可能由于CAD版本问题造成，最好使用高版本的CAD执行该命令");
-    return;
+    return false;
   }
   print("\n成功更新 " + std::to_string(count) + " 个，没有错误发生");
   // The refresh is the step from version 2 to 3; a library already past it stays where it is.
   if (version == 2) profilelib::SetLibraryVersion3(db);
   ArxMenuBar::instance().enableItem(kUpbaseItem, false);
+  return true;
 }
 
 void runManagerScript(CADOEXDatabase& db) {

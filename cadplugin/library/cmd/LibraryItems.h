@@ -38,7 +38,14 @@ bool CheckLibraryBeforeUse(const std::filesystem::path& library);
 // INSBLKCMD: switches the quick-insert commands on and off.
 void cmdQuickInsertSwitch();
 // UPBASE: recomputes the section values of every profile of the library from its drawing.
-void cmdRefreshLibrarySections();
+class CDoUpdateDrawingIxIy {
+ public:
+  // True when every profile was recomputed; false when the drawing was not empty, the library
+  // could not be used, or a profile failed.
+  static bool DoUpdate();
+  // The item's drawing into model space with its base point at the origin.
+  static bool InsertProfileDrawing(CADOEXDatabase& db, int item);
+};
 // At start-up: the reactor that names the quick-insert command being run and steps the
 // pull-down aside around the host's menu-loading commands.
 void startQuickInsert();

@@ -36,20 +36,33 @@ wxBitmap ToBitmap(std::vector<unsigned char> rgb) {
 
 }  // namespace
 
-LibraryPanel::LibraryPanel(wxWindow* treeParent, wxWindow* listParent) {
-  tree_ = new wxTreeCtrl(treeParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_EDIT_LABELS);
-  list_ = new wxListCtrl(listParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_ICON | wxLC_SINGLE_SEL | wxLC_EDIT_LABELS);
-  images_ = std::make_unique<wxImageList>(kThumbSize, kThumbSize, false, 1);
-  list_->SetImageList(images_.get(), wxIMAGE_LIST_NORMAL);
+CLibDirTreeView::CLibDirTreeView(wxWindow* parent)
+    : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_EDIT_LABELS) {
   // Image 0 for a folder, image 1 for the selected one.
   folderImages_ = std::make_unique<wxImageList>(16, 16, true, 3);
   folderImages_->Add(wxArtProvider::GetBitmap(wxART_FOLDER, wxART_OTHER, wxSize(16, 16)));
   folderImages_->Add(wxArtProvider::GetBitmap(wxART_FOLDER_OPEN, wxART_OTHER, wxSize(16, 16)));
-  tree_->SetImageList(folderImages_.get());
+  SetImageList(folderImages_.get());
+}
+
+CSldThumbListView::CSldThumbListView(wxWindow* parent)
+    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_ICON | wxLC_SINGLE_SEL | wxLC_EDIT_LABELS) {
+  images_ = std::make_unique<wxImageList>(kThumbSize, kThumbSize, false, 1);
+  SetImageList(images_.get(), wxIMAGE_LIST_NORMAL);
+  Bind(EVT_THUMBNAIL, &CSldThumbListView::OnThumbnail, this);
+}
+
+CSldThumbListView::~CSldThumbListView() { StopLoader(); }
+
+void CSldThumbListView::UseLibrary(CADOEXDatabase& db, const std::string& path) {
+  db_ = &db;
+  path_ = &path;
+}
+
+LibraryPanel::LibraryPanel(CLibDirTreeView* tree, CSldThumbListView* list) : tree_(tree), list_(list) {
+  list_->UseLibrary(db_, path_);
   tree_->Bind(wxEVT_TREE_ITEM_EXPANDING, &LibraryPanel::OnExpanding, this);
-  tree_->Bind(wxEVT_TREE_SEL_CHANGED, &LibraryPanel::OnSelected, this);
-  list_->Bind(EVT_THUMBNAIL, &LibraryPanel::OnThumbnail, this);
   tree_->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &LibraryPanel::OnTreeLabelBegin, this);
   tree_->Bind(wxEVT_TREE_END_LABEL_EDIT, &LibraryPanel::OnTreeLabelEnd, this);
   tree_->Bind(wxEVT_TREE_KEY_DOWN, &LibraryPanel::OnTreeKey, this);
@@ -61,9 +74,14 @@ LibraryPanel::LibraryPanel(wxWindow* treeParent, wxWindow* listParent) {
   });
 }
 
-int LibraryPanel::SelectedDrawing() const {
-  const long index = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-  return index < 0 ? -1 : static_cast<int>(list_->GetItemData(index));
+int CSldThumbListView::SelectedDrawing() const {
+  const long index = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  return index < 0 ? -1 : static_cast<int>(GetItemData(index));
+}
+
+void CSldThumbListView::ShowNoFolder() {
+  DeleteAllItems();
+  shownFolder_ = -1;
 }
 
 // Root folders keep their names.
@@ -93,8 +111,7 @@ void LibraryPanel::OnTreeKey(wxTreeEvent& e) {
   if (confirm && !confirm("该操作将不可恢复,确认删除吗？")) return;
   if (!DeleteFolderBranch(db_, folder)) return;
   StopLoader();
-  list_->DeleteAllItems();
-  shownFolder_ = -1;
+  list_->ShowNoFolder();
   tree_->Delete(item);
 }
 
@@ -118,12 +135,10 @@ void LibraryPanel::OnListKey(wxListEvent& e) {
     return;
   }
   if (!DeleteDrawing(db_, static_cast<int>(list_->GetItemData(index)))) return;
-  LoadFolder(shownFolder_);
+  LoadFolder(ShownFolder());
   const long count = list_->GetItemCount();
   if (count > 0) list_->SetItemState(index < count ? index : 0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
 }
-
-LibraryPanel::~LibraryPanel() { StopLoader(); }
 
 bool LibraryPanel::Open(const std::string& path, std::string& error) {
   if (!db_.Open(path.c_str())) {
@@ -135,39 +150,43 @@ bool LibraryPanel::Open(const std::string& path, std::string& error) {
   return true;
 }
 
-void LibraryPanel::AddFolderItem(const wxTreeItemId& parent, int id, const std::string& name) {
-  const wxTreeItemId item = tree_->AppendItem(parent, W(name), 0, 1, new FolderData(id, false));
-  tree_->SetItemHasChildren(item, true);  // until it is first expanded
+void CLibDirTreeView::AddFolderItem(const wxTreeItemId& parent, int id, const std::string& name) {
+  const wxTreeItemId item = AppendItem(parent, W(name), 0, 1, new FolderData(id, false));
+  SetItemHasChildren(item, true);  // until it is first expanded
 }
 
 void LibraryPanel::FillTree() {
   StopLoader();
-  tree_->DeleteAllItems();
-  const wxTreeItemId root = tree_->AddRoot("");
-  for (const auto& f : profilelib::RootFolders(db_)) AddFolderItem(root, f.id, f.name);
-  wxTreeItemIdValue cookie;
-  for (wxTreeItemId c = tree_->GetFirstChild(root, cookie); c.IsOk(); c = tree_->GetNextChild(root, cookie)) tree_->Expand(c);
+  tree_->LoadRootDirectories(db_);
 }
 
-void LibraryPanel::ExpandFolder(const wxTreeItemId& item) {
-  auto* data = static_cast<FolderData*>(tree_->GetItemData(item));
+void CLibDirTreeView::LoadRootDirectories(CADOEXDatabase& db) {
+  DeleteAllItems();
+  const wxTreeItemId root = AddRoot("");
+  for (const auto& f : profilelib::RootFolders(db)) AddFolderItem(root, f.id, f.name);
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = GetFirstChild(root, cookie); c.IsOk(); c = GetNextChild(root, cookie)) Expand(c);
+}
+
+void CLibDirTreeView::LoadChildDirectories(CADOEXDatabase& db, const wxTreeItemId& item) {
+  auto* data = static_cast<FolderData*>(GetItemData(item));
   if (!data || data->loaded) return;
   data->loaded = true;
-  const auto children = profilelib::ChildFolders(db_, data->id);
+  const auto children = profilelib::ChildFolders(db, data->id);
   for (const auto& f : children) AddFolderItem(item, f.id, f.name);
-  tree_->SetItemHasChildren(item, !children.empty());
+  SetItemHasChildren(item, !children.empty());
 }
 
-void LibraryPanel::ReloadChildren(const wxTreeItemId& item) {
-  auto* data = static_cast<FolderData*>(tree_->GetItemData(item));
+void CLibDirTreeView::ReloadChildren(CADOEXDatabase& db, const wxTreeItemId& item) {
+  auto* data = static_cast<FolderData*>(GetItemData(item));
   if (!data) return;
   if (data->loaded) {
-    tree_->DeleteChildren(item);
+    DeleteChildren(item);
     data->loaded = false;
   }
-  tree_->SetItemHasChildren(item, true);
-  ExpandFolder(item);
-  tree_->Expand(item);
+  SetItemHasChildren(item, true);
+  LoadChildDirectories(db, item);
+  Expand(item);
 }
 
 bool LibraryPanel::MoveFolderTo(const wxTreeItemId& item, const wxTreeItemId& target) {
@@ -182,20 +201,25 @@ bool LibraryPanel::MoveFolderTo(const wxTreeItemId& item, const wxTreeItemId& ta
 
 bool LibraryPanel::MoveDrawingTo(int drawing, const wxTreeItemId& target) {
   const int to = FolderOf(target);
-  if (drawing < 0 || to < 0 || shownFolder_ < 0 || to == shownFolder_) return false;
-  if (RootOf(db_, to) != RootOf(db_, shownFolder_) || !MoveDrawingToFolder(db_, drawing, to)) return false;
-  LoadFolder(shownFolder_);
+  const int shown = ShownFolder();
+  if (drawing < 0 || to < 0 || shown < 0 || to == shown) return false;
+  if (RootOf(db_, to) != RootOf(db_, shown) || !MoveDrawingToFolder(db_, drawing, to)) return false;
+  LoadFolder(shown);
   return true;
 }
 
 void LibraryPanel::EnableMovesWithin() {
-  const auto drop = [this](wxWindow* from, const wxPoint& at, bool) { DropMoved(from, at); };
-  const auto accepts = [this](wxWindow* from, const wxPoint& at) { return AcceptsMove(from, at); };
-  tree_->Bind(wxEVT_TREE_BEGIN_DRAG, [this, drop, accepts](wxTreeEvent& e) {
+  tree_->Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& e) {
     tree_->SelectItem(e.GetItem());
-    move_.Start(tree_, drop, accepts);
+    move_.StartFrom(tree_);
   });
-  list_->Bind(wxEVT_LIST_BEGIN_DRAG, [this, drop, accepts](wxListEvent&) { move_.Start(list_, drop, accepts); });
+  list_->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent&) { move_.StartFrom(list_); });
+}
+
+void CTreeViewDropTarget::StartFrom(wxWindow* from) {
+  Start(
+      from, [this](wxWindow* f, const wxPoint& at, bool) { DropOn(f, at); },
+      [this](wxWindow* f, const wxPoint& at) { return Accepts(f, at); });
 }
 
 void DragGesture::Start(wxWindow* from, Drop drop, Accepts accepts) {
@@ -252,7 +276,7 @@ void DragGesture::OnMove(wxMouseEvent& e) {
   if (!from_) return;
   const wxPoint screen = wxGetMousePosition();
   wxWindow* view = ViewAt(screen);
-  wxTreeCtrl* tree = dynamic_cast<wxTreeCtrl*>(view);
+  auto* tree = dynamic_cast<CLibDirTreeView*>(view);
   wxTreeItemId item;
   if (tree) {
     int flags = 0;
@@ -268,12 +292,17 @@ void DragGesture::OnMove(wxMouseEvent& e) {
   }
 }
 
-void DragGesture::Highlight(wxTreeCtrl* tree, const wxTreeItemId& item) {
-  if (litTree_ == tree && lit_ == item) return;
-  if (litTree_ && lit_.IsOk()) litTree_->SetItemDropHighlight(lit_, false);
+void DragGesture::Highlight(CLibDirTreeView* tree, const wxTreeItemId& item) {
+  if (litTree_ && litTree_ != tree) litTree_->HighlightDropItem({});
   litTree_ = tree;
+  if (litTree_) litTree_->HighlightDropItem(item);
+}
+
+void CLibDirTreeView::HighlightDropItem(const wxTreeItemId& item) {
+  if (lit_ == item) return;
+  if (lit_.IsOk()) SetItemDropHighlight(lit_, false);
   lit_ = item;
-  if (litTree_ && lit_.IsOk()) litTree_->SetItemDropHighlight(lit_, true);
+  if (lit_.IsOk()) SetItemDropHighlight(lit_, true);
 }
 
 bool DragGesture::AutoScroll(wxWindow* view, const wxPoint& screen) {
@@ -295,78 +324,75 @@ bool DragGesture::AutoScroll(wxWindow* view, const wxPoint& screen) {
   return false;
 }
 
-bool LibraryPanel::AcceptsMove(wxWindow* from, const wxPoint& screen) {
-  if (ViewAt(screen) != tree_) return false;
+bool CTreeViewDropTarget::Accepts(wxWindow* from, const wxPoint& screen) {
+  CLibDirTreeView* tree = panel_.Tree();
+  if (ViewAt(screen) != tree) return false;
   int flags = 0;
-  const wxTreeItemId target = tree_->HitTest(tree_->ScreenToClient(screen), flags);
-  const int to = FolderOf(target);
+  const wxTreeItemId target = tree->HitTest(tree->ScreenToClient(screen), flags);
+  const int to = tree->FolderOf(target);
   if (to < 0) return false;
-  if (from == list_) return SelectedDrawing() >= 0 && to != shownFolder_ && RootOf(db_, to) == RootOf(db_, shownFolder_);
-  const wxTreeItemId item = tree_->GetSelection();
-  const int folder = FolderOf(item);
-  return folder >= 0 && folder != to && tree_->GetItemParent(item) != tree_->GetRootItem() &&
-         RootOf(db_, folder) == RootOf(db_, to) && !IsInBranch(db_, to, folder);
+  CADOEXDatabase& db = panel_.Db();
+  const int shown = panel_.ShownFolder();
+  if (from == panel_.List()) return panel_.SelectedDrawing() >= 0 && to != shown && RootOf(db, to) == RootOf(db, shown);
+  const wxTreeItemId item = tree->GetSelection();
+  const int folder = tree->FolderOf(item);
+  return folder >= 0 && folder != to && tree->GetItemParent(item) != tree->GetRootItem() &&
+         RootOf(db, folder) == RootOf(db, to) && !IsInBranch(db, to, folder);
 }
 
-void LibraryPanel::DropMoved(wxWindow* from, const wxPoint& screen) {
+void CTreeViewDropTarget::DropOn(wxWindow* from, const wxPoint& screen) {
+  CLibDirTreeView* tree = panel_.Tree();
   // Only a folder of the tree takes a drop; the list has no folders to drop on.
-  if (ViewAt(screen) != tree_) return;
+  if (ViewAt(screen) != tree) return;
   int flags = 0;
-  const wxTreeItemId target = tree_->HitTest(tree_->ScreenToClient(screen), flags);
-  if (from == tree_)
-    MoveFolderTo(tree_->GetSelection(), target);
+  const wxTreeItemId target = tree->HitTest(tree->ScreenToClient(screen), flags);
+  if (from == tree)
+    panel_.MoveFolderTo(tree->GetSelection(), target);
   else
-    MoveDrawingTo(SelectedDrawing(), target);
+    panel_.MoveDrawingTo(panel_.SelectedDrawing(), target);
 }
 
 void LibraryPanel::OnExpanding(wxTreeEvent& e) { ExpandFolder(e.GetItem()); }
 
-void LibraryPanel::OnSelected(wxTreeEvent& e) {
-  const int folder = FolderOf(e.GetItem());
-  if (folder > 0) LoadFolder(folder);
-}
-
-int LibraryPanel::FolderOf(const wxTreeItemId& item) const {
+int CLibDirTreeView::FolderOf(const wxTreeItemId& item) const {
   if (!item.IsOk()) return -1;
-  auto* data = static_cast<FolderData*>(tree_->GetItemData(item));
+  auto* data = static_cast<FolderData*>(GetItemData(item));
   return data ? data->id : -1;
 }
 
-int LibraryPanel::SelectedFolder() const { return FolderOf(tree_->GetSelection()); }
-
-wxTreeItemId LibraryPanel::FindFolder(int folder) const {
-  std::vector<wxTreeItemId> todo{tree_->GetRootItem()};
+wxTreeItemId CLibDirTreeView::FindFolder(int folder) const {
+  std::vector<wxTreeItemId> todo{GetRootItem()};
   while (!todo.empty()) {
     const wxTreeItemId item = todo.back();
     todo.pop_back();
     if (FolderOf(item) == folder) return item;
     wxTreeItemIdValue cookie;
-    for (wxTreeItemId c = tree_->GetFirstChild(item, cookie); c.IsOk(); c = tree_->GetNextChild(item, cookie)) todo.push_back(c);
+    for (wxTreeItemId c = GetFirstChild(item, cookie); c.IsOk(); c = GetNextChild(item, cookie)) todo.push_back(c);
   }
   return {};
 }
 
-void LibraryPanel::StopLoader() {
+void CSldThumbListView::StopLoader() {
   stop_ = true;
   if (worker_.joinable()) worker_.join();
   running_ = false;
 }
 
-void LibraryPanel::LoadFolder(int folder) {
+void CSldThumbListView::LoadDirectory(int folder) {
   StopLoader();
   shownFolder_ = folder;
   ++generation_;
-  list_->DeleteAllItems();
+  DeleteAllItems();
   images_->RemoveAll();
-  const auto items = profilelib::FolderItems(db_, folder);
+  const auto items = profilelib::FolderItems(*db_, folder);
   const wxBitmap blank = ToBitmap(RenderThumbnail({}));
-  list_->Freeze();
+  Freeze();
   for (std::size_t i = 0; i < items.size(); ++i) {
     images_->Add(blank);
-    const long at = list_->InsertItem(static_cast<long>(i), W(items[i].name), static_cast<int>(i));
-    list_->SetItemData(at, items[i].id);
+    const long at = InsertItem(static_cast<long>(i), W(items[i].name), static_cast<int>(i));
+    SetItemData(at, items[i].id);
   }
-  list_->Thaw();
+  Thaw();
   // The worker reads one slide at a time through a connection of its own and renders it; each
   // picture reaches the list as an event, so only this thread changes the widgets. Slides can
   // be hundreds of megabytes: none is read before its picture is made, none kept after.
@@ -374,7 +400,7 @@ void LibraryPanel::LoadFolder(int folder) {
   for (const auto& it : items) ids.push_back(it.id);
   stop_ = false;
   running_ = true;
-  worker_ = std::thread([this, ids = std::move(ids), path = path_, generation = generation_]() {
+  worker_ = std::thread([this, ids = std::move(ids), path = *path_, generation = generation_]() {
     CADOEXDatabase db;
     if (!ids.empty() && db.Open(path.c_str())) {
       for (std::size_t i = 0; i < ids.size() && !stop_; ++i) {
@@ -382,18 +408,18 @@ void LibraryPanel::LoadFolder(int folder) {
         if (slide.empty()) continue;
         auto* event = new wxThreadEvent(EVT_THUMBNAIL);
         event->SetPayload(std::make_shared<ThumbPayload>(ThumbPayload{generation, static_cast<int>(i), RenderThumbnail(slide)}));
-        wxQueueEvent(list_, event);
+        wxQueueEvent(this, event);
       }
     }
     running_ = false;
   });
 }
 
-void LibraryPanel::OnThumbnail(wxThreadEvent& e) {
+void CSldThumbListView::OnThumbnail(wxThreadEvent& e) {
   const auto payload = e.GetPayload<std::shared_ptr<ThumbPayload>>();
   if (payload->generation != generation_ || payload->index >= images_->GetImageCount()) return;
   images_->Replace(payload->index, ToBitmap(payload->rgb));
-  list_->RefreshItem(payload->index);
+  RefreshItem(payload->index);
 }
 
 }  // namespace profilelib

@@ -20,6 +20,64 @@
 namespace profilelib {
 
 
+class LibraryPanel;
+
+// A library's folder tree, read one level at a time: every folder shows the folder image, the
+// selected one the open folder, and the folder a drag would drop on is highlighted.
+class CLibDirTreeView : public wxTreeCtrl {
+ public:
+  explicit CLibDirTreeView(wxWindow* parent);
+  // The tree anew with the top folders of |db|, each expanded.
+  void LoadRootDirectories(CADOEXDatabase& db);
+  // Makes sure the children of |item| are in the tree.
+  void LoadChildDirectories(CADOEXDatabase& db, const wxTreeItemId& item);
+  // Reads the children of |item| anew (after a folder arrived there) and shows them.
+  void ReloadChildren(CADOEXDatabase& db, const wxTreeItemId& item);
+  int FolderOf(const wxTreeItemId& item) const;
+  wxTreeItemId FindFolder(int folder) const;
+  // Shows |item| (none: a null id) as the place a drop would land.
+  void HighlightDropItem(const wxTreeItemId& item);
+
+ private:
+  void AddFolderItem(const wxTreeItemId& parent, int id, const std::string& name);
+
+  std::unique_ptr<wxImageList> folderImages_;
+  wxTreeItemId lit_;
+};
+
+// The thumbnails of one folder's drawings: names at once, pictures rendered from the slides on a
+// worker thread.
+class CSldThumbListView : public wxListCtrl {
+ public:
+  explicit CSldThumbListView(wxWindow* parent);
+  ~CSldThumbListView() override;
+  // The library the list shows; the worker opens a connection of its own on |path|.
+  void UseLibrary(CADOEXDatabase& db, const std::string& path);
+  // Shows a folder's drawings: names at once, pictures from the loader thread.
+  void LoadDirectory(int folder);
+  void StopLoader();
+  bool LoaderRunning() const { return running_; }
+  int ShownFolder() const { return shownFolder_; }
+  // The list empty, showing no folder (after the shown folder was deleted).
+  void ShowNoFolder();
+  // The drawing whose entry is selected; -1 without one.
+  int SelectedDrawing() const;
+  // Starts editing the selected entry's name.
+  void EditCurrentLabel() { EditLabel(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)); }
+
+ private:
+  void OnThumbnail(wxThreadEvent& e);
+
+  CADOEXDatabase* db_ = nullptr;
+  const std::string* path_ = nullptr;
+  std::unique_ptr<wxImageList> images_;
+  int shownFolder_ = -1;
+  std::thread worker_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> running_{false};
+  unsigned generation_ = 0;
+};
+
 // A drag started in a tree or a list that ends where the left button is let go: |drop| hears
 // where (in screen coordinates) and whether Shift was held (a move rather than a copy). Losing
 // the mouse cancels it. While it lasts, the folder under the pointer is highlighted (and
@@ -43,34 +101,47 @@ class DragGesture {
   void OnUp(wxMouseEvent& e);
   void OnMove(wxMouseEvent& e);
   void OnLost(wxMouseCaptureLostEvent&) { Finish(); }
-  void Highlight(wxTreeCtrl* tree, const wxTreeItemId& item);
+  void Highlight(CLibDirTreeView* tree, const wxTreeItemId& item);
 
   wxWindow* from_ = nullptr;
   Drop drop_;
   Accepts accepts_;
   bool noDrop_ = false;
-  wxTreeCtrl* litTree_ = nullptr;
-  wxTreeItemId lit_;
+  CLibDirTreeView* litTree_ = nullptr;
 };
 
-// One library: its connection, its tree and its thumbnail list, and the list's loader thread.
+// The library manager's moves within one library: a folder dragged in the tree, or the selected
+// drawing dragged from the list, dropped on a folder of the tree.
+class CTreeViewDropTarget : public DragGesture {
+ public:
+  explicit CTreeViewDropTarget(LibraryPanel& panel) : panel_(panel) {}
+  void StartFrom(wxWindow* from);
+
+ private:
+  bool Accepts(wxWindow* from, const wxPoint& screen);
+  void DropOn(wxWindow* from, const wxPoint& screen);
+
+  LibraryPanel& panel_;
+};
+
+// One library: its connection and the tree and list that show it, and what the user does to
+// its folders and drawings there (renames, deletes, moves).
 class LibraryPanel {
  public:
-  LibraryPanel(wxWindow* treeParent, wxWindow* listParent);
-  ~LibraryPanel();
+  // The panel works the two views, each made by the browser as the kind it shows.
+  LibraryPanel(CLibDirTreeView* tree, CSldThumbListView* list);
 
   bool Open(const std::string& path, std::string& error);
   bool IsOpen() const { return db_.IsOpen(); }
   CADOEXDatabase& Db() { return db_; }
-  wxTreeCtrl* Tree() const { return tree_; }
-  wxListCtrl* List() const { return list_; }
+  CLibDirTreeView* Tree() const { return tree_; }
+  CSldThumbListView* List() const { return list_; }
 
   void FillTree();
   // Shows a folder's drawings: names at once, pictures from the loader thread.
-  void LoadFolder(int folder);
-  void StopLoader();
-  // The drawing whose entry is selected; -1 without one.
-  int SelectedDrawing() const;
+  void LoadFolder(int folder) { list_->LoadDirectory(folder); }
+  void StopLoader() { list_->StopLoader(); }
+  int SelectedDrawing() const { return list_->SelectedDrawing(); }
   // Where the panel's messages go, and its question before a delete; |onItem| hears of a newly
   // selected drawing.
   std::function<void(const std::string&)> message;
@@ -79,15 +150,15 @@ class LibraryPanel {
   // The Delete key on the tree: when set, it runs this instead of deleting the selected folder's
   // branch after the question (the library manager deletes through its command and its rules).
   std::function<void()> deleteFolderKey;
-  bool LoaderRunning() const { return running_; }
-  int ShownFolder() const { return shownFolder_; }
-  int FolderOf(const wxTreeItemId& item) const;
-  int SelectedFolder() const;
-  wxTreeItemId FindFolder(int folder) const;
+  bool LoaderRunning() const { return list_->LoaderRunning(); }
+  int ShownFolder() const { return list_->ShownFolder(); }
+  int FolderOf(const wxTreeItemId& item) const { return tree_->FolderOf(item); }
+  int SelectedFolder() const { return tree_->FolderOf(tree_->GetSelection()); }
+  wxTreeItemId FindFolder(int folder) const { return tree_->FindFolder(folder); }
   // Makes sure the children of |item| are in the tree.
-  void ExpandFolder(const wxTreeItemId& item);
+  void ExpandFolder(const wxTreeItemId& item) { tree_->LoadChildDirectories(db_, item); }
   // Reads the children of |item| anew (after a folder arrived there) and shows them.
-  void ReloadChildren(const wxTreeItemId& item);
+  void ReloadChildren(const wxTreeItemId& item) { tree_->ReloadChildren(db_, item); }
   // Moves a folder into another within this library and shows it there. Refused (false, nothing
   // changes) for a top folder, a target that is no folder, the folder itself or lies in its
   // branch, and a target under another top folder.
@@ -100,30 +171,18 @@ class LibraryPanel {
   void EnableMovesWithin();
 
  private:
-  void AddFolderItem(const wxTreeItemId& parent, int id, const std::string& name);
   void OnExpanding(wxTreeEvent& e);
-  void OnSelected(wxTreeEvent& e);
-  void OnThumbnail(wxThreadEvent& e);
   void OnTreeLabelBegin(wxTreeEvent& e);
   void OnTreeLabelEnd(wxTreeEvent& e);
   void OnTreeKey(wxTreeEvent& e);
   void OnListLabelEnd(wxListEvent& e);
   void OnListKey(wxListEvent& e);
-  void DropMoved(wxWindow* from, const wxPoint& screen);
-  bool AcceptsMove(wxWindow* from, const wxPoint& screen);
 
   CADOEXDatabase db_;
   std::string path_;
-  wxTreeCtrl* tree_;
-  wxListCtrl* list_;
-  std::unique_ptr<wxImageList> images_;
-  std::unique_ptr<wxImageList> folderImages_;
-  int shownFolder_ = -1;
-  std::thread worker_;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> running_{false};
-  unsigned generation_ = 0;
-  DragGesture move_;
+  CLibDirTreeView* tree_;
+  CSldThumbListView* list_;
+  CTreeViewDropTarget move_{*this};
 };
 
 }  // namespace profilelib

@@ -86,7 +86,7 @@ CProEditFrame::CProEditFrame(wxWindow* parent, const std::string& library, winap
   };
   auto* outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
   auto* inner = new wxSplitterWindow(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
-  panel_ = std::make_unique<LibraryPanel>(outer, inner);
+  panel_ = std::make_unique<LibraryPanel>(new CLibDirTreeView(outer), new CSldThumbListView(inner));
   info_ = new linewright::richedit::CNewRichEditView(inner);
   inner->SplitHorizontally(panel_->List(), info_, 400);
   inner->SetSashGravity(1.0);
@@ -105,8 +105,11 @@ CProEditFrame::CProEditFrame(wxWindow* parent, const std::string& library, winap
   panel_->List()->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
     EditRemark(static_cast<int>(panel_->List()->GetItemData(e.GetIndex())));
   });
+  // The frame, not the tree, shows the selected folder in the list beside it.
   panel_->Tree()->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
     ShowProfileInfo(*info_, panel_->Db(), std::nullopt);
+    const int folder = panel_->FolderOf(e.GetItem());
+    if (folder > 0) panel_->LoadFolder(folder);
     e.Skip();
   });
   SetStatusText(W("欢迎使用卢摩拉图库管理工具"), 0);
@@ -147,7 +150,6 @@ void CProEditFrame::Run(ProEditCommand c) {
   const ProEditSelection s = Selection();
   if (!commands_.Enabled(c, s)) return;
   wxTreeCtrl* tree = panel_->Tree();
-  wxListCtrl* list = panel_->List();
   switch (c) {
     case ProEditCommand::AddFolder: {
       const std::string name = askFolderName ? askFolderName() : std::string();
@@ -165,7 +167,7 @@ void CProEditFrame::Run(ProEditCommand c) {
       return;
     }
     case ProEditCommand::EditItem:
-      list->EditLabel(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+      panel_->List()->EditCurrentLabel();
       return;
     case ProEditCommand::DeleteItem:
       if (DeleteDrawing(panel_->Db(), panel_->SelectedDrawing())) {

@@ -53,14 +53,12 @@ CUtilApiTools::CUtilApiTools() : library(std::make_unique<CADOEXDatabase>()), te
   // settings it prepared are found on a case-sensitive file system.
   settingsFolder = winapi::userDataFolder();
   readCheckBlockFlag(*this);
-  popup = ArxMenuBar::instance().addPopup(kMenuCaption);
+  menu.AttachMenu();
   BuildMenu();
 }
 
 CUtilApiTools::~CUtilApiTools() {
-  stopMenuCommands();
-  if (popup) ArxMenuBar::instance().removePopup(popup);
-  popup = 0;
+  menu.RemoveMenu();
   writeCheckBlockFlag(*this);
 }
 

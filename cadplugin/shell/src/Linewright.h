@@ -21,6 +21,37 @@ inline constexpr unsigned kGroupSwitchItem = 32796;
 inline constexpr unsigned kPlotBlockItem = 59157;
 inline constexpr unsigned kUpbaseItem = 59318;
 
+// The toolkit's pull-down on the host's menu bar: its handle, and the command line each of its
+// items sends when clicked. Which items it has is CUtilApiTools::BuildMenu's table.
+class CAcadMenuAdder {
+ public:
+  // A new empty pull-down at the end of the menu bar.
+  void AttachMenu();
+  // Clicks go unheard and the pull-down leaves the menu bar for good.
+  void RemoveMenu();
+  bool IsAttached() const { return popup_ != 0; }
+  unsigned Popup() const { return popup_; }
+  // Before the items are added anew: none sends a command.
+  void ClearItems() { commands_.clear(); }
+  // An item of |parent| (the pull-down or one of its sub-menus) that sends |command|.
+  void AddItem(unsigned parent, unsigned id, const std::string& caption, const std::string& prompt, std::string command);
+  void AddSeparator(unsigned parent);
+  // A sub-menu of |parent|; its handle.
+  unsigned AddSubMenu(unsigned parent, unsigned id, const std::string& caption, const std::string& prompt);
+  // After the items are in: clicks on them are heard (once, however often the menu is built).
+  void WatchClicks();
+  // The command line an item sends; null for an id the pull-down does not have.
+  const std::string* CommandOf(unsigned id) const;
+  // Hides the pull-down, or shows it again; true when it had to be re-created empty.
+  bool ShowMenu(bool show);
+  // True when the pull-down had lost its items and was re-created empty.
+  bool ReshowMenu();
+
+ private:
+  unsigned popup_ = 0;
+  std::map<unsigned, std::string> commands_;  // item id -> command line sent
+};
+
 class CUtilApiTools {
  public:
   CUtilApiTools();   // reads the settings file, attaches and fills the pull-down
@@ -56,9 +87,7 @@ class CUtilApiTools {
   bool ReshowMenu();  // true when the pull-down had to be re-created
   void loadMenuFiles();
   void unloadMenuFiles();
-  void stopMenuCommands();  // before the module's code goes away
-  unsigned popup = 0;
-  std::map<unsigned, std::string> menuCommands;  // item id -> command line sent
+  CAcadMenuAdder menu;
 };
 
 CUtilApiTools* GetUtilApiTools();  // null before start-up and after the end

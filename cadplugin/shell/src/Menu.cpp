@@ -1,6 +1,7 @@
 // The pull-down menu "Lu&mora", its click dispatch, and the menu file with the toolkit's tool bar
 // that is loaded for every drawing.
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "LayerSwitch.h"
@@ -133,34 +134,31 @@ const std::vector<Screw>& screws() {
 // The countersunk ST8 items keep the ids the tool bars and older menus were given.
 constexpr unsigned kCountersunkSt8[] = {59279, 59280, 59294, 59282, 59295, 59283, 59284, 59285};
 
-void add(CUtilApiTools& a, unsigned parent, const Item& it) {
-  ArxMenuBar& bar = ArxMenuBar::instance();
+void add(CAcadMenuAdder& m, unsigned parent, const Item& it) {
   if (!it.caption) {
-    bar.appendItem(parent, 0, "");
+    m.AddSeparator(parent);
     return;
   }
-  bar.appendItem(parent, it.id, it.caption, false, it.prompt);
-  a.menuCommands[it.id] = std::string(it.command) + " ";
+  m.AddItem(parent, it.id, it.caption, it.prompt, std::string(it.command) + " ");
 }
 
 template <size_t N>
-void addAll(CUtilApiTools& a, unsigned parent, const Item (&items)[N]) {
-  for (const Item& it : items) add(a, parent, it);
+void addAll(CAcadMenuAdder& m, unsigned parent, const Item (&items)[N]) {
+  for (const Item& it : items) add(m, parent, it);
 }
 
 template <size_t N>
-void addSub(CUtilApiTools& a, unsigned id, const char* caption, const char* prompt, const Item (&items)[N]) {
-  const unsigned sub = ArxMenuBar::instance().appendItem(a.popup, id, caption, true, prompt);
-  addAll(a, sub, items);
+void addSub(CAcadMenuAdder& m, unsigned id, const char* caption, const char* prompt, const Item (&items)[N]) {
+  const unsigned sub = m.AddSubMenu(m.Popup(), id, caption, prompt);
+  addAll(m, sub, items);
 }
 
-void addScrews(CUtilApiTools& a, unsigned menuId, const char* caption, const char* command, bool countersunk) {
-  ArxMenuBar& bar = ArxMenuBar::instance();
+void addScrews(CAcadMenuAdder& m, unsigned menuId, const char* caption, const char* command, bool countersunk) {
   const char* prompt = countersunk ? "沉头自攻螺钉绘制" : "盘头自攻螺钉绘制";
-  const unsigned menu = bar.appendItem(a.popup, menuId, caption, true, prompt);
+  const unsigned menu = m.AddSubMenu(m.Popup(), menuId, caption, prompt);
   unsigned next = menuId + 1;
   for (const Screw& s : screws()) {
-    const unsigned sub = bar.appendItem(menu, menuId, s.size, true, prompt);
+    const unsigned sub = m.AddSubMenu(menu, menuId, s.size, prompt);
     const auto& lengths = countersunk ? s.countersunk : s.pan;
     for (size_t i = 0; i < lengths.size(); ++i) {
       unsigned id = next++;
@@ -169,8 +167,7 @@ void addScrews(CUtilApiTools& a, unsigned menuId, const char* caption, const cha
         next = 59286;
       }
       const std::string label = std::string(s.size) + "×" + lengths[i];
-      bar.appendItem(sub, id, label, false, prompt);
-      a.menuCommands[id] = std::string(command) + " " + std::to_string(s.index) + " " + lengths[i] + " ";
+      m.AddItem(sub, id, label, prompt, std::string(command) + " " + std::to_string(s.index) + " " + lengths[i] + " ");
     }
   }
 }
@@ -178,12 +175,12 @@ void addScrews(CUtilApiTools& a, unsigned menuId, const char* caption, const cha
 void onMenuCommand(const ArxMsg* msg) {
   CUtilApiTools* a = GetUtilApiTools();
   if (!a || msg->message != kWmCommand) return;
-  const auto it = a->menuCommands.find(unsigned(msg->wParam));
-  if (it == a->menuCommands.end()) return;
+  const std::string* line = a->menu.CommandOf(unsigned(msg->wParam));
+  if (!line) return;
   if (ArxEditor::instance().commandActive()) acedPostCommandPrompt();
   // The stored line already ends the command name; a further blank would answer the command's
   // first prompt with Enter and end commands that ask on the command line.
-  acDocManager->sendStringToExecute(acDocManager->mdiActiveDocument(), it->second.c_str(), true, false, true);
+  acDocManager->sendStringToExecute(acDocManager->mdiActiveDocument(), line->c_str(), true, false, true);
 }
 
 // The menu file with the tool bar, in the GBK form the menu reader also accepts from older
@@ -213,51 +210,87 @@ constexpr const char* kMenuFile =
 
 }  // namespace
 
-void CUtilApiTools::BuildMenu() {
-  if (!popup) return;
-  menuCommands.clear();
-  addAll(*this, popup, kTop1);
-  addSub(*this, 59327, "其它杂项工具", "其它杂项工具", kMisc);
-  addAll(*this, popup, kTop2);
-  addScrews(*this, 59172, "盘头自攻螺钉", "DSCRW", false);
-  addScrews(*this, 59234, "沉头自攻螺钉", "DSCRWC", true);
-  add(*this, popup, kSeparator);
-  addSub(*this, 59305, "图层工具", "图层工具", kLayers);
-  addSub(*this, 59297, "标注工具", "标注工具", kDims);
-  addSub(*this, 59309, "文字工具", "文字工具包", kTexts);
-  add(*this, popup, kSeparator);
-  addSub(*this, 59326, "结构模型工具", "结构模型相关工具", kStruct);
-  addAll(*this, popup, kTop3);
-  addUpbaseItem();
-  ArxMenuBar::instance().checkItem(kPlotBlockItem, checkBlock);
-  showGroupState();
+void CAcadMenuAdder::AttachMenu() { popup_ = ArxMenuBar::instance().addPopup(kMenuCaption); }
+
+void CAcadMenuAdder::RemoveMenu() {
+  acedRemoveWatchWinMsg(onMenuCommand);
+  if (popup_) ArxMenuBar::instance().removePopup(popup_);
+  popup_ = 0;
+}
+
+void CAcadMenuAdder::AddItem(unsigned parent, unsigned id, const std::string& caption, const std::string& prompt,
+                             std::string command) {
+  ArxMenuBar::instance().appendItem(parent, id, caption, false, prompt);
+  commands_[id] = std::move(command);
+}
+
+void CAcadMenuAdder::AddSeparator(unsigned parent) { ArxMenuBar::instance().appendItem(parent, 0, ""); }
+
+unsigned CAcadMenuAdder::AddSubMenu(unsigned parent, unsigned id, const std::string& caption, const std::string& prompt) {
+  return ArxMenuBar::instance().appendItem(parent, id, caption, true, prompt);
+}
+
+void CAcadMenuAdder::WatchClicks() {
   acedRemoveWatchWinMsg(onMenuCommand);
   acedRegisterWatchWinMsg(onMenuCommand);
 }
 
+const std::string* CAcadMenuAdder::CommandOf(unsigned id) const {
+  const auto it = commands_.find(id);
+  return it == commands_.end() ? nullptr : &it->second;
+}
+
+bool CAcadMenuAdder::ShowMenu(bool show) {
+  ArxMenuBar& bar = ArxMenuBar::instance();
+  if (!popup_) return false;
+  if (!show) {
+    bar.removePopup(popup_);
+    return false;
+  }
+  if (bar.hasPopup(popup_)) return false;
+  popup_ = bar.addPopup(kMenuCaption);
+  return true;
+}
+
+bool CAcadMenuAdder::ReshowMenu() {
+  ArxMenuBar& bar = ArxMenuBar::instance();
+  if (!popup_ || bar.itemCount(popup_) > 0) return false;
+  popup_ = bar.addPopup(kMenuCaption);
+  return true;
+}
+
+void CUtilApiTools::BuildMenu() {
+  if (!menu.IsAttached()) return;
+  const unsigned popup = menu.Popup();
+  menu.ClearItems();
+  addAll(menu, popup, kTop1);
+  addSub(menu, 59327, "其它杂项工具", "其它杂项工具", kMisc);
+  addAll(menu, popup, kTop2);
+  addScrews(menu, 59172, "盘头自攻螺钉", "DSCRW", false);
+  addScrews(menu, 59234, "沉头自攻螺钉", "DSCRWC", true);
+  add(menu, popup, kSeparator);
+  addSub(menu, 59305, "图层工具", "图层工具", kLayers);
+  addSub(menu, 59297, "标注工具", "标注工具", kDims);
+  addSub(menu, 59309, "文字工具", "文字工具包", kTexts);
+  add(menu, popup, kSeparator);
+  addSub(menu, 59326, "结构模型工具", "结构模型相关工具", kStruct);
+  addAll(menu, popup, kTop3);
+  addUpbaseItem();
+  ArxMenuBar::instance().checkItem(kPlotBlockItem, checkBlock);
+  showGroupState();
+  menu.WatchClicks();
+}
+
 void CUtilApiTools::addUpbaseItem() {
-  if (!popup || !library || !library->IsOpen() || ArxMenuBar::instance().findItem(kUpbaseItem)) return;
-  if (profilelib::GetLibraryVersion(*library) == 2) add(*this, popup, kUpbase);
+  if (!menu.IsAttached() || !library || !library->IsOpen() || ArxMenuBar::instance().findItem(kUpbaseItem)) return;
+  if (profilelib::GetLibraryVersion(*library) == 2) add(menu, menu.Popup(), kUpbase);
 }
 
 void CUtilApiTools::ShowMenu(bool show) {
-  ArxMenuBar& bar = ArxMenuBar::instance();
-  if (!popup) return;
-  if (!show) {
-    bar.removePopup(popup);
-    return;
-  }
-  if (bar.hasPopup(popup)) return;
-  popup = bar.addPopup(kMenuCaption);
-  BuildMenu();
+  if (menu.ShowMenu(show)) BuildMenu();
 }
 
-bool CUtilApiTools::ReshowMenu() {
-  ArxMenuBar& bar = ArxMenuBar::instance();
-  if (!popup || bar.itemCount(popup) > 0) return false;
-  popup = bar.addPopup(kMenuCaption);
-  return true;
-}
+bool CUtilApiTools::ReshowMenu() { return menu.ReshowMenu(); }
 
 void CUtilApiTools::loadMenuFiles() {
   // Command echo is off while the menu files are written and loaded, and given back after.
@@ -291,8 +324,6 @@ void CUtilApiTools::loadMenuFiles() {
   if (!ArxMenuBar::instance().loadGroup(mnu, error)) print("\n" + error);
   for (const char* ext : {".mnl", ".mns", ".mnr", ".mnc", ".cui"}) std::filesystem::remove(base.string() + ext, ec);
 }
-
-void CUtilApiTools::stopMenuCommands() { acedRemoveWatchWinMsg(onMenuCommand); }
 
 void CUtilApiTools::unloadMenuFiles() {
   ArxMenuBar::instance().unloadGroup(kMenuGroup);

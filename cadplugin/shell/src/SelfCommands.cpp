@@ -181,7 +181,7 @@ void cmdReshowMenu() {
 
 void cmdTogglePlotBlockCheck() {
   CUtilApiTools* a = GetUtilApiTools();
-  if (!a || !a->popup) return;
+  if (!a || !a->menu.IsAttached()) return;
   a->checkBlock = !a->checkBlock;
   ArxMenuBar::instance().checkItem(kPlotBlockItem, a->checkBlock);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "LineKit.h"
+#include "TextTool.h"
 #include "arx/AcEd.h"
 #include "winapi/Profile.h"
 
@@ -353,7 +354,7 @@ void CDlg_FindToolbar::OnReplace() {
 
 namespace linewright {
 
-void cmdFindText() {
+void CTextTool::FindReplaceText() {
   using namespace text;
   CDlg_FindReplaceText dialog;
   if (dialog.doModal() != kArxIdOk) return;

@@ -93,7 +93,3 @@ class CDlg_FindToolbar : public AcEdModalDialog {
 };
 
 }  // namespace linewright::text
-
-namespace linewright {
-void cmdFindText();  // XFINDTEXT
-}

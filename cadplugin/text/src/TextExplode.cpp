@@ -5,6 +5,7 @@
 
 #include "LineKit.h"
 #include "SysVarGuard.h"
+#include "TextTool.h"
 #include "arx/AcEd.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcTextOutlines.h"
@@ -116,7 +117,7 @@ namespace linewright {
 
 using namespace text;
 
-void cmdExplodeText() {
+void CTextTool::ExplodeText() {
   SysVarGuard echo("CMDECHO");
   echo.set(0);
   // Texts and paragraph texts that no group (nor other object) holds by a reactor.
@@ -189,7 +190,7 @@ void cmdExplodeText() {
   LWRAPI::DeleteObjectIdArr(texts);
 }
 
-void cmdRestoreText() {
+void CTextTool::RestoreText() {
   for (;;) {
     ads_name en;
     ads_point pt;

@@ -16,8 +16,3 @@ bool ViewContains(const AcGePoint3d& viewLo, const AcGePoint3d& viewHi, const Ac
 bool IsTextBlock(const AcDbObjectId& blockDefinition);
 
 }  // namespace linewright::text
-
-namespace linewright {
-void cmdExplodeText();  // EXPLODETEXT
-void cmdRestoreText();  // RESTORETEXT
-}  // namespace linewright

@@ -170,7 +170,7 @@ void sameHeight() {
 
 }  // namespace
 
-void cmdParallelText() { parallelText(); }
-void cmdSameHeight() { sameHeight(); }
+void CTextTool::ParallelText() { parallelText(); }
+void CTextTool::SameHeight() { sameHeight(); }
 
 }  // namespace linewright

@@ -3,8 +3,16 @@
 #include "arx/AcDbEntities.h"
 
 namespace linewright {
-void cmdParallelText();  // PARATEXT
-void cmdSameHeight();    // SAMEHEIGHT
+// The five text commands of the toolkit's command group; each keeps nothing between runs but
+// what the drawing and the settings hold.
+class CTextTool {
+ public:
+  static void ParallelText();     // PARATEXT
+  static void FindReplaceText();  // XFINDTEXT
+  static void SameHeight();       // SAMEHEIGHT
+  static void ExplodeText();      // EXPLODETEXT
+  static void RestoreText();      // RESTORETEXT
+};
 }  // namespace linewright
 
 namespace linewright::text {

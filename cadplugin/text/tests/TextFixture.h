@@ -35,8 +35,8 @@ struct TextDrawing : ::testing::Test {
   AcDbObjectId mixed, abc, ab, modelAttdef, mtext, dim, blockText, line, reversed, circle;
 
   static void SetUpTestSuite() {
-    acedRegCmds()->addCommand("TEXT_TEST", "PARATEXT", "PARATEXT", 0, linewright::cmdParallelText);
-    acedRegCmds()->addCommand("TEXT_TEST", "SAMEHEIGHT", "SAMEHEIGHT", 0, linewright::cmdSameHeight);
+    acedRegCmds()->addCommand("TEXT_TEST", "PARATEXT", "PARATEXT", 0, linewright::CTextTool::ParallelText);
+    acedRegCmds()->addCommand("TEXT_TEST", "SAMEHEIGHT", "SAMEHEIGHT", 0, linewright::CTextTool::SameHeight);
     acedRegCmds()->addCommand("TEXT_TEST", "TEXTZOOM", "TEXTZOOM", 0, linewright::cmdTextZoom);
   }
   static void TearDownTestSuite() { acedRegCmds()->removeGroup("TEXT_TEST"); }

@@ -22,8 +22,8 @@ struct TextState {
 struct ExplodeDrawing : TextDrawing {
   static void SetUpTestSuite() {
     TextDrawing::SetUpTestSuite();
-    acedRegCmds()->addCommand("TEXT_TEST", "EXPLODETEXT", "EXPLODETEXT", 0, linewright::cmdExplodeText);
-    acedRegCmds()->addCommand("TEXT_TEST", "RESTORETEXT", "RESTORETEXT", 0, linewright::cmdRestoreText);
+    acedRegCmds()->addCommand("TEXT_TEST", "EXPLODETEXT", "EXPLODETEXT", 0, linewright::CTextTool::ExplodeText);
+    acedRegCmds()->addCommand("TEXT_TEST", "RESTORETEXT", "RESTORETEXT", 0, linewright::CTextTool::RestoreText);
   }
   // Model space's visible texts and paragraph texts, in order.
   std::vector<TextState> modelTexts() {

@@ -18,7 +18,7 @@ namespace {
 struct FindDialog : TextDrawing {
   static void SetUpTestSuite() {
     TextDrawing::SetUpTestSuite();
-    acedRegCmds()->addCommand("TEXT_TEST", "XFINDTEXT", "XFINDTEXT", 0, linewright::cmdFindText);
+    acedRegCmds()->addCommand("TEXT_TEST", "XFINDTEXT", "XFINDTEXT", 0, linewright::CTextTool::FindReplaceText);
   }
   void SetUp() override {
     TextDrawing::SetUp();

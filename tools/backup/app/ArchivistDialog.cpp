@@ -3,6 +3,7 @@
 #include <wx/filedlg.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include <archivist/CopyEngine.h>
 #include <profilelib/LibraryBrowser.h>
@@ -16,6 +17,32 @@ wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 
 }  // namespace
 
+CLibFolderTree::CLibFolderTree(wxWindow* parent) : CLibDirTreeView(parent) {
+  Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) { OnFolderSelected(FolderOf(e.GetItem())); });
+  Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& e) {
+    // The built-in roots stay where they are.
+    if (FolderOf(e.GetItem()) < 3) return;
+    SelectItem(e.GetItem());
+    if (startDrag) startDrag(this);
+  });
+}
+
+void CLinkedFolderTree::OnFolderSelected(int folder) {
+  if (folder > 0 && linked_) linked_->LoadDirectory(folder);
+}
+
+CLibThumbList::CLibThumbList(wxWindow* parent) : CSldThumbListView(parent) {
+  Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent&) {
+    if (startDrag) startDrag(this);
+  });
+}
+
+void CLibDropTarget::StartFrom(wxWindow* from) {
+  Start(
+      from, [this](wxWindow* f, const wxPoint& at, bool move) { dialog_.Drop(f, at, move); },
+      [this](wxWindow* f, const wxPoint& at) { return dialog_.Accepts(f, at); });
+}
+
 CArchivistDlg::CArchivistDlg(wxWindow* parent, winapi::Profile profile)
     : wxDialog(parent, wxID_ANY, W(kTitle), wxDefaultPosition, wxSize(1000, 700),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxMINIMIZE_BOX),
@@ -25,8 +52,12 @@ CArchivistDlg::CArchivistDlg(wxWindow* parent, winapi::Profile profile)
   auto* rows = new wxSplitterWindow(this, 1000, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
   auto* upper = new wxSplitterWindow(rows, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
   auto* lower = new wxSplitterWindow(rows, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
-  source_ = std::make_unique<LibraryPanel>(upper, upper);
-  target_ = std::make_unique<LibraryPanel>(lower, lower);
+  for (auto [panel, parent] : {std::pair{&source_, upper}, std::pair{&target_, lower}}) {
+    auto* tree = new CLinkedFolderTree(parent);
+    auto* list = new CProfileThumbList(parent, tree);
+    tree->startDrag = list->startDrag = [this](wxWindow* from) { drag_.StartFrom(from); };
+    *panel = std::make_unique<LibraryPanel>(tree, list);
+  }
   for (LibraryPanel* p : {source_.get(), target_.get()}) {
     p->message = [this](const std::string& text) { Tell(text); };
     p->confirm = [this](const std::string& text) { return !confirm || confirm(text); };
@@ -91,15 +122,6 @@ CArchivistDlg::CArchivistDlg(wxWindow* parent, winapi::Profile profile)
     CreateEmptyTarget(path.utf8_string());
   });
 
-  for (LibraryPanel* p : {source_.get(), target_.get()}) {
-    p->Tree()->Bind(wxEVT_TREE_BEGIN_DRAG, [this, p](wxTreeEvent& e) {
-      // The built-in roots stay where they are.
-      if (p->FolderOf(e.GetItem()) < 3) return;
-      p->Tree()->SelectItem(e.GetItem());
-      StartDrag(p->Tree());
-    });
-    p->List()->Bind(wxEVT_LIST_BEGIN_DRAG, [this, p](wxListEvent&) { StartDrag(p->List()); });
-  }
 }
 
 CArchivistDlg::~CArchivistDlg() {
@@ -142,12 +164,6 @@ bool CArchivistDlg::CreateEmptyTarget(const std::string& path) {
   return OpenTarget(path);
 }
 
-void CArchivistDlg::StartDrag(wxWindow* from) {
-  drag_.Start(
-      from, [this](wxWindow* f, const wxPoint& at, bool move) { Drop(f, at, move); },
-      [this](wxWindow* f, const wxPoint& at) { return Accepts(f, at); });
-}
-
 LibraryPanel* CArchivistDlg::PanelOf(wxWindow* w, bool& isTree) {
   for (; w; w = w->GetParent())
     for (LibraryPanel* p : {source_.get(), target_.get()}) {
@@ -177,8 +193,9 @@ bool CArchivistDlg::Carry(wxWindow* from, const wxPoint& screen, bool move, bool
     targetFolder = dst->FolderOf(targetItem);
   } else {
     if (fromTree || dst == src) return false;  // a tree is not dropped on a list; nor a list on itself
-    targetFolder = dst->SelectedFolder();
-    targetItem = dst->Tree()->GetSelection();
+    const CLinkedFolderTree* tree = static_cast<CProfileThumbList*>(dst->List())->LinkedTree();
+    targetItem = tree->GetSelection();
+    targetFolder = tree->FolderOf(targetItem);
   }
   if (targetFolder < 0) return false;
   const bool targetProfiles = profilelib::kProfileRoot == RootOf(dst->Db(), targetFolder);
@@ -220,7 +237,7 @@ bool CArchivistDlg::Carry(wxWindow* from, const wxPoint& screen, bool move, bool
   if (dst->ShownFolder() == targetFolder) dst->LoadFolder(targetFolder);
   // With Shift the entry leaves the source list; the drawing stays in the source library and
   // shows again when its folder is read again.
-  if (move) src->List()->DeleteItem(entry);
+  if (move) static_cast<CLibThumbList*>(src->List())->RemoveEntry(entry);
   return true;
 }
 

@@ -19,6 +19,67 @@ inline constexpr const char* kTitle = "卢摩拉图库备份工具";
 
 using profilelib::LibraryPanel;
 
+class CLibThumbList;
+
+// Archivist's folder tree. A folder below the built-in roots can be dragged: the dialog moves it
+// within its library or copies it into the other. What a selected folder shows is left to the
+// kind of tree.
+class CLibFolderTree : public profilelib::CLibDirTreeView {
+ public:
+  explicit CLibFolderTree(wxWindow* parent);
+  // Hears the tree a drag starts from.
+  std::function<void(wxWindow* from)> startDrag;
+
+ protected:
+  virtual void OnFolderSelected(int folder) = 0;
+};
+
+// The tree of either library: its selected folder shows in the list it is linked with.
+class CLinkedFolderTree : public CLibFolderTree {
+ public:
+  using CLibFolderTree::CLibFolderTree;
+  void Link(CLibThumbList* list) { linked_ = list; }
+
+ private:
+  void OnFolderSelected(int folder) override;
+
+  CLibThumbList* linked_ = nullptr;
+};
+
+// Archivist's thumbnail list: a drawing can be dragged to another folder or library, and after a
+// move into the other library its entry leaves the list.
+class CLibThumbList : public profilelib::CSldThumbListView {
+ public:
+  explicit CLibThumbList(wxWindow* parent);
+  // Hears the list a drag starts from.
+  std::function<void(wxWindow* from)> startDrag;
+  // The entry goes from the view only; its drawing stays in the library.
+  void RemoveEntry(long index) { DeleteItem(index); }
+};
+
+// The list of either library, linked back to its tree: a drawing dropped on the list goes into
+// the folder selected in that tree.
+class CProfileThumbList : public CLibThumbList {
+ public:
+  CProfileThumbList(wxWindow* parent, CLinkedFolderTree* tree) : CLibThumbList(parent), tree_(tree) { tree->Link(this); }
+  CLinkedFolderTree* LinkedTree() const { return tree_; }
+
+ private:
+  CLinkedFolderTree* tree_;
+};
+
+class CArchivistDlg;
+
+// The drag of a folder or a drawing out of either library's views, which the dialog carries out.
+class CLibDropTarget : public profilelib::DragGesture {
+ public:
+  explicit CLibDropTarget(CArchivistDlg& dialog) : dialog_(dialog) {}
+  void StartFrom(wxWindow* from);
+
+ private:
+  CArchivistDlg& dialog_;
+};
+
 class CArchivistDlg : public wxDialog {
  public:
   // |profile| remembers the splitter positions between runs.
@@ -46,18 +107,17 @@ class CArchivistDlg : public wxDialog {
   void Drop(wxWindow* from, const wxPoint& screen, bool move = false);
   // Whether a drop there would be carried out (the drag's cursor shows it).
   bool Accepts(wxWindow* from, const wxPoint& screen);
-  const profilelib::DragGesture& Drag() const { return drag_; }
+  const CLibDropTarget& Drag() const { return drag_; }
 
  private:
   void Tell(const std::string& text) {
     if (message) message(text);
   }
-  void StartDrag(wxWindow* from);
   bool Carry(wxWindow* from, const wxPoint& screen, bool move, bool onlyCheck);
   LibraryPanel* PanelOf(wxWindow* w, bool& isTree);
 
   std::unique_ptr<LibraryPanel> source_, target_;
-  profilelib::DragGesture drag_;
+  CLibDropTarget drag_{*this};
   wxButton* openSource_;
   wxButton* openTarget_;
   wxButton* createTarget_;

@@ -16,6 +16,7 @@
 
 #include "CadWindow.h"
 #include "FindReplaceDialog.h"
+#include "TextTool.h"
 #include "arx/AcAp.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcMenu.h"
@@ -65,7 +66,7 @@ class FindInWindow : public ::testing::Test {
       t->close();
     }
     ms->close();
-    acedRegCmds()->addCommand("FIND_GUI_TEST", "XFINDTEXT", "XFINDTEXT", 0, linewright::cmdFindText);
+    acedRegCmds()->addCommand("FIND_GUI_TEST", "XFINDTEXT", "XFINDTEXT", 0, linewright::CTextTool::FindReplaceText);
     frame = new CadFrame(&db);
     frame->Show();
     Settle();
