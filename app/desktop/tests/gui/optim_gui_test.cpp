@@ -52,10 +52,12 @@ std::vector<unsigned char> PixelsOf(const wxImage& image) {
 // The pictures among the contents of a rich text control.
 int CountImages(wxRichTextCtrl* text) {
   int n = 0;
+  // IsKindOf, not wxDynamicCast: the macro casts down before it checks, which the undefined
+  // behaviour sanitizer rightly reports for every run of text.
   for (auto p = text->GetBuffer().GetChildren().GetFirst(); p; p = p->GetNext())
-    if (auto* paragraph = wxDynamicCast(p->GetData(), wxRichTextParagraph))
-      for (auto c = paragraph->GetChildren().GetFirst(); c; c = c->GetNext())
-        n += wxDynamicCast(c->GetData(), wxRichTextImage) != nullptr;
+    if (p->GetData()->IsKindOf(wxCLASSINFO(wxRichTextParagraph)))
+      for (auto c = static_cast<wxRichTextParagraph*>(p->GetData())->GetChildren().GetFirst(); c; c = c->GetNext())
+        n += c->GetData()->IsKindOf(wxCLASSINFO(wxRichTextImage));
   return n;
 }
 
