@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "DirectoryTable.h"
+#include "GridCells.h"
 #include "InsertLoop.h"
 #include "LineKit.h"
 #include "PlotSettingsFile.h"
@@ -124,13 +125,111 @@ bool collectFramesOfFiles(const std::vector<std::string>& paths, bool checkBlock
 
 // ---- the contents ----
 
+CXDrawingDirGridCtrl::CXDrawingDirGridCtrl(AcEdModalDialog& dialog, std::string name)
+    : m_dialog(dialog), m_name(std::move(name)) {}
+
+void CXDrawingDirGridCtrl::resetAppendRow() {
+    m_append.assign(m_dir ? m_dir->dataColumns() : 0, std::string());
+}
+
+void CXDrawingDirGridCtrl::SetRows(DrawingDirectory* dir, bool editable) {
+    m_dir = dir;
+    m_editable = editable;
+    resetAppendRow();
+    m_modified = false;
+    if (!m_added) {
+        // No headings: the title row is the grid's first row, typed into like the entries.
+        m_dialog.addGrid(m_name, "", {}, false, true);
+        // The running numbers three characters wide; the entries' columns keep the grid's widths.
+        m_dialog.setColumnWidths(m_name, [](int c, int) { return std::vector<int>{3 * c}; });
+        m_added = true;
+    }
+    Refresh();
+}
+
+void CXDrawingDirGridCtrl::Refresh() {
+    using Column = AcEdModalDialog::GridColumn;
+    // The running numbers are not typed.
+    std::vector<Column> columns{{Column::kText, "序号", {}, false}};
+    std::vector<std::vector<std::string>> rows;
+    if (m_dir) {
+        for (int c = 1; c <= m_dir->dataColumns(); ++c) columns.push_back({Column::kText, "", {}, m_editable});
+        const int R = m_dir->gridRows() - 1;
+        for (int r = 0; r <= R; ++r) {
+            std::vector<std::string> row;
+            for (int c = 0; c < m_dir->gridColumns(); ++c)
+                row.push_back(r == R && c > 0 ? m_append[c - 1] : m_dir->gridText(r, c));
+            rows.push_back(std::move(row));
+        }
+    }
+    m_dialog.setGridColumns(m_name, std::move(columns));
+    m_dialog.setRows(m_name, std::move(rows));
+}
+
+void CXDrawingDirGridCtrl::SyncNewRow(int operation, int index) {
+    const int n = (int)m_append.size();
+    switch (operation) {
+    case kRemove:
+        if (index >= 0 && index < n) m_append.erase(m_append.begin() + index);
+        break;
+    case kInsert:
+        if (index >= 0 && index <= n) m_append.insert(m_append.begin() + index, std::string());
+        break;
+    case kSwapLeft:
+        if (index > 0 && index < n) std::swap(m_append[index], m_append[index - 1]);
+        break;
+    case kSwapRight:
+        if (index >= 0 && index + 1 < n) std::swap(m_append[index], m_append[index + 1]);
+        break;
+    }
+}
+
+void CXDrawingDirGridCtrl::GetSelection(int& r, int& r2, int& c) const {
+    std::vector<int> rows = m_dialog.selectedRows(m_name);
+    r = rows.empty() ? -1 : rows.front();
+    r2 = rows.empty() ? -1 : rows.back();
+    c = rows.empty() ? -1 : m_dialog.focusColumn(m_name);
+}
+
+void CXDrawingDirGridCtrl::SetSelection(int r, int r2, int c) {
+    Refresh();
+    std::vector<int> rows;
+    for (int i = std::max(r, 0); i <= r2 && r >= 0; ++i) rows.push_back(i);
+    m_dialog.selectRows(m_name, rows);
+    m_dialog.setGridFocus(m_name, r, c);
+}
+
+int CXDrawingDirGridCtrl::DeleteSelectedRows() {
+    int r, r2, c;
+    GetSelection(r, r2, c);
+    if (!m_dir || !m_dir->deleteRows(r, r2)) return 0;
+    m_modified = true;
+    SetSelection(0, 0, 0);
+    return 1;
+}
+
+void CXDrawingDirGridCtrl::OnCellEdited(int row, int column, const std::string& text) {
+    const int R = m_dir ? m_dir->gridRows() - 1 : -1;
+    if (row >= 0 && row <= R && column >= 1 && column <= (int)m_append.size()) {
+        const std::string t = trimmed(text);
+        if (row < R) {
+            if (m_dir->setCell(row, column, t)) m_modified = true;
+        } else {
+            m_append[column - 1] = t;
+            if (!t.empty()) {
+                m_dir->addEntry(m_append);
+                resetAppendRow();
+            }
+        }
+    }
+    // The grid shows the stored (trimmed) text, and a new append row after a new entry.
+    Refresh();
+}
+
 CDlg_DrawingDirInfo::CDlg_DrawingDirInfo(const VoskCDirectoryTable* table, bool checkBlock)
     : AcEdModalDialog("图纸目录对话框"), m_dir(table ? DrawingDirectory(*table) : DrawingDirectory()),
-      m_checkBlock(checkBlock) {
-    // No headings: the title row is the grid's first row, typed into like the entries.
-    addGrid("grid", "", {}, false, true);
-    // The running numbers three characters wide; the entries' columns keep the grid's widths.
-    setColumnWidths("grid", [](int c, int) { return std::vector<int>{3 * c}; });
+      m_checkBlock(checkBlock), m_grid(*this, "grid") {
+    m_grid.SetRows(&m_dir, true);
     // Each grid button acts on the selection: top row r, bottom row r2, column c.
     auto gridButton = [this](const char* name, const char* caption, std::function<void(int, int, int)> act) {
         addButton(name, caption, [this, act] {
@@ -141,7 +240,7 @@ CDlg_DrawingDirInfo::CDlg_DrawingDirInfo(const VoskCDirectoryTable* table, bool 
     };
     gridButton("sort", "排序(&S)", [this](int, int, int c) {
         m_dir.sortByColumn(c - 1);
-        showGrid();
+        m_grid.Refresh();
     });
     gridButton("up", "行上移(&U)", [this](int r, int, int c) {
         if (m_dir.rowUp(r)) select(r - 1, r - 1, c);
@@ -149,11 +248,16 @@ CDlg_DrawingDirInfo::CDlg_DrawingDirInfo(const VoskCDirectoryTable* table, bool 
     gridButton("down", "行下移(&D)", [this](int r, int, int c) {
         if (m_dir.rowDown(r)) select(r + 1, r + 1, c);
     });
+    // The append row follows each column operation, so that what is typed there stays in its column.
     gridButton("left", "列左移(&L)", [this](int r, int r2, int c) {
-        if (m_dir.columnLeft(c)) select(r, r2, c - 1);
+        if (!m_dir.columnLeft(c)) return;
+        m_grid.SyncNewRow(CXDrawingDirGridCtrl::kSwapLeft, c - 1);
+        select(r, r2, c - 1);
     });
     gridButton("right", "列右移(&R)", [this](int r, int r2, int c) {
-        if (m_dir.columnRight(c)) select(r, r2, c + 1);
+        if (!m_dir.columnRight(c)) return;
+        m_grid.SyncNewRow(CXDrawingDirGridCtrl::kSwapRight, c - 1);
+        select(r, r2, c + 1);
     });
     gridButton("fill", "智能填充(&A)", [this](int r, int r2, int c) {
         if (m_dir.smartFill(c - 1, r, r2)) select(r, r2, c);
@@ -161,54 +265,27 @@ CDlg_DrawingDirInfo::CDlg_DrawingDirInfo(const VoskCDirectoryTable* table, bool 
     gridButton("insertRow", "插入行(&I)", [this](int r, int, int c) {
         if (m_dir.insertRow(r)) select(r, r, c);
     });
-    gridButton("deleteRows", "删除行(&E)", [this](int r, int r2, int) {
-        if (m_dir.deleteRows(r, r2)) select(0, 0, 0);
-    });
+    addButton("deleteRows", "删除行(&E)", [this] { m_grid.DeleteSelectedRows(); });
     gridButton("insertColumn", "插入列(&N)", [this](int r, int r2, int c) {
-        if (m_dir.insertColumn(c)) select(r, r2, c);
+        if (!m_dir.insertColumn(c)) return;
+        m_grid.SyncNewRow(CXDrawingDirGridCtrl::kInsert, c - 1);
+        select(r, r2, c);
     });
     gridButton("deleteColumn", "删除列(&M)", [this](int r, int r2, int c) {
-        if (m_dir.deleteColumn(c)) select(r, r2, std::min(c, m_dir.dataColumns()));
+        if (!m_dir.deleteColumn(c)) return;
+        m_grid.SyncNewRow(CXDrawingDirGridCtrl::kRemove, c - 1);
+        select(r, r2, std::min(c, m_dir.dataColumns()));
     });
     addButton("extract", "目录提取(&T)", [this] { extract(); });
     setButtonCaptions("绘制(&O)...", "取消(&C)");
-    showGrid();
 }
 
-void CDlg_DrawingDirInfo::showGrid() {
-    using Column = AcEdModalDialog::GridColumn;
-    // The running numbers are not typed.
-    std::vector<Column> columns{{Column::kText, "序号", {}, false}};
-    for (int c = 1; c <= m_dir.dataColumns(); ++c) columns.push_back({Column::kText, "", {}, true});
-    std::vector<std::vector<std::string>> rows;
-    for (int r = 0; r < m_dir.gridRows(); ++r) {
-        std::vector<std::string> row;
-        for (int c = 0; c < m_dir.gridColumns(); ++c) row.push_back(m_dir.gridText(r, c));
-        rows.push_back(std::move(row));
-    }
-    setGridColumns("grid", std::move(columns));
-    setRows("grid", std::move(rows));
-}
+void CDlg_DrawingDirInfo::selection(int& r, int& r2, int& c) const { m_grid.GetSelection(r, r2, c); }
 
-void CDlg_DrawingDirInfo::selection(int& r, int& r2, int& c) const {
-    std::vector<int> rows = selectedRows("grid");
-    r = rows.empty() ? -1 : rows.front();
-    r2 = rows.empty() ? -1 : rows.back();
-    c = rows.empty() ? -1 : focusColumn("grid");
-}
-
-void CDlg_DrawingDirInfo::select(int r, int r2, int c) {
-    showGrid();
-    std::vector<int> rows;
-    for (int i = std::max(r, 0); i <= r2 && r >= 0; ++i) rows.push_back(i);
-    selectRows("grid", rows);
-    setGridFocus("grid", r, c);
-}
+void CDlg_DrawingDirInfo::select(int r, int r2, int c) { m_grid.SetSelection(r, r2, c); }
 
 void CDlg_DrawingDirInfo::onCellEdited(const std::string&, int row, int column, const std::string& text) {
-    m_dir.editCell(row, column, text);
-    // The grid shows the stored (trimmed) text, and a new append row after a new entry.
-    showGrid();
+    m_grid.OnCellEdited(row, column, text);
 }
 
 void CDlg_DrawingDirInfo::onUpdate() {
@@ -235,6 +312,7 @@ void CDlg_DrawingDirInfo::extract() {
     std::vector<std::string> without;
     if (!collectFramesOfFiles(paths, m_checkBlock, frames, &without)) return;
     m_dir.extractFrom(frames);
+    m_grid.SetRows(&m_dir, true);
     select(-1, -1, 0);
     // A list without entries would not say whether the files were read at all.
     if (!without.empty()) {
@@ -256,21 +334,77 @@ const std::vector<std::string>& directoryAlignments() {
     return names;
 }
 
+CXDirHeaderGridCtrl::CXDirHeaderGridCtrl(AcEdModalDialog& dialog, std::string name)
+    : m_dialog(dialog), m_name(std::move(name)) {}
+
+void CXDirHeaderGridCtrl::SetHeaders(dirtable::Columns* headers, bool editable) {
+    m_headers = headers;
+    using Column = AcEdModalDialog::GridColumn;
+    // The names are the contents dialog's titles and are edited there.
+    std::vector<Column> columns{{Column::kText, "列名", {}, false},
+                                CGridCellCombo::Column("对齐方式", directoryAlignments()),
+                                {Column::kText, "格长度", {}, editable}};
+    columns[1].editable = editable;
+    if (m_added) {
+        m_dialog.setGridColumns(m_name, std::move(columns));
+    } else {
+        m_dialog.addGrid(m_name, "", std::move(columns));
+        m_dialog.setColumnWidths(m_name, DirectoryParametersDialog::headerColumnWidths);
+        m_added = true;
+    }
+    m_modified = false;
+    Refresh();
+}
+
+void CXDirHeaderGridCtrl::Refresh() {
+    std::vector<std::vector<std::string>> rows;
+    for (size_t i = 0; m_headers && i < m_headers->size(); ++i) {
+        const auto& h = (*m_headers)[i];
+        int a = h.textAlign >= 0 && h.textAlign <= 2 ? h.textAlign : 1;
+        rows.push_back({h.headerName, directoryAlignments()[a], fmtG(h.columnWidth)});
+    }
+    m_dialog.setRows(m_name, std::move(rows));
+}
+
+int CXDirHeaderGridCtrl::AlignmentOf(const std::string& name) {
+    const auto& names = directoryAlignments();
+    auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? 1 : int(it - names.begin());
+}
+
+void CXDirHeaderGridCtrl::SetAlignmentOfSelection(int alignment) {
+    const int n = m_headers ? (int)m_headers->size() : 0;
+    for (int r : m_dialog.selectedRows(m_name))
+        if (r >= 0 && r < n) (*m_headers)[r].textAlign = alignment;
+    m_modified = true;
+    Refresh();
+}
+
+void CXDirHeaderGridCtrl::OnCellEdited(int row, int column, const std::string& text) {
+    if (column == 1) {
+        SetAlignmentOfSelection(AlignmentOf(text));
+    } else if (column == 2 && m_headers && row >= 0 && row < (int)m_headers->size()) {
+        // A width that is no positive number leaves the column as it was.
+        const std::string t = trimmed(text);
+        double w = leadingReal(t);
+        if (!t.empty() && w > 0) {
+            (*m_headers)[row].columnWidth = w;
+            m_modified = true;
+        }
+        Refresh();
+    }
+}
+
 DirectoryParametersDialog::DirectoryParametersDialog(dirtable::Rows rows, dirtable::Columns headers,
                                                      const AcDbObjectId& table)
-    : AcEdModalDialog("目录绘制参数控制"), m_rows(std::move(rows)), m_headers(std::move(headers)), m_table(table) {
+    : AcEdModalDialog("目录绘制参数控制"), m_rows(std::move(rows)), m_headers(std::move(headers)),
+      m_grid(*this, "headers"), m_table(table) {
     if (m_rows.empty()) m_rows.push_back(dirtable::Row());
     if (m_headers.empty()) {
         m_headers.push_back({"序号", 50.0, 1});
         for (const std::string& title : m_rows[0]) m_headers.push_back({title, 50.0, 1});
     }
-    using Column = AcEdModalDialog::GridColumn;
-    // The names are the contents dialog's titles and are edited there.
-    addGrid("headers", "",
-            {{Column::kText, "列名", {}, false},
-             {Column::kChoice, "对齐方式", directoryAlignments(), true},
-             {Column::kText, "格长度", {}, true}});
-    setColumnWidths("headers", headerColumnWidths);
+    m_grid.SetHeaders(&m_headers, true);
     addChoice("style", "字体样式(&S):", {});
     addField("textHeight", "字体高度(&H):");
     addButton("pickTextHeight", "...", [this] { pickDistance("textHeight", "\n输入字体高度<%g>: "); });
@@ -283,16 +417,6 @@ DirectoryParametersDialog::DirectoryParametersDialog(dirtable::Rows rows, dirtab
     addField("gap", "栏间距(&G):");
     addButton("pickGap", "...", [this] { pickDistance("gap", "\n输入目录栏间距<%g>: "); });
     setButtonCaptions("绘制(&D)", "取消(&C)");
-    showHeaders();
-}
-
-void DirectoryParametersDialog::showHeaders() {
-    std::vector<std::vector<std::string>> rows;
-    for (const auto& h : m_headers) {
-        int a = h.textAlign >= 0 && h.textAlign <= 2 ? h.textAlign : 1;
-        rows.push_back({h.headerName, directoryAlignments()[a], fmtG(h.columnWidth)});
-    }
-    setRows("headers", std::move(rows));
 }
 
 void DirectoryParametersDialog::onInitDialog() {
@@ -349,15 +473,7 @@ void DirectoryParametersDialog::onUpdate() {
 }
 
 void DirectoryParametersDialog::onCellEdited(const std::string&, int row, int column, const std::string& text) {
-    if (column == 1) {
-        setAlignmentOfSelection(text);
-    } else if (column == 2 && row >= 0 && row < (int)m_headers.size()) {
-        // A width that is no positive number leaves the column as it was.
-        const std::string t = trimmed(text);
-        double w = leadingReal(t);
-        if (!t.empty() && w > 0) m_headers[row].columnWidth = w;
-        showHeaders();
-    }
+    m_grid.OnCellEdited(row, column, text);
 }
 
 std::vector<int> DirectoryParametersDialog::headerColumnWidths(int c, int clientWidth) {
@@ -366,12 +482,7 @@ std::vector<int> DirectoryParametersDialog::headerColumnWidths(int c, int client
 }
 
 void DirectoryParametersDialog::setAlignmentOfSelection(const std::string& name) {
-    const auto& names = directoryAlignments();
-    auto it = std::find(names.begin(), names.end(), name);
-    const int a = it == names.end() ? 1 : int(it - names.begin());
-    for (int r : selectedRows("headers"))
-        if (r >= 0 && r < (int)m_headers.size()) m_headers[r].textAlign = a;
-    showHeaders();
+    m_grid.SetAlignmentOfSelection(CXDirHeaderGridCtrl::AlignmentOf(name));
 }
 
 void DirectoryParametersDialog::pickDistance(const char* name, const char* prompt) {

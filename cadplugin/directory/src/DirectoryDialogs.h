@@ -21,6 +21,45 @@ namespace linewright {
 bool collectFramesOfFiles(const std::vector<std::string>& paths, bool checkBlock, std::vector<PlotFrameInfo>& frames,
                           std::vector<std::string>* withoutFrames = nullptr);
 
+// The contents grid: the host grid `name` of `dialog` showing the directory bound to it. It has
+// no headings: the first row holds the column titles, the first column numbers the rows ("序号"
+// on the title row), and the last row is the append row, which is no entry until typed into.
+class CXDrawingDirGridCtrl {
+public:
+    CXDrawingDirGridCtrl(AcEdModalDialog& dialog, std::string name);
+    // Adds the grid to the dialog's controls at the first call; binds the directory and shows it
+    // with an empty append row. Without `editable` no cell takes input. Clears the modified flag.
+    void SetRows(DrawingDirectory* dir, bool editable);
+    // The column operation done on the directory, done on the append row too, at data column
+    // `index` (from 0).
+    enum NewRowOp { kRemove = 1, kInsert = 2, kSwapLeft = 3, kSwapRight = 4 };
+    void SyncNewRow(int operation, int index);
+    // The columns and rows rewritten from the directory (after an operation changed it).
+    void Refresh();
+    // Top row r, bottom row r2 of the selected rows and the focus column c (-1 for none).
+    void GetSelection(int& r, int& r2, int& c) const;
+    // Shows the directory anew with rows r..r2 selected and the focus on (r, c).
+    void SetSelection(int r, int r2, int c);
+    // The selected entries deleted (never the title row or the append row), then the focus on
+    // the first cell; 1 when any was, else 0.
+    int DeleteSelectedRows();
+    // A cell typed into, trimmed; a text that is not blank in the append row makes a new entry.
+    void OnCellEdited(int row, int column, const std::string& text);
+    bool IsModified() const { return m_modified; }
+    const dirtable::Row& appendRow() const { return m_append; }
+    const std::string& name() const { return m_name; }
+
+private:
+    void resetAppendRow();
+    AcEdModalDialog& m_dialog;
+    std::string m_name;
+    dirtable::Row m_append;
+    bool m_modified = false;
+    DrawingDirectory* m_dir = nullptr;
+    bool m_editable = true;
+    bool m_added = false;
+};
+
 // The contents dialog. Its grid has no headings: the first row holds the column titles, the
 // first column numbers the rows ("序号" on the title row), and the last row is the append row.
 class CDlg_DrawingDirInfo : public AcEdModalDialog {
@@ -43,14 +82,40 @@ protected:
     void onCellEdited(const std::string& grid, int row, int column, const std::string& text) override;
 
 private:
-    void showGrid();
     void extract();
     DrawingDirectory m_dir;
     bool m_checkBlock;
+    CXDrawingDirGridCtrl m_grid;
 };
 
 // Alignment names of the header grid, by alignment value.
 const std::vector<std::string>& directoryAlignments();
+
+// The header grid of the parameters dialog: the host grid `name` of `dialog` with 列名 (fixed),
+// 对齐方式 (a drop-down of the alignment names) and 格长度, one row per header bound to it.
+class CXDirHeaderGridCtrl {
+public:
+    CXDirHeaderGridCtrl(AcEdModalDialog& dialog, std::string name);
+    // Adds the grid to the dialog's controls at the first call; binds the headers and shows them.
+    // Without `editable` no cell takes input. Clears the modified flag.
+    void SetHeaders(dirtable::Columns* headers, bool editable);
+    void Refresh();
+    // The alignment value of a name: centre for a name that is none of the three.
+    static int AlignmentOf(const std::string& name);
+    // The alignment on every selected row.
+    void SetAlignmentOfSelection(int alignment);
+    // An alignment goes to every selected row; a width that is no positive number is ignored.
+    void OnCellEdited(int row, int column, const std::string& text);
+    bool IsModified() const { return m_modified; }
+    const std::string& name() const { return m_name; }
+
+private:
+    AcEdModalDialog& m_dialog;
+    std::string m_name;
+    bool m_modified = false;
+    dirtable::Columns* m_headers = nullptr;
+    bool m_added = false;
+};
 
 // The parameters dialog.
 class DirectoryParametersDialog : public AcEdModalDialog {
@@ -82,13 +147,13 @@ protected:
 private:
     // The values of the fields, checked against their limits; false after saying which is out.
     bool readFields(int& rows, double& cell, double& text, double& gap) const;
-    void showHeaders();
     void pickDistance(const char* field, const char* prompt);
     void pickTableHeight();
     Acad::ErrorStatus apply(VoskCDirectoryTable* t, const std::string& style, int rows, double cell, double text,
                             double gap, bool twoColumns) const;
     dirtable::Rows m_rows;
     dirtable::Columns m_headers;
+    CXDirHeaderGridCtrl m_grid;
     AcDbObjectId m_table;
     AcDbObjectIdArray m_ids;
     // What the fields held when OK was pressed, for the new tables.

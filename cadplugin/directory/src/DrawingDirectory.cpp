@@ -13,7 +13,6 @@ namespace linewright {
 DrawingDirectory::DrawingDirectory(dirtable::Rows rows) : m_rows(std::move(rows)) {
     if (m_rows.empty()) m_rows.push_back(dirtable::Row(4));
     defaultHeaders();
-    resetAppendRow();
 }
 
 DrawingDirectory::DrawingDirectory(const VoskCDirectoryTable& table) {
@@ -21,35 +20,25 @@ DrawingDirectory::DrawingDirectory(const VoskCDirectoryTable& table) {
     if (m_rows.empty()) m_rows.push_back(dirtable::Row(m_headers.empty() ? 0 : m_headers.size() - 1));
     // Header 0 numbers the rows; the others follow the data columns.
     while (m_headers.size() < m_rows[0].size() + 1) m_headers.push_back({"", 50.0, 1});
-    resetAppendRow();
 }
-
-void DrawingDirectory::resetAppendRow() { m_append.assign(m_rows[0].size(), std::string()); }
 
 std::string DrawingDirectory::gridText(int r, int c) const {
     const int R = (int)m_rows.size();
     if (r < 0 || r > R || c < 0 || c > dataColumns()) return {};
     if (c == 0) return r == 0 ? "序号" : std::to_string(r);
-    const dirtable::Row& row = r == R ? m_append : m_rows[r];
+    if (r == R) return {};
+    const dirtable::Row& row = m_rows[r];
     return c - 1 < (int)row.size() ? row[c - 1] : std::string();
 }
 
-void DrawingDirectory::editCell(int r, int c, const std::string& text) {
-    const int R = (int)m_rows.size();
-    if (r < 0 || r > R || c < 1 || c > dataColumns()) return;
-    size_t a = text.find_first_not_of(" \t\r\n"), b = text.find_last_not_of(" \t\r\n");
-    const std::string t = a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
-    if (r < R) {
-        m_rows[r].resize(std::max<size_t>(m_rows[r].size(), c));
-        m_rows[r][c - 1] = t;
-        m_modified = true;
-        return;
-    }
-    m_append[c - 1] = t;
-    if (t.empty()) return;
-    m_rows.push_back(m_append);
-    resetAppendRow();
+bool DrawingDirectory::setCell(int r, int c, const std::string& text) {
+    if (r < 0 || r >= (int)m_rows.size() || c < 1 || c > dataColumns()) return false;
+    m_rows[r].resize(std::max<size_t>(m_rows[r].size(), c));
+    m_rows[r][c - 1] = text;
+    return true;
 }
+
+void DrawingDirectory::addEntry(dirtable::Row row) { m_rows.push_back(std::move(row)); }
 
 bool DrawingDirectory::rowUp(int r) {
     if (!(r > 1 && r < (int)m_rows.size())) return false;
@@ -67,7 +56,6 @@ bool DrawingDirectory::columnLeft(int c) {
     if (!(c > 1 && c <= dataColumns())) return false;
     for (auto& row : m_rows)
         if ((int)row.size() >= c) std::swap(row[c - 1], row[c - 2]);
-    std::swap(m_append[c - 1], m_append[c - 2]);
     if ((int)m_headers.size() > c) std::swap(m_headers[c], m_headers[c - 1]);
     return true;
 }
@@ -76,7 +64,6 @@ bool DrawingDirectory::columnRight(int c) {
     if (!(c > 0 && c < dataColumns())) return false;
     for (auto& row : m_rows)
         if ((int)row.size() > c) std::swap(row[c - 1], row[c]);
-    std::swap(m_append[c - 1], m_append[c]);
     if ((int)m_headers.size() > c + 1) std::swap(m_headers[c], m_headers[c + 1]);
     return true;
 }
@@ -91,7 +78,7 @@ bool DrawingDirectory::deleteRows(int r, int r2) {
     bool any = false;
     for (int i = std::min(r2, (int)m_rows.size() - 1); i >= std::max(r, 1); --i) {
         m_rows.erase(m_rows.begin() + i);
-        any = m_modified = true;
+        any = true;
     }
     return any;
 }
@@ -99,7 +86,6 @@ bool DrawingDirectory::deleteRows(int r, int r2) {
 bool DrawingDirectory::insertColumn(int c) {
     if (!(c > 0 && c <= dataColumns())) return false;
     for (auto& row : m_rows) row.insert(row.begin() + std::min<size_t>(c - 1, row.size()), std::string());
-    m_append.insert(m_append.begin() + (c - 1), std::string());
     m_headers.insert(m_headers.begin() + std::min<size_t>(c, m_headers.size()), {"", 50.0, 1});
     return true;
 }
@@ -108,7 +94,6 @@ bool DrawingDirectory::deleteColumn(int c) {
     if (!(c > 0 && c <= dataColumns())) return false;
     for (auto& row : m_rows)
         if ((int)row.size() >= c) row.erase(row.begin() + (c - 1));
-    m_append.erase(m_append.begin() + (c - 1));
     if ((int)m_headers.size() > c) m_headers.erase(m_headers.begin() + c);
     return true;
 }
@@ -122,7 +107,6 @@ void DrawingDirectory::extractFrom(const std::vector<PlotFrameInfo>& frames) {
     m_rows = {{"图纸名称", "图纸编号", "图幅"}};
     for (const PlotFrameInfo& f : frames) m_rows.push_back({f.drawingName, f.drawingNumber, f.paper});
     defaultHeaders();
-    resetAppendRow();
 }
 
 void DrawingDirectory::accept() {

@@ -38,17 +38,17 @@ public:
     // are not one prefix, number and suffix.
     bool smartFill(int column, int first, int last);
     // ---- the grid the dialog shows ----
-    // Grid rows: the title row, the entries, then the append row (typing into it makes an entry);
-    // grid columns: the running number, then the data columns. Cell (r, c) of the grid is data
-    // cell c - 1 of row r.
+    // Grid rows: the title row, the entries, then the append row (the grid's own: typing into it
+    // makes an entry); grid columns: the running number, then the data columns. Cell (r, c) of
+    // the grid is data cell c - 1 of row r; the append row's data cells are empty here.
     int gridRows() const { return (int)m_rows.size() + 1; }
     int gridColumns() const { return dataColumns() + 1; }
     int dataColumns() const { return (int)m_rows[0].size(); }
     std::string gridText(int r, int c) const;
-    const dirtable::Row& appendRow() const { return m_append; }
-    bool modified() const { return m_modified; }
-    // A cell typed into, trimmed; in the append row a text that is not blank makes a new entry.
-    void editCell(int r, int c, const std::string& text);
+    // Data cell c - 1 of table row r (0 the titles); false, changing nothing, outside the table.
+    bool setCell(int r, int c, const std::string& text);
+    // A new entry after the last.
+    void addEntry(dirtable::Row row);
     // The operations of the dialog's buttons; false, changing nothing, when they do not apply.
     bool rowUp(int r);
     bool rowDown(int r);
@@ -66,10 +66,7 @@ public:
 
 private:
     void defaultHeaders();
-    void resetAppendRow();
     dirtable::Rows m_rows;
-    dirtable::Row m_append;
-    bool m_modified = false;
     dirtable::Columns m_headers;
     bool m_sortDescending = false;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "FramePlotter.h"
+#include "GridCells.h"
 #include "PlotCommands.h"
 #include "PlotSettingsFile.h"
 #include "SettingPlotter.h"
@@ -214,18 +215,82 @@ bool renameFrame(PlotFrameInfo& frame, bool name, const std::string& typed) {
   return true;
 }
 
+CXMultiFileGridCtrl::CXMultiFileGridCtrl(AcEdModalDialog& dialog, std::string name)
+    : m_dialog(dialog), m_name(std::move(name)) {}
+
+std::vector<AcEdModalDialog::GridColumn> CXMultiFileGridCtrl::columns(bool editable) const {
+  using Column = AcEdModalDialog::GridColumn;
+  std::vector<Column> c{{Column::kText, "序号", {}, false},
+                        {Column::kText, "图纸名称", {}, editable},
+                        {Column::kText, "图纸编号", {}, editable},
+                        CGridCellCombo::Column("打印纸张", m_papers),
+                        CGridCellCheck::Column("是否打印", "打印"),
+                        {Column::kText, "所属文件", {}, false}};
+  c[3].editable = c[4].editable = editable;
+  return c;
+}
+
+void CXMultiFileGridCtrl::Create() {
+  m_dialog.addGrid(m_name, "", columns(true));
+  m_dialog.setColumnWidths(m_name, CDlg_MultiFilePrint::columnWidths);
+  m_modified = false;
+}
+
+void CXMultiFileGridCtrl::SetFrames(std::vector<PlotFrameInfo>* frames, std::vector<std::string> papers,
+                                    bool editable) {
+  m_frames = frames;
+  m_papers = std::move(papers);
+  m_dialog.setGridColumns(m_name, columns(editable));
+  RefreshFromFrames();
+  m_modified = false;
+}
+
+void CXMultiFileGridCtrl::RefreshFromFrames() {
+  std::vector<std::vector<std::string>> rows;
+  for (size_t i = 0; m_frames && i < m_frames->size(); ++i) {
+    const auto& f = (*m_frames)[i];
+    rows.push_back({std::to_string(i + 1), f.drawingName, f.drawingNumber, f.paper, CGridCellCheck::Text(f.print),
+                    fileTitle(f.fileName)});
+  }
+  m_dialog.setRows(m_name, rows);
+}
+
+void CXMultiFileGridCtrl::SetPaperOfSelection(const std::string& paper) {
+  const int n = m_frames ? (int)m_frames->size() : 0;
+  for (int i : m_dialog.selectedRows(m_name))
+    if (i < n) (*m_frames)[i].paper = paper;
+  RefreshFromFrames();
+}
+
+void CXMultiFileGridCtrl::SetPrintFlagOfSelection(bool print) {
+  const int n = m_frames ? (int)m_frames->size() : 0;
+  for (int i : m_dialog.selectedRows(m_name))
+    if (i < n) (*m_frames)[i].print = print ? 1 : 0;
+  m_modified = true;
+  RefreshFromFrames();
+}
+
+void CXMultiFileGridCtrl::OnCellEdited(int row, int column, const std::string& text) {
+  const int n = m_frames ? (int)m_frames->size() : 0;
+  if (row < 0 || row >= n) return;
+  if (column == 3) {
+    SetPaperOfSelection(text);
+    m_modified = true;
+    return;
+  }
+  if (column == 4) return SetPrintFlagOfSelection(CGridCellCheck::IsChecked(text));
+  if ((column == 1 || column == 2) && renameFrame((*m_frames)[row], column == 1, text)) m_modified = true;
+  RefreshFromFrames();
+}
+
 CDlg_MultiFilePrint::CDlg_MultiFilePrint(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames,
                                          FramePlotFn plot)
-    : AcEdModalDialog("多文件批打印"), m_papers(std::move(papers)), m_frames(frames), m_plot(std::move(plot)) {
-  using Column = AcEdModalDialog::GridColumn;
-  addGrid("frames", "",
-          {{Column::kText, "序号", {}, false},
-           {Column::kText, "图纸名称", {}, true},
-           {Column::kText, "图纸编号", {}, true},
-           {Column::kChoice, "打印纸张", m_papers, true},
-           {Column::kCheck, "是否打印", {"打印"}, true},
-           {Column::kText, "所属文件", {}, false}});
-  setColumnWidths("frames", columnWidths);
+    : AcEdModalDialog("多文件批打印"),
+      m_papers(std::move(papers)),
+      m_frames(frames),
+      m_plot(std::move(plot)),
+      m_grid(*this, "frames") {
+  m_grid.Create();
   addButton("sort", "排序(&S)", [this] { sort(); });
   addButton("up", "上移(&U)", [this] { move(-1); });
   addButton("down", "下移(&D)", [this] { move(1); });
@@ -257,33 +322,11 @@ void CDlg_MultiFilePrint::onInitDialog() {
   setField("files", p.getInt(kSection, "KeepAllFilesOpened", 1) != 0 ? kKeepOpen : kCloseAll);
   setChecked("showView", p.getInt(kSection, "ShowCurrentPrintingView", 0) != 0);
   setField("output", p.getInt(kSection, "lastdevice", 0) != 0 ? kToDevice : kToFile);
-  showRows();
-}
-
-void CDlg_MultiFilePrint::showRows() {
-  std::vector<std::vector<std::string>> rows;
-  for (size_t i = 0; i < m_frames.size(); ++i) {
-    const auto& f = m_frames[i];
-    rows.push_back({std::to_string(i + 1), f.drawingName, f.drawingNumber, f.paper, f.print ? "1" : "0",
-                    fileTitle(f.fileName)});
-  }
-  setRows("frames", rows);
+  m_grid.SetFrames(&m_frames, m_papers, true);
 }
 
 void CDlg_MultiFilePrint::onCellEdited(const std::string&, int row, int column, const std::string& text) {
-  const int n = (int)m_frames.size();
-  if (row < 0 || row >= n) return;
-  if (column == 1 || column == 2) {
-    renameFrame(m_frames[row], column == 1, text);
-  } else if (column == 3 || column == 4) {
-    // Every selected frame alike: several are ticked or given a paper at once.
-    for (int i : selectedRows("frames")) {
-      if (i >= n) continue;
-      if (column == 4) m_frames[i].print = text == "1" ? 1 : 0;
-      else m_frames[i].paper = text;
-    }
-  }
-  showRows();
+  m_grid.OnCellEdited(row, column, text);
 }
 
 void CDlg_MultiFilePrint::onUpdate() {
@@ -301,14 +344,14 @@ void CDlg_MultiFilePrint::sort() {
   // The first press sorts ascending, the next descending, and so on.
   m_descending = !m_descending;
   if (!m_descending) std::reverse(m_frames.begin(), m_frames.end());
-  showRows();
+  m_grid.RefreshFromFrames();
 }
 
 void CDlg_MultiFilePrint::move(int by) {
   int r = selectedRow("frames"), to = r + by;
   if (r < 0 || to < 0 || to >= (int)m_frames.size()) return;
   std::swap(m_frames[r], m_frames[to]);
-  showRows();
+  m_grid.RefreshFromFrames();
   int c = focusColumn("frames");
   selectRow("frames", to);
   setGridFocus("frames", to, c < 0 ? 1 : c);
@@ -332,7 +375,7 @@ bool CDlg_MultiFilePrint::onOk() {
   if (plotted > 0) acutPrintf("\n 打印了 %d 张图!", plotted);
   completeEditorCommand();
   if (state == kRunBack) {
-    showRows();
+    m_grid.RefreshFromFrames();
     return false;
   }
   return true;

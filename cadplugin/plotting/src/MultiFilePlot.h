@@ -77,6 +77,35 @@ int plotTickedFrames(std::vector<PlotFrameInfo>& frames, CDlg_PrintControl& prog
 // frame changed.
 bool renameFrame(PlotFrameInfo& frame, bool name, const std::string& typed);
 
+// DMFPRN's frame list: the host grid `name` of `dialog` with 序号, 图纸名称, 图纸编号, 打印纸张 (a
+// drop-down of the papers), 是否打印 (a check box) and 所属文件, one row per frame bound to it.
+class CXMultiFileGridCtrl {
+ public:
+  CXMultiFileGridCtrl(AcEdModalDialog& dialog, std::string name);
+  // Adds the grid, with its headings, to the dialog's controls.
+  void Create();
+  // Binds the frames and the papers their drop-downs offer and shows the frames; without
+  // `editable` no cell takes input. Clears the modified flag.
+  void SetFrames(std::vector<PlotFrameInfo>* frames, std::vector<std::string> papers, bool editable);
+  // Every row rewritten from the frames (after sorting, moving, plotting).
+  void RefreshFromFrames();
+  // A paper or a print flag for every selected frame, so that several are set at once.
+  void SetPaperOfSelection(const std::string& paper);
+  void SetPrintFlagOfSelection(bool print);
+  // A name or number written into its drawing at once; a paper or a tick to every selected frame.
+  void OnCellEdited(int row, int column, const std::string& text);
+  bool IsModified() const { return m_modified; }
+  const std::string& name() const { return m_name; }
+
+ private:
+  std::vector<AcEdModalDialog::GridColumn> columns(bool editable) const;
+  AcEdModalDialog& m_dialog;
+  std::string m_name;
+  bool m_modified = false;
+  std::vector<PlotFrameInfo>* m_frames = nullptr;
+  std::vector<std::string> m_papers;
+};
+
 // 多文件批打印.
 class CDlg_MultiFilePrint : public AcEdModalDialog {
  public:
@@ -96,16 +125,15 @@ class CDlg_MultiFilePrint : public AcEdModalDialog {
   bool onOk() override;
   void onCancel() override;
   void onUpdate() override;
-  // A name or number written into its drawing at once; a paper or a tick to every selected frame.
   void onCellEdited(const std::string& grid, int row, int column, const std::string& text) override;
 
  private:
-  void showRows();
   void sort();
   void move(int by);
   std::vector<std::string> m_papers;
   std::vector<PlotFrameInfo>& m_frames;
   FramePlotFn m_plot;
+  CXMultiFileGridCtrl m_grid;
   bool m_descending = false;
 };
 

@@ -132,64 +132,88 @@ bool CDlg_PrintOut::onOk() {
 
 // ---- "打印控制对话框" ----
 
+CXDrawingGridCtrl::CXDrawingGridCtrl(AcEdModalDialog& dialog, std::string name)
+    : m_dialog(dialog), m_name(std::move(name)) {}
+
+void CXDrawingGridCtrl::SetFrames(std::vector<PlotFrameInfo>* frames, bool editable) {
+  m_frames = frames;
+  using Column = AcEdModalDialog::GridColumn;
+  // Corner 1 takes typing as the grid lets it, and keeps showing the frame's corner.
+  std::vector<Column> columns{{Column::kText, "序号", {}, false},
+                              {Column::kText, "图名", {}, editable},
+                              {Column::kText, "图号", {}, editable},
+                              {Column::kText, "打印角点1", {}, editable},
+                              {Column::kText, "打印角点2", {}, false}};
+  if (m_added) {
+    m_dialog.setGridColumns(m_name, std::move(columns));
+  } else {
+    m_dialog.addGrid(m_name, "", std::move(columns), true, false);
+    m_dialog.setColumnWidths(m_name, [](int c, int width) {
+      // The number column three characters wide, the others share what is left.
+      int rest = std::max(0, width - 3 * c) / 4;
+      return std::vector<int>{3 * c, rest, rest, rest, rest};
+    });
+    m_added = true;
+  }
+  Refresh();
+}
+
+void CXDrawingGridCtrl::Refresh() {
+  std::vector<std::vector<std::string>> rows;
+  for (size_t i = 0; m_frames && i < m_frames->size(); ++i) {
+    const PlotFrameInfo& f = (*m_frames)[i];
+    rows.push_back({std::to_string(i + 1), f.drawingName, f.drawingNumber, corner(f.corner1), corner(f.corner2)});
+  }
+  m_dialog.setRows(m_name, std::move(rows));
+}
+
+bool CXDrawingGridCtrl::CanEditCell(int row, int column) const {
+  // There is no text to write for a name or number the frame does not have.
+  if (!m_frames || row < 0 || row >= int(m_frames->size())) return false;
+  if (column == 1) return !(*m_frames)[row].drawingName.empty();
+  if (column == 2) return !(*m_frames)[row].drawingNumber.empty();
+  return true;
+}
+
+void CXDrawingGridCtrl::OnCellEdited(int row, int column, const std::string& text) {
+  if (m_frames && (column == 1 || column == 2)) applyFrameText((*m_frames)[row], column == 2, text);
+  Refresh();
+}
+
+int CXDrawingGridCtrl::FocusRow() const {
+  int r = m_dialog.focusRow(m_name);
+  return r < 0 ? 0 : r + 1;
+}
+
+void CXDrawingGridCtrl::SetFocusRow(int row) {
+  int c = m_dialog.focusColumn(m_name);
+  m_dialog.setGridFocus(m_name, row - 1, c < 0 ? 1 : c);
+  m_dialog.selectRow(m_name, row - 1);
+}
+
 CDlg_DrawingPlot::CDlg_DrawingPlot(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames)
-    : CDlg_PrintOut(std::move(papers), "打印控制对话框"), m_frames(frames) {
+    : CDlg_PrintOut(std::move(papers), "打印控制对话框"), m_frames(frames), m_grid(*this, "frames") {
   setButtonCaptions("开始打印(&O)", "取消(&C)");
 }
 
 void CDlg_DrawingPlot::addOwnControls() {
-  using Column = AcEdModalDialog::GridColumn;
-  // Corner 1 takes typing as the grid lets it, and keeps showing the frame's corner.
-  addGrid("frames", "",
-          {{Column::kText, "序号", {}, false},
-           {Column::kText, "图名", {}, true},
-           {Column::kText, "图号", {}, true},
-           {Column::kText, "打印角点1", {}, true},
-           {Column::kText, "打印角点2", {}, false}},
-          true, false);
-  setColumnWidths("frames", [](int c, int width) {
-    // The number column three characters wide, the others share what is left.
-    int rest = std::max(0, width - 3 * c) / 4;
-    return std::vector<int>{3 * c, rest, rest, rest, rest};
-  });
+  m_grid.SetFrames(&m_frames, true);
   addButton("sort", "排序(&S)", [this] { sort(); });
   addButton("up", "上移(&U)", [this] { moveUp(); });
   addButton("down", "下移(&D)", [this] { moveDown(); });
-  show();
-}
-
-void CDlg_DrawingPlot::show() {
-  std::vector<std::vector<std::string>> rows;
-  for (size_t i = 0; i < m_frames.size(); ++i) {
-    const PlotFrameInfo& f = m_frames[i];
-    rows.push_back({std::to_string(i + 1), f.drawingName, f.drawingNumber, corner(f.corner1), corner(f.corner2)});
-  }
-  setRows("frames", std::move(rows));
 }
 
 bool CDlg_DrawingPlot::canEditCell(const std::string&, int row, int column) const {
-  // A name or number is corrected where the frame has one; there is no text to write otherwise.
-  if (row < 0 || row >= int(m_frames.size())) return false;
-  if (column == 1) return !m_frames[row].drawingName.empty();
-  if (column == 2) return !m_frames[row].drawingNumber.empty();
-  return true;
+  return m_grid.CanEditCell(row, column);
 }
 
 void CDlg_DrawingPlot::onCellEdited(const std::string&, int row, int column, const std::string& text) {
-  if (column == 1 || column == 2) applyFrameText(m_frames[row], column == 2, text);
-  show();
+  m_grid.OnCellEdited(row, column, text);
 }
 
-int CDlg_DrawingPlot::focusRow() const {
-  int r = AcEdModalDialog::focusRow("frames");
-  return r < 0 ? 0 : r + 1;
-}
+int CDlg_DrawingPlot::focusRow() const { return m_grid.FocusRow(); }
 
-void CDlg_DrawingPlot::setFocusRow(int row) {
-  int c = focusColumn("frames");
-  setGridFocus("frames", row - 1, c < 0 ? 1 : c);
-  selectRow("frames", row - 1);
-}
+void CDlg_DrawingPlot::setFocusRow(int row) { m_grid.SetFocusRow(row); }
 
 void CDlg_DrawingPlot::onUpdate() {
   CDlg_PrintOut::onUpdate();
@@ -202,14 +226,14 @@ void CDlg_DrawingPlot::sort() {
   m_sortFlag = !m_sortFlag;
   // The first press sorts ascending, the next descending, and so on.
   sortFrames(m_frames, !m_sortFlag);
-  show();
+  m_grid.Refresh();
 }
 
 void CDlg_DrawingPlot::moveUp() {
   int r = focusRow();
   if (r < 2 || r > int(m_frames.size())) return;
   std::swap(m_frames[r - 1], m_frames[r - 2]);
-  show();
+  m_grid.Refresh();
   setFocusRow(r - 1);
 }
 
@@ -217,7 +241,7 @@ void CDlg_DrawingPlot::moveDown() {
   int r = focusRow();
   if (r < 1 || r > int(m_frames.size()) - 1) return;
   std::swap(m_frames[r - 1], m_frames[r]);
-  show();
+  m_grid.Refresh();
   setFocusRow(r + 1);
 }
 

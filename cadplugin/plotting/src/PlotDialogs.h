@@ -46,6 +46,32 @@ class CDlg_PrintOut : public AcEdModalDialog {
   bool m_toDevice = false;
 };
 
+// The frame list of "打印控制对话框": the host grid `name` of `dialog`, showing the frames
+// bound to it (序号, 图名, 图号 and the two corners), one row per frame.
+class CXDrawingGridCtrl {
+ public:
+  CXDrawingGridCtrl(AcEdModalDialog& dialog, std::string name);
+  // Adds the grid to the dialog's controls at the first call. Without `editable` no cell takes
+  // input; null frames leave the grid without rows.
+  void SetFrames(std::vector<PlotFrameInfo>* frames, bool editable);
+  // The rows rewritten from the frames (after they changed order).
+  void Refresh();
+  // A name or number is corrected only where the frame has one.
+  bool CanEditCell(int row, int column) const;
+  // A corrected name or number goes into the frame and its text at once.
+  void OnCellEdited(int row, int column, const std::string& text);
+  // The focus row from 1 (0 none); setting it selects that row as well.
+  int FocusRow() const;
+  void SetFocusRow(int row);
+  const std::string& name() const { return m_name; }
+
+ private:
+  AcEdModalDialog& m_dialog;
+  std::string m_name;
+  std::vector<PlotFrameInfo>* m_frames = nullptr;
+  bool m_added = false;
+};
+
 class CDlg_DrawingPlot : public CDlg_PrintOut {
  public:
   CDlg_DrawingPlot(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames);
@@ -64,8 +90,8 @@ class CDlg_DrawingPlot : public CDlg_PrintOut {
   void onCellEdited(const std::string& grid, int row, int column, const std::string& text) override;
 
  private:
-  void show();  // the records into the rows
   std::vector<PlotFrameInfo>& m_frames;
+  CXDrawingGridCtrl m_grid;
   bool m_sortFlag = false;
 };
 
