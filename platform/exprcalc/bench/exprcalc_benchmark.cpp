@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -192,6 +195,125 @@ void registerFormulaCases() {
   }
 }
 
+// The book path per marker: a template's value markers as a check point's expander writes them
+// (the statement kept with the template, run in the check point's interpreter, the number
+// written with its decimals), against muparser evaluating the same formula and writing it with
+// printf's "%.2f". The template is expanded in two copies of one prepared interpreter in turn,
+// as consecutive check points expand it, so every marker is bound to another interpreter each
+// time. kMarkers markers per template, each between text as a book line holds it.
+constexpr int kMarkers = 8;
+
+class BookExpander : public QZUtil::CXExpRex {
+ public:
+  QZUtil::CXInterpreter* MarkerInterpreter() override { return current; }
+  void FormatValue(const QZUtil::Value& value, int decimals, QZUtil::String& result) override {
+    result = QZUtil::String(QZUtil::formatFixed(value.number(), decimals));
+  }
+  QZUtil::CXInterpreter* current = nullptr;
+};
+
+struct BookPath {
+  explicit BookPath(const Case& c) {
+    setUp(prepared);
+    a = prepared.copy();
+    b = prepared.copy();
+    std::string t;
+    for (int k = 0; k < kMarkers; ++k) t += std::string("σ = ") + c.ours + " = ${" + c.ours + "#2} N/mm^2\r\n";
+    QZUtil::String u;
+    x.Unescape(t, u, false);
+    text = u.str();
+  }
+  // One template's markers, in the other interpreter than last time.
+  std::size_t expand() {
+    x.current = x.current == a.get() ? b.get() : a.get();
+    x.Expand(text, out);
+    return out.size();
+  }
+  QZUtil::CXInterpreter prepared;
+  std::unique_ptr<QZUtil::CXInterpreter> a, b;
+  BookExpander x;
+  std::string text;
+  QZUtil::String out;
+};
+
+struct MuparserPath {
+  explicit MuparserPath(const Case& c) : formula(c.ours) {
+    defineMuparser(p, storage);
+    p.SetExpr(c.muparser ? c.muparser : c.ours);
+    p.Eval();
+  }
+  std::size_t expand() {
+    out.clear();
+    char buf[64];
+    for (int k = 0; k < kMarkers; ++k) {
+      const int n = std::snprintf(buf, sizeof buf, "%.2f", p.Eval());
+      out.append("σ = ").append(formula).append(" = ").append(buf, static_cast<std::size_t>(n)).append(" N/mm^2\r\n");
+    }
+    return out.size();
+  }
+  mu::Parser p;
+  std::vector<double> storage;
+  std::string formula;
+  std::string out;
+};
+
+void registerBookMarkerCases() {
+  const std::vector<Case> all = cases();
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    const Case c = all[k];
+    char name[48];
+    std::snprintf(name, sizeof name, "BookMarker/%02zu/lumora", k);
+    benchmark::RegisterBenchmark(name, [c](benchmark::State& state) {
+      BookPath path(c);
+      std::size_t n = path.expand();
+      for (auto _ : state) n += path.expand();
+      benchmark::DoNotOptimize(n);
+      state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kMarkers));
+      state.SetLabel(c.ours);
+    });
+    std::snprintf(name, sizeof name, "BookMarker/%02zu/muparser", k);
+    benchmark::RegisterBenchmark(name, [c](benchmark::State& state) {
+      MuparserPath path(c);
+      std::size_t n = path.expand();
+      for (auto _ : state) n += path.expand();
+      benchmark::DoNotOptimize(n);
+      state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kMarkers));
+      state.SetLabel(c.muparser ? c.muparser : c.ours);
+    });
+  }
+}
+
+// For instruction counts, which do not move with the machine's load: `--count-markers` runs
+// every case's two paths for a fixed 1,000 markers each, in functions of their own that
+// bench/book_marker_instructions has callgrind count.
+constexpr int kCountedTemplates = 1000 / kMarkers;
+template <std::size_t K>
+[[gnu::noinline]] std::size_t CountedBookMarkers(BookPath& path) {
+  std::size_t n = 0;
+  for (int i = 0; i < kCountedTemplates; ++i) n += path.expand();
+  return n;
+}
+template <std::size_t K>
+[[gnu::noinline]] std::size_t CountedMuparserMarkers(MuparserPath& path) {
+  std::size_t n = 0;
+  for (int i = 0; i < kCountedTemplates; ++i) n += path.expand();
+  return n;
+}
+template <std::size_t... K>
+std::size_t countMarkers(std::index_sequence<K...>) {
+  const std::vector<Case> all = cases();
+  std::size_t n = 0;
+  const auto one = [&](auto k) {
+    BookPath book(all[k]);
+    MuparserPath peer(all[k]);
+    n += book.expand() + peer.expand();  // bound and warm, as in a book after its first check point
+    n += CountedBookMarkers<decltype(k)::value>(book) + CountedMuparserMarkers<decltype(k)::value>(peer);
+  };
+  (one(std::integral_constant<std::size_t, K>{}), ...);
+  return n;
+}
+constexpr std::size_t kCaseCount = 27;
+
 // Prints as the console does and keeps each run's time for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -236,6 +358,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
       auto x = times_.find(a), y = times_.find(b);
       return x == times_.end() || y == times_.end() ? -1.0 : x->second / y->second;
     };
+    std::vector<double> book;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      char a[48], b[48];
+      std::snprintf(a, sizeof a, "BookMarker/%02zu/lumora", k);
+      std::snprintf(b, sizeof b, "BookMarker/%02zu/muparser", k);
+      if (const double r = ratio(a, b); r > 0) book.push_back(r);
+    }
+    if (!book.empty())
+      std::printf("  book path per marker (CPU time): median %.2fx (goal at most 1.00x)   worst %.2fx (goal at most "
+                  "1.50x); instructions: bench/book_marker_instructions\n",
+                  median(book), worst(book));
     if (const double r = ratio("BM_EvaluateFormulas", "BM_EvaluateFormulasMuparser"); r > 0)
       std::printf("  the 20 formulas in a row: by text %.2fx, compiled %.2fx\n", r,
                   ratio("BM_EvaluateFormulasCompiled", "BM_EvaluateFormulasMuparser"));
@@ -323,7 +456,13 @@ BENCHMARK(BM_CheckPoint)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--count-markers") {
+    if (cases().size() != kCaseCount) return 1;
+    std::printf("%zu\n", countMarkers(std::make_index_sequence<kCaseCount>{}));
+    return 0;
+  }
   registerFormulaCases();
+  registerBookMarkerCases();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <exprcalc/Interpreter.h>
@@ -13,6 +15,23 @@ namespace QZUtil {
 namespace {
 
 constexpr std::size_t kQuoteLimit = 120;
+
+// Bounded, so that one-off templates cannot grow the caches for ever; per thread, because the
+// statements in them are bound to one interpreter at a time.
+constexpr std::size_t kKeptTemplates = 1024;
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+template <class T>
+using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+
+struct Unescaped {
+  std::string text;
+  std::vector<std::size_t> joins;
+  std::size_t hash = 0;
+};
 
 std::string_view trim(std::string_view s) {
   std::size_t b = s.find_first_not_of(" \t\r\n");
@@ -87,6 +106,20 @@ void CXExpRex::GetValue(std::string_view expression, std::string&) {
 }
 
 void CXExpRex::Unescape(std::string_view t, String& out, bool keepLineEnds) {
+  thread_local TextMap<std::shared_ptr<const Unescaped>> kept[2];
+  auto& cache = kept[keepLineEnds ? 1 : 0];
+  if (auto it = cache.find(t); it != cache.end()) {
+    joins_ = it->second->joins;
+    joinedText_ = it->second->hash;
+    out = String(it->second->text);
+    return;
+  }
+  UnescapeText(t, out, keepLineEnds);
+  if (cache.size() >= kKeptTemplates) cache.clear();
+  cache.emplace(std::string(t), std::make_shared<const Unescaped>(Unescaped{out.str(), joins_, joinedText_}));
+}
+
+void CXExpRex::UnescapeText(std::string_view t, String& out, bool keepLineEnds) {
   std::string s;
   s.reserve(t.size() + t.size() / 16);
   joins_.clear();
@@ -133,7 +166,22 @@ struct Token {
   std::size_t number = 0;  // a marker's number, from 1
   std::size_t line = 0;    // the template line a marker stands on, from 1
   std::size_t partner = 0; // if/elif/else: the next branch or the end; for: its end
+  // Kept with the template for expanders that evaluate in an interpreter: the statement, and a
+  // value marker's format (-2 until read).
+  CXInterpreter::CompiledStatement statement;
+  int decimals = -2;
+  std::string_view expression;
 };
+
+// A template as Expand reads it, kept for the next expansion of the same text: books expand the
+// same few hundred templates for every check point.
+struct Parsed {
+  std::string text;
+  std::vector<std::size_t> joins;
+  std::vector<Token> tokens;
+};
+
+
 
 Token plain(Kind kind, std::string_view text) {
   Token t;
@@ -169,9 +217,25 @@ constexpr std::size_t kMaxIterations = 1'000'000;
 
 struct CXExpRex::Expansion {
   CXExpRex& self;
-  std::vector<Token> tokens;
+  std::vector<Token>& tokens;  // the kept template's
   String value;
   std::size_t iterations = 0;
+  CXInterpreter* interpreter = nullptr;  // the expander's, when it gives one
+
+  // The marker's statement run in the interpreter; its value.
+  Value run(const Token& m, std::string_view statement) {
+    CXInterpreter::CompiledStatement& s = const_cast<Token&>(m).statement;
+    if (s.text() != statement) s = CXInterpreter::CompiledStatement(statement);
+    interpreter->setFlagEvaluateFunctions(true);
+    return interpreter->processValue(s);
+  }
+  // As run, with the result text the text hooks give.
+  void runForText(const Token& m, std::string_view statement) {
+    CXInterpreter::CompiledStatement& s = const_cast<Token&>(m).statement;
+    if (s.text() != statement) s = CXInterpreter::CompiledStatement(statement);
+    interpreter->setFlagEvaluateFunctions(true);
+    interpreter->process(s, value);
+  }
 
   std::string where(const Token& m) const {
     std::string w(m.text.substr(0, kQuoteLimit));
@@ -197,7 +261,8 @@ struct CXExpRex::Expansion {
   bool condition(const Token& m, std::string_view expression) {
     bool holds = false;
     guarded(m, [&] {
-      self.GetValue(expression, value);
+      if (interpreter) runForText(m, expression);
+      else self.GetValue(expression, value);
       holds = truthyText(value.str());
     });
     return holds;
@@ -318,7 +383,10 @@ struct CXExpRex::Expansion {
       }
       if (directive(m.body, "let", rest)) {
         if (rest.empty()) fail(m, "let needs a statement");
-        guarded(m, [&] { self.GetValue(rest, value); });
+        guarded(m, [&] {
+          if (interpreter) runForText(m, rest);
+          else self.GetValue(rest, value);
+        });
         continue;
       }
       writeValue(m, out);
@@ -369,7 +437,7 @@ struct CXExpRex::Expansion {
     if (!CXInterpreter::isValidName(item)) fail(m, "'" + std::string(item) + "' is not a name");
     if (list.empty()) fail(m, "for needs a list");
     Value items;
-    guarded(m, [&] { items = self.Evaluate(list); });
+    guarded(m, [&] { items = interpreter ? run(m, list) : self.Evaluate(list); });
     if (!items.isList()) fail(m, "for needs a list, got " + std::string(items.isText() ? "a text" : "a number"));
     std::string statement;
     for (std::size_t n = 0; n < items.items().size(); ++n) {
@@ -378,12 +446,31 @@ struct CXExpRex::Expansion {
       if (!index.empty()) statement.append(index).append("=").append(std::to_string(n + 1)).append("; ");
       statement.append(item).append("=");
       exactLiteral(items.items()[n], statement);
-      guarded(m, [&] { self.GetValue(statement, value); });
+      guarded(m, [&] {
+        if (interpreter) {
+          interpreter->setFlagEvaluateFunctions(true);
+          interpreter->process(statement, value);  // a new text per item: nothing to keep
+        } else {
+          self.GetValue(statement, value);
+        }
+      });
       expand(k + 1, m.partner, out);
     }
   }
 
   void writeValue(const Token& m, std::string& out) {
+    if (m.decimals == -2) readFormat(const_cast<Token&>(m));
+    guarded(m, [&] {
+      value.clear();
+      if (interpreter) self.FormatValue(run(m, m.expression), m.decimals, value);
+      else self.GetValue(m.expression, m.decimals, value);
+    });
+    out += value.str();
+  }
+
+  // The expression and the decimals of a value marker; a fault is reported each time the marker
+  // is reached, as it would be without the template kept.
+  void readFormat(Token& m) {
     std::string_view body = m.body;
     // The format follows the last '#' outside quoted texts.
     std::size_t hash = std::string_view::npos;
@@ -404,24 +491,42 @@ struct CXExpRex::Expansion {
       expr = trim(body.substr(0, hash));
       if (expr.empty()) fail(m, "empty expression");
     }
-    guarded(m, [&] {
-      value.clear();
-      self.GetValue(expr, decimals, value);
-    });
-    out += value.str();
+    m.expression = expr;
+    m.decimals = decimals;
   }
 };
 
 void CXExpRex::Expand(std::string_view t, String& out) {
-  Expansion x{*this, {}, {}, 0};
   // Line numbers count the template's own lines, also those Unescape joined away.
   static const std::vector<std::size_t> kNone;
   const bool unescapedHere = !joins_.empty() && joinedText_ == std::hash<std::string_view>{}(t);
-  x.tokenize(t, unescapedHere ? joins_ : kNone);
+  const std::vector<std::size_t>& joins = unescapedHere ? joins_ : kNone;
+  thread_local TextMap<std::shared_ptr<Parsed>> kept;
+  std::shared_ptr<Parsed> parsed;
+  if (auto it = kept.find(t); it != kept.end() && it->second->joins == joins) parsed = it->second;
+  if (!parsed) {
+    parsed = std::make_shared<Parsed>();
+    parsed->text = t;
+    parsed->joins = joins;
+    Expansion reader{*this, parsed->tokens, {}, 0};
+    reader.tokenize(parsed->text, joins);  // structural faults throw here, and nothing is kept
+    if (kept.size() >= kKeptTemplates) kept.clear();
+    kept.insert_or_assign(std::string(t), parsed);
+  }
+  // The kept template is held here: a nested expansion may start the cache again.
+  Expansion x{*this, parsed->tokens, {}, 0, MarkerInterpreter()};
   std::string s;
   s.reserve(t.size() + t.size() / 4);
   x.expand(0, x.tokens.size(), s);
   out = String(std::move(s));
+}
+
+CXInterpreter* CXExpRex::MarkerInterpreter() { return nullptr; }
+
+void CXExpRex::FormatValue(const Value& value, int decimals, String& result) {
+  if (decimals < 0) result = String(value.toText());
+  else result = String(value.isNumber() ? formatFixed(value.number(), decimals)
+                                        : applyDecimals(value.toText(), decimals));
 }
 
 }  // namespace QZUtil

@@ -504,7 +504,49 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   void run(std::string_view text) {
     if (tryPlainAssignment(text)) return;
-    const auto& p = program(text);
+    runProgram(program(text));
+  }
+
+  void bind(CompiledStatement& s) {
+    if (s.owner_ == serial) return;
+    if (s.program_) {
+      bool same = true;
+      for (std::size_t k = 0; k < s.names_.size() && same; ++k) same = slotFor(s.names_[k]) == s.slots_[k];
+      if (same) {
+        s.owner_ = serial;
+        return;
+      }
+    }
+    s.owner_ = 0;
+    s.program_.reset();
+    Recorder recorder(*this);
+    s.program_ = detail::parse(s.text_, recorder);
+    s.names_ = std::move(recorder.names);
+    s.slots_ = std::move(recorder.slots);
+    s.owner_ = serial;
+  }
+
+  // Held by value: a nested run may bind the statement elsewhere and let its program go.
+  void runCompiled(CompiledStatement& s) {
+    formulaDepth = 0;
+    Running guard(*this);
+    try {
+      bind(s);
+      const std::shared_ptr<const Program> p = s.program_;
+      runProgram(p);
+    } catch (const ExprError& e) {
+      clearLast();
+      throw ExprError("error in " + quoted(s.text_) + ": " + e.what());
+    } catch (const std::bad_alloc&) {
+      clearLast();
+      throw;
+    } catch (const std::exception& e) {
+      clearLast();
+      throw ExprError("error in " + quoted(s.text_) + ": " + e.what());
+    }
+  }
+
+  void runProgram(const std::shared_ptr<const Program>& p) {
     clearLast();
     for (std::size_t k = 0; k < p->statements.size(); ++k) {
       const detail::Statement& st = p->statements[k];
@@ -1276,6 +1318,22 @@ int CXInterpreter::process(std::string_view statement, String& result) {
 Value CXInterpreter::processValue(std::string_view statement) {
   impl_->runGuarded(statement);
   return impl_->last;
+}
+
+Value CXInterpreter::processValue(CompiledStatement& statement) {
+  impl_->runCompiled(statement);
+  return impl_->last;
+}
+
+int CXInterpreter::process(CompiledStatement& statement, String& result) {
+  impl_->runCompiled(statement);
+  try {
+    result = String(impl_->lastResultText());
+  } catch (const ExprError& e) {
+    impl_->clearLast();
+    throw ExprError("error in " + quoted(statement.text_) + ": " + e.what());
+  }
+  return 0;
 }
 
 const char* CXInterpreter::result() const {

@@ -176,4 +176,69 @@ TEST_F(ExprcalcTemplateTest, WorkedBeamTemplate) {
   EXPECT_STREQ((in.define("BEAM_OK"), in.result()), "0");
 }
 
+// An expander that gives its interpreter keeps each template's statements parsed and asks only
+// FormatValue for the text of a value. Expanded in copies of one prepared interpreter, whose
+// slots for the template's names match or differ, it writes what the text hooks write, fails
+// with their messages and leaves the interpreter as they do.
+TEST(ExprcalcTemplateKept, StatementsKeptWithTheTemplateWriteWhatTheTextGives) {
+  struct Kept : QZUtil::CXExpRex {
+    explicit Kept(QZUtil::CXInterpreter& in) : in_(in) {}
+    QZUtil::CXInterpreter* MarkerInterpreter() override { return &in_; }
+    QZUtil::CXInterpreter& in_;
+  };
+  const char* const templates[] = {
+      "a=${a}, b=${b#2}, ${ name }, ${b#0}|${-b#3}|${name#2}|${'}{''#'}",
+      "x${let c = a*10; d = c+1}y${d} ${e = a^3} ${e} ${e/7} ${1/3#15} ${[a, name, [b]]}",
+      "${if ok}yes${else}no${end}${if a>5}big${elif a>1}mid${else}small${end}"
+      "${if name}nonempty${end}${if ''}empty${end}${if '0'}text zero${end}${if [0]}list${end}${if nan}nan${end}",
+      "${let z=1}$\r\nnext$\nline ${-- a note}",
+      "${for h in [3000, 3600.5]}层高 ${h#1} ${h/7}\n${end}${for k, b in ['M12', 'M16']}|${k}|${b}|\n${end}",
+      "${for r in [[1,2],[3]]}${for x in r}${x}${end};${end}a${for x in []}never${1/0}${end}b",
+      "${if 0}${let n=n+1}${1/0}${elif 0}${nosuch}${else}${let n=n+10}${end}${n}",
+      "ok ${a} then ${a/0} rest",
+      "${nosuch+1}",
+      "a\r\n${let y=1}$\r\nb\r\n\r\n${1/0}",
+      "${for x in [1,2]}\n${x/(x-2)}\n${end}",
+      "${for x in 3}${end}",
+      "${if 1}${a#x}${end}",
+      "${if (a}x${end}",
+  };
+  const auto expand = [](QZUtil::CXExpRex& x, const char* t) {
+    QZUtil::String u, out;
+    try {
+      x.Unescape(t, u, false);
+      x.Expand(u.str(), out);
+    } catch (const ExprError& e) {
+      return std::string("error: ") + e.what();
+    }
+    return out.str();
+  };
+  QZUtil::CXInterpreter prepared;
+  QZUtil::InitBaseFunction(&prepared);
+  prepared.define("PREPARED=1");
+  // Check points a and b publish the same names in the same order; c in another order.
+  const auto publish = [](QZUtil::CXInterpreter& in, bool reordered) {
+    if (reordered) in.define("ok=1; name='立柱'; n=0; b=3.14159; a=2");
+    else in.define("a=2; b=3.14159; name='立柱'; ok=1; n=0");
+  };
+  for (const bool reordered : {false, false, true}) {
+    auto kept = prepared.copy();
+    auto twin = prepared.copy();
+    publish(*kept, reordered);
+    publish(*twin, reordered);
+    Kept k(*kept);
+    Expander x(*twin);
+    for (const char* t : templates) {
+      SCOPED_TRACE(t);
+      EXPECT_EQ(expand(k, t), expand(x, t));
+      for (const char* name : {"c", "d", "e", "n", "h", "k", "x", "y", "nosuch"})
+        EXPECT_EQ(kept->isDefined(name), twin->isDefined(name)) << name;
+    }
+    // Hand values: d = 2·10 + 1, e = 2³, and n = 0 + 10 from the else branch alone.
+    EXPECT_EQ(kept->value("d").number(), 21);
+    EXPECT_EQ(kept->value("e").number(), 8);
+    EXPECT_EQ(kept->value("n").number(), 10);
+  }
+}
+
 }  // namespace

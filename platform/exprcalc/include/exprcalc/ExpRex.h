@@ -21,6 +21,8 @@
 
 namespace QZUtil {
 
+class CXInterpreter;
+
 class CXExpRex {
  public:
   CXExpRex();
@@ -43,6 +45,16 @@ class CXExpRex {
   // text of GetValue as a text value; an expander with an interpreter gives the real value.
   virtual Value Evaluate(std::string_view expression);
 
+  // An expander that evaluates in an interpreter gives it here. Its markers' statements (values,
+  // conditions, let, loop lists) are then parsed once per template and run with evaluation on,
+  // the loops' assignments run there too, and the values of the markers come to FormatValue; the
+  // text is what the text hooks would give. Null (the default, and when there is no
+  // interpreter): the hooks above.
+  virtual CXInterpreter* MarkerInterpreter();
+  // The text written for a marker's value (decimals: of its '#N' format, -1 for none). By default
+  // as the int hooks format it.
+  virtual void FormatValue(const Value& value, int decimals, String& result);
+
   // keepLineEnds: false turns LF and lone CR into CR LF, as result texts need.
   void Unescape(std::string_view templateText, String& out, bool keepLineEnds);
   // Throws ExprError naming the marker (its number, its line in the template Unescape was
@@ -53,6 +65,7 @@ class CXExpRex {
   static std::string applyDecimals(std::string_view value, int decimals);
 
  private:
+  void UnescapeText(std::string_view templateText, String& out, bool keepLineEnds);
   struct Expansion;
   friend struct Expansion;
   // Where the last Unescape joined lines away (offsets in its output), and which output that
