@@ -6,12 +6,13 @@
 #include <muParser.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string_view>
-#include <utility>
 #include <string>
 #include <vector>
 
@@ -198,7 +199,7 @@ void registerFormulaCases() {
 // The book path per marker: a template's value markers as a check point's expander writes them
 // (the statement kept with the template, run in the check point's interpreter, the number
 // written with its decimals), against muparser evaluating the same formula and writing it with
-// printf's "%.2f". The template is expanded in two copies of one prepared interpreter in turn,
+// the standard library's fastest formatter, to_chars with two decimals. The template is expanded in two copies of one prepared interpreter in turn,
 // as consecutive check points expand it, so every marker is bound to another interpreter each
 // time. kMarkers markers per template, each between text as a book line holds it.
 constexpr int kMarkers = 8;
@@ -244,10 +245,10 @@ struct MuparserPath {
   }
   std::size_t expand() {
     out.clear();
-    char buf[64];
+    char buf[400];
     for (int k = 0; k < kMarkers; ++k) {
-      const int n = std::snprintf(buf, sizeof buf, "%.2f", p.Eval());
-      out.append("σ = ").append(formula).append(" = ").append(buf, static_cast<std::size_t>(n)).append(" N/mm^2\r\n");
+      const auto r = std::to_chars(buf, buf + sizeof buf, p.Eval(), std::chars_format::fixed, 2);
+      out.append("σ = ").append(formula).append(" = ").append(buf, r.ptr).append(" N/mm^2\r\n");
     }
     return out.size();
   }
@@ -283,36 +284,31 @@ void registerBookMarkerCases() {
   }
 }
 
-// For instruction counts, which do not move with the machine's load: `--count-markers` runs
-// every case's two paths for a fixed 1,000 markers each, in functions of their own that
+// For instruction counts, which do not move with the machine's load: `--count-markers K` runs
+// case K's two paths for a fixed 1,000 markers each, in functions of their own that
 // bench/book_marker_instructions has callgrind count.
 constexpr int kCountedTemplates = 1000 / kMarkers;
-template <std::size_t K>
 [[gnu::noinline]] std::size_t CountedBookMarkers(BookPath& path) {
   std::size_t n = 0;
   for (int i = 0; i < kCountedTemplates; ++i) n += path.expand();
   return n;
 }
-template <std::size_t K>
 [[gnu::noinline]] std::size_t CountedMuparserMarkers(MuparserPath& path) {
   std::size_t n = 0;
   for (int i = 0; i < kCountedTemplates; ++i) n += path.expand();
   return n;
 }
-template <std::size_t... K>
-std::size_t countMarkers(std::index_sequence<K...>) {
+int countMarkers(const char* which) {
   const std::vector<Case> all = cases();
-  std::size_t n = 0;
-  const auto one = [&](auto k) {
-    BookPath book(all[k]);
-    MuparserPath peer(all[k]);
-    n += book.expand() + peer.expand();  // bound and warm, as in a book after its first check point
-    n += CountedBookMarkers<decltype(k)::value>(book) + CountedMuparserMarkers<decltype(k)::value>(peer);
-  };
-  (one(std::integral_constant<std::size_t, K>{}), ...);
-  return n;
+  const std::size_t k = static_cast<std::size_t>(std::atoi(which));
+  if (k >= all.size()) return 1;
+  BookPath book(all[k]);
+  MuparserPath peer(all[k]);
+  std::size_t n = book.expand() + peer.expand();  // bound and warm, as in a book after its first check point
+  n += CountedBookMarkers(book) + CountedMuparserMarkers(peer);
+  std::printf("%zu %s\n", n, all[k].ours);
+  return 0;
 }
-constexpr std::size_t kCaseCount = 27;
 
 // Prints as the console does and keeps each run's time for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -456,11 +452,11 @@ BENCHMARK(BM_CheckPoint)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--count-markers") {
-    if (cases().size() != kCaseCount) return 1;
-    std::printf("%zu\n", countMarkers(std::make_index_sequence<kCaseCount>{}));
+  if (argc == 2 && std::string_view(argv[1]) == "--case-count") {
+    std::printf("%zu\n", cases().size());
     return 0;
   }
+  if (argc == 3 && std::string_view(argv[1]) == "--count-markers") return countMarkers(argv[2]);
   registerFormulaCases();
   registerBookMarkerCases();
   benchmark::Initialize(&argc, argv);

@@ -88,6 +88,11 @@ class OwnNames {
     if (names_.size() * 4 > table_.size() * 3) grow();
     else place(pooled, slot);
   }
+  // Whether |slot| is this dictionary's own and holds the name whose process-wide copy is |pooled|.
+  bool holds(std::int32_t slot, const char* pooled) const {
+    const auto at = static_cast<std::size_t>(slot - first_);
+    return !names_.empty() && slot >= first_ && at < names_.size() && names_[at] == pooled;
+  }
   bool empty() const { return names_.empty(); }
   std::size_t size() const { return names_.size(); }
   template <class Visit>
@@ -130,6 +135,11 @@ class NameIndex {
   }
   // A name not in the index yet, with the slot after the last one.
   void add(std::string_view name, std::int32_t slot) { own_.add(sharedName(name), slot); }
+  // The index of the names shared with other copies, to tell copies of one prepared dictionary.
+  // Whoever compares it later holds it, so that no other index can take its address meanwhile.
+  std::shared_ptr<const void> sharedPart() const { return shared_; }
+  const void* sharedPartId() const { return shared_.get(); }
+  bool ownHolds(std::int32_t slot, const char* pooled) const { return own_.holds(slot, pooled); }
   template <class Visit>
   void forEach(Visit visit) const {
     if (shared_)
@@ -230,6 +240,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   std::vector<std::uint32_t> freeFormulas;  // entries of `formulas` no slot uses
   std::unordered_map<std::int32_t, CXStringDefine*> defines;  // by slot
   NameIndex slotIndex;
+  std::int32_t copiedSlots = 0;  // the slots a copy started with, named by the shared index
   std::shared_ptr<FunctionTable> functions = std::make_shared<FunctionTable>();
   NameMap<std::shared_ptr<const Program>> cache;
   bool evaluateFunctions = true;
@@ -509,6 +520,17 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   void bind(CompiledStatement& s) {
     if (s.owner_ == serial) return;
+    if (s.program_ && s.sharedNames_.get() == slotIndex.sharedPartId() && s.copiedSlots_ == copiedSlots) {
+      // Copies of one prepared dictionary: its names have the same slots in all of them, and the
+      // own names are the same when each slot holds the same process-wide copy of the name.
+      bool same = true;
+      for (std::size_t k = 0; k < s.names_.size() && same; ++k)
+        same = s.slots_[k] < copiedSlots || slotIndex.ownHolds(s.slots_[k], s.names_[k].data());
+      if (same) {
+        s.owner_ = serial;
+        return;
+      }
+    }
     if (s.program_) {
       bool same = true;
       for (std::size_t k = 0; k < s.names_.size() && same; ++k) same = slotFor(s.names_[k]) == s.slots_[k];
@@ -523,6 +545,8 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     s.program_ = detail::parse(s.text_, recorder);
     s.names_ = std::move(recorder.names);
     s.slots_ = std::move(recorder.slots);
+    s.sharedNames_ = slotIndex.sharedPart();
+    s.copiedSlots_ = copiedSlots;
     s.owner_ = serial;
   }
 
@@ -547,6 +571,16 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   }
 
   void runProgram(const std::shared_ptr<const Program>& p) {
+    // One expression of numbers, most of a template's markers: its code straight into the result.
+    if (p->statements.size() == 1) {
+      const detail::Statement& st = p->statements[0];
+      double d;
+      if (st.target < 0 && st.codeStart >= 0 && runCode(*p, st, d)) {
+        last = d;
+        lastTextValid = false;
+        return;
+      }
+    }
     clearLast();
     for (std::size_t k = 0; k < p->statements.size(); ++k) {
       const detail::Statement& st = p->statements[k];
@@ -1296,6 +1330,7 @@ std::unique_ptr<CXInterpreter> CXInterpreter::copy() {
   to.formulas = from.formulas;
   to.freeFormulas = from.freeFormulas;
   to.slotIndex = from.slotIndex.share();
+  to.copiedSlots = static_cast<std::int32_t>(from.slots.size());
   to.functions = from.functions;
   to.functionGeneration = from.functionGeneration;
   to.evaluateFunctions = from.evaluateFunctions;

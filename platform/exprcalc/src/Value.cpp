@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace QZUtil {
 
@@ -101,10 +102,28 @@ char* fixedDigits(double value, int decimals, char* out) {
   }
   char digits[48];
   char* d = digits + sizeof digits;
-  do {
+  // 128-bit division is a library call; the rest is done in 64 bits, two digits at a time.
+  while (q > std::numeric_limits<std::uint64_t>::max()) {
     *--d = static_cast<char>('0' + static_cast<int>(q % 10));
     q /= 10;
-  } while (q != 0);
+  }
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  auto low = static_cast<std::uint64_t>(q);
+  while (low >= 100) {
+    const auto pair = static_cast<std::size_t>(low % 100) * 2;
+    low /= 100;
+    *--d = kPairs[pair + 1];
+    *--d = kPairs[pair];
+  }
+  if (low >= 10) {
+    *--d = kPairs[low * 2 + 1];
+    *--d = kPairs[low * 2];
+  } else {
+    *--d = static_cast<char>('0' + low);
+  }
   // At least one digit before the point.
   while (digits + sizeof digits - d < decimals + 1) *--d = '0';
   const char* const point = digits + sizeof digits - decimals;

@@ -11,6 +11,7 @@
 // Unescape prepares a stored template: '$' at the end of a line joins the next line, and
 // line ends become CR LF. Expand then replaces the markers, asking GetValue for each value.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,13 +66,14 @@ class CXExpRex {
   static std::string applyDecimals(std::string_view value, int decimals);
 
  private:
-  void UnescapeText(std::string_view templateText, String& out, bool keepLineEnds);
   struct Expansion;
   friend struct Expansion;
-  // Where the last Unescape joined lines away (offsets in its output), and which output that
-  // was, so that Expand can give the template's own line numbers.
-  std::vector<std::size_t> joins_;
-  std::size_t joinedText_ = 0;
+  struct Unescaped;
+  static std::shared_ptr<Unescaped> Unescaping(std::string_view templateText, bool keepLineEnds);
+  // What the last Unescape gave (its text, where it joined lines away, the template read from
+  // it), shared with the next Unescape of the same template, so that Expand can give the
+  // template's own line numbers and find the template read without looking for it.
+  std::shared_ptr<Unescaped> unescaped_;
 };
 
 }  // namespace QZUtil

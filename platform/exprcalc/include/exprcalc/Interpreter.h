@@ -149,6 +149,8 @@ class CXInterpreter : public interpreterIface {
     std::shared_ptr<const detail::Program> program_;
     std::vector<std::string_view> names_;  // as the parser asked for them (process-wide copies)
     std::vector<std::int32_t> slots_;      // their slots when it was parsed
+    std::shared_ptr<const void> sharedNames_;  // the shared index of the names it was parsed with
+    std::int32_t copiedSlots_ = 0;
   };
   // As processValue(text) and process(text, result).
   Value processValue(CompiledStatement& statement);
