@@ -520,20 +520,17 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   void bind(CompiledStatement& s) {
     if (s.owner_ == serial) return;
-    if (s.program_ && s.sharedNames_.get() == slotIndex.sharedPartId() && s.copiedSlots_ == copiedSlots) {
-      // Copies of one prepared dictionary: its names have the same slots in all of them, and the
-      // own names are the same when each slot holds the same process-wide copy of the name.
-      bool same = true;
-      for (std::size_t k = 0; k < s.names_.size() && same; ++k)
-        same = s.slots_[k] < copiedSlots || slotIndex.ownHolds(s.slots_[k], s.names_[k].data());
-      if (same) {
-        s.owner_ = serial;
-        return;
-      }
-    }
     if (s.program_) {
+      // Copies of one prepared dictionary give its names the same slots, and an own name is the
+      // same when its slot holds the same process-wide copy of it: neither needs a look-up. A
+      // name met here for the first time is looked up, which adds it, as the text's parse would.
+      const bool sameIndex = s.sharedNames_.get() == slotIndex.sharedPartId() && s.copiedSlots_ == copiedSlots;
       bool same = true;
-      for (std::size_t k = 0; k < s.names_.size() && same; ++k) same = slotFor(s.names_[k]) == s.slots_[k];
+      for (std::size_t k = 0; k < s.names_.size() && same; ++k) {
+        const std::int32_t slot = s.slots_[k];
+        if (sameIndex && (slot < copiedSlots || slotIndex.ownHolds(slot, s.names_[k].data()))) continue;
+        same = slotFor(s.names_[k]) == slot;
+      }
       if (same) {
         s.owner_ = serial;
         return;

@@ -70,8 +70,9 @@ namespace {
 // its time on the general case (any magnitude, any precision). A double is m * 2^e exactly, so
 // for the magnitudes books hold, m * 10^decimals fits in 128 bits and the rounded digits come from
 // one shift, with ties (an exact half) to even as to_chars rounds them. Null for what does not
-// fit (infinities, NaN, values of 2^63 and beyond), which to_chars then writes.
-char* fixedDigits(double value, int decimals, char* out) {
+// fit (infinities, NaN, values of 2^63 and beyond), which to_chars then writes. The text ends at
+// |end| (64 bytes hold the longest); returns where it starts.
+char* fixedDigits(double value, int decimals, char* const end) {
   static constexpr std::uint64_t kPow10[16] = {1,           10,           100,           1000,
                                                10000,       100000,       1000000,       10000000,
                                                100000000,   1000000000,   10000000000,   100000000000,
@@ -100,54 +101,60 @@ char* fixedDigits(double value, int decimals, char* out) {
       if (rest > half || (rest == half && (q & 1))) ++q;
     }
   }
-  char digits[48];
-  char* d = digits + sizeof digits;
-  // 128-bit division is a library call; the rest is done in 64 bits, two digits at a time.
-  while (q > std::numeric_limits<std::uint64_t>::max()) {
-    *--d = static_cast<char>('0' + static_cast<int>(q % 10));
-    q /= 10;
-  }
+  // Written from the right: the decimals (with their leading zeros), the point, the whole part.
+  char* d = end;
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  auto low = static_cast<std::uint64_t>(q);
-  while (low >= 100) {
-    const auto pair = static_cast<std::size_t>(low % 100) * 2;
-    low /= 100;
-    *--d = kPairs[pair + 1];
-    *--d = kPairs[pair];
-  }
-  if (low >= 10) {
-    *--d = kPairs[low * 2 + 1];
-    *--d = kPairs[low * 2];
-  } else {
-    *--d = static_cast<char>('0' + low);
-  }
-  // At least one digit before the point.
-  while (digits + sizeof digits - d < decimals + 1) *--d = '0';
-  const char* const point = digits + sizeof digits - decimals;
-  if (bits >> 63) *out++ = '-';
-  while (d < point) *out++ = *d++;
+  const auto writeWhole = [&](std::uint64_t v) {  // at least one digit
+    while (v >= 100) {
+      const auto pair = static_cast<std::size_t>(v % 100) * 2;
+      v /= 100;
+      *--d = kPairs[pair + 1];
+      *--d = kPairs[pair];
+    }
+    if (v >= 10) {
+      *--d = kPairs[v * 2 + 1];
+      *--d = kPairs[v * 2];
+    } else {
+      *--d = static_cast<char>('0' + v);
+    }
+  };
+  unsigned __int128 whole = q;
   if (decimals > 0) {
-    *out++ = '.';
-    while (d < digits + sizeof digits) *out++ = *d++;
+    whole = q / kPow10[decimals];
+    auto fraction = static_cast<std::uint64_t>(q - whole * kPow10[decimals]);
+    char* const point = end - decimals;
+    while (d > point) {
+      *--d = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    *--d = '.';
   }
-  return out;
+  // 128-bit division is a library call; only wholes beyond 64 bits take it.
+  while (whole > std::numeric_limits<std::uint64_t>::max()) {
+    *--d = static_cast<char>('0' + static_cast<int>(whole % 10));
+    whole /= 10;
+  }
+  writeWhole(static_cast<std::uint64_t>(whole));
+  if (bits >> 63) *--d = '-';
+  return d;
 }
 }  // namespace
 
 std::string formatFixed(double value, int decimals) {
   decimals = std::clamp(decimals, 0, 15);
   char buf[400];  // the widest double with 15 decimals fits
-  char* end = fixedDigits(value, decimals, buf);
-  if (!end) {
+  char* end = buf + sizeof buf;
+  char* from = fixedDigits(value, decimals, end);
+  if (!from) {
     auto w = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    from = buf;
     end = w.ec == std::errc() ? w.ptr : buf;
   }
   // "-0.00" is a sign without a value.
-  char* from = buf;
-  if (*buf == '-' && std::all_of(buf + 1, end, [](char c) { return c == '0' || c == '.'; })) ++from;
+  if (from != end && *from == '-' && std::all_of(from + 1, end, [](char c) { return c == '0' || c == '.'; })) ++from;
   return std::string(from, end);
 }
 
