@@ -1,7 +1,7 @@
 // Figures of the interpreter: publishing assignments, evaluating engineering formulas (with
 // muparser on the same formulas as the peer figure, all together and one by one, with the
-// ratio printed against its goal), expanding templates, and a whole check point's publishing
-// and expansion.
+// ratio printed against its goal), the book path per marker against muparser, expanding
+// templates, and a whole check point's publishing and expansion.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
@@ -258,29 +258,27 @@ struct MuparserPath {
   std::string out;
 };
 
+template <class Path>
+void registerBookMarkerCase(const char* name, const Case& c, const char* label) {
+  benchmark::RegisterBenchmark(name, [c, label](benchmark::State& state) {
+    Path path(c);
+    std::size_t n = path.expand();
+    for (auto _ : state) n += path.expand();
+    benchmark::DoNotOptimize(n);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kMarkers));
+    state.SetLabel(label);
+  });
+}
+
 void registerBookMarkerCases() {
   const std::vector<Case> all = cases();
   for (std::size_t k = 0; k < all.size(); ++k) {
-    const Case c = all[k];
+    const Case& c = all[k];
     char name[48];
     std::snprintf(name, sizeof name, "BookMarker/%02zu/lumora", k);
-    benchmark::RegisterBenchmark(name, [c](benchmark::State& state) {
-      BookPath path(c);
-      std::size_t n = path.expand();
-      for (auto _ : state) n += path.expand();
-      benchmark::DoNotOptimize(n);
-      state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kMarkers));
-      state.SetLabel(c.ours);
-    });
+    registerBookMarkerCase<BookPath>(name, c, c.ours);
     std::snprintf(name, sizeof name, "BookMarker/%02zu/muparser", k);
-    benchmark::RegisterBenchmark(name, [c](benchmark::State& state) {
-      MuparserPath path(c);
-      std::size_t n = path.expand();
-      for (auto _ : state) n += path.expand();
-      benchmark::DoNotOptimize(n);
-      state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kMarkers));
-      state.SetLabel(c.muparser ? c.muparser : c.ours);
-    });
+    registerBookMarkerCase<MuparserPath>(name, c, c.muparser ? c.muparser : c.ours);
   }
 }
 
@@ -322,6 +320,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void printRatios() const {
     const std::vector<Case> all = cases();
+    const auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      const std::size_t n = v.size();
+      return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    const auto ratio = [&](const char* a, const char* b) {
+      auto x = times_.find(a), y = times_.find(b);
+      return x == times_.end() || y == times_.end() ? -1.0 : x->second / y->second;
+    };
+    std::vector<double> book;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      char a[48], b[48];
+      std::snprintf(a, sizeof a, "BookMarker/%02zu/lumora", k);
+      std::snprintf(b, sizeof b, "BookMarker/%02zu/muparser", k);
+      if (const double r = ratio(a, b); r > 0) book.push_back(r);
+    }
+    if (!book.empty())
+      std::printf("\nBook path per marker against muparser and to_chars (CPU time): median %.2fx, worst %.2fx; "
+                  "the goal (at most 1.00x in the median, 1.50x in every case) is on instructions, "
+                  "counted by bench/book_marker_instructions\n",
+                  median(book), worst(book));
     std::vector<double> byText, compiled;
     std::printf("\nCached evaluation against muparser, per formula (CPU time, lower is better; the goal is "
                 "on the compiled handle, the text column is evaluate(text))\n");
@@ -341,30 +361,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   byText.back(), compiled.back(), all[k].ours);
     }
     if (compiled.empty()) return;
-    const auto median = [](std::vector<double> v) {
-      std::sort(v.begin(), v.end());
-      const std::size_t n = v.size();
-      return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    };
-    const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
     std::printf("  compiled: median %.2fx (goal at most 1.00x)   worst %.2fx (goal at most 1.50x)   %zu formulas\n",
                 median(compiled), worst(compiled), compiled.size());
     std::printf("  by text:  median %.2fx   worst %.2fx\n", median(byText), worst(byText));
-    const auto ratio = [&](const char* a, const char* b) {
-      auto x = times_.find(a), y = times_.find(b);
-      return x == times_.end() || y == times_.end() ? -1.0 : x->second / y->second;
-    };
-    std::vector<double> book;
-    for (std::size_t k = 0; k < all.size(); ++k) {
-      char a[48], b[48];
-      std::snprintf(a, sizeof a, "BookMarker/%02zu/lumora", k);
-      std::snprintf(b, sizeof b, "BookMarker/%02zu/muparser", k);
-      if (const double r = ratio(a, b); r > 0) book.push_back(r);
-    }
-    if (!book.empty())
-      std::printf("  book path per marker (CPU time): median %.2fx (goal at most 1.00x)   worst %.2fx (goal at most "
-                  "1.50x); instructions: bench/book_marker_instructions\n",
-                  median(book), worst(book));
     if (const double r = ratio("BM_EvaluateFormulas", "BM_EvaluateFormulasMuparser"); r > 0)
       std::printf("  the 20 formulas in a row: by text %.2fx, compiled %.2fx\n", r,
                   ratio("BM_EvaluateFormulasCompiled", "BM_EvaluateFormulasMuparser"));

@@ -547,14 +547,24 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     s.owner_ = serial;
   }
 
-  // Held by value: a nested run may bind the statement elsewhere and let its program go.
   void runCompiled(CompiledStatement& s) {
+    // Run from inside a run of itself in another interpreter (a function expanding the same
+    // template there), it must not be bound away from the program that run holds: by its text.
+    if (s.running_ > 0 && s.owner_ != serial) {
+      runGuarded(s.text_);
+      return;
+    }
     formulaDepth = 0;
     Running guard(*this);
+    struct Pin {
+      CompiledStatement& s;
+      ~Pin() { --s.running_; }
+    };
     try {
       bind(s);
-      const std::shared_ptr<const Program> p = s.program_;
-      runProgram(p);
+      ++s.running_;
+      const Pin pin{s};
+      runProgram(s.program_);
     } catch (const ExprError& e) {
       clearLast();
       throw ExprError("error in " + quoted(s.text_) + ": " + e.what());

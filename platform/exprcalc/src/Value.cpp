@@ -121,23 +121,28 @@ char* fixedDigits(double value, int decimals, char* const end) {
       *--d = static_cast<char>('0' + v);
     }
   };
-  unsigned __int128 whole = q;
-  if (decimals > 0) {
-    whole = q / kPow10[decimals];
-    auto fraction = static_cast<std::uint64_t>(q - whole * kPow10[decimals]);
-    char* const point = end - decimals;
-    while (d > point) {
-      *--d = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
+  // The decimals first; division by a constant is a multiplication, by 10^decimals it would not be.
+  const auto writeFraction = [&](auto& v) {
+    if (decimals == 0) return;
+    for (int i = 0; i < decimals; ++i) {
+      *--d = static_cast<char>('0' + static_cast<int>(v % 10));
+      v /= 10;
     }
     *--d = '.';
+  };
+  if (q <= std::numeric_limits<std::uint64_t>::max()) {
+    auto v = static_cast<std::uint64_t>(q);
+    writeFraction(v);
+    writeWhole(v);
+  } else {
+    // 128-bit division is a library call; only values beyond 2^64 take it.
+    writeFraction(q);
+    while (q > std::numeric_limits<std::uint64_t>::max()) {
+      *--d = static_cast<char>('0' + static_cast<int>(q % 10));
+      q /= 10;
+    }
+    writeWhole(static_cast<std::uint64_t>(q));
   }
-  // 128-bit division is a library call; only wholes beyond 64 bits take it.
-  while (whole > std::numeric_limits<std::uint64_t>::max()) {
-    *--d = static_cast<char>('0' + static_cast<int>(whole % 10));
-    whole /= 10;
-  }
-  writeWhole(static_cast<std::uint64_t>(whole));
   if (bits >> 63) *--d = '-';
   return d;
 }

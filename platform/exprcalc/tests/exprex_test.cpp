@@ -2,6 +2,9 @@
 #include <exprcalc/Interpreter.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using QZUtil::ExprError;
 
 namespace {
@@ -239,6 +242,37 @@ TEST(ExprcalcTemplateKept, StatementsKeptWithTheTemplateWriteWhatTheTextGives) {
     EXPECT_EQ(kept->value("e").number(), 8);
     EXPECT_EQ(kept->value("n").number(), 10);
   }
+}
+
+// A function may expand the template whose marker calls it, in another interpreter: the inner
+// expansion runs the marker there while the outer run still holds its statement.
+TEST(ExprcalcTemplateKept, AMarkerRunInsideItselfElsewhereGivesBothValues) {
+  struct Kept : QZUtil::CXExpRex {
+    explicit Kept(QZUtil::CXInterpreter& in) : in_(in) {}
+    QZUtil::CXInterpreter* MarkerInterpreter() override { return &in_; }
+    QZUtil::CXInterpreter& in_;
+  };
+  QZUtil::CXInterpreter a, b;
+  Kept inA(a), inB(b);
+  QZUtil::String unescaped;
+  inA.Unescape("n = ${nest()}", unescaped, false);
+  const std::string text = unescaped.str();
+  const auto expand = [&](Kept& x) {
+    QZUtil::String out;
+    x.Expand(text, out);
+    return out.str();
+  };
+  std::vector<std::string> inner;
+  a.addFunction("nest", 0, 0, [&](QZUtil::CXInterpreter::Args) {
+    inner.push_back(expand(inB));
+    return QZUtil::Value(static_cast<double>(inner.size()) * 10);
+  });
+  b.addNumberFunction("nest", 0, 0, [](const double*, std::size_t) { return 7.0; });
+  EXPECT_EQ(expand(inA), "n = 10");
+  EXPECT_EQ(expand(inA), "n = 20");
+  EXPECT_EQ(inner, (std::vector<std::string>{"n = 7", "n = 7"}));
+  EXPECT_EQ(expand(inB), "n = 7");
+  EXPECT_EQ(expand(inA), "n = 30");
 }
 
 }  // namespace

@@ -15,11 +15,13 @@ using QZUtil::Value;
 
 namespace {
 
-std::string Read(CXInterpreter& in, std::string_view expression) {
+// A statement's result by its text or compiled, or the error it gives.
+template <class Statement>
+std::string Read(CXInterpreter& in, Statement&& statement) {
   in.setFlagEvaluateFunctions(true);
   try {
     QZUtil::String r;
-    in.process(expression, r);
+    in.process(statement, r);
     return r.str();
   } catch (const ExprError& e) {
     return std::string("error: ") + e.what();
@@ -262,17 +264,8 @@ TEST(ExprcalcInterpreterCopy, CompiledStatementsRunInEveryCopyAsTheirText) {
   };
   std::vector<CXInterpreter::CompiledStatement> compiled;
   for (const char* t : texts) compiled.emplace_back(t);
-  auto byText = [](CXInterpreter& in, const char* text) { return Read(in, text); };
-  auto byHandle = [](CXInterpreter& in, CXInterpreter::CompiledStatement& s) {
-    in.setFlagEvaluateFunctions(true);
-    try {
-      QZUtil::String r;
-      in.process(s, r);
-      return r.str();
-    } catch (const ExprError& e) {
-      return std::string("error: ") + e.what();
-    }
-  };
+  auto byText = [](CXInterpreter& in, const char* text) { return Read(in, std::string_view(text)); };
+  auto byHandle = [](CXInterpreter& in, CXInterpreter::CompiledStatement& s) { return Read(in, s); };
   // The same texts by text in fresh copies made the same way give the expected results.
   for (CXInterpreter* in : {a.get(), b.get(), c.get()}) {
     auto twin = prepared->copy();

@@ -151,6 +151,7 @@ class CXInterpreter : public interpreterIface {
     std::vector<std::int32_t> slots_;      // their slots when it was parsed
     std::shared_ptr<const void> sharedNames_;  // the shared index of the names it was parsed with
     std::int32_t copiedSlots_ = 0;
+    int running_ = 0;  // runs of it under way, which hold its program
   };
   // As processValue(text) and process(text, result).
   Value processValue(CompiledStatement& statement);
