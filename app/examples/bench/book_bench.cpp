@@ -3,8 +3,7 @@
 // mullion calculated), all in one book in sequence. Reports the print's own CPU time and wall time, the CPU time per check
 // point, and the growth from one size to the next against linear growth.
 //
-// Goal: 1,000 check points in at most 3.35 s of CPU time (half of the 6.7 s measured before the
-// database layer kept its prepared statements), growth linear.
+// Goal: 1,000 check points in at most 1.0 s of CPU time, growth linear.
 #include "PrintBench.h"
 
 #include <cstdio>
@@ -36,8 +35,8 @@ int main(int argc, char** argv) {
     previousCount = n;
   }
   if (cpuAt1000 >= 0)
-    std::printf("1,000 check points: %.2f s CPU, goal at most 3.35 s (half of 6.7 s): %s\n", cpuAt1000,
-                cpuAt1000 <= 3.35 ? "met" : "not met");
+    std::printf("1,000 check points: %.2f s CPU, goal at most 1.0 s: %s\n", cpuAt1000,
+                cpuAt1000 <= 1.0 ? "met" : "not met");
   RemoveWorkFolder(work);
   return 0;
 }

@@ -10,6 +10,7 @@ struct Reads {
   int depth = 0;
   std::unordered_map<std::string, std::pair<std::string, std::string>> templates;
   std::unordered_map<std::string, QZUtil::Value> lookUps;
+  std::optional<ConstantRows> constants;
 };
 
 // Per thread: the report view computes results on a worker while the user may print.
@@ -27,6 +28,18 @@ LibraryReadScope::~LibraryReadScope() {
   if (--r.depth > 0) return;
   r.templates.clear();
   r.lookUps.clear();
+  r.constants.reset();
+}
+
+std::optional<ConstantRows> RememberedDesignConstants() {
+  Reads& r = ThisThread();
+  if (r.depth == 0) return std::nullopt;
+  return r.constants;
+}
+
+void RememberDesignConstants(const ConstantRows& rows) {
+  Reads& r = ThisThread();
+  if (r.depth > 0) r.constants = rows;
 }
 
 std::optional<std::pair<std::string, std::string>> RememberedTemplate(const std::string& symbol) {

@@ -33,8 +33,8 @@ std::unique_ptr<QZUtil::CXInterpreter> NewPreparedInterpreter(void (*prepare)(QZ
     prepare(own.get());
     return own;
   }
-  // The library's constants are read for every check point, as before, so an edit of the table
-  // is seen by the next check point.
+  // The library's constants are read for every check point, so an edit of the table is seen by
+  // the next check point; within a read scope (a project being read) they are read once.
   Rows constants = DesignConstantRows();
   const Rows& map = QUNGlobalInfos::GetMapInfo().GetEntries();
   static std::mutex guard;

@@ -160,3 +160,23 @@ void QUNCalc_IP::GetValue(std::string_view expression, int decimals, QZUtil::Str
   // What the interpreter returns is text, never markup of the result text.
   result = QZUtil::String(QUNRTFWriter::LiteralResultText(result.str()));
 }
+
+QZUtil::CXInterpreter* QUNCalc_IP::MarkerInterpreter() { return m_pCheck ? m_pCheck->GetInterpreter() : nullptr; }
+
+void QUNCalc_IP::FormatValue(const QZUtil::Value& value, int decimals, QZUtil::String& result) {
+  std::string text;
+  if (!value.isNumber()) {
+    if (decimals >= 0) {
+      text = applyDecimals(value.toText(), decimals);
+    } else {
+      // As the interpreter's result() reads a value whose text cannot be made.
+      try {
+        text = value.toText();
+      } catch (const QZUtil::ExprError&) {
+      }
+    }
+  } else {
+    text = decimals >= 0 ? QZUtil::formatFixed(value.number(), decimals) : calccore::EngineeringNumber(value.number());
+  }
+  result = QZUtil::String(QUNRTFWriter::LiteralResultText(text));
+}

@@ -211,6 +211,7 @@ std::optional<Value> SharedConstantValue(const std::string& text) {
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> DesignConstantRows() {
+  if (std::optional<ConstantRows> kept = RememberedDesignConstants()) return std::move(*kept);
   std::vector<std::pair<std::string, std::string>> rows;
   CADOEXDatabase* db = g_pDataBase.get();
   if (!db) return rows;
@@ -227,6 +228,7 @@ std::vector<std::pair<std::string, std::string>> DesignConstantRows() {
     // the missing constant in their own error.
     rows.clear();
   }
+  RememberDesignConstants(rows);
   return rows;
 }
 

@@ -1,6 +1,7 @@
 #include "calccore/QUNWallContext.h"
 
 #include "calccore/Book.h"
+#include "calccore/LibraryReads.h"
 #include "calccore/QUNDrawingBase.h"
 #include "calccore/QUNGlobalInfos.h"
 #include "calccore/QUNInfoBase.h"
@@ -293,6 +294,9 @@ struct LoadingGuard {
 void QUNWallContext::ReadObjects(CbArchive& ar) {
   if (g_projectsLoading > 0) ar.Fail("a project stored inside a project");
   LoadingGuard guard;
+  // Every check point read starts from the library's design constants; nothing edits them while
+  // a project is read, so they are read once rather than once per check point.
+  const calccore::LibraryReadScope reads;
   int n = 0;
   ar >> n;
   // Every stored object takes several bytes, so a count beyond the bytes left is damage.

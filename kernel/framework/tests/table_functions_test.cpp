@@ -123,6 +123,23 @@ TEST_F(TableFunctions, LookUpsAreKeptForOneBookOnly) {
   EXPECT_EQ(Run("tableHas('强度', '牌号', 'Q345')"), "1");
 }
 
+// While a project is read (a read scope) every new check point takes the design constants read
+// for the first; outside one, a check point made after an edit of the table sees the edit.
+TEST_F(TableFunctions, DesignConstantsAreReadOncePerScope) {
+  ASSERT_TRUE(g_pDataBase->Execute("CREATE TABLE 设计常数表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 数值 TEXT)"));
+  ASSERT_TRUE(g_pDataBase->Execute("INSERT INTO 设计常数表 (名称, 数值) VALUES ('DC_GAMMAW', '1.4')"));
+  {
+    const calccore::LibraryReadScope reading;
+    auto* first = new QUNWallCheck(check->GetQUNWallStruct(), "点2");
+    ASSERT_TRUE(g_pDataBase->Execute("UPDATE 设计常数表 SET 数值 = '1.5'"));
+    auto* second = new QUNWallCheck(check->GetQUNWallStruct(), "点3");
+    EXPECT_EQ(Value(first, "DC_GAMMAW"), "1.4");
+    EXPECT_EQ(Value(second, "DC_GAMMAW"), "1.4");
+  }
+  auto* after = new QUNWallCheck(check->GetQUNWallStruct(), "点4");
+  EXPECT_EQ(Value(after, "DC_GAMMAW"), "1.5");
+}
+
 TEST_F(TableFunctions, TemplatesAreReadOncePerBook) {
   AddTemplate("T_A7", "标题甲", "第一版");
   auto* item = new TestItem(check);

@@ -1,14 +1,18 @@
 // Figures of the interpreter: publishing assignments, evaluating engineering formulas (with
 // muparser on the same formulas as the peer figure, all together and one by one, with the
-// ratio printed against its goal), expanding templates, and a whole check point's publishing
-// and expansion.
+// ratio printed against its goal), the book path per marker against muparser, expanding
+// templates, and a whole check point's publishing and expansion.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -192,6 +196,118 @@ void registerFormulaCases() {
   }
 }
 
+// The book path per marker: a template's value markers as a check point's expander writes them
+// (the statement kept with the template, run in the check point's interpreter, the number
+// written with its decimals), against muparser evaluating the same formula and writing it with
+// the standard library's fastest formatter, to_chars with two decimals. The template is expanded in two copies of one prepared interpreter in turn,
+// as consecutive check points expand it, so every marker is bound to another interpreter each
+// time. kMarkers markers per template, each between text as a book line holds it.
+constexpr int kMarkers = 8;
+
+class BookExpander : public QZUtil::CXExpRex {
+ public:
+  QZUtil::CXInterpreter* MarkerInterpreter() override { return current; }
+  void FormatValue(const QZUtil::Value& value, int decimals, QZUtil::String& result) override {
+    result = QZUtil::String(QZUtil::formatFixed(value.number(), decimals));
+  }
+  QZUtil::CXInterpreter* current = nullptr;
+};
+
+struct BookPath {
+  explicit BookPath(const Case& c) {
+    setUp(prepared);
+    a = prepared.copy();
+    b = prepared.copy();
+    std::string t;
+    for (int k = 0; k < kMarkers; ++k) t += std::string("σ = ") + c.ours + " = ${" + c.ours + "#2} N/mm^2\r\n";
+    QZUtil::String u;
+    x.Unescape(t, u, false);
+    text = u.str();
+  }
+  // One template's markers, in the other interpreter than last time.
+  std::size_t expand() {
+    x.current = x.current == a.get() ? b.get() : a.get();
+    x.Expand(text, out);
+    return out.size();
+  }
+  QZUtil::CXInterpreter prepared;
+  std::unique_ptr<QZUtil::CXInterpreter> a, b;
+  BookExpander x;
+  std::string text;
+  QZUtil::String out;
+};
+
+struct MuparserPath {
+  explicit MuparserPath(const Case& c) : formula(c.ours) {
+    defineMuparser(p, storage);
+    p.SetExpr(c.muparser ? c.muparser : c.ours);
+    p.Eval();
+  }
+  std::size_t expand() {
+    out.clear();
+    char buf[400];
+    for (int k = 0; k < kMarkers; ++k) {
+      const auto r = std::to_chars(buf, buf + sizeof buf, p.Eval(), std::chars_format::fixed, 2);
+      out.append("σ = ").append(formula).append(" = ").append(buf, r.ptr).append(" N/mm^2\r\n");
+    }
+    return out.size();
+  }
+  mu::Parser p;
+  std::vector<double> storage;
+  std::string formula;
+  std::string out;
+};
+
+template <class Path>
+void registerBookMarkerCase(const char* name, const Case& c, const char* label) {
+  benchmark::RegisterBenchmark(name, [c, label](benchmark::State& state) {
+    Path path(c);
+    std::size_t n = path.expand();
+    for (auto _ : state) n += path.expand();
+    benchmark::DoNotOptimize(n);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kMarkers));
+    state.SetLabel(label);
+  });
+}
+
+void registerBookMarkerCases() {
+  const std::vector<Case> all = cases();
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    const Case& c = all[k];
+    char name[48];
+    std::snprintf(name, sizeof name, "BookMarker/%02zu/lumora", k);
+    registerBookMarkerCase<BookPath>(name, c, c.ours);
+    std::snprintf(name, sizeof name, "BookMarker/%02zu/muparser", k);
+    registerBookMarkerCase<MuparserPath>(name, c, c.muparser ? c.muparser : c.ours);
+  }
+}
+
+// For instruction counts, which do not move with the machine's load: `--count-markers K` runs
+// case K's two paths for a fixed 1,000 markers each, in functions of their own that
+// bench/book_marker_instructions has callgrind count.
+constexpr int kCountedTemplates = 1000 / kMarkers;
+[[gnu::noinline]] std::size_t CountedBookMarkers(BookPath& path) {
+  std::size_t n = 0;
+  for (int i = 0; i < kCountedTemplates; ++i) n += path.expand();
+  return n;
+}
+[[gnu::noinline]] std::size_t CountedMuparserMarkers(MuparserPath& path) {
+  std::size_t n = 0;
+  for (int i = 0; i < kCountedTemplates; ++i) n += path.expand();
+  return n;
+}
+int countMarkers(const char* which) {
+  const std::vector<Case> all = cases();
+  const std::size_t k = static_cast<std::size_t>(std::atoi(which));
+  if (k >= all.size()) return 1;
+  BookPath book(all[k]);
+  MuparserPath peer(all[k]);
+  std::size_t n = book.expand() + peer.expand();  // bound and warm, as in a book after its first check point
+  n += CountedBookMarkers(book) + CountedMuparserMarkers(peer);
+  std::printf("%zu %s\n", n, all[k].ours);
+  return 0;
+}
+
 // Prints as the console does and keeps each run's time for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -204,6 +320,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void printRatios() const {
     const std::vector<Case> all = cases();
+    const auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      const std::size_t n = v.size();
+      return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    const auto ratio = [&](const char* a, const char* b) {
+      auto x = times_.find(a), y = times_.find(b);
+      return x == times_.end() || y == times_.end() ? -1.0 : x->second / y->second;
+    };
+    std::vector<double> book;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      char a[48], b[48];
+      std::snprintf(a, sizeof a, "BookMarker/%02zu/lumora", k);
+      std::snprintf(b, sizeof b, "BookMarker/%02zu/muparser", k);
+      if (const double r = ratio(a, b); r > 0) book.push_back(r);
+    }
+    if (!book.empty())
+      std::printf("\nBook path per marker against muparser and to_chars (CPU time): median %.2fx, worst %.2fx; "
+                  "the goal (at most 1.00x in the median, 1.50x in every case) is on instructions, "
+                  "counted by bench/book_marker_instructions\n",
+                  median(book), worst(book));
     std::vector<double> byText, compiled;
     std::printf("\nCached evaluation against muparser, per formula (CPU time, lower is better; the goal is "
                 "on the compiled handle, the text column is evaluate(text))\n");
@@ -223,19 +361,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   byText.back(), compiled.back(), all[k].ours);
     }
     if (compiled.empty()) return;
-    const auto median = [](std::vector<double> v) {
-      std::sort(v.begin(), v.end());
-      const std::size_t n = v.size();
-      return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    };
-    const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
     std::printf("  compiled: median %.2fx (goal at most 1.00x)   worst %.2fx (goal at most 1.50x)   %zu formulas\n",
                 median(compiled), worst(compiled), compiled.size());
     std::printf("  by text:  median %.2fx   worst %.2fx\n", median(byText), worst(byText));
-    const auto ratio = [&](const char* a, const char* b) {
-      auto x = times_.find(a), y = times_.find(b);
-      return x == times_.end() || y == times_.end() ? -1.0 : x->second / y->second;
-    };
     if (const double r = ratio("BM_EvaluateFormulas", "BM_EvaluateFormulasMuparser"); r > 0)
       std::printf("  the 20 formulas in a row: by text %.2fx, compiled %.2fx\n", r,
                   ratio("BM_EvaluateFormulasCompiled", "BM_EvaluateFormulasMuparser"));
@@ -323,7 +451,13 @@ BENCHMARK(BM_CheckPoint)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--case-count") {
+    std::printf("%zu\n", cases().size());
+    return 0;
+  }
+  if (argc == 3 && std::string_view(argv[1]) == "--count-markers") return countMarkers(argv[2]);
   registerFormulaCases();
+  registerBookMarkerCases();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;

@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <exprcalc/Interpreter.h>
@@ -13,6 +16,18 @@ namespace QZUtil {
 namespace {
 
 constexpr std::size_t kQuoteLimit = 120;
+
+// Bounded, so that one-off templates cannot grow the caches for ever; per thread, because the
+// statements in them are bound to one interpreter at a time.
+constexpr std::size_t kKeptTemplates = 1024;
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+template <class T>
+using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+
 
 std::string_view trim(std::string_view s) {
   std::size_t b = s.find_first_not_of(" \t\r\n");
@@ -86,10 +101,49 @@ void CXExpRex::GetValue(std::string_view expression, std::string&) {
   throw ExprError("no interpreter to evaluate \"" + std::string(expression) + "\"");
 }
 
-void CXExpRex::Unescape(std::string_view t, String& out, bool keepLineEnds) {
-  std::string s;
+namespace {
+
+enum class Kind { Text, Dollar, Marker };
+
+struct Token {
+  Kind kind = Kind::Text;
+  std::string_view text;   // the text, or the whole marker "${...}"
+  std::string_view body;   // a marker's body, trimmed
+  std::size_t number = 0;  // a marker's number, from 1
+  std::size_t line = 0;    // the template line a marker stands on, from 1
+  std::size_t partner = 0; // if/elif/else: the next branch or the end; for: its end
+  // Kept with the template for expanders that evaluate in an interpreter: the statement, and a
+  // value marker's format (-2 until read).
+  CXInterpreter::CompiledStatement statement;
+  int decimals = -2;
+  std::string_view expression;
+  // What a marker is, read once: the directive and what follows its word.
+  enum class What : std::uint8_t { Unread, Comment, If, Elif, Else, End, For, Let, Value };
+  What what = What::Unread;
+  std::string_view rest;
+};
+
+// A template as Expand reads it, kept for the next expansion of the same text: books expand the
+// same few hundred templates for every check point.
+struct Parsed {
+  std::string text;
+  std::vector<std::size_t> joins;
+  std::vector<Token> tokens;
+};
+
+}  // namespace
+
+struct CXExpRex::Unescaped {
+  std::string text;
+  std::vector<std::size_t> joins;  // offsets in text where a template line was joined away
+  std::shared_ptr<Parsed> parsed;  // the template Expand read from text, once it has
+};
+
+
+std::shared_ptr<CXExpRex::Unescaped> CXExpRex::Unescaping(std::string_view t, bool keepLineEnds) {
+  auto u = std::make_shared<CXExpRex::Unescaped>();
+  std::string& s = u->text;
   s.reserve(t.size() + t.size() / 16);
-  joins_.clear();
   const std::size_t n = t.size();
   for (std::size_t i = 0; i < n; ++i) {
     std::size_t stop = i;
@@ -107,7 +161,7 @@ void CXExpRex::Unescape(std::string_view t, String& out, bool keepLineEnds) {
       }
       if (d == '\r' || d == '\n') {
         i += (d == '\r' && i + 2 < n && t[i + 2] == '\n') ? 2 : 1;
-        joins_.push_back(s.size());  // a template line the output no longer has
+        u->joins.push_back(s.size());  // a template line the output no longer has
         continue;
       }
     }
@@ -118,22 +172,24 @@ void CXExpRex::Unescape(std::string_view t, String& out, bool keepLineEnds) {
     }
     s += c;
   }
-  joinedText_ = std::hash<std::string_view>{}(s);
-  out = String(std::move(s));
+  return u;
+}
+
+void CXExpRex::Unescape(std::string_view t, String& out, bool keepLineEnds) {
+  thread_local TextMap<std::shared_ptr<Unescaped>> kept[2];
+  auto& cache = kept[keepLineEnds ? 1 : 0];
+  auto it = cache.find(t);
+  if (it == cache.end()) {
+    if (cache.size() >= kKeptTemplates) cache.clear();
+    it = cache.emplace(std::string(t), Unescaping(t, keepLineEnds)).first;
+  }
+  unescaped_ = it->second;
+  out = String(unescaped_->text);
 }
 
 namespace {
 
-enum class Kind { Text, Dollar, Marker };
 
-struct Token {
-  Kind kind = Kind::Text;
-  std::string_view text;   // the text, or the whole marker "${...}"
-  std::string_view body;   // a marker's body, trimmed
-  std::size_t number = 0;  // a marker's number, from 1
-  std::size_t line = 0;    // the template line a marker stands on, from 1
-  std::size_t partner = 0; // if/elif/else: the next branch or the end; for: its end
-};
 
 Token plain(Kind kind, std::string_view text) {
   Token t;
@@ -169,9 +225,26 @@ constexpr std::size_t kMaxIterations = 1'000'000;
 
 struct CXExpRex::Expansion {
   CXExpRex& self;
-  std::vector<Token> tokens;
+  std::vector<Token>& tokens;  // the kept template's
   String value;
   std::size_t iterations = 0;
+  CXInterpreter* interpreter = nullptr;  // the expander's, when it gives one
+
+  // The marker's statement run in the interpreter; its value.
+  Value run(const Token& m, std::string_view statement) {
+    // A marker runs one statement, so its text is set once.
+    CXInterpreter::CompiledStatement& s = const_cast<Token&>(m).statement;
+    if (s.text().empty()) s = CXInterpreter::CompiledStatement(statement);
+    interpreter->setFlagEvaluateFunctions(true);
+    return interpreter->processValue(s);
+  }
+  // As run, with the result text the text hooks give.
+  void runForText(const Token& m, std::string_view statement) {
+    CXInterpreter::CompiledStatement& s = const_cast<Token&>(m).statement;
+    if (s.text().empty()) s = CXInterpreter::CompiledStatement(statement);
+    interpreter->setFlagEvaluateFunctions(true);
+    interpreter->process(s, value);
+  }
 
   std::string where(const Token& m) const {
     std::string w(m.text.substr(0, kQuoteLimit));
@@ -197,7 +270,8 @@ struct CXExpRex::Expansion {
   bool condition(const Token& m, std::string_view expression) {
     bool holds = false;
     guarded(m, [&] {
-      self.GetValue(expression, value);
+      if (interpreter) runForText(m, expression);
+      else self.GetValue(expression, value);
       holds = truthyText(value.str());
     });
     return holds;
@@ -292,51 +366,69 @@ struct CXExpRex::Expansion {
     }
   }
 
+  const Token& marker(std::size_t k) {
+    Token& m = tokens[k];
+    if (m.what != Token::What::Unread) return m;
+    using W = Token::What;
+    std::string_view rest;
+    if (m.body.starts_with("--")) m.what = W::Comment;
+    else if (directive(m.body, "if", rest)) m.what = W::If;
+    else if (directive(m.body, "for", rest)) m.what = W::For;
+    else if (directive(m.body, "let", rest)) m.what = W::Let;
+    else if (directive(m.body, "elif", rest)) m.what = W::Elif;
+    else if (directive(m.body, "else", rest)) m.what = W::Else;
+    else if (directive(m.body, "end", rest)) m.what = W::End;
+    else m.what = W::Value;
+    m.rest = rest;
+    return m;
+  }
+
   // Expands tokens [from, to) onto out.
   void expand(std::size_t from, std::size_t to, std::string& out) {
-    std::string_view rest;
+    using W = Token::What;
     for (std::size_t k = from; k < to; ++k) {
-      const Token& m = tokens[k];
+      const Token& t = tokens[k];
       if (out.size() > kMaxExpanded) throw ExprError("expanded template longer than 16 MB");
-      if (m.kind == Kind::Text) {
-        out.append(m.text);
+      if (t.kind == Kind::Text) {
+        out.append(t.text);
         continue;
       }
-      if (m.kind == Kind::Dollar) {
+      if (t.kind == Kind::Dollar) {
         out += '$';
         continue;
       }
-      if (m.body.starts_with("--")) continue;
-      if (directive(m.body, "if", rest)) {
-        k = branches(k, out);
-        continue;
+      const Token& m = marker(k);
+      switch (m.what) {
+        case W::Comment: continue;
+        case W::If: k = branches(k, out); continue;
+        case W::For:
+          loop(k, m.rest, out);
+          k = m.partner;
+          continue;
+        case W::Let:
+          if (m.rest.empty()) fail(m, "let needs a statement");
+          guarded(m, [&] {
+            if (interpreter) runForText(m, m.rest);
+            else self.GetValue(m.rest, value);
+          });
+          continue;
+        default: writeValue(m, out);
       }
-      if (directive(m.body, "for", rest)) {
-        loop(k, rest, out);
-        k = m.partner;
-        continue;
-      }
-      if (directive(m.body, "let", rest)) {
-        if (rest.empty()) fail(m, "let needs a statement");
-        guarded(m, [&] { self.GetValue(rest, value); });
-        continue;
-      }
-      writeValue(m, out);
     }
   }
 
   // An if with its branches: the first whose condition holds is expanded. Returns the end.
   std::size_t branches(std::size_t k, std::string& out) {
-    std::string_view rest;
+    using W = Token::What;
     for (std::size_t b = k;;) {
-      const Token& m = tokens[b];
+      const Token& m = marker(b);
       const std::size_t next = m.partner;
       bool take = false;
-      if (directive(m.body, "if", rest) || directive(m.body, "elif", rest)) {
-        if (rest.empty()) fail(m, std::string(directive(m.body, "if", rest) ? "if" : "elif") + " needs a condition");
-        take = condition(m, rest);
-      } else if (directive(m.body, "else", rest)) {
-        if (!rest.empty()) fail(m, "else takes no condition");
+      if (m.what == W::If || m.what == W::Elif) {
+        if (m.rest.empty()) fail(m, std::string(m.what == W::If ? "if" : "elif") + " needs a condition");
+        take = condition(m, m.rest);
+      } else if (m.what == W::Else) {
+        if (!m.rest.empty()) fail(m, "else takes no condition");
         take = true;
       } else {
         return b;  // the end: no branch taken
@@ -345,7 +437,7 @@ struct CXExpRex::Expansion {
         expand(b + 1, next, out);
         // Walk on to the end of this if.
         std::size_t e = next;
-        while (!directive(tokens[e].body, "end", rest)) e = tokens[e].partner;
+        while (marker(e).what != W::End) e = tokens[e].partner;
         return e;
       }
       b = next;
@@ -369,7 +461,7 @@ struct CXExpRex::Expansion {
     if (!CXInterpreter::isValidName(item)) fail(m, "'" + std::string(item) + "' is not a name");
     if (list.empty()) fail(m, "for needs a list");
     Value items;
-    guarded(m, [&] { items = self.Evaluate(list); });
+    guarded(m, [&] { items = interpreter ? run(m, list) : self.Evaluate(list); });
     if (!items.isList()) fail(m, "for needs a list, got " + std::string(items.isText() ? "a text" : "a number"));
     std::string statement;
     for (std::size_t n = 0; n < items.items().size(); ++n) {
@@ -378,12 +470,31 @@ struct CXExpRex::Expansion {
       if (!index.empty()) statement.append(index).append("=").append(std::to_string(n + 1)).append("; ");
       statement.append(item).append("=");
       exactLiteral(items.items()[n], statement);
-      guarded(m, [&] { self.GetValue(statement, value); });
+      guarded(m, [&] {
+        if (interpreter) {
+          interpreter->setFlagEvaluateFunctions(true);
+          interpreter->process(statement, value);  // a new text per item: nothing to keep
+        } else {
+          self.GetValue(statement, value);
+        }
+      });
       expand(k + 1, m.partner, out);
     }
   }
 
   void writeValue(const Token& m, std::string& out) {
+    if (m.decimals == -2) readFormat(const_cast<Token&>(m));
+    guarded(m, [&] {
+      value.clear();
+      if (interpreter) self.FormatValue(run(m, m.expression), m.decimals, value);
+      else self.GetValue(m.expression, m.decimals, value);
+    });
+    out += value.str();
+  }
+
+  // The expression and the decimals of a value marker; a fault is reported each time the marker
+  // is reached, as it would be without the template kept.
+  void readFormat(Token& m) {
     std::string_view body = m.body;
     // The format follows the last '#' outside quoted texts.
     std::size_t hash = std::string_view::npos;
@@ -404,24 +515,44 @@ struct CXExpRex::Expansion {
       expr = trim(body.substr(0, hash));
       if (expr.empty()) fail(m, "empty expression");
     }
-    guarded(m, [&] {
-      value.clear();
-      self.GetValue(expr, decimals, value);
-    });
-    out += value.str();
+    m.expression = expr;
+    m.decimals = decimals;
   }
 };
 
 void CXExpRex::Expand(std::string_view t, String& out) {
-  Expansion x{*this, {}, {}, 0};
   // Line numbers count the template's own lines, also those Unescape joined away.
   static const std::vector<std::size_t> kNone;
-  const bool unescapedHere = !joins_.empty() && joinedText_ == std::hash<std::string_view>{}(t);
-  x.tokenize(t, unescapedHere ? joins_ : kNone);
+  const bool unescapedHere = unescaped_ && unescaped_->text == t;
+  const std::vector<std::size_t>& joins = unescapedHere ? unescaped_->joins : kNone;
+  thread_local TextMap<std::shared_ptr<Parsed>> kept;
+  std::shared_ptr<Parsed> parsed = unescapedHere ? unescaped_->parsed : nullptr;
+  if (!parsed)
+    if (auto it = kept.find(t); it != kept.end() && it->second->joins == joins) parsed = it->second;
+  if (!parsed) {
+    parsed = std::make_shared<Parsed>();
+    parsed->text = t;
+    parsed->joins = joins;
+    Expansion reader{*this, parsed->tokens, {}, 0};
+    reader.tokenize(parsed->text, joins);  // structural faults throw here, and nothing is kept
+    if (kept.size() >= kKeptTemplates) kept.clear();
+    kept.insert_or_assign(std::string(t), parsed);
+  }
+  if (unescapedHere) unescaped_->parsed = parsed;
+  // The kept template is held here: a nested expansion may start the cache again.
+  Expansion x{*this, parsed->tokens, {}, 0, MarkerInterpreter()};
   std::string s;
   s.reserve(t.size() + t.size() / 4);
   x.expand(0, x.tokens.size(), s);
   out = String(std::move(s));
+}
+
+CXInterpreter* CXExpRex::MarkerInterpreter() { return nullptr; }
+
+void CXExpRex::FormatValue(const Value& value, int decimals, String& result) {
+  if (decimals < 0) result = String(value.toText());
+  else result = String(value.isNumber() ? formatFixed(value.number(), decimals)
+                                        : applyDecimals(value.toText(), decimals));
 }
 
 }  // namespace QZUtil

@@ -88,6 +88,11 @@ class OwnNames {
     if (names_.size() * 4 > table_.size() * 3) grow();
     else place(pooled, slot);
   }
+  // Whether |slot| is this dictionary's own and holds the name whose process-wide copy is |pooled|.
+  bool holds(std::int32_t slot, const char* pooled) const {
+    const auto at = static_cast<std::size_t>(slot - first_);
+    return !names_.empty() && slot >= first_ && at < names_.size() && names_[at] == pooled;
+  }
   bool empty() const { return names_.empty(); }
   std::size_t size() const { return names_.size(); }
   template <class Visit>
@@ -130,6 +135,11 @@ class NameIndex {
   }
   // A name not in the index yet, with the slot after the last one.
   void add(std::string_view name, std::int32_t slot) { own_.add(sharedName(name), slot); }
+  // The index of the names shared with other copies, to tell copies of one prepared dictionary.
+  // Whoever compares it later holds it, so that no other index can take its address meanwhile.
+  std::shared_ptr<const void> sharedPart() const { return shared_; }
+  const void* sharedPartId() const { return shared_.get(); }
+  bool ownHolds(std::int32_t slot, const char* pooled) const { return own_.holds(slot, pooled); }
   template <class Visit>
   void forEach(Visit visit) const {
     if (shared_)
@@ -230,6 +240,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   std::vector<std::uint32_t> freeFormulas;  // entries of `formulas` no slot uses
   std::unordered_map<std::int32_t, CXStringDefine*> defines;  // by slot
   NameIndex slotIndex;
+  std::int32_t copiedSlots = 0;  // the slots a copy started with, named by the shared index
   std::shared_ptr<FunctionTable> functions = std::make_shared<FunctionTable>();
   NameMap<std::shared_ptr<const Program>> cache;
   bool evaluateFunctions = true;
@@ -504,7 +515,79 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   void run(std::string_view text) {
     if (tryPlainAssignment(text)) return;
-    const auto& p = program(text);
+    runProgram(program(text));
+  }
+
+  void bind(CompiledStatement& s) {
+    if (s.owner_ == serial) return;
+    if (s.program_) {
+      // Copies of one prepared dictionary give its names the same slots, and an own name is the
+      // same when its slot holds the same process-wide copy of it: neither needs a look-up. A
+      // name met here for the first time is looked up, which adds it, as the text's parse would.
+      const bool sameIndex = s.sharedNames_.get() == slotIndex.sharedPartId() && s.copiedSlots_ == copiedSlots;
+      bool same = true;
+      for (std::size_t k = 0; k < s.names_.size() && same; ++k) {
+        const std::int32_t slot = s.slots_[k];
+        if (sameIndex && (slot < copiedSlots || slotIndex.ownHolds(slot, s.names_[k].data()))) continue;
+        same = slotFor(s.names_[k]) == slot;
+      }
+      if (same) {
+        s.owner_ = serial;
+        return;
+      }
+    }
+    s.owner_ = 0;
+    s.program_.reset();
+    Recorder recorder(*this);
+    s.program_ = detail::parse(s.text_, recorder);
+    s.names_ = std::move(recorder.names);
+    s.slots_ = std::move(recorder.slots);
+    s.sharedNames_ = slotIndex.sharedPart();
+    s.copiedSlots_ = copiedSlots;
+    s.owner_ = serial;
+  }
+
+  void runCompiled(CompiledStatement& s) {
+    // Run from inside a run of itself in another interpreter (a function expanding the same
+    // template there), it must not be bound away from the program that run holds: by its text.
+    if (s.running_ > 0 && s.owner_ != serial) {
+      runGuarded(s.text_);
+      return;
+    }
+    formulaDepth = 0;
+    Running guard(*this);
+    struct Pin {
+      CompiledStatement& s;
+      ~Pin() { --s.running_; }
+    };
+    try {
+      bind(s);
+      ++s.running_;
+      const Pin pin{s};
+      runProgram(s.program_);
+    } catch (const ExprError& e) {
+      clearLast();
+      throw ExprError("error in " + quoted(s.text_) + ": " + e.what());
+    } catch (const std::bad_alloc&) {
+      clearLast();
+      throw;
+    } catch (const std::exception& e) {
+      clearLast();
+      throw ExprError("error in " + quoted(s.text_) + ": " + e.what());
+    }
+  }
+
+  void runProgram(const std::shared_ptr<const Program>& p) {
+    // One expression of numbers, most of a template's markers: its code straight into the result.
+    if (p->statements.size() == 1) {
+      const detail::Statement& st = p->statements[0];
+      double d;
+      if (st.target < 0 && st.codeStart >= 0 && runCode(*p, st, d)) {
+        last = d;
+        lastTextValid = false;
+        return;
+      }
+    }
     clearLast();
     for (std::size_t k = 0; k < p->statements.size(); ++k) {
       const detail::Statement& st = p->statements[k];
@@ -1254,6 +1337,7 @@ std::unique_ptr<CXInterpreter> CXInterpreter::copy() {
   to.formulas = from.formulas;
   to.freeFormulas = from.freeFormulas;
   to.slotIndex = from.slotIndex.share();
+  to.copiedSlots = static_cast<std::int32_t>(from.slots.size());
   to.functions = from.functions;
   to.functionGeneration = from.functionGeneration;
   to.evaluateFunctions = from.evaluateFunctions;
@@ -1276,6 +1360,22 @@ int CXInterpreter::process(std::string_view statement, String& result) {
 Value CXInterpreter::processValue(std::string_view statement) {
   impl_->runGuarded(statement);
   return impl_->last;
+}
+
+Value CXInterpreter::processValue(CompiledStatement& statement) {
+  impl_->runCompiled(statement);
+  return impl_->last;
+}
+
+int CXInterpreter::process(CompiledStatement& statement, String& result) {
+  impl_->runCompiled(statement);
+  try {
+    result = String(impl_->lastResultText());
+  } catch (const ExprError& e) {
+    impl_->clearLast();
+    throw ExprError("error in " + quoted(statement.text_) + ": " + e.what());
+  }
+  return 0;
 }
 
 const char* CXInterpreter::result() const {

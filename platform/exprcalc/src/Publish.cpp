@@ -1,14 +1,16 @@
 #include <exprcalc/Publish.h>
 
-#include <cstdio>
+#include <charconv>
 
 namespace QZUtil {
 
 namespace {
-std::string print(const char* fmt, double v) {
+// What printf's "%.Ng" writes, which the precision form of to_chars is defined to write, without
+// printf's format parsing and locale: every published number passes here.
+std::string print(double v, int precision) {
   char buf[64];
-  int n = std::snprintf(buf, sizeof buf, fmt, v);
-  return std::string(buf, static_cast<std::size_t>(n));
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
+  return std::string(buf, r.ptr);
 }
 }  // namespace
 
@@ -24,8 +26,8 @@ std::string quoteText(std::string_view text) {
   return s;
 }
 
-std::string formatNumber6(double value) { return print("%g", value); }
-std::string formatNumberExact(double value) { return print("%.17g", value); }
+std::string formatNumber6(double value) { return print(value, 6); }
+std::string formatNumberExact(double value) { return print(value, 17); }
 
 std::string formatNumberStatement(std::string_view prefix, std::string_view name, double value) {
   std::string s(prefix);

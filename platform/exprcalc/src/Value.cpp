@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace QZUtil {
 
@@ -62,13 +65,102 @@ void appendNumber(std::string& out, double value) {
   out.append(buf, r.ptr);
 }
 
+namespace {
+// Every value a book writes with a format goes through here; to_chars' fixed form spends most of
+// its time on the general case (any magnitude, any precision). A double is m * 2^e exactly, so
+// for the magnitudes books hold, m * 10^decimals fits in 128 bits and the rounded digits come from
+// one shift, with ties (an exact half) to even as to_chars rounds them. Null for what does not
+// fit (infinities, NaN, values of 2^63 and beyond), which to_chars then writes. The text ends at
+// |end| (64 bytes hold the longest); returns where it starts.
+char* fixedDigits(double value, int decimals, char* const end) {
+  static constexpr std::uint64_t kPow10[16] = {1,           10,           100,           1000,
+                                               10000,       100000,       1000000,       10000000,
+                                               100000000,   1000000000,   10000000000,   100000000000,
+                                               1000000000000, 10000000000000, 100000000000000,
+                                               1000000000000000};
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased == 0x7FF) return nullptr;
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int e = biased == 0 ? -1074 : biased - 1075;
+  unsigned __int128 q;
+  if (e >= 0) {
+    if (e > 10) return nullptr;
+    q = static_cast<unsigned __int128>(m << e) * kPow10[decimals];
+  } else {
+    const int k = -e;
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kPow10[decimals];  // < 2^103
+    if (k >= 128) {
+      q = 0;  // scaled < 2^103 < half of 2^k
+    } else {
+      q = scaled >> k;
+      const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << k) - 1);
+      const unsigned __int128 half = static_cast<unsigned __int128>(1) << (k - 1);
+      if (rest > half || (rest == half && (q & 1))) ++q;
+    }
+  }
+  // Written from the right: the decimals (with their leading zeros), the point, the whole part.
+  char* d = end;
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const auto writeWhole = [&](std::uint64_t v) {  // at least one digit
+    while (v >= 100) {
+      const auto pair = static_cast<std::size_t>(v % 100) * 2;
+      v /= 100;
+      *--d = kPairs[pair + 1];
+      *--d = kPairs[pair];
+    }
+    if (v >= 10) {
+      *--d = kPairs[v * 2 + 1];
+      *--d = kPairs[v * 2];
+    } else {
+      *--d = static_cast<char>('0' + v);
+    }
+  };
+  // The decimals first; division by a constant is a multiplication, by 10^decimals it would not be.
+  const auto writeFraction = [&](auto& v) {
+    if (decimals == 0) return;
+    for (int i = 0; i < decimals; ++i) {
+      *--d = static_cast<char>('0' + static_cast<int>(v % 10));
+      v /= 10;
+    }
+    *--d = '.';
+  };
+  if (q <= std::numeric_limits<std::uint64_t>::max()) {
+    auto v = static_cast<std::uint64_t>(q);
+    writeFraction(v);
+    writeWhole(v);
+  } else {
+    // 128-bit division is a library call; only values beyond 2^64 take it.
+    writeFraction(q);
+    while (q > std::numeric_limits<std::uint64_t>::max()) {
+      *--d = static_cast<char>('0' + static_cast<int>(q % 10));
+      q /= 10;
+    }
+    writeWhole(static_cast<std::uint64_t>(q));
+  }
+  if (bits >> 63) *--d = '-';
+  return d;
+}
+}  // namespace
+
 std::string formatFixed(double value, int decimals) {
+  decimals = std::clamp(decimals, 0, 15);
   char buf[400];  // the widest double with 15 decimals fits
-  auto w = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
-                         std::clamp(decimals, 0, 15));
-  std::string s(buf, w.ec == std::errc() ? w.ptr : buf);
-  if (s.starts_with('-') && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-  return s;
+  char* end = buf + sizeof buf;
+  char* from = fixedDigits(value, decimals, end);
+  if (!from) {
+    auto w = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    from = buf;
+    end = w.ec == std::errc() ? w.ptr : buf;
+  }
+  // "-0.00" is a sign without a value.
+  if (from != end && *from == '-' && std::all_of(from + 1, end, [](char c) { return c == '0' || c == '.'; })) ++from;
+  return std::string(from, end);
 }
 
 std::string formatNumber(double value) {

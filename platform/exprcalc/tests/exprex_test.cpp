@@ -2,6 +2,9 @@
 #include <exprcalc/Interpreter.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using QZUtil::ExprError;
 
 namespace {
@@ -174,6 +177,102 @@ TEST_F(ExprcalcTemplateTest, WorkedBeamTemplate) {
   EXPECT_NE(heavy.find("σ = M/W = 225.00 N/mm^2 > f = 215 N/mm^2, 不满足"), std::string::npos) << heavy;
   EXPECT_NE(heavy.find("结论: 不满足要求"), std::string::npos);
   EXPECT_STREQ((in.define("BEAM_OK"), in.result()), "0");
+}
+
+// An expander that gives its interpreter keeps each template's statements parsed and asks only
+// FormatValue for the text of a value. Expanded in copies of one prepared interpreter, whose
+// slots for the template's names match or differ, it writes what the text hooks write, fails
+// with their messages and leaves the interpreter as they do.
+TEST(ExprcalcTemplateKept, StatementsKeptWithTheTemplateWriteWhatTheTextGives) {
+  struct Kept : QZUtil::CXExpRex {
+    explicit Kept(QZUtil::CXInterpreter& in) : in_(in) {}
+    QZUtil::CXInterpreter* MarkerInterpreter() override { return &in_; }
+    QZUtil::CXInterpreter& in_;
+  };
+  const char* const templates[] = {
+      "a=${a}, b=${b#2}, ${ name }, ${b#0}|${-b#3}|${name#2}|${'}{''#'}",
+      "x${let c = a*10; d = c+1}y${d} ${e = a^3} ${e} ${e/7} ${1/3#15} ${[a, name, [b]]}",
+      "${if ok}yes${else}no${end}${if a>5}big${elif a>1}mid${else}small${end}"
+      "${if name}nonempty${end}${if ''}empty${end}${if '0'}text zero${end}${if [0]}list${end}${if nan}nan${end}",
+      "${let z=1}$\r\nnext$\nline ${-- a note}",
+      "${for h in [3000, 3600.5]}层高 ${h#1} ${h/7}\n${end}${for k, b in ['M12', 'M16']}|${k}|${b}|\n${end}",
+      "${for r in [[1,2],[3]]}${for x in r}${x}${end};${end}a${for x in []}never${1/0}${end}b",
+      "${if 0}${let n=n+1}${1/0}${elif 0}${nosuch}${else}${let n=n+10}${end}${n}",
+      "ok ${a} then ${a/0} rest",
+      "${nosuch+1}",
+      "a\r\n${let y=1}$\r\nb\r\n\r\n${1/0}",
+      "${for x in [1,2]}\n${x/(x-2)}\n${end}",
+      "${for x in 3}${end}",
+      "${if 1}${a#x}${end}",
+      "${if (a}x${end}",
+  };
+  const auto expand = [](QZUtil::CXExpRex& x, const char* t) {
+    QZUtil::String u, out;
+    try {
+      x.Unescape(t, u, false);
+      x.Expand(u.str(), out);
+    } catch (const ExprError& e) {
+      return std::string("error: ") + e.what();
+    }
+    return out.str();
+  };
+  QZUtil::CXInterpreter prepared;
+  QZUtil::InitBaseFunction(&prepared);
+  prepared.define("PREPARED=1");
+  // Check points a and b publish the same names in the same order; c in another order.
+  const auto publish = [](QZUtil::CXInterpreter& in, bool reordered) {
+    if (reordered) in.define("ok=1; name='立柱'; n=0; b=3.14159; a=2");
+    else in.define("a=2; b=3.14159; name='立柱'; ok=1; n=0");
+  };
+  for (const bool reordered : {false, false, true}) {
+    auto kept = prepared.copy();
+    auto twin = prepared.copy();
+    publish(*kept, reordered);
+    publish(*twin, reordered);
+    Kept k(*kept);
+    Expander x(*twin);
+    for (const char* t : templates) {
+      SCOPED_TRACE(t);
+      EXPECT_EQ(expand(k, t), expand(x, t));
+      for (const char* name : {"c", "d", "e", "n", "h", "k", "x", "y", "nosuch"})
+        EXPECT_EQ(kept->isDefined(name), twin->isDefined(name)) << name;
+    }
+    // Hand values: d = 2·10 + 1, e = 2³, and n = 0 + 10 from the else branch alone.
+    EXPECT_EQ(kept->value("d").number(), 21);
+    EXPECT_EQ(kept->value("e").number(), 8);
+    EXPECT_EQ(kept->value("n").number(), 10);
+  }
+}
+
+// A function may expand the template whose marker calls it, in another interpreter: the inner
+// expansion runs the marker there while the outer run still holds its statement.
+TEST(ExprcalcTemplateKept, AMarkerRunInsideItselfElsewhereGivesBothValues) {
+  struct Kept : QZUtil::CXExpRex {
+    explicit Kept(QZUtil::CXInterpreter& in) : in_(in) {}
+    QZUtil::CXInterpreter* MarkerInterpreter() override { return &in_; }
+    QZUtil::CXInterpreter& in_;
+  };
+  QZUtil::CXInterpreter a, b;
+  Kept inA(a), inB(b);
+  QZUtil::String unescaped;
+  inA.Unescape("n = ${nest()}", unescaped, false);
+  const std::string text = unescaped.str();
+  const auto expand = [&](Kept& x) {
+    QZUtil::String out;
+    x.Expand(text, out);
+    return out.str();
+  };
+  std::vector<std::string> inner;
+  a.addFunction("nest", 0, 0, [&](QZUtil::CXInterpreter::Args) {
+    inner.push_back(expand(inB));
+    return QZUtil::Value(static_cast<double>(inner.size()) * 10);
+  });
+  b.addNumberFunction("nest", 0, 0, [](const double*, std::size_t) { return 7.0; });
+  EXPECT_EQ(expand(inA), "n = 10");
+  EXPECT_EQ(expand(inA), "n = 20");
+  EXPECT_EQ(inner, (std::vector<std::string>{"n = 7", "n = 7"}));
+  EXPECT_EQ(expand(inB), "n = 7");
+  EXPECT_EQ(expand(inA), "n = 30");
 }
 
 }  // namespace

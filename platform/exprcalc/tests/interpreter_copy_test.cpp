@@ -15,11 +15,13 @@ using QZUtil::Value;
 
 namespace {
 
-std::string Read(CXInterpreter& in, std::string_view expression) {
+// A statement's result by its text or compiled, or the error it gives.
+template <class Statement>
+std::string Read(CXInterpreter& in, Statement&& statement) {
   in.setFlagEvaluateFunctions(true);
   try {
     QZUtil::String r;
-    in.process(expression, r);
+    in.process(statement, r);
     return r.str();
   } catch (const ExprError& e) {
     return std::string("error: ") + e.what();
@@ -232,6 +234,69 @@ TEST(ExprcalcInterpreterCopy, CopiesRunASharedFormulaOnTwoThreadsEachWithItsOwnF
   tb.join();
   EXPECT_EQ(wrongA, 0);
   EXPECT_EQ(wrongB, 0);
+}
+
+// A statement compiled once serves every copy it runs in: the same results, messages and new
+// names as its text, whether the copy's slots match the ones it was parsed for or not.
+TEST(ExprcalcInterpreterCopy, CompiledStatementsRunInEveryCopyAsTheirText) {
+  auto prepared = Prepared();
+  // Two copies that add the same names in the same order (check points of one kind), and one
+  // whose own names come in another order, so that its slots differ.
+  auto a = prepared->copy();
+  auto b = prepared->copy();
+  auto c = prepared->copy();
+  for (CXInterpreter* in : {a.get(), b.get()}) {
+    in->define("q=10");
+    in->define("H=5");
+  }
+  c->define("H=7");
+  c->define("Z=1");
+  c->define("q=1");
+  const char* const texts[] = {
+      "M = q*H^2/8",            // an assignment: M is a name each interpreter gains
+      "M/2",                    // reads what the statement before assigned
+      "t = F; u = t + G; u",    // several statements, formulas of the prepared one
+      "MEMBER + ' ' + M",       // a text macro and a text result
+      "[q, H, DC_PHI[3]]",      // a list
+      "nosuch + 1",             // an unknown name: an error, and a slot for it
+      "q/(H - H)",              // division by zero
+      "(q + ",                  // a syntax error
+  };
+  std::vector<CXInterpreter::CompiledStatement> compiled;
+  for (const char* t : texts) compiled.emplace_back(t);
+  auto byText = [](CXInterpreter& in, const char* text) { return Read(in, std::string_view(text)); };
+  auto byHandle = [](CXInterpreter& in, CXInterpreter::CompiledStatement& s) { return Read(in, s); };
+  // The same texts by text in fresh copies made the same way give the expected results.
+  for (CXInterpreter* in : {a.get(), b.get(), c.get()}) {
+    auto twin = prepared->copy();
+    if (in == c.get()) {
+      twin->define("H=7");
+      twin->define("Z=1");
+      twin->define("q=1");
+    } else {
+      twin->define("q=10");
+      twin->define("H=5");
+    }
+    for (std::size_t k = 0; k < std::size(texts); ++k) {
+      EXPECT_EQ(byHandle(*in, compiled[k]), byText(*twin, texts[k])) << texts[k];
+      EXPECT_EQ(in->isDefined("M"), twin->isDefined("M")) << texts[k];
+    }
+  }
+  // Hand values in a (q = 10, H = 5): M = 10·25/8 = 31.25; u = 28 + 45 = 73.
+  EXPECT_EQ(byHandle(*a, compiled[1]), "15.625");
+  EXPECT_EQ(byHandle(*a, compiled[2]), "73");
+  // In c (q = 1, H = 7): M = 49/8 = 6.125; the handle went back to c's slots, and a, whose slots
+  // it left, gets its own again with its own values.
+  EXPECT_EQ(byHandle(*c, compiled[0]), "6.125");
+  EXPECT_EQ(byHandle(*a, compiled[0]), "31.25");
+  EXPECT_EQ(byHandle(*b, compiled[3]), "立柱 6063-T6 31.25");
+  // Assigned through the handle, read by text.
+  EXPECT_EQ(Read(*b, "M*8"), "250");
+  EXPECT_EQ(Read(*c, "M*8"), "49");
+  // The value form gives the value itself, with all its digits.
+  CXInterpreter::CompiledStatement third("1/3");
+  EXPECT_EQ(a->processValue(third).number(), 1.0 / 3);
+  EXPECT_EQ(c->processValue(third).number(), 1.0 / 3);
 }
 
 }  // namespace

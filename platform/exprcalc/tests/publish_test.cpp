@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -56,6 +61,34 @@ TEST(ExprcalcPublishTest, NumberAndIntegerStatements) {
   }
   in.define(QZUtil::formatNumberStatement("", "N", std::numeric_limits<double>::quiet_NaN()));
   EXPECT_TRUE(std::isnan(in.value("N").number()));
+}
+
+// Published numbers are written as printf's "%g" and "%.17g" write them; the statements of a
+// project, and so its books, must not change by a byte.
+TEST(ExprcalcPublishTest, NumbersReadAsPrintfWritesThem) {
+  const auto printf = [](const char* format, double v) {
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, format, v);
+    return std::string(buf, static_cast<std::size_t>(n));
+  };
+  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, 1.0 / 3, 12.5, 1e-5, 1e-4, 123456.0,
+                                999999.5, 1234567.0, 1e15, 1e16, 1e300, -1e-300, 5e-324, 2.5e-308,
+                                0.1 + 0.2, 9007199254740993.0, std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                -std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 random(57);
+  for (int i = 0; i < 100000; ++i) {
+    std::uint64_t bits = random();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(i % 2 ? v : std::ldexp(static_cast<double>(bits >> 40), static_cast<int>(bits % 60) - 40));
+  }
+  for (const double v : values) {
+    ASSERT_EQ(QZUtil::formatNumber6(v), printf("%g", v)) << std::hexfloat << v;
+    ASSERT_EQ(QZUtil::formatNumberExact(v), printf("%.17g", v)) << std::hexfloat << v;
+  }
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
 #pragma once
-// What templates read from the library while a book is written. Nothing writes to the library
-// while a book is being written, and a book reads the same template texts and table values at
-// every check point of a kind, so within a book each is read once.
+// What templates read from the library while a book is written or a project is read. Nothing
+// writes to the library meanwhile, and every check point reads the same template texts, table
+// values and design constants as the others of its kind, so within a scope each is read once.
 #include <exprcalc/Value.h>
 
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace calccore {
 
-// Keeps the library's reads on this thread for as long as it lives (the writing of one book).
+// Keeps the library's reads on this thread for as long as it lives (the writing of one book, the
+// reading of one project).
 // Scopes nest; the reads are let go when the outermost ends.
 class LibraryReadScope {
  public:
@@ -24,6 +26,11 @@ class LibraryReadScope {
 // read yet. Remember records one read (nothing outside a scope).
 std::optional<std::pair<std::string, std::string>> RememberedTemplate(const std::string& symbol);
 void RememberTemplate(const std::string& symbol, std::string title, std::string text);
+
+// The design constants' rows (name, value text) as read before in this scope.
+using ConstantRows = std::vector<std::pair<std::string, std::string>>;
+std::optional<ConstantRows> RememberedDesignConstants();
+void RememberDesignConstants(const ConstantRows& rows);
 
 // The same for table look-ups, by a key made of the function and its arguments.
 std::optional<QZUtil::Value> RememberedLookUp(const std::string& key);

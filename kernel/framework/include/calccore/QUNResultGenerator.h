@@ -90,6 +90,10 @@ class QUNCalc_IP : public QZUtil::CXExpRex {
   // number without a format is written as an engineer writes it (EngineeringNumber).
   void GetValue(std::string_view expression, int decimals, QZUtil::String& result) override;
   QZUtil::Value Evaluate(std::string_view expression) override;
+  // The check point's interpreter, so that the expander keeps each template's markers parsed for
+  // every check point; FormatValue writes their values as the GetValue forms above do.
+  QZUtil::CXInterpreter* MarkerInterpreter() override;
+  void FormatValue(const QZUtil::Value& value, int decimals, QZUtil::String& result) override;
   QUNWallCheck* GetWallCheck() const { return m_pCheck; }
 
  private:

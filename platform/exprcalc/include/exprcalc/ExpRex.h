@@ -11,6 +11,7 @@
 // Unescape prepares a stored template: '$' at the end of a line joins the next line, and
 // line ends become CR LF. Expand then replaces the markers, asking GetValue for each value.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,8 @@
 #include <toolbase/QZString.h>
 
 namespace QZUtil {
+
+class CXInterpreter;
 
 class CXExpRex {
  public:
@@ -43,6 +46,16 @@ class CXExpRex {
   // text of GetValue as a text value; an expander with an interpreter gives the real value.
   virtual Value Evaluate(std::string_view expression);
 
+  // An expander that evaluates in an interpreter gives it here. Its markers' statements (values,
+  // conditions, let, loop lists) are then parsed once per template and run with evaluation on,
+  // the loops' assignments run there too, and the values of the markers come to FormatValue; the
+  // text is what the text hooks would give. Null (the default, and when there is no
+  // interpreter): the hooks above.
+  virtual CXInterpreter* MarkerInterpreter();
+  // The text written for a marker's value (decimals: of its '#N' format, -1 for none). By default
+  // as the int hooks format it.
+  virtual void FormatValue(const Value& value, int decimals, String& result);
+
   // keepLineEnds: false turns LF and lone CR into CR LF, as result texts need.
   void Unescape(std::string_view templateText, String& out, bool keepLineEnds);
   // Throws ExprError naming the marker (its number, its line in the template Unescape was
@@ -55,10 +68,12 @@ class CXExpRex {
  private:
   struct Expansion;
   friend struct Expansion;
-  // Where the last Unescape joined lines away (offsets in its output), and which output that
-  // was, so that Expand can give the template's own line numbers.
-  std::vector<std::size_t> joins_;
-  std::size_t joinedText_ = 0;
+  struct Unescaped;
+  static std::shared_ptr<Unescaped> Unescaping(std::string_view templateText, bool keepLineEnds);
+  // What the last Unescape gave (its text, where it joined lines away, the template read from
+  // it), shared with the next Unescape of the same template, so that Expand can give the
+  // template's own line numbers and find the template read without looking for it.
+  std::shared_ptr<Unescaped> unescaped_;
 };
 
 }  // namespace QZUtil

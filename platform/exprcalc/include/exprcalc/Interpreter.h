@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <basekit/MMgt.h>
 #include <exprcalc/Value.h>
@@ -127,6 +128,34 @@ class CXInterpreter : public interpreterIface {
   };
   // Throws ExprError for a syntax error or a text that is not one expression.
   Compiled compile(std::string_view expression);
+
+  // Statements (assignments too) parsed once for a caller that runs the same text in many
+  // interpreters: a template's marker in every check point. Running it in an interpreter binds
+  // it there. The parsed program is kept when that interpreter's slots for its names are the
+  // ones it was parsed for (copies of one prepared interpreter that added their names in the same
+  // order, as check points of one kind do), so another check point pays a look-up per name
+  // rather than finding the text and parsing it; otherwise the text is parsed again. Results,
+  // messages and the names an interpreter gains are those of the text.
+  class CompiledStatement {
+   public:
+    CompiledStatement() = default;
+    explicit CompiledStatement(std::string_view text) : text_(text) {}
+    const std::string& text() const { return text_; }
+
+   private:
+    friend class CXInterpreter;
+    std::string text_;
+    std::uint64_t owner_ = 0;  // the interpreter it is bound to
+    std::shared_ptr<const detail::Program> program_;
+    std::vector<std::string_view> names_;  // as the parser asked for them (process-wide copies)
+    std::vector<std::int32_t> slots_;      // their slots when it was parsed
+    std::shared_ptr<const void> sharedNames_;  // the shared index of the names it was parsed with
+    std::int32_t copiedSlots_ = 0;
+    int running_ = 0;  // runs of it under way, which hold its program
+  };
+  // As processValue(text) and process(text, result).
+  Value processValue(CompiledStatement& statement);
+  int process(CompiledStatement& statement, String& result);
   // As evaluate(text), with the same results and messages.
   Value evaluate(const Compiled& expression);
   // The number the expression gives, without making a Value on the way; ExprError when it

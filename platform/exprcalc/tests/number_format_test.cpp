@@ -1,0 +1,76 @@
+// formatFixed writes a book's formatted numbers from the double's exact value in integers. Its
+// text must be what the fixed form of std::to_chars gives (then without the sign of a value
+// that rounds to zero), to the byte, or books would change.
+#include <exprcalc/Value.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string ToCharsFixed(double value, int decimals) {
+  char buf[400];
+  const auto w = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, std::clamp(decimals, 0, 15));
+  std::string s(buf, w.ec == std::errc() ? w.ptr : buf);
+  if (s.starts_with('-') && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+double Bits(std::uint64_t b) {
+  double d;
+  std::memcpy(&d, &b, sizeof d);
+  return d;
+}
+
+TEST(ExprcalcNumberFormat, TableOfEdgesMatchesToChars) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double table[] = {
+      0.0, -0.0, 1.0, -1.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, -0.125, 0.005, 0.015, 0.025, 1.005,
+      2.675, 1.0 / 3, -2.0 / 3, 93.75, 11250000, 17.0703125, 0.1 + 0.2, 0.49999999999999994,
+      std::nextafter(0.5, 1.0), std::nextafter(0.5, 0.0), 1e-16, 1e-300, 5e-324, -5e-324,
+      2.2250738585072014e-308, 4503599627370496.5, 9007199254740993.0, 1e15, 1e15 + 0.5, 1e16,
+      9.2e18, 9.3e18, 1.8446744073709552e19, 1e300, -1e300, std::numeric_limits<double>::max(),
+      inf, -inf, nan, -nan, Bits(0x7FF0000000000001ull)};
+  for (const double v : table)
+    for (int d = 0; d <= 15; ++d) EXPECT_EQ(QZUtil::formatFixed(v, d), ToCharsFixed(v, d)) << v << " #" << d;
+  // Out-of-range decimals are clamped as before.
+  EXPECT_EQ(QZUtil::formatFixed(2.0 / 3, 20), ToCharsFixed(2.0 / 3, 15));
+  EXPECT_EQ(QZUtil::formatFixed(2.0 / 3, -3), "1");
+  // Spot checks of the rules themselves: ties of exact halves go to even, the rest to nearest,
+  // and a value that rounds to zero has no sign.
+  EXPECT_EQ(QZUtil::formatFixed(0.125, 2), "0.12");
+  EXPECT_EQ(QZUtil::formatFixed(0.375, 2), "0.38");
+  EXPECT_EQ(QZUtil::formatFixed(2.5, 0), "2");
+  EXPECT_EQ(QZUtil::formatFixed(1.005, 2), "1.00");  // 1.00499999999999989...
+  EXPECT_EQ(QZUtil::formatFixed(-0.004, 2), "0.00");
+  EXPECT_EQ(QZUtil::formatFixed(-0.005001, 2), "-0.01");
+}
+
+TEST(ExprcalcNumberFormat, RandomValuesMatchToChars) {
+  std::mt19937_64 random(57);
+  for (int i = 0; i < 400000; ++i) {
+    const int d = static_cast<int>(random() % 16);
+    double v = 0;
+    switch (i % 4) {
+      case 0: v = Bits(random()); break;  // any bit pattern
+      case 1: v = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 140) - 120); break;
+      case 2: {  // near decimal halves, where rounding decides
+        const long k = static_cast<long>(random() % 2000000) - 1000000;
+        v = (static_cast<double>(k) + 0.5) / std::pow(10.0, static_cast<double>(random() % 7));
+        break;
+      }
+      default: v = static_cast<double>(static_cast<long>(random() % 100000000) - 50000000) / 1000.0; break;
+    }
+    ASSERT_EQ(QZUtil::formatFixed(v, d), ToCharsFixed(v, d)) << std::hexfloat << v << " #" << d;
+  }
+}
+
+}  // namespace
