@@ -35,12 +35,6 @@ std::string FirstMatch(const char* pattern, const std::string& text) {
   return Trim(m.str());
 }
 
-void Store(std::string& segment, int kind, QUNStringArray& texts, QUNIntArray& kinds) {
-  texts.append(segment);
-  kinds.append(kind);
-  segment.clear();
-}
-
 }  // namespace
 
 QUNRTFWriter::QUNRTFWriter()
@@ -277,6 +271,21 @@ std::vector<std::string> SplitCells(std::string_view row) {
   return cells;
 }
 
+// The characters at which the segment parser may do more than copy: escapes, line ends,
+// superscripts and subscripts.
+bool MaySignify(char c) { return c == '\\' || c == '\r' || c == '\n' || c == '^' || c == '_'; }
+
+// Segments as the parser finds them, before they go into the caller's arrays.
+struct Segments {
+  std::vector<std::string> texts;
+  std::vector<int> kinds;
+  void Store(std::string& segment, int kind) {
+    texts.push_back(std::move(segment));
+    kinds.push_back(kind);
+    segment.clear();
+  }
+};
+
 // Text width of the shipped templates' pages (A4 less the margins), in twips.
 constexpr int kTableWidth = 9354;
 
@@ -286,6 +295,20 @@ bool IsControlWords(const std::string& style) { return !style.empty() && style[0
 
 void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNStringArray& texts,
                                  QUNIntArray& kinds) {
+  // The segments are gathered here and handed over once: the arrays grow by a fixed step, so
+  // appending a book's segments one by one to them would move every earlier one again and again.
+  Segments parsed;
+  const auto handOver = [&] {
+    const int first = texts.length();
+    const int count = static_cast<int>(parsed.texts.size());
+    if (count == 0) return;
+    texts.setLogicalLength(first + count);
+    kinds.setLogicalLength(first + count);
+    for (int k = 0; k < count; ++k) {
+      texts[first + k] = std::move(parsed.texts[k]);
+      kinds[first + k] = parsed.kinds[k];
+    }
+  };
   std::string segment;
   int kind = kParagraph;
   std::size_t i = 0;
@@ -293,7 +316,7 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
   // A superscript or subscript run that ends at |end|; when the line ends with it, no empty run
   // follows it.
   const auto storeIndex = [&](std::string& run, int runKind, std::size_t end) {
-    Store(run, runKind, texts, kinds);
+    parsed.Store(run, runKind);
     i = end;
     if (i < text.size() && (text[i] == '\r' || text[i] == '\n')) {
       segment.clear();
@@ -309,7 +332,7 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
         // A table row: kept whole, its cells are parsed when the row is written.
         const std::size_t end = LineEnd(text, i);
         std::string row(text.substr(i + 1, end - i - 1));
-        Store(row, kTableRow, texts, kinds);
+        parsed.Store(row, kTableRow);
         i = SkipLineEnd(text, end);
         lineStart = true;
         continue;
@@ -330,7 +353,7 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
       continue;
     }
     if (c == '\r' || c == '\n') {
-      Store(segment, kind, texts, kinds);
+      parsed.Store(segment, kind);
       kind = kParagraph;
       i = SkipLineEnd(text, i);
       lineStart = true;
@@ -347,14 +370,17 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
     };
     const bool subscript = c == '_' && i > 0 && i + 1 < text.size() && (subLength(i + 1) > 0 || text[i + 1] == '(');
     if ((c != '^' && !subscript) || i == 0) {
-      segment += c;
-      ++i;
+      // What follows up to the next character that can mean anything is text as well.
+      std::size_t j = i + 1;
+      while (j < text.size() && !MaySignify(text[j])) ++j;
+      segment.append(text.data() + i, j - i);
+      i = j;
       continue;
     }
     if (subscript) {
       // "β_gz", "t_1^3": the letters and digits after "_"; "d_(f,lim)": the group, written
       // without its parentheses.
-      Store(segment, kind, texts, kinds);
+      parsed.Store(segment, kind);
       kind = kRun;
       std::size_t j = i + 1;
       std::string sub;
@@ -372,9 +398,12 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
       continue;
     }
     const int kindBefore = kind;
-    Store(segment, kind, texts, kinds);
+    parsed.Store(segment, kind);
     kind = kRun;
-    if (i + 1 >= text.size()) return;  // a trailing "^" ends the text
+    if (i + 1 >= text.size()) {  // a trailing "^" ends the text
+      handOver();
+      return;
+    }
     const char next = text[i + 1];
     std::size_t j = i + 1;
     bool superscript = false;
@@ -395,9 +424,9 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
     if (!superscript) {
       // Not a superscript: take the stored segment back, with its kind, so that a line whose
       // first segment it was keeps its paragraph break; "^" stays as text.
-      segment = texts[texts.length() - 1];
-      texts.removeLast();
-      kinds.removeLast();
+      segment = std::move(parsed.texts.back());
+      parsed.texts.pop_back();
+      parsed.kinds.pop_back();
       kind = kindBefore;
       segment += '^';
       i += 1;
@@ -406,7 +435,8 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
     std::string sup(text.substr(i + 1, j - (i + 1)));
     storeIndex(sup, kSuperscript, j);
   }
-  if (!segment.empty()) Store(segment, kind, texts, kinds);
+  if (!segment.empty()) parsed.Store(segment, kind);
+  handOver();
 }
 
 void QUNRTFWriter::DoParser(const std::string& text, QUNStringArray& texts, QUNIntArray& kinds) {

@@ -76,8 +76,36 @@ TEST(RtfWriterParser, Segments) {
       // Table rows: a line that opens with "|", kept whole with its escapes for the cells.
       {"| A | m^2 |\r\n|\\| |\r\nafter", false, {{" A | m^2 |", -1}, {"\\| |", -1}, {"after", 0}}},
       {"{\\trowd \\cell}\r\n", false, {{"{\\trowd \\cell}", 0}}},
+      // Text runs up to each character that may mean something, and on when it does not.
+      {"plain a\\b c\\{d\\", false, {{"plain a\\b c\\{d\\", 0}}},
+      {"x_ y__z", false, {{"x_ y_", 0}, {"z", 3}}},
+      {"|a|\nb^2|c", false, {{"a|", -1}, {"b", 0}, {"2", 2}, {"|c", 1}}},
+      {"a longer line of text than any short string holds^2 and a longer tail after it\r\n", false,
+       {{"a longer line of text than any short string holds", 0}, {"2", 2}, {" and a longer tail after it", 1}}},
   };
   for (const auto& c : cases) EXPECT_EQ(Parse(c.text, c.projectRules), c.expected) << c.text;
+}
+
+// Segments go after those the arrays already hold, and a "^" that raises nothing takes back only
+// the segment it split, whatever the arrays held before.
+TEST(RtfWriterParser, SegmentsFollowWhatTheArraysHold) {
+  for (const auto& [text, expected] : std::vector<std::pair<std::string, Segments>>{
+           {"a^2", {{"held", 5}, {"a", 0}, {"2", 2}}},
+           {"ab^", {{"held", 5}, {"ab", 0}}},
+           {"x^y", {{"held", 5}, {"x^y", 0}}},
+           {"^", {{"held", 5}, {"^", 0}}},
+           {"", {{"held", 5}}},
+       }) {
+    QUNStringArray texts(0, 8);
+    QUNIntArray kinds(0, 8);
+    texts.append("held");
+    kinds.append(5);
+    QUNRTFWriter::ParseSegments(text, false, texts, kinds);
+    Segments got;
+    for (int i = 0; i < texts.length(); ++i) got.emplace_back(std::string(texts[i]), kinds[i]);
+    EXPECT_EQ(got, expected) << text;
+    EXPECT_EQ(kinds.length(), texts.length());
+  }
 }
 
 TEST(RtfWriterRender, ParagraphsRunsSuperscriptsAndRows) {

@@ -2,6 +2,9 @@
 
 #include "toolbase/Encoding.h"
 
+#include <array>
+#include <charconv>
+
 namespace toolbase::rtf {
 
 namespace {
@@ -9,9 +12,43 @@ namespace {
 void appendUnit(std::string& out, unsigned unit) {
   // RTF reads \u as a signed 16-bit number.
   const int v = unit > 32767 ? static_cast<int>(unit) - 65536 : static_cast<int>(unit);
-  out += "\\u";
-  out += std::to_string(v);
-  out += '?';
+  char word[12] = {'\\', 'u'};
+  char* end = std::to_chars(word + 2, word + sizeof word - 1, v).ptr;
+  *end++ = '?';
+  out.append(word, end);
+}
+
+// Printable ASCII that RTF reads as itself. A book is mostly such text, so it is copied a run at a
+// time rather than byte by byte.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '\\' && c != '{' && c != '}';
+  return plain;
+}();
+
+bool isPlain(char c) { return kPlain[static_cast<unsigned char>(c)]; }
+
+// The code point of |sequence| (a lead byte and the continuation bytes after it) when it is
+// exactly one well-formed UTF-8 character, as a book's text nearly always is; -1 otherwise, and
+// the general decoder decides what it becomes.
+long singleCodePoint(std::string_view sequence) {
+  const auto lead = static_cast<unsigned char>(sequence[0]);
+  std::size_t length;
+  long cp;
+  long least;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, cp = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, cp = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, cp = lead & 0x07, least = 0x10000;
+  } else {
+    return -1;
+  }
+  if (sequence.size() != length) return -1;
+  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+  return cp;
 }
 
 }  // namespace
@@ -20,6 +57,13 @@ void appendText(std::string& out, std::string_view text, TextOptions options) {
   out.reserve(out.size() + text.size() + text.size() / 4);
   std::size_t i = 0;
   while (i < text.size()) {
+    if (isPlain(text[i])) {
+      std::size_t j = i + 1;
+      while (j < text.size() && isPlain(text[j])) ++j;
+      out.append(text.data() + i, j - i);
+      i = j;
+      continue;
+    }
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       ++i;
@@ -28,20 +72,27 @@ void appendText(std::string& out, std::string_view text, TextOptions options) {
         out += options.lineEndEndsParagraph ? "\\par\n" : "\\line ";
       } else if (c == '\t') {
         out += "\\tab ";
-      } else if (c < 0x20 || c == 0x7F) {
-        // Other control characters have no place in a document.
-      } else {
-        if (c == '\\' || c == '{' || c == '}') out += '\\';
+      } else if (c == '\\' || c == '{' || c == '}') {
+        out += '\\';
         out += static_cast<char>(c);
       }
+      // Other control characters have no place in a document.
       continue;
     }
     std::size_t j = i + 1;
     while (j < text.size() && (static_cast<unsigned char>(text[j]) & 0xC0) == 0x80 && j - i < 4) ++j;
     const std::string_view sequence = text.substr(i, j - i);
     i = j;
-    if (!options.unicodeEscapes && isValidUtf8(sequence)) {
-      out.append(sequence);
+    const long cp = singleCodePoint(sequence);
+    if (cp >= 0) {
+      if (!options.unicodeEscapes) {
+        out.append(sequence);
+      } else if (cp >= 0x10000) {
+        appendUnit(out, 0xD800 + ((cp - 0x10000) >> 10));
+        appendUnit(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+      } else {
+        appendUnit(out, static_cast<unsigned>(cp));
+      }
       continue;
     }
     // Invalid bytes come out as U+FFFD.
