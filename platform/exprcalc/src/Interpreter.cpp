@@ -22,9 +22,16 @@ using detail::Node;
 using detail::Op;
 using detail::Program;
 
+// A name with its hash, so that a new name is hashed once for all the tables it goes through.
+struct HashedName {
+  std::string_view name;
+  std::size_t hash;
+};
+
 // Statement texts are hashed on every run; eight bytes at a time keeps that short.
 struct NameHash {
   using is_transparent = void;
+  std::size_t operator()(const HashedName& n) const noexcept { return n.hash; }
   std::size_t operator()(std::string_view s) const noexcept {
     constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
     std::uint64_t h = s.size() * kMul;
@@ -46,6 +53,15 @@ struct NameHash {
     return static_cast<std::size_t>(h ^ (h >> 32));
   }
 };
+struct NameEqual {
+  using is_transparent = void;
+  static std::string_view text(std::string_view s) { return s; }
+  static std::string_view text(const HashedName& n) { return n.name; }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const noexcept {
+    return text(a) == text(b);
+  }
+};
 template <class T>
 using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 
@@ -53,14 +69,15 @@ using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 // once for the whole process and the dictionaries refer to it, rather than each holding a copy.
 // Names are never dropped (a dictionary never forgets a name either), and the pool is never
 // freed, so a dictionary destroyed late in the program's exit still reads valid names.
-std::string_view sharedName(std::string_view name) {
+std::string_view sharedName(HashedName name) {
   static std::mutex guard;
-  static auto* const pool = new std::unordered_set<std::string, NameHash, std::equal_to<>>();
+  static auto* const pool = new std::unordered_set<std::string, NameHash, NameEqual>();
   const std::lock_guard<std::mutex> lock(guard);
   auto it = pool->find(name);
-  if (it == pool->end()) it = pool->emplace(name).first;
+  if (it == pool->end()) it = pool->emplace(name.name).first;
   return *it;
 }
+std::string_view sharedName(std::string_view name) { return sharedName(HashedName{name, NameHash{}(name)}); }
 
 // The names a dictionary added itself. Each new name takes the next slot, so the names are kept
 // in slot order (one pointer into the process-wide copy each) and an open-addressing table of
@@ -68,25 +85,31 @@ std::string_view sharedName(std::string_view name) {
 // hash node each.
 class OwnNames {
  public:
-  std::int32_t find(std::string_view name) const {
+  std::int32_t find(HashedName name) const {
     if (table_.empty()) return -1;
     const std::size_t mask = table_.size() - 1;
-    for (std::size_t i = NameHash{}(name) & mask;; i = (i + 1) & mask) {
-      const std::int32_t slot = table_[i];
-      if (slot < 0) return -1;
-      const char* known = names_[static_cast<std::size_t>(slot - first_)];
+    const auto tag = static_cast<std::uint32_t>(name.hash >> 32);
+    for (std::size_t i = name.hash & mask;; i = (i + 1) & mask) {
+      const Entry entry = table_[i];
+      if (entry.slot < 0) return -1;
+      // Most entries a probe passes hold another name: the hash's upper half tells them apart
+      // without reading the name.
+      if (entry.tag != tag) continue;
+      const char* known = names_[static_cast<std::size_t>(entry.slot - first_)];
       // Known names end with a NUL (the pool's strings); names never hold one.
-      if (std::strncmp(known, name.data(), name.size()) == 0 && known[name.size()] == '\0') return slot;
+      if (std::strncmp(known, name.name.data(), name.name.size()) == 0 && known[name.name.size()] == '\0')
+        return entry.slot;
     }
   }
-  // |slot| is the one after the last name added (the first may be any).
-  void add(std::string_view pooled, std::int32_t slot) {
+  // |slot| is the one after the last name added (the first may be any); |pooled| is the name's
+  // process-wide copy, |hash| its hash.
+  void add(std::string_view pooled, std::size_t hash, std::int32_t slot) {
     if (names_.empty()) first_ = slot;
     // A slot whose name a failed allocation lost keeps its place, nameless.
     while (first_ + static_cast<std::int32_t>(names_.size()) < slot) names_.push_back(nullptr);
     names_.push_back(pooled.data());
     if (names_.size() * 4 > table_.size() * 3) grow();
-    else place(pooled, slot);
+    else place(hash, slot);
   }
   // Whether |slot| is this dictionary's own and holds the name whose process-wide copy is |pooled|.
   bool holds(std::int32_t slot, const char* pooled) const {
@@ -102,21 +125,25 @@ class OwnNames {
   }
 
  private:
-  void place(std::string_view name, std::int32_t slot) {
+  struct Entry {
+    std::int32_t slot;
+    std::uint32_t tag;
+  };
+  void place(std::size_t hash, std::int32_t slot) {
     const std::size_t mask = table_.size() - 1;
-    std::size_t i = NameHash{}(name) & mask;
-    while (table_[i] >= 0) i = (i + 1) & mask;
-    table_[i] = slot;
+    std::size_t i = hash & mask;
+    while (table_[i].slot >= 0) i = (i + 1) & mask;
+    table_[i] = Entry{slot, static_cast<std::uint32_t>(hash >> 32)};
   }
   void grow() {
     std::size_t size = 64;
     while (names_.size() * 4 > size * 3) size *= 2;
-    table_.assign(size, -1);
+    table_.assign(size, Entry{-1, 0});
     for (std::size_t k = 0; k < names_.size(); ++k)
-      if (names_[k]) place(names_[k], first_ + static_cast<std::int32_t>(k));
+      if (names_[k]) place(NameHash{}(std::string_view(names_[k])), first_ + static_cast<std::int32_t>(k));
   }
   std::vector<const char*> names_;
-  std::vector<std::int32_t> table_;
+  std::vector<Entry> table_;
   std::int32_t first_ = 0;
 };
 
@@ -124,17 +151,18 @@ class OwnNames {
 // it knew the same slots, so they share its index and keep only the names added since.
 class NameIndex {
  public:
-  using Map = std::unordered_map<std::string_view, std::int32_t, NameHash>;  // keys from sharedName
+  using Map = std::unordered_map<std::string_view, std::int32_t, NameHash, NameEqual>;  // keys from sharedName
 
-  std::int32_t find(std::string_view name) const {
+  std::int32_t find(HashedName name) const {
     if (shared_) {
       auto it = shared_->find(name);
       if (it != shared_->end()) return it->second;
     }
     return own_.find(name);
   }
+  std::int32_t find(std::string_view name) const { return find(HashedName{name, NameHash{}(name)}); }
   // A name not in the index yet, with the slot after the last one.
-  void add(std::string_view name, std::int32_t slot) { own_.add(sharedName(name), slot); }
+  void add(HashedName name, std::int32_t slot) { own_.add(sharedName(name), name.hash, slot); }
   // The index of the names shared with other copies, to tell copies of one prepared dictionary.
   // Whoever compares it later holds it, so that no other index can take its address meanwhile.
   std::shared_ptr<const void> sharedPart() const { return shared_; }
@@ -268,7 +296,8 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   // Resolver
   std::int32_t slotFor(std::string_view name) override {
-    if (const std::int32_t known = slotIndex.find(name); known >= 0) return known;
+    const HashedName hashed{name, NameHash{}(name)};
+    if (const std::int32_t known = slotIndex.find(hashed); known >= 0) return known;
     auto idx = static_cast<std::int32_t>(slots.size());
     // A quarter more each time rather than double: a check point's print adds a hundred names
     // or so to the several hundred it was opened with, and the spare room stays small.
@@ -276,7 +305,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     // The slot exists before its name points at it, so a failed allocation leaves no name
     // indexing past the end.
     slots.emplace_back();
-    slotIndex.add(name, idx);
+    slotIndex.add(hashed, idx);
     return idx;
   }
   std::int32_t functionFor(std::string_view name) const {

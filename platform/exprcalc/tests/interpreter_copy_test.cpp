@@ -300,3 +300,21 @@ TEST(ExprcalcInterpreterCopy, CompiledStatementsRunInEveryCopyAsTheirText) {
 }
 
 }  // namespace
+
+// Names an interpreter added itself become the shared part of its copies: a copy of a copy finds
+// them there, finds its own new names beside them, and takes the next slot for each new one.
+TEST(ExprcalcInterpreterCopy, NamesAddedBeforeACopyAreFoundInTheCopyOfTheCopy) {
+  auto prepared = Prepared();
+  auto first = prepared->copy();
+  for (int k = 0; k < 300; ++k) first->setValue("m" + std::to_string(k), k);
+  auto second = first->copy();
+  for (int k = 300; k < 600; ++k) second->setValue("m" + std::to_string(k), k);
+  for (int k : {0, 1, 150, 299, 300, 301, 599})
+    EXPECT_EQ(second->value("m" + std::to_string(k)).number(), k) << k;
+  EXPECT_FALSE(second->isDefined("m600"));
+  EXPECT_FALSE(first->isDefined("m300"));
+  second->setValue("m5", 55);  // a shared name, set again, keeps its slot
+  EXPECT_EQ(Read(*second, "m5 + m599"), "654");
+  EXPECT_EQ(first->value("m5").number(), 5);
+  EXPECT_EQ(second->value("DC_GAMMA").number(), 1.4);
+}

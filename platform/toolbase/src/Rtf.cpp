@@ -15,7 +15,7 @@ void appendUnit(std::string& out, unsigned unit) {
   char word[12] = {'\\', 'u'};
   char* end = std::to_chars(word + 2, word + sizeof word - 1, v).ptr;
   *end++ = '?';
-  out.append(word, end);
+  out.append(word, static_cast<std::size_t>(end - word));
 }
 
 // Printable ASCII that RTF reads as itself. A book is mostly such text, so it is copied a run at a
