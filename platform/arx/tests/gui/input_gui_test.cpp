@@ -112,11 +112,16 @@ protected:
         ms->close();
         return out;
     }
-    wxPoint OnScreen(const AcGePoint3d& p) {
+    // Where in the window a click on the point lands. A click is read in the view the drawing
+    // holds, which the window takes up for itself only at its next repaint: on a busy machine a
+    // zoom just made is not painted yet, and the point would be placed in the view before it.
+    wxPoint Client(const AcGePoint3d& p) {
+        frame->Canvas()->LoadView();
         int x, y;
         frame->Canvas()->ScreenPoint(p, x, y);
-        return frame->Canvas()->ClientToScreen(wxPoint(x, y));
+        return {x, y};
     }
+    wxPoint OnScreen(const AcGePoint3d& p) { return frame->Canvas()->ClientToScreen(Client(p)); }
     // XTest actions for the steps of a Script: they only send; the event loop running the
     // steps delivers them.
     void Send(const AcGePoint3d& p) {
@@ -132,10 +137,8 @@ protected:
     // again, by way of the pixel beside.
     std::function<bool()> Seen(const AcGePoint3d& p) {
         return [this, p] {
-            int x, y;
-            frame->Canvas()->ScreenPoint(p, x, y);
             const wxPoint s = OnScreen(p);
-            if (seen == wxPoint(x, y) && sent == s) return true;
+            if (seen == Client(p) && sent == s) return true;
             const wxPoint next = sent == s ? s + wxPoint(1, 0) : s;
             XTestFakeMotionEvent(display(), -1, next.x, next.y, 0);
             XFlush(display());
@@ -150,8 +153,8 @@ protected:
         return [this, n] { return releases >= n; };
     }
     std::string Told(const AcGePoint3d& p) {
-        int x, y;
-        frame->Canvas()->ScreenPoint(p, x, y);
+        const wxPoint c = Client(p);
+        const int x = c.x, y = c.y;
         return "drawing saw the pointer at " + std::to_string(seen.x) + "," + std::to_string(seen.y) + " not " +
                std::to_string(x) + "," + std::to_string(y) + "; presses " + std::to_string(presses) + ", releases " +
                std::to_string(releases);
