@@ -11,6 +11,7 @@
 #include <X11/keysym.h>
 #include <libintl.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -30,6 +31,10 @@ using lumora::testing::Settle;
 using lumora::testing::WaitFor;
 
 Display* display() { return static_cast<Display*>(wxGetDisplay()); }
+
+// A loaded machine may hold back the server's events for seconds; every wait below ends on the
+// state it waits for, and this bound only keeps a lost event from hanging the run.
+constexpr int kHang = 60000;
 
 void TypeKeys(const std::string& keys) {
     for (char c : keys) {
@@ -64,13 +69,28 @@ protected:
         ArxEditor::instance().clearTranscript();
         acDocManager->adoptDatabase(&db, "");
         frame = new CadFrame(&db);
+        // Noted ahead of the drawing's own handlers (bound later, called first), so that a step
+        // can wait until the pointer it moved or the button it sent has reached the drawing.
+        for (auto t : {wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP})
+            frame->Canvas()->Bind(t, [this](wxMouseEvent& e) {
+                seen = e.GetPosition();
+                presses += e.GetEventType() == wxEVT_LEFT_DOWN;
+                releases += e.GetEventType() == wxEVT_LEFT_UP;
+                e.Skip();
+            });
+        frame->Canvas()->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+            ++paints;
+            e.Skip();
+        });
         frame->Show();
         frame->Raise();
-        Settle();
+        // The first repaint follows the layout: before it the drawing's place and size on the
+        // screen, which the pointer's targets are computed from, may still change.
+        ASSERT_TRUE(WaitFor([this] { return paints > 0; }, kHang));
         // Inside (20..30, 10), through the boxes' right side (20..60, 20), and far off.
         Type(frame, {"LINE", "20,10", "30,10", "", "LINE", "20,20", "60,20", "", "LINE", "80,80", "90,90", "", "ZOOM",
                      "W", "-10,-10", "100,100"});
-        ASSERT_TRUE(WaitFor(Idle));
+        ASSERT_TRUE(WaitFor(Idle, kHang));
         ids = Live();
         ASSERT_EQ(ids.size(), 3u) << ArxEditor::instance().transcript();
         ArxEditor::instance().clearTranscript();
@@ -92,43 +112,80 @@ protected:
         ms->close();
         return out;
     }
-    wxPoint OnScreen(const AcGePoint3d& p) {
+    // Where in the window a click on the point lands. A click is read in the view the drawing
+    // holds, which the window takes up for itself only at its next repaint: on a busy machine a
+    // zoom just made is not painted yet, and the point would be placed in the view before it.
+    wxPoint Client(const AcGePoint3d& p) {
+        frame->Canvas()->LoadView();
         int x, y;
         frame->Canvas()->ScreenPoint(p, x, y);
-        return frame->Canvas()->ClientToScreen(wxPoint(x, y));
+        return {x, y};
     }
+    wxPoint OnScreen(const AcGePoint3d& p) { return frame->Canvas()->ClientToScreen(Client(p)); }
     // XTest actions for the steps of a Script: they only send; the event loop running the
     // steps delivers them.
     void Send(const AcGePoint3d& p) {
         const wxPoint s = OnScreen(p);
         XTestFakeMotionEvent(display(), -1, s.x, s.y, 0);
         XFlush(display());
+        sent = s;
+    }
+    // Whether the drawing has seen the pointer over the point, the last place it was sent to.
+    // The toolkit asks the server where the pointer is on each move it hears of and drops the
+    // moves that come in before the answer, so on a busy server the last one may never arrive;
+    // a move to where the pointer already is arrives neither. Until it is seen the move is sent
+    // again, by way of the pixel beside.
+    std::function<bool()> Seen(const AcGePoint3d& p) {
+        return [this, p] {
+            const wxPoint s = OnScreen(p);
+            if (seen == Client(p) && sent == s) return true;
+            const wxPoint next = sent == s ? s + wxPoint(1, 0) : s;
+            XTestFakeMotionEvent(display(), -1, next.x, next.y, 0);
+            XFlush(display());
+            sent = next;
+            return false;
+        };
+    }
+    std::function<bool()> Pressed(int n) {
+        return [this, n] { return presses >= n; };
+    }
+    std::function<bool()> Released(int n) {
+        return [this, n] { return releases >= n; };
+    }
+    std::string Told(const AcGePoint3d& p) {
+        const wxPoint c = Client(p);
+        const int x = c.x, y = c.y;
+        return "drawing saw the pointer at " + std::to_string(seen.x) + "," + std::to_string(seen.y) + " not " +
+               std::to_string(x) + "," + std::to_string(y) + "; presses " + std::to_string(presses) + ", releases " +
+               std::to_string(releases);
     }
     static void SendButton(bool down) {
         XTestFakeButtonEvent(display(), 1, down ? True : False, 0);
         XFlush(display());
     }
     void MoveTo(const AcGePoint3d& p) {
-        const wxPoint s = OnScreen(p);
-        XTestFakeMotionEvent(display(), -1, s.x, s.y, 0);
-        XFlush(display());
-        Settle();
+        Send(p);
+        ASSERT_TRUE(WaitFor(Seen(p), kHang)) << Told(p);
     }
     void Button(bool down) {
-        XTestFakeButtonEvent(display(), 1, down ? True : False, 0);
-        XFlush(display());
-        Settle();
+        const int n = (down ? presses : releases) + 1;
+        SendButton(down);
+        ASSERT_TRUE(WaitFor(down ? Pressed(n) : Released(n), kHang)) << Told({0, 0, 0});
     }
     void ClickAt(const AcGePoint3d& p) {
         MoveTo(p);
+        if (HasFatalFailure()) return;
         Button(true);
+        if (HasFatalFailure()) return;
         Button(false);
     }
     // A press at one point dragged in steps to another and let go there.
     void DragFromTo(const AcGePoint3d& a, const AcGePoint3d& b) {
         MoveTo(a);
+        if (HasFatalFailure()) return;
         Button(true);
-        for (int i = 1; i <= 4; ++i) MoveTo(a + (b - a) * (i / 4.0));
+        for (int i = 1; i <= 4 && !HasFatalFailure(); ++i) MoveTo(a + (b - a) * (i / 4.0));
+        if (HasFatalFailure()) return;
         Button(false);
     }
     // How many pixels along the segment show the colour (red, green, blue each above or below 128).
@@ -148,6 +205,11 @@ protected:
     AcDbDatabase db;
     CadFrame* frame = nullptr;
     std::vector<AcDbObjectId> ids;
+    // What the drawing has received: where the pointer was last, the left button's presses
+    // and releases, its repaints.
+    wxPoint seen{-1, -1};
+    wxPoint sent{-1, -1};  // on the screen, where the pointer was last sent
+    int presses = 0, releases = 0, paints = 0;
 };
 
 // A step's condition that holds after a number of the script's ticks, so that the events sent
@@ -160,13 +222,14 @@ TEST_F(Input, KeysTypedAfterAClickInTheDrawingRunTheCommand) {
     // The click picks the first line; LIST typed on the drawing lists it.
     lumora::testing::Script script({
         {After(3), [this] { Send({25, 10, 0}); }},
-        {After(3), [] { SendButton(true); }},
-        {After(2), [] { SendButton(false); }},
-        {[this] { return frame->Highlighted().size() == 1; }, [] { TypeKeys("list\n"); }},
+        {Seen({25, 10, 0}), [] { SendButton(true); }},
+        {Pressed(1), [] { SendButton(false); }},
+        {[this] { return releases >= 1 && frame->Highlighted().size() == 1; }, [] { TypeKeys("list\n"); }},
     });
-    ASSERT_TRUE(WaitFor([&] {
-        return script.done() && ArxEditor::instance().transcript().find("句柄") != std::string::npos;
-    })) << ArxEditor::instance().transcript();
+    ASSERT_TRUE(WaitFor(
+        [&] { return script.done() && ArxEditor::instance().transcript().find("句柄") != std::string::npos; },
+        kHang))
+        << ArxEditor::instance().transcript() << Told({25, 10, 0});
     const std::string& t = ArxEditor::instance().transcript();
     EXPECT_NE(t.find("X=30.0000"), std::string::npos) << t;
     EXPECT_EQ(frame->Input()->GetValue(), "");
@@ -201,13 +264,14 @@ TEST_F(Input, AClosedModuleDialogGivesTheKeysBackToTheDrawing) {
              button->ProcessWindowEvent(ok);
          }},
     });
-    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !ShownDialog(); }));
-    Settle();
+    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !ShownDialog(); }, kHang));
+    // The window's activation, which may move the focus again, comes when the server says so.
+    EXPECT_TRUE(WaitFor([this] { return wxWindow::FindFocus() == frame->Canvas(); }, kHang));
     EXPECT_EQ(wxWindow::FindFocus(), frame->Canvas());
     MoveTo({50, 50, 0});
     // A command that asks nothing, so that the typing does not wait in its prompt.
     TypeKeys("regen\n");
-    EXPECT_TRUE(WaitFor([] { return ArxEditor::instance().transcript().find("regen") != std::string::npos; }))
+    EXPECT_TRUE(WaitFor([] { return ArxEditor::instance().transcript().find("regen") != std::string::npos; }, kHang))
         << ArxEditor::instance().transcript();
     acedRegCmds()->removeGroup("INPUT_TEST");
 }
@@ -248,7 +312,8 @@ TEST_F(Input, AModuleGridTakesClicksAndCellEdits) {
     acedRegCmds()->addCommand("INPUT_TEST", "GRIDDIALOG", "GRIDDIALOG", 0, gridCommand);
     bool boolEditor = false, choiceEditor = false, fixed = false;
     wxString heading;
-    int waited = 0, clickedRow = -1;
+    int clickedRow = -1, gridReleases = 0;
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHang);
     lumora::testing::Script script({
         {[] { return true; }, [this] { Type(frame, {"GRIDDIALOG"}); }},
         {[] { return GridOf(ShownDialog()) != nullptr; },
@@ -266,11 +331,19 @@ TEST_F(Input, AModuleGridTakesClicksAndCellEdits) {
              wxRect cell = g->CellToRect(2, 1);
              wxPoint at = g->GetGridWindow()->ClientToScreen(g->CalcScrolledPosition(cell.GetPosition())) +
                           wxPoint(cell.width / 2, cell.height / 2);
+             g->GetGridWindow()->Bind(wxEVT_LEFT_UP, [&](wxMouseEvent& e) {
+                 ++gridReleases;
+                 e.Skip();
+             });
              XTestFakeMotionEvent(display(), -1, at.x, at.y, 0);
              SendButton(true);
              SendButton(false);
          }},
-        {[&] { return d.focusRow("g") == 2 || ++waited > 250; },
+        // The whole click first: a release coming after the edit would move the selection the
+        // edit gave. The dialog waits modally, so a click that never arrives must still end it.
+        {[&] {
+             return (d.focusRow("g") == 2 && gridReleases > 0) || std::chrono::steady_clock::now() > hang;
+         },
          [&] {
              clickedRow = d.selectedRow("g");
              // The first row's tick taken away in its editor, which leaves an empty text.
@@ -287,7 +360,7 @@ TEST_F(Input, AModuleGridTakesClicksAndCellEdits) {
              button->ProcessWindowEvent(ok);
          }},
     });
-    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !ShownDialog(); }));
+    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !ShownDialog(); }, kHang));
     EXPECT_EQ(heading, wxString::FromUTF8("纸张"));
     EXPECT_TRUE(boolEditor);
     EXPECT_TRUE(choiceEditor);
@@ -305,15 +378,16 @@ TEST_F(Input, ADragToTheLeftSelectsByCrossingAndShowsItsBox) {
     lumora::testing::Script script({
         {After(1), [this] { Type(frame, {"ERASE"}); }},
         {[this] { return frame->Waiting(); }, [this] { Send({40, 30, 0}); }},
-        {After(3), [] { SendButton(true); }},
+        {Seen({40, 30, 0}), [] { SendButton(true); }},
         {[] { return ArxEditor::instance().cornerBox != ArxEditor::Box::kNone; }, [this] { Send({25, 15, 0}); }},
-        {After(3), [this] { Send({15, 0, 0}); }},
+        {Seen({25, 15, 0}), [this] { Send({15, 0, 0}); }},
         // While the button is held the crossing's box shows green along its top side.
-        {After(5), [&] { green = Coloured({17, 30, 0}, {38, 30, 0}, false, true, false); }},
+        {Seen({15, 0, 0}), [&] { green = Coloured({17, 30, 0}, {38, 30, 0}, false, true, false); }},
         {After(1), [] { SendButton(false); }},
         {[] { return ArxEditor::instance().cornerBox == ArxEditor::Box::kNone; }, [this] { Type(frame, {""}); }},
     });
-    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); })) << ArxEditor::instance().transcript();
+    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); }, kHang))
+        << ArxEditor::instance().transcript() << Told({15, 0, 0});
     EXPECT_GT(green, 5);
     EXPECT_EQ(Live(), std::vector<AcDbObjectId>{ids[2]}) << ArxEditor::instance().transcript();
 }
@@ -330,15 +404,16 @@ TEST_F(Input, EraseWindowByTwoClicksTakesOnlyWhatLiesInside) {
     lumora::testing::Script script({
         {After(1), [this] { Type(frame, {"ERASE", "W"}); }},
         {asking("指定第一个角点: "), [this] { Send({15, 0, 0}); }},
-        {After(3), [] { SendButton(true); }},
-        {After(1), [] { SendButton(false); }},
-        {asking("指定对角点: "), [this] { Send({40, 30, 0}); }},
-        {After(5), [&] { blue = Coloured({17, 30, 0}, {38, 30, 0}, false, false, true); }},
+        {Seen({15, 0, 0}), [] { SendButton(true); }},
+        {Pressed(1), [] { SendButton(false); }},
+        {[&] { return releases >= 1 && asking("指定对角点: ")(); }, [this] { Send({40, 30, 0}); }},
+        {Seen({40, 30, 0}), [&] { blue = Coloured({17, 30, 0}, {38, 30, 0}, false, false, true); }},
         {After(1), [] { SendButton(true); }},
-        {After(1), [] { SendButton(false); }},
-        {asking("选择对象: "), [this] { Type(frame, {""}); }},
+        {Pressed(2), [] { SendButton(false); }},
+        {[&] { return releases >= 2 && asking("选择对象: ")(); }, [this] { Type(frame, {""}); }},
     });
-    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); })) << ArxEditor::instance().transcript();
+    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); }, kHang))
+        << ArxEditor::instance().transcript() << Told({40, 30, 0});
     EXPECT_GT(blue, 30);
     EXPECT_EQ(Live(), (std::vector<AcDbObjectId>{ids[1], ids[2]})) << ArxEditor::instance().transcript();
 }
@@ -347,12 +422,14 @@ TEST_F(Input, EraseWindowByTwoClicksTakesOnlyWhatLiesInside) {
 // pick-first set, which the next command takes.
 TEST_F(Input, ADragAtTheCommandPromptSelectsForTheNextCommand) {
     DragFromTo({15, 0, 0}, {65, 30, 0});
+    ASSERT_FALSE(HasFatalFailure());
     // The server may hand the drag over after the last settle on a busy machine: wait for the
     // selection itself, or ERASE would ask for objects that no answer follows.
     const std::set<AcDbObjectId> inside{ids[0], ids[1]};
-    ASSERT_TRUE(WaitFor([&] { return frame->Highlighted() == inside; })) << frame->Highlighted().size();
+    ASSERT_TRUE(WaitFor([&] { return frame->Highlighted() == inside; }, kHang))
+        << frame->Highlighted().size() << "; " << Told({65, 30, 0});
     Type(frame, {"ERASE"});
-    ASSERT_TRUE(WaitFor(Idle));
+    ASSERT_TRUE(WaitFor(Idle, kHang));
     EXPECT_EQ(Live(), std::vector<AcDbObjectId>{ids[2]}) << ArxEditor::instance().transcript();
 }
 
