@@ -60,46 +60,6 @@ std::optional<std::string> gbkToUtf8(std::string_view gbk) { return convert("UTF
 
 namespace {
 
-// Decodes one code point at |i|; returns -1 for an invalid sequence and advances by one byte.
-long decodeOne(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int len;
-  long cp;
-  long min;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2, cp = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, cp = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    ++i;
-    return -1;
-  }
-  if (i + len > s.size()) {
-    ++i;
-    return -1;
-  }
-  for (int k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return -1;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return -1;
-  }
-  i += len;
-  return cp;
-}
-
 void appendUtf8(std::string& out, unsigned long cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -123,7 +83,7 @@ void appendUtf8(std::string& out, unsigned long cp) {
 bool isValidUtf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size())
-    if (decodeOne(bytes, i) < 0) return false;
+    if (decodeUtf8(bytes, i) < 0) return false;
   return true;
 }
 
@@ -132,7 +92,7 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
   out.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
-    long cp = decodeOne(utf8, i);
+    long cp = decodeUtf8(utf8, i);
     if (cp < 0) cp = 0xFFFD;
     if (cp >= 0x10000) {
       cp -= 0x10000;

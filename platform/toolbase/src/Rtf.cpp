@@ -32,23 +32,10 @@ bool isPlain(char c) { return kPlain[static_cast<unsigned char>(c)]; }
 // exactly one well-formed UTF-8 character, as a book's text nearly always is; -1 otherwise, and
 // the general decoder decides what it becomes.
 long singleCodePoint(std::string_view sequence) {
-  const auto lead = static_cast<unsigned char>(sequence[0]);
-  std::size_t length;
-  long cp;
-  long least;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, cp = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, cp = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, cp = lead & 0x07, least = 0x10000;
-  } else {
-    return -1;
-  }
-  if (sequence.size() != length) return -1;
-  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-  return cp;
+  if (static_cast<unsigned char>(sequence[0]) < 0x80) return -1;
+  std::size_t i = 0;
+  const long cp = decodeUtf8(sequence, i);
+  return i == sequence.size() ? cp : -1;
 }
 
 }  // namespace
