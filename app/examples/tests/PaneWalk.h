@@ -3,6 +3,7 @@
 // one of them as a selection in the project tree does.
 #include <pylexada/Adaptors.h>
 
+#include <calccore/QUNGlass.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
@@ -21,6 +22,14 @@ inline std::vector<CbObject*> PaneObjects(QUNWallContext& project) {
     }
   }
   return out;
+}
+
+// The glass of a fresh check point of a framed glass wall in |project|, which owns it.
+inline QUNGlass* NewFramedWallGlass(QUNWallContext& project) {
+  auto* s = new QUNWallStruct(&project, "结构");
+  s->SetWallType("明框幕墙");
+  auto* c = new QUNWallCheck(s, "点");
+  return QUNGlass::Cast(c->GetTheObject(QUNGlass::Desc(), ""));
 }
 
 // What the book says of an object: its steps' captions and texts, in order.

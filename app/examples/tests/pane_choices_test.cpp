@@ -304,10 +304,7 @@ TEST_F(PaneChoices, ANewProjectOffersTheGlassKindsOfItsCode) {
   XPlot::g_nGlassStrengthCodeID = 0;
   QUNGlobalInfos::InitGlassStrength();
   auto project = std::make_unique<QUNWallContext>("新工程");
-  auto* s = new QUNWallStruct(project.get(), "结构");
-  s->SetWallType("明框幕墙");
-  auto* c = new QUNWallCheck(s, "点");
-  auto* glass = QUNGlass::Cast(c->GetTheObject(QUNGlass::Desc(), ""));
+  auto* glass = NewFramedWallGlass(*project);
   ASSERT_NE(glass, nullptr);
   Show(glass);
   CQUNPProp* kind = list.FindItemByName("外层玻璃特性");

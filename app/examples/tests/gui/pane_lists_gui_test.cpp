@@ -204,10 +204,7 @@ TEST_F(PaneLists, AProvincePickedInTheGridLoadsItsCitiesAndSiteData) {
 // pane's t_1 in the deflection and stress lines (picking it once stored its position, 4 mm).
 TEST_F(PaneLists, AThicknessPickedInTheGridIsTheOneTheBookCalculates) {
   auto project = std::make_unique<QUNWallContext>("工程");
-  auto* s = new QUNWallStruct(project.get(), "结构");
-  s->SetWallType("明框幕墙");
-  auto* c = new QUNWallCheck(s, "点");
-  auto* glass = QUNGlass::Cast(c->GetTheObject(QUNGlass::Desc(), ""));
+  auto* glass = NewFramedWallGlass(*project);
   ASSERT_NE(glass, nullptr);
   Show(glass);
   CQUNPProp* thickness = list.FindItemByName("外层厚度(mm)");
@@ -226,10 +223,7 @@ TEST_F(PaneLists, AThicknessPickedInTheGridIsTheOneTheBookCalculates) {
 // Return and Tab take what was typed into a list's editor, as they do in a text item.
 TEST_F(PaneLists, ReturnAndTabCommitAListEdit) {
   auto project = std::make_unique<QUNWallContext>("工程");
-  auto* s = new QUNWallStruct(project.get(), "结构");
-  s->SetWallType("明框幕墙");
-  auto* c = new QUNWallCheck(s, "点");
-  auto* glass = QUNGlass::Cast(c->GetTheObject(QUNGlass::Desc(), ""));
+  auto* glass = NewFramedWallGlass(*project);
   ASSERT_NE(glass, nullptr);
   frame->Raise();
   for (const auto& [key, typed] : {std::pair{WXK_RETURN, 10.0}, std::pair{WXK_TAB, 12.0}}) {
