@@ -1,11 +1,12 @@
 # Helpers shared by every module: tests, fuzz targets, benchmarks and shipped data.
 
 set(LUMORA_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
+set(LUMORA_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
 # lumora_test(<name> SOURCES ... [LIBS ...] [GUI])
 # A GoogleTest executable registered with CTest as one test: all its cases in one process, in
 # shuffled order and twice, so that state one case leaves behind shows up in another.
-# GUI tests run under xvfb-run.
+# GUI tests run on an X server of their own (cmake/run-with-xserver), without a race for the display.
 function(lumora_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -21,7 +22,7 @@ function(lumora_test name)
   set(tmp "${CMAKE_BINARY_DIR}/test-tmp/${name}")
   file(MAKE_DIRECTORY "${tmp}")
   if(T_GUI)
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}> ${shuffled})
+    add_test(NAME ${name} COMMAND ${LUMORA_SOURCE_ROOT}/cmake/run-with-xserver $<TARGET_FILE:${name}> ${shuffled})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "TEST_TMPDIR=${tmp}/;TMPDIR=${tmp}")
   else()
     add_test(NAME ${name} COMMAND ${name} ${shuffled})

@@ -1,4 +1,4 @@
-// Starts wxWidgets once for a GUI test program (under xvfb-run) and shuts it down at the end;
+// Starts wxWidgets once for a GUI test program (on the X server cmake/run-with-xserver starts for it) and shuts it down at the end;
 // also reads back what the virtual display shows.
 // Include it in exactly one source file of the program: the environment registers itself.
 #pragma once
