@@ -646,7 +646,8 @@ std::string ArxShowBudget::message(size_t limit) {
 // block (attribute definitions left out), those of nested references in their places, and the
 // visible attributes, each in the space its reference stands in. A block met again inside
 // itself is left out there instead of recursing without end. The walk keeps its own stack, so
-// a chain of any depth is safe, and stops when the open budget is spent (false then).
+// a chain of any depth is safe, and stops when the open budget is spent (false then): the
+// budget counts the entities of blocks nested in the reference's block and their attributes.
 template <class F>
 static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf) {
     AcDbDatabase* db = ref.blockTableRecord().database();
@@ -690,7 +691,7 @@ static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf)
             for (const auto& id : done.via->attributeIds()) {
                 auto* a = AcDbAttribute::cast(db->peek(id.handle()));
                 if (!a || a->isErased() || a->isInvisible()) continue;
-                if (!budget.take()) return false;
+                if (done.via != &ref && !budget.take()) return false;
                 show(*a, done.viaToWorld, done.via == &ref);
             }
             continue;
@@ -698,7 +699,9 @@ static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf)
         auto* e = AcDbEntity::cast(db->peek(ids[f.next++].handle()));
         // An invisible entity of a block shows nowhere the block is placed.
         if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || AcDbAttributeDefinition::cast(e)) continue;
-        if (!budget.take()) return false;
+        // Only what nested references show counts: a reference's own block shows what the file
+        // holds, however many references a flat drawing has.
+        if (stack.size() > 1 && !budget.take()) return false;
         if (auto* inner = AcDbBlockReference::cast(e)) {
             AcGeMatrix3d m = f.toWorld;  // f is gone once the stack grows
             enter(*inner, m);
