@@ -1,5 +1,6 @@
 #include "calccore/QUNRTFWriter.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -526,19 +527,39 @@ void QUNRTFWriter::WriteRTF(const std::string& text, const std::string& style, c
 
 std::string QUNRTFWriter::EscapeText(std::string_view text) { return toolbase::rtf::text(text); }
 
-std::string QUNRTFWriter::LiteralResultText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+namespace {
+// The characters LiteralResultText changes: line ends and the result text's markup.
+constexpr std::array<bool, 256> kResultMarkup = [] {
+  std::array<bool, 256> markup{};
+  for (unsigned char c : {'\r', '\n', '\\', '^', '_', '|'}) markup[c] = true;
+  return markup;
+}();
+}  // namespace
+
+void QUNRTFWriter::AppendLiteralResultText(std::string& out, std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Most values hold no markup at all: what lies before the next such character goes at once.
+    std::size_t j = i;
+    while (j < text.size() && !kResultMarkup[static_cast<unsigned char>(text[j])]) ++j;
+    out.append(text.data() + i, j - i);
+    if (j >= text.size()) break;
+    const char c = text[j];
+    i = j + 1;
     if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
       out += "\\\n";
       continue;
     }
-    if (c == '\\' || c == '^' || c == '_' || c == '|') out += '\\';
+    out += '\\';
     out += c;
   }
+}
+
+std::string QUNRTFWriter::LiteralResultText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  AppendLiteralResultText(out, text);
   return out;
 }
 

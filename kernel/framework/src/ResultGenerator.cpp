@@ -163,20 +163,23 @@ void QUNCalc_IP::GetValue(std::string_view expression, int decimals, QZUtil::Str
 
 QZUtil::CXInterpreter* QUNCalc_IP::MarkerInterpreter() { return m_pCheck ? m_pCheck->GetInterpreter() : nullptr; }
 
-void QUNCalc_IP::FormatValue(const QZUtil::Value& value, int decimals, QZUtil::String& result) {
-  std::string text;
-  if (!value.isNumber()) {
-    if (decimals >= 0) {
-      text = applyDecimals(value.toText(), decimals);
-    } else {
-      // As the interpreter's result() reads a value whose text cannot be made.
-      try {
-        text = value.toText();
-      } catch (const QZUtil::ExprError&) {
-      }
-    }
-  } else {
-    text = decimals >= 0 ? QZUtil::formatFixed(value.number(), decimals) : calccore::EngineeringNumber(value.number());
+void QUNCalc_IP::FormatValue(const QZUtil::Value& value, int decimals, std::string& out) {
+  // A number's text is digits, a sign and a point (or "inf", "nan"): nothing in it is markup of
+  // the result text, so it goes out as it is formatted.
+  if (value.isNumber()) {
+    if (decimals >= 0) QZUtil::appendFixed(out, value.number(), decimals);
+    else out += calccore::EngineeringNumber(value.number());
+    return;
   }
-  result = QZUtil::String(QUNRTFWriter::LiteralResultText(text));
+  std::string text;
+  if (decimals >= 0) {
+    text = applyDecimals(value.toText(), decimals);
+  } else {
+    // As the interpreter's result() reads a value whose text cannot be made.
+    try {
+      text = value.toText();
+    } catch (const QZUtil::ExprError&) {
+    }
+  }
+  QUNRTFWriter::AppendLiteralResultText(out, text);
 }

@@ -230,13 +230,13 @@ struct CXExpRex::Expansion {
   std::size_t iterations = 0;
   CXInterpreter* interpreter = nullptr;  // the expander's, when it gives one
 
-  // The marker's statement run in the interpreter; its value.
-  Value run(const Token& m, std::string_view statement) {
+  // The marker's statement run in the interpreter; its value, valid until the next statement.
+  const Value& run(const Token& m, std::string_view statement) {
     // A marker runs one statement, so its text is set once.
     CXInterpreter::CompiledStatement& s = const_cast<Token&>(m).statement;
     if (s.text().empty()) s = CXInterpreter::CompiledStatement(statement);
     interpreter->setFlagEvaluateFunctions(true);
-    return interpreter->processValue(s);
+    return interpreter->run(s);
   }
   // As run, with the result text the text hooks give.
   void runForText(const Token& m, std::string_view statement) {
@@ -485,11 +485,14 @@ struct CXExpRex::Expansion {
   void writeValue(const Token& m, std::string& out) {
     if (m.decimals == -2) readFormat(const_cast<Token&>(m));
     guarded(m, [&] {
+      if (interpreter) {
+        self.FormatValue(run(m, m.expression), m.decimals, out);
+        return;
+      }
       value.clear();
-      if (interpreter) self.FormatValue(run(m, m.expression), m.decimals, value);
-      else self.GetValue(m.expression, m.decimals, value);
+      self.GetValue(m.expression, m.decimals, value);
+      out += value.str();
     });
-    out += value.str();
   }
 
   // The expression and the decimals of a value marker; a fault is reported each time the marker
@@ -549,10 +552,10 @@ void CXExpRex::Expand(std::string_view t, String& out) {
 
 CXInterpreter* CXExpRex::MarkerInterpreter() { return nullptr; }
 
-void CXExpRex::FormatValue(const Value& value, int decimals, String& result) {
-  if (decimals < 0) result = String(value.toText());
-  else result = String(value.isNumber() ? formatFixed(value.number(), decimals)
-                                        : applyDecimals(value.toText(), decimals));
+void CXExpRex::FormatValue(const Value& value, int decimals, std::string& out) {
+  if (decimals >= 0 && value.isNumber()) appendFixed(out, value.number(), decimals);
+  else if (decimals < 0) out += value.toText();
+  else out += applyDecimals(value.toText(), decimals);
 }
 
 }  // namespace QZUtil

@@ -116,6 +116,18 @@ class OwnNames {
     const auto at = static_cast<std::size_t>(slot - first_);
     return !names_.empty() && slot >= first_ && at < names_.size() && names_[at] == pooled;
   }
+  // Whether every (slot, process-wide copy of a name) pair is one of this dictionary's own: a
+  // statement bound in another copy checks its own names so.
+  bool holdsAll(const std::pair<std::int32_t, const char*>* pairs, std::size_t n) const {
+    const std::size_t size = names_.size();
+    const char* const* names = names_.data();
+    for (std::size_t k = 0; k < n; ++k) {
+      // A slot before the first wraps round to beyond the last.
+      const auto at = static_cast<std::size_t>(pairs[k].first - first_);
+      if (at >= size || names[at] != pairs[k].second) return false;
+    }
+    return true;
+  }
   bool empty() const { return names_.empty(); }
   std::size_t size() const { return names_.size(); }
   template <class Visit>
@@ -168,6 +180,9 @@ class NameIndex {
   std::shared_ptr<const void> sharedPart() const { return shared_; }
   const void* sharedPartId() const { return shared_.get(); }
   bool ownHolds(std::int32_t slot, const char* pooled) const { return own_.holds(slot, pooled); }
+  bool ownHoldsAll(const std::vector<std::pair<std::int32_t, const char*>>& pairs) const {
+    return own_.holdsAll(pairs.data(), pairs.size());
+  }
   template <class Visit>
   void forEach(Visit visit) const {
     if (shared_)
@@ -554,11 +569,15 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       // same when its slot holds the same process-wide copy of it: neither needs a look-up. A
       // name met here for the first time is looked up, which adds it, as the text's parse would.
       const bool sameIndex = s.sharedNames_.get() == slotIndex.sharedPartId() && s.copiedSlots_ == copiedSlots;
-      bool same = true;
-      for (std::size_t k = 0; k < s.names_.size() && same; ++k) {
-        const std::int32_t slot = s.slots_[k];
-        if (sameIndex && (slot < copiedSlots || slotIndex.ownHolds(slot, s.names_[k].data()))) continue;
-        same = slotFor(s.names_[k]) == slot;
+      // Check points of one kind added their own names in the same order: all of them in place.
+      bool same = sameIndex && slotIndex.ownHoldsAll(s.ownNames_);
+      if (!same) {
+        same = true;
+        for (std::size_t k = 0; k < s.names_.size() && same; ++k) {
+          const std::int32_t slot = s.slots_[k];
+          if (sameIndex && (slot < copiedSlots || slotIndex.ownHolds(slot, s.names_[k].data()))) continue;
+          same = slotFor(s.names_[k]) == slot;
+        }
       }
       if (same) {
         s.owner_ = serial;
@@ -573,6 +592,9 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     s.slots_ = std::move(recorder.slots);
     s.sharedNames_ = slotIndex.sharedPart();
     s.copiedSlots_ = copiedSlots;
+    s.ownNames_.clear();
+    for (std::size_t k = 0; k < s.names_.size(); ++k)
+      if (s.slots_[k] >= copiedSlots) s.ownNames_.emplace_back(s.slots_[k], s.names_[k].data());
     s.owner_ = serial;
   }
 
@@ -612,7 +634,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       const detail::Statement& st = p->statements[0];
       double d;
       if (st.target < 0 && st.codeStart >= 0 && runCode(*p, st, d)) {
-        last = d;
+        last.setNumber(d);
         lastTextValid = false;
         return;
       }
@@ -1392,6 +1414,11 @@ Value CXInterpreter::processValue(std::string_view statement) {
 }
 
 Value CXInterpreter::processValue(CompiledStatement& statement) {
+  impl_->runCompiled(statement);
+  return impl_->last;
+}
+
+const Value& CXInterpreter::run(CompiledStatement& statement) {
   impl_->runCompiled(statement);
   return impl_->last;
 }

@@ -148,7 +148,7 @@ char* fixedDigits(double value, int decimals, char* const end) {
 }
 }  // namespace
 
-std::string formatFixed(double value, int decimals) {
+void appendFixed(std::string& out, double value, int decimals) {
   decimals = std::clamp(decimals, 0, 15);
   char buf[400];  // the widest double with 15 decimals fits
   char* end = buf + sizeof buf;
@@ -160,7 +160,13 @@ std::string formatFixed(double value, int decimals) {
   }
   // "-0.00" is a sign without a value.
   if (from != end && *from == '-' && std::all_of(from + 1, end, [](char c) { return c == '0' || c == '.'; })) ++from;
-  return std::string(from, end);
+  out.append(from, static_cast<std::size_t>(end - from));
+}
+
+std::string formatFixed(double value, int decimals) {
+  std::string s;
+  appendFixed(s, value, decimals);
+  return s;
 }
 
 std::string formatNumber(double value) {

@@ -32,6 +32,16 @@ class Value {
   static Value text(std::string text);
   static Value text(std::shared_ptr<const std::string> text);
   static Value list(std::vector<Value> items);
+  // Makes this value the number, letting go of a text or list it held.
+  void setNumber(double number) {
+    if (kind_ != Kind::Number) {
+      text_.reset();
+      list_.reset();
+      kind_ = Kind::Number;
+      depth_ = 0;
+    }
+    num_ = number;
+  }
   int nesting() const { return depth_; }
 
   Kind kind() const { return kind_; }
@@ -72,5 +82,6 @@ void appendNumber(std::string& out, double value);
 // A number with a fixed count of decimals (0..15), as reports show it; a value that rounds to
 // zero has no minus sign.
 std::string formatFixed(double value, int decimals);
+void appendFixed(std::string& out, double value, int decimals);
 
 }  // namespace QZUtil
