@@ -42,12 +42,12 @@ void RememberDesignConstants(const ConstantRows& rows) {
   if (r.depth > 0) r.constants = rows;
 }
 
-std::optional<std::pair<std::string, std::string>> RememberedTemplate(const std::string& symbol) {
+const std::pair<std::string, std::string>* RememberedTemplate(const std::string& symbol) {
   Reads& r = ThisThread();
-  if (r.depth == 0) return std::nullopt;
+  if (r.depth == 0) return nullptr;
   auto it = r.templates.find(symbol);
-  if (it == r.templates.end()) return std::nullopt;
-  return it->second;
+  if (it == r.templates.end()) return nullptr;
+  return &it->second;
 }
 
 void RememberTemplate(const std::string& symbol, std::string title, std::string text) {

@@ -274,7 +274,12 @@ std::vector<std::string> SplitCells(std::string_view row) {
 
 // The characters at which the segment parser may do more than copy: escapes, line ends,
 // superscripts and subscripts.
-bool MaySignify(char c) { return c == '\\' || c == '\r' || c == '\n' || c == '^' || c == '_'; }
+constexpr std::array<bool, 256> kMaySignify = [] {
+  std::array<bool, 256> may{};
+  for (unsigned char c : {'\\', '\r', '\n', '^', '_'}) may[c] = true;
+  return may;
+}();
+bool MaySignify(char c) { return kMaySignify[static_cast<unsigned char>(c)]; }
 
 // Segments as the parser finds them, before they go into the caller's arrays.
 struct Segments {

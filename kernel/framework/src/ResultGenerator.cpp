@@ -69,7 +69,9 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
   QUNCalc_IP* expander = check ? check->GetCalc_IP() : nullptr;
   CADOEXRecordset rs(g_pDataBase.get());
   try {
-    std::optional<std::pair<std::string, std::string>> found = calccore::RememberedTemplate(symbol);
+    // The template remembered within the book is taken where it lies, not copied for each step.
+    const std::pair<std::string, std::string>* found = calccore::RememberedTemplate(symbol);
+    std::optional<std::pair<std::string, std::string>> read;
     if (!found) {
       // The symbol goes in as a bound parameter, never into the statement text.
       rs.Open("Select TITLE,CONTEXT From 计算模板 Where SYMBOL = ?", {CADOValue(symbol)});
@@ -79,8 +81,9 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
         const long size = rs.GetChunk("CONTEXT", nullptr);
         std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 0) + 1, '\0');
         if (size > 0) rs.GetChunk("CONTEXT", buffer.data());
-        found.emplace(std::move(title), std::string(buffer.data()));
-        calccore::RememberTemplate(symbol, found->first, found->second);
+        read.emplace(std::move(title), std::string(buffer.data()));
+        calccore::RememberTemplate(symbol, read->first, read->second);
+        found = &*read;
       }
       rs.Close();
     }

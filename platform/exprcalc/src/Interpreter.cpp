@@ -284,6 +284,11 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   std::unordered_map<std::int32_t, CXStringDefine*> defines;  // by slot
   NameIndex slotIndex;
   std::int32_t copiedSlots = 0;  // the slots a copy started with, named by the shared index
+  // The most slots a copy of this interpreter has come to hold, shared with the copies, which
+  // grow to that much room at once: check points of one kind grow to the same size, and growing
+  // a few hundred slots a quarter at a time copies them again and again.
+  std::shared_ptr<std::atomic<std::size_t>> copySize;  // of copies made from this one
+  std::shared_ptr<std::atomic<std::size_t>> sourceCopySize;  // of the one this was copied from
   std::shared_ptr<FunctionTable> functions = std::make_shared<FunctionTable>();
   NameMap<std::shared_ptr<const Program>> cache;
   bool evaluateFunctions = true;
@@ -315,8 +320,15 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     if (const std::int32_t known = slotIndex.find(hashed); known >= 0) return known;
     auto idx = static_cast<std::int32_t>(slots.size());
     // A quarter more each time rather than double: a check point's print adds a hundred names
-    // or so to the several hundred it was opened with, and the spare room stays small.
-    if (slots.size() == slots.capacity()) slots.reserve(slots.size() + slots.size() / 4 + 16);
+    // or so to the several hundred it was opened with, and the spare room stays small. A copy
+    // grows at once to the size its siblings came to.
+    if (slots.size() == slots.capacity()) {
+      std::size_t room = slots.size() + slots.size() / 4 + 16;
+      if (sourceCopySize) room = std::max(room, sourceCopySize->load(std::memory_order_relaxed));
+      slots.reserve(room);
+    }
+    if (sourceCopySize && sourceCopySize->load(std::memory_order_relaxed) < slots.size() + 1)
+      sourceCopySize->store(slots.size() + 1, std::memory_order_relaxed);
     // The slot exists before its name points at it, so a failed allocation leaves no name
     // indexing past the end.
     slots.emplace_back();
@@ -1379,7 +1391,9 @@ std::unique_ptr<CXInterpreter> CXInterpreter::copy() {
   Impl& to = *out->impl_;
   // Room for the names a check point adds to the prepared ones, growing from there.
   to.slots = std::vector<Impl::Slot>();
-  to.slots.reserve(from.slots.size() + from.slots.size() / 2 + 16);
+  if (!from.copySize) from.copySize = std::make_shared<std::atomic<std::size_t>>(0);
+  to.sourceCopySize = from.copySize;
+  to.slots.reserve(std::max(from.slots.size() + from.slots.size() / 2 + 16, from.copySize->load(std::memory_order_relaxed)));
   for (const Impl::Slot& s : from.slots) {
     Impl::Slot& c = to.slots.emplace_back(s);
     c.busy = false;
@@ -1425,13 +1439,17 @@ const Value& CXInterpreter::run(CompiledStatement& statement) {
 
 int CXInterpreter::process(CompiledStatement& statement, String& result) {
   impl_->runCompiled(statement);
+  resultText(statement, result);
+  return 0;
+}
+
+void CXInterpreter::resultText(const CompiledStatement& statement, String& result) {
   try {
     result = String(impl_->lastResultText());
   } catch (const ExprError& e) {
     impl_->clearLast();
     throw ExprError("error in " + quoted(statement.text_) + ": " + e.what());
   }
-  return 0;
 }
 
 const char* CXInterpreter::result() const {

@@ -22,9 +22,10 @@ class LibraryReadScope {
   LibraryReadScope& operator=(const LibraryReadScope&) = delete;
 };
 
-// A template's title and text as read before in this scope; none outside a scope or when not
-// read yet. Remember records one read (nothing outside a scope).
-std::optional<std::pair<std::string, std::string>> RememberedTemplate(const std::string& symbol);
+// A template's title and text as read before in this scope, where the scope keeps them (valid
+// until it ends or remembers that template again); null outside a scope or when not read yet.
+// Remember records one read (nothing outside a scope).
+const std::pair<std::string, std::string>* RememberedTemplate(const std::string& symbol);
 void RememberTemplate(const std::string& symbol, std::string title, std::string text);
 
 // The design constants' rows (name, value text) as read before in this scope.

@@ -162,6 +162,8 @@ class CXInterpreter : public interpreterIface {
   // As processValue, without the copy: the interpreter's own last value, valid until it runs
   // its next statement.
   const Value& run(CompiledStatement& statement);
+  // The text process() gives of the statement's value, once it has run.
+  void resultText(const CompiledStatement& statement, String& result);
   int process(CompiledStatement& statement, String& result);
   // As evaluate(text), with the same results and messages.
   Value evaluate(const Compiled& expression);
