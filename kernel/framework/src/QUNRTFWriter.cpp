@@ -656,7 +656,14 @@ std::map<std::string, std::string> QUNRTFWriter::StyleSheet(std::string_view t) 
 }
 
 void QUNRTFWriter::UseTemplateStyles(std::string_view templateText) {
-  const auto sheet = StyleSheet(templateText);
+  // A print of a book per check point takes the styles of the same template for every book.
+  thread_local std::string lastText;
+  thread_local std::map<std::string, std::string> lastSheet;
+  if (templateText != lastText) {
+    lastSheet = StyleSheet(templateText);
+    lastText = templateText;
+  }
+  const auto& sheet = lastSheet;
   if (!IsControlWords(m_StyleFailed)) {
     const auto it = sheet.find(LowerAscii(Trim(m_StyleFailed)));
     const int red = RedColourIndex(templateText);
