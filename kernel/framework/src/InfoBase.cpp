@@ -297,6 +297,12 @@ void QUNInfoBase::ListStepResults(QUNStringArray& texts, QUNIntArray& indices, i
     const QUNIntArray calc = step->GetCalIndexs();
     for (int i = 0; i < calc.length(); ++i) indices.append(calc[i]);
     for (int i = calc.length(); i < lines.length(); ++i) indices.append(step->GetCalcIndex());
+    // A book tells what it could not calculate; a missing template is not shown in the listing,
+    // so it is told here.
+    if (failed)
+      calccore::ReportStepFailure(*this, number, *step, step->GetError().empty() ? "计算未能完成" : step->GetError());
+    else if (!step->GetMissingTemplate().empty())
+      calccore::ReportStepFailure(*this, number, *step, "计算模板中没有模板 " + step->GetMissingTemplate());
     if (failed) {
       m_bCalcFailed = true;
       texts.append(kLaterStepsSkipped);

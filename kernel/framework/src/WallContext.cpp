@@ -263,6 +263,7 @@ void QUNWallContext::Serialize(CbArchive& ar) {
   Field(ar, v);
   if (ar.IsLoading()) {
     if (v < 0) ar.Fail("negative object-format version");
+    calccore::RefuseNewerFormat(v);
     m_nFormatVersion = v;
   }
   Fields().Serialize(*this, ar, v);

@@ -49,6 +49,7 @@ void QUNWallContextObject::Serialize(CbArchive& ar) {
   } else {
     ar >> m_nFormatVersion;
     if (m_nFormatVersion < 0) ar.Fail("negative object-format version");
+    calccore::RefuseNewerFormat(m_nFormatVersion);
   }
 }
 
