@@ -9,13 +9,16 @@
 #include <sketchlib/CbArchive.h>
 #include <sketchlib/QUNMemFile.h>
 #include <toolbase/CrlfWriter.h>
+#include <toolbase/Encoding.h>
 #include <winapi/SingleInstance.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +93,33 @@ bool ReadMagic(Reader& r, std::string& text) {
   return true;
 }
 
+// A reason as a message shows it: valid UTF-8 without control characters (a byte that is not
+// text becomes '?', a line break a space).
+std::string PrintableReason(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n > 1 && i + n <= text.size() && toolbase::isValidUtf8(std::string_view(text).substr(i, n))) {
+      out.append(text, i, n);
+      i += n;
+      continue;
+    }
+    out += n == 1 && c >= 0x20 && c != 0x7F ? static_cast<char>(c) : n == 1 ? ' ' : '?';
+    ++i;
+  }
+  return out;
+}
+
+// Why a stream could not be read, in the words of a message: the archive's and the kernel's own
+// reasons, and a few of the system's, in Chinese; anything else quoted as it came.
+std::string ReadFailure(const std::exception& e) {
+  if (dynamic_cast<const CbArchiveException*>(&e)) return PrintableReason(e.what());
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return "内存不足, 不能读取工程数据";
+  if (dynamic_cast<const std::length_error*>(&e)) return "工程数据的长度超出范围";
+  return "工程数据不能读取: “" + PrintableReason(e.what()) + "”";
+}
+
 std::string ReadAll(const fs::path& path, bool& ok) {
   std::ifstream in(path, std::ios::binary);
   ok = static_cast<bool>(in);
@@ -158,7 +188,7 @@ bool LoadProjectFile(std::string_view bytes, std::unique_ptr<QUNWallContext>& pr
   } catch (const calccore::NewerFormatError& e) {
     return later(e.what());
   } catch (const std::exception& e) {
-    return fail(e.what());
+    return fail(ReadFailure(e));
   }
 }
 

@@ -13,10 +13,12 @@
 #include <cutplan/OptimDoc.h>
 
 #include <pylex/Messages.h>
+#include <toolbase/Encoding.h>
 #include <winapi/SingleInstance.h>
 
 #include <csignal>
 #include <cstring>
+#include <set>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -94,6 +96,38 @@ TEST_F(Documents, RoundTripIsByteIdentical) {
   WriteFile(tmp / "wide.cwx", wide + first.substr(14));
   EXPECT_TRUE(again.OnOpenDocument(tmp / "wide.cwx"));
   EXPECT_TRUE(shown.empty());
+}
+
+// The reasons given after the damaged-file message are Chinese and printable whatever byte of the
+// stream is damaged: names read from the file (a class's) stand quoted, their bytes spelt out.
+TEST_F(Documents, TheReasonsForADamagedFileAreChineseAndPrintable) {
+  CPylexDoc doc;
+  MakeProject(doc, "东方大厦");
+  ASSERT_TRUE(doc.OnSaveDocument(tmp / "p.cwx"));
+  const std::string good = ReadFile(tmp / "p.cwx");
+  std::set<std::string> kinds;
+  for (std::size_t at = 22; at < good.size(); ++at) {
+    for (const unsigned char flip : {0x01, 0x80}) {
+      std::string bytes = good;
+      bytes[at] = static_cast<char>(bytes[at] ^ flip);
+      std::unique_ptr<QUNWallContext> project;
+      std::unique_ptr<CXOptimDoc> optim;
+      std::string why;
+      if (LoadProjectFile(bytes, project, optim, &why)) continue;
+      SCOPED_TRACE("byte " + std::to_string(at) + ": " + why);
+      ASSERT_TRUE(toolbase::isValidUtf8(why));
+      std::string outside;  // the reason without what it quotes
+      bool quoted = false;
+      for (std::size_t i = 0; i < why.size(); ++i) {
+        ASSERT_GE(static_cast<unsigned char>(why[i]), 0x20);
+        if (why.compare(i, 3, "“") == 0 || why.compare(i, 3, "”") == 0) quoted = why.compare(i, 3, "“") == 0;
+        else if (!quoted) outside += why[i];
+      }
+      EXPECT_EQ(outside.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"), std::string::npos);
+      kinds.insert(outside.substr(0, outside.find_first_of("0123456789")));
+    }
+  }
+  EXPECT_GE(kinds.size(), 6u);
 }
 
 // A later program's file may hold what this one does not know, and a save would drop it: it is

@@ -410,16 +410,16 @@ void QUNInfoBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
     for (int slot = 0; slot < 3; ++slot) {
       auto* d = calccore::ReadRelation<QUNDrawingBase>(ar, *table);
       if (!d) continue;
-      if (d->GetOwnerInfo()) ar.Fail("drawing linked twice");
+      if (d->GetOwnerInfo()) ar.Fail("图形被链接两次");
       if (!m_pDrawing[slot]) LinkDrawing(slot, d, false);
     }
-    calccore::ReadMembers<QUNInfoSteps>(ar, *table, this, "step listed twice");
+    calccore::ReadMembers<QUNInfoSteps>(ar, *table, this, "计算步骤被列出两次");
   }
   for (int slot = 0; slot < 2; ++slot) {
     if (v < (slot == 0 ? 101 : 103)) break;
     auto* p = calccore::ReadRelation<QUNProfileBase>(ar, *table);
     if (!p) continue;
-    if (p->GetInfo() || p->GetCompoundInfo()) ar.Fail("profile linked twice");
+    if (p->GetInfo() || p->GetCompoundInfo()) ar.Fail("型材被链接两次");
     if (!m_pProfile[slot]) LinkProfile(slot, p, false);
   }
 }

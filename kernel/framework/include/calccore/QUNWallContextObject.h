@@ -110,7 +110,7 @@ T* ReadRelation(CbArchive& ar, const QUNObjectTable& table, bool allowNull = tru
   CbObject* o = ReadRelationObject(ar, table, allowNull);
   if (!o) return nullptr;
   T* t = dynamic_cast<T*>(o);
-  if (!t) ar.Fail("relation names an object of another class");
+  if (!t) ar.Fail("关系指向另一个类的对象");
   return t;
 }
 void WriteRelation(CbArchive& ar, const QUNWallContextObject* object);
