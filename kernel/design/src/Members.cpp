@@ -54,6 +54,14 @@ std::string AlumCodeName(int code) {
   }
 }
 
+// The table of a code that gives the strengths of aluminium profiles (the bearing strength of a
+// wall, 局部承压, in the same table): the book cites it beside the code's number.
+std::string AlumStrengthTableOf(const std::string& code) {
+  if (code == "JGJ 102-2003") return "表5.2.2";
+  if (code == "GB 50429-2007") return "表4.3.4";
+  return {};
+}
+
 double ProfileThickness(const QUNInfoBase& owner) {
   const QUNProfileBase* p = owner.GetProfileBase();
   return p ? p->GetThickness() : 0.0;
@@ -82,7 +90,7 @@ bool MemberMaterialStrength(const std::string& material, double thickness, doubl
     if (!r) return false;
     f = r->Value("压弯拉强度"), fv = r->Value("抗剪强度"), E = r->Value("E");
     // The steel table holds one code's values (its rows are GB 50017-2017 表4.4.1).
-    if (!userOrigin("钢材强度表", *r)) source = "钢材强度表，GB 50017-2017";
+    if (!userOrigin("钢材强度表", *r)) source = "钢材强度表，GB 50017-2017 表4.4.1";
     return true;
   };
   auto fromAlum = [&](const std::string& name, const std::string* temper) {
@@ -94,6 +102,8 @@ bool MemberMaterialStrength(const std::string& material, double thickness, doubl
     source = "铝材强度表";
     const std::string code = AlumCodeName(r->code);
     if (!code.empty()) source += "，" + code;
+    const std::string table = AlumStrengthTableOf(code);
+    if (!table.empty()) source += " " + table;
     return true;
   };
   const std::string steel = "钢-", alum = "铝-";
