@@ -233,9 +233,9 @@ TEST_F(ConnectionTemplates, ChannelEmbedmentWorkedExample) {
 // σ = 1.5 × 5455 / 352.1 = 23.24 ≤ 90; I = 50 × 6.5³ / 12 = 1144.3 mm⁴, δ = 272.7 × 20³ /
 // (3 × 70000 × 1144.3) = 0.009 mm ≤ 40 / 180 = 0.222; A2-70 M6 (p = 1.0): d_e = 6 − 0.9382 = 5.062,
 // A_e = 20.123, N_t^b = 20.123 × 320 = 6.439 kN ≥ 0.545. t = 2: W = 33.3, σ = 245.45 > 90 and δ = 0.312 > 0.222.
-// Setting blocks: G_k = 0.35 kN on two blocks, G = 1.2 × 0.35 / 2 = 0.210 kN; M = 0.21 × 25 = 5.250,
-// W = 50 × 3² / 6 = 75.0, σ = 70.00 ≤ 90; rivets: 0.21 × 25 / (3 × 15) = 0.117 kN ≤ π × 3.2² / 4 × 120
-// = 0.965 kN, 0.070 kN ≤ 1.247 kN. G_k = 0.6: G = 0.360, σ = 120.00 > 90.
+// Setting blocks: G_k = 0.35 kN on two blocks, the dead load alone: G = 1.35 × 0.35 / 2 = 0.236 kN;
+// M = 0.23625 × 25 = 5.906, W = 50 × 3² / 6 = 75.0, σ = 78.75 ≤ 90; rivets: 0.23625 × 25 / (3 × 15)
+// = 0.131 kN ≤ π × 3.2² / 4 × 120 = 0.965 kN, 0.079 kN ≤ 1.247 kN. G_k = 0.6: G = 0.405, σ = 135.00 > 90.
 TEST_F(ConnectionTemplates, ClampAndSettingBlockWorkedExamples) {
   check->Process("GLS_Hw=2.0", false);
   check->Process("GLS_Bw=1.5", false);
@@ -260,14 +260,14 @@ TEST_F(ConnectionTemplates, ClampAndSettingBlockWorkedExamples) {
   auto* block = new QUNHoldingBlock(check);
   block->PreProcessInfo();
   text = Listing(block);
-  ExpectLines(text, {"G = γ_G·G_k/2 = 1.2×0.35/2 = 0.210 kN", "σ = M/W = 5.250×10^3/75.0 = 70.00 N/mm^2 ≤ f = 90",
-                     "0.117 kN ≤ 0.965 kN", "0.070 kN ≤ 1.247 kN"});
+  ExpectLines(text, {"G = γG·G_k/2 = 1.35×0.35/2 = 0.236 kN", "σ = M/W = 5.906×10^3/75.0 = 78.75 N/mm^2 ≤ f = 90",
+                     "0.131 kN ≤ N_t^r = 0.965 kN", "N_v = G/n = 0.236/3 = 0.079 kN"});
   for (auto ok : {&QUNHoldingBlock::GetStrengthOK, &QUNHoldingBlock::GetPartialForceStrengthOK,
                   &QUNHoldingBlock::GetMDPullStrengthOK, &QUNHoldingBlock::GetMDShearOK})
     EXPECT_EQ((block->*ok)(), "满足");
   block->SetG(0.6);
   text = Listing(block);
-  ExpectLines(text, {"= 120.00 N/mm^2 > f = 90"});
+  ExpectLines(text, {"= 135.00 N/mm^2 > f = 90"});
   EXPECT_EQ(block->GetStrengthOK(), "不满足");
 }
 

@@ -23,6 +23,10 @@ bool MemberMaterialStrength(const std::string& material, double thickness, doubl
 // and the code's table is named with it.
 bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E,
                             std::string& source);
+// The source text of a row of the steel or aluminium strength table ("钢材强度表", "铝材强度表"):
+// the table and the code's table, for an aluminium row the code of its CODEID; a row whose 来源
+// (|origin|) is not empty holds the user's values and is cited as such.
+std::string StrengthSourceText(const std::string& table, int code, const std::string& origin);
 // Publishes <prefix>f, <prefix>fv, <prefix>E and <prefix>fSRC (their table and code) of the
 // material; when the tables do not hold it
 // the four variables are removed, so that a template using them stops with its error instead
