@@ -249,10 +249,14 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
       // and 3667.5 N, the group 7470 N, its resultant e_N = 3600 × 120/7470 = 57.8 mm off their
       // centre. Cone: N_Rk,c0 = 7 × √30 × 80^1.5 = 27434 N, A_c,N = (120 + 120 + 120)² = 129600 mm²
       // against s_cr,N² = 240² = 57600 mm² (edges 300 ≥ c_cr,N = 120), ψ_re,N = 0.5 + 80/200 = 0.9,
-      // ψ_ec,N = 1/(1 + 2 × 57.8/240) = 0.675: N_Rd,c = 27434 × 2.25 × 0.9 × 0.675/3.0 = 12496 N
-      // ≥ 7470 N.
+      // ψ_ec,N = 1/(1 + 2 × 57.8/240) = 0.675: N_Rd,c = min(37488/3.0, 0.5 × 37488) = 12496 N
+      // ≥ γ0 × 7470 = 1.1 × 7470 = 8217 N (JGJ 145-2013 4.3.3). Pull-out, the table's typical M12/80
+      // value N_Rk,p = 16 kN: min(16000/3.0, 8000) = 5333 N ≥ 1.1 × 3667.5 = 4034 N; splitting: the
+      // edges 300 ≥ 1.2 × 200 mm and h = 300 ≥ 160 mm.
       // N_sd^g prints as the code writes it (g raised; the text dump flattens it), never as markup.
-      EXPECT_NE(text.find("Nsdg = 7470 N ≤ NRd,c = 12496 N", member), std::string::npos) << text;
+      EXPECT_NE(text.find("Nsdg = 8217 N ≤ NRd,c = 12496 N", member), std::string::npos) << text;
+      EXPECT_NE(text.find("Nsdh = 4034 N ≤ NRd,p = 5333 N, 拔出破坏承载力满足要求", member), std::string::npos) << text;
+      EXPECT_NE(text.find("满足不验算劈裂破坏的条件", member), std::string::npos) << text;
       EXPECT_EQ(text.find("^", member), std::string::npos) << text;
       EXPECT_NE(text.find("锚栓构造要求满足", member), std::string::npos) << text;
     }
