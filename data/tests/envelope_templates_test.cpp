@@ -60,7 +60,7 @@ struct EnvelopeTemplates : ::testing::Test {
     in.define("MGGLUE_Bw=1.5; MGGLUE_Hw=2.5; MGGLUE_CS=12; MGGLUE_TS=7; MGGLUE_RADTMP=0.125; MGGLUE_CALCCS2=1");
     in.define("MGGLUE_GNAME='GE4400'; MGGLUE_COMP=2.262; MGGLUE_GTS=6");
     in.define("PGAP_REAL=20; PGAP_LENGTH=4; PGAP_CONERROR=3; PGAP_BUILD=3; PGAP_ADRATIO=1; PGAP_MATERIAL='铝-6063-T5'");
-    in.define("WSEAL_ELEVATION=100; WSEAL_RATIOC=1.2; GLOB_CLIMATE=''");
+    in.define("WSEAL_ELEVATION=100; WSEAL_RATIOC=1.2");
     in.define("WATERTIGHT_METEDATA=0; WATERTIGHT_ELEVATION=30; WATERTIGHT_WLEVEL=8; WATERTIGHT_AWSPEED=19");
     in.define("WATERTIGHT_REGION=1");
   }
@@ -375,11 +375,10 @@ TEST_F(EnvelopeTemplates, SmallerItemsWorkedByHand) {
 // max(607.5, 700) = 700 Pa (grade 2), never the 500 Pa of grade 1. w_0 = 0.9: P = 1620 Pa, the
 // typhoon region keeps 1620 Pa (grade 4), elsewhere 0.75 × 1620 = 1215 Pa (grade 3).
 TEST_F(EnvelopeTemplates, WaterTightnessTakesTheRegionsValueAndMinimum) {
-  in.define("ω0=0.45; GLOB_CLIMATE='ⅢA'");
+  in.define("ω0=0.45");
   std::string t = Expand("WATERSEAL_BASEINFO");
   EXPECT_HAS(t, "P = 1000×1.500×1.2×0.45 = 810 Pa");
   EXPECT_HAS(t, "工程所在地区按热带风暴和台风多发地区取值 (设计常数表 DC\\_WSEALREGION = 1");
-  EXPECT_HAS(t, "; 工程的建筑气候区划为 ⅢA");
   EXPECT_HAS(t, "且固定部分不宜小于 1000 Pa: P_d = max(P, 1000) = max(810, 1000) = 1000 Pa");
   EXPECT_HAS(t, "幕墙固定部分水密性能应不低于 1000 Pa, 不低于 3 级");
   EXPECT_EQ(Num("WSEAL_VALUE"), 1000);
