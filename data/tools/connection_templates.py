@@ -522,7 +522,7 @@ ${{if OKL}}受力最大植筋的剪力 V_sd^h = V/n_v + T·r_max/Σr^2 = ${{Vh#0
 """)
 row("chembolt", p + "PULLCHECK", "化学植筋受拉承载力验算", RB + f"""
 ${{if OKL}}$
-钢材: ${{SG}}, f_y = ${{fy}} N/mm^2, A_s = ${{As#1}} mm^2; N_Rd,s = f_y·A_s = ${{NRds = fy*As#0}} N ${{if Nh <= NRds}}≥${{else}}<${{end}} N_sd^h = ${{Nh#0}} N
+钢材: ${{SG}}, f_y = ${{fy}} N/mm^2 (${{ROD ? '钢材强度表，GB 50017-2017 表4.4.1' : '钢筋强度表，GB 50010-2010 表4.2.3-1'}}), A_s = ${{As#1}} mm^2; N_Rd,s = f_y·A_s = ${{NRds = fy*As#0}} N ${{if Nh <= NRds}}≥${{else}}<${{end}} N_sd^h = ${{Nh#0}} N
 粘结强度设计值 f_bd = ${{fbd}} N/mm^2 (${{GRADE}}, 植筋粘结强度表)
 胶与混凝土 (孔壁): N_Rd,gc = π·D·h_ef·f_bd = π×${{{p}DH}}×${{hef}}×${{fbd}} = ${{NRdgc = pi*{p}DH*hef*fbd#0}} N ${{if Nh <= NRdgc}}≥${{else}}<${{end}} N_sd^h
 胶与钢筋: N_Rd,gs = π·d·h_ef·f_bd = π×${{d}}×${{hef}}×${{fbd}} = ${{NRdgs = pi*d*hef*fbd#0}} N ${{if Nh <= NRdgs}}≥${{else}}<${{end}} N_sd^h
