@@ -18,6 +18,7 @@
 #include "arx/AcDbInternal.h"
 #include "toolbase/CodePage.h"
 #include "toolbase/Encoding.h"
+#include "toolbase/Trim.h"
 
 #include <algorithm>
 
@@ -859,7 +860,7 @@ private:
         std::vector<AcDbDxfFiler::Group> groups;
         for (; p < s.e && p->code < 1000; ++p) groups.push_back({p->code, std::string(p->value)});
         auto resolve = [this](const std::string& h) {
-            auto it = m_handles.find(arxUpper(arxTrim(h)));
+            auto it = m_handles.find(arxUpper(std::string(toolbase::Trim(h))));
             return it == m_handles.end() ? AcDbObjectId() : it->second;
         };
         if (cls && *cls->appName()) {
@@ -1077,7 +1078,7 @@ private:
         std::vector<AcDbDxfFiler::Group> groups;
         for (; p < s.e && p->code < 1000; ++p) groups.push_back({p->code, std::string(p->value)});
         AcDbDxfFiler filer(std::move(groups), [this](const std::string& h) {
-            auto it = m_handles.find(arxUpper(arxTrim(h)));
+            auto it = m_handles.find(arxUpper(std::string(toolbase::Trim(h))));
             return it == m_handles.end() ? AcDbObjectId() : it->second;
         });
         Acad::ErrorStatus es = o->dxfInFields(&filer);
