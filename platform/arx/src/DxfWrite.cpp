@@ -21,6 +21,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcDbKept.h"
 #include "arx/AcDbProxy.h"
+#include "toolbase/Trim.h"
 #include "DxfPageSetups.h"
 
 void arxWriteDimVars(const ArxDimVars& v, const std::function<void(int, double)>& real,
@@ -1643,7 +1644,7 @@ std::string arxDxfVersionName(const std::string& v) {
 std::string arxDxfSaveVersion(const AcDbDatabase* db) {
     auto& header = const_cast<AcDbDatabase*>(db)->headerValues();
     auto it = header.find("$ACADVER");
-    std::string read = it == header.end() ? "" : arxUpper(arxTrim(it->second));
+    std::string read = it == header.end() ? "" : arxUpper(std::string(toolbase::Trim(it->second)));
     for (const auto& [code, name] : kWritten)
         if (read == code) return code;
     // Version codes grow with the format ("AC1035" after "AC1032").

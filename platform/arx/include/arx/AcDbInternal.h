@@ -68,11 +68,6 @@ inline std::string arxUpper(std::string s) {
     return s;
 }
 
-inline std::string arxTrim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
 // A setter of a plain field: refused unless the object is open for write.
 #define ARX_ENT_SETTER(CLASS, NAME, TYPE, FIELD)        \
     Acad::ErrorStatus CLASS::NAME(TYPE v) {             \
