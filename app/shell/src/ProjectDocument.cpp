@@ -242,7 +242,8 @@ bool CPylexDoc::OnOpenDocument(const fs::path& path, OpenMode mode) {
   // the lock. The project open here keeps the lock it has.
   std::unique_ptr<winapi::DocumentLock> lock;
   bool readOnly = mode == OpenMode::ReadOnly;
-  if (!readOnly && lock_ && lock_->lockFile() == winapi::DocumentLock::LockFileOf(path)) {
+  const bool reused = !readOnly && lock_ && lock_->lockFile() == winapi::DocumentLock::LockFileOf(path);
+  if (reused) {
     lock = std::move(lock_);
   } else if (!readOnly) {
     lock = std::make_unique<winapi::DocumentLock>(path);
@@ -261,8 +262,9 @@ bool CPylexDoc::OnOpenDocument(const fs::path& path, OpenMode mode) {
       lock.reset();  // no lock file can be made there (a read-only folder): opened unguarded
     }
   }
+  // A project that stays open keeps its own lock; the lock taken for a file not opened goes.
   auto keepLock = [&] {
-    if (lock && !lock_) lock_ = std::move(lock);  // the project open before keeps its own
+    if (reused) lock_ = std::move(lock);
   };
   const DiskStamp stamp = StampOf(path);
   bool read = false;
@@ -370,7 +372,7 @@ bool CPylexDoc::OnSaveDocument(const fs::path& path) {
   }
   project_->SetModified(false);
   path_ = path;
-  if (lock) lock_ = std::move(lock);
+  if (!samePath) lock_ = std::move(lock);  // the file left is no longer this window's
   readOnly_ = false;
   stamp_ = StampOf(path);
   error_.clear();

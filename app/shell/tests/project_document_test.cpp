@@ -196,6 +196,7 @@ TEST_F(Documents, ASecondWindowOpensAProjectOnlyReadOnly) {
   // another window has open.
   ASSERT_TRUE(second.OnSaveDocument(tmp / "copy.cwx"));
   EXPECT_FALSE(second.IsReadOnly());
+  EXPECT_TRUE(fs::exists(winapi::DocumentLock::LockFileOf(tmp / "copy.cwx")));
   shown.clear();
   EXPECT_FALSE(second.OnSaveDocument(project));
   EXPECT_NE(shown.at(0).find("已在别处打开"), std::string::npos);
@@ -359,6 +360,13 @@ TEST_F(Documents, DamagedFilesAreRefusedAndThePreviousProjectStays) {
     EXPECT_EQ(doc.GetProject()->GetName(), "原工程") << what;
     EXPECT_EQ(doc.GetPathName(), tmp / "good.cwx") << what;
   }
+  // The project that stays open keeps its lock; the refused file keeps none.
+  EXPECT_TRUE(fs::exists(winapi::DocumentLock::LockFileOf(tmp / "good.cwx")));
+  EXPECT_FALSE(fs::exists(winapi::DocumentLock::LockFileOf(tmp / "bad.cwx")));
+  CPylexDoc fresh;
+  ASSERT_TRUE(fresh.OnNewDocument());
+  EXPECT_FALSE(fresh.OnOpenDocument(tmp / "bad.cwx"));
+  EXPECT_FALSE(fs::exists(winapi::DocumentLock::LockFileOf(tmp / "bad.cwx")));
   EXPECT_FALSE(doc.OnOpenDocument(tmp / "missing.cwx"));
   EXPECT_EQ(doc.GetProject()->GetName(), "原工程");
   // A folder is no damaged project: the message says what it is.
