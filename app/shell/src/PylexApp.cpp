@@ -151,9 +151,13 @@ int CPylexApp::PrintProject(const fs::path& project, const std::string& out) {
   } else if (out.back() == '/' || fs::is_directory(out, ec)) {
     output.folder = out.back() == '/' ? out : out + "/";
     // A name that ends in a slash names a folder: a batch's first book makes it.
-    if (!fs::is_directory(out, ec) && !fs::create_directories(out, ec) && !fs::is_directory(out)) {
-      ShowMessage("不能建立输出目录 '" + out + "': " + ec.message(), kMbIconError);
-      return kExitBookFailed;
+    if (!fs::is_directory(out, ec)) {
+      std::error_code made;
+      fs::create_directories(out, made);
+      if (!fs::is_directory(out, ec)) {
+        ShowMessage("不能建立输出目录 '" + out + "': " + (made ? made : ec).message(), kMbIconError);
+        return kExitBookFailed;
+      }
     }
   } else {
     target = fs::absolute(out, ec);

@@ -146,10 +146,9 @@ class Reader {
         if (c == '\t') {
           text("\t");
         } else if (static_cast<unsigned char>(c) >= 0x20) {
-          // The plain characters that follow go in with this one: a document of long texts is
-          // read in time proportional to its size, not one piece per character.
-          // In pieces of bounded length, so that a line longer than the limits is refused as
-          // soon as it passes them.
+          // The plain characters that follow go in with this one, so that long texts are not
+          // read a piece per character; in pieces of bounded length, so that a line longer than
+          // the limits is refused as soon as it passes them.
           std::size_t end = pos_;
           while (end < in_.size() && end - pos_ < 65535 && plain(in_[end])) ++end;
           text(std::string(in_.substr(pos_ - 1, end - pos_ + 1)));
