@@ -433,9 +433,9 @@ Acad::ErrorStatus AcDbDictionary::setName(const ACHAR* oldName, const ACHAR* new
 // ---- handing an object's place over to another ----
 
 void AcDbDatabase::replaceObject(Adesk::UInt64 handle, AcDbObject* to) {
-    if (handle == 0 || handle > m_objects.size()) return;
-    (void)m_objects[handle - 1].release();
-    m_objects[handle - 1].reset(to);
+    if (!m_objects.get(handle)) return;
+    (void)m_objects.take(handle).release();
+    m_objects.slot(handle).reset(to);
     ++m_changes;
 }
 
