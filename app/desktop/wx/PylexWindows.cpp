@@ -605,7 +605,8 @@ void CMainWindow::MenuCommand(wxCommandEvent& e) {
     case wxID_SAVEAS: {
       model_->Quiesce();
       std::filesystem::path path = doc.GetPathName();
-      if (path.empty() || e.GetId() == wxID_SAVEAS) {
+      // A project opened read-only is saved only under another name.
+      if (path.empty() || e.GetId() == wxID_SAVEAS || doc.IsReadOnly()) {
         wxFileDialog dlg(this, W("保存幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.cwx"),
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dlg.ShowModal() != wxID_OK) return;

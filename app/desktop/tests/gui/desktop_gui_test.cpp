@@ -566,6 +566,7 @@ TEST_F(Desktop, ApplicationCommandsOpenOrAct) {
   std::filesystem::create_directories(scratch);
   const std::filesystem::path recent = scratch / "最近.cwx";
   ASSERT_TRUE(other.OnSaveDocument(recent));
+  other.OnCloseDocument();  // written, not kept open beside the window
   ASSERT_TRUE(frame->OpenDocument(recent));
   wxMenuItem* first = bar->FindItem(kCmdRecentFile1 - 30000);
   ASSERT_NE(first, nullptr);
