@@ -232,8 +232,8 @@ void BarPlan(benchmark::State& state, bool severalStocks) {
     p.SetElementData(pieces);
     try {
       p.Begin(nullptr);
-    } catch (int code) {
-      state.SkipWithError(code == 1 ? "pattern enumeration timed out" : "run failed");
+    } catch (const std::exception&) {
+      state.SkipWithError("run failed");
       return;
     }
     cutplan::DoubleRows rows;
@@ -334,8 +334,7 @@ cutplan::DoubleRows familyStock(Family f, bool severalStocks) {
   return severalStocks ? cutplan::DoubleRows{{6000, -1, 10}, {6000, -1, 10}} : cutplan::DoubleRows{{6000, -1, 10}};
 }
 
-// Stops a run that has taken longer than a user would wait: the single-stock time-out
-// bounds one enumeration, not the run, so a run may otherwise take hours.
+// Stops a run that has taken longer than a user would wait, should a solver's own limit fail to.
 class Deadline : public CXStepInterface {
  public:
   explicit Deadline(double seconds)
@@ -401,12 +400,11 @@ void FacadeBars(benchmark::State& state, Family family, bool severalStocks) {
       p.Begin(&deadline);
       cutplan::DoubleRows rows;
       bars = p.GetResult(rows, utilisation, cost);
-    } catch (int code) {
-      if (code != 0) {
-        state.SkipWithError("run failed");
-        return;
-      }
+    } catch (const cutplan::RunStopped&) {
       stopped = true;
+    } catch (const std::exception&) {
+      state.SkipWithError("run failed");
+      return;
     }
   }
   state.counters["stopped_at_budget"] = stopped;
@@ -481,8 +479,10 @@ void SingleStockJob(benchmark::State& state, Job job) {
       cutplan::DoubleRows rows;
       bars = p.GetResult(rows, utilisation, cost);
       planned = planned && bars > 0;
-    } catch (int code) {
-      stopped = code == 0;
+    } catch (const cutplan::RunStopped&) {
+      stopped = true;
+      planned = false;
+    } catch (const std::exception&) {
       planned = false;
     }
     cpu = ThreadCpuSeconds() - start;
@@ -551,7 +551,7 @@ SingleStockRun SolveSingleStock(const cutplan::DoubleRows& pieces, double kerf, 
   const double start = ThreadCpuSeconds();
   try {
     solver.Run(&deadline);
-  } catch (int) {
+  } catch (const cutplan::RunStopped&) {
     run.ended = false;
   }
   run.cpuSeconds = ThreadCpuSeconds() - start;
@@ -657,7 +657,7 @@ void GlassFacadeJob(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(BarPlan, single_stock, false)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BarPlan, several_stocks, true)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
-// One iteration each: a single-stock enumeration may run into its ten-second time-out.
+// One iteration each: a single-stock run may take its ten-second limit.
 BENCHMARK_CAPTURE(FacadeBars, facade_single_stock, Family::Facade, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, facade_several_stocks, Family::Facade, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, distinct60_single_stock, Family::Distinct60, false)->Iterations(1)->Unit(benchmark::kMillisecond);

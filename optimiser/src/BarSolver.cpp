@@ -257,7 +257,7 @@ std::uint32_t searchShare(std::uint32_t limitMs) { return limitMs - limitMs / 4;
 void SingleStockSolver::CheckTime() {
   if (--m_nodesToClockRead > 0) return;
   m_nodesToClockRead = m_nodesPerClockRead;
-  if (static_cast<std::uint32_t>(GetClock().ThreadCpuMs() - m_start) >= searchShare(m_limitMs)) throw SearchTimeOut{};
+  if (static_cast<std::uint32_t>(GetClock().ThreadCpuMs() - m_start) >= searchShare(m_limitMs)) throw SearchTimedOut();
 }
 
 void SingleStockSolver::Enumerate(double x, const DoubleArray& H, const IntArray& HC,
@@ -273,7 +273,7 @@ void SingleStockSolver::Enumerate(double x, const DoubleArray& H, const IntArray
     double x2 = childNode(x, H, HC, cur, i, m_kerf, m_tolerance, c, H2, C2);
     if (--m_nodesToClockRead <= 0) {
       m_nodesToClockRead = m_nodesPerClockRead;
-      if (static_cast<std::uint32_t>(GetClock().ThreadCpuMs() - t0) >= searchShare(m_limitMs)) throw SearchTimeOut{};
+      if (static_cast<std::uint32_t>(GetClock().ThreadCpuMs() - t0) >= searchShare(m_limitMs)) throw SearchTimedOut();
     }
     Enumerate(x2, H2, C2, c, t0, out);
   }
@@ -415,7 +415,7 @@ void SingleStockSolver::Run(CXStepInterface* step) {
   m_passesDone = 0;
   try {
     Search(step);
-  } catch (const SearchTimeOut&) {
+  } catch (const SearchTimedOut&) {
     m_timedOut = true;
   }
   if (m_timedOut) SeveralStockFallback(step);

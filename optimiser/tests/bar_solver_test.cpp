@@ -151,7 +151,7 @@ TEST(SingleStockSolver, TimeLimitCountsTheThreadsCpuTimeAndTheRunStillPlans) {
     solver.SetNodesPerClockRead(c.nodesPerRead);
     solver.Setup({6000, 1, -1}, 0, cleats, 1, 0);
     solver.Run(nullptr);
-    EXPECT_EQ(solver.SearchTimedOut(), c.timesOut);
+    EXPECT_EQ(solver.SearchRanOutOfTime(), c.timesOut);
     DoubleRows rows;
     solver.WriteResult(rows);
     EXPECT_EQ(piecesOf(rows), (std::map<double, int>{{230, 30}, {250, 30}, {270, 30}, {290, 30}, {310, 30}}));
@@ -488,12 +488,7 @@ TEST(GeneProblem, StopRequestThrowsZeroAndKeepsNoPartialPlan) {
     p.SetElementData({{1000, 30}, {700, 20}});
     cutplan::test::FakeStep step;
     step.stopAfterPolls = polls;
-    try {
-      p.Begin(&step);
-      FAIL() << "no throw";
-    } catch (int code) {
-      EXPECT_EQ(code, 0);
-    }
+    EXPECT_THROW(p.Begin(&step), cutplan::RunStopped);
     EXPECT_TRUE(p.GetPlanRows().empty());
   }
 }

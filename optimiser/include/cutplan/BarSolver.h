@@ -81,14 +81,13 @@ class SingleStockSolver {
   enum class Source { Search, SeveralStock, FirstFitDecreasing };
   Source PlanSource() const { return m_source; }
   // Whether the last run's search ran out of its time.
-  bool SearchTimedOut() const { return m_timedOut; }
+  bool SearchRanOutOfTime() const { return m_timedOut; }
 
   // The maximal patterns that extend cur within the remaining length x (exposed for tests).
-  // Throws SearchTimeOut once the run begun at the thread CPU time t0 has spent the search's
+  // Throws SearchTimedOut once the run begun at the thread CPU time t0 has spent the search's
   // share of the time limit.
   void Enumerate(double x, const DoubleArray& H, const IntArray& HC, const DoubleArray& cur,
                  std::uint32_t t0, DoubleRows& out);
-  struct SearchTimeOut {};
   // The search reads the CPU clock once per this many nodes: a reading is a system call, dearer
   // than a node, while a few hundred nodes take well under a millisecond, so the limit is kept
   // to the millisecond.

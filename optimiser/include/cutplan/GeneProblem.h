@@ -26,9 +26,10 @@ class CGeneProblem {
   bool CanRunProblem() const { return !m_stock.empty() && !m_pieces.empty(); }
   void ResetData();
   bool ValidData() const;
-  // Solves; throws 0 (stopped), and cutplan::InvalidInput naming the row for rows, kerf or
-  // tolerance that no plan can be made from (a piece longer than every bar among them). A job on
-  // one stock row always ends with a plan within its time limit (see SingleStockSolver).
+  // Solves; throws cutplan::RunStopped when stopped, and cutplan::InvalidInput naming the row for
+  // rows, kerf or tolerance that no plan can be made from (a piece longer than every bar among
+  // them). A job on one stock row always ends with a plan within its time limit (see
+  // SingleStockSolver).
   bool Begin(CXStepInterface* step);
   // The CPU time a job on one stock row may take (SingleStockSolver::kTimeLimitMs unless set).
   void SetTimeLimitMs(std::uint32_t ms) { m_timeLimitMs = ms; }
