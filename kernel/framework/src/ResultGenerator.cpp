@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -146,13 +147,29 @@ QZUtil::Value QUNCalc_IP::Evaluate(std::string_view expression) {
   return m_pCheck->Evaluate(std::string(expression));
 }
 
+namespace {
+// floor(log10(a)) for a > 0. Books write thousands of numbers: away from a power of ten the table
+// tells the exponent in a few comparisons; within a hair of one, log10 decides as it always did.
+int DecimalExponent(double a) {
+  static constexpr double kPow10[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1,   1e1, 1e2, 1e3,
+                                      1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12};
+  constexpr int kFirst = -6, kCount = static_cast<int>(std::size(kPow10));
+  if (a >= kPow10[0] && a < kPow10[kCount - 1]) {
+    int i = 0;
+    while (a >= kPow10[i + 1]) ++i;
+    if (a - kPow10[i] > kPow10[i] * 1e-12 && kPow10[i + 1] - a > kPow10[i + 1] * 1e-12) return kFirst + i;
+  }
+  return static_cast<int>(std::floor(std::log10(a)));
+}
+}  // namespace
+
 std::string calccore::EngineeringNumber(double value) {
   if (!std::isfinite(value)) return QZUtil::formatFixed(value, 0);
   const double whole = std::round(value);
   if (std::fabs(value - whole) <= 1e-9 * std::max(1.0, std::fabs(value)) && std::fabs(value) < 1e15)
     return QZUtil::formatFixed(whole, 0);
   constexpr int kSignificant = 4;
-  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  const int exponent = DecimalExponent(std::fabs(value));
   const int decimals = std::clamp(kSignificant - 1 - exponent, 0, 15);
   std::string text = QZUtil::formatFixed(value, decimals);
   if (text.find('.') != std::string::npos) {
