@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arx/AcDbEntities.h"
+#include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
 
@@ -436,23 +437,23 @@ std::vector<AcDbObjectId> arxSelectObjects() {
     return ids;
 }
 
-void arxRegisterDrawingCommands(AcEdCommandStack* s) {
-    // With every drawing closed there is nothing to draw on: said at once, not after the prompts.
-    auto onDrawing = [](void (*body)()) {
-        return [body] {
-            if (db()) body();
-            else ed().print("没有打开的图形。\n");
-        };
+std::function<void()> arxOnDrawing(void (*body)()) {
+    return [body] {
+        if (db()) body();
+        else ed().print("没有打开的图形。\n");
     };
-    s->addBuiltin("LINE", onDrawing(lineCommand));
-    s->addBuiltin("PLINE", onDrawing(plineCommand));
-    s->addBuiltin("CIRCLE", onDrawing(circleCommand));
-    s->addBuiltin("ARC", onDrawing(arcCommand));
-    s->addBuiltin("TEXT", onDrawing(textCommand));
-    s->addBuiltin("MOVE", onDrawing(moveCommand));
-    s->addBuiltin("COPY", onDrawing(copyCommand));
-    s->addBuiltin("ROTATE", onDrawing(rotateCommand));
-    s->addBuiltin("REDO", onDrawing(redoCommand));
-    s->addBuiltin("PAN", onDrawing(panCommand));
-    s->addBuiltin("LIST", onDrawing(listCommand));
+}
+
+void arxRegisterDrawingCommands(AcEdCommandStack* s) {
+    s->addBuiltin("LINE", arxOnDrawing(lineCommand));
+    s->addBuiltin("PLINE", arxOnDrawing(plineCommand));
+    s->addBuiltin("CIRCLE", arxOnDrawing(circleCommand));
+    s->addBuiltin("ARC", arxOnDrawing(arcCommand));
+    s->addBuiltin("TEXT", arxOnDrawing(textCommand));
+    s->addBuiltin("MOVE", arxOnDrawing(moveCommand));
+    s->addBuiltin("COPY", arxOnDrawing(copyCommand));
+    s->addBuiltin("ROTATE", arxOnDrawing(rotateCommand));
+    s->addBuiltin("REDO", arxOnDrawing(redoCommand));
+    s->addBuiltin("PAN", arxOnDrawing(panCommand));
+    s->addBuiltin("LIST", arxOnDrawing(listCommand));
 }

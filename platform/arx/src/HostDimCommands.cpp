@@ -286,13 +286,7 @@ void dimStyleCommand() {
 }  // namespace
 
 void arxRegisterDimensionCommands(AcEdCommandStack* s) {
-    auto onDrawing = [](void (*body)()) {
-        return [body] {
-            if (db()) body();
-            else ed().print("没有打开的图形。\n");
-        };
-    };
-    s->addBuiltin("DIMLINEAR", onDrawing(dimLinearCommand));
-    s->addBuiltin("DIMALIGNED", onDrawing(dimAlignedCommand));
-    s->addBuiltin("DIMSTYLE", onDrawing(dimStyleCommand));
+    s->addBuiltin("DIMLINEAR", arxOnDrawing(dimLinearCommand));
+    s->addBuiltin("DIMALIGNED", arxOnDrawing(dimAlignedCommand));
+    s->addBuiltin("DIMSTYLE", arxOnDrawing(dimStyleCommand));
 }
