@@ -124,7 +124,8 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
 void ArxObjectAccess::setName(AcDbSymbolTableRecord* r, const std::string& name) {
     if (r->m_name == name) return;
     r->m_name = name;
-    ++g_nameEpoch;
+    // Only a record in a table is in a table's index of names.
+    if (r->database()) ++g_nameEpoch;
 }
 
 AcDbObjectIdArray& ArxObjectAccess::attributes(AcDbBlockReference* r) { return r->m_attributes; }

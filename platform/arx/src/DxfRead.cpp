@@ -1091,8 +1091,11 @@ private:
             return std::make_unique<AcDbLine>(a, b);
         }
         if (t == "CIRCLE") {
-            // A circle of no radius is drawn as nothing and kept as it is.
-            return std::make_unique<AcDbCircle>(s.point(10), AcGeVector3d::kZAxis, s.real(40, 0));
+            // A circle of no radius is drawn as nothing and kept as it is; one of a negative
+            // radius is no circle the host can hold, and is kept as read.
+            double r = s.real(40, 0);
+            if (r < 0) return nullptr;
+            return std::make_unique<AcDbCircle>(s.point(10), AcGeVector3d::kZAxis, r);
         }
         if (t == "ARC") {
             double r = s.real(40, 0);

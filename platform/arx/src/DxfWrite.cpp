@@ -389,10 +389,12 @@ public:
         return k && !k->record.empty() ? k : nullptr;
     }
 
-    // An object's record: as read, or made by |host| (over the file's when there is one).
+    // An object's record: as read, or made by |host| (over the file's when there is one). A
+    // dimension as read whose block is gone gets one of its own, which its record must name.
     void record(const AcDbObject* o, const std::function<void()>& host) {
         const ArxKept* k = keptOf(o);
-        if (k && o->isAsRead()) {
+        const AcDbDimension* d = AcDbDimension::cast(o);
+        if (k && o->isAsRead() && (!d || live(d->dimBlockId()))) {
             writeKept(k->record, o->objectId().handle(), o->ownerId(), o->extensionDictionary(),
                       AcDbDimStyleTableRecord::cast(o) != nullptr);
             return;

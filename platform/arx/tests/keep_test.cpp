@@ -35,13 +35,6 @@ std::string python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3
 bool haveEzdxf() { return ShellOutput(python() + " -c 'import ezdxf' 2>&1").empty(); }
 const std::string kScript = LUMORA_TEST_DATA_DIR "/ezdxf_keep.py";
 
-std::string readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 // A drawing file from its groups, one "code value" pair a line.
 std::string dxf(std::initializer_list<const char*> lines) {
     std::string out;
@@ -93,7 +86,7 @@ std::string sampleDrawing() {
                 "100 AcDbEntity", "8 0", "100 AcDbBlockBegin", "2 *Model_Space", "70 0", "10 0", "20 0", "30 0",
                 "3 *Model_Space", "1 ", "0 ENDBLK", "5 21", "330 1F", "100 AcDbEntity", "8 0", "100 AcDbBlockEnd",
                 "0 ENDSEC", "0 SECTION", "2 ENTITIES", "0 LINE", "5 2A0", "102 {FACADE", "1000 mine", "102 }", "330 1F",
-                "100 AcDbEntity", "8 \\U+94A2A<B>", "100 AcDbLine", "39 2.5", "10 0", "20 0", "30 0", "11 10",
+                "100 AcDbEntity", "8 \\U+94A2A<B>", "370 25", "100 AcDbLine", "39 2.5", "10 0", "20 0", "30 0", "11 10",
                 "21 0", "31 0", "210 0", "220 0", "230 1", "1001 FACADE", "1000 立柱", "1005 2B0", "0 CIRCLE",
                 "5 2B0", "330 1F", "100 AcDbEntity", "8 0", "100 AcDbCircle", "10 5", "20 5", "30 0", "40 0",
                 "0 ELLIPSE", "5 2C0", "330 1F", "100 AcDbEntity", "8 0", "100 AcDbEllipse", "10 0", "20 0", "30 0",
@@ -126,7 +119,7 @@ TEST(KeptRecords, WhatIsReadIsWrittenBackRecordForRecordWithItsHandles) {
     // escape is read as its character and written so.
     std::string out = r.written();
     for (const char* record :
-         {"0 LINE|5 2A0|102 {FACADE|1000 mine|102 }|330 1F|100 AcDbEntity|8 钢A<B>|100 AcDbLine|39 2.5|10 0|",
+         {"0 LINE|5 2A0|102 {FACADE|1000 mine|102 }|330 1F|100 AcDbEntity|8 钢A<B>|370 25|100 AcDbLine|39 2.5|10 0|",
           "1001 FACADE|1000 立柱|1005 2B0|", "0 CIRCLE|5 2B0|330 1F|100 AcDbEntity|8 0|100 AcDbCircle|10 5|20 5|30 0|40 0|",
           "0 SOLID|5 2D0|330 1F|100 AcDbEntity|8 0|100 AcDbTrace|10 0|", "2 钢A<B>|70 0|62 3|6 Continuous|390 F|",
           "0 SORTENTSTABLE|5 3A0|330 C|100 AcDbSortentsTable|330 1F|331 2A0|5 2D0|", "9 $PROJECTNAME|1 幕墙|"})
@@ -178,6 +171,7 @@ TEST(KeptRecords, WhatIsReadIsWrittenBackRecordForRecordWithItsHandles) {
 TEST(KeptRecords, AChangedObjectIsWrittenFromTheHostWithTheRestOfItsRecord) {
     Read r(sampleDrawing());
     ASSERT_EQ(r.status, Acad::eOk) << r.report.error;
+    r.db.beginUndoGroup();
     AcDbLine* line = nullptr;
     ASSERT_EQ(acdbOpenObject(line, AcDbObjectId(&r.db, 0x2A0), AcDb::kForWrite), Acad::eOk);
     line->transformBy(AcGeMatrix3d::translation({100, 0, 0}));
@@ -188,16 +182,20 @@ TEST(KeptRecords, AChangedObjectIsWrittenFromTheHostWithTheRestOfItsRecord) {
     ASSERT_EQ(acdbOpenAcDbEntity(circle, AcDbObjectId(&r.db, 0x2B0), AcDb::kForWrite), Acad::eOk);
     circle->erase();
     circle->close();
+    r.db.endUndoGroup();
     std::string out = r.written();
     // The host's points; the thickness, extrusion, the application's head group and its data
     // as the file had them.
-    EXPECT_TRUE(holdsRecord(out, "0 LINE|5 2A0|102 {FACADE|1000 mine|102 }|330 1F|100 AcDbEntity|8 钢A<B>|100 AcDbLine|39 2.5|"
+    // A line weight of the file (0.25 mm) is the line's own, whatever the weights the list names.
+    EXPECT_EQ(line->lineWeight(), 25);
+    EXPECT_TRUE(holdsRecord(out, "0 LINE|5 2A0|102 {FACADE|1000 mine|102 }|330 1F|100 AcDbEntity|8 钢A<B>|370 25|100 AcDbLine|39 2.5|"
                                  "10 100.0|20 0.0|30 0.0|11 110.0|21 0.0|31 0.0|210 0|220 0|230 1|1001 FACADE|1000 立柱|1005 0|"))
         << out.substr(out.find("LINE"), 600);
     EXPECT_FALSE(holdsRecord(out, "0 CIRCLE|"));
-    // Undone, the line is as read again.
-    r.db.beginUndoGroup();
-    r.db.endUndoGroup();
+    // Undone, the line is as read again and written so.
+    ASSERT_TRUE(r.db.undo());
+    EXPECT_TRUE(AcDbLine::cast(r.at(0x2A0))->isAsRead());
+    EXPECT_TRUE(holdsRecord(r.written(), "100 AcDbLine|39 2.5|10 0|20 0|30 0|11 10|21 0|31 0|210 0|220 0|230 1|1001 FACADE|1000 立柱|1005 2B0|"));
 }
 
 TEST(KeptRecords, ACopyIsANewObjectNotTheRecordItCameFrom) {
