@@ -1265,6 +1265,12 @@ private:
         v->setStatus((int)d.integer(68, 1));
         v->setNumber((int)d.integer(69, 2));
         v->setStatusFlags((int)d.integer(90, 0));
+        AcDbObjectIdArray frozen;
+        for (const Pair* p = d.find(341); p; p = d.find(341, p + 1)) {
+            AcDbObjectId layer = resolve(p->value);
+            if (AcDbLayerTableRecord::cast(m_db->peek(layer.handle()))) frozen.push_back(layer);
+        }
+        v->freezeLayersInViewport(frozen);
         return v;
     }
 

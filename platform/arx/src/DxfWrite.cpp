@@ -251,8 +251,10 @@ public:
         const ArxDxfRecord::Ref* ref = r.referenceAt(i);
         if (!ref) return std::string(r.text(i));
         if (ref->kind == ArxDxfRecord::RefKind::kName) {
-            if (!live(ref->id)) return std::string(r.text(i));
-            return nameOf(ref->id);
+            // The record's name as it is now, in the file's spelling while the name is the same.
+            std::string now = nameOf(ref->id);
+            if (!live(ref->id) || arxUpper(now) == arxUpper(std::string(r.text(i)))) return std::string(r.text(i));
+            return now;
         }
         return live(ref->id) ? AcDbHandle(ref->id.handle()).text() : "0";
     }
@@ -267,7 +269,7 @@ public:
     // The head of a kept record for the object as it is: its type, its handle, the brace groups
     // (the extension dictionary as it is now), its owner; what else the head held stays.
     Groups head(const ArxDxfRecord& r, Adesk::UInt64 own, const AcDbObjectId& owner, const AcDbObjectId& extDict,
-                bool dimStyle) {
+                bool dimStyle, bool fileOwner = false) {
         Groups g;
         // The head runs to the first subclass marker or the extended data (an application's
         // brace group may hold groups of extended data's codes).
@@ -303,7 +305,7 @@ public:
             } else if (c == 330) {
                 ownHandle();
                 dictionary();
-                g.emplace_back(330, owner.isNull() ? "0" : AcDbHandle(owner.handle()).text());
+                g.emplace_back(330, fileOwner ? valueOf(r, i) : owner.isNull() ? "0" : AcDbHandle(owner.handle()).text());
                 wroteOwner = true;
             } else {
                 g.emplace_back(c, valueOf(r, i));
@@ -321,6 +323,13 @@ public:
                    bool dimStyle = false) {
         if (r.empty()) return;
         emitAll(head(r, own, owner, extDict, dimStyle));
+    }
+
+    // A record that belongs to an object (a VERTEX, a SEQEND): owned as the file had it while the
+    // object is as read (writers differ in what they make a vertex's owner), else by the object.
+    void writeFollowing(const ArxDxfRecord& r, const AcDbObject* parent) {
+        if (r.empty()) return;
+        emitAll(head(r, followingHandle(r), parent->objectId(), AcDbObjectId(), false, parent->isAsRead()));
     }
 
     // The handle a record that belongs to an object (a VERTEX, a BLOCK) is written with: its own
@@ -395,8 +404,10 @@ public:
         const ArxKept* k = keptOf(o);
         const AcDbDimension* d = AcDbDimension::cast(o);
         if (k && o->isAsRead() && (!d || live(d->dimBlockId()))) {
-            writeKept(k->record, o->objectId().handle(), o->ownerId(), o->extensionDictionary(),
-                      AcDbDimStyleTableRecord::cast(o) != nullptr);
+            // An attribute's owner is its reference to the host; writers differ in what they
+            // name in the file, which stays as it was.
+            emitAll(head(k->record, o->objectId().handle(), o->ownerId(), o->extensionDictionary(),
+                         AcDbDimStyleTableRecord::cast(o) != nullptr, AcDbAttribute::cast(o) != nullptr));
             return;
         }
         Groups h;
@@ -904,8 +915,7 @@ public:
         auto* p3 = AcDb3dPolyline::cast(e);
         auto* mesh = AcDbKeptEntity::cast(e);
         if ((asRead && (p2 || p3)) || (mesh && k)) {
-            for (const ArxDxfRecord& f : k->following)
-                writeKept(f, followingHandle(f), e->objectId(), AcDbObjectId());
+            for (const ArxDxfRecord& f : k->following) writeFollowing(f, e);
             return;
         }
         if (p2 || p3) {
@@ -933,7 +943,7 @@ public:
 
     void seqendOf(const AcDbEntity* parent, const ArxDxfRecord* kept) {
         if (kept) {
-            writeKept(*kept, followingHandle(*kept), parent->objectId(), AcDbObjectId());
+            writeFollowing(*kept, parent);
             return;
         }
         str(0, "SEQEND");
@@ -1515,7 +1525,7 @@ public:
     void hostVariable(const std::string& name) {
         str(9, name);
         if (name == "$ACADVER") str(1, arxDxfSaveVersion(m_db));
-        else if (name == "$DWGCODEPAGE") str(3, "ANSI_936");
+        else if (name == "$DWGCODEPAGE") str(3, m_db->dwgCodePage());
         else if (name == "$INSBASE") point(10, m_db->insbase());
         else if (name == "$EXTMIN" || name == "$EXTMAX") {
             bool ext = m_db->extmin().x <= m_db->extmax().x;
@@ -1536,6 +1546,30 @@ public:
             else str(name == "$DIMTXSTY" ? 7 : 1, v.resval.rstring ? v.resval.rstring : "");
             if (v.restype == RTSTR) std::free(v.resval.rstring);
         }
+    }
+
+    // Whether a variable of the host has the value a new drawing gives it.
+    bool isDefault(const std::string& name) {
+        if (name == "$TEXTSIZE") return m_db->textsize() == 2.5;
+        if (name == "$LTSCALE") return m_db->ltscale() == 1;
+        if (name == "$INSBASE") return m_db->insbase() == AcGePoint3d::kOrigin;
+        if (name == "$CLAYER") return nameOf(m_db->clayer()) == "0";
+        if (name == "$TEXTSTYLE") return arxUpper(nameOf(m_db->textstyle())) == "STANDARD";
+        if (name == "$DIMSTYLE") return arxUpper(nameOf(m_db->dimstyle())) == "STANDARD";
+        if (name.rfind("$DIM", 0) == 0) {
+            resbuf now{}, then{};
+            ArxDimVars defaults;
+            bool a = m_db->dimVars().getVar(name.substr(1), now, m_db), b = defaults.getVar(name.substr(1), then, m_db);
+            bool same = a && b && now.restype == then.restype &&
+                        (now.restype == RTREAL    ? now.resval.rreal == then.resval.rreal
+                         : now.restype == RTSHORT ? now.resval.rint == then.resval.rint
+                                                  : std::strcmp(now.resval.rstring ? now.resval.rstring : "",
+                                                                then.resval.rstring ? then.resval.rstring : "") == 0);
+            if (a && now.restype == RTSTR) std::free(now.resval.rstring);
+            if (b && then.restype == RTSTR) std::free(then.resval.rstring);
+            return same;
+        }
+        return false;
     }
 
     void header() {
@@ -1561,7 +1595,7 @@ public:
         const ArxKeptFile* kept = m_db->keptFile();
         if (kept) {
             for (const auto& v : kept->header) {
-                if (v.name == "$ACADVER" || v.name == "$HANDSEED") continue;
+                if (v.name == "$ACADVER") continue;
                 if (owned.count(v.name)) {
                     write(v.name);
                 } else if (written.insert(v.name).second) {
@@ -1570,9 +1604,12 @@ public:
                 }
             }
         }
-        for (const std::string& name : host) write(name);
-        if (!written.count("$INSUNITS")) write("$INSUNITS");
-        if (!written.count("$MEASUREMENT")) write("$MEASUREMENT");
+        // The variables the file did not hold: a drawing of the host gets them all; one read
+        // from a file only those the host has given a value of their own.
+        for (const std::string& name : host)
+            if (!kept || !isDefault(name)) write(name);
+        if (!kept && !written.count("$INSUNITS")) write("$INSUNITS");
+        if (!kept && !written.count("$MEASUREMENT")) write("$MEASUREMENT");
         write("$HANDSEED");
         str(0, "ENDSEC");
         str(0, "SECTION");

@@ -92,7 +92,9 @@ std::string sampleDrawing() {
                 "0 ELLIPSE", "5 2C0", "330 1F", "100 AcDbEntity", "8 0", "100 AcDbEllipse", "10 0", "20 0", "30 0",
                 "11 0", "21 5", "31 0", "210 0", "220 0", "230 1", "40 2", "41 0", "42 6.283185307179586",
                 "0 SOLID", "5 2D0", "330 1F", "100 AcDbEntity", "8 0", "100 AcDbTrace", "10 0", "20 0", "30 0",
-                "11 4", "21 0", "31 0", "12 0", "22 3", "32 0", "13 4", "23 3", "33 0", "0 ENDSEC", "0 SECTION",
+                "11 4", "21 0", "31 0", "12 0", "22 3", "32 0", "13 4", "23 3", "33 0", "0 VIEWPORT", "5 2E0",
+                "330 1E", "100 AcDbEntity", "67 1", "8 0", "100 AcDbViewport", "10 100", "20 100", "30 0", "40 200",
+                "41 100", "68 2", "69 2", "12 5", "22 5", "45 50", "51 0", "341 11", "90 0", "0 ENDSEC", "0 SECTION",
                 "2 OBJECTS", "0 DICTIONARY", "5 C", "330 0", "100 AcDbDictionary", "281 1", "3 FACADE_DATA",
                 "350 3A0", "0 SORTENTSTABLE", "5 3A0", "330 C", "100 AcDbSortentsTable", "330 1F", "331 2A0",
                 "5 2D0", "0 ENDSEC", "0 EOF"});
@@ -162,6 +164,19 @@ TEST(KeptRecords, WhatIsReadIsWrittenBackRecordForRecordWithItsHandles) {
     EXPECT_NEAR(p.y, 5, 1e-9);
     EXPECT_TRUE(holdsRecord(out, "40 0.5|"));
 
+    // The sheet's viewport: 100 high on the sheet showing 50 of model space (scale 2), the
+    // layer 钢A<B> frozen in it alone.
+    auto* vp = AcDbViewport::cast(r.at(0x2E0));
+    ASSERT_NE(vp, nullptr);
+    EXPECT_EQ(vp->ownerId(), r.db.paperSpaceId());
+    EXPECT_DOUBLE_EQ(vp->customScale(), 2);
+    EXPECT_EQ(vp->frozenLayers(), AcDbObjectIdArray{AcDbObjectId(&r.db, 0x11)});
+    EXPECT_TRUE(vp->isOn());
+    AcGePoint3d onSheet = AcGePoint3d(5, 5, 0);
+    onSheet.transformBy(vp->modelToSheet());
+    EXPECT_EQ(onSheet, AcGePoint3d(100, 100, 0));
+    EXPECT_TRUE(holdsRecord(out, "0 VIEWPORT|5 2E0|330 1E|100 AcDbEntity|67 1|8 0|100 AcDbViewport|10 100|"));
+
     // New objects take handles above the file's handle seed.
     auto* extra = new AcDbLine({0, 0, 0}, {1, 1, 0});
     AcDbObjectId id = addToModelSpace(r.db, extra);
@@ -201,14 +216,17 @@ TEST(KeptRecords, AChangedObjectIsWrittenFromTheHostWithTheRestOfItsRecord) {
 TEST(KeptRecords, ACopyIsANewObjectNotTheRecordItCameFrom) {
     Read r(sampleDrawing());
     ASSERT_EQ(r.status, Acad::eOk) << r.report.error;
+    // A solid kept as read moves by its corners; the original stays where it was.
     auto* copy = AcDbEntity::cast(r.at(0x2D0)->clone());
-    copy->transformBy(AcGeMatrix3d::translation({10, 0, 0}));  // kept as read: it cannot move
+    ASSERT_EQ(copy->transformBy(AcGeMatrix3d::translation({10, 0, 0})), Acad::eOk);
     AcDbObjectId id = addToModelSpace(r.db, copy);
     ASSERT_FALSE(id.isNull());
     EXPECT_FALSE(copy->isAsRead());
     std::string out = r.written();
-    EXPECT_TRUE(holdsRecord(out, "0 SOLID|5 2D0|"));
-    EXPECT_TRUE(holdsRecord(out, "0 SOLID|5 " + AcDbHandle(id.handle()).text() + "|330 1F|100 AcDbEntity|8 0|100 AcDbTrace|10 0|"));
+    EXPECT_TRUE(holdsRecord(out, "0 SOLID|5 2D0|330 1F|100 AcDbEntity|8 0|100 AcDbTrace|10 0|20 0|30 0|11 4|"));
+    EXPECT_TRUE(holdsRecord(out, "0 SOLID|5 " + AcDbHandle(id.handle()).text() +
+                                     "|330 1F|100 AcDbEntity|8 0|100 AcDbTrace|10 10.0|20 0.0|30 0.0|11 14.0|"));
+
 }
 
 // Read into a drawing that has content of its own, the file's objects get new handles and their
