@@ -1026,7 +1026,8 @@ private:
             switch (type & 15) {
             case 0: dim = std::make_unique<AcDbRotatedDimension>(s.after("AcDbAlignedDimension").real(50, 0) * kRad, pt(13), pt(14), p10); break;
             case 1: dim = std::make_unique<AcDbAlignedDimension>(pt(13), pt(14), p10); break;
-            case 2: dim = std::make_unique<AcDb2LineAngularDimension>(pt(13), pt(14), p10, pt(15), pt(16)); break;
+            // The second line runs from 15 to 10.
+            case 2: dim = std::make_unique<AcDb2LineAngularDimension>(pt(13), pt(14), pt(15), p10, pt(16)); break;
             case 3: dim = std::make_unique<AcDbDiametricDimension>(pt(15), p10, s.real(40, 0)); break;
             case 4: dim = std::make_unique<AcDbRadialDimension>(p10, pt(15), s.real(40, 0)); break;
             case 5: dim = std::make_unique<AcDb3PointAngularDimension>(pt(15), pt(13), pt(14), p10); break;
@@ -1625,18 +1626,15 @@ private:
             }
             AcDbObjectId existing;
             if (d->getAt(key.c_str(), existing) == Acad::eOk) {
+                // The drawing's own entry of that key stays (its layouts, its settings); the
+                // file's goes.
                 if (existing == id) continue;
-                // The file's entry takes the place of the one of that key.
-                AcDbDictionary* w = nullptr;
-                if (acdbOpenObject(w, d->objectId(), AcDb::kForWrite) == Acad::eOk) {
-                    w->remove(key.c_str());
-                    w->close();
+                AcDbObject* theirs = nullptr;
+                if (acdbOpenAcDbObject(theirs, id, AcDb::kForWrite) == Acad::eOk) {
+                    theirs->erase();
+                    theirs->close();
                 }
-                AcDbObject* old = nullptr;
-                if (acdbOpenAcDbObject(old, existing, AcDb::kForWrite) == Acad::eOk) {
-                    old->erase();
-                    old->close();
-                }
+                continue;
             }
             touch(d);
             ArxObjectAccess::entries(d).emplace_back(key, id);

@@ -549,16 +549,18 @@ public:
                    : AcDb3PointAngularDimension::cast(d) ? 5
                    : AcDbOrdinateDimension::cast(d)    ? 6
                                                         : 5;
+        // An arc length is of kind 5 before the 2018 format and 8 in it.
+        int written = AcDbArcDimension::cast(d) && arxDxfSaveVersion(m_db) >= "AC1032" ? 8 : kind;
         str(100, "AcDbDimension");
         str(2, dimBlockName(d));
         point(10, AcDbArcDimension::cast(d) || kind == 5 ? d->dimLinePoint()
-                  : kind == 2                            ? AcDb2LineAngularDimension::cast(d)->xLine2Start()
+                  : kind == 2                            ? AcDb2LineAngularDimension::cast(d)->xLine2End()
                   : kind == 3                            ? AcDbDiametricDimension::cast(d)->farChordPoint()
                   : kind == 4                            ? AcDbRadialDimension::cast(d)->center()
                   : kind == 6                            ? AcDbOrdinateDimension::cast(d)->origin()
                                                          : d->dimLinePoint());
         point(11, d->textPosition());
-        int flags = kind | 32 | (d->isUsingDefaultTextPosition() ? 0 : 128);
+        int flags = written | 32 | (d->isUsingDefaultTextPosition() ? 0 : 128);
         if (auto* o = AcDbOrdinateDimension::cast(d); o && o->isUsingXAxis()) flags |= 64;
         integer(70, flags);
         if (*d->dimensionText()) str(1, d->dimensionText());
@@ -589,7 +591,7 @@ public:
             str(100, "AcDb2LineAngularDimension");
             point(13, l2->xLine1Start());
             point(14, l2->xLine1End());
-            point(15, l2->xLine2End());
+            point(15, l2->xLine2Start());
             point(16, l2->arcPoint());
         } else if (auto* dia = AcDbDiametricDimension::cast(d)) {
             str(100, "AcDbDiametricDimension");
@@ -1482,12 +1484,16 @@ public:
         str(2, "OBJECTS");
         std::vector<const AcDbObject*> order;
         std::set<Adesk::UInt64> seen;
+        // Below an object that is gone, an object is gone with it.
+        auto gone = [&](const AcDbObject* o) {
+            for (int depth = 0; o && depth < 256; ++depth) {
+                if (o->isErased()) return true;
+                o = o->ownerId().isNull() || o->ownerId().database() != m_db ? nullptr : m_db->peek(o->ownerId().handle());
+            }
+            return false;
+        };
         auto add = [&](const AcDbObject* o) {
-            if (!o || o->isErased() || !writable(o) || !seen.insert(o->objectId().handle()).second) return false;
-            // Below an object that is gone, an object is gone with it.
-            if (const AcDbObject* owner = o->ownerId().isNull() ? nullptr : m_db->peek(o->ownerId().handle());
-                owner && owner->isErased())
-                return false;
+            if (!o || !writable(o) || gone(o) || !seen.insert(o->objectId().handle()).second) return false;
             order.push_back(o);
             return true;
         };

@@ -348,6 +348,45 @@ TEST(KeptDrawing, EveryKindOfDimensionReadsAsItsClassAndShowsItsBlock) {
     EXPECT_EQ(first->dimBlockIdAsRead(), asRead);
 }
 
+// Dimensions of every kind made in the host are written as CAD programs write them: read back
+// by the host and by ezdxf, each measures what it measured.
+TEST(KeptDrawing, DimensionsOfEveryKindMadeInTheHostReadBackInEzdxf) {
+    TempDir dir;
+    AcDbDatabase db;
+    addToModelSpace(db, new AcDbRadialDimension({50, 50, 0}, {60, 50, 0}, 5));
+    addToModelSpace(db, new AcDbDiametricDimension({60, 50, 0}, {40, 50, 0}, 5));
+    addToModelSpace(db, new AcDb3PointAngularDimension({0, 0, 0}, {20, 0, 0}, {0, 20, 0}, {15, 15, 0}));
+    addToModelSpace(db, new AcDb2LineAngularDimension({0, 0, 0}, {20, 0, 0}, {0, 0, 0}, {20, 20, 0}, {15, 5, 0}));
+    addToModelSpace(db, new AcDbOrdinateDimension(true, {30, 40, 0}, {30, 60, 0}));
+    addToModelSpace(db, new AcDbArcDimension({0, 0, 0}, {20, 0, 0}, {0, 20, 0}, {18, 18, 0}));
+    fs::path file = dir.path / "kinds.dxf";
+    ASSERT_EQ(db.dxfOut(file.c_str()), Acad::eOk);
+    AcDbDatabase back(false);
+    ASSERT_EQ(arxDxfIn(&back, file.string()), Acad::eOk);
+    std::map<std::string, double> measured;
+    for (AcDbDimension* d : all<AcDbDimension>(back, back.modelSpaceId())) {
+        double v = 0;
+        d->measurement(v);
+        measured[d->isA()->name()] = std::round(v * 1e6) / 1e6;
+        EXPECT_FALSE(d->dimBlockId().isNull()) << d->isA()->name();
+    }
+    const double quarter = std::round(acge::kPi / 2 * 1e6) / 1e6;
+    EXPECT_EQ(measured, (std::map<std::string, double>{{"AcDbRadialDimension", 10},
+                                                      {"AcDbDiametricDimension", 20},
+                                                      {"AcDb3PointAngularDimension", quarter},
+                                                      {"AcDb2LineAngularDimension", std::round(acge::kPi / 4 * 1e6) / 1e6},
+                                                      {"AcDbOrdinateDimension", 30},
+                                                      {"AcDbArcDimension", std::round(10 * acge::kPi * 1e6) / 1e6}}));
+    if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+    std::string dump = ShellOutput(python() + " " + kScript + " dump " + file.string() + " nohandles 2>&1");
+    // ezdxf measures angles in degrees and an ordinate as the vector from the origin; the
+    // blocks show what the host measured (the arc of 10π to DIMDEC 0).
+    for (const char* m : {"measurement 10 text  shows 10", "measurement 20 text  shows 20", "measurement 90 text  shows 90%%d",
+                          "measurement 45 text  shows 45%%d", "measurement (30.0, 40.0, 0.0) text  shows 30",
+                          "ARC_DIMENSION * measurement 90 text  shows 31"})
+        EXPECT_NE(dump.find(m), std::string::npos) << m << "\n" << dump;
+}
+
 TEST(KeptDrawing, SheetsKeepTheirViewportsAndEntities) {
     if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
     TempDir dir;
