@@ -73,12 +73,14 @@ const std::vector<Owned> kOwned = {
     {"VIEWPORT", "AcDbViewport", 0, false, {10, 20, 30, 40, 41, 12, 22, 45, 51, 16, 26, 36, 17, 27, 37, 68, 69, 90, 341}},
     {"LAYER", "AcDbLayerTableRecord", 0, false, {2, 70, 62, 420, 430, 6, 290, 370}},
     {"LTYPE", "AcDbLinetypeTableRecord", 0, false, {2, 70, 3, 72, 73, 40, 49, 74}},
-    {"STYLE", "AcDbTextStyleTableRecord", 0, false, {2, 70, 40, 41, 50, 71, 42, 3, 4}},
-    {"VIEW", "AcDbViewTableRecord", 0, false, {2, 70, 40, 10, 20, 41, 11, 21, 31, 12, 22, 32, 50}},
-    {"APPID", "AcDbRegAppTableRecord", 0, false, {2, 70}},
+    // Flags the host does not keep (a style's vertical and mirrored text, a block's insertion
+    // units) stay the file's.
+    {"STYLE", "AcDbTextStyleTableRecord", 0, false, {2, 40, 41, 50, 42, 3, 4}},
+    {"VIEW", "AcDbViewTableRecord", 0, false, {2, 40, 10, 20, 41, 11, 21, 31, 12, 22, 32, 50}},
+    {"APPID", "AcDbRegAppTableRecord", 0, false, {2}},
     {"VPORT", "AcDbViewportTableRecord", 0, false, {2}},
     {"UCS", "AcDbUCSTableRecord", 0, false, {2}},
-    {"BLOCK_RECORD", "AcDbBlockTableRecord", 0, false, {2, 340, 70, 280, 281}},
+    {"BLOCK_RECORD", "AcDbBlockTableRecord", 0, false, {2, 340}},
     {"DICTIONARY", "AcDbDictionary", 0, false, {281, 3, 350, 360}},
     {"ACDBDICTIONARYWDFLT", "AcDbDictionary", 0, false, {281, 3, 350, 360}},
     {"XRECORD", "AcDbXrecord", 0, true, {}},
@@ -89,6 +91,17 @@ const std::vector<Owned> kOwned = {
 };
 
 const Owned* ownedOf(std::string_view type, std::string_view subclass, int nth) {
+    // A dimension style: its name and the variables the host keeps, not its flags.
+    if (type == "DIMSTYLE" && subclass == "AcDbDimStyleTableRecord") {
+        static const Owned style = [] {
+            Owned o{"DIMSTYLE", "AcDbDimStyleTableRecord", 0, false, {2, 340}};
+            arxWriteDimVars(
+                ArxDimVars{}, [&](int code, double) { o.codes.push_back(code); },
+                [&](int code, int) { o.codes.push_back(code); }, [&](int code, const std::string&) { o.codes.push_back(code); });
+            return o;
+        }();
+        return &style;
+    }
     for (const Owned& o : kOwned)
         if ((std::string_view(o.type) == "*" || o.type == type) && o.subclass == subclass && o.nth == nth) return &o;
     return nullptr;
@@ -140,17 +153,28 @@ Groups mergeSection(const Groups& file, const Groups& host, const Owned* owned) 
     Groups mine;
     for (const auto& g : host)
         if (known(g.first) || !hasCode(file, g.first)) mine.push_back(g);
+    // The host's groups take the places of the file's groups of their codes, in the host's order;
+    // the file's other groups stay between them where they were.
     Groups out;
-    bool placed = false;
+    std::vector<bool> used(mine.size(), false);
+    size_t next = 0;  // the host's groups before it are written
     for (const auto& g : file) {
-        if (known(g.first)) {
-            if (!placed) out.insert(out.end(), mine.begin(), mine.end());
-            placed = true;
+        if (!known(g.first)) {
+            out.push_back(g);
             continue;
         }
-        out.push_back(g);
+        size_t at = next;
+        while (at < mine.size() && (used[at] || mine[at].first != g.first)) ++at;
+        if (at == mine.size()) continue;  // the host has no more of that code: it goes
+        for (size_t k = next; k <= at; ++k)
+            if (!used[k]) {
+                out.push_back(mine[k]);
+                used[k] = true;
+            }
+        next = at + 1;
     }
-    if (!placed) out.insert(out.end(), mine.begin(), mine.end());
+    for (size_t k = 0; k < mine.size(); ++k)
+        if (!used[k]) out.push_back(mine[k]);
     return out;
 }
 
