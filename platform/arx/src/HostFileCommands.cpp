@@ -11,6 +11,7 @@
 #include "arx/AcDbKept.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
+#include "toolbase/Trim.h"
 
 ArxHostUi& arxHostUi() {
     static ArxHostUi ui;
@@ -51,7 +52,7 @@ bool arxSaveDrawing(AcDbDatabase* db, const std::string& path, std::string& why,
         return false;
     }
     auto it = db->headerValues().find("$ACADVER");
-    std::string read = it == db->headerValues().end() ? "" : arxUpper(arxTrim(it->second));
+    std::string read = it == db->headerValues().end() ? "" : arxUpper(std::string(toolbase::Trim(it->second)));
     std::string written = arxDxfSaveVersion(db);
     if (note && !read.empty() && read != written) {
         std::string was = arxDxfVersionName(read);
@@ -84,7 +85,7 @@ std::string askFile(const char* prompt, const std::string& title, bool save, con
     if (fileDialogs()) return arxHostUi().chooseFile(title, save, proposed);
     char path[4096];
     if (acedGetString(1, prompt, path, sizeof path) != RTNORM) return {};
-    return arxTrim(path);
+    return std::string(toolbase::Trim(path));
 }
 
 // The drawing is kept as DXF.
