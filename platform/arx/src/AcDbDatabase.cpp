@@ -761,7 +761,11 @@ Acad::ErrorStatus AcDbDatabase::addToDatabase(AcDbObject* obj, const AcDbObjectI
     obj->m_owner = owner;
     obj->m_writer = true;
     obj->m_newObject = true;
-    if (auto* e = AcDbEntity::cast(obj)) (void)e;
+    // A copy of an object comes without the other's extension dictionary, which stays its own.
+    if (!obj->m_extDict.isNull()) {
+        const AcDbObject* d = obj->m_extDict.database() == this ? peek(obj->m_extDict.handle()) : nullptr;
+        if (!d || d->ownerId() != id) obj->m_extDict = AcDbObjectId();
+    }
     if (m_undoRecording && !m_frames.empty()) {
         m_frames.back()->created.push_back(id.handle());
         m_frames.back()->createdSet.insert(id.handle());

@@ -295,7 +295,7 @@ public:
     // The head of a kept record for the object as it is: its type, its handle, the brace groups
     // (the extension dictionary as it is now), its owner; what else the head held stays.
     Groups head(const ArxDxfRecord& r, Adesk::UInt64 own, const AcDbObjectId& owner, const AcDbObjectId& extDict,
-                bool dimStyle, bool fileOwner = false) {
+                bool dimStyle, bool fileOwner = false, bool copy = false) {
         Groups g;
         // The head runs to the first subclass marker or the extended data (an application's
         // brace group may hold groups of extended data's codes).
@@ -324,6 +324,8 @@ public:
                 while (close < end && !(r.code(close) == 102 && r.text(close).substr(0, 1) == "}")) ++close;
                 if (r.text(i) == "{ACAD_XDICTIONARY") {
                     dictionary();
+                } else if (copy && r.text(i) == "{ACAD_REACTORS") {
+                    // What watched the object it was copied from does not watch the copy.
                 } else {
                     for (size_t k = i; k <= close && k < end; ++k) g.emplace_back(r.code(k), valueOf(r, k));
                 }
@@ -374,7 +376,8 @@ public:
     // The record of a changed object: the host's groups over the file's.
     void writeMerged(const ArxDxfRecord& file, const Groups& host, const AcDbObject* o) {
         Groups fileGroups = head(file, o->objectId().handle(), o->ownerId(), o->extensionDictionary(),
-                                 AcDbDimStyleTableRecord::cast(o) != nullptr);
+                                 AcDbDimStyleTableRecord::cast(o) != nullptr, false,
+                                 o->kept() && o->kept()->self != o->objectId());
         Split f = split(fileGroups), h = split(host);
         std::string type(file.type());
         std::vector<Split::Section> outSections;

@@ -432,7 +432,7 @@ TEST(KeptDrawing, WhatTheHostHasNoClassForKeepsItsRecordAndItsReferences) {
     std::map<std::string, AcDbKeptEntity*> kept;
     for (AcDbKeptEntity* e : all<AcDbKeptEntity>(db, db.modelSpaceId())) kept[e->dxfTypeName()] = e;
     for (const char* kind : {"SOLID", "TRACE", "3DFACE", "XLINE", "MULTILEADER", "TOLERANCE", "MESH", "IMAGE", "WIPEOUT",
-                             "POLYLINE"})
+                             "POLYLINE", "3DSOLID", "BODY", "REGION", "EXTRUDEDSURFACE", "MPOLYGON", "PDFUNDERLAY", "HELIX"})
         EXPECT_TRUE(kept.count(kind)) << kind;
     // A mesh POLYLINE keeps its vertices; an image points to its definition, a multileader to its
     // style, objects the host has no class for either.
