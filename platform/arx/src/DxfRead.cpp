@@ -720,7 +720,7 @@ private:
             bool made = false;
             AcDbSymbolTableRecord* rec = tableRecord(current, name, s, made);
             if (!rec || !made) continue;  // the database's own record of that name stays as it is
-            fill(current, rec, s, name);
+            fill(rec, s, name);
             rec->close();
         }
         for (const auto& [dim, h] : m_styleHandleOfDim) {
@@ -733,7 +733,7 @@ private:
     }
 
     // What the host knows of a table record, from its groups.
-    void fill(int index, AcDbSymbolTableRecord* rec, const Span& s, const std::string& name) {
+    void fill(AcDbSymbolTableRecord* rec, const Span& s, const std::string& name) {
         if (auto* r = AcDbLayerTableRecord::cast(rec)) {
             int c = (int)s.integer(62, 7);
             AcCmColor color;
@@ -784,7 +784,6 @@ private:
             r->setTarget(s.point(12));
             r->setViewTwist(s.real(50, 0) * kRad);
         }
-        (void)index;
     }
 
     std::vector<std::pair<AcDbObjectId, std::string>> m_layerLinetypes;
@@ -799,10 +798,9 @@ private:
     }
 
     // The block record of that name: the file's, or one made for a file without them (R12).
-    AcDbObjectId blockRecord(const std::string& name, const Span& s) {
+    AcDbObjectId blockRecord(const std::string& name) {
         AcDbObjectId id = blockId(name);
         if (!id.isNull()) return id;
-        (void)s;
         ensureTable(0, nullptr);
         auto* r = new AcDbBlockTableRecord;
         ArxObjectAccess::setName(r, name);
@@ -826,7 +824,7 @@ private:
                 continue;
             }
             std::string name = canonicalBlock(all[k].str(2));
-            AcDbObjectId id = blockRecord(name, all[k]);
+            AcDbObjectId id = blockRecord(name);
             size_t e = k + 1;
             while (e < all.size() && all[e].type() != "ENDBLK" && all[e].type() != "BLOCK") ++e;
             if (!id.isNull()) {
@@ -848,9 +846,8 @@ private:
     void spaces() {
         ensureTable(0, nullptr);
         AcDbObjectId model = blockId(ACDB_MODEL_SPACE), paper = blockId(ACDB_PAPER_SPACE);
-        Span none;
-        if (model.isNull()) model = blockRecord(ACDB_MODEL_SPACE, none);
-        if (paper.isNull()) paper = blockRecord(ACDB_PAPER_SPACE, none);
+        if (model.isNull()) model = blockRecord(ACDB_MODEL_SPACE);
+        if (paper.isNull()) paper = blockRecord(ACDB_PAPER_SPACE);
         ArxObjectAccess::setSpaces(m_db, m_db->namedObjectsDictionaryId(), m_db->groupDictionaryId(), model, paper);
     }
 
