@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "MenuItems.h"
+
 class CADOEXDatabase;
 
 namespace linewright {
@@ -15,11 +17,6 @@ inline constexpr const char* kAppName = "Linewright";
 inline constexpr const char* kMenuGroup = "Linewright";
 inline constexpr const char* kMenuCaption = "Lu&mora";
 inline constexpr const char* kSettingsFile = "linewright.ini";
-
-// Menu item ids whose caption or check mark commands change.
-inline constexpr unsigned kGroupSwitchItem = 32796;
-inline constexpr unsigned kPlotBlockItem = 59157;
-inline constexpr unsigned kUpbaseItem = 59318;
 
 // The toolkit's pull-down on the host's menu bar: its handle, and the command line each of its
 // items sends when clicked. Which items it has is CUtilApiTools::BuildMenu's table.
