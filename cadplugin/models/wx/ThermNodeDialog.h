@@ -41,6 +41,8 @@ class CDlg_ThermStructInfo : public wxDialog {
  private:
   void SetRow(int row);
   void Finish(int result);
+  // The grid or a cell's editor in it.
+  bool InGrid(const wxWindow* w) const;
   StepAsideLoop m_modal;
   ThermNodeInfo& m_info;
   wxGrid* m_grid = nullptr;
