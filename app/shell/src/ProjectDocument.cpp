@@ -8,13 +8,12 @@
 #include <cutplan/OptimDoc.h>
 #include <sketchlib/CbArchive.h>
 #include <sketchlib/QUNMemFile.h>
-#include <toolbase/CrlfWriter.h>
+#include <toolbase/AtomicFile.h>
 #include <toolbase/Encoding.h>
 #include <winapi/SingleInstance.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -293,15 +292,8 @@ bool CPylexDoc::OnOpenDocument(const fs::path& path, OpenMode mode) {
   return true;
 }
 
-bool CPylexDoc::WriteBytes(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return ::fsync(fd) == 0;
+bool CPylexDoc::SaveBytes(const fs::path& path, const std::string& bytes, int* errorNumber) {
+  return toolbase::writeFileAtomic(path, bytes, nullptr, errorNumber);
 }
 
 bool CPylexDoc::OnSaveDocument(const fs::path& path) {
@@ -346,30 +338,10 @@ bool CPylexDoc::OnSaveDocument(const fs::path& path) {
       return Fail("保存工程文件失败: 不能建立备份文件 " + backup.string() + ": " + std::strerror(e) +
                   "\n工程文件和原有备份均未改动。");
   }
-  std::string temp = path.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return Fail("保存工程文件失败: " + path.string() + ": " + std::strerror(errno));
-  errno = 0;
-  bool ok = WriteBytes(fd, bytes);
-  const int writeErrno = errno;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) {
-    // The new file gets the old one's permissions, or those a newly created file gets.
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) {
-      ::chmod(temp.c_str(), old.st_mode & 07777);
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      ::chmod(temp.c_str(), 0666 & ~mask);
-    }
-    ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  }
-  if (!ok) {
-    const int e = writeErrno ? writeErrno : errno;
-    ::unlink(temp.c_str());
+  // The new file gets the old one's permissions, or those a newly created file gets.
+  int e = 0;
+  if (!SaveBytes(path, bytes, &e))
     return Fail("保存工程文件失败: " + path.string() + ": " + (e ? std::strerror(e) : "写入不完整"));
-  }
   project_->SetModified(false);
   path_ = path;
   if (!samePath) lock_ = std::move(lock);  // the file left is no longer this window's

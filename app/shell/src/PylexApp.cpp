@@ -20,10 +20,13 @@ namespace pylex {
 namespace fs = std::filesystem;
 
 void ReleaseGlobalDatabases() {
-  for (CXPointer<CADOEXDatabase>* h : {&g_pDataBase, &g_pDwgDataBase, &g_pNetDwgDataBase, &g_pGlassLibDataBase}) {
+  for (CXPointer<CADOEXDatabase>* h : {&g_pDataBase, &g_pDwgDataBase, &g_pNetDwgDataBase}) {
     if (*h) (*h)->Close();
     *h = nullptr;
   }
+  g_OperatorInfo = nullptr;
+  if (g_pGlassLibDataBase) g_pGlassLibDataBase->Close();
+  g_pGlassLibDataBase = nullptr;
   g_pCurrentDwgDatabase = nullptr;
 }
 
@@ -79,6 +82,7 @@ bool CPylexApp::InitInstance(bool printing) {
   step("初始化...");
 
   g_pCurrentDwgDatabase = nullptr;
+  g_OperatorInfo = nullptr;
   g_pDataBase = new CADOEXDatabase();
   g_pDwgDataBase = new CADOEXDatabase();
   g_pGlassLibDataBase = new CADOEXDatabase();
@@ -106,6 +110,7 @@ bool CPylexApp::InitInstance(bool printing) {
   if (const std::vector<std::string> missing = calccore::MissingMainData(*g_pDataBase); !missing.empty())
     return Fatal(DamagedMainDataMessage(mainData, missing));
   if (!g_pGlassLibDataBase->Open(glass.c_str())) return Fatal("严重错误: 不能打开玻璃数据库文件!");
+  if (!g_OperatorInfo) g_OperatorInfo = new QUNOperatorInfo(g_pDataBase.get());
 
   step("文件载入...");
   XPlot::g_bEmfOut = false;

@@ -11,6 +11,7 @@
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
 #include <cutplan/OptimDoc.h>
+#include <toolbase/AtomicFile.h>
 
 #include <pylex/Messages.h>
 #include <toolbase/Encoding.h>
@@ -59,9 +60,12 @@ class Documents : public ::testing::Test {
 
 class FullDisk : public CPylexDoc {
  protected:
-  bool WriteBytes(int fd, const std::string& bytes) override {
-    // Half the file fits, then the disk is full.
-    return CPylexDoc::WriteBytes(fd, bytes.substr(0, bytes.size() / 2)) && false;
+  bool SaveBytes(const fs::path& path, const std::string& bytes, int* errorNumber) override {
+    // Half the file fits, then the disk is full: the new file is never put in place.
+    toolbase::AtomicFileStream out(path);
+    out << bytes.substr(0, bytes.size() / 2);
+    *errorNumber = ENOSPC;
+    return false;
   }
 };
 

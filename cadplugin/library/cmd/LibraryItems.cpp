@@ -513,7 +513,7 @@ Placement InsertAndPlace(AcDbDatabase& item, const std::string& blockName, bool 
 
 std::string g_lastXCommand;
 
-class QuickInsertReactor : public AcEditorReactor {
+class AsdkCommandReactor : public AcEditorReactor {
  public:
   void commandWillStart(const ACHAR* cmd) override {
     if (!cmd) return;
@@ -548,7 +548,7 @@ class QuickInsertReactor : public AcEditorReactor {
   }
 };
 
-std::unique_ptr<QuickInsertReactor> g_quickReactor;
+std::unique_ptr<AsdkCommandReactor> g_quickReactor;
 
 bool OpenLibrary(CADOEXDatabase& db) { return openLibrary(db); }
 
@@ -647,7 +647,7 @@ void cmdQuickInsertSwitch() {
 
 void startQuickInsert() {
   if (g_quickReactor) return;
-  g_quickReactor = std::make_unique<QuickInsertReactor>();
+  g_quickReactor = std::make_unique<AsdkCommandReactor>();
   acedEditor->addReactor(g_quickReactor.get());
 }
 

@@ -48,7 +48,7 @@ void saveLibraryPath(const std::string& path) {
 
 }  // namespace
 
-void readCheckBlockFlag(CUtilApiTools& a) {
+void ReadCheckBlockFlag(CUtilApiTools& a) {
   const auto path = a.settingsPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
@@ -63,7 +63,7 @@ void readCheckBlockFlag(CUtilApiTools& a) {
   a.checkBlock = winapi::CIni(path).GetBool(kPlotBlockSection, kCheckBlockKey, a.checkBlock);
 }
 
-void writeCheckBlockFlag(const CUtilApiTools& a) {
+void WriteCheckBlockFlag(const CUtilApiTools& a) {
   winapi::CIni(a.settingsPath()).WriteBool(kPlotBlockSection, kCheckBlockKey, a.checkBlock);
 }
 
@@ -123,7 +123,7 @@ bool openCustomLibrary(CUtilApiTools& a) {
   return true;
 }
 
-bool reopenLibraryDatabase(CUtilApiTools& a, const std::string& path) {
+bool ReopenLibraryDatabase(CUtilApiTools& a, const std::string& path) {
   bool opened = false;
   if (exists(path)) {
     a.library->Close();
@@ -247,7 +247,7 @@ void cmdChangeLibraryPath() {
   std::string path = chosen.resval.rstring ? chosen.resval.rstring : "";
   std::free(chosen.resval.rstring);
   std::error_code ec;
-  reopenLibraryDatabase(*a, std::filesystem::absolute(path, ec).string());
+  ReopenLibraryDatabase(*a, std::filesystem::absolute(path, ec).string());
   cmdWhereIsLibrary();
 }
 

@@ -80,9 +80,9 @@ class CPylexDoc {
   std::string GetTitle() const;
 
  protected:
-  // Writes the whole file content to an open descriptor (tests replace it to simulate a full
-  // disk); false when not every byte was written.
-  virtual bool WriteBytes(int fd, const std::string& bytes);
+  // Saves the whole file content in place of |path| (tests replace it to simulate a full disk);
+  // false, with the system's error number in |errorNumber|, when the file was not replaced.
+  virtual bool SaveBytes(const std::filesystem::path& path, const std::string& bytes, int* errorNumber);
 
  private:
   // What the file on disk was when it was read or saved here.

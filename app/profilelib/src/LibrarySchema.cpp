@@ -1,6 +1,7 @@
 #include "profilelib/LibrarySchema.h"
 
 #include <sketchlib/ADO.h>
+#include <toolbase/AtomicFile.h>
 #include <toolbase/Encoding.h>
 
 #include <algorithm>
@@ -302,11 +303,7 @@ bool WriteEmptyLibrary(const fs::path& path, std::string* error) {
     }
     db.Close();
   }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return fail("不能写入文件 " + path.string());
-  }
+  if (!toolbase::replaceFileAtomic(temp, path)) return fail("不能写入文件 " + path.string());
   return true;
 }
 
