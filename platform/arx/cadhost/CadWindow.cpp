@@ -441,6 +441,9 @@ void CadFrame::Run(const std::vector<std::string>& lines, bool cancel) {
         Wake();
         return;
     }
+    // A selection window opened at the command prompt and not finished goes with the command
+    // typed instead: the command's own prompts take the clicks from now on.
+    m_canvas->DropWindow();
     ed().sendToCommandLine(lines, cancel);
     // A pick-first set serves one command.
     ed().pickFirst.clear();

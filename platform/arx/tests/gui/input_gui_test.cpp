@@ -433,6 +433,26 @@ TEST_F(Input, ADragAtTheCommandPromptSelectsForTheNextCommand) {
     EXPECT_EQ(Live(), std::vector<AcDbObjectId>{ids[2]}) << ArxEditor::instance().transcript();
 }
 
+// A click on empty space at the command prompt opens a selection window; a command typed before
+// its second corner takes the clicks from then on, and the window's box goes with it.
+TEST_F(Input, ASelectionWindowLeftOpenGoesWithTheCommandTypedNext) {
+    ClickAt({40, 30, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    MoveTo({15, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    // The crossing's box shows green along its top side, following the pointer.
+    ASSERT_TRUE(WaitFor([this] { return Coloured({17, 30, 0}, {38, 30, 0}, false, true, false) > 5; }, kHang));
+    Type(frame, {"REDRAW"});
+    ASSERT_TRUE(WaitFor(Idle, kHang));
+    MoveTo({16, 1, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Coloured({17, 30, 0}, {38, 30, 0}, false, true, false), 0);
+    // The next click on empty space opens a new window rather than closing the old one.
+    ClickAt({65, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(frame->Highlighted().empty());
+}
+
 // Under the C locale the tests run in, the stock buttons and GTK's file dialogs speak Chinese;
 // a file dialog with a bare proposed name starts in the drawing's folder.
 TEST_F(Input, DialogsSpeakChineseAndStartInTheDrawingsFolder) {
