@@ -28,6 +28,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <wx/notebook.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/propgrid.h>
+#include <uiframe/PropGrid.h>
 #include <wx/stockitem.h>
 #include <wx/translation.h>
 #include <wx/printdlg.h>
@@ -340,6 +343,25 @@ TEST_F(Desktop, SettingsDialogOpensAndCloses) {
           EXPECT_FALSE(inkOnEdge(image)) << "picture " << pictures << " is cut at its edge";
         }
   EXPECT_EQ(pictures, 6);
+  // Every colour row offers the automatic colour and any other, and shows the automatic one by
+  // that name.
+  wxPropertyGrid* grid = nullptr;
+  for (wxWindow* w : book->GetPage(4)->GetChildren())
+    if (auto* g = dynamic_cast<wxPropertyGrid*>(w)) grid = g;
+  ASSERT_NE(grid, nullptr);
+  for (const char* label : {"弯矩填充色", "剪力填充色", "位移填充色", "焊缝填充色"}) {
+    wxPGProperty* row = grid->GetPropertyByLabel(wxString::FromUTF8(label));
+    ASSERT_NE(row, nullptr) << label;
+    ASSERT_EQ(row->GetChoices().GetCount(), 2u) << label;
+    EXPECT_EQ(std::string(row->GetChoices().GetLabel(0).utf8_str()), "却省") << label;
+    EXPECT_EQ(std::string(row->GetChoices().GetLabel(1).utf8_str()), "其它...") << label;
+  }
+  wxPGProperty* weld = grid->GetPropertyByLabel(wxString::FromUTF8("焊缝填充色"));
+  wxVariant automatic;
+  ASSERT_TRUE(weld->IntToValue(automatic, 0));
+  wxColourPropertyValue cpv;
+  cpv << automatic;
+  EXPECT_EQ(FromWxColour(cpv.m_colour), 16763957u);
   // The single book's page previews its eight sample lines in the template's styles.
   book->SetSelection(1);
   Settle(3);
