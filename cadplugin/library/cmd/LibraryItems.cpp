@@ -719,6 +719,13 @@ bool CDoUpdateDrawingIxIy::DoUpdate() {
   std::string update;
   try {
     if (!profilelib::ReadLibraryVersion(db, version)) throw CADOException(profilelib::kLibraryDamaged);
+    // A library of a later program may keep its sections otherwise: the upgrade left it alone
+    // (and said so), and so does the refresh.
+    if (version > profilelib::kCurrentVersion) {
+      print("\n图库文件的版本 " + std::to_string(version) + " 比本程序支持的版本 " +
+            std::to_string(profilelib::kCurrentVersion) + " 新, 型材面积矩未作任何修改");
+      return false;
+    }
     CADOStatement st(db,
                      "SELECT A.IID, B.IID, A.名称 FROM 图库数据表 AS A, 型材参数表 AS B "
                      "WHERE B.图形ID = A.IID AND A.ISDEL = 0");

@@ -495,7 +495,7 @@ void QUNProfileBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
   for (int role = 0; role < 4; ++role) {
     auto* sub = calccore::ReadRelation<QUNSubProfileBase>(ar, *table);
     if (!sub) continue;
-    if (sub->GetInsulationProfile()) ar.Fail("profile part linked twice");
+    if (sub->GetInsulationProfile()) ar.Fail("型材部件被链接两次");
     if (!m_pSub[role]) LinkSub(role, sub);
   }
 }
