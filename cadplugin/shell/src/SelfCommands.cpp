@@ -231,11 +231,12 @@ void cmdUnregisterAutoLoad() {
   }
 }
 
-void cmdWhereIsLibrary() {
+void WhereIsLibrary() {
   const CUtilApiTools* a = GetUtilApiTools();
   const std::string text =
       a->customLibraryPath.empty() ? "图库文件位置: " + a->defaultLibraryPath().string() : a->customLibraryPath;
   arxMessageBox(text, "", kArxMbOk | kArxMbIconInformation);
+  print("\n" + text);
 }
 
 // The library file from the host's file dialog (a script answers it with a line); the dialog
@@ -248,7 +249,7 @@ void cmdChangeLibraryPath() {
   std::free(chosen.resval.rstring);
   std::error_code ec;
   ReopenLibraryDatabase(*a, std::filesystem::absolute(path, ec).string());
-  cmdWhereIsLibrary();
+  WhereIsLibrary();
 }
 
 }  // namespace linewright

@@ -1,5 +1,6 @@
 // The toolkit as the host loads it: its command group, pull-down, settings file, menu files,
 // library path and demand-load registration, with a fresh user profile in a temporary folder.
+#include "arx/AcEdModule.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -119,6 +120,18 @@ TEST_F(Toolkit, LoadsItsGroupAndMenuRunsItsOwnCommandsAndLeavesNothingBehind) {
   EXPECT_TRUE(contains(out, "找不到图库文件")) << out;  // UPBASE ran: this profile has no library
   EXPECT_FALSE(bar.isChecked(59157));
   EXPECT_TRUE(contains(out, "图库文件位置: " + (data / "Pylex.lib").string())) << out;
+
+  // WHEREISLIB shows the path in its box and prints it on the command line as well.
+  std::vector<std::string> boxes;
+  arxWindowHooks().messageBox = [&](const std::string& t, const std::string&, unsigned) {
+    boxes.push_back(t);
+    return kArxIdOk;
+  };
+  out = run({"WHEREISLIB"});
+  arxWindowHooks().messageBox = nullptr;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "图库文件位置: " + (data / "Pylex.lib").string());
+  EXPECT_TRUE(contains(out, "\n图库文件位置: " + (data / "Pylex.lib").string())) << out;
 
   // A click on an item sends its command.
   ArxEditor::instance().clearTranscript();

@@ -818,6 +818,10 @@ void InstallModuleWindows(CadFrame* frame) {
         if (g_shown.count(&d) && !g_shown[&d].pushing) pushFields(d);
     };
     h.redraw = [frame] { frame->Canvas()->Refresh(); };
+    h.waitCursor = [](bool on) {
+        if (on) wxBeginBusyCursor();
+        else if (wxIsBusy()) wxEndBusyCursor();
+    };
     ArxProgressHooks& p = arxProgressHooks();
     p.show = [frame](AcEdProgressWindow& w, bool show) { showProgress(frame, w, show); };
     p.pump = pumpProgress;
