@@ -2,7 +2,10 @@
 // and what a window lends those commands (file dialogs, the question before a drawing closes).
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,28 @@ void arxRegisterShadeCommands(AcEdCommandStack* s);
 int arxShadeMode();
 // LAYER, RECTANG, OFFSET, TRIM and MIRROR.
 void arxRegisterEditCommands(AcEdCommandStack* s);
+// MOVE, COPY, ROTATE, SCALE, STRETCH, ARRAY, EXPLODE and MATCHPROP.
+void arxRegisterModifyCommands(AcEdCommandStack* s);
+// EXTEND, FILLET, CHAMFER, BREAK and JOIN.
+void arxRegisterCurveCommands(AcEdCommandStack* s);
+// LIST, DIST, ID and AREA.
+void arxRegisterInquiryCommands(AcEdCommandStack* s);
+
+// ---- command aliases ----
+
+// The aliases of a file in the form CAD programs keep them ("L, *LINE" a line, ";" comments),
+// by upper-case alias; lines that start outside programs (without the star) are left out.
+std::map<std::string, std::string> arxReadAliases(std::istream& in);
+// The file shipped in the Support folder, and the user's copy beside the host's other settings
+// (userConfigFolder()/cadhost/acad.pgp), whose aliases win.
+std::filesystem::path arxShippedAliasFile();
+std::filesystem::path arxUserAliasFile();
+// The command an alias typed stands for, empty for none. The files are read again when they
+// have changed, so an edit counts from the next command.
+std::string arxAliasCommand(const std::string& typed);
+// Puts a copy of the shipped file where the user keeps his, unless he has one; false, saying
+// why, when it cannot.
+bool arxProvideUserAliasFile(std::string* error = nullptr);
 
 // Into model space of the editor's drawing: new entities take the drawing's current layer,
 // colour and line type, copies (defaults off) keep their own. The entity belongs to the drawing
