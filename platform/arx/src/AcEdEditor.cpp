@@ -906,4 +906,6 @@ void ArxEditor::registerBuiltins() {
     arxRegisterModifyCommands(s);
     arxRegisterCurveCommands(s);
     arxRegisterInquiryCommands(s);
+    arxRegisterBlockCommands(s);
+    arxRegisterHatchCommands(s);
 }

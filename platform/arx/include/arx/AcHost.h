@@ -53,6 +53,10 @@ void arxRegisterModifyCommands(AcEdCommandStack* s);
 void arxRegisterCurveCommands(AcEdCommandStack* s);
 // LIST, DIST, ID and AREA.
 void arxRegisterInquiryCommands(AcEdCommandStack* s);
+// BLOCK and INSERT.
+void arxRegisterBlockCommands(AcEdCommandStack* s);
+// HATCH.
+void arxRegisterHatchCommands(AcEdCommandStack* s);
 
 // ---- command aliases ----
 
