@@ -908,4 +908,6 @@ void ArxEditor::registerBuiltins() {
     arxRegisterInquiryCommands(s);
     arxRegisterBlockCommands(s);
     arxRegisterHatchCommands(s);
+    arxRegisterDimChainCommands(s);
+    arxRegisterTextCommands(s);
 }

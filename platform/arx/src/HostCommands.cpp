@@ -222,21 +222,6 @@ void arcCommand() {
                : new AcDbArc(centre, r, angleOf(centre, end), angleOf(centre, start)));
 }
 
-void textCommand() {
-    ads_point p;
-    if (acedGetPoint(nullptr, "\n指定文字的起点: ", p) != RTNORM) return;
-    double h = db()->textsize(), rot = 0;
-    acedInitGet(RSG_NOZERO | RSG_NONEG, nullptr);
-    int rc = acedGetDist(p, ("\n指定高度 <" + num(h) + ">: ").c_str(), &h);
-    if (rc != RTNORM && rc != RTNONE) return;
-    rc = acedGetAngle(p, "\n指定文字的旋转角度 <0>: ", &rot);
-    if (rc != RTNORM && rc != RTNONE) return;
-    char s[1024];
-    if (acedGetString(1, "\n输入文字: ", s, sizeof s) != RTNORM || !*s) return;
-    db()->setTextsize(h);
-    arxAppendToModelSpace(new AcDbText(P(p), s, db()->textstyle(), h, rot));
-}
-
 void panCommand() {
     ads_point a, b;
     if (acedGetPoint(nullptr, "\n指定基点或位移: ", a) != RTNORM) return;
@@ -292,7 +277,6 @@ void arxRegisterDrawingCommands(AcEdCommandStack* s) {
     s->addBuiltin("PLINE", onDrawing(plineCommand));
     s->addBuiltin("CIRCLE", onDrawing(circleCommand));
     s->addBuiltin("ARC", onDrawing(arcCommand));
-    s->addBuiltin("TEXT", onDrawing(textCommand));
     s->addBuiltin("REDO", onDrawing(redoCommand));
     s->addBuiltin("PAN", onDrawing(panCommand));
 }

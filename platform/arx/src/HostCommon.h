@@ -103,6 +103,10 @@ private:
     int m_open = 0;
 };
 
+// A dimension made by a command joins model space in the current style, the current dimension
+// variables that differ from the style's kept as its overrides; the command line tells its text.
+AcDbObjectId arxAddDimension(AcDbDimension* made);
+
 // Commands need a drawing: with none open they say so at once, not after their prompts.
 inline std::function<void()> onDrawing(void (*body)()) {
     return [body] {

@@ -10,6 +10,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
+#include "HostCommon.h"
 
 namespace {
 
@@ -63,9 +64,11 @@ bool origins(AcGePoint3d& x1, AcGePoint3d& x2) {
     return ok;
 }
 
+}  // namespace
+
 // A new dimension in the current style, the current variables that differ from the style's
 // kept as its overrides (as SETVAR DIMSCALE 100 asks of the dimensions drawn after it).
-void addDimension(AcDbDimension* made) {
+AcDbObjectId arxhost::arxAddDimension(AcDbDimension* made) {
     std::unique_ptr<AcDbDimension> dim(made);
     AcDbObjectId styleId = db()->dimstyle();
     ArxDimVars base;
@@ -74,7 +77,7 @@ void addDimension(AcDbDimension* made) {
     dim->setDimensionStyle(styleId);
     dim->setDimVarOverrides(arxDimOverridesBetween(base, db()->dimVars()));
     AcDbBlockTableRecord* ms = nullptr;
-    if (acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return;
+    if (acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return {};
     dim->setDatabaseDefaults(db());
     AcDbObjectId id;
     std::string shown = dim->formattedMeasurement();
@@ -83,7 +86,10 @@ void addDimension(AcDbDimension* made) {
         ed().print("标注文字 = " + shown + "\n");
     }
     ms->close();
+    return id;
 }
+
+namespace {
 
 // The options both commands share before the dimension line's place: the text and its angle.
 // RTNORM with the place, RTKWORD for the caller's own keywords, anything else to stop.
@@ -154,7 +160,7 @@ void dimLinearCommand() {
         dim->setRotation(horizontal ? 0 : acge::kPi / 2);
     }
     dim->setDimLinePoint(place);
-    addDimension(dim.release());
+    arxhost::arxAddDimension(dim.release());
 }
 
 void dimAlignedCommand() {
@@ -168,7 +174,7 @@ void dimAlignedCommand() {
     AcGePoint3d place;
     if (placeDimension(dim.get(), "\n指定尺寸线位置或 [文字(T)/角度(A)]: ", "Text Angle", place) != RTNORM) return;
     dim->setDimLinePoint(place);
-    addDimension(dim.release());
+    arxhost::arxAddDimension(dim.release());
 }
 
 // ---- styles ----

@@ -14,6 +14,13 @@
 
 class AcEdCommandStack;
 
+// A text a command asks to be edited: what it is, its value (lines apart by line ends where it
+// may hold several).
+struct ArxTextField {
+    std::string label, value;
+    bool multiline = false;
+};
+
 // What the window offers the file commands. Without a window, or while FILEDIA is 0, the
 // commands ask on the command line instead, so scripts answer them.
 struct ArxHostUi {
@@ -21,6 +28,9 @@ struct ArxHostUi {
     std::function<std::string(const std::string& title, bool save, const std::string& proposed)> chooseFile;
     // Save, discard or cancel for a drawing with unsaved edits, given its title.
     std::function<ArxCloseAnswer(const std::string& title)> askSave;
+    // The texts of an object edited in a box, each field starting from its old value; false
+    // when the user closes it without taking the change.
+    std::function<bool(const std::string& title, std::vector<ArxTextField>& fields)> editTexts;
 };
 ArxHostUi& arxHostUi();
 
@@ -41,6 +51,8 @@ void arxRegisterFileCommands(AcEdCommandStack* s);
 void arxRegisterDrawingCommands(AcEdCommandStack* s);
 // DIMLINEAR, DIMALIGNED and DIMSTYLE.
 void arxRegisterDimensionCommands(AcEdCommandStack* s);
+// DIMCONTINUE and DIMBASELINE.
+void arxRegisterDimChainCommands(AcEdCommandStack* s);
 // SHADEMODE (2D wireframe or flat shading) and SHADE; the window fills regions while the mode
 // is flat (SHADEMODE 1).
 void arxRegisterShadeCommands(AcEdCommandStack* s);
@@ -57,6 +69,8 @@ void arxRegisterInquiryCommands(AcEdCommandStack* s);
 void arxRegisterBlockCommands(AcEdCommandStack* s);
 // HATCH.
 void arxRegisterHatchCommands(AcEdCommandStack* s);
+// TEXT and DDEDIT.
+void arxRegisterTextCommands(AcEdCommandStack* s);
 
 // ---- command aliases ----
 
