@@ -910,4 +910,5 @@ void ArxEditor::registerBuiltins() {
     arxRegisterHatchCommands(s);
     arxRegisterDimChainCommands(s);
     arxRegisterTextCommands(s);
+    arxRegisterPlotCommand(s);
 }

@@ -13,6 +13,10 @@
 #include "arx/AcDb.h"
 
 class AcEdCommandStack;
+class ArxPlotJob;
+
+// What PLOT's dialog ends with: plot, cancel, or a window to be picked in the drawing first.
+enum class ArxPlotDialogAnswer { kPlot, kCancel, kPickWindow };
 
 // A text a command asks to be edited: what it is, its value (lines apart by line ends where it
 // may hold several).
@@ -31,6 +35,8 @@ struct ArxHostUi {
     // The texts of an object edited in a box, each field starting from its old value; false
     // when the user closes it without taking the change.
     std::function<bool(const std::string& title, std::vector<ArxTextField>& fields)> editTexts;
+    // PLOT's dialog on the job's choices (arx/AcPlotJob.h).
+    std::function<ArxPlotDialogAnswer(ArxPlotJob& job)> plotDialog;
 };
 ArxHostUi& arxHostUi();
 
@@ -71,6 +77,8 @@ void arxRegisterBlockCommands(AcEdCommandStack* s);
 void arxRegisterHatchCommands(AcEdCommandStack* s);
 // TEXT and DDEDIT.
 void arxRegisterTextCommands(AcEdCommandStack* s);
+// PLOT.
+void arxRegisterPlotCommand(AcEdCommandStack* s);
 
 // ---- command aliases ----
 
