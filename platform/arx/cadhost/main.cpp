@@ -25,6 +25,7 @@
 #include "arx/AcAp.h"
 #include "arx/AcDbDxf.h"
 #include "arx/AcEd.h"
+#include "arx/AcHost.h"
 #include "arx/AcInstall.h"
 #include "arx/AcMenu.h"
 #include "arx/AcPlot.h"
@@ -116,6 +117,8 @@ public:
     bool OnInit() override {
         auto* frame = new CadFrame(m_db);
         frame->Show();
+        // The user's own aliases file, a copy of the shipped one to edit, beside his settings.
+        if (std::string why; !arxProvideUserAliasFile(&why)) ArxEditor::instance().print(why + "\n");
         for (const auto& m : m_modules)
             if (!acrxDynamicLinker()->loadModule(m))
                 ArxEditor::instance().print("无法加载模块: " + acrxDynamicLinker()->lastError() + "\n");
