@@ -47,6 +47,39 @@ bool holds(const AcDbBlockTableRecord* block, const AcDbObjectId& target, int de
     return false;
 }
 
+// A reference of the block into model space with an attribute for each of its definitions that
+// is not constant, holding the value given for it; the null id when it was refused.
+using AttributeValues = std::vector<std::pair<const AcDbAttributeDefinition*, std::string>>;
+
+AcDbObjectId placeReference(AcDbBlockReference* ref, const AttributeValues& values) {
+    const AcDbObjectId refId = arxAppendToModelSpace(ref);
+    AcDbBlockReference* w = nullptr;
+    if (refId.isNull() || acdbOpenObject(w, refId, AcDb::kForWrite) != Acad::eOk) return refId;
+    for (const auto& [def, value] : values) {
+        auto* attr = new AcDbAttribute;
+        attr->setAttributeFromBlock(def, w->blockTransform());
+        // Defined on layer 0, an attribute goes where its reference is, as the block's other
+        // entities of layer 0 show.
+        if (std::string(def->layer()) == "0") attr->setLayer(w->layer());
+        attr->setTextString(value.c_str());
+        if (!attr->isDefaultAlignment()) attr->adjustAlignment(db());
+        if (w->appendAttribute(attr) == Acad::eOk) attr->close();
+        else delete attr;
+    }
+    w->close();
+    return refId;
+}
+
+// The definitions a reference of the block asks values for, in the block's order.
+std::vector<const AcDbAttributeDefinition*> definitionsOf(const AcDbObjectId& blockId) {
+    std::vector<const AcDbAttributeDefinition*> out;
+    auto* block = AcDbBlockTableRecord::cast(db()->peek(blockId.handle()));
+    for (const auto& id : block ? block->entityIds() : AcDbObjectIdArray{})
+        if (auto* def = AcDbAttributeDefinition::cast(peekEntity(id)); def && !def->isErased() && !def->isConstant())
+            out.push_back(def);
+    return out;
+}
+
 // ---- BLOCK ----
 
 void blockCommand() {
@@ -113,9 +146,12 @@ void blockCommand() {
     }
     AcDbIdMapping map;
     if (db()->deepCloneObjects(ids, blockId, map) != Acad::eOk) return ed().print("无法定义块 \"" + name + "\"。\n");
-    // The objects become a reference of their block where they stood, as a drawing keeps them.
+    // The objects become a reference of their block where they stood, its attributes holding
+    // their definitions' defaults.
     for (const auto& id : ids) eraseEntity(id);
-    arxAppendToModelSpace(new AcDbBlockReference(P(base), blockId));
+    AttributeValues values;
+    for (const AcDbAttributeDefinition* def : definitionsOf(blockId)) values.push_back({def, def->textString()});
+    placeReference(new AcDbBlockReference(P(base), blockId), values);
     ed().print("已定义块 \"" + name + "\" (" + std::to_string(ids.size()) + " 个对象)。\n");
 }
 
@@ -233,15 +269,10 @@ void insertCommand() {
     ref->setRotation(rotation);
     // The attributes' values are asked before the reference joins the drawing: Escape leaves
     // nothing behind.
-    std::vector<std::pair<const AcDbAttributeDefinition*, std::string>> values;
-    block = AcDbBlockTableRecord::cast(db()->peek(blockId.handle()));
-    bool asked = false;
-    for (const auto& id : block ? block->entityIds() : AcDbObjectIdArray{}) {
-        auto* def = AcDbAttributeDefinition::cast(peekEntity(id));
-        if (!def || def->isErased() || def->isConstant()) continue;
-        if (!asked) ed().print("输入属性值\n");
-        asked = true;
-        std::string shown = *def->prompt() ? def->prompt() : def->tag();
+    AttributeValues values;
+    for (const AcDbAttributeDefinition* def : definitionsOf(blockId)) {
+        if (values.empty()) ed().print("输入属性值\n");
+        const std::string shown = *def->prompt() ? def->prompt() : def->tag();
         char s[1024] = "";
         int rc = acedGetString(1, ("\n" + shown + " <" + def->textString() + ">: ").c_str(), s, sizeof s);
         if (rc != RTNORM) {
@@ -250,21 +281,7 @@ void insertCommand() {
         }
         values.push_back({def, *s ? s : def->textString()});
     }
-    const AcDbObjectId refId = arxAppendToModelSpace(ref);
-    AcDbBlockReference* w = nullptr;
-    if (refId.isNull() || acdbOpenObject(w, refId, AcDb::kForWrite) != Acad::eOk) return;
-    for (const auto& [def, value] : values) {
-        auto* attr = new AcDbAttribute;
-        attr->setAttributeFromBlock(def, w->blockTransform());
-        // Defined on layer 0, an attribute goes where its reference is, as the block's other
-        // entities of layer 0 show.
-        if (std::string(def->layer()) == "0") attr->setLayer(w->layer());
-        attr->setTextString(value.c_str());
-        if (!attr->isDefaultAlignment()) attr->adjustAlignment(db());
-        if (w->appendAttribute(attr) == Acad::eOk) attr->close();
-        else delete attr;
-    }
-    w->close();
+    placeReference(ref, values);
 }
 
 }  // namespace

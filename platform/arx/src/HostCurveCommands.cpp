@@ -653,8 +653,7 @@ Seg reversed(Seg s) {
 }
 
 // Collinear lines become one line over all of them (gaps between them filled).
-bool joinLines(std::vector<AcDbLine*>& lines, std::vector<AcDbObjectId>& gone, int& joined) {
-    bool any = false;
+void joinLines(std::vector<AcDbLine*>& lines, std::vector<AcDbObjectId>& gone, int& joined) {
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!lines[i]) continue;
         AcGePoint3d a = lines[i]->startPoint(), b = lines[i]->endPoint();
@@ -685,13 +684,11 @@ bool joinLines(std::vector<AcDbLine*>& lines, std::vector<AcDbObjectId>& gone, i
             lines[j] = nullptr;
         }
         joined += (int)with.size();
-        any = true;
     }
-    return any;
 }
 
-// Arcs of one circle become one arc from the end of the widest gap between them round to its
-// start, or the whole circle when they leave none.
+// Arcs of one circle become one arc, from the first one's start counter-clockwise over all the
+// others (the gaps between them filled), or the whole circle when they go all round.
 void joinArcs(std::vector<AcDbArc*>& arcs, std::vector<AcDbObjectId>& gone, int& joined) {
     for (size_t i = 0; i < arcs.size(); ++i) {
         if (!arcs[i]) continue;
@@ -701,23 +698,13 @@ void joinArcs(std::vector<AcDbArc*>& arcs, std::vector<AcDbObjectId>& gone, int&
                 std::fabs(arcs[j]->radius() - arcs[i]->radius()) <= tolFor(arcs[i]->radius()) * 10)
                 group.push_back(j);
         if (group.size() < 2) continue;
-        // Covered angle ranges from the first arc's start, in order.
         const double base = arcs[i]->startAngle();
-        std::vector<std::pair<double, double>> spans;
-        for (size_t k : group) {
-            const double s = acge::normalizeAngle(arcs[k]->startAngle() - base);
-            spans.push_back({s, s + arcs[k]->totalAngle()});
-        }
-        std::sort(spans.begin(), spans.end());
-        double reach = spans[0].second, gapStart = 0, gapEnd = 0, widest = 0;
-        for (size_t k = 1; k < spans.size(); ++k) {
-            if (spans[k].first > reach && spans[k].first - reach > widest) widest = spans[k].first - reach, gapStart = reach, gapEnd = spans[k].first;
-            reach = std::max(reach, spans[k].second);
-        }
-        if (acge::k2Pi - reach > widest) widest = acge::k2Pi - reach, gapStart = reach, gapEnd = acge::k2Pi;
+        double reach = 0;
+        for (size_t k : group) reach = std::max(reach, acge::normalizeAngle(arcs[k]->startAngle() - base) + arcs[k]->totalAngle());
+        const bool round = reach >= acge::k2Pi - 1e-9;
         AcDbObjectId keep = arcs[i]->objectId();
         AcDbArc* w = nullptr;
-        if (widest <= 1e-9) {
+        if (round) {
             auto* circle = new AcDbCircle(arcs[i]->center(), AcGeVector3d::kZAxis, arcs[i]->radius());
             circle->setPropertiesFrom(arcs[i]);
             AcDbEntity* old = nullptr;
@@ -728,8 +715,7 @@ void joinArcs(std::vector<AcDbArc*>& arcs, std::vector<AcDbObjectId>& gone, int&
                 delete circle;
             }
         } else if (acdbOpenObject(w, keep, AcDb::kForWrite) == Acad::eOk) {
-            w->setStartAngle(base + gapEnd);
-            w->setEndAngle(base + gapStart);
+            w->setEndAngle(base + reach);
             w->close();
         }
         for (size_t k = 1; k < group.size(); ++k) {
@@ -822,8 +808,10 @@ void joinCommand() {
     acedSSFree(ss);
     std::vector<AcDbObjectId> gone;
     int joined = 0;
-    joinLines(lines, gone, joined);
-    joinArcs(arcs, gone, joined);
+    // Lines alone join along their line, arcs alone round their circle, over the gaps between
+    // them; what else meets end to end becomes a polyline.
+    if (lines.size() == ids.size()) joinLines(lines, gone, joined);
+    if (arcs.size() == ids.size()) joinArcs(arcs, gone, joined);
     for (const auto& id : gone) eraseEntity(id);
     std::vector<AcDbObjectId> left;
     for (const auto& id : ids)

@@ -115,10 +115,15 @@ std::string askNames(const std::string& prompt, bool single) {
     return n;
 }
 
-// Each layer named is changed by `change`, which may refuse with a message for one of them.
+// Each layer named is changed by `change`, which may refuse with a message for one of them;
+// Enter names the layer offered as the default, if any.
 template <class Change>
-void changeLayers(const std::string& prompt, Change change) {
-    std::string list = askNames(prompt, false);
+void changeLayers(const std::string& prompt, Change change, const std::string& offered = "") {
+    char s[1024] = "";
+    const std::string asked = offered.empty() ? prompt : prompt.substr(0, prompt.rfind(':')) + " <" + offered + ">: ";
+    if (acedGetString(1, asked.c_str(), s, sizeof s) != RTNORM) return;
+    std::string list = arxTrim(s);
+    if (list.empty()) list = offered;
     if (list.empty()) return;
     std::vector<AcDbLayerTableRecord*> layers = layersMatching(list);
     if (layers.empty()) ed().print("未找到匹配的图层。\n");
@@ -212,8 +217,10 @@ void layerCommand() {
             }
             AcCmColor colour;
             colour.setColorIndex((Adesk::Int16)index);
+            // The current layer is what a colour is most often given to.
+            auto* cur = AcDbLayerTableRecord::cast(db()->peek(current.handle()));
             changeLayers("\n输入颜色为 " + std::to_string(index) + " 的图层名列表: ",
-                         [&](AcDbLayerTableRecord* r) { r->setColor(colour); });
+                         [&](AcDbLayerTableRecord* r) { r->setColor(colour); }, cur ? cur->name() : "");
         }
     }
 }

@@ -325,10 +325,38 @@ std::vector<Seg> boundarySegments() {
     return segs;
 }
 
+// The loop with pieces that continue one another in one line (or round one circle) made one:
+// where the net was cut at a line that only touches the boundary.
+std::vector<Seg> merged(const std::vector<Seg>& loop) {
+    std::vector<Seg> out;
+    auto continues = [](const Seg& a, const Seg& b) {
+        if (a.arc != b.arc) return false;
+        if (a.arc) return a.c.distanceTo(b.c) <= 1e-9 * std::max(1.0, a.r) && std::fabs(a.r - b.r) <= 1e-9 * std::max(1.0, a.r) &&
+                          (a.sweep > 0) == (b.sweep > 0) && std::fabs(a.sweep + b.sweep) < acge::kPi;
+        const AcGeVector2d u = a.p1 - a.p0, v = b.p1 - b.p0;
+        return std::fabs(u.crossProduct(v)) <= 1e-9 * u.length() * v.length() && u.dotProduct(v) > 0;
+    };
+    for (const Seg& s : loop) {
+        if (!out.empty() && continues(out.back(), s)) {
+            Seg& last = out.back();
+            last = last.arc ? Seg::arcOf(last.c, last.r, last.a0, last.sweep + s.sweep) : Seg::line(last.p0, s.p1);
+            continue;
+        }
+        out.push_back(s);
+    }
+    // The first piece may continue the last one round the loop.
+    if (out.size() > 2 && continues(out.back(), out.front())) {
+        Seg& last = out.back();
+        out.front() = last.arc ? Seg::arcOf(last.c, last.r, last.a0, last.sweep + out.front().sweep) : Seg::line(last.p0, out.front().p1);
+        out.pop_back();
+    }
+    return out;
+}
+
 // A loop as vertices and bulges; an arc of half a circle or more in two halves, as a bulge
 // holds no whole circle.
 void toVertices(const std::vector<Seg>& loop, AcGePoint2dArray& v, AcGeDoubleArray& b) {
-    for (const Seg& s : loop) {
+    for (const Seg& s : merged(loop)) {
         if (s.arc && std::fabs(s.sweep) >= acge::kPi) {
             for (const Seg& half : {piece(s, 0, 0.5), piece(s, 0.5, 1)}) v.push_back(half.p0), b.push_back(half.bulge());
             continue;
