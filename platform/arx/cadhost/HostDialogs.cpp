@@ -1,6 +1,7 @@
 #include "HostDialogs.h"
 
 #include <wx/grid.h>
+#include <wx/spinctrl.h>
 #include <wx/wx.h>
 
 #include <cstdlib>
@@ -84,6 +85,9 @@ public:
         fileRow->Add(m_browse, 0, wxLEFT, 6);
         grid->Add(new wxStaticText(this, wxID_ANY, U("文件名:")), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(fileRow, 1, wxEXPAND);
+        m_dpi = new wxSpinCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 36, 1200, 200);
+        m_dpi->SetName("dpi");
+        row("图片分辨率 (点/英寸):", m_dpi);
 
         // The pen of each colour: its number on its colour, and the width it plots with.
         m_pens = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxSize(-1, 180));
@@ -158,6 +162,7 @@ private:
         m_scale->Enable(!c.fit);
         fill(m_sheet, m_job.styleSheets(), c.styleSheet);
         m_file->ChangeValue(U(c.file.empty() ? m_job.proposedFile() : c.file));
+        m_dpi->SetValue(c.dpi);
         LoadPens();
         EnableFile();
     }
@@ -175,6 +180,7 @@ private:
     void EnableFile() {
         m_file->Enable(m_job.toFile());
         m_browse->Enable(m_job.toFile());
+        m_dpi->Enable(m_job.choice().device == ArxPlotJob::kPngDevice);
     }
     // The controls into the job; false, having said why, for a scale or pen that is none.
     bool Store() {
@@ -204,6 +210,7 @@ private:
             pens[i + 1] = mm;
         }
         c.pens = pens;
+        c.dpi = m_dpi->GetValue();
         const std::string file = S(m_file->GetValue().Strip(wxString::both));
         c.file = file == m_job.proposedFile() ? "" : file;
         return true;
@@ -216,6 +223,7 @@ private:
     wxComboBox* m_scale;
     wxGrid* m_pens;
     wxTextCtrl* m_file;
+    wxSpinCtrl* m_dpi;
     wxButton *m_browse, *m_window;
 };
 

@@ -237,9 +237,12 @@ bool ArxPlotJob::plot(std::string& message) {
         ArxPlotSettings s;
         es = arxPlotSettingsOf(m_db, ps, s, &report);
         if (es == Acad::eOk) {
-            const double k = m_choice.dpi / 72.0;
-            s.widthPx = (int)std::lround(s.widthPx * k), s.heightPx = (int)std::lround(s.heightPx * k);
-            s.unitsPerMm *= k;
+            // The sheet in dots of the resolution asked, from its millimetres.
+            double w = 0, h = 0;
+            ps->getPlotPaperSize(w, h);
+            if (ps->plotRotation() == AcDbPlotSettings::k90degrees || ps->plotRotation() == AcDbPlotSettings::k270degrees) std::swap(w, h);
+            s.unitsPerMm = m_choice.dpi / 25.4;
+            s.widthPx = (int)std::lround(w * s.unitsPerMm), s.heightPx = (int)std::lround(h * s.unitsPerMm);
             es = arxPlotPng(m_db, file, s, &report);
         }
     } else if (m_choice.device == "PDF file") {
@@ -302,6 +305,13 @@ int askAtCommandLine(ArxPlotJob& job) {
     std::string device = c.device;
     if ((rc = chooseFrom("输出设备的名称", job.devices(), device)) != RTNORM) return rc;
     job.setDevice(device);
+    if (c.device == ArxPlotJob::kPngDevice) {
+        int dpi = c.dpi;
+        acedInitGet(RSG_NOZERO | RSG_NONEG, nullptr);
+        rc = acedGetInt(("\n输入图片的分辨率 (点/英寸) <" + std::to_string(c.dpi) + ">: ").c_str(), &dpi);
+        if (rc == RTCAN) return rc;
+        if (rc == RTNORM) c.dpi = std::clamp(dpi, 36, 1200);
+    }
     if ((rc = chooseFrom("图纸尺寸", job.papers(), c.media)) != RTNORM) return rc;
     char kw[32] = "";
     acedInitGet(0, "Portrait Landscape");

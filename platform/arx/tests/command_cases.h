@@ -39,11 +39,14 @@ inline void type(const std::vector<std::string>& lines) {
     ArxEditor::instance().runScript();
 }
 
-// The drawing as its file holds it, but for handles: the writer numbers what the database does
-// not hold (table heads, block ends) from the handle seed, which undo does not take back.
+// The drawing as its file holds it, but for handles and the header: the writer numbers what the
+// database does not hold (table heads, block ends) from the handle seed, which undo does not
+// take back, nor the header's current values a command sets (TEXT's TEXTSIZE).
 inline std::string drawing(AcDbDatabase& db) {
     std::string dxf;
     arxDxfWrite(&db, dxf);
+    const size_t classes = dxf.find("\n  0\nSECTION\n  2\nCLASSES");
+    if (classes != std::string::npos) dxf.erase(0, classes + 1);
     std::istringstream in(dxf);
     std::string out, code, value;
     while (std::getline(in, code) && std::getline(in, value)) {
