@@ -348,10 +348,11 @@ CadFrame::CadFrame(AcDbDatabase* db)
     panel->SetSizer(sizer);
     m_input->Bind(wxEVT_TEXT_ENTER, &CadFrame::OnEnter, this);
     m_input->Bind(wxEVT_KEY_DOWN, &CadFrame::OnKey, this);
-    for (wxWindow* w : std::initializer_list<wxWindow*>{m_canvas, panel, drawing, m_history}) {
+    for (wxWindow* w : std::initializer_list<wxWindow*>{m_canvas, panel, drawing}) {
         w->Bind(wxEVT_KEY_DOWN, &CadFrame::OnKey, this);
         w->Bind(wxEVT_CHAR, &CadFrame::OnDrawingChar, this);
     }
+    m_history->Bind(wxEVT_KEY_DOWN, &CadFrame::OnHistoryKey, this);
     Bind(wxEVT_ACTIVATE, &CadFrame::OnActivate, this);
     Bind(wxEVT_MENU, &CadFrame::OnMenu, this);
     Bind(wxEVT_CLOSE_WINDOW, &CadFrame::OnClose, this);
@@ -620,8 +621,7 @@ void CadFrame::ToggleTextWindow() {
                                           wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
         m_shownInTextWindow = 0;
         // Keys typed there go on to the command line; F2 hides it again; closing only hides it.
-        m_textWindowText->Bind(wxEVT_KEY_DOWN, &CadFrame::OnKey, this);
-        m_textWindowText->Bind(wxEVT_CHAR, &CadFrame::OnDrawingChar, this);
+        m_textWindowText->Bind(wxEVT_KEY_DOWN, &CadFrame::OnHistoryKey, this);
         m_textWindow->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
             if (!e.CanVeto()) return e.Skip();
             m_textWindow->Hide();
@@ -635,11 +635,23 @@ void CadFrame::ToggleTextWindow() {
 }
 
 void CadFrame::OnDrawingChar(wxKeyEvent& e) {
+    if (e.ControlDown() || e.AltDown() || !TypeIntoCommandLine(e.GetKeyCode(), e.GetUnicodeKey())) e.Skip();
+}
+
+// A read-only history makes no characters of its keys: they are taken as they go down. Its own
+// keys (moving through it, Ctrl+C to copy) stay with it.
+void CadFrame::OnHistoryKey(wxKeyEvent& e) {
     const int k = e.GetKeyCode();
-    const wxChar c = e.GetUnicodeKey();
-    if (e.ControlDown() || e.AltDown()) {
-        e.Skip();
-    } else if (k == WXK_RETURN || k == WXK_NUMPAD_ENTER || k == WXK_SPACE) {
+    if (k == WXK_ESCAPE || k == WXK_F2) return OnKey(e);
+    const bool moving = k == WXK_UP || k == WXK_DOWN || k == WXK_LEFT || k == WXK_RIGHT || k == WXK_PAGEUP ||
+                        k == WXK_PAGEDOWN || k == WXK_HOME || k == WXK_END || k == WXK_TAB;
+    wxChar c = e.GetUnicodeKey();
+    if (c >= 'A' && c <= 'Z' && !e.ShiftDown()) c = wxChar(c - 'A' + 'a');
+    if (e.ControlDown() || e.AltDown() || moving || !TypeIntoCommandLine(k, c)) e.Skip();
+}
+
+bool CadFrame::TypeIntoCommandLine(int k, wxChar c) {
+    if (k == WXK_RETURN || k == WXK_NUMPAD_ENTER || k == WXK_SPACE) {
         // Space ends a line as Enter does (in the command line itself only where no text with
         // blanks is asked); on an empty line either runs the last command again.
         std::string line = S(m_input->GetValue());
@@ -657,8 +669,9 @@ void CadFrame::OnDrawingChar(wxKeyEvent& e) {
         m_input->SetFocus();
         m_input->SetInsertionPointEnd();
     } else {
-        e.Skip();
+        return false;
     }
+    return true;
 }
 
 void CadFrame::OnActivate(wxActivateEvent& e) {

@@ -133,6 +133,9 @@ private:
     // Keys typed while the drawing, the command history (docked or in its text window) or the
     // window itself has the focus: to the command line.
     void OnDrawingChar(wxKeyEvent&);
+    void OnHistoryKey(wxKeyEvent&);
+    // A key or character given to the command line; false for one it does not take.
+    bool TypeIntoCommandLine(int keyCode, wxChar c);
     void OnActivate(wxActivateEvent&);
     void OnMenu(wxCommandEvent&);
     void OnClose(wxCloseEvent&);
