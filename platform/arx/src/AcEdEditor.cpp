@@ -15,6 +15,7 @@
 #include "arx/AcHost.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcTextMetrics.h"
+#include "toolbase/Trim.h"
 
 bool arxParsePoint(const std::string& text, const AcGePoint3d& last, AcGePoint3d& out);
 void arxRegisterMenuCommands(AcEdCommandStack* s);
@@ -23,7 +24,6 @@ void arxRegisterSlideCommands(AcEdCommandStack* s);
 namespace {
 
 std::string upper(const std::string& s) { return arxUpper(s); }
-std::string trim(const std::string& s) { return arxTrim(s); }
 
 }  // namespace
 
@@ -217,18 +217,18 @@ bool ArxEditor::nextAnswer(const std::string& prompt, std::string& answer) {
         if (!answer.empty() && answer.back() == '\r') answer.pop_back();
         // "*mouse* x,y": the mouse moves over the point, as the window reports a move, before the
         // answer that follows; what modules track while a prompt waits can be scripted so.
-        const std::string t = trim(answer);
+        const std::string t(toolbase::Trim(answer));
         if (upper(t).rfind("*MOUSE*", 0) != 0) break;
         AcGePoint3d p;
         resbuf cv{};
         int x = 0, y = 0;
-        if (arxParsePoint(trim(t.substr(7)), lastPoint, p) && acedGetVar("CVPORT", &cv) == RTNORM) {
+        if (arxParsePoint(toolbase::Trim(t.substr(7)), lastPoint, p) && acedGetVar("CVPORT", &cv) == RTNORM) {
             const ads_point w = {p.x, p.y, p.z};
             if (acedCoordFromWorldToPixel(cv.resval.rint, w, x, y)) arxPostMouse(kWmMouseMove, x, y);
         }
         print(t + "\n");
     }
-    if (upper(trim(answer)) == "*CANCEL*") m_cancelSeen = true;
+    if (upper(std::string(toolbase::Trim(answer))) == "*CANCEL*") m_cancelSeen = true;
     print(answer + "\n");
     return true;
 }
@@ -259,7 +259,7 @@ bool ArxEditor::runCommand(const std::string& typed) {
         explicit Depth(int& x) : d(x) { ++d; }
         ~Depth() { --d; }
     } depth(m_depth);
-    std::string name = trim(typed);
+    std::string name(toolbase::Trim(typed));
     const AcEdCommand* c = acedRegCmds()->lookupCmd(name.c_str());
     // A command's own name goes before an alias of the same spelling.
     if (!c) {
@@ -268,8 +268,8 @@ bool ArxEditor::runCommand(const std::string& typed) {
     }
     auto reactors = [] { return std::vector<AcEditorReactor*>(acedEditor->reactors()); };
     if (!c) {
-        print("未知命令“" + upper(trim(typed)) + "”。\n");
-        for (auto* r : reactors()) r->unknownCommand(upper(trim(typed)).c_str());
+        print("未知命令“" + upper(std::string(toolbase::Trim(typed))) + "”。\n");
+        for (auto* r : reactors()) r->unknownCommand(upper(std::string(toolbase::Trim(typed))).c_str());
         return false;
     }
     // A transparent command runs inside the active one; others only at the command prompt.
@@ -304,7 +304,7 @@ void ArxEditor::runScript() {
     while (!m_queue.empty()) {
         std::string line = m_queue.front();
         m_queue.pop_front();
-        std::string t = trim(line);
+        std::string t(toolbase::Trim(line));
         if (!m_transcript.empty() && m_transcript.back() != '\n') print("\n");
         if (t.empty() && m_repeatOnEmpty && !m_lastCommand.empty()) t = m_lastCommand;
         print("命令: " + t + "\n");
@@ -909,6 +909,7 @@ void ArxEditor::registerBuiltins() {
     arxRegisterBlockCommands(s);
     arxRegisterHatchCommands(s);
     arxRegisterDimChainCommands(s);
+    arxRegisterDimRadialCommands(s);
     arxRegisterTextCommands(s);
     arxRegisterPlotCommand(s);
 }

@@ -7,21 +7,26 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcHost.h"
+#include "toolbase/Trim.h"
 #include "winapi/Folders.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+std::string tidy(std::string_view s) { return std::string(toolbase::Trim(s)); }
+}  // namespace
+
 std::map<std::string, std::string> arxReadAliases(std::istream& in) {
     std::map<std::string, std::string> out;
     for (std::string line; std::getline(in, line);) {
-        line = arxTrim(line);
+        line = tidy(line);
         if (line.empty() || line[0] == ';') continue;
         size_t comma = line.find(',');
         if (comma == std::string::npos) continue;
-        std::string alias = arxUpper(arxTrim(line.substr(0, comma))), target = arxTrim(line.substr(comma + 1));
+        std::string alias = arxUpper(tidy(line.substr(0, comma))), target = tidy(line.substr(comma + 1));
         // Lines without the star start outside programs in other CAD programs: not here.
         if (alias.empty() || target.size() < 2 || target[0] != '*') continue;
-        target = arxUpper(arxTrim(target.substr(1)));
+        target = arxUpper(tidy(target.substr(1)));
         if (target.empty() || target.find_first_of(" \t;") != std::string::npos) continue;
         out[alias] = target;
     }
@@ -65,7 +70,7 @@ std::string arxAliasCommand(const std::string& typed) {
         readInto(table, user);
         a = {std::move(table), shipped, user, shippedTime, userTime, true};
     }
-    auto it = a.table.find(arxUpper(arxTrim(typed)));
+    auto it = a.table.find(arxUpper(tidy(typed)));
     return it == a.table.end() ? std::string() : it->second;
 }
 

@@ -87,7 +87,7 @@ void blockCommand() {
     while (true) {
         char s[512] = "";
         if (acedGetString(1, "\n输入块名或 [?]: ", s, sizeof s) != RTNORM) return;
-        name = arxTrim(s);
+        name = trimmed(s);
         if (name == "?") {
             listBlocks();
             continue;
@@ -221,7 +221,7 @@ void insertCommand() {
         const std::string def = last.empty() || !blockNamed(last) ? "" : " <" + last + ">";
         int rc = acedGetString(1, ("\n输入块名或 [?]" + def + ": ").c_str(), s, sizeof s);
         if (rc != RTNORM) return;
-        name = arxTrim(s);
+        name = trimmed(s);
         if (name.empty() && !def.empty()) name = last;
         if (name.empty()) return;
         if (name == "?") {

@@ -12,8 +12,12 @@
 #include "arx/AcDbEntities.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
+#include "toolbase/Trim.h"
 
 namespace arxhost {
+
+// What a user typed without the blanks at its ends.
+inline std::string trimmed(std::string_view s) { return std::string(toolbase::Trim(s)); }
 
 inline ArxEditor& ed() { return ArxEditor::instance(); }
 inline AcDbDatabase* db() { return ed().database(); }
@@ -106,6 +110,10 @@ private:
 // A dimension made by a command joins model space in the current style, the current dimension
 // variables that differ from the style's kept as its overrides; the command line tells its text.
 AcDbObjectId arxAddDimension(AcDbDimension* made);
+// Where the dimension line (or arc) goes, with the options every dimension command offers
+// before it: T the text ("<>" in it the measurement), A the text's angle. RTNORM with the place,
+// RTKWORD for one of the command's own keywords (also in `keywords`), anything else to stop.
+int arxPlaceDimension(AcDbDimension* dim, const char* prompt, const char* keywords, AcGePoint3d& place);
 
 // Commands need a drawing: with none open they say so at once, not after their prompts.
 inline std::function<void()> onDrawing(void (*body)()) {

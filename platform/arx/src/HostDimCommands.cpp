@@ -11,6 +11,7 @@
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
 #include "HostCommon.h"
+#include "toolbase/Trim.h"
 
 namespace {
 
@@ -89,11 +90,9 @@ AcDbObjectId arxhost::arxAddDimension(AcDbDimension* made) {
     return id;
 }
 
-namespace {
-
-// The options both commands share before the dimension line's place: the text and its angle.
-// RTNORM with the place, RTKWORD for the caller's own keywords, anything else to stop.
-int placeDimension(AcDbDimension* dim, const char* prompt, const char* keywords, AcGePoint3d& place) {
+// The options the dimension commands share before the dimension line's place: the text and
+// its angle. RTNORM with the place, RTKWORD for the caller's own keywords, anything else to stop.
+int arxhost::arxPlaceDimension(AcDbDimension* dim, const char* prompt, const char* keywords, AcGePoint3d& place) {
     while (true) {
         acedInitGet(RSG_NONULL, keywords);
         ads_point p;
@@ -127,6 +126,8 @@ int placeDimension(AcDbDimension* dim, const char* prompt, const char* keywords,
     }
 }
 
+namespace {
+
 void dimLinearCommand() {
     AcGePoint3d x1, x2;
     if (!origins(x1, x2)) return;
@@ -137,7 +138,7 @@ void dimLinearCommand() {
     while (true) {
         const char* prompt = fixed ? "\n指定尺寸线位置或 [文字(T)/角度(A)]: "
                                    : "\n指定尺寸线位置或 [文字(T)/角度(A)/水平(H)/垂直(V)/旋转(R)]: ";
-        int rc = placeDimension(dim.get(), prompt, fixed ? "Text Angle" : "Text Angle Horizontal Vertical Rotated", place);
+        int rc = arxhost::arxPlaceDimension(dim.get(), prompt, fixed ? "Text Angle" : "Text Angle Horizontal Vertical Rotated", place);
         if (rc == RTNORM) break;
         if (rc != RTKWORD) return;
         std::string kw = keyword();
@@ -172,7 +173,7 @@ void dimAlignedCommand() {
     }
     auto dim = std::make_unique<AcDbAlignedDimension>(x1, x2, x2, nullptr, db()->dimstyle());
     AcGePoint3d place;
-    if (placeDimension(dim.get(), "\n指定尺寸线位置或 [文字(T)/角度(A)]: ", "Text Angle", place) != RTNORM) return;
+    if (arxhost::arxPlaceDimension(dim.get(), "\n指定尺寸线位置或 [文字(T)/角度(A)]: ", "Text Angle", place) != RTNORM) return;
     dim->setDimLinePoint(place);
     arxhost::arxAddDimension(dim.release());
 }
@@ -213,7 +214,7 @@ void saveStyle() {
     while (n.empty()) {
         char name[256];
         if (acedGetString(1, "\n输入新标注样式名或 [?]: ", name, sizeof name) != RTNORM) return;
-        n = arxTrim(name);
+        n = toolbase::Trim(name);
         if (n == "?") listStyles(), n.clear();
     }
     AcDbDimStyleTable* t = styles(AcDb::kForWrite);
@@ -257,7 +258,7 @@ void restoreStyle() {
         char name[256];
         int rc = acedGetString(1, ("\n输入要恢复的标注样式名或 [?] <" + current + ">: ").c_str(), name, sizeof name);
         if (rc != RTNORM && rc != RTNONE) return;
-        n = rc == RTNONE ? "" : arxTrim(name);
+        n = rc == RTNONE ? "" : toolbase::Trim(name);
         if (n != "?") break;
         listStyles();
     }

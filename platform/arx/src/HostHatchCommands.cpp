@@ -389,7 +389,7 @@ bool askPattern(Pattern& p) {
         char s[256] = "";
         int rc = acedGetString(0, ("\n输入图案名或 [?/实体(S)] <" + p.name + ">: ").c_str(), s, sizeof s);
         if (rc != RTNORM) return false;
-        std::string n = arxUpper(arxTrim(s));
+        std::string n = arxUpper(trimmed(s));
         if (n == "?") {
             std::string list = "图案:\n  SOLID\n";
             for (const std::string& name : arxHatchPatternNames()) list += "  " + name + "\n";

@@ -118,11 +118,11 @@ std::string ArxPlotJob::scaleText(double paperMm, double units) {
 }
 
 bool ArxPlotJob::parseScale(const std::string& text, double& paperMm, double& units) {
-    const std::string t = arxTrim(text);
+    const std::string t = trimmed(text);
     const size_t sep = t.find_first_of(":=");
     if (sep == std::string::npos) return false;
     char* end = nullptr;
-    const std::string a = arxTrim(t.substr(0, sep)), b = arxTrim(t.substr(sep + 1));
+    const std::string a = trimmed(t.substr(0, sep)), b = trimmed(t.substr(sep + 1));
     const double x = std::strtod(a.c_str(), &end);
     if (a.empty() || *end) return false;
     const double y = std::strtod(b.c_str(), &end);
@@ -270,7 +270,7 @@ int chooseFrom(const std::string& what, const std::vector<std::string>& list, st
         char s[1024] = "";
         int rc = acedGetString(1, ("\n输入" + what + "或 [?] <" + value + ">: ").c_str(), s, sizeof s);
         if (rc != RTNORM) return rc;
-        const std::string t = arxTrim(s);
+        const std::string t = trimmed(s);
         if (t.empty()) return RTNORM;
         if (t == "?") {
             std::string shown;
@@ -334,7 +334,7 @@ int askAtCommandLine(ArxPlotJob& job) {
         acedInitGet(0, "Fit");
         rc = acedGetString(0, ("\n输入打印比例 (打印的毫米:图形单位) 或 [布满(F)] <" + shown + ">: ").c_str(), s, sizeof s);
         if (rc != RTNORM) return rc;
-        const std::string t = arxUpper(arxTrim(s));
+        const std::string t = arxUpper(trimmed(s));
         if (t.empty()) break;
         if (t == "F" || t == "FIT") {
             c.fit = true;
@@ -354,7 +354,7 @@ int askAtCommandLine(ArxPlotJob& job) {
         const std::string shown = c.pens.empty() ? "无" : arxPenWeightsText(c.pens);
         rc = acedGetString(1, ("\n输入按颜色的笔宽 (颜色号=毫米, 以空格分隔; . 为无) <" + shown + ">: ").c_str(), s, sizeof s);
         if (rc != RTNORM) return rc;
-        const std::string t = arxTrim(s);
+        const std::string t = trimmed(s);
         if (t.empty()) break;
         if (t == ".") {
             c.pens.clear();
@@ -368,7 +368,7 @@ int askAtCommandLine(ArxPlotJob& job) {
         const std::string proposed = c.file.empty() ? job.proposedFile() : c.file;
         rc = acedGetString(1, ("\n输入文件名 <" + proposed + ">: ").c_str(), s, sizeof s);
         if (rc != RTNORM) return rc;
-        c.file = arxTrim(s).empty() ? proposed : arxTrim(s);
+        c.file = trimmed(s).empty() ? proposed : trimmed(s);
     }
     acedInitGet(0, "Yes No");
     rc = acedGetKword("\n是否继续打印? [是(Y)/否(N)] <是>: ", kw, sizeof kw);

@@ -59,7 +59,7 @@ void chooseStyle() {
         char s[256] = "";
         int rc = acedGetString(1, ("\n输入样式名或 [?] <" + current + ">: ").c_str(), s, sizeof s);
         if (rc != RTNORM) return;
-        const std::string n = arxTrim(s);
+        const std::string n = trimmed(s);
         if (n.empty()) return;
         if (n == "?") {
             std::string list = "文字样式:\n";

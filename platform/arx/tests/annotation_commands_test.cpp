@@ -62,6 +62,56 @@ TEST(AnnotationCommands, DimensionChains) {
     });
 }
 
+TEST(AnnotationCommands, RadiusDiameterAndAngles) {
+    cases::run({
+        // The dimension line from the centre through the place meets the circle at (10, 0).
+        {"DIMRADIUS of a circle",
+         {"CIRCLE", "0,0", "10"},
+         {"DIMRADIUS", "10,0", "20,0"},
+         {"type=4 m=10.0000 defpoint=(0.0000,0.0000) defpoint4=(10.0000,0.0000)"}},
+        // Placed below: the chord point is the circle's lowest, the far one its highest.
+        {"DIMDIAMETER of a circle",
+         {"CIRCLE", "0,0", "10"},
+         {"DIMDIAMETER", "0,10", "0,-15"},
+         {"type=3 m=20.0000 defpoint=(0.0000,10.0000) defpoint4=(0.0000,-10.0000)"}},
+        // The quarter arc about (200, 0): 90° from its start (210, 0) to its end (200, 10).
+        {"DIMANGULAR of an arc",
+         {"ARC", "C", "200,0", "210,0", "200,10"},
+         {"DIMANGULAR", "207.0711,7.0711", "215,15"},
+         {"type=5 m=90.0000 defpoint=(215.0000,15.0000) defpoint2=(210.0000,0.0000) defpoint3=(200.0000,10.0000) defpoint4=(200.0000,0.0000)"}},
+        {"DIMANGULAR at a vertex by three points",
+         {},
+         {"DIMANGULAR", "", "0,0", "10,0", "0,10", "5,5"},
+         {"type=5 m=90.0000 defpoint=(5.0000,5.0000) defpoint2=(10.0000,0.0000) defpoint3=(0.0000,10.0000) defpoint4=(0.0000,0.0000)"}},
+        // At the circle's centre from the point picked on it (its right) to a point above.
+        {"DIMANGULAR of a circle between two points",
+         {"CIRCLE", "0,0", "10"},
+         {"DIMANGULAR", "10,0", "0,20", "15,15"},
+         {"type=5 m=90.0000", "defpoint2=(10.0000,0.0000) defpoint3=(0.0000,20.0000) defpoint4=(0.0000,0.0000)"}},
+        {"DIMANGULAR between two lines",
+         {"LINE", "0,0", "100,0", "", "LINE", "0,0", "0,100", ""},
+         {"DIMANGULAR", "50,0", "0,50", "30,30"},
+         {"type=2", "defpoint2=(0.0000,0.0000) defpoint3=(100.0000,0.0000)", "defpoint5=(30.0000,30.0000)"}},
+    });
+}
+
+// The angle between two lines is the one the arc point lies in: for the axes and an arc point
+// in the first quadrant, the quarter between them, shown in degrees.
+TEST(AnnotationCommands, AngleBetweenTwoLinesIsTheOneTheArcLiesIn) {
+    AcDbDatabase db;
+    ArxEditor& ed = ArxEditor::instance();
+    ed.setDatabase(&db);
+    cases::type({"LINE", "0,0", "100,0", "", "LINE", "0,0", "0,100", "", "DIMANGULAR", "50,0", "0,50", "30,30"});
+    auto* ms = AcDbBlockTableRecord::cast(db.peek(db.modelSpaceId().handle()));
+    auto* dim = AcDb2LineAngularDimension::cast(db.peek(ms->entityIds().back().handle()));
+    ASSERT_NE(dim, nullptr) << ed.transcript();
+    double v = 0;
+    ASSERT_EQ(dim->measurement(v), Acad::eOk);
+    EXPECT_NEAR(v, acge::kPi / 2, 1e-12);
+    EXPECT_EQ(dim->formattedMeasurement(), "90%%d");
+    ed.setDatabase(nullptr);
+}
+
 TEST(AnnotationCommands, TextsAndTheirEdits) {
     cases::run({
         {"TEXT by its middle, turned 30°",

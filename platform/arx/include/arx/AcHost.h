@@ -59,6 +59,8 @@ void arxRegisterDrawingCommands(AcEdCommandStack* s);
 void arxRegisterDimensionCommands(AcEdCommandStack* s);
 // DIMCONTINUE and DIMBASELINE.
 void arxRegisterDimChainCommands(AcEdCommandStack* s);
+// DIMRADIUS, DIMDIAMETER and DIMANGULAR.
+void arxRegisterDimRadialCommands(AcEdCommandStack* s);
 // SHADEMODE (2D wireframe or flat shading) and SHADE; the window fills regions while the mode
 // is flat (SHADEMODE 1).
 void arxRegisterShadeCommands(AcEdCommandStack* s);

@@ -2,7 +2,6 @@
 # entity in a fixed form (numbers to four places), so that tests can look for the lines their
 # commands should have made. Each file's lines follow a line "== <file>"; then "errors N" from
 # ezdxf's audit.
-import math
 import sys
 
 import ezdxf
@@ -52,7 +51,8 @@ def entity(e):
         return s
     if t == "DIMENSION":
         kind = e.dimtype & 7
-        s = "DIMENSION %s type=%d m=%s" % (layer, kind, n(e.get_measurement() if kind != 2 and kind != 5 else math.degrees(e.get_measurement())))
+        # Angles come in degrees.
+        s = "DIMENSION %s type=%d m=%s" % (layer, kind, n(e.get_measurement()))
         for name in ("defpoint", "defpoint2", "defpoint3", "defpoint4", "defpoint5"):
             if e.dxf.hasattr(name):
                 s += " %s=%s" % (name, p(e.dxf.get(name)))
