@@ -257,10 +257,8 @@ AcDbObjectId arxAppendToModelSpace(AcDbEntity* e, bool defaults) {
     return id;
 }
 
-std::vector<AcDbObjectId> arxSelectObjects() {
-    ads_name ss;
+std::vector<AcDbObjectId> arxTakeSelection(ads_name ss) {
     std::vector<AcDbObjectId> ids;
-    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, ss) != RTNORM) return ids;
     Adesk::Int32 n = 0;
     acedSSLength(ss, &n);
     for (Adesk::Int32 i = 0; i < n; ++i) {
@@ -270,6 +268,18 @@ std::vector<AcDbObjectId> arxSelectObjects() {
     }
     acedSSFree(ss);
     return ids;
+}
+
+std::vector<AcDbObjectId> arxSelectObjects(const char* selectPrompt, const char* removePrompt) {
+    ads_name ss;
+    const ACHAR* prompts[2] = {selectPrompt, removePrompt};
+    const int rc = selectPrompt ? acedSSGet(":$", prompts, nullptr, nullptr, ss) : acedSSGet(nullptr, nullptr, nullptr, nullptr, ss);
+    return rc == RTNORM ? arxTakeSelection(ss) : std::vector<AcDbObjectId>{};
+}
+
+std::vector<AcDbObjectId> arxAllObjects() {
+    ads_name all;
+    return acedSSGet("X", nullptr, nullptr, nullptr, all) == RTNORM ? arxTakeSelection(all) : std::vector<AcDbObjectId>{};
 }
 
 void arxRegisterDrawingCommands(AcEdCommandStack* s) {

@@ -22,22 +22,6 @@ double tolFor(double size) { return kTol * std::max(1.0, size); }
 
 AcGePoint3d at(const AcGePoint2d& p, double z) { return {p.x, p.y, z}; }
 
-// The entities of model space that can serve as edges, for a command given none.
-std::vector<AcDbObjectId> everything() {
-    std::vector<AcDbObjectId> ids;
-    ads_name all;
-    if (acedSSGet("X", nullptr, nullptr, nullptr, all) != RTNORM) return ids;
-    Adesk::Int32 n = 0;
-    acedSSLength(all, &n);
-    for (Adesk::Int32 i = 0; i < n; ++i) {
-        ads_name en;
-        AcDbObjectId id;
-        if (acedSSName(all, i, en) == RTNORM && acdbGetObjectId(id, en) == Acad::eOk) ids.push_back(id);
-    }
-    acedSSFree(all);
-    return ids;
-}
-
 // ---- EXTEND ----
 
 // How far past the segment's end (or its start) the point lies along its extension, the line
@@ -94,7 +78,7 @@ void extendCommand() {
     ed().print("当前设置: 投影=UCS, 边=无\n选择边界的边...\n");
     std::vector<AcDbObjectId> edges = arxSelectObjects();
     // None chosen: every object of the drawing is an edge.
-    if (edges.empty()) edges = everything();
+    if (edges.empty()) edges = arxAllObjects();
     SubSteps steps;
     while (true) {
         acedInitGet(0, "Undo");
@@ -789,23 +773,14 @@ void joinChains(const std::vector<AcDbObjectId>& ids, std::vector<AcDbObjectId>&
 }
 
 void joinCommand() {
-    const ACHAR* prompts[2] = {"\n选择源对象或要一次合并的多个对象: ", "\n删除对象: "};
-    ads_name ss;
-    if (acedSSGet(":$", prompts, nullptr, nullptr, ss) != RTNORM) return;
-    Adesk::Int32 n = 0;
-    acedSSLength(ss, &n);
-    std::vector<AcDbObjectId> ids;
+    const std::vector<AcDbObjectId> ids = arxSelectObjects("\n选择源对象或要一次合并的多个对象: ", "\n删除对象: ");
     std::vector<AcDbLine*> lines;
     std::vector<AcDbArc*> arcs;
-    for (Adesk::Int32 i = 0; i < n; ++i) {
-        ads_name en;
-        AcDbObjectId id;
-        if (acedSSName(ss, i, en) != RTNORM || acdbGetObjectId(id, en) != Acad::eOk) continue;
-        ids.push_back(id);
+    for (const auto& id : ids) {
         if (auto* l = AcDbLine::cast(peekEntity(id))) lines.push_back(l);
         if (auto* a = AcDbArc::cast(peekEntity(id))) arcs.push_back(a);
     }
-    acedSSFree(ss);
+    if (ids.empty()) return;
     std::vector<AcDbObjectId> gone;
     int joined = 0;
     // Lines alone join along their line, arcs alone round their circle, over the gaps between

@@ -430,20 +430,8 @@ bool trimmed(const AcDbCurve* c, const std::vector<AcDbEntity*>& edges, const Ac
 void trimCommand() {
     ed().print("选择剪切边...\n");
     std::vector<AcDbObjectId> edgeIds = arxSelectObjects();
-    if (edgeIds.empty()) {
-        // None chosen: every object of the drawing cuts.
-        ads_name all;
-        if (acedSSGet("X", nullptr, nullptr, nullptr, all) == RTNORM) {
-            Adesk::Int32 n = 0;
-            acedSSLength(all, &n);
-            for (Adesk::Int32 i = 0; i < n; ++i) {
-                ads_name en;
-                AcDbObjectId id;
-                if (acedSSName(all, i, en) == RTNORM && acdbGetObjectId(id, en) == Acad::eOk) edgeIds.push_back(id);
-            }
-            acedSSFree(all);
-        }
-    }
+    // None chosen: every object of the drawing cuts.
+    if (edgeIds.empty()) edgeIds = arxAllObjects();
     // Each trim is a step of its own inside the command: Undo takes back the last.
     std::vector<std::pair<std::vector<AcDbObjectId>, AcDbObjectId>> steps;  // pieces made, curve erased
     while (true) {

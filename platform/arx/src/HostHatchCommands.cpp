@@ -308,20 +308,12 @@ private:
 // What bounds a hatch: the curves and blocks shown, not texts, dimensions or other hatches.
 std::vector<Seg> boundarySegments() {
     std::vector<Seg> segs;
-    ads_name all;
-    if (acedSSGet("X", nullptr, nullptr, nullptr, all) != RTNORM) return segs;
-    Adesk::Int32 n = 0;
-    acedSSLength(all, &n);
-    for (Adesk::Int32 i = 0; i < n; ++i) {
-        ads_name en;
-        AcDbObjectId id;
-        if (acedSSName(all, i, en) != RTNORM || acdbGetObjectId(id, en) != Acad::eOk) continue;
+    for (const auto& id : arxAllObjects()) {
         const AcDbEntity* e = peekEntity(id);
         if (!e || AcDbText::cast(e) || AcDbMText::cast(e) || AcDbDimension::cast(e) || AcDbHatch::cast(e) || AcDbPoint::cast(e))
             continue;
         e->segments(segs);
     }
-    acedSSFree(all);
     return segs;
 }
 

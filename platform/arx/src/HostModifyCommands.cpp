@@ -82,6 +82,15 @@ void copyCommand() {
     });
 }
 
+// P at a reference's "new" prompt: the new angle or length given by two points.
+bool twoPoints(AcGeVector3d& between) {
+    ads_point p1, p2;
+    if (acedGetPoint(nullptr, "\n指定第一点: ", p1) != RTNORM) return false;
+    if (acedGetPoint(p1, "\n指定第二点: ", p2) != RTNORM) return false;
+    between = P(p2) - P(p1);
+    return true;
+}
+
 std::string angleDefault(double radians) { return " <" + shortNum(radians * 180 / acge::kPi) + ">"; }
 
 // ---- ROTATE ----
@@ -110,11 +119,10 @@ void rotateCommand() {
             if (rc != RTNORM && rc != RTNONE) return;
             acedInitGet(0, "Points");
             rc = acedGetAngle(base, "\n指定新角度或 [点(P)] <0>: ", &to);
+            AcGeVector3d v;
             if (rc == RTKWORD) {
-                ads_point p1, p2;
-                if (acedGetPoint(nullptr, "\n指定第一点: ", p1) != RTNORM) return;
-                if (acedGetPoint(p1, "\n指定第二点: ", p2) != RTNORM) return;
-                to = std::atan2(p2[1] - p1[1], p2[0] - p1[0]);
+                if (!twoPoints(v)) return;
+                to = std::atan2(v.y, v.x);
             } else if (rc != RTNORM && rc != RTNONE) {
                 return;
             }
@@ -154,11 +162,10 @@ void scaleCommand() {
             if (rc != RTNORM && rc != RTNONE) return;
             acedInitGet(RSG_NOZERO | RSG_NONEG | RSG_NONULL, "Points");
             rc = acedGetDist(base, "\n指定新的长度或 [点(P)]: ", &to);
+            AcGeVector3d v;
             if (rc == RTKWORD) {
-                ads_point p1, p2;
-                if (acedGetPoint(nullptr, "\n指定第一点: ", p1) != RTNORM) return;
-                if (acedGetPoint(p1, "\n指定第二点: ", p2) != RTNORM) return;
-                to = P(p1).distanceTo(P(p2));
+                if (!twoPoints(v)) return;
+                to = v.length();
                 if (to <= 0) return ed().print("两点重合, 不能缩放。\n");
             } else if (rc != RTNORM) {
                 return;
@@ -472,22 +479,13 @@ void matchPropCommand() {
     while ((rc = pickEntity("\n选择源对象: ", sourceId, at)) != RTNORM)
         if (rc == RTCAN || enterAnswered()) return;
     ed().print("当前活动设置:  颜色 图层 线型 线型比例 线宽 文字 标注 填充图案\n");
-    const ACHAR* prompts[2] = {"\n选择目标对象: ", "\n删除目标对象: "};
-    ads_name ss;
-    if (acedSSGet(":$", prompts, nullptr, nullptr, ss) != RTNORM) return;
-    Adesk::Int32 n = 0;
-    acedSSLength(ss, &n);
-    std::unique_ptr<AcDbEntity> source(AcDbEntity::cast(peekEntity(sourceId) ? peekEntity(sourceId)->clone() : nullptr));
-    for (Adesk::Int32 i = 0; source && i < n; ++i) {
-        ads_name en;
-        AcDbObjectId id;
+    std::unique_ptr<AcDbEntity> source(AcDbEntity::cast(peekEntity(sourceId)->clone()));
+    for (const auto& id : arxSelectObjects("\n选择目标对象: ", "\n删除目标对象: ")) {
         AcDbEntity* e = nullptr;
-        if (acedSSName(ss, i, en) != RTNORM || acdbGetObjectId(id, en) != Acad::eOk || id == sourceId) continue;
-        if (acdbOpenAcDbEntity(e, id, AcDb::kForWrite) != Acad::eOk) continue;
+        if (id == sourceId || acdbOpenAcDbEntity(e, id, AcDb::kForWrite) != Acad::eOk) continue;
         matchProperties(source.get(), e);
         e->close();
     }
-    acedSSFree(ss);
 }
 
 }  // namespace

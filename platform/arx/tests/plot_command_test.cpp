@@ -33,17 +33,6 @@ struct OwnSettings {
     ~OwnSettings() { arxSetAppProfile(nullptr); }
 };
 
-std::string pageSize(const std::string& pdf) {
-    std::FILE* p = popen(("pdfinfo '" + pdf + "' 2>/dev/null | sed -n 's/^Page size: *\\([0-9.]* x [0-9.]*\\) pts.*/\\1/p'").c_str(), "r");
-    char buf[128] = {0};
-    std::string out;
-    if (p) {
-        if (std::fgets(buf, sizeof buf, p)) out = buf;
-        pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
 
 // The dark pixels of a picture's row and column through a point.
 struct Picture {
@@ -151,7 +140,7 @@ TEST_F(PlotCommand, ToAPdfAndToAPrinter) {
     plot({"Model", "PDF file", "A4", "P", "L", "F", "monochrome.ctb", "", pdf});
     ASSERT_TRUE(fs::exists(pdf)) << ArxEditor::instance().transcript();
     if (std::system("pdfinfo -v > /dev/null 2>&1") == 0) {
-        EXPECT_EQ(pageSize(pdf), "595 x 842");
+        EXPECT_EQ(pdfPageSize(pdf), "595 x 842");
     }
     if (!arxtest::CupsServer::skip().empty()) GTEST_SKIP() << arxtest::CupsServer::skip();
     acdbHostApplicationServices()->plotSettingsValidator()->refreshLists(nullptr);

@@ -102,5 +102,10 @@ bool arxProvideUserAliasFile(std::string* error = nullptr);
 // colour and line type, copies (defaults off) keep their own. The entity belongs to the drawing
 // after the call; the null id when it was refused (and deleted).
 AcDbObjectId arxAppendToModelSpace(AcDbEntity* e, bool defaults = true);
-// The objects chosen at the selection prompt; none after Enter or Escape.
-std::vector<AcDbObjectId> arxSelectObjects();
+// The objects chosen at the selection prompt; none after Enter or Escape. With prompts of its
+// own ("选择目标对象:" and the one while removing) when they are given.
+std::vector<AcDbObjectId> arxSelectObjects(const char* selectPrompt = nullptr, const char* removePrompt = nullptr);
+// The objects of a selection set, which is freed.
+std::vector<AcDbObjectId> arxTakeSelection(ads_name ss);
+// Every object of model space a selection can take (what ALL selects).
+std::vector<AcDbObjectId> arxAllObjects();

@@ -9,14 +9,12 @@
 #include <wx/choice.h>
 #include <wx/splitter.h>
 
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CadWindow.h"
+#include "cad_window_keys.h"
 #include "arx/AcAp.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcEd.h"
@@ -29,35 +27,10 @@ using lumora::testing::WaitFor;
 
 constexpr int kHang = 60000;
 
-Display* display() { return static_cast<Display*>(wxGetDisplay()); }
-
-void Key(KeySym k) {
-    const KeyCode code = XKeysymToKeycode(display(), k);
-    XTestFakeKeyEvent(display(), code, True, 0);
-    XTestFakeKeyEvent(display(), code, False, 0);
-    XFlush(display());
-}
-
-void TypeKeys(const std::string& keys) {
-    for (char c : keys) Key(c == '\n' ? XK_Return : c == ' ' ? XK_space : static_cast<KeySym>(c));
-}
-
-bool g_done = false;
-
-// Lines submitted on the command line from the event loop, each as if typed and ended with Enter.
-void Type(CadFrame* f, const std::vector<std::string>& lines) {
-    g_done = false;
-    for (const auto& l : lines)
-        f->CallAfter([f, l] {
-            f->Input()->ChangeValue(wxString::FromUTF8(l.c_str()));
-            wxCommandEvent e(wxEVT_TEXT_ENTER, f->Input()->GetId());
-            e.SetEventObject(f->Input());
-            f->Input()->ProcessWindowEvent(e);
-        });
-    f->CallAfter([] { g_done = true; });
-}
-
-bool Idle() { return g_done && !ArxEditor::instance().busy() && ArxEditor::instance().pendingAnswers() == 0; }
+using cadkeys::Idle;
+using cadkeys::Key;
+using cadkeys::Type;
+using cadkeys::TypeKeys;
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
