@@ -107,6 +107,23 @@ private:
     int m_open = 0;
 };
 
+// The pick of a command that works on object after object: RTNORM with the object, RTNONE for
+// Enter, RTCAN for Escape; its Undo keyword takes back the last step (saying `nothingToUndo`
+// when there is none) and a pick on empty space asks again.
+inline int pickOrUndo(const char* prompt, SubSteps& steps, const char* nothingToUndo, AcDbObjectId& id, AcGePoint3d& at) {
+    while (true) {
+        acedInitGet(0, "Undo");
+        const int rc = pickEntity(prompt, id, at);
+        if (rc == RTKWORD) {
+            if (!steps.undo()) ed().print(nothingToUndo);
+        } else if (rc == RTNORM || rc == RTCAN) {
+            return rc;
+        } else if (enterAnswered()) {
+            return RTNONE;
+        }
+    }
+}
+
 // A dimension made by a command joins model space in the current style, the current dimension
 // variables that differ from the style's kept as its overrides; the command line tells its text.
 AcDbObjectId arxAddDimension(AcDbDimension* made);

@@ -81,19 +81,9 @@ void extendCommand() {
     if (edges.empty()) edges = arxAllObjects();
     SubSteps steps;
     while (true) {
-        acedInitGet(0, "Undo");
         AcDbObjectId id;
         AcGePoint3d pick;
-        int rc = pickEntity("\n选择要延伸的对象，或 [放弃(U)]: ", id, pick);
-        if (rc == RTKWORD) {
-            if (!steps.undo()) ed().print("没有可放弃的延伸。\n");
-            continue;
-        }
-        if (rc == RTCAN) return;
-        if (rc != RTNORM) {
-            if (enterAnswered()) return;
-            continue;
-        }
+        if (pickOrUndo("\n选择要延伸的对象，或 [放弃(U)]: ", steps, "没有可放弃的延伸。\n", id, pick) != RTNORM) return;
         auto* c = AcDbCurve::cast(peekEntity(id));
         bool atStart = false;
         Seg end;

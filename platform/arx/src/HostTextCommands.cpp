@@ -247,21 +247,11 @@ int editObject(const AcDbObjectId& id) {
 void ddeditCommand() {
     SubSteps steps;
     while (true) {
-        acedInitGet(0, "Undo");
         AcDbObjectId id;
         AcGePoint3d at;
-        int rc = pickEntity("\n选择注释对象或 [放弃(U)]: ", id, at);
-        if (rc == RTKWORD) {
-            if (!steps.undo()) ed().print("没有可放弃的修改。\n");
-            continue;
-        }
-        if (rc == RTCAN) return;
-        if (rc != RTNORM) {
-            if (enterAnswered()) return;
-            continue;
-        }
+        if (pickOrUndo("\n选择注释对象或 [放弃(U)]: ", steps, "没有可放弃的修改。\n", id, at) != RTNORM) return;
         steps.begin();
-        rc = editObject(id);
+        const int rc = editObject(id);
         if (rc != RTNORM) steps.undo();
         if (rc == RTCAN) return;
     }
