@@ -348,7 +348,39 @@ struct CornerCommand {
     CutOf cut;
     // Its own keywords at the first prompt (distances, radius, method): true when handled.
     std::function<bool(const std::string&)> option;
+    // What it makes of two parallel lines; false where it makes nothing.
+    std::function<bool(const Straight&, const AcGePoint3d&, const Straight&)> parallel = {};
 };
+
+// Two parallel lines filleted: a half circle from the first line's end nearer its pick to the
+// second line, whose end is brought level with it, as CAD programs fillet them whatever the radius.
+bool filletParallel(const Straight& s1, const AcGePoint3d& pick1, const Straight& s2, bool trim) {
+    if (s1.polyline || s2.polyline) return false;
+    const AcGePoint3d end = pick1.distanceTo(s1.a) < pick1.distanceTo(s1.b) ? s1.a : s1.b;
+    const AcGePoint3d other = end == s1.a ? s1.b : s1.a;
+    const AcGeVector3d along = (end - other).normal();
+    // The second line's point level with the first line's end.
+    const AcGeVector3d d2 = (s2.b - s2.a).normal();
+    const AcGePoint3d level = s2.a + d2 * (end - s2.a).dotProduct(d2);
+    const double gap = end.distanceTo(level);
+    if (gap <= tolFor(gap) || std::fabs((level - end).dotProduct(along)) > tolFor(gap)) return false;
+    if (trim) {
+        AcDbLine* l = nullptr;
+        if (acdbOpenObject(l, s2.id, AcDb::kForWrite) != Acad::eOk) return false;
+        // Its end on the side the first line's end points to moves level with it.
+        const bool startMoves = (l->startPoint() - level).dotProduct(along) > (l->endPoint() - level).dotProduct(along);
+        startMoves ? l->setStartPoint(level) : l->setEndPoint(level);
+        l->close();
+    }
+    // The half circle bulging out past the lines' ends.
+    const AcGePoint3d centre = end + (level - end) / 2;
+    const double a = std::atan2(end.y - centre.y, end.x - centre.x);
+    const double turn = (level - end).crossProduct(along).z;
+    auto* arc = turn < 0 ? new AcDbArc(centre, gap / 2, a, a + acge::kPi) : new AcDbArc(centre, gap / 2, a - acge::kPi, a);
+    if (AcDbEntity* like = peekEntity(s1.id)) arc->setPropertiesFrom(like);
+    arxAppendToModelSpace(arc, false);
+    return true;
+}
 
 void runCorner(const CornerCommand& cmd) {
     SubSteps steps;
@@ -413,7 +445,11 @@ void runCorner(const CornerCommand& cmd) {
         Corner c;
         Cut cut;
         if (!cornerOf(s1, pick1, s2, pick2, c)) {
-            ed().print("直线平行, 无法" + std::string(cmd.what) + "。\n");
+            steps.begin();
+            if (!cmd.parallel || !cmd.parallel(s1, pick1, s2)) {
+                steps.undo();
+                ed().print("直线平行, 无法" + std::string(cmd.what) + "。\n");
+            }
         } else if (!cmd.cut(c, cut)) {
             ed().print(std::string(cmd.what) + "太大, 无法" + cmd.what + "。\n");
         } else {
@@ -454,6 +490,9 @@ void filletCommand() {
                           if (rc == RTCAN) return false;
                           if (rc == RTNORM) radius = r;
                           return true;
+                      },
+                      [](const Straight& s1, const AcGePoint3d& pick1, const Straight& s2) {
+                          return filletParallel(s1, pick1, s2, trim);
                       }};
     runCorner(cmd);
 }

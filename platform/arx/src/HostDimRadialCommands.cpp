@@ -82,6 +82,12 @@ void dimDiameterCommand() { radiusOrDiameter(true); }
 
 // ---- DIMANGULAR ----
 
+// Two points seen from a vertex in one direction make no angle.
+bool oneDirection(const AcGePoint3d& vertex, const AcGePoint3d& a, const AcGePoint3d& b) {
+    const AcGeVector3d u = a - vertex, v = b - vertex;
+    return std::fabs(u.x * v.y - u.y * v.x) <= 1e-12 * u.length() * v.length() && u.dotProduct(v) > 0;
+}
+
 int askPoint(const char* prompt, const AcGePoint3d* base, AcGePoint3d& p) {
     ads_point b, q;
     if (base) put(b, *base);
@@ -105,6 +111,7 @@ void dimAngularCommand() {
             if (askPoint("\n指定角的第一个端点: ", &vertex, p1) != RTNORM) return;
             if (askPoint("\n指定角的第二个端点: ", &vertex, p2) != RTNORM) return;
             if (p1.isEqualTo(vertex) || p2.isEqualTo(vertex)) return ed().print("端点不能与顶点重合。\n");
+            if (oneDirection(vertex, p1, p2)) return ed().print("两个端点在顶点的同一方向上, 没有角度。\n");
             dim = std::make_unique<AcDb3PointAngularDimension>(vertex, p1, p2, p1 + (p2 - p1) / 2, nullptr, db()->dimstyle());
             break;
         }
@@ -122,6 +129,7 @@ void dimAngularCommand() {
             AcGePoint3d first = c->center() + (at - c->center()).normal() * c->radius(), second;
             if (askPoint("\n指定角的第二个端点: ", &first, second) != RTNORM) return;
             if (second.isEqualTo(c->center())) return ed().print("端点不能与圆心重合。\n");
+            if (oneDirection(c->center(), first, second)) return ed().print("两个端点在圆心的同一方向上, 没有角度。\n");
             dim = std::make_unique<AcDb3PointAngularDimension>(c->center(), first, second, first + (second - first) / 2, nullptr,
                                                                db()->dimstyle());
         } else if (auto* l = AcDbLine::cast(e)) {

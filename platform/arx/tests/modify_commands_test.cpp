@@ -93,6 +93,12 @@ TEST(ModifyCommands, ExtendFilletChamferBreakAndJoin) {
          {"FILLET", "R", "10", "50,0", "0,50"},
          {"LINE 0 (10.0000,0.0000)-(100.0000,0.0000)", "LINE 0 (0.0000,10.0000)-(0.0000,100.0000)",
           "ARC 0 c=(10.0000,10.0000) r=10.0000 a=(180.0000,270.0000)"}},
+        // Parallel lines 10 apart: a half circle of radius 5 out from the first line's end
+        // (10, 100), the second line brought level with it.
+        {"FILLET two parallel lines",
+         {"LINE", "0,100", "10,100", "", "LINE", "0,110", "20,110", ""},
+         {"FILLET", "R", "3", "8,100", "5,110"},
+         {"LINE 0 (0.0000,110.0000)-(10.0000,110.0000)", "ARC 0 c=(10.0000,105.0000) r=5.0000 a=(270.0000,90.0000)"}},
         // Each corner of the 40 × 30 rectangle rounded by 5: the quarters' bulge is tan 22.5°.
         {"FILLET every corner of a polyline",
          {"RECTANG", "0,0", "40,30"},
