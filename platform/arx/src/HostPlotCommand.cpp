@@ -54,19 +54,10 @@ ArxPlotJob::ArxPlotJob(AcDbDatabase* db) : m_db(db), m_choice(lastChoice()) {
 
 std::vector<std::string> ArxPlotJob::layouts() const {
     std::vector<std::string> out{"Model"};
-    // Read without making the layout dictionary: a plot changes nothing in the drawing.
-    AcDbDictionary* nod = nullptr;
-    if (!m_db || m_db->getNamedObjectsDictionary(nod, AcDb::kForRead) != Acad::eOk) return out;
-    AcDbObjectId dictId;
-    nod->getAt("ACAD_LAYOUT", dictId);
-    nod->close();
-    auto* dict = AcDbDictionary::cast(dictId.isNull() ? nullptr : m_db->peek(dictId.handle()));
-    std::vector<std::pair<int, std::string>> tabs;
-    for (const auto& entry : dict ? dict->entries() : std::vector<std::pair<std::string, AcDbObjectId>>{})
-        if (auto* l = AcDbLayout::cast(m_db->peek(entry.second.handle())); l && !l->isErased() && !l->modelType())
-            tabs.push_back({l->getTabOrder(), l->layoutName()});
-    std::sort(tabs.begin(), tabs.end());
-    for (const auto& t : tabs) out.push_back(t.second);
+    if (!m_db) return out;
+    // Looked up without making the layout dictionary: a plot changes nothing in the drawing.
+    for (const auto& id : acdbHostApplicationServices()->layoutManager()->layoutIds(m_db))
+        if (auto* l = AcDbLayout::cast(m_db->peek(id.handle())); l && !l->isErased() && !l->modelType()) out.push_back(l->layoutName());
     return out;
 }
 
