@@ -1,6 +1,6 @@
-// The host's commands that move, turn, scale, stretch, copy in arrays, break up and restyle what
-// is drawn: ROTATE, SCALE, STRETCH, ARRAY, EXPLODE and MATCHPROP. Each runs as one step U takes
-// back, and a value asked again offers the last one given as its default.
+// The host's commands that move, copy, turn, scale, stretch, copy in arrays, break up and restyle
+// what is drawn: MOVE, COPY, ROTATE, SCALE, STRETCH, ARRAY, EXPLODE and MATCHPROP. Each runs as
+// one step U takes back, and a value asked again offers the last one given as its default.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
