@@ -35,13 +35,6 @@ std::string python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3
 bool haveEzdxf() { return ShellOutput(python() + " -c 'import ezdxf' 2>&1").empty(); }
 const std::string kScript = LUMORA_TEST_DATA_DIR "/ezdxf_keep.py";
 
-std::string readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 // A drawing file from its groups, one "code value" pair a line.
 std::string dxf(std::initializer_list<const char*> lines) {
     std::string out;
