@@ -7,6 +7,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcHost.h"
+#include "toolbase/AtomicFile.h"
 #include "toolbase/Trim.h"
 #include "winapi/Folders.h"
 
@@ -84,7 +85,7 @@ bool arxProvideUserAliasFile(std::string* error) {
         return false;
     }
     std::string why;
-    if (!winapi::ensureFolder(user.parent_path()) || !arxWriteFile(user, text, &why)) {
+    if (!winapi::ensureFolder(user.parent_path()) || !toolbase::writeFileAtomic(user, text, &why)) {
         if (error) *error = "无法建立 " + user.string() + (why.empty() ? "" : ": " + why);
         return false;
     }
