@@ -74,6 +74,7 @@ void describe(const AcDbEntity* e) {
         line("文字", t->textString());
         line("样式", recordName(t->textStyle()).empty() ? "Standard" : recordName(t->textStyle()));
         line("起点", pointText(t->position()));
+        if (!t->isDefaultAlignment()) line("对齐点", pointText(t->alignmentPoint()));
         line("高度", num(t->height()));
         line("旋转角度", degrees(t->rotation()));
     } else if (auto* ref = AcDbBlockReference::cast(e)) {
