@@ -304,7 +304,7 @@ void CXGlassOptim::DoSolve(CXStepInterface* step) {
   if (!m_problem.DoEvolve(step)) {
     // The problem ends quietly on a stop it sees between its steps; the caller must still learn
     // that the user stopped the run, as with a stop inside a step.
-    if (step && step->IsCancelled()) throw 0;
+    if (step && step->IsCancelled()) throw cutplan::RunStopped();
     return;
   }
   if (staleCur) delete m_cur;

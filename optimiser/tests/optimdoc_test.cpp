@@ -322,7 +322,7 @@ TEST(BarItem, HistoricalBestFollowsTheRuns) {
   cutplan::test::FakeStep stop;
   stop.cancel = 1;
   const DoubleRows before = item->GetOptimLinCurResult()->GetResult();
-  EXPECT_THROW(item->DoSolve(&stop), int);
+  EXPECT_THROW(item->DoSolve(&stop), cutplan::RunStopped);
   EXPECT_EQ(item->GetOptimLinCurResult()->GetResult(), before);
 
   // New data: the old results belong to other pieces and go.

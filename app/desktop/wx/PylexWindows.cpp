@@ -531,6 +531,13 @@ void CMainWindow::WriteBook(const OutputSettings& output) {
 }
 
 void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
+  model_->RunCommand([&] {
+    FrameCommand(e);
+    return true;
+  });
+}
+
+void CMainWindow::FrameCommand(wxCommandEvent& e) {
   const int command = Command(e.GetId());
   if (model_->IsOptimRunning()) return;  // an accelerator while the menus are disabled
   model_->Quiesce();
@@ -559,11 +566,10 @@ void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
         wxMessageBox(W("创建对话框窗口错误!"), "Pylex", wxOK | wxICON_ERROR, this);
         return;
       }
-      try {
-        console->RunModal();
-      } catch (...) {
-      }
-      console->Destroy();
+      // The console goes also when a command in it fails; the frame's boundary reports the failure.
+      const std::unique_ptr<CDataConsoleFrame, void (*)(CDataConsoleFrame*)> closing(
+          console, [](CDataConsoleFrame* c) { c->Destroy(); });
+      console->RunModal();
       Raise();
       return;
     }
@@ -578,6 +584,13 @@ void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
 }
 
 void CMainWindow::OnMenu(wxCommandEvent& e) {
+  model_->RunCommand([&] {
+    MenuCommand(e);
+    return true;
+  });
+}
+
+void CMainWindow::MenuCommand(wxCommandEvent& e) {
   CPylexDoc& doc = model_->Document();
   // Nothing closes, saves or changes the project under a running optimisation; other handlers
   // (the stop command's) still see the event.

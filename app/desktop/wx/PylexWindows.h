@@ -239,8 +239,11 @@ class CMainWindow : public CQUNPMDIFrameWnd {
   std::unique_ptr<wxRichTextPrinting> printing_;
   int recentAt_ = 0;
   wxMenuItem* recentSeparator_ = nullptr;
+  // Both run their commands through the frame's command boundary (CMainFrame::RunCommand).
   void OnMenu(wxCommandEvent& e);
   void OnFrameCommand(wxCommandEvent& e);
+  void MenuCommand(wxCommandEvent& e);
+  void FrameCommand(wxCommandEvent& e);
   void OnClose(wxCloseEvent& e);
   void WriteBook(const OutputSettings& output);
   void AfterDocumentChange();

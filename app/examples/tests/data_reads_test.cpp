@@ -18,6 +18,7 @@
 #include <cutplan/OptimDoc.h>
 #include <sketchlib/ADO.h>
 #include <sketchlib/MaterialStrength.h>
+#include <toolbase/Trim.h>
 
 #include <sqlite3.h>
 
@@ -121,8 +122,7 @@ TEST(MainDataReads, EveryColumnTheProgramReadsIsListed) {
         }
       }
       auto literal = [](std::string a) -> std::optional<std::string> {
-        a.erase(0, a.find_first_not_of(" \t\r\n"));
-        a.erase(a.find_last_not_of(" \t\r\n") + 1);
+        a = toolbase::Trim(std::move(a));
         if (a.size() < 2 || a.front() != '\'' || a.back() != '\'' ||
             a.find('\'', 1) != a.size() - 1)
           return std::nullopt;

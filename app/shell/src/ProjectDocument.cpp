@@ -9,7 +9,6 @@
 #include <sketchlib/CbArchive.h>
 #include <sketchlib/QUNMemFile.h>
 #include <toolbase/AtomicFile.h>
-#include <toolbase/CrlfWriter.h>
 #include <toolbase/Encoding.h>
 #include <winapi/SingleInstance.h>
 

@@ -1,8 +1,8 @@
 #include "profilelib/LibrarySchema.h"
 
 #include <sketchlib/ADO.h>
-#include <toolbase/Encoding.h>
 #include <toolbase/AtomicFile.h>
+#include <toolbase/Encoding.h>
 
 #include <algorithm>
 #include <fstream>

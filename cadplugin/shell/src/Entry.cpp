@@ -87,7 +87,11 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       VoskCDirectoryTable::rxInit();
       break;
     case AcRx::kLoadDwgMsg:
-      if (g_app) g_app->loadMenuFiles();
+      if (g_app) {
+        g_app->loadMenuFiles();
+        // The pull-down went with the last drawing; it comes back with the next one.
+        g_app->ShowMenu(true);
+      }
       break;
     case AcRx::kUnloadDwgMsg:
       // The pull-down goes with the last drawing.

@@ -132,6 +132,14 @@ TEST_F(Toolkit, LoadsItsGroupAndMenuRunsItsOwnCommandsAndLeavesNothingBehind) {
   run({"LUMORA"});
   ASSERT_NE(bar.findItem(59157), nullptr);
 
+  // The pull-down goes with the last drawing closed and comes back, whole, with the next one.
+  acDocManager->appContextCloseDocument(acDocManager->curDocument());
+  EXPECT_EQ(bar.findItem(59157), nullptr);
+  ASSERT_EQ(acDocManager->appContextNewDocument(), Acad::eOk);
+  ASSERT_NE(bar.findItem(59157), nullptr);
+  EXPECT_EQ(bar.topLevel().front()->caption, "Lu&mora");
+  EXPECT_NE(bar.findItem(59341), nullptr);
+
   ASSERT_TRUE(acrxDynamicLinker()->unloadModule(plugin.string()));
   EXPECT_EQ(acedRegCmds()->lookupGlobalCmd("QUNAUTOLOAD"), nullptr);
   EXPECT_EQ(acedRegCmds()->lookupCmd("WHEREISLIB"), nullptr);

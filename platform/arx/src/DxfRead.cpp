@@ -55,7 +55,7 @@ std::vector<Pair> tokenize(const std::string& text) {
     };
     std::string_view c, v;
     while (nextLine(c)) {
-        std::string_view cs = strip(c);
+        std::string_view cs = toolbase::Trim(c);
         if (cs.empty() && pos >= text.size()) break;  // a trailing empty line
         int code = 0;
         auto r = std::from_chars(cs.data(), cs.data() + cs.size(), code);
@@ -180,11 +180,11 @@ std::string binaryToText(const std::string& data) {
 // that code page, or empty when the text is UTF-8.
 std::string legacyCodePage(const std::vector<Pair>& pairs, std::string& named, std::string& version) {
     for (size_t i = 0; i + 1 < pairs.size(); ++i) {
-        if (pairs[i].code == 0 && strip(pairs[i].value) == "ENDSEC") break;  // the header comes first
+        if (pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "ENDSEC") break;  // the header comes first
         if (pairs[i].code != 9) continue;
-        std::string_view var = strip(pairs[i].value);
-        if (var == "$ACADVER") version = arxUpper(std::string(strip(pairs[i + 1].value)));
-        else if (var == "$DWGCODEPAGE") named = arxUpper(std::string(strip(pairs[i + 1].value)));
+        std::string_view var = toolbase::Trim(pairs[i].value);
+        if (var == "$ACADVER") version = arxUpper(std::string(toolbase::Trim(pairs[i + 1].value)));
+        else if (var == "$DWGCODEPAGE") named = arxUpper(std::string(toolbase::Trim(pairs[i + 1].value)));
     }
     if (named.empty() || (!version.empty() && version >= "AC1021")) return "";
     return toolbase::codePageCharset(named);
@@ -246,7 +246,7 @@ bool decodeUnicodeEscapes(std::string& text) {
 }
 
 long long integer(const Pair& p) {
-    std::string_view s = strip(p.value);
+    std::string_view s = toolbase::Trim(p.value);
     long long v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size()) {
@@ -258,11 +258,11 @@ long long integer(const Pair& p) {
 }
 
 std::string text(const Pair& p) { return std::string(p.value); }
-std::string handleText(const Pair& p) { return arxUpper(std::string(strip(p.value))); }
+std::string handleText(const Pair& p) { return arxUpper(std::string(toolbase::Trim(p.value))); }
 
 // A handle as a number; 0 for none or one that is no handle.
 Adesk::UInt64 handleValue(std::string_view s) {
-    s = strip(s);
+    s = toolbase::Trim(s);
     if (s.empty() || s.size() > 16) return 0;
     Adesk::UInt64 v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
@@ -273,7 +273,7 @@ Adesk::UInt64 handleValue(std::string_view s) {
 struct Span {
     const Pair* b = nullptr;
     const Pair* e = nullptr;
-    std::string type() const { return b ? std::string(strip(b->value)) : ""; }
+    std::string type() const { return b ? std::string(toolbase::Trim(b->value)) : ""; }
     const Pair* find(int code, const Pair* from = nullptr) const {
         for (const Pair* p = from ? from : b + 1; p < e; ++p)
             if (p->code == code) return p;
@@ -306,7 +306,7 @@ struct Span {
     // The pairs after a subclass marker (the whole record when it is missing).
     Span after(const char* subclass) const {
         for (const Pair* p = b + 1; p < e; ++p)
-            if (p->code == 100 && strip(p->value) == subclass) return {p, e};
+            if (p->code == 100 && toolbase::Trim(p->value) == subclass) return {p, e};
         return *this;
     }
     // The groups before the first subclass marker: the type, handle, owner and reactors.
@@ -325,7 +325,7 @@ struct Span {
     const Pair* owner() const {
         int depth = 0;
         for (const Pair* p = b + 1; p < headEnd(); ++p) {
-            if (p->code == 102) depth += strip(p->value).substr(0, 1) == "{" ? 1 : -1;
+            if (p->code == 102) depth += toolbase::Trim(p->value).substr(0, 1) == "{" ? 1 : -1;
             else if (p->code == 330 && depth <= 0) return p;
         }
         return nullptr;
@@ -333,7 +333,7 @@ struct Span {
     // The extension dictionary of the head's {ACAD_XDICTIONARY group.
     const Pair* extensionDictionary() const {
         for (const Pair* p = b + 1; p + 1 < headEnd(); ++p)
-            if (p->code == 102 && strip(p->value) == "{ACAD_XDICTIONARY" && p[1].code == 360) return p + 1;
+            if (p->code == 102 && toolbase::Trim(p->value) == "{ACAD_XDICTIONARY" && p[1].code == 360) return p + 1;
         return nullptr;
     }
 };
@@ -345,7 +345,7 @@ std::vector<Span> records(const std::vector<Pair>& pairs, size_t& i, const char*
             ++i;
             continue;
         }
-        std::string_view v = strip(pairs[i].value);
+        std::string_view v = toolbase::Trim(pairs[i].value);
         if (v == endType || v == "ENDSEC" || v == "EOF") break;
         size_t j = i + 1;
         while (j < pairs.size() && pairs[j].code != 0) ++j;
@@ -389,9 +389,9 @@ public:
         std::string open, last;  // the section not yet closed, the last one read
         std::map<std::string, std::vector<Span>> sections;
         while (i < pairs.size()) {
-            if (pairs[i].code == 0 && strip(pairs[i].value) == "SECTION" && i + 1 < pairs.size() &&
+            if (pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "SECTION" && i + 1 < pairs.size() &&
                 pairs[i + 1].code == 2) {
-                std::string name(strip(pairs[i + 1].value));
+                std::string name(toolbase::Trim(pairs[i + 1].value));
                 open = name;
                 i += 2;
                 if (name == "HEADER") {
@@ -410,8 +410,8 @@ public:
                 last = name;
                 continue;
             }
-            if (pairs[i].code == 0 && strip(pairs[i].value) == "ENDSEC") open.clear();
-            if (pairs[i].code == 0 && strip(pairs[i].value) == "EOF") {
+            if (pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "ENDSEC") open.clear();
+            if (pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "EOF") {
                 ended = true;
                 break;
             }
@@ -479,7 +479,7 @@ private:
         ArxKeptFile::Variable* kept = nullptr;
         for (; i < pairs.size() && !(pairs[i].code == 0); ++i) {
             if (pairs[i].code == 9) {
-                var = std::string(strip(pairs[i].value));
+                var = std::string(toolbase::Trim(pairs[i].value));
                 if (m_fresh) {
                     m_file->header.push_back({var, {}});
                     kept = &m_file->header.back();
@@ -488,8 +488,9 @@ private:
             }
             if (kept) kept->groups.add(pairs[i].code, pairs[i].value);
             if (var == "$INSBASE" && pairs[i].code >= 10 && pairs[i].code <= 30 && pairs[i].code % 10 == 0)
-                m_insbase[pairs[i].code / 10 - 1] = real(pairs[i]), m_header.emplace(var, std::string(strip(pairs[i].value)));
-            else if (!var.empty() && !m_header.count(var)) m_header[var] = std::string(strip(pairs[i].value));
+                m_insbase[pairs[i].code / 10 - 1] = real(pairs[i]),
+                                               m_header.emplace(var, std::string(toolbase::Trim(pairs[i].value)));
+            else if (!var.empty() && !m_header.count(var)) m_header[var] = std::string(toolbase::Trim(pairs[i].value));
         }
         for (const auto& [k, v] : m_header) m_db->headerValues()[k] = v;
     }
@@ -590,7 +591,7 @@ private:
     }
 
     AcDbObjectId resolve(std::string_view handle) const {
-        auto it = m_handles.find(arxUpper(std::string(strip(handle))));
+        auto it = m_handles.find(arxUpper(std::string(toolbase::Trim(handle))));
         return it == m_handles.end() ? AcDbObjectId() : it->second;
     }
 
@@ -720,7 +721,7 @@ private:
             bool made = false;
             AcDbSymbolTableRecord* rec = tableRecord(current, name, s, made);
             if (!rec || !made) continue;  // the database's own record of that name stays as it is
-            fill(current, rec, s, name);
+            fill(rec, s, name);
             rec->close();
         }
         for (const auto& [dim, h] : m_styleHandleOfDim) {
@@ -733,7 +734,7 @@ private:
     }
 
     // What the host knows of a table record, from its groups.
-    void fill(int index, AcDbSymbolTableRecord* rec, const Span& s, const std::string& name) {
+    void fill(AcDbSymbolTableRecord* rec, const Span& s, const std::string& name) {
         if (auto* r = AcDbLayerTableRecord::cast(rec)) {
             int c = (int)s.integer(62, 7);
             AcCmColor color;
@@ -784,7 +785,6 @@ private:
             r->setTarget(s.point(12));
             r->setViewTwist(s.real(50, 0) * kRad);
         }
-        (void)index;
     }
 
     std::vector<std::pair<AcDbObjectId, std::string>> m_layerLinetypes;
@@ -799,10 +799,9 @@ private:
     }
 
     // The block record of that name: the file's, or one made for a file without them (R12).
-    AcDbObjectId blockRecord(const std::string& name, const Span& s) {
+    AcDbObjectId blockRecord(const std::string& name) {
         AcDbObjectId id = blockId(name);
         if (!id.isNull()) return id;
-        (void)s;
         ensureTable(0, nullptr);
         auto* r = new AcDbBlockTableRecord;
         ArxObjectAccess::setName(r, name);
@@ -826,7 +825,7 @@ private:
                 continue;
             }
             std::string name = canonicalBlock(all[k].str(2));
-            AcDbObjectId id = blockRecord(name, all[k]);
+            AcDbObjectId id = blockRecord(name);
             size_t e = k + 1;
             while (e < all.size() && all[e].type() != "ENDBLK" && all[e].type() != "BLOCK") ++e;
             if (!id.isNull()) {
@@ -848,9 +847,8 @@ private:
     void spaces() {
         ensureTable(0, nullptr);
         AcDbObjectId model = blockId(ACDB_MODEL_SPACE), paper = blockId(ACDB_PAPER_SPACE);
-        Span none;
-        if (model.isNull()) model = blockRecord(ACDB_MODEL_SPACE, none);
-        if (paper.isNull()) paper = blockRecord(ACDB_PAPER_SPACE, none);
+        if (model.isNull()) model = blockRecord(ACDB_MODEL_SPACE);
+        if (paper.isNull()) paper = blockRecord(ACDB_PAPER_SPACE);
         ArxObjectAccess::setSpaces(m_db, m_db->namedObjectsDictionaryId(), m_db->groupDictionaryId(), model, paper);
     }
 
@@ -887,8 +885,9 @@ private:
         // TEXT keeps its vertical mode in the second text subclass, attributes in their own.
         const Pair* second = nullptr;
         for (const Pair* p = s.b + 1; p < s.e; ++p)
-            if (p->code == 100 && (strip(p->value) == "AcDbText" || strip(p->value) == "AcDbAttribute" ||
-                                   strip(p->value) == "AcDbAttributeDefinition"))
+            if (p->code == 100 &&
+                (toolbase::Trim(p->value) == "AcDbText" || toolbase::Trim(p->value) == "AcDbAttribute" ||
+                 toolbase::Trim(p->value) == "AcDbAttributeDefinition"))
                 second = p;
         long long vm = 0;
         if (AcDbAttribute::cast(t) || AcDbAttributeDefinition::cast(t)) vm = s.integer(74, 0);
@@ -1026,7 +1025,8 @@ private:
             switch (type & 15) {
             case 0: dim = std::make_unique<AcDbRotatedDimension>(s.after("AcDbAlignedDimension").real(50, 0) * kRad, pt(13), pt(14), p10); break;
             case 1: dim = std::make_unique<AcDbAlignedDimension>(pt(13), pt(14), p10); break;
-            case 2: dim = std::make_unique<AcDb2LineAngularDimension>(pt(13), pt(14), p10, pt(15), pt(16)); break;
+            // The second line runs from 15 to 10.
+            case 2: dim = std::make_unique<AcDb2LineAngularDimension>(pt(13), pt(14), pt(15), p10, pt(16)); break;
             case 3: dim = std::make_unique<AcDbDiametricDimension>(pt(15), p10, s.real(40, 0)); break;
             case 4: dim = std::make_unique<AcDbRadialDimension>(p10, pt(15), s.real(40, 0)); break;
             case 5: dim = std::make_unique<AcDb3PointAngularDimension>(pt(15), pt(13), pt(14), p10); break;
@@ -1051,7 +1051,7 @@ private:
         // handle). Values of the wrong kind or out of range are left out; codes of variables
         // the host does not use are kept to be written back.
         const Pair* acad = s.b + 1;
-        while ((acad = s.find(1001, acad)) && strip(acad->value) != "ACAD") ++acad;
+        while ((acad = s.find(1001, acad)) && toolbase::Trim(acad->value) != "ACAD") ++acad;
         std::vector<ArxDimOverride> overrides;
         for (const Pair* p = acad ? acad + 1 : s.e; p + 1 < s.e && p->code != 1001; ++p) {
             if (p->code != 1070) continue;
@@ -1091,8 +1091,11 @@ private:
             return std::make_unique<AcDbLine>(a, b);
         }
         if (t == "CIRCLE") {
-            // A circle of no radius is drawn as nothing and kept as it is.
-            return std::make_unique<AcDbCircle>(s.point(10), AcGeVector3d::kZAxis, s.real(40, 0));
+            // A circle of no radius is drawn as nothing and kept as it is; one of a negative
+            // radius is no circle the host can hold, and is kept as read.
+            double r = s.real(40, 0);
+            if (r < 0) return nullptr;
+            return std::make_unique<AcDbCircle>(s.point(10), AcGeVector3d::kZAxis, r);
         }
         if (t == "ARC") {
             double r = s.real(40, 0);
@@ -1262,6 +1265,12 @@ private:
         v->setStatus((int)d.integer(68, 1));
         v->setNumber((int)d.integer(69, 2));
         v->setStatusFlags((int)d.integer(90, 0));
+        AcDbObjectIdArray frozen;
+        for (const Pair* p = d.find(341); p; p = d.find(341, p + 1)) {
+            AcDbObjectId layer = resolve(p->value);
+            if (AcDbLayerTableRecord::cast(m_db->peek(layer.handle()))) frozen.push_back(layer);
+        }
+        v->freezeLayersInViewport(frozen);
         return v;
     }
 
@@ -1282,7 +1291,7 @@ private:
                 return nullptr;
         }
         const Pair* p = s.b + 1;
-        while (p < s.e && !(p->code == 100 && strip(p->value) != "AcDbEntity")) ++p;
+        while (p < s.e && !(p->code == 100 && toolbase::Trim(p->value) != "AcDbEntity")) ++p;
         std::vector<AcDbDxfFiler::Group> groups;
         for (; p < s.e && p->code < 1000; ++p) groups.push_back({p->code, std::string(p->value)});
         auto resolver = [this](const std::string& h) { return resolve(h); };
@@ -1475,7 +1484,7 @@ private:
             // Named by its layout's name, or its own (the last name the record gives).
             std::string name = type;
             for (const Pair* q = s.b + 1; q < s.e; ++q)
-                if (q->code == 1 && !strip(q->value).empty()) name = text(*q);
+                if (q->code == 1 && !toolbase::Trim(q->value).empty()) name = text(*q);
             m_report.warnings.push_back("页面设置 " + name + " 无法读取,按原样保留:" + why);
             return nullptr;
         }
@@ -1616,18 +1625,15 @@ private:
             }
             AcDbObjectId existing;
             if (d->getAt(key.c_str(), existing) == Acad::eOk) {
+                // The drawing's own entry of that key stays (its layouts, its settings); the
+                // file's goes.
                 if (existing == id) continue;
-                // The file's entry takes the place of the one of that key.
-                AcDbDictionary* w = nullptr;
-                if (acdbOpenObject(w, d->objectId(), AcDb::kForWrite) == Acad::eOk) {
-                    w->remove(key.c_str());
-                    w->close();
+                AcDbObject* theirs = nullptr;
+                if (acdbOpenAcDbObject(theirs, id, AcDb::kForWrite) == Acad::eOk) {
+                    theirs->erase();
+                    theirs->close();
                 }
-                AcDbObject* old = nullptr;
-                if (acdbOpenAcDbObject(old, existing, AcDb::kForWrite) == Acad::eOk) {
-                    old->erase();
-                    old->close();
-                }
+                continue;
             }
             touch(d);
             ArxObjectAccess::entries(d).emplace_back(key, id);
@@ -1678,7 +1684,7 @@ private:
         bool skipAcad = AcDbDimension::cast(o) != nullptr, skipping = false;
         for (; p < s.e; ++p) {
             if (p->code < 1000) continue;
-            if (p->code == 1001) skipping = skipAcad && strip(p->value) == "ACAD";
+            if (p->code == 1001) skipping = skipAcad && toolbase::Trim(p->value) == "ACAD";
             if (skipping) continue;
             resbuf* rb = valueOf(p, s.e);
             if (!rb) continue;
@@ -1739,7 +1745,7 @@ private:
             break;
         }
         case DxfValueKind::kBinary: {
-            std::string_view h = strip(p->value);
+            std::string_view h = toolbase::Trim(p->value);
             std::string bytes;
             for (size_t i = 0; i + 1 < h.size(); i += 2) {
                 auto nib = [](char ch) { return ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10; };
@@ -1932,7 +1938,7 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfR
             db->abortUndoGroup();
             db->disableUndoRecording(!recording);
         }
-        r.error = b.why;
+        r.error = b.what();
         return Acad::eBadDxfFile;
     }
     if (fresh) {
