@@ -134,6 +134,8 @@ public:
     bool OnInit() override {
         auto* frame = new CadFrame(m_db);
         frame->Show();
+        // The user's own aliases file, a copy of the shipped one to edit, beside his settings.
+        if (std::string why; !arxProvideUserAliasFile(&why)) ArxEditor::instance().print(why + "\n");
         for (const auto& m : m_modules)
             if (!acrxDynamicLinker()->loadModule(m))
                 ArxEditor::instance().print("无法加载模块: " + acrxDynamicLinker()->lastError() + "\n");

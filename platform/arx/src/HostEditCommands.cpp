@@ -12,6 +12,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
+#include "HostCommon.h"
 #include "toolbase/Trim.h"
 
 namespace {
@@ -116,10 +117,15 @@ std::string askNames(const std::string& prompt, bool single) {
     return n;
 }
 
-// Each layer named is changed by `change`, which may refuse with a message for one of them.
+// Each layer named is changed by `change`, which may refuse with a message for one of them;
+// Enter names the layer offered as the default, if any.
 template <class Change>
-void changeLayers(const std::string& prompt, Change change) {
-    std::string list = askNames(prompt, false);
+void changeLayers(const std::string& prompt, Change change, const std::string& offered = "") {
+    char s[1024] = "";
+    const std::string asked = offered.empty() ? prompt : prompt.substr(0, prompt.rfind(':')) + " <" + offered + ">: ";
+    if (acedGetString(1, asked.c_str(), s, sizeof s) != RTNORM) return;
+    std::string list = std::string(toolbase::Trim(s));
+    if (list.empty()) list = offered;
     if (list.empty()) return;
     std::vector<AcDbLayerTableRecord*> layers = layersMatching(list);
     if (layers.empty()) ed().print("未找到匹配的图层。\n");
@@ -213,8 +219,10 @@ void layerCommand() {
             }
             AcCmColor colour;
             colour.setColorIndex((Adesk::Int16)index);
+            // The current layer is what a colour is most often given to.
+            auto* cur = AcDbLayerTableRecord::cast(db()->peek(current.handle()));
             changeLayers("\n输入颜色为 " + std::to_string(index) + " 的图层名列表: ",
-                         [&](AcDbLayerTableRecord* r) { r->setColor(colour); });
+                         [&](AcDbLayerTableRecord* r) { r->setColor(colour); }, cur ? cur->name() : "");
         }
     }
 }
@@ -445,20 +453,8 @@ bool trimmed(const AcDbCurve* c, const std::vector<AcDbEntity*>& edges, const Ac
 void trimCommand() {
     ed().print("选择剪切边...\n");
     std::vector<AcDbObjectId> edgeIds = arxSelectObjects();
-    if (edgeIds.empty()) {
-        // None chosen: every object of the drawing cuts.
-        ads_name all;
-        if (acedSSGet("X", nullptr, nullptr, nullptr, all) == RTNORM) {
-            Adesk::Int32 n = 0;
-            acedSSLength(all, &n);
-            for (Adesk::Int32 i = 0; i < n; ++i) {
-                ads_name en;
-                AcDbObjectId id;
-                if (acedSSName(all, i, en) == RTNORM && acdbGetObjectId(id, en) == Acad::eOk) edgeIds.push_back(id);
-            }
-            acedSSFree(all);
-        }
-    }
+    // None chosen: every object of the drawing cuts.
+    if (edgeIds.empty()) edgeIds = arxAllObjects();
     // Each trim is a step of its own inside the command: Undo takes back the last.
     std::vector<std::pair<std::vector<AcDbObjectId>, AcDbObjectId>> steps;  // pieces made, curve erased
     auto step = [&](AcDbCurve* c, const AcDbObjectId& id, const AcGePoint3d& pick) {
@@ -543,9 +539,9 @@ void mirrorCommand() {
 }  // namespace
 
 void arxRegisterEditCommands(AcEdCommandStack* s) {
-    s->addBuiltin("LAYER", arxOnDrawing(layerCommand));
-    s->addBuiltin("RECTANG", arxOnDrawing(rectangCommand));
-    s->addBuiltin("OFFSET", arxOnDrawing(offsetCommand));
-    s->addBuiltin("TRIM", arxOnDrawing(trimCommand));
-    s->addBuiltin("MIRROR", arxOnDrawing(mirrorCommand));
+    s->addBuiltin("LAYER", arxhost::onDrawing(layerCommand));
+    s->addBuiltin("RECTANG", arxhost::onDrawing(rectangCommand));
+    s->addBuiltin("OFFSET", arxhost::onDrawing(offsetCommand));
+    s->addBuiltin("TRIM", arxhost::onDrawing(trimCommand));
+    s->addBuiltin("MIRROR", arxhost::onDrawing(mirrorCommand));
 }

@@ -52,10 +52,6 @@ inline std::string arxUpper(std::string s) {
     return s;
 }
 
-// The body of a host command that needs a drawing: with every drawing closed there is nothing to
-// work on, said at once rather than after the command's prompts.
-std::function<void()> arxOnDrawing(void (*body)());
-
 // A setter of a plain field: refused unless the object is open for write.
 #define ARX_ENT_SETTER(CLASS, NAME, TYPE, FIELD)        \
     Acad::ErrorStatus CLASS::NAME(TYPE v) {             \
