@@ -10,6 +10,7 @@
 
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
+#include "arx/AcGiTraits.h"
 #include "arx/AcHost.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcMenu.h"
@@ -125,7 +126,7 @@ void CadCanvas::OnPaint(wxPaintEvent&) {
                 std::unique_ptr<AcDbEntity> copy(AcDbEntity::cast(e->clone()));
                 e->close();
                 AcDbIntArray which{m_grip.index};
-                if (copy && copy->moveGripPointsAt(which, m_grip.to - m_grip.from) == Acad::eOk) copy->draw(gi);
+                if (copy && copy->moveGripPointsAt(which, m_grip.to - m_grip.from) == Acad::eOk) arxDrawEntity(gi, *copy);
             }
         }
         // Grips: small filled squares of a fixed size on the screen, the one held in red.

@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_set>
 
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcGiTraits.h"
 #include "arx/AcTextMetrics.h"
 
 using acge::k2Pi;
@@ -646,9 +649,11 @@ std::string ArxShowBudget::message(size_t limit) {
 // block (attribute definitions left out), those of nested references in their places, and the
 // visible attributes, each in the space its reference stands in. A block met again inside
 // itself is left out there instead of recursing without end. The walk keeps its own stack, so
-// a chain of any depth is safe, and stops when the open budget is spent (false then).
-template <class F>
-static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf) {
+// a chain of any depth is safe, and stops when the open budget is spent (false then). Each
+// entity is handed over in the draw scope of the block it belongs to (AcGiTraits.h); a nested
+// reference `enters` refuses is left out with its block.
+template <class F, class Enter>
+static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf, Enter enters) {
     AcDbDatabase* db = ref.blockTableRecord().database();
     if (!db) return true;
     ArxShowBudget budget(ArxShowBudget::kDefault);
@@ -657,17 +662,27 @@ static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf)
         AcGeMatrix3d toWorld;        // block coordinates to where the outermost reference stands
         const AcDbBlockReference* via;
         AcGeMatrix3d viaToWorld;     // the space the reference itself stands in
+        std::shared_ptr<const ArxDrawScope> scope;  // the block's entities are drawn in
         size_t next = 0;
     };
     std::vector<Frame> stack;
     std::unordered_set<Adesk::UInt64> open;
+    const ArxDrawScope outside = arxCurrentDrawScope() ? *arxCurrentDrawScope() : arxDrawingScope(db);
+    auto scopeAround = [&]() -> const ArxDrawScope& { return stack.empty() ? outside : *stack.back().scope; };
     auto enter = [&](const AcDbBlockReference& r, const AcGeMatrix3d& outer) {
         Adesk::UInt64 h = r.blockTableRecord().handle();
         auto* b = AcDbBlockTableRecord::cast(db->peek(h));
         if (!b || !open.insert(h).second) return;
-        stack.push_back({b, outer * r.blockTransform(), &r, outer});
+        AcGeScale3d sc = r.scaleFactors();
+        std::shared_ptr<const ArxDrawScope> scope;
+        {
+            ArxDrawScopeUse around(scopeAround());
+            scope = std::make_shared<ArxDrawScope>(arxBlockScope(r, std::sqrt(std::fabs(sc.sx * sc.sy))));
+        }
+        stack.push_back({b, outer * r.blockTransform(), &r, outer, std::move(scope)});
     };
-    auto show = [&](const AcDbEntity& e, const AcGeMatrix3d& m, bool identity) {
+    auto show = [&](const AcDbEntity& e, const AcGeMatrix3d& m, bool identity, const ArxDrawScope& scope) {
+        ArxDrawScopeUse use(scope);
         if (identity) {
             leaf(e);
             return;
@@ -691,7 +706,7 @@ static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf)
                 auto* a = AcDbAttribute::cast(db->peek(id.handle()));
                 if (!a || a->isErased() || a->isInvisible()) continue;
                 if (!budget.take()) return false;
-                show(*a, done.viaToWorld, done.via == &ref);
+                show(*a, done.viaToWorld, done.via == &ref, scopeAround());
             }
             continue;
         }
@@ -701,12 +716,22 @@ static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf)
         if (!budget.take()) return false;
         if (auto* inner = AcDbBlockReference::cast(e)) {
             AcGeMatrix3d m = f.toWorld;  // f is gone once the stack grows
-            enter(*inner, m);
+            bool goesIn;
+            {
+                ArxDrawScopeUse use(*f.scope);
+                goesIn = enters(*inner);
+            }
+            if (goesIn) enter(*inner, m);
             continue;
         }
-        show(*e, f.toWorld, false);
+        show(*e, f.toWorld, false, *f.scope);
     }
     return true;
+}
+
+template <class F>
+static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf) {
+    return forEachShown(ref, attributes, leaf, [](const AcDbBlockReference&) { return true; });
 }
 
 const AcDbExtents& ArxBlockBoxes::block(Adesk::UInt64 handle) {
@@ -811,8 +836,15 @@ Acad::ErrorStatus AcDbBlockReference::explode(AcDbVoidPtrArray& entities) const 
     return Acad::eOk;
 }
 
+// What shows of the block where the reference stands: entities whose layers (layer 0 taking
+// the reference's) are off or frozen are left out, nested references with their blocks.
 void AcDbBlockReference::draw(AcGiPrimitives& gi) const {
-    forEachShown(*this, true, [&](const AcDbEntity& e) { e.draw(gi); });
+    forEachShown(
+        *this, true,
+        [&](const AcDbEntity& e) {
+            if (arxShows(e)) arxDrawEntity(gi, e);
+        },
+        [](const AcDbBlockReference& inner) { return arxShows(inner); });
 }
 
 void AcDbBlockReference::segments(std::vector<Seg>& out) const {

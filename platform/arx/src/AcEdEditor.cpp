@@ -14,6 +14,7 @@
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
 #include "arx/AcEdModule.h"
+#include "arx/AcGiTraits.h"
 #include "arx/AcTextMetrics.h"
 
 bool arxParsePoint(const std::string& text, const AcGePoint3d& last, AcGePoint3d& out);
@@ -359,6 +360,7 @@ void ArxEditor::defineSysVars() {
     re("VIEWSIZE", 297);
     re("TEXTSIZE", 2.5);
     re("LTSCALE", 1);
+    re("CELTSCALE", 1);
     re("DIMSCALE", 1);
     for (const char* n : {"USERS1", "USERS2", "USERS3", "USERS4", "USERS5"}) st(n, "");
     st("CMDNAMES", "", true);
@@ -434,6 +436,18 @@ static bool drawingVar(const std::string& n, resbuf* out, const resbuf* in, int&
             out->resval.rreal = n == "TEXTSIZE" ? db->textsize() : db->ltscale();
             rc = RTNORM;
         }
+    } else if (n == "CELTSCALE") {
+        // Kept among the drawing's header values, as its file holds it.
+        if (in) {
+            if (in->restype != RTREAL || !(in->resval.rreal > 0)) return rc = RTERROR, true;
+            char text[32];
+            std::snprintf(text, sizeof text, "%.17g", in->resval.rreal);
+            db->headerValues()["$CELTSCALE"] = text;
+        } else {
+            out->restype = RTREAL;
+            out->resval.rreal = arxCeltscale(db);
+        }
+        rc = RTNORM;
     } else if ((n == "EXTMIN" || n == "EXTMAX") && !in) {
         db->updateExt();
         AcGePoint3d p = n == "EXTMIN" ? db->extmin() : db->extmax();

@@ -1,5 +1,6 @@
 #include "arx/AcPlot.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcGiTraits.h"
 #include "arx/AcHost.h"
 #include "arx/AcTextFaces.h"
 
@@ -51,6 +52,7 @@ public:
             return;
         }
         for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(m_cr, x(pts[i]), y(pts[i]));
+        if (!m_highlight) dashes(linePattern());
         cairo_stroke(m_cr);
     }
 
@@ -125,15 +127,42 @@ public:
 private:
     double x(const AcGePoint3d& p) const { return m_x0 + p.x * m_scale; }
     double y(const AcGePoint3d& p) const { return m_y0 - p.y * m_scale; }
+    // A line type's pattern as cairo dashes on the page, which begin with a dash: a pattern
+    // beginning with a gap starts that far into its turned pattern. Dots are round caps of
+    // no length. A pattern finer than three pixels shows as a solid line, as CAD programs show
+    // line types too dense to see.
+    void dashes(const std::vector<double>& pattern) {
+        double total = 0;
+        for (double v : pattern) total += std::fabs(v) * m_scale;
+        size_t first = 0;
+        while (first < pattern.size() && pattern[first] < 0) ++first;
+        if (pattern.empty() || !(total >= 3) || first == pattern.size()) return;
+        std::vector<double> onOff;
+        bool dot = false;
+        double lead = 0;
+        for (size_t k = 0; k < pattern.size(); ++k) {
+            double v = pattern[(first + k) % pattern.size()];
+            double len = std::fabs(v) * m_scale;
+            if (k + first >= pattern.size()) lead += len;
+            dot = dot || v == 0;
+            bool on = v >= 0, lastOn = onOff.size() % 2 == 1;
+            if (!onOff.empty() && on == lastOn) onOff.back() += len;
+            else onOff.push_back(len);
+        }
+        if (onOff.size() % 2) onOff.push_back(0);
+        cairo_set_dash(m_cr, onOff.data(), (int)onOff.size(), total - lead);
+        cairo_set_line_cap(m_cr, dot ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    }
     void color(int index) {
-        bool plain = index == 7 || index <= 0 || index > 255;
-        unsigned rgb = m_medium == Medium::kScreen ? (plain ? 0xFFFFFF : AcCmColor::rgbOfIndex(index))
+        bool plain = index == 7 || index <= 0 || (index > 255 && !(index & kArxTrueColor));
+        unsigned rgb = m_medium == Medium::kScreen ? (plain ? 0xFFFFFF : arxColorCodeRgb(index))
                        : m_medium == Medium::kPaperMonochrome || plain ? 0
-                                                                       : AcCmColor::rgbOfIndex(index);
+                                                                       : arxColorCodeRgb(index);
         cairo_set_source_rgb(m_cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0);
         // Highlighted entities are drawn dashed, as a selection shows them.
         static const double dash[] = {6, 4};
         cairo_set_dash(m_cr, dash, m_highlight ? 2 : 0, 0);
+        cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_BUTT);
         cairo_set_line_width(m_cr, m_highlight ? 2 : 1);
     }
     cairo_t* m_cr;
@@ -176,14 +205,13 @@ void drawEntities(AcDbDatabase* db, CairoPrimitives& gi, bool plotting, const st
                 report.warnings.push_back("图中有文字不是有效的 UTF-8 编码,无效的字节画作“�”。");
         }
     } tell{budget, gi, report};
+    ArxDrawScope scope = arxDrawingScope(db, plotting);
+    ArxDrawScopeUse use(scope);
     for (const auto& id : ms->entityIds()) {
         auto* e = AcDbEntity::cast(db->peek(id.handle()));
-        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || hidden.count(id)) continue;
-        AcDbObjectId lid = e->layerId();
-        auto* l = lid.isNull() ? nullptr : AcDbLayerTableRecord::cast(db->peek(lid.handle()));
-        if (l && (l->isOff() || l->isFrozen() || (plotting && !l->isPlottable()))) continue;
+        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || hidden.count(id) || !arxShows(*e)) continue;
         gi.setHighlight(!plotting && (e->isHighlighted() || highlighted.count(id)));
-        e->draw(gi);
+        arxDrawEntity(gi, *e);
     }
     gi.setHighlight(false);
 }
@@ -330,6 +358,9 @@ void arxDrawView(AcDbDatabase* db, cairo_t* cr, const ArxView& view, const std::
     gi.setShaded(arxShadeMode() != 0);
     if (db) drawEntities(db, gi, false, highlighted, hidden, report ? *report : local);
     if (transient) {
+        // What a drag shows resolves its colours in the drawing, as the drawing's entities do.
+        ArxDrawScope scope = arxDrawingScope(db);
+        ArxDrawScopeUse use(scope);
         gi.setHighlight(false);
         transient(gi);
     }

@@ -57,6 +57,14 @@ public:
         if (!closed.empty()) closed.push_back(closed.front());
         polyline(closed, colorIndex);
     }
+    // The line type polylines are drawn with until it is set again (see AcGiTraits.h): lengths in
+    // drawing units of its dashes (positive), gaps (negative) and dots (0); empty for continuous
+    // lines. Primitives that cannot dash draw every line solid.
+    void setLinePattern(std::vector<double> pattern) { m_linePattern = std::move(pattern); }
+    const std::vector<double>& linePattern() const { return m_linePattern; }
+
+private:
+    std::vector<double> m_linePattern;
 };
 
 class AcDbEntity : public AcDbObject {
@@ -85,7 +93,8 @@ public:
     Acad::ErrorStatus setPropertiesFrom(const AcDbEntity* other, bool doSubents = true);
     // Takes the database's current layer, colour, line type and scale.
     void setDatabaseDefaults(AcDbDatabase* db = nullptr);
-    // The colour index it is drawn with: by-layer resolved through its layer.
+    // The colour it is drawn with where it is drawn now (AcGiTraits.h): by layer its layer's, by
+    // block inside a block the reference's; a palette index, or above 255 a true colour.
     int effectiveColorIndex() const;
 
     virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const;
