@@ -1019,24 +1019,8 @@ void AcDbMText::draw(AcGiPrimitives& gi) const {
 // ---- hatch ----
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbHatch, AcDbEntity, "HATCH", "")
-ARX_ENT_SETTER(AcDbHatch, setPatternAngle, double, m_angle)
 ARX_ENT_SETTER(AcDbHatch, setAssociative, bool, m_associative)
 ARX_ENT_SETTER(AcDbHatch, setElevation, double, m_elevation)
-
-Acad::ErrorStatus AcDbHatch::setPattern(HatchPatternType type, const ACHAR* name) {
-    if (!writable()) return Acad::eNotOpenForWrite;
-    if (!name || !*name) return Acad::eInvalidInput;
-    m_patternType = type;
-    m_pattern = name;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbHatch::setPatternScale(double s) {
-    if (!writable()) return Acad::eNotOpenForWrite;
-    if (!(s > 0)) return Acad::eInvalidInput;
-    m_scale = s;
-    return Acad::eOk;
-}
 
 Acad::ErrorStatus AcDbHatch::appendLoop(int loopType, const AcGePoint2dArray& v, const AcGeDoubleArray& b) {
     if (!writable()) return Acad::eNotOpenForWrite;
@@ -1129,7 +1113,25 @@ Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
         if (flip)
             for (auto& b : l.b) b = -b;
     }
-    m_scale *= m.scale();
+    // The pattern's lines move with the hatch: base points as points, offsets and directions
+    // as vectors, dashes at the new scale.
+    const double scale = m.scale();
+    for (auto& l : m_lines) {
+        AcGePoint3d b(l.base.x, l.base.y, m_elevation);
+        l.base = b.transformBy(m).convert2d();
+        AcGeVector3d o(l.offset.x, l.offset.y, 0), d(std::cos(l.angle), std::sin(l.angle), 0);
+        o.transformBy(m);
+        d.transformBy(m);
+        l.offset = AcGeVector2d(o.x, o.y);
+        l.angle = std::atan2(d.y, d.x);
+        for (double& x : l.dashes) x *= scale;
+    }
+    AcGeVector3d x(1, 0, 0);
+    x.transformBy(m);
+    m_angle = acge::normalizeAngle(m_angle + std::atan2(x.y, x.x));
+    m_scale *= scale;
+    m_space *= scale;
+    m_linesFromFile = false;
     return Acad::eOk;
 }
 

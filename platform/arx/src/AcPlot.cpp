@@ -67,6 +67,23 @@ public:
         cairo_stroke(m_cr);
     }
 
+    // Holes and islands by the even-odd rule, as hatches fill them.
+    void fillArea(const std::vector<AcGePoint3dArray>& loops, int colorIndex) override {
+        color(colorIndex);
+        cairo_new_path(m_cr);
+        for (const auto& loop : loops) {
+            if (loop.size() < 3) continue;
+            cairo_move_to(m_cr, x(loop[0]), y(loop[0]));
+            for (size_t i = 1; i < loop.size(); ++i) cairo_line_to(m_cr, x(loop[i]), y(loop[i]));
+            cairo_close_path(m_cr);
+        }
+        cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(m_cr);
+        cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+    }
+
+    double pixelsPerUnit() const override { return m_scale; }
+
     void text(const AcGePoint3d& pos, const AcGeVector3d& dir, double height, double widthFactor, const std::string& given,
               int colorIndex) override {
         boxedText(AcGiText{pos, dir, height, widthFactor, 0, given, {}, {}}, colorIndex);

@@ -22,6 +22,7 @@
 #include <algorithm>
 
 void arxReadDimVars(ArxDimVars& v, const std::function<bool(int, std::string&)>& value);
+void arxReadHatchPattern(AcDbHatch& h, const std::vector<AcDbDxfFiler::Group>& groups);
 
 namespace {
 
@@ -621,13 +622,62 @@ private:
                         acge::Seg arc = acge::Seg::arcOf({c.x, c.y}, r, a0, sweep);
                         v.push_back(arc.p0);
                         b.push_back(arc.bulge());
+                    } else if (edge == 3 || edge == 4) {
+                        hatchCurveEdge(edge, e, v, b);
                     }
                     p = q;
                 }
             }
             if (v.size() >= 2) h->appendLoop(type & ~AcDbHatch::kPolyline, v, b);
         }
+        std::vector<AcDbDxfFiler::Group> rest;
+        for (const Pair* q = d.b + 1; q < d.e; ++q) rest.push_back({q->code, std::string(q->value)});
+        arxReadHatchPattern(*h, rest);
         return owned;
+    }
+
+    // Elliptic and spline edges of a hatch loop, followed by points (the loops hold straight and
+    // circular pieces only).
+    static void hatchCurveEdge(int edge, const Span& e, AcGePoint2dArray& v, AcGeDoubleArray& b) {
+        AcGePoint3dArray pts;
+        if (edge == 3) {
+            AcGePoint3d c = e.point(10), major = e.point(11);
+            double ratio = e.real(40, 1), a0 = e.real(50, 0) * kRad, a1 = e.real(51, 360) * kRad;
+            // The edge's angles are true angles about the centre: as parameters of the ellipse.
+            if (ratio > 0 && std::fabs(a1 - a0) < acge::k2Pi - 1e-9) {
+                a0 = std::atan2(std::sin(a0) / ratio, std::cos(a0));
+                a1 = std::atan2(std::sin(a1) / ratio, std::cos(a1));
+            }
+            AcGeVector3d mj = major - AcGePoint3d::kOrigin, mn(-mj.y * ratio, mj.x * ratio, 0);
+            if (e.integer(73, 1) == 0) a0 = -a0, a1 = -a1, mn = -mn;
+            double sweep = acge::normalizeAngle(a1 - a0);
+            if (sweep == 0) sweep = acge::k2Pi;
+            for (int k = 0; k < 72; ++k) {
+                double t = a0 + sweep * k / 72;
+                pts.push_back(c + mj * std::cos(t) + mn * std::sin(t));
+            }
+        } else {
+            AcGeDoubleArray knots, weights;
+            AcGePoint3dArray ctrl;
+            for (const Pair* p = e.b + 1; p < e.e; ++p) {
+                if (p->code == 40) knots.push_back(real(*p));
+                else if (p->code == 42) weights.push_back(real(*p));
+                else if (p->code == 10) ctrl.push_back(Span{p - 1, e.e}.point(10));
+            }
+            AcDbSpline sp;
+            long long degree = e.integer(94, 3);
+            if (degree < 1 || degree > 25 || sp.setNurbsData((int)degree, ctrl, knots, weights) != Acad::eOk) {
+                pts = ctrl;
+            } else {
+                std::vector<acge::Seg> segs;
+                sp.segments(segs);
+                for (const auto& s : segs) pts.push_back(AcGePoint3d(s.p0.x, s.p0.y, 0));
+            }
+        }
+        for (const auto& p : pts) {
+            v.push_back({p.x, p.y});
+            b.push_back(0);
+        }
     }
 
     // Linear dimensions; their blocks in the file are not kept, the host draws them itself.

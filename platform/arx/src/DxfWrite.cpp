@@ -18,6 +18,12 @@
 void arxWriteDimVars(const ArxDimVars& v, const std::function<void(int, double)>& real,
                      const std::function<void(int, int)>& integer, const std::function<void(int, const std::string&)>& text);
 
+void arxWriteHatchPattern(const AcDbHatch& h, const std::function<void(int, long long)>& integer,
+                          const std::function<void(int, double)>& real);
+void arxWriteHatchGradient(const AcDbHatch& h, const std::function<void(int, long long)>& integer,
+                           const std::function<void(int, double)>& real,
+                           const std::function<void(int, const std::string&)>& text);
+
 namespace {
 
 constexpr double kDeg = 180.0 / acge::kPi;
@@ -318,15 +324,11 @@ public:
                 }
                 integer(97, 0);
             }
-            integer(75, 0);
-            integer(76, h->patternType());
-            if (!h->isSolidFill()) {
-                num(52, h->patternAngle() * kDeg);
-                num(41, h->patternScale());
-                integer(77, 0);
-                integer(78, 0);
-            }
+            auto whole = [&](int c, long long v) { integer(c, v); };
+            auto real = [&](int c, double v) { num(c, v); };
+            arxWriteHatchPattern(*h, whole, real);
             integer(98, 0);
+            arxWriteHatchGradient(*h, whole, real, [&](int c, const std::string& v) { str(c, v); });
         } else if (auto* r = AcDbRay::cast(e)) {
             str(100, "AcDbRay");
             point(10, r->basePoint());
