@@ -142,7 +142,9 @@ TEST_F(EnvelopeTemplates, BasicWindPressureNamesItsSource) {
     in.define(c.state);
     const std::string wind = Expand("LOAD_WINDSTANDCALC");
     EXPECT_HAS(wind, c.cited);
-    if (std::string(c.cited).find("用户") != std::string::npos) EXPECT_EQ(wind.find("表E.5"), std::string::npos) << c.state;
+    if (std::string(c.cited).find("用户") != std::string::npos) {
+      EXPECT_EQ(wind.find("表E.5"), std::string::npos) << c.state;
+    }
   }
   in.define("ω0=0.7; WINDYEARS=50; CITYNAME='上海市'");
   EXPECT_HAS(Expand("LOAD_WINDSTANDCALC2006"), "w_0 = 0.7 kN/m^2 (由用户给定)");
@@ -246,7 +248,9 @@ TEST_F(EnvelopeTemplates, GlassThicknessRules) {
     EXPECT_EQ(Num("GLS_TLESS"), c.ok);
     EXPECT_EQ(s.find("玻璃厚度不满足第6.1.1条的构造要求") != std::string::npos, c.ok == 0);
     // A monolithic pane is no "外片".
-    if (std::string(c.buildUp).find("STRUCT=0") != std::string::npos) EXPECT_EQ(s.find("外片"), std::string::npos);
+    if (std::string(c.buildUp).find("STRUCT=0") != std::string::npos) {
+      EXPECT_EQ(s.find("外片"), std::string::npos);
+    }
   }
 }
 
