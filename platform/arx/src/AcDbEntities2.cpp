@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -908,11 +909,12 @@ std::string AcDbMText::text() const {
         case '~': r += ' '; break;
         case '\\': case '{': case '}': r += k; break;
         case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': break;
-        case 'S': {  // stacked text a^b: shown as a/b
+        case 'S': {  // stacked text a^b: shown as a/b, apart from a whole number before it
             size_t e = s.find(';', i);
             std::string st = s.substr(i + 1, e == std::string::npos ? std::string::npos : e - i - 1);
             std::replace(st.begin(), st.end(), '^', '/');
             std::replace(st.begin(), st.end(), '#', '/');
+            if (!r.empty() && std::isdigit((unsigned char)r.back())) r += ' ';
             r += st;
             i = e == std::string::npos ? s.size() : e;
             break;

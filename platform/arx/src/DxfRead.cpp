@@ -23,6 +23,8 @@
 
 void arxReadDimVars(ArxDimVars& v, const std::function<bool(int, std::string&)>& value);
 void arxReadHatchPattern(AcDbHatch& h, const std::vector<AcDbDxfFiler::Group>& groups);
+void arxReadDimArrows(ArxDimVars& v, const std::function<bool(int, std::string&)>& value,
+                      const std::function<std::string(const std::string& handle)>& block);
 
 namespace {
 
@@ -363,7 +365,10 @@ private:
     }
 
     void tables(const std::vector<Pair>& pairs, size_t& i) {
-        for (const Span& s : records(pairs, i, "ENDSEC")) {
+        // Dimension styles whose arrowheads name block records, read once those are known.
+        std::vector<std::pair<AcDbObjectId, const Span*>> arrowStyles;
+        const std::vector<Span> spans = records(pairs, i, "ENDSEC");
+        for (const Span& s : spans) {
             std::string t = s.type();
             std::string name = s.str(2);
             if (t == "LAYER") {
@@ -417,6 +422,7 @@ private:
                     return p != nullptr;
                 });
                 if (const Pair* p = s.find(340)) m_styleHandleOfDim[name] = handleText(*p);
+                arrowStyles.emplace_back(r->objectId(), &s);
                 remember(s, r->objectId());
                 r->close();
             } else if (t == "VIEW") {
@@ -446,6 +452,22 @@ private:
                     r->close();
                 }
             }
+        }
+        for (const auto& [id, span] : arrowStyles) {
+            auto* r = AcDbDimStyleTableRecord::cast(m_db->peek(id.handle()));
+            if (!r) continue;
+            arxReadDimArrows(
+                *r,
+                [&](int code, std::string& v) {
+                    const Pair* p = span->find(code);
+                    if (p) v = text(*p);
+                    return p != nullptr;
+                },
+                [&](const std::string& h) {
+                    auto it = m_handles.find(arxUpper(arxTrim(h)));
+                    auto* b = it == m_handles.end() ? nullptr : AcDbBlockTableRecord::cast(m_db->peek(it->second.handle()));
+                    return b ? std::string(b->name()) : std::string();
+                });
         }
         for (const auto& [dim, h] : m_styleHandleOfDim) {
             auto* t = AcDbDimStyleTable::cast(m_db->peek(m_db->dimStyleTableId().handle()));

@@ -18,6 +18,7 @@
 void arxWriteDimVars(const ArxDimVars& v, const std::function<void(int, double)>& real,
                      const std::function<void(int, int)>& integer, const std::function<void(int, const std::string&)>& text);
 
+void arxWriteDimArrows(const ArxDimVars& v, AcDbDatabase* db, const std::function<void(int, const AcDbObjectId&)>& ref);
 void arxWriteHatchPattern(const AcDbHatch& h, const std::function<void(int, long long)>& integer,
                           const std::function<void(int, double)>& real);
 void arxWriteHatchGradient(const AcDbHatch& h, const std::function<void(int, long long)>& integer,
@@ -675,6 +676,7 @@ public:
                 *r, [&](int code, double v) { num(code, v); }, [&](int code, int v) { integer(code, v); },
                 [&](int code, const std::string& v) { str(code, v); });
             if (!r->dimtxsty.isNull()) handle(340, r->dimtxsty);
+            arxWriteDimArrows(*r, m_db, [&](int code, const AcDbObjectId& id) { handle(code, id); });
         }
         str(0, "ENDTAB");
 

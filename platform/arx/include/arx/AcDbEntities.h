@@ -780,8 +780,9 @@ public:
     Acad::ErrorStatus setDimtxsty(const AcDbObjectId& textStyle);
     bool hasDimtxstyOverride() const { return hasDimVarOverride("DIMTXSTY"); }
     virtual Acad::ErrorStatus measurement(double& value) const = 0;
-    // The text as shown: the set text with "<>" replaced, or the measurement alone, scaled by
-    // DIMLFAC, to DIMDEC places, trailing (and leading) zeros dropped as DIMZIN says.
+    // The text as shown: the set text with "<>" replaced, or the measurement alone (see
+    // AcDimensionFormat.h: DIMLFAC, DIMRND, the units of DIMLUNIT to DIMDEC places, zeros as
+    // DIMZIN says, DIMPOST around it).
     std::string formattedMeasurement() const;
     // Extension-line origins and the dimension-line point of linear dimensions.
     virtual AcGePoint3d xLine1Point() const = 0;
