@@ -168,13 +168,6 @@ bool askKeyword(const std::string& prompt, const char* keywords, std::string& ke
   return true;
 }
 
-std::string trimmed(const std::string& s) {
-  const char* ws = " \t\r\n";
-  size_t a = s.find_first_not_of(ws);
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(ws) - a + 1);
-}
-
 long long gridCell(double v, double cellSize) {
   constexpr double kLimit = 1e15;  // well inside long long, so that neighbours ±1 exist
   double c = std::floor(v / cellSize);

@@ -63,8 +63,6 @@ void writeProfileString(const std::string& section, const std::string& key, cons
 bool askString(const std::string& prompt, std::string& out);
 bool askKeyword(const std::string& prompt, const char* keywords, std::string& keyword);
 
-std::string trimmed(const std::string& s);
-
 // The index of the cell of a grid of the given cell size that a coordinate falls in; far-off
 // and non-finite coordinates (a damaged drawing) land in the outermost cells instead of
 // overflowing.

@@ -10,6 +10,7 @@
 
 #include "CheckUtil.h"
 #include "arx/AcDbEntities.h"
+#include "toolbase/Trim.h"
 
 namespace linewright::checks {
 
@@ -135,7 +136,7 @@ bool PanelStatController::commitEdit(int row, int column, const std::string& tex
   if (!canEdit(row, column)) return false;
   PlateInfo& p = records[size_t(row - 1)];
   if (column == 3) {
-    std::string n = trimmed(text);
+    std::string n(toolbase::Trim(text));
     if (n == p.number) return false;
     p.number = n;
   } else {

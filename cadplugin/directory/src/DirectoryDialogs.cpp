@@ -16,6 +16,7 @@
 #include "arx/AcAp.h"
 #include "arx/AcDbDxf.h"
 #include "winapi/Profile.h"
+#include "toolbase/Trim.h"
 
 namespace linewright {
 
@@ -27,11 +28,6 @@ std::string fmtG(double v) {
     return b;
 }
 
-std::string trimmed(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
 // Style names compare without case in ASCII, as the drop-down list's search does.
 std::string upperAscii(std::string s) {
     for (char& c : s)
@@ -41,7 +37,7 @@ std::string upperAscii(std::string s) {
 
 // A whole number or a decimal number as a field holds it; false for anything else.
 bool parseReal(const std::string& text, double& v) {
-    const std::string t = trimmed(text);
+    const std::string t(toolbase::Trim(text));
     if (t.empty()) return false;
     char* end = nullptr;
     v = std::strtod(t.c_str(), &end);
@@ -49,7 +45,7 @@ bool parseReal(const std::string& text, double& v) {
 }
 
 bool parseInt(const std::string& text, int& v) {
-    const std::string t = trimmed(text);
+    const std::string t(toolbase::Trim(text));
     if (t.empty()) return false;
     char* end = nullptr;
     long n = std::strtol(t.c_str(), &end, 10);
@@ -211,7 +207,7 @@ int CXDrawingDirGridCtrl::DeleteSelectedRows() {
 void CXDrawingDirGridCtrl::OnCellEdited(int row, int column, const std::string& text) {
     const int R = m_dir ? m_dir->gridRows() - 1 : -1;
     if (row >= 0 && row <= R && column >= 1 && column <= (int)m_append.size()) {
-        const std::string t = trimmed(text);
+        const std::string t(toolbase::Trim(text));
         if (row < R) {
             if (m_dir->setCell(row, column, t)) m_modified = true;
         } else {
@@ -385,7 +381,7 @@ void CXDirHeaderGridCtrl::OnCellEdited(int row, int column, const std::string& t
         SetAlignmentOfSelection(AlignmentOf(text));
     } else if (column == 2 && m_headers && row >= 0 && row < (int)m_headers->size()) {
         // A width that is no positive number leaves the column as it was.
-        const std::string t = trimmed(text);
+        const std::string t(toolbase::Trim(text));
         double w = leadingReal(t);
         if (!t.empty() && w > 0) {
             (*m_headers)[row].columnWidth = w;

@@ -26,6 +26,7 @@
 #include "arx/AcEd.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcMenu.h"
+#include <toolbase/Trim.h>
 
 namespace linewright {
 
@@ -551,12 +552,6 @@ std::unique_ptr<QuickInsertReactor> g_quickReactor;
 
 bool OpenLibrary(CADOEXDatabase& db) { return openLibrary(db); }
 
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 void QuickInsertCommand() {
   const std::string command = g_lastXCommand;
   if (command.empty() || command[0] != 'X') return;
@@ -593,7 +588,7 @@ void RegisterQuickInsertCommands(bool on) {
     try {
       CADOStatement st(db, "SELECT 名称 FROM 图库数据表 WHERE ISDEL = 0");
       while (st.Step()) {
-        std::string command = "X" + Trim(st.GetColumn(0).AsText());
+        std::string command = "X" + toolbase::Trim(st.GetColumn(0).AsText());
         for (char& c : command) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         // A name already taken (two items differing in case) or one the host refuses adds nothing.
         acedRegCmds()->addCommand(kQuickInsertGroup, command.c_str(), command.c_str(), ACRX_CMD::kTransparent,

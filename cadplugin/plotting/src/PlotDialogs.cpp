@@ -8,6 +8,7 @@
 
 #include "arx/AcDbEntities.h"
 #include "winapi/Profile.h"
+#include "toolbase/Trim.h"
 
 namespace linewright {
 
@@ -18,11 +19,6 @@ const char* const kToDevice = "输出到打印机";
 const char* const kToFile = "输出到文件";
 
 bool numberChar(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
-
-std::string trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
 
 std::string corner(const AcGePoint3d& p) {
   char buf[64];
@@ -79,7 +75,7 @@ int selectPaper(const std::vector<std::string>& papers, const std::string& last)
 }
 
 void applyFrameText(PlotFrameInfo& frame, bool number, const std::string& text) {
-  std::string t = trimmed(text);
+  std::string t(toolbase::Trim(text));
   std::string& value = number ? frame.drawingNumber : frame.drawingName;
   if (t.empty() || t == value) return;
   value = t;

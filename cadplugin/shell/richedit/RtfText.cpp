@@ -7,6 +7,7 @@
 #include <map>
 
 #include "toolbase/Encoding.h"
+#include "toolbase/Trim.h"
 
 namespace linewright::richedit {
 
@@ -233,8 +234,7 @@ class Reader {
       while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
       name.resize(cut);
     }
-    const size_t b = name.find_first_not_of(' ');
-    name = b == std::string::npos ? std::string() : name.substr(b, name.find_last_not_of(' ') - b + 1);
+    name = toolbase::Trim(std::move(name));
     if (fonts_.size() < limits_.maxFonts || fonts_.count(state_.fontEntry)) fonts_[state_.fontEntry].name = name;
     state_.fontEntry = -1;
   }

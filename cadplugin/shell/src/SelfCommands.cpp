@@ -17,6 +17,7 @@
 #include "pylex/AcadRegistration.h"
 #include "pylex/Settings.h"
 #include "winapi/Ini.h"
+#include "toolbase/Trim.h"
 
 namespace linewright {
 
@@ -78,12 +79,6 @@ bool upgrade(const std::filesystem::path& file) {
   return profilelib::UpgradeLibraryDatabase(file, out);
 }
 
-std::string trimmed(std::string s) {
-  s.erase(0, s.find_first_not_of(" \t\r\n"));
-  s.erase(s.find_last_not_of(" \t\r\n") + 1);
-  return s;
-}
-
 bool exists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
@@ -102,7 +97,7 @@ bool openDefaultLibrary(CUtilApiTools& a, const char* upgradeFailed) {
 
 bool openCustomLibrary(CUtilApiTools& a) {
   pylex::Settings settings;
-  const std::string path = trimmed(settings.sys(pylex::key::kDrawingLibraryPath, ""));
+  const std::string path = toolbase::Trim(settings.sys(pylex::key::kDrawingLibraryPath, ""));
   if (exists(path)) {
     a.library->Close();
     if (!upgrade(path)) {

@@ -7,6 +7,7 @@
 #include "TextTool.h"
 #include "arx/AcEd.h"
 #include "winapi/Profile.h"
+#include "toolbase/Trim.h"
 
 namespace linewright::text {
 
@@ -85,7 +86,7 @@ std::vector<std::string> loadHistory(const std::string& prefix, std::string& sho
 }
 
 void saveHistory(const std::string& prefix, const std::string& text, std::vector<std::string> recent) {
-  if (!trimBlanks(text).empty()) {
+  if (!toolbase::Trim(text).empty()) {
     recent.erase(std::remove(recent.begin(), recent.end(), text), recent.end());
     recent.insert(recent.begin(), text);
   }

@@ -1,5 +1,7 @@
 #include "FindReplaceForm.h"
 
+#include "toolbase/Trim.h"
+
 #include <cstdlib>
 
 namespace linewright::text {
@@ -35,11 +37,11 @@ bool TextProperties::valuesUsable() const {
 }
 
 bool FindReplaceForm::findEnabled() const {
-  return rangeUsable() && !trimBlanks(findText).empty() && find.valuesUsable();
+  return rangeUsable() && !toolbase::Trim(findText).empty() && find.valuesUsable();
 }
 
 bool FindReplaceForm::replaceAllEnabled() const {
-  return findEnabled() && !trimBlanks(replaceText).empty() && replace.valuesUsable();
+  return findEnabled() && !toolbase::Trim(replaceText).empty() && replace.valuesUsable();
 }
 
 FindCriteria FindReplaceForm::criteria() const {

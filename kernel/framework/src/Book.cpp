@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <toolbase/AtomicFile.h>
+#include <toolbase/Trim.h>
 
 #include <sketchlib/CbObject.h>
 #include <sketchlib/QUNMemFile.h>
@@ -32,13 +33,6 @@ constexpr unsigned kIconInformation = 0x40;
 constexpr unsigned kNoHelp = static_cast<unsigned>(-1);
 
 QUNGlobalWindowFunc* Window() { return QUNGlobalInfos::m_gWindowFunc; }
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return std::string();
-  const auto e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 
 std::string FillPlaceholders(const std::string& text,
                              const std::vector<std::pair<std::string, std::string>>& values) {
@@ -335,7 +329,7 @@ void WriteGroup(QUNRTFWriter& writer, const std::vector<QUNInfoBase*>& objects, 
       // The step's own caption is the nearest caption before its lines.
       int q = p - 1;
       while (q > 0 && r.indices[q] >= 0) --q;
-      WriteProjectRTF(Trim(r.texts[q]), writer.GetStyleCalCheck(), writer.GetFontCalCheck(), out,
+      WriteProjectRTF(std::string(toolbase::Trim(r.texts[q])), writer.GetStyleCalCheck(), writer.GetFontCalCheck(), out,
                       writer.GetStyleFailed());
       for (; p < r.indices.length() && r.indices[p] == j; ++p)
         WriteProjectRTF(r.texts[p], writer.GetStyleTextC(), writer.GetFontTextC(), out, writer.GetStyleFailed());

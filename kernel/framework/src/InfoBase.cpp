@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <exprcalc/Interpreter.h>
+#include <toolbase/Trim.h>
 #include <cstdlib>
 
 namespace {
@@ -352,9 +353,7 @@ void QUNInfoBase::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
     const bool caption = marked ? indices[i] < 0 : i % 2 == 0;
     if (caption) {
       std::string& t = texts[i];
-      const auto first = t.find_first_not_of(" \t\r\n");
-      const auto last = t.find_last_not_of(" \t\r\n");
-      t = first == std::string::npos ? std::string() : t.substr(first, last - first + 1);
+      t = toolbase::Trim(std::move(t));
       QUNWallContext::WriteRTF(t, c2 ? writer.GetStyleSubItemC2() : writer.GetStyleSubItem(),
                                c2 ? writer.GetFontSubItemC2() : writer.GetFontSubItem(), out);
     } else {

@@ -13,6 +13,7 @@
 
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDbKept.h"
 
 const AcDbObjectId AcDbObjectId::kNull;
 
@@ -404,8 +405,8 @@ int acutPrintf(const ACHAR* format, ...) {
 ACRX_DEFINE_MEMBERS_WITH(AcDbObject, AcRxObject, nullptr, "", "")
 
 AcDbObject::AcDbObject(const AcDbObject& o)
-    : AcRxObject(o), m_owner(o.m_owner), m_extDict(o.m_extDict), m_erased(o.m_erased),
-      m_xdata(acutCopyRb(o.m_xdata)) {}
+    : AcRxObject(o), m_owner(o.m_owner), m_extDict(o.m_extDict), m_erased(o.m_erased), m_edited(o.m_edited),
+      m_xdata(acutCopyRb(o.m_xdata)), m_kept(o.m_kept) {}
 
 AcDbObject::~AcDbObject() { acutRelRb(m_xdata); }
 
@@ -413,8 +414,16 @@ AcDbObject& AcDbObject::operator=(const AcDbObject& o) {
     if (this != &o) {
         acutRelRb(m_xdata);
         m_xdata = acutCopyRb(o.m_xdata);
+        m_kept = o.m_kept;
+        m_edited = o.m_edited;
     }
     return *this;
+}
+
+const ArxDxfRecord* AcDbObject::dxfRecord() const { return m_kept ? &m_kept->record : nullptr; }
+
+bool AcDbObject::isAsRead() const {
+    return m_kept && !m_edited && !m_id.isNull() && m_kept->self == m_id;
 }
 
 Acad::ErrorStatus AcDbObject::setOwnerId(const AcDbObjectId& owner) {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
@@ -34,6 +35,13 @@ Acad::ErrorStatus AcDbDimension::useDefaultTextPosition() {
     if (!writable()) return Acad::eNotOpenForWrite;
     m_userText = false;
     return Acad::eOk;
+}
+
+AcDbObjectId AcDbDimension::dimBlockId() const { return isAsRead() ? m_block : AcDbObjectId(); }
+
+Acad::ErrorStatus AcDbDimension::setDimBlockId(const AcDbObjectId& block) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    return arxSetRecordId<AcDbBlockTableRecord>(m_block, block);
 }
 
 Acad::ErrorStatus AcDbDimension::setDimensionStyle(const AcDbObjectId& s) {
@@ -122,7 +130,8 @@ std::string AcDbDimension::formattedMeasurement() const {
     double v = 0;
     measurement(v);
     ArxDimVars vars = dimVars();
-    return arxDimText(m_text, arxDimFormatLength(v, vars), vars.dimpost).plain;
+    const ArxDimText measured = measuresAngle() ? arxDimFormatAngle(v, vars) : arxDimFormatLength(v, vars);
+    return arxDimText(m_text, measured, vars.dimpost).plain;
 }
 
 AcGePoint3d AcDbDimension::textPosition() const {
@@ -143,13 +152,27 @@ AcGePoint3d AcDbDimension::textPosition() const {
     return a + d * (((x1 - a).dotProduct(d) + (x2 - a).dotProduct(d)) / 2);
 }
 
-// The parts of its block: extension lines, the dimension line with the style's arrowheads, the text.
+// The dimension's block as the file gave it, as a reference at the origin in the dimension's
+// layer, colour and line type (what its parts by block and on layer 0 take); null when the
+// dimension is not as read.
+static std::unique_ptr<AcDbBlockReference> pictureAsRead(const AcDbDimension& d) {
+    const AcDbObjectId block = d.dimBlockId();
+    if (block.isNull() || !AcDbBlockTableRecord::cast(block.database()->peek(block.handle()))) return nullptr;
+    auto r = std::make_unique<AcDbBlockReference>(AcGePoint3d::kOrigin, block);
+    r->setPropertiesFrom(&d);
+    return r;
+}
+
+// The parts of its block: the file's while it is as read, else made from the dimension and its
+// style (extension lines, the dimension line or arc with the style's arrowheads, the text).
 Acad::ErrorStatus AcDbDimension::explode(AcDbVoidPtrArray& entities) const {
-    arxLinearDimensionParts(*this, xLine1Point(), xLine2Point(), dimLinePoint(), direction(), entities);
+    if (auto picture = pictureAsRead(*this)) return picture->explode(entities);
+    arxDimensionParts(*this, entities);
     return Acad::eOk;
 }
 
 void AcDbDimension::segments(std::vector<Seg>& out) const {
+    if (auto picture = pictureAsRead(*this)) return picture->segments(out);
     AcDbVoidPtrArray parts;
     explode(parts);
     for (void* p : parts) {
@@ -158,9 +181,10 @@ void AcDbDimension::segments(std::vector<Seg>& out) const {
     }
 }
 
-// Its block's parts, which take the dimension's layer, colour and line type where the style
-// gives them by block.
+// Its block's parts, which take the dimension's layer, colour and line type where they are on
+// layer 0 or by block.
 void AcDbDimension::draw(AcGiPrimitives& gi) const {
+    if (auto picture = pictureAsRead(*this)) return picture->draw(gi);
     AcDbVoidPtrArray parts;
     explode(parts);
     ArxDrawScope scope = arxBlockScope(*this);

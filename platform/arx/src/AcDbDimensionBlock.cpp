@@ -151,6 +151,33 @@ ArxDimText arxDimFormatLength(double value, const ArxDimVars& s) {
     return out;
 }
 
+ArxDimText arxDimFormatAngle(double radians, const ArxDimVars& s) {
+    const int places = s.dimadec >= 0 ? s.dimadec : s.dimdec;
+    // DIMAZIN 1 leaves out leading zeros, 2 trailing ones.
+    const int zin = ((s.dimazin & 1) ? 4 : 0) | ((s.dimazin & 2) ? 8 : 0);
+    const double deg = radians * 180 / kPi;
+    std::string t;
+    switch (s.dimaunit) {
+    case 1: {  // degrees, minutes and seconds, as many as the places ask
+        double total = std::fabs(deg) * 3600;
+        const int parts = places <= 0 ? 1 : places <= 2 ? 2 : 3;
+        const double unit = parts == 1 ? 3600 : parts == 2 ? 60 : 1;
+        long long n = std::llround(total / unit);
+        long long d = parts == 1 ? n : parts == 2 ? n / 60 : n / 3600;
+        long long m = parts == 2 ? n % 60 : (n / 60) % 60, sec = n % 60;
+        t = (deg < 0 ? "-" : "") + std::to_string(d) + "%%d";
+        if (parts >= 2) t += std::to_string(m) + "'";
+        if (parts == 3) t += std::to_string(sec) + "\"";
+        return {t, t};
+    }
+    case 2: t = zeros(fixed(deg * 400 / 360, places), zin) + "g"; break;
+    case 3: t = zeros(fixed(radians, places), zin) + "r"; break;
+    default: t = zeros(fixed(deg, places), zin) + "%%d";
+    }
+    t = separator(t, s.dimdsep);
+    return {t, t};
+}
+
 ArxDimText arxDimText(const std::string& userText, const ArxDimText& measured, const std::string& dimpost) {
     // DIMPOST puts the measurement where its "<>" is, or is a suffix.
     ArxDimText m = measured;
@@ -495,4 +522,239 @@ void arxLinearDimensionParts(const AcDbDimension& dim, const AcGePoint3d& x1, co
 
     if (!text.plain.empty())
         out.push_back(dimensionText(text.mtext, textAt, h, angle, s.dimtxsty, partColor(s.dimclrt)));
+}
+
+// ---- the other kinds ----
+
+namespace {
+
+double angleOf(const AcGeVector3d& v) { return std::atan2(v.y, v.x); }
+
+// The text's angle along a direction, turned to read from the left or from below.
+double readable(double angle) {
+    angle = acge::normalizeAngle(angle);
+    if (std::cos(angle) < -1e-9 || (std::fabs(std::cos(angle)) <= 1e-9 && std::sin(angle) < 0))
+        angle = acge::normalizeAngle(angle + kPi);
+    return angle;
+}
+
+struct Style {
+    ArxDimVars s;
+    double scale, exo, exe, gap, asz, tsz, h;
+    AcDbDatabase* db;
+    explicit Style(const AcDbDimension& dim) : s(dim.dimVars()) {
+        scale = s.dimscale > 0 ? s.dimscale : 1;
+        exo = s.dimexo * scale, exe = s.dimexe * scale, gap = std::fabs(s.dimgap) * scale;
+        asz = s.dimasz * scale, tsz = s.dimtsz * scale, h = s.dimtxt * scale;
+        db = dim.database() ? dim.database() : (arxCurrentDrawScope() ? arxCurrentDrawScope()->db : nullptr);
+    }
+    // An arrowhead (or a tick) at the tip pointing along the direction.
+    void arrow(const AcGePoint3d& tip, const AcGeVector3d& pointing, int end, AcDbVoidPtrArray& out) const {
+        if (tsz > 0) {
+            AcGeVector3d u = pointing.normal(), diag = (u + AcGeVector3d(-u.y, u.x, 0)) * (tsz / 2);
+            out.push_back(onLayer0(new AcDbLine(tip - diag, tip + diag), s.dimclrd));
+            return;
+        }
+        const std::string& blk = s.dimsah ? (end == 0 ? s.dimblk1 : s.dimblk2) : s.dimblk;
+        arxArrowParts(db, blk, tip, pointing, asz, s.dimclrd, out);
+    }
+    void line(const AcGePoint3d& a, const AcGePoint3d& b, int color, AcDbVoidPtrArray& out) const {
+        if (a.distanceTo(b) > 1e-12) out.push_back(onLayer0(new AcDbLine(a, b), color));
+    }
+    // The centre mark: a cross DIMCEN long each way, and for a negative DIMCEN centre lines out
+    // to beyond the circle.
+    void centerMark(const AcGePoint3d& c, double radius, AcDbVoidPtrArray& out) const {
+        const double m = std::fabs(s.dimcen) * scale;
+        if (m <= 0) return;
+        for (AcGeVector3d u : {AcGeVector3d::kXAxis, AcGeVector3d::kYAxis}) {
+            line(c - u * m, c + u * m, s.dimclrd, out);
+            if (s.dimcen < 0 && radius > 2 * m) {
+                line(c + u * (2 * m), c + u * (radius + m), s.dimclrd, out);
+                line(c - u * (2 * m), c - u * (radius + m), s.dimclrd, out);
+            }
+        }
+    }
+};
+
+// Radius and diameter: the line from the chord point toward the text with the arrow on the
+// curve, pointing out from inside when the text is inside, in from outside when it is not.
+void radialParts(const AcDbDimension& dim, const AcGePoint3d& center, const AcGePoint3d& chord,
+                 const AcGePoint3d* farChord, const char* prefix, AcDbVoidPtrArray& out) {
+    const Style st(dim);
+    const ArxDimVars& s = st.s;
+    AcGeVector3d u = chord - center;
+    u.z = 0;
+    u = u.isZeroLength() ? AcGeVector3d::kXAxis : u.normal();
+    const double r = center.distanceTo(chord);
+    double value = 0;
+    dim.measurement(value);
+    ArxDimText measured = arxDimFormatLength(value, s);
+    measured.plain = prefix + measured.plain;
+    measured.mtext = prefix + measured.mtext;
+    ArxDimText text = arxDimText(dim.dimensionText(), measured, s.dimpost);
+    const double w = text.plain.empty() ? 0 : arxDimTextWidth(text, s.dimtxsty, st.h);
+    AcGePoint3d textAt = dim.isUsingDefaultTextPosition() ? chord + u * (2 * st.asz + st.gap + w / 2) : dim.textPosition();
+    AcGeVector3d toText = textAt - center;
+    toText.z = 0;
+    const bool outside = toText.length() > r;
+    AcGeVector3d along = toText.isZeroLength() ? u : toText.normal();
+    const AcGePoint3d tip = center + along * r;
+    const double angle = readable(angleOf(along));
+    const AcGeVector3d readDir(std::cos(angle), std::sin(angle), 0);
+    // A text on the line (DIMTAD 0) ends it a gap before the text; above it the line runs under
+    // the whole text.
+    const double half = w / 2 * std::fabs(readDir.dotProduct(along));
+    const AcGePoint3d lineEnd = s.dimtad == 0 ? textAt - along * (half + st.gap) : textAt + along * half;
+    if (outside) {
+        st.line(tip, lineEnd, s.dimclrd, out);
+        st.arrow(tip, -along, 1, out);
+        if (farChord) st.arrow(center - along * r, along, 0, out);
+    } else {
+        const AcGePoint3d from = farChord ? center - along * r : center;
+        st.line(from, tip, s.dimclrd, out);
+        st.arrow(tip, along, 1, out);
+        if (farChord) st.arrow(from, -along, 0, out);
+    }
+    if (!farChord || outside) st.centerMark(center, r, out);
+    if (!text.plain.empty()) {
+        AcGePoint3d at = textAt;
+        if (dim.isUsingDefaultTextPosition() && s.dimtad != 0) at = textAt + AcGeVector3d(-readDir.y, readDir.x, 0) * (st.gap + st.h / 2);
+        out.push_back(dimensionText(text.mtext, at, st.h, angle + dim.textRotation(), s.dimtxsty, s.dimclrt));
+    }
+}
+
+// An angle or an arc length: the dimension arc about the centre through the arc point from
+// `start` over `sweep`, extension lines out from the measured points to beyond the arc, arrows
+// along the arc at its ends, the text at its middle.
+void arcParts(const AcDbDimension& dim, const AcGePoint3d& center, double radius, double start, double sweep,
+              const AcGePoint3d* from1, const AcGePoint3d* from2, const ArxDimText& measured, AcDbVoidPtrArray& out) {
+    const Style st(dim);
+    const ArxDimVars& s = st.s;
+    if (!(radius > 0) || !(sweep > 0)) return;
+    ArxDimText text = arxDimText(dim.dimensionText(), measured, s.dimpost);
+    const double w = text.plain.empty() ? 0 : arxDimTextWidth(text, s.dimtxsty, st.h);
+    auto at = [&](double a) { return center + AcGeVector3d(std::cos(a), std::sin(a), 0) * radius; };
+    // Extension lines from the measured points (as far as they are off the arc) past it.
+    int n = 0;
+    for (const AcGePoint3d* p : {from1, from2}) {
+        const double a = n++ == 0 ? start : start + sweep;
+        if (!p || (n == 1 ? s.dimse1 : s.dimse2)) continue;
+        const AcGeVector3d radial(std::cos(a), std::sin(a), 0);
+        const double d = (*p - center).dotProduct(radial);
+        if (std::fabs(d - radius) <= st.exo) continue;
+        const double dir = radius > d ? 1 : -1;
+        st.line(center + radial * (d + dir * st.exo), center + radial * (radius + dir * st.exe), s.dimclre, out);
+    }
+    auto* arc = new AcDbArc(center, radius, start, start + sweep);
+    out.push_back(onLayer0(arc, s.dimclrd));
+    const AcGeVector3d t0(-std::sin(start), std::cos(start), 0), t1(-std::sin(start + sweep), std::cos(start + sweep), 0);
+    const bool roomy = radius * sweep >= 2 * st.asz + (s.dimtad == 0 ? w + 2 * st.gap : 0);
+    st.arrow(at(start), roomy ? -t0 : t0, 0, out);
+    st.arrow(at(start + sweep), roomy ? t1 : -t1, 1, out);
+    if (text.plain.empty()) return;
+    const double mid = start + sweep / 2;
+    const AcGeVector3d radial(std::cos(mid), std::sin(mid), 0);
+    AcGePoint3d where = dim.isUsingDefaultTextPosition()
+                            ? center + radial * (radius + (s.dimtad == 0 ? 0 : st.gap + st.h / 2))
+                            : dim.textPosition();
+    const double angle = readable(mid - kPi / 2);
+    out.push_back(dimensionText(text.mtext, where, st.h, angle + dim.textRotation(), s.dimtxsty, s.dimclrt));
+}
+
+// Of the sweep from a to b counter-clockwise and the other way round, the one that holds c.
+void sweepHolding(double a, double b, double c, double& start, double& sweep) {
+    const double ab = acge::normalizeAngle(b - a), ac = acge::normalizeAngle(c - a);
+    if (ac <= ab) start = a, sweep = ab;
+    else start = b, sweep = acge::k2Pi - ab;
+}
+
+// An ordinate: the leader from beside the feature along the measured axis's normal to its end,
+// with a jog where the end is off that line, and the text beyond the end.
+void ordinateParts(const AcDbOrdinateDimension& dim, AcDbVoidPtrArray& out) {
+    const Style st(dim);
+    const ArxDimVars& s = st.s;
+    const AcGePoint3d f = dim.definingPoint(), e = dim.leaderEndPoint();
+    // An X ordinate's leader runs up or down, a Y ordinate's left or right.
+    const AcGeVector3d axis = dim.isUsingXAxis() ? AcGeVector3d::kYAxis : AcGeVector3d::kXAxis;
+    const double along = (e - f).dotProduct(axis);
+    const AcGeVector3d u = axis * (along < 0 ? -1 : 1);
+    const double len = std::fabs(along);
+    const AcGePoint3d start = f + u * st.exo;
+    const AcGeVector3d off = (e - f) - axis * along;
+    if (off.isZeroLength() || len < 2 * st.asz) {
+        st.line(start, e, s.dimclre, out);
+    } else {
+        // The jog takes the middle third of the leader.
+        const AcGePoint3d k1 = f + u * (len / 3), k2 = k1 + u * (len / 3) + off;
+        st.line(start, k1, s.dimclre, out);
+        st.line(k1, k2, s.dimclre, out);
+        st.line(k2, e, s.dimclre, out);
+    }
+    double value = 0;
+    dim.measurement(value);
+    ArxDimText text = arxDimText(dim.dimensionText(), arxDimFormatLength(value, s), s.dimpost);
+    if (text.plain.empty()) return;
+    const double w = arxDimTextWidth(text, s.dimtxsty, st.h);
+    const AcGePoint3d at = dim.isUsingDefaultTextPosition() ? e + u * (st.gap + w / 2) : dim.textPosition();
+    out.push_back(dimensionText(text.mtext, at, st.h, readable(angleOf(u)) + dim.textRotation(), s.dimtxsty, s.dimclrt));
+}
+
+}  // namespace
+
+void arxDimensionParts(const AcDbDimension& dim, AcDbVoidPtrArray& out) {
+    if (auto* r = AcDbRotatedDimension::cast(&dim)) {
+        arxLinearDimensionParts(dim, r->xLine1Point(), r->xLine2Point(), r->dimLinePoint(),
+                                AcGeVector3d(std::cos(r->rotation()), std::sin(r->rotation()), 0), out);
+    } else if (auto* a = AcDbAlignedDimension::cast(&dim)) {
+        arxLinearDimensionParts(dim, a->xLine1Point(), a->xLine2Point(), a->dimLinePoint(), a->xLine2Point() - a->xLine1Point(),
+                                out);
+    } else if (auto* rad = AcDbRadialDimension::cast(&dim)) {
+        radialParts(dim, rad->center(), rad->chordPoint(), nullptr, "R", out);
+    } else if (auto* dia = AcDbDiametricDimension::cast(&dim)) {
+        const AcGePoint3d c = dia->chordPoint() + (dia->farChordPoint() - dia->chordPoint()) * 0.5, far = dia->farChordPoint();
+        radialParts(dim, c, dia->chordPoint(), &far, "%%c", out);
+    } else if (auto* l2 = AcDb2LineAngularDimension::cast(&dim)) {
+        AcGePoint3d c;
+        if (!l2->vertex(c)) return;
+        double value = 0;
+        l2->measurement(value);
+        // The rays of the two lines that bound the angle measured.
+        const double at = angleOf(l2->arcPoint() - c);
+        double start = at;
+        for (double x : {angleOf(l2->xLine1End() - l2->xLine1Start()), angleOf(l2->xLine1End() - l2->xLine1Start()) + kPi})
+            for (double y : {angleOf(l2->xLine2End() - l2->xLine2Start()), angleOf(l2->xLine2End() - l2->xLine2Start()) + kPi})
+                if (std::fabs(acge::normalizeAngle(y - x) - value) < 1e-9 && acge::normalizeAngle(at - x) <= value + 1e-12)
+                    start = x;
+        // The extension lines leave the lines' points nearest to the arc's ends.
+        const double r = c.distanceTo(l2->arcPoint());
+        auto nearest = [&](const AcGePoint3d& p, const AcGePoint3d& q, double a) {
+            const AcGePoint3d end = c + AcGeVector3d(std::cos(a), std::sin(a), 0) * r;
+            return p.distanceTo(end) < q.distanceTo(end) ? p : q;
+        };
+        // The start ray is the first line's, the end ray the second's.
+        const AcGePoint3d p1 = nearest(l2->xLine1Start(), l2->xLine1End(), start),
+                          p2 = nearest(l2->xLine2Start(), l2->xLine2End(), start + value);
+        arcParts(dim, c, r, start, value, &p1, &p2, arxDimFormatAngle(value, dim.dimVars()), out);
+    } else if (auto* p3 = AcDb3PointAngularDimension::cast(&dim)) {
+        double start = 0, sweep = 0;
+        const AcGePoint3d c = p3->centerPoint(), x1 = p3->xLine1Point(), x2 = p3->xLine2Point();
+        sweepHolding(angleOf(x1 - c), angleOf(x2 - c), angleOf(p3->arcPoint() - c), start, sweep);
+        const bool fromFirst = std::fabs(acge::normalizeAngle(angleOf(x1 - c) - start)) < 1e-9;
+        arcParts(dim, c, c.distanceTo(p3->arcPoint()), start, sweep, fromFirst ? &x1 : &x2, fromFirst ? &x2 : &x1,
+                 arxDimFormatAngle(sweep, dim.dimVars()), out);
+    } else if (auto* o = AcDbOrdinateDimension::cast(&dim)) {
+        ordinateParts(*o, out);
+    } else if (auto* arcDim = AcDbArcDimension::cast(&dim)) {
+        double start = 0, sweep = 0, value = 0;
+        const AcGePoint3d c = arcDim->centerPoint(), x1 = arcDim->xLine1Point(), x2 = arcDim->xLine2Point();
+        sweepHolding(angleOf(x1 - c), angleOf(x2 - c), angleOf(arcDim->arcPoint() - c), start, sweep);
+        const bool fromFirst = std::fabs(acge::normalizeAngle(angleOf(x1 - c) - start)) < 1e-9;
+        arcDim->measurement(value);
+        // The arc symbol before the length, as DIMARCSYM 0 puts it.
+        ArxDimText measured = arxDimFormatLength(value, dim.dimVars());
+        measured.plain = "\u2312" + measured.plain;
+        measured.mtext = "\u2312" + measured.mtext;
+        arcParts(dim, c, c.distanceTo(arcDim->arcPoint()), start, sweep, fromFirst ? &x1 : &x2, fromFirst ? &x2 : &x1,
+                 measured, out);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "arx/AcDbInternal.h"
 #include "arx/AcGiTraits.h"
+#include "toolbase/Trim.h"
 
 bool arxParsePoint(const std::string& text, const AcGePoint3d& last, AcGePoint3d& out);
 
@@ -116,7 +117,7 @@ AcEdJig::DragStatus AcEdJig::drag() {
     while (true) {
         std::string a;
         if (!ed().nextAnswer(m_prompt, a)) return kCancel;
-        std::string t = arxTrim(a);
+        std::string t(toolbase::Trim(a));
         if (arxUpper(t) == "*CANCEL*") {
             ed().print("*取消*\n");
             return kCancel;

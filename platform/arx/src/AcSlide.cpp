@@ -10,6 +10,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "arx/AcGiTraits.h"
+#include "toolbase/Trim.h"
 
 namespace {
 
@@ -286,7 +287,7 @@ void arxRegisterSlideCommands(AcEdCommandStack* s) {
         view.resize((int)sz.resval.rpoint[0], (int)sz.resval.rpoint[1]);
         if (acedGetVar("VIEWCTR", &c) == RTNORM && acedGetVar("VIEWSIZE", &h) == RTNORM)
             view.setView({c.resval.rpoint[0], c.resval.rpoint[1], 0}, h.resval.rreal);
-        std::string p = arxTrim(path), why;
+        std::string p = std::string(toolbase::Trim(path)), why;
         if (arxWriteSlideFile(arxMakeSlide(ArxEditor::instance().database(), view), p, &why) != Acad::eOk)
             ArxEditor::instance().reportFailure("无法写入幻灯片: " + p + " (" + why + ")\n");
     });

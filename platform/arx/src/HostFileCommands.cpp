@@ -10,6 +10,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
+#include "toolbase/Trim.h"
 
 ArxHostUi& arxHostUi() {
     static ArxHostUi ui;
@@ -32,7 +33,7 @@ std::string askFile(const char* prompt, const std::string& title, bool save, con
     if (fileDialogs()) return arxHostUi().chooseFile(title, save, proposed);
     char path[4096];
     if (acedGetString(1, prompt, path, sizeof path) != RTNORM) return {};
-    return arxTrim(path);
+    return std::string(toolbase::Trim(path));
 }
 
 // The drawing is kept as DXF.
@@ -41,7 +42,7 @@ bool saveTo(AcDbDatabase* db, const std::string& path) {
         // A drawing is saved in the version it was read in; where the writer cannot, the user
         // is told which version the file now has.
         auto it = db->headerValues().find("$ACADVER");
-        std::string read = it == db->headerValues().end() ? "" : arxUpper(arxTrim(it->second));
+        std::string read = it == db->headerValues().end() ? "" : arxUpper(std::string(toolbase::Trim(it->second)));
         std::string written = arxDxfSaveVersion(db);
         if (!read.empty() && read != written) {
             std::string was = arxDxfVersionName(read);

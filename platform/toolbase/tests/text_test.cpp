@@ -12,6 +12,7 @@
 #include "toolbase/Encoding.h"
 #include "toolbase/Format.h"
 #include "toolbase/QZString.h"
+#include "toolbase/Trim.h"
 
 using QZUtil::String;
 
@@ -46,6 +47,32 @@ TEST(QZString, DecodeKnowsUtf8AndGbkOnly) {
   EXPECT_FALSE(String::decode(nullptr, String::kUtf8));
   EXPECT_EQ(String("a幕\xF0\x9F\x98\x80").getString(), u"a幕\U0001F600");
   EXPECT_EQ(String("a\xFFz").getString(), u"a\uFFFDz");
+}
+
+// A value typed with a Chinese input method or pasted from another program keeps no blank at its
+// ends; what is inside, and bytes that are no blank character, stay.
+TEST(Trim, StripsAsciiAndUnicodeBlanksAtTheEndsOnly) {
+  using toolbase::TrimEnds;
+  struct Case {
+    const char* text;
+    TrimEnds ends;
+    const char* expected;
+  } cases[] = {
+      {" \t\r\n\v\f12.5 \n", TrimEnds::kBoth, "12.5"},
+      {"\u3000立柱\u3000", TrimEnds::kBoth, "立柱"},
+      {"\u00A0 1 2 \u2003\u202F", TrimEnds::kBoth, "1 2"},
+      {"\u200A\u2028x\u2029\u205F\u1680\u0085", TrimEnds::kBoth, "x"},
+      {"a\u3000b", TrimEnds::kBoth, "a\u3000b"},            // inside stays
+      {"\u200B1\uFEFF", TrimEnds::kBoth, "\u200B1\uFEFF"},  // zero width: no blank
+      {"  \u3000 ", TrimEnds::kBoth, ""},
+      {"", TrimEnds::kBoth, ""},
+      {" \xE3\x80", TrimEnds::kBoth, "\xE3\x80"},  // a cut character is no blank
+      {"\x80\x80 x", TrimEnds::kBoth, "\x80\x80 x"},
+      {"x\x80\x80\x80\x80 ", TrimEnds::kBoth, "x\x80\x80\x80\x80"},
+      {"\u3000 a b \u3000", TrimEnds::kFront, "a b \u3000"},
+      {"\u3000 a b \u3000", TrimEnds::kBack, "\u3000 a b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(toolbase::Trim(c.text, c.ends), c.expected) << '"' << c.text << '"';
 }
 
 TEST(Encoding, GbkRoundTripsChineseText) {

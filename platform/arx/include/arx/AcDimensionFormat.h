@@ -14,6 +14,9 @@ struct ArxDimText {
 // units to DIMDEC places (architectural and fractional units in fractions of 2^DIMDEC parts),
 // zeros left out as DIMZIN says, with the DIMDSEP decimal separator.
 ArxDimText arxDimFormatLength(double value, const ArxDimVars& vars);
+// An angle (radians) in DIMAUNIT's units (0 degrees, 1 degrees, minutes and seconds, 2 grads,
+// 3 radians) to DIMADEC places, zeros left out as DIMAZIN says; degrees as "%%d".
+ArxDimText arxDimFormatAngle(double radians, const ArxDimVars& vars);
 // The text shown: the user's text with "<>" standing for the measurement (a single space for
 // no text at all), or the measurement, which DIMPOST surrounds ("<>" in it) or follows.
 ArxDimText arxDimText(const std::string& userText, const ArxDimText& measured, const std::string& dimpost);
@@ -33,3 +36,7 @@ void arxArrowParts(AcDbDatabase* db, const std::string& name, const AcGePoint3d&
 // origins, its dimension line through `dimLine`.
 void arxLinearDimensionParts(const AcDbDimension& dim, const AcGePoint3d& x1, const AcGePoint3d& x2,
                              const AcGePoint3d& dimLine, const AcGeVector3d& direction, AcDbVoidPtrArray& out);
+// The block parts of a dimension of any kind made from its definition points and its style:
+// linear ones as arxLinearDimensionParts, radius and diameter with their "R" and "%%c", angles
+// and arc lengths along their arcs, ordinates with their leaders.
+void arxDimensionParts(const AcDbDimension& dim, AcDbVoidPtrArray& out);
