@@ -653,6 +653,19 @@ std::string ArxShowBudget::message(size_t limit) {
 // a chain of any depth is safe, and stops when the open budget is spent (false then). Each
 // entity is handed over in the draw scope of the block it belongs to (AcGiTraits.h); a nested
 // reference `enters` refuses is left out with its block.
+// A reference's transform as the plane sees it: a Z scale other than the X and Y scales (an
+// insert scaled 2, 2, 1 as CAD programs write them) does not keep circles, arcs and texts of a
+// drawing in the XY plane from following it.
+static AcGeMatrix3d planar(AcGeMatrix3d m) {
+    const AcGeVector3d x(m(0, 0), m(1, 0), m(2, 0)), y(m(0, 1), m(1, 1), m(2, 1)), z(m(0, 2), m(1, 2), m(2, 2));
+    const double l = x.length();
+    if (x.z != 0 || y.z != 0 || z.x != 0 || z.y != 0 || !(l > 0) || std::fabs(y.length() - l) > 1e-9 * l ||
+        std::fabs(x.dotProduct(y)) > 1e-9 * l * l || z.z == 0)
+        return m;
+    m.entry[2][2] = z.z < 0 ? -l : l;
+    return m;
+}
+
 template <class F, class Enter>
 static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf, Enter enters) {
     AcDbDatabase* db = ref.blockTableRecord().database();
@@ -680,7 +693,7 @@ static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf,
             ArxDrawScopeUse around(scopeAround());
             scope = std::make_shared<ArxDrawScope>(arxBlockScope(r, std::sqrt(std::fabs(sc.sx * sc.sy))));
         }
-        stack.push_back({b, outer * r.blockTransform(), &r, outer, std::move(scope)});
+        stack.push_back({b, outer * planar(r.blockTransform()), &r, outer, std::move(scope)});
     };
     auto show = [&](const AcDbEntity& e, const AcGeMatrix3d& m, bool identity, const ArxDrawScope& scope) {
         ArxDrawScopeUse use(scope);

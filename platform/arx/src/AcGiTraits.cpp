@@ -113,7 +113,8 @@ bool arxShows(const AcDbEntity& e) {
     auto* l = recordNamed<AcDbLayerTableRecord>(db, db ? db->layerTableId() : AcDbObjectId(), arxDrawLayer(e));
     if (!l) return true;
     if (l->isOff() || l->isFrozen()) return false;
-    if (g_scope && g_scope->plotting && !l->isPlottable()) return false;
+    // Definition points of dimensions show on the screen but never plot.
+    if (g_scope && g_scope->plotting && (!l->isPlottable() || same(l->name(), "Defpoints"))) return false;
     if (g_scope && g_scope->frozenLayers)
         for (const auto& id : *g_scope->frozenLayers)
             if (id == l->objectId()) return false;

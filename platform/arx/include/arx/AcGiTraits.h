@@ -59,7 +59,7 @@ int arxDrawColor(const AcDbEntity& e);
 std::string arxDrawLinetype(const AcDbEntity& e);
 std::vector<double> arxLinePattern(const AcDbEntity& e);
 // Whether the entity's layer (as drawn) is on, thawed, thawed where it is drawn and, when
-// plotting, plotted.
+// plotting, plotted (the layer Defpoints never is).
 bool arxShows(const AcDbEntity& e);
 // Draws the entity with its line pattern set on the primitives.
 void arxDrawEntity(AcGiPrimitives& gi, const AcDbEntity& e);
