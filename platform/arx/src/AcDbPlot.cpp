@@ -415,6 +415,16 @@ Acad::ErrorStatus AcDbPlotSettingsValidator::setPlotWindowArea(AcDbPlotSettings*
 
 // ---- plotting a page setup ----
 
+void arxSheetExtents(const AcDbLayout* layout, AcGePoint3d& lo, AcGePoint3d& hi) {
+    const auto& d = layout->data();
+    const double f = d.units == AcDbPlotSettings::kInches ? 1 / 25.4 : 1;
+    const bool turned = d.rotation == AcDbPlotSettings::k90degrees || d.rotation == AcDbPlotSettings::k270degrees;
+    const double w = (turned ? d.paperH : d.paperW) * f, h = (turned ? d.paperW : d.paperH) * f;
+    const double left = (turned ? d.marginB : d.marginL) * f, bottom = (turned ? d.marginL : d.marginB) * f;
+    lo = AcGePoint3d(-left, -bottom, 0);
+    hi = AcGePoint3d(w - left, h - bottom, 0);
+}
+
 namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
@@ -433,6 +443,17 @@ Acad::ErrorStatus toPlotSettings(AcDbDatabase* db, const AcDbPlotSettings* ps, A
     double margin = std::max({d.marginL, d.marginB, d.marginR, d.marginT});
     s.margin = margin / std::min(pageW, pageH);
     s.monochrome = sameIgnoringCase(d.styleSheet, "monochrome.ctb");
+    // A layout plots its sheet; at 1:1 (or as the layout) the whole paper onto the page, one
+    // sheet unit a millimetre (or an inch) of paper.
+    if (auto* layout = AcDbLayout::cast(ps); layout && !layout->modelType()) {
+        s.space = layout->getBlockTableRecordId();
+        if (d.type == AcDbPlotSettings::kLayout || (d.useStandardScale && d.scale == AcDbPlotSettings::k1_1)) {
+            s.useWindow = true;
+            arxSheetExtents(layout, s.windowMin, s.windowMax);
+            s.margin = 0;
+            return Acad::eOk;
+        }
+    }
     if (d.type == AcDbPlotSettings::kWindow) {
         s.useWindow = true;
         s.windowMin = AcGePoint3d(d.winXmin, d.winYmin, 0);

@@ -1334,6 +1334,12 @@ private:
         v->setStatus((int)d.integer(68, 1));
         v->setNumber((int)d.integer(69, 2));
         v->setStatusFlags((int)d.integer(90, 0));
+        // The layers frozen in it (331; read before the entities).
+        AcDbObjectIdArray frozen;
+        for (const Pair* p = d.b + 1; p < d.e; ++p)
+            if (p->code == 331)
+                if (AcDbObjectId id = resolve(std::string(p->value)); !id.isNull()) frozen.push_back(id);
+        if (!frozen.empty()) v->freezeLayersInViewport(frozen);
         return v;
     }
 

@@ -12,6 +12,9 @@ struct ArxPlotSettings {
     bool useWindow = false;              // plot this window instead of the drawing's extents
     AcGePoint3d windowMin, windowMax;
     bool monochrome = false;             // every colour black
+    // The space plotted: model space when null, or a layout's block: its sheet with the views
+    // of model space its viewports show, the paper's extents when no window is given.
+    AcDbObjectId space;
 };
 
 // What a picture left out or changed: block references nested beyond the budget of shown
@@ -22,6 +25,11 @@ struct ArxPlotReport {
     std::vector<std::string> warnings;
     std::string error;  // why a plot failed
 };
+
+// The paper of a layout's sheet in the sheet's units: the sheet's origin is the lower left corner
+// of the paper's printable area, the paper turned as the layout plots it.
+class AcDbLayout;
+void arxSheetExtents(const AcDbLayout* layout, AcGePoint3d& lo, AcGePoint3d& hi);
 
 // eInvalidExtents for an empty drawing without a window, eFileAccessErr when the file cannot be
 // written (no temporary file is left behind). The previous file is kept until the new one is

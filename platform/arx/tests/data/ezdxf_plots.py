@@ -9,12 +9,14 @@
         leaders, multileaders, and a paper-space layout with viewports at their scales.
     ezdxf_plots.py raster <drawing.dxf> <layout> <width> <height> <out>
         draws the layout with ezdxf's drawing add-on on a picture of that many pixels holding
-        the layout's extents (the larger side fitting, centred), ink 0 on paper 255, as a binary
+        the layout's extents and 2 % around them (the larger side fitting, centred; of a sheet
+        the whole paper), ink 0 on paper 255, as a binary
         PGM <out>.pgm; <out>.json gives the window drawn and the texts: their strings and their
         boxes in pixels.
 """
 import json
 import math
+import re
 import sys
 
 import ezdxf
@@ -35,18 +37,22 @@ def write(folder):
         doc = ezdxf.new(version, setup=True)
         doc.header["$LTSCALE"] = 2.0
         msp = doc.modelspace()
-        doc.layers.add("墙体", color=1, linetype="DASHED")
-        doc.layers.add("标注", color=3)
-        doc.layers.add("填充", color=4)
-        doc.layers.add("冻结", color=6).freeze()
         modern = version != "R12"
+        # ezdxf does not read its own drawings before R2007 back with names outside ASCII.
+        unicode = version >= "R2007"
+        wall, dims, fill, frozen, mark = (
+            ("墙体", "标注", "填充", "冻结", "标记") if unicode else ("WALL", "DIMS", "FILL", "FROZEN", "MARK"))
+        doc.layers.add(wall, color=1, linetype="DASHED")
+        doc.layers.add(dims, color=3)
+        doc.layers.add(fill, color=4)
+        doc.layers.add(frozen, color=6).freeze()
 
         # Curves, in their layer's colour and line type, at the drawing's and their own scale.
-        msp.add_line((0, 0), (100, 0), dxfattribs={"layer": "墙体"})
+        msp.add_line((0, 0), (100, 0), dxfattribs={"layer": wall})
         msp.add_line((0, 5), (100, 5), dxfattribs={"linetype": "CENTER", "ltscale": 0.5})
         msp.add_circle((20, 30), 10, dxfattribs={"color": 5})
         msp.add_arc((50, 30), 10, 0, 135)
-        msp.add_line((0, 60), (100, 60), dxfattribs={"layer": "冻结"})
+        msp.add_line((0, 60), (100, 60), dxfattribs={"layer": frozen})
         if modern:
             msp.add_ellipse((80, 30), major_axis=(12, 4), ratio=0.5)
             msp.add_spline([(0, 70), (10, 80), (20, 70), (30, 80)])
@@ -55,17 +61,17 @@ def write(folder):
             msp.add_polyline2d([(40, 70), (60, 70), (70, 80)])
 
         # A block with contents on layer 0 by layer and by block, and on a layer of their own.
-        blk = doc.blocks.new("标记")
+        blk = doc.blocks.new(mark)
         blk.add_line((0, 0), (10, 0))
         blk.add_line((0, 0), (0, 10), dxfattribs={"color": 0})
-        blk.add_circle((5, 5), 3, dxfattribs={"layer": "标注"})
-        msp.add_blockref("标记", (110, 0), dxfattribs={"layer": "墙体"})
-        msp.add_blockref("标记", (130, 0), dxfattribs={"color": 2, "xscale": 2, "yscale": 2, "rotation": 30})
+        blk.add_circle((5, 5), 3, dxfattribs={"layer": dims})
+        msp.add_blockref(mark, (110, 0), dxfattribs={"layer": wall})
+        msp.add_blockref(mark, (130, 0), dxfattribs={"color": 2, "xscale": 2, "yscale": 2, "rotation": 30})
 
         # Hatches: a solid with an island, a pattern with an island, user-defined and doubled,
         # and a gradient.
         if modern:
-            h = msp.add_hatch(color=4, dxfattribs={"layer": "填充"})
+            h = msp.add_hatch(color=4, dxfattribs={"layer": fill})
             h.paths.add_polyline_path([(0, 100), (40, 100), (40, 140), (0, 140)], is_closed=True, flags=1)
             h.paths.add_polyline_path([(10, 110), (30, 110), (30, 130), (10, 130)], is_closed=True, flags=16)
             p = msp.add_hatch(color=1)
@@ -82,7 +88,7 @@ def write(folder):
                 g.paths.add_polyline_path([(150, 100), (190, 100), (190, 140), (150, 140)], is_closed=True, flags=1)
 
         # Texts and paragraph texts in Chinese.
-        msp.add_text("钢立柱 A1", dxfattribs={"height": 5, "layer": "标注"}).set_pos((0, 160))
+        msp.add_text("钢立柱 A1", dxfattribs={"height": 5, "layer": dims}).set_pos((0, 160))
         if modern:
             msp.add_mtext("玻璃幕墙\\P第二行", dxfattribs={"char_height": 4, "insert": (60, 170)})
 
@@ -94,7 +100,7 @@ def write(folder):
             s.dxf.dimdec = 4
             s.dxf.dimzin = 0
         del dec
-        msp.add_linear_dim(base=(0, 190), p1=(0, 180), p2=(60, 180), dxfattribs={"layer": "标注"}).render()
+        msp.add_linear_dim(base=(0, 190), p1=(0, 180), p2=(60, 180), dxfattribs={"layer": dims}).render()
         msp.add_linear_dim(base=(70, 190), p1=(70, 180), p2=(72.5, 180), dimstyle="分数").render()
         msp.add_linear_dim(base=(80, 190), p1=(80, 180), p2=(118.5, 180), dimstyle="英制").render()
         msp.add_aligned_dim(p1=(130, 180), p2=(160, 200), distance=5).render()
@@ -116,12 +122,22 @@ def write(folder):
 
         # A sheet with two viewports on model space at their scales.
         if modern:
-            layout = doc.layouts.new("立面")
+            layout = doc.layouts.new("立面" if unicode else "SHEET")
             layout.page_setup(size=(420, 297), margins=(10, 10, 10, 10), units="mm")
             layout.add_line((0, 0), (400, 0))
             layout.add_text("图纸 1", dxfattribs={"height": 5}).set_pos((10, 10))
-            layout.add_viewport(center=(120, 150), size=(200, 200), view_center_point=(50, 70), view_height=200)
-            layout.add_viewport(center=(320, 150), size=(150, 150), view_center_point=(20, 30), view_height=40)
+            # Viewports on a layer that does not plot, as sheets keep them.
+            vports = doc.layers.add("视口" if unicode else "VPORTS")
+            vports.dxf.plot = 0
+            layout.add_viewport(center=(120, 150), size=(200, 200), view_center_point=(50, 70), view_height=200,
+                                dxfattribs={"layer": vports.dxf.name})
+            # The second one shows the circle 3.75 times its size, and leaves out a layer the
+            # first one shows.
+            only = doc.layers.add("仅一" if unicode else "ONLYONE", color=1)
+            msp.add_line((5, 22), (35, 22), dxfattribs={"layer": only.dxf.name})
+            vp = layout.add_viewport(center=(320, 150), size=(150, 150), view_center_point=(20, 30), view_height=40,
+                                     dxfattribs={"layer": vports.dxf.name})
+            vp.frozen_layers = [only.dxf.name]
         doc.saveas(f"{folder}/plots_{version}.dxf")
 
 
@@ -201,6 +217,8 @@ class Raster(Backend):
     def draw_text(self, text, transform, properties, cap_height):
         if not text.strip():
             return
+        # ezdxf shows the \U+XXXX escapes of drawings before R2007 as they stand.
+        text = re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), text)
         width = self.get_text_line_width(text, cap_height)
         corners = [transform.transform(Vec3(x, y)) for x, y in
                    ((0, -0.3 * cap_height), (width, -0.3 * cap_height), (width, 1.3 * cap_height), (0, 1.3 * cap_height))]
@@ -223,12 +241,15 @@ class Raster(Backend):
 def raster(path, layout_name, width, height, out):
     doc = ezdxf.readfile(path)
     layout = doc.modelspace() if layout_name == "Model" else doc.layouts.get(layout_name)
-    ext = bbox.extents(layout, fast=True)
     if layout_name != "Model":
-        # A sheet is plotted whole: the paper's extents.
-        w, h = layout.dxf.paper_width, layout.dxf.paper_height
-        ext.extend([Vec3(0, 0), Vec3(w, h)])
-    window = ((ext.extmin.x, ext.extmin.y), (ext.extmax.x, ext.extmax.y))
+        # A sheet is plotted whole: its paper, the origin at the printable area's corner.
+        lay = layout.dxf_layout.dxf
+        window = ((lay.limmin[0], lay.limmin[1]), (lay.limmax[0], lay.limmax[1]))
+    else:
+        ext = bbox.extents(layout, fast=True)
+        # A margin of 2 % keeps lines on the extents off the picture's edge.
+        pad = 0.02 * max(ext.size.x, ext.size.y)
+        window = ((ext.extmin.x - pad, ext.extmin.y - pad), (ext.extmax.x + pad, ext.extmax.y + pad))
     backend = Raster(window, width, height)
     frontend = Frontend(RenderContext(doc), backend, Configuration.defaults().with_changes(line_policy=LinePolicy.ACCURATE))
     frontend.draw_layout(layout)
