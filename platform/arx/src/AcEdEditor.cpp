@@ -11,6 +11,7 @@
 #include "arx/AcAp.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDbPlot.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
 #include "arx/AcEdModule.h"
@@ -371,6 +372,7 @@ void ArxEditor::defineSysVars() {
     st("TEXTSTYLE", "Standard");
     st("DIMSTYLE", "Standard");
     st("CECOLOR", "BYLAYER");
+    st("CTAB", "Model");
     pt("VIEWCTR", RT3DPOINT, 210, 148.5);
     pt("SCREENSIZE", RTPOINT, 1280, 900, true);
     pt("LASTPOINT", RT3DPOINT, 0, 0);
@@ -435,6 +437,18 @@ static bool drawingVar(const std::string& n, resbuf* out, const resbuf* in, int&
             out->restype = RTREAL;
             out->resval.rreal = n == "TEXTSIZE" ? db->textsize() : db->ltscale();
             rc = RTNORM;
+        }
+    } else if (n == "CTAB") {
+        // The current layout: "Model" or a sheet's name; a name the drawing has no layout of is refused.
+        auto* m = acdbHostApplicationServices()->layoutManager();
+        if (in) {
+            rc = in->restype == RTSTR && in->resval.rstring && m->setCurrentLayout(in->resval.rstring, db) == Acad::eOk
+                     ? RTNORM
+                     : RTERROR;
+        } else {
+            std::string name;
+            m->getActiveLayoutName(name, db);
+            rc = outStr(name);
         }
     } else if (n == "CELTSCALE") {
         // Kept among the drawing's header values, as its file holds it.

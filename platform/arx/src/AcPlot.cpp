@@ -456,15 +456,33 @@ bool ArxView::zoomExtents(AcDbDatabase* db, double margin) {
 
 void arxDrawView(AcDbDatabase* db, cairo_t* cr, const ArxView& view, const std::set<AcDbObjectId>& highlighted,
                  const std::set<AcDbObjectId>& hidden, const std::function<void(AcGiPrimitives&)>& transient,
-                 ArxPlotReport* report) {
+                 ArxPlotReport* report, const AcDbObjectId& space) {
     ArxPlotReport local;
-    cairo_set_source_rgb(cr, 0.13, 0.15, 0.18);
-    cairo_paint(cr);
+    const AcDbLayout* sheet = db ? layoutOf(db, space) : nullptr;
     double x0, y0;
     view.toScreen(AcGePoint3d::kOrigin, x0, y0);
-    CairoPrimitives gi(cr, Medium::kScreen, view.scale(), x0, y0);
+    if (sheet) {
+        // A sheet: its paper white on grey, with a shadow, drawn in the colours of paper.
+        cairo_set_source_rgb(cr, 0.45, 0.47, 0.5);
+        cairo_paint(cr);
+        AcGePoint3d lo, hi;
+        arxSheetExtents(sheet, lo, hi);
+        double ax, ay, bx, by;
+        view.toScreen(lo, ax, ay);
+        view.toScreen(hi, bx, by);
+        cairo_set_source_rgb(cr, 0.25, 0.26, 0.28);
+        cairo_rectangle(cr, std::min(ax, bx) + 4, std::min(ay, by) + 4, std::fabs(bx - ax), std::fabs(by - ay));
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, std::min(ax, bx), std::min(ay, by), std::fabs(bx - ax), std::fabs(by - ay));
+        cairo_fill(cr);
+    } else {
+        cairo_set_source_rgb(cr, 0.13, 0.15, 0.18);
+        cairo_paint(cr);
+    }
+    CairoPrimitives gi(cr, sheet ? Medium::kPaper : Medium::kScreen, view.scale(), x0, y0);
     gi.setShaded(arxShadeMode() != 0);
-    if (db) drawEntities(db, cr, gi, AcDbObjectId(), false, highlighted, hidden, report ? *report : local);
+    if (db) drawEntities(db, cr, gi, sheet ? space : AcDbObjectId(), false, highlighted, hidden, report ? *report : local);
     if (transient) {
         // What a drag shows resolves its colours in the drawing, as the drawing's entities do.
         ArxDrawScope scope = arxDrawingScope(db);
@@ -472,4 +490,15 @@ void arxDrawView(AcDbDatabase* db, cairo_t* cr, const ArxView& view, const std::
         gi.setHighlight(false);
         transient(gi);
     }
+}
+
+bool ArxView::zoomSheet(AcDbDatabase* db, const AcDbObjectId& space, double margin) {
+    const AcDbLayout* sheet = db ? layoutOf(db, space) : nullptr;
+    if (!sheet) return false;
+    AcGePoint3d lo, hi;
+    arxSheetExtents(sheet, lo, hi);
+    double w = std::max(hi.x - lo.x, 1e-6), h = std::max(hi.y - lo.y, 1e-6);
+    m_center = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0};
+    m_height = std::max(h, w * m_h / m_w) * (1 + 2 * margin);
+    return true;
 }

@@ -10,9 +10,11 @@
 #include <fstream>
 #include <memory>
 
+#include "arx/AcDbPlot.h"
 #include "arx/AcPlot.h"
 #include "arx/AcTextFaces.h"
 #include "arx_test_support.h"
+#include "testsupport/Process.h"
 
 namespace fs = std::filesystem;
 
@@ -137,6 +139,62 @@ TEST(Plot, PlotsOfSeveralDrawingsLeaveTheWindowsFacesWorking) {
     for (const auto& run : arxtext::faceRuns("Latin 立柱"))
         EXPECT_EQ(cairo_font_face_status(run.face), CAIRO_STATUS_SUCCESS) << run.text;
     ASSERT_EQ(arxPlotPng(&a, png, ArxPlotSettings{}), Acad::eOk);
+    fs::remove_all(dir);
+}
+
+// A layout plots its sheet at 1:1: the A3 paper is the page, a sheet unit a millimetre from the
+// printable area's corner (10 mm in from the paper's edges), and a viewport shows model space at
+// its scale there.
+TEST(Plot, ALayoutPlotsItsSheetAtOneToOne) {
+    using lumora::testing::ShellOutput;
+    if (!ShellOutput("command -v pdftotext").size()) GTEST_SKIP() << "pdftotext is not installed";
+    fs::path dir = fs::temp_directory_path() / ("arx_plot_sheet_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    AcDbDatabase db;
+    AcDbDictionary* layouts = nullptr;
+    ASSERT_EQ(arxGetLayoutDictionary(&db, layouts, AcDb::kForRead), Acad::eOk);
+    AcDbObjectId layoutId;
+    ASSERT_EQ(layouts->getAt("Layout1", layoutId), Acad::eOk);
+    layouts->close();
+    AcDbBlockTableRecord* ps = nullptr;
+    ASSERT_EQ(acdbOpenObject(ps, db.paperSpaceId(), AcDb::kForWrite), Acad::eOk);
+    auto* onSheet = new AcDbText({100, 50, 0}, "SHEET", AcDbObjectId(), 5);
+    ps->appendAcDbEntity(onSheet);
+    onSheet->close();
+    // Model space's (20, 10) at twice its size on the sheet's (250, 150).
+    auto* vp = new AcDbViewport;
+    vp->setCenterPoint({250, 150, 0});
+    vp->setWidth(100);
+    vp->setHeight(100);
+    vp->setViewCenter({20, 10});
+    vp->setViewHeight(50);
+    ps->appendAcDbEntity(vp);
+    vp->close();
+    ps->close();
+    addToModelSpace(db, new AcDbText({20, 10, 0}, "MODEL", AcDbObjectId(), 2.5));
+    AcDbLayout* layout = nullptr;
+    ASSERT_EQ(acdbOpenObject(layout, layoutId, AcDb::kForWrite), Acad::eOk);
+    auto* v = acdbHostApplicationServices()->plotSettingsValidator();
+    ASSERT_EQ(v->setPlotCfgName(layout, "PDF file", "A3"), Acad::eOk);
+    ASSERT_EQ(v->setPlotType(layout, AcDbPlotSettings::kLayout), Acad::eOk);
+    layout->close();
+    acdbOpenObject(layout, layoutId, AcDb::kForRead);
+    const std::string pdf = (dir / "sheet.pdf").string();
+    ArxPlotReport report;
+    ASSERT_EQ(arxPlotToFile(&db, layout, pdf, &report), Acad::eOk) << report.error;
+    layout->close();
+    EXPECT_NE(ShellOutput("pdfinfo " + pdf).find("1191 x 842 pts"), std::string::npos)
+        << ShellOutput("pdfinfo " + pdf);
+    // The words' boxes in points from the page's top left.
+    const std::string words = ShellOutput("pdftotext -bbox " + pdf + " -");
+    auto xMin = [&](const std::string& word) {
+        size_t at = words.find(">" + word + "<");
+        size_t box = words.rfind("xMin=\"", at);
+        return at == std::string::npos ? -1.0 : std::atof(words.c_str() + box + 6);
+    };
+    const double mm = 72 / 25.4;
+    EXPECT_NEAR(xMin("SHEET"), (10 + 100) * mm, 2) << words;
+    EXPECT_NEAR(xMin("MODEL"), (10 + 250) * mm, 2) << words;  // the view's centre at the viewport's
     fs::remove_all(dir);
 }
 

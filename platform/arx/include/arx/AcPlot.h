@@ -63,6 +63,8 @@ public:
     void zoomAt(double px, double py, double factor);  // factor > 1 brings the drawing closer
     // False for an empty drawing; the view is left as it was.
     bool zoomExtents(AcDbDatabase* db, double margin = 0.05);
+    // The whole paper of a layout's sheet (`space` its block); false for another block.
+    bool zoomSheet(AcDbDatabase* db, const AcDbObjectId& space, double margin = 0.05);
 
 private:
     int m_w = 800, m_h = 600;
@@ -72,7 +74,9 @@ private:
 
 // Paints the view on a dark background: visible model-space entities but the hidden ones, the
 // highlighted ones (and those whose highlight() is on) dashed, then what `transient` draws (a
-// drag's entities). The report says what the picture left out or changed.
+// drag's entities). The report says what the picture left out or changed. With `space` a
+// layout's block, the view is of its sheet: the paper white on grey, its entities and its
+// viewports' views of model space in the colours of paper.
 void arxDrawView(AcDbDatabase* db, cairo_t* cr, const ArxView& view, const std::set<AcDbObjectId>& highlighted,
                  const std::set<AcDbObjectId>& hidden = {}, const std::function<void(AcGiPrimitives&)>& transient = {},
-                 ArxPlotReport* report = nullptr);
+                 ArxPlotReport* report = nullptr, const AcDbObjectId& space = AcDbObjectId());
