@@ -8,7 +8,11 @@
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbPlot.h"
 #include "arx/AcEd.h"
+#include "arx/AcPlot.h"
 #include "arx_test_support.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +91,46 @@ TEST(LayoutTabs, ASheetShowsItsViewportsAtTheirScale) {
     EXPECT_TRUE(frame->Canvas()->View().center().isEqualTo(modelCentre));
     EXPECT_DOUBLE_EQ(frame->Canvas()->View().height(), modelHeight);
     EXPECT_TRUE(frame->Canvas()->Space().isNull());
+    frame->Destroy();
+    Settle();
+    ArxEditor::instance().setDatabase(nullptr);
+}
+
+// The window keeps its Latin text after plots of several drawings, one of them a window on a
+// text far larger than FreeType scales: the tab "Layout1" shows its letters before and after.
+TEST(LayoutTabs, TheWindowKeepsItsTextAfterAHugeTextIsPlotted) {
+    AcDbDatabase db, other;
+    addToModelSpace(db, new AcDbLine({0, 0, 0}, {100, 100, 0}));
+    AcDbDictionary* layouts = nullptr;
+    ASSERT_EQ(arxGetLayoutDictionary(&db, layouts, AcDb::kForRead), Acad::eOk);
+    layouts->close();
+    addToModelSpace(other, new AcDbText({0, 0, 0}, "HUGE", AcDbObjectId(), 100000));
+    auto* frame = new CadFrame(&db);
+    frame->Show();
+    Settle();
+    wxWindow* tab = wxWindow::FindWindowByLabel("Layout1", frame);
+    ASSERT_NE(tab, nullptr);
+    auto ink = [&] {
+        tab->Refresh();
+        tab->Update();
+        Settle();
+        wxImage im = lumora::testing::GrabScreen(tab);
+        int dark = 0;
+        for (int y = 0; y < im.GetHeight(); ++y)
+            for (int x = 0; x < im.GetWidth(); ++x) dark += im.GetRed(x, y) + im.GetGreen(x, y) + im.GetBlue(x, y) < 3 * 110;
+        return dark;
+    };
+    const int before = ink();
+    ASSERT_GT(before, 10);
+    ArxPlotSettings huge;
+    huge.useWindow = true;
+    huge.windowMin = {15000, 20000, 0};
+    huge.windowMax = {15400, 20300, 0};
+    const std::string pdf =
+        (std::filesystem::temp_directory_path() / ("arx_layout_gui_" + std::to_string(::getpid()) + ".pdf")).string();
+    for (AcDbDatabase* d : {&other, &db, &other}) EXPECT_EQ(arxPlotPdf(d, pdf, d == &other ? huge : ArxPlotSettings{}), Acad::eOk);
+    std::filesystem::remove(pdf);
+    EXPECT_GT(ink(), before / 2);
     frame->Destroy();
     Settle();
     ArxEditor::instance().setDatabase(nullptr);
