@@ -341,6 +341,16 @@ void arxWriteDimVars(const ArxDimVars& v, const std::function<void(int, double)>
 }
 
 void arxReadDimVars(ArxDimVars& v, const std::function<bool(int, std::string&)>& value) {
+    std::string probe;
+    // A record without DIMDEC means the drawing format's default of four places (a fractional
+    // style then shows sixteenths, not whole inches); one of R13 and R14 gives its units as
+    // DIMUNIT, stacked or not, where later ones have DIMLUNIT and DIMFRAC.
+    if (!value(271, probe)) v.dimdec = 4;
+    if (!value(277, probe) && value(270, probe)) {
+        const long u = std::strtol(probe.c_str(), nullptr, 10);
+        const int lunit[] = {2, 1, 2, 3, 4, 5, 4, 5, 6}, frac[] = {0, 0, 0, 0, 0, 0, 2, 2, 0};
+        if (u >= 1 && u <= 8) v.dimlunit = lunit[u], v.dimfrac = frac[u];
+    }
     for (const auto& d : dimVarTable()) {
         std::string s;
         if (!d.dxfCode || !value(d.dxfCode, s)) continue;

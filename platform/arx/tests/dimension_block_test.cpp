@@ -261,4 +261,21 @@ TEST(DimensionBlock, ArrowheadsOfAStyleSurviveTheFile) {
     EXPECT_EQ(rec.calls[1].kind, RecordingPrimitives::Call::kFill);
 }
 
+// A style record that leaves out DIMDEC has the format's four places, and one of R14 that
+// gives its units as DIMUNIT (5: fractional, stacked) has them as DIMLUNIT: ½" is not 0.
+TEST(DimensionBlock, StylesOfOlderFilesKeepTheirFractions) {
+    const std::string dxf =
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nDIMSTYLE\n0\nDIMSTYLE\n105\n1A\n2\nFRAC\n70\n0\n270\n5\n78\n0\n"
+        "0\nENDTAB\n0\nENDSEC\n0\nEOF\n";
+    AcDbDatabase db;
+    ASSERT_EQ(arxDxfRead(&db, dxf), Acad::eOk);
+    auto* styles = AcDbSymbolTable::cast(db.peek(db.dimStyleTableId().handle()));
+    AcDbObjectId id;
+    ASSERT_EQ(styles->getAt("FRAC", id), Acad::eOk);
+    auto* s = AcDbDimStyleTableRecord::cast(db.peek(id.handle()));
+    EXPECT_EQ(s->dimdec, 4);
+    EXPECT_EQ(s->dimlunit, 5);
+    EXPECT_EQ(arxDimFormatLength(0.5, *s).plain, "1/2");
+}
+
 }  // namespace
