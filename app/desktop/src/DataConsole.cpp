@@ -151,8 +151,8 @@ void CInterpreterView::RunLine(const std::string& line) {
       Write(line + "\n");
       Write(std::string(result.c_str()) + "\n");
     }
-  } catch (...) {
-    Write("Error!\n");
+  } catch (const std::exception& e) {
+    Write(std::string("Error! ") + e.what() + "\n");
   }
 }
 
@@ -170,8 +170,8 @@ void CExpandView::RunLine(const std::string& line) {
     Write(kRuleEnd);
     try {
       console_.ShowResult(text);
-    } catch (...) {
-      console_.ShowResultMessage("不明错误！");
+    } catch (const std::exception& e) {
+      console_.ShowResultMessage(std::string("不明错误！") + e.what());
     }
   } catch (const std::exception& e) {
     Write(kRuleError);

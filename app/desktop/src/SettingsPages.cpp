@@ -171,6 +171,8 @@ const std::vector<double>& CXDrawingAdaptor::SizeOptions() {
   return sizes;
 }
 
+void AddTrueTypeFace(std::vector<std::string>& faces, const std::string& face) { faces.push_back(face); }
+
 CXDrawingAdaptor::CXDrawingAdaptor(CXPropList& list, SettingsContext context)
     : CXInfoAdaptor(list), ctx_(std::move(context)) {}
 

@@ -162,14 +162,9 @@ class PaneChoices : public ::testing::Test {
 
 TEST_F(PaneChoices, ShippedExamplesAndFreshCheckPointsShowTheStoredValues) {
   int examples = 0;
-  for (const auto& e : fs::directory_iterator(kBin / "示例")) {
-    if (e.path().extension() != ".cwx") continue;
+  for (const auto& [name, project] : ShippedExamples(kBin)) {
     ++examples;
-    std::unique_ptr<QUNWallContext> project;
-    std::unique_ptr<CXOptimDoc> optim;
-    std::string error;
-    ASSERT_TRUE(pylex::LoadProjectFile(ReadFile(e.path()), project, optim, &error)) << error;
-    Walk(*project, e.path().stem().string());
+    Walk(*project, name);
     list.RemoveAll();
     list.ClearAdapDataMap();
   }
@@ -206,18 +201,13 @@ double NumberAfter(const std::string& text, const std::string& pattern) {
 // wall's material in the member's section, and with the strengths of that material.
 TEST_F(PaneChoices, EveryMemberOfTheExamplesIsCalculatedInItsWallsMaterial) {
   int members = 0;
-  for (const auto& e : fs::directory_iterator(kBin / "示例")) {
-    if (e.path().extension() != ".cwx") continue;
-    std::unique_ptr<QUNWallContext> project;
-    std::unique_ptr<CXOptimDoc> optim;
-    std::string error;
-    ASSERT_TRUE(pylex::LoadProjectFile(ReadFile(e.path()), project, optim, &error)) << error;
+  for (const auto& [name, project] : ShippedExamples(kBin)) {
     for (QUNWallStruct* s = project->GetFirstQUNWallStruct(); s; s = project->GetNextQUNWallStruct(s))
       for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
         for (QUNInfoBase* o = c->GetFirstQUNInfoBase(); o; o = c->GetNextQUNInfoBase(o)) {
           const bool pole = dynamic_cast<QUNPole*>(o) != nullptr;
           if (!pole && !dynamic_cast<QUNBeamInfo*>(o)) continue;
-          SCOPED_TRACE(e.path().stem().string() + " " + o->GetDesc());
+          SCOPED_TRACE(name + " " + o->GetDesc());
           ++members;
           const std::string material = pole ? s->GetMaterialVertical() : s->GetMaterialHorizontal();
           double f = 0, fv = 0, E = 0;

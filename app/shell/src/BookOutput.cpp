@@ -114,6 +114,7 @@ BookResult WriteCalculationBook(QUNWallContext& project, const OutputSettings& o
   for (const calccore::BookResult& b : books) {
     if (b.written) result.books.emplace_back(b.path);
     else if (!b.cancelled) result.errors.push_back(b.error.empty() ? "计算书未能写出: " + b.path : b.error);  // told by the writer
+    result.calculationFailed = result.calculationFailed || b.calculationFailed;
   }
   if (output.docType == 1 || output.refreshToc != 0)
     for (const fs::path& p : result.books) result.pending.push_back({p, fs::path(p).replace_extension(".docx")});

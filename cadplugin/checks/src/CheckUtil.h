@@ -71,11 +71,4 @@ long long gridCell(double v, double cellSize);
 // "%g" of a number, as the reports and labels print it.
 std::string fmtG(double v);
 
-// Writes a file through a temporary file beside it and a rename, so that a failure keeps the
-// previous file; false with the reason in *error.
-bool writeFileReplacing(const std::string& path, const std::string& bytes, std::string* error);
-// The last step of such a write: the finished temporary file takes the target's place, or is
-// removed; false with the reason in *error.
-bool moveIntoPlace(const std::string& tmp, const std::string& path, std::string* error);
-
 }  // namespace linewright::checks

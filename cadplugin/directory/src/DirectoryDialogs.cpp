@@ -345,7 +345,7 @@ void CXDirHeaderGridCtrl::SetHeaders(dirtable::Columns* headers, bool editable) 
         m_dialog.setGridColumns(m_name, std::move(columns));
     } else {
         m_dialog.addGrid(m_name, "", std::move(columns));
-        m_dialog.setColumnWidths(m_name, DirectoryParametersDialog::headerColumnWidths);
+        m_dialog.setColumnWidths(m_name, CDlg_DrawingInfoControl::headerColumnWidths);
         m_added = true;
     }
     m_modified = false;
@@ -391,7 +391,7 @@ void CXDirHeaderGridCtrl::OnCellEdited(int row, int column, const std::string& t
     }
 }
 
-DirectoryParametersDialog::DirectoryParametersDialog(dirtable::Rows rows, dirtable::Columns headers,
+CDlg_DrawingInfoControl::CDlg_DrawingInfoControl(dirtable::Rows rows, dirtable::Columns headers,
                                                      const AcDbObjectId& table)
     : AcEdModalDialog("目录绘制参数控制"), m_rows(std::move(rows)), m_headers(std::move(headers)),
       m_grid(*this, "headers"), m_table(table) {
@@ -415,7 +415,7 @@ DirectoryParametersDialog::DirectoryParametersDialog(dirtable::Rows rows, dirtab
     setButtonCaptions("绘制(&D)", "取消(&C)");
 }
 
-void DirectoryParametersDialog::onInitDialog() {
+void CDlg_DrawingInfoControl::onInitDialog() {
     LWRAPI::StringArray styles;
     LWRAPI::GetAllTextStyle(styles, acdbCurDwg());
     std::vector<std::string> names(styles.begin(), styles.end());
@@ -463,25 +463,25 @@ void DirectoryParametersDialog::onInitDialog() {
     setChecked("double", m_twoColumns);
 }
 
-void DirectoryParametersDialog::onUpdate() {
+void CDlg_DrawingInfoControl::onUpdate() {
     setEnabled("gap", checked("double"));
     setEnabled("pickGap", checked("double"));
 }
 
-void DirectoryParametersDialog::onCellEdited(const std::string&, int row, int column, const std::string& text) {
+void CDlg_DrawingInfoControl::onCellEdited(const std::string&, int row, int column, const std::string& text) {
     m_grid.OnCellEdited(row, column, text);
 }
 
-std::vector<int> DirectoryParametersDialog::headerColumnWidths(int c, int clientWidth) {
+std::vector<int> CDlg_DrawingInfoControl::headerColumnWidths(int c, int clientWidth) {
     const int s = std::max(0, clientWidth - 11 * c) / 3;
     return {s + 4 * c, s + 4 * c, s + 3 * c};
 }
 
-void DirectoryParametersDialog::setAlignmentOfSelection(const std::string& name) {
+void CDlg_DrawingInfoControl::setAlignmentOfSelection(const std::string& name) {
     m_grid.SetAlignmentOfSelection(CXDirHeaderGridCtrl::AlignmentOf(name));
 }
 
-void DirectoryParametersDialog::pickDistance(const char* name, const char* prompt) {
+void CDlg_DrawingInfoControl::pickDistance(const char* name, const char* prompt) {
     char text[128];
     std::snprintf(text, sizeof text, prompt, leadingReal(field(name)));
     beginEditorCommand();
@@ -490,7 +490,7 @@ void DirectoryParametersDialog::pickDistance(const char* name, const char* promp
     completeEditorCommand();
 }
 
-void DirectoryParametersDialog::pickTableHeight() {
+void CDlg_DrawingInfoControl::pickTableHeight() {
     const double h = leadingReal(field("cellHeight"));
     const int n = std::atoi(field("rows").c_str());
     char text[128];
@@ -510,7 +510,7 @@ void DirectoryParametersDialog::pickTableHeight() {
     completeEditorCommand();
 }
 
-bool DirectoryParametersDialog::readFields(int& rows, double& cell, double& text, double& gap) const {
+bool CDlg_DrawingInfoControl::readFields(int& rows, double& cell, double& text, double& gap) const {
     // The table keeps its rows per column in 16 bits, so more than 32767 would come back as
     // another number; heights must be above 0, as the table refuses anything else.
     struct Real {
@@ -535,7 +535,7 @@ bool DirectoryParametersDialog::readFields(int& rows, double& cell, double& text
     return true;
 }
 
-Acad::ErrorStatus DirectoryParametersDialog::apply(VoskCDirectoryTable* t, const std::string& style, int rows,
+Acad::ErrorStatus CDlg_DrawingInfoControl::apply(VoskCDirectoryTable* t, const std::string& style, int rows,
                                                    double cell, double text, double gap, bool twoColumns) const {
     if (!style.empty()) t->SetTextStyle(style);
     Acad::ErrorStatus es;
@@ -546,7 +546,7 @@ Acad::ErrorStatus DirectoryParametersDialog::apply(VoskCDirectoryTable* t, const
     return t->SetData(m_rows, m_headers);
 }
 
-bool DirectoryParametersDialog::onOk() {
+bool CDlg_DrawingInfoControl::onOk() {
     int rows;
     double cell, text, gap;
     if (!readFields(rows, cell, text, gap)) return false;
@@ -574,7 +574,7 @@ bool DirectoryParametersDialog::onOk() {
     return true;
 }
 
-int DirectoryParametersDialog::insertNewTables(const std::string& style) {
+int CDlg_DrawingInfoControl::insertNewTables(const std::string& style) {
     m_ids.clear();
     AcGePoint3d at = AcGePoint3d::kOrigin;
     double dx = 0;

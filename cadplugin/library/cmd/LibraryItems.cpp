@@ -513,7 +513,7 @@ Placement InsertAndPlace(AcDbDatabase& item, const std::string& blockName, bool 
 
 std::string g_lastXCommand;
 
-class QuickInsertReactor : public AcEditorReactor {
+class AsdkCommandReactor : public AcEditorReactor {
  public:
   void commandWillStart(const ACHAR* cmd) override {
     if (!cmd) return;
@@ -548,7 +548,7 @@ class QuickInsertReactor : public AcEditorReactor {
   }
 };
 
-std::unique_ptr<QuickInsertReactor> g_quickReactor;
+std::unique_ptr<AsdkCommandReactor> g_quickReactor;
 
 bool OpenLibrary(CADOEXDatabase& db) { return openLibrary(db); }
 
@@ -647,7 +647,7 @@ void cmdQuickInsertSwitch() {
 
 void startQuickInsert() {
   if (g_quickReactor) return;
-  g_quickReactor = std::make_unique<QuickInsertReactor>();
+  g_quickReactor = std::make_unique<AsdkCommandReactor>();
   acedEditor->addReactor(g_quickReactor.get());
 }
 
@@ -719,6 +719,13 @@ bool CDoUpdateDrawingIxIy::DoUpdate() {
   std::string update;
   try {
     if (!profilelib::ReadLibraryVersion(db, version)) throw CADOException(profilelib::kLibraryDamaged);
+    // A library of a later program may keep its sections otherwise: the upgrade left it alone
+    // (and said so), and so does the refresh.
+    if (version > profilelib::kCurrentVersion) {
+      print("\n图库文件的版本 " + std::to_string(version) + " 比本程序支持的版本 " +
+            std::to_string(profilelib::kCurrentVersion) + " 新, 型材面积矩未作任何修改");
+      return false;
+    }
     CADOStatement st(db,
                      "SELECT A.IID, B.IID, A.名称 FROM 图库数据表 AS A, 型材参数表 AS B "
                      "WHERE B.图形ID = A.IID AND A.ISDEL = 0");

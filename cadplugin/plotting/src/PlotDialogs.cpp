@@ -28,7 +28,7 @@ std::string corner(const AcGePoint3d& p) {
 
 }  // namespace
 
-std::vector<double> extractNumbers(const std::string& text) {
+std::vector<double> ExtractNumbers(const std::string& text) {
   std::vector<double> out;
   for (size_t i = 0; i < text.size();) {
     if (!numberChar(text[i])) {
@@ -43,8 +43,8 @@ std::vector<double> extractNumbers(const std::string& text) {
   return out;
 }
 
-int compareFrameNumbers(const PlotFrameInfo& a, const PlotFrameInfo& b) {
-  std::vector<double> na = extractNumbers(a.drawingNumber), nb = extractNumbers(b.drawingNumber);
+int CompareFrameNumbers(const PlotFrameInfo& a, const PlotFrameInfo& b) {
+  std::vector<double> na = ExtractNumbers(a.drawingNumber), nb = ExtractNumbers(b.drawingNumber);
   if (!na.empty() && !nb.empty()) {
     size_t n = std::min(na.size(), nb.size());
     for (size_t i = 0; i < n; ++i)
@@ -61,7 +61,7 @@ int compareFrameNumbers(const PlotFrameInfo& a, const PlotFrameInfo& b) {
 
 void sortFrames(std::vector<PlotFrameInfo>& frames, bool descending) {
   std::stable_sort(frames.begin(), frames.end(),
-                   [](const PlotFrameInfo& a, const PlotFrameInfo& b) { return compareFrameNumbers(a, b) < 0; });
+                   [](const PlotFrameInfo& a, const PlotFrameInfo& b) { return CompareFrameNumbers(a, b) < 0; });
   if (descending) std::reverse(frames.begin(), frames.end());
 }
 

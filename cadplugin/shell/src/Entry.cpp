@@ -52,14 +52,14 @@ CUtilApiTools::CUtilApiTools() : library(std::make_unique<CADOEXDatabase>()), te
   // The desktop's per-user folder, spelt as the desktop spells it, so that the library and
   // settings it prepared are found on a case-sensitive file system.
   settingsFolder = winapi::userDataFolder();
-  readCheckBlockFlag(*this);
+  ReadCheckBlockFlag(*this);
   menu.AttachMenu();
   BuildMenu();
 }
 
 CUtilApiTools::~CUtilApiTools() {
   menu.RemoveMenu();
-  writeCheckBlockFlag(*this);
+  WriteCheckBlockFlag(*this);
 }
 
 }  // namespace linewright

@@ -96,13 +96,13 @@ void registerCommands();
 void removeCommands();
 
 // Settings file and library path.
-void readCheckBlockFlag(CUtilApiTools& a);
-void writeCheckBlockFlag(const CUtilApiTools& a);
+void ReadCheckBlockFlag(CUtilApiTools& a);
+void WriteCheckBlockFlag(const CUtilApiTools& a);
 // Start-up: the user's library file when it can be upgraded and opened, else the default one;
 // false (reported) when neither opens.
 bool openCustomLibrary(CUtilApiTools& a);
 // CHANGELIBPATH: the chosen file when it can be upgraded and opened, else the default one.
-bool reopenLibraryDatabase(CUtilApiTools& a, const std::string& path);
+bool ReopenLibraryDatabase(CUtilApiTools& a, const std::string& path);
 // Start-up: the template database of the thermal tools, when the user has one.
 void openTemplateDatabase(CUtilApiTools& a);
 // A connection of a command's own to the library in use, brought through the same upgrade as

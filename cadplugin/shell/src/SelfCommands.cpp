@@ -47,7 +47,7 @@ void saveLibraryPath(const std::string& path) {
 
 }  // namespace
 
-void readCheckBlockFlag(CUtilApiTools& a) {
+void ReadCheckBlockFlag(CUtilApiTools& a) {
   const auto path = a.settingsPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
@@ -62,7 +62,7 @@ void readCheckBlockFlag(CUtilApiTools& a) {
   a.checkBlock = winapi::CIni(path).GetBool(kPlotBlockSection, kCheckBlockKey, a.checkBlock);
 }
 
-void writeCheckBlockFlag(const CUtilApiTools& a) {
+void WriteCheckBlockFlag(const CUtilApiTools& a) {
   winapi::CIni(a.settingsPath()).WriteBool(kPlotBlockSection, kCheckBlockKey, a.checkBlock);
 }
 
@@ -84,9 +84,11 @@ bool exists(const std::string& path) {
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
-// The default library, the fallback of both ways in.
+// The default library, the fallback of both ways in. Without its file nothing is upgraded or
+// opened, and nothing is said here: the load says what is missing and what to do about it.
 bool openDefaultLibrary(CUtilApiTools& a, const char* upgradeFailed) {
   a.library->Close();
+  if (!exists(a.defaultLibraryPath().string())) return false;
   if (!upgrade(a.defaultLibraryPath()) && upgradeFailed) box(upgradeFailed);
   if (!a.library->Open(a.defaultLibraryPath().c_str())) return false;
   a.customLibraryPath.clear();
@@ -112,7 +114,7 @@ bool openCustomLibrary(CUtilApiTools& a) {
     box("自定义图库不存在！软件将尝试打开系统自带图库!\n自定义图库位置:" + path, kArxMbIconInformation);
   }
   if (!openDefaultLibrary(a, "数据库更新错误!请联系开发商--卢摩拉软件解决问题!软件将尝试接着运行!")) {
-    box("严重错误: " + a.library->GetLastErrorString(), kArxMbIconError);
+    if (exists(a.defaultLibraryPath().string())) box("严重错误: " + a.library->GetLastErrorString(), kArxMbIconError);
     a.library->Close();
     return false;
   }
@@ -120,7 +122,7 @@ bool openCustomLibrary(CUtilApiTools& a) {
   return true;
 }
 
-bool reopenLibraryDatabase(CUtilApiTools& a, const std::string& path) {
+bool ReopenLibraryDatabase(CUtilApiTools& a, const std::string& path) {
   bool opened = false;
   if (exists(path)) {
     a.library->Close();
@@ -232,7 +234,7 @@ void cmdChangeLibraryPath() {
   std::string path = chosen.resval.rstring ? chosen.resval.rstring : "";
   std::free(chosen.resval.rstring);
   std::error_code ec;
-  reopenLibraryDatabase(*a, std::filesystem::absolute(path, ec).string());
+  ReopenLibraryDatabase(*a, std::filesystem::absolute(path, ec).string());
   cmdWhereIsLibrary();
 }
 

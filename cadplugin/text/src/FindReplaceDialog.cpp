@@ -22,8 +22,8 @@ std::vector<std::string> alignNames() {
 }
 
 // The text styles of the working drawing in table order, erased ones left out.
-std::vector<TextStyleRow> textStyles() {
-  std::vector<TextStyleRow> rows;
+std::vector<TextStyles> textStyles() {
+  std::vector<TextStyles> rows;
   AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
   AcDbTextStyleTable* table = nullptr;
   if (!db || db->getTextStyleTable(table, AcDb::kForRead) != Acad::eOk) return rows;
@@ -33,7 +33,7 @@ std::vector<TextStyleRow> textStyles() {
     for (it->start(); !it->done(); it->step()) {
       AcDbTextStyleTableRecord* r = nullptr;
       if (it->getRecord(r, AcDb::kForRead) != Acad::eOk) continue;
-      TextStyleRow row;
+      TextStyles row;
       r->getName(row.name);
       row.id = r->objectId();
       r->close();

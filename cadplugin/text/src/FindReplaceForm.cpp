@@ -17,7 +17,7 @@ const Row& byName(const std::vector<Row>& rows, const std::string& name) {
   return rows.front();
 }
 
-AcDbObjectId styleId(const std::vector<TextStyleRow>& styles, const std::string& name) {
+AcDbObjectId styleId(const std::vector<TextStyles>& styles, const std::string& name) {
   return styles.empty() ? AcDbObjectId() : byName(styles, name).id;
 }
 

@@ -6,6 +6,7 @@
 
 #include "arx/AcDbInternal.h"
 #include "arx/AcDbKept.h"
+#include "toolbase/Trim.h"
 
 // ---- records ----
 
@@ -27,17 +28,9 @@ bool ArxDxfRecord::subclass(std::string_view marker, size_t& begin, size_t& end,
     return false;
 }
 
-namespace {
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-}  // namespace
-
 double ArxDxfRecord::real(size_t i, double dflt) const {
     if (i >= size()) return dflt;
-    std::string_view s = trimmed(text(i));
+    std::string_view s = toolbase::Trim(text(i));
     double v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v) ? v : dflt;
@@ -45,7 +38,7 @@ double ArxDxfRecord::real(size_t i, double dflt) const {
 
 long long ArxDxfRecord::integer(size_t i, long long dflt) const {
     if (i >= size()) return dflt;
-    std::string_view s = trimmed(text(i));
+    std::string_view s = toolbase::Trim(text(i));
     long long v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return v;

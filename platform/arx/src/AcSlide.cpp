@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "arx/AcEd.h"
 #include "arx/AcGiTraits.h"
 #include "toolbase/Trim.h"
+#include "toolbase/AtomicFile.h"
 
 namespace {
 
@@ -229,13 +231,10 @@ bool arxReadSlide(const std::string& b, ArxSlide& s, std::string& error) {
 }
 
 Acad::ErrorStatus arxWriteSlideFile(const ArxSlide& slide, const std::string& path, std::string* why) {
-    std::string tmp = path + ".tmp";
-    if (!arxWriteFile(tmp, arxSlideBytes(slide), why)) return Acad::eFileAccessErr;
-    if (arxReplaceFile(tmp, path) != Acad::eOk) {
-        if (why) *why = "无法替换 " + path;
-        return Acad::eFileAccessErr;
-    }
-    return Acad::eOk;
+    int number = 0;
+    if (toolbase::writeFileAtomic(path, arxSlideBytes(slide), nullptr, &number)) return Acad::eOk;
+    if (why) *why = std::strerror(number);
+    return Acad::eFileAccessErr;
 }
 
 bool arxReadSlideFile(const std::string& path, ArxSlide& slide, std::string& error) {

@@ -58,7 +58,7 @@ std::vector<Pair> tokenize(const std::string& text) {
     };
     std::string_view c, v;
     while (nextLine(c)) {
-        std::string_view cs = strip(c);
+        std::string_view cs = toolbase::Trim(c);
         if (cs.empty() && pos >= text.size()) break;  // a trailing empty line
         int code = 0;
         auto r = std::from_chars(cs.data(), cs.data() + cs.size(), code);
@@ -183,11 +183,11 @@ std::string binaryToText(const std::string& data) {
 // that code page, or empty when the text is UTF-8.
 std::string legacyCodePage(const std::vector<Pair>& pairs, std::string& named, std::string& version) {
     for (size_t i = 0; i + 1 < pairs.size(); ++i) {
-        if (pairs[i].code == 0 && strip(pairs[i].value) == "ENDSEC") break;  // the header comes first
+        if (pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "ENDSEC") break;  // the header comes first
         if (pairs[i].code != 9) continue;
-        std::string_view var = strip(pairs[i].value);
-        if (var == "$ACADVER") version = arxUpper(std::string(strip(pairs[i + 1].value)));
-        else if (var == "$DWGCODEPAGE") named = arxUpper(std::string(strip(pairs[i + 1].value)));
+        std::string_view var = toolbase::Trim(pairs[i].value);
+        if (var == "$ACADVER") version = arxUpper(std::string(toolbase::Trim(pairs[i + 1].value)));
+        else if (var == "$DWGCODEPAGE") named = arxUpper(std::string(toolbase::Trim(pairs[i + 1].value)));
     }
     if (named.empty() || (!version.empty() && version >= "AC1021")) return "";
     return toolbase::codePageCharset(named);
@@ -249,7 +249,7 @@ bool decodeUnicodeEscapes(std::string& text) {
 }
 
 long long integer(const Pair& p) {
-    std::string_view s = strip(p.value);
+    std::string_view s = toolbase::Trim(p.value);
     long long v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size()) {
@@ -261,11 +261,11 @@ long long integer(const Pair& p) {
 }
 
 std::string text(const Pair& p) { return std::string(p.value); }
-std::string handleText(const Pair& p) { return arxUpper(std::string(strip(p.value))); }
+std::string handleText(const Pair& p) { return arxUpper(std::string(toolbase::Trim(p.value))); }
 
 // A handle as a number; 0 for none or one that is no handle.
 Adesk::UInt64 handleValue(std::string_view s) {
-    s = strip(s);
+    s = toolbase::Trim(s);
     if (s.empty() || s.size() > 16) return 0;
     Adesk::UInt64 v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
@@ -276,7 +276,7 @@ Adesk::UInt64 handleValue(std::string_view s) {
 struct Span {
     const Pair* b = nullptr;
     const Pair* e = nullptr;
-    std::string type() const { return b ? std::string(strip(b->value)) : ""; }
+    std::string type() const { return b ? std::string(toolbase::Trim(b->value)) : ""; }
     const Pair* find(int code, const Pair* from = nullptr) const {
         for (const Pair* p = from ? from : b + 1; p < e; ++p)
             if (p->code == code) return p;
@@ -309,7 +309,7 @@ struct Span {
     // The pairs after a subclass marker (the whole record when it is missing).
     Span after(const char* subclass) const {
         for (const Pair* p = b + 1; p < e; ++p)
-            if (p->code == 100 && strip(p->value) == subclass) return {p, e};
+            if (p->code == 100 && toolbase::Trim(p->value) == subclass) return {p, e};
         return *this;
     }
     // The groups before the first subclass marker: the type, handle, owner and reactors.
@@ -328,7 +328,7 @@ struct Span {
     const Pair* owner() const {
         int depth = 0;
         for (const Pair* p = b + 1; p < headEnd(); ++p) {
-            if (p->code == 102) depth += strip(p->value).substr(0, 1) == "{" ? 1 : -1;
+            if (p->code == 102) depth += toolbase::Trim(p->value).substr(0, 1) == "{" ? 1 : -1;
             else if (p->code == 330 && depth <= 0) return p;
         }
         return nullptr;
@@ -336,7 +336,7 @@ struct Span {
     // The extension dictionary of the head's {ACAD_XDICTIONARY group.
     const Pair* extensionDictionary() const {
         for (const Pair* p = b + 1; p + 1 < headEnd(); ++p)
-            if (p->code == 102 && strip(p->value) == "{ACAD_XDICTIONARY" && p[1].code == 360) return p + 1;
+            if (p->code == 102 && toolbase::Trim(p->value) == "{ACAD_XDICTIONARY" && p[1].code == 360) return p + 1;
         return nullptr;
     }
 };
@@ -348,7 +348,7 @@ std::vector<Span> records(const std::vector<Pair>& pairs, size_t& i, const char*
             ++i;
             continue;
         }
-        std::string_view v = strip(pairs[i].value);
+        std::string_view v = toolbase::Trim(pairs[i].value);
         if (v == endType || v == "ENDSEC" || v == "EOF") break;
         size_t j = i + 1;
         while (j < pairs.size() && pairs[j].code != 0) ++j;
@@ -392,9 +392,9 @@ public:
         std::string open, last;  // the section not yet closed, the last one read
         std::map<std::string, std::vector<Span>> sections;
         while (i < pairs.size()) {
-            if (pairs[i].code == 0 && strip(pairs[i].value) == "SECTION" && i + 1 < pairs.size() &&
+            if (pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "SECTION" && i + 1 < pairs.size() &&
                 pairs[i + 1].code == 2) {
-                std::string name(strip(pairs[i + 1].value));
+                std::string name(toolbase::Trim(pairs[i + 1].value));
                 open = name;
                 i += 2;
                 if (name == "HEADER") {
@@ -413,8 +413,8 @@ public:
                 last = name;
                 continue;
             }
-            if (pairs[i].code == 0 && strip(pairs[i].value) == "ENDSEC") open.clear();
-            if (pairs[i].code == 0 && strip(pairs[i].value) == "EOF") {
+            if (pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "ENDSEC") open.clear();
+            if (pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "EOF") {
                 ended = true;
                 break;
             }
@@ -482,7 +482,7 @@ private:
         ArxKeptFile::Variable* kept = nullptr;
         for (; i < pairs.size() && !(pairs[i].code == 0); ++i) {
             if (pairs[i].code == 9) {
-                var = std::string(strip(pairs[i].value));
+                var = std::string(toolbase::Trim(pairs[i].value));
                 if (m_fresh) {
                     m_file->header.push_back({var, {}});
                     kept = &m_file->header.back();
@@ -491,8 +491,9 @@ private:
             }
             if (kept) kept->groups.add(pairs[i].code, pairs[i].value);
             if (var == "$INSBASE" && pairs[i].code >= 10 && pairs[i].code <= 30 && pairs[i].code % 10 == 0)
-                m_insbase[pairs[i].code / 10 - 1] = real(pairs[i]), m_header.emplace(var, std::string(strip(pairs[i].value)));
-            else if (!var.empty() && !m_header.count(var)) m_header[var] = std::string(strip(pairs[i].value));
+                m_insbase[pairs[i].code / 10 - 1] = real(pairs[i]),
+                                               m_header.emplace(var, std::string(toolbase::Trim(pairs[i].value)));
+            else if (!var.empty() && !m_header.count(var)) m_header[var] = std::string(toolbase::Trim(pairs[i].value));
         }
         for (const auto& [k, v] : m_header) m_db->headerValues()[k] = v;
     }
@@ -593,7 +594,7 @@ private:
     }
 
     AcDbObjectId resolve(std::string_view handle) const {
-        auto it = m_handles.find(arxUpper(std::string(strip(handle))));
+        auto it = m_handles.find(arxUpper(std::string(toolbase::Trim(handle))));
         return it == m_handles.end() ? AcDbObjectId() : it->second;
     }
 
@@ -910,8 +911,9 @@ private:
         // TEXT keeps its vertical mode in the second text subclass, attributes in their own.
         const Pair* second = nullptr;
         for (const Pair* p = s.b + 1; p < s.e; ++p)
-            if (p->code == 100 && (strip(p->value) == "AcDbText" || strip(p->value) == "AcDbAttribute" ||
-                                   strip(p->value) == "AcDbAttributeDefinition"))
+            if (p->code == 100 &&
+                (toolbase::Trim(p->value) == "AcDbText" || toolbase::Trim(p->value) == "AcDbAttribute" ||
+                 toolbase::Trim(p->value) == "AcDbAttributeDefinition"))
                 second = p;
         long long vm = 0;
         if (AcDbAttribute::cast(t) || AcDbAttributeDefinition::cast(t)) vm = s.integer(74, 0);
@@ -1123,7 +1125,7 @@ private:
         // handle). Values of the wrong kind or out of range are left out; codes of variables
         // the host does not use are kept to be written back.
         const Pair* acad = s.b + 1;
-        while ((acad = s.find(1001, acad)) && strip(acad->value) != "ACAD") ++acad;
+        while ((acad = s.find(1001, acad)) && toolbase::Trim(acad->value) != "ACAD") ++acad;
         std::vector<ArxDimOverride> overrides;
         for (const Pair* p = acad ? acad + 1 : s.e; p + 1 < s.e && p->code != 1001; ++p) {
             if (p->code != 1070) continue;
@@ -1360,7 +1362,7 @@ private:
                 return nullptr;
         }
         const Pair* p = s.b + 1;
-        while (p < s.e && !(p->code == 100 && strip(p->value) != "AcDbEntity")) ++p;
+        while (p < s.e && !(p->code == 100 && toolbase::Trim(p->value) != "AcDbEntity")) ++p;
         std::vector<AcDbDxfFiler::Group> groups;
         for (; p < s.e && p->code < 1000; ++p) groups.push_back({p->code, std::string(p->value)});
         auto resolver = [this](const std::string& h) { return resolve(h); };
@@ -1553,7 +1555,7 @@ private:
             // Named by its layout's name, or its own (the last name the record gives).
             std::string name = type;
             for (const Pair* q = s.b + 1; q < s.e; ++q)
-                if (q->code == 1 && !strip(q->value).empty()) name = text(*q);
+                if (q->code == 1 && !toolbase::Trim(q->value).empty()) name = text(*q);
             m_report.warnings.push_back("页面设置 " + name + " 无法读取,按原样保留:" + why);
             return nullptr;
         }
@@ -1756,7 +1758,7 @@ private:
         bool skipAcad = AcDbDimension::cast(o) != nullptr, skipping = false;
         for (; p < s.e; ++p) {
             if (p->code < 1000) continue;
-            if (p->code == 1001) skipping = skipAcad && strip(p->value) == "ACAD";
+            if (p->code == 1001) skipping = skipAcad && toolbase::Trim(p->value) == "ACAD";
             if (skipping) continue;
             resbuf* rb = valueOf(p, s.e);
             if (!rb) continue;
@@ -1817,7 +1819,7 @@ private:
             break;
         }
         case DxfValueKind::kBinary: {
-            std::string_view h = strip(p->value);
+            std::string_view h = toolbase::Trim(p->value);
             std::string bytes;
             for (size_t i = 0; i + 1 < h.size(); i += 2) {
                 auto nib = [](char ch) { return ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10; };
@@ -2010,7 +2012,7 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfR
             db->abortUndoGroup();
             db->disableUndoRecording(!recording);
         }
-        r.error = b.why;
+        r.error = b.what();
         return Acad::eBadDxfFile;
     }
     if (fresh) {

@@ -4,9 +4,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "toolbase/Trim.h"
 
 namespace arxdxf {
 
@@ -16,18 +19,13 @@ struct Pair {
     size_t line;  // of the group code, from 1
 };
 
-struct BadFile {
-    std::string why;
+// A drawing file that cannot be read; what() says where and why.
+struct BadFile : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
-inline std::string_view strip(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
 inline double real(const Pair& p) {
-    std::string_view s = strip(p.value);
+    std::string_view s = toolbase::Trim(p.value);
     double v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))

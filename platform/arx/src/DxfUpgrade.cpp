@@ -6,7 +6,6 @@
 #include "DxfRecords.h"
 
 using arxdxf::Pair;
-using arxdxf::strip;
 
 namespace {
 
@@ -92,7 +91,7 @@ long flagsOf(const Pair* b, const Pair* e) {
     for (const Pair* p = b + 1; p < e; ++p)
         if (p->code == 70) {
             long v = 0;
-            std::string_view s = strip(p->value);
+            std::string_view s = toolbase::Trim(p->value);
             std::from_chars(s.data(), s.data() + s.size(), v);
             return v;
         }
@@ -101,7 +100,7 @@ long flagsOf(const Pair* b, const Pair* e) {
 
 void upgrade(const Pair* b, const Pair* e, bool tables, std::vector<Pair>& out) {
     auto marker = [&](const char* m) { out.push_back({100, m, b->line}); };
-    std::string_view type = strip(b->value);
+    std::string_view type = toolbase::Trim(b->value);
     out.push_back(*b);
     const Pair* p = b + 1;
     // The head: the handle.
@@ -159,14 +158,14 @@ std::vector<Pair> arxDxfUpgradeR12(const std::vector<Pair>& pairs) {
     std::string_view section;
     for (size_t i = 0; i < pairs.size();) {
         const Pair& p = pairs[i];
-        if (p.code == 0 && strip(p.value) == "SECTION" && i + 1 < pairs.size() && pairs[i + 1].code == 2) {
-            section = strip(pairs[i + 1].value);
+        if (p.code == 0 && toolbase::Trim(p.value) == "SECTION" && i + 1 < pairs.size() && pairs[i + 1].code == 2) {
+            section = toolbase::Trim(pairs[i + 1].value);
             out.push_back(pairs[i]);
             out.push_back(pairs[i + 1]);
             i += 2;
             continue;
         }
-        std::string_view v = strip(p.value);
+        std::string_view v = toolbase::Trim(p.value);
         bool records = section == "TABLES" || section == "BLOCKS" || section == "ENTITIES";
         if (p.code != 0 || !records || v == "ENDSEC" || v == "EOF" || v == "ENDTAB") {
             out.push_back(p);

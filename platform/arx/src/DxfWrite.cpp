@@ -22,6 +22,7 @@
 #include "arx/AcDbKept.h"
 #include "arx/AcDbProxy.h"
 #include "toolbase/Trim.h"
+#include "toolbase/AtomicFile.h"
 #include "DxfPageSetups.h"
 
 void arxWriteDimVars(const ArxDimVars& v, const std::function<void(int, double)>& real,
@@ -1683,34 +1684,26 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
     std::string text;
     Acad::ErrorStatus es = arxDxfWrite(this, text);
     if (es != Acad::eOk) return es;
-    fs::path target(fileName), tmp = target;
-    tmp += ".tmp";
-    auto fail = [&](const std::string& why, std::initializer_list<fs::path> leftovers) {
-        std::error_code ec;
-        for (const auto& p : leftovers) fs::remove(p, ec);
+    const fs::path target(fileName);
+    auto fail = [&](const std::string& why) {
         m_fileError = why;
         return Acad::eFileAccessErr;
     };
-    std::string why;
-    if (!arxWriteFile(tmp, text, &why)) return fail("无法写入 " + tmp.string() + ": " + why, {});
-    // The previous file is kept as the backup: copied beside the old backup and renamed over it,
-    // so that a copy cut short by a full disk never takes the old backup's place. Without a new
-    // backup the drawing is not replaced either.
+    toolbase::AtomicFileStream out(target);
+    out << text;
+    int number = 0;
+    if (!out.flushToDisk(nullptr, &number)) return fail("无法写入 " + target.string() + ": " + std::strerror(number));
+    // The previous file is kept as the backup, copied atomically, so that a copy cut short by a
+    // full disk never takes the old backup's place. Without a new backup the drawing is not
+    // replaced either.
     std::error_code ec;
     if (fs::is_regular_file(target, ec)) {
         fs::path bak = target;
         bak.replace_extension(".bak");
-        fs::path bakTmp = bak;
-        bakTmp += ".tmp";
-        std::string previous;
-        if (!arxReadWholeFile(target.string(), previous))
-            return fail("无法备份为 " + bak.string() + ": 不能读取 " + target.string(), {tmp});
-        if (!arxWriteFile(bakTmp, previous, &why)) return fail("无法备份为 " + bak.string() + ": " + why, {tmp});
-        fs::rename(bakTmp, bak, ec);
-        if (ec) return fail("无法备份为 " + bak.string() + ": " + ec.message(), {bakTmp, tmp});
+        if (!toolbase::copyFileAtomic(target, bak, nullptr, &number))
+            return fail("无法备份为 " + bak.string() + ": " + std::strerror(number));
     }
-    fs::rename(tmp, target, ec);
-    if (ec) return fail("无法替换 " + target.string() + ": " + ec.message(), {tmp});
+    if (!out.commit(nullptr, &number)) return fail("无法替换 " + target.string() + ": " + std::strerror(number));
     m_fileName = fileName;
     markSaved();
     return Acad::eOk;

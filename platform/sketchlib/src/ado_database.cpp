@@ -18,6 +18,7 @@ CXPointer<CADOEXDatabase> g_pDwgDataBase;
 CXPointer<CADOEXDatabase> g_pCurrentDwgDatabase;
 CXPointer<CADOEXDatabase> g_pGlassLibDataBase;
 CXPointer<CADOEXDatabase> g_pNetDwgDataBase;
+CXPointer<QUNOperatorInfo> g_OperatorInfo;
 
 namespace {
 

@@ -7,6 +7,9 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "toolbase/AtomicFile.h"
 #include "toolbase/CrlfWriter.h"
 #include "toolbase/Encoding.h"
@@ -170,9 +173,12 @@ TEST(AtomicFileStream, ReplacesOnlyWhenCommitted) {
   EXPECT_EQ(read(), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   {
+    // Flushed to disk first (a save then keeps its backup), still not in place until committed.
     toolbase::AtomicFileStream out(file);
     out << expected;
     std::string error;
+    ASSERT_TRUE(out.flushToDisk(&error)) << error;
+    EXPECT_EQ(read(), "old");
     ASSERT_TRUE(out.commit(&error)) << error;
   }
   EXPECT_EQ(read(), expected);
@@ -182,11 +188,65 @@ TEST(AtomicFileStream, ReplacesOnlyWhenCommitted) {
   nowhere << "text";
   std::string error;
   int number = 0;
+  EXPECT_FALSE(nowhere.flushToDisk(&error, &number));
+  EXPECT_EQ(number, ENOENT);
+  number = 0;
   EXPECT_FALSE(nowhere.commit(&error, &number));
   EXPECT_NE(error.find("cannot create a temporary file for"), std::string::npos) << error;
   EXPECT_EQ(number, ENOENT);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   std::filesystem::remove_all(dir);
+}
+
+// A save keeps who may read the file: a private project stays private, a copy is as private as
+// its original, a new file gets what the user's umask gives new files.
+TEST(AtomicFileStream, SavesKeepThePermissionsOfWhatTheyReplace) {
+  namespace fs = std::filesystem;
+  const auto dir = fs::temp_directory_path() / ("atomic-mode-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
+  const auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream got;
+    got << in.rdbuf();
+    return got.str();
+  };
+  const mode_t oldMask = ::umask(027);
+  ASSERT_TRUE(toolbase::writeFileAtomic(dir / "new.cwx", "new"));
+  EXPECT_EQ(mode(dir / "new.cwx"), fs::perms(0640));
+  std::ofstream(dir / "private.cwx") << "old";
+  fs::permissions(dir / "private.cwx", fs::perms(0600));
+  ASSERT_TRUE(toolbase::writeFileAtomic(dir / "private.cwx", "saved"));
+  EXPECT_EQ(mode(dir / "private.cwx"), fs::perms(0600));
+  {
+    toolbase::AtomicFileStream out(dir / "new.cwx");
+    out.setMode(0604);
+    out << "chosen";
+    ASSERT_TRUE(out.commit());
+    EXPECT_EQ(mode(dir / "new.cwx"), fs::perms(0604));
+  }
+  ASSERT_TRUE(toolbase::copyFileAtomic(dir / "private.cwx", dir / "new.cwx"));
+  EXPECT_EQ(read(dir / "new.cwx"), "saved");
+  EXPECT_EQ(mode(dir / "new.cwx"), fs::perms(0600));
+  ::umask(oldMask);
+
+  // A file another program finished takes the place and the permissions of the old one; one that
+  // cannot take it is removed and the old file stays.
+  std::ofstream(dir / "compacted.tmp") << "compacted";
+  std::string error;
+  ASSERT_TRUE(toolbase::replaceFileAtomic(dir / "compacted.tmp", dir / "private.cwx", &error)) << error;
+  EXPECT_EQ(read(dir / "private.cwx"), "compacted");
+  EXPECT_EQ(mode(dir / "private.cwx"), fs::perms(0600));
+  EXPECT_FALSE(fs::exists(dir / "compacted.tmp"));
+  fs::create_directories(dir / "taken" / "inside");
+  std::ofstream(dir / "second.tmp") << "second";
+  int number = 0;
+  EXPECT_FALSE(toolbase::replaceFileAtomic(dir / "second.tmp", dir / "taken", &error, &number));
+  EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+  EXPECT_NE(number, 0);
+  EXPECT_FALSE(fs::exists(dir / "second.tmp"));
+  EXPECT_TRUE(fs::is_directory(dir / "taken" / "inside"));
+  fs::remove_all(dir);
 }
 
 // A book per check point: the books of one print reach their paths together at the batch's

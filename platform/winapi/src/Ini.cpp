@@ -5,8 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
+#include "toolbase/AtomicFile.h"
 #include "toolbase/Encoding.h"
 #include "toolbase/Trim.h"
 
@@ -103,20 +102,7 @@ std::string IniDocument::text() const {
 bool IniDocument::save(const std::filesystem::path& path) const {
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  const std::filesystem::path tmp = path.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text();
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) std::filesystem::remove(tmp, ec);
-  return !ec;
+  return toolbase::writeFileAtomic(path, text());
 }
 
 std::optional<std::string_view> IniDocument::find(std::string_view section, std::string_view key) const {

@@ -143,13 +143,8 @@ class PaneLists : public ::testing::Test {
 };
 
 TEST_F(PaneLists, AnEntryPickedOrTypedIsTheValueStored) {
-  for (const auto& e : fs::directory_iterator(kBin / "示例")) {
-    if (e.path().extension() != ".cwx") continue;
-    std::unique_ptr<QUNWallContext> project;
-    std::unique_ptr<CXOptimDoc> optim;
-    std::string error;
-    ASSERT_TRUE(pylex::LoadProjectFile(ReadFile(e.path()), project, optim, &error)) << error;
-    Walk(*project, e.path().stem().string());
+  for (const auto& [name, project] : ShippedExamples(kBin)) {
+    Walk(*project, name);
     list.RemoveAll();
     list.ClearAdapDataMap();
     Settle(2);

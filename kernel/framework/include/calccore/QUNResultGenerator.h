@@ -56,12 +56,16 @@ class QUNResultGenerator : public QUNWallContextObject {
   int DoMySolve(const std::string& symbol);
   // Why the last solve failed; empty when it did not.
   const std::string& GetError() const { return m_strError; }
+  // The symbol the last solve found no template row for; empty when it found one (or loaded
+  // none). The step itself shows no block then; a calculation book counts it as not calculated.
+  const std::string& GetMissingTemplate() const { return m_strMissing; }
 
  private:
   friend struct QUNInfoSteps;
   int m_nIsDone = 0;
   std::string m_strCaption;
   std::string m_strError;
+  std::string m_strMissing;
   QUNIntArray m_aCalIndexs{0, 8};
   QUNStringArray m_aResult{0, 8};
   basekit::RelationLink<QUNInfoBase, QUNResultGenerator> m_stepLink;

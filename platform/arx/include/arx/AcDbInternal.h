@@ -37,22 +37,6 @@ private:
     std::unordered_map<Adesk::UInt64, AcDbExtents> m_done;
 };
 
-// Puts a completely written temporary file in the place of the target; the target is left as it
-// was when that fails.
-inline Acad::ErrorStatus arxReplaceFile(const std::filesystem::path& tmp, const std::string& path) {
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return Acad::eFileAccessErr;
-    }
-    return Acad::eOk;
-}
-
-// Writes a whole new file (flushed to the disk) in place of any there; on failure what was
-// written is removed and `why` holds the system's reason ("No space left on device").
-bool arxWriteFile(const std::filesystem::path& path, const std::string& bytes, std::string* why = nullptr);
-
 inline bool arxReadWholeFile(const std::string& path, std::string& out) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;

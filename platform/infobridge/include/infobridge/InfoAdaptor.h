@@ -31,12 +31,19 @@ class QUNREditViewBase : public QUNREditInnerFunc {
   virtual int LoadRTFResource(int resourceId) { (void)resourceId; return 0; }
 };
 
-class QUNInfoAdaptor {
+// The root of every adaptor: what the list owns and deletes through the virtual destructor.
+class QUNAdaObject {
+ public:
+  QUNAdaObject() = default;
+  virtual ~QUNAdaObject();
+  QUNAdaObject(const QUNAdaObject&) = delete;
+  QUNAdaObject& operator=(const QUNAdaObject&) = delete;
+};
+
+class QUNInfoAdaptor : public QUNAdaObject {
  public:
   QUNInfoAdaptor() = default;
-  virtual ~QUNInfoAdaptor();
-  QUNInfoAdaptor(const QUNInfoAdaptor&) = delete;
-  QUNInfoAdaptor& operator=(const QUNInfoAdaptor&) = delete;
+  ~QUNInfoAdaptor() override;
 
   void SetObject(CbObject* object) { object_ = object; }
   CbObject* GetObject() const { return object_; }
