@@ -739,7 +739,7 @@ private:
                     return p != nullptr;
                 },
                 [&](const std::string& h) {
-                    auto it = m_handles.find(arxUpper(std::string(strip(h))));
+                    auto it = m_handles.find(arxUpper(std::string(toolbase::Trim(h))));
                     auto* b = it == m_handles.end() ? nullptr : AcDbBlockTableRecord::cast(m_db->peek(it->second.handle()));
                     return b ? std::string(b->name()) : std::string();
                 });
