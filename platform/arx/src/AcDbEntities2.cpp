@@ -1144,6 +1144,7 @@ Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
     AcGeVector3d x(1, 0, 0);
     x.transformBy(m);
     m_angle = acge::normalizeAngle(m_angle + std::atan2(x.y, x.x));
+    m_gradientAngle = acge::normalizeAngle(m_gradientAngle + std::atan2(x.y, x.x));
     m_scale *= scale;
     m_space *= scale;
     m_linesFromFile = false;

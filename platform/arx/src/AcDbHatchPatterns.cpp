@@ -266,6 +266,13 @@ Acad::ErrorStatus AcDbHatch::setGradientColors(const std::vector<AcCmColor>& col
     return Acad::eOk;
 }
 
+Acad::ErrorStatus AcDbHatch::setGradientAngle(double a) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (!std::isfinite(a)) return Acad::eInvalidInput;
+    m_gradientAngle = a;
+    return Acad::eOk;
+}
+
 // ---- drawing ----
 
 namespace {
@@ -323,14 +330,23 @@ void AcDbHatch::draw(AcGiPrimitives& gi) const {
     };
     int color = effectiveColorIndex();
     if (isGradient()) {
-        // A gradient shows as its first colour; one without colours as the hatch's own.
-        if (!m_gradientColors.empty()) {
+        // From the first colour to the second (white for a gradient of one colour); one without
+        // colours in the hatch's own.
+        auto code = [&](const AcCmColor& c) {
             AcDbHatch probe;
             probe.setPropertiesFrom(this);
-            probe.setColor(m_gradientColors.front());
-            color = probe.effectiveColorIndex();
+            probe.setColor(c);
+            return probe.effectiveColorIndex();
+        };
+        const int from = m_gradientColors.empty() ? color : code(m_gradientColors[0]);
+        const int to = m_gradientColors.size() > 1 ? code(m_gradientColors[1]) : arxTrueColorCode(0xFFFFFF);
+        std::vector<AcGePoint3dArray> loops;
+        for (const auto& r : rings) {
+            AcGePoint3dArray pts;
+            for (const auto& p : r) pts.push_back(AcGePoint3d(p.x, p.y, z));
+            loops.push_back(std::move(pts));
         }
-        fillAll(color);
+        gi.gradientArea(loops, from, to, m_gradientAngle);
         return;
     }
     if (isSolidFill()) {
@@ -445,6 +461,7 @@ void arxReadHatchPattern(AcDbHatch& h, const std::vector<AcDbDxfFiler::Group>& g
     std::vector<PatternLine> lines;
     std::vector<AcCmColor> colors;
     std::string gradientName;
+    double gradientAngle = 0;
     for (const auto& g : groups) {
         if (g.code == 76 && real(g.text, x)) type = (long)x, pattern = true;
         else if (g.code == 75 && !pattern && real(g.text, x) && x >= 0 && x <= 2) h.setHatchStyle(AcDbHatch::HatchStyle((int)x));
@@ -457,6 +474,7 @@ void arxReadHatchPattern(AcDbHatch& h, const std::vector<AcDbDxfFiler::Group>& g
             long rgb = (long)x;
             colors.back().setRGB((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
         } else if (g.code == 470 && gradient) gradientName = g.text;
+        else if (g.code == 460 && gradient && real(g.text, x)) gradientAngle = x;
         if (!pattern) continue;
         if (g.code == 52 && !inLines) real(g.text, angle);
         else if (g.code == 41 && !inLines) real(g.text, scale);
@@ -487,6 +505,7 @@ void arxReadHatchPattern(AcDbHatch& h, const std::vector<AcDbDxfFiler::Group>& g
         h.setHatchObjectType(AcDbHatch::kGradientObject);
         h.setGradient(gradientName.c_str());
         h.setGradientColors(colors);
+        h.setGradientAngle(gradientAngle);
     }
 }
 
@@ -520,7 +539,7 @@ void arxWriteHatchGradient(const AcDbHatch& h, const std::function<void(int, lon
     integer(451, 0);
     integer(452, h.gradientColors().size() == 1 ? 1 : 0);
     integer(453, (long long)h.gradientColors().size());
-    real(460, 0);
+    real(460, h.gradientAngle());
     real(461, 0);
     real(462, 1);
     for (size_t i = 0; i < h.gradientColors().size(); ++i) {

@@ -111,6 +111,36 @@ public:
         cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
     }
 
+    // A linear gradient across the area's extent along the direction.
+    void gradientArea(const std::vector<AcGePoint3dArray>& loops, int fromColor, int toColor, double angle) override {
+        double lo = 1e300, hi = -1e300;
+        const double ux = std::cos(angle), uy = std::sin(angle);
+        for (const auto& loop : loops)
+            for (const auto& p : loop) {
+                const double t = p.x * ux + p.y * uy;
+                lo = std::min(lo, t), hi = std::max(hi, t);
+            }
+        if (!(hi > lo) || m_medium == Medium::kPaperMonochrome) return fillArea(loops, fromColor);
+        const AcGePoint3d a(lo * ux, lo * uy, 0), b(hi * ux, hi * uy, 0);
+        cairo_pattern_t* g = cairo_pattern_create_linear(x(a), y(a), x(b), y(b));
+        for (auto [at, c] : {std::pair{0.0, fromColor}, std::pair{1.0, toColor}}) {
+            const unsigned rgb = rgbFor(c);
+            cairo_pattern_add_color_stop_rgb(g, at, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0);
+        }
+        cairo_new_path(m_cr);
+        for (const auto& loop : loops) {
+            if (loop.size() < 3) continue;
+            cairo_move_to(m_cr, x(loop[0]), y(loop[0]));
+            for (size_t i = 1; i < loop.size(); ++i) cairo_line_to(m_cr, x(loop[i]), y(loop[i]));
+            cairo_close_path(m_cr);
+        }
+        cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_source(m_cr, g);
+        cairo_fill(m_cr);
+        cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+        cairo_pattern_destroy(g);
+    }
+
     double pixelsPerUnit() const override { return m_scale; }
 
     void text(const AcGePoint3d& pos, const AcGeVector3d& dir, double height, double widthFactor, const std::string& given,
@@ -200,11 +230,14 @@ private:
         cairo_set_dash(m_cr, onOff.data(), (int)onOff.size(), total - lead);
         cairo_set_line_cap(m_cr, dot ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
     }
-    void color(int index) {
+    unsigned rgbFor(int index) const {
         bool plain = index == 7 || index <= 0 || (index > 255 && !(index & kArxTrueColor));
-        unsigned rgb = m_medium == Medium::kScreen ? (plain ? 0xFFFFFF : arxColorCodeRgb(index))
-                       : m_medium == Medium::kPaperMonochrome || plain ? 0
-                                                                       : arxColorCodeRgb(index);
+        return m_medium == Medium::kScreen ? (plain ? 0xFFFFFF : arxColorCodeRgb(index))
+               : m_medium == Medium::kPaperMonochrome || plain ? 0
+                                                               : arxColorCodeRgb(index);
+    }
+    void color(int index) {
+        const unsigned rgb = rgbFor(index);
         cairo_set_source_rgb(m_cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0);
         // Highlighted entities are drawn dashed, as a selection shows them.
         static const double dash[] = {6, 4};

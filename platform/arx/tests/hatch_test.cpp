@@ -139,6 +139,24 @@ TEST(Hatch, SolidAndGradientFillInTheirColours) {
     EXPECT_EQ(at(20, 20), 0xFF0000u);
     EXPECT_EQ(at(50, 50), 0xFFFFFFu);
     cairo_surface_destroy(img);
+
+    // A gradient from red to blue runs across the area at its angle (0: left to right).
+    AcDbDatabase shaded;
+    auto* g = new AcDbHatch;
+    g->appendLoop(AcDbHatch::kExternal, square(0, 0, 10, 10), {});
+    g->setHatchObjectType(AcDbHatch::kGradientObject);
+    AcCmColor from, to;
+    from.setColorIndex(1);
+    to.setColorIndex(5);
+    g->setGradientColors({from, to});
+    addToModelSpace(shaded, g);
+    ASSERT_EQ(arxPlotPng(&shaded, png.string(), s), Acad::eOk);
+    img = cairo_image_surface_create_from_png(png.c_str());
+    cairo_surface_flush(img);
+    EXPECT_GT(at(2, 50) >> 16, 0xE0u);      // red at the left
+    EXPECT_GT(at(97, 50) & 0xFF, 0xE0u);    // blue at the right
+    EXPECT_LT(at(97, 50) >> 16, 0x20u);
+    cairo_surface_destroy(img);
     fs::remove(png);
 }
 
@@ -211,16 +229,29 @@ TEST(Hatch, PatternLinesOfTheFileAreReadAndWritten) {
     h->setHatchStyle(AcDbHatch::kOuter);
     h->appendLoop(AcDbHatch::kExternal, square(0, 0, 10, 10), {});
     addToModelSpace(db, h);
+    auto* g = new AcDbHatch;
+    g->appendLoop(AcDbHatch::kExternal, square(0, 0, 10, 10), {});
+    g->setHatchObjectType(AcDbHatch::kGradientObject);
+    AcCmColor from, to;
+    from.setColorIndex(1);
+    to.setRGB(0, 0, 255);
+    g->setGradientColors({from, to});
+    g->setGradientAngle(kPi / 4);
+    addToModelSpace(db, g);
     std::string text;
     ASSERT_EQ(arxDxfWrite(&db, text), Acad::eOk);
     AcDbDatabase back;
     ArxDxfReport report;
     ASSERT_EQ(arxDxfRead(&back, text, &report), Acad::eOk) << report.error;
     auto* ms = AcDbBlockTableRecord::cast(back.peek(back.modelSpaceId().handle()));
-    AcDbHatch* read = nullptr;
+    AcDbHatch *read = nullptr, *shaded = nullptr;
     for (const auto& id : ms->entityIds())
-        if (auto* x = AcDbHatch::cast(back.peek(id.handle()))) read = x;
+        if (auto* x = AcDbHatch::cast(back.peek(id.handle()))) (x->isGradient() ? shaded : read) = x;
     ASSERT_NE(read, nullptr);
+    ASSERT_NE(shaded, nullptr);
+    EXPECT_NEAR(shaded->gradientAngle(), kPi / 4, 1e-12);
+    ASSERT_EQ(shaded->gradientColors().size(), 2u);
+    EXPECT_EQ(shaded->gradientColors()[1].blue(), 255);
     EXPECT_STREQ(read->patternName(), "THEIRS");
     EXPECT_EQ(read->hatchStyle(), AcDbHatch::kOuter);
     ASSERT_EQ(read->numPatternDefinitions(), 2);

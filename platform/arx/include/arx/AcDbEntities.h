@@ -62,6 +62,11 @@ public:
     virtual void fillArea(const std::vector<AcGePoint3dArray>& loops, int colorIndex) {
         for (const auto& loop : loops) fill(loop, colorIndex);
     }
+    // An area (as fillArea) shaded from the first colour to the second along the direction at the
+    // angle (radians); where nothing can shade, filled in the first colour.
+    virtual void gradientArea(const std::vector<AcGePoint3dArray>& loops, int fromColor, int /*toColor*/, double /*angle*/) {
+        fillArea(loops, fromColor);
+    }
     // How many device pixels one drawing unit spans, for what is too fine to draw line by line;
     // 0 when the primitives cannot tell.
     virtual double pixelsPerUnit() const { return 0; }
@@ -641,7 +646,8 @@ private:
 // (Support/acadiso.pat) at the hatch's scale and angle; a user-defined pattern is lines at the
 // pattern angle and spacing, crossed at 90° when doubled. Islands follow the hatch style:
 // normal hatches alternate inward from the outer loop, outer ones fill only the outermost
-// area, ignore fills the outer loop whole. A gradient is drawn as a solid of its first colour.
+// area, ignore fills the outer loop whole. A gradient runs from its first colour to its second
+// across the area at its angle (one of one colour toward white).
 class AcDbHatch : public AcDbEntity {
 public:
     ACDB_DECLARE_MEMBERS(AcDbHatch)
@@ -691,6 +697,8 @@ public:
     Acad::ErrorStatus setGradient(const ACHAR* name);
     const std::vector<AcCmColor>& gradientColors() const { return m_gradientColors; }
     Acad::ErrorStatus setGradientColors(const std::vector<AcCmColor>& colors);
+    double gradientAngle() const { return m_gradientAngle; }
+    Acad::ErrorStatus setGradientAngle(double a);
     bool associative() const { return m_associative; }
     Acad::ErrorStatus setAssociative(bool a);
     double elevation() const { return m_elevation; }
@@ -731,6 +739,7 @@ private:
     HatchObjectType m_objectType = kHatchObject;
     std::string m_gradientName;
     std::vector<AcCmColor> m_gradientColors;
+    double m_gradientAngle = 0;
 };
 
 // The host's hatch patterns (Support/acadiso.pat): the names it defines, in the file's order,
