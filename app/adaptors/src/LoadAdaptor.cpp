@@ -36,7 +36,7 @@ bool CLoadInfoAdaptor::Fill(QUNWPropListEx& list, QUNLoadInfo& o) {
   AddNumber(*load, "标高(m)", o.GetElevation(), "强度校核位置的结构标高 (米)", kElevation);
   AddNumber(*load, "重要性系数", o.GetImportantCoef(), "结构重要性系数", kImportant);
   AddChoice(*load, "室内强度验算", YesNo(o.GetInnerCalc()), kYesNo, "当前计算是否为室内强度计算", kInner);
-  AddNumber(*load, "面板自重(kN/m²)", o.GetBaseWeight(), "面板的重力面荷载标准值(kN/m²), 水平地震作用按此计算; 有玻璃面板时由玻璃厚度算出", kWeight);
+  AddNumber(*load, "幕墙构件自重", o.GetBaseWeight(), "幕墙构件(包括面板和框)的重力面荷载标准值(kN/m^2)", kWeight);
   auto shape = Group("体型系数信息");
   AddChoice(*shape, "指定体型系数", YesNo(o.GetGivenShapeCoef()), kYesNo, "是否指定体型系数", kGiven);
   AddNumber(*shape, "正压体型系数", o.GetShapeCoefP(), "指定正压区体型系数数值", kGivenP);
@@ -52,9 +52,9 @@ bool CLoadInfoAdaptor::Fill(QUNWPropListEx& list, QUNLoadInfo& o) {
   auto other = Group("其它信息");
   AddNumber(*other, "地震组合系数", o.GetEarthQuakeCombCoef(), "地震效应组合系数", kQuakeComb);
   if (o.GetHasPoleArea())
-    AddNumber(*other, "立柱从属面积(m²)", o.GetSubordinationAreaPole(), "维护结构从属面积(m²)", kPoleArea);
+    AddNumber(*other, "立柱从属面积", o.GetSubordinationAreaPole(), "维护结构从属面积(m^2)", kPoleArea);
   if (o.GetHasBeamArea())
-    AddNumber(*other, "横梁从属面积(m²)", o.GetSubordinationAreaBeam(), "维护结构从属面积(m²)", kBeamArea);
+    AddNumber(*other, "横梁从属面积", o.GetSubordinationAreaBeam(), "维护结构从属面积(m^2)", kBeamArea);
   list.AddProperty(std::move(load));
   list.AddProperty(std::move(shape));
   list.AddProperty(std::move(other));

@@ -18,8 +18,6 @@ using StepRelation = basekit::OneToMany<QUNInfoSteps>;
 using CalcIPRelation = basekit::OneToOne<QUNCheckCalcIP>;
 }  // namespace
 
-QUNREditInnerFunc::~QUNREditInnerFunc() = default;
-
 QUN_IMPLEMENT_RUNTIME(QUNResultGenerator, QUNWallContextObject)
 
 basekit::RelationLink<QUNInfoBase, QUNResultGenerator>& QUNInfoSteps::link(QUNResultGenerator* m) {

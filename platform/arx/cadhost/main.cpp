@@ -13,6 +13,7 @@
 //   cadhost --register | --unregister
 // writes or removes the host's installation record in the machine's registry store, where the
 // toolkit's installer and the desktop look for installed CAD hosts.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "arx/AcAp.h"
 #include "arx/AcDbDxf.h"
 #include "arx/AcEd.h"
+#include "arx/AcHost.h"
 #include "arx/AcInstall.h"
 #include "arx/AcMenu.h"
 #include "arx/AcPlot.h"
@@ -40,6 +42,13 @@ const char kUsage[] =
     "      cadhost --register | --unregister\n"
     "      cadhost --help\n";
 
+// Where the machine-wide store lives and how to point it elsewhere (the help and --register),
+// each line after the indent.
+std::string machineStoreNote(const std::string& indent) {
+    return indent + "本机注册表在文件夹 $LUMORA_MACHINE_CONFIG 中 (未设置时为 /etc/xdg/Lumora), 本机所有用户共用;\n" +
+           indent + "不能写入那里时, 设置 LUMORA_MACHINE_CONFIG 指向可写的文件夹, 并对 kitstart 和 pylex 设置同一值。\n";
+}
+
 int usage() {
     std::fputs(kUsage, stderr);
     return 2;
@@ -53,8 +62,11 @@ int help() {
                "           在注册表中登记为启动时加载的模块一并加载。需要图形显示 (DISPLAY 或 WAYLAND_DISPLAY)。\n"
                "  脚本     给出脚本、--save 或 --plot 时不开窗口, 无需显示: 打开图形, 加载模块,\n"
                "           逐行执行脚本中的命令和应答, 然后保存或打印。\n"
-               "  登记     --register / --unregister 写入或删除本程序在本机注册表中的安装记录。\n"
-               "\n"
+               "  登记     --register / --unregister 写入或删除本程序在本机注册表中的安装记录\n"
+               "           (工具包的安装程序 kitstart 和桌面程序 pylex 在那里查找 CAD 程序), 并说明写在哪里。\n",
+               stdout);
+    std::fputs(machineStoreNote("           ").c_str(), stdout);
+    std::fputs("\n"
                "选项:\n"
                "  --open 图形.dxf      打开的图形\n"
                "  --load 模块.so       加载的模块, 可多次给出\n"
@@ -90,6 +102,12 @@ bool openDrawing(AcDbDatabase& db, const std::string& path) {
     ArxDxfReport report;
     Acad::ErrorStatus es = arxDxfIn(&db, path, &report);
     for (const auto& w : report.warnings) std::fprintf(stderr, "%s: %s\n", path.c_str(), w.c_str());
+    // What of the file the host could not keep: saving over the file asks first.
+    for (const auto& l : report.lost)
+        if (std::find(report.warnings.begin(), report.warnings.end(), l) == report.warnings.end())
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), l.c_str());
+    if (es == Acad::eOk && !report.lost.empty())
+        std::fprintf(stderr, "%s: 图形中有不能按原样保留的内容, 保存覆盖此文件前将先询问。\n", path.c_str());
     if (es == Acad::eOk) return true;
     std::fprintf(stderr, "无法打开图形: %s (%s)\n", path.c_str(),
                  report.error.empty() ? Acad::errorString(es) : report.error.c_str());
@@ -116,6 +134,8 @@ public:
     bool OnInit() override {
         auto* frame = new CadFrame(m_db);
         frame->Show();
+        // The user's own aliases file, a copy of the shipped one to edit, beside his settings.
+        if (std::string why; !arxProvideUserAliasFile(&why)) ArxEditor::instance().print(why + "\n");
         for (const auto& m : m_modules)
             if (!acrxDynamicLinker()->loadModule(m))
                 ArxEditor::instance().print("无法加载模块: " + acrxDynamicLinker()->lastError() + "\n");
@@ -166,9 +186,17 @@ int main(int argc, char** argv) {
         } else if (a == "--register" || a == "--unregister") {
             winapi::Registry machine(winapi::RegistryRoot::LocalMachine);
             std::string error;
-            bool ok = a == "--register" ? arxRegisterInstallation(machine, arxThisInstallation(), &error)
-                                        : arxUnregisterInstallation(machine, arxThisInstallation(), &error);
-            if (!ok) std::fprintf(stderr, "无法修改安装记录: %s\n", error.c_str());
+            const bool registering = a == "--register";
+            bool ok = registering ? arxRegisterInstallation(machine, arxThisInstallation(), &error)
+                                  : arxUnregisterInstallation(machine, arxThisInstallation(), &error);
+            // The store is the machine's, whoever runs this: say which file, and how to choose another.
+            const std::string file = machine.file().string();
+            if (ok)
+                std::printf("%s安装记录: %s\n  键: %s\n", registering ? "已写入" : "已删除", file.c_str(),
+                            arxThisInstallation().keyPath().c_str());
+            else
+                std::fprintf(stderr, "无法修改安装记录: %s\n  本机注册表: %s\n", error.c_str(), file.c_str());
+            std::fputs(machineStoreNote("  ").c_str(), ok ? stdout : stderr);
             return ok ? 0 : 1;
         } else if (a == "--quiet") {
             quiet = true;
@@ -230,6 +258,10 @@ int main(int argc, char** argv) {
             std::ifstream f(script);
             if (!f) {
                 std::fprintf(stderr, "无法打开脚本: %s\n", script.c_str());
+                // The drawing and the modules go as at every end: the drawing, adopted by the
+                // document manager, must not be left to two owners at exit.
+                endSession();
+                ed.setDatabase(nullptr);
                 return 1;
             }
             ed.queueAnswers(arxScriptLines(f));
@@ -245,10 +277,15 @@ int main(int argc, char** argv) {
         rc = 1;
     }
     if (!save.empty() && current) {
-        Acad::ErrorStatus es = current->dxfOut(save.c_str());
-        if (es != Acad::eOk) {
+        // Over the drawing's own file, what the host could not keep of it is asked about first,
+        // as SAVE asks; with the script's answers spent, the answer is no.
+        std::string why, note;
+        if (arxSaveDrawing(current, save, why, &note)) {
+            if (!note.empty()) std::fprintf(stderr, "%s: %s\n", save.c_str(), note.c_str());
+        } else {
             std::fprintf(stderr, "无法保存图形: %s (%s)\n", save.c_str(),
-                         current->fileError().empty() ? Acad::errorString(es) : current->fileError().c_str());
+                         why.empty() ? "打开时有不能按原样保留的内容, 覆盖原文件须经确认: 在脚本中用 SAVE 并回答 Y"
+                                     : why.c_str());
             rc = 1;
         }
     }
@@ -258,8 +295,11 @@ int main(int argc, char** argv) {
         Acad::ErrorStatus es = pdf ? arxPlotPdf(current, plot, {}, &report) : arxPlotPng(current, plot, {}, &report);
         for (const auto& w : report.warnings) std::fprintf(stderr, "%s: %s\n", plot.c_str(), w.c_str());
         if (es != Acad::eOk) {
-            std::fprintf(stderr, "无法打印图形: %s (%s)\n", plot.c_str(),
-                         report.error.empty() ? Acad::errorString(es) : report.error.c_str());
+            // An empty drawing has nothing to plot: said so, not by the code of the extents.
+            std::string why = !report.error.empty()        ? report.error
+                              : es == Acad::eInvalidExtents ? "图形中没有可打印的对象"
+                                                            : Acad::errorString(es);
+            std::fprintf(stderr, "无法打印图形: %s (%s)\n", plot.c_str(), why.c_str());
             rc = 1;
         } else if (report.incomplete) {
             rc = 1;

@@ -124,7 +124,8 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
 void ArxObjectAccess::setName(AcDbSymbolTableRecord* r, const std::string& name) {
     if (r->m_name == name) return;
     r->m_name = name;
-    ++g_nameEpoch;
+    // Only a record in a table is in a table's index of names.
+    if (r->database()) ++g_nameEpoch;
 }
 
 AcDbObjectIdArray& ArxObjectAccess::attributes(AcDbBlockReference* r) { return r->m_attributes; }
@@ -760,7 +761,11 @@ Acad::ErrorStatus AcDbDatabase::addToDatabase(AcDbObject* obj, const AcDbObjectI
     obj->m_owner = owner;
     obj->m_writer = true;
     obj->m_newObject = true;
-    if (auto* e = AcDbEntity::cast(obj)) (void)e;
+    // A copy of an object comes without the other's extension dictionary, which stays its own.
+    if (!obj->m_extDict.isNull()) {
+        const AcDbObject* d = obj->m_extDict.database() == this ? peek(obj->m_extDict.handle()) : nullptr;
+        if (!d || d->ownerId() != id) obj->m_extDict = AcDbObjectId();
+    }
     if (m_undoRecording && !m_frames.empty()) {
         m_frames.back()->created.push_back(id.handle());
         m_frames.back()->createdSet.insert(id.handle());
@@ -908,6 +913,14 @@ bool AcDbDatabase::redo() {
     }
     for (auto& [h, now] : r.after)
         if (AcDbObject* o = peek(h)) {
+            if (o->isA() != now->isA()) {
+                // Handed over to an object of another class (a circle broken into an arc): the
+                // one it had become comes back.
+                AcDbObject* back = now->clone();
+                ArxObjectAccess::setIdentity(back, o->objectId());
+                m_objects.slot(h).reset(back);
+                o = back;
+            }
             o->assignContent(*now);
             ArxObjectAccess::copyState(o, now.get());
             ArxObjectAccess::resetOpen(o);

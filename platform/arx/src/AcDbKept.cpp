@@ -94,6 +94,7 @@ void arxKeepRecord(AcDbObject* o, ArxDxfRecord record, std::vector<ArxDxfRecord>
     k->following = std::move(following);
     k->self = o->objectId();
     k->order = order;
+    k->type = std::string(k->record.type());
     ArxObjectAccess::keep(o, std::move(k));
 }
 
@@ -116,12 +117,7 @@ const std::vector<ArxDxfRecord>& noRecords() {
 const ArxDxfRecord& AcDbKeptEntity::record() const { return kept() ? kept()->record : noRecord(); }
 const std::vector<ArxDxfRecord>& AcDbKeptEntity::following() const { return kept() ? kept()->following : noRecords(); }
 
-const char* AcDbKeptEntity::dxfTypeName() const {
-    // The record's values are not terminated; the type is the record's first text, copied once.
-    static thread_local std::string type;
-    type = std::string(record().type());
-    return type.c_str();
-}
+const char* AcDbKeptEntity::dxfTypeName() const { return kept() ? kept()->type.c_str() : ""; }
 
 Acad::ErrorStatus AcDbKeptEntity::getGeomExtents(AcDbExtents& ext) const {
     const ArxDxfRecord& r = record();
@@ -137,17 +133,63 @@ Acad::ErrorStatus AcDbKeptEntity::getGeomExtents(AcDbExtents& ext) const {
     return ext.isValid() ? Acad::eOk : Acad::eInvalidExtents;
 }
 
+namespace {
+std::string number(double v) {
+    char b[32];
+    auto r = std::to_chars(b, b + sizeof b, v);
+    std::string s(b, r.ptr);
+    if (s.find_first_of(".e") == std::string::npos) s += ".0";
+    return s;
+}
+}  // namespace
+
+Acad::ErrorStatus AcDbKeptEntity::transformBy(const AcGeMatrix3d& m) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    const ArxKept* k = kept();
+    if (!k) return Acad::eNotApplicable;
+    const ArxDxfRecord& r = k->record;
+    std::string_view t = r.type();
+    const bool planar = t == "SOLID" || t == "TRACE", face = t == "3DFACE", xline = t == "XLINE";
+    if (!planar && !face && !xline) return Acad::eNotApplicable;
+    // Corners of a SOLID or TRACE lie in its plane (its extrusion): the host moves those in
+    // the XY plane only, by transformations that keep that plane.
+    AcGeVector3d z = AcGeVector3d::kZAxis;
+    z.transformBy(m);
+    if (planar) {
+        size_t e = r.find(210);
+        AcGePoint3d n = e == ArxDxfRecord::npos ? AcGePoint3d(0, 0, 1) : r.point(e);
+        if (std::fabs(n.x) > 1e-12 || std::fabs(n.y) > 1e-12 || n.z <= 0 || std::fabs(z.x) > 1e-12 || std::fabs(z.y) > 1e-12)
+            return Acad::eNotApplicable;
+    }
+    auto moved = std::make_shared<ArxKept>(*k);
+    ArxDxfRecord& w = moved->record;
+    for (size_t i = 1; i < w.size() && w.code(i) < 1000; ++i) {
+        int c = w.code(i);
+        bool position = (c >= 10 && c <= 13) && !(xline && c != 10);
+        bool direction = xline && c == 11;
+        if (!position && !direction) continue;
+        AcGePoint3d p = w.point(i);
+        AcGeVector3d v(p.x, p.y, p.z);
+        if (position) p.transformBy(m);
+        else v.transformBy(m), v = v.isZeroLength() ? v : v.normal(), p = AcGePoint3d(v.x, v.y, v.z);
+        const double xyz[3] = {p.x, p.y, p.z};
+        w.setText(i, number(xyz[0]));
+        for (size_t j = i + 1; j < w.size() && j <= i + 2; ++j) {
+            if (w.code(j) == c + 10) w.setText(j, number(xyz[1]));
+            else if (w.code(j) == c + 20) w.setText(j, number(xyz[2]));
+        }
+    }
+    ArxObjectAccess::replaceKept(this, std::move(moved));
+    return Acad::eOk;
+}
+
 std::string AcDbKeptEntity::listText() const {
     return "  按原样保留的实体: " + std::string(record().type()) + "\n";
 }
 
 const ArxDxfRecord& AcDbKeptObject::record() const { return kept() ? kept()->record : noRecord(); }
 
-const char* AcDbKeptObject::dxfTypeName() const {
-    static thread_local std::string type;
-    type = std::string(record().type());
-    return type.c_str();
-}
+const char* AcDbKeptObject::dxfTypeName() const { return kept() ? kept()->type.c_str() : ""; }
 
 // ---- viewports ----
 

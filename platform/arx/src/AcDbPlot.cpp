@@ -1,4 +1,6 @@
 #include "arx/AcDbPlot.h"
+#include "arx/AcEdModule.h"
+#include "winapi/Profile.h"
 
 #include <cups/cups.h>
 
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <strings.h>
 #include <unistd.h>
 
@@ -413,6 +416,51 @@ Acad::ErrorStatus AcDbPlotSettingsValidator::setPlotWindowArea(AcDbPlotSettings*
     return Acad::eOk;
 }
 
+// ---- pen weights ----
+
+bool arxParsePenWeights(const std::string& text, std::map<int, double>& weights) {
+    std::map<int, double> out;
+    std::istringstream in(text);
+    for (std::string item; in >> item;) {
+        int colour = 0;
+        double mm = 0;
+        char end = 0;
+        if (std::sscanf(item.c_str(), "%d=%lf%c", &colour, &mm, &end) != 2 || colour < 1 || colour > 255 ||
+            !(mm > 0) || mm > 2)
+            return false;
+        out[colour] = mm;
+    }
+    weights = std::move(out);
+    return true;
+}
+
+std::string arxPenWeightsText(const std::map<int, double>& weights) {
+    std::string s;
+    for (const auto& [colour, mm] : weights) {
+        char b[48];
+        std::snprintf(b, sizeof b, "%s%d=%g", s.empty() ? "" : " ", colour, mm);
+        s += b;
+    }
+    return s;
+}
+
+namespace {
+std::string sheetKey(std::string sheet) {
+    for (auto& c : sheet) c = (char)std::tolower((unsigned char)c);
+    return sheet;
+}
+}  // namespace
+
+std::map<int, double> arxPenWeights(const std::string& styleSheet) {
+    std::map<int, double> w;
+    arxParsePenWeights(arxAppProfile().getString("PlotStyles", sheetKey(styleSheet), ""), w);
+    return w;
+}
+
+bool arxSetPenWeights(const std::string& styleSheet, const std::map<int, double>& weights) {
+    return arxAppProfile().writeString("PlotStyles", sheetKey(styleSheet), arxPenWeightsText(weights));
+}
+
 // ---- plotting a page setup ----
 
 void arxSheetExtents(const AcDbLayout* layout, AcGePoint3d& lo, AcGePoint3d& hi) {
@@ -429,8 +477,10 @@ namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
-Acad::ErrorStatus toPlotSettings(AcDbDatabase* db, const AcDbPlotSettings* ps, ArxPlotSettings& s,
-                                 ArxPlotReport* report) {
+}  // namespace
+
+Acad::ErrorStatus arxPlotSettingsOf(AcDbDatabase* db, const AcDbPlotSettings* ps, ArxPlotSettings& s,
+                                    ArxPlotReport* report) {
     const auto& d = ps->data();
     if (d.paperW <= 0 || d.paperH <= 0) {
         if (report) report->error = "页面设置没有纸张";
@@ -443,11 +493,14 @@ Acad::ErrorStatus toPlotSettings(AcDbDatabase* db, const AcDbPlotSettings* ps, A
     double margin = std::max({d.marginL, d.marginB, d.marginR, d.marginT});
     s.margin = margin / std::min(pageW, pageH);
     s.monochrome = sameIgnoringCase(d.styleSheet, "monochrome.ctb");
-    // A layout plots its sheet; at 1:1 (or as the layout) the whole paper onto the page, one
-    // sheet unit a millimetre (or an inch) of paper.
+    s.penMm = arxPenWeights(d.styleSheet);
+    s.unitsPerMm = kPointsPerMm;
+    // A layout plots its sheet; as the layout, or at 1:1 of anything but a window, the whole
+    // paper onto the page, one sheet unit a millimetre (or an inch) of paper.
     if (auto* layout = AcDbLayout::cast(ps); layout && !layout->modelType()) {
         s.space = layout->getBlockTableRecordId();
-        if (d.type == AcDbPlotSettings::kLayout || (d.useStandardScale && d.scale == AcDbPlotSettings::k1_1)) {
+        if (d.type == AcDbPlotSettings::kLayout ||
+            (d.type != AcDbPlotSettings::kWindow && d.useStandardScale && d.scale == AcDbPlotSettings::k1_1)) {
             s.useWindow = true;
             arxSheetExtents(layout, s.windowMin, s.windowMax);
             s.margin = 0;
@@ -476,13 +529,11 @@ Acad::ErrorStatus toPlotSettings(AcDbDatabase* db, const AcDbPlotSettings* ps, A
     return Acad::eOk;
 }
 
-}  // namespace
-
 Acad::ErrorStatus arxPlotToFile(AcDbDatabase* db, const AcDbPlotSettings* ps, const std::string& pdfPath,
                                 ArxPlotReport* report) {
     if (!db || !ps) return Acad::eInvalidInput;
     ArxPlotSettings s;
-    Acad::ErrorStatus es = toPlotSettings(db, ps, s, report);
+    Acad::ErrorStatus es = arxPlotSettingsOf(db, ps, s, report);
     if (es != Acad::eOk) return es;
     return arxPlotPdf(db, pdfPath, s, report);
 }

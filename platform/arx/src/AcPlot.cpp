@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "toolbase/Encoding.h"
@@ -54,7 +55,15 @@ public:
     bool highlight() const { return m_highlight; }
     bool shaded() const { return m_shaded; }
     void setHighlight(bool on) { m_highlight = on; }
+    // Lines of a colour with a pen width are drawn that wide (in the context's units).
+    void setPens(const std::map<int, double>& penMm, double unitsPerMm) {
+        m_pens.clear();
+        for (const auto& [index, mm] : penMm)
+            if (mm > 0) m_pens[index] = mm * unitsPerMm;
+    }
     void setShaded(bool on) { m_shaded = on; }
+    // The same pens as another's (a viewport's view draws with its sheet's pens).
+    void setPensOf(const CairoPrimitives& other) { m_pens = other.m_pens; }
 
     void faces(const std::vector<AcGePoint3dArray>& loops, int colorIndex) override {
         if (!m_shaded || loops.empty()) return;
@@ -243,7 +252,8 @@ private:
         static const double dash[] = {6, 4};
         cairo_set_dash(m_cr, dash, m_highlight ? 2 : 0, 0);
         cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_width(m_cr, m_highlight ? 2 : 1);
+        auto pen = m_pens.find(index);
+        cairo_set_line_width(m_cr, pen != m_pens.end() ? std::max(pen->second, 1.0) : m_highlight ? 2 : 1);
     }
     cairo_t* m_cr;
     Medium m_medium;
@@ -252,6 +262,7 @@ private:
     bool m_highlight = false;
     bool m_shaded = false;
     bool m_replacedText = false;
+    std::map<int, double> m_pens;
 };
 
 // The layout a block of the drawing is the sheet of; null for model space and other blocks.
@@ -318,6 +329,7 @@ void drawViewport(Run& run, const AcDbViewport& vp, CairoPrimitives& gi) {
     cairo_clip(run.cr);
     CairoPrimitives view(run.cr, gi.medium(), m.after(vp.modelToSheet()));
     view.setShaded(gi.shaded());
+    view.setPensOf(gi);
     ArxDrawScope scope = arxDrawingScope(run.db, run.plotting, &vp.frozenLayers());
     auto ps = run.db->headerValues().find("$PSLTSCALE");
     if (ps == run.db->headerValues().end() || std::atoi(ps->second.c_str()) != 0) scope.scale = 1 / vp.customScale();
@@ -368,6 +380,7 @@ void drawAll(AcDbDatabase* db, cairo_t* cr, const ArxPlotSettings& s, const AcGe
     double scale = std::min((s.widthPx - 2 * m) / w, (s.heightPx - 2 * m) / h);
     CairoPrimitives gi(cr, s.monochrome ? Medium::kPaperMonochrome : Medium::kPaper, scale,
                        (s.widthPx - w * scale) / 2 - lo.x * scale, (s.heightPx + h * scale) / 2 + lo.y * scale);
+    gi.setPens(s.penMm, s.unitsPerMm);
     drawEntities(db, cr, gi, s.space, true, {}, {}, report);
 }
 

@@ -724,7 +724,7 @@ private:
             bool made = false;
             AcDbSymbolTableRecord* rec = tableRecord(current, name, s, made);
             if (!rec || !made) continue;  // the database's own record of that name stays as it is
-            fill(current, rec, s, name);
+            fill(rec, s, name);
             rec->close();
         }
         // Arrowheads of dimension styles name block records, known once the tables are read.
@@ -755,7 +755,7 @@ private:
     }
 
     // What the host knows of a table record, from its groups.
-    void fill(int index, AcDbSymbolTableRecord* rec, const Span& s, const std::string& name) {
+    void fill(AcDbSymbolTableRecord* rec, const Span& s, const std::string& name) {
         if (auto* r = AcDbLayerTableRecord::cast(rec)) {
             int c = (int)s.integer(62, 7);
             AcCmColor color;
@@ -807,7 +807,6 @@ private:
             r->setTarget(s.point(12));
             r->setViewTwist(s.real(50, 0) * kRad);
         }
-        (void)index;
     }
 
     std::vector<std::pair<AcDbObjectId, std::string>> m_layerLinetypes;
@@ -823,10 +822,9 @@ private:
     }
 
     // The block record of that name: the file's, or one made for a file without them (R12).
-    AcDbObjectId blockRecord(const std::string& name, const Span& s) {
+    AcDbObjectId blockRecord(const std::string& name) {
         AcDbObjectId id = blockId(name);
         if (!id.isNull()) return id;
-        (void)s;
         ensureTable(0, nullptr);
         auto* r = new AcDbBlockTableRecord;
         ArxObjectAccess::setName(r, name);
@@ -850,7 +848,7 @@ private:
                 continue;
             }
             std::string name = canonicalBlock(all[k].str(2));
-            AcDbObjectId id = blockRecord(name, all[k]);
+            AcDbObjectId id = blockRecord(name);
             size_t e = k + 1;
             while (e < all.size() && all[e].type() != "ENDBLK" && all[e].type() != "BLOCK") ++e;
             if (!id.isNull()) {
@@ -872,9 +870,8 @@ private:
     void spaces() {
         ensureTable(0, nullptr);
         AcDbObjectId model = blockId(ACDB_MODEL_SPACE), paper = blockId(ACDB_PAPER_SPACE);
-        Span none;
-        if (model.isNull()) model = blockRecord(ACDB_MODEL_SPACE, none);
-        if (paper.isNull()) paper = blockRecord(ACDB_PAPER_SPACE, none);
+        if (model.isNull()) model = blockRecord(ACDB_MODEL_SPACE);
+        if (paper.isNull()) paper = blockRecord(ACDB_PAPER_SPACE);
         ArxObjectAccess::setSpaces(m_db, m_db->namedObjectsDictionaryId(), m_db->groupDictionaryId(), model, paper);
     }
 
@@ -1100,7 +1097,8 @@ private:
             switch (type & 15) {
             case 0: dim = std::make_unique<AcDbRotatedDimension>(s.after("AcDbAlignedDimension").real(50, 0) * kRad, pt(13), pt(14), p10); break;
             case 1: dim = std::make_unique<AcDbAlignedDimension>(pt(13), pt(14), p10); break;
-            case 2: dim = std::make_unique<AcDb2LineAngularDimension>(pt(13), pt(14), p10, pt(15), pt(16)); break;
+            // The second line runs from 15 to 10.
+            case 2: dim = std::make_unique<AcDb2LineAngularDimension>(pt(13), pt(14), pt(15), p10, pt(16)); break;
             case 3: dim = std::make_unique<AcDbDiametricDimension>(pt(15), p10, s.real(40, 0)); break;
             case 4: dim = std::make_unique<AcDbRadialDimension>(p10, pt(15), s.real(40, 0)); break;
             case 5: dim = std::make_unique<AcDb3PointAngularDimension>(pt(15), pt(13), pt(14), p10); break;
@@ -1165,8 +1163,11 @@ private:
             return std::make_unique<AcDbLine>(a, b);
         }
         if (t == "CIRCLE") {
-            // A circle of no radius is drawn as nothing and kept as it is.
-            return std::make_unique<AcDbCircle>(s.point(10), AcGeVector3d::kZAxis, s.real(40, 0));
+            // A circle of no radius is drawn as nothing and kept as it is; one of a negative
+            // radius is no circle the host can hold, and is kept as read.
+            double r = s.real(40, 0);
+            if (r < 0) return nullptr;
+            return std::make_unique<AcDbCircle>(s.point(10), AcGeVector3d::kZAxis, r);
         }
         if (t == "ARC") {
             double r = s.real(40, 0);
@@ -1336,12 +1337,14 @@ private:
         v->setStatus((int)d.integer(68, 1));
         v->setNumber((int)d.integer(69, 2));
         v->setStatusFlags((int)d.integer(90, 0));
-        // The layers frozen in it (331; read before the entities).
+        // The layers frozen in it (331, as the format and other programs write them; 341 as the
+        // host wrote them before). Layers are read before the entities.
         AcDbObjectIdArray frozen;
         for (const Pair* p = d.b + 1; p < d.e; ++p)
-            if (p->code == 331)
-                if (AcDbObjectId id = resolve(std::string(p->value)); !id.isNull()) frozen.push_back(id);
-        if (!frozen.empty()) v->freezeLayersInViewport(frozen);
+            if (p->code == 331 || p->code == 341)
+                if (AcDbObjectId layer = resolve(p->value); AcDbLayerTableRecord::cast(m_db->peek(layer.handle())))
+                    frozen.push_back(layer);
+        v->freezeLayersInViewport(frozen);
         return v;
     }
 
@@ -1696,18 +1699,15 @@ private:
             }
             AcDbObjectId existing;
             if (d->getAt(key.c_str(), existing) == Acad::eOk) {
+                // The drawing's own entry of that key stays (its layouts, its settings); the
+                // file's goes.
                 if (existing == id) continue;
-                // The file's entry takes the place of the one of that key.
-                AcDbDictionary* w = nullptr;
-                if (acdbOpenObject(w, d->objectId(), AcDb::kForWrite) == Acad::eOk) {
-                    w->remove(key.c_str());
-                    w->close();
+                AcDbObject* theirs = nullptr;
+                if (acdbOpenAcDbObject(theirs, id, AcDb::kForWrite) == Acad::eOk) {
+                    theirs->erase();
+                    theirs->close();
                 }
-                AcDbObject* old = nullptr;
-                if (acdbOpenAcDbObject(old, existing, AcDb::kForWrite) == Acad::eOk) {
-                    old->erase();
-                    old->close();
-                }
+                continue;
             }
             touch(d);
             ArxObjectAccess::entries(d).emplace_back(key, id);

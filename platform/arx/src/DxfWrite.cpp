@@ -79,15 +79,17 @@ const std::vector<Owned> kOwned = {
     {"POLYLINE", "AcDb3dPolyline", 0, false, {66, 10, 20, 30, 70}},
     {"DIMENSION", "AcDbDimension", 0, false, {2, 10, 20, 30, 11, 21, 31, 70, 1, 53, 51, 3, 42}},
     {"ARC_DIMENSION", "AcDbDimension", 0, false, {2, 10, 20, 30, 11, 21, 31, 70, 1, 53, 51, 3, 42}},
-    {"VIEWPORT", "AcDbViewport", 0, false, {10, 20, 30, 40, 41, 12, 22, 45, 51, 16, 26, 36, 17, 27, 37, 68, 69, 90, 341}},
+    {"VIEWPORT", "AcDbViewport", 0, false, {10, 20, 30, 40, 41, 12, 22, 45, 51, 16, 26, 36, 17, 27, 37, 68, 69, 90, 331, 341}},
     {"LAYER", "AcDbLayerTableRecord", 0, false, {2, 70, 62, 420, 430, 6, 290, 370}},
     {"LTYPE", "AcDbLinetypeTableRecord", 0, false, {2, 70, 3, 72, 73, 40, 49, 74}},
-    {"STYLE", "AcDbTextStyleTableRecord", 0, false, {2, 70, 40, 41, 50, 71, 42, 3, 4}},
-    {"VIEW", "AcDbViewTableRecord", 0, false, {2, 70, 40, 10, 20, 41, 11, 21, 31, 12, 22, 32, 50}},
-    {"APPID", "AcDbRegAppTableRecord", 0, false, {2, 70}},
+    // Flags the host does not keep (a style's vertical and mirrored text, a block's insertion
+    // units) stay the file's.
+    {"STYLE", "AcDbTextStyleTableRecord", 0, false, {2, 40, 41, 50, 42, 3, 4}},
+    {"VIEW", "AcDbViewTableRecord", 0, false, {2, 40, 10, 20, 41, 11, 21, 31, 12, 22, 32, 50}},
+    {"APPID", "AcDbRegAppTableRecord", 0, false, {2}},
     {"VPORT", "AcDbViewportTableRecord", 0, false, {2}},
     {"UCS", "AcDbUCSTableRecord", 0, false, {2}},
-    {"BLOCK_RECORD", "AcDbBlockTableRecord", 0, false, {2, 340, 70, 280, 281}},
+    {"BLOCK_RECORD", "AcDbBlockTableRecord", 0, false, {2, 340}},
     {"DICTIONARY", "AcDbDictionary", 0, false, {281, 3, 350, 360}},
     {"ACDBDICTIONARYWDFLT", "AcDbDictionary", 0, false, {281, 3, 350, 360}},
     {"XRECORD", "AcDbXrecord", 0, true, {}},
@@ -98,6 +100,17 @@ const std::vector<Owned> kOwned = {
 };
 
 const Owned* ownedOf(std::string_view type, std::string_view subclass, int nth) {
+    // A dimension style: its name and the variables the host keeps, not its flags.
+    if (type == "DIMSTYLE" && subclass == "AcDbDimStyleTableRecord") {
+        static const Owned style = [] {
+            Owned o{"DIMSTYLE", "AcDbDimStyleTableRecord", 0, false, {2, 340}};
+            arxWriteDimVars(
+                ArxDimVars{}, [&](int code, double) { o.codes.push_back(code); },
+                [&](int code, int) { o.codes.push_back(code); }, [&](int code, const std::string&) { o.codes.push_back(code); });
+            return o;
+        }();
+        return &style;
+    }
     for (const Owned& o : kOwned)
         if ((std::string_view(o.type) == "*" || o.type == type) && o.subclass == subclass && o.nth == nth) return &o;
     return nullptr;
@@ -149,17 +162,28 @@ Groups mergeSection(const Groups& file, const Groups& host, const Owned* owned) 
     Groups mine;
     for (const auto& g : host)
         if (known(g.first) || !hasCode(file, g.first)) mine.push_back(g);
+    // The host's groups take the places of the file's groups of their codes, in the host's order;
+    // the file's other groups stay between them where they were.
     Groups out;
-    bool placed = false;
+    std::vector<bool> used(mine.size(), false);
+    size_t next = 0;  // the host's groups before it are written
     for (const auto& g : file) {
-        if (known(g.first)) {
-            if (!placed) out.insert(out.end(), mine.begin(), mine.end());
-            placed = true;
+        if (!known(g.first)) {
+            out.push_back(g);
             continue;
         }
-        out.push_back(g);
+        size_t at = next;
+        while (at < mine.size() && (used[at] || mine[at].first != g.first)) ++at;
+        if (at == mine.size()) continue;  // the host has no more of that code: it goes
+        for (size_t k = next; k <= at; ++k)
+            if (!used[k]) {
+                out.push_back(mine[k]);
+                used[k] = true;
+            }
+        next = at + 1;
     }
-    if (!placed) out.insert(out.end(), mine.begin(), mine.end());
+    for (size_t k = 0; k < mine.size(); ++k)
+        if (!used[k]) out.push_back(mine[k]);
     return out;
 }
 
@@ -260,8 +284,10 @@ public:
         const ArxDxfRecord::Ref* ref = r.referenceAt(i);
         if (!ref) return std::string(r.text(i));
         if (ref->kind == ArxDxfRecord::RefKind::kName) {
-            if (!live(ref->id)) return std::string(r.text(i));
-            return nameOf(ref->id);
+            // The record's name as it is now, in the file's spelling while the name is the same.
+            std::string now = nameOf(ref->id);
+            if (!live(ref->id) || arxUpper(now) == arxUpper(std::string(r.text(i)))) return std::string(r.text(i));
+            return now;
         }
         return live(ref->id) ? AcDbHandle(ref->id.handle()).text() : "0";
     }
@@ -276,7 +302,7 @@ public:
     // The head of a kept record for the object as it is: its type, its handle, the brace groups
     // (the extension dictionary as it is now), its owner; what else the head held stays.
     Groups head(const ArxDxfRecord& r, Adesk::UInt64 own, const AcDbObjectId& owner, const AcDbObjectId& extDict,
-                bool dimStyle) {
+                bool dimStyle, bool fileOwner = false, bool copy = false) {
         Groups g;
         // The head runs to the first subclass marker or the extended data (an application's
         // brace group may hold groups of extended data's codes).
@@ -305,6 +331,8 @@ public:
                 while (close < end && !(r.code(close) == 102 && r.text(close).substr(0, 1) == "}")) ++close;
                 if (r.text(i) == "{ACAD_XDICTIONARY") {
                     dictionary();
+                } else if (copy && r.text(i) == "{ACAD_REACTORS") {
+                    // What watched the object it was copied from does not watch the copy.
                 } else {
                     for (size_t k = i; k <= close && k < end; ++k) g.emplace_back(r.code(k), valueOf(r, k));
                 }
@@ -312,7 +340,7 @@ public:
             } else if (c == 330) {
                 ownHandle();
                 dictionary();
-                g.emplace_back(330, owner.isNull() ? "0" : AcDbHandle(owner.handle()).text());
+                g.emplace_back(330, fileOwner ? valueOf(r, i) : owner.isNull() ? "0" : AcDbHandle(owner.handle()).text());
                 wroteOwner = true;
             } else {
                 g.emplace_back(c, valueOf(r, i));
@@ -332,6 +360,13 @@ public:
         emitAll(head(r, own, owner, extDict, dimStyle));
     }
 
+    // A record that belongs to an object (a VERTEX, a SEQEND): owned as the file had it while the
+    // object is as read (writers differ in what they make a vertex's owner), else by the object.
+    void writeFollowing(const ArxDxfRecord& r, const AcDbObject* parent) {
+        if (r.empty()) return;
+        emitAll(head(r, followingHandle(r), parent->objectId(), AcDbObjectId(), false, parent->isAsRead()));
+    }
+
     // The handle a record that belongs to an object (a VERTEX, a BLOCK) is written with: its own
     // from the file, or a new one.
     Adesk::UInt64 followingHandle(const ArxDxfRecord& r) {
@@ -348,7 +383,8 @@ public:
     // The record of a changed object: the host's groups over the file's.
     void writeMerged(const ArxDxfRecord& file, const Groups& host, const AcDbObject* o) {
         Groups fileGroups = head(file, o->objectId().handle(), o->ownerId(), o->extensionDictionary(),
-                                 AcDbDimStyleTableRecord::cast(o) != nullptr);
+                                 AcDbDimStyleTableRecord::cast(o) != nullptr, false,
+                                 o->kept() && o->kept()->self != o->objectId());
         Split f = split(fileGroups), h = split(host);
         std::string type(file.type());
         std::vector<Split::Section> outSections;
@@ -398,12 +434,16 @@ public:
         return k && !k->record.empty() ? k : nullptr;
     }
 
-    // An object's record: as read, or made by |host| (over the file's when there is one).
+    // An object's record: as read, or made by |host| (over the file's when there is one). A
+    // dimension as read whose block is gone gets one of its own, which its record must name.
     void record(const AcDbObject* o, const std::function<void()>& host) {
         const ArxKept* k = keptOf(o);
-        if (k && o->isAsRead()) {
-            writeKept(k->record, o->objectId().handle(), o->ownerId(), o->extensionDictionary(),
-                      AcDbDimStyleTableRecord::cast(o) != nullptr);
+        const AcDbDimension* d = AcDbDimension::cast(o);
+        if (k && o->isAsRead() && (!d || live(d->dimBlockId()))) {
+            // An attribute's owner is its reference to the host; writers differ in what they
+            // name in the file, which stays as it was.
+            emitAll(head(k->record, o->objectId().handle(), o->ownerId(), o->extensionDictionary(),
+                         AcDbDimStyleTableRecord::cast(o) != nullptr, AcDbAttribute::cast(o) != nullptr));
             return;
         }
         Groups h;
@@ -545,16 +585,18 @@ public:
                    : AcDb3PointAngularDimension::cast(d) ? 5
                    : AcDbOrdinateDimension::cast(d)    ? 6
                                                         : 5;
+        // An arc length is of kind 5 before the 2018 format and 8 in it.
+        int written = AcDbArcDimension::cast(d) && arxDxfSaveVersion(m_db) >= "AC1032" ? 8 : kind;
         str(100, "AcDbDimension");
         str(2, dimBlockName(d));
         point(10, AcDbArcDimension::cast(d) || kind == 5 ? d->dimLinePoint()
-                  : kind == 2                            ? AcDb2LineAngularDimension::cast(d)->xLine2Start()
+                  : kind == 2                            ? AcDb2LineAngularDimension::cast(d)->xLine2End()
                   : kind == 3                            ? AcDbDiametricDimension::cast(d)->farChordPoint()
                   : kind == 4                            ? AcDbRadialDimension::cast(d)->center()
                   : kind == 6                            ? AcDbOrdinateDimension::cast(d)->origin()
                                                          : d->dimLinePoint());
         point(11, d->textPosition());
-        int flags = kind | 32 | (d->isUsingDefaultTextPosition() ? 0 : 128);
+        int flags = written | 32 | (d->isUsingDefaultTextPosition() ? 0 : 128);
         if (auto* o = AcDbOrdinateDimension::cast(d); o && o->isUsingXAxis()) flags |= 64;
         integer(70, flags);
         if (*d->dimensionText()) str(1, d->dimensionText());
@@ -585,7 +627,7 @@ public:
             str(100, "AcDb2LineAngularDimension");
             point(13, l2->xLine1Start());
             point(14, l2->xLine1End());
-            point(15, l2->xLine2End());
+            point(15, l2->xLine2Start());
             point(16, l2->arcPoint());
         } else if (auto* dia = AcDbDiametricDimension::cast(d)) {
             str(100, "AcDbDiametricDimension");
@@ -628,7 +670,7 @@ public:
         num(51, v->twistAngle() * kDeg);
         integer(72, 1000);
         for (const auto& layer : v->frozenLayers())
-            if (live(layer)) handle(341, layer);
+            if (live(layer)) handle(331, layer);
         integer(90, v->statusFlags());
         str(1, "");
         integer(281, 0);
@@ -904,8 +946,7 @@ public:
         auto* p3 = AcDb3dPolyline::cast(e);
         auto* mesh = AcDbKeptEntity::cast(e);
         if ((asRead && (p2 || p3)) || (mesh && k)) {
-            for (const ArxDxfRecord& f : k->following)
-                writeKept(f, followingHandle(f), e->objectId(), AcDbObjectId());
+            for (const ArxDxfRecord& f : k->following) writeFollowing(f, e);
             return;
         }
         if (p2 || p3) {
@@ -933,7 +974,7 @@ public:
 
     void seqendOf(const AcDbEntity* parent, const ArxDxfRecord* kept) {
         if (kept) {
-            writeKept(*kept, followingHandle(*kept), parent->objectId(), AcDbObjectId());
+            writeFollowing(*kept, parent);
             return;
         }
         str(0, "SEQEND");
@@ -1473,12 +1514,16 @@ public:
         str(2, "OBJECTS");
         std::vector<const AcDbObject*> order;
         std::set<Adesk::UInt64> seen;
+        // Below an object that is gone, an object is gone with it.
+        auto gone = [&](const AcDbObject* o) {
+            for (int depth = 0; o && depth < 256; ++depth) {
+                if (o->isErased()) return true;
+                o = o->ownerId().isNull() || o->ownerId().database() != m_db ? nullptr : m_db->peek(o->ownerId().handle());
+            }
+            return false;
+        };
         auto add = [&](const AcDbObject* o) {
-            if (!o || o->isErased() || !writable(o) || !seen.insert(o->objectId().handle()).second) return false;
-            // Below an object that is gone, an object is gone with it.
-            if (const AcDbObject* owner = o->ownerId().isNull() ? nullptr : m_db->peek(o->ownerId().handle());
-                owner && owner->isErased())
-                return false;
+            if (!o || !writable(o) || gone(o) || !seen.insert(o->objectId().handle()).second) return false;
             order.push_back(o);
             return true;
         };
@@ -1516,7 +1561,7 @@ public:
     void hostVariable(const std::string& name) {
         str(9, name);
         if (name == "$ACADVER") str(1, arxDxfSaveVersion(m_db));
-        else if (name == "$DWGCODEPAGE") str(3, "ANSI_936");
+        else if (name == "$DWGCODEPAGE") str(3, m_db->dwgCodePage());
         else if (name == "$INSBASE") point(10, m_db->insbase());
         else if (name == "$EXTMIN" || name == "$EXTMAX") {
             bool ext = m_db->extmin().x <= m_db->extmax().x;
@@ -1537,6 +1582,30 @@ public:
             else str(name == "$DIMTXSTY" ? 7 : 1, v.resval.rstring ? v.resval.rstring : "");
             if (v.restype == RTSTR) std::free(v.resval.rstring);
         }
+    }
+
+    // Whether a variable of the host has the value a new drawing gives it.
+    bool isDefault(const std::string& name) {
+        if (name == "$TEXTSIZE") return m_db->textsize() == 2.5;
+        if (name == "$LTSCALE") return m_db->ltscale() == 1;
+        if (name == "$INSBASE") return m_db->insbase() == AcGePoint3d::kOrigin;
+        if (name == "$CLAYER") return nameOf(m_db->clayer()) == "0";
+        if (name == "$TEXTSTYLE") return arxUpper(nameOf(m_db->textstyle())) == "STANDARD";
+        if (name == "$DIMSTYLE") return arxUpper(nameOf(m_db->dimstyle())) == "STANDARD";
+        if (name.rfind("$DIM", 0) == 0) {
+            resbuf now{}, then{};
+            ArxDimVars defaults;
+            bool a = m_db->dimVars().getVar(name.substr(1), now, m_db), b = defaults.getVar(name.substr(1), then, m_db);
+            bool same = a && b && now.restype == then.restype &&
+                        (now.restype == RTREAL    ? now.resval.rreal == then.resval.rreal
+                         : now.restype == RTSHORT ? now.resval.rint == then.resval.rint
+                                                  : std::strcmp(now.resval.rstring ? now.resval.rstring : "",
+                                                                then.resval.rstring ? then.resval.rstring : "") == 0);
+            if (a && now.restype == RTSTR) std::free(now.resval.rstring);
+            if (b && then.restype == RTSTR) std::free(then.resval.rstring);
+            return same;
+        }
+        return false;
     }
 
     void header() {
@@ -1562,7 +1631,7 @@ public:
         const ArxKeptFile* kept = m_db->keptFile();
         if (kept) {
             for (const auto& v : kept->header) {
-                if (v.name == "$ACADVER" || v.name == "$HANDSEED") continue;
+                if (v.name == "$ACADVER") continue;
                 if (owned.count(v.name)) {
                     write(v.name);
                 } else if (written.insert(v.name).second) {
@@ -1571,9 +1640,12 @@ public:
                 }
             }
         }
-        for (const std::string& name : host) write(name);
-        if (!written.count("$INSUNITS")) write("$INSUNITS");
-        if (!written.count("$MEASUREMENT")) write("$MEASUREMENT");
+        // The variables the file did not hold: a drawing of the host gets them all; one read
+        // from a file only those the host has given a value of their own.
+        for (const std::string& name : host)
+            if (!kept || !isDefault(name)) write(name);
+        if (!kept && !written.count("$INSUNITS")) write("$INSUNITS");
+        if (!kept && !written.count("$MEASUREMENT")) write("$MEASUREMENT");
         write("$HANDSEED");
         str(0, "ENDSEC");
         str(0, "SECTION");

@@ -86,13 +86,15 @@ std::string sampleDrawing() {
                 "100 AcDbEntity", "8 0", "100 AcDbBlockBegin", "2 *Model_Space", "70 0", "10 0", "20 0", "30 0",
                 "3 *Model_Space", "1 ", "0 ENDBLK", "5 21", "330 1F", "100 AcDbEntity", "8 0", "100 AcDbBlockEnd",
                 "0 ENDSEC", "0 SECTION", "2 ENTITIES", "0 LINE", "5 2A0", "102 {FACADE", "1000 mine", "102 }", "330 1F",
-                "100 AcDbEntity", "8 \\U+94A2A<B>", "100 AcDbLine", "39 2.5", "10 0", "20 0", "30 0", "11 10",
+                "100 AcDbEntity", "8 \\U+94A2A<B>", "370 25", "100 AcDbLine", "39 2.5", "10 0", "20 0", "30 0", "11 10",
                 "21 0", "31 0", "210 0", "220 0", "230 1", "1001 FACADE", "1000 立柱", "1005 2B0", "0 CIRCLE",
                 "5 2B0", "330 1F", "100 AcDbEntity", "8 0", "100 AcDbCircle", "10 5", "20 5", "30 0", "40 0",
                 "0 ELLIPSE", "5 2C0", "330 1F", "100 AcDbEntity", "8 0", "100 AcDbEllipse", "10 0", "20 0", "30 0",
                 "11 0", "21 5", "31 0", "210 0", "220 0", "230 1", "40 2", "41 0", "42 6.283185307179586",
                 "0 SOLID", "5 2D0", "330 1F", "100 AcDbEntity", "8 0", "100 AcDbTrace", "10 0", "20 0", "30 0",
-                "11 4", "21 0", "31 0", "12 0", "22 3", "32 0", "13 4", "23 3", "33 0", "0 ENDSEC", "0 SECTION",
+                "11 4", "21 0", "31 0", "12 0", "22 3", "32 0", "13 4", "23 3", "33 0", "0 VIEWPORT", "5 2E0",
+                "330 1E", "100 AcDbEntity", "67 1", "8 0", "100 AcDbViewport", "10 100", "20 100", "30 0", "40 200",
+                "41 100", "68 2", "69 2", "12 5", "22 5", "45 50", "51 0", "341 11", "90 0", "0 ENDSEC", "0 SECTION",
                 "2 OBJECTS", "0 DICTIONARY", "5 C", "330 0", "100 AcDbDictionary", "281 1", "3 FACADE_DATA",
                 "350 3A0", "0 SORTENTSTABLE", "5 3A0", "330 C", "100 AcDbSortentsTable", "330 1F", "331 2A0",
                 "5 2D0", "0 ENDSEC", "0 EOF"});
@@ -119,7 +121,7 @@ TEST(KeptRecords, WhatIsReadIsWrittenBackRecordForRecordWithItsHandles) {
     // escape is read as its character and written so.
     std::string out = r.written();
     for (const char* record :
-         {"0 LINE|5 2A0|102 {FACADE|1000 mine|102 }|330 1F|100 AcDbEntity|8 钢A<B>|100 AcDbLine|39 2.5|10 0|",
+         {"0 LINE|5 2A0|102 {FACADE|1000 mine|102 }|330 1F|100 AcDbEntity|8 钢A<B>|370 25|100 AcDbLine|39 2.5|10 0|",
           "1001 FACADE|1000 立柱|1005 2B0|", "0 CIRCLE|5 2B0|330 1F|100 AcDbEntity|8 0|100 AcDbCircle|10 5|20 5|30 0|40 0|",
           "0 SOLID|5 2D0|330 1F|100 AcDbEntity|8 0|100 AcDbTrace|10 0|", "2 钢A<B>|70 0|62 3|6 Continuous|390 F|",
           "0 SORTENTSTABLE|5 3A0|330 C|100 AcDbSortentsTable|330 1F|331 2A0|5 2D0|", "9 $PROJECTNAME|1 幕墙|"})
@@ -162,6 +164,19 @@ TEST(KeptRecords, WhatIsReadIsWrittenBackRecordForRecordWithItsHandles) {
     EXPECT_NEAR(p.y, 5, 1e-9);
     EXPECT_TRUE(holdsRecord(out, "40 0.5|"));
 
+    // The sheet's viewport: 100 high on the sheet showing 50 of model space (scale 2), the
+    // layer 钢A<B> frozen in it alone.
+    auto* vp = AcDbViewport::cast(r.at(0x2E0));
+    ASSERT_NE(vp, nullptr);
+    EXPECT_EQ(vp->ownerId(), r.db.paperSpaceId());
+    EXPECT_DOUBLE_EQ(vp->customScale(), 2);
+    EXPECT_EQ(vp->frozenLayers(), AcDbObjectIdArray{AcDbObjectId(&r.db, 0x11)});
+    EXPECT_TRUE(vp->isOn());
+    AcGePoint3d onSheet = AcGePoint3d(5, 5, 0);
+    onSheet.transformBy(vp->modelToSheet());
+    EXPECT_EQ(onSheet, AcGePoint3d(100, 100, 0));
+    EXPECT_TRUE(holdsRecord(out, "0 VIEWPORT|5 2E0|330 1E|100 AcDbEntity|67 1|8 0|100 AcDbViewport|10 100|"));
+
     // New objects take handles above the file's handle seed.
     auto* extra = new AcDbLine({0, 0, 0}, {1, 1, 0});
     AcDbObjectId id = addToModelSpace(r.db, extra);
@@ -171,6 +186,7 @@ TEST(KeptRecords, WhatIsReadIsWrittenBackRecordForRecordWithItsHandles) {
 TEST(KeptRecords, AChangedObjectIsWrittenFromTheHostWithTheRestOfItsRecord) {
     Read r(sampleDrawing());
     ASSERT_EQ(r.status, Acad::eOk) << r.report.error;
+    r.db.beginUndoGroup();
     AcDbLine* line = nullptr;
     ASSERT_EQ(acdbOpenObject(line, AcDbObjectId(&r.db, 0x2A0), AcDb::kForWrite), Acad::eOk);
     line->transformBy(AcGeMatrix3d::translation({100, 0, 0}));
@@ -181,29 +197,36 @@ TEST(KeptRecords, AChangedObjectIsWrittenFromTheHostWithTheRestOfItsRecord) {
     ASSERT_EQ(acdbOpenAcDbEntity(circle, AcDbObjectId(&r.db, 0x2B0), AcDb::kForWrite), Acad::eOk);
     circle->erase();
     circle->close();
+    r.db.endUndoGroup();
     std::string out = r.written();
     // The host's points; the thickness, extrusion, the application's head group and its data
     // as the file had them.
-    EXPECT_TRUE(holdsRecord(out, "0 LINE|5 2A0|102 {FACADE|1000 mine|102 }|330 1F|100 AcDbEntity|8 钢A<B>|100 AcDbLine|39 2.5|"
+    // A line weight of the file (0.25 mm) is the line's own, whatever the weights the list names.
+    EXPECT_EQ(line->lineWeight(), 25);
+    EXPECT_TRUE(holdsRecord(out, "0 LINE|5 2A0|102 {FACADE|1000 mine|102 }|330 1F|100 AcDbEntity|8 钢A<B>|370 25|100 AcDbLine|39 2.5|"
                                  "10 100.0|20 0.0|30 0.0|11 110.0|21 0.0|31 0.0|210 0|220 0|230 1|1001 FACADE|1000 立柱|1005 0|"))
         << out.substr(out.find("LINE"), 600);
     EXPECT_FALSE(holdsRecord(out, "0 CIRCLE|"));
-    // Undone, the line is as read again.
-    r.db.beginUndoGroup();
-    r.db.endUndoGroup();
+    // Undone, the line is as read again and written so.
+    ASSERT_TRUE(r.db.undo());
+    EXPECT_TRUE(AcDbLine::cast(r.at(0x2A0))->isAsRead());
+    EXPECT_TRUE(holdsRecord(r.written(), "100 AcDbLine|39 2.5|10 0|20 0|30 0|11 10|21 0|31 0|210 0|220 0|230 1|1001 FACADE|1000 立柱|1005 2B0|"));
 }
 
 TEST(KeptRecords, ACopyIsANewObjectNotTheRecordItCameFrom) {
     Read r(sampleDrawing());
     ASSERT_EQ(r.status, Acad::eOk) << r.report.error;
+    // A solid kept as read moves by its corners; the original stays where it was.
     auto* copy = AcDbEntity::cast(r.at(0x2D0)->clone());
-    copy->transformBy(AcGeMatrix3d::translation({10, 0, 0}));  // kept as read: it cannot move
+    ASSERT_EQ(copy->transformBy(AcGeMatrix3d::translation({10, 0, 0})), Acad::eOk);
     AcDbObjectId id = addToModelSpace(r.db, copy);
     ASSERT_FALSE(id.isNull());
     EXPECT_FALSE(copy->isAsRead());
     std::string out = r.written();
-    EXPECT_TRUE(holdsRecord(out, "0 SOLID|5 2D0|"));
-    EXPECT_TRUE(holdsRecord(out, "0 SOLID|5 " + AcDbHandle(id.handle()).text() + "|330 1F|100 AcDbEntity|8 0|100 AcDbTrace|10 0|"));
+    EXPECT_TRUE(holdsRecord(out, "0 SOLID|5 2D0|330 1F|100 AcDbEntity|8 0|100 AcDbTrace|10 0|20 0|30 0|11 4|"));
+    EXPECT_TRUE(holdsRecord(out, "0 SOLID|5 " + AcDbHandle(id.handle()).text() +
+                                     "|330 1F|100 AcDbEntity|8 0|100 AcDbTrace|10 10.0|20 0.0|30 0.0|11 14.0|"));
+
 }
 
 // Read into a drawing that has content of its own, the file's objects get new handles and their
@@ -325,6 +348,46 @@ TEST(KeptDrawing, EveryKindOfDimensionReadsAsItsClassAndShowsItsBlock) {
     EXPECT_EQ(first->dimBlockIdAsRead(), asRead);
 }
 
+// Dimensions of every kind made in the host are written as CAD programs write them: read back
+// by the host and by ezdxf, each measures what it measured.
+TEST(KeptDrawing, DimensionsOfEveryKindMadeInTheHostReadBackInEzdxf) {
+    TempDir dir;
+    AcDbDatabase db;
+    addToModelSpace(db, new AcDbRadialDimension({50, 50, 0}, {60, 50, 0}, 5));
+    addToModelSpace(db, new AcDbDiametricDimension({60, 50, 0}, {40, 50, 0}, 5));
+    addToModelSpace(db, new AcDb3PointAngularDimension({0, 0, 0}, {20, 0, 0}, {0, 20, 0}, {15, 15, 0}));
+    addToModelSpace(db, new AcDb2LineAngularDimension({0, 0, 0}, {20, 0, 0}, {0, 0, 0}, {20, 20, 0}, {15, 5, 0}));
+    addToModelSpace(db, new AcDbOrdinateDimension(true, {30, 40, 0}, {30, 60, 0}));
+    addToModelSpace(db, new AcDbArcDimension({0, 0, 0}, {20, 0, 0}, {0, 20, 0}, {18, 18, 0}));
+    fs::path file = dir.path / "kinds.dxf";
+    ASSERT_EQ(db.dxfOut(file.c_str()), Acad::eOk);
+    AcDbDatabase back(false);
+    ASSERT_EQ(arxDxfIn(&back, file.string()), Acad::eOk);
+    std::map<std::string, double> measured;
+    for (AcDbDimension* d : all<AcDbDimension>(back, back.modelSpaceId())) {
+        double v = 0;
+        d->measurement(v);
+        measured[d->isA()->name()] = std::round(v * 1e6) / 1e6;
+        EXPECT_FALSE(d->dimBlockId().isNull()) << d->isA()->name();
+    }
+    const double quarter = std::round(acge::kPi / 2 * 1e6) / 1e6;
+    EXPECT_EQ(measured, (std::map<std::string, double>{{"AcDbRadialDimension", 10},
+                                                      {"AcDbDiametricDimension", 20},
+                                                      {"AcDb3PointAngularDimension", quarter},
+                                                      {"AcDb2LineAngularDimension", std::round(acge::kPi / 4 * 1e6) / 1e6},
+                                                      {"AcDbOrdinateDimension", 30},
+                                                      {"AcDbArcDimension", std::round(10 * acge::kPi * 1e6) / 1e6}}));
+    if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+    std::string dump = ShellOutput(python() + " " + kScript + " dump " + file.string() + " nohandles 2>&1");
+    // ezdxf measures angles in degrees and an ordinate as the vector from the origin; the
+    // blocks show what the host measured, radii after R, diameters after the diameter sign, the
+    // arc of 10π to DIMDEC 0 after the arc sign.
+    for (const char* m : {"measurement 10 text  shows R10", "measurement 20 text  shows %%c20", "measurement 90 text  shows 90%%d",
+                          "measurement 45 text  shows 45%%d", "measurement (30.0, 40.0, 0.0) text  shows 30",
+                          "ARC_DIMENSION * measurement 90 text  shows ⌒31"})
+        EXPECT_NE(dump.find(m), std::string::npos) << m << "\n" << dump;
+}
+
 TEST(KeptDrawing, SheetsKeepTheirViewportsAndEntities) {
     if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
     TempDir dir;
@@ -370,7 +433,7 @@ TEST(KeptDrawing, WhatTheHostHasNoClassForKeepsItsRecordAndItsReferences) {
     std::map<std::string, AcDbKeptEntity*> kept;
     for (AcDbKeptEntity* e : all<AcDbKeptEntity>(db, db.modelSpaceId())) kept[e->dxfTypeName()] = e;
     for (const char* kind : {"SOLID", "TRACE", "3DFACE", "XLINE", "MULTILEADER", "TOLERANCE", "MESH", "IMAGE", "WIPEOUT",
-                             "POLYLINE"})
+                             "POLYLINE", "3DSOLID", "BODY", "REGION", "EXTRUDEDSURFACE", "MPOLYGON", "PDFUNDERLAY", "HELIX"})
         EXPECT_TRUE(kept.count(kind)) << kind;
     // A mesh POLYLINE keeps its vertices; an image points to its definition, a multileader to its
     // style, objects the host has no class for either.

@@ -14,6 +14,7 @@
 #include "arx/AcPlot.h"
 #include "arx/AcTextFaces.h"
 #include "arx_test_support.h"
+#include "sheet_fixture.h"
 #include "testsupport/Process.h"
 
 namespace fs = std::filesystem;
@@ -151,27 +152,9 @@ TEST(Plot, ALayoutPlotsItsSheetAtOneToOne) {
     fs::path dir = fs::temp_directory_path() / ("arx_plot_sheet_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     AcDbDatabase db;
-    AcDbDictionary* layouts = nullptr;
-    ASSERT_EQ(arxGetLayoutDictionary(&db, layouts, AcDb::kForRead), Acad::eOk);
-    AcDbObjectId layoutId;
-    ASSERT_EQ(layouts->getAt("Layout1", layoutId), Acad::eOk);
-    layouts->close();
-    AcDbBlockTableRecord* ps = nullptr;
-    ASSERT_EQ(acdbOpenObject(ps, db.paperSpaceId(), AcDb::kForWrite), Acad::eOk);
-    auto* onSheet = new AcDbText({100, 50, 0}, "SHEET", AcDbObjectId(), 5);
-    ps->appendAcDbEntity(onSheet);
-    onSheet->close();
     // Model space's (20, 10) at twice its size on the sheet's (250, 150).
-    auto* vp = new AcDbViewport;
-    vp->setCenterPoint({250, 150, 0});
-    vp->setWidth(100);
-    vp->setHeight(100);
-    vp->setViewCenter({20, 10});
-    vp->setViewHeight(50);
-    ps->appendAcDbEntity(vp);
-    vp->close();
-    ps->close();
-    addToModelSpace(db, new AcDbText({20, 10, 0}, "MODEL", AcDbObjectId(), 2.5));
+    const AcDbObjectId layoutId = addSheetWithViewport(db);
+    ASSERT_FALSE(layoutId.isNull());
     AcDbLayout* layout = nullptr;
     ASSERT_EQ(acdbOpenObject(layout, layoutId, AcDb::kForWrite), Acad::eOk);
     auto* v = acdbHostApplicationServices()->plotSettingsValidator();
@@ -185,16 +168,9 @@ TEST(Plot, ALayoutPlotsItsSheetAtOneToOne) {
     layout->close();
     EXPECT_NE(ShellOutput("pdfinfo " + pdf).find("1191 x 842 pts"), std::string::npos)
         << ShellOutput("pdfinfo " + pdf);
-    // The words' boxes in points from the page's top left.
-    const std::string words = ShellOutput("pdftotext -bbox " + pdf + " -");
-    auto xMin = [&](const std::string& word) {
-        size_t at = words.find(">" + word + "<");
-        size_t box = words.rfind("xMin=\"", at);
-        return at == std::string::npos ? -1.0 : std::atof(words.c_str() + box + 6);
-    };
     const double mm = 72 / 25.4;
-    EXPECT_NEAR(xMin("SHEET"), (10 + 100) * mm, 2) << words;
-    EXPECT_NEAR(xMin("MODEL"), (10 + 250) * mm, 2) << words;  // the view's centre at the viewport's
+    EXPECT_NEAR(pdfWordLeft(pdf, "SHEET"), (10 + 100) * mm, 2);
+    EXPECT_NEAR(pdfWordLeft(pdf, "MODEL"), (10 + 250) * mm, 2);  // the view's centre at the viewport's
     fs::remove_all(dir);
 }
 

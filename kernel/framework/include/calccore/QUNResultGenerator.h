@@ -3,25 +3,9 @@
 #include <calccore/QUNInfoBase.h>
 
 #include <exprcalc/ExpRex.h>
+#include <infobridge/ReportView.h>
 
 #include <string>
-
-// The report view, implemented by the main program.
-class QUNREditInnerFunc {
- public:
-  QUNREditInnerFunc() = default;
-  QUNREditInnerFunc(const QUNREditInnerFunc&) = default;
-  QUNREditInnerFunc& operator=(const QUNREditInnerFunc&) = default;
-  virtual ~QUNREditInnerFunc();
-  // Appends a step's result lines, rendered, as block |block| (odd positions).
-  virtual void AddResultStrings(const QUNStringArray& lines, int block) = 0;
-  // Appends a caption line in caption style as block |block| (even positions).
-  virtual void AddResultText(const std::string& text, int block) = 0;
-  // Loads an RTF file into the view; relative names against the program folder.
-  virtual void LoadRTFFile(const std::string& fileName) = 0;
-  // Replaces the whole view text.
-  virtual void SetWndText(const std::string& text) = 0;
-};
 
 // One numbered section of a design object's result text, expanded from a template row.
 class QUNResultGenerator : public QUNWallContextObject {

@@ -86,6 +86,8 @@ struct ArxObjectAccess {
         o->m_kept = std::move(k);
         o->m_edited = false;
     }
+    // What the object keeps of its record, changed by the object itself (it is changed since read).
+    static void replaceKept(AcDbObject* o, std::shared_ptr<const ArxKept> k) { o->m_kept = std::move(k); }
     // Marks an object as changed since it was read (what the reader changed on reading it).
     static void markEdited(AcDbObject* o) { o->m_edited = true; }
     static void setOwner(AcDbObject* o, const AcDbObjectId& owner) { o->m_owner = owner; }

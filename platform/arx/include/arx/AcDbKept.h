@@ -91,6 +91,7 @@ struct ArxKept {
     std::vector<ArxDxfRecord> following;
     AcDbObjectId self;  // what the record was read as: a copy of the object is not as read
     size_t order = 0;   // its place in the file
+    std::string type;   // the record's type, as a string of its own
 };
 
 // What a file held beside its objects, and what of it the host could not keep.
@@ -116,8 +117,9 @@ struct ArxKeptFile {
 };
 
 // An entity of a kind the host has no class for, kept as the file held it. It is drawn by
-// whoever reads its record; it cannot be moved or changed except in its common properties
-// (layer, colour, line type, visibility) and by erasing.
+// whoever reads its record; besides its common properties (layer, colour, line type,
+// visibility) and erasing, only the plain kinds can be moved, turned, scaled and mirrored in
+// their plane: SOLID, TRACE and 3DFACE by their corners, XLINE by its point and direction.
 class AcDbKeptEntity : public AcDbEntity {
 public:
     ACDB_DECLARE_MEMBERS(AcDbKeptEntity)
@@ -126,7 +128,8 @@ public:
     const ArxDxfRecord& record() const;
     const std::vector<ArxDxfRecord>& following() const;
     const char* dxfTypeName() const override;
-    Acad::ErrorStatus transformBy(const AcGeMatrix3d&) override { return Acad::eNotApplicable; }
+    // eNotApplicable for the other kinds, and for a transformation out of the entity's plane.
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     // The box of its corner points (SOLID, TRACE, 3DFACE) or of its first point.
     Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
     // What it shows, drawn from its record (AcDbKeptDraw.cpp): multileaders, solids, traces,

@@ -1,6 +1,7 @@
 // Plotting the drawing: model space drawn into a PNG picture or a PDF page with cairo.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ struct ArxPlotSettings {
     // The space plotted: model space when null, or a layout's block: its sheet with the views
     // of model space its viewports show, the paper's extents when no window is given.
     AcDbObjectId space;
+    // Line widths on paper by colour index, in millimetres, and how many of the picture's
+    // units (points of a PDF, pixels of a PNG) make a millimetre there. Colours without a
+    // width plot with the thinnest line.
+    std::map<int, double> penMm;
+    double unitsPerMm = 72.0 / 25.4;
 };
 
 // What a picture left out or changed: block references nested beyond the budget of shown

@@ -103,6 +103,24 @@ def write(version, path, binary):
         ml.set_content("引线说明")
         ml.add_leader_line(ezdxf.render.mleader.ConnectionSide.left, [Vec2(350, 30)])
         ml.build(insert=Vec2(360, 40))
+        mb = msp.add_multileader_block("Standard")
+        mb.set_content("标记")
+        mb.add_leader_line(ezdxf.render.mleader.ConnectionSide.right, [Vec2(420, 30)])
+        mb.build(insert=Vec2(400, 40))
+        # Solids and surfaces with their modeller's data, a polygon, an underlay, a helix and
+        # a text in columns.
+        sat = ["400 0 1 0", "16 ASM-BODY 1.0 end-of-ACIS-data", "End-of-ACIS-data"]
+        for add in (msp.add_3dsolid, msp.add_body, msp.add_region):
+            add().sat = sat
+        if version >= "R2007":
+            msp.add_extruded_surface().sat = sat
+        polygon = msp.add_mpolygon(color=4)
+        polygon.paths.add_polyline_path([(500, 0), (510, 0), (510, 10)], is_closed=True)
+        underlay = msp.add_underlay(doc.add_underlay_def("facade.pdf", fmt="pdf", name="1"), insert=(600, 0))
+        underlay.scaling = 2
+        msp.add_helix(radius=5, pitch=2, turns=3)
+        msp.add_mtext_static_columns(["第一栏", "第二栏"], width=20, gutter_width=5, height=30,
+                                     dxfattribs={"insert": (700, 0)})
     # Extended data, an extension dictionary and objects of the drawing's own.
     doc.appids.add("幕墙工具")
     line = msp.add_line((0, -100), (50, -100))

@@ -5,9 +5,8 @@
 // selected object, walking up the object's class chain, keeps one adaptor per record, and passes
 // the list's validation and change calls to the current adaptor. The list's report operations
 // are how adaptors reach the report view without knowing the windows.
-#include <calccore/QUNResultGenerator.h>
-
 #include <infobridge/PropList.h>
+#include <infobridge/ReportView.h>
 
 #include <functional>
 #include <map>
