@@ -4,6 +4,7 @@
 #include <pylexada/ProfileBrowser.h>
 #include <pylex/Messages.h>
 #include <pylex/PylexApp.h>
+#include <uiframe/ChineseTexts.h>
 
 #include "PylexWindows.h"
 #include "Startup.h"
@@ -83,7 +84,7 @@ class PylexDesktop : public wxApp {
   PylexDesktop(pylex::CPylexApp& app, std::vector<std::string> files) : app_(app), files_(std::move(files)) {}
   bool OnInit() override {
     wxInitAllImageHandlers();
-    pylex::UseChineseTexts();
+    uiframe::UseChineseTexts();
     wxWeakRef<pylex::CSplashScreenEx> splash = pylex::ShowSplashScreen(0);
     app_.onStartupStep = [&splash](const std::string& step) {
       pylex::SetSplashStatus(splash, step);
