@@ -741,6 +741,35 @@ TEST_F(MemberTemplates, TheStabilityFactorIsReadFromTheMembersOwnMaterialColumn)
   EXPECT_NE(error.find("铝-6082-T6"), std::string::npos) << error;
 }
 
+// The transom's width-to-thickness limit is the column of JGJ 102-2003 表6.2.1 of its own material
+// and edge condition. A free outstand b0 = 45 mm of a t = 3 mm wall: b0/t = 45/3 = 15.00, within
+// 17 of 6063-T5 but over 13 of 6063-T6 (the 6063-T5 column passed it) and 12 of Q345; both edges
+// stiffened, b0 = 35 mm of t = 2.5 mm: 14.00 within 40 of 6063-T6 and 33 of Q345. An alloy the
+// table has no column for is not passed on another's limit.
+TEST_F(MemberTemplates, TheWidthThicknessLimitIsTheTransomMaterialsOwnColumn) {
+  struct Case {
+    const char* material;
+    int edge;  // BEAM_BEAMOUTTYPE: 0 free outstand, 1 both edges stiffened
+    const char* shown;
+    int ok;
+  };
+  for (const Case& c : {Case{"铝-6063-T5", 0, "截面自由挑出部分宽厚比 b0/t = 45/3 = 15.00 ≤ 17，满足要求（JGJ 102-2003 第6.2.1条，表6.2.1 6063-T5、6061-T4 一栏", 1},
+                        Case{"铝-6063-T6", 0, "= 15.00 > 13，不满足要求（JGJ 102-2003 第6.2.1条，表6.2.1 6063-T6、6063A-T6 一栏，自由挑出）", 0},
+                        Case{"铝-6063A-T5", 0, "= 15.00 ≤ 15，满足要求", 1},
+                        Case{"铝-6061-T6", 0, "= 15.00 > 12，不满足要求", 0},
+                        Case{"钢-Q355", 0, "= 15.00 > 12，不满足要求（JGJ 102-2003 第6.2.1条，表6.2.1 Q345 钢 一栏", 0},
+                        Case{"铝-6063-T6", 1, "截面两边加劲部分宽厚比 b0/t = 35/2.5 = 14.00 ≤ 40，满足要求", 1},
+                        Case{"钢-Q345", 1, "= 14.00 ≤ 33，满足要求", 1},
+                        Case{"铝-6082-T6", 0, "JGJ 102-2003 表6.2.1 未给出 铝-6082-T6 的宽厚比限值，本计算无法验算，宽厚比不满足要求", 0}}) {
+    SCOPED_TRACE(c.material);
+    in.define(std::string("GLOB_MH='") + c.material + "'; BEAM_BEAMOUTTYPE=" + std::to_string(c.edge));
+    in.define(c.edge ? "BEAM_B0=35; BEAM_th=2.5" : "BEAM_B0=45; BEAM_th=3");
+    const std::string out = expand("BEAM_WTRATIO");
+    EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+    EXPECT_EQ(num("BEAM_WTRATIOLESS"), c.ok);
+  }
+}
+
 TEST_F(MemberTemplates, AZeroSectionModulusIsAVerdictNotInfinity) {
   in.define("POLE_Wvz1=0");
   const std::string out = expand("POLESTRENGTH");

@@ -379,9 +379,15 @@ bodies["BEAMSHEARFORCETABLECOMP"] = ("横梁组合截面抗剪验算（有限元
 # lists the step either way, so without the choice it says so and why.
 WT = B_LET + r"""
 ${if BEAM_CALCWTRATIO}$
-${let r=BEAM_B0/BEAM_th; k=BEAM_BEAMOUTTYPE ? 2 : 1; rlim=STEEL ? DC_BTST[k] : DC_BTAL[k]}$
-截面自由挑出部分宽厚比 b0/t = ${BEAM_B0}/${BEAM_th} = ${r#2} ${if r <= rlim}≤ ${rlim}，满足要求${else}> ${rlim}，不满足要求${end}（JGJ 102-2003 表6.2.1）
+${let EDGE=BEAM_BEAMOUTTYPE == 1 ? '两边加劲' : '自由挑出'}$
+${if tableHas('宽厚比限值表', '材料', GLOB_MH)}$
+${let r=BEAM_B0/BEAM_th; rlim=tableValue('宽厚比限值表', EDGE, '材料', GLOB_MH)}$
+截面${EDGE}部分宽厚比 b0/t = ${BEAM_B0}/${BEAM_th} = ${r#2} ${if r <= rlim}≤ ${rlim}，满足要求${else}> ${rlim}，不满足要求${end}（JGJ 102-2003 第6.2.1条，表6.2.1 ${tableValue('宽厚比限值表', '栏', '材料', GLOB_MH)} 一栏，${EDGE}）
 ${let BEAM_WTRATIOLESS=r<=rlim ? 1 : 0}$
+${else}$
+截面板件宽厚比：JGJ 102-2003 表6.2.1 未给出 ${GLOB_MH} 的宽厚比限值，本计算无法验算，宽厚比不满足要求（由设计人另行论证）
+${let BEAM_WTRATIOLESS=0}$
+${end}$
 ${else}$
 截面板件宽厚比：横梁信息中未选择“验算宽厚比”，本计算不验算宽厚比（宽厚比限值见 JGJ 102-2003 表6.2.1，由设计人按型材截面核对）
 ${let BEAM_WTRATIOLESS=1}$
