@@ -228,14 +228,14 @@ TEST_F(MemberTemplates, MullionFiniteElementModeWorkedExample) {
   EXPECT_NEAR(num("POLE_RQ"), 4.536, 1e-9);
   in.define("POLE_LNKRID='支座最大反力组合'");
   EXPECT_NE(expand("FEPOLESTRENGTH").find("= 65.88 N/mm^2 ≤ f = 85.5"), std::string::npos);
-  EXPECT_EQ(num("POLE_FDLESS"), 1);
+  EXPECT_EQ(num("POLE_FLESS"), 1);
   EXPECT_NE(expand("FEPOLEHARDNESS").find("df = 14.06 mm ≤ 20.00 mm"), std::string::npos);
-  EXPECT_EQ(num("POLE_DFDLESS"), 1);
+  EXPECT_EQ(num("POLE_DFLESS"), 1);
   EXPECT_NE(expand("FEPOLESHEARFORCE").find("V = 4.536 kN"), std::string::npos);
   // wk = 2.2: σ = 1.08 + 95.04 = 96.12 > 85.5.
   in.define("POLE_WK=2.2");
   EXPECT_NE(expand("FEPOLESTRENGTH").find("= 96.12 N/mm^2 > f"), std::string::npos);
-  EXPECT_EQ(num("POLE_FDLESS"), 0);
+  EXPECT_EQ(num("POLE_FLESS"), 0);
 }
 
 // What the mullion editor writes changes the book as a hand calculation says. The fixture's
@@ -269,10 +269,10 @@ TEST_F(MemberTemplates, MullionModelEditsChangeTheBookAsByHand) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   EXPECT_NE(expand("FEPOLESTRENGTH").find("= 75.88 N/mm^2 ≤ f = 85.5"), std::string::npos);
   EXPECT_NE(expand("FEPOLEHARDNESS").find("df = 15.79 mm ≤ 20.00 mm"), std::string::npos);
-  EXPECT_EQ(num("POLE_DFDLESS"), 1);
+  EXPECT_EQ(num("POLE_DFLESS"), 1);
   use(withLoad("2"));
   EXPECT_NE(expand("FEPOLESTRENGTH").find("= 105.88 N/mm^2 > f"), std::string::npos);
-  EXPECT_EQ(num("POLE_FDLESS"), 0);
+  EXPECT_EQ(num("POLE_FLESS"), 0);
   out = expand("FEPOLEHARDNESS");
   EXPECT_NE(out.find("df = 21.00 mm > 20.00 mm，立柱挠度不满足要求"), std::string::npos) << out;
   EXPECT_NE(out.find("挠度计入计算模型中集中荷载垂直于立柱的分量"), std::string::npos);
@@ -499,7 +499,10 @@ TEST_F(MemberTemplates, ATransomBookShowsItsLoadsOnceAndAFullWidthThicknessStep)
   EXPECT_NE(out.find("未选择“验算宽厚比”"), std::string::npos) << out;
   EXPECT_EQ(out.find("\n\r\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("\n\n"), std::string::npos) << out;
-  EXPECT_EQ(num("BEAM_WTRATIOLESS"), 1);
+  // The ratio is not checked, so the step decides no verdict of it.
+  in.undefine("BEAM_WTRATIOLESS");
+  expand("BEAMCHECKTABLE");
+  EXPECT_THROW(num("BEAM_WTRATIOLESS"), std::exception);
 }
 
 // A transom whose model carries the upper panel's weight on two setting blocks, P = 0.6 kN at L/4

@@ -39,8 +39,8 @@ bool CBoltAnchorAdaptor::Fill(QUNWPropListEx& list, QUNBoltAnchorNMV& o) {
   AddNumber(*pull, "试验拉拔力(kN)", o.GetNt(), "锚栓实际拉拔力大小(kN)", kNt);
 
   auto verdicts = Group("锚栓强度");
-  AddReadOnly(*verdicts, "锚栓强度", o.GetStrengthOK(), "锚栓强度是否满足要求", kStrength);
-  AddReadOnly(*verdicts, "锚栓拉拔承载力", o.GetStrengthVOK(), "锚栓拉拔强度是否满足要求", kStrengthV);
+  AddVerdict(*verdicts, "锚栓强度", o, "BOLTANR_Strength", "锚栓强度是否满足要求", kStrength);
+  AddVerdict(*verdicts, "锚栓拉拔承载力", o, "BOLTANR_StrengthV", "锚栓拉拔强度是否满足要求", kStrengthV);
 
   list.AddProperty(std::move(bolt));
   list.AddProperty(std::move(plate));
@@ -93,11 +93,6 @@ void CBoltAnchorAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBoltAnc
       break;
     default: break;  // the layout was written by its dialog
   }
-}
-
-void CBoltAnchorAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNBoltAnchorNMV& o) {
-  SetItem(list, kStrength, o.GetStrengthOK());
-  SetItem(list, kStrengthV, o.GetStrengthVOK());
 }
 
 }  // namespace pylex::adaptors

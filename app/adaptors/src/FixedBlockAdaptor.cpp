@@ -48,9 +48,9 @@ bool CFixedBlockInfoAdaptor::Fill(QUNWPropListEx& list, QUNFixedBlock& o) {
   if (!o.GetDoubleForce()) AddSupportDist(*action, o);
 
   auto strength = Group("压块强度设计");
-  AddReadOnly(*strength, "承载力要求", o.GetFixedBlkStrengthOK(), "截面是否满足承载力要求", kStrengthOK);
-  AddReadOnly(*strength, "刚度要求", o.GetFixedBlkHardnessOK(), "截面是否满足刚度要求", kHardnessOK);
-  AddReadOnly(*strength, "螺栓抗拉强度", o.GetFixedBlkBoltOK(), "螺栓是否满足要求", kBoltOK);
+  AddVerdict(*strength, "承载力要求", o, "FIXEDBLK_STRENGTHLESS", "截面是否满足承载力要求", kStrengthOK);
+  AddVerdict(*strength, "刚度要求", o, "FIXEDBLK_HARDNESSLESS", "截面是否满足刚度要求", kHardnessOK);
+  AddVerdict(*strength, "螺栓抗拉强度", o, "FIXEDBLK_BOLTSTRLESS", "螺栓是否满足要求", kBoltOK);
 
   list.AddProperty(std::move(physical));
   list.AddProperty(std::move(bolts));
@@ -112,12 +112,6 @@ void CFixedBlockInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNFix
     case kBoltMaterial: o.SetBoltMaterial(text); break;
     default: break;
   }
-}
-
-void CFixedBlockInfoAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNFixedBlock& o) {
-  SetItem(list, kStrengthOK, o.GetFixedBlkStrengthOK());
-  SetItem(list, kHardnessOK, o.GetFixedBlkHardnessOK());
-  SetItem(list, kBoltOK, o.GetFixedBlkBoltOK());
 }
 
 }  // namespace pylex::adaptors

@@ -167,6 +167,30 @@ void MarkProjectModified(CbObject* o) {
   if (project) project->SetModified(true);
 }
 
+CVerdictProp::CVerdictProp(const std::string& label, QUNInfoBase& object, std::string flag, const std::string& desc,
+                           std::uintptr_t data)
+    : CQUNPProp(kText, label, object.GetCheckResult(flag), desc, data), flag_(std::move(flag)) {
+  AllowEdit(false);
+  Enable(false);
+}
+
+void CVerdictProp::Refresh(QUNInfoBase& object) { SetValue(object.GetCheckResult(flag_)); }
+
+std::unique_ptr<CQUNPProp> Verdict(const std::string& label, QUNInfoBase& object, const std::string& flag,
+                                   const std::string& desc, std::uintptr_t data) {
+  return std::make_unique<CVerdictProp>(label, object, flag, desc, data);
+}
+
+CQUNPProp* AddVerdict(CQUNPProp& group, const std::string& label, QUNInfoBase& object, const std::string& flag,
+                      const std::string& desc, std::uintptr_t data) {
+  return group.AddSubItem(Verdict(label, object, flag, desc, data));
+}
+
+void RefreshVerdicts(QUNWPropListEx& list, QUNInfoBase& object) {
+  for (CQUNPProp* item : list.GetDisplayItems())
+    if (auto* verdict = dynamic_cast<CVerdictProp*>(item)) verdict->Refresh(object);
+}
+
 std::unique_ptr<CQUNPProp> Group(const std::string& name) { return std::make_unique<CQUNPProp>(name); }
 
 CQUNPProp* AddText(CQUNPProp& group, const std::string& label, const std::string& value, const std::string& desc,

@@ -15,7 +15,7 @@ bool CRetractileGapAdaptor::Fill(QUNWPropListEx& list, QUNRetractileGap& o) {
   AddNumber(*basic, "结构压缩变形(mm)", o.GetBuildingError(), "主体结构的轴向压缩变形(mm)", kBuildingError);
   AddNumber(*basic, "伸缩缝宽度(mm)", o.GetRealGap(), "实际伸缩缝宽度(mm),不小于15mm", kRealGap);
   auto calc = Group("计算信息");
-  AddReadOnly(*calc, "宽度要求", o.GetGapOK(), "伸缩缝宽度是否满足要求", kGapOK);
+  AddVerdict(*calc, "宽度要求", o, "PGAP_LESS", "伸缩缝宽度是否满足要求", kGapOK);
   list.AddProperty(std::move(basic));
   list.AddProperty(std::move(calc));
   return true;
@@ -42,10 +42,6 @@ void CRetractileGapAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNRetractil
     case kRealGap: o.SetRealGap(v); break;
     default: break;
   }
-}
-
-void CRetractileGapAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNRetractileGap& o) {
-  SetItem(list, kGapOK, o.GetGapOK());
 }
 
 bool CWaterSealInfoAdaptor::Fill(QUNWPropListEx& list, QUNWaterSealInfo& o) {

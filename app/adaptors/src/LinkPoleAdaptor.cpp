@@ -28,8 +28,8 @@ bool CLinkPoleAdaptor::Fill(QUNWPropListEx& list, QUNLinkPole& o) {
   auto section = Group("杆件型材特性");
   if (QUNProfileBase* p = o.GetProfileBase()) member::AddProfileItems(*section, *p, kProfileIds, "杆件", "cm");
   auto results = Group("强度数据");
-  AddReadOnly(*results, "强度要求", o.GetStrengthOK(), "构件在当前荷载作用下是否满足强度要求", kStrengthOK);
-  AddReadOnly(*results, "挠度要求", o.GetDispOK(), "构件在当前荷载作用下是否满足挠度要求", kDispOK);
+  AddVerdict(*results, "强度要求", o, "LINKPOLE_StrengthOK", "构件在当前荷载作用下是否满足强度要求", kStrengthOK);
+  AddVerdict(*results, "挠度要求", o, "LINKPOLE_DispOK", "构件在当前荷载作用下是否满足挠度要求", kDispOK);
 
   if (!SchemaLimited(o)) {
     auto loads = Group("端接构件承受荷载");
@@ -78,11 +78,6 @@ void CLinkPoleAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole&
     case kN: o.SetN(v); break;
     default: break;
   }
-}
-
-void CLinkPoleAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNLinkPole& o) {
-  SetItem(list, kStrengthOK, o.GetStrengthOK());
-  SetItem(list, kDispOK, o.GetDispOK());
 }
 
 bool CStabFactorInfoAdaptor::Fill(QUNWPropListEx& list, QUNStabilityFactor& o) {

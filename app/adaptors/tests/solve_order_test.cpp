@@ -58,15 +58,20 @@ TEST_F(SolveOrder, AMullionSelectedBeforeItsLoadObjectCalculates) {
 }
 
 // Only the objects the book calculates are solved for it: with the load object switched off for
-// the check point, the mullion has no wind load in the pane, as in the book.
+// the check point, the mullion has no wind load in the pane, and the pane says what the book says.
 TEST_F(SolveOrder, ASwitchedOffSourceIsNotSolved) {
   QUNWallCheck* c = FreshCheckPoint("甲");
   c->GetQUNSchemaCalcInfo()->SetClassCalcInfo(QUNLoadInfoPHB::Desc(), "", 0);
-  list.Show(Object<QUNPole>(c));
-  // The error is result text: the name's "_" is escaped so that it prints as typed.
-  EXPECT_NE(Joined(list.refreshes.back()).find("unknown name 'LOAD\\_WVK'"), std::string::npos);
+  QUNPole* pole = Object<QUNPole>(c);
+  list.Show(pole);
+  const std::string pane = Joined(list.refreshes.back());
+  EXPECT_NE(pane.find("计算出错"), std::string::npos) << pane;
+  QUNStringArray texts(0, 8);
+  QUNIntArray indices(0, 8);
+  pole->GetResultTextEX(texts, indices, 1, 1);
+  EXPECT_EQ(Joined(ResultPairs(texts, indices)), pane);
   c->GetQUNSchemaCalcInfo()->SetClassCalcInfo(QUNLoadInfoPHB::Desc(), "", 1);
-  list.Show(Object<QUNPole>(c));
+  list.Show(pole);
   EXPECT_EQ(Joined(list.refreshes.back()).find("计算出错"), std::string::npos);
 }
 

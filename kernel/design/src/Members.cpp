@@ -253,10 +253,10 @@ std::string QUNPole::GetMemberMaterial() const {
 // finite-element mode when the model needs it.
 int QUNPole::StepFilter(QUNResultGenerator* step) {
   if (!dynamic_cast<QUNCalc_PoleStability*>(step)) return 1;
-  if (m_nCalcMode == 0 && m_nPoleFixedMode == 0) return 0;
-  if (m_nCalcMode == 1 && !m_bNeedCalcStability) return 0;
-  return 1;
+  return HasStabilityStep() ? 1 : 0;
 }
+
+bool QUNPole::HasStabilityStep() const { return m_nCalcMode == 1 ? m_bNeedCalcStability : m_nPoleFixedMode != 0; }
 
 double QUNPole::GetCalcInertia() const { return ReadNumber(GetQUNWallCheck(), "POLE_Ical"); }
 double QUNPole::GetCalcWz() const { return ReadNumber(GetQUNWallCheck(), "POLE_Wcal"); }
@@ -461,8 +461,10 @@ std::string QUNBeamInfo::GetMemberMaterial() const {
 // when the check is asked for.
 int QUNBeamInfo::StepFilter(QUNResultGenerator* step) {
   if (!dynamic_cast<QUNCalc_BeamCheck*>(step)) return 1;
-  return m_nCalcMode == 0 && !m_bCalcWTRatio ? 0 : 1;
+  return HasCheckStep() ? 1 : 0;
 }
+
+bool QUNBeamInfo::HasCheckStep() const { return m_nCalcMode != 0 || m_bCalcWTRatio; }
 
 void QUNBeamInfo::UpdateSubordinateArea() {
   if (QUNLoadInfo* load = QUNLoadInfo::WriteTarget(GetQUNWallCheck()))

@@ -4,12 +4,14 @@
 // project modified, solves the object and only then refreshes the report and the verdict items.
 #include <infobridge/InfoAdaptor.h>
 
+#include <calccore/QUNInfoBase.h>
 #include <sketchlib/ValueArrays.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class CbObject;
@@ -74,6 +76,27 @@ int IndexOf(const QUNStringArray& list, const std::string& text);  // 0 when abs
 // object holds (and marks it) instead of another entry.
 std::string Entry(const QUNStringArray& list, int index);
 
+// A verdict of a design object: a read-only item that shows whether one pass flag of the
+// object's calculation holds ("满足", "不满足", or "计算出错" when a step failed). The result
+// refresh rewrites every verdict of the list from the calculation it has just made, the one the
+// report shows, so no verdict shows another calculation's answer.
+class CVerdictProp : public CQUNPProp {
+ public:
+  CVerdictProp(const std::string& label, QUNInfoBase& object, std::string flag, const std::string& desc,
+               std::uintptr_t data);
+  const std::string& Flag() const { return flag_; }
+  void Refresh(QUNInfoBase& object);
+
+ private:
+  std::string flag_;
+};
+std::unique_ptr<CQUNPProp> Verdict(const std::string& label, QUNInfoBase& object, const std::string& flag,
+                                   const std::string& desc, std::uintptr_t data);
+CQUNPProp* AddVerdict(CQUNPProp& group, const std::string& label, QUNInfoBase& object, const std::string& flag,
+                      const std::string& desc, std::uintptr_t data);
+// Shows every verdict of the list as the object's last calculation left it.
+void RefreshVerdicts(QUNWPropListEx& list, QUNInfoBase& object);
+
 // The part every adaptor shares: the current object cast to its class, the edit entry that marks
 // the project modified and ends with the result refresh, and item builders.
 template <class Kernel>
@@ -99,12 +122,18 @@ class CAdaptorOf : public QUNInfoAdaptor {
   // Builds the items; false when nothing could be shown (the refresh is then skipped too).
   virtual bool Fill(QUNWPropListEx& list, Kernel& o) = 0;
   virtual void Apply(QUNWPropListEx& list, CQUNPProp& item, Kernel& o) = 0;
-  // The result refresh: solve, hand the texts to the report, then rewrite the verdicts.
+  // The result refresh: solve as the book does (the objects the schema lists before it first,
+  // the schema's formulas applied), hand the texts to the report, then rewrite the verdicts.
   virtual void Refresh(QUNWPropListEx& list, Kernel& o) {
     QUNStringArray texts(0, 8);
     QUNIntArray styles(0, 8);
-    if constexpr (requires { o.GetResultText(texts, styles, 1, 1); }) o.GetResultText(texts, styles, 1, 1);
+    if constexpr (std::is_base_of_v<QUNInfoBase, Kernel>) {
+      o.GetResultTextEX(texts, styles, 1, 1);
+    } else if constexpr (requires { o.GetResultText(texts, styles, 1, 1); }) {
+      o.GetResultText(texts, styles, 1, 1);
+    }
     list.StartViewRefresh(ResultPairs(texts, styles));
+    if constexpr (std::is_base_of_v<QUNInfoBase, Kernel>) RefreshVerdicts(list, o);
     ChangeCalcInfo(list, o);
   }
   virtual void ChangeCalcInfo(QUNWPropListEx&, Kernel&) {}

@@ -114,7 +114,6 @@ class CRetractileGapAdaptor : public CAdaptorOf<QUNRetractileGap> {
  protected:
   bool Fill(QUNWPropListEx& list, QUNRetractileGap& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNRetractileGap& o) override;
-  void ChangeCalcInfo(QUNWPropListEx& list, QUNRetractileGap& o) override;
 };
 
 // The glass pane: its layers by glass structure, size, support and the strength verdicts.
@@ -124,7 +123,7 @@ class CGlassInfoAdaptor : public CAdaptorOf<QUNGlass> {
     kOuterType = 130, kStructure = 131, kHeight = 134, kWidth = 135, kOuterThickness = 136, kInnerThickness = 137,
     kMidThickness = 138, kOuterStrength = 140, kDisplacement = 141, kInnerStrength = 142, kInnerType = 144,
     kStrengthOK = 145, kDispOK = 146, kMGlassThickness = 151, kMLastThickness = 152, kMidStrength = 153,
-    kMidType = 154, kLoad = 158, kLoadK = 159, kSupport = 160
+    kMidType = 154, kLoad = 158, kLoadK = 159, kSupport = 160, kThicknessOK = 161
   };
   std::string GetDescription() const override { return "玻璃信息"; }
   bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
@@ -156,7 +155,7 @@ class CBeamInfoAdaptor : public CAdaptorOf<QUNBeamInfo> {
     kLength = 210, kUpHeight = 211, kUpWeight = 212, kUpMaterial = 213, kDownHeight = 214, kDownWeight = 215,
     kDownMaterial = 216, kStrength = 217, kStiffness = 218, kShear = 219, kCalcMode = 244, kSecType = 534,
     kStrengthD = 548, kShearD = 549, kWk = 553, kImportant = 554, kCalcRatio = 650, kB0 = 651, kRatioOK = 656,
-    kStiffnessD = 666
+    kStiffnessD = 666, kThicknessOK = 667
   };
   std::string GetDescription() const override { return "横梁信息"; }
   bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
@@ -180,7 +179,6 @@ class CLinkPoleAdaptor : public CAdaptorOf<QUNLinkPole> {
  protected:
   bool Fill(QUNWPropListEx& list, QUNLinkPole& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole& o) override;
-  void ChangeCalcInfo(QUNWPropListEx& list, QUNLinkPole& o) override;
 };
 
 // The stability factor of a member's section: lengths, section class and section values.

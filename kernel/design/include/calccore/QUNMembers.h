@@ -69,6 +69,9 @@ class QUNPole : public QUNDesignObject<QUNPole, QUNPoleBase>,
   // Verdicts read back from the interpreter.
   std::string GetStrengthOK() { return GetCheckResult("POLE_FLESS"); }
   std::string GetStrengthOKD() { return m_nCalcMode == 0 ? "不满足" : GetCheckResult("POLE_FDLESS"); }
+  // Whether the book checks the mullion's stability: a standing mullion in the formula mode, and
+  // in the finite-element mode one whose model needs it.
+  bool HasStabilityStep() const;
   std::string GetStabilityOK() { return GetCheckResult("POLE_FWLESS"); }
   std::string GetStabilityOKD() { return m_nCalcMode == 0 ? "不满足" : GetCheckResult("POLE_FWDLESS"); }
   std::string GetDispOK() { return GetCheckResult("POLE_DFLESS"); }
@@ -231,6 +234,10 @@ class QUNBeamInfo : public QUNDesignObject<QUNBeamInfo, QUNBeamBase>,
   std::string GetDispOKD() { return GetCheckResult("BEAM_DHDLESS"); }
   std::string GetBeamConstructOK() { return GetCheckResult("BEAM_CONSTRUCTLESS"); }
   std::string GetBeamWTRatioOK() { return GetCheckResult("BEAM_WTRATIOLESS"); }
+  // Whether the book lists the transom's detailing step (wall thickness, and the width-to-thickness
+  // ratio when asked for): always in the finite-element mode, in the formula mode when the ratio is
+  // to be checked.
+  bool HasCheckStep() const;
 
   void SetCalcLength(double L);
   void SetUpHeight(double v);
