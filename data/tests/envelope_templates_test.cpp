@@ -372,7 +372,8 @@ TEST_F(EnvelopeTemplates, SmallerItemsWorkedByHand) {
 // The insulating unit's structural seal, JGJ 102-2003 5.6.3: cs1 = 2.262 × 1500/(2000 × 0.2) =
 // 8.48 mm; under the outer pane's weight the design value (γ_G = 1.2, 5.4.2) q_G = 1.2 × 25.6 ×
 // 6 × 10^-3 = 0.1843 kN/m², cs2 = 0.18432 × 1500 × 2500/(2000 × 4000 × 0.01) = 8.64 mm. A joint
-// 8.5 mm wide fails; with the standard weight 0.1536 (cs2 = 7.20) it passed on cs1.
+// 8.5 mm wide holds the short-term loads (8.5 ≥ 8.48) but not the weight (8.5 < 8.64); 9 mm holds
+// both. Each verdict is printed by the step that decides it, as the pane names it.
 // Thickness: the panes move against each other by temperature, u_s = 1.0e-5 × 80 × 2500/2 =
 // 1.000 mm, t_s = 1.000/√(0.125 × 2.125) = 1.94 mm, 6 mm by 5.6.1; the book does not cite 5.6.5
 // for that movement (5.6.5's θ·h_g is the drift of the glass-to-frame joint).
@@ -380,9 +381,11 @@ TEST_F(EnvelopeTemplates, InsulatingGlassSealant) {
   in.define("MGGLUE_CS=8.5");
   const std::string w = Expand("MGLUEWIDTH");
   EXPECT_HAS(w, "c_s1 = w·a/(2000f_1) = 2.262×1500/(2000×0.2) = 8.48 mm");
+  EXPECT_HAS(w, "c_s = 8.5 mm ≥ c_s1 = 8.48 mm, 短期强度满足要求");
   EXPECT_HAS(w, "q_G = γ_G·γ_g·t = 1.2×25.6×6×10^-3 = 0.1843 kN/m^2");
-  EXPECT_HAS(w, "= 8.64 mm");
-  EXPECT_HAS(w, "实际粘接宽度 8.5 mm < 8.64 mm, 不满足要求");
+  EXPECT_HAS(w, "c_s = 8.5 mm < c_s2 = 8.64 mm, 长期强度不满足要求");
+  EXPECT_HAS(w, "计算粘接宽度 c_s,cal = max(c_s1, c_s2, 7) = 8.64 mm");
+  EXPECT_EQ(Num("MGGLUE_DLESS"), 1);
   EXPECT_EQ(Num("MGGLUE_CLESS"), 0);
   in.define("MGGLUE_CS=9");
   Expand("MGLUEWIDTH");
@@ -391,9 +394,16 @@ TEST_F(EnvelopeTemplates, InsulatingGlassSealant) {
   EXPECT_HAS(t, "u_s = α·ΔT·b/2 = 1e-05×80×2500/2 = 1.000 mm");
   EXPECT_HAS(t, "t_s = u_s/√(δ(2 + δ)) = 1.000/√(0.125×(2 + 0.125)) = 1.94 mm");
   EXPECT_HAS(t, "不是第5.6.5条玻璃与框架间的层间变位 θ·h_g");
+  EXPECT_HAS(t, "结构胶粘接宽度和厚度满足构造要求");
   EXPECT_EQ(t.find("第5.6.5条)"), std::string::npos) << t;
   EXPECT_EQ(Num("MGGLUE_tscal"), 6);
-  EXPECT_EQ(Num("MGGLUE_DLESS"), 1);
+  EXPECT_EQ(Num("MGGLUE_GLESS"), 1);
+  EXPECT_HAS(Expand("MGLUESTRENGTH"), "中空玻璃结构胶满足要求");
+  // Without the long-term check the width formula names c_s1 alone, as a formula, not as text.
+  in.define("MGGLUE_CALCCS2=0");
+  const std::string shortOnly = Expand("MGLUEWIDTH");
+  EXPECT_HAS(shortOnly, "c_s,cal = max(c_s1, 7) = 8.48 mm");
+  EXPECT_EQ(shortOnly.find("c_s2"), std::string::npos) << shortOnly;
 }
 
 }  // namespace

@@ -69,6 +69,12 @@ class CWPropList : public QUNWPropListEx {
  public:
   QUNREditViewBase* GetReportView() override { return reportView ? reportView() : nullptr; }
   void FillProjectInfo() override;
+  int StartViewRefresh(const std::vector<std::string>& texts) override {
+    reportHanded = !texts.empty();
+    return QUNWPropListEx::StartViewRefresh(texts);
+  }
+  // Set when an adaptor handed the report view the results of its calculation.
+  bool reportHanded = false;
 
   std::function<QUNREditViewBase*()> reportView;
   std::function<QUNWallContext*()> project;  // the active document's project; null: none
