@@ -28,6 +28,7 @@
 #include <sketchlib/ADO.h>
 #include <sketchlib/XPlot.h>
 
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -291,25 +292,64 @@ class PaneBook : public ::testing::Test {
     return c;
   }
 
+  // The items the engineer types a number into: enabled, free numbers (no list, no dialog).
+  static bool TypedNumber(const CQUNPProp& item) {
+    return item.GetKind() == CQUNPProp::kNumber && item.IsEnabled() && !item.HasButton() && item.GetOptions().empty();
+  }
+
+  // Types a new number into every free number item of every object of the check point, then
+  // takes every number item's own value again (the edits an engineer makes going through the panes);
+  // every typed number is still what its item shows, unless the item now shows it is derived.
+  void TypedValuesStay(QUNWallCheck& c, const std::string& where) {
+    std::vector<CbObject*> objects{&c};
+    for (QUNInfoBase* o = c.GetFirstQUNInfoBase(); o; o = c.GetNextQUNInfoBase(o)) objects.push_back(o);
+    std::map<std::pair<CbObject*, std::string>, std::string> typed;
+    const auto eachItem = [&](CbObject* o, bool listsToo, const std::function<void(CQUNPProp&)>& f) {
+      ShowInPane(list, o);
+      if (!list.GetCurrentInfoAdaptor()) return;
+      const int count = static_cast<int>(list.GetDisplayItems().size());
+      for (int i = 0; i < count; ++i) {
+        ShowInPane(list, o);
+        const auto items = list.GetDisplayItems();
+        if (i >= static_cast<int>(items.size())) break;
+        CQUNPProp& item = *items[static_cast<std::size_t>(i)];
+        if (TypedNumber(item) || (listsToo && item.GetKind() == CQUNPProp::kNumber && item.IsEnabled() && !item.HasButton()))
+          f(item);
+      }
+    };
+    for (CbObject* o : objects)
+      eachItem(o, false, [&](CQUNPProp& item) {
+        if (item.GetNumber() <= 0) return;
+        const std::string label = item.GetName();
+        if (!list.EditValue(item, CQUNPProp::FormatDouble(item.GetNumber() * 1.1))) return;
+        ShowInPane(list, o);
+        if (CQUNPProp* after = list.FindItemByName(label)) typed[{o, label}] = after->GetValueText();
+      });
+    // The numbers chosen from a list (a glass thickness) are taken again too.
+    for (CbObject* o : objects) eachItem(o, true, [&](CQUNPProp& item) { list.EditValue(item, item.GetValueText()); });
+    for (const auto& [key, value] : typed) {
+      ShowInPane(list, key.first);
+      CQUNPProp* item = list.FindItemByName(key.second);
+      if (!item || !TypedNumber(*item)) continue;  // shown as derived now
+      ++kept;
+      EXPECT_EQ(item->GetValueText(), value) << where << " " << key.first->IsA()->GetClassName() << " " << key.second
+                                             << ": the value typed was replaced";
+    }
+  }
+
   pylex::examples::KernelSession kernel{kBin};
   ReportList list;
-  int objects = 0, verdicts = 0, failed = 0, edits = 0;
+  int objects = 0, verdicts = 0, failed = 0, edits = 0, kept = 0;
 };
 
 TEST_F(PaneBook, EveryObjectOfTheExamplesAndOfFreshCheckPointsReportsItsBook) {
-  int examples = 0;
-  for (const auto& e : fs::directory_iterator(kBin / "示例")) {
-    if (e.path().extension() != ".cwx") continue;
-    ++examples;
-    std::unique_ptr<QUNWallContext> project;
-    std::unique_ptr<CXOptimDoc> optim;
-    std::string error;
-    ASSERT_TRUE(pylex::LoadProjectFile(ReadFile(e.path()), project, optim, &error)) << error;
-    CompareProject(*project, e.path().stem().string());
-    list.RemoveAll();
-    list.ClearAdapDataMap();
-  }
-  EXPECT_GE(examples, 7);
+  EXPECT_GE(ForEachExample(kBin,
+                           [&](QUNWallContext& project, const std::string& name) {
+                             CompareProject(project, name);
+                             list.RemoveAll();
+                             list.ClearAdapDataMap();
+                           }),
+            7);
   for (const char* wall : {"明框幕墙", "独立计算条目"}) {
     auto project = std::make_unique<QUNWallContext>("新工程");
     FreshCheckPoint(*project, wall);
@@ -320,6 +360,25 @@ TEST_F(PaneBook, EveryObjectOfTheExamplesAndOfFreshCheckPointsReportsItsBook) {
   EXPECT_GT(objects, 80);
   EXPECT_GT(edits, 30);
   EXPECT_GT(verdicts, 100);
+}
+
+// What the engineer typed stays: a subordinate area or a panel weight typed into the load object
+// is not replaced by the one the transom's or the glass's next edit derives (横梁从属面积 1.125
+// became L·(Hu+Hd)/2 = 3.15 after a transom height was edited, 面板自重 0.5 became γg·t = 0.4096).
+TEST_F(PaneBook, AValueTypedIntoThePaneStaysUntilTheUserChangesIt) {
+  ForEachExample(kBin, [&](QUNWallContext& project, const std::string& name) {
+    for (QUNWallStruct* s = project.GetFirstQUNWallStruct(); s; s = project.GetNextQUNWallStruct(s))
+      for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c)) TypedValuesStay(*c, name);
+    list.RemoveAll();
+    list.ClearAdapDataMap();
+  });
+  for (const char* wall : {"明框幕墙", "独立计算条目"}) {
+    auto project = std::make_unique<QUNWallContext>("新工程");
+    TypedValuesStay(*FreshCheckPoint(*project, wall), wall);
+    list.RemoveAll();
+    list.ClearAdapDataMap();
+  }
+  EXPECT_GT(kept, 200);
 }
 
 }  // namespace

@@ -161,19 +161,13 @@ class PaneChoices : public ::testing::Test {
 };
 
 TEST_F(PaneChoices, ShippedExamplesAndFreshCheckPointsShowTheStoredValues) {
-  int examples = 0;
-  for (const auto& e : fs::directory_iterator(kBin / "示例")) {
-    if (e.path().extension() != ".cwx") continue;
-    ++examples;
-    std::unique_ptr<QUNWallContext> project;
-    std::unique_ptr<CXOptimDoc> optim;
-    std::string error;
-    ASSERT_TRUE(pylex::LoadProjectFile(ReadFile(e.path()), project, optim, &error)) << error;
-    Walk(*project, e.path().stem().string());
-    list.RemoveAll();
-    list.ClearAdapDataMap();
-  }
-  EXPECT_GE(examples, 7);
+  EXPECT_GE(ForEachExample(kBin,
+                           [&](QUNWallContext& project, const std::string& name) {
+                             Walk(project, name);
+                             list.RemoveAll();
+                             list.ClearAdapDataMap();
+                           }),
+            7);
   // A new check point under each schema, every calculation item switched on as the user does.
   for (const char* wall : {"明框幕墙", "独立计算条目"}) {
     auto project = std::make_unique<QUNWallContext>("新工程");
@@ -206,18 +200,13 @@ double NumberAfter(const std::string& text, const std::string& pattern) {
 // wall's material in the member's section, and with the strengths of that material.
 TEST_F(PaneChoices, EveryMemberOfTheExamplesIsCalculatedInItsWallsMaterial) {
   int members = 0;
-  for (const auto& e : fs::directory_iterator(kBin / "示例")) {
-    if (e.path().extension() != ".cwx") continue;
-    std::unique_ptr<QUNWallContext> project;
-    std::unique_ptr<CXOptimDoc> optim;
-    std::string error;
-    ASSERT_TRUE(pylex::LoadProjectFile(ReadFile(e.path()), project, optim, &error)) << error;
-    for (QUNWallStruct* s = project->GetFirstQUNWallStruct(); s; s = project->GetNextQUNWallStruct(s))
+  ForEachExample(kBin, [&](QUNWallContext& project, const std::string& name) {
+    for (QUNWallStruct* s = project.GetFirstQUNWallStruct(); s; s = project.GetNextQUNWallStruct(s))
       for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
         for (QUNInfoBase* o = c->GetFirstQUNInfoBase(); o; o = c->GetNextQUNInfoBase(o)) {
           const bool pole = dynamic_cast<QUNPole*>(o) != nullptr;
           if (!pole && !dynamic_cast<QUNBeamInfo*>(o)) continue;
-          SCOPED_TRACE(e.path().stem().string() + " " + o->GetDesc());
+          SCOPED_TRACE(name + " " + o->GetDesc());
           ++members;
           const std::string material = pole ? s->GetMaterialVertical() : s->GetMaterialHorizontal();
           double f = 0, fv = 0, E = 0;
@@ -228,7 +217,7 @@ TEST_F(PaneChoices, EveryMemberOfTheExamplesIsCalculatedInItsWallsMaterial) {
           const std::string book = BookOf(*o);
           EXPECT_NE(book.find(line), std::string::npos) << line << "\n" << book.substr(0, 1500);
         }
-  }
+  });
   EXPECT_GE(members, 7);
 }
 

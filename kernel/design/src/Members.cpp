@@ -1,6 +1,7 @@
 #include <calccore/Book.h>
 #include <calccore/MemberModelSketch.h>
 #include <calccore/QUNDrawingBase.h>
+#include <calccore/QUNGlass.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNLoadInfo.h>
 #include <calccore/QUNMembers.h>
@@ -125,6 +126,15 @@ void PublishMemberStrength(QUNInfoBase& owner, const std::string& material, doub
     QZUtil::Debug::log(("强度表中没有材料 " + material + " 的设计强度").c_str(), 1, __FILE__, __LINE__);
   if (QZUtil::CXInterpreter* ip = check->GetInterpreter())
     for (const char* v : {"f", "fv", "E", "fSRC"}) ip->undefine(prefix + v);
+}
+
+void UpdateDerivedLoads(QUNWallCheck* check) {
+  if (!check) return;
+  for (QUNInfoBase* o = check->GetFirstQUNInfoBase(); o; o = check->GetNextQUNInfoBase(o)) {
+    if (auto* pole = dynamic_cast<QUNPole*>(o)) pole->UpdateSubordinateArea();
+    else if (auto* beam = dynamic_cast<QUNBeamInfo*>(o)) beam->UpdateSubordinateArea();
+    else if (auto* glass = dynamic_cast<QUNGlass*>(o)) glass->CalcGlassWeight();
+  }
 }
 
 const char* SectionTheoryText(int secType) {
@@ -337,7 +347,8 @@ void QUNPole::SetSecType(int type) {
 }
 
 void QUNPole::UpdateSubordinateArea() {
-  if (QUNLoadInfo* load = QUNLoadInfo::WriteTarget(GetQUNWallCheck()))
+  QUNLoadInfo* load = QUNLoadInfo::WriteTarget(GetQUNWallCheck());
+  if (load && load->GetAutoChangeArea())  // otherwise the user's area stays
     load->SetSubordinationAreaPole((m_dLeftWidth + m_dRightWidth) * m_dHighOfStandLayer * 0.5);
 }
 
@@ -467,7 +478,8 @@ int QUNBeamInfo::StepFilter(QUNResultGenerator* step) {
 bool QUNBeamInfo::HasCheckStep() const { return m_nCalcMode != 0 || m_bCalcWTRatio; }
 
 void QUNBeamInfo::UpdateSubordinateArea() {
-  if (QUNLoadInfo* load = QUNLoadInfo::WriteTarget(GetQUNWallCheck()))
+  QUNLoadInfo* load = QUNLoadInfo::WriteTarget(GetQUNWallCheck());
+  if (load && load->GetAutoChangeArea())
     load->SetSubordinationAreaBeam((m_dUpHeight + m_dDownHeight) * m_dCalcLength * 0.5);
 }
 

@@ -371,12 +371,12 @@ TEST_F(Members, MullionWorkedExamplesInBothModes) {
   EXPECT_TRUE(Has(out, "最大弯矩设计值 M = 4.082 kN·m（位置 1.800 m）")) << out;
   EXPECT_TRUE(Has(out, "= 65.88 N/mm^2 ≤ f"));
   EXPECT_TRUE(Has(out, "df = 14.06 mm ≤ 20.00 mm"));
-  EXPECT_EQ(pole->GetStrengthOKD(), "满足");
-  EXPECT_EQ(pole->GetDispOKD(), "满足");
+  EXPECT_EQ(pole->GetStrengthOK(), "满足");
+  EXPECT_EQ(pole->GetDispOK(), "满足");
   pole->SetWk(2.2);
   out = Listing(pole);
   EXPECT_TRUE(Has(out, "= 96.12 N/mm^2 > f"));
-  EXPECT_EQ(pole->GetStrengthOKD(), "不满足");
+  EXPECT_EQ(pole->GetStrengthOK(), "不满足");
 
   pole->SetCalcMode(0);
   pole->SetWk(1.5);

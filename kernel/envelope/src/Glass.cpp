@@ -154,7 +154,7 @@ void QUNGlass::CalcGlassWeight() {
   if (m_nGlassStructure == 1 || m_nGlassStructure == 2) t += m_dThicknessOfInner;
   else if (m_nGlassStructure == 3) t += m_dThicknessOfMGlass + m_dThicknessOfInner;
   QUNLoadInfo* load = QUNLoadInfo::WriteTarget(GetQUNWallCheck());
-  if (!load) return;
+  if (!load || load->GetGivenBaseWeight()) return;  // the user's weight stays
   // Unit weight of glass, JGJ 102-2003 表5.3.1, unless the strength table gives its own.
   double gamma = 25.6;
   const double midu = g_GlassStrength.GetMidu("玻璃");

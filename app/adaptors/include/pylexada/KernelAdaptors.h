@@ -200,8 +200,11 @@ class CLoadInfoAdaptor : public CAdaptorOf<QUNLoadInfo> {
   enum : std::uintptr_t {
     kElevation = 121, kImportant = 122, kWeight = 123, kInner = 124, kClosed = 125, kGivenP = 126, kGiven = 127,
     kZoneN = 128, kZoneP = 129, kGivenN = 131, kPoleArea = 135, kBeamArea = 136, kPosition = 138, kQuakeComb = 139,
-    kInterference = 140, kScale = 141
+    kInterference = 140, kScale = 141, kAreaSource = 142, kWeightSource = 143
   };
+  // Where the subordinate areas and the panel weight come from, while members write them.
+  static const std::vector<std::string>& AreaSources();
+  static const std::vector<std::string>& WeightSources();
   // The positions on the building, in the kernel's order.
   static const std::vector<std::string>& Positions();
   std::string GetDescription() const override { return "荷载计算相关信息"; }

@@ -143,17 +143,12 @@ class PaneLists : public ::testing::Test {
 };
 
 TEST_F(PaneLists, AnEntryPickedOrTypedIsTheValueStored) {
-  for (const auto& e : fs::directory_iterator(kBin / "示例")) {
-    if (e.path().extension() != ".cwx") continue;
-    std::unique_ptr<QUNWallContext> project;
-    std::unique_ptr<CXOptimDoc> optim;
-    std::string error;
-    ASSERT_TRUE(pylex::LoadProjectFile(ReadFile(e.path()), project, optim, &error)) << error;
-    Walk(*project, e.path().stem().string());
+  ForEachExample(kBin, [&](QUNWallContext& project, const std::string& name) {
+    Walk(project, name);
     list.RemoveAll();
     list.ClearAdapDataMap();
     Settle(2);
-  }
+  });
   auto project = std::make_unique<QUNWallContext>("新工程");
   auto* s = new QUNWallStruct(project.get(), "新结构");
   s->SetWallType("明框幕墙");

@@ -27,6 +27,9 @@ bool MemberMaterialStrength(const std::string& material, double thickness, doubl
 // the four variables are removed, so that a template using them stops with its error instead
 // of reading the values of another material.
 void PublishMemberStrength(QUNInfoBase& owner, const std::string& material, double thickness);
+// Writes into the check point's load object what its members derive while it follows them: the
+// mullion's and the transom's subordinate areas, the glass's panel weight.
+void UpdateDerivedLoads(QUNWallCheck* check);
 // The section-type explanation the steps print.
 const char* SectionTheoryText(int secType);
 }  // namespace calccore
@@ -160,10 +163,13 @@ class QUNPole : public QUNDesignObject<QUNPole, QUNPoleBase>,
  protected:
   int StepFilter(QUNResultGenerator* step) override;
 
+ public:
+  // The subordinate area into the check point's load object, while it follows the members.
+  void UpdateSubordinateArea();
+
  private:
   void ResetSupports();
   void ModelChanged();
-  void UpdateSubordinateArea();
 
   double m_dRealCalLength = 4.0;
   double m_dDrawingSize = 130.0;
@@ -297,9 +303,11 @@ class QUNBeamInfo : public QUNDesignObject<QUNBeamInfo, QUNBeamBase>,
  protected:
   int StepFilter(QUNResultGenerator* step) override;
 
- private:
+ public:
+  // The subordinate area into the check point's load object, while it follows the members.
   void UpdateSubordinateArea();
 
+ private:
   double m_dUpWeight = 0.5;
   std::string m_strUpMaterial = "玻璃";
   double m_dUpHeight = 2.0;

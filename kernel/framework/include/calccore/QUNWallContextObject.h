@@ -16,7 +16,7 @@ class QUNWallContextObject;
 using QUNObjectTable = CbObjectTable;
 
 // Current object-format version written by every kernel object.
-inline constexpr int kQUNFormatVersion = 477;
+inline constexpr int kQUNFormatVersion = 478;
 
 // The class records of the kernel's classes (sketchlib's macros): runtime records of classes
 // created on a parent carry 8 and 8, all others 0 and 0.
