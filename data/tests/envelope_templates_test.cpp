@@ -142,7 +142,9 @@ TEST_F(EnvelopeTemplates, BasicWindPressureNamesItsSource) {
     in.define(c.state);
     const std::string wind = Expand("LOAD_WINDSTANDCALC");
     EXPECT_HAS(wind, c.cited);
-    if (std::string(c.cited).find("用户") != std::string::npos) EXPECT_EQ(wind.find("表E.5"), std::string::npos) << c.state;
+    if (std::string(c.cited).find("用户") != std::string::npos) {
+      EXPECT_EQ(wind.find("表E.5"), std::string::npos) << c.state;
+    }
   }
   in.define("ω0=0.7; WINDYEARS=50; CITYNAME='上海市'");
   EXPECT_HAS(Expand("LOAD_WINDSTANDCALC2006"), "w_0 = 0.7 kN/m^2 (由用户给定)");
@@ -246,7 +248,9 @@ TEST_F(EnvelopeTemplates, GlassThicknessRules) {
     EXPECT_EQ(Num("GLS_TLESS"), c.ok);
     EXPECT_EQ(s.find("玻璃厚度不满足第6.1.1条的构造要求") != std::string::npos, c.ok == 0);
     // A monolithic pane is no "外片".
-    if (std::string(c.buildUp).find("STRUCT=0") != std::string::npos) EXPECT_EQ(s.find("外片"), std::string::npos);
+    if (std::string(c.buildUp).find("STRUCT=0") != std::string::npos) {
+      EXPECT_EQ(s.find("外片"), std::string::npos);
+    }
   }
 }
 
@@ -367,6 +371,31 @@ TEST_F(EnvelopeTemplates, SmallerItemsWorkedByHand) {
   EXPECT_EQ(Num("PGAP_LESS"), 1);
   EXPECT_HAS(Expand("WATERSEAL_BASEINFO"), "P = 1000×1.500×1.2×0.55 = 990 Pa");
   EXPECT_HAS(Expand("ANTINOISE_GLASS"), "= 33.2 dB");
+}
+
+// The fixed part's water tightness by region, GB/T 21086-2007 5.1.2: at 100 m, terrain C, μ_z =
+// 1.50, μ_s = 1.2. w_0 = 0.45: P = 1000 × 1.5 × 1.2 × 0.45 = 810 Pa; in a typhoon region (the
+// shipped choice) P_d = max(810, 1000) = 1000 Pa (grade 3), elsewhere max(0.75 × 810, 700) =
+// max(607.5, 700) = 700 Pa (grade 2), never the 500 Pa of grade 1. w_0 = 0.9: P = 1620 Pa, the
+// typhoon region keeps 1620 Pa (grade 4), elsewhere 0.75 × 1620 = 1215 Pa (grade 3).
+TEST_F(EnvelopeTemplates, WaterTightnessTakesTheRegionsValueAndMinimum) {
+  in.define("ω0=0.45");
+  std::string t = Expand("WATERSEAL_BASEINFO");
+  EXPECT_HAS(t, "P = 1000×1.500×1.2×0.45 = 810 Pa");
+  EXPECT_HAS(t, "工程所在地区按热带风暴和台风多发地区取值 (设计常数表 DC\\_WSEALREGION = 1");
+  EXPECT_HAS(t, "且固定部分不宜小于 1000 Pa: P_d = max(P, 1000) = max(810, 1000) = 1000 Pa");
+  EXPECT_HAS(t, "幕墙固定部分水密性能应不低于 1000 Pa, 不低于 3 级");
+  EXPECT_EQ(Num("WSEAL_VALUE"), 1000);
+  in.define("DC_WSEALREGION=2");
+  t = Expand("WATERSEAL_BASEINFO");
+  EXPECT_HAS(t, "其他地区可按上式计算值的 75% 进行设计, 且固定部分不宜低于 700 Pa: P_d = max(0.75P, 700) = max(608, 700) = 700 Pa");
+  EXPECT_HAS(t, "不低于 700 Pa, 不低于 2 级");
+  in.define("ω0=0.9");
+  EXPECT_HAS(Expand("WATERSEAL_BASEINFO"), "= max(1215, 700) = 1215 Pa");
+  EXPECT_HAS(Expand("WATERSEAL_BASEINFO"), "不低于 3 级");
+  in.define("DC_WSEALREGION=1");
+  EXPECT_HAS(Expand("WATERSEAL_BASEINFO"), "= max(1620, 1000) = 1620 Pa");
+  EXPECT_NEAR(Num("WSEAL_VALUE"), 1620, 1e-6);
 }
 
 // The insulating unit's structural seal, JGJ 102-2003 5.6.3: cs1 = 2.262 × 1500/(2000 × 0.2) =

@@ -72,6 +72,7 @@ struct MemberTemplates : ::testing::Test {
     in.define("POLE_LNKRID='支座最大反力组合'");
     in.define("POLE_Av=12; POLE_Ivz=400; POLE_Wvz1=60; POLE_Wvz2=60; POLE_Svz=35; POLE_tv=3; POLE_PRODESCV='立柱 A'");
     in.define("POLE_DIvz=100; POLE_DWvz1=20; POLE_DWvz2=20; POLE_DPRODESCV='衬芯'");
+    in.define("POLE_SLD=0");
     // A transom of 1.5 m between 1.2 m high panels. Its section as the library publishes it, depth
     // along y: IZ = 30 cm4 about the in-plane x axis (BEAM_Ihx, against the wind), IY = 60 cm4
     // (BEAM_Ihy, against the panels' weight), two stiffnesses 2x apart so that a swap shows.
@@ -173,6 +174,25 @@ TEST_F(MemberTemplates, MullionFormulaModeWorkedExample) {
   EXPECT_EQ(num("POLE_FLESS"), 0);
   EXPECT_NE(expand("POLEHARDNESS").find("df = 20.62 mm > 20.00 mm"), std::string::npos);
   EXPECT_EQ(num("POLE_DFLESS"), 0);
+}
+
+// The mullion's shear stress takes the total web thickness, as the transom's: a box section's
+// outline gives two webs. V = 4.536 kN, S = 35 000 mm3, I = 4e6 mm4, by hand:
+// t = 2.5: tw = 2 × 2.5 = 5 mm, τ = 4536 × 35 000/(4e6 × 5) = 7.94 ≤ 49.6 (one wall gave 15.88);
+// t = 0.35: tw = 0.7 mm, τ = 158.76e6/2.8e6 = 56.70 > 49.6: fails.
+TEST_F(MemberTemplates, AMullionsShearTakesTheTotalWebThickness) {
+  const QUNMemFile box = SlideOf({Rect(0, 0, 300, 700), Rect(15, 685, 285, 15)});
+  const std::int32_t handle = calccore::RegisterSlide(&box);
+  in.define("POLE_SLD=" + std::to_string(handle) + "; POLE_tv=2.5");
+  std::string out = expand("POLESHEARFORCE");
+  EXPECT_NE(out.find("tw = 2×2.5 = 5 mm（JGJ 102-2003 第6.2.5条的受剪公式，tw 为腹板截面总厚度）"), std::string::npos) << out;
+  EXPECT_NE(out.find("τ = V·S/(I·tw) = 4.536×10^3×35000/(4000000×5) = 7.94 N/mm^2"), std::string::npos) << out;
+  EXPECT_EQ(num("POLE_TVLESS"), 1);
+  in.define("POLE_tv=0.35");
+  out = expand("POLESHEARFORCE");
+  EXPECT_NE(out.find("τ = 56.70 N/mm^2 > fv = 49.6 N/mm^2（铝材强度表，JGJ 102-2003），立柱抗剪不满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("POLE_TVLESS"), 0);
+  calccore::ReleaseSlide(handle);
 }
 
 // A standing mullion in formula mode is compressed by the panels' weight and gets the stability
@@ -324,6 +344,11 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
     const std::string out = expand(sym);
     // 0.2025 is just below its decimal value as a double: shown as 0.202.
     EXPECT_NE(out.find("Mx = 0.202 kN·m，水平弯矩设计值 My = 0.558 kN·m"), std::string::npos) << out;
+    // Combination B (permanent load governing): MxB = 1.35 x 0.6 x 2.25/8 = 0.2278, MyB = 0.6 x 1.4
+    // x 1.8 x 5.31/24 = 0.3345 kN·m; σB = 18.08 + 39.83 = 57.91 < σA: A governs.
+    EXPECT_NE(out.find("MxB = 0.228 kN·m，水平弯矩设计值 MyB = 0.335 kN·m"), std::string::npos) << out;
+    EXPECT_NE(out.find("= 57.91 N/mm^2（JGJ 102-2003 第6.2.4条）"), std::string::npos) << out;
+    EXPECT_NE(out.find("由可变荷载效应控制的组合 A 起控制：σ = max(σA, σB) = 82.45 N/mm^2"), std::string::npos) << out;
     // Every verdict names where its strength came from, not only the formula's clause.
     EXPECT_NE(out.find("= 82.45 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度满足要求"), std::string::npos) << out;
     EXPECT_EQ(num("BEAM_FLESS"), 1);
@@ -333,12 +358,14 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
     const std::string out = expand(sym);
     EXPECT_NE(out.find("dfy = 4.30 mm（绕竖轴，E·Iy），竖向挠度 dfx = 0.94 mm"), std::string::npos) << out;
     EXPECT_NE(out.find("20 mm：GB/T 21086-2007 第5.1.1.2条 表2"), std::string::npos) << out;
+    EXPECT_NE(out.find("两组合的挠度相同"), std::string::npos) << out;
     EXPECT_EQ(num("BEAM_DHLESS"), 1);
   }
   for (const char* sym : {"BEAMSHEARFORCE", "BEAMSHEARFORCETABLE"}) {
     SCOPED_TRACE(sym);
     const std::string out = expand(sym);
-    EXPECT_NE(out.find("Vy = 1.134 kN，竖向剪力设计值 Vx = γG·VGk = 1.35×0.450 = 0.607 kN"), std::string::npos) << out;
+    EXPECT_NE(out.find("水平剪力设计值 Vy = 1.134 kN（组合 A"), std::string::npos) << out;
+    EXPECT_NE(out.find("竖向剪力设计值 Vx = γG·VGk = 1.35×0.450 = 0.607 kN"), std::string::npos) << out;
     EXPECT_NE(out.find("τy = Vy·Sy/(Iy·ty) = 1.134×10^3×5000/(300000×2.5) = 7.56 N/mm^2"), std::string::npos) << out;
     EXPECT_NE(out.find("τx = Vx·Sx/(Ix·tx) = 0.607×10^3×7000/(600000×2.5) = 2.83 N/mm^2"), std::string::npos) << out;
     EXPECT_NE(out.find("max(τy, τx) = 7.56 N/mm^2 ≤ fv = 49.6 N/mm^2（铝材强度表，JGJ 102-2003），横梁抗剪满足要求"), std::string::npos) << out;
@@ -353,6 +380,38 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
   for (const char* sym : {"BEAMSTRENGTH", "BEAMSTRENGTHTABLE"}) {
     EXPECT_NE(expand(sym).find("σ = 148.82 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << sym;
     EXPECT_EQ(num("BEAM_FLESS"), 0);
+  }
+}
+
+// Heavy panels and little wind: the permanent-load combination B (1.35G + 0.6 x 1.4W) governs the
+// transom's bending. GAk = 2.2 kN/m2, wk = 0.3 kN/m2 on the fixture's 1.5 m transom (Hu = Hd = 1.2,
+// c = 0.6; Wx = 12 000, Wy = 8000 mm3), by hand:
+// qGk = 2.2 x 1.2 = 2.64 kN/m, MGk = 2.64 x 1.5^2/8 = 0.7425 kN·m; wu = wd = 0.3 x 0.6 = 0.18 kN/m,
+// MWk = 0.36 x (3 x 2.25 - 4 x 0.36)/24 = 0.07965 kN·m.
+// A: Mx = 1.2 x 0.7425 = 0.891, My = 1.4 x 0.07965 = 0.1115: σA = 0.891e6/12 600 + 0.1115e6/8400
+//    = 70.71 + 13.28 = 83.99 ≤ 85.5 (it alone would pass);
+// B: MxB = 1.35 x 0.7425 = 1.0024, MyB = 0.84 x 0.07965 = 0.0669: σB = 79.55 + 7.97 = 87.52 > 85.5.
+// GAk = 2.0: σA = 64.29 + 13.28 = 77.56, σB = 72.32 + 7.97 = 80.29 ≤ 85.5: B governs and passes.
+TEST_F(MemberTemplates, ThePermanentLoadCombinationGovernsAHeavilyLoadedTransom) {
+  in.define("BEAM_WK=0.3; BEAM_GAKHU=2.2; BEAM_GAKHD=2.2");
+  for (const char* sym : {"BEAMSTRENGTH", "BEAMSTRENGTHTABLE"}) {
+    SCOPED_TRACE(sym);
+    std::string out = expand(sym);
+    EXPECT_NE(out.find("Mx = 0.891 kN·m，水平弯矩设计值 My = 0.112 kN·m"), std::string::npos) << out;
+    EXPECT_NE(out.find("MxB = 1.002 kN·m，水平弯矩设计值 MyB = 0.067 kN·m"), std::string::npos) << out;
+    EXPECT_NE(out.find("σA = Mx/(γ·Wx) + My/(γ·Wy) = 0.891×10^6/(1.05×12000) + 0.112×10^6/(1.05×8000) = 83.99 N/mm^2"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = 87.52 N/mm^2"), std::string::npos) << out;
+    EXPECT_NE(out.find("σ = 87.52 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
+    EXPECT_EQ(num("BEAM_FLESS"), 0);
+  }
+  in.define("BEAM_GAKHU=2.0; BEAM_GAKHD=2.0");
+  for (const char* sym : {"BEAMSTRENGTH", "BEAMSTRENGTHTABLE"}) {
+    SCOPED_TRACE(sym);
+    const std::string out = expand(sym);
+    EXPECT_NE(out.find("由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = 80.29 N/mm^2"), std::string::npos) << out;
+    EXPECT_NE(out.find("横梁强度满足要求"), std::string::npos) << out;
+    EXPECT_EQ(num("BEAM_FLESS"), 1);
   }
 }
 

@@ -20,14 +20,17 @@ HEADER = {
 # Written by data/tools/connection_templates.py: edit that script, not this file.
 """,
     "chmabolt": """# Chemical anchors (化学锚栓) to JGJ 145-2013 混凝土结构后锚固技术规程: steel failure in tension and shear,
-# concrete cone, bond (combined pull-out and cone), concrete edge and pry-out failure, combined action and
-# detailing. CHMBOLT_Nv is the shear force, CHMBOLT_Qv the force normal to the plate (kN), FORCEGM the
+# concrete cone, bond (combined pull-out and cone, with the group effect), concrete edge and pry-out
+# failure, combined action and detailing, with the rules of JGJ 102-2003 5.5.7 for curtain-wall anchors
+# (at least two anchors of at least 10 mm, no design resistance above half the characteristic one) and the
+# importance factor γ0 of JGJ 145-2013 4.3.3 on the forces. CHMBOLT_Nv is the shear force, CHMBOLT_Qv the force normal to the plate (kN), FORCEGM the
 # moment (kN·m), FORCET the torque (N·mm). Constants: 设计常数表 (the JGJ 145 rows, see docs/data.md),
 # 锚栓强度表, 混凝土强度表, 螺纹螺距表.
 # Written by data/tools/connection_templates.py: edit that script, not this file.
 """,
-    "expabolt": """# Expansion and undercut anchors (膨胀/扩孔锚栓) to JGJ 145-2013: the checks of the chemical anchors without
-# the bond failure (the pull-out resistance of a mechanical anchor comes from its product approval).
+    "expabolt": """# Expansion and undercut anchors (膨胀/扩孔锚栓) to JGJ 145-2013: the checks of the chemical anchors with the
+# pull-out and splitting failure of a mechanical anchor in place of the bond failure (their product values
+# from 机械锚栓拔出承载力表), and the rules of JGJ 102-2003 5.5.7 for curtain-wall anchors.
 # EXABOLT_Nv is the shear force, EXABOLT_Qv the force normal to the plate (kN), FORCEGM the moment (kN·m).
 # Written by data/tools/connection_templates.py: edit that script, not this file.
 """,
@@ -281,26 +284,35 @@ ${{if {p}Strength and {p}StrengthV and t >= DC_PLATETD*d}}对穿锚栓连接满�
 """)
 
 # ---------------------------------------------------------------------------------------------
-# Post-installed anchors (JGJ 145-2013). One body for the chemical and the expansion anchor.
-
-
-# ---------------------------------------------------------------------------------------------
 # Post-installed anchors (JGJ 145-2013): one body for the chemical and the expansion anchor, with
 # the variable prefix p of the object. The group's data and forces (N, mm), read by every step.
+# The forces are the design values times the importance factor γ0 of the anchorage (JGJ 145-2013
+# 4.3.3, DC_A145GAMMA0): every check of the anchors is γ0·S ≤ R.
 
 
 def anchor_common(p):
-    return f"""${{let L = {p}Layout; d = {p}D; hef = {p}HEF; h = {p}H; V = abs({p}Nv); N = {p}TYPE == 1 ? -abs({p}Qv) : abs({p}Qv); M = {p}FORCEGM*1e6 + V*1000*{p}em2 + ({p}TYPE != 0 ? abs({p}Qv)*1000*{p}em1 : 0); T = {p}FORCET + V*1000*{p}EV; ST = {p}STRUCT ? 1 : 2; CR = {p}COPEN == 1; GRADE = gradeName({p}CONLEVEL); fcu = gradeNumber(GRADE); n = boltCount(L)}}$
+    return f"""${{let L = {p}Layout; d = {p}D; hef = {p}HEF; h = {p}H; G0 = DC_A145GAMMA0; V0 = abs({p}Nv); N0 = {p}TYPE == 1 ? -abs({p}Qv) : abs({p}Qv); V = G0*V0; N = G0*N0; M = G0*({p}FORCEGM*1e6 + V0*1000*{p}em2 + ({p}TYPE != 0 ? abs({p}Qv)*1000*{p}em1 : 0)); T = G0*({p}FORCET + V0*1000*{p}EV); ST = {p}STRUCT ? 1 : 2; CR = {p}COPEN == 1; GRADE = gradeName({p}CONLEVEL); fcu = gradeNumber(GRADE); n = boltCount(L)}}$
 ${{let nvy = sum(L[4]); OKL = n > 0 and nvy > 0 and (M == 0 or boltIx(L) > 0) and (T == 0 or boltIp(L) > 0); TT = OKL ? boltTensions(L, N*1000, M) : [0]; Nh = max(TT); Ng = sum(TT); eN = OKL ? boltTensionEcc(L, N*1000, M) : 0; Vh = OKL ? V*1000/nvy + (T != 0 ? boltShearMax(L, 0, 0, T) : 0) : 0; Vg = V*1000}}$
 """
 
 
 def anchor_steel(p):
     return f"""${{let AL = gradeName({p}ANCHORLEVEL); fstk = tableValue('锚栓强度表', 'fut', '牌号', AL); fyk = tableValue('锚栓强度表', 'fyt', '牌号', AL); pt = tableValue('螺纹螺距表', '螺距', '直径', d); As = pi*(d - DC_THREADK*pt)^2/4}}$
-锚栓钢材 ${{AL}}: f_stk = ${{fstk}} N/mm^2, f_yk = ${{fyk}} N/mm^2 (锚栓强度表); 应力截面面积 A_s = π(d - 0.9382p)^2/4 = π×(${{d}} - 0.9382×${{pt}})^2/4 = ${{As#1}} mm^2
+锚栓钢材 ${{AL}}: f_stk = ${{fstk}} N/mm^2, f_yk = ${{fyk}} N/mm^2 (锚栓强度表, 按 GB/T 3098.1、GB/T 3098.6 的性能等级); 应力截面面积 A_s = π(d - 0.9382p)^2/4 = π×(${{d}} - 0.9382×${{pt}})^2/4 = ${{As#1}} mm^2
 """
 
 
+# A design resistance of the anchors in a curtain wall: R_k/γ_R, and not more than half of the
+# characteristic (ultimate) value (JGJ 102-2003 5.5.7 item 7). |name| is the printed symbol without
+# its d/k index ("N_R?,s" is written name % 'd'), |rk| and |gamma| the variables of R_k and γ_R,
+# |out| the variable the design value goes to.
+def capped(name, rk, gamma, gname, out):
+    rd, rkn = name % "d", name % "k"
+    return f"""{rd} = min({rkn}/{gname}, {DC_HALF}·{rkn}) = min(${{{rk}#0}}/${{{gamma}#3}}, ${{DC_J102ANCHORRATIO}}×${{{rk}#0}}) = min(${{{rk}/{gamma}#0}}, ${{DC_J102ANCHORRATIO*{rk}#0}}) = ${{{out} = min({rk}/{gamma}, DC_J102ANCHORRATIO*{rk})#0}} N (${{if {rk}/{gamma} <= DC_J102ANCHORRATIO*{rk}}}{rkn}/{gname} 起控制${{else}}JGJ 102-2003 第5.5.7条第7款: 锚栓承载力设计值不应大于其极限承载力的 50%, 起控制${{end}})
+"""
+
+
+DC_HALF = "0.5"
 NOLAYOUT = "锚栓布置不能承受该组荷载 (没有锚栓或没有承受剪力的锚栓, 或只有一排、一个锚栓时承受弯矩或扭矩)"
 
 
@@ -310,6 +322,17 @@ def cone_area(p, scr, ccr, name):
 受拉锚栓至混凝土边缘: 左 ${{cl#0}}, 右 ${{cr#0}}, 下 ${{cb#0}}, 上 ${{ct#0}} mm; 间距 s_1 = ${{BOX[2] - BOX[1]#0}} mm, s_2 = ${{BOX[4] - BOX[3]#0}} mm
 {name} = (min(c_左, c_cr) + min(s_1, s_cr) + min(c_右, c_cr))·(min(c_下, c_cr) + min(s_2, s_cr) + min(c_上, c_cr)) = ${{Ac = (min(cl, {ccr}) + min(BOX[2] - BOX[1], {scr}) + min(cr, {ccr}))*(min(cb, {ccr}) + min(BOX[4] - BOX[3], {scr}) + min(ct, {ccr}))#0}} mm^2
 """
+
+
+# The anchors in tension and their mean spacing (each to its nearest neighbour in tension), for the
+# group factor of the bond resistance: nt, sbar.
+TENSIONED = """${let X = boltX(L); Y = boltY(L); nt = 0; ssum = 0}$
+${for i, ti in TT}${if ti > 0}${let nt = nt + 1; near = 1e9}${for j, tj in TT}${if j != i and tj > 0}${let near = min(near, sqrt((X[i] - X[j])^2 + (Y[i] - Y[j])^2))}${end}${end}${let ssum = ssum + (near < 1e9 ? near : 0)}${end}${end}$
+${let sbar = nt > 1 ? ssum/nt : 0}$
+"""
+
+# The product values of a mechanical anchor (机械锚栓拔出承载力表), by kind, diameter and depth.
+MECH_KEYS = "'类型', KIND, '直径', d, '有效锚固深度', hef"
 
 
 def anchor_rows(family, p, s, chemical):
@@ -325,16 +348,19 @@ def anchor_rows(family, p, s, chemical):
 ${{end}}$
 """
         row(family, symbol, title, ready + body.strip(chr(10)) + "\n" + missing, mg)
+    anchor_name = f"${{{p}ANCHORTYPE}}" if chemical else f"${{{p}ANCHORTYPE == 1 ? '扩孔型锚栓' : '膨胀型锚栓'}}"
     ready_row(family, s + "DESC", f"{kind}设计参数", C + f"""
-锚栓: ${{{p}ANCHORTYPE{'' if chemical else " == 1 ? '扩孔型锚栓' : '膨胀型锚栓'"}}}, 钢材 ${{{p}ANCHORLEVEL}}, 直径 d = ${{d}} mm, 有效锚固深度 h_ef = ${{hef}} mm, 锚栓有效长度 l_f = ${{{p}LF}} mm
+锚栓: {anchor_name}, 钢材 ${{{p}ANCHORLEVEL}}, 直径 d = ${{d}} mm, 有效锚固深度 h_ef = ${{hef}} mm, 锚栓有效长度 l_f = ${{{p}LF}} mm
 混凝土基材: ${{GRADE}} (f_cu,k = ${{fcu}} N/mm^2), 厚度 h = ${{h}} mm, ${{CR ? '开裂混凝土' : '不开裂混凝土'}}; 边距 C1 = ${{{p}C1}}, C2 = ${{{p}C2}}, C3 = ${{{p}C3}}, C4 = ${{{p}C4}} mm
 边缘配筋: ${{{p}SIDECONTYPEDESC}}; 锚固区配筋: ${{{p}AREINTYPE == 0 ? '锚固区钢筋间距s≥150mm' : {p}AREINTYPE == 1 ? '锚固区d≤10mm,钢筋间距s≥100mm' : '其它情况'}}
 底板 ${{{p}LENGTH}} × ${{{p}WIDTH}} × ${{{p}BT}} mm, 锚栓孔径 ${{{p}Df}} mm, 钻孔直径 ${{{p}DH}} mm; 共 ${{n}} 个锚栓
 安装方式: ${{{p}TYPE == 0 ? '侧埋 (受剪力、法向拉力和弯矩)' : {p}TYPE == 1 ? '面埋 (受剪力、法向压力和弯矩)' : '底埋 (受剪力、法向拉力和弯矩)'}}; 被连接构件为${{ST == 1 ? '结构构件' : '非结构构件'}}
-荷载设计值: 剪力 V = ${{V}} kN, 法向力 N = ${{N}} kN (拉为正), 弯矩 M = ${{{p}FORCEGM}} kN·m, 扭矩 T = ${{{p}FORCET/1e6}} kN·m; e_1 = ${{{p}em1}} mm, e_2 = ${{{p}em2}} mm, 剪心距离 e_v = ${{{p}EV}} mm
+荷载设计值 S: 剪力 V = ${{V0}} kN, 法向力 N = ${{N0}} kN (拉为正), 弯矩 M = ${{{p}FORCEGM}} kN·m, 扭矩 T = ${{{p}FORCET/1e6}} kN·m; e_1 = ${{{p}em1}} mm, e_2 = ${{{p}em2}} mm, 剪心距离 e_v = ${{{p}EV}} mm
+锚固连接重要性系数 γ0 = ${{G0}} (JGJ 145-2013 第4.3.3条, 锚固连接安全等级为二级): 以下各项按 γ0·S ≤ R 验算, 锚栓内力取 γ0 倍荷载设计值: V = ${{G0}}×${{V0}} = ${{V#3}} kN, N = ${{G0}}×${{N0}} = ${{N#3}} kN
+幕墙锚栓 (JGJ 102-2003 第5.5.7条): 每个连接点不少于 ${{DC_J102ANCHORNMIN}} 个锚栓, 直径不小于 ${{DC_J102ANCHORDMIN}} mm, 各项承载力设计值取 R_k/γ_R 与其 ${{DC_J102ANCHORRATIO*100#0}}% 的较小者
 """, mg=False)
     ready_row(family, s + "PULLCALC", f"{kind}群的受拉内力计算", C + f"""
-作用于锚栓群的弯矩 M = M_0 + V·e_2${{{p}TYPE != 0 ? ' + N·e_1' : ''}} = ${{M/1e6#3}} kN·m, 法向拉力 N = ${{N}} kN
+作用于锚栓群的弯矩 M = γ0·(M_0 + V·e_2${{if {p}TYPE != 0}} + N·e_1${{end}}) = ${{M/1e6#3}} kN·m, 法向拉力 N = γ0·N_0 = ${{N#3}} kN
 ${{if OKL}}$
 各锚栓拉力 (JGJ 145-2013 第5.2.2条, 受压侧最外排锚栓出现压力时绕其转动): ${{for k, t in TT}}N_${{k}} = ${{t#0}} N${{k < len(TT) ? ', ' : ''}}${{end}}
 最大锚栓拉力 N_sd^h = ${{Nh#0}} N; 受拉锚栓拉力之和 N_sd^g = ${{Ng#0}} N; 拉力合力对受拉锚栓形心的偏心距 e_N = ${{eN#1}} mm
@@ -343,86 +369,110 @@ ${{else}}$
 ${{end}}$
 """)
     ready_row(family, s + "SHEARCALC", f"{kind}群的受剪内力计算", C + f"""
-剪力 V = ${{V}} kN, 扭矩 T = T_0 + V·e_v = ${{T/1e6#3}} kN·m
+剪力 V = γ0·V_0 = ${{V#3}} kN, 扭矩 T = γ0·(T_0 + V_0·e_v) = ${{T/1e6#3}} kN·m
 ${{if OKL}}$
 剪力由布置中标明承受 Y 向剪力的 n_v = ${{nvy}} 个锚栓平均承担, 扭矩由全部锚栓承担 (JGJ 145-2013 第5.3节)
-受力最大锚栓的剪力 V_sd^h = V/n_v + T·r_max/Σr^2 = ${{V}}×10^3/${{nvy}} + ${{T != 0 ? boltShearMax(L, 0, 0, T) : 0#0}} = ${{Vh#0}} N
+受力最大锚栓的剪力 V_sd^h = V/n_v + T·r_max/Σr^2 = ${{V#3}}×10^3/${{nvy}} + ${{T != 0 ? boltShearMax(L, 0, 0, T) : 0#0}} = ${{Vh#0}} N
 锚栓群剪力 V_sd^g = ${{Vg#0}} N
 ${{else}}$
 {NOLAYOUT}.
 ${{end}}$
 """)
     ready_row(family, s + "PULLCHECK", "锚栓钢材受拉破坏验算", C + anchor_steel(p) + f"""
+N_Rk,s = A_s·f_stk = ${{As#1}}×${{fstk}} = ${{NRks = As*fstk#0}} N
 γ_Rs,N = max(1.2f_stk/f_yk, 1.4) = max(${{DC_A145GRSN[1]}}×${{fstk}}/${{fyk}}, ${{DC_A145GRSN[2]}}) = ${{γ = max(DC_A145GRSN[1]*fstk/fyk, DC_A145GRSN[2])#3}} (JGJ 145-2013 表4.3.10)
-N_Rd,s = A_s·f_stk/γ_Rs,N = ${{As#1}}×${{fstk}}/${{γ#3}} = ${{NRds = As*fstk/γ#0}} N
-${{let {p}NRDS = NRds; {p}PULLSTEEL = OKL and Nh <= NRds ? 1 : 0}}$
+""" + capped("N_R%s,s", "NRks", "γ", "γ_Rs,N", "NRds") + f"""${{let {p}NRDS = NRds; {p}PULLSTEEL = OKL and Nh <= NRds ? 1 : 0}}$
 ${{if {p}PULLSTEEL}}N_sd^h = ${{Nh#0}} N ≤ N_Rd,s = ${{NRds#0}} N, 锚栓钢材受拉承载力满足要求.${{elif OKL}}N_sd^h = ${{Nh#0}} N > N_Rd,s = ${{NRds#0}} N, 锚栓钢材受拉承载力不满足要求.${{else}}{NOLAYOUT}, 不满足要求.${{end}}
 """)
-    bond = ""
     if chemical:
-        bond = f"""
+        extra = f"""
 粘结破坏 (拔出与混凝土锥体混合破坏): τ_Rk = ${{τ = CR ? DC_A145TAU[1] : DC_A145TAU[2]#1}} N/mm^2 (设计常数表缺省值, 应按产品认证取值)
 N_Rk,p^0 = π·d·h_ef·τ_Rk = π×${{d}}×${{hef}}×${{τ}} = ${{N0p = pi*d*hef*τ#0}} N
 s_cr,Np = min(20d·√(τ_Rk,ucr/7.5), 3h_ef) = ${{scrp = min(DC_A145SCRNP[1]*d*sqrt(DC_A145TAU[2]/DC_A145SCRNP[2]), DC_A145SCRN*hef)#1}} mm, c_cr,Np = s_cr,Np/2 = ${{ccrp = scrp/2#1}} mm, A_p,N^0 = s_cr,Np^2 = ${{A0p = scrp^2#0}} mm^2
 """ + cone_area(p, "scrp", "ccrp", "A_p,N") + f"""ψ_s,Np = min(0.7 + 0.3c/c_cr,Np, 1) = ${{ψsp = min(DC_A145PSISN[1] + DC_A145PSISN[2]*cmin/ccrp, 1)#3}}, ψ_ec,Np = 1/(1 + 2e_N/s_cr,Np) = ${{ψecp = 1/(1 + 2*eN/scrp)#3}}
-N_Rk,p = N_Rk,p^0·(A_p,N/A_p,N^0)·ψ_s,Np·ψ_re,N·ψ_ec,Np = ${{N0p#0}}×${{Ac/A0p#3}}×${{ψsp#3}}×${{ψre#3}}×${{ψecp#3}} = ${{NRkp = N0p*Ac/A0p*ψsp*ψre*ψecp#0}} N
-N_Rd,p = N_Rk,p/γ_Rp = ${{NRkp#0}}/${{DC_A145GRP[ST]}} = ${{NRdp = NRkp/DC_A145GRP[ST]#0}} N
-${{if Ng <= NRdp}}N_sd^g = ${{Ng#0}} N ≤ N_Rd,p = ${{NRdp#0}} N, 粘结破坏承载力满足要求.${{else}}N_sd^g = ${{Ng#0}} N > N_Rd,p = ${{NRdp#0}} N, 粘结破坏承载力不满足要求.${{end}}
-${{let {p}NRDC = min(NRdc, NRdp); PULLOK = PULLOK and Ng <= NRdp}}$
+""" + TENSIONED + f"""${{let kg = CR ? DC_A145KGNP[1] : DC_A145KGNP[2]}}$
+${{if nt > 1}}$
+锚栓群效应 (受拉锚栓 n = ${{nt}} 个, 平均间距 s = ${{sbar#1}} mm): ψ^0_g,Np = max(√n - (√n - 1)·(d·τ_Rk/(k·√(h_ef·f_cu,k)))^1.5, 1) = max(√${{nt}} - (√${{nt}} - 1)×(${{d}}×${{τ}}/(${{kg}}×√(${{hef}}×${{fcu}})))^1.5, 1) = ${{ψg0 = max(sqrt(nt) - (sqrt(nt) - 1)*(d*τ/(kg*sqrt(hef*fcu)))^1.5, 1)#3}} (k = ${{kg}}, ${{CR ? '开裂' : '不开裂'}}混凝土)
+ψ_g,Np = max(ψ^0_g,Np - (s/s_cr,Np)^0.5·(ψ^0_g,Np - 1), 1) = max(${{ψg0#3}} - (${{sbar#1}}/${{scrp#1}})^0.5×(${{ψg0#3}} - 1), 1) = ${{ψg = max(ψg0 - (min(sbar, scrp)/scrp)^0.5*(ψg0 - 1), 1)#3}}
+${{else}}$
+受拉锚栓少于 2 个, 无锚栓群效应: ψ_g,Np = ${{ψg = 1#3}}
+${{end}}$
+N_Rk,p = N_Rk,p^0·(A_p,N/A_p,N^0)·ψ_s,Np·ψ_g,Np·ψ_re,N·ψ_ec,Np = ${{N0p#0}}×${{Ac/A0p#3}}×${{ψsp#3}}×${{ψg#3}}×${{ψre#3}}×${{ψecp#3}} = ${{NRkp = N0p*Ac/A0p*ψsp*ψg*ψre*ψecp#0}} N
+""" + capped("N_R%s,p", "NRkp", "DC_A145GRP[ST]", "γ_Rp", "NRdp") + f"""${{if Ng <= NRdp}}N_sd^g = ${{Ng#0}} N ≤ N_Rd,p = ${{NRdp#0}} N, 粘结破坏承载力满足要求.${{else}}N_sd^g = ${{Ng#0}} N > N_Rd,p = ${{NRdp#0}} N, 粘结破坏承载力不满足要求.${{end}}
+${{let {p}BETANC = max({p}BETANC, Ng/NRdp); PULLOK = PULLOK and Ng <= NRdp}}$
 """
-    ready_row(family, s + "CONEPULLCHECK", "混凝土锥体受拉破坏" + ("及粘结破坏" if chemical else "") + "验算", C + f"""
+    else:
+        extra = f"""
+${{let KIND = {p}ANCHORTYPE == 1 ? '扩孔型' : '膨胀型'; HAS = tableHas('机械锚栓拔出承载力表', {MECH_KEYS})}}$
+拔出破坏 (机械锚栓, JGJ 145-2013): 拔出承载力标准值 N_Rk,p 为产品认证值, 取机械锚栓拔出承载力表
+${{if HAS}}$
+${{let NRkp = tableValue('机械锚栓拔出承载力表', CR ? '开裂' : '不开裂', {MECH_KEYS})*1000; SRC = tableValue('机械锚栓拔出承载力表', '来源', {MECH_KEYS}); ccrsp = tableValue('机械锚栓拔出承载力表', '劈裂临界边距', {MECH_KEYS}); hmin = tableValue('机械锚栓拔出承载力表', '最小厚度', {MECH_KEYS})}}$
+${{KIND}}锚栓 d = ${{d}} mm, h_ef = ${{hef}} mm, ${{CR ? '开裂' : '不开裂'}}混凝土: N_Rk,p = ${{NRkp#0}} N (机械锚栓拔出承载力表: ${{SRC}})
+""" + capped("N_R%s,p", "NRkp", "DC_A145GRP[ST]", "γ_Rp", "NRdp") + f"""${{if Nh <= NRdp}}N_sd^h = ${{Nh#0}} N ≤ N_Rd,p = ${{NRdp#0}} N, 拔出破坏承载力满足要求.${{else}}N_sd^h = ${{Nh#0}} N > N_Rd,p = ${{NRdp#0}} N, 拔出破坏承载力不满足要求.${{end}}
+${{let {p}BETANC = max({p}BETANC, Nh/NRdp); PULLOK = PULLOK and Nh <= NRdp}}$
+${{let cmin = min({p}C1, {p}C2, {p}C3, {p}C4); kc = n > 1 ? DC_A145SPLIT[2] : DC_A145SPLIT[1]; SPOK = cmin >= kc*ccrsp and h >= hmin}}$
+劈裂破坏 (JGJ 145-2013): 边距 c ≥ ${{kc}}c_cr,sp (${{n > 1 ? '锚栓群' : '单个锚栓'}}) 且基材厚度 h ≥ h_min 时可不验算劈裂破坏; c_cr,sp = ${{ccrsp}} mm, h_min = ${{hmin}} mm (产品值, 同上表)
+c = min(C1, C2, C3, C4) = ${{cmin}} mm ${{if cmin >= kc*ccrsp}}≥${{else}}<${{end}} ${{kc}}×${{ccrsp}} = ${{kc*ccrsp#0}} mm; h = ${{h}} mm ${{if h >= hmin}}≥${{else}}<${{end}} h_min = ${{hmin}} mm
+${{if SPOK}}满足不验算劈裂破坏的条件.${{else}}不满足不验算劈裂破坏的条件, 应按 JGJ 145-2013 计算劈裂破坏承载力或在锚固区配置限制劈裂裂缝的钢筋; 本计算未进行劈裂承载力计算, 劈裂破坏不满足要求.${{end}}
+${{let PULLOK = PULLOK and SPOK}}$
+${{else}}$
+机械锚栓拔出承载力表中没有${{KIND}}锚栓 d = ${{d}} mm、h_ef = ${{hef}} mm 的产品值: 拔出破坏和劈裂破坏不能验算 (应按所用产品的认证报告给出 N_Rk,p、c_cr,sp 和 h_min), 不满足要求.
+${{let PULLOK = 0; {p}BETANC = max({p}BETANC, 2)}}$
+${{end}}$
+"""
+    ready_row(family, s + "CONEPULLCHECK", "混凝土锥体受拉破坏" + ("及粘结破坏" if chemical else "、拔出破坏及劈裂破坏") + "验算", C + f"""
 ${{if OKL}}$
 ${{let k = CR ? DC_A145KCR : DC_A145KUCR; scr = DC_A145SCRN*hef; ccr = DC_A145CCRN*hef}}$
 N_Rk,c^0 = ${{k}}√f_cu,k·h_ef^1.5 = ${{k}}×√${{fcu}}×${{hef}}^1.5 = ${{N0 = k*sqrt(fcu)*hef^1.5#0}} N (${{CR ? '开裂' : '不开裂'}}混凝土)
 s_cr,N = 3h_ef = ${{scr#0}} mm, c_cr,N = 1.5h_ef = ${{ccr#0}} mm, A_c,N^0 = s_cr,N^2 = ${{A0 = scr^2#0}} mm^2
 """ + cone_area(p, "scr", "ccr", "A_c,N") + f"""ψ_s,N = min(0.7 + 0.3c/c_cr,N, 1) = min(0.7 + 0.3×${{cmin#0}}/${{ccr#0}}, 1) = ${{ψs = min(DC_A145PSISN[1] + DC_A145PSISN[2]*cmin/ccr, 1)#3}}
-ψ_re,N = ${{{p}AREINTYPE <= 1 ? '1.0 (锚固区钢筋间距满足要求)' : 'min(0.5 + h_ef/200, 1)'}} = ${{ψre = {p}AREINTYPE <= 1 ? 1 : min(DC_A145PSIREN[1] + hef/DC_A145PSIREN[2], 1)#3}}
+${{let ψre = {p}AREINTYPE <= 1 ? 1 : min(DC_A145PSIREN[1] + hef/DC_A145PSIREN[2], 1)}}$
+${{if {p}AREINTYPE <= 1}}ψ_re,N = 1.0 (锚固区钢筋间距满足要求)${{else}}ψ_re,N = min(0.5 + h_ef/200, 1) = min(0.5 + ${{hef}}/200, 1) = ${{ψre#3}}${{end}}
 ψ_ec,N = 1/(1 + 2e_N/s_cr,N) = 1/(1 + 2×${{eN#1}}/${{scr#0}}) = ${{ψec = 1/(1 + 2*eN/scr)#3}}
-N_Rk,c = N_Rk,c^0·(A_c,N/A_c,N^0)·ψ_s,N·ψ_re,N·ψ_ec,N = ${{N0#0}}×${{Ac/A0#3}}×${{ψs#3}}×${{ψre#3}}×${{ψec#3}} = ${{NRkc = N0*Ac/A0*ψs*ψre*ψec#0}} N
-N_Rd,c = N_Rk,c/γ_Rc,N = ${{NRkc#0}}/${{DC_A145GRCN[ST]}} = ${{NRdc = NRkc/DC_A145GRCN[ST]#0}} N (${{ST == 1 ? '结构构件' : '非结构构件'}})
-${{if Ng <= NRdc}}N_sd^g = ${{Ng#0}} N ≤ N_Rd,c = ${{NRdc#0}} N, 混凝土锥体受拉承载力满足要求.${{else}}N_sd^g = ${{Ng#0}} N > N_Rd,c = ${{NRdc#0}} N, 混凝土锥体受拉承载力不满足要求.${{end}}
-${{let {p}NRDC = NRdc; PULLOK = Ng <= NRdc}}$
-{bond.strip(chr(10))}
+N_Rk,c = N_Rk,c^0·(A_c,N/A_c,N^0)·ψ_s,N·ψ_re,N·ψ_ec,N = ${{N0#0}}×${{Ac/A0#3}}×${{ψs#3}}×${{ψre#3}}×${{ψec#3}} = ${{NRkc = N0*Ac/A0*ψs*ψre*ψec#0}} N (${{ST == 1 ? '结构构件' : '非结构构件'}}, γ_Rc,N = ${{DC_A145GRCN[ST]}})
+""" + capped("N_R%s,c", "NRkc", "DC_A145GRCN[ST]", "γ_Rc,N", "NRdc") + f"""${{if Ng <= NRdc}}N_sd^g = ${{Ng#0}} N ≤ N_Rd,c = ${{NRdc#0}} N, 混凝土锥体受拉承载力满足要求.${{else}}N_sd^g = ${{Ng#0}} N > N_Rd,c = ${{NRdc#0}} N, 混凝土锥体受拉承载力不满足要求.${{end}}
+${{let {p}BETANC = Ng/NRdc; PULLOK = Ng <= NRdc}}$
+{extra.strip(chr(10))}
 ${{let {p}PULLLESS = {p}PULLSTEEL and PULLOK ? 1 : 0}}$
 ${{else}}$
 {NOLAYOUT}, 不满足要求.
-${{let {p}PULLLESS = 0; {p}NRDC = 1}}$
+${{let {p}PULLLESS = 0; {p}BETANC = 2}}$
 ${{end}}$
 ${{if {p}PULLLESS}}锚栓受拉承载力满足要求.${{else}}锚栓受拉承载力不满足要求.${{end}}
 """)
     ready_row(family, s + "SHEARCHECK", "锚栓钢材受剪破坏验算", C + anchor_steel(p) + f"""
 无杠杆臂受剪 (底板与混凝土表面紧贴): V_Rk,s = 0.5A_s·f_stk = 0.5×${{As#1}}×${{fstk}} = ${{VRks = 0.5*As*fstk#0}} N
-γ_Rs,V = max(1.2f_stk/f_yk, 1.25) = ${{γv = max(DC_A145GRSV[1]*fstk/fyk, DC_A145GRSV[2])#3}} (JGJ 145-2013 表4.3.10); V_Rd,s = V_Rk,s/γ_Rs,V = ${{VRds = VRks/γv#0}} N
-${{let {p}VRDS = VRds; {p}SHEARSTEEL = OKL and Vh <= VRds ? 1 : 0}}$
+γ_Rs,V = max(1.2f_stk/f_yk, 1.25) = ${{γv = max(DC_A145GRSV[1]*fstk/fyk, DC_A145GRSV[2])#3}} (JGJ 145-2013 表4.3.10)
+""" + capped("V_R%s,s", "VRks", "γv", "γ_Rs,V", "VRds") + f"""${{let {p}VRDS = VRds; {p}SHEARSTEEL = OKL and Vh <= VRds ? 1 : 0}}$
 ${{if {p}SHEARSTEEL}}V_sd^h = ${{Vh#0}} N ≤ V_Rd,s = ${{VRds#0}} N, 锚栓钢材受剪承载力满足要求.${{elif OKL}}V_sd^h = ${{Vh#0}} N > V_Rd,s = ${{VRds#0}} N, 锚栓钢材受剪承载力不满足要求.${{else}}{NOLAYOUT}, 不满足要求.${{end}}
 """)
     ready_row(family, s + "WEDGESHEARCHECK", "混凝土楔形体受剪破坏验算", C + f"""
 ${{let c1 = {p}C2; c2 = min({p}C1, {p}C3); lf = min({p}LF, 8*d); α = 0.1*(lf/c1)^0.5; β = 0.1*(d/c1)^0.2; kv = CR ? DC_A145VKCR : DC_A145VKUCR; θ = {p}ANGLE}}$
 剪力指向下边缘: c_1 = C2 = ${{c1}} mm, 垂直方向边距 c_2 = min(C1, C3) = ${{c2}} mm; l_f = min(l_f, 8d) = ${{lf}} mm; α = 0.1(l_f/c_1)^0.5 = ${{α#4}}, β = 0.1(d/c_1)^0.2 = ${{β#4}}
-V_Rk,c^0 = ${{kv}}·d^α·l_f^β·√f_cu,k·c_1^1.5 = ${{kv}}×${{d}}^${{α#4}}×${{lf}}^${{β#4}}×√${{fcu}}×${{c1}}^1.5 = ${{V0 = kv*d^α*lf^β*sqrt(fcu)*c1^1.5#0}} N
+V_Rk,c^0 = ${{kv}}·d^α·l_f^β·√f_cu,k·c_1^1.5 = ${{kv}}×${{d}}^${{α#4}}×${{lf}}^${{β#4}}×√${{fcu}}×${{c1}}^1.5 = ${{V0c = kv*d^α*lf^β*sqrt(fcu)*c1^1.5#0}} N
 A_c,V^0 = 4.5c_1^2 = ${{A0v = 4.5*c1^2#0}} mm^2; A_c,V = (min(C1, 1.5c_1) + min(s_2, 3c_1) + min(C3, 1.5c_1))·min(h, 1.5c_1) = ${{Acv = (min({p}C1, 1.5*c1) + min(boltSpanX(L), 3*c1) + min({p}C3, 1.5*c1))*min(h, 1.5*c1)#0}} mm^2
 ψ_s,V = min(0.7 + 0.3c_2/(1.5c_1), 1) = ${{ψsv = min(0.7 + 0.3*c2/(1.5*c1), 1)#3}}; ψ_h,V = max((1.5c_1/h)^0.5, 1) = ${{ψhv = max((1.5*c1/h)^0.5, 1)#3}}
 ψ_α,V = max(√(1/(cos^2θ + (sinθ/2.5)^2)), 1) = ${{ψav = max(sqrt(1/(cosd(θ)^2 + (sind(θ)/2.5)^2)), 1)#3}} (θ = ${{θ}}°); ψ_ec,V = 1/(1 + 2e_v/(3c_1)) = ${{ψecv = 1/(1 + 2*{p}EV/(3*c1))#3}}
 ψ_re,V = ${{ψrev = DC_A145PSIREV[{p}SIDECONTYPE + 1]}} (${{{p}SIDECONTYPEDESC}})
-V_Rk,c = V_Rk,c^0·(A_c,V/A_c,V^0)·ψ_s,V·ψ_h,V·ψ_α,V·ψ_ec,V·ψ_re,V = ${{VRkc = V0*Acv/A0v*ψsv*ψhv*ψav*ψecv*ψrev#0}} N
-V_Rd,c = V_Rk,c/γ_Rc,V = ${{VRkc#0}}/${{DC_A145GRCV[ST]}} = ${{VRdc = VRkc/DC_A145GRCV[ST]#0}} N
-${{let {p}VRDC = VRdc; {p}WEDGE = OKL and Vg <= VRdc ? 1 : 0}}$
+V_Rk,c = V_Rk,c^0·(A_c,V/A_c,V^0)·ψ_s,V·ψ_h,V·ψ_α,V·ψ_ec,V·ψ_re,V = ${{VRkc = V0c*Acv/A0v*ψsv*ψhv*ψav*ψecv*ψrev#0}} N (γ_Rc,V = ${{DC_A145GRCV[ST]}})
+""" + capped("V_R%s,c", "VRkc", "DC_A145GRCV[ST]", "γ_Rc,V", "VRdc") + f"""${{let {p}BETAVC = Vg/VRdc; {p}WEDGE = OKL and Vg <= VRdc ? 1 : 0}}$
 ${{if {p}WEDGE}}V_sd^g = ${{Vg#0}} N ≤ V_Rd,c = ${{VRdc#0}} N, 混凝土楔形体受剪承载力满足要求.${{else}}V_sd^g = ${{Vg#0}} N > V_Rd,c = ${{VRdc#0}} N, 混凝土楔形体受剪承载力不满足要求.${{end}}
 """)
     ready_row(family, s + "SHEARPRYCHECK", "混凝土剪撬破坏验算", C + f"""
 ${{let k = CR ? DC_A145KCR : DC_A145KUCR; scr = DC_A145SCRN*hef; ccr = DC_A145CCRN*hef; X = boltX(L); Y = boltY(L); cmin = min({p}C1, {p}C2, {p}C3, {p}C4); ψre = {p}AREINTYPE <= 1 ? 1 : min(DC_A145PSIREN[1] + hef/DC_A145PSIREN[2], 1)}}$
 全部锚栓的混凝土锥体: A_c,N = ${{Acp = (min({p}C1, ccr) + min(max(X) - min(X), scr) + min({p}C3, ccr))*(min({p}C2, ccr) + min(max(Y) - min(Y), scr) + min({p}C4, ccr))#0}} mm^2, A_c,N^0 = ${{scr^2#0}} mm^2
 N_Rk,c = ${{k}}√f_cu,k·h_ef^1.5·(A_c,N/A_c,N^0)·ψ_s,N·ψ_re,N = ${{NRkcp = k*sqrt(fcu)*hef^1.5*Acp/scr^2*min(DC_A145PSISN[1] + DC_A145PSISN[2]*cmin/ccr, 1)*ψre#0}} N
-k = ${{kcp = hef < DC_A145KCP[3] ? DC_A145KCP[1] : DC_A145KCP[2]}} (h_ef ${{hef < DC_A145KCP[3] ? '<' : '≥'}} 60 mm); V_Rk,cp = k·N_Rk,c = ${{VRkcp = kcp*NRkcp#0}} N
-V_Rd,cp = V_Rk,cp/γ_Rcp = ${{VRkcp#0}}/${{DC_A145GRCP[ST]}} = ${{VRdcp = VRkcp/DC_A145GRCP[ST]#0}} N
-${{if OKL and Vg <= VRdcp}}V_sd^g = ${{Vg#0}} N ≤ V_Rd,cp = ${{VRdcp#0}} N, 混凝土剪撬承载力满足要求.${{else}}V_sd^g = ${{Vg#0}} N > V_Rd,cp = ${{VRdcp#0}} N, 混凝土剪撬承载力不满足要求.${{end}}
-${{let {p}VRDC = min({p}VRDC, VRdcp); {p}SHEARLESS = {p}SHEARSTEEL and {p}WEDGE and OKL and Vg <= VRdcp ? 1 : 0}}$
+k = ${{kcp = hef < DC_A145KCP[3] ? DC_A145KCP[1] : DC_A145KCP[2]}} (h_ef ${{hef < DC_A145KCP[3] ? '<' : '≥'}} 60 mm); V_Rk,cp = k·N_Rk,c = ${{VRkcp = kcp*NRkcp#0}} N (γ_Rcp = ${{DC_A145GRCP[ST]}})
+""" + capped("V_R%s,cp", "VRkcp", "DC_A145GRCP[ST]", "γ_Rcp", "VRdcp") + f"""${{if OKL and Vg <= VRdcp}}V_sd^g = ${{Vg#0}} N ≤ V_Rd,cp = ${{VRdcp#0}} N, 混凝土剪撬承载力满足要求.${{else}}V_sd^g = ${{Vg#0}} N > V_Rd,cp = ${{VRdcp#0}} N, 混凝土剪撬承载力不满足要求.${{end}}
+${{let {p}BETAVC = max({p}BETAVC, Vg/VRdcp); {p}SHEARLESS = {p}SHEARSTEEL and {p}WEDGE and OKL and Vg <= VRdcp ? 1 : 0}}$
 ${{if {p}SHEARLESS}}锚栓受剪承载力满足要求.${{else}}锚栓受剪承载力不满足要求.${{end}}
 """)
+    modes = "N_sd^g/N_Rd,c, N_sd^g/N_Rd,p" if chemical else "N_sd^g/N_Rd,c, N_sd^h/N_Rd,p"
     ready_row(family, s + "COMPCHECK", "拉剪复合受力验算", C + f"""
 ${{if OKL}}$
 钢材破坏: (N_sd^h/N_Rd,s)^2 + (V_sd^h/V_Rd,s)^2 = (${{Nh#0}}/${{{p}NRDS#0}})^2 + (${{Vh#0}}/${{{p}VRDS#0}})^2 = ${{βs = (Nh/{p}NRDS)^DC_A145COMB[1] + (Vh/{p}VRDS)^DC_A145COMB[1]#3}} ${{if βs <= 1}}≤${{else}}>${{end}} 1
-混凝土破坏: (N_sd^g/N_Rd,c)^1.5 + (V_sd^g/V_Rd,c)^1.5 = (${{Ng#0}}/${{{p}NRDC#0}})^1.5 + (${{Vg#0}}/${{{p}VRDC#0}})^1.5 = ${{βc = (Ng/{p}NRDC)^DC_A145COMB[2] + (Vg/{p}VRDC)^DC_A145COMB[2]#3}} ${{if βc <= 1}}≤${{else}}>${{end}} 1
+混凝土破坏: 受拉取各破坏形态的最大利用率 β_N = max({modes}) = ${{{p}BETANC#3}}, 受剪 β_V = max(V_sd^g/V_Rd,c, V_sd^g/V_Rd,cp) = ${{{p}BETAVC#3}}
+β_N^1.5 + β_V^1.5 = ${{{p}BETANC#3}}^1.5 + ${{{p}BETAVC#3}}^1.5 = ${{βc = {p}BETANC^DC_A145COMB[2] + {p}BETAVC^DC_A145COMB[2]#3}} ${{if βc <= 1}}≤${{else}}>${{end}} 1
 ${{let {p}COMPLESS = βs <= 1 and βc <= 1 ? 1 : 0}}$
 ${{else}}$
 {NOLAYOUT}.
@@ -435,8 +485,9 @@ ${{let cmin = min({p}C1, {p}C2, {p}C3, {p}C4); smin = n >= 2 ? boltMinSpacing(L)
 混凝土基材厚度 h = ${{h}} mm ${{if h >= hmin}}≥${{else}}<${{end}} max(2h_ef, 100) = ${{hmin#0}} mm
 ${{if n >= 2}}锚栓最小间距 s = ${{smin#1}} mm ${{if smin >= DC_A145SMIN[1]*d}}≥${{else}}<${{end}} ${{DC_A145SMIN[1]}}d = ${{DC_A145SMIN[1]*d#0}} mm${{else}}单个锚栓, 无间距要求${{end}}
 锚栓最小边距 c = ${{cmin}} mm ${{if cmin >= DC_A145SMIN[2]*d}}≥${{else}}<${{end}} ${{DC_A145SMIN[2]}}d = ${{DC_A145SMIN[2]*d#0}} mm
+每个连接点的锚栓数 n = ${{n}} ${{if n >= DC_J102ANCHORNMIN}}≥${{else}}<${{end}} ${{DC_J102ANCHORNMIN}} (JGJ 102-2003 第5.5.7条第4款); 锚栓直径 d = ${{d}} mm ${{if d >= DC_J102ANCHORDMIN}}≥${{else}}<${{end}} ${{DC_J102ANCHORDMIN}} mm (第5.5.7条第5款)
 底板厚度 t = ${{t}} mm ${{if t >= DC_PLATETD*d}}≥${{else}}<${{end}} 0.6d = ${{DC_PLATETD*d#1}} mm (GB 50010-2010 第9.7.1条)
-${{let {p}MBTHICKLESS = t >= DC_PLATETD*d ? 1 : 0; {p}BASECHECKLESS = h >= hmin and smin >= DC_A145SMIN[1]*d and cmin >= DC_A145SMIN[2]*d ? 1 : 0}}$
+${{let {p}MBTHICKLESS = t >= DC_PLATETD*d ? 1 : 0; {p}BASECHECKLESS = h >= hmin and smin >= DC_A145SMIN[1]*d and cmin >= DC_A145SMIN[2]*d and n >= DC_J102ANCHORNMIN and d >= DC_J102ANCHORDMIN ? 1 : 0}}$
 现场拉拔试验荷载 N = ${{{p}SAFERATIO}}×N_sd^h = ${{{p}SAFERATIO}}×${{Nh/1000#2}} = ${{{p}LBFORCE = round({p}SAFERATIO*Nh/1000, 2)}} kN
 ${{if {p}BASECHECKLESS}}锚栓构造要求满足.${{else}}锚栓构造要求不满足.${{end}}
 """)
@@ -471,7 +522,7 @@ ${{if OKL}}受力最大植筋的剪力 V_sd^h = V/n_v + T·r_max/Σr^2 = ${{Vh#0
 """)
 row("chembolt", p + "PULLCHECK", "化学植筋受拉承载力验算", RB + f"""
 ${{if OKL}}$
-钢材: ${{SG}}, f_y = ${{fy}} N/mm^2, A_s = ${{As#1}} mm^2; N_Rd,s = f_y·A_s = ${{NRds = fy*As#0}} N ${{if Nh <= NRds}}≥${{else}}<${{end}} N_sd^h = ${{Nh#0}} N
+钢材: ${{SG}}, f_y = ${{fy}} N/mm^2 (${{ROD ? '钢材强度表，GB 50017-2017 表4.4.1' : '钢筋强度表，GB 50010-2010 表4.2.3-1'}}), A_s = ${{As#1}} mm^2; N_Rd,s = f_y·A_s = ${{NRds = fy*As#0}} N ${{if Nh <= NRds}}≥${{else}}<${{end}} N_sd^h = ${{Nh#0}} N
 粘结强度设计值 f_bd = ${{fbd}} N/mm^2 (${{GRADE}}, 植筋粘结强度表)
 胶与混凝土 (孔壁): N_Rd,gc = π·D·h_ef·f_bd = π×${{{p}DH}}×${{hef}}×${{fbd}} = ${{NRdgc = pi*{p}DH*hef*fbd#0}} N ${{if Nh <= NRdgc}}≥${{else}}<${{end}} N_sd^h
 胶与钢筋: N_Rd,gs = π·d·h_ef·f_bd = π×${{d}}×${{hef}}×${{fbd}} = ${{NRdgs = pi*d*hef*fbd#0}} N ${{if Nh <= NRdgs}}≥${{else}}<${{end}} N_sd^h

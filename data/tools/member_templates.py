@@ -184,20 +184,26 @@ bodies["POLEHARDNESS"] = ("立柱挠度验算", P_LET + "\ndf = 5·qwk·L^4/(384
 bodies["FEPOLEHARDNESS"] = ("立柱挠度验算（有限元）", P_LET + "\n最大挠度取各跨挠度与跨度之比最大者，悬臂段按其长度的2倍计" + P_PK + hardness("feBeam(POLE_INFO, POLE_E, I, A, [['q', qwk], ['model', 'T']], 'fs')", "feBeam(POLE_INFO, POLE_E, I, A, [['q', qwk], ['model', 'T']], 'fspan')", ["POLE_DFLESS"]))
 bodies["POLEDHHARDNESS"] = ("立柱组合截面挠度验算", P_LET + P_DH + "\n两型材挠度相同，按组合惯性矩 I总 计算" + P_PK + hardness("feBeam(POLE_INFO, POLE_E, IT, A, [['q', qwk], ['model', 'T']], 'fs')", "feBeam(POLE_INFO, POLE_E, IT, A, [['q', qwk], ['model', 'T']], 'fspan')", ["POLE_DFLESS", "POLE_DFDLESS"], "IT"))
 
+# The mullion's shear stress takes the total thickness of the webs the neutral axis cuts (two for
+# a box), counted on the section's outline as the transom's does; without an outline, one wall
+# (on the safe side). The shear formula is the one JGJ 102-2003 6.2.5 gives for the transom.
+P_WALLS = r"""
+${let NW=sectionWalls(POLE_SLD, 'y', POLE_Wvz2, POLE_Wvz1); tw=max(NW, 1)*POLE_tv}$
+${if NW > 0}腹板截面总厚度按型材截面图中沿中和轴截到的壁数：tw = ${NW#0}×${POLE_tv} = ${tw} mm（JGJ 102-2003 第6.2.5条的受剪公式，tw 为腹板截面总厚度）${else}型材没有截面图，无法确定腹板数，腹板截面总厚度按一道壁计（偏于安全）：tw = t = ${POLE_tv} mm${end}"""
 def shear(vexpr, flags):
     ok = "; ".join(f"{x}=tau<=POLE_fv ? 1 : 0" for x in flags)
     bad = "; ".join(f"{x}=0" for x in flags)
-    return r"""
+    return (r"""
 ${let V=%s}$
-剪力设计值 V = ${V#3} kN
+剪力设计值 V = ${V#3} kN""" + P_WALLS + r"""
 ${if I > 0 and POLE_tv > 0}$
-τ = V·S/(I·t) = ${V#3}×10^3×${S#0}/(${I#0}×${POLE_tv}) = ${tau=V*1000*S/(I*POLE_tv)#2} N/mm^2
+τ = V·S/(I·tw) = ${V#3}×10^3×${S#0}/(${I#0}×${tw}) = ${tau=V*1000*S/(I*tw)#2} N/mm^2
 ${if tau <= POLE_fv}τ = ${tau#2} N/mm^2 ≤ fv = ${POLE_fv} N/mm^2（${POLE_fSRC}），立柱抗剪满足要求${else}τ = ${tau#2} N/mm^2 > fv = ${POLE_fv} N/mm^2（${POLE_fSRC}），立柱抗剪不满足要求${end}
 ${let %s}$
 ${else}$
 截面惯性矩或壁厚为零，无法计算剪应力，立柱抗剪不满足要求
 ${let %s}$
-${end}""" % (vexpr, ok, bad)
+${end}""") % (vexpr, ok, bad)
 bodies["POLESHEARFORCE"] = ("立柱抗剪验算", P_LET + "\nV = q·L/2 = ${q#3}×${L#3}/2（q = ψw·γw·qwk + ψE·γE·qEk）" + shear("q*L/2", ["POLE_TVLESS"]))
 bodies["FEPOLESHEARFORCE"] = ("立柱抗剪验算（有限元）", P_LET + P_FE + shear("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'V')", ["POLE_TVLESS"]))
 bodies["POLEDHSHEARFORCE"] = ("立柱组合截面抗剪验算", P_LET + P_FE + P_DH + "\n主型材按刚度分配剪力 V = V总·I/I总" + shear("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'V')*I/IT", ["POLE_TVLESS", "POLE_TDLESS"]))
@@ -221,19 +227,19 @@ BLOADS = r"""
 水平风荷载按45°线分配为梯形（或三角形）荷载，上侧峰值 wk·cu = ${wu#3} kN/m（cu = min(L, Hu)/2 = ${cu#3} m），下侧峰值 wk·cd = ${wd#3} kN/m（cd = ${cd#3} m）
 水平地震作用标准值 qEk = βE·αmax·GAk（JGJ 102-2003 第5.3.4条，Gk/A 取上、下分格面板的重力荷载标准值 GAku、GAkd）：上侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHU} = ${qEku#3} kN/m^2，下侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHD} = ${qEkd#3} kN/m^2，与风荷载同样按45°线分配
 水平荷载设计值峰值 h = ψw·γw·wk·c + ψE·γE·qEk·c（JGJ 102-2003 第5.4.1条）：上侧 hu = ${DC_PSIW}×${DC_GAMMAW}×${wu#3} + ${DC_PSIE}×${DC_GAMMAE}×${qEku*cu#3} = ${hu#3} kN/m，下侧 hd = ${DC_PSIW}×${DC_GAMMAW}×${wd#3} + ${DC_PSIE}×${DC_GAMMAE}×${qEkd*cd#3} = ${hd#3} kN/m
-竖向荷载：上侧面板自重 qGk = GAk·Hu = ${BEAM_GAKHU}×${BEAM_Hhu#3} = ${qGk#3} kN/m"""
+竖向荷载：上侧面板自重 qGk = GAk·Hu = ${BEAM_GAKHU}×${BEAM_Hhu#3} = ${qGk#3} kN/m（分项系数：组合 A γG = ${DC_GAMMAG}，组合 B γG = ${DC_GAMMAGD}）"""
 BLOADS_FE = r"""
 横梁跨度 L = ${L#3} m，上、下分格高 Hu = ${BEAM_Hhu#3} m、Hd = ${BEAM_Hhd#3} m，风荷载标准值 wk = ${BEAM_WK#3} kN/m^2
 水平风荷载按45°线分配为梯形（或三角形）荷载，上侧峰值 wk·cu = ${wu#3} kN/m（cu = min(L, Hu)/2 = ${cu#3} m），下侧峰值 wk·cd = ${wd#3} kN/m（cd = ${cd#3} m）
 水平地震作用标准值 qEk = βE·αmax·GAk（JGJ 102-2003 第5.3.4条，Gk/A 取上、下分格面板的重力荷载标准值 GAku、GAkd）：上侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHU} = ${qEku#3} kN/m^2，下侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHD} = ${qEkd#3} kN/m^2，与风荷载同样作用于计算模型（系数 ψE·γE = ${DC_PSIE}×${DC_GAMMAE}）
 水平荷载设计值峰值 h = ψw·γw·wk·c + ψE·γE·qEk·c（JGJ 102-2003 第5.4.1条）：上侧 hu = ${DC_PSIW}×${DC_GAMMAW}×${wu#3} + ${DC_PSIE}×${DC_GAMMAE}×${qEku*cu#3} = ${hu#3} kN/m，下侧 hd = ${DC_PSIW}×${DC_GAMMAW}×${wd#3} + ${DC_PSIE}×${DC_GAMMAE}×${qEkd*cd#3} = ${hd#3} kN/m
 ${if len(PV) > 0}$
-竖向荷载：上侧面板自重经支承块以集中力传给横梁，取计算模型力表的竖向集中力（标准值，分项系数 γG = ${DC_GAMMAG}）：
+竖向荷载：上侧面板自重经支承块以集中力传给横梁，取计算模型力表的竖向集中力（标准值，分项系数：组合 A γG = ${DC_GAMMAG}，组合 B γG = ${DC_GAMMAGD}）：
 |位置 x (m)|竖向集中力 Pk (kN)|
 ${for f in PV}|${f[1]#3}|${f[2]#3}|
 ${end}$
 ${else}$
-竖向荷载：上侧面板自重 qGk = GAk·Hu = ${BEAM_GAKHU}×${BEAM_Hhu#3} = ${qGk#3} kN/m
+竖向荷载：上侧面板自重 qGk = GAk·Hu = ${BEAM_GAKHU}×${BEAM_Hhu#3} = ${qGk#3} kN/m（分项系数：组合 A γG = ${DC_GAMMAG}，组合 B γG = ${DC_GAMMAGD}）
 ${end}$
 ${if len(PH) > 0 and BEAM_INFOCALTYPE}$
 计算模型力表的水平集中力（标准值，与风荷载同组合，ψw·γw = ${DC_PSIW}×${DC_GAMMAW}）：
@@ -253,12 +259,12 @@ ${for f in PV}${let SPV=SPV+f[2]}${end}${for f in PH}${let SPH=SPH+f[2]}${end}$
 """ + model_rows("x", "横向支座之间；") + r"""
 ${end}$
 荷载：
-|荷载|方向|标准值|分项系数|作用方式|
-|风荷载 wk|水平|${BEAM_WK#3} kN/m^2|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}|${BEAM_INFOCALTYPE ? '按计算模型的分格线，各分格面板按45°线分配为梯形（三角形）荷载' : '上、下分格按45°线分配为梯形（三角形）荷载，峰值 wk·c'}|
-|水平地震作用 qEk（上侧、下侧）|水平|${qEku#3}、${qEkd#3} kN/m^2|ψE·γE = ${DC_PSIE*DC_GAMMAE#2}|同风荷载|
-${if len(PH) > 0 and BEAM_INFOCALTYPE}|水平集中力 ΣPk|水平|${SPH#3} kN|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}|计算模型力表的位置|
-${end}${if len(PV) > 0}|面板自重 ΣPk|竖向|${SPV#3} kN|γG = ${DC_GAMMAG}|支承块处的集中力（见上表）|
-${else}|面板自重 qGk|竖向|${qGk#3} kN/m|γG = ${DC_GAMMAG}|沿横梁全长均布|
+|荷载|方向|标准值|分项系数（组合 A；组合 B）|作用方式|
+|风荷载 wk|水平|${BEAM_WK#3} kN/m^2|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}；ψc·γw = ${DC_PSIWG*DC_GAMMAW#2}|${BEAM_INFOCALTYPE ? '按计算模型的分格线，各分格面板按45°线分配为梯形（三角形）荷载' : '上、下分格按45°线分配为梯形（三角形）荷载，峰值 wk·c'}|
+|水平地震作用 qEk（上侧、下侧）|水平|${qEku#3}、${qEkd#3} kN/m^2|ψE·γE = ${DC_PSIE*DC_GAMMAE#2}；不计|同风荷载|
+${if len(PH) > 0 and BEAM_INFOCALTYPE}|水平集中力 ΣPk|水平|${SPH#3} kN|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}；ψc·γw = ${DC_PSIWG*DC_GAMMAW#2}|计算模型力表的位置|
+${end}${if len(PV) > 0}|面板自重 ΣPk|竖向|${SPV#3} kN|γG = ${DC_GAMMAG}；γG = ${DC_GAMMAGD}|支承块处的集中力（见上表）|
+${else}|面板自重 qGk|竖向|${qGk#3} kN/m|γG = ${DC_GAMMAG}；γG = ${DC_GAMMAGD}|沿横梁全长均布|
 ${end}$"""
 
 # Every support's horizontal and vertical reaction, the checks that they carry the whole loads
@@ -286,33 +292,48 @@ BREF = r"""
 荷载取值见横梁强度验算：L = ${L#3} m，wk = ${BEAM_WK#3} kN/m^2"""
 BREF_FE = BREF + "，竖向荷载及计算模型同强度验算"
 BREF += "，qGk = ${qGk#3} kN/m"
-def bstrength(mx, my, flags, extra="", loads=BLOADS):
+# Two combinations of JGJ 102-2003 5.4.1/5.4.2 and GB 50009-2012 3.2.3 load a transom, whose panels'
+# weight bends it on its own: A, governed by the variable loads (γG 1.2 with the wind and the
+# seismic action), and B, governed by the permanent load (γG 1.35, the wind at its combination
+# value ψc = 0.6 of GB 50009-2012 8.1.4, no seismic action). Both are printed and the larger
+# stress is checked. |mx|, |my| are combination A's moments, |mxb|, |myb| combination B's.
+def bstrength(mx, my, mxb, myb, flags, extra="", loads=BLOADS):
     ok = "; ".join(f"{x}=sig<=BEAM_f ? 1 : 0" for x in flags)
     bad = "; ".join(f"{x}=0" for x in flags)
     return loads + extra + r"""
-${let Mx=%s; My=%s}$
+${let Mx=%s; My=%s; MxB=%s; MyB=%s}$
+组合 A（由可变荷载效应控制，JGJ 102-2003 第5.4.1、5.4.2条）：S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk，γG = ${DC_GAMMAG}，ψw·γw = ${DC_PSIW*DC_GAMMAW#2}，ψE·γE = ${DC_PSIE*DC_GAMMAE#2}
 竖向弯矩设计值 Mx = ${Mx#3} kN·m，水平弯矩设计值 My = ${My#3} kN·m
+组合 B（由永久荷载效应控制，GB 50009-2012 式3.2.3-2，JGJ 102-2003 第5.4.2条）：S = γG·SGk + ψc·γw·Swk，γG = ${DC_GAMMAGD}，ψc·γw = ${DC_PSIWG}×${DC_GAMMAW} = ${DC_PSIWG*DC_GAMMAW#2}（风荷载组合值系数 ψc = ${DC_PSIWG}，GB 50009-2012 第8.1.4条），不计地震作用
+竖向弯矩设计值 MxB = ${MxB#3} kN·m，水平弯矩设计值 MyB = ${MyB#3} kN·m
 ${if Wx > 0 and Wy > 0}$
-σ = Mx/(γ·Wx) + My/(γ·Wy) = ${Mx#3}×10^6/(${DC_GAMMAP}×${Wx#0}) + ${My#3}×10^6/(${DC_GAMMAP}×${Wy#0}) = ${sig=Mx*1e6/(DC_GAMMAP*Wx)+My*1e6/(DC_GAMMAP*Wy)#2} N/mm^2（JGJ 102-2003 第6.2.4条）
+组合 A：σA = Mx/(γ·Wx) + My/(γ·Wy) = ${Mx#3}×10^6/(${DC_GAMMAP}×${Wx#0}) + ${My#3}×10^6/(${DC_GAMMAP}×${Wy#0}) = ${sigA=Mx*1e6/(DC_GAMMAP*Wx)+My*1e6/(DC_GAMMAP*Wy)#2} N/mm^2
+组合 B：σB = MxB/(γ·Wx) + MyB/(γ·Wy) = ${MxB#3}×10^6/(${DC_GAMMAP}×${Wx#0}) + ${MyB#3}×10^6/(${DC_GAMMAP}×${Wy#0}) = ${sigB=MxB*1e6/(DC_GAMMAP*Wx)+MyB*1e6/(DC_GAMMAP*Wy)#2} N/mm^2（JGJ 102-2003 第6.2.4条）
+${let sig=max(sigA, sigB)}$
+${if sigB > sigA}由永久荷载效应控制的组合 B 起控制${else}由可变荷载效应控制的组合 A 起控制${end}：σ = max(σA, σB) = ${sig#2} N/mm^2
 ${if sig <= BEAM_f}σ = ${sig#2} N/mm^2 ≤ f = ${BEAM_f} N/mm^2（${BEAM_fSRC}），横梁强度满足要求${else}σ = ${sig#2} N/mm^2 > f = ${BEAM_f} N/mm^2（${BEAM_fSRC}），横梁强度不满足要求${end}
 ${let %s}$
 ${else}$
 截面抵抗矩为零，无法计算应力，横梁强度不满足要求
 ${let %s}$
-${end}""" % (mx, my, ok, bad)
+${end}""" % (mx, my, mxb, myb, ok, bad)
 MY_F = "(hu*(3*L^2-4*cu^2)+hd*(3*L^2-4*cd^2))/24"
-bodies["BEAMSTRENGTH"] = ("横梁强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F, ["BEAM_FLESS"], "\nMx = γG·qGk·L^2/8；My = Σ h·(3L^2 - 4c^2)/24"))
-bodies["BEAMSTRENGTHCOMP"] = ("横梁组合截面强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F + "*Iy/(Iy+IyX)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')"))
+# The wind alone (characteristic peaks wu, wd), for combination B.
+MYW_F = "DC_PSIWG*DC_GAMMAW*(wu*(3*L^2-4*cu^2)+wd*(3*L^2-4*cd^2))/24"
+bodies["BEAMSTRENGTH"] = ("横梁强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F, "DC_GAMMAGD*qGk*L^2/8", MYW_F, ["BEAM_FLESS"], "\nMx = γG·qGk·L^2/8；My = Σ h·(3L^2 - 4c^2)/24（组合 B 的 h 取 ψc·γw·wk·c）"))
+bodies["BEAMSTRENGTHCOMP"] = ("横梁组合截面强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F + "*Iy/(Iy+IyX)", "DC_GAMMAGD*qGk*L^2/8", MYW_F + "*Iy/(Iy+IyX)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')（组合 B 的 h 取 ψc·γw·wk·c）"))
 FE_MX = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'M')"
 FE_MY = "feBeam(BEAM_INFO, BEAM_E, Iy, A, HACT, 'M')"
-bodies["BEAMSTRENGTHTABLE"] = ("横梁强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, FE_MY, ["BEAM_FLESS"], loads=bmodel("Iy")))
-bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, HACT, 'M')*Iy/(Iy+IyX)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')", loads=bmodel("Iy+IyX")))
+FE_MXB = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAGD, GRAV]], 'M')"
+FE_MYB = "feBeam(BEAM_INFO, BEAM_E, Iy, A, [[DC_PSIWG*DC_GAMMAW, WIND]], 'M')"
+bodies["BEAMSTRENGTHTABLE"] = ("横梁强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, FE_MY, FE_MXB, FE_MYB, ["BEAM_FLESS"], loads=bmodel("Iy")))
+bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, HACT, 'M')*Iy/(Iy+IyX)", FE_MXB, "feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, [[DC_PSIWG*DC_GAMMAW, WIND]], 'M')*Iy/(Iy+IyX)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')", loads=bmodel("Iy+IyX")))
 
 def bhard(fy, fx, lexpr, flags, loads=BREF, extra=""):
     ok = "; ".join(f"{x}=(dfy<=lim and dfx<=lim) ? 1 : 0" for x in flags)
     return loads + extra + r"""
 ${let dfy=%s; dfx=%s; Lf=%s; lim=min(Lf/DEN, DC_DFABS)}$
-挠度按荷载标准值计算（JGJ 102-2003 第5.4.4条）
+挠度按荷载标准值计算（JGJ 102-2003 第5.4.4条），分项系数均取 1.0：由可变荷载效应控制的组合 A 与由永久荷载效应控制的组合 B 的标准值相同（水平 wk，竖向 qGk），两组合的挠度相同
 水平挠度 dfy = ${dfy#2} mm（绕竖轴，E·Iy），竖向挠度 dfx = ${dfx#2} mm（绕水平轴，E·Ix）
 限值 df,lim = min(l/${DEN}, ${DC_DFABS} mm) = min(${Lf#0}/${DEN}, ${DC_DFABS}) = ${lim#2} mm（l/${DEN}：JGJ 102-2003 第6.2.7条；${DC_DFABS} mm：GB/T 21086-2007 第5.1.1.2条 表2）
 ${if dfy <= lim and dfx <= lim}max(dfy, dfx) = ${max(dfy,dfx)#2} mm ≤ ${lim#2} mm，横梁挠度满足要求${else}max(dfy, dfx) = ${max(dfy,dfx)#2} mm > ${lim#2} mm，横梁挠度不满足要求${end}
@@ -352,7 +373,7 @@ def bshear(vy, vgk, vgk_text, flags, loads=BREF, rh=None, rgk=None, how=None):
 ${let Vy=%s; Vx=GV*VGk; RQH=%s; RQG=GV*(%s)}$
 端部反力设计值（传给角码，竖向按起控制的组合）：%s
 ${let BEAM_RQH=RQH; BEAM_RQG=RQG}$
-水平剪力设计值 Vy = ${Vy#3} kN，竖向剪力设计值 Vx = γG·VGk = ${GV}×${VGk#3} = ${Vx#3} kN""" % (vy, rh, rgk, how) + B_WALLS + r"""
+水平剪力设计值 Vy = ${Vy#3} kN（组合 A：组合 B 的风荷载系数 ψc·γw = ${DC_PSIWG*DC_GAMMAW#2} 小于 ψw·γw = ${DC_PSIW*DC_GAMMAW#2} 且不计地震作用，不起控制），竖向剪力设计值 Vx = γG·VGk = ${GV}×${VGk#3} = ${Vx#3} kN""" % (vy, rh, rgk, how) + B_WALLS + r"""
 ${if Iy > 0 and Ix > 0 and BEAM_th > 0}$
 水平方向 τy = Vy·Sy/(Iy·ty) = ${Vy#3}×10^3×${Sy#0}/(${Iy#0}×${twy}) = ${tauy=Vy*1000*Sy/(Iy*twy)#2} N/mm^2
 竖直方向 τx = Vx·Sx/(Ix·tx) = ${Vx#3}×10^3×${Sx#0}/(${Ix#0}×${twx}) = ${taux=Vx*1000*Sx/(Ix*twx)#2} N/mm^2（JGJ 102-2003 第6.2.5条）

@@ -96,8 +96,11 @@ void CFEShellInfo::SetForceInfo(const QUNDoubleArray& design, const QUNDoubleArr
 bool CFEShellInfo::CanCal() const { return m_pDocument && m_pDocument->GetElementInfoCount() != 0; }
 
 namespace {
-// Resultant of one load list; non-vertical loads act at the plate angle plus 270 degrees in both
-// load cases, so that design and standard results have the same sign.
+// Resultant of one load list. A load that is not flagged vertical acts at the plate angle plus
+// 270 degrees, y = -q cos(angle) and z = +q sin(angle): across the pane towards +z (at 90 degrees
+// wholly, at 30 degrees with half of it). Both load cases turn it so, so that the standard load
+// pushes the pane the way the design load does (turned by the angle plus 90 degrees it would push
+// the other face, and the deflection would be that of a load the pane does not carry).
 void resultant(const QUNDoubleArray& loads, const QUNDoubleArray& count, const QUNIntArray& flags, double angle,
                double& x, double& y, double& z) {
   x = y = z = 0.0;

@@ -149,6 +149,46 @@ TEST(FEShellInfo, DesignAndStandardLoadsActInTheSameDirection) {
   EXPECT_NEAR(z, 0.0, 1e-12);
 }
 
+// Which way a load that is not flagged pushes a panel, checked by hand on one inclined pane. The
+// model lies in its own plane (x, y, the normal z; a flagged load acts along −y, the pane's own
+// plane's "down"); the plate angle θ turns an unflagged load to θ + 270°, that is to the components
+// y = q·sin(θ + 270°) = −q·cos θ (in the pane's plane) and z = q·cos(θ + 270°) = +q·sin θ (across
+// it). At θ = 30° a pane 600 × 400 × 6 mm (E 72000, ν 0.2) simply supported on its edges is pushed
+// across by q·sin 30° = 0.5q, towards +z. The standard case must push it the same way as the
+// design case (turned by θ + 90° instead, it would push towards −z, the other face).
+// By hand (small deflection): D = E·t³/(12(1 − ν²)) = 72000 × 216/11.52 = 1.35e6 N·mm,
+// w = α·q·b⁴/D with α = 0.00772 (b/a = 1.5): q = 1.0 kN/m² → 0.00772 × 0.001 × 400⁴/1.35e6 = 0.146 mm,
+// so the standard load 1.0 kN/m² gives 0.5 × 0.146 = 0.073 mm and the design load 1.4 kN/m² 0.102 mm,
+// both towards +z; the in-plane share only stretches the pane.
+TEST(FEShellInfo, AnInclinedPanelIsPushedTheWayItsLoadsActInBothCases) {
+  const double theta = 30.0, a = 600, b = 400;
+  CFeInfoDocument doc;
+  const int nx = 12, ny = 8;
+  MakePanel(doc, a, b, nx, ny, EdgeSupport::Immovable);
+  doc.m_nIterCount = 50;
+  CFEShellInfo shell{QZUtil::String("P")};
+  shell.SetShellInfo(&doc);
+  shell.SetShellOther(theta, false, doubles({6.0}));
+  shell.SetForceInfo(doubles({1.4}), doubles({1.0}), ints({0}));
+  double x, y, z;
+  shell.CalDesignLoad(x, y, z);
+  EXPECT_NEAR(y, -1.4 * std::cos(theta * M_PI / 180), 1e-12);
+  EXPECT_NEAR(z, 1.4 * 0.5, 1e-12);
+  shell.CalStandardLoad(x, y, z);
+  EXPECT_NEAR(y, -1.0 * std::cos(theta * M_PI / 180), 1e-12);
+  EXPECT_NEAR(z, 1.0 * 0.5, 1e-12);
+  ASSERT_TRUE(shell.DoCalc()) << shell.GetLastError();
+  double w = 0, mx = 0;
+  NavierCentre(b, a, 6, 72000, 0.2, 0.001, w, mx);  // the short side first, as α·q·b⁴/D
+  EXPECT_NEAR(w, 0.146, 0.001);
+  const CNodeInfo& centre = doc.NodeAt((ny / 2) * (nx + 1) + nx / 2);
+  EXPECT_NEAR(centre.m_StandardDeformation[2], 0.5 * w, 0.03 * 0.5 * w);
+  EXPECT_NEAR(centre.m_DesignDeformation[2], 0.5 * 1.4 * w, 0.03 * 0.5 * 1.4 * w);
+  double stress = 0, displacement = 0;
+  shell.GetMaxInfo(stress, displacement);
+  EXPECT_NEAR(displacement, 0.5 * w, 0.05 * 0.5 * w);  // the standard case's deflection, not its opposite
+}
+
 TEST(FEShellInfo, CalculatesBothLoadCasesIntoTheDocument) {
   Panel p;
   ASSERT_TRUE(p.shell.CanCal());

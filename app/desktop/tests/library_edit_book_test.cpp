@@ -38,7 +38,7 @@ TEST(LibraryEditBook, AnEditedAluminiumStrengthIsTheLimitOfTheNextBook) {
 
   // By hand (the golden book): σ = 68.69 N/mm² against f = 150 of 6063-T6, GB 50429-2007.
   const std::string before = BookOf(app, tmp / "before");
-  ASSERT_NE(before.find("= 68.69 N/mm2 ≤ f = 150 N/mm2（铝材强度表，GB 50429-2007），立柱强度满足要求"),
+  ASSERT_NE(before.find("= 68.69 N/mm2 ≤ f = 150 N/mm2（铝材强度表，GB 50429-2007 表4.3.4），立柱强度满足要求"),
             std::string::npos)
       << before;
 
@@ -63,7 +63,7 @@ TEST(LibraryEditBook, AnEditedAluminiumStrengthIsTheLimitOfTheNextBook) {
   EXPECT_NE(after.find("= 68.69 N/mm2 > f = 60 N/mm2（铝材强度表中用户修改的值，非规范规定值），立柱强度不满足要求"),
             std::string::npos)
       << after;
-  EXPECT_EQ(after.find("f = 60 N/mm2（铝材强度表，GB 50429-2007）"), std::string::npos) << after;
+  EXPECT_EQ(after.find("f = 60 N/mm2（铝材强度表，GB 50429-2007 表4.3.4）"), std::string::npos) << after;
   EXPECT_EQ(ShippedStrength(), shipped);
   app.ExitInstance();
 }

@@ -9,11 +9,15 @@
 #include <calccore/QUNAnchorBolt.h>
 #include <calccore/QUNBoltLayout.h>
 #include <calccore/QUNBoltLink.h>
+#include <calccore/QUNConnectors.h>
+#include <calccore/QUNEnvelopeItems.h>
 #include <calccore/QUNGlass.h>
 #include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNHoldingBlock.h>
 #include <calccore/QUNLoadInfo.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfileBase.h>
+#include <calccore/QUNScrewLinkInfo.h>
 
 #include <sketchlib/ADO.h>
 #include <toolbase/Encoding.h>
@@ -210,28 +214,33 @@ std::pair<double, double> Point(const std::string& word) {
   return {Parse<double>(word.substr(0, comma)), Parse<double>(word.substr(comma + 1))};
 }
 
-// A free anchor layout: "Anchors = x,y x,y ..." (each anchor takes shear both ways) and
-// "ForcePoint = x,y" (where the axial and the shear resultants act), all on the plate.
-template <class Anchor>
-Apply FreeAnchors() {
-  return [](CbObject& object, const std::string& text) {
-    auto& anchor = dynamic_cast<Anchor&>(object);
-    auto* layout = anchor.GetLayout();
+// A free layout of anchors or screws: "Anchors = x,y x,y ..." (each takes shear both ways), all on
+// the plate, at least |least| of them; "ForcePoint = x,y": where the axial and the shear resultants
+// of an anchor group act.
+template <class Owner, class GetLayout>
+Apply FreeLayout(GetLayout layoutOf, int least) {
+  return [layoutOf, least](CbObject& object, const std::string& text) {
+    auto& owner = dynamic_cast<Owner&>(object);
+    auto* layout = layoutOf(owner);
     if (!layout) throw std::invalid_argument("锚栓没有排布");
     QUNDoubleArray xs, ys;
     QUNIntArray flags;
     for (const std::string& w : Words(text)) {
       const auto [x, y] = Point(w);
-      if (x < 0 || y < 0 || x > anchor.GetLength() || y > anchor.GetWidth()) throw std::invalid_argument("锚栓不在底板上: " + w);
+      if (x < 0 || y < 0 || x > owner.GetLength() || y > owner.GetWidth()) throw std::invalid_argument("锚栓不在底板上: " + w);
       xs.append(x), ys.append(y), flags.append(1);
     }
-    if (xs.length() < 2) throw std::invalid_argument("至少需要两个锚栓");
+    if (xs.length() < least) throw std::invalid_argument(least == 2 ? "至少需要两个锚栓" : "至少需要一个锚栓");
     layout->SetPositionXArray(xs);
     layout->SetPositionYArray(ys);
     layout->SetBoltCanHasLoadVX(flags);
     layout->SetBoltCanHasLoadVY(flags);
     layout->Process_All();
   };
+}
+template <class Anchor>
+Apply FreeAnchors() {
+  return FreeLayout<Anchor>([](Anchor& a) { return a.GetLayout(); }, 2);
 }
 template <class Anchor>
 Apply ForcePoint() {
@@ -245,6 +254,45 @@ Apply ForcePoint() {
     layout->SetForceVPosX(x), layout->SetForceVPosY(y);
     layout->Process_All();
   };
+}
+
+// A chemical or an expansion anchor: the same fields (the anchor kind is a product text of the one and
+// a choice of the other), the free layout and the point the resultants act at.
+template <class A>
+Setters PostAnchorSetters() {
+  return {{"AnchorType", Set(&A::SetAnchorType)},
+          {"AnchorLevel", Set(&A::SetAnchorLevel)},
+          {"D", Set(&A::SetD)},
+          {"Df", Set(&A::SetDf)},
+          {"DH", Set(&A::SetDH)},
+          {"Hef", Set(&A::SetHef)},
+          {"Lf", Set(&A::SetLf)},
+          {"LinkedStruct", Set(&A::SetLinkedStruct)},
+          {"Length", Set(&A::SetLength)},
+          {"Width", Set(&A::SetWidth)},
+          {"BoardThickness", Set(&A::SetBoardThickness)},
+          {"ConcreteLevel", Set(&A::SetConcreteLevel)},
+          {"ConcreteOpenState", Set(&A::SetConcreteOpenState)},
+          {"H", Set(&A::SetH)},
+          {"AnchorFixedMode", Set(&A::SetAnchorFixedMode)},
+          {"E1", Set(&A::SetE1)},
+          {"E2", Set(&A::SetE2)},
+          {"C1", Set(&A::SetC1)},
+          {"C2", Set(&A::SetC2)},
+          {"C3", Set(&A::SetC3)},
+          {"C4", Set(&A::SetC4)},
+          {"Ev", Set(&A::SetEv)},
+          {"Angle", Set(&A::SetAngle)},
+          {"Orientations2", Set(&A::SetOrientations2)},
+          {"SideConcreteType", Set(&A::SetSideConcreteType)},
+          {"AnchorAreaReinType", Set(&A::SetAnchorAreaReinType)},
+          {"SafeRatio", Set(&A::SetSafeRatio)},
+          {"ForceN", Set(&A::SetForceN)},
+          {"ForceV", Set(&A::SetForceV)},
+          {"ForceM", Set(&A::SetForceM)},
+          {"ForceT", Set(&A::SetForceT)},
+          {"Anchors", FreeAnchors<A>()},
+          {"ForcePoint", ForcePoint<A>()}};
 }
 
 // The design objects an example may hold, by class name.
@@ -313,37 +361,50 @@ const std::map<std::string, Setters>& ObjectSetters() {
         {"Nt", Set(&QUNBoltAnchorNMV::SetNt)},
         {"ForceT", Set(&QUNBoltAnchorNMV::SetForceT)},
         {"Layout", GridLayout()}}},
-      {"QUNExpandAnchorBolt",
-       {{"AnchorType", Set(&QUNExpandAnchorBolt::SetAnchorType)},
-        {"AnchorLevel", Set(&QUNExpandAnchorBolt::SetAnchorLevel)},
-        {"D", Set(&QUNExpandAnchorBolt::SetD)},
-        {"Df", Set(&QUNExpandAnchorBolt::SetDf)},
-        {"DH", Set(&QUNExpandAnchorBolt::SetDH)},
-        {"Hef", Set(&QUNExpandAnchorBolt::SetHef)},
-        {"Lf", Set(&QUNExpandAnchorBolt::SetLf)},
-        {"LinkedStruct", Set(&QUNExpandAnchorBolt::SetLinkedStruct)},
-        {"Length", Set(&QUNExpandAnchorBolt::SetLength)},
-        {"Width", Set(&QUNExpandAnchorBolt::SetWidth)},
-        {"BoardThickness", Set(&QUNExpandAnchorBolt::SetBoardThickness)},
-        {"ConcreteLevel", Set(&QUNExpandAnchorBolt::SetConcreteLevel)},
-        {"ConcreteOpenState", Set(&QUNExpandAnchorBolt::SetConcreteOpenState)},
-        {"H", Set(&QUNExpandAnchorBolt::SetH)},
-        {"AnchorFixedMode", Set(&QUNExpandAnchorBolt::SetAnchorFixedMode)},
-        {"E1", Set(&QUNExpandAnchorBolt::SetE1)},
-        {"E2", Set(&QUNExpandAnchorBolt::SetE2)},
-        {"C1", Set(&QUNExpandAnchorBolt::SetC1)},
-        {"C2", Set(&QUNExpandAnchorBolt::SetC2)},
-        {"C3", Set(&QUNExpandAnchorBolt::SetC3)},
-        {"C4", Set(&QUNExpandAnchorBolt::SetC4)},
-        {"Ev", Set(&QUNExpandAnchorBolt::SetEv)},
-        {"Angle", Set(&QUNExpandAnchorBolt::SetAngle)},
-        {"Orientations2", Set(&QUNExpandAnchorBolt::SetOrientations2)},
-        {"SideConcreteType", Set(&QUNExpandAnchorBolt::SetSideConcreteType)},
-        {"AnchorAreaReinType", Set(&QUNExpandAnchorBolt::SetAnchorAreaReinType)},
-        {"SafeRatio", Set(&QUNExpandAnchorBolt::SetSafeRatio)},
-        {"ForceT", Set(&QUNExpandAnchorBolt::SetForceT)},
-        {"Anchors", FreeAnchors<QUNExpandAnchorBolt>()},
-        {"ForcePoint", ForcePoint<QUNExpandAnchorBolt>()}}},
+      {"QUNExpandAnchorBolt", PostAnchorSetters<QUNExpandAnchorBolt>()},
+      {"QUNChemAnchorBolt", PostAnchorSetters<QUNChemAnchorBolt>()},
+      {"QUNHoldingBlock",
+       {{"L0", Set(&QUNHoldingBlock::SetL0)},
+        {"L", Set(&QUNHoldingBlock::SetL)},
+        {"H", Set(&QUNHoldingBlock::SetH)},
+        {"H0", Set(&QUNHoldingBlock::SetH0)},
+        {"W", Set(&QUNHoldingBlock::SetW)},
+        {"Nm", Set(&QUNHoldingBlock::SetNm)},
+        {"N", Set(&QUNHoldingBlock::SetN)},
+        {"T", Set(&QUNHoldingBlock::SetT)},
+        {"Dm", Set(&QUNHoldingBlock::SetDm)},
+        {"MaterialOfMD", Set(&QUNHoldingBlock::SetMaterialOfMD)},
+        {"G", Set(&QUNHoldingBlock::SetG)},
+        {"Material", Set(&QUNHoldingBlock::SetMaterial)}}},
+      {"QUNScrewLinkInfo",
+       {{"ForceHorizonOfUpBoard", Set(&QUNScrewLinkInfo::SetForceHorizonOfUpBoard)},
+        {"ForceHorizonOfDownBoard", Set(&QUNScrewLinkInfo::SetForceHorizonOfDownBoard)},
+        {"DistOfUpBoard", Set(&QUNScrewLinkInfo::SetDistOfUpBoard)},
+        {"DistOfDownBoard", Set(&QUNScrewLinkInfo::SetDistOfDownBoard)},
+        {"WeightOfUpBoard", Set(&QUNScrewLinkInfo::SetWeightOfUpBoard)},
+        {"DistOfWeight", Set(&QUNScrewLinkInfo::SetDistOfWeight)},
+        {"Diameter", Set(&QUNScrewLinkInfo::SetDiameter)},
+        {"Material", Set(&QUNScrewLinkInfo::SetMaterial)},
+        {"ThickOfPole", Set(&QUNScrewLinkInfo::SetThickOfPole)},
+        {"Length", Set(&QUNScrewLinkInfo::SetLength)},
+        {"Width", Set(&QUNScrewLinkInfo::SetWidth)},
+        {"Screws", FreeLayout<QUNScrewLinkInfo>([](QUNScrewLinkInfo& o) { return o.GetScrewBoltLayoutInfo(); }, 1)}}},
+      {"QUNConnectorOfBeam",
+       {{"BoltMaterial", Set(&QUNConnectorOfBeam::SetBoltMaterial)},
+        {"BoltPoleMaterial", Set(&QUNConnectorOfBeam::SetBoltPoleMaterial)},
+        {"PoleBoltNum", Set(&QUNConnectorOfBeam::SetPoleBoltNum)},
+        {"JMThickness", Set(&QUNConnectorOfBeam::SetJMThickness)},
+        {"JMMaterial", Set(&QUNConnectorOfBeam::SetJMMaterial)},
+        {"BoltPoleDiameter", Set(&QUNConnectorOfBeam::SetBoltPoleDiameter)},
+        {"BoltDiameter", Set(&QUNConnectorOfBeam::SetBoltDiameter)},
+        {"BeamBoltNum", Set(&QUNConnectorOfBeam::SetBeamBoltNum)}}},
+      {"QUNConnectorOfStruct",
+       {{"BoltMaterial", Set(&QUNConnectorOfStruct::SetBoltMaterial)},
+        {"MaterialAngleIron", Set(&QUNConnectorOfStruct::SetMaterialAngleIron)},
+        {"BoltNumber", Set(&QUNConnectorOfStruct::SetBoltNumber)},
+        {"BoltDiameter", Set(&QUNConnectorOfStruct::SetBoltDiameter)},
+        {"AngleThickness", Set(&QUNConnectorOfStruct::SetAngleThickness)}}},
+      {"QUNWaterSealInfo", {{"Elevation", Set(&QUNWaterSealInfo::SetElevation)}, {"RatioC", Set(&QUNWaterSealInfo::SetRatioC)}}},
   };
   return s;
 }

@@ -230,7 +230,7 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
       // M = 2.49 × 6.0²/8 = 11.205 kN·m (9.450 by the wind alone);
       // 5400/(0.503 × 2334.1) + 11.205e6/(1.05 × 95788 × (1 - 0.8 × 5.4/368.84)) = 4.60 + 112.73
       // = 117.33 N/mm² ≤ 215.
-      EXPECT_NE(text.find("= 117.33 N/mm2\n117.33 N/mm2 ≤ f = 215 N/mm2（钢材强度表，GB 50017-2017），立柱稳定性满足要求",
+      EXPECT_NE(text.find("= 117.33 N/mm2\n117.33 N/mm2 ≤ f = 215 N/mm2（钢材强度表，GB 50017-2017 表4.4.1），立柱稳定性满足要求",
                           member),
                 std::string::npos)
           << text;
@@ -249,10 +249,14 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
       // and 3667.5 N, the group 7470 N, its resultant e_N = 3600 × 120/7470 = 57.8 mm off their
       // centre. Cone: N_Rk,c0 = 7 × √30 × 80^1.5 = 27434 N, A_c,N = (120 + 120 + 120)² = 129600 mm²
       // against s_cr,N² = 240² = 57600 mm² (edges 300 ≥ c_cr,N = 120), ψ_re,N = 0.5 + 80/200 = 0.9,
-      // ψ_ec,N = 1/(1 + 2 × 57.8/240) = 0.675: N_Rd,c = 27434 × 2.25 × 0.9 × 0.675/3.0 = 12496 N
-      // ≥ 7470 N.
+      // ψ_ec,N = 1/(1 + 2 × 57.8/240) = 0.675: N_Rd,c = min(37488/3.0, 0.5 × 37488) = 12496 N
+      // ≥ γ0 × 7470 = 1.1 × 7470 = 8217 N (JGJ 145-2013 4.3.3). Pull-out, the table's typical M12/80
+      // value N_Rk,p = 16 kN: min(16000/3.0, 8000) = 5333 N ≥ 1.1 × 3667.5 = 4034 N; splitting: the
+      // edges 300 ≥ 1.2 × 200 mm and h = 300 ≥ 160 mm.
       // N_sd^g prints as the code writes it (g raised; the text dump flattens it), never as markup.
-      EXPECT_NE(text.find("Nsdg = 7470 N ≤ NRd,c = 12496 N", member), std::string::npos) << text;
+      EXPECT_NE(text.find("Nsdg = 8217 N ≤ NRd,c = 12496 N", member), std::string::npos) << text;
+      EXPECT_NE(text.find("Nsdh = 4034 N ≤ NRd,p = 5333 N, 拔出破坏承载力满足要求", member), std::string::npos) << text;
+      EXPECT_NE(text.find("满足不验算劈裂破坏的条件", member), std::string::npos) << text;
       EXPECT_EQ(text.find("^", member), std::string::npos) << text;
       EXPECT_NE(text.find("锚栓构造要求满足", member), std::string::npos) << text;
     }
@@ -304,8 +308,8 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
       // (symmetric). The blocks, the only vertical load, so the permanent-load combination governs
       // (γG = 1.35): G = 1.35 × 2 × 0.54 = 1.458 kN, 0.729 kN at each end.
       for (const char* row : {"0\t0.000\t有\t—\t—\t", "1\t1.500\t有\t有\t—\t", "跨 1\t0.000\t1.500\t1.500\t",
-                              "水平地震作用 qEk（上侧、下侧）\t水平\t0.320、0.320 kN/m2\tψE·γE = 0.65\t",
-                              "面板自重 ΣPk\t竖向\t1.080 kN\tγG = 1.2\t",
+                              "水平地震作用 qEk（上侧、下侧）\t水平\t0.320、0.320 kN/m2\tψE·γE = 0.65；不计\t",
+                              "面板自重 ΣPk\t竖向\t1.080 kN\tγG = 1.2；γG = 1.35\t",
                               "0\t0.000\t0.909\t0.729\t", "1\t1.500\t0.909\t0.729\t",
                               "ΣRH = 1.818 kN = H = 1.818 kN；竖向反力之和 ΣRG = 1.458 kN = G = 1.458 kN",
                               "（节点 0）RH = 0.909 kN", "水平 RH = 0.909 kN，竖向 RG = 1.35×0.540 = 0.729 kN", "横梁计算模型简图"})
@@ -379,8 +383,10 @@ TEST_F(ExampleBooks, TheBookOfTheFirstMullionExampleIsTheGoldenOne) {
   // σ = 2246/1385.6 + 3.669e6/(1.05 × 52098) = 1.62 + 67.06 = 68.69 N/mm² ≤ 150 (6063-T6 of
   // GB 50429-2007, the project's aluminium code);
   // df = 5 × 1.2 × 3900⁴/(384 × 70000 × 4406970) = 11.72 mm ≤ min(3900/180, 20) = 20 mm.
-  EXPECT_NE(text.find("= 68.69 N/mm2 ≤ f = 150 N/mm2（铝材强度表，GB 50429-2007），立柱强度满足要求"), std::string::npos);
+  // Shear: the box's two webs, tw = 2 × 3 = 6 mm: τ = 3763 × 34927/(4406970 × 6) = 4.97 N/mm² ≤ 85.
+  EXPECT_NE(text.find("= 68.69 N/mm2 ≤ f = 150 N/mm2（铝材强度表，GB 50429-2007 表4.3.4），立柱强度满足要求"), std::string::npos);
   EXPECT_NE(text.find("df = 11.72 mm ≤ 20.00 mm，立柱挠度满足要求"), std::string::npos);
+  EXPECT_NE(text.find("τ = V·S/(I·tw) = 3.763×103×34927/(4406970×6) = 4.97 N/mm2"), std::string::npos);
 }
 
 // A failed check stands out in the book as in the report view: each "不满足" of a project whose

@@ -24,12 +24,6 @@ std::string upper(std::string s) {
 
 double number(const std::string& s) { return std::strtod(trim(s).c_str(), nullptr); }
 
-std::string oneDecimal(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.1f", v);
-  return buf;
-}
-
 // The history boxes: control name, profile prefix, default.
 struct Box {
   const char* name;

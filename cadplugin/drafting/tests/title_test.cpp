@@ -17,8 +17,6 @@ struct Title {
   std::vector<AcDbPolyline*> lines;
 };
 
-bool near(double a, double b) { return std::fabs(a - b) < 1e-9; }
-
 TEST(Title, ScriptDrawsTitlesLaidOutFromTheTitleBox) {
   HostRun run("lw_title", facadeDetail);
   const fs::path saved = run.dir / "title.dxf";

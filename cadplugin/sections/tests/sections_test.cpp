@@ -233,8 +233,12 @@ TEST_F(Sections, PrincipalMomentsOfATurnedSection) {
     EXPECT_NEAR(smaller, 104.1667, 1e-3);
     EXPECT_NEAR(larger, 416.6667, 1e-3);
     // The long side (smaller moment about it) lies nearer X below 45°, nearer Y above.
-    if (deg < 45) EXPECT_NEAR(c.prinX, 104.1667, 1e-3);
-    if (deg > 45) EXPECT_NEAR(c.prinX, 416.6667, 1e-3);
+    if (deg < 45) {
+      EXPECT_NEAR(c.prinX, 104.1667, 1e-3);
+    }
+    if (deg > 45) {
+      EXPECT_NEAR(c.prinX, 416.6667, 1e-3);
+    }
     ArxEditor::instance().clearAnswers();
   }
 }

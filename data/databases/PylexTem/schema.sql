@@ -26,6 +26,12 @@ CREATE TABLE 玻璃参数 (IID INTEGER PRIMARY KEY, 名称 TEXT, 厚度 REAL);
 CREATE TABLE 结构胶强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, f1 REAL, f2 REAL);
 CREATE TABLE 锚栓强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, fut REAL, fyt REAL, fud REAL);
 CREATE TABLE 后切底锚栓强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, fut REAL, fyt REAL, fud REAL);
+-- Product values of mechanical (expansion and undercut) anchors, by kind, diameter and effective
+-- depth (mm): the characteristic pull-out resistance in cracked and uncracked concrete (kN), the
+-- critical edge distance of splitting and the smallest member thickness (mm); 来源 names where the
+-- row's values come from (a product's approval, or a typical value to be checked against it).
+CREATE TABLE 机械锚栓拔出承载力表 (IID INTEGER PRIMARY KEY, 类型 TEXT, 直径 REAL, 有效锚固深度 REAL,
+  开裂 REAL, 不开裂 REAL, 劈裂临界边距 REAL, 最小厚度 REAL, 来源 TEXT);
 CREATE TABLE 不锈钢螺栓强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, ft REAL, fv REAL, fc REAL);
 CREATE TABLE 螺栓强度表 (IID INTEGER PRIMARY KEY, 类型 TEXT, 等级 TEXT, ft REAL, fv REAL, fc REAL);
 CREATE TABLE 高强度螺栓预拉力表 (IID INTEGER PRIMARY KEY, 等级 TEXT, 直径 REAL, P REAL);

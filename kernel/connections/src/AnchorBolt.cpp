@@ -388,7 +388,13 @@ const calccore::FieldTable<QUNChemAnchorBolt>& QUNChemAnchorBolt::Fields() {
 }
 
 QUNChemAnchorBolt::QUNChemAnchorBolt(QUNWallCheck* check) : QUNPostAnchor(check) {
+  // The default product and its figures agree: FHB-A 10*60/10 is an M10 anchor of 60 mm effective
+  // depth for a 10 mm fixture (the plate's 10 mm), set in a 12 mm hole through a 12 mm plate hole.
   m_anchorType = "慧鱼-化学锚栓 FHB-A  10*60/10";
+  m_dD = 10;
+  m_dHef = 60;
+  m_dDH = 12;
+  m_dDf = 12;
   Construct<QUNChmAnchorDrawing>("化学锚栓信息", "确定是否计算校核点的化学锚栓相关强度");
 }
 

@@ -1,4 +1,5 @@
 #include <calccore/MaterialFunctions.h>
+#include <calccore/QUNMembers.h>
 
 #include <exprcalc/Interpreter.h>
 #include <sketchlib/ADO.h>
@@ -133,10 +134,57 @@ Value MaterialValue(CXInterpreter::Args a) {
   return Value(v.AsReal());
 }
 
+// The table and code a material's strengths come from, as a book prints it beside them: the
+// aluminium and steel rows as the members cite them (the code's table, or the user's value), the
+// other tables by the code table their rows copy.
+Value MaterialSource(CXInterpreter::Args a) {
+  if (!a[0].isText()) throw ExprError("materialSource: the material is a text");
+  if (a.size() > 1 && !a[1].isNumber()) throw ExprError("materialSource: the thickness is a number");
+  const std::string name = a[0].toText();
+  Lookup l = Resolve(name);
+  if (l.kind != "铝" && l.kind != "钢") {
+    static const std::map<std::string, std::string> cited{
+        {"螺栓强度表", "螺栓强度表，GB 50017-2017 表4.4.6"},
+        {"不锈钢螺栓强度表", "不锈钢螺栓强度表，JGJ 102-2003 表B.0.3"},
+        {"钢筋强度表", "钢筋强度表，GB 50010-2010 表4.2.3-1"},
+        {"混凝土强度表", "混凝土强度表，GB 50010-2010 表4.1.4"},
+    };
+    const auto c = cited.find(l.table);
+    return Value::text(c != cited.end() ? c->second : l.table);
+  }
+  // The row materialValue reads, for its origin and code.
+  CADOEXDatabase* db = g_pDataBase.get();
+  if (!db) throw ExprError("materialSource: no data database is open");
+  const bool alum = l.kind == "铝";
+  std::string sql = std::string("SELECT 来源, ") + (alum ? "CODEID" : "0") + " FROM \"" + l.table + "\" WHERE " + l.where;
+  const double t = a.size() > 1 ? a[1].number() : -1;
+  if (t >= 0) {
+    sql += " AND (最小厚度 < ? OR 最小厚度 = 0) AND 最大厚度 >= ?";
+    l.params.push_back(CADOValue(t));
+    l.params.push_back(CADOValue(t));
+  }
+  sql += " ORDER BY rowid LIMIT 1";
+  CADOEXRecordset rs(db);
+  try {
+    rs.Open(sql.c_str(), l.params);
+  } catch (const std::exception& e) {
+    throw ExprError("materialSource: " + std::string(e.what()));
+  }
+  if (rs.IsEOF()) throw ExprError("materialSource: " + l.table + " has no row for " + name);
+  CADOValue origin, code;
+  rs.GetFieldValue(0, origin);
+  rs.GetFieldValue(1, code);
+  const bool given = origin.GetType() == CADOValue::Text;
+  return Value::text(StrengthSourceText(l.table, code.GetType() == CADOValue::Integer ? static_cast<int>(code.AsInteger()) : 0,
+                                        given ? origin.AsText() : std::string()));
+}
+
 }  // namespace
 
 void InitMaterialFunctions(CXInterpreter* interpreter) {
-  if (interpreter) interpreter->addFunction("materialValue", 2, 3, MaterialValue);
+  if (!interpreter) return;
+  interpreter->addFunction("materialValue", 2, 3, MaterialValue);
+  interpreter->addFunction("materialSource", 1, 2, MaterialSource);
 }
 
 }  // namespace calccore

@@ -226,19 +226,23 @@ namespace {
 
 // One chemical anchor M12 (A2-70, f_stk 700, f_yk 450), h_ef = 110 mm, in cracked C30 concrete
 // 250 mm thick, 80 mm above the lower edge and far (200 mm) from the others; structural member.
-// JGJ 145-2013 as in 设计常数表, checked by hand:
-// steel: A_s = π(12 − 0.9382 × 1.75)²/4 = 84.3 mm², γ = 1.2 × 700/450 = 1.867, N_Rd,s = 31 600 N.
+// The forces are taken γ0 = 1.1 times (JGJ 145-2013 4.3.3), every design resistance is the smaller
+// of R_k/γ_R and 0.5·R_k (JGJ 102-2003 5.5.7 item 7). JGJ 145-2013 as in 设计常数表, by hand:
+// steel: A_s = π(12 − 0.9382 × 1.75)²/4 = 84.3 mm², N_Rk,s = 84.27 × 700 = 58 986 N,
+//   min(58 986/1.867, 0.5 × 58 986) = min(31 600, 29 493) = 29 493 N: the half governs (it was 31 600).
 // cone: N⁰ = 7.0 √30 × 110^1.5 = 44 233 N; s_cr = 330, c_cr = 165; A = (165 + 165)(80 + 165) =
 //   80 850 of 108 900 mm² (0.742); ψ_s = 0.7 + 0.3 × 80/165 = 0.845; N_Rk,c = 27 765 N,
-//   N_Rd,c = 27 765/3.0 = 9255 N.
+//   min(27 765/3.0, 13 882) = 9255 N.
 // bond: N⁰ = π × 12 × 110 × 5.0 = 20 735 N; s_cr,Np = 20 × 12 × √(10/7.5) = 277.1, c_cr,Np = 138.6;
 //   A = 277.1 × (80 + 138.6) = 60 570 of 76 800 mm² (0.789); ψ_s = 0.7 + 0.3 × 80/138.6 = 0.873;
-//   N_Rk,p = 14 279 N, N_Rd,p = 4760 N (governs the tension).
+//   one anchor, ψ_g,Np = 1; N_Rk,p = 14 279 N, min(14 279/3.0, 7140) = 4760 N (governs the tension).
 // edge, shear towards the lower edge c1 = 80: l_f = min(120, 8d) = 96, α = 0.1(96/80)^0.5 = 0.1095,
 //   β = 0.1(12/80)^0.2 = 0.0684; V⁰ = 1.35 × 12^α × 96^β × √30 × 80^1.5 = 9493 N; A_c,V = 4.5c1²,
-//   every ψ 1.0; V_Rd,c = 9493/2.5 = 3797 N.
-// N = 3 kN, V = 1.5 kN: 3000 ≤ 4760; (3000/4760)^1.5 + (1500/3797)^1.5 = 0.500 + 0.248 = 0.749 ≤ 1:
-// passes. N = 5 kN: 5000 > 4760 N: the bond fails.
+//   every ψ 1.0; min(9493/2.5, 4746) = 3797 N.
+// N = 3 kN, V = 1.5 kN: γ0·N = 3300 ≤ 4760; β_N = max(3300/9255, 3300/4760) = 0.693, β_V = 1650/3797
+// = 0.435, 0.693^1.5 + 0.435^1.5 = 0.577 + 0.287 = 0.864 ≤ 1: passes. N = 4.5 kN: 4500 N alone would
+// pass, γ0·N = 4950 > 4760: the bond fails. One anchor: JGJ 102-2003 5.5.7 item 4 asks two, so the
+// detailing fails whatever the loads.
 TEST_F(AnchorBolt, ChemicalAnchorM12NearAnEdgeWorkedExample) {
   auto* a = new QUNChemAnchorBolt(check);
   a->SetD(12);
@@ -256,39 +260,127 @@ TEST_F(AnchorBolt, ChemicalAnchorM12NearAnEdgeWorkedExample) {
   ASSERT_TRUE(a->GetChmABoltLayout()->SetInfo(1, 1, 100, 100, 0, 0));
   a->GetChmABoltLayout()->Process_All();
   std::string text = Listing(a);
-  ExpectLines(text, {"N_Rd,s = A_s·f_stk/γ_Rs,N = 84.3×700/1.867 = 31600 N",
+  ExpectLines(text, {"锚固连接重要性系数 γ0 = 1.1 (JGJ 145-2013 第4.3.3条", "N = 1.1×3 = 3.300 kN",
+                     "N_Rk,s = A_s·f_stk = 84.3×700 = 58986 N",
+                     "N_Rd,s = min(N_Rk,s/γ_Rs,N, 0.5·N_Rk,s) = min(58986/1.867, 0.5×58986) = min(31600, 29493) = 29493 N "
+                     "(JGJ 102-2003 第5.5.7条第7款: 锚栓承载力设计值不应大于其极限承载力的 50%, 起控制)",
                      "N_Rk,c^0 = 7√f_cu,k·h_ef^1.5 = 7×√30×110^1.5 = 44233 N", "= 80850 mm^2",
-                     "min(0.7 + 0.3×80/165, 1) = 0.845", "N_Rd,c = N_Rk,c/γ_Rc,N = 27765/3 = 9255 N",
-                     "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×12×110×5 = 20735 N", "N_Rd,p = N_Rk,p/γ_Rp = 14279/3 = 4760 N",
-                     "N_sd^g = 3000 N ≤ N_Rd,p = 4760 N, 粘结破坏承载力满足要求.",
-                     "V_Rd,c = V_Rk,c/γ_Rc,V = 9493/2.5 = 3797 N",
-                     "(3000/4760)^1.5 + (1500/3797)^1.5 = 0.749 ≤ 1", "锚栓构造要求满足."});
+                     "min(0.7 + 0.3×80/165, 1) = 0.845", "ψ_re,N = min(0.5 + h_ef/200, 1) = min(0.5 + 110/200, 1) = 1.000",
+                     "N_Rd,c = min(N_Rk,c/γ_Rc,N, 0.5·N_Rk,c) = min(27765/3.000, 0.5×27765) = min(9255, 13882) = 9255 N "
+                     "(N_Rk,c/γ_Rc,N 起控制)",
+                     "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×12×110×5 = 20735 N", "= min(14279/3.000, 0.5×14279) = min(4760, 7140) = 4760 N",
+                     "N_sd^g = 3300 N ≤ N_Rd,p = 4760 N, 粘结破坏承载力满足要求.",
+                     "V_Rd,c = min(V_Rk,c/γ_Rc,V, 0.5·V_Rk,c) = min(9493/2.500, 0.5×9493) = min(3797, 4746) = 3797 N",
+                     "β_N^1.5 + β_V^1.5 = 0.693^1.5 + 0.435^1.5 = 0.864 ≤ 1",
+                     "每个连接点的锚栓数 n = 1 < 2 (JGJ 102-2003 第5.5.7条第4款)", "锚栓构造要求不满足."});
   EXPECT_FALSE(a->GetCalcFailed());
   for (auto ok : {&QUNChemAnchorBolt::GetBoltPullOK, &QUNChemAnchorBolt::GetBoltShearOK,
-                  &QUNChemAnchorBolt::GetBoltCompOK, &QUNChemAnchorBolt::GetBoltBaseCheckOK,
-                  &QUNChemAnchorBolt::GetMBThicknessOK})
+                  &QUNChemAnchorBolt::GetBoltCompOK, &QUNChemAnchorBolt::GetMBThicknessOK})
     EXPECT_EQ((a->*ok)(), "满足");
-  EXPECT_EQ(a->GetBoltLBForce(), "6kN");  // 2.0 × 3 kN
+  EXPECT_EQ(a->GetBoltBaseCheckOK(), "不满足");
+  EXPECT_EQ(a->GetBoltLBForce(), "6.6kN");  // 2.0 × γ0 × 3 kN
 
-  a->SetForceV(5);
+  a->SetForceV(4.5);
   text = Listing(a);
-  ExpectLines(text, {"N_sd^g = 5000 N > N_Rd,p = 4760 N, 粘结破坏承载力不满足要求.", "锚栓受拉承载力不满足要求."});
+  ExpectLines(text, {"N_sd^g = 4950 N > N_Rd,p = 4760 N, 粘结破坏承载力不满足要求.", "锚栓受拉承载力不满足要求."});
   EXPECT_EQ(a->GetBoltPullOK(), "不满足");
   EXPECT_EQ(a->GetBoltCompOK(), "不满足");
   EXPECT_EQ(a->GetBoltShearOK(), "满足");
 }
 
+// The group effect of bonded anchors (ψ_g,Np): four M12 (A2-70) 2 × 2 at 80 mm, h_ef = 120 mm, cracked
+// C25 (f_cu,k 25), τ_Rk = 5.0 N/mm², every edge 300 mm (beyond c_cr), structural member. By hand:
+// N⁰_Rk,p = π × 12 × 120 × 5 = 22 619 N; s_cr,Np = 277.1, c_cr,Np = 138.6 mm;
+// A_p,N = (138.56 + 80 + 138.56)² = 127 541 of 76 800 mm² (1.6607); ψ_s = ψ_re = ψ_ec = 1;
+// ψ⁰_g = √4 − (√4 − 1)·(12 × 5/(2.3 × √(120 × 25)))^1.5 = 2 − 0.476^1.5 = 2 − 0.329 = 1.671;
+// ψ_g = 1.671 − (80/277.1)^0.5 × 0.671 = 1.671 − 0.537 × 0.671 = 1.311;
+// N_Rk,p = 22 619 × 1.6607 × 1.3106 = 49 232 N, N_Rd,p = min(49 232/3.0, 24 616) = 16 411 N (12 521 N
+// without the group effect). N = 13 kN: γ0·N = 14 300 N, which 12 521 N would have failed: ≤ 16 411,
+// passes; N = 16 kN: 17 600 > 16 411: fails. The cone (h_ef 120): 46 009 × 193 600/129 600 = 68 729 N,
+// 22 910 N, holds either way.
+TEST_F(AnchorBolt, ChemicalAnchorsCloseTogetherGetTheGroupEffectOfTheBond) {
+  auto* a = new QUNChemAnchorBolt(check);
+  a->SetD(12);
+  a->SetHef(120);
+  for (auto set : {&QUNChemAnchorBolt::SetC1, &QUNChemAnchorBolt::SetC2, &QUNChemAnchorBolt::SetC3,
+                   &QUNChemAnchorBolt::SetC4})
+    (a->*set)(300);
+  a->SetE2(0);
+  a->SetForceM(0);
+  a->SetForceN(0);
+  a->SetForceV(13);
+  ASSERT_TRUE(a->GetChmABoltLayout()->SetInfo(2, 2, 60, 60, 80, 80));
+  a->GetChmABoltLayout()->Process_All();
+  std::string text = Listing(a);
+  ExpectLines(text, {"锚栓群效应 (受拉锚栓 n = 4 个, 平均间距 s = 80.0 mm)", "(12×5/(2.3×√(120×25)))^1.5, 1) = 1.671",
+                     "ψ_g,Np = max(ψ^0_g,Np - (s/s_cr,Np)^0.5·(ψ^0_g,Np - 1), 1) = max(1.671 - (80.0/277.1)^0.5×(1.671 - 1), 1) = 1.311",
+                     "= 22619×1.661×1.000×1.311×1.000×1.000 = 49232 N", "= min(16411, 24616) = 16411 N",
+                     "N_sd^g = 14300 N ≤ N_Rd,p = 16411 N, 粘结破坏承载力满足要求.", "N_sd^g = 14300 N ≤ N_Rd,c = 22910 N"});
+  EXPECT_EQ(a->GetBoltPullOK(), "满足");
+  EXPECT_EQ(a->GetBoltBaseCheckOK(), "满足");
+  a->SetForceV(16);
+  text = Listing(a);
+  ExpectLines(text, {"N_sd^g = 17600 N > N_Rd,p = 16411 N, 粘结破坏承载力不满足要求."});
+  EXPECT_EQ(a->GetBoltPullOK(), "不满足");
+}
+
+// The half of the characteristic value caps the steel in shear: four M12 grade 5.8 (f_stk 500,
+// f_yk 400) chemical anchors 1500 mm from every edge under pure shear. V_Rk,s = 0.5 × 84.27 × 500
+// = 21 067 N; γ_Rs,V = max(1.2 × 500/400, 1.25) = 1.5: V_Rk,s/γ = 14 044 N, but 0.5·V_Rk,s = 10 533 N
+// governs. V = 48 kN: V_sd^h = 1.1 × 48 000/4 = 13 200 N > 10 533 N, fails (it passed against
+// 14 044 N without γ0 and the cap); V = 36 kN: 1.1 × 9000 = 9900 N ≤ 10 533 N, passes.
+TEST_F(AnchorBolt, HalfTheCharacteristicResistanceCapsAnAnchorsSteelInShear) {
+  auto* a = new QUNChemAnchorBolt(check);
+  a->SetD(12);
+  a->SetHef(120);
+  a->SetAnchorLevel("碳钢锚栓-5.8级");
+  for (auto set : {&QUNChemAnchorBolt::SetC1, &QUNChemAnchorBolt::SetC2, &QUNChemAnchorBolt::SetC3,
+                   &QUNChemAnchorBolt::SetC4})
+    (a->*set)(1500);
+  a->SetE2(0);
+  a->SetForceM(0);
+  a->SetForceV(0);
+  a->SetForceN(48);
+  std::string text = Listing(a);
+  ExpectLines(text, {"V_Rk,s = 0.5A_s·f_stk = 0.5×84.3×500 = 21067 N",
+                     "V_Rd,s = min(V_Rk,s/γ_Rs,V, 0.5·V_Rk,s) = min(21067/1.500, 0.5×21067) = min(14044, 10533) = 10533 N",
+                     "V_sd^h = 13200 N > V_Rd,s = 10533 N, 锚栓钢材受剪承载力不满足要求."});
+  EXPECT_EQ(a->GetBoltShearOK(), "不满足");
+  a->SetForceN(36);
+  text = Listing(a);
+  ExpectLines(text, {"V_sd^h = 9900 N ≤ V_Rd,s = 10533 N, 锚栓钢材受剪承载力满足要求.", "锚栓受剪承载力满足要求."});
+  EXPECT_EQ(a->GetBoltShearOK(), "满足");
+}
+
+// The default chemical anchor is the product its name says: FHB-A 10*60/10, an M10 of 60 mm depth
+// for a 10 mm fixture, and it is calculated as that.
+TEST_F(AnchorBolt, TheDefaultChemicalAnchorIsCalculatedAsItsNameSays) {
+  auto* a = new QUNChemAnchorBolt(check);
+  EXPECT_EQ(a->GetD(), 10);
+  EXPECT_EQ(a->GetHef(), 60);
+  EXPECT_EQ(a->GetBoardThickness(), 10);
+  a->PreProcessInfo();
+  ExpectLines(Listing(a), {"锚栓: 慧鱼-化学锚栓 FHB-A  10*60/10, 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 h_ef = 60 mm",
+                           "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×10×60×5"});
+}
+
 // Four expansion anchors M12 grade 5.8 (f_stk 500, f_yk 400) 2 × 2 at 150 mm on the 250 mm plate,
-// h_ef = 80 mm, cracked C30 200 mm thick, 200 mm from every edge, anchorage zone without the
-// reinforcement that waives ψ_re,N. By hand:
+// h_ef = 80 mm, cracked C30 200 mm thick, 250 mm from every edge, anchorage zone without the
+// reinforcement that waives ψ_re,N. γ0 = 1.1 on the forces. By hand:
+// steel: N_Rk,s = 84.27 × 500 = 42 133 N, min(42 133/1.5, 21 067) = 21 067 N per anchor.
 // cone of the group: N⁰ = 7.0 √30 × 80^1.5 = 27 434 N; s_cr = 240, c_cr = 120;
 //   A = (120 + 150 + 120)² = 152 100 of 57 600 mm² (2.641); ψ_s = 1, ψ_re = 0.5 + 80/200 = 0.9,
-//   ψ_ec = 1 (centric); N_Rk,c = 65 199 N, N_Rd,c = 21 733 N.
-// edge c1 = 200: α = 0.0693, β = 0.0570, V⁰ = 32 221 N; A_c,V = (200 + 150 + 200) × 200 = 110 000 of
-//   180 000 mm²; ψ_s,V = 0.7 + 0.3 × 200/300 = 0.9, ψ_h,V = (300/200)^0.5 = 1.225; V_Rk,c = 21 704 N,
-//   V_Rd,c = 8682 N.
-// N = 12 kN, V = 4 kN: (12 000/21 733)^1.5 + (4000/8682)^1.5 = 0.410 + 0.313 = 0.723 ≤ 1: passes.
-// N = 24 kN: 24 000 > 21 733 N: the cone fails.
+//   ψ_ec = 1 (centric); N_Rk,c = 65 199 N, min(65 199/3.0, 32 600) = 21 733 N.
+// pull-out: the table's typical M12/80 value in cracked concrete N_Rk,p = 16 kN, min(16 000/3.0,
+//   8000) = 5333 N per anchor; splitting: c = 250 ≥ 1.2 c_cr,sp = 1.2 × 200 = 240 mm, h = 200 ≥
+//   h_min = 160 mm: no splitting check needed.
+// edge c1 = 250: α = 0.1(96/250)^0.5 = 0.0620, β = 0.1(12/250)^0.2 = 0.0545, V⁰ = 1.35 × 12^α × 96^β
+//   × √30 × 250^1.5 = 43 720 N; A_c,V = (250 + 150 + 250) × 200 = 130 000 of 281 250 mm²;
+//   ψ_s,V = 0.7 + 0.3 × 250/375 = 0.9, ψ_h,V = (375/200)^0.5 = 1.369; V_Rk,c = 24 904 N,
+//   min(24 904/2.5, 12 452) = 9962 N.
+// N = 12 kN, V = 4 kN: N_sd^h = 3300 N ≤ 5333, N_sd^g = 13 200 ≤ 21 733; β_N = max(13 200/21 733,
+// 3300/5333) = 0.619, β_V = 4400/9962 = 0.442: 0.619^1.5 + 0.442^1.5 = 0.487 + 0.294 = 0.780 ≤ 1,
+// passes. N = 24 kN: 26 400 > 21 733 N (the cone) and 6600 > 5333 N (the pull-out): fails.
 TEST_F(AnchorBolt, ExpansionAnchorGroup2x2WorkedExample) {
   auto* e = new QUNExpandAnchorBolt(check);
   e->SetHef(80);
@@ -297,25 +389,57 @@ TEST_F(AnchorBolt, ExpansionAnchorGroup2x2WorkedExample) {
   e->SetAnchorLevel("碳钢锚栓-5.8级");
   for (auto set : {&QUNExpandAnchorBolt::SetC1, &QUNExpandAnchorBolt::SetC2, &QUNExpandAnchorBolt::SetC3,
                    &QUNExpandAnchorBolt::SetC4})
-    (e->*set)(200);
+    (e->*set)(250);
   e->SetE2(0);
   e->SetForceM(0);
   e->SetForceV(12);
   e->SetForceN(4);
   std::string text = Listing(e);
-  ExpectLines(text, {"N_1 = 3000 N, N_2 = 3000 N, N_3 = 3000 N, N_4 = 3000 N",
+  ExpectLines(text, {"N_1 = 3300 N, N_2 = 3300 N, N_3 = 3300 N, N_4 = 3300 N",
+                     "= min(42133/1.500, 0.5×42133) = min(28089, 21067) = 21067 N",
                      "N_Rk,c^0 = 7√f_cu,k·h_ef^1.5 = 7×√30×80^1.5 = 27434 N", "= 152100 mm^2",
                      "N_Rk,c = N_Rk,c^0·(A_c,N/A_c,N^0)·ψ_s,N·ψ_re,N·ψ_ec,N = 27434×2.641×1.000×0.900×1.000 = 65199 N",
-                     "N_sd^g = 12000 N ≤ N_Rd,c = 21733 N", "V_Rd,c = V_Rk,c/γ_Rc,V = 21704/2.5 = 8682 N",
-                     "(12000/21733)^1.5 + (4000/8682)^1.5 = 0.723 ≤ 1", "锚栓构造要求满足."});
+                     "N_sd^g = 13200 N ≤ N_Rd,c = 21733 N",
+                     "膨胀型锚栓 d = 12 mm, h_ef = 80 mm, 开裂混凝土: N_Rk,p = 16000 N (机械锚栓拔出承载力表: 典型值，非产品认证值",
+                     "N_Rd,p = min(N_Rk,p/γ_Rp, 0.5·N_Rk,p) = min(16000/3.000, 0.5×16000) = min(5333, 8000) = 5333 N",
+                     "N_sd^h = 3300 N ≤ N_Rd,p = 5333 N, 拔出破坏承载力满足要求.",
+                     "c = min(C1, C2, C3, C4) = 250 mm ≥ 1.2×200 = 240 mm; h = 200 mm ≥ h_min = 160 mm", "满足不验算劈裂破坏的条件.",
+                     "V_Rd,c = min(V_Rk,c/γ_Rc,V, 0.5·V_Rk,c) = min(24904/2.500, 0.5×24904) = min(9962, 12452) = 9962 N",
+                     "β_N^1.5 + β_V^1.5 = 0.619^1.5 + 0.442^1.5 = 0.780 ≤ 1", "锚栓构造要求满足."});
   EXPECT_EQ(text.find("粘结破坏"), std::string::npos);  // mechanical anchors: no bond check
   EXPECT_EQ(e->GetBoltPullOK(), "满足");
   EXPECT_EQ(e->GetBoltCompOK(), "满足");
   e->SetForceV(24);
   text = Listing(e);
-  ExpectLines(text, {"N_sd^g = 24000 N > N_Rd,c = 21733 N, 混凝土锥体受拉承载力不满足要求."});
+  ExpectLines(text, {"N_sd^g = 26400 N > N_Rd,c = 21733 N, 混凝土锥体受拉承载力不满足要求.",
+                     "N_sd^h = 6600 N > N_Rd,p = 5333 N, 拔出破坏承载力不满足要求."});
   EXPECT_EQ(e->GetBoltPullOK(), "不满足");
   EXPECT_EQ(e->GetBoltCompOK(), "不满足");
+}
+
+// A mechanical anchor's pull-out and splitting need its product values: where the table has none,
+// or the edges are closer than the splitting rule allows, the book says so and does not conclude
+// 满足. The defaults (M12, h_ef 120: no row); then M12/80 200 mm from the edges: c = 200 < 1.2 ×
+// 200 = 240 mm; then an M8 anchor, below the 10 mm of JGJ 102-2003 5.5.7 item 5.
+TEST_F(AnchorBolt, AMechanicalAnchorWithoutItsProductValuesIsNotPassed) {
+  auto* e = new QUNExpandAnchorBolt(check);
+  e->PreProcessInfo();
+  std::string text = Listing(e);
+  ExpectLines(text, {"机械锚栓拔出承载力表中没有膨胀型锚栓 d = 12 mm、h_ef = 120 mm 的产品值: 拔出破坏和劈裂破坏不能验算",
+                     "锚栓受拉承载力不满足要求.", "锚栓拉剪复合受力不满足要求."});
+  EXPECT_EQ(e->GetBoltPullOK(), "不满足");
+  EXPECT_EQ(e->GetBoltCompOK(), "不满足");
+  e->SetHef(80);
+  for (auto set : {&QUNExpandAnchorBolt::SetC1, &QUNExpandAnchorBolt::SetC2, &QUNExpandAnchorBolt::SetC3,
+                   &QUNExpandAnchorBolt::SetC4})
+    (e->*set)(200);
+  text = Listing(e);
+  ExpectLines(text, {"c = min(C1, C2, C3, C4) = 200 mm < 1.2×200 = 240 mm", "本计算未进行劈裂承载力计算, 劈裂破坏不满足要求."});
+  EXPECT_EQ(e->GetBoltPullOK(), "不满足");
+  e->SetD(8);
+  text = Listing(e);
+  ExpectLines(text, {"锚栓直径 d = 8 mm < 10 mm (第5.5.7条第5款)", "锚栓构造要求不满足."});
+  EXPECT_EQ(e->GetBoltBaseCheckOK(), "不满足");
 }
 
 // Four bonded rebars HRB400 d = 16 (2 × 2 at 100 mm) with h_ef = 160 mm in C30 300 mm thick, holes
@@ -440,7 +564,7 @@ TEST_F(AnchorBolt, StepRulesWalkEveryOwnerStateAndSymbol) {
         EXPECT_EQ(text.find("nan"), std::string::npos) << text;
         EXPECT_EQ(text.find("inf"), std::string::npos) << text;
         if (o == chm && state == 2) {  // the shear goes to the two anchors flagged for it
-          EXPECT_NE(text.find("V_sd^h = V/n_v + T·r_max/Σr^2 = 10×10^3/2 + 0 = 5000 N"), std::string::npos) << text;
+          EXPECT_NE(text.find("V_sd^h = V/n_v + T·r_max/Σr^2 = 11.000×10^3/2 + 0 = 5500 N"), std::string::npos) << text;
         }
         ++listings;
       }

@@ -43,8 +43,54 @@ TEST_F(ConnectionTemplates, MullionToStructureConnectorWithTwoBolts) {
   EXPECT_EQ(c->GetLZPFOK(), "不满足");
   EXPECT_EQ(c->GetJMPFOK(), "满足");
   c->SetBoltDiameter(8);  // below the 10 mm of the detailing rule
-  Listing(c);
+  text = Listing(c);
+  ExpectLines(text, {"螺栓直径 d = 8 mm < 10 mm (JGJ 102-2003 第6.3.12条)"});
   EXPECT_EQ(c->GetGZOK(), "不满足");
+  // One M12 bolt: the calculation needs 11.180/31.667 = 0.35 of one, but the clause asks two a
+  // connection: the bolt count and the detailing both fail, the book says so once, not "满足" then
+  // "不满足".
+  c->SetBoltDiameter(12);
+  c->SetPoleN(10);
+  c->SetPoleQv(5);
+  c->SetBoltNumber(1);
+  text = Listing(c);
+  ExpectLines(text, {"每个连接部位不少于 2 个螺栓 (JGJ 102-2003 第6.3.12条): n = 1 < 2", "螺栓数量不满足要求.",
+                     "连接构造不满足要求.", "角码的受剪承载力: 连接件未给出角码的截面尺寸"});
+  EXPECT_EQ(text.find("螺栓数量满足要求"), std::string::npos) << text;
+  EXPECT_EQ(text.find("第6.3.9条"), std::string::npos) << text;
+  EXPECT_EQ(c->GetBoltNumOK(), "不满足");
+  EXPECT_EQ(c->GetGZOK(), "不满足");
+}
+
+// The transom's clip: the reaction Q_H = G_H = 1 kN (the defaults), N = √2 = 1.414 kN. Two M6 4.8
+// bolts each way, f_v^b = 140: N_v^b = π × 6²/4 × 140 = 3.958 kN; the transom 6063-T5, 3 mm (f_ce 185
+// under GB 50429-2007): N_c^b = 6 × 3 × 185 = 3.330 kN; the clip 6061-T4, 4 mm (f_ce 210): 5.040 kN;
+// 1.414/3.958 = 0.36 bolts needed, 0.707 kN a bolt: passes, the clip 4 ≥ 3 mm (JGJ 102-2003
+// 6.3.11). The bolt group's torsion and the clip's own shear need the layout and the clip's size,
+// which the object does not hold: the book says they are not checked. One bolt into the mullion
+// cannot take the torque of the eccentric reaction, and a 2.5 mm clip is below 3 mm: both fail.
+TEST_F(ConnectionTemplates, TransomClipWithItsUncheckedPartsNamed) {
+  check->Process("GLOB_MH='铝-6063-T5'", false);
+  auto* b = new QUNConnectorOfBeam(check);
+  b->PreProcessInfo();
+  std::string text = Listing(b);
+  ExpectLines(text, {"合力 N = √(Q_H^2 + G_H^2) = √(1^2 + 1^2) = 1.414 kN",
+                     "N_v^b = πd^2/4·f_v^b = π×6^2/4×140/10^3 = 3.958 kN (GB 50017-2017 式11.4.1-1)",
+                     "N_c^b = d·t·f_c^b = 6×3×185/10^3 = 3.330 kN", "N_c^b = d·t·f_c^b = 6×4×210/10^3 = 5.040 kN",
+                     "(铝材强度表，GB 50429-2007 表4.3.4, 局部承压)", "(螺栓强度表，GB 50017-2017 表4.4.6)",
+                     "螺栓群的抗扭承载力本计算未验算", "角码自身的受剪承载力本计算未验算",
+                     "角码厚度 t = 4 mm ≥ 3 mm (JGJ 102-2003 第6.3.11条)", "连接螺栓数量满足要求.", "角码构造满足要求."});
+  EXPECT_EQ(text.find("第6.2.5条"), std::string::npos) << text;
+  for (auto ok : {&QUNConnectorOfBeam::GetBeamPOK, &QUNConnectorOfBeam::GetPolePOK, &QUNConnectorOfBeam::GetBoltNumOK,
+                  &QUNConnectorOfBeam::GetGZOK})
+    EXPECT_EQ((b->*ok)(), "满足");
+  b->SetPoleBoltNum(1);
+  b->SetJMThickness(2.5);
+  text = Listing(b);
+  ExpectLines(text, {"只有 1 个螺栓, 不能承受扭矩", "角码厚度 t = 2.5 mm < 3 mm (JGJ 102-2003 第6.3.11条)",
+                     "连接螺栓数量不满足要求.", "角码构造不满足要求."});
+  EXPECT_EQ(b->GetBoltNumOK(), "不满足");
+  EXPECT_EQ(b->GetGZOK(), "不满足");
 }
 
 // Four HRB400 bars d = 12 in two layers, z = 120, on the side of a C30 slab; plate 250 × 200 × 16.
@@ -233,9 +279,9 @@ TEST_F(ConnectionTemplates, ChannelEmbedmentWorkedExample) {
 // σ = 1.5 × 5455 / 352.1 = 23.24 ≤ 90; I = 50 × 6.5³ / 12 = 1144.3 mm⁴, δ = 272.7 × 20³ /
 // (3 × 70000 × 1144.3) = 0.009 mm ≤ 40 / 180 = 0.222; A2-70 M6 (p = 1.0): d_e = 6 − 0.9382 = 5.062,
 // A_e = 20.123, N_t^b = 20.123 × 320 = 6.439 kN ≥ 0.545. t = 2: W = 33.3, σ = 245.45 > 90 and δ = 0.312 > 0.222.
-// Setting blocks: G_k = 0.35 kN on two blocks, G = 1.2 × 0.35 / 2 = 0.210 kN; M = 0.21 × 25 = 5.250,
-// W = 50 × 3² / 6 = 75.0, σ = 70.00 ≤ 90; rivets: 0.21 × 25 / (3 × 15) = 0.117 kN ≤ π × 3.2² / 4 × 120
-// = 0.965 kN, 0.070 kN ≤ 1.247 kN. G_k = 0.6: G = 0.360, σ = 120.00 > 90.
+// Setting blocks: G_k = 0.35 kN on two blocks, the dead load alone: G = 1.35 × 0.35 / 2 = 0.236 kN;
+// M = 0.23625 × 25 = 5.906, W = 50 × 3² / 6 = 75.0, σ = 78.75 ≤ 90; rivets: 0.23625 × 25 / (3 × 15)
+// = 0.131 kN ≤ π × 3.2² / 4 × 120 = 0.965 kN, 0.079 kN ≤ 1.247 kN. G_k = 0.6: G = 0.405, σ = 135.00 > 90.
 TEST_F(ConnectionTemplates, ClampAndSettingBlockWorkedExamples) {
   check->Process("GLS_Hw=2.0", false);
   check->Process("GLS_Bw=1.5", false);
@@ -260,14 +306,14 @@ TEST_F(ConnectionTemplates, ClampAndSettingBlockWorkedExamples) {
   auto* block = new QUNHoldingBlock(check);
   block->PreProcessInfo();
   text = Listing(block);
-  ExpectLines(text, {"G = γ_G·G_k/2 = 1.2×0.35/2 = 0.210 kN", "σ = M/W = 5.250×10^3/75.0 = 70.00 N/mm^2 ≤ f = 90",
-                     "0.117 kN ≤ 0.965 kN", "0.070 kN ≤ 1.247 kN"});
+  ExpectLines(text, {"G = γG·G_k/2 = 1.35×0.35/2 = 0.236 kN", "σ = M/W = 5.906×10^3/75.0 = 78.75 N/mm^2 ≤ f = 90",
+                     "0.131 kN ≤ N_t^r = 0.965 kN", "N_v = G/n = 0.236/3 = 0.079 kN"});
   for (auto ok : {&QUNHoldingBlock::GetStrengthOK, &QUNHoldingBlock::GetPartialForceStrengthOK,
                   &QUNHoldingBlock::GetMDPullStrengthOK, &QUNHoldingBlock::GetMDShearOK})
     EXPECT_EQ((block->*ok)(), "满足");
   block->SetG(0.6);
   text = Listing(block);
-  ExpectLines(text, {"= 120.00 N/mm^2 > f = 90"});
+  ExpectLines(text, {"= 135.00 N/mm^2 > f = 90"});
   EXPECT_EQ(block->GetStrengthOK(), "不满足");
 }
 

@@ -55,6 +55,14 @@ std::string AlumCodeName(int code) {
   }
 }
 
+// The table of a code that gives the strengths of aluminium profiles (the bearing strength of a
+// wall, 局部承压, in the same table): the book cites it beside the code's number.
+std::string AlumStrengthTableOf(const std::string& code) {
+  if (code == "JGJ 102-2003") return "表5.2.2";
+  if (code == "GB 50429-2007") return "表4.3.4";
+  return {};
+}
+
 double ProfileThickness(const QUNInfoBase& owner) {
   const QUNProfileBase* p = owner.GetProfileBase();
   return p ? p->GetThickness() : 0.0;
@@ -64,6 +72,22 @@ double ProfileThickness(const QUNInfoBase& owner) {
 
 namespace calccore {
 
+std::string StrengthSourceText(const std::string& table, int code, const std::string& origin) {
+  // A value the user changed or added in the table editor is the user's, whatever code its row
+  // was filed under: the book says so rather than citing the code.
+  if (!origin.empty()) return table + "中" + (origin == "用户添加" ? "用户添加" : "用户修改") + "的值，非规范规定值";
+  // The steel table holds one code's values (its rows are GB 50017-2017 表4.4.1).
+  if (table == "钢材强度表") return table + "，GB 50017-2017 表4.4.1";
+  // An aluminium row cites the code it belongs to; a row filed under no code holds for every code
+  // and cites none.
+  std::string source = table;
+  const std::string name = AlumCodeName(code);
+  if (!name.empty()) source += "，" + name;
+  const std::string number = AlumStrengthTableOf(name);
+  if (!number.empty()) source += " " + number;
+  return source;
+}
+
 bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E) {
   std::string source;
   return MemberMaterialStrength(material, thickness, f, fv, E, source);
@@ -71,30 +95,18 @@ bool MemberMaterialStrength(const std::string& material, double thickness, doubl
 
 bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E,
                             std::string& source) {
-  // A value the user changed or added in the table editor is the user's, whatever code its row
-  // was filed under: the book says so rather than citing the code.
-  auto userOrigin = [&](const char* table, const QUNStrengthRecord& r) {
-    if (r.origin.empty()) return false;
-    source = std::string(table) + "中" + (r.origin == "用户添加" ? "用户添加" : "用户修改") + "的值，非规范规定值";
-    return true;
-  };
   auto fromSteel = [&](const std::string& grade) {
     const QUNStrengthRecord* r = g_FeStrength.Find(grade, thickness);
     if (!r) return false;
     f = r->Value("压弯拉强度"), fv = r->Value("抗剪强度"), E = r->Value("E");
-    // The steel table holds one code's values (its rows are GB 50017-2017 表4.4.1).
-    if (!userOrigin("钢材强度表", *r)) source = "钢材强度表，GB 50017-2017";
+    source = StrengthSourceText("钢材强度表", 0, r->origin);
     return true;
   };
   auto fromAlum = [&](const std::string& name, const std::string* temper) {
     const QUNStrengthRecord* r = g_AlumStrength.Find(name, thickness, temper);
     if (!r) return false;
     f = r->Value("f"), fv = r->Value("fv"), E = r->Value("E");
-    if (userOrigin("铝材强度表", *r)) return true;
-    // The code of the row itself; a row filed under no code holds for every code and cites none.
-    source = "铝材强度表";
-    const std::string code = AlumCodeName(r->code);
-    if (!code.empty()) source += "，" + code;
+    source = StrengthSourceText("铝材强度表", r->code, r->origin);
     return true;
   };
   const std::string steel = "钢-", alum = "铝-";

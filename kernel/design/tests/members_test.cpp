@@ -82,7 +82,7 @@ TEST_F(Members, NewMullionPublishesItsDefaultsAndOwnsItsParts) {
   ASSERT_NE(own, s.end());
   EXPECT_EQ(Statements(own, s.end()),
             (Statements{"POLE_Hvcal=4", "POLE_CONBEAM=0", "POLE_GAKVL=0.5", "POLE_Bl=1", "POLE_GAKVR=0.5", "POLE_Br=1",
-                        "POLE_FIXEDMODEV=0", "POLE_MVDH='钢-Q235'", "POLE_f=85.5", "POLE_fv=49.6", "POLE_E=70000", "POLE_fSRC='铝材强度表，JGJ 102-2003'",
+                        "POLE_FIXEDMODEV=0", "POLE_MVDH='钢-Q235'", "POLE_f=85.5", "POLE_fv=49.6", "POLE_E=70000", "POLE_fSRC='铝材强度表，JGJ 102-2003 表5.2.2'",
                         "POLE_MQVSECT=0", "POLE_DRAWSIZE=130", "POLE_Hreal=4", "POLE_RID='支座最大反力组合'",
                         "POLE_NEEDCALCSTAB=0", "POLE_LNKRID='支座最大反力组合'", "POLE_CALWEAKAXISSTAB=0",
                         "POLE_STLAYERHIGH=4", "POLE_TRUESBEAM=1", "POLE_CALCONSTRESS=1"}));
@@ -127,9 +127,9 @@ TEST_F(Members, MullionSettersPublishTheirStatements) {
       {[&] { pole->SetSecType(2); }, {"POLE_MQVSECT=2"}},
       // The main section is calculated in the wall's mullion material.
       {[&] { check->GetQUNWallStruct()->SetMaterialVertical("钢-Q235"); },
-       {"GLOB_MV='钢-Q235'", "POLE_f=215", "POLE_fv=125", "POLE_E=206000", "POLE_fSRC='钢材强度表，GB 50017-2017'"}},
+       {"GLOB_MV='钢-Q235'", "POLE_f=215", "POLE_fv=125", "POLE_E=206000", "POLE_fSRC='钢材强度表，GB 50017-2017 表4.4.1'"}},
       // The strengths follow the wall thickness (Q235 above 16 mm: GB 50017-2017 表4.4.1).
-      {[&] { pole->GetProfileBase()->SetThickness(20); }, {"POLE_tv=20", "POLE_f=205", "POLE_fv=120", "POLE_E=206000", "POLE_fSRC='钢材强度表，GB 50017-2017'"}},
+      {[&] { pole->GetProfileBase()->SetThickness(20); }, {"POLE_tv=20", "POLE_f=205", "POLE_fv=120", "POLE_E=206000", "POLE_fSRC='钢材强度表，GB 50017-2017 表4.4.1'"}},
   };
   for (const auto& [change, expected] : cases) EXPECT_EQ(Run(change), expected) << (expected.empty() ? "" : expected[0]);
   // A material the strength tables do not hold leaves no strength behind.
@@ -141,7 +141,7 @@ TEST_F(Members, MullionSettersPublishTheirStatements) {
   project->SetAlumCodeID(2);
   EXPECT_EQ(Run([&] { check->GetQUNWallStruct()->SetMaterialVertical("铝-6063-T5"); }),
             (Statements{"GLOB_MV='铝-6063-T5'", "POLE_f=90", "POLE_fv=55", "POLE_E=70000",
-                        "POLE_fSRC='铝材强度表，GB 50429-2007'"}));
+                        "POLE_fSRC='铝材强度表，GB 50429-2007 表4.3.4'"}));
 }
 
 TEST_F(Members, MullionModesModelAndSectionType) {
@@ -195,7 +195,7 @@ TEST_F(Members, NewTransomPublishesItsDefaults) {
   ASSERT_NE(own, s.end());
   EXPECT_EQ(Statements(own, s.end()),
             (Statements{"BEAM_Bh=1", "BEAM_HBEAM=0", "BEAM_Hhd=2", "BEAM_GAKHD=0.5", "BEAM_Hhu=2", "BEAM_GAKHU=0.5",
-                        "BEAM_INFOCALTYPE=0", "BEAM_D='钢-Q235'", "BEAM_f=85.5", "BEAM_fv=49.6", "BEAM_E=70000", "BEAM_fSRC='铝材强度表，JGJ 102-2003'",
+                        "BEAM_INFOCALTYPE=0", "BEAM_D='钢-Q235'", "BEAM_f=85.5", "BEAM_fv=49.6", "BEAM_E=70000", "BEAM_fSRC='铝材强度表，JGJ 102-2003 表5.2.2'",
                         "BEAM_SECT=0", "BEAM_CALCWTRATIO=0", "BEAM_BEAMOUTTYPE=0", "BEAM_B0=35", "BEAM_CALCONSTRESS=1",
                         // the drawings publish after the transom
                         "BEAM_INFODRAWID=0", "BEAM_INFODRAWDESC='示意图'", "BEAM_INFODRAWSLD=" + Value(check, "BEAM_INFODRAWSLD"),
@@ -228,7 +228,7 @@ TEST_F(Members, TransomSettersPublishTheirStatements) {
       {[&] { beam->SetSecMaterial("钢-Q235"); }, {"BEAM_D='钢-Q235'"}},
       // The main section is calculated in the wall's transom material.
       {[&] { check->GetQUNWallStruct()->SetMaterialHorizontal("铝-6061-T6"); },
-       {"GLOB_MH='铝-6061-T6'", "BEAM_f=190.5", "BEAM_fv=110.5", "BEAM_E=70000", "BEAM_fSRC='铝材强度表，JGJ 102-2003'"}},
+       {"GLOB_MH='铝-6061-T6'", "BEAM_f=190.5", "BEAM_fv=110.5", "BEAM_E=70000", "BEAM_fSRC='铝材强度表，JGJ 102-2003 表5.2.2'"}},
       {[&] { beam->SetBeamOutType(2); }, {"BEAM_BEAMOUTTYPE=2"}},
       {[&] { beam->SetCalcWTRatio(true); }, {"BEAM_CALCWTRATIO=1"}},
       {[&] { beam->SetB0(40); }, {"BEAM_B0=40"}},
@@ -351,7 +351,7 @@ TEST_F(Members, MullionWorkedExamplesInBothModes) {
   pole->SetSecMaterial("铝-6063-T5");
   std::string out = Listing(pole);
   EXPECT_TRUE(Has(out, "M = q·L^2/8 = 2.520×3.600^2/8 = 4.082 kN·m")) << out;
-  EXPECT_TRUE(Has(out, "= 66.96 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），立柱强度满足要求")) << out;
+  EXPECT_TRUE(Has(out, "= 66.96 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003 表5.2.2），立柱强度满足要求")) << out;
   EXPECT_TRUE(Has(out, "df = 14.06 mm ≤ 20.00 mm，立柱挠度满足要求"));
   EXPECT_TRUE(Has(out, "= 13.23 N/mm^2"));
   EXPECT_EQ(pole->GetStrengthOK(), "满足");
@@ -360,7 +360,7 @@ TEST_F(Members, MullionWorkedExamplesInBothModes) {
   EXPECT_EQ(pole->GetCalcInertia(), 4e6);
   pole->SetWk(2.2);
   out = Listing(pole);
-  EXPECT_TRUE(Has(out, "σ = 97.20 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），立柱强度不满足要求"));
+  EXPECT_TRUE(Has(out, "σ = 97.20 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003 表5.2.2），立柱强度不满足要求"));
   EXPECT_TRUE(Has(out, "df = 20.62 mm > 20.00 mm"));
   EXPECT_EQ(pole->GetStrengthOK(), "不满足");
   EXPECT_EQ(pole->GetDispOK(), "不满足");
@@ -427,13 +427,13 @@ TEST_F(Members, TransomWorkedExamplesInBothModes) {
     beam->SetWk(1.5);
     std::string out = Listing(beam);
     EXPECT_TRUE(Has(out, "Mx = 0.202 kN·m，水平弯矩设计值 My = 0.558 kN·m")) << out;
-    EXPECT_TRUE(Has(out, "= 82.45 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度满足要求")) << out;
+    EXPECT_TRUE(Has(out, "= 82.45 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003 表5.2.2），横梁强度满足要求")) << out;
     EXPECT_TRUE(Has(out, "dfy = 4.30 mm（绕竖轴，E·Iy），竖向挠度 dfx = 0.94 mm")) << out;
     EXPECT_EQ(beam->GetStrengthOK(), "满足");
     EXPECT_EQ(beam->GetDispOK(), "满足");
     beam->SetWk(3.0);
     out = Listing(beam);
-    EXPECT_TRUE(Has(out, "σ = 148.82 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"));
+    EXPECT_TRUE(Has(out, "σ = 148.82 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003 表5.2.2），横梁强度不满足要求"));
     EXPECT_EQ(beam->GetStrengthOK(), "不满足");
   }
   beam->SetCalcMode(0);
@@ -449,8 +449,8 @@ TEST_F(Members, TransomWorkedExamplesInBothModes) {
   project->SetAlumCodeID(2);
   check->GetQUNWallStruct()->SetMaterialHorizontal("铝-6063-T5");  // the strengths are read when the material is given
   const std::string gb = Listing(beam);
-  EXPECT_TRUE(Has(gb, "= 82.45 N/mm^2 ≤ f = 90 N/mm^2（铝材强度表，GB 50429-2007），横梁强度满足要求")) << gb;
-  EXPECT_TRUE(Has(gb, "≤ fv = 55 N/mm^2（铝材强度表，GB 50429-2007），横梁抗剪满足要求")) << gb;
+  EXPECT_TRUE(Has(gb, "= 82.45 N/mm^2 ≤ f = 90 N/mm^2（铝材强度表，GB 50429-2007 表4.3.4），横梁强度满足要求")) << gb;
+  EXPECT_TRUE(Has(gb, "≤ fv = 55 N/mm^2（铝材强度表，GB 50429-2007 表4.3.4），横梁抗剪满足要求")) << gb;
   EXPECT_FALSE(Has(gb, "JGJ 102-2003）")) << gb;
 }
 
@@ -471,7 +471,7 @@ TEST_F(Members, AStrengthTheUserChangedIsCitedAsTheUsers) {
   EXPECT_EQ(f, 100);
   EXPECT_EQ(edited, "铝材强度表中用户修改的值，非规范规定值");
   check->GetQUNWallStruct()->SetMaterialHorizontal("铝-6063-T5");
-  EXPECT_EQ(Value(beam->GetQUNWallCheck(), "BEAM_fSRC"), "铝材强度表，JGJ 102-2003");
+  EXPECT_EQ(Value(beam->GetQUNWallCheck(), "BEAM_fSRC"), "铝材强度表，JGJ 102-2003 表5.2.2");
 }
 
 TEST_F(Members, PanelDivisionPublishesAndStreams) {
@@ -566,7 +566,7 @@ TEST_F(Members, EndMemberWeldAndStabilityFactorPublishAndStream) {
       {[&] { weld->SetLengthVX(150); }, {"LPWELD_LengthVX=150"}},
       {[&] { weld->SetLengthVY(160); }, {"LPWELD_LengthVY=160"}},
       {[&] { stab->SetLy(3.5); }, {"STABFACTOR_LY=3.5"}},
-      {[&] { link->SetMaterial("Q345"); }, {"LINKPOLE_MATERIAL='Q345'", "LINKPOLE_f=305", "LINKPOLE_fv=175", "LINKPOLE_E=206000", "LINKPOLE_fSRC='钢材强度表，GB 50017-2017'"}},
+      {[&] { link->SetMaterial("Q345"); }, {"LINKPOLE_MATERIAL='Q345'", "LINKPOLE_f=305", "LINKPOLE_fv=175", "LINKPOLE_E=206000", "LINKPOLE_fSRC='钢材强度表，GB 50017-2017 表4.4.1'"}},
       {[&] { weld->SetHf(8); }, {"LPWELD_Hf=8"}},
       {[&] { weld->SetMY(2); }, {"LPWELD_MY=2"}},
       {[&] { stab->SetLx(3); }, {"STABFACTOR_LX=3"}},

@@ -357,7 +357,7 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             made = box;
         } else if (c.kind == Control::kChoice && c.alternate) {
             auto* radio = new wxRadioBox(parent, wxID_ANY, U(c.caption), wxDefaultPosition, wxDefaultSize, entriesOf(c), 1,
-                                         wxRA_SPECIFY_COLS | wxNO_BORDER);
+                                         long(wxRA_SPECIFY_COLS) | wxNO_BORDER);
             radio->SetStringSelection(U(c.value));
             s.radios[c.name] = radio;
             radio->Bind(wxEVT_RADIOBOX, [changed, name = c.name](wxCommandEvent&) { changed(name); });

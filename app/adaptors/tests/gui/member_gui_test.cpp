@@ -85,20 +85,6 @@ void SelectRow(wxListCtrl* list, int row) {
   list->GetEventHandler()->ProcessEvent(e);
 }
 
-// Types the text into the cell as a user does: the grid's editor opens, takes it and closes, so
-// the window's rules see the edit.
-void EditCell(wxGrid* grid, int row, int col, const wxString& text) {
-  grid->SetGridCursor(row, col);
-  grid->EnableCellEditControl();
-  ASSERT_TRUE(grid->IsCellEditControlShown());
-  wxGridCellEditor* editor = grid->GetCellEditor(row, col);
-  auto* entry = dynamic_cast<wxTextEntry*>(editor->GetControl());
-  editor->DecRef();
-  ASSERT_NE(entry, nullptr);
-  entry->SetValue(text);
-  grid->DisableCellEditControl();
-}
-
 int Pixels(const wxImage& image, const std::function<bool(int, int, int)>& match) {
   int n = 0;
   for (int y = 0; y < image.GetHeight(); ++y)

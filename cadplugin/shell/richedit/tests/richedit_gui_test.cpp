@@ -217,7 +217,6 @@ TEST(RichEditControl, TheWrapWidthFollowsTheCharactersPerLine) {
   // 60 characters at about 20 a line (the sample's average width, slightly narrowed) wrap into
   // three or four lines.
   const int lines = w.edit->GetBuffer().GetLineCount();
-  wxRichTextLine* last = w.edit->GetBuffer().GetLineAtPosition(58);
   EXPECT_GE(lines, 3);
   EXPECT_LE(lines, 4);
 }

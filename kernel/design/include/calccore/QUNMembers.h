@@ -19,9 +19,14 @@ namespace calccore {
 // and temper ("钢-Q235", "铝-6063-T5"). False when no row holds the material at that thickness.
 bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E);
 // The same, with the table and design code the values come from, as a book prints them beside
-// the values ("铝材强度表，GB 50429-2007"): aluminium follows the project's aluminium code.
+// the values ("铝材强度表，GB 50429-2007 表4.3.4"): aluminium follows the project's aluminium code,
+// and the code's table is named with it.
 bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E,
                             std::string& source);
+// The source text of a row of the steel or aluminium strength table ("钢材强度表", "铝材强度表"):
+// the table and the code's table, for an aluminium row the code of its CODEID; a row whose 来源
+// (|origin|) is not empty holds the user's values and is cited as such.
+std::string StrengthSourceText(const std::string& table, int code, const std::string& origin);
 // Publishes <prefix>f, <prefix>fv, <prefix>E and <prefix>fSRC (their table and code) of the
 // material; when the tables do not hold it
 // the four variables are removed, so that a template using them stops with its error instead
