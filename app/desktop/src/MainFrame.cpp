@@ -347,6 +347,12 @@ std::vector<std::string> CMainFrame::ResultTexts(const std::vector<QUNInfoBase*>
 
 void CMainFrame::Quiesce() { view_.StopRefresh(); }
 
+void CMainFrame::OnTablesChanged() {
+  Quiesce();
+  if (QUNWallContext* project = doc_.GetProject()) project->PublishAll();
+  if (const CXTreeItem* item = tree_.GetSelectedItem()) ShowTreeItemProperties(item);
+}
+
 namespace {
 
 void Wait(bool on) {

@@ -137,6 +137,9 @@ class CMainFrame {
   // Stops the report worker before the interface thread changes kernel objects or the
   // settings the calculation reads.
   void Quiesce();
+  // A table editor changed what the calculations read: the open project publishes again and the
+  // selection is shown and calculated anew.
+  void OnTablesChanged();
 
   // The selected check point, or the check point of the selected design-check object.
   QUNWallCheck* GetCurrentCheckPoint() const;
