@@ -243,10 +243,7 @@ void SetItem(QUNWPropListEx& list, std::uintptr_t data, double value) {
   if (CQUNPProp* item = list.FindItemByData(data)) item->SetValue(value);
 }
 
-void SetOptions(CQUNPProp& item, const std::vector<std::string>& options) {
-  item.RemoveAllOptions();
-  for (const auto& o : options) item.AddOption(o);
-}
+void SetOptions(CQUNPProp& item, const std::vector<std::string>& options) { item.SetOptions(options); }
 
 CQUNPProp* FindGroup(QUNWPropListEx& list, const std::string& name) {
   for (int i = 0; i < list.GetPropertyCount(); ++i)

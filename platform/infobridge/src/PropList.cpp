@@ -82,6 +82,11 @@ void CQUNPProp::Show(bool show) {
   Changed();
 }
 
+void CQUNPProp::SetOptions(std::vector<std::string> options) {
+  options_ = std::move(options);
+  Changed();
+}
+
 void CQUNPProp::SetValue(const std::string& text) {
   text_ = text;
   Changed();

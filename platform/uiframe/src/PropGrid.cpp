@@ -164,6 +164,11 @@ void CQUNPPropGrid::OnItemsReset() {
 }
 
 void CQUNPPropGrid::Show(wxPGProperty* row, const CQUNPProp& item) {
+  // An editable list offers what its item offers now (a province's cities once it is picked).
+  if (auto* e = dynamic_cast<wxEditEnumProperty*>(row)) {
+    const wxPGChoices wanted = Choices(item);
+    if (!e->GetChoices().IsOk() || e->GetChoices().GetLabels() != wanted.GetLabels()) e->SetChoices(wanted);
+  }
   if (&item != editing_) {
     if (item.GetKind() == CQUNPProp::kColour) row->SetValue(WXVARIANT(ToWxColour(item.GetColour())));
     else if (auto* e = dynamic_cast<wxEnumProperty*>(row); e && !dynamic_cast<wxEditEnumProperty*>(row))

@@ -165,7 +165,7 @@ TEST_F(PaneLists, AnEntryPickedOrTypedIsTheValueStored) {
 }
 
 // Picking 上海 in the grid stores the name and loads its cities and its site data, exactly as
-// the same edit made in the model does.
+// the same edit made in the model does, and the grid offers those cities.
 TEST_F(PaneLists, AProvincePickedInTheGridLoadsItsCitiesAndSiteData) {
   QUNWallContext byModel("工程");
   list.GetInfoAdaptor(&byModel);
@@ -192,6 +192,14 @@ TEST_F(PaneLists, AProvincePickedInTheGridLoadsItsCitiesAndSiteData) {
   EXPECT_EQ(project.GetClimateDistribution(), byModel.GetClimateDistribution());
   EXPECT_NE(byModel.GetBaseWindPressure(), QUNWallContext("默认").GetBaseWindPressure())
       << "the city's own wind pressure, not the default";
+  // The grid's city list is the province's at once (it kept 北京市 until the project was reopened).
+  wxOwnerDrawnComboBox* box = OpenEditor(*list.FindItemByName("城市"));
+  ASSERT_NE(box, nullptr);
+  std::vector<std::string> offered;
+  for (unsigned i = 0; i < box->GetCount(); ++i) offered.emplace_back(box->GetString(i).utf8_str());
+  EXPECT_EQ(offered, cities);
+  EXPECT_EQ(std::string(box->GetValue().utf8_str()), cities.front());
+  grid->ClearSelection();
 }
 
 

@@ -45,6 +45,8 @@ class CQUNPProp {
   void AddOption(const std::string& option) { options_.push_back(option); }
   const std::vector<std::string>& GetOptions() const { return options_; }
   void RemoveAllOptions() { options_.clear(); }
+  // Replaces the texts offered; the list's views hear of it.
+  void SetOptions(std::vector<std::string> options);
   void AllowEdit(bool allow) { allowEdit_ = allow; }
   bool IsAllowEdit() const { return allowEdit_; }
   // A closed choice whose value is none of its choices: a stored name no list holds (an older
