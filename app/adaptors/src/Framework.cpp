@@ -262,12 +262,20 @@ bool ValidateNumber(const CQUNPProp& item, Rule rule, double bound) {
   if (item.GetKind() != CQUNPProp::kNumber) return true;
   const double v = item.GetNumber();
   switch (rule) {
-    case Rule::kPositive: return v > 0;
-    case Rule::kNonNegative: return v >= 0;
-    case Rule::kNonZero: return v != 0;
-    case Rule::kAtLeast: return v >= bound;
+    case Rule::kPositive: return Require(item, v > 0, "应大于0");
+    case Rule::kNonNegative: return Require(item, v >= 0, "不能为负数");
+    case Rule::kNonZero: return Require(item, v != 0, "不能为0");
+    case Rule::kAtLeast: return Require(item, v >= bound, "应不小于" + CQUNPProp::FormatDouble(bound));
   }
   return true;
 }
+
+bool Require(const CQUNPProp& item, bool ok, const std::string& rule) {
+  if (ok) return true;
+  const std::string why = "「" + item.GetName() + "」" + rule + "，" + item.GetValueText() + " 不可用";
+  return item.GetList() ? item.GetList()->Refuse(why) : false;
+}
+
+bool Refuse(const CQUNPProp& item, const std::string& why) { return item.GetList() ? item.GetList()->Refuse(why) : false; }
 
 }  // namespace pylex::adaptors

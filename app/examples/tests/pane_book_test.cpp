@@ -274,7 +274,9 @@ class PaneBook : public ::testing::Test {
     EXPECT_TRUE(Scale(&project, "城市基本风压(kN/m²)", 3));
     for (QUNWallCheck* c : checks())
       for (QUNInfoBase* o = c->GetFirstQUNInfoBase(); o; o = c->GetNextQUNInfoBase(o))
-        if (dynamic_cast<QUNLoadInfo*>(o)) EXPECT_TRUE(Scale(o, "标高(m)", 1.5));
+        if (dynamic_cast<QUNLoadInfo*>(o)) {
+          EXPECT_TRUE(Scale(o, "标高(m)", 1.5));
+        }
     for (QUNWallCheck* c : checks()) Compare(*c, where + " (风压 ×3, 标高 ×1.5)");
     for (QUNWallCheck* c : checks()) EditEach(*c, where);
   }
@@ -288,7 +290,9 @@ class PaneBook : public ::testing::Test {
     auto* c = new QUNWallCheck(s, "新计算点");
     ShowInPane(list, c);
     for (CQUNPProp* item : list.GetDisplayItems())
-      if (item->GetData() > CWCheckPointAdaptor::kFirstItem) EXPECT_TRUE(list.EditValue(*item, "计算"));
+      if (item->GetData() > CWCheckPointAdaptor::kFirstItem) {
+        EXPECT_TRUE(list.EditValue(*item, "计算"));
+      }
     return c;
   }
 

@@ -184,7 +184,9 @@ std::vector<CQUNPProp*> CQUNPPropList::GetDisplayItems() const {
 }
 
 bool CQUNPPropList::TakeEdit(CQUNPProp& item, const std::function<void()>& apply) {
-  if (item.IsGroup() || !item.IsEnabled()) return false;
+  refusal_.clear();
+  if (item.IsGroup()) return false;
+  if (!item.IsEnabled()) return Refuse("「" + item.GetName() + "」不能修改");
   const std::string oldText = item.text_;
   const double oldNumber = item.number_;
   const std::uint32_t oldColour = item.colour_;
@@ -193,6 +195,8 @@ bool CQUNPPropList::TakeEdit(CQUNPProp& item, const std::function<void()>& apply
     item.text_ = oldText;
     item.number_ = oldNumber;
     item.colour_ = oldColour;
+    // A validator that gave no reason still says which value was not taken.
+    if (refusal_.empty()) refusal_ = "「" + item.GetName() + "」不接受这个值，保持原值 " + item.GetValueText();
     return false;
   }
   ItemChanged(item);
@@ -201,23 +205,25 @@ bool CQUNPPropList::TakeEdit(CQUNPProp& item, const std::function<void()>& apply
 }
 
 bool CQUNPPropList::EditValue(CQUNPProp& item, const std::string& text) {
+  refusal_.clear();
   if (item.GetKind() == CQUNPProp::kColour) return false;
   if (!item.IsAllowEdit() &&
       std::find(item.options_.begin(), item.options_.end(), text) == item.options_.end())
-    return false;
+    return Refuse("「" + text + "」不是「" + item.GetName() + "」的可选项，请从列表中选择");
   if (item.GetKind() == CQUNPProp::kNumber) {
     double v = 0;
-    if (!ParseNumber(text, v)) return false;
+    if (!ParseNumber(text, v)) return Refuse("「" + item.GetName() + "」应输入一个数，「" + text + "」不是数");
     return TakeEdit(item, [&] { item.number_ = v; });
   }
   return TakeEdit(item, [&] { item.text_ = text; });
 }
 
 bool CQUNPPropList::NotifyButtonEdit(CQUNPProp& item, const std::string& text) {
+  refusal_.clear();
   if (item.GetKind() == CQUNPProp::kColour) return false;
   if (item.GetKind() == CQUNPProp::kNumber) {
     double v = 0;
-    if (!ParseNumber(text, v)) return false;
+    if (!ParseNumber(text, v)) return Refuse("「" + item.GetName() + "」应输入一个数，「" + text + "」不是数");
     return NotifyButtonEdit(item, v);
   }
   return TakeEdit(item, [&] { item.text_ = text; });

@@ -219,5 +219,9 @@ void CQUNPPropGrid::OnChanging(wxPropertyGridEvent& event) {
   }
   editing_ = nullptr;
   inEvent_ = false;
-  if (!taken) event.Veto();
+  if (taken) return;
+  event.Veto();
+  // The grid's own message would only say the value is invalid: the list says why.
+  if (!list_.GetRefusal().empty())
+    event.SetValidationFailureMessage(W(list_.GetRefusal() + "。按 ESC 取消编辑。"));
 }

@@ -182,8 +182,13 @@ CQUNPProp* FindGroup(QUNWPropListEx& list, const std::string& name);
 // The trimmed-name rule of the name items: blank is refused, otherwise the trimmed text is the
 // value taken.
 bool ValidateName(CQUNPProp& item);
-// Number rules as the checks mean them: the item's number compared as typed, no rounding.
+// Number rules as the checks mean them: the item's number compared as typed, no rounding. A
+// refused number says which rule it breaks (the pane shows why).
 enum class Rule { kPositive, kNonNegative, kNonZero, kAtLeast };
 bool ValidateNumber(const CQUNPProp& item, Rule rule, double bound = 0);
+// |ok|, or false with the refusal "「label」<rule>，<value> 不可用" for the pane to show.
+bool Require(const CQUNPProp& item, bool ok, const std::string& rule);
+// False with the refusal |why| for the pane to show.
+bool Refuse(const CQUNPProp& item, const std::string& why);
 
 }  // namespace pylex::adaptors

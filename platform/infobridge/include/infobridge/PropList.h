@@ -156,6 +156,16 @@ class CQUNPPropList {
   bool NotifyButtonEdit(CQUNPProp& item, const std::string& text);
   bool NotifyButtonEdit(CQUNPProp& item, double number);
 
+  // Why the last refused edit was refused, in the user's words (empty after an edit taken). A
+  // validator that refuses says why with Refuse; a text that is no number, or is none of a closed
+  // list's choices, is told here.
+  const std::string& GetRefusal() const { return refusal_; }
+  // Records the reason of a refusal and answers false, for validators: return list.Refuse(...).
+  bool Refuse(const std::string& why) {
+    refusal_ = why;
+    return false;
+  }
+
   void AddListener(CQUNPPropListener* l) { listeners_.push_back(l); }
   void RemoveListener(CQUNPPropListener* l);
 
@@ -174,4 +184,5 @@ class CQUNPPropList {
   std::vector<CQUNPPropListener*> listeners_;
   bool alphabetic_ = false;
   bool filling_ = false;
+  std::string refusal_;
 };
