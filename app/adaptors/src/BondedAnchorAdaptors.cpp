@@ -116,6 +116,21 @@ void AddShearDirectionItems(CQUNPProp& g, O& o) {
 }
 
 // The pull-out safety factor, the test value and the four verdicts, in the pane's order.
+}  // namespace
+
+// The pull-out test force the kernel reads back as "16.9412kN": the number, as the book prints
+// it, under a label that carries the unit.
+std::string TestForce(const std::string& text) {
+  const std::string unit = "kN";
+  const std::string number =
+      text.size() >= unit.size() && text.compare(text.size() - unit.size(), unit.size(), unit) == 0
+          ? text.substr(0, text.size() - unit.size())
+          : text;
+  return Rounded(number, 2);
+}
+
+namespace {
+
 // The pass flags of the verdicts: pull, shear, combined, detailing, and the further ones a kind's
 // book decides (label, flag, description, data id).
 struct VerdictFlags {
@@ -133,7 +148,7 @@ std::unique_ptr<CQUNPProp> StrengthGroup(const char* name, double safeRatio, con
                                          const char* testDesc) {
   auto g = Group(name);
   AddNumber(*g, "拉拔安全系数", safeRatio, "拉拔试验安全系数", B::kSafeRatio);
-  AddReadOnly(*g, "拉拔试验值", lbForce, testDesc, B::kLBForce);
+  AddReadOnly(*g, "拉拔试验值(kN)", TestForce(lbForce), testDesc, B::kLBForce);
   AddVerdict(*g, "抗拉强度", o, v.pull, what + "抗拉强度是否满足要求", B::kPullOK);
   AddVerdict(*g, "抗剪强度", o, v.shear, what + "抗剪强度是否满足要求", B::kShearOK);
   AddVerdict(*g, "复合承载力", o, v.comp, what + "复合承载力是否满足要求", B::kCompOK);
@@ -281,7 +296,7 @@ void CChemicalBoltAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNChemi
 }
 
 void CChemicalBoltAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNChemicalBolt& o) {
-  SetItem(list, B::kLBForce, o.GetChemicalBoltLBForce());
+  SetItem(list, B::kLBForce, TestForce(o.GetChemicalBoltLBForce()));
 }
 
 // ---- the chemical and the expansion anchor: one pane but for the anchor kind
@@ -374,7 +389,7 @@ void CChmAnchorBoltAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNChem
 }
 
 void CChmAnchorBoltAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNChemAnchorBolt& o) {
-  SetItem(list, B::kLBForce, o.GetBoltLBForce());
+  SetItem(list, B::kLBForce, TestForce(o.GetBoltLBForce()));
 }
 
 bool CExpandAnchorBoltAdaptor::Fill(QUNWPropListEx& list, QUNExpandAnchorBolt& o) {
@@ -394,7 +409,7 @@ void CExpandAnchorBoltAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNE
 }
 
 void CExpandAnchorBoltAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNExpandAnchorBolt& o) {
-  SetItem(list, B::kLBForce, o.GetBoltLBForce());
+  SetItem(list, B::kLBForce, TestForce(o.GetBoltLBForce()));
 }
 
 }  // namespace pylex::adaptors

@@ -22,6 +22,9 @@
 #include <calccore/QUNWelding.h>
 #include <calccore/QUNFixedBlock.h>
 #include <sketchlib/CbObject.h>
+#include <cstdlib>
+#include <cstdio>
+#include <cmath>
 
 namespace pylex::adaptors {
 
@@ -226,6 +229,22 @@ CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, double value,
   item->AllowEdit(false);
   item->Enable(false);
   return item;
+}
+
+CQUNPProp* AddResult(CQUNPProp& group, const std::string& label, double value, int decimals, const std::string& desc,
+                     std::uintptr_t data) {
+  CQUNPProp* item = AddReadOnly(group, label, value, desc, data);
+  item->SetDecimals(decimals);
+  return item;
+}
+
+std::string Rounded(const std::string& text, int decimals) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || !std::isfinite(v)) return text;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
 }
 
 std::vector<std::string> Options(const QUNStringArray& list, int count) {

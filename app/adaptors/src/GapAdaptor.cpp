@@ -50,7 +50,7 @@ bool CWaterSealInfoAdaptor::Fill(QUNWPropListEx& list, QUNWaterSealInfo& o) {
   if (!SchemaLimited(o))
     AddNumber(*inputs, "标高(m)", o.GetElevation(), "强度校核位置的结构标高 (米)", kElevation);
   auto result = Group("水密性能");
-  AddReadOnly(*result, "水密性指标", o.GetCalcSealValue(), "当前风压条件计算的水密性能指标值(Pa)", kSealValue);
+  AddReadOnly(*result, "水密性指标(Pa)", Rounded(o.GetCalcSealValue(), 0), "当前风压条件计算的水密性能指标值(Pa)", kSealValue);
   list.AddProperty(std::move(inputs));
   list.AddProperty(std::move(result));
   return true;
@@ -66,7 +66,7 @@ void CWaterSealInfoAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNWaterSeal
 }
 
 void CWaterSealInfoAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNWaterSealInfo& o) {
-  SetItem(list, kSealValue, o.GetCalcSealValue());
+  SetItem(list, kSealValue, Rounded(o.GetCalcSealValue(), 0));
 }
 
 }  // namespace pylex::adaptors

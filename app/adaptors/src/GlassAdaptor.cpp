@@ -65,6 +65,7 @@ std::unique_ptr<CQUNPProp> Result(const std::string& label, double value, const 
   auto item = std::make_unique<CQUNPProp>(label, value, desc, data);
   item->AllowEdit(false);
   item->Enable(false);
+  item->SetDecimals(2);  // as the book prints stresses and deflections
   return item;
 }
 

@@ -32,7 +32,7 @@ bool CWallKValueAdaptor::Fill(QUNWPropListEx& list, QUNGlassKValue& o) {
   for (const auto& f : films_) filmNames.push_back(f.first);
 
   auto misc = Group("杂项参数");
-  AddNumber(*misc, "透光区高度", o.GetH(), "中空玻璃中间气体间层顶部到底部的距离,通常和幕墙/窗透光区域高度相同(m)", kH);
+  AddNumber(*misc, "透光区高度(m)", o.GetH(), "中空玻璃中间气体间层顶部到底部的距离,通常和幕墙/窗透光区域高度相同(m)", kH);
   AddNumber(*misc, "玻璃倾斜角度", o.GetAirAngle(), "门窗/幕墙 玻璃面倾斜角度", kAngle);
   AddNumber(*misc, "PVB胶片导热", o.GetLambdaPVB(), "PVB胶片导热系数(W/(m.K))", kLambdaPVB);
   AddChoice(*misc, "镀膜类型", o.GetGlassFilmType(), filmNames, "玻璃镀膜类型", kFilm);
@@ -50,8 +50,8 @@ bool CWallKValueAdaptor::Fill(QUNWPropListEx& list, QUNGlassKValue& o) {
   AddNumber(*frame, "主材面积(m²)", o.GetPoleArea(), "幕墙平面上主材的面积", kPoleArea);
   AddNumber(*frame, "玻璃面积(m²)", o.GetGlassArea(), "幕墙平面上玻璃的面积", kGlassArea);
   auto results = Group("计算相关U值");
-  AddReadOnly(*results, "玻璃U值", o.GetGlassKValue(), "计算的玻璃U值W/(m²·K)", kGlassK);
-  AddReadOnly(*results, "幕墙U值", o.GetWallKValue(), "计算的幕墙U值W/(m²·K)", kWallK);
+  AddReadOnly(*results, "玻璃U值(W/(m²·K))", Rounded(o.GetGlassKValue(), 3), "计算的玻璃U值W/(m²·K)", kGlassK);
+  AddReadOnly(*results, "幕墙U值(W/(m²·K))", Rounded(o.GetWallKValue(), 3), "计算的幕墙U值W/(m²·K)", kWallK);
   list.AddProperty(std::move(misc));
   list.AddProperty(std::move(convection));
   list.AddProperty(std::move(frame));
@@ -120,8 +120,8 @@ void CWallKValueAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNGlassKV
 }
 
 void CWallKValueAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNGlassKValue& o) {
-  SetItem(list, kGlassK, o.GetGlassKValue());
-  SetItem(list, kWallK, o.GetWallKValue());
+  SetItem(list, kGlassK, Rounded(o.GetGlassKValue(), 3));
+  SetItem(list, kWallK, Rounded(o.GetWallKValue(), 3));
 }
 
 }  // namespace pylex::adaptors

@@ -90,7 +90,7 @@ bool CStabFactorInfoAdaptor::Fill(QUNWPropListEx& list, QUNStabilityFactor& o) {
   auto section = Group("构件型材特性");
   if (QUNProfileBase* p = o.GetProfileBase()) member::AddProfileItems(*section, *p, kStabProfileIds, "构件");
   auto result = Group("构件稳定系数");
-  AddReadOnly(*result, "稳定系数", o.GetCalcStabFactor(), "当前构件的稳定系数", kFactor);
+  AddReadOnly(*result, "稳定系数", Rounded(o.GetCalcStabFactor(), 3), "当前构件的稳定系数", kFactor);
   list.AddProperty(std::move(physical));
   list.AddProperty(std::move(section));
   list.AddProperty(std::move(result));
@@ -119,7 +119,7 @@ void CStabFactorInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNSta
 }
 
 void CStabFactorInfoAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNStabilityFactor& o) {
-  SetItem(list, kFactor, o.GetCalcStabFactor());
+  SetItem(list, kFactor, Rounded(o.GetCalcStabFactor(), 3));
 }
 
 }  // namespace pylex::adaptors

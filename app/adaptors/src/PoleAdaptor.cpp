@@ -62,8 +62,9 @@ QUNProfileBase* PoleProfile(QUNPole& o) {
 }
 
 void AddMinItems(CQUNPProp& g, QUNPole& o) {
-  AddReadOnly(g, "最小X轴惯性矩(cm⁴)", o.GetCalcInertia(), "计算需要的立柱截面的绕X轴的最小惯性矩(cm⁴)", kMinInertia);
-  AddReadOnly(g, "最小X轴抵抗矩(cm³)", o.GetCalcWz(), "计算需要的立柱截面的绕X轴的最小抵抗矩(cm³)", kMinWz);
+  // The calculation reads them in mm⁴ and mm³; the items, like the section's, are in cm.
+  AddResult(g, "最小X轴惯性矩(cm⁴)", o.GetCalcInertia() / 1e4, 2, "计算需要的立柱截面的绕X轴的最小惯性矩(cm⁴)", kMinInertia);
+  AddResult(g, "最小X轴抵抗矩(cm³)", o.GetCalcWz() / 1e3, 2, "计算需要的立柱截面的绕X轴的最小抵抗矩(cm³)", kMinWz);
 }
 
 void AddSimpleBeam(CQUNPProp& g, QUNPole& o) {
@@ -310,8 +311,8 @@ void CStandPoleInfoAdaptor::ResetSupportItems(QUNWPropListEx& list, QUNPole& o) 
 
 void CStandPoleInfoAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNPole& o) {
   ShowStabilityItems(list, o);  // the fixing, the mode or the model may have changed it
-  SetItem(list, kMinInertia, o.GetCalcInertia());
-  SetItem(list, kMinWz, o.GetCalcWz());
+  SetItem(list, kMinInertia, o.GetCalcInertia() / 1e4);
+  SetItem(list, kMinWz, o.GetCalcWz() / 1e3);
 }
 
 }  // namespace pylex::adaptors

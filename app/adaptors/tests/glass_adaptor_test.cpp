@@ -123,7 +123,7 @@ TEST_F(GlassAdaptor, UValueSeasonCoatingAndWallItems) {
   } cases[] = {{K::kEmissivity, "1", false}, {K::kEmissivity, "0", false}, {K::kEmissivity, "0.999", true},
                {K::kOuterK, "0", false},     {K::kLambdaPVB, "0.2", true}};
   for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
-  EXPECT_EQ(list.Value(K::kGlassK), u->GetGlassKValue());
+  EXPECT_EQ(list.Value(K::kGlassK), Rounded(u->GetGlassKValue(), 3));  // as the book prints it
 }
 
 TEST_F(GlassAdaptor, StructureSlideIsPickedInTheLibrary) {
@@ -158,7 +158,7 @@ TEST_F(GlassAdaptor, UValueLayersAndSlideAreEditedInTheirDialogs) {
   u->SetGlassLayers(single);
   using K = CWallKValueAdaptor;
   list.Show(u);
-  EXPECT_EQ(list.Labels("杂项参数"), (std::vector<std::string>{"透光区高度", "玻璃倾斜角度", "PVB胶片导热", "镀膜类型",
+  EXPECT_EQ(list.Labels("杂项参数"), (std::vector<std::string>{"透光区高度(m)", "玻璃倾斜角度", "PVB胶片导热", "镀膜类型",
                                                                "表面发射率", "玻璃结构", "玻璃结构图示"}));
   EXPECT_EQ(list.Value(514), "共1层结构");
   EXPECT_TRUE(list.Item(514).HasButton());
@@ -193,7 +193,7 @@ TEST_F(GlassAdaptor, UValueLayersAndSlideAreEditedInTheirDialogs) {
   dynamic_cast<CGLayerStructProp&>(list.Item(514)).GetLayerStructs(kept);
   EXPECT_EQ(kept, u->GetGlassLayers());
   EXPECT_LT(std::stod(u->GetGlassKValue()), singleU);
-  EXPECT_EQ(list.Value(K::kGlassK), u->GetGlassKValue());
+  EXPECT_EQ(list.Value(K::kGlassK), Rounded(u->GetGlassKValue(), 3));  // as the book prints it
   EXPECT_TRUE(project->GetModified());
 
   dialogs->proSld = LibraryPick{47, "中空玻璃构造示意"};

@@ -55,6 +55,10 @@ TEST_F(PoleAdaptor, FormulaModeItems) {
                                                      "立柱强度设计"}));
   EXPECT_EQ(list.Labels("立柱计算模型方式"), (std::vector<std::string>{"计算模型", "是否单跨"}));
   EXPECT_EQ(list.Labels("立柱型材最小截面特性"), (std::vector<std::string>{"最小X轴惯性矩(cm⁴)", "最小X轴抵抗矩(cm³)"}));
+  // In the labels' units, as the book calculates them (I = 400 cm⁴ = 4e6 mm⁴, W = 60 cm³; they
+  // showed 4e+06 under cm⁴), to two decimals.
+  EXPECT_EQ(list.FindItemByName("最小X轴惯性矩(cm⁴)")->GetValueText(), "400.00");
+  EXPECT_EQ(list.FindItemByName("最小X轴抵抗矩(cm³)")->GetValueText(), "60.00");
   EXPECT_EQ(list.Item(434).GetOptions(), (std::vector<std::string>{"单一截面"}));
   EXPECT_EQ(list.Item(160).GetNumber(), 3.6);
   EXPECT_EQ(list.Value(169), "立柱 A(0)");
@@ -148,7 +152,7 @@ TEST_F(PoleAdaptor, SecondSectionOnlyInFiniteElementModeWithASuperposedSection) 
   list.Show(pole);
   const std::vector<std::string> second{"组合类型",   "组合材料",   "组合型材名称", "X轴惯性矩(cm⁴)", "Y轴惯性矩(cm⁴)",
                                         "X轴抵抗矩1(cm³)", "X轴抵抗矩2(cm³)", "Y轴抵抗矩1(cm³)",   "Y轴抵抗矩2(cm³)", "X面积矩(cm³)",
-                                        "Y面积矩(cm³)",    "面积(cm²)",       "型材壁厚",     "型材翻转",   "组合截面示意图"};
+                                        "Y面积矩(cm³)",    "面积(cm²)",       "型材壁厚(mm)", "型材翻转",   "组合截面示意图"};
   EXPECT_EQ(list.Labels("立柱截面组合类型设置"), second);
   QUNProfileBase* compound = pole->GetCompoundProfileBase();
   ASSERT_NE(compound, nullptr);
@@ -475,7 +479,7 @@ TEST_F(BeamAdaptor, ModelSlidesSecondSectionAndSectionPartType) {
   EXPECT_EQ(list.Labels("横梁组合类型设置"),
             (std::vector<std::string>{"组合类型", "组合材料", "组合型材名称", "X轴惯性矩(cm⁴)", "Y轴惯性矩(cm⁴)", "X轴抵抗矩1(cm³)",
                                       "X轴抵抗矩2(cm³)", "Y轴抵抗矩1(cm³)", "Y轴抵抗矩2(cm³)", "X面积矩(cm³)", "Y面积矩(cm³)", "面积(cm²)",
-                                      "型材壁厚", "型材翻转", "组合截面示意图"}));
+                                      "型材壁厚(mm)", "型材翻转", "组合截面示意图"}));
   EXPECT_EQ(list.Item(251).GetDescription(), "横梁型材截面是否需要翻转90度");
   QUNProfileBase* compound = beam->GetCompoundProfileBase();
   ASSERT_NE(compound, nullptr);
@@ -601,7 +605,7 @@ TEST_F(BeamAdaptor, StabilityFactorRecomputedAfterEveryEdit) {
   EXPECT_FALSE(list.Edit(171, "-2"));
   ASSERT_TRUE(list.Edit(CStabFactorInfoAdaptor::kSecType, "c类"));
   EXPECT_EQ(factor->GetSecType(), "c类");
-  EXPECT_EQ(list.Value(CStabFactorInfoAdaptor::kFactor), factor->GetCalcStabFactor());
+  EXPECT_EQ(list.Value(CStabFactorInfoAdaptor::kFactor), Rounded(factor->GetCalcStabFactor(), 3));
   EXPECT_EQ(list.refreshes.size(), 3u) << "the fill and both accepted edits";
 }
 

@@ -75,8 +75,8 @@ bool Seamplug::Fill(QUNWPropListEx& list, QUNMidGlassGlue& o) {
   AddNumber(*joint, "胶缝厚度(mm)", o.GetThickness(), "胶缝厚度选定值", kThickness);
 
   auto design = std::make_unique<CQUNPProp>(CQUNPProp::kGroup, "胶缝强度设计", "", "", kDesignGroup);
-  AddReadOnly(*design, "计算最小胶缝宽度(mm)", o.GetWidthOfCal(), "胶缝宽度推荐值", kWidthOfCal);
-  AddReadOnly(*design, "计算最小胶缝厚度(mm)", o.GetThicknessOfCal(), "胶缝厚度推荐值", kThicknessOfCal);
+  AddResult(*design, "计算最小胶缝宽度(mm)", o.GetWidthOfCal(), 2, "胶缝宽度推荐值", kWidthOfCal);
+  AddResult(*design, "计算最小胶缝厚度(mm)", o.GetThicknessOfCal(), 2, "胶缝厚度推荐值", kThicknessOfCal);
   AddVerdict(*design, "短期强度要求", o, "MGGLUE_DLESS", "当前选定宽度是否满足短期强度要求", kDSOK);
   if (o.GetNeedCalcCs2()) design->AddSubItem(LongTermItem(o));
   AddVerdict(*design, "构造要求", o, "MGGLUE_GLESS", "当前选定宽度厚度是否满足构造要求", kCheckOK);

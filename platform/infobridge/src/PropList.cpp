@@ -1,6 +1,7 @@
 #include "infobridge/PropList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +56,12 @@ std::string CQUNPProp::FormatDouble(double value) {
 
 std::string CQUNPProp::GetValueText() const {
   switch (kind_) {
-    case kNumber: return FormatDouble(number_);
+    case kNumber: {
+      if (decimals_ < 0 || !std::isfinite(number_)) return FormatDouble(number_);
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.*f", decimals_, number_);
+      return buf;
+    }
     case kColour: return std::to_string(colour_);
     default: return text_;
   }

@@ -160,6 +160,12 @@ CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, const std::st
                        std::uintptr_t data);
 CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, double value, const std::string& desc,
                        std::uintptr_t data);
+// A calculated number, read-only, shown to the decimals the book prints it with.
+CQUNPProp* AddResult(CQUNPProp& group, const std::string& label, double value, int decimals, const std::string& desc,
+                     std::uintptr_t data);
+// A calculated value read back as text, to that many decimals when it is a number (a number and a
+// unit, "16.9412kN", gives the number alone); any other text (计算出错) as it stands.
+std::string Rounded(const std::string& text, int decimals);
 std::vector<std::string> Options(const QUNStringArray& list, int count = -1);
 // The materials and grades offered by the choice items, named as the design objects store them
 // ("kind-grade", the form the calculations and the books read), in the strength tables' order:

@@ -100,6 +100,9 @@ class CMConnectorAdaptor : public CAdaptorOf<QUNConnectorOfStruct> {
 
 // The data ids the bonded rebar and the chemical anchor share: both are rods set with adhesive
 // through a base plate into concrete, and their panes differ only in a few items.
+// The pull-out test force the pane shows: the kernel's "16.9412kN" as 16.94 (the unit is in the label).
+std::string TestForce(const std::string& text);
+
 struct BondedAnchorItems {
   enum : std::uintptr_t {
     kD = 250, kDf = 251, kLength = 252, kWidth = 253, kBoardThickness = 254, kLayout = 255, kConcrete = 256,

@@ -87,6 +87,10 @@ class CQUNPProp {
   void SetValue(double number);
   void SetColour(std::uint32_t colour);
 
+  // A number shown with a fixed count of decimals (a result, as the book prints it); -1 (the
+  // default): the shared format.
+  void SetDecimals(int decimals) { decimals_ = decimals; }
+
   // The shared format of double values ("%lg").
   static std::string m_strFormatDouble;
   static std::string FormatDouble(double value);
@@ -100,6 +104,7 @@ class CQUNPProp {
   std::uintptr_t data_ = 0;
   std::string text_;
   double number_ = 0;
+  int decimals_ = -1;
   std::uint32_t colour_ = 0;
   std::vector<std::string> options_;
   bool allowEdit_ = true;
