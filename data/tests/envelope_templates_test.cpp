@@ -56,7 +56,7 @@ struct EnvelopeTemplates : ::testing::Test {
     in.define("KVALUE_GlassFileType='低辐射镀膜'; KVALUE_WallAngle=0");
     in.define("ANTINOISE_GLASSSTRUCT=1; ANTINOISE_to=6; ANTINOISE_ti=6; ANTINOISE_tm=12; ANTINOISE_tmg=0");
     in.define("ANTINOISE_tml=0; ANTINOISE_WMATERIAL='加气混凝土'; ANTINOISE_WALLTHICK=200");
-    in.define("ANTINOISE_GLASSAREA=3; ANTINOISE_WALLAREA=8; ANTINOISE_CALCWNTYPE=1; ANTINOISE_WANGIVEN=45");
+    in.define("ANTINOISE_GLASSAREA=3; ANTINOISE_WALLAREA=8; ANTINOISE_CALCWNTYPE=1; ANTINOISE_WANGIVEN=45; ANTINOISE_GLASSSOURCE=0");
     in.define("MGGLUE_Bw=1.5; MGGLUE_Hw=2.5; MGGLUE_CS=12; MGGLUE_TS=7; MGGLUE_RADTMP=0.125; MGGLUE_CALCCS2=1");
     in.define("MGGLUE_GNAME='GE4400'; MGGLUE_COMP=2.262; MGGLUE_GTS=6");
     in.define("PGAP_REAL=20; PGAP_LENGTH=4; PGAP_CONERROR=3; PGAP_BUILD=3; PGAP_ADRATIO=1; PGAP_MATERIAL='铝-6063-T5'");
@@ -371,6 +371,27 @@ TEST_F(EnvelopeTemplates, SmallerItemsWorkedByHand) {
   EXPECT_EQ(Num("PGAP_LESS"), 1);
   EXPECT_HAS(Expand("WATERSEAL_BASEINFO"), "P = 1000×1.500×1.2×0.55 = 990 Pa");
   EXPECT_HAS(Expand("ANTINOISE_GLASS"), "= 33.2 dB");
+}
+
+// The composite wall's sound insulation states its areas and their sources, and writes the
+// transmission coefficients as values (the book showed the raw "-R_g/10" inside an exponent).
+// 6+12A+6 glass: R_g = 33.2 dB; 200 mm aerated concrete: R_w by the mass law; S_g = 3 m² given,
+// S_w = 8 m²: R_c = 10lg((S_g + S_w)/(S_g·τ_g + S_w·τ_w)) with lgτ = -R/10.
+TEST_F(EnvelopeTemplates, TheCompositeWallStatesItsAreasAndTransmissionCoefficients) {
+  EXPECT_HAS(Expand("ANTINOISE_DESC"), "R_c = 10lg(ΣS_i/ΣS_iτ_i), 各部分的透射系数 τ_i 由 lgτ_i = -R_i/10 确定");
+  Expand("ANTINOISE_GLASS");
+  Expand("ANTINOISE_WALL");
+  const double rg = Num("ANTINOISE_GANOISE"), rw = Num("ANTINOISE_WNOISE");
+  const std::string c = Expand("ANTINOISE_COMPWALL");
+  EXPECT_HAS(c, "玻璃 S_g = 3 m^2 (给定值)");
+  EXPECT_HAS(c, "墙体 S_w = 8 m^2 (给定值)");
+  EXPECT_HAS(c, "透射系数 τ_g = 10^-3.320");
+  EXPECT_EQ(c.find("R_g/10)"), std::string::npos) << c;
+  EXPECT_NEAR(Num("ANTINOISE_CANOISE"), 10 * std::log10(11 / (3 * std::pow(10, -rg / 10) + 8 * std::pow(10, -rw / 10))), 1e-9);
+  // The check point's pane: 1.5 m × 3 m is 4.5 m² (the item took 3 m²).
+  in.define("ANTINOISE_GLASSSOURCE=1; ANTINOISE_GA=1.5; ANTINOISE_GB=3; ANTINOISE_GLASSAREA=4.5");
+  EXPECT_HAS(Expand("ANTINOISE_COMPWALL"), "玻璃 S_g = a·b = 1.500×3.000 = 4.500 m^2 (本计算点的玻璃)");
+  EXPECT_HAS(Expand("ANTINOISE_GLASS"), "玻璃取本计算点的玻璃 (中空玻璃, 1.500 m × 3.000 m)");
 }
 
 // The fixed part's water tightness by region, GB/T 21086-2007 5.1.2: at 100 m, terrain C, μ_z =

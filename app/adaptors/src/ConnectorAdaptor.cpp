@@ -15,7 +15,8 @@ namespace pylex::adaptors {
 
 bool WholeAtLeast(const CQUNPProp& item, double least) {
   const double v = item.GetNumber();
-  return item.GetKind() != CQUNPProp::kNumber || (v >= least && std::floor(v) == v);
+  return item.GetKind() != CQUNPProp::kNumber ||
+         Require(item, v >= least && std::floor(v) == v, "应为不小于" + CQUNPProp::FormatDouble(least) + "的整数");
 }
 
 double NumberOf(const CQUNPProp& item) {

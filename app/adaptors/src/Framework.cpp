@@ -21,6 +21,7 @@
 #include <calccore/QUNEmbeddingAnchorArea.h>
 #include <calccore/QUNWelding.h>
 #include <calccore/QUNFixedBlock.h>
+#include <calccore/QUNHoldingBlock.h>
 #include <sketchlib/CbObject.h>
 #include <cstdlib>
 #include <cstdio>
@@ -90,6 +91,10 @@ void RegisterAdaptors() {
   Register<CLinkPoleWeldAdaptor>("CLinkPoleWeldAdaptor", QUNLinkPoleWeld::Desc(), "端部焊接计算", 256);
   // Registered so that expansion gaps can be edited in the pane; it has no icon of its own.
   Register<CRetractileGapAdaptor>("CRetractileGapAdaptor", QUNRetractileGap::Desc(), "伸缩缝信息", 0);
+  // The setting block and the sound insulation have their panes too (what they cannot take from
+  // the check point is typed there); no icons of their own either.
+  Register<CHoldingBlockAdaptor>("CHoldingBlockAdaptor", QUNHoldingBlock::Desc(), "玻璃托块信息", 0);
+  Register<CAntiNoiseAdaptor>("CAntiNoiseAdaptor", QUNAntiNoise::Desc(), "隔音计算信息", 0);
 }
 
 const std::vector<AdaptorInfo>& RegisteredAdaptors() { return Infos(); }

@@ -202,4 +202,38 @@ TEST_F(GlassAdaptor, UValueLayersAndSlideAreEditedInTheirDialogs) {
   EXPECT_EQ(list.Value(515), "中空玻璃构造示意(47)");
 }
 
+// The sound insulation pane: the glazing is typed while the check point calculates no glass (the
+// layers the structure has); once it calculates one, the pane shows that glass's build-up and area,
+// not editable, and the insulation is the one its build-up gives.
+TEST_F(GlassAdaptor, SoundInsulationTakesTheCheckPointsGlass) {
+  auto* noise = new QUNAntiNoise(check);
+  using N = CAntiNoiseAdaptor;
+  ASSERT_NE(list.Show(noise), nullptr);
+  EXPECT_EQ(list.GetComboDescription(), "隔音计算信息");
+  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"玻璃构造", "墙体", "隔音计算结果"}));
+  EXPECT_EQ(list.Value(N::kGlassSource), "输入值(本计算点未计算玻璃)");
+  ASSERT_TRUE(list.Edit(N::kStructure, structures[1]));
+  ASSERT_TRUE(list.Edit(N::kOuter, "8"));
+  ASSERT_TRUE(list.Edit(N::kInner, "8"));
+  EXPECT_FALSE(list.Edit(N::kOuter, "0"));
+  const std::string typed = list.Value(N::kGlassNoise);
+  ASSERT_FALSE(typed.empty());
+  EXPECT_EQ(typed.find("dB"), std::string::npos) << "the unit is in the label";
+  ASSERT_TRUE(list.Edit(N::kOuter, "6"));
+  const std::string thinner = list.Value(N::kGlassNoise);
+  EXPECT_NE(thinner, typed);
+
+  // The check point now calculates an 8 + 8 glass of 1.5 m × 3 m; the typed 6 + 8 no longer counts.
+  CalculateGlass(*glass);
+  list.Show(noise);
+  EXPECT_EQ(list.Value(N::kGlassSource), "本计算点的玻璃");
+  EXPECT_FALSE(list.Item(N::kStructure).IsEnabled());
+  EXPECT_FALSE(list.Item(N::kOuter).IsEnabled());
+  EXPECT_EQ(list.Value(N::kOuter), "16.0");
+  EXPECT_EQ(list.Value(N::kGlassArea), "4.500");
+  EXPECT_EQ(list.Value(N::kGlassNoise), typed) << thinner;
+  EXPECT_NE(Joined(list.refreshes.back()).find("本计算点"), std::string::npos) << Joined(list.refreshes.back());
+  EXPECT_EQ(noise->GetThicknessOfOuter(), 6) << "the typed glazing is kept for a check point without the glass";
+}
+
 }  // namespace

@@ -13,6 +13,7 @@ class QUNChemAnchorBolt;
 class QUNExpandAnchorBolt;
 class QUNEmbeddingAnchorArea;
 class QUNTroughEmbeddedInfo;
+class QUNHoldingBlock;
 class QUNFixedBlock;
 
 namespace pylex::adaptors {
@@ -214,6 +215,23 @@ class CFixedBlockInfoAdaptor : public CAdaptorOf<QUNFixedBlock> {
  protected:
   bool Fill(QUNWPropListEx& list, QUNFixedBlock& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNFixedBlock& o) override;
+};
+
+// The glass setting block: its ledge and rivets, the pane weight it carries (the check point's
+// glass's when it calculates one, shown as derived; otherwise typed) and its four verdicts.
+class CHoldingBlockAdaptor : public CAdaptorOf<QUNHoldingBlock> {
+ public:
+  enum : std::uintptr_t {
+    kMaterial = 400, kW = 401, kT = 402, kL0 = 403, kL = 404, kH0 = 405, kH = 406, kN = 407, kRivet = 408,
+    kDm = 409, kNm = 410, kG = 411, kStrengthOK = 412, kBearingOK = 413, kRivetPullOK = 414, kRivetShearOK = 415
+  };
+  std::string GetDescription() const override { return "玻璃托块信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNHoldingBlock& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNHoldingBlock& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNHoldingBlock& o) override;
 };
 
 // A count typed into a number item: whole, and at least |least|.

@@ -15,6 +15,7 @@ class QUNGlass;
 class QUNLinkPole;
 class QUNLoadInfo;
 class QUNGlassKValue;
+class QUNAntiNoise;
 class QUNStabilityFactor;
 class QUNBeamInfo;
 class QUNWaterSealInfo;
@@ -214,6 +215,25 @@ class CLoadInfoAdaptor : public CAdaptorOf<QUNLoadInfo> {
   bool Fill(QUNWPropListEx& list, QUNLoadInfo& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLoadInfo& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNLoadInfo& o) override;
+};
+
+// The sound insulation item: the glazing (the check point's glass when it calculates one, shown
+// as derived; otherwise typed), the opaque wall and its area, and the insulation the book
+// calculates.
+class CAntiNoiseAdaptor : public CAdaptorOf<QUNAntiNoise> {
+ public:
+  enum : std::uintptr_t {
+    kGlassSource = 420, kStructure = 421, kOuter = 422, kInner = 423, kMGlass = 424, kGlassArea = 425,
+    kWallCalc = 426, kWallMaterial = 427, kWallThickness = 428, kWallArea = 429, kWallGiven = 430,
+    kGlassNoise = 431, kCompNoise = 432
+  };
+  std::string GetDescription() const override { return "隔音计算信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNAntiNoise& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNAntiNoise& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNAntiNoise& o) override;
 };
 
 // The U value of the glass and of the wall with its frame.
