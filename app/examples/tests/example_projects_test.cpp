@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cctype>
 #include <ctime>
+#include <set>
 #include <thread>
 
 using namespace pylex::examples;
@@ -484,6 +485,32 @@ TEST_F(ExampleBooks, TheWordDocumentOfAnExampleHasItsContentsAndPageNumbers) {
   // The footer holds the page field; the header names the project.
   EXPECT_NE(part("word/footer[0-9]*\\.xml").find("PAGE"), std::string::npos);
   EXPECT_NE(part("word/header[0-9]*\\.xml").find("北京某办公楼幕墙工程"), std::string::npos);
+}
+
+// The user guide offers the wall types the program ships, no others: the wall structure step of
+// its workflow quotes each type of the program folder's Support/QUNSchemaList.xml, and nothing else.
+TEST(UserGuide, TheWallStructureStepNamesExactlyTheShippedWallTypes) {
+  const std::string list = ReadFile(kBin / "Support" / "QUNSchemaList.xml");
+  std::set<std::string> shipped;
+  for (std::size_t at = list.find("CheckDesc=\""); at != std::string::npos; at = list.find("CheckDesc=\"", at + 1)) {
+    const std::size_t from = at + 11;
+    shipped.insert(list.substr(from, list.find('"', from) - from));
+  }
+  ASSERT_FALSE(shipped.empty()) << list;
+  const std::string guide = ReadFile(fs::path(LUMORA_SOURCE_DIR) / "docs" / "user-guide.md");
+  const std::size_t from = guide.find("2. **幕墙结构**"), to = guide.find("\n3. ", from);
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << guide.substr(0, 2000);
+  const std::string step = guide.substr(from, to - from);
+  std::set<std::string> quoted;
+  const std::string open = "“", close = "”";
+  for (std::size_t at = step.find(open); at != std::string::npos; at = step.find(open, at + 1)) {
+    const std::size_t begin = at + open.size(), end = step.find(close, begin);
+    if (end == std::string::npos) break;
+    quoted.insert(step.substr(begin, end - begin));
+  }
+  EXPECT_EQ(quoted, shipped) << step;
+  for (const char* absent : {"隐框", "单元式", "点支", "石材", "铝板"})
+    EXPECT_EQ(step.find(absent), std::string::npos) << absent << " is no wall type the program offers";
 }
 
 }  // namespace
