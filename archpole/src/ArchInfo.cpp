@@ -16,7 +16,7 @@ CbArchive& operator>>(CbArchive& ar, QUNArchLoadMap& loads) {
   int count = 0;
   ar >> count;
   // Each entry holds at least a text's length (one byte) and a double.
-  if (count < 0 || static_cast<std::size_t>(count) > ar.Remaining() / 9) ar.Fail("the load map's count is damaged");
+  if (count < 0 || static_cast<std::size_t>(count) > ar.Remaining() / 9) ar.Fail("荷载表的数目已损坏");
   loads.Clear();
   for (int i = 0; i < count; ++i) {
     std::string key;

@@ -236,8 +236,11 @@ void BarPlan(benchmark::State& state, bool severalStocks) {
     p.SetElementData(pieces);
     try {
       p.Begin(nullptr);
-    } catch (int code) {
-      state.SkipWithError(code == 1 ? "pattern enumeration timed out" : "run failed");
+    } catch (const cutplan::SearchTimedOut&) {
+      state.SkipWithError("pattern enumeration timed out");
+      return;
+    } catch (const std::exception&) {
+      state.SkipWithError("run failed");
       return;
     }
     cutplan::DoubleRows rows;
@@ -377,13 +380,13 @@ void FacadeBars(benchmark::State& state, Family family, bool severalStocks) {
       p.Begin(&deadline);
       cutplan::DoubleRows rows;
       bars = p.GetResult(rows, utilisation, cost);
-    } catch (int code) {
-      if (code == 1) timedOut = true;
-      else if (code == 0) stopped = true;
-      else {
-        state.SkipWithError("run failed");
-        return;
-      }
+    } catch (const cutplan::SearchTimedOut&) {
+      timedOut = true;
+    } catch (const cutplan::RunStopped&) {
+      stopped = true;
+    } catch (const std::exception&) {
+      state.SkipWithError("run failed");
+      return;
     }
   }
   state.counters["stopped_at_budget"] = stopped;
@@ -459,7 +462,9 @@ SingleStockRun SolveSingleStock(const cutplan::DoubleRows& pieces, double kerf, 
   const double start = ThreadCpuSeconds();
   try {
     solver.Run(&deadline);
-  } catch (int) {
+  } catch (const cutplan::SearchTimedOut&) {
+    run.ended = false;
+  } catch (const cutplan::RunStopped&) {
     run.ended = false;
   }
   run.cpuSeconds = ThreadCpuSeconds() - start;

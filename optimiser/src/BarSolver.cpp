@@ -245,7 +245,7 @@ void SingleStockSolver::Enumerate(double x, const DoubleArray& H, const IntArray
     double x2 = childNode(x, H, HC, cur, i, m_kerf, m_tolerance, c, H2, C2);
     if (--m_nodesToClockRead <= 0) {
       m_nodesToClockRead = m_nodesPerClockRead;
-      if (static_cast<std::uint32_t>(GetClock().ThreadCpuMs() - t0) >= 10000) throw 1;
+      if (static_cast<std::uint32_t>(GetClock().ThreadCpuMs() - t0) >= 10000) throw SearchTimedOut();
     }
     Enumerate(x2, H2, C2, c, t0, out);
   }

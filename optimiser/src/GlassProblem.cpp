@@ -188,7 +188,7 @@ void CXGlassProblem::ResetData(CXStepInterface* step) {
     // need no rebuild, whichever of the two lists was taken.
     m_sheetSnapshot = m_sheets;
     m_pieceSnapshot = m_pieces;
-  } catch (int) {
+  } catch (const cutplan::RunStopped&) {
     m_changed = 1;
     m_pieceTypes.clear();
     throw;

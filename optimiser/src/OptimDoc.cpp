@@ -67,15 +67,15 @@ namespace {
 int readCount(CbArchive& ar) {
   int n = 0;
   ar >> n;
-  if (n < 0 || static_cast<std::size_t>(n) > ar.Remaining() / 4 + 1) ar.Fail("damaged optimisation document");
+  if (n < 0 || static_cast<std::size_t>(n) > ar.Remaining() / 4 + 1) ar.Fail("优化文档已损坏");
   return n;
 }
 
 template <class T>
 T* lookup(CbArchive& ar, CbObjectTable& table, int index) {
-  if (index < 1 || index >= static_cast<int>(table.size())) ar.Fail("object index out of range");
+  if (index < 1 || index >= static_cast<int>(table.size())) ar.Fail("对象编号超出范围");
   T* object = T::Cast(table[index]);
-  if (!object) ar.Fail("object index of the wrong class");
+  if (!object) ar.Fail("对象编号指向错误的类");
   return object;
 }
 
@@ -123,7 +123,7 @@ void CXOptimDoc::Serialize(CbArchive& ar) {
     for (auto* o = GetFirstXOptimDocObject(); o; o = GetNextXOptimDocObject(o)) o->SerializeRelations(ar, nullptr);
     return;
   }
-  if (g_documentsLoading > 0) ar.Fail("an optimisation document stored inside another");
+  if (g_documentsLoading > 0) ar.Fail("优化文档中又存有优化文档");
   LoadingGuard guard;
   ar >> m_nVersion;
   const int n = readCount(ar);
@@ -132,10 +132,10 @@ void CXOptimDoc::Serialize(CbArchive& ar) {
     for (int i = 0; i < n; ++i) {
       bool created = false;
       CXOptimDocObject* object = ar.ReadObjectAs<CXOptimDocObject>(&created);
-      if (!object) ar.Fail("missing object in the document");
+      if (!object) ar.Fail("文档中缺少对象");
       // Every object of a document is stored once, here; a reference back to an object read
       // before belongs to someone else, and the table below deletes what it holds.
-      if (!created) ar.Fail("object stored twice in the document");
+      if (!created) ar.Fail("对象在文档中存了两次");
       table.push_back(object);
     }
     SerializeRelations(ar, &table);
@@ -170,19 +170,19 @@ void CXOptimDoc::SerializeRelations(CbArchive& ar, CbObjectTable* table) {
   if (m_nVersion >= 1) {
     readList([&](int index) {
       auto* o = lookup<CXOptimDocObject>(ar, *table, index);
-      if (o->GetXOptimDoc()) ar.Fail("object listed twice");
+      if (o->GetXOptimDoc()) ar.Fail("对象被列出两次");
       AddXOptimDocObjectLast(o);
     });
     readList([&](int index) {
       auto* o = lookup<CXLinearOptim>(ar, *table, index);
-      if (o->m_barLink.owner) ar.Fail("object listed twice");
+      if (o->m_barLink.owner) ar.Fail("对象被列出两次");
       AddXLinearOptimLast(o);
     });
   }
   if (m_nVersion >= 13) {
     readList([&](int index) {
       auto* o = lookup<CXGlassOptim>(ar, *table, index);
-      if (o->m_glassLink.owner) ar.Fail("object listed twice");
+      if (o->m_glassLink.owner) ar.Fail("对象被列出两次");
       AddXGlassOptimLast(o);
     });
   }

@@ -15,7 +15,7 @@ long newHandle() { return CXHandle().GetHandleId(); }
 int readBoundedCount(CbArchive& ar, std::size_t minSize) {
   int n = 0;
   ar >> n;
-  if (n < 0 || static_cast<std::size_t>(n) > ar.Remaining() / minSize) ar.Fail("damaged optimisation record");
+  if (n < 0 || static_cast<std::size_t>(n) > ar.Remaining() / minSize) ar.Fail("优化记录已损坏");
   return n;
 }
 
@@ -40,10 +40,10 @@ QUNGlassDataArray readGlassRecords(CbArchive& ar) {
 
 template <class Result, class Item>
 Result* lookupResult(CbArchive& ar, CbObjectTable* table, int index, Item* item) {
-  if (index < 1 || index >= static_cast<int>(table->size())) ar.Fail("result index out of range");
+  if (index < 1 || index >= static_cast<int>(table->size())) ar.Fail("结果编号超出范围");
   Result* r = Result::Cast((*table)[index]);
-  if (!r) ar.Fail("result index of the wrong class");
-  if (r->m_item && r->m_item != item) ar.Fail("result belongs to two optimisations");
+  if (!r) ar.Fail("结果编号指向错误的类");
+  if (r->m_item && r->m_item != item) ar.Fail("结果属于两个优化");
   return r;
 }
 
@@ -304,7 +304,7 @@ void CXGlassOptim::DoSolve(CXStepInterface* step) {
   if (!m_problem.DoEvolve(step)) {
     // The problem ends quietly on a stop it sees between its steps; the caller must still learn
     // that the user stopped the run, as with a stop inside a step.
-    if (step && step->IsCancelled()) throw 0;
+    if (step && step->IsCancelled()) throw cutplan::RunStopped();
     return;
   }
   if (staleCur) delete m_cur;

@@ -149,13 +149,13 @@ TEST(SingleStockSolver, EnumerationTimeOutCountsTheThreadsCpuTime) {
     cutplan::SingleStockSolver solver;
     solver.SetNodesPerClockRead(c.nodesPerRead);
     solver.Setup({6000, 1, -1}, 0, cleats, 1, 0);
-    int code = -1;
+    bool timedOut = false;
     try {
       solver.Run(nullptr);
-    } catch (int thrown) {
-      code = thrown;
+    } catch (const cutplan::SearchTimedOut&) {
+      timedOut = true;
     }
-    EXPECT_EQ(code, c.timesOut ? 1 : -1);
+    EXPECT_EQ(timedOut, c.timesOut);
     if (!c.timesOut) {
       EXPECT_FALSE(solver.BestPlan().empty());
     }
@@ -439,12 +439,7 @@ TEST(GeneProblem, StopRequestThrowsZeroAndKeepsNoPartialPlan) {
     p.SetElementData({{1000, 30}, {700, 20}});
     cutplan::test::FakeStep step;
     step.stopAfterPolls = polls;
-    try {
-      p.Begin(&step);
-      FAIL() << "no throw";
-    } catch (int code) {
-      EXPECT_EQ(code, 0);
-    }
+    EXPECT_THROW(p.Begin(&step), cutplan::RunStopped);
     EXPECT_TRUE(p.GetPlanRows().empty());
   }
 }

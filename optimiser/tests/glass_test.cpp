@@ -403,7 +403,7 @@ TEST(GlassProblem, UnpricedSheetsStillRankByUse) {
   EXPECT_EQ(counts[t.ids[0]], 0);
 }
 
-TEST(GlassProblem, StopDuringTheSearchThrowsZero) {
+TEST(GlassProblem, StopDuringTheSearchEndsTheRun) {
   cutplan::test::Reproducible fixed;
   CXGlassProblem p;
   p.SetOriData(records({{2440, 3660, -1, 80}}));
@@ -413,8 +413,7 @@ TEST(GlassProblem, StopDuringTheSearchThrowsZero) {
   try {
     bool finished = p.DoEvolve(&step);
     EXPECT_FALSE(finished);
-  } catch (int code) {
-    EXPECT_EQ(code, 0);
+  } catch (const cutplan::RunStopped&) {
   }
 }
 

@@ -83,12 +83,7 @@ TEST(OptimCommands, NewRunStopDeleteOnOneBarAndOneGlassItem) {
   auto expectStopped = [](auto* item, int polls) {
     cutplan::test::FakeStep stop;
     stop.stopAfterPolls = polls;
-    try {
-      item->DoSolve(&stop);
-      ADD_FAILURE() << "run not stopped after " << polls << " polls";
-    } catch (int code) {
-      EXPECT_EQ(code, 0);
-    }
+    EXPECT_THROW(item->DoSolve(&stop), cutplan::RunStopped) << "run not stopped after " << polls << " polls";
   };
   for (int polls : {0, 1, 3}) {
     SCOPED_TRACE(polls);

@@ -252,7 +252,7 @@ TEST(OptimDoc, NestedDocumentIsRefusedUnread) {
     std::unique_ptr<CXOptimDoc> doc(readBack(file));
     FAIL() << "a nested document was read";
   } catch (const CbArchiveException& e) {
-    EXPECT_NE(std::string(e.what()).find("CXOptimDoc where another class was expected"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("却是类 “CXOptimDoc” 的对象"), std::string::npos) << e.what();
   }
 }
 
@@ -322,7 +322,7 @@ TEST(BarItem, HistoricalBestFollowsTheRuns) {
   cutplan::test::FakeStep stop;
   stop.cancel = 1;
   const DoubleRows before = item->GetOptimLinCurResult()->GetResult();
-  EXPECT_THROW(item->DoSolve(&stop), int);
+  EXPECT_THROW(item->DoSolve(&stop), cutplan::RunStopped);
   EXPECT_EQ(item->GetOptimLinCurResult()->GetResult(), before);
 
   // New data: the old results belong to other pieces and go.

@@ -1,6 +1,6 @@
 #include <tagparse/ArchiveXML.h>
 
-#include <unistd.h>
+#include <toolbase/AtomicFile.h>
 
 #include <charconv>
 #include <cstdarg>
@@ -82,15 +82,17 @@ CbArchiveXML::~CbArchiveXML() {
 }
 
 void CbArchiveXML::Open() {
-  if (file_) Close();
+  if (file_ || out_) Close();
   if (!storing_) {
     file_ = std::fopen(path_.c_str(), "rb");
     if (!file_) fail("Cannot open file " + path_);
     return;
   }
-  tempPath_ = path_ + ".part";
-  file_ = std::fopen(tempPath_.c_str(), "wb");
-  if (!file_) fail("Cannot open file " + path_);
+  out_ = std::make_unique<toolbase::AtomicFileStream>(path_);
+  if (!*out_) {
+    out_.reset();
+    fail("Cannot open file " + path_);
+  }
   writeFailed_ = false;
   indent_ = 0;
   WriteLine("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n");
@@ -98,12 +100,13 @@ void CbArchiveXML::Open() {
 }
 
 void CbArchiveXML::Close() {
-  if (!file_) return;
   if (!storing_) {
+    if (!file_) return;
     std::FILE* f = std::exchange(file_, nullptr);
     if (std::fclose(f) != 0) fail("Cannot close file " + path_);
     return;
   }
+  if (!out_) return;
   bool written = !writeFailed_;
   if (written) {
     try {
@@ -112,17 +115,8 @@ void CbArchiveXML::Close() {
       written = false;
     }
   }
-  if (written && (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0)) written = false;
-  std::FILE* f = std::exchange(file_, nullptr);
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
-    std::remove(tempPath_.c_str());
-    fail((written ? "Cannot close file " : "Cannot write file ") + path_);
-  }
-  if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-    std::remove(tempPath_.c_str());
-    fail("Cannot write file " + path_);
-  }
+  const std::unique_ptr<toolbase::AtomicFileStream> out = std::move(out_);
+  if (!written || !out->commit()) fail("Cannot write file " + path_);
 }
 
 void CbArchiveXML::CloseFile(bool discard) {
@@ -130,9 +124,8 @@ void CbArchiveXML::CloseFile(bool discard) {
     Close();
     return;
   }
-  if (!file_) return;
-  std::fclose(std::exchange(file_, nullptr));
-  if (storing_) std::remove(tempPath_.c_str());
+  if (file_) std::fclose(std::exchange(file_, nullptr));
+  out_.reset();  // uncommitted: the previous file stays
 }
 
 void CbArchiveXML::SerializeXML() {
@@ -210,8 +203,8 @@ void CbArchiveXML::OnEndElement(const char* name) {
 std::string CbArchiveXML::CsIndent() const { return std::string(indent_ > 0 ? indent_ * 2 : 0, ' '); }
 
 void CbArchiveXML::WriteLine(const std::string& line) {
-  if (!file_ || !storing_) fail("File is not open");
-  if (writeFailed_ || std::fwrite(line.data(), 1, line.size(), file_) != line.size()) {
+  if (!out_ || !storing_) fail("File is not open");
+  if (writeFailed_ || !out_->write(line.data(), static_cast<std::streamsize>(line.size()))) {
     writeFailed_ = true;
     fail("Cannot write file " + path_);
   }

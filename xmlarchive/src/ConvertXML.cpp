@@ -71,40 +71,60 @@ std::string CConvertXML::CsUTF8toASCII(const std::string& text, unsigned char) {
   return out;
 }
 
-std::string CConvertXML::CsAsciiToXML(const std::string& text) {
+std::ptrdiff_t CConvertXML::FindSpecial(const std::string& text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20 || b > 0x7E) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+void CConvertXML::ReplaceSpecialChar(std::string& text, char c, const char* replacement) {
+  const std::string_view with(replacement);
+  for (std::size_t at = text.find(c); at != std::string::npos; at = text.find(c, at + with.size()))
+    text.replace(at, 1, with);
+}
+
+void CConvertXML::ReplaceSpecialChars(std::string& text) {
+  ReplaceSpecialChar(text, '&', "&amp;");  // first: the other entities bring ampersands of their own
+  ReplaceSpecialChar(text, '<', "&lt;");
+  ReplaceSpecialChar(text, '>', "&gt;");
+  ReplaceSpecialChar(text, '\'', "&apos;");
+  ReplaceSpecialChar(text, '"', "&quot;");
+}
+
+void CConvertXML::ReplaceSpecialCharRange(std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);
-  std::size_t i = 0;
-  while (i < text.size()) {
+  std::size_t done = 0;
+  for (std::ptrdiff_t found = FindSpecial(text); found >= 0; found = FindSpecial(text, done)) {
+    const auto i = static_cast<std::size_t>(found);
+    out.append(text, done, i - done);
     const auto b = static_cast<unsigned char>(text[i]);
-    switch (b) {
-      case '<': out += "&lt;"; ++i; continue;
-      case '>': out += "&gt;"; ++i; continue;
-      case '&': out += "&amp;"; ++i; continue;
-      case '\'': out += "&apos;"; ++i; continue;
-      case '"': out += "&quot;"; ++i; continue;
-      default: break;
-    }
-    if (b >= 0x20 && b <= 0x7E) {
-      out += static_cast<char>(b);
-      ++i;
-    } else if (b == '\t' || b == '\n' || b == '\r' || b == 0x7F) {
+    std::size_t len = 1;
+    if (b == '\t' || b == '\n' || b == '\r' || b == 0x7F) {
       appendReference(out, b);
-      ++i;
     } else if (b < 0x80) {
       appendReference(out, kByteBlock + b);
-      ++i;
     } else {
       char32_t cp = 0;
-      const std::size_t len = decodeSequence(text, i, cp);
-      if (len && isPlainXmlChar(cp)) {
+      const std::size_t n = decodeSequence(text, i, cp);
+      if (n && isPlainXmlChar(cp)) {
         appendReference(out, cp);
-        i += len;
+        len = n;
       } else {
         appendReference(out, kByteBlock + b);
-        ++i;
       }
     }
+    done = i + len;
   }
+  out.append(text, done, std::string::npos);
+  text.swap(out);
+}
+
+std::string CConvertXML::CsAsciiToXML(const std::string& text) {
+  std::string out = text;
+  ReplaceSpecialChars(out);
+  ReplaceSpecialCharRange(out);
   return out;
 }

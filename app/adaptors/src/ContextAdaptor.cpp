@@ -7,6 +7,7 @@
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNWallContext.h>
 #include <sketchlib/ADO.h>
+#include <toolbase/Trim.h>
 
 #include <optional>
 #include <set>
@@ -119,8 +120,8 @@ bool CWContextAdaptor::Fill(QUNWPropListEx& list, QUNWallContext& o) {
 
   auto city = Group("城市基本信息");
   std::vector<std::string> provinceNames, cityNames;
-  for (const Row& r : *provinces) provinceNames.push_back(Trim(Text(r[0])));
-  for (const Row& r : *cities) cityNames.push_back(Trim(Text(r[0])));
+  for (const Row& r : *provinces) provinceNames.emplace_back(toolbase::Trim(Text(r[0])));
+  for (const Row& r : *cities) cityNames.emplace_back(toolbase::Trim(Text(r[0])));
   AddChoice(*city, "省直辖市", o.GetProvince(), provinceNames,
             "工程所在的省或直辖市，用于确定基本风压，年温差，气候区域等信息", kProvince, true);
   AddChoice(*city, "城市", o.GetCity(), cityNames, "工程所在的城市，用于确定基本风压，年温差，气候区域等信息", kCity,

@@ -23,9 +23,10 @@
 #include <calccore/QUNFixedBlock.h>
 #include <calccore/QUNHoldingBlock.h>
 #include <sketchlib/CbObject.h>
-#include <cstdlib>
-#include <cstdio>
+#include <toolbase/Trim.h>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace pylex::adaptors {
 
@@ -138,24 +139,6 @@ std::vector<std::string> ResultPairs(const QUNStringArray& texts, const QUNIntAr
     if (!caption) out.back() += texts[i];
   }
   return out;
-}
-
-std::string Trim(const std::string& text) {
-  // Blanks are ASCII white space and the ideographic space of Chinese input methods.
-  static const std::string kWide = "\xE3\x80\x80";
-  auto ascii = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-  std::size_t b = 0, e = text.size();
-  for (;;) {
-    if (b < e && ascii(text[b])) ++b;
-    else if (e - b >= 3 && text.compare(b, 3, kWide) == 0) b += 3;
-    else break;
-  }
-  for (;;) {
-    if (e > b && ascii(text[e - 1])) --e;
-    else if (e - b >= 3 && text.compare(e - 3, 3, kWide) == 0) e -= 3;
-    else break;
-  }
-  return text.substr(b, e - b);
 }
 
 int IndexOf(const QUNStringArray& list, const std::string& text) {
@@ -276,9 +259,10 @@ CQUNPProp* FindGroup(QUNWPropListEx& list, const std::string& name) {
 }
 
 bool ValidateName(CQUNPProp& item) {
-  const std::string trimmed = Trim(item.GetValueText());
+  const std::string typed = item.GetValueText();
+  const std::string trimmed(toolbase::Trim(typed));
   if (trimmed.empty()) return false;
-  if (trimmed != item.GetValueText()) item.SetValue(trimmed);
+  if (trimmed != typed) item.SetValue(trimmed);
   return true;
 }
 

@@ -1,16 +1,9 @@
 #include "pylexada/LibDirTree.h"
 
 #include <sketchlib/ADO.h>
+#include <toolbase/Trim.h>
 
 namespace pylex::adaptors {
-
-namespace {
-std::string Trimmed(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-}  // namespace
 
 std::vector<LibFolder> CLibDirTreeCtrl::ReadFolders(CADOEXDatabase* library, const char* sql, int param,
                                                     bool withParam, std::vector<int>* canDel) {
@@ -96,7 +89,7 @@ void CLibDirTreeCtrl::OnSelChanged(Item* item) {
 
 bool CLibDirTreeCtrl::OnEndLabelEdit(Item& item, const std::string& text) {
   if (!CanEditLabel(item)) return false;
-  const std::string name = Trimmed(text);
+  const std::string name(toolbase::Trim(text));
   if (name.empty() || name == item.text) return false;
   item.text = name;
   if (library_) library_->Execute("Update 图库目录表 Set 名称 = ? Where IID = ?", {CADOValue(name), CADOValue(item.record.id)});

@@ -22,8 +22,50 @@ std::string Number(double v) {
 
 }  // namespace
 
+CGridkitGlassLayer::CGridkitGlassLayer() {
+  QUNStringArray list;
+  QUNGLayerStruct::GetTypeStringArray(list);
+  types_ = ToVector(list);
+}
+
+const std::vector<std::string>& CGridkitGlassLayer::Headers() {
+  static const std::vector<std::string> headers{"序号", "材料", "类型", "厚度(mm)", "其它参数"};
+  return headers;
+}
+
+void CGridkitGlassLayer::SetLayers(std::vector<QUNGLayerStruct>* layers) {
+  layers_ = layers;
+  selected_ = -1;
+}
+
+std::vector<std::string> CGridkitGlassLayer::RowTexts(int i) const {
+  const QUNGLayerStruct& layer = Layer(i);
+  const int type = layer.GetType();
+  std::string typeName = type >= 0 && type < static_cast<int>(types_.size()) ? types_[static_cast<std::size_t>(type)] : "";
+  std::string other = type == CDlg_GlassStructLayer::kGas ? Number(layer.GetAirTemp()) + "," + Number(layer.GetAirStepTemp())
+                                                         : "---";
+  return {std::to_string(i + 1), std::move(typeName), layer.GetDetailMaterial(), Number(layer.GetThickness()),
+          std::move(other)};
+}
+
+void CGridkitGlassLayer::AddLayer(const QUNGLayerStruct& layer) {
+  if (layers_) layers_->push_back(layer);
+}
+
+void CGridkitGlassLayer::ReplaceSelectedLayer(const QUNGLayerStruct& layer) {
+  if (selected_ >= 0) (*layers_)[static_cast<std::size_t>(selected_)] = layer;
+}
+
+bool CGridkitGlassLayer::DeleteSelectedLayers() {
+  if (selected_ < 0) return false;
+  layers_->erase(layers_->begin() + selected_);
+  selected_ = layers_->empty() ? -1 : 0;
+  return true;
+}
+
 CDlg_GlassStructLayer::CDlg_GlassStructLayer(const QUNGLayerStructs& layers) {
   for (int i = 0; i < layers.GetCount(); ++i) layers_.push_back(layers.GetAt(i));
+  m_grid.SetLayers(&layers_);
 }
 
 void CDlg_GlassStructLayer::OnInitDialog() {
@@ -36,7 +78,7 @@ void CDlg_GlassStructLayer::OnInitDialog() {
       start = static_cast<int>(i);
       break;
     }
-  selected_ = -1;
+  m_grid.SetLayers(&layers_);
   SelectType(start);
 }
 
@@ -76,25 +118,9 @@ void CDlg_GlassStructLayer::SetThicknessText(const std::string& text) {
   thickness_ = number && v >= 0 && v <= kMaxThickness ? v : 0;
 }
 
-const std::vector<std::string>& CDlg_GlassStructLayer::Headers() {
-  static const std::vector<std::string> headers{"序号", "材料", "类型", "厚度(mm)", "其它参数"};
-  return headers;
-}
-
-std::vector<std::string> CDlg_GlassStructLayer::RowTexts(int i) const {
-  const QUNGLayerStruct& layer = Layer(i);
-  const int type = layer.GetType();
-  std::string typeName = type >= 0 && type < static_cast<int>(types_.size()) ? types_[static_cast<std::size_t>(type)] : "";
-  std::string other = type == kGas ? Number(layer.GetAirTemp()) + "," + Number(layer.GetAirStepTemp()) : "---";
-  return {std::to_string(i + 1), std::move(typeName), layer.GetDetailMaterial(), Number(layer.GetThickness()),
-          std::move(other)};
-}
-
 void CDlg_GlassStructLayer::SelectLayer(int i) {
-  if (i < 0 || i >= LayerCount()) {
-    selected_ = -1;
-    return;
-  }
+  m_grid.Select(i);
+  if (Selected() < 0) return;
   layer_ = Layer(i);
   SelectType(layer_.GetType());
   int material = materials_.empty() ? -1 : 0;
@@ -109,7 +135,6 @@ void CDlg_GlassStructLayer::SelectLayer(int i) {
     airTemp_ = layer_.GetAirTemp();
     airStep_ = layer_.GetAirStepTemp();
   }
-  selected_ = i;
 }
 
 bool CDlg_GlassStructLayer::CanAdd() const {
@@ -136,32 +161,32 @@ QUNGLayerStruct CDlg_GlassStructLayer::ReadFields() const {
 void CDlg_GlassStructLayer::Add() {
   if (!CanAdd()) return;
   layer_ = ReadFields();
-  layers_.push_back(layer_);
+  m_grid.AddLayer(layer_);
 }
 
 void CDlg_GlassStructLayer::Modify() {
   if (!CanModify()) return;
   layer_ = ReadFields();
-  layers_[static_cast<std::size_t>(selected_)] = layer_;
+  m_grid.ReplaceSelectedLayer(layer_);
 }
 
 void CDlg_GlassStructLayer::Delete() {
-  if (!CanDelete()) return;
-  layers_.erase(layers_.begin() + selected_);
-  selected_ = -1;
-  if (!layers_.empty()) SelectLayer(0);
+  // The grid selects its first layer afterwards, which fills the fields as a selection does.
+  if (m_grid.DeleteSelectedLayers() && Selected() >= 0) SelectLayer(Selected());
 }
 
 void CDlg_GlassStructLayer::MoveUp() {
   if (!CanMoveUp()) return;
-  std::swap(layers_[static_cast<std::size_t>(selected_)], layers_[static_cast<std::size_t>(selected_ - 1)]);
-  --selected_;
+  const int r = Selected();
+  std::swap(layers_[static_cast<std::size_t>(r)], layers_[static_cast<std::size_t>(r - 1)]);
+  m_grid.Select(r - 1);
 }
 
 void CDlg_GlassStructLayer::MoveDown() {
   if (!CanMoveDown()) return;
-  std::swap(layers_[static_cast<std::size_t>(selected_)], layers_[static_cast<std::size_t>(selected_ + 1)]);
-  ++selected_;
+  const int r = Selected();
+  std::swap(layers_[static_cast<std::size_t>(r)], layers_[static_cast<std::size_t>(r + 1)]);
+  m_grid.Select(r + 1);
 }
 
 }  // namespace pylex::adaptors

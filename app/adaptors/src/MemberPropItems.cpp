@@ -32,7 +32,7 @@ CProSldProp::CProSldProp(const std::string& name, const ProSldSelection& selecti
 
 void CProSldProp::SetSelection(const ProSldSelection& selection) {
   selection_ = selection;
-  SetValue(selection_.Text());
+  SetValue(FormatProperty());
 }
 
 void CProSldProp::OnClickButton() {
@@ -46,8 +46,7 @@ void CProSldProp::OnClickButton() {
   }
   const ProSldSelection before = selection_;
   selection_ = chosen;
-  const std::string text = chosen.Text();
-  if (!PassOn(*this, text)) selection_ = before;
+  if (!PassOn(*this, FormatProperty())) selection_ = before;
 }
 
 CPoleDivProp::CPoleDivProp(const std::string& name, QUNPole& pole, const std::string& description,
@@ -59,7 +58,7 @@ CPoleDivProp::CPoleDivProp(const std::string& name, QUNPole& pole, const std::st
 void CPoleDivProp::OnClickButton() {
   const auto& run = Dialogs().poleModel;
   if (!run || !run(*pole_)) return;
-  PassOn(*this, kShownText);
+  PassOn(*this, FormatProperty());
 }
 
 CBeamDivProp::CBeamDivProp(const std::string& name, const CBeamDivInfo& value, const std::string& description,
@@ -71,7 +70,7 @@ CBeamDivProp::CBeamDivProp(const std::string& name, const CBeamDivInfo& value, c
 void CBeamDivProp::OnClickButton() {
   const auto& run = Dialogs().beamModel;
   if (!run || !value_.GetBeam() || !run(*value_.GetBeam())) return;
-  PassOn(*this, kShownText);
+  PassOn(*this, FormatProperty());
 }
 
 CGLayerStructProp::CGLayerStructProp(const std::string& name, const QUNGLayerStructs& layers,
@@ -87,8 +86,7 @@ void CGLayerStructProp::OnClickButton() {
   if (!run(edited) || edited == layers_) return;
   QUNGLayerStructs before = layers_;
   layers_ = edited;
-  const std::string text = layers_.GetDescString();
-  if (!PassOn(*this, text)) layers_ = before;
+  if (!PassOn(*this, FormatProperty())) layers_ = before;
 }
 
 const std::vector<std::string>& CProp_BeamWTRatio::Texts() {
@@ -129,7 +127,7 @@ void CProjectDescProp::OnClickButton() {
   if (!run(text)) return;
   const std::string before = text_;
   text_ = text;
-  if (!PassOn(*this, text)) text_ = before;
+  if (!PassOn(*this, FormatProperty())) text_ = before;
 }
 
 }  // namespace pylex::adaptors

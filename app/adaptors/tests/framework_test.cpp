@@ -139,11 +139,22 @@ TEST(AdaptorIconList, EveryRegisteredIconIsShipped) {
   }
 }
 
-TEST(AdaptorFramework, TrimTakesAsciiAndIdeographicBlanks) {
+// A name typed with the ideographic space of a Chinese input method is kept without it; a name
+// of blanks alone is refused.
+TEST(AdaptorFramework, NamesAreTrimmedOfAsciiAndIdeographicBlanks) {
   struct Case {
     std::string in, out;
-  } cases[] = {{"  名称 ", "名称"}, {"\t\n", ""}, {"\xE3\x80\x80甲 乙\xE3\x80\x80", "甲 乙"}, {"", ""}, {"a", "a"}};
-  for (const auto& c : cases) EXPECT_EQ(Trim(c.in), c.out) << c.in;
+    bool valid;
+  } cases[] = {{"  名称 ", "名称", true},
+               {"\t\n", "\t\n", false},
+               {"\xE3\x80\x80甲 乙\xE3\x80\x80", "甲 乙", true},
+               {"\xE3\x80\x80", "\xE3\x80\x80", false},
+               {"a", "a", true}};
+  for (const auto& c : cases) {
+    CQUNPProp item(CQUNPProp::kText, "名称", c.in, "", 0);
+    EXPECT_EQ(ValidateName(item), c.valid) << c.in;
+    EXPECT_EQ(item.GetValueText(), c.out) << c.in;
+  }
 }
 
 TEST(AdaptorFramework, NumberRulesCompareTheValueAsTyped) {

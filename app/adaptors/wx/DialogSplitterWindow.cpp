@@ -1,6 +1,7 @@
 #include "DialogSplitterWindow.h"
 
 #include <wx/dc.h>
+#include <wx/sizer.h>
 
 #include <algorithm>
 #include <wx/settings.h>
@@ -103,6 +104,21 @@ void CDialogSplitterWindow::DrawSash(wxDC& dc) {
     else p[0] = {xm, y1}, p[1] = {xm - 6, y0}, p[2] = {xm + 6, y0};
   }
   dc.DrawPolygon(3, p);
+}
+
+CDialogSplitterView::CDialogSplitterView(wxWindow* splitter)
+    : wxPanel(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL) {}
+
+bool CDialogSplitterView::AttachControl(wxWindow* control, int margin) {
+  SetSizer(nullptr);
+  control_ = control;
+  if (!control) return true;
+  if (control->GetParent() != this) control->Reparent(this);
+  auto* fill = new wxBoxSizer(wxVERTICAL);
+  fill->Add(control, 1, wxEXPAND | wxALL, margin);
+  SetSizer(fill);
+  Layout();
+  return true;
 }
 
 }  // namespace pylex::adaptors

@@ -4,6 +4,7 @@
 // pane the model names, a right click makes it collapse the other one.
 #include <pylexada/DialogSplitter.h>
 
+#include <wx/panel.h>
 #include <wx/splitter.h>
 
 namespace pylex::adaptors {
@@ -27,6 +28,19 @@ class CDialogSplitterWindow : public wxSplitterWindow {
   int Extent() const;
   CDialogSplitterWnd& model_;
   bool hot_ = false;
+};
+
+// A pane of the splitter: it adopts an existing control, which from then on fills the pane less
+// the margin on every side.
+class CDialogSplitterView : public wxPanel {
+ public:
+  explicit CDialogSplitterView(wxWindow* splitter);
+  // The view becomes the control's parent. With no control the view lets go of the one it held.
+  bool AttachControl(wxWindow* control, int margin);
+  wxWindow* GetControl() const { return control_; }
+
+ private:
+  wxWindow* control_ = nullptr;
 };
 
 }  // namespace pylex::adaptors

@@ -71,8 +71,8 @@ bool CModelCanvasDialogWx::Apply(wxPGProperty* p, const wxVariant& v) {
     const int index = static_cast<int>(v.GetLong());
     text = index >= 0 && index < static_cast<int>(choice->GetChoices().GetCount()) ? U(choice->GetChoices().GetLabel(index)) : "";
   }
-  if (!editor_.SetProperty(it->second, text)) {
-    Say(editor_.Message());
+  if (!editor_.PropList().OnPropertyChanged(it->second, text)) {
+    Say(editor_.PropList().Message());
     return false;
   }
   message_->SetLabel("");
@@ -141,7 +141,7 @@ void CModelCanvasDialogWx::ShowProperties(long id) {
   props_->Clear();
   itemIds_.clear();
   std::map<std::string, wxPGProperty*> groups;
-  for (const CModelProperty& item : editor_.ShowObjectProperties(id)) {
+  for (const CModelProperty& item : editor_.PropList().ShowObjectProperties(id)) {
     wxPGProperty*& group = groups[item.group];
     if (!group) group = props_->Append(new wxPropertyCategory(W(item.group), W(item.group + "#" + std::to_string(groups.size()))));
     const wxString name = W(item.name + "#" + std::to_string(item.id) + "#" + std::to_string(itemIds_.size()));

@@ -82,8 +82,13 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
   inner->SetSashGravity(1.0);
   outer->SetMinimumPaneSize(40);
   inner->SetMinimumPaneSize(40);
-  inner->SplitHorizontally(list_, info_, model_.Inner().firstSize);
-  outer->SplitVertically(tree_, inner, model_.Outer().firstSize);
+  auto view = [](wxWindow* splitter, wxWindow* control) {
+    auto* v = new CDialogSplitterView(splitter);
+    v->AttachControl(control, 0);
+    return v;
+  };
+  inner->SplitHorizontally(view(inner, list_), view(inner, info_), model_.Inner().firstSize);
+  outer->SplitVertically(view(outer, tree_), inner, model_.Outer().firstSize);
   // A lower pane stored collapsed opens collapsed, once the window has its size.
   CallAfter([inner] { inner->ShowModel(); });
   list_->AssignImageList(new wxImageList(kThumbWidth, kThumbHeight, false), wxIMAGE_LIST_NORMAL);

@@ -2,6 +2,7 @@
 
 #include <exprcalc/ExpRex.h>
 #include <exprcalc/Interpreter.h>
+#include <toolbase/Trim.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -43,12 +44,6 @@ std::string U8(const std::u32string& s) {
     }
   }
   return out;
-}
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
 const char* kRuleResult = "-------------------------RESULT-------------------------\n";
@@ -119,7 +114,7 @@ void CConsoleEdit::TypeChar(const std::string& c) {
     if (onChanged) onChanged();
     return;
   }
-  const std::string line = Trim(U8(text_.substr(inputStart_, selEnd_ - inputStart_)));
+  const std::string line = toolbase::Trim(U8(text_.substr(inputStart_, selEnd_ - inputStart_)));
   if (line == "exit") {
     if (onExit) onExit();
     return;
@@ -156,8 +151,8 @@ void CInterpreterView::RunLine(const std::string& line) {
       Write(line + "\n");
       Write(std::string(result.c_str()) + "\n");
     }
-  } catch (...) {
-    Write("Error!\n");
+  } catch (const std::exception& e) {
+    Write(std::string("Error! ") + e.what() + "\n");
   }
 }
 
@@ -175,8 +170,8 @@ void CExpandView::RunLine(const std::string& line) {
     Write(kRuleEnd);
     try {
       console_.ShowResult(text);
-    } catch (...) {
-      console_.ShowResultMessage("不明错误！");
+    } catch (const std::exception& e) {
+      console_.ShowResultMessage(std::string("不明错误！") + e.what());
     }
   } catch (const std::exception& e) {
     Write(kRuleError);

@@ -456,6 +456,20 @@ bool CMainFrame::IsCommandEnabled(int id) const {
 
 bool CMainFrame::OnCommand(int id) {
   if (!IsCommandEnabled(id)) return false;
+  return RunCommand([this, id] { return DoCommand(id); });
+}
+
+bool CMainFrame::RunCommand(const std::function<bool()>& command) {
+  try {
+    return command();
+  } catch (const std::exception& e) {
+    Wait(false);
+    ShowMessage(std::string("命令出错而中止: ") + e.what(), kMbIconError);
+    return false;
+  }
+}
+
+bool CMainFrame::DoCommand(int id) {
   Quiesce();
   CXTreeItem* sel = tree_.GetSelectedItem();
   switch (id) {

@@ -295,35 +295,27 @@ bool COptimBar::Run() {
     bar->EnableProgress(0, -1, false);
     bar->SetPaneText(0, kReadyText);
   };
+  // A run that ends without its plan leaves the results it had and says why.
+  auto stopped = [&](const std::string& text, unsigned icon) {
+    bar->SetStop(0);
+    idle();
+    SyncResultNodes(node);
+    EndRun();
+    ShowMessage(text, icon);
+    return false;
+  };
   try {
     if (barItem) barItem->DoSolve(&step);
     else glassItem->DoSolve(&step);
-  } catch (int code) {
-    bar->SetStop(0);
-    idle();
-    SyncResultNodes(node);
-    const char* text = kind_ == OptimKind::kGlass ? kUserCancelled
-                       : code == 1                ? kBarTooSlow
-                       : code == 2                ? kPieceTooLong
-                                                  : kUserCancelled;
-    EndRun();
-    ShowMessage(text, kMbIconExclamation);
-    return false;
+  } catch (const cutplan::RunStopped&) {
+    return stopped(kUserCancelled, kMbIconExclamation);
+  } catch (const cutplan::SearchTimedOut&) {
+    return stopped(kBarTooSlow, kMbIconExclamation);
   } catch (const cutplan::InvalidInput& e) {
     // Data no plan can be made from: the solver names the list and the row; nothing changed.
-    bar->SetStop(0);
-    idle();
-    SyncResultNodes(node);
-    EndRun();
-    ShowMessage(e.what(), kMbIconExclamation);
-    return false;
-  } catch (...) {
-    bar->SetStop(0);
-    idle();
-    SyncResultNodes(node);
-    EndRun();
-    ShowMessage(kRunFailed, kMbIconInformation);
-    return false;
+    return stopped(e.what(), kMbIconExclamation);
+  } catch (const std::exception& e) {
+    return stopped(std::string(kRunFailed) + "\n" + e.what(), kMbIconInformation);
   }
   idle();
   SyncResultNodes(node);

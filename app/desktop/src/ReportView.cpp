@@ -5,6 +5,7 @@
 #include <pylex/Messages.h>
 #include <pylex/ReportTemplates.h>
 #include <pylex/Settings.h>
+#include <toolbase/Trim.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,12 +17,6 @@
 namespace pylex {
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 std::string Utf8(unsigned code) {
   std::string out;
@@ -243,7 +238,7 @@ void RenderReportText(const std::string& text, bool caption, bool highlight, Rep
 namespace {
 
 void RenderTextPart(const std::string& text, bool caption, bool highlight, ReportDocument& out) {
-  const std::string source = caption ? Trim(text) : text;
+  const std::string source = caption ? std::string(toolbase::Trim(text)) : text;
   QUNStringArray segments(0, 8);
   QUNIntArray kinds(0, 8);
   QUNRTFWriter::ParseSegments(source, true, segments, kinds);

@@ -6,6 +6,7 @@
 #include <pylex/ReportTemplates.h>
 #include <pylex/Settings.h>
 #include <sketchlib/XPlot.h>
+#include <toolbase/Trim.h>
 
 #include <algorithm>
 #include <cstring>
@@ -22,12 +23,6 @@ constexpr const char* kOffice2007 = "office 2007";
 constexpr const char* kLineMode = "线条模式";
 constexpr const char* kColourMode = "颜色模式";
 constexpr const char* kPlugInName = "Linewright";
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 std::unique_ptr<CQUNPProp> Text(const char* name, const std::string& value, const char* desc, int id) {
   return std::make_unique<CQUNPProp>(CQUNPProp::kText, name, value, desc, id);
@@ -104,9 +99,9 @@ void CXBaseInfoAdaptor::FillPropList() {
 }
 
 bool CXBaseInfoAdaptor::ValidateItemData(CQUNPProp& item) {
-  if (item.GetData() == kCompany) return !Trim(item.GetValueText()).empty();
+  if (item.GetData() == kCompany) return !toolbase::Trim(item.GetValueText()).empty();
   if (item.GetData() == kLibrary) {
-    const std::string path = Trim(item.GetValueText());
+    const std::string path = toolbase::Trim(item.GetValueText());
     std::error_code ec;
     if (path.empty() || std::filesystem::is_regular_file(path, ec)) return true;
     ShowMessage("图库文件不存在,请检查!\n为空将自动使用系统图库!", kMbIconError);
@@ -175,6 +170,8 @@ const std::vector<double>& CXDrawingAdaptor::SizeOptions() {
   static const std::vector<double> sizes{5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
   return sizes;
 }
+
+void AddTrueTypeFace(std::vector<std::string>& faces, const std::string& face) { faces.push_back(face); }
 
 CXDrawingAdaptor::CXDrawingAdaptor(CXPropList& list, SettingsContext context)
     : CXInfoAdaptor(list), ctx_(std::move(context)) {}

@@ -199,4 +199,22 @@ CXTreeItem* DropTreeItem(CXTreeModel& tree, CXTreeItem* dragged, CXTreeItem* dro
   return added;
 }
 
+bool CTreeDropTarget::StartDrag(CXTreeModel& tree, CXTreeItem* item) {
+  source_ = nullptr;
+  dragged_ = nullptr;
+  if (!CanStartDrag(item)) return false;
+  source_ = &tree;
+  dragged_ = item;
+  return true;
+}
+
+CXTreeItem* CTreeDropTarget::OnDrop(CXTreeModel& target, CXTreeItem* drop) {
+  CXTreeModel* source = source_;
+  CXTreeItem* dragged = dragged_;
+  source_ = nullptr;
+  dragged_ = nullptr;
+  newItem_ = source == &target && dragged && drop ? DropTreeItem(target, dragged, drop) : nullptr;
+  return newItem_;
+}
+
 }  // namespace pylex

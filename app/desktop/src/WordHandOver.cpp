@@ -2,11 +2,10 @@
 
 #include <calccore/QUNWallContext.h>
 #include <pylex/Office.h>
+#include <toolbase/AtomicFile.h>
 #include <winapi/Process.h>
 
-#include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -47,24 +46,7 @@ bool HandOverToWordProcessor(const std::string& rtf, const fs::path& chosen, std
   const bool docx = chosen.extension() == ".docx" || chosen.extension() == ".DOCX";
   const fs::path rtfPath = docx ? fs::path(chosen).replace_extension(".rtf") : chosen;
   if (docx && IsOpenInOffice(rtfPath)) return fail("文档已在文字处理软件中打开,请另选文件名: " + rtfPath.string());
-  // Written beside the target and renamed over it only when complete.
-  const fs::path temp = rtfPath.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary);
-    out << rtf;
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      return fail("不能写入文件: " + rtfPath.string());
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, rtfPath, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return fail("不能写入文件: " + rtfPath.string());
-  }
+  if (!toolbase::writeFileAtomic(rtfPath, rtf)) return fail("不能写入文件: " + rtfPath.string());
   if (docx) {
     std::string why;
     if (!ConvertToDocx(rtfPath, chosen, &why)) return fail(why);

@@ -117,7 +117,10 @@ TEST_F(Console, DefinitionsEchoAndReachTheExpansion) {
   Type(cmd, "");  // an empty line only gives a new prompt
   EXPECT_TRUE(cmd.Text().ends_with("25\nCommand > \nCommand > "));
   Type(cmd, "nosuch(1");
-  EXPECT_TRUE(cmd.Text().ends_with("Error!\nCommand > ")) << cmd.Text();
+  // The error says what went wrong.
+  const std::string answer = cmd.Text().substr(cmd.Text().rfind("nosuch(1\n") + 9);
+  EXPECT_TRUE(answer.starts_with("Error! ") && answer.size() > 7 + 1 + 10 && answer.ends_with("\nCommand > "))
+      << cmd.Text();
   // The definition stays in the check point's interpreter.
   EXPECT_EQ(Value(check, "KB_W"), "12.5");
 

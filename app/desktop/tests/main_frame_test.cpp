@@ -229,6 +229,26 @@ TEST_F(Desktop, MergeAppendsTheOtherProjectsStructuresOnly) {
   std::filesystem::remove_all(dir);
 }
 
+// A command that fails says why and ends; the window goes on with the next command, as the CAD
+// host's command line does.
+TEST_F(Desktop, AFailingCommandIsReportedAndTheFrameGoesOn) {
+  std::vector<std::string> shown;
+  window.onMessage = [&](const std::string& t, unsigned) {
+    shown.push_back(t);
+    return 1;
+  };
+  frame.askMergeFile = []() -> std::string { throw std::runtime_error("设备上没有空间"); };
+  EXPECT_FALSE(frame.OnCommand(kCmdMergeProject));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "命令出错而中止: 设备上没有空间");
+  EXPECT_EQ(frame.Tree().GetRootItem()->children.size(), 1u);
+  EXPECT_FALSE(frame.RunCommand([]() -> bool { throw std::out_of_range("第 3 行"); }));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], "命令出错而中止: 第 3 行");
+  EXPECT_TRUE(frame.OnCommand(kCmdPurge));
+  EXPECT_EQ(shown.size(), 2u);
+}
+
 TEST_F(Desktop, RefreshPreviewPurgeCompanionsAndTheUnreachableOptimisation) {
   EXPECT_TRUE(frame.IsCommandEnabled(kCmdRefreshPreview));  // the project is selected
   frame.Tree().SelectItem(nullptr);

@@ -334,6 +334,15 @@ TEST_F(OptimPanes, BadDataAndTheSolversCodesAreToldAndChangeNothing) {
     EXPECT_EQ(bar->GetOptimLinCurResult()->GetResult(), result);
     EXPECT_FALSE(lin.IsRunning());
   }
+  // A single-stock search that uses up its CPU time says so (the thread's clock runs fast here).
+  cutplan::test::Reproducible fixed;
+  fixed.clock.cpuStep = 6000;
+  bar->m_problem.SetOriData({{6000, -1, 0}});
+  bar->m_problem.SetElementData({{310, 30}, {290, 30}, {270, 30}, {250, 30}, {230, 30}});
+  EXPECT_FALSE(frame.OnCommand(kCmdLinRun));
+  EXPECT_EQ(shown.back(), kBarTooSlow);
+  EXPECT_EQ(bar->GetOptimLinCurResult()->GetResult(), result);
+  EXPECT_FALSE(lin.IsRunning());
 }
 
 TEST_F(OptimPanes, TheRunsResultsAreTheOptimisersOwn) {

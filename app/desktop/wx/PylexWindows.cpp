@@ -71,10 +71,35 @@ CWorkSpaceToolBar::CWorkSpaceToolBar(wxWindow* pane) : CQUNPToolBar(pane) {
   Realize();
 }
 
+CXDragTreeCtrl::CXDragTreeCtrl(wxWindow* parent, wxWindowID id, long style, CXTreeModel& model)
+    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize, style), model_(model) {
+  Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& e) {
+    dragged_ = itemOf ? itemOf(e.GetItem()) : nullptr;
+    if (CTreeDropTarget::StartDrag(model_, dragged_)) e.Allow();
+    else e.Veto();
+  });
+  Bind(wxEVT_TREE_END_DRAG, [this](wxTreeEvent& e) {
+    CXTreeItem* drop = itemOf ? itemOf(e.GetItem()) : nullptr;
+    CXTreeItem* dragged = dragged_;
+    dragged_ = nullptr;
+    if (!dragged || !drop) return;
+    if (beforeDrop) beforeDrop();
+    dropTarget_.OnDrop(model_, drop);
+  });
+}
+
 CWorkSpacePane::CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar) : wxPanel(parent), bar_(bar) {
   tools_ = new CWorkSpaceToolBar(this);
-  tree_ = new wxTreeCtrl(this, 1, wxDefaultPosition, wxDefaultSize,
-                         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE);
+  tree_ = new CXDragTreeCtrl(this, 1, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE,
+                             bar_.Tree());
+  tree_->itemOf = [this](const wxTreeItemId& id) -> CXTreeItem* {
+    for (auto& [item, shown] : ids_)
+      if (shown == id) return item;
+    return nullptr;
+  };
+  tree_->beforeDrop = [this] {
+    if (bar_.beforeChange) bar_.beforeChange();
+  };
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(tools_, 0, wxEXPAND);
   sizer->Add(tree_, 1, wxEXPAND | wxALL, 1);
@@ -116,23 +141,6 @@ CWorkSpacePane::CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar) : wxPanel(p
       for (wxMenuItem* item : menu.GetMenuItems())
         if (!item->IsSeparator() && Command(item->GetId()) >= 33000) item->Enable(commandEnabled(Command(item->GetId())));
     PopupMenu(&menu);
-  });
-  tree_->Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& e) {
-    dragged_ = nullptr;
-    for (auto& [item, id] : ids_)
-      if (id == e.GetItem()) dragged_ = item;
-    if (CanStartDrag(dragged_)) e.Allow();
-    else e.Veto();
-  });
-  tree_->Bind(wxEVT_TREE_END_DRAG, [this](wxTreeEvent& e) {
-    CXTreeItem* drop = nullptr;
-    for (auto& [item, id] : ids_)
-      if (id == e.GetItem()) drop = item;
-    CXTreeItem* dragged = dragged_;
-    dragged_ = nullptr;
-    if (!dragged || !drop) return;
-    if (bar_.beforeChange) bar_.beforeChange();
-    DropTreeItem(bar_.Tree(), dragged, drop);
   });
   Sync();
 }
@@ -460,7 +468,7 @@ wxDialog* CMainWindow::CreateSettingsDialog() {
   ctx.programFolder = program_;
   ctx.userFolder = user_;
   ctx.openDrawingLibrary = openDrawingLibrary;
-  for (const wxString& f : wxFontEnumerator::GetFacenames()) ctx.fontFaces.push_back(std::string(f.utf8_str()));
+  for (const wxString& f : wxFontEnumerator::GetFacenames()) AddTrueTypeFace(ctx.fontFaces, std::string(f.utf8_str()));
   std::sort(ctx.fontFaces.begin(), ctx.fontFaces.end());
   return new CSettingsDialog(this, ctx);
 }
@@ -523,6 +531,13 @@ void CMainWindow::WriteBook(const OutputSettings& output) {
 }
 
 void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
+  model_->RunCommand([&] {
+    FrameCommand(e);
+    return true;
+  });
+}
+
+void CMainWindow::FrameCommand(wxCommandEvent& e) {
   const int command = Command(e.GetId());
   if (model_->IsOptimRunning()) return;  // an accelerator while the menus are disabled
   model_->Quiesce();
@@ -551,11 +566,10 @@ void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
         wxMessageBox(W("创建对话框窗口错误!"), "Pylex", wxOK | wxICON_ERROR, this);
         return;
       }
-      try {
-        console->RunModal();
-      } catch (...) {
-      }
-      console->Destroy();
+      // The console goes also when a command in it fails; the frame's boundary reports the failure.
+      const std::unique_ptr<CDataConsoleFrame, void (*)(CDataConsoleFrame*)> closing(
+          console, [](CDataConsoleFrame* c) { c->Destroy(); });
+      console->RunModal();
       Raise();
       return;
     }
@@ -570,6 +584,13 @@ void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
 }
 
 void CMainWindow::OnMenu(wxCommandEvent& e) {
+  model_->RunCommand([&] {
+    MenuCommand(e);
+    return true;
+  });
+}
+
+void CMainWindow::MenuCommand(wxCommandEvent& e) {
   CPylexDoc& doc = model_->Document();
   // Nothing closes, saves or changes the project under a running optimisation; other handlers
   // (the stop command's) still see the event.
@@ -592,7 +613,8 @@ void CMainWindow::OnMenu(wxCommandEvent& e) {
     case wxID_SAVEAS: {
       model_->Quiesce();
       std::filesystem::path path = doc.GetPathName();
-      if (path.empty() || e.GetId() == wxID_SAVEAS) {
+      // A project opened read-only is saved only under another name.
+      if (path.empty() || e.GetId() == wxID_SAVEAS || doc.IsReadOnly()) {
         wxFileDialog dlg(this, W("保存幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.cwx"),
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dlg.ShowModal() != wxID_OK) return;

@@ -52,10 +52,26 @@ class CWorkSpaceToolBar : public CQUNPToolBar {
   explicit CWorkSpaceToolBar(wxWindow* pane);
 };
 
+// The project tree's window: a wall structure or a check point drags to a new place among its
+// siblings, dropped through the window's CTreeDropTarget.
+class CXDragTreeCtrl : public wxTreeCtrl {
+ public:
+  CXDragTreeCtrl(wxWindow* parent, wxWindowID id, long style, CXTreeModel& model);
+  // The model item of a window item (null for none).
+  std::function<CXTreeItem*(const wxTreeItemId&)> itemOf;
+  // Runs before a drop changes the project.
+  std::function<void()> beforeDrop;
+
+ private:
+  CXTreeModel& model_;
+  CTreeDropTarget dropTarget_;
+  CXTreeItem* dragged_ = nullptr;
+};
+
 class CWorkSpacePane : public wxPanel {
  public:
   CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar);
-  wxTreeCtrl* Tree() { return tree_; }
+  CXDragTreeCtrl* Tree() { return tree_; }
   // Rebuilds the window tree from the model now (it otherwise follows after the event).
   void Sync();
   wxTreeItemId IdOf(const CXTreeItem* item) const;
@@ -69,11 +85,10 @@ class CWorkSpacePane : public wxPanel {
   void OnUpdate(wxUpdateUIEvent& e);
   CWorkSpaceBar& bar_;
   wxToolBar* tools_;
-  wxTreeCtrl* tree_;
+  CXDragTreeCtrl* tree_;
   std::map<CXTreeItem*, wxTreeItemId> ids_;
   bool syncing_ = false;
   bool pending_ = false;
-  CXTreeItem* dragged_ = nullptr;
 };
 
 // Sorts the property list by category or alphabetically.
@@ -224,8 +239,11 @@ class CMainWindow : public CQUNPMDIFrameWnd {
   std::unique_ptr<wxRichTextPrinting> printing_;
   int recentAt_ = 0;
   wxMenuItem* recentSeparator_ = nullptr;
+  // Both run their commands through the frame's command boundary (CMainFrame::RunCommand).
   void OnMenu(wxCommandEvent& e);
   void OnFrameCommand(wxCommandEvent& e);
+  void MenuCommand(wxCommandEvent& e);
+  void FrameCommand(wxCommandEvent& e);
   void OnClose(wxCloseEvent& e);
   void WriteBook(const OutputSettings& output);
   void AfterDocumentChange();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+CBeamPropList::CBeamPropList(CDlg_BeamInfoEdit& dialog) : CMemberPropList(dialog) {}
+
 CDlg_BeamInfoEdit::CDlg_BeamInfoEdit(std::string text) : CMemberCanvasEditor(transom_, std::move(text)) {}
 
 const std::vector<std::string>& CDlg_BeamInfoEdit::LoadTypeNames() {

@@ -121,6 +121,10 @@ bool CMemberCanvasEditor::Refuse(std::string why) {
   return false;
 }
 
+std::vector<CModelProperty> CMemberPropList::ShowObjectProperties(long id) { return m_dialog.ShowObjectProperties(id); }
+bool CMemberPropList::OnPropertyChanged(int id, const std::string& value) { return m_dialog.SetProperty(id, value); }
+const std::string& CMemberPropList::Message() const { return m_dialog.Message(); }
+
 bool CMemberCanvasEditor::SetProperty(int id, const std::string& value) {
   message_.clear();
   CGeGraph* o = canvas_.Find(current_);

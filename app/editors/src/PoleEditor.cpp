@@ -10,6 +10,8 @@ const std::vector<std::string>& CPoleModelEditor::DirectionNames() {
   return names;
 }
 
+CPolePropList::CPolePropList(CPoleModelEditor& dialog) : CMemberPropList(dialog) {}
+
 CPoleModelEditor::CPoleModelEditor(std::string text) : CMemberCanvasEditor(mullion_, std::move(text)) {}
 
 bool CPoleModelEditor::LoadModel() {

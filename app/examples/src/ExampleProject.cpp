@@ -21,6 +21,7 @@
 
 #include <sketchlib/ADO.h>
 #include <toolbase/Encoding.h>
+#include <toolbase/Trim.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,12 +38,6 @@
 namespace pylex::examples {
 
 namespace {
-
-std::string Trim(std::string_view s) {
-  const auto b = s.find_first_not_of(" \t\r");
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(" \t\r") - b + 1));
-}
 
 std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
 
@@ -473,15 +468,15 @@ Description ReadDescription(std::string_view text, const std::string& file) {
   int line = 0;
   while (std::getline(in, raw)) {
     ++line;
-    const std::string l = Trim(raw);
+    const std::string l(toolbase::Trim(raw));
     if (l.empty() || l[0] == '#') continue;
     if (l[0] == '[') {
       if (l.back() != ']') throw DescriptionError(Where(file, line) + "节标题缺少 ]");
-      const std::string inner = Trim(std::string_view(l).substr(1, l.size() - 2));
+      const std::string inner(toolbase::Trim(std::string_view(l).substr(1, l.size() - 2)));
       const auto space = inner.find_first_of(" \t");
       Section s;
       s.kind = inner.substr(0, space);
-      s.name = space == std::string::npos ? std::string() : Trim(std::string_view(inner).substr(space));
+      s.name = space == std::string::npos ? std::string() : toolbase::Trim(std::string_view(inner).substr(space));
       s.line = line;
       if (s.kind.empty()) throw DescriptionError(Where(file, line) + "节标题为空");
       d.sections.push_back(std::move(s));
@@ -490,17 +485,18 @@ Description ReadDescription(std::string_view text, const std::string& file) {
     const auto eq = l.find('=');
     if (eq == std::string::npos) throw DescriptionError(Where(file, line) + "需要 \"名称 = 值\": " + l);
     if (d.sections.empty()) throw DescriptionError(Where(file, line) + "设置项前没有节标题");
-    Setting s{Trim(std::string_view(l).substr(0, eq)), Trim(std::string_view(l).substr(eq + 1)), line};
+    Setting s{std::string(toolbase::Trim(std::string_view(l).substr(0, eq))),
+              std::string(toolbase::Trim(std::string_view(l).substr(eq + 1))), line};
     if (s.key.empty()) throw DescriptionError(Where(file, line) + "名称为空");
     if (s.value.rfind("<<", 0) == 0) {
-      const std::string end = Trim(std::string_view(s.value).substr(2));
+      const std::string end(toolbase::Trim(std::string_view(s.value).substr(2)));
       if (end.empty()) throw DescriptionError(Where(file, line) + "<< 后缺少结束标记");
       std::string block;
       bool closed = false;
       while (std::getline(in, raw)) {
         ++line;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        if (Trim(raw) == end) {
+        if (toolbase::Trim(raw) == end) {
           closed = true;
           break;
         }

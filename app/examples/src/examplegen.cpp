@@ -6,6 +6,7 @@
 #include <pylex/ProjectDocument.h>
 
 #include <calccore/QUNWallContext.h>
+#include <toolbase/AtomicFile.h>
 
 #include <cstdio>
 #include <cstring>
@@ -45,7 +46,6 @@ int main(int argc, char** argv) {
   text << in.rdbuf();
 
   int status = 0;
-  const fs::path temp = output.string() + ".tmp";
   try {
     const pylex::examples::KernelSession kernel(program);
     const auto project =
@@ -53,21 +53,11 @@ int main(int argc, char** argv) {
     const std::string bytes = pylex::StoreProjectFile(*project, nullptr);
     // A bare file name goes into the current folder, which exists.
     if (!output.parent_path().empty()) fs::create_directories(output.parent_path());
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      out.close();  // a full disk may show only here
-      if (!out) throw std::runtime_error("cannot write " + temp.string());
-    }
-    fs::rename(temp, output);
+    std::string error;
+    if (!toolbase::writeFileAtomic(output, bytes, &error)) throw std::runtime_error(error);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "examplegen: %s\n", e.what());
     status = 1;
-  }
-  // A failed write leaves no temporary file behind.
-  if (status != 0) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
   }
   return status;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // What the pane-against-book walks share: the objects the pane shows, in tree order, and showing
 // one of them as a selection in the project tree does.
-#include <pylex/ProjectDocument.h>
+#include <gtest/gtest.h>
+
 #include <pylexada/Adaptors.h>
+#include <pylex/ProjectDocument.h>
 
 #include <calccore/QUNGlass.h>
 #include <calccore/QUNWallCheck.h>
@@ -10,16 +12,36 @@
 #include <calccore/QUNWallStruct.h>
 #include <cutplan/OptimDoc.h>
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
 #include <memory>
-
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+// The shipped example projects (the "示例" folder of |program|) by file stem, in name order, each
+// loaded as the program loads it; one that cannot be read fails the test.
+inline std::vector<std::pair<std::string, std::unique_ptr<QUNWallContext>>> ShippedExamples(
+    const std::filesystem::path& program) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(program / "示例"))
+    if (e.path().extension() == ".cwx") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  std::vector<std::pair<std::string, std::unique_ptr<QUNWallContext>>> out;
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::unique_ptr<QUNWallContext> project;
+    std::unique_ptr<CXOptimDoc> optim;
+    std::string error;
+    if (pylex::LoadProjectFile(bytes.str(), project, optim, &error)) out.emplace_back(file.stem().string(), std::move(project));
+    else ADD_FAILURE() << file << ": " << error;
+  }
+  return out;
+}
 
 // The project, its structures, their check points and the design objects.
 inline std::vector<CbObject*> PaneObjects(QUNWallContext& project) {
@@ -56,24 +78,4 @@ inline void ShowInPane(QUNWPropListEx& list, CbObject* o) {
   list.RemoveAll();
   list.GetInfoAdaptor(o);
   list.FillCWInfo(1);
-}
-
-// Each example project the program folder ships in 示例, loaded as the program opens it, with its
-// name; how many there were. One that cannot be read fails the test.
-inline int ForEachExample(const std::filesystem::path& bin,
-                          const std::function<void(QUNWallContext&, const std::string&)>& f) {
-  int n = 0;
-  for (const auto& e : std::filesystem::directory_iterator(bin / "示例")) {
-    if (e.path().extension() != ".cwx") continue;
-    std::unique_ptr<QUNWallContext> project;
-    std::unique_ptr<CXOptimDoc> optim;
-    std::string error;
-    std::ifstream in(e.path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(pylex::LoadProjectFile(bytes, project, optim, &error)) << e.path() << ": " << error;
-    if (!project) continue;
-    ++n;
-    f(*project, e.path().stem().string());
-  }
-  return n;
 }

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cctype>
 #include <ctime>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -423,6 +424,61 @@ TEST_F(ExampleBooks, AFailedCheckIsPrintedRedAndBold) {
     EXPECT_EQ(rtf.compare(at + failed.size(), 1, "}"), 0);  // the verdict alone is coloured
   }
   EXPECT_GE(runs, 1);
+}
+
+// A damaged data database in the user's folder: no book is reported as done. A database that
+// lacks what the program reads is refused at the start, naming what is missing; one whose
+// templates are missing or fail gives no book, names the check point and the step and exits with
+// a status of its own. Either way no book file is left behind.
+TEST_F(ExampleBooks, ADamagedDataDatabaseGivesNoBookAndSaysWhy) {
+  const fs::path user = tmp / "home/.local/share/Lumora/Pylex";
+  const fs::path shipped = kBin / "PylexCommonFiles" / "PylexTem.lib";
+  using Damage = std::function<void(const fs::path&)>;
+  auto sql = [](std::string statement) -> Damage {
+    return [statement](const fs::path& file) {
+      CADOEXDatabase db;
+      ASSERT_TRUE(db.Open(file.c_str()));
+      ASSERT_TRUE(db.Execute(statement.c_str())) << db.GetLastErrorString();
+    };
+  };
+  auto bytes = [](std::string content) -> Damage { return [content](const fs::path& file) { WriteFile(file, content); }; };
+  struct Case {
+    const char* what;
+    Damage damage;
+    int status;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"zero length", bytes(""), 1, {"缺少本程序需要的 表 钢材强度表, 表 铝材强度表"}},
+      {"the profile library in its place", [](const fs::path& f) { fs::copy_file(kBin / "Pylex.lib", f, fs::copy_options::overwrite_existing); },
+       1, {"表 钢材强度表"}},
+      {"no database at all", bytes(std::string(8192, 'x')), 1, {"不能打开数据库文件 " + (user / "PylexTem.lib").string()}},
+      {"a strength table dropped", sql("DROP TABLE 铝材强度表"), 1, {"缺少本程序需要的 表 铝材强度表\n"}},
+      {"a column dropped", sql("ALTER TABLE 玻璃强度表 DROP COLUMN fg"), 1, {"玻璃强度表.fg"}},
+      {"the templates emptied", sql("DELETE FROM 计算模板"), 1, {"计算模板 (表中没有模板)"}},
+      {"the mullion templates gone", sql("DELETE FROM 计算模板 WHERE SYMBOL LIKE '%POLE%'"), 4,
+       {"计算书未能生成", "计算点 ", " 第 1 步: 计算模板中没有模板 MG_POLEPRECALC"}},
+      {"template texts not UTF-8", sql("UPDATE 计算模板 SET TITLE = CAST(X'C1A2D6F9' AS TEXT)"), 4,
+       {"计算书未能生成", " 第 1 步", "不是 UTF-8 文字"}},
+      {"a template that names what is not there", sql("UPDATE 计算模板 SET CONTEXT = '${NO_SUCH_VALUE + 1}' WHERE SYMBOL = 'MG_POLEPRECALC'"),
+       4, {"计算书未能生成", " 第 1 步 立柱荷载计算: 计算出错: 模板 MG_POLEPRECALC"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(tmp / "home");
+    fs::create_directories(user);
+    fs::copy_file(shipped, user / "PylexTem.lib");
+    c.damage(user / "PylexTem.lib");
+    const fs::path out = tmp / "books" / c.what;
+    std::string output;
+    EXPECT_EQ(RunHeadless(kBin / "pylex", {"/p", (kShipped / "立柱计算示例.cwx").string(), out.string() + "/"}, output),
+              c.status)
+        << output;
+    for (const std::string& said : c.said) EXPECT_NE(output.find(said), std::string::npos) << said << "\n" << output;
+    EXPECT_EQ(output.find("计算书文件创建完成"), std::string::npos) << output;
+    std::error_code ec;
+    EXPECT_EQ(std::distance(fs::directory_iterator(out, ec), fs::directory_iterator()), 0) << output;
+  }
 }
 
 // The Word document of a shipped example: LibreOffice, through the program's converter, fills the

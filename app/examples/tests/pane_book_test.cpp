@@ -347,13 +347,14 @@ class PaneBook : public ::testing::Test {
 };
 
 TEST_F(PaneBook, EveryObjectOfTheExamplesAndOfFreshCheckPointsReportsItsBook) {
-  EXPECT_GE(ForEachExample(kBin,
-                           [&](QUNWallContext& project, const std::string& name) {
-                             CompareProject(project, name);
-                             list.RemoveAll();
-                             list.ClearAdapDataMap();
-                           }),
-            7);
+  int examples = 0;
+  for (const auto& [name, project] : ShippedExamples(kBin)) {
+    ++examples;
+    CompareProject(*project, name);
+    list.RemoveAll();
+    list.ClearAdapDataMap();
+  }
+  EXPECT_GE(examples, 7);
   for (const char* wall : {"明框幕墙", "独立计算条目"}) {
     auto project = std::make_unique<QUNWallContext>("新工程");
     FreshCheckPoint(*project, wall);
@@ -370,12 +371,12 @@ TEST_F(PaneBook, EveryObjectOfTheExamplesAndOfFreshCheckPointsReportsItsBook) {
 // is not replaced by the one the transom's or the glass's next edit derives (横梁从属面积 1.125
 // became L·(Hu+Hd)/2 = 3.15 after a transom height was edited, 面板自重 0.5 became γg·t = 0.4096).
 TEST_F(PaneBook, AValueTypedIntoThePaneStaysUntilTheUserChangesIt) {
-  ForEachExample(kBin, [&](QUNWallContext& project, const std::string& name) {
-    for (QUNWallStruct* s = project.GetFirstQUNWallStruct(); s; s = project.GetNextQUNWallStruct(s))
+  for (const auto& [name, project] : ShippedExamples(kBin)) {
+    for (QUNWallStruct* s = project->GetFirstQUNWallStruct(); s; s = project->GetNextQUNWallStruct(s))
       for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c)) TypedValuesStay(*c, name);
     list.RemoveAll();
     list.ClearAdapDataMap();
-  });
+  }
   for (const char* wall : {"明框幕墙", "独立计算条目"}) {
     auto project = std::make_unique<QUNWallContext>("新工程");
     TypedValuesStay(*FreshCheckPoint(*project, wall), wall);

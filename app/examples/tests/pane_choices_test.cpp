@@ -161,13 +161,14 @@ class PaneChoices : public ::testing::Test {
 };
 
 TEST_F(PaneChoices, ShippedExamplesAndFreshCheckPointsShowTheStoredValues) {
-  EXPECT_GE(ForEachExample(kBin,
-                           [&](QUNWallContext& project, const std::string& name) {
-                             Walk(project, name);
-                             list.RemoveAll();
-                             list.ClearAdapDataMap();
-                           }),
-            7);
+  int examples = 0;
+  for (const auto& [name, project] : ShippedExamples(kBin)) {
+    ++examples;
+    Walk(*project, name);
+    list.RemoveAll();
+    list.ClearAdapDataMap();
+  }
+  EXPECT_GE(examples, 7);
   // A new check point under each schema, every calculation item switched on as the user does.
   for (const char* wall : {"明框幕墙", "独立计算条目"}) {
     auto project = std::make_unique<QUNWallContext>("新工程");
@@ -200,8 +201,8 @@ double NumberAfter(const std::string& text, const std::string& pattern) {
 // wall's material in the member's section, and with the strengths of that material.
 TEST_F(PaneChoices, EveryMemberOfTheExamplesIsCalculatedInItsWallsMaterial) {
   int members = 0;
-  ForEachExample(kBin, [&](QUNWallContext& project, const std::string& name) {
-    for (QUNWallStruct* s = project.GetFirstQUNWallStruct(); s; s = project.GetNextQUNWallStruct(s))
+  for (const auto& [name, project] : ShippedExamples(kBin)) {
+    for (QUNWallStruct* s = project->GetFirstQUNWallStruct(); s; s = project->GetNextQUNWallStruct(s))
       for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
         for (QUNInfoBase* o = c->GetFirstQUNInfoBase(); o; o = c->GetNextQUNInfoBase(o)) {
           const bool pole = dynamic_cast<QUNPole*>(o) != nullptr;
@@ -217,7 +218,7 @@ TEST_F(PaneChoices, EveryMemberOfTheExamplesIsCalculatedInItsWallsMaterial) {
           const std::string book = BookOf(*o);
           EXPECT_NE(book.find(line), std::string::npos) << line << "\n" << book.substr(0, 1500);
         }
-  });
+  }
   EXPECT_GE(members, 7);
 }
 

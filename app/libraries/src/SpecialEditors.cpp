@@ -1,6 +1,7 @@
 #include "pylexlib/SpecialEditors.h"
 
 #include <pylex/Messages.h>
+#include <toolbase/Trim.h>
 
 #include <cmath>
 #include <ctime>
@@ -167,7 +168,7 @@ void CGridkitCodeStandard::OnEndEditCell(int row, int col, const std::string& te
     if (rs_ && m_bEditable && row >= 1 && row <= n && rs_->GotoRecord(row - 1)) {
       if (col == 1 || col == 2) {
         const char* field = col == 1 ? "CODENAME" : "CODENUMBER";
-        const std::string t = Trim(text);
+        const std::string t(toolbase::Trim(text));
         if (t.empty()) {
           refusal_ = col == 1 ? "「标准名」不能为空" : "「标准号」不能为空";
         } else if (t != Field(*rs_, field)) {
@@ -200,8 +201,8 @@ void CGridkitCodeStandard::OnEndEditCell(int row, int col, const std::string& te
         SetItemText(row, 3, Field(*rs_, "CODEYEAR"));
       }
     } else if (rs_ && m_bEditable && row == n + 1 && col >= 1 && col <= 3) {
-      if (col == 1) newName = Trim(text);
-      if (col == 2) newNumber = Trim(text);
+      if (col == 1) newName = toolbase::Trim(text);
+      if (col == 2) newNumber = toolbase::Trim(text);
       if (col == 3) {
         const auto year = ReadNumber(text);
         if (!year || *year != std::trunc(*year)) refusal_ = "「发布年份」必须是整数年份: 「" + text + "」";

@@ -1,6 +1,7 @@
 #include "pylexlib/TableEditor.h"
 
 #include <pylex/Messages.h>
+#include <toolbase/Trim.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,15 +37,8 @@ std::string Band(double from, double to) { return FormatNumber("%g", from) + "~"
 
 }  // namespace
 
-std::string Trim(const std::string& text) {
-  const char* ws = " \t\r\n\v\f";
-  const auto b = text.find_first_not_of(ws);
-  if (b == std::string::npos) return {};
-  return text.substr(b, text.find_last_not_of(ws) - b + 1);
-}
-
 std::optional<double> ReadNumber(const std::string& text) {
-  const std::string t = Trim(text);
+  const std::string t(toolbase::Trim(text));
   if (t.empty()) return std::nullopt;
   char* end = nullptr;
   errno = 0;
@@ -182,7 +176,7 @@ int CTableGrid::CodeColumn() const {
 }
 
 std::optional<CADOValue> CTableGrid::CodeOf(const std::string& text) const {
-  const std::string t = Trim(text);
+  const std::string t(toolbase::Trim(text));
   if (t.empty()) return CADOValue();
   for (const auto& [id, name] : codes)
     if (name == t) return CADOValue(static_cast<long long>(id));
@@ -311,7 +305,7 @@ void CTableGrid::EditStoredRow(int row, int col, const std::string& text) {
   if (c.kind == ColumnKind::kCode) {
     const auto code = CodeOf(text);
     if (!code) {
-      refusal_ = Quoted(c.header) + "必须是规范表中的标准号: 「" + Trim(text) + "」";
+      refusal_ = Quoted(c.header) + "必须是规范表中的标准号: 「" + std::string(toolbase::Trim(text)) + "」";
       return;
     }
     if (*code == values[static_cast<std::size_t>(col)]) return;
@@ -320,7 +314,7 @@ void CTableGrid::EditStoredRow(int row, int col, const std::string& text) {
     if (!refusal_.empty()) return;
     value = *code;
   } else if (c.kind == ColumnKind::kText) {
-    const std::string t = c.text == TextRule::kAsTyped ? text : Trim(text);
+    const std::string t = c.text == TextRule::kAsTyped ? text : std::string(toolbase::Trim(text));
     if (t == values[static_cast<std::size_t>(col)].AsText()) return;
     if (t.empty() && (c.text == TextRule::kKey || c.text == TextRule::kNotEmpty)) {
       refusal_ = Quoted(c.header) + "不能为空";
@@ -376,7 +370,7 @@ void CTableGrid::EditNewRow(int col, const std::string& text) {
   const ColumnDesc& c = desc_.columns[static_cast<std::size_t>(col - 1)];
   if (c.kind == ColumnKind::kOrigin) return;
   if (c.kind == ColumnKind::kText || c.kind == ColumnKind::kCode) {
-    newText[static_cast<std::size_t>(col)] = Trim(text);
+    newText[static_cast<std::size_t>(col)] = toolbase::Trim(text);
   } else {
     const auto number = ReadNumber(text);
     if (!number) {

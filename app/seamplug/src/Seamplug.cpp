@@ -4,6 +4,7 @@
 
 #include <calccore/QUNEnvelopeItems.h>
 #include <sketchlib/ADO.h>
+#include <toolbase/Trim.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,7 @@ std::vector<std::string> GlueNames() {
     for (; !rs.IsEOF(); rs.MoveNext()) {
       CADOValue v;
       rs.GetFieldValue(0, v);
-      const std::string name = Trim(v.IsNull() ? std::string() : v.AsText());
+      const std::string name = toolbase::Trim(v.IsNull() ? std::string() : v.AsText());
       if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
   } catch (const CADOException&) {

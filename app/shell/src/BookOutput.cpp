@@ -34,7 +34,7 @@ OutputSettings LoadOutputSettings(const Settings& settings, const fs::path& proj
   o.outputControl = settings.getInt(kOutputSection, key::kOutputControl, 0);
   o.outputChoice = settings.getInt(kOutputSection, key::kOutputChoice, 0);
   o.refreshToc = settings.getInt(kOutputSection, key::kAutoRefreshToc, 0);
-  auto trimmed = [](std::string s) {
+  auto withoutEndSlash = [](std::string s) {
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     return s;
   };
@@ -49,9 +49,9 @@ OutputSettings LoadOutputSettings(const Settings& settings, const fs::path& proj
     const auto [p, _] = std::mismatch(program.begin(), program.end(), f.begin(), f.end());
     return p == program.end();
   };
-  std::string def = projectFile.empty() ? std::string() : trimmed(GetFolderOfPath(projectFile.string()));
-  if (def.empty() || programs(def)) def = trimmed(winapi::homeFolder().string());
-  const std::string last = trimmed(settings.getString(kOutputSection, key::kLastOutFilePath, def));
+  std::string def = projectFile.empty() ? std::string() : withoutEndSlash(GetFolderOfPath(projectFile.string()));
+  if (def.empty() || programs(def)) def = withoutEndSlash(winapi::homeFolder().string());
+  const std::string last = withoutEndSlash(settings.getString(kOutputSection, key::kLastOutFilePath, def));
   o.folder = (FolderExists(last) && !programs(last) ? last : def) + "/";
   return o;
 }
@@ -114,6 +114,7 @@ BookResult WriteCalculationBook(QUNWallContext& project, const OutputSettings& o
   for (const calccore::BookResult& b : books) {
     if (b.written) result.books.emplace_back(b.path);
     else if (!b.cancelled) result.errors.push_back(b.error.empty() ? "计算书未能写出: " + b.path : b.error);  // told by the writer
+    result.calculationFailed = result.calculationFailed || b.calculationFailed;
   }
   if (output.docType == 1 || output.refreshToc != 0)
     for (const fs::path& p : result.books) result.pending.push_back({p, fs::path(p).replace_extension(".docx")});

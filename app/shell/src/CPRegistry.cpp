@@ -10,7 +10,7 @@ namespace pylex {
 
 namespace {
 
-std::string_view Trim1(std::string_view path) {
+std::string_view WithoutEndBackslash(std::string_view path) {
   if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
   return path;
 }
@@ -39,7 +39,7 @@ CPRegistry::CPRegistry(winapi::Registry store, bool readOnly)
 CPRegistry::~CPRegistry() { Close(); }
 
 std::string CPRegistry::Join(std::string_view path) const {
-  path = Trim1(path);
+  path = WithoutEndBackslash(path);
   if (current_.empty()) return std::string(path);
   if (path.empty()) return current_;
   return current_ + "\\" + std::string(path);
@@ -119,7 +119,7 @@ bool CPRegistry::DeleteKey(std::string_view path, int root) {
   const winapi::RegistryRoot wanted = root == 0 ? winapi::RegistryRoot::CurrentUser : winapi::RegistryRoot::LocalMachine;
   winapi::Registry other(wanted);
   winapi::Registry& store = wanted == root_ ? store_ : other;
-  const bool ok = store.deleteKey(std::string(Trim1(path)));
+  const bool ok = store.deleteKey(std::string(WithoutEndBackslash(path)));
   last_ = ok ? kSuccess : kNotFound;
   return ok;
 }

@@ -2,6 +2,7 @@
 
 #include "pylex/Messages.h"
 #include "pylex/Office.h"
+#include <toolbase/Trim.h>
 
 #include <cstdio>
 
@@ -10,12 +11,6 @@ namespace pylex {
 namespace fs = std::filesystem;
 
 namespace {
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  const auto e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 std::string WithSlash(std::string s) {
   if (s.empty() || s.back() != '/') s += '/';
   return s;
@@ -38,7 +33,7 @@ std::string QUNGlobalWinFunc::GetCustomPath() { return GetAppPath() + "Custom/";
 std::string QUNGlobalWinFunc::GetTemplatePath() { return GetAppPath() + "Template/"; }
 
 std::string QUNGlobalWinFunc::AskFileName(const std::string& name) {
-  return onAskFileName ? onAskFileName(Trim(name)) : Trim(name);
+  return onAskFileName ? onAskFileName(std::string(toolbase::Trim(name))) : std::string(toolbase::Trim(name));
 }
 
 std::string QUNGlobalWinFunc::AskReportFileName(const std::string& title, const std::string& proposed) {

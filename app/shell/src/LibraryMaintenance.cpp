@@ -6,6 +6,7 @@
 #include <calccore/QUNGlobalInfos.h>
 #include <profilelib/RowCopy.h>
 #include <sketchlib/ADO.h>
+#include <toolbase/AtomicFile.h>
 #include <winapi/Folders.h>
 
 #include <map>
@@ -137,10 +138,7 @@ bool CompactProfileLibrary(CADOEXDatabase& open, const fs::path& userFolder) {
   open.Close();
   // The compacted copy replaces the library only once it is complete.
   bool ok = CJetEngine::CompactDatabase(library.c_str(), temp.c_str());
-  if (ok) {
-    fs::rename(temp, library, ec);
-    ok = !ec;
-  }
+  if (ok) ok = toolbase::replaceFileAtomic(temp, library);
   if (!ok) fs::remove(temp, ec);
   open.Open(connection.c_str());
   return ok;

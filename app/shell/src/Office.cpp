@@ -1,5 +1,6 @@
 #include "pylex/Office.h"
 
+#include <toolbase/AtomicFile.h>
 #include <winapi/Folders.h>
 #include <winapi/Process.h>
 
@@ -78,14 +79,8 @@ bool ConvertToDocx(const fs::path& rtf, const fs::path& docx, std::string* error
     fs::remove_all(work, ec);
     return fail(kNeedUnoMessage);
   }
-  bool ok = rc == 0 && fs::is_regular_file(made, ec);
-  if (ok) {
-    fs::rename(made, docx, ec);
-    if (ec) {
-      fs::copy_file(made, docx, fs::copy_options::overwrite_existing, ec);
-      ok = !ec;
-    }
-  }
+  // The document is made in a temporary folder, likely on another file system than the book.
+  const bool ok = rc == 0 && fs::is_regular_file(made, ec) && toolbase::copyFileAtomic(made, docx);
   fs::remove_all(work, ec);
   if (!ok) return fail("LibreOffice 转换文档失败: " + rtf.string() + (why.empty() ? "" : ": " + why));
   return true;

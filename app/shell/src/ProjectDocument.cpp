@@ -4,16 +4,20 @@
 #include "pylex/Settings.h"
 
 #include <calccore/QUNWallContext.h>
+#include <calccore/QUNWallContextObject.h>
 #include <cutplan/OptimDoc.h>
 #include <sketchlib/CbArchive.h>
 #include <sketchlib/QUNMemFile.h>
-#include <toolbase/CrlfWriter.h>
+#include <toolbase/AtomicFile.h>
+#include <toolbase/Encoding.h>
+#include <winapi/SingleInstance.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +92,33 @@ bool ReadMagic(Reader& r, std::string& text) {
   return true;
 }
 
+// A reason as a message shows it: valid UTF-8 without control characters (a byte that is not
+// text becomes '?', a line break a space).
+std::string PrintableReason(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n > 1 && i + n <= text.size() && toolbase::isValidUtf8(std::string_view(text).substr(i, n))) {
+      out.append(text, i, n);
+      i += n;
+      continue;
+    }
+    out += n == 1 && c >= 0x20 && c != 0x7F ? static_cast<char>(c) : n == 1 ? ' ' : '?';
+    ++i;
+  }
+  return out;
+}
+
+// Why a stream could not be read, in the words of a message: the archive's and the kernel's own
+// reasons, and a few of the system's, in Chinese; anything else quoted as it came.
+std::string ReadFailure(const std::exception& e) {
+  if (dynamic_cast<const CbArchiveException*>(&e)) return PrintableReason(e.what());
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return "内存不足, 不能读取工程数据";
+  if (dynamic_cast<const std::length_error*>(&e)) return "工程数据的长度超出范围";
+  return "工程数据不能读取: “" + PrintableReason(e.what()) + "”";
+}
+
 std::string ReadAll(const fs::path& path, bool& ok) {
   std::ifstream in(path, std::ios::binary);
   ok = static_cast<bool>(in);
@@ -119,16 +150,25 @@ std::string StoreProjectFile(QUNWallContext& project, CXOptimDoc* optim) {
 }
 
 bool LoadProjectFile(std::string_view bytes, std::unique_ptr<QUNWallContext>& project,
-                     std::unique_ptr<CXOptimDoc>& optim, std::string* error) {
+                     std::unique_ptr<CXOptimDoc>& optim, std::string* error, bool* newer) {
+  if (newer) *newer = false;
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
+  };
+  auto later = [&](const std::string& why) {
+    if (newer) *newer = true;
+    return fail(why + ", 由较新版本的程序保存: 本程序读取并保存它会丢失它的新数据, 不予打开, 请使用新版程序");
   };
   Reader r(bytes);
   std::string magic;
   if (!ReadMagic(r, magic) || magic != kProjectMagic) return fail("不是工程文件");
   std::uint32_t version = 0, length = 0;
   if (!r.Le(version, 4) || !r.Le(length, 4)) return fail("文件头不完整");
+  // Earlier headers all held 1; a signed value above it is a later program's.
+  if (static_cast<std::int32_t>(version) > static_cast<std::int32_t>(kProjectFileVersion))
+    return later("工程文件的版本 " + std::to_string(static_cast<std::int32_t>(version)) + " 比本程序支持的版本 " +
+                 std::to_string(kProjectFileVersion) + " 新");
   std::string_view stream;
   if (length > 0x7FFFFFFFu || !r.Bytes(length, stream)) return fail("文件数据不完整");
   try {
@@ -144,13 +184,34 @@ bool LoadProjectFile(std::string_view bytes, std::unique_ptr<QUNWallContext>& pr
     project = std::move(p);
     optim = std::move(o);
     return true;
+  } catch (const calccore::NewerFormatError& e) {
+    return later(e.what());
   } catch (const std::exception& e) {
-    return fail(e.what());
+    return fail(ReadFailure(e));
   }
 }
 
 CPylexDoc::CPylexDoc() = default;
 CPylexDoc::~CPylexDoc() { DeleteContents(); }
+
+CPylexDoc::DiskStamp CPylexDoc::StampOf(const fs::path& path) {
+  DiskStamp s;
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.device = st.st_dev;
+  s.inode = st.st_ino;
+  s.size = static_cast<unsigned long long>(st.st_size);
+  s.seconds = st.st_mtim.tv_sec;
+  s.nanoseconds = st.st_mtim.tv_nsec;
+  return s;
+}
+
+void CPylexDoc::ReleaseLock() {
+  lock_.reset();
+  readOnly_ = false;
+  stamp_ = {};
+}
 
 bool CPylexDoc::Fail(const std::string& text) {
   error_ = text;
@@ -161,6 +222,7 @@ bool CPylexDoc::Fail(const std::string& text) {
 void CPylexDoc::DeleteContents() {
   project_.reset();
   optim_.reset();
+  ReleaseLock();
 }
 
 bool CPylexDoc::OnNewDocument() {
@@ -172,36 +234,93 @@ bool CPylexDoc::OnNewDocument() {
   return true;
 }
 
-bool CPylexDoc::OnOpenDocument(const fs::path& path) {
+bool CPylexDoc::OnOpenDocument(const fs::path& path, OpenMode mode) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) return Fail("不能读取工程文件 " + path.string() + ": 这是一个文件夹,不是工程文件");
+  // Taken before the file is read, so that no other program saves it between the reading and
+  // the lock. The project open here keeps the lock it has.
+  std::unique_ptr<winapi::DocumentLock> lock;
+  bool readOnly = mode == OpenMode::ReadOnly;
+  const bool reused = !readOnly && lock_ && lock_->lockFile() == winapi::DocumentLock::LockFileOf(path);
+  if (reused) {
+    lock = std::move(lock_);
+  } else if (!readOnly) {
+    lock = std::make_unique<winapi::DocumentLock>(path);
+    if (lock->heldElsewhere()) {
+      const std::string who = lock->holder().empty() ? std::string() : " (" + lock->holder() + ")";
+      lock.reset();
+      const int answer = ShowMessage("工程文件 " + path.string() + " 已在别处打开" + who +
+                                         "。\n是否以只读方式打开？(只读打开的工程只能另存为其他文件)",
+                                     kMbYesNo | kMbIconQuestion);
+      if (answer != kIdYes) {
+        error_ = "工程文件已在别处打开, 未打开: " + path.string();
+        return false;
+      }
+      readOnly = true;
+    } else if (!lock->acquired()) {
+      lock.reset();  // no lock file can be made there (a read-only folder): opened unguarded
+    }
+  }
+  // A project that stays open keeps its own lock; the lock taken for a file not opened goes.
+  auto keepLock = [&] {
+    if (reused) lock_ = std::move(lock);
+  };
+  const DiskStamp stamp = StampOf(path);
   bool read = false;
   const std::string bytes = ReadAll(path, read);
-  if (!read) return Fail("不能读取工程文件 " + path.string() + ": " + std::strerror(errno));
+  if (!read) {
+    const int e = errno;
+    keepLock();
+    return Fail("不能读取工程文件 " + path.string() + ": " + std::strerror(e));
+  }
   std::unique_ptr<QUNWallContext> project;
   std::unique_ptr<CXOptimDoc> optim;
   std::string why;
-  if (!LoadProjectFile(bytes, project, optim, &why))
+  bool newer = false;
+  if (!LoadProjectFile(bytes, project, optim, &why, &newer)) {
+    keepLock();
+    if (newer) return Fail("不能打开工程文件 " + path.string() + ": " + why + "。");
     return Fail(std::string(kDamagedProjectMessage) + "\n" + path.string() + ": " + why);
+  }
   project_ = std::move(project);
   optim_ = std::move(optim);
   path_ = path;
+  lock_ = std::move(lock);
+  readOnly_ = readOnly;
+  stamp_ = stamp;
   error_.clear();
   return true;
 }
 
-bool CPylexDoc::WriteBytes(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return ::fsync(fd) == 0;
+bool CPylexDoc::SaveBytes(const fs::path& path, const std::string& bytes, int* errorNumber) {
+  return toolbase::writeFileAtomic(path, bytes, nullptr, errorNumber);
 }
 
 bool CPylexDoc::OnSaveDocument(const fs::path& path) {
+  std::error_code ec;
+  const bool samePath = !path_.empty() && (path == path_ || fs::equivalent(path, path_, ec));
+  if (readOnly_ && samePath)
+    return Fail("工程文件 " + path.string() + " 是以只读方式打开的, 不能保存到原文件: 请另存为其他文件。");
+  std::unique_ptr<winapi::DocumentLock> lock;
+  if (!samePath) {
+    // Another file becomes this project's: it must not be one another program has open.
+    lock = std::make_unique<winapi::DocumentLock>(path);
+    if (lock->heldElsewhere())
+      return Fail("工程文件 " + path.string() + " 已在别处打开" +
+                  (lock->holder().empty() ? std::string() : " (" + lock->holder() + ")") + ", 未保存。");
+    if (!lock->acquired()) lock.reset();
+  } else if (const DiskStamp now = StampOf(path); now.exists && !(now == stamp_)) {
+    // Saved meanwhile by something else (another window that had it read-only and saved it
+    // under this name, a copy over it): its edits are not replaced without a word.
+    const int answer = ShowMessage("工程文件 " + path.string() +
+                                       " 在本窗口读取或保存之后已被修改 (可能由其他窗口或程序保存)。\n"
+                                       "是否用本窗口的工程覆盖它？选“否”则不保存。",
+                                   kMbYesNo | kMbIconExclamation);
+    if (answer != kIdYes) {
+      error_ = "工程文件已被其他程序修改, 未保存: " + path.string();
+      return false;
+    }
+  }
   if (!project_) project_ = std::make_unique<QUNWallContext>(kNewProjectName);
   std::string bytes;
   try {
@@ -209,7 +328,7 @@ bool CPylexDoc::OnSaveDocument(const fs::path& path) {
   } catch (const std::exception& e) {
     return Fail("保存工程文件失败: " + path.string() + ": " + e.what());
   }
-  std::error_code ec;
+  ec.clear();
   // The previous file is kept as "<name>.bak" before it is replaced. The new backup replaces the
   // older one only when it is complete; without a backup the previous file is not replaced either.
   if (Settings::s_autoBackup && fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec) {
@@ -219,32 +338,15 @@ bool CPylexDoc::OnSaveDocument(const fs::path& path) {
       return Fail("保存工程文件失败: 不能建立备份文件 " + backup.string() + ": " + std::strerror(e) +
                   "\n工程文件和原有备份均未改动。");
   }
-  std::string temp = path.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return Fail("保存工程文件失败: " + path.string() + ": " + std::strerror(errno));
-  errno = 0;
-  bool ok = WriteBytes(fd, bytes);
-  const int writeErrno = errno;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) {
-    // The new file gets the old one's permissions, or those a newly created file gets.
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) {
-      ::chmod(temp.c_str(), old.st_mode & 07777);
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      ::chmod(temp.c_str(), 0666 & ~mask);
-    }
-    ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  }
-  if (!ok) {
-    const int e = writeErrno ? writeErrno : errno;
-    ::unlink(temp.c_str());
+  // The new file gets the old one's permissions, or those a newly created file gets.
+  int e = 0;
+  if (!SaveBytes(path, bytes, &e))
     return Fail("保存工程文件失败: " + path.string() + ": " + (e ? std::strerror(e) : "写入不完整"));
-  }
   project_->SetModified(false);
   path_ = path;
+  if (!samePath) lock_ = std::move(lock);  // the file left is no longer this window's
+  readOnly_ = false;
+  stamp_ = StampOf(path);
   error_.clear();
   return true;
 }
@@ -256,7 +358,7 @@ void CPylexDoc::SetModifiedFlag(bool modified) {
 bool CPylexDoc::IsModified() const { return project_ && project_->GetModified(); }
 
 std::string CPylexDoc::GetTitle() const {
-  if (!path_.empty()) return path_.filename().string();
+  if (!path_.empty()) return path_.filename().string() + (readOnly_ ? " (只读)" : "");
   if (project_ && !project_->GetName().empty()) return project_->GetName();
   return "无标题";
 }
@@ -267,7 +369,7 @@ bool CPylexDoc::SaveModified() {
   const int answer = ShowMessage(text, kMbYesNoCancel | kMbIconExclamation);
   if (answer == kIdCancel) return false;
   if (answer != kIdYes) return true;
-  if (!path_.empty()) return OnSaveDocument(path_);
+  if (!path_.empty() && !readOnly_) return OnSaveDocument(path_);
   const fs::path chosen = askSaveAsPath ? askSaveAsPath() : fs::path();
   if (chosen.empty()) return false;  // the save was cancelled: so is what asked for it
   return OnSaveDocument(chosen);

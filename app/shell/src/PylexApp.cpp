@@ -3,6 +3,7 @@
 #include "pylex/BookOutput.h"
 #include "pylex/Messages.h"
 
+#include <calccore/DataTables.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNSchema.h>
 #include <calccore/QUNWallContext.h>
@@ -19,10 +20,13 @@ namespace pylex {
 namespace fs = std::filesystem;
 
 void ReleaseGlobalDatabases() {
-  for (CXPointer<CADOEXDatabase>* h : {&g_pDataBase, &g_pDwgDataBase, &g_pNetDwgDataBase, &g_pGlassLibDataBase}) {
+  for (CXPointer<CADOEXDatabase>* h : {&g_pDataBase, &g_pDwgDataBase, &g_pNetDwgDataBase}) {
     if (*h) (*h)->Close();
     *h = nullptr;
   }
+  g_OperatorInfo = nullptr;
+  if (g_pGlassLibDataBase) g_pGlassLibDataBase->Close();
+  g_pGlassLibDataBase = nullptr;
   g_pCurrentDwgDatabase = nullptr;
 }
 
@@ -45,6 +49,22 @@ bool CPylexApp::OpenDrawingLibrary() {
   return g_pDwgDataBase->Open(library.c_str());
 }
 
+namespace {
+
+// The start-up's message for a main data database that lacks what the program reads (the first
+// dozen items are named).
+std::string DamagedMainDataMessage(const fs::path& file, const std::vector<std::string>& missing) {
+  constexpr std::size_t kShown = 12;
+  std::string what;
+  for (std::size_t i = 0; i < missing.size() && i < kShown; ++i) what += (i ? ", " : "") + missing[i];
+  if (missing.size() > kShown) what += " 等 " + std::to_string(missing.size()) + " 项";
+  return "严重错误: 数据库文件 " + file.string() + " 已损坏, 缺少本程序需要的 " + what +
+         "\n请用程序目录 " + std::string(kCommonFilesFolder) + " 中的 " + std::string(kMainDataFile) +
+         " 替换它 (删除它则下次启动时自动复制; 其中修改过的数据随之丢失)。";
+}
+
+}  // namespace
+
 bool IsPrintVerb(std::string_view arg) { return arg == "/p" || arg == "/P" || arg == "-p"; }
 
 bool CPylexApp::InitInstance(bool printing) {
@@ -62,6 +82,7 @@ bool CPylexApp::InitInstance(bool printing) {
   step("初始化...");
 
   g_pCurrentDwgDatabase = nullptr;
+  g_OperatorInfo = nullptr;
   g_pDataBase = new CADOEXDatabase();
   g_pDwgDataBase = new CADOEXDatabase();
   g_pGlassLibDataBase = new CADOEXDatabase();
@@ -83,8 +104,13 @@ bool CPylexApp::InitInstance(bool printing) {
       return Fatal("严重错误: 找不到数据库文件！请重新安装本软件!");
   }
   if (!OpenDrawingLibrary()) return Fatal("严重错误: 不能打开数据库文件!");
-  if (!g_pDataBase->Open(mainData.c_str())) return Fatal("严重错误: 不能打开数据库文件!");
+  if (!g_pDataBase->Open(mainData.c_str()))
+    return Fatal("严重错误: 不能打开数据库文件 " + mainData.string() + ": " + g_pDataBase->GetLastErrorString());
+  // Refused here, naming what it lacks, rather than met half-way through a calculation.
+  if (const std::vector<std::string> missing = calccore::MissingMainData(*g_pDataBase); !missing.empty())
+    return Fatal(DamagedMainDataMessage(mainData, missing));
   if (!g_pGlassLibDataBase->Open(glass.c_str())) return Fatal("严重错误: 不能打开玻璃数据库文件!");
+  if (!g_OperatorInfo) g_OperatorInfo = new QUNOperatorInfo(g_pDataBase.get());
 
   step("文件载入...");
   XPlot::g_bEmfOut = false;
@@ -112,7 +138,8 @@ void CPylexApp::ExitInstance() {
 }
 
 int CPylexApp::PrintProject(const fs::path& project, const std::string& out) {
-  if (!document_.OnOpenDocument(project)) return kExitBadProject;
+  // Printing saves nothing: a project open in a window prints as it was last saved.
+  if (!document_.OnOpenDocument(project, CPylexDoc::OpenMode::ReadOnly)) return kExitBadProject;
   QUNWallContext& p = *document_.GetProject();
   OutputSettings output = LoadOutputSettings(settings_, project, folders_.program);
   output.docType = 0;  // printing writes the RTF book
@@ -128,6 +155,15 @@ int CPylexApp::PrintProject(const fs::path& project, const std::string& out) {
     output.folder = GetFolderOfPath(project.string());
   } else if (out.back() == '/' || fs::is_directory(out, ec)) {
     output.folder = out.back() == '/' ? out : out + "/";
+    // A name that ends in a slash names a folder: a batch's first book makes it.
+    if (!fs::is_directory(out, ec)) {
+      std::error_code made;
+      fs::create_directories(out, made);
+      if (!fs::is_directory(out, ec)) {
+        ShowMessage("不能建立输出目录 '" + out + "': " + (made ? made : ec).message(), kMbIconError);
+        return kExitBookFailed;
+      }
+    }
   } else {
     target = fs::absolute(out, ec);
     output.folder = target.parent_path().string() + "/";
@@ -150,6 +186,7 @@ int CPylexApp::PrintProject(const fs::path& project, const std::string& out) {
   const BookResult result = WriteCalculationBook(p, output, settings_, folders_.program, *window_);
   window_->onAskReportFileName = previous;
   window_->onMessage = previousMessage;
+  if (result.calculationFailed) return kExitCalculationFailed;
   return result.ok() ? kExitOk : kExitBookFailed;
 }
 

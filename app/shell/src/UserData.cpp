@@ -122,11 +122,15 @@ bool DecompressBz2File(const fs::path& path, std::string* error) {
 }
 
 int UpgradeLibraryFile(const fs::path& library) {
-  // The same chain as the CAD toolkit's and Kitstart's; the desktop has no command line, so only
-  // the damaged-library text is shown (the callers report a failure in their own words).
+  // The same chain as the CAD toolkit's and Kitstart's; the desktop has no command line: what it
+  // prints there is shown when the upgrade failed, so that a refused library says why.
   profilelib::UpgradeOutput out;
+  std::string printed;
   out.box = [](const std::string& text) { ShowMessage(text); };
-  return profilelib::UpgradeLibraryDatabase(library, out) ? 1 : 0;
+  out.print = [&printed](const std::string& text) { printed += text; };
+  if (profilelib::UpgradeLibraryDatabase(library, out)) return 1;
+  if (!printed.empty()) ShowMessage("图库文件 " + library.string() + " 不能升级:" + printed, kMbIconError);
+  return 0;
 }
 
 int PrepareProfileLibrary(int resourceId, const fs::path& library, const Folders& folders) {

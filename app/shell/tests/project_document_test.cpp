@@ -7,14 +7,19 @@
 #include <pylex/Settings.h>
 
 #include <calccore/QUNWallCheck.h>
+#include <calccore/QUNWallContextObject.h>
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
 #include <cutplan/OptimDoc.h>
+#include <toolbase/AtomicFile.h>
 
 #include <pylex/Messages.h>
+#include <toolbase/Encoding.h>
+#include <winapi/SingleInstance.h>
 
 #include <csignal>
 #include <cstring>
+#include <set>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -55,9 +60,12 @@ class Documents : public ::testing::Test {
 
 class FullDisk : public CPylexDoc {
  protected:
-  bool WriteBytes(int fd, const std::string& bytes) override {
-    // Half the file fits, then the disk is full.
-    return CPylexDoc::WriteBytes(fd, bytes.substr(0, bytes.size() / 2)) && false;
+  bool SaveBytes(const fs::path& path, const std::string& bytes, int* errorNumber) override {
+    // Half the file fits, then the disk is full: the new file is never put in place.
+    toolbase::AtomicFileStream out(path);
+    out << bytes.substr(0, bytes.size() / 2);
+    *errorNumber = ENOSPC;
+    return false;
   }
 };
 
@@ -71,6 +79,7 @@ TEST_F(Documents, RoundTripIsByteIdentical) {
   const std::string first = ReadFile(tmp / "a.cwx");
   ASSERT_EQ(first.substr(0, 14), std::string("\x0d") + "Lumora Pylex ");
   EXPECT_EQ(first.substr(14, 4), std::string("\x01\0\0\0", 4));
+  doc.OnCloseDocument();
 
   CPylexDoc again;
   ASSERT_TRUE(again.OnOpenDocument(tmp / "a.cwx"));
@@ -81,15 +90,179 @@ TEST_F(Documents, RoundTripIsByteIdentical) {
   ASSERT_TRUE(again.OnSaveDocument(tmp / "b.cwx"));
   EXPECT_EQ(ReadFile(tmp / "b.cwx"), first);
 
-  // A version other than 1 loads the same; the magic may come in the wide string form.
+  // An earlier version loads the same; the magic may come in the wide string form.
   std::string other = first;
-  other[14] = 7;
-  WriteFile(tmp / "v7.cwx", other);
-  EXPECT_TRUE(again.OnOpenDocument(tmp / "v7.cwx"));
+  other[14] = 0;
+  WriteFile(tmp / "v0.cwx", other);
+  EXPECT_TRUE(again.OnOpenDocument(tmp / "v0.cwx"));
   std::string wide("\xFF\xFE\xFF\x0D", 4);
   for (char c : std::string("Lumora Pylex ")) wide += std::string{c, '\0'};
   WriteFile(tmp / "wide.cwx", wide + first.substr(14));
   EXPECT_TRUE(again.OnOpenDocument(tmp / "wide.cwx"));
+  EXPECT_TRUE(shown.empty());
+}
+
+// The reasons given after the damaged-file message are Chinese and printable whatever byte of the
+// stream is damaged: names read from the file (a class's) stand quoted, their bytes spelt out.
+TEST_F(Documents, TheReasonsForADamagedFileAreChineseAndPrintable) {
+  CPylexDoc doc;
+  MakeProject(doc, "东方大厦");
+  ASSERT_TRUE(doc.OnSaveDocument(tmp / "p.cwx"));
+  const std::string good = ReadFile(tmp / "p.cwx");
+  std::set<std::string> kinds;
+  for (std::size_t at = 22; at < good.size(); ++at) {
+    for (const unsigned char flip : {0x01, 0x80}) {
+      std::string bytes = good;
+      bytes[at] = static_cast<char>(bytes[at] ^ flip);
+      std::unique_ptr<QUNWallContext> project;
+      std::unique_ptr<CXOptimDoc> optim;
+      std::string why;
+      if (LoadProjectFile(bytes, project, optim, &why)) continue;
+      SCOPED_TRACE("byte " + std::to_string(at) + ": " + why);
+      ASSERT_TRUE(toolbase::isValidUtf8(why));
+      std::string outside;  // the reason without what it quotes
+      bool quoted = false;
+      for (std::size_t i = 0; i < why.size(); ++i) {
+        ASSERT_GE(static_cast<unsigned char>(why[i]), 0x20);
+        if (why.compare(i, 3, "“") == 0 || why.compare(i, 3, "”") == 0) quoted = why.compare(i, 3, "“") == 0;
+        else if (!quoted) outside += why[i];
+      }
+      EXPECT_EQ(outside.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"), std::string::npos);
+      kinds.insert(outside.substr(0, outside.find_first_of("0123456789")));
+    }
+  }
+  EXPECT_GE(kinds.size(), 6u);
+}
+
+// A later program's file may hold what this one does not know, and a save would drop it: it is
+// refused, naming both versions, and is no damaged file. So is one whose objects are of a later
+// format than this program writes.
+TEST_F(Documents, AProjectOfALaterProgramIsRefusedNamingBothVersions) {
+  CPylexDoc doc;
+  MakeProject(doc, "东方大厦");
+  ASSERT_TRUE(doc.OnSaveDocument(tmp / "a.cwx"));
+  const std::string saved = ReadFile(tmp / "a.cwx");
+  std::string header = saved;
+  header[14] = 99;
+  std::string objects = saved;
+  const std::string version(reinterpret_cast<const char*>(&kQUNFormatVersion), 4);
+  const std::size_t at = objects.find(version, 22);
+  ASSERT_NE(at, std::string::npos);
+  objects.replace(at, 4, std::string("\xF4\x01\0\0", 4));  // 500
+  struct Case {
+    std::string bytes;
+    std::string named;
+  };
+  for (const Case& c : {Case{header, "工程文件的版本 99 比本程序支持的版本 1 新"},
+                        Case{objects, "工程文件的对象格式版本 500 比本程序支持的版本 " + std::to_string(kQUNFormatVersion) + " 新"}}) {
+    WriteFile(tmp / "later.cwx", c.bytes);
+    shown.clear();
+    CPylexDoc later;
+    EXPECT_FALSE(later.OnOpenDocument(tmp / "later.cwx"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(c.named), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("请使用新版程序"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[0].find(kDamagedProjectMessage), std::string::npos) << shown[0];
+    EXPECT_EQ(later.GetProject(), nullptr);
+  }
+}
+
+// Two windows on one project: the second is told the project is open elsewhere and may open it
+// read-only, which is never saved over the file; the lock goes with the first window, however
+// that ends.
+TEST_F(Documents, ASecondWindowOpensAProjectOnlyReadOnly) {
+  const fs::path project = tmp / "p.cwx";
+  const fs::path lockFile = winapi::DocumentLock::LockFileOf(project);
+  CPylexDoc first;
+  MakeProject(first, "东方大厦");
+  ASSERT_TRUE(first.OnSaveDocument(project));
+  EXPECT_TRUE(fs::exists(lockFile));
+  const std::string saved = ReadFile(project);
+
+  CPylexDoc second;
+  answer = kIdNo;
+  EXPECT_FALSE(second.OnOpenDocument(project));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("已在别处打开"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("进程 " + std::to_string(::getpid())), std::string::npos) << shown[0];
+  EXPECT_EQ(second.GetProject(), nullptr);
+  answer = kIdYes;
+  ASSERT_TRUE(second.OnOpenDocument(project));
+  EXPECT_TRUE(second.IsReadOnly());
+  EXPECT_NE(second.GetTitle().find("只读"), std::string::npos);
+  second.GetProject()->SetName("另一个窗口的修改");
+  second.SetModifiedFlag(true);
+  shown.clear();
+  EXPECT_FALSE(second.OnSaveDocument(project));
+  EXPECT_NE(shown.at(0).find("只读"), std::string::npos);
+  EXPECT_TRUE(ReadFile(project) == saved);
+  // Saved under another name it is that file's project, for editing; but never over a file
+  // another window has open.
+  ASSERT_TRUE(second.OnSaveDocument(tmp / "copy.cwx"));
+  EXPECT_FALSE(second.IsReadOnly());
+  EXPECT_TRUE(fs::exists(winapi::DocumentLock::LockFileOf(tmp / "copy.cwx")));
+  shown.clear();
+  EXPECT_FALSE(second.OnSaveDocument(project));
+  EXPECT_NE(shown.at(0).find("已在别处打开"), std::string::npos);
+  EXPECT_TRUE(ReadFile(project) == saved);
+  // Printing reads it without a question.
+  shown.clear();
+  CPylexDoc print;
+  EXPECT_TRUE(print.OnOpenDocument(project, CPylexDoc::OpenMode::ReadOnly));
+  EXPECT_TRUE(shown.empty());
+
+  first.OnCloseDocument();
+  EXPECT_FALSE(fs::exists(lockFile));
+  // A window that ended without closing the project (a crash, a kill) leaves its lock file
+  // behind; the project still opens for editing without a question.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const winapi::DocumentLock held(project);
+    ::_exit(held.acquired() ? 0 : 1);  // ends holding it: the file stays
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(fs::exists(lockFile));
+  CPylexDoc third;
+  EXPECT_TRUE(third.OnOpenDocument(project));
+  EXPECT_FALSE(third.IsReadOnly());
+  EXPECT_TRUE(shown.empty());
+}
+
+// A file that changed on disk since this window read or saved it (another program wrote it) is
+// replaced only when the user says so; the window's own saves ask nothing.
+TEST_F(Documents, ASaveAsksBeforeReplacingAFileChangedOnDisk) {
+  const fs::path project = tmp / "p.cwx";
+  CPylexDoc doc;
+  MakeProject(doc, "东方大厦");
+  ASSERT_TRUE(doc.OnSaveDocument(project));
+  doc.SetModifiedFlag(true);
+  ASSERT_TRUE(doc.OnSaveDocument(project));
+  EXPECT_TRUE(shown.empty());
+
+  CPylexDoc other;
+  MakeProject(other, "另一个窗口保存的工程");
+  ASSERT_TRUE(other.OnSaveDocument(tmp / "other.cwx"));
+  fs::copy_file(tmp / "other.cwx", project, fs::copy_options::overwrite_existing);
+  const std::string theirs = ReadFile(project);
+  doc.SetModifiedFlag(true);
+  answer = kIdNo;
+  EXPECT_FALSE(doc.OnSaveDocument(project));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("已被修改"), std::string::npos) << shown[0];
+  EXPECT_TRUE(ReadFile(project) == theirs);
+  EXPECT_TRUE(doc.IsModified());
+  answer = kIdYes;
+  shown.clear();
+  ASSERT_TRUE(doc.OnSaveDocument(project));
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(ReadFile(project) != theirs);
+  EXPECT_TRUE(ReadFile(project.string() + ".bak") == theirs);  // their edit is kept in the copy
+  shown.clear();
+  doc.SetModifiedFlag(true);
+  EXPECT_TRUE(doc.OnSaveDocument(project));
   EXPECT_TRUE(shown.empty());
 }
 
@@ -118,8 +291,8 @@ TEST_F(Documents, OptimisationItemsAndResultsSurviveSaveAndReopen) {
   ASSERT_TRUE(bar->GetOptimLinBestResult() && glass->GetOptimGlassCurResult());
   ASSERT_TRUE(doc.OnSaveDocument(tmp / "optim.cwx"));
 
-  CPylexDoc again;
-  ASSERT_TRUE(again.OnOpenDocument(tmp / "optim.cwx"));
+  CPylexDoc again;  // beside the window that has it open
+  ASSERT_TRUE(again.OnOpenDocument(tmp / "optim.cwx", CPylexDoc::OpenMode::ReadOnly));
   EXPECT_EQ(again.GetProject()->GetName(), "东方大厦");
   CXOptimDoc* back = again.GetOptimDoc();
   ASSERT_EQ(back->GetXLinearOptimCount(), 1);
@@ -191,6 +364,13 @@ TEST_F(Documents, DamagedFilesAreRefusedAndThePreviousProjectStays) {
     EXPECT_EQ(doc.GetProject()->GetName(), "原工程") << what;
     EXPECT_EQ(doc.GetPathName(), tmp / "good.cwx") << what;
   }
+  // The project that stays open keeps its lock; the refused file keeps none.
+  EXPECT_TRUE(fs::exists(winapi::DocumentLock::LockFileOf(tmp / "good.cwx")));
+  EXPECT_FALSE(fs::exists(winapi::DocumentLock::LockFileOf(tmp / "bad.cwx")));
+  CPylexDoc fresh;
+  ASSERT_TRUE(fresh.OnNewDocument());
+  EXPECT_FALSE(fresh.OnOpenDocument(tmp / "bad.cwx"));
+  EXPECT_FALSE(fs::exists(winapi::DocumentLock::LockFileOf(tmp / "bad.cwx")));
   EXPECT_FALSE(doc.OnOpenDocument(tmp / "missing.cwx"));
   EXPECT_EQ(doc.GetProject()->GetName(), "原工程");
   // A folder is no damaged project: the message says what it is.

@@ -101,6 +101,9 @@ TEST_F(Program, FirstStartFillsTheUserFolderAndPrintsABook) {
   fs::create_directories(tmp / "books");
   ASSERT_EQ(Run({"/P", project.string(), (tmp / "books").string()}), 0) << output;
   EXPECT_TRUE(fs::exists(tmp / "books" / book.filename()));
+  // A folder named with a trailing slash is made when it is not there yet, as a batch expects.
+  ASSERT_EQ(Run({"/p", project.string(), (tmp / "新的" / "计算书").string() + "/"}), 0) << output;
+  EXPECT_TRUE(fs::exists(tmp / "新的" / "计算书" / book.filename()));
 }
 
 TEST_F(Program, FailuresExitWithAStatusAndAMessage) {
@@ -151,6 +154,31 @@ TEST_F(Program, FailuresExitWithAStatusAndAMessage) {
   fs::remove(prog / kGlassFile);
   EXPECT_EQ(Run({project.string()}), 1);
   EXPECT_NE(output.find("严重错误: 找不到数据库文件！请重新安装本软件!"), std::string::npos) << output;
+}
+
+// A user library whose version is no version number, although its tables are those of a current
+// one: the start says why it stops and leaves the file as it was.
+TEST_F(Program, ALibraryWithoutAVersionNumberIsRefusedWithTheReason) {
+  const fs::path project = SaveProject();
+  struct Case {
+    const char* stored;
+    const char* named;
+  };
+  for (const Case& c : {Case{"NULL", "主版本为 空 (NULL)"}, Case{"'八'", "主版本为 文字 \"八\""}, Case{"0", "主版本为 0,"},
+                        Case{"-1", "主版本为 -1,"}}) {
+    SCOPED_TRACE(c.stored);
+    fs::create_directories(User());
+    fs::copy_file(fs::path(LUMORA_BIN_DIR) / kLibraryFile, User() / kLibraryFile, fs::copy_options::overwrite_existing);
+    {
+      CADOEXDatabase lib;
+      ASSERT_TRUE(lib.Open((User() / kLibraryFile).c_str()));
+      ASSERT_TRUE(lib.Execute((std::string("UPDATE 版本描述表 SET 主版本 = ") + c.stored).c_str()));
+    }
+    const std::string before = ReadFile(User() / kLibraryFile);
+    EXPECT_EQ(Run({"/p", project.string()}), 1);
+    EXPECT_NE(output.find("的版本号无效: 版本描述表的" + std::string(c.named)), std::string::npos) << output;
+    EXPECT_TRUE(ReadFile(User() / kLibraryFile) == before);
+  }
 }
 
 // The clean-up verb is the whole first argument. Paths holding the word are projects and books,

@@ -1,12 +1,10 @@
 #include "CheckUtil.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "arx/AcDbEntities.h"
 #include "arx/AcEdModule.h"
@@ -168,13 +166,6 @@ bool askKeyword(const std::string& prompt, const char* keywords, std::string& ke
   return true;
 }
 
-std::string trimmed(const std::string& s) {
-  const char* ws = " \t\r\n";
-  size_t a = s.find_first_not_of(ws);
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(ws) - a + 1);
-}
-
 long long gridCell(double v, double cellSize) {
   constexpr double kLimit = 1e15;  // well inside long long, so that neighbours ±1 exist
   double c = std::floor(v / cellSize);
@@ -187,43 +178,6 @@ std::string fmtG(double v) {
   char b[64];
   std::snprintf(b, sizeof b, "%g", v);
   return b;
-}
-
-bool writeFileReplacing(const std::string& path, const std::string& bytes, std::string* error) {
-  namespace fs = std::filesystem;
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
-  if (path.empty()) return fail("没有文件名");
-  fs::path target(path);
-  std::error_code ec;
-  if (fs::is_directory(target, ec)) return fail(path + " 是一个文件夹");
-  fs::path tmp = target;
-  tmp += ".tmp" + std::to_string(::getpid());
-  {
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return fail(path + ": " + std::strerror(errno));
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(fileno(f)) == 0) && ok;
-    int savedErrno = errno;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) {
-      fs::remove(tmp, ec);
-      return fail(path + ": " + std::strerror(savedErrno ? savedErrno : EIO));
-    }
-  }
-  return moveIntoPlace(tmp.string(), path, error);
-}
-
-bool moveIntoPlace(const std::string& tmp, const std::string& path, std::string* error) {
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (!ec) return true;
-  if (error) *error = path + ": " + ec.message();
-  std::filesystem::remove(tmp, ec);
-  return false;
 }
 
 }  // namespace linewright::checks

@@ -63,8 +63,6 @@ void writeProfileString(const std::string& section, const std::string& key, cons
 bool askString(const std::string& prompt, std::string& out);
 bool askKeyword(const std::string& prompt, const char* keywords, std::string& keyword);
 
-std::string trimmed(const std::string& s);
-
 // The index of the cell of a grid of the given cell size that a coordinate falls in; far-off
 // and non-finite coordinates (a damaged drawing) land in the outermost cells instead of
 // overflowing.
@@ -72,12 +70,5 @@ long long gridCell(double v, double cellSize);
 
 // "%g" of a number, as the reports and labels print it.
 std::string fmtG(double v);
-
-// Writes a file through a temporary file beside it and a rename, so that a failure keeps the
-// previous file; false with the reason in *error.
-bool writeFileReplacing(const std::string& path, const std::string& bytes, std::string* error);
-// The last step of such a write: the finished temporary file takes the target's place, or is
-// removed; false with the reason in *error.
-bool moveIntoPlace(const std::string& tmp, const std::string& path, std::string* error);
 
 }  // namespace linewright::checks

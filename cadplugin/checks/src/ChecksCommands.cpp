@@ -6,7 +6,7 @@
 #include "ClearLoop.h"
 #include "PanelLabelling.h"
 #include "PanelStat.h"
-#include "PanelStatDialog.h"
+#include "CDlg_LBInfoStat.h"
 #include "Statistics.h"
 #include "TextOverlap.h"
 

@@ -268,9 +268,9 @@ bool askPoint(const char* prompt, const AcGePoint3d* base, AcGePoint3d& world) {
 // points and come back with the postfix as far as it has advanced. A script answers it line
 // by line: "increase=1", "P" or "L" and their points (an empty line ends the mode), an empty
 // line or 确定 to keep the settings, 取消 to leave without.
-class PanelLabelDialog : public AcEdModalDialog {
+class CDlg_LBRemark : public AcEdModalDialog {
  public:
-  explicit PanelLabelDialog(PanelLabelController& c) : AcEdModalDialog("板块标注"), m_c(c) {
+  explicit CDlg_LBRemark(PanelLabelController& c) : AcEdModalDialog("板块标注"), m_c(c) {
     addField("lengthAdjust", "长度方向尺寸调整量:", c.lengthAdjust);
     addField("widthAdjust", "宽度方向尺寸调整量:", c.widthAdjust);
     addLabel("标注文本的格式控制: 前缀 长 连接符 宽 后缀");
@@ -370,7 +370,7 @@ void panelLabelCommand() {
     arxMessageBox("没有板块分格实体,请绘制后再次运行本命令!", "板块标注", kArxMbOk | kArxMbIconError);
     return;
   }
-  PanelLabelDialog d(c);
+  CDlg_LBRemark d(c);
   d.doModal();
 }
 

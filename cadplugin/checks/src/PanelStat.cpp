@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
 #include "CheckUtil.h"
+#include "toolbase/AtomicFile.h"
 #include "arx/AcDbEntities.h"
+#include "toolbase/Trim.h"
 
 namespace linewright::checks {
 
@@ -135,7 +138,7 @@ bool PanelStatController::commitEdit(int row, int column, const std::string& tex
   if (!canEdit(row, column)) return false;
   PlateInfo& p = records[size_t(row - 1)];
   if (column == 3) {
-    std::string n = trimmed(text);
+    std::string n(toolbase::Trim(text));
     if (n == p.number) return false;
     p.number = n;
   } else {
@@ -344,7 +347,19 @@ bool PanelStatController::exportTextFile(const std::string& path, std::string* e
     if (error) *error = "没有板材数据可导出";
     return false;
   }
-  return writeFileReplacing(path, exportText(), error);
+  if (path.empty()) {
+    if (error) *error = "没有文件名";
+    return false;
+  }
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    if (error) *error = path + " 是一个文件夹";
+    return false;
+  }
+  int number = 0;
+  if (toolbase::writeFileAtomic(path, exportText(), nullptr, &number)) return true;
+  if (error) *error = path + ": " + std::strerror(number);
+  return false;
 }
 
 bool PanelStatController::exportWorkbook(const std::string& path, std::string* error) const {
@@ -400,7 +415,9 @@ bool PanelStatController::exportWorkbook(const std::string& path, std::string* e
     fs::remove(tmp, ec);
     return fail(path + ": " + lxw_strerror(rc));
   }
-  return moveIntoPlace(tmp.string(), path, error);
+  int number = 0;
+  if (toolbase::replaceFileAtomic(tmp, path, nullptr, &number)) return true;
+  return fail(path + ": " + std::strerror(number));
 }
 
 }  // namespace linewright::checks

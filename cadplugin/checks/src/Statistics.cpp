@@ -7,6 +7,7 @@
 #include "CheckUtil.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcEdModule.h"
+#include "toolbase/Trim.h"
 
 namespace linewright::checks {
 
@@ -73,7 +74,7 @@ std::string blockReport(const std::vector<BlockCount>& counts, const std::string
 
 void BlockStatController::countAll() {
   Filter f(acutBuildList(RTDXF0, "INSERT", 0));
-  report = blockReport(countBlockReferences(selectAll(f.get())), trimmed(name));
+  report = blockReport(countBlockReferences(selectAll(f.get())), std::string(toolbase::Trim(name)));
 }
 
 void BlockStatController::countSelection() {
@@ -88,7 +89,7 @@ void BlockStatController::countSelection() {
     report = "\n没有选择.";
     return;
   }
-  report = blockReport(countBlockReferences(ids), trimmed(name));
+  report = blockReport(countBlockReferences(ids), std::string(toolbase::Trim(name)));
 }
 
 bool CStatStringNumber::Matches(const std::string& text, const std::string& pattern) {
@@ -135,10 +136,10 @@ void StatWordController::init() {
   matched.clear();
 }
 
-bool StatWordController::canCount() const { return !trimmed(pattern).empty(); }
+bool StatWordController::canCount() const { return !toolbase::Trim(pattern).empty(); }
 
 void StatWordController::countModelSpace() {
-  TextCount c = CStatStringNumber::CountInModelSpace(acdbCurDwg(), trimmed(pattern), includeMText);
+  TextCount c = CStatStringNumber::CountInModelSpace(acdbCurDwg(), std::string(toolbase::Trim(pattern)), includeMText);
   matched = c.matched;
   report = textReport(c);
 }
@@ -147,7 +148,7 @@ bool StatWordController::countSelection() {
   Filter f(acutBuildList(-4, "<or", RTDXF0, "TEXT", RTDXF0, "MTEXT", -4, "or>", 0));
   AcDbObjectIdArray ids;
   if (selectEntities("\n请选择文本实体: ", "移出", f.get(), ids) != RTNORM) return false;
-  TextCount c = countTexts(ids, trimmed(pattern), includeMText);
+  TextCount c = countTexts(ids, std::string(toolbase::Trim(pattern)), includeMText);
   matched = c.matched;
   report = textReport(c);
   return true;

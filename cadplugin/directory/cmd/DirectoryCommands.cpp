@@ -11,7 +11,7 @@ void cmdDrawingDirectory() {
     CUtilApiTools* a = GetUtilApiTools();
     CDlg_DrawingDirInfo contents(nullptr, a && a->checkBlock);
     if (contents.doModal() != kArxIdOk) return;
-    DirectoryParametersDialog parameters(contents.GetRows(), contents.GetHeaders());
+    CDlg_DrawingInfoControl parameters(contents.GetRows(), contents.GetHeaders());
     parameters.doModal();
 }
 
@@ -43,7 +43,7 @@ void cmdEditDirectory() {
         rows = contents.GetRows();
         headers = contents.GetHeaders();
     }
-    DirectoryParametersDialog parameters(rows, headers, id);
+    CDlg_DrawingInfoControl parameters(rows, headers, id);
     parameters.doModal();
 }
 

@@ -212,7 +212,7 @@ public:
 
 }  // namespace
 
-void addDirTableProperties() {
+void AddDirTableProperties() {
     const AcRxClass* cls = VoskCDirectoryTable::desc();
     auto add = [cls](ArxDynamicProperty* p) { arxAddDynamicProperty(cls, std::shared_ptr<ArxDynamicProperty>(p)); };
     // The palette lists them in this order.

@@ -5,6 +5,6 @@
 #pragma once
 
 namespace dirtable {
-void addDirTableProperties();
+void AddDirTableProperties();
 void removeDirTableProperties();
 }  // namespace dirtable

@@ -16,6 +16,7 @@
 #include "arx/AcAp.h"
 #include "arx/AcDbDxf.h"
 #include "winapi/Profile.h"
+#include "toolbase/Trim.h"
 
 namespace linewright {
 
@@ -27,11 +28,6 @@ std::string fmtG(double v) {
     return b;
 }
 
-std::string trimmed(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
 // Style names compare without case in ASCII, as the drop-down list's search does.
 std::string upperAscii(std::string s) {
     for (char& c : s)
@@ -41,7 +37,7 @@ std::string upperAscii(std::string s) {
 
 // A whole number or a decimal number as a field holds it; false for anything else.
 bool parseReal(const std::string& text, double& v) {
-    const std::string t = trimmed(text);
+    const std::string t(toolbase::Trim(text));
     if (t.empty()) return false;
     char* end = nullptr;
     v = std::strtod(t.c_str(), &end);
@@ -49,7 +45,7 @@ bool parseReal(const std::string& text, double& v) {
 }
 
 bool parseInt(const std::string& text, int& v) {
-    const std::string t = trimmed(text);
+    const std::string t(toolbase::Trim(text));
     if (t.empty()) return false;
     char* end = nullptr;
     long n = std::strtol(t.c_str(), &end, 10);
@@ -211,7 +207,7 @@ int CXDrawingDirGridCtrl::DeleteSelectedRows() {
 void CXDrawingDirGridCtrl::OnCellEdited(int row, int column, const std::string& text) {
     const int R = m_dir ? m_dir->gridRows() - 1 : -1;
     if (row >= 0 && row <= R && column >= 1 && column <= (int)m_append.size()) {
-        const std::string t = trimmed(text);
+        const std::string t(toolbase::Trim(text));
         if (row < R) {
             if (m_dir->setCell(row, column, t)) m_modified = true;
         } else {
@@ -349,7 +345,7 @@ void CXDirHeaderGridCtrl::SetHeaders(dirtable::Columns* headers, bool editable) 
         m_dialog.setGridColumns(m_name, std::move(columns));
     } else {
         m_dialog.addGrid(m_name, "", std::move(columns));
-        m_dialog.setColumnWidths(m_name, DirectoryParametersDialog::headerColumnWidths);
+        m_dialog.setColumnWidths(m_name, CDlg_DrawingInfoControl::headerColumnWidths);
         m_added = true;
     }
     m_modified = false;
@@ -385,7 +381,7 @@ void CXDirHeaderGridCtrl::OnCellEdited(int row, int column, const std::string& t
         SetAlignmentOfSelection(AlignmentOf(text));
     } else if (column == 2 && m_headers && row >= 0 && row < (int)m_headers->size()) {
         // A width that is no positive number leaves the column as it was.
-        const std::string t = trimmed(text);
+        const std::string t(toolbase::Trim(text));
         double w = leadingReal(t);
         if (!t.empty() && w > 0) {
             (*m_headers)[row].columnWidth = w;
@@ -395,7 +391,7 @@ void CXDirHeaderGridCtrl::OnCellEdited(int row, int column, const std::string& t
     }
 }
 
-DirectoryParametersDialog::DirectoryParametersDialog(dirtable::Rows rows, dirtable::Columns headers,
+CDlg_DrawingInfoControl::CDlg_DrawingInfoControl(dirtable::Rows rows, dirtable::Columns headers,
                                                      const AcDbObjectId& table)
     : AcEdModalDialog("目录绘制参数控制"), m_rows(std::move(rows)), m_headers(std::move(headers)),
       m_grid(*this, "headers"), m_table(table) {
@@ -419,7 +415,7 @@ DirectoryParametersDialog::DirectoryParametersDialog(dirtable::Rows rows, dirtab
     setButtonCaptions("绘制(&D)", "取消(&C)");
 }
 
-void DirectoryParametersDialog::onInitDialog() {
+void CDlg_DrawingInfoControl::onInitDialog() {
     LWRAPI::StringArray styles;
     LWRAPI::GetAllTextStyle(styles, acdbCurDwg());
     std::vector<std::string> names(styles.begin(), styles.end());
@@ -467,25 +463,25 @@ void DirectoryParametersDialog::onInitDialog() {
     setChecked("double", m_twoColumns);
 }
 
-void DirectoryParametersDialog::onUpdate() {
+void CDlg_DrawingInfoControl::onUpdate() {
     setEnabled("gap", checked("double"));
     setEnabled("pickGap", checked("double"));
 }
 
-void DirectoryParametersDialog::onCellEdited(const std::string&, int row, int column, const std::string& text) {
+void CDlg_DrawingInfoControl::onCellEdited(const std::string&, int row, int column, const std::string& text) {
     m_grid.OnCellEdited(row, column, text);
 }
 
-std::vector<int> DirectoryParametersDialog::headerColumnWidths(int c, int clientWidth) {
+std::vector<int> CDlg_DrawingInfoControl::headerColumnWidths(int c, int clientWidth) {
     const int s = std::max(0, clientWidth - 11 * c) / 3;
     return {s + 4 * c, s + 4 * c, s + 3 * c};
 }
 
-void DirectoryParametersDialog::setAlignmentOfSelection(const std::string& name) {
+void CDlg_DrawingInfoControl::setAlignmentOfSelection(const std::string& name) {
     m_grid.SetAlignmentOfSelection(CXDirHeaderGridCtrl::AlignmentOf(name));
 }
 
-void DirectoryParametersDialog::pickDistance(const char* name, const char* prompt) {
+void CDlg_DrawingInfoControl::pickDistance(const char* name, const char* prompt) {
     char text[128];
     std::snprintf(text, sizeof text, prompt, leadingReal(field(name)));
     beginEditorCommand();
@@ -494,7 +490,7 @@ void DirectoryParametersDialog::pickDistance(const char* name, const char* promp
     completeEditorCommand();
 }
 
-void DirectoryParametersDialog::pickTableHeight() {
+void CDlg_DrawingInfoControl::pickTableHeight() {
     const double h = leadingReal(field("cellHeight"));
     const int n = std::atoi(field("rows").c_str());
     char text[128];
@@ -514,7 +510,7 @@ void DirectoryParametersDialog::pickTableHeight() {
     completeEditorCommand();
 }
 
-bool DirectoryParametersDialog::readFields(int& rows, double& cell, double& text, double& gap) const {
+bool CDlg_DrawingInfoControl::readFields(int& rows, double& cell, double& text, double& gap) const {
     // The table keeps its rows per column in 16 bits, so more than 32767 would come back as
     // another number; heights must be above 0, as the table refuses anything else.
     struct Real {
@@ -539,7 +535,7 @@ bool DirectoryParametersDialog::readFields(int& rows, double& cell, double& text
     return true;
 }
 
-Acad::ErrorStatus DirectoryParametersDialog::apply(VoskCDirectoryTable* t, const std::string& style, int rows,
+Acad::ErrorStatus CDlg_DrawingInfoControl::apply(VoskCDirectoryTable* t, const std::string& style, int rows,
                                                    double cell, double text, double gap, bool twoColumns) const {
     if (!style.empty()) t->SetTextStyle(style);
     Acad::ErrorStatus es;
@@ -550,7 +546,7 @@ Acad::ErrorStatus DirectoryParametersDialog::apply(VoskCDirectoryTable* t, const
     return t->SetData(m_rows, m_headers);
 }
 
-bool DirectoryParametersDialog::onOk() {
+bool CDlg_DrawingInfoControl::onOk() {
     int rows;
     double cell, text, gap;
     if (!readFields(rows, cell, text, gap)) return false;
@@ -578,7 +574,7 @@ bool DirectoryParametersDialog::onOk() {
     return true;
 }
 
-int DirectoryParametersDialog::insertNewTables(const std::string& style) {
+int CDlg_DrawingInfoControl::insertNewTables(const std::string& style) {
     m_ids.clear();
     AcGePoint3d at = AcGePoint3d::kOrigin;
     double dx = 0;

@@ -118,10 +118,10 @@ private:
 };
 
 // The parameters dialog.
-class DirectoryParametersDialog : public AcEdModalDialog {
+class CDlg_DrawingInfoControl : public AcEdModalDialog {
 public:
     // Rows and headers from the contents dialog; the table to update or null for new tables.
-    DirectoryParametersDialog(dirtable::Rows rows, dirtable::Columns headers, const AcDbObjectId& table = {});
+    CDlg_DrawingInfoControl(dirtable::Rows rows, dirtable::Columns headers, const AcDbObjectId& table = {});
 
     const dirtable::Columns& headers() const { return m_headers; }
     // The tables the last OK inserted, left to right.

@@ -43,7 +43,7 @@ bool VoskCDirectoryTable::rxInit() {
     acrxBuildClassHierarchy();
     acrxRegisterService(kService);
     dirtable::removeDirTableProperties();  // once, also when loaded again
-    dirtable::addDirTableProperties();
+    dirtable::AddDirTableProperties();
     return true;
 }
 

@@ -246,7 +246,7 @@ dirtable::Rows entries(int n) {
 const dirtable::Columns kHeaders{{"序号", 50, 1}, {"图纸名称", 50, 1}, {"图纸编号", 50, 1}, {"图幅", 50, 1}};
 
 TEST_F(DirectoryDialogs, NewTablesContinueSideBySideAndArePlacedTogether) {
-    DirectoryParametersDialog d(entries(200), {});
+    CDlg_DrawingInfoControl d(entries(200), {});
     ed.queueAnswers({"", "100,50"});
     ASSERT_EQ(d.doModal(), kArxIdOk);
     std::vector<AcDbObjectId> made = tables(db);
@@ -267,18 +267,18 @@ TEST_F(DirectoryDialogs, NewTablesContinueSideBySideAndArePlacedTogether) {
     AcDbObjectPointer<VoskCDirectoryTable> last(made[2], AcDb::kForRead);
     EXPECT_EQ(last->GetNextStartRow(), -1);
     // What was chosen seeds the next new directory.
-    EXPECT_EQ(arxAppProfile().getInt(DirectoryParametersDialog::kSection, "Row count", 0), 50);
-    EXPECT_EQ(arxAppProfile().getString(DirectoryParametersDialog::kSection, "FontStyle", ""), "Standard");
+    EXPECT_EQ(arxAppProfile().getInt(CDlg_DrawingInfoControl::kSection, "Row count", 0), 50);
+    EXPECT_EQ(arxAppProfile().getString(CDlg_DrawingInfoControl::kSection, "FontStyle", ""), "Standard");
 }
 
 TEST_F(DirectoryDialogs, FewEntriesMakeOneTableAndACancelledPlacementLeavesNone) {
     {
-        DirectoryParametersDialog d(entries(10), {});
+        CDlg_DrawingInfoControl d(entries(10), {});
         ed.queueAnswers({"double=0", "rows=20", "OK", "0,0"});
         ASSERT_EQ(d.doModal(), kArxIdOk);
         EXPECT_EQ(tables(db).size(), 1u);
     }
-    DirectoryParametersDialog d(entries(200), {});
+    CDlg_DrawingInfoControl d(entries(200), {});
     ed.queueAnswers({"", "*cancel*"});
     d.doModal();
     EXPECT_EQ(tables(db).size(), 1u);  // the three new ones erased again
@@ -300,17 +300,17 @@ TEST_F(DirectoryDialogs, FieldsOutsideTheirLimitsKeepTheDialogOpen) {
     };
     for (const Case& c : cases) {
         ed.clearTranscript();
-        DirectoryParametersDialog d(entries(3), {});
+        CDlg_DrawingInfoControl d(entries(3), {});
         ed.queueAnswers({c.line, "OK", "*cancel*"});
         EXPECT_EQ(d.doModal(), kArxIdCancel) << c.line;
         EXPECT_NE(ed.transcript().find(c.message), std::string::npos) << c.line << "\n" << ed.transcript();
     }
     EXPECT_TRUE(tables(db).empty());
-    EXPECT_EQ(arxAppProfile().getInt(DirectoryParametersDialog::kSection, "Row count", -1), -1);
+    EXPECT_EQ(arxAppProfile().getInt(CDlg_DrawingInfoControl::kSection, "Row count", -1), -1);
 }
 
 TEST_F(DirectoryDialogs, PickedSizesAndTheTableHeight) {
-    DirectoryParametersDialog d(entries(3), {});
+    CDlg_DrawingInfoControl d(entries(3), {});
     // 5.5 cell heights give too few rows and are asked again; 6 give 6. The gap is picked
     // while the two columns are on; a cancelled pick keeps the field.
     ed.queueAnswers({"pickRows", "38.5", "42", "pickTextHeight", "5", "pickCellHeight", "", "pickGap", "12.5",
@@ -326,7 +326,7 @@ TEST_F(DirectoryDialogs, PickedSizesAndTheTableHeight) {
 }
 
 TEST_F(DirectoryDialogs, HeaderAlignmentsAndWidths) {
-    DirectoryParametersDialog d(entries(3), {});
+    CDlg_DrawingInfoControl d(entries(3), {});
     ed.queueAnswers({"headers.row=1-2", "headers[2,2]=右对齐", "headers.row=3", "headers[3,3]=0", "headers[3,3]=abc",
                      "headers[3,格长度]=80", "*cancel*"});
     d.doModal();
@@ -346,14 +346,14 @@ TEST_F(DirectoryDialogs, HeaderAlignmentsAndWidths) {
 
 TEST_F(DirectoryDialogs, TheProfileSeedsANewDirectoryAndBadValuesKeepTheDefaults) {
     winapi::Profile& p = arxAppProfile();
-    const char* s = DirectoryParametersDialog::kSection;
+    const char* s = CDlg_DrawingInfoControl::kSection;
     p.writeInt(s, "Row count", 40);
     p.writeString(s, "GridHeight", "0");
     p.writeString(s, "FontHeight", "abc");
     p.writeString(s, "ColumnGap", "8");
     p.writeInt(s, "ColumnCheck", 0);
     p.writeString(s, "FontStyle", "stand");
-    DirectoryParametersDialog d(entries(3), {});
+    CDlg_DrawingInfoControl d(entries(3), {});
     ed.queueAnswers({"*cancel*"});
     d.doModal();
     EXPECT_EQ(d.field("rows"), "40");
@@ -379,7 +379,7 @@ TEST_F(DirectoryDialogs, EditingATableKeepsItsPlaceAndStartRow) {
         open->GetData(rows, headers);
     }
     rows[100][0] = "节点图";
-    DirectoryParametersDialog d(rows, headers, id);
+    CDlg_DrawingInfoControl d(rows, headers, id);
     ed.queueAnswers({"textHeight=5", "cellHeight=9", ""});
     ASSERT_EQ(d.doModal(), kArxIdOk);
     EXPECT_EQ(d.okCaption(), "确定(&D)");

@@ -8,7 +8,7 @@
 
 #include "DimensionTool.h"
 #include "LineKit.h"
-#include "../../shell/src/SysVarGuard.h"
+#include "SysVarGuard.h"
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
 

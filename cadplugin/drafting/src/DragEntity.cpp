@@ -7,6 +7,7 @@
 
 #include "LineKit.h"
 #include "arx/AcEdJig.h"
+#include "toolbase/Trim.h"
 
 namespace {
 
@@ -16,16 +17,6 @@ double g_angle = 0;
 int g_axisLock = 0;
 
 constexpr double kPi = 3.14159265358979323846;
-
-std::string trimRight(const std::string& s) {
-  size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? "" : s.substr(0, e + 1);
-}
-
-std::string trimLeft(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  return b == std::string::npos ? "" : s.substr(b);
-}
 
 std::string upper(std::string s) {
   for (auto& c : s)
@@ -115,16 +106,16 @@ void CDragEntity::SetKeywords(const std::string& keywords, int flags) {
       word = rest;
       last = true;
     } else {
-      word = trimRight(rest.substr(0, blank));
-      rest = trimLeft(rest.substr(blank + 1));
+      word = toolbase::Trim(std::string_view(rest).substr(0, blank), toolbase::TrimEnds::kBack);
+      rest = toolbase::Trim(std::string_view(rest).substr(blank + 1), toolbase::TrimEnds::kFront);
     }
     size_t comma = word.find(',');
     if (comma == std::string::npos || comma == 0) {
       m_first.push_back(word);
       m_second.push_back("");
     } else {
-      m_first.push_back(trimRight(word.substr(0, comma)));
-      m_second.push_back(trimLeft(word.substr(comma + 1)));
+      m_first.emplace_back(toolbase::Trim(std::string_view(word).substr(0, comma), toolbase::TrimEnds::kBack));
+      m_second.emplace_back(toolbase::Trim(std::string_view(word).substr(comma + 1), toolbase::TrimEnds::kFront));
     }
   }
 }

@@ -6,15 +6,11 @@
 #include "InsertLoop.h"
 #include "LineKit.h"
 #include "winapi/Profile.h"
+#include "toolbase/Trim.h"
 
 namespace {
 
 constexpr const char* kSection = "CDrawingTitle";
-
-std::string trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
-}
 
 std::string upper(std::string s) {
   for (auto& c : s)
@@ -22,7 +18,7 @@ std::string upper(std::string s) {
   return s;
 }
 
-double number(const std::string& s) { return std::strtod(trim(s).c_str(), nullptr); }
+double number(const std::string& s) { return std::strtod(std::string(toolbase::Trim(s)).c_str(), nullptr); }
 
 // The history boxes: control name, profile prefix, default.
 struct Box {
@@ -44,9 +40,9 @@ constexpr Check kChecks[] = {{"withScale", "ScaleChecked"}, {"withRemark", "Desc
 }  // namespace
 
 bool TitleSettings::canDraw() const {
-  if (trim(title).empty()) return false;
-  if (withRemark && trim(remark).empty()) return false;
-  if (withScale && trim(scale).empty()) return false;
+  if (toolbase::Trim(title).empty()) return false;
+  if (withRemark && toolbase::Trim(remark).empty()) return false;
+  if (withScale && toolbase::Trim(scale).empty()) return false;
   return number(titleHeight) > 0 && number(scaleHeight) > 0 && number(remarkHeight) > 0;
 }
 
@@ -125,7 +121,7 @@ TitleSettings CDrawingTitle::current() const {
   s.title = field("title"), s.scale = field("scale"), s.remark = field("remark");
   s.titleHeight = field("titleHeight"), s.scaleHeight = field("scaleHeight"), s.remarkHeight = field("remarkHeight");
   s.withScale = checked("withScale"), s.withRemark = checked("withRemark"), s.doubleLine = checked("doubleLine");
-  s.style = trim(field("style"));
+  s.style = toolbase::Trim(field("style"));
   return s;
 }
 
@@ -153,15 +149,16 @@ bool CDrawingTitle::DrawTitle() {
   const std::string layer = LWRAPI::GetLayerNameFromID(db->clayer()), style = m_s.style;
   AcDbObjectIdArray ids;
   AcDbObjectId id;
-  if (!LWRAPI::Create_Text(layer, style, "BL", trim(m_s.title), AcGePoint3d::kOrigin, 0, H, 1, id)) return false;
+  const std::string title(toolbase::Trim(m_s.title));
+  if (!LWRAPI::Create_Text(layer, style, "BL", title, AcGePoint3d::kOrigin, 0, H, 1, id)) return false;
   ids.push_back(id);
   AcGePoint3d a, b;
   LWRAPI::GetTextBox(id, a, b);
   double x1 = b.x + g;
   if (m_s.withScale) {
     AcGePoint3d sa, sb;
-    if (LWRAPI::Create_Text(layer, style, "BL", trim(m_s.scale), AcGePoint3d(b.x + 1.5 * H, a.y, 0), 0,
-                            number(m_s.scaleHeight), 1, id)) {
+    if (LWRAPI::Create_Text(layer, style, "BL", std::string(toolbase::Trim(m_s.scale)),
+                            AcGePoint3d(b.x + 1.5 * H, a.y, 0), 0, number(m_s.scaleHeight), 1, id)) {
       ids.push_back(id);
       LWRAPI::GetTextBox(id, sa, sb);
     }
@@ -184,8 +181,8 @@ bool CDrawingTitle::DrawTitle() {
   double lowest = y1;
   if (m_s.doubleLine) underline(lowest = y1 - 0.8 * g, 0);
   if (m_s.withRemark &&
-      LWRAPI::Create_Text(layer, style, "TL", trim(m_s.remark), AcGePoint3d(a.x + 2 * g, lowest - g, 0), 0,
-                          number(m_s.remarkHeight), 1, id))
+      LWRAPI::Create_Text(layer, style, "TL", std::string(toolbase::Trim(m_s.remark)),
+                          AcGePoint3d(a.x + 2 * g, lowest - g, 0), 0, number(m_s.remarkHeight), 1, id))
     ids.push_back(id);
   if (DragIntoPlace(ids, AcGePoint3d::kOrigin, false) == RTNORM) return true;
   LWRAPI::DeleteObjectIdArr(ids);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../../shell/src/SysVarGuard.h"
+#include "SysVarGuard.h"
 #include "DimensionTool.h"
 #include "ElevInfoDialog.h"
 #include "LineKit.h"

@@ -1,6 +1,6 @@
 #include "LayerSwitch.h"
 
-#include "../../shell/src/Linewright.h"
+#include "MenuItems.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcEd.h"
 #include "arx/AcMenu.h"

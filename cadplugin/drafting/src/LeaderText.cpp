@@ -1,6 +1,6 @@
 #include "LeaderText.h"
 
-#include "../../shell/src/SysVarGuard.h"
+#include "SysVarGuard.h"
 #include "ElevInfoDialog.h"
 #include "LineKit.h"
 

@@ -26,6 +26,7 @@
 #include "arx/AcEd.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcMenu.h"
+#include <toolbase/Trim.h>
 
 namespace linewright {
 
@@ -512,7 +513,7 @@ Placement InsertAndPlace(AcDbDatabase& item, const std::string& blockName, bool 
 
 std::string g_lastXCommand;
 
-class QuickInsertReactor : public AcEditorReactor {
+class AsdkCommandReactor : public AcEditorReactor {
  public:
   void commandWillStart(const ACHAR* cmd) override {
     if (!cmd) return;
@@ -547,15 +548,9 @@ class QuickInsertReactor : public AcEditorReactor {
   }
 };
 
-std::unique_ptr<QuickInsertReactor> g_quickReactor;
+std::unique_ptr<AsdkCommandReactor> g_quickReactor;
 
 bool OpenLibrary(CADOEXDatabase& db) { return openLibrary(db); }
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 void QuickInsertCommand() {
   const std::string command = g_lastXCommand;
@@ -593,7 +588,7 @@ void RegisterQuickInsertCommands(bool on) {
     try {
       CADOStatement st(db, "SELECT 名称 FROM 图库数据表 WHERE ISDEL = 0");
       while (st.Step()) {
-        std::string command = "X" + Trim(st.GetColumn(0).AsText());
+        std::string command = "X" + toolbase::Trim(st.GetColumn(0).AsText());
         for (char& c : command) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         // A name already taken (two items differing in case) or one the host refuses adds nothing.
         acedRegCmds()->addCommand(kQuickInsertGroup, command.c_str(), command.c_str(), ACRX_CMD::kTransparent,
@@ -652,7 +647,7 @@ void cmdQuickInsertSwitch() {
 
 void startQuickInsert() {
   if (g_quickReactor) return;
-  g_quickReactor = std::make_unique<QuickInsertReactor>();
+  g_quickReactor = std::make_unique<AsdkCommandReactor>();
   acedEditor->addReactor(g_quickReactor.get());
 }
 
@@ -724,6 +719,13 @@ bool CDoUpdateDrawingIxIy::DoUpdate() {
   std::string update;
   try {
     if (!profilelib::ReadLibraryVersion(db, version)) throw CADOException(profilelib::kLibraryDamaged);
+    // A library of a later program may keep its sections otherwise: the upgrade left it alone
+    // (and said so), and so does the refresh.
+    if (version > profilelib::kCurrentVersion) {
+      print("\n图库文件的版本 " + std::to_string(version) + " 比本程序支持的版本 " +
+            std::to_string(profilelib::kCurrentVersion) + " 新, 型材面积矩未作任何修改");
+      return false;
+    }
     CADOStatement st(db,
                      "SELECT A.IID, B.IID, A.名称 FROM 图库数据表 AS A, 型材参数表 AS B "
                      "WHERE B.图形ID = A.IID AND A.ISDEL = 0");

@@ -299,8 +299,8 @@ TEST(LibraryItemsInTheHost, AStoredDrawingThatCannotBeReadIsReportedForWhatItIs)
   EXPECT_TRUE(Saved(host.tmp / "after.dxf").Entities().empty()) << out;
 }
 
-// A damaged library is refused by UPBASE with the reason before anything is written: the host
-// goes on and the file keeps every byte.
+// A damaged library, or one of a later program, is refused by UPBASE with the reason before
+// anything is written: the host goes on and the file keeps every byte.
 TEST(LibraryItemsInTheHost, SectionRefreshRefusesADamagedLibraryUnchanged) {
   struct Case {
     const char* damage;
@@ -308,7 +308,8 @@ TEST(LibraryItemsInTheHost, SectionRefreshRefusesADamagedLibraryUnchanged) {
   };
   for (const Case& c : {Case{"DROP TABLE 版本描述表", profilelib::kNotALibrary},
                         Case{"DELETE FROM 版本描述表", profilelib::kLibraryDamaged},
-                        Case{"ALTER TABLE 型材参数表 DROP COLUMN WZ1", "图库文件已损坏, 未作任何修改"}}) {
+                        Case{"ALTER TABLE 型材参数表 DROP COLUMN WZ1", "图库文件已损坏, 未作任何修改"},
+                        Case{"UPDATE 版本描述表 SET 主版本 = 99", "比本程序支持的版本 8 新, 型材面积矩未作任何修改"}}) {
     SCOPED_TRACE(c.damage);
     Host host;
     {

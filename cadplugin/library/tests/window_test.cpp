@@ -6,7 +6,7 @@
 #include <RemarkDialogs.h>
 #include <profilelib/LibraryEdit.h>
 
-#include "PointerDrive.h"
+#include <testsupport/PointerDrive.h>
 #include <gtest/gtest.h>
 #include <testsupport/WxScript.h>
 

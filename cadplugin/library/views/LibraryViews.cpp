@@ -7,6 +7,7 @@
 #include "Thumbnail.h"
 
 #include <wx/artprov.h>
+#include <toolbase/Trim.h>
 
 namespace profilelib {
 
@@ -93,7 +94,7 @@ void LibraryPanel::OnTreeLabelEnd(wxTreeEvent& e) {
   e.Veto();  // the tree shows what was stored, trimmed
   if (e.IsEditCancelled()) return;
   wxString label = e.GetLabel();
-  const std::string name = label.Trim(true).Trim(false).utf8_string();
+  const std::string name = toolbase::Trim(label.utf8_string());
   if (RenameFolder(db_, FolderOf(e.GetItem()), name)) tree_->SetItemText(e.GetItem(), wxString::FromUTF8(name));
 }
 

@@ -5,6 +5,7 @@
 
 #include <wx/tglbtn.h>
 #include <wx/textdlg.h>
+#include <toolbase/Trim.h>
 
 #include "ModalFrame.h"
 #include "RemarkDialogs.h"
@@ -82,7 +83,7 @@ CProEditFrame::CProEditFrame(wxWindow* parent, const std::string& library, winap
   }
   askFolderName = [this]() {
     wxTextEntryDialog dlg(this, W("目录名称:"), W(ProEditCommands::MenuText(ProEditCommand::AddFolder)));
-    return dlg.ShowModal() == wxID_OK ? dlg.GetValue().Trim(true).Trim(false).utf8_string() : std::string();
+    return dlg.ShowModal() == wxID_OK ? toolbase::Trim(dlg.GetValue().utf8_string()) : std::string();
   };
   auto* outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
   auto* inner = new wxSplitterWindow(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);

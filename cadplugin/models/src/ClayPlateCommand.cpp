@@ -10,6 +10,7 @@
 #include "StructModel.h"
 #include "arx/AcEd.h"
 #include "arx/AcEdModule.h"
+#include "toolbase/AtomicFile.h"
 
 namespace linewright::models {
 
@@ -118,7 +119,7 @@ void cmdClayPlate() {
   if (acedGetFileD("保存陶板断面数据文件", "", "txt", 1, &rb) != RTNORM || rb.restype != RTSTR) return;
   const std::string path = rb.resval.rstring ? rb.resval.rstring : "";
   std::free(rb.resval.rstring);
-  writeFileReplacing(path, formatClayPlate(m));
+  toolbase::writeFileAtomic(path, formatClayPlate(m));
 }
 
 }  // namespace linewright

@@ -7,6 +7,7 @@
 #include "arx/AcEd.h"
 #include "arx/AcEdModule.h"
 #include "toolbase/Encoding.h"
+#include "toolbase/AtomicFile.h"
 
 namespace linewright::models {
 
@@ -125,10 +126,12 @@ std::string CLinkNetModel::FormatOOFEMInput() const {
   return out;
 }
 
-bool CLinkNetModel::WriteNetModel(const std::string& path) const { return writeFileReplacing(path, FormatNetModel()); }
+bool CLinkNetModel::WriteNetModel(const std::string& path) const {
+  return toolbase::writeFileAtomic(path, FormatNetModel());
+}
 
 bool CLinkNetModel::WriteOOFEMInput(const std::string& path) const {
-  return writeFileReplacing(path, FormatOOFEMInput());
+  return toolbase::writeFileAtomic(path, FormatOOFEMInput());
 }
 
 void CLinkNetModel::WriteLinkNetFile() {

@@ -15,7 +15,7 @@ inline std::string sci(double v, int decimals = 16) {
   std::string s = buf;
   const auto e = s.find('e');
   std::string digits = s.substr(e + 2);
-  while (digits.size() < 3) digits.insert(0, "0");
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
   return s.substr(0, e + 2) + digits;
 }
 

@@ -6,6 +6,7 @@
 
 #include "ModelFormat.h"
 #include "StructModel.h"
+#include "toolbase/AtomicFile.h"
 
 namespace linewright::models {
 
@@ -137,7 +138,7 @@ std::string formatShellModel(const ShellModel& m) {
 }
 
 bool writeShellModel(const std::string& path, const ShellModel& m) {
-  return writeFileReplacing(path, formatShellModel(m));
+  return toolbase::writeFileAtomic(path, formatShellModel(m));
 }
 
 }  // namespace linewright::models

@@ -1,12 +1,12 @@
 #include "StructModel.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "toolbase/AtomicFile.h"
 
 namespace linewright::models {
 
@@ -110,28 +110,8 @@ StructModel parseStructModel(const std::string& text) {
   return m;
 }
 
-bool writeFileReplacing(const std::string& path, const std::string& content) {
-  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << content;
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
-}
-
 bool writeStructModel(const std::string& path, const StructModel& m) {
-  return writeFileReplacing(path, formatStructModel(m));
+  return toolbase::writeFileAtomic(path, formatStructModel(m));
 }
 
 bool readStructModel(const std::string& path, StructModel& m) {

@@ -34,9 +34,8 @@ std::string formatStructModel(const StructModel& m);
 // the file lacks (the caller skips those).
 StructModel parseStructModel(const std::string& text);
 
-// Writes the file beside its final place and renames it over the old one only when everything
-// was written, so that a failed write keeps the old file. False when it could not be written.
-bool writeFileReplacing(const std::string& path, const std::string& content);
+// Saves the model through toolbase::writeFileAtomic, so a failed write keeps the old file. False
+// when it could not be written.
 bool writeStructModel(const std::string& path, const StructModel& m);
 // False when the file cannot be opened.
 bool readStructModel(const std::string& path, StructModel& m);

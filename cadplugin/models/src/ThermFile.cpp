@@ -11,6 +11,7 @@
 #include "StructModel.h"
 #include "arx/AcEd.h"
 #include "toolbase/Encoding.h"
+#include "toolbase/AtomicFile.h"
 
 namespace linewright::models {
 
@@ -108,6 +109,8 @@ std::string CPlaneFEModel::FormatThermFile() {
   return out;
 }
 
-bool CPlaneFEModel::WriteThermFile(const std::string& path) { return writeFileReplacing(path, FormatThermFile()); }
+bool CPlaneFEModel::WriteThermFile(const std::string& path) {
+  return toolbase::writeFileAtomic(path, FormatThermFile());
+}
 
 }  // namespace linewright::models

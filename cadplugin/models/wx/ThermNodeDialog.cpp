@@ -28,18 +28,22 @@ wxArrayString choices(const std::vector<std::string>& names) {
 
 }  // namespace
 
+CXMaterialAreaInfo::CXMaterialAreaInfo(wxWindow* parent, int id, ThermNodeInfo& info)
+    : wxGrid(parent, id), m_info(info) {
+  CreateGrid(0, ThermNodeInfo::kColumns, wxGrid::wxGridSelectRows);
+  HideRowLabels();  // the row number is the first column
+  for (int c = 0; c < ThermNodeInfo::kColumns; ++c) SetColLabelValue(c, U(ThermNodeInfo::kHeaders[c]));
+  SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+  SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+  SetDefaultCellFitMode(wxGridFitMode::Ellipsize());
+}
+
 CDlg_ThermStructInfo::CDlg_ThermStructInfo(wxWindow* parent, ThermNodeInfo& info)
     : wxDialog(parent, wxID_ANY, U("热工节点信息设定"), wxDefaultPosition, wxSize(640, 420),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_modal(this),
       m_info(info) {
-  m_grid = new wxGrid(this, kGrid);
-  m_grid->CreateGrid(0, ThermNodeInfo::kColumns, wxGrid::wxGridSelectRows);
-  m_grid->HideRowLabels();  // the row number is the first column
-  for (int c = 0; c < ThermNodeInfo::kColumns; ++c) m_grid->SetColLabelValue(c, U(ThermNodeInfo::kHeaders[c]));
-  m_grid->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
-  m_grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
-  m_grid->SetDefaultCellFitMode(wxGridFitMode::Ellipsize());
+  m_grid = new CXMaterialAreaInfo(this, kGrid, m_info);
 
   auto* side = new wxBoxSizer(wxVERTICAL);
   auto button = [&](int id, const char* label) {
@@ -81,7 +85,7 @@ CDlg_ThermStructInfo::CDlg_ThermStructInfo(wxWindow* parent, ThermNodeInfo& info
     StepAside();
     const bool added = m_info.pickArea();
     ComeBack();
-    if (added) AppendAreaRow(int(m_info.model().areas.size()) - 1);
+    if (added) m_grid->AppendAreaRow(int(m_info.model().areas.size()) - 1);
     UpdateControls();
   }, kPick);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -97,7 +101,7 @@ CDlg_ThermStructInfo::CDlg_ThermStructInfo(wxWindow* parent, ThermNodeInfo& info
   Bind(wxEVT_GRID_CELL_CHANGED, [this](wxGridEvent& e) {
     const int row = e.GetRow() + 1, col = e.GetCol();
     m_info.endEdit(row, col, m_grid->GetCellValue(e.GetRow(), col).utf8_string());
-    SetRow(e.GetRow());
+    m_grid->SetRow(e.GetRow());
     m_grid->ForceRefresh();
   });
   // Only a selected row makes an area current: the cursor the grid places when it opens does not.
@@ -108,67 +112,74 @@ CDlg_ThermStructInfo::CDlg_ThermStructInfo(wxWindow* parent, ThermNodeInfo& info
   });
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();
-    CallAfter([this] { InitColumns(); });
+    CallAfter([this] { m_grid->InitColumns(); });
   });
 
   FillRows();
-  InitColumns();
+  m_grid->InitColumns();
   CentreOnParent();
 }
 
-void CDlg_ThermStructInfo::InitColumns() {
-  wxClientDC dc(m_grid);
-  dc.SetFont(m_grid->GetDefaultCellFont());
+void CXMaterialAreaInfo::InitColumns() {
+  wxClientDC dc(this);
+  dc.SetFont(GetDefaultCellFont());
   // The widest character of the font: a CJK character, or W in a Latin-only font.
   const int unit = std::max(dc.GetTextExtent("W").x, dc.GetTextExtent(U("中")).x);
-  const int spare = std::max(0, m_grid->GetClientSize().x - 16 * unit) / 4;
+  const int spare = std::max(0, GetClientSize().x - 16 * unit) / 4;
   const int units[ThermNodeInfo::kColumns] = {3, 5, 5, 4};
-  for (int c = 0; c < ThermNodeInfo::kColumns; ++c) m_grid->SetColSize(c, units[c] * unit + spare);
+  for (int c = 0; c < ThermNodeInfo::kColumns; ++c) SetColSize(c, units[c] * unit + spare);
 }
 
-void CDlg_ThermStructInfo::SetRow(int row) {
+void CXMaterialAreaInfo::SetRow(int row) {
   const int r = row + 1;
   for (int c = 0; c < ThermNodeInfo::kColumns; ++c) {
-    m_grid->SetCellValue(row, c, U(m_info.cellText(r, c)));
-    m_grid->SetReadOnly(row, c, !ThermNodeInfo::canEdit(r, c));
+    SetCellValue(row, c, U(m_info.cellText(r, c)));
+    SetReadOnly(row, c, !ThermNodeInfo::canEdit(r, c));
   }
   const auto& area = m_info.model().areas[size_t(row)];
-  m_grid->SetCellEditor(row, ThermNodeInfo::kCategory, new wxGridCellChoiceEditor(choices(m_info.LoadCategories())));
-  m_grid->SetCellEditor(row, ThermNodeInfo::kMaterial,
-                        new wxGridCellChoiceEditor(choices(m_info.LoadMaterials(area.category))));
+  SetCellEditor(row, ThermNodeInfo::kCategory, new wxGridCellChoiceEditor(choices(m_info.LoadCategories())));
+  SetCellEditor(row, ThermNodeInfo::kMaterial, new wxGridCellChoiceEditor(choices(m_info.LoadMaterials(area.category))));
 }
 
-void CDlg_ThermStructInfo::FillRows() {
-  if (m_grid->GetNumberRows() > 0) m_grid->DeleteRows(0, m_grid->GetNumberRows());
+void CXMaterialAreaInfo::FillRows() {
+  if (GetNumberRows() > 0) DeleteRows(0, GetNumberRows());
   for (size_t i = 0; i < m_info.model().areas.size(); ++i) AppendAreaRow(int(i));
   m_info.modified = false;
-  UpdateControls();
 }
 
-void CDlg_ThermStructInfo::AppendAreaRow(int area) {
+void CXMaterialAreaInfo::AppendAreaRow(int area) {
   if (area < 0 || area >= int(m_info.model().areas.size())) return;
-  m_grid->AppendRows(1);
-  SetRow(m_grid->GetNumberRows() - 1);
+  AppendRows(1);
+  SetRow(GetNumberRows() - 1);
 }
 
-void CDlg_ThermStructInfo::RefreshRows() {
-  for (int row = 0; row < m_grid->GetNumberRows(); ++row) SetRow(row);
+void CXMaterialAreaInfo::RefreshRows() {
+  for (int row = 0; row < GetNumberRows(); ++row) SetRow(row);
 }
 
-void CDlg_ThermStructInfo::DeleteSelectedRows() {
+void CXMaterialAreaInfo::DeleteSelectedRows() {
   int top = -1, bottom = -1;
-  for (const wxGridBlockCoords& b : m_grid->GetSelectedBlocks()) {
+  for (const wxGridBlockCoords& b : GetSelectedBlocks()) {
     top = top < 0 ? b.GetTopRow() : std::min(top, b.GetTopRow());
     bottom = std::max(bottom, b.GetBottomRow());
   }
-  if (top < 0 && m_grid->GetGridCursorRow() >= 0) top = bottom = m_grid->GetGridCursorRow();
+  if (top < 0 && GetGridCursorRow() >= 0) top = bottom = GetGridCursorRow();
   if (top < 0) return;
   m_info.deleteAreas(top + 1, bottom + 1);
-  const int extra = m_grid->GetNumberRows() - int(m_info.model().areas.size());
-  if (extra > 0) m_grid->DeleteRows(m_grid->GetNumberRows() - extra, extra);
+  const int extra = GetNumberRows() - int(m_info.model().areas.size());
+  if (extra > 0) DeleteRows(GetNumberRows() - extra, extra);
   RefreshRows();
-  m_grid->ClearSelection();
-  m_grid->ForceRefresh();
+  ClearSelection();
+  ForceRefresh();
+}
+
+void CDlg_ThermStructInfo::FillRows() {
+  m_grid->FillRows();
+  UpdateControls();
+}
+
+void CDlg_ThermStructInfo::DeleteSelectedRows() {
+  m_grid->DeleteSelectedRows();
   UpdateControls();
 }
 

@@ -5,13 +5,31 @@
 #include <string>
 
 #include <wx/dialog.h>
+#include <wx/grid.h>
 
 #include "StepAsideLoop.h"
 #include "ThermNodeInfo.h"
 
-class wxGrid;
-
 namespace linewright::models {
+
+// The area grid: one row per material area (the row number, category, material and closure),
+// category and material chosen from drop-down lists.
+class CXMaterialAreaInfo : public wxGrid {
+ public:
+  CXMaterialAreaInfo(wxWindow* parent, int id, ThermNodeInfo& info);
+  // Rows from the areas anew (texts and both lists).
+  void FillRows();
+  void RefreshRows();
+  void AppendAreaRow(int area);
+  // The selected rows (data rows from 1) go; the rest renumber.
+  void DeleteSelectedRows();
+  // Column widths from the font and the client width.
+  void InitColumns();
+  void SetRow(int row);
+
+ private:
+  ThermNodeInfo& m_info;
+};
 
 class CDlg_ThermStructInfo : public wxDialog {
  public:
@@ -21,16 +39,12 @@ class CDlg_ThermStructInfo : public wxDialog {
   };
   CDlg_ThermStructInfo(wxWindow* parent, ThermNodeInfo& info);
 
-  wxGrid* Grid() const { return m_grid; }
-  // Rows from the areas anew (texts and both lists), and the buttons' states.
+  CXMaterialAreaInfo* Grid() const { return m_grid; }
+  // Rows from the areas anew, and the buttons' states.
   void FillRows();
-  void RefreshRows();
-  void AppendAreaRow(int area);
   void UpdateControls();
-  // The grid's selected rows (data rows from 1) go; the rest renumber.
+  // The grid's selected rows go; the rest renumber.
   void DeleteSelectedRows();
-  // Column widths from the font and the client width.
-  void InitColumns();
 
   // Runs until Exit or close. Modal by hand: the windows behind are locked while the dialog
   // shows and free while it steps aside for picks in the drawing.
@@ -39,11 +53,10 @@ class CDlg_ThermStructInfo : public wxDialog {
   void ComeBack();
 
  private:
-  void SetRow(int row);
   void Finish(int result);
   StepAsideLoop m_modal;
   ThermNodeInfo& m_info;
-  wxGrid* m_grid = nullptr;
+  CXMaterialAreaInfo* m_grid = nullptr;
 };
 
 }  // namespace linewright::models

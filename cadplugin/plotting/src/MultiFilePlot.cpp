@@ -17,6 +17,7 @@
 #include "arx/AcEd.h"
 #include "arx/AcEdWindowLock.h"
 #include "winapi/Profile.h"
+#include "toolbase/Trim.h"
 
 namespace linewright {
 
@@ -197,8 +198,7 @@ int plotTickedFrames(std::vector<PlotFrameInfo>& frames, CDlg_PrintControl& prog
 // ---- the dialog ----
 
 bool renameFrame(PlotFrameInfo& frame, bool name, const std::string& typed) {
-  size_t a = typed.find_first_not_of(" \t"), b = typed.find_last_not_of(" \t");
-  std::string text = a == std::string::npos ? "" : typed.substr(a, b - a + 1);
+  const std::string text(toolbase::Trim(typed));
   std::string& now = name ? frame.drawingName : frame.drawingNumber;
   // A blank text changes nothing; the text in the drawing follows at once.
   if (text.empty() || text == now) return false;

@@ -8,6 +8,7 @@
 
 #include "arx/AcDbEntities.h"
 #include "winapi/Profile.h"
+#include "toolbase/Trim.h"
 
 namespace linewright {
 
@@ -19,11 +20,6 @@ const char* const kToFile = "输出到文件";
 
 bool numberChar(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
-std::string trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
 std::string corner(const AcGePoint3d& p) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.3f,%.3f", p.x, p.y);
@@ -32,7 +28,7 @@ std::string corner(const AcGePoint3d& p) {
 
 }  // namespace
 
-std::vector<double> extractNumbers(const std::string& text) {
+std::vector<double> ExtractNumbers(const std::string& text) {
   std::vector<double> out;
   for (size_t i = 0; i < text.size();) {
     if (!numberChar(text[i])) {
@@ -47,8 +43,8 @@ std::vector<double> extractNumbers(const std::string& text) {
   return out;
 }
 
-int compareFrameNumbers(const PlotFrameInfo& a, const PlotFrameInfo& b) {
-  std::vector<double> na = extractNumbers(a.drawingNumber), nb = extractNumbers(b.drawingNumber);
+int CompareFrameNumbers(const PlotFrameInfo& a, const PlotFrameInfo& b) {
+  std::vector<double> na = ExtractNumbers(a.drawingNumber), nb = ExtractNumbers(b.drawingNumber);
   if (!na.empty() && !nb.empty()) {
     size_t n = std::min(na.size(), nb.size());
     for (size_t i = 0; i < n; ++i)
@@ -65,7 +61,7 @@ int compareFrameNumbers(const PlotFrameInfo& a, const PlotFrameInfo& b) {
 
 void sortFrames(std::vector<PlotFrameInfo>& frames, bool descending) {
   std::stable_sort(frames.begin(), frames.end(),
-                   [](const PlotFrameInfo& a, const PlotFrameInfo& b) { return compareFrameNumbers(a, b) < 0; });
+                   [](const PlotFrameInfo& a, const PlotFrameInfo& b) { return CompareFrameNumbers(a, b) < 0; });
   if (descending) std::reverse(frames.begin(), frames.end());
 }
 
@@ -79,7 +75,7 @@ int selectPaper(const std::vector<std::string>& papers, const std::string& last)
 }
 
 void applyFrameText(PlotFrameInfo& frame, bool number, const std::string& text) {
-  std::string t = trimmed(text);
+  std::string t(toolbase::Trim(text));
   std::string& value = number ? frame.drawingNumber : frame.drawingName;
   if (t.empty() || t == value) return;
   value = t;

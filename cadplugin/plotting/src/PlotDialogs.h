@@ -11,10 +11,10 @@
 namespace linewright {
 
 // The numbers in a text: every run of '0'-'9', '-' and '.' read as far as it is a number.
-std::vector<double> extractNumbers(const std::string& text);
+std::vector<double> ExtractNumbers(const std::string& text);
 // The plot dialog's order of drawing numbers: number by number (a difference under 1 is no
 // difference), more numbers after fewer, then the whole texts.
-int compareFrameNumbers(const PlotFrameInfo& a, const PlotFrameInfo& b);
+int CompareFrameNumbers(const PlotFrameInfo& a, const PlotFrameInfo& b);
 // Sorts ascending; with `descending` the result is reversed.
 void sortFrames(std::vector<PlotFrameInfo>& frames, bool descending);
 // The entry the last paper selects: the first that begins with it, ignoring case; an empty text

@@ -7,6 +7,7 @@
 #include "arx/AcDb.h"
 #include "arx/AcEdModule.h"
 #include "winapi/Folders.h"
+#include "toolbase/Trim.h"
 
 namespace linewright {
 
@@ -14,10 +15,11 @@ namespace {
 
 constexpr const char* kSymbols = "SymbolInfo";
 
-std::string trim(const std::string& s, const char* chars = " \t\r\n") {
-  const auto b = s.find_first_not_of(chars);
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(chars) - b + 1);
+// A symbol may stand in quotes in the file.
+std::string unquoted(std::string_view s) {
+  while (!s.empty() && s.front() == '"') s.remove_prefix(1);
+  while (!s.empty() && s.back() == '"') s.remove_suffix(1);
+  return std::string(s);
 }
 
 std::string key(const char* word, int i) { return word + std::to_string(i); }
@@ -48,14 +50,14 @@ bool CRWPlotIni::read() {
   drawingNameKeys.clear();
   // The file is read once: thousands of symbols are thousands of keys.
   const winapi::IniDocument ini = m_ini.read();
-  printer = trim(ini.getString("PrintInfo", "CurrentPrinter", ""));
-  styleTable = trim(ini.getString("PlotStyleTable", "CurrentCTBFile", "acad.ctb"));
+  printer = toolbase::Trim(ini.getString("PrintInfo", "CurrentPrinter", ""));
+  styleTable = toolbase::Trim(ini.getString("PlotStyleTable", "CurrentCTBFile", "acad.ctb"));
   epsilon = ini.getDouble("PointCoinControl", "Epsilon", 0.00001);
   boardFormat = ini.getString("BoardParserControl", "BoardFormatInfo", "长x宽(编号)");
   count = ini.getInt(kSymbols, "Count", 0);
   m_incomplete = true;
   for (int i = 1; i <= count; ++i) {
-    const std::string symbol = trim(ini.getString(kSymbols, key("Symbol", i), ""), "\"");
+    const std::string symbol = unquoted(ini.getString(kSymbols, key("Symbol", i), ""));
     if (symbol.empty()) return false;
     const double dist = ini.getDouble(kSymbols, key("Dist", i), 0);
     if (dist == 0) return false;

@@ -41,13 +41,13 @@ TEST(FrameNumbers, CompareNumberByNumberThenAsText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
-    int r = compareFrameNumbers(numbered(c.a), numbered(c.b));
+    int r = CompareFrameNumbers(numbered(c.a), numbered(c.b));
     EXPECT_EQ((r > 0) - (r < 0), c.sign);
-    int back = compareFrameNumbers(numbered(c.b), numbered(c.a));
+    int back = CompareFrameNumbers(numbered(c.b), numbered(c.a));
     EXPECT_EQ((back > 0) - (back < 0), -c.sign);
   }
   // Each run reads as far as it is a number; a lone hyphen is a zero.
-  EXPECT_EQ(extractNumbers("S-3.5a12-b-"), (std::vector<double>{-3.5, 12, 0}));
+  EXPECT_EQ(ExtractNumbers("S-3.5a12-b-"), (std::vector<double>{-3.5, 12, 0}));
 }
 
 TEST(FrameNumbers, PaperFollowsTheLastChoiceByItsBeginning) {

@@ -1,5 +1,7 @@
 #include "DensityTable.h"
 
+#include "toolbase/Trim.h"
+
 #include <cstdlib>
 
 #include "CheckUtil.h"
@@ -53,7 +55,7 @@ std::string DensityEditor::cellText(int row, int column) const {
     std::string s;
     double d = 0;
     switch (column) {
-      case 1: m_rs->GetFieldValue("NAME", s); return checks::trimmed(s);
+      case 1: m_rs->GetFieldValue("NAME", s); return std::string(toolbase::Trim(s));
       case 2: m_rs->GetFieldValue("DENSITY", d); return strprintf("%g", d);
       case 3: m_rs->GetFieldValue("REMARK", s); return s;
       default: return "";
@@ -92,7 +94,7 @@ void DensityEditor::EndEdit(int row, int column, const std::string& text) {
     if (row >= 1 && row - 1 < n) {
       m_rs->GotoRecord(row - 1);
       if (column == 1) {
-        const std::string name = checks::trimmed(text);
+        const std::string name(toolbase::Trim(text));
         std::string stored;
         m_rs->GetFieldValue("NAME", stored);
         if (name.empty() || name == stored || NameExists(name)) return;
@@ -106,7 +108,7 @@ void DensityEditor::EndEdit(int row, int column, const std::string& text) {
         m_rs->GetFieldValue("DENSITY", stored);
         if (std::strtod(text.c_str(), nullptr) == stored) return;
         // The column keeps a number: a text that does not read as one whole leaves the value.
-        const std::string t = checks::trimmed(text);
+        const std::string t(toolbase::Trim(text));
         char* end = nullptr;
         const double v = std::strtod(t.c_str(), &end);
         if (t.empty() || *end) return;
@@ -126,7 +128,7 @@ void DensityEditor::EndEdit(int row, int column, const std::string& text) {
       return;
     }
     if (row != n + 1) return;
-    if (column == 1) templateName = checks::trimmed(text);
+    if (column == 1) templateName = toolbase::Trim(text);
     if (column == 2) templateDensity = std::strtod(text.c_str(), nullptr);
     if (column == 3) templateRemark = text;
     if (!IsNewRowComplete()) return;

@@ -56,7 +56,7 @@ wxFrame* hostWindow() {
 
 }  // namespace
 
-int GetMaxCharWidth(wxWindow* window) {
+int CXMaterialElastModules::GetMaxCharWidth(wxWindow* window) {
   wxClientDC dc(window);
   dc.SetFont(window->GetFont());
   return std::max(dc.GetTextExtent(U("宽")).x, dc.GetCharWidth());
@@ -85,7 +85,7 @@ void ShowReport(richedit::CNewRichEditCtrl* control, const std::string& text, bo
 
 // ---- the section report ----
 
-SectionReportDialog::SectionReportDialog(wxWindow* parent, CGxjCalc* calc, LibraryOpener library)
+CDlg_GxjMessage::CDlg_GxjMessage(wxWindow* parent, CGxjCalc* calc, LibraryOpener library)
     : wxDialog(parent, wxID_ANY, U("截面特性"), wxDefaultPosition, wxSize(560, 420),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_calc(calc),
@@ -122,7 +122,7 @@ SectionReportDialog::SectionReportDialog(wxWindow* parent, CGxjCalc* calc, Libra
   CentreOnParent();
 }
 
-void SectionReportDialog::Reformat(const std::string& material) {
+void CDlg_GxjMessage::Reformat(const std::string& material) {
   // The densities are read afresh: an edit in the density table takes effect at once.
   DensityTable fresh;
   CADOEXDatabase db;
@@ -131,7 +131,7 @@ void SectionReportDialog::Reformat(const std::string& material) {
   ShowReport(m_report, m_text);
 }
 
-void SectionReportDialog::SelectMaterial(const std::string& name) {
+void CDlg_GxjMessage::SelectMaterial(const std::string& name) {
   const int k = m_material->FindString(U(name));
   if (k != wxNOT_FOUND) m_material->SetSelection(k);
   Reformat(name);
@@ -139,7 +139,7 @@ void SectionReportDialog::SelectMaterial(const std::string& name) {
 
 // ---- the thermally broken profile ----
 
-ThermalBreakDialog::ThermalBreakDialog(wxWindow* parent, CComplexGxjCalc& calc)
+CDlg_CompoundProfileGXJCalc::CDlg_CompoundProfileGXJCalc(wxWindow* parent, CComplexGxjCalc& calc)
     : wxDialog(parent, wxID_ANY, U("隔热型材惯性矩信息"), wxDefaultPosition, wxSize(480, 400),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_calc(calc) {
@@ -167,14 +167,14 @@ ThermalBreakDialog::ThermalBreakDialog(wxWindow* parent, CComplexGxjCalc& calc)
   CentreOnParent();
 }
 
-bool ThermalBreakDialog::CanCalculate() const {
+bool CDlg_CompoundProfileGXJCalc::CanCalculate() const {
   const std::string t = m_length->GetValue().utf8_string();
   char* end = nullptr;
   const double v = std::strtod(t.c_str(), &end);
   return end != t.c_str() && v != m_used && v > 0.05;
 }
 
-void ThermalBreakDialog::Calculate() {
+void CDlg_CompoundProfileGXJCalc::Calculate() {
   if (!CanCalculate()) return;
   m_used = std::strtod(m_length->GetValue().utf8_string().c_str(), nullptr);
   m_calc.SetLength(m_used);
@@ -183,33 +183,54 @@ void ThermalBreakDialog::Calculate() {
 
 // ---- the composite section's materials ----
 
+CXMaterialElastModules::CXMaterialElastModules(wxWindow* parent, int id, const wxSize& size, CCompSectionGXJ& calc)
+    : wxGrid(parent, id, wxDefaultPosition, size), m_calc(calc) {
+  const int n = int(m_calc.areas.size());
+  CreateGrid(n, 3, wxGrid::wxGridSelectRows);
+  SetCornerLabelValue(U("序号"));
+  const char* headers[3] = {"材料名称", "弹性模量", "闭合性"};
+  for (int c = 0; c < 3; ++c) SetColLabelValue(c, U(headers[c]));
+  wxArrayString names;
+  for (const auto& m : m_calc.moduli) names.Add(U(m.name));
+  for (int r = 0; r < n; ++r) {
+    SetRowLabelValue(r, wxString::Format("%d", r + 1));
+    SetCellEditor(r, 0, new wxGridCellChoiceEditor(names, false));
+    for (int c = 0; c < 3; ++c) SetCellAlignment(r, c, wxALIGN_CENTRE, wxALIGN_CENTRE);
+    SetReadOnly(r, 1);
+    SetReadOnly(r, 2);
+    FillRow(r);
+  }
+  SetupColumns();
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    CallAfter([this] { SetupColumns(); });
+  });
+}
+
+// Widths of 3, 5, 5 and 4 characters for 序号 and the three columns, the room left shared out.
+void CXMaterialElastModules::SetupColumns() {
+  const int w = GetMaxCharWidth(this);
+  const int spare = std::max(0, GetClientSize().x - 16 * w) / 4;
+  SetRowLabelSize(3 * w + spare);
+  SetColSize(0, 5 * w + spare);
+  SetColSize(1, 5 * w + spare);
+  SetColSize(2, 4 * w + spare - 2);
+  ForceRefresh();
+}
+
+void CXMaterialElastModules::FillRow(int r) {
+  const MaterialArea& a = m_calc.areas[size_t(r)];
+  SetCellValue(r, 0, U(a.material));
+  SetCellValue(r, 1, wxString::Format("%d", int(a.modulus)));
+  SetCellValue(r, 2, U(a.closed && a.valid ? "闭合" : "不闭合"));
+}
+
 CDlg_CompSectionMaterialInfo::CDlg_CompSectionMaterialInfo(wxWindow* parent, CCompSectionGXJ& calc)
     : wxDialog(parent, wxID_ANY, U("组合界面特性设置"), wxDefaultPosition, wxSize(900, 460),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_calc(calc) {
-  m_grid = new wxGrid(this, kGrid, wxDefaultPosition, wxSize(420, 380));
+  m_grid = new CXMaterialElastModules(this, kGrid, wxSize(420, 380), m_calc);
   m_report = reportControl(this, kReport, wxSize(440, 380));
-  const int n = int(m_calc.areas.size());
-  m_grid->CreateGrid(n, 3, wxGrid::wxGridSelectRows);
-  m_grid->SetCornerLabelValue(U("序号"));
-  const char* headers[3] = {"材料名称", "弹性模量", "闭合性"};
-  for (int c = 0; c < 3; ++c) m_grid->SetColLabelValue(c, U(headers[c]));
-  wxArrayString names;
-  for (const auto& m : m_calc.moduli) names.Add(U(m.name));
-  for (int r = 0; r < n; ++r) {
-    m_grid->SetRowLabelValue(r, wxString::Format("%d", r + 1));
-    m_grid->SetCellEditor(r, 0, new wxGridCellChoiceEditor(names, false));
-    for (int c = 0; c < 3; ++c) m_grid->SetCellAlignment(r, c, wxALIGN_CENTRE, wxALIGN_CENTRE);
-    m_grid->SetReadOnly(r, 1);
-    m_grid->SetReadOnly(r, 2);
-    FillRow(r);
-  }
-  SetupColumns();
-  m_grid->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-    e.Skip();
-    CallAfter([this] { SetupColumns(); });
-  });
-
   // Widening the dialog stretches the grid; the report keeps its width at the right edge.
   auto* panes = new wxBoxSizer(wxHORIZONTAL);
   panes->Add(m_grid, 1, wxEXPAND | wxRIGHT, 6);
@@ -250,28 +271,10 @@ CDlg_CompSectionMaterialInfo::CDlg_CompSectionMaterialInfo(wxWindow* parent, CCo
   CentreOnParent();
 }
 
-// Widths of 3, 5, 5 and 4 characters for 序号 and the three columns, the room left shared out.
-void CDlg_CompSectionMaterialInfo::SetupColumns() {
-  const int w = GetMaxCharWidth(m_grid);
-  const int spare = std::max(0, m_grid->GetClientSize().x - 16 * w) / 4;
-  m_grid->SetRowLabelSize(3 * w + spare);
-  m_grid->SetColSize(0, 5 * w + spare);
-  m_grid->SetColSize(1, 5 * w + spare);
-  m_grid->SetColSize(2, 4 * w + spare - 2);
-  m_grid->ForceRefresh();
-}
-
-void CDlg_CompSectionMaterialInfo::FillRow(int r) {
-  const MaterialArea& a = m_calc.areas[size_t(r)];
-  m_grid->SetCellValue(r, 0, U(a.material));
-  m_grid->SetCellValue(r, 1, wxString::Format("%d", int(a.modulus)));
-  m_grid->SetCellValue(r, 2, U(a.closed && a.valid ? "闭合" : "不闭合"));
-}
-
 void CDlg_CompSectionMaterialInfo::SetMaterial(int area, const std::string& name) {
   if (area < 0 || area >= int(m_calc.areas.size())) return;
   if (name != m_calc.areas[size_t(area)].material) m_calc.SetAreaMaterial(area, name);
-  FillRow(area);
+  m_grid->FillRow(area);
   m_grid->ForceRefresh();
   UpdateButtons();
 }
@@ -373,7 +376,7 @@ void CDlg_MaterialDensityManage::Reload() {
   const int r = m_grid->GetGridCursorRow(), c = m_grid->GetGridCursorCol();
   m_grid->SetTable(new CGridkitMaterialDensity(m_editor), true, wxGrid::wxGridSelectCells);
   // 序号 three and a half characters wide; the rest of the width to the three columns.
-  const int w = GetMaxCharWidth(m_grid), label = w * 7 / 2;
+  const int w = CXMaterialElastModules::GetMaxCharWidth(m_grid), label = w * 7 / 2;
   m_grid->SetRowLabelSize(label);
   const int rest = std::max(3 * 4 * w, m_grid->GetClientSize().x - label - 2);
   m_grid->SetColSize(0, rest * 3 / 10);
@@ -413,7 +416,7 @@ void CDlg_MaterialDensityManage::UpdateButtons() { FindWindow(wxID_OK)->Enable(m
 bool showSectionReport(CGxjCalc& calc, LibraryOpener library) {
   wxFrame* main = hostWindow();
   if (!main) return false;
-  SectionReportDialog d(main, &calc, std::move(library));
+  CDlg_GxjMessage d(main, &calc, std::move(library));
   d.ShowModal();
   return true;
 }
@@ -421,7 +424,7 @@ bool showSectionReport(CGxjCalc& calc, LibraryOpener library) {
 bool showThermalBreakReport(CComplexGxjCalc& calc) {
   wxFrame* main = hostWindow();
   if (!main) return false;
-  ThermalBreakDialog d(main, calc);
+  CDlg_CompoundProfileGXJCalc d(main, calc);
   d.ShowModal();
   return true;
 }

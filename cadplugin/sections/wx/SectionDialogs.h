@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wx/dialog.h>
+#include <wx/grid.h>
 
 #include "CompositeSection.h"
 #include "NewRichEditCtrl.h"
@@ -15,7 +16,6 @@
 #include "ThermalBreak.h"
 
 class wxComboBox;
-class wxGrid;
 class wxTextCtrl;
 class wxCheckBox;
 
@@ -27,18 +27,14 @@ void ShowReport(richedit::CNewRichEditCtrl* control, const std::string& text, bo
 // The text as the control shows it: the "^" signs taken out.
 std::string ShownText(const std::string& text);
 
-// The widest character of the window's font in pixels (a full-width character: the grids show
-// Chinese names); the grids size their columns in it.
-int GetMaxCharWidth(wxWindow* window);
-
 // Where the windows read and write the profile library; empty when there is none.
 using LibraryOpener = std::function<bool(CADOEXDatabase& db)>;
 
 // The report controls take id 32700: wx ids end below 32767.
-class SectionReportDialog : public wxDialog {
+class CDlg_GxjMessage : public wxDialog {
  public:
   enum { kReport = 32700, kMaterial = 371, kEditDensity = 373 };
-  SectionReportDialog(wxWindow* parent, CGxjCalc* calc, LibraryOpener library);
+  CDlg_GxjMessage(wxWindow* parent, CGxjCalc* calc, LibraryOpener library);
   richedit::CNewRichEditCtrl* Report() const { return m_report; }
   wxComboBox* Material() const { return m_material; }
   const std::string& ReportText() const { return m_text; }
@@ -58,10 +54,10 @@ class SectionReportDialog : public wxDialog {
   wxComboBox* m_material = nullptr;
 };
 
-class ThermalBreakDialog : public wxDialog {
+class CDlg_CompoundProfileGXJCalc : public wxDialog {
  public:
   enum { kReport = 32700, kLength = 305, kCalculate = 354 };
-  ThermalBreakDialog(wxWindow* parent, CComplexGxjCalc& calc);
+  CDlg_CompoundProfileGXJCalc(wxWindow* parent, CComplexGxjCalc& calc);
   richedit::CNewRichEditCtrl* Report() const { return m_report; }
   wxTextCtrl* Length() const { return m_length; }
   double LengthUsed() const { return m_used; }
@@ -76,11 +72,28 @@ class ThermalBreakDialog : public wxDialog {
   wxTextCtrl* m_length = nullptr;
 };
 
+// The composite section's material areas, one row each: the material picked from the modulus
+// table, its modulus and whether the area is closed. Every grid of the toolkit's section windows
+// sizes its columns by GetMaxCharWidth.
+class CXMaterialElastModules : public wxGrid {
+ public:
+  CXMaterialElastModules(wxWindow* parent, int id, const wxSize& size, CCompSectionGXJ& calc);
+  // The widest character of the window's font in pixels (a full-width character: the grids show
+  // Chinese names).
+  static int GetMaxCharWidth(wxWindow* window);
+  // The column widths from the font and the client width.
+  void SetupColumns();
+  void FillRow(int area);
+
+ private:
+  CCompSectionGXJ& m_calc;
+};
+
 class CDlg_CompSectionMaterialInfo : public wxDialog {
  public:
   enum { kGrid = 269, kReport = 32700, kShowAll = 356, kCalculate = 360, kSave = 345 };
   CDlg_CompSectionMaterialInfo(wxWindow* parent, CCompSectionGXJ& calc);
-  wxGrid* Grid() const { return m_grid; }
+  CXMaterialElastModules* Grid() const { return m_grid; }
   richedit::CNewRichEditCtrl* Report() const { return m_report; }
   // A material chosen in a row's cell (1-based grid row as the table counts it, here 0-based).
   void SetMaterial(int area, const std::string& name);
@@ -91,11 +104,9 @@ class CDlg_CompSectionMaterialInfo : public wxDialog {
   void UpdateButtons();
 
  private:
-  void FillRow(int area);
-  void SetupColumns();
   CCompSectionGXJ& m_calc;
   bool m_calculated = false;
-  wxGrid* m_grid = nullptr;
+  CXMaterialElastModules* m_grid = nullptr;
   richedit::CNewRichEditCtrl* m_report = nullptr;
 };
 

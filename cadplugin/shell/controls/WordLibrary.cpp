@@ -1,5 +1,7 @@
 #include "WordLibrary.h"
 
+#include "toolbase/Trim.h"
+
 namespace linewright::controls {
 
 WordLibrary::WordLibrary() { m_items.push_back({kRoot, 0, 0}); }
@@ -46,10 +48,9 @@ void WordLibrary::endEdit(const std::string& text, bool cancelled) {
   const int item = m_editing;
   m_editing = -1;
   if (cancelled || item <= 0) return;
-  const size_t a = text.find_first_not_of(" \t");
-  if (a == std::string::npos) return;
-  const size_t b = text.find_last_not_of(" \t");
-  m_items[item].text = text.substr(a, b - a + 1);
+  const std::string_view name = toolbase::Trim(text);
+  if (name.empty()) return;
+  m_items[item].text = name;
 }
 
 int WordLibrary::wordImage(unsigned newState, bool wasSelected) {

@@ -8,6 +8,7 @@
 #include "LineKit.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcTextMetrics.h"
+#include "toolbase/Trim.h"
 
 namespace LWRAPI {
 
@@ -23,11 +24,6 @@ std::string upper(std::string s) {
   for (auto& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return s;
-}
-
-std::string trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
-  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
 bool linetypeExists(AcDbDatabase* db, const std::string& name, bool& tableOpened) {
@@ -50,7 +46,7 @@ Acad::ErrorStatus allNames(Acad::ErrorStatus (AcDbDatabase::*get)(Table*&, AcDb:
     if (id.isErased()) continue;
     AcDbSymbolTableRecord* r = nullptr;
     if (acdbOpenObject(r, id, AcDb::kForRead) != Acad::eOk) continue;
-    std::string n = trim(r->name());
+    std::string n(toolbase::Trim(r->name()));
     r->close();
     if (!n.empty()) names.push_back(n);
   }

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 
 #include "toolbase/Encoding.h"
+#include "toolbase/Trim.h"
 
 namespace linewright::richedit {
 
@@ -103,17 +105,18 @@ class Reader {
       if (error) *error = why;
       return std::nullopt;
     };
-    if (in_.size() > limits_.maxBytes) return fail("文件过大");
+    if (in_.size() > limits_.maxBytes) return fail(("文件过大, 超过 " + sizeText(limits_.maxBytes) + " 的上限").c_str());
     size_t start = 0;
     while (start < in_.size() && (in_[start] == ' ' || in_[start] == '\r' || in_[start] == '\n' || in_[start] == '\t'))
       ++start;
     if (in_.substr(start, 5) != "{\\rtf") return fail("不是RTF文件");
     pos_ = start;
     while (pos_ < in_.size()) {
+      if (!limitPassed_.empty()) return fail(limitPassed_.c_str());
       const char c = in_[pos_];
       if (c == '{') {
         flushBytes();
-        if (int(stack_.size()) >= limits_.maxDepth) return fail("RTF嵌套过深");
+        if (int(stack_.size()) >= limits_.maxDepth) return fail(("RTF嵌套超过 " + std::to_string(limits_.maxDepth) + " 层的上限").c_str());
         stack_.push_back(state_);
         skip_ = 0;
         ++pos_;
@@ -140,16 +143,53 @@ class Reader {
           continue;
         }
         flushBytes();
-        if (c == '\t') text("\t");
-        else if (static_cast<unsigned char>(c) >= 0x20) text(std::string(1, c));
+        if (c == '\t') {
+          text("\t");
+        } else if (static_cast<unsigned char>(c) >= 0x20) {
+          // The plain characters that follow go in with this one, so that long texts are not
+          // read a piece per character; in pieces of bounded length, so that a line longer than
+          // the limits is refused as soon as it passes them.
+          std::size_t end = pos_;
+          while (end < in_.size() && end - pos_ < 65535 && plain(in_[end])) ++end;
+          text(std::string(in_.substr(pos_ - 1, end - pos_ + 1)));
+          pos_ = end;
+        }
       }
     }
     flushBytes();
     if (high_) text("");
-    return joinRuns(std::move(runs_));
+    if (!limitPassed_.empty()) return fail(limitPassed_.c_str());
+    // Joined as they were read: adjacent runs differ in format and none is empty.
+    return std::move(runs_);
   }
 
  private:
+  // A character that stands for itself in the text: printable ASCII other than RTF's own.
+  static bool plain(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x80 && c != '\\' && c != '{' && c != '}';
+  }
+
+  static std::string sizeText(std::size_t bytes) {
+    return bytes % (1u << 20) == 0 ? std::to_string(bytes >> 20) + " MB" : std::to_string(bytes) + " 字节";
+  }
+
+  // Counts what the document holds; the first limit passed ends the reading.
+  void count(const std::string& clean, bool newRun) {
+    for (char ch : clean) {
+      const auto u = static_cast<unsigned char>(ch);
+      if ((u & 0xC0) != 0x80) characters_ += u >= 0xF0 ? 2 : 1;  // a character beyond the BMP is two units
+      if (ch == '\n') ++paragraphs_;
+    }
+    if (!limitPassed_.empty()) return;
+    if (paragraphs_ > limits_.maxParagraphs)
+      limitPassed_ = "段落超过 " + std::to_string(limits_.maxParagraphs) + " 段的上限";
+    else if (newRun && runs_.size() > limits_.maxRuns)
+      limitPassed_ = "不同格式的文字段超过 " + std::to_string(limits_.maxRuns) + " 段的上限";
+    else if (characters_ > limits_.maxCharacters)
+      limitPassed_ = "文字超过 " + std::to_string(limits_.maxCharacters) + " 个字符的上限";
+  }
+
   bool consumeSkip() {
     if (skip_ <= 0) return false;
     --skip_;
@@ -208,8 +248,10 @@ class Reader {
       f.hasColour = true;
       f.colour = std::uint32_t(colours_[state_.colour]);
     }
-    if (!runs_.empty() && runs_.back().format == f) runs_.back().text += clean;
-    else runs_.push_back({clean, f});
+    const bool newRun = runs_.empty() || !(runs_.back().format == f);
+    if (newRun) runs_.push_back({clean, std::move(f)});
+    else runs_.back().text += clean;
+    count(clean, newRun);
   }
 
   void character(char32_t c) {
@@ -233,8 +275,7 @@ class Reader {
       while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
       name.resize(cut);
     }
-    const size_t b = name.find_first_not_of(' ');
-    name = b == std::string::npos ? std::string() : name.substr(b, name.find_last_not_of(' ') - b + 1);
+    name = toolbase::Trim(std::move(name));
     if (fonts_.size() < limits_.maxFonts || fonts_.count(state_.fontEntry)) fonts_[state_.fontEntry].name = name;
     state_.fontEntry = -1;
   }
@@ -428,6 +469,8 @@ class Reader {
   int skip_ = 0;
   char32_t high_ = 0;
   std::vector<TextRun> runs_;
+  std::size_t paragraphs_ = 1, characters_ = 0;
+  std::string limitPassed_;
 };
 
 // Characters of UTF-8 text: invalid bytes come out as U+FFFD.
@@ -472,6 +515,12 @@ void escaped(std::string& out, const std::string& s, bool inFontTable) {
 
 }  // namespace
 
+RtfLimits RtfLimits::unbounded() {
+  RtfLimits l;
+  l.maxBytes = l.maxParagraphs = l.maxRuns = l.maxCharacters = SIZE_MAX;
+  return l;
+}
+
 std::optional<std::vector<TextRun>> readRtf(std::string_view bytes, std::string* error, const RtfLimits& limits) {
   return Reader(bytes, limits).read(error);
 }
@@ -508,21 +557,31 @@ std::string writeRtf(const std::vector<TextRun>& runs) {
   for (std::uint32_t c : colours)
     out += "\\red" + std::to_string(c >> 16 & 0xFF) + "\\green" + std::to_string(c >> 8 & 0xFF) + "\\blue" +
            std::to_string(c & 0xFF) + ";";
-  out += "}\n\\pard";
+  // Each run says only what changed from the run before, starting from the plain format of the
+  // first face, so that a document of many short runs is not many times its text.
+  out += "}\n\\pard\\plain";
+  std::size_t face = 0;
+  RunFormat now;  // as \plain leaves it
+  enum { kNoShift, kRaised, kLowered };
+  auto shift = [](const RunFormat& f) { return f.superscript ? kRaised : f.subscript ? kLowered : kNoShift; };
+  auto toggle = [&out](bool was, bool is, const char* on, const char* off) {
+    if (was != is) out += is ? on : off;
+  };
   for (const TextRun& r : runs) {
     if (r.text.empty()) continue;
     const RunFormat& f = r.format;
-    out += "\\plain\\f" + std::to_string(faceIndex.at(f.face));
-    out += "\\fs" + std::to_string(f.halfPoints);
-    if (f.bold) out += "\\b";
-    if (f.italic) out += "\\i";
-    if (f.underline) out += "\\ul";
-    if (f.strike) out += "\\strike";
-    if (f.superscript) out += "\\super";
-    else if (f.subscript) out += "\\sub";
-    if (f.hasColour) out += "\\cf" + std::to_string(colourIndex.at(f.colour));
+    if (const std::size_t index = faceIndex.at(f.face); index != face) out += "\\f" + std::to_string(face = index);
+    if (f.halfPoints != now.halfPoints) out += "\\fs" + std::to_string(f.halfPoints);
+    toggle(now.bold, f.bold, "\\b", "\\b0");
+    toggle(now.italic, f.italic, "\\i", "\\i0");
+    toggle(now.underline, f.underline, "\\ul", "\\ulnone");
+    toggle(now.strike, f.strike, "\\strike", "\\strike0");
+    if (shift(f) != shift(now)) out += shift(f) == kRaised ? "\\super" : shift(f) == kLowered ? "\\sub" : "\\nosupersub";
+    if (f.hasColour != now.hasColour || (f.hasColour && f.colour != now.colour))
+      out += "\\cf" + std::to_string(f.hasColour ? colourIndex.at(f.colour) : 0);
     out += ' ';
     escaped(out, r.text, false);
+    now = f;
   }
   out += "}\n";
   return out;

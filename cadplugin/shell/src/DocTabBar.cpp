@@ -135,23 +135,23 @@ void stopDocumentTabs() {
 
 // ---- CFGTLB ----
 
-TabBarConfigDialog::TabBarConfigDialog(CRTabCtrl& bar) : AcEdModalDialog("文档切换配置"), m_bar(bar) {
+CDlg_KJConfig::CDlg_KJConfig(CRTabCtrl& bar) : AcEdModalDialog("文档切换配置"), m_bar(bar) {
   addChoice("start", "启动配置", {kShow, kHide});
   addChoice("place", "显示位置", {kTop, kBottom});
 }
 
-void TabBarConfigDialog::onInitDialog() {
+void CDlg_KJConfig::onInitDialog() {
   setField("start", m_bar.show ? kShow : kHide);
   setField("place", m_bar.dockTop ? kTop : kBottom);
   onChange("");
 }
 
-void TabBarConfigDialog::onChange(const std::string&) {
+void CDlg_KJConfig::onChange(const std::string&) {
   bool top = field("place") == kTop, show = field("start") == kShow;
   setEnabled("OK", top != m_bar.dockTop || show != m_bar.show);
 }
 
-bool TabBarConfigDialog::onOk() {
+bool CDlg_KJConfig::onOk() {
   bool wasShown = m_bar.show;
   m_bar.dockTop = field("place") == kTop;
   m_bar.show = field("start") == kShow;
@@ -168,7 +168,7 @@ bool TabBarConfigDialog::onOk() {
 void cmdConfigureTabBar() {
   CRTabCtrl* bar = docTabBar();
   if (!bar) return;
-  TabBarConfigDialog dialog(*bar);
+  CDlg_KJConfig dialog(*bar);
   dialog.doModal();
 }
 

@@ -39,9 +39,9 @@ void startDocumentTabs();
 void stopDocumentTabs();
 
 // CFGTLB's dialog "文档切换配置": shown or hidden, top or bottom. OK only when something changed.
-class TabBarConfigDialog : public AcEdModalDialog {
+class CDlg_KJConfig : public AcEdModalDialog {
  public:
-  explicit TabBarConfigDialog(CRTabCtrl& bar);
+  explicit CDlg_KJConfig(CRTabCtrl& bar);
 
  protected:
   void onInitDialog() override;

@@ -52,14 +52,14 @@ CUtilApiTools::CUtilApiTools() : library(std::make_unique<CADOEXDatabase>()), te
   // The desktop's per-user folder, spelt as the desktop spells it, so that the library and
   // settings it prepared are found on a case-sensitive file system.
   settingsFolder = winapi::userDataFolder();
-  readCheckBlockFlag(*this);
+  ReadCheckBlockFlag(*this);
   menu.AttachMenu();
   BuildMenu();
 }
 
 CUtilApiTools::~CUtilApiTools() {
   menu.RemoveMenu();
-  writeCheckBlockFlag(*this);
+  WriteCheckBlockFlag(*this);
 }
 
 }  // namespace linewright
@@ -87,7 +87,11 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       VoskCDirectoryTable::rxInit();
       break;
     case AcRx::kLoadDwgMsg:
-      if (g_app) g_app->loadMenuFiles();
+      if (g_app) {
+        g_app->loadMenuFiles();
+        // The pull-down went with the last drawing; it comes back with the next one.
+        g_app->ShowMenu(true);
+      }
       break;
     case AcRx::kUnloadDwgMsg:
       // The pull-down goes with the last drawing.

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "MenuItems.h"
+
 class CADOEXDatabase;
 
 namespace linewright {
@@ -15,11 +17,6 @@ inline constexpr const char* kAppName = "Linewright";
 inline constexpr const char* kMenuGroup = "Linewright";
 inline constexpr const char* kMenuCaption = "Lu&mora";
 inline constexpr const char* kSettingsFile = "linewright.ini";
-
-// Menu item ids whose caption or check mark commands change.
-inline constexpr unsigned kGroupSwitchItem = 32796;
-inline constexpr unsigned kPlotBlockItem = 59157;
-inline constexpr unsigned kUpbaseItem = 59318;
 
 // The toolkit's pull-down on the host's menu bar: its handle, and the command line each of its
 // items sends when clicked. Which items it has is CUtilApiTools::BuildMenu's table.
@@ -96,13 +93,13 @@ void registerCommands();
 void removeCommands();
 
 // Settings file and library path.
-void readCheckBlockFlag(CUtilApiTools& a);
-void writeCheckBlockFlag(const CUtilApiTools& a);
+void ReadCheckBlockFlag(CUtilApiTools& a);
+void WriteCheckBlockFlag(const CUtilApiTools& a);
 // Start-up: the user's library file when it can be upgraded and opened, else the default one;
 // false (reported) when neither opens.
 bool openCustomLibrary(CUtilApiTools& a);
 // CHANGELIBPATH: the chosen file when it can be upgraded and opened, else the default one.
-bool reopenLibraryDatabase(CUtilApiTools& a, const std::string& path);
+bool ReopenLibraryDatabase(CUtilApiTools& a, const std::string& path);
 // Start-up: the template database of the thermal tools, when the user has one.
 void openTemplateDatabase(CUtilApiTools& a);
 // A connection of a command's own to the library in use, brought through the same upgrade as

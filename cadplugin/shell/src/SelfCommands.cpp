@@ -17,6 +17,7 @@
 #include "pylex/AcadRegistration.h"
 #include "pylex/Settings.h"
 #include "winapi/Ini.h"
+#include "toolbase/Trim.h"
 
 namespace linewright {
 
@@ -46,7 +47,7 @@ void saveLibraryPath(const std::string& path) {
 
 }  // namespace
 
-void readCheckBlockFlag(CUtilApiTools& a) {
+void ReadCheckBlockFlag(CUtilApiTools& a) {
   const auto path = a.settingsPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
@@ -61,7 +62,7 @@ void readCheckBlockFlag(CUtilApiTools& a) {
   a.checkBlock = winapi::CIni(path).GetBool(kPlotBlockSection, kCheckBlockKey, a.checkBlock);
 }
 
-void writeCheckBlockFlag(const CUtilApiTools& a) {
+void WriteCheckBlockFlag(const CUtilApiTools& a) {
   winapi::CIni(a.settingsPath()).WriteBool(kPlotBlockSection, kCheckBlockKey, a.checkBlock);
 }
 
@@ -78,20 +79,16 @@ bool upgrade(const std::filesystem::path& file) {
   return profilelib::UpgradeLibraryDatabase(file, out);
 }
 
-std::string trimmed(std::string s) {
-  s.erase(0, s.find_first_not_of(" \t\r\n"));
-  s.erase(s.find_last_not_of(" \t\r\n") + 1);
-  return s;
-}
-
 bool exists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
-// The default library, the fallback of both ways in.
+// The default library, the fallback of both ways in. Without its file nothing is upgraded or
+// opened, and nothing is said here: the load says what is missing and what to do about it.
 bool openDefaultLibrary(CUtilApiTools& a, const char* upgradeFailed) {
   a.library->Close();
+  if (!exists(a.defaultLibraryPath().string())) return false;
   if (!upgrade(a.defaultLibraryPath()) && upgradeFailed) box(upgradeFailed);
   if (!a.library->Open(a.defaultLibraryPath().c_str())) return false;
   a.customLibraryPath.clear();
@@ -102,7 +99,7 @@ bool openDefaultLibrary(CUtilApiTools& a, const char* upgradeFailed) {
 
 bool openCustomLibrary(CUtilApiTools& a) {
   pylex::Settings settings;
-  const std::string path = trimmed(settings.sys(pylex::key::kDrawingLibraryPath, ""));
+  const std::string path = toolbase::Trim(settings.sys(pylex::key::kDrawingLibraryPath, ""));
   if (exists(path)) {
     a.library->Close();
     if (!upgrade(path)) {
@@ -117,7 +114,7 @@ bool openCustomLibrary(CUtilApiTools& a) {
     box("自定义图库不存在！软件将尝试打开系统自带图库!\n自定义图库位置:" + path, kArxMbIconInformation);
   }
   if (!openDefaultLibrary(a, "数据库更新错误!请联系开发商--卢摩拉软件解决问题!软件将尝试接着运行!")) {
-    box("严重错误: " + a.library->GetLastErrorString(), kArxMbIconError);
+    if (exists(a.defaultLibraryPath().string())) box("严重错误: " + a.library->GetLastErrorString(), kArxMbIconError);
     a.library->Close();
     return false;
   }
@@ -125,7 +122,7 @@ bool openCustomLibrary(CUtilApiTools& a) {
   return true;
 }
 
-bool reopenLibraryDatabase(CUtilApiTools& a, const std::string& path) {
+bool ReopenLibraryDatabase(CUtilApiTools& a, const std::string& path) {
   bool opened = false;
   if (exists(path)) {
     a.library->Close();
@@ -237,7 +234,7 @@ void cmdChangeLibraryPath() {
   std::string path = chosen.resval.rstring ? chosen.resval.rstring : "";
   std::free(chosen.resval.rstring);
   std::error_code ec;
-  reopenLibraryDatabase(*a, std::filesystem::absolute(path, ec).string());
+  ReopenLibraryDatabase(*a, std::filesystem::absolute(path, ec).string());
   cmdWhereIsLibrary();
 }
 

@@ -86,6 +86,9 @@ TEST_F(Toolkit, LoadsItsGroupAndMenuRunsItsOwnCommandsAndLeavesNothingBehind) {
   const std::string loaded = ArxEditor::instance().transcript();
   EXPECT_TRUE(contains(loaded, "找不到图库文件: " + (data / "Pylex.lib").string())) << loaded;
   EXPECT_TRUE(contains(loaded, "请运行 kitstart")) << loaded;
+  // And only that: a library that is not there was neither upgraded nor opened.
+  EXPECT_FALSE(contains(loaded, "数据库更新错误")) << loaded;
+  EXPECT_FALSE(contains(loaded, "严重错误")) << loaded;
   // Global and local names of commands whose two names differ, and the group's first and last.
   for (const auto& [global, local] : std::vector<std::pair<const char*, const char*>>{
            {"LUMORA", "LUMORA"}, {"RICHEDIT", "FEDIT"}, {"DELTEXTCOINBOX", "DETB"},
@@ -128,6 +131,14 @@ TEST_F(Toolkit, LoadsItsGroupAndMenuRunsItsOwnCommandsAndLeavesNothingBehind) {
   bar.removePopup(top->handle);
   run({"LUMORA"});
   ASSERT_NE(bar.findItem(59157), nullptr);
+
+  // The pull-down goes with the last drawing closed and comes back, whole, with the next one.
+  acDocManager->appContextCloseDocument(acDocManager->curDocument());
+  EXPECT_EQ(bar.findItem(59157), nullptr);
+  ASSERT_EQ(acDocManager->appContextNewDocument(), Acad::eOk);
+  ASSERT_NE(bar.findItem(59157), nullptr);
+  EXPECT_EQ(bar.topLevel().front()->caption, "Lu&mora");
+  EXPECT_NE(bar.findItem(59341), nullptr);
 
   ASSERT_TRUE(acrxDynamicLinker()->unloadModule(plugin.string()));
   EXPECT_EQ(acedRegCmds()->lookupGlobalCmd("QUNAUTOLOAD"), nullptr);

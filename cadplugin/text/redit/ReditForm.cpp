@@ -11,6 +11,7 @@
 #include "arx/AcDbEntities.h"
 #include "arx/AcEdModule.h"
 #include "winapi/Profile.h"
+#include "toolbase/Trim.h"
 
 namespace linewright::text {
 
@@ -19,11 +20,10 @@ namespace {
 AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }
 
 std::string upper(const std::string& s) { return upperCase(s); }
-std::string trimmed(const std::string& s) { return trimBlanks(s); }
 
 // The whole text as a number; false when anything else is in it.
 bool parseNumber(const std::string& text, double& value) {
-  const std::string t = trimmed(text);
+  const std::string t(toolbase::Trim(text));
   if (t.empty()) return false;
   char* end = nullptr;
   value = std::strtod(t.c_str(), &end);
@@ -86,7 +86,8 @@ AcDbObjectIdArray writeNewTexts(const std::vector<std::string>& allLines, double
                                 const std::string& style) {
   AcDbObjectIdArray texts;
   // Leading lines that are blank are left out; nothing left, nothing written.
-  auto first = std::find_if(allLines.begin(), allLines.end(), [](const std::string& l) { return !trimmed(l).empty(); });
+  auto first =
+      std::find_if(allLines.begin(), allLines.end(), [](const std::string& l) { return !toolbase::Trim(l).empty(); });
   if (first == allLines.end()) return texts;
   const std::vector<std::string> lines(first, allLines.end());
 
@@ -281,7 +282,7 @@ std::string ReditForm::styleEntry(const std::string& prefix) const {
 
 bool ReditForm::perLineWhileTyping(const std::string& text, int& value) {
   double v = 0;
-  if (!parseNumber(text, v)) return trimmed(text).empty();  // an emptied field waits for more
+  if (!parseNumber(text, v)) return toolbase::Trim(text).empty();  // an emptied field waits for more
   if (v > kMaxPerLine) return false;
   if (v >= 1 && v == std::floor(v)) value = int(v);
   return true;

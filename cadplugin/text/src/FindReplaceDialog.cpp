@@ -7,6 +7,7 @@
 #include "TextTool.h"
 #include "arx/AcEd.h"
 #include "winapi/Profile.h"
+#include "toolbase/Trim.h"
 
 namespace linewright::text {
 
@@ -21,8 +22,8 @@ std::vector<std::string> alignNames() {
 }
 
 // The text styles of the working drawing in table order, erased ones left out.
-std::vector<TextStyleRow> textStyles() {
-  std::vector<TextStyleRow> rows;
+std::vector<TextStyles> textStyles() {
+  std::vector<TextStyles> rows;
   AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
   AcDbTextStyleTable* table = nullptr;
   if (!db || db->getTextStyleTable(table, AcDb::kForRead) != Acad::eOk) return rows;
@@ -32,7 +33,7 @@ std::vector<TextStyleRow> textStyles() {
     for (it->start(); !it->done(); it->step()) {
       AcDbTextStyleTableRecord* r = nullptr;
       if (it->getRecord(r, AcDb::kForRead) != Acad::eOk) continue;
-      TextStyleRow row;
+      TextStyles row;
       r->getName(row.name);
       row.id = r->objectId();
       r->close();
@@ -85,7 +86,7 @@ std::vector<std::string> loadHistory(const std::string& prefix, std::string& sho
 }
 
 void saveHistory(const std::string& prefix, const std::string& text, std::vector<std::string> recent) {
-  if (!trimBlanks(text).empty()) {
+  if (!toolbase::Trim(text).empty()) {
     recent.erase(std::remove(recent.begin(), recent.end(), text), recent.end());
     recent.insert(recent.begin(), text);
   }

@@ -1,5 +1,7 @@
 #include "FindReplaceForm.h"
 
+#include "toolbase/Trim.h"
+
 #include <cstdlib>
 
 namespace linewright::text {
@@ -15,7 +17,7 @@ const Row& byName(const std::vector<Row>& rows, const std::string& name) {
   return rows.front();
 }
 
-AcDbObjectId styleId(const std::vector<TextStyleRow>& styles, const std::string& name) {
+AcDbObjectId styleId(const std::vector<TextStyles>& styles, const std::string& name) {
   return styles.empty() ? AcDbObjectId() : byName(styles, name).id;
 }
 
@@ -35,11 +37,11 @@ bool TextProperties::valuesUsable() const {
 }
 
 bool FindReplaceForm::findEnabled() const {
-  return rangeUsable() && !trimBlanks(findText).empty() && find.valuesUsable();
+  return rangeUsable() && !toolbase::Trim(findText).empty() && find.valuesUsable();
 }
 
 bool FindReplaceForm::replaceAllEnabled() const {
-  return findEnabled() && !trimBlanks(replaceText).empty() && replace.valuesUsable();
+  return findEnabled() && !toolbase::Trim(replaceText).empty() && replace.valuesUsable();
 }
 
 FindCriteria FindReplaceForm::criteria() const {

@@ -15,7 +15,7 @@ struct AlignStyle {
 // The 15 alignments the dialog offers, in list order.
 const std::vector<AlignStyle>& alignStyles();
 
-struct TextStyleRow {
+struct TextStyles {
   std::string name;
   AcDbObjectId id;
 };
@@ -35,7 +35,7 @@ struct FindReplaceForm {
   bool matchCase = false, wholeString = false, searchDimensions = false, searchBlocks = false;
   bool wholeDrawing = true;
   bool selectionHeld = false;  // a selection set with at least one entity is held
-  std::vector<TextStyleRow> styles;
+  std::vector<TextStyles> styles;
 
   bool rangeUsable() const { return wholeDrawing || selectionHeld; }
   bool findEnabled() const;

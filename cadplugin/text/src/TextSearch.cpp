@@ -5,6 +5,7 @@
 
 #include "SysVarGuard.h"
 #include "arx/AcEd.h"
+#include "toolbase/Trim.h"
 
 namespace linewright::text {
 
@@ -49,17 +50,10 @@ bool dimTextVars(const AcDbDimension* d, double& height, AcDbObjectId& style) {
   return true;
 }
 
-std::string trimBlanks(const std::string& s) {
-  const char* ws = " \t\r\n\v\f";
-  size_t b = s.find_first_not_of(ws);
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
-
 void FindCriteria::setTexts(const std::string& find, const std::string& replace) {
-  findText = trimBlanks(find);
+  findText = toolbase::Trim(find);
   if (!(options & kMatchCase)) findText = upperCase(findText);
-  replaceText = trimBlanks(replace);
+  replaceText = toolbase::Trim(replace);
   replaceEmpty = replaceText.empty();
 }
 

@@ -40,7 +40,6 @@ struct FindCriteria {
   void setTexts(const std::string& find, const std::string& replace);
 };
 
-std::string trimBlanks(const std::string& s);
 std::string upperCase(const std::string& s);  // ASCII letters only: Chinese text has no case
 // Every occurrence of `find`, without regard to case, replaced; the rest keeps its case.
 std::string ReplaceNoCase(const std::string& text, const std::string& find, const std::string& replace);

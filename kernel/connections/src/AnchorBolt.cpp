@@ -540,6 +540,7 @@ const calccore::FieldTable<QUNChemicalBolt>& QUNChemicalBolt::Fields() {
 }
 
 QUNChemicalBolt::QUNChemicalBolt(QUNWallCheck* check) : QUNDesignObject(check) {
+  ConstructorInclude();
   SetDesc("化学植筋信息");
   SetCalcDesc("确定是否计算校核点的化学植筋相关强度");
   if (!m_pLayout) new QUNChemicalBoltLayout(this);
@@ -550,10 +551,16 @@ QUNChemicalBolt::QUNChemicalBolt(QUNWallCheck* check) : QUNDesignObject(check) {
 
 QUNChemicalBolt::QUNChemicalBolt(QUNChemicalBolt* other) : QUNDesignObject(other) {
   CopyFields(*other);
-  if (other->m_pLayout) RebarLayoutLink::Link(this, other->m_pLayout);
+  ReplaceConstructorInclude(other);
 }
 
-QUNChemicalBolt::~QUNChemicalBolt() { delete m_pLayout; }
+QUNChemicalBolt::~QUNChemicalBolt() { DestructorInclude(); }
+
+void QUNChemicalBolt::DestructorInclude() { delete m_pLayout; }
+
+void QUNChemicalBolt::ReplaceConstructorInclude(QUNChemicalBolt* other) {
+  if (other->m_pLayout) RebarLayoutLink::Link(this, other->m_pLayout);
+}
 
 CbObject* QUNChemicalBolt::CreateMyObject(CbObject* parent) { return CreateOn<QUNChemicalBolt>(parent); }
 
@@ -609,6 +616,7 @@ void QUNChemicalBolt::PreProcessInfo() {
 void QUNChemicalBolt::Serialize(CbArchive& ar) {
   QUNDesignObject::Serialize(ar);
   if (!ar.IsLoading()) return;
+  SerializeConstructorInclude();
   m_nSideConcreteType = std::clamp(m_nSideConcreteType, 0, 2);
   m_nOrientations2 = std::clamp(m_nOrientations2, 0, 1);
   m_nConcreteOpenState = std::clamp(m_nConcreteOpenState, 0, 1);

@@ -48,6 +48,7 @@ const calccore::FieldTable<QUNScrewLinkInfo>& QUNScrewLinkInfo::Fields() {
 }
 
 QUNScrewLinkInfo::QUNScrewLinkInfo(QUNWallCheck* check) : QUNDesignObject(check) {
+  ConstructorInclude();
   SetDesc("螺钉连接信息");
   SetCalcDesc("确定是否计算校核点的螺钉连接相关强度");
   // The layout's reset publishes its matrix, and its constructor once more.
@@ -57,7 +58,9 @@ QUNScrewLinkInfo::QUNScrewLinkInfo(QUNWallCheck* check) : QUNDesignObject(check)
   InitCalcInfo();
 }
 
-QUNScrewLinkInfo::~QUNScrewLinkInfo() {
+QUNScrewLinkInfo::~QUNScrewLinkInfo() { DestructorInclude(); }
+
+void QUNScrewLinkInfo::DestructorInclude() {
   if (QUNScrewBoltLayoutInfo* layout = m_pLayout) {
     m_pLayout = nullptr;
     layout->SerializeConstructorInclude();
@@ -101,6 +104,11 @@ void QUNScrewLinkInfo::SetWidth(double v) {
   m_dWidth = v;
   if (m_pLayout) m_pLayout->ResetInfo();
   Process_Width();
+}
+
+void QUNScrewLinkInfo::Serialize(CbArchive& ar) {
+  QUNDesignObject::Serialize(ar);
+  if (ar.IsLoading()) SerializeConstructorInclude();
 }
 
 void QUNScrewLinkInfo::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {

@@ -100,10 +100,28 @@ void QUNSectionValues::PublishText(Value v, const std::string& value) {
   if (!name.empty()) RunStatement(calccore::AssignText(name, value));
 }
 
+double& QUNSectionValues::TurningField(Value v) {
+  switch (v) {
+    case Iy: return m_dIy;
+    case Iz: return m_dIz;
+    case Ss: return m_dSs;
+    case Ssy: return m_dSsy;
+    case Wy1: return m_dWy1;
+    case Wy2: return m_dWy2;
+    case Wz1: return m_dWz1;
+    case Wz2: return m_dWz2;
+    case Cx: return m_dCx;
+    default: return m_dCy;
+  }
+}
+
 void QUNSectionValues::PublishTurning(Value v, double value) {
   if (!m_nRotated) return PublishNumber(v, value);
+  // The partner publishes the value as its own; its stored value stays.
   static const Value partner[] = {Area, Cy, Cx, Iz, Iy, ProfileDesc, ProID, Ssy, Ss, Thickness, Type, Wz1, Wz2, Wy1, Wy2, Sld};
-  PublishNumber(partner[v], value);
+  const Value p = partner[v];
+  QUNTempData<double> keep(TurningField(p), value);
+  PublishNumber(p, TurningField(p));
 }
 
 void QUNSectionValues::Process_ProID() {
@@ -477,7 +495,7 @@ void QUNProfileBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
   for (int role = 0; role < 4; ++role) {
     auto* sub = calccore::ReadRelation<QUNSubProfileBase>(ar, *table);
     if (!sub) continue;
-    if (sub->GetInsulationProfile()) ar.Fail("profile part linked twice");
+    if (sub->GetInsulationProfile()) ar.Fail("型材部件被链接两次");
     if (!m_pSub[role]) LinkSub(role, sub);
   }
 }

@@ -200,7 +200,7 @@ void QUNGLayerStructs::Serialize(CbArchive& ar) {
   int count = 0;
   ar >> count;
   // Each stored layer takes at least its version; a count beyond any real glazing is damage.
-  if (count < 0 || count > 1000) ar.Fail("a glazing stack of " + std::to_string(count) + " layers");
+  if (count < 0 || count > 1000) ar.Fail("玻璃构造的层数 " + std::to_string(count) + " 无效");
   std::vector<QUNGLayerStruct> layers(static_cast<std::size_t>(count));
   for (QUNGLayerStruct& layer : layers) layer.Serialize(ar);
   m_layers = std::move(layers);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <toolbase/AtomicFile.h>
+#include <toolbase/Trim.h>
 
 #include <sketchlib/CbObject.h>
 #include <sketchlib/QUNMemFile.h>
@@ -27,18 +28,12 @@
 namespace calccore {
 namespace {
 
+constexpr unsigned kIconError = 0x10;
 constexpr unsigned kIconExclamation = 0x30;
 constexpr unsigned kIconInformation = 0x40;
 constexpr unsigned kNoHelp = static_cast<unsigned>(-1);
 
 QUNGlobalWindowFunc* Window() { return QUNGlobalInfos::m_gWindowFunc; }
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return std::string();
-  const auto e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 
 std::string FillPlaceholders(const std::string& text,
                              const std::vector<std::pair<std::string, std::string>>& values) {
@@ -191,11 +186,24 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
   // Written as it is made: a book of thousands of check points is tens of megabytes.
   toolbase::AtomicFileStream out(result.path);
   out << TemplateFrame(templateText) << "\n";
+  StepFailureScope failures;
   {
     const LibraryReadScope reads;
     body(writer, out);
   }
   out << "}";
+  if (!failures.Failures().empty()) {
+    // A book that lacks calculations the project asks for is no calculation book: it is not put
+    // in place (a previous one stays), and the message says what could not be calculated.
+    result.calculationFailed = true;
+    result.error = Printf("计算书未能生成,未写出 '%s'。以下计算未能完成:\n", result.path) + failures.Describe();
+    if (w) {
+      w->WaitCursor(false);
+      w->SetStatusText(0, "计算书未能生成");
+      w->MessageBox(result.error, kIconError, kNoHelp);
+    }
+    return result;
+  }
   int saveError = 0;
   if (!out.commit(nullptr, &saveError)) {
     WriteFailed(result, saveError);
@@ -239,6 +247,52 @@ std::string StructName(const QUNWallCheck& check) {
 }
 
 }  // namespace
+
+namespace {
+thread_local StepFailureScope* g_failureScope = nullptr;
+}  // namespace
+
+StepFailureScope::StepFailureScope() : previous_(g_failureScope) { g_failureScope = this; }
+StepFailureScope::~StepFailureScope() { g_failureScope = previous_; }
+
+namespace {
+// A name in a message of one line per failure: its line breaks and tabs become spaces.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  return text;
+}
+}  // namespace
+
+void ReportStepFailure(const QUNInfoBase& object, int number, const QUNResultGenerator& step,
+                       const std::string& reason) {
+  StepFailureScope* scope = g_failureScope;
+  if (!scope || std::find(scope->steps_.begin(), scope->steps_.end(), &step) != scope->steps_.end()) return;
+  scope->steps_.push_back(&step);
+  StepFailure f;
+  if (const QUNWallCheck* check = object.GetQUNWallCheck()) {
+    const std::string structure = StructName(*check);
+    f.checkPoint = OneLine(structure.empty() ? check->GetName() : structure + " / " + check->GetName());
+  }
+  f.object = OneLine(object.GetCalcTitle());
+  f.number = number;
+  f.caption = OneLine(step.GetCaption());
+  f.reason = OneLine(reason);
+  scope->failures_.push_back(std::move(f));
+}
+
+std::string StepFailureScope::Describe(std::size_t maxLines) const {
+  std::string out;
+  for (std::size_t i = 0; i < failures_.size() && i < maxLines; ++i) {
+    const StepFailure& f = failures_[i];
+    out += "计算点 " + (f.checkPoint.empty() ? std::string("(无名)") : f.checkPoint) + ": " + f.object + " 第 " +
+           std::to_string(f.number) + " 步";
+    if (!f.caption.empty()) out += " " + f.caption;
+    out += ": " + f.reason + "\n";
+  }
+  if (failures_.size() > maxLines) out += "另有 " + std::to_string(failures_.size() - maxLines) + " 步未能计算\n";
+  return out;
+}
 
 namespace {
 std::vector<BookPictureMaker>& PictureMakers() {
@@ -335,7 +389,7 @@ void WriteGroup(QUNRTFWriter& writer, const std::vector<QUNInfoBase*>& objects, 
       // The step's own caption is the nearest caption before its lines.
       int q = p - 1;
       while (q > 0 && r.indices[q] >= 0) --q;
-      WriteProjectRTF(Trim(r.texts[q]), writer.GetStyleCalCheck(), writer.GetFontCalCheck(), out,
+      WriteProjectRTF(std::string(toolbase::Trim(r.texts[q])), writer.GetStyleCalCheck(), writer.GetFontCalCheck(), out,
                       writer.GetStyleFailed());
       for (; p < r.indices.length() && r.indices[p] == j; ++p)
         WriteProjectRTF(r.texts[p], writer.GetStyleTextC(), writer.GetFontTextC(), out, writer.GetStyleFailed());

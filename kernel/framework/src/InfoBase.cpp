@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <exprcalc/Interpreter.h>
+#include <toolbase/Trim.h>
 #include <cstdlib>
 
 namespace {
@@ -278,6 +279,12 @@ void QUNInfoBase::ListStepResults(QUNStringArray& texts, QUNIntArray& indices, i
     const QUNIntArray calc = step->GetCalIndexs();
     for (int i = 0; i < calc.length(); ++i) indices.append(calc[i]);
     for (int i = calc.length(); i < lines.length(); ++i) indices.append(step->GetCalcIndex());
+    // A book tells what it could not calculate; a missing template is not shown in the listing,
+    // so it is told here.
+    if (failed)
+      calccore::ReportStepFailure(*this, number, *step, step->GetError().empty() ? "计算未能完成" : step->GetError());
+    else if (!step->GetMissingTemplate().empty())
+      calccore::ReportStepFailure(*this, number, *step, "计算模板中没有模板 " + step->GetMissingTemplate());
     if (failed) {
       m_bCalcFailed = true;
       texts.append(kLaterStepsSkipped);
@@ -333,9 +340,7 @@ void QUNInfoBase::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
     const bool caption = marked ? indices[i] < 0 : i % 2 == 0;
     if (caption) {
       std::string& t = texts[i];
-      const auto first = t.find_first_not_of(" \t\r\n");
-      const auto last = t.find_last_not_of(" \t\r\n");
-      t = first == std::string::npos ? std::string() : t.substr(first, last - first + 1);
+      t = toolbase::Trim(std::move(t));
       QUNWallContext::WriteRTF(t, c2 ? writer.GetStyleSubItemC2() : writer.GetStyleSubItem(),
                                c2 ? writer.GetFontSubItemC2() : writer.GetFontSubItem(), out);
     } else {
@@ -385,16 +390,16 @@ void QUNInfoBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
     for (int slot = 0; slot < 3; ++slot) {
       auto* d = calccore::ReadRelation<QUNDrawingBase>(ar, *table);
       if (!d) continue;
-      if (d->GetOwnerInfo()) ar.Fail("drawing linked twice");
+      if (d->GetOwnerInfo()) ar.Fail("图形被链接两次");
       if (!m_pDrawing[slot]) LinkDrawing(slot, d, false);
     }
-    calccore::ReadMembers<QUNInfoSteps>(ar, *table, this, "step listed twice");
+    calccore::ReadMembers<QUNInfoSteps>(ar, *table, this, "计算步骤被列出两次");
   }
   for (int slot = 0; slot < 2; ++slot) {
     if (v < (slot == 0 ? 101 : 103)) break;
     auto* p = calccore::ReadRelation<QUNProfileBase>(ar, *table);
     if (!p) continue;
-    if (p->GetInfo() || p->GetCompoundInfo()) ar.Fail("profile linked twice");
+    if (p->GetInfo() || p->GetCompoundInfo()) ar.Fail("型材被链接两次");
     if (!m_pProfile[slot]) LinkProfile(slot, p, false);
   }
 }

@@ -3,6 +3,7 @@
 #include "calccore/Statement.h"
 
 #include <exprcalc/Interpreter.h>
+#include <toolbase/Trim.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,12 +19,6 @@ bool Matches(const char* pattern, const char* name) {
   return (*pattern == '?' || *pattern == *name) && Matches(pattern + 1, name + 1);
 }
 
-std::string Trim(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return {};
-  const auto b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
 }  // namespace
 
 int QUNMapInfo::SetInfo(const std::string& folder, const std::string& pattern) {
@@ -36,13 +31,13 @@ int QUNMapInfo::SetInfo(const std::string& folder, const std::string& pattern) {
     std::ifstream in(f);
     std::string line;
     while (std::getline(in, line)) {
-      line = Trim(line);
+      line = toolbase::Trim(std::move(line));
       if (line.empty() || line[0] == '#') continue;
       const auto eq = line.find('=');
       if (eq == std::string::npos) continue;
-      std::string name = Trim(line.substr(0, eq));
+      std::string name(toolbase::Trim(std::string_view(line).substr(0, eq)));
       if (!QZUtil::CXInterpreter::isValidName(name)) continue;
-      m_entries.emplace_back(std::move(name), Trim(line.substr(eq + 1)));
+      m_entries.emplace_back(std::move(name), toolbase::Trim(std::string_view(line).substr(eq + 1)));
     }
   }
   return GetCount();

@@ -8,6 +8,7 @@
 #include <sketchlib/ValueArrays.h>
 #include <toolbase/RegExp.h>
 #include <toolbase/Rtf.h>
+#include <toolbase/Trim.h>
 
 #include <map>
 #include <vector>
@@ -20,19 +21,11 @@ constexpr std::size_t kMaxFileName = 255;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string Trim(std::string s) {
-  const char* ws = " \t\r\n";
-  const auto b = s.find_first_not_of(ws);
-  if (b == std::string::npos) return std::string();
-  const auto e = s.find_last_not_of(ws);
-  return s.substr(b, e - b + 1);
-}
-
 std::string FirstMatch(const char* pattern, const std::string& text) {
   QZUtil::RegExp re(pattern, QZUtil::RegExp::kNone);
   QZUtil::RegExp::Match m;
   if (!re.search(text, m)) return std::string();
-  return Trim(m.str());
+  return std::string(toolbase::Trim(m.str()));
 }
 
 }  // namespace
@@ -261,13 +254,8 @@ std::vector<std::string> SplitCells(std::string_view row) {
     }
     cells.back() += row[i];
   }
-  auto blank = [](const std::string& c) { return c.find_first_not_of(" \t") == std::string::npos; };
-  if (cells.size() > 1 && blank(cells.back())) cells.pop_back();
-  for (std::string& c : cells) {
-    const auto b = c.find_first_not_of(" \t");
-    const auto e = c.find_last_not_of(" \t");
-    c = b == std::string::npos ? std::string() : c.substr(b, e - b + 1);
-  }
+  if (cells.size() > 1 && toolbase::Trim(cells.back()).empty()) cells.pop_back();
+  for (std::string& c : cells) c = toolbase::Trim(std::move(c));
   return cells;
 }
 
@@ -589,7 +577,7 @@ bool ParseStyleEntry(std::string_view entry, std::string& words, std::string& na
     i = j;
   }
   const std::size_t semicolon = entry.find(';', i);
-  name = Trim(std::string(entry.substr(i, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - i)));
+  name = toolbase::Trim(entry.substr(i, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - i));
   if (name.empty()) return false;
   words += ' ';
   return true;
@@ -632,7 +620,7 @@ std::map<std::string, std::string> QUNRTFWriter::StyleSheet(std::string_view t) 
 void QUNRTFWriter::UseTemplateStyles(std::string_view templateText) {
   const auto sheet = StyleSheet(templateText);
   if (!IsControlWords(m_StyleFailed)) {
-    const auto it = sheet.find(LowerAscii(Trim(m_StyleFailed)));
+    const auto it = sheet.find(LowerAscii(std::string(toolbase::Trim(m_StyleFailed))));
     const int red = RedColourIndex(templateText);
     m_StyleFailed = it != sheet.end() ? it->second : red > 0 ? "\\b\\cf" + std::to_string(red) + " " : "\\b ";
   }
@@ -641,7 +629,7 @@ void QUNRTFWriter::UseTemplateStyles(std::string_view templateText) {
         &m_StyleCalItemC, &m_StyleCalItem, &m_StyleCalCheck, &m_StyleCalItemC2, &m_StyleSubItemC2,
         &m_StyleTextC2, &m_StyleProjectC2}) {
     if (IsControlWords(*style)) continue;
-    const auto it = sheet.find(LowerAscii(Trim(*style)));
+    const auto it = sheet.find(LowerAscii(std::string(toolbase::Trim(*style))));
     *style = it == sheet.end() ? std::string() : it->second;
   }
 }

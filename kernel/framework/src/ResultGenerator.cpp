@@ -4,19 +4,19 @@
 #include <exprcalc/Interpreter.h>
 #include "calccore/QUNRTFWriter.h"
 #include <sketchlib/ADO.h>
+#include <toolbase/Encoding.h>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
 using StepRelation = basekit::OneToMany<QUNInfoSteps>;
 using CalcIPRelation = basekit::OneToOne<QUNCheckCalcIP>;
 }  // namespace
-
-QUNREditInnerFunc::~QUNREditInnerFunc() = default;
 
 QUN_IMPLEMENT_RUNTIME(QUNResultGenerator, QUNWallContextObject)
 
@@ -38,6 +38,7 @@ QUNResultGenerator& QUNResultGenerator::operator=(const QUNResultGenerator& othe
     m_nIsDone = other.m_nIsDone;
     m_strCaption = other.m_strCaption;
     m_strError = other.m_strError;
+    m_strMissing = other.m_strMissing;
     m_aCalIndexs = other.m_aCalIndexs;
     m_aResult = other.m_aResult;
   }
@@ -65,6 +66,7 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
   m_aResult.setLogicalLength(0);
   m_aCalIndexs.setLogicalLength(0);
   m_strError.clear();
+  m_strMissing.clear();
   QUNWallCheck* check = GetWallCheck();
   QUNCalc_IP* expander = check ? check->GetCalc_IP() : nullptr;
   CADOEXRecordset rs(g_pDataBase.get());
@@ -79,7 +81,11 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
         const long size = rs.GetChunk("CONTEXT", nullptr);
         std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 0) + 1, '\0');
         if (size > 0) rs.GetChunk("CONTEXT", buffer.data());
-        found.emplace(std::move(title), std::string(buffer.data()));
+        std::string text(buffer.data());
+        // Texts of another code page would come out as stray characters or nothing at all.
+        if (!toolbase::isValidUtf8(title) || !toolbase::isValidUtf8(text))
+          throw std::runtime_error("计算模板中该模板的标题或内容不是 UTF-8 文字");
+        found.emplace(std::move(title), std::move(text));
         calccore::RememberTemplate(symbol, found->first, found->second);
       }
       rs.Close();
@@ -98,6 +104,8 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
       }
       m_aResult.append(expanded.str() + "\r\n");
       m_aCalIndexs.append(GetCalcIndex());
+    } else {
+      m_strMissing = symbol;
     }
     return 1;
   } catch (const std::exception& e) {

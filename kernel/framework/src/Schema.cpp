@@ -7,6 +7,7 @@
 #include <exprcalc/Interpreter.h>
 #include <tagparse/ArchiveXML.h>
 #include <tagparse/PrsData.h>
+#include <toolbase/Trim.h>
 
 #include <fstream>
 
@@ -125,9 +126,7 @@ bool QUNSchemaBase::IsUsableOverride(const std::string& variable, const std::str
   // "!=" are comparisons).
   const auto eq = formula.find('=');
   if (eq == std::string::npos || (eq + 1 < formula.size() && formula[eq + 1] == '=')) return true;
-  std::string head = formula.substr(0, eq);
-  head.erase(0, head.find_first_not_of(" \t"));
-  head.erase(head.find_last_not_of(" \t") + 1);
+  const std::string head(toolbase::Trim(std::string_view(formula).substr(0, eq)));
   return !QZUtil::CXInterpreter::isValidName(head);
 }
 

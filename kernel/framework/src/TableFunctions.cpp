@@ -35,19 +35,19 @@ std::string Quoted(const std::string& name) {
   return q + "\"";
 }
 
-// The table's columns (none when the database has no such table), from a statement that selects
-// all of them and no row: the database layer keeps it prepared, so a book that looks up one
-// table at every check point does not compile its column query each time.
+// The table's columns (none when the database has no such table), from the schema's own list:
+// the database layer keeps the statement prepared, so a book that looks up one table at every
+// check point does not compile its column query each time, and a look-up reads no column it
+// does not name.
 std::vector<std::string> ColumnsOf(CADOEXDatabase* db, const std::string& table) {
   std::vector<std::string> columns;
   CADOEXRecordset rs(db);
-  try {
-    rs.Open(("SELECT * FROM " + Quoted(table) + " LIMIT 0").c_str());
-  } catch (const CADOException& e) {
-    if (std::string(e.what()).find("no such table") != std::string::npos) return columns;
-    throw;
+  rs.Open("SELECT name FROM pragma_table_info(?) ORDER BY cid", {CADOValue(table)});
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    std::string name;
+    rs.GetFieldValue(0, name);
+    columns.push_back(std::move(name));
   }
-  for (int i = 0; i < rs.GetFieldCount(); ++i) columns.push_back(rs.GetFieldName(i));
   return columns;
 }
 

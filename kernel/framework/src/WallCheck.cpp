@@ -396,9 +396,9 @@ void QUNWallCheck::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
     return;
   }
   if (m_nFormatVersion < 2 || !table) return;
-  calccore::ReadMembers<QUNCheckInfos>(ar, *table, this, "design object listed twice");
+  calccore::ReadMembers<QUNCheckInfos>(ar, *table, this, "计算对象被列出两次");
   if (auto* c = calccore::ReadRelation<QUNSchemaCalcInfo>(ar, *table)) {
-    if (c->GetQUNWallCheck()) ar.Fail("calculation information linked twice");
+    if (c->GetQUNWallCheck()) ar.Fail("计算信息被链接两次");
     if (!m_pCalcInfo) CalcInfoRelation::add(this, c);
   }
 }

@@ -274,7 +274,8 @@ void QUNWallContext::Serialize(CbArchive& ar) {
   int v = calccore::StoreVersion();
   Field(ar, v);
   if (ar.IsLoading()) {
-    if (v < 0) ar.Fail("negative object-format version");
+    if (v < 0) ar.Fail("对象格式版本为负数");
+    calccore::RefuseNewerFormat(v);
     m_nFormatVersion = v;
   }
   Fields().Serialize(*this, ar, v);
@@ -304,7 +305,7 @@ struct LoadingGuard {
 }  // namespace
 
 void QUNWallContext::ReadObjects(CbArchive& ar) {
-  if (g_projectsLoading > 0) ar.Fail("a project stored inside a project");
+  if (g_projectsLoading > 0) ar.Fail("工程中又存有工程");
   LoadingGuard guard;
   // Every check point read starts from the library's design constants; nothing edits them while
   // a project is read, so they are read once rather than once per check point.
@@ -312,16 +313,16 @@ void QUNWallContext::ReadObjects(CbArchive& ar) {
   int n = 0;
   ar >> n;
   // Every stored object takes several bytes, so a count beyond the bytes left is damage.
-  if (n < 0 || static_cast<std::size_t>(n) > ar.Remaining()) ar.Fail("object count outside the stream");
+  if (n < 0 || static_cast<std::size_t>(n) > ar.Remaining()) ar.Fail("对象数目超出数据范围");
   QUNObjectTable table(static_cast<std::size_t>(n) + 1, nullptr);
   try {
     std::unordered_set<CbObject*> seen;
     for (int i = 1; i <= n; ++i) {
       QUNWallContextObject* o = ar.ReadObjectAs<QUNWallContextObject>();
-      if (!o) ar.Fail("null object in the object table");
+      if (!o) ar.Fail("对象表中有空对象");
       // Only objects created by this read may enter the table: a reference to an object read
       // before would put one object into two places.
-      if (o->GetObjectIndex() != 0 || !seen.insert(o).second) ar.Fail("object stored twice in the object table");
+      if (o->GetObjectIndex() != 0 || !seen.insert(o).second) ar.Fail("对象在对象表中存了两次");
       o->SetObjectIndex(i);
       table[i] = o;
     }
@@ -352,10 +353,10 @@ void QUNWallContext::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
     return;
   }
   if (m_nFormatVersion < 2 || !table) return;
-  const int count = calccore::ReadMembers<QUNContextObjects>(ar, *table, this, "object listed twice in the project");
+  const int count = calccore::ReadMembers<QUNContextObjects>(ar, *table, this, "对象在工程中被列出两次");
   // Every loaded object must be listed once, so that deleting the project reaches all of them.
-  if (static_cast<std::size_t>(count) + 1 != table->size()) ar.Fail("project lists a different number of objects");
-  calccore::ReadMembers<QUNContextStructs>(ar, *table, this, "structure listed twice in the project");
+  if (static_cast<std::size_t>(count) + 1 != table->size()) ar.Fail("工程所列的对象数目与对象表不符");
+  calccore::ReadMembers<QUNContextStructs>(ar, *table, this, "幕墙结构在工程中被列出两次");
 }
 
 void QUNWallContext::AfterSerializeLoad() {
@@ -388,7 +389,7 @@ void QUNWallContext::PostProcessLoad() {
 
 QUNWallContext* QUNWallContext::LoadFromStream(CbArchive& ar) {
   std::unique_ptr<QUNWallContext> project(ar.ReadObjectAs<QUNWallContext>());
-  if (!project) ar.Fail("the stream holds no project");
+  if (!project) ar.Fail("数据中没有工程");
   project->AfterSerializeLoad();
   return project.release();
 }
@@ -469,14 +470,14 @@ int QUNWallContext::CombineProject(const std::string& path, std::vector<QUNWallS
   std::unique_ptr<QUNWallContext> other;
   try {
     unsigned char headerLength = 0;
-    if (mem.Read(&headerLength, 1) != 1) throw CbArchiveException("empty project file");
+    if (mem.Read(&headerLength, 1) != 1) throw CbArchiveException("工程文件是空的");
     mem.Seek(headerLength + 1, 0);
     CbArchive ar(mem, false);
     int headerInt = 0;
     long headerLong = 0;
     ar >> headerInt >> headerLong;
     other.reset(ar.ReadObjectAs<QUNWallContext>());
-    if (!other) throw CbArchiveException("the file holds no project");
+    if (!other) throw CbArchiveException("文件中没有工程");
   } catch (const std::exception&) {
     if (Window()) Window()->MessageBox("读取文件错误,请检查!", 0, 0);
     return 0;

@@ -48,7 +48,8 @@ void QUNWallContextObject::Serialize(CbArchive& ar) {
     ar << calccore::StoreVersion();
   } else {
     ar >> m_nFormatVersion;
-    if (m_nFormatVersion < 0) ar.Fail("negative object-format version");
+    if (m_nFormatVersion < 0) ar.Fail("对象格式版本为负数");
+    calccore::RefuseNewerFormat(m_nFormatVersion);
   }
 }
 
@@ -72,7 +73,7 @@ int ReadRelationCount(CbArchive& ar, const QUNObjectTable& table) {
   int count = 0;
   ar >> count;
   if (count < 0 || static_cast<std::size_t>(count) >= table.size())
-    ar.Fail("relation count outside the object table");
+    ar.Fail("关系数目超出对象表");
   return count;
 }
 
@@ -80,11 +81,11 @@ CbObject* ReadRelationObject(CbArchive& ar, const QUNObjectTable& table, bool al
   int index = 0;
   ar >> index;
   if (index == 0) {
-    if (!allowNull) ar.Fail("relation member index 0");
+    if (!allowNull) ar.Fail("关系成员编号为 0");
     return nullptr;
   }
   if (index < 0 || static_cast<std::size_t>(index) >= table.size() || !table[index])
-    ar.Fail("relation index outside the object table");
+    ar.Fail("关系编号超出对象表");
   return table[index];
 }
 

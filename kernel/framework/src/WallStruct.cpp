@@ -241,9 +241,9 @@ void QUNWallStruct::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
     return;
   }
   if (m_nFormatVersion < 2 || !table) return;
-  calccore::ReadMembers<QUNStructChecks>(ar, *table, this, "check point listed twice");
+  calccore::ReadMembers<QUNStructChecks>(ar, *table, this, "计算点被列出两次");
   if (auto* s = calccore::ReadRelation<QUNSchemaBase>(ar, *table)) {
-    if (s->GetQUNWallStruct()) ar.Fail("schema linked twice");
+    if (s->GetQUNWallStruct()) ar.Fail("计算方案被链接两次");
     if (!m_pSchema) SchemaRelation::add(this, s);
   }
 }

@@ -260,6 +260,7 @@ class ThreeStepItem : public TestItem {
 // marks, a line break and a placeholder) leave the book with the structure plain texts give.
 TEST_F(Books, HostileTextsKeepTheBookStructure) {
   AddTemplate("HOSTILE7", "标签", "名称: ${TST_LABEL}\r\n|项目|${TST_LABEL}|m^2|\r\n");
+  AddTemplate("HOSTILE8", "说明", "无\r\n");
   dynamic_cast<TestItem*>(first->GetTheObject(TestItem::Desc(), ""))->symbol = "HOSTILE";
   auto bookOf = [&](const std::string& text) {
     project->SetName(text);
@@ -281,6 +282,44 @@ TEST_F(Books, HostileTextsKeepTheBookStructure) {
   EXPECT_EQ(ShapeOf(plain).cells, 3);
   EXPECT_EQ(hostile.find("{\\page"), std::string::npos);
   EXPECT_NE(hostile.find("\\}\\{\\\\page \\\\ ^2 | a\\line b"), std::string::npos);
+}
+
+// A book whose calculation fails is no book: the one written before stays, and the message names
+// the check point, the object, the step and the cause. So does a step without a template, which
+// the listing itself passes over.
+TEST_F(Books, ABookWhoseCalculationFailsIsNotWritten) {
+  AddTemplate("TRUST7", "一", "a=${TST_VALUE*2}\r\n");
+  AddTemplate("TRUST8", "二", "Y=${1/(TST_VALUE-2)}\r\n");
+  auto* item = dynamic_cast<TestItem*>(first->GetTheObject(TestItem::Desc(), ""));
+  ASSERT_NE(item, nullptr);
+  item->symbol = "TRUST";
+  writer.GetCheckPointArray().setLogicalLength(1);
+  item->SetValue(3);
+  const std::vector<calccore::BookResult> good = calccore::WriteBook(*project, writer);
+  ASSERT_TRUE(good.size() == 1 && good.front().written) << good.front().error;
+  const std::string before = ReadFile(good.front().path);
+  struct Case {
+    double value;
+    const char* damage;
+    const char* named;
+  };
+  for (const Case& c : {Case{2, nullptr, "第 2 步 二: 计算出错: 模板 TRUST8"},
+                        Case{3, "DELETE FROM 计算模板 WHERE SYMBOL = 'TRUST8'", "第 2 步 二: 计算模板中没有模板 TRUST8"}}) {
+    SCOPED_TRACE(c.named);
+    item->SetValue(c.value);
+    if (c.damage) {
+      ASSERT_TRUE(g_pDataBase->Execute(c.damage));
+    }
+    const std::vector<calccore::BookResult> failed = calccore::WriteBook(*project, writer);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_FALSE(failed.front().written);
+    EXPECT_TRUE(failed.front().calculationFailed);
+    EXPECT_NE(failed.front().error.find("计算点 " + structure->GetName() + " / " + first->GetName() + ": " +
+                                        item->GetCalcTitle() + " " + c.named),
+              std::string::npos)
+        << failed.front().error;
+    EXPECT_TRUE(ReadFile(good.front().path) == before);
+  }
 }
 
 // A failing template between two good ones: the failed step shows its symbol, the marker, the
@@ -326,6 +365,7 @@ TEST_F(Books, AFailedStepShowsItsErrorAndStopsTheObject) {
   EXPECT_EQ(view.blocks[2], "2:2. 二\r\n");
   EXPECT_NE(view.blocks[3].find("division by zero"), std::string::npos);
   EXPECT_EQ(view.blocks[4].rfind("3:", 0), 0u);  // the note that later steps were not run
+
 }
 
 // A writer with its default settings takes the shipped template's styles: headings are headings

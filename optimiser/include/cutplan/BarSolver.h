@@ -71,7 +71,7 @@ class SingleStockSolver {
   const DoubleRows& Uncut() const { return m_uncut; }
 
   // The maximal patterns that extend cur within the remaining length x (exposed for tests).
-  // Throws 1 once the enumeration begun at the thread CPU time t0 has run for 10 s.
+  // Throws SearchTimedOut once the enumeration begun at the thread CPU time t0 has run for 10 s.
   void Enumerate(double x, const DoubleArray& H, const IntArray& HC, const DoubleArray& cur,
                  std::uint32_t t0, DoubleRows& out);
   // The enumeration reads the CPU clock once per this many nodes: a reading is a system call,

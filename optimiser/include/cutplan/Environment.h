@@ -7,7 +7,7 @@
 
 // Progress and cancel interface that the main program's status bar implements. The solvers call
 // Step once per pass (bars) or per placed piece (glass) and poll IsCancelled at their
-// checkpoints; a stop request ends a run by throwing the integer 0.
+// checkpoints; a stop request ends a run by throwing cutplan::RunStopped.
 class CXStepInterface {
  public:
   virtual ~CXStepInterface() = default;
@@ -49,9 +49,21 @@ class InvalidInput : public std::invalid_argument {
 // The text of a number in such a message ("nan" and "inf" included).
 std::string InputNumber(double value);
 
-// Checkpoint of a run: throws the integer 0 when the step interface reports a stop.
+// A run the user stopped through the step interface, thrown from wherever the run sees it.
+class RunStopped : public std::runtime_error {
+ public:
+  RunStopped() : std::runtime_error("用户取消！") {}
+};
+
+// The bar pattern search of a single stock length used up its 10 s of CPU time.
+class SearchTimedOut : public std::runtime_error {
+ public:
+  SearchTimedOut() : std::runtime_error("单材料单步优化时间太长") {}
+};
+
+// Checkpoint of a run: throws RunStopped when the step interface reports a stop.
 inline void Checkpoint(CXStepInterface* step) {
-  if (step && step->IsCancelled()) throw 0;
+  if (step && step->IsCancelled()) throw RunStopped();
 }
 
 }  // namespace cutplan

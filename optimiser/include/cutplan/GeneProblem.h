@@ -26,9 +26,9 @@ class CGeneProblem {
   bool CanRunProblem() const { return !m_stock.empty() && !m_pieces.empty(); }
   void ResetData();
   bool ValidData() const;
-  // Solves; throws 0 (stopped) or 1 (enumeration time-out), and cutplan::InvalidInput naming the
-  // row for rows, kerf or tolerance that no plan can be made from (a piece longer than every bar
-  // among them).
+  // Solves; throws cutplan::RunStopped or cutplan::SearchTimedOut (enumeration time-out), and
+  // cutplan::InvalidInput naming the row for rows, kerf or tolerance that no plan can be made
+  // from (a piece longer than every bar among them).
   bool Begin(CXStepInterface* step);
   // Plan rows without the cost column, utilisation (fraction) and total cost; returns the
   // number of bars.

@@ -41,7 +41,7 @@ class CXGlassProblem {
   int GetElementTotalNumber() const;
   void ResetData(CXStepInterface* step);
   // Runs the optimisation; false when there is no sheet or on a stop seen between steps (a stop
-  // inside the rebuild or the search throws 0). Throws cutplan::InvalidInput for rows or a gap
+  // inside the rebuild or the search throws RunStopped). Throws cutplan::InvalidInput for rows or a gap
   // that no layout can be made from.
   bool DoEvolve(CXStepInterface* step);
   const CXGlassOptimResult& GetResult() const { return m_result; }

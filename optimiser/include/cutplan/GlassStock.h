@@ -34,7 +34,7 @@ class CXGlassStock {
   virtual ~CXGlassStock() = default;
 
   // Searches the best layout of the remaining pieces on this sheet type; subtracts its pieces
-  // times m_sheetCount from counts. Throws 0 on a stop request.
+  // times m_sheetCount from counts. Throws RunStopped on a stop request.
   bool SearchLayout(std::vector<CXGlassGroup>* groups, GlassCountMap& counts, CXStepInterface* step);
   void MakeSingleResult(CXSingleGlassOptimResult& out);
 

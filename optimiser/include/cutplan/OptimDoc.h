@@ -318,7 +318,8 @@ class CXLinearOptim : public CXOptimDocObject {
 
   // One run: the problem's plan becomes the current result; the previous current result
   // becomes the historical best when it is better. Results made from other data than the
-  // run's are dropped, never compared with its plan. Throws the problem's integer codes.
+  // run's are dropped, never compared with its plan. Throws what the problem throws (RunStopped,
+  // SearchTimedOut, InvalidInput).
   void DoSolve(CXStepInterface* step);
   // Whether a plan of this item was made from its data as it is now: the data of the last run
   // (or as read) unchanged, and the plan cutting only listed pieces from listed stock.
@@ -372,7 +373,7 @@ class CXGlassOptim : public CXOptimDocObject {
   void RemoveOptimGlassCurResult(COptimGlassCurResult* r);
   void ReplaceOptimGlassCurResult(COptimGlassCurResult* old, COptimGlassCurResult* r);
 
-  // One run, as for bars; a stop by the user throws the integer 0 wherever the run sees it.
+  // One run, as for bars; a stop by the user throws RunStopped wherever the run sees it.
   void DoSolve(CXStepInterface* step);
   // As for bars: the data of the last run unchanged, the layouts holding only listed pieces on
   // listed sheets.

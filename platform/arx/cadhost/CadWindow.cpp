@@ -13,6 +13,7 @@
 #include "arx/AcHost.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcMenu.h"
+#include "toolbase/Trim.h"
 #include "ModuleWindows.h"
 #include "PropertyPane.h"
 
@@ -37,11 +38,6 @@ enum {
     kIdDrawings,  // … one per open drawing
 };
 constexpr int kMaxListedDrawings = 20;
-
-std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
 
 // A tool bar button's picture: "<name>.png" on the host's search path; none without one.
 wxBitmap ButtonPicture(const std::string& name) {
@@ -454,7 +450,7 @@ void CadFrame::Run(const std::vector<std::string>& lines, bool cancel) {
 }
 
 void CadFrame::Submit(const std::string& line) {
-    if (!Trim(line).empty() && (m_typed.empty() || m_typed.back() != line)) m_typed.push_back(line);
+    if (!toolbase::Trim(line).empty() && (m_typed.empty() || m_typed.back() != line)) m_typed.push_back(line);
     m_recall = m_typed.size();
     Run({line}, false);
 }

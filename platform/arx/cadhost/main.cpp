@@ -13,6 +13,7 @@
 //   cadhost --register | --unregister
 // writes or removes the host's installation record in the machine's registry store, where the
 // toolkit's installer and the desktop look for installed CAD hosts.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "arx/AcAp.h"
 #include "arx/AcDbDxf.h"
 #include "arx/AcEd.h"
+#include "arx/AcHost.h"
 #include "arx/AcInstall.h"
 #include "arx/AcMenu.h"
 #include "arx/AcPlot.h"
@@ -90,6 +92,12 @@ bool openDrawing(AcDbDatabase& db, const std::string& path) {
     ArxDxfReport report;
     Acad::ErrorStatus es = arxDxfIn(&db, path, &report);
     for (const auto& w : report.warnings) std::fprintf(stderr, "%s: %s\n", path.c_str(), w.c_str());
+    // What of the file the host could not keep: saving over the file asks first.
+    for (const auto& l : report.lost)
+        if (std::find(report.warnings.begin(), report.warnings.end(), l) == report.warnings.end())
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), l.c_str());
+    if (es == Acad::eOk && !report.lost.empty())
+        std::fprintf(stderr, "%s: 图形中有不能按原样保留的内容, 保存覆盖此文件前将先询问。\n", path.c_str());
     if (es == Acad::eOk) return true;
     std::fprintf(stderr, "无法打开图形: %s (%s)\n", path.c_str(),
                  report.error.empty() ? Acad::errorString(es) : report.error.c_str());
@@ -230,6 +238,10 @@ int main(int argc, char** argv) {
             std::ifstream f(script);
             if (!f) {
                 std::fprintf(stderr, "无法打开脚本: %s\n", script.c_str());
+                // The drawing and the modules go as at every end: the drawing, adopted by the
+                // document manager, must not be left to two owners at exit.
+                endSession();
+                ed.setDatabase(nullptr);
                 return 1;
             }
             ed.queueAnswers(arxScriptLines(f));
@@ -245,10 +257,15 @@ int main(int argc, char** argv) {
         rc = 1;
     }
     if (!save.empty() && current) {
-        Acad::ErrorStatus es = current->dxfOut(save.c_str());
-        if (es != Acad::eOk) {
+        // Over the drawing's own file, what the host could not keep of it is asked about first,
+        // as SAVE asks; with the script's answers spent, the answer is no.
+        std::string why, note;
+        if (arxSaveDrawing(current, save, why, &note)) {
+            if (!note.empty()) std::fprintf(stderr, "%s: %s\n", save.c_str(), note.c_str());
+        } else {
             std::fprintf(stderr, "无法保存图形: %s (%s)\n", save.c_str(),
-                         current->fileError().empty() ? Acad::errorString(es) : current->fileError().c_str());
+                         why.empty() ? "打开时有不能按原样保留的内容, 覆盖原文件须经确认: 在脚本中用 SAVE 并回答 Y"
+                                     : why.c_str());
             rc = 1;
         }
     }
@@ -258,8 +275,11 @@ int main(int argc, char** argv) {
         Acad::ErrorStatus es = pdf ? arxPlotPdf(current, plot, {}, &report) : arxPlotPng(current, plot, {}, &report);
         for (const auto& w : report.warnings) std::fprintf(stderr, "%s: %s\n", plot.c_str(), w.c_str());
         if (es != Acad::eOk) {
-            std::fprintf(stderr, "无法打印图形: %s (%s)\n", plot.c_str(),
-                         report.error.empty() ? Acad::errorString(es) : report.error.c_str());
+            // An empty drawing has nothing to plot: said so, not by the code of the extents.
+            std::string why = !report.error.empty()        ? report.error
+                              : es == Acad::eInvalidExtents ? "图形中没有可打印的对象"
+                                                            : Acad::errorString(es);
+            std::fprintf(stderr, "无法打印图形: %s (%s)\n", plot.c_str(), why.c_str());
             rc = 1;
         } else if (report.incomplete) {
             rc = 1;

@@ -5,6 +5,7 @@
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
+#include "arx/AcHost.h"
 #include "arx/AcMenu.h"
 
 AcApDocManager* acDocManagerPtr() {
@@ -72,8 +73,9 @@ bool AcApDocManager::mayCloseDocument(AcApDocument* doc,
     std::string path = !doc->m_path.empty() ? doc->m_path : doc->m_db->fileName();
     if (path.empty()) path = chooseFile();
     if (path.empty()) return false;
-    if (doc->m_db->dxfOut(path.c_str()) != Acad::eOk) {
-        if (error) *error = "无法保存: " + path + " (" + doc->m_db->fileError() + ")";
+    std::string why;
+    if (!arxSaveDrawing(doc->m_db, path, why)) {
+        if (error && !why.empty()) *error = "无法保存: " + path + " (" + why + ")";
         return false;
     }
     setPath(doc, path);
@@ -148,8 +150,13 @@ Acad::ErrorStatus AcApDocManager::appContextOpenDocument(const ACHAR* path) {
     auto* db = new AcDbDatabase;
     ArxDxfReport report;
     Acad::ErrorStatus es = arxDxfIn(db, path, &report);
-    // Why a drawing does not open, and what was changed reading one, are the user's to see.
+    // Why a drawing does not open, and what was changed or could not be kept reading one, are
+    // the user's to see.
     for (const auto& w : report.warnings) acutPrintf("\n%s: %s", path, w.c_str());
+    for (const auto& l : report.lost)
+        if (std::find(report.warnings.begin(), report.warnings.end(), l) == report.warnings.end())
+            acutPrintf("\n%s: %s", path, l.c_str());
+    if (!report.lost.empty()) acutPrintf("\n%s: 保存覆盖此文件前将先询问。", path);
     if (es != Acad::eOk) {
         if (!report.error.empty()) acutPrintf("\n无法打开图形 %s: %s", path, report.error.c_str());
         delete db;

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -8,35 +7,11 @@
 #include <functional>
 #include <set>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDbKept.h"
 
 const AcDbObjectId AcDbObjectId::kNull;
-
-bool arxWriteFile(const std::filesystem::path& path, const std::string& bytes, std::string* why) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (why) *why = std::strerror(errno);
-        return false;
-    }
-    int err = 0;
-    for (size_t done = 0; done < bytes.size() && !err;) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) done += (size_t)n;
-        else if (n < 0 && errno != EINTR) err = errno;
-        else if (n == 0) err = EIO;
-    }
-    if (!err && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
-    if (::close(fd) != 0 && !err) err = errno;
-    if (!err) return true;
-    if (why) *why = std::strerror(err);
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    return false;
-}
 
 // ---- error texts ----
 
@@ -404,8 +379,8 @@ int acutPrintf(const ACHAR* format, ...) {
 ACRX_DEFINE_MEMBERS_WITH(AcDbObject, AcRxObject, nullptr, "", "")
 
 AcDbObject::AcDbObject(const AcDbObject& o)
-    : AcRxObject(o), m_owner(o.m_owner), m_extDict(o.m_extDict), m_erased(o.m_erased),
-      m_xdata(acutCopyRb(o.m_xdata)) {}
+    : AcRxObject(o), m_owner(o.m_owner), m_extDict(o.m_extDict), m_erased(o.m_erased), m_edited(o.m_edited),
+      m_xdata(acutCopyRb(o.m_xdata)), m_kept(o.m_kept) {}
 
 AcDbObject::~AcDbObject() { acutRelRb(m_xdata); }
 
@@ -413,8 +388,16 @@ AcDbObject& AcDbObject::operator=(const AcDbObject& o) {
     if (this != &o) {
         acutRelRb(m_xdata);
         m_xdata = acutCopyRb(o.m_xdata);
+        m_kept = o.m_kept;
+        m_edited = o.m_edited;
     }
     return *this;
+}
+
+const ArxDxfRecord* AcDbObject::dxfRecord() const { return m_kept ? &m_kept->record : nullptr; }
+
+bool AcDbObject::isAsRead() const {
+    return m_kept && !m_edited && !m_id.isNull() && m_kept->self == m_id;
 }
 
 Acad::ErrorStatus AcDbObject::setOwnerId(const AcDbObjectId& owner) {

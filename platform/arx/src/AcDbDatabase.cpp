@@ -121,6 +121,15 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
     return Acad::eOk;
 }
 
+void ArxObjectAccess::setName(AcDbSymbolTableRecord* r, const std::string& name) {
+    if (r->m_name == name) return;
+    r->m_name = name;
+    // Only a record in a table is in a table's index of names.
+    if (r->database()) ++g_nameEpoch;
+}
+
+AcDbObjectIdArray& ArxObjectAccess::attributes(AcDbBlockReference* r) { return r->m_attributes; }
+
 AcDbSymbolTableRecord& AcDbSymbolTableRecord::operator=(const AcDbSymbolTableRecord& o) {
     AcDbObject::operator=(o);
     if (m_name != o.m_name) {
@@ -227,6 +236,8 @@ ACDB_DEFINE_TABLE(AcDbDimStyleTable, AcDbDimStyleTableRecord, "TABLE", "DIMSTYLE
 ACDB_DEFINE_TABLE(AcDbLinetypeTable, AcDbLinetypeTableRecord, "TABLE", "LTYPE")
 ACDB_DEFINE_TABLE(AcDbViewTable, AcDbViewTableRecord, "TABLE", "VIEW")
 ACDB_DEFINE_TABLE(AcDbRegAppTable, AcDbRegAppTableRecord, "TABLE", "APPID")
+ACDB_DEFINE_TABLE(AcDbViewportTable, AcDbViewportTableRecord, "TABLE", "VPORT")
+ACDB_DEFINE_TABLE(AcDbUCSTable, AcDbUCSTableRecord, "TABLE", "UCS")
 
 // Block records.
 
@@ -447,6 +458,82 @@ void AcDbDatabase::buildDefaults() {
     addRecord<AcDbRegAppTableRecord>(this, m_tables[6], "ACAD");
     m_celtype = m_byLayer;
     m_undoRecording = rec;
+    m_defaultsChanges = m_changes;
+}
+
+bool AcDbDatabase::holdsOnlyDefaults() const {
+    return !m_tables[0].isNull() && m_changes == m_defaultsChanges && m_frames.empty() && m_history.empty() &&
+           m_redo.empty();
+}
+
+void AcDbDatabase::clearForReading() {
+    m_objects.clear();
+    m_seed = 1;
+    for (auto& t : m_tables) t.setNull();
+    for (AcDbObjectId* id : {&m_nod, &m_groupDict, &m_modelSpace, &m_paperSpace, &m_clayer, &m_textstyle, &m_dimstyle,
+                             &m_celtype, &m_byLayer, &m_byBlock, &m_continuous})
+        id->setNull();
+    m_frames.clear();
+    clearUndoHistory();
+    m_defaultsChanges = ~0ul;
+}
+
+namespace {
+// A record of the table by name, made when the table has none.
+template <class R>
+AcDbObjectId recordNamed(AcDbDatabase* db, const AcDbObjectId& table, const char* name, R* made = nullptr) {
+    auto* t = AcDbSymbolTable::cast(db->peek(table.handle()));
+    AcDbObjectId id;
+    if (t && t->getAt(name, id) == Acad::eOk) {
+        delete made;
+        return id;
+    }
+    return addRecord(db, table, name, made);
+}
+}  // namespace
+
+void AcDbDatabase::completeDefaults(Adesk::UInt64 seed) {
+    bool rec = m_undoRecording;
+    m_undoRecording = false;
+    m_seed = std::max(m_seed, seed);
+    AcDbSymbolTable* (*const makers[])() = {
+        [] { return (AcDbSymbolTable*)new AcDbBlockTable; },     [] { return (AcDbSymbolTable*)new AcDbLayerTable; },
+        [] { return (AcDbSymbolTable*)new AcDbTextStyleTable; }, [] { return (AcDbSymbolTable*)new AcDbDimStyleTable; },
+        [] { return (AcDbSymbolTable*)new AcDbLinetypeTable; },  [] { return (AcDbSymbolTable*)new AcDbViewTable; },
+        [] { return (AcDbSymbolTable*)new AcDbRegAppTable; }};
+    for (int i = 0; i < 7; ++i)
+        if (m_tables[i].isNull()) m_tables[i] = addClosed(this, makers[i](), {});
+    if (m_nod.isNull()) m_nod = addClosed(this, new AcDbDictionary, {});
+    if (m_groupDict.isNull()) {
+        AcDbDictionary* nod = nullptr;
+        if (acdbOpenObject(nod, m_nod, AcDb::kForWrite) == Acad::eOk) {
+            if (nod->getAt("ACAD_GROUP", m_groupDict) != Acad::eOk || !AcDbDictionary::cast(peek(m_groupDict.handle()))) {
+                auto* groups = new AcDbDictionary;
+                nod->remove("ACAD_GROUP");
+                if (nod->setAt("ACAD_GROUP", groups, m_groupDict) == Acad::eOk) groups->close();
+                else delete groups;
+            }
+            nod->close();
+        }
+    }
+    m_byBlock = recordNamed<AcDbLinetypeTableRecord>(this, m_tables[4], "ByBlock");
+    m_byLayer = recordNamed<AcDbLinetypeTableRecord>(this, m_tables[4], "ByLayer");
+    auto* cont = new AcDbLinetypeTableRecord;
+    cont->setComments("Solid line");
+    m_continuous = recordNamed(this, m_tables[4], "Continuous", cont);
+    auto* layer0 = new AcDbLayerTableRecord;
+    layer0->setLinetypeObjectId(m_continuous);
+    AcDbObjectId zero = recordNamed(this, m_tables[1], "0", layer0);
+    if (m_clayer.isNull()) m_clayer = zero;
+    AcDbObjectId standard = recordNamed<AcDbTextStyleTableRecord>(this, m_tables[2], "Standard");
+    if (m_textstyle.isNull()) m_textstyle = standard;
+    AcDbObjectId dimStandard = recordNamed<AcDbDimStyleTableRecord>(this, m_tables[3], "Standard");
+    if (m_dimstyle.isNull()) m_dimstyle = dimStandard;
+    m_modelSpace = recordNamed<AcDbBlockTableRecord>(this, m_tables[0], ACDB_MODEL_SPACE);
+    m_paperSpace = recordNamed<AcDbBlockTableRecord>(this, m_tables[0], ACDB_PAPER_SPACE);
+    recordNamed<AcDbRegAppTableRecord>(this, m_tables[6], "ACAD");
+    if (m_celtype.isNull()) m_celtype = m_byLayer;
+    m_undoRecording = rec;
 }
 
 bool arxIsErasable(AcDbDatabase* db, const AcDbObjectId& id) {
@@ -570,7 +657,51 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfN
 }
 
 int AcDbDatabase::numObjects() const {
-    return (int)std::count_if(m_objects.begin(), m_objects.end(), [](const auto& o) { return o != nullptr; });
+    int n = 0;
+    m_objects.forEach([&](Adesk::UInt64, const AcDbObject*) { ++n; });
+    return n;
+}
+
+void AcDbDatabase::getObjectIds(AcDbObjectIdArray& ids, const AcRxClass* ofClass) const {
+    ids.clear();
+    m_objects.forEach([&](Adesk::UInt64 h, const AcDbObject* o) {
+        if (!o->isErased() && (!ofClass || o->isKindOf(ofClass))) ids.emplace_back(const_cast<AcDbDatabase*>(this), h);
+    });
+}
+
+// ---- the object store ----
+
+std::unique_ptr<AcDbObject>& AcDbDatabase::ObjectStore::slot(Adesk::UInt64 h) {
+    if (h - 1 < m_dense.size()) return m_dense[h - 1];
+    // Dense while the handle is near the ones in use; the objects of the map below the new
+    // end move into the vector.
+    if (h <= 2 * m_dense.size() + 65536) {
+        m_dense.resize(std::max<size_t>(h, m_dense.size() + m_dense.size() / 2));
+        while (!m_sparse.empty() && m_sparse.begin()->first <= m_dense.size()) {
+            auto first = m_sparse.begin();
+            m_dense[first->first - 1] = std::move(first->second);
+            m_sparse.erase(first);
+        }
+        return m_dense[h - 1];
+    }
+    return m_sparse[h];
+}
+
+std::unique_ptr<AcDbObject> AcDbDatabase::ObjectStore::take(Adesk::UInt64 h) {
+    if (h - 1 < m_dense.size()) return std::move(m_dense[h - 1]);
+    auto it = m_sparse.find(h);
+    if (it == m_sparse.end()) return nullptr;
+    std::unique_ptr<AcDbObject> o = std::move(it->second);
+    m_sparse.erase(it);
+    return o;
+}
+
+Adesk::UInt64 AcDbDatabase::ObjectStore::highest() const {
+    for (auto it = m_sparse.rbegin(); it != m_sparse.rend(); ++it)
+        if (it->second) return it->first;
+    for (size_t i = m_dense.size(); i > 0; --i)
+        if (m_dense[i - 1]) return i;
+    return 0;
 }
 
 bool AcDbDatabase::anyKeptObject(const std::function<bool(const AcDbObject*)>& test) const {
@@ -579,8 +710,9 @@ bool AcDbDatabase::anyKeptObject(const std::function<bool(const AcDbObject*)>& t
             if (o.second && test(o.second.get())) return true;
         return false;
     };
-    for (const auto& o : m_objects)
-        if (o && test(o.get())) return true;
+    bool found = false;
+    m_objects.forEach([&](Adesk::UInt64, const AcDbObject* o) { found = found || test(o); });
+    if (found) return true;
     for (const auto* frames : {&m_frames, &m_history})
         for (const auto& f : *frames)
             if (any(f->before)) return true;
@@ -589,16 +721,13 @@ bool AcDbDatabase::anyKeptObject(const std::function<bool(const AcDbObject*)>& t
     return false;
 }
 
-AcDbObject* AcDbDatabase::peek(Adesk::UInt64 handle) const {
-    if (handle == 0 || handle > m_objects.size()) return nullptr;
-    return m_objects[handle - 1].get();
-}
+AcDbObject* AcDbDatabase::peek(Adesk::UInt64 handle) const { return m_objects.get(handle); }
 
 Acad::ErrorStatus AcDbDatabase::openObject(AcDbObject*& obj, Adesk::UInt64 handle, AcDb::OpenMode mode, bool openErased) {
     obj = nullptr;
     if (handle == 0) return Acad::eNullObjectId;
-    if (handle > m_objects.size()) return Acad::eUnknownHandle;
-    AcDbObject* o = m_objects[handle - 1].get();
+    if (handle >= m_seed) return Acad::eUnknownHandle;
+    AcDbObject* o = m_objects.get(handle);
     if (!o) return Acad::ePermanentlyErased;
     if (o->m_erased && !openErased) return Acad::eWasErased;
     switch (mode) {
@@ -624,14 +753,19 @@ Acad::ErrorStatus AcDbDatabase::openObject(AcDbObject*& obj, Adesk::UInt64 handl
 Acad::ErrorStatus AcDbDatabase::addToDatabase(AcDbObject* obj, const AcDbObjectId& owner, AcDbObjectId& id) {
     if (!obj) return Acad::eNullObjectPointer;
     if (obj->database()) return Acad::eAlreadyInDb;
-    m_objects.emplace_back(obj);
+    while (m_objects.get(m_seed)) ++m_seed;
+    m_objects.slot(m_seed).reset(obj);
     ++m_changes;
-    id = AcDbObjectId(this, m_objects.size());
+    id = AcDbObjectId(this, m_seed++);
     obj->m_id = id;
     obj->m_owner = owner;
     obj->m_writer = true;
     obj->m_newObject = true;
-    if (auto* e = AcDbEntity::cast(obj)) (void)e;
+    // A copy of an object comes without the other's extension dictionary, which stays its own.
+    if (!obj->m_extDict.isNull()) {
+        const AcDbObject* d = obj->m_extDict.database() == this ? peek(obj->m_extDict.handle()) : nullptr;
+        if (!d || d->ownerId() != id) obj->m_extDict = AcDbObjectId();
+    }
     if (m_undoRecording && !m_frames.empty()) {
         m_frames.back()->created.push_back(id.handle());
         m_frames.back()->createdSet.insert(id.handle());
@@ -642,17 +776,34 @@ Acad::ErrorStatus AcDbDatabase::addToDatabase(AcDbObject* obj, const AcDbObjectI
 Acad::ErrorStatus AcDbDatabase::addWithHandle(AcDbObject* obj, Adesk::UInt64 handle) {
     if (!obj) return Acad::eNullObjectPointer;
     if (obj->database()) return Acad::eAlreadyInDb;
-    if (handle == 0 || handle > (1ull << 32)) return Acad::eInvalidInput;
+    // Handles below 2^62 leave room to count on from the highest.
+    if (handle == 0 || handle >= (1ull << 62)) return Acad::eInvalidInput;
     if (peek(handle)) return Acad::eDuplicateKey;
-    if (m_objects.size() < handle) m_objects.resize(handle);
-    m_objects[handle - 1].reset(obj);
+    m_objects.slot(handle).reset(obj);
+    m_seed = std::max(m_seed, handle + 1);
+    ++m_changes;
     obj->m_id = AcDbObjectId(this, handle);
+    obj->m_writer = true;
+    obj->m_newObject = true;
+    if (m_undoRecording && !m_frames.empty()) {
+        m_frames.back()->created.push_back(handle);
+        m_frames.back()->createdSet.insert(handle);
+    }
     return Acad::eOk;
 }
 
 void AcDbDatabase::recordModify(AcDbObject* obj) {
-    if (obj && obj->database() == this) ++m_changes;
-    if (!m_undoRecording || m_frames.empty() || !obj || obj->database() != this) return;
+    if (!obj || obj->database() != this) return;
+    ++m_changes;
+    // The state before the change is what undo brings back, as read when it was (the mark
+    // comes after the copy).
+    struct Mark {
+        AcDbObject* o;
+        ~Mark() {
+            if (o->m_kept) o->m_edited = true;
+        }
+    } mark{obj};
+    if (!m_undoRecording || m_frames.empty()) return;
     UndoFrame& f = *m_frames.back();
     Adesk::UInt64 h = obj->objectId().handle();
     if (f.before.count(h) || f.createdSet.count(h)) return;
@@ -663,7 +814,7 @@ void AcDbDatabase::recordModify(AcDbObject* obj) {
 
 void AcDbDatabase::pushFrame() {
     m_frames.push_back(std::make_unique<UndoFrame>());
-    m_frames.back()->objectsAtStart = m_objects.size();
+    m_frames.back()->seedAtStart = m_seed;
 }
 
 void AcDbDatabase::mergeTopFrame() {
@@ -685,8 +836,7 @@ void AcDbDatabase::mergeTopFrame() {
 }
 
 void AcDbDatabase::restoreFrame(UndoFrame& f) {
-    for (auto it = f.created.rbegin(); it != f.created.rend(); ++it)
-        if (*it <= m_objects.size()) m_objects[*it - 1].reset();
+    for (auto it = f.created.rbegin(); it != f.created.rend(); ++it) m_objects.take(*it);
     for (auto& [h, snap] : f.before) {
         AcDbObject* o = peek(h);
         if (!o) continue;
@@ -694,7 +844,7 @@ void AcDbDatabase::restoreFrame(UndoFrame& f) {
             // Handed over to an object of another class: the one it was comes back.
             AcDbObject* back = snap->clone();
             ArxObjectAccess::setIdentity(back, o->objectId());
-            m_objects[h - 1].reset(back);
+            m_objects.slot(h).reset(back);
             o = back;
         }
         o->assignContent(*snap);
@@ -723,11 +873,11 @@ void AcDbDatabase::endUndoGroup() {
 bool AcDbDatabase::abortUndoGroup() {
     if (m_userGroups == 0 || m_frames.empty()) return false;
     --m_userGroups;
-    const size_t start = m_frames.back()->objectsAtStart;
+    const Adesk::UInt64 start = m_frames.back()->seedAtStart;
     discardTopFrame();
-    // Only this group's objects lie above `start`, so the handle seed (and the handles a save
-    // gives out after it) are again what they were before the group.
-    while (m_objects.size() > start && !m_objects.back()) m_objects.pop_back();
+    // Only this group's objects lie at or above `start`, so the handle seed (and the handles a
+    // save gives out after it) are again what they were before the group.
+    if (m_objects.highest() < start) m_seed = start;
     return true;
 }
 
@@ -740,7 +890,7 @@ bool AcDbDatabase::undo() {
     // What redo needs is taken before the frame restores: the created objects themselves and a
     // copy of each changed object as it stands now.
     for (Adesk::UInt64 h : f.created)
-        if (h <= m_objects.size() && m_objects[h - 1]) r.created.emplace(h, std::move(m_objects[h - 1]));
+        if (std::unique_ptr<AcDbObject> o = m_objects.take(h)) r.created.emplace(h, std::move(o));
     for (auto& [h, snap] : f.before)
         if (AcDbObject* o = peek(h)) {
             std::unique_ptr<AcDbObject> now(o->clone());
@@ -759,7 +909,7 @@ bool AcDbDatabase::redo() {
     m_redo.pop_back();
     for (auto& [h, obj] : r.created) {
         ArxObjectAccess::resetOpen(obj.get());
-        if (h <= m_objects.size()) m_objects[h - 1] = std::move(obj);
+        m_objects.slot(h) = std::move(obj);
     }
     for (auto& [h, now] : r.after)
         if (AcDbObject* o = peek(h)) {

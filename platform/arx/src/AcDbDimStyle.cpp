@@ -12,6 +12,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcInstall.h"
+#include "toolbase/Trim.h"
 
 namespace {
 
@@ -300,12 +301,13 @@ bool readLin(const std::string& path, std::vector<LinDef>& defs, bool& bad) {
     LinDef* open = nullptr;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string t = arxTrim(line);
+        std::string t(toolbase::Trim(line));
         if (t.empty() || t[0] == ';') continue;
         if (t[0] == '*') {
             size_t c = t.find(',');
-            defs.push_back({arxTrim(t.substr(1, c == std::string::npos ? std::string::npos : c - 1)),
-                            c == std::string::npos ? "" : arxTrim(t.substr(c + 1)), {}});
+            defs.push_back({toolbase::Trim(t.substr(1, c == std::string::npos ? std::string::npos : c - 1)),
+                            c == std::string::npos ? "" : toolbase::Trim(t.substr(c + 1)),
+                            {}});
             open = &defs.back();
             continue;
         }
@@ -320,7 +322,8 @@ bool readLin(const std::string& path, std::vector<LinDef>& defs, bool& bad) {
         size_t pos = t.find(',');
         while (pos != std::string::npos) {
             size_t next = t.find(',', pos + 1);
-            std::string f = arxTrim(t.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1));
+            std::string f =
+                toolbase::Trim(t.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1));
             char* end = nullptr;
             double d = std::strtod(f.c_str(), &end);
             if (f.empty() || *end || !std::isfinite(d)) {
@@ -430,9 +433,9 @@ Acad::ErrorStatus AcDbDictionary::setName(const ACHAR* oldName, const ACHAR* new
 // ---- handing an object's place over to another ----
 
 void AcDbDatabase::replaceObject(Adesk::UInt64 handle, AcDbObject* to) {
-    if (handle == 0 || handle > m_objects.size()) return;
-    (void)m_objects[handle - 1].release();
-    m_objects[handle - 1].reset(to);
+    if (!m_objects.get(handle)) return;
+    (void)m_objects.take(handle).release();
+    m_objects.slot(handle).reset(to);
     ++m_changes;
 }
 

@@ -34,6 +34,13 @@ Acad::ErrorStatus AcDbDimension::useDefaultTextPosition() {
     return Acad::eOk;
 }
 
+AcDbObjectId AcDbDimension::dimBlockId() const { return isAsRead() ? m_block : AcDbObjectId(); }
+
+Acad::ErrorStatus AcDbDimension::setDimBlockId(const AcDbObjectId& block) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    return arxSetRecordId<AcDbBlockTableRecord>(m_block, block);
+}
+
 Acad::ErrorStatus AcDbDimension::setDimensionStyle(const AcDbObjectId& s) {
     if (!writable()) return Acad::eNotOpenForWrite;
     return arxSetRecordId<AcDbDimStyleTableRecord>(m_style, s);
@@ -139,7 +146,9 @@ std::string AcDbDimension::formattedMeasurement() const {
     double v = 0;
     measurement(v);
     ArxDimVars vars = dimVars();
-    std::string b = arxDimNumber(v * vars.dimlfac, vars.dimdec, vars.dimzin);
+    // An angle shows in degrees, unscaled.
+    std::string b = measuresAngle() ? arxDimNumber(v * 180 / acge::kPi, vars.dimdec, vars.dimzin) + "%%d"
+                                    : arxDimNumber(v * vars.dimlfac, vars.dimdec, vars.dimzin);
     if (m_text.empty()) return b;
     std::string t = m_text;
     size_t at = t.find("<>");

@@ -1,5 +1,7 @@
 #include "arx/AcDbDxfFiler.h"
 
+#include "toolbase/Trim.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -17,17 +19,18 @@ std::string realText(double v, int precision) {
     return s;
 }
 
-bool parseReal(const std::string& t, double& v) {
-    size_t a = t.find_first_not_of(' ');
-    if (a == std::string::npos) return false;
-    auto r = std::from_chars(t.data() + a, t.data() + t.size(), v);
+// A number may stand right-aligned in its line.
+bool parseReal(const std::string& text, double& v) {
+    const std::string_view t = toolbase::Trim(text, toolbase::TrimEnds::kFront);
+    if (t.empty()) return false;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(v);
 }
 
-bool parseInteger(const std::string& t, long long& v) {
-    size_t a = t.find_first_not_of(' ');
-    if (a == std::string::npos) return false;
-    auto r = std::from_chars(t.data() + a, t.data() + t.size(), v);
+bool parseInteger(const std::string& text, long long& v) {
+    const std::string_view t = toolbase::Trim(text, toolbase::TrimEnds::kFront);
+    if (t.empty()) return false;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     return r.ec == std::errc() && r.ptr == t.data() + t.size();
 }
 

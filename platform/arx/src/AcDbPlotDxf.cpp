@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "arx/AcDbDxfFiler.h"
+#include <algorithm>
+
+#include "arx/AcDbEntities.h"
 #include "arx/AcDbPlot.h"
 #include "DxfPageSetups.h"
 
@@ -232,4 +235,35 @@ AcDbObjectId arxDxfLayoutOfBlock(AcDbDatabase* db, const AcDbObjectId& block) {
         if (l && !l->isErased() && l->getBlockTableRecordId() == block) return id;
     }
     return {};
+}
+
+AcDbObjectIdArray AcDbLayoutManager::layoutIds(AcDbDatabase* db) {
+    AcDbObjectIdArray out;
+    if (!db) db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) return out;
+    auto* nod = AcDbDictionary::cast(db->peek(db->namedObjectsDictionaryId().handle()));
+    AcDbObjectId layouts;
+    if (!nod || nod->getAt("ACAD_LAYOUT", layouts) != Acad::eOk) return out;
+    auto* dict = AcDbDictionary::cast(db->peek(layouts.handle()));
+    if (!dict || dict->isErased()) return out;
+    std::vector<std::pair<std::pair<int, int>, AcDbObjectId>> found;
+    for (const auto& [key, id] : dict->entries()) {
+        auto* l = AcDbLayout::cast(db->peek(id.handle()));
+        if (!l || l->isErased()) continue;
+        bool model = l->getBlockTableRecordId() == db->modelSpaceId();
+        found.push_back({{model ? 0 : 1, l->getTabOrder()}, id});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& f : found) out.push_back(f.second);
+    return out;
+}
+
+AcDbObjectIdArray AcDbLayout::getViewportArray() const {
+    AcDbObjectIdArray out;
+    AcDbDatabase* db = m_block.database();
+    auto* block = db ? AcDbBlockTableRecord::cast(db->peek(m_block.handle())) : nullptr;
+    if (!block) return out;
+    for (const auto& id : block->entityIds())
+        if (auto* v = AcDbViewport::cast(db->peek(id.handle())); v && !v->isErased()) out.push_back(id);
+    return out;
 }

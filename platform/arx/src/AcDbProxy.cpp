@@ -2,7 +2,7 @@
 
 // No drawing-file name of its own: the reader makes proxies, and they file under the name
 // of the class they stand for.
-ACRX_NO_CONS_DEFINE_MEMBERS(AcDbProxyEntity, AcDbEntity)
+ACRX_NO_CONS_DEFINE_MEMBERS(AcDbProxyEntity, AcDbKeptEntity)
 
 Acad::ErrorStatus AcDbProxyEntity::dxfOutFields(AcDbDxfFiler* filer) const {
     for (const Item& it : m_items) {

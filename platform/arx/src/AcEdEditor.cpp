@@ -15,6 +15,7 @@
 #include "arx/AcHost.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcTextMetrics.h"
+#include "toolbase/Trim.h"
 
 bool arxParsePoint(const std::string& text, const AcGePoint3d& last, AcGePoint3d& out);
 void arxRegisterMenuCommands(AcEdCommandStack* s);
@@ -23,7 +24,6 @@ void arxRegisterSlideCommands(AcEdCommandStack* s);
 namespace {
 
 std::string upper(const std::string& s) { return arxUpper(s); }
-std::string trim(const std::string& s) { return arxTrim(s); }
 
 }  // namespace
 
@@ -217,18 +217,18 @@ bool ArxEditor::nextAnswer(const std::string& prompt, std::string& answer) {
         if (!answer.empty() && answer.back() == '\r') answer.pop_back();
         // "*mouse* x,y": the mouse moves over the point, as the window reports a move, before the
         // answer that follows; what modules track while a prompt waits can be scripted so.
-        const std::string t = trim(answer);
+        const std::string t(toolbase::Trim(answer));
         if (upper(t).rfind("*MOUSE*", 0) != 0) break;
         AcGePoint3d p;
         resbuf cv{};
         int x = 0, y = 0;
-        if (arxParsePoint(trim(t.substr(7)), lastPoint, p) && acedGetVar("CVPORT", &cv) == RTNORM) {
+        if (arxParsePoint(toolbase::Trim(t.substr(7)), lastPoint, p) && acedGetVar("CVPORT", &cv) == RTNORM) {
             const ads_point w = {p.x, p.y, p.z};
             if (acedCoordFromWorldToPixel(cv.resval.rint, w, x, y)) arxPostMouse(kWmMouseMove, x, y);
         }
         print(t + "\n");
     }
-    if (upper(trim(answer)) == "*CANCEL*") m_cancelSeen = true;
+    if (upper(std::string(toolbase::Trim(answer))) == "*CANCEL*") m_cancelSeen = true;
     print(answer + "\n");
     return true;
 }
@@ -259,11 +259,11 @@ bool ArxEditor::runCommand(const std::string& typed) {
         explicit Depth(int& x) : d(x) { ++d; }
         ~Depth() { --d; }
     } depth(m_depth);
-    const AcEdCommand* c = acedRegCmds()->lookupCmd(trim(typed).c_str());
+    const AcEdCommand* c = acedRegCmds()->lookupCmd(std::string(toolbase::Trim(typed)).c_str());
     auto reactors = [] { return std::vector<AcEditorReactor*>(acedEditor->reactors()); };
     if (!c) {
-        print("未知命令“" + upper(trim(typed)) + "”。\n");
-        for (auto* r : reactors()) r->unknownCommand(upper(trim(typed)).c_str());
+        print("未知命令“" + upper(std::string(toolbase::Trim(typed))) + "”。\n");
+        for (auto* r : reactors()) r->unknownCommand(upper(std::string(toolbase::Trim(typed))).c_str());
         return false;
     }
     // A transparent command runs inside the active one; others only at the command prompt.
@@ -297,7 +297,7 @@ void ArxEditor::runScript() {
     while (!m_queue.empty()) {
         std::string line = m_queue.front();
         m_queue.pop_front();
-        std::string t = trim(line);
+        std::string t(toolbase::Trim(line));
         if (!m_transcript.empty() && m_transcript.back() != '\n') print("\n");
         print("命令: " + t + "\n");
         if (t.empty() || t[0] == ';') continue;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "arx/AcDbInternal.h"
+#include "toolbase/Trim.h"
 
 bool arxParsePoint(const std::string& text, const AcGePoint3d& last, AcGePoint3d& out);
 
@@ -112,7 +113,7 @@ AcEdJig::DragStatus AcEdJig::drag() {
     while (true) {
         std::string a;
         if (!ed().nextAnswer(m_prompt, a)) return kCancel;
-        std::string t = arxTrim(a);
+        std::string t(toolbase::Trim(a));
         if (arxUpper(t) == "*CANCEL*") {
             ed().print("*取消*\n");
             return kCancel;

@@ -9,6 +9,7 @@
 #include "arx/AcEdModule.h"
 #include "arx/AcNumericMask.h"
 #include "winapi/Profile.h"
+#include "toolbase/Trim.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ ArxEditor& ed() { return ArxEditor::instance(); }
 void* g_mainWindow = nullptr;
 
 std::string upper(const std::string& s) { return arxUpper(s); }
-std::string trim(const std::string& s) { return arxTrim(s); }
 
 // A multi-line text on one script line: backslash-n between lines, two backslashes for one.
 std::string escapeLines(const std::string& s) {
@@ -64,7 +64,7 @@ const std::string* findEntry(const std::vector<std::string>& entries, const std:
 
 // A whole number and nothing else, blanks around it aside.
 bool wholeNumber(const std::string& text, long& n) {
-    const std::string t = trim(text);
+    const std::string t(toolbase::Trim(text));
     if (t.empty()) return false;
     char* end = nullptr;
     n = std::strtol(t.c_str(), &end, 10);
@@ -102,7 +102,7 @@ int arxMessageBox(const std::string& text, const std::string& caption, unsigned 
     for (;;) {
         std::string a;
         if (!ed().nextAnswer(ask, a)) return closed;
-        std::string u = upper(trim(a));
+        std::string u = upper(std::string(toolbase::Trim(a)));
         if (buttons == kArxMbRetryCancel && (u.empty() || u == "R" || u == "RETRY" || u == "重试")) return kArxIdRetry;
         bool yesNo = buttons != kArxMbOkCancel && buttons != kArxMbRetryCancel;
         if (u.empty()) return yesNo ? kArxIdYes : kArxIdOk;
@@ -127,8 +127,8 @@ int acedGetFileD(const ACHAR* title, const ACHAR* defaultPath, const ACHAR* ext,
         for (;;) {
             std::string a;
             if (!ed().nextAnswer("\n" + t + (def.empty() ? "" : " <" + def + ">") + ": ", a)) return RTCAN;
-            if (upper(trim(a)) == "*CANCEL*") return RTCAN;
-            chosen = trim(a).empty() ? def : trim(a);
+            if (upper(std::string(toolbase::Trim(a))) == "*CANCEL*") return RTCAN;
+            chosen = toolbase::Trim(a).empty() ? def : toolbase::Trim(a);
             if (chosen.empty()) return RTCAN;
             std::error_code ec;
             if (save || std::filesystem::is_regular_file(chosen, ec)) break;
@@ -315,11 +315,13 @@ bool AcEdModalDialog::editCell(const std::string& name, int row, int column, con
 bool AcEdModalDialog::gridByScript(const std::string& line) {
     size_t eq = line.find('=');
     if (eq == std::string::npos) return false;
-    const std::string left = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
+    const std::string left = toolbase::Trim(line.substr(0, eq)), value = toolbase::Trim(line.substr(eq + 1));
     std::string name, what;
     size_t dot = left.rfind('.'), bracket = left.find('[');
-    if (bracket != std::string::npos && left.back() == ']') name = trim(left.substr(0, bracket)), what = "cell";
-    else if (dot != std::string::npos) name = trim(left.substr(0, dot)), what = trim(left.substr(dot + 1));
+    if (bracket != std::string::npos && left.back() == ']')
+        name = toolbase::Trim(left.substr(0, bracket)), what = "cell";
+    else if (dot != std::string::npos)
+        name = toolbase::Trim(left.substr(0, dot)), what = toolbase::Trim(left.substr(dot + 1));
     else return false;
     Control* c = find(name, Control::kGrid);
     if (!c || (what != "cell" && what != "row" && what != "col")) return false;
@@ -349,7 +351,7 @@ bool AcEdModalDialog::gridByScript(const std::string& line) {
         for (size_t at = 0; at <= v.size();) {
             size_t comma = v.find(',', at);
             if (comma == std::string::npos) comma = v.size();
-            const std::string part = trim(v.substr(at, comma - at));
+            const std::string part = toolbase::Trim(v.substr(at, comma - at));
             at = comma + 1;
             const size_t dash = part.find('-', 1);
             long from = 0, to = 0;
@@ -372,7 +374,7 @@ bool AcEdModalDialog::gridByScript(const std::string& line) {
     const size_t comma = inside.find(',');
     long r = 0;
     const bool numbered = comma != std::string::npos && wholeNumber(inside.substr(0, comma), r);
-    const int col = comma == std::string::npos ? -1 : columnOf(trim(inside.substr(comma + 1)));
+    const int col = comma == std::string::npos ? -1 : columnOf(toolbase::Trim(inside.substr(comma + 1)));
     if (!numbered || r < 1 || r > (long)c->rows.size() || col < 0)
         return ed().print("“" + name + "”中没有格“" + inside + "”。\n"), true;
     if (!cellEditable(name, (int)r - 1, col)) return ed().print("“" + name + "[" + inside + "]”不能修改。\n"), true;
@@ -445,7 +447,7 @@ bool AcEdModalDialog::setByScript(const std::string& name, const std::string& va
     for (size_t at = 0; at <= value.size();) {
         size_t comma = c->multiple ? value.find(',', at) : std::string::npos;
         if (comma == std::string::npos) comma = value.size();
-        const std::string part = trim(value.substr(at, comma - at));
+        const std::string part = toolbase::Trim(value.substr(at, comma - at));
         at = comma + 1;
         int row = -1;
         for (size_t r = 0; r < c->rows.size() && row < 0; ++r)
@@ -582,7 +584,7 @@ void AcEdModalDialog::endDialog(int result) {
 }
 
 bool AcEdModalDialog::press(const std::string& nameOrCaption) {
-    std::string u = upper(trim(nameOrCaption));
+    std::string u = upper(std::string(toolbase::Trim(nameOrCaption)));
     if (u == "OK" || u == "确定" || (!m_okCaption.empty() && u == upper(m_okCaption))) {
         // A greyed-out OK does nothing, as its button in the window would.
         if (!m_okEnabled) return true;
@@ -640,15 +642,15 @@ int AcEdModalDialog::doModal() {
 
 // What the user sees of a button named by a script line: its caption.
 std::string AcEdModalDialog::buttonCaption(const std::string& nameOrCaption) const {
-    std::string u = upper(trim(nameOrCaption));
+    std::string u = upper(std::string(toolbase::Trim(nameOrCaption)));
     if (u == "OK" || u == "确定" || u == upper(m_okCaption)) return m_okCaption;
     for (const auto& c : m_controls)
         if (c.kind == Control::kButton && (upper(c.name) == u || upper(c.caption) == u)) return c.caption;
-    return trim(nameOrCaption);
+    return std::string(toolbase::Trim(nameOrCaption));
 }
 
 bool AcEdModalDialog::greyedButton(const std::string& nameOrCaption) const {
-    std::string u = upper(trim(nameOrCaption));
+    std::string u = upper(std::string(toolbase::Trim(nameOrCaption)));
     if (u == "OK" || u == "确定" || u == upper(m_okCaption)) return !m_okEnabled;
     for (const auto& c : m_controls)
         if (c.kind == Control::kButton && (upper(c.name) == u || upper(c.caption) == u)) return !c.enabled;
@@ -710,7 +712,7 @@ int AcEdModalDialog::runScripted() {
             press("CANCEL");
             break;
         }
-        std::string t = trim(a);
+        std::string t(toolbase::Trim(a));
         size_t eq = t.find('=');
         if (greyedButton(t.empty() ? "OK" : t)) {
             ed().print("“" + buttonCaption(t.empty() ? "OK" : t) + "”不可用。\n");
@@ -719,8 +721,8 @@ int AcEdModalDialog::runScripted() {
         } else if (eq != std::string::npos && gridByScript(t)) {
             update();
         } else if (eq != std::string::npos) {
-            std::string name = trim(t.substr(0, eq));
-            std::string value = trim(t.substr(eq + 1));
+            std::string name = toolbase::Trim(t.substr(0, eq));
+            std::string value = toolbase::Trim(t.substr(eq + 1));
             bool known = false;
             for (auto& c : m_controls) {
                 if ((!holdsText(c.kind) && c.kind != Control::kCheck && c.kind != Control::kList) ||

@@ -7,6 +7,7 @@
 
 #include "arx/AcDbInternal.h"
 #include "arx/AcEdModule.h"
+#include "toolbase/Trim.h"
 
 ArxProgressHooks& arxProgressHooks() {
     static ArxProgressHooks hooks;
@@ -31,7 +32,7 @@ int arxGetFiles(const std::string& title, const std::string& ext, std::vector<st
     for (;;) {
         std::string a;
         if (!ed.nextAnswer("\n" + title + " (" + std::to_string(paths.size() + 1) + ", 空行结束): ", a)) break;
-        std::string t = arxTrim(a);
+        std::string t(toolbase::Trim(a));
         if (arxUpper(t) == "*CANCEL*") {
             paths.clear();
             return RTCAN;
@@ -143,7 +144,7 @@ void AcEdProgressWindow::waitUntil(const std::function<bool()>& done) {
 bool AcEdProgressWindow::press(const std::string& nameOrCaption) {
     {
         std::unique_lock<std::mutex> lock(m_wait->mutex);
-        std::string u = arxUpper(arxTrim(nameOrCaption));
+        std::string u = arxUpper(std::string(toolbase::Trim(nameOrCaption)));
         bool found = false;
         for (const auto& i : m_items) {
             if (i.kind != Item::kButton || (arxUpper(i.name) != u && arxUpper(i.caption) != u)) continue;

@@ -9,6 +9,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
+#include "toolbase/Trim.h"
 
 using acge::kPi;
 
@@ -17,23 +18,22 @@ namespace {
 ArxEditor& ed() { return ArxEditor::instance(); }
 
 std::string upper(const std::string& s) { return arxUpper(s); }
-std::string trim(const std::string& s) { return arxTrim(s); }
 
 bool parseReal(const std::string& s, double& v) {
-    std::string t = trim(s);
+    std::string t(toolbase::Trim(s));
     if (t.empty()) return false;
     char* end = nullptr;
     v = std::strtod(t.c_str(), &end);
     return end && *end == '\0' && std::isfinite(v);
 }
 
-bool isCancel(const std::string& a) { return upper(trim(a)) == "*CANCEL*"; }
+bool isCancel(const std::string& a) { return upper(std::string(toolbase::Trim(a))) == "*CANCEL*"; }
 
 }  // namespace
 
 // Points typed as x,y[,z], @dx,dy[,dz] (relative), d<a or @d<a (polar, degrees).
 bool arxParsePoint(const std::string& text, const AcGePoint3d& last, AcGePoint3d& out) {
-    std::string s = trim(text);
+    std::string s(toolbase::Trim(text));
     bool rel = !s.empty() && s[0] == '@';
     if (rel) s = s.substr(1);
     AcGePoint3d base = rel ? last : AcGePoint3d::kOrigin;
@@ -80,7 +80,7 @@ std::string arxMatchKeyword(const std::string& list, const std::string& input) {
         }
         i = j;
     }
-    std::string in = upper(trim(input));
+    std::string in = upper(std::string(toolbase::Trim(input)));
     if (in.empty()) return "";
     bool typedGlobal = in[0] == '_' && !global.empty();
     if (in[0] == '_') in = in.substr(1);
@@ -122,7 +122,7 @@ Got common(const Rules& r, const std::string& prompt, std::string& answer) {
         ed().print("*取消*\n");
         return Got::kCancel;
     }
-    if (trim(answer).empty()) {
+    if (toolbase::Trim(answer).empty()) {
         if (r.flags & RSG_NONULL) return Got::kRetry;
         return Got::kNone;
     }
@@ -152,7 +152,7 @@ int keywordOrRetry(const Rules& r, const std::string& answer, const char* compla
         return RTKWORD;
     }
     if (r.flags & RSG_OTHER) {
-        ed().lastInput = trim(answer);
+        ed().lastInput = toolbase::Trim(answer);
         return RTKWORD;
     }
     ed().print(std::string(complaint) + "\n");
@@ -258,7 +258,7 @@ int acedGetOrient(const ads_point base, const ACHAR* prompt, ads_real* result) {
 
 int acedGetInt(const ACHAR* prompt, int* result) {
     return ask(prompt, [&](const Rules& r, const std::string& a) -> int {
-        std::string t = trim(a);
+        std::string t(toolbase::Trim(a));
         char* end = nullptr;
         long v = std::strtol(t.c_str(), &end, 10);
         if (!end || *end != '\0') return keywordOrRetry(r, a, "需要整数值或选项关键字。");
@@ -305,7 +305,7 @@ int acedGetString(int cronly, const ACHAR* prompt, ACHAR* result, size_t bufLen)
 int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t bufLen) {
     int rc = ask(prompt, [&](const Rules& r, const std::string& a) -> int {
         std::string kw = arxMatchKeyword(r.keywords, a);
-        if (kw.empty() && (r.flags & RSG_OTHER)) kw = trim(a);
+        if (kw.empty() && (r.flags & RSG_OTHER)) kw = toolbase::Trim(a);
         if (kw.empty()) return ed().print("无效的选项关键字。\n"), 0;
         ed().lastInput = kw;
         return copyOut(kw, result, bufLen);

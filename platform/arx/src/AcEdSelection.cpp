@@ -9,6 +9,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "arx/AcEdModule.h"
+#include "toolbase/Trim.h"
 
 bool arxParsePoint(const std::string& text, const AcGePoint3d& last, AcGePoint3d& out);
 
@@ -17,7 +18,6 @@ namespace {
 ArxEditor& ed() { return ArxEditor::instance(); }
 
 std::string upper(const std::string& s) { return arxUpper(s); }
-std::string trim(const std::string& s) { return arxTrim(s); }
 
 resbuf* add(resbuf**& tail, int code) {
     resbuf* rb = acutNewRb(code);
@@ -478,13 +478,13 @@ int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point point) {
     // A script's answers reach the modules' message filters as the window's input would; the
     // window posts its own.
     bool script = !adsw_acadMainWnd();
-    if (upper(trim(a)) == "*CANCEL*") {
+    if (upper(std::string(toolbase::Trim(a))) == "*CANCEL*") {
         if (script) arxPostKey(kVkEscape);
         ed().print("*取消*\n");
         return RTCAN;
     }
     ed().sysvars["ERRNO"].value.rint = 0;
-    if (trim(a).empty()) {
+    if (toolbase::Trim(a).empty()) {
         if (script) arxPostKey(kVkReturn);
         ed().sysvars["ERRNO"].value.rint = 52;
         return RTERROR;
@@ -509,7 +509,7 @@ int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point point) {
     }
     std::string kw = arxMatchKeyword(keywords, a);
     if (!kw.empty() || (flags & RSG_OTHER)) {
-        ed().lastInput = kw.empty() ? trim(a) : kw;
+        ed().lastInput = kw.empty() ? toolbase::Trim(a) : kw;
         return RTKWORD;
     }
     ed().print("未选择对象。\n");
@@ -584,7 +584,7 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf*
         std::string a;
         ed().selecting = ids;
         if (!ed().nextAnswer(removing ? removePrompt : selectPrompt, a)) return RTCAN;
-        std::string u = upper(trim(a));
+        std::string u = upper(std::string(toolbase::Trim(a)));
         if (u == "*CANCEL*") {
             ed().print("*取消*\n");
             return RTCAN;
@@ -609,7 +609,7 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf*
         } else if (u == "P") {
             found = ed().previousSet;
         } else if ((u[0] == 'W' || u[0] == 'C') && u.size() > 2 && u[1] == ' ') {
-            std::string rest = trim(a.substr(2));
+            std::string rest = toolbase::Trim(a.substr(2));
             size_t sp = rest.find(' ');
             if (sp == std::string::npos || !arxParsePoint(rest.substr(0, sp), ed().lastPoint, p) ||
                 !arxParsePoint(rest.substr(sp + 1), p, q)) {
@@ -624,7 +624,7 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf*
             if (rc == RTCAN) return RTCAN;
             if (rc != RTNORM) continue;
             window(asPoint(first), q, u == "C", found);
-        } else if (namedEntities(trim(a), found)) {
+        } else if (namedEntities(std::string(toolbase::Trim(a)), found)) {
         } else if (arxParsePoint(a, ed().lastPoint, p)) {
             if (AcDbEntity* e = pickAt(p)) {
                 found.push_back(e->objectId());

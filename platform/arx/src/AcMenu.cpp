@@ -8,6 +8,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "toolbase/Encoding.h"
+#include "toolbase/Trim.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ namespace {
 constexpr size_t kMaxMenuDepth = 64;
 
 std::string upper(const std::string& s) { return arxUpper(s); }
-std::string trim(const std::string& s) { return arxTrim(s); }
 
 // "ID_X   [label]macro" → name, label, macro. A line without brackets is all macro.
 void splitItem(const std::string& line, std::string& name, std::string& label, std::string& macro) {
@@ -26,10 +26,10 @@ void splitItem(const std::string& line, std::string& name, std::string& label, s
     size_t open = line.find('[');
     size_t close = open == std::string::npos ? std::string::npos : line.find(']', open);
     if (open == std::string::npos || close == std::string::npos) {
-        macro = trim(line);
+        macro = toolbase::Trim(line);
         return;
     }
-    name = trim(line.substr(0, open));
+    name = toolbase::Trim(line.substr(0, open));
     label = line.substr(open + 1, close - open - 1);
     macro = line.substr(close + 1);
     while (!macro.empty() && (macro.back() == '\r' || macro.back() == '\n')) macro.pop_back();
@@ -45,10 +45,10 @@ std::vector<std::string> callArgs(const std::string& label) {
     bool quoted = false;
     for (char c : s) {
         if (c == '"') quoted = !quoted;
-        else if (c == ',' && !quoted) out.push_back(trim(cur)), cur.clear();
+        else if (c == ',' && !quoted) out.push_back(std::string(toolbase::Trim(cur))), cur.clear();
         else cur += c;
     }
-    out.push_back(trim(cur));
+    out.push_back(std::string(toolbase::Trim(cur)));
     return out;
 }
 
@@ -111,7 +111,7 @@ bool arxReadMenuFile(const std::string& path, ArxMenuGroup& out, std::string& er
     std::vector<std::pair<std::string, std::string>> helps;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string t = trim(line);
+        std::string t(toolbase::Trim(line));
         if (t.empty() || t.compare(0, 2, "//") == 0) continue;
         if (t.compare(0, 3, "***") == 0) {
             std::string head = upper(t.substr(3));
@@ -119,7 +119,7 @@ bool arxReadMenuFile(const std::string& path, ArxMenuGroup& out, std::string& er
             toolbar = nullptr;
             stack.clear();
             if (head.compare(0, 10, "MENUGROUP=") == 0) {
-                out.name = trim(t.substr(13));
+                out.name = toolbase::Trim(t.substr(13));
                 section.clear();
             } else {
                 section = head;
@@ -135,7 +135,7 @@ bool arxReadMenuFile(const std::string& path, ArxMenuGroup& out, std::string& er
             if (section == "TOOLBARS") {
                 out.toolbars.emplace_back();
                 toolbar = &out.toolbars.back();
-                toolbar->name = trim(t.substr(2));
+                toolbar->name = toolbase::Trim(t.substr(2));
             }
             continue;
         }
@@ -172,7 +172,7 @@ bool arxReadMenuFile(const std::string& path, ArxMenuGroup& out, std::string& er
             for (int i = 0; i < closes && !stack.empty(); ++i) stack.pop_back();
         } else if (toolbar) {
             std::vector<std::string> args = callArgs(label);
-            std::string kind = upper(trim(label.substr(0, label.find('('))));
+            std::string kind = upper(toolbase::Trim(label.substr(0, label.find('('))));
             if (kind == "_TOOLBAR" || kind == "TOOLBAR") {
                 if (!args.empty()) toolbar->title = args[0];
                 toolbar->shown = args.size() < 3 || upper(args[2]) != "_HIDE";
@@ -393,7 +393,7 @@ void ArxMenuBar::click(unsigned id) {
     msg.message = kWmCommand;
     msg.wParam = id;
     ArxEditor::instance().postMessage(msg);
-    if (!trim(macro).empty()) {
+    if (!toolbase::Trim(macro).empty()) {
         bool cancel = false;
         std::vector<std::string> answers = arxMacroAnswers(macro, &cancel);
         ArxEditor::instance().sendToCommandLine(answers, cancel);
@@ -414,12 +414,13 @@ void arxRegisterMenuCommands(AcEdCommandStack* s) {
         if (acedGetString(1, "\n输入要加载的菜单文件名: ", path, sizeof path) != RTNORM) return;
         std::string error;
         // A refused menu is a failure of the command, so a script that needed it ends failing.
-        if (!ArxMenuBar::instance().loadGroup(arxTrim(path), error)) ArxEditor::instance().reportFailure(error + "\n");
+        if (!ArxMenuBar::instance().loadGroup(std::string(toolbase::Trim(path)), error))
+            ArxEditor::instance().reportFailure(error + "\n");
     });
     s->addBuiltin("MENUUNLOAD", [] {
         char name[260];
         if (acedGetString(1, "\n输入要删除的菜单组名: ", name, sizeof name) != RTNORM) return;
-        if (!ArxMenuBar::instance().unloadGroup(arxTrim(name)))
-            ArxEditor::instance().print(std::string("未找到菜单组“") + arxTrim(name) + "”。\n");
+        if (!ArxMenuBar::instance().unloadGroup(std::string(toolbase::Trim(name))))
+            ArxEditor::instance().print(std::string("未找到菜单组“") + std::string(toolbase::Trim(name)) + "”。\n");
     });
 }

@@ -7,10 +7,12 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
 #include "toolbase/Encoding.h"
+#include "toolbase/AtomicFile.h"
 
 namespace {
 
@@ -216,11 +218,10 @@ cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int l
 }
 
 Acad::ErrorStatus writePlot(const std::string& bytes, const std::string& path, ArxPlotReport& r) {
-    std::filesystem::path tmp = path + ".tmp";
-    if (!arxWriteFile(tmp, bytes, &r.error)) return Acad::eFileAccessErr;
-    Acad::ErrorStatus es = arxReplaceFile(tmp, path);
-    if (es != Acad::eOk) r.error = "无法替换 " + path;
-    return es;
+    int number = 0;
+    if (toolbase::writeFileAtomic(path, bytes, nullptr, &number)) return Acad::eOk;
+    r.error = std::strerror(number);
+    return Acad::eFileAccessErr;
 }
 
 }  // namespace

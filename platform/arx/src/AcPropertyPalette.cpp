@@ -1,5 +1,7 @@
 #include "arx/AcPropertyPalette.h"
 
+#include "toolbase/Trim.h"
+
 #include <charconv>
 #include <cstdlib>
 
@@ -19,8 +21,7 @@ std::string text(const ArxPropertyValue& v) {
 }
 
 bool parse(const std::string& s, ArxPropertyValue::Kind kind, ArxPropertyValue& out) {
-    size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-    std::string t = a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+    const std::string t(toolbase::Trim(s));
     if (kind == ArxPropertyValue::kString) {
         out = ArxPropertyValue::ofText(s);
         return true;

@@ -3,12 +3,15 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
+#include "toolbase/Trim.h"
+#include "toolbase/AtomicFile.h"
 
 namespace {
 
@@ -228,13 +231,10 @@ bool arxReadSlide(const std::string& b, ArxSlide& s, std::string& error) {
 }
 
 Acad::ErrorStatus arxWriteSlideFile(const ArxSlide& slide, const std::string& path, std::string* why) {
-    std::string tmp = path + ".tmp";
-    if (!arxWriteFile(tmp, arxSlideBytes(slide), why)) return Acad::eFileAccessErr;
-    if (arxReplaceFile(tmp, path) != Acad::eOk) {
-        if (why) *why = "无法替换 " + path;
-        return Acad::eFileAccessErr;
-    }
-    return Acad::eOk;
+    int number = 0;
+    if (toolbase::writeFileAtomic(path, arxSlideBytes(slide), nullptr, &number)) return Acad::eOk;
+    if (why) *why = std::strerror(number);
+    return Acad::eFileAccessErr;
 }
 
 bool arxReadSlideFile(const std::string& path, ArxSlide& slide, std::string& error) {
@@ -286,7 +286,7 @@ void arxRegisterSlideCommands(AcEdCommandStack* s) {
         view.resize((int)sz.resval.rpoint[0], (int)sz.resval.rpoint[1]);
         if (acedGetVar("VIEWCTR", &c) == RTNORM && acedGetVar("VIEWSIZE", &h) == RTNORM)
             view.setView({c.resval.rpoint[0], c.resval.rpoint[1], 0}, h.resval.rreal);
-        std::string p = arxTrim(path), why;
+        std::string p = std::string(toolbase::Trim(path)), why;
         if (arxWriteSlideFile(arxMakeSlide(ArxEditor::instance().database(), view), p, &why) != Acad::eOk)
             ArxEditor::instance().reportFailure("无法写入幻灯片: " + p + " (" + why + ")\n");
     });

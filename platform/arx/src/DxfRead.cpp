@@ -1,47 +1,39 @@
-#include <functional>
+// Reading drawing files. Every record of the file becomes an object of the database, of the
+// host's class for it or kept as nothing but its record, and every object keeps its record, so
+// that saving writes back what the host did not change as the file held it.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
 
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbDxfFiler.h"
-#include "arx/AcDbProxy.h"
-#include "DxfPageSetups.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDbKept.h"
+#include "arx/AcDbPlot.h"
+#include "arx/AcDbProxy.h"
+#include "DxfPageSetups.h"
+#include "DxfRecords.h"
 #include "toolbase/CodePage.h"
 #include "toolbase/Encoding.h"
 
-#include <algorithm>
-
 void arxReadDimVars(ArxDimVars& v, const std::function<bool(int, std::string&)>& value);
+
+using namespace arxdxf;
 
 namespace {
 
 constexpr double kRad = acge::kPi / 180.0;
-
-struct Pair {
-    int code;
-    std::string_view value;
-    size_t line;  // of the group code, from 1
-};
-
-struct BadFile {
-    std::string why;
-};
-
-std::string_view strip(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
 
 std::vector<Pair> tokenize(const std::string& text) {
     std::vector<Pair> pairs;
@@ -63,7 +55,7 @@ std::vector<Pair> tokenize(const std::string& text) {
     };
     std::string_view c, v;
     while (nextLine(c)) {
-        std::string_view cs = strip(c);
+        std::string_view cs = toolbase::Trim(c);
         if (cs.empty() && pos >= text.size()) break;  // a trailing empty line
         int code = 0;
         auto r = std::from_chars(cs.data(), cs.data() + cs.size(), code);
@@ -76,17 +68,123 @@ std::vector<Pair> tokenize(const std::string& text) {
     return pairs;
 }
 
+// ---- binary drawing files ----
+
+const char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // and a 0 byte: 22 bytes
+
+bool isBinary(const std::string& data) { return data.size() >= 22 && data.compare(0, 22, kBinarySentinel, 22) == 0; }
+
+enum class BinKind { kString, kDouble, kInt16, kInt32, kInt64, kByte, kChunk, kNone };
+
+BinKind binaryKind(int c) {
+    if ((c >= 0 && c <= 9) || (c >= 100 && c <= 102) || c == 105 || (c >= 300 && c <= 309) || (c >= 320 && c <= 369) ||
+        (c >= 390 && c <= 399) || (c >= 410 && c <= 419) || (c >= 430 && c <= 439) || (c >= 470 && c <= 481) ||
+        c == 999 || (c >= 1000 && c <= 1009 && c != 1004))
+        return BinKind::kString;
+    if ((c >= 10 && c <= 59) || (c >= 110 && c <= 149) || (c >= 210 && c <= 239) || (c >= 460 && c <= 469) ||
+        (c >= 1010 && c <= 1059))
+        return BinKind::kDouble;
+    if ((c >= 60 && c <= 79) || (c >= 170 && c <= 179) || (c >= 270 && c <= 289) || (c >= 370 && c <= 389) ||
+        (c >= 400 && c <= 409) || (c >= 1060 && c <= 1070))
+        return BinKind::kInt16;
+    if ((c >= 90 && c <= 99) || (c >= 420 && c <= 429) || (c >= 440 && c <= 459) || c == 1071) return BinKind::kInt32;
+    if (c >= 160 && c <= 169) return BinKind::kInt64;
+    if (c >= 290 && c <= 299) return BinKind::kByte;
+    if ((c >= 310 && c <= 319) || c == 1004) return BinKind::kChunk;
+    return BinKind::kNone;
+}
+
+// The groups of a binary file as text, as an ASCII file would hold them (numbers in their
+// shortest exact form, binary data in hexadecimal), into |text|; one line per value. Codes take
+// one byte in files of R12 (255 then two bytes for the larger ones), two bytes later.
+std::string binaryToText(const std::string& data) {
+    size_t pos = 22;
+    bool oneByte = data.size() > 23 && data[22] == 0 && data[23] != 0;
+    std::string out;
+    out.reserve(data.size() * 2);
+    size_t group = 0;
+    auto fail = [&](const char* why) {
+        throw BadFile{"二进制图形第 " + std::to_string(group + 1) + " 组(字节 " + std::to_string(pos) + "): " + why};
+    };
+    auto need = [&](size_t n) {
+        if (pos + n > data.size()) fail("文件到此中断");
+    };
+    auto little = [&](size_t n) {
+        need(n);
+        unsigned long long v = 0;
+        for (size_t k = 0; k < n; ++k) v |= (unsigned long long)(unsigned char)data[pos + k] << (8 * k);
+        pos += n;
+        return v;
+    };
+    char num[64];
+    while (pos < data.size()) {
+        int code;
+        if (oneByte) {
+            code = (int)little(1);
+            if (code == 255) code = (int)(short)little(2);
+        } else {
+            code = (int)(short)little(2);
+        }
+        BinKind kind = binaryKind(code);
+        if (kind == BinKind::kNone) fail("组码无效");
+        out += std::to_string(code);
+        out += '\n';
+        switch (kind) {
+        case BinKind::kString: {
+            size_t end = data.find('\0', pos);
+            if (end == std::string::npos) fail("文字没有结束");
+            for (size_t k = pos; k < end; ++k) out += (data[k] == '\n' || data[k] == '\r') ? ' ' : data[k];
+            pos = end + 1;
+            break;
+        }
+        case BinKind::kDouble: {
+            unsigned long long bits = little(8);
+            double d;
+            std::memcpy(&d, &bits, 8);
+            if (!std::isfinite(d)) fail("数值无效");
+            auto r = std::to_chars(num, num + sizeof num, d);
+            out.append(num, r.ptr);
+            break;
+        }
+        case BinKind::kInt16: out += std::to_string((short)little(2)); break;
+        case BinKind::kInt32: out += std::to_string((int)little(4)); break;
+        case BinKind::kInt64: out += std::to_string((long long)little(8)); break;
+        case BinKind::kByte: out += std::to_string((int)little(1)); break;
+        case BinKind::kChunk: {
+            size_t n = little(1);
+            need(n);
+            static const char* hex = "0123456789ABCDEF";
+            for (size_t k = 0; k < n; ++k) {
+                unsigned char b = (unsigned char)data[pos + k];
+                out += hex[b >> 4];
+                out += hex[b & 15];
+            }
+            pos += n;
+            break;
+        }
+        case BinKind::kNone: break;
+        }
+        out += '\n';
+        ++group;
+        if (code == 0 && out.size() >= 4 && out.compare(out.size() - 4, 4, "EOF\n") == 0 &&
+            (out.size() == 4 || out[out.size() - 5] == '\n'))
+            break;
+    }
+    return out;
+}
+
+// ---- text ----
+
 // Drawings before the 2007 format hold their text in the code page the header names (ANSI_936
 // for Chinese drawings, which is GBK); later ones are UTF-8 whatever it names. The iconv name of
 // that code page, or empty when the text is UTF-8.
-std::string legacyCodePage(const std::vector<Pair>& pairs, std::string& named) {
-    std::string version;
+std::string legacyCodePage(const std::vector<Pair>& pairs, std::string& named, std::string& version) {
     for (size_t i = 0; i + 1 < pairs.size(); ++i) {
-        if (pairs[i].code == 0 && strip(pairs[i].value) == "ENDSEC") break;  // the header comes first
+        if (pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "ENDSEC") break;  // the header comes first
         if (pairs[i].code != 9) continue;
-        std::string_view var = strip(pairs[i].value);
-        if (var == "$ACADVER") version = std::string(strip(pairs[i + 1].value));
-        else if (var == "$DWGCODEPAGE") named = arxUpper(std::string(strip(pairs[i + 1].value)));
+        std::string_view var = toolbase::Trim(pairs[i].value);
+        if (var == "$ACADVER") version = arxUpper(std::string(toolbase::Trim(pairs[i + 1].value)));
+        else if (var == "$DWGCODEPAGE") named = arxUpper(std::string(toolbase::Trim(pairs[i + 1].value)));
     }
     if (named.empty() || (!version.empty() && version >= "AC1021")) return "";
     return toolbase::codePageCharset(named);
@@ -115,17 +213,40 @@ size_t makeUtf8(std::string& text) {
     return first;
 }
 
-double real(const Pair& p) {
-    std::string_view s = strip(p.value);
-    double v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
-        throw BadFile{"第 " + std::to_string(p.line + 1) + " 行: 数值无效"};
-    return v;
+// "\U+XXXX", which writers put for a character their code page lacks, as the character: the
+// host keeps text as UTF-8, so written back the character is read again by every program.
+bool decodeUnicodeEscapes(std::string& text) {
+    if (text.find("\\U+") == std::string::npos && text.find("\\u+") == std::string::npos) return false;
+    std::string out;
+    out.reserve(text.size());
+    auto hex = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        c = char(c | 0x20);
+        return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '\\' && i + 7 <= text.size() && (text[i + 1] == 'U' || text[i + 1] == 'u') && text[i + 2] == '+') {
+            int cp = 0;
+            bool ok = true;
+            for (int k = 0; k < 4 && ok; ++k) {
+                int h = hex(text[i + 3 + k]);
+                ok = h >= 0;
+                cp = cp * 16 + h;
+            }
+            if (ok && cp >= 0x20 && !(cp >= 0xD800 && cp <= 0xDFFF)) {
+                out += toolbase::utf16ToUtf8(std::u16string(1, char16_t(cp)));
+                i += 7;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    text.swap(out);
+    return true;
 }
 
 long long integer(const Pair& p) {
-    std::string_view s = strip(p.value);
+    std::string_view s = toolbase::Trim(p.value);
     long long v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size()) {
@@ -137,13 +258,22 @@ long long integer(const Pair& p) {
 }
 
 std::string text(const Pair& p) { return std::string(p.value); }
-std::string handleText(const Pair& p) { return arxUpper(std::string(strip(p.value))); }
+std::string handleText(const Pair& p) { return arxUpper(std::string(toolbase::Trim(p.value))); }
+
+// A handle as a number; 0 for none or one that is no handle.
+Adesk::UInt64 handleValue(std::string_view s) {
+    s = toolbase::Trim(s);
+    if (s.empty() || s.size() > 16) return 0;
+    Adesk::UInt64 v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : 0;
+}
 
 // One record: the pairs from its 0 group up to the next.
 struct Span {
     const Pair* b = nullptr;
     const Pair* e = nullptr;
-    std::string type() const { return b ? text(*b) : ""; }
+    std::string type() const { return b ? std::string(toolbase::Trim(b->value)) : ""; }
     const Pair* find(int code, const Pair* from = nullptr) const {
         for (const Pair* p = from ? from : b + 1; p < e; ++p)
             if (p->code == code) return p;
@@ -152,7 +282,7 @@ struct Span {
     bool has(int code) const { return find(code) != nullptr; }
     double real(int code, double dflt) const {
         const Pair* p = find(code);
-        return p ? ::real(*p) : dflt;
+        return p ? arxdxf::real(*p) : dflt;
     }
     long long integer(int code, long long dflt) const {
         const Pair* p = find(code);
@@ -165,19 +295,46 @@ struct Span {
     AcGePoint3d point(int code, const AcGePoint3d& dflt = AcGePoint3d::kOrigin) const {
         const Pair* px = find(code);
         if (!px) return dflt;
-        AcGePoint3d r(::real(*px), 0, 0);
+        AcGePoint3d r(arxdxf::real(*px), 0, 0);
         // The Y and Z groups follow their X.
         for (const Pair* p = px + 1; p < e && p <= px + 2; ++p) {
-            if (p->code == code + 10) r.y = ::real(*p);
-            else if (p->code == code + 20) r.z = ::real(*p);
+            if (p->code == code + 10) r.y = arxdxf::real(*p);
+            else if (p->code == code + 20) r.z = arxdxf::real(*p);
         }
         return r;
     }
     // The pairs after a subclass marker (the whole record when it is missing).
     Span after(const char* subclass) const {
         for (const Pair* p = b + 1; p < e; ++p)
-            if (p->code == 100 && p->value == subclass) return {p, e};
+            if (p->code == 100 && toolbase::Trim(p->value) == subclass) return {p, e};
         return *this;
+    }
+    // The groups before the first subclass marker: the type, handle, owner and reactors.
+    const Pair* headEnd() const {
+        const Pair* p = b + 1;
+        while (p < e && p->code != 100) ++p;
+        return p;
+    }
+    // The record's own handle (5, or 105 for a dimension style), null when it has none.
+    const Pair* ownHandle() const {
+        for (const Pair* p = b + 1; p < headEnd(); ++p)
+            if (p->code == 5 || p->code == 105) return p;
+        return nullptr;
+    }
+    // The owner the head names: the 330 outside the brace groups.
+    const Pair* owner() const {
+        int depth = 0;
+        for (const Pair* p = b + 1; p < headEnd(); ++p) {
+            if (p->code == 102) depth += toolbase::Trim(p->value).substr(0, 1) == "{" ? 1 : -1;
+            else if (p->code == 330 && depth <= 0) return p;
+        }
+        return nullptr;
+    }
+    // The extension dictionary of the head's {ACAD_XDICTIONARY group.
+    const Pair* extensionDictionary() const {
+        for (const Pair* p = b + 1; p + 1 < headEnd(); ++p)
+            if (p->code == 102 && toolbase::Trim(p->value) == "{ACAD_XDICTIONARY" && p[1].code == 360) return p + 1;
+        return nullptr;
     }
 };
 
@@ -188,7 +345,8 @@ std::vector<Span> records(const std::vector<Pair>& pairs, size_t& i, const char*
             ++i;
             continue;
         }
-        if (pairs[i].value == endType || pairs[i].value == "ENDSEC" || pairs[i].value == "EOF") break;
+        std::string_view v = toolbase::Trim(pairs[i].value);
+        if (v == endType || v == "ENDSEC" || v == "EOF") break;
         size_t j = i + 1;
         while (j < pairs.size() && pairs[j].code != 0) ++j;
         out.push_back({&pairs[i], pairs.data() + j});
@@ -208,31 +366,52 @@ struct ChainGuard {
     }
 };
 
+std::string canonicalBlock(const std::string& name) {
+    std::string u = arxUpper(name);
+    if (u == "*MODEL_SPACE" || u == "$MODEL_SPACE") return ACDB_MODEL_SPACE;
+    if (u == "*PAPER_SPACE" || u == "$PAPER_SPACE") return ACDB_PAPER_SPACE;
+    return name;
+}
+
+bool isHandleCode(int c) {
+    return (c >= 320 && c <= 369) || (c >= 390 && c <= 399) || c == 480 || c == 481 || c == 1005;
+}
+
 class Reader {
 public:
-    Reader(AcDbDatabase* db, ArxDxfReport& report, std::string codePage)
-        : m_db(db), m_report(report), m_codePage(std::move(codePage)) {}
+    Reader(AcDbDatabase* db, ArxDxfReport& report, std::string codePage, bool fresh,
+           std::shared_ptr<ArxKeptFile> file)
+        : m_db(db), m_report(report), m_codePage(std::move(codePage)), m_fresh(fresh), m_file(std::move(file)) {}
 
     void run(const std::vector<Pair>& pairs) {
         size_t i = 0;
         bool ended = false;
-        std::string open;  // the section not yet closed
+        std::string open, last;  // the section not yet closed, the last one read
+        std::map<std::string, std::vector<Span>> sections;
         while (i < pairs.size()) {
-            if (pairs[i].code == 0 && pairs[i].value == "SECTION" && i + 1 < pairs.size() && pairs[i + 1].code == 2) {
-                std::string name(strip(pairs[i + 1].value));
+            if (pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "SECTION" && i + 1 < pairs.size() &&
+                pairs[i + 1].code == 2) {
+                std::string name(toolbase::Trim(pairs[i + 1].value));
                 open = name;
                 i += 2;
-                if (name == "HEADER") header(pairs, i);
-                else if (name == "TABLES") tables(pairs, i);
-                else if (name == "BLOCKS") blocks(pairs, i);
-                else if (name == "ENTITIES") entities(records(pairs, i, "ENDSEC"), m_db->modelSpaceId());
-                else if (name == "CLASSES") classes(records(pairs, i, "ENDSEC"));
-                else if (name == "OBJECTS") m_objects = records(pairs, i, "ENDSEC");
-                else records(pairs, i, "ENDSEC");
+                if (name == "HEADER") {
+                    header(pairs, i);
+                } else if (name == "CLASSES" || name == "TABLES" || name == "BLOCKS" || name == "ENTITIES" ||
+                           name == "OBJECTS") {
+                    std::vector<Span> recs = records(pairs, i, "ENDSEC");
+                    auto& into = sections[name];
+                    into.insert(into.end(), recs.begin(), recs.end());
+                } else {
+                    // A section the host does not read is kept as it came.
+                    ArxKeptFile::Section s{name, last, {}};
+                    for (const Span& r : records(pairs, i, "ENDSEC")) s.records.push_back(recordOf(r, false));
+                    if (m_fresh) m_file->sections.push_back(std::move(s));
+                }
+                last = name;
                 continue;
             }
-            if (pairs[i].code == 0 && strip(pairs[i].value) == "ENDSEC") open.clear();
-            if (pairs[i].code == 0 && strip(pairs[i].value) == "EOF") {
+            if (pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "ENDSEC") open.clear();
+            if (pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "EOF") {
                 ended = true;
                 break;
             }
@@ -244,41 +423,88 @@ public:
             std::string where = "第 " + std::to_string(pairs.back().line + 1) + " 行: 文件到此中断,";
             throw BadFile{where + (open.empty() ? "缺少文件结束标记 EOF" : open + " 段没有结束(缺少 ENDSEC 和 EOF)")};
         }
-        objects();
-        for (const auto& [leaderId, h] : m_leaderLinks) {
-            auto it = m_handles.find(h);
-            AcDbLeader* ld = nullptr;
-            if (it == m_handles.end() || acdbOpenObject(ld, leaderId, AcDb::kForWrite) != Acad::eOk) continue;
-            ld->attachAnnotation(it->second);
-            ld->close();
-        }
+        if (m_fresh) reserveHandles(sections);
+        classes(sections["CLASSES"]);
+        tables(sections["TABLES"]);
+        blocks(sections["BLOCKS"]);
+        spaces();
+        entities(sections["ENTITIES"], m_db->modelSpaceId(), true);
+        objects(sections["OBJECTS"]);
+        link();
         applyHeader();
         m_report.handles = m_handles;
+        if (m_lostHandles)
+            lost(std::to_string(m_lostHandles) + " 个对象的句柄缺失或重复,已给以新的句柄");
+        if (m_report.skippedEntities)
+            lost(std::to_string(m_report.skippedEntities) + " 个实体记录不属于任何实体或块,未能保留");
+        keep();
+        // What the drawing cannot be without, where the file did not bring it; the objects it
+        // joins (the root dictionary, the tables) are changed since read and written so.
+        if (m_fresh) m_db->completeDefaults(m_seed);
     }
 
 private:
     AcDbDatabase* m_db;
     ArxDxfReport& m_report;
     std::string m_codePage;  // of the file: what single-byte texts in module data are in
+    bool m_fresh;            // the database is the file's alone: every object keeps its handle
+    std::shared_ptr<ArxKeptFile> m_file;
     std::map<std::string, AcDbObjectId> m_handles;  // file handle → what it became
     std::map<std::string, std::string> m_header;
     double m_insbase[3] = {0, 0, 0};
-    std::vector<Span> m_objects;
-    std::vector<std::pair<AcDbObjectId, std::string>> m_extDicts;  // object, file handle of its dictionary
-    // Leaders and the file handles of their annotations, linked when every entity is read.
-    std::string m_pendingAnnotation;
-    std::vector<std::pair<AcDbObjectId, std::string>> m_leaderLinks;
+    Adesk::UInt64 m_seed = 1;  // above every handle of the file and its handle seed
+    int m_lostHandles = 0;
+    // Everything read: the object, its record and the records that belong to it.
+    struct Made {
+        AcDbObjectId id;
+        Span span;
+        std::vector<Span> following;
+        bool keep = true;  // false for an object of the database the file was merged into
+    };
+    std::vector<Made> m_made;
+    std::set<AcDbObjectId> m_normalised;  // changed on reading: written from the object
+    std::vector<std::pair<AcDbObjectId, Span>> m_leaders;
     std::map<std::string, std::string> m_styleHandleOfDim;
+    std::map<AcDbObjectId, std::pair<Span, Span>> m_blockEnds;  // BLOCK and ENDBLK of each block
+
+    void lost(const std::string& what) {
+        m_report.lost.push_back(what);
+        if (m_fresh) m_file->lost.push_back(what);
+    }
+
+    // ---- header and classes ----
 
     void header(const std::vector<Pair>& pairs, size_t& i) {
         std::string var;
+        ArxKeptFile::Variable* kept = nullptr;
         for (; i < pairs.size() && !(pairs[i].code == 0); ++i) {
-            if (pairs[i].code == 9) var = std::string(strip(pairs[i].value));
-            else if (var == "$INSBASE" && pairs[i].code >= 10 && pairs[i].code <= 30 && pairs[i].code % 10 == 0)
-                m_insbase[pairs[i].code / 10 - 1] = real(pairs[i]), m_header.emplace(var, std::string(strip(pairs[i].value)));
-            else if (!var.empty() && !m_header.count(var)) m_header[var] = std::string(strip(pairs[i].value));
+            if (pairs[i].code == 9) {
+                var = std::string(toolbase::Trim(pairs[i].value));
+                if (m_fresh) {
+                    m_file->header.push_back({var, {}});
+                    kept = &m_file->header.back();
+                }
+                continue;
+            }
+            if (kept) kept->groups.add(pairs[i].code, pairs[i].value);
+            if (var == "$INSBASE" && pairs[i].code >= 10 && pairs[i].code <= 30 && pairs[i].code % 10 == 0)
+                m_insbase[pairs[i].code / 10 - 1] = real(pairs[i]),
+                                               m_header.emplace(var, std::string(toolbase::Trim(pairs[i].value)));
+            else if (!var.empty() && !m_header.count(var)) m_header[var] = std::string(toolbase::Trim(pairs[i].value));
         }
         for (const auto& [k, v] : m_header) m_db->headerValues()[k] = v;
+    }
+
+    // The classes the file declares: their names and applications, what a proxy keeps.
+    struct FileClass {
+        std::string name, app;
+    };
+    std::map<std::string, FileClass> m_fileClasses;
+    void classes(const std::vector<Span>& spans) {
+        for (const Span& s : spans) {
+            if (s.type() == "CLASS" && s.has(1)) m_fileClasses[s.str(1)] = {s.str(2, s.str(1)), s.str(3)};
+            if (m_fresh) m_file->classes.push_back(recordOf(s, false));
+        }
     }
 
     void applyHeader() {
@@ -327,124 +553,176 @@ private:
         positive("$LTSCALE", [&](double v) { m_db->setLtscale(v); });
     }
 
-    // A record of a table by name: the existing one, or a new one added to the table.
-    template <class R>
-    R* record(const AcDbObjectId& tableId, const std::string& name) {
-        if (name.empty() || name.size() > 255) return nullptr;
-        AcDbSymbolTable* t = nullptr;
-        if (acdbOpenObject(t, tableId, AcDb::kForWrite) != Acad::eOk) return nullptr;
-        R* r = nullptr;
+    // ---- handles ----
+
+    // New objects (those without a usable handle, and what the host makes while reading) take
+    // handles above all the file's.
+    void reserveHandles(const std::map<std::string, std::vector<Span>>& sections) {
+        Adesk::UInt64 high = 0;
+        for (const auto& [name, spans] : sections)
+            for (const Span& s : spans)
+                if (const Pair* h = s.ownHandle()) {
+                    Adesk::UInt64 v = handleValue(h->value);
+                    if (v < (1ull << 62)) high = std::max(high, v);
+                }
+        Adesk::UInt64 seed = handleValue(m_header.count("$HANDSEED") ? m_header["$HANDSEED"] : "");
+        m_seed = std::max(high + 1, seed < (1ull << 62) ? seed : 0);
+        ArxObjectAccess::raiseSeed(m_db, m_seed);
+    }
+
+    // Adds the object, with its file handle when the drawing is the file's and the handle is
+    // free, and owned by |owner|; it is left open for write and remembered for what is read after.
+    AcDbObjectId place(AcDbObject* o, const Span& s, const AcDbObjectId& owner, bool keep = true) {
+        std::unique_ptr<AcDbObject> owned(o);
+        const Pair* h = s.ownHandle();
         AcDbObjectId id;
-        if (t->getAt(name.c_str(), id) == Acad::eOk) {
-            acdbOpenObject(r, id, AcDb::kForWrite);
+        Adesk::UInt64 value = h ? handleValue(h->value) : 0;
+        if (m_fresh && value && m_db->addWithHandle(o, value) == Acad::eOk) {
+            id = o->objectId();
         } else {
-            r = new R;
-            if (r->setName(name.c_str()) != Acad::eOk || t->add(r) != Acad::eOk) {
-                delete r;
-                r = nullptr;
+            if (m_fresh && (h || m_file->version > "AC1009")) ++m_lostHandles;
+            if (m_db->addToDatabase(o, owner, id) != Acad::eOk) return AcDbObjectId();
+        }
+        owned.release();
+        ArxObjectAccess::setOwner(o, owner);
+        if (h) m_handles[handleText(*h)] = id;
+        m_made.push_back({id, s, {}, keep});
+        return id;
+    }
+
+    AcDbObjectId resolve(std::string_view handle) const {
+        auto it = m_handles.find(arxUpper(std::string(toolbase::Trim(handle))));
+        return it == m_handles.end() ? AcDbObjectId() : it->second;
+    }
+
+    // Before an object of the database the file is merged into changes: undo takes it back.
+    void touch(AcDbObject* o) {
+        if (!m_fresh && o) m_db->recordModify(o);
+    }
+
+    // ---- tables ----
+
+    AcDbSymbolTable* tableObject(const AcDbObjectId& id) { return AcDbSymbolTable::cast(m_db->peek(id.handle())); }
+
+    // The index of a table among the database's, by its name in the file; -1 for none.
+    static int tableIndex(const std::string& name) {
+        static const char* names[] = {"BLOCK_RECORD", "LAYER", "STYLE", "DIMSTYLE", "LTYPE", "VIEW", "APPID", "VPORT", "UCS"};
+        for (int i = 0; i < 9; ++i)
+            if (name == names[i]) return i;
+        return -1;
+    }
+
+    AcDbObjectId tableId(int index) {
+        switch (index) {
+        case 0: return m_db->blockTableId();
+        case 1: return m_db->layerTableId();
+        case 2: return m_db->textStyleTableId();
+        case 3: return m_db->dimStyleTableId();
+        case 4: return m_db->linetypeTableId();
+        case 5: return m_db->viewTableId();
+        case 6: return m_db->regAppTableId();
+        case 7: return m_db->viewportTableId();
+        case 8: return m_db->ucsTableId();
+        }
+        return {};
+    }
+
+    static AcDbSymbolTable* newTable(int index) {
+        switch (index) {
+        case 0: return new AcDbBlockTable;
+        case 1: return new AcDbLayerTable;
+        case 2: return new AcDbTextStyleTable;
+        case 3: return new AcDbDimStyleTable;
+        case 4: return new AcDbLinetypeTable;
+        case 5: return new AcDbViewTable;
+        case 6: return new AcDbRegAppTable;
+        case 7: return new AcDbViewportTable;
+        case 8: return new AcDbUCSTable;
+        }
+        return nullptr;
+    }
+
+    static AcDbSymbolTableRecord* newRecord(int index) {
+        switch (index) {
+        case 0: return new AcDbBlockTableRecord;
+        case 1: return new AcDbLayerTableRecord;
+        case 2: return new AcDbTextStyleTableRecord;
+        case 3: return new AcDbDimStyleTableRecord;
+        case 4: return new AcDbLinetypeTableRecord;
+        case 5: return new AcDbViewTableRecord;
+        case 6: return new AcDbRegAppTableRecord;
+        case 7: return new AcDbViewportTableRecord;
+        case 8: return new AcDbUCSTableRecord;
+        }
+        return nullptr;
+    }
+
+    // The table of that index: the file's own (with its handle), or the database's when the file
+    // is merged into it or names none.
+    AcDbObjectId ensureTable(int index, const Span* s) {
+        AcDbObjectId id = tableId(index);
+        if (!id.isNull()) {
+            if (s)
+                if (const Pair* h = s->ownHandle()) m_handles[handleText(*h)] = id;
+            return id;
+        }
+        AcDbSymbolTable* t = newTable(index);
+        if (s) {
+            id = place(t, *s, AcDbObjectId());
+            t->close();
+        } else {
+            m_db->addToDatabase(t, AcDbObjectId(), id);
+            t->close();
+        }
+        ArxObjectAccess::setTable(m_db, index, id);
+        return id;
+    }
+
+    // A record of a table by the name the file gives (whatever its characters): in a database the
+    // file is merged into, the one of that name where there is one; else a new one.
+    AcDbSymbolTableRecord* tableRecord(int index, const std::string& name, const Span& s, bool& made) {
+        made = false;
+        AcDbObjectId table = ensureTable(index, nullptr);
+        AcDbSymbolTable* t = tableObject(table);
+        if (!t) return nullptr;
+        if (!m_fresh) {
+            AcDbObjectId id;
+            if (!name.empty() && t->getAt(name.c_str(), id) == Acad::eOk) {
+                if (const Pair* h = s.ownHandle()) m_handles[handleText(*h)] = id;
+                return AcDbSymbolTableRecord::cast(m_db->peek(id.handle()));
             }
         }
-        t->close();
+        AcDbSymbolTableRecord* r = newRecord(index);
+        ArxObjectAccess::setName(r, name);
+        AcDbObjectId id = place(r, s, table);
+        if (id.isNull()) return nullptr;  // place deletes what it cannot add
+        touch(t);
+        ArxObjectAccess::records(t).push_back(id);
+        made = true;
         return r;
     }
 
-    // The object's extension dictionary is filled once the objects section has been read.
-    void linkExtensionDictionary(const Span& s, const AcDbObjectId& id) {
-        for (const Pair* p = s.b + 1; p < s.e; ++p)
-            if (p->code == 102 && p->value == "{ACAD_XDICTIONARY" && p + 1 < s.e && p[1].code == 360)
-                m_extDicts.emplace_back(id, handleText(p[1]));
-    }
-
-    void remember(const Span& s, const AcDbObjectId& id) {
-        const Pair* h = s.find(5);
-        if (!h) h = s.find(105);
-        if (h) m_handles[handleText(*h)] = id;
-    }
-
-    void tables(const std::vector<Pair>& pairs, size_t& i) {
-        for (const Span& s : records(pairs, i, "ENDSEC")) {
+    void tables(const std::vector<Span>& spans) {
+        int current = -1;
+        for (const Span& s : spans) {
             std::string t = s.type();
-            std::string name = s.str(2);
-            if (t == "LAYER") {
-                auto* r = record<AcDbLayerTableRecord>(m_db->layerTableId(), name);
-                if (!r) continue;
-                int c = (int)s.integer(62, 7);
-                AcCmColor color;
-                color.setColorIndex((Adesk::Int16)std::clamp(std::abs(c), 1, 255));
-                r->setColor(color);
-                r->setIsOff(c < 0);
-                long long flags = s.integer(70, 0);
-                if (name != "0") r->setIsFrozen(flags & 1);
-                r->setIsLocked(flags & 4);
-                r->setIsPlottable(s.integer(290, 1) != 0);
-                auto* lt = AcDbLinetypeTable::cast(m_db->peek(m_db->linetypeTableId().handle()));
-                AcDbObjectId ltId;
-                if (lt && lt->getAt(s.str(6, "Continuous").c_str(), ltId) == Acad::eOk) r->setLinetypeObjectId(ltId);
-                remember(s, r->objectId());
-                r->close();
-            } else if (t == "LTYPE") {
-                auto* r = record<AcDbLinetypeTableRecord>(m_db->linetypeTableId(), name);
-                if (!r) continue;
-                r->setComments(s.str(3).c_str());
-                std::vector<double> dashes;
-                for (const Pair* p = s.find(49); p; p = s.find(49, p + 1)) dashes.push_back(real(*p));
-                if (dashes.size() <= 12) {
-                    r->setNumDashes((int)dashes.size());
-                    for (size_t k = 0; k < dashes.size(); ++k) r->setDashLengthAt((int)k, dashes[k]);
+            if (t == "TABLE") {
+                current = tableIndex(s.str(2));
+                // A second table of a kind gives its records to the first.
+                if (current >= 0) ensureTable(current, &s);
+                else {
+                    lost("未知的符号表 " + s.str(2) + " 未能保留");
                 }
-                remember(s, r->objectId());
-                r->close();
-            } else if (t == "STYLE") {
-                if (s.integer(70, 0) & 1) continue;  // shape files, not text styles
-                auto* r = record<AcDbTextStyleTableRecord>(m_db->textStyleTableId(), name);
-                if (!r) continue;
-                r->setTextSize(std::max(0.0, s.real(40, 0)));
-                double x = s.real(41, 1);
-                r->setXScale(x > 0 ? x : 1);
-                r->setObliquingAngle(s.real(50, 0) * kRad);
-                r->setPriorSize(s.real(42, 2.5));
-                r->setFileName(s.str(3).c_str());
-                r->setBigFontFileName(s.str(4).c_str());
-                remember(s, r->objectId());
-                r->close();
-            } else if (t == "DIMSTYLE") {
-                auto* r = record<AcDbDimStyleTableRecord>(m_db->dimStyleTableId(), name);
-                if (!r) continue;
-                arxReadDimVars(*r, [&](int code, std::string& v) {
-                    const Pair* p = s.find(code);
-                    if (p) v = text(*p);
-                    return p != nullptr;
-                });
-                if (const Pair* p = s.find(340)) m_styleHandleOfDim[name] = handleText(*p);
-                remember(s, r->objectId());
-                r->close();
-            } else if (t == "VIEW") {
-                auto* r = record<AcDbViewTableRecord>(m_db->viewTableId(), name);
-                if (!r) continue;
-                double h = s.real(40, 1), w = s.real(41, 1);
-                if (h > 0) r->setHeight(h);
-                if (w > 0) r->setWidth(w);
-                AcGePoint3d c = s.point(10);
-                r->setCenterPoint({c.x, c.y});
-                AcGePoint3d d = s.point(11, {0, 0, 1});
-                if (!(d - AcGePoint3d::kOrigin).isZeroLength()) r->setViewDirection(d - AcGePoint3d::kOrigin);
-                r->setTarget(s.point(12));
-                r->setViewTwist(s.real(50, 0) * kRad);
-                remember(s, r->objectId());
-                r->close();
-            } else if (t == "APPID") {
-                if (auto* r = record<AcDbRegAppTableRecord>(m_db->regAppTableId(), name)) {
-                    remember(s, r->objectId());
-                    r->close();
-                }
-            } else if (t == "BLOCK_RECORD") {
-                if (dimensionBlock(name)) continue;
-                if (auto* r = record<AcDbBlockTableRecord>(m_db->blockTableId(), canonicalBlock(name))) {
-                    remember(s, r->objectId());
-                    linkExtensionDictionary(s, r->objectId());
-                    r->close();
-                }
+                continue;
             }
+            if (t == "ENDTAB" || current < 0) continue;
+            std::string name = s.str(2);
+            if (current == 0) name = canonicalBlock(name);
+            bool made = false;
+            AcDbSymbolTableRecord* rec = tableRecord(current, name, s, made);
+            if (!rec || !made) continue;  // the database's own record of that name stays as it is
+            fill(rec, s, name);
+            rec->close();
         }
         for (const auto& [dim, h] : m_styleHandleOfDim) {
             auto* t = AcDbDimStyleTable::cast(m_db->peek(m_db->dimStyleTableId().handle()));
@@ -455,31 +733,126 @@ private:
         }
     }
 
-    static std::string canonicalBlock(const std::string& name) {
-        std::string u = arxUpper(name);
-        if (u == "*MODEL_SPACE" || u == "$MODEL_SPACE") return ACDB_MODEL_SPACE;
-        if (u == "*PAPER_SPACE" || u == "$PAPER_SPACE") return ACDB_PAPER_SPACE;
-        return name;
-    }
-
-    void blocks(const std::vector<Pair>& pairs, size_t& i) {
-        std::vector<Span> all = records(pairs, i, "ENDSEC");
-        for (size_t k = 0; k < all.size(); ++k) {
-            if (all[k].type() != "BLOCK") continue;
-            std::string name = canonicalBlock(all[k].str(2));
-            auto* r = dimensionBlock(name) ? nullptr : record<AcDbBlockTableRecord>(m_db->blockTableId(), name);
-            AcDbObjectId blockId;
-            if (r) {
-                r->setOrigin(all[k].point(10));
-                blockId = r->objectId();
-                r->close();
+    // What the host knows of a table record, from its groups.
+    void fill(AcDbSymbolTableRecord* rec, const Span& s, const std::string& name) {
+        if (auto* r = AcDbLayerTableRecord::cast(rec)) {
+            int c = (int)s.integer(62, 7);
+            AcCmColor color;
+            color.setColorIndex((Adesk::Int16)std::clamp(std::abs(c), 1, 255));
+            if (const Pair* p = s.find(420)) {
+                long long rgb = integer(*p);
+                color.setRGB((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
             }
-            size_t e = k + 1;
-            while (e < all.size() && all[e].type() != "ENDBLK") ++e;
-            if (!blockId.isNull()) entities(std::vector<Span>(all.begin() + k + 1, all.begin() + e), blockId);
-            k = e;
+            r->setColor(color);
+            r->setIsOff(c < 0);
+            long long flags = s.integer(70, 0);
+            if (name != "0") r->setIsFrozen(flags & 1);
+            r->setIsLocked(flags & 4);
+            r->setIsPlottable(s.integer(290, 1) != 0);
+            if (const Pair* p = s.find(370)) r->setLineWeight((AcDb::LineWeight)integer(*p));
+            m_layerLinetypes.emplace_back(r->objectId(), s.str(6, "Continuous"));
+        } else if (auto* r = AcDbLinetypeTableRecord::cast(rec)) {
+            r->setComments(s.str(3).c_str());
+            std::vector<double> dashes;
+            for (const Pair* p = s.find(49); p; p = s.find(49, p + 1)) dashes.push_back(real(*p));
+            if (dashes.size() <= 12) {
+                r->setNumDashes((int)dashes.size());
+                for (size_t k = 0; k < dashes.size(); ++k) r->setDashLengthAt((int)k, dashes[k]);
+            }
+        } else if (auto* r = AcDbTextStyleTableRecord::cast(rec)) {
+            r->setTextSize(std::max(0.0, s.real(40, 0)));
+            double x = s.real(41, 1);
+            r->setXScale(x > 0 ? x : 1);
+            r->setObliquingAngle(s.real(50, 0) * kRad);
+            r->setPriorSize(s.real(42, 2.5));
+            r->setFileName(s.str(3).c_str());
+            r->setBigFontFileName(s.str(4).c_str());
+        } else if (auto* r = AcDbDimStyleTableRecord::cast(rec)) {
+            arxReadDimVars(*r, [&](int code, std::string& v) {
+                const Pair* p = s.find(code);
+                if (p) v = text(*p);
+                return p != nullptr;
+            });
+            if (const Pair* p = s.find(340)) m_styleHandleOfDim[name] = handleText(*p);
+        } else if (auto* r = AcDbViewTableRecord::cast(rec)) {
+            double h = s.real(40, 1), w = s.real(41, 1);
+            if (h > 0) r->setHeight(h);
+            if (w > 0) r->setWidth(w);
+            AcGePoint3d c = s.point(10);
+            r->setCenterPoint({c.x, c.y});
+            AcGePoint3d d = s.point(11, {0, 0, 1});
+            if (!(d - AcGePoint3d::kOrigin).isZeroLength()) r->setViewDirection(d - AcGePoint3d::kOrigin);
+            r->setTarget(s.point(12));
+            r->setViewTwist(s.real(50, 0) * kRad);
         }
     }
+
+    std::vector<std::pair<AcDbObjectId, std::string>> m_layerLinetypes;
+
+    // ---- blocks ----
+
+    AcDbObjectId blockId(const std::string& name) {
+        auto* t = AcDbBlockTable::cast(m_db->peek(m_db->blockTableId().handle()));
+        AcDbObjectId id;
+        if (t) t->getAt(canonicalBlock(name).c_str(), id);
+        return id;
+    }
+
+    // The block record of that name: the file's, or one made for a file without them (R12).
+    AcDbObjectId blockRecord(const std::string& name) {
+        AcDbObjectId id = blockId(name);
+        if (!id.isNull()) return id;
+        ensureTable(0, nullptr);
+        auto* r = new AcDbBlockTableRecord;
+        ArxObjectAccess::setName(r, name);
+        AcDbSymbolTable* t = tableObject(m_db->blockTableId());
+        if (m_db->addToDatabase(r, m_db->blockTableId(), id) != Acad::eOk) {
+            delete r;
+            return AcDbObjectId();
+        }
+        r->close();
+        touch(t);
+        ArxObjectAccess::records(t).push_back(id);
+        // Kept for its BLOCK and ENDBLK; the record itself is the host's.
+        m_made.push_back({id, Span{}, {}, true});
+        return id;
+    }
+
+    void blocks(const std::vector<Span>& all) {
+        for (size_t k = 0; k < all.size(); ++k) {
+            if (all[k].type() != "BLOCK") {
+                if (all[k].type() != "ENDBLK") ++m_report.skippedEntities;
+                continue;
+            }
+            std::string name = canonicalBlock(all[k].str(2));
+            AcDbObjectId id = blockRecord(name);
+            size_t e = k + 1;
+            while (e < all.size() && all[e].type() != "ENDBLK" && all[e].type() != "BLOCK") ++e;
+            if (!id.isNull()) {
+                AcDbBlockTableRecord* r = nullptr;
+                if (acdbOpenObject(r, id, AcDb::kForWrite) == Acad::eOk) {
+                    r->setOrigin(all[k].point(10));
+                    r->close();
+                }
+                if (!m_blockEnds.count(id))
+                    m_blockEnds[id] = {all[k], e < all.size() && all[e].type() == "ENDBLK" ? all[e] : Span{}};
+                if (const Pair* h = all[k].ownHandle()) m_handles[handleText(*h)] = id;
+                entities(std::vector<Span>(all.begin() + k + 1, all.begin() + e), id, false);
+            }
+            k = (e < all.size() && all[e].type() == "ENDBLK") ? e : e - 1;
+        }
+    }
+
+    // Model and paper space, found by their names (made when the file has none).
+    void spaces() {
+        ensureTable(0, nullptr);
+        AcDbObjectId model = blockId(ACDB_MODEL_SPACE), paper = blockId(ACDB_PAPER_SPACE);
+        if (model.isNull()) model = blockRecord(ACDB_MODEL_SPACE);
+        if (paper.isNull()) paper = blockRecord(ACDB_PAPER_SPACE);
+        ArxObjectAccess::setSpaces(m_db, m_db->namedObjectsDictionaryId(), m_db->groupDictionaryId(), model, paper);
+    }
+
+    // ---- entities ----
 
     AcDbObjectId styleId(const std::string& name) {
         auto* t = AcDbTextStyleTable::cast(m_db->peek(m_db->textStyleTableId().handle()));
@@ -488,10 +861,10 @@ private:
         return id;
     }
 
-    AcDbObjectId blockId(const std::string& name) {
-        auto* t = AcDbBlockTable::cast(m_db->peek(m_db->blockTableId().handle()));
+    AcDbObjectId dimStyleId(const std::string& name) {
+        auto* t = AcDbDimStyleTable::cast(m_db->peek(m_db->dimStyleTableId().handle()));
         AcDbObjectId id;
-        if (t) t->getAt(canonicalBlock(name).c_str(), id);
+        if (t) t->getAt(name.c_str(), id);
         return id;
     }
 
@@ -512,8 +885,9 @@ private:
         // TEXT keeps its vertical mode in the second text subclass, attributes in their own.
         const Pair* second = nullptr;
         for (const Pair* p = s.b + 1; p < s.e; ++p)
-            if (p->code == 100 && (p->value == "AcDbText" || p->value == "AcDbAttribute" ||
-                                   p->value == "AcDbAttributeDefinition"))
+            if (p->code == 100 &&
+                (toolbase::Trim(p->value) == "AcDbText" || toolbase::Trim(p->value) == "AcDbAttribute" ||
+                 toolbase::Trim(p->value) == "AcDbAttributeDefinition"))
                 second = p;
         long long vm = 0;
         if (AcDbAttribute::cast(t) || AcDbAttributeDefinition::cast(t)) vm = s.integer(74, 0);
@@ -630,30 +1004,54 @@ private:
         return owned;
     }
 
-    // Linear dimensions; their blocks in the file are not kept, the host draws them itself.
-    std::unique_ptr<AcDbEntity> readDimension(const Span& s) {
+    // Dimensions of every kind, with their block kept as the file gave it.
+    std::unique_ptr<AcDbEntity> readDimension(const Span& s, bool arcLength) {
         Span d = s.after("AcDbDimension");
         long long type = d.integer(70, 0);
-        AcGePoint3d dimLine = d.point(10), text = d.point(11);
-        Span a = s.after("AcDbAlignedDimension");
-        AcGePoint3d x1 = a.point(13), x2 = a.point(14);
+        AcGePoint3d p10 = d.point(10), text = d.point(11);
+        auto pt = [&](int code) { return s.point(code); };
         std::unique_ptr<AcDbDimension> dim;
-        if ((type & 7) == 0) dim = std::make_unique<AcDbRotatedDimension>(a.real(50, 0) * kRad, x1, x2, dimLine);
-        else if ((type & 7) == 1) dim = std::make_unique<AcDbAlignedDimension>(x1, x2, dimLine);
-        else return nullptr;
+        if (arcLength) {
+            auto a = std::make_unique<AcDbArcDimension>(pt(15), pt(13), pt(14), p10);
+            Span ad = s.after("AcDbArcDimension");
+            a->setIsPartial(ad.integer(70, 0) != 0);
+            a->setHasLeader(ad.integer(71, 0) != 0);
+            a->setLeader1Point(ad.point(16));
+            a->setLeader2Point(ad.point(17));
+            a->setArcStartParam(ad.real(40, 0));
+            a->setArcEndParam(ad.real(41, 0));
+            dim = std::move(a);
+        } else {
+            switch (type & 15) {
+            case 0: dim = std::make_unique<AcDbRotatedDimension>(s.after("AcDbAlignedDimension").real(50, 0) * kRad, pt(13), pt(14), p10); break;
+            case 1: dim = std::make_unique<AcDbAlignedDimension>(pt(13), pt(14), p10); break;
+            // The second line runs from 15 to 10.
+            case 2: dim = std::make_unique<AcDb2LineAngularDimension>(pt(13), pt(14), pt(15), p10, pt(16)); break;
+            case 3: dim = std::make_unique<AcDbDiametricDimension>(pt(15), p10, s.real(40, 0)); break;
+            case 4: dim = std::make_unique<AcDbRadialDimension>(p10, pt(15), s.real(40, 0)); break;
+            case 5: dim = std::make_unique<AcDb3PointAngularDimension>(pt(15), pt(13), pt(14), p10); break;
+            case 6: {
+                auto o = std::make_unique<AcDbOrdinateDimension>((type & 64) != 0, pt(13), pt(14));
+                o->setOrigin(p10);
+                dim = std::move(o);
+                break;
+            }
+            default: return nullptr;
+            }
+        }
         dim->setDimensionText(d.str(1).c_str());
         if (type & 128) dim->setTextPosition(text);
         dim->setTextRotation(d.real(53, 0) * kRad);
         dim->setHorizontalRotation(d.real(51, 0) * kRad);
-        auto* t = AcDbDimStyleTable::cast(m_db->peek(m_db->dimStyleTableId().handle()));
-        AcDbObjectId style;
-        if (t && t->getAt(d.str(3, "Standard").c_str(), style) == Acad::eOk) dim->setDimensionStyle(style);
+        AcDbObjectId style = dimStyleId(d.str(3, "Standard"));
+        if (!style.isNull()) dim->setDimensionStyle(style);
+        dim->setDimBlockId(blockId(d.str(2)));
         // Overrides of the style in the ACAD application's DSTYLE data: pairs of the variable's
         // group code (1070) and its value (1040 a real, 1070 an integer, 1000 a text, 1005 a
         // handle). Values of the wrong kind or out of range are left out; codes of variables
         // the host does not use are kept to be written back.
         const Pair* acad = s.b + 1;
-        while ((acad = s.find(1001, acad)) && strip(acad->value) != "ACAD") ++acad;
+        while ((acad = s.find(1001, acad)) && toolbase::Trim(acad->value) != "ACAD") ++acad;
         std::vector<ArxDimOverride> overrides;
         for (const Pair* p = acad ? acad + 1 : s.e; p + 1 < s.e && p->code != 1001; ++p) {
             if (p->code != 1070) continue;
@@ -683,11 +1081,9 @@ private:
         return dim;
     }
 
-    static bool dimensionBlock(const std::string& name) {
-        return name.size() > 2 && name[0] == '*' && (name[1] == 'D' || name[1] == 'd');
-    }
-
-    std::unique_ptr<AcDbEntity> build(const Span& s) {
+    // The entity of the host's class for the record; null for a kind the host has no class for
+    // (or a record its class cannot hold), which is kept as read.
+    std::unique_ptr<AcDbEntity> build(const Span& s, bool& normalised) {
         std::string t = s.type();
         if (t == "LINE") {
             Span d = s.after("AcDbLine");
@@ -695,10 +1091,11 @@ private:
             return std::make_unique<AcDbLine>(a, b);
         }
         if (t == "CIRCLE") {
+            // A circle of no radius is drawn as nothing and kept as it is; one of a negative
+            // radius is no circle the host can hold, and is kept as read.
             double r = s.real(40, 0);
-            if (!(r > 0)) return nullptr;
-            AcGePoint3d c = s.point(10);
-            return std::make_unique<AcDbCircle>(c, AcGeVector3d::kZAxis, r);
+            if (r < 0) return nullptr;
+            return std::make_unique<AcDbCircle>(s.point(10), AcGeVector3d::kZAxis, r);
         }
         if (t == "ARC") {
             double r = s.real(40, 0);
@@ -727,6 +1124,9 @@ private:
             auto owned = std::make_unique<AcDbMText>();
             AcDbMText* m = owned.get();
             Span d = s.after("AcDbMText");
+            // An embedded object (the columns of a 2018 text) is not the text's own data.
+            const Pair* embedded = d.find(101);
+            if (embedded) d.e = embedded;
             m->setLocation(d.point(10));
             double h = d.real(40, 2.5);
             m->setTextHeight(h > 0 ? h : 2.5);
@@ -759,26 +1159,38 @@ private:
             r->setRotation(acge::normalizeAngle(rot * kRad));
             return r;
         }
-        if (t == "DIMENSION") return readDimension(s);
+        if (t == "DIMENSION" || t == "ARC_DIMENSION") return readDimension(s, t == "ARC_DIMENSION");
         if (t == "LEADER") {
             Span d = s.after("AcDbLeader");
             auto ld = std::make_unique<AcDbLeader>();
             for (const Pair* p = d.b + 1; p < d.e; ++p)
                 if (p->code == 10) ld->appendVertex(Span{p - 1, d.e}.point(10));
             if (d.integer(71, 1) == 0) ld->disableArrowHead();
-            auto* t = AcDbDimStyleTable::cast(m_db->peek(m_db->dimStyleTableId().handle()));
-            AcDbObjectId style;
-            if (t && t->getAt(d.str(3, "Standard").c_str(), style) == Acad::eOk) ld->setDimensionStyle(style);
-            if (const Pair* a = d.find(340)) m_pendingAnnotation = handleText(*a);
+            AcDbObjectId style = dimStyleId(d.str(3, "Standard"));
+            if (!style.isNull()) ld->setDimensionStyle(style);
             return ld;
         }
         if (t == "ELLIPSE") {
             Span d = s.after("AcDbEllipse");
             AcGePoint3d c = d.point(10), major = d.point(11), normal = d.point(210, {0, 0, 1});
             double ratio = d.real(40, 1), t0 = d.real(41, 0), t1 = d.real(42, acge::k2Pi);
+            AcGeVector3d n = normal - AcGePoint3d::kOrigin;
+            AcGeVector3d m = major - AcGePoint3d::kOrigin;
+            // A ratio above 1 is a major axis given as the minor one: the same ellipse with the
+            // axes swapped and its parameters a quarter turn back.
+            if (ratio > 1 && !n.isZeroLength()) {
+                AcGeVector3d minor = n.normal().crossProduct(m) * ratio;
+                m = minor;
+                ratio = 1 / ratio;
+                t0 -= acge::kPi / 2;
+                t1 -= acge::kPi / 2;
+                normalised = true;
+            }
             auto el = std::make_unique<AcDbEllipse>();
-            if (el->set(c, normal - AcGePoint3d::kOrigin, major - AcGePoint3d::kOrigin, ratio, t0, t1) != Acad::eOk)
+            if (el->set(c, n, m, ratio, t0, t1) != Acad::eOk) {
+                normalised = false;
                 return nullptr;
+            }
             return el;
         }
         if (t == "SPLINE") {
@@ -811,9 +1223,9 @@ private:
             // Each vertex: 11, 21, 31 among its directions and element parameters.
             for (const Pair* p = s.b + 1; p < s.e; ++p) {
                 if (p->code != 11) continue;
-                AcGePoint3d v(::real(*p), 0, 0);
-                if (p + 1 < s.e && p[1].code == 21) v.y = ::real(p[1]);
-                if (p + 2 < s.e && p[2].code == 31) v.z = ::real(p[2]);
+                AcGePoint3d v(arxdxf::real(*p), 0, 0);
+                if (p + 1 < s.e && p[1].code == 21) v.y = arxdxf::real(p[1]);
+                if (p + 2 < s.e && p[2].code == 31) v.z = arxdxf::real(p[2]);
                 ml->appendSeg(v);
             }
             return ml;
@@ -832,17 +1244,34 @@ private:
             r->setUnitDir(d - AcGePoint3d::kOrigin);
             return r;
         }
+        if (t == "VIEWPORT") return readViewport(s);
         return custom(s);
     }
 
-    // The classes the file declares: their names and applications, what a proxy keeps.
-    struct FileClass {
-        std::string name, app;
-    };
-    std::map<std::string, FileClass> m_fileClasses;
-    void classes(const std::vector<Span>& spans) {
-        for (const Span& s : spans)
-            if (s.type() == "CLASS" && s.has(1)) m_fileClasses[s.str(1)] = {s.str(2, s.str(1)), s.str(3)};
+    std::unique_ptr<AcDbEntity> readViewport(const Span& s) {
+        Span d = s.after("AcDbViewport");
+        auto v = std::make_unique<AcDbViewport>();
+        v->setCenterPoint(d.point(10));
+        double w = d.real(40, 0), h = d.real(41, 0), vh = d.real(45, 0);
+        if (w > 0) v->setWidth(w);
+        if (h > 0) v->setHeight(h);
+        AcGePoint3d vc = d.point(12);
+        v->setViewCenter({vc.x, vc.y});
+        if (vh > 0) v->setViewHeight(vh);
+        v->setTwistAngle(d.real(51, 0) * kRad);
+        AcGePoint3d dir = d.point(16, {0, 0, 1});
+        if (!(dir - AcGePoint3d::kOrigin).isZeroLength()) v->setViewDirection(dir - AcGePoint3d::kOrigin);
+        v->setViewTarget(d.point(17));
+        v->setStatus((int)d.integer(68, 1));
+        v->setNumber((int)d.integer(69, 2));
+        v->setStatusFlags((int)d.integer(90, 0));
+        AcDbObjectIdArray frozen;
+        for (const Pair* p = d.find(341); p; p = d.find(341, p + 1)) {
+            AcDbObjectId layer = resolve(p->value);
+            if (AcDbLayerTableRecord::cast(m_db->peek(layer.handle()))) frozen.push_back(layer);
+        }
+        v->freezeLayersInViewport(frozen);
+        return v;
     }
 
     // An entity of a module's class (registered with its application's name) reads its own
@@ -853,20 +1282,24 @@ private:
     std::unique_ptr<AcDbEntity> custom(const Span& s) {
         AcRxClass* cls = AcRxClass::findByDxfName(s.type());
         auto declared = m_fileClasses.find(s.type());
-        if ((!cls || !*cls->appName()) && declared == m_fileClasses.end()) return nullptr;
+        if (!cls || !*cls->appName()) {
+            // What the CAD program itself defines (and the host's own classes) is kept as
+            // read; only the classes of modules that are not loaded become proxies.
+            if (cls || declared == m_fileClasses.end()) return nullptr;
+            const std::string& app = declared->second.app;
+            if (app.empty() || app == "ObjectDBX Classes" || app.rfind("AutoCAD", 0) == 0 || app.rfind("ACAD", 0) == 0)
+                return nullptr;
+        }
         const Pair* p = s.b + 1;
-        while (p < s.e && !(p->code == 100 && p->value != "AcDbEntity")) ++p;
+        while (p < s.e && !(p->code == 100 && toolbase::Trim(p->value) != "AcDbEntity")) ++p;
         std::vector<AcDbDxfFiler::Group> groups;
         for (; p < s.e && p->code < 1000; ++p) groups.push_back({p->code, std::string(p->value)});
-        auto resolve = [this](const std::string& h) {
-            auto it = m_handles.find(arxUpper(arxTrim(h)));
-            return it == m_handles.end() ? AcDbObjectId() : it->second;
-        };
+        auto resolver = [this](const std::string& h) { return resolve(h); };
         if (cls && *cls->appName()) {
             std::unique_ptr<AcRxObject> o(cls->create());
             if (!AcDbEntity::cast(o.get())) return nullptr;
             std::unique_ptr<AcDbEntity> e(static_cast<AcDbEntity*>(o.release()));
-            AcDbDxfFiler filer(groups, resolve);
+            AcDbDxfFiler filer(groups, resolver);
             filer.setCodePage(m_codePage);
             Acad::ErrorStatus es = e->dxfInFields(&filer);
             if (es == Acad::eOk) es = filer.filerStatus();
@@ -887,10 +1320,28 @@ private:
         return std::make_unique<AcDbProxyEntity>(s.type(), name, app, std::move(items));
     }
 
+    // A record of that name in the table of that index, made when the file has none (entities
+    // name their layer by name, extended data its application).
+    void ensureRecord(int index, const std::string& name) {
+        AcDbObjectId table = ensureTable(index, nullptr);
+        AcDbSymbolTable* t = tableObject(table);
+        if (!t || name.empty() || t->has(name.c_str())) return;
+        AcDbSymbolTableRecord* r = newRecord(index);
+        ArxObjectAccess::setName(r, name);
+        AcDbObjectId id;
+        if (m_db->addToDatabase(r, table, id) != Acad::eOk) {
+            delete r;
+            return;
+        }
+        r->close();
+        touch(t);
+        ArxObjectAccess::records(t).push_back(id);
+    }
+    void ensureLayer(const std::string& name) { ensureRecord(1, name); }
+
     void common(const Span& s, AcDbEntity* e) {
         std::string layer = s.str(8, "0");
-        if (!acdbSNValid(layer.c_str(), true)) layer = "0";
-        if (auto* r = record<AcDbLayerTableRecord>(m_db->layerTableId(), layer)) r->close();
+        ensureLayer(layer);
         e->setLayer(layer.c_str());
         std::string lt = s.str(6);
         if (!lt.empty()) e->setLinetype(lt.c_str());
@@ -902,13 +1353,328 @@ private:
             col.setRGB((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
             e->setColor(col);
         }
-        if (const Pair* p = s.find(370)) e->setLineWeight((AcDb::LineWeight)integer(*p));
+        if (const Pair* p = s.find(370)) e->setLineWeight((AcDb::LineWeight)std::clamp<long long>(integer(*p), -3, 211));
         double lts = s.real(48, 1);
         if (lts > 0) e->setLinetypeScale(lts);
         if (s.integer(60, 0) == 1) e->setVisibility(AcDb::kInvisible);
     }
 
-    // Extended data at the end of the record, for the applications registered in the file.
+    // The entity joins its block, with its handle.
+    AcDbObjectId append(const AcDbObjectId& owner, std::unique_ptr<AcDbEntity> owned, const Span& s) {
+        AcDbEntity* e = owned.get();
+        common(s, e);
+        auto* b = AcDbBlockTableRecord::cast(m_db->peek(owner.handle()));
+        if (!b) return AcDbObjectId();
+        AcDbObjectId id = place(owned.release(), s, owner);
+        if (id.isNull()) return id;
+        e->close();
+        touch(b);
+        ArxObjectAccess::entities(b).push_back(id);
+        return id;
+    }
+
+    std::unique_ptr<AcDbEntity> kept() { return std::make_unique<AcDbKeptEntity>(); }
+
+    void entities(const std::vector<Span>& list, const AcDbObjectId& space, bool entitiesSection) {
+        for (size_t k = 0; k < list.size(); ++k) {
+            const Span& s = list[k];
+            std::string t = s.type();
+            AcDbObjectId owner = space;
+            if (entitiesSection && s.integer(67, 0) == 1) owner = m_db->paperSpaceId();
+            if (t == "POLYLINE") {
+                size_t e = k + 1;
+                while (e < list.size() && list[e].type() == "VERTEX") ++e;
+                long long flags = s.integer(70, 0);
+                std::unique_ptr<AcDbEntity> made;
+                if (flags & (16 | 64)) {
+                    made = kept();  // meshes are kept as read
+                } else if (flags & 8) {
+                    auto owned = std::make_unique<AcDb3dPolyline>();
+                    for (size_t v = k + 1; v < e; ++v)
+                        if (!(list[v].integer(70, 0) & 16)) owned->appendVertex(list[v].point(10));
+                    if (flags & 1) owned->makeClosed();
+                    made = std::move(owned);
+                } else {
+                    // Curve- and spline-fit polylines keep the vertices fitted; the frame
+                    // vertices of a spline fit (flag 16) only steer it.
+                    AcDb::Poly2dType type = !(flags & 6)   ? AcDb::k2dSimplePoly
+                                            : (flags & 2)  ? AcDb::k2dFitCurvePoly
+                                            : s.integer(75, 6) == 5 ? AcDb::k2dQuadSplinePoly
+                                                                    : AcDb::k2dCubicSplinePoly;
+                    auto owned = std::make_unique<AcDb2dPolyline>(type, AcGePoint3dArray{}, s.point(10).z, flags & 1);
+                    for (size_t v = k + 1; v < e; ++v) {
+                        if (list[v].integer(70, 0) & 16) continue;
+                        owned->appendVertex(list[v].point(10), list[v].real(42, 0));
+                    }
+                    made = std::move(owned);
+                }
+                AcDbObjectId id = append(owner, std::move(made), s);
+                size_t last = (e < list.size() && list[e].type() == "SEQEND") ? e : e - 1;
+                if (!id.isNull()) {
+                    for (size_t v = k + 1; v <= last; ++v) {
+                        m_made.back().following.push_back(list[v]);
+                        if (const Pair* h = list[v].ownHandle()) m_handles[handleText(*h)] = id;
+                    }
+                }
+                k = last;
+                continue;
+            }
+            if (t == "SEQEND" || t == "ATTRIB" || t == "VERTEX") {
+                ++m_report.skippedEntities;  // without the entity they belong to
+                continue;
+            }
+            bool normalised = false;
+            std::unique_ptr<AcDbEntity> e = build(s, normalised);
+            if (!e) e = kept();
+            bool leader = AcDbLeader::cast(e.get()) != nullptr;
+            AcDbObjectId id = append(owner, std::move(e), s);
+            if (id.isNull()) continue;
+            if (normalised) m_normalised.insert(id);
+            if (leader) m_leaders.emplace_back(id, s);
+            if (t == "INSERT" && s.integer(66, 0) == 1) {
+                size_t madeAt = m_made.size() - 1;
+                auto* ref = AcDbBlockReference::cast(m_db->peek(id.handle()));
+                size_t a = k + 1;
+                for (; a < list.size() && list[a].type() == "ATTRIB"; ++a) {
+                    if (!ref) continue;
+                    auto at = std::make_unique<AcDbAttribute>();
+                    readText(list[a], at.get());
+                    Span d = list[a].after("AcDbAttribute");
+                    if (at->setTag(d.str(2).c_str()) != Acad::eOk) at->setTag("TAG");
+                    at->setInvisible(d.integer(70, 0) & 1);
+                    common(list[a], at.get());
+                    AcDbAttribute* raw = at.get();
+                    AcDbObjectId aid = place(at.release(), list[a], id);
+                    if (aid.isNull()) continue;
+                    raw->close();
+                    ArxObjectAccess::attributes(ref).push_back(aid);
+                }
+                if (a < list.size() && list[a].type() == "SEQEND") {
+                    m_made[madeAt].following.push_back(list[a]);
+                    if (const Pair* h = list[a].ownHandle()) m_handles[handleText(*h)] = id;
+                    k = a;
+                } else {
+                    k = a - 1;
+                }
+            }
+        }
+    }
+
+    // ---- objects ----
+
+    // The object of the host's class for a record of the objects section; null for a kind it
+    // has no class for.
+    std::unique_ptr<AcDbObject> objectFor(const Span& s, const std::string& type) {
+        if (type == "DICTIONARY" || type == "ACDBDICTIONARYWDFLT") return std::make_unique<AcDbDictionary>();
+        if (type == "XRECORD") return std::make_unique<AcDbXrecord>();
+        if (type == "GROUP") {
+            return std::make_unique<AcDbGroup>(s.str(300).c_str(), s.integer(71, 1) != 0);
+        }
+        if (std::unique_ptr<AcDbObject> ps = arxDxfNewPageSetup(type)) {
+            // A page setup or layout reads its own groups (those after its head, up to the
+            // extended data); one that cannot be read is kept as read with a warning.
+            const Pair* p = s.b + 1;
+            while (p < s.e && p->code != 100) ++p;
+            std::vector<AcDbDxfFiler::Group> groups;
+            for (; p < s.e && p->code < 1000; ++p) groups.push_back({p->code, std::string(p->value)});
+            AcDbDxfFiler filer(std::move(groups), [this](const std::string& h) { return resolve(h); });
+            Acad::ErrorStatus es = ps->dxfInFields(&filer);
+            if (es == Acad::eOk) return ps;
+            std::string why = filer.errorMessage().empty() ? acadErrorStatusText(es) : filer.errorMessage();
+            // Named by its layout's name, or its own (the last name the record gives).
+            std::string name = type;
+            for (const Pair* q = s.b + 1; q < s.e; ++q)
+                if (q->code == 1 && !toolbase::Trim(q->value).empty()) name = text(*q);
+            m_report.warnings.push_back("页面设置 " + name + " 无法读取,按原样保留:" + why);
+            return nullptr;
+        }
+        return nullptr;
+    }
+
+    void objects(const std::vector<Span>& spans) {
+        // The root is the first dictionary; in a drawing read into another, it and the
+        // dictionaries reached from it by keys the other has already are the other's.
+        const Span* root = nullptr;
+        for (const Span& s : spans)
+            if (s.type() == "DICTIONARY") {
+                root = &s;
+                break;
+            }
+        std::map<const Pair*, AcDbObjectId> mapped;  // by the record's first pair
+        if (root && !m_fresh) mapDictionaries(spans, *root, mapped);
+        for (const Span& s : spans) {
+            std::string type = s.type();
+            auto m = mapped.find(s.b);
+            if (m != mapped.end()) {
+                if (const Pair* h = s.ownHandle()) m_handles[handleText(*h)] = m->second;
+                m_made.push_back({m->second, s, {}, false});
+                continue;
+            }
+            std::unique_ptr<AcDbObject> o = objectFor(s, type);
+            if (!o) o = std::make_unique<AcDbKeptObject>();
+            AcDbObject* raw = o.get();
+            AcDbObjectId id = place(o.release(), s, AcDbObjectId());
+            if (!id.isNull()) raw->close();
+            if (&s == root && m_fresh && !id.isNull()) {
+                ArxObjectAccess::setSpaces(m_db, id, AcDbObjectId(), m_db->modelSpaceId(), m_db->paperSpaceId());
+            }
+        }
+        if (!root && m_fresh) {
+            AcDbObjectId nod;
+            auto* d = new AcDbDictionary;
+            if (m_db->addToDatabase(d, AcDbObjectId(), nod) == Acad::eOk) {
+                d->close();
+                ArxObjectAccess::setSpaces(m_db, nod, AcDbObjectId(), m_db->modelSpaceId(), m_db->paperSpaceId());
+            } else {
+                delete d;
+            }
+        }
+    }
+
+    // The file's dictionaries that are the database's own: the root, and below a dictionary that
+    // is, an entry naming a dictionary by a key the database's dictionary has for one.
+    void mapDictionaries(const std::vector<Span>& spans, const Span& root, std::map<const Pair*, AcDbObjectId>& mapped) {
+        std::map<std::string, const Span*> byHandle;
+        for (const Span& s : spans)
+            if (const Pair* h = s.ownHandle()) byHandle[handleText(*h)] = &s;
+        std::vector<std::pair<const Span*, AcDbObjectId>> todo{{&root, m_db->namedObjectsDictionaryId()}};
+        for (size_t i = 0; i < todo.size(); ++i) {
+            auto [span, ours] = todo[i];
+            if (mapped.count(span->b)) continue;
+            mapped[span->b] = ours;
+            auto* d = AcDbDictionary::cast(m_db->peek(ours.handle()));
+            if (!d) continue;
+            std::string key;
+            for (const Pair* p = span->b + 1; p < span->e; ++p) {
+                if (p->code == 3) key = text(*p);
+                if ((p->code != 350 && p->code != 360) || key.empty()) continue;
+                auto it = byHandle.find(handleText(*p));
+                AcDbObjectId existing;
+                if (it == byHandle.end() || it->second->type() != "DICTIONARY" || d->getAt(key.c_str(), existing) != Acad::eOk ||
+                    !AcDbDictionary::cast(m_db->peek(existing.handle())))
+                    continue;
+                todo.push_back({it->second, existing});
+            }
+        }
+    }
+
+    // ---- references among what was read ----
+
+    void link() {
+        for (const auto& [layer, lt] : m_layerLinetypes) {
+            auto* t = AcDbLinetypeTable::cast(m_db->peek(m_db->linetypeTableId().handle()));
+            AcDbObjectId ltId;
+            AcDbLayerTableRecord* r = nullptr;
+            if (!t || t->getAt(lt.c_str(), ltId) != Acad::eOk || acdbOpenObject(r, layer, AcDb::kForWrite) != Acad::eOk)
+                continue;
+            r->setLinetypeObjectId(ltId);
+            r->close();
+        }
+        for (Made& m : m_made) {
+            AcDbObject* o = m_db->peek(m.id.handle());
+            if (!o || !m.span.b) continue;
+            bool ours = !m.keep;  // an object of the database the file is merged into
+            if (!ours && !AcDbEntity::cast(o) && !AcDbSymbolTableRecord::cast(o) && !AcDbSymbolTable::cast(o)) {
+                if (const Pair* owner = m.span.owner()) {
+                    AcDbObjectId id = resolve(owner->value);
+                    if (!id.isNull()) ArxObjectAccess::setOwner(o, id);
+                }
+            }
+            if (const Pair* x = m.span.extensionDictionary()) {
+                AcDbObjectId d = resolve(x->value);
+                if (!d.isNull() && AcDbDictionary::cast(m_db->peek(d.handle())) && (!ours || o->extensionDictionary().isNull())) {
+                    touch(o);
+                    ArxObjectAccess::setExtensionDictionary(o, d);
+                    if (auto* dict = m_db->peek(d.handle()); dict && dict->ownerId().isNull())
+                        ArxObjectAccess::setOwner(dict, m.id);
+                }
+            }
+            if (auto* d = AcDbDictionary::cast(o)) entries(d, m.span, ours);
+            else if (auto* x = AcDbXrecord::cast(o); x && !ours) xrecord(x, m.span);
+            else if (auto* g = AcDbGroup::cast(o); g && !ours) group(g, m.span);
+            if (!ours) xdata(m.span, o);
+        }
+        for (const auto& [leaderId, s] : m_leaders) {
+            Span d = s.after("AcDbLeader");
+            const Pair* a = d.find(340);
+            auto* ld = AcDbLeader::cast(m_db->peek(leaderId.handle()));
+            AcDbObjectId note = a ? resolve(a->value) : AcDbObjectId();
+            if (ld && !note.isNull() && AcDbEntity::cast(m_db->peek(note.handle()))) {
+                AcDbLeader* w = nullptr;
+                if (acdbOpenObject(w, leaderId, AcDb::kForWrite) == Acad::eOk) {
+                    w->attachAnnotation(note);
+                    w->close();
+                }
+            }
+        }
+    }
+
+    void entries(AcDbDictionary* d, const Span& s, bool ours) {
+        std::string key;
+        auto& list = ArxObjectAccess::entries(d);
+        for (const Pair* p = s.b + 1; p < s.e; ++p) {
+            if (p->code == 3) key = text(*p);
+            if ((p->code != 350 && p->code != 360) || key.empty()) continue;
+            AcDbObjectId id = resolve(p->value);
+            AcDbObject* child = id.isNull() ? nullptr : m_db->peek(id.handle());
+            if (!child) continue;
+            if (child->ownerId().isNull()) ArxObjectAccess::setOwner(child, d->objectId());
+            if (!ours) {
+                list.emplace_back(key, id);
+                continue;
+            }
+            AcDbObjectId existing;
+            if (d->getAt(key.c_str(), existing) == Acad::eOk) {
+                // The drawing's own entry of that key stays (its layouts, its settings); the
+                // file's goes.
+                if (existing == id) continue;
+                AcDbObject* theirs = nullptr;
+                if (acdbOpenAcDbObject(theirs, id, AcDb::kForWrite) == Acad::eOk) {
+                    theirs->erase();
+                    theirs->close();
+                }
+                continue;
+            }
+            touch(d);
+            ArxObjectAccess::entries(d).emplace_back(key, id);
+            ArxObjectAccess::setOwner(child, d->objectId());
+        }
+    }
+
+    void xrecord(AcDbXrecord* x, const Span& child) {
+        ChainGuard chain;
+        resbuf** tail = &chain.head;
+        Span data = child.after("AcDbXrecord");
+        for (const Pair* q = data.b + 1; q < data.e; ++q) {
+            if (q->code == 280 && q == data.b + 1) continue;
+            if (q->code == 0 || q->code == 5 || q->code == 100 || q->code == 102 || q->code >= 1000) continue;
+            resbuf* rb = valueOf(q, data.e);
+            if (!rb) continue;
+            *tail = rb;
+            tail = &rb->rbnext;
+            if (dxfValueKind(q->code) == DxfValueKind::kPoint) {
+                while (q + 1 < data.e && (q[1].code == q->code + 10 || q[1].code == q->code + 20)) ++q;
+            }
+        }
+        AcDbXrecord* w = nullptr;
+        if (acdbOpenObject(w, x->objectId(), AcDb::kForWrite) != Acad::eOk) return;
+        w->setFromRbChain(chain.head);
+        w->close();
+    }
+
+    void group(AcDbGroup* g, const Span& s) {
+        AcDbGroup* w = nullptr;
+        if (acdbOpenObject(w, g->objectId(), AcDb::kForWrite) != Acad::eOk) return;
+        if (s.integer(70, 0) & 1) w->setAnonymous();
+        for (const Pair* p = s.b + 1; p < s.e; ++p)
+            if (p->code == 340) {
+                AcDbObjectId id = resolve(p->value);
+                if (!id.isNull()) w->append(id);
+            }
+        w->close();
+    }
+
+    // Extended data at the end of the record.
     void xdata(const Span& s, AcDbObject* o) {
         const Pair* p = s.find(1001);
         if (!p) return;
@@ -918,19 +1684,23 @@ private:
         bool skipAcad = AcDbDimension::cast(o) != nullptr, skipping = false;
         for (; p < s.e; ++p) {
             if (p->code < 1000) continue;
-            if (p->code == 1001) skipping = skipAcad && p->value == "ACAD";
+            if (p->code == 1001) skipping = skipAcad && toolbase::Trim(p->value) == "ACAD";
             if (skipping) continue;
             resbuf* rb = valueOf(p, s.e);
             if (!rb) continue;
-            if (p->code == 1001)
-                if (auto* r = record<AcDbRegAppTableRecord>(m_db->regAppTableId(), text(*p))) r->close();
+            if (p->code == 1001) ensureApp(text(*p));
             *tail = rb;
             tail = &rb->rbnext;
             if (dxfValueKind(p->code) == DxfValueKind::kPoint)
                 while (p + 1 < s.e && (p[1].code == p->code + 10 || p[1].code == p->code + 20)) ++p;
         }
-        o->setXData(chain.head);
+        AcDbObject* w = nullptr;
+        if (acdbOpenAcDbObject(w, o->objectId(), AcDb::kForWrite, true) != Acad::eOk) return;
+        w->setXData(chain.head);
+        w->close();
     }
+
+    void ensureApp(const std::string& name) { ensureRecord(6, name); }
 
     resbuf* valueOf(const Pair* p, const Pair* end) {
         int c = p->code;
@@ -939,6 +1709,13 @@ private:
         switch (dxfValueKind(c)) {
         case DxfValueKind::kString: {
             std::string v = text(*p);
+            // A handle of extended data is held as its text: the handle of what it points to
+            // now (in a drawing the file was merged into, a new one; nothing when it is gone).
+            if (c == 1005) {
+                AcDbObjectId id = resolve(p->value);
+                if (!id.isNull()) v = AcDbHandle(id.handle()).text();
+                else if (!m_fresh) v = "0";
+            }
             rb->resval.rstring = static_cast<char*>(std::malloc(v.size() + 1));
             std::memcpy(rb->resval.rstring, v.c_str(), v.size() + 1);
             break;
@@ -956,13 +1733,19 @@ private:
         case DxfValueKind::kLong: rb->resval.rlong = (int)integer(*p); break;
         case DxfValueKind::kInt64: rb->resval.mnInt64 = integer(*p); break;
         case DxfValueKind::kHandle: {
-            auto it = m_handles.find(handleText(*p));
-            if (it == m_handles.end()) return nullptr;
-            acdbGetAdsName(rb->resval.rlname, it->second);
+            AcDbObjectId id = resolve(p->value);
+            if (!id.isNull()) {
+                acdbGetAdsName(rb->resval.rlname, id);
+            } else {
+                // A handle of nothing in the drawing stays the handle it was in a drawing that
+                // is the file's; in one the file was merged into it points to nothing.
+                rb->resval.rlname[0] = reinterpret_cast<long>(m_db);
+                rb->resval.rlname[1] = m_fresh ? (long)handleValue(p->value) : 0;
+            }
             break;
         }
         case DxfValueKind::kBinary: {
-            std::string_view h = strip(p->value);
+            std::string_view h = toolbase::Trim(p->value);
             std::string bytes;
             for (size_t i = 0; i + 1 < h.size(); i += 2) {
                 auto nib = [](char ch) { return ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10; };
@@ -977,279 +1760,194 @@ private:
         return guard.release();
     }
 
-    // The entity joins the block; what is read after that (extended data) may still fail, and
-    // the entity then stays in the database, closed.
-    AcDbObjectId append(const AcDbObjectId& owner, std::unique_ptr<AcDbEntity> owned, const Span& s) {
-        AcDbEntity* e = owned.get();
-        common(s, e);
-        AcDbBlockTableRecord* b = nullptr;
-        AcDbObjectId id;
-        if (acdbOpenObject(b, owner, AcDb::kForWrite) != Acad::eOk) return id;
-        Acad::ErrorStatus es = b->appendAcDbEntity(id, e);
-        b->close();
-        if (es != Acad::eOk) return AcDbObjectId();
-        owned.release();
-        struct Closer {
-            AcDbEntity* e;
-            ~Closer() { e->close(); }
-        } closer{e};
-        xdata(s, e);
-        remember(s, id);
-        linkExtensionDictionary(s, id);
-        return id;
+    // ---- keeping the records ----
+
+    // A record's groups, with its handle groups pointing to what they name and, where given,
+    // the groups that name records by name (a layer, a style, a block) pointing to those.
+    ArxDxfRecord recordOf(const Span& s, bool references) {
+        ArxDxfRecord r;
+        if (!s.b) return r;
+        for (const Pair* p = s.b; p < s.e; ++p) r.add(p->code, p->value);
+        if (!references) return r;
+        const Pair* head = s.headEnd();
+        for (const Pair* p = s.b + 1; p < s.e; ++p) {
+            if (!isHandleCode(p->code) || (p < head && (p->code == 5 || p->code == 105))) continue;
+            AcDbObjectId id = resolve(p->value);
+            if (!id.isNull() || !m_fresh) r.setReference(size_t(p - s.b), id);
+        }
+        return r;
     }
 
-    void entities(const std::vector<Span>& list, const AcDbObjectId& space) {
-        for (size_t k = 0; k < list.size(); ++k) {
-            const Span& s = list[k];
-            std::string t = s.type();
-            AcDbObjectId owner = space;
-            if (space == m_db->modelSpaceId() && s.integer(67, 0) == 1) owner = m_db->paperSpaceId();
-            if (t == "POLYLINE") {
-                size_t e = k + 1;
-                while (e < list.size() && list[e].type() == "VERTEX") ++e;
-                long long flags = s.integer(70, 0);
-                if (flags & (16 | 64)) {
-                    ++m_report.skippedEntities;
-                } else if (flags & 8) {
-                    auto owned = std::make_unique<AcDb3dPolyline>();
-                    for (size_t v = k + 1; v < e; ++v)
-                        if (!(list[v].integer(70, 0) & 16)) owned->appendVertex(list[v].point(10));
-                    if (flags & 1) owned->makeClosed();
-                    append(owner, std::move(owned), s);
-                } else {
-                    // Curve- and spline-fit polylines keep the vertices fitted; the frame
-                    // vertices of a spline fit (flag 16) only steer it.
-                    AcDb::Poly2dType type = !(flags & 6)   ? AcDb::k2dSimplePoly
-                                            : (flags & 2)  ? AcDb::k2dFitCurvePoly
-                                            : s.integer(75, 6) == 5 ? AcDb::k2dQuadSplinePoly
-                                                                    : AcDb::k2dCubicSplinePoly;
-                    auto owned = std::make_unique<AcDb2dPolyline>(type, AcGePoint3dArray{}, s.point(10).z, flags & 1);
-                    for (size_t v = k + 1; v < e; ++v) {
-                        if (list[v].integer(70, 0) & 16) continue;
-                        owned->appendVertex(list[v].point(10), list[v].real(42, 0));
-                    }
-                    append(owner, std::move(owned), s);
-                }
-                k = (e < list.size() && list[e].type() == "SEQEND") ? e : e - 1;
-                continue;
-            }
-            if (t == "SEQEND" || t == "ATTRIB" || t == "VERTEX") continue;  // taken with their parents
-            m_pendingAnnotation.clear();
-            std::unique_ptr<AcDbEntity> e = build(s);
-            if (!e) {
-                ++m_report.skippedEntities;
-                continue;
-            }
-            AcDbObjectId id = append(owner, std::move(e), s);
-            if (!m_pendingAnnotation.empty() && !id.isNull()) m_leaderLinks.emplace_back(id, m_pendingAnnotation);
-            if (t == "INSERT" && s.integer(66, 0) == 1 && !id.isNull()) {
-                AcDbBlockReference* ref = nullptr;
-                if (acdbOpenObject(ref, id, AcDb::kForWrite) != Acad::eOk) continue;
-                struct Closer {
-                    AcDbEntity* e;
-                    ~Closer() { e->close(); }
-                } closer{ref};
-                size_t a = k + 1;
-                for (; a < list.size() && list[a].type() == "ATTRIB"; ++a) {
-                    auto at = std::make_unique<AcDbAttribute>();
-                    readText(list[a], at.get());
-                    Span d = list[a].after("AcDbAttribute");
-                    if (at->setTag(d.str(2).c_str()) != Acad::eOk) at->setTag("TAG");
-                    at->setInvisible(d.integer(70, 0) & 1);
-                    common(list[a], at.get());
-                    AcDbObjectId aid;
-                    if (ref->appendAttribute(aid, at.get()) == Acad::eOk) {
-                        remember(list[a], aid);
-                        at.release()->close();
-                    }
-                }
-                k = (a < list.size() && list[a].type() == "SEQEND") ? a : a - 1;
-            }
-        }
-    }
-
-    // A page setup or layout reads its own groups (those after its head, up to the extended
-    // data); one that cannot be read is left out with a warning.
-    bool pageSetup(const Span& s, const std::string& key, AcDbDictionary* d, std::unique_ptr<AcDbObject> o) {
-        const Pair* p = s.b + 1;
-        while (p < s.e && p->code != 100) ++p;
-        std::vector<AcDbDxfFiler::Group> groups;
-        for (; p < s.e && p->code < 1000; ++p) groups.push_back({p->code, std::string(p->value)});
-        AcDbDxfFiler filer(std::move(groups), [this](const std::string& h) {
-            auto it = m_handles.find(arxUpper(arxTrim(h)));
-            return it == m_handles.end() ? AcDbObjectId() : it->second;
-        });
-        Acad::ErrorStatus es = o->dxfInFields(&filer);
-        AcDbObjectId id;
-        if (es == Acad::eOk) es = d->setAt(key.c_str(), o.get(), id);
-        if (es != Acad::eOk) {
-            std::string why = filer.errorMessage().empty() ? acadErrorStatusText(es) : filer.errorMessage();
-            m_report.warnings.push_back("页面设置 " + key + " 无法读取,未载入:" + why);
-            return false;
-        }
-        o.release()->close();
-        return true;
-    }
-
-    // Dictionaries, extension records and groups, reached from the root dictionary and from the
-    // extension dictionaries of entities; other objects are left out.
-    void objects() {
-        std::map<std::string, const Span*> byHandle;
-        const Span* root = nullptr;
-        for (const Span& s : m_objects) {
-            const Pair* h = s.find(5);
-            if (!h) continue;
-            byHandle[handleText(*h)] = &s;
-            if (!root && s.type() == "DICTIONARY") root = &s;
-        }
-        struct Job {
-            const Span* span;
-            AcDbObjectId target;  // the dictionary to fill
+    // The groups that name records by name, for the kinds the host knows them of.
+    void nameReferences(ArxDxfRecord& r, const AcDbObject* o) {
+        std::string type(r.type());
+        auto byName = [&](const AcDbObjectId& table, std::string_view name) {
+            auto* t = AcDbSymbolTable::cast(m_db->peek(table.handle()));
+            AcDbObjectId id;
+            if (t) t->getAt(canonicalBlock(std::string(name)).c_str(), id);
+            return id;
         };
-        std::vector<Job> jobs;
-        std::set<const Span*> done;
-        if (root) jobs.push_back({root, m_db->namedObjectsDictionaryId()});
-        for (const auto& [owner, h] : m_extDicts) {
-            auto it = byHandle.find(h);
-            if (it == byHandle.end() || it->second->type() != "DICTIONARY") continue;
-            AcDbObject* o = nullptr;
-            if (acdbOpenAcDbObject(o, owner, AcDb::kForWrite) != Acad::eOk) continue;
-            o->createExtensionDictionary();
-            AcDbObjectId ext = o->extensionDictionary();
-            o->close();
-            jobs.push_back({it->second, ext});
-        }
-        std::vector<std::pair<const Span*, AcDbObjectId>> groups;
-        for (size_t j = 0; j < jobs.size(); ++j) {
-            const Span* dict = jobs[j].span;
-            if (!done.insert(dict).second) continue;
-            AcDbDictionary* d = nullptr;
-            if (acdbOpenObject(d, jobs[j].target, AcDb::kForWrite) != Acad::eOk) continue;
-            std::string key;
-            for (const Pair* p = dict->b + 1; p < dict->e; ++p) {
-                if (p->code == 3) key = text(*p);
-                if ((p->code != 350 && p->code != 360) || key.empty()) continue;
-                auto it = byHandle.find(handleText(*p));
-                if (it == byHandle.end() || done.count(it->second)) continue;
-                const Span& child = *it->second;
-                std::string type = child.type();
-                AcDbObjectId existing;
-                if (type == "DICTIONARY") {
-                    if (d->getAt(key.c_str(), existing) != Acad::eOk || !AcDbDictionary::cast(m_db->peek(existing.handle()))) {
-                        auto* nd = new AcDbDictionary;
-                        if (d->setAt(key.c_str(), nd, existing) != Acad::eOk) {
-                            delete nd;
-                            continue;
-                        }
-                        nd->close();
-                    }
-                    jobs.push_back({&child, existing});
-                } else if (type == "XRECORD") {
-                    auto x = std::make_unique<AcDbXrecord>();
-                    ChainGuard chain;
-                    resbuf** tail = &chain.head;
-                    Span data = child.after("AcDbXrecord");
-                    for (const Pair* q = data.b + 1; q < data.e; ++q) {
-                        if (q->code == 280 && q == data.b + 1) continue;
-                        if (q->code == 0 || q->code == 5 || q->code == 100 || q->code == 102 || q->code >= 1000) continue;
-                        resbuf* rb = valueOf(q, data.e);
-                        if (!rb) continue;
-                        *tail = rb;
-                        tail = &rb->rbnext;
-                        if (dxfValueKind(q->code) == DxfValueKind::kPoint) {
-                            while (q + 1 < data.e && (q[1].code == q->code + 10 || q[1].code == q->code + 20)) ++q;
-                        }
-                    }
-                    x->setFromRbChain(chain.head);
-                    if (d->setAt(key.c_str(), x.get(), existing) != Acad::eOk) continue;
-                    x.release()->close();
-                    done.insert(&child);
-                } else if (type == "GROUP") {
-                    std::string description = child.str(300);
-                    bool selectable = child.integer(71, 1) != 0;
-                    auto g = std::make_unique<AcDbGroup>(description.c_str(), selectable);
-                    if (d->setAt(key.c_str(), g.get(), existing) != Acad::eOk) continue;
-                    g.release()->close();
-                    groups.emplace_back(&child, existing);
-                    done.insert(&child);
-                } else if (std::unique_ptr<AcDbObject> ps = arxDxfNewPageSetup(type)) {
-                    if (!pageSetup(child, key, d, std::move(ps))) continue;
-                    done.insert(&child);
-                } else {
-                    ++m_report.skippedObjects;
-                }
+        auto refer = [&](const char* subclass, int code, const AcDbObjectId& table) {
+            size_t b = 0, e = r.size();
+            if (subclass && !r.subclass(subclass, b, e)) return;
+            size_t i = r.find(code, b, e);
+            if (i == ArxDxfRecord::npos) return;
+            AcDbObjectId id = byName(table, r.text(i));
+            if (!id.isNull()) r.setReference(i, id, ArxDxfRecord::RefKind::kName);
+        };
+        if (AcDbEntity::cast(o)) {
+            refer("AcDbEntity", 8, m_db->layerTableId());
+            refer("AcDbEntity", 6, m_db->linetypeTableId());
+            if (type == "TEXT" || type == "ATTDEF" || type == "ATTRIB") refer("AcDbText", 7, m_db->textStyleTableId());
+            else if (type == "MTEXT") refer("AcDbMText", 7, m_db->textStyleTableId());
+            else if (type == "INSERT") refer("AcDbBlockReference", 2, m_db->blockTableId());
+            else if (type == "DIMENSION" || type == "ARC_DIMENSION") {
+                refer("AcDbDimension", 2, m_db->blockTableId());
+                refer("AcDbDimension", 3, m_db->dimStyleTableId());
+            } else if (type == "LEADER") {
+                refer("AcDbLeader", 3, m_db->dimStyleTableId());
             }
-            d->close();
+        } else if (AcDbLayerTableRecord::cast(o)) {
+            refer("AcDbLayerTableRecord", 6, m_db->linetypeTableId());
         }
-        for (const auto& [span, id] : groups) {
-            AcDbGroup* g = nullptr;
-            if (acdbOpenObject(g, id, AcDb::kForWrite) != Acad::eOk) continue;
-            if (span->integer(70, 0) & 1) g->setAnonymous();
-            for (const Pair* p = span->b + 1; p < span->e; ++p)
-                if (p->code == 340) {
-                    auto it = m_handles.find(handleText(*p));
-                    if (it != m_handles.end()) g->append(it->second);
-                }
-            g->close();
+    }
+
+    // Every object read from the file keeps its record, as read from now on.
+    void keep() {
+        for (size_t i = 0; i < m_made.size(); ++i) {
+            Made& m = m_made[i];
+            if (!m.keep) continue;
+            AcDbObject* o = m_db->peek(m.id.handle());
+            if (!o) continue;
+            ArxDxfRecord record = recordOf(m.span, true);
+            nameReferences(record, o);
+            std::vector<ArxDxfRecord> following;
+            for (const Span& f : m.following) {
+                ArxDxfRecord r = recordOf(f, true);
+                nameReferencesOfFollowing(r);
+                following.push_back(std::move(r));
+            }
+            // In a drawing the file was merged into, the records that belong to an object get
+            // new handles when written (their own are the file's).
+            auto forget = [&](ArxDxfRecord& r) {
+                if (m_fresh) return;
+                for (size_t k = 1; k < r.size() && r.code(k) != 100; ++k)
+                    if (r.code(k) == 5) r.setText(k, "");
+            };
+            if (auto ends = m_blockEnds.find(m.id); ends != m_blockEnds.end() && AcDbBlockTableRecord::cast(o)) {
+                following.clear();
+                ArxDxfRecord begin = recordOf(ends->second.first, true), end = recordOf(ends->second.second, true);
+                for (int code : {2, 3})
+                    if (size_t at = begin.find(code); at != ArxDxfRecord::npos)
+                        begin.setReference(at, m.id, ArxDxfRecord::RefKind::kName);
+                nameReferencesOfFollowing(begin);
+                nameReferencesOfFollowing(end);
+                following.push_back(std::move(begin));
+                following.push_back(std::move(end));
+            }
+            for (ArxDxfRecord& f : following) forget(f);
+            arxKeepRecord(o, std::move(record), std::move(following), i);
+            if (m_normalised.count(m.id)) ArxObjectAccess::markEdited(o);
         }
+    }
+
+    void nameReferencesOfFollowing(ArxDxfRecord& r) {
+        size_t b = 0, e = r.size();
+        if (!r.subclass("AcDbEntity", b, e)) return;
+        size_t i = r.find(8, b, e);
+        if (i == ArxDxfRecord::npos) return;
+        auto* t = AcDbSymbolTable::cast(m_db->peek(m_db->layerTableId().handle()));
+        AcDbObjectId id;
+        if (t && t->getAt(std::string(r.text(i)).c_str(), id) == Acad::eOk)
+            r.setReference(i, id, ArxDxfRecord::RefKind::kName);
     }
 };
 
 }  // namespace
 
-Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& text, ArxDxfReport* report) {
+Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfReport* report) {
     ArxDxfReport local;
     ArxDxfReport& r = report ? *report : local;
     if (!db || db->blockTableId().isNull()) return Acad::eInvalidInput;
-    // Reading is one undo group: a damaged file takes back all it added; a good one leaves no
-    // undo step behind when there was none before.
+    // A database that holds nothing but its default content becomes the file's, handles and
+    // all; one with content of its own takes the file in as one undo group, so that a damaged
+    // file takes back all it added and a good one leaves no undo step behind when there was none.
+    const bool fresh = db->holdsOnlyDefaults();
     bool hadHistory = db->numUndoGroups() > 0;
     bool recording = db->undoRecording();
-    db->disableUndoRecording(false);
-    db->beginUndoGroup();
+    auto file = std::make_shared<ArxKeptFile>();
+    if (fresh) {
+        db->clearForReading();
+    } else {
+        db->disableUndoRecording(false);
+        db->beginUndoGroup();
+    }
     try {
+        const bool binary = isBinary(bytes);
+        std::string converted = binary ? binaryToText(bytes) : std::string();
+        const std::string& text = binary ? converted : bytes;
         std::vector<Pair> pairs = tokenize(text);
         if (pairs.empty()) throw BadFile{"文件为空"};
         // Text is UTF-8 from here on: converted from an older drawing's code page, and what is
         // still not UTF-8 replaced, so that nothing downstream (the renderer above all) meets
         // bytes it cannot show.
-        std::string named, converted;
-        std::string charset = legacyCodePage(pairs, named);
+        std::string named, version, recoded;
+        std::string charset = legacyCodePage(pairs, named, version);
         if (!named.empty()) db->setDwgCodePage(named);
+        file->version = version;
+        file->binary = binary;
 
         size_t replaced = 0;
-        bool recoded = false;
+        bool wasRecoded = false;
         if (!charset.empty()) {
             std::optional<std::string> from = toolbase::fromCharset(text, charset, &replaced);
-            recoded = from.has_value();
-            if (recoded) converted = std::move(*from);
-            if (!recoded) {
-                converted.clear();
+            wasRecoded = from.has_value();
+            if (wasRecoded) recoded = std::move(*from);
+            if (!wasRecoded) {
+                recoded.clear();
                 r.warnings.push_back("不认识图形的代码页 " + named + ",文字按 UTF-8 读取。");
             } else if (replaced) {
                 r.warnings.push_back("图形的文字中有 " + std::to_string(replaced) + " 处不是代码页 " + named +
                                      " 的字符,已替换为“�”。");
+                r.lost.push_back(r.warnings.back());
             }
         }
-        if (!recoded) {
-            if (!toolbase::isValidUtf8(text)) converted = text;
-        }
-        if (!converted.empty()) {
-            if (size_t line = makeUtf8(converted))
+        if (!wasRecoded && !toolbase::isValidUtf8(text)) recoded = text;
+        if (!recoded.empty()) {
+            if (size_t line = makeUtf8(recoded)) {
                 r.warnings.push_back("第 " + std::to_string(line) + " 行起有文字不是 UTF-8 编码,无效的字节已替换为“�”。");
-            pairs = tokenize(converted);
+                r.lost.push_back(r.warnings.back());
+            }
         }
-        Reader(db, r, named.empty() ? db->dwgCodePage() : named).run(pairs);
+        if (recoded.empty() && text.find("\\U+") != std::string::npos) recoded = text;
+        if (!recoded.empty()) {
+            decodeUnicodeEscapes(recoded);
+            pairs = tokenize(recoded);
+        }
+        // Drawings of R12 have no subclasses: their records get them, as later versions hold
+        // them, so that they are written in the version saved.
+        if (!version.empty() && version <= "AC1009") pairs = arxDxfUpgradeR12(pairs);
+        file->lost = r.lost;
+        Reader(db, r, named.empty() ? db->dwgCodePage() : named, fresh, file).run(pairs);
     } catch (const BadFile& b) {
-        db->abortUndoGroup();
-        db->disableUndoRecording(!recording);
-        r.error = b.why;
+        if (fresh) {
+            db->clearForReading();
+            db->headerValues().clear();
+            ArxObjectAccess::buildDefaults(db);
+        } else {
+            db->abortUndoGroup();
+            db->disableUndoRecording(!recording);
+        }
+        r.error = b.what();
         return Acad::eBadDxfFile;
     }
-    db->endUndoGroup();
-    if (!hadHistory) db->clearUndoHistory();
-    db->disableUndoRecording(!recording);
+    if (fresh) {
+        db->setKeptFile(file);
+    } else {
+        db->endUndoGroup();
+        if (!hadHistory) db->clearUndoHistory();
+        db->disableUndoRecording(!recording);
+    }
     return Acad::eOk;
 }
 

@@ -1,4 +1,9 @@
-#include <functional>
+// Writing drawing files. An object as read from a file is written back as its record; one changed
+// since (or a copy of one) is written from what the host knows of it, the groups the host does
+// not know coming from its record in their places; one made in the host is written from the
+// object. References follow their objects: a handle group writes the handle of the object it
+// points to, a group naming a record by name writes that record's name as it is.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -6,13 +11,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <set>
 
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbDxfFiler.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDbKept.h"
 #include "arx/AcDbProxy.h"
+#include "toolbase/Trim.h"
+#include "toolbase/AtomicFile.h"
 #include "DxfPageSetups.h"
 
 void arxWriteDimVars(const ArxDimVars& v, const std::function<void(int, double)>& real,
@@ -22,6 +32,154 @@ namespace {
 
 constexpr double kDeg = 180.0 / acge::kPi;
 
+using Groups = std::vector<std::pair<int, std::string>>;
+
+// The groups of a record's subclass the host writes from its object when the object changed: of
+// those it knows, the file's values give way to the object's; the others stay as the file had
+// them. Kinds and subclasses not listed take the codes the host writes.
+struct Owned {
+    const char* type;  // "*" for every kind
+    const char* subclass;
+    int nth;
+    bool all;  // the host writes the whole subclass
+    std::vector<int> codes;
+};
+
+const std::vector<Owned> kOwned = {
+    {"*", "AcDbEntity", 0, false, {8, 6, 62, 420, 430, 370, 48, 60, 67}},
+    {"LINE", "AcDbLine", 0, false, {10, 20, 30, 11, 21, 31}},
+    {"CIRCLE", "AcDbCircle", 0, false, {10, 20, 30, 40}},
+    {"ARC", "AcDbCircle", 0, false, {10, 20, 30, 40}},
+    {"ARC", "AcDbArc", 0, false, {50, 51}},
+    {"LWPOLYLINE", "AcDbPolyline", 0, false, {90, 70, 38, 43, 10, 20, 40, 41, 42, 91}},
+    {"TEXT", "AcDbText", 0, false, {10, 20, 30, 40, 1, 50, 41, 51, 7, 71, 72, 11, 21, 31}},
+    {"TEXT", "AcDbText", 1, false, {73}},
+    {"ATTDEF", "AcDbText", 0, false, {10, 20, 30, 40, 1, 50, 41, 51, 7, 71, 72, 11, 21, 31}},
+    {"ATTDEF", "AcDbAttributeDefinition", 0, false, {3, 2, 70, 74}},
+    {"ATTRIB", "AcDbText", 0, false, {10, 20, 30, 40, 1, 50, 41, 51, 7, 71, 72, 11, 21, 31}},
+    {"ATTRIB", "AcDbAttribute", 0, false, {2, 70, 74}},
+    {"MTEXT", "AcDbMText", 0, false, {10, 20, 30, 40, 41, 71, 72, 3, 1, 7, 11, 21, 31, 50, 73, 44}},
+    {"INSERT", "AcDbBlockReference", 0, false, {66, 2, 10, 20, 30, 41, 42, 43, 50}},
+    {"POINT", "AcDbPoint", 0, false, {10, 20, 30}},
+    {"HATCH", "AcDbHatch", 0, true, {}},
+    {"RAY", "AcDbRay", 0, false, {10, 20, 30, 11, 21, 31}},
+    {"ELLIPSE", "AcDbEllipse", 0, false, {10, 20, 30, 11, 21, 31, 210, 220, 230, 40, 41, 42}},
+    {"SPLINE", "AcDbSpline", 0, true, {}},
+    {"MLINE", "AcDbMline", 0, true, {}},
+    {"LEADER", "AcDbLeader", 0, false, {3, 71, 72, 73, 74, 75, 76, 10, 20, 30, 340}},
+    {"SHAPE", "AcDbShape", 0, false, {10, 20, 30, 40, 2, 50, 41, 51}},
+    {"POLYLINE", "AcDb2dPolyline", 0, false, {66, 10, 20, 30, 70}},
+    {"POLYLINE", "AcDb3dPolyline", 0, false, {66, 10, 20, 30, 70}},
+    {"DIMENSION", "AcDbDimension", 0, false, {2, 10, 20, 30, 11, 21, 31, 70, 1, 53, 51, 3, 42}},
+    {"ARC_DIMENSION", "AcDbDimension", 0, false, {2, 10, 20, 30, 11, 21, 31, 70, 1, 53, 51, 3, 42}},
+    {"VIEWPORT", "AcDbViewport", 0, false, {10, 20, 30, 40, 41, 12, 22, 45, 51, 16, 26, 36, 17, 27, 37, 68, 69, 90, 341}},
+    {"LAYER", "AcDbLayerTableRecord", 0, false, {2, 70, 62, 420, 430, 6, 290, 370}},
+    {"LTYPE", "AcDbLinetypeTableRecord", 0, false, {2, 70, 3, 72, 73, 40, 49, 74}},
+    // Flags the host does not keep (a style's vertical and mirrored text, a block's insertion
+    // units) stay the file's.
+    {"STYLE", "AcDbTextStyleTableRecord", 0, false, {2, 40, 41, 50, 42, 3, 4}},
+    {"VIEW", "AcDbViewTableRecord", 0, false, {2, 40, 10, 20, 41, 11, 21, 31, 12, 22, 32, 50}},
+    {"APPID", "AcDbRegAppTableRecord", 0, false, {2}},
+    {"VPORT", "AcDbViewportTableRecord", 0, false, {2}},
+    {"UCS", "AcDbUCSTableRecord", 0, false, {2}},
+    {"BLOCK_RECORD", "AcDbBlockTableRecord", 0, false, {2, 340}},
+    {"DICTIONARY", "AcDbDictionary", 0, false, {281, 3, 350, 360}},
+    {"ACDBDICTIONARYWDFLT", "AcDbDictionary", 0, false, {281, 3, 350, 360}},
+    {"XRECORD", "AcDbXrecord", 0, true, {}},
+    {"GROUP", "AcDbGroup", 0, false, {300, 70, 71, 340}},
+    {"PLOTSETTINGS", "AcDbPlotSettings", 0, false, {1, 2, 4, 7, 40, 41, 42, 43, 44, 45, 48, 49, 140, 141, 70, 72, 73, 74, 75}},
+    {"LAYOUT", "AcDbPlotSettings", 0, false, {1, 2, 4, 7, 40, 41, 42, 43, 44, 45, 48, 49, 140, 141, 70, 72, 73, 74, 75}},
+    {"LAYOUT", "AcDbLayout", 0, false, {1, 71, 330}},
+};
+
+const Owned* ownedOf(std::string_view type, std::string_view subclass, int nth) {
+    // A dimension style: its name and the variables the host keeps, not its flags.
+    if (type == "DIMSTYLE" && subclass == "AcDbDimStyleTableRecord") {
+        static const Owned style = [] {
+            Owned o{"DIMSTYLE", "AcDbDimStyleTableRecord", 0, false, {2, 340}};
+            arxWriteDimVars(
+                ArxDimVars{}, [&](int code, double) { o.codes.push_back(code); },
+                [&](int code, int) { o.codes.push_back(code); }, [&](int code, const std::string&) { o.codes.push_back(code); });
+            return o;
+        }();
+        return &style;
+    }
+    for (const Owned& o : kOwned)
+        if ((std::string_view(o.type) == "*" || o.type == type) && o.subclass == subclass && o.nth == nth) return &o;
+    return nullptr;
+}
+
+// A record's groups split at its subclass markers (and embedded objects): the head before the
+// first, then each subclass with its marker first, the extended data last.
+struct Split {
+    struct Section {
+        std::string marker;  // empty for the head
+        int nth = 0;
+        Groups groups;  // the marker itself not included
+    };
+    std::vector<Section> sections;
+    Groups xdata;
+};
+
+Split split(const Groups& g) {
+    Split s;
+    s.sections.push_back({});
+    std::map<std::string, int> seen;
+    for (const auto& [code, text] : g) {
+        // The extended data starts at its first application; everything after stays with it.
+        if (code == 1001 || !s.xdata.empty()) {
+            s.xdata.emplace_back(code, text);
+        } else if (code == 100 || code == 101) {
+            std::string m = (code == 101 ? "\x01" : "") + text;
+            s.sections.push_back({m, seen[m]++, {}});
+        } else {
+            s.sections.back().groups.emplace_back(code, text);
+        }
+    }
+    return s;
+}
+
+bool hasCode(const Groups& g, int code) {
+    return std::any_of(g.begin(), g.end(), [&](const auto& x) { return x.first == code; });
+}
+
+// The subclass of the file with the object's subclass over it.
+Groups mergeSection(const Groups& file, const Groups& host, const Owned* owned) {
+    auto known = [&](int code) {
+        if (owned && owned->all) return true;
+        if (owned) return std::find(owned->codes.begin(), owned->codes.end(), code) != owned->codes.end();
+        return hasCode(host, code);
+    };
+    if (owned && owned->all) return host;
+    // What the host writes of a code it does not know gives way to the file's value.
+    Groups mine;
+    for (const auto& g : host)
+        if (known(g.first) || !hasCode(file, g.first)) mine.push_back(g);
+    // The host's groups take the places of the file's groups of their codes, in the host's order;
+    // the file's other groups stay between them where they were.
+    Groups out;
+    std::vector<bool> used(mine.size(), false);
+    size_t next = 0;  // the host's groups before it are written
+    for (const auto& g : file) {
+        if (!known(g.first)) {
+            out.push_back(g);
+            continue;
+        }
+        size_t at = next;
+        while (at < mine.size() && (used[at] || mine[at].first != g.first)) ++at;
+        if (at == mine.size()) continue;  // the host has no more of that code: it goes
+        for (size_t k = next; k <= at; ++k)
+            if (!used[k]) {
+                out.push_back(mine[k]);
+                used[k] = true;
+            }
+        next = at + 1;
+    }
+    for (size_t k = 0; k < mine.size(); ++k)
+        if (!used[k]) out.push_back(mine[k]);
+    return out;
+}
+
 class Writer {
 public:
     explicit Writer(AcDbDatabase* db) : m_db(db), m_next(db->handseed()) {}
@@ -29,10 +187,13 @@ public:
     std::string out;
     AcDbDatabase* m_db;
     Adesk::UInt64 m_next;  // handles for what the file needs and the database does not hold
+    Groups* m_capture = nullptr;  // where groups go while an object's record is made
 
     Adesk::UInt64 extraHandle() { return m_next++; }
-    // Handles of the multiline style dictionary and style, once a multiline is written.
+    // The multiline style the host's multilines name: the drawing's, or one written anew.
     Adesk::UInt64 m_mlineDict = 0, m_mlineStyle = 0;
+    AcDbObjectId m_drawingMlineStyle;
+    bool m_mlineWritten = false;
     // The modules' classes written, by class name, with their counts.
     struct CustomClass {
         std::string name, app;
@@ -43,38 +204,40 @@ public:
     // What an entity outside the database (the pieces of a dimension's block) is written as.
     Adesk::UInt64 m_transientHandle = 0, m_transientOwner = 0;
 
-    // Each dimension shows its pieces through a block of its own, "*D1", "*D2" ...
+    // A dimension made or changed in the host shows its pieces through a block of its own:
+    // the block it had when that block is its alone, else a new one "*D1", "*D2" ...
     struct DimBlock {
         const AcDbDimension* dim;
         std::string name;
         Adesk::UInt64 record;
+        const AcDbBlockTableRecord* existing = nullptr;
     };
     std::vector<DimBlock> m_dimBlocks;
+    std::map<Adesk::UInt64, const AcDbDimension*> m_regenerated;  // existing block → its dimension
     std::string dimBlockName(const AcDbDimension* d) const {
         for (const auto& b : m_dimBlocks)
             if (b.dim == d) return b.name;
+        if (const AcDbObject* b = d->dimBlockId().isNull() ? nullptr : m_db->peek(d->dimBlockId().handle()))
+            return AcDbSymbolTableRecord::cast(b)->name();
         return "";
     }
 
-    void collectDimensions() {
-        auto* bt = AcDbBlockTable::cast(m_db->peek(m_db->blockTableId().handle()));
-        if (!bt) return;
-        for (const auto& rid : bt->recordIds()) {
-            auto* r = AcDbBlockTableRecord::cast(m_db->peek(rid.handle()));
-            if (!r || r->isErased()) continue;
-            for (const auto& id : r->entityIds())
-                if (auto* d = AcDbDimension::cast(m_db->peek(id.handle())); d && !d->isErased())
-                    m_dimBlocks.push_back({d, "*D" + std::to_string(m_dimBlocks.size() + 1), extraHandle()});
-        }
-    }
+    // ---- groups ----
 
-    void str(int code, const std::string& v) {
+    void emit(int code, std::string_view v) {
         char b[16];
         std::snprintf(b, sizeof b, "%3d\n", code);
         out += b;
         // A value is one line: line breaks inside it would end it early.
         for (char c : v) out += (c == '\n' || c == '\r') ? ' ' : c;
         out += '\n';
+    }
+    void emitAll(const Groups& g) {
+        for (const auto& [c, t] : g) emit(c, t);
+    }
+    void str(int code, const std::string& v) {
+        if (m_capture) m_capture->emplace_back(code, v);
+        else emit(code, v);
     }
     void num(int code, double v) {
         char b[32];
@@ -101,6 +264,191 @@ public:
         return r ? r->name() : "";
     }
 
+    bool live(const AcDbObjectId& id) {
+        const AcDbObject* o = id.isNull() || id.database() != m_db ? nullptr : m_db->peek(id.handle());
+        return o && !o->isErased();
+    }
+
+    // ---- kept records ----
+
+    // The value a group of a kept record is written with: a reference gives its object's
+    // handle (0 when the object is gone) or its record's name as it is now.
+    std::string valueOf(const ArxDxfRecord& r, size_t i) {
+        const ArxDxfRecord::Ref* ref = r.referenceAt(i);
+        if (!ref) return std::string(r.text(i));
+        if (ref->kind == ArxDxfRecord::RefKind::kName) {
+            // The record's name as it is now, in the file's spelling while the name is the same.
+            std::string now = nameOf(ref->id);
+            if (!live(ref->id) || arxUpper(now) == arxUpper(std::string(r.text(i)))) return std::string(r.text(i));
+            return now;
+        }
+        return live(ref->id) ? AcDbHandle(ref->id.handle()).text() : "0";
+    }
+
+    Groups groupsOf(const ArxDxfRecord& r) {
+        Groups g;
+        g.reserve(r.size());
+        for (size_t i = 0; i < r.size(); ++i) g.emplace_back(r.code(i), valueOf(r, i));
+        return g;
+    }
+
+    // The head of a kept record for the object as it is: its type, its handle, the brace groups
+    // (the extension dictionary as it is now), its owner; what else the head held stays.
+    Groups head(const ArxDxfRecord& r, Adesk::UInt64 own, const AcDbObjectId& owner, const AcDbObjectId& extDict,
+                bool dimStyle, bool fileOwner = false, bool copy = false) {
+        Groups g;
+        // The head runs to the first subclass marker or the extended data (an application's
+        // brace group may hold groups of extended data's codes).
+        size_t end = 1;
+        while (end < r.size() && r.code(end) != 100 && r.code(end) != 1001) ++end;
+        g.emplace_back(0, std::string(r.type()));
+        bool wroteHandle = false, wroteOwner = false, wroteDict = false;
+        auto ownHandle = [&] {
+            if (!wroteHandle) g.emplace_back(dimStyle ? 105 : 5, AcDbHandle(own).text());
+            wroteHandle = true;
+        };
+        auto dictionary = [&] {
+            if (wroteDict || !live(extDict)) return;
+            g.emplace_back(102, "{ACAD_XDICTIONARY");
+            g.emplace_back(360, AcDbHandle(extDict.handle()).text());
+            g.emplace_back(102, "}");
+            wroteDict = true;
+        };
+        for (size_t i = 1; i < end; ++i) {
+            int c = r.code(i);
+            if (c == 5 || c == 105) {
+                ownHandle();
+            } else if (c == 102 && r.text(i).substr(0, 1) == "{") {
+                ownHandle();
+                size_t close = i + 1;
+                while (close < end && !(r.code(close) == 102 && r.text(close).substr(0, 1) == "}")) ++close;
+                if (r.text(i) == "{ACAD_XDICTIONARY") {
+                    dictionary();
+                } else if (copy && r.text(i) == "{ACAD_REACTORS") {
+                    // What watched the object it was copied from does not watch the copy.
+                } else {
+                    for (size_t k = i; k <= close && k < end; ++k) g.emplace_back(r.code(k), valueOf(r, k));
+                }
+                i = close;
+            } else if (c == 330) {
+                ownHandle();
+                dictionary();
+                g.emplace_back(330, fileOwner ? valueOf(r, i) : owner.isNull() ? "0" : AcDbHandle(owner.handle()).text());
+                wroteOwner = true;
+            } else {
+                g.emplace_back(c, valueOf(r, i));
+            }
+        }
+        ownHandle();
+        dictionary();
+        if (!wroteOwner) g.emplace_back(330, owner.isNull() ? "0" : AcDbHandle(owner.handle()).text());
+        for (size_t i = end; i < r.size(); ++i) g.emplace_back(r.code(i), valueOf(r, i));
+        return g;
+    }
+
+    // A record as read, for the object it belongs to.
+    void writeKept(const ArxDxfRecord& r, Adesk::UInt64 own, const AcDbObjectId& owner, const AcDbObjectId& extDict,
+                   bool dimStyle = false) {
+        if (r.empty()) return;
+        emitAll(head(r, own, owner, extDict, dimStyle));
+    }
+
+    // A record that belongs to an object (a VERTEX, a SEQEND): owned as the file had it while the
+    // object is as read (writers differ in what they make a vertex's owner), else by the object.
+    void writeFollowing(const ArxDxfRecord& r, const AcDbObject* parent) {
+        if (r.empty()) return;
+        emitAll(head(r, followingHandle(r), parent->objectId(), AcDbObjectId(), false, parent->isAsRead()));
+    }
+
+    // The handle a record that belongs to an object (a VERTEX, a BLOCK) is written with: its own
+    // from the file, or a new one.
+    Adesk::UInt64 followingHandle(const ArxDxfRecord& r) {
+        for (size_t i = 1; i < r.size() && r.code(i) != 100; ++i)
+            if (r.code(i) == 5 || r.code(i) == 105) {
+                std::string_view t = r.text(i);
+                Adesk::UInt64 v = 0;
+                auto res = std::from_chars(t.data(), t.data() + t.size(), v, 16);
+                if (res.ec == std::errc() && v) return v;
+            }
+        return extraHandle();
+    }
+
+    // The record of a changed object: the host's groups over the file's.
+    void writeMerged(const ArxDxfRecord& file, const Groups& host, const AcDbObject* o) {
+        Groups fileGroups = head(file, o->objectId().handle(), o->ownerId(), o->extensionDictionary(),
+                                 AcDbDimStyleTableRecord::cast(o) != nullptr, false,
+                                 o->kept() && o->kept()->self != o->objectId());
+        Split f = split(fileGroups), h = split(host);
+        std::string type(file.type());
+        std::vector<Split::Section> outSections;
+        // The head: the file's, which head() made current.
+        outSections.push_back(f.sections[0]);
+        auto findIn = [](const Split& s, const Split::Section& x) -> const Split::Section* {
+            for (const auto& y : s.sections)
+                if (!y.marker.empty() && y.marker == x.marker && y.nth == x.nth) return &y;
+            return nullptr;
+        };
+        for (size_t i = 1; i < f.sections.size(); ++i) {
+            const auto& fs = f.sections[i];
+            if (const Split::Section* hs = findIn(h, fs)) {
+                Split::Section m{fs.marker, fs.nth, mergeSection(fs.groups, hs->groups, ownedOf(type, fs.marker, fs.nth))};
+                outSections.push_back(std::move(m));
+            } else {
+                outSections.push_back(fs);
+            }
+        }
+        // The host's subclasses the file did not have, after the one before them.
+        for (size_t i = 1; i < h.sections.size(); ++i) {
+            if (findIn(f, h.sections[i])) continue;
+            size_t at = outSections.size();
+            for (size_t k = i; k-- > 1;) {
+                auto it = std::find_if(outSections.begin(), outSections.end(), [&](const Split::Section& s) {
+                    return s.marker == h.sections[k].marker && s.nth == h.sections[k].nth;
+                });
+                if (it != outSections.end()) {
+                    at = size_t(it - outSections.begin()) + 1;
+                    break;
+                }
+            }
+            outSections.insert(outSections.begin() + std::min(at, outSections.size()), h.sections[i]);
+        }
+        for (const auto& s : outSections) {
+            if (!s.marker.empty()) {
+                if (s.marker[0] == '\x01') emit(101, s.marker.substr(1));
+                else emit(100, s.marker);
+            }
+            emitAll(s.groups);
+        }
+        emitAll(h.xdata);
+    }
+
+    const ArxKept* keptOf(const AcDbObject* o) {
+        const ArxKept* k = o->kept();
+        return k && !k->record.empty() ? k : nullptr;
+    }
+
+    // An object's record: as read, or made by |host| (over the file's when there is one). A
+    // dimension as read whose block is gone gets one of its own, which its record must name.
+    void record(const AcDbObject* o, const std::function<void()>& host) {
+        const ArxKept* k = keptOf(o);
+        const AcDbDimension* d = AcDbDimension::cast(o);
+        if (k && o->isAsRead() && (!d || live(d->dimBlockId()))) {
+            // An attribute's owner is its reference to the host; writers differ in what they
+            // name in the file, which stays as it was.
+            emitAll(head(k->record, o->objectId().handle(), o->ownerId(), o->extensionDictionary(),
+                         AcDbDimStyleTableRecord::cast(o) != nullptr, AcDbAttribute::cast(o) != nullptr));
+            return;
+        }
+        Groups h;
+        m_capture = &h;
+        host();
+        m_capture = nullptr;
+        if (k) writeMerged(k->record, h, o);
+        else emitAll(h);
+    }
+
+    // ---- objects the host writes ----
+
     // Handle, reactors (the owner dictionary), extension dictionary and owner.
     void objectHead(const char* type, const AcDbObject* o, bool ownerIsDictionary = false) {
         str(0, type);
@@ -115,7 +463,7 @@ public:
             handle(330, o->ownerId());
             str(102, "}");
         }
-        if (!o->extensionDictionary().isNull() && !o->extensionDictionary().isErased()) {
+        if (live(o->extensionDictionary())) {
             str(102, "{ACAD_XDICTIONARY");
             handle(360, o->extensionDictionary());
             str(102, "}");
@@ -133,7 +481,18 @@ public:
     void value(const resbuf* rb) {
         int c = rb->restype;
         switch (dxfValueKind(c)) {
-        case DxfValueKind::kString: str(c, rb->resval.rstring ? rb->resval.rstring : ""); break;
+        case DxfValueKind::kString: {
+            std::string v = rb->resval.rstring ? rb->resval.rstring : "";
+            // A handle of extended data to an object that is gone points to nothing.
+            if (c == 1005) {
+                Adesk::UInt64 h = 0;
+                auto r = std::from_chars(v.data(), v.data() + v.size(), h, 16);
+                const AcDbObject* o = r.ec == std::errc() ? m_db->peek(h) : nullptr;
+                if (o && o->isErased()) v = "0";
+            }
+            str(c, v);
+            break;
+        }
         case DxfValueKind::kPoint:
             num(c, rb->resval.rpoint[0]);
             num(c + 10, rb->resval.rpoint[1]);
@@ -146,8 +505,12 @@ public:
         case DxfValueKind::kInt64: integer(c, rb->resval.mnInt64); break;
         case DxfValueKind::kHandle: {
             AcDbObjectId id;
-            acdbGetObjectId(id, rb->resval.rlname);
-            handle(c, id);
+            // A handle the drawing holds no object of (read so from its file) stays as it was.
+            if (acdbGetObjectId(id, rb->resval.rlname) == Acad::eOk && live(id)) handle(c, id);
+            else if (reinterpret_cast<AcDbDatabase*>(rb->resval.rlname[0]) == m_db && rb->resval.rlname[1] > 0 &&
+                     !m_db->peek((Adesk::UInt64)rb->resval.rlname[1]))
+                handle(c, (Adesk::UInt64)rb->resval.rlname[1]);
+            else handle(c, 0);
             break;
         }
         case DxfValueKind::kBinary: {
@@ -164,9 +527,14 @@ public:
         }
     }
 
-    void entityCommon(const AcDbEntity* e, bool paper) {
+    bool inPaperLayout(const AcDbEntity* e) {
+        auto* b = AcDbBlockTableRecord::cast(m_db->peek(e->ownerId().handle()));
+        return b && b->isLayout() && e->ownerId() != m_db->modelSpaceId();
+    }
+
+    void entityCommon(const AcDbEntity* e) {
         str(100, "AcDbEntity");
-        if (paper) integer(67, 1);
+        if (!m_transientHandle && inPaperLayout(e)) integer(67, 1);
         str(8, e->layer());
         if (std::strcmp(e->linetype(), "ByLayer") != 0) str(6, e->linetype());
         AcCmColor c = e->color();
@@ -200,13 +568,169 @@ public:
         }
     }
 
-    void entity(const AcDbEntity* e, bool paper) {
-        // A region's faces would need a solid modeller's own data in the file, which no other
-        // reader shares with us; regions are working objects and stay out of drawing files.
-        if (AcDbRegion::cast(e)) return;
-        const char* type = e->dxfTypeName();
-        objectHead(type, e);
-        entityCommon(e, paper);
+    // The dimension's own groups: the common ones, then those of its kind.
+    void dimension(const AcDbDimension* d) {
+        int kind = AcDbRotatedDimension::cast(d)       ? 0
+                   : AcDbAlignedDimension::cast(d)     ? 1
+                   : AcDb2LineAngularDimension::cast(d) ? 2
+                   : AcDbDiametricDimension::cast(d)   ? 3
+                   : AcDbRadialDimension::cast(d)      ? 4
+                   : AcDb3PointAngularDimension::cast(d) ? 5
+                   : AcDbOrdinateDimension::cast(d)    ? 6
+                                                        : 5;
+        // An arc length is of kind 5 before the 2018 format and 8 in it.
+        int written = AcDbArcDimension::cast(d) && arxDxfSaveVersion(m_db) >= "AC1032" ? 8 : kind;
+        str(100, "AcDbDimension");
+        str(2, dimBlockName(d));
+        point(10, AcDbArcDimension::cast(d) || kind == 5 ? d->dimLinePoint()
+                  : kind == 2                            ? AcDb2LineAngularDimension::cast(d)->xLine2End()
+                  : kind == 3                            ? AcDbDiametricDimension::cast(d)->farChordPoint()
+                  : kind == 4                            ? AcDbRadialDimension::cast(d)->center()
+                  : kind == 6                            ? AcDbOrdinateDimension::cast(d)->origin()
+                                                         : d->dimLinePoint());
+        point(11, d->textPosition());
+        int flags = written | 32 | (d->isUsingDefaultTextPosition() ? 0 : 128);
+        if (auto* o = AcDbOrdinateDimension::cast(d); o && o->isUsingXAxis()) flags |= 64;
+        integer(70, flags);
+        if (*d->dimensionText()) str(1, d->dimensionText());
+        if (d->textRotation() != 0) num(53, d->textRotation() * kDeg);
+        if (d->horizontalRotation() != 0) num(51, d->horizontalRotation() * kDeg);
+        std::string style = nameOf(d->dimensionStyle().isNull() ? m_db->dimstyle() : d->dimensionStyle());
+        str(3, style.empty() ? "Standard" : style);
+        if (auto* a = AcDbArcDimension::cast(d)) {
+            str(100, "AcDbArcDimension");
+            point(13, a->xLine1Point());
+            point(14, a->xLine2Point());
+            point(15, a->centerPoint());
+            num(40, a->arcStartParam());
+            num(41, a->arcEndParam());
+            integer(70, a->isPartial() ? 1 : 0);
+            integer(71, a->hasLeader() ? 1 : 0);
+            point(16, a->leader1Point());
+            point(17, a->leader2Point());
+        } else if (kind <= 1) {
+            str(100, "AcDbAlignedDimension");
+            point(13, d->xLine1Point());
+            point(14, d->xLine2Point());
+            if (auto* rd = AcDbRotatedDimension::cast(d)) {
+                num(50, rd->rotation() * kDeg);
+                str(100, "AcDbRotatedDimension");
+            }
+        } else if (auto* l2 = AcDb2LineAngularDimension::cast(d)) {
+            str(100, "AcDb2LineAngularDimension");
+            point(13, l2->xLine1Start());
+            point(14, l2->xLine1End());
+            point(15, l2->xLine2Start());
+            point(16, l2->arcPoint());
+        } else if (auto* dia = AcDbDiametricDimension::cast(d)) {
+            str(100, "AcDbDiametricDimension");
+            point(15, dia->chordPoint());
+            num(40, dia->leaderLength());
+        } else if (auto* rad = AcDbRadialDimension::cast(d)) {
+            str(100, "AcDbRadialDimension");
+            point(15, rad->chordPoint());
+            num(40, rad->leaderLength());
+        } else if (auto* p3 = AcDb3PointAngularDimension::cast(d)) {
+            str(100, "AcDb3PointAngularDimension");
+            point(13, p3->xLine1Point());
+            point(14, p3->xLine2Point());
+            point(15, p3->centerPoint());
+        } else if (auto* o = AcDbOrdinateDimension::cast(d)) {
+            str(100, "AcDbOrdinateDimension");
+            point(13, o->definingPoint());
+            point(14, o->leaderEndPoint());
+        }
+    }
+
+    void viewport(const AcDbViewport* v) {
+        str(100, "AcDbViewport");
+        point(10, v->centerPoint());
+        num(40, v->width());
+        num(41, v->height());
+        integer(68, v->status());
+        integer(69, v->number());
+        point2(12, v->viewCenter());
+        point2(13, {0, 0});
+        point2(14, {10, 10});
+        point2(15, {10, 10});
+        point(16, AcGePoint3d::kOrigin + v->viewDirection());
+        point(17, v->viewTarget());
+        num(42, 50);
+        num(43, 0);
+        num(44, 0);
+        num(45, v->viewHeight());
+        num(50, 0);
+        num(51, v->twistAngle() * kDeg);
+        integer(72, 1000);
+        for (const auto& layer : v->frozenLayers())
+            if (live(layer)) handle(341, layer);
+        integer(90, v->statusFlags());
+        str(1, "");
+        integer(281, 0);
+        integer(71, 1);
+        integer(74, 0);
+        point(110, AcGePoint3d::kOrigin);
+        point(111, AcGePoint3d(1, 0, 0));
+        point(112, AcGePoint3d(0, 1, 0));
+        integer(79, 0);
+        num(146, 0);
+    }
+
+    void hatch(const AcDbHatch* h) {
+        str(100, "AcDbHatch");
+        point(10, AcGePoint3d(0, 0, h->elevation()));
+        point(210, AcGePoint3d(0, 0, 1));
+        str(2, h->patternName());
+        integer(70, h->isSolidFill() ? 1 : 0);
+        integer(71, h->associative() ? 1 : 0);
+        integer(91, h->numLoops());
+        for (int i = 0; i < h->numLoops(); ++i) {
+            int type;
+            AcGePoint2dArray v;
+            AcGeDoubleArray b;
+            h->getLoopAt(i, type, v, b);
+            integer(92, type | AcDbHatch::kPolyline);
+            bool bulges = std::any_of(b.begin(), b.end(), [](double x) { return x != 0; });
+            integer(72, bulges ? 1 : 0);
+            integer(73, 1);
+            integer(93, (long long)v.size());
+            for (size_t k = 0; k < v.size(); ++k) {
+                point2(10, v[k]);
+                if (bulges) num(42, b[k]);
+            }
+            integer(97, 0);
+        }
+        // What follows the loops (style, pattern lines, seed points, gradient) is the file's
+        // where the hatch came from one: the host keeps no pattern lines of its own.
+        const ArxKept* k = h->kept();
+        size_t b = 0, e = 0;
+        if (k && k->record.subclass("AcDbHatch", b, e)) {
+            size_t loops = k->record.find(91, b, e);
+            size_t style = loops == ArxDxfRecord::npos ? ArxDxfRecord::npos : k->record.find(75, loops, e);
+            if (style != ArxDxfRecord::npos) {
+                bool pattern = false;
+                for (size_t i = style; i < e; ++i) {
+                    int c = k->record.code(i);
+                    if (c == 78) pattern = true;
+                    if (!pattern && c == 52 && !h->isSolidFill()) num(52, h->patternAngle() * kDeg);
+                    else if (!pattern && c == 41 && !h->isSolidFill()) num(41, h->patternScale());
+                    else str(c, valueOf(k->record, i));
+                }
+                return;
+            }
+        }
+        integer(75, 0);
+        integer(76, h->patternType());
+        if (!h->isSolidFill()) {
+            num(52, h->patternAngle() * kDeg);
+            num(41, h->patternScale());
+            integer(77, 0);
+            integer(78, 0);
+        }
+        integer(98, 0);
+    }
+
+    void body(const AcDbEntity* e) {
         if (auto* l = AcDbLine::cast(e)) {
             str(100, "AcDbLine");
             point(10, l->startPoint());
@@ -295,38 +819,7 @@ public:
             str(100, "AcDbPoint");
             point(10, pt->position());
         } else if (auto* h = AcDbHatch::cast(e)) {
-            str(100, "AcDbHatch");
-            point(10, AcGePoint3d(0, 0, h->elevation()));
-            point(210, AcGePoint3d(0, 0, 1));
-            str(2, h->patternName());
-            integer(70, h->isSolidFill() ? 1 : 0);
-            integer(71, h->associative() ? 1 : 0);
-            integer(91, h->numLoops());
-            for (int i = 0; i < h->numLoops(); ++i) {
-                int type;
-                AcGePoint2dArray v;
-                AcGeDoubleArray b;
-                h->getLoopAt(i, type, v, b);
-                integer(92, type | AcDbHatch::kPolyline);
-                bool bulges = std::any_of(b.begin(), b.end(), [](double x) { return x != 0; });
-                integer(72, bulges ? 1 : 0);
-                integer(73, 1);
-                integer(93, (long long)v.size());
-                for (size_t k = 0; k < v.size(); ++k) {
-                    point2(10, v[k]);
-                    if (bulges) num(42, b[k]);
-                }
-                integer(97, 0);
-            }
-            integer(75, 0);
-            integer(76, h->patternType());
-            if (!h->isSolidFill()) {
-                num(52, h->patternAngle() * kDeg);
-                num(41, h->patternScale());
-                integer(77, 0);
-                integer(78, 0);
-            }
-            integer(98, 0);
+            hatch(h);
         } else if (auto* r = AcDbRay::cast(e)) {
             str(100, "AcDbRay");
             point(10, r->basePoint());
@@ -367,7 +860,7 @@ public:
             str(3, style.empty() ? "Standard" : style);
             integer(71, ld->hasArrowHead() ? 1 : 0);
             integer(72, 0);
-            bool annotated = !ld->annotationObjId().isNull() && !ld->annotationObjId().isErased();
+            bool annotated = live(ld->annotationObjId());
             integer(73, annotated ? 0 : 3);
             integer(74, 1);
             integer(75, 0);
@@ -375,24 +868,7 @@ public:
             for (int i = 0; i < ld->numVertices(); ++i) point(10, ld->vertexAt(i));
             if (annotated) handle(340, ld->annotationObjId());
         } else if (auto* d = AcDbDimension::cast(e)) {
-            bool rotated = AcDbRotatedDimension::cast(d) != nullptr;
-            str(100, "AcDbDimension");
-            str(2, dimBlockName(d));
-            point(10, d->dimLinePoint());
-            point(11, d->textPosition());
-            integer(70, (rotated ? 0 : 1) | 32 | (d->isUsingDefaultTextPosition() ? 0 : 128));
-            if (*d->dimensionText()) str(1, d->dimensionText());
-            if (d->textRotation() != 0) num(53, d->textRotation() * kDeg);
-            if (d->horizontalRotation() != 0) num(51, d->horizontalRotation() * kDeg);
-            std::string style = nameOf(d->dimensionStyle().isNull() ? m_db->dimstyle() : d->dimensionStyle());
-            str(3, style.empty() ? "Standard" : style);
-            str(100, "AcDbAlignedDimension");
-            point(13, d->xLine1Point());
-            point(14, d->xLine2Point());
-            if (auto* rd = AcDbRotatedDimension::cast(d)) {
-                num(50, rd->rotation() * kDeg);
-                str(100, "AcDbRotatedDimension");
-            }
+            dimension(d);
         } else if (auto* p2 = AcDb2dPolyline::cast(e)) {
             str(100, "AcDb2dPolyline");
             integer(66, 1);
@@ -413,40 +889,72 @@ public:
             if (sh->rotation() != 0) num(50, sh->rotation() * kDeg);
             if (sh->widthFactor() != 1) num(41, sh->widthFactor());
             if (sh->oblique() != 0) num(51, sh->oblique() * kDeg);
+        } else if (auto* vp = AcDbViewport::cast(e)) {
+            viewport(vp);
+        } else if (AcDbKeptEntity::cast(e)) {
+            // Nothing but its record (a proxy's too), which the merge takes everything else from.
         } else {
             // A class of a module files its own groups.
             AcDbDxfFiler filer;
             e->dxfOutFields(&filer);
             for (const auto& g : filer.groups()) str(g.code, g.text);
             auto& c = m_customClasses[e->dxfTypeName()];
-            if (auto* proxy = AcDbProxyEntity::cast(e)) c.name = proxy->originalClassName(), c.app = proxy->applicationName();
-            else c.name = e->isA()->name(), c.app = e->isA()->appName();
+            c.name = e->isA()->name(), c.app = e->isA()->appName();
             ++c.count;
         }
-        xdata(e);
-        if (auto* d = AcDbDimension::cast(e); d && !d->dimVarOverrides().empty()) {
-            // The overrides of the dimension's style, as extended data of the ACAD application:
-            // pairs of the variable's group code and its value.
-            str(1001, "ACAD");
-            str(1000, "DSTYLE");
-            str(1002, "{");
-            for (const ArxDimOverride& o : d->dimVarOverrides()) {
-                integer(1070, o.code);
-                if (o.valueCode == 1040) num(1040, o.number);
-                else if (o.valueCode == 1000) str(1000, o.text);
-                else if (o.valueCode == 1005) handle(1005, o.id);
-                else integer(o.valueCode, (long long)o.number);
-            }
-            str(1002, "}");
+    }
+
+    void entity(const AcDbEntity* e) {
+        // A region's faces would need a solid modeller's own data in the file, which no other
+        // reader shares with us; regions made in the host are working objects and stay out of
+        // drawing files.
+        if (AcDbRegion::cast(e)) return;
+        const ArxKept* k = m_transientHandle ? nullptr : e->kept();
+        const bool asRead = !m_transientHandle && e->isAsRead();
+        if (auto* proxy = AcDbProxyEntity::cast(e)) {
+            // The class of a module that is not loaded is declared for it.
+            auto& c = m_customClasses[e->dxfTypeName()];
+            c.name = proxy->originalClassName(), c.app = proxy->applicationName();
+            ++c.count;
         }
+        record(e, [&] {
+            objectHead(e->dxfTypeName(), e);
+            entityCommon(e);
+            body(e);
+            xdata(e);
+            if (auto* d = AcDbDimension::cast(e); d && !d->dimVarOverrides().empty()) {
+                // The overrides of the dimension's style, as extended data of the ACAD
+                // application: pairs of the variable's group code and its value.
+                str(1001, "ACAD");
+                str(1000, "DSTYLE");
+                str(1002, "{");
+                for (const ArxDimOverride& o : d->dimVarOverrides()) {
+                    integer(1070, o.code);
+                    if (o.valueCode == 1040) num(1040, o.number);
+                    else if (o.valueCode == 1000) str(1000, o.text);
+                    else if (o.valueCode == 1005) handle(1005, o.id);
+                    else integer(o.valueCode, (long long)o.number);
+                }
+                str(1002, "}");
+            }
+        });
+        // What follows the entity: a polyline's vertices, a reference's attributes, the end of
+        // the sequence.
+        const ArxDxfRecord* seqend = nullptr;
+        if (k && !k->following.empty() && k->following.back().type() == "SEQEND") seqend = &k->following.back();
         auto* p2 = AcDb2dPolyline::cast(e);
         auto* p3 = AcDb3dPolyline::cast(e);
+        auto* mesh = AcDbKeptEntity::cast(e);
+        if ((asRead && (p2 || p3)) || (mesh && k)) {
+            for (const ArxDxfRecord& f : k->following) writeFollowing(f, e);
+            return;
+        }
         if (p2 || p3) {
             int n = p2 ? p2->numVerts() : p3->numVerts();
             for (int i = 0; i < n; ++i) {
                 str(0, "VERTEX");
                 handle(5, extraHandle());
-                handle(330, e->objectId());
+                handle(330, m_transientHandle ? m_transientHandle : e->objectId().handle());
                 str(100, "AcDbEntity");
                 str(8, e->layer());
                 str(100, "AcDbVertex");
@@ -455,22 +963,35 @@ public:
                 if (p2 && p2->bulgeAt(i) != 0) num(42, p2->bulgeAt(i));
                 integer(70, p2 ? 0 : 32);
             }
-            seqend(e);
+            seqendOf(e, seqend);
         }
         if (auto* br = AcDbBlockReference::cast(e); br && !br->attributeIds().empty()) {
             for (const auto& id : br->attributeIds())
-                if (auto* a = AcDbAttribute::cast(m_db->peek(id.handle())); a && !a->isErased()) entity(a, paper);
-            seqend(br);
+                if (auto* a = AcDbAttribute::cast(m_db->peek(id.handle())); a && !a->isErased()) entity(a);
+            seqendOf(br, seqend);
         }
+    }
+
+    void seqendOf(const AcDbEntity* parent, const ArxDxfRecord* kept) {
+        if (kept) {
+            writeFollowing(*kept, parent);
+            return;
+        }
+        str(0, "SEQEND");
+        handle(5, extraHandle());
+        handle(330, m_transientHandle ? m_transientHandle : parent->objectId().handle());
+        str(100, "AcDbEntity");
+        str(8, parent->layer());
     }
 
     // A multiline of the standard style: each vertex with its direction, its miter and, for
     // each of the two elements, the distance along the miter to the element.
     void mline(const AcDbMline* ml) {
-        if (!m_mlineDict) m_mlineDict = extraHandle(), m_mlineStyle = extraHandle();
+        if (m_drawingMlineStyle.isNull() && !m_mlineDict) m_mlineDict = extraHandle(), m_mlineStyle = extraHandle();
         str(100, "AcDbMline");
-        str(2, "Standard");
-        handle(340, m_mlineStyle);
+        str(2, m_drawingMlineStyle.isNull() ? "Standard" : mlineStyleName());
+        if (m_drawingMlineStyle.isNull()) handle(340, m_mlineStyle);
+        else handle(340, m_drawingMlineStyle);
         num(40, ml->scale());
         integer(70, ml->justification());
         int n = ml->numVertices();
@@ -503,9 +1024,31 @@ public:
                 integer(75, 0);
             }
         }
+        m_mlineWritten = true;
     }
 
-    // The style dictionary and the standard style the multilines name.
+    std::string mlineStyleName() {
+        auto* s = AcDbKeptObject::cast(m_db->peek(m_drawingMlineStyle.handle()));
+        if (!s) return "Standard";
+        size_t b = 0, e = 0;
+        if (s->record().subclass("AcDbMlineStyle", b, e))
+            if (size_t i = s->record().find(2, b, e); i != ArxDxfRecord::npos) return std::string(s->record().text(i));
+        return "Standard";
+    }
+
+    // The drawing's multiline style for the host's multilines, when it has one.
+    void findMlineStyle() {
+        auto* nod = AcDbDictionary::cast(m_db->peek(m_db->namedObjectsDictionaryId().handle()));
+        AcDbObjectId dictId;
+        if (!nod || nod->getAt("ACAD_MLINESTYLE", dictId) != Acad::eOk) return;
+        auto* dict = AcDbDictionary::cast(m_db->peek(dictId.handle()));
+        if (!dict || dict->isErased()) return;
+        AcDbObjectId style;
+        if (dict->getAt("Standard", style) != Acad::eOk && dict->numEntries() > 0) style = dict->entries().front().second;
+        if (live(style)) m_drawingMlineStyle = style;
+    }
+
+    // The style dictionary and the standard style the multilines name, for a drawing without.
     void mlineStyle() {
         str(0, "DICTIONARY");
         handle(5, m_mlineDict);
@@ -538,29 +1081,60 @@ public:
         }
     }
 
-    void seqend(const AcDbEntity* parent) {
-        str(0, "SEQEND");
-        handle(5, extraHandle());
-        handle(330, parent->objectId());
-        str(100, "AcDbEntity");
-        str(8, parent->layer());
-    }
-
     template <class T>
-    std::vector<const T*> live(const AcDbObjectIdArray& ids) {
+    std::vector<const T*> liveOf(const AcDbObjectIdArray& ids) {
         std::vector<const T*> r;
         for (const auto& id : ids)
             if (auto* o = T::cast(m_db->peek(id.handle())); o && !o->isErased()) r.push_back(o);
         return r;
     }
 
-    void tableHead(const char* name, const AcDbObjectId& id, size_t count) {
-        str(0, "TABLE");
-        str(2, name);
-        handle(5, id);
-        handle(330, 0);
-        str(100, "AcDbSymbolTable");
-        integer(70, (long long)count);
+    template <class T>
+    const T* table(const AcDbObjectId& id) {
+        static const T empty;
+        auto* t = T::cast(m_db->peek(id.handle()));
+        return t ? t : &empty;
+    }
+
+    // ---- tables ----
+
+    // Handles of the tables the file needs and a drawing made in the host has not: the viewport
+    // table with the active viewport, the table of coordinate systems.
+    Adesk::UInt64 m_vportTable = 0, m_vportRecord = 0, m_ucsTable = 0;
+    void reserveTables() {
+        if (table<AcDbViewportTable>(m_db->viewportTableId())->recordIds().empty()) {
+            m_vportTable = extraHandle();
+            m_vportRecord = extraHandle();
+        }
+        if (m_db->ucsTableId().isNull()) m_ucsTable = extraHandle();
+    }
+
+    // A table's head: the file's (its brace groups and the data of its own subclass kept), with
+    // the number of records as it is now.
+    void tableHead(const char* name, const AcDbObjectId& id, Adesk::UInt64 handleIfNone, size_t count) {
+        const AcDbObject* t = id.isNull() ? nullptr : m_db->peek(id.handle());
+        const ArxKept* k = t ? keptOf(t) : nullptr;
+        if (!k) {
+            str(0, "TABLE");
+            str(2, name);
+            handle(5, id.isNull() ? handleIfNone : id.handle());
+            handle(330, 0);
+            str(100, "AcDbSymbolTable");
+            integer(70, (long long)count);
+            if (std::string_view(name) == "DIMSTYLE") {
+                str(100, "AcDbDimStyleTable");
+                integer(71, 0);
+            }
+            return;
+        }
+        Groups g = head(k->record, id.handle(), AcDbObjectId(), t->extensionDictionary(), false);
+        bool counted = false;
+        for (auto& [code, text] : g)
+            if ((code == 70 || code == 71) && !counted) {
+                text = std::to_string(count);
+                counted = code == 70;
+            }
+        emitAll(g);
     }
 
     void recordHead(const char* type, const char* subclass, const AcDbSymbolTableRecord* r) {
@@ -573,119 +1147,148 @@ public:
     void tables() {
         str(0, "SECTION");
         str(2, "TABLES");
-        // The active viewport: what opens the drawing at the view the host shows.
-        tableHead("VPORT", AcDbObjectId(m_db, extraHandleAt(0)), 1);
-        str(0, "VPORT");
-        handle(5, extraHandleAt(1));
-        handle(330, extraHandleAt(0));
-        str(100, "AcDbSymbolTableRecord");
-        str(100, "AcDbViewportTableRecord");
-        str(2, "*Active");
-        integer(70, 0);
-        point2(10, {0, 0});
-        point2(11, {1, 1});
-        AcGePoint3d lo = m_db->extmin(), hi = m_db->extmax();
-        bool ext = lo.x <= hi.x;
-        point2(12, ext ? AcGePoint2d((lo.x + hi.x) / 2, (lo.y + hi.y) / 2) : AcGePoint2d(210, 148.5));
-        num(40, ext ? std::max(hi.y - lo.y, 1.0) * 1.1 : 297);
-        num(41, 1.5);
-        str(0, "ENDTAB");
-
-        auto lts = live<AcDbLinetypeTableRecord>(table<AcDbLinetypeTable>(m_db->linetypeTableId())->recordIds());
-        tableHead("LTYPE", m_db->linetypeTableId(), lts.size());
-        for (auto* r : lts) {
-            recordHead("LTYPE", "AcDbLinetypeTableRecord", r);
+        // The viewport configurations: the file's, or the active viewport on what the host shows.
+        auto vports = liveOf<AcDbViewportTableRecord>(table<AcDbViewportTable>(m_db->viewportTableId())->recordIds());
+        if (!vports.empty()) {
+            tableHead("VPORT", m_db->viewportTableId(), 0, vports.size());
+            for (auto* r : vports)
+                record(r, [&] {
+                    recordHead("VPORT", "AcDbViewportTableRecord", r);
+                    integer(70, 0);
+                });
+        } else {
+            Adesk::UInt64 table = m_db->viewportTableId().isNull() ? m_vportTable : m_db->viewportTableId().handle();
+            tableHead("VPORT", m_db->viewportTableId(), table, 1);
+            str(0, "VPORT");
+            handle(5, m_vportRecord);
+            handle(330, table);
+            str(100, "AcDbSymbolTableRecord");
+            str(100, "AcDbViewportTableRecord");
+            str(2, "*Active");
             integer(70, 0);
-            str(3, r->comments());
-            integer(72, 65);
-            integer(73, r->numDashes());
-            num(40, r->patternLength());
-            for (int i = 0; i < r->numDashes(); ++i) {
-                num(49, r->dashLengthAt(i));
-                integer(74, 0);
-            }
+            point2(10, {0, 0});
+            point2(11, {1, 1});
+            AcGePoint3d lo = m_db->extmin(), hi = m_db->extmax();
+            bool ext = lo.x <= hi.x;
+            point2(12, ext ? AcGePoint2d((lo.x + hi.x) / 2, (lo.y + hi.y) / 2) : AcGePoint2d(210, 148.5));
+            num(40, ext ? std::max(hi.y - lo.y, 1.0) * 1.1 : 297);
+            num(41, 1.5);
         }
         str(0, "ENDTAB");
 
-        auto layers = live<AcDbLayerTableRecord>(table<AcDbLayerTable>(m_db->layerTableId())->recordIds());
-        tableHead("LAYER", m_db->layerTableId(), layers.size());
-        for (auto* r : layers) {
-            recordHead("LAYER", "AcDbLayerTableRecord", r);
-            integer(70, (r->isFrozen() ? 1 : 0) | (r->isLocked() ? 4 : 0));
-            int c = std::abs(r->color().colorIndex());
-            if (c < 1 || c > 255) c = 7;
-            integer(62, r->isOff() ? -c : c);
-            std::string lt = nameOf(r->linetypeObjectId());
-            str(6, lt.empty() ? "Continuous" : lt);
-            if (!r->isPlottable()) integer(290, 0);
-            integer(370, r->lineWeight());
-        }
+        auto lts = liveOf<AcDbLinetypeTableRecord>(table<AcDbLinetypeTable>(m_db->linetypeTableId())->recordIds());
+        tableHead("LTYPE", m_db->linetypeTableId(), 0, lts.size());
+        for (auto* r : lts)
+            record(r, [&] {
+                recordHead("LTYPE", "AcDbLinetypeTableRecord", r);
+                integer(70, 0);
+                str(3, r->comments());
+                integer(72, 65);
+                integer(73, r->numDashes());
+                num(40, r->patternLength());
+                for (int i = 0; i < r->numDashes(); ++i) {
+                    num(49, r->dashLengthAt(i));
+                    integer(74, 0);
+                }
+            });
         str(0, "ENDTAB");
 
-        auto styles = live<AcDbTextStyleTableRecord>(table<AcDbTextStyleTable>(m_db->textStyleTableId())->recordIds());
-        tableHead("STYLE", m_db->textStyleTableId(), styles.size());
-        for (auto* r : styles) {
-            recordHead("STYLE", "AcDbTextStyleTableRecord", r);
-            integer(70, 0);
-            num(40, r->textSize());
-            num(41, r->xScale());
-            num(50, r->obliquingAngle() * kDeg);
-            integer(71, 0);
-            num(42, r->priorSize());
-            str(3, r->fileName());
-            str(4, r->bigFontFileName());
-        }
+        auto layers = liveOf<AcDbLayerTableRecord>(table<AcDbLayerTable>(m_db->layerTableId())->recordIds());
+        tableHead("LAYER", m_db->layerTableId(), 0, layers.size());
+        for (auto* r : layers)
+            record(r, [&] {
+                recordHead("LAYER", "AcDbLayerTableRecord", r);
+                integer(70, (r->isFrozen() ? 1 : 0) | (r->isLocked() ? 4 : 0));
+                AcCmColor color = r->color();
+                int c = std::abs(color.colorIndex());
+                if (c < 1 || c > 255) c = 7;
+                integer(62, r->isOff() ? -c : c);
+                if (color.colorMethod() == AcCmColor::kByColor)
+                    integer(420, (color.red() << 16) | (color.green() << 8) | color.blue());
+                std::string lt = nameOf(r->linetypeObjectId());
+                str(6, lt.empty() ? "Continuous" : lt);
+                if (!r->isPlottable()) integer(290, 0);
+                integer(370, r->lineWeight());
+            });
         str(0, "ENDTAB");
 
-        auto views = live<AcDbViewTableRecord>(table<AcDbViewTable>(m_db->viewTableId())->recordIds());
-        tableHead("VIEW", m_db->viewTableId(), views.size());
-        for (auto* r : views) {
-            recordHead("VIEW", "AcDbViewTableRecord", r);
-            integer(70, 0);
-            num(40, r->height());
-            point2(10, r->centerPoint());
-            num(41, r->width());
-            point(11, AcGePoint3d::kOrigin + r->viewDirection());
-            point(12, r->target());
-            num(50, r->viewTwist() * kDeg);
-        }
+        auto styles = liveOf<AcDbTextStyleTableRecord>(table<AcDbTextStyleTable>(m_db->textStyleTableId())->recordIds());
+        tableHead("STYLE", m_db->textStyleTableId(), 0, styles.size());
+        for (auto* r : styles)
+            record(r, [&] {
+                recordHead("STYLE", "AcDbTextStyleTableRecord", r);
+                integer(70, 0);
+                num(40, r->textSize());
+                num(41, r->xScale());
+                num(50, r->obliquingAngle() * kDeg);
+                integer(71, 0);
+                num(42, r->priorSize());
+                str(3, r->fileName());
+                str(4, r->bigFontFileName());
+            });
         str(0, "ENDTAB");
 
-        tableHead("UCS", AcDbObjectId(m_db, extraHandleAt(2)), 0);
+        auto views = liveOf<AcDbViewTableRecord>(table<AcDbViewTable>(m_db->viewTableId())->recordIds());
+        tableHead("VIEW", m_db->viewTableId(), 0, views.size());
+        for (auto* r : views)
+            record(r, [&] {
+                recordHead("VIEW", "AcDbViewTableRecord", r);
+                integer(70, 0);
+                num(40, r->height());
+                point2(10, r->centerPoint());
+                num(41, r->width());
+                point(11, AcGePoint3d::kOrigin + r->viewDirection());
+                point(12, r->target());
+                num(50, r->viewTwist() * kDeg);
+            });
         str(0, "ENDTAB");
 
-        auto apps = live<AcDbRegAppTableRecord>(table<AcDbRegAppTable>(m_db->regAppTableId())->recordIds());
-        tableHead("APPID", m_db->regAppTableId(), apps.size());
-        for (auto* r : apps) {
-            recordHead("APPID", "AcDbRegAppTableRecord", r);
-            integer(70, 0);
-        }
+        auto ucss = liveOf<AcDbUCSTableRecord>(table<AcDbUCSTable>(m_db->ucsTableId())->recordIds());
+        tableHead("UCS", m_db->ucsTableId(), m_ucsTable, ucss.size());
+        for (auto* r : ucss)
+            record(r, [&] {
+                recordHead("UCS", "AcDbUCSTableRecord", r);
+                integer(70, 0);
+            });
         str(0, "ENDTAB");
 
-        auto dims = live<AcDbDimStyleTableRecord>(table<AcDbDimStyleTable>(m_db->dimStyleTableId())->recordIds());
-        tableHead("DIMSTYLE", m_db->dimStyleTableId(), dims.size());
-        str(100, "AcDbDimStyleTable");
-        integer(71, 0);
-        for (auto* r : dims) {
-            recordHead("DIMSTYLE", "AcDbDimStyleTableRecord", r);
-            integer(70, 0);
-            arxWriteDimVars(
-                *r, [&](int code, double v) { num(code, v); }, [&](int code, int v) { integer(code, v); },
-                [&](int code, const std::string& v) { str(code, v); });
-            if (!r->dimtxsty.isNull()) handle(340, r->dimtxsty);
-        }
+        auto apps = liveOf<AcDbRegAppTableRecord>(table<AcDbRegAppTable>(m_db->regAppTableId())->recordIds());
+        tableHead("APPID", m_db->regAppTableId(), 0, apps.size());
+        for (auto* r : apps)
+            record(r, [&] {
+                recordHead("APPID", "AcDbRegAppTableRecord", r);
+                integer(70, 0);
+            });
         str(0, "ENDTAB");
 
-        auto blocks = live<AcDbBlockTableRecord>(table<AcDbBlockTable>(m_db->blockTableId())->recordIds());
-        tableHead("BLOCK_RECORD", m_db->blockTableId(), blocks.size() + m_dimBlocks.size());
-        for (auto* r : blocks) {
-            recordHead("BLOCK_RECORD", "AcDbBlockTableRecord", r);
-            if (AcDbObjectId layout = arxDxfLayoutOfBlock(m_db, r->objectId()); !layout.isNull()) handle(340, layout);
-            integer(70, 0);
-            integer(280, 1);
-            integer(281, 0);
-        }
+        auto dims = liveOf<AcDbDimStyleTableRecord>(table<AcDbDimStyleTable>(m_db->dimStyleTableId())->recordIds());
+        tableHead("DIMSTYLE", m_db->dimStyleTableId(), 0, dims.size());
+        for (auto* r : dims)
+            record(r, [&] {
+                recordHead("DIMSTYLE", "AcDbDimStyleTableRecord", r);
+                integer(70, 0);
+                arxWriteDimVars(
+                    *r, [&](int code, double v) { num(code, v); }, [&](int code, int v) { integer(code, v); },
+                    [&](int code, const std::string& v) { str(code, v); });
+                if (!r->dimtxsty.isNull()) handle(340, r->dimtxsty);
+            });
+        str(0, "ENDTAB");
+
+        auto blocks = liveOf<AcDbBlockTableRecord>(table<AcDbBlockTable>(m_db->blockTableId())->recordIds());
+        std::erase_if(blocks, [&](const AcDbBlockTableRecord* r) { return unused(r); });
+        size_t added = 0;
+        for (const auto& b : m_dimBlocks) added += b.existing ? 0 : 1;
+        tableHead("BLOCK_RECORD", m_db->blockTableId(), 0, blocks.size() + added);
+        for (auto* r : blocks)
+            record(r, [&] {
+                recordHead("BLOCK_RECORD", "AcDbBlockTableRecord", r);
+                if (AcDbObjectId layout = arxDxfLayoutOfBlock(m_db, r->objectId()); !layout.isNull()) handle(340, layout);
+                integer(70, 0);
+                integer(280, 1);
+                integer(281, 0);
+            });
         for (const auto& b : m_dimBlocks) {
+            if (b.existing) continue;
             str(0, "BLOCK_RECORD");
             handle(5, b.record);
             handle(330, m_db->blockTableId());
@@ -700,58 +1303,75 @@ public:
         str(0, "ENDSEC");
     }
 
-    template <class T>
-    const T* table(const AcDbObjectId& id) {
-        static const T empty;
-        auto* t = T::cast(m_db->peek(id.handle()));
-        return t ? t : &empty;
-    }
+    // ---- blocks ----
 
-    // The first handles above the database's: VPORT table and record, UCS table.
-    Adesk::UInt64 extraHandleAt(int i) const { return m_first + i; }
-    Adesk::UInt64 m_first = 0;
+    // The blocks of dimensions nothing shows any more (their dimension erased or given a block
+    // of its own), which CAD programs leave out of their files as the host does.
+    std::set<Adesk::UInt64> m_unusedDimBlocks;
+    bool unused(const AcDbBlockTableRecord* r) { return m_unusedDimBlocks.count(r->objectId().handle()) > 0; }
 
-    void blocks() {
-        str(0, "SECTION");
-        str(2, "BLOCKS");
-        for (auto* r : live<AcDbBlockTableRecord>(table<AcDbBlockTable>(m_db->blockTableId())->recordIds())) {
-            str(0, "BLOCK");
-            handle(5, extraHandle());
-            handle(330, r->objectId());
-            str(100, "AcDbEntity");
-            str(8, "0");
-            str(100, "AcDbBlockBegin");
-            str(2, r->name());
-            integer(70, r->isAnonymous() ? 1 : r->hasAttributeDefinitions() ? 2 : 0);
-            point(10, r->origin());
-            str(3, r->name());
-            str(1, "");
-            if (!r->isLayout())
-                for (auto* e : live<AcDbEntity>(r->entityIds())) entity(e, false);
-            str(0, "ENDBLK");
-            handle(5, extraHandle());
-            handle(330, r->objectId());
-            str(100, "AcDbEntity");
-            str(8, "0");
-            str(100, "AcDbBlockEnd");
-        }
-        for (const auto& b : m_dimBlocks) {
-            blockBegin(b.name, b.record, 1);
-            AcDbVoidPtrArray parts;
-            b.dim->explode(parts);
-            for (void* p : parts) {
-                m_transientHandle = extraHandle();
-                m_transientOwner = b.record;
-                entity(static_cast<AcDbEntity*>(p), false);
-                m_transientHandle = m_transientOwner = 0;
-                delete static_cast<AcDbEntity*>(p);
+    // Dimensions made or changed in the host get their block written from them.
+    void collectDimensions() {
+        auto* bt = AcDbBlockTable::cast(m_db->peek(m_db->blockTableId().handle()));
+        if (!bt) return;
+        std::map<Adesk::UInt64, int> users;  // blocks of dimensions as read, by how many
+        std::set<Adesk::UInt64> referenced;
+        std::vector<const AcDbDimension*> changed;
+        for (const auto& rid : bt->recordIds()) {
+            auto* r = AcDbBlockTableRecord::cast(m_db->peek(rid.handle()));
+            if (!r || r->isErased()) continue;
+            for (const auto& id : r->entityIds()) {
+                const AcDbObject* o = m_db->peek(id.handle());
+                if (!o || o->isErased()) continue;
+                if (auto* ref = AcDbBlockReference::cast(o)) referenced.insert(ref->blockTableRecord().handle());
+                auto* d = AcDbDimension::cast(o);
+                if (!d) continue;
+                if (live(d->dimBlockId())) ++users[d->dimBlockId().handle()];
+                else changed.push_back(d);
             }
-            blockEnd(b.record);
         }
-        str(0, "ENDSEC");
+        std::set<std::string> names;
+        for (const auto& rid : bt->recordIds())
+            if (auto* r = AcDbBlockTableRecord::cast(m_db->peek(rid.handle()))) names.insert(arxUpper(r->name()));
+        int n = 0;
+        for (const AcDbDimension* d : changed) {
+            AcDbObjectId own = d->dimBlockIdAsRead();
+            auto* existing = live(own) && !users.count(own.handle()) && !m_regenerated.count(own.handle())
+                                 ? AcDbBlockTableRecord::cast(m_db->peek(own.handle()))
+                                 : nullptr;
+            if (existing) {
+                m_regenerated[own.handle()] = d;
+                m_dimBlocks.push_back({d, existing->name(), own.handle(), existing});
+                continue;
+            }
+            std::string name;
+            do name = "*D" + std::to_string(++n);
+            while (names.count(name));
+            names.insert(name);
+            m_dimBlocks.push_back({d, name, extraHandle(), nullptr});
+        }
+        for (const auto& rid : bt->recordIds()) {
+            auto* r = AcDbBlockTableRecord::cast(m_db->peek(rid.handle()));
+            if (!r || r->isErased() || arxUpper(r->name()).rfind("*D", 0) != 0) continue;
+            Adesk::UInt64 h = rid.handle();
+            if (!users.count(h) && !m_regenerated.count(h) && !referenced.count(h)) m_unusedDimBlocks.insert(h);
+        }
     }
 
-    void blockBegin(const std::string& name, Adesk::UInt64 record, int flags) {
+    // The pieces a dimension of the host shows, as the entities of its block.
+    void dimensionPieces(const AcDbDimension* d, Adesk::UInt64 record) {
+        AcDbVoidPtrArray parts;
+        d->explode(parts);
+        for (void* p : parts) {
+            m_transientHandle = extraHandle();
+            m_transientOwner = record;
+            entity(static_cast<AcDbEntity*>(p));
+            m_transientHandle = m_transientOwner = 0;
+            delete static_cast<AcDbEntity*>(p);
+        }
+    }
+
+    void blockBegin(const std::string& name, Adesk::UInt64 record, int flags, const AcGePoint3d& origin) {
         str(0, "BLOCK");
         handle(5, extraHandle());
         handle(330, record);
@@ -760,7 +1380,7 @@ public:
         str(100, "AcDbBlockBegin");
         str(2, name);
         integer(70, flags);
-        point(10, AcGePoint3d::kOrigin);
+        point(10, origin);
         str(3, name);
         str(1, "");
     }
@@ -774,91 +1394,217 @@ public:
         str(100, "AcDbBlockEnd");
     }
 
+    void blocks() {
+        str(0, "SECTION");
+        str(2, "BLOCKS");
+        for (auto* r : liveOf<AcDbBlockTableRecord>(table<AcDbBlockTable>(m_db->blockTableId())->recordIds())) {
+            if (unused(r)) continue;
+            const ArxKept* k = r->kept();
+            const bool ends = k && k->following.size() == 2 && !k->following[0].empty();
+            int flags = r->isAnonymous() ? 1 : r->hasAttributeDefinitions() ? 2 : 0;
+            if (ends && r->isAsRead()) {
+                writeKept(k->following[0], followingHandle(k->following[0]), r->objectId(), AcDbObjectId());
+            } else if (ends) {
+                // The name and the origin as they are; the rest of the file's BLOCK stays.
+                Groups g;
+                m_capture = &g;
+                blockBegin(r->name(), r->objectId().handle(), flags, r->origin());
+                m_capture = nullptr;
+                Groups file = head(k->following[0], followingHandle(k->following[0]), r->objectId(), AcDbObjectId(), false);
+                Split f = split(file), h = split(g);
+                for (const auto& s : f.sections) {
+                    if (!s.marker.empty()) emit(100, s.marker);
+                    const Split::Section* hs = nullptr;
+                    for (const auto& x : h.sections)
+                        if (x.marker == s.marker && !s.marker.empty()) hs = &x;
+                    static const Owned begin{"BLOCK", "AcDbBlockBegin", 0, false, {2, 3, 10, 20, 30}};
+                    emitAll(hs && s.marker == "AcDbBlockBegin" ? mergeSection(s.groups, hs->groups, &begin) : s.groups);
+                }
+                emitAll(f.xdata);
+            } else {
+                blockBegin(r->name(), r->objectId().handle(), flags, r->origin());
+            }
+            auto regenerated = m_regenerated.find(r->objectId().handle());
+            if (regenerated != m_regenerated.end()) {
+                dimensionPieces(regenerated->second, r->objectId().handle());
+            } else if (r->objectId() != m_db->modelSpaceId() && r->objectId() != m_db->paperSpaceId()) {
+                // The entities of blocks and of the layouts other than the two spaces.
+                for (auto* e : liveOf<AcDbEntity>(r->entityIds())) entity(e);
+            }
+            if (ends && !k->following[1].empty())
+                writeKept(k->following[1], followingHandle(k->following[1]), r->objectId(), AcDbObjectId());
+            else blockEnd(r->objectId().handle());
+        }
+        for (const auto& b : m_dimBlocks) {
+            if (b.existing) continue;
+            blockBegin(b.name, b.record, 1, AcGePoint3d::kOrigin);
+            dimensionPieces(b.dim, b.record);
+            blockEnd(b.record);
+        }
+        str(0, "ENDSEC");
+    }
+
     void entities() {
         str(0, "SECTION");
         str(2, "ENTITIES");
-        for (auto* e : live<AcDbEntity>(table<AcDbBlockTableRecord>(m_db->modelSpaceId())->entityIds())) entity(e, false);
-        for (auto* e : live<AcDbEntity>(table<AcDbBlockTableRecord>(m_db->paperSpaceId())->entityIds())) entity(e, true);
+        for (auto* e : liveOf<AcDbEntity>(table<AcDbBlockTableRecord>(m_db->modelSpaceId())->entityIds())) entity(e);
+        for (auto* e : liveOf<AcDbEntity>(table<AcDbBlockTableRecord>(m_db->paperSpaceId())->entityIds())) entity(e);
         str(0, "ENDSEC");
+    }
+
+    // ---- objects ----
+
+    static bool writable(const AcDbObject* o) {
+        return AcDbDictionary::cast(o) || AcDbXrecord::cast(o) || AcDbGroup::cast(o) || arxDxfPageSetupType(o) ||
+               AcDbKeptObject::cast(o);
     }
 
     void object(const AcDbObject* o) {
         bool inDictionary = AcDbDictionary::cast(m_db->peek(o->ownerId().handle())) != nullptr;
-        if (auto* d = AcDbDictionary::cast(o)) {
-            objectHead("DICTIONARY", d, inDictionary);
-            str(100, "AcDbDictionary");
-            integer(281, 1);
-            bool named = d->objectId() == m_db->namedObjectsDictionaryId();
-            for (const auto& [key, id] : d->entries()) {
-                AcDbObject* child = m_db->peek(id.handle());
-                if (!child || child->isErased() || !writable(child)) continue;
-                if (named && m_mlineDict && key == "ACAD_MLINESTYLE") continue;  // written anew below
-                str(3, key);
-                handle(child->ownerId() == d->objectId() ? 350 : 360, id);
+        record(o, [&] {
+            if (auto* d = AcDbDictionary::cast(o)) {
+                objectHead("DICTIONARY", d, inDictionary);
+                str(100, "AcDbDictionary");
+                integer(281, 1);
+                bool named = d->objectId() == m_db->namedObjectsDictionaryId();
+                for (const auto& [key, id] : d->entries()) {
+                    AcDbObject* child = m_db->peek(id.handle());
+                    if (!child || child->isErased() || !writable(child)) continue;
+                    str(3, key);
+                    handle(child->ownerId() == d->objectId() ? 350 : 360, id);
+                }
+                if (named && m_mlineDict && m_mlineWritten) {
+                    str(3, "ACAD_MLINESTYLE");
+                    handle(350, m_mlineDict);
+                }
+            } else if (auto* x = AcDbXrecord::cast(o)) {
+                objectHead("XRECORD", x, inDictionary);
+                str(100, "AcDbXrecord");
+                integer(280, 1);
+                resbuf* chain = nullptr;
+                x->rbChain(&chain);
+                for (resbuf* rb = chain; rb; rb = rb->rbnext) value(rb);
+                acutRelRb(chain);
+            } else if (auto* g = AcDbGroup::cast(o)) {
+                objectHead("GROUP", g, inDictionary);
+                str(100, "AcDbGroup");
+                str(300, g->description());
+                integer(70, g->isAnonymous() ? 1 : 0);
+                integer(71, g->isSelectable() ? 1 : 0);
+                AcDbObjectIdArray ids;
+                g->allEntityIds(ids);
+                for (const auto& id : ids) handle(340, id);
+            } else if (const char* type = arxDxfPageSetupType(o)) {
+                objectHead(type, o, inDictionary);
+                AcDbDxfFiler filer;
+                o->dxfOutFields(&filer);
+                for (const auto& g : filer.groups()) str(g.code, g.text);
+            } else if (auto* k = AcDbKeptObject::cast(o)) {
+                objectHead(k->dxfTypeName(), o, inDictionary);
             }
-            if (named && m_mlineDict) {
-                str(3, "ACAD_MLINESTYLE");
-                handle(350, m_mlineDict);
-            }
-        } else if (auto* x = AcDbXrecord::cast(o)) {
-            objectHead("XRECORD", x, inDictionary);
-            str(100, "AcDbXrecord");
-            integer(280, 1);
-            resbuf* chain = nullptr;
-            x->rbChain(&chain);
-            for (resbuf* rb = chain; rb; rb = rb->rbnext) value(rb);
-            acutRelRb(chain);
-        } else if (auto* g = AcDbGroup::cast(o)) {
-            objectHead("GROUP", g, inDictionary);
-            str(100, "AcDbGroup");
-            str(300, g->description());
-            integer(70, g->isAnonymous() ? 1 : 0);
-            integer(71, g->isSelectable() ? 1 : 0);
-            AcDbObjectIdArray ids;
-            g->allEntityIds(ids);
-            for (const auto& id : ids) handle(340, id);
-        } else if (const char* type = arxDxfPageSetupType(o)) {
-            objectHead(type, o, inDictionary);
-            AcDbDxfFiler filer;
-            o->dxfOutFields(&filer);
-            for (const auto& g : filer.groups()) str(g.code, g.text);
-        }
-        xdata(o);
+            xdata(o);
+        });
     }
 
-    static bool writable(const AcDbObject* o) {
-        return AcDbDictionary::cast(o) || AcDbXrecord::cast(o) || AcDbGroup::cast(o) || arxDxfPageSetupType(o);
-    }
-
-    // Objects below the named object dictionary and the extension dictionaries, parents first.
+    // The root dictionary first, then what the file held in its order, then the objects made in
+    // the host below the root and the extension dictionaries, parents first.
     void objects() {
         str(0, "SECTION");
         str(2, "OBJECTS");
         std::vector<const AcDbObject*> order;
-        std::vector<AcDbObjectId> todo{m_db->namedObjectsDictionaryId()};
-        for (Adesk::UInt64 h = 1; h < m_db->handseed(); ++h) {
-            AcDbObject* o = m_db->peek(h);
-            if (o && !o->isErased() && !o->extensionDictionary().isNull() && !AcDbDictionary::cast(o))
-                todo.push_back(o->extensionDictionary());
-            if (o && !o->isErased() && AcDbDictionary::cast(o) && !o->extensionDictionary().isNull())
-                todo.push_back(o->extensionDictionary());
-        }
-        std::map<Adesk::UInt64, bool> seen;
-        for (size_t i = 0; i < todo.size(); ++i) {
-            AcDbObject* o = m_db->peek(todo[i].handle());
-            if (!o || o->isErased() || seen[todo[i].handle()] || !writable(o)) continue;
-            seen[todo[i].handle()] = true;
+        std::set<Adesk::UInt64> seen;
+        // Below an object that is gone, an object is gone with it.
+        auto gone = [&](const AcDbObject* o) {
+            for (int depth = 0; o && depth < 256; ++depth) {
+                if (o->isErased()) return true;
+                o = o->ownerId().isNull() || o->ownerId().database() != m_db ? nullptr : m_db->peek(o->ownerId().handle());
+            }
+            return false;
+        };
+        auto add = [&](const AcDbObject* o) {
+            if (!o || !writable(o) || gone(o) || !seen.insert(o->objectId().handle()).second) return false;
             order.push_back(o);
+            return true;
+        };
+        add(m_db->peek(m_db->namedObjectsDictionaryId().handle()));
+        std::vector<std::pair<size_t, const AcDbObject*>> read;
+        AcDbObjectIdArray all;
+        m_db->getObjectIds(all);
+        std::vector<AcDbObjectId> todo;
+        for (const auto& id : all) {
+            const AcDbObject* o = m_db->peek(id.handle());
+            if (o->kept() && !o->kept()->record.empty() && writable(o) && o->kept()->self == id)
+                read.emplace_back(o->kept()->order, o);
+            if (!o->extensionDictionary().isNull()) todo.push_back(o->extensionDictionary());
+        }
+        std::sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [at, o] : read) add(o);
+        todo.insert(todo.begin(), m_db->namedObjectsDictionaryId());
+        std::set<Adesk::UInt64> walked;
+        for (size_t i = 0; i < todo.size(); ++i) {
+            if (!walked.insert(todo[i].handle()).second) continue;
+            const AcDbObject* o = m_db->peek(todo[i].handle());
+            if (!o || o->isErased() || !writable(o)) continue;
+            add(o);
             if (auto* d = AcDbDictionary::cast(o))
                 for (const auto& e : d->entries()) todo.push_back(e.second);
         }
-        AcDbObjectId oldStyles;
-        if (auto* nod = AcDbDictionary::cast(m_db->peek(m_db->namedObjectsDictionaryId().handle())))
-            nod->getAt("ACAD_MLINESTYLE", oldStyles);
-        for (auto* o : order)
-            if (!(m_mlineDict && !oldStyles.isNull() && o->objectId() == oldStyles)) object(o);
-        if (m_mlineDict) mlineStyle();
+        for (auto* o : order) object(o);
+        if (m_mlineDict && m_mlineWritten) mlineStyle();
         str(0, "ENDSEC");
+    }
+
+    // ---- header and classes ----
+
+    // The variables the host writes from the drawing, in their order.
+    void hostVariable(const std::string& name) {
+        str(9, name);
+        if (name == "$ACADVER") str(1, arxDxfSaveVersion(m_db));
+        else if (name == "$DWGCODEPAGE") str(3, m_db->dwgCodePage());
+        else if (name == "$INSBASE") point(10, m_db->insbase());
+        else if (name == "$EXTMIN" || name == "$EXTMAX") {
+            bool ext = m_db->extmin().x <= m_db->extmax().x;
+            point(10, ext ? (name == "$EXTMIN" ? m_db->extmin() : m_db->extmax()) : AcGePoint3d::kOrigin);
+        } else if (name == "$TEXTSIZE") num(40, m_db->textsize());
+        else if (name == "$LTSCALE") num(40, m_db->ltscale());
+        else if (name == "$CLAYER") str(8, nameOf(m_db->clayer()));
+        else if (name == "$TEXTSTYLE") str(7, nameOf(m_db->textstyle()));
+        else if (name == "$DIMSTYLE") str(2, nameOf(m_db->dimstyle()));
+        else if (name == "$INSUNITS") integer(70, 4);
+        else if (name == "$MEASUREMENT") integer(70, 1);
+        else if (name == "$HANDSEED") handle(5, m_next);
+        else if (name.rfind("$DIM", 0) == 0) {
+            resbuf v{};
+            if (!m_db->dimVars().getVar(name.substr(1), v, m_db)) return;
+            if (v.restype == RTREAL) num(40, v.resval.rreal);
+            else if (v.restype == RTSHORT) integer(70, v.resval.rint);
+            else str(name == "$DIMTXSTY" ? 7 : 1, v.resval.rstring ? v.resval.rstring : "");
+            if (v.restype == RTSTR) std::free(v.resval.rstring);
+        }
+    }
+
+    // Whether a variable of the host has the value a new drawing gives it.
+    bool isDefault(const std::string& name) {
+        if (name == "$TEXTSIZE") return m_db->textsize() == 2.5;
+        if (name == "$LTSCALE") return m_db->ltscale() == 1;
+        if (name == "$INSBASE") return m_db->insbase() == AcGePoint3d::kOrigin;
+        if (name == "$CLAYER") return nameOf(m_db->clayer()) == "0";
+        if (name == "$TEXTSTYLE") return arxUpper(nameOf(m_db->textstyle())) == "STANDARD";
+        if (name == "$DIMSTYLE") return arxUpper(nameOf(m_db->dimstyle())) == "STANDARD";
+        if (name.rfind("$DIM", 0) == 0) {
+            resbuf now{}, then{};
+            ArxDimVars defaults;
+            bool a = m_db->dimVars().getVar(name.substr(1), now, m_db), b = defaults.getVar(name.substr(1), then, m_db);
+            bool same = a && b && now.restype == then.restype &&
+                        (now.restype == RTREAL    ? now.resval.rreal == then.resval.rreal
+                         : now.restype == RTSHORT ? now.resval.rint == then.resval.rint
+                                                  : std::strcmp(now.resval.rstring ? now.resval.rstring : "",
+                                                                then.resval.rstring ? then.resval.rstring : "") == 0);
+            if (a && now.restype == RTSTR) std::free(now.resval.rstring);
+            if (b && then.restype == RTSTR) std::free(then.resval.rstring);
+            return same;
+        }
+        return false;
     }
 
     void header() {
@@ -866,47 +1612,51 @@ public:
         body.swap(out);
         str(0, "SECTION");
         str(2, "HEADER");
-        str(9, "$ACADVER");
-        str(1, arxDxfSaveVersion(m_db));
-        str(9, "$DWGCODEPAGE");
-        str(3, "ANSI_936");
-        str(9, "$INSBASE");
-        point(10, m_db->insbase());
-        bool ext = m_db->extmin().x <= m_db->extmax().x;
-        str(9, "$EXTMIN");
-        point(10, ext ? m_db->extmin() : AcGePoint3d::kOrigin);
-        str(9, "$EXTMAX");
-        point(10, ext ? m_db->extmax() : AcGePoint3d::kOrigin);
-        str(9, "$TEXTSIZE");
-        num(40, m_db->textsize());
-        str(9, "$LTSCALE");
-        num(40, m_db->ltscale());
-        str(9, "$CLAYER");
-        str(8, nameOf(m_db->clayer()));
-        str(9, "$TEXTSTYLE");
-        str(7, nameOf(m_db->textstyle()));
-        str(9, "$DIMSTYLE");
-        str(2, nameOf(m_db->dimstyle()));
-        // The current dimension variables, which new dimensions take.
+        std::vector<std::string> host = {"$ACADVER", "$DWGCODEPAGE", "$INSBASE", "$EXTMIN", "$EXTMAX", "$TEXTSIZE",
+                                         "$LTSCALE", "$CLAYER", "$TEXTSTYLE", "$DIMSTYLE"};
         for (const std::string& name : ArxDimVars::names()) {
             resbuf v{};
             if (!m_db->dimVars().getVar(name, v, m_db)) continue;
-            str(9, "$" + name);
-            if (v.restype == RTREAL) num(40, v.resval.rreal);
-            else if (v.restype == RTSHORT) integer(70, v.resval.rint);
-            else str(name == "DIMTXSTY" ? 7 : 1, v.resval.rstring ? v.resval.rstring : "");
             if (v.restype == RTSTR) std::free(v.resval.rstring);
+            host.push_back("$" + name);
         }
-        str(9, "$INSUNITS");
-        integer(70, 4);
-        str(9, "$MEASUREMENT");
-        integer(70, 1);
-        str(9, "$HANDSEED");
-        handle(5, m_next);
+        std::set<std::string> owned(host.begin(), host.end());
+        owned.insert("$HANDSEED");
+        std::set<std::string> written;
+        auto write = [&](const std::string& name) {
+            if (written.insert(name).second) hostVariable(name);
+        };
+        write("$ACADVER");
+        const ArxKeptFile* kept = m_db->keptFile();
+        if (kept) {
+            for (const auto& v : kept->header) {
+                if (v.name == "$ACADVER") continue;
+                if (owned.count(v.name)) {
+                    write(v.name);
+                } else if (written.insert(v.name).second) {
+                    str(9, v.name);
+                    for (size_t i = 0; i < v.groups.size(); ++i) str(v.groups.code(i), std::string(v.groups.text(i)));
+                }
+            }
+        }
+        // The variables the file did not hold: a drawing of the host gets them all; one read
+        // from a file only those the host has given a value of their own.
+        for (const std::string& name : host)
+            if (!kept || !isDefault(name)) write(name);
+        if (!kept && !written.count("$INSUNITS")) write("$INSUNITS");
+        if (!kept && !written.count("$MEASUREMENT")) write("$MEASUREMENT");
+        write("$HANDSEED");
         str(0, "ENDSEC");
         str(0, "SECTION");
         str(2, "CLASSES");
+        std::set<std::string> declared;
+        if (kept)
+            for (const ArxDxfRecord& c : kept->classes) {
+                emitAll(groupsOf(c));
+                if (size_t i = c.find(1); i != ArxDxfRecord::npos) declared.insert(std::string(c.text(i)));
+            }
         for (const auto& [dxfName, entry] : m_customClasses) {
+            if (declared.count(dxfName)) continue;
             str(0, "CLASS");
             str(1, dxfName);
             str(2, entry.name);
@@ -918,6 +1668,31 @@ public:
         }
         str(0, "ENDSEC");
         out += body;
+    }
+
+    // The sections the host does not read, after the one they followed in the file.
+    void sectionsAfter(const std::string& name) {
+        const ArxKeptFile* kept = m_db->keptFile();
+        if (!kept) return;
+        for (const auto& s : kept->sections) {
+            if (s.after != name) continue;
+            str(0, "SECTION");
+            str(2, s.name);
+            for (const ArxDxfRecord& r : s.records) emitAll(groupsOf(r));
+            str(0, "ENDSEC");
+        }
+    }
+
+    void sectionsElsewhere(const std::set<std::string>& done) {
+        const ArxKeptFile* kept = m_db->keptFile();
+        if (!kept) return;
+        for (const auto& s : kept->sections) {
+            if (done.count(s.after)) continue;
+            str(0, "SECTION");
+            str(2, s.name);
+            for (const ArxDxfRecord& r : s.records) emitAll(groupsOf(r));
+            str(0, "ENDSEC");
+        }
     }
 };
 
@@ -942,7 +1717,7 @@ std::string arxDxfVersionName(const std::string& v) {
 std::string arxDxfSaveVersion(const AcDbDatabase* db) {
     auto& header = const_cast<AcDbDatabase*>(db)->headerValues();
     auto it = header.find("$ACADVER");
-    std::string read = it == header.end() ? "" : arxUpper(arxTrim(it->second));
+    std::string read = it == header.end() ? "" : arxUpper(std::string(toolbase::Trim(it->second)));
     for (const auto& [code, name] : kWritten)
         if (read == code) return code;
     // Version codes grow with the format ("AC1035" after "AC1032").
@@ -955,14 +1730,18 @@ Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out) {
     if (!db || db->blockTableId().isNull()) return Acad::eInvalidInput;
     db->updateExt();
     Writer w(db);
-    w.m_first = w.extraHandle();
-    w.extraHandle();
-    w.extraHandle();
+    w.findMlineStyle();
+    w.reserveTables();
     w.collectDimensions();
     w.tables();
+    w.sectionsAfter("TABLES");
     w.blocks();
+    w.sectionsAfter("BLOCKS");
     w.entities();
+    w.sectionsAfter("ENTITIES");
     w.objects();
+    w.sectionsAfter("OBJECTS");
+    w.sectionsElsewhere({"TABLES", "BLOCKS", "ENTITIES", "OBJECTS"});
     w.header();
     w.str(0, "EOF");
     out.swap(w.out);
@@ -976,34 +1755,26 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
     std::string text;
     Acad::ErrorStatus es = arxDxfWrite(this, text);
     if (es != Acad::eOk) return es;
-    fs::path target(fileName), tmp = target;
-    tmp += ".tmp";
-    auto fail = [&](const std::string& why, std::initializer_list<fs::path> leftovers) {
-        std::error_code ec;
-        for (const auto& p : leftovers) fs::remove(p, ec);
+    const fs::path target(fileName);
+    auto fail = [&](const std::string& why) {
         m_fileError = why;
         return Acad::eFileAccessErr;
     };
-    std::string why;
-    if (!arxWriteFile(tmp, text, &why)) return fail("无法写入 " + tmp.string() + ": " + why, {});
-    // The previous file is kept as the backup: copied beside the old backup and renamed over it,
-    // so that a copy cut short by a full disk never takes the old backup's place. Without a new
-    // backup the drawing is not replaced either.
+    toolbase::AtomicFileStream out(target);
+    out << text;
+    int number = 0;
+    if (!out.flushToDisk(nullptr, &number)) return fail("无法写入 " + target.string() + ": " + std::strerror(number));
+    // The previous file is kept as the backup, copied atomically, so that a copy cut short by a
+    // full disk never takes the old backup's place. Without a new backup the drawing is not
+    // replaced either.
     std::error_code ec;
     if (fs::is_regular_file(target, ec)) {
         fs::path bak = target;
         bak.replace_extension(".bak");
-        fs::path bakTmp = bak;
-        bakTmp += ".tmp";
-        std::string previous;
-        if (!arxReadWholeFile(target.string(), previous))
-            return fail("无法备份为 " + bak.string() + ": 不能读取 " + target.string(), {tmp});
-        if (!arxWriteFile(bakTmp, previous, &why)) return fail("无法备份为 " + bak.string() + ": " + why, {tmp});
-        fs::rename(bakTmp, bak, ec);
-        if (ec) return fail("无法备份为 " + bak.string() + ": " + ec.message(), {bakTmp, tmp});
+        if (!toolbase::copyFileAtomic(target, bak, nullptr, &number))
+            return fail("无法备份为 " + bak.string() + ": " + std::strerror(number));
     }
-    fs::rename(tmp, target, ec);
-    if (ec) return fail("无法替换 " + target.string() + ": " + ec.message(), {tmp});
+    if (!out.commit(nullptr, &number)) return fail("无法替换 " + target.string() + ": " + std::strerror(number));
     m_fileName = fileName;
     markSaved();
     return Acad::eOk;

@@ -10,6 +10,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
+#include "toolbase/Trim.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ void saveStyle() {
     while (n.empty()) {
         char name[256];
         if (acedGetString(1, "\n输入新标注样式名或 [?]: ", name, sizeof name) != RTNORM) return;
-        n = arxTrim(name);
+        n = toolbase::Trim(name);
         if (n == "?") listStyles(), n.clear();
     }
     AcDbDimStyleTable* t = styles(AcDb::kForWrite);
@@ -251,7 +252,7 @@ void restoreStyle() {
         char name[256];
         int rc = acedGetString(1, ("\n输入要恢复的标注样式名或 [?] <" + current + ">: ").c_str(), name, sizeof name);
         if (rc != RTNORM && rc != RTNONE) return;
-        n = rc == RTNONE ? "" : arxTrim(name);
+        n = rc == RTNONE ? "" : toolbase::Trim(name);
         if (n != "?") break;
         listStyles();
     }

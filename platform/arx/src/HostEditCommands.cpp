@@ -12,6 +12,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
+#include "toolbase/Trim.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void erase(const AcDbObjectId& id) {
 
 // The colour of an answer: an index 1–255 or one of the seven named colours.
 int colourOf(std::string s) {
-    s = arxUpper(arxTrim(s));
+    s = arxUpper(std::string(toolbase::Trim(s)));
     static const char* const names[][2] = {{"RED", "红"},  {"YELLOW", "黄"}, {"GREEN", "绿"},  {"CYAN", "青"},
                                            {"BLUE", "蓝"}, {"MAGENTA", "洋红"}, {"WHITE", "白"}};
     for (int i = 0; i < 7; ++i)
@@ -66,7 +67,7 @@ std::vector<std::string> nameList(const std::string& s) {
     size_t start = 0;
     while (start <= s.size()) {
         size_t c = s.find(',', start);
-        std::string n = arxTrim(s.substr(start, c == std::string::npos ? std::string::npos : c - start));
+        std::string n = toolbase::Trim(s.substr(start, c == std::string::npos ? std::string::npos : c - start));
         if (!n.empty()) out.push_back(n);
         if (c == std::string::npos) break;
         start = c + 1;
@@ -110,7 +111,7 @@ AcDbObjectId makeLayer(const std::string& name) {
 std::string askNames(const std::string& prompt, bool single) {
     char s[1024] = "";
     if (acedGetString(1, prompt.c_str(), s, sizeof s) != RTNORM) return "";
-    std::string n = arxTrim(s);
+    std::string n(toolbase::Trim(s));
     if (single && n.find(',') != std::string::npos) return "";
     return n;
 }

@@ -8,12 +8,65 @@
 #include "arx/AcAp.h"
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDbKept.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
+#include "toolbase/Trim.h"
 
 ArxHostUi& arxHostUi() {
     static ArxHostUi ui;
     return ui;
+}
+
+std::string arxKeepLosses(const AcDbDatabase* db) {
+    const ArxKeptFile* k = db ? db->keptFile() : nullptr;
+    std::string out;
+    if (k)
+        for (const auto& l : k->lost) out += l + "\n";
+    return out;
+}
+
+bool arxMayOverwriteOriginal(AcDbDatabase* db, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::string losses = arxKeepLosses(db);
+    std::error_code ec;
+    if (losses.empty() || db->fileName().empty() ||
+        fs::weakly_canonical(path, ec) != fs::weakly_canonical(db->fileName(), ec))
+        return true;
+    ArxEditor& ed = ArxEditor::instance();
+    ed.print("\n图形 " + path + " 打开时有不能按原样保留的内容:\n" + losses);
+    acedInitGet(0, "Yes No");
+    char kw[32] = "";
+    int rc = acedGetKword("仍要保存并覆盖原文件吗? [是(Y)/否(N)] <否>: ", kw, sizeof kw);
+    if (rc == RTNORM && std::string(kw) == "Yes") return true;
+    ed.print("未保存, 原文件保持不变; 可用 SAVEAS 另存为其他文件。\n");
+    return false;
+}
+
+bool arxSaveDrawing(AcDbDatabase* db, const std::string& path, std::string& why, std::string* note) {
+    why.clear();
+    if (note) note->clear();
+    if (!arxMayOverwriteOriginal(db, path)) return false;
+    if (db->dxfOut(path.c_str()) != Acad::eOk) {
+        why = db->fileError().empty() ? "无效的文件名" : db->fileError();
+        return false;
+    }
+    auto it = db->headerValues().find("$ACADVER");
+    std::string read = it == db->headerValues().end() ? "" : arxUpper(std::string(toolbase::Trim(it->second)));
+    std::string written = arxDxfSaveVersion(db);
+    if (note && !read.empty() && read != written) {
+        std::string was = arxDxfVersionName(read);
+        *note = "图形以 " + arxDxfVersionName(written) + " (" + written + ") 格式保存, 打开时为 " +
+                (was.empty() ? read : was + " (" + read + ")") + "。";
+    }
+    db->headerValues()["$ACADVER"] = written;
+    // The file now holds the drawing as the host has it: nothing of it is lost by saving again.
+    if (const ArxKeptFile* k = db->keptFile(); k && !k->lost.empty()) {
+        auto saved = std::make_shared<ArxKeptFile>(*k);
+        saved->lost.clear();
+        db->setKeptFile(saved);
+    }
+    return true;
 }
 
 namespace {
@@ -32,26 +85,19 @@ std::string askFile(const char* prompt, const std::string& title, bool save, con
     if (fileDialogs()) return arxHostUi().chooseFile(title, save, proposed);
     char path[4096];
     if (acedGetString(1, prompt, path, sizeof path) != RTNORM) return {};
-    return arxTrim(path);
+    return std::string(toolbase::Trim(path));
 }
 
 // The drawing is kept as DXF.
 bool saveTo(AcDbDatabase* db, const std::string& path) {
-    if (db->dxfOut(path.c_str()) == Acad::eOk) {
-        // A drawing is saved in the version it was read in; where the writer cannot, the user
-        // is told which version the file now has.
-        auto it = db->headerValues().find("$ACADVER");
-        std::string read = it == db->headerValues().end() ? "" : arxUpper(arxTrim(it->second));
-        std::string written = arxDxfSaveVersion(db);
-        if (!read.empty() && read != written) {
-            std::string was = arxDxfVersionName(read);
-            ed().print("图形以 " + arxDxfVersionName(written) + " (" + written + ") 格式保存, 打开时为 " +
-                       (was.empty() ? read : was + " (" + read + ")") + "。\n");
-        }
-        db->headerValues()["$ACADVER"] = written;
+    std::string why, note;
+    if (arxSaveDrawing(db, path, why, &note)) {
+        if (!note.empty()) ed().print(note + "\n");
         return true;
     }
-    ed().reportFailure("无法保存: " + path + " (" + (db->fileError().empty() ? "无效的文件名" : db->fileError()) + ")\n");
+    // Declined, the drawing stays unsaved by the user's choice.
+    if (why.empty()) return false;
+    ed().reportFailure("无法保存: " + path + " (" + why + ")\n");
     return false;
 }
 

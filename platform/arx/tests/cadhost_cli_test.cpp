@@ -119,4 +119,75 @@ TEST(CadhostCommandLine, AScriptWhoseMenuIsRefusedFails) {
     fs::remove_all(dir);
 }
 
+// A missing script is the script's failure, said once, every time (it used to end in a double
+// free as the drawing went at exit).
+TEST(CadhostCommandLine, AMissingScriptFailsWithItsMessage) {
+    for (int i = 0; i < 5; ++i) {
+        Outcome r = cadhost("nosuch.scr");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err, "无法打开脚本: nosuch.scr\n");
+    }
+}
+
+// --save says when it writes another version than the one read, as SAVE does; an empty drawing
+// has nothing to plot, in words.
+TEST(CadhostCommandLine, SaveNamesTheVersionWrittenAndAnEmptyPlotSaysWhy) {
+    fs::path dir = fs::temp_directory_path() / ("arx_cli_save_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path r2000 = dir / "r2000.dxf";
+    std::ofstream(r2000, std::ios::binary) << "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n  0\nEOF\n";
+    Outcome r = cadhost("--quiet --open " + r2000.string() + " --save " + (dir / "out.dxf").string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("图形以 R2007 (AC1021) 格式保存, 打开时为 R2000 (AC1015)"), std::string::npos) << r.err;
+    Outcome plot = cadhost("--quiet --plot " + (dir / "empty.pdf").string());
+    EXPECT_EQ(plot.status, 1);
+    EXPECT_NE(plot.err.find("图形中没有可打印的对象"), std::string::npos) << plot.err;
+    EXPECT_EQ(plot.err.find("eInvalid"), std::string::npos) << plot.err;
+    fs::remove_all(dir);
+}
+
+// A drawing the host cannot keep whole (here two objects of one handle: one of them gets a new
+// handle) says so on opening, and its file is replaced only once the user said yes: --save over
+// it is refused with the reason, a script's SAVE asks and takes its answer.
+TEST(CadhostCommandLine, ADrawingThatCannotBeKeptWholeIsSavedOverOnlyWhenTheUserSaysSo) {
+    fs::path dir = fs::temp_directory_path() / ("arx_cli_lost_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "twice.dxf";
+    const std::string text =
+        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1024\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+        "  0\nLINE\n  5\n2A\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n0\n 31\n0\n"
+        "  0\nLINE\n  5\n2A\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n0\n 20\n1\n 30\n0\n 11\n1\n 21\n1\n 31\n0\n"
+        "  0\nENDSEC\n  0\nEOF\n";
+    auto reset = [&] { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; };
+    reset();
+    Outcome refused = cadhost("--quiet --open " + file.string() + " --save " + file.string());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("1 个对象的句柄缺失或重复"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("覆盖原文件须经确认"), std::string::npos) << refused.err;
+    EXPECT_EQ(readFile(file), text);
+    // Saved elsewhere it goes ahead.
+    Outcome elsewhere = cadhost("--quiet --open " + file.string() + " --save " + (dir / "other.dxf").string());
+    EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+    EXPECT_TRUE(fs::exists(dir / "other.dxf"));
+
+    struct Case {
+        const char* answer;
+        bool replaced;
+    } cases[] = {{"N", false}, {"", false}, {"Y", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        reset();
+        const fs::path script = dir / "save.scr";
+        std::ofstream(script, std::ios::binary | std::ios::trunc) << "SAVE\n" << c.answer << "\n";
+        Outcome r = cadhost("--open " + file.string() + " " + script.string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("仍要保存并覆盖原文件吗? [是(Y)/否(N)] <否>"), std::string::npos) << r.out;
+        EXPECT_EQ(readFile(file) != text, c.replaced);
+        if (!c.replaced) {
+            EXPECT_NE(r.out.find("未保存, 原文件保持不变"), std::string::npos) << r.out;
+        }
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace

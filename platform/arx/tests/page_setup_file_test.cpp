@@ -209,7 +209,9 @@ TEST(PageSetupFile, ADrawingWithoutPageSetupsIsWrittenWithoutThem) {
         EXPECT_EQ(after.find(word), std::string::npos) << word;
 }
 
-TEST(PageSetupFile, APageSetupTheReaderCannotTakeIsLeftOutAndTheRestReads) {
+// A page setup the host cannot take is kept as the file held it (saved back unchanged), not as
+// a page setup of the host.
+TEST(PageSetupFile, APageSetupTheReaderCannotTakeIsKeptAsReadAndTheRestReads) {
     Drawing d;
     const std::string text = d.text();
     struct Case {
@@ -217,7 +219,7 @@ TEST(PageSetupFile, APageSetupTheReaderCannotTakeIsLeftOutAndTheRestReads) {
         const char* type;
         const char* code;
         const char* value;
-        const char* key;  // left out
+        const char* key;  // kept as read
     } cases[] = {
         {"rotation beyond 270 degrees", "PLOTSETTINGS", "73", "9", "ZQPLOT"},
         {"paper of negative width", "PLOTSETTINGS", "44", "-841", "ZQPLOT"},
@@ -235,7 +237,14 @@ TEST(PageSetupFile, APageSetupTheReaderCannotTakeIsLeftOutAndTheRestReads) {
         EXPECT_NE(r.report.warnings[0].find(std::string("页面设置 ") + c.key + " 无法读取"), std::string::npos)
             << r.report.warnings[0];
         const char* dictionary = std::string(c.type) == "LAYOUT" ? "ACAD_LAYOUT" : "ACAD_PLOTSETTINGS";
-        EXPECT_TRUE(r.entry(dictionary, c.key).isNull());
+        const AcDbObjectId kept = r.entry(dictionary, c.key);
+        ASSERT_FALSE(kept.isNull());
+        EXPECT_EQ(AcDbPlotSettings::cast(r.db.peek(kept.handle())), nullptr);
+        std::string again;
+        ASSERT_EQ(arxDxfWrite(&r.db, again), Acad::eOk);
+        char head[16];
+        std::snprintf(head, sizeof head, "%3d\n", std::atoi(c.code));
+        EXPECT_NE(again.find(std::string("\n") + head + c.value + "\n"), std::string::npos);
         // The frame and the other page setups are there.
         AcDbBlockTableRecord* ms = AcDbBlockTableRecord::cast(r.db.peek(r.db.modelSpaceId().handle()));
         EXPECT_EQ(ms->entityIds().size(), 1u);

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include <exprcalc/Interpreter.h>
+#include <toolbase/Trim.h>
 
 #include "Program.h"
 
@@ -252,11 +253,11 @@ void InitBaseFunction(CXInterpreter* in) {
     if (a[0].isNumber()) return a[0];
     if (!a[0].isText()) throw ExprError("needs a text");
     const std::string& t = a[0].text();
-    std::size_t b = t.find_first_not_of(" \t"), e = t.find_last_not_of(" \t");
+    const std::string_view number = toolbase::Trim(t);
     double d = 0;
-    if (b == std::string::npos) throw ExprError("'' is not a number");
-    auto r = std::from_chars(t.data() + b, t.data() + e + 1, d);
-    if (r.ec != std::errc() || r.ptr != t.data() + e + 1) throw ExprError("'" + t + "' is not a number");
+    if (number.empty()) throw ExprError("'' is not a number");
+    auto r = std::from_chars(number.data(), number.data() + number.size(), d);
+    if (r.ec != std::errc() || r.ptr != number.data() + number.size()) throw ExprError("'" + t + "' is not a number");
     return Value(d);
   });
   in->addFunction("concat", 1, CXInterpreter::kVariadic, [](Args a) {

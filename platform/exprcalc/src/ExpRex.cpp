@@ -10,6 +10,7 @@
 
 #include <exprcalc/Interpreter.h>
 #include <exprcalc/Value.h>
+#include <toolbase/Trim.h>
 
 namespace QZUtil {
 
@@ -28,26 +29,18 @@ struct TextHash {
 template <class T>
 using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
 
-
-std::string_view trim(std::string_view s) {
-  std::size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  std::size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
 // "if" followed by a blank (or nothing): a directive word, not the if() function.
 bool directive(std::string_view body, std::string_view word, std::string_view& rest) {
   if (!body.starts_with(word)) return false;
   std::string_view after = body.substr(word.size());
   if (!after.empty() && after[0] != ' ' && after[0] != '\t' && after[0] != '\r' && after[0] != '\n')
     return false;
-  rest = trim(after);
+  rest = toolbase::Trim(after);
   return true;
 }
 
 bool truthyText(std::string_view t) {
-  std::string_view s = trim(t);
+  std::string_view s = toolbase::Trim(t);
   if (s.empty()) return false;
   double d = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), d);
@@ -62,7 +55,7 @@ CXExpRex::~CXExpRex() = default;
 
 std::string CXExpRex::applyDecimals(std::string_view value, int decimals) {
   if (decimals < 0) return std::string(value);
-  std::string_view s = trim(value);
+  std::string_view s = toolbase::Trim(value);
   double d = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), d);
   if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::string(value);
@@ -319,7 +312,7 @@ struct CXExpRex::Expansion {
       m.number = ++markers;
       m.line = lineAt(i);
       if (j >= n) fail(m, "no closing '}'");
-      m.body = trim(t.substr(i + 2, j - i - 2));
+      m.body = toolbase::Trim(t.substr(i + 2, j - i - 2));
       if (m.body.empty()) fail(m, "empty marker");
       tokens.push_back(m);
       i = j + 1;
@@ -450,12 +443,12 @@ struct CXExpRex::Expansion {
     const Token& m = tokens[k];
     const std::size_t in = spec.find(" in ");
     if (in == std::string_view::npos) fail(m, "for needs 'name in list'");
-    std::string_view names = trim(spec.substr(0, in));
-    std::string_view list = trim(spec.substr(in + 4));
+    std::string_view names = toolbase::Trim(spec.substr(0, in));
+    std::string_view list = toolbase::Trim(spec.substr(in + 4));
     std::string_view index, item = names;
     if (const std::size_t comma = names.find(','); comma != std::string_view::npos) {
-      index = trim(names.substr(0, comma));
-      item = trim(names.substr(comma + 1));
+      index = toolbase::Trim(names.substr(0, comma));
+      item = toolbase::Trim(names.substr(comma + 1));
       if (!CXInterpreter::isValidName(index)) fail(m, "'" + std::string(index) + "' is not a name");
     }
     if (!CXInterpreter::isValidName(item)) fail(m, "'" + std::string(item) + "' is not a name");
@@ -506,13 +499,13 @@ struct CXExpRex::Expansion {
     int decimals = -1;
     std::string_view expr = body;
     if (hash != std::string_view::npos) {
-      std::string_view f = trim(body.substr(hash + 1));
+      std::string_view f = toolbase::Trim(body.substr(hash + 1));
       int d = -1;
       auto r = std::from_chars(f.data(), f.data() + f.size(), d);
       if (f.empty() || r.ec != std::errc() || r.ptr != f.data() + f.size() || d < 0 || d > 15)
         fail(m, "the format after '#' must be a number of decimals 0 to 15");
       decimals = d;
-      expr = trim(body.substr(0, hash));
+      expr = toolbase::Trim(body.substr(0, hash));
       if (expr.empty()) fail(m, "empty expression");
     }
     m.expression = expr;

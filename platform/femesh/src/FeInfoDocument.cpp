@@ -1,5 +1,7 @@
 #include "femesh/FeInfoDocument.h"
 
+#include <toolbase/AtomicFile.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -276,23 +278,9 @@ bool CFeInfoDocument::Read(std::istream& in, std::string* error) {
 }
 
 bool CFeInfoDocument::WriteFile(const std::string& path) const {
-  // Write beside the target, then rename, so that a failed write never loses the previous file.
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    Write(out);
-    out.flush();
-    if (!out) {
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  toolbase::AtomicFileStream out(path);
+  Write(out);
+  return out.commit();
 }
 
 bool CFeInfoDocument::ReadFile(const std::string& path, std::string* error) {

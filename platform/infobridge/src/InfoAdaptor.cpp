@@ -15,6 +15,7 @@ std::vector<QUNAdaRC*>& Records() {
 
 }  // namespace
 
+QUNAdaObject::~QUNAdaObject() = default;
 QUNInfoAdaptor::~QUNInfoAdaptor() = default;
 
 QUNAdaRC::QUNAdaRC(const CXRuntimeClass* objectClass, Factory factory)

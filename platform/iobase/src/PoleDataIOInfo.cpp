@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <cstdio>
 #include <limits>
 #include <sstream>
@@ -10,9 +11,9 @@
 namespace {
 
 // Raised inside the reader only; ReadData turns it into its false result.
-struct ReadFault {
+struct ReadFault : std::runtime_error {
+  ReadFault(int line, const std::string& reason) : std::runtime_error(reason), line(line) {}
   int line;
-  std::string reason;
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -34,7 +35,7 @@ class Reader {
   bool atEnd() const { return pos_ >= text_.size(); }
   int line() const { return line_; }
 
-  [[noreturn]] void fail(std::string reason) const { throw ReadFault{line_, std::move(reason)}; }
+  [[noreturn]] void fail(const std::string& reason) const { throw ReadFault(line_, reason); }
 
   // Splits a line at single spaces into exactly n items (or lo to n).
   std::vector<std::string_view> items(std::string_view s, std::size_t n, std::size_t lo = 0) const {
@@ -215,7 +216,7 @@ bool CXPoleDataIOInfo::ReadData(const char* data, std::size_t length) {
     }
   } catch (const ReadFault& f) {
     errorLine_ = f.line;
-    error_ = "第 " + std::to_string(f.line) + " 行：" + f.reason;
+    error_ = "第 " + std::to_string(f.line) + " 行：" + f.what();
     return false;
   }
   m.errorLine_ = 0;

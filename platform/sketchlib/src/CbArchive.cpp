@@ -15,6 +15,23 @@ constexpr std::uint32_t kKnownClass = 0x80000000u;
 // Longest class name accepted from a stream.
 constexpr std::size_t kMaxClassName = 255;
 
+// A class name read from a stream as a message shows it: the bytes of a name (printable ASCII)
+// as they are, any other byte as \xNN, so a damaged name never puts raw bytes into a message.
+std::string Printable(const std::string& name) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : name) {
+    if (c > 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += digits[c >> 4];
+      out += digits[c & 0xF];
+    }
+  }
+  return out;
+}
+
 template <class U>
 void putLittleEndian(unsigned char* bytes, U value) {
   for (std::size_t i = 0; i < sizeof(U); ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
@@ -32,19 +49,19 @@ U getLittleEndian(const unsigned char* bytes) {
 CbArchive::CbArchive(QUNMemFile& file, bool storing) : m_file(&file), m_storing(storing) {}
 
 CbArchive::CbArchive(QUNMemFile* file, bool storing) : m_file(file), m_storing(storing) {
-  if (!file) throw CbArchiveException("archive: no memory file given");
+  if (!file) throw CbArchiveException("对象存档: 没有给出内存文件");
 }
 
 void CbArchive::Fail(const std::string& what) const {
-  throw CbArchiveException("archive: " + what + " (at byte " + std::to_string(m_file->GetPosition()) + ")");
+  throw CbArchiveException(what + " (位于第 " + std::to_string(m_file->GetPosition()) + " 字节)");
 }
 
 void CbArchive::RequireStoring() const {
-  if (!m_storing) Fail("cannot write to a loading archive");
+  if (!m_storing) Fail("不能向读取中的存档写入");
 }
 
 void CbArchive::RequireLoading() const {
-  if (m_storing) Fail("cannot read from a storing archive");
+  if (m_storing) Fail("不能从写入中的存档读取");
 }
 
 std::size_t CbArchive::Remaining() const noexcept {
@@ -56,14 +73,14 @@ std::size_t CbArchive::Remaining() const noexcept {
 void CbArchive::Write(const void* bytes, std::size_t size) {
   RequireStoring();
   if (size == 0) return;
-  if (m_file->Write(bytes, size) != size) Fail("cannot write to the memory file");
+  if (m_file->Write(bytes, size) != size) Fail("不能写入内存文件");
 }
 
 void CbArchive::Read(void* bytes, std::size_t size) {
   RequireLoading();
   if (size == 0) return;
-  if (size > Remaining()) Fail("unexpected end of stream: " + std::to_string(size) + " bytes wanted, " +
-                               std::to_string(Remaining()) + " left");
+  if (size > Remaining()) Fail("数据提前结束: 需要 " + std::to_string(size) + " 字节, 只剩 " +
+                               std::to_string(Remaining()) + " 字节");
   m_file->Read(bytes, size);
 }
 
@@ -98,7 +115,7 @@ CbArchive& CbArchive::operator<<(unsigned value) {
 // A long is stored in 32 bits, the width the stored formats give it; a value that does not fit
 // is refused rather than cut.
 CbArchive& CbArchive::operator<<(long value) {
-  if (value < INT32_MIN || value > INT32_MAX) Fail("long value " + std::to_string(value) + " outside 32 bits");
+  if (value < INT32_MIN || value > INT32_MAX) Fail("长整数 " + std::to_string(value) + " 超出 32 位范围");
   writeUnsigned(*this, static_cast<std::uint32_t>(static_cast<std::int32_t>(value)));
   return *this;
 }
@@ -166,7 +183,7 @@ void CbArchive::WriteLength(std::size_t length) {
     writeUnsigned(*this, static_cast<std::uint16_t>(0xFFFF));
     writeUnsigned(*this, static_cast<std::uint32_t>(length));
   } else {
-    Fail("text too long to store");
+    Fail("文字太长, 不能存储");
   }
 }
 
@@ -177,13 +194,13 @@ std::size_t CbArchive::ReadLength(bool* utf16) {
     if (small < 0xFF) return small;
     const std::uint16_t medium = readUnsigned<std::uint16_t>(*this);
     if (medium == 0xFFFE) {
-      if (marks > 0) Fail("damaged text length");
+      if (marks > 0) Fail("文字长度已损坏");
       *utf16 = true;
       continue;
     }
     if (medium < 0xFFFF) return medium;
     const std::uint32_t large = readUnsigned<std::uint32_t>(*this);
-    if (large == 0xFFFFFFFFu) Fail("text length out of range");
+    if (large == 0xFFFFFFFFu) Fail("文字长度超出范围");
     return large;
   }
 }
@@ -203,7 +220,7 @@ CbArchive& CbArchive::operator>>(std::string& text) {
   bool utf16 = false;
   const std::size_t length = ReadLength(&utf16);
   if (length > Remaining() || (utf16 && length > Remaining() / 2))
-    Fail("text length " + std::to_string(length) + " beyond the end of the stream");
+    Fail("文字长度 " + std::to_string(length) + " 超出数据末尾");
   if (!utf16) {
     std::string loaded(length, '\0');
     Read(loaded.data(), length);
@@ -224,14 +241,14 @@ CbArchive& CbArchive::operator>>(QZUtil::String& text) {
 }
 
 void CbArchive::WriteCount(std::size_t count) {
-  if (count > static_cast<std::size_t>(INT_MAX)) Fail("count too large to store");
+  if (count > static_cast<std::size_t>(INT_MAX)) Fail("数目太大, 不能存储");
   writeUnsigned(*this, static_cast<std::uint32_t>(count));
 }
 
 int CbArchive::ReadCount(std::size_t minElementSize) {
   const std::uint32_t count = readUnsigned<std::uint32_t>(*this);
   if (count > static_cast<std::uint32_t>(INT_MAX) || count > Remaining() / (minElementSize ? minElementSize : 1))
-    Fail("count " + std::to_string(count) + " beyond the end of the stream");
+    Fail("数目 " + std::to_string(count) + " 超出数据末尾");
   return static_cast<int>(count);
 }
 
@@ -263,14 +280,14 @@ CbArchive& CbArchive::operator<<(const CbObject* object) {
   const CbClassRegistration* registration = object->GetClassRegistration();
   if (!registration) {
     const CXRuntimeClass* cls = object->IsA();
-    Fail(std::string("an object of class ") + (cls ? cls->GetClassName() : "?") + " has no class registration");
+    Fail(std::string("类 “") + (cls ? cls->GetClassName() : "?") + "” 的对象没有类登记, 不能存储");
   }
-  if (m_storedObjects.size() >= 0x7FFFFFFFu - 1) Fail("too many objects in one stream");
+  if (m_storedObjects.size() >= 0x7FFFFFFFu - 1) Fail("一个存档中的对象太多");
   const std::string name = registration->GetClassName();
   if (auto known = m_storedClasses.find(name); known != m_storedClasses.end()) {
     writeUnsigned(*this, kKnownClass | known->second);
   } else {
-    if (name.empty() || name.size() > kMaxClassName) Fail("class name \"" + name + "\" cannot be stored");
+    if (name.empty() || name.size() > kMaxClassName) Fail("类名 “" + Printable(name) + "” 不能存储");
     writeUnsigned(*this, kNewClass);
     *this << name;
     m_storedClasses.emplace(name, static_cast<std::uint32_t>(m_storedClasses.size() + 1));
@@ -296,27 +313,27 @@ bool CbArchive::ReadObject(CbObject*& object, bool (*accepts)(const CbObject*)) 
   if (mark == kNewClass) {
     std::string name;
     *this >> name;
-    if (name.empty() || name.size() > kMaxClassName) Fail("damaged class name");
+    if (name.empty() || name.size() > kMaxClassName) Fail("类名已损坏");
     registration = CbClassRegistration::Find(name.c_str());
-    if (!registration) Fail("unknown class \"" + name + "\"");
+    if (!registration) Fail("未知的类 “" + Printable(name) + "”");
     m_loadedClasses.push_back(registration);
   } else if (mark & kKnownClass) {
     const std::uint32_t number = mark & ~kKnownClass;
-    if (number == 0 || number > m_loadedClasses.size()) Fail("class number " + std::to_string(number) + " not defined");
+    if (number == 0 || number > m_loadedClasses.size()) Fail("类编号 " + std::to_string(number) + " 未定义");
     registration = m_loadedClasses[number - 1];
   } else {
-    if (mark > m_loadedObjects.size()) Fail("object number " + std::to_string(mark) + " not defined");
+    if (mark > m_loadedObjects.size()) Fail("对象编号 " + std::to_string(mark) + " 未定义");
     object = m_loadedObjects[mark - 1];
-    if (!object) Fail("object number " + std::to_string(mark) + " could not be read");
+    if (!object) Fail("对象编号 " + std::to_string(mark) + " 未能读出");
     return false;
   }
 
-  if (m_depth >= kMaxObjectDepth) Fail("objects nested too deeply");
+  if (m_depth >= kMaxObjectDepth) Fail("对象嵌套太深");
   CbObject* created = registration->CreateObject();
-  if (!created) Fail(std::string("class ") + registration->GetClassName() + " created no object");
+  if (!created) Fail(std::string("类 “") + registration->GetClassName() + "” 未能创建对象");
   if (accepts && !accepts(created)) {
     delete created;
-    Fail(std::string("an object of class ") + registration->GetClassName() + " where another class was expected");
+    Fail(std::string("此处应为另一个类的对象, 却是类 “") + registration->GetClassName() + "” 的对象");
   }
   m_loadedObjects.push_back(created);
   const std::size_t number = m_loadedObjects.size();
@@ -344,5 +361,5 @@ void CbArchive::RejectObject(CbObject* object, bool fresh) {
       if (loaded == object) loaded = nullptr;
     delete object;
   }
-  Fail("an object of class " + name + " where another class was expected");
+  Fail("此处应为另一个类的对象, 却是类 “" + name + "” 的对象");
 }

@@ -11,36 +11,31 @@
 
 #include "sketchlib/ADO.h"
 #include "ado_internal.h"
+#include "toolbase/Trim.h"
 
 CXPointer<CADOEXDatabase> g_pDataBase;
 CXPointer<CADOEXDatabase> g_pDwgDataBase;
 CXPointer<CADOEXDatabase> g_pCurrentDwgDatabase;
 CXPointer<CADOEXDatabase> g_pGlassLibDataBase;
 CXPointer<CADOEXDatabase> g_pNetDwgDataBase;
+CXPointer<QUNOperatorInfo> g_OperatorInfo;
 
 namespace {
 
 using ado_internal::iequals;
 
-std::string trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return std::string(s.substr(b, e - b));
-}
-
 // The file path in a connection text: the "Data Source" entry, or the whole text when it has
 // no entries at all.
 std::string dataSourceOf(std::string_view connection) {
-  if (connection.find('=') == std::string_view::npos) return trim(connection);
+  if (connection.find('=') == std::string_view::npos) return std::string(toolbase::Trim(connection));
   std::size_t start = 0;
   while (start <= connection.size()) {
     std::size_t end = connection.find(';', start);
     if (end == std::string_view::npos) end = connection.size();
     const std::string_view entry = connection.substr(start, end - start);
     const std::size_t eq = entry.find('=');
-    if (eq != std::string_view::npos && iequals(trim(entry.substr(0, eq)), "Data Source")) {
-      std::string value = trim(entry.substr(eq + 1));
+    if (eq != std::string_view::npos && iequals(toolbase::Trim(entry.substr(0, eq)), "Data Source")) {
+      std::string value(toolbase::Trim(entry.substr(eq + 1)));
       if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
       return value;

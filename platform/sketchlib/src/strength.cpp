@@ -233,3 +233,7 @@ int MaterialStrength::Initialize() {
 void MaterialStrength::UnInitialize() {
   for (QUNStrengthTable* t : kAllTables) t->Clear();
 }
+
+std::vector<const QUNStrengthTable*> MaterialStrength::Tables() {
+  return {std::begin(kAllTables), std::end(kAllTables)};
+}

@@ -147,7 +147,7 @@ TEST(CbArchive, LittleEndianLayout) {
                                        "\xFE\xFF\xFF\xFF",
                                        17));
   // A long takes 32 bits in the stream; a value beyond them is refused, not cut.
-  EXPECT_NE(archiveFailure([&] { ar << 0x100000000L; }).find("outside 32 bits"), std::string::npos);
+  EXPECT_NE(archiveFailure([&] { ar << 0x100000000L; }).find("超出 32 位范围"), std::string::npos);
   EXPECT_EQ(file.GetLength(), 17u);
 }
 
@@ -231,11 +231,11 @@ TEST(CbArchive, StoringNeedsARegistrationAndTheRightDirection) {
   QUNMemFile file;
   CbArchive storing(file, true);
   Unregistered object;
-  EXPECT_NE(archiveFailure([&] { storing << &object; }).find("no class registration"), std::string::npos);
+  EXPECT_NE(archiveFailure([&] { storing << &object; }).find("没有类登记"), std::string::npos);
   int value = 0;
-  EXPECT_NE(archiveFailure([&] { storing >> value; }).find("storing archive"), std::string::npos);
+  EXPECT_NE(archiveFailure([&] { storing >> value; }).find("从写入中的存档读取"), std::string::npos);
   CbArchive loading(file, false);
-  EXPECT_NE(archiveFailure([&] { loading << 1; }).find("loading archive"), std::string::npos);
+  EXPECT_NE(archiveFailure([&] { loading << 1; }).find("向读取中的存档写入"), std::string::npos);
   EXPECT_THROW(CbArchive(static_cast<QUNMemFile*>(nullptr), false), CbArchiveException);
 }
 
@@ -302,20 +302,22 @@ TEST(CbArchive, DamagedStreamsSayWhatIsWrong) {
     Reads reads;
     const char* expected;
   } cases[] = {
-      {"short int", "\x01\x02\x03", kInt, "unexpected end of stream"},
-      {"array count beyond the bytes", u32(0x7FFFFFF0) + "abcdefgh", kArray, "count 2147483632 beyond the end"},
-      {"array count above the limit", u32(0xFFFFFFFF), kArray, "beyond the end"},
+      {"short int", "\x01\x02\x03", kInt, "数据提前结束"},
+      {"array count beyond the bytes", u32(0x7FFFFFF0) + "abcdefgh", kArray, "数目 2147483632 超出数据末尾"},
+      {"array count above the limit", u32(0xFFFFFFFF), kArray, "超出数据末尾"},
       // Each row takes at least its own 4-byte count.
-      {"row count beyond the bytes", u32(4) + u32(0) + u32(0) + u32(0), kRows, "count 4 beyond the end"},
-      {"text length beyond the bytes", "\xFF\xFF\xFF" + u32(1000) + "abc", kText, "text length 1000 beyond"},
-      {"repeated wide-text marks", "\xFF\xFE\xFF\xFF\xFE\xFF", kText, "damaged text length"},
-      {"unknown class", u32(0xFFFFFFFF) + "\x05Ghost", kObject, "unknown class \"Ghost\""},
-      {"empty class name", u32(0xFFFFFFFF) + std::string("\0", 1), kObject, "damaged class name"},
-      {"undefined class number", u32(0x80000005), kObject, "class number 5 not defined"},
-      {"class number zero", u32(0x80000000), kObject, "class number 0 not defined"},
-      {"undefined object number", u32(3), kObject, "object number 3 not defined"},
+      {"row count beyond the bytes", u32(4) + u32(0) + u32(0) + u32(0), kRows, "数目 4 超出数据末尾"},
+      {"text length beyond the bytes", "\xFF\xFF\xFF" + u32(1000) + "abc", kText, "文字长度 1000 超出数据末尾"},
+      {"repeated wide-text marks", "\xFF\xFE\xFF\xFF\xFE\xFF", kText, "文字长度已损坏"},
+      {"unknown class", u32(0xFFFFFFFF) + "\x05Ghost", kObject, "未知的类 “Ghost”"},
+      // A damaged name is shown with its bytes spelt out, never as raw bytes.
+      {"unknown class of raw bytes", u32(0xFFFFFFFF) + "\x05G\n\x01\xC3t", kObject, "未知的类 “G\\x0A\\x01\\xC3t”"},
+      {"empty class name", u32(0xFFFFFFFF) + std::string("\0", 1), kObject, "类名已损坏"},
+      {"undefined class number", u32(0x80000005), kObject, "类编号 5 未定义"},
+      {"class number zero", u32(0x80000000), kObject, "类编号 0 未定义"},
+      {"undefined object number", u32(3), kObject, "对象编号 3 未定义"},
       {"node names an undefined peer", newNode + u32(1) + std::string("\0", 1) + u32(0) + u32(0) + u32(9), kObject,
-       "object number 9 not defined"},
+       "对象编号 9 未定义"},
   };
   for (const Case& c : cases) {
     g_liveNodes = 0;
@@ -353,7 +355,7 @@ TEST(CbArchive, DuplicateMapKeysAreRefused) {
   QUNMemFile file = fileOf(u32(2) + "\x01k" + u32(1) + "\x01k" + u32(2));
   TCollection_DataMapOfBase<std::string, int> map;
   map.Bind("kept", 1);
-  EXPECT_NE(archiveFailure([&] { CbArchive(file, false) >> map; }).find("same key twice"), std::string::npos);
+  EXPECT_NE(archiveFailure([&] { CbArchive(file, false) >> map; }).find("同一个键出现两次"), std::string::npos);
   EXPECT_TRUE(map.IsBound("kept"));  // a failed read leaves the target as it was
 }
 
@@ -370,7 +372,7 @@ TEST(CbArchive, DeepNestingAndWrongClassesFail) {
   EXPECT_NE(archiveFailure([&] {
               Node* root = nullptr;
               CbArchive(file, false) >> root;
-            }).find("nested too deeply"),
+            }).find("对象嵌套太深"),
             std::string::npos);
   EXPECT_EQ(g_liveNodes, 0);
 
@@ -382,7 +384,7 @@ TEST(CbArchive, DeepNestingAndWrongClassesFail) {
   nodeFile.Seek(0, 0);
   g_liveNodes = 0;
   Leaf* leaf = nullptr;
-  EXPECT_NE(archiveFailure([&] { CbArchive(nodeFile, false) >> leaf; }).find("class TestNode where another"),
+  EXPECT_NE(archiveFailure([&] { CbArchive(nodeFile, false) >> leaf; }).find("却是类 “TestNode” 的对象"),
             std::string::npos);
   EXPECT_EQ(leaf, nullptr);
   EXPECT_EQ(g_liveNodes, 0);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <streambuf>
@@ -33,6 +35,25 @@ void SyncFolder(const std::string& folder) {
 
 std::string Describe(const char* what, const std::filesystem::path& path, int err) {
   return std::string(what) + " " + path.string() + ": " + std::strerror(err);
+}
+
+// The umask can only be read with umask() by setting it, which races with other threads creating
+// files; the kernel also reports it here.
+mode_t ProcessUmask() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+  return 022;
+}
+
+// The permissions a saved file gets: |chosen| when set, else those of the file it replaces,
+// else those of a new file.
+mode_t ModeFor(const std::filesystem::path& path, int chosen) {
+  if (chosen >= 0) return static_cast<mode_t>(chosen);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  return 0666 & ~ProcessUmask();
 }
 
 }  // namespace
@@ -107,6 +128,7 @@ class AtomicFileStream::Buffer : public std::streambuf {
 
   std::string temp;
   int fd = -1;
+  bool synced = false;
   bool renamed = false;
   const char* failure = nullptr;
   int failureErrno = 0;
@@ -121,14 +143,29 @@ AtomicFileStream::AtomicFileStream(const std::filesystem::path& path)
 
 AtomicFileStream::~AtomicFileStream() { rdbuf(nullptr); }
 
+bool AtomicFileStream::flushToDisk(std::string* error, int* errorNumber) {
+  Buffer& b = *buffer_;
+  b.drain();
+  if (!b.failure && !b.synced) {
+    if (::fsync(b.fd) != 0) b.fail("cannot flush", errno);
+    else b.synced = true;
+  }
+  if (!b.failure) return true;
+  b.discard();
+  setstate(std::ios::badbit);
+  if (error) *error = Describe(b.failure, path_, b.failureErrno);
+  if (errorNumber) *errorNumber = b.failureErrno;
+  return false;
+}
+
 bool AtomicFileStream::commit(std::string* error, int* errorNumber) {
   Buffer& b = *buffer_;
   b.drain();
   AtomicFileBatch* batch = ThisThreadsBatch();
-  if (!batch && !b.failure && ::fsync(b.fd) != 0) b.fail("cannot flush", errno);
+  if (!batch && !b.failure && !b.synced && ::fsync(b.fd) != 0) b.fail("cannot flush", errno);
   if (!b.failure) {
-    // mkstemp creates the file private to its owner; give it the usual permissions.
-    ::fchmod(b.fd, 0644);
+    // mkstemp creates the file private to its owner; it takes its permissions only now.
+    ::fchmod(b.fd, ModeFor(path_, mode_));
     const int fd = b.fd;
     b.fd = -1;
     if (::close(fd) != 0) b.fail("cannot close", errno);
@@ -206,6 +243,63 @@ std::vector<AtomicFileBatch::Outcome> AtomicFileBatch::finish() {
   pending_.clear();
   for (const std::string& folder : folders) SyncFolder(folder);
   return outcomes;
+}
+
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error, int* errorNumber) {
+  AtomicFileStream out(path);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return out.commit(error, errorNumber);
+}
+
+bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error,
+                    int* errorNumber) {
+  const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  int err = fd < 0 ? errno : 0;
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) != 0) err = errno;
+  if (err != 0) {
+    if (fd >= 0) ::close(fd);
+    if (error) *error = Describe("cannot read", from, err);
+    if (errorNumber) *errorNumber = err;
+    return false;
+  }
+  AtomicFileStream out(to);
+  out.setMode(st.st_mode);  // a copy is as private as its original
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    out.write(buffer, n);
+  }
+  ::close(fd);
+  if (err != 0) {
+    if (error) *error = Describe("cannot read", from, err);
+    if (errorNumber) *errorNumber = err;
+    return false;
+  }
+  return out.commit(error, errorNumber);
+}
+
+bool replaceFileAtomic(const std::filesystem::path& finished, const std::filesystem::path& path, std::string* error,
+                       int* errorNumber) {
+  const char* failure = nullptr;
+  int err = 0;
+  const int fd = ::open(finished.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) failure = "cannot flush", err = errno;
+  struct stat old {};
+  if (!failure && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+  if (fd >= 0) ::close(fd);
+  if (!failure && ::rename(finished.c_str(), path.c_str()) != 0) failure = "cannot replace", err = errno;
+  if (failure) {
+    ::unlink(finished.c_str());
+    if (error) *error = Describe(failure, path, err);
+    if (errorNumber) *errorNumber = err;
+    return false;
+  }
+  SyncFolder(FolderOf(path));
+  return true;
 }
 
 }  // namespace toolbase

@@ -7,11 +7,15 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "toolbase/AtomicFile.h"
 #include "toolbase/CrlfWriter.h"
 #include "toolbase/Encoding.h"
 #include "toolbase/Format.h"
 #include "toolbase/QZString.h"
+#include "toolbase/Trim.h"
 
 using QZUtil::String;
 
@@ -46,6 +50,32 @@ TEST(QZString, DecodeKnowsUtf8AndGbkOnly) {
   EXPECT_FALSE(String::decode(nullptr, String::kUtf8));
   EXPECT_EQ(String("a幕\xF0\x9F\x98\x80").getString(), u"a幕\U0001F600");
   EXPECT_EQ(String("a\xFFz").getString(), u"a\uFFFDz");
+}
+
+// A value typed with a Chinese input method or pasted from another program keeps no blank at its
+// ends; what is inside, and bytes that are no blank character, stay.
+TEST(Trim, StripsAsciiAndUnicodeBlanksAtTheEndsOnly) {
+  using toolbase::TrimEnds;
+  struct Case {
+    const char* text;
+    TrimEnds ends;
+    const char* expected;
+  } cases[] = {
+      {" \t\r\n\v\f12.5 \n", TrimEnds::kBoth, "12.5"},
+      {"\u3000立柱\u3000", TrimEnds::kBoth, "立柱"},
+      {"\u00A0 1 2 \u2003\u202F", TrimEnds::kBoth, "1 2"},
+      {"\u200A\u2028x\u2029\u205F\u1680\u0085", TrimEnds::kBoth, "x"},
+      {"a\u3000b", TrimEnds::kBoth, "a\u3000b"},            // inside stays
+      {"\u200B1\uFEFF", TrimEnds::kBoth, "\u200B1\uFEFF"},  // zero width: no blank
+      {"  \u3000 ", TrimEnds::kBoth, ""},
+      {"", TrimEnds::kBoth, ""},
+      {" \xE3\x80", TrimEnds::kBoth, "\xE3\x80"},  // a cut character is no blank
+      {"\x80\x80 x", TrimEnds::kBoth, "\x80\x80 x"},
+      {"x\x80\x80\x80\x80 ", TrimEnds::kBoth, "x\x80\x80\x80\x80"},
+      {"\u3000 a b \u3000", TrimEnds::kFront, "a b \u3000"},
+      {"\u3000 a b \u3000", TrimEnds::kBack, "\u3000 a b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(toolbase::Trim(c.text, c.ends), c.expected) << '"' << c.text << '"';
 }
 
 TEST(Encoding, GbkRoundTripsChineseText) {
@@ -143,9 +173,12 @@ TEST(AtomicFileStream, ReplacesOnlyWhenCommitted) {
   EXPECT_EQ(read(), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   {
+    // Flushed to disk first (a save then keeps its backup), still not in place until committed.
     toolbase::AtomicFileStream out(file);
     out << expected;
     std::string error;
+    ASSERT_TRUE(out.flushToDisk(&error)) << error;
+    EXPECT_EQ(read(), "old");
     ASSERT_TRUE(out.commit(&error)) << error;
   }
   EXPECT_EQ(read(), expected);
@@ -155,11 +188,65 @@ TEST(AtomicFileStream, ReplacesOnlyWhenCommitted) {
   nowhere << "text";
   std::string error;
   int number = 0;
+  EXPECT_FALSE(nowhere.flushToDisk(&error, &number));
+  EXPECT_EQ(number, ENOENT);
+  number = 0;
   EXPECT_FALSE(nowhere.commit(&error, &number));
   EXPECT_NE(error.find("cannot create a temporary file for"), std::string::npos) << error;
   EXPECT_EQ(number, ENOENT);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   std::filesystem::remove_all(dir);
+}
+
+// A save keeps who may read the file: a private project stays private, a copy is as private as
+// its original, a new file gets what the user's umask gives new files.
+TEST(AtomicFileStream, SavesKeepThePermissionsOfWhatTheyReplace) {
+  namespace fs = std::filesystem;
+  const auto dir = fs::temp_directory_path() / ("atomic-mode-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
+  const auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream got;
+    got << in.rdbuf();
+    return got.str();
+  };
+  const mode_t oldMask = ::umask(027);
+  ASSERT_TRUE(toolbase::writeFileAtomic(dir / "new.cwx", "new"));
+  EXPECT_EQ(mode(dir / "new.cwx"), fs::perms(0640));
+  std::ofstream(dir / "private.cwx") << "old";
+  fs::permissions(dir / "private.cwx", fs::perms(0600));
+  ASSERT_TRUE(toolbase::writeFileAtomic(dir / "private.cwx", "saved"));
+  EXPECT_EQ(mode(dir / "private.cwx"), fs::perms(0600));
+  {
+    toolbase::AtomicFileStream out(dir / "new.cwx");
+    out.setMode(0604);
+    out << "chosen";
+    ASSERT_TRUE(out.commit());
+    EXPECT_EQ(mode(dir / "new.cwx"), fs::perms(0604));
+  }
+  ASSERT_TRUE(toolbase::copyFileAtomic(dir / "private.cwx", dir / "new.cwx"));
+  EXPECT_EQ(read(dir / "new.cwx"), "saved");
+  EXPECT_EQ(mode(dir / "new.cwx"), fs::perms(0600));
+  ::umask(oldMask);
+
+  // A file another program finished takes the place and the permissions of the old one; one that
+  // cannot take it is removed and the old file stays.
+  std::ofstream(dir / "compacted.tmp") << "compacted";
+  std::string error;
+  ASSERT_TRUE(toolbase::replaceFileAtomic(dir / "compacted.tmp", dir / "private.cwx", &error)) << error;
+  EXPECT_EQ(read(dir / "private.cwx"), "compacted");
+  EXPECT_EQ(mode(dir / "private.cwx"), fs::perms(0600));
+  EXPECT_FALSE(fs::exists(dir / "compacted.tmp"));
+  fs::create_directories(dir / "taken" / "inside");
+  std::ofstream(dir / "second.tmp") << "second";
+  int number = 0;
+  EXPECT_FALSE(toolbase::replaceFileAtomic(dir / "second.tmp", dir / "taken", &error, &number));
+  EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+  EXPECT_NE(number, 0);
+  EXPECT_FALSE(fs::exists(dir / "second.tmp"));
+  EXPECT_TRUE(fs::is_directory(dir / "taken" / "inside"));
+  fs::remove_all(dir);
 }
 
 // A book per check point: the books of one print reach their paths together at the batch's

@@ -5,20 +5,13 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
+#include "toolbase/AtomicFile.h"
 #include "toolbase/Encoding.h"
+#include "toolbase/Trim.h"
 
 namespace winapi {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-  const char* blanks = " \t\r\n";
-  const auto b = s.find_first_not_of(blanks);
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
-}
 
 // Names compare without regard to ASCII case: the folded form is the index key.
 std::string folded(std::string_view s) {
@@ -30,19 +23,19 @@ std::string folded(std::string_view s) {
 
 // "[name]" -> name
 std::optional<std::string_view> sectionName(std::string_view line) {
-  line = trim(line);
+  line = toolbase::Trim(line);
   if (line.size() < 2 || line.front() != '[') return std::nullopt;
   const auto close = line.find(']');
   if (close == std::string_view::npos) return std::nullopt;
-  return trim(line.substr(1, close - 1));
+  return toolbase::Trim(line.substr(1, close - 1));
 }
 
 std::optional<std::string_view> keyOf(std::string_view line) {
   const auto eq = line.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
-  const std::string_view t = trim(line);
+  const std::string_view t = toolbase::Trim(line);
   if (!t.empty() && t.front() == ';') return std::nullopt;
-  return trim(line.substr(0, eq));
+  return toolbase::Trim(line.substr(0, eq));
 }
 
 }  // namespace
@@ -109,20 +102,7 @@ std::string IniDocument::text() const {
 bool IniDocument::save(const std::filesystem::path& path) const {
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  const std::filesystem::path tmp = path.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text();
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) std::filesystem::remove(tmp, ec);
-  return !ec;
+  return toolbase::writeFileAtomic(path, text());
 }
 
 std::optional<std::string_view> IniDocument::find(std::string_view section, std::string_view key) const {
@@ -131,7 +111,7 @@ std::optional<std::string_view> IniDocument::find(std::string_view section, std:
   auto it = s->keys.find(folded(key));
   if (it == s->keys.end()) return std::nullopt;
   const std::string& line = s->lines[it->second];
-  return trim(std::string_view(line).substr(line.find('=') + 1));
+  return toolbase::Trim(std::string_view(line).substr(line.find('=') + 1));
 }
 
 std::string IniDocument::getString(std::string_view section, std::string_view key, std::string_view def) const {
@@ -171,7 +151,7 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
   // After the section's last entry, before any blank lines that separate it from the next
   // (only blank lines move, and they hold no key).
   size_t at = s->lines.size();
-  while (at > 0 && trim(s->lines[at - 1]).empty()) --at;
+  while (at > 0 && toolbase::Trim(s->lines[at - 1]).empty()) --at;
   s->lines.insert(s->lines.begin() + long(at), std::move(entry));
   index(*s, at);
 }

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "winapi/Folders.h"
@@ -50,6 +52,69 @@ FileLock::FileLock(const std::filesystem::path& file) {
 
 FileLock::~FileLock() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+std::filesystem::path DocumentLock::LockFileOf(const std::filesystem::path& document) {
+  return document.parent_path() / (".~lock." + document.filename().string() + "#");
+}
+
+namespace {
+
+// The holder's own description: user, host and process, and nothing that could be a control
+// character of a message it is shown in.
+std::string HolderText() {
+  std::string user = "?";
+  if (const char* u = std::getenv("USER"); u && *u) user = u;
+  char host[256] = "";
+  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  return user + "@" + (host[0] ? host : "localhost") + ", 进程 " + std::to_string(::getpid());
+}
+
+std::string Printable(std::string text) {
+  std::string out;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
+  return out.size() > 200 ? out.substr(0, 200) : out;
+}
+
+}  // namespace
+
+DocumentLock::DocumentLock(const std::filesystem::path& document) : file_(LockFileOf(document)) {
+  // A holder that releases removes the file while it still holds it, so a lock taken on a file
+  // no longer at the path is a lock on nothing: it is taken again on the file that is there.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      busy_ = errno == EWOULDBLOCK;
+      char text[512];
+      const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+      holder_ = Printable(std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0));
+      ::close(fd);
+      return;
+    }
+    struct stat held {}, there {};
+    if (::fstat(fd, &held) != 0 || ::stat(file_.c_str(), &there) != 0 || held.st_ino != there.st_ino ||
+        held.st_dev != there.st_dev) {
+      ::close(fd);
+      continue;
+    }
+    // Who holds it is only told to others: the lock holds without it.
+    const std::string me = HolderText();
+    const bool told = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, me.data(), me.size(), 0) == static_cast<ssize_t>(me.size());
+    (void)told;
+    fd_ = fd;
+    return;
+  }
+}
+
+DocumentLock::~DocumentLock() { release(); }
+
+void DocumentLock::release() {
+  if (fd_ < 0) return;
+  ::unlink(file_.c_str());
+  ::close(fd_);
+  fd_ = -1;
 }
 
 }  // namespace winapi

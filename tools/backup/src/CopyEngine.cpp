@@ -6,6 +6,7 @@
 #include <sketchlib/ADO.h>
 
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace archivist {
@@ -30,7 +31,7 @@ class Copier {
                                CADOEXDatabase::QuoteIdentifier(parentColumn) + " = ? AND ISDEL = 0 AND lower(名称) = lower(?)");
     st.Bind(1, parent).Bind(2, name);
     if (st.Step() && st.GetColumn(0).AsInteger() > 0)
-      throw Refusal{"目标目录中已有同名" + std::string(what) + "“" + name + "”，没有复制。"};
+      throw Refusal("目标目录中已有同名" + std::string(what) + "“" + name + "”，没有复制。");
   }
 
   // Copies one drawing with its first section-property row. Answers the new IID, or -1 when
@@ -104,8 +105,8 @@ class Copier {
     }
   }
 
-  struct Refusal {
-    std::string text;
+  struct Refusal : std::runtime_error {
+    using std::runtime_error::runtime_error;
   };
 
  private:
@@ -145,7 +146,7 @@ CopyOutcome InTransaction(CADOEXDatabase& source, CADOEXDatabase& target, Body b
     out.ok = true;
     return out;
   } catch (const Copier::Refusal& r) {
-    out.error = r.text;
+    out.error = r.what();
   } catch (const CADOException& e) {
     out.error = CopyFailed(e);
   }

@@ -7,7 +7,7 @@
 #include <profilelib/LibraryBrowser.h>
 #include <profilelib/LibraryEdit.h>
 
-#include "PointerDrive.h"
+#include <testsupport/PointerDrive.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include <wx/wx.h>
 
-#include "KitstartDialog.h"
+#include "CKitstartDlg.h"
 #include "kitstart/Kitstart.h"
 
 namespace {
@@ -33,7 +33,7 @@ class CKitstartApp : public wxApp {
     kitstart::Kitstart logic(kitstart::Environment::Current());
     logic.message = [](const std::string& text) { wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(kitstart::kTitle)); };
     if (!logic.PrepareLibrary()) return false;
-    kitstart::KitstartDialog dialog(nullptr, logic);
+    kitstart::CKitstartDlg dialog(nullptr, logic);
     SetTopWindow(&dialog);
     dialog.ShowModal();
     return false;

@@ -3,7 +3,7 @@
 // the chosen host.
 #include "LibraryFixtures.h"
 
-#include <KitstartDialog.h>
+#include <CKitstartDlg.h>
 #include <arx/AcInstall.h>
 
 #include <testsupport/WxTestEnvironment.h>
@@ -14,7 +14,7 @@ using namespace libfixture;
 using lumora::testing::GrabScreen;
 using lumora::testing::Settle;
 
-TEST(KitstartDialog, ListsTheHostsAndLoadsTheChosenOne) {
+TEST(CKitstartDlg, ListsTheHostsAndLoadsTheChosenOne) {
   TempDir dir;
   ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
@@ -28,7 +28,7 @@ TEST(KitstartDialog, ListsTheHostsAndLoadsTheChosenOne) {
   env.profile.writeString(kitstart::kSection, kitstart::kRememberedKey, host.productName);
   kitstart::Kitstart logic(std::move(env));
 
-  auto* dialog = new kitstart::KitstartDialog(nullptr, logic);
+  auto* dialog = new kitstart::CKitstartDlg(nullptr, logic);
   dialog->Show();
   Settle(20);
   EXPECT_EQ(dialog->GetTitle(), wxString::FromUTF8("卢摩拉CAD工具包自动加载设置"));

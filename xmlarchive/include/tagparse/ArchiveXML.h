@@ -4,6 +4,7 @@
 // value. Every failure is a thrown CbArchiveXMLException with an English text.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,10 @@
 #include <tagparse/ConvertXML.h>
 #include <tagparse/PrsData.h>
 #include <tagparse/XmlTag.h>
+
+namespace toolbase {
+class AtomicFileStream;
+}
 
 struct XML_ParserStruct;
 class CbArchiveXML;
@@ -224,8 +229,9 @@ class CbArchiveXML {
   int convert_;
   std::string path_;
   CPrsData* document_ = nullptr;
-  // Storing: the file being written, and whether a write to it failed.
-  std::string tempPath_;
+  // Storing: the file being written (in place only once closed whole), and whether a write to it
+  // failed.
+  std::unique_ptr<toolbase::AtomicFileStream> out_;
   bool writeFailed_ = false;
   std::string tagPrefix_;
 };

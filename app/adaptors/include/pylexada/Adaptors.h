@@ -70,7 +70,6 @@ WindowHooks& Hooks();
 std::vector<std::string> ResultPairs(const QUNStringArray& texts, const QUNIntArray& indices);
 
 // Text helpers of the validators.
-std::string Trim(const std::string& text);
 int IndexOf(const QUNStringArray& list, const std::string& text);  // 0 when absent
 // The entry at |index|; outside the list the stored index itself, so that the pane shows what the
 // object holds (and marks it) instead of another entry.

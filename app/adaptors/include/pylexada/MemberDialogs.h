@@ -39,6 +39,36 @@ class CDlg_BeamWTRatioInfo {
   int checked_ = m_partType == 0 || m_partType == 1 ? m_partType : -1;
 };
 
+// The layer list of the glazing layer dialog: row 0 the headers, row r layer r - 1 of the stack it
+// shows (the dialog's copy, not owned), at most one layer selected.
+class CGridkitGlassLayer {
+ public:
+  CGridkitGlassLayer();
+  // "序号", "材料", "类型", "厚度(mm)", "其它参数".
+  static const std::vector<std::string>& Headers();
+  // Shows the stack (none: an empty list); nothing is selected.
+  void SetLayers(std::vector<QUNGLayerStruct>* layers);
+  int LayerCount() const { return layers_ ? static_cast<int>(layers_->size()) : 0; }
+  const QUNGLayerStruct& Layer(int i) const { return layers_->at(static_cast<std::size_t>(i)); }
+  // The five texts of layer i.
+  std::vector<std::string> RowTexts(int i) const;
+  // The selected layer, -1 for none; a layer outside the stack selects none.
+  int Selected() const { return selected_; }
+  void Select(int i) { selected_ = i >= 0 && i < LayerCount() ? i : -1; }
+
+  void AddLayer(const QUNGLayerStruct& layer);
+  // Overwrites the selected layer; nothing when none is selected.
+  void ReplaceSelectedLayer(const QUNGLayerStruct& layer);
+  // Deletes the selected layer; then the first layer is selected when one is left. False when
+  // nothing was selected.
+  bool DeleteSelectedLayers();
+
+ private:
+  std::vector<QUNGLayerStruct>* layers_ = nullptr;
+  std::vector<std::string> types_;
+  int selected_ = -1;
+};
+
 // The glazing layer stack, composed layer by layer from the outside in, on a copy of the stack.
 class CDlg_GlassStructLayer {
  public:
@@ -47,6 +77,9 @@ class CDlg_GlassStructLayer {
   enum : int { kGlass = 0, kGas = 1, kInterlayer = 2 };
 
   explicit CDlg_GlassStructLayer(const QUNGLayerStructs& layers);
+  // The grid shows the dialog's own copy.
+  CDlg_GlassStructLayer(const CDlg_GlassStructLayer&) = delete;
+  CDlg_GlassStructLayer& operator=(const CDlg_GlassStructLayer&) = delete;
   // Fills the type list and starts on the gas layer (the first type when there is none).
   void OnInitDialog();
   // When the copy differs from |target|, writes it there; whether it did.
@@ -70,20 +103,21 @@ class CDlg_GlassStructLayer {
   void SetAirStep(double v) { airStep_ = v; }
   bool GasFieldsEnabled() const { return type_ == kGas; }
 
-  // The layer list, outermost first; the selected layer (-1 none) fills the fields.
-  int LayerCount() const { return static_cast<int>(layers_.size()); }
-  const QUNGLayerStruct& Layer(int i) const { return layers_.at(static_cast<std::size_t>(i)); }
-  // "序号", "材料", "类型", "厚度(mm)", "其它参数" and the five texts of layer i.
-  static const std::vector<std::string>& Headers();
-  std::vector<std::string> RowTexts(int i) const;
-  int Selected() const { return selected_; }
+  // The layer list, outermost first.
+  const CGridkitGlassLayer& Grid() const { return m_grid; }
+  int LayerCount() const { return m_grid.LayerCount(); }
+  const QUNGLayerStruct& Layer(int i) const { return m_grid.Layer(i); }
+  static const std::vector<std::string>& Headers() { return CGridkitGlassLayer::Headers(); }
+  std::vector<std::string> RowTexts(int i) const { return m_grid.RowTexts(i); }
+  int Selected() const { return m_grid.Selected(); }
+  // The grid's selection changed: the selected layer (-1 none) fills the fields.
   void SelectLayer(int i);
 
   bool CanAdd() const;
   bool CanModify() const;
-  bool CanDelete() const { return selected_ >= 0 && selected_ < LayerCount(); }
-  bool CanMoveUp() const { return selected_ >= 1 && selected_ < LayerCount(); }
-  bool CanMoveDown() const { return selected_ >= 0 && selected_ < LayerCount() - 1; }
+  bool CanDelete() const { return Selected() >= 0; }
+  bool CanMoveUp() const { return Selected() >= 1; }
+  bool CanMoveDown() const { return Selected() >= 0 && Selected() < LayerCount() - 1; }
   bool CanOK() const;
   // Each does nothing when its Can... is false.
   void Add();
@@ -96,10 +130,10 @@ class CDlg_GlassStructLayer {
   QUNGLayerStruct ReadFields() const;
   std::vector<QUNGLayerStruct> layers_;
   QUNGLayerStruct layer_;
+  CGridkitGlassLayer m_grid;
   std::vector<std::string> types_, materials_, thicknesses_;
   int type_ = -1, material_ = -1;
   double thickness_ = 0, airTemp_ = -1, airStep_ = 10;
-  int selected_ = -1;
 };
 
 }  // namespace pylex::adaptors

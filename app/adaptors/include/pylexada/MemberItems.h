@@ -25,6 +25,7 @@ class CProSldProp : public CQUNPProp {
   CProSldProp(const std::string& name, const ProSldSelection& selection, const std::string& description,
               std::uintptr_t data);
   void GetSelection(ProSldSelection& out) const { out = selection_; }
+  std::string FormatProperty() const { return selection_.Text(); }
   // Shows another selection without telling anybody (an adaptor putting back what the kernel kept).
   void SetSelection(const ProSldSelection& selection);
   // The library browser in the selection's kind; a new library id reaches the adaptor.
@@ -40,6 +41,7 @@ class CPoleDivProp : public CQUNPProp {
  public:
   static constexpr const char* kShownText = "立柱计算模型信息";
   CPoleDivProp(const std::string& name, QUNPole& pole, const std::string& description, std::uintptr_t data);
+  std::string FormatProperty() const { return kShownText; }
   void OnClickButton() override;
 
  private:
@@ -62,6 +64,7 @@ class CBeamDivProp : public CQUNPProp {
   static constexpr const char* kShownText = "横梁计算模型信息";
   CBeamDivProp(const std::string& name, const CBeamDivInfo& value, const std::string& description,
                std::uintptr_t data);
+  std::string FormatProperty() const { return kShownText; }
   void OnClickButton() override;
 
  private:
@@ -75,6 +78,7 @@ class CGLayerStructProp : public CQUNPProp {
   CGLayerStructProp(const std::string& name, const QUNGLayerStructs& layers, const std::string& description,
                     std::uintptr_t data);
   void GetLayerStructs(QUNGLayerStructs& out) const { out = layers_; }
+  std::string FormatProperty() const { return layers_.GetDescString(); }
   void OnClickButton() override;
 
  private:
@@ -103,6 +107,7 @@ class CProjectDescProp : public CQUNPProp {
   CProjectDescProp(const std::string& name, const std::string& text, const std::string& description,
                    std::uintptr_t data);
   const std::string& GetText() const { return text_; }
+  std::string FormatProperty() const { return text_; }
   void OnClickButton() override;
 
  private:

@@ -218,14 +218,14 @@ TEST_F(MemberGui, ProfileBrowserKeepsItsPlacementAndTheSplitterOfAConfirmedChoic
   const auto file = std::filesystem::temp_directory_path() / ("member_gui_profile_" + std::to_string(::getpid()) + ".txt");
   winapi::Profile profile(winapi::Registry(file), "Lumora", "Pylex");
   CProfileSecectDlg::SettingsProfile() = &profile;
-  auto splitter = [](CProfileSelectDialogWx& d) { return wxDynamicCast(d.Tree()->GetParent(), wxSplitterWindow); };
+  auto splitter = [](CProfileSelectDialogWx& d) { return wxDynamicCast(d.Tree()->GetParent()->GetParent(), wxSplitterWindow); };
   ProSldSelection selection("明框立柱 60×100×2.5", 1, 1);
   WhenOpen<CProfileSelectDialogWx>([&](CProfileSelectDialogWx& d) {
     d.SetSize(800, 560);
     splitter(d)->SetSashPosition(210);
     Settle(3);
     // The arrow on the bar between the thumbnails and the section values squeezes the lower pane.
-    auto* inner = dynamic_cast<CDialogSplitterWindow*>(d.List()->GetParent());
+    auto* inner = dynamic_cast<CDialogSplitterWindow*>(d.List()->GetParent()->GetParent());
     ASSERT_NE(inner, nullptr);
     const int open = inner->GetSashPosition();
     wxUIActionSimulator mouse;
@@ -244,7 +244,7 @@ TEST_F(MemberGui, ProfileBrowserKeepsItsPlacementAndTheSplitterOfAConfirmedChoic
     EXPECT_EQ(d.GetSize().GetWidth(), 800);
     EXPECT_EQ(splitter(d)->GetSashPosition(), 210);
     Settle(3);
-    auto* inner = dynamic_cast<CDialogSplitterWindow*>(d.List()->GetParent());
+    auto* inner = dynamic_cast<CDialogSplitterWindow*>(d.List()->GetParent()->GetParent());
     EXPECT_GE(inner->GetSashPosition() + inner->GetSashSize(), inner->GetClientSize().GetHeight() - 2);  // reopened collapsed
     d.SetSize(760, 520);
     splitter(d)->SetSashPosition(120);

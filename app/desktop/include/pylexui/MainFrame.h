@@ -150,8 +150,13 @@ class CMainFrame {
 
   bool IsCommandEnabled(int id) const;
   // Runs an enabled command of the frame's own (not the windows' toggles, dialogs or the
-  // console, which the window runs); false when it was not enabled or did nothing.
+  // console, which the window runs); false when it was not enabled, did nothing or failed.
   bool OnCommand(int id);
+  // The desktop's command boundary, as the CAD host has one at its own: a command that fails
+  // (throws) ends there with a message box naming the reason, and the window and the project
+  // stay as the command left them; false then. OnCommand runs every command of the frame
+  // through it, and the window runs its own commands through it too.
+  bool RunCommand(const std::function<bool()>& command);
 
   TabPane GetPaneForTab(const std::string& caption) const;
   // The desktop calculators the calculator command looks for on PATH, in order; the first one
@@ -216,6 +221,7 @@ class CMainFrame {
   std::function<bool(const std::filesystem::path&)> openFile;
 
  private:
+  bool DoCommand(int id);
   bool OpenHelp();
   void BindOptimPanes();
   ViewClass ClassOfView(const CXRichEditView* view) const;

@@ -45,7 +45,6 @@ inline constexpr const char* kReadyText = "就绪";
 inline constexpr const char* kUserCancelled = "用户取消！";
 inline constexpr const char* kBarTooSlow =
     "单材料单步优化时间太长，请使用多材料优化类型\n（在原杆件列表中增加一个同样长度的原杆类型即可）！";
-inline constexpr const char* kPieceTooLong = "加工杆件比原杆长，不能进行优化，请检查！";
 inline constexpr const char* kRunFailed = "运行优化失败，请再次点击优化按钮运行";
 inline constexpr const char* kExportFilter = "DOC文件 (*.doc)|*.doc|所有文件 (*.*)|*.*";
 

@@ -92,6 +92,9 @@ struct SettingsContext {
   std::vector<std::string> fontFaces;
 };
 
+// The drawing page's font list is filled by the system's font enumeration, one face at a time.
+void AddTrueTypeFace(std::vector<std::string>& faces, const std::string& face);
+
 enum BaseItem : int { kCompany = 1011, kDesigner = 1012, kAcad = 1013, kRefresh = 1014, kOffice = 1015,
                       kBackup = 1016, kLibrary = 1017, kLinOptimModeItem = 1018, kGlassOptimModeItem = 1019 };
 

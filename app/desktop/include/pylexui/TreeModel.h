@@ -88,4 +88,21 @@ bool CheckTreeMove(const CXTreeItem* dragged, const CXTreeItem* drop);
 // move is refused.
 CXTreeItem* DropTreeItem(CXTreeModel& tree, CXTreeItem* dragged, CXTreeItem* drop);
 
+// The drop side of a drag among the items of a tree. Where the current drag started is one value
+// shared by all drag trees, so that a drop lands only in the tree the item came from.
+class CTreeDropTarget {
+ public:
+  // A drag of |item| starts in |tree|; false (no drag) for an item that cannot be dragged.
+  static bool StartDrag(CXTreeModel& tree, CXTreeItem* item);
+  // Drops the dragged item on |drop| of |target|: the item in its new place, or null when the
+  // drop is refused. The drag is over either way.
+  CXTreeItem* OnDrop(CXTreeModel& target, CXTreeItem* drop);
+  CXTreeItem* NewItem() const { return newItem_; }
+
+ private:
+  static inline CXTreeModel* source_ = nullptr;
+  static inline CXTreeItem* dragged_ = nullptr;
+  CXTreeItem* newItem_ = nullptr;
+};
+
 }  // namespace pylex

@@ -59,7 +59,11 @@ class ShippedExampleSession {
     app->Window().onMessage = [](const std::string&, unsigned) { return 1; };
     ASSERT_TRUE(app->InitInstance());
     pylex::Settings::s_previewRefresh = 1;
-    ASSERT_TRUE(app->Document().OnOpenDocument(file));
+    // A copy of the session's own: other test programs open the same shipped example at the same
+    // time, and a project open in another window opens read-only.
+    const std::filesystem::path copy = home_ / file.filename();
+    std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(app->Document().OnOpenDocument(copy));
     frame = new pylex::CMainWindow(app->Document(), &app->GetSettings(), program, home_ / "user");
     frame->Show();
     Settle();

@@ -89,7 +89,11 @@ class AnchorExample : public ::testing::Test {
     app->Window().onMessage = [](const std::string&, unsigned) { return 1; };
     ASSERT_TRUE(app->InitInstance());
     Settings::s_previewRefresh = 1;
-    ASSERT_TRUE(app->Document().OnOpenDocument(file));
+    // A copy of the test's own: other test programs open the same shipped example at the same
+    // time, and a project open in another window opens read-only.
+    const std::filesystem::path copy = home / file.filename();
+    std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(app->Document().OnOpenDocument(copy));
     frame = new CMainWindow(app->Document(), &app->GetSettings(), program, home / "user");
     frame->Show();
     Settle();

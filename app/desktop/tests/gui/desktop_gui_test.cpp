@@ -566,6 +566,7 @@ TEST_F(Desktop, ApplicationCommandsOpenOrAct) {
   std::filesystem::create_directories(scratch);
   const std::filesystem::path recent = scratch / "最近.cwx";
   ASSERT_TRUE(other.OnSaveDocument(recent));
+  other.OnCloseDocument();  // written, not kept open beside the window
   ASSERT_TRUE(frame->OpenDocument(recent));
   wxMenuItem* first = bar->FindItem(kCmdRecentFile1 - 30000);
   ASSERT_NE(first, nullptr);
@@ -832,9 +833,11 @@ TEST(ShippedExamples, OpenFromTheHelpPane) {
   {
     CPylexApp app(Folders{program, home / "user"});
     std::vector<std::string> shown;
-    app.Window().onMessage = [&](const std::string& text, unsigned) {
+    // The help pane opens the examples of the program folder itself, which other test programs
+    // may have open at the same moment: such an example opens read-only, as a user would take it.
+    app.Window().onMessage = [&](const std::string& text, unsigned type) {
       shown.push_back(text);
-      return static_cast<int>(kIdOk);
+      return static_cast<int>((type & 0xf) == kMbYesNo ? kIdYes : kIdOk);
     };
     ASSERT_TRUE(app.InitInstance());
     Settings::s_previewRefresh = 1;

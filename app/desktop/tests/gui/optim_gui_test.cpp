@@ -283,7 +283,10 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
     for (const auto& row : item->GetOptimLinCurResult()->GetResult()) v.push_back(row.empty() ? 0 : row[0]);
     return v;
   }();
-  ASSERT_TRUE(frame->OpenDocument(example));
+  // Another project in between (a copy: other test programs may hold the shipped one open).
+  const std::filesystem::path other = home / "另一个工程.cwx";
+  std::filesystem::copy_file(example, other);
+  ASSERT_TRUE(frame->OpenDocument(other));
   Settle();
   ASSERT_TRUE(frame->OpenDocument(saved));
   Settle();

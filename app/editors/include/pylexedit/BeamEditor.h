@@ -11,6 +11,13 @@
 #include <string>
 #include <vector>
 
+class CDlg_BeamInfoEdit;
+
+class CBeamPropList : public CMemberPropList {
+ public:
+  explicit CBeamPropList(CDlg_BeamInfoEdit& dialog);
+};
+
 class CDlg_BeamInfoEdit : public CMemberCanvasEditor {
  public:
   static constexpr const char* kCaption = "横梁荷载信息编辑";
@@ -37,6 +44,7 @@ class CDlg_BeamInfoEdit : public CMemberCanvasEditor {
   // The add-load tool, in concentrated loading only.
   bool CanAddLoad() const { return GetLoadType() == kConcentrated; }
   void BeginAddLoad();
+  CBeamPropList& PropList() override { return propList_; }
 
  protected:
   CXPoleDataIOInfo Compose() const override;
@@ -47,4 +55,5 @@ class CDlg_BeamInfoEdit : public CMemberCanvasEditor {
  private:
   CTransomCanvas transom_;
   double down_ = 1, up_ = 1;
+  CBeamPropList propList_{*this};
 };

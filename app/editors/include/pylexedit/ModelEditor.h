@@ -20,6 +20,27 @@ struct CModelProperty {
   bool readOnly = false;
 };
 
+class CMemberCanvasEditor;
+
+// The property list beside the canvas: the picked object's items, and an edited value checked
+// and applied to that object (a refused value leaves the model as it was, and Message() says
+// why). Each editor has its own: CPolePropList and CBeamPropList.
+class CMemberPropList {
+ public:
+  CMemberPropList(const CMemberPropList&) = delete;
+  CMemberPropList& operator=(const CMemberPropList&) = delete;
+  std::vector<CModelProperty> ShowObjectProperties(long id);
+  bool OnPropertyChanged(int id, const std::string& value);
+  const std::string& Message() const;
+
+ protected:
+  explicit CMemberPropList(CMemberCanvasEditor& dialog) : m_dialog(dialog) {}
+  ~CMemberPropList() = default;
+
+ private:
+  CMemberCanvasEditor& m_dialog;
+};
+
 class CMemberCanvasEditor {
  public:
   // Item data ids.
@@ -45,6 +66,7 @@ class CMemberCanvasEditor {
   // nothing and Message() says why.
   bool SetProperty(int id, const std::string& value);
   const std::string& Message() const { return message_; }
+  virtual CMemberPropList& PropList() = 0;
 
   // Whether the delete button applies to the picked object.
   bool CanDeletePicked() const;

@@ -10,6 +10,13 @@
 
 using CPoleProperty = CModelProperty;
 
+class CPoleModelEditor;
+
+class CPolePropList : public CMemberPropList {
+ public:
+  explicit CPolePropList(CPoleModelEditor& dialog);
+};
+
 class CPoleModelEditor : public CMemberCanvasEditor {
  public:
   // |text| is the mullion's model text; one the reader rejects leaves the canvas empty (the
@@ -31,6 +38,7 @@ class CPoleModelEditor : public CMemberCanvasEditor {
   // are discarded.
   void SetSegments(const std::vector<double>& segmentsMm);
   double CalcLength() const { return calcLength_; }
+  CPolePropList& PropList() override { return propList_; }
 
  protected:
   CXPoleDataIOInfo Compose() const override;
@@ -45,4 +53,5 @@ class CPoleModelEditor : public CMemberCanvasEditor {
 
   CDrawWndBase mullion_;
   double leftWidth_ = 0, rightWidth_ = 0, calcLength_ = 0;
+  CPolePropList propList_{*this};
 };

@@ -147,12 +147,12 @@ class PaneLists : public ::testing::Test {
 };
 
 TEST_F(PaneLists, AnEntryPickedOrTypedIsTheValueStored) {
-  ForEachExample(kBin, [&](QUNWallContext& project, const std::string& name) {
-    Walk(project, name);
+  for (const auto& [name, project] : ShippedExamples(kBin)) {
+    Walk(*project, name);
     list.RemoveAll();
     list.ClearAdapDataMap();
     Settle(2);
-  });
+  }
   auto project = std::make_unique<QUNWallContext>("新工程");
   auto* s = new QUNWallStruct(project.get(), "新结构");
   s->SetWallType("明框幕墙");

@@ -103,7 +103,6 @@ const std::vector<TableDesc>& TableDescs();
 
 // Reads |text| as a number: the whole trimmed text must be one. Empty when it is not.
 std::optional<double> ReadNumber(const std::string& text);
-std::string Trim(const std::string& text);
 std::string FormatNumber(const std::string& format, double value);
 
 class CTableGrid : public CGridCtrl {

@@ -47,6 +47,7 @@ struct BookResult {
   std::vector<std::filesystem::path> books;  // the books written
   std::vector<std::string> errors;        // what went wrong, in order
   std::vector<BookConversion> pending;    // conversions left to the caller
+  bool calculationFailed = false;         // a book was not written: its calculation failed
   bool ok() const { return setup == 1 && !books.empty() && errors.empty(); }
 };
 

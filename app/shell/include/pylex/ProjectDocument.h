@@ -6,6 +6,7 @@
 // Saving writes a temporary file beside the target and renames it over the target only when it
 // is complete, after the .bak copy of the previous file was made; a failed save keeps the
 // modified flag and says why. A failed load leaves the document as it was and says why.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +14,10 @@
 
 class QUNWallContext;
 class CXOptimDoc;
+
+namespace winapi {
+class DocumentLock;
+}
 
 namespace pylex {
 
@@ -22,9 +27,13 @@ inline constexpr const char* kDamagedProjectMessage = "工程文件毁坏,读取
 
 // The whole .cwx content of a project and its optimisation document (none: an empty one).
 std::string StoreProjectFile(QUNWallContext& project, CXOptimDoc* optim);
-// Reads .cwx content; false with the reason in |error| (nothing is returned then).
+// The version the header of the files written here holds; a file of a later version is refused.
+inline constexpr std::uint32_t kProjectFileVersion = 1;
+// Reads .cwx content; false with the reason in |error| (nothing is returned then). |newer| tells
+// a file of a later program (its header's version, or its objects' format, above this one's,
+// both named in |error|) from a damaged one.
 bool LoadProjectFile(std::string_view bytes, std::unique_ptr<QUNWallContext>& project,
-                     std::unique_ptr<CXOptimDoc>& optim, std::string* error);
+                     std::unique_ptr<CXOptimDoc>& optim, std::string* error, bool* newer = nullptr);
 
 class CPylexDoc {
  public:
@@ -35,10 +44,16 @@ class CPylexDoc {
 
   // A new project named "[工程名称]" with an empty optimisation document, not modified.
   bool OnNewDocument();
-  // Opens a project file; on failure shows the reason and keeps what the document held.
-  bool OnOpenDocument(const std::filesystem::path& path);
+  enum class OpenMode { Edit, ReadOnly };
+  // Opens a project file; on failure shows the reason and keeps what the document held. A
+  // project opened for editing is locked (winapi::DocumentLock) while it is open: one that
+  // another program has open is opened only when the user agrees to open it read-only. The
+  // print verb reads projects read-only without asking.
+  bool OnOpenDocument(const std::filesystem::path& path, OpenMode mode = OpenMode::Edit);
   // Saves to |path| (the .bak copy first when the backup setting is on); on failure shows the
-  // reason, keeps the previous file and the modified flag.
+  // reason, keeps the previous file and the modified flag. A project opened read-only is not
+  // saved over its file; a file that changed on disk since it was read (or last saved) here is
+  // replaced only when the user agrees; a file another program has open is not replaced.
   bool OnSaveDocument(const std::filesystem::path& path);
   // Asks to save a modified project: true when the caller may go on (saved, or not wanted).
   // "Yes" on a project without a file asks where to save it first.
@@ -58,21 +73,35 @@ class CPylexDoc {
   QUNWallContext* GetProject() const { return project_.get(); }
   CXOptimDoc* GetOptimDoc() const { return optim_.get(); }
   const std::filesystem::path& GetPathName() const { return path_; }
+  // Opened read-only: saved only under another name.
+  bool IsReadOnly() const { return readOnly_; }
   const std::string& GetLastError() const { return error_; }
   // The name the save question shows: the file title, or the project's name.
   std::string GetTitle() const;
 
  protected:
-  // Writes the whole file content to an open descriptor (tests replace it to simulate a full
-  // disk); false when not every byte was written.
-  virtual bool WriteBytes(int fd, const std::string& bytes);
+  // Saves the whole file content in place of |path| (tests replace it to simulate a full disk);
+  // false, with the system's error number in |errorNumber|, when the file was not replaced.
+  virtual bool SaveBytes(const std::filesystem::path& path, const std::string& bytes, int* errorNumber);
 
  private:
+  // What the file on disk was when it was read or saved here.
+  struct DiskStamp {
+    bool exists = false;
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long seconds = 0, nanoseconds = 0;
+    bool operator==(const DiskStamp&) const = default;
+  };
+  static DiskStamp StampOf(const std::filesystem::path& path);
   bool Fail(const std::string& text);
+  void ReleaseLock();
   std::unique_ptr<QUNWallContext> project_;
   std::unique_ptr<CXOptimDoc> optim_;
   std::filesystem::path path_;
   std::string error_;
+  std::unique_ptr<winapi::DocumentLock> lock_;
+  bool readOnly_ = false;
+  DiskStamp stamp_;
 };
 
 }  // namespace pylex

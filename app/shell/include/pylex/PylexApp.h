@@ -23,6 +23,7 @@ enum ExitCode : int {
   kExitFatal = 1,        // start-up failed (databases, a start already running)
   kExitBadProject = 2,   // the project file cannot be read
   kExitBookFailed = 3,   // the calculation book cannot be written
+  kExitCalculationFailed = 4,  // a calculation the project asks for could not be made: no book
   kExitUsage = 64,
 };
 

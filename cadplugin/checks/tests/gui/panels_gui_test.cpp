@@ -13,7 +13,7 @@
 #include <wx/grid.h>
 #include <wx/textctrl.h>
 
-#include "PanelStatDialog.h"
+#include "CDlg_LBInfoStat.h"
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
 #include "arx/AcEdModule.h"
@@ -79,7 +79,7 @@ TEST(PanelTableWindow, ShowsTheLabelsMergesAndExports) {
 
   PanelStatController c;
   c.open();
-  auto* d = new PanelStatDialog(nullptr, c, &db);
+  auto* d = new CDlg_LBInfoStat(nullptr, c, &db);
   std::vector<std::pair<std::string, bool>> told;
   d->notify = [&](const std::string& m, bool failed) { told.emplace_back(m, failed); };
   d->Show();
@@ -87,11 +87,11 @@ TEST(PanelTableWindow, ShowsTheLabelsMergesAndExports) {
   // Nothing is read until asked; OK waits for a change.
   EXPECT_EQ(d->Grid()->GetNumberRows(), 0);
   EXPECT_FALSE(d->FindWindow(wxID_OK)->IsEnabled());
-  EXPECT_FALSE(d->FindWindow(PanelStatDialog::kExportWorkbook)->IsEnabled());
+  EXPECT_FALSE(d->FindWindow(CDlg_LBInfoStat::kExportWorkbook)->IsEnabled());
 
-  Click(d, PanelStatDialog::kExtract);
+  Click(d, CDlg_LBInfoStat::kExtract);
   ASSERT_EQ(d->Grid()->GetNumberRows(), int(f.labels.size()));
-  EXPECT_EQ(d->FindWindow(PanelStatDialog::kExtract)->GetLabel(), wxString::FromUTF8("重新提取(&F)"));
+  EXPECT_EQ(d->FindWindow(CDlg_LBInfoStat::kExtract)->GetLabel(), wxString::FromUTF8("重新提取(&F)"));
   EXPECT_EQ(d->Grid()->GetCellValue(0, 0), "1200");
   EXPECT_EQ(d->Grid()->GetCellValue(0, 2), "LB01");
   EXPECT_EQ(d->Grid()->GetCellValue(0, 5), "1200x1500(LB01)");
@@ -115,15 +115,15 @@ TEST(PanelTableWindow, ShowsTheLabelsMergesAndExports) {
   EXPECT_GE(visibleRows, 10);
 
   // Merge: LB01 three times becomes one row of 3.
-  Click(d, PanelStatDialog::kMerge);
+  Click(d, CDlg_LBInfoStat::kMerge);
   EXPECT_EQ(d->Grid()->GetNumberRows(), int(f.labels.size()) - 2);
-  EXPECT_EQ(d->FindWindow(PanelStatDialog::kMerge)->GetLabel(), wxString::FromUTF8("拆分(M)"));
+  EXPECT_EQ(d->FindWindow(CDlg_LBInfoStat::kMerge)->GetLabel(), wxString::FromUTF8("拆分(M)"));
   EXPECT_EQ(d->Grid()->GetCellValue(0, 3), "3");
 
   // Export to a workbook.
   const fs::path xlsx = dir / "板材数据.xlsx";
   d->choosePath = [&](bool workbook) { return workbook ? xlsx.string() : std::string(); };
-  Click(d, PanelStatDialog::kExportWorkbook);
+  Click(d, CDlg_LBInfoStat::kExportWorkbook);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0], (std::pair<std::string, bool>{"数据文件导出完成!", false}));
   // 10 records and the summary: 12 panels of 1.8 m², 21.6 m².
@@ -148,7 +148,7 @@ TEST(PanelTableWindow, StepsAsideForThePicksAndComesBack) {
   frame->Show();
   PanelStatController c;
   c.open();
-  auto* d = new PanelStatDialog(frame, c, &db);
+  auto* d = new CDlg_LBInfoStat(frame, c, &db);
   // At every prompt: is the table shown, can the drawing's window be used.
   std::vector<std::pair<bool, bool>> atPrompts;
   std::vector<std::string> answers;
@@ -168,10 +168,10 @@ TEST(PanelTableWindow, StepsAsideForThePicksAndComesBack) {
     Settle();
     lockedBefore = d->IsShown() && !frame->IsEnabled();
     answers = {"ALL", ""};
-    Click(d, PanelStatDialog::kPick);
+    Click(d, CDlg_LBInfoStat::kPick);
     EXPECT_EQ(d->Grid()->GetNumberRows(), int(f.labels.size()));
     answers = {"1820,2270"};
-    Click(d, PanelStatDialog::kLocate);
+    Click(d, CDlg_LBInfoStat::kLocate);
     located = c.recordOfLabel(f.labels[5]);
     acedGetVar("VIEWCTR", &ctr);
     acedGetVar("VIEWSIZE", &size);

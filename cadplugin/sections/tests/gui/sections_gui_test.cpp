@@ -70,7 +70,7 @@ TEST(SectionWindows, TheReportShowsTheValuesWithRaisedUnitsAndTheChosenMaterial)
   c.area = 50, c.ix = c.prinX = 104.1667, c.iy = c.prinY = 416.6667, c.perimeter = 300;
   c.wxTop = c.wxBottom = 41.6667, c.wyLeft = c.wyRight = 83.3333, c.sx = 31.25, c.sy = 62.5;
   c.centroid = {50, 25, 0};
-  auto* d = new SectionReportDialog(nullptr, &c, lib.opener());
+  auto* d = new CDlg_GxjMessage(nullptr, &c, lib.opener());
   d->Show();
   Settle();
   // The five materials, sorted by the combo; the last material (none stored: 铝合金) chosen.
@@ -211,7 +211,7 @@ TEST(SectionWindows, TheThermalBreakReportForAnotherSpan) {
   c.upperCentroid = {0, 20, 0};
   c.lowerCentroid = {0, -20, 0};
   c.high = {10, 40}, c.low = {-10, -40};
-  auto* d = new ThermalBreakDialog(nullptr, c);
+  auto* d = new CDlg_CompoundProfileGXJCalc(nullptr, c);
   d->Show();
   Settle();
   // No length kept: 4 m, 55.24 cm⁴ by hand.

@@ -284,6 +284,16 @@ TEST(RichEditControl, ALargeDocumentIsOneInsertionAndComesBackWhole) {
   std::ofstream(dir / "large.rtf", std::ios::binary) << writeRtf(runs);
   w.edit->GetCommandProcessor()->ClearCommands();
   ASSERT_TRUE(w.edit->StreamInFile((dir / "large.rtf").string()));
+  // A file past a limit is refused before any of it is laid out, naming the limit, and leaves
+  // the text as it was.
+  const std::string before = w.edit->GetValue().utf8_string();
+  runs.push_back({std::string(RtfLimits().maxParagraphs, '\n'), format("宋体", 20)});
+  std::ofstream(dir / "larger.rtf", std::ios::binary) << writeRtf(runs);
+  std::string why;
+  EXPECT_FALSE(w.edit->StreamInFile((dir / "larger.rtf").string(), &why));
+  EXPECT_EQ(why, "段落超过 " + std::to_string(RtfLimits().maxParagraphs) + " 段的上限");
+  EXPECT_EQ(w.edit->GetValue().utf8_string(), before);
+  runs.pop_back();
   std::filesystem::remove_all(dir);
   const wxList& commands = w.edit->GetCommandProcessor()->GetCommands();
   ASSERT_EQ(commands.GetCount(), 1u);
@@ -306,7 +316,6 @@ TEST(RichEditControl, ALargeDocumentIsOneInsertionAndComesBackWhole) {
   const std::string rtf = w.edit->GetSelRTF();
   ASSERT_GT(rtf.size(), RtfLimits().maxBytes);
   w.edit->Clear();
-  std::string why;
   ASSERT_TRUE(w.edit->ReplaceSelRTF(rtf, &why)) << why;
   EXPECT_EQ(w.edit->GetValue().utf8_string(), text);
 }

@@ -4,6 +4,8 @@
 #include "RichTextModel.h"
 #include "RtfText.h"
 
+#include <cstdint>
+
 using namespace linewright::richedit;
 
 namespace {
@@ -114,6 +116,115 @@ TEST(Rtf, WrittenRunsReadBackTheSame) {
   const std::string rtf = writeRtf(runs);
   for (unsigned char c : rtf) EXPECT_LT(c, 0x80);
   EXPECT_EQ(read(rtf), runs);
+}
+
+// A document beyond the limits is refused as soon as it passes one, naming it; one at the limits
+// is read whole.
+TEST(Rtf, PastALimitADocumentIsRefusedNamingIt) {
+  RtfLimits small;
+  small.maxParagraphs = 3;
+  small.maxRuns = 4;
+  small.maxCharacters = 10;
+  struct Case {
+    std::string body;
+    const char* refused;  // null: read
+  } cases[] = {
+      {"a\\par b\\par c", nullptr},
+      {"a\\par b\\par c\\par ", "段落超过 3 段的上限"},
+      {"{\\b a}b{\\b c}d", nullptr},
+      {"{\\b a}b{\\b c}d{\\b e}", "不同格式的文字段超过 4 段的上限"},
+      {"0123456789", nullptr},
+      {"0123456789x", "文字超过 10 个字符的上限"},
+      {"012345678\\u-10179?\\u-8704?", "文字超过 10 个字符的上限"},  // a character beyond the BMP is two units
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto runs = readRtf("{\\rtf1 " + c.body + "}", &error, small);
+    EXPECT_EQ(!runs, c.refused != nullptr) << c.body;
+    if (c.refused) {
+      EXPECT_EQ(error, c.refused) << c.body;
+    }
+  }
+  std::string error;
+  RtfLimits tiny;
+  tiny.maxBytes = 1u << 20;
+  EXPECT_FALSE(readRtf("{\\rtf1 " + std::string(1u << 20, 'x') + "}", &error, tiny));
+  EXPECT_EQ(error, "文件过大, 超过 1 MB 的上限");
+}
+
+// Files of 15 MB as a hostile sender makes them, under the limits of a file the editors import:
+// each is either refused, naming the limit, or what was read writes out and reads back the same
+// under the same limits (the editors' own text of any size comes back whole).
+TEST(Rtf, HostileLargeFilesAreRefusedOrComeBackWhole) {
+  const std::size_t size = 15u << 20;
+  auto filled = [&](const std::string& piece) {
+    std::string rtf = "{\\rtf1\\ansi ";
+    rtf.reserve(size + piece.size() + 16);
+    while (rtf.size() < size) rtf += piece;
+    return rtf + "}";
+  };
+  const struct {
+    const char* what;
+    std::string rtf;
+    const char* limit;
+  } cases[] = {
+      {"one line", filled("word "), "个字符的上限"},
+      {"short paragraphs", filled("ab\\par "), "段的上限"},
+      {"short runs", filled("{\\b a}{\\i b}"), "不同格式的文字段超过"},
+      {"characters as escapes", filled("\\u27178?"), "个字符的上限"},
+      {"GBK bytes", filled("{\\fs20 \\'c1\\'a2\\'d6\\'f9}"), "个字符的上限"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const auto runs = readRtf(c.rtf, &error);
+    if (!runs) {
+      EXPECT_NE(c.limit, nullptr) << error;
+      if (c.limit) {
+        EXPECT_NE(error.find(c.limit), std::string::npos) << error;
+      }
+      continue;
+    }
+    EXPECT_EQ(readRtf(writeRtf(*runs), &error), runs) << error;
+  }
+
+  // A document at every limit at once, in many faces and colours and with what RTF must escape:
+  // its RTF stays within the byte limit and reads back the same.
+  const RtfLimits limits;
+  std::vector<TextRun> runs;
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < limits.maxRuns; ++i) {
+    RunFormat f;
+    const std::size_t face = i % limits.maxFonts;
+    f.face = "面" + std::to_string(face) + std::string(face % 7 == 0 ? 200 : 0, ';');
+    f.halfPoints = 10 + static_cast<int>(i % 50);
+    f.bold = i % 2;
+    f.superscript = i % 3 == 1;
+    f.hasColour = i % 5 != 0;
+    f.colour = f.hasColour ? static_cast<std::uint32_t>(i % (limits.maxColours - 1)) : 0;  // entry 0 is the automatic colour
+    std::string text = i % 4 == 0 && i / 4 + 1 < limits.maxParagraphs ? "\n" : "";
+    while (units + 25 < (i + 1) * limits.maxCharacters / limits.maxRuns) text += "幕墙{\\}\t😀", units += 7 + 1;
+    units += text.size() && text[0] == '\n';
+    runs.push_back({text, f});
+  }
+  runs = joinRuns(std::move(runs));
+  const std::string rtf = writeRtf(runs);
+  EXPECT_LE(rtf.size(), limits.maxBytes);
+  std::string error;
+  const auto back = readRtf(rtf, &error);
+  ASSERT_TRUE(back) << error;
+  ASSERT_EQ(back->size(), runs.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    ASSERT_EQ((*back)[i].text, runs[i].text) << i;
+    ASSERT_EQ((*back)[i].format.face, runs[i].format.face) << i;
+    ASSERT_TRUE((*back)[i].format == runs[i].format) << i;
+  }
+  // It is at each limit: a tenth less of any refuses it.
+  for (std::size_t RtfLimits::*limit : {&RtfLimits::maxParagraphs, &RtfLimits::maxRuns, &RtfLimits::maxCharacters}) {
+    RtfLimits less;
+    less.*limit = less.*limit / 10 * 9;
+    EXPECT_FALSE(readRtf(rtf, &error, less));
+  }
 }
 
 TEST(RichTextModel, HeightClassesFacesAndEffects) {

@@ -329,9 +329,7 @@ void CNewRichEditCtrl::InsertRuns(const std::vector<TextRun>& runs, bool toModel
 
 bool CNewRichEditCtrl::ReplaceSelRTF(const std::string& rtf, std::string* why) {
   // Text already in memory, as the control wrote it: no size is refused.
-  RtfLimits limits;
-  limits.maxBytes = rtf.size();
-  auto runs = readRtf(rtf, why, limits);
+  auto runs = readRtf(rtf, why, RtfLimits::unbounded());
   if (!runs) return false;
   InsertRuns(*runs);
   return true;
@@ -343,6 +341,8 @@ bool CNewRichEditCtrl::StreamInFile(const std::string& path, std::string* why, b
     if (why) *why = "不能读取文件";
     return false;
   }
+  // A file past the limits is refused before the control builds any of it: what it lays out
+  // takes time and memory by paragraphs and runs, which the limits keep to a few seconds.
   const RtfLimits limits;
   std::string bytes;
   bytes.resize(limits.maxBytes + 1);

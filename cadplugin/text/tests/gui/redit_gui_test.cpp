@@ -254,7 +254,7 @@ TEST_F(Editor, AnRtfFileImportsInTheEditorsFormats) {
   }
   fs::remove(bad);
   EXPECT_EQ(told, (std::vector<std::string>{"文件打开失败:不能读取文件!", "文件打开失败:不是RTF文件!",
-                                            "文件打开失败:RTF嵌套过深!", "文件打开失败:文件过大!"}));
+                                            "文件打开失败:RTF嵌套超过 200 层的上限!", "文件打开失败:文件过大, 超过 16 MB 的上限!"}));
   EXPECT_EQ(e->GetValue().utf8_string(), "AM2 !立柱\nsmall");
 }
 

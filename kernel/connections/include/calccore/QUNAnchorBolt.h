@@ -366,6 +366,12 @@ class QUNChemicalBolt : public QUNDesignObject<QUNChemicalBolt> {
  private:
   template <class, class>
   friend struct calccore::LayoutLink;
+  // The owner's side of the layout relation: a new or loading object starts without a layout,
+  // the layout dies with its owner, and a take-over moves the other's layout here.
+  void ConstructorInclude() { m_pLayout = nullptr; }
+  void DestructorInclude();
+  void ReplaceConstructorInclude(QUNChemicalBolt* other);
+  void SerializeConstructorInclude() { m_pLayout = nullptr; }
   double m_dD = 12;
   double m_dDf = 13;
   double m_dBoardThickness = 10;

@@ -41,6 +41,7 @@ class QUNScrewLinkInfo : public QUNDesignObject<QUNScrewLinkInfo> {
   void InitCalcInfo() override;
   void Process_All() override;
   void PreProcessInfo() override { Process_ThickOfPole(); }
+  void Serialize(CbArchive& ar) override;
   void SerializeRelations(CbArchive& ar, QUNObjectTable* table) override;
 
   std::string GetBoltShearOK() { return GetCheckResult(GetPrefixText() + "SHEAROK"); }
@@ -97,6 +98,11 @@ class QUNScrewLinkInfo : public QUNDesignObject<QUNScrewLinkInfo> {
  private:
   template <class, class>
   friend struct calccore::LayoutLink;
+  // The owner's side of the layout relation: a new or loading object starts without a layout,
+  // and the layout dies with its owner.
+  void ConstructorInclude() { m_pLayout = nullptr; }
+  void DestructorInclude();
+  void SerializeConstructorInclude() { m_pLayout = nullptr; }
 
   double m_dForceHorizonOfUpBoard = 1.0;
   double m_dForceHorizonOfDownBoard = 1.0;

@@ -1,6 +1,7 @@
 #pragma once
 // The calculation book of a project: the dispatcher over the three layouts, the group writer of
 // the grouped layout and the project's renderer of result text into a book.
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@ class QUNWallCheck;
 class QUNInfoBase;
 class QUNRTFWriter;
 class QUNMemFile;
+class QUNResultGenerator;
 
 namespace calccore {
 
@@ -23,13 +25,48 @@ void WriteProjectRTF(const std::string& text, const std::string& style, const st
                      QUNMemFile& out);
 
 // What became of one book: written, cancelled at the save question, or failed with the message
-// that was (or, without a window callback, would have been) shown.
+// that was (or, without a window callback, would have been) shown. A book whose calculation
+// could not be made as the project asks (a step failed, a template is missing) is not written:
+// |calculationFailed| is set and the message names each such step.
 struct BookResult {
   std::string path;
   bool written = false;
   bool cancelled = false;
+  bool calculationFailed = false;
   std::string error;
 };
+
+// A calculation step that a book could not calculate.
+struct StepFailure {
+  std::string checkPoint;  // "结构 / 计算点"
+  std::string object;      // the object's calculation title
+  int number = 0;          // the step's number in the object's listing
+  std::string caption;     // the step's title (empty when its template was not found)
+  std::string reason;
+};
+
+// Collects the failed steps of the objects listed while it lives on this thread (the writing of
+// one book); each step once, however often it is solved. Scopes nest: the innermost collects.
+class StepFailureScope {
+ public:
+  StepFailureScope();
+  ~StepFailureScope();
+  StepFailureScope(const StepFailureScope&) = delete;
+  StepFailureScope& operator=(const StepFailureScope&) = delete;
+  const std::vector<StepFailure>& Failures() const { return failures_; }
+  // One line per failure ("计算点 …: 对象 第 n 步 …: reason"), at most |maxLines| of them and a
+  // count of the rest.
+  std::string Describe(std::size_t maxLines = 20) const;
+
+ private:
+  friend void ReportStepFailure(const QUNInfoBase&, int, const QUNResultGenerator&, const std::string&);
+  std::vector<StepFailure> failures_;
+  std::vector<const QUNResultGenerator*> steps_;
+  StepFailureScope* previous_;
+};
+// Records a failed step in the innermost scope; nothing outside a scope.
+void ReportStepFailure(const QUNInfoBase& object, int number, const QUNResultGenerator& step,
+                       const std::string& reason);
 
 // Writes the book(s) the writer asks for: layout 1 grouped by object class, layout 2 the check
 // points in sequence, otherwise one book per check point (which also sets each check point's

@@ -21,6 +21,21 @@ class QUNSectionStrengthUser {
   virtual void Process_Strength() = 0;
 };
 
+// Puts a value into a field for the length of one call and writes the saved value back when the
+// guard ends, also when the call ends by an exception.
+template <class T>
+class QUNTempData {
+ public:
+  QUNTempData(T& target, const T& value) : m_saved(target), m_target(&target) { target = value; }
+  virtual ~QUNTempData() { *m_target = m_saved; }
+  QUNTempData(const QUNTempData&) = delete;
+  QUNTempData& operator=(const QUNTempData&) = delete;
+
+ private:
+  T m_saved;
+  T* m_target;
+};
+
 // The values of one section, the publishing rule they share (the turned section publishes y and
 // z swapped) and the library read of a plain entry.
 class QUNSectionValues {
@@ -113,6 +128,8 @@ class QUNSectionValues {
   void PublishNumber(Value v, double value);
   void PublishText(Value v, const std::string& value);
   void PublishTurning(Value v, double value);
+  // The field of one of the ten values that turn with the section.
+  double& TurningField(Value v);
   // The section values alone, taken from another section (the slide handle stays).
   void CopySection(const QUNSectionValues& other);
   // Stream of the section values in the order of the plain-profile stream.

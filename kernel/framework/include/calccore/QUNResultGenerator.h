@@ -3,25 +3,9 @@
 #include <calccore/QUNInfoBase.h>
 
 #include <exprcalc/ExpRex.h>
+#include <infobridge/ReportView.h>
 
 #include <string>
-
-// The report view, implemented by the main program.
-class QUNREditInnerFunc {
- public:
-  QUNREditInnerFunc() = default;
-  QUNREditInnerFunc(const QUNREditInnerFunc&) = default;
-  QUNREditInnerFunc& operator=(const QUNREditInnerFunc&) = default;
-  virtual ~QUNREditInnerFunc();
-  // Appends a step's result lines, rendered, as block |block| (odd positions).
-  virtual void AddResultStrings(const QUNStringArray& lines, int block) = 0;
-  // Appends a caption line in caption style as block |block| (even positions).
-  virtual void AddResultText(const std::string& text, int block) = 0;
-  // Loads an RTF file into the view; relative names against the program folder.
-  virtual void LoadRTFFile(const std::string& fileName) = 0;
-  // Replaces the whole view text.
-  virtual void SetWndText(const std::string& text) = 0;
-};
 
 // One numbered section of a design object's result text, expanded from a template row.
 class QUNResultGenerator : public QUNWallContextObject {
@@ -56,12 +40,16 @@ class QUNResultGenerator : public QUNWallContextObject {
   int DoMySolve(const std::string& symbol);
   // Why the last solve failed; empty when it did not.
   const std::string& GetError() const { return m_strError; }
+  // The symbol the last solve found no template row for; empty when it found one (or loaded
+  // none). The step itself shows no block then; a calculation book counts it as not calculated.
+  const std::string& GetMissingTemplate() const { return m_strMissing; }
 
  private:
   friend struct QUNInfoSteps;
   int m_nIsDone = 0;
   std::string m_strCaption;
   std::string m_strError;
+  std::string m_strMissing;
   QUNIntArray m_aCalIndexs{0, 8};
   QUNStringArray m_aResult{0, 8};
   basekit::RelationLink<QUNInfoBase, QUNResultGenerator> m_stepLink;

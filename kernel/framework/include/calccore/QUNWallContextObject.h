@@ -7,6 +7,8 @@
 
 #include <basekit/Relation.h>
 
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 class QUNWallContext;
@@ -17,6 +19,26 @@ using QUNObjectTable = CbObjectTable;
 
 // Current object-format version written by every kernel object.
 inline constexpr int kQUNFormatVersion = 478;
+
+namespace calccore {
+// A stream written by a later program: an object of a format version above kQUNFormatVersion
+// may hold fields this program does not know, which a save would drop, so it is not read.
+class NewerFormatError : public std::runtime_error {
+ public:
+  explicit NewerFormatError(int found)
+      : std::runtime_error("工程文件的对象格式版本 " + std::to_string(found) + " 比本程序支持的版本 " +
+                           std::to_string(kQUNFormatVersion) + " 新"),
+        m_found(found) {}
+  int Found() const noexcept { return m_found; }
+
+ private:
+  int m_found;
+};
+// Reads nothing more of a stream whose object was written in a later format.
+inline void RefuseNewerFormat(int version) {
+  if (version > kQUNFormatVersion) throw NewerFormatError(version);
+}
+}  // namespace calccore
 
 // The class records of the kernel's classes (sketchlib's macros): runtime records of classes
 // created on a parent carry 8 and 8, all others 0 and 0.
@@ -88,7 +110,7 @@ T* ReadRelation(CbArchive& ar, const QUNObjectTable& table, bool allowNull = tru
   CbObject* o = ReadRelationObject(ar, table, allowNull);
   if (!o) return nullptr;
   T* t = dynamic_cast<T*>(o);
-  if (!t) ar.Fail("relation names an object of another class");
+  if (!t) ar.Fail("关系指向另一个类的对象");
   return t;
 }
 void WriteRelation(CbArchive& ar, const QUNWallContextObject* object);

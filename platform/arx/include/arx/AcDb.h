@@ -75,7 +75,15 @@ enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
 enum Intersect { kOnBothOperands = 0, kExtendThis = 1, kExtendArg = 2, kExtendBoth = 3 };
 enum BoolOperType { kBoolUnite = 0, kBoolIntersect = 1, kBoolSubtract = 2 };
 enum Visibility { kVisible = 0, kInvisible = 1 };
-enum LineWeight { kLnWtByLayer = -1, kLnWtByBlock = -2, kLnWtByLwDefault = -3, kLnWt000 = 0 };
+// Line weights in hundredths of a millimetre as drawing files give them (group 370), or by layer,
+// by block and the default. Any value a file holds fits (the type is an int), so a weight the
+// list does not name is kept as read.
+enum LineWeight : int {
+    kLnWtByLayer = -1, kLnWtByBlock = -2, kLnWtByLwDefault = -3, kLnWt000 = 0, kLnWt005 = 5, kLnWt009 = 9,
+    kLnWt013 = 13, kLnWt015 = 15, kLnWt018 = 18, kLnWt020 = 20, kLnWt025 = 25, kLnWt030 = 30, kLnWt035 = 35,
+    kLnWt040 = 40, kLnWt050 = 50, kLnWt053 = 53, kLnWt060 = 60, kLnWt070 = 70, kLnWt080 = 80, kLnWt090 = 90,
+    kLnWt100 = 100, kLnWt106 = 106, kLnWt120 = 120, kLnWt140 = 140, kLnWt158 = 158, kLnWt200 = 200, kLnWt211 = 211
+};
 enum TextHorzMode { kTextLeft = 0, kTextCenter = 1, kTextRight = 2, kTextAlign = 3, kTextMid = 4, kTextFit = 5 };
 enum TextVertMode { kTextBase = 0, kTextBottom = 1, kTextVertMid = 2, kTextTop = 3 };
 enum Poly2dType { k2dSimplePoly = 0, k2dFitCurvePoly = 1, k2dQuadSplinePoly = 2, k2dCubicSplinePoly = 3 };
@@ -86,6 +94,9 @@ enum SegType { kLine = 0, kArc = 1, kCoincident = 2, kPoint = 3, kEmpty = 4 };
 class AcDbDatabase;
 class AcDbObject;
 class AcDbEntity;
+class ArxDxfRecord;
+struct ArxKept;
+struct ArxKeptFile;
 
 class AcDbObjectId {
 public:
@@ -247,6 +258,15 @@ public:
     virtual Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
     virtual Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer);
 
+    // The record of the drawing file the object was read from, its groups in order
+    // (arx/AcDbKept.h); null for an object made in the host. An object is as read until it is
+    // opened for write (a copy of it never is): saving writes its record back as the file held
+    // it. Once changed, saving writes what the host knows of it from the object and the rest of
+    // the record as it was.
+    const ArxDxfRecord* dxfRecord() const;
+    bool isAsRead() const;
+    const ArxKept* kept() const { return m_kept.get(); }
+
 protected:
     AcDbObject& operator=(const AcDbObject& o);
     // True when the object may be changed; otherwise a setter answers eNotOpenForWrite.
@@ -263,7 +283,9 @@ private:
     bool m_writer = false;
     bool m_erased = false;
     bool m_newObject = false;
+    bool m_edited = false;  // opened for write since it was read
     resbuf* m_xdata = nullptr;  // owned chain
+    std::shared_ptr<const ArxKept> m_kept;
 };
 
 #define ACDB_DECLARE_MEMBERS(CLASS)                                  \
@@ -343,6 +365,7 @@ public:
     const std::vector<std::pair<std::string, AcDbObjectId>>& entries() const { return m_entries; }
 
 private:
+    friend struct ArxObjectAccess;
     int find(const std::string& key) const;
     std::vector<std::pair<std::string, AcDbObjectId>> m_entries;
 };
@@ -433,6 +456,7 @@ protected:
     AcDbSymbolTableRecord& operator=(const AcDbSymbolTableRecord& o);
 
 private:
+    friend struct ArxObjectAccess;
     std::string m_name;
 };
 
@@ -484,6 +508,7 @@ public:
 private:
     friend class AcDbDatabase;
     friend class AcDbSymbolTableRecord;
+    friend struct ArxObjectAccess;
     AcDbObjectIdArray m_ids;
     // Positions in m_ids by upper-case name, built as records are looked up, so that a table of
     // many thousand records is searched in constant time. A copy starts without one.
@@ -532,6 +557,10 @@ ACDB_DECLARE_TABLE(AcDbDimStyleTable, AcDbDimStyleTableRecord)
 ACDB_DECLARE_TABLE(AcDbLinetypeTable, AcDbLinetypeTableRecord)
 ACDB_DECLARE_TABLE(AcDbViewTable, AcDbViewTableRecord)
 ACDB_DECLARE_TABLE(AcDbRegAppTable, AcDbRegAppTableRecord)
+// The viewport configurations and user coordinate systems a drawing file holds: the host keeps
+// their records as read and has no settings of its own in them.
+ACDB_DECLARE_TABLE(AcDbViewportTable, AcDbViewportTableRecord)
+ACDB_DECLARE_TABLE(AcDbUCSTable, AcDbUCSTableRecord)
 
 #define ACDB_MODEL_SPACE "*Model_Space"
 #define ACDB_PAPER_SPACE "*Paper_Space"
@@ -579,6 +608,7 @@ public:
 private:
     friend class AcDbDatabase;
     friend class AcDbEntity;
+    friend struct ArxObjectAccess;
     AcDbObjectIdArray m_entities;
     AcGePoint3d m_origin;
     std::string m_comments;
@@ -773,6 +803,16 @@ public:
     ACDB_DECLARE_MEMBERS(AcDbRegAppTableRecord)
 };
 
+class AcDbViewportTableRecord : public AcDbSymbolTableRecord {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbViewportTableRecord)
+};
+
+class AcDbUCSTableRecord : public AcDbSymbolTableRecord {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbUCSTableRecord)
+};
+
 // ---- transactions ----
 
 class AcTransaction {
@@ -860,6 +900,9 @@ public:
     AcDbObjectId linetypeTableId() const { return m_tables[4]; }
     AcDbObjectId viewTableId() const { return m_tables[5]; }
     AcDbObjectId regAppTableId() const { return m_tables[6]; }
+    // Null unless the drawing was read from a file that has them.
+    AcDbObjectId viewportTableId() const { return m_tables[7]; }
+    AcDbObjectId ucsTableId() const { return m_tables[8]; }
     AcDbObjectId namedObjectsDictionaryId() const { return m_nod; }
     AcDbObjectId groupDictionaryId() const { return m_groupDict; }
     AcDbObjectId modelSpaceId() const { return m_modelSpace; }
@@ -941,6 +984,11 @@ public:
                                        bool deferXlation = false);
     // Header variables read from or written to drawing files, by name ("$ACADVER" ...).
     std::map<std::string, std::string>& headerValues() { return m_header; }
+    // What the file the drawing was read from held beside its objects (all its header variables,
+    // its class records, sections the host does not read) and what of it could not be kept
+    // (arx/AcDbKept.h); null for a drawing not read from a file.
+    const ArxKeptFile* keptFile() const { return m_keptFile.get(); }
+    void setKeptFile(std::shared_ptr<const ArxKeptFile> k) { m_keptFile = std::move(k); }
 
     // Adds an object that has no owner yet (the caller sets one); it is left open for write.
     Acad::ErrorStatus addAcDbObject(AcDbObjectId& id, AcDbObject* obj);
@@ -949,8 +997,13 @@ public:
         return addAcDbObject(id, obj);
     }
     Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& h);
-    Adesk::UInt64 handseed() const { return m_objects.size() + 1; }
+    // The handle the next new object takes: above every handle in use and above the handle seed
+    // of the file the drawing was read from.
+    Adesk::UInt64 handseed() const { return m_seed; }
     int numObjects() const;
+    // Every object of the drawing in the order of their handles, erased ones left out; of a
+    // class (and its subclasses) only when one is given.
+    void getObjectIds(AcDbObjectIdArray& ids, const AcRxClass* ofClass = nullptr) const;
 
     AcDbTransactionManager* transactionManager() { return &m_tm; }
 
@@ -995,6 +1048,13 @@ public:
     void recordModify(AcDbObject* obj);  // before a change to an object open for write
     // Puts `to` where the object of the handle is; the object there is no longer owned.
     void replaceObject(Adesk::UInt64 handle, AcDbObject* to);
+    // For readers of files: whether the database holds nothing but its default content, untouched;
+    // emptying it (no tables, no objects) so that a file can bring its own with their handles; and
+    // making what a drawing cannot be without, where the file did not bring it. Handles given
+    // out from then on are at least `seed`.
+    bool holdsOnlyDefaults() const;
+    void clearForReading();
+    void completeDefaults(Adesk::UInt64 seed);
     // True when |test| holds for an object the database keeps: in the drawing, or a state its
     // undo or redo keeps.
     bool anyKeptObject(const std::function<bool(const AcDbObject*)>& test) const;
@@ -1002,11 +1062,43 @@ public:
 private:
     friend class AcDbTransactionManager;
     friend Acad::ErrorStatus arxDxfIn(AcDbDatabase* db, const std::string& path, ArxDxfReport* report);
+    friend struct ArxObjectAccess;
     struct UndoFrame {
         std::map<Adesk::UInt64, std::unique_ptr<AcDbObject>> before;  // first state seen in the frame
         std::vector<Adesk::UInt64> created;
         std::unordered_set<Adesk::UInt64> createdSet;  // the same, to look up
-        size_t objectsAtStart = 0;  // handles above it were given out inside the frame
+        Adesk::UInt64 seedAtStart = 1;  // handles from it on were given out inside the frame
+    };
+    // Objects by handle: in a vector while the handles are dense, in a map for handles far above
+    // them (a file may number its objects sparsely, and a damaged one hand out a handle near
+    // 2^64), so that memory follows the number of objects.
+    class ObjectStore {
+    public:
+        AcDbObject* get(Adesk::UInt64 h) const {
+            if (h - 1 < m_dense.size()) return m_dense[h - 1].get();
+            if (m_sparse.empty() || h == 0) return nullptr;
+            auto it = m_sparse.find(h);
+            return it == m_sparse.end() ? nullptr : it->second.get();
+        }
+        std::unique_ptr<AcDbObject>& slot(Adesk::UInt64 h);  // made when missing; h > 0
+        std::unique_ptr<AcDbObject> take(Adesk::UInt64 h);
+        void clear() {
+            m_dense.clear();
+            m_sparse.clear();
+        }
+        // The highest handle that holds an object, 0 when none.
+        Adesk::UInt64 highest() const;
+        template <class F>
+        void forEach(F f) const {
+            for (size_t i = 0; i < m_dense.size(); ++i)
+                if (m_dense[i]) f(Adesk::UInt64(i + 1), m_dense[i].get());
+            for (const auto& [h, o] : m_sparse)
+                if (o) f(h, o.get());
+        }
+
+    private:
+        std::vector<std::unique_ptr<AcDbObject>> m_dense;  // handle − 1
+        std::map<Adesk::UInt64, std::unique_ptr<AcDbObject>> m_sparse;
     };
     void pushFrame();
     void mergeTopFrame();           // into the frame below, or into history at the outermost level
@@ -1017,8 +1109,9 @@ private:
     // Gives the entities (of any block of this database) to the block |to|, keeping their ids.
     Acad::ErrorStatus moveEntities(const AcDbObjectIdArray& ids, const AcDbObjectId& to);
 
-    std::vector<std::unique_ptr<AcDbObject>> m_objects;  // by handle − 1
-    AcDbObjectId m_tables[7];
+    ObjectStore m_objects;
+    Adesk::UInt64 m_seed = 1;
+    AcDbObjectId m_tables[9];
     AcDbObjectId m_nod, m_groupDict, m_modelSpace, m_paperSpace;
     AcDbObjectId m_clayer, m_textstyle, m_dimstyle, m_celtype, m_byLayer, m_byBlock, m_continuous;
     AcCmColor m_cecolor;
@@ -1028,6 +1121,7 @@ private:
     AcGePoint3d m_ucsOrg;
     AcGeVector3d m_ucsX = AcGeVector3d::kXAxis, m_ucsY = AcGeVector3d::kYAxis;
     std::map<std::string, std::string> m_header;
+    std::shared_ptr<const ArxKeptFile> m_keptFile;
     AcGePoint3d m_insbase;
     AcDbTransactionManager m_tm{this};
     std::vector<std::unique_ptr<UndoFrame>> m_frames;
@@ -1045,6 +1139,7 @@ private:
     std::string m_fileError;
     std::string m_dwgCodePage = "ANSI_936";
     unsigned long m_changes = 0, m_savedChanges = 0;
+    unsigned long m_defaultsChanges = ~0ul;  // m_changes right after the default content was made
 };
 
 // The working database of the host (the active document's), and the host's services.

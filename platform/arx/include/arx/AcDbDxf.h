@@ -8,12 +8,15 @@
 #include "arx/AcDb.h"
 
 struct ArxDxfReport {
-    int skippedEntities = 0;  // entity kinds the host does not keep
+    int skippedEntities = 0;  // records of entities that could not be kept (a VERTEX without its POLYLINE)
     int skippedObjects = 0;
     std::string error;        // why reading failed, with the line number
     // What was read but changed: text of a drawing's code page that has no character, or text
     // that is not UTF-8, read with U+FFFD in place of the bad bytes.
     std::vector<std::string> warnings;
+    // What of the file could not be kept as it was (the text replaced above among it): saving
+    // over the file asks first. The drawing's keptFile() holds the same list.
+    std::vector<std::string> lost;
     // What each handle of the file became in the database (objects merged by name included).
     std::map<std::string, AcDbObjectId> handles;
 };
@@ -26,11 +29,13 @@ Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out);
 std::string arxDxfSaveVersion(const AcDbDatabase* db);
 // Its name for people ("R2010"), empty for a version the host does not know.
 std::string arxDxfVersionName(const std::string& acadver);
-// Reads DXF text into the database: tables are merged by name, entities are added to model
-// space, paper space and the blocks, dictionaries, extension records and groups to the objects.
-// Damaged text gives eBadDxfFile with the reason in the report and leaves the database as it was;
-// so does a file that ends before its end-of-file marker. Text of a drawing written before the
-// 2007 format is converted from its code page ($DWGCODEPAGE, such as ANSI_936 for GBK).
+// Reads DXF text (ASCII or binary, R12 to 2018) into the database. Into a database that holds
+// only its default content every record of the file is kept with its handle (arx/AcDbKept.h);
+// into one with content of its own, tables are merged by name, the file's objects are added with
+// new handles and the references among them follow. Damaged text gives eBadDxfFile with the reason
+// in the report and leaves the database as it was; so does a file that ends before its
+// end-of-file marker. Text of a drawing written before the 2007 format is converted from its code
+// page ($DWGCODEPAGE, such as ANSI_936 for GBK); \U+XXXX stands for its character.
 Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& text, ArxDxfReport* report = nullptr);
 // dxfIn with the report: eFileNotFound when the file cannot be read.
 Acad::ErrorStatus arxDxfIn(AcDbDatabase* db, const std::string& path, ArxDxfReport* report = nullptr);

@@ -531,6 +531,7 @@ public:
 
 private:
     friend class AcDbDatabase;
+    friend struct ArxObjectAccess;
     AcGePoint3d m_position;
     AcDbObjectId m_block;
     AcGeScale3d m_scale;
@@ -704,10 +705,22 @@ public:
     // The text as shown: the set text with "<>" replaced, or the measurement alone, scaled by
     // DIMLFAC, to DIMDEC places, trailing (and leading) zeros dropped as DIMZIN says.
     std::string formattedMeasurement() const;
-    // Extension-line origins and the dimension-line point of linear dimensions.
+    // Extension-line origins and the dimension-line point of linear dimensions; of the other
+    // kinds the points their measurement runs between and where their dimension line lies
+    // (each kind says which).
     virtual AcGePoint3d xLine1Point() const = 0;
     virtual AcGePoint3d xLine2Point() const = 0;
     virtual AcGePoint3d dimLinePoint() const = 0;
+    // The block the drawing file gave the dimension its picture in (its lines, arrows and text
+    // as the program that made it drew them), while the dimension is as read (isAsRead); null
+    // once it was changed, and for a dimension made in the host: its picture is then made from
+    // the dimension, and saving writes that as its block.
+    AcDbObjectId dimBlockId() const;
+    // The block as read, whatever happened to the dimension since (what saving replaces).
+    AcDbObjectId dimBlockIdAsRead() const { return m_block; }
+    Acad::ErrorStatus setDimBlockId(const AcDbObjectId& block);
+    // True for the kinds that measure an angle (in radians): their text shows degrees.
+    virtual bool measuresAngle() const { return false; }
     Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
     void segments(std::vector<acge::Seg>& out) const override;
     void draw(AcGiPrimitives& gi) const override;
@@ -724,6 +737,7 @@ protected:
     AcDbObjectId m_style;
     double m_horizontal = 0, m_textRotation = 0;
     std::vector<ArxDimOverride> m_overrides;
+    AcDbObjectId m_block;
 };
 
 class AcDbRotatedDimension : public AcDbDimension {
@@ -771,6 +785,270 @@ protected:
 
 private:
     AcGePoint3d m_x1, m_x2, m_dim;
+};
+
+// Radius: from the centre of a circle or arc to the point of the curve the dimension line
+// reaches (xLine1Point the centre, xLine2Point and dimLinePoint the chord point).
+class AcDbRadialDimension : public AcDbDimension {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbRadialDimension)
+    AcDbRadialDimension() = default;
+    AcDbRadialDimension(const AcGePoint3d& center, const AcGePoint3d& chordPoint, double leaderLength,
+                        const ACHAR* text = nullptr, AcDbObjectId style = AcDbObjectId());
+    AcGePoint3d center() const { return m_center; }
+    Acad::ErrorStatus setCenter(const AcGePoint3d& p);
+    AcGePoint3d chordPoint() const { return m_chord; }
+    Acad::ErrorStatus setChordPoint(const AcGePoint3d& p);
+    double leaderLength() const { return m_leader; }
+    Acad::ErrorStatus setLeaderLength(double length);
+    AcGePoint3d xLine1Point() const override { return m_center; }
+    AcGePoint3d xLine2Point() const override { return m_chord; }
+    AcGePoint3d dimLinePoint() const override { return m_chord; }
+    Acad::ErrorStatus measurement(double& value) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+
+protected:
+    AcGeVector3d direction() const override;
+
+private:
+    AcGePoint3d m_center, m_chord;
+    double m_leader = 0;
+};
+
+// Diameter: between two opposite points of a circle (xLine1Point the far chord point,
+// xLine2Point and dimLinePoint the chord point).
+class AcDbDiametricDimension : public AcDbDimension {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbDiametricDimension)
+    AcDbDiametricDimension() = default;
+    AcDbDiametricDimension(const AcGePoint3d& chordPoint, const AcGePoint3d& farChordPoint, double leaderLength,
+                           const ACHAR* text = nullptr, AcDbObjectId style = AcDbObjectId());
+    AcGePoint3d chordPoint() const { return m_chord; }
+    Acad::ErrorStatus setChordPoint(const AcGePoint3d& p);
+    AcGePoint3d farChordPoint() const { return m_far; }
+    Acad::ErrorStatus setFarChordPoint(const AcGePoint3d& p);
+    double leaderLength() const { return m_leader; }
+    Acad::ErrorStatus setLeaderLength(double length);
+    AcGePoint3d xLine1Point() const override { return m_far; }
+    AcGePoint3d xLine2Point() const override { return m_chord; }
+    AcGePoint3d dimLinePoint() const override { return m_chord; }
+    Acad::ErrorStatus measurement(double& value) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+
+protected:
+    AcGeVector3d direction() const override;
+
+private:
+    AcGePoint3d m_chord, m_far;
+    double m_leader = 0;
+};
+
+// The angle between two lines, each given by two points; the arc point places the dimension
+// arc and picks which of the angles the lines make (xLine1Point and xLine2Point the lines'
+// second points, dimLinePoint the arc point).
+class AcDb2LineAngularDimension : public AcDbDimension {
+public:
+    ACDB_DECLARE_MEMBERS(AcDb2LineAngularDimension)
+    AcDb2LineAngularDimension() = default;
+    AcDb2LineAngularDimension(const AcGePoint3d& xLine1Start, const AcGePoint3d& xLine1End,
+                              const AcGePoint3d& xLine2Start, const AcGePoint3d& xLine2End,
+                              const AcGePoint3d& arcPoint, const ACHAR* text = nullptr,
+                              AcDbObjectId style = AcDbObjectId());
+    AcGePoint3d xLine1Start() const { return m_s1; }
+    AcGePoint3d xLine1End() const { return m_e1; }
+    AcGePoint3d xLine2Start() const { return m_s2; }
+    AcGePoint3d xLine2End() const { return m_e2; }
+    AcGePoint3d arcPoint() const { return m_arc; }
+    Acad::ErrorStatus setXLine1Start(const AcGePoint3d& p);
+    Acad::ErrorStatus setXLine1End(const AcGePoint3d& p);
+    Acad::ErrorStatus setXLine2Start(const AcGePoint3d& p);
+    Acad::ErrorStatus setXLine2End(const AcGePoint3d& p);
+    Acad::ErrorStatus setArcPoint(const AcGePoint3d& p);
+    // Where the lines meet; false for parallel lines.
+    bool vertex(AcGePoint3d& p) const;
+    AcGePoint3d xLine1Point() const override { return m_e1; }
+    AcGePoint3d xLine2Point() const override { return m_e2; }
+    AcGePoint3d dimLinePoint() const override { return m_arc; }
+    Acad::ErrorStatus measurement(double& value) const override;
+    bool measuresAngle() const override { return true; }
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
+
+protected:
+    AcGeVector3d direction() const override;
+
+private:
+    AcGePoint3d m_s1, m_e1, m_s2, m_e2, m_arc;
+};
+
+// The angle at a vertex between two points, measured on the side of the arc point
+// (xLine1Point and xLine2Point the two points, dimLinePoint the arc point).
+class AcDb3PointAngularDimension : public AcDbDimension {
+public:
+    ACDB_DECLARE_MEMBERS(AcDb3PointAngularDimension)
+    AcDb3PointAngularDimension() = default;
+    AcDb3PointAngularDimension(const AcGePoint3d& centerPoint, const AcGePoint3d& xLine1Point,
+                               const AcGePoint3d& xLine2Point, const AcGePoint3d& arcPoint,
+                               const ACHAR* text = nullptr, AcDbObjectId style = AcDbObjectId());
+    AcGePoint3d centerPoint() const { return m_center; }
+    Acad::ErrorStatus setCenterPoint(const AcGePoint3d& p);
+    AcGePoint3d arcPoint() const { return m_arc; }
+    Acad::ErrorStatus setArcPoint(const AcGePoint3d& p);
+    Acad::ErrorStatus setXLine1Point(const AcGePoint3d& p);
+    Acad::ErrorStatus setXLine2Point(const AcGePoint3d& p);
+    AcGePoint3d xLine1Point() const override { return m_x1; }
+    AcGePoint3d xLine2Point() const override { return m_x2; }
+    AcGePoint3d dimLinePoint() const override { return m_arc; }
+    Acad::ErrorStatus measurement(double& value) const override;
+    bool measuresAngle() const override { return true; }
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
+
+protected:
+    AcGeVector3d direction() const override;
+
+private:
+    AcGePoint3d m_center, m_x1, m_x2, m_arc;
+};
+
+// The X or Y distance of a feature from the origin of the coordinates (xLine1Point the
+// origin, xLine2Point the feature, dimLinePoint the end of the leader).
+class AcDbOrdinateDimension : public AcDbDimension {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbOrdinateDimension)
+    AcDbOrdinateDimension() = default;
+    AcDbOrdinateDimension(bool useXAxis, const AcGePoint3d& definingPoint, const AcGePoint3d& leaderEndPoint,
+                          const ACHAR* text = nullptr, AcDbObjectId style = AcDbObjectId());
+    bool isUsingXAxis() const { return m_xAxis; }
+    bool isUsingYAxis() const { return !m_xAxis; }
+    Acad::ErrorStatus useXAxis();
+    Acad::ErrorStatus useYAxis();
+    AcGePoint3d origin() const { return m_origin; }
+    Acad::ErrorStatus setOrigin(const AcGePoint3d& p);
+    AcGePoint3d definingPoint() const { return m_feature; }
+    Acad::ErrorStatus setDefiningPoint(const AcGePoint3d& p);
+    AcGePoint3d leaderEndPoint() const { return m_leaderEnd; }
+    Acad::ErrorStatus setLeaderEndPoint(const AcGePoint3d& p);
+    AcGePoint3d xLine1Point() const override { return m_origin; }
+    AcGePoint3d xLine2Point() const override { return m_feature; }
+    AcGePoint3d dimLinePoint() const override { return m_leaderEnd; }
+    Acad::ErrorStatus measurement(double& value) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+
+protected:
+    AcGeVector3d direction() const override;
+
+private:
+    bool m_xAxis = true;
+    AcGePoint3d m_origin, m_feature, m_leaderEnd;
+};
+
+// The length of an arc between two of its points (xLine1Point and xLine2Point), the dimension
+// arc through the arc point; partial when it measures part of the arc, with an optional leader.
+class AcDbArcDimension : public AcDbDimension {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbArcDimension)
+    AcDbArcDimension() = default;
+    AcDbArcDimension(const AcGePoint3d& centerPoint, const AcGePoint3d& xLine1Point, const AcGePoint3d& xLine2Point,
+                     const AcGePoint3d& arcPoint, const ACHAR* text = nullptr, AcDbObjectId style = AcDbObjectId());
+    AcGePoint3d centerPoint() const { return m_center; }
+    Acad::ErrorStatus setCenterPoint(const AcGePoint3d& p);
+    AcGePoint3d arcPoint() const { return m_arc; }
+    Acad::ErrorStatus setArcPoint(const AcGePoint3d& p);
+    Acad::ErrorStatus setXLine1Point(const AcGePoint3d& p);
+    Acad::ErrorStatus setXLine2Point(const AcGePoint3d& p);
+    bool isPartial() const { return m_partial; }
+    Acad::ErrorStatus setIsPartial(bool partial);
+    bool hasLeader() const { return m_hasLeader; }
+    Acad::ErrorStatus setHasLeader(bool leader);
+    AcGePoint3d leader1Point() const { return m_leader1; }
+    AcGePoint3d leader2Point() const { return m_leader2; }
+    Acad::ErrorStatus setLeader1Point(const AcGePoint3d& p);
+    Acad::ErrorStatus setLeader2Point(const AcGePoint3d& p);
+    // The measured part of the arc by its angles about the centre (radians, as the file gives them).
+    double arcStartParam() const { return m_start; }
+    double arcEndParam() const { return m_end; }
+    Acad::ErrorStatus setArcStartParam(double a);
+    Acad::ErrorStatus setArcEndParam(double a);
+    AcGePoint3d xLine1Point() const override { return m_x1; }
+    AcGePoint3d xLine2Point() const override { return m_x2; }
+    AcGePoint3d dimLinePoint() const override { return m_arc; }
+    Acad::ErrorStatus measurement(double& value) const override;
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
+    const char* dxfTypeName() const override { return "ARC_DIMENSION"; }
+
+protected:
+    AcGeVector3d direction() const override;
+
+private:
+    AcGePoint3d m_center, m_x1, m_x2, m_arc, m_leader1, m_leader2;
+    bool m_partial = false, m_hasLeader = false;
+    double m_start = 0, m_end = 0;
+};
+
+// A viewport of a layout: a window of the sheet (its centre, width and height in sheet units)
+// showing model space about a view centre, a view height of model space filling the window's
+// height, turned by the twist. Layers can be frozen in it alone. The number orders the viewports
+// of a layout: number 1 is the layout's own sheet view, not a window on model space.
+class AcDbViewport : public AcDbEntity {
+public:
+    ACDB_DECLARE_MEMBERS(AcDbViewport)
+    AcDbViewport() = default;
+    AcGePoint3d centerPoint() const { return m_center; }
+    Acad::ErrorStatus setCenterPoint(const AcGePoint3d& p);
+    double width() const { return m_width; }
+    Acad::ErrorStatus setWidth(double w);  // eInvalidInput for w ≤ 0
+    double height() const { return m_height; }
+    Acad::ErrorStatus setHeight(double h);
+    AcGePoint2d viewCenter() const { return m_viewCenter; }
+    Acad::ErrorStatus setViewCenter(const AcGePoint2d& p);
+    double viewHeight() const { return m_viewHeight; }
+    Acad::ErrorStatus setViewHeight(double h);
+    double twistAngle() const { return m_twist; }
+    Acad::ErrorStatus setTwistAngle(double a);
+    AcGeVector3d viewDirection() const { return m_direction; }
+    Acad::ErrorStatus setViewDirection(const AcGeVector3d& v);
+    AcGePoint3d viewTarget() const { return m_target; }
+    Acad::ErrorStatus setViewTarget(const AcGePoint3d& p);
+    // Sheet units per model unit: the window's height over the view height.
+    double customScale() const { return m_viewHeight > 0 ? m_height / m_viewHeight : 1; }
+    // Its place among the layout's viewports (group 69), and its status (group 68: 0 off, -1 on
+    // but out of sight, above 0 on and stacked).
+    int number() const { return m_number; }
+    Acad::ErrorStatus setNumber(int n);
+    int status() const { return m_status; }
+    Acad::ErrorStatus setStatus(int s);
+    // The status bits (group 90); bit 0x20000 turns it off.
+    int statusFlags() const { return m_flags; }
+    Acad::ErrorStatus setStatusFlags(int flags);
+    bool isOn() const { return m_status != 0 && !(m_flags & 0x20000); }
+    // Layers frozen in this viewport.
+    const AcDbObjectIdArray& frozenLayers() const { return m_frozen; }
+    bool isLayerFrozenInViewport(const AcDbObjectId& layer) const;
+    Acad::ErrorStatus freezeLayersInViewport(const AcDbObjectIdArray& layers);
+    Acad::ErrorStatus thawLayersInViewport(const AcDbObjectIdArray& layers);
+    Acad::ErrorStatus thawAllLayersInViewport();
+    // The window's corners on the sheet, counter-clockwise from the lower left.
+    void getCorners(AcGePoint3d corners[4]) const;
+    // Model space to the sheet: the view centre to the window's centre, scaled and turned.
+    AcGeMatrix3d modelToSheet() const;
+
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
+    void segments(std::vector<acge::Seg>& out) const override;
+    void draw(AcGiPrimitives& gi) const override;
+    const char* dxfTypeName() const override { return "VIEWPORT"; }
+
+private:
+    AcGePoint3d m_center;
+    double m_width = 297, m_height = 210;
+    AcGePoint2d m_viewCenter;
+    double m_viewHeight = 210, m_twist = 0;
+    AcGeVector3d m_direction = AcGeVector3d::kZAxis;
+    AcGePoint3d m_target;
+    int m_number = 2, m_status = 1, m_flags = 0;
+    AcDbObjectIdArray m_frozen;
 };
 
 // Curves drawn through their points: their outline is a fine polyline of chords, so

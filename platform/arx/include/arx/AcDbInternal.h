@@ -9,6 +9,7 @@
 
 #include "arx/AcDb.h"
 #include "arx/AcDbEntities.h"
+#include "arx/AcDbKept.h"
 
 bool arxIsLiveDatabase(const AcDbDatabase* db);
 void arxRegisterDatabase(AcDbDatabase* db, bool live);
@@ -36,22 +37,6 @@ private:
     std::unordered_map<Adesk::UInt64, AcDbExtents> m_done;
 };
 
-// Puts a completely written temporary file in the place of the target; the target is left as it
-// was when that fails.
-inline Acad::ErrorStatus arxReplaceFile(const std::filesystem::path& tmp, const std::string& path) {
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return Acad::eFileAccessErr;
-    }
-    return Acad::eOk;
-}
-
-// Writes a whole new file (flushed to the disk) in place of any there; on failure what was
-// written is removed and `why` holds the system's reason ("No space left on device").
-bool arxWriteFile(const std::filesystem::path& path, const std::string& bytes, std::string* why = nullptr);
-
 inline bool arxReadWholeFile(const std::string& path, std::string& out) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
@@ -65,11 +50,6 @@ inline std::string arxUpper(std::string s) {
     for (auto& c : s)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     return s;
-}
-
-inline std::string arxTrim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
 // A setter of a plain field: refused unless the object is open for write.
@@ -101,4 +81,31 @@ struct ArxObjectAccess {
         o->m_writer = o->m_newObject = false;
     }
     static bool isOpen(const AcDbObject* o) { return o->m_readers || o->m_notifiers || o->m_writer; }
+    // For readers of files: what the object keeps of its record, as read from now on.
+    static void keep(AcDbObject* o, std::shared_ptr<const ArxKept> k) {
+        o->m_kept = std::move(k);
+        o->m_edited = false;
+    }
+    // What the object keeps of its record, changed by the object itself (it is changed since read).
+    static void replaceKept(AcDbObject* o, std::shared_ptr<const ArxKept> k) { o->m_kept = std::move(k); }
+    // Marks an object as changed since it was read (what the reader changed on reading it).
+    static void markEdited(AcDbObject* o) { o->m_edited = true; }
+    static void setOwner(AcDbObject* o, const AcDbObjectId& owner) { o->m_owner = owner; }
+    static void setExtensionDictionary(AcDbObject* o, const AcDbObjectId& d) { o->m_extDict = d; }
+    static AcDbObjectIdArray& records(AcDbSymbolTable* t) { return t->m_ids; }
+    static AcDbObjectIdArray& entities(AcDbBlockTableRecord* b) { return b->m_entities; }
+    static std::vector<std::pair<std::string, AcDbObjectId>>& entries(AcDbDictionary* d) { return d->m_entries; }
+    // Sets a record's name as the file gives it, whatever its characters.
+    static void setName(AcDbSymbolTableRecord* r, const std::string& name);
+    static AcDbObjectIdArray& attributes(AcDbBlockReference* r);
+    static void setTable(AcDbDatabase* db, int index, const AcDbObjectId& id) { db->m_tables[index] = id; }
+    static void raiseSeed(AcDbDatabase* db, Adesk::UInt64 seed) { db->m_seed = std::max(db->m_seed, seed); }
+    static void buildDefaults(AcDbDatabase* db) { db->buildDefaults(); }
+    static void setSpaces(AcDbDatabase* db, const AcDbObjectId& nod, const AcDbObjectId& groups,
+                          const AcDbObjectId& model, const AcDbObjectId& paper) {
+        db->m_nod = nod;
+        db->m_groupDict = groups;
+        db->m_modelSpace = model;
+        db->m_paperSpace = paper;
+    }
 };

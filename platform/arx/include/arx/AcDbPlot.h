@@ -90,6 +90,9 @@ public:
     Acad::ErrorStatus setBlockTableRecordId(const AcDbObjectId& id);
     int getTabOrder() const { return m_tabOrder; }
     Acad::ErrorStatus setTabOrder(int order);
+    // The viewports (AcDbViewport) of its block, in the block's order; the first is usually the
+    // sheet's own view (number 1).
+    AcDbObjectIdArray getViewportArray() const;
 
     // The page setup, then "AcDbLayout": the name, the tab order and the space's block record.
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
@@ -114,6 +117,11 @@ public:
     bool layoutExists(const ACHAR* name, AcDbDatabase* db = nullptr) { return !findLayoutNamed(name, db).isNull(); }
     Acad::ErrorStatus setCurrentLayout(const ACHAR* name, AcDbDatabase* db = nullptr);
     Acad::ErrorStatus getActiveLayoutName(std::string& name, AcDbDatabase* db = nullptr);
+    // The layouts of the drawing (AcDbLayout), Model first and then the sheets by their tab order,
+    // each with its space's block record (getBlockTableRecordId: model space, *Paper_Space for
+    // the active sheet, *Paper_Space0, *Paper_Space1 ... for the others). Looked up without
+    // making anything: empty for a drawing that has no layout dictionary yet.
+    AcDbObjectIdArray layoutIds(AcDbDatabase* db = nullptr);
 };
 
 // A printer as the print system lists it.

@@ -1,6 +1,7 @@
 // Entities of a module's class whose module is not loaded. The drawing keeps them as the file
 // held them, group by group, so that saving writes their data back unchanged; they draw nothing
 // and cannot be edited, and the module reads them again as its own class once it is loaded.
+// Like every entity the host has no class for, a proxy is kept as read (arx/AcDbKept.h).
 #pragma once
 
 #include <string>
@@ -8,8 +9,9 @@
 
 #include "arx/AcDbDxfFiler.h"
 #include "arx/AcDbEntities.h"
+#include "arx/AcDbKept.h"
 
-class AcDbProxyEntity : public AcDbEntity {
+class AcDbProxyEntity : public AcDbKeptEntity {
 public:
     ACDB_DECLARE_MEMBERS(AcDbProxyEntity)
     // One group of the class's own data; a handle group keeps the object it pointed to, so that

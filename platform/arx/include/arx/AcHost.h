@@ -21,6 +21,18 @@ struct ArxHostUi {
 };
 ArxHostUi& arxHostUi();
 
+// What of the file a drawing was read from could not be kept as the file held it, one item a
+// line; empty when all of it was kept (or the drawing was not read from a file).
+std::string arxKeepLosses(const AcDbDatabase* db);
+// Whether the drawing may be saved to |path|: yes, unless |path| is the file it was read from and
+// that file held what the host could not keep; then the user is asked (on the command line, so
+// a script answers it), no being the default. Once saved, the drawing's file holds what it holds.
+bool arxMayOverwriteOriginal(AcDbDatabase* db, const std::string& path);
+// Saves through arxMayOverwriteOriginal and dxfOut; the reason in `why` when it did not (empty
+// when the user declined). A drawing is saved in the version it was read in; where the writer
+// cannot write that one, `note` says which version the file now has.
+bool arxSaveDrawing(AcDbDatabase* db, const std::string& path, std::string& why, std::string* note = nullptr);
+
 // Object snap modes, the bits of OSMODE.
 enum ArxOsnapMode { kOsnapEnd = 1, kOsnapMid = 2, kOsnapInt = 32 };
 

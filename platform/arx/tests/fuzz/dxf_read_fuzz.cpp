@@ -2,34 +2,10 @@
 // drawn, so the renderer meets whatever a file can hold.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
-#include <cairo.h>
-
-#include "arx/AcDbDxf.h"
-#include "arx/AcPlot.h"
+#include "dxf_fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    AcDbDatabase db;
-    if (arxDxfRead(&db, std::string(reinterpret_cast<const char*>(data), size)) != Acad::eOk) return 0;
-    std::string out;
-    if (arxDxfWrite(&db, out) != Acad::eOk) std::abort();
-    AcDbDatabase again;
-    if (arxDxfRead(&again, out) != Acad::eOk) std::abort();
-
-    // A smaller budget than the host's keeps each input quick; nested blocks still reach it.
-    ArxShowBudget budget(20000);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 48);
-    cairo_t* cr = cairo_create(surface);
-    ArxView view;
-    view.resize(64, 48);
-    view.zoomExtents(&db);
-    ArxPlotReport report;
-    arxDrawView(&db, cr, view, {}, {}, {}, &report);
-    // Text that is not UTF-8 is replaced before it is drawn; a context in error draws nothing.
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) std::abort();
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    arxFuzzDrawing(std::string(reinterpret_cast<const char*>(data), size));
     return 0;
 }

@@ -5,9 +5,8 @@
 // selected object, walking up the object's class chain, keeps one adaptor per record, and passes
 // the list's validation and change calls to the current adaptor. The list's report operations
 // are how adaptors reach the report view without knowing the windows.
-#include <calccore/QUNResultGenerator.h>
-
 #include <infobridge/PropList.h>
+#include <infobridge/ReportView.h>
 
 #include <functional>
 #include <map>
@@ -31,12 +30,19 @@ class QUNREditViewBase : public QUNREditInnerFunc {
   virtual int LoadRTFResource(int resourceId) { (void)resourceId; return 0; }
 };
 
-class QUNInfoAdaptor {
+// The root of every adaptor: what the list owns and deletes through the virtual destructor.
+class QUNAdaObject {
+ public:
+  QUNAdaObject() = default;
+  virtual ~QUNAdaObject();
+  QUNAdaObject(const QUNAdaObject&) = delete;
+  QUNAdaObject& operator=(const QUNAdaObject&) = delete;
+};
+
+class QUNInfoAdaptor : public QUNAdaObject {
  public:
   QUNInfoAdaptor() = default;
-  virtual ~QUNInfoAdaptor();
-  QUNInfoAdaptor(const QUNInfoAdaptor&) = delete;
-  QUNInfoAdaptor& operator=(const QUNInfoAdaptor&) = delete;
+  ~QUNInfoAdaptor() override;
 
   void SetObject(CbObject* object) { object_ = object; }
   CbObject* GetObject() const { return object_; }

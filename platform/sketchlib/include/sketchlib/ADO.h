@@ -357,9 +357,21 @@ class CJetEngine {
   static bool CompactDatabase(const char* source, const char* destination);
 };
 
+// The operator record the desktop builds on the main data database at start-up and releases
+// with the databases; it keeps the database it was built on.
+class QUNOperatorInfo : public CXRefCountBase {
+ public:
+  explicit QUNOperatorInfo(CADOEXDatabase* database) : m_database(database) {}
+  CADOEXDatabase* GetDatabase() const { return m_database.get(); }
+
+ private:
+  CXPointer<CADOEXDatabase> m_database;
+};
+
 // The process-wide database handles.
 extern CXPointer<CADOEXDatabase> g_pDataBase;            // main data database
 extern CXPointer<CADOEXDatabase> g_pDwgDataBase;         // profile library
 extern CXPointer<CADOEXDatabase> g_pCurrentDwgDatabase;  // the profile library in use
 extern CXPointer<CADOEXDatabase> g_pGlassLibDataBase;    // glass database
 extern CXPointer<CADOEXDatabase> g_pNetDwgDataBase;      // server library, never opened
+extern CXPointer<QUNOperatorInfo> g_OperatorInfo;

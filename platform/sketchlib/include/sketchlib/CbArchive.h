@@ -119,7 +119,7 @@ class CbArchive {
       K key{};
       I item{};
       *this >> key >> item;
-      if (!loaded.Bind(key, item)) Fail("a map holds the same key twice");
+      if (!loaded.Bind(key, item)) Fail("映射中同一个键出现两次");
     }
     map = loaded;
     return *this;

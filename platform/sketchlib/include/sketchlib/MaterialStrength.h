@@ -142,4 +142,6 @@ namespace MaterialStrength {
 int Initialize();
 // Empties every table.
 void UnInitialize();
+// Every table, in loading order (their layouts say what each reads).
+std::vector<const QUNStrengthTable*> Tables();
 }  // namespace MaterialStrength

@@ -1,12 +1,16 @@
 #pragma once
-// A file written as a stream that replaces its path only when finished whole: the bytes go to a
-// temporary file in the same folder, which commit() flushes to disk and renames over the path.
-// Large outputs (calculation books) are written as they are made instead of being held in memory
-// first. A stream dropped without commit() leaves the path as it was and removes its temporary.
+// The one way the programs save a file: the bytes go to a temporary file in the same folder,
+// which is flushed to disk and renamed over the path only when finished whole, and the folder is
+// synced, so that what a power cut or a full disk leaves is the old file or the new one, never a
+// part of one. AtomicFileStream writes as a stream (large outputs such as calculation books are
+// written as they are made); writeFileAtomic and copyFileAtomic save bytes held in memory or a
+// copy; replaceFileAtomic puts in place a file another writer (SQLite, LibreOffice) finished.
+// A stream dropped without commit() leaves the path as it was and removes its temporary.
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace toolbase {
@@ -57,11 +61,38 @@ class AtomicFileStream : public std::ostream {
   // error number in |errorNumber| when they are given. Inside an AtomicFileBatch the file is
   // finished and handed to the batch, which puts it in place; true then means handed over.
   bool commit(std::string* error = nullptr, int* errorNumber = nullptr);
+  // Writes what is buffered and flushes the file to disk without putting it in place yet, for a
+  // save that must do something in between only once the new file is safely written (keep the
+  // old file as its backup); commit() then renames. Fails and reports as commit() does, and a
+  // commit after a failure fails the same way.
+  bool flushToDisk(std::string* error = nullptr, int* errorNumber = nullptr);
+
+  // The permissions the file gets in place. Unless set, those of the file it replaces, and for a
+  // new file those the process gives new files (0666 less the umask). The temporary file stays
+  // private to its owner until then.
+  void setMode(unsigned mode) { mode_ = static_cast<int>(mode & 07777); }
 
  private:
   class Buffer;
   std::filesystem::path path_;
   std::unique_ptr<Buffer> buffer_;
+  int mode_ = -1;
 };
+
+// Writes |bytes| to |path| through an AtomicFileStream. On failure returns false, leaves the old
+// file untouched and, when |error| is given, describes the failure there; the system's error
+// number goes to |errorNumber| when given.
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
+                     int* errorNumber = nullptr);
+// Copies |from| to |to| the same way, with the permissions of |from|: |to| is either the old file
+// or the complete copy, never a part of one (a backup on a full disk keeps the older backup).
+bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr,
+                    int* errorNumber = nullptr);
+// Puts |finished|, a file another writer made and closed in the folder of |path| (a database
+// SQLite compacted, a document LibreOffice converted), in place of |path| as a commit does:
+// flushed to disk, renamed over the path with the permissions of the file it replaces, the folder
+// synced. On failure |finished| is removed and the old file stays.
+bool replaceFileAtomic(const std::filesystem::path& finished, const std::filesystem::path& path,
+                       std::string* error = nullptr, int* errorNumber = nullptr);
 
 }  // namespace toolbase

@@ -1,22 +1,12 @@
 #pragma once
-// Text files whose format fixes CR LF line ends, and the atomic file replacement every saver
-// uses: the new content goes to a temporary file in the same folder, is flushed to disk and
-// then renamed over the old file, so a failed save never leaves a half-written file behind.
+// Text files whose format fixes CR LF line ends, saved through an AtomicFileStream.
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace toolbase {
+#include "toolbase/AtomicFile.h"
 
-// Writes |bytes| to |path| through a temporary file and a rename. On failure returns false,
-// leaves the old file untouched and, when |error| is given, describes the failure there; the
-// system's error number goes to |errorNumber| when given.
-bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
-                     std::string* error = nullptr, int* errorNumber = nullptr);
-// Copies |from| to |to| the same way: |to| is either the old file or the complete copy, never a
-// part of one (a backup on a full disk keeps the older backup).
-bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to,
-                    std::string* error = nullptr, int* errorNumber = nullptr);
+namespace toolbase {
 
 class CrlfWriter {
  public:

@@ -47,4 +47,36 @@ class FileLock {
   int fd_ = -1;
 };
 
+// The lock of a document that one program has open for editing: the file ".~lock.<name>#" beside
+// the document, held with flock while the document is open and holding who opened it. The system
+// drops the flock when the holder ends, however it ends, so the lock of a process that crashed
+// is taken over by the next one to open the document; the file itself goes when the holder
+// releases the lock.
+class DocumentLock {
+ public:
+  // Tries to take the lock of |document|.
+  explicit DocumentLock(const std::filesystem::path& document);
+  DocumentLock(const DocumentLock&) = delete;
+  DocumentLock& operator=(const DocumentLock&) = delete;
+  ~DocumentLock();
+
+  // True when this object holds the lock.
+  bool acquired() const noexcept { return fd_ >= 0; }
+  // True when another holder has it; false also when no lock file can be made beside the
+  // document (a read-only folder), where the document is opened unguarded.
+  bool heldElsewhere() const noexcept { return busy_; }
+  // Who holds it when another does: "user@host, 进程 N" as the holder wrote it (empty when the
+  // file says nothing readable).
+  const std::string& holder() const noexcept { return holder_; }
+  void release();
+  const std::filesystem::path& lockFile() const noexcept { return file_; }
+  static std::filesystem::path LockFileOf(const std::filesystem::path& document);
+
+ private:
+  std::filesystem::path file_;
+  int fd_ = -1;
+  bool busy_ = false;
+  std::string holder_;
+};
+
 }  // namespace winapi

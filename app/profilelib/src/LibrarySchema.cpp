@@ -1,6 +1,8 @@
 #include "profilelib/LibrarySchema.h"
 
 #include <sketchlib/ADO.h>
+#include <toolbase/AtomicFile.h>
+#include <toolbase/Encoding.h>
 
 #include <algorithm>
 #include <fstream>
@@ -195,6 +197,35 @@ bool UpgradeLibrarySchema(CADOEXDatabase& db, int version, const UpgradeOutput& 
 
 namespace {
 
+// The first row's 主版本 as the message names it when it is no version number (NULL, a text, a
+// whole number of 0 or below); empty for a version number.
+std::string StoredVersionText(CADOEXDatabase& db) {
+  CADOStatement st(db, "SELECT 主版本 FROM 版本描述表 LIMIT 1");
+  if (!st.Step()) return {};
+  const CADOValue v = st.GetColumn(0);
+  switch (v.GetType()) {
+    case CADOValue::Null: return "空 (NULL)";
+    case CADOValue::Integer: return v.AsInteger() > 0 ? std::string() : std::to_string(v.AsInteger());
+    case CADOValue::Real:
+      return v.AsReal() >= 1 && v.AsReal() == static_cast<double>(v.AsInteger()) ? std::string() : v.AsText();
+    default: {
+      // A text that reads whole as a positive number is one; the rest is shown, printable.
+      const std::string text = v.AsText();
+      if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos && v.AsInteger() > 0) return {};
+      if (text.size() > 40 || !toolbase::isValidUtf8(text)) return "文字 (" + std::to_string(text.size()) + " 字节)";
+      std::string shown;
+      for (char c : text) shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+      return "文字 \"" + shown + "\"";
+    }
+  }
+}
+
+// Whether the profile table already has the columns the first upgrade step adds.
+bool HasCentroidColumns(CADOEXDatabase& db) {
+  CADOStatement st(db, "SELECT COUNT(*) FROM pragma_table_info('型材参数表') WHERE name IN ('CX', 'CY')");
+  return st.Step() && st.GetColumn(0).AsInteger() > 0;
+}
+
 // A file of another kind (a drawing, a text) opens as a connection and fails only at the first
 // statement; its first bytes tell it apart from a database file, which an empty file also is.
 bool LooksLikeDatabase(const fs::path& file) {
@@ -224,6 +255,15 @@ bool UpgradeLibraryDatabase(const fs::path& library, const UpgradeOutput& out) {
     if (!ReadLibraryVersion(db, version)) {
       db.Close();
       Box(out, kLibraryDamaged);
+      return false;
+    }
+    // A version that is no version number (NULL, a text, 0 or below) reads as 1 or below, which
+    // the first step upgrades. A file whose tables are past that step cannot be one: which
+    // version it is cannot be told, so it is left as it is, with the reason.
+    if (const std::string stored = StoredVersionText(db); !stored.empty() && HasCentroidColumns(db)) {
+      db.Close();
+      Box(out, "图库文件 " + library.string() + " 的版本号无效: 版本描述表的主版本为 " + stored +
+                   ", 而它的表已是版本 2 以后的结构, 不能确定它的版本, 未作更新。");
       return false;
     }
   } catch (const CADOException& e) {
@@ -263,11 +303,7 @@ bool WriteEmptyLibrary(const fs::path& path, std::string* error) {
     }
     db.Close();
   }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return fail("不能写入文件 " + path.string());
-  }
+  if (!toolbase::replaceFileAtomic(temp, path)) return fail("不能写入文件 " + path.string());
   return true;
 }
 

@@ -10,9 +10,9 @@ namespace linewright::checks {
 
 namespace {
 
-class StatWordDialog : public AcEdModalDialog {
+class CDlg_StatWord : public AcEdModalDialog {
  public:
-  explicit StatWordDialog(StatWordController& c) : AcEdModalDialog("文字统计"), m_c(c) {
+  explicit CDlg_StatWord(StatWordController& c) : AcEdModalDialog("文字统计"), m_c(c) {
     addField("pattern", "统计文本:", m_c.pattern);
     addReadOnlyText("report", "统计结果", m_c.report);
     addCheck("mtext", "包含MTEXT", m_c.includeMText);
@@ -58,7 +58,7 @@ class StatWordDialog : public AcEdModalDialog {
 void statWordCommand() {
   StatWordController c;
   c.init();
-  StatWordDialog d(c);
+  CDlg_StatWord d(c);
   d.doModal();
   d.pull();
   // The matched texts are selected once the dialog has gone, whichever way it was left.

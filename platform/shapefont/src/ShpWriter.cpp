@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Text.h"
+#include "toolbase/AtomicFile.h"
 
 namespace glyphscope {
 
@@ -265,14 +266,6 @@ private:
     bool extendedBigFont_ = false;
 };
 
-bool writeWhole(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return static_cast<bool>(out);
-}
-
 }  // namespace
 
 DecompileStatus DecompileFont(ShxFile& file, std::string& shp, std::ostream* console) {
@@ -282,27 +275,16 @@ DecompileStatus DecompileFont(ShxFile& file, std::string& shp, std::ostream* con
 std::string DecompileShx(const std::string& shxPath, const std::string& shpPath, std::ostream* console) {
     ShxFile file;
     if (!file.load(shxPath)) return LoadFailure(file, shxPath, "Cannot open %s for read!");
-    const std::string partPath = shpPath + ".part";
-    if (!writeWhole(partPath, std::string())) return strf("Cannot open %s for write!", shpPath.c_str());
+    // Put in place only when complete; dropped uncommitted, the previous file stays.
+    toolbase::AtomicFileStream out(shpPath);
+    if (!out) return strf("Cannot open %s for write!", shpPath.c_str());
 
     std::string shp;
     const DecompileStatus status = DecompileFont(file, shp, console);
-    std::error_code ec;
-    if (status != DecompileStatus::Ok) {
-        std::filesystem::remove(partPath, ec);
-        if (status == DecompileStatus::WrongFormat) return strf("Wrong format of %s!", shxPath.c_str());
-        return strf("Read SHX file error! %s", shxPath.c_str());
-    }
-    if (!writeWhole(partPath, shp)) {
-        std::filesystem::remove(partPath, ec);
-        return "Write output error!";
-    }
-    std::filesystem::rename(partPath, shpPath, ec);
-    if (ec) {
-        std::filesystem::remove(partPath, ec);
-        return "Write output error!";
-    }
-    return kSuccess;
+    if (status == DecompileStatus::WrongFormat) return strf("Wrong format of %s!", shxPath.c_str());
+    if (status != DecompileStatus::Ok) return strf("Read SHX file error! %s", shxPath.c_str());
+    out << shp;
+    return out.commit() ? kSuccess : "Write output error!";
 }
 
 std::optional<std::string> DescribeShape(ShxFile& file, const ShapeEntry& entry, bool unicode, bool extended) {

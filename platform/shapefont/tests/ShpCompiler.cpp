@@ -1,5 +1,7 @@
 #include "ShpCompiler.h"
 
+#include "toolbase/Trim.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,11 +32,14 @@ std::vector<std::uint8_t> block(const SourceShape& s) {
     return b;
 }
 
-std::string trim(const std::string& s) {
-    const auto a = s.find_first_not_of(" \t\r\n()");
-    if (a == std::string::npos) return {};
-    const auto b = s.find_last_not_of(" \t\r\n()");
-    return s.substr(a, b - a + 1);
+// A token of the shape source without the blanks and brackets around it.
+std::string bare(std::string_view s) {
+    for (;;) {
+        s = toolbase::Trim(s);
+        if (!s.empty() && (s.front() == '(' || s.front() == ')')) s.remove_prefix(1);
+        else if (!s.empty() && (s.back() == '(' || s.back() == ')')) s.remove_suffix(1);
+        else return std::string(s);
+    }
 }
 
 std::vector<std::string> split(const std::string& text, char sep) {
@@ -59,7 +64,7 @@ long number(const std::string& token) {
 std::vector<std::uint8_t> Tokens(const std::string& text) {
     std::vector<std::uint8_t> bytes;
     for (const std::string& raw : split(text, ',')) {
-        const std::string token = trim(raw);
+        const std::string token = bare(raw);
         if (token.empty()) continue;
         const long v = number(token);
         if (v > 255) bytes.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
@@ -96,13 +101,13 @@ SourceFont ParseShp(const std::string& text) {
         if (lines[i][0] != '*') throw std::runtime_error("expected a shape header: " + lines[i]);
         const auto fields = split(lines[i].substr(1), ',');
         SourceShape shape;
-        shape.code = static_cast<std::uint16_t>(number(trim(fields.at(0))));
+        shape.code = static_cast<std::uint16_t>(number(bare(fields.at(0))));
         if (fields.size() > 2) shape.name = fields[2];
         std::string definition;
         for (++i; i < lines.size() && lines[i][0] != '*'; ++i) definition += lines[i];
         if (shape.code == 0) {
             for (const std::string& v : split(definition, ','))
-                if (!trim(v).empty()) shape.bytes.push_back(static_cast<std::uint8_t>(std::stoul(trim(v))));
+                if (!bare(v).empty()) shape.bytes.push_back(static_cast<std::uint8_t>(std::stoul(bare(v))));
         } else {
             shape.bytes = Tokens(definition);
         }

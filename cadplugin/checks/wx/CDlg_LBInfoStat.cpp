@@ -1,4 +1,4 @@
-#include "PanelStatDialog.h"
+#include "CDlg_LBInfoStat.h"
 
 #include <algorithm>
 #include <vector>
@@ -53,7 +53,7 @@ class CXLBInfoGridCtrl : public wxGridTableBase {
 
 }  // namespace
 
-PanelStatDialog::PanelStatDialog(wxWindow* parent, PanelStatController& c, AcDbDatabase* db)
+CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbDatabase* db)
     : wxDialog(parent, wxID_ANY, U("铝板统计"), wxDefaultPosition, wxSize(900, 520),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_modal(this),
@@ -219,7 +219,7 @@ CDlg_FormatSetting::CDlg_FormatSetting(wxWindow* parent, const std::string& form
   CentreOnParent();
 }
 
-void PanelStatDialog::Reload() {
+void CDlg_LBInfoStat::Reload() {
   // The table's row count changed: the grid is told by binding the table anew.
   m_grid->SetTable(new CXLBInfoGridCtrl(m_c), true, wxGrid::wxGridSelectCells);
   // Sized by the widest character of the grid's font: the label column takes what is left.
@@ -233,7 +233,7 @@ void PanelStatDialog::Reload() {
   UpdateControls();
 }
 
-void PanelStatDialog::TakeSelection() {
+void CDlg_LBInfoStat::TakeSelection() {
   CellRange r;
   for (const wxGridBlockCoords& b : m_grid->GetSelectedBlocks()) {
     r = {b.GetTopRow() + 1, b.GetLeftCol() + 1, b.GetBottomRow() + 1, b.GetRightCol() + 1};
@@ -245,7 +245,7 @@ void PanelStatDialog::TakeSelection() {
   m_c.selection = r;
 }
 
-void PanelStatDialog::UpdateControls() {
+void CDlg_LBInfoStat::UpdateControls() {
   TakeSelection();
   const bool any = m_c.canExport();
   FindWindow(kExtract)->SetLabel(U(std::string(m_c.extractCaption()) + "(&F)"));
@@ -258,7 +258,7 @@ void PanelStatDialog::UpdateControls() {
   FindWindow(wxID_OK)->Enable(m_c.canAccept());
 }
 
-void PanelStatDialog::Export(bool workbook) {
+void CDlg_LBInfoStat::Export(bool workbook) {
   const std::string path = choosePath(workbook);
   if (path.empty()) return;
   std::string error;
@@ -267,16 +267,16 @@ void PanelStatDialog::Export(bool workbook) {
   else notify(std::string(workbook ? "数据EXCEL文件创建失败!请检查!" : "数据文件创建失败!请检查!") + "\n" + error, true);
 }
 
-int PanelStatDialog::RunModal() { return m_modal.Run(); }
-void PanelStatDialog::Finish(int result) { m_modal.Finish(result); }
-void PanelStatDialog::StepAside() { m_modal.StepAside(); }
-void PanelStatDialog::ComeBack() { m_modal.ComeBack(); }
+int CDlg_LBInfoStat::RunModal() { return m_modal.Run(); }
+void CDlg_LBInfoStat::Finish(int result) { m_modal.Finish(result); }
+void CDlg_LBInfoStat::StepAside() { m_modal.StepAside(); }
+void CDlg_LBInfoStat::ComeBack() { m_modal.ComeBack(); }
 
 bool showPanelStatDialog() {
   if (!wxTheApp || !wxTheApp->IsMainLoopRunning() || !wxTheApp->GetTopWindow()) return false;
   PanelStatController c;
   c.open();
-  PanelStatDialog d(wxTheApp->GetTopWindow(), c, acdbCurDwg());
+  CDlg_LBInfoStat d(wxTheApp->GetTopWindow(), c, acdbCurDwg());
   d.RunModal();
   return true;
 }

@@ -9,9 +9,9 @@
 
 namespace kitstart {
 
-class KitstartDialog : public wxDialog {
+class CKitstartDlg : public wxDialog {
  public:
-  KitstartDialog(wxWindow* parent, Kitstart& logic);
+  CKitstartDlg(wxWindow* parent, Kitstart& logic);
 
   wxComboBox* Products() const { return products_; }
   wxButton* LoadButton() const { return load_; }

@@ -5,16 +5,11 @@
 #include <vector>
 
 #include <sketchlib/ADO.h>
+#include <toolbase/Trim.h>
 
 namespace profilelib {
 
 namespace {
-
-std::string rightTrimmed(std::string s) {
-  const size_t end = s.find_last_not_of(" \t\r\n\v\f");
-  s.erase(end == std::string::npos ? 0 : end + 1);
-  return s;
-}
 
 std::string textOf(const CADOValue& v) { return v.IsNull() ? std::string() : v.AsText(); }
 double realOf(const CADOValue& v) { return v.IsNull() ? 0.0 : v.AsReal(); }
@@ -25,7 +20,7 @@ std::string ReadItemRemark(CADOEXDatabase& db, int item) {
   try {
     CADOStatement st(db, "SELECT REMARK FROM 图库数据表 WHERE IID = ?");
     st.Bind(1, item);
-    if (st.Step()) return rightTrimmed(textOf(st.GetColumn(0)));
+    if (st.Step()) return toolbase::Trim(textOf(st.GetColumn(0)), toolbase::TrimEnds::kBack);
   } catch (const CADOException&) {
   }
   return {};
@@ -51,7 +46,7 @@ ComposedRemark ReadComposedRemark(CADOEXDatabase& db, int item) {
                      "WHERE B.MAINID = A.IID AND A.IID = ?");
     st.Bind(1, item);
     if (st.Step()) {
-      r.remark = rightTrimmed(textOf(st.GetColumn(0)));
+      r.remark = toolbase::Trim(textOf(st.GetColumn(0)), toolbase::TrimEnds::kBack);
       r.length = realOf(st.GetColumn(1));
       char b[64];
       std::snprintf(b, sizeof b, "%.3f", r.length);

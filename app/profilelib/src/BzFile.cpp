@@ -1,5 +1,7 @@
 #include "profilelib/BzFile.h"
 
+#include <toolbase/AtomicFile.h>
+
 #include <bzlib.h>
 #include <unistd.h>
 
@@ -30,48 +32,35 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// A new file beside |path| that no one else uses, removed again unless it is kept.
+// The new content of |path|, saved through an AtomicFileStream: the bzip2 library writes to a
+// FILE*, which here writes into the stream. Dropped without CloseAndReplace the file stays as it
+// was.
 class SideFile {
  public:
-  explicit SideFile(const std::string& path) {
-    // A short name in the same folder: a rename within one file system is atomic, and a long
-    // file name with a suffix added could pass the name limit of the file system.
-    std::string pattern = (fs::path(path).parent_path() / ".bz-XXXXXX").string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) return;
-    m_file.reset(fdopen(fd, "wb"));
-    if (!m_file) {
-      close(fd);
-      std::remove(pattern.c_str());
-      return;
-    }
-    m_path = pattern;
-  }
-  ~SideFile() {
-    m_file.reset();
-    if (!m_path.empty()) std::remove(m_path.c_str());
+  explicit SideFile(const std::string& path) : m_out(path) {
+    if (!m_out) return;
+    cookie_io_functions_t io{};
+    io.write = [](void* cookie, const char* bytes, size_t n) -> ssize_t {
+      auto& out = *static_cast<toolbase::AtomicFileStream*>(cookie);
+      return out.write(bytes, static_cast<std::streamsize>(n)) ? static_cast<ssize_t>(n) : -1;
+    };
+    m_file.reset(fopencookie(&m_out, "w", io));
   }
   SideFile(const SideFile&) = delete;
   SideFile& operator=(const SideFile&) = delete;
 
   std::FILE* get() const { return m_file.get(); }
-  // Closes the file (false when its data did not reach the disk) and, when that went well,
-  // renames it over |target|, keeping the target's permissions.
-  bool CloseAndReplace(const std::string& target) {
+  // Puts the written file in place of the path with the permissions of the file it replaces;
+  // false when its data did not reach the disk.
+  bool CloseAndReplace() {
     std::FILE* f = m_file.release();
-    bool ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) return false;
-    std::error_code ec;
-    fs::permissions(m_path, fs::status(target, ec).permissions(), ec);
-    if (std::rename(m_path.c_str(), target.c_str()) != 0) return false;
-    m_path.clear();
-    return true;
+    const bool flushed = std::fclose(f) == 0;
+    return flushed && m_out.commit();
   }
 
  private:
+  toolbase::AtomicFileStream m_out;
   File m_file;
-  std::string m_path;
 };
 
 bool Compress(std::FILE* in, std::FILE* out) {
@@ -187,7 +176,7 @@ int BzCompressFile(const std::string& path) {
   SideFile out(path);
   if (!out.get() || !Compress(in.get(), out.get())) return 0;
   in.reset();
-  return out.CloseAndReplace(path) ? 1 : 0;
+  return out.CloseAndReplace() ? 1 : 0;
 }
 
 int BzDecompressFile(const std::string& path, std::string* why, std::uint64_t largest) {
@@ -212,7 +201,7 @@ int BzDecompressFile(const std::string& path, std::string* why, std::uint64_t la
         break;
     }
     in.reset();
-    if (out.CloseAndReplace(path)) return 1;
+    if (out.CloseAndReplace()) return 1;
     reason = std::string("不能写临时文件: ") + std::strerror(errno);
     return 0;
   }();

@@ -29,14 +29,14 @@ class CDlg_FormatSetting : public wxDialog {
   wxTextCtrl* m_edit = nullptr;
 };
 
-class PanelStatDialog : public wxDialog {
+class CDlg_LBInfoStat : public wxDialog {
  public:
   // Control ids of the table's buttons.
   enum {
     kGrid = 278, kExtract = 279, kSort = 280, kMerge = 281, kFormat = 282, kExportText = 283,
     kPick = 289, kExportWorkbook = 359, kNumber = 360, kLocate = 375, kKeepGrips = 376
   };
-  PanelStatDialog(wxWindow* parent, PanelStatController& c, AcDbDatabase* db);
+  CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbDatabase* db);
 
   wxGrid* Grid() const { return m_grid; }
   PanelStatController& Controller() const { return m_c; }

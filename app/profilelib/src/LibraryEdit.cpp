@@ -2,6 +2,7 @@
 
 #include <profilelib/LibrarySchema.h>
 #include <sketchlib/ADO.h>
+#include <toolbase/Trim.h>
 
 #include <set>
 #include <vector>
@@ -37,12 +38,6 @@ bool OneStatement(CADOEXDatabase& db, const char* sql, const CADOParams& params)
     st.BindAll(params);
     st.Execute();
   });
-}
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
 // The rows that hang on one drawing, removed with it: its section row and, for a thermally broken
@@ -91,7 +86,7 @@ bool MoveFolder(CADOEXDatabase& db, int folderId, int newParent) {
 
 
 bool RenameFolder(CADOEXDatabase& db, int folderId, const std::string& name) {
-  const std::string trimmed = Trim(name);
+  const std::string trimmed(toolbase::Trim(name));
   if (trimmed.empty()) return false;
   return OneStatement(db, "UPDATE 图库目录表 SET 名称 = ? WHERE IID = ? AND TYPE = 1", {trimmed, folderId});
 }

@@ -1,4 +1,4 @@
-#include "KitstartDialog.h"
+#include "CKitstartDlg.h"
 
 #include <wx/statbox.h>
 
@@ -8,7 +8,7 @@ namespace {
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 }  // namespace
 
-KitstartDialog::KitstartDialog(wxWindow* parent, Kitstart& logic)
+CKitstartDlg::CKitstartDlg(wxWindow* parent, Kitstart& logic)
     : wxDialog(parent, wxID_ANY, W(kTitle)), logic_(logic) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -44,26 +44,26 @@ KitstartDialog::KitstartDialog(wxWindow* parent, Kitstart& logic)
   for (const auto& p : logic_.Products()) products_->Append(W(p.ProductName));
   if (!(products_->GetCount() == 0)) products_->SetStringSelection(W(logic_.Preselected()));
 
-  load_->Bind(wxEVT_BUTTON, &KitstartDialog::OnLoad, this);
-  unload_->Bind(wxEVT_BUTTON, &KitstartDialog::OnUnload, this);
-  load_->Bind(wxEVT_UPDATE_UI, &KitstartDialog::OnUpdateButtons, this);
-  unload_->Bind(wxEVT_UPDATE_UI, &KitstartDialog::OnUpdateButtons, this);
+  load_->Bind(wxEVT_BUTTON, &CKitstartDlg::OnLoad, this);
+  unload_->Bind(wxEVT_BUTTON, &CKitstartDlg::OnUnload, this);
+  load_->Bind(wxEVT_UPDATE_UI, &CKitstartDlg::OnUpdateButtons, this);
+  unload_->Bind(wxEVT_UPDATE_UI, &CKitstartDlg::OnUpdateButtons, this);
   CentreOnScreen();
 }
 
-void KitstartDialog::Finish(int code) {
+void CKitstartDlg::Finish(int code) {
   if (IsModal()) EndModal(code);
   else Hide();
 }
 
-void KitstartDialog::OnUpdateButtons(wxUpdateUIEvent& e) { e.Enable(!(products_->GetCount() == 0)); }
+void CKitstartDlg::OnUpdateButtons(wxUpdateUIEvent& e) { e.Enable(!(products_->GetCount() == 0)); }
 
-void KitstartDialog::OnLoad(wxCommandEvent&) {
+void CKitstartDlg::OnLoad(wxCommandEvent&) {
   logic_.Install(products_->GetStringSelection().utf8_string());
   Finish(wxID_OK);
 }
 
-void KitstartDialog::OnUnload(wxCommandEvent&) {
+void CKitstartDlg::OnUnload(wxCommandEvent&) {
   logic_.Uninstall(products_->GetStringSelection().utf8_string());
   Finish(wxID_CANCEL);
 }

@@ -1,0 +1,500 @@
+// A drawing from outside survives the host: what it reads it writes back, handles and all; what
+// it has no class for it keeps as the file held it; what a user changes is written from the
+// object with the rest of its record; and an open and a save of drawings ezdxf writes, in every
+// version and as binary, give ezdxf back what it wrote.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "arx/AcDbDxf.h"
+#include "arx/AcDbEntities.h"
+#include "arx/AcDbKept.h"
+#include "arx/AcDbPlot.h"
+#include "arx_test_support.h"
+#include "testsupport/Process.h"
+
+namespace fs = std::filesystem;
+using lumora::testing::ShellOutput;
+
+namespace {
+
+struct TempDir {
+    fs::path path = fs::temp_directory_path() / ("arx_keep_" + std::to_string(::getpid()));
+    TempDir() { fs::create_directories(path); }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+std::string python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
+bool haveEzdxf() { return ShellOutput(python() + " -c 'import ezdxf' 2>&1").empty(); }
+const std::string kScript = LUMORA_TEST_DATA_DIR "/ezdxf_keep.py";
+
+// A drawing file from its groups, one "code value" pair a line.
+std::string dxf(std::initializer_list<const char*> lines) {
+    std::string out;
+    for (const char* l : lines) {
+        const char* space = std::strchr(l, ' ');
+        out += std::string(l, space - l) + "\n" + (space + 1) + "\n";
+    }
+    return out;
+}
+
+// The records of a written drawing, each as its groups joined by '|': to find a record whole.
+bool holdsRecord(const std::string& text, const std::string& record) {
+    std::string flat;
+    std::istringstream in(text);
+    std::string code, value;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        size_t b = code.find_first_not_of(' ');
+        flat += code.substr(b == std::string::npos ? 0 : b) + " " + value + "|";
+    }
+    return flat.find(record) != std::string::npos;
+}
+
+template <class T>
+std::vector<T*> all(AcDbDatabase& db, const AcDbObjectId& block) {
+    std::vector<T*> out;
+    auto* b = AcDbBlockTableRecord::cast(db.peek(block.handle()));
+    for (const auto& id : b->entityIds())
+        if (T* t = T::cast(db.peek(id.handle())); t && !t->isErased()) out.push_back(t);
+    return out;
+}
+
+// ---- records read and written by the host ----
+
+// A small drawing of another program: a line with a thickness, an extrusion, extended data of
+// its own application pointing to a circle, and an application's group in its head; handles far
+// apart and a handle seed above them.
+std::string sampleDrawing() {
+    return dxf({"0 SECTION", "2 HEADER", "9 $ACADVER", "1 AC1027", "9 $HANDSEED", "5 400", "9 $PROJECTNAME", "1 幕墙",
+                "0 ENDSEC", "0 SECTION", "2 TABLES", "0 TABLE", "2 LAYER", "5 2", "330 0", "100 AcDbSymbolTable", "70 2",
+                "0 LAYER", "5 10", "330 2", "100 AcDbSymbolTableRecord", "100 AcDbLayerTableRecord", "2 0", "70 0",
+                "62 7", "6 Continuous", "0 LAYER", "5 11", "330 2", "100 AcDbSymbolTableRecord",
+                "100 AcDbLayerTableRecord", "2 \\U+94A2A<B>", "70 0", "62 3", "6 Continuous", "390 F", "0 ENDTAB",
+                "0 TABLE", "2 APPID", "5 9", "330 0", "100 AcDbSymbolTable", "70 1", "0 APPID", "5 12", "330 9",
+                "100 AcDbSymbolTableRecord", "100 AcDbRegAppTableRecord", "2 FACADE", "70 0", "0 ENDTAB",
+                "0 TABLE", "2 BLOCK_RECORD", "5 1", "330 0", "100 AcDbSymbolTable", "70 2", "0 BLOCK_RECORD",
+                "5 1F", "330 1", "100 AcDbSymbolTableRecord", "100 AcDbBlockTableRecord", "2 *Model_Space",
+                "0 BLOCK_RECORD", "5 1E", "330 1", "100 AcDbSymbolTableRecord", "100 AcDbBlockTableRecord",
+                "2 *Paper_Space", "0 ENDTAB", "0 ENDSEC", "0 SECTION", "2 BLOCKS", "0 BLOCK", "5 20", "330 1F",
+                "100 AcDbEntity", "8 0", "100 AcDbBlockBegin", "2 *Model_Space", "70 0", "10 0", "20 0", "30 0",
+                "3 *Model_Space", "1 ", "0 ENDBLK", "5 21", "330 1F", "100 AcDbEntity", "8 0", "100 AcDbBlockEnd",
+                "0 ENDSEC", "0 SECTION", "2 ENTITIES", "0 LINE", "5 2A0", "102 {FACADE", "1000 mine", "102 }", "330 1F",
+                "100 AcDbEntity", "8 \\U+94A2A<B>", "370 25", "100 AcDbLine", "39 2.5", "10 0", "20 0", "30 0", "11 10",
+                "21 0", "31 0", "210 0", "220 0", "230 1", "1001 FACADE", "1000 立柱", "1005 2B0", "0 CIRCLE",
+                "5 2B0", "330 1F", "100 AcDbEntity", "8 0", "100 AcDbCircle", "10 5", "20 5", "30 0", "40 0",
+                "0 ELLIPSE", "5 2C0", "330 1F", "100 AcDbEntity", "8 0", "100 AcDbEllipse", "10 0", "20 0", "30 0",
+                "11 0", "21 5", "31 0", "210 0", "220 0", "230 1", "40 2", "41 0", "42 6.283185307179586",
+                "0 SOLID", "5 2D0", "330 1F", "100 AcDbEntity", "8 0", "100 AcDbTrace", "10 0", "20 0", "30 0",
+                "11 4", "21 0", "31 0", "12 0", "22 3", "32 0", "13 4", "23 3", "33 0", "0 VIEWPORT", "5 2E0",
+                "330 1E", "100 AcDbEntity", "67 1", "8 0", "100 AcDbViewport", "10 100", "20 100", "30 0", "40 200",
+                "41 100", "68 2", "69 2", "12 5", "22 5", "45 50", "51 0", "341 11", "90 0", "0 ENDSEC", "0 SECTION",
+                "2 OBJECTS", "0 DICTIONARY", "5 C", "330 0", "100 AcDbDictionary", "281 1", "3 FACADE_DATA",
+                "350 3A0", "0 SORTENTSTABLE", "5 3A0", "330 C", "100 AcDbSortentsTable", "330 1F", "331 2A0",
+                "5 2D0", "0 ENDSEC", "0 EOF"});
+}
+
+struct Read {
+    AcDbDatabase db;
+    ArxDxfReport report;
+    Acad::ErrorStatus status;
+    explicit Read(const std::string& text) : status(arxDxfRead(&db, text, &report)) {}
+    AcDbObject* at(Adesk::UInt64 h) { return db.peek(h); }
+    std::string written() {
+        std::string out;
+        EXPECT_EQ(arxDxfWrite(&db, out), Acad::eOk);
+        return out;
+    }
+};
+
+TEST(KeptRecords, WhatIsReadIsWrittenBackRecordForRecordWithItsHandles) {
+    Read r(sampleDrawing());
+    ASSERT_EQ(r.status, Acad::eOk) << r.report.error;
+    EXPECT_TRUE(r.report.lost.empty());
+    // Every record comes back whole, handles and references as the file had them; the name's
+    // escape is read as its character and written so.
+    std::string out = r.written();
+    for (const char* record :
+         {"0 LINE|5 2A0|102 {FACADE|1000 mine|102 }|330 1F|100 AcDbEntity|8 钢A<B>|370 25|100 AcDbLine|39 2.5|10 0|",
+          "1001 FACADE|1000 立柱|1005 2B0|", "0 CIRCLE|5 2B0|330 1F|100 AcDbEntity|8 0|100 AcDbCircle|10 5|20 5|30 0|40 0|",
+          "0 SOLID|5 2D0|330 1F|100 AcDbEntity|8 0|100 AcDbTrace|10 0|", "2 钢A<B>|70 0|62 3|6 Continuous|390 F|",
+          "0 SORTENTSTABLE|5 3A0|330 C|100 AcDbSortentsTable|330 1F|331 2A0|5 2D0|", "9 $PROJECTNAME|1 幕墙|"})
+        EXPECT_TRUE(holdsRecord(out, record)) << record;
+    // Read again, it is the same drawing: writing is stable.
+    Read again(out);
+    ASSERT_EQ(again.status, Acad::eOk) << again.report.error;
+    EXPECT_EQ(again.written(), out);
+
+    // The objects are where their handles say, of the host's classes or kept as read.
+    auto* line = AcDbLine::cast(r.at(0x2A0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_STREQ(line->layer(), "钢A<B>");
+    EXPECT_TRUE(line->isAsRead());
+    auto* solid = AcDbKeptEntity::cast(r.at(0x2D0));
+    ASSERT_NE(solid, nullptr);
+    EXPECT_STREQ(solid->dxfTypeName(), "SOLID");
+    size_t b = 0, e = 0;
+    ASSERT_TRUE(solid->record().subclass("AcDbTrace", b, e));
+    EXPECT_EQ(solid->record().point(solid->record().find(13, b, e)), AcGePoint3d(4, 3, 0));
+    AcDbExtents ext;
+    ASSERT_EQ(solid->getGeomExtents(ext), Acad::eOk);
+    EXPECT_EQ(ext.maxPoint(), AcGePoint3d(4, 3, 0));
+    auto* sort = AcDbKeptObject::cast(r.at(0x3A0));
+    ASSERT_NE(sort, nullptr);
+    EXPECT_STREQ(sort->dxfTypeName(), "SORTENTSTABLE");
+    EXPECT_EQ(sort->record().reference(sort->record().find(331)), line->objectId());
+    EXPECT_EQ(sort->ownerId(), r.db.namedObjectsDictionaryId());
+    // A circle of no radius is kept as it is; an ellipse of ratio 2 is the same ellipse with
+    // its axes swapped: (0,5) major with ratio 2 is (-10,0) major with ratio 0.5.
+    EXPECT_EQ(AcDbCircle::cast(r.at(0x2B0))->radius(), 0);
+    auto* ellipse = AcDbEllipse::cast(r.at(0x2C0));
+    ASSERT_NE(ellipse, nullptr);
+    EXPECT_DOUBLE_EQ(ellipse->radiusRatio(), 0.5);
+    EXPECT_NEAR(ellipse->majorAxis().x, -10, 1e-12);
+    EXPECT_NEAR(ellipse->majorAxis().y, 0, 1e-12);
+    AcGePoint3d p;
+    ellipse->getPointAtParam(ellipse->startParam(), p);
+    EXPECT_NEAR(p.x, 0, 1e-9);
+    EXPECT_NEAR(p.y, 5, 1e-9);
+    EXPECT_TRUE(holdsRecord(out, "40 0.5|"));
+
+    // The sheet's viewport: 100 high on the sheet showing 50 of model space (scale 2), the
+    // layer 钢A<B> frozen in it alone.
+    auto* vp = AcDbViewport::cast(r.at(0x2E0));
+    ASSERT_NE(vp, nullptr);
+    EXPECT_EQ(vp->ownerId(), r.db.paperSpaceId());
+    EXPECT_DOUBLE_EQ(vp->customScale(), 2);
+    EXPECT_EQ(vp->frozenLayers(), AcDbObjectIdArray{AcDbObjectId(&r.db, 0x11)});
+    EXPECT_TRUE(vp->isOn());
+    AcGePoint3d onSheet = AcGePoint3d(5, 5, 0);
+    onSheet.transformBy(vp->modelToSheet());
+    EXPECT_EQ(onSheet, AcGePoint3d(100, 100, 0));
+    EXPECT_TRUE(holdsRecord(out, "0 VIEWPORT|5 2E0|330 1E|100 AcDbEntity|67 1|8 0|100 AcDbViewport|10 100|"));
+
+    // New objects take handles above the file's handle seed.
+    auto* extra = new AcDbLine({0, 0, 0}, {1, 1, 0});
+    AcDbObjectId id = addToModelSpace(r.db, extra);
+    EXPECT_GE(id.handle(), 0x400u);
+}
+
+TEST(KeptRecords, AChangedObjectIsWrittenFromTheHostWithTheRestOfItsRecord) {
+    Read r(sampleDrawing());
+    ASSERT_EQ(r.status, Acad::eOk) << r.report.error;
+    r.db.beginUndoGroup();
+    AcDbLine* line = nullptr;
+    ASSERT_EQ(acdbOpenObject(line, AcDbObjectId(&r.db, 0x2A0), AcDb::kForWrite), Acad::eOk);
+    line->transformBy(AcGeMatrix3d::translation({100, 0, 0}));
+    line->close();
+    EXPECT_FALSE(line->isAsRead());
+    // The circle its extended data points to goes: the reference then points to nothing.
+    AcDbEntity* circle = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(circle, AcDbObjectId(&r.db, 0x2B0), AcDb::kForWrite), Acad::eOk);
+    circle->erase();
+    circle->close();
+    r.db.endUndoGroup();
+    std::string out = r.written();
+    // The host's points; the thickness, extrusion, the application's head group and its data
+    // as the file had them.
+    // A line weight of the file (0.25 mm) is the line's own, whatever the weights the list names.
+    EXPECT_EQ(line->lineWeight(), 25);
+    EXPECT_TRUE(holdsRecord(out, "0 LINE|5 2A0|102 {FACADE|1000 mine|102 }|330 1F|100 AcDbEntity|8 钢A<B>|370 25|100 AcDbLine|39 2.5|"
+                                 "10 100.0|20 0.0|30 0.0|11 110.0|21 0.0|31 0.0|210 0|220 0|230 1|1001 FACADE|1000 立柱|1005 0|"))
+        << out.substr(out.find("LINE"), 600);
+    EXPECT_FALSE(holdsRecord(out, "0 CIRCLE|"));
+    // Undone, the line is as read again and written so.
+    ASSERT_TRUE(r.db.undo());
+    EXPECT_TRUE(AcDbLine::cast(r.at(0x2A0))->isAsRead());
+    EXPECT_TRUE(holdsRecord(r.written(), "100 AcDbLine|39 2.5|10 0|20 0|30 0|11 10|21 0|31 0|210 0|220 0|230 1|1001 FACADE|1000 立柱|1005 2B0|"));
+}
+
+TEST(KeptRecords, ACopyIsANewObjectNotTheRecordItCameFrom) {
+    Read r(sampleDrawing());
+    ASSERT_EQ(r.status, Acad::eOk) << r.report.error;
+    // A solid kept as read moves by its corners; the original stays where it was.
+    auto* copy = AcDbEntity::cast(r.at(0x2D0)->clone());
+    ASSERT_EQ(copy->transformBy(AcGeMatrix3d::translation({10, 0, 0})), Acad::eOk);
+    AcDbObjectId id = addToModelSpace(r.db, copy);
+    ASSERT_FALSE(id.isNull());
+    EXPECT_FALSE(copy->isAsRead());
+    std::string out = r.written();
+    EXPECT_TRUE(holdsRecord(out, "0 SOLID|5 2D0|330 1F|100 AcDbEntity|8 0|100 AcDbTrace|10 0|20 0|30 0|11 4|"));
+    EXPECT_TRUE(holdsRecord(out, "0 SOLID|5 " + AcDbHandle(id.handle()).text() +
+                                     "|330 1F|100 AcDbEntity|8 0|100 AcDbTrace|10 10.0|20 0.0|30 0.0|11 14.0|"));
+
+}
+
+// Read into a drawing that has content of its own, the file's objects get new handles and their
+// references follow them.
+TEST(KeptRecords, ReadIntoAnotherDrawingTheReferencesFollowTheNewHandles) {
+    AcDbDatabase db;
+    addToModelSpace(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    ArxDxfReport report;
+    ASSERT_EQ(arxDxfRead(&db, sampleDrawing(), &report), Acad::eOk) << report.error;
+    AcDbObjectId line = report.handles.at("2A0"), circle = report.handles.at("2B0");
+    ASSERT_NE(line.handle(), 0x2A0u);
+    std::string out;
+    ASSERT_EQ(arxDxfWrite(&db, out), Acad::eOk);
+    EXPECT_TRUE(holdsRecord(out, "0 LINE|5 " + AcDbHandle(line.handle()).text() + "|"));
+    EXPECT_TRUE(holdsRecord(out, "1005 " + AcDbHandle(circle.handle()).text() + "|"));
+    Read again(out);
+    EXPECT_EQ(again.status, Acad::eOk) << again.report.error;
+}
+
+// ---- binary drawings ----
+
+// The drawing as a binary file of R2000 and later: two-byte codes, values by their kind.
+std::string toBinary(const std::string& text) {
+    std::string out("AutoCAD Binary DXF\r\n\x1a", 21);
+    out += '\0';
+    std::istringstream in(text);
+    std::string code, value;
+    auto little = [&](unsigned long long v, int n) {
+        for (int i = 0; i < n; ++i) out += char((v >> (8 * i)) & 0xFF);
+    };
+    while (std::getline(in, code) && std::getline(in, value)) {
+        int c = std::stoi(code);
+        little((unsigned)c, 2);
+        if ((c >= 10 && c <= 59) || (c >= 110 && c <= 149) || (c >= 210 && c <= 239) || (c >= 1010 && c <= 1059)) {
+            double d = std::stod(value);
+            unsigned long long bits;
+            std::memcpy(&bits, &d, 8);
+            little(bits, 8);
+        } else if ((c >= 60 && c <= 79) || (c >= 170 && c <= 179) || (c >= 270 && c <= 289) || (c >= 370 && c <= 389) ||
+                   c == 1070) {
+            little((unsigned long long)std::stoll(value), 2);
+        } else if ((c >= 90 && c <= 99) || c == 1071) {
+            little((unsigned long long)std::stoll(value), 4);
+        } else if (c >= 290 && c <= 299) {
+            little((unsigned long long)std::stoll(value), 1);
+        } else {
+            out += value;
+            out += '\0';
+        }
+    }
+    return out;
+}
+
+TEST(KeptRecords, ABinaryDrawingReadsAsItsTextAndADamagedOneIsRefused) {
+    std::string text = sampleDrawing();
+    Read ascii(text), binary(toBinary(text));
+    ASSERT_EQ(binary.status, Acad::eOk) << binary.report.error;
+    // Numbers come back in their shortest exact form: the same drawing.
+    EXPECT_EQ(Read(binary.written()).written(), Read(ascii.written()).written());
+    EXPECT_NE(AcDbLine::cast(binary.at(0x2A0)), nullptr);
+    EXPECT_NE(binary.db.keptFile(), nullptr);
+    EXPECT_TRUE(binary.db.keptFile()->binary);
+
+    std::string cut = toBinary(text);
+    cut.resize(cut.size() / 2);
+    Read damaged(cut);
+    EXPECT_EQ(damaged.status, Acad::eBadDxfFile);
+    EXPECT_NE(damaged.report.error.find("二进制图形"), std::string::npos) << damaged.report.error;
+}
+
+// ---- drawings ezdxf writes ----
+
+// A drawing of every kind ezdxf writes for the version, made once per version for the tests.
+fs::path ezdxfDrawing(const TempDir& dir, const std::string& version, bool binary = false) {
+    fs::path file = dir.path / ("ezdxf_" + version + (binary ? "_bin" : "") + ".dxf");
+    if (!fs::exists(file)) {
+        std::string out = ShellOutput(python() + " " + kScript + " write " + version + " " + file.string() +
+                                      (binary ? " bin" : "") + " 2>&1");
+        EXPECT_TRUE(fs::exists(file)) << out;
+    }
+    return file;
+}
+
+TEST(KeptDrawing, EveryKindOfDimensionReadsAsItsClassAndShowsItsBlock) {
+    if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+    TempDir dir;
+    AcDbDatabase db(false);
+    ASSERT_EQ(arxDxfIn(&db, ezdxfDrawing(dir, "R2018").string()), Acad::eOk);
+    // The measurements as the script's geometry gives them: the radius and diameter of the
+    // circle of radius 10, the right angle at (0,0), 45° between the lines, the ordinate X 30 of
+    // (30,40), the quarter arc of radius 20 (10π), the 65.25 of the three linear dimensions.
+    std::map<std::string, std::vector<double>> measured;
+    for (AcDbDimension* d : all<AcDbDimension>(db, db.modelSpaceId())) {
+        double v = 0;
+        d->measurement(v);
+        measured[d->isA()->name()].push_back(std::round(v * 1e6) / 1e6);
+        // Its picture is the block the file gave it, with the text ezdxf drew.
+        AcDbObjectId block = d->dimBlockId();
+        ASSERT_FALSE(block.isNull()) << d->isA()->name();
+        EXPECT_FALSE(all<AcDbText>(db, block).empty() && all<AcDbMText>(db, block).empty()) << d->isA()->name();
+    }
+    const double r = std::round(acge::kPi / 2 * 1e6) / 1e6;
+    EXPECT_EQ(measured, (std::map<std::string, std::vector<double>>{
+                            // ezdxf writes an aligned dimension as a rotated one along its line.
+                            {"AcDbRotatedDimension", {65.25, 65.25, 65.25, 50}},
+                            {"AcDbRadialDimension", {10}},
+                            {"AcDbDiametricDimension", {20}},
+                            {"AcDb3PointAngularDimension", {r}},
+                            {"AcDb2LineAngularDimension", {std::round(acge::kPi / 4 * 1e6) / 1e6}},
+                            {"AcDbOrdinateDimension", {30}},
+                            {"AcDbArcDimension", {std::round(10 * acge::kPi * 1e6) / 1e6}}}));
+    // Changed, a dimension's picture is made anew from it.
+    AcDbDimension* first = all<AcDbDimension>(db, db.modelSpaceId()).front();
+    AcDbObjectId asRead = first->dimBlockId();
+    AcDbEntity* w = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(w, first->objectId(), AcDb::kForWrite), Acad::eOk);
+    w->close();
+    EXPECT_TRUE(first->dimBlockId().isNull());
+    EXPECT_EQ(first->dimBlockIdAsRead(), asRead);
+}
+
+// Dimensions of every kind made in the host are written as CAD programs write them: read back
+// by the host and by ezdxf, each measures what it measured.
+TEST(KeptDrawing, DimensionsOfEveryKindMadeInTheHostReadBackInEzdxf) {
+    TempDir dir;
+    AcDbDatabase db;
+    addToModelSpace(db, new AcDbRadialDimension({50, 50, 0}, {60, 50, 0}, 5));
+    addToModelSpace(db, new AcDbDiametricDimension({60, 50, 0}, {40, 50, 0}, 5));
+    addToModelSpace(db, new AcDb3PointAngularDimension({0, 0, 0}, {20, 0, 0}, {0, 20, 0}, {15, 15, 0}));
+    addToModelSpace(db, new AcDb2LineAngularDimension({0, 0, 0}, {20, 0, 0}, {0, 0, 0}, {20, 20, 0}, {15, 5, 0}));
+    addToModelSpace(db, new AcDbOrdinateDimension(true, {30, 40, 0}, {30, 60, 0}));
+    addToModelSpace(db, new AcDbArcDimension({0, 0, 0}, {20, 0, 0}, {0, 20, 0}, {18, 18, 0}));
+    fs::path file = dir.path / "kinds.dxf";
+    ASSERT_EQ(db.dxfOut(file.c_str()), Acad::eOk);
+    AcDbDatabase back(false);
+    ASSERT_EQ(arxDxfIn(&back, file.string()), Acad::eOk);
+    std::map<std::string, double> measured;
+    for (AcDbDimension* d : all<AcDbDimension>(back, back.modelSpaceId())) {
+        double v = 0;
+        d->measurement(v);
+        measured[d->isA()->name()] = std::round(v * 1e6) / 1e6;
+        EXPECT_FALSE(d->dimBlockId().isNull()) << d->isA()->name();
+    }
+    const double quarter = std::round(acge::kPi / 2 * 1e6) / 1e6;
+    EXPECT_EQ(measured, (std::map<std::string, double>{{"AcDbRadialDimension", 10},
+                                                      {"AcDbDiametricDimension", 20},
+                                                      {"AcDb3PointAngularDimension", quarter},
+                                                      {"AcDb2LineAngularDimension", std::round(acge::kPi / 4 * 1e6) / 1e6},
+                                                      {"AcDbOrdinateDimension", 30},
+                                                      {"AcDbArcDimension", std::round(10 * acge::kPi * 1e6) / 1e6}}));
+    if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+    std::string dump = ShellOutput(python() + " " + kScript + " dump " + file.string() + " nohandles 2>&1");
+    // ezdxf measures angles in degrees and an ordinate as the vector from the origin; the
+    // blocks show what the host measured (the arc of 10π to DIMDEC 0).
+    for (const char* m : {"measurement 10 text  shows 10", "measurement 20 text  shows 20", "measurement 90 text  shows 90%%d",
+                          "measurement 45 text  shows 45%%d", "measurement (30.0, 40.0, 0.0) text  shows 30",
+                          "ARC_DIMENSION * measurement 90 text  shows 31"})
+        EXPECT_NE(dump.find(m), std::string::npos) << m << "\n" << dump;
+}
+
+TEST(KeptDrawing, SheetsKeepTheirViewportsAndEntities) {
+    if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+    TempDir dir;
+    AcDbDatabase db(false);
+    ASSERT_EQ(arxDxfIn(&db, ezdxfDrawing(dir, "R2013").string()), Acad::eOk);
+    AcDbLayoutManager manager;
+    std::vector<std::string> names;
+    for (const auto& id : manager.layoutIds(&db)) {
+        auto* layout = AcDbLayout::cast(db.peek(id.handle()));
+        ASSERT_NE(layout, nullptr);
+        names.push_back(layout->layoutName());
+        if (names.back() == "Model") {
+            EXPECT_EQ(layout->getBlockTableRecordId(), db.modelSpaceId());
+            continue;
+        }
+        auto* block = AcDbBlockTableRecord::cast(db.peek(layout->getBlockTableRecordId().handle()));
+        ASSERT_NE(block, nullptr) << names.back();
+        EXPECT_TRUE(block->isLayout());
+        if (names.back() == "Layout1") continue;
+        // The script's sheets: a 300 × 200 viewport on (200,150) showing 200/scale*10 of model
+        // space about (50,50), its name as a text and a line.
+        AcDbObjectIdArray viewports = layout->getViewportArray();
+        ASSERT_FALSE(viewports.empty()) << names.back();
+        auto* v = AcDbViewport::cast(db.peek(viewports.back().handle()));
+        EXPECT_DOUBLE_EQ(v->width(), 300);
+        EXPECT_DOUBLE_EQ(v->height(), 200);
+        EXPECT_EQ(v->centerPoint(), AcGePoint3d(200, 150, 0));
+        EXPECT_EQ(v->viewCenter().x, 50);
+        EXPECT_DOUBLE_EQ(v->viewHeight(), names.back() == "立面图" ? 40 : 200);
+        std::vector<AcDbText*> texts = all<AcDbText>(db, block->objectId());
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->textString(), names.back());
+        EXPECT_EQ(all<AcDbLine>(db, block->objectId()).size(), 1u);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Model", "Layout1", "立面图", "节点详图"}));
+}
+
+TEST(KeptDrawing, WhatTheHostHasNoClassForKeepsItsRecordAndItsReferences) {
+    if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+    TempDir dir;
+    AcDbDatabase db(false);
+    ASSERT_EQ(arxDxfIn(&db, ezdxfDrawing(dir, "R2018").string()), Acad::eOk);
+    std::map<std::string, AcDbKeptEntity*> kept;
+    for (AcDbKeptEntity* e : all<AcDbKeptEntity>(db, db.modelSpaceId())) kept[e->dxfTypeName()] = e;
+    for (const char* kind : {"SOLID", "TRACE", "3DFACE", "XLINE", "MULTILEADER", "TOLERANCE", "MESH", "IMAGE", "WIPEOUT",
+                             "POLYLINE", "3DSOLID", "BODY", "REGION", "EXTRUDEDSURFACE", "MPOLYGON", "PDFUNDERLAY", "HELIX"})
+        EXPECT_TRUE(kept.count(kind)) << kind;
+    // A mesh POLYLINE keeps its vertices; an image points to its definition, a multileader to its
+    // style, objects the host has no class for either.
+    EXPECT_EQ(kept["POLYLINE"]->following().back().type(), "SEQEND");
+    auto points = [&](AcDbKeptEntity* e, const char* subclass, int code, const char* kind) {
+        size_t b = 0, end = 0;
+        EXPECT_TRUE(e->record().subclass(subclass, b, end)) << subclass;
+        for (size_t i = e->record().find(code, b, end); i != ArxDxfRecord::npos; i = e->record().find(code, i + 1, end))
+            if (auto* o = AcDbKeptObject::cast(db.peek(e->record().reference(i).handle()));
+                o && std::string(o->dxfTypeName()) == kind)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(points(kept["IMAGE"], "AcDbRasterImage", 340, "IMAGEDEF"));
+    EXPECT_TRUE(points(kept["MULTILEADER"], "AcDbMLeader", 340, "MLEADERSTYLE"));
+}
+
+// The item of the issue: ezdxf writes a drawing in each version the host reads (and some as
+// binary files), the host opens and saves it as a user does, and ezdxf reads the same entities
+// in every layout and block (with their handles, texts, dimension measurements and the texts of
+// dimension blocks), the same table records and objects. A drawing of R12 has no objects and
+// no block records of its own: ezdxf makes them up when it reads one, so those are left out.
+TEST(KeptDrawing, AnOpenAndASaveGiveEzdxfBackWhatItWrote) {
+    if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+    TempDir dir;
+    struct Case {
+        const char* version;
+        bool binary;
+    } cases[] = {{"R12", false},   {"R2000", false}, {"R2004", false}, {"R2007", false}, {"R2010", false},
+                 {"R2013", false}, {"R2018", false}, {"R12", true},    {"R2004", true},  {"R2018", true}};
+    auto lines = [](const std::string& dump) {
+        std::vector<std::string> out;
+        std::istringstream in(dump);
+        for (std::string l; std::getline(in, l);) out.push_back(l);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + (c.binary ? " binary" : ""));
+        fs::path in = ezdxfDrawing(dir, c.version, c.binary), saved = dir.path / "saved.dxf";
+        fs::remove(saved);
+        std::string run = ShellOutput(std::string(CADHOST) + " --quiet --open " + in.string() + " --save " + saved.string() +
+                                      " 2>&1; echo status=$?");
+        ASSERT_NE(run.find("status=0"), std::string::npos) << run;
+        std::string reference = (c.binary ? fs::path(in.string() + ".ascii.dxf") : in).string();
+        std::vector<std::string> before = lines(ShellOutput(python() + " " + kScript + " dump " + reference + " 2>&1"));
+        std::vector<std::string> after = lines(ShellOutput(python() + " " + kScript + " dump " + saved.string() + " 2>&1"));
+        ASSERT_GT(before.size(), 100u) << before.front();
+        const bool r12 = std::string(c.version) == "R12";
+        auto compared = [&](const std::string& l) {
+            return !(r12 && (l.rfind("object ", 0) == 0 || l.rfind("record BLOCK_RECORD", 0) == 0));
+        };
+        std::vector<std::string> lostLines, added;
+        for (const auto& l : before)
+            if (compared(l) && std::find(after.begin(), after.end(), l) == after.end()) lostLines.push_back(l);
+        for (const auto& l : after)
+            if (compared(l) && std::find(before.begin(), before.end(), l) == before.end()) added.push_back(l);
+        EXPECT_EQ(lostLines, std::vector<std::string>{});
+        // ezdxf puts its paper-space viewports on a layer it never defines; the host makes the
+        // layer, as CAD programs do reading such a file.
+        std::erase_if(added, [](const std::string& l) { return l.rfind("record LAYER VIEWPORTS ", 0) == 0; });
+        EXPECT_EQ(added, std::vector<std::string>{});
+    }
+}
+
+}  // namespace

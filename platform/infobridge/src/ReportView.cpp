@@ -1,0 +1,3 @@
+#include "infobridge/ReportView.h"
+
+QUNREditInnerFunc::~QUNREditInnerFunc() = default;
