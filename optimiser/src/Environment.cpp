@@ -34,8 +34,9 @@ class SystemClock : public Clock {
   }
 };
 
-SystemClock g_systemClock;
-Clock* g_clock = &g_systemClock;
+// Ready before any other part of the library reads the time while it loads.
+constinit SystemClock g_systemClock;
+constinit Clock* g_clock = &g_systemClock;
 
 }  // namespace
 

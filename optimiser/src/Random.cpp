@@ -110,12 +110,12 @@ QZUtil::mtwister& SharedTwister() {
   return twister;
 }
 
-void StartRunDraws(int seconds) {
-  if (seconds == 0) seconds = 1;  // 0 is Ran2Reseed's "seed from the clock once"
-  Ran2Seed(seconds);
-  g_ran2.lastSeed = seconds;
-  SharedTwister().SetSeed(seconds);
-}
+namespace {
+// Made while the library loads, not at the first pick.
+[[maybe_unused]] const QZUtil::mtwister& g_loadedTwister = SharedTwister();
+}  // namespace
+
+void StartRunDraws(int seconds) { Ran2Reseed(seconds); }
 }  // namespace cutplan
 
 WeightedRoulette::WeightedRoulette(const double* values, unsigned n, double lower, double upper)

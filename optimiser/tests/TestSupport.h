@@ -51,7 +51,10 @@ class Reproducible {
   explicit Reproducible(int seed = 12345) {
     SetClock(&clock);
     SharedTwister().SetSeed(seed);
-    Ran2Seed(seed);
+    // Through Ran2Reseed, so that the seed it keeps is this one whatever ran before (a reseed with
+    // the seed it keeps would continue the earlier sequence).
+    Ran2Reseed(seed == 1 ? 2 : 1);
+    Ran2Reseed(seed);
   }
   ~Reproducible() { SetClock(nullptr); }
   FakeClock clock;

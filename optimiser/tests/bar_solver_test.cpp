@@ -349,18 +349,23 @@ TEST(GeneProblem, SeededRunsGiveTheSamePlan) {
   }
 }
 
-// The generators restart with every run: with the clock and seed fixed, a second run in the
-// same process gives the first run's plan.
-TEST(GeneProblem, SameInputsGiveTheSamePlanTwiceInOneProcess) {
+// A second run started in the same second goes on with the draws of the first instead of
+// replaying them: with the clock and seed fixed it is no copy of the first plan, and both plans
+// cut every piece.
+TEST(GeneProblem, ASecondRunInTheSameSecondDrawsAnew) {
   cutplan::test::Reproducible fixed(99);
-  for (const DoubleRows& stock : {DoubleRows{{6000, -1, 10}}, DoubleRows{{6000, -1, 10}, {4500, -1, 9}, {3000, 4, 8}}}) {
-    CGeneProblem p;
-    p.SetOriData(stock);
-    p.SetElementData({{2150, 7}, {1730, 11}, {1200, 9}, {860, 14}, {455, 20}, {140, 12}});
-    p.Begin(nullptr);
-    const DoubleRows first = p.GetPlanRows();
-    p.Begin(nullptr);
-    EXPECT_EQ(p.GetPlanRows(), first) << stock.size() << " stock rows";
+  CGeneProblem p;
+  p.SetOriData({{6000, -1, 10}});
+  p.SetElementData({{2150, 7}, {1730, 11}, {1200, 9}, {860, 14}, {455, 20}, {140, 12}});
+  p.Begin(nullptr);
+  const DoubleRows first = p.GetPlanRows();
+  p.Begin(nullptr);
+  const DoubleRows second = p.GetPlanRows();
+  EXPECT_NE(second, first);
+  for (const DoubleRows& plan : {first, second}) {
+    auto n = piecesOf(plan);
+    EXPECT_EQ(n[2150], 7);
+    EXPECT_EQ(n[140], 12);
   }
 }
 

@@ -46,6 +46,26 @@ TEST(Ran2, ReseedWithTheSameValueContinuesTheSequence) {
   cutplan::SetClock(nullptr);
 }
 
+TEST(RunDraws, RunsStartedInOneSecondContinueOneSequence) {
+  Ran2Reseed(76);
+  Ran2Seed(77);
+  const auto fresh = draws(8);
+  cutplan::StartRunDraws(77);  // the first run of that second seeds ran2 ...
+  auto drawn = draws(4);
+  cutplan::StartRunDraws(77);  // ... the next one of the same second goes on from there
+  const auto more = draws(4);
+  drawn.insert(drawn.end(), more.begin(), more.end());
+  EXPECT_EQ(drawn, fresh);
+
+  // A run leaves the roulette's twister where the runs before left it.
+  QZUtil::mtwister reference;
+  reference.SetSeed(5);
+  cutplan::SharedTwister().SetSeed(5);
+  EXPECT_EQ(cutplan::SharedTwister().Next(), reference.Next());
+  cutplan::StartRunDraws(78);
+  EXPECT_EQ(cutplan::SharedTwister().Next(), reference.Next());
+}
+
 TEST(MersenneTwister, ReproducesTheReferenceSequence) {
   QZUtil::mtwister mt;
   mt.SetSeed(5489);

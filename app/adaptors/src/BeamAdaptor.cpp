@@ -92,8 +92,8 @@ bool CBeamInfoAdaptor::Fill(QUNWPropListEx& list, QUNBeamInfo& o) {
   const auto plates = member::PlateMaterials();
   AddChoice(*physical, "上部面板材料", o.GetUpMaterial(), plates, "横梁的上部面板材料", kUpMaterial);
   AddChoice(*physical, "下部面板材料", o.GetDownMaterial(), plates, "横梁的下部面板材料", kDownMaterial);
-  AddNumber(*physical, "上部平米重(kN/m²)", o.GetUpWeight(), "横梁的上部面板材料平米重", kUpWeight);
-  AddNumber(*physical, "下部平米重(kN/m²)", o.GetDownWeight(), "横梁的下部面板材料平米重", kDownWeight);
+  AddNumber(*physical, "上部平米重(kN/m^2)", o.GetUpWeight(), "横梁的上部面板材料平米重", kUpWeight);
+  AddNumber(*physical, "下部平米重(kN/m^2)", o.GetDownWeight(), "横梁的下部面板材料平米重", kDownWeight);
 
   auto model = Group("横梁计算模型方式");
   const auto modes = List(&QUNBeamInfo::GetCalcModeArray);

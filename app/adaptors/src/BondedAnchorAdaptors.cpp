@@ -71,12 +71,14 @@ void AddDiameterItems(CQUNPProp& g, O& o, const std::string& noun, const std::st
             "锚栓连接结构类别", B::kLinked, true);
 }
 
+// |thickness| names the plate's connection in the thickness item ("化学植筋连接底板厚度" beside
+// "植筋排布底部钢板长度").
 template <class O>
-std::unique_ptr<CQUNPProp> PlateGroup(O& o, const std::string& what) {
+std::unique_ptr<CQUNPProp> PlateGroup(O& o, const std::string& what, const std::string& thickness) {
   auto g = Group("排布特性");
   AddNumber(*g, "底板长度(mm)", o.GetLength(), what + "排布底部钢板长度", B::kLength);
   AddNumber(*g, "底板高度(mm)", o.GetWidth(), what + "排布底部钢板高度", B::kWidth);
-  AddNumber(*g, "底板厚(mm)", o.GetBoardThickness(), what + "连接底板厚度", B::kBoardThickness);
+  AddNumber(*g, "底板厚(mm)", o.GetBoardThickness(), thickness + "连接底板厚度", B::kBoardThickness);
   return g;
 }
 
@@ -251,7 +253,7 @@ bool CChemicalBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemicalBolt& o) {
   AddNumber(*rebar, "有效锚固深度(mm)", o.GetHef(), "化学植筋有效锚固深度", kHef);
   AddNumber(*rebar, "植筋有效长度(mm)", o.GetLf(), "在剪切荷载作用下植筋的有效长度", kLf);
 
-  auto plate = PlateGroup(o, "植筋");
+  auto plate = PlateGroup(o, "植筋", "化学植筋");
   plate->AddSubItem(std::make_unique<CProp_ChemicalBoltLayout>("植筋排布图", o.GetChemicalBoltLayout(),
                                                               "化学植筋排布设置,使用按钮选择", kLayout));
 
@@ -322,7 +324,7 @@ void FillPostAnchor(QUNWPropListEx& list, O& o, const AnchorTexts& t, AddKind ad
   AddNumber(*anchor, "有效锚固深度(mm)", o.GetHef(), "锚栓有效锚固深度", B::kHef);
   AddNumber(*anchor, "锚栓有效长度(mm)", o.GetLf(), "在剪切荷载作用下锚栓的有效长度", B::kLf);
 
-  auto plate = PlateGroup(o, t.plate);
+  auto plate = PlateGroup(o, t.plate, t.plate);
   plate->AddSubItem(std::make_unique<CProp_CommonBoltLayout>("锚栓排布图", o.GetLayout(), "锚栓排布设置,使用按钮选择", B::kLayout));
 
   auto place = PlaceGroup<Sketch>(o, "锚栓示意图", "锚栓示意图,使用按钮选择");

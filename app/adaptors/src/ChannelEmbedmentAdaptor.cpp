@@ -72,7 +72,7 @@ bool CTroughEmbededAdaptor::Fill(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o)
   embed->AddSubItem(member::SlideItem("槽式埋件尺寸图", *o.GetDrawing2(), "槽式埋件尺寸示意图,使用按钮选择", kDimDrawing));
 
   auto concrete = Group("混凝土参数");
-  AddChoice(*concrete, "混凝土等级", o.GetConcreteLevel(), ConcreteNames(), "混凝土等级", kConcrete);
+  AddChoice(*concrete, "混凝土等级", o.GetConcreteLevel(), ConcreteNames(), "混凝土等级)", kConcrete);
   AddNumber(*concrete, "混凝土折减系数", o.GetConcreteDiscount(), "混凝土等级强度折减系数", kConcreteDiscount);
 
   auto verdicts = Group("槽式埋件强度计算");

@@ -128,13 +128,13 @@ bool CWContextAdaptor::Fill(QUNWPropListEx& list, QUNWallContext& o) {
             true);
   AddChoice(*city, "风压设计年限", o.GetWindYears() == 100 ? "100年" : "50年", {"50年", "100年"},
             "工程所在的城市的基本风压年限", kWindYears);
-  AddNumber(*city, "城市基本风压(kN/m²)", o.GetBaseWindPressure(), "工程所在的城市的基本风压(kN/m²)", kBaseWind);
-  AddNumber(*city, "城市基本雪压(kN/m²)", o.GetSnowPressure(), "工程所在的城市的基本雪压(kN/m²)", kSnow);
+  AddNumber(*city, "城市基本风压", o.GetBaseWindPressure(), "工程所在的城市的基本风压(kN/m^2)", kBaseWind);
+  AddNumber(*city, "城市基本雪压", o.GetSnowPressure(), "工程所在的城市的基本雪压(kN/m^2)", kSnow);
   const int region = o.GetSnowRegion();
   AddChoice(*city, "城市雪压区域", region >= 0 && region < 4 ? SnowRegionNames()[static_cast<std::size_t>(region)] : "",
             SnowRegionNames(), "工程所在的城市的雪压区域分布", kSnowRegion);
   AddNumber(*city, "城市年温差", o.GetTemperatureDiff(), "工程所在的城市的年温差", kTempDiff);
-  AddNumber(*city, "日照量", o.GetSunLight(), "工程所在的城市的日照量(kJ/(m²·h))", kSunLight);
+  AddNumber(*city, "日照量", o.GetSunLight(), "工程所在的城市的日照量(KJ/M^2H)", kSunLight);
   AddChoice(*city, "气候区域", o.GetClimateDistribution(), Texts(QUNGlobalInfos::GetClimateDistArray()),
             "工程所在的城市的气候区域划分", kClimate);
 
@@ -143,7 +143,7 @@ bool CWContextAdaptor::Fill(QUNWPropListEx& list, QUNWallContext& o) {
   const int level = o.GetAntiWindLevel() + 4;
   AddChoice(*design, "设计抗风压等级", level >= 0 && level < antiWind.length() ? antiWind[level] : "", Texts(antiWind),
             "确定设计抗风压等级", kAntiWind);
-  AddNumber(*design, "设计风压(kN/m²)", o.GetDesignWindPress(), "直接设定设计风压 (kN/m²)", kDesignWind)
+  AddNumber(*design, "设计风压", o.GetDesignWindPress(), "直接设定设计风压 (kN/m^2)", kDesignWind)
       ->Enable(o.GetAntiWindLevel() == 5);
   const auto& quake = o.GetEarthQuakeStringList();
   const int q = o.GetEarthQuakeLevel();

@@ -21,7 +21,7 @@ constexpr std::uintptr_t kSlide = 150;
 constexpr const char* kTypeGroup = "玻璃特性";
 constexpr const char* kSizeGroup = "玻璃产品的物理特性";
 constexpr const char* kDesignGroup = "玻璃产品强度设计";
-constexpr const char* kStrengthDesc = "当前玻璃产品在风荷载和地震荷载组合作用下的最大应力(N/mm²)";
+constexpr const char* kStrengthDesc = "当前玻璃产品在风荷载和地震荷载组合作用下的最大应力(N/mm^2)";
 
 std::vector<std::string> Thicknesses(const std::string& type) {
   QUNStringArray a(0, 8);
@@ -84,7 +84,7 @@ void AddLayers(CQUNPProp& types, CQUNPProp& sizes, CQUNPProp& design, QUNGlass& 
   }
   types.InsertSubItemAfter(Choice("内层玻璃特性", o.GetGlassTypeOfInner(), GlassTypes(), "内层玻璃产品的类型", G::kInnerType),
                            G::kOuterType);
-  design.InsertSubItemAfter(Result("内层玻璃计算强度(N/mm²)", o.GetCalStrength(0), kStrengthDesc, G::kInnerStrength),
+  design.InsertSubItemAfter(Result("内层玻璃计算强度(N/mm^2)", o.GetCalStrength(0), kStrengthDesc, G::kInnerStrength),
                             G::kOuterStrength);
   if (s == 3) {
     const auto middle = Thicknesses(o.GetGlassTypeOfMid());
@@ -104,7 +104,7 @@ void AddLayers(CQUNPProp& types, CQUNPProp& sizes, CQUNPProp& design, QUNGlass& 
                                     G::kMLastThickness),
                              G::kMGlassThickness);
     sizes.AddSubItem(Number("内层玻璃厚度(mm)", o.GetThicknessOfInner(), inner, "内层玻璃厚度(mm)", G::kInnerThickness));
-    design.InsertSubItemAfter(Result("中间层玻璃计算强度(N/mm²)", o.GetCalStrength(2), kStrengthDesc, G::kMidStrength),
+    design.InsertSubItemAfter(Result("中间层玻璃计算强度(N/mm^2)", o.GetCalStrength(2), kStrengthDesc, G::kMidStrength),
                               G::kInnerStrength);
   } else {
     sizes.InsertSubItemAfter(Number("中间厚度(mm)", o.GetThicknessOfMid(), mid, "夹胶厚度或中空厚度(mm)", G::kMidThickness),
@@ -154,7 +154,7 @@ bool CGlassInfoAdaptor::Fill(QUNWPropListEx& list, QUNGlass& o) {
   AddChoice(*support, "连接模式", side >= 0 && side < sides.length() ? sides[side] : "", Options(sides),
             "玻璃与支撑边框的连接模式", kSupport);
   auto design = Group(kDesignGroup);
-  design->AddSubItem(Result("外层玻璃计算强度(N/mm²)", o.GetCalStrength(1), kStrengthDesc, kOuterStrength));
+  design->AddSubItem(Result("外层玻璃计算强度(N/mm^2)", o.GetCalStrength(1), kStrengthDesc, kOuterStrength));
   design->AddSubItem(Result("玻璃计算挠度(mm)", o.GetCalDisplacement(),
                             "当前玻璃产品在风荷载和地震荷载组合作用下的跨中最大挠度(mm)", kDisplacement));
   AddVerdict(*design, "强度要求", o, "GLS_FWLESS", "当前玻璃产品在风荷载和地震荷载组合作用下是否满足强度要求",
@@ -165,8 +165,8 @@ bool CGlassInfoAdaptor::Fill(QUNWPropListEx& list, QUNGlass& o) {
 
   if (!SchemaLimited(o)) {
     auto loads = Group("玻璃计算荷载信息");
-    AddNumber(*loads, "组合荷载设计值(kN/m²)", o.GetCompoundLoad(), "组合荷载设计值(kN/m²)", kLoad);
-    AddNumber(*loads, "组合荷载标准值(kN/m²)", o.GetCompoundLoadK(), "组合荷载标准值(kN/m²)", kLoadK);
+    AddNumber(*loads, "组合荷载设计值(kN/m^2)", o.GetCompoundLoad(), "组合荷载设计值(kN/m^2)", kLoad);
+    AddNumber(*loads, "组合荷载标准值(kN/m^2)", o.GetCompoundLoadK(), "组合荷载标准值(kN/m^2)", kLoadK);
     list.AddProperty(std::move(loads));
   }
   list.AddProperty(std::move(types));

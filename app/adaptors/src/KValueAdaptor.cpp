@@ -45,16 +45,16 @@ bool CWallKValueAdaptor::Fill(QUNWPropListEx& list, QUNGlassKValue& o) {
   misc->AddSubItem(member::SlideItem("玻璃结构图示", *o.GetDrawing1(), "玻璃结构示意图,使用按钮选择", kSlide));
   auto convection = Group("对流换热参数");
   AddChoice(*convection, "季节", o.GetSeason() == 0 ? "夏季" : "冬季", {"夏季", "冬季"}, "季节类型信息", kSeason);
-  AddNumber(*convection, "室内换热系数", o.GetInterK(), "室内对流换热系数W/(m²·K)", kInterK);
-  AddNumber(*convection, "室外换热系数", o.GetOuterK(), "室外对流换热系数W/(m²·K)", kOuterK);
+  AddNumber(*convection, "室内换热系数", o.GetInterK(), "室内对流换热系数W/(m^2.K)", kInterK);
+  AddNumber(*convection, "室外换热系数", o.GetOuterK(), "室外对流换热系数W/(m^2.K)", kOuterK);
   auto frame = Group("幕墙主材相关特性");
   AddChoice(*frame, "是否计算幕墙U值", o.GetCalTotalK() ? "是" : "否", {"否", "是"}, "是否计算幕墙U值", kCalcWall);
-  AddNumber(*frame, "主材传热系数", o.GetPoleTransferHeat(), "主材传热系数W/(m²·K)", kPoleHeat);
-  AddNumber(*frame, "主材面积(m²)", o.GetPoleArea(), "幕墙平面上主材的面积", kPoleArea);
-  AddNumber(*frame, "玻璃面积(m²)", o.GetGlassArea(), "幕墙平面上玻璃的面积", kGlassArea);
+  AddNumber(*frame, "主材传热系数", o.GetPoleTransferHeat(), "主材传热系数W/(m^2.K)", kPoleHeat);
+  AddNumber(*frame, "主材面积(m^2)", o.GetPoleArea(), "幕墙平面上主材的面积", kPoleArea);
+  AddNumber(*frame, "玻璃面积(m^2)", o.GetGlassArea(), "幕墙平面上玻璃的面积", kGlassArea);
   auto results = Group("计算相关U值");
-  AddReadOnly(*results, "玻璃U值(W/(m²·K))", Rounded(o.GetGlassKValue(), 3), "计算的玻璃U值W/(m²·K)", kGlassK);
-  AddReadOnly(*results, "幕墙U值(W/(m²·K))", Rounded(o.GetWallKValue(), 3), "计算的幕墙U值W/(m²·K)", kWallK);
+  AddReadOnly(*results, "玻璃U值", Rounded(o.GetGlassKValue(), 3), "计算的玻璃U值W/(m^2.K)", kGlassK);
+  AddReadOnly(*results, "幕墙U值", Rounded(o.GetWallKValue(), 3), "计算的幕墙U值W/(m^2.K)", kWallK);
   list.AddProperty(std::move(misc));
   list.AddProperty(std::move(convection));
   list.AddProperty(std::move(frame));
@@ -160,7 +160,7 @@ bool CAntiNoiseAdaptor::Fill(QUNWPropListEx& list, QUNAntiNoise& o) {
     // What the calculation takes from the check point's glass, shown and not editable here.
     AddReadOnly(*glazing, "结构类型", Entry(structures, glass->GetGlassStructure()), "玻璃的结构类型", kStructure);
     AddResult(*glazing, "玻璃总厚(mm)", glass->GetGlassThickness(), 1, "各片玻璃厚度之和(mm)", kOuter);
-    AddResult(*glazing, "玻璃面积(m²)", glass->GetWidth() * glass->GetHeight(), 3, "玻璃宽×高(m²)", kGlassArea);
+    AddResult(*glazing, "玻璃面积(m^2)", glass->GetWidth() * glass->GetHeight(), 3, "玻璃宽×高(m^2)", kGlassArea);
   } else {
     AddChoice(*glazing, "结构类型", Entry(structures, o.GetGlassStructure()), Options(structures), "玻璃的结构类型",
               kStructure);
@@ -168,7 +168,7 @@ bool CAntiNoiseAdaptor::Fill(QUNWPropListEx& list, QUNAntiNoise& o) {
     if (o.GetGlassStructure() != 0) AddNumber(*glazing, "内层厚度(mm)", o.GetThicknessOfInner(), "内层玻璃厚度(mm)", kInner);
     if (o.GetGlassStructure() == 3)
       AddNumber(*glazing, "中间玻璃厚度(mm)", o.GetThicknessOfMGlass(), "中间层玻璃厚度(mm)", kMGlass);
-    AddNumber(*glazing, "玻璃面积(m²)", o.GetAreaOfGlass(), "组合墙中玻璃的面积(m²)", kGlassArea);
+    AddNumber(*glazing, "玻璃面积(m^2)", o.GetAreaOfGlass(), "组合墙中玻璃的面积(m^2)", kGlassArea);
   }
 
   auto wall = Group("墙体");
@@ -177,7 +177,7 @@ bool CAntiNoiseAdaptor::Fill(QUNWPropListEx& list, QUNAntiNoise& o) {
   AddChoice(*wall, "墙体隔音", Entry(kinds, o.GetCalcWallNoise()), Options(kinds), "是否计算墙体及组合墙的隔音量", kWallCalc);
   AddChoice(*wall, "墙体材料", o.GetWallMaterial(), WallMaterials(), "墙体的材料", kWallMaterial, true);
   AddNumber(*wall, "墙体厚度(mm)", o.GetThicknessOfWall(), "墙体厚度(mm)", kWallThickness);
-  AddNumber(*wall, "墙体面积(m²)", o.GetAreaOfWall(), "组合墙中墙体(非透明部分)的面积(m²)", kWallArea);
+  AddNumber(*wall, "墙体面积(m^2)", o.GetAreaOfWall(), "组合墙中墙体(非透明部分)的面积(m^2)", kWallArea);
   AddNumber(*wall, "给定墙体隔音量(dB)", o.GetWallAntiNoiseGiven(), "墙体隔音量给定值(dB)", kWallGiven);
 
   auto results = Group("隔音计算结果");

@@ -76,9 +76,9 @@ bool CLoadInfoAdaptor::Fill(QUNWPropListEx& list, QUNLoadInfo& o) {
   AddNumber(*load, "重要性系数", o.GetImportantCoef(), "结构重要性系数", kImportant);
   AddChoice(*load, "室内强度验算", YesNo(o.GetInnerCalc()), kYesNo, "当前计算是否为室内强度计算", kInner);
   if (GlassWrites(o))
-    AddChoice(*load, "面板自重取值", WeightSources()[o.GetGivenBaseWeight() ? 1 : 0], WeightSources(),
-              "面板自重由玻璃厚度算出(γg·t),或者使用输入值(玻璃修改后保持不变)", kWeightSource);
-  AddNumber(*load, "面板自重(kN/m²)", o.GetBaseWeight(), "面板的重力面荷载标准值(kN/m²), 水平地震作用按此计算", kWeight);
+    AddChoice(*load, "幕墙构件自重取值", WeightSources()[o.GetGivenBaseWeight() ? 1 : 0], WeightSources(),
+              "幕墙构件自重由玻璃厚度算出(γg·t),或者使用输入值(玻璃修改后保持不变)", kWeightSource);
+  AddNumber(*load, "幕墙构件自重", o.GetBaseWeight(), "幕墙构件(包括面板和框)的重力面荷载标准值(kN/m^2)", kWeight);
   auto shape = Group("体型系数信息");
   AddChoice(*shape, "指定体型系数", YesNo(o.GetGivenShapeCoef()), kYesNo, "是否指定体型系数", kGiven);
   AddNumber(*shape, "正压体型系数", o.GetShapeCoefP(), "指定正压区体型系数数值", kGivenP);
@@ -97,9 +97,9 @@ bool CLoadInfoAdaptor::Fill(QUNWPropListEx& list, QUNLoadInfo& o) {
     AddChoice(*other, "从属面积取值", AreaSources()[o.GetAutoChangeArea() ? 0 : 1], AreaSources(),
               "从属面积由立柱分格宽度和层高、横梁长度和上下分格高算出,或者使用输入值(构件修改后保持不变)", kAreaSource);
   if (o.GetHasPoleArea())
-    AddNumber(*other, "立柱从属面积(m²)", o.GetSubordinationAreaPole(), "维护结构从属面积(m²), (左宽+右宽)/2×层高", kPoleArea);
+    AddNumber(*other, "立柱从属面积", o.GetSubordinationAreaPole(), "维护结构从属面积(m^2), (左宽+右宽)/2×层高", kPoleArea);
   if (o.GetHasBeamArea())
-    AddNumber(*other, "横梁从属面积(m²)", o.GetSubordinationAreaBeam(), "维护结构从属面积(m²), 长度×(上分格高+下分格高)/2",
+    AddNumber(*other, "横梁从属面积", o.GetSubordinationAreaBeam(), "维护结构从属面积(m^2), 长度×(上分格高+下分格高)/2",
               kBeamArea);
   list.AddProperty(std::move(load));
   list.AddProperty(std::move(shape));

@@ -79,6 +79,9 @@ void CDlg_GlassStructLayer::OnInitDialog() {
       break;
     }
   m_grid.SetLayers(&layers_);
+  // The first layer row is selected, as the grid's first cell is; the fields still start on the
+  // gas layer (a selection made here is no user's pick that would fill them).
+  m_grid.Select(0);
   SelectType(start);
 }
 

@@ -48,15 +48,15 @@ void AddProfileItems(CQUNPProp& g, const QUNProfileBase& p, const ProfileIds& id
   g.AddSubItem(std::make_unique<CProSldProp>(
       t.nameLabel, ProfileSelection(p), t.nameDesc.empty() ? "确定" + m + "的型材名称,使用按钮选择型材" : t.nameDesc,
       ids[0]));
-  AddNumber(g, "X轴惯性矩(cm⁴)", p.GetIz(), m + "截面的绕X轴的惯性矩(cm⁴)", ids[1]);
-  AddNumber(g, "Y轴惯性矩(cm⁴)", p.GetIy(), m + "截面的绕Y轴的惯性矩(cm⁴)", ids[2]);
-  AddNumber(g, "X轴抵抗矩1(cm³)", p.GetWz1(), m + "截面的绕X轴的抵抗矩(上)(cm³)", ids[3]);
-  AddNumber(g, "X轴抵抗矩2(cm³)", p.GetWz2(), m + "截面的绕X轴的抵抗矩(下)(cm³)", ids[4]);
-  AddNumber(g, "Y轴抵抗矩1(cm³)", p.GetWy1(), m + "截面的绕Y轴的抵抗矩(上)(cm³)", ids[5]);
-  AddNumber(g, "Y轴抵抗矩2(cm³)", p.GetWy2(), m + "截面的绕Y轴的抵抗矩(下)(cm³)", ids[6]);
-  AddNumber(g, "X面积矩(cm³)", p.GetSs(), m + "截面的绕X轴的面积矩(cm³)", ids[7]);
-  AddNumber(g, "Y面积矩(cm³)", p.GetSsy(), m + "截面的绕Y轴的面积矩(cm³)", ids[8]);
-  AddNumber(g, "面积(cm²)", p.GetArea(), m + "截面的截面积(cm²)", ids[9]);
+  AddNumber(g, "X轴惯性矩", p.GetIz(), m + "截面的绕X轴的惯性矩(cm^4)", ids[1]);
+  AddNumber(g, "Y轴惯性矩", p.GetIy(), m + "截面的绕Y轴的惯性矩(cm^4)", ids[2]);
+  AddNumber(g, "X轴抵抗矩1", p.GetWz1(), m + "截面的绕X轴的抵抗矩(上)(cm^3)", ids[3]);
+  AddNumber(g, "X轴抵抗矩2", p.GetWz2(), m + "截面的绕X轴的抵抗矩(下)(cm^3)", ids[4]);
+  AddNumber(g, "Y轴抵抗矩1", p.GetWy1(), m + "截面的绕Y轴的抵抗矩(上)(cm^3)", ids[5]);
+  AddNumber(g, "Y轴抵抗矩2", p.GetWy2(), m + "截面的绕Y轴的抵抗矩(下)(cm^3)", ids[6]);
+  AddNumber(g, "X面积矩", p.GetSs(), m + "截面的绕X轴的面积矩(cm^3)", ids[7]);
+  AddNumber(g, "Y面积矩", p.GetSsy(), m + "截面的绕Y轴的面积矩(cm^3)", ids[8]);
+  AddNumber(g, "面积", p.GetArea(), m + "截面的截面积(cm^2)", ids[9]);
   AddNumber(g, "型材壁厚(" + t.thicknessUnit + ")", p.GetThickness(), m + "截面的型材壁厚(" + t.thicknessUnit + ")", ids[10]);
   AddChoice(g, "型材翻转", YesNo(p.GetRotated() != 0), kYesNo,
             t.rotatedDesc.empty() ? m + "型材截面是否需要翻转90度" : t.rotatedDesc, ids[11]);
@@ -132,7 +132,7 @@ void ApplySlideSelection(QUNDrawingBase& d, const CQUNPProp& item) {
 std::unique_ptr<CQUNPProp> MemberLoadGroup(double wk, double importance, std::uintptr_t wkId,
                                            std::uintptr_t importanceId) {
   auto needed = Group("相关必需信息");
-  AddNumber(*needed, "风荷载标准值(kN/m²)", wk, "风荷载标准值(kN/m²)", wkId);
+  AddNumber(*needed, "风荷载标准值(kN/m^2)", wk, "风荷载标准值(kN/m^2)", wkId);
   AddNumber(*needed, "重要性系数", importance, "结构重要性系数)", importanceId);
   return needed;
 }

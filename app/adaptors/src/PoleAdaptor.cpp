@@ -62,9 +62,9 @@ QUNProfileBase* PoleProfile(QUNPole& o) {
 }
 
 void AddMinItems(CQUNPProp& g, QUNPole& o) {
-  // The calculation reads them in mm⁴ and mm³; the items, like the section's, are in cm.
-  AddResult(g, "最小X轴惯性矩(cm⁴)", o.GetCalcInertia() / 1e4, 2, "计算需要的立柱截面的绕X轴的最小惯性矩(cm⁴)", kMinInertia);
-  AddResult(g, "最小X轴抵抗矩(cm³)", o.GetCalcWz() / 1e3, 2, "计算需要的立柱截面的绕X轴的最小抵抗矩(cm³)", kMinWz);
+  // The calculation reads them in mm^4 and mm^3; the items, like the section's, are in cm.
+  AddResult(g, "最小X轴惯性矩", o.GetCalcInertia() / 1e4, 2, "计算需要的立柱截面的绕X轴的最小惯性矩(cm^4)", kMinInertia);
+  AddResult(g, "最小X轴抵抗矩", o.GetCalcWz() / 1e3, 2, "计算需要的立柱截面的绕X轴的最小抵抗矩(cm^3)", kMinWz);
 }
 
 void AddSimpleBeam(CQUNPProp& g, QUNPole& o) {
@@ -159,7 +159,7 @@ bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
   const bool fem = o.GetCalcMode() == 1;
 
   auto physical = Group("物理特性");
-  AddNumber(*physical, "立柱长度(m)", o.GetCalcLength(), "立柱的计算长度(m)", kLength);
+  AddNumber(*physical, "立柱长度", o.GetCalcLength(), "立柱的计算长度(m)", kLength);
   AddNumber(*physical, "标准层高", o.GetHighOfStandLayer(),
             "标准层高,如果为单层则输入单层计算高度,用于计算从属面积(m)", kStorey);
   AddNumber(*physical, "左分格宽度(m)", o.GetLeftWidth(), "立柱的左分格宽度(m)", kLeftWidth);
@@ -167,8 +167,8 @@ bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
   const auto plates = member::PlateMaterials();
   AddChoice(*physical, "左边材料", o.GetLeftMaterial(), plates, "立柱的左边平面材料", kLeftMaterial);
   AddChoice(*physical, "右边材料", o.GetRightMaterial(), plates, "立柱的右边平面材料", kRightMaterial);
-  AddNumber(*physical, "左材平米重(kN/m²)", o.GetLeftMaterialWeight(), "立柱的左边材料平米重", kLeftWeight);
-  AddNumber(*physical, "右边平米重(kN/m²)", o.GetRightMaterialWeight(), "立柱的右边材料平米重", kRightWeight);
+  AddNumber(*physical, "左材平米重(kN/m^2)", o.GetLeftMaterialWeight(), "立柱的左边材料平米重", kLeftWeight);
+  AddNumber(*physical, "右边平米重(kN/m^2)", o.GetRightMaterialWeight(), "立柱的右边材料平米重", kRightWeight);
 
   auto fixing = Group("立柱安装固定方式");
   const auto& modes = QUNGlobalInfos::GetPoleFixedModeArray();

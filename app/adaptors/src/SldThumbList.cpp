@@ -37,8 +37,27 @@ const LibItemRecord* CSldThumbList::GetItemRecord(int index) const {
   return &records_[static_cast<std::size_t>(index)];
 }
 
+std::string RichEditCaretSuperscript(const std::string& text) {
+  static const char* const kRaised[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '^') {
+      out += text[i];
+      continue;
+    }
+    if (i + 1 >= text.size()) break;
+    const char c = text[++i];
+    if (c >= '0' && c <= '9') out += kRaised[c - '0'];
+    else if (c == '-') out += "⁻";
+    else if (c == '+') out += "⁺";
+    else out += c;
+  }
+  return out;
+}
+
 std::string CSldThumbList::ShowSectionInfo(int index) const {
-  if (index < 0 || index >= static_cast<int>(items_.size())) return kSectionError;
+  if (!GetItemRecord(index)) return kSectionError;
   double v[12] = {};
   try {
     CADOEXRecordset rs(library_);
@@ -51,13 +70,13 @@ std::string CSldThumbList::ShowSectionInfo(int index) const {
   }
   char buf[1024];
   std::snprintf(buf, sizeof buf,
-                "型材X轴的惯性距: %12.3fcm⁴\t\t型材Y轴的惯性距: %12.3fcm⁴\n"
-                "型材X轴上抗弯距: %12.3fcm³\t\t    X轴下抗弯距: %12.3fcm³\n"
-                "型材Y轴左抗弯距: %12.3fcm³\t\t    Y轴右抗弯距: %12.3fcm³\n"
-                "型材X轴的面积矩: %12.3fcm³\t\t型材Y轴的面积矩: %12.3fcm³\n"
-                "       型材面积: %12.3fcm²\t\t           中心: %.3fmm,%.3fmm",
+                "型材X轴的惯性距: %12.3fcm^4\t\t型材Y轴的惯性距: %12.3fcm^4\n"
+                "型材X轴上抗弯距: %12.3fcm^3\t\t    X轴下抗弯距: %12.3fcm^3\n"
+                "型材Y轴左抗弯距: %12.3fcm^3\t\t    Y轴右抗弯距: %12.3fcm^3\n"
+                "型材X轴的面积矩: %12.3fcm^3\t\t型材Y轴的面积矩: %12.3fcm^3\n"
+                "       型材面积: %12.3fcm^2\t\t           中心: %.3fmm,%.3fmm",
                 v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[10], v[11]);
-  return buf;
+  return RichEditCaretSuperscript(buf);
 }
 
 }  // namespace pylex::adaptors

@@ -40,15 +40,15 @@ bool FillWeld(QUNWPropListEx& list, Weld& o, const char* sectionDesc) {
   auto section = Group("焊缝截面特性");
   section->AddSubItem(std::make_unique<CProSldProp>("焊缝截面名称", member::ProfileSelection(p),
                                                    "确定焊缝截面名称,使用按钮选择型材", W::kProfile));
-  AddNumber(*section, "X轴惯性矩(cm⁴)", p.GetIz(), "焊缝截面的绕X轴的惯性矩(cm⁴)", W::kIz);
-  AddNumber(*section, "Y轴惯性矩(cm⁴)", p.GetIy(), "焊缝截面的绕Y轴的惯性矩(cm⁴)", W::kIy);
-  AddNumber(*section, "X轴抵抗矩1(cm³)", p.GetWz1(), "焊缝截面的绕X轴的抵抗矩(上)(cm³)", W::kWz1);
-  AddNumber(*section, "X轴抵抗矩2(cm³)", p.GetWz2(), "焊缝截面的绕X轴的抵抗矩(下)(cm³)", W::kWz2);
-  AddNumber(*section, "Y轴抵抗矩1(cm³)", p.GetWy1(), "焊缝截面的绕Y轴的抵抗矩(上)(cm³)", W::kWy1);
-  AddNumber(*section, "Y轴抵抗矩2(cm³)", p.GetWy2(), "焊缝截面的绕Y轴的抵抗矩(下)(cm³)", W::kWy2);
-  AddNumber(*section, "X面积矩(cm³)", p.GetSs(), "焊缝截面的绕X轴的面积矩(cm³)", W::kSs);
-  AddNumber(*section, "Y面积矩(cm³)", p.GetSsy(), "焊缝截面的绕Y轴的面积矩(cm³)", W::kSsy);
-  AddNumber(*section, "面积(cm²)", p.GetArea(), "焊缝截面的截面积(cm²)", W::kArea);
+  AddNumber(*section, "X轴惯性矩", p.GetIz(), "焊缝截面的绕X轴的惯性矩(cm^4)", W::kIz);
+  AddNumber(*section, "Y轴惯性矩", p.GetIy(), "焊缝截面的绕Y轴的惯性矩(cm^4)", W::kIy);
+  AddNumber(*section, "X轴抵抗矩1", p.GetWz1(), "焊缝截面的绕X轴的抵抗矩(上)(cm^3)", W::kWz1);
+  AddNumber(*section, "X轴抵抗矩2", p.GetWz2(), "焊缝截面的绕X轴的抵抗矩(下)(cm^3)", W::kWz2);
+  AddNumber(*section, "Y轴抵抗矩1", p.GetWy1(), "焊缝截面的绕Y轴的抵抗矩(上)(cm^3)", W::kWy1);
+  AddNumber(*section, "Y轴抵抗矩2", p.GetWy2(), "焊缝截面的绕Y轴的抵抗矩(下)(cm^3)", W::kWy2);
+  AddNumber(*section, "X面积矩", p.GetSs(), "焊缝截面的绕X轴的面积矩(cm^3)", W::kSs);
+  AddNumber(*section, "Y面积矩", p.GetSsy(), "焊缝截面的绕Y轴的面积矩(cm^3)", W::kSsy);
+  AddNumber(*section, "面积", p.GetArea(), "焊缝截面的截面积(cm^2)", W::kArea);
   AddChoice(*section, "截面翻转", p.GetRotated() ? "是" : "否", kYesNo, "焊缝截面是否需要翻转90度", W::kRotated);
 
   auto strength = Group("强度信息");

@@ -33,13 +33,13 @@ TEST_F(GlassAdaptor, LayerItemsFollowTheStructureAndNeverRepeat) {
   EXPECT_EQ(list.Labels("玻璃特性"), (std::vector<std::string>{"外层玻璃特性", "结构类型", "玻璃结构图示"}));
   EXPECT_EQ(list.Labels("玻璃产品的物理特性"), (std::vector<std::string>{"玻璃高(m)", "玻璃宽(m)", "外层厚度(mm)"}));
   EXPECT_EQ(list.Labels("玻璃产品强度设计"),
-            (std::vector<std::string>{"外层玻璃计算强度(N/mm²)", "玻璃计算挠度(mm)", "强度要求", "挠度要求", "厚度构造要求"}));
+            (std::vector<std::string>{"外层玻璃计算强度(N/mm^2)", "玻璃计算挠度(mm)", "强度要求", "挠度要求", "厚度构造要求"}));
 
   const std::vector<std::string> threeTypes{"外层玻璃特性", "内层玻璃特性", "中间层玻璃特性", "结构类型", "玻璃结构图示"};
   const std::vector<std::string> threeSizes{"玻璃高(m)",        "玻璃宽(m)",        "外层厚度(mm)",    "第一夹层厚度(mm)",
                                             "中间玻璃厚度(mm)", "第二夹层厚度(mm)", "内层玻璃厚度(mm)"};
-  const std::vector<std::string> threeDesign{"外层玻璃计算强度(N/mm²)", "内层玻璃计算强度(N/mm²)",
-                                             "中间层玻璃计算强度(N/mm²)", "玻璃计算挠度(mm)", "强度要求", "挠度要求",
+  const std::vector<std::string> threeDesign{"外层玻璃计算强度(N/mm^2)", "内层玻璃计算强度(N/mm^2)",
+                                             "中间层玻璃计算强度(N/mm^2)", "玻璃计算挠度(mm)", "强度要求", "挠度要求",
                                              "厚度构造要求"};
   for (int round = 0; round < 2; ++round) {  // choosing three-layer glass again adds nothing
     ASSERT_TRUE(list.Edit(G::kStructure, structures[3]));
@@ -96,7 +96,7 @@ TEST_F(GlassAdaptor, ValidationTableAndResultsAfterSolving) {
   // The compound loads: at least 1 kN/m² as a whole number, a half counting as a whole.
   G adaptor;
   for (auto [v, ok] : std::vector<std::pair<double, bool>>{{0.5, true}, {0.49, false}, {1.5, true}, {2.5, true}}) {
-    CQUNPProp load("组合荷载设计值(kN/m²)", v, "", G::kLoad);
+    CQUNPProp load("组合荷载设计值(kN/m^2)", v, "", G::kLoad);
     EXPECT_EQ(adaptor.ValidateItemData(list, load), ok) << v;
   }
 }

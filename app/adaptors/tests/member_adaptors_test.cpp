@@ -54,11 +54,11 @@ TEST_F(PoleAdaptor, FormulaModeItems) {
                                                      "立柱型材最小截面特性", "立柱型材特性", "立柱截面组合类型设置",
                                                      "立柱强度设计"}));
   EXPECT_EQ(list.Labels("立柱计算模型方式"), (std::vector<std::string>{"计算模型", "是否单跨"}));
-  EXPECT_EQ(list.Labels("立柱型材最小截面特性"), (std::vector<std::string>{"最小X轴惯性矩(cm⁴)", "最小X轴抵抗矩(cm³)"}));
-  // In the labels' units, as the book calculates them (I = 400 cm⁴ = 4e6 mm⁴, W = 60 cm³; they
-  // showed 4e+06 under cm⁴), to two decimals.
-  EXPECT_EQ(list.FindItemByName("最小X轴惯性矩(cm⁴)")->GetValueText(), "400.00");
-  EXPECT_EQ(list.FindItemByName("最小X轴抵抗矩(cm³)")->GetValueText(), "60.00");
+  EXPECT_EQ(list.Labels("立柱型材最小截面特性"), (std::vector<std::string>{"最小X轴惯性矩", "最小X轴抵抗矩"}));
+  // In the units their descriptions name, as the book calculates them (I = 400 cm⁴ = 4e6 mm⁴,
+  // W = 60 cm³; they showed 4e+06 for cm^4), to two decimals.
+  EXPECT_EQ(list.FindItemByName("最小X轴惯性矩")->GetValueText(), "400.00");
+  EXPECT_EQ(list.FindItemByName("最小X轴抵抗矩")->GetValueText(), "60.00");
   EXPECT_EQ(list.Item(434).GetOptions(), (std::vector<std::string>{"单一截面"}));
   EXPECT_EQ(list.Item(160).GetNumber(), 3.6);
   EXPECT_EQ(list.Value(169), "立柱 A(0)");
@@ -150,16 +150,16 @@ TEST_F(PoleAdaptor, SecondSectionOnlyInFiniteElementModeWithASuperposedSection) 
   pole->SetCalcMode(1);
   pole->SetSecType(1);
   list.Show(pole);
-  const std::vector<std::string> second{"组合类型",   "组合材料",   "组合型材名称", "X轴惯性矩(cm⁴)", "Y轴惯性矩(cm⁴)",
-                                        "X轴抵抗矩1(cm³)", "X轴抵抗矩2(cm³)", "Y轴抵抗矩1(cm³)",   "Y轴抵抗矩2(cm³)", "X面积矩(cm³)",
-                                        "Y面积矩(cm³)",    "面积(cm²)",       "型材壁厚(mm)", "型材翻转",   "组合截面示意图"};
+  const std::vector<std::string> second{"组合类型",   "组合材料",   "组合型材名称", "X轴惯性矩", "Y轴惯性矩",
+                                        "X轴抵抗矩1", "X轴抵抗矩2", "Y轴抵抗矩1",   "Y轴抵抗矩2", "X面积矩",
+                                        "Y面积矩",    "面积",       "型材壁厚(mm)", "型材翻转",   "组合截面示意图"};
   EXPECT_EQ(list.Labels("立柱截面组合类型设置"), second);
   QUNProfileBase* compound = pole->GetCompoundProfileBase();
   ASSERT_NE(compound, nullptr);
   EXPECT_EQ(compound->GetLength(), 3.6) << "the storey height";
   EXPECT_EQ(list.Value(436), compound->GetProfileDesc() + "(0)");
   EXPECT_EQ(list.Item(436).GetDescription(), "确定立柱组合型材名称,使用按钮选择型材");
-  EXPECT_EQ(list.Item(437).GetDescription(), "立柱组合截面的绕X轴的惯性矩(cm⁴)");
+  EXPECT_EQ(list.Item(437).GetDescription(), "立柱组合截面的绕X轴的惯性矩(cm^4)");
   EXPECT_EQ(list.Value(435), "铝-6063-T5");
   EXPECT_FALSE(list.Item(435).GetOptions().empty());
   ASSERT_NE(pole->GetDrawing1(), nullptr);
@@ -477,8 +477,8 @@ TEST_F(BeamAdaptor, ModelSlidesSecondSectionAndSectionPartType) {
   // The second section: its profile and its composite-section slide (drawing 2).
   ASSERT_TRUE(list.Edit(534, "叠合截面"));
   EXPECT_EQ(list.Labels("横梁组合类型设置"),
-            (std::vector<std::string>{"组合类型", "组合材料", "组合型材名称", "X轴惯性矩(cm⁴)", "Y轴惯性矩(cm⁴)", "X轴抵抗矩1(cm³)",
-                                      "X轴抵抗矩2(cm³)", "Y轴抵抗矩1(cm³)", "Y轴抵抗矩2(cm³)", "X面积矩(cm³)", "Y面积矩(cm³)", "面积(cm²)",
+            (std::vector<std::string>{"组合类型", "组合材料", "组合型材名称", "X轴惯性矩", "Y轴惯性矩", "X轴抵抗矩1",
+                                      "X轴抵抗矩2", "Y轴抵抗矩1", "Y轴抵抗矩2", "X面积矩", "Y面积矩", "面积",
                                       "型材壁厚(mm)", "型材翻转", "组合截面示意图"}));
   EXPECT_EQ(list.Item(251).GetDescription(), "横梁型材截面是否需要翻转90度");
   QUNProfileBase* compound = beam->GetCompoundProfileBase();

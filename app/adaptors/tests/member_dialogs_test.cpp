@@ -3,10 +3,13 @@
 
 #include <pylexada/MemberDialogs.h>
 #include <pylexada/ProfileBrowser.h>
+#include <pylexada/SldThumbList.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+
+#include <unistd.h>
 
 using namespace pylex::adaptors;
 
@@ -68,6 +71,20 @@ TEST_F(GlassLayerDialog, AnEmptyStackStartsOnTheGasLayerAndCannotBeConfirmed) {
   EXPECT_FALSE(dialog.CanOK());
   EXPECT_FALSE(dialog.CanModify());
   EXPECT_FALSE(dialog.CanDelete());
+}
+
+TEST_F(GlassLayerDialog, OpensWithTheFirstLayerSelected) {
+  CDlg_GlassStructLayer dialog(Stack({Glass(4), Gas(), Glass(6)}));
+  dialog.OnInitDialog();
+  EXPECT_EQ(dialog.Selected(), 0);
+  EXPECT_EQ(dialog.TypeIndex(), 1) << "the fields start on the gas layer";
+  EXPECT_TRUE(dialog.CanModify());
+  EXPECT_TRUE(dialog.CanDelete());
+  EXPECT_TRUE(dialog.CanMoveDown());
+  EXPECT_FALSE(dialog.CanMoveUp());
+  dialog.MoveDown();
+  EXPECT_EQ(dialog.Layer(1).GetThickness(), 4);
+  EXPECT_EQ(dialog.Selected(), 1);
 }
 
 TEST_F(GlassLayerDialog, OkNeedsGlassOnBothFacesAndAllowedNeighbours) {
@@ -331,6 +348,32 @@ TEST_F(ProfileBrowser, AMissingEntryOrOneWithoutSectionValues) {
   EXPECT_EQ(dialog.InfoText(), CProfileSecectDlg::kSectionError);
   dialog.LoadFolder(123456);
   EXPECT_TRUE(dialog.Items().empty()) << "an empty folder";
+}
+
+// An entry without a slide has no record, so its section values are not shown even when the
+// library holds a row of them; the values of an entry with one are shown with raised exponents.
+TEST(SldThumbList, AnEntryWithoutASlideShowsTheSectionError) {
+  const auto file = std::filesystem::temp_directory_path() / ("sld_thumb_list_" + std::to_string(::getpid()) + ".lib");
+  {
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Create(file.c_str())) << db.GetLastErrorString();
+    ASSERT_TRUE(db.Execute("CREATE TABLE 图库数据表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 目录ID INTEGER, SLD BLOB, "
+                           "CANDEL INTEGER, ISDEL INTEGER)"));
+    ASSERT_TRUE(db.Execute("CREATE TABLE 型材参数表 (图形ID INTEGER, IZ REAL, IY REAL, WZ1 REAL, WZ2 REAL, WY1 REAL, "
+                           "WY2 REAL, SZ REAL, SY REAL, AREA REAL, T REAL, CX REAL, CY REAL)"));
+    ASSERT_TRUE(db.Execute("INSERT INTO 图库数据表 VALUES (1, 'A 有图', 3, X'414243', 0, 0), (2, 'B 无图', 3, NULL, 0, 0)"));
+    ASSERT_TRUE(db.Execute("INSERT INTO 型材参数表 VALUES (1, 151.198, 1, 2, 2, 3, 3, 4, 4, 9.366, 2.5, 30, 59.874), "
+                           "(2, 99, 1, 2, 2, 3, 3, 4, 4, 5, 2.5, 0, 0)"));
+    CSldThumbList list(&db);
+    list.LoadFolder(3);
+    ASSERT_EQ(list.Items().size(), 2u);
+    const std::string shown = list.ShowSectionInfo(0);
+    EXPECT_NE(shown.find("型材X轴的惯性距:      151.198cm⁴"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("型材面积:        9.366cm²"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('^'), std::string::npos) << shown;
+    EXPECT_EQ(list.ShowSectionInfo(1), CSldThumbList::kSectionError);
+  }
+  std::filesystem::remove(file);
 }
 
 TEST_F(ProfileBrowser, SketchModeClearsTheChoiceAndNamesTheFolderOfADrawing) {

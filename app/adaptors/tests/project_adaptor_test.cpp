@@ -50,7 +50,7 @@ TEST_F(ProjectAdaptor, ShowsFourGroupsWithTheTablesChoices) {
   ASSERT_NE(list.Show(project.get()), nullptr);
   EXPECT_EQ(list.Groups(), (std::vector<std::string>{"工程信息", "城市基本信息", "其它设计信息", "使用规范信息"}));
   EXPECT_EQ(list.Labels("城市基本信息"),
-            (std::vector<std::string>{"省直辖市", "城市", "风压设计年限", "城市基本风压(kN/m²)", "城市基本雪压(kN/m²)", "城市雪压区域",
+            (std::vector<std::string>{"省直辖市", "城市", "风压设计年限", "城市基本风压", "城市基本雪压", "城市雪压区域",
                                       "城市年温差", "日照量", "气候区域"}));
   EXPECT_EQ(list.Item(A::kProvince).GetOptions(), (std::vector<std::string>{"北京市", "河北省", "空省"}));
   EXPECT_TRUE(list.Item(A::kProvince).IsAllowEdit());

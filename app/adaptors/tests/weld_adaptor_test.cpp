@@ -122,8 +122,8 @@ TEST_F(LinkPoleWeldAdaptor, ItemsUnderBothSchemasAndTheSectionItGets) {
   list.Show(weld);
   EXPECT_EQ(weld->GetProfileBase(), section) << "the second fill keeps the section";
   EXPECT_EQ(list.Labels("焊缝截面特性"),
-            (std::vector<std::string>{"焊缝截面名称", "X轴惯性矩(cm⁴)", "Y轴惯性矩(cm⁴)", "X轴抵抗矩1(cm³)", "X轴抵抗矩2(cm³)", "Y轴抵抗矩1(cm³)",
-                                      "Y轴抵抗矩2(cm³)", "X面积矩(cm³)", "Y面积矩(cm³)", "面积(cm²)", "截面翻转"}));
+            (std::vector<std::string>{"焊缝截面名称", "X轴惯性矩", "Y轴惯性矩", "X轴抵抗矩1", "X轴抵抗矩2", "Y轴抵抗矩1",
+                                      "Y轴抵抗矩2", "X面积矩", "Y面积矩", "面积", "截面翻转"}));
   EXPECT_FALSE(list.Item(L::kStrength).IsEnabled());
 
   QUNLinkPoleWeld* free = UnlimitedWeld();

@@ -68,14 +68,62 @@ void Rename(const std::string& desc) {
 }
 
 // ---------------------------------------------------------------------------------------------
-class LinearOptimAdaptor : public QUNInfoAdaptor {
+// What the bar and the glass adaptor share. Derived gives the item's data as a copy (Read), an
+// edit applied to such a copy (Apply, false when it is refused before the solver is asked), the
+// solver's own check of the data (Check), their storing (Store) and the kind in the description.
+template <class Derived, class Item>
+class OptimAdaptor : public QUNInfoAdaptor {
  public:
+  Item* GetItem() const { return Item::Cast(GetObject()); }
+
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& prop) override {
+    Item* item = GetItem();
+    if (!item || prop.GetData() == kDesc) return item != nullptr;
+    auto d = Derived::Read(*item);
+    if (!Derived::Apply(d, prop)) return false;
+    return Accepted(list, [&] { Derived::Check(d); });
+  }
+
+  void OnPropertyChanged(QUNWPropListEx& list, CQUNPProp& prop) override {
+    Item* item = GetItem();
+    if (!item) return;
+    const std::uintptr_t id = prop.GetData();
+    if (id == kDesc) {
+      item->SetDesc(prop.GetValueText());
+      Rename(item->GetDesc());
+      list.SetComboDescription(GetDescription());
+    } else {
+      auto d = Derived::Read(*item);
+      if (!Derived::Apply(d, prop)) return;
+      Derived::Store(*item, d);
+    }
+    if (QUNREditViewBase* view = list.GetReportView()) item->SetResultToView(static_cast<QUNREditInnerFunc*>(view), 1);
+    if (id == kStockRows || id == kPieceRows) list.FillCWInfo(0);
+  }
+
+  std::string GetDescription() const override {
+    Item* item = GetItem();
+    return item ? item->GetDesc() + Derived::kKind : std::string();
+  }
+
+ protected:
+  // The head group with the item's description; each kind adds its own items and row counts.
+  static std::unique_ptr<CQUNPProp> Head(const char* group, const Item& item) {
+    auto head = std::make_unique<CQUNPProp>(group);
+    head->AddSubItem(
+        std::make_unique<CQUNPProp>(CQUNPProp::kText, "项目描述", item.GetDesc(), "优化项目的名称", kDesc));
+    return head;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+class LinearOptimAdaptor : public OptimAdaptor<LinearOptimAdaptor, CXLinearOptim> {
+ public:
+  static constexpr const char* kKind = "(线材优化)";
   struct Data {
     cutplan::DoubleRows stock, pieces;
     double kerf = 0, tolerance = 0;
   };
-
-  CXLinearOptim* Item() const { return CXLinearOptim::Cast(GetObject()); }
 
   static Data Read(const CXLinearOptim& item) {
     Data d;
@@ -86,8 +134,6 @@ class LinearOptimAdaptor : public QUNInfoAdaptor {
     return d;
   }
 
-  // The data with the item's new value in it; false when the value is refused before the solver
-  // is asked (a row count out of range).
   static bool Apply(Data& d, const CQUNPProp& item) {
     const double v = item.GetNumber();
     switch (item.GetData()) {
@@ -112,12 +158,20 @@ class LinearOptimAdaptor : public QUNInfoAdaptor {
     return true;
   }
 
+  static void Check(const Data& d) { cutplan::CheckBarInput(d.stock, d.pieces, d.kerf, d.tolerance); }
+
+  static void Store(CXLinearOptim& item, const Data& d) {
+    item.m_problem.SetOriData(d.stock);
+    item.m_problem.SetElementData(d.pieces);
+    item.m_problem.SetKerf(d.kerf);
+    item.m_problem.SetTolerance(d.tolerance);
+  }
+
   void FillPropList(QUNWPropListEx& list, int) override {
-    CXLinearOptim* item = Item();
+    CXLinearOptim* item = GetItem();
     if (!item) return;
     const Data d = Read(*item);
-    auto head = std::make_unique<CQUNPProp>(kLinOptimGroup);
-    head->AddSubItem(std::make_unique<CQUNPProp>(CQUNPProp::kText, "项目描述", item->GetDesc(), "优化项目的名称", kDesc));
+    auto head = Head(kLinOptimGroup, *item);
     head->AddSubItem(Num("锯缝宽度(mm)", d.kerf, "每一刀锯掉的宽度", kKerf));
     head->AddSubItem(Num("长度容差(mm)", d.tolerance, "加工杆件长度允许的误差", kTolerance));
     head->AddSubItem(Num("原杆种类数", static_cast<double>(d.stock.size()), "原材料杆件的种类数", kStockRows));
@@ -141,51 +195,17 @@ class LinearOptimAdaptor : public QUNInfoAdaptor {
       list.AddProperty(std::move(g));
     }
   }
-
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& prop) override {
-    CXLinearOptim* item = Item();
-    if (!item || prop.GetData() == kDesc) return item != nullptr;
-    Data d = Read(*item);
-    if (!Apply(d, prop)) return false;
-    return Accepted(list, [&] { cutplan::CheckBarInput(d.stock, d.pieces, d.kerf, d.tolerance); });
-  }
-
-  void OnPropertyChanged(QUNWPropListEx& list, CQUNPProp& prop) override {
-    CXLinearOptim* item = Item();
-    if (!item) return;
-    const std::uintptr_t id = prop.GetData();
-    if (id == kDesc) {
-      item->SetDesc(prop.GetValueText());
-      Rename(item->GetDesc());
-      list.SetComboDescription(GetDescription());
-    } else {
-      Data d = Read(*item);
-      if (!Apply(d, prop)) return;
-      item->m_problem.SetOriData(d.stock);
-      item->m_problem.SetElementData(d.pieces);
-      item->m_problem.SetKerf(d.kerf);
-      item->m_problem.SetTolerance(d.tolerance);
-    }
-    if (QUNREditViewBase* view = list.GetReportView()) item->SetResultToView(static_cast<QUNREditInnerFunc*>(view), 1);
-    if (id == kStockRows || id == kPieceRows) list.FillCWInfo(0);
-  }
-
-  std::string GetDescription() const override {
-    CXLinearOptim* item = Item();
-    return item ? item->GetDesc() + "(线材优化)" : std::string();
-  }
 };
 
 // ---------------------------------------------------------------------------------------------
-class GlassOptimAdaptor : public QUNInfoAdaptor {
+class GlassOptimAdaptor : public OptimAdaptor<GlassOptimAdaptor, CXGlassOptim> {
  public:
+  static constexpr const char* kKind = "(板材优化)";
   struct Data {
     QUNGlassDataArray sheets, pieces;
     double gap = 0;
     bool orient = false;
   };
-
-  CXGlassOptim* Item() const { return CXGlassOptim::Cast(GetObject()); }
 
   static Data Read(const CXGlassOptim& item) {
     Data d;
@@ -232,12 +252,20 @@ class GlassOptimAdaptor : public QUNInfoAdaptor {
     return true;
   }
 
+  static void Check(const Data& d) { cutplan::CheckGlassInput(d.sheets, d.pieces, d.gap, d.orient); }
+
+  static void Store(CXGlassOptim& item, const Data& d) {
+    item.m_problem.SetOriData(d.sheets);
+    item.m_problem.SetElementData(d.pieces);
+    item.m_problem.SetGapData(d.gap);
+    item.m_problem.SetHasOrient(d.orient);
+  }
+
   void FillPropList(QUNWPropListEx& list, int) override {
-    CXGlassOptim* item = Item();
+    CXGlassOptim* item = GetItem();
     if (!item) return;
     const Data d = Read(*item);
-    auto head = std::make_unique<CQUNPProp>(kGlassOptimGroup);
-    head->AddSubItem(std::make_unique<CQUNPProp>(CQUNPProp::kText, "项目描述", item->GetDesc(), "优化项目的名称", kDesc));
+    auto head = Head(kGlassOptimGroup, *item);
     head->AddSubItem(Num("玻璃间隙(mm)", d.gap, "相邻两块玻璃之间的切割间隙", kGap));
     auto orient = std::make_unique<CQUNPProp>(CQUNPProp::kChoice, "考虑方向", d.orient ? kYes : kNo,
                                               "玻璃是否有方向(是: 排料时不能旋转)", kOrient);
@@ -265,39 +293,6 @@ class GlassOptimAdaptor : public QUNInfoAdaptor {
       g->AddSubItem(Num("数量", r.count, "需要的片数", IdOf(false, i, 2)));
       list.AddProperty(std::move(g));
     }
-  }
-
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& prop) override {
-    CXGlassOptim* item = Item();
-    if (!item || prop.GetData() == kDesc) return item != nullptr;
-    Data d = Read(*item);
-    if (!Apply(d, prop)) return false;
-    return Accepted(list, [&] { cutplan::CheckGlassInput(d.sheets, d.pieces, d.gap, d.orient); });
-  }
-
-  void OnPropertyChanged(QUNWPropListEx& list, CQUNPProp& prop) override {
-    CXGlassOptim* item = Item();
-    if (!item) return;
-    const std::uintptr_t id = prop.GetData();
-    if (id == kDesc) {
-      item->SetDesc(prop.GetValueText());
-      Rename(item->GetDesc());
-      list.SetComboDescription(GetDescription());
-    } else {
-      Data d = Read(*item);
-      if (!Apply(d, prop)) return;
-      item->m_problem.SetOriData(d.sheets);
-      item->m_problem.SetElementData(d.pieces);
-      item->m_problem.SetGapData(d.gap);
-      item->m_problem.SetHasOrient(d.orient);
-    }
-    if (QUNREditViewBase* view = list.GetReportView()) item->SetResultToView(static_cast<QUNREditInnerFunc*>(view), 1);
-    if (id == kStockRows || id == kPieceRows) list.FillCWInfo(0);
-  }
-
-  std::string GetDescription() const override {
-    CXGlassOptim* item = Item();
-    return item ? item->GetDesc() + "(板材优化)" : std::string();
   }
 };
 

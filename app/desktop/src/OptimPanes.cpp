@@ -47,6 +47,28 @@ class PumpingStep : public CXStepInterface {
 
 std::string Number(double v) { return toolbase::format("%g", v); }
 
+// The bar and the glass item as the panes use them: |f| is called with |o| as the item it is;
+// false when it is neither. The results of either kind the same way.
+template <class F>
+bool WithItem(CbObject* o, F&& f) {
+  if (auto* bar = CXLinearOptim::Cast(o)) return f(*bar), true;
+  if (auto* glass = CXGlassOptim::Cast(o)) return f(*glass), true;
+  return false;
+}
+template <class F>
+bool WithResult(CbObject* o, F&& f) {
+  if (auto* bar = COptimLinResult::Cast(o)) return f(*bar), true;
+  if (auto* glass = COptimGlassResult::Cast(o)) return f(*glass), true;
+  return false;
+}
+CbObject* CurrentResult(const CXLinearOptim& i) { return i.GetOptimLinCurResult(); }
+CbObject* CurrentResult(const CXGlassOptim& i) { return i.GetOptimGlassCurResult(); }
+CbObject* BestResult(const CXLinearOptim& i) { return i.GetOptimLinBestResult(); }
+CbObject* BestResult(const CXGlassOptim& i) { return i.GetOptimGlassBestResult(); }
+// The steps a run reports: passes of the bar search, pieces placed on the sheets.
+int StepCount(const CXLinearOptim& i) { return i.m_problem.GetPassCount(); }
+int StepCount(const CXGlassOptim& i) { return i.m_problem.GetElementTotalNumber(); }
+
 OptimPicture BarPicture(const COptimLinResult& result) {
   OptimPicture picture;
   const CXLinearOptim* item = result.GetItem();
@@ -127,24 +149,16 @@ OptimPicture PictureOf(const CbObject* object) {
   auto* o = const_cast<CbObject*>(object);
   if (auto* r = COptimLinResult::Cast(o)) return BarPicture(*r);
   if (auto* r = COptimGlassResult::Cast(o)) return GlassPicture(*r);
-  if (auto* i = CXLinearOptim::Cast(o)) {
-    if (i->GetOptimLinCurResult()) return BarPicture(*i->GetOptimLinCurResult());
-    if (i->GetOptimLinBestResult()) return BarPicture(*i->GetOptimLinBestResult());
-  }
-  if (auto* i = CXGlassOptim::Cast(o)) {
-    if (i->GetOptimGlassCurResult()) return GlassPicture(*i->GetOptimGlassCurResult());
-    if (i->GetOptimGlassBestResult()) return GlassPicture(*i->GetOptimGlassBestResult());
-  }
-  return {};
+  // An item shows its current result, or its best one.
+  CbObject* shown = nullptr;
+  WithItem(o, [&](const auto& i) { shown = CurrentResult(i) ? CurrentResult(i) : BestResult(i); });
+  return shown ? PictureOf(shown) : OptimPicture{};
 }
 
 void COptimView::ShowObject(const CbObject* object) {
   auto* o = const_cast<CbObject*>(object);
-  if (auto* r = COptimLinResult::Cast(o)) r->SetResultToView(static_cast<QUNREditInnerFunc*>(&report_), 1);
-  else if (auto* r = COptimGlassResult::Cast(o)) r->SetResultToView(static_cast<QUNREditInnerFunc*>(&report_), 1);
-  else if (auto* i = CXLinearOptim::Cast(o)) i->SetResultToView(static_cast<QUNREditInnerFunc*>(&report_), 1);
-  else if (auto* i = CXGlassOptim::Cast(o)) i->SetResultToView(static_cast<QUNREditInnerFunc*>(&report_), 1);
-  else report_.SetViewText("");
+  auto show = [this](const auto& shown) { shown.SetResultToView(static_cast<QUNREditInnerFunc*>(&report_), 1); };
+  if (!WithResult(o, show) && !WithItem(o, show)) report_.SetViewText("");
   picture_ = PictureOf(object);
   if (onPictureChanged) onPictureChanged();
 }
@@ -169,13 +183,9 @@ bool COptimBar::IsResult(const CbObject* o) const {
 }
 
 bool COptimBar::CanRun(const CbObject* item) const {
-  auto* p = const_cast<CbObject*>(item);
-  if (kind_ == OptimKind::kBar) {
-    auto* i = CXLinearOptim::Cast(p);
-    return i && i->m_problem.CanRunProblem();
-  }
-  auto* i = CXGlassOptim::Cast(p);
-  return i && i->m_problem.CanRunProblem();
+  bool can = false;
+  if (IsItem(item)) WithItem(const_cast<CbObject*>(item), [&](const auto& i) { can = i.m_problem.CanRunProblem(); });
+  return can;
 }
 
 void COptimBar::LoadOptimTree(CXOptimDoc* doc) {
@@ -196,15 +206,11 @@ CXTreeItem* COptimBar::AppendItem(CbObject* object) {
   std::string text;
   CbObject* cur = nullptr;
   CbObject* best = nullptr;
-  if (auto* i = CXLinearOptim::Cast(object)) {
-    text = i->GetDesc();
-    cur = i->GetOptimLinCurResult();
-    best = i->GetOptimLinBestResult();
-  } else if (auto* g = CXGlassOptim::Cast(object)) {
-    text = g->GetDesc();
-    cur = g->GetOptimGlassCurResult();
-    best = g->GetOptimGlassBestResult();
-  }
+  WithItem(object, [&](const auto& i) {
+    text = i.GetDesc();
+    cur = CurrentResult(i);
+    best = BestResult(i);
+  });
   CXTreeItem* item = tree_.AppendItem(nullptr, text, object, imageOf(object));
   for (CbObject* r : {cur, best})
     if (r) tree_.AppendItem(item, static_cast<COptimResult*>(r)->GetDesc(), r, imageOf(r));
@@ -265,8 +271,7 @@ bool COptimBar::DeleteItem() {
   CbObject* object = item->data;
   tree_.DeleteItem(item);
   if (showProperties) showProperties(nullptr);
-  if (auto* bar = CXLinearOptim::Cast(object)) delete bar;
-  else if (auto* glass = CXGlassOptim::Cast(object)) delete glass;
+  WithItem(object, [](auto& i) { delete &i; });
   if (!tree_.Roots().empty()) tree_.SelectItem(tree_.Roots().front().get());
   else if (showInView) showInView(nullptr);
   tree_.Changed();
@@ -280,13 +285,12 @@ bool COptimBar::Run() {
   CXTreeItem* node = ItemOfSelection();
   if (!doc || !bar || !node) return false;
   CbObject* object = node->data;
-  auto* barItem = CXLinearOptim::Cast(object);
-  auto* glassItem = CXGlassOptim::Cast(object);
+  int total = 0;
+  if (!WithItem(object, [&](const auto& i) { total = StepCount(i); })) return false;
   Wait(true);
   running_ = 1;
   progress_ = bar;
   if (onRunState) onRunState(true);
-  const int total = barItem ? barItem->m_problem.GetPassCount() : glassItem->m_problem.GetElementTotalNumber();
   bar->EnableProgress(0, total, true);
   bar->SetPaneText(0, kOptimProgressText);
   bar->SetStop(0);
@@ -305,8 +309,7 @@ bool COptimBar::Run() {
     return false;
   };
   try {
-    if (barItem) barItem->DoSolve(&step);
-    else glassItem->DoSolve(&step);
+    WithItem(object, [&](auto& i) { i.DoSolve(&step); });
   } catch (const cutplan::RunStopped&) {
     return stopped(kUserCancelled, kMbIconExclamation);
   } catch (const cutplan::SearchTimedOut&) {
@@ -324,8 +327,7 @@ bool COptimBar::Run() {
   if (showInView) {
     showInView(object);
   } else if (QUNREditInnerFunc* view = reportView ? reportView() : nullptr) {
-    if (barItem) barItem->SetResultToView(view, 1);
-    else glassItem->SetResultToView(view, 1);
+    WithItem(object, [&](const auto& i) { i.SetResultToView(view, 1); });
   }
   EndRun();
   Modified();
@@ -338,13 +340,10 @@ bool COptimBar::Run() {
 void COptimBar::SyncResultNodes(CXTreeItem* node) {
   CbObject* item = node->data;
   CbObject* live[2] = {nullptr, nullptr};
-  if (auto* b = CXLinearOptim::Cast(item)) {
-    live[0] = b->GetOptimLinCurResult();
-    live[1] = b->GetOptimLinBestResult();
-  } else if (auto* g = CXGlassOptim::Cast(item)) {
-    live[0] = g->GetOptimGlassCurResult();
-    live[1] = g->GetOptimGlassBestResult();
-  }
+  WithItem(item, [&](const auto& i) {
+    live[0] = CurrentResult(i);
+    live[1] = BestResult(i);
+  });
   const CXTreeItem* selected = tree_.GetSelectedItem();
   const bool childSelected = selected && selected->parent == node;
   const CbObject* selectedData = childSelected ? selected->data : nullptr;

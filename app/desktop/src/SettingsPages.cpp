@@ -2,6 +2,7 @@
 
 #include "pylexui/OptimPanes.h"
 
+#include <calccore/QUNRTFWriter.h>
 #include <pylex/Messages.h>
 #include <pylex/ReportTemplates.h>
 #include <pylex/Settings.h>
@@ -199,6 +200,8 @@ void CXDrawingAdaptor::FillPropList() {
       Choice("填充控制", colourMode ? kColourMode : kLineMode, "选择绘图使用的填充模式", kFillMode, {kLineMode, kColourMode}));
   auto colour = [&](const char* name, const char* k, std::uint32_t def, const char* desc, int id, bool enabled) {
     auto p = CQUNPProp::Colour(name, static_cast<std::uint32_t>(s.sys(k, static_cast<int>(def))), desc, id);
+    p->EnableOtherButton(kOtherColour);
+    p->EnableAutomaticButton(kAutomaticColourText, kAutomaticColour);
     p->Enable(enabled);
     return p;
   };
@@ -222,20 +225,6 @@ void CXDrawingAdaptor::FillPropList() {
 }
 
 namespace {
-
-// The display template as stored, named from the current folder: a missing or unreadable one
-// leaves the styles as they are; a readable one must hold both styles (-3, -4).
-int PrepareDisplayStyles(const Settings& s) {
-  const std::string file = s.sys(key::kDisplayTemplate, "PylexTemplate.rtf");
-  std::error_code ec;
-  std::vector<TemplateStyle> styles;
-  if (!std::filesystem::is_regular_file(file, ec) || !ReadTemplateStyles(file, styles)) return 1;
-  std::string subItem = s.sys(key::kDisplaySubItemStyle, "heading 2");
-  if (!LookupTemplateStyle(styles, subItem)) return -3;
-  std::string text = s.sys(key::kDisplayTextStyle, "Normal");
-  if (!LookupTemplateStyle(styles, text)) return -4;
-  return 1;
-}
 
 // The characters of a UTF-8 text; a CJK character is about one character height wide.
 double Characters(const char* text) {
@@ -288,8 +277,7 @@ std::vector<std::string> CXDrawingAdaptor::BuildSamplePictures() {
   char face[sizeof XPlot::g_sFaceName];
   std::memcpy(face, XPlot::g_sFaceName, sizeof face);
   const double height = XPlot::g_dFontHeight, dispHeight = XPlot::g_dDispFontHeight;
-  std::memset(XPlot::g_sFaceName, 0, sizeof XPlot::g_sFaceName);
-  std::strncpy(XPlot::g_sFaceName, Value(list_, kFontName).c_str(), sizeof XPlot::g_sFaceName - 1);
+  XPlot::SetFaceName(Value(list_, kFontName));
   XPlot::g_dFontHeight = Number(list_, kFontSize);
   XPlot::g_dDispFontHeight = Number(list_, kDispFontSize);
   const bool colourMode = Value(list_, kFillMode) == kColourMode;
@@ -307,12 +295,38 @@ std::vector<std::string> CXDrawingAdaptor::BuildSamplePictures() {
   return pictures;
 }
 
+int CXDrawingAdaptor::PrepareDisplayWriter(QUNRTFWriter& writer) {
+  writer.SetBDisplay(true);
+  writer.SetOutStyle(0);
+  writer.SetFullOut(1);
+  const Settings& s = *ctx_.settings;
+  std::string subItem = s.sys(key::kDisplaySubItemStyle, "heading 2");
+  std::string text = s.sys(key::kDisplayTextStyle, "Normal");
+  const std::string file = s.sys(key::kDisplayTemplate, "PylexTemplate.rtf");
+  writer.SetDisplayTemplate(file);
+  // A missing or unreadable template leaves the styles as they are named.
+  std::error_code ec;
+  std::vector<TemplateStyle> styles;
+  if (std::filesystem::is_regular_file(file, ec) && ReadTemplateStyles(file, styles)) {
+    if (!LookupTemplateStyle(styles, subItem)) return -3;
+    if (!LookupTemplateStyle(styles, text)) return -4;
+  }
+  writer.SetStyleSubItemD(subItem);
+  writer.SetStyleTextD(text);
+  writer.GetFontString();
+  return 1;
+}
+
 void CXDrawingAdaptor::RefreshPreview() {
   preview_ = {};
-  switch (PrepareDisplayStyles(*ctx_.settings)) {
+  QUNRTFWriter writer;
+  switch (PrepareDisplayWriter(writer)) {
     case -3: preview_.message = "找不到计算子目模板样式"; break;
     case -4: preview_.message = "找不到正文模板样式"; break;
-    default: preview_.pictures = BuildSamplePictures(); break;
+    default:
+      preview_.pictures = BuildSamplePictures();
+      preview_.pictureStyle = writer.GetStyleTextD();
+      break;
   }
   PreviewChanged();
 }
@@ -338,9 +352,7 @@ void CXDrawingAdaptor::OnPropertyChanged(CQUNPProp& item) {
 }
 
 int CXDrawingAdaptor::Apply() {
-  const std::string face = Value(list_, kFontName);
-  std::memset(XPlot::g_sFaceName, 0, sizeof XPlot::g_sFaceName);
-  std::strncpy(XPlot::g_sFaceName, face.c_str(), sizeof XPlot::g_sFaceName - 1);
+  XPlot::SetFaceName(Value(list_, kFontName));
   XPlot::g_dFontHeight = Number(list_, kFontSize);
   XPlot::g_dDispFontHeight = Number(list_, kDispFontSize);
   XPlot::g_bFillMode = Value(list_, kFillMode) == kColourMode;

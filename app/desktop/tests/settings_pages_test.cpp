@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <calccore/QUNRTFWriter.h>
+
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -198,6 +200,48 @@ TEST_F(SettingsPages, DrawingPreviewFollowsTheFillModeAndRestoresThePlotter) {
   EXPECT_TRUE(adaptor.Preview().pictures[5] != lines[5]);  // the output text at the new height
   EXPECT_EQ(std::string(XPlot::g_sFaceName), face);  // only for the drawing
   EXPECT_EQ(XPlot::g_dFontHeight, height);
+}
+
+// Every colour item offers any other colour and the automatic one; a face name is cut after its
+// 31st character, never inside one; the preview goes through a writer in the display styles.
+TEST_F(SettingsPages, DrawingPageColourButtonsFaceNameAndDisplayWriter) {
+  CDlg_SysInfoSetting dlg(ctx);
+  CXPropList& list = *dlg.Pages()[4]->list;
+  for (int id : {kMomentFill, kShearFill, kDispFill, kWeldFill}) {
+    const CQUNPProp& colour = *list.FindItemByData(id);
+    EXPECT_EQ(colour.GetOtherButtonText(), "其它...") << id;
+    EXPECT_EQ(colour.GetAutomaticButtonText(), "却省") << id;
+    EXPECT_EQ(colour.GetAutomaticColour(), 16763957u) << id;
+  }
+
+  std::string face;
+  for (int i = 0; i < 40; ++i) face += "宋";
+  ASSERT_TRUE(list.EditValue(*list.FindItemByData(kFontName), face));
+  dlg.OnOK();
+  std::string first31;
+  for (int i = 0; i < 31; ++i) first31 += "宋";
+  EXPECT_EQ(std::string(XPlot::g_sFaceName), first31);
+  EXPECT_EQ(settings.sys(key::kFontName, ""), first31);
+
+  // The display template as stored: its styles become the writer's, a missing one is said.
+  auto& drawing = dynamic_cast<CXDrawingAdaptor&>(*dlg.Pages()[4]->adaptor);
+  WriteTemplate(tmp / "display.rtf", {"Normal", "heading 1", "heading 2"});
+  settings.writeString(kSystemSection, key::kDisplayTemplate, (tmp / "display.rtf").string());
+  QUNRTFWriter writer;
+  ASSERT_EQ(drawing.PrepareDisplayWriter(writer), 1);
+  EXPECT_TRUE(writer.GetBDisplay());
+  EXPECT_EQ(writer.GetStyleSubItemD(), "\\s2\\b\\fs28 ");
+  EXPECT_EQ(writer.GetStyleTextD(), "\\s0\\fs21 ");
+  drawing.RefreshPreview();
+  EXPECT_EQ(drawing.Preview().pictureStyle, "\\s0\\fs21 ");
+  EXPECT_EQ(drawing.Preview().pictures.size(), 6u);
+  settings.writeString(kSystemSection, key::kDisplayTextStyle, "Body");
+  EXPECT_EQ(drawing.PrepareDisplayWriter(writer), -4);
+  drawing.RefreshPreview();
+  EXPECT_EQ(drawing.Preview().message, "找不到正文模板样式");
+  EXPECT_TRUE(drawing.Preview().pictures.empty());
+  settings.writeString(kSystemSection, key::kDisplaySubItemStyle, "heading 7");
+  EXPECT_EQ(drawing.PrepareDisplayWriter(writer), -3);
 }
 
 TEST_F(SettingsPages, TemplatePagesOfferTheTemplatesStylesAndPreviewThem) {

@@ -11,6 +11,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
 #include <wx/dirdlg.h>
+#include <wx/filedlg.h>
 #include <wx/evtloop.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
@@ -21,7 +22,11 @@
 #include <wx/thread.h>
 #include <wx/statbox.h>
 #include <wx/tipwin.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
+
+#include <cctype>
+#include <filesystem>
 
 namespace pylex {
 
@@ -467,6 +472,106 @@ void CDataConsoleFrame::EndConsole() {
   Hide();
   if (loop_) loop_->Exit(-1);
   else Destroy();
+}
+
+// ---- the file questions of the books ----
+
+namespace {
+
+// The file a save dialog ended on. GTK's chooser reports the path only once it was shown; its
+// folder and name are known either way.
+std::string ChosenPath(const wxFileDialog& dlg) {
+  const wxString path = dlg.GetPath();
+  if (!path.empty()) return U(path);
+  if (dlg.GetFilename().empty()) return {};
+  return (std::filesystem::path(U(dlg.GetDirectory())) / U(dlg.GetFilename())).string();
+}
+
+// A filter of the prompts in wx's form: the same pairs without the closing "||".
+wxString Wildcard(const std::string& filter) {
+  std::string f = filter;
+  while (!f.empty() && f.back() == '|') f.pop_back();
+  return W(f);
+}
+
+}  // namespace
+
+CAskFileNameDialog::CAskFileNameDialog(wxWindow* parent, CDlg_AskFileName& model)
+    : wxDialog(parent, wxID_ANY, W(CDlg_AskFileName::kCaption), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      model_(model) {
+  edit_ = new wxTextCtrl(this, kEdit, W(model_.GetFileName()), wxDefaultPosition, wxSize(420, -1));
+  ok_ = new wxButton(this, wxID_OK, W(model_.OkCaption()));
+  ok_->SetDefault();
+  auto* browse = new wxButton(this, kBrowse, W(CDlg_AskFileName::kBrowse));
+  auto* cancel = new wxButton(this, wxID_CANCEL, W(CDlg_AskFileName::kCancel));
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(browse, 0, wxRIGHT, 6);
+  buttons->AddStretchSpacer();
+  buttons->Add(ok_, 0, wxRIGHT, 6);
+  buttons->Add(cancel);
+  auto* all = new wxBoxSizer(wxVERTICAL);
+  all->Add(edit_, 0, wxEXPAND | wxALL, 10);
+  all->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+  SetSizerAndFit(all);
+  edit_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { model_.SetFileName(U(edit_->GetValue())); });
+  ok_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(model_.CanOK()); });
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); }, kBrowse);
+  SetIcon(wxArtProvider::GetIcon(wxART_QUESTION, wxART_FRAME_ICON));
+  CentreOnParent();
+}
+
+void CAskFileNameDialog::Browse() {
+  const std::filesystem::path name(model_.GetFileName());
+  wxFileDialog dlg(this, wxFileSelectorPromptStr, W(name.parent_path().string()), W(name.filename().string()),
+                   Wildcard(model_.BrowseFilter()), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (dlg.ShowModal() != wxID_OK) return;
+  std::string path = ChosenPath(dlg);
+  if (path.empty()) return;
+  const std::string extension = model_.BrowseExtension();
+  if (std::filesystem::path(path).extension().empty() && !extension.empty()) path += "." + extension;
+  model_.OnBrowsed(path);
+  edit_->ChangeValue(W(model_.GetFileName()));
+  ok_->SetLabel(W(model_.OkCaption()));
+  ok_->Enable(model_.CanOK());
+}
+
+std::string AskOutputFileName(wxWindow* parent, const std::string& name) {
+  CDlg_AskFileName model(name);
+  CAskFileNameDialog dlg(parent, model);
+  if (dlg.ShowModal() != wxID_OK || !model.CanOK()) return {};
+  return model.OnOK();
+}
+
+std::string AskBookFileName(wxWindow* parent, const std::string& title, const std::string& proposed) {
+  namespace fs = std::filesystem;
+  const fs::path at(proposed);
+  wxFileDialog dlg(parent, W(title), W(at.parent_path().string()), W(at.filename().string()), Wildcard(kReportFilter),
+                   wxFD_SAVE);
+  std::string extension = at.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  dlg.SetFilterIndex(extension == ".rtf" ? 1 : 0);
+  if (dlg.ShowModal() != wxID_OK) return {};
+  std::string path = ChosenPath(dlg);
+  if (path.empty()) return {};
+  // A name typed without an extension takes the chosen filter's ("doc" for all documents).
+  if (fs::path(path).extension().empty()) path += dlg.GetFilterIndex() == 1 ? ".rtf" : ".doc";
+  // An earlier book there, or the Word document made from it, goes only when the user says so.
+  std::error_code ec;
+  const bool taken = fs::exists(path, ec) || fs::exists(fs::path(path).replace_extension(".docx"), ec);
+  return taken ? AskOutputFileName(parent, path) : path;
+}
+
+void BindFileQuestions(QUNGlobalWinFunc& window, wxWindow* parent) {
+  if (!parent) {
+    window.onAskReportFileName = nullptr;
+    window.onAskFileName = nullptr;
+    return;
+  }
+  window.onAskReportFileName = [parent](const std::string& title, const std::string& proposed) {
+    return AskBookFileName(parent, title, proposed);
+  };
+  window.onAskFileName = [parent](const std::string& name) { return AskOutputFileName(parent, name); };
 }
 
 }  // namespace pylex

@@ -762,11 +762,18 @@ void ShowPreview(wxRichTextCtrl& control, const StylePreview& preview) {
     control.EndStyle();
     if (i + 1 < preview.samples.size()) control.Newline();
   }
+  // The pictures stand in paragraphs of the writer's text style.
+  const StyleLook pictureLook = LookOfControlWords(preview.pictureStyle);
+  wxRichTextAttr pictureAttr;
+  pictureAttr.SetLeftIndent(static_cast<int>(pictureLook.indent * 254 / 72));
+  pictureAttr.SetParagraphSpacingBefore(static_cast<int>(pictureLook.spaceBefore * 254 / 72));
   for (const std::string& png : preview.pictures) {
     wxMemoryInputStream in(png.data(), png.size());
     wxImage image(in, wxBITMAP_TYPE_PNG);
     if (!image.IsOk()) continue;
+    control.BeginStyle(pictureAttr);
     control.WriteImage(image, wxBITMAP_TYPE_PNG);
+    control.EndStyle();
     control.Newline();
   }
   control.SetInsertionPoint(0);

@@ -11,12 +11,15 @@
 #include <pylexui/MainFrame.h>
 #include <pylexui/SettingsPages.h>
 
+#include <pylex/GlobalWinFunc.h>
+
 #include <uiframe/DockFrame.h>
 #include <uiframe/PropGrid.h>
 #include <uiframe/ToolBar.h>
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/gauge.h>
@@ -302,6 +305,31 @@ class CBookDialog : public wxDialog {
   CXTreeCtrl* tree_;
   wxStaticText* folder_;
 };
+
+// The output-file prompt "文件覆盖提示" of CDlg_AskFileName: the name in an edit box (1077),
+// "覆盖(&O)" (OK), "选择文件名" (1076, a save dialog of its own) and "取消".
+class CAskFileNameDialog : public wxDialog {
+ public:
+  enum { kBrowse = 1076, kEdit = 1077 };
+  CAskFileNameDialog(wxWindow* parent, CDlg_AskFileName& model);
+  wxTextCtrl* Edit() { return edit_; }
+  wxButton* OkButton() { return ok_; }
+  void Browse();
+
+ private:
+  CDlg_AskFileName& model_;
+  wxTextCtrl* edit_;
+  wxButton* ok_;
+};
+
+// The book's save question: a save dialog titled |title| on the proposed path with the report
+// filter; a file there already, or the Word document made from it, is replaced only after the
+// output-file prompt. Empty: the user gave that book up.
+std::string AskBookFileName(wxWindow* parent, const std::string& title, const std::string& proposed);
+// The output-file prompt on |name|: the name the user confirmed, or empty.
+std::string AskOutputFileName(wxWindow* parent, const std::string& name);
+// The desktop's answers to the kernel's file questions, over |parent|; null unbinds them.
+void BindFileQuestions(QUNGlobalWinFunc& window, wxWindow* parent);
 
 // The data console frame "卢摩拉数据处理器". RunModal keeps the owner disabled until the
 // console ends; tests show it without.

@@ -112,6 +112,8 @@ class PylexDesktop : public wxApp {
     pylex::adaptors::CProfileSecectDlg::SettingsProfile() = &app_.GetSettings().profile();
     // The kernel's status texts and progress reach the status bar (the kernel runs on this thread).
     frame->BindStatusBar(app_.Window().StatusBar());
+    // Every book asks where it goes, and before it replaces an earlier one.
+    pylex::BindFileQuestions(app_.Window(), frame);
     app_.Window().onWaitCursor = [](bool on) {
       if (!wxIsMainThread()) return;
       if (on) wxBeginBusyCursor();
@@ -125,6 +127,7 @@ class PylexDesktop : public wxApp {
   int OnExit() override {
     app_.Window().StatusBar().onChange = nullptr;
     app_.Window().onWaitCursor = nullptr;
+    pylex::BindFileQuestions(app_.Window(), nullptr);
     if (started_) app_.ExitInstance();
     return wxApp::OnExit();
   }

@@ -271,7 +271,7 @@ class PaneBook : public ::testing::Test {
       return v;
     };
     for (QUNWallCheck* c : checks()) Compare(*c, where);
-    EXPECT_TRUE(Scale(&project, "城市基本风压(kN/m²)", 3));
+    EXPECT_TRUE(Scale(&project, "城市基本风压", 3));
     for (QUNWallCheck* c : checks())
       for (QUNInfoBase* o = c->GetFirstQUNInfoBase(); o; o = c->GetNextQUNInfoBase(o))
         if (dynamic_cast<QUNLoadInfo*>(o)) {

@@ -73,6 +73,8 @@ void CGridCtrl::SetCellCheck(int row, int col, bool check) {
   cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)].check = check;
 }
 
+const CGridCell* CGridCtrl::GetCell(int row, int col) const { return virtual_ ? nullptr : Find(row, col); }
+
 bool CGridCtrl::IsCheckCell(int row, int col) const {
   const Cell* c = Find(row, col);
   return c && c->check;

@@ -232,7 +232,8 @@ void CGridkitCodeStandard::OnEndEditCell(int row, int col, const std::string& te
 }
 
 void CGridkitCodeStandard::OnCheckCell(int row, int col, bool on) {
-  if (!m_bEditable || !rs_ || col < kFirstKind || !IsCheckCell(row, col)) return;
+  const CGridCell* cell = GetCell(row, col);
+  if (!m_bEditable || !rs_ || col < kFirstKind || !cell || !cell->check) return;
   const CCellRange r = GetSelectedCellRange();
   if (!r.IsValid() || row < r.minRow || row > r.maxRow || col < r.minCol || col > r.maxCol) SetSelectedRange(row, col, row, col);
   ApplyCheckToSelection(on);

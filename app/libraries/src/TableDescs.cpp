@@ -203,10 +203,10 @@ TableDesc Plate() {
   t.deleteLabel = "删除(&D)";
   t.factor = 3.5;
   t.columns = {Key("名称", "NAME"),
-               Num("弹性模量(N/mm²)", "E", 80000, R::kAny, R::kAny),
+               Num("弹性模量(N/mm^2)", "E", 80000, R::kAny, R::kAny),
                Num("泊松比", "NU", 0.125, R::kPositive, R::kPositive, "%.3f"),
-               Num("密度(kN/m³)", "RHO", 28, R::kPositive, R::kPositive, "%.3f"),
-               Num("膨胀系数(×10⁻⁵)", "ALPHA", 1)};
+               Num("密度(kN/m^3)", "RHO", 28, R::kPositive, R::kPositive, "%.3f"),
+               Num("膨胀系数(*1e-5)", "ALPHA", 1)};
   return t;
 }
 
@@ -220,7 +220,7 @@ TableDesc Sealant() {
   t.factor = 4;
   t.columns = {Key("名称", "名称"),
                Num("温差变位", "温差变位", 0.125, R::kFraction, R::kFraction),
-               Num("地震变位", "地震变位", 1, R::kFraction, R::kFraction)};
+               Num("地震变为", "地震变位", 1, R::kFraction, R::kFraction)};
   return t;
 }
 
@@ -277,7 +277,7 @@ TableDesc City() {
   t.width = 373, t.height = 233;
   t.deleteLabel = "删除(&D)";
   t.factor = 4;
-  ColumnDesc w0 = Num("基本风压(kN/m²)", "基本风压", 0);
+  ColumnDesc w0 = Num("基本风压(kN/m^2)", "基本风压", 0);
   w0.drives = 6, w0.drivesFactor = 1.2;  // 百年风压
   ColumnDesc zone = Num("雪荷载分区", "雪荷载分区", 2, R::kZone, R::kZone, "%d");
   zone.kind = K::kInteger;
@@ -288,9 +288,9 @@ TableDesc City() {
   t.columns = {Key("城市名称", "城市"),
                w0,
                Num("年温差", "年温差", 80.0, R::kAboveThirty, R::kAboveThirty),
-               Num("基本雪压(kN/m²)", "雪荷载", 0, R::kNonNegative, R::kNonNegative),
+               Num("基本雪压(kN/m^2)", "雪荷载", 0, R::kNonNegative, R::kNonNegative),
                zone,
-               Num("百年风压(kN/m²)", "百年风压", 0),
+               Num("百年风压(kN/m^2)", "百年风压", 0),
                climate};
   return t;
 }

@@ -67,6 +67,8 @@ TEST_F(Codes, TypedAndPastedValuesKeepTheRules) {
   EXPECT_EQ(g.RecordCount(), n + 1);
   EXPECT_EQ(g.GetRowCount(), n + 3);
   EXPECT_EQ(g.GetCellText(n + 2, 3).size(), 4u);  // the next new record: this year
+  // The fresh new-entry row at the bottom is scrolled into view.
+  EXPECT_EQ(g.TakeVisibleRequest(), (std::pair<int, int>{n + 2, 0}));
   ASSERT_TRUE(d.SaveTable());
   EXPECT_EQ(Scalar("SELECT CODEYEAR || ' ' || OPERWORD || ' [' || REMARK || ']' FROM 标准规范表 WHERE CODENUMBER = ?",
                    {"JGJ 999-2020"}),

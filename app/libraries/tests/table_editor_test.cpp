@@ -185,7 +185,7 @@ TEST_F(TableEditor, BasicWindPressureSetsTheHundredYearValue) {
   const int n = g.RecordCount();
   g.OnEndEditCell(n + 1, 1, "新城");
   EXPECT_EQ(g.RecordCount(), n);
-  EXPECT_EQ(g.NewRecordProblem(), "「基本风压(kN/m²)」必须大于0");
+  EXPECT_EQ(g.NewRecordProblem(), "「基本风压(kN/m^2)」必须大于0");
   g.OnEndEditCell(n + 1, 2, "0.45");
   ASSERT_EQ(g.RecordCount(), n + 1);
   EXPECT_TRUE(d->SaveTable());

@@ -162,6 +162,10 @@ void CGridkitWindow::Sync() {
   const CCellRange sel = model_.GetSelectedCellRange();
   if (!sel.IsValid() || (sel.minRow == 0 && sel.maxRow == 0)) ClearSelection();
   FitColumns();
+  // A row the model asked to be seen (a new code appended at the bottom) is scrolled to.
+  const auto [row, col] = model_.TakeVisibleRequest();
+  if (row >= model_.GetFixedRowCount() && row < model_.GetRowCount())
+    MakeCellVisible(row - model_.GetFixedRowCount(), std::max(0, col - model_.GetFixedColumnCount()));
   ForceRefresh();
   syncing_ = false;
 }

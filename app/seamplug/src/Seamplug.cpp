@@ -84,7 +84,7 @@ bool Seamplug::Fill(QUNWPropListEx& list, QUNMidGlassGlue& o) {
 
   if (!SchemaLimited(o)) {
     auto given = Group("前提条件");
-    AddNumber(*given, "组合荷载设计值(kN/m²)", o.GetCompoundLoad(), "组合荷载设计值(kN/m²)", kCompoundLoad);
+    AddNumber(*given, "组合荷载设计值(kN/m^2)", o.GetCompoundLoad(), "组合荷载设计值(kN/m^2)", kCompoundLoad);
     AddNumber(*given, "外层玻璃厚(mm)", o.GetThicknessGls(), "当前玻璃体系的结构胶涂层外玻璃厚度", kThicknessGls);
     AddNumber(*given, "面板宽(m)", o.GetWidthGls(), "玻璃面板宽(m)", kWidthGls);
     AddNumber(*given, "面板高(m)", o.GetHeightGls(), "玻璃面板高(m)", kHeightGls);

@@ -4,6 +4,7 @@
 #include "pylex/Office.h"
 #include <toolbase/Trim.h>
 
+#include <cctype>
 #include <cstdio>
 
 namespace pylex {
@@ -69,5 +70,34 @@ void QUNGlobalWinFunc::WaitCursor(bool on) {
 }
 
 int QUNGlobalWinFunc::StepProgress() { return statusBar_.Step(); }
+
+CDlg_AskFileName::CDlg_AskFileName(const std::string& name) : name_(toolbase::Trim(name)) {}
+
+namespace {
+// The last three characters of a name (bytes: the extensions it tells apart are ASCII).
+std::string LastThree(const std::string& name) { return name.size() > 3 ? name.substr(name.size() - 3) : name; }
+}  // namespace
+
+std::string CDlg_AskFileName::BrowseFilter() const {
+  std::string last = LastThree(name_);
+  for (char& c : last) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return last == "RTF" ? "RTF文件 (*.rtf)|*.rtf|所有文件 (*.*)|*.*||" : "DOC文件 (*.doc)|*.doc|所有文件 (*.*)|*.*||";
+}
+
+std::string CDlg_AskFileName::BrowseExtension() const {
+  std::string last = LastThree(name_);
+  for (char& c : last) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return last;
+}
+
+void CDlg_AskFileName::OnBrowsed(const std::string& path) {
+  name_ = path;
+  std::error_code ec;
+  ok_ = fs::exists(path, ec) ? kOverwrite : kConfirm;
+}
+
+bool CDlg_AskFileName::CanOK() const { return !toolbase::Trim(std::string_view(name_)).empty(); }
+
+std::string CDlg_AskFileName::OnOK() const { return std::string(toolbase::Trim(std::string_view(name_))); }
 
 }  // namespace pylex

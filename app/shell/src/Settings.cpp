@@ -25,23 +25,11 @@ std::string FormatG(double value) {
   return buf;
 }
 
-namespace {
-
-void SetFaceName(const std::string& name) {
-  // The plotting library keeps the face in a 32-byte buffer: at most 31 bytes, cut on a
-  // character boundary so the name stays valid UTF-8.
-  std::size_t n = name.size() < sizeof XPlot::g_sFaceName - 1 ? name.size() : sizeof XPlot::g_sFaceName - 1;
-  while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
-  std::memcpy(XPlot::g_sFaceName, name.data(), n);
-  XPlot::g_sFaceName[n] = '\0';
-}
-
-}  // namespace
 
 bool Settings::LoadStartup() {
   s_previewRefresh = sys(key::kPreviewRefresh, 1);
   s_autoBackup = sys(key::kAutoBackup, 1);
-  SetFaceName(sys(key::kFontName, "宋体"));
+  XPlot::SetFaceName(sys(key::kFontName, "宋体"));
   XPlot::g_dFontHeight = TextToNumber(sys(key::kFontSize, "12"));
   XPlot::g_dDispFontHeight = TextToNumber(sys(key::kDispFontSize, "11"));
   XPlot::g_bFillMode = sys(key::kFillMode, 1) != 0;
@@ -63,7 +51,7 @@ void Settings::LoadDrawingSettings() {
   XPlot::g_clrDispmentFill = static_cast<std::uint32_t>(sys(key::kDispFill, static_cast<int>(XPlot::g_clrDispmentFill)));
   XPlot::g_clrWeldFill = static_cast<std::uint32_t>(sys(key::kWeldFill, static_cast<int>(XPlot::g_clrWeldFill)));
   XPlot::g_uPaperSize = static_cast<std::uint32_t>(sys(key::kPaperSize, static_cast<int>(XPlot::g_uPaperSize)));
-  SetFaceName(face);
+  XPlot::SetFaceName(face);
 }
 
 }  // namespace pylex

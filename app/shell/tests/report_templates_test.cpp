@@ -10,6 +10,10 @@
 #include <calccore/QUNRTFWriter.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 using namespace pylex;
 
@@ -134,6 +138,28 @@ TEST(StatusBar, StepsAndStopFlag) {
   EXPECT_EQ(bar.IsStopped(), 1);
   bar.EnableProgress(0, -1, true);
   EXPECT_FALSE(bar.GetPane(0).showText);
+}
+
+// The output-file prompt: the name trimmed, the browse's filter by the name's ending in any case,
+// and OK saying whether the chosen file is replaced.
+TEST(WindowFunctions, TheOutputFilePrompt) {
+  CDlg_AskFileName prompt("  /tmp/书.RTF ");
+  EXPECT_EQ(prompt.GetFileName(), "/tmp/书.RTF");
+  EXPECT_EQ(prompt.OkCaption(), "覆盖(&O)");
+  EXPECT_EQ(prompt.BrowseFilter(), "RTF文件 (*.rtf)|*.rtf|所有文件 (*.*)|*.*||");
+  EXPECT_EQ(prompt.BrowseExtension(), "rtf");
+  prompt.SetFileName("  书.doc  ");
+  EXPECT_EQ(prompt.BrowseFilter(), "DOC文件 (*.doc)|*.doc|所有文件 (*.*)|*.*||");
+  EXPECT_EQ(prompt.OnOK(), "书.doc");
+  const auto there = std::filesystem::temp_directory_path() / ("ask_file_name_" + std::to_string(::getpid()) + ".doc");
+  std::ofstream(there) << "x";
+  prompt.OnBrowsed((there.parent_path() / "nowhere.doc").string());
+  EXPECT_EQ(prompt.OkCaption(), "确定(&O)");
+  prompt.OnBrowsed(there.string());
+  EXPECT_EQ(prompt.OkCaption(), "覆盖(&O)");
+  std::filesystem::remove(there);
+  prompt.SetFileName("   ");
+  EXPECT_FALSE(prompt.CanOK());
 }
 
 TEST(WindowFunctions, FoldersQuestionsAndTheWordHandOver) {

@@ -14,7 +14,8 @@ namespace linewright {
 
 namespace {
 
-// A failure inside a tool ends the command with a notice instead of ending the host.
+// A failure inside a tool ends its command instead of the host: with a notice for the commands
+// that give one, silently for the others.
 template <class F>
 void guarded(F f) {
   try {
@@ -24,17 +25,25 @@ void guarded(F f) {
   }
 }
 
+template <class F>
+void silent(F f) {
+  try {
+    f();
+  } catch (const std::exception&) {
+  }
+}
+
 }  // namespace
 
 void cmdCheckTextOverlap() { guarded([] { checks::checkTextOverlap(acdbCurDwg()); }); }
 void cmdDeleteTextOverlapBoxes() { guarded([] { checks::deleteTextOverlapBoxes(acdbCurDwg()); }); }
-void cmdCheckProfile() { guarded(checks::CClearLoop::CheckProfile); }
-void cmdCheckStructure() { guarded(checks::CClearLoop::CheckStructure); }
-void cmdCheckDrawing() { guarded(checks::CClearLoop::CheckDrawing); }
-void cmdZeroZ() { guarded(checks::zeroEntitiesZ); }
-void cmdClearDuplicates() { guarded(checks::CClearLoop::ClearDuplicates); }
+void cmdCheckProfile() { silent(checks::CClearLoop::CheckProfile); }
+void cmdCheckStructure() { silent(checks::CClearLoop::CheckStructure); }
+void cmdCheckDrawing() { silent(checks::CClearLoop::CheckDrawing); }
+void cmdZeroZ() { silent(checks::zeroEntitiesZ); }
+void cmdClearDuplicates() { silent(checks::CClearLoop::ClearDuplicates); }
 void cmdBlockStat() { guarded(checks::blockStatCommand); }
-void cmdStatWord() { guarded(checks::statWordCommand); }
+void cmdStatWord() { silent(checks::statWordCommand); }
 void cmdStatLine() { guarded(checks::CStatLinearObjLength::Run); }
 void cmdPanelLabel() { guarded(checks::panelLabelCommand); }
 void cmdPanelStat() {

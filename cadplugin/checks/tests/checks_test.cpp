@@ -2,6 +2,8 @@
 // contents, read from DXF files.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -87,6 +89,17 @@ struct Checks : ::testing::Test {
     return int(v.size());
   }
 };
+
+// A tool that fails ends its command: the line-length statistics say "发生错误!", the Z
+// clean-up and the duplicate clean-up end silently.
+TEST_F(Checks, AFailingToolSaysSoOnlyWhereItsCommandDoes) {
+  open();
+  ArxEditor& ed = ArxEditor::instance();
+  ed.setInteractiveSource([](const std::string&, std::string&) -> bool { throw std::runtime_error("tool failed"); });
+  for (const char* quiet : {"ZEROCORDZ", "CLRDUPENT"}) EXPECT_FALSE(contains(run({quiet}), "发生错误!")) << quiet;
+  EXPECT_TRUE(contains(run({"STATLINE"}), "\n发生错误!"));
+  ed.setInteractiveSource(nullptr);
+}
 
 TEST_F(Checks, OverlapCheckBoxesExactlyThePlantedTextsAndDetbTakesThemAway) {
   fixtures::overlapDrawing(source);

@@ -94,7 +94,10 @@ bool collectFramesOfFiles(const std::vector<std::string>& paths, bool checkBlock
                           std::vector<std::string>* withoutFrames) {
     CRWPlotIni settings;
     if (!settings.read() || settings.count == 0) return false;
+    // Read with their validation, as a plot reads them, before they are written back.
+    settings.ValidateWithHost();
     settings.write();
+    ArxWaitCursor wait;
     for (const std::string& path : paths) {
         std::vector<PlotFrameInfo> found;
         if (AcDbDatabase* open = openDrawingOf(path)) {

@@ -13,6 +13,7 @@
 #include "arx_test_support.h"
 #include "winapi/Folders.h"
 #include "winapi/Profile.h"
+#include "winapi/Ini.h"
 
 namespace fs = std::filesystem;
 using namespace linewright;
@@ -168,9 +169,22 @@ TEST_F(DirectoryDialogs, ExtractionReadsEveryChosenFileAndTheOpenDrawingItself) 
     db.setFileName(current.string());
     sheet(db, 500, "节点图", "JD-01");
 
+    // A device and a style table the host does not offer: the settings are validated before they
+    // are written back, as a plot validates them.
+    std::ofstream(winapi::userDataFolder() / "linewright.ini", std::ios::app)
+        << "[PrintInfo]\nCurrentPrinter=NoSuchPlotter.pc3\n[PlotStyleTable]\nCurrentCTBFile=nosuch.ctb\n";
+    std::vector<bool> waits;
+    arxWindowHooks().waitCursor = [&](bool on) { waits.push_back(on); };
     CDlg_DrawingDirInfo d;
     ed.queueAnswers({"extract", a.string(), bad.string(), current.string(), "", ""});
     ASSERT_EQ(d.doModal(), kArxIdOk);
+    arxWindowHooks().waitCursor = nullptr;
+    EXPECT_EQ(waits, (std::vector<bool>{true, false})) << "the files are read under the wait cursor";
+    {
+        winapi::CIni ini(winapi::userDataFolder() / "linewright.ini");
+        EXPECT_EQ(ini.GetString("PrintInfo", "CurrentPrinter", ""), "") << "the device the host does not offer is gone";
+        EXPECT_EQ(ini.GetString("PlotStyleTable", "CurrentCTBFile", "?"), "acad.ctb");
+    }
     EXPECT_EQ(d.GetRows(), (dirtable::Rows{{"图纸名称", "图纸编号", "图幅"},
                                            {"总说明", "JS-01", "A3"},
                                            {"立面图", "LM-01", "A3"},

@@ -16,9 +16,11 @@ int& groupState() {
 
 AcDbDatabase* working() { return acdbHostApplicationServices()->workingDatabase(); }
 
-// Every layer record opened for write in turn, erased ones skipped.
-template <class F>
-void forEachLayer(F change) {
+// Every layer record that |wants| picks, opened for write in turn and changed, erased ones
+// skipped. The others are only read: a record opened for write counts as an edit of the drawing
+// even when nothing in it changes.
+template <class W, class F>
+void forEachLayer(W wants, F change) {
   AcDbDatabase* db = working();
   AcDbLayerTable* table = nullptr;
   if (!db || db->getLayerTable(table, AcDb::kForRead) != Acad::eOk) return;
@@ -30,8 +32,8 @@ void forEachLayer(F change) {
     AcDbObjectId id;
     it->getRecordId(id);
     AcDbLayerTableRecord* layer = nullptr;
-    if (acdbOpenObject(layer, id, AcDb::kForWrite) != Acad::eOk) continue;
-    change(layer);
+    if (acdbOpenObject(layer, id, AcDb::kForRead) != Acad::eOk) continue;
+    if (wants(layer) && layer->upgradeOpen() == Acad::eOk) change(layer);
     layer->close();
   }
   delete it;
@@ -64,9 +66,8 @@ AcDbObjectId CLayerTool::PickEntity(const char* prompt) {
 void CLayerTool::ShowOnlyPickedLayer() {
   const AcDbObjectId kept = pickedLayer("\n选择需要保留的图层上的实体: ");
   if (kept.isNull()) return;
-  forEachLayer([&](AcDbLayerTableRecord* layer) {
-    if (layer->objectId() != kept && !layer->isOff()) layer->setIsOff(true);
-  });
+  forEachLayer([&](const AcDbLayerTableRecord* layer) { return layer->objectId() != kept && !layer->isOff(); },
+               [](AcDbLayerTableRecord* layer) { layer->setIsOff(true); });
 }
 
 void CLayerTool::HidePickedLayer() {
@@ -82,17 +83,18 @@ void CLayerTool::HidePickedLayer() {
 }
 
 void CLayerTool::ShowAllLayers() {
-  forEachLayer([](AcDbLayerTableRecord* layer) { layer->setIsOff(false); });
+  forEachLayer([](const AcDbLayerTableRecord* layer) { return layer->isOff(); },
+               [](AcDbLayerTableRecord* layer) { layer->setIsOff(false); });
 }
 
 void CLayerTool::UnlockLayers(int unlock) {
   if (unlock) {
     m_unlocked.clear();
-    forEachLayer([&](AcDbLayerTableRecord* layer) {
-      if (!layer->isLocked()) return;
-      layer->setIsLocked(false);
-      m_unlocked.push_back(layer->objectId());
-    });
+    forEachLayer([](const AcDbLayerTableRecord* layer) { return layer->isLocked(); },
+                 [&](AcDbLayerTableRecord* layer) {
+                   layer->setIsLocked(false);
+                   m_unlocked.push_back(layer->objectId());
+                 });
     return;
   }
   // Newest first; one that cannot be opened any more stays unlocked and is forgotten all the same.
@@ -104,6 +106,19 @@ void CLayerTool::UnlockLayers(int unlock) {
     }
     m_unlocked.pop_back();
   }
+}
+
+PlotLayersUnlocked::PlotLayersUnlocked() : m_db(working()), m_wasModified(m_db && m_db->isModified()) {
+  m_tool.UnlockLayers(1);
+  // The unlocking is undone when the plot ends: a drawing only plotted stays unmodified.
+  if (m_db && !m_wasModified) m_db->markSaved();
+}
+
+PlotLayersUnlocked::~PlotLayersUnlocked() {
+  // What changed while the plot ran (a frame's title edited in its dialog) is an edit.
+  const bool editedMeanwhile = m_db && m_db->isModified();
+  m_tool.UnlockLayers(0);
+  if (m_db && !m_wasModified && !editedMeanwhile) m_db->markSaved();
 }
 
 int CGroupSwitch::ReadGroups() {

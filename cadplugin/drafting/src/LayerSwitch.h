@@ -25,13 +25,15 @@ private:
 // again when it ends, however it ends.
 class PlotLayersUnlocked {
 public:
-  PlotLayersUnlocked() { m_tool.UnlockLayers(1); }
-  ~PlotLayersUnlocked() { m_tool.UnlockLayers(0); }
+  PlotLayersUnlocked();
+  ~PlotLayersUnlocked();
   PlotLayersUnlocked(const PlotLayersUnlocked&) = delete;
   PlotLayersUnlocked& operator=(const PlotLayersUnlocked&) = delete;
 
 private:
   CLayerTool m_tool;
+  AcDbDatabase* m_db;
+  bool m_wasModified;
 };
 
 class CGroupSwitch {

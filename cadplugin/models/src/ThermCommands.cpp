@@ -1,10 +1,10 @@
 // DTRM (the thermal model of a node drawing), CKTRM (which region a point would take) and
 // BREAKTHERM (the drawing broken at its crossings). The thermal node dialog shows in the window;
 // a script answers the same operations on the command line.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
+#include <exception>
 #include <string>
 
 #include "LineKit.h"
@@ -14,8 +14,6 @@
 #include "ThermNodeInfo.h"
 #include "arx/AcEd.h"
 #include "arx/AcEdModule.h"
-#include "sketchlib/ADO.h"
-#include "winapi/Folders.h"
 
 namespace linewright::models {
 
@@ -130,8 +128,6 @@ void runThermNodeInfoOnCommandLine(ThermNodeInfo& info) {
   }
 }
 
-std::filesystem::path templateDatabasePath() { return winapi::userDataFolder() / "PylexTem.lib"; }
-
 bool WriteThermInfo(CPlaneFEModel& m, CADOEXDatabase* db) {
   if (!m.SelectNodeDrawing()) return false;
   m.BuildSegments();
@@ -205,61 +201,4 @@ void BreakThermLines(CPlaneFEModel& m, AcDbObjectIdArray& made) {
   m.ClearNodeDrawingIds();
 }
 
-namespace {
-
-// The body of a command on its own model; what the host throws ends the command with a word.
-template <typename F>
-void guarded(F body) {
-  try {
-    body();
-  } catch (const std::exception&) {
-    acutPrintf("\n发生错误!");
-  }
-}
-
-bool openTemplate(CADOEXDatabase& db) {
-  const std::filesystem::path p = templateDatabasePath();
-  std::error_code ec;
-  if (std::filesystem::exists(p, ec) && db.Open(p.string().c_str())) return true;
-  arxMessageBox("对不起，需要PylexTem.lib库文件才能使用该功能!\n找不到 " + p.string() +
-                    "\n模板库在第一次启动桌面程序 pylex 时建立: 请先启动一次 pylex, 再执行本命令。",
-                "", kArxMbOk | kArxMbIconError);
-  return false;
-}
-
-}  // namespace
-
 }  // namespace linewright::models
-
-namespace linewright {
-
-void cmdWriteThermInfo() {
-  using namespace models;
-  guarded([] {
-    CADOEXDatabase db;
-    if (!openTemplate(db)) return;
-    CPlaneFEModel m;
-    WriteThermInfo(m, &db);
-  });
-}
-
-void cmdCheckThermInfo() {
-  using namespace models;
-  guarded([] {
-    CADOEXDatabase db;
-    if (!openTemplate(db)) return;
-    CPlaneFEModel m;
-    CheckThermAreas(m);
-  });
-}
-
-void cmdBreakTherm() {
-  using namespace models;
-  guarded([] {
-    CPlaneFEModel m;
-    AcDbObjectIdArray made;
-    BreakThermLines(m, made);
-  });
-}
-
-}  // namespace linewright

@@ -1,8 +1,6 @@
 #pragma once
 // The thermal commands' bodies on a model the caller owns, so that tests can look at the model
-// after a run; the commands (ModelCommands.h) make the model and the template connection.
-#include <filesystem>
-
+// after a run; the commands (ModelCommands.h) make the model and bring the template connection.
 #include "PlaneFEModel.h"
 
 class CADOEXDatabase;
@@ -10,9 +8,6 @@ class CADOEXDatabase;
 namespace linewright::models {
 
 class ThermNodeInfo;
-
-// PylexTem.lib in the per-user data folder.
-std::filesystem::path templateDatabasePath();
 
 // DTRM: node drawing, regions, cut lines, outdoor side, every region an area, the dialog.
 // False when it ended before the dialog.

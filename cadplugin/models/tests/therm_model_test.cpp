@@ -371,18 +371,13 @@ std::string runHost(const fs::path& dir, const std::string& script, const fs::pa
 TEST_F(Mullion, HostRunsTheCommandsFromAScript) {
   const fs::path file = dir / "mullion.txt", saved = dir / "saved.dxf";
   const std::string dtrm = "DTRM\nALL\n\n0,50\n\n60,50\n\n30,-20\n30,100\nS\n" + file.string() + "\nX\n";
-  // Without the template database the command says so and does nothing.
-  std::string out = runHost(dir, dtrm, saved);
-  EXPECT_NE(out.find("对不起，需要PylexTem.lib库文件才能使用该功能!"), std::string::npos) << out;
-  EXPECT_NE(out.find("请先启动一次 pylex"), std::string::npos) << out;
-  EXPECT_FALSE(fs::exists(file));
-  // With it, the file is written (every area air: the dialog's defaults).
+  // On the user's template database the file is written (every area air: the dialog's defaults).
   fs::create_directories(dir / "data" / "Lumora" / "Pylex");
   {
     CADOEXDatabase tem;
     makeTemplate(dir / "data" / "Lumora" / "Pylex" / "PylexTem.lib", tem);
   }
-  out = runHost(dir, dtrm + "BREAKTHERM\nALL\n\n", saved);
+  std::string out = runHost(dir, dtrm + "BREAKTHERM\nALL\n\n", saved);
   EXPECT_NE(out.find("status=0"), std::string::npos) << out;
   const std::string text = modeltest::readFile(file);
   EXPECT_NE(text.find("rangelist\r\n3 5 4 3\r\n3 2 1 0\r\n"), std::string::npos) << text;

@@ -75,6 +75,16 @@ CDlg_ThermStructInfo::CDlg_ThermStructInfo(wxWindow* parent, ThermNodeInfo& info
   CPlaneFEModel& m = m_info.model();
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(kExit); }, kExit);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Finish(kExit); });
+  // Enter in the grid confirms the cell being edited and leaves the dialog open: the default
+  // button would end it and take the areas' materials with it.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    const int k = e.GetKeyCode();
+    if ((k != WXK_RETURN && k != WXK_NUMPAD_ENTER) || !InGrid(wxWindow::FindFocus())) {
+      e.Skip();
+      return;
+    }
+    if (m_grid->IsCellEditControlEnabled()) m_grid->DisableCellEditControl();
+  });
   Bind(wxEVT_CHECKBOX, [&m](wxCommandEvent& e) { m.ShowCutLines(e.IsChecked()); }, kShowCutLines);
   Bind(wxEVT_CHECKBOX, [&m](wxCommandEvent& e) { m.ShowSurfaces(e.IsChecked()); }, kShowSurfaces);
   Bind(wxEVT_CHECKBOX, [&m](wxCommandEvent& e) { m.ShowAllAreas(e.IsChecked()); }, kShowAll);
@@ -186,6 +196,12 @@ void CDlg_ThermStructInfo::DeleteSelectedRows() {
 void CDlg_ThermStructInfo::UpdateControls() {
   FindWindow(kSave)->Enable(m_info.canSave());
   FindWindow(kDelete)->Enable(m_info.canDelete());
+}
+
+bool CDlg_ThermStructInfo::InGrid(const wxWindow* w) const {
+  for (; w; w = w->GetParent())
+    if (w == m_grid) return true;
+  return false;
 }
 
 int CDlg_ThermStructInfo::RunModal() { return m_modal.Run(); }

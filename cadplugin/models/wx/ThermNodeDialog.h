@@ -54,6 +54,8 @@ class CDlg_ThermStructInfo : public wxDialog {
 
  private:
   void Finish(int result);
+  // The grid or a cell's editor in it.
+  bool InGrid(const wxWindow* w) const;
   StepAsideLoop m_modal;
   ThermNodeInfo& m_info;
   CXMaterialAreaInfo* m_grid = nullptr;

@@ -1,5 +1,7 @@
 #include "PlotSettingsFile.h"
 
+#include "arx/AcDbPlot.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +96,15 @@ void CRWPlotIni::write() {
     ini.set(kSymbols, key("XREF", n), CIni::formatBool(at(xrefs, i, false)));
   }
   m_ini.write(ini);
+}
+
+void CRWPlotIni::ValidateWithHost() {
+  auto* validator = acdbHostApplicationServices()->plotSettingsValidator();
+  std::vector<std::string> devices, styleTables;
+  validator->refreshLists(nullptr);
+  validator->plotDeviceList(devices);
+  validator->plotStyleSheetList(styleTables);
+  ValidatePlotDevice(devices, styleTables);
 }
 
 void CRWPlotIni::ValidatePlotDevice(const std::vector<std::string>& devices,

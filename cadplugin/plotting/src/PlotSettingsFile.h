@@ -24,6 +24,8 @@ class CRWPlotIni {
   // A device the host does not list becomes empty; a style table it does not list (compared
   // without case) becomes acad.ctb.
   void ValidatePlotDevice(const std::vector<std::string>& devices, const std::vector<std::string>& styleTables);
+  // The same against what the host's plot-settings validator offers now.
+  void ValidateWithHost();
 
   bool FindSymbol(const std::string& text, int& index) const;
   // "dx,dy,w,h" in symbol text heights: offset to the target text's box and its diagonal.

@@ -83,7 +83,8 @@ struct Grey {
 
 // While a plotting command runs, every plot is made in the foreground and, for the commands on
 // the current drawing, no layer is locked; when it ends, also by an exception, BACKGROUNDPLOT
-// and the locks are as the user had them (a layer unlocked before stays unlocked).
+// and the locks are as the user had them (a layer unlocked before stays unlocked), and a
+// drawing that was only plotted has no unsaved edits: closing it asks nothing.
 TEST(PlotCommandFrame, HoldsForegroundPlottingAndOpenLayersUntilTheCommandEnds) {
   AcDbDatabase db;
   auto layer = [&](const char* name, bool locked) {
@@ -113,24 +114,28 @@ TEST(PlotCommandFrame, HoldsForegroundPlottingAndOpenLayersUntilTheCommandEnds) 
   ASSERT_EQ(acedSetVar("BACKGROUNDPLOT", &two), RTNORM);
   struct Case {
     const char* what;
-    bool unlockLayers, throws;
-  } cases[] = {{"DOPRN ending normally", true, false},
-               {"DOPRN ended by an exception", true, true},
-               {"DMFPRN, whose files are not the current drawing", false, false}};
+    bool unlockLayers, throws, edits;
+  } cases[] = {{"DOPRN ending normally", true, false, false},
+               {"DOPRN ended by an exception", true, true, false},
+               {"DMFPRN, whose files are not the current drawing", false, false, false},
+               {"DOPRN whose frame dialog renamed a frame", true, false, true}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
+    db.markSaved();
     try {
       PlotCommandFrame frame(k.unlockLayers);
       EXPECT_EQ(backgroundPlot(), 0);
       EXPECT_EQ(locked(a), !k.unlockLayers);
       EXPECT_EQ(locked(b), !k.unlockLayers);
       EXPECT_FALSE(locked(c));
+      if (k.edits) rectangle(db, 0, 0, 10, 10);
       if (k.throws) throw std::runtime_error("the plot failed");
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(backgroundPlot(), 2);
     EXPECT_TRUE(locked(a) && locked(b));
     EXPECT_FALSE(locked(c));
+    EXPECT_EQ(db.isModified(), k.edits);
   }
   acdbSetCurDwg(before);
 }
@@ -230,8 +235,10 @@ TEST_F(Sheets, DoprnPlotsEveryFrameAndSaysHowMany) {
 
   ed.clearTranscript();
   ed.queueAnswers({"paper=A3", "output=输出到文件", ""});
+  db.markSaved();
   EXPECT_TRUE(plotAllFrames(&db, drawing, false, ini));
   EXPECT_NE(ed.transcript().find("\n 打印了 3 张图!"), std::string::npos) << ed.transcript();
+  EXPECT_FALSE(db.isModified());  // a plot is no edit
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(fs::exists(dir / ("幕墙-" + std::to_string(i) + ".pdf")));
   EXPECT_NE(run("pdfinfo '" + (dir / "幕墙-1.pdf").string() + "'").find("842 x 1191 pts"), std::string::npos);
   // The device the host does not offer was taken out of the settings for good.

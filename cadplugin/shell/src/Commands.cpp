@@ -126,7 +126,7 @@ constexpr Row kRows[] = {
     {"QUNDXDDHB", "DXDDHB", 0, cmdMergeSelectedEnds},
     {"QUNLXXJ", "QUNLXXJ", 0, cmdMakeTwoCurvesMeet},
     {"QUNYCXJ", "QUNYCXJ", 0, cmdExtendFirstToSecond},
-    {"QUNWHEREISLIB", "WHEREISLIB", 0, cmdWhereIsLibrary},
+    {"QUNWHEREISLIB", "WHEREISLIB", 0, WhereIsLibrary},
     {"QUNCHANGELIBPATH", "CHANGELIBPATH", 0, cmdChangeLibraryPath},
     {"QUNCLEARDUPLICATE", "CLRDUPENT", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdClearDuplicates},
     {"QUNCONFIGTOOLBAR", "CFGTLB", 0, cmdConfigureTabBar},

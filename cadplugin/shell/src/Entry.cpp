@@ -4,9 +4,12 @@
 
 #include <cstdio>
 
+#include <wx/app.h>
+
 #include "DirectoryTable.h"
 #include "DocTabBar.h"
 #include "Linewright.h"
+#include "NewRichEditCtrl.h"
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
 #include "arx/AcEdModule.h"
@@ -37,6 +40,7 @@ void endToolkit() {
   stopDocumentTabs();
   VoskCDirectoryTable::rxUnload();
   g_app.reset();
+  richedit::EndRichEdit();
   AcGeContext::gTol = g_hostTol;
 }
 }  // namespace
@@ -72,6 +76,8 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       acrxDynamicLinker()->unlockApplication(appId);
       acrxDynamicLinker()->registerAppMDIAware(appId);
       g_app = std::make_unique<CUtilApiTools>();
+      // The rich text library came with this module, after the host's window toolkit started.
+      if (wxTheApp) richedit::InitRichEdit();
       g_hostTol = AcGeContext::gTol;
       AcGeContext::gTol.setEqualPoint(1e-6);
       AcGeContext::gTol.setEqualVector(1e-6);

@@ -65,7 +65,7 @@ class CUtilApiTools {
   }
   std::filesystem::path templatePath() const { return settingsFolder / "PylexTem.lib"; }
   // The library in use, upgraded and opened at start-up and by CHANGELIBPATH; closed when no
-  // library could be opened. The template database, opened at start-up when it exists.
+  // library could be opened. The template database, opened at start-up when there is one.
   std::unique_ptr<CADOEXDatabase> library, templateDb;
   // Empty while the profile library is there; else what is missing and what to do about it.
   std::string missingLibrary() const {
@@ -100,8 +100,15 @@ void WriteCheckBlockFlag(const CUtilApiTools& a);
 bool openCustomLibrary(CUtilApiTools& a);
 // CHANGELIBPATH: the chosen file when it can be upgraded and opened, else the default one.
 bool ReopenLibraryDatabase(CUtilApiTools& a, const std::string& path);
-// Start-up: the template database of the thermal tools, when the user has one.
+// The template database of the thermal tools in the user's folder: when the user has none, the
+// program folder's common files are copied there, as the desktop does at its first start; false
+// when there is none to copy.
+bool prepareTemplateDatabase(const CUtilApiTools& a);
+// Start-up: the template database, prepared and opened; a missing one is not told here.
 void openTemplateDatabase(CUtilApiTools& a);
+// Empty when the template database is there (prepared if need be); else what is missing and
+// what to do about it.
+std::string missingTemplateDatabase(const CUtilApiTools& a);
 // A connection of a command's own to the library in use, brought through the same upgrade as
 // at start-up first; false (reported) when it cannot be opened.
 bool openLibrary(CADOEXDatabase& db);

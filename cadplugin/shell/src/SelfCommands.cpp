@@ -16,6 +16,7 @@
 #include "sketchlib/ADO.h"
 #include "pylex/AcadRegistration.h"
 #include "pylex/Settings.h"
+#include "pylex/UserData.h"
 #include "winapi/Ini.h"
 #include "toolbase/Trim.h"
 
@@ -145,14 +146,26 @@ bool ReopenLibraryDatabase(CUtilApiTools& a, const std::string& path) {
   return true;
 }
 
+bool prepareTemplateDatabase(const CUtilApiTools& a) {
+  if (exists(a.templatePath().string())) return true;
+  // The desktop's own first-start copy, so that the desktop finds its files as it left them.
+  std::error_code ec;
+  std::filesystem::create_directories(a.settingsFolder, ec);
+  return pylex::CopyCommonFiles(a.templatePath(), {a.moduleFolder, a.settingsFolder});
+}
+
 void openTemplateDatabase(CUtilApiTools& a) {
-  const std::filesystem::path path = a.templatePath();
-  if (!exists(path.string())) {
-    box("找不到数据库: " + path.string() + "\n模板库在第一次启动桌面程序 pylex 时建立: 请先启动一次 pylex, 再重新启动 cadhost。",
-        kArxMbIconError);
-    return;
-  }
-  if (!a.templateDb->Open(path.c_str())) box("严重错误: \n" + a.templateDb->GetLastErrorString(), kArxMbIconError);
+  // A missing database is told by the commands that need it, when they are used.
+  if (!prepareTemplateDatabase(a)) return;
+  if (!a.templateDb->Open(a.templatePath().c_str()))
+    box("严重错误: \n" + a.templateDb->GetLastErrorString(), kArxMbIconError);
+}
+
+std::string missingTemplateDatabase(const CUtilApiTools& a) {
+  if (prepareTemplateDatabase(a)) return {};
+  return "找不到 " + a.templatePath().string() + "\n程序文件夹中也没有模板库 " +
+         (a.moduleFolder / pylex::kCommonFilesFolder / pylex::kMainDataFile).string() +
+         ": 请重新安装本软件, 或启动一次桌面程序 pylex。";
 }
 
 bool openLibrary(CADOEXDatabase& db) {
@@ -218,11 +231,12 @@ void cmdUnregisterAutoLoad() {
   }
 }
 
-void cmdWhereIsLibrary() {
+void WhereIsLibrary() {
   const CUtilApiTools* a = GetUtilApiTools();
   const std::string text =
       a->customLibraryPath.empty() ? "图库文件位置: " + a->defaultLibraryPath().string() : a->customLibraryPath;
   arxMessageBox(text, "", kArxMbOk | kArxMbIconInformation);
+  print("\n" + text);
 }
 
 // The library file from the host's file dialog (a script answers it with a line); the dialog
@@ -235,7 +249,7 @@ void cmdChangeLibraryPath() {
   std::free(chosen.resval.rstring);
   std::error_code ec;
   ReopenLibraryDatabase(*a, std::filesystem::absolute(path, ec).string());
-  cmdWhereIsLibrary();
+  WhereIsLibrary();
 }
 
 }  // namespace linewright

@@ -5,6 +5,6 @@ void cmdReshowMenu();            // LUMORA
 void cmdTogglePlotBlockCheck();  // PRNBLKSET
 void cmdRegisterAutoLoad();      // QUNAUTOLOAD
 void cmdUnregisterAutoLoad();    // QUNUNLOAD
-void cmdWhereIsLibrary();        // WHEREISLIB
+void WhereIsLibrary();        // WHEREISLIB
 void cmdChangeLibraryPath();     // CHANGELIBPATH
 }  // namespace linewright

@@ -1,5 +1,6 @@
 // The toolkit as the host loads it: its command group, pull-down, settings file, menu files,
 // library path and demand-load registration, with a fresh user profile in a temporary folder.
+#include "arx/AcEdModule.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -120,6 +121,18 @@ TEST_F(Toolkit, LoadsItsGroupAndMenuRunsItsOwnCommandsAndLeavesNothingBehind) {
   EXPECT_FALSE(bar.isChecked(59157));
   EXPECT_TRUE(contains(out, "图库文件位置: " + (data / "Pylex.lib").string())) << out;
 
+  // WHEREISLIB shows the path in its box and prints it on the command line as well.
+  std::vector<std::string> boxes;
+  arxWindowHooks().messageBox = [&](const std::string& t, const std::string&, unsigned) {
+    boxes.push_back(t);
+    return kArxIdOk;
+  };
+  out = run({"WHEREISLIB"});
+  arxWindowHooks().messageBox = nullptr;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "图库文件位置: " + (data / "Pylex.lib").string());
+  EXPECT_TRUE(contains(out, "\n图库文件位置: " + (data / "Pylex.lib").string())) << out;
+
   // A click on an item sends its command.
   ArxEditor::instance().clearTranscript();
   bar.click(59341);
@@ -184,15 +197,13 @@ TEST_F(Toolkit, TheLibraryPathFollowsTheUsersChoiceAndAMissingFileFallsBack) {
   pylex::Settings settings;
   const auto key = pylex::key::kDrawingLibraryPath;
   settings.writeString(pylex::kSystemSection, key, (dir / "gone.lib").string());
-  // The default library is an old one: it is upgraded at load; the template database is missing.
+  // The default library is an old one: it is upgraded at load.
   fs::create_directories(data);
   libfixture::CreateLibraryAtVersion(data / "Pylex.lib", 3);
   ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string()));
   std::string out = ArxEditor::instance().transcript();
   EXPECT_TRUE(contains(out, "自定义图库不存在！软件将尝试打开系统自带图库!\n自定义图库位置:" + (dir / "gone.lib").string())) << out;
   EXPECT_TRUE(contains(out, "数据库版本更新完成!")) << out;
-  EXPECT_TRUE(contains(out, "找不到数据库: " + (data / "PylexTem.lib").string())) << out;
-  EXPECT_TRUE(contains(out, "请先启动一次 pylex")) << out;
   EXPECT_EQ(libfixture::Scalar(data / "Pylex.lib", "SELECT 主版本 FROM 版本描述表"), 8);
   EXPECT_EQ(settings.sys(key, "?"), "");
 
@@ -372,6 +383,39 @@ TEST_F(Toolkit, AutoLoadRegistrationFromAHostScript) {
     EXPECT_EQ(contains(out, "对不起，不支持您的ACAD版本!"), !registered) << release << out;
     EXPECT_EQ(arxDemandLoadApps(user, running).size(), registered ? 1u : 0u) << release;
   }
+}
+
+TEST_F(Toolkit, TheTemplateDatabaseComesFromTheProgramFolderAndIsAskedForOnlyWhenNeeded) {
+  fs::create_directories(data);
+  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", data / "Pylex.lib");
+  const fs::path common = plugin.parent_path() / "PylexCommonFiles";
+  const fs::path shipped = fs::path(LUMORA_BIN_DIR) / "PylexCommonFiles" / "PylexTem.lib";
+
+  // Neither the user nor the program folder has one: the start says nothing of it, the thermal
+  // commands say what is missing and where it would come from.
+  ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string()));
+  std::string out = ArxEditor::instance().transcript();
+  EXPECT_FALSE(contains(out, "PylexTem")) << out;
+  out = run({"CKTRM"});
+  EXPECT_TRUE(contains(out, "对不起，需要PylexTem.lib库文件才能使用该功能!\n找不到 " + (data / "PylexTem.lib").string())) << out;
+  EXPECT_TRUE(contains(out, (common / "PylexTem.lib").string())) << out;
+
+  // The program folder's copy arrives: the command takes it into the user's folder and runs.
+  fs::create_directories(common);
+  fs::copy_file(shipped, common / "PylexTem.lib");
+  out = run({"CKTRM", "*cancel*"});
+  EXPECT_FALSE(contains(out, "对不起")) << out;
+  EXPECT_TRUE(contains(out, "选择")) << out;
+  EXPECT_EQ(readFile(data / "PylexTem.lib"), readFile(shipped));
+  ASSERT_TRUE(acrxDynamicLinker()->unloadModule(plugin.string()));
+
+  // A new user: the start copies it, as the desktop would at its first start, and says nothing.
+  fs::remove(data / "PylexTem.lib");
+  ArxEditor::instance().clearTranscript();
+  ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string()));
+  out = ArxEditor::instance().transcript();
+  EXPECT_FALSE(contains(out, "PylexTem")) << out;
+  EXPECT_EQ(readFile(data / "PylexTem.lib"), readFile(shipped));
 }
 
 }  // namespace

@@ -31,18 +31,6 @@ class ScratchSection : public QUNSectionValues {
       QUNSectionValues::m_nProID, QUNSectionValues::m_sld, QUNSectionValues::m_strProfileDesc;
 };
 
-// The slide of the current row (column SLD) into an emptied memory file.
-void ReadSlideColumn(CADOEXRecordset& rs, QUNMemFile& sld) {
-  sld.Clear();
-  sld.Open();
-  const long size = rs.GetChunk("SLD", nullptr);
-  if (size <= 0) return;
-  std::vector<char> bytes(static_cast<std::size_t>(size));
-  rs.GetChunk("SLD", bytes.data());
-  sld.Write(bytes.data(), bytes.size());
-  sld.Seek(0, 0);
-}
-
 // The section columns of a library row (plain and composite rows alike) and its slide.
 void ReadSectionColumns(CADOEXRecordset& rs, double& Iy, double& Iz, double& Wz1, double& Wz2, double& Wy1,
                         double& Wy2, double& Ss, double& Ssy, double& t, double& A, double& Cx, double& Cy,
@@ -60,7 +48,7 @@ void ReadSectionColumns(CADOEXRecordset& rs, double& Iy, double& Iz, double& Wz1
   rs.GetFieldValue("AREA", A);
   rs.GetFieldValue("CX", Cx);
   rs.GetFieldValue("CY", Cy);
-  ReadSlideColumn(rs, sld);
+  calccore::ReadSlideColumn(rs, sld);
 }
 
 const char* const kRoleWord[4] = {"DOWN", "MAIN", "MID", "UP"};
@@ -190,7 +178,7 @@ bool QUNSectionValues::ModifySlide() {
     rs.Open("Select SLD From 图库数据表 Where IID = ?", {CADOValue(static_cast<long>(m_nProID))});
     if (rs.IsBof() || rs.IsEof()) throw CADOException("no slide");
     QUNMemFile sld;
-    ReadSlideColumn(rs, sld);
+    calccore::ReadSlideColumn(rs, sld);
     m_sld = sld;
     rs.Close();
     return true;

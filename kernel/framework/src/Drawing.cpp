@@ -100,11 +100,8 @@ int SlideWallsCut(const QUNMemFile& sld, bool acrossX, double fraction) {
   crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
   return static_cast<int>(crossings.size() / 2);
 }
-}  // namespace calccore
 
-namespace {
-// Fills |sld| from the SLD field of the current row.
-void ReadSlide(CADOEXRecordset& rs, QUNMemFile& sld) {
+void ReadSlideColumn(CADOEXRecordset& rs, QUNMemFile& sld) {
   sld.Clear();
   sld.Open();
   const long size = rs.GetChunk("SLD", nullptr);
@@ -114,7 +111,7 @@ void ReadSlide(CADOEXRecordset& rs, QUNMemFile& sld) {
   sld.Write(bytes.data(), bytes.size());
   sld.Seek(0, 0);
 }
-}  // namespace
+}  // namespace calccore
 
 QUN_IMPLEMENT_RUNTIME(QUNDrawingBase, QUNWallContextObject)
 
@@ -162,7 +159,7 @@ int QUNDrawingBase::GetDrawingData(int id) {
       m_sld.Open();
     } else {
       rs.GetFieldValue("名称", m_strDrawDesc, "");
-      ReadSlide(rs, m_sld);
+      calccore::ReadSlideColumn(rs, m_sld);
     }
     rs.Close();
     return 1;
@@ -177,7 +174,7 @@ bool QUNDrawingBase::ModifySlide() {
   CADOEXRecordset rs(g_pCurrentDwgDatabase.get());
   try {
     rs.Open("Select SLD From 图库数据表 Where IID = ?", {CADOValue(static_cast<long>(m_nID))});
-    if (!rs.IsBof() && !rs.IsEof()) ReadSlide(rs, m_sld);
+    if (!rs.IsBof() && !rs.IsEof()) calccore::ReadSlideColumn(rs, m_sld);
     else {
       m_sld.Clear();
       m_sld.Open();

@@ -38,11 +38,12 @@ class mtwister : public prng {
 }  // namespace QZUtil
 
 namespace cutplan {
-// The shared twister of the roulette picker; tests seed it for reproducible runs.
+// The shared twister of the roulette picker: made when the library loads, seeded with the load
+// time, and never reseeded by a run (tests seed it for reproducible runs).
 QZUtil::mtwister& SharedTwister();
-// Starts the draws of one bar run from its start time: both generators restart from it, so
-// that nothing an earlier run drew carries over and equal inputs at an equal time give the
-// same plan (runs started in different seconds still differ).
+// The draws of a bar run started in that second: ran2 is reseeded through Ran2Reseed, so a run
+// started in the same second as the one before continues its sequence and gives the historical
+// best something new to compare, and the twister goes on as it is.
 void StartRunDraws(int seconds);
 }  // namespace cutplan
 

@@ -1,6 +1,7 @@
 #include "CadWindow.h"
 
 #include <cairo.h>
+#include <wx/splitter.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "arx/AcHost.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcMenu.h"
+#include "HostDialogs.h"
 #include "toolbase/Trim.h"
 #include "ModuleWindows.h"
 #include "PropertyPane.h"
@@ -306,27 +308,47 @@ CadFrame::CadFrame(AcDbDatabase* db)
     m_toolbar = new wxPanel(panel);
     m_toolbarSizer = new wxBoxSizer(wxHORIZONTAL);
     m_toolbar->SetSizer(m_toolbarSizer);
-    m_canvas = new CadCanvas(this, panel);
+    // The drawing over the history, the sash between them dragged to give the history the
+    // lines a user wants; the history keeps its height when the window is resized.
+    m_split = new wxSplitterWindow(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3DSASH);
+    auto* drawing = new wxPanel(m_split);
+    m_canvas = new CadCanvas(this, drawing);
     m_properties = new PropertyPane(
-        panel, [this] { RefreshAll(); }, [this](const std::string& command) { Run({command}, false); });
+        drawing, [this] { RefreshAll(); }, [this](const std::string& command) { Run({command}, false); });
     m_drawingSizer = new wxBoxSizer(wxHORIZONTAL);
     m_drawingSizer->Add(m_canvas, 1, wxEXPAND);
     m_drawingSizer->Add(m_properties, 0, wxEXPAND);
     m_drawingSizer->Show(m_properties, false);
-    m_history = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxSize(-1, 110),
+    // Modules' tab bars go above or below the drawing, in its column.
+    m_drawingColumn = new wxBoxSizer(wxVERTICAL);
+    m_drawingColumn->Add(m_drawingSizer, 1, wxEXPAND);
+    drawing->SetSizer(m_drawingColumn);
+    m_history = new wxTextCtrl(m_split, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                                wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+    m_history->SetMinSize(wxSize(-1, 40));
+    m_split->SetMinimumPaneSize(40);  // a line of history at the least
+    m_split->SetSashGravity(1.0);
+    m_split->SplitHorizontally(drawing, m_history, -110);
+    // The history with its sash starts as high as five lines and a little, once the splitter
+    // knows its own height.
+    m_split->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        if (m_historyPlaced || e.GetSize().y <= 110) return;
+        m_historyPlaced = true;
+        CallAfter([this] { m_split->SetSashPosition(m_split->GetSize().y - 110); });
+    });
     m_input = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     sizer->Add(m_toolbar, 0, wxEXPAND);
-    sizer->Add(m_drawingSizer, 1, wxEXPAND);
-    sizer->Add(m_history, 0, wxEXPAND);
+    sizer->Add(m_split, 1, wxEXPAND);
     sizer->Add(m_input, 0, wxEXPAND);
     panel->SetSizer(sizer);
     m_input->Bind(wxEVT_TEXT_ENTER, &CadFrame::OnEnter, this);
     m_input->Bind(wxEVT_KEY_DOWN, &CadFrame::OnKey, this);
-    m_canvas->Bind(wxEVT_KEY_DOWN, &CadFrame::OnKey, this);
-    m_canvas->Bind(wxEVT_CHAR, &CadFrame::OnDrawingChar, this);
-    panel->Bind(wxEVT_KEY_DOWN, &CadFrame::OnKey, this);
-    panel->Bind(wxEVT_CHAR, &CadFrame::OnDrawingChar, this);
+    for (wxWindow* w : std::initializer_list<wxWindow*>{m_canvas, panel, drawing}) {
+        w->Bind(wxEVT_KEY_DOWN, &CadFrame::OnKey, this);
+        w->Bind(wxEVT_CHAR, &CadFrame::OnDrawingChar, this);
+    }
+    m_history->Bind(wxEVT_KEY_DOWN, &CadFrame::OnHistoryKey, this);
     Bind(wxEVT_ACTIVATE, &CadFrame::OnActivate, this);
     Bind(wxEVT_MENU, &CadFrame::OnMenu, this);
     Bind(wxEVT_CLOSE_WINDOW, &CadFrame::OnClose, this);
@@ -334,6 +356,8 @@ CadFrame::CadFrame(AcDbDatabase* db)
 
     if (db) ed().setDatabase(db);
     ed().setEcho(false);
+    // Enter or Space on an empty command line runs the last command again.
+    ed().setRepeatOnEmptyLine(true);
     ed().setInteractiveSource([this](const std::string&, std::string& answer) { return WaitForAnswer(answer); });
     arxHostUi().chooseFile = [this](const std::string& title, bool save, const std::string& proposed) {
         return ChooseFile(title, save, proposed);
@@ -346,11 +370,15 @@ CadFrame::CadFrame(AcDbDatabase* db)
     });
     RebuildMenus();
     InstallModuleWindows(this);
+    InstallHostDialogs(this);
     m_input->SetFocus();
     RefreshAll();
 }
 
 CadFrame::~CadFrame() {
+    if (m_textWindow) m_textWindow->Destroy();
+    RemoveHostDialogs();
+    ed().setRepeatOnEmptyLine(false);
     RemoveModuleWindows();
     m_timer.Stop();
     ArxMenuBar::instance().setListener({});
@@ -373,6 +401,14 @@ void CadFrame::RefreshAll() {
         // The toolkit follows appended text only while the view is already at the end; the
         // newest line must show even after the user scrolled back.
         m_history->ShowPosition(m_history->GetLastPosition());
+    }
+    if (m_textWindow) {
+        if (t.size() < m_shownInTextWindow) m_shownInTextWindow = 0, m_textWindowText->Clear();
+        if (t.size() > m_shownInTextWindow) {
+            m_textWindowText->AppendText(U(t.substr(m_shownInTextWindow)));
+            m_shownInTextWindow = t.size();
+            m_textWindowText->ShowPosition(m_textWindowText->GetLastPosition());
+        }
     }
     // The prompt waiting is the transcript's last line.
     size_t nl = t.rfind('\n', t.empty() ? 0 : t.size() - 1);
@@ -441,6 +477,9 @@ void CadFrame::Run(const std::vector<std::string>& lines, bool cancel) {
         Wake();
         return;
     }
+    // A selection window opened at the command prompt and not finished goes with the command
+    // typed instead: the command's own prompts take the clicks from now on.
+    m_canvas->DropWindow();
     ed().sendToCommandLine(lines, cancel);
     // A pick-first set serves one command.
     ed().pickFirst.clear();
@@ -550,6 +589,13 @@ void CadFrame::OnKey(wxKeyEvent& e) {
     arxPostKey(vk);
     if (k == WXK_ESCAPE) {
         Escape();
+    } else if (k == WXK_F2) {
+        ToggleTextWindow();
+    } else if (k == WXK_SPACE && e.GetEventObject() == m_input && !e.HasAnyModifiers() && !ed().blanksInAnswer()) {
+        // Space ends what is typed as Enter does, but where a prompt takes a text with blanks.
+        std::string line = S(m_input->GetValue());
+        m_input->Clear();
+        Submit(line);
     } else if ((k == WXK_UP || k == WXK_DOWN) && e.GetEventObject() == m_input && !m_typed.empty()) {
         if (k == WXK_UP && m_recall > 0) --m_recall;
         if (k == WXK_DOWN && m_recall < m_typed.size()) ++m_recall;
@@ -560,13 +606,53 @@ void CadFrame::OnKey(wxKeyEvent& e) {
     }
 }
 
+void CadFrame::ToggleTextWindow() {
+    if (m_textWindow && m_textWindow->IsShown()) {
+        m_textWindow->Hide();
+        FocusDrawing();
+        return;
+    }
+    if (!m_textWindow) {
+        m_textWindow = new wxFrame(this, wxID_ANY, U("cadhost 文本窗口"), wxDefaultPosition, wxSize(640, 420),
+                                   wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT);
+        m_textWindow->SetName("text-window");
+        m_textWindowText = new wxTextCtrl(m_textWindow, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                                          wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+        m_shownInTextWindow = 0;
+        // Keys typed there go on to the command line; F2 hides it again; closing only hides it.
+        m_textWindowText->Bind(wxEVT_KEY_DOWN, &CadFrame::OnHistoryKey, this);
+        m_textWindow->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+            if (!e.CanVeto()) return e.Skip();
+            m_textWindow->Hide();
+            FocusDrawing();
+        });
+    }
+    m_textWindow->Show();
+    m_textWindow->Raise();
+    RefreshAll();
+    m_textWindowText->SetFocus();
+}
+
 void CadFrame::OnDrawingChar(wxKeyEvent& e) {
+    if (e.ControlDown() || e.AltDown() || !TypeIntoCommandLine(e.GetKeyCode(), e.GetUnicodeKey())) e.Skip();
+}
+
+// A read-only history makes no characters of its keys: they are taken as they go down. Its own
+// keys (moving through it, Ctrl+C to copy) stay with it.
+void CadFrame::OnHistoryKey(wxKeyEvent& e) {
     const int k = e.GetKeyCode();
-    const wxChar c = e.GetUnicodeKey();
-    if (e.ControlDown() || e.AltDown()) {
-        e.Skip();
-    } else if (k == WXK_RETURN || k == WXK_NUMPAD_ENTER || k == WXK_SPACE) {
-        // Space ends a line as Enter does, except in the command line itself (texts hold blanks).
+    if (k == WXK_ESCAPE || k == WXK_F2) return OnKey(e);
+    const bool moving = k == WXK_UP || k == WXK_DOWN || k == WXK_LEFT || k == WXK_RIGHT || k == WXK_PAGEUP ||
+                        k == WXK_PAGEDOWN || k == WXK_HOME || k == WXK_END || k == WXK_TAB;
+    wxChar c = e.GetUnicodeKey();
+    if (c >= 'A' && c <= 'Z' && !e.ShiftDown()) c = wxChar(c - 'A' + 'a');
+    if (e.ControlDown() || e.AltDown() || moving || !TypeIntoCommandLine(k, c)) e.Skip();
+}
+
+bool CadFrame::TypeIntoCommandLine(int k, wxChar c) {
+    if (k == WXK_RETURN || k == WXK_NUMPAD_ENTER || k == WXK_SPACE) {
+        // Space ends a line as Enter does (in the command line itself only where no text with
+        // blanks is asked); on an empty line either runs the last command again.
         std::string line = S(m_input->GetValue());
         m_input->Clear();
         Submit(line);
@@ -578,11 +664,13 @@ void CadFrame::OnDrawingChar(wxKeyEvent& e) {
     } else if (c != WXK_NONE && c >= 32 && c != 127) {
         // The first key moves the typing into the command line; the rest go there directly.
         m_input->AppendText(wxString(c));
+        if (wxGetTopLevelParent(FindFocus()) != this) Raise();
         m_input->SetFocus();
         m_input->SetInsertionPointEnd();
     } else {
-        e.Skip();
+        return false;
     }
+    return true;
 }
 
 void CadFrame::OnActivate(wxActivateEvent& e) {
@@ -591,7 +679,8 @@ void CadFrame::OnActivate(wxActivateEvent& e) {
     if (e.GetActive())
         CallAfter([this] {
             wxWindow* f = FindFocus();
-            if (!f || f == this || f == m_canvas->GetParent() || f == m_history || m_toolbar->IsDescendant(f) ||
+            if (!f || f == this || f == m_canvas->GetParent() || f == m_split || f == m_split->GetParent() || f == m_history ||
+                m_toolbar->IsDescendant(f) ||
                 wxGetTopLevelParent(f) != this)
                 FocusDrawing();
         });

@@ -18,6 +18,7 @@
 
 class CadFrame;
 class PropertyPane;
+class wxSplitterWindow;
 
 class CadCanvas : public wxWindow {
 public:
@@ -102,12 +103,20 @@ public:
     std::vector<Grip> Grips() const;
     // A grip moved by the offset: the entity's grip editing, as one step U takes back.
     bool MoveGrip(const AcDbObjectId& id, int index, const AcGeVector3d& offset);
+    // The column the drawing (with its palette) stands in: what modules put above or below it
+    // goes there, the drawing's row being the column's only item of its own.
+    wxBoxSizer* DrawingColumn() { return m_drawingColumn; }
     // The property palette beside the drawing; shown while the selection has properties.
     PropertyPane* Properties() { return m_properties; }
 
     CadCanvas* Canvas() { return m_canvas; }
     wxTextCtrl* Input() { return m_input; }
     wxTextCtrl* History() { return m_history; }
+    // The history beside the drawing, its height dragged at the sash above it.
+    wxSplitterWindow* Split() { return m_split; }
+    // F2: the whole command history in a window of its own, shown or hidden; null until first shown.
+    void ToggleTextWindow();
+    wxFrame* TextWindow() { return m_textWindow; }
     wxPanel* Toolbar() { return m_toolbar; }
     // The current document's drawing.
     AcDbDatabase* Database() { return ArxEditor::instance().database(); }
@@ -121,8 +130,12 @@ private:
     int WxId(unsigned arxId);
     void OnEnter(wxCommandEvent&);
     void OnKey(wxKeyEvent&);
-    // Keys typed while the drawing or the window itself has the focus: to the command line.
+    // Keys typed while the drawing, the command history (docked or in its text window) or the
+    // window itself has the focus: to the command line.
     void OnDrawingChar(wxKeyEvent&);
+    void OnHistoryKey(wxKeyEvent&);
+    // A key or character given to the command line; false for one it does not take.
+    bool TypeIntoCommandLine(int keyCode, wxChar c);
     void OnActivate(wxActivateEvent&);
     void OnMenu(wxCommandEvent&);
     void OnClose(wxCloseEvent&);
@@ -138,8 +151,14 @@ private:
     CadCanvas* m_canvas;
     PropertyPane* m_properties;
     wxBoxSizer* m_drawingSizer;
+    wxBoxSizer* m_drawingColumn;
     wxTextCtrl* m_history;
     wxTextCtrl* m_input;
+    wxSplitterWindow* m_split;
+    wxFrame* m_textWindow = nullptr;
+    wxTextCtrl* m_textWindowText = nullptr;
+    size_t m_shownInTextWindow = 0;
+    bool m_historyPlaced = false;
     wxPanel* m_toolbar;
     wxBoxSizer* m_toolbarSizer;
     wxTimer m_timer;

@@ -755,14 +755,15 @@ private:
 };
 std::map<AcEdTabBar*, TabPane*> g_tabs;
 
-// The bar sits in the frame's column between the tool bar and the drawing (top) or between the
-// drawing and the command history (bottom).
+// The bar sits in the drawing's column, above the drawing (top) or between it and the command
+// history (bottom).
 void placeTabs(CadFrame* frame, AcEdTabBar& bar) {
     auto it = g_tabs.find(&bar);
     if (it == g_tabs.end()) return;
-    wxSizer* column = frame->Canvas()->GetParent()->GetSizer();
+    wxSizer* column = frame->DrawingColumn();
     column->Detach(it->second);
-    column->Insert(bar.top() ? 1 : 2, it->second, 0, wxEXPAND);
+    if (bar.top()) column->Insert(0, it->second, 0, wxEXPAND);
+    else column->Add(it->second, 0, wxEXPAND);
     column->Layout();
     it->second->Refresh();
 }
@@ -771,16 +772,16 @@ void tabWindow(CadFrame* frame, AcEdTabBar& bar, bool create) {
     auto it = g_tabs.find(&bar);
     if (!create) {
         if (it == g_tabs.end()) return;
-        frame->Canvas()->GetParent()->GetSizer()->Detach(it->second);
+        frame->DrawingColumn()->Detach(it->second);
         it->second->Destroy();
         g_tabs.erase(it);
-        frame->Canvas()->GetParent()->Layout();
+        frame->DrawingColumn()->Layout();
         return;
     }
     if (it != g_tabs.end()) return;
     auto* pane = new TabPane(frame->Canvas()->GetParent(), bar);
     g_tabs[&bar] = pane;
-    frame->Canvas()->GetParent()->GetSizer()->Insert(bar.top() ? 1 : 2, pane, 0, wxEXPAND);
+    frame->DrawingColumn()->Add(pane, 0, wxEXPAND);
     placeTabs(frame, bar);
 }
 
@@ -818,6 +819,10 @@ void InstallModuleWindows(CadFrame* frame) {
         if (g_shown.count(&d) && !g_shown[&d].pushing) pushFields(d);
     };
     h.redraw = [frame] { frame->Canvas()->Refresh(); };
+    h.waitCursor = [](bool on) {
+        if (on) wxBeginBusyCursor();
+        else if (wxIsBusy()) wxEndBusyCursor();
+    };
     ArxProgressHooks& p = arxProgressHooks();
     p.show = [frame](AcEdProgressWindow& w, bool show) { showProgress(frame, w, show); };
     p.pump = pumpProgress;

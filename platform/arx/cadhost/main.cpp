@@ -42,6 +42,13 @@ const char kUsage[] =
     "      cadhost --register | --unregister\n"
     "      cadhost --help\n";
 
+// Where the machine-wide store lives and how to point it elsewhere (the help and --register),
+// each line after the indent.
+std::string machineStoreNote(const std::string& indent) {
+    return indent + "本机注册表在文件夹 $LUMORA_MACHINE_CONFIG 中 (未设置时为 /etc/xdg/Lumora), 本机所有用户共用;\n" +
+           indent + "不能写入那里时, 设置 LUMORA_MACHINE_CONFIG 指向可写的文件夹, 并对 kitstart 和 pylex 设置同一值。\n";
+}
+
 int usage() {
     std::fputs(kUsage, stderr);
     return 2;
@@ -55,8 +62,11 @@ int help() {
                "           在注册表中登记为启动时加载的模块一并加载。需要图形显示 (DISPLAY 或 WAYLAND_DISPLAY)。\n"
                "  脚本     给出脚本、--save 或 --plot 时不开窗口, 无需显示: 打开图形, 加载模块,\n"
                "           逐行执行脚本中的命令和应答, 然后保存或打印。\n"
-               "  登记     --register / --unregister 写入或删除本程序在本机注册表中的安装记录。\n"
-               "\n"
+               "  登记     --register / --unregister 写入或删除本程序在本机注册表中的安装记录\n"
+               "           (工具包的安装程序 kitstart 和桌面程序 pylex 在那里查找 CAD 程序), 并说明写在哪里。\n",
+               stdout);
+    std::fputs(machineStoreNote("           ").c_str(), stdout);
+    std::fputs("\n"
                "选项:\n"
                "  --open 图形.dxf      打开的图形\n"
                "  --load 模块.so       加载的模块, 可多次给出\n"
@@ -124,6 +134,8 @@ public:
     bool OnInit() override {
         auto* frame = new CadFrame(m_db);
         frame->Show();
+        // The user's own aliases file, a copy of the shipped one to edit, beside his settings.
+        if (std::string why; !arxProvideUserAliasFile(&why)) ArxEditor::instance().print(why + "\n");
         for (const auto& m : m_modules)
             if (!acrxDynamicLinker()->loadModule(m))
                 ArxEditor::instance().print("无法加载模块: " + acrxDynamicLinker()->lastError() + "\n");
@@ -174,9 +186,17 @@ int main(int argc, char** argv) {
         } else if (a == "--register" || a == "--unregister") {
             winapi::Registry machine(winapi::RegistryRoot::LocalMachine);
             std::string error;
-            bool ok = a == "--register" ? arxRegisterInstallation(machine, arxThisInstallation(), &error)
-                                        : arxUnregisterInstallation(machine, arxThisInstallation(), &error);
-            if (!ok) std::fprintf(stderr, "无法修改安装记录: %s\n", error.c_str());
+            const bool registering = a == "--register";
+            bool ok = registering ? arxRegisterInstallation(machine, arxThisInstallation(), &error)
+                                  : arxUnregisterInstallation(machine, arxThisInstallation(), &error);
+            // The store is the machine's, whoever runs this: say which file, and how to choose another.
+            const std::string file = machine.file().string();
+            if (ok)
+                std::printf("%s安装记录: %s\n  键: %s\n", registering ? "已写入" : "已删除", file.c_str(),
+                            arxThisInstallation().keyPath().c_str());
+            else
+                std::fprintf(stderr, "无法修改安装记录: %s\n  本机注册表: %s\n", error.c_str(), file.c_str());
+            std::fputs(machineStoreNote("  ").c_str(), ok ? stdout : stderr);
             return ok ? 0 : 1;
         } else if (a == "--quiet") {
             quiet = true;

@@ -913,6 +913,14 @@ bool AcDbDatabase::redo() {
     }
     for (auto& [h, now] : r.after)
         if (AcDbObject* o = peek(h)) {
+            if (o->isA() != now->isA()) {
+                // Handed over to an object of another class (a circle broken into an arc): the
+                // one it had become comes back.
+                AcDbObject* back = now->clone();
+                ArxObjectAccess::setIdentity(back, o->objectId());
+                m_objects.slot(h).reset(back);
+                o = back;
+            }
             o->assignContent(*now);
             ArxObjectAccess::copyState(o, now.get());
             ArxObjectAccess::resetOpen(o);

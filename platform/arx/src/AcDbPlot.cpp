@@ -1,4 +1,6 @@
 #include "arx/AcDbPlot.h"
+#include "arx/AcEdModule.h"
+#include "winapi/Profile.h"
 
 #include <cups/cups.h>
 
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <strings.h>
 #include <unistd.h>
 
@@ -413,14 +416,61 @@ Acad::ErrorStatus AcDbPlotSettingsValidator::setPlotWindowArea(AcDbPlotSettings*
     return Acad::eOk;
 }
 
+// ---- pen weights ----
+
+bool arxParsePenWeights(const std::string& text, std::map<int, double>& weights) {
+    std::map<int, double> out;
+    std::istringstream in(text);
+    for (std::string item; in >> item;) {
+        int colour = 0;
+        double mm = 0;
+        char end = 0;
+        if (std::sscanf(item.c_str(), "%d=%lf%c", &colour, &mm, &end) != 2 || colour < 1 || colour > 255 ||
+            !(mm > 0) || mm > 2)
+            return false;
+        out[colour] = mm;
+    }
+    weights = std::move(out);
+    return true;
+}
+
+std::string arxPenWeightsText(const std::map<int, double>& weights) {
+    std::string s;
+    for (const auto& [colour, mm] : weights) {
+        char b[48];
+        std::snprintf(b, sizeof b, "%s%d=%g", s.empty() ? "" : " ", colour, mm);
+        s += b;
+    }
+    return s;
+}
+
+namespace {
+std::string sheetKey(std::string sheet) {
+    for (auto& c : sheet) c = (char)std::tolower((unsigned char)c);
+    return sheet;
+}
+}  // namespace
+
+std::map<int, double> arxPenWeights(const std::string& styleSheet) {
+    std::map<int, double> w;
+    arxParsePenWeights(arxAppProfile().getString("PlotStyles", sheetKey(styleSheet), ""), w);
+    return w;
+}
+
+bool arxSetPenWeights(const std::string& styleSheet, const std::map<int, double>& weights) {
+    return arxAppProfile().writeString("PlotStyles", sheetKey(styleSheet), arxPenWeightsText(weights));
+}
+
 // ---- plotting a page setup ----
 
 namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
-Acad::ErrorStatus toPlotSettings(AcDbDatabase* db, const AcDbPlotSettings* ps, ArxPlotSettings& s,
-                                 ArxPlotReport* report) {
+}  // namespace
+
+Acad::ErrorStatus arxPlotSettingsOf(AcDbDatabase* db, const AcDbPlotSettings* ps, ArxPlotSettings& s,
+                                    ArxPlotReport* report) {
     const auto& d = ps->data();
     if (d.paperW <= 0 || d.paperH <= 0) {
         if (report) report->error = "页面设置没有纸张";
@@ -433,6 +483,8 @@ Acad::ErrorStatus toPlotSettings(AcDbDatabase* db, const AcDbPlotSettings* ps, A
     double margin = std::max({d.marginL, d.marginB, d.marginR, d.marginT});
     s.margin = margin / std::min(pageW, pageH);
     s.monochrome = sameIgnoringCase(d.styleSheet, "monochrome.ctb");
+    s.penMm = arxPenWeights(d.styleSheet);
+    s.unitsPerMm = kPointsPerMm;
     if (d.type == AcDbPlotSettings::kWindow) {
         s.useWindow = true;
         s.windowMin = AcGePoint3d(d.winXmin, d.winYmin, 0);
@@ -455,13 +507,11 @@ Acad::ErrorStatus toPlotSettings(AcDbDatabase* db, const AcDbPlotSettings* ps, A
     return Acad::eOk;
 }
 
-}  // namespace
-
 Acad::ErrorStatus arxPlotToFile(AcDbDatabase* db, const AcDbPlotSettings* ps, const std::string& pdfPath,
                                 ArxPlotReport* report) {
     if (!db || !ps) return Acad::eInvalidInput;
     ArxPlotSettings s;
-    Acad::ErrorStatus es = toPlotSettings(db, ps, s, report);
+    Acad::ErrorStatus es = arxPlotSettingsOf(db, ps, s, report);
     if (es != Acad::eOk) return es;
     return arxPlotPdf(db, pdfPath, s, report);
 }

@@ -259,7 +259,13 @@ bool ArxEditor::runCommand(const std::string& typed) {
         explicit Depth(int& x) : d(x) { ++d; }
         ~Depth() { --d; }
     } depth(m_depth);
-    const AcEdCommand* c = acedRegCmds()->lookupCmd(std::string(toolbase::Trim(typed)).c_str());
+    std::string name(toolbase::Trim(typed));
+    const AcEdCommand* c = acedRegCmds()->lookupCmd(name.c_str());
+    // A command's own name goes before an alias of the same spelling.
+    if (!c) {
+        std::string aliased = arxAliasCommand(name);
+        if (!aliased.empty() && (c = acedRegCmds()->lookupCmd(aliased.c_str()))) name = aliased;
+    }
     auto reactors = [] { return std::vector<AcEditorReactor*>(acedEditor->reactors()); };
     if (!c) {
         print("未知命令“" + upper(std::string(toolbase::Trim(typed))) + "”。\n");
@@ -268,6 +274,7 @@ bool ArxEditor::runCommand(const std::string& typed) {
     }
     // A transparent command runs inside the active one; others only at the command prompt.
     std::string outer = m_active;
+    if (outer.empty()) m_lastCommand = name;
     m_active = c->globalName;
     if (outer.empty() && (m_undoDb = m_db)) m_undoDb->beginUndoGroup();
     resetInitGet();
@@ -299,6 +306,7 @@ void ArxEditor::runScript() {
         m_queue.pop_front();
         std::string t(toolbase::Trim(line));
         if (!m_transcript.empty() && m_transcript.back() != '\n') print("\n");
+        if (t.empty() && m_repeatOnEmpty && !m_lastCommand.empty()) t = m_lastCommand;
         print("命令: " + t + "\n");
         if (t.empty() || t[0] == ';') continue;
         runCommand(t);
@@ -895,4 +903,13 @@ void ArxEditor::registerBuiltins() {
     arxRegisterDimensionCommands(s);
     arxRegisterShadeCommands(s);
     arxRegisterEditCommands(s);
+    arxRegisterModifyCommands(s);
+    arxRegisterCurveCommands(s);
+    arxRegisterInquiryCommands(s);
+    arxRegisterBlockCommands(s);
+    arxRegisterHatchCommands(s);
+    arxRegisterDimChainCommands(s);
+    arxRegisterDimRadialCommands(s);
+    arxRegisterTextCommands(s);
+    arxRegisterPlotCommand(s);
 }

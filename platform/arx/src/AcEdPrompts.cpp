@@ -290,6 +290,11 @@ static int copyOut(const std::string& s, ACHAR* out, size_t len) {
 int acedGetString(int cronly, const ACHAR* prompt, ACHAR* result, size_t bufLen) {
     ed().resetInitGet();
     std::string a;
+    struct Blanks {
+        const bool before = ed().blanksInAnswer();
+        explicit Blanks(bool on) { ed().setBlanksInAnswer(on); }
+        ~Blanks() { ed().setBlanksInAnswer(before); }
+    } blanks(cronly != 0);
     if (!ed().nextAnswer(prompt ? prompt : "", a)) return RTCAN;
     if (isCancel(a)) {
         ed().print("*取消*\n");

@@ -398,6 +398,7 @@ bool inWindow(const AcDbEntity* e, const AcGePoint2d& lo, const AcGePoint2d& hi,
 
 void window(const AcGePoint3d& a, const AcGePoint3d& b, bool crossing, AcDbObjectIdArray& out) {
     AcGePoint2d lo{std::min(a.x, b.x), std::min(a.y, b.y)}, hi{std::max(a.x, b.x), std::max(a.y, b.y)};
+    ed().lastSelectionWindow = {true, crossing, AcGePoint3d(lo.x, lo.y, 0), AcGePoint3d(hi.x, hi.y, 0)};
     for (AcDbEntity* e : modelSpaceEntities())
         if (inWindow(e, lo, hi, crossing)) out.push_back(e->objectId());
 }

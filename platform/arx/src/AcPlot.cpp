@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "toolbase/Encoding.h"
@@ -26,6 +27,12 @@ public:
     CairoPrimitives(cairo_t* cr, Medium medium, double scale, double x0, double y0)
         : m_cr(cr), m_medium(medium), m_scale(scale), m_x0(x0), m_y0(y0) {}
     void setHighlight(bool on) { m_highlight = on; }
+    // Lines of a colour with a pen width are drawn that wide (in the context's units).
+    void setPens(const std::map<int, double>& penMm, double unitsPerMm) {
+        m_pens.clear();
+        for (const auto& [index, mm] : penMm)
+            if (mm > 0) m_pens[index] = mm * unitsPerMm;
+    }
     void setShaded(bool on) { m_shaded = on; }
 
     void faces(const std::vector<AcGePoint3dArray>& loops, int colorIndex) override {
@@ -136,7 +143,8 @@ private:
         // Highlighted entities are drawn dashed, as a selection shows them.
         static const double dash[] = {6, 4};
         cairo_set_dash(m_cr, dash, m_highlight ? 2 : 0, 0);
-        cairo_set_line_width(m_cr, m_highlight ? 2 : 1);
+        auto pen = m_pens.find(index);
+        cairo_set_line_width(m_cr, pen != m_pens.end() ? std::max(pen->second, 1.0) : m_highlight ? 2 : 1);
     }
     cairo_t* m_cr;
     Medium m_medium;
@@ -144,6 +152,7 @@ private:
     bool m_highlight = false;
     bool m_shaded = false;
     bool m_replacedText = false;
+    std::map<int, double> m_pens;
 };
 
 Acad::ErrorStatus window(AcDbDatabase* db, const ArxPlotSettings& s, AcGePoint3d& lo, AcGePoint3d& hi) {
@@ -199,6 +208,7 @@ void drawAll(AcDbDatabase* db, cairo_t* cr, const ArxPlotSettings& s, const AcGe
     double scale = std::min((s.widthPx - 2 * m) / w, (s.heightPx - 2 * m) / h);
     CairoPrimitives gi(cr, s.monochrome ? Medium::kPaperMonochrome : Medium::kPaper, scale,
                        (s.widthPx - w * scale) / 2 - lo.x * scale, (s.heightPx + h * scale) / 2 + lo.y * scale);
+    gi.setPens(s.penMm, s.unitsPerMm);
     drawEntities(db, gi, true, {}, {}, report);
 }
 

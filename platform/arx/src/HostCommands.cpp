@@ -8,40 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "arx/AcDbEntities.h"
-#include "arx/AcEd.h"
-#include "arx/AcHost.h"
+#include "HostCommon.h"
+
+using namespace arxhost;
 
 namespace {
-
-ArxEditor& ed() { return ArxEditor::instance(); }
-AcDbDatabase* db() { return ed().database(); }
-
-AcGePoint3d P(const ads_point p) { return {p[0], p[1], p[2]}; }
-void put(ads_point p, const AcGePoint3d& q) { p[0] = q.x, p[1] = q.y, p[2] = q.z; }
-
-std::string num(double v) {
-    char b[40];
-    std::snprintf(b, sizeof b, "%.4f", std::fabs(v) < 5e-5 ? 0.0 : v);
-    return b;
-}
-std::string pt(const AcGePoint3d& p) { return "X=" + num(p.x) + "  Y=" + num(p.y) + "  Z=" + num(p.z); }
-std::string deg(double a) { return num(acge::normalizeAngle(a) * 180 / acge::kPi); }
-
-std::string keyword() {
-    char kw[64] = "";
-    acedGetInput(kw, sizeof kw);
-    return kw;
-}
-
-void transform(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& m) {
-    for (const auto& id : ids) {
-        AcDbEntity* e = nullptr;
-        if (acdbOpenAcDbEntity(e, id, AcDb::kForWrite) != Acad::eOk) continue;
-        e->transformBy(m);
-        e->close();
-    }
-}
 
 // The circle through three points; false when they lie on one line.
 bool circleThrough(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c, AcGePoint3d& centre,
@@ -251,78 +222,6 @@ void arcCommand() {
                : new AcDbArc(centre, r, angleOf(centre, end), angleOf(centre, start)));
 }
 
-void textCommand() {
-    ads_point p;
-    if (acedGetPoint(nullptr, "\n指定文字的起点: ", p) != RTNORM) return;
-    double h = db()->textsize(), rot = 0;
-    acedInitGet(RSG_NOZERO | RSG_NONEG, nullptr);
-    int rc = acedGetDist(p, ("\n指定高度 <" + num(h) + ">: ").c_str(), &h);
-    if (rc != RTNORM && rc != RTNONE) return;
-    rc = acedGetAngle(p, "\n指定文字的旋转角度 <0>: ", &rot);
-    if (rc != RTNORM && rc != RTNONE) return;
-    char s[1024];
-    if (acedGetString(1, "\n输入文字: ", s, sizeof s) != RTNORM || !*s) return;
-    db()->setTextsize(h);
-    arxAppendToModelSpace(new AcDbText(P(p), s, db()->textstyle(), h, rot));
-}
-
-// The displacement of MOVE and COPY: from a base point to a second point, or the base point
-// itself taken as the displacement when Enter answers the second.
-int secondPoint(const ads_point base, AcGeVector3d& d, const char* prompt) {
-    ads_point q;
-    int rc = acedGetPoint(base, prompt, q);
-    if (rc == RTNORM) d = P(q) - P(base);
-    return rc;
-}
-
-void moveCommand() {
-    std::vector<AcDbObjectId> ids = arxSelectObjects();
-    if (ids.empty()) return;
-    ads_point base;
-    if (acedGetPoint(nullptr, "\n指定基点: ", base) != RTNORM) return;
-    AcGeVector3d d;
-    int rc = secondPoint(base, d, "\n指定第二个点或 <使用第一个点作为位移>: ");
-    if (rc == RTNONE) d = P(base) - AcGePoint3d::kOrigin;
-    else if (rc != RTNORM) return;
-    transform(ids, AcGeMatrix3d::translation(d));
-}
-
-void copyCommand() {
-    std::vector<AcDbObjectId> ids = arxSelectObjects();
-    if (ids.empty()) return;
-    ads_point base;
-    if (acedGetPoint(nullptr, "\n指定基点: ", base) != RTNORM) return;
-    // Copies are made until Enter; the first Enter without any copy takes the base point as
-    // the displacement.
-    for (bool first = true;; first = false) {
-        AcGeVector3d d;
-        int rc = secondPoint(base, d, first ? "\n指定第二个点或 <使用第一个点作为位移>: " : "\n指定第二个点或 <退出>: ");
-        if (rc == RTNONE && first) d = P(base) - AcGePoint3d::kOrigin;
-        else if (rc != RTNORM) return;
-        AcGeMatrix3d m = AcGeMatrix3d::translation(d);
-        for (const auto& id : ids) {
-            AcDbEntity* e = nullptr;
-            if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
-            AcDbEntity* copy = nullptr;
-            Acad::ErrorStatus es = e->getTransformedCopy(m, copy);
-            e->close();
-            if (es == Acad::eOk && copy) arxAppendToModelSpace(copy, false);
-        }
-        if (rc == RTNONE) return;
-    }
-}
-
-void rotateCommand() {
-    std::vector<AcDbObjectId> ids = arxSelectObjects();
-    if (ids.empty()) return;
-    ads_point base;
-    if (acedGetPoint(nullptr, "\n指定基点: ", base) != RTNORM) return;
-    double a = 0;
-    acedInitGet(RSG_NONULL, nullptr);
-    if (acedGetAngle(base, "\n指定旋转角度: ", &a) != RTNORM) return;
-    transform(ids, AcGeMatrix3d::rotation(a, AcGeVector3d::kZAxis, P(base)));
-}
-
 void panCommand() {
     ads_point a, b;
     if (acedGetPoint(nullptr, "\n指定基点或位移: ", a) != RTNORM) return;
@@ -332,69 +231,6 @@ void panCommand() {
     // The drawing moves with the cursor: the view's centre goes the other way.
     for (int i = 0; i < 2; ++i) v.resval.rpoint[i] -= b[i] - a[i];
     acedSetVar("VIEWCTR", &v);
-}
-
-// What LIST says of one entity: its kind, layer and handle, then its geometry.
-void describe(const AcDbEntity* e) {
-    std::string s = std::string(e->dxfTypeName()) + "  图层: " + e->layer() + "\n  句柄 = " +
-                    AcDbHandle(e->objectId().handle()).text() + "\n";
-    auto line = [&](const std::string& name, const std::string& value) { s += "  " + name + " " + value + "\n"; };
-    if (auto* l = AcDbLine::cast(e)) {
-        line("起点", pt(l->startPoint()));
-        line("端点", pt(l->endPoint()));
-        line("长度 =", num(l->length()) + "  角度 = " + deg(l->angle()));
-    } else if (auto* c = AcDbCircle::cast(e)) {
-        double area = 0;
-        c->getArea(area);
-        line("圆心", pt(c->center()));
-        line("半径", num(c->radius()));
-        line("周长", num(c->circumference()));
-        line("面积", num(area));
-    } else if (auto* a = AcDbArc::cast(e)) {
-        AcGePoint3d p0, p1;
-        a->getStartPoint(p0);
-        a->getEndPoint(p1);
-        line("圆心", pt(a->center()));
-        line("半径", num(a->radius()));
-        line("起点角度", deg(a->startAngle()));
-        line("端点角度", deg(a->endAngle()));
-        line("起点", pt(p0));
-        line("端点", pt(p1));
-        line("长度", num(a->length()));
-    } else if (auto* pl = AcDbPolyline::cast(e)) {
-        double area = 0;
-        pl->getArea(area);
-        s += std::string("  ") + (pl->isClosed() ? "闭合" : "打开") + "\n";
-        for (unsigned i = 0; i < pl->numVerts(); ++i) {
-            AcGePoint3d v;
-            pl->getPointAt(i, v);
-            line("于端点", pt(v));
-        }
-        line("长度", num(pl->length()));
-        if (pl->isClosed()) line("面积", num(area));
-    } else if (auto* t = AcDbText::cast(e)) {
-        line("文字", t->textString());
-        line("起点", pt(t->position()));
-        line("高度", num(t->height()));
-        line("旋转角度", deg(t->rotation()));
-    } else {
-        AcDbExtents ext;
-        if (e->getGeomExtents(ext) == Acad::eOk && ext.isValid()) {
-            line("范围最小点", pt(ext.minPoint()));
-            line("范围最大点", pt(ext.maxPoint()));
-        }
-        s += e->listText();
-    }
-    ed().print(s);
-}
-
-void listCommand() {
-    for (const auto& id : arxSelectObjects()) {
-        AcDbEntity* e = nullptr;
-        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
-        describe(e);
-        e->close();
-    }
 }
 
 void redoCommand() {
@@ -421,10 +257,8 @@ AcDbObjectId arxAppendToModelSpace(AcDbEntity* e, bool defaults) {
     return id;
 }
 
-std::vector<AcDbObjectId> arxSelectObjects() {
-    ads_name ss;
+std::vector<AcDbObjectId> arxTakeSelection(ads_name ss) {
     std::vector<AcDbObjectId> ids;
-    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, ss) != RTNORM) return ids;
     Adesk::Int32 n = 0;
     acedSSLength(ss, &n);
     for (Adesk::Int32 i = 0; i < n; ++i) {
@@ -436,23 +270,23 @@ std::vector<AcDbObjectId> arxSelectObjects() {
     return ids;
 }
 
+std::vector<AcDbObjectId> arxSelectObjects(const char* selectPrompt, const char* removePrompt) {
+    ads_name ss;
+    const ACHAR* prompts[2] = {selectPrompt, removePrompt};
+    const int rc = selectPrompt ? acedSSGet(":$", prompts, nullptr, nullptr, ss) : acedSSGet(nullptr, nullptr, nullptr, nullptr, ss);
+    return rc == RTNORM ? arxTakeSelection(ss) : std::vector<AcDbObjectId>{};
+}
+
+std::vector<AcDbObjectId> arxAllObjects() {
+    ads_name all;
+    return acedSSGet("X", nullptr, nullptr, nullptr, all) == RTNORM ? arxTakeSelection(all) : std::vector<AcDbObjectId>{};
+}
+
 void arxRegisterDrawingCommands(AcEdCommandStack* s) {
-    // With every drawing closed there is nothing to draw on: said at once, not after the prompts.
-    auto onDrawing = [](void (*body)()) {
-        return [body] {
-            if (db()) body();
-            else ed().print("没有打开的图形。\n");
-        };
-    };
     s->addBuiltin("LINE", onDrawing(lineCommand));
     s->addBuiltin("PLINE", onDrawing(plineCommand));
     s->addBuiltin("CIRCLE", onDrawing(circleCommand));
     s->addBuiltin("ARC", onDrawing(arcCommand));
-    s->addBuiltin("TEXT", onDrawing(textCommand));
-    s->addBuiltin("MOVE", onDrawing(moveCommand));
-    s->addBuiltin("COPY", onDrawing(copyCommand));
-    s->addBuiltin("ROTATE", onDrawing(rotateCommand));
     s->addBuiltin("REDO", onDrawing(redoCommand));
     s->addBuiltin("PAN", onDrawing(panCommand));
-    s->addBuiltin("LIST", onDrawing(listCommand));
 }

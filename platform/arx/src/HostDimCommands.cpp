@@ -10,6 +10,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
+#include "HostCommon.h"
 #include "toolbase/Trim.h"
 
 namespace {
@@ -64,9 +65,11 @@ bool origins(AcGePoint3d& x1, AcGePoint3d& x2) {
     return ok;
 }
 
+}  // namespace
+
 // A new dimension in the current style, the current variables that differ from the style's
 // kept as its overrides (as SETVAR DIMSCALE 100 asks of the dimensions drawn after it).
-void addDimension(AcDbDimension* made) {
+AcDbObjectId arxhost::arxAddDimension(AcDbDimension* made) {
     std::unique_ptr<AcDbDimension> dim(made);
     AcDbObjectId styleId = db()->dimstyle();
     ArxDimVars base;
@@ -75,7 +78,7 @@ void addDimension(AcDbDimension* made) {
     dim->setDimensionStyle(styleId);
     dim->setDimVarOverrides(arxDimOverridesBetween(base, db()->dimVars()));
     AcDbBlockTableRecord* ms = nullptr;
-    if (acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return;
+    if (acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return {};
     dim->setDatabaseDefaults(db());
     AcDbObjectId id;
     std::string shown = dim->formattedMeasurement();
@@ -84,11 +87,12 @@ void addDimension(AcDbDimension* made) {
         ed().print("标注文字 = " + shown + "\n");
     }
     ms->close();
+    return id;
 }
 
-// The options both commands share before the dimension line's place: the text and its angle.
-// RTNORM with the place, RTKWORD for the caller's own keywords, anything else to stop.
-int placeDimension(AcDbDimension* dim, const char* prompt, const char* keywords, AcGePoint3d& place) {
+// The options the dimension commands share before the dimension line's place: the text and
+// its angle. RTNORM with the place, RTKWORD for the caller's own keywords, anything else to stop.
+int arxhost::arxPlaceDimension(AcDbDimension* dim, const char* prompt, const char* keywords, AcGePoint3d& place) {
     while (true) {
         acedInitGet(RSG_NONULL, keywords);
         ads_point p;
@@ -122,6 +126,8 @@ int placeDimension(AcDbDimension* dim, const char* prompt, const char* keywords,
     }
 }
 
+namespace {
+
 void dimLinearCommand() {
     AcGePoint3d x1, x2;
     if (!origins(x1, x2)) return;
@@ -132,7 +138,7 @@ void dimLinearCommand() {
     while (true) {
         const char* prompt = fixed ? "\n指定尺寸线位置或 [文字(T)/角度(A)]: "
                                    : "\n指定尺寸线位置或 [文字(T)/角度(A)/水平(H)/垂直(V)/旋转(R)]: ";
-        int rc = placeDimension(dim.get(), prompt, fixed ? "Text Angle" : "Text Angle Horizontal Vertical Rotated", place);
+        int rc = arxhost::arxPlaceDimension(dim.get(), prompt, fixed ? "Text Angle" : "Text Angle Horizontal Vertical Rotated", place);
         if (rc == RTNORM) break;
         if (rc != RTKWORD) return;
         std::string kw = keyword();
@@ -155,7 +161,7 @@ void dimLinearCommand() {
         dim->setRotation(horizontal ? 0 : acge::kPi / 2);
     }
     dim->setDimLinePoint(place);
-    addDimension(dim.release());
+    arxhost::arxAddDimension(dim.release());
 }
 
 void dimAlignedCommand() {
@@ -167,9 +173,9 @@ void dimAlignedCommand() {
     }
     auto dim = std::make_unique<AcDbAlignedDimension>(x1, x2, x2, nullptr, db()->dimstyle());
     AcGePoint3d place;
-    if (placeDimension(dim.get(), "\n指定尺寸线位置或 [文字(T)/角度(A)]: ", "Text Angle", place) != RTNORM) return;
+    if (arxhost::arxPlaceDimension(dim.get(), "\n指定尺寸线位置或 [文字(T)/角度(A)]: ", "Text Angle", place) != RTNORM) return;
     dim->setDimLinePoint(place);
-    addDimension(dim.release());
+    arxhost::arxAddDimension(dim.release());
 }
 
 // ---- styles ----
@@ -286,13 +292,7 @@ void dimStyleCommand() {
 }  // namespace
 
 void arxRegisterDimensionCommands(AcEdCommandStack* s) {
-    auto onDrawing = [](void (*body)()) {
-        return [body] {
-            if (db()) body();
-            else ed().print("没有打开的图形。\n");
-        };
-    };
-    s->addBuiltin("DIMLINEAR", onDrawing(dimLinearCommand));
-    s->addBuiltin("DIMALIGNED", onDrawing(dimAlignedCommand));
-    s->addBuiltin("DIMSTYLE", onDrawing(dimStyleCommand));
+    s->addBuiltin("DIMLINEAR", arxhost::onDrawing(dimLinearCommand));
+    s->addBuiltin("DIMALIGNED", arxhost::onDrawing(dimAlignedCommand));
+    s->addBuiltin("DIMSTYLE", arxhost::onDrawing(dimStyleCommand));
 }

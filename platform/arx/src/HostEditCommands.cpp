@@ -12,6 +12,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
+#include "HostCommon.h"
 #include "toolbase/Trim.h"
 
 namespace {
@@ -116,10 +117,15 @@ std::string askNames(const std::string& prompt, bool single) {
     return n;
 }
 
-// Each layer named is changed by `change`, which may refuse with a message for one of them.
+// Each layer named is changed by `change`, which may refuse with a message for one of them;
+// Enter names the layer offered as the default, if any.
 template <class Change>
-void changeLayers(const std::string& prompt, Change change) {
-    std::string list = askNames(prompt, false);
+void changeLayers(const std::string& prompt, Change change, const std::string& offered = "") {
+    char s[1024] = "";
+    const std::string asked = offered.empty() ? prompt : prompt.substr(0, prompt.rfind(':')) + " <" + offered + ">: ";
+    if (acedGetString(1, asked.c_str(), s, sizeof s) != RTNORM) return;
+    std::string list = std::string(toolbase::Trim(s));
+    if (list.empty()) list = offered;
     if (list.empty()) return;
     std::vector<AcDbLayerTableRecord*> layers = layersMatching(list);
     if (layers.empty()) ed().print("未找到匹配的图层。\n");
@@ -213,8 +219,10 @@ void layerCommand() {
             }
             AcCmColor colour;
             colour.setColorIndex((Adesk::Int16)index);
+            // The current layer is what a colour is most often given to.
+            auto* cur = AcDbLayerTableRecord::cast(db()->peek(current.handle()));
             changeLayers("\n输入颜色为 " + std::to_string(index) + " 的图层名列表: ",
-                         [&](AcDbLayerTableRecord* r) { r->setColor(colour); });
+                         [&](AcDbLayerTableRecord* r) { r->setColor(colour); }, cur ? cur->name() : "");
         }
     }
 }
@@ -312,26 +320,25 @@ AcDbCurve* offsetToward(const AcDbCurve* c, double d, const AcGePoint3d& side) {
     return best;
 }
 
-void offsetCommand() {
-    static double last = -1;  // -1: through a point
-    double d = last;
-    acedInitGet(RSG_NOZERO | RSG_NONEG, "Through");
-    std::string def = last > 0 ? num(last) : "通过";
-    int rc = acedGetDist(nullptr, ("\n指定偏移距离或 [通过(T)] <" + def + ">: ").c_str(), &d);
-    if (rc == RTKWORD) d = -1;
-    else if (rc == RTNONE) d = last;
-    else if (rc != RTNORM) return;
-    last = d;
-    std::vector<AcDbObjectId> made;
+// What came of one picked curve in the pick loop: a step done (Undo takes it back), nothing
+// done (the reason is printed), or the end of the command.
+enum class Picked { kStep, kNone, kEnd };
+
+// The pick loop OFFSET and TRIM share: curves are picked one after another until Enter, Escape
+// or Exit (where |keywords| offer it); Undo takes back the last step (|undo| false: there is
+// none). |step| gets each picked curve open for read, closes it and says what came of it. |verb|
+// names the work in the loop's messages.
+void pickCurves(const char* prompt, const char* keywords, const std::string& verb,
+                const std::function<Picked(AcDbCurve*, const AcDbObjectId&, const AcGePoint3d&)>& step,
+                const std::function<bool()>& undo) {
     while (true) {
-        acedInitGet(0, "Exit Undo");
+        acedInitGet(0, keywords);
         ads_name en;
         ads_point picked;
-        rc = acedEntSel("\n选择要偏移的对象，或 [退出(E)/放弃(U)] <退出>: ", en, picked);
+        const int rc = acedEntSel(prompt, en, picked);
         if (rc == RTKWORD) {
             if (keyword() == "Exit") return;
-            if (made.empty()) ed().print("没有可放弃的偏移。\n");
-            else erase(made.back()), made.pop_back();
+            if (!undo()) ed().print("没有可放弃的" + verb + "。\n");
             continue;
         }
         if (rc == RTCAN) return;
@@ -343,15 +350,30 @@ void offsetCommand() {
         acdbGetObjectId(id, en);
         AcDbCurve* c = nullptr;
         if (acdbOpenObject(c, id, AcDb::kForRead) != Acad::eOk) {
-            ed().print("无法偏移该对象。\n");
+            ed().print("无法" + verb + "该对象。\n");
             continue;
         }
+        if (step(c, id, P(picked)) == Picked::kEnd) return;
+    }
+}
+
+void offsetCommand() {
+    static double last = -1;  // -1: through a point
+    double d = last;
+    acedInitGet(RSG_NOZERO | RSG_NONEG, "Through");
+    std::string def = last > 0 ? num(last) : "通过";
+    int rc = acedGetDist(nullptr, ("\n指定偏移距离或 [通过(T)] <" + def + ">: ").c_str(), &d);
+    if (rc == RTKWORD) d = -1;
+    else if (rc == RTNONE) d = last;
+    else if (rc != RTNORM) return;
+    last = d;
+    std::vector<AcDbObjectId> made;
+    auto step = [&](AcDbCurve* c, const AcDbObjectId&, const AcGePoint3d&) {
         ads_point side;
-        rc = acedGetPoint(nullptr, d > 0 ? "\n指定要偏移的那一侧上的点: " : "\n指定通过点: ", side);
-        if (rc != RTNORM) {
+        const int answer = acedGetPoint(nullptr, d > 0 ? "\n指定要偏移的那一侧上的点: " : "\n指定通过点: ", side);
+        if (answer != RTNORM) {
             c->close();
-            if (rc == RTCAN) return;
-            continue;
+            return answer == RTCAN ? Picked::kEnd : Picked::kNone;
         }
         double dist = d;
         if (dist <= 0) {
@@ -359,7 +381,7 @@ void offsetCommand() {
             if (c->getClosestPointTo(P(side), near, true) != Acad::eOk || near.distanceTo(P(side)) < 1e-12) {
                 c->close();
                 ed().print("通过点在对象上, 无法偏移。\n");
-                continue;
+                return Picked::kNone;
             }
             dist = near.distanceTo(P(side));
         }
@@ -367,10 +389,18 @@ void offsetCommand() {
         c->close();
         if (!o) {
             ed().print("无法偏移该对象。\n");
-            continue;
+            return Picked::kNone;
         }
         made.push_back(arxAppendToModelSpace(o, false));
-    }
+        return Picked::kStep;
+    };
+    auto undo = [&] {
+        if (made.empty()) return false;
+        erase(made.back());
+        made.pop_back();
+        return true;
+    };
+    pickCurves("\n选择要偏移的对象，或 [退出(E)/放弃(U)] <退出>: ", "Exit Undo", "偏移", step, undo);
 }
 
 // ---- TRIM ----
@@ -423,72 +453,44 @@ bool trimmed(const AcDbCurve* c, const std::vector<AcDbEntity*>& edges, const Ac
 void trimCommand() {
     ed().print("选择剪切边...\n");
     std::vector<AcDbObjectId> edgeIds = arxSelectObjects();
-    if (edgeIds.empty()) {
-        // None chosen: every object of the drawing cuts.
-        ads_name all;
-        if (acedSSGet("X", nullptr, nullptr, nullptr, all) == RTNORM) {
-            Adesk::Int32 n = 0;
-            acedSSLength(all, &n);
-            for (Adesk::Int32 i = 0; i < n; ++i) {
-                ads_name en;
-                AcDbObjectId id;
-                if (acedSSName(all, i, en) == RTNORM && acdbGetObjectId(id, en) == Acad::eOk) edgeIds.push_back(id);
-            }
-            acedSSFree(all);
-        }
-    }
+    // None chosen: every object of the drawing cuts.
+    if (edgeIds.empty()) edgeIds = arxAllObjects();
     // Each trim is a step of its own inside the command: Undo takes back the last.
     std::vector<std::pair<std::vector<AcDbObjectId>, AcDbObjectId>> steps;  // pieces made, curve erased
-    while (true) {
-        acedInitGet(0, "Undo");
-        ads_name en;
-        ads_point picked;
-        int rc = acedEntSel("\n选择要修剪的对象，或 [放弃(U)]: ", en, picked);
-        if (rc == RTKWORD) {
-            if (steps.empty()) {
-                ed().print("没有可放弃的修剪。\n");
-                continue;
-            }
-            for (const AcDbObjectId& id : steps.back().first) erase(id);
-            AcDbEntity* e = nullptr;
-            if (acdbOpenAcDbEntity(e, steps.back().second, AcDb::kForWrite, true) == Acad::eOk) {
-                e->erase(false);
-                e->close();
-            }
-            steps.pop_back();
-            continue;
-        }
-        if (rc == RTCAN) return;
-        if (rc != RTNORM) {
-            if (enterAnswered()) return;
-            continue;
-        }
-        AcDbObjectId id;
-        acdbGetObjectId(id, en);
-        AcDbCurve* c = nullptr;
-        if (acdbOpenObject(c, id, AcDb::kForRead) != Acad::eOk) {
-            ed().print("无法修剪该对象。\n");
-            continue;
-        }
+    auto step = [&](AcDbCurve* c, const AcDbObjectId& id, const AcGePoint3d& pick) {
         std::vector<AcDbEntity*> edges;
         for (const AcDbObjectId& e : edgeIds) {
             auto* ent = AcDbEntity::cast(db()->peek(e.handle()));
             if (ent && !ent->isErased()) edges.push_back(ent);
         }
         std::vector<AcDbEntity*> kept;
-        const bool cut = trimmed(c, edges, P(picked), kept);
+        const bool cut = trimmed(c, edges, pick, kept);
         c->close();
         if (!cut) {
             ed().print("对象未与剪切边相交。\n");
-            continue;
+            return Picked::kNone;
         }
         std::vector<AcDbObjectId> made;
         for (AcDbEntity* k : kept) made.push_back(arxAppendToModelSpace(k, false));
         erase(id);
         // The pieces cut others in turn where the curve was an edge itself.
-        if (std::find(edgeIds.begin(), edgeIds.end(), id) != edgeIds.end()) edgeIds.insert(edgeIds.end(), made.begin(), made.end());
+        if (std::find(edgeIds.begin(), edgeIds.end(), id) != edgeIds.end())
+            edgeIds.insert(edgeIds.end(), made.begin(), made.end());
         steps.push_back({made, id});
-    }
+        return Picked::kStep;
+    };
+    auto undo = [&] {
+        if (steps.empty()) return false;
+        for (const AcDbObjectId& id : steps.back().first) erase(id);
+        AcDbEntity* e = nullptr;
+        if (acdbOpenAcDbEntity(e, steps.back().second, AcDb::kForWrite, true) == Acad::eOk) {
+            e->erase(false);
+            e->close();
+        }
+        steps.pop_back();
+        return true;
+    };
+    pickCurves("\n选择要修剪的对象，或 [放弃(U)]: ", "Undo", "修剪", step, undo);
 }
 
 // ---- MIRROR ----
@@ -537,15 +539,9 @@ void mirrorCommand() {
 }  // namespace
 
 void arxRegisterEditCommands(AcEdCommandStack* s) {
-    auto onDrawing = [](void (*body)()) {
-        return [body] {
-            if (db()) body();
-            else ed().print("没有打开的图形。\n");
-        };
-    };
-    s->addBuiltin("LAYER", onDrawing(layerCommand));
-    s->addBuiltin("RECTANG", onDrawing(rectangCommand));
-    s->addBuiltin("OFFSET", onDrawing(offsetCommand));
-    s->addBuiltin("TRIM", onDrawing(trimCommand));
-    s->addBuiltin("MIRROR", onDrawing(mirrorCommand));
+    s->addBuiltin("LAYER", arxhost::onDrawing(layerCommand));
+    s->addBuiltin("RECTANG", arxhost::onDrawing(rectangCommand));
+    s->addBuiltin("OFFSET", arxhost::onDrawing(offsetCommand));
+    s->addBuiltin("TRIM", arxhost::onDrawing(trimCommand));
+    s->addBuiltin("MIRROR", arxhost::onDrawing(mirrorCommand));
 }

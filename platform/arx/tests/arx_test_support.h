@@ -1,6 +1,9 @@
 // What the host's tests share: putting an entity into model space.
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 #include "arx/AcDbEntities.h"
 
 // Appends the entity to model space and closes it; the null id when the database refused it.
@@ -27,4 +30,18 @@ inline AcDbObjectId addTextStyle(AcDbDatabase& db, const char* name, const char*
     else delete rec;
     table->close();
     return id;
+}
+
+// "W x H" of a PDF's first page in points as pdfinfo reads it; empty without pdfinfo.
+inline std::string pdfPageSize(const std::string& pdf) {
+    std::string cmd = "pdfinfo '" + pdf + "' 2>/dev/null | sed -n 's/^Page size: *\\([0-9.]* x [0-9.]*\\) pts.*/\\1/p'";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    char buf[128] = {0};
+    std::string out;
+    if (p) {
+        if (std::fgets(buf, sizeof buf, p)) out = buf;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
 }

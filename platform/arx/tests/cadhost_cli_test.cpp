@@ -75,7 +75,7 @@ TEST(CadhostCommandLine, HelpListsEveryModeAndOption) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         for (const char* word : {"窗口", "脚本", "登记", "--open", "--load", "--save", "--plot", "--quiet", "--register",
-                                 "--unregister", "--help", "DISPLAY", "退出状态"})
+                                 "--unregister", "--help", "DISPLAY", "LUMORA_MACHINE_CONFIG", "退出状态"})
             EXPECT_NE(r.out.find(word), std::string::npos) << word;
     }
     // A wrong argument gets the short form on standard error, not the help.
@@ -83,6 +83,34 @@ TEST(CadhostCommandLine, HelpListsEveryModeAndOption) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
     EXPECT_NE(bad.err.find("用法"), std::string::npos);
+}
+
+// --register writes the machine's store wherever the user runs it from (a private HOME changes
+// nothing): it says which file it wrote and how another folder is chosen; a store it cannot
+// write is named with the same advice.
+TEST(CadhostCommandLine, RegisterSaysWhereItWroteAndHowToWriteElsewhere) {
+    const fs::path dir = fs::temp_directory_path() / ("arx_cli_register_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "home");
+    const std::string env = "HOME=" + (dir / "home").string() + " LUMORA_MACHINE_CONFIG=" + (dir / "machine").string();
+    const std::string store = (dir / "machine" / "registry.txt").string();
+    Outcome r = cadhost("--register", env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("已写入安装记录: " + store), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("LUMORA_MACHINE_CONFIG"), std::string::npos) << r.out;
+    EXPECT_NE(readFile(store).find("cadhost"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir / "home"));
+    r = cadhost("--unregister", env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("已删除安装记录: " + store), std::string::npos) << r.out;
+
+    // A folder that cannot be made (its parent is a file).
+    std::ofstream(dir / "file") << "x";
+    r = cadhost("--register", "LUMORA_MACHINE_CONFIG=" + (dir / "file" / "machine").string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("无法修改安装记录"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find((dir / "file" / "machine" / "registry.txt").string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("LUMORA_MACHINE_CONFIG"), std::string::npos) << r.err;
+    fs::remove_all(dir);
 }
 
 // MENULOAD that refuses its file (nested deeper than the reader allows, or missing) ends the

@@ -142,7 +142,7 @@ TEST(Drafting, ScriptDrawsEditsAndSavesTheGoldenDrawing) {
     EXPECT_TRUE(near(arcs[0]->center(), 380, 0));
     EXPECT_NEAR(arcs[0]->startAngle(), 0, 1e-12);
     EXPECT_NEAR(arcs[0]->endAngle(), acge::kPi, 1e-12);
-    // TEXT: height 5 turned 90°; the later one took the new default height and rotation 0.
+    // TEXT: height 5 turned 90°; the later one took the new default height and was turned back to 0.
     std::vector<AcDbText*> texts = all<AcDbText>(db);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_STREQ(texts[0]->textString(), "立柱 A");

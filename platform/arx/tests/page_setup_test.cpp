@@ -32,19 +32,6 @@ void addFrame(AcDbDatabase& db, double w, double h) {
 
 bool havePdfinfo() { return std::system("pdfinfo -v > /dev/null 2>&1") == 0; }
 
-// "W x H pts" of the first page.
-std::string pageSize(const std::string& pdf) {
-    std::string cmd = "pdfinfo '" + pdf + "' 2>/dev/null | sed -n 's/^Page size: *\\([0-9.]* x [0-9.]*\\) pts.*/\\1/p'";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    char buf[128] = {0};
-    std::string out;
-    if (p) {
-        if (std::fgets(buf, sizeof buf, p)) out = buf;
-        pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
 
 }  // namespace
 
@@ -148,10 +135,10 @@ TEST(PageSetup, PlotToFileTurnsThePaperAndRefusesNonPrinters) {
     v->setPlotType(&ps, AcDbPlotSettings::kWindow);
     std::string pdf = (dir / "a.pdf").string();
     ASSERT_EQ(arxPlotToFile(&db, &ps, pdf), Acad::eOk);
-    EXPECT_EQ(pageSize(pdf), "1191 x 842");  // A3 as stored, long side across
+    EXPECT_EQ(pdfPageSize(pdf), "1191 x 842");  // A3 as stored, long side across
     v->setPlotRotation(&ps, AcDbPlotSettings::k90degrees);
     ASSERT_EQ(arxPlotToFile(&db, &ps, pdf), Acad::eOk);
-    EXPECT_EQ(pageSize(pdf), "842 x 1191");  // turned for the portrait window
+    EXPECT_EQ(pdfPageSize(pdf), "842 x 1191");  // turned for the portrait window
 
     ArxPlotReport report;
     EXPECT_EQ(arxPlotToDevice(&db, &ps, "t", &report), Acad::eInvalidInput);
@@ -184,6 +171,6 @@ TEST(PageSetup, PrintsThroughCups) {
     std::string job = arxtest::CupsServer::firstJob();
     ASSERT_FALSE(job.empty()) << "the print job never reached the printer";
     if (havePdfinfo()) {
-        EXPECT_EQ(pageSize(job), "1191 x 842");
+        EXPECT_EQ(pdfPageSize(job), "1191 x 842");
     }
 }

@@ -11,7 +11,20 @@ bool XPlot::g_bEmfOut = false;
 int XPlot::g_nGlassStrengthCodeID = 0;
 int XPlot::g_nAlumStrengthCodeID = 0;
 unsigned XPlot::g_uLoadCodeYear = 2012;
-char XPlot::g_sFaceName[32] = "宋体";
+char XPlot::g_sFaceName[4 * XPlot::kFaceNameCharacters + 1] = "宋体";
+
+void XPlot::SetFaceName(std::string_view name) {
+  std::size_t n = 0, characters = 0;
+  while (n < name.size() && characters < kFaceNameCharacters) {
+    ++n;
+    while (n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) ++n;
+    ++characters;
+  }
+  n = std::min(n, sizeof g_sFaceName - 1);
+  while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(g_sFaceName, name.data(), n);
+  g_sFaceName[n] = '\0';
+}
 double XPlot::g_dFontHeight = 12;
 double XPlot::g_dDispFontHeight = 11;
 bool XPlot::g_bFillMode = true;

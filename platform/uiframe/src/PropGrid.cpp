@@ -33,6 +33,33 @@ class ButtonRow : public wxLongStringProperty {
   CQUNPPropGrid& grid_;
 };
 
+// A colour with the kit's two buttons: the automatic entry (its colour fixed by the item) and
+// the entry that opens the colour dialog for any other colour.
+class ColourRow : public wxSystemColourProperty {
+ public:
+  ColourRow(const wxString& label, const wxString& key, const CQUNPProp& item)
+      : wxSystemColourProperty(label, key, kPlaceholders, kValues, &PlaceholderChoices(), ToWxColour(item.GetColour())),
+        automatic_(ToWxColour(item.GetAutomaticColour())) {
+    wxPGChoices c;
+    c.Add(W(item.GetAutomaticButtonText()), kAutomatic);
+    c.Add(W(item.GetOtherButtonText()), wxPG_COLOUR_CUSTOM);
+    SetChoices(c);
+    SetValue(WXVARIANT(ToWxColour(item.GetColour())));
+  }
+  wxColour GetColour(int index) const override { return index == kAutomatic ? automatic_ : wxColour(); }
+
+ private:
+  static constexpr long kAutomatic = 0;
+  // The base is made on placeholders (it takes narrow texts only); the item's texts replace them.
+  static inline const char* const kPlaceholders[] = {"auto", "other", nullptr};
+  static wxPGChoices& PlaceholderChoices() {
+    static wxPGChoices choices;
+    return choices;
+  }
+  static inline const long kValues[] = {kAutomatic, wxPG_COLOUR_CUSTOM};
+  wxColour automatic_;
+};
+
 // A closed choice shows the item's value and nothing else: a value none of the choices holds is
 // offered as one more entry, so that the row never shows a choice that was not calculated.
 wxPGChoices ChoicesShowing(const CQUNPProp& item) {
@@ -112,7 +139,10 @@ wxPGProperty* CQUNPPropGrid::MakeRow(const CQUNPProp& item) {
         return new wxEditEnumProperty(label, key, c, W(item.GetValueText()));
       }
       return new wxStringProperty(label, key, W(item.GetValueText()));
-    case CQUNPProp::kColour: return new wxColourProperty(label, key, ToWxColour(item.GetColour()));
+    case CQUNPProp::kColour:
+      if (!item.GetAutomaticButtonText().empty() && !item.GetOtherButtonText().empty())
+        return new ColourRow(label, key, item);
+      return new wxColourProperty(label, key, ToWxColour(item.GetColour()));
     case CQUNPProp::kFile: {
       auto* p = new wxFileProperty(label, key, W(item.GetValueText()));
       // An item names its filter as its one option (the trailing "||" of the old form dropped).

@@ -1,5 +1,7 @@
 #include "ArchivistDialog.h"
 
+#include <wx/dcmemory.h>
+
 #include <wx/filedlg.h>
 
 #include <cstdlib>
@@ -43,11 +45,36 @@ void CLibDropTarget::StartFrom(wxWindow* from) {
       [this](wxWindow* f, const wxPoint& at) { return dialog_.Accepts(f, at); });
 }
 
+// The program's icon: two library drawers, one passing its contents to the other.
+wxIcon ProgramIcon() {
+  wxBitmap bitmap(32, 32);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(wxColour(0, 64, 128)));
+    dc.Clear();
+    dc.SetPen(*wxWHITE_PEN);
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(3, 4, 12, 10);
+    dc.DrawRectangle(17, 18, 12, 10);
+    dc.SetPen(wxPen(wxColour(255, 200, 0), 2));
+    dc.DrawLine(10, 16, 10, 23);
+    dc.DrawLine(10, 23, 15, 23);
+    const wxPoint head[] = {{12, 20}, {15, 23}, {12, 26}};
+    dc.DrawLines(3, head);
+  }
+  wxIcon icon;
+  icon.CopyFromBitmap(bitmap);
+  return icon;
+}
+
 CArchivistDlg::CArchivistDlg(wxWindow* parent, winapi::Profile profile)
     : wxDialog(parent, wxID_ANY, W(kTitle), wxDefaultPosition, wxSize(1000, 700),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxMINIMIZE_BOX),
       profile_(std::move(profile)) {
-  message = [this](const std::string& text) { wxMessageBox(W(text), W(kTitle), wxOK, this); };
+  message = [this](const std::string& text, bool error) {
+    wxMessageBox(W(text), W(kTitle), wxOK | (error ? wxICON_ERROR : 0), this);
+  };
+  SetIcon(ProgramIcon());
   confirm = [this](const std::string& text) { return wxMessageBox(W(text), W(kTitle), wxYES_NO, this) == wxYES; };
   auto* rows = new wxSplitterWindow(this, 1000, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
   auto* upper = new wxSplitterWindow(rows, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
@@ -137,7 +164,7 @@ void CArchivistDlg::SavePositions() {
 bool CArchivistDlg::OpenSource(const std::string& path) {
   std::string error;
   if (!source_->Open(path, error)) {
-    Tell("打不开源库文件,严重错误: " + error);
+    Fail("打不开源库文件,严重错误: " + error);
     return false;
   }
   openSource_->Disable();
@@ -147,7 +174,7 @@ bool CArchivistDlg::OpenSource(const std::string& path) {
 bool CArchivistDlg::OpenTarget(const std::string& path) {
   std::string error;
   if (!target_->Open(path, error)) {
-    Tell("打不开目标库文件,严重错误: " + error);
+    Fail("打不开目标库文件,严重错误: " + error);
     return false;
   }
   openTarget_->Disable();
@@ -158,7 +185,7 @@ bool CArchivistDlg::OpenTarget(const std::string& path) {
 bool CArchivistDlg::CreateEmptyTarget(const std::string& path) {
   std::string error;
   if (!profilelib::WriteEmptyLibrary(path, &error)) {
-    Tell(error);
+    Fail(error);
     return false;
   }
   return OpenTarget(path);

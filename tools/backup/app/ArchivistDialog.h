@@ -68,6 +68,9 @@ class CProfileThumbList : public CLibThumbList {
   CLinkedFolderTree* tree_;
 };
 
+// The program's own icon, the window's large and small icon.
+wxIcon ProgramIcon();
+
 class CArchivistDlg;
 
 // The drag of a folder or a drawing out of either library's views, which the dialog carries out.
@@ -94,8 +97,9 @@ class CArchivistDlg : public wxDialog {
   bool OpenTarget(const std::string& path);
   bool CreateEmptyTarget(const std::string& path);
 
-  // Where messages go, and the yes/no question before a delete (boxes unless a test answers).
-  std::function<void(const std::string&)> message;
+  // Where messages go (|error|: a failure, shown with the error icon), and the yes/no question
+  // before a delete (boxes unless a test answers).
+  std::function<void(const std::string& text, bool error)> message;
   std::function<bool(const std::string&)> confirm;
   // The about box ("关于(&A)..." at the lower left): a box unless a test looks.
   std::function<void(const std::string&)> about;
@@ -111,7 +115,10 @@ class CArchivistDlg : public wxDialog {
 
  private:
   void Tell(const std::string& text) {
-    if (message) message(text);
+    if (message) message(text, false);
+  }
+  void Fail(const std::string& text) {
+    if (message) message(text, true);
   }
   bool Carry(wxWindow* from, const wxPoint& screen, bool move, bool onlyCheck);
   LibraryPanel* PanelOf(wxWindow* w, bool& isTree);

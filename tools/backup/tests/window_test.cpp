@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 using namespace libfixture;
 using lumora::testing::GrabScreen;
@@ -41,7 +42,7 @@ std::pair<int, int> RedAndDrawn(const wxImage& image) {
 archivist::CArchivistDlg* ShowWithBothLibraries(const TempDir& tmp, std::vector<std::string>& shown) {
   fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", tmp / "source.lib");
   auto* dialog = new archivist::CArchivistDlg(nullptr, winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"));
-  dialog->message = [&shown](const std::string& t) { shown.push_back(t); };
+  dialog->message = [&shown](const std::string& t, bool) { shown.push_back(t); };
   dialog->SetSize(1000, 700);
   dialog->Move(10, 10);
   dialog->Show();
@@ -221,6 +222,27 @@ TEST(ArchivistWindow, ShiftMovesAcrossRefusalsShowAndTreesScroll) {
   EXPECT_EQ(src.List()->GetItemCount(), count - 1) << "the entry left the source list";
   EXPECT_EQ(Scalar(source, "SELECT COUNT(*) FROM 图库数据表 WHERE IID = ?", {drawing}), 1) << "and stays in its library";
   EXPECT_EQ(Scalar(target, "SELECT COUNT(*) FROM 图库数据表 WHERE 目录ID = 1"), 1);
+  dialog->Destroy();
+  Settle();
+}
+
+// A file that opens as no library is said with the error icon, and the buttons stay for another
+// try; the window carries the program's icon.
+TEST(ArchivistWindow, AnOpenFailureIsAnErrorAndTheWindowHasItsIcon) {
+  TempDir tmp;
+  const fs::path notes = tmp / "notes.lib";
+  std::ofstream(notes) << "not a library";
+  auto* dialog = new archivist::CArchivistDlg(nullptr, winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"));
+  std::vector<std::pair<std::string, bool>> shown;
+  dialog->message = [&shown](const std::string& t, bool error) { shown.emplace_back(t, error); };
+  EXPECT_TRUE(dialog->GetIcon().IsOk());
+  EXPECT_FALSE(dialog->OpenSource(notes.string()));
+  EXPECT_FALSE(dialog->OpenTarget(notes.string()));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].first.rfind("打不开源库文件,严重错误: ", 0), 0u) << shown[0].first;
+  EXPECT_EQ(shown[1].first.rfind("打不开目标库文件,严重错误: ", 0), 0u) << shown[1].first;
+  EXPECT_TRUE(shown[0].second && shown[1].second) << "shown with the error icon";
+  EXPECT_TRUE(dialog->FindWindow(1006)->IsEnabled());
   dialog->Destroy();
   Settle();
 }

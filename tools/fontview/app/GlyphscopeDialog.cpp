@@ -110,12 +110,15 @@ CGlyphscopeDlg::CGlyphscopeDlg(wxWindow* parent)
     secondButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { model_->chooseSecond(); });
     runButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { model_->run(); });
     exitButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { closeDialog(); });
-    // Enter anywhere in the dialog acts as the exit button, the default button.
+    // Enter in the preview text (or the code) shows it, as the run button does; anywhere else
+    // in the dialog it acts as the exit button, the default button.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER)
-            closeDialog();
-        else
+        if (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER)
             event.Skip();
+        else if (wxWindow::FindFocus() == inputEdit_ && inputEdit_->IsEnabled())
+            model_->run();
+        else
+            closeDialog();
     });
     shxEdit_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         if (!refreshing_) model_->setShxPath(utf8(shxEdit_->GetValue()));

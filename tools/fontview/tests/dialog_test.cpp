@@ -154,6 +154,32 @@ TEST_F(GlyphscopeDialogTest, CodeViewShowsListingAndGlyph) {
     EXPECT_GT(white, 40u);
 }
 
+TEST_F(GlyphscopeDialogTest, EnterInThePreviewTextShowsItAndKeepsTheDialog) {
+    const std::string shx = WriteTempFile("dialog-enter.shx", SampleFont());
+    click(dialog->modeButton(2), wxEVT_RADIOBUTTON);
+    dialog->shxEdit()->SetValue(wxString::FromUTF8(shx));
+    dialog->inputEdit()->SetValue("O");
+    click(dialog->runButton(), wxEVT_BUTTON);
+    const std::size_t one = dialog->model().preview().pixels().count(kWhite);
+    ASSERT_GT(one, 0u);
+    dialog->Raise();
+    dialog->inputEdit()->SetFocus();
+    dialog->inputEdit()->SetInsertionPointEnd();
+    settle();
+    wxUIActionSimulator keys;
+    keys.Text("O");
+    keys.Char(WXK_RETURN);
+    settle();
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->inputEdit()->GetValue(), "OO");
+    // The preview now shows the two letters, as the run button would.
+    const std::size_t two = dialog->model().preview().pixels().count(kWhite);
+    click(dialog->runButton(), wxEVT_BUTTON);
+    EXPECT_EQ(two, dialog->model().preview().pixels().count(kWhite));
+    EXPECT_NE(two, one);
+    if (!dialog->IsShown()) dialog->Show();
+}
+
 TEST_F(GlyphscopeDialogTest, EnterInAnEditClosesTheDialog) {
     dialog->Raise();
     dialog->shxEdit()->SetFocus();

@@ -80,7 +80,8 @@ class CDlg_GlassStructLayer {
   // The grid shows the dialog's own copy.
   CDlg_GlassStructLayer(const CDlg_GlassStructLayer&) = delete;
   CDlg_GlassStructLayer& operator=(const CDlg_GlassStructLayer&) = delete;
-  // Fills the type list and starts on the gas layer (the first type when there is none).
+  // Fills the type list, selects the first layer (so that it can be changed, deleted and moved at
+  // once) and starts the fields on the gas layer (the first type when there is none).
   void OnInitDialog();
   // When the copy differs from |target|, writes it there; whether it did.
   bool ApplyTo(QUNGLayerStructs& target) const;

@@ -17,6 +17,10 @@ struct LibItem {
   int canDel = 0;
 };
 
+// A text of the information pane as the pane shows it: every "^" goes and the character after it
+// is raised (cm^4 reads cm⁴). A character without a raised form stays as it is.
+std::string RichEditCaretSuperscript(const std::string& text);
+
 class CSldThumbList {
  public:
   explicit CSldThumbList(CADOEXDatabase* library) : library_(library) {}
@@ -30,7 +34,9 @@ class CSldThumbList {
   // The entry's record; none outside the list or for an entry without a slide (no picture, no
   // choice).
   const LibItemRecord* GetItemRecord(int index) const;
-  // The section values of the entry, as the information pane shows them.
+  // The section values of the entry, as the information pane shows them; kSectionError for an
+  // entry without a slide (it has no record), without a row of section values, or when the
+  // library cannot be read.
   std::string ShowSectionInfo(int index) const;
 
  private:

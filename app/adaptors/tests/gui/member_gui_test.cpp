@@ -282,7 +282,8 @@ TEST_F(MemberGui, GlassLayerEditorBuildsAnInsulatingUnit) {
     EXPECT_EQ(d.TypeList()->GetStringSelection(), wxString::FromUTF8("空气层"));
     EXPECT_EQ(d.ThicknessBox()->GetValue(), "6");
     EXPECT_TRUE(d.AirTempEdit()->IsEnabled());
-    EXPECT_FALSE(d.Action(1)->IsEnabled()) << "nothing selected to modify";
+    EXPECT_TRUE(d.Action(1)->IsEnabled()) << "the first layer is selected, to modify at once";
+    EXPECT_EQ(d.Layers()->GetItemState(0, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
     d.ThicknessBox()->SetValue("12");
     Press(d.Action(0));  // 增加: the gas layer
     Choose(d.TypeList(), 0);

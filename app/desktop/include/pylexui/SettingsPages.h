@@ -18,6 +18,8 @@ namespace winapi {
 class Registry;
 }
 
+class QUNRTFWriter;
+
 namespace pylex {
 
 class Settings;
@@ -35,6 +37,7 @@ struct StylePreview {
   std::string message;
   std::vector<Sample> samples;
   std::vector<std::string> pictures;
+  std::string pictureStyle;  // the control words of the paragraphs that hold the pictures
 };
 
 
@@ -121,6 +124,11 @@ enum DrawingItem : int { kFontName = 101, kFontSize = 102, kDispFontSize = 103, 
 
 class CXDrawingAdaptor : public CXInfoAdaptor {
  public:
+  // The two buttons of every colour item: any other colour, and the automatic one.
+  static constexpr const char* kOtherColour = "其它...";
+  static constexpr const char* kAutomaticColourText = "却省";
+  static constexpr std::uint32_t kAutomaticColour = 16763957;  // 0x00FFCC35
+
   CXDrawingAdaptor(CXPropList& list, SettingsContext context);
   void OnPropertyChanged(CQUNPProp& item) override;
   bool ValidateItemData(CQUNPProp& item) override;
@@ -134,7 +142,13 @@ class CXDrawingAdaptor : public CXInfoAdaptor {
   // displacement diagrams (filled in colour mode, outlined otherwise), the weld (always
   // filled), the screen text and the output text. The plotting globals are as before after it.
   std::vector<std::string> BuildSamplePictures();
-  // The pictures, or the message of a display template that lacks its styles.
+  // Puts the writer into display mode (output style 0, full output) with the display styles of
+  // the settings; with a readable display template (named as stored, from the current folder)
+  // the styles are its definitions. 1, or -3 / -4 when the template lacks the sub-item / the
+  // text style.
+  int PrepareDisplayWriter(QUNRTFWriter& writer);
+  // The pictures shown through a writer PrepareDisplayWriter prepared (in its text style), or
+  // the message of a display template that lacks its styles.
   void RefreshPreview();
 
  private:

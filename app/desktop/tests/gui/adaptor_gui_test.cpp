@@ -120,10 +120,10 @@ TEST_F(PropertyPane, EditingAMullionsSpanRecalculatesTheReport) {
   EXPECT_EQ(list.GetComboDescription(), "立柱信息");
   CQUNPProp* span = list.FindItemByData(160);
   ASSERT_NE(span, nullptr);
-  EXPECT_EQ(span->GetName(), "立柱长度(m)");
+  EXPECT_EQ(span->GetName(), "立柱长度");
   wxPGProperty* row = grid->RowOf(span);
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->GetLabel(), wxString::FromUTF8("立柱长度(m)"));
+  EXPECT_EQ(row->GetLabel(), wxString::FromUTF8("立柱长度"));
   ASSERT_NE(grid->RowOf(list.FindItemByData(181)), nullptr) << "the strength verdict shows";
 
   // The user types 4.2 into the span's editor and presses Enter.

@@ -28,6 +28,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <wx/notebook.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/propgrid.h>
+#include <uiframe/PropGrid.h>
 #include <wx/stockitem.h>
 #include <wx/translation.h>
 #include <wx/printdlg.h>
@@ -340,6 +343,25 @@ TEST_F(Desktop, SettingsDialogOpensAndCloses) {
           EXPECT_FALSE(inkOnEdge(image)) << "picture " << pictures << " is cut at its edge";
         }
   EXPECT_EQ(pictures, 6);
+  // Every colour row offers the automatic colour and any other, and shows the automatic one by
+  // that name.
+  wxPropertyGrid* grid = nullptr;
+  for (wxWindow* w : book->GetPage(4)->GetChildren())
+    if (auto* g = dynamic_cast<wxPropertyGrid*>(w)) grid = g;
+  ASSERT_NE(grid, nullptr);
+  for (const char* label : {"弯矩填充色", "剪力填充色", "位移填充色", "焊缝填充色"}) {
+    wxPGProperty* row = grid->GetPropertyByLabel(wxString::FromUTF8(label));
+    ASSERT_NE(row, nullptr) << label;
+    ASSERT_EQ(row->GetChoices().GetCount(), 2u) << label;
+    EXPECT_EQ(std::string(row->GetChoices().GetLabel(0).utf8_str()), "却省") << label;
+    EXPECT_EQ(std::string(row->GetChoices().GetLabel(1).utf8_str()), "其它...") << label;
+  }
+  wxPGProperty* weld = grid->GetPropertyByLabel(wxString::FromUTF8("焊缝填充色"));
+  wxVariant automatic;
+  ASSERT_TRUE(weld->IntToValue(automatic, 0));
+  wxColourPropertyValue cpv;
+  cpv << automatic;
+  EXPECT_EQ(FromWxColour(cpv.m_colour), 16763957u);
   // The single book's page previews its eight sample lines in the template's styles.
   book->SetSelection(1);
   Settle(3);
@@ -408,6 +430,82 @@ TEST_F(Desktop, HelpPaneOpensEachExample) {
   help->SelectItem(frame->Help()->Find("产品结构"));
   Settle(5);
   EXPECT_EQ(doc.GetProject()->GetName(), "示例工程7");
+}
+
+// Every book of the desktop asks where it goes: a second print to the same file asks again
+// before it replaces the book, and a cancel at either question skips that book only.
+TEST_F(Desktop, ABookAsksBeforeItReplacesAnEarlierOne) {
+  // A window on the shipped templates, so that books are written at all.
+  frame->Destroy();
+  Settle();
+  frame = new CMainWindow(doc, &settings, std::filesystem::path(LUMORA_SOURCE_DIR) / "data", tmp);
+  frame->Show();
+  Settle();
+  const std::filesystem::path folder = scratch / "asked";
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> told;
+  window.onMessage = [&](const std::string& t, unsigned) {
+    if (t.rfind("读取城市或规范数据失败", 0) != 0) told.push_back(t);
+    return static_cast<int>(kIdOk);
+  };
+  BindFileQuestions(window, frame);
+  auto print = [&] {
+    wxCommandEvent e(wxEVT_MENU, kCmdBookOutput - 30000);
+    frame->GetEventHandler()->ProcessEvent(e);
+    Settle(2);
+  };
+  auto bookDialog = ExpectDialog<CBookDialog>([&](CBookDialog* d) {
+    d->Model().SetFolder(folder.string());
+    EXPECT_TRUE(d->Model().OnOK());
+    return static_cast<int>(wxID_OK);
+  });
+  // The save question names its title and filter; the test answers with |path| (empty: cancel).
+  auto saveAs = [](const std::filesystem::path& path) {
+    return ExpectDialog<wxFileDialog>([path](wxFileDialog* d) {
+      EXPECT_EQ(std::string(d->GetMessage().utf8_str()), "保存计算书文件");
+      EXPECT_EQ(std::string(d->GetWildcard().utf8_str()), "Word文档 (*.doc)|*.doc|RTF文档 (*.rtf)|*.rtf|所有文档 (*.*)|*.*");
+      if (path.empty()) return static_cast<int>(wxID_CANCEL);
+      d->SetPath(wxString::FromUTF8(path.string().c_str()));
+      return static_cast<int>(wxID_OK);
+    });
+  };
+  auto overwrite = [](const std::filesystem::path& path, int answer) {
+    return ExpectDialog<CAskFileNameDialog>([path, answer](CAskFileNameDialog* d) {
+      EXPECT_EQ(std::string(d->GetTitle().utf8_str()), "文件覆盖提示");
+      EXPECT_EQ(std::string(d->OkButton()->GetLabel().utf8_str()), "覆盖(&O)");
+      EXPECT_EQ(std::string(d->Edit()->GetValue().utf8_str()), path.string());
+      return answer;
+    });
+  };
+  const std::filesystem::path one = folder / "书一.rtf", two = folder / "书二.rtf", three = folder / "书三.rtf";
+  auto mark = [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << "earlier book"; };
+  auto text = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+
+  // Two check points, two books, two questions; nothing is there yet.
+  wxTEST_DIALOG(print(), bookDialog, saveAs(one), saveAs(two));
+  ASSERT_TRUE(std::filesystem::exists(one)) << (told.empty() ? "" : told[0]);
+  ASSERT_TRUE(std::filesystem::exists(two));
+
+  // Printed again onto the same files: the first book is kept when the user cancels the
+  // overwrite prompt, the second replaced when he confirms it.
+  mark(one);
+  mark(two);
+  wxTEST_DIALOG(print(), bookDialog, saveAs(one), overwrite(one, wxID_CANCEL), saveAs(two), overwrite(two, wxID_OK));
+  EXPECT_EQ(text(one), "earlier book");
+  EXPECT_NE(text(two), "earlier book");
+  EXPECT_NE(text(two).find("{\\rtf"), std::string::npos);
+
+  // A cancelled save question skips its book; the next one is still asked and written.
+  told.clear();
+  wxTEST_DIALOG(print(), bookDialog, saveAs({}), saveAs(three));
+  EXPECT_EQ(text(one), "earlier book");
+  EXPECT_TRUE(std::filesystem::exists(three));
+  ASSERT_EQ(told.size(), 1u) << "one book, one notice";
+  EXPECT_NE(told[0].find(three.string()), std::string::npos) << told[0];
+  BindFileQuestions(window, nullptr);
 }
 
 TEST_F(Desktop, BookDialogOpensTickedAndCloses) {

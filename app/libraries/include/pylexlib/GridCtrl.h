@@ -23,6 +23,14 @@ struct GV_ITEM {
   std::string text;
 };
 
+// A kept cell: its text and format, and whether it is a check box and checked.
+struct CGridCell {
+  std::string text;
+  unsigned format = kFormatCentre;
+  bool check = false;
+  bool on = false;
+};
+
 struct CCellRange {
   int minRow = -1, minCol = -1, maxRow = -1, maxCol = -1;
   bool IsValid() const { return minRow >= 0 && minCol >= 0 && maxRow >= minRow && maxCol >= minCol; }
@@ -73,6 +81,8 @@ class CGridCtrl {
   void SetItemText(int row, int col, const std::string& text, unsigned format = kFormatCentre);
   void SetCellCheck(int row, int col, bool check);  // makes the cell a check box
   bool IsCheckCell(int row, int col) const;
+  // The kept cell, or null (virtual mode, or a cell nothing was written to).
+  const CGridCell* GetCell(int row, int col) const;
   void SetCheck(int row, int col, bool on);
   bool GetCheck(int row, int col) const;
   int InsertRow(const std::string& heading);  // appended last; answers its index
@@ -84,7 +94,10 @@ class CGridCtrl {
   int GetSelectedCount() const;
   void SetFocusCell(int row, int col) { focus_ = {row, col}; }
   std::pair<int, int> GetFocusCell() const { return focus_; }
-  void EnsureVisible(int, int) {}
+  // Scrolls the cell into view; the window does it once it shows the grid's current shape.
+  void EnsureVisible(int row, int col) { visibleRequest_ = {row, col}; }
+  // The cell EnsureVisible asked for ({-1, -1}: none), handed to the window once.
+  std::pair<int, int> TakeVisibleRequest() { return std::exchange(visibleRequest_, {-1, -1}); }
 
   // The in-place editor may open on the cell (the window asks before it opens one).
   virtual bool OnEditCell(int row, int col);
@@ -105,12 +118,7 @@ class CGridCtrl {
   std::function<void()> onRefresh;
 
  private:
-  struct Cell {
-    std::string text;
-    unsigned format = kFormatCentre;
-    bool check = false;
-    bool on = false;
-  };
+  using Cell = CGridCell;
   const Cell* Find(int row, int col) const;
   bool virtual_ = false;
   Callback callback_;
@@ -120,6 +128,7 @@ class CGridCtrl {
   std::vector<std::vector<Cell>> cells_;  // kept cells by row
   CCellRange selection_;
   std::pair<int, int> focus_{-1, -1};
+  std::pair<int, int> visibleRequest_{-1, -1};
 };
 
 }  // namespace pylex::lib

@@ -49,6 +49,39 @@ class QUNGlobalWinFunc : public QUNGlobalWindowFunc {
   int waitDepth_ = 0;
 };
 
+// The report filter of the book's save question.
+inline constexpr const char* kReportFilter = "Word文档 (*.doc)|*.doc|RTF文档 (*.rtf)|*.rtf|所有文档 (*.*)|*.*||";
+
+// The output-file prompt "文件覆盖提示" without its window: a file name that the user overwrites,
+// changes (typed, or chosen in a save dialog of its own) or gives up.
+class CDlg_AskFileName {
+ public:
+  static constexpr const char* kCaption = "文件覆盖提示";
+  static constexpr const char* kOverwrite = "覆盖(&O)";
+  static constexpr const char* kConfirm = "确定(&O)";
+  static constexpr const char* kBrowse = "选择文件名";
+  static constexpr const char* kCancel = "取消";
+
+  explicit CDlg_AskFileName(const std::string& name);
+  // The edit box.
+  const std::string& GetFileName() const { return name_; }
+  void SetFileName(const std::string& text) { name_ = text; }
+  // The browse's save dialog: by the name's last three characters, the RTF or the DOC filter
+  // and the default extension (lower-cased).
+  std::string BrowseFilter() const;
+  std::string BrowseExtension() const;
+  // A path chosen there: into the edit box; OK then says whether it overwrites.
+  void OnBrowsed(const std::string& path);
+  const std::string& OkCaption() const { return ok_; }
+  bool CanOK() const;
+  // OK: the edit box's text, trimmed.
+  std::string OnOK() const;
+
+ private:
+  std::string name_;
+  std::string ok_ = kOverwrite;
+};
+
 // Installs a callback object as the kernel's and removes it again when it goes out of scope.
 class WindowFuncScope {
  public:

@@ -8,6 +8,10 @@
 #include "../ThermTestKit.h"
 
 #include <testsupport/WxTestEnvironment.h>
+#include <testsupport/WxScript.h>
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <unistd.h>
 
@@ -173,6 +177,70 @@ TEST_F(ThermWindow, OpensEditsDeletesShowsAndSaves) {
   EXPECT_NE(text.find(*toolbase::utf8ToGbk("'隔热材料' '" + kNylon + "'")), std::string::npos);
   // Powder-coated 0 + 3 (the left gap); nylon aged 4 - 1, then + 3 (the strip).
   EXPECT_EQ(frequencies(tem), (std::vector<long long>{3, 0, 0, 6}));
+  d->Destroy();
+  Settle();
+}
+
+void PressEnter() {
+  auto* d = static_cast<Display*>(wxGetDisplay());
+  const KeyCode code = XKeysymToKeycode(d, XK_Return);
+  XTestFakeKeyEvent(d, code, True, 0);
+  XTestFakeKeyEvent(d, code, False, 0);
+  XFlush(d);
+}
+
+// The keyboard of a user choosing a material in the running dialog: Enter in the cell's editor
+// confirms the choice and Enter on the grid does nothing more; the dialog stays until 退出.
+TEST_F(ThermWindow, EnterInACellConfirmsItAndKeepsTheDialog) {
+  ThermNodeInfo info(m, &tem);
+  auto* d = new CDlg_ThermStructInfo(nullptr, info);
+  wxGrid* g = d->Grid();
+  int result = -1;
+  bool shownAfterEdit = false, shownAfterGrid = false, editorClosed = false;
+  auto focused = [](wxWindow* w) { return wxWindow::FindFocus() == w; };
+  auto editor = [g] {
+    wxGridCellEditor* e = g->GetCellEditor(3, 1);
+    wxWindow* w = e->GetWindow();
+    e->DecRef();
+    return w;
+  };
+  lumora::testing::Script s({
+      {[] { return true; }, [&] { result = d->RunModal(); }},
+      {[&] { return d->IsShown(); },
+       [&] {
+         g->SetFocus();
+         g->SetGridCursor(3, 1);  // the left gap's category
+         g->EnableCellEditControl();
+       }},
+      {[&] { return g->IsCellEditControlShown(); },
+       [&] {
+         auto* combo = wxDynamicCast(editor(), wxComboBox);
+         combo->SetFocus();
+         combo->SetStringSelection(wxString::FromUTF8("金属"));
+       }},
+      {[&] { return focused(editor()); }, [] { PressEnter(); }},
+      {[&] { return !g->IsCellEditControlShown(); },
+       [&] {
+         editorClosed = true;
+         shownAfterEdit = d->IsShown();
+         g->SetFocus();
+       }},
+      {[&] { return focused(g->GetGridWindow()) || focused(g); }, [] { PressEnter(); }},
+      {[] { Settle(20); return true; },
+       [&] {
+         shownAfterGrid = d->IsShown();
+         wxCommandEvent e(wxEVT_BUTTON, CDlg_ThermStructInfo::kExit);
+         d->GetEventHandler()->ProcessEvent(e);
+       }},
+  });
+  ASSERT_TRUE(lumora::testing::WaitFor([&] { return s.done() && result != -1; }, 20000));
+  EXPECT_TRUE(editorClosed);
+  EXPECT_TRUE(shownAfterEdit);
+  EXPECT_TRUE(shownAfterGrid);
+  EXPECT_EQ(result, CDlg_ThermStructInfo::kExit);
+  // The choice took: the gap is metal, with the category's most used material.
+  EXPECT_EQ(m.areas[3].category, "金属");
+  EXPECT_EQ(g->GetCellValue(3, 2).utf8_string(), kPowder);
   d->Destroy();
   Settle();
 }

@@ -7,6 +7,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/menu.h>
+#include <wx/module.h>
 #include <wx/utils.h>
 
 namespace linewright::richedit {
@@ -17,10 +18,34 @@ wxString U(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 
 constexpr int kEffects = wxTEXT_ATTR_EFFECT_SUPERSCRIPT | wxTEXT_ATTR_EFFECT_SUBSCRIPT | wxTEXT_ATTR_EFFECT_STRIKETHROUGH;
 
+// The library's start-up object when InitRichEdit ran it.
+wxModule* g_richTextModule = nullptr;
+
 }  // namespace
+
+bool InitRichEdit() {
+  // The renderer is the first thing the library's start-up sets.
+  if (wxRichTextBuffer::GetRenderer()) return true;
+  wxClassInfo* info = wxClassInfo::FindClass("wxRichTextModule");
+  auto* module = info ? wxDynamicCast(info->CreateObject(), wxModule) : nullptr;
+  if (!module || !module->Init()) {
+    delete module;
+    return false;
+  }
+  g_richTextModule = module;
+  return true;
+}
+
+void EndRichEdit() {
+  if (!g_richTextModule) return;
+  g_richTextModule->Exit();
+  delete g_richTextModule;
+  g_richTextModule = nullptr;
+}
 
 CNewRichEditCtrl::CNewRichEditCtrl(wxWindow* parent, wxWindowID id, const wxSize& size, long style)
     : wxRichTextCtrl(parent, id, "", wxDefaultPosition, size, style) {
+  InitRichEdit();
   Bind(wxEVT_CONTEXT_MENU, &CNewRichEditCtrl::OnContextMenu, this);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Undo(); }, wxID_UNDO);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Cut(); }, wxID_CUT);

@@ -14,6 +14,15 @@
 
 namespace linewright::richedit {
 
+// The rich text library's own start-up (its renderer, its default tab stops, its file
+// handlers), as AfxInitRichEdit is: the library comes with the toolkit's module, which the host
+// loads after its window toolkit started, too late for the library's start-up to run by
+// itself; without it a tab draws nothing of the text before it. Runs once, when the start-up
+// has not run; true when the library is ready.
+bool InitRichEdit();
+// Undoes what InitRichEdit did, when the module that did it goes.
+void EndRichEdit();
+
 class CNewRichEditCtrl : public wxRichTextCtrl {
  public:
   // Commands of the context menu (wx numbers commands below 0x7FFF: the standard ids stand for

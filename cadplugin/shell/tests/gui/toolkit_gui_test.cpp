@@ -252,24 +252,35 @@ TEST_F(Toolkit, AReportIsSeveralLinesTheUserCannotEdit) {
 
 // ---- the toolkit's pull-down and tool bar ----
 
-TEST_F(Toolkit, StartsWithTheToolkitsMenuAndToolBar) {
+// The toolkit loaded into the running window, as a user's host loads it, on folders of its own
+// holding the user's library as the installer prepares it; the folders go with the object.
+struct LoadedToolkit {
   fs::path dir = fs::temp_directory_path() / ("linewright_gui_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "plugin");
-  fs::copy_file(LINEWRIGHT_MODULE, dir / "plugin" / "Linewright.so");
-  ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  ::setenv("LUMORA_MACHINE_CONFIG", (dir / "machine").c_str(), 1);
-  // The user's library and template database, as the desktop prepares them: without them the
-  // start-up would stop at its message boxes.
-  const fs::path user = dir / "data" / "Lumora" / "Pylex";
-  fs::create_directories(user);
-  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", user / "Pylex.lib");
-  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "PylexCommonFiles" / "PylexTem.lib", user / "PylexTem.lib");
-  acDocManager->adoptDatabase(&db, "");
-  ASSERT_TRUE(acrxDynamicLinker()->loadModule((dir / "plugin" / "Linewright.so").string()))
-      << acrxDynamicLinker()->lastError();
-  acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
+  bool loaded = false;
+  explicit LoadedToolkit(AcDbDatabase& db) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "plugin");
+    fs::copy_file(LINEWRIGHT_MODULE, dir / "plugin" / "Linewright.so");
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    ::setenv("LUMORA_MACHINE_CONFIG", (dir / "machine").c_str(), 1);
+    const fs::path user = dir / "data" / "Lumora" / "Pylex";
+    fs::create_directories(user);
+    fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", user / "Pylex.lib");
+    acDocManager->adoptDatabase(&db, "");
+    loaded = acrxDynamicLinker()->loadModule((dir / "plugin" / "Linewright.so").string());
+    if (loaded) acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
+  }
+  ~LoadedToolkit() {
+    acrxDynamicLinker()->quitAll();
+    acDocManager->closeAll();
+    fs::remove_all(dir);
+  }
+};
+
+TEST_F(Toolkit, StartsWithTheToolkitsMenuAndToolBar) {
+  LoadedToolkit toolkit(db);
+  ASSERT_TRUE(toolkit.loaded) << acrxDynamicLinker()->lastError();
   ASSERT_TRUE(WaitFor([&] { return frame->Toolbar()->GetChildren().size() == 14; }))
       << frame->Toolbar()->GetChildren().size();
   Settle();
@@ -302,9 +313,78 @@ TEST_F(Toolkit, StartsWithTheToolkitsMenuAndToolBar) {
     drawn += inked >= 10;
   }
   EXPECT_EQ(drawn, 14);
-  acrxDynamicLinker()->quitAll();
-  acDocManager->closeAll();
-  fs::remove_all(dir);
+}
+
+// ---- the section report of the loaded toolkit ----
+
+// Columns of the picture's band of rows [y0, y1) that hold dark (text) pixels.
+int InkColumns(const wxImage& im, int y0, int y1) {
+  int columns = 0;
+  for (int x = 0; x < im.GetWidth(); ++x) {
+    bool dark = false;
+    for (int y = y0; y < y1 && !dark; ++y) dark = im.GetRed(x, y) < 90 && im.GetGreen(x, y) < 90 && im.GetBlue(x, y) < 90;
+    columns += dark;
+  }
+  return columns;
+}
+
+// The bands of rows holding dark pixels, top to bottom.
+std::vector<std::pair<int, int>> TextBands(const wxImage& im) {
+  std::vector<std::pair<int, int>> bands;
+  for (int y = 0; y < im.GetHeight(); ++y) {
+    const bool dark = InkColumns(im, y, y + 1) > 0;
+    if (dark && (bands.empty() || bands.back().second < y)) bands.push_back({y, y + 1});
+    else if (dark) bands.back().second = y + 1;
+  }
+  return bands;
+}
+
+// The module's rich text library arrives after the window toolkit started: its report still
+// draws every label before its tab, and each unit's raised digit just after the unit.
+TEST_F(Toolkit, TheSectionReportShowsEachValueWithItsLabel) {
+  LoadedToolkit toolkit(db);
+  ASSERT_TRUE(toolkit.loaded) << acrxDynamicLinker()->lastError();
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+  auto* pl = new AcDbPolyline;  // a 60 x 100 mm bar
+  const AcGePoint2d corners[4] = {{0, 0}, {60, 0}, {60, 100}, {0, 100}};
+  for (unsigned i = 0; i < 4; ++i) pl->addVertexAt(i, corners[i]);
+  pl->setClosed(true);
+  ms->appendAcDbEntity(pl);
+  pl->close();
+  ms->close();
+  // The shaded section is confirmed.
+  arxWindowHooks().messageBox = [](const std::string&, const std::string&, unsigned) { return kArxIdYes; };
+  wxDialog* report = nullptr;
+  wxImage shot;
+  Script s({
+      {[] { return true; }, [this] { Submit("JSGXJ"); }},
+      {[this] { return frame->Waiting(); }, [this] { Submit("ALL"); }},
+      {[this] { return frame->Waiting(); }, [this] { Submit(""); }},
+      {[&] {
+         for (wxWindow* w : wxTopLevelWindows)
+           if (w != frame && w->IsShown() && (report = dynamic_cast<wxDialog*>(w))) return true;
+         return false;
+       },
+       [&] {
+         report->Raise();
+         Settle(30);
+         for (wxWindow* c : report->GetChildren())
+           if (c->GetClassInfo()->GetClassName() == wxString("wxRichTextCtrl")) shot = lumora::testing::GrabScreen(c);
+         report->EndModal(wxID_OK);
+       }},
+  });
+  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 20000)) << ArxEditor::instance().transcript();
+  arxWindowHooks().messageBox = nullptr;
+  ASSERT_TRUE(shot.IsOk());
+  const auto bands = TextBands(shot);
+  ASSERT_GE(bands.size(), 14u);
+  // "型材X轴主惯性距: \t500.000cm4": a label five to seven characters wide, the tab, the value
+  // with its unit, inking some nine to eleven characters' width of columns; the value alone (the
+  // label not drawn) inks about four.
+  const int cjk = bands[0].second - bands[0].first;  // about one character's height and width
+  for (size_t line = 0; line < 10; ++line)
+    EXPECT_GT(InkColumns(shot, bands[line].first, bands[line].second), 7 * cjk) << "line " << line;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class CADOEXRecordset;
+
 namespace calccore {
 // The handle a slide is published under while it lives; every handle is given once at a time.
 std::int32_t RegisterSlide(const QUNMemFile* sld);
@@ -19,6 +21,9 @@ const QUNMemFile* FindSlideOfHandle(std::int32_t handle);
 // the outline's extent from its low side. Each stretch of material the cut passes is one wall
 // (closed contours, even-odd). 0 for a slide that cannot be read or holds no outline.
 int SlideWallsCut(const QUNMemFile& sld, bool acrossX, double fraction);
+// The slide of a library row (its SLD column) into |sld|, emptied first; empty when the row has
+// none.
+void ReadSlideColumn(CADOEXRecordset& rs, QUNMemFile& sld);
 }  // namespace calccore
 
 class QUNDrawingBase : public QUNWallContextObject {

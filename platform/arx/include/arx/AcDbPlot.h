@@ -7,6 +7,7 @@
 // the media lists them; the plot rotation turns the plot on that paper.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,21 @@ private:
     bool m_fresh = false;
     std::vector<ArxPrinter> m_printers;
 };
+
+// Pen weights of a plot style table by colour index (1–255) in millimetres, as the host keeps
+// them in its settings under the table's name; a plot with that table draws each colour's
+// lines that wide, colours without a weight with the thinnest line.
+std::map<int, double> arxPenWeights(const std::string& styleSheet);
+bool arxSetPenWeights(const std::string& styleSheet, const std::map<int, double>& weights);
+// Weights written as a user types them: "1=0.5 7=0.25" (colour=millimetres, blank-separated).
+// False for a text that is no such list (a colour outside 1–255, a weight not above 0 or over 2).
+bool arxParsePenWeights(const std::string& text, std::map<int, double>& weights);
+std::string arxPenWeightsText(const std::map<int, double>& weights);
+
+// The picture a page setup makes: its page in points, its margin, the window (or the drawing's
+// extents) at its scale, the style sheet's colours and pen weights.
+Acad::ErrorStatus arxPlotSettingsOf(AcDbDatabase* db, const AcDbPlotSettings* ps, ArxPlotSettings& s,
+                                    ArxPlotReport* report = nullptr);
 
 // The page as a PDF: the paper turned by the plot rotation, the margins kept empty, the window
 // (or the drawing's extents) scaled to fit or at 1:1 in millimetres, the "monochrome.ctb" style

@@ -218,6 +218,15 @@ public:
     // Runs one command by name with answers already queued; false for an unknown command.
     bool runCommand(const std::string& name);
     bool commandActive() const { return !m_active.empty(); }
+    // The last command run at the command prompt, as found (an alias's command), and whether
+    // an empty line there runs it again, as the window's command line does; a script's empty
+    // lines between commands do nothing.
+    const std::string& lastCommand() const { return m_lastCommand; }
+    void setRepeatOnEmptyLine(bool on) { m_repeatOnEmpty = on; }
+    // While a prompt waits for a text that may hold blanks (acedGetString with cronly): a space
+    // typed is part of the answer, not its end.
+    bool blanksInAnswer() const { return m_blanksInAnswer; }
+    void setBlanksInAnswer(bool on) { m_blanksInAnswer = on; }
     const std::string& activeCommand() const { return m_active; }
 
     // The command line: prompts, echoed answers and what commands print.
@@ -271,6 +280,12 @@ public:
     Box cornerBox = Box::kNone;
     // While a selection prompt waits: clicks pick and open windows, and are not snapped.
     bool selectionPrompt = false;
+    // The last window or crossing a selection was made with, its corners ordered: what STRETCH
+    // moves the points in.
+    struct SelectionWindow {
+        bool valid = false, crossing = false;
+        AcGePoint3d lo, hi;
+    } lastSelectionWindow;
     long nextSetId = 1;
     AcDbObjectIdArray previousSet, pickFirst;
 
@@ -294,7 +309,8 @@ private:
     AcDbDatabase* m_db = nullptr;
     AcDbDatabase* m_undoDb = nullptr;  // where the running command's undo group is open
     std::deque<std::string> m_queue;
-    std::string m_transcript, m_active;
+    std::string m_transcript, m_active, m_lastCommand;
+    bool m_repeatOnEmpty = false, m_blanksInAnswer = false;
     bool m_echo = false;
     int m_initFlags = 0;
     std::string m_keywords;

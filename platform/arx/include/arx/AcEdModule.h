@@ -287,8 +287,23 @@ struct ArxWindowHooks {
     std::function<void(AcEdModalDialog& dialog)> refreshDialog;
     // The drawing is to be painted again (the view or the temporary vectors changed).
     std::function<void()> redraw;
+    // The wait cursor begins (true) or ends (false) for a long piece of work.
+    std::function<void(bool on)> waitCursor;
 };
 ArxWindowHooks& arxWindowHooks();
+
+// The wait cursor for the life of the object (nothing without a window).
+class ArxWaitCursor {
+public:
+    ArxWaitCursor() {
+        if (arxWindowHooks().waitCursor) arxWindowHooks().waitCursor(true);
+    }
+    ~ArxWaitCursor() {
+        if (arxWindowHooks().waitCursor) arxWindowHooks().waitCursor(false);
+    }
+    ArxWaitCursor(const ArxWaitCursor&) = delete;
+    ArxWaitCursor& operator=(const ArxWaitCursor&) = delete;
+};
 
 // ---- the application profile ----
 

@@ -1,6 +1,7 @@
 // Plotting the drawing: model space drawn into a PNG picture or a PDF page with cairo.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ struct ArxPlotSettings {
     bool useWindow = false;              // plot this window instead of the drawing's extents
     AcGePoint3d windowMin, windowMax;
     bool monochrome = false;             // every colour black
+    // Line widths on paper by colour index, in millimetres, and how many of the picture's
+    // units (points of a PDF, pixels of a PNG) make a millimetre there. Colours without a
+    // width plot with the thinnest line.
+    std::map<int, double> penMm;
+    double unitsPerMm = 72.0 / 25.4;
 };
 
 // What a picture left out or changed: block references nested beyond the budget of shown

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "CadWindow.h"
+#include "cad_window_keys.h"
 #include "ModuleWindows.h"
 #include "arx/AcAp.h"
 #include "arx/AcDbEntities.h"
@@ -30,38 +31,14 @@ namespace {
 using lumora::testing::Settle;
 using lumora::testing::WaitFor;
 
-Display* display() { return static_cast<Display*>(wxGetDisplay()); }
+using cadkeys::display;
+using cadkeys::Idle;
+using cadkeys::Type;
+using cadkeys::TypeKeys;
 
 // A loaded machine may hold back the server's events for seconds; every wait below ends on the
 // state it waits for, and this bound only keeps a lost event from hanging the run.
 constexpr int kHang = 60000;
-
-void TypeKeys(const std::string& keys) {
-    for (char c : keys) {
-        const KeySym k = c == '\n' ? XK_Return : c == ' ' ? XK_space : static_cast<KeySym>(c);
-        const KeyCode code = XKeysymToKeycode(display(), k);
-        XTestFakeKeyEvent(display(), code, True, 0);
-        XTestFakeKeyEvent(display(), code, False, 0);
-    }
-    XFlush(display());
-}
-
-bool g_done = false;
-
-// Lines typed into the command line from the event loop, each ended with Enter.
-void Type(CadFrame* f, const std::vector<std::string>& lines) {
-    g_done = false;
-    for (const auto& l : lines)
-        f->CallAfter([f, l] {
-            f->Input()->ChangeValue(wxString::FromUTF8(l.c_str()));
-            wxCommandEvent e(wxEVT_TEXT_ENTER, f->Input()->GetId());
-            e.SetEventObject(f->Input());
-            f->Input()->ProcessWindowEvent(e);
-        });
-    f->CallAfter([] { g_done = true; });
-}
-
-bool Idle() { return g_done && !ArxEditor::instance().busy() && ArxEditor::instance().pendingAnswers() == 0; }
 
 class Input : public ::testing::Test {
 protected:
@@ -431,6 +408,26 @@ TEST_F(Input, ADragAtTheCommandPromptSelectsForTheNextCommand) {
     Type(frame, {"ERASE"});
     ASSERT_TRUE(WaitFor(Idle, kHang));
     EXPECT_EQ(Live(), std::vector<AcDbObjectId>{ids[2]}) << ArxEditor::instance().transcript();
+}
+
+// A click on empty space at the command prompt opens a selection window; a command typed before
+// its second corner takes the clicks from then on, and the window's box goes with it.
+TEST_F(Input, ASelectionWindowLeftOpenGoesWithTheCommandTypedNext) {
+    ClickAt({40, 30, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    MoveTo({15, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    // The crossing's box shows green along its top side, following the pointer.
+    ASSERT_TRUE(WaitFor([this] { return Coloured({17, 30, 0}, {38, 30, 0}, false, true, false) > 5; }, kHang));
+    Type(frame, {"REDRAW"});
+    ASSERT_TRUE(WaitFor(Idle, kHang));
+    MoveTo({16, 1, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Coloured({17, 30, 0}, {38, 30, 0}, false, true, false), 0);
+    // The next click on empty space opens a new window rather than closing the old one.
+    ClickAt({65, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(frame->Highlighted().empty());
 }
 
 // Under the C locale the tests run in, the stock buttons and GTK's file dialogs speak Chinese;

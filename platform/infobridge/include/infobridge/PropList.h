@@ -39,6 +39,16 @@ class CQUNPProp {
   std::string GetValueText() const;
   double GetNumber() const { return number_; }
   std::uint32_t GetColour() const { return colour_; }
+  // A colour item's two buttons besides its colours: the one for any other colour (a colour
+  // dialog) and the automatic one, which picks the automatic colour. Empty texts: no button.
+  void EnableOtherButton(std::string text) { otherText_ = std::move(text); }
+  void EnableAutomaticButton(std::string text, std::uint32_t colour) {
+    automaticText_ = std::move(text);
+    automaticColour_ = colour;
+  }
+  const std::string& GetOtherButtonText() const { return otherText_; }
+  const std::string& GetAutomaticButtonText() const { return automaticText_; }
+  std::uint32_t GetAutomaticColour() const { return automaticColour_; }
 
   // Choices: the texts offered. AllowEdit: whether a value outside them may be typed (always
   // true for text and number items, false for choice and colour items by default).
@@ -106,6 +116,8 @@ class CQUNPProp {
   double number_ = 0;
   int decimals_ = -1;
   std::uint32_t colour_ = 0;
+  std::string otherText_, automaticText_;
+  std::uint32_t automaticColour_ = 0;
   std::vector<std::string> options_;
   bool allowEdit_ = true;
   bool hasButton_ = false;

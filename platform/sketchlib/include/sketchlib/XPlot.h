@@ -21,7 +21,9 @@
 // 2 right; text is centred vertically on its point; angles in degrees, counter-clockwise.
 #include <toolbase/QZString.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <memory>
 #include <span>
 #include <string>
@@ -43,7 +45,11 @@ class XPlot {
   static int g_nGlassStrengthCodeID;      // design code of the glass strength table in use
   static int g_nAlumStrengthCodeID;       // design code of the aluminium strength table in use
   static unsigned g_uLoadCodeYear;        // year of the load code in use
-  static char g_sFaceName[32];            // face name chosen by the user (UTF-8)
+  static constexpr std::size_t kFaceNameCharacters = 31;
+  // Face name chosen by the user: at most 31 characters, in UTF-8 (up to four bytes each).
+  static char g_sFaceName[4 * kFaceNameCharacters + 1];
+  // Stores |name| cut after its 31st character (never inside one).
+  static void SetFaceName(std::string_view name);
   static double g_dFontHeight;            // text height of printed drawings, points
   static double g_dDispFontHeight;        // text height of drawings on screen, points
   static bool g_bFillMode;                // diagrams filled with colour (else outlined)

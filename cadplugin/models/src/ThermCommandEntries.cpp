@@ -1,0 +1,72 @@
+// The thermal commands as the toolkit registers them: each runs its body on a model of its own,
+// DTRM and CKTRM only on the template database. Kept apart from the bodies, which the tests
+// link without the toolkit's shell.
+#include <exception>
+#include <string>
+
+#include "Linewright.h"
+#include "ModelCommands.h"
+#include "PlaneFEModel.h"
+#include "ThermCommands.h"
+#include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
+#include "sketchlib/ADO.h"
+
+namespace linewright {
+
+namespace {
+
+using namespace models;
+
+// The body of a command on its own model; what the host throws ends the command with a word.
+template <typename F>
+void guarded(F body) {
+  try {
+    body();
+  } catch (const std::exception&) {
+    acutPrintf("\n发生错误!");
+  }
+}
+
+// The template database the start opened; opened now when it was not (its file came since),
+// else the user is told what is missing.
+CADOEXDatabase* templateDatabase() {
+  CUtilApiTools* a = GetUtilApiTools();
+  if (!a) return nullptr;
+  if (a->templateDb->IsOpen()) return a->templateDb.get();
+  const std::string missing = missingTemplateDatabase(*a);
+  if (missing.empty() && a->templateDb->Open(a->templatePath().c_str())) return a->templateDb.get();
+  arxMessageBox("对不起，需要PylexTem.lib库文件才能使用该功能!\n" +
+                    (missing.empty() ? a->templateDb->GetLastErrorString() : missing),
+                "", kArxMbOk | kArxMbIconError);
+  return nullptr;
+}
+
+}  // namespace
+
+void cmdWriteThermInfo() {
+  guarded([] {
+    CADOEXDatabase* db = templateDatabase();
+    if (!db) return;
+    CPlaneFEModel m;
+    WriteThermInfo(m, db);
+  });
+}
+
+void cmdCheckThermInfo() {
+  guarded([] {
+    if (!templateDatabase()) return;
+    CPlaneFEModel m;
+    CheckThermAreas(m);
+  });
+}
+
+void cmdBreakTherm() {
+  guarded([] {
+    CPlaneFEModel m;
+    AcDbObjectIdArray made;
+    BreakThermLines(m, made);
+  });
+}
+
+}  // namespace linewright

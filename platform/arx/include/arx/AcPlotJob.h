@@ -1,0 +1,69 @@
+// What the PLOT command prints and where: the choices its dialog shows (or its command-line
+// prompts ask), the lists they are chosen from, and the plot itself. The choices last from one
+// PLOT to the next in a session; pen weights are kept in the host's settings with their style
+// table (arxPenWeights).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "arx/AcDbPlot.h"
+
+class ArxPlotJob {
+public:
+    enum class Area { kDisplay, kExtents, kLimits, kWindow };
+    static constexpr const char* kPngDevice = "PNG file";
+    struct Choice {
+        std::string layout = "Model";
+        std::string device = "PDF file";  // "PDF file", "PNG file" or a printer
+        std::string media = "A3";
+        bool landscape = true;
+        Area area = Area::kExtents;
+        AcGePoint3d windowMin, windowMax;
+        // Fit to the sheet, or `paperMm` millimetres of the sheet for `units` drawing units.
+        bool fit = true;
+        double paperMm = 1, units = 1;
+        std::string styleSheet = "acad.ctb";
+        std::map<int, double> pens;  // of the style sheet, by colour index
+        std::string file;            // the PDF or PNG written; empty for the proposed one
+        int dpi = 200;               // of a PNG
+    };
+
+    // The last choices, with the layout the drawing shows now and the pens of the style sheet.
+    explicit ArxPlotJob(AcDbDatabase* db);
+    AcDbDatabase* database() const { return m_db; }
+    Choice& choice() { return m_choice; }
+    const Choice& choice() const { return m_choice; }
+
+    // "Model" and the drawing's other layouts.
+    std::vector<std::string> layouts() const;
+    // "PDF file", "PNG file", then the printers.
+    std::vector<std::string> devices() const;
+    // The sheets of the chosen device.
+    std::vector<std::string> papers() const;
+    std::vector<std::string> styleSheets() const;
+    // A device chosen keeps the sheet where it has it, else takes its first.
+    void setDevice(const std::string& device);
+    void setStyleSheet(const std::string& sheet);
+    bool toFile() const;
+    // Where a plot to a file goes when none is named: beside the drawing, after it and its layout.
+    std::string proposedFile() const;
+
+    // The scale as CAD programs write it ("1:100", "2:1", "1:1"), and read back from what a user
+    // types ("1:100", "1=100", "2:1"); false for what is no scale.
+    static std::string scaleText(double paperMm, double units);
+    static bool parseScale(const std::string& text, double& paperMm, double& units);
+    // The drawing's limits ($LIMMIN, $LIMMAX), or those of an A3 sheet in millimetres.
+    static void limits(AcDbDatabase* db, AcGePoint3d& lo, AcGePoint3d& hi);
+
+    // The page setup the choices make, as the plot engine takes it.
+    Acad::ErrorStatus pageSetup(AcDbPlotSettings& ps, std::string& why) const;
+    // Plots and keeps the choices (the pens with their style sheet) for the next PLOT; the
+    // message says where the plot went, or why it failed.
+    bool plot(std::string& message);
+
+private:
+    AcDbDatabase* m_db;
+    Choice m_choice;
+};

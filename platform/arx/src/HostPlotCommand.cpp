@@ -1,0 +1,392 @@
+// PLOT: the drawing's model space or one of its layouts to a PDF or PNG file or to a printer,
+// on a sheet, at a scale, of its display, extents, limits or a window, with pen weights by
+// colour. The window shows a dialog (which steps aside while a window is picked in the
+// drawing); a script answers the same choices at the command line. A plot changes nothing in
+// the drawing.
+#include "arx/AcPlotJob.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "HostCommon.h"
+#include "arx/AcDbInternal.h"
+
+using namespace arxhost;
+namespace fs = std::filesystem;
+
+namespace {
+
+ArxPlotJob::Choice& lastChoice() {
+    static ArxPlotJob::Choice c;
+    return c;
+}
+
+AcDbPlotSettingsValidator* validator() { return acdbHostApplicationServices()->plotSettingsValidator(); }
+
+bool same(const std::string& a, const std::string& b) { return arxUpper(a) == arxUpper(b); }
+
+// A header point as the drawing file gave it: "x,y" or "x,y,z".
+bool headerPoint(AcDbDatabase* db, const char* name, AcGePoint3d& p) {
+    auto it = db->headerValues().find(name);
+    if (it == db->headerValues().end()) return false;
+    double x = 0, y = 0;
+    char comma = 0;
+    std::istringstream in(it->second);
+    return (in >> x >> comma >> y) && comma == ',' && std::isfinite(x) && std::isfinite(y) && (p = {x, y, 0}, true);
+}
+
+}  // namespace
+
+ArxPlotJob::ArxPlotJob(AcDbDatabase* db) : m_db(db), m_choice(lastChoice()) {
+    std::string active;
+    if (db && acdbHostApplicationServices()->layoutManager()->getActiveLayoutName(active, db) == Acad::eOk) m_choice.layout = active;
+    const auto names = layouts();
+    if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return same(n, m_choice.layout); }))
+        m_choice.layout = "Model";
+    const auto devs = devices();
+    if (std::none_of(devs.begin(), devs.end(), [&](const std::string& d) { return d == m_choice.device; })) m_choice.device = "PDF file";
+    setStyleSheet(m_choice.styleSheet);
+    m_choice.file.clear();
+}
+
+std::vector<std::string> ArxPlotJob::layouts() const {
+    std::vector<std::string> out{"Model"};
+    if (!m_db) return out;
+    // Looked up without making the layout dictionary: a plot changes nothing in the drawing.
+    for (const auto& id : acdbHostApplicationServices()->layoutManager()->layoutIds(m_db))
+        if (auto* l = AcDbLayout::cast(m_db->peek(id.handle())); l && !l->isErased() && !l->modelType()) out.push_back(l->layoutName());
+    return out;
+}
+
+std::vector<std::string> ArxPlotJob::devices() const {
+    std::vector<std::string> list;
+    validator()->plotDeviceList(list);
+    std::vector<std::string> out{"PDF file", kPngDevice};
+    for (const auto& d : list)
+        if (d != "None" && d != "PDF file") out.push_back(d);
+    return out;
+}
+
+std::vector<std::string> ArxPlotJob::papers() const {
+    AcDbPlotSettings ps(true);
+    std::vector<std::string> names;
+    validator()->setPlotCfgName(&ps, m_choice.device == kPngDevice ? "PDF file" : m_choice.device.c_str());
+    validator()->canonicalMediaNameList(&ps, names);
+    return names;
+}
+
+std::vector<std::string> ArxPlotJob::styleSheets() const {
+    std::vector<std::string> sheets;
+    validator()->plotStyleSheetList(sheets);
+    return sheets;
+}
+
+void ArxPlotJob::setDevice(const std::string& device) {
+    m_choice.device = device;
+    const auto sheets = papers();
+    if (!sheets.empty() && std::find(sheets.begin(), sheets.end(), m_choice.media) == sheets.end()) m_choice.media = sheets.front();
+}
+
+void ArxPlotJob::setStyleSheet(const std::string& sheet) {
+    m_choice.styleSheet = sheet;
+    m_choice.pens = arxPenWeights(sheet);
+}
+
+bool ArxPlotJob::toFile() const { return m_choice.device == "PDF file" || m_choice.device == kPngDevice; }
+
+std::string ArxPlotJob::proposedFile() const {
+    fs::path drawing = m_db && !m_db->fileName().empty() ? fs::path(m_db->fileName()) : fs::current_path() / "Drawing1.dxf";
+    const std::string ext = m_choice.device == kPngDevice ? ".png" : ".pdf";
+    return (drawing.parent_path() / (drawing.stem().string() + "-" + m_choice.layout + ext)).string();
+}
+
+std::string ArxPlotJob::scaleText(double paperMm, double units) {
+    if (paperMm >= units) return shortNum(paperMm / units) + ":1";
+    return "1:" + shortNum(units / paperMm);
+}
+
+bool ArxPlotJob::parseScale(const std::string& text, double& paperMm, double& units) {
+    const std::string t = trimmed(text);
+    const size_t sep = t.find_first_of(":=");
+    if (sep == std::string::npos) return false;
+    char* end = nullptr;
+    const std::string a = trimmed(t.substr(0, sep)), b = trimmed(t.substr(sep + 1));
+    const double x = std::strtod(a.c_str(), &end);
+    if (a.empty() || *end) return false;
+    const double y = std::strtod(b.c_str(), &end);
+    if (b.empty() || *end || !(x > 0) || !(y > 0) || !std::isfinite(x) || !std::isfinite(y)) return false;
+    paperMm = x, units = y;
+    return true;
+}
+
+void ArxPlotJob::limits(AcDbDatabase* db, AcGePoint3d& lo, AcGePoint3d& hi) {
+    if (db && headerPoint(db, "$LIMMIN", lo) && headerPoint(db, "$LIMMAX", hi) && hi.x > lo.x && hi.y > lo.y) return;
+    lo = {0, 0, 0}, hi = {420, 297, 0};
+}
+
+Acad::ErrorStatus ArxPlotJob::pageSetup(AcDbPlotSettings& ps, std::string& why) const {
+    const Choice& c = m_choice;
+    AcDbPlotSettingsValidator* v = validator();
+    const std::string device = c.device == kPngDevice ? "PDF file" : c.device;
+    if (v->setPlotCfgName(&ps, device.c_str(), c.media.c_str()) != Acad::eOk) {
+        why = "打印设备 " + c.device + " 没有图纸 " + c.media;
+        return Acad::eInvalidInput;
+    }
+    v->setCurrentStyleSheet(&ps, c.styleSheet.c_str());
+    // The sheets are listed long side first: a portrait sheet is that turned.
+    v->setPlotRotation(&ps, c.landscape ? AcDbPlotSettings::k0degrees : AcDbPlotSettings::k90degrees);
+    v->setPlotCentered(&ps, true);
+    // What is plotted, as a window of the drawing (none for its extents).
+    AcGePoint3d lo, hi;
+    bool window = true;
+    switch (c.area) {
+    case Area::kWindow:
+        lo = {std::min(c.windowMin.x, c.windowMax.x), std::min(c.windowMin.y, c.windowMax.y), 0};
+        hi = {std::max(c.windowMin.x, c.windowMax.x), std::max(c.windowMin.y, c.windowMax.y), 0};
+        break;
+    case Area::kLimits: limits(m_db, lo, hi); break;
+    case Area::kDisplay: {
+        resbuf ctr{}, size{}, screen{};
+        if (acedGetVar("VIEWCTR", &ctr) != RTNORM || acedGetVar("VIEWSIZE", &size) != RTNORM || acedGetVar("SCREENSIZE", &screen) != RTNORM)
+            return Acad::eInvalidInput;
+        const double h = size.resval.rreal, w = h * screen.resval.rpoint[0] / std::max(screen.resval.rpoint[1], 1.0);
+        lo = {ctr.resval.rpoint[0] - w / 2, ctr.resval.rpoint[1] - h / 2, 0};
+        hi = {ctr.resval.rpoint[0] + w / 2, ctr.resval.rpoint[1] + h / 2, 0};
+        break;
+    }
+    case Area::kExtents:
+        window = false;
+        if (!m_db || m_db->updateExt() != Acad::eOk) {
+            why = "图形是空的, 没有可打印的范围";
+            return Acad::eInvalidExtents;
+        }
+        lo = m_db->extmin(), hi = m_db->extmax();
+        break;
+    }
+    if (window && (hi.x <= lo.x || hi.y <= lo.y)) {
+        why = "打印窗口没有面积";
+        return Acad::eInvalidInput;
+    }
+    const double scale = c.paperMm / c.units;  // millimetres of the sheet a drawing unit takes
+    if (c.fit || std::fabs(scale - 1) < 1e-12) {
+        v->setPlotType(&ps, window ? AcDbPlotSettings::kWindow : AcDbPlotSettings::kExtents);
+        if (window) v->setPlotWindowArea(&ps, lo.x, lo.y, hi.x, hi.y);
+        v->setUseStandardScale(&ps, !c.fit);
+        v->setStdScaleType(&ps, c.fit ? AcDbPlotSettings::kScaleToFit : AcDbPlotSettings::k1_1);
+        return Acad::eOk;
+    }
+    // Another scale: the part of the drawing round the area's centre that fills the sheet's
+    // printable part at that scale, fitted to it.
+    double w = 0, h = 0, l = 0, b = 0, r = 0, t = 0;
+    ps.getPlotPaperSize(w, h);
+    ps.getPlotPaperMargins(l, b, r, t);
+    if (!c.landscape) std::swap(w, h);
+    const double margin = std::max({l, b, r, t});
+    const double halfW = (w / 2 - margin) / scale, halfH = (h / 2 - margin) / scale;
+    const double cx = (lo.x + hi.x) / 2, cy = (lo.y + hi.y) / 2;
+    v->setPlotType(&ps, AcDbPlotSettings::kWindow);
+    v->setPlotWindowArea(&ps, cx - halfW, cy - halfH, cx + halfW, cy + halfH);
+    v->setUseStandardScale(&ps, false);
+    v->setStdScaleType(&ps, AcDbPlotSettings::kScaleToFit);
+    return Acad::eOk;
+}
+
+bool ArxPlotJob::plot(std::string& message) {
+    if (!m_db) {
+        message = "没有打开的图形。";
+        return false;
+    }
+    // A layout's own page setup (its sheet's space) goes with it; the choices made override it.
+    AcDbPlotSettings model(true);
+    std::unique_ptr<AcDbPlotSettings> layout;
+    AcDbPlotSettings* ps = &model;
+    if (!same(m_choice.layout, "Model")) {
+        AcDbObjectId id = acdbHostApplicationServices()->layoutManager()->findLayoutNamed(m_choice.layout.c_str(), m_db);
+        auto* found = AcDbLayout::cast(id.isNull() ? nullptr : m_db->peek(id.handle()));
+        if (!found) {
+            message = "图形中没有布局 " + m_choice.layout + "。";
+            return false;
+        }
+        layout.reset(AcDbPlotSettings::cast(found->clone()));
+        ps = layout.get();
+    }
+    std::string why;
+    if (pageSetup(*ps, why) != Acad::eOk) {
+        message = "无法打印: " + why + "。";
+        return false;
+    }
+    // The pens go with their style sheet, for this plot and those after it.
+    arxSetPenWeights(m_choice.styleSheet, m_choice.pens);
+    lastChoice() = m_choice;
+    ArxPlotReport report;
+    Acad::ErrorStatus es;
+    std::string file = m_choice.file.empty() ? proposedFile() : m_choice.file;
+    if (m_choice.device == kPngDevice) {
+        ArxPlotSettings s;
+        es = arxPlotSettingsOf(m_db, ps, s, &report);
+        if (es == Acad::eOk) {
+            // The sheet in dots of the resolution asked, from its millimetres.
+            double w = 0, h = 0;
+            ps->getPlotPaperSize(w, h);
+            if (ps->plotRotation() == AcDbPlotSettings::k90degrees || ps->plotRotation() == AcDbPlotSettings::k270degrees) std::swap(w, h);
+            s.unitsPerMm = m_choice.dpi / 25.4;
+            s.widthPx = (int)std::lround(w * s.unitsPerMm), s.heightPx = (int)std::lround(h * s.unitsPerMm);
+            es = arxPlotPng(m_db, file, s, &report);
+        }
+    } else if (m_choice.device == "PDF file") {
+        es = arxPlotToFile(m_db, ps, file, &report);
+    } else {
+        file.clear();
+        es = arxPlotToDevice(m_db, ps, fs::path(m_db->fileName().empty() ? "Drawing1" : m_db->fileName()).stem().string(), &report);
+    }
+    for (const auto& w : report.warnings) ed().print(w + "\n");
+    if (es != Acad::eOk) {
+        message = "无法打印: " + (report.error.empty() ? std::string(Acad::errorString(es)) : report.error) + "。";
+        return false;
+    }
+    message = file.empty() ? "已将打印作业送到打印机 " + m_choice.device + "。" : "已打印到 " + file + "。";
+    return true;
+}
+
+// ---- the command ----
+
+namespace {
+
+// One choice from a list at the command line: a name of the list (any case), "?" to list them.
+int chooseFrom(const std::string& what, const std::vector<std::string>& list, std::string& value) {
+    while (true) {
+        char s[1024] = "";
+        int rc = acedGetString(1, ("\n输入" + what + "或 [?] <" + value + ">: ").c_str(), s, sizeof s);
+        if (rc != RTNORM) return rc;
+        const std::string t = trimmed(s);
+        if (t.empty()) return RTNORM;
+        if (t == "?") {
+            std::string shown;
+            for (const auto& n : list) shown += "  " + n + "\n";
+            ed().print(shown);
+            continue;
+        }
+        auto it = std::find_if(list.begin(), list.end(), [&](const std::string& n) { return same(n, t); });
+        if (it != list.end()) {
+            value = *it;
+            return RTNORM;
+        }
+        ed().print("没有“" + t + "”。\n");
+    }
+}
+
+int askWindow(ArxPlotJob::Choice& c) {
+    ads_point a, b;
+    put(a, c.windowMin);
+    if (acedGetPoint(nullptr, "\n指定窗口的第一个角点: ", a) != RTNORM) return RTCAN;
+    if (acedGetCorner(a, "\n指定对角点: ", b) != RTNORM) return RTCAN;
+    c.windowMin = P(a), c.windowMax = P(b);
+    c.area = ArxPlotJob::Area::kWindow;
+    return RTNORM;
+}
+
+// The choices asked one after another, each offering what it was.
+int askAtCommandLine(ArxPlotJob& job) {
+    ArxPlotJob::Choice& c = job.choice();
+    int rc;
+    if ((rc = chooseFrom("布局名", job.layouts(), c.layout)) != RTNORM) return rc;
+    std::string device = c.device;
+    if ((rc = chooseFrom("输出设备的名称", job.devices(), device)) != RTNORM) return rc;
+    job.setDevice(device);
+    if (c.device == ArxPlotJob::kPngDevice) {
+        int dpi = c.dpi;
+        acedInitGet(RSG_NOZERO | RSG_NONEG, nullptr);
+        rc = acedGetInt(("\n输入图片的分辨率 (点/英寸) <" + std::to_string(c.dpi) + ">: ").c_str(), &dpi);
+        if (rc == RTCAN) return rc;
+        if (rc == RTNORM) c.dpi = std::clamp(dpi, 36, 1200);
+    }
+    if ((rc = chooseFrom("图纸尺寸", job.papers(), c.media)) != RTNORM) return rc;
+    char kw[32] = "";
+    acedInitGet(0, "Portrait Landscape");
+    rc = acedGetKword(c.landscape ? "\n输入图形方向 [纵向(P)/横向(L)] <横向>: " : "\n输入图形方向 [纵向(P)/横向(L)] <纵向>: ", kw, sizeof kw);
+    if (rc == RTCAN) return rc;
+    if (rc == RTNORM) c.landscape = std::string(kw) == "Landscape";
+    static const char* const areaNames[] = {"显示", "范围", "图形界限", "窗口"};
+    acedInitGet(0, "Display Extents Limits Window");
+    rc = acedGetKword(("\n输入打印区域 [显示(D)/范围(E)/图形界限(L)/窗口(W)] <" + std::string(areaNames[int(c.area)]) + ">: ").c_str(), kw,
+                      sizeof kw);
+    if (rc == RTCAN) return rc;
+    const std::string area = rc == RTNORM ? kw : "";
+    if (area == "Display") c.area = ArxPlotJob::Area::kDisplay;
+    else if (area == "Extents") c.area = ArxPlotJob::Area::kExtents;
+    else if (area == "Limits") c.area = ArxPlotJob::Area::kLimits;
+    if (area == "Window" && askWindow(c) != RTNORM) return RTCAN;
+    while (true) {
+        char s[128] = "";
+        const std::string shown = c.fit ? "布满" : ArxPlotJob::scaleText(c.paperMm, c.units);
+        acedInitGet(0, "Fit");
+        rc = acedGetString(0, ("\n输入打印比例 (打印的毫米:图形单位) 或 [布满(F)] <" + shown + ">: ").c_str(), s, sizeof s);
+        if (rc != RTNORM) return rc;
+        const std::string t = arxUpper(trimmed(s));
+        if (t.empty()) break;
+        if (t == "F" || t == "FIT") {
+            c.fit = true;
+            break;
+        }
+        if (ArxPlotJob::parseScale(t, c.paperMm, c.units)) {
+            c.fit = false;
+            break;
+        }
+        ed().print("比例写作 1:100 (打印 1 毫米为 100 个图形单位) 或 F。\n");
+    }
+    std::string sheet = c.styleSheet;
+    if ((rc = chooseFrom("打印样式表名称", job.styleSheets(), sheet)) != RTNORM) return rc;
+    if (sheet != c.styleSheet) job.setStyleSheet(sheet);
+    while (true) {
+        char s[2048] = "";
+        const std::string shown = c.pens.empty() ? "无" : arxPenWeightsText(c.pens);
+        rc = acedGetString(1, ("\n输入按颜色的笔宽 (颜色号=毫米, 以空格分隔; . 为无) <" + shown + ">: ").c_str(), s, sizeof s);
+        if (rc != RTNORM) return rc;
+        const std::string t = trimmed(s);
+        if (t.empty()) break;
+        if (t == ".") {
+            c.pens.clear();
+            break;
+        }
+        if (arxParsePenWeights(t, c.pens)) break;
+        ed().print("笔宽写作 颜色号=毫米, 如 1=0.5 7=0.25 (颜色 1-255, 笔宽 0-2 毫米)。\n");
+    }
+    if (job.toFile()) {
+        char s[4096] = "";
+        const std::string proposed = c.file.empty() ? job.proposedFile() : c.file;
+        rc = acedGetString(1, ("\n输入文件名 <" + proposed + ">: ").c_str(), s, sizeof s);
+        if (rc != RTNORM) return rc;
+        c.file = trimmed(s).empty() ? proposed : trimmed(s);
+    }
+    acedInitGet(0, "Yes No");
+    rc = acedGetKword("\n是否继续打印? [是(Y)/否(N)] <是>: ", kw, sizeof kw);
+    if (rc == RTCAN || (rc == RTNORM && std::string(kw) == "No")) return RTCAN;
+    return RTNORM;
+}
+
+void plotCommand() {
+    ArxPlotJob job(db());
+    resbuf v{};
+    const bool dialog = arxHostUi().plotDialog && ed().pendingAnswers() == 0 && acedGetVar("FILEDIA", &v) == RTNORM && v.resval.rint == 1;
+    if (dialog) {
+        // The dialog steps aside while a window is picked in the drawing, and comes back.
+        while (true) {
+            const ArxPlotDialogAnswer a = arxHostUi().plotDialog(job);
+            if (a == ArxPlotDialogAnswer::kCancel) return;
+            if (a == ArxPlotDialogAnswer::kPlot) break;
+            if (askWindow(job.choice()) != RTNORM) return;
+        }
+    } else if (askAtCommandLine(job) != RTNORM) {
+        return;
+    }
+    std::string message;
+    if (job.plot(message)) ed().print(message + "\n");
+    else ed().reportFailure(message + "\n");
+}
+
+}  // namespace
+
+void arxRegisterPlotCommand(AcEdCommandStack* s) { s->addBuiltin("PLOT", onDrawing(plotCommand)); }

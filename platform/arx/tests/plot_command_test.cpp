@@ -1,0 +1,181 @@
+// PLOT from a script: a sheet, a scale, a part of the drawing and pen weights by colour, to a
+// PDF, a PNG and a printer of a private print server; the plot changes nothing in the drawing.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "arx/AcDbPlot.h"
+#include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
+#include "arx/AcPlotJob.h"
+#include "arx_test_support.h"
+#include "command_cases.h"
+#include "cups_fixture.h"
+#include "winapi/Profile.h"
+#include "winapi/Registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new arxtest::CupsServer);
+
+// The host's settings in a file of the test's own, so that pen weights are kept there.
+struct OwnSettings {
+    cases::TempDir dir;
+    OwnSettings() {
+        arxSetAppProfile(std::make_unique<winapi::Profile>(winapi::Registry(dir.path / "registry.txt"), "Lumora", "cadhost"));
+    }
+    ~OwnSettings() { arxSetAppProfile(nullptr); }
+};
+
+
+// The dark pixels of a picture's row and column through a point.
+struct Picture {
+    cairo_surface_t* s;
+    explicit Picture(const std::string& png) : s(cairo_image_surface_create_from_png(png.c_str())) {}
+    ~Picture() { cairo_surface_destroy(s); }
+    bool ok() const { return cairo_surface_status(s) == CAIRO_STATUS_SUCCESS; }
+    int width() const { return cairo_image_surface_get_width(s); }
+    int height() const { return cairo_image_surface_get_height(s); }
+    bool dark(int x, int y) const {
+        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+        return (row[x] & 0xFF) < 128;
+    }
+    // The first and last dark pixel along the row.
+    std::pair<int, int> darkAlongRow(int y) const {
+        int first = -1, last = -1;
+        for (int x = 0; x < width(); ++x)
+            if (dark(x, y)) last = x, first = first < 0 ? x : first;
+        return {first, last};
+    }
+    int darkInColumn(int x) const {
+        int n = 0;
+        for (int y = 0; y < height(); ++y) n += dark(x, y);
+        return n;
+    }
+};
+
+class PlotCommand : public ::testing::Test {
+protected:
+    void SetUp() override { ArxEditor::instance().setDatabase(&db); }
+    void TearDown() override {
+        ArxEditor::instance().clearAnswers();
+        ArxEditor::instance().setDatabase(nullptr);
+    }
+    // PLOT's answers: layout, device, sheet, orientation, area (with the window's corners),
+    // scale, style table, pens and, to a file, its name, then yes.
+    void plot(const std::vector<std::string>& answers) {
+        std::vector<std::string> lines{"PLOT"};
+        lines.insert(lines.end(), answers.begin(), answers.end());
+        lines.push_back("Y");
+        cases::type(lines);
+    }
+    AcDbDatabase db;
+    OwnSettings settings;
+    cases::TempDir dir;
+};
+
+// A 100-unit square at 1:1 on A4 at 254 dots an inch (10 to a millimetre) is 1000 dots wide,
+// at 1:2 half that; a plot changes nothing in the drawing.
+TEST_F(PlotCommand, ScalesPlotMillimetresToDrawingUnits) {
+    cases::type({"RECTANG", "0,0", "100,100"});
+    db.markSaved();
+    const int steps = db.numUndoGroups();
+    for (const auto& [scale, dots] : std::vector<std::pair<std::string, int>>{{"1:1", 1000}, {"1:2", 500}, {"2:1", 2000}}) {
+        const std::string png = (dir.path / ("s" + scale.substr(0, 1) + scale.substr(2) + ".png")).string();
+        plot({"Model", "PNG file", "254", "A3", "L", "E", scale, "acad.ctb", ".", png});
+        Picture p(png);
+        ASSERT_TRUE(p.ok()) << scale << "\n" << ArxEditor::instance().transcript();
+        // A3 landscape: 420 × 297 mm.
+        EXPECT_EQ(p.width(), 4200);
+        EXPECT_EQ(p.height(), 2970);
+        auto [left, right] = p.darkAlongRow(p.height() / 2);
+        EXPECT_NEAR(right - left, dots, 3) << scale;
+    }
+    EXPECT_FALSE(db.isModified());
+    EXPECT_EQ(db.numUndoGroups(), steps);
+}
+
+// Pen weights by colour: the red line 1 mm, the white one left at the thinnest; kept with the
+// style table for the next plot, whose default they are.
+TEST_F(PlotCommand, PenWeightsByColour) {
+    cases::type({"LINE", "0,0", "100,0", "", "LINE", "0,50", "100,50", "", "SETVAR", "CECOLOR", "1"});
+    addToModelSpace(db, [] {
+        auto* l = new AcDbLine({0, 100, 0}, {100, 100, 0});
+        l->setColorIndex(1);
+        return l;
+    }());
+    const std::string png = (dir.path / "pens.png").string();
+    plot({"Model", "PNG file", "254", "A4", "L", "W", "-10,-10", "110,110", "1:1", "acad.ctb", "1=1", png});
+    Picture p(png);
+    ASSERT_TRUE(p.ok()) << ArxEditor::instance().transcript();
+    // Down a column through the middle: the red line 1 mm (10 dots) thick, the others a dot or two.
+    const int column = p.width() / 2;
+    int runs = 0, thickest = 0, thinnest = 1 << 20, run = 0;
+    for (int y = 0; y <= p.height(); ++y) {
+        if (y < p.height() && p.dark(column, y)) {
+            ++run;
+            continue;
+        }
+        if (run) ++runs, thickest = std::max(thickest, run), thinnest = std::min(thinnest, run);
+        run = 0;
+    }
+    EXPECT_EQ(runs, 3);
+    EXPECT_NEAR(thickest, 10, 1);
+    EXPECT_LE(thinnest, 2);
+    EXPECT_EQ(arxPenWeightsText(arxPenWeights("acad.ctb")), "1=1");
+    ArxPlotJob again(&db);
+    EXPECT_EQ(arxPenWeightsText(again.choice().pens), "1=1");
+}
+
+// To a PDF of the sheet turned as asked, of the limits; and to the print server's printer.
+TEST_F(PlotCommand, ToAPdfAndToAPrinter) {
+    cases::type({"RECTANG", "0,0", "50,50"});
+    const std::string pdf = (dir.path / "图.pdf").string();
+    plot({"Model", "PDF file", "A4", "P", "L", "F", "monochrome.ctb", "", pdf});
+    ASSERT_TRUE(fs::exists(pdf)) << ArxEditor::instance().transcript();
+    if (std::system("pdfinfo -v > /dev/null 2>&1") == 0) {
+        EXPECT_EQ(pdfPageSize(pdf), "595 x 842");
+    }
+    if (!arxtest::CupsServer::skip().empty()) GTEST_SKIP() << arxtest::CupsServer::skip();
+    acdbHostApplicationServices()->plotSettingsValidator()->refreshLists(nullptr);
+    arxtest::CupsServer::clearJobs();
+    plot({"Model", "LumoraTestPdf", "A3", "L", "E", "F", "acad.ctb", ""});
+    EXPECT_NE(ArxEditor::instance().transcript().find("已将打印作业送到打印机 LumoraTestPdf"), std::string::npos)
+        << ArxEditor::instance().transcript();
+    ASSERT_EQ(arxtest::CupsServer::jobs(1).size(), 1u);
+}
+
+// What a user types for scales and pens, and what is refused.
+TEST(PlotChoices, ScalesAndPensAsTyped) {
+    struct {
+        const char* typed;
+        bool ok;
+        double mm, units;
+    } scales[] = {{"1:100", true, 1, 100}, {"1=50", true, 1, 50}, {" 2 : 1 ", true, 2, 1}, {"1:0", false, 0, 0},
+                  {"100", false, 0, 0},    {"a:b", false, 0, 0},  {"-1:5", false, 0, 0}};
+    for (const auto& s : scales) {
+        double mm = 0, units = 0;
+        EXPECT_EQ(ArxPlotJob::parseScale(s.typed, mm, units), s.ok) << s.typed;
+        if (s.ok) {
+            EXPECT_EQ(std::make_pair(mm, units), std::make_pair(s.mm, s.units)) << s.typed;
+        }
+    }
+    EXPECT_EQ(ArxPlotJob::scaleText(1, 100), "1:100");
+    EXPECT_EQ(ArxPlotJob::scaleText(5, 1), "5:1");
+    std::map<int, double> pens;
+    EXPECT_TRUE(arxParsePenWeights("1=0.5 7=0.25", pens));
+    EXPECT_EQ(arxPenWeightsText(pens), "1=0.5 7=0.25");
+    for (const char* bad : {"0=0.5", "256=0.5", "1=0", "1=3", "1=x", "1:0.5", "1=0.5mm"}) {
+        std::map<int, double> kept{{2, 0.3}};
+        EXPECT_FALSE(arxParsePenWeights(bad, kept)) << bad;
+        EXPECT_EQ(kept.size(), 1u) << "a refused list leaves the pens as they were: " << bad;
+    }
+}
+
+}  // namespace
