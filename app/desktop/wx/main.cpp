@@ -1,5 +1,6 @@
 // pylex: the main program. The print verb and the per-user clean-up run without windows, and
 // so does everything when there is no display; otherwise the desktop opens.
+#include <basekit/MMgt.h>
 #include <pylexada/ProfileBrowser.h>
 #include <pylex/Messages.h>
 #include <pylex/PylexApp.h>
@@ -164,6 +165,7 @@ int RunDesktop(pylex::CPylexApp& app, int argc, char** argv, const std::vector<s
 }  // namespace
 
 int main(int argc, char** argv) {
+  MMgt::PreferHugePages();
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, Crash);
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
