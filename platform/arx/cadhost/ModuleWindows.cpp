@@ -321,6 +321,15 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             s.histories[c.name] = box;
             box->Bind(wxEVT_TEXT, [changed, name = c.name](wxCommandEvent&) { changed(name); });
             box->Bind(wxEVT_COMBOBOX, [changed, name = c.name](wxCommandEvent&) { changed(name); });
+            // A field that comes back with the last run's text holds it selected when it takes
+            // the focus, by a click too: what the user types replaces it. (After the click has
+            // placed the cursor, which would drop a selection made at once.)
+            box->Bind(wxEVT_SET_FOCUS, [box](wxFocusEvent& e) {
+                box->CallAfter([box] {
+                    if (box->HasFocus() || wxWindow::FindFocus() == box) box->SelectAll();
+                });
+                e.Skip();
+            });
             row->Add(box, 1);
             made = box;
         } else if (c.kind == Control::kNumber) {
