@@ -174,6 +174,28 @@ TEST_F(PlotCommand, ALayoutPlotsItsSheetWithItsViewports) {
     EXPECT_NEAR(pdfWordLeft(half, "MODEL"), 595.5 + 25 * mm, 2);
 }
 
+// The pens hold inside a sheet's viewports: model space's red line, seen at twice its size, is
+// drawn 1 mm wide on the paper like a red line of the sheet itself.
+TEST_F(PlotCommand, PensHoldInsideASheetsViewports) {
+    ASSERT_FALSE(addSheetWithViewport(db).isNull());
+    auto* red = new AcDbLine({0, 10, 0}, {15, 10, 0});  // the sheet's (210..240, 150)
+    red->setColorIndex(1);
+    addToModelSpace(db, red);
+    const std::string png = (dir.path / "pens.png").string();
+    plot({"Layout1", "PNG file", "254", "A3", "L", "E", "1:1", "acad.ctb", "1=1", png});
+    Picture p(png);
+    ASSERT_TRUE(p.ok()) << ArxEditor::instance().transcript();
+    // Down the column of the sheet's x 225 (10 dots a millimetre, 10 mm in): the viewport's thin
+    // borders and the red line, 10 dots thick.
+    const int column = (10 + 225) * 10;
+    int thickest = 0, run = 0;
+    for (int y = 0; y <= p.height(); ++y) {
+        if (y < p.height() && p.dark(column, y)) ++run;
+        else thickest = std::max(thickest, run), run = 0;
+    }
+    EXPECT_NEAR(thickest, 10, 1);
+}
+
 // What a user types for scales and pens, and what is refused.
 TEST(PlotChoices, ScalesAndPensAsTyped) {
     struct {
