@@ -167,11 +167,14 @@ TEST_F(PlotCommand, ALayoutPlotsItsSheetWithItsViewports) {
     EXPECT_NEAR(pdfWordLeft(pdf, "MODEL"), (10 + 250) * mm, 2);
     // At 1:2 round the paper's centre, (200, 138.5) on the sheet, at the page's centre (595.5 pt):
     // the sheet's x 100 is 50 mm left of it, the viewport's centre 25 mm right.
-    const std::string half = (dir.path / "half.pdf").string();
-    plot({"Layout1", "PDF file", "A3", "L", "E", "1:2", "acad.ctb", "", half});
-    ASSERT_TRUE(fs::exists(half)) << ArxEditor::instance().transcript();
-    EXPECT_NEAR(pdfWordLeft(half, "SHEET"), 595.5 - 50 * mm, 2);
-    EXPECT_NEAR(pdfWordLeft(half, "MODEL"), 595.5 + 25 * mm, 2);
+    // Its display is its paper too (the view variables are model space's).
+    for (const char* area : {"E", "D"}) {
+        const std::string half = (dir.path / (std::string("half") + area + ".pdf")).string();
+        plot({"Layout1", "PDF file", "A3", "L", area, "1:2", "acad.ctb", "", half});
+        ASSERT_TRUE(fs::exists(half)) << ArxEditor::instance().transcript();
+        EXPECT_NEAR(pdfWordLeft(half, "SHEET"), 595.5 - 50 * mm, 2) << area;
+        EXPECT_NEAR(pdfWordLeft(half, "MODEL"), 595.5 + 25 * mm, 2) << area;
+    }
 }
 
 // The pens hold inside a sheet's viewports: model space's red line, seen at twice its size, is
