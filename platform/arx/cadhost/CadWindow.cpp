@@ -19,6 +19,7 @@
 #include "arx/AcMenu.h"
 #include "HostDialogs.h"
 #include "toolbase/Trim.h"
+#include "uiframe/ChineseTexts.h"
 #include "ModuleWindows.h"
 #include "PropertyPane.h"
 
@@ -328,7 +329,7 @@ CadFrame::CadFrame(AcDbDatabase* db)
     : wxFrame(nullptr, wxID_ANY, "cadhost", wxDefaultPosition, wxSize(1000, 760)), m_timer(this) {
     // The toolkit's stock buttons and GTK's file dialogs speak Chinese as the rest of the host
     // does, under any locale.
-    static const bool chinese = UseChineseTexts();
+    static const bool chinese = uiframe::UseChineseTexts();
     (void)chinese;
     auto* panel = new wxPanel(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);

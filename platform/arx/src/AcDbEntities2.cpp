@@ -650,9 +650,10 @@ std::string ArxShowBudget::message(size_t limit) {
 // block (attribute definitions left out), those of nested references in their places, and the
 // visible attributes, each in the space its reference stands in. A block met again inside
 // itself is left out there instead of recursing without end. The walk keeps its own stack, so
-// a chain of any depth is safe, and stops when the open budget is spent (false then). Each
-// entity is handed over in the draw scope of the block it belongs to (AcGiTraits.h); a nested
-// reference `enters` refuses is left out with its block.
+// a chain of any depth is safe, and stops when the open budget is spent (false then): the
+// budget counts the entities of blocks nested in the reference's block and their attributes.
+// Each entity is handed over in the draw scope of the block it belongs to (AcGiTraits.h); a
+// nested reference `enters` refuses is left out with its block.
 // A reference's transform as the plane sees it: a Z scale other than the X and Y scales (an
 // insert scaled 2, 2, 1 as CAD programs write them) does not keep circles, arcs and texts of a
 // drawing in the XY plane from following it.
@@ -719,7 +720,7 @@ static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf,
             for (const auto& id : done.via->attributeIds()) {
                 auto* a = AcDbAttribute::cast(db->peek(id.handle()));
                 if (!a || a->isErased() || a->isInvisible()) continue;
-                if (!budget.take()) return false;
+                if (done.via != &ref && !budget.take()) return false;
                 show(*a, done.viaToWorld, done.via == &ref, scopeAround());
             }
             continue;
@@ -727,7 +728,9 @@ static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf,
         auto* e = AcDbEntity::cast(db->peek(ids[f.next++].handle()));
         // An invisible entity of a block shows nowhere the block is placed.
         if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || AcDbAttributeDefinition::cast(e)) continue;
-        if (!budget.take()) return false;
+        // Only what nested references show counts: a reference's own block shows what the file
+        // holds, however many references a flat drawing has.
+        if (stack.size() > 1 && !budget.take()) return false;
         if (auto* inner = AcDbBlockReference::cast(e)) {
             AcGeMatrix3d m = f.toWorld;  // f is gone once the stack grows
             bool goesIn;

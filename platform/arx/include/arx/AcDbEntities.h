@@ -565,8 +565,10 @@ private:
 // Showing a block reference expands its block, and nested references can make what they show
 // grow exponentially with the file (26 blocks each inserting the one before twice show 67
 // million entities). Drawing, plotting, slides and the exact extents of a reference therefore
-// count the entities they expand against a budget for the whole operation; what lies beyond it
-// is left out, and the operation can tell. A budget opened while another is open shares it.
+// count the entities that nested references expand (those of blocks inside blocks) against a
+// budget for the whole operation; a reference's own block is not counted, so a flat drawing
+// shows all it holds, however many references it has. What lies beyond the budget is left
+// out, and the operation can tell. A budget opened while another is open shares it.
 class ArxShowBudget {
 public:
     static constexpr size_t kDefault = 250000;
