@@ -16,6 +16,15 @@
 namespace {
 using StepRelation = basekit::OneToMany<QUNInfoSteps>;
 using CalcIPRelation = basekit::OneToOne<QUNCheckCalcIP>;
+
+// A figure a book shows is a number: NaN or infinity comes only from data that is damaged or out of
+// every range (a project value read as NaN), and a verdict drawn from it means nothing, so the step
+// fails and names the figure instead of printing "nan" beside a verdict.
+double ShownNumber(double value) {
+  if (!std::isfinite(value))
+    throw QZUtil::ExprError("计算结果不是有限的数值 (" + QZUtil::formatFixed(value, 0) + "), 输入数据可能已损坏或超出范围");
+  return value;
+}
 }  // namespace
 
 QUN_IMPLEMENT_RUNTIME(QUNResultGenerator, QUNWallContextObject)
@@ -160,8 +169,12 @@ std::string calccore::EngineeringNumber(double value) {
 void QUNCalc_IP::GetValue(std::string_view expression, int decimals, QZUtil::String& result) {
   if (decimals < 0 && m_pCheck && m_pCheck->GetInterpreter()) {
     const QZUtil::Value v = Evaluate(expression);
-    result = QZUtil::String(v.isNumber() ? calccore::EngineeringNumber(v.number())
+    result = QZUtil::String(v.isNumber() ? calccore::EngineeringNumber(ShownNumber(v.number()))
                                          : std::string(m_pCheck->GetInterpreter()->result()));
+  } else if (m_pCheck && m_pCheck->GetInterpreter()) {
+    const QZUtil::Value v = Evaluate(expression);
+    result = QZUtil::String(v.isNumber() ? QZUtil::formatFixed(ShownNumber(v.number()), decimals)
+                                         : applyDecimals(v.toText(), decimals));
   } else {
     QZUtil::CXExpRex::GetValue(expression, decimals, result);
   }
@@ -184,7 +197,8 @@ void QUNCalc_IP::FormatValue(const QZUtil::Value& value, int decimals, QZUtil::S
       }
     }
   } else {
-    text = decimals >= 0 ? QZUtil::formatFixed(value.number(), decimals) : calccore::EngineeringNumber(value.number());
+    const double number = ShownNumber(value.number());
+    text = decimals >= 0 ? QZUtil::formatFixed(number, decimals) : calccore::EngineeringNumber(number);
   }
   result = QZUtil::String(QUNRTFWriter::LiteralResultText(text));
 }
