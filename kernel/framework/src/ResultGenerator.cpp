@@ -17,12 +17,12 @@ namespace {
 using StepRelation = basekit::OneToMany<QUNInfoSteps>;
 using CalcIPRelation = basekit::OneToOne<QUNCheckCalcIP>;
 
-// A figure a book shows is a number: NaN or infinity comes only from data that is damaged or out of
-// every range (a project value read as NaN), and a verdict drawn from it means nothing, so the step
-// fails and names the figure instead of printing "nan" beside a verdict.
+// A figure a book shows is a number: NaN comes only from data that is damaged (a project value read
+// as NaN) or out of every range, and a verdict drawn from it means nothing, so the step fails and
+// names it instead of printing "nan" beside a verdict. Infinity stays a figure: templates show an
+// unbounded stress (a member past its Euler load) as inf, which fails its check.
 double ShownNumber(double value) {
-  if (!std::isfinite(value))
-    throw QZUtil::ExprError("计算结果不是有限的数值 (" + QZUtil::formatFixed(value, 0) + "), 输入数据可能已损坏或超出范围");
+  if (std::isnan(value)) throw QZUtil::ExprError("计算结果不是数值 (nan), 输入数据可能已损坏或超出范围");
   return value;
 }
 }  // namespace
