@@ -17,6 +17,40 @@ import time
 FILTERS = {".docx": "MS Word 2007 XML", ".doc": "MS Word 97", ".rtf": "Rich Text Format"}
 
 
+def ask_word_to_update_fields(docx):
+    """Marks a Word 2007 document's fields as needing an update, so that Word lays the document out
+    with its own fonts and then fills the contents' page numbers. The numbers LibreOffice writes
+    come from its layout, which runs on substitute fonts where the book's SimSun, SimHei and KaiTi
+    are missing: taller lines, more pages, contents entries a page or more beyond their headings
+    as Word shows them."""
+    import re
+    import zipfile
+    with zipfile.ZipFile(docx) as z:
+        parts = [(i, z.read(i.filename)) for i in z.infolist()]
+    out = []
+    for info, data in parts:
+        if info.filename == "word/settings.xml":
+            text = data.decode("utf-8")
+            if "<w:updateFields" not in text:
+                mark = '<w:updateFields w:val="true"/>'
+                # Its place in the settings' sequence: before the compatibility settings and what
+                # follows them, or last.
+                at = re.search(r"<w:(hdrShapeDefaults|footnotePr|endnotePr|compat|docVars|rsids|m:mathPr|"
+                               r"attachedSchema|themeFontLang|clrSchemeMapping|doNotIncludeSubdocsInStats|"
+                               r"doNotAutoCompressPictures|forceUpgrade|captions|readModeInkLockDown|"
+                               r"smartTagType|schemaLibrary|shapeDefaults|doNotEmbedSmartTags|"
+                               r"decimalSymbol|listSeparator)[ />]", text)
+                pos = at.start() if at else text.rindex("</w:settings>")
+                text = text[:pos] + mark + text[pos:]
+            data = text.encode("utf-8")
+        out.append((info, data))
+    temporary = docx + ".part"
+    with zipfile.ZipFile(temporary, "w") as z:
+        for info, data in out:
+            z.writestr(info, data, compress_type=info.compress_type)
+    os.replace(temporary, docx)
+
+
 def main(argv):
     if len(argv) != 5:
         print("usage: bookconvert.py SOFFICE SOURCE TARGET PROFILE_FOLDER", file=sys.stderr)
@@ -73,6 +107,8 @@ def main(argv):
             doc.getTextFields().refresh()
             doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)), (prop("FilterName", filt),))
             doc.close(True)
+            if filt == FILTERS[".docx"]:
+                ask_word_to_update_fields(target)
         except Exception as e:  # UNO raises its own exception types
             print("conversion failed: %s" % e, file=sys.stderr)
             return 5

@@ -56,7 +56,7 @@ struct EnvelopeTemplates : ::testing::Test {
     in.define("KVALUE_GlassFileType='低辐射镀膜'; KVALUE_WallAngle=0");
     in.define("ANTINOISE_GLASSSTRUCT=1; ANTINOISE_to=6; ANTINOISE_ti=6; ANTINOISE_tm=12; ANTINOISE_tmg=0");
     in.define("ANTINOISE_tml=0; ANTINOISE_WMATERIAL='加气混凝土'; ANTINOISE_WALLTHICK=200");
-    in.define("ANTINOISE_GLASSAREA=3; ANTINOISE_WALLAREA=8; ANTINOISE_CALCWNTYPE=1; ANTINOISE_WANGIVEN=45");
+    in.define("ANTINOISE_GLASSAREA=3; ANTINOISE_WALLAREA=8; ANTINOISE_CALCWNTYPE=1; ANTINOISE_WANGIVEN=45; ANTINOISE_GLASSSOURCE=0");
     in.define("MGGLUE_Bw=1.5; MGGLUE_Hw=2.5; MGGLUE_CS=12; MGGLUE_TS=7; MGGLUE_RADTMP=0.125; MGGLUE_CALCCS2=1");
     in.define("MGGLUE_GNAME='GE4400'; MGGLUE_COMP=2.262; MGGLUE_GTS=6");
     in.define("PGAP_REAL=20; PGAP_LENGTH=4; PGAP_CONERROR=3; PGAP_BUILD=3; PGAP_ADRATIO=1; PGAP_MATERIAL='铝-6063-T5'");
@@ -373,6 +373,27 @@ TEST_F(EnvelopeTemplates, SmallerItemsWorkedByHand) {
   EXPECT_HAS(Expand("ANTINOISE_GLASS"), "= 33.2 dB");
 }
 
+// The composite wall's sound insulation states its areas and their sources, and writes the
+// transmission coefficients as values (the book showed the raw "-R_g/10" inside an exponent).
+// 6+12A+6 glass: R_g = 33.2 dB; 200 mm aerated concrete: R_w by the mass law; S_g = 3 m² given,
+// S_w = 8 m²: R_c = 10lg((S_g + S_w)/(S_g·τ_g + S_w·τ_w)) with lgτ = -R/10.
+TEST_F(EnvelopeTemplates, TheCompositeWallStatesItsAreasAndTransmissionCoefficients) {
+  EXPECT_HAS(Expand("ANTINOISE_DESC"), "R_c = 10lg(ΣS_i/ΣS_iτ_i), 各部分的透射系数 τ_i 由 lgτ_i = -R_i/10 确定");
+  Expand("ANTINOISE_GLASS");
+  Expand("ANTINOISE_WALL");
+  const double rg = Num("ANTINOISE_GANOISE"), rw = Num("ANTINOISE_WNOISE");
+  const std::string c = Expand("ANTINOISE_COMPWALL");
+  EXPECT_HAS(c, "玻璃 S_g = 3 m^2 (给定值)");
+  EXPECT_HAS(c, "墙体 S_w = 8 m^2 (给定值)");
+  EXPECT_HAS(c, "透射系数 τ_g = 10^-3.320");
+  EXPECT_EQ(c.find("R_g/10)"), std::string::npos) << c;
+  EXPECT_NEAR(Num("ANTINOISE_CANOISE"), 10 * std::log10(11 / (3 * std::pow(10, -rg / 10) + 8 * std::pow(10, -rw / 10))), 1e-9);
+  // The check point's pane: 1.5 m × 3 m is 4.5 m² (the item took 3 m²).
+  in.define("ANTINOISE_GLASSSOURCE=1; ANTINOISE_GA=1.5; ANTINOISE_GB=3; ANTINOISE_GLASSAREA=4.5");
+  EXPECT_HAS(Expand("ANTINOISE_COMPWALL"), "玻璃 S_g = a·b = 1.500×3.000 = 4.500 m^2 (本计算点的玻璃)");
+  EXPECT_HAS(Expand("ANTINOISE_GLASS"), "玻璃取本计算点的玻璃 (中空玻璃, 1.500 m × 3.000 m)");
+}
+
 // The fixed part's water tightness by region, GB/T 21086-2007 5.1.2: at 100 m, terrain C, μ_z =
 // 1.50, μ_s = 1.2. w_0 = 0.45: P = 1000 × 1.5 × 1.2 × 0.45 = 810 Pa; in a typhoon region (the
 // shipped choice) P_d = max(810, 1000) = 1000 Pa (grade 3), elsewhere max(0.75 × 810, 700) =
@@ -401,7 +422,8 @@ TEST_F(EnvelopeTemplates, WaterTightnessTakesTheRegionsValueAndMinimum) {
 // The insulating unit's structural seal, JGJ 102-2003 5.6.3: cs1 = 2.262 × 1500/(2000 × 0.2) =
 // 8.48 mm; under the outer pane's weight the design value (γ_G = 1.2, 5.4.2) q_G = 1.2 × 25.6 ×
 // 6 × 10^-3 = 0.1843 kN/m², cs2 = 0.18432 × 1500 × 2500/(2000 × 4000 × 0.01) = 8.64 mm. A joint
-// 8.5 mm wide fails; with the standard weight 0.1536 (cs2 = 7.20) it passed on cs1.
+// 8.5 mm wide holds the short-term loads (8.5 ≥ 8.48) but not the weight (8.5 < 8.64); 9 mm holds
+// both. Each verdict is printed by the step that decides it, as the pane names it.
 // Thickness: the panes move against each other by temperature, u_s = 1.0e-5 × 80 × 2500/2 =
 // 1.000 mm, t_s = 1.000/√(0.125 × 2.125) = 1.94 mm, 6 mm by 5.6.1; the book does not cite 5.6.5
 // for that movement (5.6.5's θ·h_g is the drift of the glass-to-frame joint).
@@ -409,9 +431,11 @@ TEST_F(EnvelopeTemplates, InsulatingGlassSealant) {
   in.define("MGGLUE_CS=8.5");
   const std::string w = Expand("MGLUEWIDTH");
   EXPECT_HAS(w, "c_s1 = w·a/(2000f_1) = 2.262×1500/(2000×0.2) = 8.48 mm");
+  EXPECT_HAS(w, "c_s = 8.5 mm ≥ c_s1 = 8.48 mm, 短期强度满足要求");
   EXPECT_HAS(w, "q_G = γ_G·γ_g·t = 1.2×25.6×6×10^-3 = 0.1843 kN/m^2");
-  EXPECT_HAS(w, "= 8.64 mm");
-  EXPECT_HAS(w, "实际粘接宽度 8.5 mm < 8.64 mm, 不满足要求");
+  EXPECT_HAS(w, "c_s = 8.5 mm < c_s2 = 8.64 mm, 长期强度不满足要求");
+  EXPECT_HAS(w, "计算粘接宽度 c_s,cal = max(c_s1, c_s2, 7) = 8.64 mm");
+  EXPECT_EQ(Num("MGGLUE_DLESS"), 1);
   EXPECT_EQ(Num("MGGLUE_CLESS"), 0);
   in.define("MGGLUE_CS=9");
   Expand("MGLUEWIDTH");
@@ -420,9 +444,16 @@ TEST_F(EnvelopeTemplates, InsulatingGlassSealant) {
   EXPECT_HAS(t, "u_s = α·ΔT·b/2 = 1e-05×80×2500/2 = 1.000 mm");
   EXPECT_HAS(t, "t_s = u_s/√(δ(2 + δ)) = 1.000/√(0.125×(2 + 0.125)) = 1.94 mm");
   EXPECT_HAS(t, "不是第5.6.5条玻璃与框架间的层间变位 θ·h_g");
+  EXPECT_HAS(t, "结构胶粘接宽度和厚度满足构造要求");
   EXPECT_EQ(t.find("第5.6.5条)"), std::string::npos) << t;
   EXPECT_EQ(Num("MGGLUE_tscal"), 6);
-  EXPECT_EQ(Num("MGGLUE_DLESS"), 1);
+  EXPECT_EQ(Num("MGGLUE_GLESS"), 1);
+  EXPECT_HAS(Expand("MGLUESTRENGTH"), "中空玻璃结构胶满足要求");
+  // Without the long-term check the width formula names c_s1 alone, as a formula, not as text.
+  in.define("MGGLUE_CALCCS2=0");
+  const std::string shortOnly = Expand("MGLUEWIDTH");
+  EXPECT_HAS(shortOnly, "c_s,cal = max(c_s1, 7) = 8.48 mm");
+  EXPECT_EQ(shortOnly.find("c_s2"), std::string::npos) << shortOnly;
 }
 
 }  // namespace

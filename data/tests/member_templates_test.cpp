@@ -248,14 +248,14 @@ TEST_F(MemberTemplates, MullionFiniteElementModeWorkedExample) {
   EXPECT_NEAR(num("POLE_RQ"), 4.536, 1e-9);
   in.define("POLE_LNKRID='支座最大反力组合'");
   EXPECT_NE(expand("FEPOLESTRENGTH").find("= 65.88 N/mm^2 ≤ f = 85.5"), std::string::npos);
-  EXPECT_EQ(num("POLE_FDLESS"), 1);
+  EXPECT_EQ(num("POLE_FLESS"), 1);
   EXPECT_NE(expand("FEPOLEHARDNESS").find("df = 14.06 mm ≤ 20.00 mm"), std::string::npos);
-  EXPECT_EQ(num("POLE_DFDLESS"), 1);
+  EXPECT_EQ(num("POLE_DFLESS"), 1);
   EXPECT_NE(expand("FEPOLESHEARFORCE").find("V = 4.536 kN"), std::string::npos);
   // wk = 2.2: σ = 1.08 + 95.04 = 96.12 > 85.5.
   in.define("POLE_WK=2.2");
   EXPECT_NE(expand("FEPOLESTRENGTH").find("= 96.12 N/mm^2 > f"), std::string::npos);
-  EXPECT_EQ(num("POLE_FDLESS"), 0);
+  EXPECT_EQ(num("POLE_FLESS"), 0);
 }
 
 // What the mullion editor writes changes the book as a hand calculation says. The fixture's
@@ -289,10 +289,10 @@ TEST_F(MemberTemplates, MullionModelEditsChangeTheBookAsByHand) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   EXPECT_NE(expand("FEPOLESTRENGTH").find("= 75.88 N/mm^2 ≤ f = 85.5"), std::string::npos);
   EXPECT_NE(expand("FEPOLEHARDNESS").find("df = 15.79 mm ≤ 20.00 mm"), std::string::npos);
-  EXPECT_EQ(num("POLE_DFDLESS"), 1);
+  EXPECT_EQ(num("POLE_DFLESS"), 1);
   use(withLoad("2"));
   EXPECT_NE(expand("FEPOLESTRENGTH").find("= 105.88 N/mm^2 > f"), std::string::npos);
-  EXPECT_EQ(num("POLE_FDLESS"), 0);
+  EXPECT_EQ(num("POLE_FLESS"), 0);
   out = expand("FEPOLEHARDNESS");
   EXPECT_NE(out.find("df = 21.00 mm > 20.00 mm，立柱挠度不满足要求"), std::string::npos) << out;
   EXPECT_NE(out.find("挠度计入计算模型中集中荷载垂直于立柱的分量"), std::string::npos);
@@ -558,7 +558,10 @@ TEST_F(MemberTemplates, ATransomBookShowsItsLoadsOnceAndAFullWidthThicknessStep)
   EXPECT_NE(out.find("未选择“验算宽厚比”"), std::string::npos) << out;
   EXPECT_EQ(out.find("\n\r\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("\n\n"), std::string::npos) << out;
-  EXPECT_EQ(num("BEAM_WTRATIOLESS"), 1);
+  // The ratio is not checked, so the step decides no verdict of it.
+  in.undefine("BEAM_WTRATIOLESS");
+  expand("BEAMCHECKTABLE");
+  EXPECT_THROW(num("BEAM_WTRATIOLESS"), std::exception);
 }
 
 // A transom whose model carries the upper panel's weight on two setting blocks, P = 0.6 kN at L/4
@@ -798,6 +801,35 @@ TEST_F(MemberTemplates, TheStabilityFactorIsReadFromTheMembersOwnMaterialColumn)
   }
   EXPECT_NE(error.find("稳定系数分组表"), std::string::npos) << error;
   EXPECT_NE(error.find("铝-6082-T6"), std::string::npos) << error;
+}
+
+// The transom's width-to-thickness limit is the column of JGJ 102-2003 表6.2.1 of its own material
+// and edge condition. A free outstand b0 = 45 mm of a t = 3 mm wall: b0/t = 45/3 = 15.00, within
+// 17 of 6063-T5 but over 13 of 6063-T6 (the 6063-T5 column passed it) and 12 of Q345; both edges
+// stiffened, b0 = 35 mm of t = 2.5 mm: 14.00 within 40 of 6063-T6 and 33 of Q345. An alloy the
+// table has no column for is not passed on another's limit.
+TEST_F(MemberTemplates, TheWidthThicknessLimitIsTheTransomMaterialsOwnColumn) {
+  struct Case {
+    const char* material;
+    int edge;  // BEAM_BEAMOUTTYPE: 0 free outstand, 1 both edges stiffened
+    const char* shown;
+    int ok;
+  };
+  for (const Case& c : {Case{"铝-6063-T5", 0, "截面自由挑出部分宽厚比 b0/t = 45/3 = 15.00 ≤ 17，满足要求（JGJ 102-2003 第6.2.1条，表6.2.1 6063-T5、6061-T4 一栏", 1},
+                        Case{"铝-6063-T6", 0, "= 15.00 > 13，不满足要求（JGJ 102-2003 第6.2.1条，表6.2.1 6063-T6、6063A-T6 一栏，自由挑出）", 0},
+                        Case{"铝-6063A-T5", 0, "= 15.00 ≤ 15，满足要求", 1},
+                        Case{"铝-6061-T6", 0, "= 15.00 > 12，不满足要求", 0},
+                        Case{"钢-Q355", 0, "= 15.00 > 12，不满足要求（JGJ 102-2003 第6.2.1条，表6.2.1 Q345 钢 一栏", 0},
+                        Case{"铝-6063-T6", 1, "截面两边加劲部分宽厚比 b0/t = 35/2.5 = 14.00 ≤ 40，满足要求", 1},
+                        Case{"钢-Q345", 1, "= 14.00 ≤ 33，满足要求", 1},
+                        Case{"铝-6082-T6", 0, "JGJ 102-2003 表6.2.1 未给出 铝-6082-T6 的宽厚比限值，本计算无法验算，宽厚比不满足要求", 0}}) {
+    SCOPED_TRACE(c.material);
+    in.define(std::string("GLOB_MH='") + c.material + "'; BEAM_BEAMOUTTYPE=" + std::to_string(c.edge));
+    in.define(c.edge ? "BEAM_B0=35; BEAM_th=2.5" : "BEAM_B0=45; BEAM_th=3");
+    const std::string out = expand("BEAM_WTRATIO");
+    EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+    EXPECT_EQ(num("BEAM_WTRATIOLESS"), c.ok);
+  }
 }
 
 TEST_F(MemberTemplates, AZeroSectionModulusIsAVerdictNotInfinity) {

@@ -242,7 +242,7 @@ row("boltlink", "BLTLNK_DBLNMV1", "两组荷载作用下锚栓群的锚固及混
 
 # ---- through-bolt anchor plate
 p = "BOLTANR_"
-ANR_LET = f"""${{let L = {p}Layout; V = abs({p}Nv); N = {p}TYPE == 1 ? -abs({p}Qv) : abs({p}Qv); M = V*{p}em2 + ({p}TYPE != 0 ? abs({p}Qv)*{p}em1 : 0); T = {p}FORCET}}$
+ANR_LET = f"""${{let L = {p}Layout; V = abs({p}Nv); N = {p}TYPE == 1 ? -abs({p}Qv) : abs({p}Qv); M = (V*{p}em2 + ({p}TYPE != 0 ? abs({p}Qv)*{p}em1 : 0))/1000; T = {p}FORCET}}$
 """
 # The forces come from the mullion's results through the schema's formulas: until the mullion has
 # produced them they are empty texts, and the steps say what is missing instead of calculating.
@@ -253,10 +253,10 @@ row("boltanchor", "BOLTANCHORFORCE", "对穿锚栓的受力计算", f"${{if {ANR
 安装方式: ${{{p}TYPE == 0 ? '侧埋 (受剪力、法向拉力和弯矩)' : {p}TYPE == 1 ? '面埋 (受剪力、法向压力和弯矩)' : '底埋 (受剪力、法向拉力和弯矩)'}}
 剪力设计值 V = ${{V}} kN, 法向力设计值 N = ${{N}} kN (拉为正), 扭矩 T = ${{T}} N·mm
 剪力作用点至混凝土表面 e_2 = ${{{p}em2}} mm, 法向力作用点至底板中心 e_1 = ${{{p}em1}} mm
-弯矩 M = V·e_2${{{p}TYPE != 0 ? ' + N·e_1' : ''}} = ${{M#1}} kN·mm
+弯矩 M = V·e_2${{if {p}TYPE != 0}} + |N|·e_1${{end}} = ${{V}}×${{{p}em2}}/10^3${{if {p}TYPE != 0}} + ${{abs(N)}}×${{{p}em1}}/10^3${{end}} = ${{M#3}} kN·m
 ${{let n = boltCount(L)}}$
 ${{if n > 0 and (M == 0 or boltIx(L) > 0) and (T == 0 or boltIp(L) > 0)}}$
-最大拉力锚栓 N_t = ${{boltTensionMax(L, N*1000, M*1000)#0}} N; 最大剪力锚栓 N_v = ${{boltShearMax(L, 0, V*1000, T)#0}} N (共 ${{n}} 个锚栓)
+最大拉力锚栓 N_t = ${{boltTensionMax(L, N*1000, M*1e6)#0}} N; 最大剪力锚栓 N_v = ${{boltShearMax(L, 0, V*1000, T)#0}} N (共 ${{n}} 个锚栓)
 ${{else}}$
 锚栓布置不能承受该组荷载 (${{n > 0 ? '只有一排或一个锚栓时不能承受弯矩或扭矩' : '没有锚栓'}}).
 ${{end}}$
@@ -266,7 +266,7 @@ ${{else}}$
 row("boltanchor", "BOLTANCHORNMVCAL", "对穿锚栓的强度验算", f"${{if {ANR_READY}}}$\n" + ANR_LET + layout_line(p) + bolt_block(p, f"{p}TT", "1") + f"""
 ${{let n = boltCount(L)}}$
 ${{if n > 0 and (M == 0 or boltIx(L) > 0) and (T == 0 or boltIp(L) > 0)}}$
-${{let Nt = boltTensionMax(L, N*1000, M*1000); Fv = boltShearMax(L, 0, V*1000, T)}}$
+${{let Nt = boltTensionMax(L, N*1000, M*1e6); Fv = boltShearMax(L, 0, V*1000, T)}}$
 """ + combined_block(p + "Strength", p + "StrengthV") + f"""${{else}}$
 锚栓布置不能承受该组荷载, 锚栓强度不满足要求.
 ${{let {p}Strength = 0; {p}StrengthV = 0}}$

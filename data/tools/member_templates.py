@@ -135,7 +135,7 @@ ${else}$
 ${let %s}$
 ${end}""" % (n, m, n, m, "; ".join(f"{x}=sig<=POLE_f ? 1 : 0" for x in flags), "; ".join(f"{x}=0" for x in flags))
 bodies["POLESTRENGTH"] = ("立柱强度验算", P_LET + "${let M=q*L^2/8}$\n" + strength("M", "N", ["POLE_FLESS"]))
-bodies["FEPOLESTRENGTH"] = ("立柱强度验算（有限元）", P_LET + P_FE + "${let M=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M'); NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))}$\n" + strength("M", "NM", ["POLE_FLESS", "POLE_FDLESS"]))
+bodies["FEPOLESTRENGTH"] = ("立柱强度验算（有限元）", P_LET + P_FE + "${let M=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M'); NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))}$\n" + strength("M", "NM", ["POLE_FLESS"]))
 bodies["POLEDHSTRENGTH"] = ("立柱组合截面强度验算", P_LET + P_FE + P_DH + "${let M=feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT; NM=abs(feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'NM'))}$\n主型材按刚度分配的弯矩 M = M总·I/I总 = ${M#3} kN·m" + strength("M", "NM", ["POLE_FLESS", "POLE_FDLESS"]))
 
 # `need` names what says the mullion is compressed: in formula mode its fixing mode (a standing
@@ -165,7 +165,7 @@ bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + stability("q*L^2/8",
 def fe_axial(I_name):
     return r"""${if len(beamLoads(POLE_INFO)) > 0 or beamFactors(POLE_INFO)}${let N=feBeam(POLE_INFO, POLE_E, %s, A, ACT, 'N')}
 轴力设计值取有限元求得的最大轴力（含计算模型中的集中荷载与单元荷载因子）：N = ${N#3} kN${end}""" % I_name
-bodies["FEPOLESTABILITY"] = ("立柱稳定性验算（有限元）", P_LET + P_FE + stability("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')", ["POLE_FWLESS", "POLE_FWDLESS"], intro="""
+bodies["FEPOLESTABILITY"] = ("立柱稳定性验算（有限元）", P_LET + P_FE + stability("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')", ["POLE_FWLESS"], intro="""
 弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("I")))
 bodies["POLEDHSTABILITY"] = ("立柱组合截面稳定性验算", P_LET + P_FE + P_DH + stability("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT", ["POLE_FWLESS", "POLE_FWDLESS"], intro="""
 弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("IT")))
@@ -181,7 +181,7 @@ ${if df <= lim}df = ${df#2} mm ≤ ${lim#2} mm，立柱挠度满足要求${else}
 ${let %s}$""" % (fexpr, lexpr, Iname, ok)
 P_PK = "${if len(beamLoads(POLE_INFO)) > 0}；挠度计入计算模型中集中荷载垂直于立柱的分量（标准值）${end}${if beamFactors(POLE_INFO)}；各单元荷载乘其荷载因子${end}"
 bodies["POLEHARDNESS"] = ("立柱挠度验算", P_LET + "\ndf = 5·qwk·L^4/(384·E·I) = 5×${qwk#3}×${L*1000#0}^4/(384×${POLE_E}×${I#0})" + hardness("5*qwk*(L*1000)^4/(384*POLE_E*I)", "L*1000", ["POLE_DFLESS"]))
-bodies["FEPOLEHARDNESS"] = ("立柱挠度验算（有限元）", P_LET + "\n最大挠度取各跨挠度与跨度之比最大者，悬臂段按其长度的2倍计" + P_PK + hardness("feBeam(POLE_INFO, POLE_E, I, A, [['q', qwk], ['model', 'T']], 'fs')", "feBeam(POLE_INFO, POLE_E, I, A, [['q', qwk], ['model', 'T']], 'fspan')", ["POLE_DFLESS", "POLE_DFDLESS"]))
+bodies["FEPOLEHARDNESS"] = ("立柱挠度验算（有限元）", P_LET + "\n最大挠度取各跨挠度与跨度之比最大者，悬臂段按其长度的2倍计" + P_PK + hardness("feBeam(POLE_INFO, POLE_E, I, A, [['q', qwk], ['model', 'T']], 'fs')", "feBeam(POLE_INFO, POLE_E, I, A, [['q', qwk], ['model', 'T']], 'fspan')", ["POLE_DFLESS"]))
 bodies["POLEDHHARDNESS"] = ("立柱组合截面挠度验算", P_LET + P_DH + "\n两型材挠度相同，按组合惯性矩 I总 计算" + P_PK + hardness("feBeam(POLE_INFO, POLE_E, IT, A, [['q', qwk], ['model', 'T']], 'fs')", "feBeam(POLE_INFO, POLE_E, IT, A, [['q', qwk], ['model', 'T']], 'fspan')", ["POLE_DFLESS", "POLE_DFDLESS"], "IT"))
 
 # The mullion's shear stress takes the total thickness of the webs the neutral axis cuts (two for
@@ -205,7 +205,7 @@ ${else}$
 ${let %s}$
 ${end}""") % (vexpr, ok, bad)
 bodies["POLESHEARFORCE"] = ("立柱抗剪验算", P_LET + "\nV = q·L/2 = ${q#3}×${L#3}/2（q = ψw·γw·qwk + ψE·γE·qEk）" + shear("q*L/2", ["POLE_TVLESS"]))
-bodies["FEPOLESHEARFORCE"] = ("立柱抗剪验算（有限元）", P_LET + P_FE + shear("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'V')", ["POLE_TVLESS", "POLE_TDLESS"]))
+bodies["FEPOLESHEARFORCE"] = ("立柱抗剪验算（有限元）", P_LET + P_FE + shear("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'V')", ["POLE_TVLESS"]))
 bodies["POLEDHSHEARFORCE"] = ("立柱组合截面抗剪验算", P_LET + P_FE + P_DH + "\n主型材按刚度分配剪力 V = V总·I/I总" + shear("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'V')*I/IT", ["POLE_TVLESS", "POLE_TDLESS"]))
 
 # Transom.
@@ -341,10 +341,10 @@ ${let %s}$""" % (fy, fx, lexpr, ok)
 FY_F = "(wu*(25/8-5*(cu/L)^2+2*(cu/L)^4)+wd*(25/8-5*(cd/L)^2+2*(cd/L)^4))*(L*1000)^4/(240*BEAM_E*Iy)"
 FX_F = "5*qGk*(L*1000)^4/(384*BEAM_E*Ix)"
 bodies["BEAMHARDNESS"] = ("横梁挠度验算", B_LET + "\ndfy = Σ w·L^4·(25/8 - 5α^2 + 2α^4)/(240·E·Iy)，α = c/L；dfx = 5·qGk·L^4/(384·E·Ix)" + bhard(FY_F, FX_F, "L*1000", ["BEAM_DHLESS"]))
-bodies["BEAMHARDNESSCOMP"] = ("横梁组合截面挠度验算", B_LET + "\n两型材水平挠度相同，按 Iy + Iy' 计算" + bhard(FY_F + "*Iy/(Iy+IyX)", FX_F, "L*1000", ["BEAM_DHLESS"]))
+bodies["BEAMHARDNESSCOMP"] = ("横梁组合截面挠度验算", B_LET + "\n两型材水平挠度相同，按 Iy + Iy' 计算" + bhard(FY_F + "*Iy/(Iy+IyX)", FX_F, "L*1000", ["BEAM_DHLESS", "BEAM_DHDLESS"]))
 # One finite-element deflection step serves the single and the composite section: a composite's
 # auxiliary profile stiffens it against the wind as in the formula mode.
-bodies["BEAMHARDNESSTABLE"] = ("横梁挠度验算（有限元）", B_LET + B_FE + "${let IyT=BEAM_SECT ? Iy+IyX : Iy}$" + bhard("feBeam(BEAM_INFO, BEAM_E, IyT, A, WIND, 'fs')", "feBeam(BEAM_INFO, BEAM_E, Ix, A, GRAV, 'fs')", "feBeam(BEAM_INFO, BEAM_E, IyT, A, WIND, 'fspan')", ["BEAM_DHLESS", "BEAM_DHDLESS"], loads=BREF_FE, extra="\n${if BEAM_SECT}两型材水平挠度相同，按 Iy + Iy' = ${Iy#0} + ${IyX#0} = ${IyT#0} mm^4 计算\n${end}$"))
+bodies["BEAMHARDNESSTABLE"] = ("横梁挠度验算（有限元）", B_LET + B_FE + "${let IyT=BEAM_SECT ? Iy+IyX : Iy}$" + bhard("feBeam(BEAM_INFO, BEAM_E, IyT, A, WIND, 'fs')", "feBeam(BEAM_INFO, BEAM_E, Ix, A, GRAV, 'fs')", "feBeam(BEAM_INFO, BEAM_E, IyT, A, WIND, 'fspan')", ["BEAM_DHLESS"], loads=BREF_FE, extra="\n${if BEAM_SECT}两型材水平挠度相同，按 Iy + Iy' = ${Iy#0} + ${IyX#0} = ${IyT#0} mm^4 计算\n${end}$") + "\n${if BEAM_SECT}$\n${let BEAM_DHDLESS=BEAM_DHLESS}$\n${end}$")
 
 # The transom's end reactions handed to its corner connectors (design values, kN): the whole
 # section's, before any share goes to an auxiliary profile. Both shears are checked: the
@@ -400,12 +400,17 @@ bodies["BEAMSHEARFORCETABLECOMP"] = ("横梁组合截面抗剪验算（有限元
 # lists the step either way, so without the choice it says so and why.
 WT = B_LET + r"""
 ${if BEAM_CALCWTRATIO}$
-${let r=BEAM_B0/BEAM_th; k=BEAM_BEAMOUTTYPE ? 2 : 1; rlim=STEEL ? DC_BTST[k] : DC_BTAL[k]}$
-截面自由挑出部分宽厚比 b0/t = ${BEAM_B0}/${BEAM_th} = ${r#2} ${if r <= rlim}≤ ${rlim}，满足要求${else}> ${rlim}，不满足要求${end}（JGJ 102-2003 表6.2.1）
+${let EDGE=BEAM_BEAMOUTTYPE == 1 ? '两边加劲' : '自由挑出'}$
+${if tableHas('宽厚比限值表', '材料', GLOB_MH)}$
+${let r=BEAM_B0/BEAM_th; rlim=tableValue('宽厚比限值表', EDGE, '材料', GLOB_MH)}$
+截面${EDGE}部分宽厚比 b0/t = ${BEAM_B0}/${BEAM_th} = ${r#2} ${if r <= rlim}≤ ${rlim}，满足要求${else}> ${rlim}，不满足要求${end}（JGJ 102-2003 第6.2.1条，表6.2.1 ${tableValue('宽厚比限值表', '栏', '材料', GLOB_MH)} 一栏，${EDGE}）
 ${let BEAM_WTRATIOLESS=r<=rlim ? 1 : 0}$
 ${else}$
+截面板件宽厚比：JGJ 102-2003 表6.2.1 未给出 ${GLOB_MH} 的宽厚比限值，本计算无法验算，宽厚比不满足要求（由设计人另行论证）
+${let BEAM_WTRATIOLESS=0}$
+${end}$
+${else}$
 截面板件宽厚比：横梁信息中未选择“验算宽厚比”，本计算不验算宽厚比（宽厚比限值见 JGJ 102-2003 表6.2.1，由设计人按型材截面核对）
-${let BEAM_WTRATIOLESS=1}$
 ${end}$
 横梁主要受力部位壁厚 t = ${BEAM_th} mm ${if BEAM_th >= (STEEL ? DC_TMINST : (L > 1.2 ? DC_TMINAL2 : DC_TMINAL1))}≥ ${STEEL ? DC_TMINST : (L > 1.2 ? DC_TMINAL2 : DC_TMINAL1)} mm，满足要求${else}< ${STEEL ? DC_TMINST : (L > 1.2 ? DC_TMINAL2 : DC_TMINAL1)} mm，不满足要求${end}（JGJ 102-2003 第6.2.1条）
 ${let BEAM_CONSTRUCTLESS=BEAM_th >= (STEEL ? DC_TMINST : (L > 1.2 ? DC_TMINAL2 : DC_TMINAL1)) ? 1 : 0}$"""

@@ -74,7 +74,9 @@ void drawLabels(XPlot& plot, const CXSingleGlassOptimResult& layout, int number)
 int DrawGlassLayouts(QZUtil::String& out, const CXGlassOptimResult& result, int first, int second) {
   out.clear();
   XPlot plot;
-  plot.SetFrameScale(1.2, 0.85);
+  // No wider than the drawings' base width, which the report's text column holds: a wider picture
+  // runs its right-hand layout past the column and the edge of the page.
+  plot.SetFrameScale(1.0, 0.85);
   plot.reset();
   const CXSingleGlassOptimResult& A = result.Layout(first);
   const CXSingleGlassOptimResult* B = second > 0 ? &result.Layout(second) : nullptr;

@@ -128,35 +128,44 @@ TEST(BarReport, ViewBlocksAndUncutPieces) {
   f.cur->SetResultToView(static_cast<cutplan::ReportView*>(nullptr), 1);  // no view: nothing happens
 }
 
-TEST(GlassReport, BodyAndLayoutDrawings) {
+// A glass job of three sheets and three layouts (the first cut twice), its current result.
+struct GlassFixture {
   CXOptimDoc doc;
-  auto* item = new CXGlassOptim(&doc);
-  item->m_problem.SetGapData(6);
-  item->m_problem.SetOriData([] {
-    QUNGlassDataArray a;
-    a.append({2440, 3660, 3, 85});  // three sheets: not every piece is cut
-    return a;
-  }());
-  item->m_problem.SetElementData([] {
-    QUNGlassDataArray a;
-    a.append({900, 1500, 3, 0});
-    a.append({600, 800, 1, 0});
-    a.append({500, 500, 2, 0});
-    return a;
-  }());
-  CXGlassOptimResult run;
-  CXSingleGlassOptimResult one, two, three;
-  one.Init({{0, 0, 900, 1500}, {906, 0, 900, 1500}}, 2440, 3660, 1, 2.7e6, 85);
-  two.Init({{0, 0, 1500, 900}}, 2440, 3660, 1, 1.35e6, 85);
-  three.Init({{0, 0, 800, 600}}, 2440, 3660, 1, 0.48e6, 85);
-  run.AddGlassLayout(one);
-  run.AddGlassLayout(two);
-  run.AddGlassLayout(three);
-  run.SetFitness(0.3);
-  auto* cur = new COptimGlassCurResult(item);
-  cur->SetResult(run);
-  cur->SetDFitness(0.3);
+  CXGlassOptim* item = new CXGlassOptim(&doc);
+  COptimGlassCurResult* cur;
+  GlassFixture() {
+    item->SetDesc("幕墙玻璃");
+    item->m_problem.SetGapData(6);
+    item->m_problem.SetOriData([] {
+      QUNGlassDataArray a;
+      a.append({2440, 3660, 3, 85});  // three sheets: not every piece is cut
+      return a;
+    }());
+    item->m_problem.SetElementData([] {
+      QUNGlassDataArray a;
+      a.append({900, 1500, 3, 0});
+      a.append({600, 800, 1, 0});
+      a.append({500, 500, 2, 0});
+      return a;
+    }());
+    CXGlassOptimResult run;
+    CXSingleGlassOptimResult one, two, three;
+    one.Init({{0, 0, 900, 1500}, {906, 0, 900, 1500}}, 2440, 3660, 1, 2.7e6, 85);
+    two.Init({{0, 0, 1500, 900}}, 2440, 3660, 1, 1.35e6, 85);
+    three.Init({{0, 0, 800, 600}}, 2440, 3660, 1, 0.48e6, 85);
+    run.AddGlassLayout(one);
+    run.AddGlassLayout(two);
+    run.AddGlassLayout(three);
+    run.SetFitness(0.3);
+    cur = new COptimGlassCurResult(item);
+    cur->SetResult(run);
+    cur->SetDFitness(0.3);
+  }
+};
 
+TEST(GlassReport, BodyAndLayoutDrawings) {
+  GlassFixture f;
+  COptimGlassCurResult* cur = f.cur;
   FakeView view;
   cur->SetResultToView(&view, 1);
   ASSERT_EQ(view.blocks.size(), 5u);  // caption, body, caption, two drawings (2 + 1 layouts)
@@ -164,7 +173,8 @@ TEST(GlassReport, BodyAndLayoutDrawings) {
   EXPECT_EQ(view.blocks[4].second, 4);
   EXPECT_EQ(view.blocks[3].first.rfind("{\\pict", 0), 0u);
   const std::string& body = view.blocks[1].first;
-  EXPECT_TRUE(contains(body, "  优化方案名称:当前最优\r\n    原材料规格: ")) << body;
+  // The job's name, then the result's (as the bar report names them).
+  EXPECT_TRUE(contains(body, "  优化方案名称:幕墙玻璃--当前最优\r\n    原材料规格: ")) << body;
   EXPECT_TRUE(contains(body, "尺寸:  2440×3660    数量:   3块  价格:   85.00元/平米"));
   EXPECT_TRUE(contains(body, "\r\n    料缝宽度:6mm\r\n  材料利用率:30.00%"));
   EXPECT_TRUE(contains(body, "\r\n需原材料总数:3块\r\n  其中:"));
@@ -223,6 +233,39 @@ TEST(ResultFile, TemplateResultsAndMessages) {
 
   cutplan::SetMessageSink(nullptr);
   f.cur->WriteRTF((dir / "missing.rtf").string(), out);  // no callback: silent
+  fs::remove_all(dir);
+}
+
+// An exported glass result in the shipped display template: the drawings of two layouts side by
+// side fit the template's text column (page width less the margins), so the right-hand one is
+// not cut off; the title names the job.
+TEST(ResultFile, GlassLayoutsFitTheTextColumnOfTheDisplayTemplate) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("cutplan_glass_export_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  FakeMessages messages;
+  cutplan::SetMessageSink(&messages);
+  GlassFixture f;
+  const std::string tmpl = LUMORA_SOURCE_DIR "/data/Template/PylexTemplate.rtf";
+  const std::string out = (dir / "glass.rtf").string();
+  f.cur->WriteRTF(tmpl, out);
+  std::stringstream written;
+  written << std::ifstream(out).rdbuf();
+  const std::string rtf = written.str();
+  auto control = [&](const std::string& word) {
+    const std::size_t at = rtf.find("\\" + word);
+    return at == std::string::npos ? -1L : std::stol(rtf.substr(at + word.size() + 1));
+  };
+  const long column = control("paperw") - control("margl") - control("margr");
+  ASSERT_GT(column, 0) << rtf.substr(0, 400);
+  int pictures = 0;
+  for (std::size_t at = rtf.find("\\picwgoal"); at != std::string::npos; at = rtf.find("\\picwgoal", at + 1)) {
+    ++pictures;
+    EXPECT_LE(std::stol(rtf.substr(at + 9)), column) << "a drawing wider than the text column (twips)";
+  }
+  EXPECT_EQ(pictures, 2);  // layouts 1 and 2 side by side, then layout 3
+  EXPECT_TRUE(contains(rtf, cutplan::ReportTextToRtf("优化方案名称:幕墙玻璃--当前最优")));
+  cutplan::SetMessageSink(nullptr);
   fs::remove_all(dir);
 }
 

@@ -9,6 +9,8 @@
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlobalInfos.h>
 
+#include <cstdio>
+
 namespace pylex::adaptors {
 
 bool CBoltAnchorAdaptor::Fill(QUNWPropListEx& list, QUNBoltAnchorNMV& o) {
@@ -39,8 +41,8 @@ bool CBoltAnchorAdaptor::Fill(QUNWPropListEx& list, QUNBoltAnchorNMV& o) {
   AddNumber(*pull, "试验拉拔力(kN)", o.GetNt(), "锚栓实际拉拔力大小(kN)", kNt);
 
   auto verdicts = Group("锚栓强度");
-  AddReadOnly(*verdicts, "锚栓强度", o.GetStrengthOK(), "锚栓强度是否满足要求", kStrength);
-  AddReadOnly(*verdicts, "锚栓拉拔承载力", o.GetStrengthVOK(), "锚栓拉拔强度是否满足要求", kStrengthV);
+  AddVerdict(*verdicts, "锚栓强度", o, "BOLTANR_Strength", "锚栓强度是否满足要求", kStrength);
+  AddVerdict(*verdicts, "锚栓拉拔承载力", o, "BOLTANR_StrengthV", "锚栓拉拔强度是否满足要求", kStrengthV);
 
   list.AddProperty(std::move(bolt));
   list.AddProperty(std::move(plate));
@@ -50,18 +52,31 @@ bool CBoltAnchorAdaptor::Fill(QUNWPropListEx& list, QUNBoltAnchorNMV& o) {
   return true;
 }
 
-bool CBoltAnchorAdaptor::ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) {
+bool CBoltAnchorAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
   auto* o = Current();
   if (!o || item.GetKind() != CQUNPProp::kNumber) return true;
   const double v = item.GetNumber();
-  (void)list;
+  char why[160];
   switch (item.GetData()) {
-    case kD: return v >= 3 && v <= o->GetD0();
-    case kD0: return v >= 3 && v >= o->GetD();
-    case kLength: case kWidth: return v >= 50;
-    case kTopThickness: return v >= 5;
-    case kNt: return v >= 1;
-    case kE1: case kE2: return v >= 0;
+    case kD:
+      std::snprintf(why, sizeof why, "锚栓直径 %g mm 大于锚栓孔径 %g mm，锚栓放不进孔内", v, o->GetD0());
+      return Require(item, v >= 3, "应不小于3 mm") && (v <= o->GetD0() || Refuse(item, why));
+    case kD0:
+      std::snprintf(why, sizeof why, "锚栓孔径 %g mm 小于锚栓直径 %g mm，锚栓放不进孔内", v, o->GetD());
+      return Require(item, v >= 3, "应不小于3 mm") && (v >= o->GetD() || Refuse(item, why));
+    case kLength:
+    case kWidth: {
+      if (!Require(item, v >= 50, "应不小于50 mm")) return false;
+      // The bolts stay where the layout puts them: a plate they no longer fit on is refused.
+      const QUNBoltAnchorLayoutNMV* layout = o->GetBoltAnchorLayoutNMV();
+      const std::string misfit = layout ? layout->Misfit(item.GetData() == kLength ? v : o->GetLength(),
+                                                          item.GetData() == kWidth ? v : o->GetWidth())
+                                        : std::string();
+      return misfit.empty() || Refuse(item, misfit + "，请先修改锚栓排布");
+    }
+    case kTopThickness: return Require(item, v >= 5, "应不小于5 mm");
+    case kNt: return Require(item, v >= 1, "应不小于1 kN");
+    case kE1: case kE2: return ValidateNumber(item, Rule::kNonNegative);
     default: return true;
   }
 }
@@ -70,14 +85,8 @@ void CBoltAnchorAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBoltAnc
   const double v = item.GetNumber();
   switch (item.GetData()) {
     case kD: o.SetD(v); break;
-    case kLength:
-      o.SetLength(v);  // one bolt at the new plate's centre
-      SetItem(list, kLayout, o.GetBoltAnchorLayoutNMV()->GetDescString());
-      break;
-    case kWidth:
-      o.SetWidth(v);
-      SetItem(list, kLayout, o.GetBoltAnchorLayoutNMV()->GetDescString());
-      break;
+    case kLength: o.SetLength(v); break;  // the layout stays (ValidateItemData saw it fits)
+    case kWidth: o.SetWidth(v); break;
     case kTopThickness: o.SetTopThickness(v); break;
     case kConcrete: o.SetConcreteLevel(item.GetValueText()); break;
     case kD0: o.SetD0(v); break;
@@ -93,11 +102,6 @@ void CBoltAnchorAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBoltAnc
       break;
     default: break;  // the layout was written by its dialog
   }
-}
-
-void CBoltAnchorAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNBoltAnchorNMV& o) {
-  SetItem(list, kStrength, o.GetStrengthOK());
-  SetItem(list, kStrengthV, o.GetStrengthVOK());
 }
 
 }  // namespace pylex::adaptors

@@ -42,15 +42,25 @@ QUNStringArray List(R (*get)(QUNStringArray&)) {
 }
 
 void AddSuperposedResults(CQUNPProp& design, QUNBeamInfo& o) {
-  AddReadOnly(design, "叠合截面承载力", o.GetStrengthDHOK(), "当前选定叠合截面是否满足承载力要求", B::kStrengthD);
-  AddReadOnly(design, "叠合截面剪力", o.GetTStrDHOK(), "当前选定叠合截面是否满足剪切强度要求", B::kShearD);
-  AddReadOnly(design, "叠合截面刚度", o.GetDispOKD(), "当前选定叠合截面是否满足刚度要求", B::kStiffnessD);
+  AddVerdict(design, "叠合截面承载力", o, "BEAM_DHFLESS", "当前选定叠合截面是否满足承载力要求", B::kStrengthD);
+  AddVerdict(design, "叠合截面剪力", o, "BEAM_DHFTHLESS", "当前选定叠合截面是否满足剪切强度要求", B::kShearD);
+  AddVerdict(design, "叠合截面刚度", o, "BEAM_DHDLESS", "当前选定叠合截面是否满足刚度要求", B::kStiffnessD);
 }
 
 void AddRatioItems(CQUNPProp& g, QUNBeamInfo& o) {
   g.AddSubItem(std::make_unique<CProp_BeamWTRatio>("截面部位类型", o.GetBeamOutType(), "横梁的截面部位类型", kPartType));
   AddNumber(g, "B0(mm)", o.GetB0(), "横梁的截面部位宽度b0(mm)", B::kB0);
-  AddReadOnly(g, "宽厚比要求", o.GetBeamWTRatioOK(), "横梁的宽厚比是否满足要求", B::kRatioOK);
+  AddVerdict(g, "宽厚比要求", o, "BEAM_WTRATIOLESS", "横梁的宽厚比是否满足要求", B::kRatioOK);
+}
+
+// The wall thickness verdict while the book lists the detailing step, last in its group.
+void ShowThicknessItem(QUNWPropListEx& list, QUNBeamInfo& o) {
+  CQUNPProp* ratio = FindGroup(list, kRatioGroup);
+  if (!ratio) return;
+  ratio->RemoveSubItem(B::kThicknessOK);
+  if (o.HasCheckStep())
+    AddVerdict(*ratio, "壁厚要求", o, "BEAM_CONSTRUCTLESS", "横梁主要受力部位的壁厚是否满足 JGJ 102-2003 第6.2.1条的要求",
+               B::kThicknessOK);
 }
 
 void AddModelItem(CQUNPProp& g, QUNBeamInfo& o) {
@@ -112,9 +122,9 @@ bool CBeamInfoAdaptor::Fill(QUNWPropListEx& list, QUNBeamInfo& o) {
   if (o.GetCalcWTRatio()) AddRatioItems(*ratio, o);
 
   auto design = Group(kDesignGroup);
-  AddReadOnly(*design, "承载力要求", o.GetStrengthOK(), "当前选定横梁截面是否满足承载力要求", kStrength);
-  AddReadOnly(*design, "刚度要求", o.GetDispOK(), "当前选定横梁截面是否满足刚度要求", kStiffness);
-  AddReadOnly(*design, "剪切强度要求", o.GetTStrOK(), "当前选定横梁截面是否满足剪切强度要求", kShear);
+  AddVerdict(*design, "承载力要求", o, "BEAM_FLESS", "当前选定横梁截面是否满足承载力要求", kStrength);
+  AddVerdict(*design, "刚度要求", o, "BEAM_DHLESS", "当前选定横梁截面是否满足刚度要求", kStiffness);
+  AddVerdict(*design, "剪切强度要求", o, "BEAM_FTHLESS", "当前选定横梁截面是否满足剪切强度要求", kShear);
   if (o.GetSecType() != 0) AddSuperposedResults(*design, o);
 
   if (!SchemaLimited(o)) list.AddProperty(member::MemberLoadGroup(o.GetWk(), o.GetImportantCoef(), kWk, kImportant));
@@ -125,6 +135,7 @@ bool CBeamInfoAdaptor::Fill(QUNWPropListEx& list, QUNBeamInfo& o) {
   list.AddProperty(std::move(division));
   list.AddProperty(std::move(ratio));
   list.AddProperty(std::move(design));
+  ShowThicknessItem(list, o);
   return true;
 }
 
@@ -215,6 +226,7 @@ void CBeamInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBeamInfo&
         ratio->RemoveSubItem(kRatioOK);
         if (o.GetCalcWTRatio()) AddRatioItems(*ratio, o);
       }
+      ShowThicknessItem(list, o);
       break;
     case kB0: o.SetB0(v); break;
     case kWk: o.SetWk(v); break;
@@ -224,13 +236,7 @@ void CBeamInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBeamInfo&
 }
 
 void CBeamInfoAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNBeamInfo& o) {
-  SetItem(list, kStrength, o.GetStrengthOK());
-  SetItem(list, kStiffness, o.GetDispOK());
-  SetItem(list, kShear, o.GetTStrOK());
-  SetItem(list, kStrengthD, o.GetStrengthDHOK());
-  SetItem(list, kShearD, o.GetTStrDHOK());
-  SetItem(list, kStiffnessD, o.GetDispOKD());
-  SetItem(list, kRatioOK, o.GetBeamWTRatioOK());
+  ShowThicknessItem(list, o);  // the mode may have changed whether the step is listed
 }
 
 }  // namespace pylex::adaptors

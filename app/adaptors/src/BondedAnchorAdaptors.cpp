@@ -118,26 +118,45 @@ void AddShearDirectionItems(CQUNPProp& g, O& o) {
 }
 
 // The pull-out safety factor, the test value and the four verdicts, in the pane's order.
-struct Verdicts {
-  std::string lbForce, pull, shear, comp, base;
+}  // namespace
+
+// The pull-out test force the kernel reads back as "16.9412kN": the number, as the book prints
+// it, under a label that carries the unit.
+std::string TestForce(const std::string& text) {
+  const std::string unit = "kN";
+  const std::string number =
+      text.size() >= unit.size() && text.compare(text.size() - unit.size(), unit.size(), unit) == 0
+          ? text.substr(0, text.size() - unit.size())
+          : text;
+  return Rounded(number, 2);
+}
+
+namespace {
+
+// The pass flags of the verdicts: pull, shear, combined, detailing, and the further ones a kind's
+// book decides (label, flag, description, data id).
+struct VerdictFlags {
+  std::string pull, shear, comp, base;
+  struct More {
+    const char* label;
+    std::string flag;
+    const char* desc;
+    std::uintptr_t data;
+  };
+  std::vector<More> more;
 };
-std::unique_ptr<CQUNPProp> StrengthGroup(const char* name, double safeRatio, const Verdicts& v, const std::string& what,
+std::unique_ptr<CQUNPProp> StrengthGroup(const char* name, double safeRatio, const std::string& lbForce,
+                                         QUNInfoBase& o, const VerdictFlags& v, const std::string& what,
                                          const char* testDesc) {
   auto g = Group(name);
   AddNumber(*g, "拉拔安全系数", safeRatio, "拉拔试验安全系数", B::kSafeRatio);
-  AddReadOnly(*g, "拉拔试验值", v.lbForce, testDesc, B::kLBForce);
-  AddReadOnly(*g, "抗拉强度", v.pull, what + "抗拉强度是否满足要求", B::kPullOK);
-  AddReadOnly(*g, "抗剪强度", v.shear, what + "抗剪强度是否满足要求", B::kShearOK);
-  AddReadOnly(*g, "复合承载力", v.comp, what + "复合承载力是否满足要求", B::kCompOK);
-  AddReadOnly(*g, "构造要求", v.base, what + "构造要求是否满足要求", B::kBaseCheckOK);
+  AddReadOnly(*g, "拉拔试验值(kN)", TestForce(lbForce), testDesc, B::kLBForce);
+  AddVerdict(*g, "抗拉强度", o, v.pull, what + "抗拉强度是否满足要求", B::kPullOK);
+  AddVerdict(*g, "抗剪强度", o, v.shear, what + "抗剪强度是否满足要求", B::kShearOK);
+  AddVerdict(*g, "复合承载力", o, v.comp, what + "复合承载力是否满足要求", B::kCompOK);
+  AddVerdict(*g, "构造要求", o, v.base, what + "构造要求是否满足要求", B::kBaseCheckOK);
+  for (const VerdictFlags::More& m : v.more) AddVerdict(*g, m.label, o, m.flag, m.desc, m.data);
   return g;
-}
-void SetVerdicts(QUNWPropListEx& list, const Verdicts& v) {
-  SetItem(list, B::kPullOK, v.pull);
-  SetItem(list, B::kShearOK, v.shear);
-  SetItem(list, B::kCompOK, v.comp);
-  SetItem(list, B::kBaseCheckOK, v.base);
-  SetItem(list, B::kLBForce, v.lbForce);
 }
 
 // The edits both objects take alike; false when the id is not one of them.
@@ -198,13 +217,22 @@ bool ValidateBonded(const O* o, CQUNPProp& item) {
   }
 }
 
-Verdicts RebarVerdicts(QUNChemicalBolt& o) {
-  return {o.GetChemicalBoltLBForce(), o.GetChemicalBoltPullOK(), o.GetChemicalBoltShearOK(),
-          o.GetChemicalBoltCompOK(), o.GetChemicalBoltBaseCheckOK()};
-}
+// The rebar's pull-out verdict holds the two bond checks its book prints, each shown too.
+const VerdictFlags kRebarFlags{"CHEMBOLT_PULLLESS",
+                               "CHEMBOLT_SHEARLESS",
+                               "CHEMBOLT_COMPLESS",
+                               "CHEMBOLT_BASECHECKLESS",
+                               {{"胶与混凝土粘结", "CHEMBOLT_GLUECONLESS", "胶与混凝土孔壁的粘结承载力是否满足要求", B::kGlueConcreteOK},
+                                {"胶与钢筋粘结", "CHEMBOLT_GLUESTEELLESS", "胶与钢筋的粘结承载力是否满足要求", B::kGlueSteelOK}}};
+// An anchor's book checks its base plate's thickness with the detailing rules.
 template <class O>
-Verdicts AnchorVerdicts(O& o) {
-  return {o.GetBoltLBForce(), o.GetBoltPullOK(), o.GetBoltShearOK(), o.GetBoltCompOK(), o.GetBoltBaseCheckOK()};
+VerdictFlags AnchorFlags(O& o) {
+  const std::string p = o.GetPrefixText();
+  return {p + "PULLLESS",
+          p + "SHEARLESS",
+          p + "COMPLESS",
+          p + "BASECHECKLESS",
+          {{"底板厚度", p + "MBTHICKLESS", "锚栓底板厚度是否满足 t ≥ 0.6d", B::kPlateOK}}};
 }
 
 }  // namespace
@@ -241,7 +269,8 @@ bool CChemicalBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemicalBolt& o) {
   AddNumber(*other, "Y向剪力筋数", o.GetNy(), "承受Y方向剪力的化学植筋数量", kNy);
   AddShearDirectionItems(*other, o);
 
-  auto strength = StrengthGroup("化学植筋强度", o.GetSafeRatio(), RebarVerdicts(o), "化学植筋", "化学植筋抗拉试验数据");
+  auto strength = StrengthGroup("化学植筋强度", o.GetSafeRatio(), o.GetChemicalBoltLBForce(), o, kRebarFlags, "化学植筋",
+                                "化学植筋抗拉试验数据");
 
   list.AddProperty(std::move(forces));
   list.AddProperty(std::move(rebar));
@@ -268,7 +297,9 @@ void CChemicalBoltAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNChemi
   }
 }
 
-void CChemicalBoltAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNChemicalBolt& o) { SetVerdicts(list, RebarVerdicts(o)); }
+void CChemicalBoltAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNChemicalBolt& o) {
+  SetItem(list, B::kLBForce, TestForce(o.GetChemicalBoltLBForce()));
+}
 
 // ---- the chemical and the expansion anchor: one pane but for the anchor kind
 
@@ -307,7 +338,7 @@ void FillPostAnchor(QUNWPropListEx& list, O& o, const AnchorTexts& t, AddKind ad
   AddChoice(*other, "锚固区配筋类别", Entry(B::AreaReinTypes(), o.GetAnchorAreaReinType()), B::AreaReinTypes(),
             "锚固区配筋类别", B::kAreaRein);
 
-  auto strength = StrengthGroup(t.strength, o.GetSafeRatio(), AnchorVerdicts(o), "锚栓", "拉拔试验数据");
+  auto strength = StrengthGroup(t.strength, o.GetSafeRatio(), o.GetBoltLBForce(), o, AnchorFlags(o), "锚栓", "拉拔试验数据");
 
   list.AddProperty(std::move(forces));
   list.AddProperty(std::move(anchor));
@@ -359,7 +390,9 @@ void CChmAnchorBoltAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNChem
   if (item.GetData() == kAnchorType) o.SetAnchorType(item.GetValueText());  // the kind as typed
 }
 
-void CChmAnchorBoltAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNChemAnchorBolt& o) { SetVerdicts(list, AnchorVerdicts(o)); }
+void CChmAnchorBoltAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNChemAnchorBolt& o) {
+  SetItem(list, B::kLBForce, TestForce(o.GetBoltLBForce()));
+}
 
 bool CExpandAnchorBoltAdaptor::Fill(QUNWPropListEx& list, QUNExpandAnchorBolt& o) {
   FillPostAnchor<QUNExpandAnchorDrawing>(list, o, {"锚栓受力", "锚栓", "锚栓强度"}, [&](CQUNPProp& g) {
@@ -378,7 +411,7 @@ void CExpandAnchorBoltAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNE
 }
 
 void CExpandAnchorBoltAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNExpandAnchorBolt& o) {
-  SetVerdicts(list, AnchorVerdicts(o));
+  SetItem(list, B::kLBForce, TestForce(o.GetBoltLBForce()));
 }
 
 }  // namespace pylex::adaptors

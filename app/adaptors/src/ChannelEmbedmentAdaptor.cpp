@@ -76,10 +76,10 @@ bool CTroughEmbededAdaptor::Fill(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o)
   AddNumber(*concrete, "混凝土折减系数", o.GetConcreteDiscount(), "混凝土等级强度折减系数", kConcreteDiscount);
 
   auto verdicts = Group("槽式埋件强度计算");
-  AddReadOnly(*verdicts, "螺栓强度", o.GetBoltStrength(), "摩擦型高强度螺栓强度是否满足要求)", kBoltOK);
-  AddReadOnly(*verdicts, "混凝土承压强度", o.GetConcreteStrength(), "混凝土承压强度是否满足要求)", kConcreteOK);
-  AddReadOnly(*verdicts, "螺栓承压强度", o.GetPartialForceStrength(), "螺栓承压强度是否满足要求)", kBearingOK);
-  AddReadOnly(*verdicts, "锚筋强度", o.GetAnchorSteelStrength(), "锚筋强度是否满足要求)", kSteelOK);
+  AddVerdict(*verdicts, "螺栓强度", o, "TROEMB_BOLTSTRENGTHLESS", "摩擦型高强度螺栓强度是否满足要求)", kBoltOK);
+  AddVerdict(*verdicts, "混凝土承压强度", o, "TROEMB_CONCRETESTRENGTHLESS", "混凝土承压强度是否满足要求)", kConcreteOK);
+  AddVerdict(*verdicts, "螺栓承压强度", o, "TROEMB_PFSTRENGTHLESS", "螺栓承压强度是否满足要求)", kBearingOK);
+  AddVerdict(*verdicts, "锚筋强度", o, "TROEMB_ANCHORSTRENGTHLESS", "锚筋强度是否满足要求)", kSteelOK);
 
   if (!SchemaLimited(o)) {
     auto loads = Group("槽式埋件荷载信息");
@@ -152,13 +152,6 @@ void CTroughEmbededAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNTrou
       break;
     default: break;
   }
-}
-
-void CTroughEmbededAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o) {
-  SetItem(list, kSteelOK, o.GetAnchorSteelStrength());
-  SetItem(list, kBoltOK, o.GetBoltStrength());
-  SetItem(list, kConcreteOK, o.GetConcreteStrength());
-  SetItem(list, kBearingOK, o.GetPartialForceStrength());
 }
 
 }  // namespace pylex::adaptors

@@ -15,7 +15,8 @@ namespace pylex::adaptors {
 
 bool WholeAtLeast(const CQUNPProp& item, double least) {
   const double v = item.GetNumber();
-  return item.GetKind() != CQUNPProp::kNumber || (v >= least && std::floor(v) == v);
+  return item.GetKind() != CQUNPProp::kNumber ||
+         Require(item, v >= least && std::floor(v) == v, "应为不小于" + CQUNPProp::FormatDouble(least) + "的整数");
 }
 
 double NumberOf(const CQUNPProp& item) {
@@ -44,10 +45,10 @@ bool CSubConnectorAdaptor::Fill(QUNWPropListEx& list, QUNConnectorOfBeam& o) {
   AddNumber(*bolts, "立柱螺栓数量", o.GetPoleBoltNum(), "设定角码与立柱连接使用的螺栓数量", kPoleBoltNum);
 
   auto calc = Group("计算信息");
-  AddReadOnly(*calc, "横梁局部承压能力", o.GetBeamPOK(), "横梁局部承压能力是否满足要求", kBeamPOK);
-  AddReadOnly(*calc, "角码局部承压能力", o.GetPolePOK(), "角码局部承压能力是否满足要求", kPolePOK);
-  AddReadOnly(*calc, "螺栓数量", o.GetBoltNumOK(), "螺栓数量是否满足计算要求", kBoltNumOK);
-  AddReadOnly(*calc, "构造要求", o.GetGZOK(), "当前设置是否满足构造要求", kGZOK);
+  AddVerdict(*calc, "横梁局部承压能力", o, "BEAMCON_NVHPLESS", "横梁局部承压能力是否满足要求", kBeamPOK);
+  AddVerdict(*calc, "角码局部承压能力", o, "BEAMCON_NHGLESS", "角码局部承压能力是否满足要求", kPolePOK);
+  AddVerdict(*calc, "螺栓数量", o, "BEAMCON_NHBNUMLESS", "螺栓数量是否满足计算要求", kBoltNumOK);
+  AddVerdict(*calc, "构造要求", o, "BEAMCON_NHJGZLESS", "当前设置是否满足构造要求", kGZOK);
 
   if (!SchemaLimited(o)) {
     auto needed = Group("相关必需信息");
@@ -95,13 +96,6 @@ void CSubConnectorAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNConnectorO
   }
 }
 
-void CSubConnectorAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNConnectorOfBeam& o) {
-  SetItem(list, kBeamPOK, o.GetBeamPOK());
-  SetItem(list, kPolePOK, o.GetPolePOK());
-  SetItem(list, kBoltNumOK, o.GetBoltNumOK());
-  SetItem(list, kGZOK, o.GetGZOK());
-}
-
 bool CMConnectorAdaptor::Fill(QUNWPropListEx& list, QUNConnectorOfStruct& o) {
   auto bracket = Group("连接角码特性");
   AddChoice(*bracket, "角码材料", o.GetMaterialAngleIron(), SlotMaterialNames(),
@@ -115,10 +109,10 @@ bool CMConnectorAdaptor::Fill(QUNWPropListEx& list, QUNConnectorOfStruct& o) {
   AddNumber(*bolts, "螺栓数量", o.GetBoltNumber(), "设定当前使用的螺栓数量", kBoltNumber);
 
   auto calc = Group("计算信息");
-  AddReadOnly(*calc, "立柱局部承压能力", o.GetLZPFOK(), "立柱局部承压能力是否满足要求", kLZPFOK);
-  AddReadOnly(*calc, "角码局部承压能力", o.GetJMPFOK(), "角码局部承压能力是否满足要求", kJMPFOK);
-  AddReadOnly(*calc, "螺栓数量", o.GetBoltNumOK(), "螺栓数量是否满足计算要求", kBoltNumOK);
-  AddReadOnly(*calc, "构造要求", o.GetGZOK(), "当前设置是否满足构造要求", kGZOK);
+  AddVerdict(*calc, "立柱局部承压能力", o, "STRCON_NVLPLESS", "立柱局部承压能力是否满足要求", kLZPFOK);
+  AddVerdict(*calc, "角码局部承压能力", o, "STRCON_NVJPLESS", "角码局部承压能力是否满足要求", kJMPFOK);
+  AddVerdict(*calc, "螺栓数量", o, "STRCON_NVBNUMLESS", "螺栓数量是否满足计算要求", kBoltNumOK);
+  AddVerdict(*calc, "构造要求", o, "STRCON_NVJGZLESS", "当前设置是否满足构造要求", kGZOK);
 
   if (!SchemaLimited(o)) {
     auto needed = Group("相关必需信息");
@@ -157,13 +151,6 @@ void CMConnectorAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNConnectorOfS
     case kPoleTv: o.SetPoleTv(v); break;
     default: break;
   }
-}
-
-void CMConnectorAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNConnectorOfStruct& o) {
-  SetItem(list, kLZPFOK, o.GetLZPFOK());
-  SetItem(list, kJMPFOK, o.GetJMPFOK());
-  SetItem(list, kBoltNumOK, o.GetBoltNumOK());
-  SetItem(list, kGZOK, o.GetGZOK());
 }
 
 }  // namespace pylex::adaptors

@@ -34,8 +34,8 @@ void AddAnchorageItems(CQUNPProp& g, QUNEmbeddingAnchorArea& o) {
   AddNumber(g, "保护层厚度(mm)", o.GetConcreteAnchorThickness(), "混凝土保护层厚度(mm)", E::kCover);
   AddChoice(g, "弯钩锚固形式", style >= 0 && style < styles.length() ? styles[style] : std::string(), Options(styles),
             "钢筋弯钩和机械锚固的形式", E::kStyle);
-  AddNumber(g, "钢筋锚固长度", o.GetSteelAnchorLength(), "钢筋锚固长度", E::kAnchorLength)->AllowEdit(true);
-  AddReadOnly(g, "锚固要求", o.GetStAnchorLengthOK(), "给定锚固长度是否满足计算和构造要求", E::kAnchorLengthOK);
+  AddNumber(g, "钢筋锚固长度(mm)", o.GetSteelAnchorLength(), "钢筋锚固长度(mm)", E::kAnchorLength)->AllowEdit(true);
+  AddVerdict(g, "锚固要求", o, "AMJ_SALENLESS", "给定锚固长度是否满足计算和构造要求", E::kAnchorLengthOK);
 }
 
 // A whole count from |least| to |most|: a fraction of a bar or a layer would be cut off silently.
@@ -84,16 +84,17 @@ bool CEmArchorAreaAdaptor::Fill(QUNWPropListEx& list, QUNEmbeddingAnchorArea& o)
   AddNumber(*thickness, "距离折减(mm)", o.GetDeductOfMDist(), "弯矩作用扣除距离(mm)", kDeduct)->Enable(o.GetAutoCalBoardMDist());
   AddNumber(*thickness, "给定距离(mm)", o.GetDistOfBoardM(), "弯矩作用距离给定值(mm),转动中心到支撑边距", kGivenDist)
       ->Enable(!o.GetAutoCalBoardMDist());
+  AddVerdict(*thickness, "锚板厚度", o, "AMJ_MBTHICKLESS", "锚板厚度是否满足 t ≥ 0.6d 且 t ≥ b/8 的要求", kThicknessOK);
 
   auto anchorage = Group(kAnchorageGroup);
   AddYesNo(*anchorage, "计算锚固长度", o.GetCalSteelAnchorLength(), true, "是否计算锚固长度", kCalAnchorage);
   if (o.GetCalSteelAnchorLength()) AddAnchorageItems(*anchorage, o);
 
   auto area = Group("面积校核");
-  AddReadOnly(*area, "计算面积1", o.GetArea1OK(), "按照规范计算", kArea1OK);
-  AddReadOnly(*area, "计算面积2", o.GetArea2OK(), "按照规范计算", kArea2OK);
-  AddReadOnly(*area, "埋板尺寸", o.GetMJPFOK(), "埋板尺寸是否满足要求", kMJPFOK);
-  AddReadOnly(*area, "焊缝强度", o.GetHFSOK(), "焊缝强度是否满足要求", kHFSOK);
+  AddVerdict(*area, "计算面积1", o, "AMJ_S1LESS", "按照规范计算", kArea1OK);
+  AddVerdict(*area, "计算面积2", o, "AMJ_S2LESS", "按照规范计算", kArea2OK);
+  AddVerdict(*area, "埋板尺寸", o, "AMJ_NFCLESS", "埋板尺寸是否满足要求", kMJPFOK);
+  AddVerdict(*area, "焊缝强度", o, "AMJ_FHFLESS", "焊缝强度是否满足要求", kHFSOK);
 
   if (!SchemaLimited(o)) {
     auto needed = Group("相关必需信息");
@@ -180,14 +181,6 @@ void CEmArchorAreaAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNEmbed
       break;
     default: break;
   }
-}
-
-void CEmArchorAreaAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNEmbeddingAnchorArea& o) {
-  SetItem(list, kArea1OK, o.GetArea1OK());
-  SetItem(list, kArea2OK, o.GetArea2OK());
-  SetItem(list, kMJPFOK, o.GetMJPFOK());
-  SetItem(list, kHFSOK, o.GetHFSOK());
-  SetItem(list, kAnchorLengthOK, o.GetStAnchorLengthOK());
 }
 
 }  // namespace pylex::adaptors

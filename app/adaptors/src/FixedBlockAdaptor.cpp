@@ -1,4 +1,4 @@
-// The clamp block that presses a panel onto its frame.
+// The clamp block that presses a panel onto its frame, and the setting block a pane stands on.
 #include "pylexada/ConnectionAdaptors.h"
 
 #include "MemberItems.h"
@@ -6,6 +6,7 @@
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNFixedBlock.h>
 #include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNHoldingBlock.h>
 
 namespace pylex::adaptors {
 
@@ -48,9 +49,9 @@ bool CFixedBlockInfoAdaptor::Fill(QUNWPropListEx& list, QUNFixedBlock& o) {
   if (!o.GetDoubleForce()) AddSupportDist(*action, o);
 
   auto strength = Group("压块强度设计");
-  AddReadOnly(*strength, "承载力要求", o.GetFixedBlkStrengthOK(), "截面是否满足承载力要求", kStrengthOK);
-  AddReadOnly(*strength, "刚度要求", o.GetFixedBlkHardnessOK(), "截面是否满足刚度要求", kHardnessOK);
-  AddReadOnly(*strength, "螺栓抗拉强度", o.GetFixedBlkBoltOK(), "螺栓是否满足要求", kBoltOK);
+  AddVerdict(*strength, "承载力要求", o, "FIXEDBLK_STRENGTHLESS", "截面是否满足承载力要求", kStrengthOK);
+  AddVerdict(*strength, "刚度要求", o, "FIXEDBLK_HARDNESSLESS", "截面是否满足刚度要求", kHardnessOK);
+  AddVerdict(*strength, "螺栓抗拉强度", o, "FIXEDBLK_BOLTSTRLESS", "螺栓是否满足要求", kBoltOK);
 
   list.AddProperty(std::move(physical));
   list.AddProperty(std::move(bolts));
@@ -114,10 +115,88 @@ void CFixedBlockInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNFix
   }
 }
 
-void CFixedBlockInfoAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNFixedBlock& o) {
-  SetItem(list, kStrengthOK, o.GetFixedBlkStrengthOK());
-  SetItem(list, kHardnessOK, o.GetFixedBlkHardnessOK());
-  SetItem(list, kBoltOK, o.GetFixedBlkBoltOK());
+// ---- the glass setting block
+
+namespace {
+
+using HB = CHoldingBlockAdaptor;
+
+// The weight the block carries: derived from the check point's glass, or the user's.
+void AddWeightItem(CQUNPProp& group, QUNHoldingBlock& o) {
+  if (o.IsPaneWeightFromGlass()) {
+    AddResult(group, "玻璃重力标准值G(kN)", o.GetPaneWeight(), 3,
+              "取自本计算点的玻璃: 宽×高×玻璃总厚×γg; 修改玻璃即改变此值", HB::kG);
+  } else {
+    AddNumber(group, "玻璃重力标准值G(kN)", o.GetG(), "每块玻璃的重力标准值(kN); 本计算点计算玻璃时取自玻璃", HB::kG);
+  }
+}
+
+}  // namespace
+
+bool CHoldingBlockAdaptor::Fill(QUNWPropListEx& list, QUNHoldingBlock& o) {
+  auto block = Group("托块特性");
+  AddChoice(*block, "托块材料", o.GetMaterial(), SlotMaterialNames(), "托块的材料", kMaterial);
+  AddNumber(*block, "托块宽度W(mm)", o.GetW(), "托块的宽度(mm)", kW);
+  AddNumber(*block, "托块厚度t(mm)", o.GetT(), "托板和竖板的厚度(mm)", kT);
+  AddNumber(*block, "托板长度L0(mm)", o.GetL0(), "托板的长度(mm)", kL0);
+  AddNumber(*block, "重心距离L(mm)", o.GetL(), "玻璃重心至托块根部的距离(mm)", kL);
+  AddNumber(*block, "竖板高度H0(mm)", o.GetH0(), "托块竖板的高度(mm)", kH0);
+  AddNumber(*block, "铆钉距离H(mm)", o.GetH(), "铆钉至竖板下端的距离(mm)", kH);
+  AddNumber(*block, "每块玻璃托块数", o.GetN(), "每块玻璃下设置的托块个数", kN);
+
+  auto rivets = Group("铆钉特性");
+  AddText(*rivets, "铆钉材料", o.GetMaterialOfMD(), "固定托块的铆钉材料", kRivet);
+  AddNumber(*rivets, "铆钉直径(mm)", o.GetDm(), "铆钉直径(mm)", kDm);
+  AddNumber(*rivets, "铆钉个数", o.GetNm(), "每个托块的铆钉个数", kNm);
+
+  auto load = Group("托块荷载");
+  AddWeightItem(*load, o);
+
+  auto verdicts = Group("托块强度设计");
+  AddVerdict(*verdicts, "托块截面强度", o, o.GetPrefixText() + "STRENGTHOK", "托块截面强度是否满足要求", kStrengthOK);
+  AddVerdict(*verdicts, "托块局部承压", o, o.GetPrefixText() + "FPSTRENGTHOK", "托块局部承压是否满足要求", kBearingOK);
+  AddVerdict(*verdicts, "铆钉抗拉强度", o, o.GetPrefixText() + "MDSTRENGTHOK", "铆钉抗拉强度是否满足要求", kRivetPullOK);
+  AddVerdict(*verdicts, "铆钉抗剪及拉剪", o, o.GetPrefixText() + "MDSHEAROK", "铆钉抗剪及拉剪共同作用是否满足要求",
+             kRivetShearOK);
+
+  list.AddProperty(std::move(block));
+  list.AddProperty(std::move(rivets));
+  list.AddProperty(std::move(load));
+  list.AddProperty(std::move(verdicts));
+  return true;
+}
+
+bool CHoldingBlockAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
+  switch (item.GetData()) {
+    case kN: case kNm: return WholeAtLeast(item, 1);
+    case kW: case kT: case kL0: case kH0: case kDm: case kG: return ValidateNumber(item, Rule::kPositive);
+    case kL: case kH: return ValidateNumber(item, Rule::kNonNegative);
+    case kRivet: return ValidateName(item);
+    default: return true;
+  }
+}
+
+void CHoldingBlockAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNHoldingBlock& o) {
+  const double v = item.GetNumber();
+  switch (item.GetData()) {
+    case kMaterial: o.SetMaterial(item.GetValueText()); break;
+    case kW: o.SetW(v); break;
+    case kT: o.SetT(v); break;
+    case kL0: o.SetL0(v); break;
+    case kL: o.SetL(v); break;
+    case kH0: o.SetH0(v); break;
+    case kH: o.SetH(v); break;
+    case kN: o.SetN(static_cast<int>(v)); break;
+    case kRivet: o.SetMaterialOfMD(item.GetValueText()); break;
+    case kDm: o.SetDm(v); break;
+    case kNm: o.SetNm(static_cast<int>(v)); break;
+    case kG: o.SetG(v); break;
+    default: break;
+  }
+}
+
+void CHoldingBlockAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNHoldingBlock& o) {
+  if (o.IsPaneWeightFromGlass()) SetItem(list, kG, o.GetPaneWeight());
 }
 
 }  // namespace pylex::adaptors

@@ -21,8 +21,12 @@
 #include <calccore/QUNEmbeddingAnchorArea.h>
 #include <calccore/QUNWelding.h>
 #include <calccore/QUNFixedBlock.h>
+#include <calccore/QUNHoldingBlock.h>
 #include <sketchlib/CbObject.h>
 #include <toolbase/Trim.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace pylex::adaptors {
 
@@ -88,6 +92,10 @@ void RegisterAdaptors() {
   Register<CLinkPoleWeldAdaptor>("CLinkPoleWeldAdaptor", QUNLinkPoleWeld::Desc(), "端部焊接计算", 256);
   // Registered so that expansion gaps can be edited in the pane; it has no icon of its own.
   Register<CRetractileGapAdaptor>("CRetractileGapAdaptor", QUNRetractileGap::Desc(), "伸缩缝信息", 0);
+  // The setting block and the sound insulation have their panes too (what they cannot take from
+  // the check point is typed there); no icons of their own either.
+  Register<CHoldingBlockAdaptor>("CHoldingBlockAdaptor", QUNHoldingBlock::Desc(), "玻璃托块信息", 0);
+  Register<CAntiNoiseAdaptor>("CAntiNoiseAdaptor", QUNAntiNoise::Desc(), "隔音计算信息", 0);
 }
 
 const std::vector<AdaptorInfo>& RegisteredAdaptors() { return Infos(); }
@@ -150,6 +158,30 @@ void MarkProjectModified(CbObject* o) {
   if (project) project->SetModified(true);
 }
 
+CVerdictProp::CVerdictProp(const std::string& label, QUNInfoBase& object, std::string flag, const std::string& desc,
+                           std::uintptr_t data)
+    : CQUNPProp(kText, label, object.GetCheckResult(flag), desc, data), flag_(std::move(flag)) {
+  AllowEdit(false);
+  Enable(false);
+}
+
+void CVerdictProp::Refresh(QUNInfoBase& object) { SetValue(object.GetCheckResult(flag_)); }
+
+std::unique_ptr<CQUNPProp> Verdict(const std::string& label, QUNInfoBase& object, const std::string& flag,
+                                   const std::string& desc, std::uintptr_t data) {
+  return std::make_unique<CVerdictProp>(label, object, flag, desc, data);
+}
+
+CQUNPProp* AddVerdict(CQUNPProp& group, const std::string& label, QUNInfoBase& object, const std::string& flag,
+                      const std::string& desc, std::uintptr_t data) {
+  return group.AddSubItem(Verdict(label, object, flag, desc, data));
+}
+
+void RefreshVerdicts(QUNWPropListEx& list, QUNInfoBase& object) {
+  for (CQUNPProp* item : list.GetDisplayItems())
+    if (auto* verdict = dynamic_cast<CVerdictProp*>(item)) verdict->Refresh(object);
+}
+
 std::unique_ptr<CQUNPProp> Group(const std::string& name) { return std::make_unique<CQUNPProp>(name); }
 
 CQUNPProp* AddText(CQUNPProp& group, const std::string& label, const std::string& value, const std::string& desc,
@@ -187,6 +219,22 @@ CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, double value,
   return item;
 }
 
+CQUNPProp* AddResult(CQUNPProp& group, const std::string& label, double value, int decimals, const std::string& desc,
+                     std::uintptr_t data) {
+  CQUNPProp* item = AddReadOnly(group, label, value, desc, data);
+  item->SetDecimals(decimals);
+  return item;
+}
+
+std::string Rounded(const std::string& text, int decimals) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || !std::isfinite(v)) return text;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
 std::vector<std::string> Options(const QUNStringArray& list, int count) {
   std::vector<std::string> out;
   const int n = count < 0 || count > list.length() ? list.length() : count;
@@ -202,10 +250,7 @@ void SetItem(QUNWPropListEx& list, std::uintptr_t data, double value) {
   if (CQUNPProp* item = list.FindItemByData(data)) item->SetValue(value);
 }
 
-void SetOptions(CQUNPProp& item, const std::vector<std::string>& options) {
-  item.RemoveAllOptions();
-  for (const auto& o : options) item.AddOption(o);
-}
+void SetOptions(CQUNPProp& item, const std::vector<std::string>& options) { item.SetOptions(options); }
 
 CQUNPProp* FindGroup(QUNWPropListEx& list, const std::string& name) {
   for (int i = 0; i < list.GetPropertyCount(); ++i)
@@ -225,12 +270,20 @@ bool ValidateNumber(const CQUNPProp& item, Rule rule, double bound) {
   if (item.GetKind() != CQUNPProp::kNumber) return true;
   const double v = item.GetNumber();
   switch (rule) {
-    case Rule::kPositive: return v > 0;
-    case Rule::kNonNegative: return v >= 0;
-    case Rule::kNonZero: return v != 0;
-    case Rule::kAtLeast: return v >= bound;
+    case Rule::kPositive: return Require(item, v > 0, "应大于0");
+    case Rule::kNonNegative: return Require(item, v >= 0, "不能为负数");
+    case Rule::kNonZero: return Require(item, v != 0, "不能为0");
+    case Rule::kAtLeast: return Require(item, v >= bound, "应不小于" + CQUNPProp::FormatDouble(bound));
   }
   return true;
 }
+
+bool Require(const CQUNPProp& item, bool ok, const std::string& rule) {
+  if (ok) return true;
+  const std::string why = "「" + item.GetName() + "」" + rule + "，" + item.GetValueText() + " 不可用";
+  return item.GetList() ? item.GetList()->Refuse(why) : false;
+}
+
+bool Refuse(const CQUNPProp& item, const std::string& why) { return item.GetList() ? item.GetList()->Refuse(why) : false; }
 
 }  // namespace pylex::adaptors

@@ -48,6 +48,21 @@ std::string CDlg_BoltQuickParam::PlateText() const {
   return text;
 }
 
+const std::vector<int>& CDlg_BoltQuickParam::Edits() {
+  static const std::vector<int> edits{kRowDist, kColDist, kRows, kCols};
+  return edits;
+}
+
+std::string CDlg_BoltQuickParam::Label(int id) {
+  switch (id) {
+    case kRowDist: return "行  距(mm):";
+    case kColDist: return "列  距(mm):";
+    case kRows: return "行  数:";
+    case kCols: return "列  数:";
+    default: return {};
+  }
+}
+
 std::string CDlg_BoltQuickParam::EditText(int id) const {
   char text[48] = "";
   switch (id) {

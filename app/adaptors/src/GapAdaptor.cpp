@@ -15,7 +15,7 @@ bool CRetractileGapAdaptor::Fill(QUNWPropListEx& list, QUNRetractileGap& o) {
   AddNumber(*basic, "结构压缩变形(mm)", o.GetBuildingError(), "主体结构的轴向压缩变形(mm)", kBuildingError);
   AddNumber(*basic, "伸缩缝宽度(mm)", o.GetRealGap(), "实际伸缩缝宽度(mm),不小于15mm", kRealGap);
   auto calc = Group("计算信息");
-  AddReadOnly(*calc, "宽度要求", o.GetGapOK(), "伸缩缝宽度是否满足要求", kGapOK);
+  AddVerdict(*calc, "宽度要求", o, "PGAP_LESS", "伸缩缝宽度是否满足要求", kGapOK);
   list.AddProperty(std::move(basic));
   list.AddProperty(std::move(calc));
   return true;
@@ -44,17 +44,13 @@ void CRetractileGapAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNRetractil
   }
 }
 
-void CRetractileGapAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNRetractileGap& o) {
-  SetItem(list, kGapOK, o.GetGapOK());
-}
-
 bool CWaterSealInfoAdaptor::Fill(QUNWPropListEx& list, QUNWaterSealInfo& o) {
   auto inputs = Group("性能参数");
   AddNumber(*inputs, "风力系数", o.GetRatioC(), "风力系数,一般可取1.2", kRatioC);
   if (!SchemaLimited(o))
     AddNumber(*inputs, "标高(m)", o.GetElevation(), "强度校核位置的结构标高 (米)", kElevation);
   auto result = Group("水密性能");
-  AddReadOnly(*result, "水密性指标", o.GetCalcSealValue(), "当前风压条件计算的水密性能指标值(Pa)", kSealValue);
+  AddReadOnly(*result, "水密性指标(Pa)", Rounded(o.GetCalcSealValue(), 0), "当前风压条件计算的水密性能指标值(Pa)", kSealValue);
   list.AddProperty(std::move(inputs));
   list.AddProperty(std::move(result));
   return true;
@@ -70,7 +66,7 @@ void CWaterSealInfoAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNWaterSeal
 }
 
 void CWaterSealInfoAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNWaterSealInfo& o) {
-  SetItem(list, kSealValue, o.GetCalcSealValue());
+  SetItem(list, kSealValue, Rounded(o.GetCalcSealValue(), 0));
 }
 
 }  // namespace pylex::adaptors

@@ -65,6 +65,7 @@ std::unique_ptr<CQUNPProp> Result(const std::string& label, double value, const 
   auto item = std::make_unique<CQUNPProp>(label, value, desc, data);
   item->AllowEdit(false);
   item->Enable(false);
+  item->SetDecimals(2);  // as the book prints stresses and deflections
   return item;
 }
 
@@ -156,9 +157,10 @@ bool CGlassInfoAdaptor::Fill(QUNWPropListEx& list, QUNGlass& o) {
   design->AddSubItem(Result("外层玻璃计算强度(N/mm^2)", o.GetCalStrength(1), kStrengthDesc, kOuterStrength));
   design->AddSubItem(Result("玻璃计算挠度(mm)", o.GetCalDisplacement(),
                             "当前玻璃产品在风荷载和地震荷载组合作用下的跨中最大挠度(mm)", kDisplacement));
-  AddReadOnly(*design, "强度要求", o.GetCalStrengthOK(), "当前玻璃产品在风荷载和地震荷载组合作用下是否满足强度要求",
+  AddVerdict(*design, "强度要求", o, "GLS_FWLESS", "当前玻璃产品在风荷载和地震荷载组合作用下是否满足强度要求",
               kStrengthOK);
-  AddReadOnly(*design, "挠度要求", o.GetCalDispOK(), "当前玻璃产品在风荷载和地震荷载组合作用下是否满足挠度要求", kDispOK);
+  AddVerdict(*design, "挠度要求", o, "GLS_DWLESS", "当前玻璃产品在风荷载和地震荷载组合作用下是否满足挠度要求", kDispOK);
+  AddVerdict(*design, "厚度构造要求", o, "GLS_TLESS", "玻璃厚度是否满足 JGJ 102-2003 第6.1.1条的构造要求", kThicknessOK);
   AddLayers(*types, *sizes, *design, o, false);
 
   if (!SchemaLimited(o)) {
@@ -240,8 +242,6 @@ void CGlassInfoAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNGlass& o) {
   SetItem(list, kOuterStrength, o.GetCalStrength(1));
   SetItem(list, kDisplacement, o.GetCalDisplacement());
   SetItem(list, kInnerStrength, o.GetCalStrength(0));
-  SetItem(list, kStrengthOK, o.GetCalStrengthOK());
-  SetItem(list, kDispOK, o.GetCalDispOK());
   SetItem(list, kMidStrength, o.GetCalStrength(2));
 }
 

@@ -28,8 +28,8 @@ bool CLinkPoleAdaptor::Fill(QUNWPropListEx& list, QUNLinkPole& o) {
   auto section = Group("杆件型材特性");
   if (QUNProfileBase* p = o.GetProfileBase()) member::AddProfileItems(*section, *p, kProfileIds, "杆件", "cm");
   auto results = Group("强度数据");
-  AddReadOnly(*results, "强度要求", o.GetStrengthOK(), "构件在当前荷载作用下是否满足强度要求", kStrengthOK);
-  AddReadOnly(*results, "挠度要求", o.GetDispOK(), "构件在当前荷载作用下是否满足挠度要求", kDispOK);
+  AddVerdict(*results, "强度要求", o, "LINKPOLE_StrengthOK", "构件在当前荷载作用下是否满足强度要求", kStrengthOK);
+  AddVerdict(*results, "挠度要求", o, "LINKPOLE_DispOK", "构件在当前荷载作用下是否满足挠度要求", kDispOK);
 
   if (!SchemaLimited(o)) {
     auto loads = Group("端接构件承受荷载");
@@ -80,11 +80,6 @@ void CLinkPoleAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole&
   }
 }
 
-void CLinkPoleAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNLinkPole& o) {
-  SetItem(list, kStrengthOK, o.GetStrengthOK());
-  SetItem(list, kDispOK, o.GetDispOK());
-}
-
 bool CStabFactorInfoAdaptor::Fill(QUNWPropListEx& list, QUNStabilityFactor& o) {
   auto physical = Group("物理特性");
   AddNumber(*physical, "X计算长度", o.GetLx(), "X方向计算长度(m)", kLx);
@@ -95,7 +90,7 @@ bool CStabFactorInfoAdaptor::Fill(QUNWPropListEx& list, QUNStabilityFactor& o) {
   auto section = Group("构件型材特性");
   if (QUNProfileBase* p = o.GetProfileBase()) member::AddProfileItems(*section, *p, kStabProfileIds, "构件");
   auto result = Group("构件稳定系数");
-  AddReadOnly(*result, "稳定系数", o.GetCalcStabFactor(), "当前构件的稳定系数", kFactor);
+  AddReadOnly(*result, "稳定系数", Rounded(o.GetCalcStabFactor(), 3), "当前构件的稳定系数", kFactor);
   list.AddProperty(std::move(physical));
   list.AddProperty(std::move(section));
   list.AddProperty(std::move(result));
@@ -124,7 +119,7 @@ void CStabFactorInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNSta
 }
 
 void CStabFactorInfoAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNStabilityFactor& o) {
-  SetItem(list, kFactor, o.GetCalcStabFactor());
+  SetItem(list, kFactor, Rounded(o.GetCalcStabFactor(), 3));
 }
 
 }  // namespace pylex::adaptors

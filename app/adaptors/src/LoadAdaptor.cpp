@@ -6,7 +6,10 @@
 
 #include "MemberItems.h"
 
+#include <calccore/QUNGlass.h>
 #include <calccore/QUNLoadInfo.h>
+#include <calccore/QUNMembers.h>
+#include <calccore/QUNWallCheck.h>
 
 namespace pylex::adaptors {
 
@@ -23,7 +26,43 @@ void EnableShapeItems(QUNWPropListEx& list, bool given) {
     if (CQUNPProp* item = list.FindItemByData(id)) item->Enable(given);
 }
 
+// Whether the check point's members write into this load object (framed glass walls), and
+// whether a glass does.
+bool MembersWrite(QUNLoadInfo& o) { return QUNLoadInfo::WriteTarget(o.GetQUNWallCheck()) == &o; }
+bool GlassWrites(QUNLoadInfo& o) {
+  QUNWallCheck* c = o.GetQUNWallCheck();
+  if (!MembersWrite(o)) return false;
+  for (QUNInfoBase* i = c->GetFirstQUNInfoBase(); i; i = c->GetNextQUNInfoBase(i))
+    if (QUNGlass::Cast(i)) return true;
+  return false;
+}
+
+// A derived value shows what it is derived from and takes no typing; the user's is typed.
+void EnableSourcedItems(QUNWPropListEx& list, QUNLoadInfo& o) {
+  const bool areasDerived = MembersWrite(o) && o.GetAutoChangeArea();
+  for (auto id : {CLoadInfoAdaptor::kPoleArea, CLoadInfoAdaptor::kBeamArea})
+    if (CQUNPProp* item = list.FindItemByData(id)) item->Enable(!areasDerived);
+  if (CQUNPProp* item = list.FindItemByData(CLoadInfoAdaptor::kWeight))
+    item->Enable(!GlassWrites(o) || o.GetGivenBaseWeight());
+}
+
+void ShowSourcedValues(QUNWPropListEx& list, QUNLoadInfo& o) {
+  SetItem(list, CLoadInfoAdaptor::kPoleArea, o.GetSubordinationAreaPole());
+  SetItem(list, CLoadInfoAdaptor::kBeamArea, o.GetSubordinationAreaBeam());
+  SetItem(list, CLoadInfoAdaptor::kWeight, o.GetBaseWeight());
+}
+
 }  // namespace
+
+const std::vector<std::string>& CLoadInfoAdaptor::AreaSources() {
+  static const std::vector<std::string> sources{"按立柱、横梁尺寸计算", "输入值"};
+  return sources;
+}
+
+const std::vector<std::string>& CLoadInfoAdaptor::WeightSources() {
+  static const std::vector<std::string> sources{"按玻璃厚度计算", "输入值"};
+  return sources;
+}
 
 const std::vector<std::string>& CLoadInfoAdaptor::Positions() {
   static const std::vector<std::string> positions{
@@ -36,6 +75,9 @@ bool CLoadInfoAdaptor::Fill(QUNWPropListEx& list, QUNLoadInfo& o) {
   AddNumber(*load, "标高(m)", o.GetElevation(), "强度校核位置的结构标高 (米)", kElevation);
   AddNumber(*load, "重要性系数", o.GetImportantCoef(), "结构重要性系数", kImportant);
   AddChoice(*load, "室内强度验算", YesNo(o.GetInnerCalc()), kYesNo, "当前计算是否为室内强度计算", kInner);
+  if (GlassWrites(o))
+    AddChoice(*load, "幕墙构件自重取值", WeightSources()[o.GetGivenBaseWeight() ? 1 : 0], WeightSources(),
+              "幕墙构件自重由玻璃厚度算出(γg·t),或者使用输入值(玻璃修改后保持不变)", kWeightSource);
   AddNumber(*load, "幕墙构件自重", o.GetBaseWeight(), "幕墙构件(包括面板和框)的重力面荷载标准值(kN/m^2)", kWeight);
   auto shape = Group("体型系数信息");
   AddChoice(*shape, "指定体型系数", YesNo(o.GetGivenShapeCoef()), kYesNo, "是否指定体型系数", kGiven);
@@ -51,14 +93,19 @@ bool CLoadInfoAdaptor::Fill(QUNWPropListEx& list, QUNLoadInfo& o) {
   AddNumber(*shape, "放大系数", o.GetScalefactor(), "某些情况下体型系数需要放大一定的系数", kScale);
   auto other = Group("其它信息");
   AddNumber(*other, "地震组合系数", o.GetEarthQuakeCombCoef(), "地震效应组合系数", kQuakeComb);
+  if (MembersWrite(o) && (o.GetHasPoleArea() || o.GetHasBeamArea()))
+    AddChoice(*other, "从属面积取值", AreaSources()[o.GetAutoChangeArea() ? 0 : 1], AreaSources(),
+              "从属面积由立柱分格宽度和层高、横梁长度和上下分格高算出,或者使用输入值(构件修改后保持不变)", kAreaSource);
   if (o.GetHasPoleArea())
-    AddNumber(*other, "立柱从属面积", o.GetSubordinationAreaPole(), "维护结构从属面积(m^2)", kPoleArea);
+    AddNumber(*other, "立柱从属面积", o.GetSubordinationAreaPole(), "维护结构从属面积(m^2), (左宽+右宽)/2×层高", kPoleArea);
   if (o.GetHasBeamArea())
-    AddNumber(*other, "横梁从属面积", o.GetSubordinationAreaBeam(), "维护结构从属面积(m^2)", kBeamArea);
+    AddNumber(*other, "横梁从属面积", o.GetSubordinationAreaBeam(), "维护结构从属面积(m^2), 长度×(上分格高+下分格高)/2",
+              kBeamArea);
   list.AddProperty(std::move(load));
   list.AddProperty(std::move(shape));
   list.AddProperty(std::move(other));
   EnableShapeItems(list, o.GetGivenShapeCoef());
+  EnableSourcedItems(list, o);
   return true;
 }
 
@@ -106,6 +153,15 @@ void CLoadInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLoadInfo&
       SetItem(list, kScale, o.GetScalefactor());
       break;
     }
+    case kAreaSource:
+    case kWeightSource:
+      if (item.GetData() == kAreaSource) o.SetAutoChangeArea(item.GetValueText() == AreaSources()[0]);
+      else o.SetGivenBaseWeight(item.GetValueText() == WeightSources()[1]);
+      // Back to the derived values: the members' own, written in at once.
+      calccore::UpdateDerivedLoads(o.GetQUNWallCheck());
+      ShowSourcedValues(list, o);
+      EnableSourcedItems(list, o);
+      break;
     case kQuakeComb: o.SetEarthQuakeCombCoef(v); break;
     case kInterference: o.SetInterferenceFactor(v); break;
     case kScale: o.SetScalefactor(v); break;

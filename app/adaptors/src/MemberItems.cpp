@@ -57,7 +57,7 @@ void AddProfileItems(CQUNPProp& g, const QUNProfileBase& p, const ProfileIds& id
   AddNumber(g, "X面积矩", p.GetSs(), m + "截面的绕X轴的面积矩(cm^3)", ids[7]);
   AddNumber(g, "Y面积矩", p.GetSsy(), m + "截面的绕Y轴的面积矩(cm^3)", ids[8]);
   AddNumber(g, "面积", p.GetArea(), m + "截面的截面积(cm^2)", ids[9]);
-  AddNumber(g, "型材壁厚", p.GetThickness(), m + "截面的型材壁厚(" + t.thicknessUnit + ")", ids[10]);
+  AddNumber(g, "型材壁厚(" + t.thicknessUnit + ")", p.GetThickness(), m + "截面的型材壁厚(" + t.thicknessUnit + ")", ids[10]);
   AddChoice(g, "型材翻转", YesNo(p.GetRotated() != 0), kYesNo,
             t.rotatedDesc.empty() ? m + "型材截面是否需要翻转90度" : t.rotatedDesc, ids[11]);
 }

@@ -62,8 +62,9 @@ QUNProfileBase* PoleProfile(QUNPole& o) {
 }
 
 void AddMinItems(CQUNPProp& g, QUNPole& o) {
-  AddReadOnly(g, "最小X轴惯性矩", o.GetCalcInertia(), "计算需要的立柱截面的绕X轴的最小惯性矩(cm^4)", kMinInertia);
-  AddReadOnly(g, "最小X轴抵抗矩", o.GetCalcWz(), "计算需要的立柱截面的绕X轴的最小抵抗矩(cm^3)", kMinWz);
+  // The calculation reads them in mm^4 and mm^3; the items, like the section's, are in cm.
+  AddResult(g, "最小X轴惯性矩", o.GetCalcInertia() / 1e4, 2, "计算需要的立柱截面的绕X轴的最小惯性矩(cm^4)", kMinInertia);
+  AddResult(g, "最小X轴抵抗矩", o.GetCalcWz() / 1e3, 2, "计算需要的立柱截面的绕X轴的最小抵抗矩(cm^3)", kMinWz);
 }
 
 void AddSimpleBeam(CQUNPProp& g, QUNPole& o) {
@@ -78,11 +79,7 @@ void AddModelItems(CQUNPProp& g, QUNPole& o) {
 }
 
 std::unique_ptr<CQUNPProp> StabilityItem(QUNPole& o) {
-  auto item = std::make_unique<CQUNPProp>(CQUNPProp::kText, "稳定性要求", o.GetStabilityOK(),
-                                          "当前选定立柱截面是否满足稳定性要求", kStability);
-  item->AllowEdit(false);
-  item->Enable(false);
-  return item;
+  return Verdict("稳定性要求", o, "POLE_FWLESS", "当前选定立柱截面是否满足稳定性要求", kStability);
 }
 
 // The items of the mode: the model (finite elements) or the single-span choice and the minimum
@@ -117,11 +114,22 @@ void AddSecondSection(CQUNPProp& g, QUNPole& o) {
 }
 
 void AddSuperposedResults(CQUNPProp& design, QUNPole& o) {
-  AddReadOnly(design, "叠合截面承载力", o.GetStrengthOKD(), "当前选定叠合截面是否满足承载力要求", kStrengthD);
-  AddReadOnly(design, "叠合截面剪力", o.GetTStrOKD(), "当前选定叠合截面是否满足剪切强度要求", kShearD);
-  AddReadOnly(design, "叠合截面刚度", o.GetDispOKD(), "当前选定叠合截面是否满足刚度要求", kStiffnessD);
-  if (o.GetPoleFixedMode() == 1)
-    AddReadOnly(design, "叠合截面稳定性", o.GetStabilityOKD(), "当前选定叠合截面是否满足稳定性要求", kStabilityD);
+  AddVerdict(design, "叠合截面承载力", o, "POLE_FDLESS", "当前选定叠合截面是否满足承载力要求", kStrengthD);
+  AddVerdict(design, "叠合截面剪力", o, "POLE_TDLESS", "当前选定叠合截面是否满足剪切强度要求", kShearD);
+  AddVerdict(design, "叠合截面刚度", o, "POLE_DFDLESS", "当前选定叠合截面是否满足刚度要求", kStiffnessD);
+}
+
+// The stability verdicts while the book checks the mullion's stability (which the fixing, the mode
+// and the model decide): the main section's after its strength, the second section's last.
+void ShowStabilityItems(QUNWPropListEx& list, QUNPole& o) {
+  CQUNPProp* design = FindGroup(list, kDesignGroup);
+  if (!design) return;
+  design->RemoveSubItem(kStability);
+  design->RemoveSubItem(kStabilityD);
+  if (!o.HasStabilityStep()) return;
+  design->InsertSubItemAfter(StabilityItem(o), kStrength);
+  if (HasSecondSection(o))
+    AddVerdict(*design, "叠合截面稳定性", o, "POLE_FWDLESS", "当前选定叠合截面是否满足稳定性要求", kStabilityD);
 }
 
 // Takes the second section and its verdicts out and puts them back when the mullion has one.
@@ -149,7 +157,6 @@ void SetSecTypeOptions(QUNWPropListEx& list, QUNPole& o) {
 bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
   if (o.GetCalcMode() > 1) o.SetCalcMode(1);
   const bool fem = o.GetCalcMode() == 1;
-  const bool standing = o.GetPoleFixedMode() == 1;
 
   auto physical = Group("物理特性");
   AddNumber(*physical, "立柱长度", o.GetCalcLength(), "立柱的计算长度(m)", kLength);
@@ -194,10 +201,9 @@ bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
   if (HasSecondSection(o)) AddSecondSection(*secType, o);
 
   auto design = Group(kDesignGroup);
-  AddReadOnly(*design, "承载力要求", o.GetStrengthOK(), "当前选定立柱截面是否满足承载力要求", kStrength);
-  if (standing) design->AddSubItem(StabilityItem(o));
-  AddReadOnly(*design, "刚度要求", o.GetDispOK(), "当前选定立柱截面是否满足刚度要求", kStiffness);
-  AddReadOnly(*design, "剪切强度要求", o.GetTStrOK(), "当前选定立柱截面是否满足剪切强度要求", kShear);
+  AddVerdict(*design, "承载力要求", o, "POLE_FLESS", "当前选定立柱截面是否满足承载力要求", kStrength);
+  AddVerdict(*design, "刚度要求", o, "POLE_DFLESS", "当前选定立柱截面是否满足刚度要求", kStiffness);
+  AddVerdict(*design, "剪切强度要求", o, "POLE_TVLESS", "当前选定立柱截面是否满足剪切强度要求", kShear);
   if (HasSecondSection(o)) AddSuperposedResults(*design, o);
 
   if (!SchemaLimited(o)) list.AddProperty(member::MemberLoadGroup(o.GetWk(), o.GetImportantCoef(), kWk, kImportant));
@@ -208,6 +214,7 @@ bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
   list.AddProperty(std::move(section));
   list.AddProperty(std::move(secType));
   list.AddProperty(std::move(design));
+  ShowStabilityItems(list, o);
   return true;
 }
 
@@ -249,19 +256,7 @@ void CStandPoleInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNPole
       break;
     case kLeftWeight: o.SetLeftMaterialWeight(value); break;
     case kRightWeight: o.SetRightMaterialWeight(value); break;
-    case kFixedMode: {
-      o.SetPoleFixedMode(IndexOf(QUNGlobalInfos::GetPoleFixedModeArray(), text));
-      CQUNPProp* design = FindGroup(list, kDesignGroup);
-      if (!design) break;
-      design->RemoveSubItem(kStability);  // never twice, whatever was chosen before
-      design->RemoveSubItem(kStabilityD);
-      if (o.GetPoleFixedMode() == 1) {
-        design->InsertSubItemAfter(StabilityItem(o), kStrength);
-        if (HasSecondSection(o))
-          AddReadOnly(*design, "叠合截面稳定性", o.GetStabilityOKD(), "当前选定叠合截面是否满足稳定性要求", kStabilityD);
-      }
-      break;
-    }
+    case kFixedMode: o.SetPoleFixedMode(IndexOf(QUNGlobalInfos::GetPoleFixedModeArray(), text)); break;
     case kCalcMode:
       o.SetCalcMode(IndexOf(CalcModes(), text));  // also takes the section type back to 0
       ShowModeItems(list, o);
@@ -315,16 +310,9 @@ void CStandPoleInfoAdaptor::ResetSupportItems(QUNWPropListEx& list, QUNPole& o) 
 }
 
 void CStandPoleInfoAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNPole& o) {
-  SetItem(list, kStrength, o.GetStrengthOK());
-  SetItem(list, kShear, o.GetTStrOK());
-  SetItem(list, kStiffness, o.GetDispOK());
-  SetItem(list, kStability, o.GetStabilityOK());
-  SetItem(list, kStrengthD, o.GetStrengthOKD());
-  SetItem(list, kShearD, o.GetTStrOKD());
-  SetItem(list, kStiffnessD, o.GetDispOKD());
-  SetItem(list, kStabilityD, o.GetStabilityOKD());
-  SetItem(list, kMinInertia, o.GetCalcInertia());
-  SetItem(list, kMinWz, o.GetCalcWz());
+  ShowStabilityItems(list, o);  // the fixing, the mode or the model may have changed it
+  SetItem(list, kMinInertia, o.GetCalcInertia() / 1e4);
+  SetItem(list, kMinWz, o.GetCalcWz() / 1e3);
 }
 
 }  // namespace pylex::adaptors

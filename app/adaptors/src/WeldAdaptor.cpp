@@ -52,7 +52,7 @@ bool FillWeld(QUNWPropListEx& list, Weld& o, const char* sectionDesc) {
   AddChoice(*section, "截面翻转", p.GetRotated() ? "是" : "否", kYesNo, "焊缝截面是否需要翻转90度", W::kRotated);
 
   auto strength = Group("强度信息");
-  AddReadOnly(*strength, "强度要求", o.GetStrengthOK(), "焊缝强度要求是否满足要求", W::kStrength);
+  AddVerdict(*strength, "强度要求", o, o.GetPrefixText() + "Strength", "焊缝强度要求是否满足要求", W::kStrength);
 
   if (!SchemaLimited(o)) {
     auto loads = Group("焊缝承受荷载");
@@ -110,10 +110,6 @@ bool CWeldingNMVAdaptor::Fill(QUNWPropListEx& list, QUNWeldingNMV& o) {
 }
 bool CWeldingNMVAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) { return ValidateWeld(item, false); }
 void CWeldingNMVAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWeldingNMV& o) { ApplyWeld(list, item, o); }
-void CWeldingNMVAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNWeldingNMV& o) {
-  SetItem(list, kStrength, o.GetStrengthOK());
-}
-
 bool CLinkPoleWeldAdaptor::Fill(QUNWPropListEx& list, QUNLinkPoleWeld& o) {
   return FillWeld<QUNProfileOfLPWeld>(list, o, "焊缝断面图");
 }
@@ -121,8 +117,4 @@ bool CLinkPoleWeldAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) { 
 void CLinkPoleWeldAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPoleWeld& o) {
   ApplyWeld(list, item, o);
 }
-void CLinkPoleWeldAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNLinkPoleWeld& o) {
-  SetItem(list, kStrength, o.GetStrengthOK());
-}
-
 }  // namespace pylex::adaptors

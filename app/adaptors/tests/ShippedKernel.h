@@ -3,6 +3,8 @@
 // program runs it (the member worked examples need them).
 #include "KernelTestKit.h"
 
+#include <calccore/QUNGlass.h>
+#include <calccore/QUNSchema.h>
 #include <pylexada/Adaptors.h>
 #include <sketchlib/MaterialStrength.h>
 #include <sketchlib/XPlot.h>
@@ -33,6 +35,15 @@ class ShippedKernel : public KernelFixture {
     XPlot::g_nAlumStrengthCodeID = savedAlumCode_;
     XPlot::g_nGlassStrengthCodeID = savedGlassCode_;
     KernelFixture::TearDown();
+  }
+  // Makes the glass the check point calculates: an insulating unit of 8 + 8 mm, 1.5 m × 3 m.
+  void CalculateGlass(QUNGlass& glass) {
+    glass.SetWidth(1.5);
+    glass.SetHeight(3);
+    glass.SetGlassStructure(1);
+    glass.SetThicknessOfOuter(8);
+    glass.SetThicknessOfInner(8);
+    check->GetQUNSchemaCalcInfo()->SetClassCalcInfo(QUNGlass::Desc(), glass.GetName(), 1);
   }
   std::unique_ptr<QUNWallContext> project;
   QUNWallStruct* structure = nullptr;

@@ -48,11 +48,16 @@ TEST_F(AnchorPlateAdaptor, ValidationTable) {
   const struct { std::uintptr_t id; const char* text; bool accepted; } cases[] = {
       {A::kD, "2.5", false}, {A::kD, "14", true}, {A::kD, "16", false},    // at most the hole
       {A::kD0, "13.9", false}, {A::kD0, "14", true}, {A::kD0, "2.9", false},  // at least the bolt
-      {A::kLength, "49.9", false}, {A::kLength, "50", true}, {A::kWidth, "49.9", false},
+      {A::kLength, "49.9", false}, {A::kLength, "160", true}, {A::kWidth, "49.9", false},
       {A::kTopThickness, "4.9", false}, {A::kTopThickness, "5", true},
       {A::kNt, "0.5", false}, {A::kNt, "1", true}, {A::kE2, "-1", false}, {A::kE2, "0", true},
   };
   for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.accepted) << c.id << " " << c.text;
+  // A refusal says why (the grid said only "你输入了无效值"): a Φ16 bolt in a 14 mm hole.
+  EXPECT_FALSE(list.Edit(A::kD, "16"));
+  EXPECT_EQ(list.GetRefusal(), "锚栓直径 16 mm 大于锚栓孔径 14 mm，锚栓放不进孔内");
+  EXPECT_FALSE(list.Edit(A::kTopThickness, "4.9"));
+  EXPECT_EQ(list.GetRefusal(), "「埋板厚(mm)」应不小于5 mm，4.9 不可用");
 }
 
 TEST_F(AnchorPlateAdaptor, EditsReachThePlateMarkTheProjectAndRefreshTheVerdicts) {
@@ -69,10 +74,26 @@ TEST_F(AnchorPlateAdaptor, EditsReachThePlateMarkTheProjectAndRefreshTheVerdicts
   EXPECT_EQ(plate->GetNt(), 80);
   EXPECT_EQ(list.Value(A::kStrength), plate->GetStrengthOK());
   EXPECT_EQ(list.Value(A::kStrengthV), plate->GetStrengthVOK());
-  // A new plate length puts one bolt at its centre; the layout item shows it.
+  // 对穿锚栓信息 → 锚栓排布设置 2×2 at 200/200 → 底板长度 300 → 350: the layout stays (it became one
+  // bolt in the middle and the check failed). A plate the layout no longer fits on is refused,
+  // saying which bolt: the second column at X = 50 + 200 = 250 needs a plate 260 long.
+  ASSERT_TRUE(list.Edit(A::kWidth, "300"));
   ASSERT_TRUE(list.Edit(A::kLength, "300"));
-  EXPECT_EQ(plate->GetLength(), 300);
-  EXPECT_EQ(list.Value(A::kLayout), "1行1列螺栓排列");
+  QUNBoltAnchorLayoutNMV* layout = plate->GetBoltAnchorLayoutNMV();
+  layout->SetRows(2);
+  layout->SetCols(2);
+  layout->SetRowDist(200);
+  layout->SetColDist(200);
+  layout->SetPositionX(50);
+  layout->SetPositionY(50);
+  layout->Process_All();
+  ASSERT_TRUE(list.Edit(A::kLength, "350"));
+  EXPECT_EQ(plate->GetLength(), 350);
+  EXPECT_EQ(list.Value(A::kLayout), "2行2列螺栓排列");
+  EXPECT_EQ(Value(check, "BOLTANR_Layout"), "[[50,50],[2,2],[200,200],0]");
+  EXPECT_FALSE(list.Edit(A::kLength, "250"));
+  EXPECT_EQ(list.GetRefusal(), "底板长度 250 mm 放不下第2列锚栓（X = 250 mm，距板边应留 10 mm），请先修改锚栓排布");
+  EXPECT_EQ(plate->GetLength(), 350);
 }
 
 TEST_F(AnchorPlateAdaptor, InstallationModeChooserSwitchesE1) {

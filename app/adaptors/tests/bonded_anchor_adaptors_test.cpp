@@ -162,7 +162,7 @@ TEST_F(ChemicalBoltAdaptor, GroupsItemsAndOptions) {
   EXPECT_EQ(list.Value(B::kLayout), rebar->GetChemicalBoltLayout()->GetDescString());
   EXPECT_FALSE(list.Item(B::kLayout).IsAllowEdit());
   EXPECT_EQ(list.Value(B::kPullOK), rebar->GetChemicalBoltPullOK());
-  EXPECT_EQ(list.Value(B::kLBForce), rebar->GetChemicalBoltLBForce());
+  EXPECT_EQ(list.Value(B::kLBForce), TestForce(rebar->GetChemicalBoltLBForce()));
   EXPECT_EQ(list.FindItemByData(B::kC3), nullptr) << "the rebar has two edge distances";
 }
 
@@ -209,7 +209,7 @@ TEST_F(ChemicalBoltAdaptor, EditsReachTheRebarMarkTheProjectAndRefreshTheVerdict
   EXPECT_EQ(list.Value(B::kShearOK), rebar->GetChemicalBoltShearOK());
   EXPECT_EQ(list.Value(B::kCompOK), rebar->GetChemicalBoltCompOK());
   EXPECT_EQ(list.Value(B::kBaseCheckOK), rebar->GetChemicalBoltBaseCheckOK());
-  EXPECT_EQ(list.Value(B::kLBForce), rebar->GetChemicalBoltLBForce());
+  EXPECT_EQ(list.Value(B::kLBForce), TestForce(rebar->GetChemicalBoltLBForce()));
   EXPECT_EQ(list.refreshes.size(), refreshes + 7);
 }
 
@@ -250,7 +250,11 @@ TEST_F(ChmAnchorBoltAdaptor, GroupsItemsAndOptions) {
   EXPECT_EQ(list.Value(B::kAreaRein),
             B::AreaReinTypes()[static_cast<std::size_t>(anchor->GetAnchorAreaReinType())]);
   EXPECT_EQ(list.Value(B::kBaseCheckOK), anchor->GetBoltBaseCheckOK());
-  EXPECT_EQ(list.Value(B::kLBForce), anchor->GetBoltLBForce());
+  EXPECT_EQ(list.Value(B::kLBForce), TestForce(anchor->GetBoltLBForce()));
+  // The unit in the label, the number alone and as the book rounds it ("16.94kN" was the value).
+  EXPECT_NE(list.FindItemByName("拉拔试验值(kN)"), nullptr);
+  EXPECT_EQ(TestForce("16.9412kN"), "16.94");
+  EXPECT_EQ(TestForce("计算出错"), "计算出错");
 }
 
 TEST_F(ChmAnchorBoltAdaptor, ValidationTable) { RunRules(list, *anchor); }
@@ -358,7 +362,7 @@ TEST_F(ExpandAnchorBoltAdaptor, EditsReachTheAnchorAndANewPlateRebuildsTheLayout
   ASSERT_TRUE(list.Edit(B::kHef, "30"));
   EXPECT_EQ(anchor->GetHef(), 30);
   EXPECT_EQ(list.Value(B::kPullOK), anchor->GetBoltPullOK());
-  EXPECT_EQ(list.Value(B::kLBForce), anchor->GetBoltLBForce());
+  EXPECT_EQ(list.Value(B::kLBForce), TestForce(anchor->GetBoltLBForce()));
   RunLayoutRebuild(list, *anchor);
 }
 

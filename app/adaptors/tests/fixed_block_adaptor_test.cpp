@@ -9,7 +9,9 @@
 
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNFixedBlock.h>
+#include <calccore/QUNGlass.h>
 #include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNHoldingBlock.h>
 
 using namespace pylex::adaptors;
 using F = CFixedBlockInfoAdaptor;
@@ -191,6 +193,34 @@ TEST_F(FixedBlockAdaptor, ASketchFromTheLibraryReachesTheDrawing) {
   EXPECT_EQ(sketch->GetID(), 46);
   EXPECT_EQ(list.Value(F::kDrawing), "玻璃四边简支计算简图(46)");
   EXPECT_TRUE(project->GetModified());
+}
+
+// The setting block has a pane of its fields. The pane weight is the check point's own glass's when
+// it calculates one, shown as derived (the item took a fixed 0.35 kN); otherwise it is typed. The
+// issue's 1500 × 3000 unit of 8 + 12A + 8: 25.6 × 0.016 × 1.5 × 3 = 1.843 kN, and the report says so.
+using HoldingBlockPane = ShippedKernel;
+
+TEST_F(HoldingBlockPane, ItsFieldsAndThePaneWeightOfTheCheckPointsGlass) {
+  auto* block = new QUNHoldingBlock(check);
+  RecordingList list;
+  ASSERT_NE(list.Show(block), nullptr);
+  EXPECT_EQ(list.GetComboDescription(), "玻璃托块信息");
+  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"托块特性", "铆钉特性", "托块荷载", "托块强度设计"}));
+  ASSERT_TRUE(list.Item(CHoldingBlockAdaptor::kG).IsEnabled()) << "no glass: the weight is typed";
+  ASSERT_TRUE(list.Edit(CHoldingBlockAdaptor::kG, "1.2"));
+  EXPECT_EQ(block->GetG(), 1.2);
+  EXPECT_FALSE(list.Edit(CHoldingBlockAdaptor::kNm, "2.5"));
+  EXPECT_EQ(list.GetRefusal(), "「铆钉个数」应为不小于1的整数，2.5 不可用");
+
+  auto* glass = new QUNGlass(check);
+  CalculateGlass(*glass);
+  list.Show(block);
+  const CQUNPProp& g = list.Item(CHoldingBlockAdaptor::kG);
+  EXPECT_FALSE(g.IsEnabled()) << "derived from the glass";
+  EXPECT_EQ(g.GetValueText(), "1.843");
+  EXPECT_NE(Joined(list.refreshes.back()).find("G_k = γ_g·t·a·b = 25.6×16×10^-3×1.500×3.000 = 1.843 kN"), std::string::npos)
+      << Joined(list.refreshes.back());
+  EXPECT_EQ(block->GetG(), 1.2) << "the typed weight is kept for a check point without the glass";
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(AdaptorFramework, RegistersInTheProgramsOrderOnce) {
   RegisterAdaptors();
   RegisterAdaptors();
   // The program's 23 with their icons (one icon serves several: 179 three times, 256 twice), then
-  // the expansion gap, which has no icon of its own.
+  // the expansion gap, the setting block and the sound insulation, which have no icons of their own.
   const std::vector<std::pair<std::string, int>> expected{
       {"CWContextAdaptor", 156},       {"CWBaseStructAdaptor", 154},    {"CWCheckPointAdaptor", 157},
       {"CProjectInfoAdaptor", 242},    {"CGlassInfoAdaptor", 173},      {"CStandPoleInfoAdaptor", 174},
@@ -27,7 +27,8 @@ TEST(AdaptorFramework, RegistersInTheProgramsOrderOnce) {
       {"CBoltAnchorAdaptor", 270},     {"CLoadInfoAdaptor", 300},       {"CStabFactorInfoAdaptor", 306},
       {"CWaterSealInfoAdaptor", 312},  {"CTroughEmbededAdaptor", 313},  {"CChemicalBoltAdaptor", 316},
       {"CExpandAnchorBoltAdaptor", 179}, {"CChmAnchorBoltAdaptor", 179}, {"CWeldingNMVAdaptor", 256},
-      {"CLinkPoleAdaptor", 337},       {"CLinkPoleWeldAdaptor", 256},   {"CRetractileGapAdaptor", 0}};
+      {"CLinkPoleAdaptor", 337},       {"CLinkPoleWeldAdaptor", 256},   {"CRetractileGapAdaptor", 0},
+      {"CHoldingBlockAdaptor", 0},     {"CAntiNoiseAdaptor", 0}};
   std::vector<std::pair<std::string, int>> registered;
   for (const auto& a : RegisteredAdaptors()) registered.emplace_back(a.className, a.iconId);
   EXPECT_EQ(registered, expected);

@@ -88,6 +88,10 @@ TEST(BoltQuickParam, LiveCheckTable) {
   EXPECT_EQ(q.PlateText(), "底板长300mm,宽200mm");
   EXPECT_EQ(CDlg_BoltQuickParam(299.5, 200).PlateText(), "底板长299.5mm,宽200mm");
   EXPECT_EQ(q.EditText(CDlg_BoltQuickParam::kCols), "2");
+  // The spacings are in millimetres, and say so.
+  std::vector<std::string> labels;
+  for (int id : CDlg_BoltQuickParam::Edits()) labels.push_back(CDlg_BoltQuickParam::Label(id));
+  EXPECT_EQ(labels, (std::vector<std::string>{"行  距(mm):", "列  距(mm):", "行  数:", "列  数:"}));
   EXPECT_EQ(q.EditText(CDlg_BoltQuickParam::kColDist), "100");
   EXPECT_TRUE(q.IsValid());
   const struct { int id; const char* text; bool valid; } cases[] = {

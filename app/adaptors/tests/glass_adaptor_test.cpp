@@ -33,13 +33,14 @@ TEST_F(GlassAdaptor, LayerItemsFollowTheStructureAndNeverRepeat) {
   EXPECT_EQ(list.Labels("玻璃特性"), (std::vector<std::string>{"外层玻璃特性", "结构类型", "玻璃结构图示"}));
   EXPECT_EQ(list.Labels("玻璃产品的物理特性"), (std::vector<std::string>{"玻璃高(m)", "玻璃宽(m)", "外层厚度(mm)"}));
   EXPECT_EQ(list.Labels("玻璃产品强度设计"),
-            (std::vector<std::string>{"外层玻璃计算强度(N/mm^2)", "玻璃计算挠度(mm)", "强度要求", "挠度要求"}));
+            (std::vector<std::string>{"外层玻璃计算强度(N/mm^2)", "玻璃计算挠度(mm)", "强度要求", "挠度要求", "厚度构造要求"}));
 
   const std::vector<std::string> threeTypes{"外层玻璃特性", "内层玻璃特性", "中间层玻璃特性", "结构类型", "玻璃结构图示"};
   const std::vector<std::string> threeSizes{"玻璃高(m)",        "玻璃宽(m)",        "外层厚度(mm)",    "第一夹层厚度(mm)",
                                             "中间玻璃厚度(mm)", "第二夹层厚度(mm)", "内层玻璃厚度(mm)"};
   const std::vector<std::string> threeDesign{"外层玻璃计算强度(N/mm^2)", "内层玻璃计算强度(N/mm^2)",
-                                             "中间层玻璃计算强度(N/mm^2)", "玻璃计算挠度(mm)", "强度要求", "挠度要求"};
+                                             "中间层玻璃计算强度(N/mm^2)", "玻璃计算挠度(mm)", "强度要求", "挠度要求",
+                                             "厚度构造要求"};
   for (int round = 0; round < 2; ++round) {  // choosing three-layer glass again adds nothing
     ASSERT_TRUE(list.Edit(G::kStructure, structures[3]));
     EXPECT_EQ(glass->GetGlassStructure(), 3);
@@ -122,7 +123,7 @@ TEST_F(GlassAdaptor, UValueSeasonCoatingAndWallItems) {
   } cases[] = {{K::kEmissivity, "1", false}, {K::kEmissivity, "0", false}, {K::kEmissivity, "0.999", true},
                {K::kOuterK, "0", false},     {K::kLambdaPVB, "0.2", true}};
   for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
-  EXPECT_EQ(list.Value(K::kGlassK), u->GetGlassKValue());
+  EXPECT_EQ(list.Value(K::kGlassK), Rounded(u->GetGlassKValue(), 3));  // as the book prints it
 }
 
 TEST_F(GlassAdaptor, StructureSlideIsPickedInTheLibrary) {
@@ -157,7 +158,7 @@ TEST_F(GlassAdaptor, UValueLayersAndSlideAreEditedInTheirDialogs) {
   u->SetGlassLayers(single);
   using K = CWallKValueAdaptor;
   list.Show(u);
-  EXPECT_EQ(list.Labels("杂项参数"), (std::vector<std::string>{"透光区高度", "玻璃倾斜角度", "PVB胶片导热", "镀膜类型",
+  EXPECT_EQ(list.Labels("杂项参数"), (std::vector<std::string>{"透光区高度(m)", "玻璃倾斜角度", "PVB胶片导热", "镀膜类型",
                                                                "表面发射率", "玻璃结构", "玻璃结构图示"}));
   EXPECT_EQ(list.Value(514), "共1层结构");
   EXPECT_TRUE(list.Item(514).HasButton());
@@ -192,13 +193,47 @@ TEST_F(GlassAdaptor, UValueLayersAndSlideAreEditedInTheirDialogs) {
   dynamic_cast<CGLayerStructProp&>(list.Item(514)).GetLayerStructs(kept);
   EXPECT_EQ(kept, u->GetGlassLayers());
   EXPECT_LT(std::stod(u->GetGlassKValue()), singleU);
-  EXPECT_EQ(list.Value(K::kGlassK), u->GetGlassKValue());
+  EXPECT_EQ(list.Value(K::kGlassK), Rounded(u->GetGlassKValue(), 3));  // as the book prints it
   EXPECT_TRUE(project->GetModified());
 
   dialogs->proSld = LibraryPick{47, "中空玻璃构造示意"};
   Press(list.Item(515));
   EXPECT_EQ(u->GetDrawing1()->GetID(), 47);
   EXPECT_EQ(list.Value(515), "中空玻璃构造示意(47)");
+}
+
+// The sound insulation pane: the glazing is typed while the check point calculates no glass (the
+// layers the structure has); once it calculates one, the pane shows that glass's build-up and area,
+// not editable, and the insulation is the one its build-up gives.
+TEST_F(GlassAdaptor, SoundInsulationTakesTheCheckPointsGlass) {
+  auto* noise = new QUNAntiNoise(check);
+  using N = CAntiNoiseAdaptor;
+  ASSERT_NE(list.Show(noise), nullptr);
+  EXPECT_EQ(list.GetComboDescription(), "隔音计算信息");
+  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"玻璃构造", "墙体", "隔音计算结果"}));
+  EXPECT_EQ(list.Value(N::kGlassSource), "输入值(本计算点未计算玻璃)");
+  ASSERT_TRUE(list.Edit(N::kStructure, structures[1]));
+  ASSERT_TRUE(list.Edit(N::kOuter, "8"));
+  ASSERT_TRUE(list.Edit(N::kInner, "8"));
+  EXPECT_FALSE(list.Edit(N::kOuter, "0"));
+  const std::string typed = list.Value(N::kGlassNoise);
+  ASSERT_FALSE(typed.empty());
+  EXPECT_EQ(typed.find("dB"), std::string::npos) << "the unit is in the label";
+  ASSERT_TRUE(list.Edit(N::kOuter, "6"));
+  const std::string thinner = list.Value(N::kGlassNoise);
+  EXPECT_NE(thinner, typed);
+
+  // The check point now calculates an 8 + 8 glass of 1.5 m × 3 m; the typed 6 + 8 no longer counts.
+  CalculateGlass(*glass);
+  list.Show(noise);
+  EXPECT_EQ(list.Value(N::kGlassSource), "本计算点的玻璃");
+  EXPECT_FALSE(list.Item(N::kStructure).IsEnabled());
+  EXPECT_FALSE(list.Item(N::kOuter).IsEnabled());
+  EXPECT_EQ(list.Value(N::kOuter), "16.0");
+  EXPECT_EQ(list.Value(N::kGlassArea), "4.500");
+  EXPECT_EQ(list.Value(N::kGlassNoise), typed) << thinner;
+  EXPECT_NE(Joined(list.refreshes.back()).find("本计算点"), std::string::npos) << Joined(list.refreshes.back());
+  EXPECT_EQ(noise->GetThicknessOfOuter(), 6) << "the typed glazing is kept for a check point without the glass";
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ TEST_F(PoleAdaptor, FormulaModeItems) {
                                                      "立柱强度设计"}));
   EXPECT_EQ(list.Labels("立柱计算模型方式"), (std::vector<std::string>{"计算模型", "是否单跨"}));
   EXPECT_EQ(list.Labels("立柱型材最小截面特性"), (std::vector<std::string>{"最小X轴惯性矩", "最小X轴抵抗矩"}));
+  // In the units their descriptions name, as the book calculates them (I = 400 cm⁴ = 4e6 mm⁴,
+  // W = 60 cm³; they showed 4e+06 for cm^4), to two decimals.
+  EXPECT_EQ(list.FindItemByName("最小X轴惯性矩")->GetValueText(), "400.00");
+  EXPECT_EQ(list.FindItemByName("最小X轴抵抗矩")->GetValueText(), "60.00");
   EXPECT_EQ(list.Item(434).GetOptions(), (std::vector<std::string>{"单一截面"}));
   EXPECT_EQ(list.Item(160).GetNumber(), 3.6);
   EXPECT_EQ(list.Value(169), "立柱 A(0)");
@@ -111,9 +115,14 @@ TEST_F(PoleAdaptor, FixingAndModeAddAndRemoveItemsOnce) {
   EXPECT_TRUE(list.Labels("立柱型材最小截面特性").empty());
   EXPECT_EQ(list.Item(434).GetOptions(), (std::vector<std::string>{"单一截面", "叠合截面"}));
   ASSERT_TRUE(list.Edit(434, "叠合截面"));
-  EXPECT_EQ(list.Labels("立柱强度设计"),
-            (std::vector<std::string>{"承载力要求", "稳定性要求", "刚度要求", "剪切强度要求", "叠合截面承载力",
-                                      "叠合截面剪力", "叠合截面刚度", "叠合截面稳定性"}));
+  // In finite elements the model says whether the book checks stability; the pane shows its
+  // stability verdicts exactly then.
+  std::vector<std::string> fe{"承载力要求", "刚度要求", "剪切强度要求", "叠合截面承载力", "叠合截面剪力", "叠合截面刚度"};
+  if (pole->HasStabilityStep()) {
+    fe.insert(fe.begin() + 1, "稳定性要求");
+    fe.push_back("叠合截面稳定性");
+  }
+  EXPECT_EQ(list.Labels("立柱强度设计"), fe);
   ASSERT_TRUE(list.Edit(168, "公式模式"));
   EXPECT_EQ(list.Labels("立柱计算模型方式"), (std::vector<std::string>{"计算模型", "是否单跨"}));
   EXPECT_EQ(list.Labels("立柱强度设计"),
@@ -143,7 +152,7 @@ TEST_F(PoleAdaptor, SecondSectionOnlyInFiniteElementModeWithASuperposedSection) 
   list.Show(pole);
   const std::vector<std::string> second{"组合类型",   "组合材料",   "组合型材名称", "X轴惯性矩", "Y轴惯性矩",
                                         "X轴抵抗矩1", "X轴抵抗矩2", "Y轴抵抗矩1",   "Y轴抵抗矩2", "X面积矩",
-                                        "Y面积矩",    "面积",       "型材壁厚",     "型材翻转",   "组合截面示意图"};
+                                        "Y面积矩",    "面积",       "型材壁厚(mm)", "型材翻转",   "组合截面示意图"};
   EXPECT_EQ(list.Labels("立柱截面组合类型设置"), second);
   QUNProfileBase* compound = pole->GetCompoundProfileBase();
   ASSERT_NE(compound, nullptr);
@@ -181,7 +190,7 @@ TEST_F(PoleAdaptor, SecondSectionOnlyInFiniteElementModeWithASuperposedSection) 
     EXPECT_EQ(list.Labels("立柱截面组合类型设置"), second);
   }
   ASSERT_TRUE(list.Edit(167, "座立式"));
-  EXPECT_EQ(list.Labels("立柱强度设计").back(), "叠合截面稳定性");
+  EXPECT_EQ(list.Labels("立柱强度设计").back() == "叠合截面稳定性", pole->HasStabilityStep());
   // Leaving finite elements takes the second section and all superposed verdicts out.
   ASSERT_TRUE(list.Edit(168, "公式模式"));
   EXPECT_EQ(list.Labels("立柱截面组合类型设置"), std::vector<std::string>{"组合类型"});
@@ -359,7 +368,7 @@ TEST_F(BeamAdaptor, ItemsValidationAndOptionalGroups) {
     EXPECT_EQ(list.Labels("横梁组合类型设置").size(), 15u) << "the type and the fourteen second-section items";
     ASSERT_TRUE(list.Edit(650, "是"));
     EXPECT_EQ(list.Labels("横梁宽厚比验算"),
-              (std::vector<std::string>{"验算宽厚比", "截面部位类型", "B0(mm)", "宽厚比要求"}));
+              (std::vector<std::string>{"验算宽厚比", "截面部位类型", "B0(mm)", "宽厚比要求", "壁厚要求"}));
   }
   ASSERT_TRUE(list.Edit(534, "单一截面"));
   EXPECT_EQ(list.Labels("横梁组合类型设置"), std::vector<std::string>{"组合类型"});
@@ -470,7 +479,7 @@ TEST_F(BeamAdaptor, ModelSlidesSecondSectionAndSectionPartType) {
   EXPECT_EQ(list.Labels("横梁组合类型设置"),
             (std::vector<std::string>{"组合类型", "组合材料", "组合型材名称", "X轴惯性矩", "Y轴惯性矩", "X轴抵抗矩1",
                                       "X轴抵抗矩2", "Y轴抵抗矩1", "Y轴抵抗矩2", "X面积矩", "Y面积矩", "面积",
-                                      "型材壁厚", "型材翻转", "组合截面示意图"}));
+                                      "型材壁厚(mm)", "型材翻转", "组合截面示意图"}));
   EXPECT_EQ(list.Item(251).GetDescription(), "横梁型材截面是否需要翻转90度");
   QUNProfileBase* compound = beam->GetCompoundProfileBase();
   ASSERT_NE(compound, nullptr);
@@ -596,7 +605,7 @@ TEST_F(BeamAdaptor, StabilityFactorRecomputedAfterEveryEdit) {
   EXPECT_FALSE(list.Edit(171, "-2"));
   ASSERT_TRUE(list.Edit(CStabFactorInfoAdaptor::kSecType, "c类"));
   EXPECT_EQ(factor->GetSecType(), "c类");
-  EXPECT_EQ(list.Value(CStabFactorInfoAdaptor::kFactor), factor->GetCalcStabFactor());
+  EXPECT_EQ(list.Value(CStabFactorInfoAdaptor::kFactor), Rounded(factor->GetCalcStabFactor(), 3));
   EXPECT_EQ(list.refreshes.size(), 3u) << "the fill and both accepted edits";
 }
 

@@ -176,7 +176,7 @@ TEST_F(StructAdaptors, WaterTightnessRecomputesItsValue) {
   EXPECT_TRUE(list.Edit(W::kRatioC, "0.001"));
   EXPECT_TRUE(list.Edit(W::kRatioC, "1.5"));
   EXPECT_EQ(seal->GetRatioC(), 1.5);
-  EXPECT_EQ(list.Value(W::kSealValue), seal->GetCalcSealValue());
+  EXPECT_EQ(list.Value(W::kSealValue), Rounded(seal->GetCalcSealValue(), 0));
 }
 
 TEST_F(StructAdaptors, LoadShapeCoefficientsGivenOrDerived) {

@@ -86,14 +86,10 @@ namespace {
 bool RunQuickDialog(wxWindow* parent, CDlg_BoltQuickParam& q) {
   wxDialog d(parent, wxID_ANY, W("锚栓快速布置参数信息"));
   auto* grid = new wxFlexGridSizer(2, 6, 6);
-  const std::pair<int, const char*> edits[] = {{CDlg_BoltQuickParam::kRowDist, "行  距:"},
-                                               {CDlg_BoltQuickParam::kColDist, "列  距:"},
-                                               {CDlg_BoltQuickParam::kRows, "行  数:"},
-                                               {CDlg_BoltQuickParam::kCols, "列  数:"}};
   auto* all = new wxBoxSizer(wxVERTICAL);
   all->Add(new wxStaticText(&d, wxID_ANY, W(q.PlateText())), 0, wxALL, 6);
-  for (const auto& [id, label] : edits) {
-    grid->Add(new wxStaticText(&d, wxID_ANY, W(label)), 0, wxALIGN_CENTER_VERTICAL);
+  for (const int id : CDlg_BoltQuickParam::Edits()) {
+    grid->Add(new wxStaticText(&d, wxID_ANY, W(CDlg_BoltQuickParam::Label(id))), 0, wxALIGN_CENTER_VERTICAL);
     // Digits only: counts and whole millimetres.
     auto* edit = new wxTextCtrl(&d, id, W(q.EditText(id)), wxDefaultPosition, wxDefaultSize, 0,
                                 wxTextValidator(wxFILTER_DIGITS));

@@ -275,21 +275,20 @@ void CMainFrame::OnDocumentClosed() {
 
 void CMainFrame::ShowTreeItemProperties(const CXTreeItem* item) {
   view_.StopRefresh();  // the pane's adaptor may touch what the worker reads
+  properties_.List().reportHanded = false;
   properties_.ShowTreeItem(item, 1);
   if (!item) {
     view_.SetViewText("");
     return;
   }
   // An optimisation object shows its report and its layouts in its own view.
-  CbObject* o = item->data;
-  if (CXLinearOptim::Cast(o) || COptimLinResult::Cast(o)) {
-    linView_.ShowObject(o);
+  if (const std::optional<OptimKind> kind = OptimKindOf(item->data)) {
+    (*kind == OptimKind::kBar ? static_cast<COptimView&>(linView_) : glassView_).ShowObject(item->data);
     return;
   }
-  if (CXGlassOptim::Cast(o) || COptimGlassResult::Cast(o)) {
-    glassView_.ShowObject(o);
-    return;
-  }
+  // A design object's adaptor has calculated it and handed its results to the view: the report
+  // shows that calculation, the one the pane's verdicts come from.
+  if (QUNInfoBase::Cast(item->data) && properties_.List().reportHanded) return;
   // The objects are gathered here; their calculation runs on the view's worker.
   const std::vector<QUNInfoBase*> objects = ResultObjects(item);
   view_.StartCalculation([objects](const std::atomic<bool>& stop) { return ResultTexts(objects, &stop); });
@@ -314,6 +313,8 @@ std::vector<std::string> CMainFrame::ResultTexts(const CXTreeItem* item) const {
 std::vector<std::string> CMainFrame::ResultTexts(const std::vector<QUNInfoBase*>& objects,
                                                  const std::atomic<bool>* stop) {
   std::vector<std::string> out;
+  // One calculation: each object's sources are solved once for all the objects shown.
+  QUNWallCheck::SolvePass pass;
   // The captions are numbered through the whole check point, one sequence as in its book.
   int number = 0;
   for (QUNInfoBase* info : objects) {
@@ -340,6 +341,12 @@ std::vector<std::string> CMainFrame::ResultTexts(const std::vector<QUNInfoBase*>
 }
 
 void CMainFrame::Quiesce() { view_.StopRefresh(); }
+
+void CMainFrame::OnTablesChanged() {
+  Quiesce();
+  if (QUNWallContext* project = doc_.GetProject()) project->PublishAll();
+  if (const CXTreeItem* item = tree_.GetSelectedItem()) ShowTreeItemProperties(item);
+}
 
 namespace {
 
@@ -469,10 +476,9 @@ bool CMainFrame::DoCommand(int id) {
     case kCmdGlassDelete:
     case kCmdGlassRun:
     case kCmdGlassExport: {
-      const bool lin = id == kCmdLinNew || id == kCmdLinDelete || id == kCmdLinRun || id == kCmdLinExport;
-      COptimBar& bar = lin ? static_cast<COptimBar&>(linBar_) : glassBar_;
+      COptimBar& bar = OptimKindOfCommand(id) == OptimKind::kBar ? static_cast<COptimBar&>(linBar_) : glassBar_;
       const bool done = bar.OnCommand(id);
-      if (done && id != kCmdLinExport && id != kCmdGlassExport) doc_.SetModifiedFlag(true);
+      if (done && id != bar.Commands().exportResult) doc_.SetModifiedFlag(true);
       return done;
     }
     case kCmdOptimStop: return (linBar_.IsRunning() ? static_cast<COptimBar&>(linBar_) : glassBar_).OnCommand(id);

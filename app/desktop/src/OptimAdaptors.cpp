@@ -1,5 +1,7 @@
 #include "pylexui/OptimAdaptors.h"
 
+#include <pylexada/Adaptors.h>
+
 #include <cutplan/OptimDoc.h>
 #include <infobridge/InfoAdaptor.h>
 #include <pylex/Messages.h>
@@ -43,22 +45,21 @@ std::unique_ptr<CQUNPProp> Num(const std::string& name, double value, const char
   return std::make_unique<CQUNPProp>(name, value, desc, id);
 }
 
-// A row count: a whole number from 0 to the limit; anything else is refused with a message.
-bool ValidRowCount(double n) {
+// A row count: a whole number from 0 to the limit; anything else is refused, saying so.
+bool ValidRowCount(const CQUNPProp& item, double n) {
   if (std::isfinite(n) && n >= 0 && n <= kMaxOptimRows && n == std::floor(n)) return true;
-  ShowMessage("种类数必须是0到" + std::to_string(kMaxOptimRows) + "之间的整数", kMbIconExclamation);
-  return false;
+  return adaptors::Refuse(item, "种类数必须是0到" + std::to_string(kMaxOptimRows) + "之间的整数");
 }
 
-// Shows the solver's refusal of the data an edit leads to; true when it accepts them.
+// True when the solver accepts the data an edit leads to; otherwise its reason is the refusal the
+// pane shows.
 template <class Check>
-bool Accepted(Check check) {
+bool Accepted(QUNWPropListEx& list, Check check) {
   try {
     check();
     return true;
   } catch (const cutplan::InvalidInput& e) {
-    ShowMessage(e.what(), kMbIconExclamation);
-    return false;
+    return list.Refuse(e.what());
   }
 }
 
@@ -75,12 +76,12 @@ class OptimAdaptor : public QUNInfoAdaptor {
  public:
   Item* GetItem() const { return Item::Cast(GetObject()); }
 
-  bool ValidateItemData(QUNWPropListEx&, CQUNPProp& prop) override {
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& prop) override {
     Item* item = GetItem();
     if (!item || prop.GetData() == kDesc) return item != nullptr;
     auto d = Derived::Read(*item);
     if (!Derived::Apply(d, prop)) return false;
-    return Accepted([&] { Derived::Check(d); });
+    return Accepted(list, [&] { Derived::Check(d); });
   }
 
   void OnPropertyChanged(QUNWPropListEx& list, CQUNPProp& prop) override {
@@ -139,11 +140,11 @@ class LinearOptimAdaptor : public OptimAdaptor<LinearOptimAdaptor, CXLinearOptim
       case kKerf: d.kerf = v; return true;
       case kTolerance: d.tolerance = v; return true;
       case kStockRows:
-        if (!ValidRowCount(v)) return false;
+        if (!ValidRowCount(item, v)) return false;
         d.stock.resize(static_cast<std::size_t>(v), {6000, -1, 0});
         return true;
       case kPieceRows:
-        if (!ValidRowCount(v)) return false;
+        if (!ValidRowCount(item, v)) return false;
         d.pieces.resize(static_cast<std::size_t>(v), {1000, 1});
         return true;
       default: break;
@@ -222,7 +223,7 @@ class GlassOptimAdaptor : public OptimAdaptor<GlassOptimAdaptor, CXGlassOptim> {
       case kOrient: d.orient = item.GetValueText() == kYes; return true;
       case kStockRows:
       case kPieceRows: {
-        if (!ValidRowCount(v)) return false;
+        if (!ValidRowCount(item, v)) return false;
         const bool sheets = item.GetData() == kStockRows;
         QUNGlassDataArray& a = sheets ? d.sheets : d.pieces;
         const GLASSDATA fresh = sheets ? GLASSDATA{2440, 3660, -1, 0} : GLASSDATA{1000, 1000, 1, 0};
@@ -242,10 +243,7 @@ class GlassOptimAdaptor : public OptimAdaptor<GlassOptimAdaptor, CXGlassOptim> {
       case 1: r.height = v; break;
       case 2:
         // A count is a whole number of pieces or sheets; a fraction would be cut off unseen.
-        if (v != std::floor(v) || !std::isfinite(v)) {
-          ShowMessage("数量必须是整数", kMbIconExclamation);
-          return false;
-        }
+        if (v != std::floor(v) || !std::isfinite(v)) return adaptors::Refuse(item, "数量必须是整数");
         r.count = static_cast<int>(v);
         break;
       case 3: r.price = v; break;

@@ -442,14 +442,19 @@ int CXRichEditView::StartCalculation(Producer produce) {
     } catch (...) {
       complete = false;  // a failed rendering leaves the view as it was
     }
-    if (complete)
-      post([alive, generation, doc] {
-        auto view = alive.lock();
-        if (!view || (*view)->generation_ != generation) return;
-        (*view)->doc_ = std::move(*doc);
-        (*view)->Changed();
-      });
-    running_ = false;
+    // The view is rendering until what was rendered shows: a caller waiting for the end reads
+    // the new text, not the one it replaces.
+    if (!complete) {
+      running_ = false;
+      return;
+    }
+    post([alive, generation, doc] {
+      auto view = alive.lock();
+      if (!view || (*view)->generation_ != generation) return;
+      (*view)->doc_ = std::move(*doc);
+      (*view)->running_ = false;
+      (*view)->Changed();
+    });
   });
   return 1;
 }

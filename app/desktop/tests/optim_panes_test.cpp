@@ -472,6 +472,8 @@ TEST_F(OptimPanes, AdaptorsEditTheItemsWithTheSolversRules) {
   auto edit = [this](const std::string& group, const std::string& name, const std::string& value) {
     return Edit(group, name, value);
   };
+  // A refused edit says why in the pane (the grid shows it in place of its own message).
+  auto refusal = [this] { return frame.Properties().List().GetRefusal(); };
   doc.SetModifiedFlag(false);
   // The description renames the tree node.
   EXPECT_TRUE(edit(kLinOptimGroup, "项目描述", "立柱型材下料"));
@@ -485,11 +487,11 @@ TEST_F(OptimPanes, AdaptorsEditTheItemsWithTheSolversRules) {
   bar->m_problem.GetOriEleData(stock);
   EXPECT_EQ(stock, (cutplan::DoubleRows{{6000, -1, 12.5}, {6500, -1, 0}}));
   EXPECT_FALSE(edit("原杆2", "长度(mm)", "-1"));
-  EXPECT_EQ(shown.back(), "原杆第2行：长度必须大于0（现为-1）");
+  EXPECT_EQ(refusal(), "原杆第2行：长度必须大于0（现为-1）");
   EXPECT_FALSE(edit(kLinOptimGroup, "锯缝宽度(mm)", "-2"));
-  EXPECT_EQ(shown.back(), "锯缝宽度必须是不小于0的数（现为-2）");
+  EXPECT_EQ(refusal(), "锯缝宽度必须是不小于0的数（现为-2）");
   EXPECT_FALSE(edit("加工杆件1", "长度(mm)", "7000"));
-  EXPECT_EQ(shown.back(), "加工杆件第1行：长度7000大于最长的原杆长度6500，无法下料");
+  EXPECT_EQ(refusal(), "加工杆件第1行：长度7000大于最长的原杆长度6500，无法下料");
   EXPECT_FALSE(edit(kLinOptimGroup, "加工杆件种类数", "2.5"));
   bar->m_problem.GetOriEleData(stock);
   EXPECT_EQ(stock, (cutplan::DoubleRows{{6000, -1, 12.5}, {6500, -1, 0}}));
@@ -511,11 +513,11 @@ TEST_F(OptimPanes, AdaptorsEditTheItemsWithTheSolversRules) {
   EXPECT_EQ(glass->m_problem.Pieces().length(), 3);
   EXPECT_EQ(glass->m_problem.Pieces()[2], (GLASSDATA{450, 1000, 1, 0}));
   EXPECT_FALSE(edit("玻璃3", "数量", "-2"));
-  EXPECT_EQ(shown.back(), "玻璃第3行：数量不能为负数（现为-2）");
+  EXPECT_EQ(refusal(), "玻璃第3行：数量不能为负数（现为-2）");
   EXPECT_FALSE(edit("玻璃3", "宽度(mm)", "4000"));
-  EXPECT_EQ(shown.back(), "玻璃第3行：尺寸4000 × 1000大于所有原片（考虑方向，不能旋转），无法下料");
+  EXPECT_EQ(refusal(), "玻璃第3行：尺寸4000 × 1000大于所有原片（考虑方向，不能旋转），无法下料");
   EXPECT_FALSE(edit("原片1", "高度(mm)", "0"));
-  EXPECT_EQ(shown.back(), "原片第1行：宽度和高度必须大于0（现为2440 × 0）");
+  EXPECT_EQ(refusal(), "原片第1行：宽度和高度必须大于0（现为2440 × 0）");
   EXPECT_FALSE(edit(kGlassOptimGroup, "玻璃间隙(mm)", "-1"));
   EXPECT_EQ(glass->m_problem.GetGapData(), 4);
 }

@@ -670,7 +670,7 @@ void CMainWindow::MenuCommand(wxCommandEvent& e) {
       if (lib::FindLibraryCommand(Command(e.GetId()))) {
         // A strength table read again after OK must not change under a running calculation.
         model_->Quiesce();
-        lib::RunLibraryCommand(this, Command(e.GetId()), g_pDataBase.get());
+        if (lib::RunLibraryCommand(this, Command(e.GetId()), g_pDataBase.get()) == wxID_OK) model_->OnTablesChanged();
         return;
       }
       e.Skip();

@@ -22,6 +22,7 @@
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <set>
 #include <thread>
 
 using namespace pylex::examples;
@@ -239,11 +240,13 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
       EXPECT_EQ(text.find("不需进行稳定性验算"), std::string::npos) << text;
       // The mullion's support fixings take its axial force N = 5.4 kN as shear V and its reaction
       // R = q·L/2 = 2.490 × 6.0/2 = 7.47 kN (6.3 kN by the wind alone) as tension normal to the plate.
-      // Anchor plate, 2 × 2 M12 grade 4.8, rows 150 apart, e2 = 100 mm: M = 5.4 × 100 = 540 kN·mm;
+      // Anchor plate, 2 × 2 M12 grade 4.8, rows 150 apart, e2 = 100 mm: M = 5.4 × 100/10³ = 0.540 kN·m;
       // about the bolts' centre N/n ± M·y/Σy² = 1867.5 ± 540000 × 75/(4 × 75²) = 1867.5 ± 1800 ≥ 0,
       // every bolt in tension, the top row Nt = 3667.5 N; Nv = 5400/4 = 1350 N; Nvb = π × 12²/4 × 140
       // = 15834 N, Ae = π × (12 - 0.9382 × 1.75)²/4 = 84.3 mm², Ntb = 84.3 × 170 = 14325 N;
       // √((1350/15834)² + (3668/14325)²) = √(0.0073 + 0.0655) = 0.270 ≤ 1.
+      // The moment is stated in kN·m, as the other connections state theirs.
+      EXPECT_NE(text.find("弯矩 M = V·e2 = 5.4×100/103 = 0.540 kN·m", member), std::string::npos) << text;
       EXPECT_NE(text.find("√((1350/15834)2 + (3668/14325)2) = 0.270", member), std::string::npos) << text;
       EXPECT_NE(text.find("对穿锚栓连接满足要求", member), std::string::npos) << text;
       // Expansion anchors M12, h_ef = 80 mm, C30 cracked, rows 120 apart, e2 = 80 mm: M = 5.4 × 80
@@ -553,9 +556,39 @@ TEST_F(ExampleBooks, TheWordDocumentOfAnExampleHasItsContentsAndPageNumbers) {
     ASSERT_NE(at, std::string::npos) << entry << "\n" << contents;
     EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(contents[at + entry.size()]))) << entry << " has no page";
   }
+  // The page numbers above are LibreOffice's, laid out with whatever fonts this machine has in place
+  // of the book's; Word is asked to update the fields when it opens the document, so that the
+  // contents give the pages of Word's own layout.
+  EXPECT_NE(part("word/settings.xml").find("<w:updateFields w:val=\"true\"/>"), std::string::npos);
   // The footer holds the page field; the header names the project.
   EXPECT_NE(part("word/footer[0-9]*\\.xml").find("PAGE"), std::string::npos);
   EXPECT_NE(part("word/header[0-9]*\\.xml").find("北京某办公楼幕墙工程"), std::string::npos);
+}
+
+// The user guide offers the wall types the program ships, no others: the wall structure step of
+// its workflow quotes each type of the program folder's Support/QUNSchemaList.xml, and nothing else.
+TEST(UserGuide, TheWallStructureStepNamesExactlyTheShippedWallTypes) {
+  const std::string list = ReadFile(kBin / "Support" / "QUNSchemaList.xml");
+  std::set<std::string> shipped;
+  for (std::size_t at = list.find("CheckDesc=\""); at != std::string::npos; at = list.find("CheckDesc=\"", at + 1)) {
+    const std::size_t from = at + 11;
+    shipped.insert(list.substr(from, list.find('"', from) - from));
+  }
+  ASSERT_FALSE(shipped.empty()) << list;
+  const std::string guide = ReadFile(fs::path(LUMORA_SOURCE_DIR) / "docs" / "user-guide.md");
+  const std::size_t from = guide.find("2. **幕墙结构**"), to = guide.find("\n3. ", from);
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << guide.substr(0, 2000);
+  const std::string step = guide.substr(from, to - from);
+  std::set<std::string> quoted;
+  const std::string open = "“", close = "”";
+  for (std::size_t at = step.find(open); at != std::string::npos; at = step.find(open, at + 1)) {
+    const std::size_t begin = at + open.size(), end = step.find(close, begin);
+    if (end == std::string::npos) break;
+    quoted.insert(step.substr(begin, end - begin));
+  }
+  EXPECT_EQ(quoted, shipped) << step;
+  for (const char* absent : {"隐框", "单元式", "点支", "石材", "铝板"})
+    EXPECT_EQ(step.find(absent), std::string::npos) << absent << " is no wall type the program offers";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "pylexlib/LibraryCommands.h"
 
+#include <calccore/QUNGlobalInfos.h>
 #include <sketchlib/MaterialStrength.h>
 
 #include <cstring>
@@ -36,7 +37,7 @@ bool ReloadAfterOk(const LibraryCommand& command) {
   QUNStrengthTable* tables[] = {&g_FeStrength, &g_AlumStrength, &g_ConcreteStrength, &g_StoneBoardStrength,
                                 &g_WoodStrength, &g_PlasticStrength};
   for (QUNStrengthTable* t : tables)
-    if (std::strcmp(t->Layout().table, command.table) == 0) return t->ReLoad();
+    if (std::strcmp(t->Layout().table, command.table) == 0) return QUNGlobalInfos::ReloadStrengthTable(*t);
   return false;
 }
 

@@ -129,7 +129,8 @@ TableDesc Granite() {
   t.columns = {Key("名称", "名称"),
                Num("抗拉强度", "ft", 4.2, R::kNonNegative),
                Num("抗剪强度", "fv", 2.1),
-               Num("弹性模量", "E", 8000),
+               // JGJ 133-2001 5.2.7: E = 8.0 × 10^4 N/mm², the modulus of every shipped row.
+               Num("弹性模量", "E", 80000),
                Num("密度", "density", 28),
                Num("泊松比", "v", 0.125),
                Num("膨胀率", "a", 0.000008, R::kPositive, R::kPositive, "%.6f")};

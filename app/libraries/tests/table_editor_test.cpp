@@ -59,6 +59,21 @@ TEST_F(TableEditor, LoadsTheTableWithHeaderRowNumbersFormatsAndNewEntryRow) {
   EXPECT_EQ(t->Grid().GetCellText(NewRow(t->Grid()), 6), "0");
 }
 
+// A granite slab the user adds starts from the code's constants, as every shipped row holds them:
+// E = 8.0 × 10^4 N/mm² (JGJ 133-2001 5.2.7), v 0.125, density 28 kN/m³; a modulus ten times too
+// low would make a new stone's deflections ten times too large.
+TEST_F(TableEditor, ANewGraniteRowStartsFromTheShippedRowsConstants) {
+  auto d = Open("花岗石板强度表");
+  CTableGrid& g = d->Grid();
+  ASSERT_GT(g.RecordCount(), 0);
+  for (int col : {4, 5, 6}) {
+    SCOPED_TRACE(g.GetCellText(0, col));
+    for (int r = 1; r <= g.RecordCount(); ++r) EXPECT_EQ(g.GetCellText(r, col), g.GetCellText(NewRow(g), col)) << r;
+  }
+  EXPECT_EQ(g.GetCellText(NewRow(g), 4), "80000");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 花岗石板强度表 WHERE E <> 80000 OR 名称 IS NULL OR 名称 = ''"), "0");
+}
+
 TEST_F(TableEditor, AnEmptyTableShowsOnlyTheNewEntryRowAndOkWaitsForARecord) {
   auto d = Open("塑料强度表");  // shipped without rows
   CTableGrid& g = d->Grid();

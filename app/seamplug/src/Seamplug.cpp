@@ -53,11 +53,7 @@ std::optional<double> TemperaturePos(const std::string& name) {
 }
 
 std::unique_ptr<CQUNPProp> LongTermItem(QUNMidGlassGlue& o) {
-  auto item = std::make_unique<CQUNPProp>(CQUNPProp::kText, "长期强度要求", o.GetCalCSOK(),
-                                          "当前选定宽度是否满足长期强度要求", Seamplug::kCSOK);
-  item->AllowEdit(false);
-  item->Enable(false);
-  return item;
+  return Verdict("长期强度要求", o, "MGGLUE_CLESS", "当前选定宽度是否满足长期强度要求", Seamplug::kCSOK);
 }
 
 // Groups are not found by their data id; the verdict group is the one that carries it.
@@ -80,11 +76,11 @@ bool Seamplug::Fill(QUNWPropListEx& list, QUNMidGlassGlue& o) {
   AddNumber(*joint, "胶缝厚度(mm)", o.GetThickness(), "胶缝厚度选定值", kThickness);
 
   auto design = std::make_unique<CQUNPProp>(CQUNPProp::kGroup, "胶缝强度设计", "", "", kDesignGroup);
-  AddReadOnly(*design, "计算最小胶缝宽度(mm)", o.GetWidthOfCal(), "胶缝宽度推荐值", kWidthOfCal);
-  AddReadOnly(*design, "计算最小胶缝厚度(mm)", o.GetThicknessOfCal(), "胶缝厚度推荐值", kThicknessOfCal);
-  AddReadOnly(*design, "短期强度要求", o.GetCalDSOK(), "当前选定宽度是否满足短期强度要求", kDSOK);
+  AddResult(*design, "计算最小胶缝宽度(mm)", o.GetWidthOfCal(), 2, "胶缝宽度推荐值", kWidthOfCal);
+  AddResult(*design, "计算最小胶缝厚度(mm)", o.GetThicknessOfCal(), 2, "胶缝厚度推荐值", kThicknessOfCal);
+  AddVerdict(*design, "短期强度要求", o, "MGGLUE_DLESS", "当前选定宽度是否满足短期强度要求", kDSOK);
   if (o.GetNeedCalcCs2()) design->AddSubItem(LongTermItem(o));
-  AddReadOnly(*design, "构造要求", o.GetCheckOK(), "当前选定宽度厚度是否满足构造要求", kCheckOK);
+  AddVerdict(*design, "构造要求", o, "MGGLUE_GLESS", "当前选定宽度厚度是否满足构造要求", kCheckOK);
 
   if (!SchemaLimited(o)) {
     auto given = Group("前提条件");
@@ -148,9 +144,6 @@ void Seamplug::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNMidGlassGlue& o) 
 }
 
 void Seamplug::ChangeCalcInfo(QUNWPropListEx& list, QUNMidGlassGlue& o) {
-  SetItem(list, kDSOK, o.GetCalDSOK());
-  SetItem(list, kCheckOK, o.GetCheckOK());
-  if (list.FindItemByData(kCSOK)) SetItem(list, kCSOK, o.GetCalCSOK());
   SetItem(list, kWidthOfCal, o.GetWidthOfCal());
   SetItem(list, kThicknessOfCal, o.GetThicknessOfCal());
 }

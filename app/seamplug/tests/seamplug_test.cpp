@@ -7,6 +7,7 @@
 
 #include <calccore/QUNEnvelopeItems.h>
 #include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNSchema.h>
 #include <exprcalc/PluginManager.h>
 
 #include <filesystem>
@@ -19,7 +20,8 @@ namespace {
 
 enum : std::uintptr_t {
   kGlueName = 150, kTemperaturePos = 151, kWidthOfCal = 155, kWidth = 157, kThickness = 158, kCSOK = 159,
-  kDSOK = 161, kWidthGls = 164, kHeightGls = 165, kThicknessGls = 166, kCompoundLoad = 167, kNeedCs2 = 168
+  kCheckOK = 160, kDSOK = 161, kWidthGls = 164, kHeightGls = 165, kThicknessGls = 166, kCompoundLoad = 167,
+  kNeedCs2 = 168
 };
 
 class SeamplugTest : public ShippedKernel {
@@ -124,6 +126,47 @@ TEST_F(SeamplugTest, ValidationTableAndNonNumericEntries) {
     CQUNPProp item("", c.value, "", c.id);
     EXPECT_EQ(a->ValidateItemData(list, item), c.accepted) << c.id << " " << c.value;
   }
+}
+
+// The pane's verdicts are the ones the book prints, each named for what it checks. A 1500 × 3000
+// unit of 8 mm outer glass under w = 4.285 kN/m² on a 7 mm joint, by hand (JGJ 102-2003 5.6.3):
+// c_s1 = 4.285 × 1500/(2000 × 0.2) = 16.07 mm > 7 and σ = 4.285 × 1500/(2000 × 7) = 0.459 > 0.2,
+// so the short-term strength fails; under the weight q_G = 1.2 × 25.6 × 8 × 10^-3 = 0.2458 kN/m²,
+// c_s2 = 0.24576 × 1500 × 3000/(2000 × 4500 × 0.01) = 12.29 mm > 7 fails too; 7 mm wide and 8 mm
+// thick meet the detailing rules of 5.6.1. The pane said 短期强度要求 满足 (it showed the thickness).
+TEST_F(SeamplugTest, EachVerdictIsTheOneTheBookPrintsForIt) {
+  Install();
+  Load();
+  QUNWallStruct::UnInitialize();
+  QUNSchemaBase::SetSchemaFolder(std::string(LUMORA_BIN_DIR) + "/SchemaData/");
+  QUNWallStruct::InitRuntimeClassMap();
+  ASSERT_TRUE(QUNWallStruct::LoadWallSchemas(std::string(LUMORA_BIN_DIR) + "/Support/QUNSchemaList.xml"));
+  auto* single = new QUNWallStruct(project.get(), "杂项");
+  single->SetStructType("杂项计算");
+  single->SetWallType("独立计算条目");
+  auto* c = new QUNWallCheck(single, "托块");
+  auto* glue = QUNMidGlassGlue::Cast(c->GetTheObject(QUNMidGlassGlue::Desc(), ""));
+  ASSERT_NE(glue, nullptr);
+  RecordingList list;
+  list.Show(glue);
+  for (const auto& [id, text] : std::vector<std::pair<std::uintptr_t, const char*>>{
+           {kCompoundLoad, "4.285"}, {kWidthGls, "1.5"}, {kHeightGls, "3"}, {kThicknessGls, "8"},
+           {kThickness, "8"}, {kWidth, "7"}, {kNeedCs2, "是"}})
+    ASSERT_TRUE(list.Edit(id, text)) << id;
+  const std::string report = Joined(list.refreshes.back());
+  EXPECT_NE(report.find("c_s1 = w·a/(2000f_1) = 4.285×1500/(2000×0.2) = 16.07 mm"), std::string::npos) << report;
+  EXPECT_NE(report.find("c_s = 7 mm < c_s1 = 16.07 mm, 短期强度不满足要求"), std::string::npos) << report;
+  EXPECT_NE(report.find("= 0.459 N/mm^2 > f_1 = 0.2 N/mm^2"), std::string::npos) << report;
+  EXPECT_NE(report.find("c_s = 7 mm < c_s2 = 12.29 mm, 长期强度不满足要求"), std::string::npos) << report;
+  EXPECT_NE(report.find("结构胶粘接宽度和厚度满足构造要求"), std::string::npos) << report;
+  EXPECT_NE(report.find("中空玻璃结构胶不满足要求"), std::string::npos) << report;
+  EXPECT_EQ(list.Value(kDSOK), "不满足");
+  EXPECT_EQ(list.Value(kCSOK), "不满足");
+  EXPECT_EQ(list.Value(kCheckOK), "满足");
+  // A joint 17 mm wide holds both (16.07 and 12.29 mm).
+  ASSERT_TRUE(list.Edit(kWidth, "17"));
+  EXPECT_EQ(list.Value(kDSOK), "满足");
+  EXPECT_EQ(list.Value(kCSOK), "满足");
 }
 
 TEST_F(SeamplugTest, DamagedOrMissingPlugInIsReportedAndTheProgramGoesOn) {

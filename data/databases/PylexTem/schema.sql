@@ -104,6 +104,11 @@ CREATE TABLE 设计常数表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 数值 TEXT,
 -- without a row has no φ, and the stability check says so instead of borrowing another's.
 CREATE TABLE 稳定系数分组表 (IID INTEGER PRIMARY KEY, 材料 TEXT, 组 INTEGER, 栏 TEXT, 规范 TEXT, 条文 TEXT);
 
+-- The width-to-thickness limits of a transom's section plates by member material: one column per
+-- edge condition (free outstand, stiffened along both edges); a material without a row has none.
+CREATE TABLE 宽厚比限值表 (IID INTEGER PRIMARY KEY, 材料 TEXT, 自由挑出 REAL, 两边加劲 REAL, 栏 TEXT, 规范 TEXT,
+  条文 TEXT);
+
 -- Calculation templates: one row per step symbol, loaded from data/templates/*.txt.
 CREATE TABLE 计算模板 (IID INTEGER PRIMARY KEY, SYMBOL TEXT, TITLE TEXT, CONTEXT TEXT);
 -- Every step of every check point finds its template by symbol; without the index each look-up

@@ -380,15 +380,15 @@ void QUNBoltAnchorNMV::SerializeRelations(CbArchive& ar, QUNObjectTable* table) 
   AnchorLayoutLink::Serialize(ar, table, this, m_nFormatVersion, 126);
 }
 
+// The layout stays as the user set it: a plate size it no longer fits on is refused before it
+// gets here (QUNGridLayout::Misfit), rather than the layout being lost.
 void QUNBoltAnchorNMV::SetWidth(double v) {
   m_dWidth = v;
-  if (m_pLayout) m_pLayout->ResetInfo();
   Process_Width();
 }
 
 void QUNBoltAnchorNMV::SetLength(double v) {
   m_dLength = v;
-  if (m_pLayout) m_pLayout->ResetInfo();
   Process_Length();
 }
 

@@ -30,6 +30,21 @@ void QUNGridLayout::CalcColsAndRows(double positionX, double positionY, double c
   maxRows = FitCount(width, positionY, rowDist);
 }
 
+std::string QUNGridLayout::Misfit(double length, double width) const {
+  char text[200];
+  const auto outside = [&](double extent, double first, double spacing, int count, const char* plate,
+                           const char* line, const char* axis) {
+    if (count < 1 || FitCount(extent, first, spacing) >= count) return false;
+    const double at = first + (count - 1) * (spacing > 0 ? spacing : 0);
+    std::snprintf(text, sizeof text, "%s %g mm 放不下第%d%s锚栓（%s = %g mm，距板边应留 10 mm）", plate, extent, count,
+                  line, axis, at);
+    return true;
+  };
+  if (outside(length, m_dPositionX, m_dColDist, m_nCols, "底板长度", "列", "X")) return text;
+  if (outside(width, m_dPositionY, m_dRowDist, m_nRows, "底板宽度", "行", "Y")) return text;
+  return {};
+}
+
 std::string QUNGridLayout::GetDescString() const {
   char text[96];
   std::snprintf(text, sizeof text, "%d行%d列螺栓%s排列", m_nRows, m_nCols, m_nInterleaving ? "交错" : "");

@@ -1,5 +1,7 @@
 #include <calccore/QUNHoldingBlock.h>
 
+#include <calccore/QUNGlass.h>
+#include <calccore/Statement.h>
 #include <calccore/Steps.h>
 
 using calccore::Field;
@@ -60,4 +62,34 @@ void QUNHoldingBlock::Process_All() {
   Process_H();
   Process_Dm();
   Process_Material();
+}
+
+bool QUNHoldingBlock::IsPaneWeightFromGlass() const { return QUNGlass::CalculatedGlass(GetQUNWallCheck()) != nullptr; }
+
+double QUNHoldingBlock::GetPaneWeight() const {
+  const QUNGlass* glass = QUNGlass::CalculatedGlass(GetQUNWallCheck());
+  return glass ? glass->GetWeight() : m_dG;
+}
+
+void QUNHoldingBlock::Process_G() {
+  const std::string p = GetPrefixText();
+  const QUNGlass* glass = QUNGlass::CalculatedGlass(GetQUNWallCheck());
+  Publish(calccore::AssignNumber(p + "G", GetPaneWeight()));
+  Publish(calccore::AssignInt(p + "GSOURCE", glass ? 1 : 0));
+  if (!glass) return;
+  Publish(calccore::AssignNumber(p + "GA", glass->GetWidth()));
+  Publish(calccore::AssignNumber(p + "GB", glass->GetHeight()));
+  Publish(calccore::AssignNumber(p + "GT", glass->GetGlassThickness()));
+  Publish(calccore::AssignNumber(p + "GGAMMA", QUNGlass::GlassUnitWeight()));
+}
+
+// The pane weight is taken from the glass as it is when the block is calculated.
+void QUNHoldingBlock::GetResultText(QUNStringArray& texts, QUNIntArray& indices, int numbered, int enabled) {
+  if (enabled) Process_G();
+  ListStepResults(texts, indices, numbered, enabled);
+}
+
+void QUNHoldingBlock::SetResultToView(QUNREditInnerFunc* view, int enabled) {
+  if (enabled) Process_G();
+  ShowStepResults(view, enabled);
 }

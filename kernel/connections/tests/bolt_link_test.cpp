@@ -135,11 +135,16 @@ TEST_F(BoltLink, LayoutRulesFitResetAndDescribe) {
     EXPECT_EQ(rows, f.rows) << f.width << " " << f.spacing;
   }
 
-  // A new plate size resets the anchor plate's layout to one bolt at its centre, published first.
+  // A new plate size keeps the anchor plate's layout (it was reset to one bolt at the centre,
+  // and the check then failed). Three columns from X = 50 at 100 reach X = 250, which needs a
+  // plate 260 long; two rows from Y = 50 at 80 reach Y = 130, 140 wide.
   StatementLog log;
   anchor->SetLength(300);
-  EXPECT_EQ(log.Of(check), (Statements{"BOLTANR_Layout=[[150,100],[1,1],[100,100],0]", "BOLTANR_Length=300"}));
-  EXPECT_EQ(layout->GetRows() + layout->GetCols(), 2);
+  EXPECT_EQ(log.Of(check), Statements{"BOLTANR_Length=300"});
+  EXPECT_EQ(layout->GetDescString(), "2行3列螺栓交错排列");
+  EXPECT_EQ(layout->Misfit(260, 140), "");
+  EXPECT_EQ(layout->Misfit(259, 140), "底板长度 259 mm 放不下第3列锚栓（X = 250 mm，距板边应留 10 mm）");
+  EXPECT_EQ(layout->Misfit(300, 120), "底板宽度 120 mm 放不下第2行锚栓（Y = 130 mm，距板边应留 10 mm）");
 }
 
 TEST_F(BoltLink, AnchorPlatePublishesAndConvertsItsTorque) {
@@ -229,7 +234,7 @@ TEST_F(BoltLink, ProjectStreamRelinksLayoutsAndRepublishes) {
   EXPECT_EQ(g2->GetBoltLayout()->GetCols(), 3);
   EXPECT_EQ(g2->GetForceM(), 4);
   EXPECT_EQ(g2->GetResultGeneratorCount(), 1);
-  EXPECT_EQ(a2->GetBoltAnchorLayoutNMV()->GetPositionX(), 130);
+  EXPECT_EQ(a2->GetBoltAnchorLayoutNMV()->GetPositionX(), 50) << "the layout kept over the plate edit";
   EXPECT_EQ(Value(c, "BOLTLKLLNM_Layout"), "[[50,50],[2,3],[100,100],0]");
   EXPECT_EQ(Value(c, "BOLTANR_Length"), "260");
 }

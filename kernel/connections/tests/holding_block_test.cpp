@@ -2,7 +2,9 @@
 // steps through the shipped templates.
 #include "ShippedTemplatesFixture.h"
 
+#include <calccore/QUNGlass.h>
 #include <calccore/QUNHoldingBlock.h>
+#include <calccore/QUNSchema.h>
 
 #include <functional>
 
@@ -24,7 +26,8 @@ TEST_F(HoldingBlock, PublishesItsDimensionsAndTheWeightSeparately) {
   EXPECT_EQ(b->GetResultGeneratorCount(), 5);
   StatementLog pre;
   b->PreProcessInfo();
-  EXPECT_EQ(pre.Of(check), Statements{"HOLDBLOCK_G=0.35"});
+  // Without a glass of the check point the G given, and that it is given.
+  EXPECT_EQ(pre.Of(check), (Statements{"HOLDBLOCK_G=0.35", "HOLDBLOCK_GSOURCE=0"}));
   EXPECT_EQ(b->GetMDShearOK(), "不满足");  // no template has set the flag
 
   const struct {
@@ -35,7 +38,7 @@ TEST_F(HoldingBlock, PublishesItsDimensionsAndTheWeightSeparately) {
       {[&] { b->SetH(16); }, "HOLDBLOCK_H=16"},     {[&] { b->SetH0(21); }, "HOLDBLOCK_H0=21"},
       {[&] { b->SetW(60); }, "HOLDBLOCK_W=60"},     {[&] { b->SetNm(4); }, "HOLDBLOCK_Nm=4"},
       {[&] { b->SetN(2); }, "HOLDBLOCK_N=2"},       {[&] { b->SetT(4); }, "HOLDBLOCK_T=4"},
-      {[&] { b->SetDm(4.8); }, "HOLDBLOCK_Dm=4.8"}, {[&] { b->SetG(0.5); }, "HOLDBLOCK_G=0.5"},
+      {[&] { b->SetDm(4.8); }, "HOLDBLOCK_Dm=4.8"},
       {[&] { b->SetMaterialOfMD("不锈钢铆钉'"); }, "HOLDBLOCK_MDMATERIAL='不锈钢铆钉'''"},
       {[&] { b->SetMaterial("铝-6061-T6"); }, "HOLDBLOCK_MATERIAL='铝-6061-T6'"},
   };
@@ -110,6 +113,30 @@ TEST_F(HoldingBlockBook, DeadLoadTakesOnePointThreeFiveAndRivetsAreCheckedInShea
   text = Listing(b);
   ExpectLines(text, {"= 1.350 kN", "= 0.857 ≤ 1 (式11.4.1-10)", "铆钉抗剪及拉剪共同作用满足要求."});
   EXPECT_EQ(b->GetMDShearOK(), "满足");
+}
+
+// The block takes the weight of the pane its check point calculates (it took a fixed 0.35 kN
+// while the check point's unit weighed 1.84 kN), and the book says where it comes from. The
+// issue's 1500 × 3000 unit of 8 + 12A + 8, by hand: G_k = γ_g·t·a·b = 25.6 × 0.016 × 1.5 × 3.0 =
+// 1.843 kN; G = 1.35 × 1.843/2 = 1.244 kN; the default ledge (t = 3, W = 50 × 3²/6 = 75 mm³):
+// σ = 1.244 × 25 × 10³/75 = 414.72 N/mm² > f = 90. Without the glass the G given stays.
+TEST_F(HoldingBlockBook, TheBlockTakesTheWeightOfItsCheckPointsGlass) {
+  auto* glass = new QUNGlass(check);
+  glass->SetWidth(1.5);
+  glass->SetHeight(3.0);
+  glass->SetGlassStructure(1);
+  glass->SetThicknessOfOuter(8);
+  glass->SetThicknessOfInner(8);
+  auto* b = new QUNHoldingBlock(check);
+  check->GetQUNSchemaCalcInfo()->SetClassCalcInfo(QUNGlass::Desc(), glass->GetName(), 1);
+  EXPECT_TRUE(b->IsPaneWeightFromGlass());
+  EXPECT_NEAR(b->GetPaneWeight(), 1.8432, 1e-9);
+  const std::string text = Listing(b);
+  ExpectLines(text, {"G_k = γ_g·t·a·b = 25.6×16×10^-3×1.500×3.000 = 1.843 kN (本计算点的玻璃 1.500 m × 3.000 m, 玻璃总厚 t = 16 mm",
+                     "G = γG·G_k/2 = 1.35×1.843/2 = 1.244 kN", "σ = M/W = 31.104×10^3/75.0 = 414.72 N/mm^2 > f = 90 N/mm^2"});
+  EXPECT_EQ(b->GetStrengthOK(), "不满足");
+  check->GetQUNSchemaCalcInfo()->SetClassCalcInfo(QUNGlass::Desc(), glass->GetName(), 0);
+  ExpectLines(Listing(b), {"玻璃重力标准值 G_k = 0.35 kN (给定值, 本计算点未计算玻璃)"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <calccore/LibraryReads.h>
 #include <calccore/MemberModelSketch.h>
 #include <calccore/QUNDrawingBase.h>
+#include <calccore/QUNGlass.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNLoadInfo.h>
 #include <calccore/QUNMembers.h>
@@ -143,6 +144,15 @@ void PublishMemberStrength(QUNInfoBase& owner, const std::string& material, doub
     for (const char* v : {"f", "fv", "E", "fSRC"}) ip->undefine(prefix + v);
 }
 
+void UpdateDerivedLoads(QUNWallCheck* check) {
+  if (!check) return;
+  for (QUNInfoBase* o = check->GetFirstQUNInfoBase(); o; o = check->GetNextQUNInfoBase(o)) {
+    if (auto* pole = dynamic_cast<QUNPole*>(o)) pole->UpdateSubordinateArea();
+    else if (auto* beam = dynamic_cast<QUNBeamInfo*>(o)) beam->UpdateSubordinateArea();
+    else if (auto* glass = dynamic_cast<QUNGlass*>(o)) glass->CalcGlassWeight();
+  }
+}
+
 const char* SectionTheoryText(int secType) {
   if (secType == 0) return "计算截面类型为单一截面";
   if (secType == 1)
@@ -269,10 +279,10 @@ std::string QUNPole::GetMemberMaterial() const {
 // finite-element mode when the model needs it.
 int QUNPole::StepFilter(QUNResultGenerator* step) {
   if (!dynamic_cast<QUNCalc_PoleStability*>(step)) return 1;
-  if (m_nCalcMode == 0 && m_nPoleFixedMode == 0) return 0;
-  if (m_nCalcMode == 1 && !m_bNeedCalcStability) return 0;
-  return 1;
+  return HasStabilityStep() ? 1 : 0;
 }
+
+bool QUNPole::HasStabilityStep() const { return m_nCalcMode == 1 ? m_bNeedCalcStability : m_nPoleFixedMode != 0; }
 
 double QUNPole::GetCalcInertia() const { return ReadNumber(GetQUNWallCheck(), "POLE_Ical"); }
 double QUNPole::GetCalcWz() const { return ReadNumber(GetQUNWallCheck(), "POLE_Wcal"); }
@@ -353,7 +363,8 @@ void QUNPole::SetSecType(int type) {
 }
 
 void QUNPole::UpdateSubordinateArea() {
-  if (QUNLoadInfo* load = QUNLoadInfo::WriteTarget(GetQUNWallCheck()))
+  QUNLoadInfo* load = QUNLoadInfo::WriteTarget(GetQUNWallCheck());
+  if (load && load->GetAutoChangeArea())  // otherwise the user's area stays
     load->SetSubordinationAreaPole((m_dLeftWidth + m_dRightWidth) * m_dHighOfStandLayer * 0.5);
 }
 
@@ -477,11 +488,14 @@ std::string QUNBeamInfo::GetMemberMaterial() const {
 // when the check is asked for.
 int QUNBeamInfo::StepFilter(QUNResultGenerator* step) {
   if (!dynamic_cast<QUNCalc_BeamCheck*>(step)) return 1;
-  return m_nCalcMode == 0 && !m_bCalcWTRatio ? 0 : 1;
+  return HasCheckStep() ? 1 : 0;
 }
 
+bool QUNBeamInfo::HasCheckStep() const { return m_nCalcMode != 0 || m_bCalcWTRatio; }
+
 void QUNBeamInfo::UpdateSubordinateArea() {
-  if (QUNLoadInfo* load = QUNLoadInfo::WriteTarget(GetQUNWallCheck()))
+  QUNLoadInfo* load = QUNLoadInfo::WriteTarget(GetQUNWallCheck());
+  if (load && load->GetAutoChangeArea())
     load->SetSubordinationAreaBeam((m_dUpHeight + m_dDownHeight) * m_dCalcLength * 0.5);
 }
 

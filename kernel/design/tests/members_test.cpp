@@ -4,6 +4,7 @@
 #include "KernelTestKit.h"
 
 #include <calccore/QUNLoadInfo.h>
+#include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfiles.h>
 #include <sketchlib/MaterialStrength.h>
@@ -371,12 +372,12 @@ TEST_F(Members, MullionWorkedExamplesInBothModes) {
   EXPECT_TRUE(Has(out, "最大弯矩设计值 M = 4.082 kN·m（位置 1.800 m）")) << out;
   EXPECT_TRUE(Has(out, "= 65.88 N/mm^2 ≤ f"));
   EXPECT_TRUE(Has(out, "df = 14.06 mm ≤ 20.00 mm"));
-  EXPECT_EQ(pole->GetStrengthOKD(), "满足");
-  EXPECT_EQ(pole->GetDispOKD(), "满足");
+  EXPECT_EQ(pole->GetStrengthOK(), "满足");
+  EXPECT_EQ(pole->GetDispOK(), "满足");
   pole->SetWk(2.2);
   out = Listing(pole);
   EXPECT_TRUE(Has(out, "= 96.12 N/mm^2 > f"));
-  EXPECT_EQ(pole->GetStrengthOKD(), "不满足");
+  EXPECT_EQ(pole->GetStrengthOK(), "不满足");
 
   pole->SetCalcMode(0);
   pole->SetWk(1.5);
@@ -472,6 +473,30 @@ TEST_F(Members, AStrengthTheUserChangedIsCitedAsTheUsers) {
   EXPECT_EQ(edited, "铝材强度表中用户修改的值，非规范规定值");
   check->GetQUNWallStruct()->SetMaterialHorizontal("铝-6063-T5");
   EXPECT_EQ(Value(beam->GetQUNWallCheck(), "BEAM_fSRC"), "铝材强度表，JGJ 102-2003 表5.2.2");
+}
+
+// A code change and a table edit reach the members already published: 6063-T6 is f = 150 under
+// GB 50429-2007 (表4.3.4) and 140 under JGJ 102-2003 (表5.2.2); after the table editor writes 120
+// into the JGJ 102 row and the table is read again, the project publishes 120, the user's value.
+TEST_F(Members, ACodeChangeOrATableEditReachesThePublishedStrengths) {
+  auto* beam = new QUNBeamInfo(check);
+  beam->GetProfileBase()->SetThickness(2.5);
+  check->GetQUNWallStruct()->SetMaterialHorizontal("铝-6063-T6");
+  project->SetAlumCodeID(2);
+  EXPECT_EQ(Value(check, "BEAM_f"), "150");
+  project->SetAlumCodeID(1);
+  EXPECT_EQ(Value(check, "BEAM_f"), "140");
+  EXPECT_EQ(Value(check, "BEAM_fSRC"), "铝材强度表，JGJ 102-2003 表5.2.2");
+  ASSERT_TRUE(g_pDataBase->BeginTransaction());
+  ASSERT_TRUE(g_pDataBase->Execute("UPDATE 铝材强度表 SET f = 120, 来源 = '用户修改' "
+                                   "WHERE 牌号 = '铝-6063' AND 状态 = 'T6' AND CODEID = 1"));
+  QUNGlobalInfos::ReloadStrengthTable(g_AlumStrength);
+  project->PublishAll();
+  const std::string f = Value(check, "BEAM_f"), source = Value(check, "BEAM_fSRC");
+  g_pDataBase->RollbackTransaction();
+  QUNGlobalInfos::ReloadStrengthTable(g_AlumStrength);
+  EXPECT_EQ(f, "120");
+  EXPECT_EQ(source, "铝材强度表中用户修改的值，非规范规定值");
 }
 
 TEST_F(Members, PanelDivisionPublishesAndStreams) {

@@ -3,6 +3,7 @@
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNLoadInfo.h>
+#include <calccore/QUNSchema.h>
 #include <calccore/Statement.h>
 
 #include <sketchlib/ADO.h>
@@ -149,17 +150,31 @@ void QUNGlass::ProcessStrength(const char* variable, EN_GLASS_STRENGTH index) {
   Publish(calccore::AssignText(variable, list[index]));
 }
 
-void QUNGlass::CalcGlassWeight() {
+double QUNGlass::GetGlassThickness() const {
   double t = m_dThicknessOfOuter;
   if (m_nGlassStructure == 1 || m_nGlassStructure == 2) t += m_dThicknessOfInner;
   else if (m_nGlassStructure == 3) t += m_dThicknessOfMGlass + m_dThicknessOfInner;
-  QUNLoadInfo* load = QUNLoadInfo::WriteTarget(GetQUNWallCheck());
-  if (!load) return;
+  return t;
+}
+
+double QUNGlass::GlassUnitWeight() {
   // Unit weight of glass, JGJ 102-2003 表5.3.1, unless the strength table gives its own.
-  double gamma = 25.6;
   const double midu = g_GlassStrength.GetMidu("玻璃");
-  if (midu > 0) gamma = midu;
-  load->SetBaseWeight(gamma * t * 0.001);
+  return midu > 0 ? midu : 25.6;
+}
+
+QUNGlass* QUNGlass::CalculatedGlass(QUNWallCheck* check) {
+  QUNSchemaCalcInfo* calc = check ? check->GetQUNSchemaCalcInfo() : nullptr;
+  if (!calc) return nullptr;
+  for (QUNInfoBase* i = check->GetFirstQUNInfoBase(); i; i = check->GetNextQUNInfoBase(i))
+    if (auto* glass = QUNGlass::Cast(i); glass && calc->GetHasClass(QUNGlass::Desc(), glass->GetName())) return glass;
+  return nullptr;
+}
+
+void QUNGlass::CalcGlassWeight() {
+  QUNLoadInfo* load = QUNLoadInfo::WriteTarget(GetQUNWallCheck());
+  if (!load || load->GetGivenBaseWeight()) return;  // the user's weight stays
+  load->SetBaseWeight(GetAreaWeight());
 }
 
 double QUNGlass::GetCalDisplacement() { return calccore::envelope::ResultNumber(*this, "GLS_dfw"); }

@@ -245,13 +245,42 @@ void QUNAntiNoise::Process_All() {
   Process_WallMaterial();
 }
 
+bool QUNAntiNoise::IsGlassFromCheckPoint() const { return QUNGlass::CalculatedGlass(GetQUNWallCheck()) != nullptr; }
+
 void QUNAntiNoise::PreProcessInfo() {
-  Process_GlassStruct();
-  Process_Ti();
-  Process_Tmg();
-  Process_Tm();
-  Process_Tml();
-  Process_To();
+  const QUNGlass* glass = QUNGlass::CalculatedGlass(GetQUNWallCheck());
+  const std::string p = GetPrefixText();
+  Publish(calccore::AssignInt(p + "GLASSSOURCE", glass ? 1 : 0));
+  if (!glass) {
+    Process_GlassStruct();
+    Process_Ti();
+    Process_Tmg();
+    Process_Tm();
+    Process_Tml();
+    Process_To();
+    Process_AreaOfGlass();
+    return;
+  }
+  Publish(calccore::AssignInt(p + "GLASSSTRUCT", glass->GetGlassStructure()));
+  Publish(calccore::AssignNumber(p + "to", glass->GetThicknessOfOuter()));
+  Publish(calccore::AssignNumber(p + "ti", glass->GetThicknessOfInner()));
+  Publish(calccore::AssignNumber(p + "tm", glass->GetThicknessOfMid()));
+  Publish(calccore::AssignNumber(p + "tmg", glass->GetThicknessOfMGlass()));
+  Publish(calccore::AssignNumber(p + "tml", glass->GetThicknessOfMLast()));
+  Publish(calccore::AssignNumber(p + "GA", glass->GetWidth()));
+  Publish(calccore::AssignNumber(p + "GB", glass->GetHeight()));
+  Publish(calccore::AssignNumber(p + "GLASSAREA", glass->GetWidth() * glass->GetHeight()));
+}
+
+// The glazing is taken as it is when the item is calculated.
+void QUNAntiNoise::GetResultText(QUNStringArray& texts, QUNIntArray& indices, int numbered, int enabled) {
+  if (enabled) PreProcessInfo();
+  ListStepResults(texts, indices, numbered, enabled);
+}
+
+void QUNAntiNoise::SetResultToView(QUNREditInnerFunc* view, int enabled) {
+  if (enabled) PreProcessInfo();
+  ShowStepResults(view, enabled);
 }
 
 int QUNAntiNoise::StepFilter(QUNResultGenerator* step) {

@@ -49,6 +49,7 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
       Field("EarthQuakeCombCoef", &C::m_dEarthQuakeCombCoef).Since(468).PublishWith([](C& o, const Sink& run) {
         run(calccore::AssignNumber("ψE", o.m_dEarthQuakeCombCoef));
       }),
+      Field("GivenBaseWeight", &C::m_bGivenBaseWeight).Since(478),
   };
   return table;
 }

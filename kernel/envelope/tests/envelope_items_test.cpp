@@ -5,6 +5,7 @@
 #include <calccore/QUNEnvelopeItems.h>
 #include <calccore/QUNGLayer.h>
 #include <calccore/QUNGlass.h>
+#include <calccore/QUNSchema.h>
 #include <calccore/QUNGlassKValue.h>
 #include <calccore/QUNMembers.h>
 
@@ -88,10 +89,25 @@ TEST_F(EnvelopeItems, PreCalculationPublishingAndSetters) {
   glue->PreProcessInfo();
   noise->PreProcessInfo();
   glass->PreProcessInfo();
+  // The sound item's glazing is its own while the check point calculates no glass.
   EXPECT_EQ(log.Of(check), (Statements{"WSEAL_ELEVATION=10", "MGGLUE_GTS=6", "MGGLUE_COMP=1.4", "MGGLUE_Bw=1",
-                                       "MGGLUE_Hw=1", "ANTINOISE_GLASSSTRUCT=1", "ANTINOISE_ti=6", "ANTINOISE_tmg=0",
-                                       "ANTINOISE_tm=9", "ANTINOISE_tml=0", "ANTINOISE_to=6", "GLS_COMP=1.4",
-                                       "GLS_COMPK=1"}));
+                                       "MGGLUE_Hw=1", "ANTINOISE_GLASSSOURCE=0", "ANTINOISE_GLASSSTRUCT=1",
+                                       "ANTINOISE_ti=6", "ANTINOISE_tmg=0", "ANTINOISE_tm=9", "ANTINOISE_tml=0",
+                                       "ANTINOISE_to=6", "ANTINOISE_GLASSAREA=3", "GLS_COMP=1.4", "GLS_COMPK=1"}));
+  // With the glass calculated it is the check point's pane: 1.5 m × 3 m of 8 + 8 is 4.5 m² (the
+  // item kept 3 m²).
+  glass->SetWidth(1.5);
+  glass->SetHeight(3);
+  glass->SetThicknessOfOuter(8);
+  glass->SetThicknessOfInner(8);
+  check->GetQUNSchemaCalcInfo()->SetClassCalcInfo(QUNGlass::Desc(), glass->GetName(), 1);
+  EXPECT_TRUE(noise->IsGlassFromCheckPoint());
+  StatementLog fromGlass;
+  noise->PreProcessInfo();
+  EXPECT_EQ(fromGlass.Of(check), (Statements{"ANTINOISE_GLASSSOURCE=1", "ANTINOISE_GLASSSTRUCT=1", "ANTINOISE_to=8",
+                                            "ANTINOISE_ti=8", "ANTINOISE_tm=9", "ANTINOISE_tmg=0", "ANTINOISE_tml=0",
+                                            "ANTINOISE_GA=1.5", "ANTINOISE_GB=3", "ANTINOISE_GLASSAREA=4.5"}));
+  check->GetQUNSchemaCalcInfo()->SetClassCalcInfo(QUNGlass::Desc(), glass->GetName(), 0);
   // A single pane zeroes the unused layers; texts are quoted.
   StatementLog one;
   glass->SetThicknessOfOuter(8);

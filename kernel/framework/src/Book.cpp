@@ -428,6 +428,9 @@ BookResult WriteGroupedBook(QUNWallContext& project, QUNRTFWriter& writer) {
   Frame frame{project.GetName(), writer.GetFileTemplate1(), std::string(), std::string()};
   const std::vector<QUNWallCheck*> checks = CheckPoints(writer);
   return WriteLayout(project, writer, Layout::Grouped, frame, [&](QUNRTFWriter& w, std::ostream& out) {
+    // One pass for the whole book: an object the grouped order reaches late was solved already
+    // as the source of another and is not solved again for each of its readers.
+    QUNWallCheck::SolvePass pass;
     std::vector<QUNInfoBase*> objects;
     for (const char* name : GroupedBookClasses()) {
       const CXRuntimeClass* cls = CXRuntimeClass::FromName(name);

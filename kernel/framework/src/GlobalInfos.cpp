@@ -132,6 +132,18 @@ void QUNGlobalInfos::UnInitialize() {
   m_bInitialize = 0;
 }
 
+bool QUNGlobalInfos::ReloadStrengthTable(QUNStrengthTable& table) {
+  const bool read = &table == &g_GlassStrength ? (InitGlassStrength(), g_GlassStrength.GetCount() > 0) : table.ReLoad();
+  m_stoneTypeArray.setLogicalLength(0);
+  g_StoneBoardStrength.GetNameList(m_stoneTypeArray);
+  m_slotMaterialArray.setLogicalLength(0);
+  g_AlumStrength.GetNameList(m_slotMaterialArray);
+  g_FeStrength.GetNameList(m_slotMaterialArray);
+  m_concreteLevelArray.setLogicalLength(0);
+  g_ConcreteStrength.GetNameList(m_concreteLevelArray);
+  return read;
+}
+
 void QUNGlobalInfos::InitGlassStrength() {
   m_glassStrengthList.setLogicalLength(0);
   g_GlassStrength.ReLoad();

@@ -212,37 +212,16 @@ void QUNInfoBase::FormulaPass(bool begin) {
   }
 }
 
-namespace {
-// Set while the objects before one are solved: each of them is solved as the book solves it and
-// must not look for sources of its own again.
-thread_local bool g_solvingSources = false;
-}  // namespace
-
 void QUNInfoBase::SolveFormulaSources() {
   // Under a limited schema an object's inputs come through the schema's formulas from values that
   // the steps of objects listed before it define (the mullion's wind load is the load object's
-  // LOAD_WVK). The book solves a check point's objects in that order; an object solved on its
-  // own, when one of its sources is not yet defined, has the objects before it solved first.
-  if (g_solvingSources || !SchemaIsLimited()) return;
-  QUNWallCheck* check = GetQUNWallCheck();
-  const std::string prefix = GetPrefixText();
-  const auto& map = check->GetQUNWallStruct()->GetQUNSchemaBase()->GetMapOfFormula();
-  bool missing = false;
-  for (TCollection_DataMapIterator<std::string, std::string> it(map); it.More() && !missing; it.Next()) {
-    const std::string& var = it.Key();
-    if (var.compare(0, prefix.size(), prefix) != 0 || !QUNSchemaBase::IsUsableOverride(var, it.Value())) continue;
-    try {
-      check->Evaluate(it.Value());
-    } catch (const std::exception&) {
-      missing = true;
-    }
-  }
-  if (!missing) return;
-  struct Solving {
-    Solving() { g_solvingSources = true; }
-    ~Solving() { g_solvingSources = false; }
-  } solving;
-  check->SolveObjectsBefore(this);
+  // LOAD_WVK, the anchor's force the mullion's reaction). The book solves a check point's objects
+  // in that order; an object solved on its own has the objects before it solved first, on the
+  // state they have now, so that it never reads a value an earlier edit made stale.
+  if (!SchemaIsLimited()) return;
+  QUNWallCheck::SolvePass pass;
+  QUNWallCheck::SolvePass::MarkSolved(this);
+  GetQUNWallCheck()->SolveObjectsBefore(this);
 }
 
 void QUNInfoBase::BeginPreProcessInfoFormula() { FormulaPass(true); }
@@ -255,6 +234,7 @@ void QUNInfoBase::GetResultTextEX(QUNStringArray& texts, QUNIntArray& indices, i
     GetResultText(texts, indices, numbered, enabled);
     return;
   }
+  QUNWallCheck::SolvePass pass;  // the sources are solved once for the whole listing
   if (enabled) SolveFormulaSources();
   FormulaPass(true);
   GetResultText(texts, indices, numbered, enabled);
@@ -266,6 +246,7 @@ void QUNInfoBase::SetResultToViewEX(QUNREditInnerFunc* view, int enabled) {
     SetResultToView(view, enabled);
     return;
   }
+  QUNWallCheck::SolvePass pass;
   if (enabled) SolveFormulaSources();
   FormulaPass(true);
   SetResultToView(view, enabled);

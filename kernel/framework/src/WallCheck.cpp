@@ -18,6 +18,7 @@
 #include <toolbase/Debug.h>
 
 #include <memory>
+#include <set>
 
 
 namespace {
@@ -257,6 +258,7 @@ void QUNWallCheck::VisitListedObjects(const std::function<bool(QUNInfoBase*, boo
 }
 
 void QUNWallCheck::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
+  SolvePass pass;
   VisitListedObjects([&](QUNInfoBase* o, bool calculated) {
     if (calculated) o->WriteRTF(writer, out);
     return true;
@@ -265,10 +267,30 @@ void QUNWallCheck::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
   if (m_pInterpreter) m_pInterpreter->trim();
 }
 
+namespace {
+// The objects solved in the open pass of this thread; null while none is open.
+thread_local std::set<const QUNInfoBase*>* g_solved = nullptr;
+}  // namespace
+
+QUNWallCheck::SolvePass::SolvePass() : outer_(g_solved == nullptr) {
+  if (outer_) g_solved = new std::set<const QUNInfoBase*>();
+}
+
+QUNWallCheck::SolvePass::~SolvePass() {
+  if (!outer_) return;
+  delete g_solved;
+  g_solved = nullptr;
+}
+
+bool QUNWallCheck::SolvePass::MarkSolved(const QUNInfoBase* object) {
+  return g_solved && g_solved->insert(object).second;
+}
+
 void QUNWallCheck::SolveObjectsBefore(const QUNInfoBase* object) {
+  SolvePass pass;
   VisitListedObjects([&](QUNInfoBase* o, bool calculated) {
     if (o == object) return false;
-    if (calculated) {
+    if (calculated && g_solved->count(o) == 0) {
       QUNStringArray texts(0, 8);
       QUNIntArray indices(0, 8);
       o->GetResultTextEX(texts, indices, 0, 1);

@@ -208,11 +208,23 @@ void QUNWallContext::SetGlassCodeID(long v) {
   m_nGlassCodeID = v;
   XPlot::g_nGlassStrengthCodeID = static_cast<int>(v);
   QUNGlobalInfos::InitGlassStrength();
+  PublishAll();
 }
 void QUNWallContext::SetAlumCodeID(long v) {
   m_nAlumCodeID = v;
   XPlot::g_nAlumStrengthCodeID = static_cast<int>(v);
   g_AlumStrength.ReLoad();
+  PublishAll();
+}
+
+void QUNWallContext::PublishAll() {
+  Process_All(nullptr);
+  for (QUNWallStruct* s = GetFirstQUNWallStruct(); s; s = GetNextQUNWallStruct(s)) {
+    s->PostProcessLoad();  // the wall type and the members' materials, to each check point
+    for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
+      for (QUNInfoBase* i = c->GetFirstQUNInfoBase(); i; i = c->GetNextQUNInfoBase(i)) i->Process_All();
+    PreProcessUnlimited(s);
+  }
 }
 void QUNWallContext::SetProvince(const std::string& v) { m_strProvince = v; Process_Province(nullptr); }
 void QUNWallContext::SetLoadCodeYear(long v) {

@@ -1,6 +1,7 @@
 #include "infobridge/PropList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +56,12 @@ std::string CQUNPProp::FormatDouble(double value) {
 
 std::string CQUNPProp::GetValueText() const {
   switch (kind_) {
-    case kNumber: return FormatDouble(number_);
+    case kNumber: {
+      if (decimals_ < 0 || !std::isfinite(number_)) return FormatDouble(number_);
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.*f", decimals_, number_);
+      return buf;
+    }
     case kColour: return std::to_string(colour_);
     default: return text_;
   }
@@ -79,6 +85,11 @@ void CQUNPProp::Enable(bool enable) {
 void CQUNPProp::Show(bool show) {
   if (visible_ == show) return;
   visible_ = show;
+  Changed();
+}
+
+void CQUNPProp::SetOptions(std::vector<std::string> options) {
+  options_ = std::move(options);
   Changed();
 }
 
@@ -179,7 +190,9 @@ std::vector<CQUNPProp*> CQUNPPropList::GetDisplayItems() const {
 }
 
 bool CQUNPPropList::TakeEdit(CQUNPProp& item, const std::function<void()>& apply) {
-  if (item.IsGroup() || !item.IsEnabled()) return false;
+  refusal_.clear();
+  if (item.IsGroup()) return false;
+  if (!item.IsEnabled()) return Refuse("「" + item.GetName() + "」不能修改");
   const std::string oldText = item.text_;
   const double oldNumber = item.number_;
   const std::uint32_t oldColour = item.colour_;
@@ -188,6 +201,8 @@ bool CQUNPPropList::TakeEdit(CQUNPProp& item, const std::function<void()>& apply
     item.text_ = oldText;
     item.number_ = oldNumber;
     item.colour_ = oldColour;
+    // A validator that gave no reason still says which value was not taken.
+    if (refusal_.empty()) refusal_ = "「" + item.GetName() + "」不接受这个值，保持原值 " + item.GetValueText();
     return false;
   }
   ItemChanged(item);
@@ -196,23 +211,25 @@ bool CQUNPPropList::TakeEdit(CQUNPProp& item, const std::function<void()>& apply
 }
 
 bool CQUNPPropList::EditValue(CQUNPProp& item, const std::string& text) {
+  refusal_.clear();
   if (item.GetKind() == CQUNPProp::kColour) return false;
   if (!item.IsAllowEdit() &&
       std::find(item.options_.begin(), item.options_.end(), text) == item.options_.end())
-    return false;
+    return Refuse("「" + text + "」不是「" + item.GetName() + "」的可选项，请从列表中选择");
   if (item.GetKind() == CQUNPProp::kNumber) {
     double v = 0;
-    if (!ParseNumber(text, v)) return false;
+    if (!ParseNumber(text, v)) return Refuse("「" + item.GetName() + "」应输入一个数，「" + text + "」不是数");
     return TakeEdit(item, [&] { item.number_ = v; });
   }
   return TakeEdit(item, [&] { item.text_ = text; });
 }
 
 bool CQUNPPropList::NotifyButtonEdit(CQUNPProp& item, const std::string& text) {
+  refusal_.clear();
   if (item.GetKind() == CQUNPProp::kColour) return false;
   if (item.GetKind() == CQUNPProp::kNumber) {
     double v = 0;
-    if (!ParseNumber(text, v)) return false;
+    if (!ParseNumber(text, v)) return Refuse("「" + item.GetName() + "」应输入一个数，「" + text + "」不是数");
     return NotifyButtonEdit(item, v);
   }
   return TakeEdit(item, [&] { item.text_ = text; });

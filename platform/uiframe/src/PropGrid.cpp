@@ -194,6 +194,11 @@ void CQUNPPropGrid::OnItemsReset() {
 }
 
 void CQUNPPropGrid::Show(wxPGProperty* row, const CQUNPProp& item) {
+  // An editable list offers what its item offers now (a province's cities once it is picked).
+  if (auto* e = dynamic_cast<wxEditEnumProperty*>(row)) {
+    const wxPGChoices wanted = Choices(item);
+    if (!e->GetChoices().IsOk() || e->GetChoices().GetLabels() != wanted.GetLabels()) e->SetChoices(wanted);
+  }
   if (&item != editing_) {
     if (item.GetKind() == CQUNPProp::kColour) row->SetValue(WXVARIANT(ToWxColour(item.GetColour())));
     else if (auto* e = dynamic_cast<wxEnumProperty*>(row); e && !dynamic_cast<wxEditEnumProperty*>(row))
@@ -244,5 +249,9 @@ void CQUNPPropGrid::OnChanging(wxPropertyGridEvent& event) {
   }
   editing_ = nullptr;
   inEvent_ = false;
-  if (!taken) event.Veto();
+  if (taken) return;
+  event.Veto();
+  // The grid's own message would only say the value is invalid: the list says why.
+  if (!list_.GetRefusal().empty())
+    event.SetValidationFailureMessage(W(list_.GetRefusal() + "。按 ESC 取消编辑。"));
 }

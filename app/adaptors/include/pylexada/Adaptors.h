@@ -4,12 +4,14 @@
 // project modified, solves the object and only then refreshes the report and the verdict items.
 #include <infobridge/InfoAdaptor.h>
 
+#include <calccore/QUNInfoBase.h>
 #include <sketchlib/ValueArrays.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class CbObject;
@@ -73,6 +75,27 @@ int IndexOf(const QUNStringArray& list, const std::string& text);  // 0 when abs
 // object holds (and marks it) instead of another entry.
 std::string Entry(const QUNStringArray& list, int index);
 
+// A verdict of a design object: a read-only item that shows whether one pass flag of the
+// object's calculation holds ("满足", "不满足", or "计算出错" when a step failed). The result
+// refresh rewrites every verdict of the list from the calculation it has just made, the one the
+// report shows, so no verdict shows another calculation's answer.
+class CVerdictProp : public CQUNPProp {
+ public:
+  CVerdictProp(const std::string& label, QUNInfoBase& object, std::string flag, const std::string& desc,
+               std::uintptr_t data);
+  const std::string& Flag() const { return flag_; }
+  void Refresh(QUNInfoBase& object);
+
+ private:
+  std::string flag_;
+};
+std::unique_ptr<CQUNPProp> Verdict(const std::string& label, QUNInfoBase& object, const std::string& flag,
+                                   const std::string& desc, std::uintptr_t data);
+CQUNPProp* AddVerdict(CQUNPProp& group, const std::string& label, QUNInfoBase& object, const std::string& flag,
+                      const std::string& desc, std::uintptr_t data);
+// Shows every verdict of the list as the object's last calculation left it.
+void RefreshVerdicts(QUNWPropListEx& list, QUNInfoBase& object);
+
 // The part every adaptor shares: the current object cast to its class, the edit entry that marks
 // the project modified and ends with the result refresh, and item builders.
 template <class Kernel>
@@ -98,12 +121,18 @@ class CAdaptorOf : public QUNInfoAdaptor {
   // Builds the items; false when nothing could be shown (the refresh is then skipped too).
   virtual bool Fill(QUNWPropListEx& list, Kernel& o) = 0;
   virtual void Apply(QUNWPropListEx& list, CQUNPProp& item, Kernel& o) = 0;
-  // The result refresh: solve, hand the texts to the report, then rewrite the verdicts.
+  // The result refresh: solve as the book does (the objects the schema lists before it first,
+  // the schema's formulas applied), hand the texts to the report, then rewrite the verdicts.
   virtual void Refresh(QUNWPropListEx& list, Kernel& o) {
     QUNStringArray texts(0, 8);
     QUNIntArray styles(0, 8);
-    if constexpr (requires { o.GetResultText(texts, styles, 1, 1); }) o.GetResultText(texts, styles, 1, 1);
+    if constexpr (std::is_base_of_v<QUNInfoBase, Kernel>) {
+      o.GetResultTextEX(texts, styles, 1, 1);
+    } else if constexpr (requires { o.GetResultText(texts, styles, 1, 1); }) {
+      o.GetResultText(texts, styles, 1, 1);
+    }
     list.StartViewRefresh(ResultPairs(texts, styles));
+    if constexpr (std::is_base_of_v<QUNInfoBase, Kernel>) RefreshVerdicts(list, o);
     ChangeCalcInfo(list, o);
   }
   virtual void ChangeCalcInfo(QUNWPropListEx&, Kernel&) {}
@@ -130,6 +159,12 @@ CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, const std::st
                        std::uintptr_t data);
 CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, double value, const std::string& desc,
                        std::uintptr_t data);
+// A calculated number, read-only, shown to the decimals the book prints it with.
+CQUNPProp* AddResult(CQUNPProp& group, const std::string& label, double value, int decimals, const std::string& desc,
+                     std::uintptr_t data);
+// A calculated value read back as text, to that many decimals when it is a number (a number and a
+// unit, "16.9412kN", gives the number alone); any other text (计算出错) as it stands.
+std::string Rounded(const std::string& text, int decimals);
 std::vector<std::string> Options(const QUNStringArray& list, int count = -1);
 // The materials and grades offered by the choice items, named as the design objects store them
 // ("kind-grade", the form the calculations and the books read), in the strength tables' order:
@@ -152,8 +187,13 @@ CQUNPProp* FindGroup(QUNWPropListEx& list, const std::string& name);
 // The trimmed-name rule of the name items: blank is refused, otherwise the trimmed text is the
 // value taken.
 bool ValidateName(CQUNPProp& item);
-// Number rules as the checks mean them: the item's number compared as typed, no rounding.
+// Number rules as the checks mean them: the item's number compared as typed, no rounding. A
+// refused number says which rule it breaks (the pane shows why).
 enum class Rule { kPositive, kNonNegative, kNonZero, kAtLeast };
 bool ValidateNumber(const CQUNPProp& item, Rule rule, double bound = 0);
+// |ok|, or false with the refusal "「label」<rule>，<value> 不可用" for the pane to show.
+bool Require(const CQUNPProp& item, bool ok, const std::string& rule);
+// False with the refusal |why| for the pane to show.
+bool Refuse(const CQUNPProp& item, const std::string& why);
 
 }  // namespace pylex::adaptors

@@ -13,6 +13,7 @@ class QUNChemAnchorBolt;
 class QUNExpandAnchorBolt;
 class QUNEmbeddingAnchorArea;
 class QUNTroughEmbeddedInfo;
+class QUNHoldingBlock;
 class QUNFixedBlock;
 
 namespace pylex::adaptors {
@@ -36,7 +37,6 @@ class CWeldingNMVAdaptor : public CAdaptorOf<QUNWeldingNMV>, public WeldItems {
  protected:
   bool Fill(QUNWPropListEx& list, QUNWeldingNMV& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWeldingNMV& o) override;
-  void ChangeCalcInfo(QUNWPropListEx& list, QUNWeldingNMV& o) override;
 };
 
 // The weld at the end of an end-connected member: the end weld's pane with the normal force N.
@@ -48,7 +48,6 @@ class CLinkPoleWeldAdaptor : public CAdaptorOf<QUNLinkPoleWeld>, public WeldItem
  protected:
   bool Fill(QUNWPropListEx& list, QUNLinkPoleWeld& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPoleWeld& o) override;
-  void ChangeCalcInfo(QUNWPropListEx& list, QUNLinkPoleWeld& o) override;
 };
 
 // The post-installed anchor plate: bolts, plate and concrete, installation and bolt layout, the
@@ -65,7 +64,6 @@ class CBoltAnchorAdaptor : public CAdaptorOf<QUNBoltAnchorNMV> {
  protected:
   bool Fill(QUNWPropListEx& list, QUNBoltAnchorNMV& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBoltAnchorNMV& o) override;
-  void ChangeCalcInfo(QUNWPropListEx& list, QUNBoltAnchorNMV& o) override;
 };
 
 // The transom-to-mullion angle bracket: bracket, bolts on both legs, the forces of an unlimited
@@ -83,7 +81,6 @@ class CSubConnectorAdaptor : public CAdaptorOf<QUNConnectorOfBeam> {
  protected:
   bool Fill(QUNWPropListEx& list, QUNConnectorOfBeam& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNConnectorOfBeam& o) override;
-  void ChangeCalcInfo(QUNWPropListEx& list, QUNConnectorOfBeam& o) override;
 };
 
 // The mullion-to-structure angle bracket: bracket, bolts, the forces of an unlimited schema, and
@@ -100,11 +97,13 @@ class CMConnectorAdaptor : public CAdaptorOf<QUNConnectorOfStruct> {
  protected:
   bool Fill(QUNWPropListEx& list, QUNConnectorOfStruct& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNConnectorOfStruct& o) override;
-  void ChangeCalcInfo(QUNWPropListEx& list, QUNConnectorOfStruct& o) override;
 };
 
 // The data ids the bonded rebar and the chemical anchor share: both are rods set with adhesive
 // through a base plate into concrete, and their panes differ only in a few items.
+// The pull-out test force the pane shows: the kernel's "16.9412kN" as 16.94 (the unit is in the label).
+std::string TestForce(const std::string& text);
+
 struct BondedAnchorItems {
   enum : std::uintptr_t {
     kD = 250, kDf = 251, kLength = 252, kWidth = 253, kBoardThickness = 254, kLayout = 255, kConcrete = 256,
@@ -112,7 +111,8 @@ struct BondedAnchorItems {
     kBaseCheckOK = 264, kForceN = 265, kForceM = 266, kForceV = 267, kForceT = 268, kC1 = 269, kC2 = 270,
     kDH = 271, kEv = 272, kH = 273, kHef = 274, kLf = 275, kNx = 276, kNy = 277, kSideConcrete = 278,
     kGrade = 279, kOpenState = 280, kGlue = 281, kAngle = 282, kOrientationS2 = 283, kAreaRein = 285,
-    kAnchorType = 286, kLinked = 289, kLBForce = 290, kSafeRatio = 291, kParam = 292, kC3 = 369, kC4 = 370
+    kAnchorType = 286, kLinked = 289, kLBForce = 290, kSafeRatio = 291, kParam = 292, kPlateOK = 293,
+    kGlueConcreteOK = 294, kGlueSteelOK = 295, kC3 = 369, kC4 = 370
   };
   // The concrete edge states, indexed by the objects' edge type.
   static const std::vector<std::string>& SideConcreteTypes();
@@ -170,7 +170,8 @@ class CEmArchorAreaAdaptor : public CAdaptorOf<QUNEmbeddingAnchorArea> {
     kLength = 206, kWidth = 207, kConcrete = 208, kE1 = 209, kE2 = 210, kArea1OK = 211, kArea2OK = 212,
     kMJPFOK = 213, kOuterDist = 214, kWeldLength = 215, kWeldHeight = 216, kHFSOK = 217, kDrawing = 218,
     kCalAnchorage = 219, kAnchorLength = 220, kAnchorLengthOK = 221, kPoleQ = 251, kPoleN = 252, kPoleM = 253,
-    kStyle = 255, kCover = 256, kCalWeld = 257, kAutoMDist = 259, kDeduct = 260, kGivenDist = 261
+    kStyle = 255, kCover = 256, kCalWeld = 257, kAutoMDist = 259, kDeduct = 260, kGivenDist = 261,
+    kThicknessOK = 262
   };
   std::string GetDescription() const override { return "预埋件信息"; }
   bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
@@ -178,7 +179,6 @@ class CEmArchorAreaAdaptor : public CAdaptorOf<QUNEmbeddingAnchorArea> {
  protected:
   bool Fill(QUNWPropListEx& list, QUNEmbeddingAnchorArea& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNEmbeddingAnchorArea& o) override;
-  void ChangeCalcInfo(QUNWPropListEx& list, QUNEmbeddingAnchorArea& o) override;
 };
 
 // The cast-in channel: friction bolts and their contact surfaces, anchor bars, the embedment with
@@ -197,7 +197,6 @@ class CTroughEmbededAdaptor : public CAdaptorOf<QUNTroughEmbeddedInfo> {
  protected:
   bool Fill(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNTroughEmbeddedInfo& o) override;
-  void ChangeCalcInfo(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o) override;
 };
 
 // The clamp block holding a panel to its frame: clamp, bolts, how the clamps act on the panel
@@ -216,7 +215,23 @@ class CFixedBlockInfoAdaptor : public CAdaptorOf<QUNFixedBlock> {
  protected:
   bool Fill(QUNWPropListEx& list, QUNFixedBlock& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNFixedBlock& o) override;
-  void ChangeCalcInfo(QUNWPropListEx& list, QUNFixedBlock& o) override;
+};
+
+// The glass setting block: its ledge and rivets, the pane weight it carries (the check point's
+// glass's when it calculates one, shown as derived; otherwise typed) and its four verdicts.
+class CHoldingBlockAdaptor : public CAdaptorOf<QUNHoldingBlock> {
+ public:
+  enum : std::uintptr_t {
+    kMaterial = 400, kW = 401, kT = 402, kL0 = 403, kL = 404, kH0 = 405, kH = 406, kN = 407, kRivet = 408,
+    kDm = 409, kNm = 410, kG = 411, kStrengthOK = 412, kBearingOK = 413, kRivetPullOK = 414, kRivetShearOK = 415
+  };
+  std::string GetDescription() const override { return "玻璃托块信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNHoldingBlock& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNHoldingBlock& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNHoldingBlock& o) override;
 };
 
 // A count typed into a number item: whole, and at least |least|.

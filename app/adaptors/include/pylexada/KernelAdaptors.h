@@ -15,6 +15,7 @@ class QUNGlass;
 class QUNLinkPole;
 class QUNLoadInfo;
 class QUNGlassKValue;
+class QUNAntiNoise;
 class QUNStabilityFactor;
 class QUNBeamInfo;
 class QUNWaterSealInfo;
@@ -114,7 +115,6 @@ class CRetractileGapAdaptor : public CAdaptorOf<QUNRetractileGap> {
  protected:
   bool Fill(QUNWPropListEx& list, QUNRetractileGap& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNRetractileGap& o) override;
-  void ChangeCalcInfo(QUNWPropListEx& list, QUNRetractileGap& o) override;
 };
 
 // The glass pane: its layers by glass structure, size, support and the strength verdicts.
@@ -124,7 +124,7 @@ class CGlassInfoAdaptor : public CAdaptorOf<QUNGlass> {
     kOuterType = 130, kStructure = 131, kHeight = 134, kWidth = 135, kOuterThickness = 136, kInnerThickness = 137,
     kMidThickness = 138, kOuterStrength = 140, kDisplacement = 141, kInnerStrength = 142, kInnerType = 144,
     kStrengthOK = 145, kDispOK = 146, kMGlassThickness = 151, kMLastThickness = 152, kMidStrength = 153,
-    kMidType = 154, kLoad = 158, kLoadK = 159, kSupport = 160
+    kMidType = 154, kLoad = 158, kLoadK = 159, kSupport = 160, kThicknessOK = 161
   };
   std::string GetDescription() const override { return "玻璃信息"; }
   bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
@@ -156,7 +156,7 @@ class CBeamInfoAdaptor : public CAdaptorOf<QUNBeamInfo> {
     kLength = 210, kUpHeight = 211, kUpWeight = 212, kUpMaterial = 213, kDownHeight = 214, kDownWeight = 215,
     kDownMaterial = 216, kStrength = 217, kStiffness = 218, kShear = 219, kCalcMode = 244, kSecType = 534,
     kStrengthD = 548, kShearD = 549, kWk = 553, kImportant = 554, kCalcRatio = 650, kB0 = 651, kRatioOK = 656,
-    kStiffnessD = 666
+    kStiffnessD = 666, kThicknessOK = 667
   };
   std::string GetDescription() const override { return "横梁信息"; }
   bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
@@ -180,7 +180,6 @@ class CLinkPoleAdaptor : public CAdaptorOf<QUNLinkPole> {
  protected:
   bool Fill(QUNWPropListEx& list, QUNLinkPole& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole& o) override;
-  void ChangeCalcInfo(QUNWPropListEx& list, QUNLinkPole& o) override;
 };
 
 // The stability factor of a member's section: lengths, section class and section values.
@@ -202,8 +201,11 @@ class CLoadInfoAdaptor : public CAdaptorOf<QUNLoadInfo> {
   enum : std::uintptr_t {
     kElevation = 121, kImportant = 122, kWeight = 123, kInner = 124, kClosed = 125, kGivenP = 126, kGiven = 127,
     kZoneN = 128, kZoneP = 129, kGivenN = 131, kPoleArea = 135, kBeamArea = 136, kPosition = 138, kQuakeComb = 139,
-    kInterference = 140, kScale = 141
+    kInterference = 140, kScale = 141, kAreaSource = 142, kWeightSource = 143
   };
+  // Where the subordinate areas and the panel weight come from, while members write them.
+  static const std::vector<std::string>& AreaSources();
+  static const std::vector<std::string>& WeightSources();
   // The positions on the building, in the kernel's order.
   static const std::vector<std::string>& Positions();
   std::string GetDescription() const override { return "荷载计算相关信息"; }
@@ -213,6 +215,25 @@ class CLoadInfoAdaptor : public CAdaptorOf<QUNLoadInfo> {
   bool Fill(QUNWPropListEx& list, QUNLoadInfo& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLoadInfo& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNLoadInfo& o) override;
+};
+
+// The sound insulation item: the glazing (the check point's glass when it calculates one, shown
+// as derived; otherwise typed), the opaque wall and its area, and the insulation the book
+// calculates.
+class CAntiNoiseAdaptor : public CAdaptorOf<QUNAntiNoise> {
+ public:
+  enum : std::uintptr_t {
+    kGlassSource = 420, kStructure = 421, kOuter = 422, kInner = 423, kMGlass = 424, kGlassArea = 425,
+    kWallCalc = 426, kWallMaterial = 427, kWallThickness = 428, kWallArea = 429, kWallGiven = 430,
+    kGlassNoise = 431, kCompNoise = 432
+  };
+  std::string GetDescription() const override { return "隔音计算信息"; }
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
+
+ protected:
+  bool Fill(QUNWPropListEx& list, QUNAntiNoise& o) override;
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNAntiNoise& o) override;
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNAntiNoise& o) override;
 };
 
 // The U value of the glass and of the wall with its frame.

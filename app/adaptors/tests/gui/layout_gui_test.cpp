@@ -49,8 +49,9 @@ class LayoutGui : public ShippedKernel {
     ShippedKernel::SetUp();
     plate = new QUNBoltAnchorNMV(check);
     plate->SetLength(300);
-    plate->SetWidth(200);  // one bolt at the centre
+    plate->SetWidth(200);
     layout = plate->GetBoltAnchorLayoutNMV();
+    layout->ResetInfo();  // one bolt at the centre
   }
   QUNBoltAnchorNMV* plate = nullptr;
   QUNBoltAnchorLayoutNMV* layout = nullptr;

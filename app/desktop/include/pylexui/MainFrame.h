@@ -69,6 +69,12 @@ class CWPropList : public QUNWPropListEx {
  public:
   QUNREditViewBase* GetReportView() override { return reportView ? reportView() : nullptr; }
   void FillProjectInfo() override;
+  int StartViewRefresh(const std::vector<std::string>& texts) override {
+    reportHanded = !texts.empty();
+    return QUNWPropListEx::StartViewRefresh(texts);
+  }
+  // Set when an adaptor handed the report view the results of its calculation.
+  bool reportHanded = false;
 
   std::function<QUNREditViewBase*()> reportView;
   std::function<QUNWallContext*()> project;  // the active document's project; null: none
@@ -131,6 +137,9 @@ class CMainFrame {
   // Stops the report worker before the interface thread changes kernel objects or the
   // settings the calculation reads.
   void Quiesce();
+  // A table editor changed what the calculations read: the open project publishes again and the
+  // selection is shown and calculated anew.
+  void OnTablesChanged();
 
   // The selected check point, or the check point of the selected design-check object.
   QUNWallCheck* GetCurrentCheckPoint() const;

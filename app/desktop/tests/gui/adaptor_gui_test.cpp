@@ -1,6 +1,7 @@
 // The property pane on a virtual display: selecting a mullion shows its items; editing its span
 // in the grid recalculates it, puts the new numbers into the report view and marks the project
-// modified (on a project the test builds, and on a shipped example opened as the program does).
+// modified (on a project the test builds, and on a shipped example opened as the program does);
+// a strength edited in its table editor reaches the open project's report at once.
 #include "KernelTestKit.h"
 #include "ShippedExampleSession.h"
 
@@ -13,10 +14,14 @@
 #include <sketchlib/XPlot.h>
 #include <testsupport/WxTestEnvironment.h>
 
+#include "ExpectDialog.h"
+#include "GridClicks.h"
+#include "LibraryDialogs.h"
 #include "PylexWindows.h"
 
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
+#include <wx/testing.h>
 #include <wx/wx.h>
 
 using namespace pylex;
@@ -178,6 +183,60 @@ TEST(ShippedExample, EditingAMullionsSpanChangesTheReport) {
     EXPECT_NE(viewText().find(span3), std::string::npos) << "the new span in the report: " << span3 << "\n" << viewText().substr(0, 1500);
     EXPECT_EQ(viewText().find("计算出错"), std::string::npos);
   }
+}
+
+// 材料库 → 铝材特性管理, 6063-T6 f 150 → 140, typed into the table in the running program: the
+// open mullion's report, and the book of the open project, check against 140 and say it is the
+// user's value (they kept 150 "（铝材强度表，GB 50429-2007）" until the program was restarted).
+TEST(ShippedExample, AStrengthEditedInItsTableReachesTheOpenReport) {
+  const std::filesystem::path program = LUMORA_PROGRAM_DIR;
+  const std::filesystem::path file = program / "示例" / "立柱计算示例.cwx";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no example " << file;
+  ShippedExampleSession session(program, file, "pylexui_table_edit");
+  ASSERT_TRUE(session.ready());
+  const std::string shipped = "f = 150 N/mm2（铝材强度表，GB 50429-2007";
+  const std::string edited = "f = 140 N/mm2（铝材强度表中用户修改的值，非规范规定值）";
+  ASSERT_NE(session.ViewText().find(shipped), std::string::npos) << session.ViewText();
+
+  bool seen = false;
+  wxTEST_DIALOG(
+      {
+        wxCommandEvent e(wxEVT_MENU, 33010 - 30000);
+        session.frame->GetEventHandler()->ProcessEvent(e);
+        Settle(2);
+      },
+      ExpectDialog<lib::CLibraryEditorWindow>([&](lib::CLibraryEditorWindow* d) {
+        seen = true;
+        d->Show();
+        Settle(20);
+        lib::CGridkitWindow* grid = d->Grids()[0];
+        lib::CGridCtrl& table = grid->Model();
+        int row = -1;
+        for (int r = 1; r < table.GetRowCount(); ++r)
+          if (table.GetCellText(r, 1) == "铝-6063" && table.GetCellText(r, 2) == "T6" && table.GetCellText(r, 5) == "150")
+            row = r;
+        EXPECT_GT(row, 0);
+        if (row > 0) {
+          ClickCell(grid, row, 5);
+          TypeAndReturn("140");
+          EXPECT_EQ(table.GetCellText(row, 5), "140");
+        }
+        ClickButton(d, wxID_OK);
+        EXPECT_TRUE(WaitFor([&] { return d->GetReturnCode() == wxID_OK; }));
+        d->Hide();
+        return d->GetReturnCode() == wxID_OK ? static_cast<int>(wxID_OK) : static_cast<int>(wxID_CANCEL);
+      }));
+  ASSERT_TRUE(seen);
+  ASSERT_TRUE(WaitFor([&] { return session.Settled() && session.ViewText().find(edited) != std::string::npos; }, 30000))
+      << session.ViewText().substr(0, 2000);
+  EXPECT_EQ(session.ViewText().find(shipped), std::string::npos);
+  // The book of the project as it is open checks against the same value.
+  QUNStringArray texts(0, 8);
+  QUNIntArray indices(0, 8);
+  session.pole->GetResultTextEX(texts, indices, 0, 1);
+  std::string book;
+  for (int i = 0; i < texts.length(); ++i) book += texts[i];
+  EXPECT_NE(book.find("f = 140 N/mm^2（铝材强度表中用户修改的值，非规范规定值）"), std::string::npos) << book.substr(0, 2000);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "LibraryDialogs.h"
 #include "ExpectDialog.h"
+#include "GridClicks.h"
 #include "PylexWindows.h"
 
 #include <wx/testing.h>
@@ -65,27 +66,6 @@ class LibraryEditors : public KernelFixture {
   std::string Scalar(const std::string& sql) {
     CADOStatement st(*g_pDataBase, sql);
     return st.Step() ? st.GetColumn(0).AsText() : "<none>";
-  }
-  // Clicks the middle of a model cell of the grid.
-  static void Click(lib::CGridkitWindow* grid, int row, int col) {
-    const int r = row - grid->Model().GetFixedRowCount(), c = col - grid->Model().GetFixedColumnCount();
-    grid->MakeCellVisible(r, c);
-    Settle(3);
-    const wxRect rect = grid->CellToRect(r, c);
-    const wxPoint at = grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(rect.GetPosition()) +
-                                                              wxPoint(rect.width / 2, rect.height / 2));
-    wxUIActionSimulator sim;
-    sim.MouseMove(at);
-    Settle(2);
-    sim.MouseClick();
-    Settle(5);
-  }
-  static void Type(const char* text) {
-    wxUIActionSimulator sim;
-    sim.Text(text);
-    Settle(3);
-    sim.Char(WXK_RETURN);
-    Settle(5);
   }
   // The share of the grid's picture that is drawn dark (text and lines) on the light cells.
   static int DarkPixels(lib::CGridkitWindow* grid) {
@@ -145,14 +125,14 @@ TEST_F(LibraryEditors, EachCommandOpensItsTableAndSavesAValueTypedIntoACell) {
                       lumora::testing::GrabScreen(d).SaveFile(
                           wxString::Format("%s/%d.png", shots, t.command), wxBITMAP_TYPE_PNG);
                     if (t.command == 32993) {
-                      Click(main, 1, 1);  // the first category: its materials
+                      ClickCell(main, 1, 1);  // the first category: its materials
                       EXPECT_TRUE(WaitFor([&] { return d->Grids()[1]->GetNumberRows() > 1; }));
                       Settle(10);
                       EXPECT_GT(DarkPixels(d->Grids()[1]), 300);
                     }
                     lib::CGridkitWindow* grid = d->Grids()[static_cast<std::size_t>(t.grid)];
-                    Click(grid, t.row, t.col);
-                    Type(t.typed);
+                    ClickCell(grid, t.row, t.col);
+                    TypeAndReturn(t.typed);
                     EXPECT_EQ(std::stod(grid->Model().GetCellText(t.row, t.col)), std::stod(t.typed));
                     auto* ok = wxDynamicCast(d->FindWindow(wxID_OK), wxButton);
                     EXPECT_TRUE(WaitFor([&] {
@@ -160,10 +140,7 @@ TEST_F(LibraryEditors, EachCommandOpensItsTableAndSavesAValueTypedIntoACell) {
                       return ok->IsEnabled() || t.command == 33022;
                     }));
                     if (t.command != 33022) {
-                      wxUIActionSimulator sim;
-                      sim.MouseMove(ok->GetScreenRect().GetPosition() + wxPoint(8, 6));
-                      Settle(2);
-                      sim.MouseClick();
+                      ClickButton(d, wxID_OK);
                       EXPECT_TRUE(WaitFor([&] { return d->GetReturnCode() == wxID_OK; }));
                     }
                     d->Hide();
@@ -180,8 +157,8 @@ TEST_F(LibraryEditors, ARefusedValueKeepsTheStoredOneAndTheLineSaysWhy) {
                   Settle(20);
                   lib::CGridkitWindow* grid = d->Grids()[0];
                   const std::string stored = grid->Model().GetCellText(1, 3);
-                  Click(grid, 1, 3);
-                  Type("-1");
+                  ClickCell(grid, 1, 3);
+                  TypeAndReturn("-1");
                   EXPECT_EQ(grid->Model().GetCellText(1, 3), stored);
                   EXPECT_TRUE(WaitFor([&] { return !d->MessageLine()->GetLabel().empty(); }));
                   EXPECT_EQ(std::string(d->MessageLine()->GetLabel().utf8_str()), "「抗拉强度」必须大于0");

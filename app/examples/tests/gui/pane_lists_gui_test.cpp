@@ -5,6 +5,7 @@
 // picked in the grid fills the city list and the site data as the same edit does in the model.
 #include "../../../shell/tests/ShellTestKit.h"
 #include "../PaneWalk.h"
+#include "../../../desktop/tests/gui/ExpectDialog.h"
 
 #include <calccore/QUNGlass.h>  // before X11's macros
 
@@ -15,12 +16,15 @@
 #include <testsupport/WxTestEnvironment.h>
 #include <uiframe/PropGrid.h>
 
+#include <calccore/QUNBoltLink.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
 #include <cutplan/OptimDoc.h>
 
+#include <wx/msgdlg.h>
 #include <wx/odcombo.h>
+#include <wx/testing.h>
 #include <wx/wx.h>
 
 #include <algorithm>
@@ -165,7 +169,7 @@ TEST_F(PaneLists, AnEntryPickedOrTypedIsTheValueStored) {
 }
 
 // Picking 上海 in the grid stores the name and loads its cities and its site data, exactly as
-// the same edit made in the model does.
+// the same edit made in the model does, and the grid offers those cities.
 TEST_F(PaneLists, AProvincePickedInTheGridLoadsItsCitiesAndSiteData) {
   QUNWallContext byModel("工程");
   list.GetInfoAdaptor(&byModel);
@@ -192,6 +196,14 @@ TEST_F(PaneLists, AProvincePickedInTheGridLoadsItsCitiesAndSiteData) {
   EXPECT_EQ(project.GetClimateDistribution(), byModel.GetClimateDistribution());
   EXPECT_NE(byModel.GetBaseWindPressure(), QUNWallContext("默认").GetBaseWindPressure())
       << "the city's own wind pressure, not the default";
+  // The grid's city list is the province's at once (it kept 北京市 until the project was reopened).
+  wxOwnerDrawnComboBox* box = OpenEditor(*list.FindItemByName("城市"));
+  ASSERT_NE(box, nullptr);
+  std::vector<std::string> offered;
+  for (unsigned i = 0; i < box->GetCount(); ++i) offered.emplace_back(box->GetString(i).utf8_str());
+  EXPECT_EQ(offered, cities);
+  EXPECT_EQ(std::string(box->GetValue().utf8_str()), cities.front());
+  grid->ClearSelection();
 }
 
 
@@ -238,6 +250,34 @@ TEST_F(PaneLists, ReturnAndTabCommitAListEdit) {
     Settle(5);
     EXPECT_EQ(glass->GetThicknessOfOuter(), typed);
   }
+}
+
+// A value the pane refuses says why in the grid's message, which said only "你输入了无效值。按 ESC 取消
+// 编辑。": a Φ16 through-bolt typed into a plate with 9 mm holes.
+TEST_F(PaneLists, ARefusedValueSaysWhyInTheGrid) {
+  auto project = std::make_unique<QUNWallContext>("工程");
+  auto* s = new QUNWallStruct(project.get(), "结构");
+  s->SetWallType("明框幕墙");
+  auto* c = new QUNWallCheck(s, "点");
+  auto* plate = QUNBoltAnchorNMV::Cast(c->GetTheObject(QUNBoltAnchorNMV::Desc(), ""));
+  ASSERT_NE(plate, nullptr);
+  ASSERT_EQ(plate->GetD0(), 9);
+  Show(plate);
+  grid->SetValidationFailureBehavior(wxPG_VFB_STAY_IN_PROPERTY | wxPG_VFB_SHOW_MESSAGEBOX);
+  CQUNPProp* d = list.FindItemByName("锚栓直径");
+  ASSERT_NE(d, nullptr);
+  const auto& options = d->GetOptions();
+  const auto at = std::find(options.begin(), options.end(), "16");
+  ASSERT_NE(at, options.end());
+  std::string shown;
+  wxTEST_DIALOG(Enter(*d, static_cast<int>(at - options.begin()), true),
+                ExpectDialog<wxMessageDialog>([&](wxMessageDialog* box) {
+                  shown = std::string(box->GetMessage().utf8_str());
+                  return wxID_OK;
+                }));
+  EXPECT_EQ(shown, "锚栓直径 16 mm 大于锚栓孔径 9 mm，锚栓放不进孔内。按 ESC 取消编辑。");
+  EXPECT_EQ(plate->GetD(), 8);
+  grid->ClearSelection();
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ struct LibraryCommand {
 // In menu order.
 const std::vector<LibraryCommand>& LibraryCommands();
 const LibraryCommand* FindLibraryCommand(int id);
-// After OK: the kernel's in-memory copy of the edited strength table is read again, so the next
-// calculation uses the new values. False when the table has no such copy.
+// After OK: the kernel's in-memory copy of the edited strength table is read again, with the
+// option lists drawn from the tables. False when the table has no such copy. The open projects
+// then publish again (QUNWallContext::PublishAll), so that every calculation uses the new values.
 bool ReloadAfterOk(const LibraryCommand& command);
 
 }  // namespace pylex::lib

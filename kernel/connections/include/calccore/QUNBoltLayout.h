@@ -42,6 +42,10 @@ class QUNGridLayout : public QUNWallContextObject {
   virtual std::string GetDescString() const;
   // One bolt at the centre of the owner's plate, published.
   virtual void ResetInfo();
+  // Why the grid would not stand on a plate of that length and width: the outermost column or row
+  // that does not keep 10 mm from the far edge (the rule CalcColsAndRows counts by), as the user
+  // reads it; empty when every bolt fits.
+  std::string Misfit(double length, double width) const;
   void Process_All();
   void PostProcessLoad() override { Process_All(); }
 

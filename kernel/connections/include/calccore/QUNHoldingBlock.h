@@ -1,6 +1,8 @@
 #pragma once
 // The setting block that carries the weight of a glass pane, with the rivets that fix it.
-// The pane weight G is published by PreProcessInfo (and SetG), not with the block's dimensions.
+// The pane weight is the check point's own pane when it calculates a glass (its size, build-up and
+// unit weight, published with it so the book states where G comes from), otherwise the G the
+// user gives; it is published before each calculation (and by PreProcessInfo, SetG).
 #include <calccore/QUNDesignObject.h>
 
 #include <string>
@@ -19,6 +21,12 @@ class QUNHoldingBlock : public QUNDesignObject<QUNHoldingBlock> {
   void InitCalcInfo() override;
   void Process_All() override;
   void PreProcessInfo() override { Process_G(); }
+  void GetResultText(QUNStringArray& texts, QUNIntArray& indices, int numbered, int enabled) override;
+  void SetResultToView(QUNREditInnerFunc* view, int enabled) override;
+
+  // The pane weight the calculation takes, kN: the check point's glass's when it has one, else G.
+  double GetPaneWeight() const;
+  bool IsPaneWeightFromGlass() const;
 
   std::string GetStrengthOK() { return GetCheckResult(GetPrefixText() + "STRENGTHOK"); }
   std::string GetPartialForceStrengthOK() { return GetCheckResult(GetPrefixText() + "FPSTRENGTHOK"); }
@@ -47,7 +55,10 @@ class QUNHoldingBlock : public QUNDesignObject<QUNHoldingBlock> {
   void SetT(double v) { SetField(&QUNHoldingBlock::m_dt, v); }
   void SetDm(double v) { SetField(&QUNHoldingBlock::m_dDm, v); }
   void SetMaterialOfMD(const std::string& v) { SetField(&QUNHoldingBlock::m_strMaterialOfMD, v); }
-  void SetG(double v) { SetField(&QUNHoldingBlock::m_dG, v); }
+  void SetG(double v) {
+    m_dG = v;
+    Process_G();
+  }
   void SetMaterial(const std::string& v) { SetField(&QUNHoldingBlock::m_strMaterial, v); }
   void Process_L0() { PublishField(&QUNHoldingBlock::m_dL0); }
   void Process_L() { PublishField(&QUNHoldingBlock::m_dL); }
@@ -59,7 +70,9 @@ class QUNHoldingBlock : public QUNDesignObject<QUNHoldingBlock> {
   void Process_t() { PublishField(&QUNHoldingBlock::m_dt); }
   void Process_Dm() { PublishField(&QUNHoldingBlock::m_dDm); }
   void Process_MaterialOfMD() { PublishField(&QUNHoldingBlock::m_strMaterialOfMD); }
-  void Process_G() { PublishField(&QUNHoldingBlock::m_dG); }
+  // HOLDBLOCK_G (the weight taken) and where it comes from: HOLDBLOCK_GSOURCE 1 with the pane's
+  // HOLDBLOCK_GA, GB (m), GT (mm) and GGAMMA (kN/m³), or 0 for the G given.
+  void Process_G();
   void Process_Material() { PublishField(&QUNHoldingBlock::m_strMaterial); }
 
  private:

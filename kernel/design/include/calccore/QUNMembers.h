@@ -32,6 +32,9 @@ std::string StrengthSourceText(const std::string& table, int code, const std::st
 // the four variables are removed, so that a template using them stops with its error instead
 // of reading the values of another material.
 void PublishMemberStrength(QUNInfoBase& owner, const std::string& material, double thickness);
+// Writes into the check point's load object what its members derive while it follows them: the
+// mullion's and the transom's subordinate areas, the glass's panel weight.
+void UpdateDerivedLoads(QUNWallCheck* check);
 // The section-type explanation the steps print.
 const char* SectionTheoryText(int secType);
 }  // namespace calccore
@@ -74,6 +77,9 @@ class QUNPole : public QUNDesignObject<QUNPole, QUNPoleBase>,
   // Verdicts read back from the interpreter.
   std::string GetStrengthOK() { return GetCheckResult("POLE_FLESS"); }
   std::string GetStrengthOKD() { return m_nCalcMode == 0 ? "不满足" : GetCheckResult("POLE_FDLESS"); }
+  // Whether the book checks the mullion's stability: a standing mullion in the formula mode, and
+  // in the finite-element mode one whose model needs it.
+  bool HasStabilityStep() const;
   std::string GetStabilityOK() { return GetCheckResult("POLE_FWLESS"); }
   std::string GetStabilityOKD() { return m_nCalcMode == 0 ? "不满足" : GetCheckResult("POLE_FWDLESS"); }
   std::string GetDispOK() { return GetCheckResult("POLE_DFLESS"); }
@@ -162,10 +168,13 @@ class QUNPole : public QUNDesignObject<QUNPole, QUNPoleBase>,
  protected:
   int StepFilter(QUNResultGenerator* step) override;
 
+ public:
+  // The subordinate area into the check point's load object, while it follows the members.
+  void UpdateSubordinateArea();
+
  private:
   void ResetSupports();
   void ModelChanged();
-  void UpdateSubordinateArea();
 
   double m_dRealCalLength = 4.0;
   double m_dDrawingSize = 130.0;
@@ -236,6 +245,10 @@ class QUNBeamInfo : public QUNDesignObject<QUNBeamInfo, QUNBeamBase>,
   std::string GetDispOKD() { return GetCheckResult("BEAM_DHDLESS"); }
   std::string GetBeamConstructOK() { return GetCheckResult("BEAM_CONSTRUCTLESS"); }
   std::string GetBeamWTRatioOK() { return GetCheckResult("BEAM_WTRATIOLESS"); }
+  // Whether the book lists the transom's detailing step (wall thickness, and the width-to-thickness
+  // ratio when asked for): always in the finite-element mode, in the formula mode when the ratio is
+  // to be checked.
+  bool HasCheckStep() const;
 
   void SetCalcLength(double L);
   void SetUpHeight(double v);
@@ -295,9 +308,11 @@ class QUNBeamInfo : public QUNDesignObject<QUNBeamInfo, QUNBeamBase>,
  protected:
   int StepFilter(QUNResultGenerator* step) override;
 
- private:
+ public:
+  // The subordinate area into the check point's load object, while it follows the members.
   void UpdateSubordinateArea();
 
+ private:
   double m_dUpWeight = 0.5;
   std::string m_strUpMaterial = "玻璃";
   double m_dUpHeight = 2.0;

@@ -42,6 +42,15 @@ class QUNGlass : public QUNDesignObject<QUNGlass, QUNGlassBase>, public QUNStepO
 
   // The panel's dead weight into the load object (framed glass walls only).
   void CalcGlassWeight();
+  // The glass the pane is made of: the total thickness of its glass layers (mm), their unit weight
+  // γg (kN/m³, 玻璃强度表, JGJ 102-2003 表5.3.1 without one), its weight per square metre (kN/m²)
+  // and the whole pane's weight (kN) for its width and height.
+  double GetGlassThickness() const;
+  static double GlassUnitWeight();
+  double GetAreaWeight() const { return GlassUnitWeight() * GetGlassThickness() * 0.001; }
+  double GetWeight() const { return GetAreaWeight() * GetWidth() * GetHeight(); }
+  // The glass a check point calculates (the one its other items take their pane from), or null.
+  static QUNGlass* CalculatedGlass(QUNWallCheck* check);
 
   // Results of the steps.
   double GetCalDisplacement();

@@ -139,7 +139,14 @@ class QUNAntiNoise : public QUNDesignObject<QUNAntiNoise> {
   std::string GetCalcTitle() const override { return "隔音计算"; }
   void InitCalcInfo() override;
   void Process_All() override;
+  // The glazing: the check point's own pane when it calculates a glass (its build-up, and its
+  // width × height as the glass area, ANTINOISE_GLASSSOURCE 1 with ANTINOISE_GA, GB), otherwise
+  // this object's fields (ANTINOISE_GLASSSOURCE 0); published before each calculation too.
   void PreProcessInfo() override;
+  void GetResultText(QUNStringArray& texts, QUNIntArray& indices, int numbered, int enabled) override;
+  void SetResultToView(QUNREditInnerFunc* view, int enabled) override;
+  // Whether the glazing comes from the check point's glass.
+  bool IsGlassFromCheckPoint() const;
 
   std::string GetGlassAntiNoiseParam();
   std::string GetCompAntiNoiseParam();

@@ -68,7 +68,11 @@ class QUNLoadInfo : public QUNDesignObject<QUNLoadInfo, QUNLoadBase> {
   double GetShapeCoefN() const { return m_dShapeCoefN; }
   double GetSubordinationAreaPole() const { return m_dSubordinationAreaPole; }
   double GetSubordinationAreaBeam() const { return m_dSubordinationAreaBeam; }
+  // Whether the subordinate areas follow the members (the mullion's widths and storey height, the
+  // transom's length and panel heights) or keep the values the user gave.
   bool GetAutoChangeArea() const { return m_bAutoChangeArea; }
+  // Whether the panel weight is the user's, or follows the glass's thickness.
+  bool GetGivenBaseWeight() const { return m_bGivenBaseWeight; }
   EN_WINDPOS GetWindPosition() const { return m_nWindPosition; }
   EN_LOADPOS_TYPE GetLoadpos() const { return m_nLoadpos; }
   double GetScalefactor() const { return m_dScalefactor; }
@@ -90,7 +94,9 @@ class QUNLoadInfo : public QUNDesignObject<QUNLoadInfo, QUNLoadBase> {
   void SetShapeCoefN(double v) { SetField(&QUNLoadInfo::m_dShapeCoefN, v); }
   void SetSubordinationAreaPole(double v) { SetField(&QUNLoadInfo::m_dSubordinationAreaPole, v); }
   void SetSubordinationAreaBeam(double v) { SetField(&QUNLoadInfo::m_dSubordinationAreaBeam, v); }
+  // The switches only store: calccore::UpdateDerivedLoads writes the members' values in.
   void SetAutoChangeArea(bool v) { m_bAutoChangeArea = v; }
+  void SetGivenBaseWeight(bool v) { m_bGivenBaseWeight = v; }
   void SetScalefactor(double v) { SetField(&QUNLoadInfo::m_dScalefactor, v); }
   void SetInterferenceFactor(double v) { SetField(&QUNLoadInfo::m_dInterferenceFactor, v); }
   void SetEarthQuakeCombCoef(double v) { SetField(&QUNLoadInfo::m_dEarthQuakeCombCoef, v); }
@@ -140,6 +146,7 @@ class QUNLoadInfo : public QUNDesignObject<QUNLoadInfo, QUNLoadBase> {
   double m_dEarthQuakeCombCoef = 0.5;
   bool m_bHasPoleArea = false;
   bool m_bHasBeamArea = false;
+  bool m_bGivenBaseWeight = false;
 };
 
 // The three load classes a wall schema may name instead of the plain one; they differ in the

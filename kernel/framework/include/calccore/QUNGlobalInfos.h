@@ -6,6 +6,7 @@
 
 #include <string>
 
+class QUNStrengthTable;
 class PluginManager;
 class QUNMapInfo;
 
@@ -74,6 +75,9 @@ class QUNGlobalInfos {
   static void Initialize();
   static void UnInitialize();
   static void InitGlassStrength();
+  // Reads a strength table again after its table editor changed it, and the option lists drawn
+  // from the tables with it (as a code change does); false when the table cannot be read.
+  static bool ReloadStrengthTable(QUNStrengthTable& table);
   static int IsInitialize() { return m_bInitialize; }
 
   // The program folder (with a trailing separator); "Support/" below it holds the plug-ins.

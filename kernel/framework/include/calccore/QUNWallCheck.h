@@ -92,8 +92,27 @@ class QUNWallCheck : public QUNWallContextObject {
   virtual void SetResultToView(QUNREditInnerFunc* view, int enabled);
   void WriteRTF(QUNRTFWriter& writer, std::ostream& out);
   // Solves, as the book does and in its order, the calculated objects the schema lists before
-  // |object| (all of them when it lists |object| nowhere).
+  // |object| (all of them when it lists |object| nowhere) that the open calculation pass has not
+  // solved yet.
   void SolveObjectsBefore(const QUNInfoBase* object);
+
+  // One calculation on the current state of a check point: a book, a check point's report, one
+  // object's report. Under a limited schema an object's inputs are the results of the objects
+  // listed before it, so each object is solved after those; within a pass each of them is solved
+  // once, however many later objects read it. Nothing a pass reads changes while it is open.
+  // Passes nest: an inner one is part of the outer (per thread).
+  class SolvePass {
+   public:
+    SolvePass();
+    ~SolvePass();
+    SolvePass(const SolvePass&) = delete;
+    SolvePass& operator=(const SolvePass&) = delete;
+    // Marks |object| solved in the open pass; false when it already was.
+    static bool MarkSolved(const QUNInfoBase* object);
+
+   private:
+    bool outer_;
+  };
   static int GetSecCombineTypeStringList(QUNStringArray& out);
   static int GetComSecMaterialList(QUNStringArray& out);
   QUNWallCheck* Clone();

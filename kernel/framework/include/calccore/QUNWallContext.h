@@ -58,6 +58,10 @@ class QUNWallContext : public CbObject {
   void SerializeRelations(CbArchive& ar, QUNObjectTable* table) override;
   // Finishes a loaded project: version fix-ups, code globals, republishing.
   void AfterSerializeLoad();
+  // Every design object of every check point publishes again, as after opening the project, so
+  // that what it takes from the strength tables (a member's f, fv, E and where they come from)
+  // is what the tables hold now: after a code change and after a table edit.
+  void PublishAll();
   void PostProcessLoad() override;
   virtual void SetResultToView(QUNREditInnerFunc* view, int enabled);
   void GetResultText(QUNStringArray& texts, QUNIntArray& indices, int numbered, int clear);

@@ -55,6 +55,8 @@ class CQUNPProp {
   void AddOption(const std::string& option) { options_.push_back(option); }
   const std::vector<std::string>& GetOptions() const { return options_; }
   void RemoveAllOptions() { options_.clear(); }
+  // Replaces the texts offered; the list's views hear of it.
+  void SetOptions(std::vector<std::string> options);
   void AllowEdit(bool allow) { allowEdit_ = allow; }
   bool IsAllowEdit() const { return allowEdit_; }
   // A closed choice whose value is none of its choices: a stored name no list holds (an older
@@ -95,6 +97,10 @@ class CQUNPProp {
   void SetValue(double number);
   void SetColour(std::uint32_t colour);
 
+  // A number shown with a fixed count of decimals (a result, as the book prints it); -1 (the
+  // default): the shared format.
+  void SetDecimals(int decimals) { decimals_ = decimals; }
+
   // The shared format of double values ("%lg").
   static std::string m_strFormatDouble;
   static std::string FormatDouble(double value);
@@ -108,6 +114,7 @@ class CQUNPProp {
   std::uintptr_t data_ = 0;
   std::string text_;
   double number_ = 0;
+  int decimals_ = -1;
   std::uint32_t colour_ = 0;
   std::string otherText_, automaticText_;
   std::uint32_t automaticColour_ = 0;
@@ -166,6 +173,16 @@ class CQUNPPropList {
   bool NotifyButtonEdit(CQUNPProp& item, const std::string& text);
   bool NotifyButtonEdit(CQUNPProp& item, double number);
 
+  // Why the last refused edit was refused, in the user's words (empty after an edit taken). A
+  // validator that refuses says why with Refuse; a text that is no number, or is none of a closed
+  // list's choices, is told here.
+  const std::string& GetRefusal() const { return refusal_; }
+  // Records the reason of a refusal and answers false, for validators: return list.Refuse(...).
+  bool Refuse(const std::string& why) {
+    refusal_ = why;
+    return false;
+  }
+
   void AddListener(CQUNPPropListener* l) { listeners_.push_back(l); }
   void RemoveListener(CQUNPPropListener* l);
 
@@ -184,4 +201,5 @@ class CQUNPPropList {
   std::vector<CQUNPPropListener*> listeners_;
   bool alphabetic_ = false;
   bool filling_ = false;
+  std::string refusal_;
 };
