@@ -447,8 +447,8 @@ ${{if {p}PULLLESS}}锚栓受拉承载力满足要求.${{else}}锚栓受拉承载
 ${{if {p}SHEARSTEEL}}V_sd^h = ${{Vh#0}} N ≤ V_Rd,s = ${{VRds#0}} N, 锚栓钢材受剪承载力满足要求.${{elif OKL}}V_sd^h = ${{Vh#0}} N > V_Rd,s = ${{VRds#0}} N, 锚栓钢材受剪承载力不满足要求.${{else}}{NOLAYOUT}, 不满足要求.${{end}}
 """)
     ready_row(family, s + "WEDGESHEARCHECK", "混凝土楔形体受剪破坏验算", C + f"""
-${{let c1 = {p}C2; c2 = min({p}C1, {p}C3); lf = min({p}LF, 8*d); α = 0.1*(lf/c1)^0.5; β = 0.1*(d/c1)^0.2; kv = CR ? DC_A145VKCR : DC_A145VKUCR; θ = {p}ANGLE}}$
-剪力指向下边缘: c_1 = C2 = ${{c1}} mm, 垂直方向边距 c_2 = min(C1, C3) = ${{c2}} mm; l_f = min(l_f, 8d) = ${{lf}} mm; α = 0.1(l_f/c_1)^0.5 = ${{α#4}}, β = 0.1(d/c_1)^0.2 = ${{β#4}}
+${{let c1 = {p}C2; c2 = min({p}C1, {p}C3); lf = min({p}LF, hef, 8*d); α = 0.1*(lf/c1)^0.5; β = 0.1*(d/c1)^0.2; kv = CR ? DC_A145VKCR : DC_A145VKUCR; θ = {p}ANGLE}}$
+剪力指向下边缘: c_1 = C2 = ${{c1}} mm, 垂直方向边距 c_2 = min(C1, C3) = ${{c2}} mm; l_f = min(l_f, h_ef, 8d) = ${{lf}} mm; α = 0.1(l_f/c_1)^0.5 = ${{α#4}}, β = 0.1(d/c_1)^0.2 = ${{β#4}}
 V_Rk,c^0 = ${{kv}}·d^α·l_f^β·√f_cu,k·c_1^1.5 = ${{kv}}×${{d}}^${{α#4}}×${{lf}}^${{β#4}}×√${{fcu}}×${{c1}}^1.5 = ${{V0c = kv*d^α*lf^β*sqrt(fcu)*c1^1.5#0}} N
 A_c,V^0 = 4.5c_1^2 = ${{A0v = 4.5*c1^2#0}} mm^2; A_c,V = (min(C1, 1.5c_1) + min(s_2, 3c_1) + min(C3, 1.5c_1))·min(h, 1.5c_1) = ${{Acv = (min({p}C1, 1.5*c1) + min(boltSpanX(L), 3*c1) + min({p}C3, 1.5*c1))*min(h, 1.5*c1)#0}} mm^2
 ψ_s,V = min(0.7 + 0.3c_2/(1.5c_1), 1) = ${{ψsv = min(0.7 + 0.3*c2/(1.5*c1), 1)#3}}; ψ_h,V = max((1.5c_1/h)^0.5, 1) = ${{ψhv = max((1.5*c1/h)^0.5, 1)#3}}

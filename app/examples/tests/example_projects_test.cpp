@@ -21,6 +21,7 @@
 #include <cctype>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -479,6 +480,27 @@ TEST_F(ExampleBooks, ADamagedDataDatabaseGivesNoBookAndSaysWhy) {
     std::error_code ec;
     EXPECT_EQ(std::distance(fs::directory_iterator(out, ec), fs::directory_iterator()), 0) << output;
   }
+}
+
+// A project damaged on disk so that a stored figure reads as no number (NaN): the seismic
+// coefficient α_max 0.16 of the example, the first 0.16 in the file. The steps that show it, or
+// what is calculated from it, fail naming it; no book with "nan" beside its verdicts is written (it
+// was, reported as done).
+TEST_F(ExampleBooks, AStoredFigureThatIsNoNumberGivesNoBook) {
+  std::string content = ReadFile(kShipped / "立柱计算示例.cwx");
+  const double amax = 0.16, damaged = std::numeric_limits<double>::quiet_NaN();
+  const std::size_t at = content.find(std::string(reinterpret_cast<const char*>(&amax), sizeof amax));
+  ASSERT_NE(at, std::string::npos);
+  content.replace(at, sizeof damaged, reinterpret_cast<const char*>(&damaged), sizeof damaged);
+  WriteFile(tmp / "damaged.cwx", content);
+  const fs::path out = tmp / "damaged";
+  std::string output;
+  EXPECT_EQ(RunHeadless(kBin / "pylex", {"/p", (tmp / "damaged.cwx").string(), out.string() + "/"}, output), 4) << output;
+  EXPECT_NE(output.find("荷载计算 第 3 步 水平地震作用计算: 计算出错"), std::string::npos) << output;
+  EXPECT_NE(output.find("计算结果不是数值 (nan)"), std::string::npos) << output;
+  EXPECT_EQ(output.find("计算书文件创建完成"), std::string::npos) << output;
+  std::error_code ec;
+  EXPECT_EQ(std::distance(fs::directory_iterator(out, ec), fs::directory_iterator()), 0) << output;
 }
 
 // The Word document of a shipped example: LibreOffice, through the program's converter, fills the

@@ -236,7 +236,7 @@ namespace {
 // bond: N⁰ = π × 12 × 110 × 5.0 = 20 735 N; s_cr,Np = 20 × 12 × √(10/7.5) = 277.1, c_cr,Np = 138.6;
 //   A = 277.1 × (80 + 138.6) = 60 570 of 76 800 mm² (0.789); ψ_s = 0.7 + 0.3 × 80/138.6 = 0.873;
 //   one anchor, ψ_g,Np = 1; N_Rk,p = 14 279 N, min(14 279/3.0, 7140) = 4760 N (governs the tension).
-// edge, shear towards the lower edge c1 = 80: l_f = min(120, 8d) = 96, α = 0.1(96/80)^0.5 = 0.1095,
+// edge, shear towards the lower edge c1 = 80: l_f = min(120, h_ef, 8d) = 96, α = 0.1(96/80)^0.5 = 0.1095,
 //   β = 0.1(12/80)^0.2 = 0.0684; V⁰ = 1.35 × 12^α × 96^β × √30 × 80^1.5 = 9493 N; A_c,V = 4.5c1²,
 //   every ψ 1.0; min(9493/2.5, 4746) = 3797 N.
 // N = 3 kN, V = 1.5 kN: γ0·N = 3300 ≤ 4760; β_N = max(3300/9255, 3300/4760) = 0.693, β_V = 1650/3797
@@ -353,7 +353,11 @@ TEST_F(AnchorBolt, HalfTheCharacteristicResistanceCapsAnAnchorsSteelInShear) {
 }
 
 // The default chemical anchor is the product its name says: FHB-A 10*60/10, an M10 of 60 mm depth
-// for a 10 mm fixture, and it is calculated as that.
+// for a 10 mm fixture, and it is calculated as that. Its length in shear l_f is not more than h_ef
+// (JGJ 145-2013: l_f ≤ h_ef and ≤ 8d), although the data holds 120 mm. Its edge c1 = 120 mm:
+// l_f = 60, α = 0.1(60/120)^0.5 = 0.0707, β = 0.1(10/120)^0.2 = 0.0608;
+// V⁰ = 1.35 × 10^0.0707 × 60^0.0608 × √25 × 120^1.5 = 1.35 × 1.1768 × 1.2829 × 5 × 1314.5 = 13 396 N
+// (with l_f = 80 it would be 13 980 N).
 TEST_F(AnchorBolt, TheDefaultChemicalAnchorIsCalculatedAsItsNameSays) {
   auto* a = new QUNChemAnchorBolt(check);
   EXPECT_EQ(a->GetD(), 10);
@@ -361,7 +365,8 @@ TEST_F(AnchorBolt, TheDefaultChemicalAnchorIsCalculatedAsItsNameSays) {
   EXPECT_EQ(a->GetBoardThickness(), 10);
   a->PreProcessInfo();
   ExpectLines(Listing(a), {"锚栓: 慧鱼-化学锚栓 FHB-A  10*60/10, 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 h_ef = 60 mm",
-                           "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×10×60×5"});
+                           "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×10×60×5", "l_f = min(l_f, h_ef, 8d) = 60 mm",
+                           "V_Rk,c^0 = 1.35·d^α·l_f^β·√f_cu,k·c_1^1.5 = 1.35×10^0.0707×60^0.0608×√25×120^1.5 = 13396 N"});
 }
 
 // Four expansion anchors M12 grade 5.8 (f_stk 500, f_yk 400) 2 × 2 at 150 mm on the 250 mm plate,
@@ -374,12 +379,13 @@ TEST_F(AnchorBolt, TheDefaultChemicalAnchorIsCalculatedAsItsNameSays) {
 // pull-out: the table's typical M12/80 value in cracked concrete N_Rk,p = 16 kN, min(16 000/3.0,
 //   8000) = 5333 N per anchor; splitting: c = 250 ≥ 1.2 c_cr,sp = 1.2 × 200 = 240 mm, h = 200 ≥
 //   h_min = 160 mm: no splitting check needed.
-// edge c1 = 250: α = 0.1(96/250)^0.5 = 0.0620, β = 0.1(12/250)^0.2 = 0.0545, V⁰ = 1.35 × 12^α × 96^β
-//   × √30 × 250^1.5 = 43 720 N; A_c,V = (250 + 150 + 250) × 200 = 130 000 of 281 250 mm²;
-//   ψ_s,V = 0.7 + 0.3 × 250/375 = 0.9, ψ_h,V = (375/200)^0.5 = 1.369; V_Rk,c = 24 904 N,
-//   min(24 904/2.5, 12 452) = 9962 N.
+// edge c1 = 250: l_f = min(120, h_ef, 8d) = 80, α = 0.1(80/250)^0.5 = 0.0566, β = 0.1(12/250)^0.2 =
+//   0.0545, V⁰ = 1.35 × 12^α × 80^β × √30 × 250^1.5 = 1.35 × 1.1509 × 1.2696 × 5.477 × 3952.8 = 42 711 N
+//   (96 mm, past h_ef, would give 43 720 N); A_c,V = (250 + 150 + 250) × 200 = 130 000 of 281 250 mm²;
+//   ψ_s,V = 0.7 + 0.3 × 250/375 = 0.9, ψ_h,V = (375/200)^0.5 = 1.369; V_Rk,c = 24 329 N,
+//   min(24 329/2.5, 12 165) = 9732 N.
 // N = 12 kN, V = 4 kN: N_sd^h = 3300 N ≤ 5333, N_sd^g = 13 200 ≤ 21 733; β_N = max(13 200/21 733,
-// 3300/5333) = 0.619, β_V = 4400/9962 = 0.442: 0.619^1.5 + 0.442^1.5 = 0.487 + 0.294 = 0.780 ≤ 1,
+// 3300/5333) = 0.619, β_V = 4400/9732 = 0.452: 0.619^1.5 + 0.452^1.5 = 0.487 + 0.304 = 0.791 ≤ 1,
 // passes. N = 24 kN: 26 400 > 21 733 N (the cone) and 6600 > 5333 N (the pull-out): fails.
 TEST_F(AnchorBolt, ExpansionAnchorGroup2x2WorkedExample) {
   auto* e = new QUNExpandAnchorBolt(check);
@@ -404,8 +410,8 @@ TEST_F(AnchorBolt, ExpansionAnchorGroup2x2WorkedExample) {
                      "N_Rd,p = min(N_Rk,p/γ_Rp, 0.5·N_Rk,p) = min(16000/3.000, 0.5×16000) = min(5333, 8000) = 5333 N",
                      "N_sd^h = 3300 N ≤ N_Rd,p = 5333 N, 拔出破坏承载力满足要求.",
                      "c = min(C1, C2, C3, C4) = 250 mm ≥ 1.2×200 = 240 mm; h = 200 mm ≥ h_min = 160 mm", "满足不验算劈裂破坏的条件.",
-                     "V_Rd,c = min(V_Rk,c/γ_Rc,V, 0.5·V_Rk,c) = min(24904/2.500, 0.5×24904) = min(9962, 12452) = 9962 N",
-                     "β_N^1.5 + β_V^1.5 = 0.619^1.5 + 0.442^1.5 = 0.780 ≤ 1", "锚栓构造要求满足."});
+                     "V_Rd,c = min(V_Rk,c/γ_Rc,V, 0.5·V_Rk,c) = min(24329/2.500, 0.5×24329) = min(9732, 12165) = 9732 N",
+                     "β_N^1.5 + β_V^1.5 = 0.619^1.5 + 0.452^1.5 = 0.791 ≤ 1", "锚栓构造要求满足."});
   EXPECT_EQ(text.find("粘结破坏"), std::string::npos);  // mechanical anchors: no bond check
   EXPECT_EQ(e->GetBoltPullOK(), "满足");
   EXPECT_EQ(e->GetBoltCompOK(), "满足");

@@ -17,6 +17,15 @@
 namespace {
 using StepRelation = basekit::OneToMany<QUNInfoSteps>;
 using CalcIPRelation = basekit::OneToOne<QUNCheckCalcIP>;
+
+// A figure a book shows is a number: NaN comes only from data that is damaged (a project value read
+// as NaN) or out of every range, and a verdict drawn from it means nothing, so the step fails and
+// names it instead of printing "nan" beside a verdict. Infinity stays a figure: templates show an
+// unbounded stress (a member past its Euler load) as inf, which fails its check.
+double ShownNumber(double value) {
+  if (std::isnan(value)) throw QZUtil::ExprError("计算结果不是数值 (nan), 输入数据可能已损坏或超出范围");
+  return value;
+}
 }  // namespace
 
 QUN_IMPLEMENT_RUNTIME(QUNResultGenerator, QUNWallContextObject)
@@ -180,8 +189,12 @@ std::string calccore::EngineeringNumber(double value) {
 void QUNCalc_IP::GetValue(std::string_view expression, int decimals, QZUtil::String& result) {
   if (decimals < 0 && m_pCheck && m_pCheck->GetInterpreter()) {
     const QZUtil::Value v = Evaluate(expression);
-    result = QZUtil::String(v.isNumber() ? calccore::EngineeringNumber(v.number())
+    result = QZUtil::String(v.isNumber() ? calccore::EngineeringNumber(ShownNumber(v.number()))
                                          : std::string(m_pCheck->GetInterpreter()->result()));
+  } else if (m_pCheck && m_pCheck->GetInterpreter()) {
+    const QZUtil::Value v = Evaluate(expression);
+    result = QZUtil::String(v.isNumber() ? QZUtil::formatFixed(ShownNumber(v.number()), decimals)
+                                         : applyDecimals(v.toText(), decimals));
   } else {
     QZUtil::CXExpRex::GetValue(expression, decimals, result);
   }
@@ -192,11 +205,12 @@ void QUNCalc_IP::GetValue(std::string_view expression, int decimals, QZUtil::Str
 QZUtil::CXInterpreter* QUNCalc_IP::MarkerInterpreter() { return m_pCheck ? m_pCheck->GetInterpreter() : nullptr; }
 
 void QUNCalc_IP::FormatValue(const QZUtil::Value& value, int decimals, std::string& out) {
-  // A number's text is digits, a sign and a point (or "inf", "nan"): nothing in it is markup of
-  // the result text, so it goes out as it is formatted.
+  // A number's text is digits, a sign and a point (or "inf"): nothing in it is markup of the
+  // result text, so it goes out as it is formatted.
   if (value.isNumber()) {
-    if (decimals >= 0) QZUtil::appendFixed(out, value.number(), decimals);
-    else out += calccore::EngineeringNumber(value.number());
+    const double number = ShownNumber(value.number());
+    if (decimals >= 0) QZUtil::appendFixed(out, number, decimals);
+    else out += calccore::EngineeringNumber(number);
     return;
   }
   std::string text;
