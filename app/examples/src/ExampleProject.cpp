@@ -202,6 +202,16 @@ Apply GridLayout() {
   };
 }
 
+// The screw connection's plate length or width; one its screws no longer fit on is refused.
+Apply ScrewPlate(bool length) {
+  return [length](CbObject& object, const std::string& text) {
+    auto& link = dynamic_cast<QUNScrewLinkInfo&>(object);
+    const double v = Parse<double>(text);
+    if (!(length ? link.SetLength(v) : link.SetWidth(v)))
+      throw std::invalid_argument(length ? link.PlateMisfit(v, link.GetWidth()) : link.PlateMisfit(link.GetLength(), v));
+  };
+}
+
 // "x,y" in mm.
 std::pair<double, double> Point(const std::string& word) {
   const auto comma = word.find(',');
@@ -381,8 +391,8 @@ const std::map<std::string, Setters>& ObjectSetters() {
         {"Diameter", Set(&QUNScrewLinkInfo::SetDiameter)},
         {"Material", Set(&QUNScrewLinkInfo::SetMaterial)},
         {"ThickOfPole", Set(&QUNScrewLinkInfo::SetThickOfPole)},
-        {"Length", Set(&QUNScrewLinkInfo::SetLength)},
-        {"Width", Set(&QUNScrewLinkInfo::SetWidth)},
+        {"Length", ScrewPlate(true)},
+        {"Width", ScrewPlate(false)},
         {"Screws", FreeLayout<QUNScrewLinkInfo>([](QUNScrewLinkInfo& o) { return o.GetScrewBoltLayoutInfo(); }, 1)}}},
       {"QUNConnectorOfBeam",
        {{"BoltMaterial", Set(&QUNConnectorOfBeam::SetBoltMaterial)},
