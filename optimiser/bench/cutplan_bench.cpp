@@ -11,8 +11,8 @@
 //   priced      the facade pieces on three stock lengths with prices per metre.
 // Each bar run reports the bars used, the lower bound (the column-generation bound of the
 // cutting-stock LP, rounded up, computed here), first-fit decreasing as the floor any solver
-// should beat, and whether the run ended with the single-stock time-out (or was stopped after
-// two minutes, which that time-out does not bound). The priced family
+// should beat, and whether the run was stopped after two minutes (which the single-stock
+// solver's time limit makes unlikely). The priced family
 // reports costs: the solver's, the LP bound and first-fit decreasing's.
 // The bounds and first-fit decreasing count a piece as its length plus one kerf on a bar of the
 // stock length, as the solvers do.
@@ -37,10 +37,6 @@
 #include <time.h>
 
 namespace {
-
-// The text the main program shows when the single-stock enumeration times out (code 1).
-const char* const kTimeOutMessage =
-    "单材料单步优化时间太长，请使用多材料优化类型\n（在原杆件列表中增加一个同样长度的原杆类型即可）！";
 
 // ---- bounds and the floor -------------------------------------------------------------------
 
@@ -236,9 +232,6 @@ void BarPlan(benchmark::State& state, bool severalStocks) {
     p.SetElementData(pieces);
     try {
       p.Begin(nullptr);
-    } catch (const cutplan::SearchTimedOut&) {
-      state.SkipWithError("pattern enumeration timed out");
-      return;
     } catch (const std::exception&) {
       state.SkipWithError("run failed");
       return;
@@ -303,6 +296,22 @@ cutplan::DoubleRows manyLengthPieces(unsigned seed) {
   return rowsOf(counts);
 }
 
+// A mixed facade job of |total| pieces: 85 % drawn from three dozen lengths of 450-2950 mm,
+// 15 % short cleats of 100-400 mm.
+cutplan::DoubleRows mixedFacadePieces(int total, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<double> lengths;
+  while (lengths.size() < 36) {
+    const double l = 450 + 10.0 * (rng() % 251);
+    if (std::find(lengths.begin(), lengths.end(), l) == lengths.end()) lengths.push_back(l);
+  }
+  std::map<double, int> counts;
+  const int cleats = static_cast<int>(std::lround(total * 0.15));
+  for (int i = 0; i < total - cleats; ++i) ++counts[lengths[rng() % lengths.size()]];
+  for (int i = 0; i < cleats; ++i) ++counts[100 + 5.0 * (rng() % 61)];
+  return rowsOf(counts);
+}
+
 enum class Family { Facade, Distinct60, Distinct150, Cleats, ManyLengths, Priced };
 
 cutplan::DoubleRows familyPieces(Family f) {
@@ -325,8 +334,7 @@ cutplan::DoubleRows familyStock(Family f, bool severalStocks) {
   return severalStocks ? cutplan::DoubleRows{{6000, -1, 10}, {6000, -1, 10}} : cutplan::DoubleRows{{6000, -1, 10}};
 }
 
-// Stops a run that has taken longer than a user would wait: the single-stock time-out
-// bounds one enumeration, not the run, so a run may otherwise take hours.
+// Stops a run that has taken longer than a user would wait, should a solver's own limit fail to.
 class Deadline : public CXStepInterface {
  public:
   explicit Deadline(double seconds)
@@ -347,19 +355,31 @@ class Deadline : public CXStepInterface {
 };
 constexpr double kRunBudgetSeconds = 120;
 
+// Piece rows as the bounds take them: lengths, counts, and the number of pieces.
+struct Demand {
+  std::vector<double> lengths;
+  std::vector<int> counts;
+  int pieces = 0;
+};
+Demand demandOf(const cutplan::DoubleRows& rows) {
+  Demand d;
+  for (auto& r : rows) {
+    d.lengths.push_back(r[0]);
+    d.counts.push_back(static_cast<int>(r[1]));
+    d.pieces += static_cast<int>(r[1]);
+  }
+  return d;
+}
+
 void FacadeBars(benchmark::State& state, Family family, bool severalStocks) {
   constexpr double kKerf = 5;
   const auto pieces = familyPieces(family);
   const auto stockRows = familyStock(family, severalStocks);
   const bool priced = family == Family::Priced;
-  std::vector<double> len;
-  std::vector<int> demand;
-  int pieceCount = 0;
-  for (auto& r : pieces) {
-    len.push_back(r[0]);
-    demand.push_back(static_cast<int>(r[1]));
-    pieceCount += static_cast<int>(r[1]);
-  }
+  const Demand d = demandOf(pieces);
+  const std::vector<double>& len = d.lengths;
+  const std::vector<int>& demand = d.counts;
+  const int pieceCount = d.pieces;
   std::vector<StockType> stock;
   for (auto& r : stockRows) stock.push_back({r[0], priced ? r[0] * r[2] * 0.001 : 1.0});
   const double lp = LpBound(len, demand, kKerf, stock);
@@ -368,7 +388,7 @@ void FacadeBars(benchmark::State& state, Family family, bool severalStocks) {
 
   int bars = 0;
   double cost = 0, utilisation = 0;
-  bool timedOut = false, stopped = false;
+  bool stopped = false;
   for (auto _ : state) {
     cutplan::SharedTwister().SetSeed(7);
     CGeneProblem p;
@@ -380,8 +400,6 @@ void FacadeBars(benchmark::State& state, Family family, bool severalStocks) {
       p.Begin(&deadline);
       cutplan::DoubleRows rows;
       bars = p.GetResult(rows, utilisation, cost);
-    } catch (const cutplan::SearchTimedOut&) {
-      timedOut = true;
     } catch (const cutplan::RunStopped&) {
       stopped = true;
     } catch (const std::exception&) {
@@ -392,7 +410,6 @@ void FacadeBars(benchmark::State& state, Family family, bool severalStocks) {
   state.counters["stopped_at_budget"] = stopped;
   state.counters["pieces"] = pieceCount;
   state.counters["lengths"] = static_cast<double>(pieces.size());
-  state.counters["timed_out"] = timedOut;
   if (priced) {
     state.counters["cost"] = cost;
     state.counters["lp_cost_bound"] = lp;
@@ -402,11 +419,89 @@ void FacadeBars(benchmark::State& state, Family family, bool severalStocks) {
   }
   state.counters["bars"] = bars;
   state.counters["ffd_bars"] = ffdBars;
-  if (timedOut) {
-    std::string label = std::string("time-out: ") + kTimeOutMessage;
-    std::replace(label.begin(), label.end(), '\n', ' ');  // one line per run in the table
-    state.SetLabel(label);
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// ---- single-stock jobs that always plan ------------------------------------------------------
+// One stock row, the families whose search met its time-out before: six jobs of short cleats,
+// two of 200 and two of 500 distinct lengths, mixed facade jobs of 200 and 500 pieces. Goals:
+// every job plans; no plan has more bars than first-fit decreasing; the job's CPU time within
+// the time limit (the limit bounds the whole job: search, fallback and floor).
+enum class Job { Cleats, Distinct200, Distinct500, Mixed200, Mixed500 };
+
+cutplan::DoubleRows jobPieces(Job job, unsigned seed) {
+  switch (job) {
+    case Job::Cleats: return cleatPieces(seed);
+    case Job::Distinct200: return distinctPieces(200, seed);
+    case Job::Distinct500: return distinctPieces(500, seed);
+    case Job::Mixed200: return mixedFacadePieces(200, seed);
+    case Job::Mixed500: return mixedFacadePieces(500, seed);
   }
+  return {};
+}
+
+void SingleStockJob(benchmark::State& state, Job job) {
+  constexpr double kKerf = 5;
+  const unsigned seed = static_cast<unsigned>(state.range(0));
+  const auto pieces = jobPieces(job, seed);
+  const Demand d = demandOf(pieces);
+  const std::vector<double>& len = d.lengths;
+  const std::vector<int>& demand = d.counts;
+  const int pieceCount = d.pieces;
+  // The LP takes minutes beyond a few hundred lengths; there the material bound stands in.
+  double lp = 0;
+  if (len.size() <= 200) {
+    lp = std::ceil(LpBound(len, demand, kKerf, {{6000, 1}}) - 1e-6);
+  } else {
+    for (std::size_t i = 0; i < len.size(); ++i) lp += (len[i] + kKerf) * demand[i];
+    lp = std::ceil(lp / (6000 + kKerf) - 1e-9);
+  }
+  int ffdBars = 0;
+  FirstFitDecreasing(pieces, kKerf, {{6000, 1}}, &ffdBars);
+  int bars = 0;
+  double cpu = 0, utilisation = 0, cost = 0;
+  bool planned = false, stopped = false;
+  for (auto _ : state) {
+    cutplan::SharedTwister().SetSeed(7);
+    CGeneProblem p;
+    p.SetKerf(kKerf);
+    p.SetOriData({{6000, -1, 10}});
+    p.SetElementData(pieces);
+    Deadline deadline(kRunBudgetSeconds);
+    const double start = ThreadCpuSeconds();
+    try {
+      planned = p.Begin(&deadline);
+      cutplan::DoubleRows rows;
+      bars = p.GetResult(rows, utilisation, cost);
+      planned = planned && bars > 0;
+    } catch (const cutplan::RunStopped&) {
+      stopped = true;
+      planned = false;
+    } catch (const std::exception&) {
+      planned = false;
+    }
+    cpu = ThreadCpuSeconds() - start;
+  }
+  const double limit = cutplan::SingleStockSolver::kTimeLimitMs * 0.001;
+  state.counters["pieces"] = pieceCount;
+  state.counters["lengths"] = static_cast<double>(pieces.size());
+  state.counters["planned"] = planned;
+  state.counters["stopped_at_budget"] = stopped;
+  state.counters["bars"] = bars;
+  state.counters[len.size() <= 200 ? "lp_bound" : "material_bound"] = lp;
+  state.counters["ffd_bars"] = ffdBars;
+  state.counters["cpu_s"] = cpu;
+  const double overFfd = ffdBars > 0 ? bars / static_cast<double>(ffdBars) : 0;
+  char label[200];
+  std::snprintf(label, sizeof label, "%s, bars/FFD %.3f (goal <= 1.00), CPU %.2f s = %.2fx the %.0f s limit (goal <= 1.00): %s",
+                planned ? "planned" : "NO PLAN", overFfd, cpu, cpu / limit, limit,
+                planned && bars <= ffdBars && cpu <= limit ? "met" : "NOT met");
+  state.SetLabel(label);
 }
 
 // ---- the single-stock search's clock ------------------------------------------------------
@@ -433,12 +528,6 @@ class BenchClock : public cutplan::Clock {
   bool wallAsCpu_;
 };
 
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 struct SingleStockRun {
   double cpuSeconds = 0;
   long long polls = 0;
@@ -462,8 +551,6 @@ SingleStockRun SolveSingleStock(const cutplan::DoubleRows& pieces, double kerf, 
   const double start = ThreadCpuSeconds();
   try {
     solver.Run(&deadline);
-  } catch (const cutplan::SearchTimedOut&) {
-    run.ended = false;
   } catch (const cutplan::RunStopped&) {
     run.ended = false;
   }
@@ -500,6 +587,32 @@ void SingleStockClock(benchmark::State& state, Family family) {
   state.SetLabel(label);
 }
 
+// One glass run from a fixed seed: the plan's sheets, price, utilisation and pieces left over,
+// and the CPU time it took.
+struct GlassRun {
+  int sheets = 0, unplaced = 0;
+  double price = 0, utilisation = 0, cpu = 0;
+};
+
+GlassRun RunGlass(int depth, double gap, const GLASSDATA& sheet, const QUNGlassDataArray& pieces) {
+  Ran2Seed(7);
+  CXGlassProblem p(depth);
+  p.SetGapData(gap);
+  QUNGlassDataArray stock;
+  stock.append(sheet);
+  p.SetOriData(stock);
+  p.SetElementData(pieces);
+  GlassRun run;
+  const double start = ThreadCpuSeconds();
+  p.DoEvolve(nullptr);
+  run.cpu = ThreadCpuSeconds() - start;
+  run.sheets = p.GetResult().GetTotalCount();
+  run.price = p.GetResult().GetPrice();
+  run.utilisation = p.GetResult().GetFitness();
+  run.unplaced = p.GetUnplacedData().length();
+  return run;
+}
+
 void GlassPlan(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int depth = static_cast<int>(state.range(1));
@@ -507,52 +620,69 @@ void GlassPlan(benchmark::State& state) {
   double area = 0;
   for (int i = 0; i < pieces.length(); ++i) area += pieces[i].width * pieces[i].height;
   const double lowerBound = std::ceil(area / (2440.0 * 3660.0));
-  int sheets = 0;
-  double utilisation = 0;
-  int unplaced = 0;
-  for (auto _ : state) {
-    Ran2Seed(7);
-    CXGlassProblem p(depth);
-    p.SetGapData(0);
-    QUNGlassDataArray stock;
-    stock.append({2440, 3660, -1, 80});
-    p.SetOriData(stock);
-    p.SetElementData(pieces);
-    p.DoEvolve(nullptr);
-    sheets = p.GetResult().GetTotalCount();
-    utilisation = p.GetResult().GetFitness();
-    unplaced = p.GetUnplacedData().length();
-  }
-  state.counters["sheets"] = sheets;
+  GlassRun run;
+  for (auto _ : state) run = RunGlass(depth, 0, {2440, 3660, -1, 80}, pieces);
+  state.counters["sheets"] = run.sheets;
   state.counters["lower_bound"] = lowerBound;
-  state.counters["utilisation"] = utilisation;
-  state.counters["unplaced"] = unplaced;
+  state.counters["utilisation"] = run.utilisation;
+  state.counters["unplaced"] = run.unplaced;
+}
+
+// A facade's glass: 240 x 1490x2990, 120 x 1490x1190 and 48 x 740x2990 on 3300x6000 sheets at
+// 60 per square metre, 5 mm gap. Each size in its own best grid takes 60 + 12 + 6 = 78 sheets;
+// goal: the plan takes no more (the search alone took 81).
+void GlassFacadeJob(benchmark::State& state) {
+  constexpr int kGoalSheets = 78;
+  const int depth = static_cast<int>(state.range(0));
+  QUNGlassDataArray pieces;
+  pieces.append({1490, 2990, 240, 0});
+  pieces.append({1490, 1190, 120, 0});
+  pieces.append({740, 2990, 48, 0});
+  GlassRun run;
+  for (auto _ : state) run = RunGlass(depth, 5, {3300, 6000, -1, 60}, pieces);
+  state.counters["sheets"] = run.sheets;
+  state.counters["goal_sheets"] = kGoalSheets;
+  state.counters["price"] = run.price;
+  state.counters["utilisation"] = run.utilisation;
+  state.counters["unplaced"] = run.unplaced;
+  state.counters["cpu_s"] = run.cpu;
+  char label[120];
+  std::snprintf(label, sizeof label, "%d sheets = %.3fx the goal of %d: %s", run.sheets,
+                run.sheets / static_cast<double>(kGoalSheets), kGoalSheets,
+                run.sheets <= kGoalSheets && run.unplaced == 0 ? "met" : "NOT met");
+  state.SetLabel(label);
 }
 
 }  // namespace
 
 BENCHMARK_CAPTURE(BarPlan, single_stock, false)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BarPlan, several_stocks, true)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
-// One iteration each: a single-stock enumeration may run into its ten-second time-out.
+// One iteration each: a single-stock run may take its ten-second limit.
 BENCHMARK_CAPTURE(FacadeBars, facade_single_stock, Family::Facade, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, facade_several_stocks, Family::Facade, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, distinct60_single_stock, Family::Distinct60, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, distinct60_several_stocks, Family::Distinct60, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, distinct150_single_stock, Family::Distinct150, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, distinct150_several_stocks, Family::Distinct150, true)->Iterations(1)->Unit(benchmark::kMillisecond);
-// The families that meet the time-out, with and without the message's remedy. The limit counts
-// the solver thread's CPU time, so "timed_out" reads the same on a loaded machine as on an idle one.
+// The families whose single-stock search meets its time limit, with and without the second row.
 BENCHMARK_CAPTURE(FacadeBars, cleats_single_stock, Family::Cleats, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, cleats_several_stocks, Family::Cleats, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, many_lengths_single_stock, Family::ManyLengths, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, many_lengths_several_stocks, Family::ManyLengths, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, priced_stocks, Family::Priced, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The single-stock jobs that always plan, one run each.
+BENCHMARK_CAPTURE(SingleStockJob, cleats, Job::Cleats)->DenseRange(2026, 2031)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SingleStockJob, distinct200, Job::Distinct200)->DenseRange(2026, 2027)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SingleStockJob, distinct500, Job::Distinct500)->DenseRange(2026, 2027)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SingleStockJob, mixed200, Job::Mixed200)->Arg(2026)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SingleStockJob, mixed500, Job::Mixed500)->Arg(2026)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The single-stock families against the solver that read a cheap clock at every node.
 BENCHMARK_CAPTURE(SingleStockClock, facade, Family::Facade)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SingleStockClock, distinct60, Family::Distinct60)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SingleStockClock, distinct150, Family::Distinct150)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SingleStockClock, cleats, Family::Cleats)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SingleStockClock, many_lengths, Family::ManyLengths)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(GlassFacadeJob)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(GlassPlan)
     ->Args({20, 0})->Args({100, 0})->Args({500, 0})
     ->Args({20, 1})->Args({100, 1})->Args({500, 1})

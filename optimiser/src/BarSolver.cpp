@@ -94,15 +94,37 @@ double uncutLength(const DoubleArray& W, const IntArray& C) {
   return total;
 }
 
-// (score, index) pairs sorted highest score first; equal scores keep their order.
-std::vector<ElementData> rankPatterns(const DoubleRows& patterns,
-                                      const std::vector<double>& scores) {
+// (score, index) pairs sorted highest score first; equal scores keep their order. With |top|
+// only that many come first in that order (a search may hold millions of patterns, of which a
+// choice reads a few).
+std::vector<ElementData> rankPatterns(const DoubleRows& patterns, const std::vector<double>& scores,
+                                      std::size_t top = std::numeric_limits<std::size_t>::max()) {
   std::vector<ElementData> ranking;
+  ranking.reserve(patterns.size());
   for (std::size_t i = 0; i < patterns.size(); ++i)
     ranking.push_back({scores[i], static_cast<int>(i)});
-  std::stable_sort(ranking.begin(), ranking.end(),
-                   [](const ElementData& a, const ElementData& b) { return a.value > b.value; });
+  const auto before = [](const ElementData& a, const ElementData& b) {
+    return a.value > b.value || (a.value == b.value && a.index < b.index);
+  };
+  if (top < ranking.size()) {
+    std::partial_sort(ranking.begin(), ranking.begin() + static_cast<std::ptrdiff_t>(top), ranking.end(), before);
+    ranking.resize(top);
+  } else {
+    std::sort(ranking.begin(), ranking.end(), before);
+  }
   return ranking;
+}
+
+// Whether the pattern could be cut once more in full from what W and C still hold.
+bool canCutOnceMore(const DoubleArray& p, const DoubleArray& lengths, const IntArray& counts) {
+  for (std::size_t a = 0; a < p.size();) {
+    std::size_t b = a;
+    while (b < p.size() && p[b] == p[a]) ++b;
+    int j = findLength(lengths, p[a]);
+    if (j < 0 || counts[j] < static_cast<int>(b - a)) return false;
+    a = b;
+  }
+  return true;
 }
 
 // One step down the pattern enumeration: candidate i is added to the pattern; the candidates
@@ -149,13 +171,17 @@ int ChoosePattern(const DoubleRows& patterns, const PatternContext& ctx) {
   int n = static_cast<int>(patterns.size());
   if (n <= 1) return 0;
   std::vector<double> scores;
+  scores.reserve(patterns.size());
   for (auto& p : patterns) scores.push_back(PatternScore(p, ctx));
-  auto ranking = rankPatterns(patterns, scores);
+  // The choice reads the seven best at most: k below never passes 6, and in the narrow phase
+  // the walk counts at most 3.
+  const int top = std::min(n, 7);
+  auto ranking = rankPatterns(patterns, scores, static_cast<std::size_t>(top));
   int k = 0;
   if (ctx.wideChoice) {
     k = std::min(n - 1, 6);
   } else {
-    for (int q = 0; q < n; ++q) {
+    for (int q = 0; q < top; ++q) {
       if (ranking[q].value < ctx.stockLength - 90) break;
       if (q >= 1 && ranking[q].value < ctx.stockLength - 30) break;
       ++k;
@@ -170,18 +196,9 @@ int ChoosePattern(const DoubleRows& patterns, const PatternContext& ctx) {
 }
 
 bool FilterCarriedPatterns(DoubleRows& patterns, const DoubleArray& lengths, const IntArray& counts) {
-  for (int i = static_cast<int>(patterns.size()) - 1; i >= 0; --i) {
-    const DoubleArray& p = patterns[i];
-    bool keep = true;
-    for (std::size_t a = 0; a < p.size() && keep;) {
-      std::size_t b = a;
-      while (b < p.size() && p[b] == p[a]) ++b;
-      int j = findLength(lengths, p[a]);
-      keep = j >= 0 && counts[j] >= static_cast<int>(b - a);
-      a = b;
-    }
-    if (!keep) patterns.erase(patterns.begin() + i);
-  }
+  patterns.erase(std::remove_if(patterns.begin(), patterns.end(),
+                                [&](const DoubleArray& p) { return !canCutOnceMore(p, lengths, counts); }),
+                 patterns.end());
   return !patterns.empty();
 }
 
@@ -232,6 +249,17 @@ void SingleStockSolver::Setup(const LOptimData& stock, double kerf, const Double
   preparePieces(pieceRows, m_lengths, m_counts);
 }
 
+namespace {
+// The search's share of a run's time limit; the rest is the fallback's.
+std::uint32_t searchShare(std::uint32_t limitMs) { return limitMs - limitMs / 4; }
+}  // namespace
+
+void SingleStockSolver::CheckTime() {
+  if (--m_nodesToClockRead > 0) return;
+  m_nodesToClockRead = m_nodesPerClockRead;
+  if (static_cast<std::uint32_t>(GetClock().ThreadCpuMs() - m_start) >= searchShare(m_limitMs)) throw SearchTimedOut();
+}
+
 void SingleStockSolver::Enumerate(double x, const DoubleArray& H, const IntArray& HC,
                                   const DoubleArray& cur, std::uint32_t t0, DoubleRows& out) {
   if (x <= 0 || H.empty() || x - m_kerf + m_tolerance < H.back()) {
@@ -245,7 +273,7 @@ void SingleStockSolver::Enumerate(double x, const DoubleArray& H, const IntArray
     double x2 = childNode(x, H, HC, cur, i, m_kerf, m_tolerance, c, H2, C2);
     if (--m_nodesToClockRead <= 0) {
       m_nodesToClockRead = m_nodesPerClockRead;
-      if (static_cast<std::uint32_t>(GetClock().ThreadCpuMs() - t0) >= 10000) throw SearchTimedOut();
+      if (static_cast<std::uint32_t>(GetClock().ThreadCpuMs() - t0) >= searchShare(m_limitMs)) throw SearchTimedOut();
     }
     Enumerate(x2, H2, C2, c, t0, out);
   }
@@ -258,14 +286,19 @@ void SingleStockSolver::BarStep(double remaining, DoubleArray& W, IntArray& C,
   DoubleArray H(W.begin() + i, W.end());
   IntArray HC(C.begin() + i, C.end());
   Checkpoint(m_step);
-  DoubleRows G = Q;
-  FilterCarriedPatterns(G, W, C);
+  // The carried patterns that can be cut once more; a search may carry millions of them, so the
+  // time is watched while they are sorted out.
+  DoubleRows G;
+  for (const DoubleArray& p : Q) {
+    CheckTime();
+    if (canCutOnceMore(p, W, C)) G.push_back(p);
+  }
   Checkpoint(m_step);
   if (Q.empty() || G.empty()) {
     DoubleRows T;
-    Enumerate(remaining, H, HC, cur, GetClock().ThreadCpuMs(), T);
-    if (Q.empty()) Q.insert(Q.end(), T.begin(), T.end());
-    G.insert(G.end(), T.begin(), T.end());
+    Enumerate(remaining, H, HC, cur, m_start, T);
+    if (Q.empty()) Q = T;
+    G = std::move(T);
   }
   Checkpoint(m_step);
   const DoubleArray pattern = G[ChoosePattern(G, Context())];
@@ -285,15 +318,18 @@ void SingleStockSolver::BarStep(double remaining, DoubleArray& W, IntArray& C,
   }
 }
 
-void SingleStockSolver::Run(CXStepInterface* step) {
-  m_step = step;
-  SortPiecesByLength(m_lengths, m_counts);
-  m_shortest = m_lengths.empty() ? 0 : m_lengths.back();
-  m_best.clear();
-  m_uncut = toRows(m_lengths, m_counts);
-  std::size_t bestBars = 1000000;
-  double bestUncut = std::numeric_limits<double>::infinity();
-  StartRunDraws(static_cast<int>(GetClock().Seconds()));
+bool SingleStockSolver::Offer(DoubleRows plan, DoubleRows uncut, Source source) {
+  double left = 0;
+  for (auto& row : uncut) left += row[0] * std::max(row[1], 0.0);
+  if (!(left < m_bestUncut || (left == m_bestUncut && plan.size() < m_best.size()))) return false;
+  m_bestUncut = left;
+  m_best = std::move(plan);
+  m_uncut = std::move(uncut);
+  m_source = source;
+  return true;
+}
+
+void SingleStockSolver::Search(CXStepInterface* step) {
   m_wide = true;
   bool narrowed = false;
   for (int r = 1; r <= m_passes; ++r) {
@@ -307,6 +343,7 @@ void SingleStockSolver::Run(CXStepInterface* step) {
     while (!W.empty() && C[0] > 0 &&
            (m_stock.count < 0 || static_cast<int>(P.size()) < m_stock.count)) {
       Checkpoint(step);
+      CheckTime();
       double first = W[0];
       double remaining = m_stock.length - first;
       DoubleArray cur{first};
@@ -319,15 +356,105 @@ void SingleStockSolver::Run(CXStepInterface* step) {
     }
     // A pass that leaves fewer pieces uncut (only possible with limited stock) always wins;
     // otherwise the fewer bars, the earlier pass on a tie.
-    double left = uncutLength(W, C);
-    if (left < bestUncut || (left == bestUncut && P.size() < bestBars)) {
-      bestUncut = left;
-      bestBars = P.size();
-      m_best = P;
-      m_uncut = toRows(W, C);
-    }
+    Offer(std::move(P), toRows(W, C), Source::Search);
+    ++m_passesDone;
     if (step) step->Step();
   }
+}
+
+namespace {
+// Stop requests pass through; progress steps only up to a count, so that a fallback's passes
+// do not run the progress beyond the passes the run announced.
+class BoundedSteps : public CXStepInterface {
+ public:
+  BoundedSteps(CXStepInterface* inner, int steps) : inner_(inner), left_(steps) {}
+  int Step() override { return inner_ && left_-- > 0 ? inner_->Step() : 0; }
+  void SetCancel(int cancel) override {
+    if (inner_) inner_->SetCancel(cancel);
+  }
+  int IsCancelled() override { return inner_ ? inner_->IsCancelled() : 0; }
+
+ private:
+  CXStepInterface* inner_;
+  int left_;
+};
+}  // namespace
+
+// What a user was told to do when the search took too long: the stock row given twice, which
+// the several-stock solver takes, its enumeration bounded by a pattern count. A limited count
+// is shared between the two rows, so the job has no more bars than before.
+void SingleStockSolver::SeveralStockFallback(CXStepInterface* step) {
+  std::vector<LOptimData> types{m_stock, m_stock};
+  if (m_stock.count >= 0) {
+    types[0].count = m_stock.count - m_stock.count / 2;
+    types[1].count = m_stock.count / 2;
+  }
+  MultiStockSolver solver;
+  solver.Setup(types, m_kerf, toRows(m_lengths, m_counts), m_passes, m_tolerance);
+  solver.SetPassDeadline(m_start, m_limitMs);
+  BoundedSteps steps(step, m_passes - m_passesDone);
+  solver.Run(&steps);
+  DoubleRows plan = solver.BestPlan();
+  Offer(std::move(plan), solver.Uncut(), Source::SeveralStock);
+}
+
+void SingleStockSolver::Run(CXStepInterface* step) {
+  m_step = step;
+  SortPiecesByLength(m_lengths, m_counts);
+  m_shortest = m_lengths.empty() ? 0 : m_lengths.back();
+  m_best.clear();
+  m_uncut = toRows(m_lengths, m_counts);
+  m_bestUncut = std::numeric_limits<double>::infinity();
+  m_source = Source::Search;
+  m_timedOut = false;
+  m_start = GetClock().ThreadCpuMs();
+  m_nodesToClockRead = m_nodesPerClockRead;
+  StartRunDraws(static_cast<int>(GetClock().Seconds()));
+  // No passes asked for: no plan.
+  if (m_passes <= 0) return;
+  m_passesDone = 0;
+  try {
+    Search(step);
+  } catch (const SearchTimedOut&) {
+    m_timedOut = true;
+  }
+  if (m_timedOut) SeveralStockFallback(step);
+  DoubleRows uncut;
+  DoubleRows floor = FirstFitDecreasing(m_lengths, m_counts, m_stock.length, m_stock.count, m_kerf, m_tolerance, uncut);
+  Offer(std::move(floor), std::move(uncut), Source::FirstFitDecreasing);
+}
+
+DoubleRows FirstFitDecreasing(const DoubleArray& lengths, const IntArray& counts, double stockLength,
+                              int stockCount, double kerf, double tolerance, DoubleRows& uncut) {
+  std::vector<std::pair<double, int>> pieces;
+  for (std::size_t i = 0; i < lengths.size() && i < counts.size(); ++i)
+    if (counts[i] > 0) pieces.push_back({lengths[i], counts[i]});
+  std::stable_sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  DoubleRows bars;
+  std::vector<double> rest;  // what each bar has left after its last piece
+  std::size_t open = 0;      // bars before it take no piece any more
+  uncut.clear();
+  const double shortest = pieces.empty() ? 0 : pieces.back().first;
+  const auto fits = [&](double piece, double remaining) { return piece <= remaining - kerf + tolerance; };
+  for (const auto& [length, count] : pieces) {
+    int left = 0;
+    for (int k = 0; k < count; ++k) {
+      while (open < bars.size() && !fits(shortest, rest[open])) ++open;
+      std::size_t b = open;
+      while (b < bars.size() && !fits(length, rest[b])) ++b;
+      if (b < bars.size()) {
+        bars[b].push_back(length);
+        rest[b] -= kerf + length;
+      } else if (stockCount < 0 || static_cast<int>(bars.size()) < stockCount) {
+        bars.push_back({length});
+        rest.push_back(stockLength - length);
+      } else {
+        ++left;
+      }
+    }
+    if (left > 0) uncut.push_back({length, static_cast<double>(left)});
+  }
+  return bars;
 }
 
 void SingleStockSolver::WriteResult(DoubleRows& planRows) const {
@@ -483,8 +610,16 @@ void MultiStockSolver::Run(CXStepInterface* step) {
   double bestCost = 1e10;
   double bestUncut = std::numeric_limits<double>::infinity();
   StartRunDraws(static_cast<int>(GetClock().Seconds()));
+  std::uint32_t longestPass = 0, passStart = m_hasDeadline ? GetClock().ThreadCpuMs() : 0;
   for (int pass = 1; pass <= m_passes; ++pass) {
     Checkpoint(step);
+    if (m_hasDeadline && pass > 1) {
+      // No pass is begun that would end beyond the deadline, as long as the passes before it.
+      const std::uint32_t now = GetClock().ThreadCpuMs();
+      longestPass = std::max(longestPass, static_cast<std::uint32_t>(now - passStart));
+      passStart = now;
+      if (static_cast<std::uint32_t>(now - m_deadlineStart) + longestPass >= m_deadlineMs) break;
+    }
     m_types = m_initial;
     DoubleArray W = m_lengths;
     IntArray C = m_counts;

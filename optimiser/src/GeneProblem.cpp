@@ -161,6 +161,7 @@ bool CGeneProblem::Begin(CXStepInterface* step) {
   };
   if (stockRows.size() == 1) {
     cutplan::SingleStockSolver solver;
+    solver.SetTimeLimitMs(m_timeLimitMs);
     run(solver, stockRecord(stockRows[0]));
   } else {
     std::vector<LOptimData> types;

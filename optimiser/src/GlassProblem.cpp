@@ -1,6 +1,7 @@
 #include "cutplan/GlassProblem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -47,6 +48,99 @@ void cutplan::CheckGlassInput(const QUNGlassDataArray& sheets, const QUNGlassDat
                          "，无法下料");
   }
 }
+
+namespace {
+
+// A plan of every size on its own sheets, in the best grid of that size alone.
+struct GridPlan {
+  CXGlassOptimResult result;
+  QUNGlassDataArray unplaced;
+  double usedTotal = 0, sheetAreaTotal = 0, unplacedArea = 0;
+};
+
+// The pieces of w x h a sheet of W x H holds in rows and columns, the gap between them.
+int gridCount(double w, double h, double W, double H, double gap, int& columns, int& rows) {
+  columns = w <= W ? 1 + static_cast<int>(std::floor((W - w) / (w + gap) + 1e-9)) : 0;
+  rows = h <= H ? 1 + static_cast<int>(std::floor((H - h) / (h + gap) + 1e-9)) : 0;
+  return columns * rows;
+}
+
+struct Grid {
+  int columns = 0, rows = 0;
+  bool turned = false;
+  int count() const { return columns * rows; }
+};
+
+// The fuller of the piece's two grids on the sheet, turned only where the directions allow.
+Grid bestGrid(const CXGlassType& piece, const CXGlassType& sheet, double gap) {
+  Grid best;
+  for (bool turned : {false, true}) {
+    if (turned ? !RotatedAllowed(piece.m_orientation, sheet.m_orientation)
+               : !UnrotatedAllowed(piece.m_orientation, sheet.m_orientation))
+      continue;
+    const double w = turned ? piece.m_height : piece.m_width, h = turned ? piece.m_width : piece.m_height;
+    Grid g;
+    g.turned = turned;
+    gridCount(w, h, sheet.m_width, sheet.m_height, gap, g.columns, g.rows);
+    if (g.count() > best.count()) best = g;
+  }
+  return best;
+}
+
+// What a sheet costs as the search weighs it: an unpriced sheet nearly free, ranked by its area.
+double sheetCost(const CXGlassType& sheet) {
+  return sheet.m_width * sheet.m_height * (sheet.m_price > 0 ? sheet.m_price : 1e-6);
+}
+
+GridPlan SameSizeGrids(const GlassTypeMap& pieceTypes, const GlassTypeMap& sheetTypes, double gap) {
+  GridPlan plan;
+  std::map<int, int> sheetsLeft;
+  for (const auto& [id, sheet] : sheetTypes) sheetsLeft[id] = sheet->m_count;
+  for (const auto& [pieceId, type] : pieceTypes) {
+    if (type->IsComposite() || type->m_count <= 0) continue;
+    const CXGlassType& piece = *type;
+    // The sheet types by what a piece costs on them, cheapest first.
+    std::vector<std::pair<double, int>> order;
+    for (const auto& [sheetId, sheet] : sheetTypes) {
+      const int n = bestGrid(piece, *sheet, gap).count();
+      if (n > 0 && sheetsLeft[sheetId] != 0) order.push_back({sheetCost(*sheet) / n, sheetId});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    int left = piece.m_count;
+    for (const auto& [unitCost, sheetId] : order) {
+      if (left == 0) break;
+      const CXGlassType& sheet = *sheetTypes.at(sheetId);
+      const Grid g = bestGrid(piece, sheet, gap);
+      const double w = g.turned ? piece.m_height : piece.m_width, h = g.turned ? piece.m_width : piece.m_height;
+      int& available = sheetsLeft[sheetId];
+      const int full = std::min(left / g.count(), available < 0 ? left : available);
+      const int rest = available >= 0 && full == available ? 0 : left - full * g.count();
+      auto place = [&](int pieces, int sheets) {
+        std::vector<LayoutResult> rects;
+        for (int k = 0; k < pieces; ++k)
+          rects.push_back({(k % g.columns) * (w + gap), (k / g.columns) * (h + gap), w, h});
+        CXSingleGlassOptimResult single;
+        single.Init(rects, sheet.m_width, sheet.m_height, sheets, pieces * piece.GetArea(), sheet.m_price);
+        plan.result.AddGlassLayout(single);
+        plan.usedTotal += single.m_usedArea * sheets;
+        plan.sheetAreaTotal += sheets * sheet.m_width * sheet.m_height;
+        if (available > 0) available -= sheets;
+        left -= pieces * sheets;
+      };
+      if (full > 0) place(g.count(), full);
+      if (rest > 0 && available != 0) place(rest, 1);
+    }
+    if (left > 0) {
+      plan.unplaced.append(GLASSDATA{piece.m_width, piece.m_height, left, piece.m_price});
+      plan.unplacedArea += left * piece.GetArea();
+    }
+  }
+  plan.result.SortAndCombineResult();
+  plan.result.SetFitness(plan.sheetAreaTotal > 0 ? plan.usedTotal / plan.sheetAreaTotal : 0);
+  return plan;
+}
+
+}  // namespace
 
 int CXGlassProblem::SetOriData(const QUNGlassDataArray& sheets) {
   if (sheets == m_sheets) return 1;
@@ -255,10 +349,29 @@ bool CXGlassProblem::DoEvolve(CXStepInterface* step) {
   if (stopped()) return false;
   // Nothing placed: a utilisation of 0 rather than 0/0.
   m_result.SetFitness(sheetAreaTotal > 0 ? usedTotal / sheetAreaTotal : 0);
+  double unplacedArea = 0;
   for (auto& [id, left] : working) {
     if (left <= 0) continue;
     const CXGlassType& t = FindGlassType(m_pieceTypes, id);
     m_unplaced.append(GLASSDATA{t.m_width, t.m_height, left, t.m_price});
+    unplacedArea += left * t.GetArea();
+  }
+  // However the search went, the plan is no worse than every size cut on its own sheets in its
+  // best grid: fewer pieces left over, then a lower price, then less sheet area, then fewer sheets.
+  GridPlan grids = SameSizeGrids(m_pieceTypes, m_sheetTypes, m_gap);
+  const auto worse = [](double a, double b) { return a > b + 1e-9 * std::max(1.0, std::fabs(b)); };
+  const auto key = [](double unplaced, const CXGlassOptimResult& r, double sheetArea) {
+    return std::array<double, 4>{unplaced, r.GetPrice(), sheetArea, static_cast<double>(r.GetTotalCount())};
+  };
+  const auto searchKey = key(unplacedArea, m_result, sheetAreaTotal);
+  const auto gridKey = key(grids.unplacedArea, grids.result, grids.sheetAreaTotal);
+  for (std::size_t k = 0; k < searchKey.size(); ++k) {
+    if (worse(gridKey[k], searchKey[k])) break;
+    if (worse(searchKey[k], gridKey[k])) {
+      m_result = std::move(grids.result);
+      m_unplaced = std::move(grids.unplaced);
+      break;
+    }
   }
   m_runTime = (clock.ProcessMs() - started) * 0.001;
   return true;

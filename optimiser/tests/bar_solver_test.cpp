@@ -127,10 +127,11 @@ TEST(SingleStockSolver, NoPassesGiveAnEmptyPlan) {
   EXPECT_TRUE(solver.BestPlan().empty());
 }
 
-// The enumeration's 10 s limit counts the solver thread's own CPU time: 6 s of work per read ends
-// it, while wall time running on without work (a loaded machine) does not. The clock is read
-// once per block of nodes; a block of one node reads it at every node.
-TEST(SingleStockSolver, EnumerationTimeOutCountsTheThreadsCpuTime) {
+// The run's time limit counts the solver thread's own CPU time: 6 s of work per read ends the
+// search, while wall time running on without work (a loaded machine) does not. Either way the
+// run ends with a plan that cuts every piece. The clock is read once per block of nodes; a block
+// of one node reads it at every node.
+TEST(SingleStockSolver, TimeLimitCountsTheThreadsCpuTimeAndTheRunStillPlans) {
   struct Case {
     std::uint32_t tickStep, cpuStep;
     int nodesPerRead;
@@ -149,16 +150,64 @@ TEST(SingleStockSolver, EnumerationTimeOutCountsTheThreadsCpuTime) {
     cutplan::SingleStockSolver solver;
     solver.SetNodesPerClockRead(c.nodesPerRead);
     solver.Setup({6000, 1, -1}, 0, cleats, 1, 0);
-    bool timedOut = false;
-    try {
-      solver.Run(nullptr);
-    } catch (const cutplan::SearchTimedOut&) {
-      timedOut = true;
-    }
-    EXPECT_EQ(timedOut, c.timesOut);
-    if (!c.timesOut) {
-      EXPECT_FALSE(solver.BestPlan().empty());
-    }
+    solver.Run(nullptr);
+    EXPECT_EQ(solver.SearchRanOutOfTime(), c.timesOut);
+    DoubleRows rows;
+    solver.WriteResult(rows);
+    EXPECT_EQ(piecesOf(rows), (std::map<double, int>{{230, 30}, {250, 30}, {270, 30}, {290, 30}, {310, 30}}));
+    expectBarsHoldTheirPieces(rows, 0, 0);
+    EXPECT_TRUE(solver.Uncut().empty());
+  }
+}
+
+// A job whose search cannot finish in its limit (a short one here, on the real clock) ends with
+// a plan all the same: the several-stock solver on the row given twice, or first-fit decreasing
+// where that is better, never worse than first-fit decreasing.
+TEST(GeneProblem, AJobThatTimesOutReturnsAPlan) {
+  std::mt19937 rng(2026);
+  DoubleRows pieces;
+  std::map<double, int> wanted;
+  while (wanted.size() < 24) wanted[100 + 5.0 * (rng() % 61)] = 5 + static_cast<int>(rng() % 26);
+  for (auto& [length, count] : wanted) pieces.push_back({length, static_cast<double>(count)});
+  CGeneProblem p;
+  p.SetOriData({{6000, -1, 10}});
+  p.SetElementData(pieces);
+  p.SetTimeLimitMs(200);
+  cutplan::test::FakeStep step;
+  EXPECT_TRUE(p.Begin(&step));
+  const DoubleRows& plan = p.GetPlanRows();
+  EXPECT_EQ(piecesOf(plan), wanted);
+  expectBarsHoldTheirPieces(plan, 5, 0);
+  EXPECT_TRUE(p.GetUncutData().empty());
+  EXPECT_LE(step.steps, 50);  // the fallback's passes do not run the progress beyond the run's
+  DoubleArray lengths;
+  IntArray counts;
+  for (auto it = wanted.rbegin(); it != wanted.rend(); ++it) {
+    lengths.push_back(it->first);
+    counts.push_back(it->second);
+  }
+  DoubleRows uncut;
+  EXPECT_LE(plan.size(), cutplan::FirstFitDecreasing(lengths, counts, 6000, -1, 5, 0, uncut).size());
+}
+
+// First-fit decreasing with the solvers' fit rule: a piece fits when it is no longer than what
+// is left less a kerf (plus the tolerance).
+TEST(FirstFitDecreasing, FillsTheFirstBarThatHoldsEachPiece) {
+  const struct {
+    double kerf;
+    int stock;
+    DoubleRows bars, uncut;
+  } cases[] = {
+      {0, -1, {{4000, 2000}, {4000, 2000}, {3000, 3000}}, {}},
+      // With a kerf, neither 2000 beside 4000 nor 3000 beside 3000 fits.
+      {5, -1, {{4000}, {4000}, {3000, 2000}, {3000, 2000}}, {}},
+      {0, 2, {{4000, 2000}, {4000, 2000}}, {{3000, 2}}},
+  };
+  for (const auto& c : cases) {
+    DoubleRows uncut;
+    EXPECT_EQ(cutplan::FirstFitDecreasing({4000, 3000, 2000}, {2, 2, 2}, 6000, c.stock, c.kerf, 0, uncut), c.bars)
+        << c.kerf << " " << c.stock;
+    EXPECT_EQ(uncut, c.uncut);
   }
 }
 

@@ -388,6 +388,37 @@ TEST(GlassProblem, SheetCountsAreRespectedAndLeftoversReported) {
   EXPECT_EQ(byWidth[2500], 1);
 }
 
+// A facade job whose search alone cut 81 sheets. Four of the large pieces fit a sheet
+// (2990 + 5 + 2990 <= 6000, 1490 + 5 + 1490 <= 3300), ten of the middle ones (two columns, five
+// rows: 5 x 1190 + 4 x 5 = 5970) and eight of the narrow (four columns: 4 x 740 + 3 x 5 = 2975,
+// two rows): 60 + 12 + 6 = 78 sheets by size alone, the most the plan may take.
+TEST(GlassProblem, NoWorseThanEachSizeInItsOwnGrid) {
+  cutplan::test::Reproducible fixed(2026);
+  CXGlassProblem p;
+  p.SetGapData(5);
+  p.SetOriData(records({{3300, 6000, -1, 60}}));
+  p.SetElementData(records({{1490, 2990, 240, 0}, {1490, 1190, 120, 0}, {740, 2990, 48, 0}}));
+  ASSERT_TRUE(p.DoEvolve(nullptr));
+  EXPECT_LE(p.GetResult().GetTotalCount(), 78);
+  EXPECT_LE(p.GetResult().GetPrice(), 78 * 3.3 * 6 * 60 + 1e-6);
+  EXPECT_EQ(p.GetUnplacedData().length(), 0);
+  expectSoundLayouts(p.GetResult());
+  const auto n = placedPieces(p.GetResult());
+  EXPECT_EQ((n.at({1490, 2990})), 240);
+  EXPECT_EQ((n.at({1190, 1490})), 120);
+  EXPECT_EQ((n.at({740, 2990})), 48);
+
+  // With three sheets only, the grids place twelve large pieces; the rest is reported.
+  CXGlassProblem few;
+  few.SetGapData(5);
+  few.SetOriData(records({{3300, 6000, 3, 60}}));
+  few.SetElementData(records({{1490, 2990, 20, 0}}));
+  ASSERT_TRUE(few.DoEvolve(nullptr));
+  EXPECT_EQ(few.GetResult().GetTotalCount(), 3);
+  ASSERT_EQ(few.GetUnplacedData().length(), 1);
+  EXPECT_EQ(few.GetUnplacedData()[0].count, 8);
+}
+
 TEST(GlassProblem, UnpricedSheetsStillRankByUse) {
   cutplan::test::Reproducible fixed(5);
   CXGlassStock stock(0, 0, 300, 0);

@@ -1,7 +1,11 @@
 #include "platefem/ShellElement.h"
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <iostream>
 #include <stdexcept>
 
@@ -515,8 +519,12 @@ namespace {
 // the point stresses of the table's rows and, when KL is given, the local tangent (its node
 // blocks on and below the diagonal). Returns the volume of the centre points (the drilling
 // stiffness's measure).
+struct LinearShape;
+void recordRow(LinearShape& shape, int row, const Mat6x20& B, const Mat6& stress, double weight);
+
 double integrate(const std::vector<StructNode*>& nodes, const Geometry& g, Material* m, const math_Matrix& pts,
-                 double angle, bool largeDeflection, math_Matrix& pointStress, Vec20& fint, Mat20* KL) {
+                 double angle, bool largeDeflection, math_Matrix& pointStress, Vec20& fint, Mat20* KL,
+                 LinearShape* record = nullptr) {
   const Vec20 q = gather(nodes, g);
   const int rows = pts.RowNumber(), fullRows = rows - 3;
   const int r0 = pts.LowerRow(), c0 = pts.LowerCol(), wc = pts.UpperCol();
@@ -569,9 +577,11 @@ double integrate(const std::vector<StructNode*>& nodes, const Geometry& g, Mater
       reducedVolume += cp;
       const Eigen::Matrix<double, 6, 1> tau = T.transpose() * Cs * T * s.E;
       for (int k = 0; k < 6; ++k) pointStress(p, k) = tau(k);
+      if (record) recordRow(*record, p, s.Bv, T.transpose() * Cs * T, 0.0);
       continue;
     }
     const Mat6 Cp = T.transpose() * C * T;
+    if (record) recordRow(*record, p, s.Bv, Cp, cp);
     const Eigen::Matrix<double, 6, 1> sigma = Cp * s.E;
     for (int k = 0; k < 6; ++k) pointStress(p, k) = sigma(k);
     fint += cp * s.Bv.transpose() * sigma;
@@ -610,6 +620,111 @@ Eigen::Matrix<double, 24, 1> scatterForce(const Geometry& g, const Vec20& local)
   Eigen::Matrix<double, 24, 1> out;
   for (int i = 0; i < 4; ++i) out.segment<6>(6 * i) = lambda(g.dir[i]).transpose() * local.segment<5>(5 * i);
   return out;
+}
+
+// What a small-strain evaluation of an element takes from its shape alone, made once for all the
+// elements of one shape: the panels the solver meets are meshed as grids of equal cells, whose
+// operators differ only in where the cells stand. Elements have one shape when their nodes'
+// offsets from the first node, their directors, their thickness and their material matrix agree
+// to 2^-40 of each value (what a grid's rounding leaves); their operators then agree to about as
+// much, far beyond the digits any table prints.
+struct LinearShape {
+  std::vector<double> key;
+  std::vector<Mat6x20> B;      // per row of the integration table: the strain operator
+  std::vector<Mat6> stress;    // the matrix that turns its strains into the point stresses
+  std::vector<double> weight;  // weight times Jacobian of the rows that integrate, 0 for the others
+  Mat24 K;                     // the stiffness over the nodal dofs
+  double reducedVolume = 0, drilling = 0;
+  // The node stresses of a face (zeta -1 or 1): strain operator and stress matrix at each node.
+  struct Face {
+    bool ready = false;
+    Mat6x20 B[4];
+    Mat6 S[4];
+  } faces[2];
+};
+
+void recordRow(LinearShape& shape, int row, const Mat6x20& B, const Mat6& stress, double weight) {
+  const auto r = static_cast<std::size_t>(row);
+  if (shape.B.size() <= r) {
+    shape.B.resize(r + 1);
+    shape.stress.resize(r + 1);
+    shape.weight.resize(r + 1);
+  }
+  shape.B[r] = B;
+  shape.stress[r] = stress;
+  shape.weight[r] = weight;
+}
+
+double keyed(double v, double scale) {
+  if (std::abs(v) <= scale * 0x1p-40) return 0.0;  // a zero the arithmetic left a trace of
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits = (bits + (std::uint64_t{1} << 11)) & ~((std::uint64_t{1} << 12) - 1);  // 40 bits of the mantissa
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+std::vector<double> shapeKey(const Geometry& g, const Mat6& C) {
+  std::vector<double> key;
+  key.reserve(9 + 36 + 1 + 36);
+  double size = 0;
+  for (int i = 1; i < 4; ++i) size = std::max(size, (g.x.row(i) - g.x.row(0)).cwiseAbs().maxCoeff());
+  for (int i = 1; i < 4; ++i)
+    for (int c = 0; c < 3; ++c) key.push_back(keyed(g.x(i, c) - g.x(0, c), size));
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 9; ++k) key.push_back(keyed(g.dir[i](k / 3, k % 3), 1.0));
+  key.push_back(keyed(g.t, g.t));
+  const double stiff = C.cwiseAbs().maxCoeff();
+  for (int k = 0; k < 36; ++k) key.push_back(keyed(C(k / 6, k % 6), stiff));
+  return key;
+}
+
+// The shape of |key| among those met last on this thread (the latest first), or a new one to be
+// made (|known| false). A shape is a function of its key alone, so one kept from an earlier model
+// still holds; a shape stays where it is until eight others have been met after it.
+LinearShape& shapeFor(const std::vector<double>& key, bool& known) {
+  thread_local std::vector<std::unique_ptr<LinearShape>> shapes;
+  for (std::size_t k = 0; k < shapes.size(); ++k)
+    if (shapes[k]->key == key) {
+      std::rotate(shapes.begin(), shapes.begin() + static_cast<std::ptrdiff_t>(k),
+                  shapes.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+      known = true;
+      return *shapes.front();
+    }
+  constexpr std::size_t kShapes = 8;
+  if (shapes.size() >= kShapes) shapes.pop_back();
+  auto fresh = std::make_unique<LinearShape>();
+  fresh->key = key;
+  shapes.insert(shapes.begin(), std::move(fresh));
+  known = false;
+  return *shapes.front();
+}
+
+// The small-strain operators of the element's shape, made from this element where its shape is
+// new (or a material of the same matrix has another drilling stiffness).
+LinearShape& linearShapeOf(const std::vector<StructNode*>& nodes, const Geometry& g, Material* m,
+                           math_Matrix& pointStress) {
+  bool known = false;
+  LinearShape& shape = shapeFor(shapeKey(g, shellMatrix(m)), known);
+  if (known && drillingStiffness(m, shape.reducedVolume) == shape.drilling) return shape;
+  Vec20 fint;
+  Mat20 KL;
+  shape.reducedVolume =
+      integrate(nodes, g, m, CShellElement::ShellIntegrationPoints(), 0.0, false, pointStress, fint, &KL, &shape);
+  shape.drilling = drillingStiffness(m, shape.reducedVolume);
+  shape.K = expand(KL, g.dir, shape.drilling);
+  shape.faces[0] = shape.faces[1] = LinearShape::Face{};
+  return shape;
+}
+
+// The point stresses and the internal force of the element's dofs q from its shape's operators.
+void shapeForces(const LinearShape& shape, const Vec20& q, math_Matrix& pointStress, Vec20& fint) {
+  fint.setZero();
+  for (std::size_t p = 0; p < shape.B.size(); ++p) {
+    const Eigen::Matrix<double, 6, 1> sigma = shape.stress[p] * (shape.B[p] * q);
+    for (int k = 0; k < 6; ++k) pointStress(static_cast<int>(p), k) = sigma(k);
+    if (shape.weight[p] != 0) fint += shape.weight[p] * shape.B[p].transpose() * sigma;
+  }
 }
 }  // namespace
 
@@ -650,9 +765,17 @@ void CShellElement::ElementEquations(int eq[24]) const {
 void CShellElement::AssembleTangentAndForce(SymmetricSparseMatrix& K, math_Vector& F) {
   const Geometry g = geometryOf(nodes_, thickness_);
   Vec20 fint;
-  Mat20 KL;
-  volume_ = integrate(nodes_, g, material_, ShellIntegrationPoints(), 0.0, largeDeflection_, pointStress_, fint, &KL);
-  const Mat24 Ke = expand(KL, g.dir, drillingStiffness(material_, volume_));
+  Mat24 Ke;
+  if (!largeDeflection_) {
+    const LinearShape& shape = linearShapeOf(nodes_, g, material_, pointStress_);
+    shapeForces(shape, gather(nodes_, g), pointStress_, fint);
+    volume_ = shape.reducedVolume;
+    Ke = shape.K;
+  } else {
+    Mat20 KL;
+    volume_ = integrate(nodes_, g, material_, ShellIntegrationPoints(), 0.0, true, pointStress_, fint, &KL);
+    Ke = expand(KL, g.dir, drillingStiffness(material_, volume_));
+  }
   int eq[24];
   ElementEquations(eq);
   // Ke is symmetric to the last bit, so its column-major storage reads as row-major.
@@ -665,7 +788,13 @@ void CShellElement::AssembleTangentAndForce(SymmetricSparseMatrix& K, math_Vecto
 void CShellElement::AssembleForce(math_Vector& F) {
   const Geometry g = geometryOf(nodes_, thickness_);
   Vec20 fint;
-  volume_ = integrate(nodes_, g, material_, ShellIntegrationPoints(), 0.0, largeDeflection_, pointStress_, fint, nullptr);
+  if (!largeDeflection_) {
+    const LinearShape& shape = linearShapeOf(nodes_, g, material_, pointStress_);
+    shapeForces(shape, gather(nodes_, g), pointStress_, fint);
+    volume_ = shape.reducedVolume;
+  } else {
+    volume_ = integrate(nodes_, g, material_, ShellIntegrationPoints(), 0.0, true, pointStress_, fint, nullptr);
+  }
   int eq[24];
   ElementEquations(eq);
   const Eigen::Matrix<double, 24, 1> f24 = scatterForce(g, fint);
@@ -697,6 +826,26 @@ void CShellElement::AccumulateNodeStress(double zeta) {
   const Vec20 q = gather(nodes_, g);
   Mat6 Cb = shellMatrix(material_);
   Cb(4, 4) = Cb(4, 5) = Cb(5, 4) = Cb(5, 5) = 0.0;
+  // On a face, small strains take the node operators of the element's shape.
+  if (!largeDeflection_ && (zeta == 1.0 || zeta == -1.0)) {
+    math_Matrix scratch = pointStress_;  // a shape made here leaves the element's point stresses alone
+    LinearShape::Face& face = linearShapeOf(nodes_, g, material_, scratch).faces[zeta > 0 ? 1 : 0];
+    if (!face.ready) {
+      const Geometry::TiedShear tied = g.tiedShear(zeta);
+      for (int i = 0; i < 4; ++i) {
+        face.B[i] = g.ops(kNodeXi[i], kNodeEta[i], zeta, tied).B;
+        const Mat6 T = strainTransformation(g.edgeFrame(kNodeXi[i], kNodeEta[i]));
+        face.S[i] = T.transpose() * Cb * T;
+      }
+      face.ready = true;
+    }
+    for (int i = 0; i < 4; ++i) {
+      const Eigen::Matrix<double, 6, 1> sigma = face.S[i] * (face.B[i] * q);
+      for (int k = 0; k < 6; ++k) nodes_[i]->StressSum()(k) += sigma(k);
+      nodes_[i]->StressCount() += 1;
+    }
+    return;
+  }
   const Geometry::TiedShear tied = g.tiedShear(zeta);
   for (int i = 0; i < 4; ++i) {
     const PointOps o = g.ops(kNodeXi[i], kNodeEta[i], zeta, tied);

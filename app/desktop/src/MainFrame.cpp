@@ -282,13 +282,8 @@ void CMainFrame::ShowTreeItemProperties(const CXTreeItem* item) {
     return;
   }
   // An optimisation object shows its report and its layouts in its own view.
-  CbObject* o = item->data;
-  if (CXLinearOptim::Cast(o) || COptimLinResult::Cast(o)) {
-    linView_.ShowObject(o);
-    return;
-  }
-  if (CXGlassOptim::Cast(o) || COptimGlassResult::Cast(o)) {
-    glassView_.ShowObject(o);
+  if (const std::optional<OptimKind> kind = OptimKindOf(item->data)) {
+    (*kind == OptimKind::kBar ? static_cast<COptimView&>(linView_) : glassView_).ShowObject(item->data);
     return;
   }
   // A design object's adaptor has calculated it and handed its results to the view: the report
@@ -481,10 +476,9 @@ bool CMainFrame::DoCommand(int id) {
     case kCmdGlassDelete:
     case kCmdGlassRun:
     case kCmdGlassExport: {
-      const bool lin = id == kCmdLinNew || id == kCmdLinDelete || id == kCmdLinRun || id == kCmdLinExport;
-      COptimBar& bar = lin ? static_cast<COptimBar&>(linBar_) : glassBar_;
+      COptimBar& bar = OptimKindOfCommand(id) == OptimKind::kBar ? static_cast<COptimBar&>(linBar_) : glassBar_;
       const bool done = bar.OnCommand(id);
-      if (done && id != kCmdLinExport && id != kCmdGlassExport) doc_.SetModifiedFlag(true);
+      if (done && id != bar.Commands().exportResult) doc_.SetModifiedFlag(true);
       return done;
     }
     case kCmdOptimStop: return (linBar_.IsRunning() ? static_cast<COptimBar&>(linBar_) : glassBar_).OnCommand(id);

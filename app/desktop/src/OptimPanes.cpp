@@ -47,18 +47,35 @@ class PumpingStep : public CXStepInterface {
 
 std::string Number(double v) { return toolbase::format("%g", v); }
 
-// The bar and the glass item as the panes use them: |f| is called with |o| as the item it is;
-// false when it is neither. The results of either kind the same way.
+// The two kinds of item the panes list, with their results and the document's list of them.
+struct BarKind {
+  using Item = CXLinearOptim;
+  using Result = COptimLinResult;
+  using Items = CXOptimDoc::XLinearOptimIterator;
+};
+struct GlassKind {
+  using Item = CXGlassOptim;
+  using Result = COptimGlassResult;
+  using Items = CXOptimDoc::XGlassOptimIterator;
+};
+
+// |f| called with the kind's traits; both calls give the same type.
+template <class F>
+decltype(auto) ForKind(OptimKind kind, F&& f) {
+  return kind == OptimKind::kBar ? f(BarKind{}) : f(GlassKind{});
+}
+
+// |f| called with |o| as the item (or the result) it is; false when it is neither kind's.
 template <class F>
 bool WithItem(CbObject* o, F&& f) {
-  if (auto* bar = CXLinearOptim::Cast(o)) return f(*bar), true;
-  if (auto* glass = CXGlassOptim::Cast(o)) return f(*glass), true;
+  if (auto* bar = BarKind::Item::Cast(o)) return f(*bar), true;
+  if (auto* glass = GlassKind::Item::Cast(o)) return f(*glass), true;
   return false;
 }
 template <class F>
 bool WithResult(CbObject* o, F&& f) {
-  if (auto* bar = COptimLinResult::Cast(o)) return f(*bar), true;
-  if (auto* glass = COptimGlassResult::Cast(o)) return f(*glass), true;
+  if (auto* bar = BarKind::Result::Cast(o)) return f(*bar), true;
+  if (auto* glass = GlassKind::Result::Cast(o)) return f(*glass), true;
   return false;
 }
 CbObject* CurrentResult(const CXLinearOptim& i) { return i.GetOptimLinCurResult(); }
@@ -69,7 +86,7 @@ CbObject* BestResult(const CXGlassOptim& i) { return i.GetOptimGlassBestResult()
 int StepCount(const CXLinearOptim& i) { return i.m_problem.GetPassCount(); }
 int StepCount(const CXGlassOptim& i) { return i.m_problem.GetElementTotalNumber(); }
 
-OptimPicture BarPicture(const COptimLinResult& result) {
+OptimPicture LayoutPicture(const COptimLinResult& result) {
   OptimPicture picture;
   const CXLinearOptim* item = result.GetItem();
   const double kerf = item ? item->m_problem.GetKerf() : 0;
@@ -99,7 +116,7 @@ OptimPicture BarPicture(const COptimLinResult& result) {
   return picture;
 }
 
-OptimPicture GlassPicture(const COptimGlassResult& result) {
+OptimPicture LayoutPicture(const COptimGlassResult& result) {
   OptimPicture picture;
   int number = 0;
   for (const CXSingleGlassOptimResult& layout : result.GetResult().GetResult()) {
@@ -145,10 +162,25 @@ std::string OptimCommandPrompt(int id) {
   }
 }
 
+std::optional<OptimKind> OptimKindOf(const CbObject* object) {
+  auto* o = const_cast<CbObject*>(object);
+  if (BarKind::Item::Cast(o) || BarKind::Result::Cast(o)) return OptimKind::kBar;
+  if (GlassKind::Item::Cast(o) || GlassKind::Result::Cast(o)) return OptimKind::kGlass;
+  return std::nullopt;
+}
+
+std::optional<OptimKind> OptimKindOfCommand(int id) {
+  for (OptimKind kind : {OptimKind::kBar, OptimKind::kGlass}) {
+    const OptimCommandSet& c = CommandsOf(kind);
+    if (id == c.newItem || id == c.deleteItem || id == c.run || id == c.exportResult) return kind;
+  }
+  return std::nullopt;
+}
+
 OptimPicture PictureOf(const CbObject* object) {
   auto* o = const_cast<CbObject*>(object);
-  if (auto* r = COptimLinResult::Cast(o)) return BarPicture(*r);
-  if (auto* r = COptimGlassResult::Cast(o)) return GlassPicture(*r);
+  OptimPicture picture;
+  if (WithResult(o, [&](const auto& r) { picture = LayoutPicture(r); })) return picture;
   // An item shows its current result, or its best one.
   CbObject* shown = nullptr;
   WithItem(o, [&](const auto& i) { shown = CurrentResult(i) ? CurrentResult(i) : BestResult(i); });
@@ -174,12 +206,12 @@ COptimBar::~COptimBar() { tree_.onSelChanged = nullptr; }
 
 bool COptimBar::IsItem(const CbObject* o) const {
   auto* p = const_cast<CbObject*>(o);
-  return kind_ == OptimKind::kBar ? CXLinearOptim::Cast(p) != nullptr : CXGlassOptim::Cast(p) != nullptr;
+  return ForKind(kind_, [p](auto k) { return decltype(k)::Item::Cast(p) != nullptr; });
 }
 
 bool COptimBar::IsResult(const CbObject* o) const {
   auto* p = const_cast<CbObject*>(o);
-  return kind_ == OptimKind::kBar ? COptimLinResult::Cast(p) != nullptr : COptimGlassResult::Cast(p) != nullptr;
+  return ForKind(kind_, [p](auto k) { return decltype(k)::Result::Cast(p) != nullptr; });
 }
 
 bool COptimBar::CanRun(const CbObject* item) const {
@@ -191,13 +223,10 @@ bool COptimBar::CanRun(const CbObject* item) const {
 void COptimBar::LoadOptimTree(CXOptimDoc* doc) {
   tree_.DeleteAllItems();
   if (doc) {
-    if (kind_ == OptimKind::kBar) {
-      CXOptimDoc::XLinearOptimIterator it(doc);
-      while (CXLinearOptim* i = ++it) AppendItem(i);
-    } else {
-      CXOptimDoc::XGlassOptimIterator it(doc);
-      while (CXGlassOptim* i = ++it) AppendItem(i);
-    }
+    ForKind(kind_, [&](auto k) {
+      typename decltype(k)::Items it(doc);
+      while (auto* i = ++it) AppendItem(i);
+    });
   }
   tree_.Changed();
 }
@@ -253,8 +282,7 @@ bool COptimBar::NewItem() {
   CXOptimDoc* doc = optimDoc ? optimDoc() : nullptr;
   if (!doc) return false;
   if (activate) activate();
-  CbObject* object = kind_ == OptimKind::kBar ? static_cast<CbObject*>(new CXLinearOptim(doc))
-                                              : static_cast<CbObject*>(new CXGlassOptim(doc));
+  CbObject* object = ForKind(kind_, [doc](auto k) -> CbObject* { return new typename decltype(k)::Item(doc); });
   CXTreeItem* item = AppendItem(object);
   tree_.Changed();
   tree_.SelectItem(item);
@@ -373,8 +401,7 @@ bool COptimBar::Export() {
   const std::string tmpl = exportTemplate ? exportTemplate() : std::string();
   if (tmpl.empty()) return false;
   Wait(true);
-  if (auto* r = COptimLinResult::Cast(sel->data)) r->WriteRTF(tmpl, path);
-  else if (auto* g = COptimGlassResult::Cast(sel->data)) g->WriteRTF(tmpl, path);
+  WithResult(sel->data, [&](const auto& r) { r.WriteRTF(tmpl, path); });
   Wait(false);
   return true;
 }

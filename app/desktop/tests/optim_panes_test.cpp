@@ -334,14 +334,18 @@ TEST_F(OptimPanes, BadDataAndTheSolversCodesAreToldAndChangeNothing) {
     EXPECT_EQ(bar->GetOptimLinCurResult()->GetResult(), result);
     EXPECT_FALSE(lin.IsRunning());
   }
-  // A single-stock search that uses up its CPU time says so (the thread's clock runs fast here).
+  // A single-stock search that uses up its CPU time (the thread's clock runs fast here) still
+  // ends with a plan of every piece, which the run shows like any other, with no message.
   cutplan::test::Reproducible fixed;
   fixed.clock.cpuStep = 6000;
   bar->m_problem.SetOriData({{6000, -1, 0}});
   bar->m_problem.SetElementData({{310, 30}, {290, 30}, {270, 30}, {250, 30}, {230, 30}});
-  EXPECT_FALSE(frame.OnCommand(kCmdLinRun));
-  EXPECT_EQ(shown.back(), kBarTooSlow);
-  EXPECT_EQ(bar->GetOptimLinCurResult()->GetResult(), result);
+  const std::size_t messages = shown.size();
+  EXPECT_TRUE(frame.OnCommand(kCmdLinRun));
+  EXPECT_EQ(shown.size(), messages);
+  std::size_t pieces = 0;
+  for (const auto& row : bar->GetOptimLinCurResult()->GetResult()) pieces += row.size() - 1;
+  EXPECT_EQ(pieces, 150u);
   EXPECT_FALSE(lin.IsRunning());
 }
 

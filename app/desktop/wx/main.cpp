@@ -1,8 +1,10 @@
 // pylex: the main program. The print verb and the per-user clean-up run without windows, and
 // so does everything when there is no display; otherwise the desktop opens.
+#include <basekit/MMgt.h>
 #include <pylexada/ProfileBrowser.h>
 #include <pylex/Messages.h>
 #include <pylex/PylexApp.h>
+#include <uiframe/ChineseTexts.h>
 
 #include "PylexWindows.h"
 #include "Startup.h"
@@ -82,7 +84,7 @@ class PylexDesktop : public wxApp {
   PylexDesktop(pylex::CPylexApp& app, std::vector<std::string> files) : app_(app), files_(std::move(files)) {}
   bool OnInit() override {
     wxInitAllImageHandlers();
-    pylex::UseChineseTexts();
+    uiframe::UseChineseTexts();
     wxWeakRef<pylex::CSplashScreenEx> splash = pylex::ShowSplashScreen(0);
     app_.onStartupStep = [&splash](const std::string& step) {
       pylex::SetSplashStatus(splash, step);
@@ -163,6 +165,7 @@ int RunDesktop(pylex::CPylexApp& app, int argc, char** argv, const std::vector<s
 }  // namespace
 
 int main(int argc, char** argv) {
+  MMgt::PreferHugePages();
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, Crash);
   std::vector<std::string> args(argv + 1, argv + argc);
   try {

@@ -79,6 +79,7 @@ inline fs::path WriteProject(const fs::path& work, int n) {
 
 struct Run {
   double cpu = 0, wall = 0;  // the child's own user and system time; the time waited for it
+  double system = 0;         // of that CPU time, the system's
   double peakMiB = 0;        // the child's own peak resident size
   long switches = 0;         // the child's context switches, voluntary and forced
   int status = -1;
@@ -108,6 +109,7 @@ inline Run Print(const fs::path& project, const fs::path& folder) {
   wait4(pid, &status, 0, &usage);
   r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  r.system = Seconds(usage.ru_stime);
   r.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
   r.switches = usage.ru_nvcsw + usage.ru_nivcsw;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -406,15 +406,16 @@ CDlg_DrawingInfoControl::CDlg_DrawingInfoControl(dirtable::Rows rows, dirtable::
     m_grid.SetHeaders(&m_headers, true);
     addChoice("style", "字体样式(&S):", {});
     addField("textHeight", "字体高度(&H):");
-    addButton("pickTextHeight", "...", [this] { pickDistance("textHeight", "\n输入字体高度<%g>: "); });
+    // Each pick button says what it measures in the drawing: four bare "..." looked alike.
+    addButton("pickTextHeight", "量取字高...", [this] { pickDistance("textHeight", "\n输入字体高度<%g>: "); });
     addField("cellHeight", "栅格高度(&A):");
-    addButton("pickCellHeight", "...", [this] { pickDistance("cellHeight", "\n输入单元格高度<%g>: "); });
+    addButton("pickCellHeight", "量取格高...", [this] { pickDistance("cellHeight", "\n输入单元格高度<%g>: "); });
     addField("rows", "单栏行数(&L):");
-    addButton("pickRows", "...", [this] { pickTableHeight(); });
+    addButton("pickRows", "量取表高...", [this] { pickTableHeight(); });
     addGroup("");
     addCheck("double", "分栏处理", true);
     addField("gap", "栏间距(&G):");
-    addButton("pickGap", "...", [this] { pickDistance("gap", "\n输入目录栏间距<%g>: "); });
+    addButton("pickGap", "量取栏距...", [this] { pickDistance("gap", "\n输入目录栏间距<%g>: "); });
     setButtonCaptions("绘制(&D)", "取消(&C)");
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "DirectoryDialogs.h"
 #include "DirectoryTable.h"
@@ -337,6 +338,14 @@ TEST_F(DirectoryDialogs, PickedSizesAndTheTableHeight) {
     EXPECT_FALSE(d.isEnabled("gap"));
     EXPECT_NE(ed.transcript().find("输入表格总高度<350>"), std::string::npos);
     EXPECT_NE(ed.transcript().find("行数太少！请重新选择表格总高"), std::string::npos);
+    // Each pick button says what it measures, so the four are told apart at a glance.
+    std::map<std::string, std::string> captions;
+    for (const auto& c : d.controls())
+        if (c.kind == AcEdModalDialog::Control::kButton && c.name.rfind("pick", 0) == 0) captions[c.name] = c.caption;
+    EXPECT_EQ(captions, (std::map<std::string, std::string>{{"pickTextHeight", "量取字高..."},
+                                                             {"pickCellHeight", "量取格高..."},
+                                                             {"pickRows", "量取表高..."},
+                                                             {"pickGap", "量取栏距..."}}));
 }
 
 TEST_F(DirectoryDialogs, HeaderAlignmentsAndWidths) {

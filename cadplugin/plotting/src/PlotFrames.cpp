@@ -1,6 +1,7 @@
 #include "PlotCommands.h"
 
 #include <memory>
+#include <string>
 
 #include "FramePlotter.h"
 #include "FrameSearch.h"
@@ -41,6 +42,17 @@ void report(int plotted, int failed) {
     acutPrintf("\n %d张图打印过程中有错误", failed);
   else
     acutPrintf("\n 没有图可打印!");
+}
+
+// No frame carries a symbol of the settings: at a first use these are still the shipped ones,
+// which the user's title blocks seldom hold, so the user learns how to give the toolkit theirs.
+void tellHowToMarkFrames(const CRWPlotIni& settings) {
+  acutPrintf("\n 没有图可打印!");
+  std::string symbols;
+  for (const std::string& s : settings.symbols) symbols += (symbols.empty() ? "\"" : "、\"") + s + "\"";
+  acutPrintf("\n 图中没有带图框标志 %s 的图框。请用 ANADF (图框标志管理) 选取一个图框的线和文字, "
+             "指定图框标志和图纸名称、图纸编号所在的文字后再打印。",
+             symbols.c_str());
 }
 
 // The frames in order through the plotter; a failed plot is told and the rest still go.
@@ -104,7 +116,7 @@ bool plotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkB
     return false;
   }
   if (frames.empty()) {
-    acutPrintf("\n 没有图可打印!");
+    tellHowToMarkFrames(*settings);
     return true;
   }
   bool toDevice = false;
@@ -126,6 +138,10 @@ bool plotFramesAmong(AcDbDatabase* db, const AcDbObjectIdArray& ids, const std::
   collectFrameEntities(ids, checkBlock, *settings, in);
   std::vector<PlotFrameInfo> frames;
   framesOf(in, *settings, frames);
+  if (frames.empty()) {
+    tellHowToMarkFrames(*settings);
+    return true;
+  }
   plotEach(plotter, frames, toDevice);
   return true;
 }

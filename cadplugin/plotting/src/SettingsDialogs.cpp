@@ -253,6 +253,8 @@ CDlg_FrameSymbolManager::CDlg_FrameSymbolManager(CRWPlotIni& settings, const CAn
   addChoice("name", "图纸名称:", {});
   addButton("add", "增加(&A)", [this] { add(); });
   addList("symbols", "系统现有图框标志", {"标志文本", "名称信息", "编号信息"});
+  // The three columns share the list's whole width, so no empty column stands beside them.
+  setColumnWidths("symbols", [](int, int width) { return std::vector<int>{width / 4 - 1, width * 3 / 8, width * 3 / 8}; });
   addButton("delete", "删除(&D)", [this] { remove(); });
   addLabel("提示: 请选择具有唯一性的文本作为图框标志。\"唯一性文本\"指每个图框中只会出现一次的文本。");
 }

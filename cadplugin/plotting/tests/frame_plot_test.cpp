@@ -218,6 +218,9 @@ TEST_F(Sheets, DoprnPlotsEveryFrameAndSaysHowMany) {
   rectangle(db, 0, 0, 420, 297);
   EXPECT_TRUE(plotAllFrames(&db, drawing, false, ini));
   EXPECT_NE(ed.transcript().find("\n 没有图可打印!"), std::string::npos) << ed.transcript();
+  // It names the symbol it looked for and the command that takes the user's own.
+  EXPECT_NE(ed.transcript().find("图框标志 \"图号\" 的图框。请用 ANADF (图框标志管理)"), std::string::npos)
+      << ed.transcript();
   EXPECT_FALSE(fs::exists(dir / "幕墙-0.pdf"));
 
   text(350, 10);

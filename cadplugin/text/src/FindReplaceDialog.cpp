@@ -358,7 +358,10 @@ namespace linewright {
 void CTextTool::FindReplaceText() {
   using namespace text;
   CDlg_FindReplaceText dialog;
-  if (dialog.doModal() != kArxIdOk) return;
+  const int ended = dialog.doModal();
+  // The dialog is gone when the texts change: the user learns from the command line what it did.
+  if (ended == CDlg_FindReplaceText::kReplacedAll) acutPrintf("\n 已替换 %d 处", dialog.replaced());
+  if (ended != kArxIdOk) return;
   {
     CDlg_FindToolbar bar(dialog.criteria(), dialog.hits());
     bar.doModal();

@@ -131,24 +131,30 @@ TEST_F(FindDialog, ReplaceAllThroughTheDialogTakesTheChosenOptions) {
     const char* what;
     std::vector<std::string> lines;
     std::map<std::string, std::string> expected;  // entity → its text after
+    int replaced;  // texts changed, as the command line says
   } cases[] = {
       {"texts and paragraph texts",
        {"find=b", "replace=x"},
-       {{"mixed", "axcAxC"}, {"mtext", "\\A1;AxC"}, {"attdef", "AxC"}, {"dim", "ABC"}, {"block", "ABC"}, {"attribute", "abc"}}},
+       {{"mixed", "axcAxC"}, {"mtext", "\\A1;AxC"}, {"attdef", "AxC"}, {"dim", "ABC"}, {"block", "ABC"}, {"attribute", "abc"}},
+       5},  // abcABC, Abc, AB, the attribute definition, the paragraph text
       {"with dimensions and blocks",
        {"find=b", "replace=x", "dimensions=1", "blocks=1"},
-       {{"mixed", "axcAxC"}, {"dim", "AxC"}, {"block", "AxC"}, {"attribute", "axc"}}},
+       {{"mixed", "axcAxC"}, {"dim", "AxC"}, {"block", "AxC"}, {"attribute", "axc"}},
+       10},  // those 5, the dimension, the block's text and the three references' attributes
       {"case",
        {"find=b", "replace=x", "matchCase=1", "dimensions=1"},
-       {{"mixed", "axcABC"}, {"abc", "Axc"}, {"dim", "ABC"}}},
+       {{"mixed", "axcABC"}, {"abc", "Axc"}, {"dim", "ABC"}},
+       2},
       {"whole string",
        {"find=abc", "replace=立柱", "wholeString=1", "blocks=1"},
-       {{"mixed", "abcABC"}, {"abc", "立柱"}, {"attdef", "立柱"}, {"block", "立柱"}, {"attribute", "立柱"}}},
+       {{"mixed", "abcABC"}, {"abc", "立柱"}, {"attdef", "立柱"}, {"block", "立柱"}, {"attribute", "立柱"}},
+       6},  // Abc, the attribute definition, the block's text, three attributes
       // The block's text is met once per reference, and is replaced once.
       {"replacement holding the found text",
        {"find=B", "replace=BB", "matchCase=1", "blocks=1"},
-       {{"ab", "ABB"}, {"block", "ABBC"}}},
-      {"height filter", {"find=AB", "replace=GZ", "findHeightOn=1", "findHeight=5"}, {{"ab", "GZ"}, {"mixed", "abcABC"}}},
+       {{"ab", "ABB"}, {"block", "ABBC"}},
+       5},  // abcABC, AB, the attribute definition, the paragraph text, the block's text
+      {"height filter", {"find=AB", "replace=GZ", "findHeightOn=1", "findHeight=5"}, {{"ab", "GZ"}, {"mixed", "abcABC"}}, 1},
   };
   open();
   AcDbObjectIdArray all = collectTexts(&db, criteria(kFindInBlocks, "x"));
@@ -165,6 +171,8 @@ TEST_F(FindDialog, ReplaceAllThroughTheDialogTakesTheChosenOptions) {
     lines.push_back("ReplaceAll");
     std::string out = run(lines);
     for (const auto& [name, text] : c.expected) EXPECT_EQ(textOf(ids[name]), text) << c.what << ": " << name << out;
+    // It says how many texts it changed (a block's text once, however many references show it).
+    EXPECT_TRUE(contains(out, "\n 已替换 " + std::to_string(c.replaced) + " 处")) << c.what << out;
     // One U takes the whole replacement back.
     run({"U"});
     for (const auto& [name, id] : ids) EXPECT_EQ(textOf(id), before[name]) << c.what << ": " << name;

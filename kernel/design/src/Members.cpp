@@ -1,4 +1,5 @@
 #include <calccore/Book.h>
+#include <calccore/LibraryReads.h>
 #include <calccore/MemberModelSketch.h>
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlass.h>
@@ -42,13 +43,16 @@ double ReadNumber(QUNWallCheck* check, const char* name) {
 
 // The standard number of an aluminium code of 规范表, empty when there is none or the table
 // cannot be read.
+// Within a library read scope each code is read once: every member of a project asks for it.
 std::string AlumCodeName(int code) {
   if (code <= 0 || !g_pDataBase) return {};
+  const std::string key = "规范表.标准号:" + std::to_string(code);
+  if (std::optional<QZUtil::Value> known = calccore::RememberedLookUp(key)) return known->text();
   try {
     CADOEXRecordset rs(g_pDataBase.get());
-    if (!rs.Open("SELECT 标准号 FROM 规范表 WHERE IID = ?", {CADOValue(code)}) || rs.IsEOF()) return {};
     std::string name;
-    rs.GetFieldValue(0, name);
+    if (rs.Open("SELECT 标准号 FROM 规范表 WHERE IID = ?", {CADOValue(code)}) && !rs.IsEOF()) rs.GetFieldValue(0, name);
+    calccore::RememberLookUp(key, QZUtil::Value::text(name));
     return name;
   } catch (const std::exception&) {
     return {};

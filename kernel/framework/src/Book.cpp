@@ -41,15 +41,20 @@ std::string FillPlaceholders(const std::string& text,
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
+    const std::size_t at = text.find("[%", i);
+    if (at == std::string::npos) {
+      out.append(text, i);
+      break;
+    }
+    out.append(text, i, at - i);
+    i = at;
     bool filled = false;
-    if (text.compare(i, 2, "[%") == 0) {
-      for (const auto& [key, value] : values) {
-        if (text.compare(i, key.size(), key) != 0) continue;
-        out += QUNRTFWriter::EscapeText(value);
-        i += key.size();
-        filled = true;
-        break;
-      }
+    for (const auto& [key, value] : values) {
+      if (text.compare(i, key.size(), key) != 0) continue;
+      out += QUNRTFWriter::EscapeText(value);
+      i += key.size();
+      filled = true;
+      break;
     }
     if (!filled) out += text[i++];
   }
@@ -77,11 +82,17 @@ bool ReadTemplate(const std::string& name, std::string& text) {
     candidates.push_back(fs::path(QUNGlobalInfos::GetProgramFolder()) / "Template" / name);
   }
   for (const auto& p : candidates) {
+    // The books of one print share their template: it is read once.
+    if (const std::string* known = RememberedFile(p.string())) {
+      text = *known;
+      return true;
+    }
     std::ifstream in(p, std::ios::binary);
     if (!in) continue;
     std::ostringstream all;
     all << in.rdbuf();
     text = all.str();
+    RememberFile(p.string(), text);
     return true;
   }
   return false;

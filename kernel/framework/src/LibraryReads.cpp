@@ -11,6 +11,7 @@ struct Reads {
   std::unordered_map<std::string, std::pair<std::string, std::string>> templates;
   std::unordered_map<std::string, QZUtil::Value> lookUps;
   std::optional<ConstantRows> constants;
+  std::unordered_map<std::string, std::string> files;
 };
 
 // Per thread: the report view computes results on a worker while the user may print.
@@ -29,6 +30,7 @@ LibraryReadScope::~LibraryReadScope() {
   r.templates.clear();
   r.lookUps.clear();
   r.constants.reset();
+  r.files.clear();
 }
 
 std::optional<ConstantRows> RememberedDesignConstants() {
@@ -42,12 +44,12 @@ void RememberDesignConstants(const ConstantRows& rows) {
   if (r.depth > 0) r.constants = rows;
 }
 
-std::optional<std::pair<std::string, std::string>> RememberedTemplate(const std::string& symbol) {
+const std::pair<std::string, std::string>* RememberedTemplate(const std::string& symbol) {
   Reads& r = ThisThread();
-  if (r.depth == 0) return std::nullopt;
+  if (r.depth == 0) return nullptr;
   auto it = r.templates.find(symbol);
-  if (it == r.templates.end()) return std::nullopt;
-  return it->second;
+  if (it == r.templates.end()) return nullptr;
+  return &it->second;
 }
 
 void RememberTemplate(const std::string& symbol, std::string title, std::string text) {
@@ -66,6 +68,22 @@ std::optional<QZUtil::Value> RememberedLookUp(const std::string& key) {
 void RememberLookUp(const std::string& key, const QZUtil::Value& value) {
   Reads& r = ThisThread();
   if (r.depth > 0) r.lookUps.insert_or_assign(key, value);
+}
+
+}  // namespace calccore
+
+namespace calccore {
+
+const std::string* RememberedFile(const std::string& path) {
+  Reads& r = ThisThread();
+  if (r.depth == 0) return nullptr;
+  auto it = r.files.find(path);
+  return it == r.files.end() ? nullptr : &it->second;
+}
+
+void RememberFile(const std::string& path, const std::string& text) {
+  Reads& r = ThisThread();
+  if (r.depth > 0) r.files.insert_or_assign(path, text);
 }
 
 }  // namespace calccore

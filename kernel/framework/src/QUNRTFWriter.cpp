@@ -1,5 +1,6 @@
 #include "calccore/QUNRTFWriter.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -261,7 +262,12 @@ std::vector<std::string> SplitCells(std::string_view row) {
 
 // The characters at which the segment parser may do more than copy: escapes, line ends,
 // superscripts and subscripts.
-bool MaySignify(char c) { return c == '\\' || c == '\r' || c == '\n' || c == '^' || c == '_'; }
+constexpr std::array<bool, 256> kMaySignify = [] {
+  std::array<bool, 256> may{};
+  for (unsigned char c : {'\\', '\r', '\n', '^', '_'}) may[c] = true;
+  return may;
+}();
+bool MaySignify(char c) { return kMaySignify[static_cast<unsigned char>(c)]; }
 
 // Segments as the parser finds them, before they go into the caller's arrays.
 struct Segments {
@@ -514,19 +520,39 @@ void QUNRTFWriter::WriteRTF(const std::string& text, const std::string& style, c
 
 std::string QUNRTFWriter::EscapeText(std::string_view text) { return toolbase::rtf::text(text); }
 
-std::string QUNRTFWriter::LiteralResultText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+namespace {
+// The characters LiteralResultText changes: line ends and the result text's markup.
+constexpr std::array<bool, 256> kResultMarkup = [] {
+  std::array<bool, 256> markup{};
+  for (unsigned char c : {'\r', '\n', '\\', '^', '_', '|'}) markup[c] = true;
+  return markup;
+}();
+}  // namespace
+
+void QUNRTFWriter::AppendLiteralResultText(std::string& out, std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Most values hold no markup at all: what lies before the next such character goes at once.
+    std::size_t j = i;
+    while (j < text.size() && !kResultMarkup[static_cast<unsigned char>(text[j])]) ++j;
+    out.append(text.data() + i, j - i);
+    if (j >= text.size()) break;
+    const char c = text[j];
+    i = j + 1;
     if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
       out += "\\\n";
       continue;
     }
-    if (c == '\\' || c == '^' || c == '_' || c == '|') out += '\\';
+    out += '\\';
     out += c;
   }
+}
+
+std::string QUNRTFWriter::LiteralResultText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  AppendLiteralResultText(out, text);
   return out;
 }
 
@@ -618,7 +644,14 @@ std::map<std::string, std::string> QUNRTFWriter::StyleSheet(std::string_view t) 
 }
 
 void QUNRTFWriter::UseTemplateStyles(std::string_view templateText) {
-  const auto sheet = StyleSheet(templateText);
+  // A print of a book per check point takes the styles of the same template for every book.
+  thread_local std::string lastText;
+  thread_local std::map<std::string, std::string> lastSheet;
+  if (templateText != lastText) {
+    lastSheet = StyleSheet(templateText);
+    lastText = templateText;
+  }
+  const auto& sheet = lastSheet;
   if (!IsControlWords(m_StyleFailed)) {
     const auto it = sheet.find(LowerAscii(std::string(toolbase::Trim(m_StyleFailed))));
     const int red = RedColourIndex(templateText);

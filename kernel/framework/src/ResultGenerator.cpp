@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -71,7 +72,9 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
   QUNCalc_IP* expander = check ? check->GetCalc_IP() : nullptr;
   CADOEXRecordset rs(g_pDataBase.get());
   try {
-    std::optional<std::pair<std::string, std::string>> found = calccore::RememberedTemplate(symbol);
+    // The template remembered within the book is taken where it lies, not copied for each step.
+    const std::pair<std::string, std::string>* found = calccore::RememberedTemplate(symbol);
+    std::optional<std::pair<std::string, std::string>> read;
     if (!found) {
       // The symbol goes in as a bound parameter, never into the statement text.
       rs.Open("Select TITLE,CONTEXT From 计算模板 Where SYMBOL = ?", {CADOValue(symbol)});
@@ -85,8 +88,9 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
         // Texts of another code page would come out as stray characters or nothing at all.
         if (!toolbase::isValidUtf8(title) || !toolbase::isValidUtf8(text))
           throw std::runtime_error("计算模板中该模板的标题或内容不是 UTF-8 文字");
-        found.emplace(std::move(title), std::move(text));
-        calccore::RememberTemplate(symbol, found->first, found->second);
+        read.emplace(std::move(title), std::move(text));
+        calccore::RememberTemplate(symbol, read->first, read->second);
+        found = &*read;
       }
       rs.Close();
     }
@@ -141,13 +145,29 @@ QZUtil::Value QUNCalc_IP::Evaluate(std::string_view expression) {
   return m_pCheck->Evaluate(std::string(expression));
 }
 
+namespace {
+// floor(log10(a)) for a > 0. Books write thousands of numbers: away from a power of ten the table
+// tells the exponent in a few comparisons; within a hair of one, log10 decides as it always did.
+int DecimalExponent(double a) {
+  static constexpr double kPow10[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1,   1e1, 1e2, 1e3,
+                                      1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12};
+  constexpr int kFirst = -6, kCount = static_cast<int>(std::size(kPow10));
+  if (a >= kPow10[0] && a < kPow10[kCount - 1]) {
+    int i = 0;
+    while (a >= kPow10[i + 1]) ++i;
+    if (a - kPow10[i] > kPow10[i] * 1e-12 && kPow10[i + 1] - a > kPow10[i + 1] * 1e-12) return kFirst + i;
+  }
+  return static_cast<int>(std::floor(std::log10(a)));
+}
+}  // namespace
+
 std::string calccore::EngineeringNumber(double value) {
   if (!std::isfinite(value)) return QZUtil::formatFixed(value, 0);
   const double whole = std::round(value);
   if (std::fabs(value - whole) <= 1e-9 * std::max(1.0, std::fabs(value)) && std::fabs(value) < 1e15)
     return QZUtil::formatFixed(whole, 0);
   constexpr int kSignificant = 4;
-  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  const int exponent = DecimalExponent(std::fabs(value));
   const int decimals = std::clamp(kSignificant - 1 - exponent, 0, 15);
   std::string text = QZUtil::formatFixed(value, decimals);
   if (text.find('.') != std::string::npos) {
@@ -171,20 +191,23 @@ void QUNCalc_IP::GetValue(std::string_view expression, int decimals, QZUtil::Str
 
 QZUtil::CXInterpreter* QUNCalc_IP::MarkerInterpreter() { return m_pCheck ? m_pCheck->GetInterpreter() : nullptr; }
 
-void QUNCalc_IP::FormatValue(const QZUtil::Value& value, int decimals, QZUtil::String& result) {
-  std::string text;
-  if (!value.isNumber()) {
-    if (decimals >= 0) {
-      text = applyDecimals(value.toText(), decimals);
-    } else {
-      // As the interpreter's result() reads a value whose text cannot be made.
-      try {
-        text = value.toText();
-      } catch (const QZUtil::ExprError&) {
-      }
-    }
-  } else {
-    text = decimals >= 0 ? QZUtil::formatFixed(value.number(), decimals) : calccore::EngineeringNumber(value.number());
+void QUNCalc_IP::FormatValue(const QZUtil::Value& value, int decimals, std::string& out) {
+  // A number's text is digits, a sign and a point (or "inf", "nan"): nothing in it is markup of
+  // the result text, so it goes out as it is formatted.
+  if (value.isNumber()) {
+    if (decimals >= 0) QZUtil::appendFixed(out, value.number(), decimals);
+    else out += calccore::EngineeringNumber(value.number());
+    return;
   }
-  result = QZUtil::String(QUNRTFWriter::LiteralResultText(text));
+  std::string text;
+  if (decimals >= 0) {
+    text = applyDecimals(value.toText(), decimals);
+  } else {
+    // As the interpreter's result() reads a value whose text cannot be made.
+    try {
+      text = value.toText();
+    } catch (const QZUtil::ExprError&) {
+    }
+  }
+  QUNRTFWriter::AppendLiteralResultText(out, text);
 }

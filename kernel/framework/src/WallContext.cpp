@@ -360,6 +360,9 @@ void QUNWallContext::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
 }
 
 void QUNWallContext::AfterSerializeLoad() {
+  // Publishing what was read reads the library too (strengths, codes, constants), and nothing
+  // edits it meanwhile: each of its reads is made once for the whole project.
+  const calccore::LibraryReadScope reads;
   if (m_nFormatVersion < 383) {
     if (m_nEarthQuakeLevel > 1) ++m_nEarthQuakeLevel;
     if (m_nEarthQuakeLevel > 3) ++m_nEarthQuakeLevel;

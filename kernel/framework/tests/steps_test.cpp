@@ -5,7 +5,12 @@
 
 #include <calccore/QUNRTFWriter.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -69,6 +74,38 @@ TEST_F(CalccoreSteps, UnformattedNumbersAreWrittenToFourSignificantFigures) {
   EXPECT_EQ(step->Solve(), 1);
   EXPECT_EQ(Items(step->GetResult()),
             (std::vector<std::string>{"Q = 17.24 kN, E = 206000, a = 0.0000235, S = 1770, γ = 1.35, x = -0.6075, 17.241, 标签\r\n"}));
+}
+
+// The exponent of an unformatted number is read from a table rather than log10 where the number
+// lies clear of a power of ten; the text is the one the log10 form writes, also at a hair from a
+// power of ten and for numbers the table does not cover.
+TEST(CalccoreEngineeringNumber, WritesWhatTheLogarithmGives) {
+  const auto byLogarithm = [](double value) {
+    const double whole = std::round(value);
+    if (std::fabs(value - whole) <= 1e-9 * std::max(1.0, std::fabs(value)) && std::fabs(value) < 1e15)
+      return QZUtil::formatFixed(whole, 0);
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    std::string text = QZUtil::formatFixed(value, std::clamp(3 - exponent, 0, 15));
+    if (text.find('.') != std::string::npos) {
+      while (text.back() == '0') text.pop_back();
+      if (text.back() == '.') text.pop_back();
+    }
+    return text == "-0" ? std::string("0") : text;
+  };
+  std::vector<double> values;
+  for (int p = -9; p <= 14; ++p)
+    for (const double f : {1.0, 0.99999, 1.00001, 9.9995, 9.99949, 2.5, 7.125})
+      for (const double sign : {1.0, -1.0}) {
+        const double v = sign * f * std::pow(10.0, p);
+        values.insert(values.end(), {std::nextafter(v, 0.0), v, std::nextafter(v, 2 * v)});
+      }
+  std::mt19937_64 random(67);
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t bits = random();
+    values.push_back(static_cast<double>(static_cast<std::int64_t>(bits % 2000000001) - 1000000000) /
+                     std::pow(10.0, static_cast<double>((bits >> 40) % 16)));
+  }
+  for (const double v : values) ASSERT_EQ(calccore::EngineeringNumber(v), byLogarithm(v)) << std::hexfloat << v;
 }
 
 TEST_F(CalccoreSteps, MissingRowEmptyTemplateAndDatabaseErrors) {

@@ -63,6 +63,10 @@ class SingleStockSolver {
  public:
   void Setup(const LOptimData& stock, double kerf, const DoubleRows& pieceRows, int passes,
              double tolerance);
+  // Always ends with a plan. The search has the run's time limit (the solver thread's CPU time);
+  // where it runs out, the several-stock solver takes the job with the stock row given twice,
+  // in what is left of the limit, and the better plan of the two (the passes the search
+  // finished count) is kept. First-fit decreasing is the floor: no plan is worse than it.
   void Run(CXStepInterface* step);
   // Plan rows [stock length, bar cost, pieces...] of the best pass.
   void WriteResult(DoubleRows& planRows) const;
@@ -70,13 +74,24 @@ class SingleStockSolver {
   // Pieces that the best pass could not cut because the stock ran out, as [length, count].
   const DoubleRows& Uncut() const { return m_uncut; }
 
+  // The CPU time a whole run may take, fallback included.
+  static constexpr std::uint32_t kTimeLimitMs = 10000;
+  void SetTimeLimitMs(std::uint32_t ms) { m_limitMs = ms; }
+  // How the last run's plan came about.
+  enum class Source { Search, SeveralStock, FirstFitDecreasing };
+  Source PlanSource() const { return m_source; }
+  // Whether the last run's search ran out of its time.
+  bool SearchRanOutOfTime() const { return m_timedOut; }
+
   // The maximal patterns that extend cur within the remaining length x (exposed for tests).
-  // Throws SearchTimedOut once the enumeration begun at the thread CPU time t0 has run for 10 s.
+  // Throws SearchTimedOut once the run begun at the thread CPU time t0 has spent the search's
+  // share of the time limit.
   void Enumerate(double x, const DoubleArray& H, const IntArray& HC, const DoubleArray& cur,
                  std::uint32_t t0, DoubleRows& out);
-  // The enumeration reads the CPU clock once per this many nodes: a reading is a system call,
-  // dearer than a node, while a few thousand nodes take a few milliseconds.
-  static constexpr int kNodesPerClockRead = 4096;
+  // The search reads the CPU clock once per this many nodes: a reading is a system call, dearer
+  // than a node, while a few hundred nodes take well under a millisecond, so the limit is kept
+  // to the millisecond.
+  static constexpr int kNodesPerClockRead = 256;
   void SetNodesPerClockRead(int nodes) { m_nodesPerClockRead = nodes > 0 ? nodes : 1; }
   PatternContext Context() const { return {m_stock.length, m_kerf, m_shortest, m_wide}; }
 
@@ -84,6 +99,11 @@ class SingleStockSolver {
   bool Fits(double piece, double remaining) const { return piece <= remaining - m_kerf + m_tolerance; }
   void BarStep(double remaining, DoubleArray& W, IntArray& C, const DoubleArray& cur, DoubleRows& P,
                DoubleRows& Q);
+  void Search(CXStepInterface* step);
+  void CheckTime();
+  // Keeps the plan when it leaves less uncut than the best so far, or as much with fewer bars.
+  bool Offer(DoubleRows plan, DoubleRows uncut, Source source);
+  void SeveralStockFallback(CXStepInterface* step);
 
   LOptimData m_stock;
   double m_kerf = 0, m_tolerance = 0, m_shortest = 0;
@@ -91,11 +111,23 @@ class SingleStockSolver {
   bool m_wide = true;
   int m_nodesPerClockRead = kNodesPerClockRead;
   int m_nodesToClockRead = 0;
+  std::uint32_t m_limitMs = kTimeLimitMs;
+  std::uint32_t m_start = 0;
+  bool m_timedOut = false;
+  int m_passesDone = 0;
+  Source m_source = Source::Search;
   DoubleArray m_lengths;
   IntArray m_counts;
   DoubleRows m_best, m_uncut;
+  double m_bestUncut = 0;
   CXStepInterface* m_step = nullptr;
 };
+
+// First-fit decreasing on bars of one stock length (count bars at most, negative: unlimited):
+// every piece, longest first, goes into the first bar it fits, with the solvers' fit rule.
+// Returns the patterns, one per bar; what no bar could take goes to uncut as [length, count].
+DoubleRows FirstFitDecreasing(const DoubleArray& lengths, const IntArray& counts, double stockLength,
+                              int stockCount, double kerf, double tolerance, DoubleRows& uncut);
 
 class MultiStockSolver {
  public:
@@ -113,6 +145,13 @@ class MultiStockSolver {
   // Chooses a stock type (index into the working types) and a pattern of its candidate list.
   std::pair<int, int> ChooseStockAndPattern(const std::vector<DoubleRows>& E);
   void SetWorkingTypes(std::vector<LOptimData> types) { m_types = std::move(types); }
+  // Begins no pass after the first that would end, were it as long as the longest before it,
+  // beyond start + limit on the thread's CPU clock.
+  void SetPassDeadline(std::uint32_t startMs, std::uint32_t limitMs) {
+    m_deadlineStart = startMs;
+    m_deadlineMs = limitMs;
+    m_hasDeadline = true;
+  }
 
  private:
   bool Fits(double piece, double remaining) const { return piece <= remaining - m_kerf + m_tolerance; }
@@ -127,6 +166,8 @@ class MultiStockSolver {
   int m_passes = 0;
   int m_cap = 20;
   bool m_fewTypes = false;
+  bool m_hasDeadline = false;
+  std::uint32_t m_deadlineStart = 0, m_deadlineMs = 0;
   LOptimData m_current;
   DoubleArray m_lengths;
   IntArray m_counts;

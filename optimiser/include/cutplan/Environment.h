@@ -55,7 +55,8 @@ class RunStopped : public std::runtime_error {
   RunStopped() : std::runtime_error("用户取消！") {}
 };
 
-// The bar pattern search of a single stock length used up its 10 s of CPU time.
+// The bar pattern search of a single stock length used up its share of the run's time limit;
+// the single-stock solver catches it and plans by its fallback (it never leaves the solver).
 class SearchTimedOut : public std::runtime_error {
  public:
   SearchTimedOut() : std::runtime_error("单材料单步优化时间太长") {}

@@ -26,10 +26,13 @@ class CGeneProblem {
   bool CanRunProblem() const { return !m_stock.empty() && !m_pieces.empty(); }
   void ResetData();
   bool ValidData() const;
-  // Solves; throws cutplan::RunStopped or cutplan::SearchTimedOut (enumeration time-out), and
-  // cutplan::InvalidInput naming the row for rows, kerf or tolerance that no plan can be made
-  // from (a piece longer than every bar among them).
+  // Solves; throws cutplan::RunStopped when stopped, and cutplan::InvalidInput naming the row for
+  // rows, kerf or tolerance that no plan can be made from (a piece longer than every bar among
+  // them). A job on one stock row always ends with a plan within its time limit (see
+  // SingleStockSolver).
   bool Begin(CXStepInterface* step);
+  // The CPU time a job on one stock row may take (SingleStockSolver::kTimeLimitMs unless set).
+  void SetTimeLimitMs(std::uint32_t ms) { m_timeLimitMs = ms; }
   // Plan rows without the cost column, utilisation (fraction) and total cost; returns the
   // number of bars.
   int GetResult(cutplan::DoubleRows& rows, double& utilisation, double& cost) const;
@@ -54,6 +57,7 @@ class CGeneProblem {
   double m_kerf = 5.0;
   double m_tolerance = 0.0;
   int m_reserved = 0;
+  std::uint32_t m_timeLimitMs = cutplan::SingleStockSolver::kTimeLimitMs;
   cutplan::DoubleRows m_stock;
   cutplan::DoubleRows m_pieces;
   cutplan::DoubleRows m_plan;

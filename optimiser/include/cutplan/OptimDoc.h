@@ -319,7 +319,7 @@ class CXLinearOptim : public CXOptimDocObject {
   // One run: the problem's plan becomes the current result; the previous current result
   // becomes the historical best when it is better. Results made from other data than the
   // run's are dropped, never compared with its plan. Throws what the problem throws (RunStopped,
-  // SearchTimedOut, InvalidInput).
+  // InvalidInput).
   void DoSolve(CXStepInterface* step);
   // Whether a plan of this item was made from its data as it is now: the data of the last run
   // (or as read) unchanged, and the plan cutting only listed pieces from listed stock.

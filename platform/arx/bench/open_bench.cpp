@@ -1,10 +1,15 @@
 // Opening a drawing of many blocks: the block table holds each name once, every block holds a
-// line, and model space inserts each block. Opening grows linearly with the number of blocks.
+// line, and model space inserts each block. Opening, saving and plotting grow linearly with the
+// number of blocks.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "arx/AcDbDxf.h"
+#include "arx/AcPlot.h"
 
 namespace {
 
@@ -39,6 +44,18 @@ void BM_SaveBlocks(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveBlocks)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Plotting them: each reference's block drawn in the reference's layer, colour and line type.
+void BM_PlotBlocks(benchmark::State& state) {
+    AcDbDatabase db;
+    arxDxfRead(&db, drawingOfBlocks(static_cast<int>(state.range(0))));
+    const std::string png = (std::filesystem::temp_directory_path() / ("arx_plot_bench_" + std::to_string(::getpid()) + ".png")).string();
+    ArxPlotSettings s;
+    for (auto _ : state)
+        if (arxPlotPng(&db, png, s) != Acad::eOk) state.SkipWithError("the plot failed");
+    std::filesystem::remove(png);
+}
+BENCHMARK(BM_PlotBlocks)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <wx/splitter.h>
+#include <wx/tglbtn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +11,15 @@
 #include <memory>
 
 #include "arx/AcAp.h"
+#include "arx/AcDbPlot.h"
 #include "arx/AcEd.h"
+#include "arx/AcGiTraits.h"
 #include "arx/AcHost.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcMenu.h"
 #include "HostDialogs.h"
 #include "toolbase/Trim.h"
+#include "uiframe/ChineseTexts.h"
 #include "ModuleWindows.h"
 #include "PropertyPane.h"
 
@@ -64,13 +68,36 @@ CadCanvas::CadCanvas(CadFrame* frame, wxWindow* parent)
         Bind(t, &CadCanvas::OnMouse, this);
 }
 
+void CadCanvas::ShowSpace(const AcDbObjectId& space) {
+    if (space == m_space) return;
+    AcDbDatabase* db = m_frame->Database();
+    // The view left behind is kept: a sheet's here, model space's in its own drawing.
+    if (!m_space.isNull()) m_sheetViews[{m_space.database(), m_space.handle()}] = m_view;
+    else if (db && m_modelOf == db) StoreView();
+    m_space = space;
+    m_modelOf = db;
+    if (space.isNull()) {
+        LoadView();
+    } else {
+        auto it = m_sheetViews.find({space.database(), space.handle()});
+        if (it != m_sheetViews.end()) {
+            m_view.setView(it->second.center(), it->second.height());
+        } else {
+            m_view.zoomSheet(db, space);
+        }
+    }
+    Refresh();
+}
+
 void CadCanvas::LoadView() {
+    if (!m_space.isNull()) return;  // a sheet keeps its own view
     resbuf c{}, h{};
     if (acedGetVar("VIEWCTR", &c) == RTNORM && acedGetVar("VIEWSIZE", &h) == RTNORM)
         m_view.setView({c.resval.rpoint[0], c.resval.rpoint[1], 0}, h.resval.rreal);
 }
 
 void CadCanvas::StoreView() {
+    if (!m_space.isNull()) return;
     resbuf v{};
     v.restype = RT3DPOINT;
     v.resval.rpoint[0] = m_view.center().x;
@@ -123,7 +150,7 @@ void CadCanvas::OnPaint(wxPaintEvent&) {
                 std::unique_ptr<AcDbEntity> copy(AcDbEntity::cast(e->clone()));
                 e->close();
                 AcDbIntArray which{m_grip.index};
-                if (copy && copy->moveGripPointsAt(which, m_grip.to - m_grip.from) == Acad::eOk) copy->draw(gi);
+                if (copy && copy->moveGripPointsAt(which, m_grip.to - m_grip.from) == Acad::eOk) arxDrawEntity(gi, *copy);
             }
         }
         // Grips: small filled squares of a fixed size on the screen, the one held in red.
@@ -136,7 +163,7 @@ void CadCanvas::OnPaint(wxPaintEvent&) {
         }
     };
     ArxPlotReport report;
-    arxDrawView(m_frame->Database(), cr, m_view, m_frame->Highlighted(), ed().blanked, transient, &report);
+    arxDrawView(m_frame->Database(), cr, m_view, m_frame->Highlighted(), ed().blanked, transient, &report, m_space);
     // What the picture left out is said once on the command line, not at every repaint.
     std::string said;
     for (const auto& w : report.warnings) said += w + "\n";
@@ -239,6 +266,7 @@ void CadCanvas::OnMouse(wxMouseEvent& e) {
         }
     } else if (e.GetEventType() == wxEVT_LEFT_DOWN) {
         SetFocus();
+        if (!m_space.isNull()) return;  // a sheet is looked at, not edited
         AcGePoint3d w = m_view.toWorld(p.x, p.y);
         arxPostMouse(kWmLButtonDown, p.x, p.y);
         m_pressAt = p;
@@ -301,7 +329,7 @@ CadFrame::CadFrame(AcDbDatabase* db)
     : wxFrame(nullptr, wxID_ANY, "cadhost", wxDefaultPosition, wxSize(1000, 760)), m_timer(this) {
     // The toolkit's stock buttons and GTK's file dialogs speak Chinese as the rest of the host
     // does, under any locale.
-    static const bool chinese = UseChineseTexts();
+    static const bool chinese = uiframe::UseChineseTexts();
     (void)chinese;
     auto* panel = new wxPanel(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -322,6 +350,11 @@ CadFrame::CadFrame(AcDbDatabase* db)
     // Modules' tab bars go above or below the drawing, in its column.
     m_drawingColumn = new wxBoxSizer(wxVERTICAL);
     m_drawingColumn->Add(m_drawingSizer, 1, wxEXPAND);
+    // The tabs of model space and the sheets right under the drawing.
+    m_tabBar = new wxPanel(drawing);
+    m_tabSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_tabBar->SetSizer(m_tabSizer);
+    m_drawingColumn->Add(m_tabBar, 0, wxEXPAND);
     drawing->SetSizer(m_drawingColumn);
     m_history = new wxTextCtrl(m_split, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                                wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
@@ -425,7 +458,69 @@ void CadFrame::RefreshAll() {
         CallAfter([this] { RebuildMenus(); });
     }
     ShowProperties();
+    SyncLayoutTabs();
     m_canvas->Refresh();
+}
+
+std::vector<std::string> CadFrame::LayoutTabs() const {
+    std::vector<std::string> out;
+    for (const auto& t : m_layoutTabs) out.push_back(t.name);
+    return out;
+}
+
+bool CadFrame::ShowLayout(const std::string& name) {
+    AcDbDatabase* db = Database();
+    if (!db) return false;
+    for (const auto& t : m_layoutTabs)
+        if (t.name == name) {
+            if (!t.block.isNull()) {
+                // The current layout by the name it has in the drawing.
+                auto* l = AcDbLayout::cast(db->peek(
+                    acdbHostApplicationServices()->layoutManager()->findLayoutNamed(name.c_str(), db).handle()));
+                if (l) acdbHostApplicationServices()->layoutManager()->setCurrentLayout(l->layoutName(), db);
+            } else {
+                acdbHostApplicationServices()->layoutManager()->setCurrentLayout("Model", db);
+            }
+            m_canvas->ShowSpace(t.block);
+            SyncLayoutTabs();
+            return true;
+        }
+    return false;
+}
+
+void CadFrame::SyncLayoutTabs() {
+    AcDbDatabase* db = Database();
+    std::vector<LayoutTab> tabs;
+    if (db) {
+        tabs.push_back({"模型", AcDbObjectId()});
+        for (const auto& id : acdbHostApplicationServices()->layoutManager()->layoutIds(db))
+            if (auto* l = AcDbLayout::cast(db->peek(id.handle())); l && !l->modelType() && !l->isErased())
+                tabs.push_back({l->layoutName(), l->getBlockTableRecordId()});
+    }
+    // The sheet shown is the current layout's (CTAB).
+    AcDbObjectId shown;
+    if (db) {
+        std::string active;
+        acdbHostApplicationServices()->layoutManager()->getActiveLayoutName(active, db);
+        for (const auto& t : tabs)
+            if (!t.block.isNull() && t.name == active) shown = t.block;
+    }
+    if (db != m_tabsOf || tabs != m_layoutTabs) {
+        m_tabsOf = db;
+        m_layoutTabs = tabs;
+        m_tabSizer->Clear(true);
+        for (const auto& t : m_layoutTabs) {
+            auto* b = new wxToggleButton(m_tabBar, wxID_ANY, U(t.name));
+            b->Bind(wxEVT_TOGGLEBUTTON, [this, name = t.name](wxCommandEvent&) { CallAfter([this, name] { ShowLayout(name); }); });
+            m_tabSizer->Add(b, 0, wxALL, 1);
+        }
+        m_tabBar->Layout();
+        m_tabBar->GetParent()->Layout();
+    }
+    m_canvas->ShowSpace(shown);
+    size_t i = 0;
+    for (auto* child : m_tabBar->GetChildren())
+        if (auto* b = dynamic_cast<wxToggleButton*>(child); b && i < m_layoutTabs.size()) b->SetValue(m_layoutTabs[i++].block == shown);
 }
 
 void CadFrame::ShowProperties() {

@@ -30,6 +30,11 @@ public:
     void LoadView();
     void StoreView();
     void ScreenPoint(const AcGePoint3d& p, int& x, int& y) const;
+    // What the drawing shows: model space (null), or a layout's sheet by its block. Each sheet
+    // keeps its own view, the whole paper at first; picks and points are taken in model space
+    // only, so a sheet only shows, pans and zooms.
+    void ShowSpace(const AcDbObjectId& space);
+    const AcDbObjectId& Space() const { return m_space; }
 
 private:
     void OnPaint(wxPaintEvent&);
@@ -60,6 +65,9 @@ private:
     AcGePoint3d m_cursor;  // in the drawing, while a prompt waits
     bool m_haveCursor = false;
     std::string m_toldOnPaint;  // the last warnings of a repaint, printed on the command line
+    AcDbObjectId m_space;
+    AcDbDatabase* m_modelOf = nullptr;  // the drawing whose space is shown
+    std::map<std::pair<AcDbDatabase*, Adesk::UInt64>, ArxView> m_sheetViews;
 };
 
 class CadFrame : public wxFrame {
@@ -108,6 +116,10 @@ public:
     wxBoxSizer* DrawingColumn() { return m_drawingColumn; }
     // The property palette beside the drawing; shown while the selection has properties.
     PropertyPane* Properties() { return m_properties; }
+    // The tabs under the drawing: "模型" and then the drawing's sheets by their tab order; a
+    // click on one shows it and makes its layout the current one (CTAB).
+    std::vector<std::string> LayoutTabs() const;
+    bool ShowLayout(const std::string& name);
 
     CadCanvas* Canvas() { return m_canvas; }
     wxTextCtrl* Input() { return m_input; }
@@ -148,6 +160,17 @@ private:
     void OnTimer(wxTimerEvent&);
 
     void ShowProperties();
+    // The tabs follow the current drawing's layouts, and the drawing the current layout.
+    void SyncLayoutTabs();
+    struct LayoutTab {
+        std::string name;
+        AcDbObjectId block;  // null for model space
+        bool operator==(const LayoutTab&) const = default;
+    };
+    std::vector<LayoutTab> m_layoutTabs;
+    AcDbDatabase* m_tabsOf = nullptr;
+    wxPanel* m_tabBar;
+    wxBoxSizer* m_tabSizer;
     CadCanvas* m_canvas;
     PropertyPane* m_properties;
     wxBoxSizer* m_drawingSizer;

@@ -16,11 +16,8 @@
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
-#include <wx/translation.h>
 
-#include <clocale>
 #include <cstdlib>
-#include <cstring>
 
 #include <algorithm>
 #include <map>
@@ -321,6 +318,15 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             s.histories[c.name] = box;
             box->Bind(wxEVT_TEXT, [changed, name = c.name](wxCommandEvent&) { changed(name); });
             box->Bind(wxEVT_COMBOBOX, [changed, name = c.name](wxCommandEvent&) { changed(name); });
+            // A field that comes back with the last run's text holds it selected when it takes
+            // the focus, by a click too: what the user types replaces it. (After the click has
+            // placed the cursor, which would drop a selection made at once.)
+            box->Bind(wxEVT_SET_FOCUS, [box](wxFocusEvent& e) {
+                box->CallAfter([box] {
+                    if (box->HasFocus() || wxWindow::FindFocus() == box) box->SelectAll();
+                });
+                e.Skip();
+            });
             row->Add(box, 1);
             made = box;
         } else if (c.kind == Control::kNumber) {
@@ -792,18 +798,6 @@ void FileDialogStart(const std::string& proposed, std::string& folder, std::stri
     folder = S(f.GetPath());
     name = S(f.GetFullName());
     if (folder.empty()) folder = arxDrawingFolder();
-}
-
-bool UseChineseTexts() {
-    // GTK reads its own catalogue by LANGUAGE, which only counts under a locale other than C.
-    ::setenv("LANGUAGE", "zh_CN", 1);
-    const char* messages = std::setlocale(LC_MESSAGES, nullptr);
-    if (!messages || !std::strcmp(messages, "C") || !std::strcmp(messages, "POSIX")) std::setlocale(LC_MESSAGES, "C.UTF-8");
-    auto* translations = new wxTranslations;
-    translations->SetLanguage(wxLANGUAGE_CHINESE_SIMPLIFIED);
-    const bool found = translations->AddStdCatalog();
-    wxTranslations::Set(translations);
-    return found;
 }
 
 void InstallModuleWindows(CadFrame* frame) {

@@ -9,9 +9,6 @@ class CadFrame;
 // The folder a file dialog starts in and the name it proposes: the folder of a proposed path,
 // else the folder of the current drawing (not the one the program was started from).
 void FileDialogStart(const std::string& proposed, std::string& folder, std::string& name);
-// The toolkit's own texts (stock buttons, file dialogs) in Chinese whatever the locale; false
-// when its Chinese catalogue is not installed.
-bool UseChineseTexts();
 
 // The frame becomes the modules' main window and shows their dialogs; removed when it goes.
 void InstallModuleWindows(CadFrame* frame);

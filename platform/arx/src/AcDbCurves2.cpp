@@ -4,6 +4,8 @@
 
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDimensionFormat.h"
+#include "arx/AcGiTraits.h"
 
 using acge::k2Pi;
 using acge::kPi;
@@ -462,17 +464,20 @@ void AcDbLeader::segments(std::vector<Seg>& out) const {
     for (size_t i = 1; i < m_v.size(); ++i) out.push_back(Seg::line(m_v[i - 1].convert2d(), m_v[i].convert2d()));
 }
 
+// The path, and at its first vertex the style's leader arrowhead (DIMLDRBLK) of arrow size.
 void AcDbLeader::draw(AcGiPrimitives& gi) const {
     AcDbEntity::draw(gi);
     if (!m_arrow || m_v.size() < 2) return;
-    // A closed arrowhead of the style's arrow size at the first vertex.
-    double size = 2.5;
-    AcDbObjectId sid = m_style.isNull() && database() ? database()->dimstyle() : m_style;
-    if (auto* s = sid.isNull() ? nullptr : AcDbDimStyleTableRecord::cast(sid.database()->peek(sid.handle())))
-        size = s->dimasz * s->dimscale;
-    AcGeVector3d d = (m_v[1] - m_v[0]);
-    if (d.isZeroLength()) return;
-    d = d.normal() * size;
-    AcGeVector3d n(-d.y / 6, d.x / 6, 0);
-    gi.polyline({m_v[0], m_v[0] + d + n, m_v[0] + d - n, m_v[0]}, effectiveColorIndex());
+    const AcGeVector3d pointing = m_v[0] - m_v[1];
+    if (pointing.isZeroLength()) return;
+    const AcDbDimStyleTableRecord* s = styleRecord();
+    AcDbVoidPtrArray parts;
+    arxArrowParts(database(), s ? s->dimldrblk : std::string(), m_v[0], pointing, dimasz() * dimscale(), 0, parts);
+    ArxDrawScope scope = arxBlockScope(*this);
+    ArxDrawScopeUse use(scope);
+    for (void* p : parts) {
+        auto* e = static_cast<AcDbEntity*>(p);
+        arxDrawEntity(gi, *e);
+        delete e;
+    }
 }

@@ -10,6 +10,7 @@
 
 #include "arx/AcDbDxfFiler.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDimensionFormat.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcInstall.h"
 #include "toolbase/Trim.h"
@@ -51,8 +52,38 @@ const std::vector<DimVar>& dimVarTable() {
         {"DIMTOLJ", 283, &ArxDimVars::dimtolj},  {"DIMALTZ", 285, &ArxDimVars::dimaltz},
         {"DIMALTTZ", 286, &ArxDimVars::dimalttz}, {"DIMFIT", 287, &ArxDimVars::dimfit},
         {"DIMUPT", 288, &ArxDimVars::dimupt},
+        {"DIMLUNIT", 277, &ArxDimVars::dimlunit}, {"DIMFRAC", 276, &ArxDimVars::dimfrac},
+        {"DIMDSEP", 278, &ArxDimVars::dimdsep},  {"DIMATFIT", 289, &ArxDimVars::dimatfit},
+        {"DIMTMOVE", 279, &ArxDimVars::dimtmove}, {"DIMAZIN", 79, &ArxDimVars::dimazin},
+        {"DIMADEC", 179, &ArxDimVars::dimadec},  {"DIMLDRBLK", 0, &ArxDimVars::dimldrblk},
     };
     return t;
+}
+
+// Arrowheads are kept as references to their blocks: in a style record (341-344) and in an
+// override (1005 after the code).
+struct ArrowVar {
+    int code;
+    std::string ArxDimVars::*member;
+    const char* name;
+};
+const ArrowVar kArrowVars[] = {{341, &ArxDimVars::dimldrblk, "DIMLDRBLK"},
+                               {342, &ArxDimVars::dimblk, "DIMBLK"},
+                               {343, &ArxDimVars::dimblk1, "DIMBLK1"},
+                               {344, &ArxDimVars::dimblk2, "DIMBLK2"}};
+const ArrowVar* arrowVar(int code) {
+    for (const auto& a : kArrowVars)
+        if (a.code == code) return &a;
+    return nullptr;
+}
+const ArrowVar* arrowVar(const std::string& upperName) {
+    for (const auto& a : kArrowVars)
+        if (upperName == a.name) return &a;
+    return nullptr;
+}
+std::string blockName(const AcDbObjectId& id) {
+    auto* r = id.isNull() || !id.database() ? nullptr : AcDbBlockTableRecord::cast(id.database()->peek(id.handle()));
+    return r ? r->name() : "";
 }
 
 const DimVar* findVar(const std::string& upperName) {
@@ -138,6 +169,8 @@ Acad::ErrorStatus AcDbDimStyleTableRecord::setDimVar(const std::string& name, co
     if (!writable()) return Acad::eNotOpenForWrite;
     ArxDimVars copy = *this;
     if (!copy.setVar(name, value, database())) return Acad::eInvalidInput;
+    // A built-in arrowhead the style names is kept as a block of the drawing, as files hold it.
+    if (value.restype == RTSTR && arrowVar(arxUpper(name))) arxArrowBlock(database(), value.resval.rstring ? value.resval.rstring : "");
     if (database()) database()->recordModify(this);
     static_cast<ArxDimVars&>(*this) = copy;
     return Acad::eOk;
@@ -167,6 +200,28 @@ constexpr int kDimtxstyCode = 340;
 
 }  // namespace
 
+// The arrowheads a style names whose blocks the drawing has, by their group codes.
+void arxWriteDimArrows(const ArxDimVars& v, AcDbDatabase* db, const std::function<void(int, const AcDbObjectId&)>& ref) {
+    auto* t = db ? AcDbSymbolTable::cast(db->peek(db->blockTableId().handle())) : nullptr;
+    for (const auto& a : kArrowVars) {
+        AcDbObjectId id;
+        if (t && !(v.*a.member).empty() && t->getAt((v.*a.member).c_str(), id) == Acad::eOk) ref(a.code, id);
+    }
+}
+
+// The arrowheads of a style record by the handles (or, in drawings of R12, the names 5, 6, 7)
+// its groups give; `block` says which block record a handle is.
+void arxReadDimArrows(ArxDimVars& v, const std::function<bool(int, std::string&)>& value,
+                      const std::function<std::string(const std::string& handle)>& block) {
+    const std::pair<int, std::string ArxDimVars::*> names[] = {
+        {5, &ArxDimVars::dimblk}, {6, &ArxDimVars::dimblk1}, {7, &ArxDimVars::dimblk2}};
+    std::string s;
+    for (const auto& [code, member] : names)
+        if (value(code, s)) v.*member = std::string(toolbase::Trim(s));
+    for (const auto& a : kArrowVars)
+        if (value(a.code, s)) v.*a.member = block(s);
+}
+
 int arxDimVarCode(const std::string& name) {
     std::string n = arxUpper(name);
     if (n == "DIMTXSTY") return kDimtxstyCode;
@@ -174,12 +229,18 @@ int arxDimVarCode(const std::string& name) {
     return d ? d->dxfCode : 0;
 }
 
-bool arxIsDimVarCode(int code) { return code == kDimtxstyCode || findCode(code) != nullptr; }
+bool arxIsDimVarCode(int code) { return code == kDimtxstyCode || arrowVar(code) || findCode(code) != nullptr; }
 
 bool arxApplyDimOverride(ArxDimVars& vars, const ArxDimOverride& o) {
     if (o.code == kDimtxstyCode) {
         if (o.valueCode != 1005 || o.id.isNull()) return false;
         vars.dimtxsty = o.id;
+        return true;
+    }
+    if (const ArrowVar* a = arrowVar(o.code)) {
+        std::string name = o.valueCode == 1005 ? blockName(o.id) : "";
+        if (o.valueCode != 1005 || (name.empty() && !o.id.isNull())) return false;
+        vars.*a->member = name;
         return true;
     }
     const DimVar* d = findCode(o.code);
@@ -206,18 +267,31 @@ bool arxDimOverrideOf(const std::string& name, const resbuf& value, AcDbDatabase
         out = ArxDimOverride{kDimtxstyCode, 1005, 0, "", vars.dimtxsty};
         return true;
     }
+    if (const ArrowVar* a = arrowVar(n)) {
+        // The arrowhead's block, made in the drawing for a built-in one; "" is the closed filled.
+        const std::string& want = vars.*a->member;
+        AcDbObjectId id = arxArrowBlock(db, want);
+        if (id.isNull() && !want.empty()) return false;
+        out = ArxDimOverride{a->code, 1005, 0, "", id};
+        return true;
+    }
     const DimVar* d = findVar(n);
     if (!d || !d->dxfCode) return false;  // not kept in drawing files
     out = overrideOf(*d, vars);
     return true;
 }
 
-std::vector<ArxDimOverride> arxDimOverridesBetween(const ArxDimVars& base, const ArxDimVars& wanted) {
+std::vector<ArxDimOverride> arxDimOverridesBetween(const ArxDimVars& base, const ArxDimVars& wanted, AcDbDatabase* db) {
     std::vector<ArxDimOverride> out;
     for (const auto& d : dimVarTable()) {
         if (!d.dxfCode) continue;
         ArxDimOverride a = overrideOf(d, base), b = overrideOf(d, wanted);
         if (!(a == b)) out.push_back(b);
+    }
+    for (const auto& a : kArrowVars) {
+        if (base.*a.member == wanted.*a.member) continue;
+        AcDbObjectId id = arxArrowBlock(db, wanted.*a.member);
+        if (!id.isNull() || (wanted.*a.member).empty()) out.push_back(ArxDimOverride{a.code, 1005, 0, "", id});
     }
     if (!(base.dimtxsty == wanted.dimtxsty) && !wanted.dimtxsty.isNull())
         out.push_back(ArxDimOverride{kDimtxstyCode, 1005, 0, "", wanted.dimtxsty});
@@ -267,6 +341,16 @@ void arxWriteDimVars(const ArxDimVars& v, const std::function<void(int, double)>
 }
 
 void arxReadDimVars(ArxDimVars& v, const std::function<bool(int, std::string&)>& value) {
+    std::string probe;
+    // A record without DIMDEC means the drawing format's default of four places (a fractional
+    // style then shows sixteenths, not whole inches); one of R13 and R14 gives its units as
+    // DIMUNIT, stacked or not, where later ones have DIMLUNIT and DIMFRAC.
+    if (!value(271, probe)) v.dimdec = 4;
+    if (!value(277, probe) && value(270, probe)) {
+        const long u = std::strtol(probe.c_str(), nullptr, 10);
+        const int lunit[] = {2, 1, 2, 3, 4, 5, 4, 5, 6}, frac[] = {0, 0, 0, 0, 0, 0, 2, 2, 0};
+        if (u >= 1 && u <= 8) v.dimlunit = lunit[u], v.dimfrac = frac[u];
+    }
     for (const auto& d : dimVarTable()) {
         std::string s;
         if (!d.dxfCode || !value(d.dxfCode, s)) continue;

@@ -1,9 +1,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDimensionFormat.h"
+#include "arx/AcGiTraits.h"
 #include "arx/AcTextMetrics.h"
 
 using acge::Seg;
@@ -123,93 +126,53 @@ int AcDbDimension::dimtad() const { return dimVars().dimtad; }
 double AcDbDimension::dimtxt() const { return dimVars().dimtxt; }
 AcDbObjectId AcDbDimension::dimtxsty() const { return dimVars().dimtxsty; }
 
-// A decimal number as a dimension shows it.
-std::string arxDimNumber(double value, int decimals, int dimzin) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%.*f", std::max(0, std::min(decimals, 8)), value);
-    std::string t = b;
-    if (t.find('.') != std::string::npos) {
-        if (dimzin & 8) {
-            while (t.back() == '0') t.pop_back();
-            if (t.back() == '.') t.pop_back();
-        }
-        if (dimzin & 4) {
-            size_t at = t[0] == '-' ? 1 : 0;
-            if (t.compare(at, 2, "0.") == 0) t.erase(at, 1);
-        }
-    }
-    if (t == "-0" || t == "-" || t.empty()) t = "0";
-    return t;
-}
-
 std::string AcDbDimension::formattedMeasurement() const {
     double v = 0;
     measurement(v);
     ArxDimVars vars = dimVars();
-    // An angle shows in degrees, unscaled.
-    std::string b = measuresAngle() ? arxDimNumber(v * 180 / acge::kPi, vars.dimdec, vars.dimzin) + "%%d"
-                                    : arxDimNumber(v * vars.dimlfac, vars.dimdec, vars.dimzin);
-    if (m_text.empty()) return b;
-    std::string t = m_text;
-    size_t at = t.find("<>");
-    if (at != std::string::npos) t.replace(at, 2, b);
-    return t;
+    const ArxDimText measured = measuresAngle() ? arxDimFormatAngle(v, vars) : arxDimFormatLength(v, vars);
+    return arxDimText(m_text, measured, vars.dimpost).plain;
 }
 
 AcGePoint3d AcDbDimension::textPosition() const {
     if (m_userText) return m_textPos;
-    // Above the middle of the dimension line (on it when DIMTAD is 0).
-    AcGeVector3d d = direction();
+    // Where the block puts it: the middle point of its text.
+    AcDbVoidPtrArray parts;
+    explode(parts);
+    AcGePoint3d at;
+    bool found = false;
+    for (void* p : parts) {
+        auto* e = static_cast<AcDbEntity*>(p);
+        if (auto* t = AcDbMText::cast(e); t && !found) at = t->location(), found = true;
+        delete e;
+    }
+    if (found) return at;
     AcGePoint3d a = dimLinePoint(), x1 = xLine1Point(), x2 = xLine2Point();
-    double t1 = (x1 - a).dotProduct(d), t2 = (x2 - a).dotProduct(d);
-    AcGePoint3d mid = a + d * ((t1 + t2) / 2);
-    ArxDimVars s = dimVars();
-    double h = s.dimtxt * s.dimscale;
-    double gap = s.dimgap * s.dimscale;
-    AcGeVector3d up(-d.y, d.x, 0);
-    return s.dimtad == 0 ? mid : mid + up * (gap + h / 2);
+    AcGeVector3d d = direction();
+    return a + d * (((x1 - a).dotProduct(d) + (x2 - a).dotProduct(d)) / 2);
 }
 
-// Extension lines, the dimension line with its ticks, and the text.
+// The dimension's block as the file gave it, as a reference at the origin in the dimension's
+// layer, colour and line type (what its parts by block and on layer 0 take); null when the
+// dimension is not as read.
+static std::unique_ptr<AcDbBlockReference> pictureAsRead(const AcDbDimension& d) {
+    const AcDbObjectId block = d.dimBlockId();
+    if (block.isNull() || !AcDbBlockTableRecord::cast(block.database()->peek(block.handle()))) return nullptr;
+    auto r = std::make_unique<AcDbBlockReference>(AcGePoint3d::kOrigin, block);
+    r->setPropertiesFrom(&d);
+    return r;
+}
+
+// The parts of its block: the file's while it is as read, else made from the dimension and its
+// style (extension lines, the dimension line or arc with the style's arrowheads, the text).
 Acad::ErrorStatus AcDbDimension::explode(AcDbVoidPtrArray& entities) const {
-    AcGeVector3d d = direction();
-    AcGeVector3d n(-d.y, d.x, 0);
-    AcGePoint3d a = dimLinePoint(), x1 = xLine1Point(), x2 = xLine2Point();
-    AcGePoint3d p1 = a + d * (x1 - a).dotProduct(d), p2 = a + d * (x2 - a).dotProduct(d);
-    ArxDimVars s = dimVars();
-    double scale = s.dimscale;
-    double exo = s.dimexo * scale, exe = s.dimexe * scale;
-    double arrow = s.dimasz * scale, h = s.dimtxt * scale;
-    auto add = [&](AcDbEntity* e) {
-        e->setPropertiesFrom(this);
-        entities.push_back(e);
-    };
-    for (auto [from, to] : {std::pair{x1, p1}, std::pair{x2, p2}}) {
-        AcGeVector3d v = to - from;
-        if (v.isZeroLength()) continue;
-        AcGeVector3d u = v.normal();
-        add(new AcDbLine(from + u * exo, to + u * exe));
-    }
-    add(new AcDbLine(p1, p2));
-    AcGeVector3d tick = (d + n).normal() * (arrow / 2);
-    add(new AcDbLine(p1 - tick, p1 + tick));
-    add(new AcDbLine(p2 - tick, p2 + tick));
-    std::string label = formattedMeasurement();
-    double w = arxtext::advance(arxtext::shownText(label).text, s.dimtxsty) * h;
-    double ang = std::atan2(d.y, d.x);
-    if (std::cos(ang) < -1e-9 || (std::fabs(std::cos(ang)) <= 1e-9 && std::sin(ang) < 0)) {
-        ang += acge::kPi;  // keep the text readable
-        d = -d;
-        n = -n;
-    }
-    AcGePoint3d c = textPosition();
-    auto* t = new AcDbText(c - d * (w / 2) - n * (h / 2), label.c_str(), s.dimtxsty, h,
-                           acge::normalizeAngle(ang + m_textRotation));
-    add(t);
+    if (auto picture = pictureAsRead(*this)) return picture->explode(entities);
+    arxDimensionParts(*this, entities);
     return Acad::eOk;
 }
 
 void AcDbDimension::segments(std::vector<Seg>& out) const {
+    if (auto picture = pictureAsRead(*this)) return picture->segments(out);
     AcDbVoidPtrArray parts;
     explode(parts);
     for (void* p : parts) {
@@ -218,12 +181,18 @@ void AcDbDimension::segments(std::vector<Seg>& out) const {
     }
 }
 
+// Its block's parts, which take the dimension's layer, colour and line type where they are on
+// layer 0 or by block.
 void AcDbDimension::draw(AcGiPrimitives& gi) const {
+    if (auto picture = pictureAsRead(*this)) return picture->draw(gi);
     AcDbVoidPtrArray parts;
     explode(parts);
+    ArxDrawScope scope = arxBlockScope(*this);
+    ArxDrawScopeUse use(scope);
     for (void* p : parts) {
-        static_cast<AcDbEntity*>(p)->draw(gi);
-        delete static_cast<AcDbEntity*>(p);
+        auto* e = static_cast<AcDbEntity*>(p);
+        if (arxShows(*e)) arxDrawEntity(gi, *e);
+        delete e;
     }
 }
 

@@ -43,28 +43,6 @@ void sweepHolding(double a, double b, double c, double& start, double& sweep) {
     }
 }
 
-// An arc of the dimension and its text at the middle of the sweep, for the angular kinds.
-void explodeArc(const AcDbDimension* d, const AcGePoint3d& center, double radius, double start, double sweep,
-                AcDbVoidPtrArray& entities) {
-    auto add = [&](AcDbEntity* e) {
-        e->setPropertiesFrom(d);
-        entities.push_back(e);
-    };
-    if (radius > 0 && sweep > 0) add(new AcDbArc(center, radius, start, start + sweep));
-    ArxDimVars s = d->dimVars();
-    double h = s.dimtxt * s.dimscale;
-    std::string label = d->formattedMeasurement();
-    double mid = start + sweep / 2;
-    AcGeVector3d out(std::cos(mid), std::sin(mid), 0);
-    AcGePoint3d at = d->isUsingDefaultTextPosition() ? center + out * (radius + s.dimgap * s.dimscale + h / 2)
-                                                     : d->textPosition();
-    double w = arxtext::advance(arxtext::shownText(label).text, s.dimtxsty) * h;
-    double rot = acge::normalizeAngle(mid - acge::kPi / 2);
-    if (std::cos(rot) < -1e-9) rot = acge::normalizeAngle(rot + acge::kPi);
-    AcGeVector3d along(std::cos(rot), std::sin(rot), 0), up(-along.y, along.x, 0);
-    add(new AcDbText(at - along * (w / 2) - up * (h / 2), label.c_str(), s.dimtxsty, h, rot));
-}
-
 }  // namespace
 
 // ---- radius ----
@@ -182,19 +160,8 @@ Acad::ErrorStatus AcDb2LineAngularDimension::transformBy(const AcGeMatrix3d& m) 
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDb2LineAngularDimension::explode(AcDbVoidPtrArray& entities) const {
-    AcGePoint3d c;
-    if (!vertex(c)) return AcDbDimension::explode(entities);
-    double value = 0;
-    measurement(value);
-    double at = angleOf(m_arc - c), start = at, sweep = value;
-    for (double x : {angleOf(m_e1 - m_s1), angleOf(m_e1 - m_s1) + acge::kPi})
-        for (double y : {angleOf(m_e2 - m_s2), angleOf(m_e2 - m_s2) + acge::kPi})
-            if (std::fabs(acge::normalizeAngle(y - x) - value) < 1e-9 && acge::normalizeAngle(at - x) <= value + 1e-12)
-                start = x;
-    explodeArc(this, c, c.distanceTo(m_arc), start, sweep, entities);
-    return Acad::eOk;
-}
+// Its picture is made as every dimension's is (AcDimensionFormat.h).
+Acad::ErrorStatus AcDb2LineAngularDimension::explode(AcDbVoidPtrArray& entities) const { return AcDbDimension::explode(entities); }
 
 // ---- angle by three points ----
 
@@ -227,12 +194,8 @@ Acad::ErrorStatus AcDb3PointAngularDimension::transformBy(const AcGeMatrix3d& m)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDb3PointAngularDimension::explode(AcDbVoidPtrArray& entities) const {
-    double start, sweep;
-    sweepHolding(angleOf(m_x1 - m_center), angleOf(m_x2 - m_center), angleOf(m_arc - m_center), start, sweep);
-    explodeArc(this, m_center, m_center.distanceTo(m_arc), start, sweep, entities);
-    return Acad::eOk;
-}
+// Its picture is made as every dimension's is (AcDimensionFormat.h).
+Acad::ErrorStatus AcDb3PointAngularDimension::explode(AcDbVoidPtrArray& entities) const { return AcDbDimension::explode(entities); }
 
 // ---- ordinate ----
 
@@ -315,9 +278,5 @@ Acad::ErrorStatus AcDbArcDimension::transformBy(const AcGeMatrix3d& m) {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbArcDimension::explode(AcDbVoidPtrArray& entities) const {
-    double start, sweep;
-    sweepHolding(angleOf(m_x1 - m_center), angleOf(m_x2 - m_center), angleOf(m_arc - m_center), start, sweep);
-    explodeArc(this, m_center, m_center.distanceTo(m_arc), start, sweep, entities);
-    return Acad::eOk;
-}
+// Its picture is made as every dimension's is (AcDimensionFormat.h).
+Acad::ErrorStatus AcDbArcDimension::explode(AcDbVoidPtrArray& entities) const { return AcDbDimension::explode(entities); }

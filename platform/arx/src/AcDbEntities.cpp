@@ -1,4 +1,5 @@
 #include "arx/AcDbEntities.h"
+#include "arx/AcGiTraits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -154,18 +155,10 @@ void AcDbEntity::setDatabaseDefaults(AcDbDatabase* db) {
     if (auto* l = AcDbLayerTableRecord::cast(db->peek(db->clayer().handle()))) m_layer = l->name();
     if (auto* lt = AcDbLinetypeTableRecord::cast(db->peek(db->celtype().handle()))) m_linetype = lt->name();
     m_color = db->cecolor();
-    m_ltScale = 1;
+    m_ltScale = arxCeltscale(db);
 }
 
-int AcDbEntity::effectiveColorIndex() const {
-    int c = m_color.colorIndex();
-    if (c != 256) return c;
-    AcDbDatabase* db = database();
-    if (!db) return 7;
-    AcDbObjectId id = layerId();
-    auto* l = AcDbLayerTableRecord::cast(db->peek(id.handle()));
-    return l ? std::abs(l->color().colorIndex()) : 7;
-}
+int AcDbEntity::effectiveColorIndex() const { return arxDrawColor(*this); }
 
 void AcDbEntity::segments(std::vector<Seg>&) const {}
 

@@ -1,9 +1,13 @@
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_set>
 
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcGiTraits.h"
 #include "arx/AcTextMetrics.h"
 
 using acge::k2Pi;
@@ -646,9 +650,25 @@ std::string ArxShowBudget::message(size_t limit) {
 // block (attribute definitions left out), those of nested references in their places, and the
 // visible attributes, each in the space its reference stands in. A block met again inside
 // itself is left out there instead of recursing without end. The walk keeps its own stack, so
-// a chain of any depth is safe, and stops when the open budget is spent (false then).
-template <class F>
-static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf) {
+// a chain of any depth is safe, and stops when the open budget is spent (false then): the
+// budget counts the entities of blocks nested in the reference's block and their attributes.
+// Each entity is handed over in the draw scope of the block it belongs to (AcGiTraits.h); a
+// nested reference `enters` refuses is left out with its block.
+// A reference's transform as the plane sees it: a Z scale other than the X and Y scales (an
+// insert scaled 2, 2, 1 as CAD programs write them) does not keep circles, arcs and texts of a
+// drawing in the XY plane from following it.
+static AcGeMatrix3d planar(AcGeMatrix3d m) {
+    const AcGeVector3d x(m(0, 0), m(1, 0), m(2, 0)), y(m(0, 1), m(1, 1), m(2, 1)), z(m(0, 2), m(1, 2), m(2, 2));
+    const double l = x.length();
+    if (x.z != 0 || y.z != 0 || z.x != 0 || z.y != 0 || !(l > 0) || std::fabs(y.length() - l) > 1e-9 * l ||
+        std::fabs(x.dotProduct(y)) > 1e-9 * l * l || z.z == 0)
+        return m;
+    m.entry[2][2] = z.z < 0 ? -l : l;
+    return m;
+}
+
+template <class F, class Enter>
+static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf, Enter enters) {
     AcDbDatabase* db = ref.blockTableRecord().database();
     if (!db) return true;
     ArxShowBudget budget(ArxShowBudget::kDefault);
@@ -657,17 +677,27 @@ static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf)
         AcGeMatrix3d toWorld;        // block coordinates to where the outermost reference stands
         const AcDbBlockReference* via;
         AcGeMatrix3d viaToWorld;     // the space the reference itself stands in
+        std::shared_ptr<const ArxDrawScope> scope;  // the block's entities are drawn in
         size_t next = 0;
     };
     std::vector<Frame> stack;
     std::unordered_set<Adesk::UInt64> open;
+    const ArxDrawScope outside = arxCurrentDrawScope() ? *arxCurrentDrawScope() : arxDrawingScope(db);
+    auto scopeAround = [&]() -> const ArxDrawScope& { return stack.empty() ? outside : *stack.back().scope; };
     auto enter = [&](const AcDbBlockReference& r, const AcGeMatrix3d& outer) {
         Adesk::UInt64 h = r.blockTableRecord().handle();
         auto* b = AcDbBlockTableRecord::cast(db->peek(h));
         if (!b || !open.insert(h).second) return;
-        stack.push_back({b, outer * r.blockTransform(), &r, outer});
+        AcGeScale3d sc = r.scaleFactors();
+        std::shared_ptr<const ArxDrawScope> scope;
+        {
+            ArxDrawScopeUse around(scopeAround());
+            scope = std::make_shared<ArxDrawScope>(arxBlockScope(r, std::sqrt(std::fabs(sc.sx * sc.sy))));
+        }
+        stack.push_back({b, outer * planar(r.blockTransform()), &r, outer, std::move(scope)});
     };
-    auto show = [&](const AcDbEntity& e, const AcGeMatrix3d& m, bool identity) {
+    auto show = [&](const AcDbEntity& e, const AcGeMatrix3d& m, bool identity, const ArxDrawScope& scope) {
+        ArxDrawScopeUse use(scope);
         if (identity) {
             leaf(e);
             return;
@@ -690,23 +720,35 @@ static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf)
             for (const auto& id : done.via->attributeIds()) {
                 auto* a = AcDbAttribute::cast(db->peek(id.handle()));
                 if (!a || a->isErased() || a->isInvisible()) continue;
-                if (!budget.take()) return false;
-                show(*a, done.viaToWorld, done.via == &ref);
+                if (done.via != &ref && !budget.take()) return false;
+                show(*a, done.viaToWorld, done.via == &ref, scopeAround());
             }
             continue;
         }
         auto* e = AcDbEntity::cast(db->peek(ids[f.next++].handle()));
         // An invisible entity of a block shows nowhere the block is placed.
         if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || AcDbAttributeDefinition::cast(e)) continue;
-        if (!budget.take()) return false;
+        // Only what nested references show counts: a reference's own block shows what the file
+        // holds, however many references a flat drawing has.
+        if (stack.size() > 1 && !budget.take()) return false;
         if (auto* inner = AcDbBlockReference::cast(e)) {
             AcGeMatrix3d m = f.toWorld;  // f is gone once the stack grows
-            enter(*inner, m);
+            bool goesIn;
+            {
+                ArxDrawScopeUse use(*f.scope);
+                goesIn = enters(*inner);
+            }
+            if (goesIn) enter(*inner, m);
             continue;
         }
-        show(*e, f.toWorld, false);
+        show(*e, f.toWorld, false, *f.scope);
     }
     return true;
+}
+
+template <class F>
+static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf) {
+    return forEachShown(ref, attributes, leaf, [](const AcDbBlockReference&) { return true; });
 }
 
 const AcDbExtents& ArxBlockBoxes::block(Adesk::UInt64 handle) {
@@ -811,8 +853,15 @@ Acad::ErrorStatus AcDbBlockReference::explode(AcDbVoidPtrArray& entities) const 
     return Acad::eOk;
 }
 
+// What shows of the block where the reference stands: entities whose layers (layer 0 taking
+// the reference's) are off or frozen are left out, nested references with their blocks.
 void AcDbBlockReference::draw(AcGiPrimitives& gi) const {
-    forEachShown(*this, true, [&](const AcDbEntity& e) { e.draw(gi); });
+    forEachShown(
+        *this, true,
+        [&](const AcDbEntity& e) {
+            if (arxShows(e)) arxDrawEntity(gi, e);
+        },
+        [](const AcDbBlockReference& inner) { return arxShows(inner); });
 }
 
 void AcDbBlockReference::segments(std::vector<Seg>& out) const {
@@ -876,11 +925,12 @@ std::string AcDbMText::text() const {
         case '~': r += ' '; break;
         case '\\': case '{': case '}': r += k; break;
         case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': break;
-        case 'S': {  // stacked text a^b: shown as a/b
+        case 'S': {  // stacked text a^b: shown as a/b, apart from a whole number before it
             size_t e = s.find(';', i);
             std::string st = s.substr(i + 1, e == std::string::npos ? std::string::npos : e - i - 1);
             std::replace(st.begin(), st.end(), '^', '/');
             std::replace(st.begin(), st.end(), '#', '/');
+            if (!r.empty() && std::isdigit((unsigned char)r.back())) r += ' ';
             r += st;
             i = e == std::string::npos ? s.size() : e;
             break;
@@ -987,24 +1037,8 @@ void AcDbMText::draw(AcGiPrimitives& gi) const {
 // ---- hatch ----
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbHatch, AcDbEntity, "HATCH", "")
-ARX_ENT_SETTER(AcDbHatch, setPatternAngle, double, m_angle)
 ARX_ENT_SETTER(AcDbHatch, setAssociative, bool, m_associative)
 ARX_ENT_SETTER(AcDbHatch, setElevation, double, m_elevation)
-
-Acad::ErrorStatus AcDbHatch::setPattern(HatchPatternType type, const ACHAR* name) {
-    if (!writable()) return Acad::eNotOpenForWrite;
-    if (!name || !*name) return Acad::eInvalidInput;
-    m_patternType = type;
-    m_pattern = name;
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus AcDbHatch::setPatternScale(double s) {
-    if (!writable()) return Acad::eNotOpenForWrite;
-    if (!(s > 0)) return Acad::eInvalidInput;
-    m_scale = s;
-    return Acad::eOk;
-}
 
 Acad::ErrorStatus AcDbHatch::appendLoop(int loopType, const AcGePoint2dArray& v, const AcGeDoubleArray& b) {
     if (!writable()) return Acad::eNotOpenForWrite;
@@ -1097,7 +1131,26 @@ Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
         if (flip)
             for (auto& b : l.b) b = -b;
     }
-    m_scale *= m.scale();
+    // The pattern's lines move with the hatch: base points as points, offsets and directions
+    // as vectors, dashes at the new scale.
+    const double scale = m.scale();
+    for (auto& l : m_lines) {
+        AcGePoint3d b(l.base.x, l.base.y, m_elevation);
+        l.base = b.transformBy(m).convert2d();
+        AcGeVector3d o(l.offset.x, l.offset.y, 0), d(std::cos(l.angle), std::sin(l.angle), 0);
+        o.transformBy(m);
+        d.transformBy(m);
+        l.offset = AcGeVector2d(o.x, o.y);
+        l.angle = std::atan2(d.y, d.x);
+        for (double& x : l.dashes) x *= scale;
+    }
+    AcGeVector3d x(1, 0, 0);
+    x.transformBy(m);
+    m_angle = acge::normalizeAngle(m_angle + std::atan2(x.y, x.x));
+    m_gradientAngle = acge::normalizeAngle(m_gradientAngle + std::atan2(x.y, x.x));
+    m_scale *= scale;
+    m_space *= scale;
+    m_linesFromFile = false;
     return Acad::eOk;
 }
 

@@ -463,6 +463,16 @@ bool arxSetPenWeights(const std::string& styleSheet, const std::map<int, double>
 
 // ---- plotting a page setup ----
 
+void arxSheetExtents(const AcDbLayout* layout, AcGePoint3d& lo, AcGePoint3d& hi) {
+    const auto& d = layout->data();
+    const double f = d.units == AcDbPlotSettings::kInches ? 1 / 25.4 : 1;
+    const bool turned = d.rotation == AcDbPlotSettings::k90degrees || d.rotation == AcDbPlotSettings::k270degrees;
+    const double w = (turned ? d.paperH : d.paperW) * f, h = (turned ? d.paperW : d.paperH) * f;
+    const double left = (turned ? d.marginB : d.marginL) * f, bottom = (turned ? d.marginL : d.marginB) * f;
+    lo = AcGePoint3d(-left, -bottom, 0);
+    hi = AcGePoint3d(w - left, h - bottom, 0);
+}
+
 namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
@@ -485,6 +495,18 @@ Acad::ErrorStatus arxPlotSettingsOf(AcDbDatabase* db, const AcDbPlotSettings* ps
     s.monochrome = sameIgnoringCase(d.styleSheet, "monochrome.ctb");
     s.penMm = arxPenWeights(d.styleSheet);
     s.unitsPerMm = kPointsPerMm;
+    // A layout plots its sheet; as the layout, or at 1:1 of anything but a window, the whole
+    // paper onto the page, one sheet unit a millimetre (or an inch) of paper.
+    if (auto* layout = AcDbLayout::cast(ps); layout && !layout->modelType()) {
+        s.space = layout->getBlockTableRecordId();
+        if (d.type == AcDbPlotSettings::kLayout ||
+            (d.type != AcDbPlotSettings::kWindow && d.useStandardScale && d.scale == AcDbPlotSettings::k1_1)) {
+            s.useWindow = true;
+            arxSheetExtents(layout, s.windowMin, s.windowMax);
+            s.margin = 0;
+            return Acad::eOk;
+        }
+    }
     if (d.type == AcDbPlotSettings::kWindow) {
         s.useWindow = true;
         s.windowMin = AcGePoint3d(d.winXmin, d.winYmin, 0);

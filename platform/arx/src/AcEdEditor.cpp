@@ -11,9 +11,11 @@
 #include "arx/AcAp.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDbPlot.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
 #include "arx/AcEdModule.h"
+#include "arx/AcGiTraits.h"
 #include "arx/AcTextMetrics.h"
 #include "toolbase/Trim.h"
 
@@ -367,6 +369,7 @@ void ArxEditor::defineSysVars() {
     re("VIEWSIZE", 297);
     re("TEXTSIZE", 2.5);
     re("LTSCALE", 1);
+    re("CELTSCALE", 1);
     re("DIMSCALE", 1);
     for (const char* n : {"USERS1", "USERS2", "USERS3", "USERS4", "USERS5"}) st(n, "");
     st("CMDNAMES", "", true);
@@ -377,6 +380,7 @@ void ArxEditor::defineSysVars() {
     st("TEXTSTYLE", "Standard");
     st("DIMSTYLE", "Standard");
     st("CECOLOR", "BYLAYER");
+    st("CTAB", "Model");
     pt("VIEWCTR", RT3DPOINT, 210, 148.5);
     pt("SCREENSIZE", RTPOINT, 1280, 900, true);
     pt("LASTPOINT", RT3DPOINT, 0, 0);
@@ -442,6 +446,30 @@ static bool drawingVar(const std::string& n, resbuf* out, const resbuf* in, int&
             out->resval.rreal = n == "TEXTSIZE" ? db->textsize() : db->ltscale();
             rc = RTNORM;
         }
+    } else if (n == "CTAB") {
+        // The current layout: "Model" or a sheet's name; a name the drawing has no layout of is refused.
+        auto* m = acdbHostApplicationServices()->layoutManager();
+        if (in) {
+            rc = in->restype == RTSTR && in->resval.rstring && m->setCurrentLayout(in->resval.rstring, db) == Acad::eOk
+                     ? RTNORM
+                     : RTERROR;
+        } else {
+            std::string name;
+            m->getActiveLayoutName(name, db);
+            rc = outStr(name);
+        }
+    } else if (n == "CELTSCALE") {
+        // Kept among the drawing's header values, as its file holds it.
+        if (in) {
+            if (in->restype != RTREAL || !(in->resval.rreal > 0)) return rc = RTERROR, true;
+            char text[32];
+            std::snprintf(text, sizeof text, "%.17g", in->resval.rreal);
+            db->headerValues()["$CELTSCALE"] = text;
+        } else {
+            out->restype = RTREAL;
+            out->resval.rreal = arxCeltscale(db);
+        }
+        rc = RTNORM;
     } else if ((n == "EXTMIN" || n == "EXTMAX") && !in) {
         db->updateExt();
         AcGePoint3d p = n == "EXTMIN" ? db->extmin() : db->extmax();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "arx/AcDbInternal.h"
+#include "arx/AcGiTraits.h"
 #include "toolbase/Trim.h"
 
 bool arxParsePoint(const std::string& text, const AcGePoint3d& last, AcGePoint3d& out);
@@ -18,7 +19,10 @@ public:
     void polyline(const AcGePoint3dArray& pts, int colorIndex) override {
         AcGePoint3dArray t(pts);
         for (auto& p : t) p.transformBy(m_m);
+        std::vector<double> pattern = m_to.linePattern();
+        m_to.setLinePattern(linePattern());
         m_to.polyline(t, colorIndex);
+        m_to.setLinePattern(std::move(pattern));
     }
     void fill(const AcGePoint3dArray& outline, int colorIndex) override {
         AcGePoint3dArray t(outline);
@@ -72,7 +76,7 @@ int acedDragGen(const ads_name ss, const ACHAR* prompt, int, int (*scnf)(ads_poi
         if (!showing) return;
         Transformed t(gi, shown);
         for (const auto& id : ids)
-            if (auto* e = AcDbEntity::cast(id.database()->peek(id.handle()))) e->draw(t);
+            if (auto* e = AcDbEntity::cast(id.database()->peek(id.handle()))) arxDrawEntity(t, *e);
     };
     struct Done {
         ~Done() {
@@ -95,7 +99,7 @@ int acedDragGen(const ads_name ss, const ACHAR* prompt, int, int (*scnf)(ads_poi
 
 AcEdJig::DragStatus AcEdJig::drag() {
     ed().transient = [this](AcGiPrimitives& gi) {
-        if (AcDbEntity* e = entity()) e->draw(gi);
+        if (AcDbEntity* e = entity()) arxDrawEntity(gi, *e);
     };
     ed().tracker = [this](const AcGePoint3d& p) {
         char b[96];

@@ -1,5 +1,7 @@
 #include "arx/AcPlot.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDbPlot.h"
+#include "arx/AcGiTraits.h"
 #include "arx/AcHost.h"
 #include "arx/AcTextFaces.h"
 
@@ -7,6 +9,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -22,10 +25,35 @@ namespace {
 // and 7 is white.
 enum class Medium { kPaper, kPaperMonochrome, kScreen };
 
+// Drawing coordinates to the page's: X' = a x + b y + tx, Y' = c x + d y + ty (a similarity
+// with Y flipped: a view of model space, a sheet, or a viewport's view of model space on it).
+struct Mapping {
+    double a = 1, b = 0, c = 0, d = -1, tx = 0, ty = 0;
+    static Mapping of(double scale, double x0, double y0) { return {scale, 0, 0, -scale, x0, y0}; }
+    // This mapping after m: drawing coordinates taken through m first.
+    Mapping after(const AcGeMatrix3d& m) const {
+        Mapping r;
+        r.a = a * m(0, 0) + b * m(1, 0);
+        r.b = a * m(0, 1) + b * m(1, 1);
+        r.c = c * m(0, 0) + d * m(1, 0);
+        r.d = c * m(0, 1) + d * m(1, 1);
+        r.tx = a * m(0, 3) + b * m(1, 3) + tx;
+        r.ty = c * m(0, 3) + d * m(1, 3) + ty;
+        return r;
+    }
+    double scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+};
+
 class CairoPrimitives : public AcGiPrimitives {
 public:
     CairoPrimitives(cairo_t* cr, Medium medium, double scale, double x0, double y0)
-        : m_cr(cr), m_medium(medium), m_scale(scale), m_x0(x0), m_y0(y0) {}
+        : CairoPrimitives(cr, medium, Mapping::of(scale, x0, y0)) {}
+    CairoPrimitives(cairo_t* cr, Medium medium, const Mapping& m)
+        : m_cr(cr), m_medium(medium), m_map(m), m_scale(m.scale()) {}
+    const Mapping& mapping() const { return m_map; }
+    Medium medium() const { return m_medium; }
+    bool highlight() const { return m_highlight; }
+    bool shaded() const { return m_shaded; }
     void setHighlight(bool on) { m_highlight = on; }
     // Lines of a colour with a pen width are drawn that wide (in the context's units).
     void setPens(const std::map<int, double>& penMm, double unitsPerMm) {
@@ -34,6 +62,8 @@ public:
             if (mm > 0) m_pens[index] = mm * unitsPerMm;
     }
     void setShaded(bool on) { m_shaded = on; }
+    // The same pens as another's (a viewport's view draws with its sheet's pens).
+    void setPensOf(const CairoPrimitives& other) { m_pens = other.m_pens; }
 
     void faces(const std::vector<AcGePoint3dArray>& loops, int colorIndex) override {
         if (!m_shaded || loops.empty()) return;
@@ -60,6 +90,7 @@ public:
             return;
         }
         for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(m_cr, x(pts[i]), y(pts[i]));
+        if (!m_highlight) dashes(linePattern());
         cairo_stroke(m_cr);
     }
 
@@ -73,6 +104,53 @@ public:
         cairo_fill_preserve(m_cr);
         cairo_stroke(m_cr);
     }
+
+    // Holes and islands by the even-odd rule, as hatches fill them.
+    void fillArea(const std::vector<AcGePoint3dArray>& loops, int colorIndex) override {
+        color(colorIndex);
+        cairo_new_path(m_cr);
+        for (const auto& loop : loops) {
+            if (loop.size() < 3) continue;
+            cairo_move_to(m_cr, x(loop[0]), y(loop[0]));
+            for (size_t i = 1; i < loop.size(); ++i) cairo_line_to(m_cr, x(loop[i]), y(loop[i]));
+            cairo_close_path(m_cr);
+        }
+        cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(m_cr);
+        cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+    }
+
+    // A linear gradient across the area's extent along the direction.
+    void gradientArea(const std::vector<AcGePoint3dArray>& loops, int fromColor, int toColor, double angle) override {
+        double lo = 1e300, hi = -1e300;
+        const double ux = std::cos(angle), uy = std::sin(angle);
+        for (const auto& loop : loops)
+            for (const auto& p : loop) {
+                const double t = p.x * ux + p.y * uy;
+                lo = std::min(lo, t), hi = std::max(hi, t);
+            }
+        if (!(hi > lo) || m_medium == Medium::kPaperMonochrome) return fillArea(loops, fromColor);
+        const AcGePoint3d a(lo * ux, lo * uy, 0), b(hi * ux, hi * uy, 0);
+        cairo_pattern_t* g = cairo_pattern_create_linear(x(a), y(a), x(b), y(b));
+        for (auto [at, c] : {std::pair{0.0, fromColor}, std::pair{1.0, toColor}}) {
+            const unsigned rgb = rgbFor(c);
+            cairo_pattern_add_color_stop_rgb(g, at, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0);
+        }
+        cairo_new_path(m_cr);
+        for (const auto& loop : loops) {
+            if (loop.size() < 3) continue;
+            cairo_move_to(m_cr, x(loop[0]), y(loop[0]));
+            for (size_t i = 1; i < loop.size(); ++i) cairo_line_to(m_cr, x(loop[i]), y(loop[i]));
+            cairo_close_path(m_cr);
+        }
+        cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_source(m_cr, g);
+        cairo_fill(m_cr);
+        cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+        cairo_pattern_destroy(g);
+    }
+
+    double pixelsPerUnit() const override { return m_scale; }
 
     void text(const AcGePoint3d& pos, const AcGeVector3d& dir, double height, double widthFactor, const std::string& given,
               int colorIndex) override {
@@ -92,7 +170,7 @@ public:
         color(colorIndex);
         cairo_save(m_cr);
         cairo_translate(m_cr, x(t.pos), y(t.pos));
-        cairo_rotate(m_cr, -std::atan2(t.dir.y, t.dir.x));
+        cairo_rotate(m_cr, std::atan2(m_map.c * t.dir.x + m_map.d * t.dir.y, m_map.a * t.dir.x + m_map.b * t.dir.y));
         const double size = std::max(t.height * m_scale, 0.1);
         cairo_set_font_size(m_cr, size);
         double natural = arxtext::textAdvance(m_cr, s);
@@ -130,35 +208,83 @@ public:
     }
 
     bool replacedText() const { return m_replacedText; }
+    void noteReplacedText() { m_replacedText = true; }
 
 private:
-    double x(const AcGePoint3d& p) const { return m_x0 + p.x * m_scale; }
-    double y(const AcGePoint3d& p) const { return m_y0 - p.y * m_scale; }
+    double x(const AcGePoint3d& p) const { return m_map.a * p.x + m_map.b * p.y + m_map.tx; }
+    double y(const AcGePoint3d& p) const { return m_map.c * p.x + m_map.d * p.y + m_map.ty; }
+    // A line type's pattern as cairo dashes on the page, which begin with a dash: a pattern
+    // beginning with a gap starts that far into its turned pattern. Dots are round caps of
+    // no length. A pattern finer than three pixels shows as a solid line, as CAD programs show
+    // line types too dense to see.
+    void dashes(const std::vector<double>& pattern) {
+        double total = 0;
+        for (double v : pattern) total += std::fabs(v) * m_scale;
+        size_t first = 0;
+        while (first < pattern.size() && pattern[first] < 0) ++first;
+        if (pattern.empty() || !(total >= 3) || first == pattern.size()) return;
+        std::vector<double> onOff;
+        bool dot = false;
+        double lead = 0;
+        for (size_t k = 0; k < pattern.size(); ++k) {
+            double v = pattern[(first + k) % pattern.size()];
+            double len = std::fabs(v) * m_scale;
+            if (k + first >= pattern.size()) lead += len;
+            dot = dot || v == 0;
+            bool on = v >= 0, lastOn = onOff.size() % 2 == 1;
+            if (!onOff.empty() && on == lastOn) onOff.back() += len;
+            else onOff.push_back(len);
+        }
+        if (onOff.size() % 2) onOff.push_back(0);
+        cairo_set_dash(m_cr, onOff.data(), (int)onOff.size(), total - lead);
+        cairo_set_line_cap(m_cr, dot ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    }
+    unsigned rgbFor(int index) const {
+        bool plain = index == 7 || index <= 0 || (index > 255 && !(index & kArxTrueColor));
+        return m_medium == Medium::kScreen ? (plain ? 0xFFFFFF : arxColorCodeRgb(index))
+               : m_medium == Medium::kPaperMonochrome || plain ? 0
+                                                               : arxColorCodeRgb(index);
+    }
     void color(int index) {
-        bool plain = index == 7 || index <= 0 || index > 255;
-        unsigned rgb = m_medium == Medium::kScreen ? (plain ? 0xFFFFFF : AcCmColor::rgbOfIndex(index))
-                       : m_medium == Medium::kPaperMonochrome || plain ? 0
-                                                                       : AcCmColor::rgbOfIndex(index);
+        const unsigned rgb = rgbFor(index);
         cairo_set_source_rgb(m_cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0);
         // Highlighted entities are drawn dashed, as a selection shows them.
         static const double dash[] = {6, 4};
         cairo_set_dash(m_cr, dash, m_highlight ? 2 : 0, 0);
+        cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_BUTT);
         auto pen = m_pens.find(index);
         cairo_set_line_width(m_cr, pen != m_pens.end() ? std::max(pen->second, 1.0) : m_highlight ? 2 : 1);
     }
     cairo_t* m_cr;
     Medium m_medium;
-    double m_scale = 1, m_x0 = 0, m_y0 = 0;
+    Mapping m_map;
+    double m_scale = 1;
     bool m_highlight = false;
     bool m_shaded = false;
     bool m_replacedText = false;
     std::map<int, double> m_pens;
 };
 
+// The layout a block of the drawing is the sheet of; null for model space and other blocks.
+const AcDbLayout* layoutOf(AcDbDatabase* db, const AcDbObjectId& space) {
+    if (!db || space.isNull() || space == db->modelSpaceId()) return nullptr;
+    for (const auto& id : acdbHostApplicationServices()->layoutManager()->layoutIds(db))
+        if (auto* l = AcDbLayout::cast(db->peek(id.handle())); l && !l->modelType() && l->getBlockTableRecordId() == space)
+            return l;
+    return nullptr;
+}
+
 Acad::ErrorStatus window(AcDbDatabase* db, const ArxPlotSettings& s, AcGePoint3d& lo, AcGePoint3d& hi) {
     if (s.useWindow) {
         lo = s.windowMin;
         hi = s.windowMax;
+        return hi.x > lo.x && hi.y > lo.y ? Acad::eOk : Acad::eInvalidExtents;
+    }
+    if (!s.space.isNull() && s.space != db->modelSpaceId()) {
+        // A sheet is its paper.
+        const AcDbLayout* l = layoutOf(db, s.space);
+        if (!l) return Acad::eInvalidExtents;
+        arxSheetExtents(l, lo, hi);
         return hi.x > lo.x && hi.y > lo.y ? Acad::eOk : Acad::eInvalidExtents;
     }
     if (db->updateExt() != Acad::eOk) return Acad::eInvalidExtents;
@@ -167,36 +293,82 @@ Acad::ErrorStatus window(AcDbDatabase* db, const ArxPlotSettings& s, AcGePoint3d
     return Acad::eOk;
 }
 
-// Model space's visible entities; plotting also leaves out layers that do not plot. Block
-// references share one budget of shown entities.
-void drawEntities(AcDbDatabase* db, CairoPrimitives& gi, bool plotting, const std::set<AcDbObjectId>& highlighted,
-                  const std::set<AcDbObjectId>& hidden, ArxPlotReport& report) {
-    auto* ms = AcDbBlockTableRecord::cast(db->peek(db->modelSpaceId().handle()));
+// What one drawing of a space takes: the primitives, what is highlighted and hidden, the
+// budget of shown entities shared by all of it, and the report.
+struct Run {
+    AcDbDatabase* db;
+    cairo_t* cr;
+    bool plotting;
+    const std::set<AcDbObjectId>& highlighted;
+    const std::set<AcDbObjectId>& hidden;
+    bool replacedText = false;
+};
+
+void drawSpace(Run& run, const AcDbBlockTableRecord* space, CairoPrimitives& gi, const ArxDrawScope& scope, bool sheet);
+
+// A viewport of a sheet: its border where its layer shows (viewports usually stand on a layer
+// that is not plotted), and through it model space at the viewport's scale, its frozen layers
+// left out, line types as long on the sheet as in model space (PSLTSCALE 1). The sheet's own
+// view (number 1) shows nothing.
+void drawViewport(Run& run, const AcDbViewport& vp, CairoPrimitives& gi) {
+    if (vp.number() == 1) return;
+    if (arxShows(vp)) arxDrawEntity(gi, vp);
+    if (!vp.isOn() || !(vp.customScale() > 0)) return;
+    auto* ms = AcDbBlockTableRecord::cast(run.db->peek(run.db->modelSpaceId().handle()));
     if (!ms) return;
-    ArxShowBudget budget;
-    struct Tell {
-        ArxShowBudget& budget;
-        CairoPrimitives& gi;
-        ArxPlotReport& report;
-        ~Tell() {
-            if (budget.exceeded()) {
-                report.incomplete = true;
-                report.warnings.push_back(ArxShowBudget::message(budget.limit()));
-            }
-            if (gi.replacedText())
-                report.warnings.push_back("图中有文字不是有效的 UTF-8 编码,无效的字节画作“�”。");
-        }
-    } tell{budget, gi, report};
-    for (const auto& id : ms->entityIds()) {
-        auto* e = AcDbEntity::cast(db->peek(id.handle()));
-        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || hidden.count(id)) continue;
-        AcDbObjectId lid = e->layerId();
-        auto* l = lid.isNull() ? nullptr : AcDbLayerTableRecord::cast(db->peek(lid.handle()));
-        if (l && (l->isOff() || l->isFrozen() || (plotting && !l->isPlottable()))) continue;
-        gi.setHighlight(!plotting && (e->isHighlighted() || highlighted.count(id)));
-        e->draw(gi);
+    AcGePoint3d c[4];
+    vp.getCorners(c);
+    const Mapping& m = gi.mapping();
+    cairo_save(run.cr);
+    cairo_new_path(run.cr);
+    for (int i = 0; i < 4; ++i) {
+        const double X = m.a * c[i].x + m.b * c[i].y + m.tx, Y = m.c * c[i].x + m.d * c[i].y + m.ty;
+        i == 0 ? cairo_move_to(run.cr, X, Y) : cairo_line_to(run.cr, X, Y);
+    }
+    cairo_close_path(run.cr);
+    cairo_clip(run.cr);
+    CairoPrimitives view(run.cr, gi.medium(), m.after(vp.modelToSheet()));
+    view.setShaded(gi.shaded());
+    view.setPensOf(gi);
+    ArxDrawScope scope = arxDrawingScope(run.db, run.plotting, &vp.frozenLayers());
+    auto ps = run.db->headerValues().find("$PSLTSCALE");
+    if (ps == run.db->headerValues().end() || std::atoi(ps->second.c_str()) != 0) scope.scale = 1 / vp.customScale();
+    drawSpace(run, ms, view, scope, false);
+    if (view.replacedText()) gi.noteReplacedText();
+    cairo_restore(run.cr);
+}
+
+// The visible entities of a space; plotting also leaves out layers that do not plot. On a
+// sheet, viewports show model space.
+void drawSpace(Run& run, const AcDbBlockTableRecord* space, CairoPrimitives& gi, const ArxDrawScope& scope, bool sheet) {
+    ArxDrawScopeUse use(scope);
+    for (const auto& id : space->entityIds()) {
+        auto* e = AcDbEntity::cast(run.db->peek(id.handle()));
+        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || run.hidden.count(id)) continue;
+        auto* vp = sheet ? AcDbViewport::cast(e) : nullptr;
+        if (!vp && !arxShows(*e)) continue;
+        gi.setHighlight(!run.plotting && (e->isHighlighted() || run.highlighted.count(id)));
+        if (vp) drawViewport(run, *vp, gi);
+        else arxDrawEntity(gi, *e);
     }
     gi.setHighlight(false);
+}
+
+// A space's entities (model space when `spaceId` is null), block references sharing one budget
+// of shown entities; what was left out or changed goes to the report.
+void drawEntities(AcDbDatabase* db, cairo_t* cr, CairoPrimitives& gi, const AcDbObjectId& spaceId, bool plotting,
+                  const std::set<AcDbObjectId>& highlighted, const std::set<AcDbObjectId>& hidden, ArxPlotReport& report) {
+    const AcDbObjectId which = spaceId.isNull() ? db->modelSpaceId() : spaceId;
+    auto* space = AcDbBlockTableRecord::cast(db->peek(which.handle()));
+    if (!space) return;
+    ArxShowBudget budget;
+    Run run{db, cr, plotting, highlighted, hidden};
+    drawSpace(run, space, gi, arxDrawingScope(db, plotting), which != db->modelSpaceId());
+    if (budget.exceeded()) {
+        report.incomplete = true;
+        report.warnings.push_back(ArxShowBudget::message(budget.limit()));
+    }
+    if (gi.replacedText()) report.warnings.push_back("图中有文字不是有效的 UTF-8 编码,无效的字节画作“�”。");
 }
 
 void drawAll(AcDbDatabase* db, cairo_t* cr, const ArxPlotSettings& s, const AcGePoint3d& lo, const AcGePoint3d& hi,
@@ -209,7 +381,7 @@ void drawAll(AcDbDatabase* db, cairo_t* cr, const ArxPlotSettings& s, const AcGe
     CairoPrimitives gi(cr, s.monochrome ? Medium::kPaperMonochrome : Medium::kPaper, scale,
                        (s.widthPx - w * scale) / 2 - lo.x * scale, (s.heightPx + h * scale) / 2 + lo.y * scale);
     gi.setPens(s.penMm, s.unitsPerMm);
-    drawEntities(db, gi, true, {}, {}, report);
+    drawEntities(db, cr, gi, s.space, true, {}, {}, report);
 }
 
 // A context that failed (out of memory, say) has drawn nothing since; the plot is not made.
@@ -331,17 +503,49 @@ bool ArxView::zoomExtents(AcDbDatabase* db, double margin) {
 
 void arxDrawView(AcDbDatabase* db, cairo_t* cr, const ArxView& view, const std::set<AcDbObjectId>& highlighted,
                  const std::set<AcDbObjectId>& hidden, const std::function<void(AcGiPrimitives&)>& transient,
-                 ArxPlotReport* report) {
+                 ArxPlotReport* report, const AcDbObjectId& space) {
     ArxPlotReport local;
-    cairo_set_source_rgb(cr, 0.13, 0.15, 0.18);
-    cairo_paint(cr);
+    const AcDbLayout* sheet = db ? layoutOf(db, space) : nullptr;
     double x0, y0;
     view.toScreen(AcGePoint3d::kOrigin, x0, y0);
-    CairoPrimitives gi(cr, Medium::kScreen, view.scale(), x0, y0);
+    if (sheet) {
+        // A sheet: its paper white on grey, with a shadow, drawn in the colours of paper.
+        cairo_set_source_rgb(cr, 0.45, 0.47, 0.5);
+        cairo_paint(cr);
+        AcGePoint3d lo, hi;
+        arxSheetExtents(sheet, lo, hi);
+        double ax, ay, bx, by;
+        view.toScreen(lo, ax, ay);
+        view.toScreen(hi, bx, by);
+        cairo_set_source_rgb(cr, 0.25, 0.26, 0.28);
+        cairo_rectangle(cr, std::min(ax, bx) + 4, std::min(ay, by) + 4, std::fabs(bx - ax), std::fabs(by - ay));
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, std::min(ax, bx), std::min(ay, by), std::fabs(bx - ax), std::fabs(by - ay));
+        cairo_fill(cr);
+    } else {
+        cairo_set_source_rgb(cr, 0.13, 0.15, 0.18);
+        cairo_paint(cr);
+    }
+    CairoPrimitives gi(cr, sheet ? Medium::kPaper : Medium::kScreen, view.scale(), x0, y0);
     gi.setShaded(arxShadeMode() != 0);
-    if (db) drawEntities(db, gi, false, highlighted, hidden, report ? *report : local);
+    if (db) drawEntities(db, cr, gi, sheet ? space : AcDbObjectId(), false, highlighted, hidden, report ? *report : local);
     if (transient) {
+        // What a drag shows resolves its colours in the drawing, as the drawing's entities do.
+        ArxDrawScope scope = arxDrawingScope(db);
+        ArxDrawScopeUse use(scope);
         gi.setHighlight(false);
         transient(gi);
     }
+}
+
+bool ArxView::zoomSheet(AcDbDatabase* db, const AcDbObjectId& space, double margin) {
+    const AcDbLayout* sheet = db ? layoutOf(db, space) : nullptr;
+    if (!sheet) return false;
+    AcGePoint3d lo, hi;
+    arxSheetExtents(sheet, lo, hi);
+    double w = std::max(hi.x - lo.x, 1e-6), h = std::max(hi.y - lo.y, 1e-6);
+    m_center = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0};
+    m_height = std::max(h, w * m_h / m_w) * (1 + 2 * margin);
+    return true;
 }

@@ -10,6 +10,7 @@
 
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
+#include "arx/AcGiTraits.h"
 #include "toolbase/Trim.h"
 #include "toolbase/AtomicFile.h"
 
@@ -87,13 +88,12 @@ ArxSlide arxMakeSlide(AcDbDatabase* db, const ArxView& view) {
     if (!ms) return s;
     SlidePrimitives gi(view, s);
     ArxShowBudget budget;
+    ArxDrawScope scope = arxDrawingScope(db);
+    ArxDrawScopeUse use(scope);
     for (const auto& id : ms->entityIds()) {
         auto* e = AcDbEntity::cast(db->peek(id.handle()));
-        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible) continue;
-        AcDbObjectId lid = e->layerId();
-        auto* l = lid.isNull() ? nullptr : AcDbLayerTableRecord::cast(db->peek(lid.handle()));
-        if (l && (l->isOff() || l->isFrozen())) continue;
-        e->draw(gi);
+        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || !arxShows(*e)) continue;
+        arxDrawEntity(gi, *e);
     }
     return s;
 }

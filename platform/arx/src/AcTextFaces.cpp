@@ -1,14 +1,25 @@
 // Faces for drawn text through fontconfig, chosen glyph by glyph. cairo's own font selection
 // takes one face for a whole string, picked by the locale's language: under C.UTF-8 that face
 // has no Chinese and every Chinese character came out as an empty box.
+//
+// The faces are the host's own: each opens its font file in a FreeType library of the host.
+// cairo hands out one face object to everyone who asks for the same font file with the same
+// options, the window's toolkit included, and a face that once fails to scale (FreeType takes
+// no glyph of 65536 pixels or more) stays failed for good: a huge text in a plot took every
+// Latin text of the menus and tabs with it. Texts drawn that large are filled outlines here.
 #include "arx/AcTextFaces.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <fontconfig/fcfreetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
+#include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -95,7 +106,7 @@ private:
             FcPatternGetCharSet(p, FC_CHARSET, 0, &f.charset);
             FcChar8* family = nullptr;
             if (FcPatternGetString(p, FC_FAMILY, 0, &family) == FcResultMatch) f.family = reinterpret_cast<char*>(family);
-            f.face = cairo_ft_font_face_create_for_pattern(p);
+            f.face = ownFace(p);
         } else {
             // Without fontconfig's faces cairo's default face still draws the Latin text.
             f.face = cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -103,6 +114,27 @@ private:
         }
         m_faces.push_back(f);
         return m_faces.size() - 1;
+    }
+
+    // A cairo face of the pattern's font that nobody else shares: made on a FreeType face the
+    // host opened itself (cairo keys such faces by the FreeType face), with the pattern's
+    // hinting and antialiasing. The FreeType faces live as long as the program.
+    cairo_font_face_t* ownFace(FcPattern* p) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        FT_Face ft = nullptr;
+        if (FcPatternGetString(p, FC_FILE, 0, &file) == FcResultMatch) {
+            FcPatternGetInteger(p, FC_INDEX, 0, &index);
+            if (!m_library && FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
+            if (m_library && FT_New_Face(m_library, reinterpret_cast<const char*>(file), index, &ft) != 0) ft = nullptr;
+        }
+        if (!ft) return cairo_ft_font_face_create_for_pattern(p);
+        FcPattern* own = FcPatternDuplicate(p);
+        FcPatternDel(own, FC_FT_FACE);
+        FcPatternAddFTFace(own, FC_FT_FACE, ft);
+        cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(own);
+        FcPatternDestroy(own);
+        return face;
     }
 
     size_t findOther(std::uint32_t cp) {
@@ -123,6 +155,7 @@ private:
     }
 
     std::mutex m_mutex;
+    FT_Library m_library = nullptr;
     std::vector<Face> m_faces;
     std::map<std::uint32_t, size_t> m_other;
     FcPattern* m_base = nullptr;
@@ -161,15 +194,95 @@ std::vector<std::string> faceFamilies(const std::string& s) {
     return out;
 }
 
-void showText(cairo_t* cr, const std::string& s, bool asPath) {
-    for (const FaceRun& r : faceRuns(s)) {
+namespace {
+
+// Beyond this many device pixels a glyph is not scaled by FreeType but drawn as its outline,
+// taken at a size it scales well (FreeType refuses 65536 pixels).
+constexpr double kMaxGlyphPixels = 16384;
+constexpr double kOutlineEm = 1000;
+
+// The matrix from glyph space (1 em) to device space.
+cairo_matrix_t glyphToDevice(cairo_t* cr) {
+    cairo_matrix_t font, ctm, m;
+    cairo_get_font_matrix(cr, &font);
+    cairo_get_matrix(cr, &ctm);
+    cairo_matrix_multiply(&m, &font, &ctm);
+    return m;
+}
+
+bool tooLargeForGlyphs(cairo_t* cr) {
+    cairo_matrix_t m = glyphToDevice(cr);
+    double a = std::hypot(m.xx, m.yx), b = std::hypot(m.xy, m.yy);
+    return !(a <= kMaxGlyphPixels && b <= kMaxGlyphPixels);
+}
+
+// The string's outline and advance at kOutlineEm, unhinted, drawn on a context of its own.
+struct Outline {
+    std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path{nullptr, cairo_path_destroy};
+    double advance = 0;
+};
+Outline outlineAtEm(const std::string& s) {
+    Outline o;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    cairo_set_font_size(cr, kOutlineEm);
+    cairo_move_to(cr, 0, 0);
+    for (const arxtext::FaceRun& r : arxtext::faceRuns(s)) {
         cairo_set_font_face(cr, r.face);
-        if (asPath) cairo_text_path(cr, r.text.c_str());
-        else cairo_show_text(cr, r.text.c_str());
+        cairo_text_path(cr, r.text.c_str());
     }
+    if (cairo_has_current_point(cr)) {
+        double y = 0;
+        cairo_get_current_point(cr, &o.advance, &y);
+    }
+    o.path.reset(cairo_copy_path(cr));
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return o;
+}
+
+}  // namespace
+
+void showText(cairo_t* cr, const std::string& s, bool asPath) {
+    if (!tooLargeForGlyphs(cr)) {
+        for (const FaceRun& r : faceRuns(s)) {
+            cairo_set_font_face(cr, r.face);
+            if (asPath) cairo_text_path(cr, r.text.c_str());
+            else cairo_show_text(cr, r.text.c_str());
+        }
+        return;
+    }
+    Outline o = outlineAtEm(s);
+    double x = 0, y = 0;
+    if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x, &y);
+    cairo_matrix_t font;
+    cairo_get_font_matrix(cr, &font);
+    cairo_matrix_scale(&font, 1 / kOutlineEm, 1 / kOutlineEm);
+    if (!asPath) cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_transform(cr, &font);
+    if (o.path && o.path->status == CAIRO_STATUS_SUCCESS) cairo_append_path(cr, o.path.get());
+    cairo_restore(cr);
+    if (!asPath) cairo_fill(cr);
+    double dx = o.advance, dy = 0;
+    cairo_matrix_transform_distance(&font, &dx, &dy);
+    cairo_move_to(cr, x + dx, y + dy);
 }
 
 double textAdvance(cairo_t* cr, const std::string& s) {
+    if (tooLargeForGlyphs(cr)) {
+        cairo_matrix_t font;
+        cairo_get_font_matrix(cr, &font);
+        double dx = outlineAtEm(s).advance / kOutlineEm, dy = 0;
+        cairo_matrix_transform_distance(&font, &dx, &dy);
+        return dx;
+    }
     double w = 0;
     for (const FaceRun& r : faceRuns(s)) {
         cairo_set_font_face(cr, r.face);

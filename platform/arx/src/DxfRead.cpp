@@ -28,6 +28,9 @@
 #include "toolbase/Encoding.h"
 
 void arxReadDimVars(ArxDimVars& v, const std::function<bool(int, std::string&)>& value);
+void arxReadHatchPattern(AcDbHatch& h, const std::vector<AcDbDxfFiler::Group>& groups);
+void arxReadDimArrows(ArxDimVars& v, const std::function<bool(int, std::string&)>& value,
+                      const std::function<std::string(const std::string& handle)>& block);
 
 using namespace arxdxf;
 
@@ -724,6 +727,24 @@ private:
             fill(rec, s, name);
             rec->close();
         }
+        // Arrowheads of dimension styles name block records, known once the tables are read.
+        for (const auto& [id, span] : m_arrowStyles) {
+            auto* r = AcDbDimStyleTableRecord::cast(m_db->peek(id.handle()));
+            if (!r) continue;
+            arxReadDimArrows(
+                *r,
+                [&](int code, std::string& v) {
+                    const Pair* p = span->find(code);
+                    if (p) v = text(*p);
+                    return p != nullptr;
+                },
+                [&](const std::string& h) {
+                    auto it = m_handles.find(arxUpper(std::string(toolbase::Trim(h))));
+                    auto* b = it == m_handles.end() ? nullptr : AcDbBlockTableRecord::cast(m_db->peek(it->second.handle()));
+                    return b ? std::string(b->name()) : std::string();
+                });
+        }
+        m_arrowStyles.clear();
         for (const auto& [dim, h] : m_styleHandleOfDim) {
             auto* t = AcDbDimStyleTable::cast(m_db->peek(m_db->dimStyleTableId().handle()));
             AcDbObjectId id;
@@ -774,6 +795,7 @@ private:
                 return p != nullptr;
             });
             if (const Pair* p = s.find(340)) m_styleHandleOfDim[name] = handleText(*p);
+            m_arrowStyles.emplace_back(r->objectId(), &s);
         } else if (auto* r = AcDbViewTableRecord::cast(rec)) {
             double h = s.real(40, 1), w = s.real(41, 1);
             if (h > 0) r->setHeight(h);
@@ -788,6 +810,7 @@ private:
     }
 
     std::vector<std::pair<AcDbObjectId, std::string>> m_layerLinetypes;
+    std::vector<std::pair<AcDbObjectId, const Span*>> m_arrowStyles;
 
     // ---- blocks ----
 
@@ -995,13 +1018,62 @@ private:
                         acge::Seg arc = acge::Seg::arcOf({c.x, c.y}, r, a0, sweep);
                         v.push_back(arc.p0);
                         b.push_back(arc.bulge());
+                    } else if (edge == 3 || edge == 4) {
+                        hatchCurveEdge(edge, e, v, b);
                     }
                     p = q;
                 }
             }
             if (v.size() >= 2) h->appendLoop(type & ~AcDbHatch::kPolyline, v, b);
         }
+        std::vector<AcDbDxfFiler::Group> rest;
+        for (const Pair* q = d.b + 1; q < d.e; ++q) rest.push_back({q->code, std::string(q->value)});
+        arxReadHatchPattern(*h, rest);
         return owned;
+    }
+
+    // Elliptic and spline edges of a hatch loop, followed by points (the loops hold straight and
+    // circular pieces only).
+    static void hatchCurveEdge(int edge, const Span& e, AcGePoint2dArray& v, AcGeDoubleArray& b) {
+        AcGePoint3dArray pts;
+        if (edge == 3) {
+            AcGePoint3d c = e.point(10), major = e.point(11);
+            double ratio = e.real(40, 1), a0 = e.real(50, 0) * kRad, a1 = e.real(51, 360) * kRad;
+            // The edge's angles are true angles about the centre: as parameters of the ellipse.
+            if (ratio > 0 && std::fabs(a1 - a0) < acge::k2Pi - 1e-9) {
+                a0 = std::atan2(std::sin(a0) / ratio, std::cos(a0));
+                a1 = std::atan2(std::sin(a1) / ratio, std::cos(a1));
+            }
+            AcGeVector3d mj = major - AcGePoint3d::kOrigin, mn(-mj.y * ratio, mj.x * ratio, 0);
+            if (e.integer(73, 1) == 0) a0 = -a0, a1 = -a1, mn = -mn;
+            double sweep = acge::normalizeAngle(a1 - a0);
+            if (sweep == 0) sweep = acge::k2Pi;
+            for (int k = 0; k < 72; ++k) {
+                double t = a0 + sweep * k / 72;
+                pts.push_back(c + mj * std::cos(t) + mn * std::sin(t));
+            }
+        } else {
+            AcGeDoubleArray knots, weights;
+            AcGePoint3dArray ctrl;
+            for (const Pair* p = e.b + 1; p < e.e; ++p) {
+                if (p->code == 40) knots.push_back(real(*p));
+                else if (p->code == 42) weights.push_back(real(*p));
+                else if (p->code == 10) ctrl.push_back(Span{p - 1, e.e}.point(10));
+            }
+            AcDbSpline sp;
+            long long degree = e.integer(94, 3);
+            if (degree < 1 || degree > 25 || sp.setNurbsData((int)degree, ctrl, knots, weights) != Acad::eOk) {
+                pts = ctrl;
+            } else {
+                std::vector<acge::Seg> segs;
+                sp.segments(segs);
+                for (const auto& s : segs) pts.push_back(AcGePoint3d(s.p0.x, s.p0.y, 0));
+            }
+        }
+        for (const auto& p : pts) {
+            v.push_back({p.x, p.y});
+            b.push_back(0);
+        }
     }
 
     // Dimensions of every kind, with their block kept as the file gave it.
@@ -1265,11 +1337,13 @@ private:
         v->setStatus((int)d.integer(68, 1));
         v->setNumber((int)d.integer(69, 2));
         v->setStatusFlags((int)d.integer(90, 0));
+        // The layers frozen in it (331, as the format and other programs write them; 341 as the
+        // host wrote them before). Layers are read before the entities.
         AcDbObjectIdArray frozen;
-        for (const Pair* p = d.find(341); p; p = d.find(341, p + 1)) {
-            AcDbObjectId layer = resolve(p->value);
-            if (AcDbLayerTableRecord::cast(m_db->peek(layer.handle()))) frozen.push_back(layer);
-        }
+        for (const Pair* p = d.b + 1; p < d.e; ++p)
+            if (p->code == 331 || p->code == 341)
+                if (AcDbObjectId layer = resolve(p->value); AcDbLayerTableRecord::cast(m_db->peek(layer.handle())))
+                    frozen.push_back(layer);
         v->freezeLayersInViewport(frozen);
         return v;
     }

@@ -28,6 +28,13 @@
 void arxWriteDimVars(const ArxDimVars& v, const std::function<void(int, double)>& real,
                      const std::function<void(int, int)>& integer, const std::function<void(int, const std::string&)>& text);
 
+void arxWriteDimArrows(const ArxDimVars& v, AcDbDatabase* db, const std::function<void(int, const AcDbObjectId&)>& ref);
+void arxWriteHatchPattern(const AcDbHatch& h, const std::function<void(int, long long)>& integer,
+                          const std::function<void(int, double)>& real);
+void arxWriteHatchGradient(const AcDbHatch& h, const std::function<void(int, long long)>& integer,
+                           const std::function<void(int, double)>& real,
+                           const std::function<void(int, const std::string&)>& text);
+
 namespace {
 
 constexpr double kDeg = 180.0 / acge::kPi;
@@ -72,7 +79,7 @@ const std::vector<Owned> kOwned = {
     {"POLYLINE", "AcDb3dPolyline", 0, false, {66, 10, 20, 30, 70}},
     {"DIMENSION", "AcDbDimension", 0, false, {2, 10, 20, 30, 11, 21, 31, 70, 1, 53, 51, 3, 42}},
     {"ARC_DIMENSION", "AcDbDimension", 0, false, {2, 10, 20, 30, 11, 21, 31, 70, 1, 53, 51, 3, 42}},
-    {"VIEWPORT", "AcDbViewport", 0, false, {10, 20, 30, 40, 41, 12, 22, 45, 51, 16, 26, 36, 17, 27, 37, 68, 69, 90, 341}},
+    {"VIEWPORT", "AcDbViewport", 0, false, {10, 20, 30, 40, 41, 12, 22, 45, 51, 16, 26, 36, 17, 27, 37, 68, 69, 90, 331, 341}},
     {"LAYER", "AcDbLayerTableRecord", 0, false, {2, 70, 62, 420, 430, 6, 290, 370}},
     {"LTYPE", "AcDbLinetypeTableRecord", 0, false, {2, 70, 3, 72, 73, 40, 49, 74}},
     // Flags the host does not keep (a style's vertical and mirrored text, a block's insertion
@@ -663,7 +670,7 @@ public:
         num(51, v->twistAngle() * kDeg);
         integer(72, 1000);
         for (const auto& layer : v->frozenLayers())
-            if (live(layer)) handle(341, layer);
+            if (live(layer)) handle(331, layer);
         integer(90, v->statusFlags());
         str(1, "");
         integer(281, 0);
@@ -700,34 +707,27 @@ public:
             }
             integer(97, 0);
         }
-        // What follows the loops (style, pattern lines, seed points, gradient) is the file's
-        // where the hatch came from one: the host keeps no pattern lines of its own.
+        // After the loops: the style and the pattern with its lines, as the hatch has them now
+        // (they move with it); the file's pixel size and seed points where it came from one;
+        // the gradient.
+        auto whole = [&](int c, long long v) { integer(c, v); };
+        auto real = [&](int c, double v) { num(c, v); };
+        arxWriteHatchPattern(*h, whole, real);
         const ArxKept* k = h->kept();
         size_t b = 0, e = 0;
+        bool seeds = false;
         if (k && k->record.subclass("AcDbHatch", b, e)) {
             size_t loops = k->record.find(91, b, e);
             size_t style = loops == ArxDxfRecord::npos ? ArxDxfRecord::npos : k->record.find(75, loops, e);
-            if (style != ArxDxfRecord::npos) {
-                bool pattern = false;
-                for (size_t i = style; i < e; ++i) {
-                    int c = k->record.code(i);
-                    if (c == 78) pattern = true;
-                    if (!pattern && c == 52 && !h->isSolidFill()) num(52, h->patternAngle() * kDeg);
-                    else if (!pattern && c == 41 && !h->isSolidFill()) num(41, h->patternScale());
-                    else str(c, valueOf(k->record, i));
-                }
-                return;
+            size_t from = style == ArxDxfRecord::npos ? ArxDxfRecord::npos : k->record.find(47, style, e);
+            if (from == ArxDxfRecord::npos && style != ArxDxfRecord::npos) from = k->record.find(98, style, e);
+            for (size_t i = from; from != ArxDxfRecord::npos && i < e && k->record.code(i) < 450; ++i) {
+                str(k->record.code(i), valueOf(k->record, i));
+                seeds = seeds || k->record.code(i) == 98;
             }
         }
-        integer(75, 0);
-        integer(76, h->patternType());
-        if (!h->isSolidFill()) {
-            num(52, h->patternAngle() * kDeg);
-            num(41, h->patternScale());
-            integer(77, 0);
-            integer(78, 0);
-        }
-        integer(98, 0);
+        if (!seeds) integer(98, 0);
+        arxWriteHatchGradient(*h, whole, real, [&](int c, const std::string& v) { str(c, v); });
     }
 
     void body(const AcDbEntity* e) {
@@ -1271,6 +1271,7 @@ public:
                     *r, [&](int code, double v) { num(code, v); }, [&](int code, int v) { integer(code, v); },
                     [&](int code, const std::string& v) { str(code, v); });
                 if (!r->dimtxsty.isNull()) handle(340, r->dimtxsty);
+                arxWriteDimArrows(*r, m_db, [&](int code, const AcDbObjectId& id) { handle(code, id); });
             });
         str(0, "ENDTAB");
 

@@ -76,7 +76,7 @@ AcDbObjectId arxhost::arxAddDimension(AcDbDimension* made) {
     if (auto* r = styleId.isNull() ? nullptr : AcDbDimStyleTableRecord::cast(db()->peek(styleId.handle())))
         base = static_cast<const ArxDimVars&>(*r);
     dim->setDimensionStyle(styleId);
-    dim->setDimVarOverrides(arxDimOverridesBetween(base, db()->dimVars()));
+    dim->setDimVarOverrides(arxDimOverridesBetween(base, db()->dimVars(), db()));
     AcDbBlockTableRecord* ms = nullptr;
     if (acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return {};
     dim->setDatabaseDefaults(db());

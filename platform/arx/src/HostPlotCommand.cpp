@@ -139,7 +139,10 @@ Acad::ErrorStatus ArxPlotJob::pageSetup(AcDbPlotSettings& ps, std::string& why) 
     // The sheets are listed long side first: a portrait sheet is that turned.
     v->setPlotRotation(&ps, c.landscape ? AcDbPlotSettings::k0degrees : AcDbPlotSettings::k90degrees);
     v->setPlotCentered(&ps, true);
-    // What is plotted, as a window of the drawing (none for its extents).
+    // What is plotted, as a window of the drawing (none for its extents). A sheet's extents and
+    // limits are its paper.
+    const AcDbLayout* sheet = AcDbLayout::cast(&ps);
+    if (sheet && sheet->modelType()) sheet = nullptr;
     AcGePoint3d lo, hi;
     bool window = true;
     switch (c.area) {
@@ -147,7 +150,7 @@ Acad::ErrorStatus ArxPlotJob::pageSetup(AcDbPlotSettings& ps, std::string& why) 
         lo = {std::min(c.windowMin.x, c.windowMax.x), std::min(c.windowMin.y, c.windowMax.y), 0};
         hi = {std::max(c.windowMin.x, c.windowMax.x), std::max(c.windowMin.y, c.windowMax.y), 0};
         break;
-    case Area::kLimits: limits(m_db, lo, hi); break;
+    case Area::kLimits: sheet ? arxSheetExtents(sheet, lo, hi) : limits(m_db, lo, hi); break;
     case Area::kDisplay: {
         resbuf ctr{}, size{}, screen{};
         if (acedGetVar("VIEWCTR", &ctr) != RTNORM || acedGetVar("VIEWSIZE", &size) != RTNORM || acedGetVar("SCREENSIZE", &screen) != RTNORM)
@@ -159,6 +162,10 @@ Acad::ErrorStatus ArxPlotJob::pageSetup(AcDbPlotSettings& ps, std::string& why) 
     }
     case Area::kExtents:
         window = false;
+        if (sheet) {
+            arxSheetExtents(sheet, lo, hi);
+            break;
+        }
         if (!m_db || m_db->updateExt() != Acad::eOk) {
             why = "图形是空的, 没有可打印的范围";
             return Acad::eInvalidExtents;

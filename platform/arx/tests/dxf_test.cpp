@@ -430,14 +430,14 @@ std::string styleName(AcDbDatabase& db, const AcDbObjectId& id) {
     return name;
 }
 
-// The exploded dimension's text.
-std::unique_ptr<AcDbText> textOf(const AcDbDimension* d) {
+// The exploded dimension's text, a paragraph text as in the blocks of CAD programs.
+std::unique_ptr<AcDbMText> textOf(const AcDbDimension* d) {
     AcDbVoidPtrArray parts;
     EXPECT_EQ(d->explode(parts), Acad::eOk);
-    std::unique_ptr<AcDbText> text;
+    std::unique_ptr<AcDbMText> text;
     for (void* p : parts) {
         auto* e = static_cast<AcDbEntity*>(p);
-        if (auto* t = AcDbText::cast(e); t && !text) text.reset(t);
+        if (auto* t = AcDbMText::cast(e); t && !text) text.reset(t);
         else delete e;
     }
     return text;
@@ -453,7 +453,7 @@ TEST(Dxf, DimensionTextHeightAndStyleOverrideTheStyles) {
     const double styleHeight = d->dimtxt();
     EXPECT_FALSE(d->hasDimtxtOverride());
     EXPECT_FALSE(d->hasDimtxstyOverride());
-    EXPECT_EQ(textOf(d)->height(), styleHeight);
+    EXPECT_EQ(textOf(d)->textHeight(), styleHeight);
 
     for (double bad : {0.0, -1.0, std::nan("")}) EXPECT_EQ(d->setDimtxt(bad), Acad::eOutOfRange) << bad;
     EXPECT_EQ(d->setDimtxsty(db.modelSpaceId()), Acad::eNotThatKindOfClass);
@@ -462,7 +462,7 @@ TEST(Dxf, DimensionTextHeightAndStyleOverrideTheStyles) {
     EXPECT_EQ(d->dimtxt(), 3.5);
     EXPECT_EQ(d->dimtxsty(), hz);
     const auto text = textOf(d);
-    EXPECT_EQ(text->height(), 3.5);
+    EXPECT_EQ(text->textHeight(), 3.5);
     EXPECT_EQ(text->textStyle(), hz);
     d->close();
 }

@@ -296,13 +296,14 @@ TEST(Geometry, DimensionsMeasureShowTheirTextAndFollowTransforms) {
     AcDbAlignedDimension a({0, 0, 0}, {30, 40, 0}, {-5, 5, 0});
     a.measurement(v);
     EXPECT_DOUBLE_EQ(v, 50);
-    // Extension lines, dimension line, two ticks and the text.
+    // Extension lines, the dimension line broken around its text (DIMTAD 0), two arrowheads and
+    // the text.
     AcDbVoidPtrArray parts;
     ASSERT_EQ(h.explode(parts), Acad::eOk);
-    EXPECT_EQ(parts.size(), 6u);
-    auto* text = AcDbText::cast(static_cast<AcDbEntity*>(parts.back()));
+    EXPECT_EQ(parts.size(), 7u);
+    auto* text = AcDbMText::cast(static_cast<AcDbEntity*>(parts.back()));
     ASSERT_NE(text, nullptr);
-    EXPECT_STREQ(text->textString(), "100");
+    EXPECT_STREQ(text->contents(), "100");
     for (void* p : parts) delete static_cast<AcDbEntity*>(p);
     ASSERT_EQ(h.transformBy(AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis)), Acad::eOk);
     EXPECT_NEAR(h.rotation(), kPi / 2, 1e-12);

@@ -140,6 +140,29 @@ TEST_F(Hostile, ChainOfFiftyThousandBlocksOpensSavesAndPlots) {
     EXPECT_TRUE(fs::exists(png));
 }
 
+// A flat drawing: 300,000 blocks of one line each, each inserted once in a grid of 600 columns.
+// Nothing is nested, so the budget for nested blocks never runs out: all of it plots.
+TEST_F(Hostile, AFlatDrawingOfThreeHundredThousandBlocksPlotsWhole) {
+    const int n = 300000;
+    std::string t = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n";
+    t.reserve(static_cast<std::size_t>(n) * 130);
+    for (int i = 0; i < n; ++i) t += "0\nBLOCK_RECORD\n2\nF" + std::to_string(i) + "\n";
+    t += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
+    for (int i = 0; i < n; ++i)
+        t += "0\nBLOCK\n2\nF" + std::to_string(i) + "\n10\n0\n20\n0\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n";
+    t += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < n; ++i)
+        t += "0\nINSERT\n2\nF" + std::to_string(i) + "\n10\n" + std::to_string(2 * (i % 600)) + "\n20\n" +
+             std::to_string(2 * (i / 600)) + "\n";
+    t += "0\nENDSEC\n0\nEOF\n";
+    writeFile(dir / "flat.dxf", t);
+    std::string png = (dir / "flat.png").string();
+    Outcome o = cadhost("--open " + (dir / "flat.dxf").string() + " --plot " + png);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err.find("块参照展开"), std::string::npos) << o.err;
+    EXPECT_TRUE(fs::exists(png));
+}
+
 TEST_F(Hostile, ADrawingCutShortIsRefusedAndTheGoodOneKept) {
     fs::path good = dir / "good.dxf";
     writeFile(good, "the good drawing");

@@ -176,6 +176,19 @@ TEST(KeptRecords, WhatIsReadIsWrittenBackRecordForRecordWithItsHandles) {
     onSheet.transformBy(vp->modelToSheet());
     EXPECT_EQ(onSheet, AcGePoint3d(100, 100, 0));
     EXPECT_TRUE(holdsRecord(out, "0 VIEWPORT|5 2E0|330 1E|100 AcDbEntity|67 1|8 0|100 AcDbViewport|10 100|"));
+    // Changed, it names its frozen layer under 331, where other programs read it (the host's
+    // older files used 341, read as well).
+    AcDbEntity* changed = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(changed, vp->objectId(), AcDb::kForWrite), Acad::eOk);
+    changed->close();
+    const std::string rewritten = r.written();
+    EXPECT_TRUE(holdsRecord(rewritten, "331 11|")) << rewritten;
+    EXPECT_FALSE(holdsRecord(rewritten, "341 11|"));
+    Read sheetAgain(rewritten);
+    ASSERT_EQ(sheetAgain.status, Acad::eOk) << sheetAgain.report.error;
+    auto* reread = AcDbViewport::cast(sheetAgain.at(0x2E0));
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->frozenLayers(), AcDbObjectIdArray{AcDbObjectId(&sheetAgain.db, 0x11)});
 
     // New objects take handles above the file's handle seed.
     auto* extra = new AcDbLine({0, 0, 0}, {1, 1, 0});
@@ -380,10 +393,11 @@ TEST(KeptDrawing, DimensionsOfEveryKindMadeInTheHostReadBackInEzdxf) {
     if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
     std::string dump = ShellOutput(python() + " " + kScript + " dump " + file.string() + " nohandles 2>&1");
     // ezdxf measures angles in degrees and an ordinate as the vector from the origin; the
-    // blocks show what the host measured (the arc of 10π to DIMDEC 0).
-    for (const char* m : {"measurement 10 text  shows 10", "measurement 20 text  shows 20", "measurement 90 text  shows 90%%d",
+    // blocks show what the host measured, radii after R, diameters after the diameter sign, the
+    // arc of 10π to DIMDEC 0 after the arc sign.
+    for (const char* m : {"measurement 10 text  shows R10", "measurement 20 text  shows %%c20", "measurement 90 text  shows 90%%d",
                           "measurement 45 text  shows 45%%d", "measurement (30.0, 40.0, 0.0) text  shows 30",
-                          "ARC_DIMENSION * measurement 90 text  shows 31"})
+                          "ARC_DIMENSION * measurement 90 text  shows ⌒31"})
         EXPECT_NE(dump.find(m), std::string::npos) << m << "\n" << dump;
 }
 

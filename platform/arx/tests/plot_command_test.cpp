@@ -15,6 +15,7 @@
 #include "arx_test_support.h"
 #include "command_cases.h"
 #include "cups_fixture.h"
+#include "sheet_fixture.h"
 #include "winapi/Profile.h"
 #include "winapi/Registry.h"
 
@@ -149,6 +150,28 @@ TEST_F(PlotCommand, ToAPdfAndToAPrinter) {
     EXPECT_NE(ArxEditor::instance().transcript().find("已将打印作业送到打印机 LumoraTestPdf"), std::string::npos)
         << ArxEditor::instance().transcript();
     ASSERT_EQ(arxtest::CupsServer::jobs(1).size(), 1u);
+}
+
+// A layout plots its sheet with the views of model space its viewports show: at 1:1 the A3
+// paper is the page, a sheet unit a millimetre from the printable area's corner (10 mm in); at
+// another scale its extents are its paper, whatever model space holds.
+TEST_F(PlotCommand, ALayoutPlotsItsSheetWithItsViewports) {
+    if (std::system("pdftotext -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_FALSE(addSheetWithViewport(db).isNull());
+    const std::string pdf = (dir.path / "sheet.pdf").string();
+    plot({"Layout1", "PDF file", "A3", "L", "E", "1:1", "acad.ctb", "", pdf});
+    ASSERT_TRUE(fs::exists(pdf)) << ArxEditor::instance().transcript();
+    EXPECT_EQ(pdfPageSize(pdf), "1191 x 842");
+    const double mm = 72 / 25.4;
+    EXPECT_NEAR(pdfWordLeft(pdf, "SHEET"), (10 + 100) * mm, 2);
+    EXPECT_NEAR(pdfWordLeft(pdf, "MODEL"), (10 + 250) * mm, 2);
+    // At 1:2 round the paper's centre, (200, 138.5) on the sheet, at the page's centre (595.5 pt):
+    // the sheet's x 100 is 50 mm left of it, the viewport's centre 25 mm right.
+    const std::string half = (dir.path / "half.pdf").string();
+    plot({"Layout1", "PDF file", "A3", "L", "E", "1:2", "acad.ctb", "", half});
+    ASSERT_TRUE(fs::exists(half)) << ArxEditor::instance().transcript();
+    EXPECT_NEAR(pdfWordLeft(half, "SHEET"), 595.5 - 50 * mm, 2);
+    EXPECT_NEAR(pdfWordLeft(half, "MODEL"), 595.5 + 25 * mm, 2);
 }
 
 // What a user types for scales and pens, and what is refused.

@@ -32,6 +32,7 @@ unsigned long SparseMatrixF::nonZeros() const {
 extern "C" {
 void openblas_set_num_threads(int threads);
 int openblas_get_num_threads(void);
+int blas_thread_shutdown_(void);
 }
 
 namespace {
@@ -47,14 +48,16 @@ int g_threads = 0;  // set by DSSolver::SetThreads; 0: the environment decides
 // each start OpenBLAS threads take more cores than there are. So CHOLMOD's own regions run on the
 // caller's thread and only the dense kernels in OpenBLAS use the threads the user allows, one
 // unless told otherwise; the process's own settings are given back afterwards.
+// Setting OpenBLAS's thread count starts its threads when they are stopped (as below), so the
+// count is set only where it changes.
 class ThreadScope {
  public:
   explicit ThreadScope(int threads) : levels_(omp_get_max_active_levels()), blasThreads_(openblas_get_num_threads()) {
     omp_set_max_active_levels(0);
-    openblas_set_num_threads(threads);
+    if (threads != blasThreads_) openblas_set_num_threads(threads);
   }
   ~ThreadScope() {
-    openblas_set_num_threads(blasThreads_);
+    if (openblas_get_num_threads() != blasThreads_) openblas_set_num_threads(blasThreads_);
     omp_set_max_active_levels(levels_);
   }
   ThreadScope(const ThreadScope&) = delete;
@@ -64,6 +67,16 @@ class ThreadScope {
   int levels_, blasThreads_;
 };
 }  // namespace
+
+// OpenBLAS starts a thread for every core as it loads, and each spins for a while waiting for
+// work: a twentieth of a second of CPU time apiece for nothing where the solver runs on one
+// thread, as it does unless allowed more. They are stopped as soon as this library loads, and
+// one thread is OpenBLAS's count; a factorisation allowed more starts them again.
+const bool g_blasThreadsStopped = [] {
+  openblas_set_num_threads(1);
+  blas_thread_shutdown_();
+  return true;
+}();
 
 // The threads a factorisation takes: those allowed, but no more than the cores the machine's load
 // leaves idle (the caller's own thread counted among the busy ones), as OpenMP's dynamic teams
@@ -102,6 +115,7 @@ struct DSSolver::Impl {
 
   Impl() {
     dss::UseLargeBlocksForSuiteSparse();
+    dss::HoldLargeBlocks();
     cholmod_l_start(&common);
     common.print = 0;
     common.error_handler = nullptr;
@@ -110,6 +124,7 @@ struct DSSolver::Impl {
     freeMatrix();
     freeFactor();
     cholmod_l_finish(&common);
+    dss::ReleaseLargeBlocks();
   }
   void freeMatrix() {
     if (upper) cholmod_l_free_sparse(&upper, &common);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 
@@ -22,10 +23,30 @@ std::unordered_map<void*, std::size_t>& blocks() {
   return *map;
 }
 
+// Blocks freed while a solver lives, by length, kept for the next request of about their size:
+// a factorisation copies, transposes and permutes the matrix several times, and each fresh
+// mapping costs its pages' faults and the kernel's zeroing again. They are given back when the
+// last solver goes.
+std::multimap<std::size_t, void*>& pool() {
+  static auto* kept = new std::multimap<std::size_t, void*>();
+  return *kept;
+}
+int g_holders = 0;
+
+// A kept block for |bytes|, with no more than a quarter to spare; null when there is none.
+void* reuse(std::size_t bytes) {
+  const std::lock_guard lock(g_mutex);
+  const auto it = pool().lower_bound(bytes);
+  if (it == pool().end() || it->first > bytes + bytes / 4) return nullptr;
+  void* p = it->second;
+  pool().erase(it);
+  return p;
+}
+
 void* mapBlock(std::size_t bytes) {
+  if (void* p = reuse(bytes)) return p;
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
-  madvise(p, bytes, MADV_HUGEPAGE);  // advice only: without huge pages the block still works
   const std::lock_guard lock(g_mutex);
   blocks().emplace(p, bytes);
   return p;
@@ -45,7 +66,10 @@ void* LargeMalloc(std::size_t bytes) { return bytes >= kLarge ? mapBlock(bytes) 
 void* LargeCalloc(std::size_t count, std::size_t size) {
   if (size != 0 && count > static_cast<std::size_t>(-1) / size) return nullptr;
   const std::size_t bytes = count * size;
-  return bytes >= kLarge ? mapBlock(bytes) : std::calloc(count, size);  // fresh mappings are zero
+  if (bytes < kLarge) return std::calloc(count, size);
+  // Fresh mappings are zero; a kept block is cleared, which costs less than fresh pages.
+  if (void* p = reuse(bytes)) return std::memset(p, 0, bytes);
+  return mapBlock(bytes);
 }
 
 void LargeFree(void* p) {
@@ -56,11 +80,31 @@ void LargeFree(void* p) {
     const auto it = blocks().find(p);
     if (it != blocks().end()) {
       length = it->second;
+      if (g_holders > 0) {
+        pool().emplace(length, p);
+        return;
+      }
       blocks().erase(it);
     }
   }
   if (length) munmap(p, length);
   else std::free(p);
+}
+
+void HoldLargeBlocks() {
+  const std::lock_guard lock(g_mutex);
+  ++g_holders;
+}
+
+void ReleaseLargeBlocks() {
+  std::multimap<std::size_t, void*> kept;
+  {
+    const std::lock_guard lock(g_mutex);
+    if (--g_holders > 0) return;
+    kept.swap(pool());
+    for (const auto& [length, p] : kept) blocks().erase(p);
+  }
+  for (const auto& [length, p] : kept) munmap(p, length);
 }
 
 void* LargeRealloc(void* p, std::size_t bytes) {

@@ -19,6 +19,8 @@
 #include <exprcalc/ExpRex.h>
 #include <exprcalc/Interpreter.h>
 
+#include <calccore/QUNResultGenerator.h>
+
 namespace {
 
 struct Var { const char* name; double value; };
@@ -196,49 +198,66 @@ void registerFormulaCases() {
   }
 }
 
-// The book path per marker: a template's value markers as a check point's expander writes them
-// (the statement kept with the template, run in the check point's interpreter, the number
-// written with its decimals), against muparser evaluating the same formula and writing it with
-// the standard library's fastest formatter, to_chars with two decimals. The template is expanded in two copies of one prepared interpreter in turn,
-// as consecutive check points expand it, so every marker is bound to another interpreter each
-// time. kMarkers markers per template, each between text as a book line holds it.
+// The book path per marker, as a book runs it: a template's value markers as a check point's
+// expander writes them (the kernel's expander: the statement kept with the template and bound
+// to the check point's interpreter, the number formatted and made literal result text), in the
+// interpreter of a new check point: a fresh copy of one prepared interpreter (the function sets)
+// into which the check point published its own names as the kernel publishes them, against
+// muparser evaluating the same formula and writing it with the standard library's fastest
+// formatter, to_chars with two decimals. kMarkers markers per template, each between text as a
+// book line holds it.
 constexpr int kMarkers = 8;
 
-class BookExpander : public QZUtil::CXExpRex {
+class BookExpander : public QUNCalc_IP {
  public:
+  BookExpander() : QUNCalc_IP(nullptr) {}
   QZUtil::CXInterpreter* MarkerInterpreter() override { return current; }
-  void FormatValue(const QZUtil::Value& value, int decimals, QZUtil::String& result) override {
-    result = QZUtil::String(QZUtil::formatFixed(value.number(), decimals));
-  }
   QZUtil::CXInterpreter* current = nullptr;
 };
 
+// A new check point's interpreter: the prepared one copied, the check point's names published
+// into it one statement each, with evaluation off, as the kernel's Define does.
+std::unique_ptr<QZUtil::CXInterpreter> checkPointInterpreter(QZUtil::CXInterpreter& prepared) {
+  std::unique_ptr<QZUtil::CXInterpreter> in = prepared.copy();
+  char statement[64];
+  in->setFlagEvaluateFunctions(false);
+  for (const Var& v : kVars) {
+    std::snprintf(statement, sizeof statement, "%s=%.17g", v.name, v.value);
+    in->define(statement);
+  }
+  in->define("hs=[3000,3600,3300]");
+  in->define("qs=[1.2,1.5,1.4]");
+  return in;
+}
+
 struct BookPath {
-  explicit BookPath(const Case& c) {
-    setUp(prepared);
-    a = prepared.copy();
-    b = prepared.copy();
+  // |checkPoints| interpreters made ahead; each expansion takes the next, so that every marker
+  // is bound to another check point's interpreter each time, as in a book.
+  BookPath(const Case& c, int checkPoints) {
+    QZUtil::InitBaseFunction(&prepared);
+    for (int k = 0; k < checkPoints; ++k) interpreters.push_back(checkPointInterpreter(prepared));
     std::string t;
     for (int k = 0; k < kMarkers; ++k) t += std::string("σ = ") + c.ours + " = ${" + c.ours + "#2} N/mm^2\r\n";
     QZUtil::String u;
     x.Unescape(t, u, false);
     text = u.str();
   }
-  // One template's markers, in the other interpreter than last time.
   std::size_t expand() {
-    x.current = x.current == a.get() ? b.get() : a.get();
+    x.current = interpreters[next].get();
+    next = (next + 1) % interpreters.size();
     x.Expand(text, out);
     return out.size();
   }
   QZUtil::CXInterpreter prepared;
-  std::unique_ptr<QZUtil::CXInterpreter> a, b;
+  std::vector<std::unique_ptr<QZUtil::CXInterpreter>> interpreters;
+  std::size_t next = 0;
   BookExpander x;
   std::string text;
   QZUtil::String out;
 };
 
 struct MuparserPath {
-  explicit MuparserPath(const Case& c) : formula(c.ours) {
+  MuparserPath(const Case& c, int) : formula(c.ours) {
     defineMuparser(p, storage);
     p.SetExpr(c.muparser ? c.muparser : c.ours);
     p.Eval();
@@ -261,7 +280,7 @@ struct MuparserPath {
 template <class Path>
 void registerBookMarkerCase(const char* name, const Case& c, const char* label) {
   benchmark::RegisterBenchmark(name, [c, label](benchmark::State& state) {
-    Path path(c);
+    Path path(c, 2);
     std::size_t n = path.expand();
     for (auto _ : state) n += path.expand();
     benchmark::DoNotOptimize(n);
@@ -300,9 +319,11 @@ int countMarkers(const char* which) {
   const std::vector<Case> all = cases();
   const std::size_t k = static_cast<std::size_t>(std::atoi(which));
   if (k >= all.size()) return 1;
-  BookPath book(all[k]);
-  MuparserPath peer(all[k]);
-  std::size_t n = book.expand() + peer.expand();  // bound and warm, as in a book after its first check point
+  // A check point's interpreter for every template counted, and one for the first expansion,
+  // which keeps the template and its statements as a book's first check point does.
+  BookPath book(all[k], kCountedTemplates + 1);
+  MuparserPath peer(all[k], 0);
+  std::size_t n = book.expand() + peer.expand();
   n += CountedBookMarkers(book) + CountedMuparserMarkers(peer);
   std::printf("%zu %s\n", n, all[k].ours);
   return 0;
@@ -339,7 +360,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     if (!book.empty())
       std::printf("\nBook path per marker against muparser and to_chars (CPU time): median %.2fx, worst %.2fx; "
-                  "the goal (at most 1.00x in the median, 1.50x in every case) is on instructions, "
+                  "the goal (at most 1.00x in the median and in every case) is on instructions, "
                   "counted by bench/book_marker_instructions\n",
                   median(book), worst(book));
     std::vector<double> byText, compiled;

@@ -1,5 +1,6 @@
 #include <exprcalc/ExpRex.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -127,6 +128,7 @@ struct Parsed {
 }  // namespace
 
 struct CXExpRex::Unescaped {
+  std::string source;              // the template as stored
   std::string text;
   std::vector<std::size_t> joins;  // offsets in text where a template line was joined away
   std::shared_ptr<Parsed> parsed;  // the template Expand read from text, once it has
@@ -135,6 +137,7 @@ struct CXExpRex::Unescaped {
 
 std::shared_ptr<CXExpRex::Unescaped> CXExpRex::Unescaping(std::string_view t, bool keepLineEnds) {
   auto u = std::make_shared<CXExpRex::Unescaped>();
+  u->source = t;
   std::string& s = u->text;
   s.reserve(t.size() + t.size() / 16);
   const std::size_t n = t.size();
@@ -170,13 +173,25 @@ std::shared_ptr<CXExpRex::Unescaped> CXExpRex::Unescaping(std::string_view t, bo
 
 void CXExpRex::Unescape(std::string_view t, String& out, bool keepLineEnds) {
   thread_local TextMap<std::shared_ptr<Unescaped>> kept[2];
-  auto& cache = kept[keepLineEnds ? 1 : 0];
-  auto it = cache.find(t);
-  if (it == cache.end()) {
-    if (cache.size() >= kKeptTemplates) cache.clear();
-    it = cache.emplace(std::string(t), Unescaping(t, keepLineEnds)).first;
+  // The templates of a book come from the same few strings again and again: one whose text lies
+  // where it lay last time is found by comparing the bytes, which costs less than hashing them.
+  struct Recent {
+    const char* at = nullptr;
+    std::shared_ptr<Unescaped> unescaped;
+  };
+  thread_local std::array<Recent, 64> recent[2];
+  const int k = keepLineEnds ? 1 : 0;
+  Recent& r = recent[k][(reinterpret_cast<std::uintptr_t>(t.data()) >> 4 ^ t.size()) & 63];
+  if (r.at != t.data() || !r.unescaped || r.unescaped->source != t) {
+    auto& cache = kept[k];
+    auto it = cache.find(t);
+    if (it == cache.end()) {
+      if (cache.size() >= kKeptTemplates) cache.clear();
+      it = cache.emplace(std::string(t), Unescaping(t, keepLineEnds)).first;
+    }
+    r = Recent{t.data(), it->second};
   }
-  unescaped_ = it->second;
+  unescaped_ = r.unescaped;
   out = String(unescaped_->text);
 }
 
@@ -223,20 +238,27 @@ struct CXExpRex::Expansion {
   std::size_t iterations = 0;
   CXInterpreter* interpreter = nullptr;  // the expander's, when it gives one
 
-  // The marker's statement run in the interpreter; its value.
-  Value run(const Token& m, std::string_view statement) {
+  // The marker's statement run in the interpreter; its value, valid until the next statement.
+  const Value& run(const Token& m, std::string_view statement) {
     // A marker runs one statement, so its text is set once.
     CXInterpreter::CompiledStatement& s = const_cast<Token&>(m).statement;
     if (s.text().empty()) s = CXInterpreter::CompiledStatement(statement);
     interpreter->setFlagEvaluateFunctions(true);
-    return interpreter->processValue(s);
+    return interpreter->run(s);
   }
-  // As run, with the result text the text hooks give.
-  void runForText(const Token& m, std::string_view statement) {
+  // As run, with the result text the text hooks give in value, except for a number, whose text
+  // cannot fail and is not needed: true then, and the number in |number|.
+  bool runForText(const Token& m, std::string_view statement, double& number) {
     CXInterpreter::CompiledStatement& s = const_cast<Token&>(m).statement;
     if (s.text().empty()) s = CXInterpreter::CompiledStatement(statement);
     interpreter->setFlagEvaluateFunctions(true);
-    interpreter->process(s, value);
+    const Value& v = interpreter->run(s);
+    if (v.isNumber()) {
+      number = v.number();
+      return true;
+    }
+    interpreter->resultText(s, value);
+    return false;
   }
 
   std::string where(const Token& m) const {
@@ -263,8 +285,13 @@ struct CXExpRex::Expansion {
   bool condition(const Token& m, std::string_view expression) {
     bool holds = false;
     guarded(m, [&] {
-      if (interpreter) runForText(m, expression);
-      else self.GetValue(expression, value);
+      double number = 0;
+      if (interpreter && runForText(m, expression, number)) {
+        // What the number's text reads as.
+        holds = number != 0.0 && !std::isnan(number);
+        return;
+      }
+      if (!interpreter) self.GetValue(expression, value);
       holds = truthyText(value.str());
     });
     return holds;
@@ -401,7 +428,8 @@ struct CXExpRex::Expansion {
         case W::Let:
           if (m.rest.empty()) fail(m, "let needs a statement");
           guarded(m, [&] {
-            if (interpreter) runForText(m, m.rest);
+            double number;
+            if (interpreter) runForText(m, m.rest, number);
             else self.GetValue(m.rest, value);
           });
           continue;
@@ -478,11 +506,14 @@ struct CXExpRex::Expansion {
   void writeValue(const Token& m, std::string& out) {
     if (m.decimals == -2) readFormat(const_cast<Token&>(m));
     guarded(m, [&] {
+      if (interpreter) {
+        self.FormatValue(run(m, m.expression), m.decimals, out);
+        return;
+      }
       value.clear();
-      if (interpreter) self.FormatValue(run(m, m.expression), m.decimals, value);
-      else self.GetValue(m.expression, m.decimals, value);
+      self.GetValue(m.expression, m.decimals, value);
+      out += value.str();
     });
-    out += value.str();
   }
 
   // The expression and the decimals of a value marker; a fault is reported each time the marker
@@ -542,10 +573,10 @@ void CXExpRex::Expand(std::string_view t, String& out) {
 
 CXInterpreter* CXExpRex::MarkerInterpreter() { return nullptr; }
 
-void CXExpRex::FormatValue(const Value& value, int decimals, String& result) {
-  if (decimals < 0) result = String(value.toText());
-  else result = String(value.isNumber() ? formatFixed(value.number(), decimals)
-                                        : applyDecimals(value.toText(), decimals));
+void CXExpRex::FormatValue(const Value& value, int decimals, std::string& out) {
+  if (decimals >= 0 && value.isNumber()) appendFixed(out, value.number(), decimals);
+  else if (decimals < 0) out += value.toText();
+  else out += applyDecimals(value.toText(), decimals);
 }
 
 }  // namespace QZUtil

@@ -116,6 +116,18 @@ class OwnNames {
     const auto at = static_cast<std::size_t>(slot - first_);
     return !names_.empty() && slot >= first_ && at < names_.size() && names_[at] == pooled;
   }
+  // Whether every (slot, process-wide copy of a name) pair is one of this dictionary's own: a
+  // statement bound in another copy checks its own names so.
+  bool holdsAll(const std::pair<std::int32_t, const char*>* pairs, std::size_t n) const {
+    const std::size_t size = names_.size();
+    const char* const* names = names_.data();
+    for (std::size_t k = 0; k < n; ++k) {
+      // A slot before the first wraps round to beyond the last.
+      const auto at = static_cast<std::size_t>(pairs[k].first - first_);
+      if (at >= size || names[at] != pairs[k].second) return false;
+    }
+    return true;
+  }
   bool empty() const { return names_.empty(); }
   std::size_t size() const { return names_.size(); }
   template <class Visit>
@@ -168,6 +180,9 @@ class NameIndex {
   std::shared_ptr<const void> sharedPart() const { return shared_; }
   const void* sharedPartId() const { return shared_.get(); }
   bool ownHolds(std::int32_t slot, const char* pooled) const { return own_.holds(slot, pooled); }
+  bool ownHoldsAll(const std::vector<std::pair<std::int32_t, const char*>>& pairs) const {
+    return own_.holdsAll(pairs.data(), pairs.size());
+  }
   template <class Visit>
   void forEach(Visit visit) const {
     if (shared_)
@@ -269,6 +284,11 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   std::unordered_map<std::int32_t, CXStringDefine*> defines;  // by slot
   NameIndex slotIndex;
   std::int32_t copiedSlots = 0;  // the slots a copy started with, named by the shared index
+  // The most slots a copy of this interpreter has come to hold, shared with the copies, which
+  // grow to that much room at once: check points of one kind grow to the same size, and growing
+  // a few hundred slots a quarter at a time copies them again and again.
+  std::shared_ptr<std::atomic<std::size_t>> copySize;  // of copies made from this one
+  std::shared_ptr<std::atomic<std::size_t>> sourceCopySize;  // of the one this was copied from
   std::shared_ptr<FunctionTable> functions = std::make_shared<FunctionTable>();
   NameMap<std::shared_ptr<const Program>> cache;
   bool evaluateFunctions = true;
@@ -300,8 +320,15 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     if (const std::int32_t known = slotIndex.find(hashed); known >= 0) return known;
     auto idx = static_cast<std::int32_t>(slots.size());
     // A quarter more each time rather than double: a check point's print adds a hundred names
-    // or so to the several hundred it was opened with, and the spare room stays small.
-    if (slots.size() == slots.capacity()) slots.reserve(slots.size() + slots.size() / 4 + 16);
+    // or so to the several hundred it was opened with, and the spare room stays small. A copy
+    // grows at once to the size its siblings came to.
+    if (slots.size() == slots.capacity()) {
+      std::size_t room = slots.size() + slots.size() / 4 + 16;
+      if (sourceCopySize) room = std::max(room, sourceCopySize->load(std::memory_order_relaxed));
+      slots.reserve(room);
+    }
+    if (sourceCopySize && sourceCopySize->load(std::memory_order_relaxed) < slots.size() + 1)
+      sourceCopySize->store(slots.size() + 1, std::memory_order_relaxed);
     // The slot exists before its name points at it, so a failed allocation leaves no name
     // indexing past the end.
     slots.emplace_back();
@@ -554,11 +581,15 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       // same when its slot holds the same process-wide copy of it: neither needs a look-up. A
       // name met here for the first time is looked up, which adds it, as the text's parse would.
       const bool sameIndex = s.sharedNames_.get() == slotIndex.sharedPartId() && s.copiedSlots_ == copiedSlots;
-      bool same = true;
-      for (std::size_t k = 0; k < s.names_.size() && same; ++k) {
-        const std::int32_t slot = s.slots_[k];
-        if (sameIndex && (slot < copiedSlots || slotIndex.ownHolds(slot, s.names_[k].data()))) continue;
-        same = slotFor(s.names_[k]) == slot;
+      // Check points of one kind added their own names in the same order: all of them in place.
+      bool same = sameIndex && slotIndex.ownHoldsAll(s.ownNames_);
+      if (!same) {
+        same = true;
+        for (std::size_t k = 0; k < s.names_.size() && same; ++k) {
+          const std::int32_t slot = s.slots_[k];
+          if (sameIndex && (slot < copiedSlots || slotIndex.ownHolds(slot, s.names_[k].data()))) continue;
+          same = slotFor(s.names_[k]) == slot;
+        }
       }
       if (same) {
         s.owner_ = serial;
@@ -573,6 +604,9 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     s.slots_ = std::move(recorder.slots);
     s.sharedNames_ = slotIndex.sharedPart();
     s.copiedSlots_ = copiedSlots;
+    s.ownNames_.clear();
+    for (std::size_t k = 0; k < s.names_.size(); ++k)
+      if (s.slots_[k] >= copiedSlots) s.ownNames_.emplace_back(s.slots_[k], s.names_[k].data());
     s.owner_ = serial;
   }
 
@@ -612,7 +646,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       const detail::Statement& st = p->statements[0];
       double d;
       if (st.target < 0 && st.codeStart >= 0 && runCode(*p, st, d)) {
-        last = d;
+        last.setNumber(d);
         lastTextValid = false;
         return;
       }
@@ -1357,7 +1391,9 @@ std::unique_ptr<CXInterpreter> CXInterpreter::copy() {
   Impl& to = *out->impl_;
   // Room for the names a check point adds to the prepared ones, growing from there.
   to.slots = std::vector<Impl::Slot>();
-  to.slots.reserve(from.slots.size() + from.slots.size() / 2 + 16);
+  if (!from.copySize) from.copySize = std::make_shared<std::atomic<std::size_t>>(0);
+  to.sourceCopySize = from.copySize;
+  to.slots.reserve(std::max(from.slots.size() + from.slots.size() / 2 + 16, from.copySize->load(std::memory_order_relaxed)));
   for (const Impl::Slot& s : from.slots) {
     Impl::Slot& c = to.slots.emplace_back(s);
     c.busy = false;
@@ -1396,15 +1432,24 @@ Value CXInterpreter::processValue(CompiledStatement& statement) {
   return impl_->last;
 }
 
+const Value& CXInterpreter::run(CompiledStatement& statement) {
+  impl_->runCompiled(statement);
+  return impl_->last;
+}
+
 int CXInterpreter::process(CompiledStatement& statement, String& result) {
   impl_->runCompiled(statement);
+  resultText(statement, result);
+  return 0;
+}
+
+void CXInterpreter::resultText(const CompiledStatement& statement, String& result) {
   try {
     result = String(impl_->lastResultText());
   } catch (const ExprError& e) {
     impl_->clearLast();
     throw ExprError("error in " + quoted(statement.text_) + ": " + e.what());
   }
-  return 0;
 }
 
 const char* CXInterpreter::result() const {

@@ -1,6 +1,9 @@
 #include <exprcalc/Publish.h>
 
 #include <charconv>
+#include <cmath>
+
+#include <exprcalc/Value.h>
 
 namespace QZUtil {
 
@@ -11,6 +14,38 @@ std::string print(double v, int precision) {
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
   return std::string(buf, r.ptr);
+}
+
+// "%g" of the numbers a project holds (lengths, loads, factors: 1e-4 <= |v| < 1e6), written as
+// fixed decimals and cut to six significant digits: the precision form of to_chars spends most
+// of its time on what such numbers never need. False where it cannot tell the exponent for sure
+// (within a hair of a power of ten, or rounding up to the next one): to_chars writes those.
+bool printSix(double v, std::string& out) {
+  static constexpr double kPow10[] = {1e-4, 1e-3, 1e-2, 1e-1, 1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  if (v == 0 && !std::signbit(v)) {
+    out += '0';
+    return true;
+  }
+  const double a = std::fabs(v);
+  if (!(a >= 1e-4 && a < 1e6)) return false;
+  int i = 0;  // kPow10[i] <= a < kPow10[i + 1]
+  while (a >= kPow10[i + 1]) ++i;
+  const int x = i - 4;  // the exponent
+  const double below = kPow10[i], above = kPow10[i + 1];
+  if (a - below <= below * 1e-12 || above - a <= above * 1e-12) return false;
+  std::string fixed;
+  appendFixed(fixed, v, 5 - x);
+  // The whole part must have the digits of 10^x, else the rounding reached 10^(x+1).
+  const std::size_t sign = fixed[0] == '-' ? 1 : 0;
+  const std::size_t point = fixed.find('.');
+  const std::size_t whole = (point == std::string::npos ? fixed.size() : point) - sign;
+  if (whole != static_cast<std::size_t>(x >= 0 ? x + 1 : 1) || (x < 0 && fixed[sign] != '0')) return false;
+  if (point != std::string::npos) {
+    while (fixed.back() == '0') fixed.pop_back();
+    if (fixed.back() == '.') fixed.pop_back();
+  }
+  out += fixed;
+  return true;
 }
 }  // namespace
 
@@ -26,14 +61,18 @@ std::string quoteText(std::string_view text) {
   return s;
 }
 
-std::string formatNumber6(double value) { return print(value, 6); }
+std::string formatNumber6(double value) {
+  std::string s;
+  if (printSix(value, s)) return s;
+  return print(value, 6);
+}
 std::string formatNumberExact(double value) { return print(value, 17); }
 
 std::string formatNumberStatement(std::string_view prefix, std::string_view name, double value) {
   std::string s(prefix);
   s.append(name);
   s += '=';
-  s += formatNumber6(value);
+  if (!printSix(value, s)) s += print(value, 6);
   return s;
 }
 

@@ -21,7 +21,7 @@ Value Value::text(std::string text) {
 Value Value::text(std::shared_ptr<const std::string> text) {
   Value v;
   v.kind_ = Kind::Text;
-  v.text_ = std::move(text);
+  v.data_ = std::move(text);
   return v;
 }
 
@@ -32,7 +32,7 @@ Value Value::list(std::vector<Value> items) {
   Value v;
   v.kind_ = Kind::List;
   v.depth_ = static_cast<std::uint8_t>(depth + 1);
-  v.list_ = std::make_shared<const std::vector<Value>>(std::move(items));
+  v.data_ = std::make_shared<const std::vector<Value>>(std::move(items));
   return v;
 }
 
@@ -45,8 +45,8 @@ double Value::toNumber(std::string_view what) const {
 bool Value::truthy() const {
   switch (kind_) {
     case Kind::Number: return num_ != 0.0 && !std::isnan(num_);
-    case Kind::Text: return !text_->empty();
-    case Kind::List: return !list_->empty();
+    case Kind::Text: return !text().empty();
+    case Kind::List: return !items().empty();
   }
   return false;
 }
@@ -148,7 +148,7 @@ char* fixedDigits(double value, int decimals, char* const end) {
 }
 }  // namespace
 
-std::string formatFixed(double value, int decimals) {
+void appendFixed(std::string& out, double value, int decimals) {
   decimals = std::clamp(decimals, 0, 15);
   char buf[400];  // the widest double with 15 decimals fits
   char* end = buf + sizeof buf;
@@ -160,7 +160,13 @@ std::string formatFixed(double value, int decimals) {
   }
   // "-0.00" is a sign without a value.
   if (from != end && *from == '-' && std::all_of(from + 1, end, [](char c) { return c == '0' || c == '.'; })) ++from;
-  return std::string(from, end);
+  out.append(from, static_cast<std::size_t>(end - from));
+}
+
+std::string formatFixed(double value, int decimals) {
+  std::string s;
+  appendFixed(s, value, decimals);
+  return s;
 }
 
 std::string formatNumber(double value) {
@@ -174,7 +180,7 @@ void Value::appendLiteral(std::string& out) const {
     case Kind::Number: appendNumber(out, num_); break;
     case Kind::Text:
       out += '\'';
-      for (char c : *text_) {
+      for (char c : text()) {
         if (c == '\'') out += '\'';
         out += c;
       }
@@ -183,7 +189,7 @@ void Value::appendLiteral(std::string& out) const {
     case Kind::List: {
       out += '[';
       bool first = true;
-      for (const Value& item : *list_) {
+      for (const Value& item : items()) {
         if (!first) out += ',';
         first = false;
         item.appendLiteral(out);
@@ -196,7 +202,7 @@ void Value::appendLiteral(std::string& out) const {
 }
 
 std::string Value::toText() const {
-  if (kind_ == Kind::Text) return *text_;
+  if (kind_ == Kind::Text) return text();
   std::string s;
   appendLiteral(s);
   return s;

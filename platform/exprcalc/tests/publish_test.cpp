@@ -85,6 +85,17 @@ TEST(ExprcalcPublishTest, NumbersReadAsPrintfWritesThem) {
     std::memcpy(&v, &bits, sizeof v);
     values.push_back(i % 2 ? v : std::ldexp(static_cast<double>(bits >> 40), static_cast<int>(bits % 60) - 40));
   }
+  // The numbers a project holds: decimals of a few digits, and values at a hair from the powers
+  // of ten and from the six-digit roundings that carry into the next power.
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t bits = random();
+    values.push_back(static_cast<double>(static_cast<std::int64_t>(bits % 20000000) - 10000000) /
+                     std::pow(10.0, static_cast<double>((bits >> 32) % 12)));
+  }
+  for (int p = -6; p <= 7; ++p)
+    for (const double f : {1.0, 1 - 5e-7, 1 - 4.9e-7, 1 - 5.1e-7, 1 + 5e-6, 0.9999995, 9.999995, 9.9999949})
+      for (const double w : {std::pow(10.0, p) * f, -std::pow(10.0, p) * f})
+        for (const double d : {std::nextafter(w, 0.0), w, std::nextafter(w, 2 * w)}) values.push_back(d);
   for (const double v : values) {
     ASSERT_EQ(QZUtil::formatNumber6(v), printf("%g", v)) << std::hexfloat << v;
     ASSERT_EQ(QZUtil::formatNumberExact(v), printf("%.17g", v)) << std::hexfloat << v;

@@ -3,19 +3,44 @@
 #include "toolbase/Encoding.h"
 
 #include <array>
-#include <charconv>
+#include <cstring>
 
 namespace toolbase::rtf {
 
 namespace {
 
-void appendUnit(std::string& out, unsigned unit) {
-  // RTF reads \u as a signed 16-bit number.
-  const int v = unit > 32767 ? static_cast<int>(unit) - 65536 : static_cast<int>(unit);
-  char word[12] = {'\\', 'u'};
-  char* end = std::to_chars(word + 2, word + sizeof word - 1, v).ptr;
-  *end++ = '?';
-  out.append(word, static_cast<std::size_t>(end - word));
+// Writes one UTF-16 unit as its escape at |p| (at most 9 bytes: "\u-32768?"); RTF reads \u as a
+// signed 16-bit number. Returns the end.
+char* writeUnit(char* p, unsigned unit) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  int v = unit > 32767 ? static_cast<int>(unit) - 65536 : static_cast<int>(unit);
+  *p++ = '\\';
+  *p++ = 'u';
+  if (v < 0) {
+    *p++ = '-';
+    v = -v;
+  }
+  // The digits from the right, two at a time, into their places.
+  const int length = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : 5;
+  char* d = p + length;
+  p = d;
+  while (v >= 100) {
+    const int pair = (v % 100) * 2;
+    v /= 100;
+    *--d = kPairs[pair + 1];
+    *--d = kPairs[pair];
+  }
+  if (v >= 10) {
+    *--d = kPairs[v * 2 + 1];
+    *--d = kPairs[v * 2];
+  } else {
+    *--d = static_cast<char>('0' + v);
+  }
+  *p++ = '?';
+  return p;
 }
 
 // Printable ASCII that RTF reads as itself. A book is mostly such text, so it is copied a run at a
@@ -41,30 +66,67 @@ long singleCodePoint(std::string_view sequence) {
 }  // namespace
 
 void appendText(std::string& out, std::string_view text, TextOptions options) {
-  out.reserve(out.size() + text.size() + text.size() / 4);
+  // Written through a buffer of its own and appended a block at a time: a book's text is mostly
+  // Chinese, a \uN? escape per character, and appending each one costs more than making it.
+  char buffer[2048];
+  constexpr std::size_t kRoom = 40;  // the most one character writes (an invalid sequence: 4 escapes)
+  char* p = buffer;
+  const auto flush = [&] {
+    out.append(buffer, static_cast<std::size_t>(p - buffer));
+    p = buffer;
+  };
+  const auto room = [&] { return static_cast<std::size_t>(buffer + sizeof buffer - p); };
   std::size_t i = 0;
   while (i < text.size()) {
+    if (room() < kRoom) flush();
     if (isPlain(text[i])) {
       std::size_t j = i + 1;
       while (j < text.size() && isPlain(text[j])) ++j;
-      out.append(text.data() + i, j - i);
+      const std::size_t n = j - i;
+      if (n > room()) {
+        flush();
+        out.append(text.data() + i, n);
+      } else {
+        std::memcpy(p, text.data() + i, n);
+        p += n;
+      }
       i = j;
       continue;
     }
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       ++i;
+      const auto put = [&](std::string_view s) {
+        std::memcpy(p, s.data(), s.size());
+        p += s.size();
+      };
       if (c == '\r' || c == '\n') {
         if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
-        out += options.lineEndEndsParagraph ? "\\par\n" : "\\line ";
+        put(options.lineEndEndsParagraph ? "\\par\n" : "\\line ");
       } else if (c == '\t') {
-        out += "\\tab ";
+        put("\\tab ");
       } else if (c == '\\' || c == '{' || c == '}') {
-        out += '\\';
-        out += static_cast<char>(c);
+        *p++ = '\\';
+        *p++ = static_cast<char>(c);
       }
       // Other control characters have no place in a document.
       continue;
+    }
+    // A character of three bytes that can be neither overlong nor a surrogate, followed by no
+    // stray continuation byte: the Chinese of a book, decoded here at once.
+    if (c >= 0xE1 && c != 0xED && i + 2 < text.size()) {
+      const auto b1 = static_cast<unsigned char>(text[i + 1]), b2 = static_cast<unsigned char>(text[i + 2]);
+      if (c <= 0xEF && (b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 &&
+          (i + 3 >= text.size() || (static_cast<unsigned char>(text[i + 3]) & 0xC0) != 0x80)) {
+        if (options.unicodeEscapes) {
+          p = writeUnit(p, ((c & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu));
+        } else {
+          std::memcpy(p, text.data() + i, 3);
+          p += 3;
+        }
+        i += 3;
+        continue;
+      }
     }
     std::size_t j = i + 1;
     while (j < text.size() && (static_cast<unsigned char>(text[j]) & 0xC0) == 0x80 && j - i < 4) ++j;
@@ -73,18 +135,20 @@ void appendText(std::string& out, std::string_view text, TextOptions options) {
     const long cp = singleCodePoint(sequence);
     if (cp >= 0) {
       if (!options.unicodeEscapes) {
-        out.append(sequence);
+        std::memcpy(p, sequence.data(), sequence.size());
+        p += sequence.size();
       } else if (cp >= 0x10000) {
-        appendUnit(out, 0xD800 + ((cp - 0x10000) >> 10));
-        appendUnit(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+        p = writeUnit(p, static_cast<unsigned>(0xD800 + ((cp - 0x10000) >> 10)));
+        p = writeUnit(p, static_cast<unsigned>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
       } else {
-        appendUnit(out, static_cast<unsigned>(cp));
+        p = writeUnit(p, static_cast<unsigned>(cp));
       }
       continue;
     }
     // Invalid bytes come out as U+FFFD.
-    for (char16_t unit : utf8ToUtf16(sequence)) appendUnit(out, unit);
+    for (char16_t unit : utf8ToUtf16(sequence)) p = writeUnit(p, unit);
   }
+  flush();
 }
 
 std::string text(std::string_view t, TextOptions options) {

@@ -5,11 +5,14 @@
 #include <wx/filedlg.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 #include <archivist/CopyEngine.h>
 #include <profilelib/LibraryBrowser.h>
 #include <profilelib/LibrarySchema.h>
+#include <uiframe/ChineseTexts.h>
+#include <winapi/Folders.h>
 
 namespace archivist {
 
@@ -70,7 +73,17 @@ wxIcon ProgramIcon() {
 CArchivistDlg::CArchivistDlg(wxWindow* parent, winapi::Profile profile)
     : wxDialog(parent, wxID_ANY, W(kTitle), wxDefaultPosition, wxSize(1000, 700),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxMINIMIZE_BOX),
-      profile_(std::move(profile)) {
+      profile_(std::move(profile)), folder_(winapi::homeFolder().string()) {
+  // The file dialogs' buttons, columns and places speak Chinese as the host's do.
+  static const bool chinese = uiframe::UseChineseTexts();
+  (void)chinese;
+  askFile = [this](const FileQuestion& q, std::string& path) {
+    wxFileDialog dlg(this, W(q.title), W(q.folder), "", W(q.filter),
+                     q.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    path = dlg.GetPath().utf8_string();
+    return true;
+  };
   message = [this](const std::string& text, bool error) {
     wxMessageBox(W(text), W(kTitle), wxOK | (error ? wxICON_ERROR : 0), this);
   };
@@ -131,22 +144,20 @@ CArchivistDlg::CArchivistDlg(wxWindow* parent, winapi::Profile profile)
     e.Skip();
   });
 
+  static constexpr const char* kLibraries = "图库文件 (*.lib)|*.lib|图库文件 (*.mdb)|*.mdb";
   openSource_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    wxFileDialog dlg(this, W("请选择原图库文件"), "", "", W("图库文件 (*.lib)|*.lib|图库文件 (*.mdb)|*.mdb"),
-                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dlg.ShowModal() == wxID_OK) OpenSource(dlg.GetPath().utf8_string());
+    std::string path;
+    if (Ask(false, "请选择原图库文件", kLibraries, path)) OpenSource(path);
   });
   openTarget_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    wxFileDialog dlg(this, W("请选择目标图库文件"), "", "", W("图库文件 (*.lib)|*.lib|图库文件 (*.mdb)|*.mdb"),
-                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dlg.ShowModal() == wxID_OK) OpenTarget(dlg.GetPath().utf8_string());
+    std::string path;
+    if (Ask(false, "请选择目标图库文件", kLibraries, path)) OpenTarget(path);
   });
   createTarget_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    wxFileDialog dlg(this, W("请指定空图库文件名称"), "", "", W("图库文件 (*.lib)|*.lib"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() != wxID_OK) return;
-    wxString path = dlg.GetPath();
-    if (!path.Lower().EndsWith(".lib")) path += ".lib";
-    CreateEmptyTarget(path.utf8_string());
+    std::string path;
+    if (!Ask(true, "请指定空图库文件名称", "图库文件 (*.lib)|*.lib", path)) return;
+    if (!W(path).Lower().EndsWith(".lib")) path += ".lib";
+    CreateEmptyTarget(path);
   });
 
 }
@@ -154,6 +165,12 @@ CArchivistDlg::CArchivistDlg(wxWindow* parent, winapi::Profile profile)
 CArchivistDlg::~CArchivistDlg() {
   source_->StopLoader();
   target_->StopLoader();
+}
+
+bool CArchivistDlg::Ask(bool save, const char* title, const char* filter, std::string& path) {
+  // The folder is given, never left to the dialog: on its own it starts in the folder the
+  // program was started from (from the desktop's Help menu, wherever the desktop was started).
+  return askFile && askFile({save, title, filter, folder_}, path);
 }
 
 void CArchivistDlg::SavePositions() {
@@ -168,6 +185,7 @@ bool CArchivistDlg::OpenSource(const std::string& path) {
     return false;
   }
   openSource_->Disable();
+  folder_ = std::filesystem::absolute(path).parent_path().string();
   return true;
 }
 
@@ -179,6 +197,7 @@ bool CArchivistDlg::OpenTarget(const std::string& path) {
   }
   openTarget_->Disable();
   createTarget_->Disable();
+  folder_ = std::filesystem::absolute(path).parent_path().string();
   return true;
 }
 

@@ -101,6 +101,14 @@ class CArchivistDlg : public wxDialog {
   // before a delete (boxes unless a test answers).
   std::function<void(const std::string& text, bool error)> message;
   std::function<bool(const std::string&)> confirm;
+  // The three buttons' file question: a save or an open of an existing file, its title, its
+  // filter and the folder it starts in; false when the user cancels. The file dialog unless a
+  // test answers.
+  struct FileQuestion {
+    bool save = false;
+    std::string title, filter, folder;
+  };
+  std::function<bool(const FileQuestion&, std::string& path)> askFile;
   // The about box ("关于(&A)..." at the lower left): a box unless a test looks.
   std::function<void(const std::string&)> about;
   static constexpr const char* kAboutText = "卢摩拉图库备份工具 1.0 版";
@@ -121,6 +129,8 @@ class CArchivistDlg : public wxDialog {
     if (message) message(text, true);
   }
   bool Carry(wxWindow* from, const wxPoint& screen, bool move, bool onlyCheck);
+  // Asks for a file starting in the folder of the library last opened (the home folder before).
+  bool Ask(bool save, const char* title, const char* filter, std::string& path);
   LibraryPanel* PanelOf(wxWindow* w, bool& isTree);
 
   std::unique_ptr<LibraryPanel> source_, target_;
@@ -129,6 +139,7 @@ class CArchivistDlg : public wxDialog {
   wxButton* openTarget_;
   wxButton* createTarget_;
   winapi::Profile profile_;
+  std::string folder_;
   wxSplitterWindow* rows_;
   wxSplitterWindow* upper_;
   wxSplitterWindow* lower_;

@@ -6,10 +6,15 @@
 #include <ArchivistDialog.h>
 #include <profilelib/LibraryBrowser.h>
 #include <profilelib/LibraryEdit.h>
+#include <winapi/Folders.h>
 
 #include <testsupport/PointerDrive.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+
+#include <wx/stockitem.h>
+
+#include <libintl.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -243,6 +248,57 @@ TEST(ArchivistWindow, AnOpenFailureIsAnErrorAndTheWindowHasItsIcon) {
   EXPECT_EQ(shown[1].first.rfind("打不开目标库文件,严重错误: ", 0), 0u) << shown[1].first;
   EXPECT_TRUE(shown[0].second && shown[1].second) << "shown with the error icon";
   EXPECT_TRUE(dialog->FindWindow(1006)->IsEnabled());
+  dialog->Destroy();
+  Settle();
+}
+
+// The file dialogs speak Chinese as the host's do (GTK's own buttons and columns too), and each
+// button goes straight to its question, which starts in the folder of the library opened last.
+TEST(ArchivistWindow, TheFileQuestionsAreChineseAndComeAtOnce) {
+  TempDir tmp;
+  auto* dialog = new archivist::CArchivistDlg(nullptr, winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"));
+  EXPECT_EQ(std::string(dgettext("gtk30", "_Save")), "保存(_S)");
+  EXPECT_EQ(std::string(dgettext("gtk30", "_Cancel")), "取消(_C)");
+  EXPECT_EQ(std::string(dgettext("gtk30", "Name")), "名称");
+  EXPECT_EQ(std::string(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS).utf8_str()), "取消");
+
+  std::vector<archivist::CArchivistDlg::FileQuestion> asked;
+  std::string answer;
+  dialog->askFile = [&](const archivist::CArchivistDlg::FileQuestion& q, std::string& path) {
+    asked.push_back(q);
+    path = answer;
+    return !answer.empty();
+  };
+  auto press = [&](int id) {
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(dialog->FindWindow(id));
+    dialog->FindWindow(id)->GetEventHandler()->ProcessEvent(click);
+  };
+  // Cancelled: asked at once, in the home folder before any library was opened; nothing changes.
+  press(1008);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].save);
+  EXPECT_EQ(asked[0].title, "请指定空图库文件名称");
+  EXPECT_EQ(asked[0].filter, "图库文件 (*.lib)|*.lib");
+  EXPECT_EQ(fs::path(asked[0].folder), winapi::homeFolder());
+  EXPECT_FALSE(dialog->Target().IsOpen());
+
+  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", tmp / "source.lib");
+  answer = (tmp / "source.lib").string();
+  press(1006);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_FALSE(asked[1].save);
+  EXPECT_EQ(asked[1].title, "请选择原图库文件");
+  ASSERT_TRUE(dialog->Source().IsOpen());
+  // The new library gets its extension and is the target, with its two empty roots.
+  answer = (tmp / "空库").string();
+  press(1008);
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(fs::path(asked[2].folder), tmp.path());
+  ASSERT_TRUE(dialog->Target().IsOpen());
+  EXPECT_TRUE(fs::exists(tmp / "空库.lib"));
+  EXPECT_FALSE(dialog->FindWindow(1007)->IsEnabled());
+  EXPECT_TRUE(dialog->Target().FindFolder(1).IsOk() && dialog->Target().FindFolder(2).IsOk());
   dialog->Destroy();
   Settle();
 }

@@ -3,6 +3,8 @@
 
 #include <wx/wx.h>
 
+#include <uiframe/ChineseTexts.h>
+
 #include "CommandLine.h"
 #include "GlyphscopeDialog.h"
 
@@ -11,6 +13,7 @@ namespace {
 class CGlyphscopeApp : public wxApp {
 public:
     bool OnInit() override {
+        uiframe::UseChineseTexts();  // the file dialogs speak Chinese as the rest of the window
         glyphscope::CGlyphscopeDlg dialog(nullptr);
         SetTopWindow(&dialog);
         dialog.ShowModal();

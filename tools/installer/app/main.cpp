@@ -7,6 +7,8 @@
 
 #include <wx/wx.h>
 
+#include <uiframe/ChineseTexts.h>
+
 #include "CKitstartDlg.h"
 #include "kitstart/Kitstart.h"
 
@@ -30,6 +32,7 @@ bool HasDisplay() {
 class CKitstartApp : public wxApp {
  public:
   bool OnInit() override {
+    uiframe::UseChineseTexts();  // the boxes' buttons speak Chinese as the rest of the window
     kitstart::Kitstart logic(kitstart::Environment::Current());
     logic.message = [](const std::string& text) { wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(kitstart::kTitle)); };
     if (!logic.PrepareLibrary()) return false;

@@ -10,6 +10,7 @@
 // cutting layouts of the shown result: bars with their pieces, sheets with their placed glass.
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ struct OptimCommandSet {
   int newItem, deleteItem, run, exportResult;
 };
 const OptimCommandSet& CommandsOf(OptimKind kind);
+// The pane whose new, delete, run or export command |id| is; none for other ids.
+std::optional<OptimKind> OptimKindOfCommand(int id);
+// The kind of a bar or glass item or result; none for other objects.
+std::optional<OptimKind> OptimKindOf(const CbObject* object);
 // The status-bar prompt of an optimisation command; empty for other ids.
 std::string OptimCommandPrompt(int id);
 

@@ -30,6 +30,7 @@
 #include <wx/notebook.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
+#include <uiframe/ChineseTexts.h>
 #include <uiframe/PropGrid.h>
 #include <wx/stockitem.h>
 #include <wx/translation.h>
@@ -1047,7 +1048,7 @@ Window FindWindowTitled(Display* display, Window window, const std::string& part
 TEST(Program, ToolkitTextsAreChineseWhateverTheLocale) {
   const std::string savedLocale = std::setlocale(LC_MESSAGES, nullptr);
   std::setlocale(LC_MESSAGES, "C");
-  ASSERT_TRUE(UseChineseTexts()) << "the toolkit's Chinese catalogue (wx3.2-i18n) is installed";
+  ASSERT_TRUE(uiframe::UseChineseTexts()) << "the toolkit's Chinese catalogue (wx3.2-i18n) is installed";
   EXPECT_EQ(std::string(wxGetStockLabel(wxID_YES, wxSTOCK_NOFLAGS).utf8_str()), "是");
   EXPECT_EQ(std::string(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS).utf8_str()), "取消");
   EXPECT_EQ(std::string(dgettext("gtk30", "_Open")), "打开(_O)");

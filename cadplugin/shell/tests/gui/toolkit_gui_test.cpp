@@ -7,7 +7,9 @@
 
 #include <X11/extensions/XTest.h>
 #include <wx/checkbox.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 
 #include <cmath>
 #include <filesystem>
@@ -385,6 +387,84 @@ TEST_F(Toolkit, TheSectionReportShowsEachValueWithItsLabel) {
   const int cjk = bands[0].second - bands[0].first;  // about one character's height and width
   for (size_t line = 0; line < 10; ++line)
     EXPECT_GT(InkColumns(shot, bands[line].first, bands[line].second), 7 * cjk) << "line " << line;
+}
+
+// The library manager's information pane in the loaded toolkit: each line's two properties stand
+// apart, label before value, as its tabs place them, not run together ("440.697cm4型材Y轴…").
+TEST_F(Toolkit, TheLibraryManagerShowsEachPropertyWithItsLabelApart) {
+  LoadedToolkit toolkit(db);
+  ASSERT_TRUE(toolkit.loaded) << acrxDynamicLinker()->lastError();
+  wxFrame* manager = nullptr;
+  wxTreeCtrl* tree = nullptr;
+  wxListCtrl* list = nullptr;
+  wxWindow* info = nullptr;
+  wxTreeItemIdValue cookie;
+  wxImage shot;
+  Script s({
+      {[] { return true; }, [this] { Submit("PROEDIT"); }},
+      {[&] {
+         for (wxWindow* w : wxTopLevelWindows)
+           if (auto* f = dynamic_cast<wxFrame*>(w); f && f->IsShown() && f->GetTitle().StartsWith(wxString::FromUTF8("卢摩拉图库管理工具")))
+             manager = f;
+         return manager != nullptr;
+       },
+       [&] {
+         std::function<void(wxWindow*)> find = [&](wxWindow* w) {
+           for (wxWindow* c : w->GetChildren()) {
+             if (!tree) tree = dynamic_cast<wxTreeCtrl*>(c);
+             if (!list) list = dynamic_cast<wxListCtrl*>(c);
+             if (!info && c->GetClassInfo()->GetClassName() == wxString("wxRichTextCtrl")) info = c;
+             find(c);
+           }
+         };
+         find(manager);
+         // The first folder of the profile root holds profiles with their properties.
+         wxTreeItemId profiles = tree->GetRootItem();
+         if (tree->HasFlag(wxTR_HIDE_ROOT)) profiles = tree->GetFirstChild(profiles, cookie);
+         tree->SelectItem(tree->GetFirstChild(profiles, cookie));
+       }},
+      {[&] { return list->GetItemCount() > 0; }, [&] { list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED); }},
+      {[&] {
+         auto* text = dynamic_cast<wxTextEntryBase*>(info);
+         return text && text->GetValue().Contains(wxString::FromUTF8("惯性距"));
+       },
+       [&] {
+         manager->Raise();
+         Settle(30);
+         shot = lumora::testing::GrabScreen(info);
+         manager->Close();
+       }},
+      {[&] {
+         for (wxWindow* w : wxTopLevelWindows)
+           if (w == manager && w->IsShown()) return false;
+         return true;
+       },
+       [] {}},
+  });
+  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 30000)) << ArxEditor::instance().transcript();
+  ASSERT_TRUE(shot.IsOk());
+  const auto bands = TextBands(shot);
+  ASSERT_GE(bands.size(), 6u);
+  // Line 1 (after the description): "型材X轴的惯性距:   151.198cm4", two tabs, "型材Y轴的惯性距:
+  // 48.638cm4". Each label stands apart from its value (the padding of the number), and the
+  // second property from the first (the tabs): three blank runs wider than two characters. With
+  // the tabs laid out as nothing the second label follows the first unit at once: two.
+  const int cjk = bands[0].second - bands[0].first;
+  const auto [y0, y1] = bands[1];
+  int gaps = 0, gap = 0;
+  bool inked = false;
+  for (int x = 0; x < shot.GetWidth(); ++x) {
+    bool dark = false;
+    for (int y = y0; y < y1 && !dark; ++y) dark = shot.GetRed(x, y) < 90 && shot.GetGreen(x, y) < 90 && shot.GetBlue(x, y) < 90;
+    if (dark) {
+      gaps += inked && gap > 2 * cjk;
+      inked = true, gap = 0;
+    } else {
+      ++gap;
+    }
+  }
+  EXPECT_GT(InkColumns(shot, y0, y1), 16 * cjk) << "both labels and both values drawn";
+  EXPECT_EQ(gaps, 3) << "each label apart from its value, the second property apart from the first";
 }
 
 }  // namespace

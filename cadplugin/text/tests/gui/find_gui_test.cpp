@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <unistd.h>
 
 #include "CadWindow.h"
@@ -42,6 +44,21 @@ void Press(wxWindow* button) {
   wxCommandEvent e(wxEVT_BUTTON, button->GetId());
   e.SetEventObject(button);
   button->ProcessWindowEvent(e);
+}
+
+// The X server's test extension: a press and release of the pointer's first button, a key.
+Display* X() { return static_cast<Display*>(wxGetDisplay()); }
+void ClickAt(const wxPoint& at) {
+  XTestFakeMotionEvent(X(), -1, at.x, at.y, CurrentTime);
+  XTestFakeButtonEvent(X(), 1, True, CurrentTime);
+  XTestFakeButtonEvent(X(), 1, False, CurrentTime);
+  XFlush(X());
+}
+void Type(KeySym key) {
+  const KeyCode code = XKeysymToKeycode(X(), key);
+  XTestFakeKeyEvent(X(), code, True, CurrentTime);
+  XTestFakeKeyEvent(X(), code, False, CurrentTime);
+  XFlush(X());
 }
 
 int Brightness(const wxImage& im, int x, int y) {
@@ -192,6 +209,34 @@ TEST_F(FindInWindow, TheDialogAndTheBarFindAndZoomToEachHit) {
     EXPECT_FALSE(e->isHighlighted());
     e->close();
   }
+}
+
+// The replace field comes back with the last run's text; a click into it selects that text, so
+// what the user types replaces it instead of being added to it.
+TEST_F(FindInWindow, AClickIntoTheReplaceFieldSelectsItsTextAndTypingReplacesIt) {
+  std::string typed;
+  wxComboBox* replace = nullptr;
+  int rounds = 0;
+  Script s({
+      {[] { return true; }, [this] { frame->Submit("XFINDTEXT"); }},
+      {[] { return ModuleDialog("replace") != nullptr; },
+       [&] {
+         replace = dynamic_cast<wxComboBox*>(ModuleDialog("replace")->FindWindow("replace"));
+         replace->SetValue(wxString::FromUTF8("上次的替换文字"));
+         // Into the text, clear of the drop-down button at its right end.
+         const wxRect r = replace->GetScreenRect();
+         ClickAt({r.x + r.width / 4, r.y + r.height / 2});
+       }},
+      {[&] { return replace->HasFocus() && ++rounds > 10; }, [] { Type(XK_n); }},
+      {[&] { return replace->GetValue() != wxString::FromUTF8("上次的替换文字"); },
+       [&] {
+         typed = replace->GetValue().utf8_string();
+         Press(ModuleDialog("replace")->FindWindow(wxID_CANCEL));
+       }},
+      {[] { return ModuleDialog("replace") == nullptr; }, [] {}},
+  });
+  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 20000)) << ArxEditor::instance().transcript();
+  EXPECT_EQ(typed, "n");
 }
 
 }  // namespace

@@ -22,10 +22,16 @@ class LibraryReadScope {
   LibraryReadScope& operator=(const LibraryReadScope&) = delete;
 };
 
-// A template's title and text as read before in this scope; none outside a scope or when not
-// read yet. Remember records one read (nothing outside a scope).
-std::optional<std::pair<std::string, std::string>> RememberedTemplate(const std::string& symbol);
+// A template's title and text as read before in this scope, where the scope keeps them (valid
+// until it ends or remembers that template again); null outside a scope or when not read yet.
+// Remember records one read (nothing outside a scope).
+const std::pair<std::string, std::string>* RememberedTemplate(const std::string& symbol);
 void RememberTemplate(const std::string& symbol, std::string title, std::string text);
+
+// A file of the program folder (a book's RTF template) as read before in this scope; null outside
+// a scope or when not read yet.
+const std::string* RememberedFile(const std::string& path);
+void RememberFile(const std::string& path, const std::string& text);
 
 // The design constants' rows (name, value text) as read before in this scope.
 using ConstantRows = std::vector<std::pair<std::string, std::string>>;

@@ -80,6 +80,7 @@ class QUNRTFWriter {
   // A text made literal inside result text: its "\", "^", "_" and "|" escaped and its line ends
   // turned into line breaks, so an interpreter value can add no superscript, subscript, cell or
   // paragraph.
+  static void AppendLiteralResultText(std::string& out, std::string_view text);
   static std::string LiteralResultText(std::string_view text);
 
   // The paragraph styles of an RTF template's style sheet: name -> the control words that open a

@@ -81,7 +81,7 @@ class QUNCalc_IP : public QZUtil::CXExpRex {
   // The check point's interpreter, so that the expander keeps each template's markers parsed for
   // every check point; FormatValue writes their values as the GetValue forms above do.
   QZUtil::CXInterpreter* MarkerInterpreter() override;
-  void FormatValue(const QZUtil::Value& value, int decimals, QZUtil::String& result) override;
+  void FormatValue(const QZUtil::Value& value, int decimals, std::string& out) override;
   QUNWallCheck* GetWallCheck() const { return m_pCheck; }
 
  private:

@@ -697,8 +697,15 @@ struct ArxDimVars {
     int dimtol = 0, dimlim = 0, dimse1 = 0, dimse2 = 0, dimalt = 0, dimsah = 0, dimsoxd = 0, dimsd1 = 0, dimsd2 = 0,
         dimupt = 0, dimtofl = 1, dimtix = 0, dimtolj = 1, dimaltd = 2, dimalttd = 2, dimaltu = 2, dimtdec = 4,
         dimaunit = 0, dimjust = 0, dimaltz = 0, dimalttz = 0, dimzin = 8, dimunit = 2, dimfit = 3;
+    // Units (DIMLUNIT: 1 scientific, 2 decimal, 3 engineering, 4 architectural, 5 fractional,
+    // 6 as the desktop shows decimals), fraction stacking (DIMFRAC: 0 horizontal, 1 diagonal, 2
+    // none), the decimal separator (DIMDSEP, a character code), the fit of text and arrows
+    // (DIMATFIT) and angular zeros and places (DIMAZIN, DIMADEC).
+    int dimlunit = 2, dimfrac = 0, dimdsep = '.', dimatfit = 3, dimtmove = 0, dimazin = 0, dimadec = 0;
     AcDbObjectId dimtxsty;
-    std::string dimblk, dimblk1, dimblk2, dimpost, dimapost;
+    // Arrowheads by block name: "" closed filled, a built-in "_OPEN", "_DOT", "_ARCHTICK" ... or a
+    // block of the drawing; DIMLDRBLK the leaders'.
+    std::string dimblk, dimblk1, dimblk2, dimldrblk, dimpost, dimapost;
 
     // Every variable by its upper-case name ("DIMASZ"): RTREAL, RTSHORT or RTSTR (DIMTXSTY is
     // the text style's name). False for a name that is none of them or a value of the wrong
@@ -730,8 +737,10 @@ bool arxApplyDimOverride(ArxDimVars& vars, const ArxDimOverride& o);
 // The override that gives a variable, by name, the value; false for an unknown name or a value
 // of the wrong kind.
 bool arxDimOverrideOf(const std::string& name, const resbuf& value, AcDbDatabase* db, ArxDimOverride& out);
-// The overrides that turn |base| into |wanted|, in the order of the style record.
-std::vector<ArxDimOverride> arxDimOverridesBetween(const ArxDimVars& base, const ArxDimVars& wanted);
+// The overrides that turn |base| into |wanted|, in the order of the style record; arrowheads
+// (by their blocks, made in db for built-in ones) after them.
+std::vector<ArxDimOverride> arxDimOverridesBetween(const ArxDimVars& base, const ArxDimVars& wanted,
+                                                   AcDbDatabase* db = nullptr);
 
 class AcDbDimStyleTableRecord : public AcDbSymbolTableRecord, public ArxDimVars {
 public:

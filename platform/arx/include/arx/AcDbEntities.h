@@ -57,6 +57,27 @@ public:
         if (!closed.empty()) closed.push_back(closed.front());
         polyline(closed, colorIndex);
     }
+    // An area bounded by closed loops (holes and islands by the even-odd rule), filled in the
+    // colour; where nothing can be filled, its loops' outlines.
+    virtual void fillArea(const std::vector<AcGePoint3dArray>& loops, int colorIndex) {
+        for (const auto& loop : loops) fill(loop, colorIndex);
+    }
+    // An area (as fillArea) shaded from the first colour to the second along the direction at the
+    // angle (radians); where nothing can shade, filled in the first colour.
+    virtual void gradientArea(const std::vector<AcGePoint3dArray>& loops, int fromColor, int /*toColor*/, double /*angle*/) {
+        fillArea(loops, fromColor);
+    }
+    // How many device pixels one drawing unit spans, for what is too fine to draw line by line;
+    // 0 when the primitives cannot tell.
+    virtual double pixelsPerUnit() const { return 0; }
+    // The line type polylines are drawn with until it is set again (see AcGiTraits.h): lengths in
+    // drawing units of its dashes (positive), gaps (negative) and dots (0); empty for continuous
+    // lines. Primitives that cannot dash draw every line solid.
+    void setLinePattern(std::vector<double> pattern) { m_linePattern = std::move(pattern); }
+    const std::vector<double>& linePattern() const { return m_linePattern; }
+
+private:
+    std::vector<double> m_linePattern;
 };
 
 class AcDbEntity : public AcDbObject {
@@ -85,7 +106,8 @@ public:
     Acad::ErrorStatus setPropertiesFrom(const AcDbEntity* other, bool doSubents = true);
     // Takes the database's current layer, colour, line type and scale.
     void setDatabaseDefaults(AcDbDatabase* db = nullptr);
-    // The colour index it is drawn with: by-layer resolved through its layer.
+    // The colour it is drawn with where it is drawn now (AcGiTraits.h): by layer its layer's, by
+    // block inside a block the reference's; a palette index, or above 255 a true colour.
     int effectiveColorIndex() const;
 
     virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const;
@@ -543,8 +565,10 @@ private:
 // Showing a block reference expands its block, and nested references can make what they show
 // grow exponentially with the file (26 blocks each inserting the one before twice show 67
 // million entities). Drawing, plotting, slides and the exact extents of a reference therefore
-// count the entities they expand against a budget for the whole operation; what lies beyond it
-// is left out, and the operation can tell. A budget opened while another is open shares it.
+// count the entities that nested references expand (those of blocks inside blocks) against a
+// budget for the whole operation; a reference's own block is not counted, so a flat drawing
+// shows all it holds, however many references it has. What lies beyond the budget is left
+// out, and the operation can tell. A budget opened while another is open shares it.
 class ArxShowBudget {
 public:
     static constexpr size_t kDefault = 250000;
@@ -617,20 +641,66 @@ private:
     AcGeVector3d m_normal = AcGeVector3d::kZAxis;
 };
 
-// Hatch: a pattern (or solid fill) inside loops of polyline outlines.
+// Hatch: a pattern (or solid fill) inside loops of polyline outlines. The pattern is drawn from
+// its lines as the drawing holds them: each line family at its angle through its base point,
+// repeated at its offset, dashed as its dashes say, already at the hatch's scale and angle.
+// Setting a predefined pattern by name takes its lines from the host's pattern file
+// (Support/acadiso.pat) at the hatch's scale and angle; a user-defined pattern is lines at the
+// pattern angle and spacing, crossed at 90° when doubled. Islands follow the hatch style:
+// normal hatches alternate inward from the outer loop, outer ones fill only the outermost
+// area, ignore fills the outer loop whole. A gradient runs from its first colour to its second
+// across the area at its angle (one of one colour toward white).
 class AcDbHatch : public AcDbEntity {
 public:
     ACDB_DECLARE_MEMBERS(AcDbHatch)
     enum HatchPatternType { kUserDefined = 0, kPreDefined = 1, kCustomDefined = 2 };
     enum HatchLoopType { kDefault = 0, kExternal = 1, kPolyline = 2, kDerived = 4, kTextbox = 8, kOutermost = 0x10 };
+    enum HatchStyle { kNormal = 0, kOuter = 1, kIgnore = 2 };
+    enum HatchObjectType { kHatchObject = 0, kGradientObject = 1 };
+    // One line family of a pattern: angle in radians, the base point one line passes through,
+    // the offset from one line to the next, and the dashes in drawing units (positive a dash,
+    // negative a gap, 0 a dot; none for a solid line).
+    struct PatternLine {
+        double angle = 0;
+        AcGePoint2d base;
+        AcGeVector2d offset;
+        std::vector<double> dashes;
+    };
+    // A predefined or custom name found in the pattern file takes its lines from there; other
+    // names keep the lines the hatch has.
     Acad::ErrorStatus setPattern(HatchPatternType type, const ACHAR* name);
     const ACHAR* patternName() const { return m_pattern.c_str(); }
     HatchPatternType patternType() const { return m_patternType; }
     bool isSolidFill() const { return m_pattern == "SOLID"; }
     double patternScale() const { return m_scale; }
+    // Scale and angle remake a predefined pattern's lines from the pattern file and a user-defined
+    // pattern's from its spacing; lines that came from elsewhere are scaled or turned about the
+    // origin.
     Acad::ErrorStatus setPatternScale(double s);
     double patternAngle() const { return m_angle; }
     Acad::ErrorStatus setPatternAngle(double a);
+    double patternSpace() const { return m_space; }
+    Acad::ErrorStatus setPatternSpace(double space);  // eInvalidInput unless positive
+    bool patternDouble() const { return m_double; }
+    Acad::ErrorStatus setPatternDouble(bool on);
+    int numPatternDefinitions() const { return (int)m_lines.size(); }
+    Acad::ErrorStatus getPatternDefinitionAt(int index, double& angle, double& baseX, double& baseY, double& offsetX,
+                                             double& offsetY, AcGeDoubleArray& dashes) const;
+    const std::vector<PatternLine>& patternLines() const { return m_lines; }
+    // The lines as a drawing file gives them; eInvalidInput for more than 1000 families or 100
+    // dashes in one, or values that are not finite.
+    Acad::ErrorStatus setPatternLines(const std::vector<PatternLine>& lines);
+    HatchStyle hatchStyle() const { return m_style; }
+    Acad::ErrorStatus setHatchStyle(HatchStyle style);
+    HatchObjectType hatchObjectType() const { return m_objectType; }
+    Acad::ErrorStatus setHatchObjectType(HatchObjectType type);
+    bool isGradient() const { return m_objectType == kGradientObject; }
+    const ACHAR* gradientName() const { return m_gradientName.c_str(); }
+    Acad::ErrorStatus setGradient(const ACHAR* name);
+    const std::vector<AcCmColor>& gradientColors() const { return m_gradientColors; }
+    Acad::ErrorStatus setGradientColors(const std::vector<AcCmColor>& colors);
+    double gradientAngle() const { return m_gradientAngle; }
+    Acad::ErrorStatus setGradientAngle(double a);
     bool associative() const { return m_associative; }
     Acad::ErrorStatus setAssociative(bool a);
     double elevation() const { return m_elevation; }
@@ -648,6 +718,9 @@ public:
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
     void segments(std::vector<acge::Seg>& out) const override;
+    // The fill or the pattern's lines inside the loops the style hatches, in the hatch's colour;
+    // the boundary itself only where there is neither (an unknown pattern without lines).
+    void draw(AcGiPrimitives& gi) const override;
     const char* dxfTypeName() const override { return "HATCH"; }
 
 private:
@@ -656,12 +729,29 @@ private:
         AcGePoint2dArray v;
         AcGeDoubleArray b;
     };
+    void remakeLines();
     std::vector<Loop> m_loops;
     std::string m_pattern = "SOLID";
     HatchPatternType m_patternType = kPreDefined;
-    double m_scale = 1, m_angle = 0, m_elevation = 0;
-    bool m_associative = false;
+    double m_scale = 1, m_angle = 0, m_elevation = 0, m_space = 1;
+    bool m_associative = false, m_double = false;
+    bool m_linesFromFile = false;  // the pattern file's lines: remade at a new scale or angle
+    std::vector<PatternLine> m_lines;
+    HatchStyle m_style = kNormal;
+    HatchObjectType m_objectType = kHatchObject;
+    std::string m_gradientName;
+    std::vector<AcCmColor> m_gradientColors;
+    double m_gradientAngle = 0;
 };
+
+// The host's hatch patterns (Support/acadiso.pat): the names it defines, in the file's order,
+// and one pattern's lines at scale 1 and angle 0; false for a name it does not define.
+std::vector<std::string> arxHatchPatternNames();
+bool arxHatchPatternLines(const std::string& name, std::vector<AcDbHatch::PatternLine>& lines);
+// Reads pattern definitions in the .pat form ("*NAME, description" then "angle, x, y, dx, dy
+// [, dashes]" lines), names in upper case; false with why for a definition it cannot read.
+bool arxParsePatternFile(const std::string& text, std::vector<std::pair<std::string, std::vector<AcDbHatch::PatternLine>>>& out,
+                         std::string* why = nullptr);
 
 // Dimensions. The text shows the measurement unless a text is set ("<>" in it stands for the
 // measurement); vertical text placement (DIMTAD) may be overridden per dimension.
@@ -702,8 +792,9 @@ public:
     Acad::ErrorStatus setDimtxsty(const AcDbObjectId& textStyle);
     bool hasDimtxstyOverride() const { return hasDimVarOverride("DIMTXSTY"); }
     virtual Acad::ErrorStatus measurement(double& value) const = 0;
-    // The text as shown: the set text with "<>" replaced, or the measurement alone, scaled by
-    // DIMLFAC, to DIMDEC places, trailing (and leading) zeros dropped as DIMZIN says.
+    // The text as shown: the set text with "<>" replaced, or the measurement alone (see
+    // AcDimensionFormat.h: DIMLFAC, DIMRND, the units of DIMLUNIT to DIMDEC places, zeros as
+    // DIMZIN says, DIMPOST around it).
     std::string formattedMeasurement() const;
     // Extension-line origins and the dimension-line point of linear dimensions; of the other
     // kinds the points their measurement runs between and where their dimension line lies

@@ -132,8 +132,10 @@ public:
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     // The box of its corner points (SOLID, TRACE, 3DFACE) or of its first point.
     Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
-    void segments(std::vector<acge::Seg>&) const override {}
-    void draw(AcGiPrimitives&) const override {}
+    // What it shows, drawn from its record (AcDbKeptDraw.cpp): multileaders, solids, traces,
+    // 3D faces, tables, construction lines, image and wipeout frames, polyface meshes.
+    void segments(std::vector<acge::Seg>& out) const override;
+    void draw(AcGiPrimitives& gi) const override;
     std::string listText() const override;
 };
 

@@ -13,6 +13,9 @@ struct ArxPlotSettings {
     bool useWindow = false;              // plot this window instead of the drawing's extents
     AcGePoint3d windowMin, windowMax;
     bool monochrome = false;             // every colour black
+    // The space plotted: model space when null, or a layout's block: its sheet with the views
+    // of model space its viewports show, the paper's extents when no window is given.
+    AcDbObjectId space;
     // Line widths on paper by colour index, in millimetres, and how many of the picture's
     // units (points of a PDF, pixels of a PNG) make a millimetre there. Colours without a
     // width plot with the thinnest line.
@@ -28,6 +31,11 @@ struct ArxPlotReport {
     std::vector<std::string> warnings;
     std::string error;  // why a plot failed
 };
+
+// The paper of a layout's sheet in the sheet's units: the sheet's origin is the lower left corner
+// of the paper's printable area, the paper turned as the layout plots it.
+class AcDbLayout;
+void arxSheetExtents(const AcDbLayout* layout, AcGePoint3d& lo, AcGePoint3d& hi);
 
 // eInvalidExtents for an empty drawing without a window, eFileAccessErr when the file cannot be
 // written (no temporary file is left behind). The previous file is kept until the new one is
@@ -61,6 +69,8 @@ public:
     void zoomAt(double px, double py, double factor);  // factor > 1 brings the drawing closer
     // False for an empty drawing; the view is left as it was.
     bool zoomExtents(AcDbDatabase* db, double margin = 0.05);
+    // The whole paper of a layout's sheet (`space` its block); false for another block.
+    bool zoomSheet(AcDbDatabase* db, const AcDbObjectId& space, double margin = 0.05);
 
 private:
     int m_w = 800, m_h = 600;
@@ -70,7 +80,9 @@ private:
 
 // Paints the view on a dark background: visible model-space entities but the hidden ones, the
 // highlighted ones (and those whose highlight() is on) dashed, then what `transient` draws (a
-// drag's entities). The report says what the picture left out or changed.
+// drag's entities). The report says what the picture left out or changed. With `space` a
+// layout's block, the view is of its sheet: the paper white on grey, its entities and its
+// viewports' views of model space in the colours of paper.
 void arxDrawView(AcDbDatabase* db, cairo_t* cr, const ArxView& view, const std::set<AcDbObjectId>& highlighted,
                  const std::set<AcDbObjectId>& hidden = {}, const std::function<void(AcGiPrimitives&)>& transient = {},
-                 ArxPlotReport* report = nullptr);
+                 ArxPlotReport* report = nullptr, const AcDbObjectId& space = AcDbObjectId());

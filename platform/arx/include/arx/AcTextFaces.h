@@ -24,6 +24,7 @@ std::vector<std::string> faceFamilies(const std::string& utf8);
 
 // The string at cr's current point in the current font size and matrix, run by run; the point
 // advances past it. As a path with asPath (to be stroked, filled or flattened by the caller).
+// Glyphs larger on the device than FreeType scales are drawn (and measured) as outlines.
 void showText(cairo_t* cr, const std::string& utf8, bool asPath = false);
 // How far showText advances, in user units of cr.
 double textAdvance(cairo_t* cr, const std::string& utf8);

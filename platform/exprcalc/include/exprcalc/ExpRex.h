@@ -52,9 +52,9 @@ class CXExpRex {
   // text is what the text hooks would give. Null (the default, and when there is no
   // interpreter): the hooks above.
   virtual CXInterpreter* MarkerInterpreter();
-  // The text written for a marker's value (decimals: of its '#N' format, -1 for none). By default
-  // as the int hooks format it.
-  virtual void FormatValue(const Value& value, int decimals, String& result);
+  // Appends the text written for a marker's value to out (decimals: of its '#N' format, -1 for
+  // none). By default as the int hooks format it.
+  virtual void FormatValue(const Value& value, int decimals, std::string& out);
 
   // keepLineEnds: false turns LF and lone CR into CR LF, as result texts need.
   void Unescape(std::string_view templateText, String& out, bool keepLineEnds);

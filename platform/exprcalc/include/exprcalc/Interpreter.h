@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <basekit/MMgt.h>
@@ -149,12 +150,20 @@ class CXInterpreter : public interpreterIface {
     std::shared_ptr<const detail::Program> program_;
     std::vector<std::string_view> names_;  // as the parser asked for them (process-wide copies)
     std::vector<std::int32_t> slots_;      // their slots when it was parsed
+    // The names of slots the parsing interpreter added itself, with those slots: what another
+    // copy of the same prepared interpreter must hold alike.
+    std::vector<std::pair<std::int32_t, const char*>> ownNames_;
     std::shared_ptr<const void> sharedNames_;  // the shared index of the names it was parsed with
     std::int32_t copiedSlots_ = 0;
     int running_ = 0;  // runs of it under way, which hold its program
   };
   // As processValue(text) and process(text, result).
   Value processValue(CompiledStatement& statement);
+  // As processValue, without the copy: the interpreter's own last value, valid until it runs
+  // its next statement.
+  const Value& run(CompiledStatement& statement);
+  // The text process() gives of the statement's value, once it has run.
+  void resultText(const CompiledStatement& statement, String& result);
   int process(CompiledStatement& statement, String& result);
   // As evaluate(text), with the same results and messages.
   Value evaluate(const Compiled& expression);

@@ -32,6 +32,15 @@ class Value {
   static Value text(std::string text);
   static Value text(std::shared_ptr<const std::string> text);
   static Value list(std::vector<Value> items);
+  // Makes this value the number, letting go of a text or list it held.
+  void setNumber(double number) {
+    if (kind_ != Kind::Number) {
+      data_.reset();
+      kind_ = Kind::Number;
+      depth_ = 0;
+    }
+    num_ = number;
+  }
   int nesting() const { return depth_; }
 
   Kind kind() const { return kind_; }
@@ -41,8 +50,8 @@ class Value {
 
   double number() const { return num_; }
   // Valid only for the matching kind.
-  const std::string& text() const { return *text_; }
-  const std::vector<Value>& items() const { return *list_; }
+  const std::string& text() const { return *static_cast<const std::string*>(data_.get()); }
+  const std::vector<Value>& items() const { return *static_cast<const std::vector<Value>*>(data_.get()); }
 
   // The number, or an ExprError saying that `what` needs a number.
   double toNumber(std::string_view what) const;
@@ -61,8 +70,9 @@ class Value {
   Kind kind_ = Kind::Number;
   std::uint8_t depth_ = 0;  // list nesting
   double num_ = 0.0;
-  std::shared_ptr<const std::string> text_;
-  std::shared_ptr<const std::vector<Value>> list_;
+  // The text or the list, as the kind says: one pointer for both keeps a value at 32 bytes, and a
+  // check point holds several hundred of them.
+  std::shared_ptr<const void> data_;
 };
 
 // Numbers as results read: whole numbers below 1e15 without decimals, others with ten
@@ -72,5 +82,6 @@ void appendNumber(std::string& out, double value);
 // A number with a fixed count of decimals (0..15), as reports show it; a value that rounds to
 // zero has no minus sign.
 std::string formatFixed(double value, int decimals);
+void appendFixed(std::string& out, double value, int decimals);
 
 }  // namespace QZUtil

@@ -1,0 +1,267 @@
+"""Drawings made with ezdxf, and what ezdxf's drawing add-on makes of them, for the plot test.
+
+    ezdxf_plots.py write <folder>
+        writes one drawing per DXF version (plots_<version>.dxf) with the kinds of entities a
+        drawing of another program brings: lines, arcs, circles, ellipses, splines, polylines with
+        widths, line types at their scales, blocks with contents on layer 0 and by block, hatches
+        (solid, patterns with islands, user-defined, gradient), texts and paragraph texts in
+        Chinese, dimensions of every kind in decimal, fractional and architectural units,
+        leaders, multileaders, and a paper-space layout with viewports at their scales.
+    ezdxf_plots.py raster <drawing.dxf> <layout> <width> <height> <out>
+        draws the layout with ezdxf's drawing add-on on a picture of that many pixels holding
+        the layout's extents and 2 % around them (the larger side fitting, centred; of a sheet
+        the whole paper), ink 0 on paper 255, as a binary
+        PGM <out>.pgm; <out>.json gives the window drawn and the texts: their strings and their
+        boxes in pixels.
+"""
+import json
+import math
+import re
+import sys
+
+import ezdxf
+from ezdxf import bbox
+from ezdxf.addons.drawing.backend import Backend
+from ezdxf.addons.drawing.config import Configuration, LinePolicy
+from ezdxf.addons.drawing.frontend import Frontend
+from ezdxf.addons.drawing.properties import RenderContext
+from ezdxf.math import Vec2, Vec3
+from ezdxf.render import mleader
+from ezdxf.tools.fonts import FontMeasurements
+
+VERSIONS = ["R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"]
+
+
+def write(folder):
+    for version in VERSIONS:
+        doc = ezdxf.new(version, setup=True)
+        doc.header["$LTSCALE"] = 2.0
+        msp = doc.modelspace()
+        modern = version != "R12"
+        # ezdxf does not read its own drawings before R2007 back with names outside ASCII.
+        unicode = version >= "R2007"
+        wall, dims, fill, frozen, mark = (
+            ("墙体", "标注", "填充", "冻结", "标记") if unicode else ("WALL", "DIMS", "FILL", "FROZEN", "MARK"))
+        doc.layers.add(wall, color=1, linetype="DASHED")
+        doc.layers.add(dims, color=3)
+        doc.layers.add(fill, color=4)
+        doc.layers.add(frozen, color=6).freeze()
+
+        # Curves, in their layer's colour and line type, at the drawing's and their own scale.
+        msp.add_line((0, 0), (100, 0), dxfattribs={"layer": wall})
+        msp.add_line((0, 5), (100, 5), dxfattribs={"linetype": "CENTER", "ltscale": 0.5})
+        msp.add_circle((20, 30), 10, dxfattribs={"color": 5})
+        msp.add_arc((50, 30), 10, 0, 135)
+        msp.add_line((0, 60), (100, 60), dxfattribs={"layer": frozen})
+        if modern:
+            msp.add_ellipse((80, 30), major_axis=(12, 4), ratio=0.5)
+            msp.add_spline([(0, 70), (10, 80), (20, 70), (30, 80)])
+            msp.add_lwpolyline([(40, 70, 0, 0, 0), (60, 70, 2, 0, 0.5), (70, 80, 0, 0, 0)], format="xyseb")
+        else:
+            msp.add_polyline2d([(40, 70), (60, 70), (70, 80)])
+
+        # A block with contents on layer 0 by layer and by block, and on a layer of their own.
+        blk = doc.blocks.new(mark)
+        blk.add_line((0, 0), (10, 0))
+        blk.add_line((0, 0), (0, 10), dxfattribs={"color": 0})
+        blk.add_circle((5, 5), 3, dxfattribs={"layer": dims})
+        msp.add_blockref(mark, (110, 0), dxfattribs={"layer": wall})
+        msp.add_blockref(mark, (130, 0), dxfattribs={"color": 2, "xscale": 2, "yscale": 2, "rotation": 30})
+
+        # Hatches: a solid with an island, a pattern with an island, user-defined and doubled,
+        # and a gradient.
+        if modern:
+            h = msp.add_hatch(color=4, dxfattribs={"layer": fill})
+            h.paths.add_polyline_path([(0, 100), (40, 100), (40, 140), (0, 140)], is_closed=True, flags=1)
+            h.paths.add_polyline_path([(10, 110), (30, 110), (30, 130), (10, 130)], is_closed=True, flags=16)
+            p = msp.add_hatch(color=1)
+            p.set_pattern_fill("ANSI31", color=1, scale=2, style=0)
+            p.paths.add_polyline_path([(50, 100), (90, 100), (90, 140), (50, 140)], is_closed=True, flags=1)
+            p.paths.add_polyline_path([(60, 110), (80, 110), (80, 130), (60, 130)], is_closed=True, flags=16)
+            u = msp.add_hatch(color=2)
+            u.set_pattern_fill("_USER", color=2, angle=30, scale=1, double=1, style=0, pattern_type=0,
+                               definition=[[30, (0, 0), (-2, 3.4641), []], [120, (0, 0), (-3.4641, -2), []]])
+            u.paths.add_polyline_path([(100, 100), (140, 100), (140, 140), (100, 140)], is_closed=True, flags=1)
+            if version not in ("R2000",):
+                g = msp.add_hatch()
+                g.set_gradient((200, 30, 30), (30, 30, 200))
+                g.paths.add_polyline_path([(150, 100), (190, 100), (190, 140), (150, 140)], is_closed=True, flags=1)
+
+        # Texts and paragraph texts in Chinese.
+        msp.add_text("钢立柱 A1", dxfattribs={"height": 5, "layer": dims}).set_pos((0, 160))
+        if modern:
+            msp.add_mtext("玻璃幕墙\\P第二行", dxfattribs={"char_height": 4, "insert": (60, 170)})
+
+        # Dimensions in decimal, fractional and architectural units.
+        dec = doc.dimstyles.duplicate_entry("Standard", "小数") if "Standard" in doc.dimstyles else None
+        for name, lunit in (("分数", 5), ("英制", 4)):
+            s = doc.dimstyles.duplicate_entry("Standard", name)
+            s.dxf.dimlunit = lunit
+            s.dxf.dimdec = 4
+            s.dxf.dimzin = 0
+        del dec
+        msp.add_linear_dim(base=(0, 190), p1=(0, 180), p2=(60, 180), dxfattribs={"layer": dims}).render()
+        msp.add_linear_dim(base=(70, 190), p1=(70, 180), p2=(72.5, 180), dimstyle="分数").render()
+        msp.add_linear_dim(base=(80, 190), p1=(80, 180), p2=(118.5, 180), dimstyle="英制").render()
+        msp.add_aligned_dim(p1=(130, 180), p2=(160, 200), distance=5).render()
+        if modern:
+            msp.add_circle((200, 30), 15)
+            msp.add_radius_dim(center=(200, 30), radius=15, angle=45).render()
+            msp.add_circle((240, 30), 15)
+            msp.add_diameter_dim(center=(240, 30), radius=15, angle=135).render()
+            msp.add_angular_dim_2l(base=(220, 90), line1=((200, 70), (240, 70)), line2=((200, 70), (230, 100))).render()
+            msp.add_ordinate_x_dim(feature_location=(260, 70), offset=(0, 15)).render()
+
+        # Leaders and multileaders.
+        if modern:
+            msp.add_leader([(180, 160), (190, 170), (200, 170)])
+            ml = msp.add_multileader_mtext("Standard")
+            ml.set_content("幕墙 ML", char_height=3)
+            ml.add_leader_line(mleader.ConnectionSide.left, [Vec2(220, 150)])
+            ml.build(insert=Vec2(230, 160))
+
+        # A sheet with two viewports on model space at their scales.
+        if modern:
+            layout = doc.layouts.new("立面" if unicode else "SHEET")
+            layout.page_setup(size=(420, 297), margins=(10, 10, 10, 10), units="mm")
+            layout.add_line((0, 0), (400, 0))
+            layout.add_text("图纸 1", dxfattribs={"height": 5}).set_pos((10, 10))
+            # Viewports on a layer that does not plot, as sheets keep them.
+            vports = doc.layers.add("视口" if unicode else "VPORTS")
+            vports.dxf.plot = 0
+            layout.add_viewport(center=(120, 150), size=(200, 200), view_center_point=(50, 70), view_height=200,
+                                dxfattribs={"layer": vports.dxf.name})
+            # The second one shows the circle 3.75 times its size, and leaves out a layer the
+            # first one shows.
+            only = doc.layers.add("仅一" if unicode else "ONLYONE", color=1)
+            msp.add_line((5, 22), (35, 22), dxfattribs={"layer": only.dxf.name})
+            vp = layout.add_viewport(center=(320, 150), size=(150, 150), view_center_point=(20, 30), view_height=40,
+                                     dxfattribs={"layer": vports.dxf.name})
+            vp.frozen_layers = [only.dxf.name]
+        doc.saveas(f"{folder}/plots_{version}.dxf")
+
+
+class Raster(Backend):
+    """Draws lines, points and filled areas on a grid of pixels; texts are kept as boxes."""
+
+    def __init__(self, window, width, height):
+        super().__init__()
+        (x0, y0), (x1, y1) = window
+        self.w, self.h = width, height
+        self.scale = min(width / max(x1 - x0, 1e-9), height / max(y1 - y0, 1e-9))
+        self.ox = (width - (x1 - x0) * self.scale) / 2 - x0 * self.scale
+        self.oy = (height + (y1 - y0) * self.scale) / 2 + y0 * self.scale
+        self.pixels = bytearray([255]) * (width * height)
+        self.texts = []
+        self.clip = None
+
+    def px(self, p):
+        return self.ox + p.x * self.scale, self.oy - p.y * self.scale
+
+    def put(self, x, y):
+        ix, iy = int(math.floor(x)), int(math.floor(y))
+        if 0 <= ix < self.w and 0 <= iy < self.h:
+            if self.clip and not (self.clip[0] <= x <= self.clip[2] and self.clip[1] <= y <= self.clip[3]):
+                return
+            self.pixels[iy * self.w + ix] = 0
+
+    def set_background(self, color):
+        pass
+
+    def set_clipping_path(self, path=None, scale=1.0):
+        if path is None or not len(path):
+            self.clip = None
+            return True
+        pts = [self.px(Vec3(v)) for v in path.flattening(0.1)]
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        self.clip = (min(xs), min(ys), max(xs), max(ys))
+        return True
+
+    def draw_point(self, pos, properties):
+        self.put(*self.px(pos))
+
+    def draw_line(self, start, end, properties):
+        (ax, ay), (bx, by) = self.px(start), self.px(end)
+        n = int(max(abs(bx - ax), abs(by - ay)) * 2) + 1
+        if n > 200000:
+            return
+        for i in range(n + 1):
+            t = i / n
+            self.put(ax + (bx - ax) * t, ay + (by - ay) * t)
+
+    def draw_filled_polygon(self, points, properties):
+        self.fill([[self.px(Vec3(p)) for p in points]])
+
+    def draw_filled_paths(self, paths, holes, properties):
+        loops = [[self.px(Vec3(v)) for v in p.flattening(0.05)] for p in list(paths) + list(holes)]
+        self.fill(loops)
+
+    def fill(self, loops):
+        # Even-odd, pixel centres.
+        ys = [p[1] for loop in loops for p in loop]
+        if not ys:
+            return
+        for iy in range(max(0, int(min(ys))), min(self.h, int(max(ys)) + 1)):
+            y = iy + 0.5
+            xs = []
+            for loop in loops:
+                for i in range(len(loop)):
+                    (ax, ay), (bx, by) = loop[i], loop[(i + 1) % len(loop)]
+                    if (ay <= y) != (by <= y):
+                        xs.append(ax + (y - ay) * (bx - ax) / (by - ay))
+            xs.sort()
+            for a, b in zip(xs[0::2], xs[1::2]):
+                for ix in range(max(0, int(math.ceil(a - 0.5))), min(self.w, int(math.floor(b - 0.5)) + 1)):
+                    self.put(ix + 0.5, y)
+
+    def draw_text(self, text, transform, properties, cap_height):
+        if not text.strip():
+            return
+        # ezdxf shows the \U+XXXX escapes of drawings before R2007 as they stand.
+        text = re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), text)
+        width = self.get_text_line_width(text, cap_height)
+        corners = [transform.transform(Vec3(x, y)) for x, y in
+                   ((0, -0.3 * cap_height), (width, -0.3 * cap_height), (width, 1.3 * cap_height), (0, 1.3 * cap_height))]
+        pts = [self.px(c) for c in corners]
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        self.texts.append({"text": text, "box": [min(xs), min(ys), max(xs), max(ys)]})
+
+    def get_font_measurements(self, cap_height, font=None):
+        return FontMeasurements(baseline=0, cap_height=cap_height, x_height=cap_height * 0.6,
+                                descender_height=cap_height * 0.25)
+
+    def get_text_line_width(self, text, cap_height, font=None):
+        # Wide characters square, the others two thirds of the height, as the host measures.
+        return sum(1.0 if ord(c) > 0x2E7F else 2 / 3 for c in text) * cap_height / 0.72
+
+    def clear(self):
+        pass
+
+
+def raster(path, layout_name, width, height, out):
+    doc = ezdxf.readfile(path)
+    layout = doc.modelspace() if layout_name == "Model" else doc.layouts.get(layout_name)
+    if layout_name != "Model":
+        # A sheet is plotted whole: its paper, the origin at the printable area's corner.
+        lay = layout.dxf_layout.dxf
+        window = ((lay.limmin[0], lay.limmin[1]), (lay.limmax[0], lay.limmax[1]))
+    else:
+        ext = bbox.extents(layout, fast=True)
+        # A margin of 2 % keeps lines on the extents off the picture's edge.
+        pad = 0.02 * max(ext.size.x, ext.size.y)
+        window = ((ext.extmin.x - pad, ext.extmin.y - pad), (ext.extmax.x + pad, ext.extmax.y + pad))
+    backend = Raster(window, width, height)
+    frontend = Frontend(RenderContext(doc), backend, Configuration.defaults().with_changes(line_policy=LinePolicy.ACCURATE))
+    frontend.draw_layout(layout)
+    with open(out + ".pgm", "wb") as f:
+        f.write(b"P5\n%d %d\n255\n" % (width, height))
+        f.write(bytes(backend.pixels))
+    with open(out + ".json", "w", encoding="utf-8") as f:
+        json.dump({"window": window, "texts": backend.texts}, f, ensure_ascii=False)
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "write":
+        write(sys.argv[2])
+    elif sys.argv[1] == "raster":
+        raster(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]), sys.argv[6])

@@ -1,0 +1,174 @@
+// Colours and line types as drawn: by layer, by block, layer 0 inside blocks, line-type scales,
+// layers that hide what is drawn on them also inside blocks, and dashes on paper.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+
+#include "arx/AcGiTraits.h"
+#include "arx/AcPlot.h"
+#include "arx_test_support.h"
+
+namespace {
+
+AcDbLine* line(const char* layer, int color, const char* linetype = "ByLayer", double y = 0) {
+    auto* l = new AcDbLine({0, y, 0}, {10, y, 0});
+    l->setLayer(layer);
+    l->setColorIndex((Adesk::Int16)color);
+    l->setLinetype(linetype);
+    return l;
+}
+
+// What drawing the entity draws, each polyline's colour and pattern.
+std::vector<RecordingPrimitives::Call> drawn(AcDbDatabase& db, const AcDbObjectId& id, bool plotting = false) {
+    RecordingPrimitives rec;
+    ArxDrawScope scope = arxDrawingScope(&db, plotting);
+    ArxDrawScopeUse use(scope);
+    auto* e = AcDbEntity::cast(db.peek(id.handle()));
+    if (e && arxShows(*e)) arxDrawEntity(rec, *e);
+    return rec.calls;
+}
+
+std::vector<int> colors(const std::vector<RecordingPrimitives::Call>& calls) {
+    std::vector<int> c;
+    for (const auto& x : calls) c.push_back(x.color);
+    return c;
+}
+
+class Traits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        addLinetype(db, "DASHED", {0.5, -0.25});
+        addLinetype(db, "CENTER", {1.25, -0.25, 0.25, -0.25});
+        addLayer(db, "RED", 1, "DASHED");
+        addLayer(db, "GREEN", 3);
+        // In the block: by layer and by block on layer 0, by layer and blue on GREEN.
+        block = addBlock(db, "B",
+                         {line("0", 256), line("0", 0, "ByBlock", 1), line("GREEN", 256, "ByLayer", 2),
+                          line("GREEN", 5, "CENTER", 3)});
+    }
+    AcDbObjectId insert(const AcDbObjectId& blk, const char* layer, int color, const char* linetype = "ByLayer",
+                        double scale = 1) {
+        auto* r = new AcDbBlockReference({0, 0, 0}, blk);
+        r->setLayer(layer);
+        r->setColorIndex((Adesk::Int16)color);
+        r->setLinetype(linetype);
+        r->setScaleFactors(AcGeScale3d(scale, scale, scale));
+        return addToModelSpace(db, r);
+    }
+    AcDbDatabase db;
+    AcDbObjectId block;
+};
+
+TEST_F(Traits, BlockContentsTakeTheReferencesLayerAndColourWhereTheFileSaysSo) {
+    struct Case {
+        const char* layer;
+        int color;
+        std::vector<int> want;  // layer 0 by layer, layer 0 by block, GREEN by layer, blue
+    } cases[] = {
+        {"RED", 256, {1, 1, 3, 5}},   // by block: the reference's colour as drawn, its layer's
+        {"RED", 6, {1, 6, 3, 5}},     // layer 0 still takes the reference's layer
+        {"GREEN", 0, {3, 7, 3, 5}},   // a reference by block at the top is drawn white
+        {"0", 256, {7, 7, 3, 5}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(colors(drawn(db, insert(block, c.layer, c.color))), c.want) << c.layer << " " << c.color;
+
+    // Nested: the inner reference on layer 0 by block takes the outer one's layer and colour.
+    auto* inner = new AcDbBlockReference({0, 0, 0}, block);
+    inner->setColorIndex(0);
+    AcDbObjectId outerBlock = addBlock(db, "OUTER", {inner});
+    EXPECT_EQ(colors(drawn(db, insert(outerBlock, "RED", 4))), (std::vector<int>{1, 4, 3, 5}));
+    // A true colour stays itself.
+    auto* rgb = line("GREEN", 256);
+    AcCmColor c;
+    c.setRGB(0x12, 0x34, 0x56);
+    rgb->setColor(c);
+    EXPECT_EQ(colors(drawn(db, addToModelSpace(db, rgb))), (std::vector<int>{arxTrueColorCode(0x123456)}));
+}
+
+TEST_F(Traits, LineTypesResolveAndScaleWithLtscaleTheEntityAndTheBlock) {
+    db.setLtscale(2);
+    // Inserted at scale 10, line type by block DASHED: layer 0 by layer takes RED's DASHED,
+    // the one by block the reference's; both scaled 2 × 10; CENTER at its own scale 3 too.
+    AcDbObjectId r = insert(block, "RED", 256, "DASHED", 10);
+    AcDbEntity* blue = nullptr;
+    AcDbBlockTableRecord* b = nullptr;
+    ASSERT_EQ(acdbOpenObject(b, block, AcDb::kForRead), Acad::eOk);
+    AcDbObjectId blueId = b->entityIds()[3];
+    b->close();
+    ASSERT_EQ(acdbOpenObject(blue, blueId, AcDb::kForWrite), Acad::eOk);
+    blue->setLinetypeScale(3);
+    blue->close();
+    auto calls = drawn(db, r);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].pattern, (std::vector<double>{10, -5}));
+    EXPECT_EQ(calls[1].pattern, (std::vector<double>{10, -5}));
+    EXPECT_TRUE(calls[2].pattern.empty());  // GREEN is continuous
+    EXPECT_EQ(calls[3].pattern, (std::vector<double>{75, -15, 15, -15}));
+
+    // At the top, by block is continuous; a line's own scale multiplies LTSCALE.
+    auto* own = line("GREEN", 256, "DASHED");
+    own->setLinetypeScale(0.5);
+    EXPECT_EQ(drawn(db, addToModelSpace(db, own))[0].pattern, (std::vector<double>{0.5, -0.25}));
+    EXPECT_TRUE(drawn(db, addToModelSpace(db, line("GREEN", 256, "ByBlock")))[0].pattern.empty());
+
+    // New entities take CELTSCALE, as the drawing's header holds it.
+    db.headerValues()["$CELTSCALE"] = "0.25";
+    AcDbLine fresh;
+    fresh.setDatabaseDefaults(&db);
+    EXPECT_DOUBLE_EQ(fresh.linetypeScale(), 0.25);
+}
+
+TEST_F(Traits, LayersHideWhatIsDrawnOnThemInsideBlocksToo) {
+    AcDbLayerTableRecord* green = nullptr;
+    AcDbObjectId gid;
+    auto* t = AcDbSymbolTable::cast(db.peek(db.layerTableId().handle()));
+    ASSERT_EQ(t->getAt("GREEN", gid), Acad::eOk);
+    ASSERT_EQ(acdbOpenObject(green, gid, AcDb::kForWrite), Acad::eOk);
+    green->setIsFrozen(true);
+    green->close();
+    EXPECT_EQ(colors(drawn(db, insert(block, "RED", 256))), (std::vector<int>{1, 1}));
+    // Layer 0 contents of a reference on a layer that does not plot leave the plot with it.
+    ASSERT_EQ(acdbOpenObject(green, gid, AcDb::kForWrite), Acad::eOk);
+    green->setIsFrozen(false);
+    green->setIsPlottable(false);
+    green->close();
+    AcDbObjectId onGreen = insert(block, "GREEN", 256);
+    EXPECT_EQ(drawn(db, onGreen, false).size(), 4u);
+    EXPECT_TRUE(drawn(db, onGreen, true).empty());
+}
+
+TEST_F(Traits, MtextAndItsLayerColour) {
+    auto* m = new AcDbMText;
+    m->setContents("A\\PB");
+    m->setLayer("GREEN");
+    auto calls = drawn(db, addToModelSpace(db, m));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(colors(calls), (std::vector<int>{3, 3}));
+}
+
+// On paper a dashed line shows its dashes and gaps at their length in the plot's scale.
+TEST_F(Traits, DashesShowOnPaper) {
+    namespace fs = std::filesystem;
+    addToModelSpace(db, line("RED", 256, "ByLayer", 0.0125));  // the middle of pixel row 199
+    addToModelSpace(db, new AcDbLine({0, -5, 0}, {0, 5, 0}));  // the extents: 10 × 10
+    ArxPlotSettings s;
+    s.widthPx = s.heightPx = 400;  // 40 pixels a unit: dashes 20, gaps 10
+    s.margin = 0;
+    fs::path png = fs::temp_directory_path() / ("arx_traits_" + std::to_string(::getpid()) + ".png");
+    ASSERT_EQ(arxPlotPng(&db, png.string(), s), Acad::eOk);
+    cairo_surface_t* img = cairo_image_surface_create_from_png(png.c_str());
+    cairo_surface_flush(img);
+    const unsigned char* row = cairo_image_surface_get_data(img) + 199 * cairo_image_surface_get_stride(img);
+    auto red = [&](int x) { return (reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF) == 0xFF0000u; };
+    EXPECT_TRUE(red(5));
+    EXPECT_TRUE(red(15));
+    EXPECT_FALSE(red(25));
+    EXPECT_TRUE(red(35));
+    EXPECT_FALSE(red(55));
+    cairo_surface_destroy(img);
+    fs::remove(png);
+}
+
+}  // namespace
