@@ -288,7 +288,7 @@ void CMainFrame::ShowTreeItemProperties(const CXTreeItem* item) {
   }
   // A design object's adaptor has calculated it and handed its results to the view: the report
   // shows that calculation, the one the pane's verdicts come from.
-  if (QUNInfoBase::Cast(o) && properties_.List().reportHanded) return;
+  if (QUNInfoBase::Cast(item->data) && properties_.List().reportHanded) return;
   // The objects are gathered here; their calculation runs on the view's worker.
   const std::vector<QUNInfoBase*> objects = ResultObjects(item);
   view_.StartCalculation([objects](const std::atomic<bool>& stop) { return ResultTexts(objects, &stop); });
