@@ -116,8 +116,8 @@ void QUNScrewLinkInfo::Process_All() {
   Process_Length();
 }
 
-// A plate edit used to put the layout back to one centred screw, so the user's screws were lost
-// and the torque check failed. Only the program's own centred screw follows the plate now.
+// The user's screws stay over a plate edit: a reset would leave one centred screw, which cannot
+// take the torque. Only the centred screw the program placed itself follows the plate.
 bool QUNScrewLinkInfo::SetLength(double v) {
   if (!PlateMisfit(v, m_dWidth).empty()) return false;
   const bool centred = m_pLayout && m_pLayout->IsCentredOn(m_dLength, m_dWidth);
