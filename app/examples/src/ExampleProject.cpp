@@ -373,6 +373,8 @@ const std::map<std::string, Setters>& ObjectSetters() {
         {"BoltMaterial", Set(&QUNBoltAnchorNMV::SetBoltMaterial)},
         {"TopThickness", Set(&QUNBoltAnchorNMV::SetTopThickness)},
         {"ConcreteLevel", Set(&QUNBoltAnchorNMV::SetConcreteLevel)},
+        {"ForceNv", Set(&QUNBoltAnchorNMV::SetForceNv)},
+        {"ForceQv", Set(&QUNBoltAnchorNMV::SetForceQv)},
         {"Length", BoltPlate(true)},
         {"Width", BoltPlate(false)},
         {"AnchorFixedMode", Set(&QUNBoltAnchorNMV::SetAnchorFixedMode)},
