@@ -211,20 +211,6 @@ TEST_F(Dialogs, TheSymbolDialogAddsSortedRowsAndStoresTheRegionsUnderTheirSwappe
   EXPECT_EQ(c.entries("symbol"), (std::vector<std::string>{"JS-01", "立柱详图"}));
   EXPECT_EQ(c.field("symbol"), "JS-01");
   EXPECT_EQ(slurp(ini), before);  // cancel leaves the file as it was
-
-  // The three columns fill the list: a quarter for the symbol, three eighths for each region.
-  const AcEdModalDialog::Control* list = nullptr;
-  for (const auto& control : c.controls())
-    if (control.name == "symbols") list = &control;
-  ASSERT_TRUE(list && list->columnWidths);
-  for (int width : {400, 317}) {
-    const std::vector<int> w = list->columnWidths(9, width);
-    ASSERT_EQ(w.size(), 3u);
-    EXPECT_EQ(w[0], width / 4 - 1);
-    EXPECT_EQ(w[1], w[2]);
-    EXPECT_LE(w[0] + w[1] + w[2], width);
-    EXPECT_GE(w[0] + w[1] + w[2], width - 3) << "no empty column beside the three";
-  }
 }
 
 }  // namespace

@@ -139,8 +139,8 @@ Acad::ErrorStatus ArxPlotJob::pageSetup(AcDbPlotSettings& ps, std::string& why) 
     // The sheets are listed long side first: a portrait sheet is that turned.
     v->setPlotRotation(&ps, c.landscape ? AcDbPlotSettings::k0degrees : AcDbPlotSettings::k90degrees);
     v->setPlotCentered(&ps, true);
-    // What is plotted, as a window of the drawing (none for its extents). A sheet's extents and
-    // limits are its paper.
+    // What is plotted, as a window of the drawing (none for its extents). A sheet's extents,
+    // limits and display are its paper.
     const AcDbLayout* sheet = AcDbLayout::cast(&ps);
     if (sheet && sheet->modelType()) sheet = nullptr;
     AcGePoint3d lo, hi;
@@ -152,6 +152,11 @@ Acad::ErrorStatus ArxPlotJob::pageSetup(AcDbPlotSettings& ps, std::string& why) 
         break;
     case Area::kLimits: sheet ? arxSheetExtents(sheet, lo, hi) : limits(m_db, lo, hi); break;
     case Area::kDisplay: {
+        // The view variables are model space's; a sheet shows its paper.
+        if (sheet) {
+            arxSheetExtents(sheet, lo, hi);
+            break;
+        }
         resbuf ctr{}, size{}, screen{};
         if (acedGetVar("VIEWCTR", &ctr) != RTNORM || acedGetVar("VIEWSIZE", &size) != RTNORM || acedGetVar("SCREENSIZE", &screen) != RTNORM)
             return Acad::eInvalidInput;

@@ -17,6 +17,7 @@
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbKept.h"
 #include "arx/AcDbPlot.h"
+#include "arx/AcGiTraits.h"
 #include "arx_test_support.h"
 #include "testsupport/Process.h"
 
@@ -399,6 +400,57 @@ TEST(KeptDrawing, DimensionsOfEveryKindMadeInTheHostReadBackInEzdxf) {
                           "measurement 45 text  shows 45%%d", "measurement (30.0, 40.0, 0.0) text  shows 30",
                           "ARC_DIMENSION * measurement 90 text  shows ⌒31"})
         EXPECT_NE(dump.find(m), std::string::npos) << m << "\n" << dump;
+}
+
+// An angle between two lines is read with ezdxf's points (the first line 13 to 14, the second 15
+// to 10, the arc at 16) and measured where its arc lies, as CAD programs measure it: 90° for
+// both of ezdxf's, also the one whose second line runs down, which ezdxf measures 270° without
+// looking at the arc. As read it draws its file's block with the text ezdxf put there; made in
+// the host and written, ezdxf reads back its points and measures its angle.
+TEST(KeptDrawing, AnglesBetweenTwoLinesKeepTheirPointsAndMeasureWhereTheirArcIs) {
+    if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+    TempDir dir;
+    const std::string script = LUMORA_TEST_DATA_DIR "/ezdxf_angles.py";
+    const fs::path theirs = dir.path / "theirs.dxf";
+    ShellOutput(python() + " " + script + " write " + theirs.string() + " 2>&1");
+    std::istringstream read(ShellOutput(python() + " " + script + " read " + theirs.string() + " 2>&1"));
+    AcDbDatabase db(false);
+    ASSERT_EQ(arxDxfIn(&db, theirs.string()), Acad::eOk);
+    auto fmt = [](const AcGePoint3d& p) {
+        std::ostringstream o;
+        o << p.x << "," << p.y;
+        return o.str();
+    };
+    const auto dims = all<AcDb2LineAngularDimension>(db, db.modelSpaceId());
+    ASSERT_EQ(dims.size(), 2u);
+    for (AcDb2LineAngularDimension* d : dims) {
+        std::string line;
+        ASSERT_TRUE(std::getline(read, line));
+        const std::string shows = line.substr(line.find(" shows ") + 7);
+        EXPECT_EQ(line.substr(0, line.find(" measurement")),
+                  "13 " + fmt(d->xLine1Start()) + " 14 " + fmt(d->xLine1End()) + " 15 " + fmt(d->xLine2Start()) + " 10 " +
+                      fmt(d->xLine2End()) + " 16 " + fmt(d->arcPoint()));
+        double angle = 0;
+        d->measurement(angle);
+        EXPECT_NEAR(angle, acge::kPi / 2, 1e-12) << line;
+        RecordingPrimitives rec;
+        ArxDrawScope scope = arxDrawingScope(&db);
+        ArxDrawScopeUse use(scope);
+        arxDrawEntity(rec, *d);
+        std::string drawn;
+        for (const auto& c : rec.calls)
+            if (c.kind == RecordingPrimitives::Call::kText) drawn += c.text;
+        EXPECT_EQ(drawn, shows) << line;
+    }
+    EXPECT_NE(read.str().find("15 0,0 10 0,10 16 5,5 measurement 90 "), std::string::npos) << read.str();
+
+    // DIMANGULAR's dimension: the lines as drawn, the arc where it was placed.
+    AcDbDatabase ours;
+    addToModelSpace(ours, new AcDb2LineAngularDimension({0, 0, 0}, {10, 0, 0}, {0, 0, 0}, {0, 10, 0}, {5, 5, 0}));
+    const fs::path file = dir.path / "ours.dxf";
+    ASSERT_EQ(ours.dxfOut(file.c_str()), Acad::eOk);
+    EXPECT_EQ(ShellOutput(python() + " " + script + " read " + file.string() + " 2>&1"),
+              "13 0,0 14 10,0 15 0,0 10 0,10 16 5,5 measurement 90 shows 90°\n");
 }
 
 TEST(KeptDrawing, SheetsKeepTheirViewportsAndEntities) {

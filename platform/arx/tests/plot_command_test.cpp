@@ -167,11 +167,36 @@ TEST_F(PlotCommand, ALayoutPlotsItsSheetWithItsViewports) {
     EXPECT_NEAR(pdfWordLeft(pdf, "MODEL"), (10 + 250) * mm, 2);
     // At 1:2 round the paper's centre, (200, 138.5) on the sheet, at the page's centre (595.5 pt):
     // the sheet's x 100 is 50 mm left of it, the viewport's centre 25 mm right.
-    const std::string half = (dir.path / "half.pdf").string();
-    plot({"Layout1", "PDF file", "A3", "L", "E", "1:2", "acad.ctb", "", half});
-    ASSERT_TRUE(fs::exists(half)) << ArxEditor::instance().transcript();
-    EXPECT_NEAR(pdfWordLeft(half, "SHEET"), 595.5 - 50 * mm, 2);
-    EXPECT_NEAR(pdfWordLeft(half, "MODEL"), 595.5 + 25 * mm, 2);
+    // Its display is its paper too (the view variables are model space's).
+    for (const char* area : {"E", "D"}) {
+        const std::string half = (dir.path / (std::string("half") + area + ".pdf")).string();
+        plot({"Layout1", "PDF file", "A3", "L", area, "1:2", "acad.ctb", "", half});
+        ASSERT_TRUE(fs::exists(half)) << ArxEditor::instance().transcript();
+        EXPECT_NEAR(pdfWordLeft(half, "SHEET"), 595.5 - 50 * mm, 2) << area;
+        EXPECT_NEAR(pdfWordLeft(half, "MODEL"), 595.5 + 25 * mm, 2) << area;
+    }
+}
+
+// The pens hold inside a sheet's viewports: model space's red line, seen at twice its size, is
+// drawn 1 mm wide on the paper like a red line of the sheet itself.
+TEST_F(PlotCommand, PensHoldInsideASheetsViewports) {
+    ASSERT_FALSE(addSheetWithViewport(db).isNull());
+    auto* red = new AcDbLine({0, 10, 0}, {15, 10, 0});  // the sheet's (210..240, 150)
+    red->setColorIndex(1);
+    addToModelSpace(db, red);
+    const std::string png = (dir.path / "pens.png").string();
+    plot({"Layout1", "PNG file", "254", "A3", "L", "E", "1:1", "acad.ctb", "1=1", png});
+    Picture p(png);
+    ASSERT_TRUE(p.ok()) << ArxEditor::instance().transcript();
+    // Down the column of the sheet's x 225 (10 dots a millimetre, 10 mm in): the viewport's thin
+    // borders and the red line, 10 dots thick.
+    const int column = (10 + 225) * 10;
+    int thickest = 0, run = 0;
+    for (int y = 0; y <= p.height(); ++y) {
+        if (y < p.height() && p.dark(column, y)) ++run;
+        else thickest = std::max(thickest, run), run = 0;
+    }
+    EXPECT_NEAR(thickest, 10, 1);
 }
 
 // What a user types for scales and pens, and what is refused.

@@ -8,18 +8,22 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
+#include <wx/listctrl.h>
 #include <wx/grid.h>
 #include <wx/statbox.h>
 #include <wx/radiobox.h>
 #include <wx/stattext.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "CadWindow.h"
 #include "GuiScript.h"
 #include "MultiFilePlot.h"
 #include "PlotDialogs.h"
+#include "PlotSettingsFile.h"
+#include "SettingsDialogs.h"
 #include "arx/AcEdModule.h"
 #include "winapi/Profile.h"
 
@@ -343,6 +347,54 @@ TEST(PlotDialogGui, TheProgressWindowCaptionsItsBarAndGroupsTheCurrentFrame) {
   frame->Destroy();
   Settle();
   ArxEditor::instance().setDatabase(nullptr);
+}
+
+std::string g_symbolsIni;
+
+void frameSymbolsCommand() {
+  CRWPlotIni settings(g_symbolsIni);
+  CAnaDrawFrame sample;
+  CDlg_FrameSymbolManager d(settings, sample);
+  g_result = d.doModal();
+}
+
+// ANADF's list of stored symbols: its three columns take the list's whole width, a quarter for
+// the symbol and three eighths for each region, with no empty column beside them.
+TEST(PlotDialogGui, TheFrameSymbolListsThreeColumnsAcrossItsWidth) {
+  fs::path dir = fs::temp_directory_path() / ("linewright_symbolgui_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  g_symbolsIni = (dir / "linewright.ini").string();
+  std::ofstream(g_symbolsIni) << "[SymbolInfo]\nCount=1\nSymbol1=\"图号\"\nDist1=1.62\nOrient1=Y\n";
+  AcDbDatabase db;
+  auto* frame = new CadFrame(&db);
+  frame->Show();
+  Settle();
+  g_result = 0;
+  acedRegCmds()->addCommand("PLOT_GUI_TEST", "SYMBOLDLG", "SYMBOLDLG", 0, frameSymbolsCommand);
+  std::vector<int> widths;
+  int client = 0, ticks = 0;
+  Script s({
+      {[] { return true; }, [&] { frame->Submit("SYMBOLDLG"); }},
+      {[&] { return Child<wxListCtrl>("symbols") && ++ticks > 15; },
+       [&] {
+         auto* list = Child<wxListCtrl>("symbols");
+         client = list->GetClientSize().x;
+         for (int i = 0; i < list->GetColumnCount(); ++i) widths.push_back(list->GetColumnWidth(i));
+         Press(ModuleDialog()->FindWindow(wxID_CANCEL));
+       }},
+      {[] { return g_result != 0; }, [] {}},
+  });
+  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 15000)) << ArxEditor::instance().transcript();
+  ASSERT_EQ(widths.size(), 3u);
+  EXPECT_EQ(widths, (std::vector<int>{client / 4 - 1, client * 3 / 8, client * 3 / 8})) << "width " << client;
+  EXPECT_GE(widths[0] + widths[1] + widths[2], client - 3);
+  EXPECT_LE(widths[0] + widths[1] + widths[2], client);
+
+  acedRegCmds()->removeGroup("PLOT_GUI_TEST");
+  frame->Destroy();
+  Settle();
+  ArxEditor::instance().setDatabase(nullptr);
+  fs::remove_all(dir);
 }
 
 }  // namespace
