@@ -16,7 +16,8 @@ HEADER = {
 """,
     "boltanchor": """# Through-bolt anchor plate (对穿锚栓) to GB 50017-2017 11.4.1: the bolts pass through the concrete member
 # and carry tension and shear as ordinary bolts. Forces in kN (BOLTANR_Nv the vertical shear, BOLTANR_Qv the
-# force normal to the plate, given by the schema's formulas), torque FORCET in N·mm, lengths in mm.
+# force normal to the plate: the mullion's reactions by the framed wall's schema formulas, the plate's own
+# inputs in 独立计算条目), torque FORCET in N·mm, lengths in mm.
 # Written by data/tools/connection_templates.py: edit that script, not this file.
 """,
     "chmabolt": """# Chemical anchors (化学锚栓) to JGJ 145-2013 混凝土结构后锚固技术规程: steel failure in tension and shear,

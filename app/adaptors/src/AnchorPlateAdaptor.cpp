@@ -44,6 +44,13 @@ bool CBoltAnchorAdaptor::Fill(QUNWPropListEx& list, QUNBoltAnchorNMV& o) {
   AddVerdict(*verdicts, "锚栓强度", o, "BOLTANR_Strength", "锚栓强度是否满足要求", kStrength);
   AddVerdict(*verdicts, "锚栓拉拔承载力", o, "BOLTANR_StrengthV", "锚栓拉拔强度是否满足要求", kStrengthV);
 
+  // Where the wall's schema brings no mullion reactions (独立计算条目) the forces are the user's.
+  if (!SchemaLimited(o)) {
+    auto needed = Group("相关必需信息");
+    AddNumber(*needed, "竖向集中力(kN)", o.GetForceNv(), "作用于锚板的竖向集中力(剪力)设计值(kN)", kForceNv);
+    AddNumber(*needed, "水平集中力(kN)", o.GetForceQv(), "垂直于锚板的水平集中力(法向力)设计值(kN)", kForceQv);
+    list.AddProperty(std::move(needed));
+  }
   list.AddProperty(std::move(bolt));
   list.AddProperty(std::move(plate));
   list.AddProperty(std::move(place));
@@ -76,7 +83,7 @@ bool CBoltAnchorAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
     }
     case kTopThickness: return Require(item, v >= 5, "应不小于5 mm");
     case kNt: return Require(item, v >= 1, "应不小于1 kN");
-    case kE1: case kE2: return ValidateNumber(item, Rule::kNonNegative);
+    case kE1: case kE2: case kForceNv: case kForceQv: return ValidateNumber(item, Rule::kNonNegative);
     default: return true;
   }
 }
@@ -97,6 +104,8 @@ void CBoltAnchorAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBoltAnc
       break;
     case kE1: o.SetE1(v); break;
     case kE2: o.SetE2(v); break;
+    case kForceNv: o.SetForceNv(v); break;
+    case kForceQv: o.SetForceQv(v); break;
     case kDrawing:
       if (QUNDrawingBase* drawing = o.GetDrawing1()) member::ApplySlideSelection(*drawing, item);
       break;

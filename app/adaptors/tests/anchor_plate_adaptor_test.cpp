@@ -96,6 +96,57 @@ TEST_F(AnchorPlateAdaptor, EditsReachThePlateMarkTheProjectAndRefreshTheVerdicts
   EXPECT_EQ(plate->GetLength(), 350);
 }
 
+// In 独立计算条目 no schema formula brings the mullion's reactions, so the pane asks for the forces
+// and the project keeps them; the book stopped at "unknown name BOLTANR_Nv" before. By hand, the
+// default plate (2 × 2 M8 4.8 bolts at 50 + 100 mm, e_2 = 60, side-fixed) under V = 5 kN and
+// N = 3 kN: M = 5 × 60/10^3 = 0.300 kN·m; N/n − M·50/Σy² = 750 − 3e5 × 50/10000 < 0, so the plate
+// turns about its lower row: N_t = (3000 × 50 + 3e5) × 100/(2 × 100²) = 2250 N ≤ N_t^b = 6223 N
+// (d_e = 8 − 0.9382 × 1.25 = 6.827 mm, A_e = 36.61 mm², f_t^b = 170); N_v = 5000/4 = 1250 N ≤
+// N_v^b = π × 8²/4 × 140 = 7037 N. Under N = 20 kN every bolt stays in tension: 20000/4 +
+// 3e5 × 50/10000 = 6500 N > 6223 N fails.
+TEST_F(AnchorPlateAdaptor, StandAloneThePlateCalculatesWithTheForcesOfItsPane) {
+  auto* own = new QUNWallStruct(project.get(), "杂项");
+  own->SetStructType("杂项计算");
+  own->SetWallType("独立计算条目");
+  ASSERT_FALSE(own->GetQUNSchemaBase()->IsLimited());
+  auto* c = new QUNWallCheck(own, "单项");
+  auto* alone = new QUNBoltAnchorNMV(c);
+  ASSERT_NE(list.Show(alone), nullptr);
+  EXPECT_EQ(list.Labels("相关必需信息"), (std::vector<std::string>{"竖向集中力(kN)", "水平集中力(kN)"}));
+  EXPECT_FALSE(list.Edit(A::kForceNv, "-1"));
+  ASSERT_TRUE(list.Edit(A::kForceNv, "5"));
+  ASSERT_TRUE(list.Edit(A::kForceQv, "3"));
+  EXPECT_EQ(Value(c, "BOLTANR_Nv"), "5");
+  EXPECT_EQ(Value(c, "BOLTANR_Qv"), "3");
+  std::string book = Joined(list.refreshes.back());
+  EXPECT_EQ(book.find("unknown name"), std::string::npos) << book;
+  EXPECT_EQ(book.find("尚未算出"), std::string::npos) << book;
+  for (const char* line : {"剪力设计值 V = 5 kN, 法向力设计值 N = 3 kN", "= 0.300 kN·m",
+                           "最大拉力锚栓 N_t = 2250 N; 最大剪力锚栓 N_v = 1250 N", "对穿锚栓连接满足要求."})
+    EXPECT_NE(book.find(line), std::string::npos) << line << "\n" << book;
+  EXPECT_EQ(list.Value(A::kStrength), "满足");
+  ASSERT_TRUE(list.Edit(A::kForceQv, "20"));
+  book = Joined(list.refreshes.back());
+  EXPECT_NE(book.find("受拉: N_t = 6500 N > N_t^b = 6223 N"), std::string::npos) << book;
+  EXPECT_EQ(list.Value(A::kStrength), "不满足");
+
+  // The project keeps them.
+  std::unique_ptr<QUNWallContext> loaded = RoundTrip(*project);
+  ASSERT_TRUE(loaded);
+  QUNWallStruct* s2 = loaded->GetFirstQUNWallStruct();
+  ASSERT_NE(s2, nullptr);
+  s2 = loaded->GetNextQUNWallStruct(s2);
+  ASSERT_NE(s2, nullptr);
+  auto* again = dynamic_cast<QUNBoltAnchorNMV*>(s2->GetFirstQUNWallCheck()->GetTheObject(QUNBoltAnchorNMV::Desc(), ""));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetForceNv(), 5);
+  EXPECT_EQ(again->GetForceQv(), 20);
+
+  // Under the framed wall's schema the forces are the mullion's reactions: no such items.
+  list.Show(plate);
+  EXPECT_EQ(list.FindItemByData(A::kForceNv), nullptr);
+}
+
 TEST_F(AnchorPlateAdaptor, InstallationModeChooserSwitchesE1) {
   ScriptedDialogs dialogs;
   auto press = [&](int m, bool ok) {

@@ -202,6 +202,31 @@ Apply GridLayout() {
   };
 }
 
+// The through-bolt plate's length or width; one its bolt grid no longer fits on is refused, as the
+// pane refuses it.
+Apply BoltPlate(bool length) {
+  return [length](CbObject& object, const std::string& text) {
+    auto& plate = dynamic_cast<QUNBoltAnchorNMV&>(object);
+    const double v = Parse<double>(text);
+    if (const QUNBoltAnchorLayoutNMV* layout = plate.GetBoltAnchorLayoutNMV()) {
+      const std::string misfit = layout->Misfit(length ? v : plate.GetLength(), length ? plate.GetWidth() : v);
+      if (!misfit.empty()) throw std::invalid_argument(misfit);
+    }
+    if (length) plate.SetLength(v);
+    else plate.SetWidth(v);
+  };
+}
+
+// The screw connection's plate length or width; one its screws no longer fit on is refused.
+Apply ScrewPlate(bool length) {
+  return [length](CbObject& object, const std::string& text) {
+    auto& link = dynamic_cast<QUNScrewLinkInfo&>(object);
+    const double v = Parse<double>(text);
+    if (!(length ? link.SetLength(v) : link.SetWidth(v)))
+      throw std::invalid_argument(length ? link.PlateMisfit(v, link.GetWidth()) : link.PlateMisfit(link.GetLength(), v));
+  };
+}
+
 // "x,y" in mm.
 std::pair<double, double> Point(const std::string& word) {
   const auto comma = word.find(',');
@@ -348,8 +373,10 @@ const std::map<std::string, Setters>& ObjectSetters() {
         {"BoltMaterial", Set(&QUNBoltAnchorNMV::SetBoltMaterial)},
         {"TopThickness", Set(&QUNBoltAnchorNMV::SetTopThickness)},
         {"ConcreteLevel", Set(&QUNBoltAnchorNMV::SetConcreteLevel)},
-        {"Length", Set(&QUNBoltAnchorNMV::SetLength)},
-        {"Width", Set(&QUNBoltAnchorNMV::SetWidth)},
+        {"ForceNv", Set(&QUNBoltAnchorNMV::SetForceNv)},
+        {"ForceQv", Set(&QUNBoltAnchorNMV::SetForceQv)},
+        {"Length", BoltPlate(true)},
+        {"Width", BoltPlate(false)},
         {"AnchorFixedMode", Set(&QUNBoltAnchorNMV::SetAnchorFixedMode)},
         {"E1", Set(&QUNBoltAnchorNMV::SetE1)},
         {"E2", Set(&QUNBoltAnchorNMV::SetE2)},
@@ -381,8 +408,8 @@ const std::map<std::string, Setters>& ObjectSetters() {
         {"Diameter", Set(&QUNScrewLinkInfo::SetDiameter)},
         {"Material", Set(&QUNScrewLinkInfo::SetMaterial)},
         {"ThickOfPole", Set(&QUNScrewLinkInfo::SetThickOfPole)},
-        {"Length", Set(&QUNScrewLinkInfo::SetLength)},
-        {"Width", Set(&QUNScrewLinkInfo::SetWidth)},
+        {"Length", ScrewPlate(true)},
+        {"Width", ScrewPlate(false)},
         {"Screws", FreeLayout<QUNScrewLinkInfo>([](QUNScrewLinkInfo& o) { return o.GetScrewBoltLayoutInfo(); }, 1)}}},
       {"QUNConnectorOfBeam",
        {{"BoltMaterial", Set(&QUNConnectorOfBeam::SetBoltMaterial)},

@@ -138,6 +138,12 @@ TEST_F(Examples, AFaultyDescriptionIsRefusedWithItsLine) {
       {framed + "[QUNGlass]\nWidth = -1.2\n", "例.txt:8: Width: 尺寸必须大于0: -1.2"},
       {framed + "[QUNGlass]\nHeight = 0\n", "例.txt:8: Height: 尺寸必须大于0: 0"},
       {framed + "[QUNGlass]\nThicknessOfOuter = -6\n", "例.txt:8: ThicknessOfOuter: 尺寸必须不小于0: -6"},
+      // A plate its bolts or screws no longer fit on is refused, naming the first that does not
+      // (the default 2 × 2 grid from 50 at 100 needs 50 + 100 + 10 = 160 mm).
+      {head + "calculate = QUNBoltAnchorNMV\n[QUNBoltAnchorNMV]\nLength = 150\n",
+       "例.txt:8: Length: 底板长度 150 mm 放不下第2列锚栓（X = 150 mm，距板边应留 10 mm）"},
+      {head + "calculate = QUNScrewLinkInfo\n[QUNScrewLinkInfo]\nScrews = 50,50 150,120\nWidth = 100\n",
+       "例.txt:9: Width: 连接板宽度 100 mm 放不下第2个螺钉（Y = 120 mm）"},
       // GBK text (南方) is not UTF-8: named with its line, before anything is built.
       {"[project]\nName = \xC4\xCF\xB7\xBD\n", "例.txt:2: 不是UTF-8文本"},
       {"\xEF\xBB\xBF[project]\n# \xC4\xCF\n", "例.txt:2: 不是UTF-8文本"},

@@ -325,6 +325,8 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
       Field("ForceT", &C::m_dForceT).Since(456).PublishWith([](C& o, const calccore::StatementSink& run) {
         run(calccore::AssignNumber(o.GetPrefixText() + "FORCET", o.m_dForceT * 1000000));
       }),
+      Field("ForceNv", &C::m_dForceNv).Since(479).Publish("Nv"),
+      Field("ForceQv", &C::m_dForceQv).Since(479).Publish("Qv"),
   };
   return table;
 }
@@ -367,6 +369,8 @@ void QUNBoltAnchorNMV::Process_All() {
   Process_AnchorFixedMode();
   Process_BoltMaterial();
   Process_ForceT();
+  Process_ForceNv();
+  Process_ForceQv();
 }
 
 void QUNBoltAnchorNMV::Serialize(CbArchive& ar) {

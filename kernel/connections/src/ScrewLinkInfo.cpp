@@ -3,6 +3,8 @@
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/Steps.h>
 
+#include <cstdio>
+
 using calccore::Field;
 
 QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNScrewLinkInfo, QUNInfoBase)
@@ -25,6 +27,26 @@ void QUNScrewBoltLayoutInfo::Serialize(CbArchive& ar) {
   Field(ar, m_anLoadVY);
   Field(ar, m_anLoadVX);
   if (ar.IsLoading()) ClampFlags();
+}
+
+std::string QUNScrewBoltLayoutInfo::Misfit(double length, double width) const {
+  for (int i = 0; i < m_adPositionX.length() && i < m_adPositionY.length(); ++i) {
+    const double x = m_adPositionX[i], y = m_adPositionY[i];
+    const bool alongLength = !(x >= 0 && x <= length);
+    if (!alongLength && y >= 0 && y <= width) continue;
+    char text[160];
+    std::snprintf(text, sizeof text, "连接板%s %g mm 放不下第%d个螺钉（%s = %g mm）", alongLength ? "长度" : "宽度",
+                  alongLength ? length : width, i + 1, alongLength ? "X" : "Y", alongLength ? x : y);
+    return text;
+  }
+  return {};
+}
+
+bool QUNScrewBoltLayoutInfo::IsCentredOn(double length, double width) const {
+  const auto single = [](const auto& a, auto v) { return a.length() == 1 && a[0] == v; };
+  return single(m_adPositionX, length / 2) && single(m_adPositionY, width / 2) && single(m_anLoadVX, 1) &&
+         single(m_anLoadVY, 1) && m_dForceVPosX == length / 2 && m_dForceNPosX == length / 2 &&
+         m_dForceVPosY == width / 2 && m_dForceNPosY == width / 2;
 }
 
 // ---- the connection
@@ -94,16 +116,24 @@ void QUNScrewLinkInfo::Process_All() {
   Process_Length();
 }
 
-void QUNScrewLinkInfo::SetLength(double v) {
+// The user's screws stay over a plate edit: a reset would leave one centred screw, which cannot
+// take the torque. Only the centred screw the program placed itself follows the plate.
+bool QUNScrewLinkInfo::SetLength(double v) {
+  if (!PlateMisfit(v, m_dWidth).empty()) return false;
+  const bool centred = m_pLayout && m_pLayout->IsCentredOn(m_dLength, m_dWidth);
   m_dLength = v;
-  if (m_pLayout) m_pLayout->ResetInfo();
+  if (centred) m_pLayout->ResetInfo();
   Process_Length();
+  return true;
 }
 
-void QUNScrewLinkInfo::SetWidth(double v) {
+bool QUNScrewLinkInfo::SetWidth(double v) {
+  if (!PlateMisfit(m_dLength, v).empty()) return false;
+  const bool centred = m_pLayout && m_pLayout->IsCentredOn(m_dLength, m_dWidth);
   m_dWidth = v;
-  if (m_pLayout) m_pLayout->ResetInfo();
+  if (centred) m_pLayout->ResetInfo();
   Process_Width();
+  return true;
 }
 
 void QUNScrewLinkInfo::Serialize(CbArchive& ar) {

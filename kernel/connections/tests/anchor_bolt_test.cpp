@@ -512,11 +512,12 @@ TEST_F(AnchorBolt, StepRulesWalkEveryOwnerStateAndSymbol) {
   }
   EXPECT_EQ(symbols, 4 * (3 + 10 + 7 + 10 + 10));
 
-  check->Process("BOLTANR_Nv=5; BOLTANR_Qv=8", false);  // the schema's formulas give these
   auto* chm = new QUNChemAnchorBolt(check);
   auto* exa = new QUNExpandAnchorBolt(check);
   auto* reb = new QUNChemicalBolt(check);
   auto* anr = new QUNBoltAnchorNMV(check);
+  anr->SetForceNv(5);
+  anr->SetForceQv(8);
   auto* jln = new QUNBoltLinkJL_N(check);
   auto* jlnm = new QUNBoltLinkJL_NM(check);
   auto* lln = new QUNBoltLinkLL_N(check);

@@ -151,11 +151,12 @@ TEST_F(BoltLink, AnchorPlatePublishesAndConvertsItsTorque) {
   StatementLog log;
   auto* a = new QUNBoltAnchorNMV(check);
   const Statements s = log.Of(check);
-  const Statements tail(s.end() - 12, s.end());
+  const Statements tail(s.end() - 14, s.end());
+  // The forces last: where a schema brings the mullion's reactions, its formulas replace them.
   EXPECT_EQ(tail, (Statements{"BOLTANR_TT=8", "BOLTANR_Length=200", "BOLTANR_D0=9", "BOLTANR_D=8",
                               "BOLTANR_Width=200", "BOLTANR_CLevel='混凝土-C25'", "BOLTANR_NCT=50", "BOLTANR_em1=0",
                               "BOLTANR_em2=60", "BOLTANR_TYPE=0", "BOLTANR_BOLTM='C级普通螺栓-4.8级'",
-                              "BOLTANR_FORCET=0"}));
+                              "BOLTANR_FORCET=0", "BOLTANR_Nv=1", "BOLTANR_Qv=1"}));
   EXPECT_EQ(s.front(), "BOLTANR_Layout=[[50,50],[2,2],[100,100],0]");
   EXPECT_EQ(a->GetResultGeneratorCount(), 3);
   StatementLog log2;
@@ -187,10 +188,19 @@ TEST_F(BoltLink, OlderStreamsAndDamagedChoices) {
   QUNBoltAnchorNMV anchor(check);
   anchor.SetForceT(2);
   anchor.SetE2(80);
-  QUNBoltAnchorNMV older;
+  anchor.SetForceNv(5);
+  anchor.SetForceQv(8);
+  QUNBoltAnchorNMV older, before, newer;
   StreamAt(anchor, older, 300);
   EXPECT_EQ(older.GetE2(), 80);
   EXPECT_EQ(older.GetForceT(), 0);  // from 456 on
+  StreamAt(anchor, before, 478);
+  EXPECT_EQ(before.GetForceT(), 2);
+  EXPECT_EQ(before.GetForceNv(), 1);  // the forces from 479 on
+  EXPECT_EQ(before.GetForceQv(), 1);
+  StreamAt(anchor, newer, 479);
+  EXPECT_EQ(newer.GetForceNv(), 5);
+  EXPECT_EQ(newer.GetForceQv(), 8);
 
   QUNBoltLayoutJL_N layout(new QUNBoltLinkJL_N(check));
   layout.SetRows(5);

@@ -27,9 +27,14 @@ TEST_F(ScrewLink, NewConnectionPublishesLayoutDrawingAndFields) {
   EXPECT_EQ(s->GetScrewBoltLayoutInfo()->GetDescString(), "共1个,X方向承受剪力数目1,Y方向承受剪力数目1");
   EXPECT_EQ(s->GetResultGeneratorCount(), 3);
 
-  // Four screws, then a new length: back to one screw at the new centre, then the length.
+  // A new length: the one screw the program centred moves to the new centre, then the length.
   QUNScrewBoltLayoutInfo* layout = s->GetScrewBoltLayoutInfo();
+  StatementLog log2;
+  EXPECT_TRUE(s->SetLength(300));
+  EXPECT_EQ(log2.Of(check), (Statements{"SCRBOLT_Layout=[[150],[100],[1],[1],[150,100],[150,100]]", "SCRBOLT_LENGTH=300"}));
+  EXPECT_FALSE(layout->SetInfo(3, 3, 50, 50, 100, 100));  // does not fit 300 × 200
   ASSERT_TRUE(layout->SetInfo(2, 2, 50, 50, 100, 100));
+  layout->Process_All();
   auto values = [](const QUNDoubleArray& a) {
     std::vector<double> v;
     for (int i = 0; i < a.length(); ++i) v.push_back(a[i]);
@@ -38,10 +43,28 @@ TEST_F(ScrewLink, NewConnectionPublishesLayoutDrawingAndFields) {
   EXPECT_EQ(values(layout->GetPositionXArray()), (std::vector<double>{50, 150, 50, 150}));
   EXPECT_EQ(values(layout->GetPositionYArray()), (std::vector<double>{50, 50, 150, 150}));
   EXPECT_EQ(layout->GetBoltCanHasLoadVY().length(), 4);
-  StatementLog log2;
-  s->SetLength(300);
-  EXPECT_EQ(log2.Of(check), (Statements{"SCRBOLT_Layout=[[150],[100],[1],[1],[150,100],[150,100]]", "SCRBOLT_LENGTH=300"}));
-  EXPECT_FALSE(layout->SetInfo(3, 3, 50, 50, 100, 100));  // does not fit 300 × 200
+  // The user's four screws stay over a plate edit (they fell back to one centred screw, which
+  // cannot take the torque, and both checks failed); a plate they no longer fit on is refused,
+  // naming the screw, and changes nothing.
+  EXPECT_EQ(Value(check, "SCRBOLT_Layout"), "[[50,150,50,150],[50,50,150,150],[1,1,1,1],[1,1,1,1],[150,100],[150,100]]");
+  StatementLog log4;
+  EXPECT_TRUE(s->SetLength(150));
+  EXPECT_TRUE(s->SetWidth(150));
+  EXPECT_EQ(log4.Of(check), (Statements{"SCRBOLT_LENGTH=150", "SCRBOLT_WIDTH=150"}));
+  EXPECT_EQ(layout->GetPositionXArray().length(), 4);
+  const struct { bool length; double v; const char* why; } refused[] = {
+      {true, 149, "连接板长度 149 mm 放不下第2个螺钉（X = 150 mm）"},
+      {false, 120, "连接板宽度 120 mm 放不下第3个螺钉（Y = 150 mm）"},
+      {true, -1, "连接板长度 -1 mm 放不下第1个螺钉（X = 50 mm）"},
+  };
+  for (const auto& r : refused) {
+    StatementLog quiet;
+    EXPECT_FALSE(r.length ? s->SetLength(r.v) : s->SetWidth(r.v)) << r.v;
+    EXPECT_EQ(r.length ? s->PlateMisfit(r.v, 150) : s->PlateMisfit(150, r.v), r.why);
+    EXPECT_EQ(quiet.Of(check), Statements{}) << r.v;
+  }
+  EXPECT_EQ(s->GetLength(), 150);
+  EXPECT_EQ(s->GetWidth(), 150);
   StatementLog log3;
   s->PreProcessInfo();
   s->SetMaterial("不锈钢螺栓-A2-70");

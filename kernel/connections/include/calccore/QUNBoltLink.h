@@ -283,6 +283,8 @@ class QUNBoltAnchorNMV : public QUNDesignObject<QUNBoltAnchorNMV> {
   void Process_E1() { PublishField(&QUNBoltAnchorNMV::m_dE1); }
   void Process_E2() { PublishField(&QUNBoltAnchorNMV::m_dE2); }
   void Process_ForceT() { PublishField(&QUNBoltAnchorNMV::m_dForceT); }
+  void Process_ForceNv() { PublishField(&QUNBoltAnchorNMV::m_dForceNv); }
+  void Process_ForceQv() { PublishField(&QUNBoltAnchorNMV::m_dForceQv); }
 
   double GetWidth() const { return m_dWidth; }
   double GetTopThickness() const { return m_dTopThickness; }
@@ -296,8 +298,14 @@ class QUNBoltAnchorNMV : public QUNDesignObject<QUNBoltAnchorNMV> {
   int GetAnchorFixedMode() const { return m_nAnchorFixedMode; }
   const std::string& GetBoltMaterial() const { return m_strBoltMaterial; }
   double GetForceT() const { return m_dForceT; }
+  // The forces on the plate (kN) where the wall's schema does not bring them from the mullion, as
+  // in 独立计算条目: the shear along the plate (BOLTANR_Nv) and the force normal to it (BOLTANR_Qv).
+  // Under the framed-wall schema its formulas replace them with the mullion's reactions.
+  double GetForceNv() const { return m_dForceNv; }
+  double GetForceQv() const { return m_dForceQv; }
   QUNBoltAnchorLayoutNMV* GetBoltAnchorLayoutNMV() const { return m_pLayout; }
-  // A new plate size puts one bolt at its centre (the layout's reset), then publishes the size.
+  // A new plate size keeps the layout: a size it no longer fits on is the caller's to refuse
+  // (QUNGridLayout::Misfit).
   void SetWidth(double v);
   void SetLength(double v);
   void SetTopThickness(double v) { m_dTopThickness = v; Process_TopThickness(); }
@@ -310,6 +318,8 @@ class QUNBoltAnchorNMV : public QUNDesignObject<QUNBoltAnchorNMV> {
   void SetAnchorFixedMode(int v) { m_nAnchorFixedMode = v; Process_AnchorFixedMode(); }
   void SetBoltMaterial(const std::string& v) { m_strBoltMaterial = v; Process_BoltMaterial(); }
   void SetForceT(double v) { m_dForceT = v; Process_ForceT(); }
+  void SetForceNv(double v) { m_dForceNv = v; Process_ForceNv(); }
+  void SetForceQv(double v) { m_dForceQv = v; Process_ForceQv(); }
 
   std::string GetStrengthOK() { return GetCheckResult("BOLTANR_Strength"); }
   std::string GetStrengthVOK() { return GetCheckResult("BOLTANR_StrengthV"); }
@@ -334,5 +344,7 @@ class QUNBoltAnchorNMV : public QUNDesignObject<QUNBoltAnchorNMV> {
   int m_nAnchorFixedMode = 0;
   std::string m_strBoltMaterial = "C级普通螺栓-4.8级";
   double m_dForceT = 0.0;
+  double m_dForceNv = 1.0;
+  double m_dForceQv = 1.0;
   QUNBoltAnchorLayoutNMV* m_pLayout = nullptr;
 };

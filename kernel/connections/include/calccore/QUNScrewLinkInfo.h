@@ -23,6 +23,11 @@ class QUNScrewBoltLayoutInfo : public QUNFreeBoltLayout<QUNScrewLinkInfo, QUNScr
   // ResetInfo puts one screw at the plate centre, the resultant points there.
   static constexpr bool kOneCentred = true;
   void Serialize(CbArchive& ar) override;
+  // Why the screws would not stand on a plate of that length and width: the first one that would
+  // lie off it, as the user reads it; empty when every screw lies on it.
+  std::string Misfit(double length, double width) const;
+  // Whether this is the layout ResetInfo puts on a plate of that length and width.
+  bool IsCentredOn(double length, double width) const;
 };
 
 class QUNScrewLinkInfo : public QUNDesignObject<QUNScrewLinkInfo> {
@@ -79,9 +84,14 @@ class QUNScrewLinkInfo : public QUNDesignObject<QUNScrewLinkInfo> {
   void SetDiameter(double v) { SetField(&QUNScrewLinkInfo::m_dDiameter, v); }
   void SetMaterial(const std::string& v) { SetField(&QUNScrewLinkInfo::m_strMaterial, v); }
   void SetThickOfPole(double v) { SetField(&QUNScrewLinkInfo::m_dThickOfPole, v); }
-  // A new plate size puts the layout back to one centred screw first.
-  void SetLength(double v);
-  void SetWidth(double v);
+  // A new plate size keeps the screws where the user put them; the one centred screw the program
+  // placed moves to the new centre. A size the screws no longer fit on is refused: nothing
+  // changes and the result is false (PlateMisfit says which screw).
+  bool SetLength(double v);
+  bool SetWidth(double v);
+  std::string PlateMisfit(double length, double width) const {
+    return m_pLayout ? m_pLayout->Misfit(length, width) : std::string();
+  }
 
   void Process_ForceHorizonOfUpBoard() { PublishField(&QUNScrewLinkInfo::m_dForceHorizonOfUpBoard); }
   void Process_ForceHorizonOfDownBoard() { PublishField(&QUNScrewLinkInfo::m_dForceHorizonOfDownBoard); }

@@ -18,7 +18,7 @@ class QUNWallContextObject;
 using QUNObjectTable = CbObjectTable;
 
 // Current object-format version written by every kernel object.
-inline constexpr int kQUNFormatVersion = 478;
+inline constexpr int kQUNFormatVersion = 479;
 
 namespace calccore {
 // A stream written by a later program: an object of a format version above kQUNFormatVersion
