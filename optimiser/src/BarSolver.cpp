@@ -614,11 +614,14 @@ void MultiStockSolver::Run(CXStepInterface* step) {
   for (int pass = 1; pass <= m_passes; ++pass) {
     Checkpoint(step);
     if (m_hasDeadline && pass > 1) {
-      // No pass is begun that would end beyond the deadline, as long as the passes before it.
+      // No pass is begun that would end beyond the deadline were it a quarter longer than the
+      // longest before it (passes differ by their draws), and a fiftieth of the limit is kept for
+      // what the run does after its passes.
       const std::uint32_t now = GetClock().ThreadCpuMs();
       longestPass = std::max(longestPass, static_cast<std::uint32_t>(now - passStart));
       passStart = now;
-      if (static_cast<std::uint32_t>(now - m_deadlineStart) + longestPass >= m_deadlineMs) break;
+      const std::uint32_t margin = longestPass / 4 + m_deadlineMs / 50;
+      if (static_cast<std::uint32_t>(now - m_deadlineStart) + longestPass + margin >= m_deadlineMs) break;
     }
     m_types = m_initial;
     DoubleArray W = m_lengths;

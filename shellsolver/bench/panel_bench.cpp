@@ -3,7 +3,7 @@
 // solution, nodal stresses of both faces against ccx's whole run):
 //   nonlinear  50, 100 and 200 elements a side, large deflection (CalculiX: NLGEOM), one thread;
 //   linear     100, 200 and 300 elements a side, small strains, on one thread and on four
-//              (Platefem's factorisation and CalculiX's solver alike); goal at most 0.5x ccx.
+//              (Platefem's factorisation and CalculiX's solver alike); goal at most 0.3x ccx.
 // Each also reports the time in the sparse solver, the peak resident memory of both runs, and the
 // CPU times of both with their ratio: on a loaded machine wall time counts the waits for a core.
 // With more than one thread allowed it also shows the threads the factorisation took (fewer when
@@ -27,7 +27,7 @@
 namespace {
 
 constexpr double kSide = 1000, kThickness = 10, kPressure = 2.0;  // mm, mm, kN/m2
-constexpr double kLinearGoal = 0.5;                                 // at most this times ccx's time
+constexpr double kLinearGoal = 0.3;                                 // at most this times ccx's time
 
 // Peak resident memory of this process since the last reset, MiB.
 double peakMemory() {

@@ -145,8 +145,8 @@ class MultiStockSolver {
   // Chooses a stock type (index into the working types) and a pattern of its candidate list.
   std::pair<int, int> ChooseStockAndPattern(const std::vector<DoubleRows>& E);
   void SetWorkingTypes(std::vector<LOptimData> types) { m_types = std::move(types); }
-  // Begins no pass after the first that would end, were it as long as the longest before it,
-  // beyond start + limit on the thread's CPU clock.
+  // Begins no pass after the first that would end, were it a quarter longer than the longest
+  // before it, beyond start + limit less a fiftieth on the thread's CPU clock.
   void SetPassDeadline(std::uint32_t startMs, std::uint32_t limitMs) {
     m_deadlineStart = startMs;
     m_deadlineMs = limitMs;
