@@ -105,9 +105,8 @@ public:
         cairo_stroke(m_cr);
     }
 
-    // Holes and islands by the even-odd rule, as hatches fill them.
-    void fillArea(const std::vector<AcGePoint3dArray>& loops, int colorIndex) override {
-        color(colorIndex);
+    // The loops of an area as one path (loops of fewer than three points enclose nothing).
+    void areaPath(const std::vector<AcGePoint3dArray>& loops) {
         cairo_new_path(m_cr);
         for (const auto& loop : loops) {
             if (loop.size() < 3) continue;
@@ -115,6 +114,12 @@ public:
             for (size_t i = 1; i < loop.size(); ++i) cairo_line_to(m_cr, x(loop[i]), y(loop[i]));
             cairo_close_path(m_cr);
         }
+    }
+
+    // Holes and islands by the even-odd rule, as hatches fill them.
+    void fillArea(const std::vector<AcGePoint3dArray>& loops, int colorIndex) override {
+        color(colorIndex);
+        areaPath(loops);
         cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
         cairo_fill(m_cr);
         cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
@@ -136,13 +141,7 @@ public:
             const unsigned rgb = rgbFor(c);
             cairo_pattern_add_color_stop_rgb(g, at, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0);
         }
-        cairo_new_path(m_cr);
-        for (const auto& loop : loops) {
-            if (loop.size() < 3) continue;
-            cairo_move_to(m_cr, x(loop[0]), y(loop[0]));
-            for (size_t i = 1; i < loop.size(); ++i) cairo_line_to(m_cr, x(loop[i]), y(loop[i]));
-            cairo_close_path(m_cr);
-        }
+        areaPath(loops);
         cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
         cairo_set_source(m_cr, g);
         cairo_fill(m_cr);
