@@ -58,7 +58,7 @@ std::string DamagedMainDataMessage(const fs::path& file, const std::vector<std::
   std::string what;
   for (std::size_t i = 0; i < missing.size() && i < kShown; ++i) what += (i ? ", " : "") + missing[i];
   if (missing.size() > kShown) what += " 等 " + std::to_string(missing.size()) + " 项";
-  return "严重错误: 数据库文件 " + file.string() + " 已损坏, 缺少本程序需要的 " + what +
+  return "严重错误: 数据库文件 " + file.string() + " 已损坏或是旧版本, 缺少本程序需要的 " + what +
          "\n请用程序目录 " + std::string(kCommonFilesFolder) + " 中的 " + std::string(kMainDataFile) +
          " 替换它 (删除它则下次启动时自动复制; 其中修改过的数据随之丢失)。";
 }
