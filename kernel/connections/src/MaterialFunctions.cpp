@@ -96,6 +96,25 @@ Lookup Resolve(const std::string& name) {
   return l;
 }
 
+// Opens on `columns` the first row of the material's table that applies at thickness t (t < 0:
+// any), a row applying to 最小厚度 < t <= 最大厚度 and a thickness of 0 also to a range from 0;
+// whether there is one. `fn` names the template function in an error.
+bool OpenMaterialRow(CADOEXRecordset& rs, const char* fn, Lookup& l, const std::string& columns, double t) {
+  std::string sql = "SELECT " + columns + " FROM \"" + l.table + "\" WHERE " + l.where;
+  if (t >= 0) {
+    sql += " AND (最小厚度 < ? OR 最小厚度 = 0) AND 最大厚度 >= ?";
+    l.params.push_back(CADOValue(t));
+    l.params.push_back(CADOValue(t));
+  }
+  sql += " ORDER BY rowid LIMIT 1";
+  try {
+    rs.Open(sql.c_str(), l.params);
+  } catch (const std::exception& e) {
+    throw ExprError(std::string(fn) + ": " + e.what());
+  }
+  return !rs.IsEOF();
+}
+
 Value MaterialValue(CXInterpreter::Args a) {
   if (!a[0].isText() || !a[1].isText()) throw ExprError("materialValue: the material and the column are texts");
   if (a.size() > 2 && !a[2].isNumber()) throw ExprError("materialValue: the thickness is a number");
@@ -107,22 +126,9 @@ Value MaterialValue(CXInterpreter::Args a) {
   if (c == l.columns.end()) throw ExprError("materialValue: " + l.table + " gives no " + column + " for " + name);
   CADOEXDatabase* db = g_pDataBase.get();
   if (!db) throw ExprError("materialValue: no data database is open");
-  std::string sql = "SELECT \"" + c->second + "\" FROM \"" + l.table + "\" WHERE " + l.where;
-  double t = a.size() > 2 ? a[2].number() : -1;
-  if (l.thickness && t >= 0) {
-    // A row applies to 最小厚度 < t <= 最大厚度; a thickness of 0 also to a range from 0.
-    sql += " AND (最小厚度 < ? OR 最小厚度 = 0) AND 最大厚度 >= ?";
-    l.params.push_back(CADOValue(t));
-    l.params.push_back(CADOValue(t));
-  }
-  sql += " ORDER BY rowid LIMIT 1";
+  const double t = a.size() > 2 ? a[2].number() : -1;
   CADOEXRecordset rs(db);
-  try {
-    rs.Open(sql.c_str(), l.params);
-  } catch (const std::exception& e) {
-    throw ExprError("materialValue: " + std::string(e.what()));
-  }
-  if (rs.IsEOF()) {
+  if (!OpenMaterialRow(rs, "materialValue", l, "\"" + c->second + "\"", l.thickness ? t : -1)) {
     std::string why = "materialValue: " + l.table + " has no row for " + name;
     if (l.thickness && t >= 0) why += " at a thickness of " + Value(t).toText() + " mm";
     throw ExprError(why);
@@ -156,21 +162,9 @@ Value MaterialSource(CXInterpreter::Args a) {
   CADOEXDatabase* db = g_pDataBase.get();
   if (!db) throw ExprError("materialSource: no data database is open");
   const bool alum = l.kind == "铝";
-  std::string sql = std::string("SELECT 来源, ") + (alum ? "CODEID" : "0") + " FROM \"" + l.table + "\" WHERE " + l.where;
   const double t = a.size() > 1 ? a[1].number() : -1;
-  if (t >= 0) {
-    sql += " AND (最小厚度 < ? OR 最小厚度 = 0) AND 最大厚度 >= ?";
-    l.params.push_back(CADOValue(t));
-    l.params.push_back(CADOValue(t));
-  }
-  sql += " ORDER BY rowid LIMIT 1";
   CADOEXRecordset rs(db);
-  try {
-    rs.Open(sql.c_str(), l.params);
-  } catch (const std::exception& e) {
-    throw ExprError("materialSource: " + std::string(e.what()));
-  }
-  if (rs.IsEOF()) throw ExprError("materialSource: " + l.table + " has no row for " + name);
+  if (!OpenMaterialRow(rs, "materialSource", l, std::string("来源, ") + (alum ? "CODEID" : "0"), t)) throw ExprError("materialSource: " + l.table + " has no row for " + name);
   CADOValue origin, code;
   rs.GetFieldValue(0, origin);
   rs.GetFieldValue(1, code);
