@@ -3,7 +3,9 @@
 #include "toolbase/Encoding.h"
 
 #include <array>
+#include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace toolbase::rtf {
 
@@ -158,15 +160,24 @@ std::string text(std::string_view t, TextOptions options) {
 }
 
 void appendRow(std::string& out, const Row& row) {
-  const char* border = "\\brdrs\\brdrw10 ";
-  out += "\\trowd\\trgaph108\\trleft0";
-  for (const char* side : {"\\trbrdrt", "\\trbrdrl", "\\trbrdrb", "\\trbrdrr", "\\trbrdrh", "\\trbrdrv"})
-    out += std::string(side) + border;
+  // The fixed words of a row are put together once: a book writes thousands of rows.
+  static const auto [rowStart, cellBorders] = [] {
+    const std::string border = "\\brdrs\\brdrw10 ";
+    std::string start = "\\trowd\\trgaph108\\trleft0", cell;
+    for (const char* side : {"\\trbrdrt", "\\trbrdrl", "\\trbrdrb", "\\trbrdrr", "\\trbrdrh", "\\trbrdrv"})
+      start += side + border;
+    for (const char* side : {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"}) cell += side + border;
+    cell += "\\cellx";
+    return std::pair{start, cell};
+  }();
+  out += rowStart;
   for (int edge : row.rightEdges) {
-    for (const char* side : {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"}) out += std::string(side) + border;
-    out += "\\cellx" + std::to_string(edge);
+    out += cellBorders;
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, edge).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
   }
-  out += "\n";
+  out += '\n';
   for (std::size_t k = 0; k < row.rightEdges.size(); ++k) {
     out += "\\pard\\plain\\intbl\\qc {";
     if (k < row.cells.size()) out += row.cells[k];
