@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,33 @@ class CbArchiveException : public CXException {
  public:
   using CXException::CXException;
 };
+
+// dynamic_cast<T*>(object) for the objects an archive reads, tens of thousands of them per
+// project: where T lies in an object follows from the object's class and from where its CbObject
+// lies in it, so the cast is made once for each and its offset used after that.
+template <class T>
+T* CbObjectCast(CbObject* object) {
+  if (!object) return nullptr;
+  struct Known {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t top = 0;  // the CbObject's offset in the whole object
+    std::ptrdiff_t offset = 0;  // T's offset from the CbObject
+    bool is = false;
+  };
+  thread_local Known known;
+  char* const at = reinterpret_cast<char*>(object);
+  const std::type_info* const type = &typeid(*object);
+  const std::ptrdiff_t top = at - static_cast<char*>(dynamic_cast<void*>(object));
+  if (type != known.type || top != known.top) {
+    T* const typed = dynamic_cast<T*>(object);
+    known = Known{type, top, typed ? reinterpret_cast<char*>(typed) - at : 0, typed != nullptr};
+  }
+  return known.is ? reinterpret_cast<T*>(at + known.offset) : nullptr;
+}
+template <class T>
+const T* CbObjectCast(const CbObject* object) {
+  return CbObjectCast<T>(const_cast<CbObject*>(object));
+}
 
 class CbArchive {
  public:
@@ -132,10 +160,10 @@ class CbArchive {
   template <class T>
   T* ReadObjectAs(bool* created = nullptr) {
     CbObject* object = nullptr;
-    const bool fresh = ReadObject(object, [](const CbObject* o) { return dynamic_cast<const T*>(o) != nullptr; });
+    const bool fresh = ReadObject(object, [](const CbObject* o) { return CbObjectCast<T>(o) != nullptr; });
     if (created) *created = fresh;
     if (!object) return nullptr;
-    if (T* typed = dynamic_cast<T*>(object)) return typed;
+    if (T* typed = CbObjectCast<T>(object)) return typed;
     RejectObject(object, fresh);
     return nullptr;
   }
