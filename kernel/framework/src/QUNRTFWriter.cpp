@@ -448,7 +448,7 @@ class SegmentWriter {
     out += font_;
     out += extra;
     toolbase::rtf::appendText(out, segment, literal_);
-    out += '}';
+    out += "}";
   }
 
   // A failed verdict stands out as the report view shows it: its own run in the failed style.
