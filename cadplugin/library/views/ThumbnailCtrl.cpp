@@ -191,10 +191,13 @@ bool ThumbnailCtrl::SetItemState(long item, long state, long stateMask) {
     RefreshItem(focused_);
   }
   if (stateMask & wxLIST_STATE_SELECTED) {
-    if (state & wxLIST_STATE_SELECTED)
+    if (state & wxLIST_STATE_SELECTED) {
+      // With one selection the selected entry is also the one the keys move from.
+      if (!(stateMask & wxLIST_STATE_FOCUSED)) SetItemState(item, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
       Select(item, true);
-    else if (selected_ == item)
+    } else if (selected_ == item) {
       Select(-1, true);
+    }
   }
   return true;
 }
