@@ -27,7 +27,7 @@ void Type(KeySym key) {
   const KeyCode code = XKeysymToKeycode(x, key);
   XTestFakeKeyEvent(x, code, True, CurrentTime);
   XTestFakeKeyEvent(x, code, False, CurrentTime);
-  XFlush(x);
+  XSync(x, False);  // the server has made the key's events before the loop runs
   Settle(5);
 }
 

@@ -354,7 +354,7 @@ TEST(CProEditFrame, TheThumbnailsWrapIntoRowsAndANameIsEditedInPlace) {
   for (KeySym k : {XK_x, XK_1, XK_Return}) {
     XTestFakeKeyEvent(x, XKeysymToKeycode(x, k), True, CurrentTime);
     XTestFakeKeyEvent(x, XKeysymToKeycode(x, k), False, CurrentTime);
-    XFlush(x);
+    XSync(x, False);
     Settle(5);
   }
   Settle();

@@ -138,7 +138,11 @@ void LibraryPanel::OnListKey(wxListEvent& e) {
   if (!DeleteDrawing(db_, static_cast<int>(list_->GetItemData(index)))) return;
   LoadFolder(ShownFolder());
   const long count = list_->GetItemCount();
-  if (count > 0) list_->SetItemState(index < count ? index : 0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  if (count > 0) {
+    const long next = index < count ? index : 0;
+    list_->SetItemState(next, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    list_->EnsureVisible(next);
+  }
 }
 
 bool LibraryPanel::Open(const std::string& path, std::string& error) {

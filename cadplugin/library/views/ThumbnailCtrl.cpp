@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <wx/dcbuffer.h>
-#include <wx/renderer.h>
 #include <wx/settings.h>
 
 namespace profilelib {
@@ -324,7 +323,12 @@ void ThumbnailCtrl::OnPaint(wxPaintEvent&) {
     }
     dc.SetTextForeground(selected ? highlightText : text);
     dc.DrawText(shown, band.x + 2, band.y + 1);
-    if (i == focused_ && HasFocus()) wxRendererNative::Get().DrawFocusRect(this, dc, wxRect(band).Inflate(1));
+    // The entry the keys move from, while the view has the focus: a dotted frame round its name.
+    if (i == focused_ && HasFocus()) {
+      dc.SetPen(wxPen(selected ? highlightText : text, 1, wxPENSTYLE_DOT));
+      dc.SetBrush(*wxTRANSPARENT_BRUSH);
+      dc.DrawRectangle(band);
+    }
   }
 }
 
