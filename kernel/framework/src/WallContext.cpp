@@ -19,7 +19,6 @@
 #include <sketchlib/XPlot.h>
 
 #include <memory>
-#include <unordered_set>
 
 namespace {
 using ObjectRelation = basekit::OneToMany<QUNContextObjects>;
@@ -316,13 +315,14 @@ void QUNWallContext::ReadObjects(CbArchive& ar) {
   if (n < 0 || static_cast<std::size_t>(n) > ar.Remaining()) ar.Fail("对象数目超出数据范围");
   QUNObjectTable table(static_cast<std::size_t>(n) + 1, nullptr);
   try {
-    std::unordered_set<CbObject*> seen;
     for (int i = 1; i <= n; ++i) {
       QUNWallContextObject* o = ar.ReadObjectAs<QUNWallContextObject>();
       if (!o) ar.Fail("对象表中有空对象");
       // Only objects created by this read may enter the table: a reference to an object read
-      // before would put one object into two places.
-      if (o->GetObjectIndex() != 0 || !seen.insert(o).second) ar.Fail("对象在对象表中存了两次");
+      // before would put one object into two places. An object is numbered as it enters, so a
+      // number already given tells it (a set of the objects seen would cost a cache miss for
+      // every object of a large project).
+      if (o->GetObjectIndex() != 0) ar.Fail("对象在对象表中存了两次");
       o->SetObjectIndex(i);
       table[i] = o;
     }
