@@ -148,6 +148,19 @@ TEST(ThumbnailCtrl, EntriesWrapIntoRowsAtTheViewsWidth) {
   const wxPoint topEdge = v.view->ClientToScreen(wxPoint(v.view->GetClientSize().x / 2, 2));
   EXPECT_TRUE(profilelib::DragGesture::AutoScroll(v.view, topEdge));
   EXPECT_GT(v.Rect(10).y, last.y);
+  // The wheel scrolls it down.
+  v.view->Scroll(0, 0);
+  pointer::MoveTo(v.view->ClientToScreen(wxPoint(20, 20)));
+  for (int i = 0; i < 2; ++i) {
+    XTestFakeButtonEvent(pointer::X(), 5, True, CurrentTime);
+    XTestFakeButtonEvent(pointer::X(), 5, False, CurrentTime);
+  }
+  XSync(pointer::X(), False);
+  EXPECT_TRUE(WaitFor([&] {
+    int x = 0, y = 0;
+    v.view->GetViewStart(&x, &y);
+    return y > 0;
+  }));
   GrabScreen(v.frame).SaveFile(wxString::FromUTF8((std::filesystem::temp_directory_path() / "thumbnails.png").string()),
                                wxBITMAP_TYPE_PNG);
 }
