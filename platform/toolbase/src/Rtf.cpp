@@ -25,21 +25,27 @@ char* writeUnit(char* p, unsigned unit) {
     *p++ = '-';
     v = -v;
   }
-  // The digits from the right, two at a time, into their places.
-  const int length = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : 5;
-  char* d = p + length;
-  p = d;
-  while (v >= 100) {
-    const int pair = (v % 100) * 2;
-    v /= 100;
-    *--d = kPairs[pair + 1];
-    *--d = kPairs[pair];
-  }
-  if (v >= 10) {
-    *--d = kPairs[v * 2 + 1];
-    *--d = kPairs[v * 2];
+  const auto pair = [&p](int twoDigits) {
+    std::memcpy(p, kPairs + 2 * twoDigits, 2);
+    p += 2;
+  };
+  if (v >= 10000) {
+    // Five digits: every Chinese character (U+4E00 to U+9FFF reads as 19968 to 32767, or as
+    // -32768 to -24577).
+    const int rest = v % 10000;
+    *p++ = static_cast<char>('0' + v / 10000);
+    pair(rest / 100);
+    pair(rest % 100);
+  } else if (v >= 1000) {
+    pair(v / 100);
+    pair(v % 100);
+  } else if (v >= 100) {
+    *p++ = static_cast<char>('0' + v / 100);
+    pair(v % 100);
+  } else if (v >= 10) {
+    pair(v);
   } else {
-    *--d = static_cast<char>('0' + v);
+    *p++ = static_cast<char>('0' + v);
   }
   *p++ = '?';
   return p;
