@@ -32,7 +32,9 @@ class CbArchiveException : public CXException {
 // project: where T lies in an object follows from the object's class and from where its CbObject
 // lies in it, so the cast is made once for each and its offset used after that. A project reads
 // dozens of classes in turn (a check point's objects, then the next one's): each class keeps its
-// place once it has one, and a class that finds no place is cast every time.
+// place once it has one, and a class that finds no place is cast every time. The classes stored
+// live in the program's own libraries, loaded for the whole process (no plug-in module defines
+// one), so a class remembered never goes away.
 template <class T>
 T* CbObjectCast(CbObject* object) {
   if (!object) return nullptr;
