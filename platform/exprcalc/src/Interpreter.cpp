@@ -435,6 +435,32 @@ std::string quoted(std::string_view text) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// A plain decimal ("300", "-12.5", "0.000125"), as published numbers are written: with at most 15
+// digits and no exponent, its digits and the power of ten are exact doubles and one division
+// rounds once, which gives what from_chars gives. False for anything else, which from_chars
+// then reads; |end| is where the number stops.
+bool readPlainDecimal(const char* p, const char* last, double& out, const char*& end) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = p < last && *p == '-';
+  if (negative) ++p;
+  const auto digit = [&](const char* at) { return at < last && *at >= '0' && *at <= '9'; };
+  if (!digit(p)) return false;
+  std::uint64_t mantissa = 0;
+  int digits = 0, decimals = 0;
+  for (; digit(p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (p < last && *p == '.') {
+    ++p;
+    if (!digit(p)) return false;
+    for (; digit(p); ++p, ++digits, ++decimals) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  if (digits > 15 || (p < last && (*p == 'e' || *p == 'E'))) return false;
+  const double magnitude = static_cast<double>(mantissa) / kPow10[decimals];
+  out = negative ? -magnitude : magnitude;
+  end = p;
+  return true;
+}
+
 }  // namespace
 
 // Hidden, so that the library calls its own members directly rather than through the PLT.
@@ -753,9 +779,13 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       v = Value::text(std::move(text));
     } else {
       double d = 0;
-      auto r = std::from_chars(s.data() + i, s.data() + n, d);
-      if (r.ec != std::errc()) return false;
-      i = static_cast<std::size_t>(r.ptr - s.data());
+      const char* end = nullptr;
+      if (!readPlainDecimal(s.data() + i, s.data() + n, d, end)) {
+        auto r = std::from_chars(s.data() + i, s.data() + n, d);
+        if (r.ec != std::errc()) return false;
+        end = r.ptr;
+      }
+      i = static_cast<std::size_t>(end - s.data());
       v = d;
     }
     while (i < n && isBlank(s[i])) ++i;
