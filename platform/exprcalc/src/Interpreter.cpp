@@ -798,7 +798,21 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   void run(std::string_view text) {
     if (tryPlainAssignment(text)) return;
+    if (!evaluateFunctions)
+      if (const std::shared_ptr<const Program> once = publishedOnce(text)) {
+        runProgram(once);
+        return;
+      }
     runProgram(program(text));
+  }
+  // What is published (evaluation off) runs once in each check point: a text this interpreter has
+  // not kept is parsed (or taken from a sibling's parse) and run without being kept, which would
+  // cost more than the run. Null for a text it keeps, which runs from there.
+  std::shared_ptr<const Program> publishedOnce(std::string_view text) {
+    const TextKey key(text);
+    const Recent& r = recent[key.slot(text.size())];
+    if ((r.program && r.key.matches(key, r.text, text)) || cache.find(text) != cache.end()) return nullptr;
+    return parseShared(text);
   }
 
   void bind(CompiledStatement& s) {

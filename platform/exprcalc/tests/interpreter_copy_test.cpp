@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -377,12 +378,18 @@ TEST(ExprcalcInterpreterCopy, CopiesOfManyKindsKeepTheirOwnNamesWhateverOrderThe
 }
 
 // Check points published on two threads at once add the same names to copies of one prepared
-// interpreter; each copy must hold its own names and values, however the two interleave.
+// interpreter; each copy must hold its own names and values, however the two interleave. (Copies
+// are made one at a time, as the kernel makes them under its lock.)
 TEST(ExprcalcInterpreterCopy, CopiesAddTheSameNamesOnTwoThreadsAtOnce) {
   auto prepared = Prepared();
+  std::mutex copying;
   auto publish = [&](int thread, int* wrong) {
     for (int copy = 0; copy < 40; ++copy) {
-      auto in = prepared->copy();
+      std::unique_ptr<CXInterpreter> in;
+      {
+        const std::lock_guard<std::mutex> lock(copying);
+        in = prepared->copy();
+      }
       // Every fourth copy of the second thread parts from the order at the tenth name.
       const bool parts = thread == 1 && copy % 4 == 0;
       for (int k = 0; k < 200; ++k)
