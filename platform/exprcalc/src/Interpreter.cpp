@@ -310,6 +310,19 @@ class NameIndex {
     if (slot >= first_ && k < followed_) return order_->name(k) == pooled;
     return own_.holds(slot, pooled);
   }
+  // Whether this index holds the first |needs| names of |order|.
+  bool holdsOrder(const void* order, std::uint32_t needs) const { return order == order_ && followed_ >= needs; }
+  // The order whose first names are all of |pairs| (this index holds them), and how many of them
+  // that takes; null when some are not.
+  const void* orderHolding(const std::vector<std::pair<std::int32_t, const char*>>& pairs, std::uint32_t& needs) const {
+    needs = 0;
+    for (const auto& [slot, pooled] : pairs) {
+      const auto k = static_cast<std::uint32_t>(slot - first_);
+      if (k >= followed_) return nullptr;
+      needs = std::max(needs, k + 1);
+    }
+    return order_;
+  }
   bool ownHoldsAll(const std::vector<std::pair<std::int32_t, const char*>>& pairs) const {
     if (own_.empty()) {
       for (const auto& [slot, pooled] : pairs) {
@@ -822,7 +835,12 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       // same when its slot holds the same process-wide copy of it: neither needs a look-up. A
       // name met here for the first time is looked up, which adds it, as the text's parse would.
       const bool sameIndex = s.sharedNames_.get() == slotIndex.sharedPartId() && s.copiedSlots_ == copiedSlots;
-      // Check points of one kind added their own names in the same order: all of them in place.
+      // Check points of one kind added their own names in the same order: all of them in place,
+      // which the order they keep to tells at once.
+      if (sameIndex && s.order_ && slotIndex.holdsOrder(s.order_, s.orderNeeds_)) {
+        s.owner_ = serial;
+        return;
+      }
       bool same = sameIndex && slotIndex.ownHoldsAll(s.ownNames_);
       if (!same) {
         same = true;
@@ -834,6 +852,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       }
       if (same) {
         s.owner_ = serial;
+        if (sameIndex) s.order_ = slotIndex.orderHolding(s.ownNames_, s.orderNeeds_);
         return;
       }
     }
@@ -848,6 +867,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     s.ownNames_.clear();
     for (std::size_t k = 0; k < s.names_.size(); ++k)
       if (s.slots_[k] >= copiedSlots) s.ownNames_.emplace_back(s.slots_[k], s.names_[k].data());
+    s.order_ = slotIndex.orderHolding(s.ownNames_, s.orderNeeds_);
     s.owner_ = serial;
   }
 

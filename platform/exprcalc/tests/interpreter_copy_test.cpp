@@ -370,6 +370,18 @@ TEST(ExprcalcInterpreterCopy, CopiesOfManyKindsKeepTheirOwnNamesWhateverOrderThe
     in.setValue("q0", 1);
     EXPECT_EQ(Read(in, sum), QZUtil::formatNumber(2 * base + 102)) << i;
   }
+  // Bound again in each copy in turn, it reads each copy's own values.
+  CXInterpreter::CompiledStatement late("n299 + n149 + kind7");
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const double base = static_cast<double>(i * 10000);
+      EXPECT_EQ(Read(*copies[i], sum), QZUtil::formatNumber(2 * base + 102)) << i;
+      const bool all = cases[i].names >= 300 && cases[i].kind == 7;
+      EXPECT_EQ(Read(*copies[i], late).starts_with("error"), !all) << i;
+      if (all) {
+        EXPECT_EQ(Read(*copies[i], late), QZUtil::formatNumber(3 * base + 299 + 149 + 7)) << i;
+      }
+    }
   // A copy of a copy holds its names in the shared part and goes on with its own.
   auto child = copies[0]->copy();
   child->setValue("n300", 7);
