@@ -4,11 +4,16 @@
 
 #include <ProEditWindow.h>
 #include <RemarkDialogs.h>
+#include <profilelib/LibraryBrowser.h>
 #include <profilelib/LibraryEdit.h>
 
 #include <testsupport/PointerDrive.h>
 #include <gtest/gtest.h>
 #include <testsupport/WxScript.h>
+
+#include <X11/keysym.h>
+
+#include <set>
 
 using namespace libfixture;
 using lumora::testing::GrabScreen;
@@ -285,6 +290,81 @@ TEST(CProEditFrame, TheDeleteKeyFollowsTheDeleteFolderCommand) {
   pressDelete(a);
   EXPECT_EQ(rows(a), 0);
   EXPECT_EQ(rows(4), 1);
+  window->Destroy();
+  Settle();
+}
+
+// The folder's thumbnails lie in rows across the list, left to right and then a row down, as
+// many a row as fit and none cut at the right, also after the window is made narrower; 编辑型材
+// edits the selected name in place and stores it.
+TEST(CProEditFrame, TheThumbnailsWrapIntoRowsAndANameIsEditedInPlace) {
+  TempDir tmp;
+  profilelib::CProEditFrame* window = ShowManager(tmp);
+  ASSERT_TRUE(window->IsOpen()) << window->OpenError();
+  auto& panel = window->Panel();
+  panel.Tree()->SelectItem(panel.FindFolder(4));
+  ASSERT_TRUE(WaitFor([&] { return !panel.LoaderRunning(); }));
+  Settle(20);
+  auto* list = panel.List();
+  const int count = list->GetItemCount();
+  ASSERT_GE(count, 5) << "enough entries for more than one row";
+  auto rect = [&](long i) {
+    wxRect r;
+    EXPECT_TRUE(list->GetItemRect(i, r, wxLIST_RECT_BOUNDS));
+    return r;
+  };
+  for (const int width : {900, 640}) {
+    SCOPED_TRACE(testing::Message() << "window " << width);
+    window->SetSize(width, 620);
+    Settle(20);
+    const int client = list->GetClientSize().x;
+    int perRow = 0;
+    for (long i = 0; i < count; ++i) {
+      const wxRect r = rect(i);
+      perRow += r.y == rect(0).y;
+      EXPECT_TRUE(r.x >= 0 && r.GetRight() < client) << "entry " << i << " is cut: " << r.x << "+" << r.width << " in " << client;
+      if (i > 0) {
+        EXPECT_TRUE(r.y == rect(i - 1).y ? r.x > rect(i - 1).x : r.y > rect(i - 1).y) << "entry " << i;
+      }
+    }
+    ASSERT_GT(perRow, 1);
+    EXPECT_LT(perRow, count);
+    EXPECT_GT(rect(perRow - 1).GetRight() + rect(0).width + 2 * rect(0).x, client) << "as many a row as fit";
+    std::set<int> rows;
+    for (long i = 0; i < count; ++i) rows.insert(rect(i).y);
+    EXPECT_EQ(static_cast<int>(rows.size()), (count + perRow - 1) / perRow);
+  }
+  window->SetSize(900, 620);
+  Settle(20);
+
+  // The second entry clicked, 编辑型材, a new name typed and Enter: stored and shown.
+  const int drawing = static_cast<int>(list->GetItemData(1));
+  wxRect icon;
+  ASSERT_TRUE(list->GetItemRect(1, icon, wxLIST_RECT_ICON));
+  Click(list->ClientToScreen(wxPoint(icon.x + icon.width / 2, icon.y + icon.height / 2)));
+  GrabScreen(window).SaveFile(wxString::FromUTF8((fs::temp_directory_path() / "proedit-thumbnails.png").string()),
+                              wxBITMAP_TYPE_PNG);
+  window->Run(profilelib::ProEditCommand::EditItem);
+  Settle();
+  wxTextCtrl* editor = list->GetEditControl();
+  ASSERT_TRUE(editor && editor->IsShown());
+  EXPECT_EQ(editor->GetValue(), list->GetItemText(1));
+  pointer::MoveTo(editor->GetScreenRect().GetPosition() + wxPoint(4, 4));
+  Display* x = pointer::X();
+  for (KeySym k : {XK_x, XK_1, XK_Return}) {
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, k), True, CurrentTime);
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, k), False, CurrentTime);
+    XSync(x, False);
+    Settle(5);
+  }
+  Settle();
+  EXPECT_FALSE(editor->IsShown());
+  EXPECT_EQ(list->GetItemText(1), "x1");
+  EXPECT_EQ(profilelib::FolderItems(panel.Db(), 4).size(), static_cast<size_t>(count));
+  CADOStatement st(panel.Db(), "SELECT 名称 FROM 图库数据表 WHERE IID = ?");
+  st.Bind(1, drawing);
+  ASSERT_TRUE(st.Step());
+  EXPECT_EQ(st.GetColumn(0).AsText(), "x1");
   window->Destroy();
   Settle();
 }

@@ -48,7 +48,7 @@ CLibDirTreeView::CLibDirTreeView(wxWindow* parent)
 }
 
 CSldThumbListView::CSldThumbListView(wxWindow* parent)
-    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_ICON | wxLC_SINGLE_SEL | wxLC_EDIT_LABELS) {
+    : ThumbnailCtrl(parent) {
   images_ = std::make_unique<wxImageList>(kThumbSize, kThumbSize, false, 1);
   SetImageList(images_.get(), wxIMAGE_LIST_NORMAL);
   Bind(EVT_THUMBNAIL, &CSldThumbListView::OnThumbnail, this);
@@ -138,7 +138,11 @@ void LibraryPanel::OnListKey(wxListEvent& e) {
   if (!DeleteDrawing(db_, static_cast<int>(list_->GetItemData(index)))) return;
   LoadFolder(ShownFolder());
   const long count = list_->GetItemCount();
-  if (count > 0) list_->SetItemState(index < count ? index : 0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  if (count > 0) {
+    const long next = index < count ? index : 0;
+    list_->SetItemState(next, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    list_->EnsureVisible(next);
+  }
 }
 
 bool LibraryPanel::Open(const std::string& path, std::string& error) {
@@ -266,7 +270,7 @@ namespace {
 // The tree or list a window belongs to (the point may lie on a child of the control).
 wxWindow* ViewAt(const wxPoint& screen) {
   for (wxWindow* w = wxFindWindowAtPoint(screen); w; w = w->GetParent())
-    if (dynamic_cast<wxTreeCtrl*>(w) || dynamic_cast<wxListCtrl*>(w)) return w;
+    if (dynamic_cast<wxTreeCtrl*>(w) || dynamic_cast<ThumbnailCtrl*>(w)) return w;
   return nullptr;
 }
 
@@ -321,7 +325,7 @@ bool DragGesture::AutoScroll(wxWindow* view, const wxPoint& screen) {
     tree->GetViewStart(&nx, &ny);
     return nx != x || ny != y;
   }
-  if (auto* list = dynamic_cast<wxListCtrl*>(view)) return list->ScrollList(dx * kEdge * 2, dy * kEdge * 2);
+  if (auto* list = dynamic_cast<ThumbnailCtrl*>(view)) return list->ScrollList(dx * kEdge * 2, dy * kEdge * 2);
   return false;
 }
 

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include <wx/imaglist.h>
-#include <wx/listctrl.h>
 #include <wx/treectrl.h>
 #include <wx/wx.h>
 
 #include <sketchlib/ADO.h>
+
+#include "ThumbnailCtrl.h"
 
 namespace profilelib {
 
@@ -45,9 +46,9 @@ class CLibDirTreeView : public wxTreeCtrl {
   wxTreeItemId lit_;
 };
 
-// The thumbnails of one folder's drawings: names at once, pictures rendered from the slides on a
-// worker thread.
-class CSldThumbListView : public wxListCtrl {
+// The thumbnails of one folder's drawings in rows that wrap to the view's width: names at once,
+// pictures rendered from the slides on a worker thread.
+class CSldThumbListView : public ThumbnailCtrl {
  public:
   explicit CSldThumbListView(wxWindow* parent);
   ~CSldThumbListView() override;

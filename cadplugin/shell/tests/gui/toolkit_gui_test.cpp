@@ -7,7 +7,6 @@
 
 #include <X11/extensions/XTest.h>
 #include <wx/checkbox.h>
-#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
@@ -396,7 +395,7 @@ TEST_F(Toolkit, TheLibraryManagerShowsEachPropertyWithItsLabelApart) {
   ASSERT_TRUE(toolkit.loaded) << acrxDynamicLinker()->lastError();
   wxFrame* manager = nullptr;
   wxTreeCtrl* tree = nullptr;
-  wxListCtrl* list = nullptr;
+  wxWindow* list = nullptr;
   wxWindow* info = nullptr;
   wxTreeItemIdValue cookie;
   wxImage shot;
@@ -412,7 +411,7 @@ TEST_F(Toolkit, TheLibraryManagerShowsEachPropertyWithItsLabelApart) {
          std::function<void(wxWindow*)> find = [&](wxWindow* w) {
            for (wxWindow* c : w->GetChildren()) {
              if (!tree) tree = dynamic_cast<wxTreeCtrl*>(c);
-             if (!list) list = dynamic_cast<wxListCtrl*>(c);
+             if (!list && c->GetClassInfo()->GetClassName() == wxString("ThumbnailCtrl")) list = c;
              if (!info && c->GetClassInfo()->GetClassName() == wxString("wxRichTextCtrl")) info = c;
              find(c);
            }
@@ -423,8 +422,12 @@ TEST_F(Toolkit, TheLibraryManagerShowsEachPropertyWithItsLabelApart) {
          if (tree->HasFlag(wxTR_HIDE_ROOT)) profiles = tree->GetFirstChild(profiles, cookie);
          tree->SelectItem(tree->GetFirstChild(profiles, cookie));
        }},
-      {[&] { return list->GetItemCount() > 0; }, [&] { list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED); }},
       {[&] {
+         // Home selects the first thumbnail once the folder's entries are in.
+         wxKeyEvent home(wxEVT_KEY_DOWN);
+         home.m_keyCode = WXK_HOME;
+         home.SetEventObject(list);
+         list->GetEventHandler()->ProcessEvent(home);
          auto* text = dynamic_cast<wxTextEntryBase*>(info);
          return text && text->GetValue().Contains(wxString::FromUTF8("惯性距"));
        },
