@@ -51,6 +51,23 @@ char* writeUnit(char* p, unsigned unit) {
   return p;
 }
 
+// The escapes of the Chinese characters (U+4E00 to U+9FFF), made once: a book is mostly
+// Chinese, and copying a character's escape costs a fraction of making it.
+constexpr unsigned kHanFirst = 0x4E00, kHanCount = 0xA000 - 0x4E00;
+struct HanEscape {
+  char bytes[15];  // the escape, at most 9 bytes, copied whole
+  unsigned char length;
+};
+const HanEscape* HanEscapes() {
+  static const std::vector<HanEscape> escapes = [] {
+    std::vector<HanEscape> all(kHanCount);
+    for (unsigned k = 0; k < kHanCount; ++k)
+      all[k].length = static_cast<unsigned char>(writeUnit(all[k].bytes, kHanFirst + k) - all[k].bytes);
+    return all;
+  }();
+  return escapes.data();
+}
+
 // Printable ASCII that RTF reads as itself. A book is mostly such text, so it is copied a run at a
 // time rather than byte by byte.
 constexpr std::array<bool, 256> kPlain = [] {
@@ -127,7 +144,14 @@ void appendText(std::string& out, std::string_view text, TextOptions options) {
       if (c <= 0xEF && (b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 &&
           (i + 3 >= text.size() || (static_cast<unsigned char>(text[i + 3]) & 0xC0) != 0x80)) {
         if (options.unicodeEscapes) {
-          p = writeUnit(p, ((c & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu));
+          const unsigned unit = ((c & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+          if (unit - kHanFirst < kHanCount) {
+            const HanEscape& e = HanEscapes()[unit - kHanFirst];
+            std::memcpy(p, e.bytes, sizeof e.bytes);
+            p += e.length;
+          } else {
+            p = writeUnit(p, unit);
+          }
         } else {
           std::memcpy(p, text.data() + i, 3);
           p += 3;
