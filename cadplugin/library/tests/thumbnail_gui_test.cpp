@@ -3,7 +3,7 @@
 // and keyboard.
 #include <gtest/gtest.h>
 
-#include <ThumbnailCtrl.h>
+#include <uiframe/ThumbnailCtrl.h>
 #include <LibraryViews.h>
 
 #include <testsupport/PointerDrive.h>
@@ -18,7 +18,7 @@
 using lumora::testing::GrabScreen;
 using lumora::testing::Settle;
 using lumora::testing::WaitFor;
-using profilelib::ThumbnailCtrl;
+using uiframe::ThumbnailCtrl;
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "ThumbnailCtrl.h"
+#include "uiframe/ThumbnailCtrl.h"
 
 #include <algorithm>
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
-namespace profilelib {
+namespace uiframe {
 
 namespace {
 
@@ -47,9 +47,15 @@ ThumbnailCtrl::ThumbnailCtrl(wxWindow* parent, wxWindowID id)
 ThumbnailCtrl::~ThumbnailCtrl() { editTimer_.Stop(); }
 
 void ThumbnailCtrl::SetImageList(wxImageList* images, int) {
+  if (ownedImages_.get() != images) ownedImages_.reset();
   images_ = images;
   UpdateLayout();
   Refresh();
+}
+
+void ThumbnailCtrl::AssignImageList(wxImageList* images, int which) {
+  SetImageList(images, which);
+  if (ownedImages_.get() != images) ownedImages_.reset(images);
 }
 
 wxImageList* ThumbnailCtrl::GetImageList(int) const { return images_; }
@@ -507,4 +513,4 @@ void ThumbnailCtrl::EndEdit(bool cancelled, bool refocus) {
   RefreshItem(item);
 }
 
-}  // namespace profilelib
+}  // namespace uiframe

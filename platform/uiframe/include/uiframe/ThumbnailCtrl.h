@@ -6,6 +6,7 @@
 // meaning, and sends the same wxListEvent events: selected, activated (double click, Enter), key
 // down (every key first, so Delete reaches its handler), begin drag (the left button moved on an
 // entry) and the label edit's begin and end (veto, cancel). One entry at most is selected.
+#include <memory>
 #include <vector>
 
 #include <wx/imaglist.h>
@@ -14,7 +15,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-namespace profilelib {
+namespace uiframe {
 
 class ThumbnailCtrl : public wxScrolled<wxWindow> {
  public:
@@ -23,6 +24,8 @@ class ThumbnailCtrl : public wxScrolled<wxWindow> {
 
   // The pictures (the image list's size sets the cells'); not owned.
   void SetImageList(wxImageList* images, int which = wxIMAGE_LIST_NORMAL);
+  // The same, owned by the view from now on (until another list replaces it).
+  void AssignImageList(wxImageList* images, int which = wxIMAGE_LIST_NORMAL);
   wxImageList* GetImageList(int which = wxIMAGE_LIST_NORMAL) const;
 
   int GetItemCount() const { return static_cast<int>(items_.size()); }
@@ -82,6 +85,7 @@ class ThumbnailCtrl : public wxScrolled<wxWindow> {
   };
   std::vector<Item> items_;
   wxImageList* images_ = nullptr;
+  std::unique_ptr<wxImageList> ownedImages_;
   long selected_ = -1;
   long focused_ = -1;
   int columns_ = 1;
@@ -96,4 +100,4 @@ class ThumbnailCtrl : public wxScrolled<wxWindow> {
   long edited_ = -1;
 };
 
-}  // namespace profilelib
+}  // namespace uiframe
