@@ -185,11 +185,18 @@ TEST_F(MemberGui, ProfileBrowserOpensAtTheCurrentProfileAndReturnsTheChosenOne) 
 }
 
 // A folder of more profiles than fit side by side: its thumbnails are laid out in rows within
-// the pane's width, left to right then a row down, and nothing scrolls sideways.
+// the pane's width, left to right then a row down, and nothing scrolls sideways. The current
+// profile, the folder's last, is in view when the browser opens.
 TEST_F(MemberGui, ProfileBrowserLaysTheThumbnailsInRowsWithinItsWidth) {
-  ProSldSelection selection("明框立柱 60×100×2.5", 1, 1);
+  ProSldSelection selection("明框立柱 80×300×5.0", 10, 1);
   WhenOpen<CProfileSelectDialogWx>([](CProfileSelectDialogWx& d) {
     ASSERT_EQ(d.List()->GetItemCount(), 10);
+    Settle(10);
+    ASSERT_EQ(d.List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 9);
+    wxRect current;
+    ASSERT_TRUE(d.List()->GetItemRect(9, current));
+    EXPECT_TRUE(current.y >= 0 && current.GetBottom() < d.List()->GetClientSize().y)
+        << "the current profile lies at " << current.y << "+" << current.height << " in " << d.List()->GetClientSize().y;
     for (const int width : {820, 720}) {
       SCOPED_TRACE(testing::Message() << "dialog " << width);
       d.SetSize(width, 560);

@@ -42,7 +42,9 @@ class ThumbnailCtrl : public wxScrolled<wxWindow> {
   bool SetItemState(long item, long state, long stateMask);
   int GetItemState(long item, long stateMask) const;
   int GetSelectedItemCount() const { return selected_ >= 0 ? 1 : 0; }
-  // Shows |item| whole, scrolling as little as needed.
+  // Shows |item| whole, scrolling as little as needed, and keeps it in view as the view is
+  // resized (a window shows its current entry also when it is asked before it has its size),
+  // until the user scrolls.
   bool EnsureVisible(long item);
   // Scrolls by |dy| pixels (the view has no sideways scrolling); whether it moved.
   bool ScrollList(int dx, int dy);
@@ -65,6 +67,7 @@ class ThumbnailCtrl : public wxScrolled<wxWindow> {
   wxRect CellRect(long item) const;  // unscrolled
   void UpdateLayout();
   void Select(long item, bool notify);
+  void ScrollTo(long item);
   void MoveTo(long item);
   wxListEvent Event(wxEventType type, long item) const;
   bool Send(wxListEvent& e) { return GetEventHandler()->ProcessEvent(e); }
@@ -88,6 +91,7 @@ class ThumbnailCtrl : public wxScrolled<wxWindow> {
   std::unique_ptr<wxImageList> ownedImages_;
   long selected_ = -1;
   long focused_ = -1;
+  long kept_ = -1;  // the entry last brought into view
   int columns_ = 1;
   // The left press that may become a drag, a click or the slow second click of an edit.
   long pressed_ = -1;
