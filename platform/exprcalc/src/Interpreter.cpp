@@ -159,53 +159,262 @@ class OwnNames {
   std::int32_t first_ = 0;
 };
 
+// The names that copies of one prepared interpreter add after its own, in the order a copy first
+// added them. Check points of one kind publish the same names in the same order, so a copy that
+// keeps to an order takes each name's slot from it and builds no index of its own. An order is
+// only appended to (under its family's lock) and never beyond its capacity, so a copy reads it
+// without the lock: only the names below the count it has seen, which never change.
+class SiblingOrder {
+ public:
+  static constexpr std::uint32_t kCapacity = 4096;
+
+  SiblingOrder(std::shared_ptr<const void> sharedIndex, std::int32_t first, const SiblingOrder* parent,
+               std::uint32_t forkAt)
+      : sharedIndex_(std::move(sharedIndex)),
+        first_(first),
+        parent_(parent),
+        forkAt_(forkAt),
+        names_(new const char*[kCapacity]),
+        table_(new std::atomic<std::uint64_t>[kTable]()) {}
+
+  const void* sharedIndex() const { return sharedIndex_.get(); }
+  std::int32_t first() const { return first_; }
+  const SiblingOrder* parent() const { return parent_; }
+  std::uint32_t forkAt() const { return forkAt_; }
+  std::uint32_t count() const { return count_.load(std::memory_order_acquire); }
+  // Valid for k below a count this thread has seen.
+  const char* name(std::uint32_t k) const { return names_[k]; }
+
+  // The position of the name among the first |limit|, or -1; |next| tells that it is the one at
+  // |limit|.
+  std::int32_t find(HashedName name, std::uint32_t limit, bool& next) const {
+    constexpr std::size_t mask = kTable - 1;
+    const auto tag = static_cast<std::uint32_t>(name.hash >> 32);
+    for (std::size_t i = name.hash & mask;; i = (i + 1) & mask) {
+      const std::uint64_t entry = table_[i].load(std::memory_order_relaxed);
+      if (entry == 0) return -1;
+      if (static_cast<std::uint32_t>(entry >> 32) != tag) continue;
+      const auto k = static_cast<std::uint32_t>(entry) - 1;
+      if (k > limit || (k == limit && count() <= k)) continue;
+      if (!sameName(names_[k], name.name)) continue;
+      if (k == limit) {
+        next = true;
+        return -1;
+      }
+      return static_cast<std::int32_t>(k);
+    }
+  }
+  // Appends the name (its process-wide copy) as the one at |k|, the count; false when full.
+  // The caller holds the family's lock.
+  bool append(const char* pooled, std::size_t hash, std::uint32_t k) {
+    if (k >= kCapacity || count_.load(std::memory_order_relaxed) != k) return false;
+    names_[k] = pooled;
+    place(hash, k);
+    count_.store(k + 1, std::memory_order_release);
+    return true;
+  }
+  // A new order holding the first |k| names of this one (the caller holds the family's lock).
+  std::unique_ptr<SiblingOrder> fork(std::uint32_t k) const {
+    auto out = std::make_unique<SiblingOrder>(sharedIndex_, first_, this, k);
+    for (std::uint32_t j = 0; j < k; ++j) {
+      out->names_[j] = names_[j];
+      out->place(NameHash{}(std::string_view(names_[j])), j);
+    }
+    out->count_.store(k, std::memory_order_release);
+    return out;
+  }
+
+  // Known names end with a NUL (the pool's strings); names never hold one.
+  static bool sameName(const char* known, std::string_view name) {
+    return std::strncmp(known, name.data(), name.size()) == 0 && known[name.size()] == '\0';
+  }
+
+ private:
+  static constexpr std::size_t kTable = 2 * kCapacity;  // at most half full
+  void place(std::size_t hash, std::uint32_t k) {
+    constexpr std::size_t mask = kTable - 1;
+    std::size_t i = hash & mask;
+    while (table_[i].load(std::memory_order_relaxed) != 0) i = (i + 1) & mask;
+    table_[i].store(std::uint64_t{static_cast<std::uint32_t>(hash >> 32)} << 32 | (k + 1), std::memory_order_relaxed);
+  }
+
+  std::shared_ptr<const void> sharedIndex_;  // the shared index of the copies that keep to it
+  std::int32_t first_;                       // the slot of its first name
+  const SiblingOrder* parent_;               // the order it was forked from, or null
+  std::uint32_t forkAt_;                     // the position where it parts from its parent
+  std::unique_ptr<const char*[]> names_;
+  std::unique_ptr<std::atomic<std::uint64_t>[]> table_;  // tag << 32 | position + 1, 0 when empty
+  std::atomic<std::uint32_t> count_{0};
+};
+
+// What the copies of one interpreter share: the most slots one of them came to, and the orders
+// in which they added their names (check points of several kinds part at some name: each kind
+// forks an order of its own there). Bounded, so that copies adding names at random cost no more
+// than an order's worth of memory each time.
+struct CopyFamily {
+  static constexpr std::size_t kOrders = 32;
+  std::atomic<std::size_t> size{0};
+  std::mutex guard;
+  std::vector<std::unique_ptr<SiblingOrder>> orders;  // never removed, so pointers to them stay valid
+};
+
 // The names of a dictionary and their slots. Copies of one prepared interpreter give the names
-// it knew the same slots, so they share its index and keep only the names added since.
+// it knew the same slots, so they share its index; the names a copy adds after those are kept in
+// its family's order as long as it keeps to one, and in an index of its own after that.
 class NameIndex {
  public:
   using Map = std::unordered_map<std::string_view, std::int32_t, NameHash, NameEqual>;  // keys from sharedName
 
-  std::int32_t find(HashedName name) const {
+  // |next| tells that the name, not in the index, is the next of the order the copy keeps to.
+  std::int32_t find(HashedName name, bool& next) const {
+    if (order_) {
+      const std::int32_t k = order_->find(name, followed_, next);
+      if (k >= 0) return order_->first() + k;
+      // The order's names were looked for in the shared index when they were added; once the
+      // index holds names of its own, it looks there too.
+      if (next) {
+        if (keeping_) return -1;
+        next = false;
+      }
+    }
     if (shared_) {
       auto it = shared_->find(name);
       if (it != shared_->end()) return it->second;
     }
     return own_.find(name);
   }
+  std::int32_t find(HashedName name) const {
+    bool next = false;
+    return find(name, next);
+  }
   std::int32_t find(std::string_view name) const { return find(HashedName{name, NameHash{}(name)}); }
-  // A name not in the index yet, with the slot after the last one.
-  void add(HashedName name, std::int32_t slot) { own_.add(sharedName(name), name.hash, slot); }
+  // A name not in the index yet, with the slot after the last one; |next| as find gave it.
+  void add(HashedName name, std::int32_t slot, bool next) {
+    // A slot whose name a failed allocation lost parts the index from the order.
+    if (keeping_ && slot == first_ + static_cast<std::int32_t>(followed_)) {
+      if (next) {
+        ++followed_;
+        return;
+      }
+      if (keep(name)) return;
+    }
+    keeping_ = false;
+    own_.add(sharedName(name), name.hash, slot);
+  }
   // The index of the names shared with other copies, to tell copies of one prepared dictionary.
   // Whoever compares it later holds it, so that no other index can take its address meanwhile.
   std::shared_ptr<const void> sharedPart() const { return shared_; }
   const void* sharedPartId() const { return shared_.get(); }
-  bool ownHolds(std::int32_t slot, const char* pooled) const { return own_.holds(slot, pooled); }
+  bool ownHolds(std::int32_t slot, const char* pooled) const {
+    const auto k = static_cast<std::uint32_t>(slot - first_);
+    if (slot >= first_ && k < followed_) return order_->name(k) == pooled;
+    return own_.holds(slot, pooled);
+  }
+  // Whether this index holds the first |needs| names of |order|.
+  bool holdsOrder(const void* order, std::uint32_t needs) const { return order == order_ && followed_ >= needs; }
+  // The order whose first names are all of |pairs| (this index holds them), and how many of them
+  // that takes; null when some are not.
+  const void* orderHolding(const std::vector<std::pair<std::int32_t, const char*>>& pairs, std::uint32_t& needs) const {
+    needs = 0;
+    for (const auto& [slot, pooled] : pairs) {
+      const auto k = static_cast<std::uint32_t>(slot - first_);
+      if (k >= followed_) return nullptr;
+      needs = std::max(needs, k + 1);
+    }
+    return order_;
+  }
   bool ownHoldsAll(const std::vector<std::pair<std::int32_t, const char*>>& pairs) const {
-    return own_.holdsAll(pairs.data(), pairs.size());
+    if (own_.empty()) {
+      for (const auto& [slot, pooled] : pairs) {
+        // A slot before the first wraps round to beyond the last.
+        const auto k = static_cast<std::uint32_t>(slot - first_);
+        if (k >= followed_ || order_->name(k) != pooled) return false;
+      }
+      return true;
+    }
+    for (const auto& [slot, pooled] : pairs)
+      if (!ownHolds(slot, pooled)) return false;
+    return true;
   }
   template <class Visit>
   void forEach(Visit visit) const {
     if (shared_)
       for (const auto& [name, slot] : *shared_) visit(name, slot);
+    for (std::uint32_t k = 0; k < followed_; ++k)
+      visit(std::string_view(order_->name(k)), first_ + static_cast<std::int32_t>(k));
     own_.forEach(visit);
   }
-  // An index of the same names for a copy; this one's names become the shared part first.
-  NameIndex share() {
-    if (!own_.empty()) {
+  // An index of the same names for a copy, in |family|; this one's names become the shared part
+  // first.
+  NameIndex share(std::shared_ptr<CopyFamily> family, std::int32_t slots) {
+    if (!own_.empty() || followed_ > 0) {
       auto all = std::make_shared<Map>();
-      all->reserve((shared_ ? shared_->size() : 0) + own_.size());
-      if (shared_) all->insert(shared_->begin(), shared_->end());
-      own_.forEach([&](std::string_view name, std::int32_t slot) { all->try_emplace(name, slot); });
+      all->reserve((shared_ ? shared_->size() : 0) + followed_ + own_.size());
+      forEach([&](std::string_view name, std::int32_t slot) { all->try_emplace(name, slot); });
+      *this = NameIndex();
       shared_ = std::move(all);
-      own_ = OwnNames();
     }
+    // The names this one adds from now on are its own alone.
+    keeping_ = false;
     NameIndex copy;
     copy.shared_ = shared_;
+    copy.family_ = std::move(family);
+    copy.first_ = slots;
     return copy;
   }
 
  private:
+  // Takes the name as the next of an order of the family this index can keep to; false when
+  // there is none.
+  bool keep(HashedName name) {
+    if (!family_) return false;
+    const std::lock_guard<std::mutex> lock(family_->guard);
+    auto& orders = family_->orders;
+    const char* pooled = nullptr;
+    if (!order_) {
+      // The first name: the order of the copies that share this index, made by the first of them.
+      for (const auto& o : orders)
+        if (!o->parent() && o->sharedIndex() == shared_.get() && o->first() == first_) order_ = o.get();
+      if (!order_) {
+        if (orders.size() >= CopyFamily::kOrders) return false;
+        orders.push_back(std::make_unique<SiblingOrder>(shared_, first_, nullptr, 0));
+        order_ = orders.back().get();
+      }
+    }
+    const std::uint32_t k = followed_;
+    if (order_->count() == k) {
+      pooled = sharedName(name).data();
+      if (!order_->append(pooled, name.hash, k)) return false;
+      ++followed_;
+      return true;
+    }
+    if (SiblingOrder::sameName(order_->name(k), name.name)) {  // added since find looked
+      ++followed_;
+      return true;
+    }
+    // The order goes on with another name: a kind of its own, which keeps to a fork.
+    for (const auto& o : orders)
+      if (o->parent() == order_ && o->forkAt() == k && o->count() > k && SiblingOrder::sameName(o->name(k), name.name)) {
+        order_ = o.get();
+        ++followed_;
+        return true;
+      }
+    if (orders.size() >= CopyFamily::kOrders) return false;
+    pooled = sharedName(name).data();
+    std::unique_ptr<SiblingOrder> fork = order_->fork(k);
+    if (!fork->append(pooled, name.hash, k)) return false;
+    orders.push_back(std::move(fork));
+    order_ = orders.back().get();
+    ++followed_;
+    return true;
+  }
+
   std::shared_ptr<const Map> shared_;
+  std::shared_ptr<CopyFamily> family_;  // of the copy this index belongs to, or null
+  SiblingOrder* order_ = nullptr;       // held by family_
+  std::uint32_t followed_ = 0;          // the order's first names, which this index holds
+  std::int32_t first_ = 0;              // the slot of the order's first name
+  bool keeping_ = true;                 // still keeping to an order
   OwnNames own_;
 };
 
@@ -238,6 +447,32 @@ std::string quoted(std::string_view text) {
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A plain decimal ("300", "-12.5", "0.000125"), as published numbers are written: with at most 15
+// digits and no exponent, its digits and the power of ten are exact doubles and one division
+// rounds once, which gives what from_chars gives. False for anything else, which from_chars
+// then reads; |end| is where the number stops.
+bool readPlainDecimal(const char* p, const char* last, double& out, const char*& end) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = p < last && *p == '-';
+  if (negative) ++p;
+  const auto digit = [&](const char* at) { return at < last && *at >= '0' && *at <= '9'; };
+  if (!digit(p)) return false;
+  std::uint64_t mantissa = 0;
+  int digits = 0, decimals = 0;
+  for (; digit(p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (p < last && *p == '.') {
+    ++p;
+    if (!digit(p)) return false;
+    for (; digit(p); ++p, ++digits, ++decimals) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  if (digits > 15 || (p < last && (*p == 'e' || *p == 'E'))) return false;
+  const double magnitude = static_cast<double>(mantissa) / kPow10[decimals];
+  out = negative ? -magnitude : magnitude;
+  end = p;
+  return true;
+}
 
 }  // namespace
 
@@ -287,8 +522,8 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   // The most slots a copy of this interpreter has come to hold, shared with the copies, which
   // grow to that much room at once: check points of one kind grow to the same size, and growing
   // a few hundred slots a quarter at a time copies them again and again.
-  std::shared_ptr<std::atomic<std::size_t>> copySize;  // of copies made from this one
-  std::shared_ptr<std::atomic<std::size_t>> sourceCopySize;  // of the one this was copied from
+  std::shared_ptr<CopyFamily> copies;  // of copies made from this one
+  std::shared_ptr<CopyFamily> siblings;  // of the one this was copied from
   std::shared_ptr<FunctionTable> functions = std::make_shared<FunctionTable>();
   NameMap<std::shared_ptr<const Program>> cache;
   bool evaluateFunctions = true;
@@ -317,22 +552,23 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   // Resolver
   std::int32_t slotFor(std::string_view name) override {
     const HashedName hashed{name, NameHash{}(name)};
-    if (const std::int32_t known = slotIndex.find(hashed); known >= 0) return known;
+    bool next = false;
+    if (const std::int32_t known = slotIndex.find(hashed, next); known >= 0) return known;
     auto idx = static_cast<std::int32_t>(slots.size());
     // A quarter more each time rather than double: a check point's print adds a hundred names
     // or so to the several hundred it was opened with, and the spare room stays small. A copy
     // grows at once to the size its siblings came to.
     if (slots.size() == slots.capacity()) {
       std::size_t room = slots.size() + slots.size() / 4 + 16;
-      if (sourceCopySize) room = std::max(room, sourceCopySize->load(std::memory_order_relaxed));
+      if (siblings) room = std::max(room, siblings->size.load(std::memory_order_relaxed));
       slots.reserve(room);
     }
-    if (sourceCopySize && sourceCopySize->load(std::memory_order_relaxed) < slots.size() + 1)
-      sourceCopySize->store(slots.size() + 1, std::memory_order_relaxed);
+    if (siblings && siblings->size.load(std::memory_order_relaxed) < slots.size() + 1)
+      siblings->size.store(slots.size() + 1, std::memory_order_relaxed);
     // The slot exists before its name points at it, so a failed allocation leaves no name
     // indexing past the end.
     slots.emplace_back();
-    slotIndex.add(hashed, idx);
+    slotIndex.add(hashed, idx, next);
     return idx;
   }
   std::int32_t functionFor(std::string_view name) const {
@@ -556,9 +792,13 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       v = Value::text(std::move(text));
     } else {
       double d = 0;
-      auto r = std::from_chars(s.data() + i, s.data() + n, d);
-      if (r.ec != std::errc()) return false;
-      i = static_cast<std::size_t>(r.ptr - s.data());
+      const char* end = nullptr;
+      if (!readPlainDecimal(s.data() + i, s.data() + n, d, end)) {
+        auto r = std::from_chars(s.data() + i, s.data() + n, d);
+        if (r.ec != std::errc()) return false;
+        end = r.ptr;
+      }
+      i = static_cast<std::size_t>(end - s.data());
       v = d;
     }
     while (i < n && isBlank(s[i])) ++i;
@@ -571,7 +811,21 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   void run(std::string_view text) {
     if (tryPlainAssignment(text)) return;
+    if (!evaluateFunctions)
+      if (const std::shared_ptr<const Program> once = publishedOnce(text)) {
+        runProgram(once);
+        return;
+      }
     runProgram(program(text));
+  }
+  // What is published (evaluation off) runs once in each check point: a text this interpreter has
+  // not kept is parsed (or taken from a sibling's parse) and run without being kept, which would
+  // cost more than the run. Null for a text it keeps, which runs from there.
+  std::shared_ptr<const Program> publishedOnce(std::string_view text) {
+    const TextKey key(text);
+    const Recent& r = recent[key.slot(text.size())];
+    if ((r.program && r.key.matches(key, r.text, text)) || cache.find(text) != cache.end()) return nullptr;
+    return parseShared(text);
   }
 
   void bind(CompiledStatement& s) {
@@ -581,7 +835,12 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       // same when its slot holds the same process-wide copy of it: neither needs a look-up. A
       // name met here for the first time is looked up, which adds it, as the text's parse would.
       const bool sameIndex = s.sharedNames_.get() == slotIndex.sharedPartId() && s.copiedSlots_ == copiedSlots;
-      // Check points of one kind added their own names in the same order: all of them in place.
+      // Check points of one kind added their own names in the same order: all of them in place,
+      // which the order they keep to tells at once.
+      if (sameIndex && s.order_ && slotIndex.holdsOrder(s.order_, s.orderNeeds_)) {
+        s.owner_ = serial;
+        return;
+      }
       bool same = sameIndex && slotIndex.ownHoldsAll(s.ownNames_);
       if (!same) {
         same = true;
@@ -593,6 +852,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       }
       if (same) {
         s.owner_ = serial;
+        if (sameIndex) s.order_ = slotIndex.orderHolding(s.ownNames_, s.orderNeeds_);
         return;
       }
     }
@@ -607,6 +867,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     s.ownNames_.clear();
     for (std::size_t k = 0; k < s.names_.size(); ++k)
       if (s.slots_[k] >= copiedSlots) s.ownNames_.emplace_back(s.slots_[k], s.names_[k].data());
+    s.order_ = slotIndex.orderHolding(s.ownNames_, s.orderNeeds_);
     s.owner_ = serial;
   }
 
@@ -1391,9 +1652,9 @@ std::unique_ptr<CXInterpreter> CXInterpreter::copy() {
   Impl& to = *out->impl_;
   // Room for the names a check point adds to the prepared ones, growing from there.
   to.slots = std::vector<Impl::Slot>();
-  if (!from.copySize) from.copySize = std::make_shared<std::atomic<std::size_t>>(0);
-  to.sourceCopySize = from.copySize;
-  to.slots.reserve(std::max(from.slots.size() + from.slots.size() / 2 + 16, from.copySize->load(std::memory_order_relaxed)));
+  if (!from.copies) from.copies = std::make_shared<CopyFamily>();
+  to.siblings = from.copies;
+  to.slots.reserve(std::max(from.slots.size() + from.slots.size() / 2 + 16, from.copies->size.load(std::memory_order_relaxed)));
   for (const Impl::Slot& s : from.slots) {
     Impl::Slot& c = to.slots.emplace_back(s);
     c.busy = false;
@@ -1401,7 +1662,7 @@ std::unique_ptr<CXInterpreter> CXInterpreter::copy() {
   }
   to.formulas = from.formulas;
   to.freeFormulas = from.freeFormulas;
-  to.slotIndex = from.slotIndex.share();
+  to.slotIndex = from.slotIndex.share(from.copies, static_cast<std::int32_t>(from.slots.size()));
   to.copiedSlots = static_cast<std::int32_t>(from.slots.size());
   to.functions = from.functions;
   to.functionGeneration = from.functionGeneration;

@@ -1,6 +1,7 @@
 #pragma once
 // A parsed statement list: nodes in one flat array (children by index), so a cached program is
 // a few contiguous blocks and evaluation walks it without allocating.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -106,10 +107,16 @@ std::shared_ptr<const Program> parse(std::string_view text, Resolver& resolver);
 
 // Every byte of a multi-byte UTF-8 character counts as a letter, so names may hold any
 // non-ASCII letter (ω0, GLS_σwo, 楼层).
-inline bool isNameStart(unsigned char c) {
+constexpr bool isNameStart(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
 }
-inline bool isNameChar(unsigned char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
+// By table: names are scanned a byte at a time wherever statements are read.
+inline constexpr std::array<bool, 256> kNameChars = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = isNameStart(static_cast<unsigned char>(c)) || (c >= '0' && c <= '9');
+  return t;
+}();
+inline bool isNameChar(unsigned char c) { return kNameChars[c]; }
 bool isReservedWord(std::string_view word);
 
 // Reads the quoted text that starts at s[i] ('...' with '' for a quote) into out and moves i

@@ -47,17 +47,28 @@ bool printSix(double v, std::string& out) {
   out += fixed;
   return true;
 }
+
+// Appends 'text' with each ' written twice, the runs between quotes whole.
+void appendQuoted(std::string& s, std::string_view text) {
+  s += '\'';
+  for (std::size_t at = 0;;) {
+    const std::size_t q = text.find('\'', at);
+    if (q == std::string_view::npos) {
+      s.append(text.substr(at));
+      break;
+    }
+    s.append(text.substr(at, q + 1 - at));
+    s += '\'';
+    at = q + 1;
+  }
+  s += '\'';
+}
 }  // namespace
 
 std::string quoteText(std::string_view text) {
   std::string s;
   s.reserve(text.size() + 2);
-  s += '\'';
-  for (char c : text) {
-    if (c == '\'') s += '\'';
-    s += c;
-  }
-  s += '\'';
+  appendQuoted(s, text);
   return s;
 }
 
@@ -68,27 +79,34 @@ std::string formatNumber6(double value) {
 }
 std::string formatNumberExact(double value) { return print(value, 17); }
 
-std::string formatNumberStatement(std::string_view prefix, std::string_view name, double value) {
-  std::string s(prefix);
+namespace {
+// "prefix name=" in a string with room for |value| more bytes: a statement is allocated once.
+std::string assignmentOf(std::string_view prefix, std::string_view name, std::size_t value) {
+  std::string s;
+  s.reserve(prefix.size() + name.size() + 1 + value);
+  s.append(prefix);
   s.append(name);
   s += '=';
+  return s;
+}
+}  // namespace
+
+std::string formatNumberStatement(std::string_view prefix, std::string_view name, double value) {
+  std::string s = assignmentOf(prefix, name, 24);  // "%g" writes at most 13 bytes
   if (!printSix(value, s)) s += print(value, 6);
   return s;
 }
 
 std::string formatIntStatement(std::string_view prefix, std::string_view name, long long value) {
-  std::string s(prefix);
-  s.append(name);
-  s += '=';
-  s += std::to_string(value);
+  std::string s = assignmentOf(prefix, name, 20);
+  char digits[24];
+  s.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
   return s;
 }
 
 std::string formatTextStatement(std::string_view prefix, std::string_view name, std::string_view text) {
-  std::string s(prefix);
-  s.append(name);
-  s += '=';
-  s += quoteText(text);
+  std::string s = assignmentOf(prefix, name, text.size() + 2);
+  appendQuoted(s, text);
   return s;
 }
 

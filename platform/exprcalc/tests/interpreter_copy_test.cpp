@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -317,4 +318,106 @@ TEST(ExprcalcInterpreterCopy, NamesAddedBeforeACopyAreFoundInTheCopyOfTheCopy) {
   EXPECT_EQ(Read(*second, "m5 + m599"), "654");
   EXPECT_EQ(first->value("m5").number(), 5);
   EXPECT_EQ(second->value("DC_GAMMA").number(), 1.4);
+}
+
+// Copies that add their names in the same order take them from the order the first of them
+// set; copies of other kinds part from it at some name and keep to an order of their own from
+// there, and beyond the orders' bounds (many kinds, very many names) a copy keeps its own
+// index. Whichever way a copy holds its names, each reads its own values, knows only its own
+// names, and names them in its messages.
+TEST(ExprcalcInterpreterCopy, CopiesOfManyKindsKeepTheirOwnNamesWhateverOrderTheyAddThem) {
+  auto prepared = Prepared();
+  struct Case {
+    int kind;   // where the copy's names part from the others' (-1: never)
+    int names;  // how many it adds
+  };
+  std::vector<Case> cases;
+  for (int round = 0; round < 2; ++round) {
+    cases.push_back({-1, 300});
+    cases.push_back({-1, 150});  // stops early: its siblings' later names are not its own
+    for (int kind = 0; kind < 45; ++kind) cases.push_back({kind * 5 + 2, 300});  // more kinds than orders
+  }
+  cases.push_back({-1, 5000});  // beyond what an order holds
+  std::vector<std::unique_ptr<CXInterpreter>> copies;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    auto& in = *copies.emplace_back(prepared->copy());
+    for (int k = 0; k < cases[i].names; ++k) {
+      // The kind's own name at its parting place, the common ones elsewhere.
+      const std::string name = k == cases[i].kind ? "kind" + std::to_string(cases[i].kind) : "n" + std::to_string(k);
+      in.setValue(name, static_cast<double>(i * 10000 + k));
+    }
+    // The common name it skipped comes last, then is set again.
+    if (cases[i].kind >= 0)
+      for (int twice = 0; twice < 2; ++twice)
+        in.setValue("n" + std::to_string(cases[i].kind), static_cast<double>(i * 10000 + cases[i].kind));
+  }
+  CXInterpreter::CompiledStatement sum("n1 + n100 + q0");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    CXInterpreter& in = *copies[i];
+    const Case& c = cases[i];
+    const double base = static_cast<double>(i * 10000);
+    EXPECT_EQ(in.value("n0").number(), base) << i;
+    if (c.kind >= 0) {
+      EXPECT_EQ(in.value("kind" + std::to_string(c.kind)).number(), base + c.kind) << i;
+      EXPECT_EQ(in.value("n" + std::to_string(c.kind)).number(), base + c.kind) << i;
+    }
+    EXPECT_TRUE(in.isDefined("n" + std::to_string(c.names - 1))) << i;
+    EXPECT_FALSE(in.isDefined("n" + std::to_string(c.names))) << i;
+    EXPECT_FALSE(in.isDefined("kind" + std::to_string(c.kind + 5))) << i;
+    EXPECT_EQ(in.value("DC_GAMMA").number(), 1.4) << i;
+    // q0 is new to every copy: the message names it, and the statement then runs.
+    EXPECT_EQ(Read(in, sum), "error: error in \"n1 + n100 + q0\": unknown name 'q0'") << i;
+    in.setValue("q0", 1);
+    EXPECT_EQ(Read(in, sum), QZUtil::formatNumber(2 * base + 102)) << i;
+  }
+  // Bound again in each copy in turn, it reads each copy's own values.
+  CXInterpreter::CompiledStatement late("n299 + n149 + kind7");
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const double base = static_cast<double>(i * 10000);
+      EXPECT_EQ(Read(*copies[i], sum), QZUtil::formatNumber(2 * base + 102)) << i;
+      const bool all = cases[i].names >= 300 && cases[i].kind == 7;
+      EXPECT_EQ(Read(*copies[i], late).starts_with("error"), !all) << i;
+      if (all) {
+        EXPECT_EQ(Read(*copies[i], late), QZUtil::formatNumber(3 * base + 299 + 149 + 7)) << i;
+      }
+    }
+  // A copy of a copy holds its names in the shared part and goes on with its own.
+  auto child = copies[0]->copy();
+  child->setValue("n300", 7);
+  EXPECT_EQ(Read(*child, "n299 + n300 + q0"), "307");
+  EXPECT_FALSE(copies[0]->isDefined("n300"));
+}
+
+// Check points published on two threads at once add the same names to copies of one prepared
+// interpreter; each copy must hold its own names and values, however the two interleave. (Copies
+// are made one at a time, as the kernel makes them under its lock.)
+TEST(ExprcalcInterpreterCopy, CopiesAddTheSameNamesOnTwoThreadsAtOnce) {
+  auto prepared = Prepared();
+  std::mutex copying;
+  auto publish = [&](int thread, int* wrong) {
+    for (int copy = 0; copy < 40; ++copy) {
+      std::unique_ptr<CXInterpreter> in;
+      {
+        const std::lock_guard<std::mutex> lock(copying);
+        in = prepared->copy();
+      }
+      // Every fourth copy of the second thread parts from the order at the tenth name.
+      const bool parts = thread == 1 && copy % 4 == 0;
+      for (int k = 0; k < 200; ++k)
+        in->setValue(parts && k == 10 ? "t" + std::to_string(copy) : "p" + std::to_string(k), k + 1000 * thread);
+      for (int k = 0; k < 200; ++k) {
+        const std::string name = parts && k == 10 ? "t" + std::to_string(copy) : "p" + std::to_string(k);
+        if (in->value(name).number() != k + 1000 * thread) ++*wrong;
+      }
+      if (in->isDefined(parts ? "p10" : "t0")) ++*wrong;
+    }
+  };
+  int wrong0 = 0, wrong1 = 0;
+  std::thread t0(publish, 0, &wrong0);
+  std::thread t1(publish, 1, &wrong1);
+  t0.join();
+  t1.join();
+  EXPECT_EQ(wrong0, 0);
+  EXPECT_EQ(wrong1, 0);
 }

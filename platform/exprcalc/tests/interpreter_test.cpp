@@ -1,7 +1,11 @@
 #include <exprcalc/Interpreter.h>
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <optional>
 #include <variant>
 
@@ -71,6 +75,52 @@ TEST_F(ExprcalcInterpreterTest, PublishedStatementForms) {
   EXPECT_NO_THROW(in.define("  ;; "));
   EXPECT_EQ(text("BOLTLKJLN_Layout[3][1] + BOLTLKJLN_Layout[4]"), "100");
   EXPECT_EQ(text("KVALUE_GlassLayers[2,2]"), "空气");
+}
+
+// A published number reads back as the very double its text stands for, whichever way the
+// interpreter reads it (plain decimals take a short way; exponents, long digit runs, inf and
+// nan the general reader), and a text that is no number is not taken for one.
+TEST_F(ExprcalcInterpreterTest, PublishedNumbersReadBackAsTheDoubleTheirTextStandsFor) {
+  const auto bits = [](double d) {
+    std::uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+  };
+  const auto expected = [](const std::string& t) {
+    double d = 0;
+    std::from_chars(t.data(), t.data() + t.size(), d);
+    return d;
+  };
+  std::vector<std::string> texts = {"0", "-0", "0.0", "-0.000", "007.50", "300", "-12.5", "0.1", "0.3",
+                                    "0.000125", "123456789012345", "12345678901234.5", "0.123456789012345",
+                                    "1234567890123456", "9007199254740993", "0.30000000000000004",
+                                    "1e5", "2.5E-3", "-1e-05", "4503599627370497.5", "inf", "-inf"};
+  // Numbers as the kernel writes them (six significant digits) and with all their digits.
+  std::mt19937_64 random(67);
+  for (int k = 0; k < 3000; ++k) {
+    const double v = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 80) - 90) *
+                     (k % 2 ? -1 : 1);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    texts.emplace_back(buf);
+    std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(k % 12), v);
+    texts.emplace_back(buf);
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    texts.emplace_back(buf);
+  }
+  in.setFlagEvaluateFunctions(false);
+  for (const std::string& t : texts) {
+    in.define("V=" + t);
+    EXPECT_EQ(bits(in.value("V").number()), bits(expected(t))) << t;
+  }
+  // Texts beside the short way's form read as the language reads them, or fail.
+  const std::pair<const char*, double> others[] = {{"1.", 1}, {".5", 0.5}, {"+5", 5}, {"2-3", -1}, {"12 ", 12}, {"-(4)", -4}};
+  for (const auto& [t, v] : others) {
+    in.define(std::string("V=") + t);
+    EXPECT_EQ(in.value("V").number(), v) << t;
+  }
+  EXPECT_NE(errorOf("V=-"), "(no error)");
+  EXPECT_NE(errorOf("V=1.2.3"), "(no error)");
 }
 
 TEST_F(ExprcalcInterpreterTest, Expressions) {

@@ -153,6 +153,11 @@ class CXInterpreter : public interpreterIface {
     // The names of slots the parsing interpreter added itself, with those slots: what another
     // copy of the same prepared interpreter must hold alike.
     std::vector<std::pair<std::int32_t, const char*>> ownNames_;
+    // When those are the first names of an order the copies of a prepared interpreter keep to:
+    // the order, and how many of its names they reach. A copy that holds that many of the same
+    // order holds them all, which it tells without reading them.
+    const void* order_ = nullptr;
+    std::uint32_t orderNeeds_ = 0;
     std::shared_ptr<const void> sharedNames_;  // the shared index of the names it was parsed with
     std::int32_t copiedSlots_ = 0;
     int running_ = 0;  // runs of it under way, which hold its program
