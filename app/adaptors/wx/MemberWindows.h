@@ -20,6 +20,10 @@ class wxTreeCtrl;
 class wxTreeEvent;
 class wxTreeItemId;
 
+namespace uiframe {
+class ThumbnailCtrl;
+}
+
 namespace pylex::adaptors {
 
 class CProjectDescDialogWx : public wxDialog {
@@ -91,7 +95,7 @@ class CProfileSelectDialogWx : public wxDialog {
  public:
   CProfileSelectDialogWx(wxWindow* parent, CProfileSecectDlg& model);
   wxTreeCtrl* Tree() const { return tree_; }
-  wxListCtrl* List() const { return list_; }
+  uiframe::ThumbnailCtrl* List() const { return list_; }
   wxTextCtrl* Info() const { return info_; }
   // The thumbnail of a slide as the list shows it.
   static wxBitmap Thumbnail(const std::string& sld);
@@ -109,7 +113,7 @@ class CProfileSelectDialogWx : public wxDialog {
   CProfileSecectDlg& model_;
   unsigned generation_ = 0, drawn_ = 0;
   wxTreeCtrl* tree_ = nullptr;
-  wxListCtrl* list_ = nullptr;
+  uiframe::ThumbnailCtrl* list_ = nullptr;
   wxTextCtrl* info_ = nullptr;
   bool showing_ = false;
 };

@@ -7,11 +7,12 @@
 #include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
-#include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+
+#include <uiframe/ThumbnailCtrl.h>
 
 namespace pylex::adaptors {
 
@@ -70,7 +71,9 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
   auto* inner = new CDialogSplitterWindow(outer, model_.Inner());
   tree_ = new wxTreeCtrl(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                          wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_EDIT_LABELS);
-  list_ = new wxListCtrl(inner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_ICON | wxLC_SINGLE_SEL | wxLC_AUTOARRANGE);
+  // Thumbnails in rows that wrap to the pane's width (wx's icon list on GTK lays them in columns
+  // and scrolls sideways).
+  list_ = new uiframe::ThumbnailCtrl(inner);
   info_ = new wxTextCtrl(inner, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                          wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL | wxTE_DONTWRAP);
   // The splitters open where the last confirmed choice left them.
@@ -131,6 +134,8 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
     info_->ChangeValue(W(model_.InfoText()));
     ShowStates();
   });
+  // The library's names are not edited here.
+  list_->Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, [](wxListEvent& e) { e.Veto(); });
   list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) {
     if (showing_) return;
     model_.SelectItem(-1);

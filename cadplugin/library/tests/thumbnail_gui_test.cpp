@@ -3,7 +3,7 @@
 // and keyboard.
 #include <gtest/gtest.h>
 
-#include <ThumbnailCtrl.h>
+#include <uiframe/ThumbnailCtrl.h>
 #include <LibraryViews.h>
 
 #include <testsupport/PointerDrive.h>
@@ -18,7 +18,7 @@
 using lumora::testing::GrabScreen;
 using lumora::testing::Settle;
 using lumora::testing::WaitFor;
-using profilelib::ThumbnailCtrl;
+using uiframe::ThumbnailCtrl;
 
 namespace {
 
@@ -163,6 +163,34 @@ TEST(ThumbnailCtrl, EntriesWrapIntoRowsAtTheViewsWidth) {
   }));
   GrabScreen(v.frame).SaveFile(wxString::FromUTF8((std::filesystem::temp_directory_path() / "thumbnails.png").string()),
                                wxBITMAP_TYPE_PNG);
+}
+
+// A window that brings its current entry into view before the view has its final size still
+// shows it once it has; after the user scrolls, a resize leaves the view where the user put it.
+TEST(ThumbnailCtrl, TheEntryBroughtIntoViewStaysInViewAsTheViewIsResized) {
+  View v(11);
+  const wxSize cell = v.Rect(0).GetSize();
+  v.SetViewWidth(7 * cell.x + 8, cell.y + 8);
+  ASSERT_TRUE(v.view->EnsureVisible(10));
+  v.SetViewWidth(2 * cell.x + 8, 2 * cell.y);
+  const wxRect shown = v.Rect(10);
+  EXPECT_GE(shown.y, 0);
+  EXPECT_LE(shown.GetBottom(), v.view->GetClientSize().y) << "entry 10 at " << shown.y;
+
+  pointer::MoveTo(v.view->ClientToScreen(wxPoint(20, 20)));
+  for (int i = 0; i < 20; ++i) {
+    XTestFakeButtonEvent(pointer::X(), 4, True, CurrentTime);
+    XTestFakeButtonEvent(pointer::X(), 4, False, CurrentTime);
+  }
+  XSync(pointer::X(), False);
+  auto top = [&] {
+    int x = 0, y = 0;
+    v.view->GetViewStart(&x, &y);
+    return y;
+  };
+  ASSERT_TRUE(WaitFor([&] { return top() == 0; }));
+  v.SetViewWidth(3 * cell.x + 8, 2 * cell.y);
+  EXPECT_EQ(top(), 0);
 }
 
 // The arrows move the selection by an entry and by a row, Home/End to the ends, PageUp/PageDown by

@@ -8,12 +8,11 @@
 #include <profilelib/LibraryEdit.h>
 
 #include <testsupport/PointerDrive.h>
+#include <testsupport/ThumbnailRows.h>
 #include <gtest/gtest.h>
 #include <testsupport/WxScript.h>
 
 #include <X11/keysym.h>
-
-#include <set>
 
 using namespace libfixture;
 using lumora::testing::GrabScreen;
@@ -308,31 +307,11 @@ TEST(CProEditFrame, TheThumbnailsWrapIntoRowsAndANameIsEditedInPlace) {
   auto* list = panel.List();
   const int count = list->GetItemCount();
   ASSERT_GE(count, 5) << "enough entries for more than one row";
-  auto rect = [&](long i) {
-    wxRect r;
-    EXPECT_TRUE(list->GetItemRect(i, r, wxLIST_RECT_BOUNDS));
-    return r;
-  };
   for (const int width : {900, 640}) {
     SCOPED_TRACE(testing::Message() << "window " << width);
     window->SetSize(width, 620);
     Settle(20);
-    const int client = list->GetClientSize().x;
-    int perRow = 0;
-    for (long i = 0; i < count; ++i) {
-      const wxRect r = rect(i);
-      perRow += r.y == rect(0).y;
-      EXPECT_TRUE(r.x >= 0 && r.GetRight() < client) << "entry " << i << " is cut: " << r.x << "+" << r.width << " in " << client;
-      if (i > 0) {
-        EXPECT_TRUE(r.y == rect(i - 1).y ? r.x > rect(i - 1).x : r.y > rect(i - 1).y) << "entry " << i;
-      }
-    }
-    ASSERT_GT(perRow, 1);
-    EXPECT_LT(perRow, count);
-    EXPECT_GT(rect(perRow - 1).GetRight() + rect(0).width + 2 * rect(0).x, client) << "as many a row as fit";
-    std::set<int> rows;
-    for (long i = 0; i < count; ++i) rows.insert(rect(i).y);
-    EXPECT_EQ(static_cast<int>(rows.size()), (count + perRow - 1) / perRow);
+    lumora::testing::ExpectThumbnailRows(*list);
   }
   window->SetSize(900, 620);
   Settle(20);

@@ -270,7 +270,7 @@ namespace {
 // The tree or list a window belongs to (the point may lie on a child of the control).
 wxWindow* ViewAt(const wxPoint& screen) {
   for (wxWindow* w = wxFindWindowAtPoint(screen); w; w = w->GetParent())
-    if (dynamic_cast<wxTreeCtrl*>(w) || dynamic_cast<ThumbnailCtrl*>(w)) return w;
+    if (dynamic_cast<wxTreeCtrl*>(w) || dynamic_cast<uiframe::ThumbnailCtrl*>(w)) return w;
   return nullptr;
 }
 
@@ -325,7 +325,7 @@ bool DragGesture::AutoScroll(wxWindow* view, const wxPoint& screen) {
     tree->GetViewStart(&nx, &ny);
     return nx != x || ny != y;
   }
-  if (auto* list = dynamic_cast<ThumbnailCtrl*>(view)) return list->ScrollList(dx * kEdge * 2, dy * kEdge * 2);
+  if (auto* list = dynamic_cast<uiframe::ThumbnailCtrl*>(view)) return list->ScrollList(dx * kEdge * 2, dy * kEdge * 2);
   return false;
 }
 

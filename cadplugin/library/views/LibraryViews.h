@@ -16,7 +16,7 @@
 
 #include <sketchlib/ADO.h>
 
-#include "ThumbnailCtrl.h"
+#include <uiframe/ThumbnailCtrl.h>
 
 namespace profilelib {
 
@@ -48,7 +48,7 @@ class CLibDirTreeView : public wxTreeCtrl {
 
 // The thumbnails of one folder's drawings in rows that wrap to the view's width: names at once,
 // pictures rendered from the slides on a worker thread.
-class CSldThumbListView : public ThumbnailCtrl {
+class CSldThumbListView : public uiframe::ThumbnailCtrl {
  public:
   explicit CSldThumbListView(wxWindow* parent);
   ~CSldThumbListView() override;

@@ -5,6 +5,7 @@
 
 #include <calccore/QUNMembers.h>  // before X11's macros
 
+#include <testsupport/ThumbnailRows.h>
 #include <testsupport/WxTestEnvironment.h>
 
 #include "BeamWindows.h"
@@ -27,6 +28,7 @@
 #include <wx/splitter.h>
 #include <wx/uiaction.h>
 #include <wx/treectrl.h>
+#include <uiframe/ThumbnailCtrl.h>
 #include <winapi/Profile.h>
 
 #include <filesystem>
@@ -77,7 +79,8 @@ void Choose(wxChoice* choice, int index) {
   choice->GetEventHandler()->ProcessEvent(e);
 }
 
-void SelectRow(wxListCtrl* list, int row) {
+template <class List>
+void SelectRow(List* list, int row) {
   list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   wxListEvent e(wxEVT_LIST_ITEM_SELECTED, list->GetId());
   e.SetEventObject(list);
@@ -154,7 +157,7 @@ TEST_F(MemberGui, ProfileBrowserOpensAtTheCurrentProfileAndReturnsTheChosenOne) 
     EXPECT_EQ(d.FindWindow(wxID_HIGHEST + 1), nullptr) << "no clear button for a profile";
     ASSERT_TRUE(d.Tree()->GetSelection().IsOk());
     EXPECT_EQ(d.Tree()->GetItemText(d.Tree()->GetSelection()), wxString::FromUTF8("明框幕墙立柱"));
-    wxListCtrl* list = d.List();
+    auto* list = d.List();
     ASSERT_EQ(list->GetItemCount(), 10);
     const long current = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     ASSERT_GE(current, 0);
@@ -179,6 +182,35 @@ TEST_F(MemberGui, ProfileBrowserOpensAtTheCurrentProfileAndReturnsTheChosenOne) 
   EXPECT_TRUE(Dialogs().proSld(selection));
   EXPECT_EQ(selection.Text(), "明框立柱 60×160×3.5(5)");
   EXPECT_EQ(selection.kind, 1);
+}
+
+// A folder of more profiles than fit side by side: its thumbnails are laid out in rows within
+// the pane's width, left to right then a row down, and nothing scrolls sideways. The current
+// profile, the folder's last, is in view when the browser opens.
+TEST_F(MemberGui, ProfileBrowserLaysTheThumbnailsInRowsWithinItsWidth) {
+  ProSldSelection selection("明框立柱 80×300×5.0", 10, 1);
+  WhenOpen<CProfileSelectDialogWx>([](CProfileSelectDialogWx& d) {
+    ASSERT_EQ(d.List()->GetItemCount(), 10);
+    Settle(10);
+    ASSERT_EQ(d.List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 9);
+    wxRect current;
+    ASSERT_TRUE(d.List()->GetItemRect(9, current));
+    EXPECT_TRUE(current.y >= 0 && current.GetBottom() < d.List()->GetClientSize().y)
+        << "the current profile lies at " << current.y << "+" << current.height << " in " << d.List()->GetClientSize().y;
+    for (const int width : {820, 720}) {
+      SCOPED_TRACE(testing::Message() << "dialog " << width);
+      d.SetSize(width, 560);
+      Settle(10);
+      lumora::testing::ExpectThumbnailRows(*d.List());
+    }
+    lumora::testing::WaitFor([&] { return d.ThumbnailsDrawn(); });
+    Settle(5);
+    lumora::testing::GrabScreen(&d).SaveFile(
+        wxString::FromUTF8((std::filesystem::temp_directory_path() / "profile-browser-thumbnails.png").string()),
+        wxBITMAP_TYPE_PNG);
+    Press(d.FindWindow(wxID_CANCEL));
+  });
+  EXPECT_FALSE(Dialogs().proSld(selection));
 }
 
 // A profile gone from the library opens the browser at the roots; the thermally broken

@@ -6,6 +6,7 @@
 // meaning, and sends the same wxListEvent events: selected, activated (double click, Enter), key
 // down (every key first, so Delete reaches its handler), begin drag (the left button moved on an
 // entry) and the label edit's begin and end (veto, cancel). One entry at most is selected.
+#include <memory>
 #include <vector>
 
 #include <wx/imaglist.h>
@@ -14,7 +15,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-namespace profilelib {
+namespace uiframe {
 
 class ThumbnailCtrl : public wxScrolled<wxWindow> {
  public:
@@ -23,6 +24,8 @@ class ThumbnailCtrl : public wxScrolled<wxWindow> {
 
   // The pictures (the image list's size sets the cells'); not owned.
   void SetImageList(wxImageList* images, int which = wxIMAGE_LIST_NORMAL);
+  // The same, owned by the view from now on (until another list replaces it).
+  void AssignImageList(wxImageList* images, int which = wxIMAGE_LIST_NORMAL);
   wxImageList* GetImageList(int which = wxIMAGE_LIST_NORMAL) const;
 
   int GetItemCount() const { return static_cast<int>(items_.size()); }
@@ -39,7 +42,9 @@ class ThumbnailCtrl : public wxScrolled<wxWindow> {
   bool SetItemState(long item, long state, long stateMask);
   int GetItemState(long item, long stateMask) const;
   int GetSelectedItemCount() const { return selected_ >= 0 ? 1 : 0; }
-  // Shows |item| whole, scrolling as little as needed.
+  // Shows |item| whole, scrolling as little as needed, and keeps it in view as the view is
+  // resized (a window shows its current entry also when it is asked before it has its size),
+  // until the user scrolls.
   bool EnsureVisible(long item);
   // Scrolls by |dy| pixels (the view has no sideways scrolling); whether it moved.
   bool ScrollList(int dx, int dy);
@@ -62,6 +67,7 @@ class ThumbnailCtrl : public wxScrolled<wxWindow> {
   wxRect CellRect(long item) const;  // unscrolled
   void UpdateLayout();
   void Select(long item, bool notify);
+  void ScrollTo(long item);
   void MoveTo(long item);
   wxListEvent Event(wxEventType type, long item) const;
   bool Send(wxListEvent& e) { return GetEventHandler()->ProcessEvent(e); }
@@ -82,8 +88,10 @@ class ThumbnailCtrl : public wxScrolled<wxWindow> {
   };
   std::vector<Item> items_;
   wxImageList* images_ = nullptr;
+  std::unique_ptr<wxImageList> ownedImages_;
   long selected_ = -1;
   long focused_ = -1;
+  long kept_ = -1;  // the entry last brought into view
   int columns_ = 1;
   // The left press that may become a drag, a click or the slow second click of an edit.
   long pressed_ = -1;
@@ -96,4 +104,4 @@ class ThumbnailCtrl : public wxScrolled<wxWindow> {
   long edited_ = -1;
 };
 
-}  // namespace profilelib
+}  // namespace uiframe

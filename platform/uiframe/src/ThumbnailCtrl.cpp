@@ -1,11 +1,11 @@
-#include "ThumbnailCtrl.h"
+#include "uiframe/ThumbnailCtrl.h"
 
 #include <algorithm>
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
-namespace profilelib {
+namespace uiframe {
 
 namespace {
 
@@ -38,6 +38,15 @@ ThumbnailCtrl::ThumbnailCtrl(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_KEY_DOWN, &ThumbnailCtrl::OnKeyDown, this);
   Bind(wxEVT_SET_FOCUS, &ThumbnailCtrl::OnFocus, this);
   Bind(wxEVT_KILL_FOCUS, &ThumbnailCtrl::OnFocus, this);
+  // Scrolled by the user (the wheel comes as these too): no entry is kept in view any longer.
+  auto scrolled = [this](wxScrollWinEvent& e) {
+    kept_ = -1;
+    e.Skip();
+  };
+  for (const auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+                          wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
+                          wxEVT_SCROLLWIN_THUMBRELEASE})
+    Bind(type, scrolled);
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
     if (editPending_ >= 0 && editPending_ == selected_) EditLabel(editPending_);
     editPending_ = -1;
@@ -47,9 +56,15 @@ ThumbnailCtrl::ThumbnailCtrl(wxWindow* parent, wxWindowID id)
 ThumbnailCtrl::~ThumbnailCtrl() { editTimer_.Stop(); }
 
 void ThumbnailCtrl::SetImageList(wxImageList* images, int) {
+  if (ownedImages_.get() != images) ownedImages_.reset();
   images_ = images;
   UpdateLayout();
   Refresh();
+}
+
+void ThumbnailCtrl::AssignImageList(wxImageList* images, int which) {
+  SetImageList(images, which);
+  if (ownedImages_.get() != images) ownedImages_.reset(images);
 }
 
 wxImageList* ThumbnailCtrl::GetImageList(int) const { return images_; }
@@ -123,8 +138,8 @@ long ThumbnailCtrl::HitTest(const wxPoint& point, int& flags) const {
 long ThumbnailCtrl::InsertItem(long index, const wxString& label, int image) {
   index = std::clamp<long>(index, 0, GetItemCount());
   items_.insert(items_.begin() + index, Item{label, image, 0});
-  if (selected_ >= index) ++selected_;
-  if (focused_ >= index) ++focused_;
+  for (long* i : {&selected_, &focused_, &kept_})
+    if (*i >= index) ++*i;
   UpdateLayout();
   Refresh();
   return index;
@@ -134,7 +149,7 @@ bool ThumbnailCtrl::DeleteItem(long item) {
   if (item < 0 || item >= GetItemCount()) return false;
   if (editor_ && editor_->IsShown()) EndEdit(true, false);
   items_.erase(items_.begin() + item);
-  for (long* i : {&selected_, &focused_}) {
+  for (long* i : {&selected_, &focused_, &kept_}) {
     if (*i == item) *i = -1;
     else if (*i > item) --*i;
   }
@@ -146,7 +161,7 @@ bool ThumbnailCtrl::DeleteItem(long item) {
 bool ThumbnailCtrl::DeleteAllItems() {
   if (editor_ && editor_->IsShown()) EndEdit(true, false);
   items_.clear();
-  selected_ = focused_ = pressed_ = editPending_ = -1;
+  selected_ = focused_ = kept_ = pressed_ = editPending_ = -1;
   UpdateLayout();
   Scroll(0, 0);
   Refresh();
@@ -250,6 +265,13 @@ void ThumbnailCtrl::MoveTo(long item) {
 
 bool ThumbnailCtrl::EnsureVisible(long item) {
   if (item < 0 || item >= GetItemCount()) return false;
+  kept_ = item;
+  ScrollTo(item);
+  return true;
+}
+
+void ThumbnailCtrl::ScrollTo(long item) {
+  if (item < 0 || item >= GetItemCount()) return;
   const wxRect cell = CellRect(item);
   int x = 0, y = 0;
   GetViewStart(&x, &y);
@@ -258,11 +280,11 @@ bool ThumbnailCtrl::EnsureVisible(long item) {
     Scroll(-1, cell.y / kScrollUnit);
   else if (cell.GetBottom() + 1 > top + height)
     Scroll(-1, (cell.GetBottom() + 1 - height + kScrollUnit - 1) / kScrollUnit);
-  return true;
 }
 
 bool ThumbnailCtrl::ScrollList(int, int dy) {
   if (!dy) return false;
+  kept_ = -1;
   int x = 0, y = 0;
   GetViewStart(&x, &y);
   const int units = dy / kScrollUnit ? dy / kScrollUnit : (dy > 0 ? 1 : -1);
@@ -279,6 +301,7 @@ void ThumbnailCtrl::RefreshItem(long item) {
 
 void ThumbnailCtrl::OnSize(wxSizeEvent& e) {
   UpdateLayout();
+  ScrollTo(kept_);
   Refresh();
   e.Skip();
 }
@@ -507,4 +530,4 @@ void ThumbnailCtrl::EndEdit(bool cancelled, bool refocus) {
   RefreshItem(item);
 }
 
-}  // namespace profilelib
+}  // namespace uiframe
