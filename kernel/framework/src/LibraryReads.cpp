@@ -1,5 +1,6 @@
 #include <calccore/LibraryReads.h>
 
+#include <atomic>
 #include <unordered_map>
 
 namespace calccore {
@@ -11,6 +12,7 @@ struct Reads {
   std::unordered_map<std::string, std::pair<std::string, std::string>> templates;
   std::unordered_map<std::string, QZUtil::Value> lookUps;
   std::optional<ConstantRows> constants;
+  std::uint64_t constantsSerial = 0;
   std::unordered_map<std::string, std::string> files;
 };
 
@@ -30,6 +32,7 @@ LibraryReadScope::~LibraryReadScope() {
   r.templates.clear();
   r.lookUps.clear();
   r.constants.reset();
+  r.constantsSerial = 0;
   r.files.clear();
 }
 
@@ -40,8 +43,16 @@ std::optional<ConstantRows> RememberedDesignConstants() {
 }
 
 void RememberDesignConstants(const ConstantRows& rows) {
+  static std::atomic<std::uint64_t> serials{0};
   Reads& r = ThisThread();
-  if (r.depth > 0) r.constants = rows;
+  if (r.depth == 0) return;
+  r.constants = rows;
+  r.constantsSerial = ++serials;
+}
+
+std::uint64_t RememberedDesignConstantsSerial() {
+  const Reads& r = ThisThread();
+  return r.depth > 0 && r.constants ? r.constantsSerial : 0;
 }
 
 const std::pair<std::string, std::string>* RememberedTemplate(const std::string& symbol) {

@@ -2,6 +2,7 @@
 
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNMapInfo.h>
+#include <calccore/LibraryReads.h>
 #include <calccore/TableFunctions.h>
 
 #include <exprcalc/Interpreter.h>
@@ -23,6 +24,8 @@ struct Prepared {
   void (*prepare)(QZUtil::CXInterpreter*) = nullptr;
   Rows constants;
   Rows map;
+  // The read scope's rows that |constants| were last found equal to (0: none).
+  std::uint64_t constantsSerial = 0;
 };
 
 }  // namespace
@@ -34,14 +37,20 @@ std::unique_ptr<QZUtil::CXInterpreter> NewPreparedInterpreter(void (*prepare)(QZ
     return own;
   }
   // The library's constants are read for every check point, so an edit of the table is seen by
-  // the next check point; within a read scope (a project being read) they are read once.
-  Rows constants = DesignConstantRows();
+  // the next check point; within a read scope (a project being read) they are read once, and once
+  // found equal to the prepared interpreter's they are not compared again.
   const Rows& map = QUNGlobalInfos::GetMapInfo().GetEntries();
   static std::mutex guard;
   static Prepared prepared;
+  const auto current = [&] { return prepared.interpreter && prepared.prepare == prepare && prepared.map == map; };
+  if (const std::uint64_t serial = RememberedDesignConstantsSerial(); serial != 0) {
+    const std::lock_guard<std::mutex> lock(guard);
+    if (current() && prepared.constantsSerial == serial) return prepared.interpreter->copy();
+  }
+  Rows constants = DesignConstantRows();
+  const std::uint64_t serial = RememberedDesignConstantsSerial();
   const std::lock_guard<std::mutex> lock(guard);
-  if (!prepared.interpreter || prepared.prepare != prepare || prepared.constants != constants ||
-      prepared.map != map) {
+  if (!current() || prepared.constants != constants) {
     auto fresh = std::make_unique<QZUtil::CXInterpreter>();
     prepare(fresh.get());
     prepared.interpreter = std::move(fresh);
@@ -49,6 +58,7 @@ std::unique_ptr<QZUtil::CXInterpreter> NewPreparedInterpreter(void (*prepare)(QZ
     prepared.constants = std::move(constants);
     prepared.map = map;
   }
+  prepared.constantsSerial = serial;
   return prepared.interpreter->copy();
 }
 

@@ -3,8 +3,10 @@
 // what one check point publishes stays its own.
 #include "KernelTestKit.h"
 
+#include <calccore/LibraryReads.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNMapInfo.h>
+#include <calccore/TableFunctions.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,6 +57,24 @@ TEST_F(PreparedInterpreter, EachCheckPointSeesTheLibraryAndMapAsTheyAreWhenItIsM
   EXPECT_EQ(Value(fourth, "CITY"), "深圳");
   EXPECT_EQ(Value(third, "W0"), "");
   std::filesystem::remove_all(folder);
+}
+
+// A project being read reads the constants once: its check points share what the first read,
+// and the next project read (after an edit of the table) reads the table again.
+TEST_F(PreparedInterpreter, AReadScopeReadsTheConstantsOnceAndTheNextReadsThemAgain) {
+  for (const char* value : {"1.6", "1.7"}) {
+    ASSERT_TRUE(g_pDataBase->Execute((std::string("UPDATE 设计常数表 SET 数值 = '") + value + "' WHERE 名称 = 'DC_GAMMAW'").c_str()));
+    const calccore::LibraryReadScope reads;
+    calccore::DesignConstantRows();  // read first by something else of the project
+    QUNWallCheck* first = NewCheck(std::string("甲") + value);
+    ASSERT_TRUE(g_pDataBase->Execute("UPDATE 设计常数表 SET 数值 = '9' WHERE 名称 = 'DC_GAMMAW'"));
+    QUNWallCheck* second = NewCheck(std::string("乙") + value);
+    EXPECT_EQ(Value(first, "DC_GAMMAW"), value);
+    EXPECT_EQ(Value(second, "DC_GAMMAW"), value);
+  }
+  // Outside a scope each check point reads the table as it is.
+  QUNWallCheck* outside = NewCheck("丙");
+  EXPECT_EQ(Value(outside, "DC_GAMMAW"), "9");
 }
 
 }  // namespace

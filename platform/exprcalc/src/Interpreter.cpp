@@ -524,7 +524,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   // a few hundred slots a quarter at a time copies them again and again.
   std::shared_ptr<CopyFamily> copies;  // of copies made from this one
   std::shared_ptr<CopyFamily> siblings;  // of the one this was copied from
-  std::shared_ptr<FunctionTable> functions = std::make_shared<FunctionTable>();
+  std::shared_ptr<FunctionTable> functions;  // never null once constructed
   NameMap<std::shared_ptr<const Program>> cache;
   bool evaluateFunctions = true;
   Value last;
@@ -1639,7 +1639,10 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   }
 };
 
+CXInterpreter::CXInterpreter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
 CXInterpreter::CXInterpreter() : impl_(std::make_unique<Impl>()) {
+  impl_->functions = std::make_shared<Impl::FunctionTable>();
   // A check point publishes a few hundred names; growing to that at once is cheaper.
   impl_->slots.reserve(512);
   impl_->functions->index.reserve(128);
@@ -1648,10 +1651,9 @@ CXInterpreter::~CXInterpreter() = default;
 
 std::unique_ptr<CXInterpreter> CXInterpreter::copy() {
   Impl& from = *impl_;
-  std::unique_ptr<CXInterpreter> out(new CXInterpreter());
+  std::unique_ptr<CXInterpreter> out(new CXInterpreter(std::make_unique<Impl>()));
   Impl& to = *out->impl_;
   // Room for the names a check point adds to the prepared ones, growing from there.
-  to.slots = std::vector<Impl::Slot>();
   if (!from.copies) from.copies = std::make_shared<CopyFamily>();
   to.siblings = from.copies;
   to.slots.reserve(std::max(from.slots.size() + from.slots.size() / 2 + 16, from.copies->size.load(std::memory_order_relaxed)));

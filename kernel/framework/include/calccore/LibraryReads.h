@@ -4,6 +4,7 @@
 // values and design constants as the others of its kind, so within a scope each is read once.
 #include <exprcalc/Value.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,6 +38,9 @@ void RememberFile(const std::string& path, const std::string& text);
 using ConstantRows = std::vector<std::pair<std::string, std::string>>;
 std::optional<ConstantRows> RememberedDesignConstants();
 void RememberDesignConstants(const ConstantRows& rows);
+// A number that tells the rows remembered in this scope from any others remembered anywhere
+// (they stay as they are while it lasts); 0 when none are.
+std::uint64_t RememberedDesignConstantsSerial();
 
 // The same for table look-ups, by a key made of the function and its arguments.
 std::optional<QZUtil::Value> RememberedLookUp(const std::string& key);

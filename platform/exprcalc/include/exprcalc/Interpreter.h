@@ -178,6 +178,8 @@ class CXInterpreter : public interpreterIface {
 
  private:
   friend class CXStringDefine;
+  // A copy's start: what it holds comes from its original, so nothing is set up in advance.
+  explicit CXInterpreter(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
 
