@@ -225,6 +225,13 @@ void CPylexDoc::DeleteContents() {
   ReleaseLock();
 }
 
+void CPylexDoc::LeaveContentsToExit() {
+  static QUNWallContext* left = nullptr;
+  delete left;  // one left by an earlier call (a test's process prints more than once)
+  left = project_.release();
+  DeleteContents();
+}
+
 bool CPylexDoc::OnNewDocument() {
   DeleteContents();
   path_.clear();

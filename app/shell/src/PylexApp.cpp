@@ -205,6 +205,8 @@ int CPylexApp::Run(const std::vector<std::string>& args) {
   int status = kExitOk;
   if (print) {
     status = PrintProject(files[0], files.size() > 1 ? files[1] : std::string());
+    // The books are written, on disk and closed: what remains is ending the process.
+    document_.LeaveContentsToExit();
   } else if (!files.empty()) {
     if (!FileExists(files[0])) {
       ShowMessage("文件不存在，请检查！", kMbIconError);

@@ -329,22 +329,18 @@ std::string BookPicture(QUNInfoBase& object, std::string& caption) {
 
 void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,
                      std::ostream& out, const std::string& failed) {
-  QUNStringArray texts(0, 8);
-  QUNIntArray kinds(0, 8);
-  QUNRTFWriter::ParseSegments(text, true, texts, kinds);
-  std::string rtf;
-  QUNRTFWriter::RenderSegments(texts, kinds, style, font, true, true, rtf, failed);
-  out << rtf;
+  // A book writes tens of thousands of texts: one buffer serves them all.
+  thread_local std::string rtf;
+  rtf.clear();
+  QUNRTFWriter::RenderText(text, true, style, font, true, rtf, failed);
+  out.write(rtf.data(), static_cast<std::streamsize>(rtf.size()));
   out.flush();
 }
 
 void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,
                      QUNMemFile& out) {
-  QUNStringArray texts(0, 8);
-  QUNIntArray kinds(0, 8);
-  QUNRTFWriter::ParseSegments(text, true, texts, kinds);
   std::string rtf;
-  QUNRTFWriter::RenderSegments(texts, kinds, style, font, false, true, rtf);
+  QUNRTFWriter::RenderText(text, true, style, font, false, rtf);
   out.fputs(rtf.c_str());
 }
 

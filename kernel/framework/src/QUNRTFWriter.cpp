@@ -269,52 +269,32 @@ constexpr std::array<bool, 256> kMaySignify = [] {
 }();
 bool MaySignify(char c) { return kMaySignify[static_cast<unsigned char>(c)]; }
 
-// Segments as the parser finds them, before they go into the caller's arrays.
-struct Segments {
-  std::vector<std::string> texts;
-  std::vector<int> kinds;
-  void Store(std::string& segment, int kind) {
-    texts.push_back(std::move(segment));
-    kinds.push_back(kind);
-    segment.clear();
-  }
-};
-
 // Text width of the shipped templates' pages (A4 less the margins), in twips.
 constexpr int kTableWidth = 9354;
 
 bool IsControlWords(const std::string& style) { return !style.empty() && style[0] == '\\'; }
 
-}  // namespace
-
-void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNStringArray& texts,
-                                 QUNIntArray& kinds) {
-  // The segments are gathered here and handed over once: the arrays grow by a fixed step, so
-  // appending a book's segments one by one to them would move every earlier one again and again.
-  Segments parsed;
-  const auto handOver = [&] {
-    const int first = texts.length();
-    const int count = static_cast<int>(parsed.texts.size());
-    if (count == 0) return;
-    texts.setLogicalLength(first + count);
-    kinds.setLogicalLength(first + count);
-    for (int k = 0; k < count; ++k) {
-      texts[first + k] = std::move(parsed.texts[k]);
-      kinds[first + k] = parsed.kinds[k];
-    }
-  };
+// The segment parser. Each segment goes to |emit| (text, kind) as soon as it is complete; the
+// text it is given lives only for the call. A book renders its segments as they come, so
+// nothing of a text is held beyond the segment being read.
+template <class Emit>
+void ForEachSegment(std::string_view text, bool superscriptN, Emit&& emit) {
   std::string segment;
-  int kind = kParagraph;
+  int kind = QUNRTFWriter::kParagraph;
   std::size_t i = 0;
   bool lineStart = true;
+  const auto store = [&](int storedKind) {
+    emit(std::string_view(segment), storedKind);
+    segment.clear();
+  };
   // A superscript or subscript run that ends at |end|; when the line ends with it, no empty run
   // follows it.
-  const auto storeIndex = [&](std::string& run, int runKind, std::size_t end) {
-    parsed.Store(run, runKind);
+  const auto storeIndex = [&](std::string_view run, int runKind, std::size_t end) {
+    emit(run, runKind);
     i = end;
     if (i < text.size() && (text[i] == '\r' || text[i] == '\n')) {
       segment.clear();
-      kind = kParagraph;
+      kind = QUNRTFWriter::kParagraph;
       i = SkipLineEnd(text, i);
       lineStart = true;
     }
@@ -325,8 +305,7 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
       if (text[i] == '|') {
         // A table row: kept whole, its cells are parsed when the row is written.
         const std::size_t end = LineEnd(text, i);
-        std::string row(text.substr(i + 1, end - i - 1));
-        parsed.Store(row, kTableRow);
+        emit(text.substr(i + 1, end - i - 1), QUNRTFWriter::kTableRow);
         i = SkipLineEnd(text, end);
         lineStart = true;
         continue;
@@ -347,8 +326,8 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
       continue;
     }
     if (c == '\r' || c == '\n') {
-      parsed.Store(segment, kind);
-      kind = kParagraph;
+      store(kind);
+      kind = QUNRTFWriter::kParagraph;
       i = SkipLineEnd(text, i);
       lineStart = true;
       continue;
@@ -374,28 +353,25 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
     if (subscript) {
       // "β_gz", "t_1^3": the letters and digits after "_"; "d_(f,lim)": the group, written
       // without its parentheses.
-      parsed.Store(segment, kind);
-      kind = kRun;
+      store(kind);
+      kind = QUNRTFWriter::kRun;
       std::size_t j = i + 1;
-      std::string sub;
+      std::string_view sub;
       if (text[j] == '(') {
         j = GroupEnd(text, j);
         const std::size_t inner = j - (i + 2) - (text[j - 1] == ')' ? 1 : 0);
-        sub = std::string(text.substr(i + 2, inner));
+        sub = text.substr(i + 2, inner);
       } else {
         while (subLength(j) > 0) j += subLength(j);
         while (superscriptN && j + 1 < text.size() && text[j] == ',' && subLength(j + 1) > 0)
           for (++j; subLength(j) > 0;) j += subLength(j);
-        sub = std::string(text.substr(i + 1, j - (i + 1)));
+        sub = text.substr(i + 1, j - (i + 1));
       }
-      storeIndex(sub, kSubscript, j);
+      storeIndex(sub, QUNRTFWriter::kSubscript, j);
       continue;
     }
-    const int kindBefore = kind;
-    parsed.Store(segment, kind);
-    kind = kRun;
     if (i + 1 >= text.size()) {  // a trailing "^" ends the text
-      handOver();
+      store(kind);
       return;
     }
     const char next = text[i + 1];
@@ -416,21 +392,123 @@ void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNSt
       superscript = true;
     }
     if (!superscript) {
-      // Not a superscript: take the stored segment back, with its kind, so that a line whose
-      // first segment it was keeps its paragraph break; "^" stays as text.
-      segment = std::move(parsed.texts.back());
-      parsed.texts.pop_back();
-      parsed.kinds.pop_back();
-      kind = kindBefore;
+      // Not a superscript: "^" stays as text, and the segment it stands in goes on.
       segment += '^';
       i += 1;
       continue;
     }
-    std::string sup(text.substr(i + 1, j - (i + 1)));
-    storeIndex(sup, kSuperscript, j);
+    store(kind);
+    kind = QUNRTFWriter::kRun;
+    storeIndex(text.substr(i + 1, j - (i + 1)), QUNRTFWriter::kSuperscript, j);
   }
-  if (!segment.empty()) parsed.Store(segment, kind);
-  handOver();
+  if (!segment.empty()) store(kind);
+}
+
+// Writes segments as RTF as they come, in the order the parser gives them.
+class SegmentWriter {
+ public:
+  SegmentWriter(const std::string& style, const std::string& font, bool book, bool superscriptN, std::string& out,
+                const std::string& failed)
+      : literal_{book, false},
+        book_(book),
+        superscriptN_(superscriptN),
+        font_(font),
+        // A style that is still a name (not control words) is never written: it would print as text.
+        paragraphStyle_(IsControlWords(style) ? std::string_view(style) : std::string_view()),
+        failedWords_(IsControlWords(failed) ? std::string_view(failed) : std::string_view()),
+        out_(&out) {}
+
+  void operator()(std::string_view segment, int kind) {
+    if (kind == QUNRTFWriter::kTableRow) {
+      if (!inTable_) *out_ += book_ ? "\n\\par \\pard\\plain\n" : "\n \\par \\pard\\plain\n";
+      inTable_ = true;
+      Row(segment);
+      return;
+    }
+    if (inTable_) {
+      *out_ += "\\pard\\plain ";
+      inTable_ = false;
+    }
+    if (kind == QUNRTFWriter::kParagraph) {
+      *out_ += book_ ? "\n\\par \\pard\\plain " : "\n \\par \\pard\\plain ";
+      *out_ += paragraphStyle_;
+    }
+    Run(kind, segment);
+  }
+
+  void Finish() {
+    if (inTable_) *out_ += "\\pard\\plain ";
+    *out_ += "\n";
+  }
+
+ private:
+  void PlainRun(int kind, std::string_view segment, std::string_view extra) {
+    std::string& out = *out_;
+    out += kind == QUNRTFWriter::kSuperscript ? "{\\super " : kind == QUNRTFWriter::kSubscript ? "{\\sub " : "{";
+    out += font_;
+    out += extra;
+    toolbase::rtf::appendText(out, segment, literal_);
+    out += "}";
+  }
+
+  // A failed verdict stands out as the report view shows it: its own run in the failed style.
+  void Run(int kind, std::string_view segment) {
+    static constexpr std::string_view kVerdict = "不满足";
+    std::string_view rest = segment;
+    for (std::size_t at; !failedWords_.empty() && (at = rest.find(kVerdict)) != std::string_view::npos;) {
+      if (at > 0) PlainRun(kind, rest.substr(0, at), {});
+      PlainRun(kind, kVerdict, failedWords_);
+      rest.remove_prefix(at + kVerdict.size());
+    }
+    if (!rest.empty() || segment.empty()) PlainRun(kind, rest, {});
+  }
+
+  // Each cell is parsed as a text of its own and written as its runs.
+  void Row(std::string_view rowText) {
+    toolbase::rtf::Row row;
+    std::string* const outer = out_;
+    for (const std::string& cellText : SplitCells(rowText)) {
+      std::string cell;
+      out_ = &cell;
+      ForEachSegment(cellText, superscriptN_, [this](std::string_view text, int kind) { Run(kind, text); });
+      row.cells.push_back(std::move(cell));
+    }
+    out_ = outer;
+    row.rightEdges = toolbase::rtf::equalColumns(static_cast<int>(row.cells.size()), kTableWidth);
+    toolbase::rtf::appendRow(*out_, row);
+  }
+
+  const toolbase::rtf::TextOptions literal_;
+  const bool book_;
+  const bool superscriptN_;
+  const std::string& font_;
+  const std::string_view paragraphStyle_;
+  const std::string_view failedWords_;
+  std::string* out_;
+  bool inTable_ = false;
+};
+
+}  // namespace
+
+void QUNRTFWriter::ParseSegments(std::string_view text, bool superscriptN, QUNStringArray& texts,
+                                 QUNIntArray& kinds) {
+  // The segments are gathered here and handed over once: the arrays grow by a fixed step, so
+  // appending a book's segments one by one to them would move every earlier one again and again.
+  std::vector<std::string> parsedTexts;
+  std::vector<int> parsedKinds;
+  ForEachSegment(text, superscriptN, [&](std::string_view segment, int kind) {
+    parsedTexts.emplace_back(segment);
+    parsedKinds.push_back(kind);
+  });
+  const int first = texts.length();
+  const int count = static_cast<int>(parsedTexts.size());
+  if (count == 0) return;
+  texts.setLogicalLength(first + count);
+  kinds.setLogicalLength(first + count);
+  for (int k = 0; k < count; ++k) {
+    texts[first + k] = std::move(parsedTexts[k]);
+    kinds[first + k] = parsedKinds[k];
+  }
 }
 
 void QUNRTFWriter::DoParser(const std::string& text, QUNStringArray& texts, QUNIntArray& kinds) {
@@ -440,81 +518,30 @@ void QUNRTFWriter::DoParser(const std::string& text, QUNStringArray& texts, QUNI
 void QUNRTFWriter::RenderSegments(const QUNStringArray& texts, const QUNIntArray& kinds,
                                   const std::string& style, const std::string& font, bool book,
                                   bool superscriptN, std::string& out, const std::string& failed) {
-  const toolbase::rtf::TextOptions literal{book, false};
-  // A failed verdict stands out as the report view shows it: its own run in the failed style.
-  const std::string_view verdict = "不满足";
-  const std::string failedWords = IsControlWords(failed) ? failed : std::string();
-  // A style that is still a name (not control words) is never written: it would print as text.
-  const std::string paragraphStyle = IsControlWords(style) ? style : std::string();
-  auto plainRun = [&](int kind, std::string_view segment, const std::string& extra) {
-    out += kind == kSuperscript ? "{\\super " : kind == kSubscript ? "{\\sub " : "{";
-    out += font;
-    out += extra;
-    toolbase::rtf::appendText(out, segment, literal);
-    out += "}";
-  };
-  auto run = [&](int kind, const std::string& segment) {
-    std::string_view rest = segment;
-    for (std::size_t at; !failedWords.empty() && (at = rest.find(verdict)) != std::string_view::npos;) {
-      if (at > 0) plainRun(kind, rest.substr(0, at), {});
-      plainRun(kind, verdict, failedWords);
-      rest.remove_prefix(at + verdict.size());
-    }
-    if (!rest.empty() || segment.empty()) plainRun(kind, rest, {});
-  };
-  bool inTable = false;
-  for (int i = 0; i < texts.length(); ++i) {
-    const int kind = kinds[i];
-    if (kind == kTableRow) {
-      if (!inTable) out += book ? "\n\\par \\pard\\plain\n" : "\n \\par \\pard\\plain\n";
-      inTable = true;
-      toolbase::rtf::Row row;
-      for (const std::string& cellText : SplitCells(texts[i])) {
-        QUNStringArray cellTexts(0, 8);
-        QUNIntArray cellKinds(0, 8);
-        ParseSegments(cellText, superscriptN, cellTexts, cellKinds);
-        std::string cell;
-        std::swap(cell, out);
-        for (int k = 0; k < cellTexts.length(); ++k) run(cellKinds[k], cellTexts[k]);
-        std::swap(cell, out);
-        row.cells.push_back(std::move(cell));
-      }
-      row.rightEdges = toolbase::rtf::equalColumns(static_cast<int>(row.cells.size()), kTableWidth);
-      toolbase::rtf::appendRow(out, row);
-      continue;
-    }
-    if (inTable) {
-      out += "\\pard\\plain ";
-      inTable = false;
-    }
-    if (kind == kParagraph) {
-      out += book ? "\n\\par \\pard\\plain " : "\n \\par \\pard\\plain ";
-      out += paragraphStyle;
-    }
-    run(kind, texts[i]);
-  }
-  if (inTable) out += "\\pard\\plain ";
-  out += "\n";
+  SegmentWriter writer(style, font, book, superscriptN, out, failed);
+  for (int i = 0; i < texts.length(); ++i) writer(texts[i], kinds[i]);
+  writer.Finish();
+}
+
+void QUNRTFWriter::RenderText(std::string_view text, bool superscriptN, const std::string& style,
+                              const std::string& font, bool book, std::string& out, const std::string& failed) {
+  SegmentWriter writer(style, font, book, superscriptN, out, failed);
+  ForEachSegment(text, superscriptN, writer);
+  writer.Finish();
 }
 
 void QUNRTFWriter::WriteRTF(const std::string& text, const std::string& style, const std::string& font,
                             std::ostream& out) {
-  QUNStringArray texts(0, 8);
-  QUNIntArray kinds(0, 8);
-  DoParser(text, texts, kinds);
   std::string rtf;
-  RenderSegments(texts, kinds, style, font, true, false, rtf);
+  RenderText(text, false, style, font, true, rtf);
   out << rtf;
   out.flush();
 }
 
 void QUNRTFWriter::WriteRTF(const std::string& text, const std::string& style, const std::string& font,
                             QUNMemFile& out) {
-  QUNStringArray texts(0, 8);
-  QUNIntArray kinds(0, 8);
-  DoParser(text, texts, kinds);
   std::string rtf;
-  RenderSegments(texts, kinds, style, font, false, false, rtf);
+  RenderText(text, false, style, font, false, rtf);
   out.fputs(rtf.c_str());
 }
 

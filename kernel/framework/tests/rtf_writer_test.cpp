@@ -195,6 +195,39 @@ TEST(RtfWriterRender, FailedVerdictsTakeTheFailedStyle) {
   EXPECT_EQ(named, plain);
 }
 
+// A text rendered as it is parsed is the text parsed and then rendered, byte for byte: the book
+// takes the one path, the report view the other.
+TEST(RtfWriterRender, RenderingWhileParsingWritesWhatTheSegmentsWrite) {
+  const char* const texts[] = {
+      "",
+      "M=1^2\r\n",
+      "σ > f，不满足要求；δ不满足\r\n|挠度|不满足|\r\n",
+      "f_c^b = 305, N_sd^g2 > 0 x^y^2 ab^",
+      "N_Rk,c^0·ψ_α,V + c_左, s_1, x\r\n\r\nnext",
+      "|面积|A = 2 m^2|\r\n|\\| |\r\nafter\r\n|a|b|",
+      "a\\^2 \\|x\\\\ a\\\r\nb}{\\page^",
+      "t_1^3 + d_(f,lim) a^(open",
+      "\nab\r\n|不满足|\r\n不满足",
+      "^2 x^n d^α·l_f^β\tq_Ek\r\nend",
+  };
+  for (const char* text : texts) {
+    for (const bool book : {true, false}) {
+      for (const bool superscriptN : {true, false}) {
+        for (const std::string failed : {"", "\\cs20\\b\\cf2 "}) {
+          QUNStringArray segments(0, 8);
+          QUNIntArray kinds(0, 8);
+          QUNRTFWriter::ParseSegments(text, superscriptN, segments, kinds);
+          std::string rendered = "held";
+          QUNRTFWriter::RenderSegments(segments, kinds, "\\s1 ", "\\f17 ", book, superscriptN, rendered, failed);
+          std::string direct = "held";
+          QUNRTFWriter::RenderText(text, superscriptN, "\\s1 ", "\\f17 ", book, direct, failed);
+          EXPECT_EQ(direct, rendered) << text << " book " << book << " superscriptN " << superscriptN;
+        }
+      }
+    }
+  }
+}
+
 // The failed style comes from the template: its character style "Failed Check", else bold in
 // the red of its colour table, else bold alone; a style given as control words stays.
 TEST(RtfWriterStyles, FailedStyleFromTheTemplate) {

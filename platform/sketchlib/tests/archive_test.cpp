@@ -390,4 +390,34 @@ TEST(CbArchive, DeepNestingAndWrongClassesFail) {
   EXPECT_EQ(g_liveNodes, 0);
 }
 
+// The cast remembered per class gives what dynamic_cast gives, also where the wanted class lies
+// apart from the object's CbObject (a base before it, after it, a virtual base) and when the
+// classes of the objects cast alternate.
+struct Tag {
+  virtual ~Tag() = default;
+  int tag = 7;
+};
+struct VirtualTag : virtual Tag {};
+class TagThenLeaf : public Tag, public Leaf {};
+class LeafThenTag : public Leaf, public Tag {};
+class LeafWithVirtualTag : public Leaf, public VirtualTag {};
+
+TEST(CbArchive, CastsRememberedPerClassAreTheCasts) {
+  TagThenLeaf a;
+  LeafThenTag b;
+  LeafWithVirtualTag c;
+  Leaf d;
+  Node e;
+  const std::vector<CbObject*> objects{&a, &b, &a, &c, &d, &c, &e, &b, &d, &a, &c, &e};
+  for (int round = 0; round < 2; ++round) {
+    for (CbObject* o : objects) {
+      EXPECT_EQ(CbObjectCast<Tag>(o), dynamic_cast<Tag*>(o));
+      EXPECT_EQ(CbObjectCast<Leaf>(o), dynamic_cast<Leaf*>(o));
+      EXPECT_EQ(CbObjectCast<Node>(static_cast<const CbObject*>(o)), dynamic_cast<const Node*>(o));
+    }
+  }
+  EXPECT_EQ(CbObjectCast<Tag>(&a)->tag, 7);
+  EXPECT_EQ(CbObjectCast<Tag>(static_cast<CbObject*>(nullptr)), nullptr);
+}
+
 }  // namespace

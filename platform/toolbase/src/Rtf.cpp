@@ -3,7 +3,9 @@
 #include "toolbase/Encoding.h"
 
 #include <array>
+#include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace toolbase::rtf {
 
@@ -23,24 +25,47 @@ char* writeUnit(char* p, unsigned unit) {
     *p++ = '-';
     v = -v;
   }
-  // The digits from the right, two at a time, into their places.
-  const int length = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : 5;
-  char* d = p + length;
-  p = d;
-  while (v >= 100) {
-    const int pair = (v % 100) * 2;
-    v /= 100;
-    *--d = kPairs[pair + 1];
-    *--d = kPairs[pair];
-  }
-  if (v >= 10) {
-    *--d = kPairs[v * 2 + 1];
-    *--d = kPairs[v * 2];
+  const auto pair = [&p](int twoDigits) {
+    std::memcpy(p, kPairs + 2 * twoDigits, 2);
+    p += 2;
+  };
+  if (v >= 10000) {
+    // Five digits: every Chinese character (U+4E00 to U+9FFF reads as 19968 to 32767, or as
+    // -32768 to -24577).
+    const int rest = v % 10000;
+    *p++ = static_cast<char>('0' + v / 10000);
+    pair(rest / 100);
+    pair(rest % 100);
+  } else if (v >= 1000) {
+    pair(v / 100);
+    pair(v % 100);
+  } else if (v >= 100) {
+    *p++ = static_cast<char>('0' + v / 100);
+    pair(v % 100);
+  } else if (v >= 10) {
+    pair(v);
   } else {
-    *--d = static_cast<char>('0' + v);
+    *p++ = static_cast<char>('0' + v);
   }
   *p++ = '?';
   return p;
+}
+
+// The escapes of the Chinese characters (U+4E00 to U+9FFF), made once: a book is mostly
+// Chinese, and copying a character's escape costs a fraction of making it.
+constexpr unsigned kHanFirst = 0x4E00, kHanCount = 0xA000 - 0x4E00;
+struct HanEscape {
+  char bytes[15];  // the escape, at most 9 bytes, copied whole
+  unsigned char length;
+};
+const HanEscape* HanEscapes() {
+  static const std::vector<HanEscape> escapes = [] {
+    std::vector<HanEscape> all(kHanCount);
+    for (unsigned k = 0; k < kHanCount; ++k)
+      all[k].length = static_cast<unsigned char>(writeUnit(all[k].bytes, kHanFirst + k) - all[k].bytes);
+    return all;
+  }();
+  return escapes.data();
 }
 
 // Printable ASCII that RTF reads as itself. A book is mostly such text, so it is copied a run at a
@@ -119,7 +144,14 @@ void appendText(std::string& out, std::string_view text, TextOptions options) {
       if (c <= 0xEF && (b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 &&
           (i + 3 >= text.size() || (static_cast<unsigned char>(text[i + 3]) & 0xC0) != 0x80)) {
         if (options.unicodeEscapes) {
-          p = writeUnit(p, ((c & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu));
+          const unsigned unit = ((c & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+          if (unit - kHanFirst < kHanCount) {
+            const HanEscape& e = HanEscapes()[unit - kHanFirst];
+            std::memcpy(p, e.bytes, sizeof e.bytes);
+            p += e.length;
+          } else {
+            p = writeUnit(p, unit);
+          }
         } else {
           std::memcpy(p, text.data() + i, 3);
           p += 3;
@@ -158,15 +190,24 @@ std::string text(std::string_view t, TextOptions options) {
 }
 
 void appendRow(std::string& out, const Row& row) {
-  const char* border = "\\brdrs\\brdrw10 ";
-  out += "\\trowd\\trgaph108\\trleft0";
-  for (const char* side : {"\\trbrdrt", "\\trbrdrl", "\\trbrdrb", "\\trbrdrr", "\\trbrdrh", "\\trbrdrv"})
-    out += std::string(side) + border;
+  // The fixed words of a row are put together once: a book writes thousands of rows.
+  static const auto [rowStart, cellBorders] = [] {
+    const std::string border = "\\brdrs\\brdrw10 ";
+    std::string start = "\\trowd\\trgaph108\\trleft0", cell;
+    for (const char* side : {"\\trbrdrt", "\\trbrdrl", "\\trbrdrb", "\\trbrdrr", "\\trbrdrh", "\\trbrdrv"})
+      start += side + border;
+    for (const char* side : {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"}) cell += side + border;
+    cell += "\\cellx";
+    return std::pair{start, cell};
+  }();
+  out += rowStart;
   for (int edge : row.rightEdges) {
-    for (const char* side : {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"}) out += std::string(side) + border;
-    out += "\\cellx" + std::to_string(edge);
+    out += cellBorders;
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, edge).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
   }
-  out += "\n";
+  out += '\n';
   for (std::size_t k = 0; k < row.rightEdges.size(); ++k) {
     out += "\\pard\\plain\\intbl\\qc {";
     if (k < row.cells.size()) out += row.cells[k];

@@ -59,6 +59,12 @@ class CPylexDoc {
   // "Yes" on a project without a file asks where to save it first.
   bool SaveModified();
   void DeleteContents();
+  // DeleteContents for a process about to end: the project is not freed object by object (for
+  // thousands of check points that takes longer than the system takes to drop the process's
+  // memory). Its objects hold memory and nothing else (no file, lock, database handle or
+  // anything another process sees), so no destructor of theirs is missed; the lock is released
+  // as by DeleteContents. The last project left so stays reachable until the process ends.
+  void LeaveContentsToExit();
   // No project is open afterwards, and no file.
   void OnCloseDocument() {
     DeleteContents();

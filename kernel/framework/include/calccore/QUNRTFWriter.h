@@ -73,6 +73,10 @@ class QUNRTFWriter {
   static void RenderSegments(const QUNStringArray& texts, const QUNIntArray& kinds,
                              const std::string& style, const std::string& font, bool book,
                              bool superscriptN, std::string& out, const std::string& failed = {});
+  // Parses |text| and renders its segments as they come: what ParseSegments and then
+  // RenderSegments write, appended to |out|, without holding the segments.
+  static void RenderText(std::string_view text, bool superscriptN, const std::string& style,
+                         const std::string& font, bool book, std::string& out, const std::string& failed = {});
 
   // A user text (a name, a description) made literal for RTF: "\", "{" and "}" are escaped and
   // non-ASCII characters become \uN? escapes, so the text cannot change the document.

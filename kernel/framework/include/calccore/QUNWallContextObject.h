@@ -109,7 +109,7 @@ template <class T>
 T* ReadRelation(CbArchive& ar, const QUNObjectTable& table, bool allowNull = true) {
   CbObject* o = ReadRelationObject(ar, table, allowNull);
   if (!o) return nullptr;
-  T* t = dynamic_cast<T*>(o);
+  T* t = CbObjectCast<T>(o);
   if (!t) ar.Fail("关系指向另一个类的对象");
   return t;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,43 @@ class CbArchiveException : public CXException {
  public:
   using CXException::CXException;
 };
+
+// dynamic_cast<T*>(object) for the objects an archive reads, tens of thousands of them per
+// project: where T lies in an object follows from the object's class and from where its CbObject
+// lies in it, so the cast is made once for each and its offset used after that. A project reads
+// dozens of classes in turn (a check point's objects, then the next one's): each class keeps its
+// place once it has one, and a class that finds no place is cast every time. The classes stored
+// live in the program's own libraries, loaded for the whole process (no plug-in module defines
+// one), so a class remembered never goes away.
+template <class T>
+T* CbObjectCast(CbObject* object) {
+  if (!object) return nullptr;
+  struct Known {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t top = 0;     // the CbObject's offset in the whole object
+    std::ptrdiff_t offset = 0;  // T's offset from the CbObject
+    bool is = false;
+  };
+  constexpr std::size_t kPlaces = 256, kTries = 8;
+  thread_local Known known[kPlaces];
+  char* const at = reinterpret_cast<char*>(object);
+  const std::type_info* const type = &typeid(*object);
+  const std::ptrdiff_t top = at - static_cast<char*>(dynamic_cast<void*>(object));
+  const auto key = reinterpret_cast<std::uintptr_t>(type);
+  for (std::size_t t = 0, place = (key >> 3) ^ (key >> 11); t < kTries; ++t, ++place) {
+    Known& k = known[place % kPlaces];
+    if (k.type == type && k.top == top) return k.is ? reinterpret_cast<T*>(at + k.offset) : nullptr;
+    if (k.type) continue;
+    T* const typed = dynamic_cast<T*>(object);
+    k = Known{type, top, typed ? reinterpret_cast<char*>(typed) - at : 0, typed != nullptr};
+    return typed;
+  }
+  return dynamic_cast<T*>(object);
+}
+template <class T>
+const T* CbObjectCast(const CbObject* object) {
+  return CbObjectCast<T>(const_cast<CbObject*>(object));
+}
 
 class CbArchive {
  public:
@@ -132,10 +170,10 @@ class CbArchive {
   template <class T>
   T* ReadObjectAs(bool* created = nullptr) {
     CbObject* object = nullptr;
-    const bool fresh = ReadObject(object, [](const CbObject* o) { return dynamic_cast<const T*>(o) != nullptr; });
+    const bool fresh = ReadObject(object, [](const CbObject* o) { return CbObjectCast<T>(o) != nullptr; });
     if (created) *created = fresh;
     if (!object) return nullptr;
-    if (T* typed = dynamic_cast<T*>(object)) return typed;
+    if (T* typed = CbObjectCast<T>(object)) return typed;
     RejectObject(object, fresh);
     return nullptr;
   }
