@@ -165,7 +165,7 @@ int RunDesktop(pylex::CPylexApp& app, int argc, char** argv, const std::vector<s
 }  // namespace
 
 int main(int argc, char** argv) {
-  MMgt::PreferHugePages();
+  MMgt::KeepLargeBlocks();
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, Crash);
   std::vector<std::string> args(argv + 1, argv + argc);
   try {

@@ -1,10 +1,7 @@
 #include <basekit/MMgt.h>
 
 #include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -22,16 +19,9 @@ void* MMgt::Reallocate(void* block, std::size_t size) {
 
 void MMgt::Free(void* block) noexcept { std::free(block); }
 
-void MMgt::PreferHugePages() {
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+void MMgt::KeepLargeBlocks() {
   constexpr std::size_t kStep = std::size_t{256} << 20, kLargest = std::size_t{32} << 20;
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargest));
   mallopt(M_TOP_PAD, static_cast<int>(kStep));
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(kStep));
-  // A block the heap cannot hold yet makes it grow by the step now; the new room is advised.
-  const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  std::free(std::malloc(kLargest / 2));
-  const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  const std::uintptr_t from = (start + kHugePage - 1) & ~(kHugePage - 1);
-  if (end > from) madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
 }

@@ -12,10 +12,10 @@ class MMgt {
   static void* Reallocate(void* block, std::size_t size);
   // Null is accepted and ignored.
   static void Free(void* block) noexcept;
-  // Makes the process's heap prefer huge pages, once, at the start of a program that holds much:
-  // a project of a thousand check points touches some 35,000 pages of 4 KiB, each a fault, and
-  // misses the address cache on most of them; in 2 MiB pages both nearly vanish. The heap then
-  // grows a quarter of a gigabyte of address space at a time (untouched, it costs nothing), and
-  // large blocks come from it as well, kept for reuse when freed rather than mapped afresh.
-  static void PreferHugePages();
+  // Makes the process's heap grow a quarter of a gigabyte of address space at a time (untouched,
+  // it costs nothing) and serve blocks up to 32 MiB itself, keeping them for reuse when freed
+  // rather than mapping and unmapping each afresh: once, at the start of a program that holds
+  // much, such as a project of a thousand check points. Huge pages are not asked for: with them
+  // a print of such a project took longer, the kernel compacting memory on its faults.
+  static void KeepLargeBlocks();
 };
