@@ -340,10 +340,13 @@ TEST(CProEditFrame, TheThumbnailsWrapIntoRowsAndANameIsEditedInPlace) {
   EXPECT_FALSE(editor->IsShown());
   EXPECT_EQ(list->GetItemText(1), "x1");
   EXPECT_EQ(profilelib::FolderItems(panel.Db(), 4).size(), static_cast<size_t>(count));
-  CADOStatement st(panel.Db(), "SELECT 名称 FROM 图库数据表 WHERE IID = ?");
-  st.Bind(1, drawing);
-  ASSERT_TRUE(st.Step());
-  EXPECT_EQ(st.GetColumn(0).AsText(), "x1");
+  {
+    // The statement goes before the window, whose library it reads.
+    CADOStatement st(panel.Db(), "SELECT 名称 FROM 图库数据表 WHERE IID = ?");
+    st.Bind(1, drawing);
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(st.GetColumn(0).AsText(), "x1");
+  }
   window->Destroy();
   Settle();
 }
