@@ -48,12 +48,15 @@ mode_t ProcessUmask() {
 }
 
 // The permissions a saved file gets: |chosen| when set, else those of the file it replaces,
-// else those of a new file.
-mode_t ModeFor(const std::filesystem::path& path, int chosen) {
+// else those of a new file. A batch reads the umask once for all its files: the kernel makes the
+// status text anew for every read, which a book per check point paid a thousand times.
+mode_t ModeFor(const std::filesystem::path& path, int chosen, int* batchUmask) {
   if (chosen >= 0) return static_cast<mode_t>(chosen);
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-  return 0666 & ~ProcessUmask();
+  if (!batchUmask) return 0666 & ~ProcessUmask();
+  if (*batchUmask < 0) *batchUmask = static_cast<int>(ProcessUmask());
+  return 0666 & ~static_cast<mode_t>(*batchUmask);
 }
 
 }  // namespace
@@ -165,7 +168,7 @@ bool AtomicFileStream::commit(std::string* error, int* errorNumber) {
   if (!batch && !b.failure && !b.synced && ::fsync(b.fd) != 0) b.fail("cannot flush", errno);
   if (!b.failure) {
     // mkstemp creates the file private to its owner; it takes its permissions only now.
-    ::fchmod(b.fd, ModeFor(path_, mode_));
+    ::fchmod(b.fd, ModeFor(path_, mode_, batch ? &batch->umask_ : nullptr));
     const int fd = b.fd;
     b.fd = -1;
     if (::close(fd) != 0) b.fail("cannot close", errno);

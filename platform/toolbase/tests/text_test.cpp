@@ -228,6 +228,19 @@ TEST(AtomicFileStream, SavesKeepThePermissionsOfWhatTheyReplace) {
   ASSERT_TRUE(toolbase::copyFileAtomic(dir / "private.cwx", dir / "new.cwx"));
   EXPECT_EQ(read(dir / "new.cwx"), "saved");
   EXPECT_EQ(mode(dir / "new.cwx"), fs::perms(0600));
+  {
+    // The books of one print: each new one as the umask gives, each replaced one as it was.
+    toolbase::AtomicFileBatch batch;
+    for (const char* name : {"book1.rtf", "book2.rtf", "private.cwx"}) {
+      toolbase::AtomicFileStream out(dir / name);
+      out << name;
+      ASSERT_TRUE(out.commit());
+    }
+    for (const auto& o : batch.finish()) EXPECT_TRUE(o.written) << o.error;
+  }
+  EXPECT_EQ(mode(dir / "book1.rtf"), fs::perms(0640));
+  EXPECT_EQ(mode(dir / "book2.rtf"), fs::perms(0640));
+  EXPECT_EQ(mode(dir / "private.cwx"), fs::perms(0600));
   ::umask(oldMask);
 
   // A file another program finished takes the place and the permissions of the old one; one that

@@ -46,6 +46,7 @@ class AtomicFileBatch {
     std::filesystem::path path;
   };
   std::vector<Pending> pending_;
+  int umask_ = -1;  // the process's, read for the first new file of the batch
 };
 
 class AtomicFileStream : public std::ostream {
