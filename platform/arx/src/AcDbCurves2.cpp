@@ -164,10 +164,59 @@ Acad::ErrorStatus AcDbEllipse::getArea(double& area) const {
     return Acad::eOk;
 }
 
+bool arxEllipseThrough(const AcGePoint3d& c, const AcGeVector3d& u, const AcGeVector3d& v, double t0, double t1,
+                       AcDbEllipse& out) {
+    // The major axis is the longest of the points c + u cos t + v sin t, where tan 2t = 2 u.v / (u.u - v.v);
+    // there the curve runs at right angles to it, so the minor axis lies a quarter turn on.
+    const double phase = 0.5 * std::atan2(2 * u.dotProduct(v), u.lengthSqrd() - v.lengthSqrd());
+    const AcGeVector3d major = u * std::cos(phase) + v * std::sin(phase);
+    const AcGeVector3d minor = v * std::cos(phase) - u * std::sin(phase);
+    const double a = major.length(), b = minor.length();
+    if (!(a > 0) || !(b > 1e-12 * a)) return false;
+    // The normal turns the major axis onto the minor one, so the parameters keep their points
+    // (a mirror gives the opposite normal, as an ellipse mirrored here has).
+    const AcGeVector3d normal = major.crossProduct(minor).normal();
+    const bool whole = t1 - t0 >= acge::k2Pi - 1e-12;
+    return out.set(c, normal, major, std::min(1.0, b / a), whole ? 0 : t0 - phase, whole ? acge::k2Pi : t1 - phase) ==
+           Acad::eOk;
+}
+
+AcDbEntity* arxEllipseCopy(const AcDbEntity& from, const AcGePoint3d& center, double radius, double t0, double t1,
+                           const AcGeMatrix3d& m) {
+    AcGeVector3d u(radius, 0, 0), v(0, radius, 0);
+    AcGePoint3d c = center;
+    u.transformBy(m);
+    v.transformBy(m);
+    c.transformBy(m);
+    auto* e = new AcDbEllipse();
+    if (!arxEllipseThrough(c, u, v, t0, t1, *e)) {
+        delete e;
+        return nullptr;
+    }
+    e->setPropertiesFrom(&from);
+    return e;
+}
+
 Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& m) {
     if (!writable()) return Acad::eNotOpenForWrite;
-    if (!m.isUniScaledOrtho()) return Acad::eCannotScaleNonUniformly;
     AcGeVector3d minor = minorAxis();
+    if (!m.isUniScaledOrtho()) {
+        // Its axes stay conjugate under the map, though no longer at right angles.
+        AcGeVector3d major = m_major;
+        AcGePoint3d c = m_center;
+        major.transformBy(m);
+        minor.transformBy(m);
+        c.transformBy(m);
+        AcDbEllipse moved;
+        if (!arxEllipseThrough(c, major, minor, m_t0, m_t1, moved)) return Acad::eCannotScaleNonUniformly;
+        m_center = moved.center();
+        m_normal = moved.normal();
+        m_major = moved.majorAxis();
+        m_ratio = moved.radiusRatio();
+        m_t0 = moved.startParam();
+        m_t1 = moved.endParam();
+        return Acad::eOk;
+    }
     m_center.transformBy(m);
     m_major.transformBy(m);
     minor.transformBy(m);

@@ -710,6 +710,12 @@ Acad::ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& m) {
     return Acad::eOk;
 }
 
+Acad::ErrorStatus AcDbCircle::getTransformedCopy(const AcGeMatrix3d& m, AcDbEntity*& copy) const {
+    if (m.isUniScaledOrtho()) return AcDbEntity::getTransformedCopy(m, copy);
+    copy = arxEllipseCopy(*this, m_center, m_radius, 0, acge::k2Pi, m);
+    return copy ? Acad::eOk : Acad::eCannotScaleNonUniformly;
+}
+
 // ---- arc ----
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbArc, AcDbCurve, "ARC", "")
@@ -815,6 +821,12 @@ Acad::ErrorStatus AcDbArc::getSplitCurves(const AcGeDoubleArray& params, AcDbVoi
         curves.push_back(a);
     }
     return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbArc::getTransformedCopy(const AcGeMatrix3d& m, AcDbEntity*& copy) const {
+    if (m.isUniScaledOrtho()) return AcDbEntity::getTransformedCopy(m, copy);
+    copy = arxEllipseCopy(*this, m_center, m_radius, m_start, m_start + totalAngle(), m);
+    return copy ? Acad::eOk : Acad::eCannotScaleNonUniformly;
 }
 
 Acad::ErrorStatus AcDbArc::transformBy(const AcGeMatrix3d& m) {

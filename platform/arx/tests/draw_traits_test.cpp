@@ -4,7 +4,9 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <filesystem>
+#include <memory>
 
 #include "arx/AcGiTraits.h"
 #include "arx/AcPlot.h"
@@ -85,6 +87,39 @@ TEST_F(Traits, BlockContentsTakeTheReferencesLayerAndColourWhereTheFileSaysSo) {
     c.setRGB(0x12, 0x34, 0x56);
     rgb->setColor(c);
     EXPECT_EQ(colors(drawn(db, addToModelSpace(db, rgb))), (std::vector<int>{arxTrueColorCode(0x123456)}));
+}
+
+// A circle in a block placed twice as wide as high shows as the ellipse, in its layer's colour,
+// and exploding the reference gives that ellipse.
+TEST_F(Traits, ACircleInAStretchedBlockShowsAsItsEllipse) {
+    auto* c = new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 5);
+    c->setLayer("GREEN");
+    AcDbObjectId ring = addBlock(db, "RING", {c});
+    auto* r = new AcDbBlockReference({100, 50, 0}, ring);
+    r->setScaleFactors(AcGeScale3d(2, 1, 1));
+    AcDbObjectId id = addToModelSpace(db, r);
+    const auto calls = drawn(db, id);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].color, 3);
+    ASSERT_GT(calls[0].points.size(), 16u);
+    double widest = 0;
+    for (const auto& p : calls[0].points) {
+        // (x/10)^2 + (y/5)^2 = 1 about the insertion point
+        EXPECT_NEAR(std::hypot((p.x - 100) / 10, (p.y - 50) / 5), 1, 1e-6) << p.x << "," << p.y;
+        widest = std::max(widest, std::fabs(p.x - 100));
+    }
+    EXPECT_NEAR(widest, 10, 0.05);
+
+    AcDbVoidPtrArray parts;
+    auto* ref = AcDbBlockReference::cast(db.peek(id.handle()));
+    ASSERT_EQ(ref->explode(parts), Acad::eOk);
+    ASSERT_EQ(parts.size(), 1u);
+    std::unique_ptr<AcDbEntity> part(static_cast<AcDbEntity*>(parts[0]));
+    auto* e = AcDbEllipse::cast(part.get());
+    ASSERT_NE(e, nullptr);
+    EXPECT_NEAR(e->majorAxis().length(), 10, 1e-9);
+    EXPECT_NEAR(e->radiusRatio(), 0.5, 1e-9);
+    EXPECT_STREQ(e->layer(), "GREEN");
 }
 
 TEST_F(Traits, LineTypesResolveAndScaleWithLtscaleTheEntityAndTheBlock) {

@@ -181,6 +181,87 @@ TEST(Geometry, TransformsKeepArcsCounterClockwiseAndRefuseNonUniformScale) {
     EXPECT_NEAR(t.rotation(), kPi / 2, 1e-12);
 }
 
+// A block stretched one way more than the other shows its circles, arcs and ellipses as the
+// ellipses the stretch makes of them: every point of the copy is the image of a point of the
+// original, and the ends of an arc are the images of its ends.
+TEST(Geometry, StretchedCirclesArcsAndEllipsesBecomeEllipses) {
+    AcGeMatrix3d scale2x;
+    scale2x(0, 0) = 2;
+    AcGeMatrix3d mirror15;
+    mirror15(0, 0) = -1.5;
+    const AcGeMatrix3d turned =
+        AcGeMatrix3d::translation({10, 0, 0}) * AcGeMatrix3d::rotation(kPi / 6, AcGeVector3d::kZAxis) * scale2x;
+    const AcGeMatrix3d mirrored = AcGeMatrix3d::translation({20, 5, 0}) * mirror15;
+    for (const AcGeMatrix3d* m : {&turned, &mirrored}) {
+        SCOPED_TRACE(m == &turned ? "stretched and turned" : "stretched and mirrored");
+        const AcGeMatrix3d back = m->inverse();
+        // Each sampled point of |e|, mapped back, at |radius| from |center| and at an angle from
+        // |from| to |to|.
+        auto onOriginal = [&](const AcDbEllipse& e, const AcGePoint3d& center, double radius, double from, double to) {
+            for (int k = 0; k <= 32; ++k) {
+                AcGePoint3d p;
+                ASSERT_EQ(e.getPointAtParam(e.startParam() + (e.endParam() - e.startParam()) * k / 32, p), Acad::eOk);
+                p.transformBy(back);
+                EXPECT_NEAR(p.distanceTo(center), radius, 1e-9) << k;
+                double a = acge::normalizeAngle(std::atan2(p.y - center.y, p.x - center.x) - from);
+                if (a > acge::k2Pi - 1e-9) a = 0;  // the start, a rounding below it
+                EXPECT_LE(a, to - from + 1e-9) << k;
+            }
+        };
+
+        // A circle of radius 3 stretched twice along x: axes 6 and 3.
+        AcDbCircle circle({1, 1, 0}, AcGeVector3d::kZAxis, 3);
+        AcDbEntity* copy = nullptr;
+        ASSERT_EQ(circle.getTransformedCopy(*m, copy), Acad::eOk);
+        std::unique_ptr<AcDbEntity> own(copy);
+        auto* e = AcDbEllipse::cast(copy);
+        ASSERT_NE(e, nullptr);
+        EXPECT_NEAR(e->majorAxis().length(), m == &turned ? 6 : 4.5, 1e-9);
+        EXPECT_NEAR(e->radiusRatio(), m == &turned ? 0.5 : 3 / 4.5, 1e-9);
+        EXPECT_TRUE(e->isClosed());
+        onOriginal(*e, {1, 1, 0}, 3, 0, acge::k2Pi);
+
+        // A quarter arc: the copy runs between the images of its ends.
+        AcDbArc arc({0, 0, 0}, 6, 0, kPi / 2);
+        ASSERT_EQ(arc.getTransformedCopy(*m, copy), Acad::eOk);
+        own.reset(copy);
+        e = AcDbEllipse::cast(copy);
+        ASSERT_NE(e, nullptr);
+        AcGePoint3d s, t, ends[2] = {{6, 0, 0}, {0, 6, 0}};
+        e->getStartPoint(s);
+        e->getEndPoint(t);
+        for (auto& p : ends) p.transformBy(*m);
+        EXPECT_NEAR(std::min(s.distanceTo(ends[0]) + t.distanceTo(ends[1]), s.distanceTo(ends[1]) + t.distanceTo(ends[0])),
+                    0, 1e-9);
+        onOriginal(*e, {0, 0, 0}, 6, 0, kPi / 2);
+
+        // An elliptical arc stays one, its ends where the map puts them.
+        AcDbEllipse ell({5, -5, 0}, AcGeVector3d::kZAxis, {4, 1, 0}, 0.5, 0, 4);
+        AcGePoint3d before[3];
+        ell.getStartPoint(before[0]);
+        ell.getPointAtParam(2, before[1]);
+        ell.getEndPoint(before[2]);
+        ASSERT_EQ(ell.transformBy(*m), Acad::eOk);
+        AcGePoint3d after[2];
+        ell.getStartPoint(after[0]);
+        ell.getEndPoint(after[1]);
+        for (auto& p : before) p.transformBy(*m);
+        EXPECT_NEAR(std::min(after[0].distanceTo(before[0]) + after[1].distanceTo(before[2]),
+                             after[0].distanceTo(before[2]) + after[1].distanceTo(before[0])),
+                    0, 1e-9);
+        AcGePoint3d mid;
+        ell.getPointAtParam((ell.startParam() + ell.endParam()) / 2, mid);
+        EXPECT_NEAR(mid.distanceTo(before[1]), 0, 1e-9);
+    }
+    // Flattened to a line, there is no ellipse to make.
+    AcGeMatrix3d flat;
+    flat(1, 1) = 0;
+    AcDbEntity* copy = nullptr;
+    EXPECT_EQ(AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 1).getTransformedCopy(flat, copy),
+              Acad::eCannotScaleNonUniformly);
+    EXPECT_EQ(copy, nullptr);
+}
+
 TEST(Geometry, ParametersClosestPointsOffsetsAndSplits) {
     // A polyline: 10 along X, then a counter-clockwise half circle of radius 5 back over the top.
     AcDbPolyline pl;

@@ -271,6 +271,8 @@ public:
     Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curves) const override;
     Acad::ErrorStatus getArea(double& area) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    // Under a map that scales one way more than another: the ellipse it makes of the circle.
+    Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& m, AcDbEntity*& copy) const override;
     void segments(std::vector<acge::Seg>& out) const override;
     const char* dxfTypeName() const override { return "CIRCLE"; }
 
@@ -309,6 +311,8 @@ public:
     Acad::ErrorStatus getOffsetCurves(double d, AcDbVoidPtrArray& curves) const override;
     Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curves) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    // Under a map that scales one way more than another: the elliptical arc it makes of the arc.
+    Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& m, AcDbEntity*& copy) const override;
     void segments(std::vector<acge::Seg>& out) const override;
     const char* dxfTypeName() const override { return "ARC"; }
 

@@ -19,6 +19,16 @@ bool arxIsErasable(AcDbDatabase* db, const AcDbObjectId& id);
 // Where acutPrintf writes; the editor installs its command line here.
 std::function<void(const std::string&)>& arxOutputSink();
 
+// The ellipse (or elliptical arc) c + u cos t + v sin t for t from t0 to t1, which is what an
+// affine map makes of a circle, an arc or an ellipse: u and v are the images of its two
+// perpendicular radii. False when the map flattens it to a line.
+bool arxEllipseThrough(const AcGePoint3d& c, const AcGeVector3d& u, const AcGeVector3d& v, double t0, double t1,
+                       AcDbEllipse& out);
+// A copy of a circle or an arc under a map that scales one way more than another: the ellipse
+// the map makes of it, with the entity's properties; null when the map flattens it.
+AcDbEntity* arxEllipseCopy(const AcDbEntity& from, const AcGePoint3d& center, double radius, double t0, double t1,
+                           const AcGeMatrix3d& m);
+
 // The extents of what block references show, every block measured once: a drawing is measured
 // in time proportional to its size however its blocks nest. The box of a nested block is carried
 // through its reference, so for a reference turned by other than right angles the box is a
