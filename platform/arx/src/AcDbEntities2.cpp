@@ -37,7 +37,8 @@ Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* o, bool) {
     return Acad::eOk;
 }
 
-static bool mirrors(const AcGeMatrix3d& m) { return m(0, 0) * m(1, 1) - m(0, 1) * m(1, 0) < 0; }
+static double det2(const AcGeMatrix3d& m) { return m(0, 0) * m(1, 1) - m(0, 1) * m(1, 0); }
+static bool mirrors(const AcGeMatrix3d& m) { return det2(m) < 0; }
 
 // ---- light-weight polyline ----
 
@@ -667,6 +668,24 @@ static AcGeMatrix3d planar(AcGeMatrix3d m) {
     return m;
 }
 
+// The copies of |e| where |m| puts it: itself, or, where it cannot be stretched one way more than
+// another whole (a polyline with arcs, a multiline), its parts, arcs as the ellipses the stretch
+// makes of them. The caller owns them.
+static std::vector<AcDbEntity*> transformedCopies(const AcDbEntity& e, const AcGeMatrix3d& m) {
+    std::vector<AcDbEntity*> out;
+    AcDbEntity* c = nullptr;
+    const Acad::ErrorStatus es = e.getTransformedCopy(m, c);
+    if (es == Acad::eOk && c) out.push_back(c);
+    if (es != Acad::eCannotScaleNonUniformly) return out;
+    AcDbVoidPtrArray parts;
+    e.explode(parts);
+    for (void* p : parts) {
+        std::unique_ptr<AcDbEntity> part(static_cast<AcDbEntity*>(p));
+        if (part->getTransformedCopy(m, c) == Acad::eOk && c) out.push_back(c);
+    }
+    return out;
+}
+
 template <class F, class Enter>
 static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf, Enter enters) {
     AcDbDatabase* db = ref.blockTableRecord().database();
@@ -702,8 +721,7 @@ static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf,
             leaf(e);
             return;
         }
-        AcDbEntity* c = nullptr;
-        if (e.getTransformedCopy(m, c) == Acad::eOk && c) {
+        for (AcDbEntity* c : transformedCopies(e, m)) {
             leaf(*c);
             delete c;
         }
@@ -847,8 +865,7 @@ Acad::ErrorStatus AcDbBlockReference::explode(AcDbVoidPtrArray& entities) const 
     for (const auto& id : r->entityIds()) {
         auto* e = AcDbEntity::cast(db->peek(id.handle()));
         if (!e || e->isErased() || AcDbAttributeDefinition::cast(e)) continue;
-        AcDbEntity* c = nullptr;
-        if (e->getTransformedCopy(m, c) == Acad::eOk && c) entities.push_back(c);
+        for (AcDbEntity* c : transformedCopies(*e, m)) entities.push_back(c);
     }
     return Acad::eOk;
 }
@@ -1119,11 +1136,30 @@ double AcDbHatch::area() const {
     return a;
 }
 
+// The loop with its arcs as chords, where a map scales one way more than another: a stretched
+// arc is no arc, and a loop holds no other curve. 128 chords to the full turn keep them within
+// 0.03 % of the radius of the arc they stand for.
+static void chordLoop(AcGePoint2dArray& v, AcGeDoubleArray& b) {
+    if (std::all_of(b.begin(), b.end(), [](double x) { return x == 0; })) return;
+    AcGePoint2dArray points;
+    for (size_t i = 0; i < v.size(); ++i) {
+        points.push_back(v[i]);
+        const Seg seg = Seg::fromBulge(v[i], v[(i + 1) % v.size()], i < b.size() ? b[i] : 0);
+        if (!seg.arc) continue;
+        const int chords = std::max(2, static_cast<int>(std::ceil(std::fabs(seg.sweep) / acge::k2Pi * 128)));
+        for (int k = 1; k < chords; ++k) points.push_back(seg.pointAt(double(k) / chords));
+    }
+    v = points;
+    b.assign(v.size(), 0);
+}
+
 Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
     if (!writable()) return Acad::eNotOpenForWrite;
-    if (!m.isUniScaledOrtho()) return Acad::eCannotScaleNonUniformly;
+    const bool uniform = m.isUniScaledOrtho();
+    if (!uniform && std::fabs(det2(m)) < 1e-12) return Acad::eCannotScaleNonUniformly;
     bool flip = mirrors(m);
     for (auto& l : m_loops) {
+        if (!uniform) chordLoop(l.v, l.b);
         for (auto& p : l.v) {
             AcGePoint3d q(p.x, p.y, m_elevation);
             p = q.transformBy(m).convert2d();
@@ -1132,8 +1168,9 @@ Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
             for (auto& b : l.b) b = -b;
     }
     // The pattern's lines move with the hatch: base points as points, offsets and directions
-    // as vectors, dashes at the new scale.
-    const double scale = m.scale();
+    // as vectors, dashes as long as the map makes their line (a family of parallel lines stays
+    // one under any such map, so a stretched pattern is exact).
+    const double scale = uniform ? m.scale() : std::sqrt(std::fabs(det2(m)));
     for (auto& l : m_lines) {
         AcGePoint3d b(l.base.x, l.base.y, m_elevation);
         l.base = b.transformBy(m).convert2d();
@@ -1142,7 +1179,8 @@ Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
         d.transformBy(m);
         l.offset = AcGeVector2d(o.x, o.y);
         l.angle = std::atan2(d.y, d.x);
-        for (double& x : l.dashes) x *= scale;
+        const double along = uniform ? scale : std::hypot(d.x, d.y);
+        for (double& x : l.dashes) x *= along;
     }
     AcGeVector3d x(1, 0, 0);
     x.transformBy(m);

@@ -122,6 +122,54 @@ TEST_F(Traits, ACircleInAStretchedBlockShowsAsItsEllipse) {
     EXPECT_STREQ(e->layer(), "GREEN");
 }
 
+// A polyline with an arc and a hatch with its pattern, in a block placed twice as wide as high:
+// the polyline shows as its line and the half ellipse its arc becomes, the hatch's arc as
+// chords and its 45 degree lines at the angle the stretch gives them, their spacing stretched.
+TEST_F(Traits, PolylineArcsAndHatchesInAStretchedBlockShowStretched) {
+    auto* pl = new AcDbPolyline;
+    pl->addVertexAt(0, {0, 0}, 1);  // a half circle of radius 5 to (10, 0), below the chord
+    pl->addVertexAt(1, {10, 0});
+    pl->addVertexAt(2, {10, 10});
+    auto* h = new AcDbHatch;
+    h->setPattern(AcDbHatch::kPreDefined, "ANSI31");
+    h->appendLoop(1, {{0, 20}, {10, 20}, {10, 30}, {0, 30}}, {0, 0.5, 0, 0});
+    AcDbObjectId blk = addBlock(db, "PH", {pl, h});
+    auto* r = new AcDbBlockReference({0, 0, 0}, blk);
+    r->setScaleFactors(AcGeScale3d(2, 1, 1));
+    AcDbObjectId id = addToModelSpace(db, r);
+
+    AcDbVoidPtrArray parts;
+    ASSERT_EQ(AcDbBlockReference::cast(db.peek(id.handle()))->explode(parts), Acad::eOk);
+    std::vector<std::unique_ptr<AcDbEntity>> own;
+    for (void* p : parts) own.emplace_back(static_cast<AcDbEntity*>(p));
+    ASSERT_EQ(own.size(), 3u);  // the polyline's arc and line, the hatch
+    auto* half = AcDbEllipse::cast(own[0].get());
+    ASSERT_NE(half, nullptr);
+    AcGePoint3d bottom;
+    half->getPointAtParam((half->startParam() + half->endParam()) / 2, bottom);
+    EXPECT_NEAR(bottom.x, 10, 1e-9);  // the centre (5, 0) stretched to (10, 0), 5 below it
+    EXPECT_NEAR(bottom.y, -5, 1e-9);
+    ASSERT_NE(AcDbLine::cast(own[1].get()), nullptr);
+    EXPECT_NEAR(AcDbLine::cast(own[1].get())->endPoint().x, 20, 1e-9);
+
+    auto* hatch = AcDbHatch::cast(own[2].get());
+    ASSERT_NE(hatch, nullptr);
+    int type = 0;
+    AcGePoint2dArray v;
+    AcGeDoubleArray b;
+    ASSERT_EQ(hatch->getLoopAt(0, type, v, b), Acad::eOk);
+    EXPECT_GT(v.size(), 20u);
+    for (double x : b) EXPECT_EQ(x, 0);
+    // The arc from (10, 20) to (10, 30), bulge 0.5, stands 0.5 x 5 = 2.5 out to x = 12.5: 25 stretched.
+    double right = 0;
+    for (const auto& p : v) right = std::max(right, p.x);
+    EXPECT_NEAR(right, 25, 0.01);
+    const auto& lines = hatch->patternLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NEAR(lines[0].angle, std::atan2(1.0, 2.0), 1e-9);  // (cos 45, sin 45) to (2 cos 45, sin 45)
+    EXPECT_FALSE(drawn(db, id).empty());
+}
+
 TEST_F(Traits, LineTypesResolveAndScaleWithLtscaleTheEntityAndTheBlock) {
     db.setLtscale(2);
     // Inserted at scale 10, line type by block DASHED: layer 0 by layer takes RED's DASHED,

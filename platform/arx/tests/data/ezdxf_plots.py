@@ -67,13 +67,14 @@ def write(folder):
         blk.add_circle((5, 5), 3, dxfattribs={"layer": dims})
         msp.add_blockref(mark, (110, 0), dxfattribs={"layer": wall})
         msp.add_blockref(mark, (130, 0), dxfattribs={"color": 2, "xscale": 2, "yscale": 2, "rotation": 30})
-        # A block stretched one way more than the other, turned, and mirrored: its circle, arc
+        # A block stretched one way more than the other, turned, and mirrored: its circle, arcs
         # and elliptical arc show as the ellipses the stretch makes of them.
         oval = doc.blocks.new("OVAL")
         oval.add_circle((5, 5), 3)
         oval.add_arc((0, 0), 6, 0, 90)
         if modern:
             oval.add_ellipse((5, -5), major_axis=(4, 1), ratio=0.5, start_param=0, end_param=4)
+            oval.add_lwpolyline([(0, -12, 0, 0, 1), (8, -12, 0, 0, 0), (8, -8, 0, 0, 0)], format="xyseb")
         msp.add_blockref("OVAL", (215, 115), dxfattribs={"xscale": 2, "yscale": 1, "rotation": 30})
         msp.add_blockref("OVAL", (275, 115), dxfattribs={"xscale": -1.5, "yscale": 1})
 
