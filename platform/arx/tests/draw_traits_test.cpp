@@ -132,6 +132,8 @@ TEST_F(Traits, PolylineArcsAndHatchesInAStretchedBlockShowStretched) {
     pl->addVertexAt(2, {10, 10});
     auto* h = new AcDbHatch;
     h->setPattern(AcDbHatch::kPreDefined, "ANSI31");
+    // Its lines as a file gives them, whether the program folder's pattern file is found or not.
+    h->setPatternLines({{acge::kPi / 4, {0, 0}, {-2, 2}, {}}});
     h->appendLoop(1, {{0, 20}, {10, 20}, {10, 30}, {0, 30}}, {0, 0.5, 0, 0});
     AcDbObjectId blk = addBlock(db, "PH", {pl, h});
     auto* r = new AcDbBlockReference({0, 0, 0}, blk);
