@@ -1008,12 +1008,15 @@ void AcDbMText::getBoundingPoints(AcGePoint3dArray& points) const {
 
 Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& m) {
     if (!writable()) return Acad::eNotOpenForWrite;
-    AcGeVector3d x = direction();
+    AcGeVector3d x = direction(), y(-x.y, x.x, 0);
     x.transformBy(m);
+    y.transformBy(m);
     if (x.isZeroLength()) return Acad::eInvalidInput;
-    double s = x.length();
+    // Its lines are as high as the map makes its up direction, its box as wide as it makes its
+    // lines: a block placed twice as wide as high keeps its paragraph texts' height.
+    double s = x.length(), up = y.isZeroLength() ? s : y.length();
     m_location.transformBy(m);
-    m_height *= s;
+    m_height *= up;
     m_width *= s;
     m_rotation = acge::normalizeAngle(std::atan2(x.y, x.x));
     return Acad::eOk;

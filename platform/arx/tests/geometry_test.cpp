@@ -253,6 +253,17 @@ TEST(Geometry, StretchedCirclesArcsAndEllipsesBecomeEllipses) {
         ell.getPointAtParam((ell.startParam() + ell.endParam()) / 2, mid);
         EXPECT_NEAR(mid.distanceTo(before[1]), 0, 1e-9);
     }
+    // A paragraph text keeps its height across a stretch along its lines; its box widens.
+    AcDbMText mt;
+    mt.setContents("幕墙");
+    mt.setTextHeight(3);
+    mt.setWidth(10);
+    ASSERT_EQ(mt.transformBy(scale2x), Acad::eOk);
+    EXPECT_NEAR(mt.textHeight(), 3, 1e-12);
+    EXPECT_NEAR(mt.width(), 20, 1e-12);
+    ASSERT_EQ(mt.transformBy(AcGeMatrix3d::scaling(2)), Acad::eOk);
+    EXPECT_NEAR(mt.textHeight(), 6, 1e-12);
+
     // Flattened to a line, there is no ellipse to make.
     AcGeMatrix3d flat;
     flat(1, 1) = 0;
