@@ -1140,19 +1140,10 @@ double AcDbHatch::area() const {
 }
 
 // The loop with its arcs as chords, where a map scales one way more than another: a stretched
-// arc is no arc, and a loop holds no other curve. 128 chords to the full turn keep them within
-// 0.03 % of the radius of the arc they stand for.
+// arc is no arc, and a loop holds no other curve.
 static void chordLoop(AcGePoint2dArray& v, AcGeDoubleArray& b) {
     if (std::all_of(b.begin(), b.end(), [](double x) { return x == 0; })) return;
-    AcGePoint2dArray points;
-    for (size_t i = 0; i < v.size(); ++i) {
-        points.push_back(v[i]);
-        const Seg seg = Seg::fromBulge(v[i], v[(i + 1) % v.size()], i < b.size() ? b[i] : 0);
-        if (!seg.arc) continue;
-        const int chords = std::max(2, static_cast<int>(std::ceil(std::fabs(seg.sweep) / acge::k2Pi * 128)));
-        for (int k = 1; k < chords; ++k) points.push_back(seg.pointAt(double(k) / chords));
-    }
-    v = points;
+    v = arxLoopRing(v, b);
     b.assign(v.size(), 0);
 }
 

@@ -275,10 +275,7 @@ Acad::ErrorStatus AcDbHatch::setGradientAngle(double a) {
 
 // ---- drawing ----
 
-namespace {
-
-// A closed ring of points, arcs followed within a chord's sag of 1/1000 of their radius.
-std::vector<AcGePoint2d> ring(const AcGePoint2dArray& v, const AcGeDoubleArray& b) {
+std::vector<AcGePoint2d> arxLoopRing(const AcGePoint2dArray& v, const AcGeDoubleArray& b) {
     std::vector<AcGePoint2d> out;
     for (size_t i = 0; i < v.size(); ++i) {
         Seg s = Seg::fromBulge(v[i], v[(i + 1) % v.size()], i < b.size() ? b[i] : 0);
@@ -289,6 +286,8 @@ std::vector<AcGePoint2d> ring(const AcGePoint2dArray& v, const AcGeDoubleArray& 
     }
     return out;
 }
+
+namespace {
 
 // The pieces of pattern lines drawn per hatch at most: beyond them the rest of the lines are
 // drawn without their dashes.
@@ -317,7 +316,7 @@ void AcDbHatch::draw(AcGiPrimitives& gi) const {
     }
     if (used.empty()) return;
     std::vector<std::vector<AcGePoint2d>> rings;
-    for (const Loop* l : used) rings.push_back(ring(l->v, l->b));
+    for (const Loop* l : used) rings.push_back(arxLoopRing(l->v, l->b));
     const double z = m_elevation;
     auto fillAll = [&](int color) {
         std::vector<AcGePoint3dArray> loops;

@@ -19,6 +19,9 @@ bool arxIsErasable(AcDbDatabase* db, const AcDbObjectId& id);
 // Where acutPrintf writes; the editor installs its command line here.
 std::function<void(const std::string&)>& arxOutputSink();
 
+// A hatch loop as a closed ring of points, its arcs followed within a chord's sag of 1/1000 of
+// their radius.
+std::vector<AcGePoint2d> arxLoopRing(const AcGePoint2dArray& v, const AcGeDoubleArray& b);
 // The ellipse (or elliptical arc) c + u cos t + v sin t for t from t0 to t1, which is what an
 // affine map makes of a circle, an arc or an ellipse: u and v are the images of its two
 // perpendicular radii. False when the map flattens it to a line.
