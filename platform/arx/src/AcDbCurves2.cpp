@@ -207,15 +207,7 @@ Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& m) {
         major.transformBy(m);
         minor.transformBy(m);
         c.transformBy(m);
-        AcDbEllipse moved;
-        if (!arxEllipseThrough(c, major, minor, m_t0, m_t1, moved)) return Acad::eCannotScaleNonUniformly;
-        m_center = moved.center();
-        m_normal = moved.normal();
-        m_major = moved.majorAxis();
-        m_ratio = moved.radiusRatio();
-        m_t0 = moved.startParam();
-        m_t1 = moved.endParam();
-        return Acad::eOk;
+        return arxEllipseThrough(c, major, minor, m_t0, m_t1, *this) ? Acad::eOk : Acad::eCannotScaleNonUniformly;
     }
     m_center.transformBy(m);
     m_major.transformBy(m);
