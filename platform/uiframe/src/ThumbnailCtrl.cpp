@@ -138,7 +138,7 @@ long ThumbnailCtrl::HitTest(const wxPoint& point, int& flags) const {
 long ThumbnailCtrl::InsertItem(long index, const wxString& label, int image) {
   index = std::clamp<long>(index, 0, GetItemCount());
   items_.insert(items_.begin() + index, Item{label, image, 0});
-  for (long* i : {&selected_, &focused_, &kept_})
+  for (long* i : {&selected_, &focused_, &kept_, &pressed_, &editPending_, &edited_})
     if (*i >= index) ++*i;
   UpdateLayout();
   Refresh();
@@ -149,7 +149,7 @@ bool ThumbnailCtrl::DeleteItem(long item) {
   if (item < 0 || item >= GetItemCount()) return false;
   if (editor_ && editor_->IsShown()) EndEdit(true, false);
   items_.erase(items_.begin() + item);
-  for (long* i : {&selected_, &focused_, &kept_}) {
+  for (long* i : {&selected_, &focused_, &kept_, &pressed_, &editPending_}) {
     if (*i == item) *i = -1;
     else if (*i > item) --*i;
   }
@@ -302,6 +302,8 @@ void ThumbnailCtrl::RefreshItem(long item) {
 void ThumbnailCtrl::OnSize(wxSizeEvent& e) {
   UpdateLayout();
   ScrollTo(kept_);
+  // The rows wrap anew: a name being edited keeps its field over its own cell.
+  if (editor_ && editor_->IsShown()) PlaceEditor();
   Refresh();
   e.Skip();
 }
@@ -498,20 +500,28 @@ wxTextCtrl* ThumbnailCtrl::EditLabel(long item) {
     });
     editor_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& f) {
       f.Skip();
-      if (editor_->IsShown()) CallAfter([this] { EndEdit(false, false); });
+      // Ends this edit only: another may have begun before the call comes.
+      if (editor_->IsShown()) CallAfter([this, edit = edits_] {
+          if (edit == edits_) EndEdit(false, false);
+        });
     });
   }
   edited_ = item;
-  wxRect cell, label;
-  GetItemRect(item, cell);
-  GetItemRect(item, label, wxLIST_RECT_LABEL);
-  const int height = std::max(label.height + 4, editor_->GetBestSize().y);
-  editor_->SetSize(cell.x + 1, label.y + label.height / 2 - height / 2, cell.width - 2, height);
+  ++edits_;
+  PlaceEditor();
   editor_->ChangeValue(items_[item].text);
   editor_->Show();
   editor_->SetFocus();
   editor_->SelectAll();
   return editor_;
+}
+
+void ThumbnailCtrl::PlaceEditor() {
+  wxRect cell, label;
+  GetItemRect(edited_, cell);
+  GetItemRect(edited_, label, wxLIST_RECT_LABEL);
+  const int height = std::max(label.height + 4, editor_->GetBestSize().y);
+  editor_->SetSize(cell.x + 1, label.y + label.height / 2 - height / 2, cell.width - 2, height);
 }
 
 void ThumbnailCtrl::EndEdit(bool cancelled, bool refocus) {

@@ -72,6 +72,7 @@ class ThumbnailCtrl : public wxScrolled<wxWindow> {
   wxListEvent Event(wxEventType type, long item) const;
   bool Send(wxListEvent& e) { return GetEventHandler()->ProcessEvent(e); }
   void EndEdit(bool cancelled, bool refocus);
+  void PlaceEditor();  // over the edited entry's name
 
   void OnPaint(wxPaintEvent& e);
   void OnSize(wxSizeEvent& e);
@@ -102,6 +103,7 @@ class ThumbnailCtrl : public wxScrolled<wxWindow> {
   long editPending_ = -1;
   wxTextCtrl* editor_ = nullptr;
   long edited_ = -1;
+  unsigned edits_ = 0;  // edits begun, so that a late end finds whether it is still its own
 };
 
 }  // namespace uiframe
