@@ -22,21 +22,8 @@ using uiframe::ThumbnailCtrl;
 
 namespace {
 
-void Type(KeySym key) {
-  Display* x = pointer::X();
-  const KeyCode code = XKeysymToKeycode(x, key);
-  XTestFakeKeyEvent(x, code, True, CurrentTime);
-  XTestFakeKeyEvent(x, code, False, CurrentTime);
-  XSync(x, False);  // the server has made the key's events before the loop runs
-  Settle(5);
-}
-
-void Click(const wxPoint& p) {
-  pointer::MoveTo(p);
-  pointer::Button(true);
-  pointer::Button(false);
-  Settle(5);
-}
+using pointer::Click;
+using pointer::Key;
 
 // A frame holding one view of |count| 100x100 pictures named "第N个", with the events it sent.
 struct View {
@@ -221,7 +208,7 @@ TEST(ThumbnailCtrl, KeysMoveTheSelectionByCellAndRow) {
     v.view->SetItemState(c.from, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     v.view->EnsureVisible(c.from);
     v.events.clear();
-    Type(c.key);
+    Key(c.key);
     EXPECT_EQ(v.Selected(), c.to);
     EXPECT_EQ(v.view->GetSelectedItemCount(), 1);
     ASSERT_FALSE(v.events.empty());
@@ -232,18 +219,18 @@ TEST(ThumbnailCtrl, KeysMoveTheSelectionByCellAndRow) {
   }
   // Enter activates the selected entry; Delete is the key handlers' (nothing else happens).
   v.events.clear();
-  Type(XK_Return);
+  Key(XK_Return);
   ASSERT_EQ(v.Count(wxEVT_LIST_ITEM_ACTIVATED), 1);
   EXPECT_EQ(v.events.back().index, 2);
   v.events.clear();
-  Type(XK_Delete);
+  Key(XK_Delete);
   ASSERT_EQ(v.events.size(), 1u);
   EXPECT_EQ(v.events[0].key, WXK_DELETE);
   EXPECT_EQ(v.events[0].index, 2);
   EXPECT_EQ(v.view->GetItemCount(), 11);
   // A key handler that takes a key keeps it from moving the selection.
   v.view->Bind(wxEVT_LIST_KEY_DOWN, [](wxListEvent& e) { e.Skip(e.GetKeyCode() != WXK_RIGHT); });
-  Type(XK_Right);
+  Key(XK_Right);
   EXPECT_EQ(v.Selected(), 2);
 }
 
@@ -262,7 +249,7 @@ TEST(ThumbnailCtrl, TheNameIsEditedInPlace) {
     wxTextCtrl* editor = v.view->GetEditControl();
     ASSERT_TRUE(editor && editor->IsShown());
     pointer::MoveTo(editor->GetScreenRect().GetPosition() + wxPoint(5, 5));
-    for (KeySym k : keys) Type(k);
+    for (KeySym k : keys) Key(k);
   };
   bool vetoBegin = false;
   v.view->Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, [&](wxListEvent& e) {
@@ -285,7 +272,7 @@ TEST(ThumbnailCtrl, TheNameIsEditedInPlace) {
       {"F2 on the selection",
        [&] {
          Click(v.Centre(2, wxLIST_RECT_ICON));
-         Type(XK_F2);
+         Key(XK_F2);
        },
        {XK_e, XK_Return}, false, "e", false, "e"},
       {"a slow second click on the selected name",
@@ -313,22 +300,35 @@ TEST(ThumbnailCtrl, TheNameIsEditedInPlace) {
   vetoBegin = true;
   EXPECT_EQ(v.view->EditLabel(3), nullptr);
   vetoBegin = false;
-  // A double click on the selected name activates it and opens no field.
+  // A double click on the selected name activates it and opens no field: the second press
+  // stops the edit its first one would begin.
+  ASSERT_EQ(v.Selected(), 2);
   v.events.clear();
   ends.clear();
-  pointer::MoveTo(v.Centre(4, wxLIST_RECT_LABEL));
+  pointer::MoveTo(v.Centre(2, wxLIST_RECT_LABEL));
   for (int i = 0; i < 2; ++i) {
     XTestFakeButtonEvent(pointer::X(), 1, True, CurrentTime);
     XTestFakeButtonEvent(pointer::X(), 1, False, CurrentTime);
   }
   XFlush(pointer::X());
-  Settle(30);
-  wxMilliSleep(700);
-  Settle(10);
-  ASSERT_EQ(v.Count(wxEVT_LIST_ITEM_ACTIVATED), 1);
-  EXPECT_EQ(v.events.back().index, 4);
+  ASSERT_TRUE(WaitFor([&] { return v.Count(wxEVT_LIST_ITEM_ACTIVATED) == 1; }));
+  EXPECT_EQ(v.events.back().index, 2);
   EXPECT_FALSE(v.view->GetEditControl()->IsShown());
   EXPECT_TRUE(ends.empty());
+
+  // The rows wrapping anew under an edit keep the field over its own name. The pointer stays
+  // in the frame while it shrinks: without a window manager the keyboard follows the pointer,
+  // and a field that loses the keyboard ends its edit.
+  pointer::MoveTo(v.view->ClientToScreen(wxPoint(5, 5)));
+  ASSERT_NE(v.view->EditLabel(5), nullptr);
+  const int cell = v.Rect(0).width;
+  v.SetViewWidth(2 * cell + cell / 2);
+  ASSERT_EQ(v.view->ColumnCount(), 2);
+  const wxRect field = v.view->GetEditControl()->GetRect();
+  EXPECT_TRUE(v.Rect(5).Contains(wxPoint(field.x + field.width / 2, field.y + field.height / 2)))
+      << field.x << "," << field.y << " against " << v.Rect(5).x << "," << v.Rect(5).y;
+  typeName({XK_Escape});
+  EXPECT_FALSE(v.view->GetEditControl()->IsShown());
 }
 
 // The left button pressed on an entry and moved starts a drag of that entry (selecting it); a

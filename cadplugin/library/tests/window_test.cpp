@@ -21,12 +21,7 @@ using lumora::testing::WaitFor;
 
 namespace {
 
-void Click(const wxPoint& p) {
-  pointer::MoveTo(p);
-  pointer::Button(true);
-  pointer::Button(false);
-  Settle(10);
-}
+using pointer::Click;
 
 // The manager on a copy (|tmp|/Pylex.lib) of the shipped library, shown at a known place.
 profilelib::CProEditFrame* ShowManager(const TempDir& tmp) {
@@ -329,14 +324,7 @@ TEST(CProEditFrame, TheThumbnailsWrapIntoRowsAndANameIsEditedInPlace) {
   ASSERT_TRUE(editor && editor->IsShown());
   EXPECT_EQ(editor->GetValue(), list->GetItemText(1));
   pointer::MoveTo(editor->GetScreenRect().GetPosition() + wxPoint(4, 4));
-  Display* x = pointer::X();
-  for (KeySym k : {XK_x, XK_1, XK_Return}) {
-    XTestFakeKeyEvent(x, XKeysymToKeycode(x, k), True, CurrentTime);
-    XTestFakeKeyEvent(x, XKeysymToKeycode(x, k), False, CurrentTime);
-    XSync(x, False);
-    Settle(5);
-  }
-  Settle();
+  for (KeySym k : {XK_x, XK_1, XK_Return}) pointer::Key(k);
   EXPECT_FALSE(editor->IsShown());
   EXPECT_EQ(list->GetItemText(1), "x1");
   EXPECT_EQ(profilelib::FolderItems(panel.Db(), 4).size(), static_cast<size_t>(count));

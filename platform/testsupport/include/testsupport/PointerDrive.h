@@ -5,9 +5,32 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <cstdio>
+
 namespace pointer {
 
 inline Display* X() { return static_cast<Display*>(wxGetDisplay()); }
+
+// Counts the key and left-button releases the program takes in: a press made through the test
+// extension is handled once its release has come, since the toolkit hands them on in order.
+class Releases : public wxEventFilter {
+ public:
+  int FilterEvent(wxEvent& e) override {
+    if (e.GetEventType() == wxEVT_KEY_UP) ++keys;
+    if (e.GetEventType() == wxEVT_LEFT_UP) ++buttons;
+    return Event_Skip;
+  }
+  long keys = 0, buttons = 0;
+};
+
+inline Releases& Released() {
+  static Releases* releases = [] {
+    auto* r = new Releases;
+    wxEvtHandler::AddFilter(r);
+    return r;
+  }();
+  return *releases;
+}
 
 inline void MoveTo(const wxPoint& p) {
   XTestFakeMotionEvent(X(), -1, p.x, p.y, CurrentTime);
@@ -19,6 +42,28 @@ inline void Button(bool down) {
   XTestFakeButtonEvent(X(), 1, down, CurrentTime);
   XFlush(X());
   lumora::testing::Settle(3);
+}
+
+// A key pressed and let go (without a window manager the keyboard goes to the window under the
+// pointer); returns once the program has handled it.
+inline void Key(KeySym key) {
+  const long before = Released().keys;
+  const KeyCode code = XKeysymToKeycode(X(), key);
+  XTestFakeKeyEvent(X(), code, True, CurrentTime);
+  XTestFakeKeyEvent(X(), code, False, CurrentTime);
+  XFlush(X());
+  if (!lumora::testing::WaitFor([&] { return Released().keys > before; }))
+    std::fprintf(stderr, "key %s: no release reached the program\n", XKeysymToString(key));
+}
+
+// The first button clicked at |p|; returns once the program has handled the release.
+inline void Click(const wxPoint& p) {
+  MoveTo(p);
+  const long before = Released().buttons;
+  Button(true);
+  Button(false);
+  if (!lumora::testing::WaitFor([&] { return Released().buttons > before; }))
+    std::fprintf(stderr, "click: no release reached the program\n");
 }
 
 // Presses at |from|, moves far enough to start a drag, then on to |to| and lets go.
