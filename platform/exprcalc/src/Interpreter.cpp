@@ -116,18 +116,6 @@ class OwnNames {
     const auto at = static_cast<std::size_t>(slot - first_);
     return !names_.empty() && slot >= first_ && at < names_.size() && names_[at] == pooled;
   }
-  // Whether every (slot, process-wide copy of a name) pair is one of this dictionary's own: a
-  // statement bound in another copy checks its own names so.
-  bool holdsAll(const std::pair<std::int32_t, const char*>* pairs, std::size_t n) const {
-    const std::size_t size = names_.size();
-    const char* const* names = names_.data();
-    for (std::size_t k = 0; k < n; ++k) {
-      // A slot before the first wraps round to beyond the last.
-      const auto at = static_cast<std::size_t>(pairs[k].first - first_);
-      if (at >= size || names[at] != pairs[k].second) return false;
-    }
-    return true;
-  }
   bool empty() const { return names_.empty(); }
   std::size_t size() const { return names_.size(); }
   template <class Visit>
@@ -324,14 +312,6 @@ class NameIndex {
     return order_;
   }
   bool ownHoldsAll(const std::vector<std::pair<std::int32_t, const char*>>& pairs) const {
-    if (own_.empty()) {
-      for (const auto& [slot, pooled] : pairs) {
-        // A slot before the first wraps round to beyond the last.
-        const auto k = static_cast<std::uint32_t>(slot - first_);
-        if (k >= followed_ || order_->name(k) != pooled) return false;
-      }
-      return true;
-    }
     for (const auto& [slot, pooled] : pairs)
       if (!ownHolds(slot, pooled)) return false;
     return true;
