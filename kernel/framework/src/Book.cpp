@@ -329,19 +329,14 @@ std::string BookPicture(QUNInfoBase& object, std::string& caption) {
 
 void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,
                      std::ostream& out, const std::string& failed) {
-  // A book writes tens of thousands of texts: one buffer serves them all.
-  thread_local std::string rtf;
-  rtf.clear();
-  QUNRTFWriter::RenderText(text, true, style, font, true, rtf, failed);
+  const std::string& rtf = QUNRTFWriter::Rendered(text, true, style, font, true, failed);
   out.write(rtf.data(), static_cast<std::streamsize>(rtf.size()));
   out.flush();
 }
 
 void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,
                      QUNMemFile& out) {
-  std::string rtf;
-  QUNRTFWriter::RenderText(text, true, style, font, false, rtf);
-  out.fputs(rtf.c_str());
+  out.fputs(QUNRTFWriter::Rendered(text, true, style, font, false).c_str());
 }
 
 std::string TemplateFrame(const std::string& t) {

@@ -50,10 +50,8 @@ void RememberDesignConstants(const ConstantRows& rows) {
   r.constantsSerial = ++serials;
 }
 
-std::uint64_t RememberedDesignConstantsSerial() {
-  const Reads& r = ThisThread();
-  return r.depth > 0 && r.constants ? r.constantsSerial : 0;
-}
+// Set only with the rows, inside a scope, and reset with them when the last scope closes.
+std::uint64_t RememberedDesignConstantsSerial() { return ThisThread().constantsSerial; }
 
 const std::pair<std::string, std::string>* RememberedTemplate(const std::string& symbol) {
   Reads& r = ThisThread();

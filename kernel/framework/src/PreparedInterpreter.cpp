@@ -45,7 +45,8 @@ std::unique_ptr<QZUtil::CXInterpreter> NewPreparedInterpreter(void (*prepare)(QZ
   const auto current = [&] { return prepared.interpreter && prepared.prepare == prepare && prepared.map == map; };
   if (const std::uint64_t serial = RememberedDesignConstantsSerial(); serial != 0) {
     const std::lock_guard<std::mutex> lock(guard);
-    if (current() && prepared.constantsSerial == serial) return prepared.interpreter->copy();
+    // The serial is compared first: when it differs, the map is compared once, below, not twice.
+    if (prepared.constantsSerial == serial && current()) return prepared.interpreter->copy();
   }
   Rows constants = DesignConstantRows();
   const std::uint64_t serial = RememberedDesignConstantsSerial();

@@ -530,19 +530,23 @@ void QUNRTFWriter::RenderText(std::string_view text, bool superscriptN, const st
   writer.Finish();
 }
 
+const std::string& QUNRTFWriter::Rendered(std::string_view text, bool superscriptN, const std::string& style,
+                                           const std::string& font, bool book, const std::string& failed) {
+  thread_local std::string rtf;
+  rtf.clear();
+  RenderText(text, superscriptN, style, font, book, rtf, failed);
+  return rtf;
+}
+
 void QUNRTFWriter::WriteRTF(const std::string& text, const std::string& style, const std::string& font,
                             std::ostream& out) {
-  std::string rtf;
-  RenderText(text, false, style, font, true, rtf);
-  out << rtf;
+  out << Rendered(text, false, style, font, true);
   out.flush();
 }
 
 void QUNRTFWriter::WriteRTF(const std::string& text, const std::string& style, const std::string& font,
                             QUNMemFile& out) {
-  std::string rtf;
-  RenderText(text, false, style, font, false, rtf);
-  out.fputs(rtf.c_str());
+  out.fputs(Rendered(text, false, style, font, false).c_str());
 }
 
 std::string QUNRTFWriter::EscapeText(std::string_view text) { return toolbase::rtf::text(text); }

@@ -116,18 +116,6 @@ class OwnNames {
     const auto at = static_cast<std::size_t>(slot - first_);
     return !names_.empty() && slot >= first_ && at < names_.size() && names_[at] == pooled;
   }
-  // Whether every (slot, process-wide copy of a name) pair is one of this dictionary's own: a
-  // statement bound in another copy checks its own names so.
-  bool holdsAll(const std::pair<std::int32_t, const char*>* pairs, std::size_t n) const {
-    const std::size_t size = names_.size();
-    const char* const* names = names_.data();
-    for (std::size_t k = 0; k < n; ++k) {
-      // A slot before the first wraps round to beyond the last.
-      const auto at = static_cast<std::size_t>(pairs[k].first - first_);
-      if (at >= size || names[at] != pairs[k].second) return false;
-    }
-    return true;
-  }
   bool empty() const { return names_.empty(); }
   std::size_t size() const { return names_.size(); }
   template <class Visit>
@@ -324,14 +312,6 @@ class NameIndex {
     return order_;
   }
   bool ownHoldsAll(const std::vector<std::pair<std::int32_t, const char*>>& pairs) const {
-    if (own_.empty()) {
-      for (const auto& [slot, pooled] : pairs) {
-        // A slot before the first wraps round to beyond the last.
-        const auto k = static_cast<std::uint32_t>(slot - first_);
-        if (k >= followed_ || order_->name(k) != pooled) return false;
-      }
-      return true;
-    }
     for (const auto& [slot, pooled] : pairs)
       if (!ownHolds(slot, pooled)) return false;
     return true;
@@ -692,11 +672,14 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       }
       it = cache.emplace(std::string(text), std::move(p)).first;
     }
-    const Program& p = *it->second;
+    return remember(key, *it, r);
+  }
+  const Recent& remember(const TextKey& key, const decltype(cache)::value_type& kept, Recent& r) {
+    const Program& p = *kept.second;
     const detail::Statement* numeric = nullptr;
     if (p.statements.size() == 1 && p.statements[0].target < 0 && p.statements[0].codeStart >= 0)
       numeric = &p.statements[0];
-    r = Recent{key, it->first, &it->second, numeric};
+    r = Recent{key, kept.first, &kept.second, numeric};
     return r;
   }
   const std::shared_ptr<const Program>& program(std::string_view text) { return *recentEntry(text).program; }
@@ -811,21 +794,23 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   void run(std::string_view text) {
     if (tryPlainAssignment(text)) return;
-    if (!evaluateFunctions)
-      if (const std::shared_ptr<const Program> once = publishedOnce(text)) {
-        runProgram(once);
-        return;
-      }
-    runProgram(program(text));
+    if (evaluateFunctions) {
+      runProgram(program(text));
+      return;
+    }
+    // What is published (evaluation off) runs once in each check point: a text this interpreter
+    // has not kept is parsed (or taken from a sibling's parse) and run without being kept, which
+    // would cost more than the run.
+    if (const std::shared_ptr<const Program>* kept = keptProgram(text)) runProgram(*kept);
+    else runProgram(parseShared(text));
   }
-  // What is published (evaluation off) runs once in each check point: a text this interpreter has
-  // not kept is parsed (or taken from a sibling's parse) and run without being kept, which would
-  // cost more than the run. Null for a text it keeps, which runs from there.
-  std::shared_ptr<const Program> publishedOnce(std::string_view text) {
+  // recentEntry's look-up without its parse: null for a text not kept.
+  const std::shared_ptr<const Program>* keptProgram(std::string_view text) {
     const TextKey key(text);
-    const Recent& r = recent[key.slot(text.size())];
-    if ((r.program && r.key.matches(key, r.text, text)) || cache.find(text) != cache.end()) return nullptr;
-    return parseShared(text);
+    Recent& r = recent[key.slot(text.size())];
+    if (r.program && r.key.matches(key, r.text, text)) return r.program;
+    const auto it = cache.find(text);
+    return it == cache.end() ? nullptr : remember(key, *it, r).program;
   }
 
   void bind(CompiledStatement& s) {

@@ -47,22 +47,6 @@ bool printSix(double v, std::string& out) {
   out += fixed;
   return true;
 }
-
-// Appends 'text' with each ' written twice, the runs between quotes whole.
-void appendQuoted(std::string& s, std::string_view text) {
-  s += '\'';
-  for (std::size_t at = 0;;) {
-    const std::size_t q = text.find('\'', at);
-    if (q == std::string_view::npos) {
-      s.append(text.substr(at));
-      break;
-    }
-    s.append(text.substr(at, q + 1 - at));
-    s += '\'';
-    at = q + 1;
-  }
-  s += '\'';
-}
 }  // namespace
 
 std::string quoteText(std::string_view text) {

@@ -175,17 +175,26 @@ std::string formatNumber(double value) {
   return s;
 }
 
+// Appended a run at a time rather than a byte at a time: most texts hold no quote at all.
+void appendQuoted(std::string& out, std::string_view text) {
+  out += '\'';
+  for (std::size_t at = 0;;) {
+    const std::size_t q = text.find('\'', at);
+    if (q == std::string_view::npos) {
+      out.append(text.substr(at));
+      break;
+    }
+    out.append(text.substr(at, q + 1 - at));
+    out += '\'';
+    at = q + 1;
+  }
+  out += '\'';
+}
+
 void Value::appendLiteral(std::string& out) const {
   switch (kind_) {
     case Kind::Number: appendNumber(out, num_); break;
-    case Kind::Text:
-      out += '\'';
-      for (char c : text()) {
-        if (c == '\'') out += '\'';
-        out += c;
-      }
-      out += '\'';
-      break;
+    case Kind::Text: appendQuoted(out, text()); break;
     case Kind::List: {
       out += '[';
       bool first = true;

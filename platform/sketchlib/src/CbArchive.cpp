@@ -99,9 +99,9 @@ U readUnsigned(CbArchive& archive) {
   // A project is read a value at a time, a million of them: the bytes are taken where they
   // lie. Anything else (a stream that ends, an archive that stores) goes the checked way, which
   // fails with the reason.
-  QUNMemFile& file = *archive.GetFile();
-  const std::size_t at = file.GetPosition(), length = file.GetLength();
-  if (archive.IsLoading() && at <= length && length - at >= sizeof(U)) {
+  if (archive.IsLoading() && archive.Remaining() >= sizeof(U)) {
+    QUNMemFile& file = *archive.GetFile();
+    const std::size_t at = file.GetPosition();
     std::memcpy(bytes, file.View().data() + at, sizeof(U));
     file.Seek(static_cast<long>(at + sizeof(U)), 0);
   } else {

@@ -101,6 +101,8 @@ void appendText(std::string& out, std::string_view text, TextOptions options) {
     p = buffer;
   };
   const auto room = [&] { return static_cast<std::size_t>(buffer + sizeof buffer - p); };
+  // Fetched once: the table's guard would otherwise be checked for every Chinese character.
+  const HanEscape* const han = options.unicodeEscapes ? HanEscapes() : nullptr;
   std::size_t i = 0;
   while (i < text.size()) {
     if (room() < kRoom) flush();
@@ -146,7 +148,7 @@ void appendText(std::string& out, std::string_view text, TextOptions options) {
         if (options.unicodeEscapes) {
           const unsigned unit = ((c & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
           if (unit - kHanFirst < kHanCount) {
-            const HanEscape& e = HanEscapes()[unit - kHanFirst];
+            const HanEscape& e = han[unit - kHanFirst];
             std::memcpy(p, e.bytes, sizeof e.bytes);
             p += e.length;
           } else {

@@ -77,6 +77,10 @@ class QUNRTFWriter {
   // RenderSegments write, appended to |out|, without holding the segments.
   static void RenderText(std::string_view text, bool superscriptN, const std::string& style,
                          const std::string& font, bool book, std::string& out, const std::string& failed = {});
+  // What RenderText writes, in a buffer of the calling thread's that the next call overwrites: a
+  // book writes tens of thousands of texts, and one buffer serves them all.
+  static const std::string& Rendered(std::string_view text, bool superscriptN, const std::string& style,
+                                     const std::string& font, bool book, const std::string& failed = {});
 
   // A user text (a name, a description) made literal for RTF: "\", "{" and "}" are escaped and
   // non-ASCII characters become \uN? escapes, so the text cannot change the document.
