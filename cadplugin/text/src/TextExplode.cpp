@@ -214,7 +214,12 @@ void CTextTool::RestoreText() {
     }
     if (acdbOpenObject(ref, id, AcDb::kForRead) != Acad::eOk) return;
     AcDbVoidPtrArray parts;
-    ref->explode(parts);
+    // A block that cannot be taken apart where it stands keeps its reference, texts and all.
+    if (ref->explode(parts) != Acad::eOk) {
+      ref->close();
+      acutPrintf("*图块中有不能分解的对象*");
+      continue;
+    }
     // The outlines go; the texts come back where the reference shows them.
     for (size_t i = parts.size(); i-- > 0;) {
       auto* part = static_cast<AcDbEntity*>(parts[i]);

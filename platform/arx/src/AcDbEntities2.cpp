@@ -862,10 +862,19 @@ Acad::ErrorStatus AcDbBlockReference::explode(AcDbVoidPtrArray& entities) const 
     auto* r = db ? AcDbBlockTableRecord::cast(db->peek(m_block.handle())) : nullptr;
     if (!r) return Acad::eOk;
     AcGeMatrix3d m = blockTransform();
+    const size_t first = entities.size();
     for (const auto& id : r->entityIds()) {
         auto* e = AcDbEntity::cast(db->peek(id.handle()));
         if (!e || e->isErased() || AcDbAttributeDefinition::cast(e)) continue;
-        for (AcDbEntity* c : transformedCopies(*e, m)) entities.push_back(c);
+        const std::vector<AcDbEntity*> copies = transformedCopies(*e, m);
+        entities.insert(entities.end(), copies.begin(), copies.end());
+        // An entity that cannot stand where the reference puts it (a shape stretched, a kept
+        // entity of a kind the host does not move) would be lost with the reference.
+        if (copies.empty()) {
+            for (size_t k = first; k < entities.size(); ++k) delete static_cast<AcDbEntity*>(entities[k]);
+            entities.resize(first);
+            return Acad::eNotApplicable;
+        }
     }
     return Acad::eOk;
 }

@@ -172,6 +172,27 @@ TEST_F(Traits, PolylineArcsAndHatchesInAStretchedBlockShowStretched) {
     EXPECT_FALSE(drawn(db, id).empty());
 }
 
+// What cannot stand where a stretched block puts it (a shape) keeps the reference from being
+// exploded away: the explode gives nothing and says so.
+TEST_F(Traits, AStretchedBlockWithAShapeDoesNotExplode) {
+    AcDbObjectId blk = addBlock(db, "SH", {new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 5),
+                                           new AcDbShape({0, 0, 0}, 2, "BOX")});
+    auto* r = new AcDbBlockReference({0, 0, 0}, blk);
+    r->setScaleFactors(AcGeScale3d(2, 1, 1));
+    AcDbObjectId id = addToModelSpace(db, r);
+    AcDbVoidPtrArray parts;
+    EXPECT_EQ(AcDbBlockReference::cast(db.peek(id.handle()))->explode(parts), Acad::eNotApplicable);
+    EXPECT_TRUE(parts.empty());
+    // Placed as drawn, it explodes whole.
+    r = AcDbBlockReference::cast(db.peek(id.handle()));
+    ASSERT_EQ(acdbOpenObject(r, id, AcDb::kForWrite), Acad::eOk);
+    r->setScaleFactors(AcGeScale3d(2, 2, 2));
+    r->close();
+    ASSERT_EQ(r->explode(parts), Acad::eOk);
+    EXPECT_EQ(parts.size(), 2u);
+    for (void* p : parts) delete static_cast<AcDbEntity*>(p);
+}
+
 TEST_F(Traits, LineTypesResolveAndScaleWithLtscaleTheEntityAndTheBlock) {
     db.setLtscale(2);
     // Inserted at scale 10, line type by block DASHED: layer 0 by layer takes RED's DASHED,

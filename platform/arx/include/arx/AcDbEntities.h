@@ -550,6 +550,8 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
+    // The block's entities where the reference puts them; eNotApplicable, and none, when one of
+    // them cannot be put there, so that the reference is not replaced by a part of its block.
     Acad::ErrorStatus explode(AcDbVoidPtrArray& entities) const override;
     void draw(AcGiPrimitives& gi) const override;
     void segments(std::vector<acge::Seg>& out) const override;
