@@ -158,7 +158,7 @@ TEST_F(GlassAdaptor, UValueLayersAndSlideAreEditedInTheirDialogs) {
   u->SetGlassLayers(single);
   using K = CWallKValueAdaptor;
   list.Show(u);
-  EXPECT_EQ(list.Labels("杂项参数"), (std::vector<std::string>{"透光区高度(m)", "玻璃倾斜角度", "PVB胶片导热", "镀膜类型",
+  EXPECT_EQ(list.Labels("杂项参数"), (std::vector<std::string>{"透光区高度", "玻璃倾斜角度", "PVB胶片导热", "镀膜类型",
                                                                "表面发射率", "玻璃结构", "玻璃结构图示"}));
   EXPECT_EQ(list.Value(514), "共1层结构");
   EXPECT_TRUE(list.Item(514).HasButton());

@@ -5,6 +5,7 @@
 #include "pylexada/FieldAdaptor.h"
 
 #include <calccore/QUNEnvelopeItems.h>
+#include <calccore/QUNGlassKValue.h>
 
 #include <map>
 
@@ -16,11 +17,8 @@ class QUNPole;
 class QUNGlass;
 class QUNLinkPole;
 class QUNLoadInfo;
-class QUNGlassKValue;
-class QUNAntiNoise;
 class QUNStabilityFactor;
 class QUNBeamInfo;
-class QUNWaterSealInfo;
 
 namespace pylex::adaptors {
 
@@ -137,15 +135,13 @@ class CGlassInfoAdaptor : public CAdaptorOf<QUNGlass> {
 };
 
 // The water-tightness item: wind coefficient, elevation and the resulting value.
-class CWaterSealInfoAdaptor : public CAdaptorOf<QUNWaterSealInfo> {
+class CWaterSealInfoAdaptor : public CFieldAdaptorOf<QUNWaterSealInfo> {
  public:
   enum : std::uintptr_t { kElevation = 210, kRatioC = 211, kSealValue = 212 };
   std::string GetDescription() const override { return "水密性能信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNWaterSealInfo& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWaterSealInfo& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNWaterSealInfo& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNWaterSealInfo& o) override;
 };
 
@@ -221,7 +217,7 @@ class CLoadInfoAdaptor : public CAdaptorOf<QUNLoadInfo> {
 // The sound insulation item: the glazing (the check point's glass when it calculates one, shown
 // as derived; otherwise typed), the opaque wall and its area, and the insulation the book
 // calculates.
-class CAntiNoiseAdaptor : public CAdaptorOf<QUNAntiNoise> {
+class CAntiNoiseAdaptor : public CFieldAdaptorOf<QUNAntiNoise> {
  public:
   enum : std::uintptr_t {
     kGlassSource = 420, kStructure = 421, kOuter = 422, kInner = 423, kMGlass = 424, kGlassArea = 425,
@@ -229,27 +225,45 @@ class CAntiNoiseAdaptor : public CAdaptorOf<QUNAntiNoise> {
     kGlassNoise = 431, kCompNoise = 432
   };
   std::string GetDescription() const override { return "隔音计算信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNAntiNoise& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNAntiNoise& o) override;
+  // Where the glazing comes from, the check point's glass in place of the typed glazing, and the
+  // two results.
+  void FillSpecial(PaneBuilder& pane, QUNAntiNoise& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNAntiNoise& o) override;
 };
 
 // The U value of the glass and of the wall with its frame.
-class CWallKValueAdaptor : public CAdaptorOf<QUNGlassKValue> {
+class CWallKValueAdaptor : public CFieldAdaptorOf<QUNGlassKValue> {
  public:
   enum : std::uintptr_t {
-    kGlassK = 500, kWallK = 501, kInterK = 505, kOuterK = 506, kAngle = 507, kCalcWall = 509, kPoleArea = 510,
-    kGlassArea = 511, kPoleHeat = 513, kEmissivity = 516, kLambdaPVB = 517, kSeason = 526, kH = 527, kFilm = 528
+    kGlassK = 500,
+    kWallK = 501,
+    kInterK = 505,
+    kOuterK = 506,
+    kAngle = 507,
+    kCalcWall = 509,
+    kPoleArea = 510,
+    kGlassArea = 511,
+    kPoleHeat = 513,
+    kLayers = 514,
+    kSlide = 515,
+    kEmissivity = 516,
+    kLambdaPVB = 517,
+    kSeason = 526,
+    kH = 527,
+    kFilm = 528
   };
   std::string GetDescription() const override { return "玻璃U值计算"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
+  // The coatings are read again by every fill.
   bool Fill(QUNWPropListEx& list, QUNGlassKValue& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNGlassKValue& o) override;
+  // The layer stack and its sketch, and the two U values.
+  void FillSpecial(PaneBuilder& pane, QUNGlassKValue& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNGlassKValue& o) override;
+  // A coating brings its emissivity; the wall's U value shows while it is calculated.
+  void AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNGlassKValue& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNGlassKValue& o) override;
 
  private:
