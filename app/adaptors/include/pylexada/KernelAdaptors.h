@@ -6,6 +6,7 @@
 
 #include <calccore/QUNEnvelopeItems.h>
 #include <calccore/QUNGlassKValue.h>
+#include <calccore/QUNLoadInfo.h>
 
 #include <map>
 
@@ -16,7 +17,6 @@ class QUNProjectInfo;
 class QUNPole;
 class QUNGlass;
 class QUNLinkPole;
-class QUNLoadInfo;
 class QUNStabilityFactor;
 class QUNBeamInfo;
 
@@ -193,7 +193,9 @@ class CStabFactorInfoAdaptor : public CAdaptorOf<QUNStabilityFactor> {
 };
 
 // The load object: elevation, importance, dead weight, wind shape coefficients, subordinate areas.
-class CLoadInfoAdaptor : public CAdaptorOf<QUNLoadInfo> {
+// Its inputs are the load object's field rows; the adaptor adds where the areas and the panel
+// weight come from while members write them.
+class CLoadInfoAdaptor : public CFieldAdaptorOf<QUNLoadInfo> {
  public:
   enum : std::uintptr_t {
     kElevation = 121, kImportant = 122, kWeight = 123, kInner = 124, kClosed = 125, kGivenP = 126, kGiven = 127,
@@ -203,14 +205,11 @@ class CLoadInfoAdaptor : public CAdaptorOf<QUNLoadInfo> {
   // Where the subordinate areas and the panel weight come from, while members write them.
   static const std::vector<std::string>& AreaSources();
   static const std::vector<std::string>& WeightSources();
-  // The positions on the building, in the kernel's order.
-  static const std::vector<std::string>& Positions();
   std::string GetDescription() const override { return "荷载计算相关信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNLoadInfo& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLoadInfo& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNLoadInfo& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNLoadInfo& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNLoadInfo& o) override;
 };
 
