@@ -180,6 +180,14 @@ CQUNPProp* PaneBuilder::Add(int at, const std::string& group, std::unique_ptr<CQ
   return entries_.back().item.get();
 }
 
+void PaneBuilder::AddGroup(int at, std::unique_ptr<CQUNPProp> group) {
+  // The group's children leave it one by one, first to last.
+  while (group->GetSubItemsCount() > 0) {
+    CQUNPProp* first = group->GetSubItem(0);
+    Add(at, group->GetName(), group->TakeSubItem(first));
+  }
+}
+
 CQUNPProp* PaneBuilder::Verdict(int at, const std::string& group, const std::string& label, QUNInfoBase& object,
                                 const std::string& flag, const std::string& desc, std::uintptr_t data) {
   return Add(at, group, pylex::adaptors::Verdict(label, object, flag, desc, data));

@@ -137,6 +137,17 @@ CQUNPProp* CQUNPProp::InsertSubItemAt(std::unique_ptr<CQUNPProp> item, int posit
   return added;
 }
 
+std::unique_ptr<CQUNPProp> CQUNPProp::TakeSubItem(CQUNPProp* child) {
+  auto at = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+  if (at == children_.end()) return nullptr;
+  std::unique_ptr<CQUNPProp> taken = std::move(*at);
+  children_.erase(at);
+  taken->parent_ = nullptr;
+  Walk(*taken, [](CQUNPProp& p) { p.list_ = nullptr; });
+  if (list_) list_->Reset();
+  return taken;
+}
+
 void CQUNPProp::RemoveSubItem(std::uintptr_t data) {
   auto at = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c->GetData() == data; });
   if (at == children_.end()) return;

@@ -104,6 +104,8 @@ bool IsFailedVerdict(const std::string& text);
 class PaneBuilder {
  public:
   CQUNPProp* Add(int at, const std::string& group, std::unique_ptr<CQUNPProp> item);
+  // Every item of a group made elsewhere (the items of a related object), at one place.
+  void AddGroup(int at, std::unique_ptr<CQUNPProp> group);
   CQUNPProp* Verdict(int at, const std::string& group, const std::string& label, QUNInfoBase& object,
                      const std::string& flag, const std::string& desc, std::uintptr_t data);
   CQUNPProp* ReadOnly(int at, const std::string& group, const std::string& label, const std::string& value,

@@ -1,9 +1,11 @@
 #pragma once
 // The adaptors of the anchorage and connection objects.
 #include "pylexada/Adaptors.h"
+#include "pylexada/FieldAdaptor.h"
 
-class QUNWeldingNMV;
-class QUNLinkPoleWeld;
+#include <calccore/QUNMembers.h>
+#include <calccore/QUNWelding.h>
+
 class QUNBoltAnchorNMV;
 class QUNInfoBase;
 class QUNConnectorOfBeam;
@@ -28,26 +30,25 @@ struct WeldItems {
 };
 
 // The end weld under moments and shears: leg height and lengths, its section, its loads and the
-// strength verdict.
-class CWeldingNMVAdaptor : public CAdaptorOf<QUNWeldingNMV>, public WeldItems {
+// strength verdict. The inputs are the weld's field rows; the adaptor adds the section and the
+// verdict.
+class CWeldingNMVAdaptor : public CFieldAdaptorOf<QUNWeldingNMV>, public WeldItems {
  public:
   std::string GetDescription() const override { return "端焊缝信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNWeldingNMV& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWeldingNMV& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNWeldingNMV& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNWeldingNMV& o) override;
 };
 
 // The weld at the end of an end-connected member: the end weld's pane with the normal force N.
-class CLinkPoleWeldAdaptor : public CAdaptorOf<QUNLinkPoleWeld>, public WeldItems {
+class CLinkPoleWeldAdaptor : public CFieldAdaptorOf<QUNLinkPoleWeld>, public WeldItems {
  public:
   std::string GetDescription() const override { return "端部焊接计算"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNLinkPoleWeld& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPoleWeld& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNLinkPoleWeld& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPoleWeld& o) override;
 };
 
 // The post-installed anchor plate: bolts, plate and concrete, installation and bolt layout, the

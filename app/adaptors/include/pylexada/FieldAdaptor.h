@@ -27,9 +27,8 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel> {
 
   bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) final {
     Kernel* o = this->Current();
-    if (!o) return true;
-    if (const Row* row = Kernel::Fields().FindPane(item.GetData()); row && !ValidateRow(*row, item, *o)) return false;
-    return ValidateSpecial(list, item, *o);
+    if (const Row* row = Kernel::Fields().FindPane(item.GetData()); row && !ValidateRow(*row, item, o)) return false;
+    return !o || ValidateSpecial(list, item, *o);
   }
 
  protected:
@@ -99,7 +98,7 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel> {
  private:
   static bool Shown(const Row& row, const Kernel& o) { return !row.PaneRow()->shown || row.PaneRow()->shown(o); }
 
-  static bool ValidateRow(const Row& row, CQUNPProp& item, const Kernel& o) {
+  static bool ValidateRow(const Row& row, CQUNPProp& item, const Kernel* o) {
     const calccore::Pane<Kernel>& p = *row.PaneRow();
     if (p.rule.IsName()) return ValidateName(item) || Refuse(item, "「" + item.GetName() + "」不能为空");
     if (item.GetKind() != CQUNPProp::kNumber) return true;

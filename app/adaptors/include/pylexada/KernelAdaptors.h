@@ -7,6 +7,7 @@
 #include <calccore/QUNEnvelopeItems.h>
 #include <calccore/QUNGlassKValue.h>
 #include <calccore/QUNLoadInfo.h>
+#include <calccore/QUNMembers.h>
 
 #include <map>
 
@@ -16,8 +17,6 @@ class QUNWallCheck;
 class QUNProjectInfo;
 class QUNPole;
 class QUNGlass;
-class QUNLinkPole;
-class QUNStabilityFactor;
 class QUNBeamInfo;
 
 namespace pylex::adaptors {
@@ -164,31 +163,32 @@ class CBeamInfoAdaptor : public CAdaptorOf<QUNBeamInfo> {
   void ChangeCalcInfo(QUNWPropListEx& list, QUNBeamInfo& o) override;
 };
 
-// The end-connected member: material, lever arms, section, end forces and its two verdicts.
-class CLinkPoleAdaptor : public CAdaptorOf<QUNLinkPole> {
+// The end-connected member: material, lever arms, section, end forces and its two verdicts. Its
+// inputs are the member's field rows; the adaptor adds its section and the verdicts.
+class CLinkPoleAdaptor : public CFieldAdaptorOf<QUNLinkPole> {
  public:
   enum : std::uintptr_t {
     kDistVX = 200, kDistVY = 204, kVX = 205, kVY = 206, kMX = 207, kMY = 208, kN = 209, kMaterial = 210,
     kStrengthOK = 300, kDispOK = 301
   };
   std::string GetDescription() const override { return "端接杆件计算"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNLinkPole& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNLinkPole& o) override;
+  bool ValidateSpecial(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole& o) override;
 };
 
 // The stability factor of a member's section: lengths, section class and section values.
-class CStabFactorInfoAdaptor : public CAdaptorOf<QUNStabilityFactor> {
+class CStabFactorInfoAdaptor : public CFieldAdaptorOf<QUNStabilityFactor> {
  public:
   enum : std::uintptr_t { kLx = 200, kLy = 201, kSecType = 205, kFactor = 212 };
   std::string GetDescription() const override { return "稳定系数计算信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNStabilityFactor& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNStabilityFactor& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNStabilityFactor& o) override;
+  bool ValidateSpecial(QUNWPropListEx& list, CQUNPProp& item, QUNStabilityFactor& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNStabilityFactor& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNStabilityFactor& o) override;
 };
 
