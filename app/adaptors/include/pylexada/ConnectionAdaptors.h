@@ -3,20 +3,19 @@
 #include "pylexada/Adaptors.h"
 #include "pylexada/FieldAdaptor.h"
 
+#include <calccore/QUNConnectors.h>
+#include <calccore/QUNFixedBlock.h>
 #include <calccore/QUNMembers.h>
+#include <calccore/QUNTroughEmbeddedInfo.h>
 #include <calccore/QUNWelding.h>
 
 class QUNBoltAnchorNMV;
 class QUNInfoBase;
-class QUNConnectorOfBeam;
-class QUNConnectorOfStruct;
 class QUNChemicalBolt;
 class QUNChemAnchorBolt;
 class QUNExpandAnchorBolt;
 class QUNEmbeddingAnchorArea;
-class QUNTroughEmbeddedInfo;
 class QUNHoldingBlock;
-class QUNFixedBlock;
 
 namespace pylex::adaptors {
 
@@ -69,8 +68,9 @@ class CBoltAnchorAdaptor : public CAdaptorOf<QUNBoltAnchorNMV> {
 };
 
 // The transom-to-mullion angle bracket: bracket, bolts on both legs, the forces of an unlimited
-// schema, and the four verdicts.
-class CSubConnectorAdaptor : public CAdaptorOf<QUNConnectorOfBeam> {
+// schema, and the four verdicts. Its inputs are the bracket's field rows; the adaptor adds the
+// sketch and the verdicts.
+class CSubConnectorAdaptor : public CFieldAdaptorOf<QUNConnectorOfBeam> {
  public:
   enum : std::uintptr_t {
     kBoltDiameter = 220, kJMMaterial = 221, kJMThickness = 222, kPoleBoltNum = 223, kBeamPOK = 224, kPolePOK = 225,
@@ -78,27 +78,24 @@ class CSubConnectorAdaptor : public CAdaptorOf<QUNConnectorOfBeam> {
     kBoltPoleMaterial = 231, kBoltMaterial = 232, kBeamTh = 250, kBeamQH = 251, kBeamGH = 252
   };
   std::string GetDescription() const override { return "横梁连接件信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNConnectorOfBeam& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNConnectorOfBeam& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNConnectorOfBeam& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNConnectorOfBeam& o) override;
 };
 
 // The mullion-to-structure angle bracket: bracket, bolts, the forces of an unlimited schema, and
-// the four verdicts.
-class CMConnectorAdaptor : public CAdaptorOf<QUNConnectorOfStruct> {
+// the four verdicts. Its inputs are the bracket's field rows; the adaptor adds the verdicts.
+class CMConnectorAdaptor : public CFieldAdaptorOf<QUNConnectorOfStruct> {
  public:
   enum : std::uintptr_t {
     kBoltDiameter = 190, kMaterial = 191, kThickness = 192, kBoltNumber = 193, kLZPFOK = 194, kJMPFOK = 195,
     kBoltNumOK = 196, kGZOK = 197, kBoltMaterial = 198, kPoleN = 200, kPoleQv = 201, kPoleTv = 202
   };
   std::string GetDescription() const override { return "立柱与主结构连接信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNConnectorOfStruct& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNConnectorOfStruct& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNConnectorOfStruct& o) override;
 };
 
 // The data ids the bonded rebar and the chemical anchor share: both are rods set with adhesive
@@ -185,7 +182,8 @@ class CEmArchorAreaAdaptor : public CAdaptorOf<QUNEmbeddingAnchorArea> {
 
 // The cast-in channel: friction bolts and their contact surfaces, anchor bars, the embedment with
 // its two drawings, concrete, the four verdicts, and the design loads (kN) of an unlimited schema.
-class CTroughEmbededAdaptor : public CAdaptorOf<QUNTroughEmbeddedInfo> {
+// Its inputs are the channel's field rows; the adaptor adds the drawings and the verdicts.
+class CTroughEmbededAdaptor : public CFieldAdaptorOf<QUNTroughEmbeddedInfo> {
  public:
   enum : std::uintptr_t {
     kConcrete = 210, kConcreteDiscount = 211, kBoltNum = 213, kBoltLevel = 214, kBoltDiam = 215, kSteelNum = 216,
@@ -194,17 +192,18 @@ class CTroughEmbededAdaptor : public CAdaptorOf<QUNTroughEmbeddedInfo> {
     kBearingOK = 229, kModelDrawing = 230, kDimDrawing = 231, kContacts = 232, kTreatment = 233, kMaterial = 234
   };
   std::string GetDescription() const override { return "槽式埋件信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNTroughEmbeddedInfo& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNTroughEmbeddedInfo& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNTroughEmbeddedInfo& o) override;
+  // A treatment the new steel lacks gives way to its first.
+  void AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNTroughEmbeddedInfo& o) override;
 };
 
 // The clamp block holding a panel to its frame: clamp, bolts, how the clamps act on the panel
 // (one- or two-sided, with its lever distances), and the three verdicts; shown whole under every
-// schema.
-class CFixedBlockInfoAdaptor : public CAdaptorOf<QUNFixedBlock> {
+// schema. Its inputs are the clamp's field rows; the adaptor adds the sketch and the verdicts.
+class CFixedBlockInfoAdaptor : public CFieldAdaptorOf<QUNFixedBlock> {
  public:
   enum : std::uintptr_t {
     kLength = 330, kWidth = 331, kThickness = 332, kMaterial = 333, kBoltNumber = 334, kBoltDiameter = 335,
@@ -212,11 +211,10 @@ class CFixedBlockInfoAdaptor : public CAdaptorOf<QUNFixedBlock> {
     kHardnessOK = 342, kBoltOK = 343, kSafetyRatio = 344, kBlockDist = 345, kDrawing = 346, kBoltMaterial = 347
   };
   std::string GetDescription() const override { return "固定压块信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNFixedBlock& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNFixedBlock& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNFixedBlock& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNFixedBlock& o) override;
 };
 
 // The glass setting block: its ledge and rivets, the pane weight it carries (the check point's
