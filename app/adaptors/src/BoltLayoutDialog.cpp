@@ -142,8 +142,8 @@ void CDlg_BoltLayoutInfo::FillPropList() {
   using L = CBoltLayoutPropList;
   AddNumber(*group, "位置X(mm)", grid_.startX, "起始螺栓所在的X坐标(mm)", L::kStartX);
   AddNumber(*group, "位置Y(mm)", grid_.startY, "起始螺栓所在的Y坐标(mm)", L::kStartY);
-  AddNumber(*group, "列距(mm)", grid_.colDist, "螺栓布置列距(mm)", L::kColDist);
-  AddNumber(*group, "行距(mm)", grid_.rowDist, "螺栓布置行距(mm)", L::kRowDist);
+  AddNumber(*group, "列距", grid_.colDist, "螺栓布置列距", L::kColDist)->SetUnit("mm");
+  AddNumber(*group, "行距", grid_.rowDist, "螺栓布置行距", L::kRowDist)->SetUnit("mm");
   AddNumber(*group, "列数", grid_.cols, "螺栓布置列数", L::kCols);
   AddNumber(*group, "行数", grid_.rows, "螺栓布置行数", L::kRows);
   AddChoice(*group, "排列方式", L::ArrangementTexts()[static_cast<std::size_t>(grid_.arrangement)],

@@ -125,7 +125,7 @@ void AddShearDirectionItems(CQUNPProp& g, O& o) {
 }  // namespace
 
 // The pull-out test force the kernel reads back as "16.9412kN": the number, as the book prints
-// it, under a label that carries the unit.
+// it, the unit shown beside it.
 std::string TestForce(const std::string& text) {
   const std::string unit = "kN";
   const std::string number =
@@ -154,7 +154,7 @@ std::unique_ptr<CQUNPProp> StrengthGroup(const char* name, double safeRatio, con
                                          const char* testDesc) {
   auto g = Group(name);
   AddNumber(*g, "拉拔安全系数", safeRatio, "拉拔试验安全系数", B::kSafeRatio);
-  AddReadOnly(*g, "拉拔试验值(kN)", TestForce(lbForce), testDesc, B::kLBForce);
+  AddReadOnly(*g, "拉拔试验值", TestForce(lbForce), testDesc, B::kLBForce)->SetUnit("kN");
   AddVerdict(*g, "抗拉强度", o, v.pull, what + "抗拉强度是否满足要求", B::kPullOK);
   AddVerdict(*g, "抗剪强度", o, v.shear, what + "抗剪强度是否满足要求", B::kShearOK);
   AddVerdict(*g, "复合承载力", o, v.comp, what + "复合承载力是否满足要求", B::kCompOK);

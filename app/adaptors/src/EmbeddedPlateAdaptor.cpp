@@ -34,7 +34,9 @@ void AddAnchorageItems(CQUNPProp& g, QUNEmbeddingAnchorArea& o) {
   AddNumber(g, "保护层厚度(mm)", o.GetConcreteAnchorThickness(), "混凝土保护层厚度(mm)", E::kCover);
   AddChoice(g, "弯钩锚固形式", style >= 0 && style < styles.length() ? styles[style] : std::string(), Options(styles),
             "钢筋弯钩和机械锚固的形式", E::kStyle);
-  AddNumber(g, "钢筋锚固长度(mm)", o.GetSteelAnchorLength(), "钢筋锚固长度(mm)", E::kAnchorLength)->AllowEdit(true);
+  auto* anchorage = AddNumber(g, "钢筋锚固长度", o.GetSteelAnchorLength(), "钢筋锚固长度", E::kAnchorLength);
+  anchorage->AllowEdit(true);
+  anchorage->SetUnit("mm");
   AddVerdict(g, "锚固要求", o, "AMJ_SALENLESS", "给定锚固长度是否满足计算和构造要求", E::kAnchorLengthOK);
 }
 

@@ -55,13 +55,15 @@ const std::vector<int>& CDlg_BoltQuickParam::Edits() {
 
 std::string CDlg_BoltQuickParam::Label(int id) {
   switch (id) {
-    case kRowDist: return "行  距(mm):";
-    case kColDist: return "列  距(mm):";
+    case kRowDist: return "行  距:";
+    case kColDist: return "列  距:";
     case kRows: return "行  数:";
     case kCols: return "列  数:";
     default: return {};
   }
 }
+
+std::string CDlg_BoltQuickParam::Unit(int id) { return id == kRowDist || id == kColDist ? "mm" : ""; }
 
 std::string CDlg_BoltQuickParam::EditText(int id) const {
   char text[48] = "";

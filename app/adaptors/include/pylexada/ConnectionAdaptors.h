@@ -100,7 +100,7 @@ class CMConnectorAdaptor : public CFieldAdaptorOf<QUNConnectorOfStruct> {
 
 // The data ids the bonded rebar and the chemical anchor share: both are rods set with adhesive
 // through a base plate into concrete, and their panes differ only in a few items.
-// The pull-out test force the pane shows: the kernel's "16.9412kN" as 16.94 (the unit is in the label).
+// The pull-out test force the pane shows: the kernel's "16.9412kN" as 16.94 (the unit beside it).
 std::string TestForce(const std::string& text);
 
 struct BondedAnchorItems {
