@@ -208,15 +208,23 @@ bool ApplyCommon(QUNWPropListEx& list, CQUNPProp& item, O& o) {
 template <class O>
 bool ValidateBonded(const O* o, CQUNPProp& item) {
   if (!o || item.GetKind() != CQUNPProp::kNumber) return true;
+  using calccore::Rule;
   const double v = item.GetNumber();
+  // A rod goes through its hole in the plate.
+  const std::string hole = "的孔径 " + CQUNPProp::FormatDouble(o->GetDf()) + " mm";
+  const std::string rod = "的直径 " + CQUNPProp::FormatDouble(o->GetD()) + " mm";
   switch (item.GetData()) {
-    case B::kD: return v >= 3 && v <= o->GetDf();
-    case B::kDf: return v >= 3 && v >= o->GetD();
-    case B::kLength: case B::kWidth: return v >= 50;
-    case B::kBoardThickness: return v >= 5;
-    case B::kE1: case B::kE2: return v >= 0;
-    case B::kAngle: return v >= 0 && v <= 180;
-    case B::kSafeRatio: return v >= 1;
+    case B::kD:
+      return ValidateNumber(item, Rule::AtLeast(3), "mm") && Require(item, v <= o->GetDf(), "应不大于底板" + hole);
+    case B::kDf:
+      return ValidateNumber(item, Rule::AtLeast(3), "mm") && Require(item, v >= o->GetD(), "应不小于锚栓" + rod);
+    case B::kLength:
+    case B::kWidth: return ValidateNumber(item, Rule::AtLeast(50), "mm");
+    case B::kBoardThickness: return ValidateNumber(item, Rule::AtLeast(5), "mm");
+    case B::kE1:
+    case B::kE2: return ValidateNumber(item, Rule::NonNegative());
+    case B::kAngle: return ValidateNumber(item, Rule::Between(0, 180), "°");
+    case B::kSafeRatio: return ValidateNumber(item, Rule::AtLeast(1));
     default: return true;
   }
 }

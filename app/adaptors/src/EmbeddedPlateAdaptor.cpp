@@ -40,9 +40,6 @@ void AddAnchorageItems(CQUNPProp& g, QUNEmbeddingAnchorArea& o) {
   AddVerdict(g, "锚固要求", o, "AMJ_SALENLESS", "给定锚固长度是否满足计算和构造要求", E::kAnchorLengthOK);
 }
 
-// A whole count from |least| to |most|: a fraction of a bar or a layer would be cut off silently.
-bool WholeBetween(double v, double least, double most) { return v >= least && v <= most && std::floor(v) == v; }
-
 void EnableItem(QUNWPropListEx& list, std::uintptr_t data, bool enable) {
   if (CQUNPProp* item = list.FindItemByData(data)) item->Enable(enable);
 }
@@ -117,17 +114,26 @@ bool CEmArchorAreaAdaptor::Fill(QUNWPropListEx& list, QUNEmbeddingAnchorArea& o)
 
 bool CEmArchorAreaAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
   if (!Current() || item.GetKind() != CQUNPProp::kNumber) return true;
-  const double v = item.GetNumber();
+  using calccore::Rule;
   switch (item.GetData()) {
-    case kLength: case kWidth: return v >= 100;
-    case kThickness: return v >= 8;
-    case kLayers: return WholeBetween(v, 2, 6);
-    case kSteelNumber: return WholeBetween(v, 4, 1e9);
-    case kE1: case kE2: case kPoleQ: case kPoleN: case kPoleM: case kDeduct: case kGivenDist: return v >= 0;
-    case kOuterDist: case kWeldLength: return v >= 60;
-    case kWeldHeight: return v >= 6;
-    case kAnchorLength: return v >= 80;
-    case kCover: return v >= 20;
+    case kLength:
+    case kWidth: return ValidateNumber(item, Rule::AtLeast(100), "mm");
+    case kThickness: return ValidateNumber(item, Rule::AtLeast(8), "mm");
+    // A fraction of a bar or a layer would be cut off silently.
+    case kLayers: return ValidateNumber(item, Rule::Between(2, 6).Whole());
+    case kSteelNumber: return ValidateNumber(item, Rule::AtLeast(4).Whole());
+    case kE1:
+    case kE2:
+    case kPoleQ:
+    case kPoleN:
+    case kPoleM:
+    case kDeduct:
+    case kGivenDist: return ValidateNumber(item, Rule::NonNegative());
+    case kOuterDist:
+    case kWeldLength: return ValidateNumber(item, Rule::AtLeast(60), "mm");
+    case kWeldHeight: return ValidateNumber(item, Rule::AtLeast(6), "mm");
+    case kAnchorLength: return ValidateNumber(item, Rule::AtLeast(80), "mm");
+    case kCover: return ValidateNumber(item, Rule::AtLeast(20), "mm");
     default: return true;
   }
 }

@@ -322,7 +322,7 @@ CQUNPProp* FindGroup(QUNWPropListEx& list, const std::string& name) {
 bool ValidateName(CQUNPProp& item) {
   const std::string typed = item.GetValueText();
   const std::string trimmed(toolbase::Trim(typed));
-  if (trimmed.empty()) return false;
+  if (trimmed.empty()) return Refuse(item, "「" + item.GetName() + "」不能为空");
   if (trimmed != typed) item.SetValue(trimmed);
   return true;
 }
@@ -337,6 +337,11 @@ bool ValidateNumber(const CQUNPProp& item, Rule rule, double bound) {
     case Rule::kAtLeast: return Require(item, v >= bound, "应不小于" + CQUNPProp::FormatDouble(bound));
   }
   return true;
+}
+
+bool ValidateNumber(const CQUNPProp& item, const calccore::Rule& rule, const std::string& unit) {
+  if (item.GetKind() != CQUNPProp::kNumber) return true;
+  return rule.Holds(item.GetNumber()) || Require(item, false, rule.Text(unit));
 }
 
 bool Require(const CQUNPProp& item, bool ok, const std::string& rule) {

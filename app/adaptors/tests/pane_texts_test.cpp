@@ -630,8 +630,9 @@ class PaneTexts : public ShippedKernel {
   QUNWallCheck* unlimited = nullptr;
 };
 
-TEST_F(PaneTexts, EveryItemShowsItsFixedLabelAndDescription) {
-  const std::vector<std::function<CbObject*(QUNWallCheck*)>> objects{
+// The design objects of every pane, made on a check point.
+const std::vector<std::function<CbObject*(QUNWallCheck*)>>& DesignObjects() {
+  static const std::vector<std::function<CbObject*(QUNWallCheck*)>> objects{
       [](QUNWallCheck* c) { return new QUNGlass(c); },
       [](QUNWallCheck* c) { return new QUNGlassKValue(c); },
       [](QUNWallCheck* c) { return new QUNWaterSealInfo(c); },
@@ -660,12 +661,16 @@ TEST_F(PaneTexts, EveryItemShowsItsFixedLabelAndDescription) {
       [](QUNWallCheck* c) { return new QUNConnectorOfBeam(c); },
       [](QUNWallCheck* c) { return new QUNConnectorOfStruct(c); },
   };
+  return objects;
+}
+
+TEST_F(PaneTexts, EveryItemShowsItsFixedLabelAndDescription) {
   std::map<std::string, std::set<std::uintptr_t>> seen;
   auto explore = [&](CbObject* object, const std::string& name) {
     SCOPED_TRACE(name);
     Explore(object, FixedTexts().at(name), seen[name]);
   };
-  for (const auto& make : objects)
+  for (const auto& make : DesignObjects())
     for (QUNWallCheck* c : {check, unlimited}) {
       CbObject* o = make(c);
       std::string name = o->IsA()->GetClassName();
@@ -680,6 +685,38 @@ TEST_F(PaneTexts, EveryItemShowsItsFixedLabelAndDescription) {
   for (const auto& [name, texts] : FixedTexts())
     for (const Text& t : texts)
       EXPECT_TRUE(unreached.count({name, t.id}) || seen[name].count(t.id)) << name << " " << t.id << " " << t.label;
+}
+
+// A value a pane refuses is refused with the bound it breaks, never with the list's bare "not
+// taken": every number item of every pane is given values far out of any range.
+TEST_F(PaneTexts, EveryRefusalSaysWhy) {
+  auto tryAll = [](CbObject* object) {
+    RecordingList list;
+    list.Show(object);
+    std::vector<std::uintptr_t> numbers;
+    for (CQUNPProp* item : list.GetDisplayItems())
+      if (item->GetKind() == CQUNPProp::kNumber && item->IsEnabled() && item->IsAllowEdit())
+        numbers.push_back(item->GetData());
+    for (std::uintptr_t id : numbers)
+      for (const char* text : {"-1000000", "0", "0.5", "1000000"}) {
+        CQUNPProp* item = list.FindItemByData(id);
+        if (!item || list.EditValue(*item, text)) continue;
+        EXPECT_EQ(list.GetRefusal().find("不接受这个值"), std::string::npos)
+            << object->IsA()->GetClassName() << " " << id << " " << text << ": " << list.GetRefusal();
+      }
+  };
+  for (const auto& make : DesignObjects())
+    for (QUNWallCheck* c : {check, unlimited}) tryAll(make(c));
+  tryAll(project.get());
+  tryAll(structure);
+}
+
+// The example of a refusal that used to say nothing of why.
+TEST_F(PaneTexts, APlateTooNarrowSaysHowWideItMustBe) {
+  RecordingList list;
+  list.Show(new QUNEmbeddingAnchorArea(check));
+  EXPECT_FALSE(list.Edit(CEmArchorAreaAdaptor::kWidth, "8"));
+  EXPECT_EQ(list.GetRefusal(), "「埋板宽(mm)」应不小于100 mm，8 不可用");
 }
 
 }  // namespace

@@ -15,13 +15,14 @@ void Walk(CQUNPProp& p, F&& f) {
   for (int i = 0; i < p.GetSubItemsCount(); ++i) Walk(*p.GetSubItem(i), f);
 }
 
-// A whole number text in the ordinary reading: blanks around it allowed, nothing else.
+// A whole number text in the ordinary reading: blanks around it allowed, nothing else; "inf" and
+// "nan" are no numbers a value can take.
 bool ParseNumber(const std::string& text, double& out) {
   const char* s = text.c_str();
   char* end = nullptr;
   errno = 0;
   const double v = std::strtod(s, &end);
-  if (end == s || errno == ERANGE) return false;
+  if (end == s || errno == ERANGE || !std::isfinite(v)) return false;
   while (*end == ' ' || *end == '\t') ++end;
   if (*end) return false;
   out = v;

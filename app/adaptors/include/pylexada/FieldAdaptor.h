@@ -100,7 +100,7 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel> {
 
   static bool ValidateRow(const Row& row, CQUNPProp& item, const Kernel* o) {
     const calccore::Pane<Kernel>& p = *row.PaneRow();
-    if (p.rule.IsName()) return ValidateName(item) || Refuse(item, "「" + item.GetName() + "」不能为空");
+    if (p.rule.IsName()) return ValidateName(item);
     if (item.GetKind() != CQUNPProp::kNumber) return true;
     const std::string why = row.PaneRefusal(o, item.GetNumber());
     return why.empty() || Require(item, false, why);
