@@ -63,6 +63,7 @@ TEST_F(PylexTem, EveryTableOpensWithItsStatements) {
       {"Select 项目,方向,条件,最小d0,最大d0,最大t,IID From 螺栓孔距边距表 Order by IID", 9},
       {"Select 名称,类型,等级,性能等级,连接,IID From 螺栓材料表 Order by IID", 8},
       {"Select 直径,螺距,IID From 螺纹螺距表 Order by IID", 24},
+      {"Select 直径,孔径,IID From 螺栓孔径表 Order by IID", 24},
       {"Select 混凝土,fbd,IID From 植筋粘结强度表 Order by IID", 9},
       {"Select IID,气体,温度,密度,动态黏度,热导率,比热 From 气体特性表 Order by IID", 16},
       {"Select 气体 From 气体特性表 GROUP BY 气体", 4},

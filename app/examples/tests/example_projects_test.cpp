@@ -98,7 +98,7 @@ TEST_F(Examples, ADescriptionIsReadInOrderWithItsTexts) {
 
 // A member's material (its wall's) is found in the tables of the project's code while the project is built
 // (before, the tables of no code were searched and the build warned for every aluminium member).
-// By hand: 6063-T6 under the default GB 50429-2007 (表4.3.4): f = 150, fv = 85 N/mm².
+// By hand: 6063-T6 under the default JGJ 102-2003 (表5.2.2): f = 140, fv = 81.2 N/mm².
 TEST_F(Examples, MaterialsAreFoundWhileTheProjectIsBuilt) {
   const auto project = BuildProject(ReadDescription(
       "[project]\nName = 某工程\n[structure 南立面]\nWallType = 明框幕墙\nMaterialVertical = 铝-6063-T6\n[check 点1]\n"
@@ -106,7 +106,7 @@ TEST_F(Examples, MaterialsAreFoundWhileTheProjectIsBuilt) {
       "例.txt"));
   QUNWallCheck* check = project->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
   ASSERT_NE(check, nullptr);
-  for (const auto& [name, value] : {std::pair{"POLE_f", "150"}, std::pair{"POLE_fv", "85"}}) {
+  for (const auto& [name, value] : {std::pair{"POLE_f", "140"}, std::pair{"POLE_fv", "81.2"}}) {
     std::string text;
     check->Process(name, text);
     EXPECT_EQ(text.substr(0, text.find_first_not_of("0123456789.")), value) << name << " = " << text;
@@ -391,11 +391,11 @@ TEST_F(ExampleBooks, TheBookOfTheFirstMullionExampleIsTheGoldenOne) {
   // qEk = 5.0 × 0.16 × 0.4 × 1.2 = 0.384 kN/m, 0.5 × 1.3 × 0.384 = 0.250 kN/m; q = 1.930 kN/m,
   // M = 1.9296 × 3.9²/8 = 3.669 kN·m (3.194 by the wind alone, +15 %); N = 1.2 × 0.4 × 1.2 × 3.9
   // = 2.246 kN; 60×150×3.0: A = 1385.6 mm², W = 52098 mm³, I = 4406970 mm⁴;
-  // σ = 2246/1385.6 + 3.669e6/(1.05 × 52098) = 1.62 + 67.06 = 68.69 N/mm² ≤ 150 (6063-T6 of
-  // GB 50429-2007, the project's aluminium code);
+  // σ = 2246/1385.6 + 3.669e6/(1.05 × 52098) = 1.62 + 67.06 = 68.69 N/mm² ≤ 140 (6063-T6 of
+  // JGJ 102-2003 表5.2.2, the project's aluminium code);
   // df = 5 × 1.2 × 3900⁴/(384 × 70000 × 4406970) = 11.72 mm ≤ min(3900/180, 20) = 20 mm.
-  // Shear: the box's two webs, tw = 2 × 3 = 6 mm: τ = 3763 × 34927/(4406970 × 6) = 4.97 N/mm² ≤ 85.
-  EXPECT_NE(text.find("= 68.69 N/mm2 ≤ f = 150 N/mm2（铝材强度表，GB 50429-2007 表4.3.4），立柱强度满足要求"), std::string::npos);
+  // Shear: the box's two webs, tw = 2 × 3 = 6 mm: τ = 3763 × 34927/(4406970 × 6) = 4.97 N/mm² ≤ 81.2.
+  EXPECT_NE(text.find("= 68.69 N/mm2 ≤ f = 140 N/mm2（铝材强度表，JGJ 102-2003 表5.2.2），立柱强度满足要求"), std::string::npos);
   EXPECT_NE(text.find("df = 11.72 mm ≤ 20.00 mm，立柱挠度满足要求"), std::string::npos);
   EXPECT_NE(text.find("τ = V·S/(I·tw) = 3.763×103×34927/(4406970×6) = 4.97 N/mm2"), std::string::npos);
 }

@@ -47,6 +47,8 @@ CREATE TABLE 螺栓孔距边距表 (IID INTEGER PRIMARY KEY, 项目 TEXT, 方向
 -- rebars by concrete grade.
 CREATE TABLE 螺栓材料表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 类型 TEXT, 等级 TEXT, 性能等级 TEXT, 连接 TEXT);
 CREATE TABLE 螺纹螺距表 (IID INTEGER PRIMARY KEY, 直径 REAL, 螺距 REAL);
+-- Clearance holes of bolts and screws by nominal diameter (the hole a clamp's section loses).
+CREATE TABLE 螺栓孔径表 (IID INTEGER PRIMARY KEY, 直径 REAL, 孔径 REAL);
 CREATE TABLE 植筋粘结强度表 (IID INTEGER PRIMARY KEY, 混凝土 TEXT, fbd REAL);
 
 -- Site data: provinces and the cities of GB 50009-2012 附录E (风压数据.SID = 省表.IID). Pressures in

@@ -46,6 +46,7 @@ std::vector<DataTable> Build() {
   // Tables the shipped templates look up (tableValue, tableValueIn, tableHas) by these columns.
   Add(t, "螺栓材料表", {"名称", "类型", "等级", "性能等级", "连接"});
   Add(t, "螺纹螺距表", {"直径", "螺距"});
+  Add(t, "螺栓孔径表", {"直径", "孔径"});
   Add(t, "植筋粘结强度表", {"混凝土", "fbd"});
   Add(t, "高强度螺栓孔型系数表", {"孔型", "k"});
   Add(t, "焊缝强度表", {"钢材牌号", "焊条型号", "最小厚度", "最大厚度", "fcw", "ftw", "ftw3", "fvw", "ffw"});
