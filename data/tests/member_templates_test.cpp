@@ -344,11 +344,12 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
     const std::string out = expand(sym);
     // 0.2025 is just below its decimal value as a double: shown as 0.202.
     EXPECT_NE(out.find("Mx = 0.202 kN·m，水平弯矩设计值 My = 0.558 kN·m"), std::string::npos) << out;
-    // Combination B (permanent load governing): MxB = 1.35 x 0.6 x 2.25/8 = 0.2278, MyB = 0.6 x 1.4
-    // x 1.8 x 5.31/24 = 0.3345 kN·m; σB = 18.08 + 39.83 = 57.91 < σA: A governs.
-    EXPECT_NE(out.find("MxB = 0.228 kN·m，水平弯矩设计值 MyB = 0.335 kN·m"), std::string::npos) << out;
-    EXPECT_NE(out.find("= 57.91 N/mm^2（JGJ 102-2003 第6.2.4条）"), std::string::npos) << out;
-    EXPECT_NE(out.find("由可变荷载效应控制的组合 A 起控制：σ = max(σA, σB) = 82.45 N/mm^2"), std::string::npos) << out;
+    // Combination B (permanent load governing, vertical loads only): MxB = 1.35 x 0.6 x 2.25/8 =
+    // 0.2278 kN·m, MyB = 0; σB = 227 813/12 600 = 18.08 < σA: A governs.
+    EXPECT_NE(out.find("MxB = 0.228 kN·m，水平弯矩设计值 MyB = 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("= 18.08 N/mm^2（JGJ 102-2003 第6.2.4条）"), std::string::npos) << out;
+    EXPECT_NE(out.find("由可变荷载效应控制的组合 A 起控制：σ = max(σA, σB) = max(82.45, 18.08) = 82.45 N/mm^2"),
+              std::string::npos) << out;
     // Every verdict names where its strength came from, not only the formula's clause.
     EXPECT_NE(out.find("= 82.45 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度满足要求"), std::string::npos) << out;
     EXPECT_EQ(num("BEAM_FLESS"), 1);
@@ -358,7 +359,7 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
     const std::string out = expand(sym);
     EXPECT_NE(out.find("dfy = 4.30 mm（绕竖轴，E·Iy），竖向挠度 dfx = 0.94 mm"), std::string::npos) << out;
     EXPECT_NE(out.find("20 mm：GB/T 21086-2007 第5.1.1.2条 表2"), std::string::npos) << out;
-    EXPECT_NE(out.find("两组合的挠度相同"), std::string::npos) << out;
+    EXPECT_NE(out.find("分项系数均取 1.0：水平 wk，竖向 qGk"), std::string::npos) << out;
     EXPECT_EQ(num("BEAM_DHLESS"), 1);
   }
   for (const char* sym : {"BEAMSHEARFORCE", "BEAMSHEARFORCETABLE"}) {
@@ -383,35 +384,44 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
   }
 }
 
-// Heavy panels and little wind: the permanent-load combination B (1.35G + 0.6 x 1.4W) governs the
-// transom's bending. GAk = 2.2 kN/m2, wk = 0.3 kN/m2 on the fixture's 1.5 m transom (Hu = Hd = 1.2,
-// c = 0.6; Wx = 12 000, Wy = 8000 mm3), by hand:
-// qGk = 2.2 x 1.2 = 2.64 kN/m, MGk = 2.64 x 1.5^2/8 = 0.7425 kN·m; wu = wd = 0.3 x 0.6 = 0.18 kN/m,
-// MWk = 0.36 x (3 x 2.25 - 4 x 0.36)/24 = 0.07965 kN·m.
-// A: Mx = 1.2 x 0.7425 = 0.891, My = 1.4 x 0.07965 = 0.1115: σA = 0.891e6/12 600 + 0.1115e6/8400
-//    = 70.71 + 13.28 = 83.99 ≤ 85.5 (it alone would pass);
-// B: MxB = 1.35 x 0.7425 = 1.0024, MyB = 0.84 x 0.07965 = 0.0669: σB = 79.55 + 7.97 = 87.52 > 85.5.
-// GAk = 2.0: σA = 64.29 + 13.28 = 77.56, σB = 72.32 + 7.97 = 80.29 ≤ 85.5: B governs and passes.
-TEST_F(MemberTemplates, ThePermanentLoadCombinationGovernsAHeavilyLoadedTransom) {
+// Heavy panels: the transom also takes the permanent-load combination B of JGJ 102-2003 5.4.2,
+// γG = 1.35 with the vertical variable actions only (none here: the wind and the seismic action act
+// across the wall), besides A (1.2G + 1.4W). The fixture's 1.5 m transom (Hu = Hd = 1.2, c = 0.6;
+// Wx = 12 000, Wy = 8000 mm3), by hand:
+// GAk = 2.2, wk = 0.3 kN/m2: qGk = 2.2 x 1.2 = 2.64 kN/m, MGk = 2.64 x 1.5^2/8 = 0.7425 kN·m; wu = wd =
+// 0.3 x 0.6 = 0.18 kN/m, MWk = 0.36 x (3 x 2.25 - 4 x 0.36)/24 = 0.07965 kN·m.
+//   A: Mx = 1.2 x 0.7425 = 0.891, My = 1.4 x 0.07965 = 0.1115: σA = 0.891e6/12 600 + 0.1115e6/8400
+//   = 70.71 + 13.28 = 83.99 ≤ 85.5; B: MxB = 1.35 x 0.7425 = 1.0024, MyB = 0: σB = 79.55. A governs
+//   and passes (B with 0.6 x 1.4 of the wind, as the book had it, gave 79.55 + 7.97 = 87.52 and failed).
+// GAk = 2.4, wk = 0.1 kN/m2: qGk = 2.88 kN/m, MGk = 0.81 kN·m; MWk = 0.12 x 5.31/24 = 0.02655 kN·m.
+//   A: Mx = 0.972, My = 0.0372: σA = 77.14 + 4.43 = 81.57 ≤ 85.5; B: MxB = 1.0935: σB = 86.79 > 85.5.
+//   B governs and fails.
+TEST_F(MemberTemplates, ThePermanentLoadCombinationTakesTheVerticalLoadsOnly) {
   in.define("BEAM_WK=0.3; BEAM_GAKHU=2.2; BEAM_GAKHD=2.2");
   for (const char* sym : {"BEAMSTRENGTH", "BEAMSTRENGTHTABLE"}) {
     SCOPED_TRACE(sym);
     std::string out = expand(sym);
     EXPECT_NE(out.find("Mx = 0.891 kN·m，水平弯矩设计值 My = 0.112 kN·m"), std::string::npos) << out;
-    EXPECT_NE(out.find("MxB = 1.002 kN·m，水平弯矩设计值 MyB = 0.067 kN·m"), std::string::npos) << out;
+    EXPECT_NE(out.find("组合 B（由永久荷载效应控制，JGJ 102-2003 第5.4.2条：γG = 1.35，参与组合的可变荷载效应仅限于竖向荷载效应）"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("MxB = 1.002 kN·m，水平弯矩设计值 MyB = 0"), std::string::npos) << out;
     EXPECT_NE(out.find("σA = Mx/(γ·Wx) + My/(γ·Wy) = 0.891×10^6/(1.05×12000) + 0.112×10^6/(1.05×8000) = 83.99 N/mm^2"),
               std::string::npos) << out;
-    EXPECT_NE(out.find("由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = 87.52 N/mm^2"), std::string::npos) << out;
-    EXPECT_NE(out.find("σ = 87.52 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
-    EXPECT_EQ(num("BEAM_FLESS"), 0);
+    EXPECT_NE(out.find("σB = MxB/(γ·Wx) = 1.002×10^6/(1.05×12000) = 79.55 N/mm^2"), std::string::npos) << out;
+    EXPECT_NE(out.find("由可变荷载效应控制的组合 A 起控制：σ = max(σA, σB) = max(83.99, 79.55) = 83.99 N/mm^2"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("横梁强度满足要求"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ψc"), std::string::npos) << out;
+    EXPECT_EQ(num("BEAM_FLESS"), 1);
   }
-  in.define("BEAM_GAKHU=2.0; BEAM_GAKHD=2.0");
+  in.define("BEAM_WK=0.1; BEAM_GAKHU=2.4; BEAM_GAKHD=2.4");
   for (const char* sym : {"BEAMSTRENGTH", "BEAMSTRENGTHTABLE"}) {
     SCOPED_TRACE(sym);
     const std::string out = expand(sym);
-    EXPECT_NE(out.find("由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = 80.29 N/mm^2"), std::string::npos) << out;
-    EXPECT_NE(out.find("横梁强度满足要求"), std::string::npos) << out;
-    EXPECT_EQ(num("BEAM_FLESS"), 1);
+    EXPECT_NE(out.find("由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = max(81.57, 86.79) = 86.79 N/mm^2"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("σ = 86.79 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
+    EXPECT_EQ(num("BEAM_FLESS"), 0);
   }
 }
 

@@ -260,9 +260,9 @@ ${for f in PV}${let SPV=SPV+f[2]}${end}${for f in PH}${let SPH=SPH+f[2]}${end}$
 ${end}$
 荷载：
 |荷载|方向|标准值|分项系数（组合 A；组合 B）|作用方式|
-|风荷载 wk|水平|${BEAM_WK#3} kN/m^2|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}；ψc·γw = ${DC_PSIWG*DC_GAMMAW#2}|${BEAM_INFOCALTYPE ? '按计算模型的分格线，各分格面板按45°线分配为梯形（三角形）荷载' : '上、下分格按45°线分配为梯形（三角形）荷载，峰值 wk·c'}|
-|水平地震作用 qEk（上侧、下侧）|水平|${qEku#3}、${qEkd#3} kN/m^2|ψE·γE = ${DC_PSIE*DC_GAMMAE#2}；不计|同风荷载|
-${if len(PH) > 0 and BEAM_INFOCALTYPE}|水平集中力 ΣPk|水平|${SPH#3} kN|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}；ψc·γw = ${DC_PSIWG*DC_GAMMAW#2}|计算模型力表的位置|
+|风荷载 wk|水平|${BEAM_WK#3} kN/m^2|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}；不参与|${BEAM_INFOCALTYPE ? '按计算模型的分格线，各分格面板按45°线分配为梯形（三角形）荷载' : '上、下分格按45°线分配为梯形（三角形）荷载，峰值 wk·c'}|
+|水平地震作用 qEk（上侧、下侧）|水平|${qEku#3}、${qEkd#3} kN/m^2|ψE·γE = ${DC_PSIE*DC_GAMMAE#2}；不参与|同风荷载|
+${if len(PH) > 0 and BEAM_INFOCALTYPE}|水平集中力 ΣPk|水平|${SPH#3} kN|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}；不参与|计算模型力表的位置|
 ${end}${if len(PV) > 0}|面板自重 ΣPk|竖向|${SPV#3} kN|γG = ${DC_GAMMAG}；γG = ${DC_GAMMAGD}|支承块处的集中力（见上表）|
 ${else}|面板自重 qGk|竖向|${qGk#3} kN/m|γG = ${DC_GAMMAG}；γG = ${DC_GAMMAGD}|沿横梁全长均布|
 ${end}$"""
@@ -292,48 +292,46 @@ BREF = r"""
 荷载取值见横梁强度验算：L = ${L#3} m，wk = ${BEAM_WK#3} kN/m^2"""
 BREF_FE = BREF + "，竖向荷载及计算模型同强度验算"
 BREF += "，qGk = ${qGk#3} kN/m"
-# Two combinations of JGJ 102-2003 5.4.1/5.4.2 and GB 50009-2012 3.2.3 load a transom, whose panels'
-# weight bends it on its own: A, governed by the variable loads (γG 1.2 with the wind and the
-# seismic action), and B, governed by the permanent load (γG 1.35, the wind at its combination
-# value ψc = 0.6 of GB 50009-2012 8.1.4, no seismic action). Both are printed and the larger
-# stress is checked. |mx|, |my| are combination A's moments, |mxb|, |myb| combination B's.
-def bstrength(mx, my, mxb, myb, flags, extra="", loads=BLOADS):
+# Two combinations of JGJ 102-2003 5.4.1/5.4.2 load a transom, whose panels' weight bends it on its
+# own: A, governed by the variable loads (γG 1.2 with the wind and the seismic action), and B,
+# governed by the permanent load (γG 1.35), in which 5.4.2 takes only vertical variable actions: the
+# wind and the seismic action across the wall stay out of it, so B bends the transom about its
+# horizontal axis alone. Both are printed and the larger stress is checked. |mx|, |my| are
+# combination A's moments, |mxb| combination B's.
+def bstrength(mx, my, mxb, flags, extra="", loads=BLOADS):
     ok = "; ".join(f"{x}=sig<=BEAM_f ? 1 : 0" for x in flags)
     bad = "; ".join(f"{x}=0" for x in flags)
     return loads + extra + r"""
-${let Mx=%s; My=%s; MxB=%s; MyB=%s}$
+${let Mx=%s; My=%s; MxB=%s; MyB=0}$
 组合 A（由可变荷载效应控制，JGJ 102-2003 第5.4.1、5.4.2条）：S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk，γG = ${DC_GAMMAG}，ψw·γw = ${DC_PSIW*DC_GAMMAW#2}，ψE·γE = ${DC_PSIE*DC_GAMMAE#2}
 竖向弯矩设计值 Mx = ${Mx#3} kN·m，水平弯矩设计值 My = ${My#3} kN·m
-组合 B（由永久荷载效应控制，GB 50009-2012 式3.2.3-2，JGJ 102-2003 第5.4.2条）：S = γG·SGk + ψc·γw·Swk，γG = ${DC_GAMMAGD}，ψc·γw = ${DC_PSIWG}×${DC_GAMMAW} = ${DC_PSIWG*DC_GAMMAW#2}（风荷载组合值系数 ψc = ${DC_PSIWG}，GB 50009-2012 第8.1.4条），不计地震作用
-竖向弯矩设计值 MxB = ${MxB#3} kN·m，水平弯矩设计值 MyB = ${MyB#3} kN·m
+组合 B（由永久荷载效应控制，JGJ 102-2003 第5.4.2条：γG = ${DC_GAMMAGD}，参与组合的可变荷载效应仅限于竖向荷载效应）：S = γG·SGk；横梁的风荷载与水平地震作用垂直于幕墙平面，不是竖向荷载，不参与组合 B
+竖向弯矩设计值 MxB = ${MxB#3} kN·m，水平弯矩设计值 MyB = 0
 ${if Wx > 0 and Wy > 0}$
 组合 A：σA = Mx/(γ·Wx) + My/(γ·Wy) = ${Mx#3}×10^6/(${DC_GAMMAP}×${Wx#0}) + ${My#3}×10^6/(${DC_GAMMAP}×${Wy#0}) = ${sigA=Mx*1e6/(DC_GAMMAP*Wx)+My*1e6/(DC_GAMMAP*Wy)#2} N/mm^2
-组合 B：σB = MxB/(γ·Wx) + MyB/(γ·Wy) = ${MxB#3}×10^6/(${DC_GAMMAP}×${Wx#0}) + ${MyB#3}×10^6/(${DC_GAMMAP}×${Wy#0}) = ${sigB=MxB*1e6/(DC_GAMMAP*Wx)+MyB*1e6/(DC_GAMMAP*Wy)#2} N/mm^2（JGJ 102-2003 第6.2.4条）
+组合 B：σB = MxB/(γ·Wx) = ${MxB#3}×10^6/(${DC_GAMMAP}×${Wx#0}) = ${sigB=MxB*1e6/(DC_GAMMAP*Wx)#2} N/mm^2（JGJ 102-2003 第6.2.4条）
 ${let sig=max(sigA, sigB)}$
-${if sigB > sigA}由永久荷载效应控制的组合 B 起控制${else}由可变荷载效应控制的组合 A 起控制${end}：σ = max(σA, σB) = ${sig#2} N/mm^2
+${if sigB > sigA}由永久荷载效应控制的组合 B 起控制${else}由可变荷载效应控制的组合 A 起控制${end}：σ = max(σA, σB) = max(${sigA#2}, ${sigB#2}) = ${sig#2} N/mm^2
 ${if sig <= BEAM_f}σ = ${sig#2} N/mm^2 ≤ f = ${BEAM_f} N/mm^2（${BEAM_fSRC}），横梁强度满足要求${else}σ = ${sig#2} N/mm^2 > f = ${BEAM_f} N/mm^2（${BEAM_fSRC}），横梁强度不满足要求${end}
 ${let %s}$
 ${else}$
 截面抵抗矩为零，无法计算应力，横梁强度不满足要求
 ${let %s}$
-${end}""" % (mx, my, mxb, myb, ok, bad)
+${end}""" % (mx, my, mxb, ok, bad)
 MY_F = "(hu*(3*L^2-4*cu^2)+hd*(3*L^2-4*cd^2))/24"
-# The wind alone (characteristic peaks wu, wd), for combination B.
-MYW_F = "DC_PSIWG*DC_GAMMAW*(wu*(3*L^2-4*cu^2)+wd*(3*L^2-4*cd^2))/24"
-bodies["BEAMSTRENGTH"] = ("横梁强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F, "DC_GAMMAGD*qGk*L^2/8", MYW_F, ["BEAM_FLESS"], "\nMx = γG·qGk·L^2/8；My = Σ h·(3L^2 - 4c^2)/24（组合 B 的 h 取 ψc·γw·wk·c）"))
-bodies["BEAMSTRENGTHCOMP"] = ("横梁组合截面强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F + "*Iy/(Iy+IyX)", "DC_GAMMAGD*qGk*L^2/8", MYW_F + "*Iy/(Iy+IyX)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')（组合 B 的 h 取 ψc·γw·wk·c）"))
+bodies["BEAMSTRENGTH"] = ("横梁强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F, "DC_GAMMAGD*qGk*L^2/8", ["BEAM_FLESS"], "\nMx = γG·qGk·L^2/8；My = Σ h·(3L^2 - 4c^2)/24（组合 A）"))
+bodies["BEAMSTRENGTHCOMP"] = ("横梁组合截面强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F + "*Iy/(Iy+IyX)", "DC_GAMMAGD*qGk*L^2/8", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')（组合 A）"))
 FE_MX = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'M')"
 FE_MY = "feBeam(BEAM_INFO, BEAM_E, Iy, A, HACT, 'M')"
 FE_MXB = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAGD, GRAV]], 'M')"
-FE_MYB = "feBeam(BEAM_INFO, BEAM_E, Iy, A, [[DC_PSIWG*DC_GAMMAW, WIND]], 'M')"
-bodies["BEAMSTRENGTHTABLE"] = ("横梁强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, FE_MY, FE_MXB, FE_MYB, ["BEAM_FLESS"], loads=bmodel("Iy")))
-bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, HACT, 'M')*Iy/(Iy+IyX)", FE_MXB, "feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, [[DC_PSIWG*DC_GAMMAW, WIND]], 'M')*Iy/(Iy+IyX)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')", loads=bmodel("Iy+IyX")))
+bodies["BEAMSTRENGTHTABLE"] = ("横梁强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, FE_MY, FE_MXB, ["BEAM_FLESS"], loads=bmodel("Iy")))
+bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, HACT, 'M')*Iy/(Iy+IyX)", FE_MXB, ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')", loads=bmodel("Iy+IyX")))
 
 def bhard(fy, fx, lexpr, flags, loads=BREF, extra=""):
     ok = "; ".join(f"{x}=(dfy<=lim and dfx<=lim) ? 1 : 0" for x in flags)
     return loads + extra + r"""
 ${let dfy=%s; dfx=%s; Lf=%s; lim=min(Lf/DEN, DC_DFABS)}$
-挠度按荷载标准值计算（JGJ 102-2003 第5.4.4条），分项系数均取 1.0：由可变荷载效应控制的组合 A 与由永久荷载效应控制的组合 B 的标准值相同（水平 wk，竖向 qGk），两组合的挠度相同
+挠度按荷载标准值计算（JGJ 102-2003 第5.4.4条），分项系数均取 1.0：水平 wk，竖向 qGk，两向挠度分别验算
 水平挠度 dfy = ${dfy#2} mm（绕竖轴，E·Iy），竖向挠度 dfx = ${dfx#2} mm（绕水平轴，E·Ix）
 限值 df,lim = min(l/${DEN}, ${DC_DFABS} mm) = min(${Lf#0}/${DEN}, ${DC_DFABS}) = ${lim#2} mm（l/${DEN}：JGJ 102-2003 第6.2.7条；${DC_DFABS} mm：GB/T 21086-2007 第5.1.1.2条 表2）
 ${if dfy <= lim and dfx <= lim}max(dfy, dfx) = ${max(dfy,dfx)#2} mm ≤ ${lim#2} mm，横梁挠度满足要求${else}max(dfy, dfx) = ${max(dfy,dfx)#2} mm > ${lim#2} mm，横梁挠度不满足要求${end}
@@ -373,7 +371,7 @@ def bshear(vy, vgk, vgk_text, flags, loads=BREF, rh=None, rgk=None, how=None):
 ${let Vy=%s; Vx=GV*VGk; RQH=%s; RQG=GV*(%s)}$
 端部反力设计值（传给角码，竖向按起控制的组合）：%s
 ${let BEAM_RQH=RQH; BEAM_RQG=RQG}$
-水平剪力设计值 Vy = ${Vy#3} kN（组合 A：组合 B 的风荷载系数 ψc·γw = ${DC_PSIWG*DC_GAMMAW#2} 小于 ψw·γw = ${DC_PSIW*DC_GAMMAW#2} 且不计地震作用，不起控制），竖向剪力设计值 Vx = γG·VGk = ${GV}×${VGk#3} = ${Vx#3} kN""" % (vy, rh, rgk, how) + B_WALLS + r"""
+水平剪力设计值 Vy = ${Vy#3} kN（组合 A；组合 B 只含竖向荷载，不产生水平剪力），竖向剪力设计值 Vx = γG·VGk = ${GV}×${VGk#3} = ${Vx#3} kN""" % (vy, rh, rgk, how) + B_WALLS + r"""
 ${if Iy > 0 and Ix > 0 and BEAM_th > 0}$
 水平方向 τy = Vy·Sy/(Iy·ty) = ${Vy#3}×10^3×${Sy#0}/(${Iy#0}×${twy}) = ${tauy=Vy*1000*Sy/(Iy*twy)#2} N/mm^2
 竖直方向 τx = Vx·Sx/(Ix·tx) = ${Vx#3}×10^3×${Sx#0}/(${Ix#0}×${twx}) = ${taux=Vx*1000*Sx/(Ix*twx)#2} N/mm^2（JGJ 102-2003 第6.2.5条）

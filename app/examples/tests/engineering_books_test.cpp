@@ -161,31 +161,34 @@ RatioC = 1.2
 )";
 }
 
-// A transom of 1.5 m (box 60 × 50 × 2.0, library item 11: W about the weight axis WY = 7677 mm³,
+// A transom of 1.5 m (box 60 × 50 × 2.0, library item 11: W about the weight axis WY = 7677.4 mm³,
 // about the wind's WZ = 8732 mm³) carries its pane on two setting blocks of Pk at 0.3 m from each
 // end, between 0.3 m high panels: a = 0.3 m, Mk = Pk·a. The wind (wk = 1.060 kN/m², c = 0.15 m)
 // and the seismic action (qEk = 5 × 0.16 × 0.5 = 0.40 kN/m²) bend it the other way:
 // My,wk = 2 × 1.060 × 0.15 × (3 × 1.5² − 4 × 0.15²)/24 = 0.0882, My,Ek = 2 × 0.40 × 0.15 × 6.66/24
-// = 0.0333 kN·m.
+// = 0.0333 kN·m. Combination B of JGJ 102-2003 5.4.2 (1.35G) takes the vertical loads only.
 // Pk = 2.85 kN: combination A (1.2G + 1.4W + 0.65E): Mx = 1.2 × 2.85 × 0.3 = 1.026, My = 1.4 × 0.0882
-// + 0.65 × 0.0333 = 0.145 kN·m: σA = 1.026e6/(1.05 × 7677) + 0.145e6/(1.05 × 8732) = 127.27 + 15.84
-// = 143.11; combination B (1.35G + 0.84W): MxB = 1.35 × 2.85 × 0.3 = 1.154, MyB = 0.84 × 0.0882 =
-// 0.074 kN·m: σB = 143.18 + 8.09 = 151.27 > 140, B governs, fails.
-// Pk = 2.6 kN: σA = 116.11 + 15.84 = 131.95, σB = 1.35 × 2.6 × 0.3 = 1.053 → 130.62 + 8.09 = 138.71
-// ≤ 140: B governs and passes; 1.2G alone would have said 131.95.
+// + 0.65 × 0.0333 = 0.145 kN·m: σA = 1.026e6/(1.05 × 7677.4) + 0.145e6/(1.05 × 8732) = 127.28 + 15.83
+// = 143.11; combination B: MxB = 1.35 × 2.85 × 0.3 = 1.154 kN·m, σB = 1.154e6/8061.3 = 143.18 > 140,
+// B governs, fails.
+// Pk = 2.75 kN: σA = 1.2 × 2.75 × 0.3e6/8061.3 + 15.83 = 122.81 + 15.83 = 138.65, σB = 1.35 × 2.75 ×
+// 0.3e6/8061.3 = 138.16: A governs and passes (B with the wind at 0.6 × 1.4, as the book had it, gave
+// 138.16 + 8.09 = 146.25 and failed).
 // The clip takes the larger end reactions: R_G = 1.35 × 2.85 = 3.848 kN.
 TEST_F(EngineeringBooks, AFramedWallsTransomClipsAnchorsAndWaterTightness) {
   const std::string text = Book(FramedWall(2.85), "框式");
   EXPECT_EQ(text.find("计算出错"), std::string::npos) << text;
   // Transom: both combinations, the one that governs, the factors the load table uses.
   ExpectInOrder(text, "横梁强度验算",
-                {"风荷载 wk\t水平\t1.060 kN/m2\tψw·γw = 1.40；ψc·γw = 0.84\t",
+                {"风荷载 wk\t水平\t1.060 kN/m2\tψw·γw = 1.40；不参与\t",
                  "面板自重 ΣPk\t竖向\t5.700 kN\tγG = 1.2；γG = 1.35\t",
                  "竖向弯矩设计值 Mx = 1.026 kN·m，水平弯矩设计值 My = 0.145 kN·m",
-                 "竖向弯矩设计值 MxB = 1.154 kN·m，水平弯矩设计值 MyB = 0.074 kN·m", "= 143.11 N/mm2",
-                 "= 151.27 N/mm2（JGJ 102-2003 第6.2.4条）", "由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = 151.27 N/mm2",
-                 "σ = 151.27 N/mm2 > f = 140 N/mm2（铝材强度表，JGJ 102-2003 表5.2.2），横梁强度不满足要求",
-                 "两组合的挠度相同"});
+                 "参与组合的可变荷载效应仅限于竖向荷载效应", "竖向弯矩设计值 MxB = 1.154 kN·m，水平弯矩设计值 MyB = 0",
+                 "= 143.11 N/mm2", "σB = MxB/(γ·Wx) = 1.154×106/(1.05×7677) = 143.18 N/mm2（JGJ 102-2003 第6.2.4条）",
+                 "由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = max(143.11, 143.18) = 143.18 N/mm2",
+                 "σ = 143.18 N/mm2 > f = 140 N/mm2（铝材强度表，JGJ 102-2003 表5.2.2），横梁强度不满足要求",
+                 "分项系数均取 1.0：水平 wk，竖向 qGk"});
+  EXPECT_EQ(text.find("ψc"), std::string::npos);
   // Mullion: its strengths cite the code's table; its shear takes both webs of the box
   // (60 × 150 × 3.0): V = 4.703 kN, τ = 4703 × 34927/(4406970 × 6) = 6.21 N/mm².
   ExpectInOrder(text, "立柱抗剪验算",
@@ -218,10 +221,11 @@ TEST_F(EngineeringBooks, AFramedWallsTransomClipsAnchorsAndWaterTightness) {
                  "幕墙固定部分水密性能应不低于 1000 Pa, 不低于 3 级"});
   EXPECT_EQ(text.find("(1 级)"), std::string::npos);
 
-  const std::string lighter = Book(FramedWall(2.6), "框式2");
+  const std::string lighter = Book(FramedWall(2.75), "框式2");
   ExpectInOrder(lighter, "横梁强度验算",
-                {"= 131.95 N/mm2", "由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = 138.71 N/mm2",
-                 "σ = 138.71 N/mm2 ≤ f = 140 N/mm2（铝材强度表，JGJ 102-2003 表5.2.2），横梁强度满足要求"});
+                {"= 138.65 N/mm2", "= 138.16 N/mm2（JGJ 102-2003 第6.2.4条）",
+                 "由可变荷载效应控制的组合 A 起控制：σ = max(σA, σB) = max(138.65, 138.16) = 138.65 N/mm2",
+                 "σ = 138.65 N/mm2 ≤ f = 140 N/mm2（铝材强度表，JGJ 102-2003 表5.2.2），横梁强度满足要求"});
 }
 
 // Stand-alone items (独立计算条目), each with its own forces:

@@ -319,7 +319,7 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
       // (symmetric). The blocks, the only vertical load, so the permanent-load combination governs
       // (γG = 1.35): G = 1.35 × 2 × 0.54 = 1.458 kN, 0.729 kN at each end.
       for (const char* row : {"0\t0.000\t有\t—\t—\t", "1\t1.500\t有\t有\t—\t", "跨 1\t0.000\t1.500\t1.500\t",
-                              "水平地震作用 qEk（上侧、下侧）\t水平\t0.320、0.320 kN/m2\tψE·γE = 0.65；不计\t",
+                              "水平地震作用 qEk（上侧、下侧）\t水平\t0.320、0.320 kN/m2\tψE·γE = 0.65；不参与\t",
                               "面板自重 ΣPk\t竖向\t1.080 kN\tγG = 1.2；γG = 1.35\t",
                               "0\t0.000\t0.909\t0.729\t", "1\t1.500\t0.909\t0.729\t",
                               "ΣRH = 1.818 kN = H = 1.818 kN；竖向反力之和 ΣRG = 1.458 kN = G = 1.458 kN",
