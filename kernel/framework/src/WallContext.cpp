@@ -2,6 +2,7 @@
 
 #include "calccore/AluminiumCodes.h"
 #include "calccore/Book.h"
+#include "calccore/FormatVersion.h"
 #include "calccore/LibraryReads.h"
 #include "calccore/QUNDrawingBase.h"
 #include "calccore/QUNGlobalInfos.h"
