@@ -89,7 +89,7 @@ struct MemberTemplates : ::testing::Test {
     in.define("LINKPOLE_f=215; LINKPOLE_fv=125; LINKPOLE_E=206000; LINKPOLE_PRODESC='方管 100×100×5'");
     in.define("LINKPOLE_fSRC='钢材强度表，GB 50017-2017'");
     in.define("LINKPOLE_Area=18.36; LINKPOLE_Iz=271; LINKPOLE_Iy=271; LINKPOLE_Wz1=54.2; LINKPOLE_Wz2=54.2");
-    in.define("LINKPOLE_Wy1=54.2; LINKPOLE_Wy2=54.2; LINKPOLE_Sz=32.4; LINKPOLE_Sy=32.4; LINKPOLE_t=5");
+    in.define("LINKPOLE_Wy1=54.2; LINKPOLE_Wy2=54.2; LINKPOLE_Sz=32.4; LINKPOLE_Sy=32.4; LINKPOLE_t=5; LINKPOLE_SLD=0");
     in.define("LPWELD_VX=10; LPWELD_VY=10; LPWELD_MX=1; LPWELD_MY=1; LPWELD_N=10; LPWELD_LengthVX=180");
     in.define("LPWELD_LengthVY=180; LPWELD_Hf=7; LPWELD_PRODESC='周边角焊缝'; LPWELD_Area=20.4");
     in.define("LPWELD_Wz1=52; LPWELD_Wz2=52; LPWELD_Wy1=52; LPWELD_Wy2=52; LPWELD_Iz=270.4; LPWELD_Iy=270.4");
@@ -174,6 +174,34 @@ TEST_F(MemberTemplates, MullionFormulaModeWorkedExample) {
   EXPECT_EQ(num("POLE_FLESS"), 0);
   EXPECT_NE(expand("POLEHARDNESS").find("df = 20.62 mm > 20.00 mm"), std::string::npos);
   EXPECT_EQ(num("POLE_DFLESS"), 0);
+}
+
+// An end-connected member's shear takes the total web thickness, as the mullions' and transoms' do:
+// the fixture's box 100 × 100 × 5 (Q235, fv = 125; Ix = Iy = 2.71e6 mm4, Sx = Sy = 32 400 mm3) with
+// VY = 80 kN at its root (a_Y = 0) and VX = 10 kN, by hand:
+// two webs each way, t_w = 2 × 5 = 10 mm: τ = max(80 000 × 32 400/(2.71e6 × 10), 10 000 × 32 400/
+// (2.71e6 × 10)) = max(95.65, 11.96) = 95.65 ≤ 125 (one wall, as the book had it: 191.29 > 125);
+// VY = 110 kN: 110 000 × 32 400/2.71e7 = 131.51 > 125, fails. Without the section's outline one wall
+// is taken: 191.29 > 125.
+TEST_F(MemberTemplates, AnEndConnectedMembersShearTakesTheTotalWebThickness) {
+  const QUNMemFile box = SlideOf({Rect(0, 0, 300, 700), Rect(15, 685, 285, 15)});
+  const std::int32_t handle = calccore::RegisterSlide(&box);
+  in.define("LINKPOLE_SLD=" + std::to_string(handle) + "; LINKPOLE_VY=80; LINKPOLE_LengthVY=0");
+  std::string out = expand("LINKPOLE_STRENGTH");
+  EXPECT_NE(out.find("VY 方向 t_wy = 2×5 = 10 mm，VX 方向 t_wx = 2×5 = 10 mm"), std::string::npos) << out;
+  EXPECT_NE(out.find("τ = max(VY·Sx/(Ix·t_wy), VX·Sy/(Iy·t_wx)) = max(80×10^3×32400/(2710000×10), 10×10^3×32400/(2710000×10)) = "
+                     "95.65 N/mm^2 ≤ fv = 125 N/mm^2"),
+            std::string::npos) << out;
+  EXPECT_EQ(num("LINKPOLE_StrengthOK"), 1);
+  in.define("LINKPOLE_VY=110");
+  out = expand("LINKPOLE_STRENGTH");
+  EXPECT_NE(out.find("= 131.51 N/mm^2 > fv = 125 N/mm^2"), std::string::npos) << out;
+  EXPECT_EQ(num("LINKPOLE_StrengthOK"), 0);
+  in.define("LINKPOLE_SLD=0; LINKPOLE_VY=80");
+  out = expand("LINKPOLE_STRENGTH");
+  EXPECT_NE(out.find("腹板截面总厚度按一道壁计（偏于安全）：t_wy = t_wx = t = 5 mm"), std::string::npos) << out;
+  EXPECT_NE(out.find("= 191.29 N/mm^2 > fv = 125 N/mm^2"), std::string::npos) << out;
+  calccore::ReleaseSlide(handle);
 }
 
 // The mullion's shear stress takes the total web thickness, as the transom's: a box section's

@@ -417,7 +417,9 @@ bodies["BEAMCHECKTABLE"] = ("横梁构造验算（有限元）", WT)
 bodies["BEAMCHECKTABLECOMP"] = ("横梁组合截面构造验算", WT)
 
 
-# End-connected member (a cantilevered bracket fixed at its root): forces at the root section.
+# End-connected member (a cantilevered bracket fixed at its root): forces at the root section. Its
+# shear stress takes the total thickness of the webs the neutral axis cuts, as the mullion's and the
+# transom's do, counted on the section's outline (LINKPOLE_SLD); without one, one wall.
 LP_LET = r"""${let A=LINKPOLE_Area*100; Ix=LINKPOLE_Iz*1e4; Iy=LINKPOLE_Iy*1e4; Wx=min(LINKPOLE_Wz1,LINKPOLE_Wz2)*1000; Wy=min(LINKPOLE_Wy1,LINKPOLE_Wy2)*1000; Sx=LINKPOLE_Sz*1000; Sy=LINKPOLE_Sy*1000; t=LINKPOLE_t; STEEL=LINKPOLE_MATERIAL>='钢' and LINKPOLE_MATERIAL<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL; Mx=LINKPOLE_MX+LINKPOLE_VY*LINKPOLE_LengthVY; My=LINKPOLE_MY+LINKPOLE_VX*LINKPOLE_LengthVX}$
 """
 bodies["LINKPOLE_DESC"] = ("端接构件受力", LP_LET + r"""端接构件长度 L = ${LINKPOLE_Length} m，材料 ${LINKPOLE_MATERIAL}
@@ -427,7 +429,9 @@ bodies["LINKPOLE_PROFILE"] = ("端接构件截面特性", LP_LET + r"""截面：
 A = ${A#1} mm^2，Ix = ${Ix#0} mm^4，Iy = ${Iy#0} mm^4，Wx = ${Wx#0} mm^3，Wy = ${Wy#0} mm^3，Sx = ${Sx#0} mm^3，Sy = ${Sy#0} mm^3，t = ${t} mm""")
 bodies["LINKPOLE_STRENGTH"] = ("端接构件强度及挠度验算", LP_LET + r"""${if A > 0 and Wx > 0 and Wy > 0 and Ix > 0 and Iy > 0 and t > 0}$
 σ = N/A + Mx/(γ·Wx) + My/(γ·Wy) = ${LINKPOLE_N}×10^3/${A#1} + ${Mx#3}×10^6/(${DC_GAMMAP}×${Wx#0}) + ${My#3}×10^6/(${DC_GAMMAP}×${Wy#0}) = ${sig=abs(LINKPOLE_N)*1000/A+abs(Mx)*1e6/(DC_GAMMAP*Wx)+abs(My)*1e6/(DC_GAMMAP*Wy)#2} N/mm^2 ${if sig <= LINKPOLE_f}≤ f = ${LINKPOLE_f} N/mm^2（${LINKPOLE_fSRC}），满足${else}> f = ${LINKPOLE_f} N/mm^2（${LINKPOLE_fSRC}），不满足${end}
-τ = max(VY·Sx/(Ix·t), VX·Sy/(Iy·t)) = ${tau=max(abs(LINKPOLE_VY)*1000*Sx/(Ix*t), abs(LINKPOLE_VX)*1000*Sy/(Iy*t))#2} N/mm^2 ${if tau <= LINKPOLE_fv}≤ fv = ${LINKPOLE_fv} N/mm^2（${LINKPOLE_fSRC}），满足${else}> fv = ${LINKPOLE_fv} N/mm^2（${LINKPOLE_fSRC}），不满足${end}
+${let NWY=sectionWalls(LINKPOLE_SLD, 'y', LINKPOLE_Wz2, LINKPOLE_Wz1); NWX=sectionWalls(LINKPOLE_SLD, 'x', LINKPOLE_Wy1, LINKPOLE_Wy2); twy=max(NWY, 1)*t; twx=max(NWX, 1)*t}$
+${if NWY > 0 and NWX > 0}腹板截面总厚度按截面图中沿中和轴截到的壁数（JGJ 102-2003 第6.2.5条的受剪公式，t_w 为腹板截面总厚度）：VY 方向 t_wy = ${NWY#0}×${t} = ${twy} mm，VX 方向 t_wx = ${NWX#0}×${t} = ${twx} mm${else}截面没有截面图，无法确定腹板数，腹板截面总厚度按一道壁计（偏于安全）：t_wy = t_wx = t = ${t} mm${end}
+τ = max(VY·Sx/(Ix·t_wy), VX·Sy/(Iy·t_wx)) = max(${abs(LINKPOLE_VY)}×10^3×${Sx#0}/(${Ix#0}×${twy}), ${abs(LINKPOLE_VX)}×10^3×${Sy#0}/(${Iy#0}×${twx})) = ${tau=max(abs(LINKPOLE_VY)*1000*Sx/(Ix*twy), abs(LINKPOLE_VX)*1000*Sy/(Iy*twx))#2} N/mm^2 ${if tau <= LINKPOLE_fv}≤ fv = ${LINKPOLE_fv} N/mm^2（${LINKPOLE_fSRC}），满足${else}> fv = ${LINKPOLE_fv} N/mm^2（${LINKPOLE_fSRC}），不满足${end}
 ${let LINKPOLE_StrengthOK=sig<=LINKPOLE_f and tau<=LINKPOLE_fv ? 1 : 0; L=LINKPOLE_Length*1000; aX=min(LINKPOLE_LengthVX*1000, L); aY=min(LINKPOLE_LengthVY*1000, L)}$
 悬臂端挠度（按设计值偏安全）：dY = VY·a^2·(3L - a)/(6·E·Ix) = ${dY=abs(LINKPOLE_VY)*1000*aY^2*(3*L-aY)/(6*LINKPOLE_E*Ix)#2} mm，dX = ${dX=abs(LINKPOLE_VX)*1000*aX^2*(3*L-aX)/(6*LINKPOLE_E*Iy)#2} mm
 限值 2L/${DEN} = ${lim=2*L/DEN#2} mm（悬臂构件按2倍长度计，JGJ 102-2003 第6.2.7条）：${if dX <= lim and dY <= lim}满足${else}不满足${end}
