@@ -214,12 +214,16 @@ TEST_F(EngineeringBooks, AFramedWallsTransomClipsAnchorsAndWaterTightness) {
                  "NRk,p = 16000 N (机械锚栓拔出承载力表: 典型值，非产品认证值，应按所用产品的认证报告核对)",
                  "Nsdh = 2323 N ≤ NRd,p = 5333 N, 拔出破坏承载力满足要求.", "满足不验算劈裂破坏的条件.", "锚栓受拉承载力满足要求.",
                  "每个连接点的锚栓数 n = 4 ≥ 2 (JGJ 102-2003 第5.5.7条第4款)", "锚栓构造要求满足."});
-  // Water tightness at 48 m: μz = 1.080, P = 1000 × 1.080 × 1.2 × 0.45 = 583 Pa; the typhoon
-  // region as shipped: not below 1000 Pa (grade 3).
+  // Water tightness at 48 m: μz = 1.080, P = 1000 × 1.080 × 1.2 × 0.45 = 583 Pa; Beijing in the
+  // project's zone ⅡA, not a typhoon region: 0.75 × 583 = 437 Pa, not below 700 Pa (grade 2).
   ExpectInOrder(text, "幕墙水密性能指标值计算",
-                {"P = 1000×1.080×1.2×0.45 = 583 Pa", "Pd = max(P, 1000) = max(583, 1000) = 1000 Pa",
-                 "幕墙固定部分水密性能应不低于 1000 Pa, 不低于 3 级"});
+                {"P = 1000×1.080×1.2×0.45 = 583 Pa", "工程所在地 北京市 的建筑气候区划为 ⅡA 区 (工程设置的气候区域), 不属于",
+                 "Pd = max(0.75P, 700) = max(437, 700) = 700 Pa", "幕墙固定部分水密性能应不低于 700 Pa, 不低于 2 级"});
+  EXPECT_EQ(text.find("热带风暴和台风多发地区取值"), std::string::npos);
   EXPECT_EQ(text.find("(1 级)"), std::string::npos);
+  // The design basis names the code of the aluminium strengths and lists no other aluminium code.
+  ExpectInOrder(text, "设计依据", {"铝合金型材的强度设计值按本工程选用的铝材强度规范取用: 铝材强度表，JGJ 102-2003 表5.2.2"});
+  EXPECT_EQ(text.find("GB 50429"), std::string::npos);
 
   const std::string lighter = Book(FramedWall(2.75), "框式2");
   ExpectInOrder(lighter, "横梁强度验算",

@@ -53,6 +53,7 @@ std::vector<DataTable> Build() {
   Add(t, "焊缝计算系数表", {"符号", "值"});
   Add(t, "稳定系数分组表", {"材料", "组", "栏"});
   Add(t, "宽厚比限值表", {"材料", "自由挑出", "两边加劲", "栏"});
+  Add(t, "水密性能地区表", {"气候区", "地区"});
   Add(t, "机械锚栓拔出承载力表", {"类型", "直径", "有效锚固深度", "开裂", "不开裂", "劈裂临界边距", "最小厚度", "来源"});
   // The codes a project chooses (the project pane, the strength editors, the member texts).
   Add(t, "规范表", {"IID", "名称", "标准号", "ALUM", "GLASS"});
