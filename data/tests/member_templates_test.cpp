@@ -69,7 +69,7 @@ struct MemberTemplates : ::testing::Test {
     in.define("POLE_Hvcal=3.6; POLE_Bl=1.2; POLE_Br=1.2; POLE_WK=1.5; POLE_GAKVL=0.5; POLE_GAKVR=0.5");
     in.define("GLOB_MV='铝-6063-T5'; POLE_f=85.5; POLE_fv=49.6; POLE_E=70000; POLE_NEEDCALCSTAB=0; POLE_FIXEDMODEV=0");
     in.define("POLE_fSRC='铝材强度表，JGJ 102-2003'; BEAM_fSRC='铝材强度表，JGJ 102-2003'");
-    in.define("POLE_LNKRID='支座最大反力组合'");
+    in.define("POLE_LNKRID='支座最大反力组合'; POLE_TRUESBEAM=1; POLE_STLAYERHIGH=3.6");
     in.define("POLE_Av=12; POLE_Ivz=400; POLE_Wvz1=60; POLE_Wvz2=60; POLE_Svz=35; POLE_tv=3; POLE_PRODESCV='立柱 A'");
     in.define("POLE_DIvz=100; POLE_DWvz1=20; POLE_DWvz2=20; POLE_DPRODESCV='衬芯'");
     in.define("POLE_SLD=0");
@@ -221,6 +221,65 @@ TEST_F(MemberTemplates, AMullionsShearTakesTheTotalWebThickness) {
   EXPECT_NE(out.find("τ = 56.70 N/mm^2 > fv = 49.6 N/mm^2（铝材强度表，JGJ 102-2003），立柱抗剪不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("POLE_TVLESS"), 0);
   calccore::ReleaseSlide(handle);
+}
+
+// A mullion in formula mode that is not single-span (是否单跨 否) is a beam continuous over two spans:
+// the fixture's mullion (q = 1.4 × 1.5 × 1.2 = 2.52 kN/m, qwk = 1.8 kN/m; A = 1200 mm², I = 4e6 mm⁴,
+// W = 60 000 mm³, S = 35 000 mm³, one wall t = 3; 6063-T5 f = 85.5, fv = 49.6) made L = 7.8 m with a
+// support at the storey height L1 = 4.2 m, L2 = 3.6 m. By hand (three-moment equation, ends pinned):
+// M_B = 2.52 × (4.2³ + 3.6³)/(8 × 7.8) = 2.52 × 120.744/62.4 = 4.876 kN·m;
+// R_A = 2.52 × 4.2/2 − 4.876/4.2 = 5.292 − 1.161 = 4.131 kN, R_C = 4.536 − 1.3545 = 3.1815 kN,
+// R_B = 19.656 − 4.131 − 3.1815 = 12.3435 kN (both just below the half as doubles: 3.181, 12.343); M_1 = 4.131²/(2 × 2.52) = 3.386, M_2 = 3.1815²/5.04 =
+// 2.008 kN·m, so M = M_B = 4.876 kN·m (one span of 7.8 m gave qL²/8 = 19.165);
+// N = 1.2 × 0.6 × 7.8 = 5.616 kN: σ = 5616/1200 + 4.876e6/(1.05 × 60 000) = 4.68 + 77.40 = 82.08 ≤ 85.5;
+// V = max(4.131, 10.584 − 4.131, 9.072 − 3.1815, 3.1815) = 6.453 kN, τ = 6453 × 35 000/(4e6 × 3) =
+// 18.82 ≤ 49.6; the connections take R = R_B = 12.3435 kN.
+// Deflection under qwk = 1.8 N/mm, M_Bk = 1.8 × 120.744/62.4 = 3.483 kN·m: span 1 is flattest at
+// x = 1836.8 mm, w = (1.8 x (4200³ − 8400x² + x³)/24 − 3.483e6 x (4200² − x²)/25 200)/(70 000 × 4e6)
+// = 12.62 mm ≤ min(4200/180, 20) = 20; span 2, at x = 1403.9 mm, 4.36 mm ≤ 20.
+// wk = 1.8 kN/m²: q = 3.024 kN/m, M_B = 5.851 kN·m, σ = 4.68 + 92.88 = 97.56 > 85.5: fails.
+// The storey height not inside the mullion (L1 = 7.8 m = L): no second span, every step refuses.
+TEST_F(MemberTemplates, AMullionThatIsNotSingleSpanIsContinuousOverTwoSpans) {
+  in.define("POLE_TRUESBEAM=0; POLE_Hvcal=7.8; POLE_STLAYERHIGH=4.2");
+  std::string out = expand("POLEPRECALC");
+  for (const char* line : {"立柱按双跨连续梁计算（是否单跨：否）：立柱长度 L = 7.800 m，支承于两端及距一端标准层高处，第一跨 L1 = 标准层高 = 4.200 m，第二跨 L2 = L - L1 = 3.600 m",
+                           "M_B = q·(L1^3 + L2^3)/(8(L1 + L2)) = 2.520×(4.200^3 + 3.600^3)/(8×7.800) = 4.876 kN·m",
+                           "R_A = q·L1/2 - M_B/L1 = 4.131 kN，R_C = q·L2/2 - M_B/L2 = 3.181 kN，中间支座 R_B = q·L - R_A - R_C = 2.520×7.800 - 4.131 - 3.181 = 12.343 kN",
+                           "M_1 = R_A^2/(2q) = 3.386 kN·m，M_2 = R_C^2/(2q) = 2.008 kN·m", "M = max(M_B, M_1, M_2) = 4.876 kN·m",
+                           "水平反力 R = max(|R_A|, |R_B|, |R_C|) = 12.343 kN"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  EXPECT_EQ(out.find("qL^2/8"), std::string::npos) << out;
+  EXPECT_NEAR(num("POLE_RQ"), 12.3435, 1e-4);
+  out = expand("POLESTRENGTH");
+  EXPECT_NE(out.find("= 5.616×10^3/1200.0 + 4.876×10^6/(1.05×60000) = 82.08 N/mm^2"), std::string::npos) << out;
+  EXPECT_EQ(num("POLE_FLESS"), 1);
+  out = expand("POLESHEARFORCE");
+  EXPECT_NE(out.find("剪力设计值 V = 6.453 kN"), std::string::npos) << out;
+  EXPECT_NE(out.find("= 18.82 N/mm^2"), std::string::npos) << out;
+  out = expand("POLEHARDNESS");
+  EXPECT_NE(out.find("第一跨 df1 = 12.62 mm，限值 min(L1/180, 20 mm) = min(4200/180, 20) = 20.00 mm；第二跨 df2 = 4.36 mm"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("立柱挠度满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("POLE_DFLESS"), 1);
+  in.define("POLE_FIXEDMODEV=1");  // standing: buckling over the longer span, the whole weight
+  out = expand("POLESTABILITY");
+  EXPECT_NE(out.find("计算长度取较长一跨 l0 = max(L1, L2) = 4.200 m"), std::string::npos) << out;
+  EXPECT_NE(out.find("长细比 λ = l0/i = 4200/57.74 = 72.7"), std::string::npos) << out;
+  in.define("POLE_FIXEDMODEV=0; POLE_WK=1.8");
+  out = expand("POLESTRENGTH");
+  EXPECT_NE(out.find("= 97.56 N/mm^2 > f = 85.5 N/mm^2"), std::string::npos) << out;
+  EXPECT_EQ(num("POLE_FLESS"), 0);
+  in.define("POLE_WK=1.5; POLE_STLAYERHIGH=7.8");
+  out = expand("POLEPRECALC");
+  EXPECT_NE(out.find("标准层高不小于立柱长度 L = 7.800 m，立柱没有第二跨，公式模式不能按双跨连续梁计算"), std::string::npos) << out;
+  EXPECT_EQ(text("POLE_RQ"), "");
+  for (const char* sym : {"POLESTRENGTH", "POLEHARDNESS", "POLESHEARFORCE"}) {
+    out = expand(sym);
+    EXPECT_NE(out.find("立柱没有第二跨"), std::string::npos) << sym << "\n" << out;
+  }
+  EXPECT_EQ(num("POLE_FLESS"), 0);
+  EXPECT_EQ(num("POLE_DFLESS"), 0);
+  EXPECT_EQ(num("POLE_TVLESS"), 0);
 }
 
 // A standing mullion in formula mode is compressed by the panels' weight and gets the stability

@@ -3,8 +3,22 @@
 # variants (book output "MG_", brief single check "JD") that show the same calculation.
 # Usage: data/tools/member_templates.py kernel/framework/src/StepCatalogueData.inc data/templates
 import collections
-P_LET = r"""${let L=POLE_Hvcal; B=(POLE_Bl+POLE_Br)/2; qwk=POLE_WK*B; qw=DC_PSIW*DC_GAMMAW*qwk; GAk=(POLE_GAKVL*POLE_Bl+POLE_GAKVR*POLE_Br)/2; qEk=DC_BETAE*ValOfEq*GAk; qE=DC_PSIE*DC_GAMMAE*qEk; q=qw+qE; Gk=GAk*L; N=DC_GAMMAG*Gk; A=POLE_Av*100; I=POLE_Ivz*1e4; W=min(POLE_Wvz1,POLE_Wvz2)*1000; S=POLE_Svz*1000; STEEL=GLOB_MV>='钢' and GLOB_MV<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
+P_LET = r"""${let L=POLE_Hvcal; B=(POLE_Bl+POLE_Br)/2; qwk=POLE_WK*B; qw=DC_PSIW*DC_GAMMAW*qwk; GAk=(POLE_GAKVL*POLE_Bl+POLE_GAKVR*POLE_Br)/2; qEk=DC_BETAE*ValOfEq*GAk; qE=DC_PSIE*DC_GAMMAE*qEk; q=qw+qE; Gk=GAk*L; N=DC_GAMMAG*Gk; A=POLE_Av*100; I=POLE_Ivz*1e4; W=min(POLE_Wvz1,POLE_Wvz2)*1000; S=POLE_Svz*1000; STEEL=GLOB_MV>='钢' and GLOB_MV<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL; TWO=POLE_TRUESBEAM == 0; L1=POLE_STLAYERHIGH; L2=L-L1; OK2=L1 > 0 and L2 > 0}$
 """
+# A mullion in formula mode that is not single-span (是否单跨 否) is continuous over two spans: over
+# its supports at both ends and one at the storey height from its end (L1 = POLE_STLAYERHIGH, the
+# other span L2 = L - L1), pinned at the outer ones, under the uniform q. The support moment from the
+# three-moment equation (twoSpanMB), the reactions, the span moments and the largest shear follow
+# from it; each span's deflection under the support moment (twoSpanF). Without a second span
+# (the storey height not within the mullion's length) the steps refuse and say why.
+P_TWO = r"""${if TWO and OK2}${let MB=twoSpanMB(q, L1, L2); RA=q*L1/2-MB/L1; RC=q*L2/2-MB/L2; RB=q*L-RA-RC; M1=q > 0 and RA > 0 ? RA^2/(2*q) : 0; M2=q > 0 and RC > 0 ? RC^2/(2*q) : 0; MT=max(MB, M1, M2); VT=max(abs(RA), abs(q*L1-RA), abs(q*L2-RC), abs(RC))}${end}$
+"""
+P_NO2 = """是否单跨为“否”：立柱应按双跨连续梁计算，两跨为标准层高 L1 = ${L1#3} m 与 L - L1 = ${L2#3} m；${L1 <= 0 ? '标准层高不大于零' : '标准层高不小于立柱长度 L = ' + fmt(L, 3) + ' m'}，立柱没有第二跨，公式模式不能按双跨连续梁计算（请核对标准层高，或将“是否单跨”改为“是”，或以有限元模式输入计算模型）"""
+def formula(single, two, flags, what):
+    bad = "; ".join(f"{x}=0" for x in flags)
+    # Each branch's last line end is the branch's own: joined, so that no empty line follows it.
+    joined = lambda t: t.strip("\n") + ("" if t.strip("\n").endswith("$") else "$")
+    return P_TWO + "${if TWO and not OK2}$\n" + P_NO2 + "，" + what + "不满足要求\n${let " + bad + "}$\n${elif TWO}$\n" + joined(two) + "\n${else}$\n" + joined(single) + "\n${end}$"
 # The concentrated loads drawn in the mullion's model are characteristic values: their components
 # across the mullion combine with the wind (as the transom's horizontal point forces do), those
 # along it with the panel weight; every load on an element is scaled by its load factor.
@@ -44,14 +58,23 @@ ${let POLE_N=N; POLE_RQ=R}$"""
 
 bodies = collections.OrderedDict()
 
-bodies["POLEPRECALC"] = ("立柱荷载计算", P_LET + r"""
-立柱按简支梁计算，计算跨度 L = ${L#3} m；左、右分格宽 Bl = ${POLE_Bl#3} m、Br = ${POLE_Br#3} m，受荷宽度 B = (Bl + Br)/2 = ${B#3} m
+bodies["POLEPRECALC"] = ("立柱荷载计算", P_LET + P_TWO + r"""
+${if TWO and OK2}立柱按双跨连续梁计算（是否单跨：否）：立柱长度 L = ${L#3} m，支承于两端及距一端标准层高处，第一跨 L1 = 标准层高 = ${L1#3} m，第二跨 L2 = L - L1 = ${L2#3} m，两端铰支${elif TWO}""" + P_NO2 + r"""${else}立柱按简支梁计算，计算跨度 L = ${L#3} m${end}；左、右分格宽 Bl = ${POLE_Bl#3} m、Br = ${POLE_Br#3} m，受荷宽度 B = (Bl + Br)/2 = ${B#3} m
 风荷载标准值 wk = ${POLE_WK#3} kN/m^2
 风荷载线荷载标准值 qwk = wk·B = ${POLE_WK#3}×${B#3} = ${qwk#3} kN/m
 风荷载线荷载设计值 qw = ψw·γw·qwk = ${DC_PSIW}×${DC_GAMMAW}×${qwk#3} = ${qw#3} kN/m（JGJ 102-2003 第5.4.2、5.4.3条）""" + P_SEIS + P_COMB + r"""
 面板自重标准值 Gk = (GAkl·Bl + GAkr·Br)/2·L = (${POLE_GAKVL}×${POLE_Bl} + ${POLE_GAKVR}×${POLE_Br})/2×${L#3} = ${Gk#3} kN
 轴力设计值 N = γG·Gk = ${DC_GAMMAG}×${Gk#3} = ${N#3} kN
-弯矩设计值 M = q·L^2/8 = ${q#3}×${L#3}^2/8 = ${M=q*L^2/8#3} kN·m""" + P_REACT % "q·L/2 = ${q#3}×${L#3}/2 = ${R=q*L/2#3}")
+${if TWO and OK2}$
+中间支座弯矩 M_B = q·(L1^3 + L2^3)/(8(L1 + L2)) = ${q#3}×(${L1#3}^3 + ${L2#3}^3)/(8×${L#3}) = ${MB#3} kN·m（三弯矩方程）
+支座反力 R_A = q·L1/2 - M_B/L1 = ${RA#3} kN，R_C = q·L2/2 - M_B/L2 = ${RC#3} kN，中间支座 R_B = q·L - R_A - R_C = ${q#3}×${L#3} - ${RA#3} - ${RC#3} = ${RB#3} kN
+跨中最大弯矩 M_1 = R_A^2/(2q) = ${M1#3} kN·m，M_2 = R_C^2/(2q) = ${M2#3} kN·m
+弯矩设计值 M = max(M_B, M_1, M_2) = ${M=MT#3} kN·m""" + P_REACT % "max(|R_A|, |R_B|, |R_C|) = ${R=max(abs(RA), abs(RB), abs(RC))#3}" + r"""
+${elif TWO}$
+立柱内力未算出，不向连接传递荷载
+${let POLE_N=''; POLE_RQ=''}$
+${else}$
+弯矩设计值 M = q·L^2/8 = ${q#3}×${L#3}^2/8 = ${M=q*L^2/8#3} kN·m""" + P_REACT % "q·L/2 = ${q#3}×${L#3}/2 = ${R=q*L/2#3}" + "\n${end}$")
 
 MODEL_WORDS = "ENDS=['两端刚接', '始端铰接', '末端铰接', '两端铰接', '—', '始端芯套连接（不传递弯矩和轴力）']; FIX=['—', '有']; FAC=beamFactors(%s)"
 # The rows of the node, element and span tables, positions along |axis|; |spans| says what the
@@ -134,14 +157,14 @@ ${else}$
 截面面积或抵抗矩为零，无法计算应力，立柱强度不满足要求
 ${let %s}$
 ${end}""" % (n, m, n, m, "; ".join(f"{x}=sig<=POLE_f ? 1 : 0" for x in flags), "; ".join(f"{x}=0" for x in flags))
-bodies["POLESTRENGTH"] = ("立柱强度验算", P_LET + "${let M=q*L^2/8}$\n" + strength("M", "N", ["POLE_FLESS"]))
+bodies["POLESTRENGTH"] = ("立柱强度验算", P_LET + formula("${let M=q*L^2/8}$\n" + strength("M", "N", ["POLE_FLESS"]), "${let M=MT}$\n双跨连续梁的弯矩设计值 M = max(M_B, M_1, M_2) = ${M#3} kN·m（见立柱荷载计算）" + strength("M", "N", ["POLE_FLESS"]), ["POLE_FLESS"], "立柱强度"))
 bodies["FEPOLESTRENGTH"] = ("立柱强度验算（有限元）", P_LET + P_FE + "${let M=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M'); NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))}$\n" + strength("M", "NM", ["POLE_FLESS"]))
 bodies["POLEDHSTRENGTH"] = ("立柱组合截面强度验算", P_LET + P_FE + P_DH + "${let M=feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT; NM=abs(feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'NM'))}$\n主型材按刚度分配的弯矩 M = M总·I/I总 = ${M#3} kN·m" + strength("M", "NM", ["POLE_FLESS", "POLE_FDLESS"]))
 
 # `need` names what says the mullion is compressed: in formula mode its fixing mode (a standing
 # mullion carries the panels' weight in compression), in finite-element mode the supports of its
 # model, which the mullion reads into POLE_NEEDCALCSTAB.
-def stability(mexpr, flags, I_name="I", need="POLE_NEEDCALCSTAB", intro=""):
+def stability(mexpr, flags, I_name="I", need="POLE_NEEDCALCSTAB", intro="", l0="L", l0name="L"):
     ok = "; ".join(f"{x}=st<=POLE_f and lam<=DC_LAMBDAMAX ? 1 : 0" for x in flags)
     yes = "; ".join(f"{x}=1" for x in flags)
     return r"""
@@ -149,17 +172,20 @@ ${if not %s}$
 立柱为吊挂式，轴力为拉力，不需进行稳定性验算，满足
 ${let %s}$
 ${else}$%s
-${let M=%s; i=sqrt(%s/A); lam=L*1000/i; PG=tableValue('稳定系数分组表', '组', '材料', GLOB_MV); phi=interp(lam, DC_PHIL, [DC_PHIST, DC_PHIQ345, DC_PHIAL, DC_PHIAL2, DC_PHIAL3][PG]); NE=pi^2*POLE_E*A/(DC_NEK*lam^2)/1000}$
-回转半径 i = √(I/A) = ${i#2} mm，长细比 λ = L/i = ${L*1000#0}/${i#2} = ${lam#1} ${if lam <= DC_LAMBDAMAX}≤${else}>${end} [λ] = ${DC_LAMBDAMAX}（JGJ 102-2003 第6.3.9条）
+${let M=%s; i=sqrt(%s/A); L0=%s; lam=L0*1000/i; PG=tableValue('稳定系数分组表', '组', '材料', GLOB_MV); phi=interp(lam, DC_PHIL, [DC_PHIST, DC_PHIQ345, DC_PHIAL, DC_PHIAL2, DC_PHIAL3][PG]); NE=pi^2*POLE_E*A/(DC_NEK*lam^2)/1000}$
+回转半径 i = √(I/A) = ${i#2} mm，长细比 λ = %s/i = ${L0*1000#0}/${i#2} = ${lam#1} ${if lam <= DC_LAMBDAMAX}≤${else}>${end} [λ] = ${DC_LAMBDAMAX}（JGJ 102-2003 第6.3.9条）
 稳定系数 φ = ${phi#3}（JGJ 102-2003 表6.3.8 ${tableValue('稳定系数分组表', '栏', '材料', GLOB_MV)} 一栏，按 λ 插值）
 临界轴压力 NE = π^2·E·A/(1.1·λ^2) = ${NE#2} kN（JGJ 102-2003 第6.3.8条）
 N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE)) = ${N#3}×10^3/(${phi#3}×${A#1}) + ${M#3}×10^6/(${DC_GAMMAP}×${W#0}×(1 - 0.8×${N#3}/${NE#2})) = ${st=N*1000/(phi*A)+M*1e6/(DC_GAMMAP*W*(1-0.8*N/NE))#2} N/mm^2
 ${if st <= POLE_f and lam <= DC_LAMBDAMAX}${st#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱稳定性满足要求${else}${st#2} N/mm^2 ${st <= POLE_f ? '≤' : '>'} f = ${POLE_f} N/mm^2（${POLE_fSRC}），λ = ${lam#1} ${lam <= DC_LAMBDAMAX ? '≤' : '>'} [λ] = ${DC_LAMBDAMAX}（φ = ${phi#3}），立柱稳定性不满足要求${end}
 ${let %s}$
-${end}""" % (need, yes, intro, mexpr, I_name, ok)
-bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + stability("q*L^2/8", ["POLE_FWLESS"], need="POLE_FIXEDMODEV", intro="""
-立柱为座立式，面板自重使立柱受压，轴力设计值 N = ${N#3} kN，按压弯构件验算稳定性
-弯矩设计值 M = q·L^2/8 = ${q#3}×${L#3}^2/8 = ${q*L^2/8#3} kN·m（q 为风荷载与地震作用的组合设计值，JGJ 102-2003 第5.4.1条）"""))
+${end}""" % (need, yes, intro, mexpr, I_name, l0, l0name, ok)
+STAB_INTRO = """
+立柱为座立式，面板自重使立柱受压，轴力设计值 N = ${N#3} kN，按压弯构件验算稳定性"""
+bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + formula(stability("q*L^2/8", ["POLE_FWLESS"], need="POLE_FIXEDMODEV", intro=STAB_INTRO + """
+弯矩设计值 M = q·L^2/8 = ${q#3}×${L#3}^2/8 = ${q*L^2/8#3} kN·m（q 为风荷载与地震作用的组合设计值，JGJ 102-2003 第5.4.1条）"""),
+    stability("MT", ["POLE_FWLESS"], need="POLE_FIXEDMODEV", intro=STAB_INTRO + """
+双跨连续梁的弯矩设计值 M = max(M_B, M_1, M_2) = ${MT#3} kN·m（见立柱荷载计算）；立柱在中间支座处受侧向支承，计算长度取较长一跨 l0 = max(L1, L2) = ${max(L1, L2)#3} m，轴力偏安全地取全部面板自重""", l0="max(L1, L2)", l0name="l0"), ["POLE_FWLESS"], "立柱稳定性"))
 # The drawn loads along the mullion and the element load factors change its axial force: then the
 # largest axial force of the finite-element solution is the one checked.
 def fe_axial(I_name):
@@ -180,7 +206,14 @@ df = ${df#2} mm
 ${if df <= lim}df = ${df#2} mm ≤ ${lim#2} mm，立柱挠度满足要求${else}df = ${df#2} mm > ${lim#2} mm，立柱挠度不满足要求${end}
 ${let %s}$""" % (fexpr, lexpr, Iname, ok)
 P_PK = "${if len(beamLoads(POLE_INFO)) > 0}；挠度计入计算模型中集中荷载垂直于立柱的分量（标准值）${end}${if beamFactors(POLE_INFO)}；各单元荷载乘其荷载因子${end}"
-bodies["POLEHARDNESS"] = ("立柱挠度验算", P_LET + "\ndf = 5·qwk·L^4/(384·E·I) = 5×${qwk#3}×${L*1000#0}^4/(384×${POLE_E}×${I#0})" + hardness("5*qwk*(L*1000)^4/(384*POLE_E*I)", "L*1000", ["POLE_DFLESS"]))
+TWO_HARD = r"""
+双跨连续梁各跨的挠度按风荷载标准值 qwk 及其产生的中间支座弯矩计算（JGJ 102-2003 第5.4.4条），各跨为受 qwk 及内端支座弯矩的简支跨，取挠曲线斜率为零处的挠度：w = (qwk·x·(l^3 - 2l·x^2 + x^3)/24 - M_Bk·x·(l^2 - x^2)/(6l))/(E·I)，M_Bk = qwk·(L1^3 + L2^3)/(8(L1 + L2))
+qwk = ${qwk#3} kN/m，E·I = ${POLE_E}×${I#0} N·mm^2
+${let df1=twoSpanF(qwk, L1*1000, L2*1000, POLE_E, I, 1); df2=twoSpanF(qwk, L1*1000, L2*1000, POLE_E, I, 2); lim1=min(L1*1000/DEN, DC_DFABS); lim2=min(L2*1000/DEN, DC_DFABS); df=max(df1, df2); lim=df1/lim1 >= df2/lim2 ? lim1 : lim2}$
+第一跨 df1 = ${df1#2} mm，限值 min(L1/${DEN}, ${DC_DFABS} mm) = min(${L1*1000#0}/${DEN}, ${DC_DFABS}) = ${lim1#2} mm；第二跨 df2 = ${df2#2} mm，限值 min(L2/${DEN}, ${DC_DFABS} mm) = min(${L2*1000#0}/${DEN}, ${DC_DFABS}) = ${lim2#2} mm（l/${DEN}：JGJ 102-2003 第6.3.10条；${DC_DFABS} mm：GB/T 21086-2007 第5.1.1.2条 表2）
+${if df1 <= lim1 and df2 <= lim2}df1 = ${df1#2} mm ≤ ${lim1#2} mm，df2 = ${df2#2} mm ≤ ${lim2#2} mm，立柱挠度满足要求${else}${df1 <= lim1 ? '' : 'df1 = ' + fmt(df1, 2) + ' mm > ' + fmt(lim1, 2) + ' mm，'}${df2 <= lim2 ? '' : 'df2 = ' + fmt(df2, 2) + ' mm > ' + fmt(lim2, 2) + ' mm，'}立柱挠度不满足要求${end}
+${let POLE_DFLESS=df1 <= lim1 and df2 <= lim2 ? 1 : 0}$"""
+bodies["POLEHARDNESS"] = ("立柱挠度验算", P_LET + formula("\ndf = 5·qwk·L^4/(384·E·I) = 5×${qwk#3}×${L*1000#0}^4/(384×${POLE_E}×${I#0})" + hardness("5*qwk*(L*1000)^4/(384*POLE_E*I)", "L*1000", ["POLE_DFLESS"]), TWO_HARD, ["POLE_DFLESS"], "立柱挠度"))
 bodies["FEPOLEHARDNESS"] = ("立柱挠度验算（有限元）", P_LET + "\n最大挠度取各跨挠度与跨度之比最大者，悬臂段按其长度的2倍计" + P_PK + hardness("feBeam(POLE_INFO, POLE_E, I, A, [['q', qwk], ['model', 'T']], 'fs')", "feBeam(POLE_INFO, POLE_E, I, A, [['q', qwk], ['model', 'T']], 'fspan')", ["POLE_DFLESS"]))
 bodies["POLEDHHARDNESS"] = ("立柱组合截面挠度验算", P_LET + P_DH + "\n两型材挠度相同，按组合惯性矩 I总 计算" + P_PK + hardness("feBeam(POLE_INFO, POLE_E, IT, A, [['q', qwk], ['model', 'T']], 'fs')", "feBeam(POLE_INFO, POLE_E, IT, A, [['q', qwk], ['model', 'T']], 'fspan')", ["POLE_DFLESS", "POLE_DFDLESS"], "IT"))
 
@@ -204,7 +237,7 @@ ${else}$
 截面惯性矩或壁厚为零，无法计算剪应力，立柱抗剪不满足要求
 ${let %s}$
 ${end}""") % (vexpr, ok, bad)
-bodies["POLESHEARFORCE"] = ("立柱抗剪验算", P_LET + "\nV = q·L/2 = ${q#3}×${L#3}/2（q = ψw·γw·qwk + ψE·γE·qEk）" + shear("q*L/2", ["POLE_TVLESS"]))
+bodies["POLESHEARFORCE"] = ("立柱抗剪验算", P_LET + formula("\nV = q·L/2 = ${q#3}×${L#3}/2（q = ψw·γw·qwk + ψE·γE·qEk）" + shear("q*L/2", ["POLE_TVLESS"]), "\n双跨连续梁的最大剪力 V = max(|R_A|, |q·L1 - R_A|, |q·L2 - R_C|, |R_C|)（见立柱荷载计算）" + shear("VT", ["POLE_TVLESS"]), ["POLE_TVLESS"], "立柱抗剪"))
 bodies["FEPOLESHEARFORCE"] = ("立柱抗剪验算（有限元）", P_LET + P_FE + shear("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'V')", ["POLE_TVLESS"]))
 bodies["POLEDHSHEARFORCE"] = ("立柱组合截面抗剪验算", P_LET + P_FE + P_DH + "\n主型材按刚度分配剪力 V = V总·I/I总" + shear("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'V')*I/IT", ["POLE_TVLESS", "POLE_TDLESS"]))
 
