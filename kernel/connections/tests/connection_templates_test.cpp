@@ -263,6 +263,11 @@ TEST_F(ConnectionTemplates, ChannelEmbedmentWorkedExample) {
   ExpectLines(text, {"N_v^b = 0.9k·n_f·μ·P = 0.9×1×1×0.3×80 = 21.600 kN", "N_t^b = 0.8P = 0.8×80 = 64.000 kN",
                      "= 0.350 ≤ 1.0", "√(σ^2 + 3τ^2) = 104.08 N/mm^2 ≤ ψf = 0.6×215 = 129.0",
                      "= 794.2 mm", "= 79.495 kN"});
+  // What no code gives for channels is said so, and the maker's resistances are named as not checked.
+  ExpectLines(text, {"槽式埋件的产品承载力 (槽身卷边受弯、锚筋与槽身的连接、螺栓头与槽口的连接) 由生产厂家的产品认证给出, 本计算未验算",
+                     "锚筋共同工作折减系数 ψ = 0.6 (设计给定: 规范对槽式埋件的锚筋没有规定此系数",
+                     "(GB 50017-2017 第6.1.5条的折算应力形式, β_1 取 1.0)",
+                     "锚筋端部的冲切锥体借用 GB 50010-2010 第6.5.1条板的受冲切承载力公式近似验算"});
   for (auto ok : {&QUNTroughEmbeddedInfo::GetBoltStrength, &QUNTroughEmbeddedInfo::GetPartialForceStrength,
                   &QUNTroughEmbeddedInfo::GetAnchorSteelStrength, &QUNTroughEmbeddedInfo::GetConcreteStrength})
     EXPECT_EQ((t->*ok)(), "满足");
