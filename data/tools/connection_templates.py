@@ -279,11 +279,18 @@ ${{else}}$
 ${{let {p}Strength = 0; {p}StrengthV = 0}}$
 ${{end}}$
 """)
+# The concrete under the back plate (local compression, GB 50010-2010 6.6.1) needs the back plate and
+# the member it bears on, which the anchor does not hold: the book names the force it carries and says
+# the check is not made, and concludes on what was checked only.
 row("boltanchor", "BOLTANCHORCALOK", "对穿锚栓计算结论", f"""
 ${{let t = {p}TT; d = {p}D}}$
 底板厚度 t = ${{t}} mm ${{if t >= DC_PLATETD*d}}≥${{else}}<${{end}} 0.6d = ${{DC_PLATETD*d#1}} mm (GB 50010-2010 第9.7.1条)
 锚栓受拉及拉剪: ${{{p}Strength ? '满足' : '不满足'}}; 锚栓受剪及承压: ${{{p}StrengthV ? '满足' : '不满足'}}
-${{if {p}Strength and {p}StrengthV and t >= DC_PLATETD*d}}对穿锚栓连接满足要求.${{else}}对穿锚栓连接不满足要求.${{end}}
+${{if {ANR_READY}}}$
+""" + ANR_LET + f"""${{let n = boltCount(L); FL = n > 0 and (M == 0 or boltIx(L) > 0) ? sum(boltTensions(L, N*1000, M*1e6)) : 0}}$
+背板下混凝土的局部受压 (GB 50010-2010 第6.6.1条, F_l ≤ 1.35β_c·β_l·f_c·A_ln): 背板承受的锚栓拉力 F_l = ΣN_t = ${{FL/1000#3}} kN; 本项未给出背板尺寸及其所压混凝土构件的尺寸 (局部受压面积 A_ln、计算底面积 A_b), 本计算未验算, 应另行验算.
+${{end}}$
+${{if {p}Strength and {p}StrengthV and t >= DC_PLATETD*d}}对穿锚栓的锚栓强度和底板厚度满足要求; 背板下混凝土的局部受压未验算.${{else}}对穿锚栓连接不满足要求.${{end}}
 """)
 
 # ---------------------------------------------------------------------------------------------

@@ -250,11 +250,13 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
       // about the bolts' centre N/n ± M·y/Σy² = 1867.5 ± 540000 × 75/(4 × 75²) = 1867.5 ± 1800 ≥ 0,
       // every bolt in tension, the top row Nt = 3667.5 N; Nv = 5400/4 = 1350 N; Nvb = π × 12²/4 × 140
       // = 15834 N, Ae = π × (12 - 0.9382 × 1.75)²/4 = 84.3 mm², Ntb = 84.3 × 170 = 14325 N;
-      // √((1350/15834)² + (3668/14325)²) = √(0.0073 + 0.0655) = 0.270 ≤ 1.
+      // √((1350/15834)² + (3668/14325)²) = √(0.0073 + 0.0655) = 0.270 ≤ 1. The back plate carries the
+      // four tensions, 2 × 67.5 + 2 × 3667.5 = 7470 N = N, and its concrete is said not to be checked.
       // The moment is stated in kN·m, as the other connections state theirs.
       EXPECT_NE(text.find("弯矩 M = V·e2 = 5.4×100/103 = 0.540 kN·m", member), std::string::npos) << text;
       EXPECT_NE(text.find("√((1350/15834)2 + (3668/14325)2) = 0.270", member), std::string::npos) << text;
-      EXPECT_NE(text.find("对穿锚栓连接满足要求", member), std::string::npos) << text;
+      EXPECT_NE(text.find("背板承受的锚栓拉力 Fl = ΣNt = 7.470 kN", member), std::string::npos) << text;
+      EXPECT_NE(text.find("对穿锚栓的锚栓强度和底板厚度满足要求; 背板下混凝土的局部受压未验算.", member), std::string::npos) << text;
       // Expansion anchors M12, h_ef = 80 mm, C30 cracked, rows 120 apart, e2 = 80 mm: M = 5.4 × 80
       // = 432 kN·mm; 7470/4 ± 432000 × 60/(4 × 60²) = 1867.5 ± 1800: all four in tension, 67.5 N
       // and 3667.5 N, the group 7470 N, its resultant e_N = 3600 × 120/7470 = 57.8 mm off their
