@@ -360,7 +360,7 @@ ${{end}}$
         row(family, symbol, title, ready + body.strip(chr(10)) + "\n" + missing, mg)
     anchor_name = f"${{{p}ANCHORTYPE}}" if chemical else f"${{{p}ANCHORTYPE == 1 ? '扩孔型锚栓' : '膨胀型锚栓'}}"
     ready_row(family, s + "DESC", f"{kind}设计参数", C + f"""
-锚栓: {anchor_name}, 钢材 ${{{p}ANCHORLEVEL}}, 直径 d = ${{d}} mm, 有效锚固深度 h_ef = ${{hef}} mm, 锚栓有效长度 l_f = ${{{p}LF}} mm
+锚栓: {anchor_name}, 钢材 ${{{p}ANCHORLEVEL}}, 直径 d = ${{d}} mm, 有效锚固深度 h_ef = ${{hef}} mm, 受剪计算的锚栓有效长度 l_f = min(给定值, h_ef, 8d) = min(${{{p}LF}}, ${{hef}}, 8×${{d}}) = ${{min({p}LF, hef, 8*d)}} mm
 混凝土基材: ${{GRADE}} (f_cu,k = ${{fcu}} N/mm^2), 厚度 h = ${{h}} mm, ${{CR ? '开裂混凝土' : '不开裂混凝土'}}; 边距 C1 = ${{{p}C1}}, C2 = ${{{p}C2}}, C3 = ${{{p}C3}}, C4 = ${{{p}C4}} mm
 边缘配筋: ${{{p}SIDECONTYPEDESC}}; 锚固区配筋: ${{{p}AREINTYPE == 0 ? '锚固区钢筋间距s≥150mm' : {p}AREINTYPE == 1 ? '锚固区d≤10mm,钢筋间距s≥100mm' : '其它情况'}}
 底板 ${{{p}LENGTH}} × ${{{p}WIDTH}} × ${{{p}BT}} mm, 锚栓孔径 ${{{p}Df}} mm, 钻孔直径 ${{{p}DH}} mm; 共 ${{n}} 个锚栓

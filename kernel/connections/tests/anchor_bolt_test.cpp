@@ -357,16 +357,19 @@ TEST_F(AnchorBolt, HalfTheCharacteristicResistanceCapsAnAnchorsSteelInShear) {
 // (JGJ 145-2013: l_f ≤ h_ef and ≤ 8d), although the data holds 120 mm. Its edge c1 = 120 mm:
 // l_f = 60, α = 0.1(60/120)^0.5 = 0.0707, β = 0.1(10/120)^0.2 = 0.0608;
 // V⁰ = 1.35 × 10^0.0707 × 60^0.0608 × √25 × 120^1.5 = 1.35 × 1.1768 × 1.2829 × 5 × 1314.5 = 13 396 N
-// (with l_f = 80 it would be 13 980 N).
+// (with l_f = 80 it would be 13 980 N). The parameters print the l_f the steps use, not the 120 given.
 TEST_F(AnchorBolt, TheDefaultChemicalAnchorIsCalculatedAsItsNameSays) {
   auto* a = new QUNChemAnchorBolt(check);
   EXPECT_EQ(a->GetD(), 10);
   EXPECT_EQ(a->GetHef(), 60);
   EXPECT_EQ(a->GetBoardThickness(), 10);
   a->PreProcessInfo();
-  ExpectLines(Listing(a), {"锚栓: 慧鱼-化学锚栓 FHB-A  10*60/10, 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 h_ef = 60 mm",
-                           "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×10×60×5", "l_f = min(l_f, h_ef, 8d) = 60 mm",
-                           "V_Rk,c^0 = 1.35·d^α·l_f^β·√f_cu,k·c_1^1.5 = 1.35×10^0.0707×60^0.0608×√25×120^1.5 = 13396 N"});
+  const std::string text = Listing(a);
+  ExpectLines(text, {"锚栓: 慧鱼-化学锚栓 FHB-A  10*60/10, 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 h_ef = 60 mm",
+                     "受剪计算的锚栓有效长度 l_f = min(给定值, h_ef, 8d) = min(120, 60, 8×10) = 60 mm",
+                     "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×10×60×5", "l_f = min(l_f, h_ef, 8d) = 60 mm",
+                     "V_Rk,c^0 = 1.35·d^α·l_f^β·√f_cu,k·c_1^1.5 = 1.35×10^0.0707×60^0.0608×√25×120^1.5 = 13396 N"});
+  EXPECT_EQ(text.find("l_f = 120 mm"), std::string::npos) << text;
 }
 
 // Four expansion anchors M12 grade 5.8 (f_stk 500, f_yk 400) 2 × 2 at 150 mm on the 250 mm plate,
