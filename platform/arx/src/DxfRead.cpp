@@ -193,6 +193,18 @@ std::string legacyCodePage(const std::vector<Pair>& pairs, std::string& named, s
     return toolbase::codePageCharset(named);
 }
 
+// A drawing before the 2007 format that names no code page is read in the one its bytes are
+// in: UTF-8 when they are that, else GBK when they are that throughout (Chinese drawings), else
+// the Western code page (CP1252, where "Ä" and "°" are single bytes). The code page's name as
+// drawings name it (empty for UTF-8 and for a file of ASCII alone, where nothing is decided).
+std::string codePageOfBytes(const std::string& text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; })) return "";
+    if (toolbase::isValidUtf8(text)) return "UTF-8";
+    size_t replaced = 0;
+    if (toolbase::fromCharset(text, "CP936", &replaced) && replaced == 0) return "ANSI_936";
+    return "ANSI_1252";
+}
+
 // Replaces what is not UTF-8 with U+FFFD, line by line; the first such line (from 1) or 0.
 size_t makeUtf8(std::string& text) {
     if (toolbase::isValidUtf8(text)) return 0;
@@ -2061,6 +2073,16 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfR
         // bytes it cannot show.
         std::string named, version, recoded;
         std::string charset = legacyCodePage(pairs, named, version);
+        if (named.empty() && (version.empty() || version < "AC1021")) {
+            // Said, as it may be wrong: a few accented letters can make a valid GBK text.
+            const std::string guessed = codePageOfBytes(text);
+            const char* as = guessed == "UTF-8" ? "UTF-8" : guessed == "ANSI_936" ? "GBK (ANSI_936)" : "西欧代码页 (ANSI_1252)";
+            if (!guessed.empty()) r.warnings.push_back(std::string("图形未注明代码页, 按其文字的字节以 ") + as + " 读取。");
+            if (!guessed.empty() && guessed != "UTF-8") {
+                named = guessed;
+                charset = toolbase::codePageCharset(named);
+            }
+        }
         if (!named.empty()) db->setDwgCodePage(named);
         file->version = version;
         file->binary = binary;
