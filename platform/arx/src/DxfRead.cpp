@@ -793,8 +793,10 @@ private:
     // Arrowheads of dimension styles name block records and their text styles style records,
     // known once the tables and the blocks (which name the records they belong to) are read.
     void linkDimStyles() {
-        for (const auto& [id, span] : m_arrowStyles) {
-            auto* r = AcDbDimStyleTableRecord::cast(m_db->peek(id.handle()));
+        for (const auto& arrows : m_arrowStyles) {
+            // A named copy, not a structured binding: clang before 16 cannot capture a binding in a lambda.
+            const auto& span = arrows.second;
+            auto* r = AcDbDimStyleTableRecord::cast(m_db->peek(arrows.first.handle()));
             if (!r) continue;
             arxReadDimArrows(
                 *r,
