@@ -1722,7 +1722,7 @@ private:
             auto* b = AcDbBlockTableRecord::cast(m_db->peek(block.handle()));
             if (b && !b->isErased() && block.database() == m_db) continue;
             std::string name = ACDB_PAPER_SPACE;
-            for (int n = 0; !blockId(name).isNull(); ++n) name = std::string(ACDB_PAPER_SPACE) + std::to_string(n);
+            for (int k = 0; !blockId(name).isNull(); ++k) name = std::string(ACDB_PAPER_SPACE) + std::to_string(k);
             AcDbObjectId made = blockRecord(name);
             AcDbLayout* w = nullptr;
             if (made.isNull() || acdbOpenObject(w, m.id, AcDb::kForWrite) != Acad::eOk) continue;

@@ -368,7 +368,9 @@ public:
     // object is as read (writers differ in what they make a vertex's owner), else by the object.
     void writeFollowing(const ArxDxfRecord& r, const AcDbObject* parent) {
         if (r.empty()) return;
-        emitAll(head(r, followingHandle(r), parent->objectId(), AcDbObjectId(), false, parent->isAsRead()));
+        // A copy's records are its own, with handles of their own.
+        const bool own = parent->kept() && parent->kept()->self == parent->objectId();
+        emitAll(head(r, own ? followingHandle(r) : extraHandle(), parent->objectId(), AcDbObjectId(), false, parent->isAsRead()));
     }
 
     // The handle a record that belongs to an object (a VERTEX, a BLOCK) is written with: its own
@@ -1002,10 +1004,13 @@ public:
         }
     }
 
-    // The SEQEND the file ended the entity's sequence with, null when there was none.
+    // The SEQEND the file ended the entity's sequence with, null when there was none or the
+    // entity is a copy (whose sequence ends with a SEQEND of its own).
     static const ArxDxfRecord* keptSeqend(const AcDbEntity* e) {
         const ArxKept* k = e->kept();
-        return k && !k->following.empty() && k->following.back().type() == "SEQEND" ? &k->following.back() : nullptr;
+        return k && k->self == e->objectId() && !k->following.empty() && k->following.back().type() == "SEQEND"
+                   ? &k->following.back()
+                   : nullptr;
     }
 
     // Whether a block reference's record as read says attributes follow.

@@ -608,14 +608,16 @@ std::string readAll(const fs::path& p) {
 // a layer with extended data, a style without DIMZIN, the 3D-solid data section; in R12, lines
 // that give their handle after their markers and tables whose names end in spaces. The host
 // opens it, changes the layer (LAYER OFF and C) and moves the dimension of the style without
-// DIMZIN, and saves; ezdxf reads the save and finds every record of the drawing with its handle
+// DIMZIN, copies a polyline (whose vertices end with a SEQEND of its own),
+// and saves; ezdxf reads the save and finds every record of the drawing with its handle
 // and groups, every block, every sheet with its block, the style naming its arrowhead, the
 // layer's data, and the dimension still showing 0.190.
 TEST(KeptDrawing, WhatOtherProgramsLeaveInTheirFilesIsWrittenAsRead) {
     if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
     TempDir dir;
     const fs::path script = dir.path / "edit.scr";
-    std::ofstream(script) << "LAYER\nOFF\n外墙\nC\n1\n外墙\n\nMOVE\nW -10,-360 10,-325\n\n0,0\n10,0\n";
+    std::ofstream(script) << "LAYER\nOFF\n外墙\nC\n1\n外墙\n\nMOVE\nW -10,-360 10,-325\n\n0,0\n10,0\n"
+                             "COPY\nW 395,-5 415,15\n\n0,0\n0,50\n\n";
     for (const char* c : {"modern", "r12"}) {
         SCOPED_TRACE(c);
         const fs::path in = dir.path / (std::string(c) + ".dxf"), out = dir.path / (std::string(c) + "-saved.dxf");

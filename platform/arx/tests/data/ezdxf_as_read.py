@@ -166,6 +166,8 @@ def add_content(doc, modern, sheets=True):
         blk.add_circle((0, 0), 2)
         blk.add_attdef("编号", (0, -4))
     msp.add_blockref("标记", (300, 300)).add_attrib("编号", "已删", (300, 296))
+    msp.add_blockref("标记", (320, 300)).add_attrib("编号", "A-2", (320, 296))
+    msp.add_polyline2d([(400, 0), (410, 0), (410, 10)])
     lines = [msp.add_line((0, -200 - i), (10, -200 - i)) for i in range(3)]
     if not doc.appids.has_entry("幕墙工具"):
         doc.appids.add("幕墙工具")
@@ -247,6 +249,9 @@ def check(case, original, saved):
     faults += ["ezdxf audit: %s" % e.message for e in auditor.errors]
     before, after = records(original), records(saved)
     out_pairs, in_pairs = read_pairs(saved), read_pairs(original)
+    # Each handle names one record (VERTEX and SEQEND records are records of their own).
+    handles = Counter(handle_of(out_pairs[s:e]) for s, e in spans(out_pairs) if out_pairs[s][1] not in ("SECTION", "ENDSEC", "EOF"))
+    faults += ["handle %s given %d times" % (h, n) for h, n in handles.items() if h and n > 1]
     # The dimension the script moved is written anew, its block's pieces too.
     edited = set()
     for h, rec in before.items():
