@@ -307,10 +307,8 @@ void drawSpace(Run& run, const AcDbBlockTableRecord* space, CairoPrimitives& gi,
 
 // A viewport of a sheet: its border where its layer shows (viewports usually stand on a layer
 // that is not plotted), and through it model space at the viewport's scale, its frozen layers
-// left out, line types as long on the sheet as in model space (PSLTSCALE 1). The sheet's own
-// view (number 1) shows nothing.
+// left out, line types as long on the sheet as in model space (PSLTSCALE 1).
 void drawViewport(Run& run, const AcDbViewport& vp, CairoPrimitives& gi) {
-    if (vp.number() == 1) return;
     if (arxShows(vp)) arxDrawEntity(gi, vp);
     if (!vp.isOn() || !(vp.customScale() > 0)) return;
     auto* ms = AcDbBlockTableRecord::cast(run.db->peek(run.db->modelSpaceId().handle()));
@@ -318,11 +316,18 @@ void drawViewport(Run& run, const AcDbViewport& vp, CairoPrimitives& gi) {
     AcGePoint3d c[4];
     vp.getCorners(c);
     const Mapping& m = gi.mapping();
+    double X[4], Y[4];
+    for (int i = 0; i < 4; ++i) X[i] = m.a * c[i].x + m.b * c[i].y + m.tx, Y[i] = m.c * c[i].x + m.d * c[i].y + m.ty;
     cairo_save(run.cr);
     cairo_new_path(run.cr);
+    // Half a pixel outside the window, so that a line along its edge shows whole.
     for (int i = 0; i < 4; ++i) {
-        const double X = m.a * c[i].x + m.b * c[i].y + m.tx, Y = m.c * c[i].x + m.d * c[i].y + m.ty;
-        i == 0 ? cairo_move_to(run.cr, X, Y) : cairo_line_to(run.cr, X, Y);
+        double ox = 0, oy = 0;
+        for (int j : {(i + 1) % 4, (i + 3) % 4}) {
+            const double dx = X[i] - X[j], dy = Y[i] - Y[j], len = std::hypot(dx, dy);
+            if (len > 0) ox += 0.5 * dx / len, oy += 0.5 * dy / len;
+        }
+        i == 0 ? cairo_move_to(run.cr, X[i] + ox, Y[i] + oy) : cairo_line_to(run.cr, X[i] + ox, Y[i] + oy);
     }
     cairo_close_path(run.cr);
     cairo_clip(run.cr);
@@ -337,14 +342,33 @@ void drawViewport(Run& run, const AcDbViewport& vp, CairoPrimitives& gi) {
     cairo_restore(run.cr);
 }
 
+}  // namespace
+
+const AcDbViewport* arxOverallViewport(const AcDbBlockTableRecord* space) {
+    if (!space || !space->database()) return nullptr;
+    const AcDbViewport* first = nullptr;
+    for (const auto& id : space->entityIds()) {
+        auto* vp = AcDbViewport::cast(space->database()->peek(id.handle()));
+        if (!vp || vp->isErased()) continue;
+        if (vp->number() == 1) return vp;
+        if (!first) first = vp;
+    }
+    return first && first->number() == 0 ? first : nullptr;
+}
+
+namespace {
+
 // The visible entities of a space; plotting also leaves out layers that do not plot. On a
 // sheet, viewports show model space.
 void drawSpace(Run& run, const AcDbBlockTableRecord* space, CairoPrimitives& gi, const ArxDrawScope& scope, bool sheet) {
     ArxDrawScopeUse use(scope);
+    // The sheet's own view is what the picture shows, not a frame on it.
+    const AcDbViewport* overall = sheet ? arxOverallViewport(space) : nullptr;
     for (const auto& id : space->entityIds()) {
         auto* e = AcDbEntity::cast(run.db->peek(id.handle()));
         if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || run.hidden.count(id)) continue;
         auto* vp = sheet ? AcDbViewport::cast(e) : nullptr;
+        if (vp && vp == overall) continue;
         if (!vp && !arxShows(*e)) continue;
         gi.setHighlight(!run.plotting && (e->isHighlighted() || run.highlighted.count(id)));
         if (vp) drawViewport(run, *vp, gi);

@@ -130,34 +130,40 @@ std::set<std::string> hostTexts(AcDbDatabase& db, const AcDbObjectId& space) {
     return out;
 }
 
-}  // namespace
+// The layout's block; null for model space or a drawing without that sheet.
+AcDbObjectId sheetNamed(AcDbDatabase& db, const std::string& layout) {
+    if (layout == "Model") return {};
+    for (const auto& id : acdbHostApplicationServices()->layoutManager()->layoutIds(&db))
+        if (auto* l = AcDbLayout::cast(db.peek(id.handle())); l && std::string(l->layoutName()) == layout)
+            return l->getBlockTableRecordId();
+    return {};
+}
 
-TEST(PlotsLikeEzdxf, ModelSpaceAndSheetsInEveryVersion) {
-    if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
-    fs::path dir = fs::temp_directory_path() / ("arx_plots_like_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string script = LUMORA_TEST_DATA_DIR "/ezdxf_plots.py";
-    {
-        const auto written = ShellRun(python() + " " + script + " write " + dir.string());
+// A folder of the test's drawings, and the script that writes them and draws them with ezdxf.
+class PlotsLikeEzdxf : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+    // Runs the script: "write", "sheets" and the other drawings into the folder.
+    void write(const std::string& what) {
+        const auto written = ShellRun(python() + " " + script + " " + what + " " + dir.string());
         ASSERT_EQ(written.status, 0) << written.err;
     }
-    struct Plot {
-        const char* version;
-        const char* layout;
-    } plots[] = {{"R12", "Model"},   {"R2000", "Model"}, {"R2004", "Model"}, {"R2007", "Model"}, {"R2010", "Model"},
-                 {"R2013", "Model"}, {"R2018", "Model"}, {"R2000", "SHEET"}, {"R2013", "立面"}, {"R2018", "立面"}};
-    for (const auto& [version, layoutName] : plots) {
-        const std::string name = std::string(version) + "_" + (std::string(layoutName) == "Model" ? "model" : "sheet");
-        SCOPED_TRACE(name);
-        const fs::path dxf = dir / (std::string("plots_") + version + ".dxf"), theirs = dir / ("ez_" + name);
-        const auto drawnByEzdxf = ShellRun(python() + " " + script + " raster " + dxf.string() + " " + layoutName +
-                                           " " + std::to_string(kSize) + " " + std::to_string(kSize) + " " +
-                                           theirs.string());
-        ASSERT_EQ(drawnByEzdxf.status, 0) << drawnByEzdxf.err;
-        Drawn drawn = readDrawn(readFile(theirs.string() + ".json"));
-        AcDbDatabase db(false);
-        ArxDxfReport report;
-        ASSERT_EQ(arxDxfIn(&db, dxf.string(), &report), Acad::eOk) << report.error;
+    // What ezdxf draws of a layout of a drawing (`name` names the pictures).
+    Drawn ezdxfDraws(const fs::path& dxf, const std::string& layout, const std::string& name) {
+        const fs::path theirs = dir / ("ez_" + name);
+        const auto r = ShellRun(python() + " " + script + " raster " + dxf.string() + " " + layout + " " + std::to_string(kSize) +
+                                " " + std::to_string(kSize) + " " + theirs.string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        return readDrawn(readFile(theirs.string() + ".json"));
+    }
+    // The host's plot of the layout in the window ezdxf drew, black on white.
+    Ink hostPlots(AcDbDatabase& db, const std::string& layout, const Drawn& drawn, const std::string& name) {
         ArxPlotSettings s;
         s.widthPx = s.heightPx = kSize;
         s.margin = 0;
@@ -165,17 +171,24 @@ TEST(PlotsLikeEzdxf, ModelSpaceAndSheetsInEveryVersion) {
         s.useWindow = true;
         s.windowMin = {drawn.x0, drawn.y0, 0};
         s.windowMax = {drawn.x1, drawn.y1, 0};
-        const bool sheet = std::string(layoutName) != "Model";
-        if (sheet) {
-            for (const auto& id : acdbHostApplicationServices()->layoutManager()->layoutIds(&db))
-                if (auto* l = AcDbLayout::cast(db.peek(id.handle())); l && std::string(l->layoutName()) == layoutName)
-                    s.space = l->getBlockTableRecordId();
-            ASSERT_FALSE(s.space.isNull()) << layoutName;
-        }
+        s.space = sheetNamed(db, layout);
+        EXPECT_TRUE(layout == "Model" || !s.space.isNull()) << layout;
         const fs::path png = dir / ("host_" + name + ".png");
-        ASSERT_EQ(arxPlotPng(&db, png.string(), s), Acad::eOk);
-        Ink host = fromPng(png.string()), ez = fromPgm(readFile(theirs.string() + ".pgm"));
-        ASSERT_EQ(host.w, ez.w);
+        EXPECT_EQ(arxPlotPng(&db, png.string(), s), Acad::eOk);
+        return fromPng(png.string());
+    }
+    // The host's plot of `hostDxf`'s layout against ezdxf's drawing of `ezDxf`'s (the same drawing,
+    // or its twin in the form ezdxf draws): the ink of each near the other's, texts' boxes left
+    // out, and every text ezdxf draws among those the host draws. What ezdxf drew is returned.
+    Drawn comparePlots(const fs::path& hostDxf, const fs::path& ezDxf, const std::string& layout, const std::string& name) {
+        SCOPED_TRACE(name);
+        Drawn drawn = ezdxfDraws(ezDxf, layout, name);
+        AcDbDatabase db(false);
+        ArxDxfReport report;
+        EXPECT_EQ(arxDxfIn(&db, hostDxf.string(), &report), Acad::eOk) << report.error;
+        Ink host = hostPlots(db, layout, drawn, name), ez = fromPgm(readFile((dir / ("ez_" + name)).string() + ".pgm"));
+        EXPECT_EQ(host.w, ez.w);
+        if (host.w != ez.w) return drawn;
         // Texts are left out of the pixels, 3 pixels round their boxes.
         Ink mask{kSize, kSize, std::vector<char>(size_t(kSize) * kSize, 0)};
         for (const auto& b : drawn.boxes)
@@ -189,7 +202,7 @@ TEST(PlotsLikeEzdxf, ModelSpaceAndSheetsInEveryVersion) {
                 if (host(x, y)) ++hostInk, hostMatched += ezNear(x, y);
                 if (ez(x, y)) ++ezInk, ezMatched += hostNear(x, y);
             }
-        ASSERT_GT(ezInk, 1000);
+        EXPECT_GT(ezInk, 1000);
         const double precision = double(hostMatched) / std::max(1L, hostInk), recall = double(ezMatched) / std::max(1L, ezInk);
         std::printf("%s: host ink %ld (%.4f near ezdxf's), ezdxf ink %ld (%.4f near the host's)\n", name.c_str(), hostInk,
                     precision, ezInk, recall);
@@ -198,11 +211,67 @@ TEST(PlotsLikeEzdxf, ModelSpaceAndSheetsInEveryVersion) {
         // Every text ezdxf draws, the host draws (ezdxf draws a paragraph text of an older
         // drawing character by character).
         std::set<std::string> mine = hostTexts(db, db.modelSpaceId());
-        if (sheet) mine.merge(hostTexts(db, s.space));
+        if (layout != "Model") mine.merge(hostTexts(db, sheetNamed(db, layout)));
         for (const auto& t : drawn.texts)
             EXPECT_TRUE(std::any_of(mine.begin(), mine.end(), [&](const std::string& m) {
                 return m.find(trimmed(t)) != std::string::npos;
             })) << t;
+        return drawn;
     }
-    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+
+    fs::path dir = fs::temp_directory_path() /
+                   ("arx_plots_like_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const std::string script = LUMORA_TEST_DATA_DIR "/ezdxf_plots.py";
+};
+
+}  // namespace
+
+TEST_F(PlotsLikeEzdxf, ModelSpaceAndSheetsInEveryVersion) {
+    write("write");
+    struct Plot {
+        const char* version;
+        const char* layout;
+    } plots[] = {{"R12", "Model"},   {"R2000", "Model"}, {"R2004", "Model"}, {"R2007", "Model"}, {"R2010", "Model"},
+                 {"R2013", "Model"}, {"R2018", "Model"}, {"R2000", "SHEET"}, {"R2013", "立面"}, {"R2018", "立面"}};
+    for (const auto& [version, layout] : plots) {
+        const std::string name = std::string(version) + "_" + (std::string(layout) == "Model" ? "model" : "sheet");
+        const fs::path dxf = dir / (std::string("plots_") + version + ".dxf");
+        comparePlots(dxf, dxf, layout, name);
+    }
+}
+
+// Every sheet of a drawing as CAD writes it, the current one and those whose viewports all come
+// numbered 0 with status 0, plots its viewports at their scales as ezdxf draws the same sheets
+// numbered; a viewport switched off by its flag shows nothing, and the sheet's own overall
+// viewport no frame.
+TEST_F(PlotsLikeEzdxf, EverySheetWithItsViewportsAsCadWritesThem) {
+    write("sheets");
+    for (const char* layout : {"立面", "剖面", "节点"})
+        comparePlots(dir / "sheets.dxf", dir / "sheets_numbered.dxf", layout, std::string("sheet_") + layout);
+    // On the screen the sheet's overall viewport, larger than its paper, draws nothing on the grey
+    // round the paper.
+    AcDbDatabase db(false);
+    ASSERT_EQ(arxDxfIn(&db, (dir / "sheets.dxf").string()), Acad::eOk);
+    const AcDbObjectId space = sheetNamed(db, "剖面");
+    ArxView view;
+    view.resize(400, 300);
+    ASSERT_TRUE(view.zoomSheet(&db, space, 0.3));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 300);
+    cairo_t* cr = cairo_create(surface);
+    arxDrawView(&db, cr, view, {}, {}, {}, nullptr, space);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    double x0, y0, x1, y1;
+    view.toScreen({0, 0, 0}, x0, y0);
+    view.toScreen({594, 420, 0}, x1, y1);
+    int offPaper = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const bool onPaper = x >= x0 - 2 && x <= x1 + 6 && y >= y1 - 2 && y <= y0 + 6;  // the shadow beside it
+            const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                                 y * cairo_image_surface_get_stride(surface))[x];
+            offPaper += !onPaper && ((p >> 16) & 255) < 40 && ((p >> 8) & 255) < 40 && (p & 255) < 40;
+        }
+    cairo_surface_destroy(surface);
+    EXPECT_EQ(offPaper, 0);
 }

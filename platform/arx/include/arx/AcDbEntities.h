@@ -1110,8 +1110,9 @@ public:
     Acad::ErrorStatus setViewTarget(const AcGePoint3d& p);
     // Sheet units per model unit: the window's height over the view height.
     double customScale() const { return m_viewHeight > 0 ? m_height / m_viewHeight : 1; }
-    // Its place among the layout's viewports (group 69), and its status (group 68: 0 off, -1 on
-    // but out of sight, above 0 on and stacked).
+    // Its place among the layout's viewports (group 69), and its status (group 68: -1 on but out
+    // of sight, above 0 on and stacked). CAD numbers and stacks only the viewports of the layout
+    // it left current: those of every other layout come with 0 for both, off or on.
     int number() const { return m_number; }
     Acad::ErrorStatus setNumber(int n);
     int status() const { return m_status; }
@@ -1119,7 +1120,8 @@ public:
     // The status bits (group 90); bit 0x20000 turns it off.
     int statusFlags() const { return m_flags; }
     Acad::ErrorStatus setStatusFlags(int flags);
-    bool isOn() const { return m_status != 0 && !(m_flags & 0x20000); }
+    // On unless its "off" bit says otherwise, whatever its status.
+    bool isOn() const { return !(m_flags & 0x20000); }
     // Layers frozen in this viewport.
     const AcDbObjectIdArray& frozenLayers() const { return m_frozen; }
     bool isLayerFrozenInViewport(const AcDbObjectId& layer) const;

@@ -7,6 +7,12 @@
         (solid, patterns with islands, user-defined, gradient), texts and paragraph texts in
         Chinese, dimensions of every kind in decimal, fractional and architectural units,
         leaders, multileaders, and a paper-space layout with viewports at their scales.
+    ezdxf_plots.py sheets <folder>
+        writes sheets.dxf as CAD writes a drawing of three sheets: the current one ("立面") with
+        its viewports numbered and stacked, the two others ("剖面" on a full-bleed A2 of its own,
+        "节点") with every viewport's number and status 0, one of them switched off by its flag;
+        and sheets_numbered.dxf, the same with every sheet numbered as ezdxf draws them (the one
+        switched off with status 0).
     ezdxf_plots.py raster <drawing.dxf> <layout> <width> <height> <out>
         draws the layout with ezdxf's drawing add-on on a picture of that many pixels holding
         the layout's extents and 2 % around them (the larger side fitting, centred; of a sheet
@@ -151,6 +157,53 @@ def write(folder):
         doc.saveas(f"{folder}/plots_{version}.dxf")
 
 
+def sheets(folder):
+    doc = ezdxf.new("R2013", setup=True)
+    msp = doc.modelspace()
+    msp.add_circle((50, 50), 40)
+    msp.add_line((0, 0), (100, 100))
+    msp.add_lwpolyline([(0, 0), (100, 0), (100, 100), (0, 100)], close=True, dxfattribs={"color": 1})
+    msp.add_text("MODEL", dxfattribs={"height": 5}).set_pos((10, 90))
+    detail = doc.layers.add("DETAIL", color=3)
+    msp.add_circle((70, 30), 5, dxfattribs={"layer": detail.dxf.name})
+    vports = doc.layers.add("VPORTS")
+    vports.dxf.plot = 0
+    on = {"layer": vports.dxf.name}
+
+    front = doc.layouts.new("立面")
+    front.page_setup(size=(420, 297), margins=(10, 10, 10, 10), units="mm")
+    front.add_line((0, 0), (400, 0))
+    front.add_viewport(center=(130, 140), size=(220, 220), view_center_point=(50, 50), view_height=110, dxfattribs=on)
+
+    section = doc.layouts.new("剖面")
+    section.page_setup(size=(594, 420), margins=(0, 0, 0, 0), units="mm",
+                       name="ISO_full_bleed_A2_(594.00_x_420.00_MM)", device="DWG To PDF.pc3")
+    section.add_lwpolyline([(10, 10), (584, 10), (584, 410), (10, 410)], close=True)
+    section.add_text("SECTION", dxfattribs={"height": 8}).set_pos((450, 30))
+    section.add_viewport(center=(160, 210), size=(280, 280), view_center_point=(50, 50), view_height=105, dxfattribs=on)
+    section.add_viewport(center=(450, 250), size=(150, 150), view_center_point=(70, 30), view_height=15, dxfattribs=on)
+    hidden = section.add_viewport(center=(450, 100), size=(100, 80), view_center_point=(50, 50), view_height=100,
+                                  dxfattribs=on)
+    hidden.dxf.flags = hidden.dxf.get("flags", 0) | 0x20000
+
+    node = doc.layouts.new("节点")
+    node.page_setup(size=(297, 210), margins=(5, 5, 5, 5), units="mm")
+    node.add_line((0, 0), (280, 200))
+    vp = node.add_viewport(center=(140, 100), size=(160, 160), view_center_point=(50, 50), view_height=100, dxfattribs=on)
+    vp.frozen_layers = [detail.dxf.name]
+    doc.layouts.set_active_layout("立面")
+
+    # ezdxf leaves out a viewport by its status.
+    hidden.dxf.status = 0
+    doc.saveas(f"{folder}/sheets_numbered.dxf")
+    # As CAD writes the sheets it did not leave current.
+    for name in ("剖面", "节点"):
+        for v in doc.layouts.get(name).viewports():
+            v.dxf.id = 0
+            v.dxf.status = 0
+    doc.saveas(f"{folder}/sheets.dxf")
+
+
 class Raster(Backend):
     """Draws lines, points and filled areas on a grid of pixels; texts are kept as boxes."""
 
@@ -273,5 +326,7 @@ def raster(path, layout_name, width, height, out):
 if __name__ == "__main__":
     if sys.argv[1] == "write":
         write(sys.argv[2])
+    elif sys.argv[1] == "sheets":
+        sheets(sys.argv[2])
     elif sys.argv[1] == "raster":
         raster(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]), sys.argv[6])
