@@ -187,8 +187,9 @@ public:
         };
         if (!t.underlined.empty() || !t.overlined.empty()) {
             cairo_new_path(m_cr);
-            lines(t.underlined, -0.15);
-            lines(t.overlined, 1.05);
+            // As the metrics place them (AcGiPrimitives::textLines), the height being the capitals'.
+            lines(t.underlined, -0.2);
+            lines(t.overlined, 1.2);
             cairo_save(m_cr);
             cairo_identity_matrix(m_cr);  // the line keeps its width however the text is stretched
             cairo_stroke(m_cr);

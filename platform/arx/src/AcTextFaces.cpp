@@ -29,6 +29,9 @@ struct Face {
     FcCharSet* charset = nullptr;  // the pattern's
     cairo_font_face_t* face = nullptr;
     std::string family;
+    // Of the em: the height of its capitals and of its ideographs, and how far these reach below
+    // the baseline; 0 where the face has no such glyph.
+    double capitals = 0, ideographs = 0, ideographDrop = 0;
 };
 
 // The next code point of a UTF-8 string and its length; a bad byte stands for itself.
@@ -67,6 +70,24 @@ public:
         return m_faces[it->second];
     }
 
+    // How a run of the face is drawn at a text's height (see FaceRun). A face without capitals
+    // takes the Latin face's; one without ideographs the Chinese face's, else its em is the height.
+    void scaleOf(const Face& f, bool wide, double& scale, double& rise) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const Face* latin = m_faces.empty() ? nullptr : &m_faces[0];
+        const Face* cjk = m_faces.size() > 1 ? &m_faces[1] : nullptr;
+        scale = 1, rise = 0;
+        if (!wide) {
+            const double caps = f.capitals > 0 ? f.capitals : latin && latin->capitals > 0 ? latin->capitals : 0;
+            if (caps > 0) scale = 1 / caps;
+            return;
+        }
+        const Face* by = f.ideographs > 0 ? &f : cjk && cjk->ideographs > 0 ? cjk : nullptr;
+        if (!by) return;
+        scale = 1 / by->ideographs;
+        rise = by->ideographDrop * scale;
+    }
+
 private:
     Faces() {
         FcInit();
@@ -99,6 +120,37 @@ private:
         return m;
     }
 
+    // The ink of a glyph the face has, at an em of 1000, unhinted: its height and its bottom
+    // (below the baseline when positive).
+    static bool ink(const Face& f, std::uint32_t cp, const char* utf8, double& height, double& bottom) {
+        if (f.charset && !FcCharSetHasChar(f.charset, cp)) return false;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+        cairo_t* cr = cairo_create(surface);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_set_font_options(cr, options);
+        cairo_font_options_destroy(options);
+        cairo_set_font_face(cr, f.face);
+        cairo_set_font_size(cr, 1000);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, utf8, &e);
+        const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && e.height > 0;
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        if (!ok) return false;
+        height = e.height / 1000;
+        bottom = (e.y_bearing + e.height) / 1000;
+        return true;
+    }
+
+    // The capitals by "H", the ideographs by "国", whose frame spans the ideograph's full height.
+    static void measure(Face& f) {
+        double h = 0, bottom = 0;
+        if (ink(f, 'H', "H", h, bottom) && h > 0.3 && h < 1.2) f.capitals = h;
+        if (ink(f, 0x56FD, "\xE5\x9B\xBD", h, bottom) && h > 0.5 && h < 1.5) f.ideographs = h, f.ideographDrop = bottom;
+    }
+
     size_t add(FcPattern* p) {
         Face f;
         if (p) {
@@ -112,6 +164,7 @@ private:
             f.face = cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
             f.family = "sans-serif";
         }
+        measure(f);
         m_faces.push_back(f);
         return m_faces.size() - 1;
     }
@@ -169,11 +222,19 @@ namespace arxtext {
 std::vector<FaceRun> faceRuns(const std::string& s) {
     std::vector<FaceRun> runs;
     Faces& faces = Faces::instance();
+    bool lastWide = false;
     for (size_t i = 0; i < s.size();) {
         size_t len = 1;
         std::uint32_t cp = decode(s, i, len);
-        cairo_font_face_t* face = faces.faceFor(cp).face;
-        if (runs.empty() || runs.back().face != face) runs.push_back({"", face});
+        const Face& face = faces.faceFor(cp);
+        // Wide as the host's metrics count them: three bytes and more.
+        const bool wide = len >= 3;
+        if (runs.empty() || runs.back().face != face.face || wide != lastWide) {
+            FaceRun run{"", face.face};
+            faces.scaleOf(face, wide, run.scale, run.rise);
+            runs.push_back(run);
+            lastWide = wide;
+        }
         runs.back().text.append(s, i, len);
         i += len;
     }
@@ -216,6 +277,29 @@ bool tooLargeForGlyphs(cairo_t* cr) {
     return !(a <= kMaxGlyphPixels && b <= kMaxGlyphPixels);
 }
 
+// Each run of the string with its face, at its size and raised by its rise from the current
+// point (the font size set on cr being the text's height), the point back on the baseline
+// after it; the font matrix is cr's own again at the end.
+template <class Draw>
+void eachRun(cairo_t* cr, const std::string& s, Draw draw) {
+    cairo_matrix_t base;
+    cairo_get_font_matrix(cr, &base);
+    for (const arxtext::FaceRun& r : arxtext::faceRuns(s)) {
+        cairo_set_font_face(cr, r.face);
+        cairo_matrix_t m = base;
+        cairo_matrix_scale(&m, r.scale, r.scale);
+        cairo_set_font_matrix(cr, &m);
+        // The rise along the font's own up, which is -y of its matrix.
+        double dx = 0, dy = -r.rise;
+        cairo_matrix_transform_distance(&base, &dx, &dy);
+        const bool raised = r.rise != 0 && cairo_has_current_point(cr);
+        if (raised) cairo_rel_move_to(cr, dx, dy);
+        draw(r);
+        if (raised && cairo_has_current_point(cr)) cairo_rel_move_to(cr, -dx, -dy);
+    }
+    cairo_set_font_matrix(cr, &base);
+}
+
 // The string's outline and advance at kOutlineEm, unhinted, drawn on a context of its own.
 struct Outline {
     std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path{nullptr, cairo_path_destroy};
@@ -232,10 +316,7 @@ Outline outlineAtEm(const std::string& s) {
     cairo_font_options_destroy(options);
     cairo_set_font_size(cr, kOutlineEm);
     cairo_move_to(cr, 0, 0);
-    for (const arxtext::FaceRun& r : arxtext::faceRuns(s)) {
-        cairo_set_font_face(cr, r.face);
-        cairo_text_path(cr, r.text.c_str());
-    }
+    eachRun(cr, s, [&](const arxtext::FaceRun& r) { cairo_text_path(cr, r.text.c_str()); });
     if (cairo_has_current_point(cr)) {
         double y = 0;
         cairo_get_current_point(cr, &o.advance, &y);
@@ -250,11 +331,10 @@ Outline outlineAtEm(const std::string& s) {
 
 void showText(cairo_t* cr, const std::string& s, bool asPath) {
     if (!tooLargeForGlyphs(cr)) {
-        for (const FaceRun& r : faceRuns(s)) {
-            cairo_set_font_face(cr, r.face);
+        eachRun(cr, s, [&](const FaceRun& r) {
             if (asPath) cairo_text_path(cr, r.text.c_str());
             else cairo_show_text(cr, r.text.c_str());
-        }
+        });
         return;
     }
     Outline o = outlineAtEm(s);
@@ -284,12 +364,11 @@ double textAdvance(cairo_t* cr, const std::string& s) {
         return dx;
     }
     double w = 0;
-    for (const FaceRun& r : faceRuns(s)) {
-        cairo_set_font_face(cr, r.face);
+    eachRun(cr, s, [&](const FaceRun& r) {
         cairo_text_extents_t e;
         cairo_text_extents(cr, r.text.c_str(), &e);
         w += e.x_advance;
-    }
+    });
     return w;
 }
 

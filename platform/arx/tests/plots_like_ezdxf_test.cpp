@@ -13,6 +13,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbPlot.h"
@@ -84,11 +85,22 @@ Ink fromPng(const std::string& path) {
     return ink;
 }
 
-// What ezdxf drew: the window, its texts' strings and boxes.
+// What ezdxf drew: the window, its texts' strings and boxes, and where each text's baseline
+// starts, how long it is and how high its capitals stand, in pixels.
 struct Drawn {
     double x0, y0, x1, y1;
     std::vector<std::string> texts;
     std::vector<std::array<double, 4>> boxes;
+    struct Line {
+        double x, y, width, cap;
+    };
+    std::vector<Line> lines;
+    // Drawing coordinates to the picture's pixels, as both draw the window.
+    void toPixels(const AcGePoint3d& p, double& px, double& py) const {
+        const double w = x1 - x0, h = y1 - y0, scale = std::min(kSize / w, kSize / h);
+        px = (kSize - w * scale) / 2 - x0 * scale + p.x * scale;
+        py = (kSize + h * scale) / 2 + y0 * scale - p.y * scale;
+    }
 };
 
 // A small reader for the one JSON form the script writes.
@@ -107,6 +119,10 @@ Drawn readDrawn(const std::string& json) {
         std::array<double, 4> b{};
         std::sscanf(json.c_str() + json.find("\"box\": [", to) + 8, "%lf, %lf, %lf, %lf", &b[0], &b[1], &b[2], &b[3]);
         d.boxes.push_back(b);
+        Drawn::Line l{};
+        std::sscanf(json.c_str() + json.find("\"baseline\": [", to) + 13, "%lf, %lf], \"width\": %lf, \"cap\": %lf", &l.x, &l.y,
+                    &l.width, &l.cap);
+        d.lines.push_back(l);
     }
     return d;
 }
@@ -116,17 +132,24 @@ std::string trimmed(const std::string& s) {
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
-// The strings the host draws of a space's entities.
-std::set<std::string> hostTexts(AcDbDatabase& db, const AcDbObjectId& space) {
+// The texts the host draws of a space's entities, with where each starts.
+std::vector<RecordingPrimitives::Call> hostTextCalls(AcDbDatabase& db, const AcDbObjectId& space) {
     RecordingPrimitives rec;
     ArxDrawScope scope = arxDrawingScope(&db, true);
     ArxDrawScopeUse use(scope);
     auto* ms = AcDbBlockTableRecord::cast(db.peek(space.handle()));
     for (const auto& id : ms->entityIds())
         if (auto* e = AcDbEntity::cast(db.peek(id.handle())); e && !e->isErased() && arxShows(*e)) arxDrawEntity(rec, *e);
-    std::set<std::string> out;
+    std::vector<RecordingPrimitives::Call> out;
     for (const auto& c : rec.calls)
-        if (c.kind == RecordingPrimitives::Call::kText) out.insert(trimmed(c.text));
+        if (c.kind == RecordingPrimitives::Call::kText) out.push_back(c);
+    return out;
+}
+
+// Their strings.
+std::set<std::string> hostTexts(AcDbDatabase& db, const AcDbObjectId& space) {
+    std::set<std::string> out;
+    for (const auto& c : hostTextCalls(db, space)) out.insert(trimmed(c.text));
     return out;
 }
 
@@ -187,6 +210,7 @@ protected:
         ArxDxfReport report;
         EXPECT_EQ(arxDxfIn(&db, hostDxf.string(), &report), Acad::eOk) << report.error;
         Ink host = hostPlots(db, layout, drawn, name), ez = fromPgm(readFile((dir / ("ez_" + name)).string() + ".pgm"));
+        lastHostInk = host;
         EXPECT_EQ(host.w, ez.w);
         if (host.w != ez.w) return drawn;
         // Texts are left out of the pixels, 3 pixels round their boxes.
@@ -219,6 +243,7 @@ protected:
         return drawn;
     }
 
+    Ink lastHostInk;  // of the last comparison
     fs::path dir = fs::temp_directory_path() /
                    ("arx_plots_like_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     const std::string script = LUMORA_TEST_DATA_DIR "/ezdxf_plots.py";
@@ -274,4 +299,65 @@ TEST_F(PlotsLikeEzdxf, EverySheetWithItsViewportsAsCadWritesThem) {
         }
     cairo_surface_destroy(surface);
     EXPECT_EQ(offPaper, 0);
+}
+
+// A text's height is the height of its capitals, as CAD draws it and ezdxf too, for single-line
+// and paragraph texts, a narrowed one, a dimension's and a multileader's, on the plot: the ink of
+// each (capitals and digits, Chinese as high) is as high as ezdxf's capitals. A paragraph text
+// wraps at its width as ezdxf wraps it: the same lines at the same places.
+TEST_F(PlotsLikeEzdxf, TextsStandAsHighAsTheirCapitalsAndWrapAtTheirWidth) {
+    write("texts");
+    const Drawn drawn = comparePlots(dir / "texts.dxf", dir / "texts.dxf", "Model", "texts");
+    ASSERT_GE(drawn.texts.size(), 9u);
+    const Ink& host = lastHostInk;
+    ASSERT_EQ(host.w, kSize);
+    for (size_t i = 0; i < drawn.texts.size(); ++i) {
+        const Drawn::Line& l = drawn.lines[i];
+        SCOPED_TRACE(drawn.texts[i]);
+        // The ink round the text's baseline (ezdxf centres a middle paragraph text with room for
+        // a descent that the host's box does not have; Chinese characters reach a little beyond
+        // the frame of 国, by which they are drawn).
+        int top = kSize, bottom = -1;
+        for (int y = int(l.y - 1.4 * l.cap); y <= int(l.y + 0.3 * l.cap); ++y)
+            for (int x = int(l.x); x <= int(l.x + l.width); ++x)
+                if (host(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+        ASSERT_GE(bottom, 0);
+        EXPECT_NEAR(bottom - top + 1, l.cap, std::max(2.0, 0.08 * l.cap)) << "capitals of " << l.cap << " px";
+    }
+    // The wrapped lines: each ezdxf's, where ezdxf starts it.
+    AcDbDatabase db(false);
+    ASSERT_EQ(arxDxfIn(&db, (dir / "texts.dxf").string()), Acad::eOk);
+    const auto mine = hostTextCalls(db, db.modelSpaceId());
+    for (const char* line : {"THE SWIFT BROWN", "FOX LEAPS OVER THE", "LAZY DOG AND RUNS"}) {
+        const auto theirs = std::find(drawn.texts.begin(), drawn.texts.end(), line);
+        ASSERT_NE(theirs, drawn.texts.end()) << line;
+        const Drawn::Line& l = drawn.lines[size_t(theirs - drawn.texts.begin())];
+        const bool found = std::any_of(mine.begin(), mine.end(), [&](const RecordingPrimitives::Call& c) {
+            double x, y;
+            drawn.toPixels(c.points[0], x, y);
+            return trimmed(c.text) == line && std::fabs(x - l.x) < 2 && std::fabs(y - l.y) < 2;
+        });
+        EXPECT_TRUE(found) << line << " at " << l.x << ", " << l.y;
+    }
+}
+
+// Tabs, as CAD writes them ("^I") and as they stand, step to the next tab stop (every 4 text
+// heights, or the paragraph's own), in single-line and paragraph texts; a text that ends on a
+// stop steps to the next. A Chinese paragraph text wraps between its characters, and a word
+// wider than the width stands on a line of its own.
+TEST_F(PlotsLikeEzdxf, TabsStepToTheirStopsAndChineseWrapsBetweenItsCharacters) {
+    write("texts");
+    AcDbDatabase db(false);
+    ASSERT_EQ(arxDxfIn(&db, (dir / "tabs.dxf").string()), Acad::eOk);
+    std::vector<std::tuple<std::string, double, double>> drawn;
+    for (const auto& c : hostTextCalls(db, db.modelSpaceId())) {
+        EXPECT_EQ(c.text.find_first_of("^\t"), std::string::npos) << c.text;
+        drawn.emplace_back(c.text, std::round(c.points[0].x * 1000) / 1000, std::round(c.points[0].y * 1000) / 1000);
+    }
+    const std::vector<std::tuple<std::string, double, double>> expected = {
+        {"A", 0, 0},       {"B", 8, 0},         {"C", 16, 0},         {"LONGER", 0, -10},   {"X", 16, -10},
+        {"D", 0, -22},     {"E", 8, -22},       {"P", 0, -25.333},    {"Q", 6, -25.333},    {"R", 14, -25.333},
+        {"玻璃幕", 0, -42}, {"墙立柱", 0, -45.333}, {"横梁计", 0, -48.667}, {"算", 0, -52},
+        {"SUPERCALIFRAGILISTIC", 0, -62},       {"WORD", 0, -65.333}};
+    EXPECT_EQ(drawn, expected);
 }

@@ -607,8 +607,23 @@ public:
     Acad::ErrorStatus setLocation(const AcGePoint3d& p);
     const ACHAR* contents() const { return m_contents.c_str(); }
     Acad::ErrorStatus setContents(const ACHAR* s);
-    // The contents with the format codes taken out and paragraphs as line ends.
+    // The contents with the format codes taken out, paragraphs as line ends and tabs as tabs
+    // ("^I" of drawing files included).
     std::string text() const;
+    // The text as drawn: its paragraphs wrapped at the width (where it has one) as CAD wraps
+    // them, between words and around wide (CJK) characters, a word wider than the width on a
+    // line of its own; each line cut at its tabs into pieces at the tab stops (the paragraph's
+    // own, then every 4 text heights). Pieces start `x` from the line's left edge, in drawing
+    // units; a line is as wide as its last piece reaches.
+    struct Piece {
+        double x = 0;
+        std::string text;
+    };
+    struct Line {
+        std::vector<Piece> pieces;
+        double width = 0;
+    };
+    std::vector<Line> layout() const;
     double textHeight() const { return m_height; }
     Acad::ErrorStatus setTextHeight(double h);
     double width() const { return m_width; }
@@ -638,7 +653,12 @@ public:
     const char* dxfTypeName() const override { return "MTEXT"; }
 
 private:
-    std::vector<std::string> lines() const;
+    // Each paragraph's text and its tab stops (in text heights).
+    struct Paragraph {
+        std::string text;
+        std::vector<double> tabs;
+    };
+    std::vector<Paragraph> paragraphs() const;
     AcGePoint3d m_location;
     std::string m_contents;
     double m_height = 2.5, m_width = 0, m_rotation = 0, m_spacing = 1;

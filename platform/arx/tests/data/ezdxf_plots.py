@@ -13,12 +13,19 @@
         "节点") with every viewport's number and status 0, one of them switched off by its flag;
         and sheets_numbered.dxf, the same with every sheet numbered as ezdxf draws them (the one
         switched off with status 0).
+    ezdxf_plots.py texts <folder>
+        writes texts.dxf: single-line texts (one narrowed, one Chinese), a paragraph text, a
+        paragraph text that wraps at its width, a dimension and a multileader, each text at a
+        height of its own and in capitals and digits, so that their ink is as high as their
+        capitals; and tabs.dxf: texts and paragraph texts with tabs (as CAD writes them, "^I",
+        and as they stand) and tab stops of their own, a Chinese paragraph text that wraps
+        between its characters and one whose first word is wider than its width.
     ezdxf_plots.py raster <drawing.dxf> <layout> <width> <height> <out>
         draws the layout with ezdxf's drawing add-on on a picture of that many pixels holding
         the layout's extents and 2 % around them (the larger side fitting, centred; of a sheet
         the whole paper), ink 0 on paper 255, as a binary
-        PGM <out>.pgm; <out>.json gives the window drawn and the texts: their strings and their
-        boxes in pixels.
+        PGM <out>.pgm; <out>.json gives the window drawn and the texts: their strings, their
+        boxes, the start of their baselines, their widths and their capitals' heights in pixels.
 """
 import json
 import math
@@ -204,6 +211,33 @@ def sheets(folder):
     doc.saveas(f"{folder}/sheets.dxf")
 
 
+def texts(folder):
+    doc = ezdxf.new("R2013", setup=True)
+    msp = doc.modelspace()
+    msp.add_text("HEIGHT 10", dxfattribs={"height": 10}).set_pos((0, 0))
+    msp.add_text("NARROW 8", dxfattribs={"height": 8, "width": 0.7}).set_pos((0, -20))
+    msp.add_text("中国幕墙", dxfattribs={"height": 8}).set_pos((80, -20))
+    msp.add_mtext("PARAGRAPH 6", dxfattribs={"char_height": 6, "insert": (0, -35)})
+    msp.add_mtext("THE SWIFT BROWN FOX LEAPS OVER THE LAZY DOG AND RUNS", dxfattribs={
+        "char_height": 5, "insert": (80, -35), "width": 60})
+    msp.add_linear_dim(base=(0, -80), p1=(0, -95), p2=(60, -95), override={"dimtxt": 5, "dimgap": 2}).render()
+    ml = msp.add_multileader_mtext("Standard")
+    ml.set_content("NOTE A", char_height=7)
+    ml.add_leader_line(mleader.ConnectionSide.left, [Vec2(90, -110)])
+    ml.build(insert=Vec2(110, -95))
+    msp.add_lwpolyline([(-5, 15), (150, 15), (150, -125), (-5, -125)], close=True)
+    doc.saveas(f"{folder}/texts.dxf")
+
+    doc = ezdxf.new("R2013", setup=True)
+    msp = doc.modelspace()
+    msp.add_text("A^IB^IC", dxfattribs={"height": 2}).set_pos((0, 0))
+    msp.add_text("LONGER^IX", dxfattribs={"height": 2}).set_pos((0, -10))
+    msp.add_mtext("D\tE\\P\\pxt3,7;P^IQ^IR", dxfattribs={"char_height": 2, "insert": (0, -20)})
+    msp.add_mtext("玻璃幕墙立柱横梁计算", dxfattribs={"char_height": 2, "insert": (0, -40), "width": 7.5})
+    msp.add_mtext("SUPERCALIFRAGILISTIC WORD", dxfattribs={"char_height": 2, "insert": (0, -60), "width": 10})
+    doc.saveas(f"{folder}/tabs.dxf")
+
+
 class Raster(Backend):
     """Draws lines, points and filled areas on a grid of pixels; texts are kept as boxes."""
 
@@ -283,19 +317,24 @@ class Raster(Backend):
         # ezdxf shows the \U+XXXX escapes of drawings before R2007 as they stand.
         text = re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), text)
         width = self.get_text_line_width(text, cap_height)
+        # The box round the glyphs, a fifth of its width more on either side.
         corners = [transform.transform(Vec3(x, y)) for x, y in
-                   ((0, -0.3 * cap_height), (width, -0.3 * cap_height), (width, 1.3 * cap_height), (0, 1.3 * cap_height))]
+                   ((-0.2 * width, -0.3 * cap_height), (1.2 * width, -0.3 * cap_height),
+                    (1.2 * width, 1.3 * cap_height), (-0.2 * width, 1.3 * cap_height))]
         pts = [self.px(c) for c in corners]
         xs, ys = [p[0] for p in pts], [p[1] for p in pts]
-        self.texts.append({"text": text, "box": [min(xs), min(ys), max(xs), max(ys)]})
+        base, up, end = (self.px(transform.transform(Vec3(x, y))) for x, y in ((0, 0), (0, cap_height), (width, 0)))
+        self.texts.append({"text": text, "box": [min(xs), min(ys), max(xs), max(ys)], "baseline": list(base),
+                           "width": math.dist(base, end), "cap": math.dist(base, up)})
 
     def get_font_measurements(self, cap_height, font=None):
         return FontMeasurements(baseline=0, cap_height=cap_height, x_height=cap_height * 0.6,
                                 descender_height=cap_height * 0.25)
 
     def get_text_line_width(self, text, cap_height, font=None):
-        # Wide characters square, the others two thirds of the height, as the host measures.
-        return sum(1.0 if ord(c) > 0x2E7F else 2 / 3 for c in text) * cap_height / 0.72
+        # Wide characters (of three bytes in UTF-8) square, the others two thirds of the height,
+        # as the host measures.
+        return sum(1.0 if ord(c) >= 0x800 else 2 / 3 for c in text) * cap_height
 
     def clear(self):
         pass
@@ -328,5 +367,7 @@ if __name__ == "__main__":
         write(sys.argv[2])
     elif sys.argv[1] == "sheets":
         sheets(sys.argv[2])
+    elif sys.argv[1] == "texts":
+        texts(sys.argv[2])
     elif sys.argv[1] == "raster":
         raster(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]), sys.argv[6])
