@@ -14,11 +14,15 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "toolbase/Encoding.h"
 #include "toolbase/AtomicFile.h"
 
 namespace {
+
+// The screen's background behind model space.
+constexpr double kScreenBackground[3] = {0.13, 0.15, 0.18};
 
 // Draws on a cairo context, the drawing's window mapped onto the page with Y up.
 // How colours come out: on paper white (7) is black; on the screen the background is dark
@@ -150,6 +154,39 @@ public:
     }
 
     double pixelsPerUnit() const override { return m_scale; }
+
+    void mask(const std::vector<AcGePoint3dArray>& loops) override {
+        if (m_highlight) return;  // a selected wipeout shows its frame, not a second mask
+        if (m_medium == Medium::kScreen) cairo_set_source_rgb(m_cr, kScreenBackground[0], kScreenBackground[1], kScreenBackground[2]);
+        else cairo_set_source_rgb(m_cr, 1, 1, 1);
+        areaPath(loops);
+        cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(m_cr);
+        cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+    }
+
+    // Clipped to the page's drawn part (a viewport's window inside a sheet), a pixel beyond.
+    void ray(const AcGePoint3d& base, const AcGeVector3d& dir, bool bothWays, int colorIndex) override {
+        if (dir.isZeroLength()) return;
+        const AcGeVector3d u = dir.normal();
+        double x0, y0, x1, y1;
+        cairo_clip_extents(m_cr, &x0, &y0, &x1, &y1);
+        x0 -= 1, y0 -= 1, x1 += 1, y1 += 1;
+        // Where the line runs on the page: P + t D, t in drawing units.
+        const double px = x(base), py = y(base), dx = m_map.a * u.x + m_map.b * u.y, dy = m_map.c * u.x + m_map.d * u.y;
+        double lo = bothWays ? -1e300 : 0, hi = 1e300;
+        for (auto [p, d, a, b] : {std::tuple{px, dx, x0, x1}, std::tuple{py, dy, y0, y1}}) {
+            if (std::fabs(d) < 1e-300) {
+                if (p < a || p > b) return;
+                continue;
+            }
+            const double ta = (a - p) / d, tb = (b - p) / d;
+            lo = std::max(lo, std::min(ta, tb));
+            hi = std::min(hi, std::max(ta, tb));
+        }
+        if (!(hi > lo) || lo < -1e200 || hi > 1e200) return;
+        polyline({base + u * lo, base + u * hi}, colorIndex);
+    }
 
     void text(const AcGePoint3d& pos, const AcGeVector3d& dir, double height, double widthFactor, const std::string& given,
               int colorIndex) override {
@@ -548,7 +585,7 @@ void arxDrawView(AcDbDatabase* db, cairo_t* cr, const ArxView& view, const std::
         cairo_rectangle(cr, std::min(ax, bx), std::min(ay, by), std::fabs(bx - ax), std::fabs(by - ay));
         cairo_fill(cr);
     } else {
-        cairo_set_source_rgb(cr, 0.13, 0.15, 0.18);
+        cairo_set_source_rgb(cr, kScreenBackground[0], kScreenBackground[1], kScreenBackground[2]);
         cairo_paint(cr);
     }
     CairoPrimitives gi(cr, sheet ? Medium::kPaper : Medium::kScreen, view.scale(), x0, y0);

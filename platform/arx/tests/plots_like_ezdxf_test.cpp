@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -360,4 +361,93 @@ TEST_F(PlotsLikeEzdxf, TabsStepToTheirStopsAndChineseWrapsBetweenItsCharacters) 
         {"玻璃幕", 0, -42}, {"墙立柱", 0, -45.333}, {"横梁计", 0, -48.667}, {"算", 0, -52},
         {"SUPERCALIFRAGILISTIC", 0, -62},       {"WORD", 0, -65.333}};
     EXPECT_EQ(drawn, expected);
+}
+
+// A wipeout hides what lies under it, in the paper's colour, its frame hidden as WIPEOUTFRAME 0
+// says; a gradient fills in its true colours (red to blue); a ray and a construction line run to
+// the picture's edge; a subdivision mesh shows its faces' edges: as ezdxf draws them.
+TEST_F(PlotsLikeEzdxf, WipeoutsGradientsRaysAndMeshesAsEzdxfDrawsThem) {
+    write("kinds");
+    const Drawn drawn = comparePlots(dir / "kinds.dxf", dir / "kinds.dxf", "Model", "kinds");
+    // In colour: the gradient's left edge red, its right edge blue.
+    AcDbDatabase db(false);
+    ASSERT_EQ(arxDxfIn(&db, (dir / "kinds.dxf").string()), Acad::eOk);
+    ArxPlotSettings s;
+    s.widthPx = s.heightPx = kSize;
+    s.margin = 0;
+    s.useWindow = true;
+    s.windowMin = {drawn.x0, drawn.y0, 0};
+    s.windowMax = {drawn.x1, drawn.y1, 0};
+    const fs::path png = dir / "kinds_colour.png";
+    ASSERT_EQ(arxPlotPng(&db, png.string(), s), Acad::eOk);
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(png.string().c_str());
+    auto rgb = [&](double x, double y) {
+        double px, py;
+        drawn.toPixels({x, y, 0}, px, py);
+        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                           int(py) * cairo_image_surface_get_stride(surface));
+        return row[int(px)] & 0xFFFFFF;
+    };
+    const unsigned left = rgb(51, 20), right = rgb(89, 20);
+    EXPECT_GT(int(left >> 16), 150) << std::hex << left;
+    EXPECT_LT(int(left & 255), 80) << std::hex << left;
+    EXPECT_GT(int(right & 255), 150) << std::hex << right;
+    EXPECT_LT(int(right >> 16), 80) << std::hex << right;
+    cairo_surface_destroy(surface);
+}
+
+// What the host draws where ezdxf draws nothing: a wipeout's frame where WIPEOUTFRAME shows it
+// (over the line it hides), a feature control frame (cells as high as the text with DIMGAP above
+// and below, its symbols drawn), a helix seen from above, and regions by the edges of their
+// ACIS text (a square with a round hole, a circle).
+TEST_F(PlotsLikeEzdxf, FramesHelixesAndRegionsTheHostDraws) {
+    write("kinds");
+    AcDbDatabase db(false);
+    ASSERT_EQ(arxDxfIn(&db, (dir / "kinds_host.dxf").string()), Acad::eOk);
+    std::map<std::string, AcDbExtents> extents;
+    auto* ms = AcDbBlockTableRecord::cast(db.peek(db.modelSpaceId().handle()));
+    for (const auto& id : ms->entityIds())
+        if (auto* e = AcDbEntity::cast(db.peek(id.handle()))) {
+            AcDbExtents ext;
+            if (e->getGeomExtents(ext) == Acad::eOk) extents[e->dxfTypeName()].addExt(ext);
+        }
+    auto near = [](const AcDbExtents& e, double x0, double y0, double x1, double y1) {
+        return std::fabs(e.minPoint().x - x0) < 0.05 && std::fabs(e.minPoint().y - y0) < 0.05 && std::fabs(e.maxPoint().x - x1) < 0.05 &&
+               std::fabs(e.maxPoint().y - y1) < 0.05;
+    };
+    // 2.5 high with 0.625 above and below: 3.75 round its insertion point's y.
+    EXPECT_TRUE(near(extents["TOLERANCE"], 0, 28.125, extents["TOLERANCE"].maxPoint().x, 31.875));
+    EXPECT_GT(extents["TOLERANCE"].maxPoint().x, 4 * 3.75);
+    EXPECT_TRUE(near(extents["HELIX"], 55, -5, 65, 5));
+    EXPECT_TRUE(near(extents["REGION"], 0, 50, 45, 70));
+    // The texts of the frame (its position and diameter symbols are strokes, the material
+    // condition's letter in its ring), and the hole's circle among the regions' edges.
+    RecordingPrimitives rec;
+    {
+        ArxDrawScope scope = arxDrawingScope(&db, true);
+        ArxDrawScopeUse use(scope);
+        for (const auto& id : ms->entityIds())
+            if (auto* e = AcDbEntity::cast(db.peek(id.handle()))) arxDrawEntity(rec, *e);
+    }
+    std::multiset<std::string> texts;
+    bool hole = false;
+    for (const auto& c : rec.calls) {
+        if (c.kind == RecordingPrimitives::Call::kText) texts.insert(c.text);
+        if (c.kind == RecordingPrimitives::Call::kPolyline && c.points.size() > 20)
+            hole = hole || std::all_of(c.points.begin(), c.points.end(), [](const AcGePoint3d& p) {
+                       return std::fabs(std::hypot(p.x - 10, p.y - 60) - 4) < 1e-6;
+                   });
+    }
+    EXPECT_EQ(texts, (std::multiset<std::string>{"0.5", "M", "A", "B"}));
+    EXPECT_TRUE(hole);
+    // The wipeout hides the line under it and shows its frame.
+    const Drawn window{-5, -40, 75, 75, {}, {}, {}};
+    const Ink host = hostPlots(db, "Model", window, "kinds_host");
+    double x, y, left, top;
+    window.toPixels({15, 0, 0}, x, y);
+    EXPECT_FALSE(host.grown(1)(int(x), int(y))) << "the line under the wipeout";
+    window.toPixels({5, 0, 0}, left, top);
+    EXPECT_TRUE(host.grown(1)(int(left), int(top))) << "the line beside it";
+    window.toPixels({10, 0, 0}, x, y);
+    EXPECT_TRUE(host.grown(1)(int(x), int(y))) << "the frame";
 }

@@ -67,6 +67,14 @@ public:
     virtual void gradientArea(const std::vector<AcGePoint3dArray>& loops, int fromColor, int /*toColor*/, double /*angle*/) {
         fillArea(loops, fromColor);
     }
+    // An area bounded by closed loops (even-odd) filled in the colour of what it is drawn on, the
+    // background of the screen or the paper, hiding what was drawn there before (a wipeout);
+    // where nothing can be filled, nothing.
+    virtual void mask(const std::vector<AcGePoint3dArray>& /*loops*/) {}
+    // A line from the point along the direction (both ways with `bothWays`) to the edge of what
+    // is drawn, as a ray and a construction line are; where the primitives know no edge, a
+    // million drawing units far.
+    virtual void ray(const AcGePoint3d& base, const AcGeVector3d& dir, bool bothWays, int colorIndex);
     // How many device pixels one drawing unit spans, for what is too fine to draw line by line;
     // 0 when the primitives cannot tell.
     virtual double pixelsPerUnit() const { return 0; }
@@ -230,6 +238,8 @@ private:
 class AcDbRay : public AcDbCurve {
 public:
     ACDB_DECLARE_MEMBERS(AcDbRay)
+    // To the edge of the view.
+    void draw(AcGiPrimitives& gi) const override;
     AcGePoint3d basePoint() const { return m_base; }
     Acad::ErrorStatus setBasePoint(const AcGePoint3d& p);
     AcGeVector3d unitDir() const { return m_dir; }
