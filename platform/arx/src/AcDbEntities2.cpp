@@ -1078,10 +1078,12 @@ std::vector<AcDbMText::Line> AcDbMText::layout() const {
                 continue;
             }
             if (c == '\t') {
-                double stop = arxtext::nextTabStop((x + arxtext::advance(spaces, m_style) * h) / h, para.tabs) * h;
+                const double stop = arxtext::nextTabStop((x + arxtext::advance(spaces, m_style) * h) / h, para.tabs) * h;
+                // A stop beyond the width wraps the line, as a space there would.
                 if (room > 0 && !lineStart && stop > room) {
                     newLine();
-                    stop = arxtext::nextTabStop(0, para.tabs) * h;
+                    ++i;
+                    continue;
                 }
                 lines.back().pieces.push_back({stop, ""});
                 x = stop;

@@ -344,8 +344,9 @@ TEST_F(PlotsLikeEzdxf, TextsStandAsHighAsTheirCapitalsAndWrapAtTheirWidth) {
 
 // Tabs, as CAD writes them ("^I") and as they stand, step to the next tab stop (every 4 text
 // heights, or the paragraph's own), in single-line and paragraph texts; a text that ends on a
-// stop steps to the next. A Chinese paragraph text wraps between its characters, and a word
-// wider than the width stands on a line of its own.
+// stop steps to the next, and a stop beyond a paragraph text's width wraps its line. A Chinese
+// paragraph text wraps between its characters, and a word wider than the width stands on a line
+// of its own.
 TEST_F(PlotsLikeEzdxf, TabsStepToTheirStopsAndChineseWrapsBetweenItsCharacters) {
     write("texts");
     AcDbDatabase db(false);
@@ -359,7 +360,7 @@ TEST_F(PlotsLikeEzdxf, TabsStepToTheirStopsAndChineseWrapsBetweenItsCharacters) 
         {"A", 0, 0},       {"B", 8, 0},         {"C", 16, 0},         {"LONGER", 0, -10},   {"X", 16, -10},
         {"D", 0, -22},     {"E", 8, -22},       {"P", 0, -25.333},    {"Q", 6, -25.333},    {"R", 14, -25.333},
         {"玻璃幕", 0, -42}, {"墙立柱", 0, -45.333}, {"横梁计", 0, -48.667}, {"算", 0, -52},
-        {"SUPERCALIFRAGILISTIC", 0, -62},       {"WORD", 0, -65.333}};
+        {"SUPERCALIFRAGILISTIC", 0, -62},       {"WORD", 0, -65.333},   {"F", 0, -82},         {"G", 0, -85.333}};
     EXPECT_EQ(drawn, expected);
 }
 

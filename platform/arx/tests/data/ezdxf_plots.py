@@ -19,7 +19,8 @@
         height of its own and in capitals and digits, so that their ink is as high as their
         capitals; and tabs.dxf: texts and paragraph texts with tabs (as CAD writes them, "^I",
         and as they stand) and tab stops of their own, a Chinese paragraph text that wraps
-        between its characters and one whose first word is wider than its width.
+        between its characters, one whose first word is wider than its width and one whose tab
+        stop lies beyond its width.
     ezdxf_plots.py kinds <folder>
         writes kinds.dxf, of what ezdxf draws too: a wipeout over a circle and a line (frames
         hidden), a gradient in true colours, a ray, a construction line and a subdivision mesh;
@@ -241,6 +242,7 @@ def texts(folder):
     msp.add_mtext("D\tE\\P\\pxt3,7;P^IQ^IR", dxfattribs={"char_height": 2, "insert": (0, -20)})
     msp.add_mtext("玻璃幕墙立柱横梁计算", dxfattribs={"char_height": 2, "insert": (0, -40), "width": 7.5})
     msp.add_mtext("SUPERCALIFRAGILISTIC WORD", dxfattribs={"char_height": 2, "insert": (0, -60), "width": 10})
+    msp.add_mtext("F^IG", dxfattribs={"char_height": 2, "insert": (0, -80), "width": 6})
     doc.saveas(f"{folder}/tabs.dxf")
 
 
