@@ -156,7 +156,6 @@ public:
     double pixelsPerUnit() const override { return m_scale; }
 
     void mask(const std::vector<AcGePoint3dArray>& loops) override {
-        if (m_highlight) return;  // a selected wipeout shows its frame, not a second mask
         if (m_medium == Medium::kScreen) cairo_set_source_rgb(m_cr, kScreenBackground[0], kScreenBackground[1], kScreenBackground[2]);
         else cairo_set_source_rgb(m_cr, 1, 1, 1);
         areaPath(loops);
