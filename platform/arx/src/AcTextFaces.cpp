@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,33 +60,29 @@ public:
         return f;
     }
 
-    // The face of each character: the Latin face where it has the glyph, then the Chinese
-    // face, then the first installed face that has it; the Latin face when none has it.
-    const Face& faceFor(std::uint32_t cp) {
+    // The face of a character, how a run of it is drawn at a text's height (see FaceRun) and
+    // the face's family, found under the lock: another thread may add faces meanwhile.
+    struct Pick {
+        cairo_font_face_t* face;
+        double scale, rise;
+        const std::string* family;  // lives as long as the program: faces are never removed or moved
+    };
+    Pick pick(std::uint32_t cp, bool wide) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (size_t i = 0; i < 2 && i < m_faces.size(); ++i)
-            if (m_faces[i].charset && FcCharSetHasChar(m_faces[i].charset, cp)) return m_faces[i];
-        auto it = m_other.find(cp);
-        if (it == m_other.end()) it = m_other.emplace(cp, findOther(cp)).first;
-        return m_faces[it->second];
-    }
-
-    // How a run of the face is drawn at a text's height (see FaceRun). A face without capitals
-    // takes the Latin face's; one without ideographs the Chinese face's, else its em is the height.
-    void scaleOf(const Face& f, bool wide, double& scale, double& rise) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const Face* latin = m_faces.empty() ? nullptr : &m_faces[0];
+        const Face& f = m_faces[faceIndex(cp)];
+        Pick p{f.face, 1, 0, &f.family};
+        // A face without capitals takes the Latin face's; one without ideographs the Chinese
+        // face's, else its em is the height.
+        const Face* latin = &m_faces[0];
         const Face* cjk = m_faces.size() > 1 ? &m_faces[1] : nullptr;
-        scale = 1, rise = 0;
         if (!wide) {
-            const double caps = f.capitals > 0 ? f.capitals : latin && latin->capitals > 0 ? latin->capitals : 0;
-            if (caps > 0) scale = 1 / caps;
-            return;
+            const double caps = f.capitals > 0 ? f.capitals : latin->capitals;
+            if (caps > 0) p.scale = 1 / caps;
+            return p;
         }
         const Face* by = f.ideographs > 0 ? &f : cjk && cjk->ideographs > 0 ? cjk : nullptr;
-        if (!by) return;
-        scale = 1 / by->ideographs;
-        rise = by->ideographDrop * scale;
+        if (by) p.scale = 1 / by->ideographs, p.rise = by->ideographDrop / by->ideographs;
+        return p;
     }
 
 private:
@@ -190,6 +187,16 @@ private:
         return face;
     }
 
+    // The Latin face where it has the glyph, then the Chinese face, then the first installed
+    // face that has it; the Latin face when none has it.
+    size_t faceIndex(std::uint32_t cp) {
+        for (size_t i = 0; i < 2 && i < m_faces.size(); ++i)
+            if (m_faces[i].charset && FcCharSetHasChar(m_faces[i].charset, cp)) return i;
+        auto it = m_other.find(cp);
+        if (it == m_other.end()) it = m_other.emplace(cp, findOther(cp)).first;
+        return it->second;
+    }
+
     size_t findOther(std::uint32_t cp) {
         if (m_sorted)
             for (int i = 0; i < m_sorted->nfont; ++i) {
@@ -209,7 +216,7 @@ private:
 
     std::mutex m_mutex;
     FT_Library m_library = nullptr;
-    std::vector<Face> m_faces;
+    std::deque<Face> m_faces;  // added at the end only: what they hold stays where it is
     std::map<std::uint32_t, size_t> m_other;
     FcPattern* m_base = nullptr;
     FcFontSet* m_sorted = nullptr;
@@ -226,13 +233,11 @@ std::vector<FaceRun> faceRuns(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
         size_t len = 1;
         std::uint32_t cp = decode(s, i, len);
-        const Face& face = faces.faceFor(cp);
         // Wide as the host's metrics count them: three bytes and more.
         const bool wide = len >= 3;
-        if (runs.empty() || runs.back().face != face.face || wide != lastWide) {
-            FaceRun run{"", face.face};
-            faces.scaleOf(face, wide, run.scale, run.rise);
-            runs.push_back(run);
+        const Faces::Pick p = faces.pick(cp, wide);
+        if (runs.empty() || runs.back().face != p.face || wide != lastWide) {
+            runs.push_back({"", p.face, p.scale, p.rise});
             lastWide = wide;
         }
         runs.back().text.append(s, i, len);
@@ -246,7 +251,7 @@ std::vector<std::string> faceFamilies(const std::string& s) {
     Faces& faces = Faces::instance();
     for (size_t i = 0; i < s.size();) {
         size_t len = 1;
-        const std::string& family = faces.faceFor(decode(s, i, len)).family;
+        const std::string& family = *faces.pick(decode(s, i, len), false).family;
         i += len;
         bool seen = false;
         for (const auto& f : out) seen = seen || f == family;
