@@ -451,4 +451,23 @@ TEST_F(PlotsLikeEzdxf, FramesHelixesAndRegionsTheHostDraws) {
     EXPECT_TRUE(host.grown(1)(int(left), int(top))) << "the line beside it";
     window.toPixels({10, 0, 0}, x, y);
     EXPECT_TRUE(host.grown(1)(int(x), int(y))) << "the frame";
+    // On the screen it hides the line in the screen's own dark colour.
+    ArxView view;
+    view.resize(200, 200);
+    view.setView({15, 0, 0}, 20);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 200, 200);
+    cairo_t* cr = cairo_create(surface);
+    arxDrawView(&db, cr, view, {});
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    auto at = [&](double wx, double wy) {
+        double px, py;
+        view.toScreen({wx, wy, 0}, px, py);
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) + int(py) * cairo_image_surface_get_stride(surface))[int(px)] &
+               0xFFFFFF;
+    };
+    EXPECT_EQ(at(15, 0), at(15, 8)) << "under the wipeout as where nothing is drawn";
+    EXPECT_EQ(at(15, 0), 0x21262Eu) << std::hex << at(15, 0);
+    EXPECT_NE(at(7, 0), at(15, 0)) << "the line beside the wipeout";
+    cairo_surface_destroy(surface);
 }
