@@ -66,7 +66,8 @@ std::vector<Pair> tokenize(const std::string& text) {
             throw BadFile{"第 " + std::to_string(line) + " 行: 组码无效"};
         size_t codeLine = line;
         if (!nextLine(v)) throw BadFile{"第 " + std::to_string(codeLine) + " 行: 组码后缺少值"};
-        pairs.push_back({code, v, codeLine});
+        if (codeLine > UINT32_MAX) throw BadFile{"第 " + std::to_string(codeLine) + " 行: 文件的行数过多"};
+        pairs.push_back({code, static_cast<uint32_t>(codeLine), v});
     }
     return pairs;
 }
@@ -387,6 +388,8 @@ public:
         : m_db(db), m_report(report), m_codePage(std::move(codePage)), m_fresh(fresh), m_file(std::move(file)) {}
 
     void run(const std::vector<Pair>& pairs) {
+        // An object for every record at most: sized once, as the pairs are, rather than grown.
+        m_made.reserve(size_t(std::count_if(pairs.begin(), pairs.end(), [](const Pair& p) { return p.code == 0; })));
         size_t i = 0;
         bool ended = false;
         std::string open, last;  // the section not yet closed, the last one read
@@ -461,10 +464,13 @@ private:
     struct Made {
         AcDbObjectId id;
         Span span;
-        std::vector<Span> following;
         bool keep = true;  // false for an object of the database the file was merged into
     };
     std::vector<Made> m_made;
+    // The records that belong to a made object after its own (a POLYLINE's vertices, a block
+    // reference's SEQEND), by its index in m_made: few objects have them, so they are not a list
+    // in every Made.
+    std::vector<std::pair<size_t, Span>> m_following;
     std::set<AcDbObjectId> m_normalised;  // changed on reading: written from the object
     std::vector<std::pair<AcDbObjectId, Span>> m_leaders;
     std::map<std::string, std::string> m_styleHandleOfDim;
@@ -548,7 +554,7 @@ private:
         }
         auto positive = [&](const char* name, auto set) {
             if (!m_header.count(name)) return;
-            Pair p{40, m_header[name], 0};
+            Pair p{40, 0, m_header[name]};
             double v = real(p);
             if (v > 0) set(v);
         };
@@ -589,7 +595,7 @@ private:
         owned.release();
         ArxObjectAccess::setOwner(o, owner);
         if (h) m_handles[handleText(*h)] = id;
-        m_made.push_back({id, s, {}, keep});
+        m_made.push_back({id, s, keep});
         return id;
     }
 
@@ -839,7 +845,7 @@ private:
         touch(t);
         ArxObjectAccess::records(t).push_back(id);
         // Kept for its BLOCK and ENDBLK; the record itself is the host's.
-        m_made.push_back({id, Span{}, {}, true});
+        m_made.push_back({id, Span{}, true});
         return id;
     }
 
@@ -1488,7 +1494,7 @@ private:
                 size_t last = (e < list.size() && list[e].type() == "SEQEND") ? e : e - 1;
                 if (!id.isNull()) {
                     for (size_t v = k + 1; v <= last; ++v) {
-                        m_made.back().following.push_back(list[v]);
+                        m_following.emplace_back(m_made.size() - 1, list[v]);
                         if (const Pair* h = list[v].ownHandle()) m_handles[handleText(*h)] = id;
                     }
                 }
@@ -1526,7 +1532,7 @@ private:
                     ArxObjectAccess::attributes(ref).push_back(aid);
                 }
                 if (a < list.size() && list[a].type() == "SEQEND") {
-                    m_made[madeAt].following.push_back(list[a]);
+                    m_following.emplace_back(madeAt, list[a]);
                     if (const Pair* h = list[a].ownHandle()) m_handles[handleText(*h)] = id;
                     k = a;
                 } else {
@@ -1583,7 +1589,7 @@ private:
             auto m = mapped.find(s.b);
             if (m != mapped.end()) {
                 if (const Pair* h = s.ownHandle()) m_handles[handleText(*h)] = m->second;
-                m_made.push_back({m->second, s, {}, false});
+                m_made.push_back({m->second, s, false});
                 continue;
             }
             std::unique_ptr<AcDbObject> o = objectFor(s, type);
@@ -1843,6 +1849,9 @@ private:
     ArxDxfRecord recordOf(const Span& s, bool references) {
         ArxDxfRecord r;
         if (!s.b) return r;
+        size_t bytes = 0;
+        for (const Pair* p = s.b; p < s.e; ++p) bytes += p->value.size();
+        r.reserve(size_t(s.e - s.b), bytes);
         for (const Pair* p = s.b; p < s.e; ++p) r.add(p->code, p->value);
         if (!references) return r;
         const Pair* head = s.headEnd();
@@ -1890,16 +1899,23 @@ private:
 
     // Every object read from the file keeps its record, as read from now on.
     void keep() {
+        // In the order of the objects, each one's own in the order they were read.
+        std::stable_sort(m_following.begin(), m_following.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        size_t next = 0;
         for (size_t i = 0; i < m_made.size(); ++i) {
             Made& m = m_made[i];
+            const size_t from = next;
+            while (next < m_following.size() && m_following[next].first == i) ++next;
             if (!m.keep) continue;
             AcDbObject* o = m_db->peek(m.id.handle());
             if (!o) continue;
             ArxDxfRecord record = recordOf(m.span, true);
             nameReferences(record, o);
             std::vector<ArxDxfRecord> following;
-            for (const Span& f : m.following) {
-                ArxDxfRecord r = recordOf(f, true);
+            following.reserve(next - from);
+            for (size_t f = from; f < next; ++f) {
+                ArxDxfRecord r = recordOf(m_following[f].second, true);
                 nameReferencesOfFollowing(r);
                 following.push_back(std::move(r));
             }
