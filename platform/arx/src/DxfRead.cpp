@@ -388,8 +388,6 @@ public:
         : m_db(db), m_report(report), m_codePage(std::move(codePage)), m_fresh(fresh), m_file(std::move(file)) {}
 
     void run(const std::vector<Pair>& pairs) {
-        // An object for every record at most: sized once, as the pairs are, rather than grown.
-        m_made.reserve(size_t(std::count_if(pairs.begin(), pairs.end(), [](const Pair& p) { return p.code == 0; })));
         size_t i = 0;
         bool ended = false;
         std::string open, last;  // the section not yet closed, the last one read
@@ -461,10 +459,12 @@ private:
     Adesk::UInt64 m_seed = 1;  // above every handle of the file and its handle seed
     int m_lostHandles = 0;
     // Everything read: the object, its record and the records that belong to it.
+    // An object made or met while reading, by its handle in the database read into.
     struct Made {
-        AcDbObjectId id;
+        Adesk::UInt64 handle;
         Span span;
         bool keep = true;  // false for an object of the database the file was merged into
+        AcDbObjectId id(AcDbDatabase* db) const { return AcDbObjectId(db, handle); }
     };
     std::vector<Made> m_made;
     // The records that belong to a made object after its own (a POLYLINE's vertices, a block
@@ -474,7 +474,14 @@ private:
     std::set<AcDbObjectId> m_normalised;  // changed on reading: written from the object
     std::vector<std::pair<AcDbObjectId, Span>> m_leaders;
     std::map<std::string, std::string> m_styleHandleOfDim;
-    std::map<AcDbObjectId, std::pair<Span, Span>> m_blockEnds;  // BLOCK and ENDBLK of each block
+    // BLOCK and ENDBLK of each block, by the block's handle, in the order read (the first of a
+    // handle counts); sorted by handle before they are looked up. A list, not a tree: a drawing may
+    // hold hundreds of thousands of blocks.
+    struct BlockEnds {
+        Adesk::UInt64 handle;
+        Span begin, end;
+    };
+    std::vector<BlockEnds> m_blockEnds;
 
     void lost(const std::string& what) {
         m_report.lost.push_back(what);
@@ -595,7 +602,7 @@ private:
         owned.release();
         ArxObjectAccess::setOwner(o, owner);
         if (h) m_handles[handleText(*h)] = id;
-        m_made.push_back({id, s, keep});
+        m_made.push_back({id.handle(), s, keep});
         return id;
     }
 
@@ -845,7 +852,7 @@ private:
         touch(t);
         ArxObjectAccess::records(t).push_back(id);
         // Kept for its BLOCK and ENDBLK; the record itself is the host's.
-        m_made.push_back({id, Span{}, true});
+        m_made.push_back({id.handle(), Span{}, true});
         return id;
     }
 
@@ -865,8 +872,7 @@ private:
                     r->setOrigin(all[k].point(10));
                     r->close();
                 }
-                if (!m_blockEnds.count(id))
-                    m_blockEnds[id] = {all[k], e < all.size() && all[e].type() == "ENDBLK" ? all[e] : Span{}};
+                m_blockEnds.push_back({id.handle(), all[k], e < all.size() && all[e].type() == "ENDBLK" ? all[e] : Span{}});
                 if (const Pair* h = all[k].ownHandle()) m_handles[handleText(*h)] = id;
                 entities(std::vector<Span>(all.begin() + k + 1, all.begin() + e), id, false);
             }
@@ -1589,7 +1595,7 @@ private:
             auto m = mapped.find(s.b);
             if (m != mapped.end()) {
                 if (const Pair* h = s.ownHandle()) m_handles[handleText(*h)] = m->second;
-                m_made.push_back({m->second, s, false});
+                m_made.push_back({m->second.handle(), s, false});
                 continue;
             }
             std::unique_ptr<AcDbObject> o = objectFor(s, type);
@@ -1653,7 +1659,7 @@ private:
             r->close();
         }
         for (Made& m : m_made) {
-            AcDbObject* o = m_db->peek(m.id.handle());
+            AcDbObject* o = m_db->peek(m.handle);
             if (!o || !m.span.b) continue;
             bool ours = !m.keep;  // an object of the database the file is merged into
             if (!ours && !AcDbEntity::cast(o) && !AcDbSymbolTableRecord::cast(o) && !AcDbSymbolTable::cast(o)) {
@@ -1668,7 +1674,7 @@ private:
                     touch(o);
                     ArxObjectAccess::setExtensionDictionary(o, d);
                     if (auto* dict = m_db->peek(d.handle()); dict && dict->ownerId().isNull())
-                        ArxObjectAccess::setOwner(dict, m.id);
+                        ArxObjectAccess::setOwner(dict, m.id(m_db));
                 }
             }
             if (auto* d = AcDbDictionary::cast(o)) entries(d, m.span, ours);
@@ -1902,13 +1908,15 @@ private:
         // In the order of the objects, each one's own in the order they were read.
         std::stable_sort(m_following.begin(), m_following.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(m_blockEnds.begin(), m_blockEnds.end(),
+                         [](const BlockEnds& a, const BlockEnds& b) { return a.handle < b.handle; });
         size_t next = 0;
         for (size_t i = 0; i < m_made.size(); ++i) {
             Made& m = m_made[i];
             const size_t from = next;
             while (next < m_following.size() && m_following[next].first == i) ++next;
             if (!m.keep) continue;
-            AcDbObject* o = m_db->peek(m.id.handle());
+            AcDbObject* o = m_db->peek(m.handle);
             if (!o) continue;
             ArxDxfRecord record = recordOf(m.span, true);
             nameReferences(record, o);
@@ -1926,12 +1934,15 @@ private:
                 for (size_t k = 1; k < r.size() && r.code(k) != 100; ++k)
                     if (r.code(k) == 5) r.setText(k, "");
             };
-            if (auto ends = m_blockEnds.find(m.id); ends != m_blockEnds.end() && AcDbBlockTableRecord::cast(o)) {
+            const AcDbObjectId id = m.id(m_db);
+            auto ends = std::lower_bound(m_blockEnds.begin(), m_blockEnds.end(), m.handle,
+                                         [](const BlockEnds& b, Adesk::UInt64 h) { return b.handle < h; });
+            if (ends != m_blockEnds.end() && ends->handle == m.handle && AcDbBlockTableRecord::cast(o)) {
                 following.clear();
-                ArxDxfRecord begin = recordOf(ends->second.first, true), end = recordOf(ends->second.second, true);
+                ArxDxfRecord begin = recordOf(ends->begin, true), end = recordOf(ends->end, true);
                 for (int code : {2, 3})
                     if (size_t at = begin.find(code); at != ArxDxfRecord::npos)
-                        begin.setReference(at, m.id, ArxDxfRecord::RefKind::kName);
+                        begin.setReference(at, id, ArxDxfRecord::RefKind::kName);
                 nameReferencesOfFollowing(begin);
                 nameReferencesOfFollowing(end);
                 following.push_back(std::move(begin));
@@ -1939,7 +1950,7 @@ private:
             }
             for (ArxDxfRecord& f : following) forget(f);
             arxKeepRecord(o, std::move(record), std::move(following), i);
-            if (m_normalised.count(m.id)) ArxObjectAccess::markEdited(o);
+            if (m_normalised.count(id)) ArxObjectAccess::markEdited(o);
         }
     }
 
