@@ -585,10 +585,18 @@ void ArxView::zoomAt(double px, double py, double factor) {
 
 bool ArxView::zoomExtents(AcDbDatabase* db, double margin) {
     if (!db || db->updateExt() != Acad::eOk) return false;
-    AcGePoint3d lo = db->extmin(), hi = db->extmax();
+    // The extents a plot takes: a stray entity at 1e276 is left out of the view as out of a plot,
+    // or the drawing would shrink to nothing and the screen's scale underflow.
+    AcGePoint3d lo, hi;
+    LeftOut far;
+    if (plotExtents(db, lo, hi, far) != Acad::eOk) {
+        lo = db->extmin();
+        hi = db->extmax();
+        if (!within(lo, hi, kFarInDrawing)) return false;
+    }
     double w = std::max(hi.x - lo.x, 1e-6), h = std::max(hi.y - lo.y, 1e-6);
     m_center = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0};
-    m_height = std::max(h, w * m_h / m_w) * (1 + 2 * margin);
+    m_height = std::min(std::max(h, w * m_h / m_w) * (1 + 2 * margin), kFarInDrawing);
     return true;
 }
 
