@@ -58,7 +58,7 @@ struct EnvelopeTemplates : ::testing::Test {
     in.define("ANTINOISE_tml=0; ANTINOISE_WMATERIAL='加气混凝土'; ANTINOISE_WALLTHICK=200");
     in.define("ANTINOISE_GLASSAREA=3; ANTINOISE_WALLAREA=8; ANTINOISE_CALCWNTYPE=1; ANTINOISE_WANGIVEN=45; ANTINOISE_GLASSSOURCE=0");
     in.define("MGGLUE_Bw=1.5; MGGLUE_Hw=2.5; MGGLUE_CS=12; MGGLUE_TS=7; MGGLUE_RADTMP=0.125; MGGLUE_CALCCS2=1");
-    in.define("MGGLUE_GNAME='GE4400'; MGGLUE_COMP=2.262; MGGLUE_GTS=6");
+    in.define("MGGLUE_GNAME='硅酮结构密封胶'; MGGLUE_COMP=2.262; MGGLUE_GTS=6");
     in.define("PGAP_REAL=20; PGAP_LENGTH=4; PGAP_CONERROR=3; PGAP_BUILD=3; PGAP_ADRATIO=1; PGAP_MATERIAL='铝-6063-T5'");
     in.define("WSEAL_ELEVATION=100; WSEAL_RATIOC=1.2");
     in.define("WATERTIGHT_METEDATA=0; WATERTIGHT_ELEVATION=30; WATERTIGHT_WLEVEL=8; WATERTIGHT_AWSPEED=19");
@@ -430,6 +430,8 @@ TEST_F(EnvelopeTemplates, WaterTightnessTakesTheRegionsValueAndMinimum) {
 TEST_F(EnvelopeTemplates, InsulatingGlassSealant) {
   in.define("MGGLUE_CS=8.5");
   const std::string w = Expand("MGLUEWIDTH");
+  // The strengths are the row of the sealant the unit names, and the book names it.
+  EXPECT_HAS(w, "结构胶 硅酮结构密封胶, 强度设计值 f_1 = 0.2 N/mm^2, f_2 = 0.01 N/mm^2 (结构胶强度表");
   EXPECT_HAS(w, "c_s1 = w·a/(2000f_1) = 2.262×1500/(2000×0.2) = 8.48 mm");
   EXPECT_HAS(w, "c_s = 8.5 mm ≥ c_s1 = 8.48 mm, 短期强度满足要求");
   EXPECT_HAS(w, "q_G = γ_G·γ_g·t = 1.2×25.6×6×10^-3 = 0.1843 kN/m^2");

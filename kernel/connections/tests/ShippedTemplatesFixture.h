@@ -47,6 +47,17 @@ class ShippedTemplatesFixture : public KernelFixture {
     CbArchive in(mem, false);
     into.Serialize(in);
   }
+  // The object, written as the current format, is refused when it is read back, for |why|.
+  template <class T>
+  static void ExpectStreamRefused(T& from, const std::string& why) {
+    T into;
+    try {
+      StreamAt(from, into, kQUNFormatVersion);
+      ADD_FAILURE() << "read: " << why;
+    } catch (const CbArchiveException& e) {
+      EXPECT_EQ(e.what(), why);
+    }
+  }
   std::unique_ptr<QUNWallContext> project;
   QUNWallCheck* check = nullptr;
 };

@@ -15,15 +15,18 @@
 //
 // Table order is stream order, and publishing order.
 #include <calccore/Statement.h>
+#include <calccore/TableRows.h>
 
 #include <sketchlib/CbArchive.h>
 
+#include <algorithm>
 #include <any>
 #include <functional>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -67,6 +70,12 @@ class FieldDef {
     m_statement = [member](const C& object, const std::string& variable, Format format) {
       return Statement(variable, object.*member, format);
     };
+    if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+      m_text = [member](const C& object) { return std::string(object.*member); };
+    } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+      m_integer = [member](const C& object) { return static_cast<long long>(object.*member); };
+      m_text = [member](const C& object) { return std::to_string(object.*member); };  // a row's number
+    }
   }
 
   // The first object-format version whose stream holds the field (fields without Since are
@@ -110,6 +119,52 @@ class FieldDef {
     return std::move(*this);
   }
 
+  // The value selects a row of a table (a grade, a class, a product), named |what| in messages:
+  // one the table lacks is refused where it is read (Refusal).
+  FieldDef&& SelectsRow(RowList rows, const char* what) && {
+    if (!m_text) throw std::logic_error("only a text or a number selects a row: " + m_name);
+    m_rows = rows;
+    m_what = what;
+    return std::move(*this);
+  }
+  // An enumerated value, named |what| in messages: one outside low..high is refused where it is
+  // read, a stream's value when the stream is read (the file is damaged, or not this program's).
+  FieldDef&& Range(long long low, long long high, const char* what) && {
+    if (!m_integer) throw std::logic_error("only an integer has a range: " + m_name);
+    m_low = low;
+    m_high = high;
+    m_what = what;
+    m_ranged = true;
+    return std::move(*this);
+  }
+  // An enumerated value that takes only the listed values (a return period of 50 or 100 years).
+  FieldDef&& OneOf(std::initializer_list<long long> values, const char* what) && {
+    if (!m_integer) throw std::logic_error("only an integer has a list: " + m_name);
+    m_values.assign(values.begin(), values.end());
+    m_what = what;
+    m_ranged = true;
+    return std::move(*this);
+  }
+  // Why the object's value cannot be used ("混凝土级别 'C150' 不在混凝土强度表中", "抗震设防烈度
+  // 的取值 9 超出范围 0 至 5"); empty when it can.
+  std::string Refusal(const C& object) const {
+    if (m_ranged) {
+      const long long v = m_integer(object);
+      if (!m_values.empty()) {
+        if (std::find(m_values.begin(), m_values.end(), v) == m_values.end()) {
+          std::string listed;
+          for (long long k : m_values) listed += (listed.empty() ? "" : "、") + std::to_string(k);
+          return m_what + "的取值 " + std::to_string(v) + " 不是可取的值 (" + listed + ")";
+        }
+      } else if (v < m_low || v > m_high) {
+        return m_what + "的取值 " + std::to_string(v) + " 超出范围 " + std::to_string(m_low) + " 至 " +
+               std::to_string(m_high);
+      }
+    }
+    if (m_rows) return RowRefusal(*m_rows, m_what, m_text(object));
+    return {};
+  }
+
   const std::string& Name() const { return m_name; }
   int StoredSince() const { return m_since; }
   bool IsPublished() const { return m_variable || m_custom; }
@@ -122,8 +177,15 @@ class FieldDef {
 
   void Serialize(C& object, CbArchive& ar, int version) const {
     if (m_since == kNotStored) return;
-    if (version >= m_since) m_serialize(object, ar);
-    else if (ar.IsLoading() && m_default.has_value()) m_assign(&object, m_default);
+    if (version >= m_since) {
+      m_serialize(object, ar);
+      // An enumerated value outside its list is no value this program wrote: the stream is
+      // refused with the reason rather than read into a calculation.
+      if (m_ranged && ar.IsLoading())
+        if (const std::string why = Refusal(object); !why.empty()) throw CbArchiveException(why);
+    } else if (ar.IsLoading() && m_default.has_value()) {
+      m_assign(&object, m_default);
+    }
   }
   void Copy(C& to, const C& from) const { m_copy(to, from); }
   void PublishTo(C& object, const std::string& prefix, const StatementSink& sink) const {
@@ -160,6 +222,13 @@ class FieldDef {
   std::function<void(C&, const StatementSink&)> m_custom;
   std::function<bool(C*, const std::any&)> m_assign;
   std::any m_default;
+  std::function<std::string(const C&)> m_text;
+  std::function<long long(const C&)> m_integer;
+  std::optional<RowList> m_rows;
+  bool m_ranged = false;
+  long long m_low = 0, m_high = 0;
+  std::vector<long long> m_values;
+  std::string m_what;
 };
 
 template <class C, class T>
@@ -196,6 +265,13 @@ class FieldTable {
     throw std::logic_error("member without a field in the table");
   }
   const std::vector<FieldDef<C>>& Fields() const { return m_fields; }
+  // Why values of the object cannot be used, field by field in table order (see Refusal).
+  std::vector<std::string> Refusals(const C& object) const {
+    std::vector<std::string> out;
+    for (const FieldDef<C>& f : m_fields)
+      if (std::string why = f.Refusal(object); !why.empty()) out.push_back(std::move(why));
+    return out;
+  }
 
  private:
   std::vector<FieldDef<C>> m_fields;
