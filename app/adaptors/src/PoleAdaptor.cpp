@@ -63,8 +63,10 @@ QUNProfileBase* PoleProfile(QUNPole& o) {
 
 void AddMinItems(CQUNPProp& g, QUNPole& o) {
   // The calculation reads them in mm^4 and mm^3; the items, like the section's, are in cm.
-  AddResult(g, "最小X轴惯性矩", o.GetCalcInertia() / 1e4, 2, "计算需要的立柱截面的绕X轴的最小惯性矩(cm^4)", kMinInertia);
-  AddResult(g, "最小X轴抵抗矩", o.GetCalcWz() / 1e3, 2, "计算需要的立柱截面的绕X轴的最小抵抗矩(cm^3)", kMinWz);
+  AddResult(g, "最小X轴惯性矩", o.GetCalcInertia() / 1e4, 2, "计算需要的立柱截面的绕X轴的最小惯性矩(cm^4)", kMinInertia)
+      ->SetUnit(member::kCm4);
+  AddResult(g, "最小X轴抵抗矩", o.GetCalcWz() / 1e3, 2, "计算需要的立柱截面的绕X轴的最小抵抗矩(cm^3)", kMinWz)
+      ->SetUnit(member::kCm3);
 }
 
 void AddSimpleBeam(CQUNPProp& g, QUNPole& o) {

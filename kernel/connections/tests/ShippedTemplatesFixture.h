@@ -3,6 +3,7 @@
 // worked examples of the connection objects; with the helpers their tests share.
 #include "KernelTestKit.h"
 
+#include <calccore/FormatVersion.h>
 #include <calccore/QUNWallContextObject.h>
 #include <sketchlib/XPlot.h>
 

@@ -1,6 +1,7 @@
 #include "calccore/QUNWallContext.h"
 
 #include "calccore/Book.h"
+#include "calccore/FormatVersion.h"
 #include "calccore/LibraryReads.h"
 #include "calccore/QUNDrawingBase.h"
 #include "calccore/QUNGlobalInfos.h"

@@ -189,7 +189,7 @@ class QUNWallContext : public CbObject {
   long m_nAlumCodeID = 2;
   std::string m_strProvince = "北京";
   long m_nLoadCodeYear = 2012;
-  int m_nFormatVersion = kQUNFormatVersion;
+  int m_nFormatVersion = calccore::CurrentFormatVersion();
   double m_dTemperatureDiff = 68.0;
   double m_dSunLight = 3027.6;
   EN_SNOWREGION m_nSnowRegion = 2;
