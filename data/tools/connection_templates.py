@@ -258,6 +258,14 @@ ANR_PULL = f"""${{let Nte = {p}NCT; Ntl = DC_J102ANCHORRATIO*Nte*1000; {p}Streng
 锚栓拉拔承载力: 试验拉拔力 (单个锚栓的极限拉拔力) N_test = ${{Nte}} kN, 设计值不大于其 ${{DC_J102ANCHORRATIO*100#0}}% (JGJ 102-2003 第5.5.7条): N_t,lim = ${{DC_J102ANCHORRATIO}}×${{Nte}}×10^3 = ${{Ntl#0}} N
 ${{if {p}StrengthV}}N_t = ${{Nt#0}} N ≤ N_t,lim = ${{Ntl#0}} N, 锚栓拉拔承载力满足要求.${{else}}N_t = ${{Nt#0}} N > N_t,lim = ${{Ntl#0}} N, 锚栓拉拔承载力不满足要求.${{end}}
 """
+# The concrete under the plate's compressed part takes the bolts' pull: the compressive resultant
+# spread evenly from the compressed edge to the first row of bolts, against f_c of the concrete
+# grade (as the anchor-bolt groups check it).
+ANR_CONCRETE = f"""${{let fc = tableValue('混凝土强度表', 'fc', '名称', gradeName({p}CLevel)); TT = boltTensions(L, N*1000, M*1e6); C = max(sum(TT) - N*1000, 0); a = M >= 0 ? min(boltY(L)) : {p}Width - max(boltY(L)); σc = 0}}$
+混凝土 ${{gradeName({p}CLevel)}}: f_c = ${{fc}} N/mm^2 (混凝土强度表, GB 50010-2010 表4.1.4-1); 底板受压区合力 C = ΣN_ti - N = ${{C#0}} N, 按受压边至第一排锚栓范围均匀受压: A_c = ${{{p}Length}}×${{a}} = ${{Ac = {p}Length*a#0}} mm^2
+${{if C > 0}}σ_c = C/A_c = ${{σc = Ac > 0 ? C/Ac : 1e9#2}} N/mm^2 ${{if σc <= fc}}≤${{else}}>${{end}} f_c = ${{fc}} N/mm^2, 混凝土承压${{if σc <= fc}}满足${{else}}不满足${{end}}要求.${{else}}底板不受压, 不作混凝土承压验算.${{end}}
+${{let {p}ConLESS = σc <= fc ? 1 : 0}}$
+"""
 row("boltanchor", "BOLTANCHORFORCE", "对穿锚栓的受力计算", f"${{if {ANR_READY}}}$\n" + ANR_LET + layout_line(p) + f"""
 安装方式: ${{{p}TYPE == 0 ? '侧埋 (受剪力、法向拉力和弯矩)' : {p}TYPE == 1 ? '面埋 (受剪力、法向压力和弯矩)' : '底埋 (受剪力、法向拉力和弯矩)'}}
 剪力设计值 V = ${{V}} kN, 法向力设计值 N = ${{N}} kN (拉为正), 扭矩 T = ${{T}} N·mm
@@ -277,20 +285,20 @@ ${{let n = boltCount(L)}}$
 ${{if n > 0 and (M == 0 or boltIx(L) > 0) and (T == 0 or boltIp(L) > 0)}}$
 ${{let Nt = boltTensionMax(L, N*1000, M*1e6); Fv = boltShearMax(L, 0, V*1000, T)}}$
 """ + combined_block(p + "BoltT", p + "BoltV") + f"""${{let {p}Strength = {p}BoltT and {p}BoltV ? 1 : 0}}$
-""" + ANR_PULL + f"""${{else}}$
+""" + ANR_PULL + ANR_CONCRETE + f"""${{else}}$
 锚栓布置不能承受该组荷载, 锚栓强度不满足要求.
-${{let {p}Strength = 0; {p}StrengthV = 0}}$
+${{let {p}Strength = 0; {p}StrengthV = 0; {p}ConLESS = 0}}$
 ${{end}}$
 ${{else}}$
 """ + ANR_MISSING + f"""锚栓强度不满足要求.
-${{let {p}Strength = 0; {p}StrengthV = 0}}$
+${{let {p}Strength = 0; {p}StrengthV = 0; {p}ConLESS = 0}}$
 ${{end}}$
 """)
 row("boltanchor", "BOLTANCHORCALOK", "对穿锚栓计算结论", f"""
 ${{let t = {p}TT; d = {p}D}}$
 底板厚度 t = ${{t}} mm ${{if t >= DC_PLATETD*d}}≥${{else}}<${{end}} 0.6d = ${{DC_PLATETD*d#1}} mm (GB 50010-2010 第9.7.1条)
-锚栓强度 (受拉、受剪、承压及拉剪共同作用): ${{{p}Strength ? '满足' : '不满足'}}; 锚栓拉拔承载力: ${{{p}StrengthV ? '满足' : '不满足'}}
-${{if {p}Strength and {p}StrengthV and t >= DC_PLATETD*d}}对穿锚栓连接满足要求.${{else}}对穿锚栓连接不满足要求.${{end}}
+锚栓强度 (受拉、受剪、承压及拉剪共同作用): ${{{p}Strength ? '满足' : '不满足'}}; 锚栓拉拔承载力: ${{{p}StrengthV ? '满足' : '不满足'}}; 混凝土承压: ${{{p}ConLESS ? '满足' : '不满足'}}
+${{if {p}Strength and {p}StrengthV and {p}ConLESS and t >= DC_PLATETD*d}}对穿锚栓连接满足要求.${{else}}对穿锚栓连接不满足要求.${{end}}
 """)
 
 # ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlobalInfos.h>
+#include <calccore/TableRows.h>
 #include <calccore/QUNTroughEmbeddedInfo.h>
 #include <sketchlib/MaterialStrength.h>
 
@@ -38,9 +39,8 @@ bool CTroughEmbededAdaptor::Fill(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o)
   QUNStringArray work(0, 8);
 
   auto bolts = Group("摩擦型高强螺栓性能参数");
-  std::vector<std::string> levels;  // stored with their "级", as the friction bolts are named
-  for (const std::string& l : Options(QUNGlobalInfos::GetFrictionBoltLevels())) levels.push_back(l + "级");
-  AddChoice(*bolts, "螺栓等级", o.GetBoltLevel(), levels,
+  // The friction-grip bolts of 螺栓材料表 by grade, stored with their "级" ("8.8级").
+  AddChoice(*bolts, "螺栓等级", o.GetBoltLevel(), calccore::RowNames(calccore::RowList::kFrictionGrade),
             "摩擦型高强度连接螺栓的等级", kBoltLevel);
   AddNumber(*bolts, "螺栓数量", o.GetBoltNum(), "槽式埋件上面摩擦型高强度连接螺栓的数量", kBoltNum);
   int n = g_FBoltPForce.GetDiameterList(TableGrade(o.GetBoltLevel()), work);

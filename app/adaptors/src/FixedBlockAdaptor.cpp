@@ -1,6 +1,8 @@
 // The clamp block that presses a panel onto its frame, and the setting block a pane stands on.
 #include "pylexada/ConnectionAdaptors.h"
 
+#include <calccore/FieldPane.h>
+
 #include "MemberItems.h"
 
 #include <calccore/QUNDrawingBase.h>
@@ -145,7 +147,9 @@ bool CHoldingBlockAdaptor::Fill(QUNWPropListEx& list, QUNHoldingBlock& o) {
   AddNumber(*block, "每块玻璃托块数", o.GetN(), "每块玻璃下设置的托块个数", kN);
 
   auto rivets = Group("铆钉特性");
-  AddText(*rivets, "铆钉材料", o.GetMaterialOfMD(), "固定托块的铆钉材料", kRivet);
+  // The rivet steels of 铆钉强度表, whose strengths the rivet checks take.
+  AddChoice(*rivets, "铆钉材料", o.GetMaterialOfMD(), calccore::ChoiceList(calccore::kRivetList), "固定托块的铆钉材料",
+            kRivet);
   AddNumber(*rivets, "铆钉直径(mm)", o.GetDm(), "铆钉直径(mm)", kDm);
   AddNumber(*rivets, "铆钉个数", o.GetNm(), "每个托块的铆钉个数", kNm);
 
@@ -170,8 +174,8 @@ bool CHoldingBlockAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
   switch (item.GetData()) {
     case kN: case kNm: return WholeAtLeast(item, 1);
     case kW: case kT: case kL0: case kH0: case kDm: case kG: return ValidateNumber(item, Rule::kPositive);
-    case kL: case kH: return ValidateNumber(item, Rule::kNonNegative);
-    case kRivet: return ValidateName(item);
+    case kL:
+    case kH: return ValidateNumber(item, Rule::kNonNegative);
     default: return true;
   }
 }

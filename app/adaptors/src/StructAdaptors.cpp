@@ -35,13 +35,9 @@ std::string CWBaseStructAdaptor::GetDescription() const {
 }
 
 std::vector<std::string> CWBaseStructAdaptor::Materials(QUNWallStruct&) {
-  // Aluminium by alloy and temper and steel, as the members store them, then timber and plastics.
-  std::vector<std::string> out = SlotMaterialNames();
-  QUNStringArray list(0, 8);
-  g_WoodStrength.GetNameList(list);
-  g_PlasticStrength.GetNameList(list);
-  for (const std::string& name : Options(list)) out.push_back(name);
-  return out;
+  // Aluminium by alloy and temper and steel, as the members store them: the materials whose
+  // strengths the member checks read (timber and plastics have none there).
+  return SlotMaterialNames();
 }
 
 bool CWBaseStructAdaptor::Fill(QUNWPropListEx& list, QUNWallStruct& o) {

@@ -244,7 +244,7 @@ class FieldDef {
   PaneKind Kind() const {
     const PaneKind k = m_pane ? m_pane->kind : PaneKind::Automatic;
     if (k != PaneKind::Automatic || !m_access) return k;
-    if (m_access->text) return m_pane->choices.Any() ? PaneKind::Choice : PaneKind::Text;
+    if (m_access->text) return m_pane->choices.Any() || m_rows ? PaneKind::Choice : PaneKind::Text;
     if (m_access->flag) return PaneKind::Flag;
     if (m_access->integral && m_pane->choices.Any()) return PaneKind::Choice;
     return PaneKind::Number;
@@ -252,6 +252,8 @@ class FieldDef {
   // The entries offered: a flag's two texts ("是", "否" unless the row gives its own).
   std::vector<std::string> Options(const C& object) const {
     if (Kind() == PaneKind::Flag && !m_pane->choices.Any()) return {"是", "否"};
+    // A value that selects a table row offers the table's rows.
+    if (!m_pane->choices.Any() && m_rows) return RowNames(*m_rows);
     return m_pane->choices.For(object);
   }
   // A number item's value.
