@@ -1,5 +1,6 @@
 #include "calccore/QUNWallContext.h"
 
+#include "calccore/AluminiumCodes.h"
 #include "calccore/Book.h"
 #include "calccore/FormatVersion.h"
 #include "calccore/LibraryReads.h"
@@ -177,9 +178,15 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
       Field("GlassCodeID", &QUNWallContext::m_nGlassCodeID)
           .Since(344)
           .SelectsRow(calccore::RowList::kGlassCode, "玻璃强度规范"),
+      // The books say which code the aluminium strengths follow (the design basis names it).
       Field("AlumCodeID", &QUNWallContext::m_nAlumCodeID)
           .Since(344)
-          .SelectsRow(calccore::RowList::kAlumCode, "铝材强度规范"),
+          .SelectsRow(calccore::RowList::kAlumCode, "铝材强度规范")
+          .PublishWith([](QUNWallContext& p, const Sink& run) {
+            const int code = static_cast<int>(p.m_nAlumCodeID);
+            run(calccore::AssignText("GLOB_ALUMCODE", calccore::AluminiumCodeName(code)));
+            run(calccore::AssignText("GLOB_ALUMSRC", calccore::AluminiumStrengthSource(code)));
+          }),
       Field("Province", &QUNWallContext::m_strProvince).Since(465).Publish("GLOB_PROVINCE"),
       Field("LoadCodeYear", &QUNWallContext::m_nLoadCodeYear).Since(470).OneOf({2006, 2012}, "荷载规范时间"),
   };

@@ -186,7 +186,8 @@ class QUNWallContext : public CbObject {
   bool m_bModified = false;
   long m_nWindYears = 50;
   long m_nGlassCodeID = 1;
-  long m_nAlumCodeID = 2;
+  // Aluminium strengths of JGJ 102-2003 表5.2.2, the code whose clauses the member books cite.
+  long m_nAlumCodeID = 1;
   std::string m_strProvince = "北京";
   long m_nLoadCodeYear = 2012;
   int m_nFormatVersion = calccore::CurrentFormatVersion();
