@@ -1,4 +1,5 @@
 // The post-installed anchor plate with through bolts.
+#include <calccore/FieldPane.h>
 #include "pylexada/AnchorItems.h"
 #include "pylexada/ConnectionAdaptors.h"
 
@@ -21,8 +22,7 @@ bool CBoltAnchorAdaptor::Fill(QUNWPropListEx& list, QUNBoltAnchorNMV& o) {
 
   auto plate = Group("受力及连接板特性");
   AddNumber(*plate, "埋板厚(mm)", o.GetTopThickness(), "锚栓连接埋板厚度", kTopThickness);
-  AddChoice(*plate, "混凝土级别", o.GetConcreteLevel(), ConcreteNames(),
-            "底部混凝土级别", kConcrete);
+  AddListChoice(*plate, "混凝土级别", o.GetConcreteLevel(), calccore::kConcreteList, "底部混凝土级别", kConcrete);
 
   auto place = Group("安装及锚栓排布");
   AddNumber(*place, "底板长度(mm)", o.GetLength(), "锚栓排布板长度", kLength);

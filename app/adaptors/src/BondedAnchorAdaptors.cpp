@@ -89,13 +89,13 @@ std::unique_ptr<CQUNPProp> PlateGroup(O& o, const std::string& what, const std::
 }
 
 // |Sketch| is the object's own slide drawing class, given to an object stored without its sketch.
-// |concretes| are the grades the object's calculation finds (a bonded bar's bond strength has
+// |concretes| names the grades the object's calculation finds (a bonded bar's bond strength has
 // fewer than the concrete table).
 template <class Sketch, class O>
 std::unique_ptr<CQUNPProp> PlaceGroup(O& o, const char* drawingLabel, const char* drawingDesc,
-                                      const std::vector<std::string>& concretes = ConcreteNames()) {
+                                      const char* concretes = calccore::kConcreteList) {
   auto g = Group("安装位置特性");
-  AddChoice(*g, "混凝土级别", o.GetConcreteLevel(), concretes, "底部混凝土级别", B::kConcrete);
+  AddListChoice(*g, "混凝土级别", o.GetConcreteLevel(), concretes, "底部混凝土级别", B::kConcrete);
   AddChoice(*g, "混凝土状态", kOpenTexts[o.GetConcreteOpenState() == 1 ? 1 : 0], {kOpenTexts[0], kOpenTexts[1]},
             "底部混凝土状态", B::kOpenState);
   AddNumber(*g, "砼基材厚度(mm)", o.GetH(), "砼基材厚度", B::kH);
@@ -256,8 +256,7 @@ bool CChemicalBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemicalBolt& o) {
   AddNumber(*rebar, "植筋孔径", o.GetDf(), "化学植筋底板开孔径大小", kDf);
   AddNumber(*rebar, "砼孔径", o.GetDH(), "植筋在砼中孔径大小", kDH);
   // Steel rods, then the hot-rolled rebar grades.
-  AddChoice(*rebar, "化学植筋类别", o.GetSteelLevel(), calccore::ChoiceList(calccore::kRodOrRebarList), "化学植筋类别",
-            kGrade);
+  AddListChoice(*rebar, "化学植筋类别", o.GetSteelLevel(), calccore::kRodOrRebarList, "化学植筋类别", kGrade);
   AddNumber(*rebar, "有效锚固深度(mm)", o.GetHef(), "化学植筋有效锚固深度", kHef);
   AddNumber(*rebar, "植筋有效长度(mm)", o.GetLf(), "在剪切荷载作用下植筋的有效长度", kLf);
 
@@ -265,8 +264,8 @@ bool CChemicalBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemicalBolt& o) {
   plate->AddSubItem(std::make_unique<CProp_ChemicalBoltLayout>("植筋排布图", o.GetChemicalBoltLayout(),
                                                               "化学植筋排布设置,使用按钮选择", kLayout));
 
-  auto place = PlaceGroup<QUNChemicalBoltDrawing>(o, "植筋示意图", "化学植筋示意图,使用按钮选择",
-                                                  calccore::ChoiceList(calccore::kBondConcreteList));
+  auto place =
+      PlaceGroup<QUNChemicalBoltDrawing>(o, "植筋示意图", "化学植筋示意图,使用按钮选择", calccore::kBondConcreteList);
   // The adhesive's product name, as its maker gives it: the book prints it, no table lists it (the
   // structural sealants are no anchoring adhesive).
   AddText(*place, "锚固胶", o.GetGlue(), "锚固胶类型", kGlue);
@@ -332,7 +331,7 @@ void FillPostAnchor(QUNWPropListEx& list, O& o, const AnchorTexts& t, AddKind ad
   AddDiameterItem(*anchor, o, "锚栓", "锚栓");
   AddNumber(*anchor, "锚栓孔径", o.GetDf(), "锚栓底板开孔径大小", B::kDf);
   AddNumber(*anchor, "砼孔径", o.GetDH(), "锚栓在砼中孔径大小", B::kDH);
-  AddChoice(*anchor, "锚栓级别", o.GetAnchorLevel(), AnchorNames(), "锚栓级别", B::kGrade);
+  AddListChoice(*anchor, "锚栓级别", o.GetAnchorLevel(), calccore::kAnchorList, "锚栓级别", B::kGrade);
   AddNumber(*anchor, "有效锚固深度(mm)", o.GetHef(), "锚栓有效锚固深度", B::kHef);
   AddNumber(*anchor, "锚栓有效长度(mm)", o.GetLf(), "在剪切荷载作用下锚栓的有效长度", B::kLf);
 
@@ -391,8 +390,7 @@ const char* const kMechanicalKinds[] = {"膨胀锚栓", "扩孔锚栓"};
 bool CChmAnchorBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemAnchorBolt& o) {
   FillPostAnchor<QUNChmAnchorDrawing>(list, o, {"化学锚栓受力", "化学锚栓", "化学锚栓强度"}, [&](CQUNPProp& g) {
     // A kind of 化学锚栓类别表: its bond strength is the one the checks take.
-    AddChoice(g, "锚栓类别", o.GetAnchorType(), calccore::ChoiceList(calccore::kChemAnchorList), "锚栓类别",
-              kAnchorType);
+    AddListChoice(g, "锚栓类别", o.GetAnchorType(), calccore::kChemAnchorList, "锚栓类别", kAnchorType);
   });
   return true;
 }

@@ -1,4 +1,5 @@
 // The cast-in channel with anchor bars and friction-type high-strength bolts.
+#include <calccore/FieldPane.h>
 #include "pylexada/ConnectionAdaptors.h"
 
 #include "MemberItems.h"
@@ -55,7 +56,8 @@ bool CTroughEmbededAdaptor::Fill(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o)
   AddNumber(*contact, "摩擦面数量", o.GetFrictionContacts(), "摩擦型高强度连接螺栓与构件的摩擦面数量", kContacts);
 
   auto bars = Group("锚筋参数");
-  AddChoice(*bars, "锚筋等级", o.GetAnchorSteelLevel(), SteelNames(), "槽式埋件连接的锚筋强度等级", kSteelLevel);
+  AddListChoice(*bars, "锚筋等级", o.GetAnchorSteelLevel(), calccore::kSteelList, "槽式埋件连接的锚筋强度等级",
+                kSteelLevel);
   AddNumber(*bars, "锚筋数量", o.GetAnchorSteelNum(), "槽式埋件连接的锚筋数量", kSteelNum);
   AddNumber(*bars, "锚筋面积", o.GetAnchorSteelArea(), "槽式埋件连接的单根锚筋面积", kSteelArea);
   AddNumber(*bars, "锚筋距离", o.GetAnchorDistance(), "槽式埋件上面的锚筋之间距离", kDistance);
@@ -72,7 +74,7 @@ bool CTroughEmbededAdaptor::Fill(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o)
   embed->AddSubItem(member::SlideItem("槽式埋件尺寸图", *o.GetDrawing2(), "槽式埋件尺寸示意图,使用按钮选择", kDimDrawing));
 
   auto concrete = Group("混凝土参数");
-  AddChoice(*concrete, "混凝土等级", o.GetConcreteLevel(), ConcreteNames(), "混凝土等级)", kConcrete);
+  AddListChoice(*concrete, "混凝土等级", o.GetConcreteLevel(), calccore::kConcreteList, "混凝土等级)", kConcrete);
   AddNumber(*concrete, "混凝土折减系数", o.GetConcreteDiscount(), "混凝土等级强度折减系数", kConcreteDiscount);
 
   auto verdicts = Group("槽式埋件强度计算");

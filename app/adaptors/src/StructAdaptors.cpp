@@ -1,5 +1,7 @@
 // The adaptors of a wall structure, a check point and the project information.
 #include "pylexada/KernelAdaptors.h"
+
+#include <calccore/FieldPane.h>
 #include "pylexada/MemberItems.h"
 
 #include <calccore/QUNEnvelopeItems.h>
@@ -52,8 +54,11 @@ bool CWBaseStructAdaptor::Fill(QUNWPropListEx& list, QUNWallStruct& o) {
   AddChoice(*structure, "产品结构", o.GetWallType(), Options(walls), "产品的具体结构", kWallType);
   auto material = Group("材料信息");
   const auto materials = Materials(o);
-  AddChoice(*material, kMaterialVLabel, o.GetMaterialVertical(), materials, kMaterialVDesc, kMaterialV);
-  AddChoice(*material, "横梁材料", o.GetMaterialHorizontal(), materials, "横梁的材料类别", kMaterialH);
+  const std::string source = calccore::ChoiceListSource(calccore::kSectionMaterialList);
+  AddChoice(*material, kMaterialVLabel, o.GetMaterialVertical(), materials, kMaterialVDesc, kMaterialV)
+      ->SetSource(source);
+  AddChoice(*material, "横梁材料", o.GetMaterialHorizontal(), materials, "横梁的材料类别", kMaterialH)
+      ->SetSource(source);
   list.AddProperty(std::move(product));
   list.AddProperty(std::move(structure));
   list.AddProperty(std::move(material));

@@ -234,6 +234,7 @@ TEST_F(HoldingBlockPane, TheRivetMaterialIsARowOfTheRivetTable) {
   EXPECT_EQ(rivet.GetOptions(), (std::vector<std::string>{"BL2", "BL3"}));
   EXPECT_EQ(rivet.GetValueText(), "BL2");
   EXPECT_FALSE(list.Edit(CHoldingBlockAdaptor::kRivet, "3"));
+  EXPECT_EQ(list.GetRefusal(), "「3」不在铆钉强度表中，「铆钉材料」请从列表中选择");
   EXPECT_EQ(block->GetMaterialOfMD(), "BL2");
   ASSERT_TRUE(list.Edit(CHoldingBlockAdaptor::kG, "1.2"));
   ASSERT_TRUE(list.Edit(CHoldingBlockAdaptor::kRivet, "BL3"));

@@ -49,8 +49,7 @@ CQUNPProp* DesignGroup(QUNWPropListEx& list) {
 bool Seamplug::Fill(QUNWPropListEx& list, QUNMidGlassGlue& o) {
   auto glue = Group("结构胶特性");
   // The sealants of 结构胶强度表, whose strengths f1, f2 the checks take and the book prints.
-  AddChoice(*glue, "结构胶类型", o.GetGlueName(), calccore::ChoiceList(calccore::kSealantList), "结构胶产品的类型",
-            kGlueName);
+  AddListChoice(*glue, "结构胶类型", o.GetGlueName(), calccore::kSealantList, "结构胶产品的类型", kGlueName);
   AddNumber(*glue, "温差变位能力", o.GetTemperaturePos(), "结构胶产品的温差变位能力", kTemperaturePos);
   AddChoice(*glue, "计算长期强度", o.GetNeedCalcCs2() ? "是" : "否", kYesNo, "是否需要计算长期强度", kNeedCs2);
 

@@ -103,14 +103,19 @@ std::vector<std::string> Names(const QUNStringArray& list) {
   return out;
 }
 
+struct List {
+  std::function<std::vector<std::string>()> entries;
+  std::string source;  // the table whose rows they are
+};
+
 // A named list of the values that select a table's rows: what the calculations find (TableRows.h).
-std::function<std::vector<std::string>()> Rows(RowList list) {
-  return [list] { return RowNames(list); };
+List Rows(RowList list) {
+  return {[list] { return RowNames(list); }, RowTable(list)};
 }
 
 struct Lists {
   std::mutex mutex;
-  std::map<std::string, std::function<std::vector<std::string>()>> byName{
+  std::map<std::string, List> byName{
       {kConcreteList, Rows(RowList::kConcrete)},
       {kSteelList, Rows(RowList::kSteel)},
       {kRebarList, Rows(RowList::kRebar)},
@@ -123,7 +128,7 @@ struct Lists {
       {kSealantList, Rows(RowList::kSealant)},
       {kBondConcreteList, Rows(RowList::kBondConcrete)},
       {kRodOrRebarList, Rows(RowList::kRodOrRebar)},
-      {kBoltDiameterList, [] { return Names(QUNGlobalInfos::GetBoltDiameterArray()); }},
+      {kBoltDiameterList, {[] { return Names(QUNGlobalInfos::GetBoltDiameterArray()); }, {}}},
   };
 };
 
@@ -140,9 +145,15 @@ std::vector<std::string> ChoiceList(const std::string& name) {
     std::lock_guard<std::mutex> lock(AllLists().mutex);
     auto at = AllLists().byName.find(name);
     if (at == AllLists().byName.end()) return {};
-    list = at->second;
+    list = at->second.entries;
   }
   return list();
+}
+
+std::string ChoiceListSource(const std::string& name) {
+  std::lock_guard<std::mutex> lock(AllLists().mutex);
+  auto at = AllLists().byName.find(name);
+  return at == AllLists().byName.end() ? std::string() : at->second.source;
 }
 
 bool ChoiceListHolds(const std::string& name, const std::string& value) {
@@ -150,9 +161,9 @@ bool ChoiceListHolds(const std::string& name, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-void RegisterChoiceList(const std::string& name, std::function<std::vector<std::string>()> list) {
+void RegisterChoiceList(const std::string& name, std::function<std::vector<std::string>()> list, std::string source) {
   std::lock_guard<std::mutex> lock(AllLists().mutex);
-  AllLists().byName[name] = std::move(list);
+  AllLists().byName[name] = {std::move(list), std::move(source)};
 }
 
 }  // namespace calccore

@@ -70,8 +70,12 @@ inline constexpr const char* kRodOrRebarList = "植筋钢材";          // 钢-Q
 std::vector<std::string> ChoiceList(const std::string& name);
 // Whether the named list holds |value|.
 bool ChoiceListHolds(const std::string& name, const std::string& value);
+// The table (or tables) whose rows a named list holds, as a refusal names it; empty for a list of
+// the program's own.
+std::string ChoiceListSource(const std::string& name);
 // Adds a list or replaces the one of that name (the kernel's own are there from the start).
-void RegisterChoiceList(const std::string& name, std::function<std::vector<std::string>()> list);
+void RegisterChoiceList(const std::string& name, std::function<std::vector<std::string>()> list,
+                        std::string source = {});
 
 // Where a choice's entries come from: a fixed list, a named list, or a list that follows the
 // object's other values (the bolt diameters of the chosen grade). The first given counts, in the

@@ -256,6 +256,14 @@ class FieldDef {
     if (!m_pane->choices.Any() && m_rows) return RowNames(*m_rows);
     return m_pane->choices.For(object);
   }
+  // The table whose rows a choice's entries are, as a refusal names it; empty for a list of the
+  // program's own.
+  std::string ChoiceSource() const {
+    if (!m_pane) return {};
+    if (m_pane->choices.table) return ChoiceListSource(m_pane->choices.table);
+    if (!m_pane->choices.Any() && m_rows) return RowTable(*m_rows);
+    return {};
+  }
   // A number item's value.
   double PaneNumber(const C& object) const { return m_access->Number(object) / m_pane->scale; }
   // A text item's value: the text, a choice's entry (a position outside the list as the position
