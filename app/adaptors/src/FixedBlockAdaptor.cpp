@@ -48,7 +48,7 @@ void AddWeightItem(CQUNPProp& group, QUNHoldingBlock& o) {
 
 bool CHoldingBlockAdaptor::Fill(QUNWPropListEx& list, QUNHoldingBlock& o) {
   auto block = Group("托块特性");
-  AddChoice(*block, "托块材料", o.GetMaterial(), SlotMaterialNames(), "托块的材料", kMaterial);
+  AddListChoice(*block, "托块材料", o.GetMaterial(), calccore::kSectionMaterialList, "托块的材料", kMaterial);
   AddNumber(*block, "托块宽度W(mm)", o.GetW(), "托块的宽度(mm)", kW);
   AddNumber(*block, "托块厚度t(mm)", o.GetT(), "托板和竖板的厚度(mm)", kT);
   AddNumber(*block, "托板长度L0(mm)", o.GetL0(), "托板的长度(mm)", kL0);
@@ -58,7 +58,8 @@ bool CHoldingBlockAdaptor::Fill(QUNWPropListEx& list, QUNHoldingBlock& o) {
   AddNumber(*block, "每块玻璃托块数", o.GetN(), "每块玻璃下设置的托块个数", kN);
 
   auto rivets = Group("铆钉特性");
-  AddText(*rivets, "铆钉材料", o.GetMaterialOfMD(), "固定托块的铆钉材料", kRivet);
+  // The rivet steels of 铆钉强度表, whose strengths the rivet checks take.
+  AddListChoice(*rivets, "铆钉材料", o.GetMaterialOfMD(), calccore::kRivetList, "固定托块的铆钉材料", kRivet);
   AddNumber(*rivets, "铆钉直径(mm)", o.GetDm(), "铆钉直径(mm)", kDm);
   AddNumber(*rivets, "铆钉个数", o.GetNm(), "每个托块的铆钉个数", kNm);
 
@@ -83,8 +84,8 @@ bool CHoldingBlockAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
   switch (item.GetData()) {
     case kN: case kNm: return WholeAtLeast(item, 1);
     case kW: case kT: case kL0: case kH0: case kDm: case kG: return ValidateNumber(item, Rule::kPositive);
-    case kL: case kH: return ValidateNumber(item, Rule::kNonNegative);
-    case kRivet: return ValidateName(item);
+    case kL:
+    case kH: return ValidateNumber(item, Rule::kNonNegative);
     default: return true;
   }
 }

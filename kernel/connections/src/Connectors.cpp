@@ -99,6 +99,7 @@ const calccore::FieldTable<QUNConnectorOfBeam>& QUNConnectorOfBeam::Fields() {
       Field("JMMaterial", &C::m_strJMMaterial)
           .Since(99)
           .Publish("JMHM")
+          .SelectsRow(calccore::RowList::kSlotMaterial, "角码材料")
           .Pane(BracketMaterial<C>(221, "横梁与立柱连接的角码材料")),
       Field("BoltPoleDiameter", &C::m_dBoltPoleDiameter)
           .Since(99)
@@ -129,10 +130,12 @@ const calccore::FieldTable<QUNConnectorOfBeam>& QUNConnectorOfBeam::Fields() {
       Field("BoltMaterial", &C::m_strBoltMaterial)
           .Since(286)
           .Publish("BOLTM")
+          .SelectsRow(calccore::RowList::kBolt, "横梁螺栓材料")
           .Pane(BoltMaterial<C>(232, 110, "横梁螺栓材料", "与横梁连接螺栓的材料")),
       Field("BoltPoleMaterial", &C::m_strBoltPoleMaterial)
           .Since(286)
           .Publish("BOLTPM")
+          .SelectsRow(calccore::RowList::kBolt, "立柱螺栓材料")
           .Pane(BoltMaterial<C>(231, 130, "立柱螺栓材料", "与立柱连接螺栓的材料")),
   };
   return table;
@@ -183,6 +186,7 @@ const calccore::FieldTable<QUNConnectorOfStruct>& QUNConnectorOfStruct::Fields()
       Field("MaterialAngleIron", &C::m_strMaterialAngleIron)
           .Since(99)
           .Publish("JMVM")
+          .SelectsRow(calccore::RowList::kSlotMaterial, "角码材料")
           .Pane(BracketMaterial<C>(191, "立柱与结构连接的角码材料")),
       Field("BoltNumber", &C::m_nBoltNumber)
           .Since(99)
@@ -210,6 +214,7 @@ const calccore::FieldTable<QUNConnectorOfStruct>& QUNConnectorOfStruct::Fields()
       Field("BoltMaterial", &C::m_strBoltMaterial)
           .Since(286)
           .Publish("BOLTM")
+          .SelectsRow(calccore::RowList::kBolt, "螺栓材料")
           .Pane(BoltMaterial<C>(198, 110, "螺栓材料", "连接螺栓材料")),
   };
   return table;

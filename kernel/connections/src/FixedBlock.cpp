@@ -77,6 +77,7 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("Material", &C::m_strMaterial)
           .Since(85)
           .Publish("MATER")
+          .SelectsRow(calccore::RowList::kSlotMaterial, "压块材料")
           .Pane({.id = 333,
                  .group = kBlock,
                  .at = 10,
@@ -157,6 +158,7 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("BoltMaterial", &C::m_strBoltMaterial)
           .Since(400)
           .Publish("BOLTMATER")
+          .SelectsRow(calccore::RowList::kBolt, "连接螺栓材质")
           .Pane({.id = 347,
                  .group = kBolts,
                  .at = 120,

@@ -1,7 +1,6 @@
 #include <calccore/QUNTroughEmbeddedInfo.h>
 
 #include <calccore/QUNDrawingBase.h>
-#include <calccore/QUNGlobalInfos.h>
 #include <calccore/Statement.h>
 #include <calccore/Steps.h>
 
@@ -106,22 +105,12 @@ const calccore::FieldTable<QUNTroughEmbeddedInfo>& QUNTroughEmbeddedInfo::Fields
                                    const int n = g_FBoltPForce.GetDiameterList(TableGrade(o.m_strBoltLevel), work);
                                    return Names(work, n);
                                  }}}),
-      // Stored with their "级", as the friction bolts are named.
+      // The friction-grip bolts of 螺栓材料表 by grade, stored with their "级" ("8.8级"): the table's rows.
       Field("BoltLevel", &C::m_strBoltLevel)
           .Since(267)
           .Publish("BOLTLEVEL")
-          .Pane({.id = 214,
-                 .group = kBolts,
-                 .at = 10,
-                 .label = "螺栓等级",
-                 .describe = "摩擦型高强度连接螺栓的等级",
-                 .choices = {.of =
-                                 [](const C&) {
-                                   std::vector<std::string> levels;
-                                   const QUNStringArray& list = QUNGlobalInfos::GetFrictionBoltLevels();
-                                   for (int i = 0; i < list.length(); ++i) levels.push_back(list[i] + "级");
-                                   return levels;
-                                 }}}),
+          .SelectsRow(calccore::RowList::kFrictionGrade, "螺栓等级")
+          .Pane({.id = 214, .group = kBolts, .at = 10, .label = "螺栓等级", .describe = "摩擦型高强度连接螺栓的等级"}),
       Field("BoltType", &C::m_strBoltType).Since(267).Publish("BOLTTYPE"),
       Field("AnchorSteelNum", &C::m_nAnchorSteelNum)
           .Since(267)
@@ -134,6 +123,7 @@ const calccore::FieldTable<QUNTroughEmbeddedInfo>& QUNTroughEmbeddedInfo::Fields
       Field("AnchorSteelLevel", &C::m_strAnchorSteelLevel)
           .Since(267)
           .Publish("ANSTLEVEL")
+          .SelectsRow(calccore::RowList::kSteel, "锚筋等级")
           .Pane({.id = 217,
                  .group = kBars,
                  .at = 210,
@@ -147,6 +137,7 @@ const calccore::FieldTable<QUNTroughEmbeddedInfo>& QUNTroughEmbeddedInfo::Fields
       Field("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(267)
           .Publish("CONCRETELEVEL")
+          .SelectsRow(calccore::RowList::kConcrete, "混凝土等级")
           .Pane({.id = 210,
                  .group = kConcrete,
                  .at = 410,
@@ -178,6 +169,7 @@ const calccore::FieldTable<QUNTroughEmbeddedInfo>& QUNTroughEmbeddedInfo::Fields
       Field("ComponentMaterial", &C::m_strComponentMaterial)
           .Since(269)
           .Publish("COMPMATERIAL")
+          .SelectsRow(calccore::RowList::kSlipSteel, "连接件材料")
           .Pane({.id = 234,
                  .group = kContact,
                  .at = 110,
@@ -193,6 +185,7 @@ const calccore::FieldTable<QUNTroughEmbeddedInfo>& QUNTroughEmbeddedInfo::Fields
       Field("ContactsTreatment", &C::m_strContactsTreatment)
           .Since(269)
           .Publish("CONTATREAT")
+          .SelectsRow(calccore::RowList::kSlipTreatment, "接触面处理方法")
           .Pane({.id = 233,
                  .group = kContact,
                  .at = 120,
