@@ -3,13 +3,13 @@
 #include "pylexada/Adaptors.h"
 #include "pylexada/FieldAdaptor.h"
 
+#include <calccore/QUNBoltLink.h>
 #include <calccore/QUNConnectors.h>
 #include <calccore/QUNFixedBlock.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNTroughEmbeddedInfo.h>
 #include <calccore/QUNWelding.h>
 
-class QUNBoltAnchorNMV;
 class QUNInfoBase;
 class QUNChemicalBolt;
 class QUNChemAnchorBolt;
@@ -51,8 +51,8 @@ class CLinkPoleWeldAdaptor : public CFieldAdaptorOf<QUNLinkPoleWeld>, public Wel
 };
 
 // The post-installed anchor plate: bolts, plate and concrete, installation and bolt layout, the
-// tested pull-out force and the two verdicts.
-class CBoltAnchorAdaptor : public CAdaptorOf<QUNBoltAnchorNMV> {
+// tested pull-out force and the verdicts. Its inputs are the plate's field rows.
+class CBoltAnchorAdaptor : public CFieldAdaptorOf<QUNBoltAnchorNMV> {
  public:
   enum : std::uintptr_t {
     kD = 101,
@@ -74,11 +74,13 @@ class CBoltAnchorAdaptor : public CAdaptorOf<QUNBoltAnchorNMV> {
     kConcreteOK = 117
   };
   std::string GetDescription() const override { return "后置埋件信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNBoltAnchorNMV& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBoltAnchorNMV& o) override;
+  // The installation, the sketch, the layout and the verdicts.
+  void FillSpecial(PaneBuilder& pane, QUNBoltAnchorNMV& o) override;
+  // A bolt goes into its hole, and the bolts stay on the plate.
+  bool ValidateSpecial(QUNWPropListEx& list, CQUNPProp& item, QUNBoltAnchorNMV& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNBoltAnchorNMV& o) override;
 };
 
 // The transom-to-mullion angle bracket: bracket, bolts on both legs, the forces of an unlimited
