@@ -5,6 +5,7 @@
 
 #include <calccore/QUNBoltLink.h>
 #include <calccore/QUNConnectors.h>
+#include <calccore/QUNEmbeddingAnchorArea.h>
 #include <calccore/QUNFixedBlock.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNTroughEmbeddedInfo.h>
@@ -14,7 +15,6 @@ class QUNInfoBase;
 class QUNChemicalBolt;
 class QUNChemAnchorBolt;
 class QUNExpandAnchorBolt;
-class QUNEmbeddingAnchorArea;
 class QUNHoldingBlock;
 
 namespace pylex::adaptors {
@@ -177,8 +177,9 @@ class CExpandAnchorBoltAdaptor : public CAdaptorOf<QUNExpandAnchorBolt>, public 
 };
 
 // The cast-in anchor plate: plate and anchor bars, concrete, the optional weld, the plate thickness
-// and anchorage length checks, and the loads of an unlimited schema.
-class CEmArchorAreaAdaptor : public CAdaptorOf<QUNEmbeddingAnchorArea> {
+// and anchorage length checks, and the loads of an unlimited schema. Its inputs are the plate's
+// field rows; the adaptor adds the installation, the sketch and the verdicts.
+class CEmArchorAreaAdaptor : public CFieldAdaptorOf<QUNEmbeddingAnchorArea> {
  public:
   enum : std::uintptr_t {
     kSteelLevel = 200, kDiameter = 201, kThickness = 202, kLayers = 203, kFixedMode = 204, kSteelNumber = 205,
@@ -189,11 +190,14 @@ class CEmArchorAreaAdaptor : public CAdaptorOf<QUNEmbeddingAnchorArea> {
     kThicknessOK = 262
   };
   std::string GetDescription() const override { return "预埋件信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
+  // A fill shows the plate as the book checks it, its full strength not concluded.
   bool Fill(QUNWPropListEx& list, QUNEmbeddingAnchorArea& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNEmbeddingAnchorArea& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNEmbeddingAnchorArea& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNEmbeddingAnchorArea& o) override;
+  // The anchorage verdict comes and goes with its switch.
+  void AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNEmbeddingAnchorArea& o) override;
 };
 
 // The cast-in channel: friction bolts and their contact surfaces, anchor bars, the embedment with
