@@ -1,5 +1,5 @@
-// The clamp block that presses a panel onto its frame (its inputs its field rows), and the
-// setting block a pane stands on.
+// The clamp block that presses a panel onto its frame and the setting block a pane stands on:
+// their inputs are their field rows.
 #include "pylexada/ConnectionAdaptors.h"
 
 #include "MemberItems.h"
@@ -28,85 +28,19 @@ void CFixedBlockInfoAdaptor::ApplySpecial(QUNWPropListEx&, CQUNPProp& item, QUNF
   if (QUNDrawingBase* drawing = o.GetDrawing1()) member::ApplySlideSelection(*drawing, item);
 }
 
-// ---- the glass setting block
+// ---- the glass setting block: its inputs are the block's field rows
 
-namespace {
-
-using HB = CHoldingBlockAdaptor;
-
-// The weight the block carries: derived from the check point's glass, or the user's.
-void AddWeightItem(CQUNPProp& group, QUNHoldingBlock& o) {
-  if (o.IsPaneWeightFromGlass()) {
-    AddResult(group, "玻璃重力标准值G(kN)", o.GetPaneWeight(), 3,
-              "取自本计算点的玻璃: 宽×高×玻璃总厚×γg; 修改玻璃即改变此值", HB::kG);
-  } else {
-    AddNumber(group, "玻璃重力标准值G(kN)", o.GetG(), "每块玻璃的重力标准值(kN); 本计算点计算玻璃时取自玻璃", HB::kG);
-  }
-}
-
-}  // namespace
-
-bool CHoldingBlockAdaptor::Fill(QUNWPropListEx& list, QUNHoldingBlock& o) {
-  auto block = Group("托块特性");
-  AddListChoice(*block, "托块材料", o.GetMaterial(), calccore::kSectionMaterialList, "托块的材料", kMaterial);
-  AddNumber(*block, "托块宽度W(mm)", o.GetW(), "托块的宽度(mm)", kW);
-  AddNumber(*block, "托块厚度t(mm)", o.GetT(), "托板和竖板的厚度(mm)", kT);
-  AddNumber(*block, "托板长度L0(mm)", o.GetL0(), "托板的长度(mm)", kL0);
-  AddNumber(*block, "重心距离L(mm)", o.GetL(), "玻璃重心至托块根部的距离(mm)", kL);
-  AddNumber(*block, "竖板高度H0(mm)", o.GetH0(), "托块竖板的高度(mm)", kH0);
-  AddNumber(*block, "铆钉距离H(mm)", o.GetH(), "铆钉至竖板下端的距离(mm)", kH);
-  AddNumber(*block, "每块玻璃托块数", o.GetN(), "每块玻璃下设置的托块个数", kN);
-
-  auto rivets = Group("铆钉特性");
-  // The rivet steels of 铆钉强度表, whose strengths the rivet checks take.
-  AddListChoice(*rivets, "铆钉材料", o.GetMaterialOfMD(), calccore::kRivetList, "固定托块的铆钉材料", kRivet);
-  AddNumber(*rivets, "铆钉直径(mm)", o.GetDm(), "铆钉直径(mm)", kDm);
-  AddNumber(*rivets, "铆钉个数", o.GetNm(), "每个托块的铆钉个数", kNm);
-
-  auto load = Group("托块荷载");
-  AddWeightItem(*load, o);
-
-  auto verdicts = Group("托块强度设计");
-  AddVerdict(*verdicts, "托块截面强度", o, o.GetPrefixText() + "STRENGTHOK", "托块截面强度是否满足要求", kStrengthOK);
-  AddVerdict(*verdicts, "托块局部承压", o, o.GetPrefixText() + "FPSTRENGTHOK", "托块局部承压是否满足要求", kBearingOK);
-  AddVerdict(*verdicts, "铆钉抗拉强度", o, o.GetPrefixText() + "MDSTRENGTHOK", "铆钉抗拉强度是否满足要求", kRivetPullOK);
-  AddVerdict(*verdicts, "铆钉抗剪及拉剪", o, o.GetPrefixText() + "MDSHEAROK", "铆钉抗剪及拉剪共同作用是否满足要求",
-             kRivetShearOK);
-
-  list.AddProperty(std::move(block));
-  list.AddProperty(std::move(rivets));
-  list.AddProperty(std::move(load));
-  list.AddProperty(std::move(verdicts));
-  return true;
-}
-
-bool CHoldingBlockAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
-  switch (item.GetData()) {
-    case kN: case kNm: return WholeAtLeast(item, 1);
-    case kW: case kT: case kL0: case kH0: case kDm: case kG: return ValidateNumber(item, Rule::kPositive);
-    case kL:
-    case kH: return ValidateNumber(item, Rule::kNonNegative);
-    default: return true;
-  }
-}
-
-void CHoldingBlockAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNHoldingBlock& o) {
-  const double v = item.GetNumber();
-  switch (item.GetData()) {
-    case kMaterial: o.SetMaterial(item.GetValueText()); break;
-    case kW: o.SetW(v); break;
-    case kT: o.SetT(v); break;
-    case kL0: o.SetL0(v); break;
-    case kL: o.SetL(v); break;
-    case kH0: o.SetH0(v); break;
-    case kH: o.SetH(v); break;
-    case kN: o.SetN(static_cast<int>(v)); break;
-    case kRivet: o.SetMaterialOfMD(item.GetValueText()); break;
-    case kDm: o.SetDm(v); break;
-    case kNm: o.SetNm(static_cast<int>(v)); break;
-    case kG: o.SetG(v); break;
-    default: break;
-  }
+void CHoldingBlockAdaptor::FillSpecial(PaneBuilder& pane, QUNHoldingBlock& o) {
+  if (o.IsPaneWeightFromGlass())
+    pane.Result(210, "托块荷载", "玻璃重力标准值G(kN)", o.GetPaneWeight(), 3,
+                "取自本计算点的玻璃: 宽×高×玻璃总厚×γg; 修改玻璃即改变此值", kG);
+  constexpr const char* kVerdicts = "托块强度设计";
+  const std::string p = o.GetPrefixText();
+  pane.Verdict(310, kVerdicts, "托块截面强度", o, p + "STRENGTHOK", "托块截面强度是否满足要求", kStrengthOK);
+  pane.Verdict(320, kVerdicts, "托块局部承压", o, p + "FPSTRENGTHOK", "托块局部承压是否满足要求", kBearingOK);
+  pane.Verdict(330, kVerdicts, "铆钉抗拉强度", o, p + "MDSTRENGTHOK", "铆钉抗拉强度是否满足要求", kRivetPullOK);
+  pane.Verdict(340, kVerdicts, "铆钉抗剪及拉剪", o, p + "MDSHEAROK", "铆钉抗剪及拉剪共同作用是否满足要求",
+               kRivetShearOK);
 }
 
 void CHoldingBlockAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNHoldingBlock& o) {

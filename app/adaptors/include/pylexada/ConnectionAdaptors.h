@@ -7,6 +7,7 @@
 #include <calccore/QUNConnectors.h>
 #include <calccore/QUNEmbeddingAnchorArea.h>
 #include <calccore/QUNFixedBlock.h>
+#include <calccore/QUNHoldingBlock.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNTroughEmbeddedInfo.h>
 #include <calccore/QUNWelding.h>
@@ -15,7 +16,6 @@ class QUNInfoBase;
 class QUNChemicalBolt;
 class QUNChemAnchorBolt;
 class QUNExpandAnchorBolt;
-class QUNHoldingBlock;
 
 namespace pylex::adaptors {
 
@@ -239,18 +239,17 @@ class CFixedBlockInfoAdaptor : public CFieldAdaptorOf<QUNFixedBlock> {
 
 // The glass setting block: its ledge and rivets, the pane weight it carries (the check point's
 // glass's when it calculates one, shown as derived; otherwise typed) and its four verdicts.
-class CHoldingBlockAdaptor : public CAdaptorOf<QUNHoldingBlock> {
+class CHoldingBlockAdaptor : public CFieldAdaptorOf<QUNHoldingBlock> {
  public:
   enum : std::uintptr_t {
     kMaterial = 400, kW = 401, kT = 402, kL0 = 403, kL = 404, kH0 = 405, kH = 406, kN = 407, kRivet = 408,
     kDm = 409, kNm = 410, kG = 411, kStrengthOK = 412, kBearingOK = 413, kRivetPullOK = 414, kRivetShearOK = 415
   };
   std::string GetDescription() const override { return "玻璃托块信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNHoldingBlock& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNHoldingBlock& o) override;
+  // The glass's weight in place of the typed one, and the four verdicts.
+  void FillSpecial(PaneBuilder& pane, QUNHoldingBlock& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNHoldingBlock& o) override;
 };
 
