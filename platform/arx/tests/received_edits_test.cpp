@@ -1,0 +1,103 @@
+// Editing drawings another program wrote, as a draughtsman does with the sheets he receives:
+// ezdxf writes them (ezdxf_received_drawings.py), the host opens each, runs the command from a
+// script, saves, and ezdxf reads what the save holds; each command is one step U takes back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "arx/AcDbKept.h"
+#include "arx/AcMTextEdit.h"
+#include "command_cases.h"
+
+namespace {
+
+using cases::Case;
+namespace fs = std::filesystem;
+
+// The drawings ezdxf wrote, in a folder of this run's that goes when the run ends.
+struct ReceivedDrawings {
+    fs::path dir = fs::temp_directory_path() / ("arx_received_" + std::to_string(::getpid()));
+    ReceivedDrawings() {
+        fs::create_directories(dir);
+        const std::string out = lumora::testing::ShellOutput("/usr/bin/python3 " LUMORA_TEST_DATA_DIR
+                                                             "/ezdxf_received_drawings.py '" + dir.string() + "' 2>&1");
+        EXPECT_EQ(out, "");
+    }
+    ~ReceivedDrawings() { fs::remove_all(dir); }
+};
+
+const fs::path& received() {
+    static const ReceivedDrawings drawings;
+    return drawings.dir;
+}
+
+std::function<void(AcDbDatabase&)> opened(const char* name) {
+    return [name](AcDbDatabase& db) { ASSERT_EQ(db.dxfIn((received() / name).c_str()), Acad::eOk) << name; };
+}
+
+// The editor shows what a paragraph text reads; the codes come back around what stayed.
+TEST(ParagraphTextEditing, ShowsTheTextAndKeepsTheCodes) {
+    const struct {
+        const char* contents;
+        const char* shown;
+        const char* edited;
+        const char* result;
+    } kCases[] = {
+        {"\\A1;DETAIL \"B\"", "DETAIL \"B\"", "DETAIL \"C\"", "\\A1;DETAIL \"C\""},
+        {"Size {\\H2x;BIG} end", "Size BIG end", "Size HUGE end", "Size {\\H2x;HUGE} end"},
+        {"\\A1;{\\C1;OLD}", "OLD", "NEW", "\\A1;{\\C1;NEW}"},
+        {"第一段\\P第二段", "第一段\n第二段", "第一段\n改过的第二段", "第一段\\P改过的第二段"},
+        // Characters of several bytes are compared whole: 柱 and 梁 begin with the same byte.
+        {"{\\H2x;立柱}", "立柱", "立梁", "{\\H2x;立梁}"},
+        // What is typed is escaped; escapes of the text read as their characters.
+        {"a\\\\b\\{c\\}", "a\\b{c}", "a\\b{d}\nx", "a\\\\b\\{d\\}\\Px"},
+        {"1\\~2 \\S1/2;", "1\xC2\xA0" "2 1/2", "1\xC2\xA0" "2 3/4", "1\\~2 \\S3/4;"},
+        {"\\fArial|b1;{\\LA}B", "AB", "AB", "\\fArial|b1;{\\LA}B"},
+        {"{\\LA}B", "AB", "", "{\\L}"},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(arxMTextEditable(c.contents), c.shown) << c.contents;
+        EXPECT_EQ(arxMTextEdited(c.contents, c.edited), c.result) << c.contents;
+    }
+}
+
+// The notes of a maker's sheet: DDEDIT shows a multileader's text without its codes and keeps
+// them, edits a block multileader's attribute and a paragraph text's words in their formats.
+TEST(Received, NotesAreEditedAsTheyRead) {
+    cases::run({
+        {"DDEDIT of a text multileader",
+         {},
+         {"DDEDIT", "0,0", "DETAIL \"C\"", ""},
+         {"MULTILEADER 0 '\\A1;DETAIL \"C\"' h=2.5000"},
+         {"DETAIL \"B\""},
+         opened("notes.dxf")},
+        {"DDEDIT of a block multileader's attribute",
+         {},
+         {"ED", "0,100", "4", ""},
+         {"MULTILEADER 0 attribs=4", "MULTILEADER 0 '\\A1;DETAIL \"B\"'"},
+         {},
+         opened("notes.dxf")},
+        {"DDEDIT of a paragraph text with codes",
+         {},
+         {"DDEDIT", "0,60", "立柱 间距 1500", ""},
+         {"MTEXT 0 '{\\H1.5x;立柱} 间距 \\L1500\\l'"},
+         {},
+         opened("notes.dxf")},
+    });
+}
+
+// What the command line shows of the multileader is its text, not its codes.
+TEST(Received, TheMultileaderTextIsShownWithoutItsCodes) {
+    AcDbDatabase db;
+    ArxEditor& ed = ArxEditor::instance();
+    opened("notes.dxf")(db);
+    ed.setDatabase(&db);
+    const size_t from = ed.transcript().size();
+    cases::type({"DDEDIT", "0,0", "", ""});
+    const std::string said = ed.transcript().substr(from);
+    EXPECT_NE(said.find("文字 <DETAIL \"B\">"), std::string::npos) << said;
+    ed.setDatabase(nullptr);
+}
+
+}  // namespace
