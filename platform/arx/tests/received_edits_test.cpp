@@ -101,3 +101,32 @@ TEST(Received, TheMultileaderTextIsShownWithoutItsCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// HATCH fills with the patterns of the shipped pattern file at the scale and angle asked: the
+// file's 45° lines of ANSI31, 3.175 apart, at twice the size and turned by 30°: at 75°, 6.35 apart
+// across them (−6.35 sin 75°, 6.35 cos 75°).
+TEST(Received, HatchesTakeThePatternsOfThePatternFile) {
+    cases::run({
+        {"HATCH with a pattern of the pattern file",
+         {},
+         {"HATCH", "P", "ANSI31", "2", "30", "50,25", ""},
+         {"HATCH 0 ANSI31 solid=0 paths=1 scale=2.0000 angle=30.0000", "FAMILY 75.0000 (0.0000,0.0000) (-6.1336,1.6435)"},
+         {},
+         opened("hatch.dxf")},
+    });
+    // Its list is the file's; a name the file does not hold is refused.
+    AcDbDatabase db;
+    ArxEditor& ed = ArxEditor::instance();
+    ed.setDatabase(&db);
+    const size_t from = ed.transcript().size();
+    cases::type({"HATCH", "P", "?", "FOO", "", "", ""});
+    const std::string said = ed.transcript().substr(from);
+    for (const char* name : {"  SOLID\n", "  ANSI31\n", "  ANSI37\n", "  AR-CONC\n", "未知的图案名 FOO"})
+        EXPECT_NE(said.find(name), std::string::npos) << name << "\n" << said;
+    ed.clearAnswers();
+    ed.setDatabase(nullptr);
+}
+
+}  // namespace
