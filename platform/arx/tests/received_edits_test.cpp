@@ -130,3 +130,68 @@ TEST(Received, HatchesTakeThePatternsOfThePatternFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// TRIM takes away the piece between the two cutting edges nearest the pick: a line crossing
+// edges at 10, 50 and 90 loses its overshoots one pick at a time, and a pick between two edges
+// takes that piece alone, what lies beyond them staying one line.
+TEST(Received, TrimTakesThePieceBetweenTheNearestEdges) {
+    cases::run({
+        {"TRIM of both overshoots, one after the other",
+         {},
+         {"TRIM", "", "5,0", "95,0", ""},
+         {"LINE 0 (10.0000,0.0000)-(90.0000,0.0000)", "LINE 0 (50.0000,-10.0000)-(50.0000,10.0000)"},
+         {"(0.0000,0.0000)-", "-(100.0000,0.0000)", "(10.0000,0.0000)-(50.0000,0.0000)"},
+         opened("trim.dxf")},
+        {"TRIM between two edges",
+         {},
+         {"TR", "", "30,0", ""},
+         {"LINE 0 (0.0000,0.0000)-(10.0000,0.0000)", "LINE 0 (50.0000,0.0000)-(100.0000,0.0000)"},
+         {"(50.0000,0.0000)-(90.0000,0.0000)"},
+         opened("trim.dxf")},
+    });
+}
+
+// DIMANGULAR of two lines that do not meet, a chamfered corner, measures at their extended
+// intersection (110, 0) the quarter the arc is placed in, whichever line is picked first.
+TEST(Received, AngleOfLinesThatDoNotMeetIsMeasuredWhereTheyWouldMeet) {
+    cases::run({
+        {"DIMANGULAR of a chamfered corner",
+         {},
+         {"DIMANGULAR", "50,0", "110,50", "80,40"},
+         {"DIMENSION 0 type=2 m=90.0000"},
+         {},
+         opened("corner.dxf")},
+        {"DIMANGULAR of a chamfered corner, the lines picked the other way",
+         {},
+         {"DIMANGULAR", "110,50", "50,0", "80,40"},
+         {"DIMENSION 0 type=2 m=90.0000"},
+         {},
+         opened("corner.dxf")},
+    });
+    // What the dimension shows: 90°, its arc about the vertex through the arc point.
+    AcDbDatabase db;
+    ArxEditor& ed = ArxEditor::instance();
+    opened("corner.dxf")(db);
+    ed.setDatabase(&db);
+    cases::type({"DIMANGULAR", "110,50", "50,0", "80,40"});
+    auto* ms = AcDbBlockTableRecord::cast(db.peek(db.modelSpaceId().handle()));
+    auto* dim = AcDb2LineAngularDimension::cast(db.peek(ms->entityIds().back().handle()));
+    ASSERT_NE(dim, nullptr) << ed.transcript();
+    EXPECT_EQ(dim->formattedMeasurement(), "90%%d");
+    AcDbVoidPtrArray parts;
+    ASSERT_EQ(dim->explode(parts), Acad::eOk);
+    bool arc = false;
+    for (void* p : parts) {
+        auto* e = static_cast<AcDbEntity*>(p);
+        if (auto* a = AcDbArc::cast(e))
+            arc = a->center().isEqualTo({110, 0, 0}) && std::fabs(a->radius() - 50) < 1e-9 &&
+                  std::fabs(a->totalAngle() - acge::kPi / 2) < 1e-9;
+        delete e;
+    }
+    EXPECT_TRUE(arc);
+    ed.setDatabase(nullptr);
+}
+
+}  // namespace
