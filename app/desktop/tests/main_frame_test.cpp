@@ -53,14 +53,19 @@ class Desktop : public KernelFixture {
     frame.OnProjectChanged();
     frame.View().livePreview = [] { return true; };
   }
+  // Runs what the view's worker posts until the view has shown its result (the view renders until
+  // its posted result runs), however long a loaded machine makes that take.
   void Settle() {
-    for (int i = 0; i < 2000 && frame.View().IsRendering(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::vector<std::function<void()>> now;
-    {
-      std::lock_guard<std::mutex> l(m);
-      now.swap(posted);
+    for (;;) {
+      std::vector<std::function<void()>> now;
+      {
+        std::lock_guard<std::mutex> l(m);
+        now.swap(posted);
+      }
+      for (auto& f : now) f();
+      if (!frame.View().IsRendering()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    for (auto& f : now) f();
   }
 
   QUNGlobalWinFunc window{"/nonexistent"};
