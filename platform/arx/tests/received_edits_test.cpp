@@ -9,32 +9,12 @@
 #include "arx/AcDbKept.h"
 #include "arx/AcMTextEdit.h"
 #include "command_cases.h"
+#include "received_drawings.h"
 
 namespace {
 
 using cases::Case;
-namespace fs = std::filesystem;
-
-// The drawings ezdxf wrote, in a folder of this run's that goes when the run ends.
-struct ReceivedDrawings {
-    fs::path dir = fs::temp_directory_path() / ("arx_received_" + std::to_string(::getpid()));
-    ReceivedDrawings() {
-        fs::create_directories(dir);
-        const std::string out = lumora::testing::ShellOutput("/usr/bin/python3 " LUMORA_TEST_DATA_DIR
-                                                             "/ezdxf_received_drawings.py '" + dir.string() + "' 2>&1");
-        EXPECT_EQ(out, "");
-    }
-    ~ReceivedDrawings() { fs::remove_all(dir); }
-};
-
-const fs::path& received() {
-    static const ReceivedDrawings drawings;
-    return drawings.dir;
-}
-
-std::function<void(AcDbDatabase&)> opened(const char* name) {
-    return [name](AcDbDatabase& db) { ASSERT_EQ(db.dxfIn((received() / name).c_str()), Acad::eOk) << name; };
-}
+using received::opened;
 
 // The editor shows what a paragraph text reads; the codes come back around what stayed.
 TEST(ParagraphTextEditing, ShowsTheTextAndKeepsTheCodes) {

@@ -35,6 +35,7 @@ using cadkeys::display;
 using cadkeys::Idle;
 using cadkeys::Type;
 using cadkeys::TypeKeys;
+using cadkeys::typed;
 
 // A loaded machine may hold back the server's events for seconds; every wait below ends on the
 // state it waits for, and this bound only keeps a lost event from hanging the run.
@@ -428,6 +429,47 @@ TEST_F(Input, ASelectionWindowLeftOpenGoesWithTheCommandTypedNext) {
     ClickAt({65, 0, 0});
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(frame->Highlighted().empty());
+}
+
+// While a point is asked, the running snap under the pointer shows its marker before the click
+// (a yellow square at an end) and the click takes the end; F8 switches ORTHO on, and the next
+// point clicked is held to the X axis from the last one.
+TEST_F(Input, TheSnapMarkerShowsBeforeTheClickAndF8HoldsPointsToTheAxes) {
+    frame->Canvas()->LoadView();
+    const double pixel = 1 / frame->Canvas()->View().scale();
+    const AcGePoint3d nearEnd(30 + 2 * pixel, 10 - 2 * pixel, 0), far(60, 35, 0);
+    // The square's top side, 6 pixels above the end.
+    const AcGePoint3d left(30 - 4 * pixel, 10 + 6 * pixel, 0), right(30 + 4 * pixel, 10 + 6 * pixel, 0);
+    int yellow = -1;
+    auto said = [](const char* text) {
+        return [text] { return ArxEditor::instance().transcript().find(text) != std::string::npos; };
+    };
+    lumora::testing::Script script({
+        {After(1), [this] { Type(frame, {"SETVAR", "OSMODE", "1", "LINE"}); }},
+        {[this] { return typed() && frame->Waiting(); }, [&] { Send(nearEnd); }},
+        {[&] { return Seen(nearEnd)() && frame->Canvas()->Pointer().marker().has_value(); },
+         [&] {
+             yellow = Coloured(left, right, true, true, false);
+             SendButton(true);
+         }},
+        {Pressed(1), [] { SendButton(false); }},
+        {[&] { return releases >= 1 && said("指定下一点")(); }, [] { cadkeys::Key(XK_F8); }},
+        {said("<正交 开>"), [&] { Send(far); }},
+        {Seen(far), [] { SendButton(true); }},
+        {Pressed(2), [] { SendButton(false); }},
+        {[this] { return releases >= 2 && Live().size() == 4; }, [this] { Type(frame, {"", "ORTHO", "OFF", "SETVAR", "OSMODE", "0"}); }},
+    });
+    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); }, kHang))
+        << ArxEditor::instance().transcript() << Told(far);
+    EXPECT_GT(yellow, 20);
+    const std::vector<AcDbObjectId> now = Live();
+    ASSERT_EQ(now.size(), 4u) << ArxEditor::instance().transcript();
+    AcDbLine* line = nullptr;
+    ASSERT_EQ(acdbOpenObject(line, now.back(), AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(line->startPoint().isEqualTo({30, 10, 0})) << ArxEditor::instance().transcript();
+    EXPECT_DOUBLE_EQ(line->endPoint().y, 10) << ArxEditor::instance().transcript();
+    EXPECT_NEAR(line->endPoint().x, 60, 2 * pixel);
+    line->close();
 }
 
 // Under the C locale the tests run in, the stock buttons and GTK's file dialogs speak Chinese;
