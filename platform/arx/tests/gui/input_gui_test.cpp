@@ -4,6 +4,7 @@
 // the right and a crossing to the left, with their box drawn while the pointer moves.
 #include <gtest/gtest.h>
 #include <testsupport/WxScript.h>
+#include <wx/combobox.h>
 #include <wx/grid.h>
 #include <testsupport/WxTestEnvironment.h>
 
@@ -351,6 +352,76 @@ TEST_F(Input, AModuleGridTakesClicksAndCellEdits) {
 }
 
 // The steps run inside the waiting command's event loop.
+// A drop-down cell worked as a user does: its arrow clicked, the next entry chosen with the keys
+// in the list that drops down; the Enter after it stays with the grid and does not press OK, so
+// the dialog stays open with the choice made.
+TEST_F(Input, EnterAfterChoosingInADropDownCellKeepsTheDialog) {
+    GridDialog d;
+    g_grid = &d;
+    acedRegCmds()->addCommand("INPUT_TEST", "GRIDDIALOG", "GRIDDIALOG", 0, gridCommand);
+    bool dropped = false, shown = false;
+    int enters = 0;
+    wxWindow *dialog = nullptr, *arrow = nullptr;
+    lumora::testing::Script script({
+        {[] { return true; }, [this] { Type(frame, {"GRIDDIALOG"}); }},
+        {[] { return GridOf(ShownDialog()) != nullptr; },
+         [&] {
+             dialog = ShownDialog();
+             // The Enters the dialog sees; one it does not see goes to OK.
+             dialog->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& e) {
+                 enters += e.GetKeyCode() == WXK_RETURN;
+                 e.Skip();
+             });
+             wxGrid* g = GridOf(dialog);
+             g->SetFocus();
+             g->SetGridCursor(1, 3);
+             g->EnableCellEditControl();
+         }},
+        {[] { return GridOf(ShownDialog()) && GridOf(ShownDialog())->IsCellEditControlShown(); },
+         [&] {
+             wxGrid* g = GridOf(ShownDialog());
+             wxGridCellEditor* e = g->GetCellEditor(1, 3);
+             wxWindow* list = e->GetWindow();
+             e->DecRef();
+             list->Bind(wxEVT_COMBOBOX_DROPDOWN, [&](wxCommandEvent& ev) {
+                 dropped = true;
+                 ev.Skip();
+             });
+             // To its arrow, at the right end of the list's box.
+             arrow = list;
+             const wxRect r = list->GetScreenRect();
+             XTestFakeMotionEvent(display(), -1, r.GetRight() - r.height / 2, r.y + r.height / 2, 0);
+             XFlush(display());
+         }},
+        // The server has the pointer over the arrow, and the list shows there.
+        {[&] { return arrow->IsShownOnScreen() && arrow->GetScreenRect().Contains(wxGetMousePosition()); },
+         [] {
+             SendButton(true);
+             SendButton(false);
+         }},
+        {[&] { return dropped; },
+         [] {
+             cadkeys::Key(XK_Down);
+             cadkeys::Key(XK_Return);
+         }},
+        {[&] { return !d.edits.empty(); }, [] { cadkeys::Key(XK_Return); }},
+        {[&] { return enters >= 1 || !ShownDialog(); },
+         [&] {
+             shown = ShownDialog() != nullptr;
+             if (!shown) return;
+             wxWindow* button = ShownDialog()->FindWindow(wxID_OK);
+             wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+             ok.SetEventObject(button);
+             button->ProcessWindowEvent(ok);
+         }},
+    });
+    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !ShownDialog(); }, kHang));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(d.edits, (std::vector<std::string>{"1,3=A4"}));
+    EXPECT_EQ(d.rows("g")[1][3], "A4");
+    acedRegCmds()->removeGroup("INPUT_TEST");
+}
+
 TEST_F(Input, ADragToTheLeftSelectsByCrossingAndShowsItsBox) {
     int green = -1;
     lumora::testing::Script script({
