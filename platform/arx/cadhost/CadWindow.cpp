@@ -265,10 +265,7 @@ void CadCanvas::Carry(const ArxPointerAction& a) {
     case ArxPointerAction::kAnswer: m_frame->Answer(a.text); break;
     case ArxPointerAction::kPick: m_frame->Pick(a.point); break;
     case ArxPointerAction::kWindow: m_frame->PickWindow(a.from, a.point); break;
-    case ArxPointerAction::kGrip:
-        m_frame->MoveGrip(a.id, a.grip, a.point - a.from);
-        m_frame->RefreshAll();
-        break;
+    case ArxPointerAction::kGrip: m_frame->MoveGrip(a.id, a.grip, a.point - a.from); break;
     case ArxPointerAction::kView: StoreView(); Refresh(); break;
     case ArxPointerAction::kRedraw: Refresh(); break;
     case ArxPointerAction::kFocus: SetFocus(); break;
