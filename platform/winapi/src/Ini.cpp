@@ -1,5 +1,6 @@
 #include "winapi/Ini.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -7,7 +8,9 @@
 
 #include "toolbase/AtomicFile.h"
 #include "toolbase/Encoding.h"
+#include "toolbase/SystemError.h"
 #include "toolbase/Trim.h"
+#include "winapi/StoreNotice.h"
 
 namespace winapi {
 
@@ -78,14 +81,24 @@ const IniDocument::Section* IniDocument::sectionFor(std::string_view section) co
   return const_cast<IniDocument*>(this)->sectionFor(section);
 }
 
-std::optional<IniDocument> IniDocument::load(const std::filesystem::path& path) {
+std::optional<IniDocument> IniDocument::load(const std::filesystem::path& path, std::string* why) {
+  auto fail = [&](std::string reason) {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return fail("是一个文件夹");
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) return fail(toolbase::ErrorText(errno));
   std::stringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) return fail(toolbase::ErrorText(EIO));
   std::string text = ss.str();
+  if (text.find('\0') != std::string::npos) return fail("其中有不是文本的字节");
   if (!toolbase::isValidUtf8(text)) {
-    if (auto u = toolbase::gbkToUtf8(text)) text = *u;
+    auto u = toolbase::gbkToUtf8(text);
+    if (!u) return fail("其中有不是文本的字节");
+    text = *u;
   }
   return IniDocument(text);
 }
@@ -177,7 +190,16 @@ IniDocument CIni::read() const {
   return IniDocument::load(path_).value_or(IniDocument());
 }
 
-bool CIni::write(const IniDocument& doc) const { return !path_.empty() && doc.save(path_); }
+bool CIni::write(const IniDocument& doc) const {
+  if (path_.empty()) return false;
+  // A file that cannot be read is not replaced unseen: it goes aside, and the user is told where.
+  std::error_code ec;
+  std::string why;
+  if (std::filesystem::exists(std::filesystem::symlink_status(path_, ec)) && !IniDocument::load(path_, &why) &&
+      !keepUnreadableAside(path_, "设置文件", why))
+    return false;
+  return doc.save(path_);
+}
 
 std::string CIni::GetString(std::string_view section, std::string_view key, std::string_view def) const {
   return read().getString(section, key, def);
