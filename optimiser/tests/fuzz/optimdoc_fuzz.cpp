@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QUNMemFile file(data, size);
@@ -21,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bar->GetResultText(lines, styles, 1, 1);
     }
   } catch (const CbArchiveException&) {
+  } catch (const std::runtime_error&) {
+    // The program's other refusals of a file (a later format's version among them) are answers too;
+    // only a fault may stop the fuzzer.
   }
   return 0;
 }

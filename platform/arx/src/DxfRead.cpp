@@ -728,8 +728,10 @@ private:
             rec->close();
         }
         // Arrowheads of dimension styles name block records, known once the tables are read.
-        for (const auto& [id, span] : m_arrowStyles) {
-            auto* r = AcDbDimStyleTableRecord::cast(m_db->peek(id.handle()));
+        for (const auto& arrows : m_arrowStyles) {
+            // A named copy, not a structured binding: clang before 16 cannot capture a binding in a lambda.
+            const auto& span = arrows.second;
+            auto* r = AcDbDimStyleTableRecord::cast(m_db->peek(arrows.first.handle()));
             if (!r) continue;
             arxReadDimArrows(
                 *r,

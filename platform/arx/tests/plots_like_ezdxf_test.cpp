@@ -22,12 +22,12 @@
 #include "testsupport/Process.h"
 
 namespace fs = std::filesystem;
-using lumora::testing::ShellOutput;
+using lumora::testing::ShellRun;
 
 namespace {
 
 std::string python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
-bool haveEzdxf() { return ShellOutput(python() + " -c 'import ezdxf.addons.drawing' 2>&1").empty(); }
+bool haveEzdxf() { return ShellRun(python() + " -c 'import ezdxf.addons.drawing'").status == 0; }
 
 std::string readFile(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -137,7 +137,10 @@ TEST(PlotsLikeEzdxf, ModelSpaceAndSheetsInEveryVersion) {
     fs::path dir = fs::temp_directory_path() / ("arx_plots_like_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string script = LUMORA_TEST_DATA_DIR "/ezdxf_plots.py";
-    ASSERT_EQ(ShellOutput(python() + " " + script + " write " + dir.string() + " 2>&1"), "");
+    {
+        const auto written = ShellRun(python() + " " + script + " write " + dir.string());
+        ASSERT_EQ(written.status, 0) << written.err;
+    }
     struct Plot {
         const char* version;
         const char* layout;
@@ -147,9 +150,10 @@ TEST(PlotsLikeEzdxf, ModelSpaceAndSheetsInEveryVersion) {
         const std::string name = std::string(version) + "_" + (std::string(layoutName) == "Model" ? "model" : "sheet");
         SCOPED_TRACE(name);
         const fs::path dxf = dir / (std::string("plots_") + version + ".dxf"), theirs = dir / ("ez_" + name);
-        ASSERT_EQ(ShellOutput(python() + " " + script + " raster " + dxf.string() + " " + layoutName + " " +
-                              std::to_string(kSize) + " " + std::to_string(kSize) + " " + theirs.string() + " 2>&1"),
-                  "");
+        const auto drawnByEzdxf = ShellRun(python() + " " + script + " raster " + dxf.string() + " " + layoutName +
+                                           " " + std::to_string(kSize) + " " + std::to_string(kSize) + " " +
+                                           theirs.string());
+        ASSERT_EQ(drawnByEzdxf.status, 0) << drawnByEzdxf.err;
         Drawn drawn = readDrawn(readFile(theirs.string() + ".json"));
         AcDbDatabase db(false);
         ArxDxfReport report;
