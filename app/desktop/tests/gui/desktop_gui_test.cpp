@@ -673,7 +673,7 @@ TEST_F(Desktop, ApplicationCommandsOpenOrAct) {
   const std::string label(first->GetItemLabelText().utf8_str());
   EXPECT_EQ(label.rfind("1 ", 0), 0u) << label;
   EXPECT_NE(label.find("最近.cwx"), std::string::npos) << label;
-  run(wxID_NEW + 30000);
+  run(kCmdFileNew);
   EXPECT_EQ(doc.GetProject()->GetName(), kNewProjectName);
   run(kCmdRecentFile1);
   EXPECT_EQ(doc.GetProject()->GetName(), "最近的工程");
@@ -682,11 +682,11 @@ TEST_F(Desktop, ApplicationCommandsOpenOrAct) {
 
   // "Yes" to saving a modified new project asks for its file; cancelling that dialog keeps the
   // project open (the headless tests save through it).
-  run(wxID_NEW + 30000);
+  run(kCmdFileNew);
   doc.GetProject()->SetName("未保存的工程");
   doc.SetModifiedFlag(true);
   answer = kIdYes;
-  wxTEST_DIALOG(run(wxID_NEW + 30000), wxExpectModal<wxFileDialog>("", wxID_CANCEL));
+  wxTEST_DIALOG(run(kCmdFileNew), wxExpectModal<wxFileDialog>("", wxID_CANCEL));
   EXPECT_EQ(doc.GetProject()->GetName(), "未保存的工程");
   EXPECT_TRUE(doc.IsModified());
   doc.SetModifiedFlag(false);
@@ -784,7 +784,7 @@ TEST_F(Desktop, SavingKeepsTheTreesExpansionAndSelection) {
   std::filesystem::create_directories(scratch);
   ASSERT_TRUE(doc.OnSaveDocument(scratch / "保存.cwx"));
   doc.SetModifiedFlag(true);
-  wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+  wxCommandEvent save(wxEVT_MENU, WxId(kCmdFileSave));
   frame->GetEventHandler()->ProcessEvent(save);
   Settle(10);
   EXPECT_FALSE(doc.IsModified());

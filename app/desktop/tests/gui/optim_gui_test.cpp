@@ -180,7 +180,7 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   model.pumpEvents = [&] {
     if (!newTried) {
       newTried = true;
-      wxCommandEvent fresh(wxEVT_MENU, wxID_NEW);
+      wxCommandEvent fresh(wxEVT_MENU, WxId(kCmdFileNew));
       frame->GetEventHandler()->ProcessEvent(fresh);
     }
     gaugeSeen = gaugeSeen || status->Gauge()->IsShown();
@@ -274,7 +274,7 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   EXPECT_EQ(shown.back(), "线材优化结果文件创建完成!\n" + out);
 
   // Save and reopen: the item and its result come back, and the result draws the same.
-  wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+  wxCommandEvent save(wxEVT_MENU, WxId(kCmdFileSave));
   frame->GetEventHandler()->ProcessEvent(save);
   EXPECT_FALSE(app.Document().IsModified());
   EXPECT_FALSE(app.Document().IsModified());
