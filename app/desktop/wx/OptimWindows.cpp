@@ -2,6 +2,8 @@
 
 #include "PylexWindows.h"
 
+#include <infobridge/UserAction.h>
+
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/dcbuffer.h>
@@ -70,7 +72,10 @@ COptimPaneWindow::COptimPaneWindow(wxWindow* parent, CMainFrame& frame, COptimBa
     if (syncing_) return;
     for (auto& [item, id] : ids_)
       if (id == e.GetItem()) {
-        bar_.Tree().SelectItem(const_cast<CXTreeItem*>(item));
+        infobridge::RunUserAction([&, selected = item] {
+          bar_.Tree().SelectItem(const_cast<CXTreeItem*>(selected));
+          return true;
+        });
         return;
       }
   });

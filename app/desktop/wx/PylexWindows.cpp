@@ -6,6 +6,7 @@
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
+#include <infobridge/UserAction.h>
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/LibraryMaintenance.h>
 #include <pylex/Messages.h>
@@ -92,8 +93,10 @@ CXDragTreeCtrl::CXDragTreeCtrl(wxWindow* parent, wxWindowID id, long style, CXTr
     CXTreeItem* dragged = dragged_;
     dragged_ = nullptr;
     if (!dragged || !drop) return;
-    if (beforeDrop) beforeDrop();
-    dropTarget_.OnDrop(model_, drop);
+    infobridge::RunUserAction([&] {
+      if (beforeDrop) beforeDrop();
+      return dropTarget_.OnDrop(model_, drop) != nullptr;
+    });
   });
 }
 
@@ -116,11 +119,15 @@ CWorkSpacePane::CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar, const std::
   SetSizer(sizer);
 
   bar_.Tree().onChanged = [this] { ScheduleSync(); };
+  // A selection fills the property pane through the object's adaptor: a user action.
   tree_->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
     if (syncing_) return;
     for (auto& [item, id] : ids_)
       if (id == e.GetItem()) {
-        bar_.Tree().SelectItem(item);
+        infobridge::RunUserAction([&, selected = item] {
+          bar_.Tree().SelectItem(selected);
+          return true;
+        });
         return;
       }
   });
@@ -259,7 +266,7 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
   CallAfter([this] { model_->View().CheckTemplates(); });
   model_->programFolder = programFolder;
   model_->askMergeFile = [this] {
-    wxFileDialog dlg(this, W("选择幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.*"),
+    wxFileDialog dlg(this, W("选择幕墙工程文件"), DialogFolder(), "", W("幕墙工程文件 (*.cwx)|*.*"),
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     return dlg.ShowModal() == wxID_OK ? std::string(dlg.GetPath().utf8_str()) : std::string();
   };

@@ -260,7 +260,12 @@ void CQUNPPropGrid::OnChanging(wxPropertyGridEvent& event) {
   inEvent_ = false;
   if (taken) return;
   event.Veto();
+  // An edit that failed was told by the boundary: the grid puts the value back without a word.
+  if (!ran) {
+    event.SetValidationFailureBehavior(0);
+    return;
+  }
   // The grid's own message would only say the value is invalid: the list says why.
-  if (ran && !list_.GetRefusal().empty())
+  if (!list_.GetRefusal().empty())
     event.SetValidationFailureMessage(W(list_.GetRefusal() + "。按 ESC 取消编辑。"));
 }
