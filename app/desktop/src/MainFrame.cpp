@@ -586,12 +586,12 @@ CXRichEditView* CMainFrame::OpenViewFrame(ViewClass cls, CPylexDoc* document) {
     return nullptr;
   }
   // The report view lives as long as its document; an optimisation view opens while its mode
-  // is on, and on its first showing its pane lists the document's items.
+  // is on. Its pane lists the document's items already (the mode and every new project load it):
+  // the tree is not built anew under the click that opened the view, which would lose the item
+  // the click selects.
   const bool lin = cls == ViewClass::kLinOptimView;
   if (!document || !(lin ? linOptimMode_ : cls == ViewClass::kGlassOptimView && glassOptimMode_)) return nullptr;
   (lin ? linViewOpen_ : glassViewOpen_) = true;
-  COptimBar& bar = lin ? static_cast<COptimBar&>(linBar_) : glassBar_;
-  bar.LoadOptimTree(document->GetOptimDoc());
   COptimView& view = *OptimViewOf(cls);
   view.ShowObject(nullptr);
   ShowTreeItemProperties(nullptr);
@@ -629,6 +629,10 @@ void CMainFrame::SwitchActivePane(TabPane pane, ViewClass cls) {
     properties_.ShowTreeItem(tree ? tree->GetSelectedItem() : nullptr, 0);
   } else {
     activeView_ = OpenViewFrame(cls, document);
+    // The view opened empty: what the pane has selected shows in it at once (a click on the
+    // selected item selects nothing new).
+    CXTreeModel* tree = TreeOfPane(pane);
+    if (activeView_ && tree && tree->GetSelectedItem()) ShowTreeItemProperties(tree->GetSelectedItem());
   }
 }
 

@@ -215,6 +215,7 @@ COptimViewWindow::COptimViewWindow(wxWindow* parent, COptimView& view)
   canvas_ = new COptimCanvas(this, view);
   text_ = new wxRichTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL | wxHSCROLL);
+  ScrollLinesOnWheel(*text_);
   // The drawing and the report share the height.
   SetMinimumPaneSize(60);
   SetSashGravity(0.5);

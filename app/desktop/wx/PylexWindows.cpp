@@ -221,10 +221,32 @@ CPropertiesPane::CPropertiesPane(wxWindow* parent, CPropertiesViewBar& bar) : wx
 }
 
 // ---------------------------------------------------------------------------------------------
+void ScrollLinesOnWheel(wxRichTextCtrl& control) {
+  // A notch moves the text the lines the platform asks for (three), a line as high as the text's
+  // own; a finer wheel adds its steps up until they make a line.
+  auto remainder = std::make_shared<int>(0);
+  control.Bind(wxEVT_MOUSEWHEEL, [&control, remainder](wxMouseEvent& e) {
+    if (e.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || e.GetWheelDelta() <= 0) {
+      e.Skip();
+      return;
+    }
+    *remainder += e.GetWheelRotation() * e.GetLinesPerAction();
+    const int lines = *remainder / e.GetWheelDelta();
+    *remainder -= lines * e.GetWheelDelta();
+    int unitX = 0, unitY = 0, x = 0, y = 0;
+    control.GetScrollPixelsPerUnit(&unitX, &unitY);
+    control.GetViewStart(&x, &y);
+    if (unitY <= 0 || lines == 0) return;
+    const int pixels = lines * control.GetCharHeight();
+    control.Scroll(x, std::max(0, y - (pixels + (pixels > 0 ? unitY - 1 : -(unitY - 1))) / unitY));
+  });
+}
+
 CPylexView::CPylexView(wxWindow* parent, CXRichEditView& view)
     : wxRichTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                      wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL | wxHSCROLL),
       view_(view) {
+  ScrollLinesOnWheel(*this);
   view_.onChanged = [this](const ReportDocument& doc) { Show(doc); };
   Show(view_.Document());
 }
@@ -301,6 +323,7 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
   AddPane(help_, "help", W("动态帮助"), kRight, 300);
   Manager().GetPane("help").Position(1);
   AddPane(view_, "report", W("计算书"), kCentre);
+  RestorePaneLayout();
   Manager().Update();
 
   BindWindowCommands();
@@ -319,6 +342,7 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
 }
 
 CMainWindow::~CMainWindow() {
+  SavePaneLayout();
   adaptors::RemoveDialogRunners();
   converter_.reset();  // a running conversion finishes; its result is no longer shown
   model_->Document().askSaveAsPath = nullptr;
@@ -331,6 +355,55 @@ CMainWindow::~CMainWindow() {
   helpModel_->openDocument = nullptr;
   // The panes show the model's lists, so they go before the model does.
   ReleasePanes();
+}
+
+namespace {
+// Where the pane layout is kept: the window kit's section of the settings.
+constexpr const char* kLayoutSection = "Settings";
+constexpr const char* kHelpShownKey = "Help Pane Shown";
+// The docks of the side panes, by the direction the layout names them with, and their keys.
+constexpr std::pair<int, const char*> kSideDocks[] = {{wxAUI_DOCK_LEFT, "Left Dock Width"},
+                                                      {wxAUI_DOCK_RIGHT, "Right Dock Width"}};
+
+// The value of the layout's "dock_size(direction,0,0)=N" entry, as text; its position in |at|.
+wxString DockSizeOf(const wxString& layout, int direction, std::size_t* at = nullptr, std::size_t* length = nullptr) {
+  const wxString key = wxString::Format("dock_size(%d,0,0)=", direction);
+  const int found = layout.Find(key);
+  if (found == wxNOT_FOUND) return {};
+  const std::size_t begin = static_cast<std::size_t>(found) + key.length();
+  std::size_t end = layout.find('|', begin);
+  if (end == wxString::npos) end = layout.length();
+  if (at) *at = begin;
+  if (length) *length = end - begin;
+  return layout.Mid(begin, end - begin);
+}
+}  // namespace
+
+void CMainWindow::RestorePaneLayout() {
+  if (!settings_) return;
+  if (settings_->getInt(kLayoutSection, kHelpShownKey, 1) == 0) Manager().GetPane("help").Hide();
+  // The docks as wide as the user left them: a new dock would be cut to a third of the window.
+  Manager().Update();
+  wxString layout = Manager().SavePerspective();
+  bool changed = false;
+  for (const auto& [direction, key] : kSideDocks) {
+    const int width = settings_->getInt(kLayoutSection, key, 0);
+    std::size_t at = 0, length = 0;
+    if (width <= 0 || DockSizeOf(layout, direction, &at, &length).empty()) continue;
+    layout.replace(at, length, wxString::Format("%d", width));
+    changed = true;
+  }
+  if (changed) Manager().LoadPerspective(layout, false);
+}
+
+void CMainWindow::SavePaneLayout() {
+  if (!settings_) return;
+  const wxString layout = Manager().SavePerspective();
+  for (const auto& [direction, key] : kSideDocks) {
+    long width = 0;
+    if (DockSizeOf(layout, direction).ToLong(&width) && width > 0) settings_->writeInt(kLayoutSection, key, static_cast<int>(width));
+  }
+  settings_->writeInt(kLayoutSection, kHelpShownKey, IsPaneShown("help") ? 1 : 0);
 }
 
 void CMainWindow::UpdateTitle() {

@@ -122,6 +122,9 @@ class CPropertiesPane : public wxPanel {
   CQUNPPropGrid* grid_;
 };
 
+// The wheel scrolls a report three lines a notch, as the platform's text views do.
+void ScrollLinesOnWheel(wxRichTextCtrl& control);
+
 class CPylexView : public wxRichTextCtrl {
  public:
   CPylexView(wxWindow* parent, CXRichEditView& view);
@@ -248,6 +251,9 @@ class CMainWindow : public CQUNPMDIFrameWnd {
   // that run its rows and keep their states.
   void BuildCommandWindows();
   void BindWindowCommands();
+  // The side panes' widths and whether the dynamic help shows, as the last window left them.
+  void RestorePaneLayout();
+  void SavePaneLayout();
   void BindCommandEvents(wxWindow* target);
   void InstallShellCommands();
   void InstallOptimisation();

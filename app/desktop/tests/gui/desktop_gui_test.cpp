@@ -156,7 +156,8 @@ class Desktop : public KernelFixture {
   std::filesystem::path scratch = tmp / ("pylexui_gui_" + std::to_string(::getpid()));
   QUNGlobalWinFunc window{"/nonexistent"};
   WindowFuncScope scope{&window};
-  Settings settings{winapi::Registry(std::filesystem::temp_directory_path() / "pylexui_gui_settings.txt")};
+  // The test's own: the windows keep their layout in it.
+  Settings settings{winapi::Registry(scratch / "settings.txt")};
   CPylexDoc doc;
   QUNWallCheck* check = nullptr;
   CMainWindow* frame = nullptr;
@@ -1124,6 +1125,64 @@ TEST_F(Desktop, ACompanionStartsFromAFolderWhosePathHoldsASpace) {
   Settle(2);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].rfind("运行图库备份工具程序 'archivist'失败!\n", 0), 0u) << shown[0];
+}
+
+// The wheel moves the report three lines a notch; the side panes' widths and whether the dynamic
+// help shows are as the last window left them; the project's file dialogs start in its folder.
+TEST_F(Desktop, TheWheelScrollsThreeLinesAndTheLayoutAndFoldersFollowTheUser) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "第 " + std::to_string(i) + " 行\n";
+  frame->Model().View().SetViewText(text);
+  ASSERT_TRUE(WaitFor([&] { return frame->View()->GetNumberOfLines() > 300; }));
+  CPylexView* view = frame->View();
+  view->Scroll(0, 0);
+  Settle(2);
+  int unitX = 0, unitY = 0, x = 0, before = 0, after = 0;
+  view->GetScrollPixelsPerUnit(&unitX, &unitY);
+  ASSERT_GT(unitY, 0);
+  view->GetViewStart(&x, &before);
+  wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+  wheel.m_wheelRotation = -120;
+  wheel.m_wheelDelta = 120;
+  wheel.m_linesPerAction = 3;
+  wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+  wheel.SetEventObject(view);
+  view->GetEventHandler()->ProcessEvent(wheel);
+  Settle(2);
+  view->GetViewStart(&x, &after);
+  EXPECT_NEAR((after - before) * unitY, 3 * view->GetCharHeight(), unitY);
+
+  // The layout: a wider property pane and a hidden help pane come back in the next window.
+  // (as the user drags the right-hand dock's sash: the dock's size in the layout)
+  wxString layout = frame->Manager().SavePerspective();
+  const int dock = layout.Find("dock_size(2,");
+  ASSERT_NE(dock, wxNOT_FOUND) << layout.utf8_str().data();
+  const int value = layout.find('=', static_cast<std::size_t>(dock)) + 1;
+  const int end = layout.find('|', static_cast<std::size_t>(value));
+  layout.replace(static_cast<std::size_t>(value), static_cast<std::size_t>(end - value), "460");
+  ASSERT_TRUE(frame->Manager().LoadPerspective(layout));
+  frame->TogglePane("help");
+  Settle(3);
+  const int width = frame->Properties()->GetSize().x;
+  ASSERT_GT(width, 380);
+  frame->Destroy();
+  Settle();
+  frame = new CMainWindow(doc, &settings, "/nonexistent", tmp);
+  frame->Show();
+  Settle();
+  EXPECT_FALSE(frame->IsPaneShown("help"));
+  EXPECT_NEAR(frame->Properties()->GetSize().x, width, 24);
+
+  // The open dialog starts in the project's folder.
+  std::filesystem::create_directories(scratch / "项目");
+  ASSERT_TRUE(doc.OnSaveDocument(scratch / "项目" / "p.cwx"));
+  wxString started;
+  wxCommandEvent open(wxEVT_MENU, WxId(kCmdFileOpen));
+  wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(open), ExpectDialog<wxFileDialog>([&](wxFileDialog* d) {
+                  started = d->GetDirectory();
+                  return static_cast<int>(wxID_CANCEL);
+                }));
+  EXPECT_EQ(std::string(started.utf8_str()), (scratch / "项目").string());
 }
 
 // The tree window shows each node with its object's adaptor icon (image and selected image): the

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/filedlg.h>
+#include <wx/uiaction.h>
 #include <wx/wx.h>
 
 // Last: it brings the X11 headers and their macros.
@@ -304,6 +305,31 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   Settle();
   EXPECT_TRUE(frame->IsPaneShown("linview"));
   EXPECT_GT(CountColour(lumora::testing::GrabScreen(frame->LinOptimView()->Canvas()), COptimCanvas::PieceColour()), 2000);
+
+  // Back from the project tree, the first click on a result in the pane selects it and its view
+  // draws it: no empty view waiting for a second click.
+  ASSERT_TRUE(frame->OpenDocument(other));
+  Settle();
+  ASSERT_TRUE(frame->OpenDocument(saved));
+  Settle();
+  frame->Workspace()->Tree()->SetFocus();
+  ASSERT_TRUE(WaitFor([&] { return model.ActivePane() == TabPane::kProjectTree; }));
+  const CXTreeItem* result = model.LinOptimBar().Tree().Roots().at(0)->children.at(0).get();
+  pane->Sync();
+  const wxTreeItemId shownId = pane->IdOf(result);
+  pane->Tree()->EnsureVisible(shownId);
+  Settle();
+  wxRect at;
+  ASSERT_TRUE(pane->Tree()->GetBoundingRect(shownId, at, true));
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(pane->Tree()->ClientToScreen(at.GetPosition() + wxPoint(4, at.GetHeight() / 2)));
+  Settle(3);
+  mouse.MouseClick();
+  ASSERT_TRUE(WaitFor([&] { return model.LinOptimBar().Tree().GetSelectedItem() &&
+                                   model.LinOptimBar().Tree().GetSelectedItem()->data == result->data; }, 30000));
+  EXPECT_TRUE(WaitFor([&] {
+    return CountColour(lumora::testing::GrabScreen(frame->LinOptimView()->Canvas()), COptimCanvas::PieceColour()) > 2000;
+  }, 30000));
 }
 
 }  // namespace
