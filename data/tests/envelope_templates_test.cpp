@@ -42,6 +42,7 @@ struct EnvelopeTemplates : ::testing::Test {
     templates = query("SELECT SYMBOL, CONTEXT FROM 计算模板");
     in.define("PROJECTNAME='上海某办公楼'; CITYNAME='上海市'; ω0=0.55; REGION='C'; WINDYEARS=50; ValOfEq=0.08");
     in.define("ISGIVENW=0; LOAD_GIVEWK=3; GLOB_TEMPDIFF=80; PROJ_DESC='框架结构, 明框玻璃幕墙'");
+    in.define("GLOB_ALUMCODE='JGJ 102-2003'; GLOB_ALUMSRC='铝材强度表，JGJ 102-2003 表5.2.2'; GLOB_CLIMATE='ⅢA'");
     in.define("LOAD_ELEVATION=100; LOAD_INNERCALC=0; LOAD_BWEIGHT=0.3072; LOAD_IMPORTANTCOEF=1");
     in.define("LOAD_SHAPECOEFPOS=1; LOAD_SHAPECOEFNEG=-1; LOAD_CLOSED=1; LOAD_SUBAREA=3.75");
     in.define("LOAD_GIVENSHAPECOEF=0; LOAD_SHAPECOEFP=1.2; LOAD_SHAPECOEFN=-1.2; LOAD_SUBAREAPOLE=4.5");
@@ -299,6 +300,7 @@ TEST_F(EnvelopeTemplates, EverySymbolOfTheStepRulesHasARowThatExpands) {
       "GLS_STRUCT=3; GLS_tm=0.76; GLS_tml=0.76; GLS_tmg=6; ISGIVENW=1; KVALUE_AREAS=[12]; REGION='A'",
       "GLS_SUPSIDE=1; GLS_STRUCT=3; ANTINOISE_CALCWNTYPE=2; WATERTIGHT_METEDATA=1; REGION='D'",
       "ANTINOISE_WMATERIAL='玻璃棉'; WATERTIGHT_METEDATA=2; MGGLUE_CALCCS2=0; PGAP_ADRATIO=0; PROJ_DESC=''",
+      "GLOB_ALUMCODE='GB 50429-2007'; GLOB_ALUMSRC='铝材强度表，GB 50429-2007 表4.3.4'",
   };
   for (const std::string& state : states) {
     SCOPED_TRACE(state);
@@ -394,28 +396,35 @@ TEST_F(EnvelopeTemplates, TheCompositeWallStatesItsAreasAndTransmissionCoefficie
   EXPECT_HAS(Expand("ANTINOISE_GLASS"), "玻璃取本计算点的玻璃 (中空玻璃, 1.500 m × 3.000 m)");
 }
 
-// The fixed part's water tightness by region, GB/T 21086-2007 5.1.2: at 100 m, terrain C, μ_z =
-// 1.50, μ_s = 1.2. w_0 = 0.45: P = 1000 × 1.5 × 1.2 × 0.45 = 810 Pa; in a typhoon region (the
-// shipped choice) P_d = max(810, 1000) = 1000 Pa (grade 3), elsewhere max(0.75 × 810, 700) =
-// max(607.5, 700) = 700 Pa (grade 2), never the 500 Pa of grade 1. w_0 = 0.9: P = 1620 Pa, the
-// typhoon region keeps 1620 Pa (grade 4), elsewhere 0.75 × 1620 = 1215 Pa (grade 3).
-TEST_F(EnvelopeTemplates, WaterTightnessTakesTheRegionsValueAndMinimum) {
+// The fixed part's water tightness by the region of the project's site, GB/T 21086-2007 5.1.2: the
+// project's building climate zone (GB 50178) decides; ⅢA and ⅣA are the tropical-storm and typhoon
+// regions. At 100 m, terrain C, μ_z = 1.50, μ_s = 1.2. w_0 = 0.45: P = 1000 × 1.5 × 1.2 × 0.45 = 810
+// Pa; Shanghai in ⅢA: P_d = max(810, 1000) = 1000 Pa (grade 3); a site in ⅡA: max(0.75 × 810, 700)
+// = max(607.5, 700) = 700 Pa (grade 2), never the 500 Pa of grade 1. w_0 = 0.9: P = 1620 Pa, ⅡA takes
+// 0.75 × 1620 = 1215 Pa (grade 3), ⅣA keeps 1620 Pa (grade 4). A project without a zone takes the
+// typhoon region's value, the larger.
+TEST_F(EnvelopeTemplates, WaterTightnessTakesTheRegionOfTheSite) {
   in.define("ω0=0.45");
   std::string t = Expand("WATERSEAL_BASEINFO");
   EXPECT_HAS(t, "P = 1000×1.500×1.2×0.45 = 810 Pa");
-  EXPECT_HAS(t, "工程所在地区按热带风暴和台风多发地区取值 (设计常数表 DC\\_WSEALREGION = 1");
+  EXPECT_HAS(t, "工程所在地 上海市 的建筑气候区划为 ⅢA 区 (工程设置的气候区域), 属于 GB/T 21086-2007 第5.1.2条所指的热带风暴和台风多发地区");
   EXPECT_HAS(t, "且固定部分不宜小于 1000 Pa: P_d = max(P, 1000) = max(810, 1000) = 1000 Pa");
   EXPECT_HAS(t, "幕墙固定部分水密性能应不低于 1000 Pa, 不低于 3 级");
   EXPECT_EQ(Num("WSEAL_VALUE"), 1000);
-  in.define("DC_WSEALREGION=2");
+  in.define("GLOB_CLIMATE='ⅡA'; CITYNAME='北京市'");
   t = Expand("WATERSEAL_BASEINFO");
+  EXPECT_HAS(t, "工程所在地 北京市 的建筑气候区划为 ⅡA 区 (工程设置的气候区域), 不属于");
   EXPECT_HAS(t, "其他地区可按上式计算值的 75% 进行设计, 且固定部分不宜低于 700 Pa: P_d = max(0.75P, 700) = max(608, 700) = 700 Pa");
   EXPECT_HAS(t, "不低于 700 Pa, 不低于 2 级");
   in.define("ω0=0.9");
   EXPECT_HAS(Expand("WATERSEAL_BASEINFO"), "= max(1215, 700) = 1215 Pa");
   EXPECT_HAS(Expand("WATERSEAL_BASEINFO"), "不低于 3 级");
-  in.define("DC_WSEALREGION=1");
+  in.define("GLOB_CLIMATE='ⅣA'; CITYNAME='广州市'");
   EXPECT_HAS(Expand("WATERSEAL_BASEINFO"), "= max(1620, 1000) = 1620 Pa");
+  EXPECT_NEAR(Num("WSEAL_VALUE"), 1620, 1e-6);
+  in.define("GLOB_CLIMATE=''");
+  t = Expand("WATERSEAL_BASEINFO");
+  EXPECT_HAS(t, "工程未给出所在地的建筑气候区划 (工程的气候区域为空): 按热带风暴和台风多发地区取值");
   EXPECT_NEAR(Num("WSEAL_VALUE"), 1620, 1e-6);
 }
 

@@ -69,7 +69,7 @@ struct MemberTemplates : ::testing::Test {
     in.define("POLE_Hvcal=3.6; POLE_Bl=1.2; POLE_Br=1.2; POLE_WK=1.5; POLE_GAKVL=0.5; POLE_GAKVR=0.5");
     in.define("GLOB_MV='铝-6063-T5'; POLE_f=85.5; POLE_fv=49.6; POLE_E=70000; POLE_NEEDCALCSTAB=0; POLE_FIXEDMODEV=0");
     in.define("POLE_fSRC='铝材强度表，JGJ 102-2003'; BEAM_fSRC='铝材强度表，JGJ 102-2003'");
-    in.define("POLE_LNKRID='支座最大反力组合'");
+    in.define("POLE_LNKRID='支座最大反力组合'; POLE_TRUESBEAM=1; POLE_STLAYERHIGH=3.6");
     in.define("POLE_Av=12; POLE_Ivz=400; POLE_Wvz1=60; POLE_Wvz2=60; POLE_Svz=35; POLE_tv=3; POLE_PRODESCV='立柱 A'");
     in.define("POLE_DIvz=100; POLE_DWvz1=20; POLE_DWvz2=20; POLE_DPRODESCV='衬芯'");
     in.define("POLE_SLD=0");
@@ -89,7 +89,7 @@ struct MemberTemplates : ::testing::Test {
     in.define("LINKPOLE_f=215; LINKPOLE_fv=125; LINKPOLE_E=206000; LINKPOLE_PRODESC='方管 100×100×5'");
     in.define("LINKPOLE_fSRC='钢材强度表，GB 50017-2017'");
     in.define("LINKPOLE_Area=18.36; LINKPOLE_Iz=271; LINKPOLE_Iy=271; LINKPOLE_Wz1=54.2; LINKPOLE_Wz2=54.2");
-    in.define("LINKPOLE_Wy1=54.2; LINKPOLE_Wy2=54.2; LINKPOLE_Sz=32.4; LINKPOLE_Sy=32.4; LINKPOLE_t=5");
+    in.define("LINKPOLE_Wy1=54.2; LINKPOLE_Wy2=54.2; LINKPOLE_Sz=32.4; LINKPOLE_Sy=32.4; LINKPOLE_t=5; LINKPOLE_SLD=0");
     in.define("LPWELD_VX=10; LPWELD_VY=10; LPWELD_MX=1; LPWELD_MY=1; LPWELD_N=10; LPWELD_LengthVX=180");
     in.define("LPWELD_LengthVY=180; LPWELD_Hf=7; LPWELD_PRODESC='周边角焊缝'; LPWELD_Area=20.4");
     in.define("LPWELD_Wz1=52; LPWELD_Wz2=52; LPWELD_Wy1=52; LPWELD_Wy2=52; LPWELD_Iz=270.4; LPWELD_Iy=270.4");
@@ -176,6 +176,34 @@ TEST_F(MemberTemplates, MullionFormulaModeWorkedExample) {
   EXPECT_EQ(num("POLE_DFLESS"), 0);
 }
 
+// An end-connected member's shear takes the total web thickness, as the mullions' and transoms' do:
+// the fixture's box 100 × 100 × 5 (Q235, fv = 125; Ix = Iy = 2.71e6 mm4, Sx = Sy = 32 400 mm3) with
+// VY = 80 kN at its root (a_Y = 0) and VX = 10 kN, by hand:
+// two webs each way, t_w = 2 × 5 = 10 mm: τ = max(80 000 × 32 400/(2.71e6 × 10), 10 000 × 32 400/
+// (2.71e6 × 10)) = max(95.65, 11.96) = 95.65 ≤ 125 (one wall, as the book had it: 191.29 > 125);
+// VY = 110 kN: 110 000 × 32 400/2.71e7 = 131.51 > 125, fails. Without the section's outline one wall
+// is taken: 191.29 > 125.
+TEST_F(MemberTemplates, AnEndConnectedMembersShearTakesTheTotalWebThickness) {
+  const QUNMemFile box = SlideOf({Rect(0, 0, 300, 700), Rect(15, 685, 285, 15)});
+  const std::int32_t handle = calccore::RegisterSlide(&box);
+  in.define("LINKPOLE_SLD=" + std::to_string(handle) + "; LINKPOLE_VY=80; LINKPOLE_LengthVY=0");
+  std::string out = expand("LINKPOLE_STRENGTH");
+  EXPECT_NE(out.find("VY 方向 t_wy = 2×5 = 10 mm，VX 方向 t_wx = 2×5 = 10 mm"), std::string::npos) << out;
+  EXPECT_NE(out.find("τ = max(VY·Sx/(Ix·t_wy), VX·Sy/(Iy·t_wx)) = max(80×10^3×32400/(2710000×10), 10×10^3×32400/(2710000×10)) = "
+                     "95.65 N/mm^2 ≤ fv = 125 N/mm^2"),
+            std::string::npos) << out;
+  EXPECT_EQ(num("LINKPOLE_StrengthOK"), 1);
+  in.define("LINKPOLE_VY=110");
+  out = expand("LINKPOLE_STRENGTH");
+  EXPECT_NE(out.find("= 131.51 N/mm^2 > fv = 125 N/mm^2"), std::string::npos) << out;
+  EXPECT_EQ(num("LINKPOLE_StrengthOK"), 0);
+  in.define("LINKPOLE_SLD=0; LINKPOLE_VY=80");
+  out = expand("LINKPOLE_STRENGTH");
+  EXPECT_NE(out.find("腹板截面总厚度按一道壁计（偏于安全）：t_wy = t_wx = t = 5 mm"), std::string::npos) << out;
+  EXPECT_NE(out.find("= 191.29 N/mm^2 > fv = 125 N/mm^2"), std::string::npos) << out;
+  calccore::ReleaseSlide(handle);
+}
+
 // The mullion's shear stress takes the total web thickness, as the transom's: a box section's
 // outline gives two webs. V = 4.536 kN, S = 35 000 mm3, I = 4e6 mm4, by hand:
 // t = 2.5: tw = 2 × 2.5 = 5 mm, τ = 4536 × 35 000/(4e6 × 5) = 7.94 ≤ 49.6 (one wall gave 15.88);
@@ -193,6 +221,65 @@ TEST_F(MemberTemplates, AMullionsShearTakesTheTotalWebThickness) {
   EXPECT_NE(out.find("τ = 56.70 N/mm^2 > fv = 49.6 N/mm^2（铝材强度表，JGJ 102-2003），立柱抗剪不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("POLE_TVLESS"), 0);
   calccore::ReleaseSlide(handle);
+}
+
+// A mullion in formula mode that is not single-span (是否单跨 否) is a beam continuous over two spans:
+// the fixture's mullion (q = 1.4 × 1.5 × 1.2 = 2.52 kN/m, qwk = 1.8 kN/m; A = 1200 mm², I = 4e6 mm⁴,
+// W = 60 000 mm³, S = 35 000 mm³, one wall t = 3; 6063-T5 f = 85.5, fv = 49.6) made L = 7.8 m with a
+// support at the storey height L1 = 4.2 m, L2 = 3.6 m. By hand (three-moment equation, ends pinned):
+// M_B = 2.52 × (4.2³ + 3.6³)/(8 × 7.8) = 2.52 × 120.744/62.4 = 4.876 kN·m;
+// R_A = 2.52 × 4.2/2 − 4.876/4.2 = 5.292 − 1.161 = 4.131 kN, R_C = 4.536 − 1.3545 = 3.1815 kN,
+// R_B = 19.656 − 4.131 − 3.1815 = 12.3435 kN (both just below the half as doubles: 3.181, 12.343); M_1 = 4.131²/(2 × 2.52) = 3.386, M_2 = 3.1815²/5.04 =
+// 2.008 kN·m, so M = M_B = 4.876 kN·m (one span of 7.8 m gave qL²/8 = 19.165);
+// N = 1.2 × 0.6 × 7.8 = 5.616 kN: σ = 5616/1200 + 4.876e6/(1.05 × 60 000) = 4.68 + 77.40 = 82.08 ≤ 85.5;
+// V = max(4.131, 10.584 − 4.131, 9.072 − 3.1815, 3.1815) = 6.453 kN, τ = 6453 × 35 000/(4e6 × 3) =
+// 18.82 ≤ 49.6; the connections take R = R_B = 12.3435 kN.
+// Deflection under qwk = 1.8 N/mm, M_Bk = 1.8 × 120.744/62.4 = 3.483 kN·m: span 1 is flattest at
+// x = 1836.8 mm, w = (1.8 x (4200³ − 8400x² + x³)/24 − 3.483e6 x (4200² − x²)/25 200)/(70 000 × 4e6)
+// = 12.62 mm ≤ min(4200/180, 20) = 20; span 2, at x = 1403.9 mm, 4.36 mm ≤ 20.
+// wk = 1.8 kN/m²: q = 3.024 kN/m, M_B = 5.851 kN·m, σ = 4.68 + 92.88 = 97.56 > 85.5: fails.
+// The storey height not inside the mullion (L1 = 7.8 m = L): no second span, every step refuses.
+TEST_F(MemberTemplates, AMullionThatIsNotSingleSpanIsContinuousOverTwoSpans) {
+  in.define("POLE_TRUESBEAM=0; POLE_Hvcal=7.8; POLE_STLAYERHIGH=4.2");
+  std::string out = expand("POLEPRECALC");
+  for (const char* line : {"立柱按双跨连续梁计算（是否单跨：否）：立柱长度 L = 7.800 m，支承于两端及距一端标准层高处，第一跨 L1 = 标准层高 = 4.200 m，第二跨 L2 = L - L1 = 3.600 m",
+                           "M_B = q·(L1^3 + L2^3)/(8(L1 + L2)) = 2.520×(4.200^3 + 3.600^3)/(8×7.800) = 4.876 kN·m",
+                           "R_A = q·L1/2 - M_B/L1 = 4.131 kN，R_C = q·L2/2 - M_B/L2 = 3.181 kN，中间支座 R_B = q·L - R_A - R_C = 2.520×7.800 - 4.131 - 3.181 = 12.343 kN",
+                           "M_1 = R_A^2/(2q) = 3.386 kN·m，M_2 = R_C^2/(2q) = 2.008 kN·m", "M = max(M_B, M_1, M_2) = 4.876 kN·m",
+                           "水平反力 R = max(|R_A|, |R_B|, |R_C|) = 12.343 kN"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  EXPECT_EQ(out.find("qL^2/8"), std::string::npos) << out;
+  EXPECT_NEAR(num("POLE_RQ"), 12.3435, 1e-4);
+  out = expand("POLESTRENGTH");
+  EXPECT_NE(out.find("= 5.616×10^3/1200.0 + 4.876×10^6/(1.05×60000) = 82.08 N/mm^2"), std::string::npos) << out;
+  EXPECT_EQ(num("POLE_FLESS"), 1);
+  out = expand("POLESHEARFORCE");
+  EXPECT_NE(out.find("剪力设计值 V = 6.453 kN"), std::string::npos) << out;
+  EXPECT_NE(out.find("= 18.82 N/mm^2"), std::string::npos) << out;
+  out = expand("POLEHARDNESS");
+  EXPECT_NE(out.find("第一跨 df1 = 12.62 mm，限值 min(L1/180, 20 mm) = min(4200/180, 20) = 20.00 mm；第二跨 df2 = 4.36 mm"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("立柱挠度满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("POLE_DFLESS"), 1);
+  in.define("POLE_FIXEDMODEV=1");  // standing: buckling over the longer span, the whole weight
+  out = expand("POLESTABILITY");
+  EXPECT_NE(out.find("计算长度取较长一跨 l0 = max(L1, L2) = 4.200 m"), std::string::npos) << out;
+  EXPECT_NE(out.find("长细比 λ = l0/i = 4200/57.74 = 72.7"), std::string::npos) << out;
+  in.define("POLE_FIXEDMODEV=0; POLE_WK=1.8");
+  out = expand("POLESTRENGTH");
+  EXPECT_NE(out.find("= 97.56 N/mm^2 > f = 85.5 N/mm^2"), std::string::npos) << out;
+  EXPECT_EQ(num("POLE_FLESS"), 0);
+  in.define("POLE_WK=1.5; POLE_STLAYERHIGH=7.8");
+  out = expand("POLEPRECALC");
+  EXPECT_NE(out.find("标准层高不小于立柱长度 L = 7.800 m，立柱没有第二跨，公式模式不能按双跨连续梁计算"), std::string::npos) << out;
+  EXPECT_EQ(text("POLE_RQ"), "");
+  for (const char* sym : {"POLESTRENGTH", "POLEHARDNESS", "POLESHEARFORCE"}) {
+    out = expand(sym);
+    EXPECT_NE(out.find("立柱没有第二跨"), std::string::npos) << sym << "\n" << out;
+  }
+  EXPECT_EQ(num("POLE_FLESS"), 0);
+  EXPECT_EQ(num("POLE_DFLESS"), 0);
+  EXPECT_EQ(num("POLE_TVLESS"), 0);
 }
 
 // A standing mullion in formula mode is compressed by the panels' weight and gets the stability
@@ -344,11 +431,12 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
     const std::string out = expand(sym);
     // 0.2025 is just below its decimal value as a double: shown as 0.202.
     EXPECT_NE(out.find("Mx = 0.202 kN·m，水平弯矩设计值 My = 0.558 kN·m"), std::string::npos) << out;
-    // Combination B (permanent load governing): MxB = 1.35 x 0.6 x 2.25/8 = 0.2278, MyB = 0.6 x 1.4
-    // x 1.8 x 5.31/24 = 0.3345 kN·m; σB = 18.08 + 39.83 = 57.91 < σA: A governs.
-    EXPECT_NE(out.find("MxB = 0.228 kN·m，水平弯矩设计值 MyB = 0.335 kN·m"), std::string::npos) << out;
-    EXPECT_NE(out.find("= 57.91 N/mm^2（JGJ 102-2003 第6.2.4条）"), std::string::npos) << out;
-    EXPECT_NE(out.find("由可变荷载效应控制的组合 A 起控制：σ = max(σA, σB) = 82.45 N/mm^2"), std::string::npos) << out;
+    // Combination B (permanent load governing, vertical loads only): MxB = 1.35 x 0.6 x 2.25/8 =
+    // 0.2278 kN·m, MyB = 0; σB = 227 813/12 600 = 18.08 < σA: A governs.
+    EXPECT_NE(out.find("MxB = 0.228 kN·m，水平弯矩设计值 MyB = 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("= 18.08 N/mm^2（JGJ 102-2003 第6.2.4条）"), std::string::npos) << out;
+    EXPECT_NE(out.find("由可变荷载效应控制的组合 A 起控制：σ = max(σA, σB) = max(82.45, 18.08) = 82.45 N/mm^2"),
+              std::string::npos) << out;
     // Every verdict names where its strength came from, not only the formula's clause.
     EXPECT_NE(out.find("= 82.45 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度满足要求"), std::string::npos) << out;
     EXPECT_EQ(num("BEAM_FLESS"), 1);
@@ -358,7 +446,7 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
     const std::string out = expand(sym);
     EXPECT_NE(out.find("dfy = 4.30 mm（绕竖轴，E·Iy），竖向挠度 dfx = 0.94 mm"), std::string::npos) << out;
     EXPECT_NE(out.find("20 mm：GB/T 21086-2007 第5.1.1.2条 表2"), std::string::npos) << out;
-    EXPECT_NE(out.find("两组合的挠度相同"), std::string::npos) << out;
+    EXPECT_NE(out.find("分项系数均取 1.0：水平 wk，竖向 qGk"), std::string::npos) << out;
     EXPECT_EQ(num("BEAM_DHLESS"), 1);
   }
   for (const char* sym : {"BEAMSHEARFORCE", "BEAMSHEARFORCETABLE"}) {
@@ -383,35 +471,44 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
   }
 }
 
-// Heavy panels and little wind: the permanent-load combination B (1.35G + 0.6 x 1.4W) governs the
-// transom's bending. GAk = 2.2 kN/m2, wk = 0.3 kN/m2 on the fixture's 1.5 m transom (Hu = Hd = 1.2,
-// c = 0.6; Wx = 12 000, Wy = 8000 mm3), by hand:
-// qGk = 2.2 x 1.2 = 2.64 kN/m, MGk = 2.64 x 1.5^2/8 = 0.7425 kN·m; wu = wd = 0.3 x 0.6 = 0.18 kN/m,
-// MWk = 0.36 x (3 x 2.25 - 4 x 0.36)/24 = 0.07965 kN·m.
-// A: Mx = 1.2 x 0.7425 = 0.891, My = 1.4 x 0.07965 = 0.1115: σA = 0.891e6/12 600 + 0.1115e6/8400
-//    = 70.71 + 13.28 = 83.99 ≤ 85.5 (it alone would pass);
-// B: MxB = 1.35 x 0.7425 = 1.0024, MyB = 0.84 x 0.07965 = 0.0669: σB = 79.55 + 7.97 = 87.52 > 85.5.
-// GAk = 2.0: σA = 64.29 + 13.28 = 77.56, σB = 72.32 + 7.97 = 80.29 ≤ 85.5: B governs and passes.
-TEST_F(MemberTemplates, ThePermanentLoadCombinationGovernsAHeavilyLoadedTransom) {
+// Heavy panels: the transom also takes the permanent-load combination B of JGJ 102-2003 5.4.2,
+// γG = 1.35 with the vertical variable actions only (none here: the wind and the seismic action act
+// across the wall), besides A (1.2G + 1.4W). The fixture's 1.5 m transom (Hu = Hd = 1.2, c = 0.6;
+// Wx = 12 000, Wy = 8000 mm3), by hand:
+// GAk = 2.2, wk = 0.3 kN/m2: qGk = 2.2 x 1.2 = 2.64 kN/m, MGk = 2.64 x 1.5^2/8 = 0.7425 kN·m; wu = wd =
+// 0.3 x 0.6 = 0.18 kN/m, MWk = 0.36 x (3 x 2.25 - 4 x 0.36)/24 = 0.07965 kN·m.
+//   A: Mx = 1.2 x 0.7425 = 0.891, My = 1.4 x 0.07965 = 0.1115: σA = 0.891e6/12 600 + 0.1115e6/8400
+//   = 70.71 + 13.28 = 83.99 ≤ 85.5; B: MxB = 1.35 x 0.7425 = 1.0024, MyB = 0: σB = 79.55. A governs
+//   and passes (B with 0.6 x 1.4 of the wind, as the book had it, gave 79.55 + 7.97 = 87.52 and failed).
+// GAk = 2.4, wk = 0.1 kN/m2: qGk = 2.88 kN/m, MGk = 0.81 kN·m; MWk = 0.12 x 5.31/24 = 0.02655 kN·m.
+//   A: Mx = 0.972, My = 0.0372: σA = 77.14 + 4.43 = 81.57 ≤ 85.5; B: MxB = 1.0935: σB = 86.79 > 85.5.
+//   B governs and fails.
+TEST_F(MemberTemplates, ThePermanentLoadCombinationTakesTheVerticalLoadsOnly) {
   in.define("BEAM_WK=0.3; BEAM_GAKHU=2.2; BEAM_GAKHD=2.2");
   for (const char* sym : {"BEAMSTRENGTH", "BEAMSTRENGTHTABLE"}) {
     SCOPED_TRACE(sym);
     std::string out = expand(sym);
     EXPECT_NE(out.find("Mx = 0.891 kN·m，水平弯矩设计值 My = 0.112 kN·m"), std::string::npos) << out;
-    EXPECT_NE(out.find("MxB = 1.002 kN·m，水平弯矩设计值 MyB = 0.067 kN·m"), std::string::npos) << out;
+    EXPECT_NE(out.find("组合 B（由永久荷载效应控制，JGJ 102-2003 第5.4.2条：γG = 1.35，参与组合的可变荷载效应仅限于竖向荷载效应）"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("MxB = 1.002 kN·m，水平弯矩设计值 MyB = 0"), std::string::npos) << out;
     EXPECT_NE(out.find("σA = Mx/(γ·Wx) + My/(γ·Wy) = 0.891×10^6/(1.05×12000) + 0.112×10^6/(1.05×8000) = 83.99 N/mm^2"),
               std::string::npos) << out;
-    EXPECT_NE(out.find("由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = 87.52 N/mm^2"), std::string::npos) << out;
-    EXPECT_NE(out.find("σ = 87.52 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
-    EXPECT_EQ(num("BEAM_FLESS"), 0);
+    EXPECT_NE(out.find("σB = MxB/(γ·Wx) = 1.002×10^6/(1.05×12000) = 79.55 N/mm^2"), std::string::npos) << out;
+    EXPECT_NE(out.find("由可变荷载效应控制的组合 A 起控制：σ = max(σA, σB) = max(83.99, 79.55) = 83.99 N/mm^2"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("横梁强度满足要求"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ψc"), std::string::npos) << out;
+    EXPECT_EQ(num("BEAM_FLESS"), 1);
   }
-  in.define("BEAM_GAKHU=2.0; BEAM_GAKHD=2.0");
+  in.define("BEAM_WK=0.1; BEAM_GAKHU=2.4; BEAM_GAKHD=2.4");
   for (const char* sym : {"BEAMSTRENGTH", "BEAMSTRENGTHTABLE"}) {
     SCOPED_TRACE(sym);
     const std::string out = expand(sym);
-    EXPECT_NE(out.find("由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = 80.29 N/mm^2"), std::string::npos) << out;
-    EXPECT_NE(out.find("横梁强度满足要求"), std::string::npos) << out;
-    EXPECT_EQ(num("BEAM_FLESS"), 1);
+    EXPECT_NE(out.find("由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = max(81.57, 86.79) = 86.79 N/mm^2"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("σ = 86.79 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
+    EXPECT_EQ(num("BEAM_FLESS"), 0);
   }
 }
 

@@ -38,7 +38,9 @@ HEADER = {
     "chembolt": """# Bonded rebars (化学植筋) to JGJ 145-2013 and GB 50367-2013: steel of the bar in tension and shear, bond
 # between adhesive and concrete (hole wall) and between adhesive and bar, combined action and detailing.
 # CHEMBOLT_Nv is the shear force, CHEMBOLT_Qv the force normal to the plate (kN), FORCEGM the moment (kN·m).
-# Bond strength f_bd from 植筋粘结强度表 (to be checked, docs/data.md).
+# The forces are taken γ0 times (DC_A145GAMMA0, JGJ 145-2013 4.3.3, whose γ0·S ≤ R holds for every
+# post-installed connection, bonded rebars as anchors). Bond strength f_bd from 植筋粘结强度表 (to be
+# checked, docs/data.md).
 # Written by data/tools/connection_templates.py: edit that script, not this file.
 """,
 }
@@ -277,11 +279,18 @@ ${{else}}$
 ${{let {p}Strength = 0; {p}StrengthV = 0}}$
 ${{end}}$
 """)
+# The concrete under the back plate (local compression, GB 50010-2010 6.6.1) needs the back plate and
+# the member it bears on, which the anchor does not hold: the book names the force it carries and says
+# the check is not made, and concludes on what was checked only.
 row("boltanchor", "BOLTANCHORCALOK", "对穿锚栓计算结论", f"""
 ${{let t = {p}TT; d = {p}D}}$
 底板厚度 t = ${{t}} mm ${{if t >= DC_PLATETD*d}}≥${{else}}<${{end}} 0.6d = ${{DC_PLATETD*d#1}} mm (GB 50010-2010 第9.7.1条)
 锚栓受拉及拉剪: ${{{p}Strength ? '满足' : '不满足'}}; 锚栓受剪及承压: ${{{p}StrengthV ? '满足' : '不满足'}}
-${{if {p}Strength and {p}StrengthV and t >= DC_PLATETD*d}}对穿锚栓连接满足要求.${{else}}对穿锚栓连接不满足要求.${{end}}
+${{if {ANR_READY}}}$
+""" + ANR_LET + f"""${{let n = boltCount(L); FL = n > 0 and (M == 0 or boltIx(L) > 0) ? sum(boltTensions(L, N*1000, M*1e6)) : 0}}$
+背板下混凝土的局部受压 (GB 50010-2010 第6.6.1条, F_l ≤ 1.35β_c·β_l·f_c·A_ln): 背板承受的锚栓拉力 F_l = ΣN_t = ${{FL/1000#3}} kN; 本项未给出背板尺寸及其所压混凝土构件的尺寸 (局部受压面积 A_ln、计算底面积 A_b), 本计算未验算, 应另行验算.
+${{end}}$
+${{if {p}Strength and {p}StrengthV and t >= DC_PLATETD*d}}对穿锚栓的锚栓强度和底板厚度满足要求; 背板下混凝土的局部受压未验算.${{else}}对穿锚栓连接不满足要求.${{end}}
 """)
 
 # ---------------------------------------------------------------------------------------------
@@ -351,7 +360,7 @@ ${{end}}$
         row(family, symbol, title, ready + body.strip(chr(10)) + "\n" + missing, mg)
     anchor_name = f"${{{p}ANCHORTYPE}}" if chemical else f"${{{p}ANCHORTYPE == 1 ? '扩孔型锚栓' : '膨胀型锚栓'}}"
     ready_row(family, s + "DESC", f"{kind}设计参数", C + f"""
-锚栓: {anchor_name}, 钢材 ${{{p}ANCHORLEVEL}}, 直径 d = ${{d}} mm, 有效锚固深度 h_ef = ${{hef}} mm, 锚栓有效长度 l_f = ${{{p}LF}} mm
+锚栓: {anchor_name}, 钢材 ${{{p}ANCHORLEVEL}}, 直径 d = ${{d}} mm, 有效锚固深度 h_ef = ${{hef}} mm, 受剪计算的锚栓有效长度 l_f = min(给定值, h_ef, 8d) = min(${{{p}LF}}, ${{hef}}, 8×${{d}}) = ${{min({p}LF, hef, 8*d)}} mm
 混凝土基材: ${{GRADE}} (f_cu,k = ${{fcu}} N/mm^2), 厚度 h = ${{h}} mm, ${{CR ? '开裂混凝土' : '不开裂混凝土'}}; 边距 C1 = ${{{p}C1}}, C2 = ${{{p}C2}}, C3 = ${{{p}C3}}, C4 = ${{{p}C4}} mm
 边缘配筋: ${{{p}SIDECONTYPEDESC}}; 锚固区配筋: ${{{p}AREINTYPE == 0 ? '锚固区钢筋间距s≥150mm' : {p}AREINTYPE == 1 ? '锚固区d≤10mm,钢筋间距s≥100mm' : '其它情况'}}
 底板 ${{{p}LENGTH}} × ${{{p}WIDTH}} × ${{{p}BT}} mm, 锚栓孔径 ${{{p}Df}} mm, 钻孔直径 ${{{p}DH}} mm; 共 ${{n}} 个锚栓
@@ -383,7 +392,7 @@ ${{end}}$
 N_Rk,s = A_s·f_stk = ${{As#1}}×${{fstk}} = ${{NRks = As*fstk#0}} N
 γ_Rs,N = max(1.2f_stk/f_yk, 1.4) = max(${{DC_A145GRSN[1]}}×${{fstk}}/${{fyk}}, ${{DC_A145GRSN[2]}}) = ${{γ = max(DC_A145GRSN[1]*fstk/fyk, DC_A145GRSN[2])#3}} (JGJ 145-2013 表4.3.10)
 """ + capped("N_R%s,s", "NRks", "γ", "γ_Rs,N", "NRds") + f"""${{let {p}NRDS = NRds; {p}PULLSTEEL = OKL and Nh <= NRds ? 1 : 0}}$
-${{if {p}PULLSTEEL}}N_sd^h = ${{Nh#0}} N ≤ N_Rd,s = ${{NRds#0}} N, 锚栓钢材受拉承载力满足要求.${{elif OKL}}N_sd^h = ${{Nh#0}} N > N_Rd,s = ${{NRds#0}} N, 锚栓钢材受拉承载力不满足要求.${{else}}{NOLAYOUT}, 不满足要求.${{end}}
+${{if OKL and Nh <= 0}}锚栓不受拉 (N_sd^h = 0), 不需验算钢材受拉破坏.${{elif {p}PULLSTEEL}}N_sd^h = ${{Nh#0}} N ≤ N_Rd,s = ${{NRds#0}} N, 锚栓钢材受拉承载力满足要求.${{elif OKL}}N_sd^h = ${{Nh#0}} N > N_Rd,s = ${{NRds#0}} N, 锚栓钢材受拉承载力不满足要求.${{else}}{NOLAYOUT}, 不满足要求.${{end}}
 """)
     if chemical:
         extra = f"""
@@ -417,12 +426,18 @@ c = min(C1, C2, C3, C4) = ${{cmin}} mm ${{if cmin >= kc*ccrsp}}≥${{else}}<${{e
 ${{if SPOK}}满足不验算劈裂破坏的条件.${{else}}不满足不验算劈裂破坏的条件, 应按 JGJ 145-2013 计算劈裂破坏承载力或在锚固区配置限制劈裂裂缝的钢筋; 本计算未进行劈裂承载力计算, 劈裂破坏不满足要求.${{end}}
 ${{let PULLOK = PULLOK and SPOK}}$
 ${{else}}$
-机械锚栓拔出承载力表中没有${{KIND}}锚栓 d = ${{d}} mm、h_ef = ${{hef}} mm 的产品值: 拔出破坏和劈裂破坏不能验算 (应按所用产品的认证报告给出 N_Rk,p、c_cr,sp 和 h_min), 不满足要求.
-${{let PULLOK = 0; {p}BETANC = max({p}BETANC, 2)}}$
+机械锚栓拔出承载力表中没有${{KIND}}锚栓 d = ${{d}} mm、h_ef = ${{hef}} mm 的产品值: 拔出破坏和劈裂破坏不能验算 (应按所用产品的认证报告给出 N_Rk,p、c_cr,sp 和 h_min).
+${{let PULLOK = 0; {p}NOPROD = 1}}$
 ${{end}}$
 """
+    modes_t = "混凝土锥体和粘结破坏" if chemical else "混凝土锥体、拔出和劈裂破坏"
+    missing = "" if chemical else f"""${{elif {p}NOPROD}}锚栓受拉承载力不能验算: 缺少所用产品的拔出承载力标准值 N_Rk,p、劈裂临界边距 c_cr,sp 和最小基材厚度 h_min (应按产品认证报告给出), 不满足要求."""
     ready_row(family, s + "CONEPULLCHECK", "混凝土锥体受拉破坏" + ("及粘结破坏" if chemical else "、拔出破坏及劈裂破坏") + "验算", C + f"""
-${{if OKL}}$
+${{let {p}NOPROD = 0}}$
+${{if OKL and Ng <= 0}}$
+锚栓群中没有受拉锚栓 (N_sd^h = N_sd^g = 0): 不需验算{modes_t}.
+${{let {p}BETANC = 0; {p}PULLLESS = {p}PULLSTEEL}}$
+${{elif OKL}}$
 ${{let k = CR ? DC_A145KCR : DC_A145KUCR; scr = DC_A145SCRN*hef; ccr = DC_A145CCRN*hef}}$
 N_Rk,c^0 = ${{k}}√f_cu,k·h_ef^1.5 = ${{k}}×√${{fcu}}×${{hef}}^1.5 = ${{N0 = k*sqrt(fcu)*hef^1.5#0}} N (${{CR ? '开裂' : '不开裂'}}混凝土)
 s_cr,N = 3h_ef = ${{scr#0}} mm, c_cr,N = 1.5h_ef = ${{ccr#0}} mm, A_c,N^0 = s_cr,N^2 = ${{A0 = scr^2#0}} mm^2
@@ -439,7 +454,7 @@ ${{else}}$
 {NOLAYOUT}, 不满足要求.
 ${{let {p}PULLLESS = 0; {p}BETANC = 2}}$
 ${{end}}$
-${{if {p}PULLLESS}}锚栓受拉承载力满足要求.${{else}}锚栓受拉承载力不满足要求.${{end}}
+${{if {p}PULLLESS}}锚栓受拉承载力满足要求.{missing}${{else}}锚栓受拉承载力不满足要求.${{end}}
 """)
     ready_row(family, s + "SHEARCHECK", "锚栓钢材受剪破坏验算", C + anchor_steel(p) + f"""
 无杠杆臂受剪 (底板与混凝土表面紧贴): V_Rk,s = 0.5A_s·f_stk = 0.5×${{As#1}}×${{fstk}} = ${{VRks = 0.5*As*fstk#0}} N
@@ -472,14 +487,19 @@ ${{if {p}SHEARLESS}}锚栓受剪承载力满足要求.${{else}}锚栓受剪承�
     ready_row(family, s + "COMPCHECK", "拉剪复合受力验算", C + f"""
 ${{if OKL}}$
 钢材破坏: (N_sd^h/N_Rd,s)^2 + (V_sd^h/V_Rd,s)^2 = (${{Nh#0}}/${{{p}NRDS#0}})^2 + (${{Vh#0}}/${{{p}VRDS#0}})^2 = ${{βs = (Nh/{p}NRDS)^DC_A145COMB[1] + (Vh/{p}VRDS)^DC_A145COMB[1]#3}} ${{if βs <= 1}}≤${{else}}>${{end}} 1
-混凝土破坏: 受拉取各破坏形态的最大利用率 β_N = max({modes}) = ${{{p}BETANC#3}}, 受剪 β_V = max(V_sd^g/V_Rd,c, V_sd^g/V_Rd,cp) = ${{{p}BETAVC#3}}
+${{if {p}NOPROD}}$
+混凝土破坏: 受拉利用率 β_N 含拔出破坏 N_sd^h/N_Rd,p, 所用产品的拔出承载力标准值 N_Rk,p 未给出, 混凝土破坏的拉剪复合受力不能验算.
+${{let {p}COMPLESS = 0}}$
+${{else}}$
+${{if Ng <= 0}}混凝土破坏: 锚栓群不受拉, β_N = 0${{else}}混凝土破坏: 受拉取各破坏形态的最大利用率 β_N = max({modes}) = ${{{p}BETANC#3}}${{end}}, 受剪 β_V = max(V_sd^g/V_Rd,c, V_sd^g/V_Rd,cp) = ${{{p}BETAVC#3}}
 β_N^1.5 + β_V^1.5 = ${{{p}BETANC#3}}^1.5 + ${{{p}BETAVC#3}}^1.5 = ${{βc = {p}BETANC^DC_A145COMB[2] + {p}BETAVC^DC_A145COMB[2]#3}} ${{if βc <= 1}}≤${{else}}>${{end}} 1
 ${{let {p}COMPLESS = βs <= 1 and βc <= 1 ? 1 : 0}}$
+${{end}}$
 ${{else}}$
 {NOLAYOUT}.
 ${{let {p}COMPLESS = 0}}$
 ${{end}}$
-${{if {p}COMPLESS}}锚栓拉剪复合受力满足要求.${{else}}锚栓拉剪复合受力不满足要求.${{end}}
+${{if {p}COMPLESS}}锚栓拉剪复合受力满足要求.${{elif OKL and {p}NOPROD}}锚栓拉剪复合受力不能验算: 缺少所用产品的拔出承载力标准值 N_Rk,p (应按产品认证报告给出), 不满足要求.${{else}}锚栓拉剪复合受力不满足要求.${{end}}
 """)
     ready_row(family, s + "BASECHECK", "构造要求验算", C + f"""
 ${{let cmin = min({p}C1, {p}C2, {p}C3, {p}C4); smin = n >= 2 ? boltMinSpacing(L) : 1e9; hmin = max(DC_A145HMIN[1]*hef, DC_A145HMIN[2]); t = {p}BT}}$
@@ -501,7 +521,7 @@ anchor_rows("expabolt", "EXABOLT_", "EXPABOLT_", False)
 # Bonded rebars: the bars of a grid; the bars that take shear are counted by CHEMBOLT_NY (shear
 # along Y, the vertical load).
 p = "CHEMBOLT_"
-RB = f"""${{let L = {p}Layout; d = {p}D; hef = {p}HEF; h = {p}H; V = abs({p}Nv); N = {p}TYPE == 1 ? -abs({p}Qv) : abs({p}Qv); M = {p}FORCEGM*1e6 + V*1000*{p}em2 + ({p}TYPE != 0 ? abs({p}Qv)*1000*{p}em1 : 0); T = {p}FORCET + V*1000*{p}EV; GRADE = gradeName({p}CONLEVEL); SG = gradeName({p}STEELLEVEL); ROD = SG >= 'Q' and SG < 'R'; n = boltCount(L); nv = {p}NY}}$
+RB = f"""${{let L = {p}Layout; d = {p}D; hef = {p}HEF; h = {p}H; G0 = DC_A145GAMMA0; V0 = abs({p}Nv); N0 = {p}TYPE == 1 ? -abs({p}Qv) : abs({p}Qv); V = G0*V0; N = G0*N0; M = G0*({p}FORCEGM*1e6 + V0*1000*{p}em2 + ({p}TYPE != 0 ? abs({p}Qv)*1000*{p}em1 : 0)); T = G0*({p}FORCET + V0*1000*{p}EV); GRADE = gradeName({p}CONLEVEL); SG = gradeName({p}STEELLEVEL); ROD = SG >= 'Q' and SG < 'R'; n = boltCount(L); nv = {p}NY}}$
 ${{let OKL = n > 0 and nv > 0 and (M == 0 or boltIx(L) > 0) and (T == 0 or boltIp(L) > 0); TT = OKL ? boltTensions(L, N*1000, M) : [0]; Nh = max(TT); Vh = OKL ? V*1000/nv + (T != 0 ? boltShearMax(L, 0, 0, T) : 0) : 0}}$
 ${{let pt = tableValue('螺纹螺距表', '螺距', '直径', d); As = ROD ? pi*(d - DC_THREADK*pt)^2/4 : pi*d^2/4; fy = ROD ? tableValue('钢材强度表', '压弯拉强度', '牌号', SG) : tableValue('钢筋强度表', 'fy', '牌号', SG); fv = ROD ? tableValue('钢材强度表', '抗剪强度', '牌号', SG) : fy/sqrt(3); fbd = tableValue('植筋粘结强度表', 'fbd', '混凝土', GRADE)}}$
 """
@@ -511,14 +531,15 @@ row("chembolt", p + "DESC", "化学植筋设计参数", RB + f"""
 植筋布置: ${{L[2][1]}} 行 × ${{L[2][2]}} 列, 共 ${{n}} 根; 承受 X 向剪力 ${{{p}NX}} 根, Y 向剪力 ${{{p}NY}} 根
 混凝土基材: ${{GRADE}}, 厚度 h = ${{h}} mm, ${{{p}COPEN == 1 ? '开裂混凝土' : '不开裂混凝土'}}; 边距 C1 = ${{{p}C1}}, C2 = ${{{p}C2}}, C3 = ${{{p}C3}}, C4 = ${{{p}C4}} mm
 底板 ${{{p}LENGTH}} × ${{{p}WIDTH}} × ${{{p}BT}} mm; 被连接构件为${{{p}STRUCT ? '结构构件' : '非结构构件'}}
-荷载设计值: 剪力 V = ${{V}} kN, 法向力 N = ${{N}} kN (拉为正), 弯矩 M = ${{{p}FORCEGM}} kN·m, e_1 = ${{{p}em1}} mm, e_2 = ${{{p}em2}} mm
+荷载设计值 S: 剪力 V = ${{V0}} kN, 法向力 N = ${{N0}} kN (拉为正), 弯矩 M = ${{{p}FORCEGM}} kN·m, e_1 = ${{{p}em1}} mm, e_2 = ${{{p}em2}} mm
+锚固连接重要性系数 γ0 = ${{G0}} (JGJ 145-2013 第4.3.3条, 植筋与锚栓同为后锚固连接, 锚固连接安全等级为二级): 以下各项按 γ0·S ≤ R 验算, 植筋内力取 γ0 倍荷载设计值: V = ${{G0}}×${{V0}} = ${{V#3}} kN, N = ${{G0}}×${{N0}} = ${{N#3}} kN
 """, mg=False)
 row("chembolt", p + "PULLCALC", "化学植筋的受拉内力计算", RB + f"""
-作用于植筋群的弯矩 M = ${{M/1e6#3}} kN·m, 法向拉力 N = ${{N}} kN
+作用于植筋群的弯矩 M = γ0·(M_0 + V·e_2${{if {p}TYPE != 0}} + N·e_1${{end}}) = ${{M/1e6#3}} kN·m, 法向拉力 N = γ0·N_0 = ${{N#3}} kN
 ${{if OKL}}最大植筋拉力 N_sd^h = ${{Nh#0}} N (JGJ 145-2013 第5.2.2条)${{else}}{NORB}.${{end}}
 """)
 row("chembolt", p + "SHEARCALC", "化学植筋的受剪内力计算", RB + f"""
-剪力 V = ${{V}} kN 由 ${{nv}} 根植筋承受, 扭矩 T = ${{T/1e6#3}} kN·m
+剪力 V = γ0·V_0 = ${{V#3}} kN 由 ${{nv}} 根植筋承受, 扭矩 T = γ0·(T_0 + V_0·e_v) = ${{T/1e6#3}} kN·m
 ${{if OKL}}受力最大植筋的剪力 V_sd^h = V/n_v + T·r_max/Σr^2 = ${{Vh#0}} N${{else}}{NORB}.${{end}}
 """)
 row("chembolt", p + "PULLCHECK", "化学植筋受拉承载力验算", RB + f"""

@@ -3,8 +3,22 @@
 # variants (book output "MG_", brief single check "JD") that show the same calculation.
 # Usage: data/tools/member_templates.py kernel/framework/src/StepCatalogueData.inc data/templates
 import collections
-P_LET = r"""${let L=POLE_Hvcal; B=(POLE_Bl+POLE_Br)/2; qwk=POLE_WK*B; qw=DC_PSIW*DC_GAMMAW*qwk; GAk=(POLE_GAKVL*POLE_Bl+POLE_GAKVR*POLE_Br)/2; qEk=DC_BETAE*ValOfEq*GAk; qE=DC_PSIE*DC_GAMMAE*qEk; q=qw+qE; Gk=GAk*L; N=DC_GAMMAG*Gk; A=POLE_Av*100; I=POLE_Ivz*1e4; W=min(POLE_Wvz1,POLE_Wvz2)*1000; S=POLE_Svz*1000; STEEL=GLOB_MV>='钢' and GLOB_MV<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
+P_LET = r"""${let L=POLE_Hvcal; B=(POLE_Bl+POLE_Br)/2; qwk=POLE_WK*B; qw=DC_PSIW*DC_GAMMAW*qwk; GAk=(POLE_GAKVL*POLE_Bl+POLE_GAKVR*POLE_Br)/2; qEk=DC_BETAE*ValOfEq*GAk; qE=DC_PSIE*DC_GAMMAE*qEk; q=qw+qE; Gk=GAk*L; N=DC_GAMMAG*Gk; A=POLE_Av*100; I=POLE_Ivz*1e4; W=min(POLE_Wvz1,POLE_Wvz2)*1000; S=POLE_Svz*1000; STEEL=GLOB_MV>='钢' and GLOB_MV<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL; TWO=POLE_TRUESBEAM == 0; L1=POLE_STLAYERHIGH; L2=L-L1; OK2=L1 > 0 and L2 > 0}$
 """
+# A mullion in formula mode that is not single-span (是否单跨 否) is continuous over two spans: over
+# its supports at both ends and one at the storey height from its end (L1 = POLE_STLAYERHIGH, the
+# other span L2 = L - L1), pinned at the outer ones, under the uniform q. The support moment from the
+# three-moment equation (twoSpanMB), the reactions, the span moments and the largest shear follow
+# from it; each span's deflection under the support moment (twoSpanF). Without a second span
+# (the storey height not within the mullion's length) the steps refuse and say why.
+P_TWO = r"""${if TWO and OK2}${let MB=twoSpanMB(q, L1, L2); RA=q*L1/2-MB/L1; RC=q*L2/2-MB/L2; RB=q*L-RA-RC; M1=q > 0 and RA > 0 ? RA^2/(2*q) : 0; M2=q > 0 and RC > 0 ? RC^2/(2*q) : 0; MT=max(MB, M1, M2); VT=max(abs(RA), abs(q*L1-RA), abs(q*L2-RC), abs(RC))}${end}$
+"""
+P_NO2 = """是否单跨为“否”：立柱应按双跨连续梁计算，两跨为标准层高 L1 = ${L1#3} m 与 L - L1 = ${L2#3} m；${L1 <= 0 ? '标准层高不大于零' : '标准层高不小于立柱长度 L = ' + fmt(L, 3) + ' m'}，立柱没有第二跨，公式模式不能按双跨连续梁计算（请核对标准层高，或将“是否单跨”改为“是”，或以有限元模式输入计算模型）"""
+def formula(single, two, flags, what):
+    bad = "; ".join(f"{x}=0" for x in flags)
+    # Each branch's last line end is the branch's own: joined, so that no empty line follows it.
+    joined = lambda t: t.strip("\n") + ("" if t.strip("\n").endswith("$") else "$")
+    return P_TWO + "${if TWO and not OK2}$\n" + P_NO2 + "，" + what + "不满足要求\n${let " + bad + "}$\n${elif TWO}$\n" + joined(two) + "\n${else}$\n" + joined(single) + "\n${end}$"
 # The concentrated loads drawn in the mullion's model are characteristic values: their components
 # across the mullion combine with the wind (as the transom's horizontal point forces do), those
 # along it with the panel weight; every load on an element is scaled by its load factor.
@@ -44,14 +58,23 @@ ${let POLE_N=N; POLE_RQ=R}$"""
 
 bodies = collections.OrderedDict()
 
-bodies["POLEPRECALC"] = ("立柱荷载计算", P_LET + r"""
-立柱按简支梁计算，计算跨度 L = ${L#3} m；左、右分格宽 Bl = ${POLE_Bl#3} m、Br = ${POLE_Br#3} m，受荷宽度 B = (Bl + Br)/2 = ${B#3} m
+bodies["POLEPRECALC"] = ("立柱荷载计算", P_LET + P_TWO + r"""
+${if TWO and OK2}立柱按双跨连续梁计算（是否单跨：否）：立柱长度 L = ${L#3} m，支承于两端及距一端标准层高处，第一跨 L1 = 标准层高 = ${L1#3} m，第二跨 L2 = L - L1 = ${L2#3} m，两端铰支${elif TWO}""" + P_NO2 + r"""${else}立柱按简支梁计算，计算跨度 L = ${L#3} m${end}；左、右分格宽 Bl = ${POLE_Bl#3} m、Br = ${POLE_Br#3} m，受荷宽度 B = (Bl + Br)/2 = ${B#3} m
 风荷载标准值 wk = ${POLE_WK#3} kN/m^2
 风荷载线荷载标准值 qwk = wk·B = ${POLE_WK#3}×${B#3} = ${qwk#3} kN/m
 风荷载线荷载设计值 qw = ψw·γw·qwk = ${DC_PSIW}×${DC_GAMMAW}×${qwk#3} = ${qw#3} kN/m（JGJ 102-2003 第5.4.2、5.4.3条）""" + P_SEIS + P_COMB + r"""
 面板自重标准值 Gk = (GAkl·Bl + GAkr·Br)/2·L = (${POLE_GAKVL}×${POLE_Bl} + ${POLE_GAKVR}×${POLE_Br})/2×${L#3} = ${Gk#3} kN
 轴力设计值 N = γG·Gk = ${DC_GAMMAG}×${Gk#3} = ${N#3} kN
-弯矩设计值 M = q·L^2/8 = ${q#3}×${L#3}^2/8 = ${M=q*L^2/8#3} kN·m""" + P_REACT % "q·L/2 = ${q#3}×${L#3}/2 = ${R=q*L/2#3}")
+${if TWO and OK2}$
+中间支座弯矩 M_B = q·(L1^3 + L2^3)/(8(L1 + L2)) = ${q#3}×(${L1#3}^3 + ${L2#3}^3)/(8×${L#3}) = ${MB#3} kN·m（三弯矩方程）
+支座反力 R_A = q·L1/2 - M_B/L1 = ${RA#3} kN，R_C = q·L2/2 - M_B/L2 = ${RC#3} kN，中间支座 R_B = q·L - R_A - R_C = ${q#3}×${L#3} - ${RA#3} - ${RC#3} = ${RB#3} kN
+跨中最大弯矩 M_1 = R_A^2/(2q) = ${M1#3} kN·m，M_2 = R_C^2/(2q) = ${M2#3} kN·m
+弯矩设计值 M = max(M_B, M_1, M_2) = ${M=MT#3} kN·m""" + P_REACT % "max(|R_A|, |R_B|, |R_C|) = ${R=max(abs(RA), abs(RB), abs(RC))#3}" + r"""
+${elif TWO}$
+立柱内力未算出，不向连接传递荷载
+${let POLE_N=''; POLE_RQ=''}$
+${else}$
+弯矩设计值 M = q·L^2/8 = ${q#3}×${L#3}^2/8 = ${M=q*L^2/8#3} kN·m""" + P_REACT % "q·L/2 = ${q#3}×${L#3}/2 = ${R=q*L/2#3}" + "\n${end}$")
 
 MODEL_WORDS = "ENDS=['两端刚接', '始端铰接', '末端铰接', '两端铰接', '—', '始端芯套连接（不传递弯矩和轴力）']; FIX=['—', '有']; FAC=beamFactors(%s)"
 # The rows of the node, element and span tables, positions along |axis|; |spans| says what the
@@ -134,14 +157,14 @@ ${else}$
 截面面积或抵抗矩为零，无法计算应力，立柱强度不满足要求
 ${let %s}$
 ${end}""" % (n, m, n, m, "; ".join(f"{x}=sig<=POLE_f ? 1 : 0" for x in flags), "; ".join(f"{x}=0" for x in flags))
-bodies["POLESTRENGTH"] = ("立柱强度验算", P_LET + "${let M=q*L^2/8}$\n" + strength("M", "N", ["POLE_FLESS"]))
+bodies["POLESTRENGTH"] = ("立柱强度验算", P_LET + formula("${let M=q*L^2/8}$\n" + strength("M", "N", ["POLE_FLESS"]), "${let M=MT}$\n双跨连续梁的弯矩设计值 M = max(M_B, M_1, M_2) = ${M#3} kN·m（见立柱荷载计算）" + strength("M", "N", ["POLE_FLESS"]), ["POLE_FLESS"], "立柱强度"))
 bodies["FEPOLESTRENGTH"] = ("立柱强度验算（有限元）", P_LET + P_FE + "${let M=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M'); NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))}$\n" + strength("M", "NM", ["POLE_FLESS"]))
 bodies["POLEDHSTRENGTH"] = ("立柱组合截面强度验算", P_LET + P_FE + P_DH + "${let M=feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT; NM=abs(feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'NM'))}$\n主型材按刚度分配的弯矩 M = M总·I/I总 = ${M#3} kN·m" + strength("M", "NM", ["POLE_FLESS", "POLE_FDLESS"]))
 
 # `need` names what says the mullion is compressed: in formula mode its fixing mode (a standing
 # mullion carries the panels' weight in compression), in finite-element mode the supports of its
 # model, which the mullion reads into POLE_NEEDCALCSTAB.
-def stability(mexpr, flags, I_name="I", need="POLE_NEEDCALCSTAB", intro=""):
+def stability(mexpr, flags, I_name="I", need="POLE_NEEDCALCSTAB", intro="", l0="L", l0name="L"):
     ok = "; ".join(f"{x}=st<=POLE_f and lam<=DC_LAMBDAMAX ? 1 : 0" for x in flags)
     yes = "; ".join(f"{x}=1" for x in flags)
     return r"""
@@ -149,17 +172,20 @@ ${if not %s}$
 立柱为吊挂式，轴力为拉力，不需进行稳定性验算，满足
 ${let %s}$
 ${else}$%s
-${let M=%s; i=sqrt(%s/A); lam=L*1000/i; PG=tableValue('稳定系数分组表', '组', '材料', GLOB_MV); phi=interp(lam, DC_PHIL, [DC_PHIST, DC_PHIQ345, DC_PHIAL, DC_PHIAL2, DC_PHIAL3][PG]); NE=pi^2*POLE_E*A/(DC_NEK*lam^2)/1000}$
-回转半径 i = √(I/A) = ${i#2} mm，长细比 λ = L/i = ${L*1000#0}/${i#2} = ${lam#1} ${if lam <= DC_LAMBDAMAX}≤${else}>${end} [λ] = ${DC_LAMBDAMAX}（JGJ 102-2003 第6.3.9条）
+${let M=%s; i=sqrt(%s/A); L0=%s; lam=L0*1000/i; PG=tableValue('稳定系数分组表', '组', '材料', GLOB_MV); phi=interp(lam, DC_PHIL, [DC_PHIST, DC_PHIQ345, DC_PHIAL, DC_PHIAL2, DC_PHIAL3][PG]); NE=pi^2*POLE_E*A/(DC_NEK*lam^2)/1000}$
+回转半径 i = √(I/A) = ${i#2} mm，长细比 λ = %s/i = ${L0*1000#0}/${i#2} = ${lam#1} ${if lam <= DC_LAMBDAMAX}≤${else}>${end} [λ] = ${DC_LAMBDAMAX}（JGJ 102-2003 第6.3.9条）
 稳定系数 φ = ${phi#3}（JGJ 102-2003 表6.3.8 ${tableValue('稳定系数分组表', '栏', '材料', GLOB_MV)} 一栏，按 λ 插值）
 临界轴压力 NE = π^2·E·A/(1.1·λ^2) = ${NE#2} kN（JGJ 102-2003 第6.3.8条）
 N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE)) = ${N#3}×10^3/(${phi#3}×${A#1}) + ${M#3}×10^6/(${DC_GAMMAP}×${W#0}×(1 - 0.8×${N#3}/${NE#2})) = ${st=N*1000/(phi*A)+M*1e6/(DC_GAMMAP*W*(1-0.8*N/NE))#2} N/mm^2
 ${if st <= POLE_f and lam <= DC_LAMBDAMAX}${st#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱稳定性满足要求${else}${st#2} N/mm^2 ${st <= POLE_f ? '≤' : '>'} f = ${POLE_f} N/mm^2（${POLE_fSRC}），λ = ${lam#1} ${lam <= DC_LAMBDAMAX ? '≤' : '>'} [λ] = ${DC_LAMBDAMAX}（φ = ${phi#3}），立柱稳定性不满足要求${end}
 ${let %s}$
-${end}""" % (need, yes, intro, mexpr, I_name, ok)
-bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + stability("q*L^2/8", ["POLE_FWLESS"], need="POLE_FIXEDMODEV", intro="""
-立柱为座立式，面板自重使立柱受压，轴力设计值 N = ${N#3} kN，按压弯构件验算稳定性
-弯矩设计值 M = q·L^2/8 = ${q#3}×${L#3}^2/8 = ${q*L^2/8#3} kN·m（q 为风荷载与地震作用的组合设计值，JGJ 102-2003 第5.4.1条）"""))
+${end}""" % (need, yes, intro, mexpr, I_name, l0, l0name, ok)
+STAB_INTRO = """
+立柱为座立式，面板自重使立柱受压，轴力设计值 N = ${N#3} kN，按压弯构件验算稳定性"""
+bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + formula(stability("q*L^2/8", ["POLE_FWLESS"], need="POLE_FIXEDMODEV", intro=STAB_INTRO + """
+弯矩设计值 M = q·L^2/8 = ${q#3}×${L#3}^2/8 = ${q*L^2/8#3} kN·m（q 为风荷载与地震作用的组合设计值，JGJ 102-2003 第5.4.1条）"""),
+    stability("MT", ["POLE_FWLESS"], need="POLE_FIXEDMODEV", intro=STAB_INTRO + """
+双跨连续梁的弯矩设计值 M = max(M_B, M_1, M_2) = ${MT#3} kN·m（见立柱荷载计算）；立柱在中间支座处受侧向支承，计算长度取较长一跨 l0 = max(L1, L2) = ${max(L1, L2)#3} m，轴力偏安全地取全部面板自重""", l0="max(L1, L2)", l0name="l0"), ["POLE_FWLESS"], "立柱稳定性"))
 # The drawn loads along the mullion and the element load factors change its axial force: then the
 # largest axial force of the finite-element solution is the one checked.
 def fe_axial(I_name):
@@ -180,7 +206,14 @@ df = ${df#2} mm
 ${if df <= lim}df = ${df#2} mm ≤ ${lim#2} mm，立柱挠度满足要求${else}df = ${df#2} mm > ${lim#2} mm，立柱挠度不满足要求${end}
 ${let %s}$""" % (fexpr, lexpr, Iname, ok)
 P_PK = "${if len(beamLoads(POLE_INFO)) > 0}；挠度计入计算模型中集中荷载垂直于立柱的分量（标准值）${end}${if beamFactors(POLE_INFO)}；各单元荷载乘其荷载因子${end}"
-bodies["POLEHARDNESS"] = ("立柱挠度验算", P_LET + "\ndf = 5·qwk·L^4/(384·E·I) = 5×${qwk#3}×${L*1000#0}^4/(384×${POLE_E}×${I#0})" + hardness("5*qwk*(L*1000)^4/(384*POLE_E*I)", "L*1000", ["POLE_DFLESS"]))
+TWO_HARD = r"""
+双跨连续梁各跨的挠度按风荷载标准值 qwk 及其产生的中间支座弯矩计算（JGJ 102-2003 第5.4.4条），各跨为受 qwk 及内端支座弯矩的简支跨，取挠曲线斜率为零处的挠度：w = (qwk·x·(l^3 - 2l·x^2 + x^3)/24 - M_Bk·x·(l^2 - x^2)/(6l))/(E·I)，M_Bk = qwk·(L1^3 + L2^3)/(8(L1 + L2))
+qwk = ${qwk#3} kN/m，E·I = ${POLE_E}×${I#0} N·mm^2
+${let df1=twoSpanF(qwk, L1*1000, L2*1000, POLE_E, I, 1); df2=twoSpanF(qwk, L1*1000, L2*1000, POLE_E, I, 2); lim1=min(L1*1000/DEN, DC_DFABS); lim2=min(L2*1000/DEN, DC_DFABS); df=max(df1, df2); lim=df1/lim1 >= df2/lim2 ? lim1 : lim2}$
+第一跨 df1 = ${df1#2} mm，限值 min(L1/${DEN}, ${DC_DFABS} mm) = min(${L1*1000#0}/${DEN}, ${DC_DFABS}) = ${lim1#2} mm；第二跨 df2 = ${df2#2} mm，限值 min(L2/${DEN}, ${DC_DFABS} mm) = min(${L2*1000#0}/${DEN}, ${DC_DFABS}) = ${lim2#2} mm（l/${DEN}：JGJ 102-2003 第6.3.10条；${DC_DFABS} mm：GB/T 21086-2007 第5.1.1.2条 表2）
+${if df1 <= lim1 and df2 <= lim2}df1 = ${df1#2} mm ≤ ${lim1#2} mm，df2 = ${df2#2} mm ≤ ${lim2#2} mm，立柱挠度满足要求${else}${df1 <= lim1 ? '' : 'df1 = ' + fmt(df1, 2) + ' mm > ' + fmt(lim1, 2) + ' mm，'}${df2 <= lim2 ? '' : 'df2 = ' + fmt(df2, 2) + ' mm > ' + fmt(lim2, 2) + ' mm，'}立柱挠度不满足要求${end}
+${let POLE_DFLESS=df1 <= lim1 and df2 <= lim2 ? 1 : 0}$"""
+bodies["POLEHARDNESS"] = ("立柱挠度验算", P_LET + formula("\ndf = 5·qwk·L^4/(384·E·I) = 5×${qwk#3}×${L*1000#0}^4/(384×${POLE_E}×${I#0})" + hardness("5*qwk*(L*1000)^4/(384*POLE_E*I)", "L*1000", ["POLE_DFLESS"]), TWO_HARD, ["POLE_DFLESS"], "立柱挠度"))
 bodies["FEPOLEHARDNESS"] = ("立柱挠度验算（有限元）", P_LET + "\n最大挠度取各跨挠度与跨度之比最大者，悬臂段按其长度的2倍计" + P_PK + hardness("feBeam(POLE_INFO, POLE_E, I, A, [['q', qwk], ['model', 'T']], 'fs')", "feBeam(POLE_INFO, POLE_E, I, A, [['q', qwk], ['model', 'T']], 'fspan')", ["POLE_DFLESS"]))
 bodies["POLEDHHARDNESS"] = ("立柱组合截面挠度验算", P_LET + P_DH + "\n两型材挠度相同，按组合惯性矩 I总 计算" + P_PK + hardness("feBeam(POLE_INFO, POLE_E, IT, A, [['q', qwk], ['model', 'T']], 'fs')", "feBeam(POLE_INFO, POLE_E, IT, A, [['q', qwk], ['model', 'T']], 'fspan')", ["POLE_DFLESS", "POLE_DFDLESS"], "IT"))
 
@@ -204,7 +237,7 @@ ${else}$
 截面惯性矩或壁厚为零，无法计算剪应力，立柱抗剪不满足要求
 ${let %s}$
 ${end}""") % (vexpr, ok, bad)
-bodies["POLESHEARFORCE"] = ("立柱抗剪验算", P_LET + "\nV = q·L/2 = ${q#3}×${L#3}/2（q = ψw·γw·qwk + ψE·γE·qEk）" + shear("q*L/2", ["POLE_TVLESS"]))
+bodies["POLESHEARFORCE"] = ("立柱抗剪验算", P_LET + formula("\nV = q·L/2 = ${q#3}×${L#3}/2（q = ψw·γw·qwk + ψE·γE·qEk）" + shear("q*L/2", ["POLE_TVLESS"]), "\n双跨连续梁的最大剪力 V = max(|R_A|, |q·L1 - R_A|, |q·L2 - R_C|, |R_C|)（见立柱荷载计算）" + shear("VT", ["POLE_TVLESS"]), ["POLE_TVLESS"], "立柱抗剪"))
 bodies["FEPOLESHEARFORCE"] = ("立柱抗剪验算（有限元）", P_LET + P_FE + shear("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'V')", ["POLE_TVLESS"]))
 bodies["POLEDHSHEARFORCE"] = ("立柱组合截面抗剪验算", P_LET + P_FE + P_DH + "\n主型材按刚度分配剪力 V = V总·I/I总" + shear("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'V')*I/IT", ["POLE_TVLESS", "POLE_TDLESS"]))
 
@@ -260,9 +293,9 @@ ${for f in PV}${let SPV=SPV+f[2]}${end}${for f in PH}${let SPH=SPH+f[2]}${end}$
 ${end}$
 荷载：
 |荷载|方向|标准值|分项系数（组合 A；组合 B）|作用方式|
-|风荷载 wk|水平|${BEAM_WK#3} kN/m^2|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}；ψc·γw = ${DC_PSIWG*DC_GAMMAW#2}|${BEAM_INFOCALTYPE ? '按计算模型的分格线，各分格面板按45°线分配为梯形（三角形）荷载' : '上、下分格按45°线分配为梯形（三角形）荷载，峰值 wk·c'}|
-|水平地震作用 qEk（上侧、下侧）|水平|${qEku#3}、${qEkd#3} kN/m^2|ψE·γE = ${DC_PSIE*DC_GAMMAE#2}；不计|同风荷载|
-${if len(PH) > 0 and BEAM_INFOCALTYPE}|水平集中力 ΣPk|水平|${SPH#3} kN|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}；ψc·γw = ${DC_PSIWG*DC_GAMMAW#2}|计算模型力表的位置|
+|风荷载 wk|水平|${BEAM_WK#3} kN/m^2|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}；不参与|${BEAM_INFOCALTYPE ? '按计算模型的分格线，各分格面板按45°线分配为梯形（三角形）荷载' : '上、下分格按45°线分配为梯形（三角形）荷载，峰值 wk·c'}|
+|水平地震作用 qEk（上侧、下侧）|水平|${qEku#3}、${qEkd#3} kN/m^2|ψE·γE = ${DC_PSIE*DC_GAMMAE#2}；不参与|同风荷载|
+${if len(PH) > 0 and BEAM_INFOCALTYPE}|水平集中力 ΣPk|水平|${SPH#3} kN|ψw·γw = ${DC_PSIW*DC_GAMMAW#2}；不参与|计算模型力表的位置|
 ${end}${if len(PV) > 0}|面板自重 ΣPk|竖向|${SPV#3} kN|γG = ${DC_GAMMAG}；γG = ${DC_GAMMAGD}|支承块处的集中力（见上表）|
 ${else}|面板自重 qGk|竖向|${qGk#3} kN/m|γG = ${DC_GAMMAG}；γG = ${DC_GAMMAGD}|沿横梁全长均布|
 ${end}$"""
@@ -292,48 +325,46 @@ BREF = r"""
 荷载取值见横梁强度验算：L = ${L#3} m，wk = ${BEAM_WK#3} kN/m^2"""
 BREF_FE = BREF + "，竖向荷载及计算模型同强度验算"
 BREF += "，qGk = ${qGk#3} kN/m"
-# Two combinations of JGJ 102-2003 5.4.1/5.4.2 and GB 50009-2012 3.2.3 load a transom, whose panels'
-# weight bends it on its own: A, governed by the variable loads (γG 1.2 with the wind and the
-# seismic action), and B, governed by the permanent load (γG 1.35, the wind at its combination
-# value ψc = 0.6 of GB 50009-2012 8.1.4, no seismic action). Both are printed and the larger
-# stress is checked. |mx|, |my| are combination A's moments, |mxb|, |myb| combination B's.
-def bstrength(mx, my, mxb, myb, flags, extra="", loads=BLOADS):
+# Two combinations of JGJ 102-2003 5.4.1/5.4.2 load a transom, whose panels' weight bends it on its
+# own: A, governed by the variable loads (γG 1.2 with the wind and the seismic action), and B,
+# governed by the permanent load (γG 1.35), in which 5.4.2 takes only vertical variable actions: the
+# wind and the seismic action across the wall stay out of it, so B bends the transom about its
+# horizontal axis alone. Both are printed and the larger stress is checked. |mx|, |my| are
+# combination A's moments, |mxb| combination B's.
+def bstrength(mx, my, mxb, flags, extra="", loads=BLOADS):
     ok = "; ".join(f"{x}=sig<=BEAM_f ? 1 : 0" for x in flags)
     bad = "; ".join(f"{x}=0" for x in flags)
     return loads + extra + r"""
-${let Mx=%s; My=%s; MxB=%s; MyB=%s}$
+${let Mx=%s; My=%s; MxB=%s; MyB=0}$
 组合 A（由可变荷载效应控制，JGJ 102-2003 第5.4.1、5.4.2条）：S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk，γG = ${DC_GAMMAG}，ψw·γw = ${DC_PSIW*DC_GAMMAW#2}，ψE·γE = ${DC_PSIE*DC_GAMMAE#2}
 竖向弯矩设计值 Mx = ${Mx#3} kN·m，水平弯矩设计值 My = ${My#3} kN·m
-组合 B（由永久荷载效应控制，GB 50009-2012 式3.2.3-2，JGJ 102-2003 第5.4.2条）：S = γG·SGk + ψc·γw·Swk，γG = ${DC_GAMMAGD}，ψc·γw = ${DC_PSIWG}×${DC_GAMMAW} = ${DC_PSIWG*DC_GAMMAW#2}（风荷载组合值系数 ψc = ${DC_PSIWG}，GB 50009-2012 第8.1.4条），不计地震作用
-竖向弯矩设计值 MxB = ${MxB#3} kN·m，水平弯矩设计值 MyB = ${MyB#3} kN·m
+组合 B（由永久荷载效应控制，JGJ 102-2003 第5.4.2条：γG = ${DC_GAMMAGD}，参与组合的可变荷载效应仅限于竖向荷载效应）：S = γG·SGk；横梁的风荷载与水平地震作用垂直于幕墙平面，不是竖向荷载，不参与组合 B
+竖向弯矩设计值 MxB = ${MxB#3} kN·m，水平弯矩设计值 MyB = 0
 ${if Wx > 0 and Wy > 0}$
 组合 A：σA = Mx/(γ·Wx) + My/(γ·Wy) = ${Mx#3}×10^6/(${DC_GAMMAP}×${Wx#0}) + ${My#3}×10^6/(${DC_GAMMAP}×${Wy#0}) = ${sigA=Mx*1e6/(DC_GAMMAP*Wx)+My*1e6/(DC_GAMMAP*Wy)#2} N/mm^2
-组合 B：σB = MxB/(γ·Wx) + MyB/(γ·Wy) = ${MxB#3}×10^6/(${DC_GAMMAP}×${Wx#0}) + ${MyB#3}×10^6/(${DC_GAMMAP}×${Wy#0}) = ${sigB=MxB*1e6/(DC_GAMMAP*Wx)+MyB*1e6/(DC_GAMMAP*Wy)#2} N/mm^2（JGJ 102-2003 第6.2.4条）
+组合 B：σB = MxB/(γ·Wx) = ${MxB#3}×10^6/(${DC_GAMMAP}×${Wx#0}) = ${sigB=MxB*1e6/(DC_GAMMAP*Wx)#2} N/mm^2（JGJ 102-2003 第6.2.4条）
 ${let sig=max(sigA, sigB)}$
-${if sigB > sigA}由永久荷载效应控制的组合 B 起控制${else}由可变荷载效应控制的组合 A 起控制${end}：σ = max(σA, σB) = ${sig#2} N/mm^2
+${if sigB > sigA}由永久荷载效应控制的组合 B 起控制${else}由可变荷载效应控制的组合 A 起控制${end}：σ = max(σA, σB) = max(${sigA#2}, ${sigB#2}) = ${sig#2} N/mm^2
 ${if sig <= BEAM_f}σ = ${sig#2} N/mm^2 ≤ f = ${BEAM_f} N/mm^2（${BEAM_fSRC}），横梁强度满足要求${else}σ = ${sig#2} N/mm^2 > f = ${BEAM_f} N/mm^2（${BEAM_fSRC}），横梁强度不满足要求${end}
 ${let %s}$
 ${else}$
 截面抵抗矩为零，无法计算应力，横梁强度不满足要求
 ${let %s}$
-${end}""" % (mx, my, mxb, myb, ok, bad)
+${end}""" % (mx, my, mxb, ok, bad)
 MY_F = "(hu*(3*L^2-4*cu^2)+hd*(3*L^2-4*cd^2))/24"
-# The wind alone (characteristic peaks wu, wd), for combination B.
-MYW_F = "DC_PSIWG*DC_GAMMAW*(wu*(3*L^2-4*cu^2)+wd*(3*L^2-4*cd^2))/24"
-bodies["BEAMSTRENGTH"] = ("横梁强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F, "DC_GAMMAGD*qGk*L^2/8", MYW_F, ["BEAM_FLESS"], "\nMx = γG·qGk·L^2/8；My = Σ h·(3L^2 - 4c^2)/24（组合 B 的 h 取 ψc·γw·wk·c）"))
-bodies["BEAMSTRENGTHCOMP"] = ("横梁组合截面强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F + "*Iy/(Iy+IyX)", "DC_GAMMAGD*qGk*L^2/8", MYW_F + "*Iy/(Iy+IyX)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')（组合 B 的 h 取 ψc·γw·wk·c）"))
+bodies["BEAMSTRENGTH"] = ("横梁强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F, "DC_GAMMAGD*qGk*L^2/8", ["BEAM_FLESS"], "\nMx = γG·qGk·L^2/8；My = Σ h·(3L^2 - 4c^2)/24（组合 A）"))
+bodies["BEAMSTRENGTHCOMP"] = ("横梁组合截面强度验算", B_LET + bstrength("DC_GAMMAG*qGk*L^2/8", MY_F + "*Iy/(Iy+IyX)", "DC_GAMMAGD*qGk*L^2/8", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')（组合 A）"))
 FE_MX = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAG, GRAV]], 'M')"
 FE_MY = "feBeam(BEAM_INFO, BEAM_E, Iy, A, HACT, 'M')"
 FE_MXB = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAGD, GRAV]], 'M')"
-FE_MYB = "feBeam(BEAM_INFO, BEAM_E, Iy, A, [[DC_PSIWG*DC_GAMMAW, WIND]], 'M')"
-bodies["BEAMSTRENGTHTABLE"] = ("横梁强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, FE_MY, FE_MXB, FE_MYB, ["BEAM_FLESS"], loads=bmodel("Iy")))
-bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, HACT, 'M')*Iy/(Iy+IyX)", FE_MXB, "feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, [[DC_PSIWG*DC_GAMMAW, WIND]], 'M')*Iy/(Iy+IyX)", ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')", loads=bmodel("Iy+IyX")))
+bodies["BEAMSTRENGTHTABLE"] = ("横梁强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, FE_MY, FE_MXB, ["BEAM_FLESS"], loads=bmodel("Iy")))
+bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, HACT, 'M')*Iy/(Iy+IyX)", FE_MXB, ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')", loads=bmodel("Iy+IyX")))
 
 def bhard(fy, fx, lexpr, flags, loads=BREF, extra=""):
     ok = "; ".join(f"{x}=(dfy<=lim and dfx<=lim) ? 1 : 0" for x in flags)
     return loads + extra + r"""
 ${let dfy=%s; dfx=%s; Lf=%s; lim=min(Lf/DEN, DC_DFABS)}$
-挠度按荷载标准值计算（JGJ 102-2003 第5.4.4条），分项系数均取 1.0：由可变荷载效应控制的组合 A 与由永久荷载效应控制的组合 B 的标准值相同（水平 wk，竖向 qGk），两组合的挠度相同
+挠度按荷载标准值计算（JGJ 102-2003 第5.4.4条），分项系数均取 1.0：水平 wk，竖向 qGk，两向挠度分别验算
 水平挠度 dfy = ${dfy#2} mm（绕竖轴，E·Iy），竖向挠度 dfx = ${dfx#2} mm（绕水平轴，E·Ix）
 限值 df,lim = min(l/${DEN}, ${DC_DFABS} mm) = min(${Lf#0}/${DEN}, ${DC_DFABS}) = ${lim#2} mm（l/${DEN}：JGJ 102-2003 第6.2.7条；${DC_DFABS} mm：GB/T 21086-2007 第5.1.1.2条 表2）
 ${if dfy <= lim and dfx <= lim}max(dfy, dfx) = ${max(dfy,dfx)#2} mm ≤ ${lim#2} mm，横梁挠度满足要求${else}max(dfy, dfx) = ${max(dfy,dfx)#2} mm > ${lim#2} mm，横梁挠度不满足要求${end}
@@ -373,7 +404,7 @@ def bshear(vy, vgk, vgk_text, flags, loads=BREF, rh=None, rgk=None, how=None):
 ${let Vy=%s; Vx=GV*VGk; RQH=%s; RQG=GV*(%s)}$
 端部反力设计值（传给角码，竖向按起控制的组合）：%s
 ${let BEAM_RQH=RQH; BEAM_RQG=RQG}$
-水平剪力设计值 Vy = ${Vy#3} kN（组合 A：组合 B 的风荷载系数 ψc·γw = ${DC_PSIWG*DC_GAMMAW#2} 小于 ψw·γw = ${DC_PSIW*DC_GAMMAW#2} 且不计地震作用，不起控制），竖向剪力设计值 Vx = γG·VGk = ${GV}×${VGk#3} = ${Vx#3} kN""" % (vy, rh, rgk, how) + B_WALLS + r"""
+水平剪力设计值 Vy = ${Vy#3} kN（组合 A；组合 B 只含竖向荷载，不产生水平剪力），竖向剪力设计值 Vx = γG·VGk = ${GV}×${VGk#3} = ${Vx#3} kN""" % (vy, rh, rgk, how) + B_WALLS + r"""
 ${if Iy > 0 and Ix > 0 and BEAM_th > 0}$
 水平方向 τy = Vy·Sy/(Iy·ty) = ${Vy#3}×10^3×${Sy#0}/(${Iy#0}×${twy}) = ${tauy=Vy*1000*Sy/(Iy*twy)#2} N/mm^2
 竖直方向 τx = Vx·Sx/(Ix·tx) = ${Vx#3}×10^3×${Sx#0}/(${Ix#0}×${twx}) = ${taux=Vx*1000*Sx/(Ix*twx)#2} N/mm^2（JGJ 102-2003 第6.2.5条）
@@ -419,7 +450,9 @@ bodies["BEAMCHECKTABLE"] = ("横梁构造验算（有限元）", WT)
 bodies["BEAMCHECKTABLECOMP"] = ("横梁组合截面构造验算", WT)
 
 
-# End-connected member (a cantilevered bracket fixed at its root): forces at the root section.
+# End-connected member (a cantilevered bracket fixed at its root): forces at the root section. Its
+# shear stress takes the total thickness of the webs the neutral axis cuts, as the mullion's and the
+# transom's do, counted on the section's outline (LINKPOLE_SLD); without one, one wall.
 LP_LET = r"""${let A=LINKPOLE_Area*100; Ix=LINKPOLE_Iz*1e4; Iy=LINKPOLE_Iy*1e4; Wx=min(LINKPOLE_Wz1,LINKPOLE_Wz2)*1000; Wy=min(LINKPOLE_Wy1,LINKPOLE_Wy2)*1000; Sx=LINKPOLE_Sz*1000; Sy=LINKPOLE_Sy*1000; t=LINKPOLE_t; STEEL=LINKPOLE_MATERIAL>='钢' and LINKPOLE_MATERIAL<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL; Mx=LINKPOLE_MX+LINKPOLE_VY*LINKPOLE_LengthVY; My=LINKPOLE_MY+LINKPOLE_VX*LINKPOLE_LengthVX}$
 """
 bodies["LINKPOLE_DESC"] = ("端接构件受力", LP_LET + r"""端接构件长度 L = ${LINKPOLE_Length} m，材料 ${LINKPOLE_MATERIAL}
@@ -429,7 +462,9 @@ bodies["LINKPOLE_PROFILE"] = ("端接构件截面特性", LP_LET + r"""截面：
 A = ${A#1} mm^2，Ix = ${Ix#0} mm^4，Iy = ${Iy#0} mm^4，Wx = ${Wx#0} mm^3，Wy = ${Wy#0} mm^3，Sx = ${Sx#0} mm^3，Sy = ${Sy#0} mm^3，t = ${t} mm""")
 bodies["LINKPOLE_STRENGTH"] = ("端接构件强度及挠度验算", LP_LET + r"""${if A > 0 and Wx > 0 and Wy > 0 and Ix > 0 and Iy > 0 and t > 0}$
 σ = N/A + Mx/(γ·Wx) + My/(γ·Wy) = ${LINKPOLE_N}×10^3/${A#1} + ${Mx#3}×10^6/(${DC_GAMMAP}×${Wx#0}) + ${My#3}×10^6/(${DC_GAMMAP}×${Wy#0}) = ${sig=abs(LINKPOLE_N)*1000/A+abs(Mx)*1e6/(DC_GAMMAP*Wx)+abs(My)*1e6/(DC_GAMMAP*Wy)#2} N/mm^2 ${if sig <= LINKPOLE_f}≤ f = ${LINKPOLE_f} N/mm^2（${LINKPOLE_fSRC}），满足${else}> f = ${LINKPOLE_f} N/mm^2（${LINKPOLE_fSRC}），不满足${end}
-τ = max(VY·Sx/(Ix·t), VX·Sy/(Iy·t)) = ${tau=max(abs(LINKPOLE_VY)*1000*Sx/(Ix*t), abs(LINKPOLE_VX)*1000*Sy/(Iy*t))#2} N/mm^2 ${if tau <= LINKPOLE_fv}≤ fv = ${LINKPOLE_fv} N/mm^2（${LINKPOLE_fSRC}），满足${else}> fv = ${LINKPOLE_fv} N/mm^2（${LINKPOLE_fSRC}），不满足${end}
+${let NWY=sectionWalls(LINKPOLE_SLD, 'y', LINKPOLE_Wz2, LINKPOLE_Wz1); NWX=sectionWalls(LINKPOLE_SLD, 'x', LINKPOLE_Wy1, LINKPOLE_Wy2); twy=max(NWY, 1)*t; twx=max(NWX, 1)*t}$
+${if NWY > 0 and NWX > 0}腹板截面总厚度按截面图中沿中和轴截到的壁数（JGJ 102-2003 第6.2.5条的受剪公式，t_w 为腹板截面总厚度）：VY 方向 t_wy = ${NWY#0}×${t} = ${twy} mm，VX 方向 t_wx = ${NWX#0}×${t} = ${twx} mm${else}截面没有截面图，无法确定腹板数，腹板截面总厚度按一道壁计（偏于安全）：t_wy = t_wx = t = ${t} mm${end}
+τ = max(VY·Sx/(Ix·t_wy), VX·Sy/(Iy·t_wx)) = max(${abs(LINKPOLE_VY)}×10^3×${Sx#0}/(${Ix#0}×${twy}), ${abs(LINKPOLE_VX)}×10^3×${Sy#0}/(${Iy#0}×${twx})) = ${tau=max(abs(LINKPOLE_VY)*1000*Sx/(Ix*twy), abs(LINKPOLE_VX)*1000*Sy/(Iy*twx))#2} N/mm^2 ${if tau <= LINKPOLE_fv}≤ fv = ${LINKPOLE_fv} N/mm^2（${LINKPOLE_fSRC}），满足${else}> fv = ${LINKPOLE_fv} N/mm^2（${LINKPOLE_fSRC}），不满足${end}
 ${let LINKPOLE_StrengthOK=sig<=LINKPOLE_f and tau<=LINKPOLE_fv ? 1 : 0; L=LINKPOLE_Length*1000; aX=min(LINKPOLE_LengthVX*1000, L); aY=min(LINKPOLE_LengthVY*1000, L)}$
 悬臂端挠度（按设计值偏安全）：dY = VY·a^2·(3L - a)/(6·E·Ix) = ${dY=abs(LINKPOLE_VY)*1000*aY^2*(3*L-aY)/(6*LINKPOLE_E*Ix)#2} mm，dX = ${dX=abs(LINKPOLE_VX)*1000*aX^2*(3*L-aX)/(6*LINKPOLE_E*Iy)#2} mm
 限值 2L/${DEN} = ${lim=2*L/DEN#2} mm（悬臂构件按2倍长度计，JGJ 102-2003 第6.2.7条）：${if dX <= lim and dY <= lim}满足${else}不满足${end}

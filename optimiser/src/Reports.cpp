@@ -361,8 +361,8 @@ std::vector<cutplan::ReportBlock> COptimGlassResult::Report(bool numbered, bool 
   const QUNGlassDataArray& pieces = problem.Pieces();
 
   blocks.push_back({view ? "1. 玻璃优化信息\r\n" : numbered ? format("%d. 玻璃优化信息\r\n", 1) : "玻璃优化信息", 0, -1});
-  // The job the result belongs to, then which result (as the bar report names them).
-  std::string body = format("  优化方案名称:%s--%s", item->GetDesc().c_str(), m_desc.c_str());
+  // A glass result is named by its own description (the bar report adds its job's).
+  std::string body = format("  优化方案名称:%s", m_desc.c_str());
   if (!IsFromCurrentData()) body += kOtherDataLine;
   body += "\r\n    原材料规格: ";
   for (int i = 0; i < sheets.length(); ++i) {

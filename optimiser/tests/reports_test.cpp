@@ -173,8 +173,8 @@ TEST(GlassReport, BodyAndLayoutDrawings) {
   EXPECT_EQ(view.blocks[4].second, 4);
   EXPECT_EQ(view.blocks[3].first.rfind("{\\pict", 0), 0u);
   const std::string& body = view.blocks[1].first;
-  // The job's name, then the result's (as the bar report names them).
-  EXPECT_TRUE(contains(body, "  优化方案名称:幕墙玻璃--当前最优\r\n    原材料规格: ")) << body;
+  // The result's own name, not its job's.
+  EXPECT_TRUE(contains(body, "  优化方案名称:当前最优\r\n    原材料规格: ")) << body;
   EXPECT_TRUE(contains(body, "尺寸:  2440×3660    数量:   3块  价格:   85.00元/平米"));
   EXPECT_TRUE(contains(body, "\r\n    料缝宽度:6mm\r\n  材料利用率:30.00%"));
   EXPECT_TRUE(contains(body, "\r\n需原材料总数:3块\r\n  其中:"));
@@ -263,7 +263,7 @@ TEST(ResultFile, GlassLayoutsFitTheTextColumnOfTheDisplayTemplate) {
     EXPECT_LE(std::stol(rtf.substr(at + 9)), column) << "a drawing wider than the text column (twips)";
   }
   EXPECT_EQ(pictures, 2);  // layouts 1 and 2 side by side, then layout 3
-  EXPECT_TRUE(contains(rtf, cutplan::ReportTextToRtf("优化方案名称:幕墙玻璃--当前最优")));
+  EXPECT_TRUE(contains(rtf, cutplan::ReportTextToRtf("优化方案名称:当前最优")));
   cutplan::SetMessageSink(nullptr);
   fs::remove_all(dir);
 }

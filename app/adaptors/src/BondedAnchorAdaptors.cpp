@@ -65,8 +65,12 @@ std::unique_ptr<CQUNPProp> ForceGroup(const char* name, const std::string& noun,
 }
 
 template <class O>
-void AddDiameterItems(CQUNPProp& g, O& o, const std::string& noun, const std::string& what) {
+void AddDiameterItem(CQUNPProp& g, O& o, const std::string& noun, const std::string& what) {
   SetOptions(*AddNumber(g, noun + "直径", o.GetD(), what + "直径大小", B::kD), BondedAnchorItems::Diameters());
+}
+
+template <class O>
+void AddLinkedItem(CQUNPProp& g, O& o) {
   AddChoice(g, "连接结构类别", kLinkedTexts[o.GetLinkedStruct() ? 1 : 0], {kLinkedTexts[0], kLinkedTexts[1]},
             "锚栓连接结构类别", B::kLinked, true);
 }
@@ -243,7 +247,8 @@ bool CChemicalBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemicalBolt& o) {
   auto forces = ForceGroup("植筋受力", "化学植筋群", o);
 
   auto rebar = Group("植筋特性");
-  AddDiameterItems(*rebar, o, "植筋", "化学植筋");
+  AddDiameterItem(*rebar, o, "植筋", "化学植筋");
+  AddLinkedItem(*rebar, o);
   AddNumber(*rebar, "植筋孔径", o.GetDf(), "化学植筋底板开孔径大小", kDf);
   AddNumber(*rebar, "砼孔径", o.GetDH(), "植筋在砼中孔径大小", kDH);
   // Steel rods, then the hot-rolled rebar grades.
@@ -316,8 +321,11 @@ void FillPostAnchor(QUNWPropListEx& list, O& o, const AnchorTexts& t, AddKind ad
   auto forces = ForceGroup(t.forces, "锚栓群", o);
 
   auto anchor = Group("锚栓特性");
+  // An anchor's kind and the structure it connects come before its diameter; a rebar's diameter
+  // comes first.
   addKind(*anchor);
-  AddDiameterItems(*anchor, o, "锚栓", "锚栓");
+  AddLinkedItem(*anchor, o);
+  AddDiameterItem(*anchor, o, "锚栓", "锚栓");
   AddNumber(*anchor, "锚栓孔径", o.GetDf(), "锚栓底板开孔径大小", B::kDf);
   AddNumber(*anchor, "砼孔径", o.GetDH(), "锚栓在砼中孔径大小", B::kDH);
   AddChoice(*anchor, "锚栓级别", o.GetAnchorLevel(), AnchorNames(), "锚栓级别", B::kGrade);

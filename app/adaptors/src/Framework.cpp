@@ -24,6 +24,7 @@
 #include <calccore/QUNHoldingBlock.h>
 #include <sketchlib/CbObject.h>
 #include <toolbase/Trim.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -158,14 +159,66 @@ void MarkProjectModified(CbObject* o) {
   if (project) project->SetModified(true);
 }
 
+bool IsFailedVerdict(const std::string& text) { return text == "不满足" || text == "计算出错"; }
+
 CVerdictProp::CVerdictProp(const std::string& label, QUNInfoBase& object, std::string flag, const std::string& desc,
                            std::uintptr_t data)
     : CQUNPProp(kText, label, object.GetCheckResult(flag), desc, data), flag_(std::move(flag)) {
   AllowEdit(false);
   Enable(false);
+  SetAlert(IsFailedVerdict(GetValueText()));
 }
 
-void CVerdictProp::Refresh(QUNInfoBase& object) { SetValue(object.GetCheckResult(flag_)); }
+void CVerdictProp::Refresh(QUNInfoBase& object) {
+  const std::string verdict = object.GetCheckResult(flag_);
+  SetValue(verdict);
+  SetAlert(IsFailedVerdict(verdict));
+}
+
+CQUNPProp* PaneBuilder::Add(int at, const std::string& group, std::unique_ptr<CQUNPProp> item) {
+  entries_.push_back({at, group, std::move(item)});
+  return entries_.back().item.get();
+}
+
+CQUNPProp* PaneBuilder::Verdict(int at, const std::string& group, const std::string& label, QUNInfoBase& object,
+                                const std::string& flag, const std::string& desc, std::uintptr_t data) {
+  return Add(at, group, pylex::adaptors::Verdict(label, object, flag, desc, data));
+}
+
+CQUNPProp* PaneBuilder::ReadOnly(int at, const std::string& group, const std::string& label, const std::string& value,
+                                 const std::string& desc, std::uintptr_t data) {
+  auto item = std::make_unique<CQUNPProp>(CQUNPProp::kText, label, value, desc, data);
+  item->AllowEdit(false);
+  item->Enable(false);
+  return Add(at, group, std::move(item));
+}
+
+CQUNPProp* PaneBuilder::Result(int at, const std::string& group, const std::string& label, double value, int decimals,
+                               const std::string& desc, std::uintptr_t data) {
+  auto item = std::make_unique<CQUNPProp>(label, value, desc, data);
+  item->AllowEdit(false);
+  item->Enable(false);
+  item->SetDecimals(decimals);
+  return Add(at, group, std::move(item));
+}
+
+std::map<std::uintptr_t, int> PaneBuilder::AddTo(QUNWPropListEx& list) {
+  std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.at < b.at; });
+  std::map<std::uintptr_t, int> places;
+  std::vector<std::unique_ptr<CQUNPProp>> groups;
+  for (Entry& e : entries_) {
+    auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& x) { return x->GetName() == e.group; });
+    if (g == groups.end()) {
+      groups.push_back(Group(e.group));
+      g = groups.end() - 1;
+    }
+    places[e.item->GetData()] = e.at;
+    (*g)->AddSubItem(std::move(e.item));
+  }
+  entries_.clear();
+  for (auto& g : groups) list.AddProperty(std::move(g));
+  return places;
+}
 
 std::unique_ptr<CQUNPProp> Verdict(const std::string& label, QUNInfoBase& object, const std::string& flag,
                                    const std::string& desc, std::uintptr_t data) {

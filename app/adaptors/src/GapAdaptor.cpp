@@ -1,5 +1,5 @@
 // The expansion gap between mullion ends and the water-tightness item: small building-physics
-// items with a few inputs and one result.
+// items with a few inputs and one result, their inputs the objects' field rows.
 #include "pylexada/KernelAdaptors.h"
 
 #include <calccore/QUNEnvelopeItems.h>
@@ -7,41 +7,8 @@
 
 namespace pylex::adaptors {
 
-bool CRetractileGapAdaptor::Fill(QUNWPropListEx& list, QUNRetractileGap& o) {
-  auto basic = Group("伸缩缝基本信息");
-  AddNumber(*basic, "立柱长度(m)", o.GetPoleLength(), "立柱长度(m)", kPoleLength);
-  AddNumber(*basic, "伸缩调整系数", o.GetAdjustRatio(), "伸缩缝调整系数,小于或等于1", kAdjustRatio);
-  AddNumber(*basic, "施工误差(mm)", o.GetConstructError(), "施工误差(mm)", kConstructError);
-  AddNumber(*basic, "结构压缩变形(mm)", o.GetBuildingError(), "主体结构的轴向压缩变形(mm)", kBuildingError);
-  AddNumber(*basic, "伸缩缝宽度(mm)", o.GetRealGap(), "实际伸缩缝宽度(mm),不小于15mm", kRealGap);
-  auto calc = Group("计算信息");
-  AddVerdict(*calc, "宽度要求", o, "PGAP_LESS", "伸缩缝宽度是否满足要求", kGapOK);
-  list.AddProperty(std::move(basic));
-  list.AddProperty(std::move(calc));
-  return true;
-}
-
-bool CRetractileGapAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
-  switch (item.GetData()) {
-    case kPoleLength: return ValidateNumber(item, Rule::kAtLeast, 1);
-    case kBuildingError:
-    case kConstructError: return ValidateNumber(item, Rule::kNonNegative);
-    case kAdjustRatio: return ValidateNumber(item, Rule::kPositive) && item.GetNumber() <= 1;
-    case kRealGap: return ValidateNumber(item, Rule::kAtLeast, 15);
-    default: return true;
-  }
-}
-
-void CRetractileGapAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNRetractileGap& o) {
-  const double v = item.GetNumber();
-  switch (item.GetData()) {
-    case kPoleLength: o.SetPoleLength(v); break;
-    case kBuildingError: o.SetBuildingError(v); break;
-    case kConstructError: o.SetConstructError(v); break;
-    case kAdjustRatio: o.SetAdjustRatio(v); break;
-    case kRealGap: o.SetRealGap(v); break;
-    default: break;
-  }
+void CRetractileGapAdaptor::FillSpecial(PaneBuilder& pane, QUNRetractileGap& o) {
+  pane.Verdict(100, "计算信息", "宽度要求", o, "PGAP_LESS", "伸缩缝宽度是否满足要求", kGapOK);
 }
 
 bool CWaterSealInfoAdaptor::Fill(QUNWPropListEx& list, QUNWaterSealInfo& o) {

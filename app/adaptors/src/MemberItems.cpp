@@ -11,6 +11,9 @@
 namespace pylex::adaptors::member {
 
 const std::vector<std::string> kYesNo{"是", "否"};
+const char* const kCm4 = "cm⁴";
+const char* const kCm3 = "cm³";
+const char* const kCm2 = "cm²";
 
 std::vector<std::string> PlateMaterials() {
   QUNStringArray a(0, 8);
@@ -48,16 +51,20 @@ void AddProfileItems(CQUNPProp& g, const QUNProfileBase& p, const ProfileIds& id
   g.AddSubItem(std::make_unique<CProSldProp>(
       t.nameLabel, ProfileSelection(p), t.nameDesc.empty() ? "确定" + m + "的型材名称,使用按钮选择型材" : t.nameDesc,
       ids[0]));
-  AddNumber(g, "X轴惯性矩", p.GetIz(), m + "截面的绕X轴的惯性矩(cm^4)", ids[1]);
-  AddNumber(g, "Y轴惯性矩", p.GetIy(), m + "截面的绕Y轴的惯性矩(cm^4)", ids[2]);
-  AddNumber(g, "X轴抵抗矩1", p.GetWz1(), m + "截面的绕X轴的抵抗矩(上)(cm^3)", ids[3]);
-  AddNumber(g, "X轴抵抗矩2", p.GetWz2(), m + "截面的绕X轴的抵抗矩(下)(cm^3)", ids[4]);
-  AddNumber(g, "Y轴抵抗矩1", p.GetWy1(), m + "截面的绕Y轴的抵抗矩(上)(cm^3)", ids[5]);
-  AddNumber(g, "Y轴抵抗矩2", p.GetWy2(), m + "截面的绕Y轴的抵抗矩(下)(cm^3)", ids[6]);
-  AddNumber(g, "X面积矩", p.GetSs(), m + "截面的绕X轴的面积矩(cm^3)", ids[7]);
-  AddNumber(g, "Y面积矩", p.GetSsy(), m + "截面的绕Y轴的面积矩(cm^3)", ids[8]);
-  AddNumber(g, "面积", p.GetArea(), m + "截面的截面积(cm^2)", ids[9]);
-  AddNumber(g, "型材壁厚(" + t.thicknessUnit + ")", p.GetThickness(), m + "截面的型材壁厚(" + t.thicknessUnit + ")", ids[10]);
+  // The section's values with their units beside them (the labels are the program's own texts).
+  auto add = [&](const char* label, double value, const std::string& desc, std::uintptr_t id, const char* unit) {
+    AddNumber(g, label, value, m + desc, id)->SetUnit(unit);
+  };
+  add("X轴惯性矩", p.GetIz(), "截面的绕X轴的惯性矩(cm^4)", ids[1], kCm4);
+  add("Y轴惯性矩", p.GetIy(), "截面的绕Y轴的惯性矩(cm^4)", ids[2], kCm4);
+  add("X轴抵抗矩1", p.GetWz1(), "截面的绕X轴的抵抗矩(上)(cm^3)", ids[3], kCm3);
+  add("X轴抵抗矩2", p.GetWz2(), "截面的绕X轴的抵抗矩(下)(cm^3)", ids[4], kCm3);
+  add("Y轴抵抗矩1", p.GetWy1(), "截面的绕Y轴的抵抗矩(上)(cm^3)", ids[5], kCm3);
+  add("Y轴抵抗矩2", p.GetWy2(), "截面的绕Y轴的抵抗矩(下)(cm^3)", ids[6], kCm3);
+  add("X面积矩", p.GetSs(), "截面的绕X轴的面积矩(cm^3)", ids[7], kCm3);
+  add("Y面积矩", p.GetSsy(), "截面的绕Y轴的面积矩(cm^3)", ids[8], kCm3);
+  add("面积", p.GetArea(), "截面的截面积(cm^2)", ids[9], kCm2);
+  add("型材壁厚", p.GetThickness(), "截面的型材壁厚(" + t.thicknessUnit + ")", ids[10], t.thicknessUnit.c_str());
   AddChoice(g, "型材翻转", YesNo(p.GetRotated() != 0), kYesNo,
             t.rotatedDesc.empty() ? m + "型材截面是否需要翻转90度" : t.rotatedDesc, ids[11]);
 }

@@ -12,6 +12,10 @@ class QUNProfileBase;
 namespace pylex::adaptors::member {
 
 extern const std::vector<std::string> kYesNo;
+// The units of section values, shown beside them.
+extern const char* const kCm4;
+extern const char* const kCm3;
+extern const char* const kCm2;
 inline std::string YesNo(bool v) { return v ? "是" : "否"; }
 
 std::vector<std::string> PlateMaterials();

@@ -122,7 +122,7 @@ TEST_F(AnchorPlateAdaptor, StandAloneThePlateCalculatesWithTheForcesOfItsPane) {
   EXPECT_EQ(book.find("unknown name"), std::string::npos) << book;
   EXPECT_EQ(book.find("尚未算出"), std::string::npos) << book;
   for (const char* line : {"剪力设计值 V = 5 kN, 法向力设计值 N = 3 kN", "= 0.300 kN·m",
-                           "最大拉力锚栓 N_t = 2250 N; 最大剪力锚栓 N_v = 1250 N", "对穿锚栓连接满足要求."})
+                           "最大拉力锚栓 N_t = 2250 N; 最大剪力锚栓 N_v = 1250 N", "对穿锚栓的锚栓强度和底板厚度满足要求"})
     EXPECT_NE(book.find(line), std::string::npos) << line << "\n" << book;
   EXPECT_EQ(list.Value(A::kStrength), "满足");
   ASSERT_TRUE(list.Edit(A::kForceQv, "20"));

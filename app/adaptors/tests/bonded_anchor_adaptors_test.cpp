@@ -137,6 +137,10 @@ TEST_F(ChemicalBoltAdaptor, GroupsItemsAndOptions) {
   EXPECT_EQ(list.Labels("受力及其它特性"),
             (std::vector<std::string>{"参数示意图", "边距C1(mm)", "边距C2(mm)", "剪心距离(mm)", "X向剪力筋数",
                                       "Y向剪力筋数", "剪力角度", "参数S2的方向", "边缘配筋类别"}));
+  const auto rebarItems = list.Labels("植筋特性");
+  ASSERT_GE(rebarItems.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(rebarItems.begin(), rebarItems.begin() + 2),
+            (std::vector<std::string>{"植筋直径", "连接结构类别"}));
   EXPECT_EQ(list.Item(B::kD).GetOptions(), B::Diameters());
   EXPECT_EQ(B::Diameters().size(), 15u);
   EXPECT_TRUE(list.Item(B::kD).IsAllowEdit());
@@ -238,6 +242,11 @@ TEST_F(ChmAnchorBoltAdaptor, GroupsItemsAndOptions) {
   EXPECT_EQ(list.Labels("受力及其它特性"),
             (std::vector<std::string>{"参数示意图", "边距C1(mm)", "边距C2(mm)", "边距C3(mm)", "边距C4(mm)", "剪心距离(mm)",
                                       "剪力角度", "参数S2的方向", "边缘配筋类别", "锚固区配筋类别"}));
+  // An anchor's kind and connected structure come before its diameter.
+  const auto anchorItems = list.Labels("锚栓特性");
+  ASSERT_GE(anchorItems.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(anchorItems.begin(), anchorItems.begin() + 3),
+            (std::vector<std::string>{"锚栓类别", "连接结构类别", "锚栓直径"}));
   EXPECT_EQ(list.FindItemByData(B::kNx), nullptr);
   EXPECT_EQ(list.FindItemByData(B::kGlue), nullptr);
   // The grades as the anchor stores them, each the kind and the anchor table's grade.

@@ -135,10 +135,10 @@ TEST_F(FixedBlockAdaptor, ANewSpacingShowsTheKernelsClampCount) {
   EXPECT_EQ(list.Item(F::kBlockNumber).GetNumber(), 12);
 }
 
-// By hand, 6063-T5 clamp 50 mm long, a = 20 mm, r = 1, K = 1.5, 10 clamps on the panel of
-// PublishPanel: P = qHB/n = 2.0 x 1.5 x 1.2/10 = 0.36 kN, M = P·a = 7.2 kN·mm.
-// t = 6.5 mm: W = 50 x 6.5²/6 = 352.1 mm³, σ = 1.5 x 7.2e3/352.1 = 30.67 N/mm², within f: satisfied.
-// t = 2 mm: W = 50 x 2²/6 = 33.3 mm³, σ = 1.5 x 7.2e3/33.3 = 324.00 N/mm² > f: not satisfied.
+// By hand, 6063-T5 clamp 50 mm long with one M6 bolt in a 6.6 mm hole, a = 20 mm, r = 1, K = 1.5, 10
+// clamps on the panel of PublishPanel: P = qHB/n = 2.0 x 1.5 x 1.2/10 = 0.36 kN, M = P·a = 7.2 kN·mm.
+// t = 6.5 mm: W_n = (50 - 6.6) x 6.5²/6 = 305.6 mm³, σ = 1.5 x 7.2e3/305.6 = 35.34 N/mm², within f:
+// satisfied. t = 2 mm: W_n = 43.4 x 2²/6 = 28.9 mm³, σ = 1.5 x 7.2e3/28.93 = 373.27 N/mm² > f: not.
 TEST_F(FixedBlockAdaptor, EditsReachTheClampAndTheThicknessDecidesTheStrength) {
   PublishPanel();
   list.Show(block);
@@ -146,14 +146,14 @@ TEST_F(FixedBlockAdaptor, EditsReachTheClampAndTheThicknessDecidesTheStrength) {
   EXPECT_EQ(block->GetBlockNumber(), 10);
   EXPECT_TRUE(project->GetModified());
   EXPECT_EQ(list.Value(F::kStrengthOK), "满足");
-  EXPECT_NE(Joined(list.refreshes.back()).find("= 30.67 N/mm^2"), std::string::npos) << Joined(list.refreshes.back());
+  EXPECT_NE(Joined(list.refreshes.back()).find("= 35.34 N/mm^2"), std::string::npos) << Joined(list.refreshes.back());
 
   const std::size_t refreshes = list.refreshes.size();
   ASSERT_TRUE(list.Edit(F::kThickness, "2"));
   EXPECT_EQ(block->GetThickness(), 2);
   EXPECT_EQ(list.refreshes.size(), refreshes + 1);
   EXPECT_EQ(list.Value(F::kStrengthOK), "不满足");
-  EXPECT_NE(Joined(list.refreshes.back()).find("= 324.00 N/mm^2"), std::string::npos) << Joined(list.refreshes.back());
+  EXPECT_NE(Joined(list.refreshes.back()).find("= 373.27 N/mm^2"), std::string::npos) << Joined(list.refreshes.back());
   EXPECT_EQ(list.Value(F::kHardnessOK), block->GetFixedBlkHardnessOK());
   EXPECT_EQ(list.Value(F::kBoltOK), block->GetFixedBlkBoltOK());
 

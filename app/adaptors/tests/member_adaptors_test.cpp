@@ -9,6 +9,8 @@
 #include <calccore/QUNMembers.h>
 #include <pylexada/MemberItems.h>
 
+#include <tuple>
+
 using namespace pylex::adaptors;
 
 namespace {
@@ -150,9 +152,9 @@ TEST_F(PoleAdaptor, SecondSectionOnlyInFiniteElementModeWithASuperposedSection) 
   pole->SetCalcMode(1);
   pole->SetSecType(1);
   list.Show(pole);
-  const std::vector<std::string> second{"组合类型",   "组合材料",   "组合型材名称", "X轴惯性矩", "Y轴惯性矩",
+  const std::vector<std::string> second{"组合类型",   "组合材料",   "组合型材名称", "X轴惯性矩",  "Y轴惯性矩",
                                         "X轴抵抗矩1", "X轴抵抗矩2", "Y轴抵抗矩1",   "Y轴抵抗矩2", "X面积矩",
-                                        "Y面积矩",    "面积",       "型材壁厚(mm)", "型材翻转",   "组合截面示意图"};
+                                        "Y面积矩",    "面积",       "型材壁厚",     "型材翻转",   "组合截面示意图"};
   EXPECT_EQ(list.Labels("立柱截面组合类型设置"), second);
   QUNProfileBase* compound = pole->GetCompoundProfileBase();
   ASSERT_NE(compound, nullptr);
@@ -479,7 +481,7 @@ TEST_F(BeamAdaptor, ModelSlidesSecondSectionAndSectionPartType) {
   EXPECT_EQ(list.Labels("横梁组合类型设置"),
             (std::vector<std::string>{"组合类型", "组合材料", "组合型材名称", "X轴惯性矩", "Y轴惯性矩", "X轴抵抗矩1",
                                       "X轴抵抗矩2", "Y轴抵抗矩1", "Y轴抵抗矩2", "X面积矩", "Y面积矩", "面积",
-                                      "型材壁厚(mm)", "型材翻转", "组合截面示意图"}));
+                                      "型材壁厚", "型材翻转", "组合截面示意图"}));
   EXPECT_EQ(list.Item(251).GetDescription(), "横梁型材截面是否需要翻转90度");
   QUNProfileBase* compound = beam->GetCompoundProfileBase();
   ASSERT_NE(compound, nullptr);
@@ -559,6 +561,16 @@ TEST_F(BeamAdaptor, EndConnectedMemberLimitsAndItsSection) {
   // The limited schema hides the end forces.
   EXPECT_EQ(list.Groups(), (std::vector<std::string>{"相关数据", "杆件型材特性", "强度数据"}));
   EXPECT_EQ(list.Item(179).GetDescription(), "杆件截面的型材壁厚(cm)");
+  // The section values carry their units beside them, under the program's labels.
+  for (const auto& [id, label, unit] :
+       std::vector<std::tuple<std::uintptr_t, std::string, std::string>>{{170, "X轴惯性矩", "cm⁴"},
+                                                                         {172, "X轴抵抗矩1", "cm³"},
+                                                                         {176, "X面积矩", "cm³"},
+                                                                         {178, "面积", "cm²"},
+                                                                         {179, "型材壁厚", "cm"}}) {
+    EXPECT_EQ(list.Item(id).GetName(), label);
+    EXPECT_EQ(list.Item(id).GetUnit(), unit) << label;
+  }
   using L = CLinkPoleAdaptor;
   struct Case {
     std::uintptr_t id;

@@ -23,6 +23,10 @@ struct PostQueue {
     for (auto& f : now) f();
     return static_cast<int>(now.size());
   }
+  std::size_t Pending() {
+    std::lock_guard<std::mutex> l(m);
+    return calls.size();
+  }
   std::mutex m;
   std::vector<std::function<void()>> calls;
 };

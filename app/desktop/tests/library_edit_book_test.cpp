@@ -24,7 +24,7 @@ std::string BookOf(pylex::CPylexApp& app, const fs::path& out) {
 std::string ShippedStrength() {
   CADOEXDatabase shipped;
   if (!shipped.Open((kBin / "PylexCommonFiles" / "PylexTem.lib").c_str())) return "<cannot open>";
-  CADOStatement st(shipped, "SELECT f FROM 铝材强度表 WHERE 牌号 = '铝-6063' AND 状态 = 'T6' AND CODEID = 2");
+  CADOStatement st(shipped, "SELECT f FROM 铝材强度表 WHERE 牌号 = '铝-6063' AND 状态 = 'T6' AND CODEID = 1");
   return st.Step() ? st.GetColumn(0).AsText() : "<none>";
 }
 
@@ -32,13 +32,13 @@ TEST(LibraryEditBook, AnEditedAluminiumStrengthIsTheLimitOfTheNextBook) {
   TempFolder tmp;
   CaughtMessages messages(kBin);
   const std::string shipped = ShippedStrength();
-  ASSERT_EQ(shipped, "150");
+  ASSERT_EQ(shipped, "140");
   pylex::CPylexApp app(pylex::Folders{kBin, tmp / "user"});
   ASSERT_TRUE(app.InitInstance(true));
 
-  // By hand (the golden book): σ = 68.69 N/mm² against f = 150 of 6063-T6, GB 50429-2007.
+  // By hand (the golden book): σ = 68.69 N/mm² against f = 140 of 6063-T6, JGJ 102-2003 表5.2.2.
   const std::string before = BookOf(app, tmp / "before");
-  ASSERT_NE(before.find("= 68.69 N/mm2 ≤ f = 150 N/mm2（铝材强度表，GB 50429-2007 表4.3.4），立柱强度满足要求"),
+  ASSERT_NE(before.find("= 68.69 N/mm2 ≤ f = 140 N/mm2（铝材强度表，JGJ 102-2003 表5.2.2），立柱强度满足要求"),
             std::string::npos)
       << before;
 
@@ -50,7 +50,7 @@ TEST(LibraryEditBook, AnEditedAluminiumStrengthIsTheLimitOfTheNextBook) {
   pylex::lib::CTableGrid& grid = editor.Grid();
   int row = -1;
   for (int r = 1; r <= grid.RecordCount(); ++r)
-    if (grid.GetCellText(r, 1) == "铝-6063" && grid.GetCellText(r, 2) == "T6" && grid.GetCellText(r, 5) == "150") row = r;
+    if (grid.GetCellText(r, 1) == "铝-6063" && grid.GetCellText(r, 2) == "T6" && grid.GetCellText(r, 5) == "140") row = r;
   ASSERT_GT(row, 0);
   grid.OnEndEditCell(row, 5, "60");
   ASSERT_EQ(grid.Refusal(), "");
@@ -58,12 +58,12 @@ TEST(LibraryEditBook, AnEditedAluminiumStrengthIsTheLimitOfTheNextBook) {
   EXPECT_TRUE(pylex::lib::ReloadAfterOk(*command));
 
   // 68.69 > 60: the same stress now fails, and the book says so against the new limit, which is
-  // the user's value and not GB 50429-2007's.
+  // the user's value and not JGJ 102-2003's.
   const std::string after = BookOf(app, tmp / "after");
   EXPECT_NE(after.find("= 68.69 N/mm2 > f = 60 N/mm2（铝材强度表中用户修改的值，非规范规定值），立柱强度不满足要求"),
             std::string::npos)
       << after;
-  EXPECT_EQ(after.find("f = 60 N/mm2（铝材强度表，GB 50429-2007 表4.3.4）"), std::string::npos) << after;
+  EXPECT_EQ(after.find("f = 60 N/mm2（铝材强度表，JGJ 102-2003 表5.2.2）"), std::string::npos) << after;
   EXPECT_EQ(ShippedStrength(), shipped);
   app.ExitInstance();
 }

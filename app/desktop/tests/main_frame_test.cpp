@@ -54,17 +54,18 @@ class Desktop : public KernelFixture {
     frame.OnProjectChanged();
     frame.View().livePreview = [] { return true; };
   }
-  // Runs what the view's worker posts until its rendering has shown, however long the machine
-  // takes: the rendering ends when the interface thread takes what the worker posted.
+  // Runs what the view's worker posts until the view has shown its result (the view renders until
+  // its posted result runs), however long a loaded machine makes that take.
   void Settle() {
-    for (bool first = true; first || frame.View().IsRendering(); first = false) {
+    for (;;) {
       std::vector<std::function<void()>> now;
       {
         std::lock_guard<std::mutex> l(m);
         now.swap(posted);
       }
       for (auto& f : now) f();
-      if (now.empty() && frame.View().IsRendering()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!frame.View().IsRendering()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
 

@@ -11,6 +11,7 @@
 #include <calccore/QUNBoltLink.h>
 #include <calccore/QUNConnectors.h>
 #include <calccore/QUNEnvelopeItems.h>
+#include <calccore/QUNFixedBlock.h>
 #include <calccore/QUNGlass.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNHoldingBlock.h>
@@ -18,6 +19,8 @@
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfileBase.h>
 #include <calccore/QUNScrewLinkInfo.h>
+#include <calccore/QUNTroughEmbeddedInfo.h>
+#include <calccore/QUNWelding.h>
 
 #include <sketchlib/ADO.h>
 #include <toolbase/Encoding.h>
@@ -427,6 +430,55 @@ const std::map<std::string, Setters>& ObjectSetters() {
         {"BoltDiameter", Set(&QUNConnectorOfStruct::SetBoltDiameter)},
         {"AngleThickness", Set(&QUNConnectorOfStruct::SetAngleThickness)}}},
       {"QUNWaterSealInfo", {{"Elevation", Set(&QUNWaterSealInfo::SetElevation)}, {"RatioC", Set(&QUNWaterSealInfo::SetRatioC)}}},
+      {"QUNFixedBlock",
+       {{"Material", Set(&QUNFixedBlock::SetMaterial)},
+        {"Length", Set(&QUNFixedBlock::SetLength)},
+        {"Width", Set(&QUNFixedBlock::SetWidth)},
+        {"Thickness", Set(&QUNFixedBlock::SetThickness)},
+        {"ForceDist", Set(&QUNFixedBlock::SetForceDist)},
+        {"SupportDist", Set(&QUNFixedBlock::SetSupportDist)},
+        {"SafetyRatio", Set(&QUNFixedBlock::SetSafetyRatio)},
+        {"RatioW", Set(&QUNFixedBlock::SetRatioW)},
+        {"DoubleForce", Set(&QUNFixedBlock::SetDoubleForce)},
+        {"BoltMaterial", Set(&QUNFixedBlock::SetBoltMaterial)},
+        {"BoltNumber", Set(&QUNFixedBlock::SetBoltNumber)},
+        {"BoltDiameter", Set(&QUNFixedBlock::SetBoltDiameter)},
+        {"BlockDist", Set(&QUNFixedBlock::SetBlockDist)}}},
+      {"QUNChemicalBolt",
+       {{"SteelLevel", Set(&QUNChemicalBolt::SetSteelLevel)},
+        {"D", Set(&QUNChemicalBolt::SetD)},
+        {"DH", Set(&QUNChemicalBolt::SetDH)},
+        {"Hef", Set(&QUNChemicalBolt::SetHef)},
+        {"H", Set(&QUNChemicalBolt::SetH)},
+        {"ConcreteLevel", Set(&QUNChemicalBolt::SetConcreteLevel)},
+        {"E2", Set(&QUNChemicalBolt::SetE2)},
+        {"ForceN", Set(&QUNChemicalBolt::SetForceN)},
+        {"ForceV", Set(&QUNChemicalBolt::SetForceV)},
+        {"ForceM", Set(&QUNChemicalBolt::SetForceM)},
+        {"ForceT", Set(&QUNChemicalBolt::SetForceT)}}},
+      {"QUNLinkPole",
+       {{"Profile", LibraryProfile(false)},
+        {"Material", Set(&QUNLinkPole::SetMaterial)},
+        {"Length", Set(&QUNLinkPole::SetLength)},
+        {"VX", Set(&QUNLinkPole::SetVX)},
+        {"VY", Set(&QUNLinkPole::SetVY)},
+        {"MX", Set(&QUNLinkPole::SetMX)},
+        {"MY", Set(&QUNLinkPole::SetMY)},
+        {"N", Set(&QUNLinkPole::SetN)},
+        {"DistOfVX", Set(&QUNLinkPole::SetDistOfVX)},
+        {"DistOfVY", Set(&QUNLinkPole::SetDistOfVY)}}},
+      {"QUNWeldingNMV",
+       {{"Hf", Set(&QUNWeldingNMV::SetHf)},
+        {"LengthVX", Set(&QUNWeldingNMV::SetLengthVX)},
+        {"LengthVY", Set(&QUNWeldingNMV::SetLengthVY)},
+        {"VX", Set(&QUNWeldingNMV::SetVX)},
+        {"VY", Set(&QUNWeldingNMV::SetVY)},
+        {"MX", Set(&QUNWeldingNMV::SetMX)},
+        {"MY", Set(&QUNWeldingNMV::SetMY)}}},
+      {"QUNTroughEmbeddedInfo",
+       {{"LoadV", Set(&QUNTroughEmbeddedInfo::SetLoadV)},
+        {"LoadN", Set(&QUNTroughEmbeddedInfo::SetLoadN)},
+        {"AnchorDiscountRatio", Set(&QUNTroughEmbeddedInfo::SetAnchorDiscountRatio)}}},
   };
   return s;
 }

@@ -161,31 +161,34 @@ RatioC = 1.2
 )";
 }
 
-// A transom of 1.5 m (box 60 × 50 × 2.0, library item 11: W about the weight axis WY = 7677 mm³,
+// A transom of 1.5 m (box 60 × 50 × 2.0, library item 11: W about the weight axis WY = 7677.4 mm³,
 // about the wind's WZ = 8732 mm³) carries its pane on two setting blocks of Pk at 0.3 m from each
 // end, between 0.3 m high panels: a = 0.3 m, Mk = Pk·a. The wind (wk = 1.060 kN/m², c = 0.15 m)
 // and the seismic action (qEk = 5 × 0.16 × 0.5 = 0.40 kN/m²) bend it the other way:
 // My,wk = 2 × 1.060 × 0.15 × (3 × 1.5² − 4 × 0.15²)/24 = 0.0882, My,Ek = 2 × 0.40 × 0.15 × 6.66/24
-// = 0.0333 kN·m.
+// = 0.0333 kN·m. Combination B of JGJ 102-2003 5.4.2 (1.35G) takes the vertical loads only.
 // Pk = 2.85 kN: combination A (1.2G + 1.4W + 0.65E): Mx = 1.2 × 2.85 × 0.3 = 1.026, My = 1.4 × 0.0882
-// + 0.65 × 0.0333 = 0.145 kN·m: σA = 1.026e6/(1.05 × 7677) + 0.145e6/(1.05 × 8732) = 127.27 + 15.84
-// = 143.11; combination B (1.35G + 0.84W): MxB = 1.35 × 2.85 × 0.3 = 1.154, MyB = 0.84 × 0.0882 =
-// 0.074 kN·m: σB = 143.18 + 8.09 = 151.27 > 140, B governs, fails.
-// Pk = 2.6 kN: σA = 116.11 + 15.84 = 131.95, σB = 1.35 × 2.6 × 0.3 = 1.053 → 130.62 + 8.09 = 138.71
-// ≤ 140: B governs and passes; 1.2G alone would have said 131.95.
+// + 0.65 × 0.0333 = 0.145 kN·m: σA = 1.026e6/(1.05 × 7677.4) + 0.145e6/(1.05 × 8732) = 127.28 + 15.83
+// = 143.11; combination B: MxB = 1.35 × 2.85 × 0.3 = 1.154 kN·m, σB = 1.154e6/8061.3 = 143.18 > 140,
+// B governs, fails.
+// Pk = 2.75 kN: σA = 1.2 × 2.75 × 0.3e6/8061.3 + 15.83 = 122.81 + 15.83 = 138.65, σB = 1.35 × 2.75 ×
+// 0.3e6/8061.3 = 138.16: A governs and passes (B with the wind at 0.6 × 1.4, as the book had it, gave
+// 138.16 + 8.09 = 146.25 and failed).
 // The clip takes the larger end reactions: R_G = 1.35 × 2.85 = 3.848 kN.
 TEST_F(EngineeringBooks, AFramedWallsTransomClipsAnchorsAndWaterTightness) {
   const std::string text = Book(FramedWall(2.85), "框式");
   EXPECT_EQ(text.find("计算出错"), std::string::npos) << text;
   // Transom: both combinations, the one that governs, the factors the load table uses.
   ExpectInOrder(text, "横梁强度验算",
-                {"风荷载 wk\t水平\t1.060 kN/m2\tψw·γw = 1.40；ψc·γw = 0.84\t",
+                {"风荷载 wk\t水平\t1.060 kN/m2\tψw·γw = 1.40；不参与\t",
                  "面板自重 ΣPk\t竖向\t5.700 kN\tγG = 1.2；γG = 1.35\t",
                  "竖向弯矩设计值 Mx = 1.026 kN·m，水平弯矩设计值 My = 0.145 kN·m",
-                 "竖向弯矩设计值 MxB = 1.154 kN·m，水平弯矩设计值 MyB = 0.074 kN·m", "= 143.11 N/mm2",
-                 "= 151.27 N/mm2（JGJ 102-2003 第6.2.4条）", "由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = 151.27 N/mm2",
-                 "σ = 151.27 N/mm2 > f = 140 N/mm2（铝材强度表，JGJ 102-2003 表5.2.2），横梁强度不满足要求",
-                 "两组合的挠度相同"});
+                 "参与组合的可变荷载效应仅限于竖向荷载效应", "竖向弯矩设计值 MxB = 1.154 kN·m，水平弯矩设计值 MyB = 0",
+                 "= 143.11 N/mm2", "σB = MxB/(γ·Wx) = 1.154×106/(1.05×7677) = 143.18 N/mm2（JGJ 102-2003 第6.2.4条）",
+                 "由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = max(143.11, 143.18) = 143.18 N/mm2",
+                 "σ = 143.18 N/mm2 > f = 140 N/mm2（铝材强度表，JGJ 102-2003 表5.2.2），横梁强度不满足要求",
+                 "分项系数均取 1.0：水平 wk，竖向 qGk"});
+  EXPECT_EQ(text.find("ψc"), std::string::npos);
   // Mullion: its strengths cite the code's table; its shear takes both webs of the box
   // (60 × 150 × 3.0): V = 4.703 kN, τ = 4703 × 34927/(4406970 × 6) = 6.21 N/mm².
   ExpectInOrder(text, "立柱抗剪验算",
@@ -211,23 +214,29 @@ TEST_F(EngineeringBooks, AFramedWallsTransomClipsAnchorsAndWaterTightness) {
                  "NRk,p = 16000 N (机械锚栓拔出承载力表: 典型值，非产品认证值，应按所用产品的认证报告核对)",
                  "Nsdh = 2323 N ≤ NRd,p = 5333 N, 拔出破坏承载力满足要求.", "满足不验算劈裂破坏的条件.", "锚栓受拉承载力满足要求.",
                  "每个连接点的锚栓数 n = 4 ≥ 2 (JGJ 102-2003 第5.5.7条第4款)", "锚栓构造要求满足."});
-  // Water tightness at 48 m: μz = 1.080, P = 1000 × 1.080 × 1.2 × 0.45 = 583 Pa; the typhoon
-  // region as shipped: not below 1000 Pa (grade 3).
+  // Water tightness at 48 m: μz = 1.080, P = 1000 × 1.080 × 1.2 × 0.45 = 583 Pa; Beijing in the
+  // project's zone ⅡA, not a typhoon region: 0.75 × 583 = 437 Pa, not below 700 Pa (grade 2).
   ExpectInOrder(text, "幕墙水密性能指标值计算",
-                {"P = 1000×1.080×1.2×0.45 = 583 Pa", "Pd = max(P, 1000) = max(583, 1000) = 1000 Pa",
-                 "幕墙固定部分水密性能应不低于 1000 Pa, 不低于 3 级"});
+                {"P = 1000×1.080×1.2×0.45 = 583 Pa", "工程所在地 北京市 的建筑气候区划为 ⅡA 区 (工程设置的气候区域), 不属于",
+                 "Pd = max(0.75P, 700) = max(437, 700) = 700 Pa", "幕墙固定部分水密性能应不低于 700 Pa, 不低于 2 级"});
+  EXPECT_EQ(text.find("热带风暴和台风多发地区取值"), std::string::npos);
   EXPECT_EQ(text.find("(1 级)"), std::string::npos);
+  // The design basis names the code of the aluminium strengths and lists no other aluminium code.
+  ExpectInOrder(text, "设计依据", {"铝合金型材的强度设计值按本工程选用的铝材强度规范取用: 铝材强度表，JGJ 102-2003 表5.2.2"});
+  EXPECT_EQ(text.find("GB 50429"), std::string::npos);
 
-  const std::string lighter = Book(FramedWall(2.6), "框式2");
+  const std::string lighter = Book(FramedWall(2.75), "框式2");
   ExpectInOrder(lighter, "横梁强度验算",
-                {"= 131.95 N/mm2", "由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = 138.71 N/mm2",
-                 "σ = 138.71 N/mm2 ≤ f = 140 N/mm2（铝材强度表，JGJ 102-2003 表5.2.2），横梁强度满足要求"});
+                {"= 138.65 N/mm2", "= 138.16 N/mm2（JGJ 102-2003 第6.2.4条）",
+                 "由可变荷载效应控制的组合 A 起控制：σ = max(σA, σB) = max(138.65, 138.16) = 138.65 N/mm2",
+                 "σ = 138.65 N/mm2 ≤ f = 140 N/mm2（铝材强度表，JGJ 102-2003 表5.2.2），横梁强度满足要求"});
 }
 
 // Stand-alone items (独立计算条目), each with its own forces:
 // chemical anchors 4 × M12 (A2-70) at 80 mm, h_ef 120, cracked C25, N = 13 kN: γ0·N = 14.3 kN; the
 // bond's group effect ψ_g,Np = 1.311 lifts N_Rd,p from 12521 to 16411 N ≥ 14300 N (the hand figures
-// of the anchor tests); the default anchor is the M10 × 60 its name says; the holding block under a
+// of the anchor tests); the default anchor is the M10 × 60 its name says, its l_f in shear printed as
+// the min(120, 60, 80) = 60 mm the steps use; the holding block under a
 // 2.4 kN pane (1.35 × 2.4/2 = 1.620 kN) fails its rivets in shear and tension together (1.028 > 1)
 // while each alone passes; the single screw carries the resultant √(2² + 1²) = 2.236 kN and cannot
 // take T = 50 kN·mm.
@@ -272,9 +281,11 @@ calculate = QUNChemAnchorBolt
                 {"N = 1.1×13 = 14.300 kN", "锚栓群效应 (受拉锚栓 n = 4 个, 平均间距 s = 80.0 mm)", "= 1.311",
                  "NRd,p = min(NRk,p/γRp, 0.5·NRk,p) = min(49232/3.000, 0.5×49232) = min(16411, 24616) = 16411 N",
                  "Nsdg = 14300 N ≤ NRd,p = 16411 N, 粘结破坏承载力满足要求.", "锚栓构造要求满足."});
-  EXPECT_NE(text.find("锚栓: 慧鱼-化学锚栓 FHB-A  10*60/10, 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 hef = 60 mm"),
+  EXPECT_NE(text.find("锚栓: 慧鱼-化学锚栓 FHB-A  10*60/10, 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 hef = 60 mm, "
+                      "受剪计算的锚栓有效长度 lf = min(给定值, hef, 8d) = min(120, 60, 8×10) = 60 mm"),
             std::string::npos)
       << text;
+  EXPECT_EQ(text.find("lf = 120 mm"), std::string::npos);
   ExpectInOrder(text, "玻璃托块计算",
                 {"取较大者 γG = 1.35", "G = γG·Gk/2 = 1.35×2.4/2 = 1.620 kN",
                  "Nt = 0.900 kN ≤ Ntr = 0.965 kN, 铆钉抗拉强度满足要求.", "(GB 50017-2017 表4.4.7, BL2、BL3 铆钉, Ⅱ类孔)",
@@ -284,6 +295,197 @@ calculate = QUNChemAnchorBolt
                 {"N1 = √(Vx2 + Vy2)/n = √(2.0002 + 1.0002)/1 = 2.236 kN", "1 个螺钉不能承受面内扭矩 T = 50.000 kN·mm",
                  "螺钉抗剪强度不满足要求.", "立柱壁局部承压不满足要求."});
   EXPECT_EQ(text.find("4.958"), std::string::npos);
+}
+
+// A Shenzhen office (w0 0.75, terrain C, 7 degrees α_max 0.08), its aluminium strengths to
+// GB 50429-2007 and its site in the building climate zone ⅣA, a tropical-storm and typhoon region;
+// the items of the round stand alone beside its framed wall. By hand:
+// - Design basis: GB 50429-2007 listed and named with its table as the source of the aluminium
+//   strengths (6063-T6: f = 150, fv = 85).
+// - Water tightness at 30 m: μz = 0.880, P = 1000 × 0.880 × 1.2 × 0.75 = 792 Pa; ⅣA is a typhoon
+//   region: P_d = max(792, 1000) = 1000 Pa (Beijing's ⅡA gave 700 Pa in the book above).
+// - The mullion of 7.8 m, not single-span, over two storeys of 3.9 m: wk = 1.9 × 1.0904 × 0.880 ×
+//   0.75 = 1.367 kN/m², q = 1.4 × 1.367 × 1.5 + 0.65 × 5 × 0.08 × 0.4 = 2.871 + 0.156 = 3.027 kN/m;
+//   M_B = 3.027 × (3.9³ + 3.9³)/(8 × 7.8) = 5.756 kN·m (one span of 7.8 m: qL²/8 = 23.02); R_A = R_C =
+//   3.027 × 3.9/2 − 5.756/3.9 = 4.428, R_B = 3.027 × 7.8 − 8.856 = 14.759 kN; M_1 = 4.428²/(2 ×
+//   3.027) = 3.238 kN·m; σ = 5616/1385.6 + 5.756e6/(1.05 × 52 098) = 4.05 + 105.22 = 109.28 ≤ 150
+//   (23.02 kN·m gave 424.9); V = 3.027 × 3.9 − 4.428 = 7.379 kN, τ = 7379 × 34 927/(4 406 970 × 6) =
+//   9.75; df = 0.005416 × 2.051 × 3900⁴/(70 000 × 4 406 970) = 8.33 mm ≤ 20 in each span.
+// - The clamp (6063-T5, f = 90; t = 4.2) on the 2.0 × 1.5 m pane under q = 1.4 kN/m², 10 clamps:
+//   P = 1.4 × 2 × 1.5/10 = 0.420 kN, M = 8.400 kN·mm; the gross section 50 × 4.2²/6 = 147.0 mm³
+//   would give 1.5 × 8400/147.0 = 85.71 ≤ 90, the net one at the M6 hole (50 − 6.6) × 4.2²/6 =
+//   127.6 mm³ gives 98.75 > 90: fails.
+// - Undercut anchors M12/80 (no product row) under the shear alone, V = 4 kN: nothing in tension,
+//   β_V = 4400/9732 = 0.452, 0.452^1.5 = 0.304 ≤ 1 (the hand figures of the anchor tests).
+// - Bonded rebars 4 × HRB400 d16, N = 40, V = 10 kN times γ0 = 1.1: 11 000 N a bar ≤ 29 757 N,
+//   (11 000/29 757)² + (2750/41 790)² = 0.141 ≤ 1.
+// - The end-connected RHS 100 × 50 × 4 (Q235, fv = 125; Iz = 1 339 160 mm⁴, Sz = 17 026 mm³) under
+//   VY = 40 kN: both webs, τ = 40 000 × 17 026/(1 339 160 × 8) = 63.57 ≤ 125 (one wall: 127.14 > 125).
+// - The transom's all-round weld under M = 20 kN·m each way: 159.06 ≤ 160 (the weld test's figures;
+//   2h_f off every side gave 174.69).
+// - The channel says what no code gives for it; the through bolt's back plate carries the two top
+//   bolts' 2 × 2250 = 4500 N, and its concrete is said not to be checked.
+const char* const kShenzhen = R"([project]
+Name = 深圳某办公楼幕墙工程
+Province = 广东
+City = 深圳市
+BaseWindPressure = 0.75
+WindYears = 50
+BuildingArea = 2
+EarthQuakeLevel = 1
+EquakeAmax = 0.08
+AlumCodeID = 2
+ClimateDistribution = ⅣA
+
+[structure 南立面明框玻璃幕墙]
+StructType = 幕墙
+WallType = 明框幕墙
+MaterialVertical = 铝-6063-T6
+MaterialHorizontal = 铝-6063-T6
+
+[check 标准层]
+calculate = QUNProjectInfo QUNLoadInfoPHB QUNGlass QUNPole QUNWaterSealInfo
+
+[QUNLoadInfoPHB]
+Elevation = 30
+
+[QUNGlass]
+Width = 1.5
+Height = 1.8
+GlassStructure = 1
+ThicknessOfOuter = 6
+ThicknessOfInner = 6
+ThicknessOfMid = 12
+GlassTypeOfOuter = 钢化玻璃
+GlassTypeOfInner = 钢化玻璃
+
+[QUNPole]
+Profile = 4
+CalcMode = 0
+CalcLength = 7.8
+HighOfStandLayer = 3.9
+TrueSimpleBeam = 0
+LeftWidth = 1.5
+RightWidth = 1.5
+LeftMaterialWeight = 0.4
+RightMaterialWeight = 0.4
+
+[QUNWaterSealInfo]
+RatioC = 1.2
+
+[structure 独立计算]
+StructType = 幕墙
+WallType = 独立计算条目
+
+[check 连接]
+calculate = QUNGlass QUNFixedBlock QUNExpandAnchorBolt QUNChemicalBolt QUNLinkPole QUNWeldingNMV QUNTroughEmbeddedInfo QUNBoltAnchorNMV
+
+[QUNGlass]
+Width = 1.5
+Height = 2.0
+
+[QUNFixedBlock]
+Thickness = 4.2
+
+[QUNExpandAnchorBolt]
+AnchorType = 1
+AnchorLevel = 碳钢锚栓-5.8级
+D = 12
+Hef = 80
+Length = 250
+Width = 250
+ConcreteLevel = 混凝土-C30
+ConcreteOpenState = 1
+H = 200
+E2 = 0
+C1 = 250
+C2 = 250
+C3 = 250
+C4 = 250
+ForceM = 0
+ForceV = 0
+ForceN = 4
+Anchors = 50,50 200,50 50,200 200,200
+ForcePoint = 125,125
+
+[QUNChemicalBolt]
+SteelLevel = 钢筋-HRB400
+D = 16
+DH = 20
+Hef = 160
+H = 300
+ConcreteLevel = 混凝土-C30
+E2 = 0
+ForceM = 0
+ForceV = 40
+ForceN = 10
+
+[QUNLinkPole]
+Profile = 21
+Material = 钢-Q235
+Length = 0.3
+VX = 0
+VY = 40
+DistOfVY = 0.05
+MX = 0
+MY = 0
+N = 0
+
+[QUNWeldingNMV]
+VX = 10
+VY = 10
+MX = 20
+MY = 20
+
+[QUNBoltAnchorNMV]
+ForceNv = 5
+ForceQv = 3
+)";
+
+TEST_F(EngineeringBooks, AShenzhenProjectAndTheItemsOfTheRound) {
+  const std::string text = Book(kShenzhen, "深圳");
+  EXPECT_EQ(text.find("计算出错"), std::string::npos) << text;
+  ExpectInOrder(text, "设计依据",
+                {"《铝合金结构设计规范》GB 50429-2007", "铝合金型材的强度设计值按本工程选用的铝材强度规范取用: 铝材强度表，GB 50429-2007 表4.3.4"});
+  ExpectInOrder(text, "幕墙水密性能指标值计算",
+                {"P = 1000×0.880×1.2×0.75 = 792 Pa", "工程所在地 深圳市 的建筑气候区划为 ⅣA 区 (工程设置的气候区域), 属于",
+                 "Pd = max(P, 1000) = max(792, 1000) = 1000 Pa", "不低于 3 级"});
+  ExpectInOrder(text, "立柱荷载计算",
+                {"立柱按双跨连续梁计算（是否单跨：否）：立柱长度 L = 7.800 m，支承于两端及距一端标准层高处，第一跨 L1 = 标准层高 = 3.900 m，第二跨 L2 = L - L1 = 3.900 m",
+                 "MB = q·(L13 + L23)/(8(L1 + L2)) = 3.027×(3.9003 + 3.9003)/(8×7.800) = 5.756 kN·m（三弯矩方程）",
+                 "RA = q·L1/2 - MB/L1 = 4.428 kN，RC = q·L2/2 - MB/L2 = 4.428 kN，中间支座 RB = q·L - RA - RC = 3.027×7.800 - 4.428 - 4.428 = 14.759 kN",
+                 "M1 = RA2/(2q) = 3.238 kN·m", "水平反力 R = max(|RA|, |RB|, |RC|) = 14.759 kN",
+                 "σ = N/A + M/(γ·W) = 5.616×103/1385.6 + 5.756×106/(1.05×52098) = 109.28 N/mm2",
+                 "σ = 109.28 N/mm2 ≤ f = 150 N/mm2（铝材强度表，GB 50429-2007 表4.3.4），立柱强度满足要求",
+                 "第一跨 df1 = 8.33 mm，限值 min(L1/180, 20 mm) = min(3900/180, 20) = 20.00 mm；第二跨 df2 = 8.33 mm", "立柱挠度满足要求",
+                 "剪力设计值 V = 7.379 kN", "= 9.75 N/mm2"});
+  EXPECT_EQ(text.find("立柱按简支梁计算"), std::string::npos);
+  ExpectInOrder(text, "压块强度计算",
+                {"孔径 d0 = 6.6 mm (螺栓孔径表, GB/T 5277-1985 中等装配通孔)",
+                 "螺栓孔处净截面模量 Wn = r·(L - n·d0)·t2/6 = 1×(50 - 1×6.6)×4.22/6 = 127.6 mm3",
+                 "σ = K·M/Wn = 1.5×8.400×103/127.6 = 98.75 N/mm2 > f = 90 N/mm2", "压块强度不满足要求."});
+  ExpectInOrder(text, "膨胀锚栓计算",
+                {"锚栓不受拉 (Nsdh = 0), 不需验算钢材受拉破坏.",
+                 "锚栓群中没有受拉锚栓 (Nsdh = Nsdg = 0): 不需验算混凝土锥体、拔出和劈裂破坏.", "锚栓受拉承载力满足要求.",
+                 "βN1.5 + βV1.5 = 0.0001.5 + 0.4521.5 = 0.304 ≤ 1", "锚栓拉剪复合受力满足要求."});
+  ExpectInOrder(text, "化学植筋计算",
+                {"锚固连接重要性系数 γ0 = 1.1 (JGJ 145-2013 第4.3.3条, 植筋与锚栓同为后锚固连接",
+                 "V = 1.1×10 = 11.000 kN, N = 1.1×40 = 44.000 kN", "最大植筋拉力 Nsdh = 11000 N",
+                 "(11000/29757)2 + (2750/41790)2 = 0.141 ≤ 1"});
+  ExpectInOrder(text, "端接构件强度及挠度验算",
+                {"VY 方向 twy = 2×4 = 8 mm，VX 方向 twx = 2×4 = 8 mm",
+                 "τ = max(VY·Sx/(Ix·twy), VX·Sy/(Iy·twx)) = max(40×103×17026/(1339160×8), 0×103×10453/(448979×8)) = 63.57 N/mm2 ≤ fv = 125 N/mm2"});
+  ExpectInOrder(text, "横梁连接焊缝强度验算",
+                {"计算长度只在该焊缝扣除 2hf (GB 50017-2017 第11.2.2条", "lwy1 = ly - 2hf = 180 - 2×7 = 166.0 mm (有起落弧)",
+                 "159.06 N/mm2 ≤ ffw = 160 N/mm2, 横梁连接焊缝强度满足要求."});
+  ExpectInOrder(text, "槽式埋件计算",
+                {"槽式埋件的产品承载力 (槽身卷边受弯、锚筋与槽身的连接、螺栓头与槽口的连接) 由生产厂家的产品认证给出, 本计算未验算",
+                 "锚筋共同工作折减系数 ψ = 0.6 (设计给定: 规范对槽式埋件的锚筋没有规定此系数",
+                 "锚筋端部的冲切锥体借用 GB 50010-2010 第6.5.1条板的受冲切承载力公式近似验算"});
+  ExpectInOrder(text, "对穿锚栓计算结论",
+                {"背板承受的锚栓拉力 Fl = ΣNt = 4.500 kN; 本项未给出背板尺寸", "本计算未验算, 应另行验算.",
+                 "对穿锚栓的锚栓强度和底板厚度满足要求; 背板下混凝土的局部受压未验算."});
+  EXPECT_EQ(text.find("对穿锚栓连接满足要求"), std::string::npos);
 }
 
 }  // namespace

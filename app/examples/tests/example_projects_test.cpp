@@ -98,7 +98,7 @@ TEST_F(Examples, ADescriptionIsReadInOrderWithItsTexts) {
 
 // A member's material (its wall's) is found in the tables of the project's code while the project is built
 // (before, the tables of no code were searched and the build warned for every aluminium member).
-// By hand: 6063-T6 under the default GB 50429-2007 (表4.3.4): f = 150, fv = 85 N/mm².
+// By hand: 6063-T6 under the default JGJ 102-2003 (表5.2.2): f = 140, fv = 81.2 N/mm².
 TEST_F(Examples, MaterialsAreFoundWhileTheProjectIsBuilt) {
   const auto project = BuildProject(ReadDescription(
       "[project]\nName = 某工程\n[structure 南立面]\nWallType = 明框幕墙\nMaterialVertical = 铝-6063-T6\n[check 点1]\n"
@@ -106,7 +106,7 @@ TEST_F(Examples, MaterialsAreFoundWhileTheProjectIsBuilt) {
       "例.txt"));
   QUNWallCheck* check = project->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
   ASSERT_NE(check, nullptr);
-  for (const auto& [name, value] : {std::pair{"POLE_f", "150"}, std::pair{"POLE_fv", "85"}}) {
+  for (const auto& [name, value] : {std::pair{"POLE_f", "140"}, std::pair{"POLE_fv", "81.2"}}) {
     std::string text;
     check->Process(name, text);
     EXPECT_EQ(text.substr(0, text.find_first_not_of("0123456789.")), value) << name << " = " << text;
@@ -250,11 +250,13 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
       // about the bolts' centre N/n ± M·y/Σy² = 1867.5 ± 540000 × 75/(4 × 75²) = 1867.5 ± 1800 ≥ 0,
       // every bolt in tension, the top row Nt = 3667.5 N; Nv = 5400/4 = 1350 N; Nvb = π × 12²/4 × 140
       // = 15834 N, Ae = π × (12 - 0.9382 × 1.75)²/4 = 84.3 mm², Ntb = 84.3 × 170 = 14325 N;
-      // √((1350/15834)² + (3668/14325)²) = √(0.0073 + 0.0655) = 0.270 ≤ 1.
+      // √((1350/15834)² + (3668/14325)²) = √(0.0073 + 0.0655) = 0.270 ≤ 1. The back plate carries the
+      // four tensions, 2 × 67.5 + 2 × 3667.5 = 7470 N = N, and its concrete is said not to be checked.
       // The moment is stated in kN·m, as the other connections state theirs.
       EXPECT_NE(text.find("弯矩 M = V·e2 = 5.4×100/103 = 0.540 kN·m", member), std::string::npos) << text;
       EXPECT_NE(text.find("√((1350/15834)2 + (3668/14325)2) = 0.270", member), std::string::npos) << text;
-      EXPECT_NE(text.find("对穿锚栓连接满足要求", member), std::string::npos) << text;
+      EXPECT_NE(text.find("背板承受的锚栓拉力 Fl = ΣNt = 7.470 kN", member), std::string::npos) << text;
+      EXPECT_NE(text.find("对穿锚栓的锚栓强度和底板厚度满足要求; 背板下混凝土的局部受压未验算.", member), std::string::npos) << text;
       // Expansion anchors M12, h_ef = 80 mm, C30 cracked, rows 120 apart, e2 = 80 mm: M = 5.4 × 80
       // = 432 kN·mm; 7470/4 ± 432000 × 60/(4 × 60²) = 1867.5 ± 1800: all four in tension, 67.5 N
       // and 3667.5 N, the group 7470 N, its resultant e_N = 3600 × 120/7470 = 57.8 mm off their
@@ -319,7 +321,7 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
       // (symmetric). The blocks, the only vertical load, so the permanent-load combination governs
       // (γG = 1.35): G = 1.35 × 2 × 0.54 = 1.458 kN, 0.729 kN at each end.
       for (const char* row : {"0\t0.000\t有\t—\t—\t", "1\t1.500\t有\t有\t—\t", "跨 1\t0.000\t1.500\t1.500\t",
-                              "水平地震作用 qEk（上侧、下侧）\t水平\t0.320、0.320 kN/m2\tψE·γE = 0.65；不计\t",
+                              "水平地震作用 qEk（上侧、下侧）\t水平\t0.320、0.320 kN/m2\tψE·γE = 0.65；不参与\t",
                               "面板自重 ΣPk\t竖向\t1.080 kN\tγG = 1.2；γG = 1.35\t",
                               "0\t0.000\t0.909\t0.729\t", "1\t1.500\t0.909\t0.729\t",
                               "ΣRH = 1.818 kN = H = 1.818 kN；竖向反力之和 ΣRG = 1.458 kN = G = 1.458 kN",
@@ -391,11 +393,11 @@ TEST_F(ExampleBooks, TheBookOfTheFirstMullionExampleIsTheGoldenOne) {
   // qEk = 5.0 × 0.16 × 0.4 × 1.2 = 0.384 kN/m, 0.5 × 1.3 × 0.384 = 0.250 kN/m; q = 1.930 kN/m,
   // M = 1.9296 × 3.9²/8 = 3.669 kN·m (3.194 by the wind alone, +15 %); N = 1.2 × 0.4 × 1.2 × 3.9
   // = 2.246 kN; 60×150×3.0: A = 1385.6 mm², W = 52098 mm³, I = 4406970 mm⁴;
-  // σ = 2246/1385.6 + 3.669e6/(1.05 × 52098) = 1.62 + 67.06 = 68.69 N/mm² ≤ 150 (6063-T6 of
-  // GB 50429-2007, the project's aluminium code);
+  // σ = 2246/1385.6 + 3.669e6/(1.05 × 52098) = 1.62 + 67.06 = 68.69 N/mm² ≤ 140 (6063-T6 of
+  // JGJ 102-2003 表5.2.2, the project's aluminium code);
   // df = 5 × 1.2 × 3900⁴/(384 × 70000 × 4406970) = 11.72 mm ≤ min(3900/180, 20) = 20 mm.
-  // Shear: the box's two webs, tw = 2 × 3 = 6 mm: τ = 3763 × 34927/(4406970 × 6) = 4.97 N/mm² ≤ 85.
-  EXPECT_NE(text.find("= 68.69 N/mm2 ≤ f = 150 N/mm2（铝材强度表，GB 50429-2007 表4.3.4），立柱强度满足要求"), std::string::npos);
+  // Shear: the box's two webs, tw = 2 × 3 = 6 mm: τ = 3763 × 34927/(4406970 × 6) = 4.97 N/mm² ≤ 81.2.
+  EXPECT_NE(text.find("= 68.69 N/mm2 ≤ f = 140 N/mm2（铝材强度表，JGJ 102-2003 表5.2.2），立柱强度满足要求"), std::string::npos);
   EXPECT_NE(text.find("df = 11.72 mm ≤ 20.00 mm，立柱挠度满足要求"), std::string::npos);
   EXPECT_NE(text.find("τ = V·S/(I·tw) = 3.763×103×34927/(4406970×6) = 4.97 N/mm2"), std::string::npos);
 }

@@ -224,7 +224,7 @@ TEST_F(PaneChoices, EveryMemberOfTheExamplesIsCalculatedInItsWallsMaterial) {
 
 // A new mullion and transom are calculated in the wall's materials and follow them when the user
 // picks another; the second section's material changes nothing of the main section. By hand (a new
-// project takes GB 50429-2007 for aluminium): 6063-T6 has f = 150 N/mm² (表4.3.4) and E = 70000,
+// project takes JGJ 102-2003 for aluminium): 6063-T6 has f = 140 N/mm² (表5.2.2) and E = 70000,
 // Q235 f = 215 (GB 50017-2017 表4.4.1) and E = 206000 (表4.4.8). The 4 m mullion under qwk = 1.0
 // kN/m with I = 400 cm⁴ bends df = 5 × 1.0 × 4000⁴/(384 × 70000 × 4000000) = 11.905 mm in 6063-T6
 // and 206000/70000 = 2.94 times less, 4.045 mm, in Q235.
@@ -248,7 +248,7 @@ TEST_F(PaneChoices, NewMembersTakeTheWallsMaterials) {
   p->SetThickness(3);
   pole->SetSecMaterial("钢-Q345");
   const std::string aluminium = BookOf(*pole);
-  EXPECT_NE(aluminium.find("材料：铝-6063-T6，E = 70000 N/mm^2，f = 150 N/mm^2"), std::string::npos) << aluminium;
+  EXPECT_NE(aluminium.find("材料：铝-6063-T6，E = 70000 N/mm^2，f = 140 N/mm^2"), std::string::npos) << aluminium;
   EXPECT_NE(BookOf(*beam).find("材料：铝-6063-T6，E = 70000 N/mm^2"), std::string::npos) << BookOf(*beam);
   const double dfAluminium = NumberAfter(aluminium, "df = ([0-9.]+) mm");
   EXPECT_EQ(dfAluminium, 11.90);

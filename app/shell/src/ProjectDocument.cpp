@@ -3,6 +3,7 @@
 #include "pylex/Messages.h"
 #include "pylex/Settings.h"
 
+#include <calccore/FormatVersion.h>
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallContextObject.h>
 #include <cutplan/OptimDoc.h>

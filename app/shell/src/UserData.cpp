@@ -4,6 +4,7 @@
 
 #include <profilelib/LibrarySchema.h>
 #include <sketchlib/ADO.h>
+#include <toolbase/AtomicFile.h>
 #include <toolbase/CrlfWriter.h>
 #include <winapi/Folders.h>
 
@@ -51,7 +52,7 @@ bool Fail(std::string* error, const std::string& text) {
 }
 
 // Decodes every stream of |in| into |out|.
-bool Decode(std::FILE* in, std::FILE* out, std::string* error) {
+bool Decode(std::FILE* in, std::ostream& out, std::string* error) {
   char unused[BZ_MAX_UNUSED];
   int nUnused = 0;
   bool anyStream = false;
@@ -65,8 +66,7 @@ bool Decode(std::FILE* in, std::FILE* out, std::string* error) {
     char buffer[5000];
     while (rc == BZ_OK) {
       const int n = BZ2_bzRead(&rc, bz, buffer, sizeof buffer);
-      if ((rc == BZ_OK || rc == BZ_STREAM_END) && n > 0 &&
-          std::fwrite(buffer, 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n)) {
+      if ((rc == BZ_OK || rc == BZ_STREAM_END) && n > 0 && !out.write(buffer, n)) {
         int ignored = 0;
         BZ2_bzReadClose(&ignored, bz);
         return Fail(error, "写入解压缩文件失败");
@@ -105,18 +105,14 @@ bool DecompressBz2File(const fs::path& path, std::string* error) {
   const fs::path output = fs::path(path).replace_extension();
   File in(std::fopen(path.c_str(), "rb"));
   if (!in) return Fail(error, "不能打开文件 " + path.string());
-  std::error_code ec;
-  fs::remove(output, ec);
-  File out(std::fopen(output.c_str(), "wb"));
-  if (!out) return Fail(error, "不能创建文件 " + output.string());
-  bool ok = Decode(in.get(), out.get(), error);
-  if (std::fflush(out.get()) != 0 || std::ferror(out.get())) ok = ok ? Fail(error, "写入解压缩文件失败") : false;
-  out.reset();
+  // The unpacked file reaches its name only whole: a cut at the first start leaves no partial
+  // library that the next start would take for the user's.
+  toolbase::AtomicFileStream out(output);
+  if (!Decode(in.get(), out, error)) return false;
+  std::string why;
+  if (!out.commit(&why)) return Fail(error, "写入解压缩文件失败: " + why);
   in.reset();
-  if (!ok) {
-    fs::remove(output, ec);
-    return false;
-  }
+  std::error_code ec;
   fs::remove(path, ec);
   return true;
 }

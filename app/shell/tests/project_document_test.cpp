@@ -2,6 +2,7 @@
 // failed saves and loads that keep what was there.
 #include "ShellTestKit.h"
 
+#include <calccore/FormatVersion.h>
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/ProjectDocument.h>
 #include <pylex/Settings.h>

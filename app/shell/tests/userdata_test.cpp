@@ -138,6 +138,10 @@ TEST(UserData, LibraryIsUnpackedFromTheResourceAndFailuresAreReported) {
     EXPECT_EQ(PrepareProfileLibrary(1000, lib, s.folders), 0);
     EXPECT_FALSE(fs::exists(lib));
     EXPECT_TRUE(fs::exists(lib.string() + ".bz"));
+    for (const auto& e : fs::directory_iterator(lib.parent_path()))  // nor a part of it under another name
+      EXPECT_TRUE(e.path().filename() == lib.filename().string() + ".bz" ||
+                  e.path().filename().string().rfind(lib.filename().string(), 0) != 0)
+          << e.path();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].rfind("解压缩型材库失败", 0), 0u) << shown[0];
   }

@@ -169,7 +169,7 @@ void openTemplateDatabase(CUtilApiTools& a) {
 
 std::string missingTemplateDatabase(const CUtilApiTools& a) {
   if (prepareTemplateDatabase(a)) return {};
-  return "找不到 " + a.templatePath().string() + "\n程序文件夹中也没有模板库 " +
+  return "找不到数据库: " + a.templatePath().string() + "\n程序文件夹中也没有模板库 " +
          (a.moduleFolder / pylex::kCommonFilesFolder / pylex::kMainDataFile).string() +
          ": 请重新安装本软件, 或启动一次桌面程序 pylex。";
 }

@@ -413,7 +413,7 @@ TEST_F(Toolkit, TheTemplateDatabaseComesFromTheProgramFolderAndIsAskedForOnlyWhe
   std::string out = ArxEditor::instance().transcript();
   EXPECT_FALSE(contains(out, "PylexTem")) << out;
   out = run({"CKTRM"});
-  EXPECT_TRUE(contains(out, "对不起，需要PylexTem.lib库文件才能使用该功能!\n找不到 " + (data / "PylexTem.lib").string())) << out;
+  EXPECT_TRUE(contains(out, "对不起，需要PylexTem.lib库文件才能使用该功能!\n找不到数据库: " + (data / "PylexTem.lib").string())) << out;
   EXPECT_TRUE(contains(out, (common / "PylexTem.lib").string())) << out;
 
   // The program folder's copy arrives: the command takes it into the user's folder and runs.

@@ -47,7 +47,13 @@ CREATE TABLE 螺栓孔距边距表 (IID INTEGER PRIMARY KEY, 项目 TEXT, 方向
 -- rebars by concrete grade.
 CREATE TABLE 螺栓材料表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 类型 TEXT, 等级 TEXT, 性能等级 TEXT, 连接 TEXT);
 CREATE TABLE 螺纹螺距表 (IID INTEGER PRIMARY KEY, 直径 REAL, 螺距 REAL);
+-- Clearance holes of bolts and screws by nominal diameter (the hole a clamp's section loses).
+CREATE TABLE 螺栓孔径表 (IID INTEGER PRIMARY KEY, 直径 REAL, 孔径 REAL);
 CREATE TABLE 植筋粘结强度表 (IID INTEGER PRIMARY KEY, 混凝土 TEXT, fbd REAL);
+
+-- The building climate zones (GB 50178) of the tropical-storm and typhoon regions, in which the
+-- water tightness of a curtain wall's fixed part takes the full value of GB/T 21086-2007 5.1.2.
+CREATE TABLE 水密性能地区表 (IID INTEGER PRIMARY KEY, 气候区 TEXT, 地区 TEXT, 规范 TEXT, 条文 TEXT);
 
 -- Site data: provinces and the cities of GB 50009-2012 附录E (风压数据.SID = 省表.IID). Pressures in
 -- kN/m², temperatures in °C, 海拔 in m; 雪荷载分区 1-3 (Ⅰ-Ⅲ), NULL where the code gives none.

@@ -357,16 +357,19 @@ TEST_F(AnchorBolt, HalfTheCharacteristicResistanceCapsAnAnchorsSteelInShear) {
 // (JGJ 145-2013: l_f ≤ h_ef and ≤ 8d), although the data holds 120 mm. Its edge c1 = 120 mm:
 // l_f = 60, α = 0.1(60/120)^0.5 = 0.0707, β = 0.1(10/120)^0.2 = 0.0608;
 // V⁰ = 1.35 × 10^0.0707 × 60^0.0608 × √25 × 120^1.5 = 1.35 × 1.1768 × 1.2829 × 5 × 1314.5 = 13 396 N
-// (with l_f = 80 it would be 13 980 N).
+// (with l_f = 80 it would be 13 980 N). The parameters print the l_f the steps use, not the 120 given.
 TEST_F(AnchorBolt, TheDefaultChemicalAnchorIsCalculatedAsItsNameSays) {
   auto* a = new QUNChemAnchorBolt(check);
   EXPECT_EQ(a->GetD(), 10);
   EXPECT_EQ(a->GetHef(), 60);
   EXPECT_EQ(a->GetBoardThickness(), 10);
   a->PreProcessInfo();
-  ExpectLines(Listing(a), {"锚栓: 慧鱼-化学锚栓 FHB-A  10*60/10, 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 h_ef = 60 mm",
-                           "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×10×60×5", "l_f = min(l_f, h_ef, 8d) = 60 mm",
-                           "V_Rk,c^0 = 1.35·d^α·l_f^β·√f_cu,k·c_1^1.5 = 1.35×10^0.0707×60^0.0608×√25×120^1.5 = 13396 N"});
+  const std::string text = Listing(a);
+  ExpectLines(text, {"锚栓: 慧鱼-化学锚栓 FHB-A  10*60/10, 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 h_ef = 60 mm",
+                     "受剪计算的锚栓有效长度 l_f = min(给定值, h_ef, 8d) = min(120, 60, 8×10) = 60 mm",
+                     "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×10×60×5", "l_f = min(l_f, h_ef, 8d) = 60 mm",
+                     "V_Rk,c^0 = 1.35·d^α·l_f^β·√f_cu,k·c_1^1.5 = 1.35×10^0.0707×60^0.0608×√25×120^1.5 = 13396 N"});
+  EXPECT_EQ(text.find("l_f = 120 mm"), std::string::npos) << text;
 }
 
 // Four expansion anchors M12 grade 5.8 (f_stk 500, f_yk 400) 2 × 2 at 150 mm on the 250 mm plate,
@@ -387,7 +390,9 @@ TEST_F(AnchorBolt, TheDefaultChemicalAnchorIsCalculatedAsItsNameSays) {
 // N = 12 kN, V = 4 kN: N_sd^h = 3300 N ≤ 5333, N_sd^g = 13 200 ≤ 21 733; β_N = max(13 200/21 733,
 // 3300/5333) = 0.619, β_V = 4400/9732 = 0.452: 0.619^1.5 + 0.452^1.5 = 0.487 + 0.304 = 0.791 ≤ 1,
 // passes. N = 24 kN: 26 400 > 21 733 N (the cone) and 6600 > 5333 N (the pull-out): fails.
-TEST_F(AnchorBolt, ExpansionAnchorGroup2x2WorkedExample) {
+// The group of the worked example below: four M12 5.8 at 150 mm, h_ef 80, cracked C30 200 mm thick,
+// every edge 250 mm, no moment; the forces are the test's.
+QUNExpandAnchorBolt* Group2x2(QUNWallCheck* check, double normal, double shear) {
   auto* e = new QUNExpandAnchorBolt(check);
   e->SetHef(80);
   e->SetH(200);
@@ -398,8 +403,13 @@ TEST_F(AnchorBolt, ExpansionAnchorGroup2x2WorkedExample) {
     (e->*set)(250);
   e->SetE2(0);
   e->SetForceM(0);
-  e->SetForceV(12);
-  e->SetForceN(4);
+  e->SetForceV(normal);
+  e->SetForceN(shear);
+  return e;
+}
+
+TEST_F(AnchorBolt, ExpansionAnchorGroup2x2WorkedExample) {
+  auto* e = Group2x2(check, 12, 4);
   std::string text = Listing(e);
   ExpectLines(text, {"N_1 = 3300 N, N_2 = 3300 N, N_3 = 3300 N, N_4 = 3300 N",
                      "= min(42133/1.500, 0.5×42133) = min(28089, 21067) = 21067 N",
@@ -425,14 +435,21 @@ TEST_F(AnchorBolt, ExpansionAnchorGroup2x2WorkedExample) {
 
 // A mechanical anchor's pull-out and splitting need its product values: where the table has none,
 // or the edges are closer than the splitting rule allows, the book says so and does not conclude
-// 满足. The defaults (M12, h_ef 120: no row); then M12/80 200 mm from the edges: c = 200 < 1.2 ×
-// 200 = 240 mm; then an M8 anchor, below the 10 mm of JGJ 102-2003 5.5.7 item 5.
+// 满足; where a value is missing the tension and combined steps print no utilisation and name the
+// value the engineer must supply. The defaults (M12, h_ef 120, in tension: no row); then M12/80 200
+// mm from the edges: c = 200 < 1.2 × 200 = 240 mm; then an M8 anchor, below the 10 mm of JGJ
+// 102-2003 5.5.7 item 5.
 TEST_F(AnchorBolt, AMechanicalAnchorWithoutItsProductValuesIsNotPassed) {
   auto* e = new QUNExpandAnchorBolt(check);
   e->PreProcessInfo();
   std::string text = Listing(e);
   ExpectLines(text, {"机械锚栓拔出承载力表中没有膨胀型锚栓 d = 12 mm、h_ef = 120 mm 的产品值: 拔出破坏和劈裂破坏不能验算",
-                     "锚栓受拉承载力不满足要求.", "锚栓拉剪复合受力不满足要求."});
+                     "锚栓受拉承载力不能验算: 缺少所用产品的拔出承载力标准值 N_Rk,p、劈裂临界边距 c_cr,sp 和最小基材厚度 h_min",
+                     "混凝土破坏的拉剪复合受力不能验算",
+                     "锚栓拉剪复合受力不能验算: 缺少所用产品的拔出承载力标准值 N_Rk,p (应按产品认证报告给出), 不满足要求."});
+  EXPECT_EQ(text.find("β_N ="), std::string::npos) << text;  // no utilisation of a resistance not known
+  EXPECT_EQ(text.find("β_N^1.5"), std::string::npos) << text;
+  EXPECT_EQ(text.find("2.000"), std::string::npos) << text;
   EXPECT_EQ(e->GetBoltPullOK(), "不满足");
   EXPECT_EQ(e->GetBoltCompOK(), "不满足");
   e->SetHef(80);
@@ -448,13 +465,43 @@ TEST_F(AnchorBolt, AMechanicalAnchorWithoutItsProductValuesIsNotPassed) {
   EXPECT_EQ(e->GetBoltBaseCheckOK(), "不满足");
 }
 
+// A group without tension has nothing to check in tension, whether or not its product values are
+// known: the undercut anchors of the 2 × 2 example at h_ef 80 (no row of the table) under the shear
+// alone, V = 4 kN: γ0·V = 4400 N on the four, V_sd^h = 1100 N ≤ V_Rd,s = min(21 067/1.5, 10 533) =
+// 10 533 N; the edge V_Rd,c = 9732 N of the example: β_V = 4400/9732 = 0.452, β_N = 0:
+// 0^1.5 + 0.452^1.5 = 0.304 ≤ 1; the steel (1100/10 533)² = 0.011 ≤ 1. With N = 12 kN the same
+// anchors are in tension and their pull-out cannot be checked: the cone holds (13 200 ≤ 21 733 N)
+// but neither the tension nor the combined step passes.
+TEST_F(AnchorBolt, AGroupWithoutTensionIsNotCheckedInTension) {
+  auto* e = Group2x2(check, 0, 4);
+  e->SetAnchorType(1);
+  std::string text = Listing(e);
+  ExpectLines(text, {"锚栓不受拉 (N_sd^h = 0), 不需验算钢材受拉破坏.",
+                     "锚栓群中没有受拉锚栓 (N_sd^h = N_sd^g = 0): 不需验算混凝土锥体、拔出和劈裂破坏.", "锚栓受拉承载力满足要求.",
+                     "V_sd^g = 4400 N ≤ V_Rd,c = 9732 N", "钢材破坏: (N_sd^h/N_Rd,s)^2 + (V_sd^h/V_Rd,s)^2 = (0/21067)^2 + (1100/10533)^2 = 0.011 ≤ 1",
+                     "混凝土破坏: 锚栓群不受拉, β_N = 0", "β_N^1.5 + β_V^1.5 = 0.000^1.5 + 0.452^1.5 = 0.304 ≤ 1",
+                     "锚栓拉剪复合受力满足要求."});
+  EXPECT_EQ(text.find("不能验算"), std::string::npos) << text;
+  EXPECT_EQ(e->GetBoltPullOK(), "满足");
+  EXPECT_EQ(e->GetBoltCompOK(), "满足");
+  e->SetForceV(12);
+  text = Listing(e);
+  ExpectLines(text, {"N_sd^g = 13200 N ≤ N_Rd,c = 21733 N", "机械锚栓拔出承载力表中没有扩孔型锚栓 d = 12 mm、h_ef = 80 mm 的产品值",
+                     "锚栓受拉承载力不能验算", "锚栓拉剪复合受力不能验算"});
+  EXPECT_EQ(e->GetBoltPullOK(), "不满足");
+  EXPECT_EQ(e->GetBoltCompOK(), "不满足");
+}
+
 // Four bonded rebars HRB400 d = 16 (2 × 2 at 100 mm) with h_ef = 160 mm in C30 300 mm thick, holes
-// of 20 mm; f_bd = 3.7 N/mm² (植筋粘结强度表, to be checked). By hand, per bar:
+// of 20 mm; f_bd = 3.7 N/mm² (植筋粘结强度表, to be checked). The forces are taken γ0 = 1.1 times
+// (JGJ 145-2013 4.3.3, which holds for bonded rebars as for anchors). By hand, per bar:
 // steel f_y·A_s = 360 × π × 16²/4 = 72 382 N; adhesive to concrete π × 20 × 160 × 3.7 = 37 196 N;
 // adhesive to bar π × 16 × 160 × 3.7 = 29 757 N (governs).
-// N = 40 kN centric: 10 000 N per bar ≤ 29 757 N; V = 10 kN on four bars: 2500 N ≤ f_y/√3 × A_s =
-// 41 790 N; (10 000/29 757)² + (2500/41 790)² = 0.117 ≤ 1: passes.
-// N = 140 kN: 35 000 N > 29 757 N at the bar, ≤ 37 196 N at the hole wall: the bar's bond fails.
+// N = 40 kN centric: 1.1 × 40 000/4 = 11 000 N per bar ≤ 29 757 N; V = 10 kN on four bars:
+// 1.1 × 10 000/4 = 2750 N ≤ f_y/√3 × A_s = 41 790 N; (11 000/29 757)² + (2750/41 790)² = 0.1367 +
+// 0.0043 = 0.141 ≤ 1: passes.
+// N = 115 kN: 28 750 N per bar would pass, γ0 × 28 750 = 31 625 N > 29 757 N at the bar (≤ 37 196 N
+// at the hole wall): the bar's bond fails; the site test load 2.0 × 31.625 = 63.25 kN.
 TEST_F(AnchorBolt, BondedRebarBondWorkedExample) {
   auto* r = new QUNChemicalBolt(check);
   r->SetSteelLevel("钢筋-HRB400");
@@ -468,20 +515,21 @@ TEST_F(AnchorBolt, BondedRebarBondWorkedExample) {
   r->SetForceV(40);  // Qv: normal to the plate
   r->SetForceN(10);  // Nv: the shear force
   std::string text = Listing(r);
-  ExpectLines(text, {"N_Rd,s = f_y·A_s = 72382 N ≥ N_sd^h = 10000 N", "π×20×160×3.7 = 37196 N ≥ N_sd^h",
-                     "π×16×160×3.7 = 29757 N ≥ N_sd^h", "V_sd^h = 2500 N ≤ V_Rd,s = 41790 N",
-                     "(10000/29757)^2 + (2500/41790)^2 = 0.117 ≤ 1", "植筋构造要求满足."});
+  ExpectLines(text, {"锚固连接重要性系数 γ0 = 1.1 (JGJ 145-2013 第4.3.3条, 植筋与锚栓同为后锚固连接",
+                     "V = 1.1×10 = 11.000 kN, N = 1.1×40 = 44.000 kN", "N_Rd,s = f_y·A_s = 72382 N ≥ N_sd^h = 11000 N",
+                     "π×20×160×3.7 = 37196 N ≥ N_sd^h", "π×16×160×3.7 = 29757 N ≥ N_sd^h",
+                     "V_sd^h = 2750 N ≤ V_Rd,s = 41790 N", "(11000/29757)^2 + (2750/41790)^2 = 0.141 ≤ 1", "植筋构造要求满足."});
   EXPECT_EQ(r->GetChemicalBoltPullOK(), "满足");
   EXPECT_EQ(r->GetGlueSteelOK(), "满足");
   EXPECT_EQ(r->GetChemicalBoltCompOK(), "满足");
   EXPECT_EQ(r->GetChemicalBoltBaseCheckOK(), "满足");
-  r->SetForceV(140);
+  r->SetForceV(115);
   text = Listing(r);
   ExpectLines(text, {"π×16×160×3.7 = 29757 N < N_sd^h", "植筋受拉承载力不满足要求."});
   EXPECT_EQ(r->GetGlueSteelOK(), "不满足");
   EXPECT_EQ(r->GetGlueConcreteOK(), "满足");
   EXPECT_EQ(r->GetChemicalBoltPullOK(), "不满足");
-  EXPECT_EQ(r->GetChemicalBoltLBForce(), "70kN");  // 2.0 × 35 kN
+  EXPECT_EQ(r->GetChemicalBoltLBForce(), "63.25kN");  // 2.0 × 31.625 kN
 }
 
 // Every symbol the steps of these families can ask for (book output or not, check index or not)

@@ -3,6 +3,7 @@
 // templates with worked examples checked by hand.
 #include "ShippedTemplatesFixture.h"
 
+#include <calccore/FormatVersion.h>
 #include <calccore/QUNBoltLink.h>
 #include <sketchlib/XPlot.h>
 

@@ -15,10 +15,10 @@ using ConnectionTemplates = ShippedTemplatesFixture;
 
 // The mullion fixed to the slab edge by two steel angles (Q235, t_j = 5) either side of it, two
 // M12 C-grade 4.8 bolts through both (two shear planes each); mullion 6063-T5, wall 3 mm.
-// f_v^b = 140, N_v^b = 2 × π × 12² / 4 × 140 = 31.667 kN; mullion bearing f_ce = 185 (GB 50429,
-// the project's aluminium code): 12 × 2 × 3 × 185 = 13.320 kN; angles f_c^b = 305: 12 × 2 × 5 × 305
-// = 36.600 kN. N = 10, Q = 5 kN: R = √125 = 11.180 kN, 11.180 / 31.667 = 0.35 bolts needed, 5.590 kN
-// a bolt: passes. N = 25, Q = 15 kN: R = √850 = 29.155 kN, 14.577 kN a bolt > 13.320: the mullion
+// f_v^b = 140, N_v^b = 2 × π × 12² / 4 × 140 = 31.667 kN; mullion bearing f_ce = 120 (JGJ 102-2003
+// 表5.2.2, the project's aluminium code): 12 × 2 × 3 × 120 = 8.640 kN; angles f_c^b = 305: 12 × 2 × 5 ×
+// 305 = 36.600 kN. N = 10, Q = 5 kN: R = √125 = 11.180 kN, 11.180 / 31.667 = 0.35 bolts needed, 5.590
+// kN a bolt: passes. N = 25, Q = 15 kN: R = √850 = 29.155 kN, 14.577 kN a bolt > 8.640: the mullion
 // wall fails in bearing (0.92 bolts needed and the angles' 36.600 kN still hold).
 TEST_F(ConnectionTemplates, MullionToStructureConnectorWithTwoBolts) {
   auto* c = new QUNConnectorOfStruct(check);
@@ -28,7 +28,7 @@ TEST_F(ConnectionTemplates, MullionToStructureConnectorWithTwoBolts) {
   std::string text = Listing(c);
   ExpectLines(text, {"1. ", "R = √(N^2 + Q^2) = √(10^2 + 5^2) = 11.180 kN",
                      "N_v^b = n_v·πd^2/4·f_v^b = 2×π×12^2/4×140/10^3 = 31.667 kN",
-                     "N_c^b = d·2t_v·f_c^b = 12×2×3×185/10^3 = 13.320 kN", "= 12×2×5×305/10^3 = 36.600 kN",
+                     "N_c^b = d·2t_v·f_c^b = 12×2×3×120/10^3 = 8.640 kN", "= 12×2×5×305/10^3 = 36.600 kN",
                      "R/N_v^b = 11.180/31.667 = 0.35 ≤ n = 2", "R/n = 11.180/2 = 5.590 kN",
                      "立柱孔壁局部承压满足要求.", "连接构造满足要求."});
   EXPECT_EQ(c->GetLZPFOK(), "满足");
@@ -39,7 +39,7 @@ TEST_F(ConnectionTemplates, MullionToStructureConnectorWithTwoBolts) {
   c->SetPoleN(25);
   c->SetPoleQv(15);
   text = Listing(c);
-  ExpectLines(text, {"= 29.155 kN", "= 0.92 ≤ n = 2", "立柱局部承压: 14.577 kN > 13.320 kN", "立柱孔壁局部承压不满足要求."});
+  ExpectLines(text, {"= 29.155 kN", "= 0.92 ≤ n = 2", "立柱局部承压: 14.577 kN > 8.640 kN", "立柱孔壁局部承压不满足要求."});
   EXPECT_EQ(c->GetLZPFOK(), "不满足");
   EXPECT_EQ(c->GetJMPFOK(), "满足");
   c->SetBoltDiameter(8);  // below the 10 mm of the detailing rule
@@ -63,8 +63,8 @@ TEST_F(ConnectionTemplates, MullionToStructureConnectorWithTwoBolts) {
 }
 
 // The transom's clip: the reaction Q_H = G_H = 1 kN (the defaults), N = √2 = 1.414 kN. Two M6 4.8
-// bolts each way, f_v^b = 140: N_v^b = π × 6²/4 × 140 = 3.958 kN; the transom 6063-T5, 3 mm (f_ce 185
-// under GB 50429-2007): N_c^b = 6 × 3 × 185 = 3.330 kN; the clip 6061-T4, 4 mm (f_ce 210): 5.040 kN;
+// bolts each way, f_v^b = 140: N_v^b = π × 6²/4 × 140 = 3.958 kN; the transom 6063-T5, 3 mm (f_ce 120
+// under JGJ 102-2003 表5.2.2): N_c^b = 6 × 3 × 120 = 2.160 kN; the clip 6061-T4, 4 mm (f_ce 133): 3.192 kN;
 // 1.414/3.958 = 0.36 bolts needed, 0.707 kN a bolt: passes, the clip 4 ≥ 3 mm (JGJ 102-2003
 // 6.3.11). The bolt group's torsion and the clip's own shear need the layout and the clip's size,
 // which the object does not hold: the book says they are not checked. One bolt into the mullion
@@ -76,8 +76,8 @@ TEST_F(ConnectionTemplates, TransomClipWithItsUncheckedPartsNamed) {
   std::string text = Listing(b);
   ExpectLines(text, {"合力 N = √(Q_H^2 + G_H^2) = √(1^2 + 1^2) = 1.414 kN",
                      "N_v^b = πd^2/4·f_v^b = π×6^2/4×140/10^3 = 3.958 kN (GB 50017-2017 式11.4.1-1)",
-                     "N_c^b = d·t·f_c^b = 6×3×185/10^3 = 3.330 kN", "N_c^b = d·t·f_c^b = 6×4×210/10^3 = 5.040 kN",
-                     "(铝材强度表，GB 50429-2007 表4.3.4, 局部承压)", "(螺栓强度表，GB 50017-2017 表4.4.6)",
+                     "N_c^b = d·t·f_c^b = 6×3×120/10^3 = 2.160 kN", "N_c^b = d·t·f_c^b = 6×4×133/10^3 = 3.192 kN",
+                     "(铝材强度表，JGJ 102-2003 表5.2.2, 局部承压)", "(螺栓强度表，GB 50017-2017 表4.4.6)",
                      "螺栓群的抗扭承载力本计算未验算", "角码自身的受剪承载力本计算未验算",
                      "角码厚度 t = 4 mm ≥ 3 mm (JGJ 102-2003 第6.3.11条)", "连接螺栓数量满足要求.", "角码构造满足要求."});
   EXPECT_EQ(text.find("第6.2.5条"), std::string::npos) << text;
@@ -263,6 +263,11 @@ TEST_F(ConnectionTemplates, ChannelEmbedmentWorkedExample) {
   ExpectLines(text, {"N_v^b = 0.9k·n_f·μ·P = 0.9×1×1×0.3×80 = 21.600 kN", "N_t^b = 0.8P = 0.8×80 = 64.000 kN",
                      "= 0.350 ≤ 1.0", "√(σ^2 + 3τ^2) = 104.08 N/mm^2 ≤ ψf = 0.6×215 = 129.0",
                      "= 794.2 mm", "= 79.495 kN"});
+  // What no code gives for channels is said so, and the maker's resistances are named as not checked.
+  ExpectLines(text, {"槽式埋件的产品承载力 (槽身卷边受弯、锚筋与槽身的连接、螺栓头与槽口的连接) 由生产厂家的产品认证给出, 本计算未验算",
+                     "锚筋共同工作折减系数 ψ = 0.6 (设计给定: 规范对槽式埋件的锚筋没有规定此系数",
+                     "(GB 50017-2017 第6.1.5条的折算应力形式, β_1 取 1.0)",
+                     "锚筋端部的冲切锥体借用 GB 50010-2010 第6.5.1条板的受冲切承载力公式近似验算"});
   for (auto ok : {&QUNTroughEmbeddedInfo::GetBoltStrength, &QUNTroughEmbeddedInfo::GetPartialForceStrength,
                   &QUNTroughEmbeddedInfo::GetAnchorSteelStrength, &QUNTroughEmbeddedInfo::GetConcreteStrength})
     EXPECT_EQ((t->*ok)(), "满足");
@@ -272,16 +277,21 @@ TEST_F(ConnectionTemplates, ChannelEmbedmentWorkedExample) {
   EXPECT_EQ(t->GetAnchorSteelStrength(), "不满足");
 }
 
-// Clamps (aluminium 6063-T5, GB 50429: f = 90, E = 70000; 50 long, 6.5 thick, load 20 from the bolt,
-// K = 1.5, both sides) on a 2.0 × 1.5 m panel under q = 2.0 kN/m²: at 350 mm spacing
-// 2 × (trunc(1950 / 350 + 1) + trunc(1450 / 350 + 1)) = 2 × (6 + 5) = 22 clamps; P = 2 × 2 × 1.5 / 22
-// = 0.273 kN, T = 0.545 kN; M = 0.273 × 20 = 5.455 kN·mm, W = 50 × 6.5² / 6 = 352.1 mm³,
-// σ = 1.5 × 5455 / 352.1 = 23.24 ≤ 90; I = 50 × 6.5³ / 12 = 1144.3 mm⁴, δ = 272.7 × 20³ /
-// (3 × 70000 × 1144.3) = 0.009 mm ≤ 40 / 180 = 0.222; A2-70 M6 (p = 1.0): d_e = 6 − 0.9382 = 5.062,
-// A_e = 20.123, N_t^b = 20.123 × 320 = 6.439 kN ≥ 0.545. t = 2: W = 33.3, σ = 245.45 > 90 and δ = 0.312 > 0.222.
+// Clamps (aluminium 6063-T5, JGJ 102-2003 表5.2.2: f = 85.5, E = 70000; 50 long, 6.5 thick, load 20
+// from the bolt, K = 1.5, both sides, one M6 bolt in a 6.6 mm hole of GB/T 5277) on a 2.0 × 1.5 m
+// panel under q = 2.0 kN/m²: at 350 mm spacing 2 × (trunc(1950 / 350 + 1) + trunc(1450 / 350 + 1))
+// = 2 × (6 + 5) = 22 clamps; P = 2 × 2 × 1.5 / 22 = 0.273 kN, T = 0.545 kN; M = 0.273 × 20 = 5.455
+// kN·mm; at the hole W_n = (50 − 6.6) × 6.5² / 6 = 305.6 mm³, σ = 1.5 × 5455 / 305.6 = 26.77 ≤ 85.5;
+// I = 50 × 6.5³ / 12 = 1144.3 mm⁴, δ = 272.7 × 20³ / (3 × 70000 × 1144.3) = 0.009 mm ≤ 40 / 180 =
+// 0.222; A2-70 M6 (p = 1.0): d_e = 6 − 0.9382 = 5.062, A_e = 20.123, N_t^b = 20.123 × 320 = 6.439 kN
+// ≥ 0.545.
+// t = 2.5 under q = 1.0: P = 1 × 2 × 1.5 / 22 = 0.136 kN, M = 2.727 kN·mm; the gross section
+// 50 × 2.5² / 6 = 52.08 mm³ would give 1.5 × 2727 / 52.08 = 78.55 ≤ 85.5, the net one at the hole
+// (50 − 6.6) × 2.5² / 6 = 45.2 mm³ gives 1.5 × 2727 / 45.21 = 90.49 > 85.5: fails. t = 2 under
+// q = 2.0: W_n = 43.4 × 2² / 6 = 28.9 mm³, σ = 1.5 × 5455 / 28.93 = 282.78 and δ = 0.312 > 0.222.
 // Setting blocks: G_k = 0.35 kN on two blocks, the dead load alone: G = 1.35 × 0.35 / 2 = 0.236 kN;
-// M = 0.23625 × 25 = 5.906, W = 50 × 3² / 6 = 75.0, σ = 78.75 ≤ 90; rivets: 0.23625 × 25 / (3 × 15)
-// = 0.131 kN ≤ π × 3.2² / 4 × 120 = 0.965 kN, 0.079 kN ≤ 1.247 kN. G_k = 0.6: G = 0.405, σ = 135.00 > 90.
+// M = 0.23625 × 25 = 5.906, W = 50 × 3² / 6 = 75.0, σ = 78.75 ≤ 85.5; rivets: 0.23625 × 25 / (3 × 15)
+// = 0.131 kN ≤ π × 3.2² / 4 × 120 = 0.965 kN, 0.079 kN ≤ 1.247 kN. G_k = 0.6: G = 0.405, σ = 135.00 > 85.5.
 TEST_F(ConnectionTemplates, ClampAndSettingBlockWorkedExamples) {
   check->Process("GLS_Hw=2.0", false);
   check->Process("GLS_Bw=1.5", false);
@@ -291,29 +301,37 @@ TEST_F(ConnectionTemplates, ClampAndSettingBlockWorkedExamples) {
   clamp->SetBlockDist(350);           // and the count follows it
   EXPECT_EQ(clamp->GetBlockNumber(), 22);
   text = Listing(clamp);
-  ExpectLines(text, {"P = qHB/n = 2×2×1.5/22 = 0.273 kN", "T = 2P = 0.545 kN", "W = r·Lt^2/6 = 1×50×6.5^2/6 = 352.1 mm^3",
-                     "= 23.24 N/mm^2 ≤ f = 90 N/mm^2", "0.009 mm ≤ 0.222 mm", "A_e = πd_e^2/4 = 20.12 mm^2",
+  ExpectLines(text, {"P = qHB/n = 2×2×1.5/22 = 0.273 kN", "T = 2P = 0.545 kN", "孔径 d_0 = 6.6 mm (螺栓孔径表, GB/T 5277-1985 中等装配通孔)",
+                     "W_n = r·(L - n·d_0)·t^2/6 = 1×(50 - 1×6.6)×6.5^2/6 = 305.6 mm^3", "= 26.77 N/mm^2 ≤ f = 85.5 N/mm^2", "0.009 mm ≤ 0.222 mm", "A_e = πd_e^2/4 = 20.12 mm^2",
                      "= 6.439 kN"});
   EXPECT_EQ(clamp->GetFixedBlkStrengthOK(), "满足");
   EXPECT_EQ(clamp->GetFixedBlkHardnessOK(), "满足");
   EXPECT_EQ(clamp->GetFixedBlkBoltOK(), "满足");
-  clamp->SetThickness(2);
+  clamp->SetThickness(2.5);
+  check->Process("GLS_COMP=1.0", false);
   text = Listing(clamp);
-  ExpectLines(text, {"= 245.45 N/mm^2 > f = 90 N/mm^2", "0.312 mm > 0.222 mm"});
+  ExpectLines(text, {"M = P·a = 0.136×20 = 2.727 kN·mm", "= 1×(50 - 1×6.6)×2.5^2/6 = 45.2 mm^3",
+                     "σ = K·M/W_n = 1.5×2.727×10^3/45.2 = 90.49 N/mm^2 > f = 85.5 N/mm^2", "压块强度不满足要求."});
+  EXPECT_EQ(clamp->GetFixedBlkStrengthOK(), "不满足");
+  EXPECT_EQ(clamp->GetFixedBlkHardnessOK(), "满足");
+  clamp->SetThickness(2);
+  check->Process("GLS_COMP=2.0", false);
+  text = Listing(clamp);
+  ExpectLines(text, {"= 282.78 N/mm^2 > f = 85.5 N/mm^2", "0.312 mm > 0.222 mm"});
   EXPECT_EQ(clamp->GetFixedBlkStrengthOK(), "不满足");
   EXPECT_EQ(clamp->GetFixedBlkHardnessOK(), "不满足");
 
   auto* block = new QUNHoldingBlock(check);
   block->PreProcessInfo();
   text = Listing(block);
-  ExpectLines(text, {"G = γG·G_k/2 = 1.35×0.35/2 = 0.236 kN", "σ = M/W = 5.906×10^3/75.0 = 78.75 N/mm^2 ≤ f = 90",
+  ExpectLines(text, {"G = γG·G_k/2 = 1.35×0.35/2 = 0.236 kN", "σ = M/W = 5.906×10^3/75.0 = 78.75 N/mm^2 ≤ f = 85.5",
                      "0.131 kN ≤ N_t^r = 0.965 kN", "N_v = G/n = 0.236/3 = 0.079 kN"});
   for (auto ok : {&QUNHoldingBlock::GetStrengthOK, &QUNHoldingBlock::GetPartialForceStrengthOK,
                   &QUNHoldingBlock::GetMDPullStrengthOK, &QUNHoldingBlock::GetMDShearOK})
     EXPECT_EQ((block->*ok)(), "满足");
   block->SetG(0.6);
   text = Listing(block);
-  ExpectLines(text, {"= 135.00 N/mm^2 > f = 90"});
+  ExpectLines(text, {"= 135.00 N/mm^2 > f = 85.5"});
   EXPECT_EQ(block->GetStrengthOK(), "不满足");
 }
 

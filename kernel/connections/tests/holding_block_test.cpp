@@ -82,12 +82,12 @@ using HoldingBlockBook = ShippedTemplatesFixture;
 
 // The block carries the glass weight alone, so the permanent-load combination (γG = 1.35) governs,
 // and its rivets take shear and tension together (GB 50017-2017 11.4.1-10). The default block
-// (6063-T5 under GB 50429-2007: f = 90, f_ce = 185; L = 25, H = 15, three rivets d = 3.2) made
+// (6063-T5 under JGJ 102-2003 表5.2.2: f = 85.5, f_ce = 120; L = 25, H = 15, three rivets d = 3.2) made
 // t = 8 mm thick, by hand:
 // G_k = 2.4 kN on two blocks: G = 1.35 × 2.4/2 = 1.620 kN (1.2 would give 1.440);
-// ledge: M = 1.62 × 25 = 40.5 kN·mm, W = 50 × 8²/6 = 533.3 mm³, σ = 75.94 ≤ 90;
+// ledge: M = 1.62 × 25 = 40.5 kN·mm, W = 50 × 8²/6 = 533.3 mm³, σ = 75.94 ≤ 85.5;
 // rivets: N_t = 1.62 × 25/(3 × 15) = 0.900 kN ≤ N_t^r = π × 3.2²/4 × 120 = 0.965 kN;
-//   N_v = 1.62/3 = 0.540 kN ≤ N_v^r = π × 3.2²/4 × 155 = 1.247 kN; N_c^r = 3.2 × 8 × 185 = 4.736 kN;
+//   N_v = 1.62/3 = 0.540 kN ≤ N_v^r = π × 3.2²/4 × 155 = 1.247 kN; N_c^r = 3.2 × 8 × 120 = 3.072 kN;
 //   together √((0.540/1.247)² + (0.900/0.965)²) = √(0.1877 + 0.8697) = 1.028 > 1: fails, although
 //   each alone passes (with 1.2 it would have been 0.914).
 // G_k = 2.0: G = 1.350, N_t = 0.750, N_v = 0.450, √(0.1303 + 0.6039) = 0.857 ≤ 1: passes.
@@ -97,12 +97,12 @@ TEST_F(HoldingBlockBook, DeadLoadTakesOnePointThreeFiveAndRivetsAreCheckedInShea
   b->SetG(2.4);
   std::string text = Listing(b);
   ExpectLines(text, {"取较大者 γG = 1.35 (JGJ 102-2003 第5.4.2条, GB 50009-2012 式3.2.3-2)",
-                     "G = γG·G_k/2 = 1.35×2.4/2 = 1.620 kN", "= 75.94 N/mm^2 ≤ f = 90 N/mm^2 (铝材强度表，GB 50429-2007 表4.3.4)",
+                     "G = γG·G_k/2 = 1.35×2.4/2 = 1.620 kN", "= 75.94 N/mm^2 ≤ f = 85.5 N/mm^2 (铝材强度表，JGJ 102-2003 表5.2.2)",
                      "N_t = G·L/(n·H) = 1.620×25/(3×15) = 0.900 kN",
                      "N_t^r = πd_0^2/4·f_t^r = π×3.2^2/4×120/10^3 = 0.965 kN (GB 50017-2017 式11.4.1-7)",
                      "N_t = 0.900 kN ≤ N_t^r = 0.965 kN, 铆钉抗拉强度满足要求.",
                      "N_v^r = n_v·πd_0^2/4·f_v^r = 1×π×3.2^2/4×155/10^3 = 1.247 kN (GB 50017-2017 式11.4.1-2)",
-                     "N_c^r = d_0·t·f_c^r = 3.2×8×185/10^3 = 4.736 kN",
+                     "N_c^r = d_0·t·f_c^r = 3.2×8×120/10^3 = 3.072 kN",
                      "√((N_v/N_v^r)^2 + (N_t/N_t^r)^2) = √((0.540/1.247)^2 + (0.900/0.965)^2) = 1.028 > 1 (式11.4.1-10)",
                      "铆钉拉剪共同作用不满足要求."});
   EXPECT_EQ(text.find("表4.4.6"), std::string::npos) << text;
@@ -119,7 +119,7 @@ TEST_F(HoldingBlockBook, DeadLoadTakesOnePointThreeFiveAndRivetsAreCheckedInShea
 // while the check point's unit weighed 1.84 kN), and the book says where it comes from. The
 // issue's 1500 × 3000 unit of 8 + 12A + 8, by hand: G_k = γ_g·t·a·b = 25.6 × 0.016 × 1.5 × 3.0 =
 // 1.843 kN; G = 1.35 × 1.843/2 = 1.244 kN; the default ledge (t = 3, W = 50 × 3²/6 = 75 mm³):
-// σ = 1.244 × 25 × 10³/75 = 414.72 N/mm² > f = 90. Without the glass the G given stays.
+// σ = 1.244 × 25 × 10³/75 = 414.72 N/mm² > f = 85.5. Without the glass the G given stays.
 TEST_F(HoldingBlockBook, TheBlockTakesTheWeightOfItsCheckPointsGlass) {
   auto* glass = new QUNGlass(check);
   glass->SetWidth(1.5);
@@ -133,7 +133,7 @@ TEST_F(HoldingBlockBook, TheBlockTakesTheWeightOfItsCheckPointsGlass) {
   EXPECT_NEAR(b->GetPaneWeight(), 1.8432, 1e-9);
   const std::string text = Listing(b);
   ExpectLines(text, {"G_k = γ_g·t·a·b = 25.6×16×10^-3×1.500×3.000 = 1.843 kN (本计算点的玻璃 1.500 m × 3.000 m, 玻璃总厚 t = 16 mm",
-                     "G = γG·G_k/2 = 1.35×1.843/2 = 1.244 kN", "σ = M/W = 31.104×10^3/75.0 = 414.72 N/mm^2 > f = 90 N/mm^2"});
+                     "G = γG·G_k/2 = 1.35×1.843/2 = 1.244 kN", "σ = M/W = 31.104×10^3/75.0 = 414.72 N/mm^2 > f = 85.5 N/mm^2"});
   EXPECT_EQ(b->GetStrengthOK(), "不满足");
   check->GetQUNSchemaCalcInfo()->SetClassCalcInfo(QUNGlass::Desc(), glass->GetName(), 0);
   ExpectLines(Listing(b), {"玻璃重力标准值 G_k = 0.35 kN (给定值, 本计算点未计算玻璃)"});

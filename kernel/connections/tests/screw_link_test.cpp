@@ -102,12 +102,12 @@ TEST_F(ScrewLink, StreamKeepsTheLayoutAndOlderStreamsThePlate) {
 }
 
 // One screw carries the group's resultant, V = √(V_x² + V_y²), and no torque. The default M6 4.8
-// screw (N_v^b = π × 6²/4 × 140 = 3.958 kN; mullion wall 6063-T5 3 mm, N_c^b = 6 × 3 × 185 = 3.330 kN)
-// under F_u = F_d = 1 kN and W_u = 1 kN: V_x = 2, V_y = 1, N_1 = √5 = 2.236 kN. With the default
-// lever arms T = 1 × 20 + 1 × 20 + 1 × 10 = 50 kN·mm: one screw cannot take it, both checks fail
-// (the force printed is the resultant 2.236 kN, not N_v^b + 1 = 4.958). Without lever arms T = 0:
-// 2.236 ≤ 3.958 and ≤ 3.330, both pass; F_u = F_d = 2 kN: N_1 = √(4² + 1²) = 4.123 > 3.958 and
-// > 3.330, both fail.
+// screw (N_v^b = π × 6²/4 × 140 = 3.958 kN; mullion wall 6063-T5 3 mm, f_ce 120 of JGJ 102-2003
+// 表5.2.2: N_c^b = 6 × 3 × 120 = 2.160 kN) under F_u = F_d = 1 kN and W_u = 1 kN: V_x = 2, V_y = 1,
+// N_1 = √5 = 2.236 kN. With the default lever arms T = 1 × 20 + 1 × 20 + 1 × 10 = 50 kN·mm: one
+// screw cannot take it, both checks fail (the force printed is the resultant 2.236 kN, not N_v^b + 1
+// = 4.958). Without lever arms T = 0 and W_u = 0.5 kN: N_1 = √(2² + 0.5²) = 2.062 ≤ 3.958 and ≤
+// 2.160, both pass; F_u = F_d = 2 kN: N_1 = √(4² + 0.5²) = 4.031 > 3.958 and > 2.160, both fail.
 TEST_F(ScrewLink, OneScrewTakesTheResultantOfTheLoadsAndNoTorque) {
   auto* s = new QUNScrewLinkInfo(check);
   s->PreProcessInfo();
@@ -121,16 +121,17 @@ TEST_F(ScrewLink, OneScrewTakesTheResultantOfTheLoadsAndNoTorque) {
   s->SetDistOfUpBoard(0);
   s->SetDistOfDownBoard(0);
   s->SetDistOfWeight(0);
+  s->SetWeightOfUpBoard(0.5);
   text = Listing(s);
-  ExpectLines(text, {"= 2.236 kN", "N_1 = 2.236 kN ≤ N_v^b = 3.958 kN", "N_1 = 2.236 kN ≤ N_c^b = 3.330 kN",
-                     "(铝材强度表，GB 50429-2007 表4.3.4, 局部承压)"});
+  ExpectLines(text, {"= 2.062 kN", "N_1 = 2.062 kN ≤ N_v^b = 3.958 kN", "N_1 = 2.062 kN ≤ N_c^b = 2.160 kN",
+                     "(铝材强度表，JGJ 102-2003 表5.2.2, 局部承压)"});
   EXPECT_EQ(text.find("不能承受面内扭矩"), std::string::npos) << text;
   EXPECT_EQ(s->GetBoltShearOK(), "满足");
   EXPECT_EQ(s->GetPolePartialStrengthOK(), "满足");
   s->SetForceHorizonOfUpBoard(2);
   s->SetForceHorizonOfDownBoard(2);
   text = Listing(s);
-  ExpectLines(text, {"N_1 = 4.123 kN > N_v^b = 3.958 kN", "N_1 = 4.123 kN > N_c^b = 3.330 kN"});
+  ExpectLines(text, {"N_1 = 4.031 kN > N_v^b = 3.958 kN", "N_1 = 4.031 kN > N_c^b = 2.160 kN"});
   EXPECT_EQ(s->GetBoltShearOK(), "不满足");
   EXPECT_EQ(s->GetPolePartialStrengthOK(), "不满足");
 }
@@ -138,9 +139,9 @@ TEST_F(ScrewLink, OneScrewTakesTheResultantOfTheLoadsAndNoTorque) {
 // Four screws 2 × 2 at 100 on the 200 × 200 plate:
 // V_x = 1 + 1 = 2 kN, V_y = 1 kN, T = 1 × 20 + 1 × 20 + 1 × 10 = 50 kN·mm, Σr² = 4 × (50² + 50²)
 // = 20000 mm²; the screw at (150, 50): (2/4 + 50 × 50/20000, 1/4 + 50 × 50/20000) = (0.625, 0.375),
-// N_1 = 0.729 kN ≤ N_v^b = π × 6² / 4 × 140 = 3.958 kN; mullion wall 6063-T5 3 mm (f_ce 185):
-// N_c^b = 6 × 3 × 185 = 3.330 kN. F_u = F_d = 10 kN: V_x = 20, T = 410: (5 + 1.025, 0.25 + 1.025),
-// N_1 = √(6.025² + 1.275²) = 6.158 kN > 3.958 and > 3.330.
+// N_1 = 0.729 kN ≤ N_v^b = π × 6² / 4 × 140 = 3.958 kN; mullion wall 6063-T5 3 mm (f_ce 120, JGJ
+// 102-2003 表5.2.2): N_c^b = 6 × 3 × 120 = 2.160 kN. F_u = F_d = 10 kN: V_x = 20, T = 410: (5 + 1.025,
+// 0.25 + 1.025), N_1 = √(6.025² + 1.275²) = 6.158 kN > 3.958 and > 2.160.
 TEST_F(ScrewLink, ScrewShearWorkedExample) {
   auto* s = new QUNScrewLinkInfo(check);
   s->PreProcessInfo();
@@ -149,13 +150,13 @@ TEST_F(ScrewLink, ScrewShearWorkedExample) {
   layout->Process_All();
   std::string text = Listing(s);
   ExpectLines(text, {"V_x = F_u + F_d = 2.000 kN", "T = F_u·D_u + F_d·D_d + W_u·W_d = 50.000 kN·mm", "= 20000.0 mm^2",
-                     "= 0.729 kN ≤ N_v^b = 3.958 kN", "N_c^b = d·t·f_c^b = 6×3×185/10^3 = 3.330 kN"});
+                     "= 0.729 kN ≤ N_v^b = 3.958 kN", "N_c^b = d·t·f_c^b = 6×3×120/10^3 = 2.160 kN"});
   EXPECT_EQ(s->GetBoltShearOK(), "满足");
   EXPECT_EQ(s->GetPolePartialStrengthOK(), "满足");
   s->SetForceHorizonOfUpBoard(10);
   s->SetForceHorizonOfDownBoard(10);
   text = Listing(s);
-  ExpectLines(text, {"= 6.158 kN > N_v^b = 3.958 kN", "6.158 kN > N_c^b = 3.330 kN"});
+  ExpectLines(text, {"= 6.158 kN > N_v^b = 3.958 kN", "6.158 kN > N_c^b = 2.160 kN"});
   EXPECT_EQ(s->GetBoltShearOK(), "不满足");
   EXPECT_EQ(s->GetPolePartialStrengthOK(), "不满足");
   for (bool emf : {false, true}) {  // every symbol of the steps has a row that expands

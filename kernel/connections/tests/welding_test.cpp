@@ -251,34 +251,49 @@ TEST_F(Welding, AxialWeldsAndAngleConnectionsWorkedExamples) {
   EXPECT_EQ(nas->GetStrengthOK(), "不满足");
 }
 
-// The transom end welded all round, h_f = 7, l_x = l_y = 180 (the defaults): h_e = 4.9,
-// l_w = 180 − 14 = 166 mm; I_x = 2 × 4.9 × 166 × 90² + 2 × 4.9 × 166³ / 12 = 13 177 080 +
-// 3 735 675 = 16 912 755 mm⁴, W_x = W_y = 16 912 755 / 90 = 187 920 mm³.
-// M_x = M_y = 1 kN·m, V_x = V_y = 10 kN: σ_f = 2 × 1e6 / 187 920 = 10.64; τ_x = τ_y =
-// 10 000 / (2 × 4.9 × 166) = 6.15, τ_f = 6.15 × √2 = 8.69; √((10.64 / 1.22)² + 8.69²) = 12.32
-// ≤ 160. M_x = M_y = 20 kN·m: σ_f = 212.86, √((212.86 / 1.22)² + 8.69²) = 174.69 > 160.
+// The transom end welded all round, h_f = 7, l_x = l_y = 180 (the defaults): one closed weld, its
+// one start and stop in the middle of a vertical weld, so the calculated length loses 2h_f there
+// only (GB 50017-2017 11.2.2). h_e = 4.9; l_wx = 180 (two), l_wy1 = 180 − 14 = 166, l_wy2 = 180;
+// A_w = 4.9 × (360 + 346) = 3459.4 mm², x_0 = 4.9 × 14 × 90/3459.4 = 1.78 mm;
+// I_x = 2 × 4.9 × 180 × 90² + 4.9 × 180³/12 + 4.9 × (180³ − 14³)/12 = 14 288 400 + 2 381 400 +
+// 2 380 280 = 19 050 080 mm⁴, W_x = 211 668 mm³; I_y = 2 × 4.9 × 180³/12 + 4.9 × 346 × 90² − 3459.4 ×
+// 1.785² = 4 762 800 + 13 732 740 − 11 019 = 18 484 521 mm⁴, W_y = 18 484 521/91.785 = 201 390 mm³.
+// M_x = M_y = 1 kN·m, V_x = V_y = 10 kN: σ_f = 1e6/201 390 + 1e6/211 668 = 4.97 + 4.72 = 9.69;
+// τ_x = 10 000/(2 × 4.9 × 180) = 5.67, τ_y = 10 000/(4.9 × 346) = 5.90, τ_f = 8.18;
+// √((9.69/1.22)² + 8.18²) = 11.40 ≤ 160 (2h_f off every side gave 12.32). M_x = M_y = 20 kN·m:
+// σ_f = 193.80, √((193.80/1.22)² + 8.18²) = 159.06 ≤ 160, which the four deductions failed (174.69);
+// 21 kN·m: σ_f = 203.49, 166.99 > 160.
 TEST_F(Welding, TransomWeldWorkedExample) {
   auto* w = new QUNWeldingNMV(check);
   w->PreProcessInfo();
   std::string text = Listing(w);
-  for (const char* line : {"水平焊缝 (承受水平剪力) 长度 l_x = 180 mm", "W_x = I_x/(l_y/2) = 187920 mm^3",
-                           "= 10.64 N/mm^2", "τ_f = √(τ_x^2 + τ_y^2) = √(6.15^2 + 6.15^2) = 8.69 N/mm^2",
-                           "12.32 N/mm^2 ≤ f_f^w = 160 N/mm^2, 横梁连接焊缝强度满足要求."})
+  for (const char* line : {"水平焊缝 (承受水平剪力) 长度 l_x = 180 mm",
+                           "l_wx = l_x = 180.0 mm (两条); 竖向焊缝 l_wy1 = l_y - 2h_f = 180 - 2×7 = 166.0 mm (有起落弧), l_wy2 = l_y = 180.0 mm",
+                           "A_w = h_e·(2l_wx + l_wy1 + l_wy2) = 4.90×(2×180.0 + 166.0 + 180.0) = 3459.4 mm^2", "= 1.78 mm",
+                           "= 19050080 mm^4, W_x = I_x/(l_y/2) = 211668 mm^3", "= 18484521 mm^4, W_y = I_y/(l_x/2 + x_0) = 201390 mm^3",
+                           "= 9.69 N/mm^2", "τ_y = V_y/(h_e·(l_wy1 + l_wy2)) = 10×10^3/(4.90×(166.0 + 180.0)) = 5.90 N/mm^2",
+                           "τ_f = √(τ_x^2 + τ_y^2) = √(5.67^2 + 5.90^2) = 8.18 N/mm^2",
+                           "11.40 N/mm^2 ≤ f_f^w = 160 N/mm^2, 横梁连接焊缝强度满足要求."})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   EXPECT_EQ(w->GetStrengthOK(), "满足");
   w->SetMX(20);
   w->SetMY(20);
   text = Listing(w);
-  EXPECT_NE(text.find("= 212.86 N/mm^2"), std::string::npos) << text;
-  EXPECT_NE(text.find("174.69 N/mm^2 > f_f^w = 160 N/mm^2, 横梁连接焊缝强度不满足要求."), std::string::npos) << text;
+  EXPECT_NE(text.find("= 193.80 N/mm^2"), std::string::npos) << text;
+  EXPECT_NE(text.find("159.06 N/mm^2 ≤ f_f^w = 160 N/mm^2, 横梁连接焊缝强度满足要求."), std::string::npos) << text;
+  EXPECT_EQ(w->GetStrengthOK(), "满足");
+  w->SetMX(21);
+  w->SetMY(21);
+  text = Listing(w);
+  EXPECT_NE(text.find("166.99 N/mm^2 > f_f^w = 160 N/mm^2, 横梁连接焊缝强度不满足要求."), std::string::npos) << text;
   EXPECT_EQ(w->GetStrengthOK(), "不满足");
 }
 
 // GB 50017-2017 11.3.5: a fillet weld counts only with a calculated length of at least 8h_f and
 // 40 mm. Each weld family, by hand, with stresses far below f_f^w so that the length alone decides:
 // h_f = 6, l = 50: l_w = 50 − 2 × 6 = 38 mm < max(8 × 6, 40) = 48 mm, fails (it passed before on
-// its stress alone); l = 60: l_w = 48 mm, just enough. The transom weld, h_f = 7, l_x = 60:
-// l_wx = 60 − 14 = 46 mm < max(56, 40) = 56 mm. The embedded plate's clip weld, h_f = 6, l = 50
+// its stress alone); l = 60: l_w = 48 mm, just enough. The transom weld, h_f = 7, l_x = 50 (welded
+// round its corners, nothing deducted from it): l_wx = 50 mm < max(56, 40) = 56 mm. The embedded plate's clip weld, h_f = 6, l = 50
 // under the mullion's small reactions: l_w = 38 mm < 48 mm.
 TEST_F(Welding, AWeldShorterThanItsMinimumCalculatedLengthFails) {
   auto* nv = new QUNWeldingAngle_NV(check);
@@ -313,7 +328,7 @@ TEST_F(Welding, AWeldShorterThanItsMinimumCalculatedLengthFails) {
       {nmv1, [&](double l) { nmv1->SetLength(l); }, 50, "l_w = 38.0 mm < 48.0 mm, 不满足", "不满足"},
       {nas, [&](double l) { nas->SetLw1(l); nas->SetLw2(l); }, 50, "侧面焊缝 l_w1 = 38.0 mm, l_w2 = 38.0 mm, 有焊缝小于 l_w,min, 不满足", "不满足"},
       {nas, [&](double l) { nas->SetLw1(l); nas->SetLw2(l); }, 60, "均不小于 l_w,min, 满足", "满足"},
-      {transom, [&](double l) { transom->SetLengthVX(l); }, 60, "max(8×7, 40) = 56.0 mm (GB 50017-2017 第11.3.5条): min(l_wx, l_wy) = 46.0 mm < 56.0 mm, 不满足", "不满足"},
+      {transom, [&](double l) { transom->SetLengthVX(l); }, 50, "max(8×7, 40) = 56.0 mm (GB 50017-2017 第11.3.5条): min(l_wx, l_wy1) = 50.0 mm < 56.0 mm, 不满足", "不满足"},
       {plate, [&](double l) { plate->SetWeldingLength(l); }, 50, "l_w = 38.0 mm < 48.0 mm, 不满足", "不满足", "AMJ_FHFLESS"},
       {plate, [&](double l) { plate->SetWeldingLength(l); }, 60, "l_w = 48.0 mm ≥ 48.0 mm, 满足", "满足", "AMJ_FHFLESS"},
   };

@@ -1,3 +1,4 @@
+#include <calccore/AluminiumCodes.h>
 #include <calccore/Book.h>
 #include <calccore/LibraryReads.h>
 #include <calccore/MemberModelSketch.h>
@@ -41,32 +42,6 @@ double ReadNumber(QUNWallCheck* check, const char* name) {
   return std::strtod(text.c_str(), nullptr);
 }
 
-// The standard number of an aluminium code of 规范表, empty when there is none or the table
-// cannot be read.
-// Within a library read scope each code is read once: every member of a project asks for it.
-std::string AlumCodeName(int code) {
-  if (code <= 0 || !g_pDataBase) return {};
-  const std::string key = "规范表.标准号:" + std::to_string(code);
-  if (std::optional<QZUtil::Value> known = calccore::RememberedLookUp(key)) return known->text();
-  try {
-    CADOEXRecordset rs(g_pDataBase.get());
-    std::string name;
-    if (rs.Open("SELECT 标准号 FROM 规范表 WHERE IID = ?", {CADOValue(code)}) && !rs.IsEOF()) rs.GetFieldValue(0, name);
-    calccore::RememberLookUp(key, QZUtil::Value::text(name));
-    return name;
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
-// The table of a code that gives the strengths of aluminium profiles (the bearing strength of a
-// wall, 局部承压, in the same table): the book cites it beside the code's number.
-std::string AlumStrengthTableOf(const std::string& code) {
-  if (code == "JGJ 102-2003") return "表5.2.2";
-  if (code == "GB 50429-2007") return "表4.3.4";
-  return {};
-}
-
 double ProfileThickness(const QUNInfoBase& owner) {
   const QUNProfileBase* p = owner.GetProfileBase();
   return p ? p->GetThickness() : 0.0;
@@ -84,12 +59,8 @@ std::string StrengthSourceText(const std::string& table, int code, const std::st
   if (table == "钢材强度表") return table + "，GB 50017-2017 表4.4.1";
   // An aluminium row cites the code it belongs to; a row filed under no code holds for every code
   // and cites none.
-  std::string source = table;
-  const std::string name = AlumCodeName(code);
-  if (!name.empty()) source += "，" + name;
-  const std::string number = AlumStrengthTableOf(name);
-  if (!number.empty()) source += " " + number;
-  return source;
+  if (table == "铝材强度表") return calccore::AluminiumStrengthSource(code);
+  return table;
 }
 
 bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E) {

@@ -1,3 +1,4 @@
+#include <calccore/FormatVersion.h>
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNProfileBase.h>
 #include <calccore/QUNProfiles.h>

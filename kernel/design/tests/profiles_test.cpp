@@ -3,6 +3,7 @@
 // failed reads, and the streams with their gates.
 #include "KernelTestKit.h"
 
+#include <calccore/FormatVersion.h>
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfiles.h>

@@ -65,12 +65,68 @@ QUN_IMPLEMENT_REGISTRATION(QUNRetractileGap)
 
 const calccore::FieldTable<QUNRetractileGap>& QUNRetractileGap::Fields() {
   using C = QUNRetractileGap;
+  using calccore::Rule;
+  constexpr const char* kBasic = "伸缩缝基本信息";
   static const calccore::FieldTable<C> table{
-      Field("RealGap", &C::m_dRealGap).Since(83).Publish("REAL"),
-      Field("PoleLength", &C::m_dPoleLength).Since(83).Publish("LENGTH"),
-      Field("ConstructError", &C::m_dConstructError).Since(83).Publish("CONERROR"),
-      Field("BuildingError", &C::m_dBuildingError).Since(83).Publish("BUILD"),
-      Field("AdjustRatio", &C::m_dAdjustRatio).Since(83).Publish("ADRATIO"),
+      calccore::Published<C>("MemberMaterial",
+                             [](C& o, const calccore::StatementSink& run) {
+                               run(calccore::AssignText("PGAP_MATERIAL", o.GetMemberMaterial()));
+                             })
+          .PublishAt(0),
+      Field("RealGap", &C::m_dRealGap)
+          .Since(83)
+          .Publish("REAL")
+          .PublishAt(5)
+          .Pane({.id = 224,
+                 .group = kBasic,
+                 .at = 50,
+                 .label = "伸缩缝宽度(mm)",
+                 .unit = "mm",
+                 .describe = "实际伸缩缝宽度(mm),不小于15mm",
+                 .rule = Rule::AtLeast(15)}),
+      Field("PoleLength", &C::m_dPoleLength)
+          .Since(83)
+          .Publish("LENGTH")
+          .PublishAt(4)
+          .Pane({.id = 220,
+                 .group = kBasic,
+                 .at = 10,
+                 .label = "立柱长度(m)",
+                 .unit = "m",
+                 .describe = "立柱长度(m)",
+                 .rule = Rule::AtLeast(1)}),
+      Field("ConstructError", &C::m_dConstructError)
+          .Since(83)
+          .Publish("CONERROR")
+          .PublishAt(3)
+          .Pane({.id = 222,
+                 .group = kBasic,
+                 .at = 30,
+                 .label = "施工误差(mm)",
+                 .unit = "mm",
+                 .describe = "施工误差(mm)",
+                 .rule = Rule::NonNegative()}),
+      Field("BuildingError", &C::m_dBuildingError)
+          .Since(83)
+          .Publish("BUILD")
+          .PublishAt(2)
+          .Pane({.id = 221,
+                 .group = kBasic,
+                 .at = 40,
+                 .label = "结构压缩变形(mm)",
+                 .unit = "mm",
+                 .describe = "主体结构的轴向压缩变形(mm)",
+                 .rule = Rule::NonNegative()}),
+      Field("AdjustRatio", &C::m_dAdjustRatio)
+          .Since(83)
+          .Publish("ADRATIO")
+          .PublishAt(1)
+          .Pane({.id = 223,
+                 .group = kBasic,
+                 .at = 20,
+                 .label = "伸缩调整系数",
+                 .describe = "伸缩缝调整系数,小于或等于1",
+                 .rule = Rule::Between(0, 1, true)}),
   };
   return table;
 }
@@ -94,16 +150,7 @@ std::string QUNRetractileGap::GetMemberMaterial() {
   return wall ? wall->GetMaterialVertical() : std::string();
 }
 
-void QUNRetractileGap::Process_MemberMaterial() { Publish(calccore::AssignText("PGAP_MATERIAL", GetMemberMaterial())); }
-
-void QUNRetractileGap::Process_All() {
-  Process_MemberMaterial();
-  Process_AdjustRatio();
-  Process_BuildError();
-  Process_ConstructError();
-  Process_PoleLength();
-  Process_RealGap();
-}
+void QUNRetractileGap::Process_MemberMaterial() { PublishRow("MemberMaterial"); }
 
 // ---- water tightness ----------------------------------------------------------------------------
 

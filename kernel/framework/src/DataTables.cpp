@@ -46,12 +46,14 @@ std::vector<DataTable> Build() {
   // Tables the shipped templates look up (tableValue, tableValueIn, tableHas) by these columns.
   Add(t, "螺栓材料表", {"名称", "类型", "等级", "性能等级", "连接"});
   Add(t, "螺纹螺距表", {"直径", "螺距"});
+  Add(t, "螺栓孔径表", {"直径", "孔径"});
   Add(t, "植筋粘结强度表", {"混凝土", "fbd"});
   Add(t, "高强度螺栓孔型系数表", {"孔型", "k"});
   Add(t, "焊缝强度表", {"钢材牌号", "焊条型号", "最小厚度", "最大厚度", "fcw", "ftw", "ftw3", "fvw", "ffw"});
   Add(t, "焊缝计算系数表", {"符号", "值"});
   Add(t, "稳定系数分组表", {"材料", "组", "栏"});
   Add(t, "宽厚比限值表", {"材料", "自由挑出", "两边加劲", "栏"});
+  Add(t, "水密性能地区表", {"气候区", "地区"});
   Add(t, "机械锚栓拔出承载力表", {"类型", "直径", "有效锚固深度", "开裂", "不开裂", "劈裂临界边距", "最小厚度", "来源"});
   // The codes a project chooses (the project pane, the strength editors, the member texts).
   Add(t, "规范表", {"IID", "名称", "标准号", "ALUM", "GLASS"});

@@ -5,6 +5,7 @@
 
 #include <exprcalc/Interpreter.h>
 #include <sketchlib/ADO.h>
+#include <toolbase/Trim.h>
 
 #include <charconv>
 #include <cmath>
@@ -164,8 +165,7 @@ bool IsConstantName(const std::string& name) {
 }
 
 std::optional<double> Number(std::string text) {
-  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-  while (!text.empty() && text.back() == ' ') text.pop_back();
+  text = toolbase::Trim(std::move(text));
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);

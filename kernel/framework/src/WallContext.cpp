@@ -1,6 +1,8 @@
 #include "calccore/QUNWallContext.h"
 
+#include "calccore/AluminiumCodes.h"
 #include "calccore/Book.h"
+#include "calccore/FormatVersion.h"
 #include "calccore/LibraryReads.h"
 #include "calccore/QUNDrawingBase.h"
 #include "calccore/QUNGlobalInfos.h"
@@ -161,7 +163,14 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
       Field("ClimateDistribution", &QUNWallContext::m_strClimate).Since(266).Publish("GLOB_CLIMATE"),
       Field("WindYears", &QUNWallContext::m_nWindYears).Since(331).Publish("WINDYEARS"),
       Field("GlassCodeID", &QUNWallContext::m_nGlassCodeID).Since(344),
-      Field("AlumCodeID", &QUNWallContext::m_nAlumCodeID).Since(344),
+      // The books say which code the aluminium strengths follow (the design basis names it).
+      Field("AlumCodeID", &QUNWallContext::m_nAlumCodeID)
+          .Since(344)
+          .PublishWith([](QUNWallContext& p, const Sink& run) {
+            const int code = static_cast<int>(p.m_nAlumCodeID);
+            run(calccore::AssignText("GLOB_ALUMCODE", calccore::AluminiumCodeName(code)));
+            run(calccore::AssignText("GLOB_ALUMSRC", calccore::AluminiumStrengthSource(code)));
+          }),
       Field("Province", &QUNWallContext::m_strProvince).Since(465).Publish("GLOB_PROVINCE"),
       Field("LoadCodeYear", &QUNWallContext::m_nLoadCodeYear).Since(470),
   };

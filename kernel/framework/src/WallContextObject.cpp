@@ -1,5 +1,7 @@
 #include "calccore/QUNWallContextObject.h"
 
+#include "calccore/FormatVersion.h"
+
 #include "calccore/QUNDrawingBase.h"
 #include "calccore/QUNProfileBase.h"
 #include "calccore/QUNWallContext.h"
@@ -61,6 +63,8 @@ bool QUNWallContextObject::IsXDrawingBase() const { return IsKindOf(QUNDrawingBa
 bool QUNWallContextObject::IsXProfileBase() const { return IsKindOf(QUNProfileBase::Desc()); }
 
 namespace calccore {
+
+int CurrentFormatVersion() { return kQUNFormatVersion; }
 
 namespace {
 int g_storeVersion = kQUNFormatVersion;

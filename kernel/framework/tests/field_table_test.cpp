@@ -117,4 +117,40 @@ TEST(CalccoreFieldTable, PublishingCopyingAndMistakes) {
   EXPECT_THROW(calccore::Field("Name", &Pane::name).Default(3), std::logic_error);
 }
 
+// Process_All publishes the rows with a place first, by place, then the others in table order;
+// a row that is only published (a derived value) is neither stored nor copied.
+TEST(CalccoreFieldTable, PublishingOrderAndPublishedOnlyRows) {
+  using calccore::Field;
+  const calccore::FieldTable<Pane> table{
+      Field("Thickness", &Pane::thickness).Since(20).Publish("T").PublishAt(2),
+      Field("Layers", &Pane::layers).Since(20).Publish("N"),
+      calccore::Published<Pane>(
+          "Area",
+          [](Pane& p, const calccore::StatementSink& run) { run(calccore::AssignNumber("A", p.thickness * 10)); })
+          .PublishAt(0),
+      Field("Years", &Pane::years).Since(20).Publish("Y").PublishAt(1),
+  };
+  Pane p;
+  std::vector<std::string> statements;
+  table.PublishAll(p, "", [&](const std::string& s) { statements.push_back(s); });
+  EXPECT_EQ(statements, (std::vector<std::string>{"A=60", "Y=50", "T=6", "N=1"}));
+
+  const calccore::FieldTable<Pane> stored{Field("Thickness", &Pane::thickness).Since(20),
+                                          Field("Layers", &Pane::layers).Since(20),
+                                          Field("Years", &Pane::years).Since(20)};
+  auto bytes = [&p](const calccore::FieldTable<Pane>& t) {
+    QUNMemFile mem;
+    {
+      CbArchive out(mem, true);
+      t.Serialize(p, out, 476);
+    }
+    return std::string(mem.View());
+  };
+  EXPECT_EQ(bytes(table), bytes(stored)) << "the derived row is not stored";
+  Pane q;
+  p.thickness = 9;
+  table.CopyAll(q, p);
+  EXPECT_EQ(q.thickness, 9);
+}
+
 }  // namespace

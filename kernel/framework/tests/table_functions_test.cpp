@@ -71,19 +71,21 @@ TEST_F(TableFunctions, DesignConstantsAreNumbersOrListsAndNothingElse) {
   ASSERT_TRUE(g_pDataBase->Execute(
       "INSERT INTO 设计常数表 (名称, 数值) VALUES ('DC_GAMMAW', '1.4'), ('DC_PHIL', '[20, 40,60]'), "
       "('DC_X', '1; Y=2'), ('DC_H', '0x10'), ('DC_I', 'inf'), ('DC_E', '[1,,2]'), ('GAMMA', '1'), "
-      "('DC_A; B', '1'), ('DC_N', NULL)"));
+      "('DC_A; B', '1'), ('DC_N', NULL), ('DC_T', char(9) || '1.5　')"));  // a tab and an ideographic space
   QZUtil::CXInterpreter in;
   QZUtil::InitBaseFunction(&in);
   std::vector<std::string> refused;
-  EXPECT_EQ(calccore::DefineDesignConstants(&in, &refused), 2);
+  EXPECT_EQ(calccore::DefineDesignConstants(&in, &refused), 3);
   EXPECT_EQ(refused, (std::vector<std::string>{"DC_X", "DC_H", "DC_I", "DC_E", "GAMMA", "DC_A; B", "DC_N"}));
   QZUtil::String v;
   in.process("DC_GAMMAW * DC_PHIL[2]", v);
   EXPECT_EQ(v.str(), "56");
+  in.process("DC_T * 2", v);
+  EXPECT_EQ(v.str(), "3");
   EXPECT_FALSE(in.isDefined("Y"));
   // Another check point's interpreter shares the list rather than holding a copy of its own.
   QZUtil::CXInterpreter other;
-  EXPECT_EQ(calccore::DefineDesignConstants(&other), 2);
+  EXPECT_EQ(calccore::DefineDesignConstants(&other), 3);
   EXPECT_EQ(&other.value("DC_PHIL").items(), &in.value("DC_PHIL").items());
   other.process("DC_PHIL[3]", v);
   EXPECT_EQ(v.str(), "60");

@@ -14,6 +14,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "arx/AcGiTraits.h"
+#include "toolbase/Trim.h"
 
 using acge::kPi;
 using acge::Seg;
@@ -23,11 +24,6 @@ namespace {
 
 constexpr double kRad = kPi / 180.0;
 constexpr size_t kMaxFamilies = 1000, kMaxDashes = 100;
-
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
 
 bool finiteLine(const PatternLine& l) {
     if (!std::isfinite(l.angle) || !std::isfinite(l.base.x) || !std::isfinite(l.base.y) || !std::isfinite(l.offset.x) ||
@@ -89,10 +85,10 @@ bool arxParsePatternFile(const std::string& text, std::vector<std::pair<std::str
         ++number;
         size_t comment = line.find(";;");
         if (comment != std::string::npos) line.erase(comment);
-        line = trim(line);
+        line = toolbase::Trim(std::move(line));
         if (line.empty()) continue;
         if (line[0] == '*') {
-            std::string name = trim(line.substr(1, line.find(',') == std::string::npos ? std::string::npos : line.find(',') - 1));
+            std::string name = toolbase::Trim(line.substr(1, line.find(',') == std::string::npos ? std::string::npos : line.find(',') - 1));
             if (name.empty()) return fail("图案没有名字");
             out.emplace_back(arxUpper(name), std::vector<PatternLine>{});
             continue;
@@ -102,7 +98,7 @@ bool arxParsePatternFile(const std::string& text, std::vector<std::pair<std::str
         std::stringstream fields(line);
         std::string f;
         while (std::getline(fields, f, ',')) {
-            f = trim(f);
+            f = toolbase::Trim(std::move(f));
             char* end = nullptr;
             double x = std::strtod(f.c_str(), &end);
             if (f.empty() || *end || !std::isfinite(x)) return fail("数值“" + f + "”无效");

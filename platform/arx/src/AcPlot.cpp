@@ -273,7 +273,71 @@ const AcDbLayout* layoutOf(AcDbDatabase* db, const AcDbObjectId& space) {
     return nullptr;
 }
 
-Acad::ErrorStatus window(AcDbDatabase* db, const ArxPlotSettings& s, AcGePoint3d& lo, AcGePoint3d& hi) {
+// ---- what a plot can place ----
+
+// Beyond this a drawing's coordinates are no place on any sheet (a stray point at 1e276): a
+// plot of the extents leaves such entities out, or the rest would shrink to nothing.
+constexpr double kFarInDrawing = 1e12;
+// cairo holds page coordinates as fixed-point numbers of 24 bits: what maps beyond this on the
+// page cannot be drawn there.
+constexpr double kFarOnPage = 4e6;
+
+// An entity's box, false when it has none (a ray, an empty text).
+bool boxOf(ArxBlockBoxes& boxes, const AcDbEntity& e, AcGePoint3d& lo, AcGePoint3d& hi) {
+    AcDbExtents x;
+    if (!boxes.entity(e, x)) return false;
+    lo = x.minPoint();
+    hi = x.maxPoint();
+    return true;
+}
+
+bool within(const AcGePoint3d& lo, const AcGePoint3d& hi, double limit) {
+    for (double v : {lo.x, lo.y, hi.x, hi.y})
+        if (!std::isfinite(v) || std::fabs(v) > limit) return false;
+    return true;
+}
+
+// The entities left out of a plot because they cannot be placed on it, said once at its end.
+struct LeftOut {
+    std::set<Adesk::UInt64> handles;
+    std::vector<std::string> named;
+    void add(const AcDbEntity& e) {
+        if (handles.insert(e.objectId().handle()).second)
+            named.push_back(std::string(e.dxfTypeName()) + " " + AcDbHandle(e.objectId().handle()).text());
+    }
+    void report(ArxPlotReport& r) const {
+        if (named.empty()) return;
+        std::string which;
+        for (size_t i = 0; i < named.size() && i < 10; ++i) which += (i ? ", " : "") + named[i];
+        if (named.size() > 10) which += " 等";
+        r.warnings.push_back("有 " + std::to_string(named.size()) + " 个对象的坐标超出图纸能放下的范围, 未打印: " + which);
+    }
+};
+
+// The extents of model space for a plot: those of the entities it can place.
+Acad::ErrorStatus plotExtents(AcDbDatabase* db, AcGePoint3d& lo, AcGePoint3d& hi, LeftOut& left) {
+    auto* ms = AcDbBlockTableRecord::cast(db->peek(db->modelSpaceId().handle()));
+    if (!ms) return Acad::eInvalidExtents;
+    ArxBlockBoxes boxes(db);
+    AcDbExtents all;
+    for (const auto& id : ms->entityIds()) {
+        auto* e = AcDbEntity::cast(db->peek(id.handle()));
+        AcGePoint3d a, b;
+        if (!e || e->isErased() || !boxOf(boxes, *e, a, b)) continue;
+        if (!within(a, b, kFarInDrawing)) {
+            left.add(*e);
+            continue;
+        }
+        all.addPoint(a);
+        all.addPoint(b);
+    }
+    if (!all.isValid()) return Acad::eInvalidExtents;
+    lo = all.minPoint();
+    hi = all.maxPoint();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus window(AcDbDatabase* db, const ArxPlotSettings& s, AcGePoint3d& lo, AcGePoint3d& hi, LeftOut& left) {
     if (s.useWindow) {
         lo = s.windowMin;
         hi = s.windowMax;
@@ -286,10 +350,7 @@ Acad::ErrorStatus window(AcDbDatabase* db, const ArxPlotSettings& s, AcGePoint3d
         arxSheetExtents(l, lo, hi);
         return hi.x > lo.x && hi.y > lo.y ? Acad::eOk : Acad::eInvalidExtents;
     }
-    if (db->updateExt() != Acad::eOk) return Acad::eInvalidExtents;
-    lo = db->extmin();
-    hi = db->extmax();
-    return Acad::eOk;
+    return plotExtents(db, lo, hi, left);
 }
 
 // What one drawing of a space takes: the primitives, what is highlighted and hidden, the
@@ -300,8 +361,22 @@ struct Run {
     bool plotting;
     const std::set<AcDbObjectId>& highlighted;
     const std::set<AcDbObjectId>& hidden;
+    LeftOut& left;
     bool replacedText = false;
+    ArxBlockBoxes boxes{db};
 };
+
+// Whether the entity's box maps onto the page within what the page can hold; an entity without
+// a box (a ray) is left to its drawing.
+bool placeable(Run& run, const AcDbEntity& e, const Mapping& m) {
+    AcGePoint3d lo, hi;
+    if (!boxOf(run.boxes, e, lo, hi)) return true;
+    AcGePoint3d a(m.a * lo.x + m.b * lo.y + m.tx, m.c * lo.x + m.d * lo.y + m.ty, 0);
+    AcGePoint3d b(m.a * hi.x + m.b * hi.y + m.tx, m.c * hi.x + m.d * hi.y + m.ty, 0);
+    AcGePoint3d c(m.a * lo.x + m.b * hi.y + m.tx, m.c * lo.x + m.d * hi.y + m.ty, 0);
+    AcGePoint3d d(m.a * hi.x + m.b * lo.y + m.tx, m.c * hi.x + m.d * lo.y + m.ty, 0);
+    return within(a, b, kFarOnPage) && within(c, d, kFarOnPage);
+}
 
 void drawSpace(Run& run, const AcDbBlockTableRecord* space, CairoPrimitives& gi, const ArxDrawScope& scope, bool sheet);
 
@@ -346,6 +421,10 @@ void drawSpace(Run& run, const AcDbBlockTableRecord* space, CairoPrimitives& gi,
         if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || run.hidden.count(id)) continue;
         auto* vp = sheet ? AcDbViewport::cast(e) : nullptr;
         if (!vp && !arxShows(*e)) continue;
+        if (!placeable(run, *e, gi.mapping())) {
+            run.left.add(*e);
+            continue;
+        }
         gi.setHighlight(!run.plotting && (e->isHighlighted() || run.highlighted.count(id)));
         if (vp) drawViewport(run, *vp, gi);
         else arxDrawEntity(gi, *e);
@@ -356,13 +435,15 @@ void drawSpace(Run& run, const AcDbBlockTableRecord* space, CairoPrimitives& gi,
 // A space's entities (model space when `spaceId` is null), block references sharing one budget
 // of shown entities; what was left out or changed goes to the report.
 void drawEntities(AcDbDatabase* db, cairo_t* cr, CairoPrimitives& gi, const AcDbObjectId& spaceId, bool plotting,
-                  const std::set<AcDbObjectId>& highlighted, const std::set<AcDbObjectId>& hidden, ArxPlotReport& report) {
+                  const std::set<AcDbObjectId>& highlighted, const std::set<AcDbObjectId>& hidden, ArxPlotReport& report,
+                  LeftOut& left) {
     const AcDbObjectId which = spaceId.isNull() ? db->modelSpaceId() : spaceId;
     auto* space = AcDbBlockTableRecord::cast(db->peek(which.handle()));
     if (!space) return;
     ArxShowBudget budget;
-    Run run{db, cr, plotting, highlighted, hidden};
+    Run run{db, cr, plotting, highlighted, hidden, left};
     drawSpace(run, space, gi, arxDrawingScope(db, plotting), which != db->modelSpaceId());
+    left.report(report);
     if (budget.exceeded()) {
         report.incomplete = true;
         report.warnings.push_back(ArxShowBudget::message(budget.limit()));
@@ -371,7 +452,7 @@ void drawEntities(AcDbDatabase* db, cairo_t* cr, CairoPrimitives& gi, const AcDb
 }
 
 void drawAll(AcDbDatabase* db, cairo_t* cr, const ArxPlotSettings& s, const AcGePoint3d& lo, const AcGePoint3d& hi,
-             ArxPlotReport& report) {
+             ArxPlotReport& report, LeftOut& left) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     double w = std::max(hi.x - lo.x, 1e-9), h = std::max(hi.y - lo.y, 1e-9);
@@ -380,14 +461,17 @@ void drawAll(AcDbDatabase* db, cairo_t* cr, const ArxPlotSettings& s, const AcGe
     CairoPrimitives gi(cr, s.monochrome ? Medium::kPaperMonochrome : Medium::kPaper, scale,
                        (s.widthPx - w * scale) / 2 - lo.x * scale, (s.heightPx + h * scale) / 2 + lo.y * scale);
     gi.setPens(s.penMm, s.unitsPerMm);
-    drawEntities(db, cr, gi, s.space, true, {}, {}, report);
+    drawEntities(db, cr, gi, s.space, true, {}, {}, report, left);
 }
 
 // A context that failed (out of memory, say) has drawn nothing since; the plot is not made.
 bool drawnCompletely(cairo_t* cr, ArxPlotReport& report) {
     cairo_status_t st = cairo_status(cr);
     if (st == CAIRO_STATUS_SUCCESS) return true;
-    report.error = std::string("绘图失败: ") + cairo_status_to_string(st);
+    const char* why = st == CAIRO_STATUS_NO_MEMORY        ? "内存不足"
+                      : st == CAIRO_STATUS_INVALID_MATRIX ? "图形的坐标变换无效"
+                                                          : "绘图库出错";
+    report.error = std::string("绘图失败: ") + why + " (cairo: " + cairo_status_to_string(st) + ")";
     return false;
 }
 
@@ -412,11 +496,15 @@ Acad::ErrorStatus arxPlotPng(AcDbDatabase* db, const std::string& path, const Ar
     ArxPlotReport& r = report ? *report : local;
     if (!db || s.widthPx <= 0 || s.heightPx <= 0 || s.widthPx > 20000 || s.heightPx > 20000) return Acad::eInvalidInput;
     AcGePoint3d lo, hi;
-    Acad::ErrorStatus es = window(db, s, lo, hi);
-    if (es != Acad::eOk) return es;
+    LeftOut left;
+    Acad::ErrorStatus es = window(db, s, lo, hi, left);
+    if (es != Acad::eOk) {
+        left.report(r);
+        return es;
+    }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.widthPx, s.heightPx);
     cairo_t* cr = cairo_create(surface);
-    drawAll(db, cr, s, lo, hi, r);
+    drawAll(db, cr, s, lo, hi, r, left);
     bool drawn = drawnCompletely(cr, r);
     cairo_destroy(cr);
     std::string bytes;
@@ -432,12 +520,16 @@ Acad::ErrorStatus arxPlotPdf(AcDbDatabase* db, const std::string& path, const Ar
     ArxPlotReport& r = report ? *report : local;
     if (!db || s.widthPx <= 0 || s.heightPx <= 0) return Acad::eInvalidInput;
     AcGePoint3d lo, hi;
-    Acad::ErrorStatus es = window(db, s, lo, hi);
-    if (es != Acad::eOk) return es;
+    LeftOut left;
+    Acad::ErrorStatus es = window(db, s, lo, hi, left);
+    if (es != Acad::eOk) {
+        left.report(r);
+        return es;
+    }
     std::string bytes;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendTo, &bytes, s.widthPx, s.heightPx);
     cairo_t* cr = cairo_create(surface);
-    drawAll(db, cr, s, lo, hi, r);
+    drawAll(db, cr, s, lo, hi, r, left);
     bool drawn = drawnCompletely(cr, r);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
@@ -493,10 +585,18 @@ void ArxView::zoomAt(double px, double py, double factor) {
 
 bool ArxView::zoomExtents(AcDbDatabase* db, double margin) {
     if (!db || db->updateExt() != Acad::eOk) return false;
-    AcGePoint3d lo = db->extmin(), hi = db->extmax();
+    // The extents a plot takes: a stray entity at 1e276 is left out of the view as out of a plot,
+    // or the drawing would shrink to nothing and the screen's scale underflow.
+    AcGePoint3d lo, hi;
+    LeftOut far;
+    if (plotExtents(db, lo, hi, far) != Acad::eOk) {
+        lo = db->extmin();
+        hi = db->extmax();
+        if (!within(lo, hi, kFarInDrawing)) return false;
+    }
     double w = std::max(hi.x - lo.x, 1e-6), h = std::max(hi.y - lo.y, 1e-6);
     m_center = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0};
-    m_height = std::max(h, w * m_h / m_w) * (1 + 2 * margin);
+    m_height = std::min(std::max(h, w * m_h / m_w) * (1 + 2 * margin), kFarInDrawing);
     return true;
 }
 
@@ -528,7 +628,8 @@ void arxDrawView(AcDbDatabase* db, cairo_t* cr, const ArxView& view, const std::
     }
     CairoPrimitives gi(cr, sheet ? Medium::kPaper : Medium::kScreen, view.scale(), x0, y0);
     gi.setShaded(arxShadeMode() != 0);
-    if (db) drawEntities(db, cr, gi, sheet ? space : AcDbObjectId(), false, highlighted, hidden, report ? *report : local);
+    LeftOut left;
+    if (db) drawEntities(db, cr, gi, sheet ? space : AcDbObjectId(), false, highlighted, hidden, report ? *report : local, left);
     if (transient) {
         // What a drag shows resolves its colours in the drawing, as the drawing's entities do.
         ArxDrawScope scope = arxDrawingScope(db);

@@ -193,6 +193,18 @@ std::string legacyCodePage(const std::vector<Pair>& pairs, std::string& named, s
     return toolbase::codePageCharset(named);
 }
 
+// A drawing before the 2007 format that names no code page is read in the one its bytes are
+// in: UTF-8 when they are that, else GBK when they are that throughout (Chinese drawings), else
+// the Western code page (CP1252, where "Ä" and "°" are single bytes). The code page's name as
+// drawings name it (empty for UTF-8 and for a file of ASCII alone, where nothing is decided).
+std::string codePageOfBytes(const std::string& text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; })) return "";
+    if (toolbase::isValidUtf8(text)) return "UTF-8";
+    size_t replaced = 0;
+    if (toolbase::fromCharset(text, "CP936", &replaced) && replaced == 0) return "ANSI_936";
+    return "ANSI_1252";
+}
+
 // Replaces what is not UTF-8 with U+FFFD, line by line; the first such line (from 1) or 0.
 size_t makeUtf8(std::string& text) {
     if (toolbase::isValidUtf8(text)) return 0;
@@ -318,10 +330,12 @@ struct Span {
         while (p < e && p->code != 100) ++p;
         return p;
     }
-    // The record's own handle (5, or 105 for a dimension style), null when it has none.
+    // The record's own handle (5, or 105 for a dimension style, whose 5 in R12 names its
+    // arrowhead), null when it has none.
     const Pair* ownHandle() const {
+        const bool dimStyle = b && toolbase::Trim(b->value) == "DIMSTYLE";
         for (const Pair* p = b + 1; p < headEnd(); ++p)
-            if (p->code == 5 || p->code == 105) return p;
+            if (p->code == 105 || (p->code == 5 && !dimStyle)) return p;
         return nullptr;
     }
     // The owner the head names: the 330 outside the brace groups.
@@ -406,7 +420,8 @@ public:
                     into.insert(into.end(), recs.begin(), recs.end());
                 } else {
                     // A section the host does not read is kept as it came.
-                    ArxKeptFile::Section s{name, last, {}};
+                    ArxKeptFile::Section s{name, last, {}, {}};
+                    for (; i < pairs.size() && pairs[i].code != 0; ++i) s.groups.add(pairs[i].code, pairs[i].value);
                     for (const Span& r : records(pairs, i, "ENDSEC")) s.records.push_back(recordOf(r, false));
                     if (m_fresh) m_file->sections.push_back(std::move(s));
                 }
@@ -430,9 +445,11 @@ public:
         classes(sections["CLASSES"]);
         tables(sections["TABLES"]);
         blocks(sections["BLOCKS"]);
+        linkDimStyles();
         spaces();
         entities(sections["ENTITIES"], m_db->modelSpaceId(), true);
         objects(sections["OBJECTS"]);
+        giveLayoutsTheirBlocks();
         link();
         applyHeader();
         m_report.handles = m_handles;
@@ -453,6 +470,7 @@ private:
     bool m_fresh;            // the database is the file's alone: every object keeps its handle
     std::shared_ptr<ArxKeptFile> m_file;
     std::map<std::string, AcDbObjectId> m_handles;  // file handle → what it became
+    std::map<std::string, std::vector<AcDbObjectId>> m_alsoNamed;  // the others a handle names
     std::map<std::string, std::string> m_header;
     double m_insbase[3] = {0, 0, 0};
     Adesk::UInt64 m_seed = 1;  // above every handle of the file and its handle seed
@@ -469,6 +487,13 @@ private:
     std::vector<std::pair<AcDbObjectId, Span>> m_leaders;
     std::map<std::string, std::string> m_styleHandleOfDim;
     std::map<AcDbObjectId, std::pair<Span, Span>> m_blockEnds;  // BLOCK and ENDBLK of each block
+
+    // The record, for the user: its line, kind and handle.
+    static std::string named(const Span& s) {
+        const Pair* h = s.ownHandle();
+        return "第 " + std::to_string(s.b->line) + " 行 " + s.type() + (h ? " " + handleText(*h) : std::string());
+    }
+    void repaired(const Span& s, const std::string& what) { m_report.repaired.push_back(named(s) + " " + what); }
 
     void lost(const std::string& what) {
         m_report.lost.push_back(what);
@@ -588,14 +613,49 @@ private:
         }
         owned.release();
         ArxObjectAccess::setOwner(o, owner);
-        if (h) m_handles[handleText(*h)] = id;
+        if (h) alsoNamedBy(handleText(*h), id);
         m_made.push_back({id, s, {}, keep});
         return id;
     }
 
-    AcDbObjectId resolve(std::string_view handle) const {
-        auto it = m_handles.find(arxUpper(std::string(toolbase::Trim(handle))));
-        return it == m_handles.end() ? AcDbObjectId() : it->second;
+    // A handle of the file names the object that holds it; where the file gave it to several
+    // (or the host gave the object it named a new handle), the others are named by it too, and
+    // a reference that names an object of a kind takes the one of that kind.
+    void alsoNamedBy(const std::string& handle, const AcDbObjectId& id) {
+        auto [it, first] = m_handles.emplace(handle, id);
+        if (!first && it->second != id) m_alsoNamed[handle].push_back(id);
+    }
+
+    enum class Kind { kAny, kBlockRecord, kTextStyle, kLayout };
+    bool isKind(const AcDbObjectId& id, Kind kind) const {
+        const AcDbObject* o = m_db->peek(id.handle());
+        switch (kind) {
+        case Kind::kAny: return o != nullptr;
+        case Kind::kBlockRecord: return AcDbBlockTableRecord::cast(o) != nullptr;
+        case Kind::kTextStyle: return AcDbTextStyleTableRecord::cast(o) != nullptr;
+        case Kind::kLayout: return AcDbLayout::cast(o) != nullptr;
+        }
+        return false;
+    }
+
+    AcDbObjectId resolve(std::string_view handle, Kind kind = Kind::kAny) const {
+        std::string key = arxUpper(std::string(toolbase::Trim(handle)));
+        auto it = m_handles.find(key);
+        if (it == m_handles.end()) return AcDbObjectId();
+        if (kind == Kind::kAny || isKind(it->second, kind)) return it->second;
+        if (auto others = m_alsoNamed.find(key); others != m_alsoNamed.end())
+            for (const AcDbObjectId& id : others->second)
+                if (isKind(id, kind)) return id;
+        return it->second;
+    }
+
+    // What a handle group names, where the format fixes it: a dimension style its text style
+    // and arrowhead blocks, a layout its block, a block record its layout.
+    static Kind referencedKind(std::string_view type, std::string_view subclass, int code) {
+        if (type == "DIMSTYLE") return code == 340 ? Kind::kTextStyle : code >= 341 && code <= 344 ? Kind::kBlockRecord : Kind::kAny;
+        if (type == "LAYOUT" && subclass == "AcDbLayout" && code == 330) return Kind::kBlockRecord;
+        if (type == "BLOCK_RECORD" && code == 340) return Kind::kLayout;
+        return Kind::kAny;
     }
 
     // Before an object of the database the file is merged into changes: undo takes it back.
@@ -710,7 +770,8 @@ private:
         for (const Span& s : spans) {
             std::string t = s.type();
             if (t == "TABLE") {
-                current = tableIndex(s.str(2));
+                // Some writers pad the names of R12 files' tables with spaces.
+                current = tableIndex(std::string(toolbase::Trim(s.str(2))));
                 // A second table of a kind gives its records to the first.
                 if (current >= 0) ensureTable(current, &s);
                 else {
@@ -727,7 +788,11 @@ private:
             fill(rec, s, name);
             rec->close();
         }
-        // Arrowheads of dimension styles name block records, known once the tables are read.
+    }
+
+    // Arrowheads of dimension styles name block records and their text styles style records,
+    // known once the tables and the blocks (which name the records they belong to) are read.
+    void linkDimStyles() {
         for (const auto& arrows : m_arrowStyles) {
             // A named copy, not a structured binding: clang before 16 cannot capture a binding in a lambda.
             const auto& span = arrows.second;
@@ -741,18 +806,16 @@ private:
                     return p != nullptr;
                 },
                 [&](const std::string& h) {
-                    auto it = m_handles.find(arxUpper(std::string(toolbase::Trim(h))));
-                    auto* b = it == m_handles.end() ? nullptr : AcDbBlockTableRecord::cast(m_db->peek(it->second.handle()));
+                    auto* b = AcDbBlockTableRecord::cast(m_db->peek(resolve(h, Kind::kBlockRecord).handle()));
                     return b ? std::string(b->name()) : std::string();
                 });
         }
         m_arrowStyles.clear();
         for (const auto& [dim, h] : m_styleHandleOfDim) {
             auto* t = AcDbDimStyleTable::cast(m_db->peek(m_db->dimStyleTableId().handle()));
-            AcDbObjectId id;
-            if (t && t->getAt(dim.c_str(), id) == Acad::eOk && m_handles.count(h))
-                if (auto* r = AcDbDimStyleTableRecord::cast(m_db->peek(id.handle())))
-                    r->dimtxsty = m_handles[h];
+            AcDbObjectId id, style = resolve(h, Kind::kTextStyle);
+            if (t && t->getAt(dim.c_str(), id) == Acad::eOk && !style.isNull())
+                if (auto* r = AcDbDimStyleTableRecord::cast(m_db->peek(id.handle()))) r->dimtxsty = style;
         }
     }
 
@@ -791,6 +854,8 @@ private:
             r->setFileName(s.str(3).c_str());
             r->setBigFontFileName(s.str(4).c_str());
         } else if (auto* r = AcDbDimStyleTableRecord::cast(rec)) {
+            // A style the file gives no DIMZIN keeps its zeros, as the format's default says.
+            if (!s.has(78)) r->dimzin = 0;
             arxReadDimVars(*r, [&](int code, std::string& v) {
                 const Pair* p = s.find(code);
                 if (p) v = text(*p);
@@ -862,6 +927,9 @@ private:
                 if (!m_blockEnds.count(id))
                     m_blockEnds[id] = {all[k], e < all.size() && all[e].type() == "ENDBLK" ? all[e] : Span{}};
                 if (const Pair* h = all[k].ownHandle()) m_handles[handleText(*h)] = id;
+                // The BLOCK names its record: where the record lost its handle (it had none, or
+                // another object held it), what names that handle still finds the record.
+                if (const Pair* o = all[k].owner(); o && handleValue(o->value)) alsoNamedBy(handleText(*o), id);
                 entities(std::vector<Span>(all.begin() + k + 1, all.begin() + e), id, false);
             }
             k = (e < all.size() && all[e].type() == "ENDBLK") ? e : e - 1;
@@ -1486,6 +1554,7 @@ private:
                 }
                 AcDbObjectId id = append(owner, std::move(made), s);
                 size_t last = (e < list.size() && list[e].type() == "SEQEND") ? e : e - 1;
+                if (last != e) repaired(s, "的顶点之后缺少 SEQEND");
                 if (!id.isNull()) {
                     for (size_t v = k + 1; v <= last; ++v) {
                         m_made.back().following.push_back(list[v]);
@@ -1512,7 +1581,13 @@ private:
                 auto* ref = AcDbBlockReference::cast(m_db->peek(id.handle()));
                 size_t a = k + 1;
                 for (; a < list.size() && list[a].type() == "ATTRIB"; ++a) {
-                    if (!ref) continue;
+                    if (!ref) {
+                        // A reference kept as read (its block is not in the file) keeps its
+                        // attributes as read too.
+                        m_made[madeAt].following.push_back(list[a]);
+                        if (const Pair* h = list[a].ownHandle()) m_handles[handleText(*h)] = id;
+                        continue;
+                    }
                     auto at = std::make_unique<AcDbAttribute>();
                     readText(list[a], at.get());
                     Span d = list[a].after("AcDbAttribute");
@@ -1530,6 +1605,7 @@ private:
                     if (const Pair* h = list[a].ownHandle()) m_handles[handleText(*h)] = id;
                     k = a;
                 } else {
+                    repaired(s, "的属性之后缺少 SEQEND");
                     k = a - 1;
                 }
             }
@@ -1553,7 +1629,7 @@ private:
             while (p < s.e && p->code != 100) ++p;
             std::vector<AcDbDxfFiler::Group> groups;
             for (; p < s.e && p->code < 1000; ++p) groups.push_back({p->code, std::string(p->value)});
-            AcDbDxfFiler filer(std::move(groups), [this](const std::string& h) { return resolve(h); });
+            AcDbDxfFiler filer(std::move(groups), [this](const std::string& h) { return resolve(h, Kind::kBlockRecord); });
             Acad::ErrorStatus es = ps->dxfInFields(&filer);
             if (es == Acad::eOk) return ps;
             std::string why = filer.errorMessage().empty() ? acadErrorStatusText(es) : filer.errorMessage();
@@ -1631,6 +1707,30 @@ private:
                     continue;
                 todo.push_back({it->second, existing});
             }
+        }
+    }
+
+    // A layout whose block the file does not hold (nor a BLOCK naming the handle the layout
+    // gives) gets a new sheet block, so that what is saved names a block that is there.
+    void giveLayoutsTheirBlocks() {
+        if (!m_fresh) return;
+        for (size_t i = 0, n = m_made.size(); i < n; ++i) {
+            const Made m = m_made[i];  // blockRecord adds to the list
+            auto* l = AcDbLayout::cast(m_db->peek(m.id.handle()));
+            if (!l || !m.keep) continue;
+            AcDbObjectId block = l->getBlockTableRecordId();
+            auto* b = AcDbBlockTableRecord::cast(m_db->peek(block.handle()));
+            if (b && !b->isErased() && block.database() == m_db) continue;
+            std::string name = ACDB_PAPER_SPACE;
+            for (int k = 0; !blockId(name).isNull(); ++k) name = std::string(ACDB_PAPER_SPACE) + std::to_string(k);
+            AcDbObjectId made = blockRecord(name);
+            AcDbLayout* w = nullptr;
+            if (made.isNull() || acdbOpenObject(w, m.id, AcDb::kForWrite) != Acad::eOk) continue;
+            w->setBlockTableRecordId(made);
+            w->close();
+            m_normalised.insert(m.id);
+            m_report.warnings.push_back("布局 " + std::string(l->layoutName()) + " 的块不在文件中,已为它新建块 " + name + "。");
+            m_report.repaired.push_back(named(m.span) + " 的块不在文件中");
         }
     }
 
@@ -1846,9 +1946,12 @@ private:
         for (const Pair* p = s.b; p < s.e; ++p) r.add(p->code, p->value);
         if (!references) return r;
         const Pair* head = s.headEnd();
+        const std::string type = s.type();
+        std::string_view subclass;
         for (const Pair* p = s.b + 1; p < s.e; ++p) {
+            if (p->code == 100) subclass = toolbase::Trim(p->value);
             if (!isHandleCode(p->code) || (p < head && (p->code == 5 || p->code == 105))) continue;
-            AcDbObjectId id = resolve(p->value);
+            AcDbObjectId id = resolve(p->value, p < head ? Kind::kAny : referencedKind(type, subclass, p->code));
             if (!id.isNull() || !m_fresh) r.setReference(size_t(p - s.b), id);
         }
         return r;
@@ -1877,7 +1980,7 @@ private:
             if (type == "TEXT" || type == "ATTDEF" || type == "ATTRIB") refer("AcDbText", 7, m_db->textStyleTableId());
             else if (type == "MTEXT") refer("AcDbMText", 7, m_db->textStyleTableId());
             else if (type == "INSERT") refer("AcDbBlockReference", 2, m_db->blockTableId());
-            else if (type == "DIMENSION" || type == "ARC_DIMENSION") {
+            else if (type == "DIMENSION" || type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION") {
                 refer("AcDbDimension", 2, m_db->blockTableId());
                 refer("AcDbDimension", 3, m_db->dimStyleTableId());
             } else if (type == "LEADER") {
@@ -1897,6 +2000,9 @@ private:
             if (!o) continue;
             ArxDxfRecord record = recordOf(m.span, true);
             nameReferences(record, o);
+            if (m.span.type() == "TABLE")
+                if (size_t at = record.find(2); at != ArxDxfRecord::npos)
+                    record.setText(at, std::string(toolbase::Trim(record.text(at))));
             std::vector<ArxDxfRecord> following;
             for (const Span& f : m.following) {
                 ArxDxfRecord r = recordOf(f, true);
@@ -1969,6 +2075,16 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfR
         // bytes it cannot show.
         std::string named, version, recoded;
         std::string charset = legacyCodePage(pairs, named, version);
+        if (named.empty() && (version.empty() || version < "AC1021")) {
+            // Said, as it may be wrong: a few accented letters can make a valid GBK text.
+            const std::string guessed = codePageOfBytes(text);
+            const char* as = guessed == "UTF-8" ? "UTF-8" : guessed == "ANSI_936" ? "GBK (ANSI_936)" : "西欧代码页 (ANSI_1252)";
+            if (!guessed.empty()) r.warnings.push_back(std::string("图形未注明代码页, 按其文字的字节以 ") + as + " 读取。");
+            if (!guessed.empty() && guessed != "UTF-8") {
+                named = guessed;
+                charset = toolbase::codePageCharset(named);
+            }
+        }
         if (!named.empty()) db->setDwgCodePage(named);
         file->version = version;
         file->binary = binary;

@@ -98,6 +98,10 @@ long flagsOf(const Pair* b, const Pair* e) {
     return 0;
 }
 
+// A record's own handle: 105 of a dimension style (whose 5 names its arrowhead in R12), 5 of
+// the others.
+bool isHandle(std::string_view type, int code) { return type == "DIMSTYLE" ? code == 105 : code == 5 || code == 105; }
+
 void upgrade(const Pair* b, const Pair* e, bool tables, std::vector<Pair>& out) {
     auto marker = [&](const char* m) { out.push_back({100, m, b->line}); };
     std::string_view type = toolbase::Trim(b->value);
@@ -106,7 +110,7 @@ void upgrade(const Pair* b, const Pair* e, bool tables, std::vector<Pair>& out) 
     // The head: the handle.
     std::vector<const Pair*> rest;
     for (; p < e; ++p) {
-        if (p->code == 5 || p->code == 105) out.push_back(*p);
+        if (isHandle(type, p->code)) out.push_back(*p);
         else rest.push_back(p);
     }
     std::vector<const Pair*> xdata;
@@ -150,6 +154,26 @@ void upgrade(const Pair* b, const Pair* e, bool tables, std::vector<Pair>& out) 
     for (const Pair* q : xdata) out.push_back(*q);
 }
 
+// A record that has its markers already: as it is, but for its handle, which R12 lets stand
+// among the common groups (after the layer and the line type): it goes to the head, where every
+// later version has it, so that the record is not read as one without a handle that holds one.
+void keepMarked(const Pair* b, const Pair* e, std::vector<Pair>& out) {
+    std::string_view type = toolbase::Trim(b->value);
+    const Pair* handle = nullptr;
+    bool inHead = true;
+    for (const Pair* p = b + 1; p < e && p->code != 1001 && !handle; ++p) {
+        if (p->code == 100) inHead = false;
+        if (isHandle(type, p->code)) {
+            if (inHead) break;  // where it belongs
+            handle = p;
+        }
+    }
+    out.push_back(*b);
+    if (handle) out.push_back(*handle);
+    for (const Pair* p = b + 1; p < e; ++p)
+        if (p != handle) out.push_back(*p);
+}
+
 }  // namespace
 
 std::vector<Pair> arxDxfUpgradeR12(const std::vector<Pair>& pairs) {
@@ -178,7 +202,7 @@ std::vector<Pair> arxDxfUpgradeR12(const std::vector<Pair>& pairs) {
         // stays as it is.
         bool marked = false;
         for (size_t k = i + 1; k < j && !marked; ++k) marked = pairs[k].code == 100;
-        if (marked) out.insert(out.end(), pairs.begin() + i, pairs.begin() + j);
+        if (marked) keepMarked(&pairs[i], pairs.data() + j, out);
         else upgrade(&pairs[i], pairs.data() + j, section == "TABLES", out);
         i = j;
     }

@@ -21,6 +21,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcDbKept.h"
 #include "arx/AcDbProxy.h"
+#include "toolbase/Encoding.h"
 #include "toolbase/Trim.h"
 #include "toolbase/AtomicFile.h"
 #include "DxfPageSetups.h"
@@ -235,7 +236,10 @@ public:
         char b[16];
         std::snprintf(b, sizeof b, "%3d\n", code);
         out += b;
-        // A value is one line: line breaks inside it would end it early.
+        // A value is one line: line breaks inside it would end it early. Text is UTF-8, as
+        // the reader takes it (a module may have put in bytes that are not).
+        std::string fixed;
+        if (!toolbase::isValidUtf8(v)) v = fixed = toolbase::utf16ToUtf8(toolbase::utf8ToUtf16(v));
         for (char c : v) out += (c == '\n' || c == '\r') ? ' ' : c;
         out += '\n';
     }
@@ -323,7 +327,7 @@ public:
         };
         for (size_t i = 1; i < end; ++i) {
             int c = r.code(i);
-            if (c == 5 || c == 105) {
+            if (c == 105 || (c == 5 && !dimStyle)) {
                 ownHandle();
             } else if (c == 102 && r.text(i).substr(0, 1) == "{") {
                 ownHandle();
@@ -364,7 +368,9 @@ public:
     // object is as read (writers differ in what they make a vertex's owner), else by the object.
     void writeFollowing(const ArxDxfRecord& r, const AcDbObject* parent) {
         if (r.empty()) return;
-        emitAll(head(r, followingHandle(r), parent->objectId(), AcDbObjectId(), false, parent->isAsRead()));
+        // A copy's records are its own, with handles of their own.
+        const bool own = parent->kept() && parent->kept()->self == parent->objectId();
+        emitAll(head(r, own ? followingHandle(r) : extraHandle(), parent->objectId(), AcDbObjectId(), false, parent->isAsRead()));
     }
 
     // The handle a record that belongs to an object (a VERTEX, a BLOCK) is written with: its own
@@ -442,8 +448,10 @@ public:
         if (k && o->isAsRead() && (!d || live(d->dimBlockId()))) {
             // An attribute's owner is its reference to the host; writers differ in what they
             // name in the file, which stays as it was.
-            emitAll(head(k->record, o->objectId().handle(), o->ownerId(), o->extensionDictionary(),
-                         AcDbDimStyleTableRecord::cast(o) != nullptr, AcDbAttribute::cast(o) != nullptr));
+            Groups g = head(k->record, o->objectId().handle(), o->ownerId(), o->extensionDictionary(),
+                            AcDbDimStyleTableRecord::cast(o) != nullptr, AcDbAttribute::cast(o) != nullptr);
+            if (m_space >= 0 && AcDbEntity::cast(o)) spaceFlag(g, m_space == 1);
+            emitAll(g);
             return;
         }
         Groups h;
@@ -453,6 +461,27 @@ public:
         if (k) writeMerged(k->record, h, o);
         else emitAll(h);
     }
+
+    // The entities section tells the spaces apart by group 67 alone, which a record as read
+    // from a block need not have right (the block said where it belonged): 1 in paper space,
+    // none in model space, as the entity is now.
+    static void spaceFlag(Groups& g, bool paper) {
+        size_t b = 0;
+        while (b < g.size() && !(g[b].first == 100 && g[b].second == "AcDbEntity")) ++b;
+        if (b == g.size()) return;
+        size_t e = b + 1;
+        while (e < g.size() && g[e].first != 100 && g[e].first != 1001) ++e;
+        std::vector<size_t> flags;
+        for (size_t i = b + 1; i < e; ++i)
+            if (g[i].first == 67) flags.push_back(i);
+        auto is = [&](size_t i, const char* v) { return toolbase::Trim(g[i].second) == v; };
+        if (paper ? flags.size() == 1 && is(flags[0], "1")
+                  : std::all_of(flags.begin(), flags.end(), [&](size_t i) { return is(i, "0"); }))
+            return;
+        for (size_t k = flags.size(); k-- > 0;) g.erase(g.begin() + flags[k]);
+        if (paper) g.insert(g.begin() + b + 1, {67, "1"});
+    }
+    int m_space = -1;  // while entities are written to the entities section: 0 model, 1 paper space
 
     // ---- objects the host writes ----
 
@@ -807,7 +836,7 @@ public:
             num(44, mt->lineSpacingFactor());
         } else if (auto* br = AcDbBlockReference::cast(e)) {
             str(100, "AcDbBlockReference");
-            if (!br->attributeIds().empty()) integer(66, 1);
+            if (!br->attributeIds().empty() || keptSeqend(br)) integer(66, 1);
             str(2, nameOf(br->blockTableRecord()));
             point(10, br->position());
             AcGeScale3d s = br->scaleFactors();
@@ -940,13 +969,14 @@ public:
         });
         // What follows the entity: a polyline's vertices, a reference's attributes, the end of
         // the sequence.
-        const ArxDxfRecord* seqend = nullptr;
-        if (k && !k->following.empty() && k->following.back().type() == "SEQEND") seqend = &k->following.back();
+        const ArxDxfRecord* seqend = m_transientHandle ? nullptr : keptSeqend(e);
         auto* p2 = AcDb2dPolyline::cast(e);
         auto* p3 = AcDb3dPolyline::cast(e);
         auto* mesh = AcDbKeptEntity::cast(e);
-        if ((asRead && (p2 || p3)) || (mesh && k)) {
+        if ((asRead && (p2 || p3)) || (mesh && k && !k->following.empty())) {
             for (const ArxDxfRecord& f : k->following) writeFollowing(f, e);
+            // A sequence the file ended without its SEQEND ends with one.
+            if (!seqend) seqendOf(e, nullptr);
             return;
         }
         if (p2 || p3) {
@@ -965,11 +995,30 @@ public:
             }
             seqendOf(e, seqend);
         }
-        if (auto* br = AcDbBlockReference::cast(e); br && !br->attributeIds().empty()) {
+        // A reference says whether attributes follow (66): then a SEQEND ends them, also where
+        // the file held no attribute any more, only the SEQEND.
+        if (auto* br = AcDbBlockReference::cast(e); br && (!br->attributeIds().empty() || seqend || (asRead && says66(k)))) {
             for (const auto& id : br->attributeIds())
                 if (auto* a = AcDbAttribute::cast(m_db->peek(id.handle())); a && !a->isErased()) entity(a);
             seqendOf(br, seqend);
         }
+    }
+
+    // The SEQEND the file ended the entity's sequence with, null when there was none or the
+    // entity is a copy (whose sequence ends with a SEQEND of its own).
+    static const ArxDxfRecord* keptSeqend(const AcDbEntity* e) {
+        const ArxKept* k = e->kept();
+        return k && k->self == e->objectId() && !k->following.empty() && k->following.back().type() == "SEQEND"
+                   ? &k->following.back()
+                   : nullptr;
+    }
+
+    // Whether a block reference's record as read says attributes follow.
+    static bool says66(const ArxKept* k) {
+        size_t b = 0, e = 0;
+        if (!k || !k->record.subclass("AcDbBlockReference", b, e)) return false;
+        size_t at = k->record.find(66, b, e);
+        return at != ArxDxfRecord::npos && k->record.integer(at) == 1;
     }
 
     void seqendOf(const AcDbEntity* parent, const ArxDxfRecord* kept) {
@@ -1144,6 +1193,14 @@ public:
         str(2, r->name());
     }
 
+    // A table record: its groups, then its extended data (an application's data on a layer).
+    void tableRecord(const AcDbSymbolTableRecord* r, const std::function<void()>& body) {
+        record(r, [&] {
+            body();
+            xdata(r);
+        });
+    }
+
     void tables() {
         str(0, "SECTION");
         str(2, "TABLES");
@@ -1152,7 +1209,7 @@ public:
         if (!vports.empty()) {
             tableHead("VPORT", m_db->viewportTableId(), 0, vports.size());
             for (auto* r : vports)
-                record(r, [&] {
+                tableRecord(r, [&] {
                     recordHead("VPORT", "AcDbViewportTableRecord", r);
                     integer(70, 0);
                 });
@@ -1179,7 +1236,7 @@ public:
         auto lts = liveOf<AcDbLinetypeTableRecord>(table<AcDbLinetypeTable>(m_db->linetypeTableId())->recordIds());
         tableHead("LTYPE", m_db->linetypeTableId(), 0, lts.size());
         for (auto* r : lts)
-            record(r, [&] {
+            tableRecord(r, [&] {
                 recordHead("LTYPE", "AcDbLinetypeTableRecord", r);
                 integer(70, 0);
                 str(3, r->comments());
@@ -1196,7 +1253,7 @@ public:
         auto layers = liveOf<AcDbLayerTableRecord>(table<AcDbLayerTable>(m_db->layerTableId())->recordIds());
         tableHead("LAYER", m_db->layerTableId(), 0, layers.size());
         for (auto* r : layers)
-            record(r, [&] {
+            tableRecord(r, [&] {
                 recordHead("LAYER", "AcDbLayerTableRecord", r);
                 integer(70, (r->isFrozen() ? 1 : 0) | (r->isLocked() ? 4 : 0));
                 AcCmColor color = r->color();
@@ -1215,7 +1272,7 @@ public:
         auto styles = liveOf<AcDbTextStyleTableRecord>(table<AcDbTextStyleTable>(m_db->textStyleTableId())->recordIds());
         tableHead("STYLE", m_db->textStyleTableId(), 0, styles.size());
         for (auto* r : styles)
-            record(r, [&] {
+            tableRecord(r, [&] {
                 recordHead("STYLE", "AcDbTextStyleTableRecord", r);
                 integer(70, 0);
                 num(40, r->textSize());
@@ -1231,7 +1288,7 @@ public:
         auto views = liveOf<AcDbViewTableRecord>(table<AcDbViewTable>(m_db->viewTableId())->recordIds());
         tableHead("VIEW", m_db->viewTableId(), 0, views.size());
         for (auto* r : views)
-            record(r, [&] {
+            tableRecord(r, [&] {
                 recordHead("VIEW", "AcDbViewTableRecord", r);
                 integer(70, 0);
                 num(40, r->height());
@@ -1246,7 +1303,7 @@ public:
         auto ucss = liveOf<AcDbUCSTableRecord>(table<AcDbUCSTable>(m_db->ucsTableId())->recordIds());
         tableHead("UCS", m_db->ucsTableId(), m_ucsTable, ucss.size());
         for (auto* r : ucss)
-            record(r, [&] {
+            tableRecord(r, [&] {
                 recordHead("UCS", "AcDbUCSTableRecord", r);
                 integer(70, 0);
             });
@@ -1255,7 +1312,7 @@ public:
         auto apps = liveOf<AcDbRegAppTableRecord>(table<AcDbRegAppTable>(m_db->regAppTableId())->recordIds());
         tableHead("APPID", m_db->regAppTableId(), 0, apps.size());
         for (auto* r : apps)
-            record(r, [&] {
+            tableRecord(r, [&] {
                 recordHead("APPID", "AcDbRegAppTableRecord", r);
                 integer(70, 0);
             });
@@ -1264,7 +1321,7 @@ public:
         auto dims = liveOf<AcDbDimStyleTableRecord>(table<AcDbDimStyleTable>(m_db->dimStyleTableId())->recordIds());
         tableHead("DIMSTYLE", m_db->dimStyleTableId(), 0, dims.size());
         for (auto* r : dims)
-            record(r, [&] {
+            tableRecord(r, [&] {
                 recordHead("DIMSTYLE", "AcDbDimStyleTableRecord", r);
                 integer(70, 0);
                 arxWriteDimVars(
@@ -1281,7 +1338,7 @@ public:
         for (const auto& b : m_dimBlocks) added += b.existing ? 0 : 1;
         tableHead("BLOCK_RECORD", m_db->blockTableId(), 0, blocks.size() + added);
         for (auto* r : blocks)
-            record(r, [&] {
+            tableRecord(r, [&] {
                 recordHead("BLOCK_RECORD", "AcDbBlockTableRecord", r);
                 if (AcDbObjectId layout = arxDxfLayoutOfBlock(m_db, r->objectId()); !layout.isNull()) handle(340, layout);
                 integer(70, 0);
@@ -1306,8 +1363,10 @@ public:
 
     // ---- blocks ----
 
-    // The blocks of dimensions nothing shows any more (their dimension erased or given a block
-    // of its own), which CAD programs leave out of their files as the host does.
+    // The blocks of dimensions the host erased that nothing else uses, which CAD programs leave
+    // out of their files as the host does. Every other block the file held stays, named by
+    // anything or by nothing (another program's entity may use it by a name the host does not
+    // read).
     std::set<Adesk::UInt64> m_unusedDimBlocks;
     bool unused(const AcDbBlockTableRecord* r) { return m_unusedDimBlocks.count(r->objectId().handle()) > 0; }
 
@@ -1316,14 +1375,20 @@ public:
         auto* bt = AcDbBlockTable::cast(m_db->peek(m_db->blockTableId().handle()));
         if (!bt) return;
         std::map<Adesk::UInt64, int> users;  // blocks of dimensions as read, by how many
-        std::set<Adesk::UInt64> referenced;
+        std::set<Adesk::UInt64> referenced, ofErased;
         std::vector<const AcDbDimension*> changed;
         for (const auto& rid : bt->recordIds()) {
             auto* r = AcDbBlockTableRecord::cast(m_db->peek(rid.handle()));
             if (!r || r->isErased()) continue;
             for (const auto& id : r->entityIds()) {
                 const AcDbObject* o = m_db->peek(id.handle());
+                if (o && o->isErased())
+                    if (auto* d = AcDbDimension::cast(o)) ofErased.insert({d->dimBlockId().handle(), d->dimBlockIdAsRead().handle()});
                 if (!o || o->isErased()) continue;
+                // What another program's entity names among its groups (a large radial
+                // dimension its block).
+                if (const ArxKept* k = AcDbKeptEntity::cast(o) ? o->kept() : nullptr)
+                    for (const auto& ref : k->record.references()) referenced.insert(ref.id.handle());
                 if (auto* ref = AcDbBlockReference::cast(o)) referenced.insert(ref->blockTableRecord().handle());
                 auto* d = AcDbDimension::cast(o);
                 if (!d) continue;
@@ -1355,7 +1420,8 @@ public:
             auto* r = AcDbBlockTableRecord::cast(m_db->peek(rid.handle()));
             if (!r || r->isErased() || arxUpper(r->name()).rfind("*D", 0) != 0) continue;
             Adesk::UInt64 h = rid.handle();
-            if (!users.count(h) && !m_regenerated.count(h) && !referenced.count(h)) m_unusedDimBlocks.insert(h);
+            if (ofErased.count(h) && !users.count(h) && !m_regenerated.count(h) && !referenced.count(h))
+                m_unusedDimBlocks.insert(h);
         }
     }
 
@@ -1448,8 +1514,11 @@ public:
     void entities() {
         str(0, "SECTION");
         str(2, "ENTITIES");
+        m_space = 0;
         for (auto* e : liveOf<AcDbEntity>(table<AcDbBlockTableRecord>(m_db->modelSpaceId())->entityIds())) entity(e);
+        m_space = 1;
         for (auto* e : liveOf<AcDbEntity>(table<AcDbBlockTableRecord>(m_db->paperSpaceId())->entityIds())) entity(e);
+        m_space = -1;
         str(0, "ENDSEC");
     }
 
@@ -1679,6 +1748,7 @@ public:
             if (s.after != name) continue;
             str(0, "SECTION");
             str(2, s.name);
+            emitAll(groupsOf(s.groups));
             for (const ArxDxfRecord& r : s.records) emitAll(groupsOf(r));
             str(0, "ENDSEC");
         }
@@ -1691,6 +1761,7 @@ public:
             if (done.count(s.after)) continue;
             str(0, "SECTION");
             str(2, s.name);
+            emitAll(groupsOf(s.groups));
             for (const ArxDxfRecord& r : s.records) emitAll(groupsOf(r));
             str(0, "ENDSEC");
         }
@@ -1727,7 +1798,7 @@ std::string arxDxfSaveVersion(const AcDbDatabase* db) {
     return kWritten[0].first;
 }
 
-Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out) {
+Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out, ArxDxfWriteNotes* notes) {
     if (!db || db->blockTableId().isNull()) return Acad::eInvalidInput;
     db->updateExt();
     Writer w(db);
@@ -1746,6 +1817,10 @@ Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out) {
     w.header();
     w.str(0, "EOF");
     out.swap(w.out);
+    if (notes) {
+        notes->leftOut = w.m_unusedDimBlocks;
+        for (const auto& [block, dim] : w.m_regenerated) notes->rewritten.insert(block);
+    }
     return Acad::eOk;
 }
 
@@ -1754,7 +1829,8 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
     m_fileError.clear();
     if (!fileName || !*fileName) return Acad::eInvalidInput;
     std::string text;
-    Acad::ErrorStatus es = arxDxfWrite(this, text);
+    ArxDxfWriteNotes notes;
+    Acad::ErrorStatus es = arxDxfWrite(this, text, &notes);
     if (es != Acad::eOk) return es;
     const fs::path target(fileName);
     auto fail = [&](const std::string& why) {
@@ -1765,6 +1841,17 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
     out << text;
     int number = 0;
     if (!out.flushToDisk(nullptr, &number)) return fail("无法写入 " + target.string() + ": " + std::strerror(number));
+    // What was written is read back as the next open will read it: a file that does not hold
+    // the drawing does not take the place of one that did.
+    std::string written;
+    if (!arxReadWholeFile(out.temporaryPath(), written)) return fail("无法读回写出的文件 " + out.temporaryPath());
+    if (std::vector<std::string> differences = arxDxfCheckWritten(this, written, notes); !differences.empty()) {
+        std::string why = "写出的文件读回后与图形不符, 原文件保持不变";
+        const size_t shown = std::min<size_t>(differences.size(), 10);
+        for (size_t i = 0; i < shown; ++i) why += (i ? "; " : ": ") + differences[i];
+        if (differences.size() > shown) why += "; 另有 " + std::to_string(differences.size() - shown) + " 处";
+        return fail(why);
+    }
     // The previous file is kept as the backup, copied atomically, so that a copy cut short by a
     // full disk never takes the old backup's place. Without a new backup the drawing is not
     // replaced either.

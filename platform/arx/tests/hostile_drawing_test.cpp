@@ -20,6 +20,7 @@
 #include "arx/AcPlot.h"
 #include "arx/AcSlide.h"
 #include "arx_test_support.h"
+#include "testsupport/Process.h"
 
 namespace fs = std::filesystem;
 
@@ -256,6 +257,65 @@ TEST_F(Hostile, AnOlderChineseDrawingIsReadByItsCodePage) {
     EXPECT_EQ(redLinePixel(api, dir / "api.png", report), 0xFF0000u);
     ASSERT_EQ(report.warnings.size(), 1u);
     EXPECT_NE(report.warnings[0].find("不是有效的 UTF-8"), std::string::npos);
+}
+
+// An older drawing that names no code page (ezdxf's, its texts put in the bytes of one) is read
+// in the one its bytes are in, and says which; saved, ezdxf reads the same texts.
+TEST_F(Hostile, AnOlderDrawingThatNamesNoCodePageIsReadByItsBytes) {
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    if (!lumora::testing::ShellOutput(python + " -c 'import ezdxf' 2>&1").empty()) GTEST_SKIP() << "ezdxf is not installed";
+    const std::string script = data("ezdxf_code_pages.py");
+    const struct {
+        const char* encoding;
+        const char* said;
+        std::vector<std::string> texts;
+    } cases[] = {{"cp1252", "西欧代码页 (ANSI_1252)", {"ABCÄÜÖ", "77°"}},
+                 {"gbk", "GBK (ANSI_936)", {"立柱计算书", "横梁"}},
+                 {"utf-8", "UTF-8", {"ABCÄÜÖ 77°", "立柱"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const fs::path in = dir / (std::string(c.encoding) + ".dxf"), saved = dir / (std::string(c.encoding) + "-saved.dxf");
+        ASSERT_EQ(lumora::testing::ShellOutput(python + " " + script + " write " + c.encoding + " " + in.string() + " 2>&1"), "");
+        AcDbDatabase db;
+        ArxDxfReport read;
+        ASSERT_EQ(arxDxfIn(&db, in.string(), &read), Acad::eOk) << read.error;
+        ASSERT_EQ(read.warnings.size(), 1u);
+        EXPECT_EQ(read.warnings[0], std::string("图形未注明代码页, 按其文字的字节以 ") + c.said + " 读取。");
+        EXPECT_TRUE(read.lost.empty());
+        Outcome o = cadhost("--open " + in.string() + " --save " + saved.string());
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+        std::vector<std::string> texts;
+        std::istringstream lines(lumora::testing::ShellOutput(python + " " + script + " texts " + saved.string() + " 2>&1"));
+        for (std::string l; std::getline(lines, l);) texts.push_back(l);
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
+// One entity at x = 1e276 made the whole drawing unplottable (cairo's "invalid matrix"): a plot
+// leaves out what it cannot place on its sheet and says which, in Chinese; the rest is plotted,
+// of the extents or of a window, as PNG and PDF.
+TEST_F(Hostile, WhatNoSheetCanHoldIsLeftOutOfThePlotAndNamed) {
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    if (!lumora::testing::ShellOutput(python + " -c 'import ezdxf' 2>&1").empty()) GTEST_SKIP() << "ezdxf is not installed";
+    const fs::path drawing = dir / "far.dxf";
+    std::istringstream handles(lumora::testing::ShellOutput(python + " " + data("ezdxf_far_entity.py") + " " + drawing.string()));
+    std::string line, ref;
+    handles >> line >> ref;
+    const std::string said = "有 2 个对象的坐标超出图纸能放下的范围, 未打印: LINE " + line + ", INSERT " + ref;
+    for (const char* picture : {"far.png", "far.pdf"}) {
+        SCOPED_TRACE(picture);
+        Outcome o = cadhost("--open " + drawing.string() + " --plot " + (dir / picture).string());
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(o.err.find(said), std::string::npos) << o.err;
+        EXPECT_GT(fs::file_size(dir / picture), 0u);
+    }
+    AcDbDatabase db;
+    ASSERT_EQ(arxDxfIn(&db, drawing.string()), Acad::eOk);
+    ArxPlotReport report;
+    EXPECT_EQ(redLinePixel(db, dir / "window.png", report), 0xFF0000u) << report.error;
+    EXPECT_EQ(report.warnings, std::vector<std::string>{said});
+    EXPECT_FALSE(report.incomplete);
 }
 
 // A file-size limit for this process, so that writes fail as on a nearly full disk.

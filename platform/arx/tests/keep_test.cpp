@@ -14,6 +14,8 @@
 #include <sstream>
 
 #include "arx/AcDbDxf.h"
+#include "arx/AcDbDxfFiler.h"
+#include "arx/AcHost.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbKept.h"
 #include "arx/AcDbPlot.h"
@@ -331,7 +333,8 @@ TEST(KeptDrawing, EveryKindOfDimensionReadsAsItsClassAndShowsItsBlock) {
     ASSERT_EQ(arxDxfIn(&db, ezdxfDrawing(dir, "R2018").string()), Acad::eOk);
     // The measurements as the script's geometry gives them: the radius and diameter of the
     // circle of radius 10, the right angle at (0,0), 45° between the lines, the ordinate X 30 of
-    // (30,40), the quarter arc of radius 20 (10π), the 65.25 of the three linear dimensions.
+    // (30,40), the quarter arc of radius 20 (10π), the 65.25 of the three linear dimensions, and
+    // the two linear ones of ezdxf_as_read.py (65.25 and 0.19).
     std::map<std::string, std::vector<double>> measured;
     for (AcDbDimension* d : all<AcDbDimension>(db, db.modelSpaceId())) {
         double v = 0;
@@ -345,7 +348,7 @@ TEST(KeptDrawing, EveryKindOfDimensionReadsAsItsClassAndShowsItsBlock) {
     const double r = std::round(acge::kPi / 2 * 1e6) / 1e6;
     EXPECT_EQ(measured, (std::map<std::string, std::vector<double>>{
                             // ezdxf writes an aligned dimension as a rotated one along its line.
-                            {"AcDbRotatedDimension", {65.25, 65.25, 65.25, 50}},
+                            {"AcDbRotatedDimension", {65.25, 65.25, 65.25, 50, 65.25, 0.19}},
                             {"AcDbRadialDimension", {10}},
                             {"AcDbDiametricDimension", {20}},
                             {"AcDb3PointAngularDimension", {r}},
@@ -547,6 +550,15 @@ TEST(KeptDrawing, AnOpenAndASaveGiveEzdxfBackWhatItWrote) {
         std::vector<std::string> after = lines(ShellOutput(python() + " " + kScript + " dump " + saved.string() + " 2>&1"));
         ASSERT_GT(before.size(), 100u) << before.front();
         const bool r12 = std::string(c.version) == "R12";
+        // The R12 drawing's lines give their handle after their subclass markers, which ezdxf
+        // reads as lines without a handle and gives new ones; the host keeps the file's, as CAD
+        // does (the records themselves, handles and all, are checked by
+        // WhatOtherProgramsLeaveInTheirFilesIsWrittenAsRead).
+        if (r12 && !c.binary)
+            for (auto* dump : {&before, &after})
+                for (std::string& l : *dump)
+                    if (l.rfind("entity layout:Model LINE ", 0) == 0)
+                        l = "entity layout:Model LINE *" + l.substr(l.find(' ', 25));
         auto compared = [&](const std::string& l) {
             return !(r12 && (l.rfind("object ", 0) == 0 || l.rfind("record BLOCK_RECORD", 0) == 0));
         };
@@ -562,5 +574,181 @@ TEST(KeptDrawing, AnOpenAndASaveGiveEzdxfBackWhatItWrote) {
         EXPECT_EQ(added, std::vector<std::string>{});
     }
 }
+
+}  // namespace
+
+namespace {
+
+const std::string kAsRead = LUMORA_TEST_DATA_DIR "/ezdxf_as_read.py";
+
+struct HostRun {
+    int status = -1;
+    std::string out;
+};
+
+HostRun cadhost(const std::string& args) {
+    HostRun r;
+    r.out = ShellOutput(std::string(CADHOST) + " --quiet " + args + " 2>&1; echo status=$?");
+    size_t at = r.out.rfind("status=");
+    if (at != std::string::npos) r.status = std::atoi(r.out.c_str() + at + 7);
+    return r;
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// What other programs leave in their files, in a drawing ezdxf writes (ezdxf_as_read.py): an
+// insert whose attributes were deleted (66 = 1, only its SEQEND), a dimension style's arrowhead
+// block record without its handle, sheets whose block record or whole block is missing,
+// dimension blocks nothing names and an empty unnamed block, a large radial dimension's block,
+// a layer with extended data, a style without DIMZIN, the 3D-solid data section; in R12, lines
+// that give their handle after their markers and tables whose names end in spaces. The host
+// opens it, changes the layer (LAYER OFF and C) and moves the dimension of the style without
+// DIMZIN, copies a polyline (whose vertices end with a SEQEND of its own),
+// and saves; ezdxf reads the save and finds every record of the drawing with its handle
+// and groups, every block, every sheet with its block, the style naming its arrowhead, the
+// layer's data, and the dimension still showing 0.190.
+TEST(KeptDrawing, WhatOtherProgramsLeaveInTheirFilesIsWrittenAsRead) {
+    if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+    TempDir dir;
+    const fs::path script = dir.path / "edit.scr";
+    std::ofstream(script) << "LAYER\nOFF\n外墙\nC\n1\n外墙\n\nMOVE\nW -10,-360 10,-325\n\n0,0\n10,0\n"
+                             "COPY\nW 395,-5 415,15\n\n0,0\n0,50\n\n";
+    for (const char* c : {"modern", "r12"}) {
+        SCOPED_TRACE(c);
+        const fs::path in = dir.path / (std::string(c) + ".dxf"), out = dir.path / (std::string(c) + "-saved.dxf");
+        ASSERT_EQ(ShellOutput(python() + " " + kAsRead + " write " + c + " " + in.string() + " 2>&1"), "");
+        HostRun run = cadhost("--open " + in.string() + " --save " + out.string() + " " + script.string());
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(ShellOutput(python() + " " + kAsRead + " check " + c + " " + in.string() + " " + out.string() + " 2>&1"), "");
+        // The sheet without its block is said on opening.
+        if (std::string(c) == "modern") {
+            EXPECT_NE(run.out.find("布局 缺块 的块不在文件中"), std::string::npos) << run.out;
+        }
+        // Saved again, the save is the same drawing.
+        const fs::path again = dir.path / (std::string(c) + "-again.dxf");
+        ASSERT_EQ(cadhost("--open " + out.string() + " --save " + again.string()).status, 0);
+        EXPECT_EQ(ShellOutput(python() + " " + kAsRead + " check " + c + " " + out.string() + " " + again.string() + " 2>&1"), "");
+    }
+}
+
+// A save reads what it wrote back with the host's own reader before the file replaces the old
+// one: what the file lacks of the drawing is named, the save fails and the old file stays.
+TEST(KeptRecords, ASaveThatDoesNotHoldTheDrawingIsRefusedNamingWhatItLacks) {
+    AcDbDatabase db;
+    auto* line = new AcDbLine({0, 0, 0}, {10, 0, 0});
+    AcDbObjectId id = addToModelSpace(db, line);
+    auto* circle = new AcDbCircle({5, 5, 0}, AcGeVector3d::kZAxis, 2);
+    addToModelSpace(db, circle);
+    std::string text;
+    ArxDxfWriteNotes notes;
+    ASSERT_EQ(arxDxfWrite(&db, text, &notes), Acad::eOk);
+    EXPECT_EQ(arxDxfCheckWritten(&db, text, notes), std::vector<std::string>{});
+    const std::string h = AcDbHandle(id.handle()).text();
+    struct Case {
+        const char* what;
+        std::string from, to, names;
+    } cases[] = {
+        {"a record left out", "  0\nLINE\n  5\n" + h + "\n", "  0\nPOINT\n  5\n" + h + "\n", "LINE " + h + " 读回为 POINT"},
+        {"a value the reader refuses", "100\nAcDbLine\n", "100\nAcDbLine\n 10\n0T\n", "读不回来"},
+        {"a reference to nothing", "100\nAcDbLine\n", "100\nAcDbLine\n340\n9999\n", "指向不存在的对象 9999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = text;
+        size_t at = damaged.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        damaged.replace(at, c.from.size(), c.to);
+        std::vector<std::string> found = arxDxfCheckWritten(&db, damaged, notes);
+        ASSERT_FALSE(found.empty());
+        EXPECT_NE(found.front().find(c.names), std::string::npos) << found.front();
+    }
+}
+
+// The four inputs of the fuzzing family: another program's entity in model space's block with no
+// type name or a group 67 of "", "0T" or "���", which the host wrote into the entities section
+// where 67 is read, so that the save could not be opened again and, saved over the drawing, only
+// the backup was left. Saved over itself, each opens again as it was.
+TEST(KeptRecords, WhatTheWriterWritesTheReaderReads) {
+    TempDir dir;
+    const fs::path corpus = LUMORA_SOURCE_DIR "/platform/arx/tests/fuzz/corpus/dxf_read";
+    int n = 0;
+    for (const auto& f : fs::directory_iterator(corpus)) {
+        if (f.path().filename().string().rfind("model_block_entity_", 0) != 0) continue;
+        SCOPED_TRACE(f.path().filename().string());
+        ++n;
+        const fs::path drawing = dir.path / f.path().filename();
+        fs::copy_file(f.path(), drawing, fs::copy_options::overwrite_existing);
+        HostRun saved = cadhost("--open " + drawing.string() + " --save " + drawing.string());
+        ASSERT_EQ(saved.status, 0) << saved.out;
+        AcDbDatabase db;
+        ArxDxfReport report;
+        ASSERT_EQ(arxDxfIn(&db, drawing.string(), &report), Acad::eOk) << report.error;
+        // The entity is in model space, once.
+        auto* ms = AcDbBlockTableRecord::cast(db.peek(db.modelSpaceId().handle()));
+        ASSERT_EQ(ms->entityIds().size(), 1u);
+        EXPECT_EQ(ms->entityIds().front().handle(), 0x30u);
+        EXPECT_TRUE(AcDbBlockTableRecord::cast(db.peek(db.paperSpaceId().handle()))->entityIds().empty());
+    }
+    EXPECT_EQ(n, 4);
+}
+
+// A module's entity whose reader refuses what its writer wrote (a later version of its record):
+// saved, it would come back as a proxy.
+class ArxKeepFaultyTag : public AcDbEntity {
+public:
+    ACDB_DECLARE_MEMBERS(ArxKeepFaultyTag)
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* f) const override {
+        AcDbEntity::dxfOutFields(f);
+        f->writeItem(100, "ArxKeepFaultyTag");
+        f->writeInt16(70, 2);
+        return f->filerStatus();
+    }
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* f) override {
+        AcDbEntity::dxfInFields(f);
+        Adesk::Int16 version = 0;
+        if (!f->atSubclassData("ArxKeepFaultyTag") || f->readInt16(&version) != Acad::eOk || version != 1)
+            return Acad::eInvalidDxfCode;
+        return f->filerStatus();
+    }
+};
+
+// A save whose file would not hold the drawing keeps the drawing's file, names the record and
+// fails; one that holds it goes ahead.
+TEST(KeptRecords, AFailedCheckKeepsTheOriginalAndFailsTheSave) {
+    ArxKeepFaultyTag::desc();
+    TempDir dir;
+    AcDbDatabase db;
+    addToModelSpace(db, new AcDbLine({0, 0, 0}, {10, 0, 0}));
+    AcDbObjectId tag = addToModelSpace(db, new ArxKeepFaultyTag);
+    const fs::path target = dir.path / "a.dxf";
+    std::ofstream(target) << "previous";
+    std::string why;
+    EXPECT_FALSE(arxSaveDrawing(&db, target.string(), why));
+    EXPECT_NE(why.find("写出的文件读回后与图形不符, 原文件保持不变"), std::string::npos) << why;
+    EXPECT_NE(why.find("ARXKEEPFAULTYTAG " + AcDbHandle(tag.handle()).text() + " 读回为 ARXKEEPFAULTYTAG (代理实体)"),
+              std::string::npos)
+        << why;
+    EXPECT_EQ(readAll(target), "previous");
+    std::vector<std::string> left;
+    for (const auto& f : fs::directory_iterator(dir.path)) left.push_back(f.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"a.dxf"});  // no backup, no temporary file
+    EXPECT_TRUE(db.isModified());
+
+    // Text a module put in that is not UTF-8 is written as the reader would read it, and saves.
+    AcDbObject* o = nullptr;
+    ASSERT_EQ(acdbOpenAcDbObject(o, tag, AcDb::kForWrite), Acad::eOk);
+    o->erase();
+    o->close();
+    addToModelSpace(db, new AcDbText({0, 0, 0}, "\xC1\xA2", AcDbObjectId(), 10, 0));
+    EXPECT_TRUE(arxSaveDrawing(&db, target.string(), why)) << why;
+    EXPECT_EQ(readAll(dir.path / "a.bak"), "previous");
+}
+
+ACRX_DXF_DEFINE_MEMBERS(ArxKeepFaultyTag, AcDbEntity, "ARXKEEPFAULTYTAG", "ArxKeepTestApp")
 
 }  // namespace

@@ -82,6 +82,12 @@ void CQUNPProp::Enable(bool enable) {
   Changed();
 }
 
+void CQUNPProp::SetAlert(bool alert) {
+  if (alert_ == alert) return;
+  alert_ = alert;
+  Changed();
+}
+
 void CQUNPProp::Show(bool show) {
   if (visible_ == show) return;
   visible_ = show;
@@ -118,7 +124,12 @@ CQUNPProp* CQUNPProp::AddSubItem(std::unique_ptr<CQUNPProp> item) {
 
 CQUNPProp* CQUNPProp::InsertSubItemAfter(std::unique_ptr<CQUNPProp> item, std::uintptr_t data) {
   auto at = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c->GetData() == data; });
-  if (at != children_.end()) ++at;
+  const int position = at == children_.end() ? -1 : static_cast<int>(at - children_.begin()) + 1;
+  return InsertSubItemAt(std::move(item), position);
+}
+
+CQUNPProp* CQUNPProp::InsertSubItemAt(std::unique_ptr<CQUNPProp> item, int position) {
+  auto at = position < 0 || position >= GetSubItemsCount() ? children_.end() : children_.begin() + position;
   item->parent_ = this;
   Walk(*item, [this](CQUNPProp& p) { p.list_ = list_; });
   CQUNPProp* added = children_.insert(at, std::move(item))->get();

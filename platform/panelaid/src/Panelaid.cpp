@@ -339,6 +339,30 @@ void InitMyFEFunction(CXInterpreter* in) {
     const double L1 = a[1], L2 = a[2];
     return L1 > 0 && L2 > 0 ? a[0] * (L1 * L1 * L1 + L2 * L2 * L2) / (8 * (L1 + L2)) : NAN;
   });
+  // The largest deflection in span k (1 or 2) of that beam: the span is simply supported and
+  // loaded by q and by the support moment at its inner end.
+  in->addNumberFunction("twoSpanF", 6, 6, [](const double* a, std::size_t) {
+    const double q = a[0], L1 = a[1], L2 = a[2], EI = a[3] * a[4];
+    const int k = static_cast<int>(a[5]);
+    if (!(L1 > 0 && L2 > 0 && EI > 0) || (k != 1 && k != 2) || a[5] != k) return static_cast<double>(NAN);
+    const double MB = q * (L1 * L1 * L1 + L2 * L2 * L2) / (8 * (L1 + L2));
+    const double L = k == 1 ? L1 : L2;
+    // x from the outer support: w = q x (L^3 - 2L x^2 + x^3)/24 - MB x (L^2 - x^2)/(6L), over EI.
+    auto w = [&](double x) { return (q * x * (L * L * L - 2 * L * x * x + x * x * x) / 24 - MB * x * (L * L - x * x) / (6 * L)) / EI; };
+    auto slope = [&](double x) { return q * (L * L * L - 6 * L * x * x + 4 * x * x * x) / 24 - MB * (L * L - 3 * x * x) / (6 * L); };
+    double largest = 0;
+    constexpr int kSteps = 64;
+    for (int i = 0; i < kSteps; ++i) {
+      double lo = L * i / kSteps, hi = L * (i + 1) / kSteps;
+      if ((slope(lo) > 0) == (slope(hi) > 0)) continue;
+      for (int j = 0; j < 100; ++j) {  // the slope's root in [lo, hi], where w is extreme
+        const double mid = (lo + hi) / 2;
+        ((slope(lo) > 0) == (slope(mid) > 0) ? lo : hi) = mid;
+      }
+      largest = std::max(largest, std::abs(w((lo + hi) / 2)));
+    }
+    return largest;
+  });
   in->addFunction("feBeam", 6, 7, feBeam);
   InitArchFunction(in);
   InitMemberModelFunction(in);

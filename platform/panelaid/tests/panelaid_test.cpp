@@ -71,6 +71,14 @@ TEST_F(PanelaidFunctionsTest, BeamFormulas) {
   // Equal spans: the support moment of a two-span beam is qL^2/8.
   EXPECT_DOUBLE_EQ(eval("twoSpanMB(2, 3000, 3000)"), 2 * 3000.0 * 3000 / 8);
   EXPECT_NEAR(eval("twoSpanMB(1, 4000, 1000)"), (64e9 + 1e9) / (8 * 5000.0), 1e-6);
+  // Equal spans: the largest deflection is 0.005416·qL^4/EI (qL^4/185EI) at 0.4215L from the end,
+  // in either span. 4 m and 1 m: M_B = (64e9 + 1e9)/(8 × 5000) = 1.625e6; the long span's slope
+  // vanishes at x = 1778.8 mm: w = (1778.8 × (64e9 − 8000 × 1778.8² + 1778.8³)/24 − 1.625e6 ×
+  // 1778.8 × (16e6 − 1778.8²)/24 000)/EI = (3.2845e12 − 1.5459e12)/EI = 1.7386e12/EI.
+  EXPECT_NEAR(eval("twoSpanF(1, 1000, 1000, 1, 1, 2)") / 1e12, 0.0054161, 1e-6);
+  EXPECT_NEAR(eval("twoSpanF(1, 4000, 1000, 1, 1, 1)") / 1e12, 1.7386, 1e-4);
+  EXPECT_THROW(eval("twoSpanF(1, 1000, 0, 1, 1, 1)"), QZUtil::ExprError);
+  EXPECT_THROW(eval("twoSpanF(1, 1000, 1000, 1, 1, 3)"), QZUtil::ExprError);
   EXPECT_THROW(eval("ssbF(1, 1000, 0, 1)"), QZUtil::ExprError);
 }
 

@@ -189,6 +189,8 @@ AtomicFileStream::AtomicFileStream(const std::filesystem::path& path)
 
 AtomicFileStream::~AtomicFileStream() { rdbuf(nullptr); }
 
+std::string AtomicFileStream::temporaryPath() const { return buffer_ ? buffer_->temp : std::string(); }
+
 bool AtomicFileStream::flushToDisk(std::string* error, int* errorNumber) {
   Buffer& b = *buffer_;
   b.drain();

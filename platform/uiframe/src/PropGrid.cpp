@@ -85,13 +85,25 @@ wxString EditEnumText(const wxEditEnumProperty& row, long index) {
                                                                           : wxString();
 }
 
-// Marks a row whose value is in no list (red, and its description says so); the mark goes when
-// the value is one of the choices again. Only for rows already in the grid.
+// Marks a row whose value is in no list (red, and its description says so) and a failed check
+// (red, as the book prints it); the mark goes when the value is one of the choices again, or the
+// check holds. Only for rows already in the grid.
 void MarkOffList(wxPGProperty& row, const CQUNPProp& item) {
   const bool offList = item.IsValueOffList();
-  if (offList) row.SetTextColour(*wxRED);
+  if (offList || item.IsAlert()) row.SetTextColour(*wxRED);
   else row.SetDefaultColours();
   row.SetHelpString(W(item.GetDescription() + (offList ? "（此值不在可选列表中，按原值计算）" : "")));
+}
+
+// The state of a row: a disabled row is greyed, unless it shows a failed check, which stays red
+// and only takes no edits.
+void ShowState(CQUNPPropGrid& grid, wxPGProperty& row, const CQUNPProp& item) {
+  const bool greyed = !item.IsEnabled() && !item.IsAlert();
+  row.Enable(!greyed);
+  grid.SetPropertyReadOnly(&row, !item.IsEnabled() || item.HasButton(), wxPG_DONT_RECURSE);
+  row.Hide(!item.IsVisible());
+  // The unit beside the value, never in it.
+  if (!item.GetUnit().empty()) row.SetAttribute(wxPG_ATTR_UNITS, W(item.GetUnit()));
 }
 
 }  // namespace
@@ -165,8 +177,7 @@ void CQUNPPropGrid::Rebuild() {
     row->SetClientData(const_cast<CQUNPProp*>(&item));
     parent ? AppendIn(parent, row) : Append(row);
     MarkOffList(*row, item);
-    row->Enable(item.IsEnabled());
-    row->Hide(!item.IsVisible());
+    ShowState(*this, *row, item);
   };
   if (list_.IsAlphabeticMode()) {
     for (const CQUNPProp* item : list_.GetDisplayItems()) add(nullptr, *item);
@@ -208,8 +219,7 @@ void CQUNPPropGrid::Show(wxPGProperty* row, const CQUNPProp& item) {
     else row->SetValueFromString(W(item.GetValueText()));
   }
   MarkOffList(*row, item);
-  row->Enable(item.IsEnabled());
-  row->Hide(!item.IsVisible());
+  ShowState(*this, *row, item);
 }
 
 void CQUNPPropGrid::OnItemChanged(CQUNPProp& item) {

@@ -1,4 +1,5 @@
 // Known folders, the single-instance lock and starting programs.
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -75,9 +76,15 @@ TEST(Process, ArgumentsReachTheProgramUnchanged) {
   EXPECT_EQ(winapi::runProgram("/no/such/program", {}, &error), -1);
   EXPECT_NE(error.find("/no/such/program"), std::string::npos);
   EXPECT_FALSE(winapi::startProgram("/no/such/program", {}, &error));
-  const fs::path marker = fs::path(::testing::TempDir()) / ("started-" + std::to_string(::getpid()));
-  ASSERT_TRUE(winapi::startProgram("/bin/touch", {marker.string()}));
-  for (int i = 0; i < 200 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(fs::exists(marker));
-  fs::remove(marker);
+  // The started program writes into a pipe; opening it for reading waits until the program opens it,
+  // however long that takes on a loaded machine.
+  const fs::path pipe = fs::path(::testing::TempDir()) / ("started-" + std::to_string(::getpid()));
+  fs::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_TRUE(winapi::startProgram("/bin/sh", {"-c", "echo 已启动 > \"$0\"", pipe.string()}));
+  std::ifstream started(pipe);
+  std::string line;
+  EXPECT_TRUE(std::getline(started, line));
+  EXPECT_EQ(line, "已启动");
+  fs::remove(pipe);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -95,6 +96,32 @@ CQUNPProp* AddVerdict(CQUNPProp& group, const std::string& label, QUNInfoBase& o
                       const std::string& desc, std::uintptr_t data);
 // Shows every verdict of the list as the object's last calculation left it.
 void RefreshVerdicts(QUNWPropListEx& list, QUNInfoBase& object);
+// Whether a verdict's text is a failed check ("不满足", or "计算出错"), which the pane shows red.
+bool IsFailedVerdict(const std::string& text);
+
+// Builds a pane from items with places: groups show in the order of their first places, items
+// by place, equal places in the order they were added.
+class PaneBuilder {
+ public:
+  CQUNPProp* Add(int at, const std::string& group, std::unique_ptr<CQUNPProp> item);
+  CQUNPProp* Verdict(int at, const std::string& group, const std::string& label, QUNInfoBase& object,
+                     const std::string& flag, const std::string& desc, std::uintptr_t data);
+  CQUNPProp* ReadOnly(int at, const std::string& group, const std::string& label, const std::string& value,
+                      const std::string& desc, std::uintptr_t data);
+  // A calculated number, read-only, to the decimals the book prints it with.
+  CQUNPProp* Result(int at, const std::string& group, const std::string& label, double value, int decimals,
+                    const std::string& desc, std::uintptr_t data);
+  // Adds the groups to the list; the places of the items, by data id.
+  std::map<std::uintptr_t, int> AddTo(QUNWPropListEx& list);
+
+ private:
+  struct Entry {
+    int at;
+    std::string group;
+    std::unique_ptr<CQUNPProp> item;
+  };
+  std::vector<Entry> entries_;
+};
 
 // The part every adaptor shares: the current object cast to its class, the edit entry that marks
 // the project modified and ends with the result refresh, and item builders.

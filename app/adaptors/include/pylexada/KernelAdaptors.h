@@ -2,6 +2,9 @@
 // The adaptors of the project, its structures and check points, the project information and the
 // members.
 #include "pylexada/Adaptors.h"
+#include "pylexada/FieldAdaptor.h"
+
+#include <calccore/QUNEnvelopeItems.h>
 
 #include <map>
 
@@ -10,7 +13,6 @@ class QUNWallStruct;
 class QUNWallCheck;
 class QUNProjectInfo;
 class QUNPole;
-class QUNRetractileGap;
 class QUNGlass;
 class QUNLinkPole;
 class QUNLoadInfo;
@@ -103,18 +105,17 @@ class CStandPoleInfoAdaptor : public CAdaptorOf<QUNPole> {
   void ResetSupportItems(QUNWPropListEx& list, QUNPole& o);
 };
 
-// The expansion gap between mullion ends: the width needed against the width built.
-class CRetractileGapAdaptor : public CAdaptorOf<QUNRetractileGap> {
+// The expansion gap between mullion ends: the width needed against the width built. Its inputs
+// are the gap's field rows; the adaptor adds the verdict.
+class CRetractileGapAdaptor : public CFieldAdaptorOf<QUNRetractileGap> {
  public:
   enum : std::uintptr_t {
     kPoleLength = 220, kBuildingError = 221, kConstructError = 222, kAdjustRatio = 223, kRealGap = 224, kGapOK = 225
   };
   std::string GetDescription() const override { return "伸缩缝信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNRetractileGap& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNRetractileGap& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNRetractileGap& o) override;
 };
 
 // The glass pane: its layers by glass structure, size, support and the strength verdicts.

@@ -185,17 +185,18 @@ TEST(ShippedExample, EditingAMullionsSpanChangesTheReport) {
   }
 }
 
-// 材料库 → 铝材特性管理, 6063-T6 f 150 → 140, typed into the table in the running program: the
-// open mullion's report, and the book of the open project, check against 140 and say it is the
-// user's value (they kept 150 "（铝材强度表，GB 50429-2007）" until the program was restarted).
+// 材料库 → 铝材特性管理, 6063-T6 f 140 → 130 (the JGJ 102-2003 row the example's code takes), typed
+// into the table in the running program: the open mullion's report, and the book of the open project,
+// check against 130 and say it is the user's value (they kept 140 "（铝材强度表，JGJ 102-2003）" until
+// the program was restarted).
 TEST(ShippedExample, AStrengthEditedInItsTableReachesTheOpenReport) {
   const std::filesystem::path program = LUMORA_PROGRAM_DIR;
   const std::filesystem::path file = program / "示例" / "立柱计算示例.cwx";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no example " << file;
   ShippedExampleSession session(program, file, "pylexui_table_edit");
   ASSERT_TRUE(session.ready());
-  const std::string shipped = "f = 150 N/mm2（铝材强度表，GB 50429-2007";
-  const std::string edited = "f = 140 N/mm2（铝材强度表中用户修改的值，非规范规定值）";
+  const std::string shipped = "f = 140 N/mm2（铝材强度表，JGJ 102-2003";
+  const std::string edited = "f = 130 N/mm2（铝材强度表中用户修改的值，非规范规定值）";
   ASSERT_NE(session.ViewText().find(shipped), std::string::npos) << session.ViewText();
 
   bool seen = false;
@@ -213,13 +214,13 @@ TEST(ShippedExample, AStrengthEditedInItsTableReachesTheOpenReport) {
         lib::CGridCtrl& table = grid->Model();
         int row = -1;
         for (int r = 1; r < table.GetRowCount(); ++r)
-          if (table.GetCellText(r, 1) == "铝-6063" && table.GetCellText(r, 2) == "T6" && table.GetCellText(r, 5) == "150")
+          if (table.GetCellText(r, 1) == "铝-6063" && table.GetCellText(r, 2) == "T6" && table.GetCellText(r, 5) == "140")
             row = r;
         EXPECT_GT(row, 0);
         if (row > 0) {
           ClickCell(grid, row, 5);
-          TypeAndReturn("140");
-          EXPECT_EQ(table.GetCellText(row, 5), "140");
+          TypeAndReturn("130");
+          EXPECT_EQ(table.GetCellText(row, 5), "130");
         }
         ClickButton(d, wxID_OK);
         EXPECT_TRUE(WaitFor([&] { return d->GetReturnCode() == wxID_OK; }));
@@ -236,7 +237,7 @@ TEST(ShippedExample, AStrengthEditedInItsTableReachesTheOpenReport) {
   session.pole->GetResultTextEX(texts, indices, 0, 1);
   std::string book;
   for (int i = 0; i < texts.length(); ++i) book += texts[i];
-  EXPECT_NE(book.find("f = 140 N/mm^2（铝材强度表中用户修改的值，非规范规定值）"), std::string::npos) << book.substr(0, 2000);
+  EXPECT_NE(book.find("f = 130 N/mm^2（铝材强度表中用户修改的值，非规范规定值）"), std::string::npos) << book.substr(0, 2000);
 }
 
 }  // namespace

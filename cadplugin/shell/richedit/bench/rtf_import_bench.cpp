@@ -97,7 +97,8 @@ void BM_RoundTripOwn15MBText(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundTripOwn15MBText)->Unit(benchmark::kMillisecond);
 
-// The control's import of a file at one limit: 0 paragraphs, 1 runs, 2 characters in one line.
+// The control's import of a file at one limit: 0 paragraphs, 1 runs, 2 characters in one line,
+// 3 struck-through runs, 4 superscript runs. The goal: each within 2 s.
 void BM_ImportIntoTheControl(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display");
@@ -123,6 +124,10 @@ void BM_ImportIntoTheControl(benchmark::State& state) {
     for (std::size_t i = 0; i < limits.maxRuns / 2; ++i) rtf += "{\\b a}b";
   if (state.range(0) == 2)
     for (std::size_t i = 0; i < limits.maxCharacters / 5; ++i) rtf += "word ";
+  if (state.range(0) == 3)
+    for (std::size_t i = 0; i < limits.maxRuns / 2; ++i) rtf += "{\\strike a}b";
+  if (state.range(0) == 4)
+    for (std::size_t i = 0; i < limits.maxRuns / 2; ++i) rtf += "{\\super 2}b";
   rtf += "}";
   const auto file = std::filesystem::temp_directory_path() / "rtf_import_bench.rtf";
   std::ofstream(file, std::ios::binary) << rtf;
@@ -144,7 +149,7 @@ void BM_ImportIntoTheControl(benchmark::State& state) {
   state.counters["file_MB"] = static_cast<double>(rtf.size()) / (1 << 20);
   state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_ImportIntoTheControl)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportIntoTheControl)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
+#include <wx/dcgraph.h>
 #include <wx/menu.h>
 #include <wx/module.h>
 #include <wx/utils.h>
@@ -47,6 +48,10 @@ CNewRichEditCtrl::CNewRichEditCtrl(wxWindow* parent, wxWindowID id, const wxSize
     : wxRichTextCtrl(parent, id, "", wxDefaultPosition, size, style) {
   InitRichEdit();
   Bind(wxEVT_CONTEXT_MENU, &CNewRichEditCtrl::OnContextMenu, this);
+  Bind(wxEVT_DPI_CHANGED, [this](wxDPIChangedEvent& e) {
+    m_dpi = wxSize();
+    e.Skip();
+  });
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Undo(); }, wxID_UNDO);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Cut(); }, wxID_CUT);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Copy(); }, wxID_COPY);
@@ -253,6 +258,54 @@ void CNewRichEditCtrl::SetCharsPerLine(int chars) {
   GetBuffer().Invalidate(wxRICHTEXT_ALL);
   LayoutContent();
   Refresh();
+}
+
+namespace {
+
+// The window's DC as the layout needs it, with its resolution read once. The layout asks for the
+// resolution several times a paragraph (every indent and box it converts, every font it sets),
+// and on GTK the window's DC answers each time with a round trip to the X server: a document of a
+// few thousand paragraphs took seconds to lay out waiting on the display. Text is measured by the
+// same cairo context a window's DC has, so the layout is the one the window's DC makes; its fonts
+// take the control's resolution (GetDPI), also asked once.
+class ResolutionKeepingImpl : public wxGCDCImpl {
+ public:
+  ResolutionKeepingImpl(wxDC* owner, const wxWindowDC& window, wxSize ppi) : wxGCDCImpl(owner, window), ppi_(ppi) {}
+  wxSize GetPPI() const override { return ppi_; }
+
+ private:
+  wxSize ppi_;
+};
+
+class ResolutionKeepingDC : public wxDC {
+ public:
+  ResolutionKeepingDC(const wxWindowDC& window, wxDC& like)
+      : wxDC(new ResolutionKeepingImpl(this, window, like.GetPPI())) {
+    SetFont(like.GetFont());
+    double x = 1, y = 1;
+    like.GetUserScale(&x, &y);
+    SetUserScale(x, y);
+    wxCoord lx = 0, ly = 0;
+    like.GetLogicalOrigin(&lx, &ly);
+    SetLogicalOrigin(lx, ly);
+    const wxPoint device = like.GetDeviceOrigin();
+    SetDeviceOrigin(device.x, device.y);
+  }
+};
+
+}  // namespace
+
+wxSize CNewRichEditCtrl::GetDPI() const {
+  if (m_dpi == wxSize()) m_dpi = wxRichTextCtrl::GetDPI();
+  return m_dpi;
+}
+
+void CNewRichEditCtrl::DoLayoutBuffer(wxRichTextBuffer& buffer, wxDC& dc, wxRichTextDrawingContext& context,
+                                      const wxRect& rect, const wxRect& parentRect, int flags) {
+  auto* window = wxDynamicCast(&dc, wxWindowDC);
+  if (!window) return wxRichTextCtrl::DoLayoutBuffer(buffer, dc, context, rect, parentRect, flags);
+  ResolutionKeepingDC fast(*window, dc);
+  wxRichTextCtrl::DoLayoutBuffer(buffer, fast, context, rect, parentRect, flags);
 }
 
 void CNewRichEditCtrl::NormalizeRange(long from, long to) {

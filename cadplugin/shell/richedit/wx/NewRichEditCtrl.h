@@ -90,6 +90,13 @@ class CNewRichEditCtrl : public wxRichTextCtrl {
   static wxRichTextAttr AttrOf(const RunFormat& f);
   static RunFormat FormatOf(const wxRichTextAttr& a);
 
+  // The display's resolution, asked of the display once (and again when it changes).
+  wxSize GetDPI() const override;
+
+ protected:
+  void DoLayoutBuffer(wxRichTextBuffer& buffer, wxDC& dc, wxRichTextDrawingContext& context, const wxRect& rect,
+                      const wxRect& parentRect, int flags) override;
+
  private:
   RunFormat FormatAt(long pos) const;
   void SetSelEffect(int mask, int effect, bool on);
@@ -100,6 +107,7 @@ class CNewRichEditCtrl : public wxRichTextCtrl {
   int m_lineWidth = 0;
   int m_chars = 0;
   bool m_menuOpen = false;
+  mutable wxSize m_dpi;
 };
 
 // The plain view the library manager shows an item's description in; its text is set by its

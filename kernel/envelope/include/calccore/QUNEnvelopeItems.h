@@ -42,7 +42,6 @@ class QUNRetractileGap : public QUNDesignObject<QUNRetractileGap>, public QUNWal
   std::string GetPrefixText() const override { return "PGAP_"; }
   std::string GetCalcTitle() const override { return "伸缩缝计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
 
   std::string GetGapOK() { return GetCheckResult("PGAP_LESS"); }
 

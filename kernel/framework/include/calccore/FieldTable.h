@@ -13,13 +13,20 @@
 //     return table;
 //   }
 //
-// Table order is stream order, and publishing order.
+// Table order is stream order, and publishing order (a row may take another place in
+// Process_All with PublishAt). A row with .Pane(...) is also an item of the property pane
+// (FieldPane.h).
+#include <calccore/FieldPane.h>
 #include <calccore/Statement.h>
 
 #include <sketchlib/CbArchive.h>
 
+#include <algorithm>
 #include <any>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
@@ -67,6 +74,16 @@ class FieldDef {
     m_statement = [member](const C& object, const std::string& variable, Format format) {
       return Statement(variable, object.*member, format);
     };
+    if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_convertible_v<const T&, std::string_view>)
+      m_access = std::make_shared<const MemberAccess<T>>(member);
+  }
+
+  // A row that is only published (a value derived from others or from the check point): not
+  // stored, not copied.
+  static FieldDef Published(const char* name, std::function<void(C&, const StatementSink&)> publish) {
+    FieldDef f(name);
+    f.m_custom = std::move(publish);
+    return f;
   }
 
   // The first object-format version whose stream holds the field (fields without Since are
@@ -86,6 +103,32 @@ class FieldDef {
   // function gets the object and the statement sink.
   FieldDef&& PublishWith(std::function<void(C&, const StatementSink&)> publish) && {
     m_custom = std::move(publish);
+    return std::move(*this);
+  }
+  // The field's place in Process_All's publishing: rows with a place come first, by place; the
+  // others follow in table order.
+  FieldDef&& PublishAt(int place) && {
+    m_publishAt = place;
+    return std::move(*this);
+  }
+  // The field as an item of the property pane.
+  FieldDef&& Pane(calccore::Pane<C> pane) && {
+    if (!m_access) throw std::logic_error("a field of this type is no pane item: " + m_name);
+    m_pane = std::make_shared<const calccore::Pane<C>>(std::move(pane));
+    return std::move(*this);
+  }
+  // The setter the pane's edit goes through, where setting the field does more than keep and
+  // publish it (the setter then publishes it itself).
+  template <class Arg>
+  FieldDef&& Setter(void (C::*set)(Arg)) && {
+    using V = std::decay_t<Arg>;
+    m_setter = [set](C& object, double number, const std::string& text) {
+      if constexpr (std::is_floating_point_v<V>) (object.*set)(static_cast<V>(number));
+      else if constexpr (std::is_same_v<V, bool>) (object.*set)(number != 0);
+      else if constexpr (std::is_integral_v<V> || std::is_enum_v<V>)
+        (object.*set)(static_cast<V>(std::llround(number)));
+      else (object.*set)(V(text));
+    };
     return std::move(*this);
   }
   // The value the field takes when a stream older than its gate is read.
@@ -112,6 +155,7 @@ class FieldDef {
 
   const std::string& Name() const { return m_name; }
   int StoredSince() const { return m_since; }
+  int PublishPlace() const { return m_publishAt; }
   bool IsPublished() const { return m_variable || m_custom; }
   const char* Variable() const { return m_variable; }
   template <class T>
@@ -125,11 +169,138 @@ class FieldDef {
     if (version >= m_since) m_serialize(object, ar);
     else if (ar.IsLoading() && m_default.has_value()) m_assign(&object, m_default);
   }
-  void Copy(C& to, const C& from) const { m_copy(to, from); }
+  void Copy(C& to, const C& from) const {
+    if (m_copy) m_copy(to, from);
+  }
   void PublishTo(C& object, const std::string& prefix, const StatementSink& sink) const {
     if (m_custom) m_custom(object, sink);
     else if (m_variable) sink(m_statement(object, prefix + m_variable, m_format));
   }
+
+  // ---- the field in the pane (null pane: the row is no item)
+  const calccore::Pane<C>* PaneRow() const { return m_pane.get(); }
+  // The kind the pane shows, Automatic resolved.
+  PaneKind Kind() const {
+    const PaneKind k = m_pane ? m_pane->kind : PaneKind::Automatic;
+    if (k != PaneKind::Automatic || !m_access) return k;
+    if (m_access->text) return m_pane->choices.Any() ? PaneKind::Choice : PaneKind::Text;
+    if (m_access->flag) return PaneKind::Flag;
+    if (m_access->integral && m_pane->choices.Any()) return PaneKind::Choice;
+    return PaneKind::Number;
+  }
+  // The entries offered: a flag's two texts ("是", "否" unless the row gives its own).
+  std::vector<std::string> Options(const C& object) const {
+    if (Kind() == PaneKind::Flag && !m_pane->choices.Any()) return {"是", "否"};
+    return m_pane->choices.For(object);
+  }
+  // A number item's value.
+  double PaneNumber(const C& object) const { return m_access->Number(object) / m_pane->scale; }
+  // A text item's value: the text, a choice's entry (a position outside the list as the position
+  // itself, never another entry), a flag's text, a number as "%lg".
+  std::string PaneText(const C& object) const {
+    switch (Kind()) {
+      case PaneKind::Flag: {
+        const auto o = Options(object);
+        return m_access->Number(object) != 0 ? OnText(o) : OffText(o);
+      }
+      case PaneKind::Choice:
+        if (m_access->integral) {
+          const auto o = Options(object);
+          const long at = static_cast<long>(m_access->Number(object));
+          return at >= 0 && at < static_cast<long>(o.size()) ? o[static_cast<std::size_t>(at)] : std::to_string(at);
+        }
+        [[fallthrough]];
+      default: return m_access->text ? m_access->Text(object) : FormatNumber(PaneNumber(object));
+    }
+  }
+  // Why the pane's value is refused (the bound it breaks, in the pane's words); empty when taken.
+  std::string PaneRefusal(const C& object, double number) const {
+    if (!m_pane) return {};
+    if (Kind() == PaneKind::Number && !m_pane->rule.Holds(number)) return m_pane->rule.Text(m_pane->unit);
+    return m_pane->check ? m_pane->check(object, number) : std::string();
+  }
+  // Takes the pane's value into the field (through the row's setter when it has one); true when
+  // the setter has published it, false when the caller publishes the field.
+  bool AssignFromPane(C& object, double number, const std::string& text) const {
+    double n = number;
+    std::string t = text;
+    switch (Kind()) {
+      case PaneKind::Number: n = number * m_pane->scale; break;
+      case PaneKind::Flag: n = text == OnText(Options(object)) ? 1 : 0; break;
+      case PaneKind::Choice:
+        if (m_access->integral) {
+          const auto o = Options(object);
+          const auto at = std::find(o.begin(), o.end(), text);
+          n = at == o.end() ? 0 : static_cast<double>(at - o.begin());
+        } else if (!m_access->text) {
+          n = std::atof(text.c_str());
+        }
+        break;
+      default: break;
+    }
+    if (m_setter) {
+      m_setter(object, n, t);
+      return true;
+    }
+    if (m_access->text) m_access->SetText(object, t);
+    else m_access->SetNumber(object, n);
+    return false;
+  }
+
+ private:
+  explicit FieldDef(const char* name) : m_name(name) {}
+
+  // A flag is true for "是", or for the second of two other texts.
+  static std::string OnText(const std::vector<std::string>& o) {
+    for (const auto& t : o)
+      if (t == "是") return t;
+    return o.size() > 1 ? o[1] : std::string();
+  }
+  static std::string OffText(const std::vector<std::string>& o) {
+    const std::string on = OnText(o);
+    for (const auto& t : o)
+      if (t != on) return t;
+    return {};
+  }
+
+  // The member as the pane reads and writes it.
+  struct Access {
+    bool text = false, integral = false, flag = false;
+    virtual ~Access() = default;
+    virtual double Number(const C&) const = 0;
+    virtual std::string Text(const C&) const = 0;
+    virtual void SetNumber(C&, double) const = 0;
+    virtual void SetText(C&, const std::string&) const = 0;
+  };
+  template <class T>
+  struct MemberAccess : Access {
+    static constexpr bool kNumeric = std::is_arithmetic_v<T> || std::is_enum_v<T>;
+    explicit MemberAccess(T C::*m) : member(m) {
+      this->text = !kNumeric;
+      this->integral = std::is_integral_v<T> || std::is_enum_v<T>;
+      this->flag = std::is_same_v<T, bool>;
+    }
+    double Number(const C& o) const override {
+      if constexpr (std::is_enum_v<T>) return static_cast<double>(static_cast<std::underlying_type_t<T>>(o.*member));
+      else if constexpr (std::is_arithmetic_v<T>) return static_cast<double>(o.*member);
+      else return std::atof(std::string(o.*member).c_str());
+    }
+    std::string Text(const C& o) const override {
+      if constexpr (kNumeric) return FormatNumber(Number(o));
+      else return std::string(o.*member);
+    }
+    void SetNumber(C& o, double v) const override {
+      if constexpr (std::is_same_v<T, bool>) o.*member = v != 0;
+      else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) o.*member = static_cast<T>(std::llround(v));
+      else if constexpr (std::is_arithmetic_v<T>) o.*member = static_cast<T>(v);
+      else o.*member = FormatNumber(v);
+    }
+    void SetText(C& o, const std::string& t) const override {
+      if constexpr (kNumeric) SetNumber(o, std::atof(t.c_str()));
+      else o.*member = t;
+    }
+    T C::*member;
+  };
 
  private:
   template <class T>
@@ -160,17 +331,32 @@ class FieldDef {
   std::function<void(C&, const StatementSink&)> m_custom;
   std::function<bool(C*, const std::any&)> m_assign;
   std::any m_default;
+  int m_publishAt = -1;
+  std::shared_ptr<const Access> m_access;
+  std::shared_ptr<const calccore::Pane<C>> m_pane;
+  std::function<void(C&, double, const std::string&)> m_setter;
 };
 
 template <class C, class T>
 FieldDef<C> Field(const char* name, T C::*member) {
   return FieldDef<C>(name, member);
 }
+// A row that is only published: Published<C>("MemberMaterial", [](C& o, const StatementSink& run) {...}).
+template <class C>
+FieldDef<C> Published(const char* name, std::function<void(C&, const StatementSink&)> publish) {
+  return FieldDef<C>::Published(name, std::move(publish));
+}
 
 template <class C>
 class FieldTable {
  public:
-  FieldTable(std::initializer_list<FieldDef<C>> fields) : m_fields(fields) {}
+  FieldTable(std::initializer_list<FieldDef<C>> fields) : m_fields(fields) {
+    for (std::size_t i = 0; i < m_fields.size(); ++i) m_publishOrder.push_back(i);
+    std::stable_sort(m_publishOrder.begin(), m_publishOrder.end(), [this](std::size_t a, std::size_t b) {
+      const int pa = m_fields[a].PublishPlace(), pb = m_fields[b].PublishPlace();
+      return pa >= 0 && (pb < 0 || pa < pb);
+    });
+  }
 
   // Reads or writes every stored field the version's gates hold, in table order.
   void Serialize(C& object, CbArchive& ar, int version) const {
@@ -180,8 +366,8 @@ class FieldTable {
     for (const FieldDef<C>& f : m_fields) f.Copy(to, from);
   }
   void PublishAll(C& object, const std::string& prefix, const StatementSink& sink) const {
-    for (const FieldDef<C>& f : m_fields)
-      if (f.IsPublished()) f.PublishTo(object, prefix, sink);
+    for (std::size_t i : m_publishOrder)
+      if (m_fields[i].IsPublished()) m_fields[i].PublishTo(object, prefix, sink);
   }
   // Publishes the one field of the member; a member the table does not hold is a programming
   // error.
@@ -195,10 +381,22 @@ class FieldTable {
       if (f.Is(member)) return f;
     throw std::logic_error("member without a field in the table");
   }
+  const FieldDef<C>& FindNamed(const std::string& name) const {
+    for (const FieldDef<C>& f : m_fields)
+      if (f.Name() == name) return f;
+    throw std::logic_error("no field " + name + " in the table");
+  }
   const std::vector<FieldDef<C>>& Fields() const { return m_fields; }
+  // The row of the pane item with that data id, or null.
+  const FieldDef<C>* FindPane(std::uintptr_t id) const {
+    for (const FieldDef<C>& f : m_fields)
+      if (f.PaneRow() && f.PaneRow()->id == id) return &f;
+    return nullptr;
+  }
 
  private:
   std::vector<FieldDef<C>> m_fields;
+  std::vector<std::size_t> m_publishOrder;
 };
 
 }  // namespace calccore

@@ -16,6 +16,7 @@
 #include <calccore/FieldTable.h>
 #include <calccore/QUNInfoBase.h>
 
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -46,6 +47,12 @@ class QUNDesignObject : public Base {
   }
   void SetResultToView(QUNREditInnerFunc* view, int enabled) override { this->ShowStepResults(view, enabled); }
 
+  // The property pane's edit of a field of the table: kept and published as its setter does (or
+  // through the setter the row names).
+  void SetFieldFromPane(const calccore::FieldDef<Derived>& field, double number, const std::string& text) {
+    if (!field.AssignFromPane(Self(), number, text)) field.PublishTo(Self(), this->GetPrefixText(), Sink());
+  }
+
  protected:
   // A setter: the value is kept and published at once.
   template <class T, class V>
@@ -67,6 +74,10 @@ class QUNDesignObject : public Base {
   template <class T>
   void PublishField(T Derived::*member) {
     Derived::Fields().Publish(Self(), member, this->GetPrefixText(), Sink());
+  }
+  // Publishes the row of that name (a row that is only published has no member to name it by).
+  void PublishRow(const char* name) {
+    Derived::Fields().FindNamed(name).PublishTo(Self(), this->GetPrefixText(), Sink());
   }
 
  private:

@@ -145,6 +145,10 @@ class QUNInfoBase : public QUNWallContextObject {
   // Whether a step of the last result listing failed (its later steps were not calculated).
   bool GetCalcFailed() const { return m_bCalcFailed; }
 
+  // Whether the object's loads are typed in its own items: false where the check point's limited
+  // schema brings them from the members.
+  bool LoadsTyped() const { return !SchemaIsLimited(); }
+
   const std::string& GetCalcDesc() const { return m_strCalcDesc; }
   void SetCalcDesc(const std::string& v) { m_strCalcDesc = v; }
   const std::string& GetDesc() const { return m_strDesc; }

@@ -178,10 +178,11 @@ class QUNWallContext : public CbObject {
   bool m_bModified = false;
   long m_nWindYears = 50;
   long m_nGlassCodeID = 1;
-  long m_nAlumCodeID = 2;
+  // Aluminium strengths of JGJ 102-2003 表5.2.2, the code whose clauses the member books cite.
+  long m_nAlumCodeID = 1;
   std::string m_strProvince = "北京";
   long m_nLoadCodeYear = 2012;
-  int m_nFormatVersion = kQUNFormatVersion;
+  int m_nFormatVersion = calccore::CurrentFormatVersion();
   double m_dTemperatureDiff = 68.0;
   double m_dSunLight = 3027.6;
   EN_SNOWREGION m_nSnowRegion = 2;

@@ -7,7 +7,6 @@
 
 #include <basekit/Relation.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,27 +16,10 @@ class QUNWallContextObject;
 // Loaded objects by object index (entry 0 stays empty); null while storing.
 using QUNObjectTable = CbObjectTable;
 
-// Current object-format version written by every kernel object.
-inline constexpr int kQUNFormatVersion = 479;
-
 namespace calccore {
-// A stream written by a later program: an object of a format version above kQUNFormatVersion
-// may hold fields this program does not know, which a save would drop, so it is not read.
-class NewerFormatError : public std::runtime_error {
- public:
-  explicit NewerFormatError(int found)
-      : std::runtime_error("工程文件的对象格式版本 " + std::to_string(found) + " 比本程序支持的版本 " +
-                           std::to_string(kQUNFormatVersion) + " 新"),
-        m_found(found) {}
-  int Found() const noexcept { return m_found; }
-
- private:
-  int m_found;
-};
-// Reads nothing more of a stream whose object was written in a later format.
-inline void RefuseNewerFormat(int version) {
-  if (version > kQUNFormatVersion) throw NewerFormatError(version);
-}
+// The object-format version a new object has (calccore/FormatVersion.h holds it, for the sources
+// that stream, so that raising it rebuilds only them).
+int CurrentFormatVersion();
 }  // namespace calccore
 
 // The class records of the kernel's classes (sketchlib's macros): runtime records of classes
@@ -91,7 +73,7 @@ class QUNWallContextObject : public CbObject {
   void DestructorInclude();
   void SerializeConstructorInclude();
 
-  int m_nFormatVersion = kQUNFormatVersion;
+  int m_nFormatVersion = calccore::CurrentFormatVersion();
   int m_nObjectIndex = 0;
 
  private:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,31 @@ struct ArxDxfReport {
     // What of the file could not be kept as it was (the text replaced above among it): saving
     // over the file asks first. The drawing's keptFile() holds the same list.
     std::vector<std::string> lost;
+    // What the file's structure lacked and the host puts right when it writes the drawing (a
+    // sequence of attributes or vertices without its SEQEND, a layout without its block), one
+    // item each, naming the record. A file the host wrote has none.
+    std::vector<std::string> repaired;
     // What each handle of the file became in the database (objects merged by name included).
     std::map<std::string, AcDbObjectId> handles;
 };
 
+// What the writer did not write as the database holds it, for the check of what it wrote: the
+// block records it left out (blocks of dimensions the host erased) and the dimension blocks it
+// wrote anew from their dimensions.
+struct ArxDxfWriteNotes {
+    std::set<Adesk::UInt64> leftOut, rewritten;
+};
+
 // Writes the whole database. Fails (eInvalidInput) only for a database without its tables.
-Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out);
+Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out, ArxDxfWriteNotes* notes = nullptr);
+// The differences between the drawing and |text|, the drawing as written, read back with the
+// host's reader: a file it cannot read, what reading it had to put right or could not keep, and
+// each object of the drawing the file lacks or holds at another handle, of another kind, in
+// another block or table or under another name, blocks whose entities or references whose
+// attributes differ, layouts that are not there with their blocks, and handles that name nothing
+// (but for those that named nothing in the file the drawing was read from). Empty when the file
+// holds the drawing. Each save checks what it wrote before the file replaces the old one.
+std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, const std::string& text, const ArxDxfWriteNotes& notes);
 // The format version ($ACADVER) a drawing is written in: the version it was read in where the
 // writer writes that one (2007, 2010, 2013 and 2018 drawings), the 2007 format for new drawings
 // and older versions, the newest the writer writes for versions newer than it knows.

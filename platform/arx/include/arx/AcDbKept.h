@@ -110,6 +110,7 @@ struct ArxKeptFile {
     struct Section {
         std::string name, after;
         std::vector<ArxDxfRecord> records;
+        ArxDxfRecord groups;  // those before its first record (ACDSDATA's version, 70 and 71)
     };
     std::vector<Section> sections;
     // What could not be kept as the file held it, for the user: saving over the file asks first.

@@ -16,6 +16,8 @@ import ezdxf
 import ezdxf.recover
 from ezdxf.math import Vec2, Vec3
 
+import ezdxf_as_read
+
 
 # \U+XXXX as the character: ezdxf's own decoder takes lower-case hexadecimal for more digits.
 def decode_dxf_unicode(s):
@@ -140,6 +142,8 @@ def write(version, path, binary):
                                 view_height=200 / scale * 10)
             layout.add_text(name, dxfattribs={"height": 5}).set_placement((20, 20))
             layout.add_line((0, 0), (400, 0))
+    # What other programs leave in their files and the host writes back as read.
+    ezdxf_as_read.add_content(doc, modern, sheets=False)
     # A binary drawing comes with its ASCII twin (FILE.ascii.dxf), which ezdxf's recovering
     # reader can read for the comparison.
     targets = [(path, "bin"), (path + ".ascii.dxf", "asc")] if binary else [(path, "asc")]
@@ -151,6 +155,9 @@ def write(version, path, binary):
             data = data.replace(placeholder.encode(), name.encode())
         with open(target, "wb") as f:
             f.write(data)
+        # Those the file's groups make (a binary file and its twin stay one drawing).
+        if not binary:
+            ezdxf_as_read.add_constructs(target, version, sheets=False)
 
 
 def text_of(s):

@@ -14,9 +14,11 @@ inline void arxFuzzDrawing(const std::string& bytes) {
     AcDbDatabase db;
     if (arxDxfRead(&db, bytes) != Acad::eOk) return;
     std::string out;
-    if (arxDxfWrite(&db, out) != Acad::eOk) std::abort();
-    AcDbDatabase again;
-    if (arxDxfRead(&again, out) != Acad::eOk) std::abort();
+    ArxDxfWriteNotes notes;
+    if (arxDxfWrite(&db, out, &notes) != Acad::eOk) std::abort();
+    // What the writer writes the reader reads, and finds in it what the drawing holds: a save
+    // checks the same before its file replaces the old one.
+    if (!arxDxfCheckWritten(&db, out, notes).empty()) std::abort();
 
     // A smaller budget than the host's keeps each input quick; nested blocks still reach it.
     ArxShowBudget budget(20000);

@@ -77,6 +77,8 @@ class CQUNPProp {
   CQUNPProp* GetParent() const { return parent_; }
   // Puts the item right after the child with that data id (at the end when there is none).
   CQUNPProp* InsertSubItemAfter(std::unique_ptr<CQUNPProp> item, std::uintptr_t data);
+  // Puts the item at that position among the children (at the end past the last).
+  CQUNPProp* InsertSubItemAt(std::unique_ptr<CQUNPProp> item, int position);
   // Removes the child with that data id; nothing happens when there is none.
   void RemoveSubItem(std::uintptr_t data);
   // Relabels the item in place.
@@ -101,6 +103,13 @@ class CQUNPProp {
   // default): the shared format.
   void SetDecimals(int decimals) { decimals_ = decimals; }
 
+  // The unit of the value, which views show beside it (never in the value or the label).
+  void SetUnit(std::string unit) { unit_ = std::move(unit); }
+  const std::string& GetUnit() const { return unit_; }
+  // A value that must stand out (a failed check): views show it red, as the book prints it.
+  void SetAlert(bool alert);
+  bool IsAlert() const { return alert_; }
+
   // The shared format of double values ("%lg").
   static std::string m_strFormatDouble;
   static std::string FormatDouble(double value);
@@ -115,6 +124,8 @@ class CQUNPProp {
   std::string text_;
   double number_ = 0;
   int decimals_ = -1;
+  std::string unit_;
+  bool alert_ = false;
   std::uint32_t colour_ = 0;
   std::string otherText_, automaticText_;
   std::uint32_t automaticColour_ = 0;

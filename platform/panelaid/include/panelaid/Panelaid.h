@@ -26,7 +26,8 @@ void InitBoltLayoutFunction(CXInterpreter* interpreter);
 
 // Members: ssbM(q, L) and ssbF(q, L, E, I), the mid-span moment and deflection of a simply
 // supported beam under a uniform load; twoSpanMB(q, L1, L2), the support moment of a beam
-// continuous over two spans under a uniform load.
+// continuous over two spans under a uniform load, its outer supports pinned, and
+// twoSpanF(q, L1, L2, E, I, k), the largest deflection of its span k (1 or 2).
 void InitMyFEFunction(CXInterpreter* interpreter);
 
 // Curved and sloped members: feArch(shape, E, I, A, hinge, actions, what[, arg]), a member in

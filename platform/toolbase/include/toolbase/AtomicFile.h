@@ -85,6 +85,9 @@ class AtomicFileStream : public std::ostream {
   // new file those the process gives new files (0666 less the umask). The temporary file stays
   // private to its owner until then.
   void setMode(unsigned mode) { mode_ = static_cast<int>(mode & 07777); }
+  // The temporary file the bytes go to until commit() (empty when it could not be made): a save
+  // reads back what it wrote before the file takes the old one's place.
+  std::string temporaryPath() const;
 
  private:
   class Buffer;

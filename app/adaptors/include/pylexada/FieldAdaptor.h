@@ -1,0 +1,158 @@
+#pragma once
+// The one generic path of the property pane: an adaptor whose kernel class declares its inputs in
+// its field rows (calccore/FieldPane.h) is filled, checked and applied from them. The adaptor
+// class holds only what is special to it: items that are no field of the object (verdicts,
+// results, dialog items, the items of related objects), placed among the rows by their places,
+// their edits, and what an edit changes beyond its own field.
+//
+// After every edit the rows' items show the object as it now is: values the kernel changed with
+// the edit (a season resets a coefficient), the choices that follow other values, which items
+// take edits, and which are there at all (an item a row shows only while a switch holds comes and
+// goes in its place).
+#include "pylexada/Adaptors.h"
+
+#include <calccore/FieldTable.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace pylex::adaptors {
+
+template <class Kernel>
+class CFieldAdaptorOf : public CAdaptorOf<Kernel> {
+ public:
+  using Row = calccore::FieldDef<Kernel>;
+
+  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) final {
+    Kernel* o = this->Current();
+    if (!o) return true;
+    if (const Row* row = Kernel::Fields().FindPane(item.GetData()); row && !ValidateRow(*row, item, *o)) return false;
+    return ValidateSpecial(list, item, *o);
+  }
+
+ protected:
+  // The adaptor's own items, placed among the rows.
+  virtual void FillSpecial(PaneBuilder&, Kernel&) {}
+  // The rule of an item that is not a row, or a further rule of a row's item (after its own).
+  virtual bool ValidateSpecial(QUNWPropListEx&, CQUNPProp&, Kernel&) { return true; }
+  // The edit of an item that is not a row.
+  virtual void ApplySpecial(QUNWPropListEx&, CQUNPProp&, Kernel&) {}
+  // What follows the edit of a row's item, beyond its field.
+  virtual void AfterApply(QUNWPropListEx&, CQUNPProp&, Kernel&) {}
+
+  bool Fill(QUNWPropListEx& list, Kernel& o) override {
+    PaneBuilder pane;
+    for (const Row& row : Kernel::Fields().Fields())
+      if (row.PaneRow() && Shown(row, o)) pane.Add(row.PaneRow()->at, row.PaneRow()->group, MakeItem(row, o));
+    FillSpecial(pane, o);
+    places_ = pane.AddTo(list);
+    SyncRows(list, o);
+    return true;
+  }
+
+  void Apply(QUNWPropListEx& list, CQUNPProp& item, Kernel& o) override {
+    if (const Row* row = Kernel::Fields().FindPane(item.GetData())) {
+      o.SetFieldFromPane(*row, item.GetNumber(), item.GetValueText());
+      AfterApply(list, item, o);
+    } else {
+      ApplySpecial(list, item, o);
+    }
+    SyncRows(list, o);
+  }
+
+  // The row's item as a fill makes it.
+  static std::unique_ptr<CQUNPProp> MakeItem(const Row& row, const Kernel& o) {
+    const calccore::Pane<Kernel>& p = *row.PaneRow();
+    std::unique_ptr<CQUNPProp> item;
+    const calccore::PaneKind kind = row.Kind();
+    if (kind == calccore::PaneKind::Number) {
+      item = std::make_unique<CQUNPProp>(p.label, row.PaneNumber(o), p.describe, p.id);
+      if (p.choices.Any()) {
+        item->SetOptions(row.Options(o));
+        item->AllowEdit(p.typing);
+      }
+    } else {
+      const bool choice = kind == calccore::PaneKind::Choice || kind == calccore::PaneKind::Flag;
+      item = std::make_unique<CQUNPProp>(choice ? CQUNPProp::kChoice : CQUNPProp::kText, p.label, row.PaneText(o),
+                                         p.describe, p.id);
+      if (choice) {
+        item->SetOptions(row.Options(o));
+        item->AllowEdit(p.typing);
+      }
+    }
+    const std::string unit = p.unit;
+    const std::string label = p.label;
+    if (!unit.empty() && label.find("(" + unit + ")") == std::string::npos) item->SetUnit(unit);
+    if (p.readOnly) {
+      item->AllowEdit(false);
+      item->Enable(false);
+    }
+    return item;
+  }
+
+ private:
+  static bool Shown(const Row& row, const Kernel& o) { return !row.PaneRow()->shown || row.PaneRow()->shown(o); }
+
+  static bool ValidateRow(const Row& row, CQUNPProp& item, const Kernel& o) {
+    const calccore::Pane<Kernel>& p = *row.PaneRow();
+    if (p.rule.IsName()) return ValidateName(item) || Refuse(item, "「" + item.GetName() + "」不能为空");
+    if (item.GetKind() != CQUNPProp::kNumber) return true;
+    const std::string why = row.PaneRefusal(o, item.GetNumber());
+    return why.empty() || Require(item, false, why);
+  }
+
+  // Makes the rows' items show the object as it is now (see the head of this file).
+  void SyncRows(QUNWPropListEx& list, Kernel& o) {
+    bool refill = false;
+    for (const Row& row : Kernel::Fields().Fields()) {
+      const calccore::Pane<Kernel>* p = row.PaneRow();
+      if (!p) continue;
+      CQUNPProp* item = list.FindItemByData(p->id);
+      const bool shown = Shown(row, o);
+      if (item && !shown) {
+        if (CQUNPProp* group = item->GetParent()) group->RemoveSubItem(p->id);
+        continue;
+      }
+      if (!item && shown) {
+        item = Insert(list, row, o);
+        if (!item) {
+          refill = true;  // its group is not there either
+          continue;
+        }
+      }
+      if (!item) continue;
+      if (p->choices.of) {
+        const std::vector<std::string> options = row.Options(o);
+        if (options != item->GetOptions()) item->SetOptions(options);
+      }
+      if (item->GetKind() == CQUNPProp::kNumber) {
+        const double v = row.PaneNumber(o);
+        if (item->GetNumber() != v) item->SetValue(v);
+      } else if (const std::string text = row.PaneText(o); item->GetValueText() != text) {
+        item->SetValue(text);
+      }
+      if (p->enabled && !p->readOnly) item->Enable(p->enabled(o));
+    }
+    if (refill) list.FillCWInfo(0);
+  }
+
+  // Puts a row's item into its group after the items of lower places; null when the group is
+  // not shown.
+  CQUNPProp* Insert(QUNWPropListEx& list, const Row& row, const Kernel& o) {
+    const calccore::Pane<Kernel>& p = *row.PaneRow();
+    CQUNPProp* group = FindGroup(list, p.group);
+    if (!group) return nullptr;
+    int position = 0;
+    for (int i = 0; i < group->GetSubItemsCount(); ++i) {
+      auto at = places_.find(group->GetSubItem(i)->GetData());
+      if (at != places_.end() && at->second <= p.at) position = i + 1;
+    }
+    places_[p.id] = p.at;
+    return group->InsertSubItemAt(MakeItem(row, o), position);
+  }
+
+  std::map<std::uintptr_t, int> places_;
+};
+
+}  // namespace pylex::adaptors
