@@ -459,7 +459,7 @@ TEST_F(Toolkit, PatternMatchingEntriesAreExported) {
 
 // The command wrappers: a command that holds a system variable at 0 gives the user's value back
 // after it ends, also when its tool fails; a tool's failure never reaches the host, and only the
-// commands that say so report it with "发生错误!".
+// commands that say so report it with "发生错误!" and the reason.
 TEST_F(Toolkit, CommandWrappersHoldTheirVariablesAndReportAToolsFailure) {
   ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string())) << acrxDynamicLinker()->lastError();
   ArxEditor& ed = ArxEditor::instance();
@@ -480,6 +480,6 @@ TEST_F(Toolkit, CommandWrappersHoldTheirVariablesAndReportAToolsFailure) {
   EXPECT_EQ(sysvar("CMDECHO"), 1);
   for (const char* says : {"DBOLT", "DDRAWDIR"}) {
     out = run({says});
-    EXPECT_TRUE(contains(out, "\n发生错误!")) << says << out;
+    EXPECT_TRUE(contains(out, "\n发生错误! tool failed")) << says << out;  // with the reason
   }
 }
