@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "toolbase/AtomicFile.h"
 #include "toolbase/Encoding.h"
@@ -185,19 +186,42 @@ std::string CIni::formatDouble(double value) {
   return text;
 }
 
+CIni::ReadState CIni::StateOf(const std::filesystem::path& path) {
+  ReadState s;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return s;
+  s.known = true;
+  s.inode = st.st_ino;
+  s.size = static_cast<unsigned long long>(st.st_size);
+  s.seconds = st.st_mtim.tv_sec;
+  s.nanoseconds = st.st_mtim.tv_nsec;
+  return s;
+}
+
 IniDocument CIni::read() const {
   if (path_.empty()) return {};
-  return IniDocument::load(path_).value_or(IniDocument());
+  read_ = StateOf(path_);
+  std::string why;
+  std::optional<IniDocument> doc = IniDocument::load(path_, &why);
+  read_.unreadable = doc || !read_.known ? std::string() : why;
+  return doc.value_or(IniDocument());
 }
 
 bool CIni::write(const IniDocument& doc) const {
   if (path_.empty()) return false;
   // A file that cannot be read is not replaced unseen: it goes aside, and the user is told where.
-  std::error_code ec;
+  // What read() found of the file is enough while the file is as it was then.
+  const ReadState now = StateOf(path_);
   std::string why;
-  if (std::filesystem::exists(std::filesystem::symlink_status(path_, ec)) && !IniDocument::load(path_, &why) &&
-      !keepUnreadableAside(path_, "设置文件", why))
-    return false;
+  if (now.known) {
+    const bool same = read_.known && read_.inode == now.inode && read_.size == now.size && read_.seconds == now.seconds &&
+                      read_.nanoseconds == now.nanoseconds;
+    if (same) why = read_.unreadable;
+    else if (!IniDocument::load(path_, &why)) why = why.empty() ? "无法读取" : why;
+    else why.clear();
+  }
+  if (!why.empty() && !keepUnreadableAside(path_, "设置文件", why)) return false;
+  read_ = {};
   return doc.save(path_);
 }
 

@@ -98,7 +98,17 @@ class CIni {
   static std::string formatBool(bool value) { return value ? "Y" : "N"; }
 
  private:
+  // Why the file could not be read when read() last read it (empty: it could), and the file's
+  // state then: write() need not read a file again that read() has just read.
+  struct ReadState {
+    bool known = false;
+    std::string unreadable;
+    unsigned long long inode = 0, size = 0;
+    long long seconds = 0, nanoseconds = 0;
+  };
+  static ReadState StateOf(const std::filesystem::path& path);
   std::filesystem::path path_;
+  mutable ReadState read_;
 };
 
 }  // namespace winapi
