@@ -100,7 +100,7 @@ TEST_F(Checks, AFailingToolSaysSoOnlyWhereItsCommandDoes) {
   ArxEditor& ed = ArxEditor::instance();
   ed.setInteractiveSource([](const std::string&, std::string&) -> bool { throw std::runtime_error("tool failed"); });
   for (const char* quiet : {"ZEROCORDZ", "CLRDUPENT"}) EXPECT_FALSE(contains(run({quiet}), "发生错误!")) << quiet;
-  EXPECT_TRUE(contains(run({"STATLINE"}), "\n发生错误!"));
+  EXPECT_TRUE(contains(run({"STATLINE"}), "\n发生错误! tool failed"));  // with the reason
   ed.setInteractiveSource(nullptr);
 }
 

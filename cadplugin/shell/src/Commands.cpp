@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <stdexcept>
 #include <utility>
 
 #include "ChecksCommands.h"
@@ -183,8 +185,11 @@ void run(size_t row) {
     std::optional<SysVarGuard> zero;
     if (const char* variable = zeroVarOf(r.global)) zero.emplace(variable).set(0);
     r.body();
+  } catch (const std::exception& e) {
+    // The reason after the notice: what the tool met is what the user can act on.
+    if (saysErrors(r.global)) print(std::string("\n发生错误! ") + e.what());
   } catch (...) {
-    if (saysErrors(r.global)) print("\n发生错误!");
+    if (saysErrors(r.global)) print("\n发生错误! 未知错误");
   }
 }
 

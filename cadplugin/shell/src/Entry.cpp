@@ -18,6 +18,7 @@
 #include "arx/AcRx.h"
 #include "sketchlib/ADO.h"
 #include "winapi/Folders.h"
+#include "winapi/StoreNotice.h"
 
 namespace linewright {
 
@@ -40,6 +41,7 @@ void endToolkit() {
   stopDocumentTabs();
   VoskCDirectoryTable::rxUnload();
   g_app.reset();
+  winapi::setStoreNotice(nullptr);  // the notice's code goes with the module
   richedit::EndRichEdit();
   AcGeContext::gTol = g_hostTol;
 }
@@ -75,6 +77,8 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
     case AcRx::kInitAppMsg:
       acrxDynamicLinker()->unlockApplication(appId);
       acrxDynamicLinker()->registerAppMDIAware(appId);
+      // A settings file kept aside because it could not be read is told on the command line.
+      winapi::setStoreNotice([](const std::string& text) { print("\n" + text); });
       g_app = std::make_unique<CUtilApiTools>();
       // The rich text library came with this module, after the host's window toolkit started.
       if (wxTheApp) richedit::InitRichEdit();
