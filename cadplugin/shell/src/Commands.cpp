@@ -129,7 +129,7 @@ constexpr Row kRows[] = {
     {"QUNWHEREISLIB", "WHEREISLIB", 0, WhereIsLibrary},
     {"QUNCHANGELIBPATH", "CHANGELIBPATH", 0, cmdChangeLibraryPath},
     {"QUNCLEARDUPLICATE", "CLRDUPENT", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdClearDuplicates},
-    {"QUNCONFIGTOOLBAR", "CFGTLB", 0, cmdConfigureTabBar},
+    {"QUNCONFIGTOOLBAR", "CFGTLB", 0, ShowConfigDialog},
 };
 constexpr size_t kCount = std::size(kRows);
 static_assert(kCount == 77);
