@@ -138,7 +138,7 @@ static_assert(kCount == 77);
 constexpr const char* kMakerSite = "https://www.lumora.cn";
 
 // Checked at every command, so that a kernel installed while the host runs is seen at once.
-void printToolkitNotice() {
+void PrintToolkitNotice() {
   const CUtilApiTools* a = GetUtilApiTools();
   if (!a) return;
   std::error_code ec;
@@ -171,7 +171,7 @@ const char* zeroVarOf(const char* global) {
 }
 
 void run(size_t row) {
-  printToolkitNotice();
+  PrintToolkitNotice();
   if (!GetUtilApiTools()) return;
   const Row& r = kRows[row];
   if (!r.body) {
@@ -201,13 +201,13 @@ constexpr auto kEntries = entries(std::make_index_sequence<kCount>());
 
 }  // namespace
 
-void registerCommands() {
+void CUtilApiTools::RegisterCommands() {
   for (size_t i = 0; i < kCount; ++i)
     acedRegCmds()->addCommand(kGroup, kRows[i].global, kRows[i].local, kRows[i].flags, kEntries[i]);
   startQuickInsert();
 }
 
-void removeCommands() {
+void CUtilApiTools::RemoveCommands() {
   acedRegCmds()->removeGroup(kGroup);
   endQuickInsert();
 }
