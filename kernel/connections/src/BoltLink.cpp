@@ -46,15 +46,23 @@ const calccore::FieldTable<QUNBoltLinkBase>& QUNBoltLinkBase::Fields() {
 
 QUNBoltLinkBase::QUNBoltLinkBase(QUNBoltLinkBase* other) : QUNDesignObject(other) {
   CopyFields(*other);
+  ReplaceConstructorInclude(other);
+}
+
+QUNBoltLinkBase::~QUNBoltLinkBase() { DestructorInclude(); }
+
+void QUNBoltLinkBase::DestructorInclude() { delete m_pLayout; }  // the layout unlinks itself
+
+void QUNBoltLinkBase::ReplaceConstructorInclude(QUNBoltLinkBase* other) {
   if (other->m_pLayout) BoltLayoutLink::Link(this, other->m_pLayout);
 }
 
-QUNBoltLinkBase::~QUNBoltLinkBase() { delete m_pLayout; }  // the layout unlinks itself
-
 void QUNBoltLinkBase::Serialize(CbArchive& ar) {
   QUNDesignObject::Serialize(ar);
+  if (!ar.IsLoading()) return;
+  SerializeConstructorInclude();
   // The flag chooses between single and double shear: anything else is damage.
-  if (ar.IsLoading()) m_nSimpleShear = std::clamp(m_nSimpleShear, 0, 1);
+  m_nSimpleShear = std::clamp(m_nSimpleShear, 0, 1);
 }
 
 void QUNBoltLinkBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
@@ -332,6 +340,7 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
 }
 
 QUNBoltAnchorNMV::QUNBoltAnchorNMV(QUNWallCheck* check) : QUNDesignObject(check) {
+  ConstructorInclude();
   SetDesc("对穿锚栓信息");
   SetCalcDesc("确定是否计算校核点的对穿锚栓相关强度");
   if (!m_pLayout) new QUNBoltAnchorLayoutNMV(this);
@@ -342,10 +351,16 @@ QUNBoltAnchorNMV::QUNBoltAnchorNMV(QUNWallCheck* check) : QUNDesignObject(check)
 
 QUNBoltAnchorNMV::QUNBoltAnchorNMV(QUNBoltAnchorNMV* other) : QUNDesignObject(other) {
   CopyFields(*other);
-  if (other->m_pLayout) AnchorLayoutLink::Link(this, other->m_pLayout);
+  ReplaceConstructorInclude(other);
 }
 
-QUNBoltAnchorNMV::~QUNBoltAnchorNMV() { delete m_pLayout; }
+QUNBoltAnchorNMV::~QUNBoltAnchorNMV() { DestructorInclude(); }
+
+void QUNBoltAnchorNMV::DestructorInclude() { delete m_pLayout; }
+
+void QUNBoltAnchorNMV::ReplaceConstructorInclude(QUNBoltAnchorNMV* other) {
+  if (other->m_pLayout) AnchorLayoutLink::Link(this, other->m_pLayout);
+}
 
 CbObject* QUNBoltAnchorNMV::CreateMyObject(CbObject* parent) { return CreateOn<QUNBoltAnchorNMV>(parent); }
 
@@ -375,8 +390,10 @@ void QUNBoltAnchorNMV::Process_All() {
 
 void QUNBoltAnchorNMV::Serialize(CbArchive& ar) {
   QUNDesignObject::Serialize(ar);
+  if (!ar.IsLoading()) return;
+  SerializeConstructorInclude();
   // Side, top or bottom of the structure: the three fixing modes.
-  if (ar.IsLoading()) m_nAnchorFixedMode = std::clamp(m_nAnchorFixedMode, 0, 2);
+  m_nAnchorFixedMode = std::clamp(m_nAnchorFixedMode, 0, 2);
 }
 
 void QUNBoltAnchorNMV::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
