@@ -13,4 +13,13 @@ bool ApplyBeamModel(QUNBeamInfo& beam, const std::string& text) {
   return true;
 }
 
+bool ApplyPoleModel(QUNPole& pole, const std::string& text, double calcLength) {
+  QUNPoleDivInfo model(pole.GetPoleDivInfo());
+  if (model.GetContext() == text) return false;
+  model.SetContext(text);
+  pole.SetPoleDivInfo(model);
+  pole.SetLength(calcLength);
+  return true;
+}
+
 }  // namespace pylex::adaptors

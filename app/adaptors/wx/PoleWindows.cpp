@@ -57,7 +57,7 @@ int CDialog_PoleLength::Parse() {
 // ---- the model editor ------------------------------------------------------------------------
 
 CPoleModelDialogWx::CPoleModelDialogWx(wxWindow* parent, CPoleModelEditor& model)
-    : CModelCanvasDialogWx(parent, CPoleInfoEditDlg::kCaption, model, wxSize(380, 460)), model_(model) {
+    : CModelCanvasDialogWx(parent, CPoleModelEditor::kCaption, model, wxSize(380, 460)), model_(model) {
   CDrawWndBase& canvas = model_.Canvas();
   auto* side = new wxBoxSizer(wxVERTICAL);
   auto* type = new wxStaticBoxSizer(wxHORIZONTAL, this, W("荷载类型"));

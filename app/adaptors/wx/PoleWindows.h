@@ -1,6 +1,6 @@
 #pragma once
 // The mullion's support model editor and its segment-length input.
-#include <pylexada/PoleModelEditor.h>
+#include <pylexada/PoleLength.h>
 
 #include "ModelCanvasDialog.h"
 

@@ -19,6 +19,8 @@ class CPolePropList : public CMemberPropList {
 
 class CPoleModelEditor : public CMemberCanvasEditor {
  public:
+  static constexpr const char* kCaption = "立柱支座信息编辑";
+
   // |text| is the mullion's model text; one the reader rejects leaves the canvas empty (the
   // segment input can still build a model).
   explicit CPoleModelEditor(std::string text);

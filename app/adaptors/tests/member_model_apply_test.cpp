@@ -1,8 +1,9 @@
-// What OK of the transom's model editor writes into the transom: only a changed text, and then
-// the transom publishes it again.
+// What OK of the model editors writes into the member: only a changed text, and then the member
+// publishes it again; the mullion also takes the model's longest continuous run as its length.
 #include "ShippedKernel.h"
 
 #include <pylexada/BeamModelApply.h>
+#include <pylexedit/PoleEditor.h>
 
 #include <calccore/QUNMemberModels.h>
 #include <calccore/QUNMembers.h>
@@ -43,6 +44,36 @@ TEST_F(BeamModelApply, OkWritesOnlyAChangedModelIntoTheTransom) {
   std::string uniform = generated.substr(0, generated.find("forcetype 1")) + "forcetype 0\n#End of file\n";
   EXPECT_TRUE(ApplyBeamModel(*beam, uniform));
   EXPECT_EQ(Value(check, "BEAM_INFOCALTYPE"), "0");
+}
+
+class PoleModelApply : public ShippedKernel {
+ protected:
+  void SetUp() override {
+    ShippedKernel::SetUp();
+    pole = new QUNPole(check);
+  }
+  QUNPole* pole = nullptr;
+};
+
+TEST_F(PoleModelApply, OkWritesAChangedModelAndItsRunLengthIntoTheMullion) {
+  CPoleModelEditor editor(pole->GetPoleDivInfo().GetContext());
+  editor.SetSegments({3000, 4000});
+  long upper = 0;
+  for (const auto& [id, o] : editor.Canvas().Objects())
+    if (o->isKindOf("CXBeamElement") && o->GetFirstPoint().y == 3) upper = id;
+  editor.ShowObjectProperties(upper);
+  ASSERT_TRUE(editor.SetProperty(CPoleModelEditor::kElementType, "起点轴向滑动杆件"));
+  ASSERT_TRUE(editor.SaveModel()) << editor.Message();
+  ASSERT_TRUE(ApplyPoleModel(*pole, editor.Text(), editor.CalcLength()));
+  EXPECT_EQ(pole->GetPoleDivInfo().GetContext(), editor.Text());
+  EXPECT_EQ(pole->GetCalcLength(), 4) << "the upper element slides at its start: 3 | 4";
+  EXPECT_FALSE(ApplyPoleModel(*pole, editor.Text(), editor.CalcLength())) << "written once";
+
+  CPoleModelEditor reopened(pole->GetPoleDivInfo().GetContext());
+  ASSERT_TRUE(reopened.LoadModel());
+  ASSERT_TRUE(reopened.SaveModel()) << reopened.Message();
+  EXPECT_FALSE(ApplyPoleModel(*pole, reopened.Text(), reopened.CalcLength()))
+      << "an unedited model composes the same text";
 }
 
 }  // namespace
