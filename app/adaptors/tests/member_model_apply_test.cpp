@@ -56,20 +56,20 @@ class PoleModelApply : public ShippedKernel {
 };
 
 TEST_F(PoleModelApply, OkWritesAChangedModelAndItsRunLengthIntoTheMullion) {
-  CPoleModelEditor editor(pole->GetPoleDivInfo().GetContext());
+  CPoleInfoEditDlg editor(pole->GetPoleDivInfo().GetContext());
   editor.SetSegments({3000, 4000});
   long upper = 0;
   for (const auto& [id, o] : editor.Canvas().Objects())
     if (o->isKindOf("CXBeamElement") && o->GetFirstPoint().y == 3) upper = id;
   editor.ShowObjectProperties(upper);
-  ASSERT_TRUE(editor.SetProperty(CPoleModelEditor::kElementType, "起点轴向滑动杆件"));
+  ASSERT_TRUE(editor.SetProperty(CPoleInfoEditDlg::kElementType, "起点轴向滑动杆件"));
   ASSERT_TRUE(editor.SaveModel()) << editor.Message();
   ASSERT_TRUE(ApplyPoleModel(*pole, editor.Text(), editor.CalcLength()));
   EXPECT_EQ(pole->GetPoleDivInfo().GetContext(), editor.Text());
   EXPECT_EQ(pole->GetCalcLength(), 4) << "the upper element slides at its start: 3 | 4";
   EXPECT_FALSE(ApplyPoleModel(*pole, editor.Text(), editor.CalcLength())) << "written once";
 
-  CPoleModelEditor reopened(pole->GetPoleDivInfo().GetContext());
+  CPoleInfoEditDlg reopened(pole->GetPoleDivInfo().GetContext());
   ASSERT_TRUE(reopened.LoadModel());
   ASSERT_TRUE(reopened.SaveModel()) << reopened.Message();
   EXPECT_FALSE(ApplyPoleModel(*pole, reopened.Text(), reopened.CalcLength()))

@@ -337,10 +337,10 @@ void InstallMemberDialogs(wxWindow* parent) {
   };
   // The model is written into the mullion only when its text changed.
   Dialogs().poleModel = [parent](QUNPole& pole) {
-    CPoleModelEditor model(pole.GetPoleDivInfo().GetContext());
+    CPoleInfoEditDlg model(pole.GetPoleDivInfo().GetContext());
     model.SetPanelWidths(pole.GetLeftWidth(), pole.GetRightWidth());
     model.LoadModel();
-    CPoleModelDialogWx dialog(parent, model);
+    CPoleInfoEditDlgWx dialog(parent, model);
     return dialog.ShowModal() == wxID_OK && ApplyPoleModel(pole, model.Text(), model.CalcLength());
   };
   // Likewise the transom's model; Cancel writes nothing.

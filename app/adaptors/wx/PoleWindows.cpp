@@ -56,8 +56,8 @@ int CDialog_PoleLength::Parse() {
 
 // ---- the model editor ------------------------------------------------------------------------
 
-CPoleModelDialogWx::CPoleModelDialogWx(wxWindow* parent, CPoleModelEditor& model)
-    : CModelCanvasDialogWx(parent, CPoleModelEditor::kCaption, model, wxSize(380, 460)), model_(model) {
+CPoleInfoEditDlgWx::CPoleInfoEditDlgWx(wxWindow* parent, CPoleInfoEditDlg& model)
+    : CModelCanvasDialogWx(parent, CPoleInfoEditDlg::kCaption, model, wxSize(380, 460)), model_(model) {
   CDrawWndBase& canvas = model_.Canvas();
   auto* side = new wxBoxSizer(wxVERTICAL);
   auto* type = new wxStaticBoxSizer(wxHORIZONTAL, this, W("荷载类型"));

@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <utility>
 
-const std::vector<std::string>& CPoleModelEditor::DirectionNames() {
+const std::vector<std::string>& CPoleInfoEditDlg::DirectionNames() {
   static const std::vector<std::string> names{"整体X方向", "整体Y方向", "局部X方向", "局部Y方向"};
   return names;
 }
 
-CPolePropList::CPolePropList(CPoleModelEditor& dialog) : CMemberPropList(dialog) {}
+CPolePropList::CPolePropList(CPoleInfoEditDlg& dialog) : CMemberPropList(dialog) {}
 
-CPoleModelEditor::CPoleModelEditor(std::string text) : CMemberCanvasEditor(mullion_, std::move(text)) {}
+CPoleInfoEditDlg::CPoleInfoEditDlg(std::string text) : CMemberCanvasEditor(mullion_, std::move(text)) {}
 
-bool CPoleModelEditor::LoadModel() {
+bool CPoleInfoEditDlg::LoadModel() {
   CXPoleDataIOInfo model;
   if (!model.ReadData(text_)) {
     canvas_.Clear();
@@ -30,7 +30,7 @@ bool CPoleModelEditor::LoadModel() {
 
 // ---- commands ------------------------------------------------------------------------------------
 
-void CPoleModelEditor::BuildPanelFigure(double length) {
+void CPoleInfoEditDlg::BuildPanelFigure(double length) {
   for (const auto& [x, y] : {std::pair{-leftWidth_, 0.0}, {rightWidth_, 0.0}, {-leftWidth_, length}, {rightWidth_, length}}) {
     auto* line = new CGOuterBoardLine({x, y}, {0, y});
     line->look.width = 2;
@@ -42,19 +42,19 @@ void CPoleModelEditor::BuildPanelFigure(double length) {
   canvas_.SetViewExtents({-leftWidth_ - 0.25, -0.25}, {rightWidth_ + 0.5, length + 0.25});
 }
 
-void CPoleModelEditor::SetUniform() {
+void CPoleInfoEditDlg::SetUniform() {
   canvas_.SetConcentrated(false);
   canvas_.ZoomAll();
 }
 
-void CPoleModelEditor::SetConcentrated() {
+void CPoleInfoEditDlg::SetConcentrated() {
   if (canvas_.IsConcentrated()) return;
   canvas_.SetConcentrated(true);
   BuildPanelFigure(Length());
   canvas_.ZoomAll();
 }
 
-void CPoleModelEditor::SetSegments(const std::vector<double>& segmentsMm) {
+void CPoleInfoEditDlg::SetSegments(const std::vector<double>& segmentsMm) {
   canvas_.CancelTool();
   canvas_.Clear();
   current_ = 0;
@@ -84,9 +84,9 @@ void CPoleModelEditor::SetSegments(const std::vector<double>& segmentsMm) {
 
 // ---- OK --------------------------------------------------------------------------------------------
 
-CXPoleDataIOInfo CPoleModelEditor::Compose() const { return SaveMullionModel(canvas_); }
+CXPoleDataIOInfo CPoleInfoEditDlg::Compose() const { return SaveMullionModel(canvas_); }
 
-void CPoleModelEditor::Saved(const CXPoleDataIOInfo& model) {
+void CPoleInfoEditDlg::Saved(const CXPoleDataIOInfo& model) {
   // The longest run of elements between axial sliding joints, following the chain from the foot.
   struct Pair {
     int start, end, kind;

@@ -343,7 +343,7 @@ TEST_F(MemberGui, GlassLayerEditorBuildsAnInsulatingUnit) {
 
 TEST_F(MemberGui, MullionModelEditorRebuildsTheModelFromSegments) {
   auto* pole = new QUNPole(check);
-  WhenOpen<CPoleModelDialogWx>([](CPoleModelDialogWx& d) {
+  WhenOpen<CPoleInfoEditDlgWx>([](CPoleInfoEditDlgWx& d) {
     EXPECT_EQ(d.GetTitle(), wxString::FromUTF8("立柱支座信息编辑"));
     WhenOpen<CDialog_PoleLength>([](CDialog_PoleLength& input) {
       EXPECT_FALSE(input.FindWindow(wxID_OK)->IsEnabled());
@@ -381,7 +381,7 @@ TEST_F(MemberGui, MullionModelEditorRebuildsTheModelFromSegments) {
   EXPECT_EQ(pole->GetCalcLength(), 7);
   EXPECT_NE(pole->GetPoleDivInfo().GetContext().find("nodelist"), std::string::npos);
 
-  WhenOpen<CPoleModelDialogWx>([](CPoleModelDialogWx& d) { Press(d.FindWindow(wxID_OK)); });
+  WhenOpen<CPoleInfoEditDlgWx>([](CPoleInfoEditDlgWx& d) { Press(d.FindWindow(wxID_OK)); });
   EXPECT_FALSE(Dialogs().poleModel(*pole)) << "an unedited model is no change";
 }
 
@@ -392,7 +392,7 @@ TEST_F(MemberGui, MullionModelEditorRebuildsTheModelFromSegments) {
 TEST_F(MemberGui, MullionModelEditorKeepsTypedValues) {
   auto* pole = new QUNPole(check);
   pole->SetCalcMode(1);
-  const auto type = [](CPoleModelDialogWx& d, const char* label, const char* text) {
+  const auto type = [](CPoleInfoEditDlgWx& d, const char* label, const char* text) {
     wxPGProperty* row = nullptr;
     for (auto it = d.Properties()->GetIterator(); !it.AtEnd(); ++it)
       if ((*it)->GetLabel() == wxString::FromUTF8(label)) row = *it;
@@ -404,7 +404,7 @@ TEST_F(MemberGui, MullionModelEditorKeepsTypedValues) {
     editor->SetValue(wxString::FromUTF8(text));
     d.Properties()->EditorsValueWasModified();
   };
-  WhenOpen<CPoleModelDialogWx>([&](CPoleModelDialogWx& d) {
+  WhenOpen<CPoleInfoEditDlgWx>([&](CPoleInfoEditDlgWx& d) {
     CDrawWndBase& canvas = d.CanvasWindow()->Canvas();
     WhenOpen<CDialog_PoleLength>([](CDialog_PoleLength& input) {
       input.Text()->SetValue("2000+2000");

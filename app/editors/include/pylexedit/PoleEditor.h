@@ -10,20 +10,20 @@
 
 using CPoleProperty = CModelProperty;
 
-class CPoleModelEditor;
+class CPoleInfoEditDlg;
 
 class CPolePropList : public CMemberPropList {
  public:
-  explicit CPolePropList(CPoleModelEditor& dialog);
+  explicit CPolePropList(CPoleInfoEditDlg& dialog);
 };
 
-class CPoleModelEditor : public CMemberCanvasEditor {
+class CPoleInfoEditDlg : public CMemberCanvasEditor {
  public:
   static constexpr const char* kCaption = "立柱支座信息编辑";
 
   // |text| is the mullion's model text; one the reader rejects leaves the canvas empty (the
   // segment input can still build a model).
-  explicit CPoleModelEditor(std::string text);
+  explicit CPoleInfoEditDlg(std::string text);
 
   // The glass widths left and right of the mullion (m); set before LoadModel.
   void SetPanelWidths(double left, double right) { leftWidth_ = left, rightWidth_ = right; }
