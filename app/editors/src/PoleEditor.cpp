@@ -2,6 +2,9 @@
 
 #include "pylexedit/MullionModel.h"
 
+#include <calccore/QUNMemberModels.h>
+#include <calccore/QUNMembers.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -13,6 +16,8 @@ const std::vector<std::string>& CPoleInfoEditDlg::DirectionNames() {
 CPolePropList::CPolePropList(CPoleInfoEditDlg& dialog) : CMemberPropList(dialog) {}
 
 CPoleInfoEditDlg::CPoleInfoEditDlg(std::string text) : CMemberCanvasEditor(mullion_, std::move(text)) {}
+
+CPoleInfoEditDlg::CPoleInfoEditDlg(const QUNPoleDivInfo& model) : CPoleInfoEditDlg(model.GetContext()) {}
 
 bool CPoleInfoEditDlg::LoadModel() {
   CXPoleDataIOInfo model;
@@ -114,4 +119,13 @@ void CPoleInfoEditDlg::Saved(const CXPoleDataIOInfo& model) {
     else run += d;
   }
   calcLength_ = std::max(longest, run);
+}
+
+bool CPoleInfoEditDlg::ApplyTo(QUNPole& pole) const {
+  QUNPoleDivInfo model(pole.GetPoleDivInfo());
+  if (model.GetContext() == text_) return false;
+  model.SetContext(text_);
+  pole.SetPoleDivInfo(model);
+  pole.SetLength(calcLength_);
+  return true;
 }

@@ -14,8 +14,6 @@
 #include "MemberWindows.h"
 #include "PoleWindows.h"
 
-#include <pylexada/BeamModelApply.h>
-
 #include <pylexada/Dialogs.h>
 #include <pylexada/MemberItems.h>
 
@@ -460,12 +458,12 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
   beam->SetCalcMode(1);
   {
     // Concentrated loading with a vertical 1 kN load at mid-span.
-    CDlg_BeamInfoEdit start(beam->GetBeamDivInfo().GetContext());
+    CDlg_BeamInfoEdit start(beam->GetBeamDivInfo());
     ASSERT_TRUE(start.LoadModel());
     start.SetLoadType(CDlg_BeamInfoEdit::kConcentrated);
     start.Canvas().Bind(new CTransomLoad(CTransomLoad::kVertical, 0.75, 1, start.Length()));
     ASSERT_TRUE(start.SaveModel()) << start.Message();
-    ASSERT_TRUE(ApplyBeamModel(*beam, start.Text()));
+    ASSERT_TRUE(start.ApplyTo(*beam));
   }
   RecordingList list;
   list.Show(beam);
@@ -567,7 +565,7 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
     EXPECT_FALSE(d.Control("增加荷载")->IsEnabled());
     Press(d.FindWindow(wxID_CANCEL));
   });
-  EXPECT_FALSE(Dialogs().beamModel(*beam));
+  EXPECT_FALSE(Dialogs().beamModel(CBeamDivInfo(beam)));
   EXPECT_EQ(beam->GetBeamDivInfo().GetContext(), kept);
 }
 
