@@ -592,6 +592,38 @@ AcDbObjectIterator* AcDbBlockReference::attributeIterator() const {
     return new AcDbObjectIterator(std::move(live));
 }
 
+AcDbBlockReference::PendingAttributes::PendingAttributes(const PendingAttributes& other) { *this = other; }
+
+AcDbBlockReference::PendingAttributes& AcDbBlockReference::PendingAttributes::operator=(const PendingAttributes& other) {
+    if (this == &other) return *this;
+    items.clear();
+    for (const auto& a : other.items) items.emplace_back(static_cast<AcDbAttribute*>(a->clone()));
+    return *this;
+}
+
+AcDbBlockReference::PendingAttributes::~PendingAttributes() = default;
+
+Acad::ErrorStatus AcDbBlockReference::getTransformedCopy(const AcGeMatrix3d& m, AcDbEntity*& copy) const {
+    copy = nullptr;
+    AcDbEntity* made = nullptr;
+    Acad::ErrorStatus es = AcDbEntity::getTransformedCopy(m, made);
+    if (es != Acad::eOk) return es;
+    std::unique_ptr<AcDbBlockReference> ref(static_cast<AcDbBlockReference*>(made));
+    ref->m_attributes.clear();
+    ref->m_pendingAttributes.items.clear();
+    if (AcDbDatabase* db = database())
+        for (const auto& id : m_attributes) {
+            auto* a = id.isErased() ? nullptr : AcDbAttribute::cast(db->peek(id.handle()));
+            if (!a) continue;
+            std::unique_ptr<AcDbAttribute> c(static_cast<AcDbAttribute*>(a->clone()));
+            // A copy without one of its attributes would lose what the user typed into it.
+            if ((es = c->transformBy(m)) != Acad::eOk) return es;
+            ref->m_pendingAttributes.items.push_back(std::move(c));
+        }
+    copy = ref.release();
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& m) {
     if (!writable()) return Acad::eNotOpenForWrite;
     Acad::ErrorStatus es = setBlockTransform(m * blockTransform());

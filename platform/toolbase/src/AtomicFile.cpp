@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <set>
@@ -59,17 +61,53 @@ mode_t ModeFor(const std::filesystem::path& path, int chosen, int* batchUmask) {
   return 0666 & ~static_cast<mode_t>(*batchUmask);
 }
 
+// A book of a batch that is new (nothing at its path) is created with the permissions a new file
+// gets, the umask applied by the system, so it needs neither the umask read nor a change of mode
+// before it goes in place: a print of a thousand books makes a thousand files. Its temporary name
+// is the path's with ".tmp" and six letters; -1 when no free name was found.
+int CreatePublicTemporary(std::string& temp) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::uint64_t state = 0;
+  if (state == 0) {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    state = ((static_cast<std::uint64_t>(t.tv_nsec) << 20) ^ static_cast<std::uint64_t>(t.tv_sec) ^
+             (static_cast<std::uint64_t>(::getpid()) << 40) ^ reinterpret_cast<std::uintptr_t>(&state)) |
+            1;
+  }
+  const std::size_t at = temp.size() - 6;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (std::size_t k = 0; k < 6; ++k) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      temp[at + k] = kLetters[state % (sizeof kLetters - 1)];
+    }
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
 
 // Buffers the bytes and writes them to the temporary file; the first failure is kept for commit.
 class AtomicFileStream::Buffer : public std::streambuf {
  public:
-  explicit Buffer(const std::filesystem::path& path) {
+  Buffer(const std::filesystem::path& path, bool batched) {
     // The temporary name must fit the file system's name limit too, also beside a long name.
     std::string name = path.filename().string();
     if (name.size() > 240) name.resize(240);
     temp = (path.has_parent_path() ? path.parent_path().string() + "/" : std::string()) + name + ".tmpXXXXXX";
-    fd = ::mkstemp(temp.data());
+    struct stat st {};
+    if (batched && ::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+      fd = CreatePublicTemporary(temp);
+      publicMode = fd >= 0;
+    } else {
+      // The temporary stays private to its owner until it has the mode of the file it replaces.
+      fd = ::mkstemp(temp.data());
+    }
     if (fd < 0) {
       fail("cannot create a temporary file for", errno);
       temp.clear();  // nothing of ours to remove
@@ -131,6 +169,7 @@ class AtomicFileStream::Buffer : public std::streambuf {
 
   std::string temp;
   int fd = -1;
+  bool publicMode = false;  // created with a new file's permissions: nothing to change
   bool synced = false;
   bool renamed = false;
   const char* failure = nullptr;
@@ -139,7 +178,7 @@ class AtomicFileStream::Buffer : public std::streambuf {
 };
 
 AtomicFileStream::AtomicFileStream(const std::filesystem::path& path)
-    : std::ostream(nullptr), path_(path), buffer_(std::make_unique<Buffer>(path)) {
+    : std::ostream(nullptr), path_(path), buffer_(std::make_unique<Buffer>(path, ThisThreadsBatch() != nullptr)) {
   rdbuf(buffer_.get());
   if (buffer_->failure) setstate(std::ios::badbit);
 }
@@ -170,7 +209,7 @@ bool AtomicFileStream::commit(std::string* error, int* errorNumber) {
   if (!batch && !b.failure && !b.synced && ::fsync(b.fd) != 0) b.fail("cannot flush", errno);
   if (!b.failure) {
     // mkstemp creates the file private to its owner; it takes its permissions only now.
-    ::fchmod(b.fd, ModeFor(path_, mode_, batch ? &batch->umask_ : nullptr));
+    if (mode_ >= 0 || !b.publicMode) ::fchmod(b.fd, ModeFor(path_, mode_, batch ? &batch->umask_ : nullptr));
     const int fd = b.fd;
     b.fd = -1;
     if (::close(fd) != 0) b.fail("cannot close", errno);

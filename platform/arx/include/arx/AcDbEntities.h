@@ -549,6 +549,9 @@ public:
     const AcDbObjectIdArray& attributeIds() const { return m_attributes; }
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    // The copy comes with copies of the reference's attributes, transformed with it, which become
+    // its own when it is appended to a block: a copy never shares the original's attributes.
+    Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& m, AcDbEntity*& copy) const override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
     // The block's entities where the reference puts them; eNotApplicable, and none, when one of
     // them cannot be put there, so that the reference is not replaced by a part of its block.
@@ -566,6 +569,18 @@ private:
     double m_rotation = 0;
     AcGeVector3d m_normal = AcGeVector3d::kZAxis;
     AcDbObjectIdArray m_attributes;
+    // Attributes of a copy not yet in a database (getTransformedCopy), appended with it.
+    struct PendingAttributes {
+        std::vector<std::unique_ptr<AcDbAttribute>> items;
+        PendingAttributes() = default;
+        PendingAttributes(const PendingAttributes& other);
+        PendingAttributes& operator=(const PendingAttributes& other);
+        PendingAttributes(PendingAttributes&&) = default;
+        PendingAttributes& operator=(PendingAttributes&&) = default;
+        ~PendingAttributes();
+    };
+    PendingAttributes m_pendingAttributes;
+    friend class AcDbBlockTableRecord;
 };
 
 // Showing a block reference expands its block, and nested references can make what they show

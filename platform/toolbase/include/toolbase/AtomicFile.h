@@ -70,7 +70,8 @@ class AtomicFileStream : public std::ostream {
 
   // The permissions the file gets in place. Unless set, those of the file it replaces, and for a
   // new file those the process gives new files (0666 less the umask). The temporary file stays
-  // private to its owner until then.
+  // private to its owner until then, except a new file of a batch, whose temporary has a new
+  // file's permissions from the start (what it holds is what the file will show).
   void setMode(unsigned mode) { mode_ = static_cast<int>(mode & 07777); }
   // The temporary file the bytes go to until commit() (empty when it could not be made): a save
   // reads back what it wrote before the file takes the old one's place.
