@@ -92,11 +92,13 @@ void CPoleInfoEditDlg::SetSegments(const std::vector<double>& segmentsMm) {
 CXPoleDataIOInfo CPoleInfoEditDlg::Compose() const { return SaveMullionModel(canvas_); }
 
 void CPoleInfoEditDlg::Saved(const CXPoleDataIOInfo& model) {
-  // The longest run of elements between axial sliding joints, following the chain from the foot.
-  struct Pair {
+  // The longest run of elements between axial sliding joints, following the chain from the foot:
+  // a work array of node pairs (the start and end node indices and the end condition of each
+  // element), ordered along the member.
+  struct XBeamNodePair {
     int start, end, kind;
   };
-  std::vector<Pair> chain;
+  std::vector<XBeamNodePair> chain;
   for (const auto& e : model.elements) chain.push_back({e.start, e.end, e.kind});
   // A model whose elements close a loop would move its records for ever: the moves are bounded.
   std::size_t moves = 0;
@@ -104,7 +106,7 @@ void CPoleInfoEditDlg::Saved(const CXPoleDataIOInfo& model) {
     std::size_t k = j + 1;
     while (k < chain.size() && chain[k].end != chain[j].start) ++k;
     if (k < chain.size() && ++moves <= chain.size() * chain.size()) {
-      const Pair moved = chain[j];
+      const XBeamNodePair moved = chain[j];
       chain.erase(chain.begin() + static_cast<long>(j));
       chain.insert(chain.begin() + static_cast<long>(k), moved);
     } else {
@@ -112,7 +114,7 @@ void CPoleInfoEditDlg::Saved(const CXPoleDataIOInfo& model) {
     }
   }
   double run = 0, longest = 0;
-  for (const Pair& p : chain) {
+  for (const XBeamNodePair& p : chain) {
     const double d = model.nodes[p.end].y - model.nodes[p.start].y;
     if (p.kind == 5) longest = std::max(longest, run), run = d;
     else if (p.kind == 6) longest = std::max(longest, run + d), run = 0;
