@@ -297,6 +297,17 @@ bool CPylexDoc::OnOpenDocument(const fs::path& path, OpenMode mode) {
   readOnly_ = readOnly;
   stamp_ = stamp;
   error_.clear();
+  // Values the tables lack are kept as the file holds them, and refused where they are read: the
+  // user is told which, and their check points do not calculate until they are chosen again.
+  if (const std::vector<std::string> refused = project_->DescribeRefusedInputs(); !refused.empty()) {
+    constexpr std::size_t kShown = 12;
+    std::string lines;
+    for (std::size_t i = 0; i < refused.size() && i < kShown; ++i) lines += "\n" + refused[i];
+    if (refused.size() > kShown) lines += "\n另有 " + std::to_string(refused.size() - kShown) + " 项";
+    ShowMessage("工程文件 " + path.string() +
+                    " 中以下取值不能用于计算, 所在计算点的计算不会进行, 请在属性栏中重新选择:" + lines,
+                kMbIconExclamation);
+  }
   return true;
 }
 

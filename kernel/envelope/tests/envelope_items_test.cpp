@@ -37,7 +37,7 @@ TEST_F(EnvelopeItems, NewObjectsPublishTheirStatements) {
       {[&] { return new QUNWatertightOfWindow(check); },
        {"WATERTIGHT_WLEVEL=8", "WATERTIGHT_METEDATA=0", "WATERTIGHT_AWSPEED=19", "WATERTIGHT_REGION=2"}, 1},
       {[&] { return new QUNMidGlassGlue(check); },
-       {"MGGLUE_RADTMP=0.125", "MGGLUE_TS=7", "MGGLUE_CS=7", "MGGLUE_CALCCS2=1", "MGGLUE_GNAME='GE4400'"}, 3},
+       {"MGGLUE_RADTMP=0.125", "MGGLUE_TS=7", "MGGLUE_CS=7", "MGGLUE_CALCCS2=1", "MGGLUE_GNAME='硅酮结构密封胶'"}, 3},
       {[&] { return new QUNAntiNoise(check); },
        {"ANTINOISE_GLASSAREA=3", "ANTINOISE_WALLAREA=8", "ANTINOISE_CALCWNTYPE=1", "ANTINOISE_WALLTHICK=240",
         "ANTINOISE_WANGIVEN=30", "ANTINOISE_WMATERIAL='加气混凝土'"},
@@ -246,7 +246,7 @@ TEST_F(EnvelopeItems, StreamsAndOlderVersions) {
     auto loaded = RoundTrip(*project);
     EXPECT_EQ(Find<QUNRetractileGap>(*loaded)->GetRealGap(), 20);
     EXPECT_EQ(Find<QUNAntiNoise>(*loaded)->GetWallMaterial(), "加气混凝土");
-    EXPECT_EQ(Find<QUNMidGlassGlue>(*loaded)->GetGlueName(), "GE4400");
+    EXPECT_EQ(Find<QUNMidGlassGlue>(*loaded)->GetGlueName(), "硅酮结构密封胶");
     EXPECT_EQ(Find<QUNProjectInfo>(*loaded)->GetDescription(), "说明");
     EXPECT_EQ(Find<QUNGlass>(*loaded)->GetSupportSide(), 0);
   }

@@ -27,6 +27,7 @@
 #include <wx/uiaction.h>
 #include <wx/treectrl.h>
 #include <uiframe/ThumbnailCtrl.h>
+#include "SlideFixture.h"
 #include <winapi/Profile.h>
 
 #include <filesystem>
@@ -180,6 +181,19 @@ TEST_F(MemberGui, ProfileBrowserOpensAtTheCurrentProfileAndReturnsTheChosenOne) 
   EXPECT_TRUE(Dialogs().proSld(selection));
   EXPECT_EQ(selection.Text(), "明框立柱 60×160×3.5(5)");
   EXPECT_EQ(selection.kind, 1);
+}
+
+// The browser's thumbnail of a slide that fills a square and then draws a line across it shows
+// the line over the fill, as the toolkit's and Archivist's lists do (one renderer for all).
+TEST_F(MemberGui, ProfileBrowserThumbnailsShowTheLinesASlideDrawsOverItsFill) {
+  const wxImage image = CProfileSelectDialogWx::Thumbnail(slidefixture::FillThenLine()).ConvertToImage();
+  ASSERT_EQ(image.GetWidth(), 100);
+  ASSERT_EQ(image.GetHeight(), 90);
+  const slidefixture::Crossing at = slidefixture::CrossingOf(100, 90);
+  auto pixel = [&](int x, int y) { return slidefixture::Rgb{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}; };
+  EXPECT_EQ(pixel(at.x, at.y), slidefixture::kLine) << "the line over the fill";
+  EXPECT_EQ(pixel(at.x, at.y - 5), slidefixture::kFill);
+  EXPECT_EQ(pixel(0, 0), slidefixture::kFrame);
 }
 
 // A folder of more profiles than fit side by side: its thumbnails are laid out in rows within

@@ -146,14 +146,21 @@ public:
     const char* dxfTypeName() const override;
     // eNotApplicable for the other kinds, and for a transformation out of the entity's plane.
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
-    // The box of its corner points (SOLID, TRACE, 3DFACE) or of its first point.
+    // The box of its corner points (SOLID, TRACE, 3DFACE), of what it draws (IMAGE, WIPEOUT,
+    // TOLERANCE, MESH, HELIX, REGION) or of its first point.
     Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
     // What it shows, drawn from its record (AcDbKeptDraw.cpp): multileaders, solids, traces,
-    // 3D faces, tables, construction lines, image and wipeout frames, polyface meshes.
+    // 3D faces, tables, construction lines (to the view's edge), image frames, wipeouts (masks
+    // in the background's colour, their frames as WIPEOUTFRAME says), feature control frames,
+    // helixes, subdivision meshes (their faces' edges), regions (the edges of their ACIS text),
+    // polyface and polygon meshes.
     void segments(std::vector<acge::Seg>& out) const override;
     void draw(AcGiPrimitives& gi) const override;
     std::string listText() const override;
 };
+
+// The box of what a kept entity draws (its parts, fills and masks; AcDbKeptDraw.cpp).
+Acad::ErrorStatus arxKeptDrawnExtents(const AcDbKeptEntity& e, AcDbExtents& ext);
 
 // An object of a kind the host has no class for (MLEADERSTYLE, IMAGEDEF, SORTENTSTABLE ...).
 class AcDbKeptObject : public AcDbObject {
