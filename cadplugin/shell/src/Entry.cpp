@@ -37,7 +37,7 @@ std::filesystem::path ownModulePath() {
 // What the start registered with the host goes; once only, whichever message comes first.
 void endToolkit() {
   if (!g_app) return;
-  removeCommands();
+  g_app->RemoveCommands();
   stopDocumentTabs();
   VoskCDirectoryTable::rxUnload();
   g_app.reset();
@@ -86,19 +86,19 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       AcGeContext::gTol.setEqualPoint(1e-6);
       AcGeContext::gTol.setEqualVector(1e-6);
       // Without a library the toolkit still draws; only the template database waits for one.
-      if (openCustomLibrary(*g_app)) {
+      if (OpenCustomLibrary(*g_app)) {
         openTemplateDatabase(*g_app);
         g_app->addUpbaseItem();
       }
       // Said once at load, so that the library's commands do not first fail one by one.
       if (const std::string missing = g_app->missingLibrary(); !missing.empty()) print("\n" + missing);
       startDocumentTabs();
-      registerCommands();
+      g_app->RegisterCommands();
       VoskCDirectoryTable::rxInit();
       break;
     case AcRx::kLoadDwgMsg:
       if (g_app) {
-        g_app->loadMenuFiles();
+        g_app->LoadMenuFiles();
         // The pull-down went with the last drawing; it comes back with the next one.
         g_app->ShowMenu(true);
       }
@@ -108,7 +108,7 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       if (g_app && acDocManager->documentCount() <= 1) g_app->ShowMenu(false);
       break;
     case AcRx::kUnloadAppMsg:
-      if (g_app) g_app->unloadMenuFiles();
+      if (g_app) g_app->UnloadMenuFiles();
       endToolkit();
       break;
     case AcRx::kQuitMsg:

@@ -292,7 +292,7 @@ void CUtilApiTools::ShowMenu(bool show) {
 
 bool CUtilApiTools::ReshowMenu() { return menu.ReshowMenu(); }
 
-void CUtilApiTools::loadMenuFiles() {
+void CUtilApiTools::LoadMenuFiles() {
   // Command echo is off while the menu files are written and loaded, and given back after.
   SysVarGuard echo("CMDECHO");
   echo.set(0);
@@ -325,7 +325,7 @@ void CUtilApiTools::loadMenuFiles() {
   for (const char* ext : {".mnl", ".mns", ".mnr", ".mnc", ".cui"}) std::filesystem::remove(base.string() + ext, ec);
 }
 
-void CUtilApiTools::unloadMenuFiles() {
+void CUtilApiTools::UnloadMenuFiles() {
   ArxMenuBar::instance().unloadGroup(kMenuGroup);
 }
 

@@ -104,7 +104,7 @@ bool openDefaultLibrary(CUtilApiTools& a, const char* upgradeFailed) {
 
 }  // namespace
 
-bool openCustomLibrary(CUtilApiTools& a) {
+bool OpenCustomLibrary(CUtilApiTools& a) {
   pylex::Settings settings;
   const std::string path = toolbase::Trim(settings.sys(pylex::key::kDrawingLibraryPath, ""));
   if (exists(path)) {
