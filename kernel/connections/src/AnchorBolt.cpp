@@ -225,6 +225,11 @@ QUNPostAnchor<D, L, A>::QUNPostAnchor(D* other) : QUNDesignObject<D>(other) {
 
 template <class D, class L, class A>
 QUNPostAnchor<D, L, A>::~QUNPostAnchor() {
+  DestructorInclude();
+}
+
+template <class D, class L, class A>
+void QUNPostAnchor<D, L, A>::DestructorInclude() {
   // The derived part is gone: the layout is let go here instead of unlinking itself through it.
   if (L* layout = m_pLayout) {
     m_pLayout = nullptr;
@@ -302,6 +307,7 @@ template <class D, class L, class A>
 void QUNPostAnchor<D, L, A>::Serialize(CbArchive& ar) {
   // The editor's list indexes are range-checked by the field table as they are read.
   QUNDesignObject<D>::Serialize(ar);
+  if (ar.IsLoading()) SerializeConstructorInclude();
 }
 
 template <class D, class L, class A>

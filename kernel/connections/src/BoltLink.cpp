@@ -49,12 +49,21 @@ const calccore::FieldTable<QUNBoltLinkBase>& QUNBoltLinkBase::Fields() {
 
 QUNBoltLinkBase::QUNBoltLinkBase(QUNBoltLinkBase* other) : QUNDesignObject(other) {
   CopyFields(*other);
+  ReplaceConstructorInclude(other);
+}
+
+QUNBoltLinkBase::~QUNBoltLinkBase() { DestructorInclude(); }
+
+void QUNBoltLinkBase::DestructorInclude() { delete m_pLayout; }  // the layout unlinks itself
+
+void QUNBoltLinkBase::ReplaceConstructorInclude(QUNBoltLinkBase* other) {
   if (other->m_pLayout) BoltLayoutLink::Link(this, other->m_pLayout);
 }
 
-QUNBoltLinkBase::~QUNBoltLinkBase() { delete m_pLayout; }  // the layout unlinks itself
-
-void QUNBoltLinkBase::Serialize(CbArchive& ar) { QUNDesignObject::Serialize(ar); }
+void QUNBoltLinkBase::Serialize(CbArchive& ar) {
+  QUNDesignObject::Serialize(ar);
+  if (ar.IsLoading()) SerializeConstructorInclude();
+}
 
 void QUNBoltLinkBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
   QUNInfoBase::SerializeRelations(ar, table);
@@ -451,6 +460,7 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
 }
 
 QUNBoltAnchorNMV::QUNBoltAnchorNMV(QUNWallCheck* check) : QUNDesignObject(check) {
+  ConstructorInclude();
   SetDesc("对穿锚栓信息");
   SetCalcDesc("确定是否计算校核点的对穿锚栓相关强度");
   if (!m_pLayout) new QUNBoltAnchorLayoutNMV(this);
@@ -461,10 +471,16 @@ QUNBoltAnchorNMV::QUNBoltAnchorNMV(QUNWallCheck* check) : QUNDesignObject(check)
 
 QUNBoltAnchorNMV::QUNBoltAnchorNMV(QUNBoltAnchorNMV* other) : QUNDesignObject(other) {
   CopyFields(*other);
-  if (other->m_pLayout) AnchorLayoutLink::Link(this, other->m_pLayout);
+  ReplaceConstructorInclude(other);
 }
 
-QUNBoltAnchorNMV::~QUNBoltAnchorNMV() { delete m_pLayout; }
+QUNBoltAnchorNMV::~QUNBoltAnchorNMV() { DestructorInclude(); }
+
+void QUNBoltAnchorNMV::DestructorInclude() { delete m_pLayout; }
+
+void QUNBoltAnchorNMV::ReplaceConstructorInclude(QUNBoltAnchorNMV* other) {
+  if (other->m_pLayout) AnchorLayoutLink::Link(this, other->m_pLayout);
+}
 
 CbObject* QUNBoltAnchorNMV::CreateMyObject(CbObject* parent) { return CreateOn<QUNBoltAnchorNMV>(parent); }
 
@@ -492,7 +508,10 @@ void QUNBoltAnchorNMV::Process_All() {
   Process_ForceQv();
 }
 
-void QUNBoltAnchorNMV::Serialize(CbArchive& ar) { QUNDesignObject::Serialize(ar); }
+void QUNBoltAnchorNMV::Serialize(CbArchive& ar) {
+  QUNDesignObject::Serialize(ar);
+  if (ar.IsLoading()) SerializeConstructorInclude();
+}
 
 void QUNBoltAnchorNMV::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
   QUNInfoBase::SerializeRelations(ar, table);

@@ -17,6 +17,8 @@ QUN_IMPLEMENT_RUNTIME(QUNGlassBase, QUNInfoBase)
 QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNGlass, QUNGlassBase)
 QUN_IMPLEMENT_REGISTRATION(QUNGlass)
 
+QUNGlass* QUNCalc_GlassBase::GetGlassInfo() const { return QUNGlass::Cast(GetInfoBase()); }
+
 const calccore::FieldTable<QUNGlass>& QUNGlass::Fields() {
   using C = QUNGlass;
   using Sink = calccore::StatementSink;

@@ -81,6 +81,19 @@ TEST_F(EnvelopeItems, TheExpansionGapTakesTheWallsMullionMaterial) {
   EXPECT_EQ(log.Of(check), (Statements{"GLOB_MV='钢-Q235'", "PGAP_MATERIAL='钢-Q235'"}));
 }
 
+// Every step of a pane finds it; a glass step on another object finds none.
+TEST_F(EnvelopeItems, GlassStepsFindTheirPane) {
+  auto* glass = new QUNGlass(check);
+  int steps = 0;
+  for (QUNResultGenerator* s = glass->GetFirstResultGenerator(); s; s = glass->GetNextResultGenerator(s), ++steps) {
+    const auto* step = dynamic_cast<QUNCalc_GlassBase*>(s);
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->GetGlassInfo(), glass);
+  }
+  EXPECT_GT(steps, 0);
+  EXPECT_EQ(QUNCalc_GlassArea(new QUNRetractileGap(check)).GetGlassInfo(), nullptr);
+}
+
 TEST_F(EnvelopeItems, PreCalculationPublishingAndSetters) {
   auto* seal = new QUNWaterSealInfo(check);
   auto* glue = new QUNMidGlassGlue(check);

@@ -1006,8 +1006,12 @@ public:
     Acad::ErrorStatus setXLine2Start(const AcGePoint3d& p);
     Acad::ErrorStatus setXLine2End(const AcGePoint3d& p);
     Acad::ErrorStatus setArcPoint(const AcGePoint3d& p);
-    // Where the lines meet; false for parallel lines.
+    // Where the lines meet, extended where they do not reach each other; false for parallel lines.
     bool vertex(AcGePoint3d& p) const;
+    // Of the four angles the lines make at the vertex, the one the arc point lies in: from the
+    // ray at `start` counter-clockwise by `sweep`, the ray at start being the first line's or
+    // the second's. False for parallel lines.
+    bool arcSweep(double& start, double& sweep, bool& firstLineStarts) const;
     AcGePoint3d xLine1Point() const override { return m_e1; }
     AcGePoint3d xLine2Point() const override { return m_e2; }
     AcGePoint3d dimLinePoint() const override { return m_arc; }

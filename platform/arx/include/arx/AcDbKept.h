@@ -159,7 +159,28 @@ public:
     void segments(std::vector<acge::Seg>& out) const override;
     void draw(AcGiPrimitives& gi) const override;
     std::string listText() const override;
+
+    // ---- multileaders (AcDbMLeader.cpp) ----
+    // What a user edits of a MULTILEADER is its text: the paragraph text of its content, or the
+    // values of its block's attributes; changed in its record, all else stays as read.
+    // The paragraph text a multileader shows (its contents with their format codes, place,
+    // height, style, width, turn and attachment) as an MTEXT of no database, which the caller
+    // owns; null for other kinds and for a multileader whose content is no text.
+    AcDbMText* mtext() const;
+    // Takes the contents, height and style of the text; eNotApplicable where mtext() has none.
+    Acad::ErrorStatus setMText(const AcDbMText* text);
+    // The attributes of a multileader whose content is a block: the tag of each one's
+    // definition in the block and its value, in the record's order.
+    struct BlockAttribute {
+        std::string tag, value;
+    };
+    std::vector<BlockAttribute> blockAttributes() const;
+    Acad::ErrorStatus setBlockAttributeValue(size_t index, const std::string& value);
 };
+
+// The entity as a multileader (MULTILEADER, MLEADER); null for other entities.
+const AcDbKeptEntity* arxMultileader(const AcDbEntity* e);
+AcDbKeptEntity* arxMultileader(AcDbEntity* e);
 
 // The box of what a kept entity draws (its parts, fills and masks; AcDbKeptDraw.cpp).
 Acad::ErrorStatus arxKeptDrawnExtents(const AcDbKeptEntity& e, AcDbExtents& ext);
