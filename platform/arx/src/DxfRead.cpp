@@ -72,6 +72,30 @@ std::vector<Pair> tokenize(const std::string& text) {
     return pairs;
 }
 
+// A carriage return inside a line's value (the one before the line feed ends the line) becomes a
+// space, as the binary reader makes it, into |out|; the first line (from 1) that held one, or 0
+// when none did.
+size_t spaceInnerReturns(const std::string& text, std::string& out) {
+    size_t first = 0, line = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        size_t e = text.find('\n', pos);
+        if (e == std::string::npos) e = text.size();
+        ++line;
+        const size_t end = e > pos && text[e - 1] == '\r' ? e - 1 : e;
+        const size_t cr = std::find(text.begin() + pos, text.begin() + end, '\r') - text.begin();
+        if (cr < end) {
+            if (!first) {
+                first = line;
+                out = text;
+            }
+            for (size_t k = cr; k < end; ++k)
+                if (out[k] == '\r') out[k] = ' ';
+        }
+        pos = e + 1;
+    }
+    return first;
+}
+
 // ---- binary drawing files ----
 
 const char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // and a 0 byte: 22 bytes
@@ -101,7 +125,7 @@ BinKind binaryKind(int c) {
 // The groups of a binary file as text, as an ASCII file would hold them (numbers in their
 // shortest exact form, binary data in hexadecimal), into |text|; one line per value. Codes take
 // one byte in files of R12 (255 then two bytes for the larger ones), two bytes later.
-std::string binaryToText(const std::string& data) {
+std::string binaryToText(const std::string& data, size_t& returnsAt) {
     size_t pos = 22;
     bool oneByte = data.size() > 23 && data[22] == 0 && data[23] != 0;
     std::string out;
@@ -137,7 +161,11 @@ std::string binaryToText(const std::string& data) {
         case BinKind::kString: {
             size_t end = data.find('\0', pos);
             if (end == std::string::npos) fail("文字没有结束");
-            for (size_t k = pos; k < end; ++k) out += (data[k] == '\n' || data[k] == '\r') ? ' ' : data[k];
+            for (size_t k = pos; k < end; ++k) {
+                const bool lineBreak = data[k] == '\n' || data[k] == '\r';
+                if (lineBreak && !returnsAt) returnsAt = group + 1;
+                out += lineBreak ? ' ' : data[k];
+            }
             pos = end + 1;
             break;
         }
@@ -926,7 +954,23 @@ private:
         return id;
     }
 
+    // The block a reference or dimension inside a block names: one defined further down the
+    // file (which has no block records, as in R12) gets its record now, so that the reference
+    // reads as it does where the records come first, as in a file the host writes.
+    std::map<std::string, std::string> m_blocksAhead;  // by upper-case name: the name as the BLOCK gives it
+    AcDbObjectId namedBlock(const std::string& name) {
+        AcDbObjectId id = blockId(name);
+        if (!id.isNull() || m_blocksAhead.empty()) return id;
+        auto it = m_blocksAhead.find(arxUpper(canonicalBlock(name)));
+        return it == m_blocksAhead.end() ? id : blockRecord(it->second);
+    }
+
     void blocks(const std::vector<Span>& all) {
+        for (const Span& s : all)
+            if (s.type() == "BLOCK") {
+                const std::string name = canonicalBlock(s.str(2));
+                m_blocksAhead.emplace(arxUpper(name), name);
+            }
         for (size_t k = 0; k < all.size(); ++k) {
             if (all[k].type() != "BLOCK") {
                 if (all[k].type() != "ENDBLK") ++m_report.skippedEntities;
@@ -952,6 +996,7 @@ private:
             }
             k = (e < all.size() && all[e].type() == "ENDBLK") ? e : e - 1;
         }
+        m_blocksAhead.clear();
     }
 
     // Model and paper space, found by their names (made when the file has none).
@@ -1205,7 +1250,7 @@ private:
         dim->setHorizontalRotation(d.real(51, 0) * kRad);
         AcDbObjectId style = dimStyleId(d.str(3, "Standard"));
         if (!style.isNull()) dim->setDimensionStyle(style);
-        dim->setDimBlockId(blockId(d.str(2)));
+        dim->setDimBlockId(namedBlock(d.str(2)));
         // Overrides of the style in the ACAD application's DSTYLE data: pairs of the variable's
         // group code (1070) and its value (1040 a real, 1070 an integer, 1000 a text, 1005 a
         // handle). Values of the wrong kind or out of range are left out; codes of variables
@@ -1310,7 +1355,7 @@ private:
             return owned;
         }
         if (t == "INSERT") {
-            AcDbObjectId b = blockId(s.str(2));
+            AcDbObjectId b = namedBlock(s.str(2));
             if (b.isNull()) return nullptr;
             AcGePoint3d at = s.point(10);
             double sx = s.real(41, 1), sy = s.real(42, 1), sz = s.real(43, 1), rot = s.real(50, 0);
@@ -2099,8 +2144,18 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfR
     }
     try {
         const bool binary = isBinary(bytes);
-        std::string converted = binary ? binaryToText(bytes) : std::string();
-        const std::string& text = binary ? converted : bytes;
+        // A line break inside a value cannot be written back (every writer ends the value there):
+        // it becomes a space, and the user is told.
+        size_t returnsAt = 0;
+        std::string converted = binary ? binaryToText(bytes, returnsAt) : std::string(), spaced;
+        if (!binary) returnsAt = spaceInnerReturns(bytes, spaced);
+        const std::string& text = binary ? converted : returnsAt ? spaced : bytes;
+        if (returnsAt) {
+            r.warnings.push_back((binary ? "二进制图形第 " + std::to_string(returnsAt) + " 组"
+                                         : "第 " + std::to_string(returnsAt) + " 行") +
+                                 "起有文字中含换行或回车,已换为空格。");
+            r.lost.push_back(r.warnings.back());
+        }
         std::vector<Pair> pairs = tokenize(text);
         if (pairs.empty()) throw BadFile{"文件为空"};
         // Text is UTF-8 from here on: converted from an older drawing's code page, and what is

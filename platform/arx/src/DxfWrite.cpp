@@ -308,6 +308,10 @@ public:
     Groups head(const ArxDxfRecord& r, Adesk::UInt64 own, const AcDbObjectId& owner, const AcDbObjectId& extDict,
                 bool dimStyle, bool fileOwner = false, bool copy = false) {
         Groups g;
+        // The reader takes group 105 for the handle (and 5 for the arrowhead) in a record named
+        // DIMSTYLE alone: another record of the dimension-style table (one of a damaged file,
+        // kept as read) carries its handle in group 5.
+        dimStyle = dimStyle && toolbase::Trim(r.type()) == "DIMSTYLE";
         // The head runs to the first subclass marker or the extended data (an application's
         // brace group may hold groups of extended data's codes).
         size_t end = 1;
@@ -393,6 +397,7 @@ public:
                                  o->kept() && o->kept()->self != o->objectId());
         Split f = split(fileGroups), h = split(host);
         std::string type(file.type());
+        const bool dictionary = AcDbDictionary::cast(o) != nullptr;
         std::vector<Split::Section> outSections;
         // The head: the file's, which head() made current.
         outSections.push_back(f.sections[0]);
@@ -406,6 +411,14 @@ public:
             if (const Split::Section* hs = findIn(h, fs)) {
                 Split::Section m{fs.marker, fs.nth, mergeSection(fs.groups, hs->groups, ownedOf(type, fs.marker, fs.nth))};
                 outSections.push_back(std::move(m));
+            } else if (dictionary) {
+                // The reader takes a dictionary's entries wherever they stand, so a subclass of
+                // the file the host's does not match (its marker misspelt) gives up the entries
+                // it held: the host writes them all, as they are now, in its own.
+                Split::Section kept = fs;
+                std::erase_if(kept.groups,
+                              [](const auto& g) { return g.first == 3 || g.first == 350 || g.first == 360; });
+                outSections.push_back(std::move(kept));
             } else {
                 outSections.push_back(fs);
             }
@@ -1029,12 +1042,10 @@ public:
         return at != ArxDxfRecord::npos && r.integer(at) == 1;
     }
 
-    // Whether a block reference's record as read says attributes follow.
+    // Whether a block reference's record as read says attributes follow, as the reader decides
+    // it: by the record's first group 66, also where its subclass marker is missing or misspelt.
     static bool says66(const ArxKept* k) {
-        size_t b = 0, e = 0;
-        if (!k || !k->record.subclass("AcDbBlockReference", b, e)) return false;
-        size_t at = k->record.find(66, b, e);
-        return at != ArxDxfRecord::npos && k->record.integer(at) == 1;
+        return k && toolbase::Trim(k->record.type()) == "INSERT" && opensSequence(k->record);
     }
 
     void seqendOf(const AcDbEntity* parent, const ArxDxfRecord* kept) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -715,6 +716,90 @@ TEST(KeptRecords, ASaveThatDoesNotHoldTheDrawingIsRefusedNamingWhatItLacks) {
         std::vector<std::string> found = arxDxfCheckWritten(&db, damaged, notes);
         ASSERT_FALSE(found.empty());
         EXPECT_NE(found.front().find(c.names), std::string::npos) << found.front();
+    }
+}
+
+// Damaged records the reader keeps (found by fuzzing the save check): each is written so that the
+// host reads back what it read, and the save's check finds the whole drawing in what it wrote.
+TEST(KeptRecords, DamagedRecordsAreWrittenSoThatTheyReadBackAsRead) {
+    const std::initializer_list<const char*> head = {"0 SECTION", "2 HEADER", "9 $ACADVER", "1 AC1027",
+                                                     "9 $HANDSEED", "5 100", "0 ENDSEC"};
+    auto with = [&](std::initializer_list<const char*> rest) { return dxf(head) + dxf(rest); };
+    const std::string blockTables = dxf(
+        {"0 SECTION", "2 TABLES", "0 TABLE", "2 BLOCK_RECORD", "5 1", "330 0", "100 AcDbSymbolTable", "70 2",
+         "0 BLOCK_RECORD", "5 1F", "330 1", "100 AcDbSymbolTableRecord", "100 AcDbBlockTableRecord", "2 *Model_Space",
+         "0 BLOCK_RECORD", "5 1E", "330 1", "100 AcDbSymbolTableRecord", "100 AcDbBlockTableRecord", "2 *Paper_Space",
+         "0 BLOCK_RECORD", "5 1D", "330 1", "100 AcDbSymbolTableRecord", "100 AcDbBlockTableRecord", "2 MARK",
+         "0 ENDTAB", "0 ENDSEC", "0 SECTION", "2 BLOCKS", "0 BLOCK", "5 20", "330 1D", "100 AcDbEntity", "8 0",
+         "100 AcDbBlockBegin", "2 MARK", "70 0", "10 0", "20 0", "30 0", "3 MARK", "0 ENDBLK", "5 21", "330 1D",
+         "100 AcDbEntity", "8 0", "100 AcDbBlockEnd", "0 ENDSEC"});
+    struct Case {
+        const char* what;
+        std::string text;
+        std::function<void(Read&)> holds;
+    } cases[] = {
+        // Every writer ends a value at a line break: the name is read as it is written, and said.
+        {"a carriage return inside a layer's name",
+         with({"0 SECTION", "2 TABLES", "0 TABLE", "2 LAYER", "5 2", "330 0", "100 AcDbSymbolTable", "70 1",
+               "0 LAYER", "5 10", "330 2", "100 AcDbSymbolTableRecord", "100 AcDbLayerTableRecord", "2 A\rB", "70 0",
+               "62 7", "6 Continuous", "0 ENDTAB", "0 ENDSEC", "0 EOF"}),
+         [](Read& r) {
+             auto* layer = AcDbLayerTableRecord::cast(r.at(0x10));
+             ASSERT_TRUE(layer);
+             EXPECT_STREQ(layer->name(), "A B");
+             ASSERT_EQ(r.report.lost.size(), 1u);
+             EXPECT_NE(r.report.lost[0].find("第 "), std::string::npos) << r.report.lost[0];
+         }},
+        // An R12 block may use a block defined further down the file.
+        {"a block referencing a block defined after it",
+         dxf({"0 SECTION", "2 HEADER", "9 $ACADVER", "1 AC1009", "0 ENDSEC", "0 SECTION", "2 BLOCKS", "0 BLOCK",
+              "8 0", "2 OUTER", "70 0", "10 0", "20 0", "30 0", "0 INSERT", "8 0", "2 INNER", "10 0", "20 0", "30 0",
+              "0 ENDBLK", "8 0", "0 BLOCK", "8 0", "2 INNER", "70 0", "10 0", "20 0", "30 0", "0 LINE", "8 0", "10 0",
+              "20 0", "30 0", "11 1", "21 0", "31 0", "0 ENDBLK", "8 0", "0 ENDSEC", "0 SECTION", "2 ENTITIES",
+              "0 INSERT", "8 0", "2 OUTER", "10 0", "20 0", "30 0", "0 ENDSEC", "0 EOF"}),
+         [](Read& r) {
+             auto* bt = AcDbBlockTable::cast(r.at(r.db.blockTableId().handle()));
+             AcDbObjectId outer, inner;
+             ASSERT_EQ(bt->getAt("OUTER", outer), Acad::eOk);
+             ASSERT_EQ(bt->getAt("INNER", inner), Acad::eOk);
+             auto refs = all<AcDbBlockReference>(r.db, outer);
+             ASSERT_EQ(refs.size(), 1u);
+             EXPECT_EQ(refs[0]->blockTableRecord(), inner);
+         }},
+        // The reader takes group 105 for the handle only in a record named DIMSTYLE.
+        {"another record in the dimension-style table, with a handle the host cannot take",
+         with({"0 SECTION", "2 TABLES", "0 TABLE", "2 DIMSTYLE", "5 3", "330 0", "100 AcDbSymbolTable", "70 1",
+               "0 DIMSTYLE", "105 11", "330 3", "100 AcDbSymbolTableRecord", "100 AcDbDimStyleTableRecord",
+               "2 Standard", "70 0", "0 DIMSTYLF", "5 2G", "330 3", "100 AcDbSymbolTableRecord", "2 ISO", "0 ENDTAB",
+               "0 ENDSEC", "0 EOF"}),
+         [](Read& r) { EXPECT_TRUE(AcDbDimStyleTableRecord::cast(r.at(0x11))); }},
+        // The reader takes the first 66 of a reference, also without its subclass marker.
+        {"a reference saying attributes follow, without its subclass marker or SEQEND",
+         dxf(head) + blockTables +
+             dxf({"0 SECTION", "2 ENTITIES", "0 INSERT", "5 30", "330 1F", "8 0", "66 1", "2 MARK", "10 0", "20 0",
+                  "30 0", "0 LINE", "5 31", "330 1F", "100 AcDbEntity", "8 0", "100 AcDbLine", "10 0", "20 0", "30 0",
+                  "11 1", "21 0", "31 0", "0 ENDSEC", "0 EOF"}),
+         [](Read& r) {
+             EXPECT_TRUE(AcDbBlockReference::cast(r.at(0x30)));
+             EXPECT_TRUE(AcDbLine::cast(r.at(0x31)));
+         }},
+        // The root dictionary names no group dictionary the host can use: it gets a new one, and
+        // its entries, read wherever they stand, are written once.
+        {"the root dictionary with a misspelt subclass marker",
+         with({"0 SECTION", "2 OBJECTS", "0 DICTIONARY", "5 C", "330 0", "100 AcDbDictionarx", "281 1",
+               "3 ACAD_GROUP", "350 D", "0 XRECORD", "5 D", "330 C", "100 AcDbXrecord", "280 1", "1 x", "0 ENDSEC",
+               "0 EOF"}),
+         [](Read& r) { EXPECT_TRUE(AcDbDictionary::cast(r.at(r.db.groupDictionaryId().handle()))); }},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Read r(c.text);
+        ASSERT_EQ(r.status, Acad::eOk) << r.report.error;
+        c.holds(r);
+        std::string text;
+        ArxDxfWriteNotes notes;
+        ASSERT_EQ(arxDxfWrite(&r.db, text, &notes), Acad::eOk);
+        EXPECT_EQ(arxDxfCheckWritten(&r.db, text, notes), std::vector<std::string>{});
     }
 }
 
