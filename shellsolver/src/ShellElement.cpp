@@ -112,14 +112,19 @@ struct Geometry {
   Mat3 dir[4];  // rows V1, V2, V3 per node
   double t;
 
+  // The derivatives of a bilinear field of nodal points p along xi and eta, from differences of the
+  // points: a component the four points share (the height of a panel level in Z) then gives an
+  // exact zero, where summing the shape derivatives' products leaves the rounding of the sum.
+  static Vec3 alongXi(const Vec3 p[4], double eta) {
+    return 0.25 * ((1 - eta) * (p[1] - p[0]) + (1 + eta) * (p[2] - p[3]));
+  }
+  static Vec3 alongEta(const Vec3 p[4], double xi) {
+    return 0.25 * ((1 - xi) * (p[3] - p[0]) + (1 + xi) * (p[2] - p[1]));
+  }
   Vec3 normal(double xi, double eta) const {
-    const Shapes s = shapes(xi, eta);
-    Vec3 gx = Vec3::Zero(), ge = Vec3::Zero();
-    for (int i = 0; i < 4; ++i) {
-      gx += s.dXi[i] * x.row(i).transpose();
-      ge += s.dEta[i] * x.row(i).transpose();
-    }
-    return gx.cross(ge).normalized();
+    Vec3 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = x.row(i).transpose();
+    return alongXi(p, eta).cross(alongEta(p, xi)).normalized();
   }
   Mat3 directorFrame(double xi, double eta) const {
     return frameFromNormal(normal(xi, eta), Vec3::UnitX(), Vec3::UnitY(), 0.1);
@@ -131,12 +136,13 @@ struct Geometry {
   Mat3 jacobian(double xi, double eta, double zeta) const {
     const Shapes s = shapes(xi, eta);
     Mat3 J = Mat3::Zero();
+    Vec3 p[4];
     for (int i = 0; i < 4; ++i) {
-      const Vec3 p = x.row(i).transpose() + zeta * t / 2 * dir[i].row(2).transpose();
-      J.row(0) += s.dXi[i] * p.transpose();
-      J.row(1) += s.dEta[i] * p.transpose();
+      p[i] = x.row(i).transpose() + zeta * t / 2 * dir[i].row(2).transpose();
       J.row(2) += t / 2 * s.N[i] * dir[i].row(2);
     }
+    J.row(0) = alongXi(p, eta).transpose();
+    J.row(1) = alongEta(p, xi).transpose();
     return J;
   }
   Mat9x20 naturalGradient(double xi, double eta, double zeta) const {
@@ -566,6 +572,17 @@ double integrate(const std::vector<StructNode*>& nodes, const Geometry& g, Mater
   if (KL) KL->setZero();
   fint.setZero();
   double reducedVolume = 0.0;
+  // A row's tangent waits for the row of the same in-plane point on the other side of the mid-surface,
+  // and the two go into KL as one sum. Through a flat element the membrane-bending coupling is odd in
+  // zeta, so the pair's coupling cancels to an exact zero rather than the rounding that adding the
+  // rows one by one leaves: the solver then sees the stretching, bending and drilling of a flat panel
+  // as the separate systems they are.
+  struct Waiting {
+    double xi, eta, zeta;
+    Mat20 K;
+  };
+  std::vector<Waiting> waiting;
+  Mat20 Kp;
   for (int p = 0; p < rows; ++p) {
     const bool full = p < fullRows;
     const PointOps& o = ops[static_cast<std::size_t>(p)];
@@ -588,13 +605,31 @@ double integrate(const std::vector<StructNode*>& nodes, const Geometry& g, Mater
     if (!KL) continue;
     // Only the node blocks on and below the diagonal: expand() reads no others.
     const Mat6x20 CB = cp * (Cp * s.Bv);
+    Kp.setZero();
     for (int h = 0; h < 4; ++h)
       for (int k = 0; k <= h; ++k)
-        KL->block<5, 5>(5 * h, 5 * k).noalias() += s.Bv.middleCols<5>(5 * h).transpose().lazyProduct(CB.middleCols<5>(5 * k));
+        Kp.block<5, 5>(5 * h, 5 * k).noalias() =
+            s.Bv.middleCols<5>(5 * h).transpose().lazyProduct(CB.middleCols<5>(5 * k));
     if (largeDeflection)
-      *KL += cp * (sigma(0) * s.g6.transpose() * s.g6 + sigma(1) * s.g7.transpose() * s.g7 +
-                   sigma(3) * (s.g6.transpose() * s.g7 + s.g7.transpose() * s.g6));
+      Kp += cp * (sigma(0) * s.g6.transpose() * s.g6 + sigma(1) * s.g7.transpose() * s.g7 +
+                  sigma(3) * (s.g6.transpose() * s.g7 + s.g7.transpose() * s.g6));
+    const double zeta = pts(r0 + p, c0 + 2);
+    if (zeta == 0.0) {
+      *KL += Kp;
+      continue;
+    }
+    const auto partner = std::find_if(waiting.begin(), waiting.end(),
+                                      [&](const Waiting& w) { return w.xi == xi && w.eta == eta && w.zeta == -zeta; });
+    if (partner == waiting.end()) {
+      waiting.push_back({xi, eta, zeta, Kp});
+      continue;
+    }
+    partner->K += Kp;
+    *KL += partner->K;
+    waiting.erase(partner);
   }
+  if (KL)
+    for (const Waiting& w : waiting) *KL += w.K;
   return reducedVolume;
 }
 

@@ -27,8 +27,8 @@ unsigned long SparseMatrixF::nonZeros() const {
 // The factorisation is CHOLMOD's: a fill-reducing ordering (AMD, or METIS nested dissection when
 // that fills less), then a supernodal Cholesky factor. A matrix that is not positive definite is
 // analysed and factorised again as a simplicial LDL^T, which takes negative pivots. The symbolic
-// analysis is kept as long as the loaded pattern does not change, so a Newton iteration pays for
-// it once.
+// analysis is kept as long as the loaded non-zeros stay within its pattern, so a Newton iteration
+// pays for it once (twice where its first tangent, at rest, keeps apart what later ones couple).
 // OpenBLAS (under CHOLMOD's supernodal kernels) keeps its own thread pool.
 extern "C" {
 void openblas_set_num_threads(int threads);
@@ -107,10 +107,12 @@ int DSSolver::Threads() {
 
 struct DSSolver::Impl {
   cholmod_common common;
-  cholmod_sparse* upper = nullptr;  // the loaded matrix, upper triangle, stype = 1
+  cholmod_sparse* upper = nullptr;     // the loaded matrix, upper triangle, stype = 1, as given
+  cholmod_sparse* analysed = nullptr;  // its non-zeros on the pattern of the analysis held in factor
   cholmod_factor* factor = nullptr;
-  bool analysedLdlt = false;        // the analysis held in factor is the simplicial LDL^T one
-  std::vector<SuiteSparse_long> analysedStart, analysedRows;  // pattern of that analysis
+  bool analysedLdlt = false;  // the analysis held in factor is the simplicial LDL^T one
+  // The last ordering of the nodes' graph (blockOrdering), kept with the graph it was made for.
+  std::vector<SuiteSparse_long> orderedFirst, orderedStart, orderedRows, orderedPerm;
   bool initialised = false, loaded = false, factorised = false;
 
   Impl() {
@@ -131,19 +133,66 @@ struct DSSolver::Impl {
   }
   void freeFactor() {
     if (factor) cholmod_l_free_factor(&factor, &common);
-    analysedStart.clear();
-    analysedRows.clear();
+    if (analysed) cholmod_l_free_sparse(&analysed, &common);
   }
-  bool samePattern() const {
-    const auto n = static_cast<std::size_t>(upper->ncol);
-    if (analysedStart.size() != n + 1) return false;
+  // The loaded values on the analysed pattern: false when a non-zero lies outside it. Entries the
+  // pattern has and the matrix lacks (or holds as zeros) are zeros of the factorised matrix.
+  bool fitToAnalysis() {
+    if (!factor || !analysed || analysed->ncol != upper->ncol) return false;
+    const auto n = static_cast<SuiteSparse_long>(upper->ncol);
     const auto* p = static_cast<const SuiteSparse_long*>(upper->p);
     const auto* i = static_cast<const SuiteSparse_long*>(upper->i);
-    return std::equal(analysedStart.begin(), analysedStart.end(), p) &&
-           std::equal(analysedRows.begin(), analysedRows.end(), i);
+    const auto* x = static_cast<const double*>(upper->x);
+    const auto* ap = static_cast<const SuiteSparse_long*>(analysed->p);
+    const auto* ai = static_cast<const SuiteSparse_long*>(analysed->i);
+    auto* ax = static_cast<double*>(analysed->x);
+    for (SuiteSparse_long c = 0; c < n; ++c) {
+      SuiteSparse_long a = ap[c];
+      const SuiteSparse_long aEnd = ap[c + 1];
+      for (SuiteSparse_long k = p[c]; k < p[c + 1]; ++k) {
+        if (x[k] == 0.0) continue;
+        while (a < aEnd && ai[a] < i[k]) ax[a++] = 0.0;
+        if (a == aEnd || ai[a] != i[k]) return false;
+        ax[a++] = x[k];
+      }
+      for (; a < aEnd; ++a) ax[a] = 0.0;
+    }
+    return true;
+  }
+  // The loaded matrix without its zeros: what the analysis orders and factorises. A finite-element
+  // assembly stores every pair of equations of an element, and where the physics keeps two sets of
+  // components apart (a flat shell's stretching, bending and drilling) the pairs between them are
+  // exact zeros: left out, they leave systems the factor treats apart, each far smaller.
+  bool compact() {
+    if (analysed) cholmod_l_free_sparse(&analysed, &common);
+    const auto n = static_cast<SuiteSparse_long>(upper->ncol);
+    const auto* p = static_cast<const SuiteSparse_long*>(upper->p);
+    const auto* i = static_cast<const SuiteSparse_long*>(upper->i);
+    const auto* x = static_cast<const double*>(upper->x);
+    const SuiteSparse_long nnz =
+        static_cast<SuiteSparse_long>(std::count_if(x, x + p[n], [](double v) { return v != 0.0; }));
+    analysed = cholmod_l_allocate_sparse(upper->nrow, upper->ncol,
+                                         static_cast<std::size_t>(std::max<SuiteSparse_long>(nnz, 1)), 1, 1, 1,
+                                         CHOLMOD_REAL, &common);
+    if (!analysed) return false;
+    auto* ap = static_cast<SuiteSparse_long*>(analysed->p);
+    auto* ai = static_cast<SuiteSparse_long*>(analysed->i);
+    auto* ax = static_cast<double*>(analysed->x);
+    SuiteSparse_long written = 0;
+    for (SuiteSparse_long c = 0; c < n; ++c) {
+      ap[c] = written;
+      for (SuiteSparse_long k = p[c]; k < p[c + 1]; ++k)
+        if (x[k] != 0.0) {
+          ai[written] = i[k];
+          ax[written++] = x[k];
+        }
+    }
+    ap[n] = written;
+    return true;
   }
   bool analyse(bool ldlt) {
-    freeFactor();
+    if (factor) cholmod_l_free_factor(&factor, &common);
+    if (!compact()) return false;
     common.supernodal = ldlt ? CHOLMOD_SIMPLICIAL : CHOLMOD_AUTO;
     common.final_ll = ldlt ? 0 : 1;
     std::vector<SuiteSparse_long> perm;
@@ -151,22 +200,17 @@ struct DSSolver::Impl {
       const int methods = common.nmethods, ordering = common.method[0].ordering;
       common.nmethods = 1;
       common.method[0].ordering = CHOLMOD_GIVEN;
-      factor = cholmod_l_analyze_p(upper, perm.data(), nullptr, 0, &common);
+      factor = cholmod_l_analyze_p(analysed, perm.data(), nullptr, 0, &common);
       common.nmethods = methods;
       common.method[0].ordering = ordering;
     } else {
-      factor = cholmod_l_analyze(upper, &common);
+      factor = cholmod_l_analyze(analysed, &common);
     }
     if (!factor || common.status < CHOLMOD_OK) {
       freeFactor();
       return false;
     }
     analysedLdlt = ldlt;
-    const auto n = static_cast<std::size_t>(upper->ncol);
-    const auto* p = static_cast<const SuiteSparse_long*>(upper->p);
-    const auto* i = static_cast<const SuiteSparse_long*>(upper->i);
-    analysedStart.assign(p, p + n + 1);
-    analysedRows.assign(i, i + p[n]);
     return true;
   }
   // A finite-element matrix has a column for every component of a node, and the columns of one
@@ -228,12 +272,17 @@ struct DSSolver::Impl {
       }
       gp[at(g) + 1] = static_cast<SuiteSparse_long>(gi.size());
     }
+    // A Newton iteration whose tangent couples what the first one kept apart is analysed again, on
+    // the same nodes' graph: its ordering is the one made before.
+    if (gp == orderedStart && gi == orderedRows && first == orderedFirst) {
+      perm = orderedPerm;
+      return true;
+    }
     cholmod_sparse* graph = cholmod_l_allocate_sparse(at(groups), at(groups), std::max<std::size_t>(gi.size(), 1), 1, 1, 1,
                                                       CHOLMOD_PATTERN, &common);
     if (!graph) return false;
     std::copy(gp.begin(), gp.end(), static_cast<SuiteSparse_long*>(graph->p));
     std::copy(gi.begin(), gi.end(), static_cast<SuiteSparse_long*>(graph->i));
-    gi = {};
     std::vector<SuiteSparse_long> groupPerm(at(groups));
     const int ok = cholmod_l_metis(graph, nullptr, 0, 1, groupPerm.data(), &common);
     cholmod_l_free_sparse(&graph, &common);
@@ -245,11 +294,15 @@ struct DSSolver::Impl {
     perm.reserve(at(n));
     for (SuiteSparse_long g : groupPerm)
       for (SuiteSparse_long c = first[at(g)]; c < first[at(g) + 1]; ++c) perm.push_back(c);
+    orderedFirst = std::move(first);
+    orderedStart = std::move(gp);
+    orderedRows = std::move(gi);
+    orderedPerm = perm;
     return true;
   }
   // Numeric factorisation on the current analysis; false when a pivot fails.
   bool numeric() {
-    if (!cholmod_l_factorize(upper, factor, &common)) return false;
+    if (!cholmod_l_factorize(analysed, factor, &common)) return false;
     return common.status == CHOLMOD_OK && factor->minor == factor->n;
   }
 };
@@ -323,8 +376,9 @@ bool DSSolver::Factorize() {
   const ThreadScope threads(ThreadsForFactor());
   if (s.upper->ncol == 0) return s.factorised = true;
   bool ok = false;
-  if (s.factor && s.samePattern()) ok = s.numeric();
-  if (!ok && (!s.factor || !s.samePattern() || s.analysedLdlt)) {
+  const bool fits = s.fitToAnalysis();
+  if (fits) ok = s.numeric();
+  if (!ok && (!fits || s.analysedLdlt)) {
     // No usable analysis yet (or the last one was the LDL^T fallback: try the faster factor again).
     if (s.analyse(false)) ok = s.numeric();
   }

@@ -216,16 +216,25 @@ TEST(SymmetricSparseMatrix, PatternFromElementsAndBlocksMatchEntryByEntry) {
   EXPECT_THROW(byBlocks.setPattern(beyond, 1, 1), std::out_of_range);
 }
 
-// A system of three coupled components per grid node, large enough for the ordering of the
-// nodes' graph (90 x 90 nodes, 24,300 equations): the solution is the one the right-hand side
-// was made from, so the ordering of the nodes gave back every equation once.
-TEST(DSSolver, BlocksOfOneNodeAreOrderedTogetherAndSolveExactly) {
-  constexpr int side = 90, comps = 3, n = side * side * comps;
+namespace {
+// The equations of the four-node elements of a side x side grid of nodes, comps consecutive
+// equations a node, 4 * comps an element.
+std::vector<int> gridElementEquations(int side, int comps) {
   std::vector<int> equations;
   for (int j = 0; j + 1 < side; ++j)
     for (int i = 0; i + 1 < side; ++i)
       for (int node : {j * side + i, j * side + i + 1, (j + 1) * side + i, (j + 1) * side + i + 1})
         for (int c = 0; c < comps; ++c) equations.push_back(node * comps + c);
+  return equations;
+}
+}  // namespace
+
+// A system of three coupled components per grid node, large enough for the ordering of the
+// nodes' graph (90 x 90 nodes, 24,300 equations): the solution is the one the right-hand side
+// was made from, so the ordering of the nodes gave back every equation once.
+TEST(DSSolver, BlocksOfOneNodeAreOrderedTogetherAndSolveExactly) {
+  constexpr int side = 90, comps = 3, n = side * side * comps;
+  const std::vector<int> equations = gridElementEquations(side, comps);
   SymmetricSparseMatrix k(n);
   k.setPattern(equations.data(), equations.size() / 12, 12);
   for (std::size_t e = 0; e < equations.size() / 12; ++e) {
@@ -245,6 +254,41 @@ TEST(DSSolver, BlocksOfOneNodeAreOrderedTogetherAndSolveExactly) {
   ASSERT_TRUE(solver.Factorize());
   ASSERT_EQ(solver.Solve(rhs.data()), 1);
   for (int i = 0; i < n; ++i) ASSERT_NEAR(rhs[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)], 1e-9) << i;
+}
+
+// Three components per grid node (90 x 90 nodes, 24,300 equations), every pair of an element's
+// equations stored, one solver loaded three times: first the components of different kinds coupled
+// only by stored zeros (the solver orders and factors the three systems apart), then coupled (the
+// same stored pattern, more non-zeros: analysed again), then apart once more (the non-zeros within
+// the last analysis). Each solution is the one its right-hand side was made from.
+TEST(DSSolver, ZeroCouplingsKeepSystemsApartUntilTheyBecomeNonZero) {
+  constexpr int side = 90, comps = 3, n = side * side * comps;
+  const std::vector<int> equations = gridElementEquations(side, comps);
+  DSSolver solver;
+  solver.Initialize(1, DSSolver::eDSSFactorizationLLT, DSSolver::eDSSSymmetric);
+  for (double coupling : {0.0, 0.3, 0.0}) {
+    SymmetricSparseMatrix k(n);
+    k.setPattern(equations.data(), equations.size() / 12, 12);
+    for (std::size_t e = 0; e < equations.size() / 12; ++e) {
+      double b[144];
+      for (int a = 0; a < 12; ++a)
+        for (int c = 0; c < 12; ++c)
+          b[12 * a + c] = a == c ? 12.0 : (a % comps == c % comps ? -1.0 : -coupling) / (1 + (a + c) % 5);
+      k.addBlock(&equations[12 * e], 12, b);
+    }
+    std::vector<double> expected(n), rhs(n);
+    for (int i = 0; i < n; ++i) expected[static_cast<std::size_t>(i)] = std::cos(0.02 * i) + (i % 3);
+    k.multiply(expected.data(), rhs.data());
+    std::vector<unsigned long> starts(k.rowStart().begin(), k.rowStart().end()),
+        rows(k.columns().begin(), k.columns().end());
+    SparseMatrixF m(n, k.values().data(), rows.data(), starts.data(), 0, 0, true, true, 1);
+    ASSERT_TRUE(solver.LoadMatrix(&m, 1));
+    ASSERT_TRUE(solver.Factorize()) << coupling;
+    ASSERT_EQ(solver.Solve(rhs.data()), 1);
+    for (int i = 0; i < n; ++i)
+      ASSERT_NEAR(rhs[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)], 1e-9)
+          << coupling << ", " << i;
+  }
 }
 
 // The solver's allocator: blocks keep their contents when they grow past the size taken from the

@@ -3,8 +3,9 @@
 //
 // SparseMatrixF describes a matrix in compressed column form over arrays that its caller owns;
 // DSSolver factorises it (fill-reducing ordering, supernodal Cholesky, LDL^T for a matrix that is not
-// positive definite) and solves right-hand sides in place. One solver loaded again with a matrix of
-// the same pattern keeps its ordering and symbolic factorisation and only factorises the new values.
+// positive definite) and solves right-hand sides in place. Stored entries that are exactly zero are
+// left out of the factorised matrix. One solver loaded again with a matrix whose non-zeros lie within
+// those it analysed keeps its ordering and symbolic factorisation and only factorises the new values.
 #include <memory>
 
 class SparseMatrixF {
