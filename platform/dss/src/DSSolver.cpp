@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "LargeBlocks.h"
+#include "SupernodalFactor.h"
 
 SparseMatrixF::SparseMatrixF(unsigned long neq, const double* values, const unsigned long* rowIndex,
                              const unsigned long* columnStart, int rowShift, int columnShift, bool symmetric,
@@ -43,19 +44,19 @@ constexpr long kBlockOrderingFrom = 20000;
 
 int g_threads = 0;  // set by DSSolver::SetThreads; 0: the environment decides
 
-// CHOLMOD's supernodal kernels open OpenMP regions of a fixed thread count for every large
-// supernode, and call OpenBLAS, whose threads would take every core. On a machine whose cores are
-// busy such threads wait on each other far longer than the work takes, and OpenMP threads that
-// each start OpenBLAS threads take more cores than there are. So CHOLMOD's own regions run on the
-// caller's thread and only the dense kernels in OpenBLAS use the threads the user allows, one
-// unless told otherwise; the process's own settings are given back afterwards.
+// CHOLMOD opens OpenMP regions of a fixed thread count for every large supernode, and OpenBLAS
+// splits every large kernel among threads of its own that meet at its end: on a machine whose
+// cores are busy such threads wait on each other far longer than the work takes (four made the
+// factorisation ten times slower than one). The factorisation's threads are the solver's own
+// (SupernodalFactor), each on whole supernodes, so within the solver CHOLMOD's regions and the
+// BLAS run on the thread that calls them; the process's own settings are given back afterwards.
 // Setting OpenBLAS's thread count starts its threads when they are stopped (as below), so the
 // count is set only where it changes.
 class ThreadScope {
  public:
-  explicit ThreadScope(int threads) : levels_(omp_get_max_active_levels()), blasThreads_(openblas_get_num_threads()) {
+  ThreadScope() : levels_(omp_get_max_active_levels()), blasThreads_(openblas_get_num_threads()) {
     omp_set_max_active_levels(0);
-    if (threads != blasThreads_) openblas_set_num_threads(threads);
+    if (blasThreads_ != 1) openblas_set_num_threads(1);
   }
   ~ThreadScope() {
     if (openblas_get_num_threads() != blasThreads_) openblas_set_num_threads(blasThreads_);
@@ -70,9 +71,9 @@ class ThreadScope {
 }  // namespace
 
 // OpenBLAS starts a thread for every core as it loads, and each spins for a while waiting for
-// work: a twentieth of a second of CPU time apiece for nothing where the solver runs on one
-// thread, as it does unless allowed more. They are stopped as soon as this library loads, and
-// one thread is OpenBLAS's count; a factorisation allowed more starts them again.
+// work: a twentieth of a second of CPU time apiece for nothing, as the solver runs the BLAS on
+// its own threads. They are stopped as soon as this library loads, and one thread is OpenBLAS's
+// count.
 const bool g_blasThreadsStopped = [] {
   openblas_set_num_threads(1);
   blas_thread_shutdown_();
@@ -82,8 +83,7 @@ const bool g_blasThreadsStopped = [] {
 // The threads a factorisation takes: those allowed, but no more than the processors this thread
 // may run on (its CPU affinity: what `taskset`, a container's CPU set or a batch system gives the
 // run). The machine's load is no guide: a run given four free cores on a busy machine would
-// factor on one. OpenBLAS splits every large update of the factor among its threads and waits for
-// all of them, so threads beyond the processors the run has would only wait on each other.
+// factor on one. Threads beyond the processors the run has would only take turns.
 int DSSolver::ThreadsForFactor() {
   const int allowed = Threads();
   if (allowed <= 1) return 1;
@@ -113,6 +113,7 @@ struct DSSolver::Impl {
   bool analysedLdlt = false;  // the analysis held in factor is the simplicial LDL^T one
   // The last ordering of the nodes' graph (blockOrdering), kept with the graph it was made for.
   std::vector<SuiteSparse_long> orderedFirst, orderedStart, orderedRows, orderedPerm;
+  dss::SupernodalFactor supernodal;  // the numeric factorisation of a supernodal analysis
   bool initialised = false, loaded = false, factorised = false;
 
   Impl() {
@@ -132,6 +133,7 @@ struct DSSolver::Impl {
     if (upper) cholmod_l_free_sparse(&upper, &common);
   }
   void freeFactor() {
+    supernodal.clear();
     if (factor) cholmod_l_free_factor(&factor, &common);
     if (analysed) cholmod_l_free_sparse(&analysed, &common);
   }
@@ -191,6 +193,7 @@ struct DSSolver::Impl {
     return true;
   }
   bool analyse(bool ldlt) {
+    supernodal.clear();
     if (factor) cholmod_l_free_factor(&factor, &common);
     if (!compact()) return false;
     common.supernodal = ldlt ? CHOLMOD_SIMPLICIAL : CHOLMOD_AUTO;
@@ -211,6 +214,7 @@ struct DSSolver::Impl {
       return false;
     }
     analysedLdlt = ldlt;
+    if (factor->is_super) supernodal.prepare(factor, analysed);
     return true;
   }
   // A finite-element matrix has a column for every component of a node, and the columns of one
@@ -302,7 +306,11 @@ struct DSSolver::Impl {
   }
   // Numeric factorisation on the current analysis; false when a pivot fails.
   bool numeric() {
-    if (!cholmod_l_factorize(analysed, factor, &common)) return false;
+    if (supernodal.prepared()) {
+      if (!supernodal.factorize(analysed, factor, DSSolver::ThreadsForFactor(), &common)) return false;
+    } else if (!cholmod_l_factorize(analysed, factor, &common)) {
+      return false;
+    }
     return common.status == CHOLMOD_OK && factor->minor == factor->n;
   }
 };
@@ -373,7 +381,7 @@ bool DSSolver::Factorize() {
   Impl& s = *impl_;
   s.factorised = false;
   if (!s.loaded) return false;
-  const ThreadScope threads(ThreadsForFactor());
+  const ThreadScope scope;
   if (s.upper->ncol == 0) return s.factorised = true;
   bool ok = false;
   const bool fits = s.fitToAnalysis();
@@ -401,7 +409,7 @@ int DSSolver::Solve(double* rhs) {
   if (!s.factorised || !rhs) return 0;
   const std::size_t n = s.upper->ncol;
   if (n == 0) return 1;
-  const ThreadScope threads(ThreadsForFactor());
+  const ThreadScope scope;
   cholmod_dense b;
   b.nrow = n;
   b.ncol = 1;
