@@ -25,12 +25,13 @@ unsigned long SparseMatrixF::nonZeros() const {
   return columnStart_[neq_] - static_cast<unsigned long>(columnShift_);
 }
 
-// The factorisation is CHOLMOD's: a fill-reducing ordering (AMD, or METIS nested dissection when
-// that fills less), then a supernodal Cholesky factor. A matrix that is not positive definite is
-// analysed and factorised again as a simplicial LDL^T, which takes negative pivots. The symbolic
+// A fill-reducing ordering (the caller's, or METIS nested dissection of the nodes' graph, or
+// CHOLMOD's own choice for a small matrix), then a supernodal Cholesky factor: a large matrix's is
+// the solver's own (SupernodalFactor: analysed on its runs of like columns, factorised on several
+// threads), a small one's CHOLMOD's. A matrix that is not positive definite is analysed and
+// factorised again as CHOLMOD's simplicial LDL^T, which takes negative pivots. The symbolic
 // analysis is kept as long as the loaded non-zeros stay within its pattern, so a Newton iteration
 // pays for it once (twice where its first tangent, at rest, keeps apart what later ones couple).
-// OpenBLAS (under CHOLMOD's supernodal kernels) keeps its own thread pool.
 extern "C" {
 void openblas_set_num_threads(int threads);
 int openblas_get_num_threads(void);
@@ -39,7 +40,7 @@ int blas_thread_shutdown_(void);
 
 namespace {
 
-// Below this order CHOLMOD's own ordering of the whole matrix is quick enough.
+// Below this order CHOLMOD's own ordering and factor of the whole matrix are quick enough.
 constexpr long kBlockOrderingFrom = 20000;
 
 int g_threads = 0;  // set by DSSolver::SetThreads; 0: the environment decides
@@ -111,9 +112,10 @@ struct DSSolver::Impl {
   cholmod_sparse* analysed = nullptr;  // its non-zeros on the pattern of the analysis held in factor
   cholmod_factor* factor = nullptr;
   bool analysedLdlt = false;  // the analysis held in factor is the simplicial LDL^T one
+  std::vector<SuiteSparse_long> givenOrdering;  // SetOrdering's
   // The last ordering of the nodes' graph (blockOrdering), kept with the graph it was made for.
   std::vector<SuiteSparse_long> orderedFirst, orderedStart, orderedRows, orderedPerm;
-  dss::SupernodalFactor supernodal;  // the numeric factorisation of a supernodal analysis
+  dss::SupernodalFactor supernodal;  // the analysis and factor of a large matrix, when it took one
   bool initialised = false, loaded = false, factorised = false;
 
   Impl() {
@@ -140,7 +142,7 @@ struct DSSolver::Impl {
   // The loaded values on the analysed pattern: false when a non-zero lies outside it. Entries the
   // pattern has and the matrix lacks (or holds as zeros) are zeros of the factorised matrix.
   bool fitToAnalysis() {
-    if (!factor || !analysed || analysed->ncol != upper->ncol) return false;
+    if ((!factor && !supernodal.analysed()) || !analysed || analysed->ncol != upper->ncol) return false;
     const auto n = static_cast<SuiteSparse_long>(upper->ncol);
     const auto* p = static_cast<const SuiteSparse_long*>(upper->p);
     const auto* i = static_cast<const SuiteSparse_long*>(upper->i);
@@ -161,18 +163,36 @@ struct DSSolver::Impl {
     }
     return true;
   }
-  // The loaded matrix without its zeros: what the analysis orders and factorises. A finite-element
-  // assembly stores every pair of equations of an element, and where the physics keeps two sets of
-  // components apart (a flat shell's stretching, bending and drilling) the pairs between them are
-  // exact zeros: left out, they leave systems the factor treats apart, each far smaller.
+  // The loaded matrix without the stored entries between its independent systems: what the
+  // analysis orders and factorises. A finite-element assembly stores every pair of equations of an
+  // element, and where the physics keeps two sets of components apart (a flat shell's stretching,
+  // bending and drilling) the pairs between them are exact zeros. The systems are the connected
+  // parts of the non-zeros; the stored entries between two of them are left out (all zeros), those
+  // within one are kept, zeros too, so that the components of a node in one system keep one
+  // pattern. The factor then treats the systems apart, each far smaller.
   bool compact() {
     if (analysed) cholmod_l_free_sparse(&analysed, &common);
     const auto n = static_cast<SuiteSparse_long>(upper->ncol);
     const auto* p = static_cast<const SuiteSparse_long*>(upper->p);
     const auto* i = static_cast<const SuiteSparse_long*>(upper->i);
     const auto* x = static_cast<const double*>(upper->x);
-    const SuiteSparse_long nnz =
-        static_cast<SuiteSparse_long>(std::count_if(x, x + p[n], [](double v) { return v != 0.0; }));
+    const auto at = [](SuiteSparse_long k) { return static_cast<std::size_t>(k); };
+    std::vector<SuiteSparse_long> part(at(n));
+    for (SuiteSparse_long c = 0; c < n; ++c) part[at(c)] = c;
+    const auto root = [&](SuiteSparse_long c) {
+      while (part[at(c)] != c) c = part[at(c)] = part[at(part[at(c)])];
+      return c;
+    };
+    for (SuiteSparse_long c = 0; c < n; ++c)
+      for (SuiteSparse_long k = p[c]; k < p[c + 1]; ++k)
+        if (x[k] != 0.0 && i[k] != c) {
+          const SuiteSparse_long a = root(i[k]), b = root(c);
+          if (a != b) part[at(std::max(a, b))] = std::min(a, b);
+        }
+    for (SuiteSparse_long c = 0; c < n; ++c) part[at(c)] = root(c);
+    SuiteSparse_long nnz = 0;
+    for (SuiteSparse_long c = 0; c < n; ++c)
+      for (SuiteSparse_long k = p[c]; k < p[c + 1]; ++k) nnz += part[at(i[k])] == part[at(c)];
     analysed = cholmod_l_allocate_sparse(upper->nrow, upper->ncol,
                                          static_cast<std::size_t>(std::max<SuiteSparse_long>(nnz, 1)), 1, 1, 1,
                                          CHOLMOD_REAL, &common);
@@ -184,7 +204,7 @@ struct DSSolver::Impl {
     for (SuiteSparse_long c = 0; c < n; ++c) {
       ap[c] = written;
       for (SuiteSparse_long k = p[c]; k < p[c + 1]; ++k)
-        if (x[k] != 0.0) {
+        if (part[at(i[k])] == part[at(c)]) {
           ai[written] = i[k];
           ax[written++] = x[k];
         }
@@ -196,10 +216,20 @@ struct DSSolver::Impl {
     supernodal.clear();
     if (factor) cholmod_l_free_factor(&factor, &common);
     if (!compact()) return false;
+    analysedLdlt = ldlt;
     common.supernodal = ldlt ? CHOLMOD_SIMPLICIAL : CHOLMOD_AUTO;
     common.final_ll = ldlt ? 0 : 1;
     std::vector<SuiteSparse_long> perm;
-    if (blockOrdering(perm)) {
+    if (givenOrdering.size() == upper->ncol) perm = givenOrdering;
+    const bool ordered = !perm.empty() || blockOrdering(perm);
+    // A large matrix: the analysis and factor of its runs of like non-zero columns.
+    if (ordered && !ldlt) {
+      const std::vector<SuiteSparse_long> runs = columnRuns(analysed);
+      std::vector<SuiteSparse_long> runStart, runRows;
+      runGraph(analysed, runs, runStart, runRows);
+      if (supernodal.analyse(analysed, perm, runs, runStart, runRows, &common)) return true;
+    }
+    if (ordered) {
       const int methods = common.nmethods, ordering = common.method[0].ordering;
       common.nmethods = 1;
       common.method[0].ordering = CHOLMOD_GIVEN;
@@ -213,28 +243,19 @@ struct DSSolver::Impl {
       freeFactor();
       return false;
     }
-    analysedLdlt = ldlt;
-    if (factor->is_super) supernodal.prepare(factor, analysed);
     return true;
   }
-  // A finite-element matrix has a column for every component of a node, and the columns of one
-  // node have one pattern. Ordered column by column, the fill-reducing ordering spends most of the
-  // analysis on a graph that many times larger than the nodes' (seconds for 240,000 equations):
-  // so runs of neighbouring columns with one pattern are taken as one vertex, the nodes' graph is
-  // ordered by nested dissection (METIS, as CHOLMOD itself would choose for such a matrix) and
-  // each vertex gives back its columns in turn. false where that does not pay (small matrices,
-  // no such runs) or fails; CHOLMOD's own choice of ordering then stands.
-  bool blockOrdering(std::vector<SuiteSparse_long>& perm) {
-    const auto n = static_cast<SuiteSparse_long>(upper->ncol);
-    if (n < kBlockOrderingFrom) return false;
-    const auto* p = static_cast<const SuiteSparse_long*>(upper->p);
-    const auto* i = static_cast<const SuiteSparse_long*>(upper->i);
+  // Columns c and c + 1 have one pattern when the upper part of c + 1 is that of c and the pair
+  // itself, and their parts below the diagonal agree (c + 1 left out of c's). Those lower parts are
+  // compared by a count and a sum of mixed row numbers: a rare false match only joins two columns
+  // that should not be, which makes an ordering a little worse, never wrong, as every column still
+  // comes back exactly once, and which the factor's analysis finds (an entry outside its pattern)
+  // and leaves to CHOLMOD. The first column of every run, then n.
+  static std::vector<SuiteSparse_long> columnRuns(const cholmod_sparse* A) {
+    const auto n = static_cast<SuiteSparse_long>(A->ncol);
+    const auto* p = static_cast<const SuiteSparse_long*>(A->p);
+    const auto* i = static_cast<const SuiteSparse_long*>(A->i);
     const auto at = [](SuiteSparse_long k) { return static_cast<std::size_t>(k); };
-    // Columns c and c + 1 have one pattern when the upper part of c + 1 is that of c and the pair
-    // itself, and their parts below the diagonal agree (c + 1 left out of c's). Those lower parts
-    // are compared by a count and a sum of mixed row numbers: a rare false match only joins two
-    // columns that should not be, which makes the ordering a little worse, never wrong, as every
-    // column still comes back exactly once.
     std::vector<std::uint64_t> lowerSum(at(n), 0);
     std::vector<SuiteSparse_long> lowerCount(at(n), 0);
     const auto mix = [](SuiteSparse_long r) {
@@ -249,33 +270,65 @@ struct DSSolver::Impl {
           lowerSum[at(i[k])] += mix(c);
           ++lowerCount[at(i[k])];
         }
-    std::vector<SuiteSparse_long> first{0}, groupOf(at(n), 0);
+    std::vector<SuiteSparse_long> first{0};
     for (SuiteSparse_long c = 1; c < n; ++c) {
       const SuiteSparse_long a0 = p[c - 1], a1 = p[c], b0 = p[c], b1 = p[c + 1];
       // Column c's upper rows: column c - 1's, then c - 1 is already among them, then c.
       bool same = b1 - b0 == a1 - a0 + 1 && i[b1 - 1] == c && std::equal(i + a0, i + a1, i + b0);
       same = same && lowerCount[at(c - 1)] == lowerCount[at(c)] + 1 && lowerSum[at(c - 1)] - mix(c) == lowerSum[at(c)];
       if (!same) first.push_back(c);
-      groupOf[at(c)] = static_cast<SuiteSparse_long>(first.size()) - 1;
     }
-    lowerSum = {};
-    lowerCount = {};
-    const auto groups = static_cast<SuiteSparse_long>(first.size());
     first.push_back(n);
-    if (groups * 2 > n) return false;
-    // The groups' graph, upper triangle by columns: a group's last column holds in its upper part
-    // every row at or above it that the group touches.
-    std::vector<SuiteSparse_long> gp(at(groups) + 1, 0), gi;
-    gi.reserve(at(p[n]) / 4 + 1);
+    return first;
+  }
+  // The runs' graph, upper triangle by columns with the diagonal: a run's last column holds in its
+  // upper part every row at or above it that the run touches.
+  static void runGraph(const cholmod_sparse* A, const std::vector<SuiteSparse_long>& runs,
+                       std::vector<SuiteSparse_long>& start, std::vector<SuiteSparse_long>& rows) {
+    const auto n = static_cast<SuiteSparse_long>(A->ncol);
+    const auto* p = static_cast<const SuiteSparse_long*>(A->p);
+    const auto* i = static_cast<const SuiteSparse_long*>(A->i);
+    const auto at = [](SuiteSparse_long k) { return static_cast<std::size_t>(k); };
+    const auto groups = static_cast<SuiteSparse_long>(runs.size()) - 1;
+    std::vector<SuiteSparse_long> runOf(at(n));
+    for (SuiteSparse_long g = 0; g < groups; ++g)
+      for (SuiteSparse_long c = runs[at(g)]; c < runs[at(g) + 1]; ++c) runOf[at(c)] = g;
+    start.assign(at(groups) + 1, 0);
+    rows.clear();
+    rows.reserve(at(p[n]) / 4 + 1);
     for (SuiteSparse_long g = 0; g < groups; ++g) {
-      const SuiteSparse_long c = first[at(g) + 1] - 1;
+      const SuiteSparse_long c = runs[at(g) + 1] - 1;
       for (SuiteSparse_long k = p[c]; k < p[c + 1]; ++k) {
-        const SuiteSparse_long h = groupOf[at(i[k])];
-        if (gi.size() > at(gp[at(g)]) && gi.back() == h) continue;
-        gi.push_back(h);
+        const SuiteSparse_long h = runOf[at(i[k])];
+        if (rows.size() > at(start[at(g)]) && rows.back() == h) continue;
+        rows.push_back(h);
       }
-      gp[at(g) + 1] = static_cast<SuiteSparse_long>(gi.size());
+      start[at(g) + 1] = static_cast<SuiteSparse_long>(rows.size());
     }
+  }
+  // A finite-element matrix has a column for every component of a node, and the columns of one
+  // node have one pattern. Ordered column by column, the fill-reducing ordering spends most of the
+  // analysis on a graph that many times larger than the nodes' (seconds for 240,000 equations):
+  // so runs of neighbouring columns with one pattern are taken as one vertex, the nodes' graph is
+  // ordered by nested dissection (METIS, as CHOLMOD itself would choose for such a matrix) and
+  // each vertex gives back its columns in turn. false where that does not pay (small matrices,
+  // no such runs) or fails; CHOLMOD's own choice of ordering then stands.
+  // A fill-reducing ordering of a large matrix the caller gave none for. A finite-element matrix
+  // has a column for every component of a node, and ordered column by column the ordering spends
+  // most of the analysis on a graph that many times larger than the nodes' (seconds for 240,000
+  // equations): so the runs of neighbouring columns with one stored pattern (the nodes) are
+  // ordered by nested dissection (METIS, as CHOLMOD itself would choose for such a matrix) and each
+  // gives back its columns in turn. false where that does not pay (small matrices, no such runs)
+  // or fails; CHOLMOD's own choice of ordering then stands.
+  bool blockOrdering(std::vector<SuiteSparse_long>& perm) {
+    const auto n = static_cast<SuiteSparse_long>(upper->ncol);
+    if (n < kBlockOrderingFrom) return false;
+    const auto at = [](SuiteSparse_long k) { return static_cast<std::size_t>(k); };
+    std::vector<SuiteSparse_long> first = columnRuns(upper);
+    const auto groups = static_cast<SuiteSparse_long>(first.size()) - 1;
+    if (groups * 2 > n) return false;
+    std::vector<SuiteSparse_long> gp, gi;
+    runGraph(upper, first, gp, gi);
     // A Newton iteration whose tangent couples what the first one kept apart is analysed again, on
     // the same nodes' graph: its ordering is the one made before.
     if (gp == orderedStart && gi == orderedRows && first == orderedFirst) {
@@ -306,11 +359,8 @@ struct DSSolver::Impl {
   }
   // Numeric factorisation on the current analysis; false when a pivot fails.
   bool numeric() {
-    if (supernodal.prepared()) {
-      if (!supernodal.factorize(analysed, factor, DSSolver::ThreadsForFactor(), &common)) return false;
-    } else if (!cholmod_l_factorize(analysed, factor, &common)) {
-      return false;
-    }
+    if (supernodal.analysed()) return supernodal.factorize(analysed, DSSolver::ThreadsForFactor());
+    if (!cholmod_l_factorize(analysed, factor, &common)) return false;
     return common.status == CHOLMOD_OK && factor->minor == factor->n;
   }
 };
@@ -398,9 +448,22 @@ bool DSSolver::Factorize() {
   if (!ok) return false;
   // A pivot that vanishes against the largest one marks a mechanism of the model: the estimate is
   // (min/max of |D|) for LDL^T and of L_jj^2 for Cholesky, the same measure in both forms.
-  const double rcond = cholmod_l_rcond(s.factor, &s.common);
+  const double rcond = s.supernodal.analysed() ? s.supernodal.rcond() : cholmod_l_rcond(s.factor, &s.common);
   if (!std::isfinite(rcond) || rcond <= 1e-13) return false;
   s.factorised = true;
+  return true;
+}
+
+bool DSSolver::SetOrdering(const std::vector<long>& order) {
+  std::vector<bool> seen(order.size(), false);
+  for (long k : order) {
+    if (k < 0 || static_cast<std::size_t>(k) >= order.size() || seen[static_cast<std::size_t>(k)]) {
+      impl_->givenOrdering.clear();
+      return false;
+    }
+    seen[static_cast<std::size_t>(k)] = true;
+  }
+  impl_->givenOrdering.assign(order.begin(), order.end());
   return true;
 }
 
@@ -410,6 +473,13 @@ int DSSolver::Solve(double* rhs) {
   const std::size_t n = s.upper->ncol;
   if (n == 0) return 1;
   const ThreadScope scope;
+  if (s.supernodal.analysed()) {
+    std::vector<double> x(rhs, rhs + n);
+    if (!s.supernodal.solve(x.data()) || !std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); }))
+      return 0;
+    std::copy(x.begin(), x.end(), rhs);
+    return 1;
+  }
   cholmod_dense b;
   b.nrow = n;
   b.ncol = 1;

@@ -1,6 +1,8 @@
 #include "SupernodalFactor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <new>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -18,12 +20,16 @@ void dgemm_(const char* transa, const char* transb, const int* m, const int* n, 
 void dtrsm_(const char* side, const char* uplo, const char* transa, const char* diag, const int* m, const int* n,
             const double* alpha, const double* a, const int* lda, double* b, const int* ldb);
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info);
+void dtrsv_(const char* uplo, const char* trans, const char* diag, const int* n, const double* a, const int* lda,
+            double* x, const int* incx);
+void dgemv_(const char* trans, const int* m, const int* n, const double* alpha, const double* a, const int* lda,
+            const double* x, const int* incx, const double* beta, double* y, const int* incy);
 }
 
 namespace dss {
 namespace {
 
-using Index = std::int64_t;
+using Index = SupernodalFactor::Index;
 constexpr Index kBlasMax = std::numeric_limits<int>::max();
 
 // A supernode of more work than this shares its rows among the threads (about a millisecond on
@@ -46,18 +52,99 @@ struct SupernodalFactor::Work {
         block(static_cast<std::size_t>(std::max<Index>(maxBlock, 1))) {}
 };
 
-bool SupernodalFactor::prepare(const cholmod_factor* L, const cholmod_sparse* A) {
+bool SupernodalFactor::analyse(const cholmod_sparse* A, const std::vector<Index>& order, const std::vector<Index>& runs,
+                               const std::vector<Index>& runStart, const std::vector<Index>& runRows,
+                               cholmod_common* common) {
   clear();
-  if (!L || !A || !L->is_super || L->itype != CHOLMOD_LONG || A->stype <= 0 || !A->packed || !A->sorted) return false;
-  const auto* super = static_cast<const Index*>(L->super);
-  const auto* pi = static_cast<const Index*>(L->pi);
-  const auto* Ls = static_cast<const Index*>(L->s);
-  const auto* perm = static_cast<const Index*>(L->Perm);
+  if (!A || A->stype <= 0 || !A->packed || !A->sorted || A->itype != CHOLMOD_LONG) return false;
+  const auto at = [](Index k) { return static_cast<std::size_t>(k); };
+  const auto n = static_cast<Index>(A->ncol);
+  const auto groups = static_cast<Index>(runs.size()) - 1;
+  if (static_cast<Index>(order.size()) != n || groups < 1 || runs.back() != n || runStart.size() != at(groups) + 1)
+    return false;
+  // The runs in the order's turn; each must come whole, its columns in turn.
+  std::vector<Index> position(at(n)), runOf(at(n));
+  for (Index k = 0; k < n; ++k) position[at(order[at(k)])] = k;
+  for (Index g = 0; g < groups; ++g)
+    for (Index c = runs[at(g)]; c < runs[at(g) + 1]; ++c) {
+      runOf[at(c)] = g;
+      if (c > runs[at(g)] && position[at(c)] != position[at(c) - 1] + 1) return false;
+    }
+  std::vector<Index> runOrder;
+  runOrder.reserve(at(groups));
+  for (Index k = 0; k < n; ++k)
+    if (const Index c = order[at(k)]; c == runs[at(runOf[at(c)])]) runOrder.push_back(runOf[at(c)]);
+
+  // CHOLMOD's supernodal analysis of the runs' graph in that order (it adds a postorder).
+  cholmod_sparse* graph = cholmod_l_allocate_sparse(at(groups), at(groups), std::max<std::size_t>(runRows.size(), 1), 1,
+                                                    1, 1, CHOLMOD_PATTERN, common);
+  if (!graph) return false;
+  std::copy(runStart.begin(), runStart.end(), static_cast<Index*>(graph->p));
+  std::copy(runRows.begin(), runRows.end(), static_cast<Index*>(graph->i));
+  // CHOLMOD joins supernodes of few columns with their parents, taking some zeros for the larger
+  // dense blocks (relaxed amalgamation); its limits count columns, the runs' graph counts runs.
+  const int supernodal = common->supernodal, methods = common->nmethods, ordering = common->method[0].ordering;
+  std::size_t relax[3];
+  std::copy(common->nrelax, common->nrelax + 3, relax);
+  const double meanRun = static_cast<double>(n) / static_cast<double>(groups);
+  for (int k = 0; k < 3; ++k)
+    common->nrelax[k] =
+        std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<double>(relax[k]) / meanRun + 0.5));
+  common->supernodal = CHOLMOD_SUPERNODAL;
+  common->nmethods = 1;
+  common->method[0].ordering = CHOLMOD_GIVEN;
+  cholmod_factor* runFactor = cholmod_l_analyze_p(graph, runOrder.data(), nullptr, 0, common);
+  common->supernodal = supernodal;
+  common->nmethods = methods;
+  common->method[0].ordering = ordering;
+  std::copy(relax, relax + 3, common->nrelax);
+  cholmod_l_free_sparse(&graph, common);
+  if (!runFactor || !runFactor->is_super || common->status < CHOLMOD_OK) {
+    if (runFactor) cholmod_l_free_factor(&runFactor, common);
+    common->status = CHOLMOD_OK;
+    return false;
+  }
+
+  // Each run gives back its columns, in the runs' final order.
+  const auto* runPerm = static_cast<const Index*>(runFactor->Perm);
+  const auto* runSuper = static_cast<const Index*>(runFactor->super);
+  const auto* runPi = static_cast<const Index*>(runFactor->pi);
+  const auto* runRowsOf = static_cast<const Index*>(runFactor->s);
+  std::vector<Index> firstColumn(at(groups) + 1, 0);
+  order_.reserve(at(n));
+  for (Index k = 0; k < groups; ++k) {
+    const Index g = runPerm[k];
+    firstColumn[at(k) + 1] = firstColumn[at(k)] + runs[at(g) + 1] - runs[at(g)];
+    for (Index c = runs[at(g)]; c < runs[at(g) + 1]; ++c) order_.push_back(c);
+  }
+  n_ = n;
+  nsuper_ = static_cast<Index>(runFactor->nsuper);
+  super_.resize(at(nsuper_) + 1);
+  pi_.assign(at(nsuper_) + 1, 0);
+  px_.assign(at(nsuper_) + 1, 0);
+  for (Index s = 0; s <= nsuper_; ++s) super_[at(s)] = firstColumn[at(runSuper[s])];
+  for (Index s = 0; s < nsuper_; ++s) {
+    for (Index e = runPi[s]; e < runPi[s + 1]; ++e)
+      for (Index c = firstColumn[at(runRowsOf[e])]; c < firstColumn[at(runRowsOf[e]) + 1]; ++c) rows_.push_back(c);
+    pi_[at(s) + 1] = static_cast<Index>(rows_.size());
+    px_[at(s) + 1] = px_[at(s)] + (pi_[at(s) + 1] - pi_[at(s)]) * (super_[at(s) + 1] - super_[at(s)]);
+  }
+  cholmod_l_free_factor(&runFactor, common);
+  if (!prepare(A)) {
+    clear();
+    return false;
+  }
+  analysed_ = true;
+  return true;
+}
+
+bool SupernodalFactor::prepare(const cholmod_sparse* A) {
+  const Index* super = super_.data();
+  const Index* pi = pi_.data();
+  const Index* Ls = rows_.data();
   const auto* Ap = static_cast<const Index*>(A->p);
   const auto* Ai = static_cast<const Index*>(A->i);
-  n_ = static_cast<Index>(L->n);
-  nsuper_ = static_cast<Index>(L->nsuper);
-  if (static_cast<Index>(A->ncol) != n_ || Ap[n_] >= std::numeric_limits<std::uint32_t>::max()) return false;
+  if (Ap[n_] >= std::numeric_limits<std::uint32_t>::max() || n_ > kBlasMax) return false;
   const auto at = [](Index k) { return static_cast<std::size_t>(k); };
   std::vector<Index> superOf(at(n_));
   for (Index s = 0; s < nsuper_; ++s) {
@@ -104,7 +191,7 @@ bool SupernodalFactor::prepare(const cholmod_factor* L, const cholmod_sparse* A)
   // Where each entry of A lands in the factor: (row, column) of the permuted matrix's lower
   // triangle, in the supernode of the column.
   std::vector<Index> inverse(at(n_));
-  for (Index k = 0; k < n_; ++k) inverse[at(perm ? perm[k] : k)] = k;
+  for (Index k = 0; k < n_; ++k) inverse[at(order_[at(k)])] = k;
   entryStart_.assign(at(nsuper_) + 1, 0);
   const auto place = [&](Index k, Index c, Index& s, Index& i, Index& j) {
     const Index a = inverse[at(Ai[k])], b = inverse[at(c)];
@@ -121,39 +208,47 @@ bool SupernodalFactor::prepare(const cholmod_factor* L, const cholmod_sparse* A)
   for (Index s = 0; s < nsuper_; ++s) entryStart_[at(s) + 1] += entryStart_[at(s)];
   entrySource_.resize(at(Ap[n_]));
   entryTarget_.resize(at(Ap[n_]));
+  // Grouped by supernode with their rows and column offsets, then each supernode's rows looked up
+  // in a map of its row list.
   std::vector<Index> next(entryStart_.begin(), entryStart_.end() - 1);
+  std::vector<std::uint32_t> columnOffset(at(Ap[n_]));
   for (Index c = 0; c < n_; ++c)
     for (Index k = Ap[c]; k < Ap[c + 1]; ++k) {
       Index s, i, j;
       place(k, c, s, i, j);
-      const Index cols = super[s + 1] - super[s], rows = pi[s + 1] - pi[s];
-      Index row = i - super[s];
-      if (i >= super[s + 1]) {
-        const Index* first = Ls + pi[s] + cols;
-        const Index* last = Ls + pi[s + 1];
-        const Index* it = std::lower_bound(first, last, i);
-        if (it == last || *it != i) return false;  // not in the analysed pattern
-        row = cols + (it - first);
-      }
-      entrySource_[at(next[at(s)])] = static_cast<std::uint32_t>(k);
-      entryTarget_[at(next[at(s)]++)] = static_cast<std::uint32_t>((j - super[s]) * rows + row);
+      const Index slot = next[at(s)]++;
+      entrySource_[at(slot)] = static_cast<std::uint32_t>(k);
+      entryTarget_[at(slot)] = static_cast<std::uint32_t>(i);
+      columnOffset[at(slot)] = static_cast<std::uint32_t>(j - super[s]);
     }
-  prepared_ = true;
+  std::vector<Index> map(at(n_), -1);
+  for (Index s = 0; s < nsuper_; ++s) {
+    const Index rows = pi[s + 1] - pi[s];
+    for (Index r = 0; r < rows; ++r) map[at(Ls[pi[s] + r])] = r;
+    for (Index k = entryStart_[at(s)]; k < entryStart_[at(s) + 1]; ++k) {
+      const Index row = map[at(entryTarget_[at(k)])];
+      if (row < 0 || row >= rows || Ls[pi[s] + row] != entryTarget_[at(k)])
+        return false;  // not in the analysed pattern
+      entryTarget_[at(k)] = static_cast<std::uint32_t>(columnOffset[at(k)] * rows + row);
+    }
+  }
   return true;
 }
 
-bool SupernodalFactor::factorize(const cholmod_sparse* A, cholmod_factor* L, int threads, cholmod_common* common) {
-  if (!prepared_ || static_cast<Index>(L->n) != n_) return false;
-  if (L->xtype == CHOLMOD_PATTERN) {
-    L->is_ll = 1;
-    if (!cholmod_l_change_factor(CHOLMOD_REAL, 1, 1, 1, 1, L, common)) return false;
+bool SupernodalFactor::factorize(const cholmod_sparse* A, int threads) {
+  factorised_ = false;
+  failedColumn_ = -1;
+  if (!analysed_ || static_cast<Index>(A->ncol) != n_) return false;
+  if (!x_) {
+    x_.reset(new (std::nothrow) double[static_cast<std::size_t>(std::max<Index>(px_.back(), 1))]);
+    if (!x_) return false;
   }
   const auto at = [](Index k) { return static_cast<std::size_t>(k); };
-  const auto* super = static_cast<const Index*>(L->super);
-  const auto* pi = static_cast<const Index*>(L->pi);
-  const auto* px = static_cast<const Index*>(L->px);
-  const auto* Ls = static_cast<const Index*>(L->s);
-  auto* Lx = static_cast<double*>(L->x);
+  const Index* super = super_.data();
+  const Index* pi = pi_.data();
+  const Index* px = px_.data();
+  const Index* Ls = rows_.data();
+  double* Lx = x_.get();
   const auto* Ax = static_cast<const double*>(A->x);
   Index maxRows = 0;
   for (Index s = 0; s < nsuper_; ++s) maxRows = std::max(maxRows, pi[s + 1] - pi[s]);
@@ -393,10 +488,65 @@ bool SupernodalFactor::factorize(const cholmod_sparse* A, cholmod_factor* L, int
     worker();
     for (std::thread& t : pool) t.join();
   }
-  const Index failed = failedColumn.load();
-  L->minor = static_cast<std::size_t>(failed >= 0 ? failed : n_);
-  common->status = failed >= 0 ? CHOLMOD_NOT_POSDEF : CHOLMOD_OK;
-  return failed < 0;
+  failedColumn_ = failedColumn.load();
+  factorised_ = failedColumn_ < 0;
+  return factorised_;
+}
+
+bool SupernodalFactor::solve(double* b) const {
+  if (!factorised_) return false;
+  const auto at = [](Index k) { return static_cast<std::size_t>(k); };
+  Index below = 0;
+  for (Index s = 0; s < nsuper_; ++s)
+    below = std::max(below, pi_[at(s) + 1] - pi_[at(s)] - (super_[at(s) + 1] - super_[at(s)]));
+  std::vector<double> y(at(n_)), t(at(std::max<Index>(below, 1)));
+  for (Index k = 0; k < n_; ++k) y[at(k)] = b[order_[at(k)]];
+  const int inc = 1;
+  const double one = 1.0, minusOne = -1.0, zero = 0.0;
+  // L y = P b, supernode by supernode: the diagonal block, then the rows below.
+  for (Index s = 0; s < nsuper_; ++s) {
+    const Index cols = super_[at(s) + 1] - super_[at(s)], rows = pi_[at(s) + 1] - pi_[at(s)];
+    const double* X = x_.get() + px_[at(s)];
+    double* ys = y.data() + super_[at(s)];
+    const int bc = blas(cols), ld = blas(rows), bm = blas(rows - cols);
+    dtrsv_("L", "N", "N", &bc, X, &ld, ys, &inc);
+    if (rows == cols) continue;
+    dgemv_("N", &bm, &bc, &one, X + cols, &ld, ys, &inc, &zero, t.data(), &inc);
+    const Index* r = rows_.data() + pi_[at(s)] + cols;
+    for (Index k = 0; k < rows - cols; ++k) y[at(r[k])] -= t[at(k)];
+  }
+  // L^T x = y, backwards.
+  for (Index s = nsuper_ - 1; s >= 0; --s) {
+    const Index cols = super_[at(s) + 1] - super_[at(s)], rows = pi_[at(s) + 1] - pi_[at(s)];
+    const double* X = x_.get() + px_[at(s)];
+    double* ys = y.data() + super_[at(s)];
+    const int bc = blas(cols), ld = blas(rows), bm = blas(rows - cols);
+    if (rows > cols) {
+      const Index* r = rows_.data() + pi_[at(s)] + cols;
+      for (Index k = 0; k < rows - cols; ++k) t[at(k)] = y[at(r[k])];
+      dgemv_("T", &bm, &bc, &minusOne, X + cols, &ld, t.data(), &inc, &one, ys, &inc);
+    }
+    dtrsv_("L", "T", "N", &bc, X, &ld, ys, &inc);
+  }
+  for (Index k = 0; k < n_; ++k) b[order_[at(k)]] = y[at(k)];
+  return true;
+}
+
+double SupernodalFactor::rcond() const {
+  if (!factorised_ || n_ == 0) return 0.0;
+  double low = INFINITY, high = 0.0;
+  for (Index s = 0; s < nsuper_; ++s) {
+    const Index cols = super_[static_cast<std::size_t>(s) + 1] - super_[static_cast<std::size_t>(s)];
+    const Index rows = pi_[static_cast<std::size_t>(s) + 1] - pi_[static_cast<std::size_t>(s)];
+    const double* X = x_.get() + px_[static_cast<std::size_t>(s)];
+    for (Index j = 0; j < cols; ++j) {
+      const double d = std::abs(X[j * rows + j]);
+      low = std::min(low, d);
+      high = std::max(high, d);
+    }
+  }
+  const double ratio = high > 0 ? low / high : 0.0;
+  return ratio * ratio;
 }
 
 }  // namespace dss

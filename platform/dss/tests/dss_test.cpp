@@ -245,6 +245,25 @@ TEST(DSSolver, BlocksOfOneNodeAreOrderedTogetherAndSolveExactly) {
   EXPECT_LT(grid.worstError(grid.solve(solver)), 1e-9);
 }
 
+// An ordering the caller gives is taken when it is a permutation of the equations (here the
+// nodes from the last to the first), and refused, the solver ordering as before, when not.
+TEST(DSSolver, AGivenOrderingIsTakenWhenItIsAPermutation) {
+  const GridSystem grid(0.5);
+  std::vector<long> order;
+  for (long node = GridSystem::side * GridSystem::side - 1; node >= 0; --node)
+    for (long c = 0; c < GridSystem::comps; ++c) order.push_back(node * GridSystem::comps + c);
+  DSSolver solver;
+  solver.Initialize(1, DSSolver::eDSSFactorizationLLT, DSSolver::eDSSSymmetric);
+  ASSERT_TRUE(solver.SetOrdering(order));
+  EXPECT_LT(grid.worstError(grid.solve(solver)), 1e-9);
+  order[5] = order[6];
+  DSSolver refusing;
+  refusing.Initialize(1, DSSolver::eDSSFactorizationLLT, DSSolver::eDSSSymmetric);
+  EXPECT_FALSE(refusing.SetOrdering(order));
+  EXPECT_FALSE(refusing.SetOrdering({0, 1, 7}));
+  EXPECT_LT(grid.worstError(grid.solve(refusing)), 1e-9);
+}
+
 // One solver loaded three times: first the components of different kinds coupled only by stored
 // zeros (the solver orders and factors the three systems apart), then coupled (the same stored
 // pattern, more non-zeros: analysed again), then apart once more (the non-zeros within the last
