@@ -3,6 +3,7 @@
 // finite-element mode) and whether the schema is limited; edits of these take the dependent items
 // out and put back those the new state shows, so the list always matches a new fill and never
 // shows an item twice. Every edit solves the mullion before the verdicts are rewritten.
+#include <calccore/FieldPane.h>
 #include "pylexada/KernelAdaptors.h"
 #include "pylexada/MemberItems.h"
 
@@ -70,8 +71,7 @@ void AddMinItems(CQUNPProp& g, QUNPole& o) {
 }
 
 void AddSimpleBeam(CQUNPProp& g, QUNPole& o) {
-  AddChoice(g, "是否单跨", YesNo(o.GetTrueSimpleBeam()), kYesNo,
-            "是否为单跨简支梁;选“否”时立柱按双跨连续梁计算,第一跨为标准层高,第二跨为立柱长度减标准层高", kSimpleBeam);
+  AddChoice(g, "是否单跨", YesNo(o.GetTrueSimpleBeam()), kYesNo, "是否为单跨模式简支梁,仅对支座反力有影响", kSimpleBeam);
 }
 
 void AddModelItems(CQUNPProp& g, QUNPole& o) {
@@ -106,7 +106,8 @@ bool HasSecondSection(QUNPole& o) { return o.GetCalcMode() == 1 && o.GetSecType(
 // The second section: its material, compound profile and composite-section slide; the compound
 // profile and the slide drawing are made when the mullion has none.
 void AddSecondSection(CQUNPProp& g, QUNPole& o) {
-  AddChoice(g, "组合材料", o.GetSecMaterial(), SlotMaterialNames(), "门窗立挺型材组合截面材料", kSecMaterial);
+  AddListChoice(g, "组合材料", o.GetSecMaterial(), calccore::kSectionMaterialList, "门窗立挺型材组合截面材料",
+                kSecMaterial);
   if (!o.GetCompoundProfileBase()) new QUNDProfileOfPole(&o, "未定义型材");  // the mullion's from now on
   QUNProfileBase* compound = o.GetCompoundProfileBase();
   if (compound->GetLength() != o.GetHighOfStandLayer()) compound->SetLength(o.GetHighOfStandLayer());
@@ -163,8 +164,9 @@ bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
 
   auto physical = Group("物理特性");
   AddNumber(*physical, "立柱长度", o.GetCalcLength(), "立柱的计算长度(m)", kLength);
-  AddNumber(*physical, "标准层高", o.GetHighOfStandLayer(),
-            "标准层高,如果为单层则输入单层计算高度,用于计算从属面积;公式模式的双跨立柱以它为第一跨(m)", kStorey);
+  AddNumber(*physical, "标准层高", o.GetHighOfStandLayer(), "标准层高,如果为单层则输入单层计算高度,用于计算从属面积(m)",
+            kStorey)
+      ->SetUnit("m");
   AddNumber(*physical, "左分格宽度(m)", o.GetLeftWidth(), "立柱的左分格宽度(m)", kLeftWidth);
   AddNumber(*physical, "右分格宽度(m)", o.GetRightWidth(), "立柱的右分格宽度(m)", kRightWidth);
   const auto plates = member::PlateMaterials();

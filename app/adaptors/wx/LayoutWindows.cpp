@@ -44,8 +44,7 @@ CBoltLayoutDialogWx::CBoltLayoutDialogWx(wxWindow* parent, CDlg_BoltLayoutInfo& 
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       model_(model) {
   canvas_ = new CBoltDrawWnd(this, model);
-  grid_ = new CQUNPPropGrid(this, model.PropList());
-  grid_->SetMinSize(wxSize(240, 280));
+  CreatePropList();
   model.onRedraw = [this] { canvas_->Refresh(); };
   model.showMessage = [this](const std::string& text) {
     wxMessageBox(W(text), W("螺栓排布设置对话框"), wxOK | wxICON_WARNING, this);
@@ -68,6 +67,11 @@ CBoltLayoutDialogWx::CBoltLayoutDialogWx(wxWindow* parent, CDlg_BoltLayoutInfo& 
   Centre();
 }
 
+void CBoltLayoutDialogWx::CreatePropList() {
+  grid_ = new CQUNPPropGrid(this, model_.PropList());
+  grid_->SetMinSize(wxSize(240, 280));
+}
+
 CBoltLayoutDialogWx::~CBoltLayoutDialogWx() {
   model_.onRedraw = nullptr;
   model_.showMessage = nullptr;
@@ -85,7 +89,7 @@ namespace {
 // The quick layout dialog: four edits checked live, OK enabled while the grid fits.
 bool RunQuickDialog(wxWindow* parent, CDlg_BoltQuickParam& q) {
   wxDialog d(parent, wxID_ANY, W("锚栓快速布置参数信息"));
-  auto* grid = new wxFlexGridSizer(2, 6, 6);
+  auto* grid = new wxFlexGridSizer(3, 6, 6);
   auto* all = new wxBoxSizer(wxVERTICAL);
   all->Add(new wxStaticText(&d, wxID_ANY, W(q.PlateText())), 0, wxALL, 6);
   for (const int id : CDlg_BoltQuickParam::Edits()) {
@@ -98,6 +102,7 @@ bool RunQuickDialog(wxWindow* parent, CDlg_BoltQuickParam& q) {
       if (wxWindow* ok = d.FindWindow(wxID_OK)) ok->Enable(q.IsValid());
     });
     grid->Add(edit, 1, wxEXPAND);
+    grid->Add(new wxStaticText(&d, wxID_ANY, W(CDlg_BoltQuickParam::Unit(id))), 0, wxALIGN_CENTER_VERTICAL);
   }
   all->Add(grid, 1, wxEXPAND | wxALL, 6);
   all->Add(d.CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
@@ -178,8 +183,7 @@ CCommonBoltLayoutDialogWx::CCommonBoltLayoutDialogWx(wxWindow* parent, CDlg_Comm
       model_(model) {
   using M = CDlg_CommonBoltLayoutInfo;
   canvas_ = new CDrawAlboardPanel(this, kCanvas, model.Canvas(), FromDIP(wxSize(330, 336)));
-  grid_ = new CQUNPPropGrid(this, model.PropList());
-  grid_->SetMinSize(FromDIP(wxSize(240, 336)));
+  CreatePropList();
   bar_ = MakeViewToolBar(this);
   Bind(wxEVT_TOOL, [this](wxCommandEvent& e) { model_.OnViewTool(e.GetId()); }, M::kPan, M::kZoomAll);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(model_.CanZoom()); }, M::kPan, M::kZoomAll);
@@ -213,6 +217,11 @@ CCommonBoltLayoutDialogWx::CCommonBoltLayoutDialogWx(wxWindow* parent, CDlg_Comm
   model_.ZoomAll();
   CallAfter([this] { model_.ZoomAll(); });
   Centre();
+}
+
+void CCommonBoltLayoutDialogWx::CreatePropList() {
+  grid_ = new CQUNPPropGrid(this, model_.PropList());
+  grid_->SetMinSize(FromDIP(wxSize(240, 336)));
 }
 
 CCommonBoltLayoutDialogWx::~CCommonBoltLayoutDialogWx() = default;

@@ -160,8 +160,26 @@ QUN_IMPLEMENT_REGISTRATION(QUNWaterSealInfo)
 const calccore::FieldTable<QUNWaterSealInfo>& QUNWaterSealInfo::Fields() {
   using C = QUNWaterSealInfo;
   static const calccore::FieldTable<C> table{
-      Field("Elevation", &C::m_dElevation).Since(264).Publish("ELEVATION"),
-      Field("RatioC", &C::m_dRatioC).Since(264).Publish("RATIOC"),
+      Field("Elevation", &C::m_dElevation)
+          .Since(264)
+          .Publish("ELEVATION")
+          .Pane({.id = 210,
+                 .group = "性能参数",
+                 .at = 20,
+                 .label = "标高(m)",
+                 .unit = "m",
+                 .describe = "强度校核位置的结构标高 (米)",
+                 .rule = calccore::Rule::Positive(),
+                 .shown = &QUNInfoBase::LoadsTyped}),
+      Field("RatioC", &C::m_dRatioC)
+          .Since(264)
+          .Publish("RATIOC")
+          .Pane({.id = 211,
+                 .group = "性能参数",
+                 .at = 10,
+                 .label = "风力系数",
+                 .describe = "风力系数,一般可取1.2",
+                 .rule = calccore::Rule::Positive()}),
   };
   return table;
 }
@@ -251,7 +269,10 @@ const calccore::FieldTable<QUNMidGlassGlue>& QUNMidGlassGlue::Fields() {
       Field("TemperaturePos", &C::m_dTemperaturePos).Since(347).Publish("RADTMP"),
       Field("NeedCalcCs2", &C::m_bNeedCalcCs2).Since(347).Publish("CALCCS2"),
       Field("HeightGls", &C::m_dHeightGls).Since(347).Publish("Hw"),
-      Field("GlueName", &C::m_strGlueName).Since(347).Publish("GNAME"),
+      Field("GlueName", &C::m_strGlueName)
+          .Since(347)
+          .Publish("GNAME")
+          .SelectsRow(calccore::RowList::kSealant, "结构胶类型"),
       Field("CompoundLoad", &C::m_dCompoundLoad).Since(347).Publish("COMP"),
       Field("ThicknessGls", &C::m_dThicknessGls).Since(347).Publish("GTS"),
   };

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <toolbase/AtomicFile.h>
+#include <toolbase/SystemError.h>
 #include <toolbase/Trim.h>
 
 #include <sketchlib/CbObject.h>
@@ -104,16 +105,16 @@ bool ReadTemplate(const std::string& name, std::string& text) {
 // found writable already: its books are not asked again of a folder they all share.
 std::string OutputNotCreatable(const std::string& path, std::string* writableFolder = nullptr) {
   namespace fs = std::filesystem;
-  if (path.empty()) return std::strerror(ENOENT);
+  if (path.empty()) return toolbase::ErrorText(ENOENT);
   std::error_code ec;
   const fs::path folder = fs::absolute(fs::path(path), ec).parent_path();
-  if (ec) return ec.message();
+  if (ec) return toolbase::ErrorText(ec);
   if (!writableFolder || *writableFolder != folder.native()) {
-    if (!fs::is_directory(folder, ec)) return std::strerror(fs::exists(folder, ec) ? ENOTDIR : ENOENT);
-    if (::access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
+    if (!fs::is_directory(folder, ec)) return toolbase::ErrorText(fs::exists(folder, ec) ? ENOTDIR : ENOENT);
+    if (::access(folder.c_str(), W_OK) != 0) return toolbase::ErrorText(errno);
     if (writableFolder) *writableFolder = folder.native();
   }
-  if (fs::is_directory(fs::path(path), ec)) return std::strerror(EISDIR);
+  if (fs::is_directory(fs::path(path), ec)) return toolbase::ErrorText(EISDIR);
   return {};
 }
 
@@ -129,7 +130,7 @@ struct Frame {
 // A book that could not be put in place: the message, shown where there is a window.
 void WriteFailed(BookResult& result, int error) {
   result.written = false;
-  result.error = Printf("不能写入输出文件 '%s': ", result.path) + std::strerror(error);
+  result.error = Printf("不能写入输出文件 '%s': ", result.path) + toolbase::ErrorText(error);
   if (QUNGlobalWindowFunc* w = Window()) {
     w->WaitCursor(false);
     w->SetStatusText(0, "就绪");
@@ -154,8 +155,8 @@ void Announce(const BookResult& result, const QUNRTFWriter& settings, Layout lay
 // writable in) the book is handed to the batch, which puts it in place: the caller then announces
 // it (or reports its failure) once the batch has finished.
 template <typename Body>
-BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout layout, const Frame& frame,
-                       Body body, std::string* batch = nullptr) {
+BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout layout, const Frame& frame, Body body,
+                       std::string* batch = nullptr) {
   QUNGlobalWindowFunc* w = Window();
   BookResult result;
   result.path = settings.GetNewOutFile(frame.name);
@@ -272,11 +273,19 @@ StepFailureScope::StepFailureScope() : previous_(g_failureScope) { g_failureScop
 StepFailureScope::~StepFailureScope() { g_failureScope = previous_; }
 
 namespace {
-// A name in a message of one line per failure: its line breaks and tabs become spaces.
+// A name in a message of one line per failure: its line breaks and tabs become spaces, and a
+// long one is cut (a title of a hundred thousand characters would make the message unreadable).
 std::string OneLine(std::string text) {
+  constexpr std::size_t kMaxCharacters = 120;
   for (char& c : text)
     if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-  return text;
+  std::size_t characters = 0, cut = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (characters++ == kMaxCharacters) cut = i;
+  }
+  if (cut == 0) return text;
+  return text.substr(0, cut) + "…(共 " + std::to_string(characters) + " 字)";
 }
 }  // namespace
 

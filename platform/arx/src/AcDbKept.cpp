@@ -202,6 +202,8 @@ const char* AcDbKeptEntity::dxfTypeName() const { return kept() ? kept()->type :
 Acad::ErrorStatus AcDbKeptEntity::getGeomExtents(AcDbExtents& ext) const {
     const ArxDxfRecord& r = record();
     std::string_view t = r.type();
+    if (t == "IMAGE" || t == "WIPEOUT" || t == "TOLERANCE" || t == "MESH" || t == "HELIX" || t == "REGION")
+        return arxKeptDrawnExtents(*this, ext);
     bool corners = t == "SOLID" || t == "TRACE" || t == "3DFACE";
     ext = AcDbExtents();
     for (size_t i = 1; i < r.size(); ++i) {

@@ -15,13 +15,14 @@ void Walk(CQUNPProp& p, F&& f) {
   for (int i = 0; i < p.GetSubItemsCount(); ++i) Walk(*p.GetSubItem(i), f);
 }
 
-// A whole number text in the ordinary reading: blanks around it allowed, nothing else.
+// A whole number text in the ordinary reading: blanks around it allowed, nothing else; "inf" and
+// "nan" are no numbers a value can take.
 bool ParseNumber(const std::string& text, double& out) {
   const char* s = text.c_str();
   char* end = nullptr;
   errno = 0;
   const double v = std::strtod(s, &end);
-  if (end == s || errno == ERANGE) return false;
+  if (end == s || errno == ERANGE || !std::isfinite(v)) return false;
   while (*end == ' ' || *end == '\t') ++end;
   if (*end) return false;
   out = v;
@@ -137,6 +138,17 @@ CQUNPProp* CQUNPProp::InsertSubItemAt(std::unique_ptr<CQUNPProp> item, int posit
   return added;
 }
 
+std::unique_ptr<CQUNPProp> CQUNPProp::TakeSubItem(CQUNPProp* child) {
+  auto at = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+  if (at == children_.end()) return nullptr;
+  std::unique_ptr<CQUNPProp> taken = std::move(*at);
+  children_.erase(at);
+  taken->parent_ = nullptr;
+  Walk(*taken, [](CQUNPProp& p) { p.list_ = nullptr; });
+  if (list_) list_->Reset();
+  return taken;
+}
+
 void CQUNPProp::RemoveSubItem(std::uintptr_t data) {
   auto at = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c->GetData() == data; });
   if (at == children_.end()) return;
@@ -224,9 +236,11 @@ bool CQUNPPropList::TakeEdit(CQUNPProp& item, const std::function<void()>& apply
 bool CQUNPPropList::EditValue(CQUNPProp& item, const std::string& text) {
   refusal_.clear();
   if (item.GetKind() == CQUNPProp::kColour) return false;
-  if (!item.IsAllowEdit() &&
-      std::find(item.options_.begin(), item.options_.end(), text) == item.options_.end())
+  if (!item.IsAllowEdit() && std::find(item.options_.begin(), item.options_.end(), text) == item.options_.end()) {
+    if (!item.source_.empty())
+      return Refuse("「" + text + "」不在" + item.source_ + "中，「" + item.GetName() + "」请从列表中选择");
     return Refuse("「" + text + "」不是「" + item.GetName() + "」的可选项，请从列表中选择");
+  }
   if (item.GetKind() == CQUNPProp::kNumber) {
     double v = 0;
     if (!ParseNumber(text, v)) return Refuse("「" + item.GetName() + "」应输入一个数，「" + text + "」不是数");

@@ -1,6 +1,7 @@
 #include "toolbase/AtomicFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -92,14 +93,56 @@ int CreatePublicTemporary(std::string& temp) {
 
 }  // namespace
 
+std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
+  std::filesystem::path p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec))) return p;
+    const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
+    if (ec) return p;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  return p;
+}
+
+namespace {
+// The name of a save's temporary file before its six random characters: it must fit the file
+// system's name limit too, also beside a long name.
+std::string TemporaryPrefix(const std::filesystem::path& path) {
+  std::string name = path.filename().string();
+  if (name.size() > 240) name.resize(240);
+  return name + ".tmp";
+}
+}  // namespace
+
+std::vector<std::filesystem::path> LeftTemporaries(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  const fs::path file = ResolveLinks(path);
+  const std::string prefix = TemporaryPrefix(file);
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  std::vector<std::pair<fs::file_time_type, fs::path>> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    bool random = true;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+      random = random && std::isalnum(static_cast<unsigned char>(name[i]));
+    std::error_code e;
+    if (!random || !it->is_regular_file(e)) continue;
+    found.emplace_back(it->last_write_time(e), it->path());
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<fs::path> out;
+  for (auto& f : found) out.push_back(std::move(f.second));
+  return out;
+}
+
 // Buffers the bytes and writes them to the temporary file; the first failure is kept for commit.
 class AtomicFileStream::Buffer : public std::streambuf {
  public:
   Buffer(const std::filesystem::path& path, bool batched) {
-    // The temporary name must fit the file system's name limit too, also beside a long name.
-    std::string name = path.filename().string();
-    if (name.size() > 240) name.resize(240);
-    temp = (path.has_parent_path() ? path.parent_path().string() + "/" : std::string()) + name + ".tmpXXXXXX";
+    temp = (path.has_parent_path() ? path.parent_path().string() + "/" : std::string()) + TemporaryPrefix(path) + "XXXXXX";
     struct stat st {};
     if (batched && ::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
       fd = CreatePublicTemporary(temp);
@@ -178,7 +221,9 @@ class AtomicFileStream::Buffer : public std::streambuf {
 };
 
 AtomicFileStream::AtomicFileStream(const std::filesystem::path& path)
-    : std::ostream(nullptr), path_(path), buffer_(std::make_unique<Buffer>(path, ThisThreadsBatch() != nullptr)) {
+    : std::ostream(nullptr),
+      path_(ResolveLinks(path)),
+      buffer_(std::make_unique<Buffer>(path_, ThisThreadsBatch() != nullptr)) {
   rdbuf(buffer_.get());
   if (buffer_->failure) setstate(std::ios::badbit);
 }
@@ -295,8 +340,12 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
   return out.commit(error, errorNumber);
 }
 
-bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error,
-                    int* errorNumber) {
+namespace {
+
+// Copies |from| into a save of |to|; |keepMode| gives the copy the permissions of |from|, else it
+// takes those of the file it replaces.
+bool CopyThroughSave(const std::filesystem::path& from, const std::filesystem::path& to, bool keepMode,
+                     std::string* error, int* errorNumber) {
   const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   int err = fd < 0 ? errno : 0;
   struct stat st {};
@@ -308,7 +357,7 @@ bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::pa
     return false;
   }
   AtomicFileStream out(to);
-  out.setMode(st.st_mode);  // a copy is as private as its original
+  if (keepMode) out.setMode(st.st_mode);
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -326,8 +375,23 @@ bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::pa
   return out.commit(error, errorNumber);
 }
 
-bool replaceFileAtomic(const std::filesystem::path& finished, const std::filesystem::path& path, std::string* error,
+}  // namespace
+
+bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error,
+                    int* errorNumber) {
+  return CopyThroughSave(from, to, true, error, errorNumber);  // a copy is as private as its original
+}
+
+bool replaceFileAtomic(const std::filesystem::path& finished, const std::filesystem::path& named, std::string* error,
                        int* errorNumber) {
+  const std::filesystem::path path = ResolveLinks(named);
+  if (path != named) {
+    // The file the link names may lie on another file system than the finished file: it is
+    // copied there as a save is, and the finished file goes.
+    const bool copied = CopyThroughSave(finished, path, false, error, errorNumber);
+    ::unlink(finished.c_str());
+    return copied;
+  }
   const char* failure = nullptr;
   int err = 0;
   const int fd = ::open(finished.c_str(), O_RDONLY | O_CLOEXEC);

@@ -42,7 +42,9 @@ public:
     bool empty() const { return m_size == 0; }
     int code(size_t i) const { return groups()[i].code; }
     // The value as the file held it (a handle group: the handle the file gave).
-    std::string_view text(size_t i) const { return std::string_view(values() + groups()[i].offset, groups()[i].length); }
+    std::string_view text(size_t i) const {
+        return std::string_view(values() + groups()[i].offset, groups()[i].length);
+    }
     // Of the record's first group: its type ("MULTILEADER").
     std::string_view type() const { return empty() ? std::string_view() : text(0); }
     // The first group of the code in [from, to), npos when there is none.
@@ -146,14 +148,42 @@ public:
     const char* dxfTypeName() const override;
     // eNotApplicable for the other kinds, and for a transformation out of the entity's plane.
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
-    // The box of its corner points (SOLID, TRACE, 3DFACE) or of its first point.
+    // The box of its corner points (SOLID, TRACE, 3DFACE), of what it draws (IMAGE, WIPEOUT,
+    // TOLERANCE, MESH, HELIX, REGION) or of its first point.
     Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
     // What it shows, drawn from its record (AcDbKeptDraw.cpp): multileaders, solids, traces,
-    // 3D faces, tables, construction lines, image and wipeout frames, polyface meshes.
+    // 3D faces, tables, construction lines (to the view's edge), image frames, wipeouts (masks
+    // in the background's colour, their frames as WIPEOUTFRAME says), feature control frames,
+    // helixes, subdivision meshes (their faces' edges), regions (the edges of their ACIS text),
+    // polyface and polygon meshes.
     void segments(std::vector<acge::Seg>& out) const override;
     void draw(AcGiPrimitives& gi) const override;
     std::string listText() const override;
+
+    // ---- multileaders (AcDbMLeader.cpp) ----
+    // What a user edits of a MULTILEADER is its text: the paragraph text of its content, or the
+    // values of its block's attributes; changed in its record, all else stays as read.
+    // The paragraph text a multileader shows (its contents with their format codes, place,
+    // height, style, width, turn and attachment) as an MTEXT of no database, which the caller
+    // owns; null for other kinds and for a multileader whose content is no text.
+    AcDbMText* mtext() const;
+    // Takes the contents, height and style of the text; eNotApplicable where mtext() has none.
+    Acad::ErrorStatus setMText(const AcDbMText* text);
+    // The attributes of a multileader whose content is a block: the tag of each one's
+    // definition in the block and its value, in the record's order.
+    struct BlockAttribute {
+        std::string tag, value;
+    };
+    std::vector<BlockAttribute> blockAttributes() const;
+    Acad::ErrorStatus setBlockAttributeValue(size_t index, const std::string& value);
 };
+
+// The entity as a multileader (MULTILEADER, MLEADER); null for other entities.
+const AcDbKeptEntity* arxMultileader(const AcDbEntity* e);
+AcDbKeptEntity* arxMultileader(AcDbEntity* e);
+
+// The box of what a kept entity draws (its parts, fills and masks; AcDbKeptDraw.cpp).
+Acad::ErrorStatus arxKeptDrawnExtents(const AcDbKeptEntity& e, AcDbExtents& ext);
 
 // An object of a kind the host has no class for (MLEADERSTYLE, IMAGEDEF, SORTENTSTABLE ...).
 class AcDbKeptObject : public AcDbObject {

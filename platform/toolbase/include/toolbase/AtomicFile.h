@@ -6,6 +6,8 @@
 // written as they are made); writeFileAtomic and copyFileAtomic save bytes held in memory or a
 // copy; replaceFileAtomic puts in place a file another writer (SQLite, LibreOffice) finished.
 // A stream dropped without commit() leaves the path as it was and removes its temporary.
+// A path that is a symbolic link is saved into the file the link points to: the link stays a
+// link, and the temporary file is made beside the file it names.
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -14,6 +16,17 @@
 #include <vector>
 
 namespace toolbase {
+
+// The file |path| names through its symbolic links: each link followed (a relative one from the
+// folder holding it) until a path that is no link, at most 40 of them. A dangling link gives the
+// file it would create; a path that is no link is returned as it is.
+std::filesystem::path ResolveLinks(const std::filesystem::path& path);
+
+// The temporary files that saves of |path| (through its links) left beside the file when they
+// were ended (killed, a power cut) before they put the new file in place: the names an
+// AtomicFileStream gives its temporaries, oldest first. A save that is still running has one too:
+// callers ask only while they hold the file's lock.
+std::vector<std::filesystem::path> LeftTemporaries(const std::filesystem::path& path);
 
 // Many files written in one go (a calculation book per check point) are made durable together:
 // while a batch lives on this thread, AtomicFileStream::commit leaves each finished file under
