@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <type_traits>
 #include <vector>
@@ -87,16 +88,23 @@ int EfObject::DSSolve(const SymmetricSparseMatrix& K, const math_Vector& b, math
 }
 
 std::vector<long> EfObject::EquationOrder() const {
-  // The nodes' neighbours through the active elements.
-  const auto indexOf = [&](const StructNode* node) { return static_cast<int>(node - nodes_.data()); };
+  // The nodes' neighbours through the active elements. An element whose nodes are not this
+  // model's (a copy's elements keep their source's) leaves the order to the solver.
+  const auto indexOf = [&](const StructNode* node) {
+    const std::less<const StructNode*> before;
+    const bool own = node && !before(node, nodes_.data()) && before(node, nodes_.data() + nodes_.size());
+    return own ? static_cast<int>(node - nodes_.data()) : -1;
+  };
   std::vector<std::vector<int>> around(nodes_.size());
   for (std::size_t e = 0; e < elements_.size(); ++e) {
     const CShellElement* el = elements_[e];
     if (!el || !el->GetActive()) continue;
     for (unsigned a = 0; a < el->GetNodeCount(); ++a)
-      for (unsigned b = 0; b < el->GetNodeCount(); ++b)
-        if (a != b && el->GetNode(a) && el->GetNode(b))
-          around[static_cast<std::size_t>(indexOf(el->GetNode(a)))].push_back(indexOf(el->GetNode(b)));
+      for (unsigned b = 0; b < el->GetNodeCount(); ++b) {
+        const int i = indexOf(el->GetNode(a)), j = indexOf(el->GetNode(b));
+        if (i < 0 || j < 0) return {};
+        if (i != j) around[static_cast<std::size_t>(i)].push_back(j);
+      }
   }
   std::vector<int> start{0}, adjacency;
   std::vector<std::array<double, 3>> points;
@@ -107,6 +115,9 @@ std::vector<long> EfObject::EquationOrder() const {
     adjacency.insert(adjacency.end(), around[i].begin(), around[i].end());
     start.push_back(static_cast<int>(adjacency.size()));
     points.push_back({nodes_[i].x(), nodes_[i].y(), nodes_[i].z()});
+    // A place that is no number orders nothing: the solver then orders the matrix itself.
+    for (double v : points.back())
+      if (!std::isfinite(v)) return {};
   }
   std::vector<long> order;
   order.reserve(static_cast<std::size_t>(dofCount_));
