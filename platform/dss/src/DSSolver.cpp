@@ -306,13 +306,6 @@ struct DSSolver::Impl {
       start[at(g) + 1] = static_cast<SuiteSparse_long>(rows.size());
     }
   }
-  // A finite-element matrix has a column for every component of a node, and the columns of one
-  // node have one pattern. Ordered column by column, the fill-reducing ordering spends most of the
-  // analysis on a graph that many times larger than the nodes' (seconds for 240,000 equations):
-  // so runs of neighbouring columns with one pattern are taken as one vertex, the nodes' graph is
-  // ordered by nested dissection (METIS, as CHOLMOD itself would choose for such a matrix) and
-  // each vertex gives back its columns in turn. false where that does not pay (small matrices,
-  // no such runs) or fails; CHOLMOD's own choice of ordering then stands.
   // A fill-reducing ordering of a large matrix the caller gave none for. A finite-element matrix
   // has a column for every component of a node, and ordered column by column the ordering spends
   // most of the analysis on a graph that many times larger than the nodes' (seconds for 240,000
