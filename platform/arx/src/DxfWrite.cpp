@@ -1025,10 +1025,12 @@ public:
     }
 
     // The SEQEND the file ended the entity's sequence with, null when there was none or the
-    // entity is a copy (whose sequence ends with a SEQEND of its own).
+    // entity is a copy (whose sequence ends with a SEQEND of its own). Its type is trimmed, as the
+    // reader took it.
     static const ArxDxfRecord* keptSeqend(const AcDbEntity* e) {
         const ArxKept* k = e->kept();
-        return k && k->self == e->objectId() && !k->following.empty() && k->following.back().type() == "SEQEND"
+        return k && k->self == e->objectId() && !k->following.empty() &&
+                       toolbase::Trim(k->following.back().type()) == "SEQEND"
                    ? &k->following.back()
                    : nullptr;
     }

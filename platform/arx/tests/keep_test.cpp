@@ -783,6 +783,14 @@ TEST(KeptRecords, DamagedRecordsAreWrittenSoThatTheyReadBackAsRead) {
              EXPECT_TRUE(AcDbBlockReference::cast(r.at(0x30)));
              EXPECT_TRUE(AcDbLine::cast(r.at(0x31)));
          }},
+        // A reference kept as read (its block is not in the file) with a SEQEND whose type has
+        // blanks after it: the sequence ends once.
+        {"a kept reference's SEQEND typed with trailing blanks",
+         with({"0 SECTION", "2 ENTITIES", "0 INSERT", "5 30", "100 AcDbEntity", "8 0", "100 AcDbBlockReference",
+               "66 1", "2 ELSEWHERE", "10 0", "20 0", "30 0", "0 ATTRIB", "5 31", "330 30", "100 AcDbEntity", "8 0",
+               "100 AcDbText", "10 0", "20 0", "30 0", "40 1", "1 A-1", "100 AcDbAttribute", "2 TAG", "70 0",
+               "0 SEQEND   ", "5 32", "330 30", "100 AcDbEntity", "8 0", "0 ENDSEC", "0 EOF"}),
+         [](Read& r) { EXPECT_TRUE(AcDbKeptEntity::cast(r.at(0x30))); }},
         // The root dictionary names no group dictionary the host can use: it gets a new one, and
         // its entries, read wherever they stand, are written once.
         {"the root dictionary with a misspelt subclass marker",
