@@ -519,7 +519,10 @@ void AcDbDatabase::completeDefaults(Adesk::UInt64 seed) {
         if (acdbOpenObject(nod, m_nod, AcDb::kForWrite) == Acad::eOk) {
             if (nod->getAt("ACAD_GROUP", m_groupDict) != Acad::eOk || !AcDbDictionary::cast(peek(m_groupDict.handle()))) {
                 auto* groups = new AcDbDictionary;
-                nod->remove("ACAD_GROUP");
+                // Every entry of the key goes (a damaged file may give it twice), so that the new
+                // one replaces none: what the file's entries named stays in the drawing.
+                while (nod->remove("ACAD_GROUP") == Acad::eOk) {
+                }
                 if (nod->setAt("ACAD_GROUP", groups, m_groupDict) == Acad::eOk) groups->close();
                 else delete groups;
             }

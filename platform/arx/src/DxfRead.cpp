@@ -72,24 +72,28 @@ std::vector<Pair> tokenize(const std::string& text) {
     return pairs;
 }
 
-// A carriage return inside a line's value (the one before the line feed ends the line) becomes a
-// space, as the binary reader makes it, into |out|; the first line (from 1) that held one, or 0
-// when none did.
+// A carriage return inside a line's value (the one before the line feed ends the line), and a
+// zero byte, which ends every name and text the host hands on, become spaces, as the binary
+// reader makes them, into |out|; the first line (from 1) that held one, or 0 when none did.
 size_t spaceInnerReturns(const std::string& text, std::string& out) {
     size_t first = 0, line = 0;
+    const bool zeros = text.find('\0') != std::string::npos;
     for (size_t pos = 0; pos < text.size();) {
         size_t e = text.find('\n', pos);
         if (e == std::string::npos) e = text.size();
         ++line;
         const size_t end = e > pos && text[e - 1] == '\r' ? e - 1 : e;
-        const size_t cr = std::find(text.begin() + pos, text.begin() + end, '\r') - text.begin();
-        if (cr < end) {
+        auto odd = [&](size_t k) { return text[k] == '\0' || (text[k] == '\r' && k < end); };
+        size_t at = std::find(text.begin() + pos, text.begin() + end, '\r') - text.begin();
+        if (zeros)
+            for (at = pos; at < e && !odd(at);) ++at;
+        if (at < end || (zeros && at < e)) {
             if (!first) {
                 first = line;
                 out = text;
             }
-            for (size_t k = cr; k < end; ++k)
-                if (out[k] == '\r') out[k] = ' ';
+            for (size_t k = at; k < e; ++k)
+                if (odd(k)) out[k] = ' ';
         }
         pos = e + 1;
     }
@@ -1283,7 +1287,31 @@ private:
             if (applies || !arxIsDimVarCode(o.code)) overrides.push_back(o);
         }
         dim->setDimVarOverrides(overrides);
+        // A dimension far beyond any sheet (a point 1e181 away) can be more than the host works
+        // out in numbers: where its measurement, its text's place or a piece of its block is
+        // none, it is kept as read, as its file gives it.
+        const AcGePoint3d given[] = {p10, text, pt(13), pt(14), pt(15), pt(16)};
+        if (std::any_of(std::begin(given), std::end(given), [](const AcGePoint3d& q) {
+                return std::fabs(q.x) > 1e12 || std::fabs(q.y) > 1e12 || std::fabs(q.z) > 1e12;
+            }) && !inNumbers(*dim))
+            return nullptr;
         return dim;
+    }
+
+    static bool inNumbers(const AcDbDimension& d) {
+        auto finite = [](const AcGePoint3d& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); };
+        double m = 0;
+        if (!finite(d.textPosition()) || (d.measurement(m) == Acad::eOk && !std::isfinite(m))) return false;
+        AcDbVoidPtrArray parts;
+        d.explode(parts);
+        bool ok = true;
+        for (void* p : parts) {
+            auto* e = static_cast<AcDbEntity*>(p);
+            AcDbExtents x;
+            if (e->getGeomExtents(x) == Acad::eOk && !(finite(x.minPoint()) && finite(x.maxPoint()))) ok = false;
+            delete e;
+        }
+        return ok;
     }
 
     // The entity of the host's class for the record; null for a kind the host has no class for
@@ -2144,8 +2172,8 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfR
     }
     try {
         const bool binary = isBinary(bytes);
-        // A line break inside a value cannot be written back (every writer ends the value there):
-        // it becomes a space, and the user is told.
+        // A line break inside a value cannot be written back (every writer ends the value there),
+        // nor a zero byte: each becomes a space, and the user is told.
         size_t returnsAt = 0;
         std::string converted = binary ? binaryToText(bytes, returnsAt) : std::string(), spaced;
         if (!binary) returnsAt = spaceInnerReturns(bytes, spaced);
@@ -2153,7 +2181,7 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfR
         if (returnsAt) {
             r.warnings.push_back((binary ? "二进制图形第 " + std::to_string(returnsAt) + " 组"
                                          : "第 " + std::to_string(returnsAt) + " 行") +
-                                 "起有文字中含换行或回车,已换为空格。");
+                                 (binary ? "起有文字中含换行或回车,已换为空格。" : "起有文字中含回车或零字节,已换为空格。"));
             r.lost.push_back(r.warnings.back());
         }
         std::vector<Pair> pairs = tokenize(text);

@@ -1405,6 +1405,7 @@ public:
         if (!bt) return;
         std::map<Adesk::UInt64, int> users;  // blocks of dimensions as read, by how many
         std::set<Adesk::UInt64> referenced, ofErased;
+        std::set<std::string> unheld;  // names of blocks kept references give that are not there
         std::vector<const AcDbDimension*> changed;
         for (const auto& rid : bt->recordIds()) {
             auto* r = AcDbBlockTableRecord::cast(m_db->peek(rid.handle()));
@@ -1416,8 +1417,14 @@ public:
                 if (!o || o->isErased()) continue;
                 // What another program's entity names among its groups (a large radial
                 // dimension its block).
-                if (const ArxKept* k = AcDbKeptEntity::cast(o) ? o->kept() : nullptr)
+                if (const ArxKept* k = AcDbKeptEntity::cast(o) ? o->kept() : nullptr) {
                     for (const auto& ref : k->record.references()) referenced.insert(ref.id.handle());
+                    // A reference kept as read names a block the file does not hold: a block the
+                    // host names so would make it another kind of entity when read back.
+                    if (const size_t at = k->record.find(2); toolbase::Trim(k->record.type()) == "INSERT" &&
+                                                             at != ArxDxfRecord::npos)
+                        unheld.insert(arxUpper(std::string(k->record.text(at))));
+                }
                 if (auto* ref = AcDbBlockReference::cast(o)) referenced.insert(ref->blockTableRecord().handle());
                 auto* d = AcDbDimension::cast(o);
                 if (!d) continue;
@@ -1425,7 +1432,7 @@ public:
                 else changed.push_back(d);
             }
         }
-        std::set<std::string> names;
+        std::set<std::string> names = unheld;
         for (const auto& rid : bt->recordIds())
             if (auto* r = AcDbBlockTableRecord::cast(m_db->peek(rid.handle()))) names.insert(arxUpper(r->name()));
         int n = 0;

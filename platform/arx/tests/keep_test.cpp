@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -750,6 +751,22 @@ TEST(KeptRecords, DamagedRecordsAreWrittenSoThatTheyReadBackAsRead) {
              ASSERT_EQ(r.report.lost.size(), 1u);
              EXPECT_NE(r.report.lost[0].find("第 "), std::string::npos) << r.report.lost[0];
          }},
+        // A zero byte ends every name the host hands on: a block named "\0" "20" was written as "".
+        {"a zero byte inside a block's name",
+         [&] {
+             std::string t = with({"0 SECTION", "2 BLOCKS", "0 BLOCK", "8 0", "2 ~20", "70 0", "10 0", "20 0", "30 0",
+                                   "0 ENDBLK", "8 0", "0 ENDSEC", "0 SECTION", "2 ENTITIES", "0 INSERT", "8 0",
+                                   "10 0", "20 0", "30 0", "0 ENDSEC", "0 EOF"});
+             std::replace(t.begin(), t.end(), '~', '\0');
+             return t;
+         }(),
+         [](Read& r) {
+             auto* bt = AcDbBlockTable::cast(r.at(r.db.blockTableId().handle()));
+             AcDbObjectId id;
+             EXPECT_EQ(bt->getAt(" 20", id), Acad::eOk);
+             EXPECT_TRUE(std::any_of(r.report.lost.begin(), r.report.lost.end(),
+                                     [](const std::string& l) { return l.find("零字节") != std::string::npos; }));
+         }},
         // An R12 block may use a block defined further down the file.
         {"a block referencing a block defined after it",
          dxf({"0 SECTION", "2 HEADER", "9 $ACADVER", "1 AC1009", "0 ENDSEC", "0 SECTION", "2 BLOCKS", "0 BLOCK",
@@ -791,6 +808,14 @@ TEST(KeptRecords, DamagedRecordsAreWrittenSoThatTheyReadBackAsRead) {
                "100 AcDbText", "10 0", "20 0", "30 0", "40 1", "1 A-1", "100 AcDbAttribute", "2 TAG", "70 0",
                "0 SEQEND   ", "5 32", "330 30", "100 AcDbEntity", "8 0", "0 ENDSEC", "0 EOF"}),
          [](Read& r) { EXPECT_TRUE(AcDbKeptEntity::cast(r.at(0x30))); }},
+        // An angle about a point 1e181 away has no arc or text place in numbers: the dimension is
+        // kept as read, not drawn anew into a block of values no reader takes ("inf").
+        {"a dimension whose points are beyond the numbers it is drawn with",
+         with({"0 SECTION", "2 ENTITIES", "0 DIMENSION", "5 39", "100 AcDbEntity", "8 0", "100 AcDbDimension",
+               "2 *D2", "10 0", "20 0", "30 0", "11 2", "21 2", "31 0", "70 5", "100 AcDb3PointAngularDimension",
+               "13 1", "23 0", "33 0", "14 0", "24 1", "34 0", "15 -2.3587817285475084e+181", "25 0", "35 0", "16 0",
+               "26 0", "36 0", "0 ENDSEC", "0 EOF"}),
+         [](Read& r) { EXPECT_TRUE(AcDbKeptEntity::cast(r.at(0x39))); }},
         // The root dictionary names no group dictionary the host can use: it gets a new one, and
         // its entries, read wherever they stand, are written once.
         {"the root dictionary with a misspelt subclass marker",
@@ -798,6 +823,25 @@ TEST(KeptRecords, DamagedRecordsAreWrittenSoThatTheyReadBackAsRead) {
                "3 ACAD_GROUP", "350 D", "0 XRECORD", "5 D", "330 C", "100 AcDbXrecord", "280 1", "1 x", "0 ENDSEC",
                "0 EOF"}),
          [](Read& r) { EXPECT_TRUE(AcDbDictionary::cast(r.at(r.db.groupDictionaryId().handle()))); }},
+        // A dimension without its block gets one the host names: never the name of a block that
+        // a reference kept as read gives and the file does not hold.
+        {"a kept reference naming a dimension block's name the file does not hold",
+         with({"0 SECTION", "2 ENTITIES", "0 INSERT", "5 30", "100 AcDbEntity", "8 0", "100 AcDbBlockReference",
+               "2 *D1", "10 0", "20 0", "30 0", "0 DIMENSION", "5 40", "100 AcDbEntity", "8 0", "100 AcDbDimension",
+               "2 *D9", "10 0", "20 5", "30 0", "11 5", "21 5", "31 0", "70 32", "100 AcDbAlignedDimension", "13 0",
+               "23 0", "33 0", "14 10", "24 0", "34 0", "100 AcDbRotatedDimension", "0 ENDSEC", "0 EOF"}),
+         [](Read& r) { EXPECT_TRUE(AcDbKeptEntity::cast(r.at(0x30))); }},
+        // The group dictionary the host makes in its place replaces neither entry: the object they
+        // name stays in the drawing and in the save.
+        {"the root dictionary naming its group dictionary twice, as an object that is none",
+         with({"0 SECTION", "2 OBJECTS", "0 DICTIONARY", "5 C", "330 0", "100 AcDbDictionary", "281 1",
+               "3 ACAD_GROUP", "350 D", "3 ACAD_GROUP", "350 D", "0 XRECORD", "5 D", "330 C", "100 AcDbXrecord",
+               "280 1", "1 x", "0 ENDSEC", "0 EOF"}),
+         [](Read& r) {
+             ASSERT_TRUE(AcDbXrecord::cast(r.at(0xD)));
+             EXPECT_FALSE(r.at(0xD)->isErased());
+             EXPECT_TRUE(holdsRecord(r.written(), "0 XRECORD|5 D|"));
+         }},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
