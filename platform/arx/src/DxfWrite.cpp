@@ -151,6 +151,9 @@ bool hasCode(const Groups& g, int code) {
     return std::any_of(g.begin(), g.end(), [&](const auto& x) { return x.first == code; });
 }
 
+// The X of a point, whose Y and Z follow it at 10 and 20 codes above.
+bool pointCode(int c) { return (c >= 10 && c <= 18) || (c >= 110 && c <= 112) || c == 210 || (c >= 1010 && c <= 1013); }
+
 // The subclass of the file with the object's subclass over it.
 Groups mergeSection(const Groups& file, const Groups& host, const Owned* owned) {
     auto known = [&](int code) {
@@ -176,6 +179,11 @@ Groups mergeSection(const Groups& file, const Groups& host, const Owned* owned) 
         size_t at = next;
         while (at < mine.size() && (used[at] || mine[at].first != g.first)) ++at;
         if (at == mine.size()) continue;  // the host has no more of that code: it goes
+        // A point's Y and Z go with its X: the reader takes them from the two groups after it,
+        // so a group of the file that stood between them moves after the point.
+        if (pointCode(g.first))
+            for (int k = 1; k <= 2 && at + 1 < mine.size() && !used[at + 1] && mine[at + 1].first == g.first + 10 * k; ++k)
+                ++at;
         for (size_t k = next; k <= at; ++k)
             if (!used[k]) {
                 out.push_back(mine[k]);

@@ -831,6 +831,13 @@ TEST(KeptRecords, DamagedRecordsAreWrittenSoThatTheyReadBackAsRead) {
                "2 *D9", "10 0", "20 5", "30 0", "11 5", "21 5", "31 0", "70 32", "100 AcDbAlignedDimension", "13 0",
                "23 0", "33 0", "14 10", "24 0", "34 0", "100 AcDbRotatedDimension", "0 ENDSEC", "0 EOF"}),
          [](Read& r) { EXPECT_TRUE(AcDbKeptEntity::cast(r.at(0x30))); }},
+        // An ellipse whose axes the host swaps on reading (ratio 2) is written from the host; the
+        // file's group between its normal's X and Z must not part the point the reader reads.
+        {"a changed ellipse with another group inside its normal",
+         with({"0 SECTION", "2 ENTITIES", "0 ELLIPSE", "5 40", "100 AcDbEntity", "8 0", "100 AcDbEllipse", "10 0",
+               "20 0", "30 0", "11 0", "21 5", "31 0", "210 0", "2 X", "230 1", "40 2", "41 0",
+               "42 6.283185307179586", "0 ENDSEC", "0 EOF"}),
+         [](Read& r) { EXPECT_TRUE(AcDbEllipse::cast(r.at(0x40))); }},
         // The group dictionary the host makes in its place replaces neither entry: the object they
         // name stays in the drawing and in the save.
         {"the root dictionary naming its group dictionary twice, as an object that is none",
