@@ -269,7 +269,17 @@ TEST_F(MemberTemplates, AMullionThatIsNotSingleSpanIsContinuousOverTwoSpans) {
   out = expand("POLESTRENGTH");
   EXPECT_NE(out.find("= 97.56 N/mm^2 > f = 85.5 N/mm^2"), std::string::npos) << out;
   EXPECT_EQ(num("POLE_FLESS"), 0);
-  in.define("POLE_WK=1.5; POLE_STLAYERHIGH=7.8");
+  // A short second span is pulled back by the support moment: L = 4.7 m, L2 = 0.5 m (wk 1.5 again):
+  // M_B = 2.52 × (4.2³ + 0.5³)/(8 × 4.7) = 4.974 kN·m, R_A = 5.292 − 4.974/4.2 = 4.108 kN,
+  // R_C = 0.63 − 4.974/0.5 = −9.318 kN, R_B = 11.844 − 4.108 + 9.318 = 17.054 kN; the second span
+  // hogs over its length, M_2 = 0 (R_C²/(2q) = 17.23 would be no moment of that span).
+  in.define("POLE_WK=1.5; POLE_Hvcal=4.7");
+  out = expand("POLEPRECALC");
+  for (const char* line : {"中间支座 R_B = q·L - R_A - R_C = 2.520×4.700 - 4.108 - (-9.318) = 17.054 kN",
+                           "M_1 = R_A^2/(2q) = 3.348 kN·m，M_2 = 0（R_C ≤ 0，第二跨全跨受负弯矩）"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  EXPECT_NEAR(num("POLE_RQ"), 17.05395, 1e-4);
+  in.define("POLE_Hvcal=7.8; POLE_STLAYERHIGH=7.8");
   out = expand("POLEPRECALC");
   EXPECT_NE(out.find("标准层高不小于立柱长度 L = 7.800 m，立柱没有第二跨，公式模式不能按双跨连续梁计算"), std::string::npos) << out;
   EXPECT_EQ(text("POLE_RQ"), "");

@@ -67,8 +67,8 @@ ${if TWO and OK2}立柱按双跨连续梁计算（是否单跨：否）：立柱
 轴力设计值 N = γG·Gk = ${DC_GAMMAG}×${Gk#3} = ${N#3} kN
 ${if TWO and OK2}$
 中间支座弯矩 M_B = q·(L1^3 + L2^3)/(8(L1 + L2)) = ${q#3}×(${L1#3}^3 + ${L2#3}^3)/(8×${L#3}) = ${MB#3} kN·m（三弯矩方程）
-支座反力 R_A = q·L1/2 - M_B/L1 = ${RA#3} kN，R_C = q·L2/2 - M_B/L2 = ${RC#3} kN，中间支座 R_B = q·L - R_A - R_C = ${q#3}×${L#3} - ${RA#3} - ${RC#3} = ${RB#3} kN
-跨中最大弯矩 M_1 = R_A^2/(2q) = ${M1#3} kN·m，M_2 = R_C^2/(2q) = ${M2#3} kN·m
+支座反力 R_A = q·L1/2 - M_B/L1 = ${RA#3} kN，R_C = q·L2/2 - M_B/L2 = ${RC#3} kN，中间支座 R_B = q·L - R_A - R_C = ${q#3}×${L#3} - ${RA < 0 ? '(' + fmt(RA, 3) + ')' : fmt(RA, 3)} - ${RC < 0 ? '(' + fmt(RC, 3) + ')' : fmt(RC, 3)} = ${RB#3} kN
+跨中最大弯矩 ${if M1 > 0}M_1 = R_A^2/(2q) = ${M1#3} kN·m${else}M_1 = 0（R_A ≤ 0，第一跨全跨受负弯矩）${end}，${if M2 > 0}M_2 = R_C^2/(2q) = ${M2#3} kN·m${else}M_2 = 0（R_C ≤ 0，第二跨全跨受负弯矩）${end}
 弯矩设计值 M = max(M_B, M_1, M_2) = ${M=MT#3} kN·m""" + P_REACT % "max(|R_A|, |R_B|, |R_C|) = ${R=max(abs(RA), abs(RB), abs(RC))#3}" + r"""
 ${elif TWO}$
 立柱内力未算出，不向连接传递荷载

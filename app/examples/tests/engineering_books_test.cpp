@@ -215,9 +215,11 @@ TEST_F(EngineeringBooks, AFramedWallsTransomClipsAnchorsAndWaterTightness) {
                  "Nsdh = 2323 N ≤ NRd,p = 5333 N, 拔出破坏承载力满足要求.", "满足不验算劈裂破坏的条件.", "锚栓受拉承载力满足要求.",
                  "每个连接点的锚栓数 n = 4 ≥ 2 (JGJ 102-2003 第5.5.7条第4款)", "锚栓构造要求满足."});
   // Water tightness at 48 m: μz = 1.080, P = 1000 × 1.080 × 1.2 × 0.45 = 583 Pa; Beijing in the
-  // project's zone ⅡA, not a typhoon region: 0.75 × 583 = 437 Pa, not below 700 Pa (grade 2).
+  // project's zone ⅡA (a new project's, which no city row confirms), in a province without a typhoon
+  // zone, not a typhoon region: 0.75 × 583 = 437 Pa, not below 700 Pa (grade 2).
   ExpectInOrder(text, "幕墙水密性能指标值计算",
-                {"P = 1000×1.080×1.2×0.45 = 583 Pa", "工程所在地 北京市 的建筑气候区划为 ⅡA 区 (工程设置的气候区域), 不属于",
+                {"P = 1000×1.080×1.2×0.45 = 583 Pa", "工程设置的气候区域为 ⅡA 区 (风压数据中没有 北京市 的气候分布, 未经城市数据核实), 不属于",
+                 "工程所在省份 北京 没有 GB 50178 的ⅢA、ⅣA 区 (台风地区省份表), 不属于热带风暴和台风多发地区: 按其他地区取值",
                  "Pd = max(0.75P, 700) = max(437, 700) = 700 Pa", "幕墙固定部分水密性能应不低于 700 Pa, 不低于 2 级"});
   EXPECT_EQ(text.find("热带风暴和台风多发地区取值"), std::string::npos);
   EXPECT_EQ(text.find("(1 级)"), std::string::npos);

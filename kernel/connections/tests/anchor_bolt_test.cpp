@@ -365,10 +365,11 @@ TEST_F(AnchorBolt, TheDefaultChemicalAnchorIsCalculatedAsItsKindSays) {
   const std::string text = Listing(a);
   ExpectLines(text, {"锚栓: 化学锚栓(缺省粘结强度), 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 h_ef = 60 mm",
                      "受剪计算的锚栓有效长度 l_f = min(给定值, h_ef, 8d) = min(120, 60, 8×10) = 60 mm",
-                     "τ_Rk = 5.0 N/mm^2 (化学锚栓类别表, 化学锚栓(缺省粘结强度): JGJ 145-2013 缺省取值",
+                     "τ_Rk = 5.0 N/mm^2 (化学锚栓类别表, 化学锚栓(缺省粘结强度): 缺省取值 (C20/25 混凝土中注射式化学锚栓的典型粘结强度)，JGJ 145-2013 未规定此值",
                      "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×10×60×5", "l_f = min(l_f, h_ef, 8d) = 60 mm",
                      "V_Rk,c^0 = 1.35·d^α·l_f^β·√f_cu,k·c_1^1.5 = 1.35×10^0.0707×60^0.0608×√25×120^1.5 = 13396 N"});
   EXPECT_EQ(text.find("l_f = 120 mm"), std::string::npos) << text;
+  EXPECT_EQ(text.find("JGJ 145-2013 缺省取值"), std::string::npos) << text;  // the code gives no τ_Rk
 }
 
 // Four expansion anchors M12 grade 5.8 (f_stk 500, f_yk 400) 2 × 2 at 150 mm on the 250 mm plate,
