@@ -528,7 +528,8 @@ ${{if n >= 2}}锚栓最小间距 s = ${{smin#1}} mm ${{if smin >= DC_A145SMIN[1]
 每个连接点的锚栓数 n = ${{n}} ${{if n >= DC_J102ANCHORNMIN}}≥${{else}}<${{end}} ${{DC_J102ANCHORNMIN}} (JGJ 102-2003 第5.5.7条第4款); 锚栓直径 d = ${{d}} mm ${{if d >= DC_J102ANCHORDMIN}}≥${{else}}<${{end}} ${{DC_J102ANCHORDMIN}} mm (第5.5.7条第5款)
 底板厚度 t = ${{t}} mm ${{if t >= DC_PLATETD*d}}≥${{else}}<${{end}} 0.6d = ${{DC_PLATETD*d#1}} mm (GB 50010-2010 第9.7.1条)
 ${{let {p}MBTHICKLESS = t >= DC_PLATETD*d ? 1 : 0; {p}BASECHECKLESS = h >= hmin and smin >= DC_A145SMIN[1]*d and cmin >= DC_A145SMIN[2]*d and n >= DC_J102ANCHORNMIN and d >= DC_J102ANCHORDMIN ? 1 : 0}}$
-现场拉拔试验荷载 N = ${{{p}SAFERATIO}}×N_sd^h = ${{{p}SAFERATIO}}×${{Nh/1000#2}} = ${{{p}LBFORCE = round({p}SAFERATIO*Nh/1000, 2)}} kN
+${{let {p}LBFORCE = round({p}SAFERATIO*Nh/1000, 2)}}$
+${{if Nh > 0}}现场拉拔试验荷载 N = ${{{p}SAFERATIO}}×N_sd^h = ${{{p}SAFERATIO}}×${{Nh/1000#2}} = ${{{p}LBFORCE}} kN${{else}}锚栓不受拉 (N_sd^h = 0): 现场拉拔试验荷载不能由锚栓拉力确定, 应按 JGJ 145-2013 锚固质量检验的规定确定${{end}}
 ${{if {p}BASECHECKLESS}}锚栓构造要求满足.${{else}}锚栓构造要求不满足.${{end}}
 """)
 
@@ -598,9 +599,11 @@ ${{if {p}COMPLESS}}植筋拉剪复合受力满足要求.${{else}}植筋拉剪复
 row("chembolt", p + "BASECHECK", "化学植筋构造要求验算", RB + f"""
 ${{let cmin = min({p}C1, {p}C2, {p}C3, {p}C4); smin = n >= 2 ? boltMinSpacing(L) : 1e9; hefmin = max(DC_A145REBAR[1]*d, DC_A145REBAR[2])}}$
 锚固深度 h_ef = ${{hef}} mm ${{if hef >= hefmin}}≥${{else}}<${{end}} max(10d, 100) = ${{hefmin#0}} mm; 基材厚度 h = ${{h}} mm ${{if h > hef}}>${{else}}≤${{end}} h_ef
-${{if n >= 2}}植筋最小间距 s = ${{smin#1}} mm ${{if smin >= 5*d}}≥${{else}}<${{end}} 5d = ${{5*d#0}} mm${{else}}单根植筋, 无间距要求${{end}}; 最小边距 c = ${{cmin}} mm ${{if cmin >= 2.5*d}}≥${{else}}<${{end}} 2.5d = ${{2.5*d#1}} mm (f_bd 取值的构造条件)
-${{let {p}BASECHECKLESS = hef >= hefmin and h > hef and smin >= 5*d and cmin >= 2.5*d ? 1 : 0}}$
-现场拉拔试验荷载 N = ${{{p}SAFERATIO}}×N_sd^h = ${{{p}LBFORCE = round({p}SAFERATIO*Nh/1000, 2)}} kN
+${{let ks = DC_REBARBOND[1]; kc = DC_REBARBOND[2]}}$
+${{if n >= 2}}植筋最小间距 s = ${{smin#1}} mm ${{if smin >= ks*d}}≥${{else}}<${{end}} ${{ks}}d = ${{ks*d#0}} mm${{else}}单根植筋, 无间距要求${{end}}; 最小边距 c = ${{cmin}} mm ${{if cmin >= kc*d}}≥${{else}}<${{end}} ${{kc}}d = ${{kc*d#1}} mm (f_bd 取值的构造条件, GB 50367-2013 表15.2.4)
+${{let {p}BASECHECKLESS = hef >= hefmin and h > hef and smin >= ks*d and cmin >= kc*d ? 1 : 0}}$
+${{let {p}LBFORCE = round({p}SAFERATIO*Nh/1000, 2)}}$
+${{if Nh > 0}}现场拉拔试验荷载 N = ${{{p}SAFERATIO}}×N_sd^h = ${{{p}LBFORCE}} kN${{else}}植筋不受拉 (N_sd^h = 0): 现场拉拔试验荷载不能由植筋拉力确定, 应按 JGJ 145-2013 锚固质量检验的规定确定${{end}}
 ${{if {p}BASECHECKLESS}}植筋构造要求满足.${{else}}植筋构造要求不满足.${{end}}
 """)
 

@@ -318,7 +318,8 @@ calculate = QUNChemAnchorBolt
 //   would give 1.5 × 8400/147.0 = 85.71 ≤ 90, the net one at the M6 hole (50 − 6.6) × 4.2²/6 =
 //   127.6 mm³ gives 98.75 > 90: fails.
 // - Undercut anchors M12/80 (no product row) under the shear alone, V = 4 kN: nothing in tension,
-//   β_V = 4400/9732 = 0.452, 0.452^1.5 = 0.304 ≤ 1 (the hand figures of the anchor tests).
+//   β_V = 4400/9732 = 0.452, 0.452^1.5 = 0.304 ≤ 1 (the hand figures of the anchor tests); no site test
+//   load follows from a tension of 0.
 // - Bonded rebars 4 × HRB400 d16, N = 40, V = 10 kN times γ0 = 1.1: 11 000 N a bar ≤ 29 757 N,
 //   (11 000/29 757)² + (2750/41 790)² = 0.141 ≤ 1.
 // - The end-connected RHS 100 × 50 × 4 (Q235, fv = 125; Iz = 1 339 160 mm⁴, Sz = 17 026 mm³) under
@@ -469,7 +470,8 @@ TEST_F(EngineeringBooks, AShenzhenProjectAndTheItemsOfTheRound) {
   ExpectInOrder(text, "膨胀锚栓计算",
                 {"锚栓不受拉 (Nsdh = 0), 不需验算钢材受拉破坏.",
                  "锚栓群中没有受拉锚栓 (Nsdh = Nsdg = 0): 不需验算混凝土锥体、拔出和劈裂破坏.", "锚栓受拉承载力满足要求.",
-                 "βN1.5 + βV1.5 = 0.0001.5 + 0.4521.5 = 0.304 ≤ 1", "锚栓拉剪复合受力满足要求."});
+                 "βN1.5 + βV1.5 = 0.0001.5 + 0.4521.5 = 0.304 ≤ 1", "锚栓拉剪复合受力满足要求.",
+                 "锚栓不受拉 (Nsdh = 0): 现场拉拔试验荷载不能由锚栓拉力确定"});
   ExpectInOrder(text, "化学植筋计算",
                 {"锚固连接重要性系数 γ0 = 1.1 (JGJ 145-2013 第4.3.3条, 植筋与锚栓同为后锚固连接",
                  "V = 1.1×10 = 11.000 kN, N = 1.1×40 = 44.000 kN", "最大植筋拉力 Nsdh = 11000 N",

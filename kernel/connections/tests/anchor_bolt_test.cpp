@@ -469,9 +469,10 @@ TEST_F(AnchorBolt, AMechanicalAnchorWithoutItsProductValuesIsNotPassed) {
 // known: the undercut anchors of the 2 × 2 example at h_ef 80 (no row of the table) under the shear
 // alone, V = 4 kN: γ0·V = 4400 N on the four, V_sd^h = 1100 N ≤ V_Rd,s = min(21 067/1.5, 10 533) =
 // 10 533 N; the edge V_Rd,c = 9732 N of the example: β_V = 4400/9732 = 0.452, β_N = 0:
-// 0^1.5 + 0.452^1.5 = 0.304 ≤ 1; the steel (1100/10 533)² = 0.011 ≤ 1. With N = 12 kN the same
-// anchors are in tension and their pull-out cannot be checked: the cone holds (13 200 ≤ 21 733 N)
-// but neither the tension nor the combined step passes.
+// 0^1.5 + 0.452^1.5 = 0.304 ≤ 1; the steel (1100/10 533)² = 0.011 ≤ 1. No tension gives no site
+// test load (the book printed 2 × 0 = 0 kN). With N = 12 kN the same anchors are in tension and
+// their pull-out cannot be checked: the cone holds (13 200 ≤ 21 733 N) but neither the tension nor
+// the combined step passes; the test load is 2 × 13 200/4 = 6.6 kN.
 TEST_F(AnchorBolt, AGroupWithoutTensionIsNotCheckedInTension) {
   auto* e = Group2x2(check, 0, 4);
   e->SetAnchorType(1);
@@ -480,14 +481,15 @@ TEST_F(AnchorBolt, AGroupWithoutTensionIsNotCheckedInTension) {
                      "锚栓群中没有受拉锚栓 (N_sd^h = N_sd^g = 0): 不需验算混凝土锥体、拔出和劈裂破坏.", "锚栓受拉承载力满足要求.",
                      "V_sd^g = 4400 N ≤ V_Rd,c = 9732 N", "钢材破坏: (N_sd^h/N_Rd,s)^2 + (V_sd^h/V_Rd,s)^2 = (0/21067)^2 + (1100/10533)^2 = 0.011 ≤ 1",
                      "混凝土破坏: 锚栓群不受拉, β_N = 0", "β_N^1.5 + β_V^1.5 = 0.000^1.5 + 0.452^1.5 = 0.304 ≤ 1",
-                     "锚栓拉剪复合受力满足要求."});
+                     "锚栓拉剪复合受力满足要求.", "锚栓不受拉 (N_sd^h = 0): 现场拉拔试验荷载不能由锚栓拉力确定"});
   EXPECT_EQ(text.find("不能验算"), std::string::npos) << text;
+  EXPECT_EQ(text.find("2×0.00"), std::string::npos) << text;
   EXPECT_EQ(e->GetBoltPullOK(), "满足");
   EXPECT_EQ(e->GetBoltCompOK(), "满足");
   e->SetForceV(12);
   text = Listing(e);
   ExpectLines(text, {"N_sd^g = 13200 N ≤ N_Rd,c = 21733 N", "机械锚栓拔出承载力表中没有扩孔型锚栓 d = 12 mm、h_ef = 80 mm 的产品值",
-                     "锚栓受拉承载力不能验算", "锚栓拉剪复合受力不能验算"});
+                     "锚栓受拉承载力不能验算", "锚栓拉剪复合受力不能验算", "现场拉拔试验荷载 N = 2×N_sd^h = 2×3.30 = 6.6 kN"});
   EXPECT_EQ(e->GetBoltPullOK(), "不满足");
   EXPECT_EQ(e->GetBoltCompOK(), "不满足");
 }
