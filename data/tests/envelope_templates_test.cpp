@@ -458,6 +458,18 @@ TEST_F(EnvelopeTemplates, WaterTightnessTakesTheRegionOfTheSite) {
   t = Expand("WATERSEAL_BASEINFO");
   EXPECT_HAS(t, "但工程所在省份未给出, 不能判断工程是否位于热带风暴和台风多发地区");
   EXPECT_NEAR(Num("WSEAL_VALUE"), 1620, 1e-6);
+  // A province text the table of provinces lacks (a typing slip, "广东省" for 广东) cannot say the
+  // site is clear of the typhoon zones: 1620 Pa, and the book names the text it could not find.
+  in.define("GLOB_CLIMATE='ⅡA'; CITYNAME='某市'; GLOB_PROVINCE='广东省'");
+  t = Expand("WATERSEAL_BASEINFO");
+  EXPECT_HAS(t, "但工程所在省份 广东省 不在省表中, 不能判断工程是否位于热带风暴和台风多发地区: 气候区域未经核实, 偏于安全按热带风暴和台风多发地区取值");
+  EXPECT_NEAR(Num("WSEAL_VALUE"), 1620, 1e-6);
+  // A typhoon zone the project sets is taken as it stands, even where no city row confirms it and
+  // the province holds none: it can only raise the value (北京, ⅢA: 1000 Pa at w_0 = 0.45, not 700).
+  in.define("ω0=0.45; GLOB_CLIMATE='ⅢA'; CITYNAME='北京市'; GLOB_PROVINCE='北京'");
+  t = Expand("WATERSEAL_BASEINFO");
+  EXPECT_HAS(t, "工程所在地 北京市 的建筑气候区划为 ⅢA 区 (工程设置的气候区域), 属于");
+  EXPECT_EQ(Num("WSEAL_VALUE"), 1000);
 }
 
 // The insulating unit's structural seal, JGJ 102-2003 5.6.3: cs1 = 2.262 × 1500/(2000 × 0.2) =
