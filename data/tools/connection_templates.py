@@ -417,11 +417,12 @@ ${{if OKL and Nh <= 0}}锚栓不受拉 (N_sd^h = 0), 不需验算钢材受拉破
 ${{let KIND = {p}ANCHORTYPE; τu = tableValue('化学锚栓类别表', '不开裂', '名称', KIND)}}$
 粘结破坏 (拔出与混凝土锥体混合破坏): τ_Rk = ${{τ = CR ? tableValue('化学锚栓类别表', '开裂', '名称', KIND) : τu#1}} N/mm^2 (化学锚栓类别表, ${{KIND}}: ${{tableValue('化学锚栓类别表', '来源', '名称', KIND)}})
 N_Rk,p^0 = π·d·h_ef·τ_Rk = π×${{d}}×${{hef}}×${{τ}} = ${{N0p = pi*d*hef*τ#0}} N
-s_cr,Np = min(20d·√(τ_Rk,ucr/7.5), 3h_ef) = ${{scrp = min(DC_A145SCRNP[1]*d*sqrt(τu/DC_A145SCRNP[2]), DC_A145SCRN*hef)#1}} mm, c_cr,Np = s_cr,Np/2 = ${{ccrp = scrp/2#1}} mm, A_p,N^0 = s_cr,Np^2 = ${{A0p = scrp^2#0}} mm^2
-""" + cone_area(p, "scrp", "ccrp", "A_p,N") + f"""ψ_s,Np = min(0.7 + 0.3c/c_cr,Np, 1) = ${{ψsp = min(DC_A145PSISN[1] + DC_A145PSISN[2]*cmin/ccrp, 1)#3}}, ψ_ec,Np = 1/(1 + 2e_N/s_cr,Np) = ${{ψecp = 1/(1 + 2*eN/scrp)#3}}
+s_cr,Np = min(20d·√(τ_Rk,ucr/7.5), 3h_ef) = min(${{DC_A145SCRNP[1]}}×${{d}}×√(${{τu#1}}/${{DC_A145SCRNP[2]}}), ${{DC_A145SCRN}}×${{hef}}) = ${{scrp = min(DC_A145SCRNP[1]*d*sqrt(τu/DC_A145SCRNP[2]), DC_A145SCRN*hef)#1}} mm (τ_Rk,ucr = ${{τu#1}} N/mm^2 为不开裂混凝土的粘结强度), c_cr,Np = s_cr,Np/2 = ${{ccrp = scrp/2#1}} mm, A_p,N^0 = s_cr,Np^2 = ${{A0p = scrp^2#0}} mm^2
+""" + cone_area(p, "scrp", "ccrp", "A_p,N") + f"""ψ_s,Np = min(0.7 + 0.3c/c_cr,Np, 1) = min(${{DC_A145PSISN[1]}} + ${{DC_A145PSISN[2]}}×${{cmin#0}}/${{ccrp#1}}, 1) = ${{ψsp = min(DC_A145PSISN[1] + DC_A145PSISN[2]*cmin/ccrp, 1)#3}}, ψ_ec,Np = 1/(1 + 2e_N/s_cr,Np) = 1/(1 + 2×${{eN#1}}/${{scrp#1}}) = ${{ψecp = 1/(1 + 2*eN/scrp)#3}}
 """ + TENSIONED + f"""${{let kg = CR ? DC_A145KGNP[1] : DC_A145KGNP[2]}}$
 ${{if nt > 1}}$
-锚栓群效应 (受拉锚栓 n = ${{nt}} 个, 平均间距 s = ${{sbar#1}} mm): ψ^0_g,Np = max(√n - (√n - 1)·(d·τ_Rk/(k·√(h_ef·f_cu,k)))^1.5, 1) = max(√${{nt}} - (√${{nt}} - 1)×(${{d}}×${{τ}}/(${{kg}}×√(${{hef}}×${{fcu}})))^1.5, 1) = ${{ψg0 = max(sqrt(nt) - (sqrt(nt) - 1)*(d*τ/(kg*sqrt(hef*fcu)))^1.5, 1)#3}} (k = ${{kg}}, ${{CR ? '开裂' : '不开裂'}}混凝土)
+锚栓群效应 (受拉锚栓 n = ${{nt}} 个, 平均间距 s = ${{sbar#1}} mm): 与混凝土锥体破坏相当的粘结强度 τ_Rk,c = k·√(h_ef·f_cu,k)/(π·d) = ${{kg}}×√(${{hef}}×${{fcu}})/(π×${{d}}) = ${{τc = kg*sqrt(hef*fcu)/(pi*d)#3}} N/mm^2 (k = ${{kg}}, ${{CR ? '开裂' : '不开裂'}}混凝土)
+ψ^0_g,Np = max(√n - (√n - 1)·(τ_Rk/τ_Rk,c)^1.5, 1) = max(√${{nt}} - (√${{nt}} - 1)×(${{τ}}/${{τc#3}})^1.5, 1) = ${{ψg0 = max(sqrt(nt) - (sqrt(nt) - 1)*(τ/τc)^1.5, 1)#3}}${{if ψg0 <= 1}} (粘结强度不低于 τ_Rk,c, 锚栓群按混凝土锥体破坏, 无粘结的群效应提高)${{end}}
 ψ_g,Np = max(ψ^0_g,Np - (s/s_cr,Np)^0.5·(ψ^0_g,Np - 1), 1) = max(${{ψg0#3}} - (${{sbar#1}}/${{scrp#1}})^0.5×(${{ψg0#3}} - 1), 1) = ${{ψg = max(ψg0 - (min(sbar, scrp)/scrp)^0.5*(ψg0 - 1), 1)#3}}
 ${{else}}$
 受拉锚栓少于 2 个, 无锚栓群效应: ψ_g,Np = ${{ψg = 1#3}}

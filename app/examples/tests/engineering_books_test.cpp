@@ -236,8 +236,9 @@ TEST_F(EngineeringBooks, AFramedWallsTransomClipsAnchorsAndWaterTightness) {
 
 // Stand-alone items (独立计算条目), each with its own forces:
 // chemical anchors 4 × M12 (A2-70) at 80 mm, h_ef 120, cracked C25, N = 13 kN: γ0·N = 14.3 kN; the
-// bond's group effect ψ_g,Np = 1.311 lifts N_Rd,p from 12521 to 16411 N ≥ 14300 N (the hand figures
-// of the anchor tests); the default anchor is the M10 × 60 its name says, its l_f in shear printed as
+// bond strength 5.0 lies above τ_Rk,c = 2.3 × √(120 × 25)/(π × 12) = 3.342 N/mm², so the bond has no
+// group effect (ψ_g,Np = 1) and N_Rd,p = 12521 N < 14300 N fails (the hand figures of the anchor
+// tests; the group factor without π·d, 1.311, passed it at 16411 N); the default anchor is the M10 × 60 its name says, its l_f in shear printed as
 // the min(120, 60, 80) = 60 mm the steps use; the holding block under a
 // 2.4 kN pane (1.35 × 2.4/2 = 1.620 kN) fails its rivets in shear and tension together (1.028 > 1)
 // while each alone passes; the single screw carries the resultant √(2² + 1²) = 2.236 kN and cannot
@@ -280,9 +281,11 @@ calculate = QUNChemAnchorBolt
                                 "独立");
   EXPECT_EQ(text.find("计算出错"), std::string::npos) << text;
   ExpectInOrder(text, "化学锚栓计算",
-                {"N = 1.1×13 = 14.300 kN", "锚栓群效应 (受拉锚栓 n = 4 个, 平均间距 s = 80.0 mm)", "= 1.311",
-                 "NRd,p = min(NRk,p/γRp, 0.5·NRk,p) = min(49232/3.000, 0.5×49232) = min(16411, 24616) = 16411 N",
-                 "Nsdg = 14300 N ≤ NRd,p = 16411 N, 粘结破坏承载力满足要求.", "锚栓构造要求满足."});
+                {"N = 1.1×13 = 14.300 kN", "锚栓群效应 (受拉锚栓 n = 4 个, 平均间距 s = 80.0 mm)",
+                 "τRk,c = k·√(hef·fcu,k)/(π·d) = 2.3×√(120×25)/(π×12) = 3.342 N/mm2", "×(5/3.342)1.5, 1) = 1.000",
+                 "NRd,p = min(NRk,p/γRp, 0.5·NRk,p) = min(37564/3.000, 0.5×37564) = min(12521, 18782) = 12521 N",
+                 "Nsdg = 14300 N > NRd,p = 12521 N, 粘结破坏承载力不满足要求.", "锚栓受拉承载力不满足要求.",
+                 "锚栓构造要求满足."});
   EXPECT_NE(text.find("锚栓: 化学锚栓(缺省粘结强度), 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 hef = 60 mm, "
                       "受剪计算的锚栓有效长度 lf = min(给定值, hef, 8d) = min(120, 60, 8×10) = 60 mm"),
             std::string::npos)
