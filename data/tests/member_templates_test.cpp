@@ -457,6 +457,9 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
     EXPECT_NE(out.find("dfy = 4.30 mm（绕竖轴，E·Iy），竖向挠度 dfx = 0.94 mm"), std::string::npos) << out;
     EXPECT_NE(out.find("20 mm：GB/T 21086-2007 第5.1.1.2条 表2"), std::string::npos) << out;
     EXPECT_NE(out.find("分项系数均取 1.0：水平 wk，竖向 qGk"), std::string::npos) << out;
+    EXPECT_NE(out.find("df,G,lim = min(l/500, 3 mm) = min(1500/500, 3) = 3.00 mm（GB/T 21086-2007 第5.1.1.2条）"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("dfy = 4.30 mm ≤ 8.33 mm，dfx = 0.94 mm ≤ 3.00 mm，横梁挠度满足要求"), std::string::npos) << out;
     EXPECT_EQ(num("BEAM_DHLESS"), 1);
   }
   for (const char* sym : {"BEAMSHEARFORCE", "BEAMSHEARFORCETABLE"}) {
@@ -522,6 +525,18 @@ TEST_F(MemberTemplates, ThePermanentLoadCombinationTakesTheVerticalLoadsOnly) {
   }
 }
 
+// The same transom under heavier panels, their weight qGk = GAk·Hu = 2.5 × 1.2 = 3.0 kN/m: dfx =
+// 5 × 3.0 × 1500^4/(384 × 70000 × 6e5) = 7.594e13/1.6128e13 = 4.71 mm. The wind's limit l/180 = 8.33 mm
+// let it pass; under its panels' own weight a horizontal member may bend l/500 = 3.00 mm and no more
+// than 3 mm (GB/T 21086-2007 5.1.1.2): 4.71 > 3.00 fails, while dfy = 4.30 ≤ 8.33 holds.
+TEST_F(MemberTemplates, ATransomUnderItsPanelsWeightBendsNoMoreThanSpanOver500And3mm) {
+  in.define("BEAM_GAKHU=2.5");
+  const std::string out = expand("BEAMHARDNESS");
+  EXPECT_NE(out.find("竖向挠度 dfx = 4.71 mm"), std::string::npos) << out;
+  EXPECT_NE(out.find("dfy = 4.30 mm ≤ 8.33 mm，dfx = 4.71 mm > 3.00 mm，横梁挠度不满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("BEAM_DHLESS"), 0);
+}
+
 // A deep transom (library IZ = 150 cm4 against the wind, IY = 40 cm4 against the weight) of
 // 2.4 m carrying a 2.4 m × 2.5 m pane of laminated insulating glass on two setting blocks at L/4,
 // Pk = 1.8 kN each. By hand, two equal loads at a = L/4:
@@ -543,7 +558,7 @@ TEST_F(MemberTemplates, ADeepTransomOnSettingBlocksBendsAboutTheLibraryAxes) {
   blocks("1.8");
   std::string out = expand("BEAMHARDNESSTABLE");
   EXPECT_NE(out.find("dfy = 6.68 mm（绕竖轴，E·Iy），竖向挠度 dfx = 25.46 mm"), std::string::npos) << out;
-  EXPECT_NE(out.find("max(dfy, dfx) = 25.46 mm > 13.33 mm，横梁挠度不满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("dfy = 6.68 mm ≤ 13.33 mm，dfx = 25.46 mm > 3.00 mm，横梁挠度不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("BEAM_DHLESS"), 0);
   out = expand("BEAMSHEARFORCETABLE");
   EXPECT_NE(out.find("τx = Vx·Sx/(Ix·tx) = 2.430×10^3×9000/(400000×2.5) = 21.87 N/mm^2"), std::string::npos) << out;

@@ -360,14 +360,19 @@ FE_MXB = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAGD, GRAV]], 'M')"
 bodies["BEAMSTRENGTHTABLE"] = ("横梁强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, FE_MY, FE_MXB, ["BEAM_FLESS"], loads=bmodel("Iy")))
 bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, HACT, 'M')*Iy/(Iy+IyX)", FE_MXB, ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')", loads=bmodel("Iy+IyX")))
 
+# The transom's two deflections have their own limits: the wind's (horizontal) that of JGJ 102-2003
+# 6.2.7 and GB/T 21086-2007 表2; the panels' weight (vertical) that of GB/T 21086-2007 5.1.1.2 for a
+# horizontal member under its panels' own weight, span/500 and 3 mm, the panel's two ends taken as
+# the transom's span.
 def bhard(fy, fx, lexpr, flags, loads=BREF, extra=""):
-    ok = "; ".join(f"{x}=(dfy<=lim and dfx<=lim) ? 1 : 0" for x in flags)
+    ok = "; ".join(f"{x}=(dfy<=lim and dfx<=limg) ? 1 : 0" for x in flags)
     return loads + extra + r"""
-${let dfy=%s; dfx=%s; Lf=%s; lim=min(Lf/DEN, DC_DFABS)}$
+${let dfy=%s; dfx=%s; Lf=%s; lim=min(Lf/DEN, DC_DFABS); limg=min(Lf/DC_DFGDEN, DC_DFGABS)}$
 挠度按荷载标准值计算（JGJ 102-2003 第5.4.4条），分项系数均取 1.0：水平 wk，竖向 qGk，两向挠度分别验算
 水平挠度 dfy = ${dfy#2} mm（绕竖轴，E·Iy），竖向挠度 dfx = ${dfx#2} mm（绕水平轴，E·Ix）
-限值 df,lim = min(l/${DEN}, ${DC_DFABS} mm) = min(${Lf#0}/${DEN}, ${DC_DFABS}) = ${lim#2} mm（l/${DEN}：JGJ 102-2003 第6.2.7条；${DC_DFABS} mm：GB/T 21086-2007 第5.1.1.2条 表2）
-${if dfy <= lim and dfx <= lim}max(dfy, dfx) = ${max(dfy,dfx)#2} mm ≤ ${lim#2} mm，横梁挠度满足要求${else}max(dfy, dfx) = ${max(dfy,dfx)#2} mm > ${lim#2} mm，横梁挠度不满足要求${end}
+水平挠度限值 df,lim = min(l/${DEN}, ${DC_DFABS} mm) = min(${Lf#0}/${DEN}, ${DC_DFABS}) = ${lim#2} mm（l/${DEN}：JGJ 102-2003 第6.2.7条；${DC_DFABS} mm：GB/T 21086-2007 第5.1.1.2条 表2）
+竖向挠度限值 (面板自重标准值作用下的水平受力构件，面板两端跨距按横梁跨度 l 计) df,G,lim = min(l/${DC_DFGDEN}, ${DC_DFGABS} mm) = min(${Lf#0}/${DC_DFGDEN}, ${DC_DFGABS}) = ${limg#2} mm（GB/T 21086-2007 第5.1.1.2条）
+${if dfy <= lim and dfx <= limg}dfy = ${dfy#2} mm ≤ ${lim#2} mm，dfx = ${dfx#2} mm ≤ ${limg#2} mm，横梁挠度满足要求${else}dfy = ${dfy#2} mm ${dfy <= lim ? '≤' : '>'} ${lim#2} mm，dfx = ${dfx#2} mm ${dfx <= limg ? '≤' : '>'} ${limg#2} mm，横梁挠度不满足要求${end}
 ${let %s}$""" % (fy, fx, lexpr, ok)
 FY_F = "(wu*(25/8-5*(cu/L)^2+2*(cu/L)^4)+wd*(25/8-5*(cd/L)^2+2*(cd/L)^4))*(L*1000)^4/(240*BEAM_E*Iy)"
 FX_F = "5*qGk*(L*1000)^4/(384*BEAM_E*Ix)"
