@@ -752,6 +752,8 @@ TEST_F(MemberTemplates, StabilityFactorAndEndWeldWorkedExamples) {
   EXPECT_NEAR(num("STABFACTOR_PHI"), 0.555, 5e-4);
   EXPECT_EQ(num("STABFACTOR_fai"), num("STABFACTOR_PHI"));
   std::string weld = expand("LPWELD_STRENGTH");
+  EXPECT_NE(weld.find("连接钢材 Q235，E43 型焊条，手工焊：角焊缝强度设计值 ffw = 160 N/mm^2（GB 50017-2017 表4.4.5），正面角焊缝强度增大系数 βf = 1.22"),
+            std::string::npos) << weld;
   EXPECT_NE(weld.find("= 92.55 N/mm^2 ≤ ffw = 160 N/mm^2（GB 50017-2017 第11.2.2条）"), std::string::npos) << weld;
   EXPECT_NE(weld.find("\n焊缝强度满足要求"), std::string::npos) << weld;
   EXPECT_NE(weld.find("= 56.0 mm（GB 50017-2017 第11.3.5条）：min(l_x, l_y) = 104.0 mm ≥ 56.0 mm，满足"), std::string::npos) << weld;

@@ -487,6 +487,7 @@ bodies["LPWELD_DESC"] = ("端部焊缝受力", WD_LET + r"""角焊缝焊脚尺�
 # The end weld runs round the member: the length of each side is the outline of the weld section
 # from the library (I/W to either edge), which GB 50017-2017 11.3.5 holds to at least 8hf and 40 mm.
 bodies["LPWELD_STRENGTH"] = ("端部焊缝强度验算", WD_LET + r"""焊缝计算截面：${LPWELD_PRODESC}，Aw = ${Aw#1} mm^2，Wwx = ${Wx#0} mm^3，Wwy = ${Wy#0} mm^3
+连接钢材 Q235，E43 型焊条，手工焊：角焊缝强度设计值 ffw = ${DC_FFW} N/mm^2（GB 50017-2017 表4.4.5），正面角焊缝强度增大系数 βf = ${DC_BETAF}（GB 50017-2017 第11.2.2条，静力荷载）
 ${if Aw > 0 and Wx > 0 and Wy > 0}$
 ${let hf=LPWELD_Hf; lx=(LPWELD_Iy/LPWELD_Wy1+LPWELD_Iy/LPWELD_Wy2)*10; ly=(LPWELD_Iz/LPWELD_Wz1+LPWELD_Iz/LPWELD_Wz2)*10; lmin=max(DC_WELDLWHF*hf, DC_WELDLWMIN); lok=min(lx,ly) >= lmin}$
 周边焊缝各边长度按焊缝截面外轮廓：宽 l_x = ${lx#1} mm，高 l_y = ${ly#1} mm（周边闭合焊缝，不扣除起落弧长度）
