@@ -253,9 +253,4 @@ class CHoldingBlockAdaptor : public CFieldAdaptorOf<QUNHoldingBlock> {
   void ChangeCalcInfo(QUNWPropListEx& list, QUNHoldingBlock& o) override;
 };
 
-// A count typed into a number item: whole, and at least |least|.
-bool WholeAtLeast(const CQUNPProp& item, double least);
-// The number an item holds: a number item's own, or a chosen text read as a number.
-double NumberOf(const CQUNPProp& item);
-
 }  // namespace pylex::adaptors
