@@ -61,7 +61,6 @@ struct EnvelopeTemplates : ::testing::Test {
     in.define("MGGLUE_Bw=1.5; MGGLUE_Hw=2.5; MGGLUE_CS=12; MGGLUE_TS=7; MGGLUE_RADTMP=0.125; MGGLUE_CALCCS2=1");
     in.define("MGGLUE_GNAME='硅酮结构密封胶'; MGGLUE_COMP=2.262; MGGLUE_GTS=6");
     in.define("PGAP_REAL=20; PGAP_LENGTH=4; PGAP_CONERROR=3; PGAP_BUILD=3; PGAP_ADRATIO=1; PGAP_MATERIAL='铝-6063-T5'");
-    in.define("PGAP_EXTRA=0");
     in.define("WSEAL_ELEVATION=100; WSEAL_RATIOC=1.2");
     in.define("WATERTIGHT_METEDATA=0; WATERTIGHT_ELEVATION=30; WATERTIGHT_WLEVEL=8; WATERTIGHT_AWSPEED=19");
     in.define("WATERTIGHT_REGION=1");
@@ -372,11 +371,6 @@ TEST_F(EnvelopeTemplates, UValuesOfGlazingAndWall) {
 TEST_F(EnvelopeTemplates, SmallerItemsWorkedByHand) {
   EXPECT_HAS(Expand("PGAPCALC"), "= 13.52 mm, 且不小于 15 mm");
   EXPECT_EQ(Num("PGAP_LESS"), 1);
-  // A width the design adds: 13.52 + 8 = 21.52 mm > 20 mm fails.
-  in.define("PGAP_EXTRA=8");
-  EXPECT_HAS(Expand("PGAPCALC"), "(7.52 + 3 + 3)/1 + 8 = 21.52 mm");
-  EXPECT_EQ(Num("PGAP_LESS"), 0);
-  in.define("PGAP_EXTRA=0");
   in.define("PGAP_REAL=12");
   EXPECT_HAS(Expand("PGAPCALC"), "伸缩缝不满足要求");
   EXPECT_EQ(Num("PGAP_LESS"), 0);

@@ -159,12 +159,9 @@ TEST_F(StructAdaptors, ExpansionGapIsEditable) {
     bool ok;
   } cases[] = {{G::kAdjustRatio, "1", true},  {G::kAdjustRatio, "1.01", false}, {G::kAdjustRatio, "0", false},
                {G::kRealGap, "15", true},     {G::kRealGap, "14.9", false},     {G::kPoleLength, "0.99", false},
-               {G::kPoleLength, "1", true},   {G::kBuildingError, "0", true},   {G::kConstructError, "-1", false},
-               {226, "-1", false},            {226, "5", true}};
+               {G::kPoleLength, "1", true},   {G::kBuildingError, "0", true},   {G::kConstructError, "-1", false}};
   for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
   EXPECT_EQ(gap->GetRealGap(), 15);
-  EXPECT_EQ(list.Item(226).GetName(), "附加缝宽(mm)");
-  EXPECT_EQ(list.Item(226).GetUnit(), "");  // the label names it
   EXPECT_EQ(list.Value(G::kGapOK), gap->GetGapOK());
 }
 

@@ -127,17 +127,6 @@ const calccore::FieldTable<QUNRetractileGap>& QUNRetractileGap::Fields() {
                  .label = "伸缩调整系数",
                  .describe = "伸缩缝调整系数,小于或等于1",
                  .rule = Rule::Between(0, 1, true)}),
-      Field("ExtraWidth", &C::m_dExtraWidth)
-          .Since(480)
-          .Default(0.0)
-          .Publish("EXTRA")
-          .Pane({.id = 226,
-                 .group = kBasic,
-                 .at = 60,
-                 .label = "附加缝宽(mm)",
-                 .unit = "mm",
-                 .describe = "设计在所需缝宽之外附加的宽度(mm)",
-                 .rule = Rule::NonNegative()}),
   };
   return table;
 }

@@ -31,7 +31,7 @@ TEST_F(EnvelopeItems, NewObjectsPublishTheirStatements) {
       {[&] { return new QUNProjectInfo(check); }, {"PROJ_DESC='' "}, 3},
       {[&] { return new QUNRetractileGap(check); },
        {"PGAP_MATERIAL='铝-6063-T5'", "PGAP_ADRATIO=1", "PGAP_BUILD=3", "PGAP_CONERROR=3", "PGAP_LENGTH=4",
-        "PGAP_REAL=20", "PGAP_EXTRA=0"},
+        "PGAP_REAL=20"},
        1},
       {[&] { return new QUNWaterSealInfo(check); }, {"WSEAL_RATIOC=1.2"}, 1},
       {[&] { return new QUNWatertightOfWindow(check); },
@@ -213,8 +213,6 @@ TEST_F(EnvelopeItems, StreamsAndOlderVersions) {
   glue->SetGlueName("硅酮");
   auto* gap = new QUNRetractileGap(check);
   gap->SetRealGap(25);
-  const auto& extra = *QUNRetractileGap::Fields().FindPane(226);  // the pane's added width
-  gap->SetFieldFromPane(extra, 5, "");
   auto* info = new QUNProjectInfo(check);
   info->SetDescription("说明");
   auto* window = new QUNWatertightOfWindow(check);
@@ -228,14 +226,12 @@ TEST_F(EnvelopeItems, StreamsAndOlderVersions) {
     EXPECT_EQ(Find<QUNAntiNoise>(*loaded)->GetWallMaterial(), "实心砖");
     EXPECT_EQ(Find<QUNMidGlassGlue>(*loaded)->GetGlueName(), "硅酮");
     EXPECT_EQ(Find<QUNRetractileGap>(*loaded)->GetRealGap(), 25);
-    EXPECT_EQ(extra.PaneNumber(*Find<QUNRetractileGap>(*loaded)), 5);
     EXPECT_EQ(Find<QUNProjectInfo>(*loaded)->GetDescription(), "说明");
     EXPECT_EQ(Find<QUNWatertightOfWindow>(*loaded)->GetRegionType(), 0);
   }
   {
-    calccore::ScopedStoreVersion v(410);  // the region came with 411, the gap's added width with 480
+    calccore::ScopedStoreVersion v(410);  // the region came with 411
     auto loaded = RoundTrip(*project);
-    EXPECT_EQ(extra.PaneNumber(*Find<QUNRetractileGap>(*loaded)), 0);
     EXPECT_EQ(Find<QUNWatertightOfWindow>(*loaded)->GetWindLevel(), 3);
     EXPECT_EQ(Find<QUNWatertightOfWindow>(*loaded)->GetRegionType(), 2);
   }

@@ -73,7 +73,6 @@ class QUNRetractileGap : public QUNDesignObject<QUNRetractileGap>, public QUNWal
   double m_dConstructError = 3.0;
   double m_dBuildingError = 3.0;
   double m_dAdjustRatio = 1.0;
-  double m_dExtraWidth = 0.0;  // a width the design adds to the one the movements need, mm
 };
 
 class QUNWaterSealInfo : public QUNDesignObject<QUNWaterSealInfo> {
